@@ -41,7 +41,7 @@ void refuse(std::string_view message) { st2err(1234, "WOLD", message); }
 // status, and hands back the name that was opened; the unit is closed
 // again, since the record helper reads and writes the file itself.
 bool open_on_file_unit(std::string_view file, i64 code, i64 status, std::string& path) {
-  const i64 unit = sgteio[5];
+  const i64 unit = next_file_unit();
   mlopen(unit, file, "", code, status, 0);
   if (error_pending()) return false;
   path = mlopen_unit_info(unit).name;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "support/types.hpp"
+#include "support/units.hpp"
 
 namespace vn {
 
@@ -79,7 +80,7 @@ extern NglogBlock nglog;
 
 // Help-file unit.
 struct Doc1Block {
-  i64 unit = 19;
+  i64 unit = kHelpFileUnit;
 };
 extern Doc1Block doc1;
 

@@ -238,9 +238,35 @@ OpenResult open_scratch(bool direct) {
   return r;
 }
 
-OpenResult open_file(const std::string& name, i64 status, bool direct, bool exclusive) {
+// A stream on an opened descriptor; a folder is refused.
+OpenResult on_descriptor(int fd, bool writable, bool direct) {
+  OpenResult r;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    r.error = EISDIR;
+    return r;
+  }
+  r.stream = stream_on(fd, writable, direct);
+  if (r.stream == nullptr) {
+    r.error = errno;
+    ::close(fd);
+  }
+  return r;
+}
+
+OpenResult open_file(const std::string& name, i64 status, bool direct, bool exclusive,
+                     bool read_only) {
   if (status == 3) return open_scratch(direct);
   OpenResult r;
+  if (read_only) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      r.error = errno;
+      return r;
+    }
+    return on_descriptor(fd, false, direct);
+  }
   int flags = O_RDWR | O_CLOEXEC;
   mode_t mode = 0666;
   if (exclusive) {
@@ -264,18 +290,7 @@ OpenResult open_file(const std::string& name, i64 status, bool direct, bool excl
     r.error = errno;
     return r;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    r.error = EISDIR;
-    return r;
-  }
-  r.stream = stream_on(fd, writable, direct);
-  if (r.stream == nullptr) {
-    r.error = errno;
-    ::close(fd);
-  }
-  return r;
+  return on_descriptor(fd, writable, direct);
 }
 
 // Status of a failed open, in the numbering of the messages below.
@@ -381,7 +396,10 @@ void open_on_unit(i64 unit, std::string_view name_in, std::string_view default_e
   unit_infos().erase(unit);
 
   const bool direct = tens_digit == 1;
-  const OpenResult r = open_file(name, status, direct, exclusive);
+  // An existing file of kind 5, the kind of the files that are only read
+  // (macro, help, news and settings files), is opened for reading only, so
+  // that nothing written on its unit can reach it.
+  const OpenResult r = open_file(name, status, direct, exclusive, units_digit == 5 && status == 1);
   if (r.stream == nullptr) {
     if (exclusive && r.error == EEXIST) {
       st2err(1718, "MLOPEN", "FILE ALREADY EXISTS: " + name);
