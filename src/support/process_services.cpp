@@ -64,6 +64,14 @@ constexpr i64 kPlainLineInput = 4711;
 
 std::string trimmed(std::string_view s) { return std::string(trim_blanks(s)); }
 
+// The host hands the file name on as the rest of a command line, whose
+// items end at a blank: a name holding one goes between double quotes so
+// that it stays one item.
+std::string command_item(std::string_view name) {
+  if (name.find(' ') == std::string_view::npos) return std::string(name);
+  return "\"" + std::string(name) + "\"";
+}
+
 bool path_exists(const std::string& name) {
   struct stat st {};
   return !name.empty() && ::stat(name.c_str(), &st) == 0;
@@ -337,7 +345,7 @@ void chkcif(i64& length, std::string& file_name, std::string& working_folder, i6
     }
     std::string full = fixed_width(name, kFileNameWidth);
     gtfulp(full);
-    const std::string_view shown = trim_blanks(full);
+    const std::string shown = command_item(trim_blanks(full));
     copy_to_width(file_name, shown);
     length = static_cast<i64>(std::min(shown.size(), file_name.size()));
     return;
@@ -351,8 +359,7 @@ void chkcif(i64& length, std::string& file_name, std::string& working_folder, i6
         file_not_found(length, file_name);
         return;
       }
-      const std::string shown =
-          name.find(' ') != std::string::npos ? "\"" + name + "\"" : name;
+      const std::string shown = command_item(name);
       copy_to_width(file_name, shown);
       length = static_cast<i64>(std::min(shown.size(), file_name.size()));
       continue;
@@ -375,8 +382,9 @@ void chkcif(i64& length, std::string& file_name, std::string& working_folder, i6
           file_not_found(length, file_name);
           return;
         }
-        copy_to_width(file_name, name);
-        length = static_cast<i64>(std::min(name.size(), file_name.size()));
+        const std::string shown = command_item(name);
+        copy_to_width(file_name, shown);
+        length = static_cast<i64>(std::min(shown.size(), file_name.size()));
         break;
       }
       case 'G': {

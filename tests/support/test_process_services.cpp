@@ -137,6 +137,15 @@ TEST_F(ProcessServicesTest, ChkcifFilesFoldersAndModes) {
   EXPECT_EQ(r.file, d + "/run.vnm");
   EXPECT_EQ(r.length, static_cast<i64>(r.file.size()));
 
+  // A name with a blank stays one item of the command line that the host
+  // hands on, whichever way it was given.
+  r = run_chkcif({"my run.vnm"});
+  EXPECT_EQ(r.file, "\"" + d + "/my run.vnm\"");
+  EXPECT_EQ(r.length, static_cast<i64>(r.file.size()));
+  r = run_chkcif({"-F", "my run.vnm"});
+  EXPECT_EQ(r.file, "\"my run.vnm\"");
+  EXPECT_EQ(r.length, 12);
+
   r = run_chkcif({"-E", "my run.vnm"});
   EXPECT_EQ(emcsed.flag, 4711);
   EXPECT_EQ(r.file, "\"my run.vnm\"");
