@@ -154,6 +154,8 @@ i64 cbmode();
 
 // Restores the terminal settings saved by cbmode when they were changed.
 void resetterm();
+// The same, using only calls that are safe in a signal handler.
+void resetterm_in_signal() noexcept;
 
 namespace detail {
 // bintxt, telling the end of the input apart: false when the input has ended

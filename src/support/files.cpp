@@ -1,7 +1,9 @@
 #include "support/files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -540,6 +542,8 @@ namespace {
 // folder.
 std::string made_folder;
 pid_t folder_owner = 0;
+// The same name as plain characters, for the signal handler.
+char made_folder_path[PATH_MAX] = {};
 
 void remove_private_folder() {
   if (::getpid() == folder_owner) ::rmdir(made_folder.c_str());
@@ -552,11 +556,37 @@ const std::string& private_temp_folder() {
     char pattern[] = "/tmp/vn-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) return std::string();
     made_folder = pattern;
+    std::memcpy(made_folder_path, pattern, sizeof pattern);
     folder_owner = ::getpid();
     std::atexit(remove_private_folder);
     return made_folder + "/";
   }();
   return folder;
+}
+
+void remove_private_temp_folder_in_signal() noexcept {
+  if (made_folder_path[0] == '\0' || ::getpid() != folder_owner) return;
+  // The folder holds plain files only; they are found with the raw
+  // directory read, since the directory stream functions are not safe here.
+  // Removing entries while reading may hide some from the pass, so a few
+  // passes are made until the folder itself goes.
+  for (int pass = 0; pass < 4 && ::rmdir(made_folder_path) != 0; ++pass) {
+    const int dir = ::open(made_folder_path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) return;
+    alignas(dirent64) char buffer[4096];
+    for (;;) {
+      const long n = ::syscall(SYS_getdents64, dir, buffer, sizeof buffer);
+      if (n <= 0) break;
+      for (long at = 0; at < n;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+        const char* name = entry->d_name;
+        const bool dots = name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+        if (!dots) ::unlinkat(dir, name, 0);
+        at += entry->d_reclen;
+      }
+    }
+    ::close(dir);
+  }
 }
 
 }  // namespace vn

@@ -41,7 +41,8 @@ i64 cpu_limit = 120;
 
 // ---------------------------------------------------------------------------
 // Ctrl-C. The handler only touches this counter and, at the second press,
-// writes its line and ends the process with async-signal-safe calls.
+// writes its line, restores the terminal, removes the private folder and
+// ends the process, all with async-signal-safe calls.
 volatile std::sig_atomic_t ctrl_c_count = 0;
 
 extern "C" void on_interrupt_signal(int) {
@@ -51,6 +52,10 @@ extern "C" void on_interrupt_signal(int) {
     static const char kMessage[] = "Terminated by multiple C-c\n";
     const ssize_t written = ::write(STDOUT_FILENO, kMessage, sizeof kMessage - 1);
     (void)written;
+    // The exit handlers do not run: the user's terminal gets its settings
+    // back and the private folder goes here.
+    resetterm_in_signal();
+    remove_private_temp_folder_in_signal();
     // An interrupted session is not a clean exit: the status says so.
     ::_exit(130);
   }

@@ -277,6 +277,75 @@ TEST_F(ProcessServicesTest, SecondCtrlCEndsTheProcess) {
   EXPECT_EQ(text2, "");
 }
 
+// Run in a fresh process by the test below: with standard input on the
+// terminal that the test made, the line editor's terminal mode is switched
+// on, a file is made in the private folder, whose name is written, and two
+// Ctrl-C end the process.
+TEST(ProcessServicesChild, DISABLED_SecondCtrlCWithTheTerminalSwitched) {
+  if (cbmode() != 0) ::_exit(3);
+  const std::string folder = private_temp_folder();
+  if (folder.empty()) ::_exit(4);
+  std::ofstream(folder + "left.tmp") << "scratch\n";
+  std::printf("\nFOLDER=%s\n", folder.c_str());
+  std::fflush(stdout);
+  bqscct();
+  std::raise(SIGINT);
+  std::raise(SIGINT);
+  ::_exit(42);
+}
+
+TEST_F(ProcessServicesTest, SecondCtrlCRestoresTheTerminalAndRemovesThePrivateFolder) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    GTEST_SKIP() << "no pseudo-terminal on this machine";
+  }
+  const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  struct termios before {};
+  ASSERT_EQ(::tcgetattr(slave, &before), 0);
+  ASSERT_TRUE((before.c_lflag & ECHO) != 0 && (before.c_lflag & ICANON) != 0);
+
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(slave, STDIN_FILENO);
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    char self[] = "/proc/self/exe";
+    char all[] = "--gtest_also_run_disabled_tests";
+    char filter[] = "--gtest_filter=ProcessServicesChild.DISABLED_SecondCtrlCWithTheTerminalSwitched";
+    char* argv[] = {self, all, filter, nullptr};
+    ::execv(self, argv);
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string text;
+  char buffer[256];
+  ssize_t n;
+  while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  struct termios after {};
+  ::tcgetattr(slave, &after);
+  ::close(slave);
+  ::close(master);
+
+  ASSERT_TRUE(WIFEXITED(status)) << text;
+  EXPECT_EQ(WEXITSTATUS(status), 130) << text;
+  EXPECT_NE(text.find("Terminated by multiple C-c\n"), std::string::npos) << text;
+  // Echo and line input are back as they were before the editor switched them.
+  EXPECT_NE(after.c_lflag & ECHO, 0U);
+  EXPECT_NE(after.c_lflag & ICANON, 0U);
+  const std::size_t at = text.find("\nFOLDER=");
+  ASSERT_NE(at, std::string::npos) << text;
+  const std::string folder = text.substr(at + 8, text.find('\n', at + 1) - at - 8);
+  ASSERT_FALSE(folder.empty());
+  EXPECT_FALSE(fs::exists(folder)) << folder;
+}
+
 // ic1c on a terminal: standard input is the slave side of a pseudo-terminal
 // in raw mode and keys are typed on the master side. Each call's answer is
 // written as "1" (cancel) or "0".
