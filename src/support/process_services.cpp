@@ -73,8 +73,13 @@ std::string trimmed(std::string_view s) { return std::string(trim_blanks(s)); }
 // items end at a blank: a name holding one goes between double quotes so
 // that it stays one item.
 std::string command_item(std::string_view name) {
-  if (name.find(' ') == std::string_view::npos) return std::string(name);
-  return "\"" + std::string(name) + "\"";
+  std::string item;
+  const bool quoted = name.find(' ') != std::string_view::npos;
+  item.reserve(name.size() + 2);
+  if (quoted) item += '"';
+  item.append(name);
+  if (quoted) item += '"';
+  return item;
 }
 
 bool path_exists(const std::string& name) {
