@@ -305,29 +305,16 @@ TEST_F(ProcessServicesTest, SecondCtrlCRestoresTheTerminalAndRemovesThePrivateFo
   ASSERT_EQ(::tcgetattr(slave, &before), 0);
   ASSERT_TRUE((before.c_lflag & ECHO) != 0 && (before.c_lflag & ICANON) != 0);
 
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(slave, STDIN_FILENO);
-    ::dup2(out[1], STDOUT_FILENO);
-    ::close(out[0]);
+  static int terminal = -1;
+  terminal = slave;
+  const auto [status, text] = in_child([] {
+    ::dup2(terminal, STDIN_FILENO);
     char self[] = "/proc/self/exe";
     char all[] = "--gtest_also_run_disabled_tests";
     char filter[] = "--gtest_filter=ProcessServicesChild.DISABLED_SecondCtrlCWithTheTerminalSwitched";
     char* argv[] = {self, all, filter, nullptr};
     ::execv(self, argv);
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  std::string text;
-  char buffer[256];
-  ssize_t n;
-  while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  });
   struct termios after {};
   ::tcgetattr(slave, &after);
   ::close(slave);
