@@ -1,5 +1,7 @@
 #include "bridge/java_session.hpp"
 
+#include "support/outside_services.hpp"
+
 namespace vn {
 
 JavaWrapperBlock java_wrapper;

@@ -17,6 +17,7 @@
 #include "support/files.hpp"
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
+#include "support/inert_entries.hpp"
 #include "support/line_editor.hpp"
 #include "support/number_reading.hpp"
 #include "support/process_services.hpp"
@@ -590,7 +591,8 @@ void nghist(std::string& line, i64& pos) {
       // the next history slot, Ctrl-P to the previous one.
       for (;;) {
         i64 key = 0;
-        em1(line, static_cast<i64>(line.size()), key);
+        i64 length = lens(line);
+        em1(line, length, static_cast<i64>(line.size()), key);
         if (key == 10 || key == 14) {
           slot = slot % kHistorySlots + 1;
         } else if (key == 16) {

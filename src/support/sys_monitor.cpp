@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/java_session.hpp"
 #include "support/calculator.hpp"
 #include "support/command_matching.hpp"
 #include "support/console_units.hpp"
@@ -17,9 +16,11 @@
 #include "support/help.hpp"
 #include "support/host_messages.hpp"
 #include "support/macro_files.hpp"
+#include "support/outside_services.hpp"
 #include "support/process_services.hpp"
 #include "support/questions.hpp"
-#include "support/start_up.hpp"
+#include "support/engine_state.hpp"
+#include "support/installation.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/user_settings.hpp"

@@ -1,5 +1,7 @@
 #include "zuvo/grid_settings.hpp"
 
+#include "support/outside_services.hpp"
+
 namespace vn {
 
 // Only the block is defined so far; the grid itself comes with the global
@@ -10,6 +12,6 @@ Roptim1Block roptim1;
 
 namespace vn {
 
-Roptim2Block roptim2;
+Roptim2Block roptim2{{1}};
 
 }  // namespace vn

@@ -24,9 +24,7 @@ namespace vn {
 // Global-minimisation settings: word 1 the mode (0 or above global
 // minimisation in force, negative off; initially 1, the settings store 0 or
 // -2).
-struct Roptim2Block : WordBlock<4> {
-  Roptim2Block() { w[0] = 1; }
-};
+using Roptim2Block = WordBlock<4>;
 extern Roptim2Block roptim2;
 
 }  // namespace vn

@@ -1,0 +1,29 @@
+// Services of subsystems above this folder that engine support calls: the
+// Java side's run-mode settings and exit notice (run-mode dispatch and Java
+// bridge) and the global-minimisation mode (equilibrium). They are declared
+// here so that no support file includes a header of a folder above it. The
+// owning folders define them and declare them again in their own headers;
+// their definitions include this header too, so that the compiler sees that
+// both declarations agree.
+#pragma once
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// Java bridge: the preferred Gibbs energy system (1 the engine's own, 2 the
+// Java side, 3 both; other values are ignored, the second setter skips the
+// check of the loaded data); whether the switch to the Java side's system
+// is allowed; the notice that the engine is about to end (returns 0 while
+// there is no Java side).
+i64 get_preferred_run_mode();
+void set_preferred_run_mode(i64 version);
+void set_preferred_run_mode_no_compatibility_check(i64 version);
+bool is_switching_to_vez6_allowed();
+void set_allow_switch_to_vez6(bool allowed);
+i64 java_prepare_exit();
+
+// Global minimisation: word 1 the mode (0 or above in force, negative off).
+extern WordBlock<4> roptim2;
+
+}  // namespace vn
