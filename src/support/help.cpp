@@ -100,7 +100,7 @@ i64 read_record(i64 r, std::string& rec) {
 
 // A record shown as text: one blank, the record without trailing blanks.
 void text_line(std::string_view rec) {
-  unit_write_line(sgteio[2], " " + std::string(trim_controls(rec)));
+  unit_write_line(sgteio[2], concat({" ", trim_controls(rec)}));
 }
 
 // Writes `count` records from `first` on as text lines; false (with the
@@ -122,7 +122,7 @@ void help_message(std::string text) {
 }
 
 void list_line(i64 unit, std::string_view text) {
-  unit_write_line(unit, " " + std::string(trim_blanks(text)));
+  unit_write_line(unit, concat({" ", trim_blanks(text)}));
 }
 
 // ---------------------------------------------------------------------------
@@ -250,8 +250,9 @@ void list_columns(const std::string* table, i64 count) {
         rec.clear();
         on_line = 0;
       }
-      rec += " " + fixed_width(table[order[static_cast<std::size_t>(k - 1)] - 1],
-                               static_cast<std::size_t>(width));
+      rec += ' ';
+      rec += fixed_width(table[order[static_cast<std::size_t>(k - 1)] - 1],
+                         static_cast<std::size_t>(width));
       ++on_line;
     }
     unit_write_line(out, trim_blanks(rec));
@@ -691,7 +692,7 @@ void helpff(std::string_view command, std::string_view file_name, i64 unit) {
     // The section: its header and every line up to the next mark line.
     std::FILE* target = unit_stream(unit);
     do {
-      unit_write_line(unit, " " + std::string(trim_blanks(line)));
+      unit_write_line(unit, concat({" ", trim_blanks(line)}));
       if (target != nullptr && std::ferror(target)) {
         fail(errno);
         return;

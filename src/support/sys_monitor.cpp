@@ -261,7 +261,7 @@ void set_plot_environment(std::string& line, i64& pos) {
 
 void set_echo(std::string_view line) {
   if (sgteio[14] == 0 && sgteio[1] != allbl2[4]) {
-    say(" " + std::string(trim_blanks(line)));
+    say(concat({" ", trim_blanks(line)}));
     unit_flush(out_unit());
   }
   sgteio[14] = 1;
