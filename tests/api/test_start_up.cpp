@@ -25,11 +25,12 @@
 #include "zuvo/zuvo.hpp"
 
 // ---------------------------------------------------------------------------
-// The workspace initialiser and the diffusion-record lookup are interposed
-// here (the engine calls them through the dynamic linker), so that a test
-// can see in which order start-up initialises the workspaces and can give
-// start-up a REZ workspace without a diffusion-data record. Both forward to
-// the engine's own definitions.
+// The workspace initialiser, the diffusion-record lookup and the accessor
+// of the main workspace block are interposed here (the engine calls them
+// through the dynamic linker), so that a test can see in which order
+// start-up initialises the workspaces, can give start-up a REZ workspace
+// without a diffusion-data record, and can refuse the workspace storage.
+// All forward to the engine's own definitions.
 namespace {
 
 using namespace vn::testing;
@@ -46,6 +47,8 @@ int clock_starts = 0;
 // When not negative, the descriptor on which the Java side's exit notice is
 // recorded.
 int java_exit_fd = -1;
+// When set, the storage of the engine's main workspace block cannot be had.
+bool main_block_refused = false;
 
 template <class Fn>
 Fn next_definition(const char* symbol) {
@@ -80,6 +83,12 @@ i64 java_prepare_exit() {
     [[maybe_unused]] const ssize_t n = ::write(java_exit_fd, kNotice, sizeof kNotice - 1);
   }
   return engine_java_prepare_exit();
+}
+
+Ws p3pwrk() {
+  using Fn = Ws (*)();
+  static const Fn engine_p3pwrk = next_definition<Fn>("_ZN2vn6p3pwrkEv");
+  return main_block_refused ? Ws() : engine_p3pwrk();
 }
 
 i64 lgwvok(Ws rez) {
@@ -361,6 +370,19 @@ TEST_F(StartUpTest, VninitUsesTheEngineWorkspaces) {
   EXPECT_EQ(vndata()[41'002], kRurideWords);
   EXPECT_EQ(vndata()[44'002], kSupport2Words);
   EXPECT_EQ(vndata()[2], 0);  // the post-processors' part is not initialised here
+}
+
+TEST_F(StartUpTest, VninitWithoutWorkspaceStorageFailsCleanly) {
+  main_block_refused = true;
+  recording = true;
+  vninit("", "", false);
+  recording = false;
+  main_block_refused = false;
+  i64 code = 0;
+  EXPECT_TRUE(sg2err(code));
+  EXPECT_EQ(code, 1006);
+  EXPECT_TRUE(winit_calls.empty());
+  EXPECT_FALSE(is_true(xagain.initialised));
 }
 
 // Runs body in a child process; returns its wait status.
