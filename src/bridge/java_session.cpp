@@ -1,7 +1,5 @@
 #include "bridge/java_session.hpp"
 
-#include "support/outside_services.hpp"
-
 namespace vn {
 
 JavaWrapperBlock java_wrapper;

@@ -1,10 +1,9 @@
 // Services of subsystems above this folder that engine support calls: the
-// Java side's run-mode settings and exit notice (run-mode dispatch and Java
-// bridge) and the global-minimisation mode (equilibrium). They are declared
-// here so that no support file includes a header of a folder above it. The
-// owning folders define them and declare them again in their own headers;
-// their definitions include this header too, so that the compiler sees that
-// both declarations agree.
+// Java side's run-mode settings and exit notice (defined in
+// bridge/java_session.cpp) and the global-minimisation block (defined in
+// zuvo/grid_settings.cpp). They are declared here, once, so that no support
+// file includes a header of a folder above it; the owners' headers include
+// this one.
 #pragma once
 
 #include "support/types.hpp"

@@ -1,7 +1,5 @@
 #include "zuvo/grid_settings.hpp"
 
-#include "support/outside_services.hpp"
-
 namespace vn {
 
 // Only the block is defined so far; the grid itself comes with the global

@@ -1,6 +1,7 @@
 // Settings of the global minimisation's grid of phase constitutions.
 #pragma once
 
+#include "support/outside_services.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -23,8 +24,9 @@ namespace vn {
 
 // Global-minimisation settings: word 1 the mode (0 or above global
 // minimisation in force, negative off; initially 1, the settings store 0 or
-// -2).
+// -2). The block `roptim2` itself is declared in
+// support/outside_services.hpp (included above), since the user settings
+// write it.
 using Roptim2Block = WordBlock<4>;
-extern Roptim2Block roptim2;
 
 }  // namespace vn
