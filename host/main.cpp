@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "api/api.hpp"
 #include "support/support.hpp"
 
 namespace {
@@ -51,8 +52,8 @@ const std::vector<std::string>& module_names() {
 
 void run_sys(vn::i64& next_module) {
   const auto& names = module_names();
-  vn::sysmon(next_module, static_cast<vn::i64>(names.size()), names.data(), vn::Ws(vn::vokstp.w),
-             vn::Ws(vn::p3pwrk.w));
+  vn::sysmon(next_module, static_cast<vn::i64>(names.size()), names.data(), vn::vokstp(),
+             vn::p3pwrk());
 }
 
 void print_banner() {

@@ -4,6 +4,7 @@
 // settings are kept and nothing is sent.
 #pragma once
 
+#include "support/outside_services.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -16,16 +17,11 @@ struct JavaWrapperBlock {
 };
 extern JavaWrapperBlock java_wrapper;
 
-i64 get_preferred_run_mode();
-// Stores 1, 2 or 3; any other value is ignored.
-void set_preferred_run_mode(i64 version);
-// Stores 1, 2 or 3 without checking the loaded data against the Java side;
-// any other value is ignored.
-void set_preferred_run_mode_no_compatibility_check(i64 version);
-bool is_switching_to_vez6_allowed();
-void set_allow_switch_to_vez6(bool allowed);
-// Tells the Java side that the engine is about to end; returns its status
-// (0 while there is no Java side).
-i64 java_prepare_exit();
+// The routines that read and set these words, and the exit notice, are
+// declared in support/outside_services.hpp (included above), since engine
+// support calls them too: get_preferred_run_mode, set_preferred_run_mode,
+// set_preferred_run_mode_no_compatibility_check,
+// is_switching_to_vez6_allowed, set_allow_switch_to_vez6,
+// java_prepare_exit.
 
 }  // namespace vn

@@ -13,6 +13,7 @@
 #include "numerics/least_squares_words.hpp"
 #include "numerics/machine_constants.hpp"
 #include "support/fortran_format.hpp"
+#include "support/text.hpp"
 #include "support/units.hpp"
 
 namespace vn {
@@ -285,7 +286,7 @@ void initial_report(const double* d, i64* iv, i64 u, i64 p, const double* v, con
     emit(u, "     I     INITIAL X(I)" + fmt_x(8) + "D(I)");
     emit(u, "");
     for (i64 i = 1; i <= p; ++i) {
-      emit(u, " " + fmt_i(i, 5) + fmt_d(x[i - 1], 17, 6) + fmt_d(d[i - 1], 14, 3));
+      emit(u, concat({" ", fmt_i(i, 5), fmt_d(x[i - 1], 17, 6), fmt_d(d[i - 1], 14, 3)}));
     }
   }
   V[kDstnrm] = 0.0;
@@ -325,8 +326,8 @@ void final_table(const double* d, const double* g, i64* iv, i64 u, i64 p, const 
   emit(u, "");
   emit(u, "     I      FINAL X(I)" + fmt_x(8) + "D(I)" + fmt_x(10) + "G(I)");
   for (i64 i = 1; i <= p; ++i) {
-    emit(u, " " + fmt_i(i, 5) + fmt_d(x[i - 1], 16, 6) + fmt_d(d[i - 1], 14, 3) +
-                fmt_d(g[i - 1], 14, 3));
+    emit(u, concat({" ", fmt_i(i, 5), fmt_d(x[i - 1], 16, 6), fmt_d(d[i - 1], 14, 3),
+                    fmt_d(g[i - 1], 14, 3)}));
   }
 }
 

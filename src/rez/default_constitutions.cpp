@@ -545,7 +545,9 @@ void gsetmj(std::string& line, i64& pos, i64 rec, Ws w) {
       if (set == highest || is_major(w, con, set)) qualifying.push_back(con);
     }
     if (qualifying.empty()) qualifying = cons;
-    if (set != default_set && qualifying.size() > 1) qualifying.resize(1);
+    if (set != default_set && qualifying.size() > 1) {
+      qualifying.erase(qualifying.begin() + 1, qualifying.end());
+    }
     std::string def;
     for (const i64 con : qualifying) {
       if (!def.empty()) def += ' ';
@@ -566,10 +568,10 @@ void gsetmj(std::string& line, i64& pos, i64 rec, Ws w) {
     }
     const std::size_t start = text.find_first_not_of(' ');
     if (start != std::string::npos && text[start] == '$') return;
-    const std::string padded = " " + text + " ";
+    const std::string padded = concat({" ", text, " "});
     for (const i64 con : cons) {
       clrb(set, w.at(con + 3));
-      if (padded.find(" " + species_name_of(w, con) + " ") != std::string::npos) {
+      if (padded.find(concat({" ", species_name_of(w, con), " "})) != std::string::npos) {
         setb(set, w.at(con + 3));
       }
     }

@@ -17,7 +17,7 @@
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
-#include "support/start_up.hpp"
+#include "support/engine_state.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"

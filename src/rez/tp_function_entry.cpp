@@ -249,7 +249,7 @@ void gsrnew(std::string_view name, std::string& line, i64& pos, const TpNames& n
       expr = 0;
       if (quiet) {
         message(" *** Error reading function from database:");
-        message(" " + buffer.substr(0, 78));
+        message(concat({" ", std::string_view(buffer).substr(0, 78)}));
         release_ranges();
         return;
       }

@@ -246,7 +246,7 @@ i64 nggoto(std::string& line, i64& pos, i64 count, const std::string* names, i64
     for (i64 j = 1; j <= count; ++j) {
       const std::string& name = names[j - 1];
       if (at(name, 1) == ' ') continue;
-      unit_write_line(sgteio[2], " " + std::string(trim_blanks(name)));
+      unit_write_line(sgteio[2], concat({" ", trim_blanks(name)}));
     }
   }
   return module;

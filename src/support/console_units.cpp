@@ -73,7 +73,7 @@ void boutxt(i64 unit, std::string_view text, i64 n) {
   std::string_view shown = text.substr(0, static_cast<std::size_t>(n));
   if (front_end_mode()) {
     std::string out(trim_blanks(shown));
-    if (out.empty()) out = " ";
+    if (out.empty()) out.assign(1, ' ');
     out.push_back(static_cast<char>(23));
     unit_write(unit, out);
     unit_flush(unit);
@@ -257,7 +257,10 @@ class LineEditor {
     const std::size_t room = max_ > line_.size() ? max_ - line_.size() : 0;
     s = s.substr(0, std::min(room, s.size()));
     if (s.empty()) return;
-    line_.insert(cursor_, s);
+    std::string edited;
+    edited.reserve(line_.size() + s.size());
+    edited.append(line_, 0, cursor_).append(s).append(line_, cursor_);
+    line_ = std::move(edited);
     const std::string tail = line_.substr(cursor_);
     cursor_ += s.size();
     put(fd_, tail);

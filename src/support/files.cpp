@@ -16,7 +16,7 @@
 
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
-#include "support/start_up.hpp"
+#include "support/installation.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 

@@ -17,6 +17,7 @@
 #include "support/files.hpp"
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
+#include "support/inert_entries.hpp"
 #include "support/line_editor.hpp"
 #include "support/number_reading.hpp"
 #include "support/process_services.hpp"
@@ -99,7 +100,7 @@ i64 read_record(i64 r, std::string& rec) {
 
 // A record shown as text: one blank, the record without trailing blanks.
 void text_line(std::string_view rec) {
-  unit_write_line(sgteio[2], " " + std::string(trim_controls(rec)));
+  unit_write_line(sgteio[2], concat({" ", trim_controls(rec)}));
 }
 
 // Writes `count` records from `first` on as text lines; false (with the
@@ -121,7 +122,7 @@ void help_message(std::string text) {
 }
 
 void list_line(i64 unit, std::string_view text) {
-  unit_write_line(unit, " " + std::string(trim_blanks(text)));
+  unit_write_line(unit, concat({" ", trim_blanks(text)}));
 }
 
 // ---------------------------------------------------------------------------
@@ -249,8 +250,9 @@ void list_columns(const std::string* table, i64 count) {
         rec.clear();
         on_line = 0;
       }
-      rec += " " + fixed_width(table[order[static_cast<std::size_t>(k - 1)] - 1],
-                               static_cast<std::size_t>(width));
+      rec += ' ';
+      rec += fixed_width(table[order[static_cast<std::size_t>(k - 1)] - 1],
+                         static_cast<std::size_t>(width));
       ++on_line;
     }
     unit_write_line(out, trim_blanks(rec));
@@ -590,7 +592,8 @@ void nghist(std::string& line, i64& pos) {
       // the next history slot, Ctrl-P to the previous one.
       for (;;) {
         i64 key = 0;
-        em1(line, static_cast<i64>(line.size()), key);
+        i64 length = lens(line);
+        em1(line, length, static_cast<i64>(line.size()), key);
         if (key == 10 || key == 14) {
           slot = slot % kHistorySlots + 1;
         } else if (key == 16) {
@@ -689,7 +692,7 @@ void helpff(std::string_view command, std::string_view file_name, i64 unit) {
     // The section: its header and every line up to the next mark line.
     std::FILE* target = unit_stream(unit);
     do {
-      unit_write_line(unit, " " + std::string(trim_blanks(line)));
+      unit_write_line(unit, concat({" ", trim_blanks(line)}));
       if (target != nullptr && std::ferror(target)) {
         fail(errno);
         return;

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "bridge/bridge.hpp"
+#include "support/outside_services.hpp"
 
 namespace vn {
 
@@ -19,6 +19,16 @@ void getval(std::string_view, double& /*value*/, i64, Ws, Ws) {}
 void intcha(std::string& /*text*/, i64) {}
 void getnel(std::span<std::string>, std::span<double>, i64& /*count*/, i64& /*unused*/,
             std::string_view, Ws, Ws, Ws) {}
+
+void outch(std::string_view) {}
+void siinch(std::string& /*text*/) {}
+void em1nfh(std::string& /*reply*/, i64) {}
+void em1br() {}
+void em1(std::string& /*line*/, i64& /*length*/, i64, i64& /*key*/) {}
+void em1g1c(std::string& /*line*/, i64& /*length*/, i64, i64& /*key*/) {}
+void accini() {}
+void accwrt(std::string_view) {}
+void accend() {}
 
 void sgxstv(i64, i64& value) { value = 0; }
 i64 iqtsup() { return 0; }

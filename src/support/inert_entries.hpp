@@ -39,6 +39,29 @@ void intcha(std::string& text, i64 value);
 void getnel(std::span<std::string> names, std::span<double> amounts, i64& count, i64& unused,
             std::string_view type, Ws store, Ws rova3, Ws rez);
 
+// Console and accounting hooks of a terminal program (console_units,
+// help and line_editor call the line-editor family); here they do nothing
+// and change no argument.
+// Writes a text on the terminal.
+void outch(std::string_view text);
+// Reads terminal input into a text.
+void siinch(std::string& text);
+// Editor hook of the paging prompt: the reply and a value passed on.
+void em1nfh(std::string& reply, i64 value);
+// Prepares the terminal for the EMACS-like line editor.
+void em1br();
+// The EMACS-like line editor: edits line (its first `length` characters,
+// at most `limit`), hands back the new length and the key that ended
+// editing (10 line feed, 14 Ctrl-N, 16 Ctrl-P). Here it returns no key
+// code and leaves the line as it is.
+void em1(std::string& line, i64& length, i64 limit, i64& key);
+// The same editor under its other name.
+void em1g1c(std::string& line, i64& length, i64 limit, i64& key);
+// Accounting: start, one record, end.
+void accini();
+void accwrt(std::string_view record);
+void accend();
+
 // Sets `value` to 0.
 void sgxstv(i64 first, i64& value);
 // Returns 0.

@@ -7,6 +7,7 @@
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/inert_entries.hpp"
 #include "support/number_reading.hpp"
 #include "support/process_services.hpp"
 #include "support/questions.hpp"

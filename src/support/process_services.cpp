@@ -14,13 +14,13 @@
 #include <cstring>
 #include <ctime>
 
-#include "bridge/bridge.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/files.hpp"
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
 #include "support/number_reading.hpp"
+#include "support/outside_services.hpp"
 #include "support/packed_text.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"

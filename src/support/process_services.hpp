@@ -120,28 +120,6 @@ void ermsg(i64 number);
 // Listing output switch asked by the listers; always 0 here.
 i64 ionoff(std::string_view name = {}, i64 = 0, i64 = 0);
 
-// Console and accounting hooks of a terminal program that this system does
-// not have: they accept any arguments and do nothing.
-template <class... Args>
-void outch(Args&&...) {}
-template <class... Args>
-void siinch(Args&&...) {}
-template <class... Args>
-void em1nfh(Args&&...) {}
-template <class... Args>
-void em1br(Args&&...) {}
-// The EMACS-like line editor: returns no key code, leaves the line as it is.
-template <class... Args>
-void em1(Args&&...) {}
-template <class... Args>
-void em1g1c(Args&&...) {}
-template <class... Args>
-void accini(Args&&...) {}
-template <class... Args>
-void accwrt(Args&&...) {}
-template <class... Args>
-void accend(Args&&...) {}
-
 namespace detail {
 // Reads the four memory figures from a text in the form of "/proc/meminfo".
 void read_meminfo(std::FILE* stream, i64& total, i64& free, i64& swap_total,

@@ -95,7 +95,7 @@ Cut cut_item(std::string_view line, i64 p, i64 option, bool quoting) {
       c.terminator = q2;
       c.item = std::string(part(line, q1 + 1, q2 - 1));
       c.empty = c.item.empty();
-      if (c.empty) c.item = " ";
+      if (c.empty) c.item.assign(1, ' ');
       return c;
     }
   }
@@ -135,7 +135,7 @@ Cut cut_item(std::string_view line, i64 p, i64 option, bool quoting) {
   c.terminator = end;
   c.item = std::string(part(line, p, end - 1));
   c.empty = c.item.empty();
-  if (c.empty) c.item = " ";
+  if (c.empty) c.item.assign(1, ' ');
   return c;
 }
 

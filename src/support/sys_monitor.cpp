@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/java_session.hpp"
 #include "support/calculator.hpp"
 #include "support/command_matching.hpp"
 #include "support/console_units.hpp"
@@ -17,9 +16,11 @@
 #include "support/help.hpp"
 #include "support/host_messages.hpp"
 #include "support/macro_files.hpp"
+#include "support/outside_services.hpp"
 #include "support/process_services.hpp"
 #include "support/questions.hpp"
-#include "support/start_up.hpp"
+#include "support/engine_state.hpp"
+#include "support/installation.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/user_settings.hpp"
@@ -260,7 +261,7 @@ void set_plot_environment(std::string& line, i64& pos) {
 
 void set_echo(std::string_view line) {
   if (sgteio[14] == 0 && sgteio[1] != allbl2[4]) {
-    say(" " + std::string(trim_blanks(line)));
+    say(concat({" ", trim_blanks(line)}));
     unit_flush(out_unit());
   }
   sgteio[14] = 1;

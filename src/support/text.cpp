@@ -10,6 +10,15 @@ std::string fixed_width(std::string_view src, std::size_t width) {
   return out;
 }
 
+std::string concat(std::initializer_list<std::string_view> pieces) {
+  std::size_t length = 0;
+  for (const std::string_view piece : pieces) length += piece.size();
+  std::string out;
+  out.reserve(length);
+  for (const std::string_view piece : pieces) out.append(piece);
+  return out;
+}
+
 void copy_to_width(std::string& dst, std::string_view src) {
   const std::size_t n = std::min(dst.size(), src.size());
   std::copy_n(src.begin(), n, dst.begin());

@@ -2,6 +2,7 @@
 // cut to that width; comparisons ignore trailing blanks.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,11 @@ std::string_view trim_controls(std::string_view s);
 i64 lens(std::string_view s);
 // Equal texts when trailing blanks are ignored.
 bool same_text(std::string_view a, std::string_view b);
+// The pieces one after the other in a new text. Use it rather than adding a
+// literal in front of a string ("x" + s): that form inserts at the front of
+// a temporary, and the optimising compiler's overlap check (-Wrestrict)
+// cannot see that the two do not overlap.
+std::string concat(std::initializer_list<std::string_view> pieces);
 // Upper-case copy (ASCII letters only).
 std::string to_upper(std::string_view s);
 // Writes piece into text from the 1-based position pos on, as far as it

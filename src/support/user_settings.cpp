@@ -17,11 +17,11 @@
 #include "support/files.hpp"
 #include "support/fortran_format.hpp"
 #include "support/number_reading.hpp"
+#include "support/outside_services.hpp"
 #include "support/packed_text.hpp"
 #include "support/questions.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
-#include "zuvo/zuvo.hpp"
 
 extern char** environ;
 

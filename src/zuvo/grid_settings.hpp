@@ -1,6 +1,7 @@
 // Settings of the global minimisation's grid of phase constitutions.
 #pragma once
 
+#include "support/outside_services.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -23,10 +24,9 @@ namespace vn {
 
 // Global-minimisation settings: word 1 the mode (0 or above global
 // minimisation in force, negative off; initially 1, the settings store 0 or
-// -2).
-struct Roptim2Block : WordBlock<4> {
-  Roptim2Block() { w[0] = 1; }
-};
-extern Roptim2Block roptim2;
+// -2). The block `roptim2` itself is declared in
+// support/outside_services.hpp (included above), since the user settings
+// write it.
+using Roptim2Block = WordBlock<4>;
 
 }  // namespace vn

@@ -516,7 +516,7 @@ TEST(AdaptiveLeastSquares, SummaryEverySecondIteration) {
   const std::string text = out.text();
   int odd = 0, even = 0;
   for (i64 it = 1; it < iterations; ++it) {
-    const std::string start = "\n" + fmt_i(it, 6);
+    const std::string start = concat({"\n", fmt_i(it, 6)});
     if (text.find(start) == std::string::npos) continue;
     (it % 2 == 0 ? even : odd) += 1;
   }

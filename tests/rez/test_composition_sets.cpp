@@ -60,7 +60,7 @@ class CompositionSetTest : public ConstitutionTest {
     std::string ref(i64 a) {
       if (a <= 0) return "v" + std::to_string(a);
       auto [it, added] = ids_.emplace(a, static_cast<i64>(ids_.size()) + 1);
-      return "r" + std::to_string(it->second);
+      return concat({"r", std::to_string(it->second)});
     }
     void raw(const char* what, i64 word) { out_.push_back(std::string(what) + std::to_string(w_[word])); }
     void phase(i64 rec) {

@@ -321,7 +321,7 @@ TEST_F(DefaultConstitutions, ConsoleQuestionForMajors) {
 TEST_F(DefaultConstitutions, MajorsOfFiveThousandConstituents) {
   element("FE");
   constexpr i64 kCount = 5000;
-  auto name_of = [](i64 i) { return "S" + std::to_string(10000 + i).substr(1); };
+  auto name_of = [](i64 i) { return concat({"S", std::to_string(10000 + i).substr(1)}); };
   std::vector<i64> records;
   for (i64 i = 1; i <= kCount; ++i) {
     records.push_back(species(name_of(i), {"FE"}, {1.0}));

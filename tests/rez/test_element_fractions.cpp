@@ -119,7 +119,7 @@ TEST_F(ElementFractions, SiteFractionsFromElementFractions) {
   element("NI");
   element("CR");
   for (int i = 1; i <= 210; ++i) {
-    species("A" + std::to_string(1000 + i), {"FE"}, {1.0});
+    species(concat({"A", std::to_string(1000 + i)}), {"FE"}, {1.0});
     ASSERT_EQ(code(), 0);
   }
   species("FE2", {"FE"}, {2.0});

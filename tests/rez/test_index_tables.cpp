@@ -44,7 +44,7 @@ TEST_F(IndexTable, CreateLookUpAndGrow) {
   i64 recs[10];
   for (i64 i = 0; i < 10; ++i) {
     i64 index = 0;
-    recs[i] = record("R" + std::to_string(i));
+    recs[i] = record(concat({"R", std::to_string(i)}));
     ixins(recs[i], kHw, index, w);
     EXPECT_EQ(index, i - 1);
   }

@@ -86,7 +86,7 @@ TEST_F(PartitionedPhases, MoreThan200DisorderedConstituents) {
   element("C");
   std::string interstitials;
   for (int k = 2; k <= 200; ++k) {
-    const std::string name = "C" + std::to_string(k);
+    const std::string name = concat({"C", std::to_string(k)});
     species(name, {"C"}, {static_cast<double>(k)});
     interstitials += " " + name;
   }

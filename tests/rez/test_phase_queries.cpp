@@ -309,7 +309,7 @@ TEST_F(PhaseQueries, LargePhaseStructure) {
   // More than 200 listed constituents: four sublattices of 60 species.
   element("FE");
   for (i64 i = 0; i < 60; ++i) {
-    species("Q" + std::to_string(100 + i), {"FE"}, {static_cast<double>(1 + i)});
+    species(concat({"Q", std::to_string(100 + i)}), {"FE"}, {static_cast<double>(1 + i)});
   }
   ASSERT_EQ(enter("WIDE", "", {1, 1, 1, 1}), 0);
   // Only the first end members are needed: no end-member list of 60^4
@@ -319,7 +319,7 @@ TEST_F(PhaseQueries, LargePhaseStructure) {
   for (i64 s = 1; s <= 4; ++s) {
     i64 count = 0;
     for (i64 i = 0; i < 60; ++i) {
-      gzfrnn(sub + 3 * s - 2, species_index("Q" + std::to_string(100 + i)), count, w);
+      gzfrnn(sub + 3 * s - 2, species_index(concat({"Q", std::to_string(100 + i)})), count, w);
     }
     w[sub + 3 * s - 2] = count;
   }

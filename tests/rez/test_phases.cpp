@@ -335,7 +335,7 @@ TEST_F(Constituents, LimitOfOneCall) {
   element("FE");
   std::string line;
   for (i64 i = 0; i < kMaxPhaseConstituents; ++i) {
-    const std::string name = "S" + std::to_string(100000 + i);
+    const std::string name = concat({"S", std::to_string(100000 + i)});
     species(name, {"FE"}, {static_cast<double>(1 + i)});
     line += name + " ";
   }

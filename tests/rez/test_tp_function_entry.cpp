@@ -153,7 +153,7 @@ TEST_F(TpFunctionEntry, QuietErrorsEndTheCallWithTheErrorSet) {
 TEST_F(TpFunctionEntry, FifteenRangesAskNoMore) {
   std::string text = "298.15 +1;";
   for (int i = 1; i <= 15; ++i) {
-    text += " " + std::to_string(300 + i) + (i < 15 ? " Y +1;" : " N");
+    text += concat({" ", std::to_string(300 + i), i < 15 ? " Y +1;" : " N"});
   }
   UnitCapture out(6);
   const i64 pos = quiet(text);

@@ -139,7 +139,7 @@ TEST_F(TpFunctions, SyntaxErrors) {
 
 TEST_F(TpFunctions, TermLimit) {
   std::string text;
-  for (int k = 1; k <= 21; ++k) text += "+" + std::to_string(k) + "*T**" + std::to_string(k);
+  for (int k = 1; k <= 21; ++k) text += concat({"+", std::to_string(k), "*T**", std::to_string(k)});
   text += ";";
   const i64 expr = compile(text);
   EXPECT_EQ(code(), 1262);
@@ -237,13 +237,13 @@ TEST_F(TpFunctions, NestingDepth) {
   // F11 is a constant; each Fk refers to F(k+1).
   function("F11", "3;");
   for (int k = 10; k >= 1; --k) {
-    const std::string next = "F" + std::to_string(k + 1);
-    function("F" + std::to_string(k), "2*" + next + "+1;");
+    const std::string next = concat({"F", std::to_string(k + 1)});
+    function(concat({"F", std::to_string(k)}), concat({"2*", next, "+1;"}));
   }
   auto ref = [&](int k) {
     i64 index = 0;
     i64 sym = 0;
-    ixnamx(fixed_width("F" + std::to_string(k), 8), rezh::kSymbolTable, index, sym, w);
+    ixnamx(fixed_width(concat({"F", std::to_string(k)}), 8), rezh::kSymbolTable, index, sym, w);
     return w[sym + 3];
   };
   // F02 reaches F11 at the 10th level: 2*(...)+1 nine times over 3.

@@ -211,7 +211,7 @@ TEST_F(CommandMatchingTest, ShellEscapeOnlyAtTheCommandPrompt) {
   last = 0;
   EXPECT_EQ(ncomp3(line_of(run("three")), t.data(), 2, last), 0);
   // "@@" and "@#" lines run nothing at the prompt either.
-  std::string at_at = line_of("@" + run("atat"));
+  std::string at_at = line_of(concat({"@", run("atat")}));
   EXPECT_EQ(ncomp(at_at, t.data(), 2, last), 0);
   std::string at_hash = line_of("@#" + run("hash").substr(1));
   EXPECT_EQ(ncomp(at_hash, t.data(), 2, last), 0);

@@ -262,7 +262,7 @@ TEST_F(Editor, LineHoldsAtMostBufferLengthMinusOne) {
 }
 
 TEST_F(Editor, HistoryRingOfTwentySlots) {
-  for (int k = 1; k <= 20; ++k) edit("L" + std::to_string(k) + "\n");
+  for (int k = 1; k <= 20; ++k) edit(concat({"L", std::to_string(k), "\n"}));
   edit("L21\n");  // the 21st line goes into slot 0 again
   // The 22nd edit is in slot 1: Ctrl-P shows slot 0, then slot 19.
   EXPECT_EQ(edit("\x10\n"), "L21");

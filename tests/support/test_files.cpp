@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/test_helpers.hpp"
+#include "common/unit_capture.hpp"
 #include "support/support.hpp"
 
 namespace vn {
@@ -395,6 +396,39 @@ TEST_F(FilesTest, PrivateTemporaryFolderIsOwnerOnly) {
   ASSERT_EQ(::stat(folder.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(FilesTest, DiffusionFileRoutines) {
+  const i64 output = sgteio[2];
+  const i64 error = sgteio[3];
+  sgteio[2] = 6;
+  sgteio[3] = 6;
+  {
+    testing::UnitCapture out(6);
+    txtell("step 10");
+    EXPECT_EQ(out.text(), "\rstep 10\r");
+  }
+  dpafil(60, "profile.dat");
+  EXPECT_FALSE(error_pending());
+  unit_write_line(60, "new");
+  unit_close(60);
+  dpafil(60, "profile.dat");  // exists: opened as an old file
+  EXPECT_FALSE(error_pending());
+  unit_close(60);
+  {
+    testing::UnitCapture out(6);
+    dpafil(60, "no-such-folder/profile.dat");
+    EXPECT_TRUE(error_pending());
+    EXPECT_NE(out.text().find("MLOPEN"), std::string::npos);
+  }
+  reserr();
+  dpopen(6, "ignored.dat");
+  EXPECT_FALSE(fs::exists(dir_ / "ignored.dat"));
+  dpopen(61, "kept.dat");
+  EXPECT_TRUE(unit_is_open(61));
+  unit_close(61);
+  sgteio[2] = output;
+  sgteio[3] = error;
 }
 
 }  // namespace

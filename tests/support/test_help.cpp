@@ -288,7 +288,7 @@ TEST_F(HelpTest, DescriptionsAreReadOnlyForTheCommandsShown) {
 TEST_F(HelpTest, LongTablesAreListedInTableOrderWithTheirBlankEntries) {
   std::vector<std::string> t;
   for (int i = 150; i >= 1; --i) {
-    t.push_back(fixed_width(i == 100 ? std::string() : "C" + std::to_string(i), 24));
+    t.push_back(fixed_width(i == 100 ? std::string() : concat({"C", std::to_string(i)}), 24));
   }
   testing::UnitCapture out(kOut);
   std::string line = line_of("*");

@@ -120,9 +120,9 @@ TEST_F(TextOutputTest, TextWithoutBreaksFillsTheLine) {
     wrice(kUnit, 20, text);
     const auto lines = lines_of(out.text());
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], " " + std::string(19, 'X'));
-    EXPECT_EQ(lines[1], " " + std::string(19, 'X'));
-    EXPECT_EQ(lines[2], " " + std::string(7, 'X'));
+    EXPECT_EQ(lines[0], concat({" ", std::string(19, 'X')}));
+    EXPECT_EQ(lines[1], concat({" ", std::string(19, 'X')}));
+    EXPECT_EQ(lines[2], concat({" ", std::string(7, 'X')}));
   }
   {
     testing::UnitCapture out(kUnit);
@@ -130,7 +130,7 @@ TEST_F(TextOutputTest, TextWithoutBreaksFillsTheLine) {
     const auto lines = lines_of(out.text());
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].size(), 21u);
-    EXPECT_EQ(lines[2], " " + std::string(5, 'X'));
+    EXPECT_EQ(lines[2], concat({" ", std::string(5, 'X')}));
   }
   {
     // Margins of left + 1 and indent + 1 blanks.

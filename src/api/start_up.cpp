@@ -1,11 +1,11 @@
-#include "support/start_up.hpp"
+#include "api/start_up.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 #include "bridge/bridge.hpp"
 #include "diffusion/diffusion.hpp"
@@ -13,34 +13,16 @@
 #include "plot/plot.hpp"
 #include "post/post.hpp"
 #include "rez/rez.hpp"
-#include "support/console_units.hpp"
-#include "support/error_state.hpp"
-#include "support/files.hpp"
-#include "support/process_services.hpp"
-#include "support/text.hpp"
-#include "support/units.hpp"
-#include "support/workspace.hpp"
+#include "support/support.hpp"
 #include "zuvo/zuvo.hpp"
 
 namespace vn {
 
-XagainBlock xagain;
-GdebugBlock gdebug;
-OutunBlock outun;
-
-P3pwrkBlock p3pwrk;
-VokparBlock vokpar;
-VokstpBlock vokstp;
-PstwrkBlock pstwrk;
-VndataBlock vndata;
-
 namespace {
 
-constexpr i64 kHelpUnit = 19;
 constexpr i64 kDefaultPlotDevice = 12;
 constexpr i64 kLastFallbackNumber = 98;
 constexpr i64 kDiffusionLayoutCode = 28;
-constexpr std::size_t kEnvironmentBuffer = 2048;
 
 char file_separator = '/';
 
@@ -173,7 +155,7 @@ void vninitall(std::string_view log_folder, std::string_view database_folder, bo
 
   if (error_pending()) return;
 
-  doc1.unit = kHelpUnit;
+  doc1.unit = kHelpFileUnit;
 
   dpfini(diffusion_size, diffusion);
   winit(support1_size, 20, support1);
@@ -215,15 +197,24 @@ void vninitall(std::string_view log_folder, std::string_view database_folder, bo
 void vninit(std::string_view log_folder, std::string_view database_folder, bool log_flag) {
   postck[1] = kDefaultPlotDevice;
   postck[2] = 0;
+  const Ws main = p3pwrk();
+  const Ws diffusion = vokpar();
+  const Ws second_record = vokstp();
+  const Ws diri = pstwrk();
+  const Ws small = vndata();
+  if (!main || !diffusion || !second_record || !diri || !small) {
+    st1err(1006, "VNINIT", "NO SPACE AVAILABLE ");
+    return;
+  }
   vninitall(log_folder, database_folder, log_flag,
-            Ws(&vndata[40'001]), kSupport1Words,
-            Ws(vokpar.w), kDiffusionWords,
-            Ws(p3pwrk.w), kRova3Words,
-            Ws(p3pwrk.w + kRova3Words), kRezWords,
-            Ws(pstwrk.w), kDiriWords,
-            Ws(&vndata[41'001]), kRurideWords,
-            Ws(vokstp.w), kSecondRecordWords,
-            Ws(&vndata[44'001]), kSupport2Words);
+            small.at(kSupport1FirstWord), kSupport1Words,
+            diffusion, kDiffusionWords,
+            main, kRova3Words,
+            main.at(kRezFirstWord), kRezWords,
+            diri, kDiriWords,
+            small.at(kRurideFirstWord), kRurideWords,
+            second_record, kSecondRecordWords,
+            small.at(kSupport2FirstWord), kSupport2Words);
 }
 
 void cfstop() {
@@ -231,117 +222,4 @@ void cfstop() {
   std::exit(0);
 }
 
-// ---------------------------------------------------------------------------
-// Installation folder.
-
-i64 find_string_in_string(const char* text, const char* pattern) {
-  if (text == nullptr || pattern == nullptr) return -1;
-  const char* found = std::strstr(text, pattern);
-  return found == nullptr ? -1 : static_cast<i64>(found - text);
-}
-
-bool is_vn_home_string(const char* name) {
-  if (name == nullptr || std::strncmp(name, "VN", 2) != 0) return false;
-  const char* home = std::strstr(name, "_HOME");
-  return home != nullptr && home[5] == '\0';
-}
-
-i64 fix_vnpath() {
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::strstr(*entry, "VNPATH") != nullptr && std::strchr(*entry, '=') != nullptr) return 0;
-  }
-  std::string best_name;
-  std::string best_value;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const char* equals = std::strchr(*entry, '=');
-    if (equals == nullptr || equals - *entry < 3) continue;
-    const std::size_t name_length = static_cast<std::size_t>(equals - *entry);
-    const std::size_t value_length = std::strlen(equals + 1);
-    // Longer entries than the name and value buffers hold are passed over.
-    if (name_length >= kEnvironmentBuffer || value_length >= kEnvironmentBuffer) continue;
-    const std::string name(*entry, name_length);
-    if (is_vn_home_string(name.c_str()) && name > best_name) {
-      best_name = name;
-      best_value.assign(equals + 1, value_length);
-    }
-  }
-  if (best_value.empty()) return -1;
-  ::setenv("VNPATH", best_value.c_str(), 0);
-  return 0;
-}
-
-// ---------------------------------------------------------------------------
-// Version texts.
-
-void lnkdat(std::string& out) {
-  // __DATE__ is "Mmm dd yyyy", __TIME__ "hh:mm:ss".
-  constexpr const char* kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
-  const std::string date = __DATE__;
-  const std::string month_name = date.substr(0, 3);
-  int month = 1;
-  for (int m = 0; m < 12; ++m) {
-    if (month_name == std::string_view(kMonths + 3 * m, 3)) month = m + 1;
-  }
-  std::string day = date.substr(4, 2);
-  if (day[0] == ' ') day[0] = '0';
-  char text[20];
-  std::snprintf(text, sizeof text, "%s-%02d-%s %s", day.c_str(), month,
-                date.substr(7, 4).c_str(), __TIME__);
-  copy_to_width(out, text);
-}
-
-void osname(std::string& out) { copy_to_width(out, "Linux"); }
-
-void svnver(std::string& out) { copy_to_width(out, fixed_width("00001", 5)); }
-
-void cmpver(std::string& out) {
-#if defined(__clang__)
-  const std::string compiler = std::string("clang ") + __clang_version__;
-#elif defined(__GNUC__)
-  const std::string compiler = std::string("GNU C++ ") + __VERSION__;
-#else
-  const std::string compiler = "C++";
-#endif
-  copy_to_width(out, fixed_width(compiler, 29));
-}
-
-// ---------------------------------------------------------------------------
-// Small routines of the diffusion module.
-
-void txtell(std::string_view text) {
-  const i64 out = sgteio[2];
-  unit_flush(out);
-  std::string line = "\r";
-  line += text;
-  line += '\r';
-  unit_write(out, line);
-  unit_flush(out);
-}
-
-void dpafil(i64 unit, std::string_view name) {
-  mlopen(unit, name, "", 0, 2, 0);
-  if (!error_pending()) return;
-  reserr();
-  mlopen(unit, name, "", 0, 1, 0);
-  i64 code = 0;
-  // The failure is reported and left for the caller: a file that cannot be
-  // opened does not end the process.
-  sg1err(code);
-}
-
-void dpopen(i64 unit, std::string_view name) {
-  if (unit == sgteio[2]) return;
-  mlopen(unit, name, "", 2, 0, 0);
-}
-
-void cfcloselog() { unit_close(sgteio[2]); }
-
-void dpfini(i64 n, Ws w) { winit(n, 50, w); }
-
-void mbini(i64 n, Ws w) { winit(n, 50, w); }
-
-void traceit() {}
-
 }  // namespace vn
-
-extern "C" int fix_vnpath() { return static_cast<int>(vn::fix_vnpath()); }

@@ -1,4 +1,4 @@
-// Engine start-up and shut-down, and the inert entry points.
+// Engine start-up and shut-down, and the process stops.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -20,15 +20,17 @@
 #include "post/post.hpp"
 #include "rez/rez.hpp"
 #include "common/test_helpers.hpp"
+#include "api/api.hpp"
 #include "support/support.hpp"
 #include "zuvo/zuvo.hpp"
 
 // ---------------------------------------------------------------------------
-// The workspace initialiser and the diffusion-record lookup are interposed
-// here (the engine calls them through the dynamic linker), so that a test
-// can see in which order start-up initialises the workspaces and can give
-// start-up a REZ workspace without a diffusion-data record. Both forward to
-// the engine's own definitions.
+// The workspace initialiser, the diffusion-record lookup and the accessor
+// of the main workspace block are interposed here (the engine calls them
+// through the dynamic linker), so that a test can see in which order
+// start-up initialises the workspaces, can give start-up a REZ workspace
+// without a diffusion-data record, and can refuse the workspace storage.
+// All forward to the engine's own definitions.
 namespace {
 
 using namespace vn::testing;
@@ -45,6 +47,8 @@ int clock_starts = 0;
 // When not negative, the descriptor on which the Java side's exit notice is
 // recorded.
 int java_exit_fd = -1;
+// When set, the storage of the engine's main workspace block cannot be had.
+bool main_block_refused = false;
 
 template <class Fn>
 Fn next_definition(const char* symbol) {
@@ -79,6 +83,12 @@ i64 java_prepare_exit() {
     [[maybe_unused]] const ssize_t n = ::write(java_exit_fd, kNotice, sizeof kNotice - 1);
   }
   return engine_java_prepare_exit();
+}
+
+Ws p3pwrk() {
+  using Fn = Ws (*)();
+  static const Fn engine_p3pwrk = next_definition<Fn>("_ZN2vn6p3pwrkEv");
+  return main_block_refused ? Ws() : engine_p3pwrk();
 }
 
 i64 lgwvok(Ws rez) {
@@ -351,125 +361,28 @@ TEST_F(StartUpTest, VninitUsesTheEngineWorkspaces) {
   ASSERT_FALSE(error_pending());
   EXPECT_EQ(postck[1], 12);
   EXPECT_EQ(postck[2], 0);
-  EXPECT_EQ(p3pwrk[2], kRova3Words);
-  EXPECT_EQ(p3pwrk[kRova3Words + 2], kRezWords);
-  EXPECT_EQ(vokpar[2], kDiffusionWords);
-  EXPECT_EQ(vokstp[2], kSecondRecordWords);
-  EXPECT_EQ(pstwrk[2], kDiriWords);
-  EXPECT_EQ(vndata[40'002], kSupport1Words);
-  EXPECT_EQ(vndata[41'002], kRurideWords);
-  EXPECT_EQ(vndata[44'002], kSupport2Words);
-  EXPECT_EQ(vndata[2], 0);  // the post-processors' part is not initialised here
+  EXPECT_EQ(p3pwrk()[2], kRova3Words);
+  EXPECT_EQ(p3pwrk()[kRova3Words + 2], kRezWords);
+  EXPECT_EQ(vokpar()[2], kDiffusionWords);
+  EXPECT_EQ(vokstp()[2], kSecondRecordWords);
+  EXPECT_EQ(pstwrk()[2], kDiriWords);
+  EXPECT_EQ(vndata()[40'002], kSupport1Words);
+  EXPECT_EQ(vndata()[41'002], kRurideWords);
+  EXPECT_EQ(vndata()[44'002], kSupport2Words);
+  EXPECT_EQ(vndata()[2], 0);  // the post-processors' part is not initialised here
 }
 
-// Environment for fix_vnpath: every entry that mentions VNPATH or begins
-// with "VN" is taken out, then the given ones are set.
-class VnpathEnvironment {
- public:
-  using Settings = std::vector<std::pair<std::string, std::string>>;
-  explicit VnpathEnvironment(const Settings& set) {
-    std::vector<std::string> names;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry = *e;
-      const std::string name = entry.substr(0, entry.find('='));
-      if (name.starts_with("VN") || entry.find("VNPATH") != std::string::npos) {
-        names.push_back(name);
-      }
-    }
-    for (const std::string& n : names) overrides_.push_back(std::make_unique<EnvOverride>(n, std::nullopt));
-    for (const auto& [n, v] : set) overrides_.push_back(std::make_unique<EnvOverride>(n, v));
-  }
-  ~VnpathEnvironment() {
-    while (!overrides_.empty()) overrides_.pop_back();
-  }
-
- private:
-  std::vector<std::unique_ptr<EnvOverride>> overrides_;
-};
-
-TEST(FixVnpath, DerivesTheInstallationFolder) {
-  {
-    VnpathEnvironment env(VnpathEnvironment::Settings{{"VNPATH", "/set"}, {"VN2023A_HOME", "/b"}});
-    EXPECT_EQ(fix_vnpath(), 0);
-    EXPECT_STREQ(std::getenv("VNPATH"), "/set");
-  }
-  {
-    VnpathEnvironment env(VnpathEnvironment::Settings{{"VN2021A_HOME", "/a"}, {"VN2023A_HOME", "/b"}, {"VN2022B_HOME", "/c"}});
-    EXPECT_EQ(fix_vnpath(), 0);
-    EXPECT_STREQ(std::getenv("VNPATH"), "/b");
-  }
-  {
-    VnpathEnvironment env(VnpathEnvironment::Settings{{"VNX_HOME_OLD", "/x"}});
-    EXPECT_EQ(fix_vnpath(), -1);
-    EXPECT_EQ(std::getenv("VNPATH"), nullptr);
-  }
-  {
-    VnpathEnvironment env(VnpathEnvironment::Settings{{"VN23A_HOME", "/from/home"}});
-    std::string out(64, ' ');
-    getvnp(out);
-    EXPECT_EQ(trim_blanks(out), "/from/home");
-    EXPECT_EQ(::fix_vnpath(), 0);  // the C form: VNPATH is now set
-  }
-}
-
-TEST(FixVnpath, NameAndTextHelpers) {
-  EXPECT_TRUE(is_vn_home_string("VN2023A_HOME"));
-  EXPECT_TRUE(is_vn_home_string("VN_HOME"));
-  EXPECT_FALSE(is_vn_home_string("VNX_HOME_OLD"));
-  EXPECT_FALSE(is_vn_home_string("XVN_HOME"));
-  EXPECT_FALSE(is_vn_home_string("VN2023A"));
-  EXPECT_EQ(find_string_in_string("ABCABC", "CA"), 2);
-  EXPECT_EQ(find_string_in_string("ABC", "X"), -1);
-}
-
-TEST(VersionTexts, FixedWidths) {
-  std::string date(19, ' ');
-  lnkdat(date);
-  ASSERT_EQ(date.size(), 19u);
-  EXPECT_EQ(date[2], '-');
-  EXPECT_EQ(date[5], '-');
-  EXPECT_EQ(date[10], ' ');
-  EXPECT_EQ(date[13], ':');
-  EXPECT_EQ(date[16], ':');
-  std::string os(8, 'x');
-  osname(os);
-  EXPECT_EQ(os, "Linux   ");
-  std::string revision(5, ' ');
-  svnver(revision);
-  EXPECT_EQ(trim_blanks(revision).size(), 5u);
-  std::string compiler(40, 'x');
-  cmpver(compiler);
-  EXPECT_EQ(compiler.substr(29), std::string(11, ' '));
-  EXPECT_FALSE(trim_blanks(compiler).empty());
-}
-
-TEST_F(StartUpTest, DiffusionFileRoutines) {
-  sgteio[2] = 6;
-  sgteio[3] = 6;
-  {
-    testing::UnitCapture out(6);
-    txtell("step 10");
-    EXPECT_EQ(out.text(), "\rstep 10\r");
-  }
-  dpafil(60, "profile.dat");
-  EXPECT_FALSE(error_pending());
-  unit_write_line(60, "new");
-  unit_close(60);
-  dpafil(60, "profile.dat");  // exists: opened as an old file
-  EXPECT_FALSE(error_pending());
-  unit_close(60);
-  {
-    testing::UnitCapture out(6);
-    dpafil(60, "no-such-folder/profile.dat");
-    EXPECT_TRUE(error_pending());
-    EXPECT_NE(out.text().find("MLOPEN"), std::string::npos);
-  }
-  reserr();
-  dpopen(6, "ignored.dat");
-  EXPECT_FALSE(fs::exists(dir_ / "ignored.dat"));
-  dpopen(61, "kept.dat");
-  EXPECT_TRUE(unit_is_open(61));
-  unit_close(61);
+TEST_F(StartUpTest, VninitWithoutWorkspaceStorageFailsCleanly) {
+  main_block_refused = true;
+  recording = true;
+  vninit("", "", false);
+  recording = false;
+  main_block_refused = false;
+  i64 code = 0;
+  EXPECT_TRUE(sg2err(code));
+  EXPECT_EQ(code, 1006);
+  EXPECT_TRUE(winit_calls.empty());
+  EXPECT_FALSE(is_true(xagain.initialised));
 }
 
 // Runs body in a child process; returns its wait status.
@@ -501,23 +414,6 @@ TEST(InertEntries, StopsTellTheJavaSideAndEndTheProcessNormally) {
     EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0),
               "java_prepare_exit\n");
   }
-}
-
-TEST(InertEntries, HooksChangeNothingAndWindowSystemHasNoDisplay) {
-  std::vector<std::string> names = {"FE"};
-  std::vector<double> amounts = {2.5};
-  i64 count = 7;
-  i64 unused = 3;
-  getnel(names, amounts, count, unused, "N", Ws(), Ws(), Ws());
-  EXPECT_EQ(names[0], "FE");
-  EXPECT_EQ(amounts[0], 2.5);
-  EXPECT_EQ(count, 7);
-  i64 value = 9;
-  sgxstv(1, value);
-  EXPECT_EQ(value, 0);
-  EXPECT_EQ(iqtsup(), 0);
-  EXPECT_EQ(XOpenDisplay(nullptr), nullptr);
-  EXPECT_EQ(XLoadQueryFont(nullptr, "fixed"), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,166 @@
+// The cost of starting the engine, and of the first real use of its large
+// workspaces.
+//
+// StartUpAndExit runs the console host `vn` as a user would, with "EXIT" as
+// its only input: process start, loading libvn.so, start-up (log file,
+// every module workspace) and the SYS monitor's EXIT. The counter
+// peak_rss_MiB is the largest resident size of those processes.
+//
+// FirstWorkspaceUse/<words> starts the engine in a child process and then
+// writes the given number of words into each of the REZ and ROVA-3
+// workspaces, as reading a database and setting up an equilibrium do when
+// they first fill them. The time is that of the writes alone, that is what
+// the first use adds to start-up (pages are committed as they are written);
+// peak_rss_MiB is the child's largest resident size. The last argument
+// fills both workspaces completely.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "api/api.hpp"
+#include "support/support.hpp"
+
+extern char** environ;
+
+namespace {
+
+using vn::i64;
+
+// A private folder for the log files of the runs, removed at the end.
+class LogFolder {
+ public:
+  LogFolder() {
+    char pattern[] = "/tmp/vn-bench-start-XXXXXX";
+    if (::mkdtemp(pattern) != nullptr) path_ = pattern;
+  }
+  ~LogFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+double mib(const rusage& usage) { return static_cast<double>(usage.ru_maxrss) / 1024.0; }
+
+// Runs the console host with `input` on its standard input and its output
+// discarded; returns false when it could not be run or did not end with
+// status 0.
+bool run_host(const std::string& input, const std::string& log_prefix, rusage& usage) {
+  int to_host[2];
+  if (::pipe(to_host) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, to_host[0], 0);
+  posix_spawn_file_actions_addclose(&actions, to_host[1]);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const std::string setting = vn::concat({"VNTESTPATH=", log_prefix});
+  std::string exe = VN_HOST_EXE;
+  char* argv[] = {exe.data(), nullptr};
+  char* envp[] = {const_cast<char*>(setting.c_str()), nullptr};
+  pid_t pid = 0;
+  const int spawned = ::posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(to_host[0]);
+  if (spawned != 0) {
+    ::close(to_host[1]);
+    return false;
+  }
+  const bool written =
+      ::write(to_host[1], input.data(), input.size()) == static_cast<ssize_t>(input.size());
+  ::close(to_host[1]);
+  int status = 0;
+  if (::wait4(pid, &status, 0, &usage) != pid) return false;
+  return written && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void StartUpAndExit(benchmark::State& state) {
+  LogFolder logs;
+  double peak = 0.0;
+  for (auto _ : state) {
+    rusage usage{};
+    if (!run_host("EXIT\n", vn::concat({logs.path(), "/"}), usage)) {
+      state.SkipWithError("the console host did not run");
+      break;
+    }
+    peak = std::max(peak, mib(usage));
+  }
+  state.counters["peak_rss_MiB"] = peak;
+}
+BENCHMARK(StartUpAndExit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// In a child: start the engine without a log, write `words` words into the
+// REZ and the ROVA-3 workspace, send the time of the writes in nanoseconds.
+[[noreturn]] void child_first_use(i64 words, int report) {
+  vn::vninit("", "", false);
+  if (vn::error_pending()) ::_exit(1);
+  const vn::Ws main = vn::p3pwrk();
+  const i64 rez_words = std::min(words, vn::kRezWords);
+  const i64 rova3_words = std::min(words, vn::kRova3Words);
+  const auto start = std::chrono::steady_clock::now();
+  // The workspace headers at the start of each workspace are kept.
+  constexpr i64 kKept = 1'000;
+  for (i64 k = kKept; k <= rez_words; ++k) main[vn::kRezFirstWord - 1 + k] = k;
+  for (i64 k = kKept; k <= rova3_words; ++k) main[k] = k;
+  const auto end = std::chrono::steady_clock::now();
+  benchmark::DoNotOptimize(main[vn::kRezFirstWord - 1 + rez_words]);
+  const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count();
+  const bool sent = ::write(report, &ns, sizeof ns) == static_cast<ssize_t>(sizeof ns);
+  ::_exit(sent ? 0 : 1);
+}
+
+void FirstWorkspaceUse(benchmark::State& state) {
+  const i64 words = state.range(0);
+  double peak = 0.0;
+  for (auto _ : state) {
+    int report[2];
+    if (::pipe(report) != 0) {
+      state.SkipWithError("no pipe");
+      break;
+    }
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(report[0]);
+      child_first_use(words, report[1]);
+    }
+    ::close(report[1]);
+    long long ns = -1;
+    const bool got = ::read(report[0], &ns, sizeof ns) == static_cast<ssize_t>(sizeof ns);
+    ::close(report[0]);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the child did not start the engine");
+      break;
+    }
+    state.SetIterationTime(static_cast<double>(ns) * 1e-9);
+    peak = std::max(peak, mib(usage));
+  }
+  state.counters["peak_rss_MiB"] = peak;
+}
+BENCHMARK(FirstWorkspaceUse)
+    ->Arg(125'000)
+    ->Arg(1'000'000)
+    ->Arg(vn::kRezWords)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+}  // namespace

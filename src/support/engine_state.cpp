@@ -1,0 +1,9 @@
+#include "support/engine_state.hpp"
+
+namespace vn {
+
+XagainBlock xagain;
+GdebugBlock gdebug;
+OutunBlock outun;
+
+}  // namespace vn
