@@ -41,12 +41,17 @@ i64 compare_length(std::string_view name) {
   return std::min<i64>(size_of(name) + 1, kTdbNameWidth);
 }
 
+// Names are held in 24 characters: a longer name is known by its first 24.
+std::string_view held(std::string_view name) {
+  return name.substr(0, std::min<std::size_t>(name.size(), kTdbNameWidth));
+}
+
 i64 find_species(std::string_view name) {
-  return ncompe(name, tdbnm2.data(), 1, tdbiii[2], compare_length(name), 0);
+  return ncompe(held(name), tdbnm2.data(), 1, tdbiii[2], compare_length(name), 0);
 }
 
 i64 find_phase(std::string_view name) {
-  return ncompe(name, tdbnm3.data(), 1, tdbiii[3], compare_length(name), 0);
+  return ncompe(held(name), tdbnm3.data(), 1, tdbiii[3], compare_length(name), 0);
 }
 
 i64 find_element(std::string_view name) {
@@ -124,6 +129,8 @@ void constituents(std::string& record, i64& pos, Ws w, bool add) {
     }
     if (missing) return;
     const i64 k = static_cast<i64>(scratch.size());
+    // A sublattice without constituents keeps the location 0.
+    if (k == 0) continue;
     const i64 list = tdbitem::take(k + 1, w);
     if (list == 0) return;
     w[list] = k;
