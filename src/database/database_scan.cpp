@@ -171,7 +171,7 @@ ScanEnd Scan::run() {
         break;
       case kDatabaseInformation:
       case kVersionDate: {
-        const i64 rec = tdbsdi(record, pos, 3, 0, 2, 3, tdbh::kInformationHead,
+        const i64 rec = tdbsdi(record, pos - 1, 3, 0, 2, 3, tdbh::kInformationHead,
                                tdbh::kInformationCount, w_);
         if (rec > 0) w_[rec + 1] = keyword == kDatabaseInformation ? 1 : 2;
         break;
@@ -202,7 +202,7 @@ ScanEnd Scan::run() {
       }
       case kRandomFile:
         unit_write_line(out, "RANDOM-FILE, CHANGE T0 FTP-FILE OR TYPE-DEF RND#");
-        tdbsdi(record, pos, 2, 0, 1, 2, tdbh::kRandomFileHead, tdbh::kRandomFileCount, w_);
+        tdbsdi(record, pos - 1, 2, 0, 1, 2, tdbh::kRandomFileHead, tdbh::kRandomFileCount, w_);
         break;
       case kFtpFile: {
         std::string text = record;
@@ -258,10 +258,10 @@ ScanEnd Scan::run() {
         break;
       case kAssessedSystems:
       case kAddAssessedSystems:
-        tdbsdi(record, pos, 2, 0, 1, 2, tdbh::kAssessedHead, tdbh::kAssessedCount, w_);
+        tdbsdi(record, pos - 1, 2, 0, 1, 2, tdbh::kAssessedHead, tdbh::kAssessedCount, w_);
         break;
       case kOptions:
-        tdbsdi(record, pos, 2, 0, 1, 2, tdbh::kOptionsHead, tdbh::kOptionsCount, w_);
+        tdbsdi(record, pos - 1, 2, 0, 1, 2, tdbh::kOptionsHead, tdbh::kOptionsCount, w_);
         break;
       case kListOfReferences:
         tdbrfl(record, pos, w_);
