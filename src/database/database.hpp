@@ -3,6 +3,7 @@
 
 #include "database/constituent_check.hpp"
 #include "database/element_data.hpp"
+#include "database/least_squares_solution.hpp"
 #include "database/reference_texts.hpp"
 #include "database/zero_fraction_constituents.hpp"
 
