@@ -21,3 +21,4 @@
 #include "zuvo/state_variables.hpp"
 #include "zuvo/text_scanners.hpp"
 #include "zuvo/text_writers.hpp"
+#include "zuvo/conditions.hpp"
