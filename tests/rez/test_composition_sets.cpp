@@ -494,7 +494,8 @@ TEST_F(CompositionSetTest, UnknownPhaseIsALookupError) {
   newcs(7, set, w);
   EXPECT_NE(code(), 0);
   EXPECT_EQ(set, 2);
-  EXPECT_EQ(output(), " Creating a new composition set #2\n");
+  // The name of an unknown phase is written as "*".
+  EXPECT_EQ(output(), " Creating a new composition set *\n");
   reserr();
   delcs(0, w);
   EXPECT_NE(code(), 0);
