@@ -101,9 +101,13 @@ void constituent_name_zuvo(i64 loc, i64 c, i64& sublattice, std::string& name, W
 void log_suspend_constituent(std::string_view constituent, std::string_view phase,
                              i64 sublattice) {
   if (!is_console()) return;
-  std::string line = " " + std::string(trim_blanks(constituent)) + " IN " +
-                     std::string(trim_blanks(phase)) + " SUBLATTICE " + fmt_i(sublattice, 3) +
-                     " REJECTED";
+  std::string line(1, ' ');
+  line.append(trim_blanks(constituent));
+  line.append(" IN ");
+  line.append(trim_blanks(phase));
+  line.append(" SUBLATTICE ");
+  line.append(fmt_i(sublattice, 3));
+  line.append(" REJECTED");
   logtofileandfirelogevent(sgteio[2], line);
 }
 
