@@ -152,6 +152,22 @@ bool add_potentials(i64 eq, i64 mode, Ws w) {
   return true;
 }
 
+// The record of a list of the current equilibrium (list head at its word
+// `list`) with word[offset1] = key1 and, when offset2 is not 0,
+// word[offset2] = key2; 0 when none (and when there is no current
+// equilibrium, with its error set).
+void find_in_current(i64& loc, i64 list, i64 offset1, i64 key1, i64 offset2, i64 key2, Ws w) {
+  loc = 0;
+  const i64 eq = iqpreq(w);
+  if (eq == 0) return;
+  loc = eq + list;
+  if (offset2 == 0) {
+    qfirec(loc, offset1, key1, w);
+  } else {
+    qf2rec(loc, offset1, key1, offset2, key2, w);
+  }
+}
+
 void not_found(i64& loc, i64 code, const char* routine, const char* message) {
   loc = 0;
   st2err(code, routine, message);
@@ -229,30 +245,20 @@ void qffind(i64& loc, i64 phase, i64 set, Ws w) {
 }
 
 void qefind(i64& loc, i64 element, Ws w) {
-  loc = 0;
-  const i64 eq = iqpreq(w);
-  if (eq == 0) return;
-  loc = eq + eqw::kComponents;
-  qfirec(loc, cmw::kElement, element, w);
-  if (loc == 0) not_found(loc, 1602, "QEFIND", "NO SUCH ELEMENT");
+  find_in_current(loc, eqw::kComponents, cmw::kElement, element, 0, 0, w);
+  if (loc == 0 && !error_pending()) not_found(loc, 1602, "QEFIND", "NO SUCH ELEMENT");
 }
 
 void qsfind(i64& loc, i64 species, Ws w) {
-  loc = 0;
-  const i64 eq = iqpreq(w);
-  if (eq == 0) return;
-  loc = eq + eqw::kSpecies;
-  qfirec(loc, spw::kSpecies, species, w);
-  if (loc == 0) not_found(loc, 1603, "QSFIND", "NO SUCH SPECIES");
+  find_in_current(loc, eqw::kSpecies, spw::kSpecies, species, 0, 0, w);
+  if (loc == 0 && !error_pending()) not_found(loc, 1603, "QSFIND", "NO SUCH SPECIES");
 }
 
 void qpfind(i64& loc, i64 kind, i64 component, Ws w) {
-  loc = 0;
-  const i64 eq = iqpreq(w);
-  if (eq == 0) return;
-  loc = eq + eqw::kPotentials;
-  qf2rec(loc, ptw::kKind, kind, ptw::kComponent, component, w);
-  if (loc == 0) not_found(loc, 1606, "QPFIND", "NO SUCH INTENSIVE VARIABLE");
+  find_in_current(loc, eqw::kPotentials, ptw::kKind, kind, ptw::kComponent, component, w);
+  if (loc == 0 && !error_pending()) {
+    not_found(loc, 1606, "QPFIND", "NO SUCH INTENSIVE VARIABLE");
+  }
 }
 
 bool qspent(i64 species, i64 equilibrium, Ws w) {

@@ -54,6 +54,15 @@ void phase_index(const std::string& text, bool dollar_allowed, i64& phase, i64& 
   }
 }
 
+// Component of a component index text; "*" gives the wildcard.
+void component_index(const std::string& text, i64& component, Ws w, Ws g) {
+  if (!text.empty() && text[0] == '*') {
+    component = kAnyIndex;
+  } else {
+    qgscma(text, component, w, g);
+  }
+}
+
 // Place (1-based, over all sublattices) of the species in sublattice l of
 // the structure, 0 when it is not there.
 i64 place_in(const PhaseStructure& s, i64 sublattice, i64 species) {
@@ -79,20 +88,12 @@ void decode(i64 kind, const std::array<std::string, kMaxIndices>& index, i64* in
       phase_index(index[0], true, indices[0], indices[1], w, g);
       return;
     case 2:
-      if (index[0][0] == '*') {
-        indices[0] = kAnyIndex;
-      } else {
-        qgscma(index[0], indices[0], w, g);
-      }
+      component_index(index[0], indices[0], w, g);
       return;
     case 3:
       phase_index(index[0], true, indices[0], indices[1], w, g);
       if (error_pending()) return;
-      if (index[1][0] == '*') {
-        indices[2] = kAnyIndex;
-      } else {
-        qgscma(index[1], indices[2], w, g);
-      }
+      component_index(index[1], indices[2], w, g);
       return;
     case 4:
       phase_index(index[0], true, indices[0], indices[1], w, g);

@@ -13,9 +13,7 @@ class Conditions : public ZuvoTest {
  protected:
   void SetUp() override {
     ZuvoTest::SetUp();
-    fe_c_va();
-    element("CR");
-    read_system();
+    fe_c_cr_va();
   }
 
   // The terms of a left-hand side: factor and state-variable text each.
@@ -207,15 +205,7 @@ TEST_F(Conditions, WrittenAsText) {
 }
 
 TEST_F(Conditions, ValueOfASymbol) {
-  // A symbol record: word 2 its name record, word 4 its value.
-  i64 name = 0;
-  wtake(name, 2, z);
-  z[name] = 4;
-  storc(4, z.at(name + 1), "TEMP");
-  i64 symbol = 0;
-  wtake(symbol, 6, z);
-  z[symbol + 2] = name;
-  storr(symbol + 4, z, 1500.0);
+  const i64 symbol = symbol_record("TEMP", 1500.0);
   const Lhs t = lhs({{1.0, "T"}});
   qscond(1, t.code, t.indices.data(), t.factors.data(), 0.0, 0.0, symbol, -1, 0, z, w);
   ASSERT_EQ(code(), 0);

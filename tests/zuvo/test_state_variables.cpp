@@ -14,9 +14,7 @@ class StateVariables : public ZuvoTest {
  protected:
   void SetUp() override {
     ZuvoTest::SetUp();
-    fe_c_va();
-    element("CR");
-    read_system();
+    fe_c_cr_va();
   }
 
   struct Parsed {

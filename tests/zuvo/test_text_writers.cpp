@@ -103,14 +103,7 @@ TEST_F(NameWriters, PhasesComponentsSpeciesAndSymbols) {
   EXPECT_NE(code(), 0);
   reserr();
 
-  // A symbol record whose word 2 leads to its name (count, packed text).
-  i64 name = 0;
-  wtake(name, 3, z);
-  z[name] = 10;
-  storc(10, z.at(name + 1), "TEMPERATUR");
-  i64 symbol = 0;
-  wtake(symbol, 5, z);
-  z[symbol + 2] = name;
+  const i64 symbol = symbol_record("TEMPERATUR", 0.0);
   EXPECT_EQ(written([&](std::string& t, i64& p) { qconsw(symbol, t, p, z); }), "TEMPERAT");
 }
 

@@ -75,6 +75,27 @@ class ZuvoTest : public PhaseTest {
     return out;
   }
 
+  // A symbol record of the ROVA-3 workspace: word 2 leads to its name
+  // record (character count, packed name), word 4 holds its value.
+  i64 symbol_record(std::string_view name, double value) {
+    const i64 length = static_cast<i64>(name.size());
+    i64 text = 0;
+    wtake(text, nwss(length) + 1, z);
+    z[text] = length;
+    storc(length, z.at(text + 1), name);
+    i64 symbol = 0;
+    wtake(symbol, 6, z);
+    z[symbol + 2] = text;
+    storr(symbol + 4, z, value);
+    return symbol;
+  }
+  // Fe-C-VA with CR as a further element, read as a system.
+  void fe_c_cr_va() {
+    fe_c_va();
+    element("CR");
+    read_system();
+  }
+
   Ws z;
 
  private:
