@@ -20,8 +20,22 @@ namespace {
 constexpr i64 kIdealBit = 1;
 constexpr double kIdealSmallest = 1.0e-30;
 
+// The phase's constituents fit the scratch blocks; otherwise error 1622
+// "TOO MANY CONSTITUENTS" under the routine's name.
+bool fits_scratch(i64 phase, const char* routine, Ws g) {
+  i64 rec = 0;
+  ixind(phase, rezh::kPhaseTable, rec, g);
+  if (error_pending()) return false;
+  if (constitution::constituent_count(g, rec) > kWorkStructurePlaces) {
+    st2err(1622, routine, "TOO MANY CONSTITUENTS");
+    return false;
+  }
+  return true;
+}
+
 // The structure of a set into the scratch blocks; false with the error set.
 bool structure_to_scratch(i64 phase, i64 set, Ws g) {
+  if (!fits_scratch(phase, "QTRANY", g)) return false;
   i64 s = set;
   gsphs(phase, s, qworki1[1], qworki1.w + 1, qworki1.w + (kWorkSpeciesFirst - 1),
         qworkr1.at(kWorkFractionFirst), qworkr1.at(1), qworkr1.at(kWorkSumsFirst), g);
@@ -131,6 +145,7 @@ void qtrany(i64 loc, Ws w, Ws g) {
 }
 
 void qytran(i64 loc, Ws w, Ws g) {
+  if (!fits_scratch(w[loc + zpw::kPhase], "QYTRAN", g)) return;
   const i64 n = std::min(w[loc + zpw::kFractions], kWorkStructurePlaces);
   for (i64 i = 0; i < n; ++i) {
     qworkr1[kWorkFractionFirst + i] = loadr(loc + zpw::kFirstFraction + i, w);

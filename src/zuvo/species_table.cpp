@@ -96,7 +96,7 @@ void qgssps(i64 species, i64& n, i64* elements, double* factors, double& atoms,
   atoms = 0.0;
   charge = 0.0;
   if (species < 1 || species > kSpeciesTableSpecies) return;
-  n = iqspec[kCountBase + species];
+  n = std::clamp<i64>(iqspec[kCountBase + species], 0, kMaxSpeciesEntries);
   const i64 first = iqspec[species];
   for (i64 k = 0; k < n; ++k) {
     elements[k] = iqspec[kEntryBase + first + k];

@@ -10,9 +10,12 @@ namespace vn {
 // Fills iqspec/qspec. Errors 1600 "TOO MANY SPECIES" and "TOO MUCH STOI"
 // (routine QSPINI).
 void qspini(Ws w, Ws g);
-// One species back from the table: n entries (elements or components,
-// arrays of at least n places), factors, atoms and charge. An unknown
-// species gives n = 0.
+// Most entries of one species: one per component and the vacancy.
+inline constexpr i64 kMaxSpeciesEntries = 81;
+
+// One species back from the table: n entries (elements or components;
+// arrays of kMaxSpeciesEntries places), factors, atoms and charge. An
+// unknown species gives n = 0.
 void qgssps(i64 species, i64& n, i64* elements, double* factors, double& atoms,
             double& charge);
 void qgsspz(i64 species, i64& n, i64* elements, double* factors, double& atoms,

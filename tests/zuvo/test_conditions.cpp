@@ -204,6 +204,32 @@ TEST_F(Conditions, WrittenAsText) {
   EXPECT_EQ(std::string(trim_blanks(text)), "HM.T");
 }
 
+TEST_F(Conditions, TemperaturesOfWeightedEquilibria) {
+  set("T", 1200.0);
+  qneweq(2, 2, z, w);
+  set("T", 800.0);
+  storr(eq() + eqw::kWeight, z, 0.0);
+  const i64 second = eq();
+  // Another temperature in the first equilibrium's potential: qptini takes
+  // the condition's value again.
+  qseleq(1, z);
+  storr(potential(1) + ptw::kValue, z, 300.0);
+  qseleq(2, z);
+  qptini(z, w);
+  EXPECT_EQ(code(), 0);
+  EXPECT_EQ(eq(), second);
+  double tp[2] = {};
+  gettp(tp, w);
+  EXPECT_EQ(tp[0], 1200.0);
+  qseleq(1, z);
+  EXPECT_EQ(loadr(potential(1) + ptw::kValue, z), 1200.0);
+  // Without a current equilibrium the first one is current afterwards.
+  z[r3h::kCurrent] = 0;
+  qptini(z, w);
+  EXPECT_EQ(code(), 0);
+  EXPECT_EQ(eq(), z[r3h::kEquilibria]);
+}
+
 TEST_F(Conditions, ValueOfASymbol) {
   const i64 symbol = symbol_record("TEMP", 1500.0);
   const Lhs t = lhs({{1.0, "T"}});
