@@ -178,8 +178,10 @@ TEST_F(EquilibriumRecords, TwoHundredConstituentsOnlyInAnIdealPhase) {
   element("O");
   std::string answers = "FE ;";
   for (i64 k = 1; k <= 199; ++k) {
-    species("S" + std::to_string(k), {"O"}, {static_cast<double>(k)});
-    answers += " S" + std::to_string(k);
+    std::string name(1, 'S');
+    name.append(std::to_string(k));
+    species(name, {"O"}, {static_cast<double>(k)});
+    answers.append(1, ' ').append(name);
   }
   phase("BIG", "", {1.0, 1.0}, answers);  // 1 + 199 constituents
   const i64 big = index_of("BIG");
