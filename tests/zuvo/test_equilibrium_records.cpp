@@ -93,6 +93,38 @@ TEST_F(EquilibriumRecords, NewEquilibriumWithEverythingEntered) {
   }
 }
 
+// Kinds of a phase record's vector chain, each of n + 3 words.
+std::vector<i64> vector_kinds(Ws z, i64 loc, i64 n) {
+  std::vector<i64> kinds;
+  for (i64 v = z[loc + zpw::kVectorRecords]; v > 0; v = z[v]) {
+    EXPECT_EQ(z[v + 1], n + 3);
+    kinds.push_back(z[v + 2]);
+  }
+  return kinds;
+}
+
+TEST_F(EquilibriumRecords, WorkRecordsOfIdealAndChargedPhases) {
+  fe_c_va();
+  wustite();
+  read_system();
+  // LIQUID has one sublattice and is ideal: n + 1 words, seven vectors.
+  const i64 liquid = record("LIQUID");
+  ASSERT_TRUE(gstsph(1, index_of("LIQUID"), w));
+  EXPECT_EQ(z[z[liquid + zpw::kMatrixRecord]], 3);
+  EXPECT_EQ(vector_kinds(z, liquid, 2), (std::vector<i64>{0, 3, -1, 1, -2, 2, -3}));
+  // WUSTITE carries a charge constraint: dimension 2 + 1.
+  const i64 wus = record("WUSTITE");
+  EXPECT_EQ(z[z[wus + zpw::kMatrixRecord]], 3 + 6 + 1);
+  EXPECT_EQ(vector_kinds(z, wus, 3), (std::vector<i64>{0, 3, 1, 2}));
+  // Released and rebuilt alike.
+  qdwrek1(z);
+  EXPECT_EQ(z[wus + zpw::kMatrixRecord], 0);
+  EXPECT_EQ(z[wus + zpw::kVectorRecords], 0);
+  qcwrec(z, w);
+  EXPECT_EQ(code(), 0);
+  EXPECT_EQ(z[z[wus + zpw::kMatrixRecord]], 10);
+}
+
 TEST_F(EquilibriumRecords, ModesOneAndZeroSuspend) {
   fe_c_va();
   read_system(1);

@@ -40,7 +40,13 @@ class ZuvoTest : public PhaseTest {
     phase("CEMENTITE", "", {3.0, 1.0}, "FE ; C");
   }
   void wustite() {
-    for (const char* e : {"FE", "O"}) element(e);
+    for (const char* e : {"FE", "O"}) {
+      i64 index = 0;
+      gsela(e, index, w);
+      if (code() == 0) continue;  // already entered with another system
+      reserr();
+      element(e);
+    }
     species("FE+2", {"FE", "/-"}, {1.0, -2.0});
     species("FE+3", {"FE", "/-"}, {1.0, -3.0});
     species("O-2", {"O", "/-"}, {1.0, 2.0});
