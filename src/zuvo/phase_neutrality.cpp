@@ -14,9 +14,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kIdealBit = 1;
-constexpr double kIdealSmallest = 1.0e-30;
-
 // Lowest and highest total charge over the constitutions: the smallest and
 // largest charge of each sublattice's constituents times its sites.
 void charge_range(i64 nsub, const i64* counts, const double* sites, const double* charges,
@@ -115,8 +112,8 @@ double smallestsitefraction(i64 phase, Ws w, Ws g) {
   const i64 loc = first_set_record(phase, w);
   if (loc == 0) return 1.0;
   const double smallest = loadr(r3h::kSmallestFraction, w);
-  if (gstsph(kIdealBit, phase, g) && w[loc + zpw::kSublattices] <= 1) {
-    return std::min(smallest, kIdealSmallest);
+  if (gstsph(kIdealPhaseBit, phase, g) && w[loc + zpw::kSublattices] <= 1) {
+    return std::min(smallest, kIdealSmallestFraction);
   }
   return smallest;
 }

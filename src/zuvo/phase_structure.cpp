@@ -17,9 +17,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kIdealBit = 1;
-constexpr double kIdealSmallest = 1.0e-30;
-
 // The phase's constituents fit the scratch blocks; otherwise error 1622
 // "TOO MANY CONSTITUENTS" under the routine's name.
 bool fits_scratch(i64 phase, const char* routine, Ws g) {
@@ -94,7 +91,7 @@ void qphdim(i64 phase, i64& ndim, i64& nsub, i64& mdim, Ws g) {
     ndim += n;
     if (n > 1) mdim += n;
   }
-  if (gstsph(kIdealBit, phase, g)) {
+  if (gstsph(kIdealPhaseBit, phase, g)) {
     if (ndim >= kMaxIdealConstituents) {
       st2err(1622, "QPHDIM", "TOO MANY CONSTITUENTS IN AN IDEAL PHASE");
     }
@@ -164,10 +161,10 @@ void qtrany_normalize(i64 loc, Ws w, Ws g) {
 
 void qgetymin(i64 phase, double& ymin, Ws w, Ws g) {
   ymin = loadr(r3h::kSmallestFraction, w);
-  if (!gstsph(kIdealBit, phase, g)) return;
+  if (!gstsph(kIdealPhaseBit, phase, g)) return;
   i64 nsub = 0;
   getnosl(nsub, phase, g);
-  if (nsub == 1) ymin = std::min(ymin, kIdealSmallest);
+  if (nsub == 1) ymin = std::min(ymin, kIdealSmallestFraction);
 }
 
 void qpname(std::string_view name, i64& phase, i64& set, Ws /*w*/, Ws g) {
