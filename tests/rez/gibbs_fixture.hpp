@@ -45,6 +45,11 @@ class GibbsTest : public PhaseTest {
     return phase(name, "", sites, answers);
   }
 
+  i64 species_of(std::string_view name, const std::vector<std::string>& elements,
+                 const std::vector<double>& factors) {
+    return species(name, elements, factors);
+  }
+
   void set_tp(double t, double p = 100000.0) {
     const double tp[2] = {t, p};
     puttp(tp, w);
@@ -114,6 +119,24 @@ class GibbsTest : public PhaseTest {
     }
     ADD_FAILURE() << "no interaction " << species;
     return 0;
+  }
+  // The interaction node reached from em through the species, one per level.
+  i64 node_path(i64 em, const std::vector<std::string>& species) {
+    i64 node = em;
+    for (const std::string& sp : species) {
+      i64 child = w[node + 1];
+      while (child > 0) {
+        const i64 c = w[child + 3];
+        if (c > 0 && trim_blanks(loadc(24, w.at(w[c + 1]))) == sp) break;
+        child = w[child];
+      }
+      if (child <= 0) {
+        ADD_FAILURE() << "no node " << sp;
+        return 0;
+      }
+      node = child;
+    }
+    return node;
   }
   // Puts a record of `code` (extrapolation -1 or a marker) with the
   // constituent list a, b, c (records) at the head of the node's parameter
