@@ -142,16 +142,27 @@ bool read_list(i64 rec, Ws w) {
     const double y = crec > 0 ? loadr(crec + 3 + ics, w) : 0.0;
     const i64 c = crec > 0 ? w[crec + 2] : 0;
     const i64 grp = e <= na ? 1 : (e <= na + nb ? 2 : 3);
+    // A bound that takes over makes the sum a constant: the entries so far
+    // no longer move it.
+    bool bound = false;
     if (grp == 1) {
+      bound = chain.sigma + y > kListSumHigh;
       chain.sigma = std::fmin(chain.sigma + y, kListSumHigh);
     } else if (grp == 2) {
+      bound = chain.sigma - y < kListSumLow;
       chain.sigma = std::fmax(chain.sigma - y, kListSumLow);
     } else {
+      bound = chain.denominator - y < kListSumLow;
       chain.denominator = std::fmax(chain.denominator - y, kListSumLow);
     }
     chain.con[chain.entries] = c;
     chain.group[chain.entries] = grp;
     ++chain.entries;
+    if (bound) {
+      for (i64 k = 0; k < chain.entries; ++k) {
+        if ((chain.group[k] == 3) == (grp == 3)) chain.con[k] = 0;
+      }
+    }
   }
   chain.lokpty0 = rec;
   return true;
