@@ -183,12 +183,7 @@ void contribute(i64 lad, i64 tslot, i64 bslot, Ws w) {
 
 }  // namespace
 
-void gscmgn(i64& lad, double p, double aff, Ws w) {
-  lad = 0;
-  wtake(lad, kMagneticRecordWords, w);
-  if (error_pending()) return;
-  w[lad + 1] = kMagneticAddition;
-  storr(lad + 6, w, aff);
+void magnetic_function_texts(double p, std::string& below, std::string& above) {
   const double x = 1.0 / p - 1.0;
   const bool ihj = std::fabs(p - 0.4) <= 1.0e-6 || std::fabs(p - 0.28) <= 1.0e-6;
   double d = 0.0;
@@ -203,7 +198,7 @@ void gscmgn(i64& lad, double p, double aff, Ws w) {
     a = -0.63570895 * x / d;
     b = -0.38438376 / p / d;
   }
-  std::string below = " 1";
+  below = " 1";
   term(below, b, "*TAO**(-1)");
   term(below, a / 6.0, "*TAO**3");
   term(below, a / 135.0, "*TAO**9");
@@ -213,8 +208,7 @@ void gscmgn(i64& lad, double p, double aff, Ws w) {
     term(below, a / 600.0, "*TAO**15");
     term(below, a / 1617.0, "*TAO**21; ");
   }
-  if (!compile_into(below, lad, 2, w)) return;
-  std::string above = " ";
+  above = " ";
   if (ihj) {
     term(above, -0.1 / d, "*TAO**(-5)");
     term(above, -0.0031746031746031746 / d, "*TAO**(-15)");
@@ -225,6 +219,18 @@ void gscmgn(i64& lad, double p, double aff, Ws w) {
     term(above, (-1.0 / d) / 2975.0, "*TAO**(-35)");
     term(above, (-1.0 / d) / 8232.0, "*TAO**(-49); ");
   }
+}
+
+void gscmgn(i64& lad, double p, double aff, Ws w) {
+  lad = 0;
+  wtake(lad, kMagneticRecordWords, w);
+  if (error_pending()) return;
+  w[lad + 1] = kMagneticAddition;
+  storr(lad + 6, w, aff);
+  std::string below;
+  std::string above;
+  magnetic_function_texts(p, below, above);
+  if (!compile_into(below, lad, 2, w)) return;
   if (!compile_into(above, lad, 3, w)) return;
   std::string limit = " 1";
   term(limit, -0.7709942084942085, "*TAO**(-1)");
