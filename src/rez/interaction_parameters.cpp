@@ -46,13 +46,11 @@ struct ChainState {
 ChainState chain;
 
 // A function of a few site fractions: value, gradient and Hessian over the
-// constituents of its slots.
+// slots of a shared slot table. Only the slots cleared by clear() are used.
 struct Local {
-  i64 m = 0;
-  i64 con[kSlots] = {};
-  double val = 0.0;
-  double g[kSlots] = {};
-  double h[kSlots][kSlots] = {};
+  double val;
+  double g[kSlots];
+  double h[kSlots][kSlots];
 };
 
 // Slot of constituent c in a slot table shared by several functions.
@@ -68,11 +66,12 @@ struct Slots {
   }
 };
 
-void clear(Local& f) {
+// Clears the value and the first m slots (the others are never read).
+void clear(Local& f, i64 m = kSlots) {
   f.val = 0.0;
-  for (i64 a = 0; a < kSlots; ++a) {
+  for (i64 a = 0; a < m; ++a) {
     f.g[a] = 0.0;
-    for (i64 b = 0; b < kSlots; ++b) f.h[a][b] = 0.0;
+    for (i64 b = 0; b < m; ++b) f.h[a][b] = 0.0;
   }
 }
 
@@ -180,7 +179,7 @@ void reset_chain() {
 // x = (N + sigma) / D with the list in force: gradient and Hessian of x
 // over the slots from those of N.
 void extrapolate(Slots& slots, Local& n, Local& x) {
-  clear(x);
+  clear(x, 3 + chain.entries);
   n.val += chain.sigma;
   for (i64 e = 0; e < chain.entries; ++e) {
     const i64 c = chain.con[e];
@@ -240,7 +239,8 @@ void one_variable(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i64& ifl
   Slots slots;
   Local n;
   Local x;
-  clear(n);
+  // At most the two fractions of the series, one ionic factor and the list.
+  clear(n, 3 + chain.entries);
   if (chain.notrk != 0) {
     const bool first = chain.iqp == -10 || chain.iqp == -30;
     const i64 level = first ? 0 : 1;
@@ -308,20 +308,20 @@ void one_variable(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i64& ifl
     st2err(1149, "GSQCL", "KOHLER-TOOP ERROR 77");
     return;
   }
+  const Local* var = &n;
   if (extrapolated) {
     extrapolate(slots, n, x);
+    var = &x;
     iflag = 1;
-  } else {
-    x = n;
   }
   double f[6];
   double f1[3];
   double f2 = 0.0;
-  series(lokpr, degree, iptype, x.val, f, f1, f2, w);
+  series(lokpr, degree, iptype, var->val, f, f1, f2, w);
   if (error_pending()) return;
   for (i64 d = 1; d <= 6; ++d) gsq4.v(d) = f[d - 1];
   if (degree == 0) return;
-  store_derivatives(slots, x.g, x.h, f1, f2);
+  store_derivatives(slots, var->g, var->h, f1, f2);
 }
 
 // Ternary parameter: F = sum of v_m L_m with v_m = u_m + (1 - sum u)/3.
@@ -334,10 +334,11 @@ void ternary(i64 lokpr, i64 iptype, i64 degree, Ws w) {
   const i64 s2 = gsq8.s2;
   Slots slots;
   Local u[3];
+  const i64 used = 5;  // three fractions and the weighting constituents
   const double yv[3] = {gsq8.y(0, s), gsq8.y(1, s), gsq8.y(2, s2)};
   const i64 cv[3] = {gsq8.c(0, s), gsq8.c(1, s), gsq8.c(2, s2)};
   for (int m = 0; m < 3; ++m) {
-    clear(u[m]);
+    clear(u[m], used);
     u[m].val = yv[m];
     u[m].g[slots.of(cv[m])] = 1.0;
   }

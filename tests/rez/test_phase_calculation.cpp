@@ -199,7 +199,7 @@ TEST_F(PhaseCalculation, TurboBitsDecideWhoMayCalculate) {
 }
 
 TEST_F(PhaseCalculation, QuickAccessorsAndIdealPhases) {
-  const i64 rec = liquid();
+  liquid();
   const i64 iph = index_of("LIQ");
   const i64 fe = species_index("FE");
   const i64 ni = species_index("NI");
