@@ -424,6 +424,13 @@ void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w) 
     bool next_level = false;
     if (interaction_factor(node, level, ics, y, c, ng, w)) {
       const i64 s = w[node + irw::kSublattice];
+      // Entries of a level are those of the current node only.
+      if (level <= 2) {
+        for (i64 k = 10 * level; k < 30; ++k) {
+          gsq8.frac[k] = 0.0;
+          gsq8.con[k] = 0;
+        }
+      }
       if (level == 1) {
         gsq8.s1 = s;
         gsq8.s2 = 0;
