@@ -91,15 +91,13 @@ void function_values(i64 word, i64 iptype, bool raw, double* out, Ws w) {
   }
 }
 
-inline i64 pair_index(i64 i, i64 j) { return i <= j ? i + j * (j - 1) / 2 : j + i * (i - 1) / 2; }
-
 // Clears what the previous call left in gsq4.
 void clear_gsq4() {
   for (i64 d = 1; d <= 6; ++d) gsq4.v(d) = 0.0;
   for (i64 a = 0; a < gsq4.count; ++a) {
     const i64 k = gsq4.list[a];
     for (i64 part = 1; part <= 3; ++part) gsq4.d1(k, part) = 0.0;
-    for (i64 b = 0; b < gsq4.count; ++b) gsq4.d2(pair_index(k, gsq4.list[b])) = 0.0;
+    for (i64 b = 0; b < gsq4.count; ++b) gsq4.d2(result_pair(k, gsq4.list[b])) = 0.0;
   }
   gsq4.count = 0;
 }
@@ -117,7 +115,7 @@ void store_derivatives(const Slots& slots, const double* g, const double (*h)[kS
     for (i64 b = a; b < slots.m; ++b) {
       const i64 l = slots.con[b];
       if (l <= 0) continue;
-      gsq4.d2(pair_index(k, l)) += f2 * g[a] * g[b] + f1[0] * h[a][b];
+      gsq4.d2(result_pair(k, l)) += f2 * g[a] * g[b] + f1[0] * h[a][b];
     }
   }
 }
@@ -392,7 +390,7 @@ void ternary(i64 lokpr, i64 iptype, i64 degree, Ws w) {
     gsq4.list[gsq4.count++] = k;
     for (i64 part = 1; part <= 3; ++part) gsq4.d1(k, part) += g[part - 1][a];
     for (i64 b = a; b < slots.m; ++b) {
-      if (slots.con[b] > 0) gsq4.d2(pair_index(k, slots.con[b])) += h[a][b];
+      if (slots.con[b] > 0) gsq4.d2(result_pair(k, slots.con[b])) += h[a][b];
     }
   }
 }
@@ -493,7 +491,7 @@ void reciprocal(i64 lokpr, i64 iptype, i64 degree, Ws w) {
     for (int b = a; b < 4; ++b) {
       double v = h[a][b];
       if ((a < 2) == (b < 2)) v += sign[a] * sign[b] * (a < 2 ? f2a : f2b);
-      gsq4.d2(pair_index(k, ci[b])) += v;
+      gsq4.d2(result_pair(k, ci[b])) += v;
     }
   }
 }

@@ -54,8 +54,6 @@ bool compile_into(const std::string& text, i64 lad, i64 word, Ws w) {
   return true;
 }
 
-inline i64 pair_index(i64 i, i64 j) { return i <= j ? i + j * (j - 1) / 2 : j + i * (i - 1) / 2; }
-
 // What of the result arrays the phase being calculated holds.
 struct Extent {
   i64 n = 0;
@@ -170,7 +168,7 @@ void contribute(i64 lad, i64 tslot, i64 bslot, Ws w) {
       const double thi = gsq1(i, tslot, 1);
       const double bi = gsq1(i, bslot, 1);
       const double taui = -t * thi / th2;
-      const i64 b = ideal ? i : pair_index(i, j);
+      const i64 b = ideal ? i : result_pair(i, j);
       const double thij = gsq2(b, tslot);
       const double bij = gsq2(b, bslot);
       const double tauij = t * (2.0 * thi * thj / theta - thij) / th2;

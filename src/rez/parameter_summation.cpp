@@ -19,6 +19,7 @@
 #include "rez/gibbs_energy_models.hpp"
 #include "rez/interaction_parameters.hpp"
 #include "rez/parameters.hpp"
+#include "rez/phase_cache.hpp"
 #include "rez/phases.hpp"
 #include "rez/rez_workspace.hpp"
 #include "rez/tp_functions.hpp"
@@ -42,8 +43,6 @@ constexpr i64 kDisorderedPartBit = 24;
 constexpr i64 kFloryHugginsModel = 3;
 constexpr i64 kThermalConductivity = 10;
 constexpr double kHugeReciprocal = 1.0e20;
-
-inline i64 pair_index(i64 i, i64 j) { return i <= j ? i + j * (j - 1) / 2 : j + i * (i - 1) / 2; }
 
 // Constituents touched by the factors of the current product.
 struct Touched {
@@ -109,7 +108,7 @@ void multiply(double y, const i64* g, i64 ng) {
       const bool gk = factor_flag[k];
       for (i64 b = a; b < m; ++b) {
         const i64 l = touched.list[b];
-        double& h = gsq3.d2(pair_index(k, l));
+        double& h = gsq3.d2(result_pair(k, l));
         if (b >= old) h = 0.0;
         h = y * h + (factor_flag[l] ? dk : 0.0) + (gk ? gsq3.d1(l) : 0.0);
       }
@@ -252,7 +251,7 @@ void add_end_member(i64 t) {
         for (i64 b = 0; b < touched.count; ++b) {
           const i64 l = touched.list[b];
           if (l < k) continue;
-          const i64 block = pair_index(k, l);
+          const i64 block = result_pair(k, l);
           const double h = gsq3.d2(block);
           if (h != 0.0) gsq2(block, t) += f * h;
         }
@@ -319,7 +318,7 @@ void add_interaction(i64 t) {
       for (i64 b = 0; b < m; ++b) {
         const i64 l = active_list[b];
         if (l < k) continue;
-        const i64 block = pair_index(k, l);
+        const i64 block = result_pair(k, l);
         const double dpl = touched.flag[l] ? gsq3.d1(l) : 0.0;
         const double dfl = param_d1(l, 1, active_flag[l]);
         const double d2p = touched.flag[k] && touched.flag[l] ? gsq3.d2(block) : 0.0;
@@ -356,7 +355,7 @@ void add_interaction_polymer(i64 t, const double* vv, double vsum) {
       const double dfj = param_d1(j, 1, active_flag[j]);
       for (i64 i = 1; i <= j; ++i) {
         const double dfi = param_d1(i, 1, active_flag[i]);
-        const i64 block = pair_index(i, j);
+        const i64 block = result_pair(i, j);
         const double d2p = touched.flag[i] && touched.flag[j] ? gsq3.d2(block) : 0.0;
         const double d2f = active_flag[i] && active_flag[j] ? gsq4.d2(block) : 0.0;
         gsq2(block, t) += (d2f * p + d2p * fv + dfi * dp(j) + dfj * dp(i)) / v +

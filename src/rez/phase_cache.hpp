@@ -96,6 +96,11 @@ extern Gsq0Block gsq0;
 extern Gsq1Block gsq1;
 extern Gsq2Block gsq2;
 
+// Block of the pair (i, j) in either order: i + j(j - 1)/2 for i <= j.
+inline i64 result_pair(i64 i, i64 j) {
+  return i <= j ? i + j * (j - 1) / 2 : j + i * (i - 1) / 2;
+}
+
 // Constituent numbering of the phase calculated last: word 1 the number n of
 // constituents (suspended ones not counted), word 2 the number of
 // sublattices, words 3-12 the running count at the end of sublattice 1, 2,

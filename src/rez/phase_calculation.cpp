@@ -76,8 +76,6 @@ bool accepted_model(i64 model) {
   return model == 1 || model == 3 || model == 4 || model == 9 || model == kCentralAtomModelCode;
 }
 
-inline i64 pair_index(i64 i, i64 j) { return i <= j ? i + j * (j - 1) / 2 : j + i * (i - 1) / 2; }
-
 // Clears the result arrays for n constituents as the mode asks.
 void clear_results(i64 rec, i64 n, Ws w) {
   for (double& r : gsq0.r) r = 0.0;
@@ -476,7 +474,7 @@ bool gztrbo(i64 lokph, i64 ics, const i64* ispec, double* val, i64 itype, Ws w) 
           val[0] = gsq2(d, 1);
         }
       } else {
-        val[0] = gsq2(pair_index(k, k2), 1);
+        val[0] = gsq2(result_pair(k, k2), 1);
       }
       break;
     case 4:
@@ -558,7 +556,7 @@ void gsq2r(i64 iph, i64 ics, const i64* ispec, double& value, Ws w) {
   if (bit(w, rec, kIdealBit)) {
     value = k1 == k2 ? gsq2(k1, 1) : 0.0;
   } else {
-    value = gsq2(pair_index(k1, k2), 1);
+    value = gsq2(result_pair(k1, k2), 1);
   }
 }
 
@@ -580,7 +578,7 @@ void dgzm(i64 iph, i64 ics, double* g, double* d2g, Ws w) {
   for (i64 k = 1; k <= n; ++k) g[k] = gsq1(k, 1, 1);
   for (i64 j = 1; j <= n; ++j) {
     for (i64 i = 1; i <= j; ++i) {
-      const i64 b = pair_index(i, j);
+      const i64 b = result_pair(i, j);
       d2g[b - 1] = ideal ? (i == j ? gsq2(i, 1) : 0.0) : gsq2(b, 1);
     }
   }
