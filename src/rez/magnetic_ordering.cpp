@@ -203,7 +203,7 @@ void magnetic_function_texts(double p, std::string& below, std::string& above) {
     term(below, a / 600.0, "*TAO**15");
     term(below, a / 1617.0, "*TAO**21; ");
   }
-  above = " ";
+  above.assign(1, ' ');
   if (ihj) {
     term(above, -0.1 / d, "*TAO**(-5)");
     term(above, -0.0031746031746031746 / d, "*TAO**(-15)");
