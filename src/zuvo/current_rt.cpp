@@ -1,4 +1,4 @@
-// R*T at the current temperature (minimal form).
+// R*T at the REZ workspace's current temperature.
 
 #include "zuvo/current_rt.hpp"
 
@@ -7,6 +7,10 @@
 
 namespace vn {
 
-double qrt(Ws w) { return rsi(w) * rez508.tp[0]; }
+double qrt(Ws w) {
+  double tp[2] = {0.0, 0.0};
+  gettp(tp, w);
+  return rsi(w) * tp[0];
+}
 
 }  // namespace vn

@@ -1,7 +1,5 @@
-// R*T of the equilibrium side at the current temperature.
-//
-// Minimal form until the equilibrium data exist: the gas constant in SI
-// units times the current temperature of the REZ workspace.
+// R*T of the equilibrium side: the gas constant times the temperature the
+// REZ workspace currently holds.
 #pragma once
 
 #include "support/types.hpp"

@@ -4,6 +4,7 @@
 
 #include "zuvo/equilibrium_records.hpp"
 #include "zuvo/current_rt.hpp"
+#include "zuvo/database_elements.hpp"
 #include "zuvo/grid_settings.hpp"
 #include "zuvo/phase_features.hpp"
 #include "zuvo/phase_neutrality.hpp"
