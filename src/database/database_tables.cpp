@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
@@ -35,6 +36,9 @@ i64 kspabs(i64& w) {
 i64 tdbmaj(i64 x) { return x >= 0 ? (i64{1} << 62) : (i64{1} << 61); }
 
 void tdb_reset_tables() {
+  // The reference file of the tables given up is closed with them.
+  const i64 file = tdbwrk[tdbh::kReferenceFile];
+  if (file > 0 && file < kTdbWorkSize && tdbwrk[file] >= 6) unit_close(tdbwrk[file]);
   for (i64 k = 1; k <= 3; ++k) tdbiii[k] = 0;
   Ws w = tdbwrk.ws();
   std::fill(tdbwrk.words.begin(), tdbwrk.words.begin() + kTdbReservedWords, 0);

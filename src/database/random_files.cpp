@@ -191,4 +191,9 @@ i64 tdb_read_numbered_entry(i64 unit, i64 record, std::string& text) {
   return 1000;
 }
 
+bool tdb_read_text_record(i64 unit, i64 record, std::string& text) {
+  const RecordReader file(unit);
+  return file.read(record, text);
+}
+
 }  // namespace vn

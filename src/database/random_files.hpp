@@ -23,5 +23,8 @@ i64 tdbbtr(i64 unit, std::string_view key, i64 length, std::string& text);
 // records joined 78 characters apart until one holds "!" (blanked from the
 // "!" on). Returns 0, or 1000 when there is no such entry.
 i64 tdb_read_numbered_entry(i64 unit, i64 record, std::string& text);
+// Record `record` (from 1) of a text file of 80-character records open on
+// the unit, blank padded; false when there is no such record.
+bool tdb_read_text_record(i64 unit, i64 record, std::string& text);
 
 }  // namespace vn

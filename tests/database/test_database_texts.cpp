@@ -183,6 +183,58 @@ TEST_F(DatabaseTexts, InformationTextsAreWrittenByKind) {
   EXPECT_TRUE(has(fresh(), "This database does not support the DATABASE_INFORMATION command"));
 }
 
+TEST_F(DatabaseTexts, ReferenceTextsComeFromTheReferenceFileOrTheOwnList) {
+  const std::string refs = write("refs.REF", fixed_width("One", 80) + "\n" + fixed_width("Two", 80) +
+                                                 "\n" + fixed_width("&two b", 80) + "\n" +
+                                                 fixed_width("&two c", 80) + "\n" +
+                                                 fixed_width("Three", 80) + "\n");
+  open_with(" REFERENCE_FILE " + refs + " !\n");
+  std::string text(1500, ' ');
+  i64 pos = 0;
+  tdbgrt(2, text, pos);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(pos, 240);
+  EXPECT_EQ(text.substr(0, 3), "Two");
+  EXPECT_EQ(text.substr(80, 6), "&two b");
+  EXPECT_EQ(text.substr(160, 6), "&two c");
+  pos = 0;
+  tdbgrt(5, text, pos);
+  EXPECT_EQ(pos, 80);
+  EXPECT_EQ(text.substr(0, 5), "Three");
+  tdbgrt(6, text, pos);
+  EXPECT_EQ(code(), 1000);
+  EXPECT_EQ(message(), "NO SUCH REFERENCE");
+  reserr();
+  // A small buffer takes what fits with room to spare.
+  std::string small(200, ' ');
+  pos = 0;
+  tdbgrt(2, small, pos);
+  EXPECT_EQ(pos, 80);
+  pos = 0;
+  tdbgrt(-1, text, pos);
+  EXPECT_EQ(tdbwrk[tdbwrk[tdbh::kReferenceFile]], 0);
+  // The file is opened again when it is needed.
+  pos = 0;
+  tdbgrt(1, text, pos);
+  EXPECT_EQ(text.substr(0, 3), "One");
+
+  // A database with its own list (another database first: the current one
+  // chosen again is not read again).
+  open(-1, "PLAIN");
+  open_with(" LIST_OF_REFERENCES NUMBER SOURCE R1 'Own one' R2 'Own two' !\n");
+  pos = 10;
+  tdbgrt(2, text, pos);
+  EXPECT_EQ(code(), 0);
+  EXPECT_EQ(text.substr(10, 9), "'Own two'");
+  EXPECT_EQ(pos, 19);
+  // Neither a file nor a list.
+  open(-1, "PLAIN");
+  tdbgrt(1, text, pos);
+  EXPECT_EQ(code(), 1000);
+  EXPECT_EQ(routine(), "TDBGRT");
+  EXPECT_EQ(message(), "NO REFERENCE FILE");
+}
+
 TEST(DatabaseCodeName, IsTheFileNameWithoutFolderExtensionAndSetupPart) {
   for (const auto& [path, name] : std::vector<std::pair<std::string, std::string>>{
            {"/data/db/STEEL7SETUP.TDB", "STEEL7"},
