@@ -2,6 +2,8 @@
 // default commands.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "selection_fixture.hpp"
 
 namespace vn::testing {
@@ -144,35 +146,26 @@ TEST_F(Commands, DefaultCommandsRejectAgainAtEveryRejectSystem) {
 TEST_F(Commands, DefaultCommandsRunAllEightKinds) {
   struct Case {
     const char* text;
-    const char* check;
+    std::function<bool()> done;
   };
-  i64 pos = 0;
-  tdbdcm("DEFINE_SYSTEM_ELEMENTS FE NI", pos, false, tdbwrk.ws());
-  EXPECT_EQ(element_mark("NI"), 1);
-  pos = 0;
-  tdbdcm("REJECT_SYSTEM_ELEMENTS NI", pos, false, tdbwrk.ws());
-  EXPECT_EQ(element_mark("NI"), -1);
-  pos = 0;
-  tdbdcm("DEF_SYS_SPECIES FEO", pos, false, tdbwrk.ws());
-  EXPECT_EQ(species_mark("FEO"), 1);
-  pos = 0;
-  tdbdcm("REJ_SYS_SPECIES FEO", pos, false, tdbwrk.ws());
-  EXPECT_EQ(species_mark("FEO"), -1);
-  pos = 0;
-  tdbdcm("REJECT_PHASES LIQUID", pos, false, tdbwrk.ws());
-  EXPECT_TRUE(rejected("LIQUID"));
-  pos = 0;
-  tdbdcm("RESTORE_PHASES LIQUID", pos, false, tdbwrk.ws());
-  EXPECT_FALSE(rejected("LIQUID"));
-  pos = 0;
-  tdbdcm("REJECT_SYSTEM_CONSTITUENT LIQUID 1 O", pos, false, tdbwrk.ws());
-  EXPECT_EQ(constituents("LIQUID", 1), "+CR +FE +NI -O");
-  pos = 0;
-  tdbdcm("DEFINE_SYSTEM_CONSTITUENT LIQUID 1 O", pos, false, tdbwrk.ws());
-  EXPECT_EQ(constituents("LIQUID", 1), "+CR +FE +NI +O");
-  EXPECT_EQ(code(), 0) << message();
+  const Case cases[] = {
+      {"DEFINE_SYSTEM_ELEMENTS FE NI", [] { return element_mark("NI") == 1; }},
+      {"REJECT_SYSTEM_ELEMENTS NI", [] { return element_mark("NI") == -1; }},
+      {"DEF_SYS_SPECIES FEO", [] { return species_mark("FEO") == 1; }},
+      {"REJ_SYS_SPECIES FEO", [] { return species_mark("FEO") == -1; }},
+      {"REJECT_PHASES LIQUID", [] { return rejected("LIQUID"); }},
+      {"RESTORE_PHASES LIQUID", [] { return !rejected("LIQUID"); }},
+      {"REJECT_SYSTEM_CONSTITUENT LIQUID 1 O", [] { return constituents("LIQUID", 1) == "+CR +FE +NI -O"; }},
+      {"DEFINE_SYSTEM_CONSTITUENT LIQUID 1 O", [] { return constituents("LIQUID", 1) == "+CR +FE +NI +O"; }},
+  };
+  for (const Case& c : cases) {
+    i64 pos = 0;
+    tdbdcm(c.text, pos, false, tdbwrk.ws());
+    EXPECT_TRUE(c.done()) << c.text;
+    EXPECT_EQ(code(), 0) << c.text << ": " << message();
+  }
   // A text that ends early never waits for the console.
-  pos = 0;
+  i64 pos = 0;
   tdbdcm("REJECT_SYSTEM_CONSTITUENT", pos, false, tdbwrk.ws());
   EXPECT_EQ(code(), 1000);
   EXPECT_EQ(routine(), "TDBMPE");
