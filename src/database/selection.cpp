@@ -178,7 +178,7 @@ class Marker {
         break;
       case mark_action::kRestorePhase: pointer = std::abs(pointer); break;
       case mark_action::kRejectPhase:
-        if (!scope || tdbphf(std::abs(pointer), &tdbpk2[kTdbSpeciesBase + 1], w_)) {
+        if (!scope || tdbphf(std::abs(pointer), marks_, w_)) {
           pointer = -std::abs(pointer);
         }
         break;
