@@ -140,5 +140,7 @@ int main(int argc, char** argv) {
     current = next;
   }
   vn::resetterm();
-  return 0;
+  // A monitor leaves with an error still pending only when STOP_ON_ERROR
+  // ended the session: a script must be able to tell that from EXIT.
+  return vn::error_pending() ? 1 : 0;
 }

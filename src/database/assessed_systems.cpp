@@ -116,9 +116,13 @@ void list_assessed(i64 unit, std::string* text, i64& length) {
 
 i64 tdbass(std::string_view system) {
   if (tdbwrk[tdbh::kAssessedHead] <= 0) return 0;
-  const std::string key = " " + search_form(system, 6) + " ";
+  std::string key(1, ' ');
+  key += search_form(system, 6);
+  key += ' ';
   for (const std::string& r : assessed_texts()) {
-    if ((" " + r).find(key) != std::string::npos) return 1;
+    std::string text(1, ' ');
+    text += r;
+    if (text.find(key) != std::string::npos) return 1;
   }
   return -1;
 }
@@ -130,7 +134,8 @@ i64 tdbasx(std::string_view system, std::string& reference) {
   const std::string plain = " " + name + " ";
   const std::string with_reference = " " + name + "(";
   for (const std::string& r : assessed_texts()) {
-    const std::string text = " " + to_upper(r);
+    std::string text(1, ' ');
+    text += to_upper(r);
     if (text.find(plain) != std::string::npos) return 1;
     const std::size_t at = text.find(with_reference);
     if (at != std::string::npos) {

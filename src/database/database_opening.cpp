@@ -59,7 +59,11 @@ void show_list() {
   unit_write_line(out, "Use one of these databases");
   unit_write_line(out, "");
   for (i64 k = 1; k <= tdbbo1.count; ++k) {
-    unit_write_line(out, " " + fixed_width(tdbbo1.name_of(k), 8) + "=  " + trimmed(tdbbo1.description_of(k)));
+    std::string line(1, ' ');
+    line += fixed_width(tdbbo1.name_of(k), 8);
+    line += "=  ";
+    line += trimmed(tdbbo1.description_of(k));
+    unit_write_line(out, line);
   }
   unit_write_line(out, "");
 }

@@ -70,7 +70,9 @@ void tdbopx(std::string_view option, std::string& first_code, double first_value
   count = 0;
   const std::vector<std::string> texts = option_texts();
   if (texts.empty()) return;
-  const std::string key = "/" + to_upper(trim_blanks(option.substr(0, std::min<std::size_t>(7, option.size())))) + "(";
+  std::string key(1, '/');
+  key += to_upper(trim_blanks(option.substr(0, std::min<std::size_t>(7, option.size()))));
+  key += '(';
   for (const std::string& t : texts) {
     const std::size_t at = t.find(key);
     if (at == std::string::npos) continue;

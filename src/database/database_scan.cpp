@@ -336,17 +336,10 @@ void Scan::sublcompound_phase(std::string& record, i64 pos) {
   const std::string type = tdbitem::next(record, pos);
   const std::string formula = to_upper(tdbitem::next(record, pos));
   if (formula == ";" || formula.empty()) return;
-  i64 fp = 1;
-  i64 m = 0;
   std::vector<std::string> names;
   std::vector<double> factors;
-  std::string text(80, ' ');
-  std::string phase_name(24, ' ');
-  gsspcf(formula, fp, m, names, factors, text, phase_name);
-  if (error_pending() || m < 1 || m > 10) {
-    reserr();
-    return;
-  }
+  if (!tdbitem::formula_elements(formula, 10, names, factors)) return;
+  const i64 m = static_cast<i64>(names.size());
   const i64 phases = tdbiii[3];
   std::string phase = name + " " + type + " " + fmt_i(m, 4);
   for (i64 k = 0; k < m; ++k) phase += fmt_f(factors[static_cast<std::size_t>(k)], 6, 3);

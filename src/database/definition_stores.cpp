@@ -199,18 +199,13 @@ void tdbssp(std::string& record, i64& pos, Ws w) {
   w[rec + 1] = n;
   storc(n, w.at(rec + 2), formula);
 
-  i64 fp = 1;
-  i64 m = 0;
   std::vector<std::string> names;
   std::vector<double> factors;
-  std::string text(80, ' ');
-  std::string phase(24, ' ');
-  gsspcf(formula, fp, m, names, factors, text, phase);
-  if (error_pending() || m < 1 || m > kMaxFormulaElements) {
-    reserr();
+  if (!tdbitem::formula_elements(formula, kMaxFormulaElements, names, factors)) {
     tdbitem::release(rec, 2 + nwss(n), w);
     return;
   }
+  const i64 m = static_cast<i64>(names.size());
   const i64 list = tdbitem::take(m + 1, w);
   if (list == 0) {
     tdbitem::release(rec, 2 + nwss(n), w);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "database/database_tables.hpp"
+#include "rez/rez.hpp"
 #include "support/error_state.hpp"
 #include "support/number_reading.hpp"
 #include "support/packed_text.hpp"
@@ -34,6 +35,22 @@ double next_real(std::string_view record, i64& pos) {
   getrel(record, p, value);
   pos = p - 1;
   return value;
+}
+
+bool formula_elements(std::string_view formula, i64 max_elements, std::vector<std::string>& names,
+                      std::vector<double>& factors) {
+  i64 pos = 1;
+  i64 m = 0;
+  std::string text(80, ' ');
+  std::string phase(24, ' ');
+  gsspcf(formula, pos, m, names, factors, text, phase);
+  if (error_pending() || m < 1 || m > max_elements) {
+    reserr();
+    return false;
+  }
+  names.resize(static_cast<std::size_t>(m));
+  factors.resize(static_cast<std::size_t>(m));
+  return true;
 }
 
 i64 take(i64 n, Ws w) {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/types.hpp"
 
@@ -17,6 +18,11 @@ std::string next(std::string_view record, i64& pos, i64 option = 1, std::string_
 // Integer and real after pos; errors of the number readers stay set.
 i64 next_int(std::string_view record, i64& pos);
 double next_real(std::string_view record, i64& pos);
+// Parses a species formula into its element names and stoichiometric
+// factors; false (the error cleared) when it cannot be parsed or holds more
+// than max_elements elements.
+bool formula_elements(std::string_view formula, i64 max_elements, std::vector<std::string>& names,
+                      std::vector<double>& factors);
 // Takes a record of at least two words (the workspace manager's least).
 i64 take(i64 n, Ws w);
 void release(i64 record, i64 n, Ws w);

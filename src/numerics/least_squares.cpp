@@ -197,9 +197,12 @@ void Va05Run::end_solve(i64 status) {
       unit_write_line(unit_, "");
       unit_write_line(unit_, " *** ERROR RETURN FROM VA05A BECAUSE THERE HAVE BEEN" + fmt_i(counter_, 5) +
                                  " CALLS OF CALFUN");
+    } else if (status == kVa05NotANumber) {
+      unit_write_line(unit_, "");
+      unit_write_line(unit_, " *** ERROR RETURN FROM VA05A BECAUSE THE SUM OF SQUARES IS NOT A NUMBER");
     }
     final_report();
-  } else if (status != 0) {
+  } else if (status == kVa05NoDecrease || status == kVa05TooManyCalls) {
     iprint_ = status;
   }
   const i64 total = n_ + m_;
@@ -207,7 +210,8 @@ void Va05Run::end_solve(i64 status) {
   const i64 nf = std::min(m_, kVa05SaveWords - nx);
   std::copy(x_, x_ + nx, st_.wsave);
   std::copy(f_, f_ + nf, st_.wsave + nx);
-  st_.save_complete = total <= kVa05SaveWords;
+  // Continuing would only evaluate the point that gave NaN again.
+  st_.save_complete = total <= kVa05SaveWords && status != kVa05NotANumber;
   std::copy(xbest(), xbest() + n_, x_);
   std::copy(fbest(), fbest() + m_, f_);
   if (!st_.save_complete) {
@@ -547,6 +551,19 @@ void Va05Run::iterate() {
     calfun_(m_, n_, f_, x_, a1_, a2_, a3_, a4_);
     double s = 0.0;
     for (i64 i = 0; i < m_; ++i) s += f_[i] * f_[i];
+    // Every comparison with NaN is false: left in, a NaN sum would pass the
+    // acceptance tests and poison the Jacobian. The solve ends on it with
+    // the best finite point; before the first finite evaluation the point
+    // evaluated is all there is.
+    if (std::isnan(s)) {
+      if (st_.fmin < 0.0) {
+        std::copy(x_, x_ + n_, xbest());
+        std::copy(f_, f_ + m_, fbest());
+        st_.fmin = s;
+      }
+      end_solve(kVa05NotANumber);
+      return;
+    }
 
     if (st_.is == kRegular || st_.is == kShortMarquardt) {
       if (s < st_.fmin) {

@@ -16,6 +16,7 @@ inline constexpr i64 kVa05NoDecrease = 1;     // F(X) no longer decreases
 inline constexpr i64 kVa05TooManyCalls = 2;   // the iteration counter reached MAXFUN
 inline constexpr i64 kVa05Cancelled = 3;      // the user-abort test answered cancel
 inline constexpr i64 kVa05CannotRun = 4;      // negative sizes, or nothing to continue
+inline constexpr i64 kVa05NotANumber = 5;     // the sum of squares is not a number
 
 // Size of the save area that lets a minimisation be continued: X and F of
 // the last point must fit together (N + M words).
@@ -50,7 +51,8 @@ void va05ad(i64 m, i64 n, double* f, double* x, double dstep, double dmax,
 
 // Continues the last minimisation of the same problem (same m, n and w) with
 // the state kept from it: the point that was pending when it ended is
-// evaluated first. When no complete save of that problem exists, IJKL(4)
+// evaluated first. A solve that ended on a sum of squares that is not a
+// number cannot be continued. When no complete save of that problem exists, IJKL(4)
 // receives 4 and nothing is evaluated.
 void va05ax(i64 m, i64 n, double* f, double* x, double dstep, double dmax,
             double acc, i64 maxfun, i64& iprint, double* w, i64* ijkl,

@@ -139,12 +139,23 @@ void getatomsperformulaunitandcharge(i64 phase, i64 set, double& atoms, double& 
 
 void gsxtoy(i64 n, const i64* species, i64 /*unused3*/, const double* values, i64 nsub,
             const i64* counts, const i64* constituents, double* y, i64 /*unused9*/, Ws w) {
-  // Given values by species index, sized to the largest index in play.
+  // Every species index, given or constituent, must name a species record
+  // before any of them sizes the table or any place is written.
   i64 total = 0;
-  for (i64 l = 0; l < nsub; ++l) total += counts[l];
+  for (i64 l = 0; l < nsub; ++l) total += std::max<i64>(counts[l], 0);
   i64 largest = 0;
-  for (i64 i = 0; i < n; ++i) largest = std::max(largest, species[i]);
-  for (i64 i = 0; i < total; ++i) largest = std::max(largest, constituents[i]);
+  i64 rec = 0;
+  for (i64 i = 0; i < n; ++i) {
+    ixind(species[i], rezh::kSpeciesTable, rec, w);
+    if (error_pending()) return;
+    largest = std::max(largest, species[i]);
+  }
+  for (i64 i = 0; i < total; ++i) {
+    ixind(constituents[i], rezh::kSpeciesTable, rec, w);
+    if (error_pending()) return;
+    largest = std::max(largest, constituents[i]);
+  }
+  // Given values by species index, sized to the largest index in play.
   std::vector<double> table(static_cast<std::size_t>(largest) + 1, 0.0);
   for (i64 i = 0; i < n; ++i) {
     if (species[i] >= 1) table[static_cast<std::size_t>(species[i])] = values[i];
@@ -156,9 +167,7 @@ void gsxtoy(i64 n, const i64* species, i64 /*unused3*/, const double* values, i6
     i64 dependent = -1;
     for (i64 c = 0; c < count; ++c, ++place) {
       const i64 sp = constituents[place];
-      i64 rec = 0;
       ixind(sp, rezh::kSpeciesTable, rec, w);
-      if (error_pending()) return;
       if (!bit(w, rec + 6, 1)) {
         st2err(1333, "GSXTOY", "ILLEGAL WITH SPECIES");
         return;

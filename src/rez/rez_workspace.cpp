@@ -233,6 +233,14 @@ void native_puttp(const double* tp, Ws w) {
     return largest == 0.0 ? 0.0 : std::fabs(old_value - new_value) / largest;
   };
   double t = tp[0];
+  const double p = tp[1] * psi(w) / pus(w);
+  // A value that is not a number or infinite would slip past the change
+  // test below (every comparison with NaN is false) or poison every later
+  // Gibbs energy: refuse it and keep the current T and P.
+  if (!std::isfinite(t) || !std::isfinite(p)) {
+    st2err(1122, "PUTTP", "T OR P IS NOT A FINITE NUMBER");
+    return;
+  }
   if (relative_change(rez508.tp[0], t) > kRelativeChange) {
     w[rezh::kChangeCounter] += 1;
     if (t <= 0.0) {
@@ -244,7 +252,6 @@ void native_puttp(const double* tp, Ws w) {
     rez508.tp[0] = t;
     gs5c07.rt = rsi(w) * t;
   }
-  const double p = tp[1] * psi(w) / pus(w);
   if (relative_change(rez508.tp[1], p) > kRelativeChange) {
     w[rezh::kChangeCounter] += 1;
     rez508.tp[1] = p;

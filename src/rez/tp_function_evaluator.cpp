@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "rez/rez_workspace.hpp"
 #include "rez/tp_functions.hpp"
@@ -45,6 +46,14 @@ double ipow(double x, i64 n) {
     if (m != 0) base *= base;
   }
   return negative ? 1.0 / result : result;
+}
+
+// The evaluation needs a finite temperature and pressure: a NaN would reach
+// the table's interval index as an integer conversion.
+bool finite_tp(double t, double p, std::string_view routine) {
+  if (std::isfinite(t) && std::isfinite(p)) return true;
+  st2err(1122, routine, "T OR P IS NOT A FINITE NUMBER");
+  return false;
 }
 
 void zero6(double* v) {
@@ -370,6 +379,7 @@ void gzefun(i64 func, i64 stamp, i64 control, const double* tp, double* out, Ws 
     out[0] = loadr(func + 4, w);
     return;
   }
+  if (!finite_tp(tp[0], tp[1], "GZEFUN")) return;
   double p = tp[1];
   if (std::fabs(p) < kMinPressure) p = kMinPressure;
   gstpf.t = tp[0];
@@ -446,6 +456,8 @@ void gzsfun(i64 kind, i64 /*status*/, double* out, double* in) {
 }
 
 void gzetbl(i64 table, i64 /*status*/, double* out, Ws w) {
+  zero6(out);
+  if (!finite_tp(rez508.tp[0], rez508.tp[1], "GZETBL")) return;
   table_values(table, rez508.tp[0], out, w);
 }
 

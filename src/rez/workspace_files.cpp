@@ -41,11 +41,56 @@ void refuse(std::string_view message) { st2err(1234, "WOLD", message); }
 // status, and hands back the name that was opened; the unit is closed
 // again, since the record helper reads and writes the file itself.
 bool open_on_file_unit(std::string_view file, i64 code, i64 status, std::string& path) {
-  const i64 unit = sgteio[5];
+  const i64 unit = next_file_unit();
   mlopen(unit, file, "", code, status, 0);
   if (error_pending()) return false;
   path = mlopen_unit_info(unit).name;
   unit_close(unit);
+  return true;
+}
+
+// Whether every record that the REZ header leads to, directly or through an
+// index table or a chain, starts inside the used words, so that the data
+// model never follows an address out of the workspace. A header word is
+// looked at only when it lies before the first free area (a bare workspace
+// has no REZ header there); 0 is an absent record. In a REZ workspace
+// (layout version 52) the five index tables must be present.
+bool rez_records_fit(Ws w, i64 used) {
+  auto inside = [&](i64 address, i64 words) {
+    return address >= 3 && words >= 1 && address <= used - words + 1;
+  };
+  const bool rez = w[1] > rezh::kVersion && w[rezh::kVersion] == kRezVersion;
+  for (const i64 hw : {rezh::kElementTable, rezh::kSpeciesTable, rezh::kPhaseTable,
+                       rezh::kPropertyTable, rezh::kSymbolTable}) {
+    if (hw >= w[1]) continue;
+    const i64 table = w[hw];
+    if (table == 0 && !rez) continue;
+    if (!inside(table, 2)) return false;
+    const i64 slots = w[table];
+    if (slots < 0 || slots > used || !inside(table, slots + 2)) return false;
+    for (i64 k = table + 2; k <= table + slots + 1; ++k) {
+      if (w[k] >= 1 && !inside(w[k], 1)) return false;
+    }
+  }
+  // Chains: each record's word 0 leads to the next; a chain longer than the
+  // used words has a loop.
+  for (const i64 hw : {rezh::kExcessModels, rezh::kAdditions, rezh::kInfoChain,
+                       rezh::kReferenceChain}) {
+    if (hw >= w[1]) continue;
+    i64 steps = 0;
+    for (i64 rec = w[hw]; rec != 0; rec = w[rec]) {
+      if (!inside(rec, 1) || ++steps > used) return false;
+    }
+  }
+  constexpr i64 kDiffusionRecordWords = 50;
+  if (rezh::kDiffusionRecord < w[1] && w[rezh::kDiffusionRecord] != 0 &&
+      !inside(w[rezh::kDiffusionRecord], kDiffusionRecordWords)) {
+    return false;
+  }
+  if (rezh::kCommentRecord < w[1] && w[rezh::kCommentRecord] != 0) {
+    const i64 comment = w[rezh::kCommentRecord];
+    if (!inside(comment, 1) || !inside(comment, w[comment])) return false;
+  }
   return true;
 }
 
@@ -145,7 +190,8 @@ void wold(std::string_view file, i64 n, Ws w) {
   wrkchk(used, n, copy);
   if (error_pending()) return;
   const i64 appended = count - used;
-  if (appended < 0 || (appended > 0 && (appended < 2 || copy[used + 2] != appended))) {
+  if (appended < 0 || (appended > 0 && (appended < 2 || copy[used + 2] != appended)) ||
+      !rez_records_fit(copy, used)) {
     refuse("INCONSISTENT WORKSPACE FILE");
     return;
   }

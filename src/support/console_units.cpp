@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -462,6 +463,15 @@ i64 igchar(char* buffer, i64 length) {
   return rc == 1 ? 0 : rc;
 }
 
+namespace {
+
+// The settings to restore, kept apart from the editor's state so that a
+// signal handler reaches them without running any constructor.
+termios signal_saved_tty{};
+volatile std::sig_atomic_t signal_saved_tty_set = 0;
+
+}  // namespace
+
 i64 cbmode() {
   TerminalState& t = term();
   // Standard input that is no terminal (a pipe, a file): the caller reads
@@ -477,6 +487,8 @@ i64 cbmode() {
     return -1;
   }
   t.ttyset = 1;
+  signal_saved_tty = t.savetty;
+  signal_saved_tty_set = 1;
   std::fflush(stdout);
   return 0;
 }
@@ -484,6 +496,10 @@ i64 cbmode() {
 void resetterm() {
   TerminalState& t = term();
   if (t.ttyset == 1) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &t.savetty);
+}
+
+void resetterm_in_signal() noexcept {
+  if (signal_saved_tty_set != 0) ::tcsetattr(STDIN_FILENO, TCSANOW, &signal_saved_tty);
 }
 
 }  // namespace vn

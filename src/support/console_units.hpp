@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "support/types.hpp"
+#include "support/units.hpp"
 
 namespace vn {
 
@@ -79,7 +80,7 @@ extern NglogBlock nglog;
 
 // Help-file unit.
 struct Doc1Block {
-  i64 unit = 19;
+  i64 unit = kHelpFileUnit;
 };
 extern Doc1Block doc1;
 
@@ -153,6 +154,8 @@ i64 cbmode();
 
 // Restores the terminal settings saved by cbmode when they were changed.
 void resetterm();
+// The same, using only calls that are safe in a signal handler.
+void resetterm_in_signal() noexcept;
 
 namespace detail {
 // bintxt, telling the end of the input apart: false when the input has ended

@@ -94,6 +94,18 @@ void reserr() {
   fel3.written = 0;
 }
 
+KeepPendingError::KeepPendingError() : fel1_(fel1), fel2_(fel2), fel3_(fel3), alla_(alla) {
+  if (fel1_.code != 0) reserr();
+}
+
+KeepPendingError::~KeepPendingError() {
+  if (fel1_.code == 0) return;
+  fel1 = fel1_;
+  fel2 = fel2_;
+  fel3 = fel3_;
+  alla = alla_;
+}
+
 bool is_throw_exception_on_error() { return is_true(throw_exception_on_error.flag); }
 void set_throw_exception_on_error() { throw_exception_on_error.flag = kTrue; }
 void unset_throw_exception_on_error() { throw_exception_on_error.flag = kFalse; }

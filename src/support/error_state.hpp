@@ -54,4 +54,22 @@ void unset_throw_exception_on_error();
 // Convenience for the common test "is an error pending?".
 inline bool error_pending() { return fel1.code != 0; }
 
+// Keeps the error state that stands at construction aside and clears it, so
+// that a routine can try something whose failure it handles itself and
+// clear only that; on destruction the kept error is put back when one was
+// pending. An error set in between is overwritten by it then.
+class KeepPendingError {
+ public:
+  KeepPendingError();
+  ~KeepPendingError();
+  KeepPendingError(const KeepPendingError&) = delete;
+  KeepPendingError& operator=(const KeepPendingError&) = delete;
+
+ private:
+  Fel1Block fel1_;
+  Fel2Block fel2_;
+  Fel3Block fel3_;
+  AllaBlock alla_;
+};
+
 }  // namespace vn

@@ -17,8 +17,6 @@ namespace vn {
 namespace {
 
 constexpr std::size_t kWorkWidth = 256;
-// Unit on which an input file named in front-end mode is tried.
-constexpr i64 kProbeUnit = 333;
 constexpr char kNul = '\0';
 
 constexpr std::string_view kBeginTag = "VN_KELDO_BEGIN_FILE_MENU";

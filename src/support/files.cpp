@@ -1,7 +1,9 @@
 #include "support/files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -238,9 +240,35 @@ OpenResult open_scratch(bool direct) {
   return r;
 }
 
-OpenResult open_file(const std::string& name, i64 status, bool direct, bool exclusive) {
+// A stream on an opened descriptor; a folder is refused.
+OpenResult on_descriptor(int fd, bool writable, bool direct) {
+  OpenResult r;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    r.error = EISDIR;
+    return r;
+  }
+  r.stream = stream_on(fd, writable, direct);
+  if (r.stream == nullptr) {
+    r.error = errno;
+    ::close(fd);
+  }
+  return r;
+}
+
+OpenResult open_file(const std::string& name, i64 status, bool direct, bool exclusive,
+                     bool read_only) {
   if (status == 3) return open_scratch(direct);
   OpenResult r;
+  if (read_only) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      r.error = errno;
+      return r;
+    }
+    return on_descriptor(fd, false, direct);
+  }
   int flags = O_RDWR | O_CLOEXEC;
   mode_t mode = 0666;
   if (exclusive) {
@@ -264,18 +292,7 @@ OpenResult open_file(const std::string& name, i64 status, bool direct, bool excl
     r.error = errno;
     return r;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    r.error = EISDIR;
-    return r;
-  }
-  r.stream = stream_on(fd, writable, direct);
-  if (r.stream == nullptr) {
-    r.error = errno;
-    ::close(fd);
-  }
-  return r;
+  return on_descriptor(fd, writable, direct);
 }
 
 // Status of a failed open, in the numbering of the messages below.
@@ -381,7 +398,10 @@ void open_on_unit(i64 unit, std::string_view name_in, std::string_view default_e
   unit_infos().erase(unit);
 
   const bool direct = tens_digit == 1;
-  const OpenResult r = open_file(name, status, direct, exclusive);
+  // An existing file of kind 5, the kind of the files that are only read
+  // (macro, help, news and settings files), is opened for reading only, so
+  // that nothing written on its unit can reach it.
+  const OpenResult r = open_file(name, status, direct, exclusive, units_digit == 5 && status == 1);
   if (r.stream == nullptr) {
     if (exclusive && r.error == EEXIST) {
       st2err(1718, "MLOPEN", "FILE ALREADY EXISTS: " + name);
@@ -522,6 +542,8 @@ namespace {
 // folder.
 std::string made_folder;
 pid_t folder_owner = 0;
+// The same name as plain characters, for the signal handler.
+char made_folder_path[PATH_MAX] = {};
 
 void remove_private_folder() {
   if (::getpid() == folder_owner) ::rmdir(made_folder.c_str());
@@ -534,11 +556,37 @@ const std::string& private_temp_folder() {
     char pattern[] = "/tmp/vn-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) return std::string();
     made_folder = pattern;
+    std::memcpy(made_folder_path, pattern, sizeof pattern);
     folder_owner = ::getpid();
     std::atexit(remove_private_folder);
     return made_folder + "/";
   }();
   return folder;
+}
+
+void remove_private_temp_folder_in_signal() noexcept {
+  if (made_folder_path[0] == '\0' || ::getpid() != folder_owner) return;
+  // The folder holds plain files only; they are found with the raw
+  // directory read, since the directory stream functions are not safe here.
+  // Removing entries while reading may hide some from the pass, so a few
+  // passes are made until the folder itself goes.
+  for (int pass = 0; pass < 4 && ::rmdir(made_folder_path) != 0; ++pass) {
+    const int dir = ::open(made_folder_path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) return;
+    alignas(dirent64) char buffer[4096];
+    for (;;) {
+      const long n = ::syscall(SYS_getdents64, dir, buffer, sizeof buffer);
+      if (n <= 0) break;
+      for (long at = 0; at < n;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+        const char* name = entry->d_name;
+        const bool dots = name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+        if (!dots) ::unlinkat(dir, name, 0);
+        at += entry->d_reclen;
+      }
+    }
+    ::close(dir);
+  }
 }
 
 }  // namespace vn

@@ -116,6 +116,10 @@ void a1lnm(std::string_view name, i64 unused, std::string& out);
 // files, made once with mode 0700 under "/tmp/"; ends with "/". Empty when
 // it cannot be made. It is removed at exit when it is empty.
 const std::string& private_temp_folder();
+// Removes the private folder with whatever it holds, using only calls that
+// are safe in a signal handler (for the process end at a second Ctrl-C).
+// Does nothing when the folder was not made, or was made by another process.
+void remove_private_temp_folder_in_signal() noexcept;
 
 }  // namespace vn
 

@@ -611,7 +611,7 @@ void nghist(std::string& line, i64& pos) {
 // News.
 
 void ngnews() {
-  const i64 unit = sgteio[5];
+  const i64 unit = next_file_unit();
   if (!open_news(unit)) return;
   std::string separator;
   if (!unit_read_line(unit, separator)) {
@@ -637,7 +637,7 @@ void ngnews() {
 }
 
 void ngnwnw(std::string_view date) {
-  const i64 unit = sgteio[5];
+  const i64 unit = next_file_unit();
   if (!open_news(unit)) return;
   std::string separator;
   std::string newest;
@@ -651,7 +651,7 @@ void ngnwnw(std::string_view date) {
 }
 
 void helpff(std::string_view command, std::string_view file_name, i64 unit) {
-  const i64 file = sgteio[5];
+  const i64 file = next_file_unit();
   mlopen(file, file_name, "", 5, 1, 0);
   if (error_pending()) return;
   std::FILE* in = unit_stream(file);

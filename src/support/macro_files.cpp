@@ -116,7 +116,7 @@ void macbeg(std::string& line, i64& pos, i64& started, i64 length) {
     return;
   }
 
-  const i64 unit = sgteio[5];
+  const i64 unit = next_file_unit();
   mlopen(unit, name, kConsoleExtension, 5, 1, 0);
   if (error_pending()) {
     started = kFalse;

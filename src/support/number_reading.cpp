@@ -124,13 +124,9 @@ bool read_real(const Text& t, i64& pos, double& value, bool with_exponent) {
     }
     fraction = any ? digits / scale : 0.0;
   }
-  const double mantissa = sign * (whole + fraction);
-  if (!with_exponent) {
-    value = mantissa;
-    return true;
-  }
+  double result = sign * (whole + fraction);
   const char c = t.at(pos);
-  if (t.in(pos) && (c == 'E' || c == 'e' || c == 'D' || c == 'd')) {
+  if (with_exponent && t.in(pos) && (c == 'E' || c == 'e' || c == 'D' || c == 'd')) {
     ++pos;
     double exponent = 0.0;
     if (gps_text(t, pos, exponent) != 0) {
@@ -147,10 +143,16 @@ bool read_real(const Text& t, i64& pos, double& value, bool with_exponent) {
     }
     // Dividing by an exact power of ten keeps 15E-1 exactly 1.5.
     const double p10 = std::pow(10.0, std::fabs(exponent));
-    value = exponent < 0.0 ? mantissa / p10 : mantissa * p10;
-    return true;
+    result = exponent < 0.0 ? result / p10 : result * p10;
   }
-  value = mantissa;
+  // A mantissa of hundreds of digits, or one that a permitted exponent
+  // carries past the largest double, is as much out of range as a too
+  // large exponent.
+  if (!std::isfinite(result)) {
+    st2err(1039, kName, "EXPONENT TOO LARGE");
+    return false;
+  }
+  value = result;
   return true;
 }
 

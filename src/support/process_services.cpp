@@ -41,7 +41,8 @@ i64 cpu_limit = 120;
 
 // ---------------------------------------------------------------------------
 // Ctrl-C. The handler only touches this counter and, at the second press,
-// writes its line and ends the process with async-signal-safe calls.
+// writes its line, restores the terminal, removes the private folder and
+// ends the process, all with async-signal-safe calls.
 volatile std::sig_atomic_t ctrl_c_count = 0;
 
 extern "C" void on_interrupt_signal(int) {
@@ -51,6 +52,10 @@ extern "C" void on_interrupt_signal(int) {
     static const char kMessage[] = "Terminated by multiple C-c\n";
     const ssize_t written = ::write(STDOUT_FILENO, kMessage, sizeof kMessage - 1);
     (void)written;
+    // The exit handlers do not run: the user's terminal gets its settings
+    // back and the private folder goes here.
+    resetterm_in_signal();
+    remove_private_temp_folder_in_signal();
     // An interrupted session is not a clean exit: the status says so.
     ::_exit(130);
   }
@@ -63,6 +68,19 @@ KeyReading key_reading = KeyReading::undecided;
 constexpr i64 kPlainLineInput = 4711;
 
 std::string trimmed(std::string_view s) { return std::string(trim_blanks(s)); }
+
+// The host hands the file name on as the rest of a command line, whose
+// items end at a blank: a name holding one goes between double quotes so
+// that it stays one item.
+std::string command_item(std::string_view name) {
+  std::string item;
+  const bool quoted = name.find(' ') != std::string_view::npos;
+  item.reserve(name.size() + 2);
+  if (quoted) item += '"';
+  item.append(name);
+  if (quoted) item += '"';
+  return item;
+}
 
 bool path_exists(const std::string& name) {
   struct stat st {};
@@ -337,7 +355,7 @@ void chkcif(i64& length, std::string& file_name, std::string& working_folder, i6
     }
     std::string full = fixed_width(name, kFileNameWidth);
     gtfulp(full);
-    const std::string_view shown = trim_blanks(full);
+    const std::string shown = command_item(trim_blanks(full));
     copy_to_width(file_name, shown);
     length = static_cast<i64>(std::min(shown.size(), file_name.size()));
     return;
@@ -351,8 +369,7 @@ void chkcif(i64& length, std::string& file_name, std::string& working_folder, i6
         file_not_found(length, file_name);
         return;
       }
-      const std::string shown =
-          name.find(' ') != std::string::npos ? "\"" + name + "\"" : name;
+      const std::string shown = command_item(name);
       copy_to_width(file_name, shown);
       length = static_cast<i64>(std::min(shown.size(), file_name.size()));
       continue;
@@ -375,8 +392,9 @@ void chkcif(i64& length, std::string& file_name, std::string& working_folder, i6
           file_not_found(length, file_name);
           return;
         }
-        copy_to_width(file_name, name);
-        length = static_cast<i64>(std::min(name.size(), file_name.size()));
+        const std::string shown = command_item(name);
+        copy_to_width(file_name, shown);
+        length = static_cast<i64>(std::min(shown.size(), file_name.size()));
         break;
       }
       case 'G': {

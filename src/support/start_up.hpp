@@ -33,9 +33,6 @@ struct OutunBlock {
 };
 extern OutunBlock outun;
 
-// The log unit.
-inline constexpr i64 kLogUnit = 88;
-
 // The engine's own workspaces that vninit hands to vninitall (zero-filled
 // static storage, sizes in 8-byte words):
 //   p3pwrk  ROVA-3 in words 1..5,000,000, REZ in words 5,000,001..13,000,000

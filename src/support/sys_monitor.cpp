@@ -134,7 +134,7 @@ void set_log_file(std::string& line, i64& pos) {
   gparc("Heading: ", line, pos, 5, b.heading, " ", filhlp);
   if (error_pending()) return;
 
-  const i64 unit = sgteio[5];
+  const i64 unit = next_file_unit();
   sgteio[5] += 1;
   mlopen(unit, b.file_name, "VNM", 0, 0, 0);
   if (error_pending()) {
@@ -168,7 +168,7 @@ void open_file(std::string& line, i64& pos) {
     return;
   }
   if (error_pending()) return;
-  const i64 unit = sgteio[5];
+  const i64 unit = next_file_unit();
   mlopen(unit, b.file_name, "", 2, 0, 0);
   if (error_pending()) return;
   say(" FILE NUMBER IS " + fmt_i(unit, 0));

@@ -78,6 +78,15 @@ void unit_close(i64 unit) {
 
 bool unit_is_open(i64 unit) { return unit_stream(unit) != nullptr; }
 
+i64 next_file_unit() {
+  auto kept = [](i64 unit) {
+    return unit == kStdinUnit || unit == kStdoutUnit || unit == kHelpFileUnit || unit == kSettingsUnit ||
+           unit == kLogUnit || unit == kProbeUnit || unit_is_open(unit);
+  };
+  while (kept(sgteio[5])) sgteio[5] += 1;
+  return sgteio[5];
+}
+
 std::FILE* unit_stream(i64 unit) {
   if (unit <= 0) return nullptr;
   auto it = table().find(unit);

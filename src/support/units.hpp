@@ -21,6 +21,17 @@ extern SgteioBlock sgteio;
 inline constexpr i64 kStdinUnit = 5;
 inline constexpr i64 kStdoutUnit = 6;
 
+// Units that the engine keeps for its own files.
+inline constexpr i64 kHelpFileUnit = 19;  // the module help files
+inline constexpr i64 kSettingsUnit = 73;  // the user settings file
+inline constexpr i64 kLogUnit = 88;       // the log file
+inline constexpr i64 kProbeUnit = 333;    // an input file tried in front-end mode
+
+// The list unit (sgteio word 5), first moved past the units kept for the
+// engine's own files and past every unit that is open: the unit on which
+// the next macro file, command log, OPEN_FILE or workspace file is opened.
+i64 next_file_unit();
+
 enum class UnitAccess { read, write, append, read_write };
 
 // Connects a unit to an already open stream. When `owned` the stream is

@@ -63,9 +63,10 @@ std::string_view c_text(std::string_view s) {
   return trim_blanks(s);
 }
 
-// Reads an integer from the first column of the text; false (the error
-// cleared) when there is none.
+// Reads an integer from the first column of the text; false (its own error
+// cleared) when there is none. An error pending before is left as it was.
 bool read_integer(std::string_view text, i64& value) {
+  const KeepPendingError keep;
   i64 p = 1;
   getint(text, p, value);
   if (error_pending()) {
@@ -107,9 +108,10 @@ void take_settings_line(std::string_view raw) {
 }
 
 // Reads the settings file into the settings when it exists. False when it
-// exists but cannot be opened (the error is cleared): the caller then does
-// nothing more.
+// exists but cannot be opened (the open's error is cleared, an error pending
+// before is kept): the caller then does nothing more.
 bool read_settings_file() {
+  const KeepPendingError keep;
   const std::string saved_doc2 = doc2.text;
   const std::string name = settings_file_name();
   struct stat st {};

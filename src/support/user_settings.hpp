@@ -27,9 +27,6 @@ extern UserSettingsBlock user_settings;
 inline constexpr std::array<std::string_view, 3> kUserSettingKeys = {
     "USE_GLOBAL_MINIMIZATION", "GLOBAL_TEST_INTERVAL", "AUTOMATICALLY_ADD_INITIAL_EQUILIBRIA"};
 
-// The unit on which the settings file is read and written.
-inline constexpr i64 kSettingsUnit = 73;
-
 // text := the settings file's name "~/.vnrc", blank padded (cut to the
 // text's size).
 void vninfl(std::string& text);

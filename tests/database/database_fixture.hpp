@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "bridge/bridge.hpp"
 #include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
 #include "database/database.hpp"
@@ -40,6 +41,7 @@ class DatabaseTest : public ::testing::Test {
   }
   void TearDown() override {
     capture_.reset();
+    set_preferred_run_mode(1);
     for (i64 unit = 50; unit <= 60; ++unit) unit_close(unit);
     sgteio = saved_units_;
     dbdir.text = saved_folder_;

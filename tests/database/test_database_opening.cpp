@@ -419,3 +419,34 @@ TEST_F(Opening, PublicDatabasesScanUnmodified) {
 
 }  // namespace
 }  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+TEST_F(Opening, TheJavaSideSupportsNoDatabaseYet) {
+  make_databases();
+  EXPECT_FALSE(requires_vez6_database());
+  open(-2);
+  EXPECT_FALSE(is_vez6_database(1));
+  EXPECT_FALSE(is_vez6_database(0));
+  EXPECT_FALSE(is_state_vez6_compatible());
+  fresh();
+  // With the Java side preferred the database is read by the engine itself.
+  set_preferred_run_mode(2);
+  EXPECT_TRUE(requires_vez6_database());
+  open(-1, "SPACE");
+  EXPECT_TRUE(has(fresh(), "*** WARNING: This database cannot be used with VEZ6, temporarily reverting to DUZ5"));
+  EXPECT_FALSE(is_state_vez6_compatible());
+  // The current index is recorded without opening only before any reading.
+  forget_databases();
+  set_current_database_index("space");
+  EXPECT_EQ(tdb002[2], 2);
+  EXPECT_FALSE(is_true(tdb002[1]));
+  set_preferred_run_mode(1);
+  forget_databases();
+  set_current_database_index("SPACE");
+  EXPECT_EQ(tdb002[2], -9999);
+}
+
+}  // namespace
+}  // namespace vn::testing

@@ -109,8 +109,14 @@ TEST_F(DatabaseTexts, LongListsOfAssessedSystemsBreakBetweenSystems) {
   std::string records = " ASSESSED_SYSTEMS";
   std::vector<std::string> systems;
   for (int k = 0; k < 40; ++k) {
-    systems.push_back("S" + std::to_string(k) + "-T" + std::to_string(k));
-    records += " " + systems.back() + (k % 3 == 0 ? "(R" + std::to_string(k) + ")" : "");
+    std::string system(1, 'S');
+    system += std::to_string(k);
+    system += "-T";
+    system += std::to_string(k);
+    systems.push_back(system);
+    records += ' ';
+    records += systems.back();
+    if (k % 3 == 0) records += std::string("(R") + std::to_string(k) + ")";
     if (k % 5 == 4) records += "\n";
   }
   open_with(records + " !\n");

@@ -46,6 +46,13 @@ TEST_F(RecordReader, LinesJoinWithOneBlankAndCommentsAreSkipped) {
   EXPECT_EQ(code(), 0);
 }
 
+TEST_F(RecordReader, LinesFromTheFirstColumnJoinWithSingleBlanks) {
+  read_from("VERSION_DATE ONE   \nTWO\n$ comment\nTHREE!\n");
+  i64 end = 0;
+  EXPECT_EQ(next(end), "VERSION_DATE ONE TWO THREE");
+  EXPECT_EQ(end, 28);
+}
+
 TEST_F(RecordReader, LinesOfMoreThan80CharactersWarnAndLoseTheirTail) {
   const std::string eighty = " FUNCTION F80" + std::string(80 - 14, ' ') + "X";
   ASSERT_EQ(eighty.size(), 80u);

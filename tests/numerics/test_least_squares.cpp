@@ -44,6 +44,19 @@ void rosenbrock(i64, i64 n, double* f, double* x, void*, void* a2, void*, void*)
   f[1] = 1.0 - x[0];
 }
 
+// Rosenbrock's residuals, with a NaN first residual at evaluation number
+// nan_at of the run (counted from 1).
+struct NanAt {
+  Fit fit;
+  int nan_at = 0;
+};
+
+void rosenbrock_nan(i64 m, i64 n, double* f, double* x, void* a1, void*, void*, void*) {
+  auto& probe = *static_cast<NanAt*>(a1);
+  rosenbrock(m, n, f, x, nullptr, &probe.fit, nullptr, nullptr);
+  if (probe.fit.calls == probe.nan_at) f[0] = std::nan("");
+}
+
 // m residuals x - i/m of one variable; minimum at the mean.
 void many_residuals(i64 m, i64 n, double* f, double* x, void* a1, void*, void*, void*) {
   note(*static_cast<Fit*>(a1), n, x);
@@ -186,6 +199,59 @@ TEST_F(LeastSquares, SilentFailureLeavesTheStatusInIprintAndIjkl) {
     EXPECT_EQ(iprint_, 1);
     EXPECT_EQ(x[0], 0.0);  // the best point comes back
     EXPECT_EQ(out.text(), "");
+  }
+}
+
+TEST_F(LeastSquares, NotANumberEndsWithTheBestFinitePoint) {
+  auto sum_of_squares = [](const std::vector<double>& x) {
+    const double f0 = 10.0 * (x[1] - x[0] * x[0]);
+    const double f1 = 1.0 - x[0];
+    return f0 * f0 + f1 * f1;
+  };
+  {
+    CapturedUnit out(kOut);
+    NanAt probe;
+    probe.nan_at = 5;
+    std::vector<double> x{-1.2, 1.0};
+    f_.assign(2, 0.0);
+    w_.assign(2 * 2 * 2 + 2 * 2 * 2 + 2 * 2 + 5 * 2, 0.0);
+    iprint_ = 0;
+    va05ad(2, 2, f_.data(), x.data(), 1e-4, 1.0, 1e-20, 2000, iprint_, w_.data(), ijkl_, &probe,
+           rosenbrock_nan);
+    EXPECT_EQ(ijkl_[3], kVa05NotANumber);
+    EXPECT_EQ(probe.fit.calls, 5);  // the solve ends at the NaN
+    EXPECT_EQ(iprint_, 0);
+    EXPECT_EQ(out.text(), "");
+    // The best of the four finite evaluations, with its residuals.
+    std::vector<double> best = probe.fit.points[0];
+    for (int k = 1; k < 4; ++k) {
+      if (sum_of_squares(probe.fit.points[k]) < sum_of_squares(best)) best = probe.fit.points[k];
+    }
+    EXPECT_EQ(x, best);
+    EXPECT_DOUBLE_EQ(f_[0], 10.0 * (best[1] - best[0] * best[0]));
+    EXPECT_DOUBLE_EQ(f_[1], 1.0 - best[0]);
+    // Nothing to continue: the NaN point would only come again.
+    ijkl_[3] = 0;
+    va05ax(2, 2, f_.data(), x.data(), 1e-4, 1.0, 1e-20, 2000, iprint_, w_.data(), ijkl_, &probe,
+           rosenbrock_nan);
+    EXPECT_EQ(ijkl_[3], kVa05CannotRun);
+    EXPECT_EQ(probe.fit.calls, 5);
+  }
+  {
+    // NaN at the very first evaluation: the start point is all there is.
+    CapturedUnit out(kOut);
+    NanAt probe;
+    probe.nan_at = 1;
+    ijkl_[3] = 0;
+    std::vector<double> x{-1.2, 1.0};
+    iprint_ = 1;
+    va05ad(2, 2, f_.data(), x.data(), 1e-4, 1.0, 1e-20, 2000, iprint_, w_.data(), ijkl_, &probe,
+           rosenbrock_nan);
+    EXPECT_EQ(ijkl_[3], kVa05NotANumber);
+    EXPECT_EQ(probe.fit.calls, 1);
+    EXPECT_EQ(x, (std::vector<double>{-1.2, 1.0}));
+    EXPECT_NE(out.text().find(" *** ERROR RETURN FROM VA05A BECAUSE THE SUM OF SQUARES IS NOT A NUMBER"),
+              std::string::npos);
   }
 }
 

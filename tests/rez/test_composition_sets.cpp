@@ -492,12 +492,14 @@ TEST_F(CompositionSetTest, UnknownPhaseIsALookupError) {
   bcc();
   i64 set = 2;
   newcs(7, set, w);
-  EXPECT_NE(code(), 0);
+  EXPECT_EQ(code(), 1021);
+  EXPECT_EQ(message(), "NO RECORD WITH THIS INDEX");
   EXPECT_EQ(set, 2);
   EXPECT_EQ(output(), " Creating a new composition set #2\n");
   reserr();
   delcs(0, w);
-  EXPECT_NE(code(), 0);
+  EXPECT_EQ(code(), 1023);
+  EXPECT_EQ(message(), "INDEX OUTSIDE TABLE");
 }
 
 }  // namespace

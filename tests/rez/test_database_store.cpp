@@ -161,7 +161,9 @@ class DatabaseStore : public PhaseTest {
         EXPECT_EQ(code(), 0);
       }
     }
-    EXPECT_NE(code(), 0);  // a walk ends on the index table's error
+    // A walk ends on the index table's error: the slot after the last phase
+    // is empty.
+    EXPECT_EQ(code(), 1021);
     reserr();
     return out;
   }
@@ -246,7 +248,8 @@ TEST_F(DatabaseStore, FunctionReadErrorsWriteTheText) {
   std::string text = " 298.15 +2*; 6000 N";
   i64 pos = 0;
   gzftpd(text, pos, kOne, fw, 0, w);
-  EXPECT_NE(code(), 0);
+  EXPECT_EQ(code(), 1264);
+  EXPECT_EQ(message(), "AN IDENTIFIER MUST START WITH A LETTER");
   EXPECT_EQ(w[fw], 0);
   EXPECT_NE(fresh().find(" 298.15"), std::string::npos);
   reserr();

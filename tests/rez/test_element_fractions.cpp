@@ -145,6 +145,10 @@ TEST_F(ElementFractions, SiteFractionsFromElementFractions) {
       // Values above 1 leave a negative remainder.
       {{cr, fe}, {0.7, 0.6}, {3}, {cr, fe, ni}, {0.7, 0.6, -0.3}, 0},
       {{cr}, {0.2}, {3}, {cr, fe, ni}, {0.2, -9.0, -9.0}, 1334},
+      // Absurd species indices, given or constituent, are refused before
+      // any place is written.
+      {{cr, 1000000000000}, {0.2, 0.3}, {3}, {cr, fe, ni}, {-9.0, -9.0, -9.0}, 1023},
+      {{cr}, {0.2}, {2}, {cr, -500000000000}, {-9.0, -9.0}, 1023},
   };
   for (const Case& c : cases) {
     std::vector<double> y(c.constituents.size(), -9.0);

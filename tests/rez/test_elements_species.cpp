@@ -392,7 +392,7 @@ TEST_F(Elements, StandardValues) {
   EXPECT_DOUBLE_EQ(values[1], 27.28);
   EXPECT_DOUBLE_EQ(wela(1, w), 55.847);
   EXPECT_DOUBLE_EQ(g298a(9, values, w), 0.0);
-  EXPECT_NE(code(), 0);
+  EXPECT_EQ(code(), 1023);  // element slots run from -1 to 8
   reserr();
 }
 

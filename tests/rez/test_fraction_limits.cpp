@@ -196,7 +196,7 @@ TEST_F(FractionLimitsReaderTest, NoRecordBadCountAndBadPhase) {
   }
 
   gsecl(99, n, elements, lower, upper, w);
-  EXPECT_NE(code(), 0);
+  EXPECT_EQ(code(), 1023);
   EXPECT_EQ(n, 0);
 }
 

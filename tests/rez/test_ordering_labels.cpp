@@ -112,7 +112,7 @@ TEST_F(OrderingLabels, OtherNumbersOfSublatticesLeaveTheOutputs) {
   EXPECT_EQ(code, 77);
   EXPECT_DOUBLE_EQ(difference, 7.0);
   gsdord(99, 1, 1, code, difference, w);
-  EXPECT_NE(this->code(), 0);
+  EXPECT_EQ(this->code(), 1023);
   EXPECT_EQ(code, 77);
 }
 

@@ -557,7 +557,8 @@ TEST_F(Parameters, Errors) {
   EXPECT_EQ(put("G", "LIQUID", {"F"}).trimmed_names(), (std::vector<std::string>{"FE"}));
   EXPECT_EQ(code(), 0);
   put("G", "NOSUCHPHASE", {"FE"});
-  EXPECT_NE(code(), 0);
+  EXPECT_EQ(code(), 1020);
+  EXPECT_EQ(message(), "NO RECORD WITH THIS NAME: NOSUCHPHASE");
 }
 
 TEST_F(Parameters, MagneticWarningAndPhaseBits) {

@@ -80,7 +80,8 @@ TEST_F(PhaseQueries, CompositionSetArgument) {
   EXPECT_EQ(message(), "ILLEGAL COMPOSITION SET NUMBER");
   reserr();
   structure(9);
-  EXPECT_NE(code(), 0);
+  EXPECT_EQ(code(), 1021);
+  EXPECT_EQ(message(), "NO RECORD WITH THIS INDEX");
 }
 
 TEST_F(PhaseQueries, SuspendedSpeciesHaveNoPlace) {
@@ -344,7 +345,8 @@ TEST_F(PhaseQueries, SetMarksAndBits) {
   EXPECT_FALSE(phase_may_be_charged(p, w));
   EXPECT_TRUE(gstsph(6, p, w));
   EXPECT_EQ(nocs(42, w), 0);
-  EXPECT_NE(code(), 0);
+  EXPECT_EQ(code(), 1023);
+  EXPECT_EQ(message(), "INDEX OUTSIDE TABLE");
   reserr();
   EXPECT_FALSE(gstsph(6, 42, w));
   reserr();

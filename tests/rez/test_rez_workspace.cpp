@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "rez_fixture.hpp"
 #include "zuvo/zuvo.hpp"
@@ -224,6 +226,27 @@ TEST_F(RezWorkspace, PuttpChecksAndCounts) {
   EXPECT_EQ(w[rezh::kChangeCounter], counter + 3);
   EXPECT_NE(out.text().find("ATTEMPT TO SET NEGATIVE, T ="), std::string::npos);
   EXPECT_EQ(roptim1[3], grid_changes);  // puttp is not a change of the system
+}
+
+TEST_F(RezWorkspace, PuttpRefusesValuesThatAreNotFinite) {
+  double tp[2] = {700.0, 3.0e5};
+  puttp(tp, w);
+  const i64 counter = w[rezh::kChangeCounter];
+  const double rt = gs5c07.rt;
+  for (const auto& [t, p] : {std::pair<double, double>{NAN, 1.0e5}, std::pair<double, double>{INFINITY, 1.0e5},
+                            std::pair<double, double>{500.0, NAN}, std::pair<double, double>{500.0, -INFINITY}}) {
+    reserr();
+    tp[0] = t;
+    tp[1] = p;
+    puttp(tp, w);
+    EXPECT_EQ(code(), 1122);
+    EXPECT_EQ(message(), "T OR P IS NOT A FINITE NUMBER");
+    EXPECT_EQ(std::string(trim_blanks(fel2.name)), "PUTTP");
+    EXPECT_EQ(rez508.tp[0], 700.0);
+    EXPECT_EQ(rez508.tp[1], 3.0e5);
+    EXPECT_EQ(gs5c07.rt, rt);
+    EXPECT_EQ(w[rezh::kChangeCounter], counter);
+  }
 }
 
 TEST_F(RezWorkspace, PressureInUserUnit) {

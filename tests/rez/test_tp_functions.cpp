@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rez_fixture.hpp"
@@ -334,6 +335,25 @@ TEST_F(TpFunctions, Tables) {
   gzetbl(table, 0, out, w);
   EXPECT_EQ(sg593.flag, -1);
   EXPECT_DOUBLE_EQ(out[0], -5.0);  // linear extrapolation
+
+  // A temperature or pressure that is not finite never reaches the
+  // table's interval index: the evaluation is refused with an error.
+  for (const auto& [t, p] : {std::pair<double, double>{NAN, 1e5}, std::pair<double, double>{INFINITY, 1e5},
+                            std::pair<double, double>{300.0, NAN}}) {
+    reserr();
+    const double bad[2] = {t, p};
+    gzefun(expr, -1, 0, bad, out, w);
+    EXPECT_EQ(code(), 1122);
+    EXPECT_EQ(message(), "T OR P IS NOT A FINITE NUMBER");
+    EXPECT_EQ(out[0], 0.0);
+  }
+  reserr();
+  rez508.tp[0] = NAN;  // as a host writing the block directly could
+  gzetbl(table, 0, out, w);
+  EXPECT_EQ(code(), 1122);
+  EXPECT_EQ(std::string(trim_blanks(fel2.name)), "GZETBL");
+  rez508.tp[0] = 298.15;
+  reserr();
 }
 
 // A table symbol "name" over 100, 200, ... K with the given values.

@@ -246,6 +246,50 @@ TEST_F(WorkspaceFiles, RefusedFilesLeaveTheWorkspaceAlone) {
   EXPECT_EQ(tiny, std::vector<i64>(60, 0));
 }
 
+TEST_F(WorkspaceFiles, RezRecordAddressesOutsideTheUsedWordsAreRefused) {
+  const std::string good = path("rez.ws");
+  wsave(good, 0, w);
+  ASSERT_EQ(code(), 0);
+  const auto bytes = file_bytes(good);
+  auto word_of = [&](i64 k) { return read_at<i64>(bytes, static_cast<std::size_t>(4 + 8 * k)); };
+  const i64 used = read_at<i64>(bytes, 4);
+  const i64 phases = word_of(rezh::kPhaseTable);
+  const i64 symbols = word_of(rezh::kSymbolTable);
+  const i64 models = word_of(rezh::kExcessModels);
+  struct Case {
+    i64 word;
+    i64 value;
+  };
+  for (const Case& c : {
+           Case{rezh::kPhaseTable, 50'000'000},     // a header table address
+           Case{rezh::kSpeciesTable, -7},
+           Case{rezh::kElementTable, 0},            // a REZ workspace needs its tables
+           Case{phases, 1'000'000'000'000},         // the size of an index table
+           Case{symbols + 2, used + 1},             // a table's record
+           Case{models, models},                    // a chain that loops
+           Case{rezh::kInfoChain, 60'000'000},
+           Case{rezh::kDiffusionRecord, used - 10},  // a record running past the used words
+       }) {
+    auto damaged = bytes;
+    const i64 at = 4 + 8 * c.word;
+    std::memcpy(damaged.data() + at, &c.value, sizeof c.value);
+    const std::string file = path("damaged.ws");
+    write_bytes(file, damaged);
+    std::vector<i64> live(w.at(1), w.at(1) + 20'000);
+    const std::vector<i64> copy = live;
+    reserr();
+    wold(file, 20'000, Ws(live.data()));
+    EXPECT_EQ(fel1.code, 1234) << c.word;
+    EXPECT_EQ(std::string(trim_blanks(fel2.message)), "INCONSISTENT WORKSPACE FILE") << c.word;
+    EXPECT_EQ(live, copy) << c.word;
+  }
+  reserr();
+  // The undamaged file reads.
+  std::vector<i64> live(20'000, 0);
+  wold(good, 20'000, Ws(live.data()));
+  EXPECT_EQ(code(), 0);
+}
+
 TEST_F(WorkspaceFiles, AppendedStateIsIgnoredWithTheOwnSystemOnly) {
   std::vector<i64> fresh(1000, 0);
   winit(1000, 60, Ws(fresh.data()));

@@ -134,7 +134,7 @@ TEST_F(ConsoleHost, CommandLoopMessagesAndModuleSwitch) {
 
 TEST_F(ConsoleHost, ErrorsAreResetUnlessStopOnErrorIsOn) {
   const RunResult r = vn("CLOSE_FILE abc\nSTOP_ON_ERROR ON\nCLOSE_FILE abc\nABOUT\nEXIT\n");
-  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.status, 1) << r.out;  // a script can tell the stop from EXIT
   EXPECT_EQ(count_of(r.out, " *** ERROR  1037 IN GETINT: NO DIGIT\n"), 2U) << r.out;
   EXPECT_EQ(count_of(r.out, " ERROR 1037 RESET\n"), 1U) << r.out;
   EXPECT_FALSE(has(r.out, "Vantrel")) << r.out;  // the session ended at the error
@@ -220,6 +220,15 @@ TEST_F(ConsoleHost, ShellEscapeRunsOnlyForTheUsersOwnLines) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_FALSE(fs::exists(dir_ / "from_settings.txt"));
   EXPECT_FALSE(fs::exists(dir_ / "touch"));
+}
+
+TEST_F(ConsoleHost, AMacroFileWhosePathHoldsABlankRunsFromTheCommandLine) {
+  fs::create_directory(dir_ / "my dir");
+  std::ofstream(dir_ / "my dir" / "x.VNM") << "ABOUT\nEXIT\n";
+  const RunResult r = vn("", {.args = {(dir_ / "my dir" / "x.VNM").string()}});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(has(r.out, "DOES NOT EXIST")) << r.out;
+  EXPECT_TRUE(has(r.out, " Vantrel / VOLKEN is software package")) << r.out;
 }
 
 TEST_F(ConsoleHost, FindsItsHelpFilesWithoutTheHelpVariable) {

@@ -230,7 +230,7 @@ TEST_F(FilesTest, ExclusiveOpenCreatesPrivateFileAndRefusesExistingNames) {
   reserr();
   fs::create_symlink(dir_ / "target", dir_ / "planted.LOG");
   mlopen_exclusive(60, "planted", "LOG");
-  EXPECT_TRUE(error_pending());
+  EXPECT_EQ(fel1.code, 1718);
   EXPECT_FALSE(fs::exists(dir_ / "target"));
 }
 

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,30 @@ TEST_F(MacroFilesTest, StartedFilesBecomeTheInputOnFreshUnits) {
   EXPECT_EQ(next_line(), "SET_ECHO");
   EXPECT_EQ(next_line(), "GO");
   EXPECT_EQ(next_line(), "EXIT");
+}
+
+TEST_F(MacroFilesTest, FilesSkipTheUnitsKeptForTheEnginesOwnFiles) {
+  // The log, settings and help units, and a unit still in use, are passed
+  // over; the macro file is opened for reading only.
+  testing::UnitCapture log(kLogUnit);
+  for (const i64 from : {kSettingsUnit, kLogUnit, kHelpFileUnit}) {
+    sgteio[5] = from;
+    ASSERT_EQ(start("a"), kTrue) << from;
+    EXPECT_EQ(sgteio[1], from + 1);
+    EXPECT_EQ(sgteio[5], from + 2);
+    unit_write_line(sgteio[1], "WRITTEN ON THE MACRO UNIT");
+    unit_flush(sgteio[1]);
+    finish();
+  }
+  EXPECT_EQ(log.text(), "");
+  std::ifstream in("a.VNM");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "SET_ECHO\nGO\n");
+  sgteio[5] = kFirstFreeUnit;
+  testing::UnitCapture busy(kFirstFreeUnit);
+  ASSERT_EQ(start("a"), kTrue);
+  EXPECT_EQ(sgteio[1], kFirstFreeUnit + 1);
+  finish();
 }
 
 TEST_F(MacroFilesTest, ExtensionsAreFoundAndVkxSwitchesTheEchoOn) {

@@ -99,6 +99,9 @@ TEST_F(NumberReading, GetrelValuesPositionsAndErrors) {
       {"+ 2.5e+1", 25.0, 9, 0, ""},
       {"NONE", kMissingReal, 5, 0, ""},
       {"1E301", 0, 6, 1039, "EXPONENT TOO LARGE"},
+      // A permitted exponent that carries the value past the largest real.
+      {"999999999E300", 0, 14, 1039, "EXPONENT TOO LARGE"},
+      {"-999999999E300", 0, 15, 1039, "EXPONENT TOO LARGE"},
       {"1E", 0, 3, 1038, "NO DIGITS AFTER EXPONTENTIAL E"},
       {"1E+", 0, 4, 1038, "NO DIGITS AFTER EXPONTENTIAL E"},
       {".", 0, 2, 1037, "DECIMAL POINT WITHOUT DIGITS"},
@@ -138,6 +141,17 @@ TEST_F(NumberReading, LongDigitRunsStayFinite) {
   i64 ivalue = 5;
   getint(many, pos, ivalue);
   EXPECT_EQ(fel1.code, 1033);
+  // 400 whole digits overflow a real: refused by both real readers, the
+  // value left as it was.
+  for (auto reader : {&getrel, &getfix}) {
+    reserr();
+    pos = 1;
+    value = 42.0;
+    reader(many, pos, value, -1);
+    expect_error(1039, "GETREL", "EXPONENT TOO LARGE");
+    EXPECT_EQ(value, 42.0);
+    EXPECT_EQ(pos, 401);
+  }
 }
 
 TEST_F(NumberReading, GetfixLeavesExponentLetter) {

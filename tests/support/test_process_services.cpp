@@ -137,6 +137,15 @@ TEST_F(ProcessServicesTest, ChkcifFilesFoldersAndModes) {
   EXPECT_EQ(r.file, d + "/run.vnm");
   EXPECT_EQ(r.length, static_cast<i64>(r.file.size()));
 
+  // A name with a blank stays one item of the command line that the host
+  // hands on, whichever way it was given.
+  r = run_chkcif({"my run.vnm"});
+  EXPECT_EQ(r.file, "\"" + d + "/my run.vnm\"");
+  EXPECT_EQ(r.length, static_cast<i64>(r.file.size()));
+  r = run_chkcif({"-F", "my run.vnm"});
+  EXPECT_EQ(r.file, "\"my run.vnm\"");
+  EXPECT_EQ(r.length, 12);
+
   r = run_chkcif({"-E", "my run.vnm"});
   EXPECT_EQ(emcsed.flag, 4711);
   EXPECT_EQ(r.file, "\"my run.vnm\"");
@@ -266,6 +275,62 @@ TEST_F(ProcessServicesTest, SecondCtrlCEndsTheProcess) {
   ASSERT_TRUE(WIFEXITED(status2));
   EXPECT_EQ(WEXITSTATUS(status2), 42);
   EXPECT_EQ(text2, "");
+}
+
+// Run in a fresh process by the test below: with standard input on the
+// terminal that the test made, the line editor's terminal mode is switched
+// on, a file is made in the private folder, whose name is written, and two
+// Ctrl-C end the process.
+TEST(ProcessServicesChild, DISABLED_SecondCtrlCWithTheTerminalSwitched) {
+  if (cbmode() != 0) ::_exit(3);
+  const std::string folder = private_temp_folder();
+  if (folder.empty()) ::_exit(4);
+  std::ofstream(folder + "left.tmp") << "scratch\n";
+  std::printf("\nFOLDER=%s\n", folder.c_str());
+  std::fflush(stdout);
+  bqscct();
+  std::raise(SIGINT);
+  std::raise(SIGINT);
+  ::_exit(42);
+}
+
+TEST_F(ProcessServicesTest, SecondCtrlCRestoresTheTerminalAndRemovesThePrivateFolder) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    GTEST_SKIP() << "no pseudo-terminal on this machine";
+  }
+  const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  struct termios before {};
+  ASSERT_EQ(::tcgetattr(slave, &before), 0);
+  ASSERT_TRUE((before.c_lflag & ECHO) != 0 && (before.c_lflag & ICANON) != 0);
+
+  static int terminal = -1;
+  terminal = slave;
+  const auto [status, text] = in_child([] {
+    ::dup2(terminal, STDIN_FILENO);
+    char self[] = "/proc/self/exe";
+    char all[] = "--gtest_also_run_disabled_tests";
+    char filter[] = "--gtest_filter=ProcessServicesChild.DISABLED_SecondCtrlCWithTheTerminalSwitched";
+    char* argv[] = {self, all, filter, nullptr};
+    ::execv(self, argv);
+  });
+  struct termios after {};
+  ::tcgetattr(slave, &after);
+  ::close(slave);
+  ::close(master);
+
+  ASSERT_TRUE(WIFEXITED(status)) << text;
+  EXPECT_EQ(WEXITSTATUS(status), 130) << text;
+  EXPECT_NE(text.find("Terminated by multiple C-c\n"), std::string::npos) << text;
+  // Echo and line input are back as they were before the editor switched them.
+  EXPECT_NE(after.c_lflag & ECHO, 0U);
+  EXPECT_NE(after.c_lflag & ICANON, 0U);
+  const std::size_t at = text.find("\nFOLDER=");
+  ASSERT_NE(at, std::string::npos) << text;
+  const std::string folder = text.substr(at + 8, text.find('\n', at + 1) - at - 8);
+  ASSERT_FALSE(folder.empty());
+  EXPECT_FALSE(fs::exists(folder)) << folder;
 }
 
 // ic1c on a terminal: standard input is the slave side of a pseudo-terminal

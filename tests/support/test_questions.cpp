@@ -474,7 +474,9 @@ TEST_F(Questions, DirectiveParenthesisSkipsLines) {
   i64 pos = 0;
   i64 v = 0;
   gpari("N", line, pos, v, 1, nohelp);
-  EXPECT_NE(fel1.code, 0);  // the number question keeps its error
+  // The number question keeps its error: the comment line is no number.
+  EXPECT_EQ(fel1.code, 1037);
+  EXPECT_EQ(trim_blanks(fel2.message), "NO DIGIT");
   EXPECT_EQ(trim_blanks(line), "@@ end");
 
   // At the end of the input the skipping stops.

@@ -262,6 +262,30 @@ TEST_F(SysMonitor, OpenFileNumbersAndNone) {
   EXPECT_FALSE(unit_is_open(first));
 }
 
+TEST_F(SysMonitor, OpenFilesNeverTakeTheUnitsOfTheEnginesOwnFiles) {
+  std::ofstream(fs::path(dir_) / "data.txt") << "x\n";
+  testing::UnitCapture log(kLogUnit);
+  std::string typed;
+  for (int k = 0; k < 45; ++k) typed += "OPEN_FILE data.txt\n";
+  run(typed + "BACK\n");
+  std::vector<i64> numbers;
+  for (const std::string& l : lines_of(output_)) {
+    const std::size_t at = l.find(" FILE NUMBER IS ");
+    if (at != std::string::npos) numbers.push_back(std::stoll(l.substr(at + 16)));
+  }
+  ASSERT_EQ(numbers.size(), 45U) << output_;
+  for (std::size_t k = 0; k < numbers.size(); ++k) {
+    EXPECT_NE(numbers[k], kSettingsUnit);
+    EXPECT_NE(numbers[k], kLogUnit);
+    if (k > 0) {
+      EXPECT_GT(numbers[k], numbers[k - 1]);
+    }
+  }
+  EXPECT_TRUE(unit_is_open(kLogUnit));
+  EXPECT_EQ(read_file(fs::path(dir_) / "data.txt"), "x\n");
+  for (const i64 u : numbers) unit_close(u);
+}
+
 TEST_F(SysMonitor, CommandUnitsTakeCommandsFromAFile) {
   std::ofstream(fs::path(dir_) / "cmds.txt") << "this first line is passed over\nGOTO_MODULE TDB\n";
   const i64 unit = sgteio[5];
@@ -292,6 +316,18 @@ TEST_F(SysMonitor, SetVnOptionsWritesTheSettingsFileAndAppliesIt) {
   EXPECT_TRUE(has(output_, "USE_GLOBAL_MINIMIZATION /NO/: ")) << output_;
   EXPECT_TRUE(has(output_, "GLOBAL_TEST_INTERVAL /7/: ")) << output_;
   EXPECT_FALSE(testb(13, &rova3_[6]));
+}
+
+TEST_F(SysMonitor, ASettingsFileThatCannotBeWrittenIsAnError) {
+  ::setenv("HOME", (fs::path(dir_) / "missing" / "folder").c_str(), 1);
+  // The error is reset like any other, and the answers still apply.
+  EXPECT_EQ(run("SET_VN_OPTIONS NO 3 NO\nBACK\n"), 0);
+  EXPECT_EQ(count_of(output_, " RESET\n"), 1U) << output_;
+  EXPECT_EQ(rova3_[7], 3);
+  // With STOP_ON_ERROR the monitor leaves at it.
+  EXPECT_EQ(run("STOP_ON_ERROR ON\nSET_VN_OPTIONS NO 3 NO\nBACK\n"), -1);
+  EXPECT_FALSE(has(output_, "RESET")) << output_;
+  gdebug[2] = 0;
 }
 
 TEST_F(SysMonitor, PlotEnvironment) {

@@ -207,9 +207,36 @@ TEST_F(UserSettingsFile, AFileThatCannotBeOpenedStopsEverything) {
 
 TEST_F(UserSettingsFile, AFileThatCannotBeWrittenLeavesTheError) {
   EnvSetting gone("HOME", (home_.path() / "missing" / "folder").string());
-  set_options("no 5 no");
+  set_options("no 3 no");
   EXPECT_TRUE(error_pending());
+  const i64 code = fel1.code;
+  const std::string message = fel2.message;
   EXPECT_EQ(setting(1), "NO");
+  EXPECT_EQ(setting(2), "3");
+  // Applying the settings keeps the write error for the caller and does not
+  // take it for an unreadable interval.
+  vnrif(Ws(rova3_));
+  EXPECT_EQ(fel1.code, code);
+  EXPECT_EQ(fel2.message, message);
+  EXPECT_EQ(rova3_[7], 3);
+  EXPECT_EQ(roptim2[1], -2);
+}
+
+TEST_F(UserSettingsFile, AnErrorPendingBeforeReadingIsKept) {
+  write_file(rc(), "GLOBAL_TEST_INTERVAL=abc\n", fs::perms::owner_read | fs::perms::owner_write);
+  st2err(4242, "CALLER", "PENDING");
+  vnrif(Ws(rova3_));
+  EXPECT_EQ(fel1.code, 4242);
+  EXPECT_EQ(trim_blanks(fel2.message), "PENDING");
+  EXPECT_EQ(setting(2), "10");  // the file's own unreadable value
+  EXPECT_EQ(rova3_[7], 10);
+  // A settings file that cannot be opened: its error is dropped, the
+  // pending one stays.
+  fs::remove(rc());
+  fs::create_directory(rc());
+  vnrif(Ws(rova3_));
+  EXPECT_EQ(fel1.code, 4242);
+  EXPECT_EQ(trim_blanks(fel2.message), "PENDING");
 }
 
 // ---------------------------------------------------------------------------
