@@ -141,6 +141,16 @@ TEST_F(Monitor, ALineEntryNamingTheCurrentDatabaseOpensNothing) {
   cmd("DEFINE_ELEMENTS CR", "ELD");
   EXPECT_EQ(tdb002[2], 2);
   EXPECT_EQ(element_mark("CR"), 1);
+  // The appending entry opens the database it names in the same way.
+  std::string line = "define_elements fe";
+  std::string name = "sel";
+  i64 pos = 0;
+  tdbcmd_append(line, pos, name, rez(), Ws(), Ws(), Ws());
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(tdb002[2], 1);
+  EXPECT_EQ(line, "DEFINE_ELEMENTS FE");
+  EXPECT_EQ(element_mark("FE"), 1);
+  EXPECT_EQ(element_mark("CR"), 0);
 }
 
 TEST_F(Monitor, InLibraryModeAnErrorIsCopiedForTheHost) {
