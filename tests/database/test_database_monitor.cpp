@@ -214,3 +214,32 @@ TEST_F(Monitor, NoTextHandedInReachesAShell) {
 
 }  // namespace
 }  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+// The public Al-Fe database: its DEFINE_SYSTEM_DEFAULT, default command and
+// the TYPE_DEFINITION that names the disordered part of B2_BCC.
+TEST_F(Monitor, SelectionOnThePublicAlFeDatabase) {
+  write("vn_initd.tdb", "ALFE \"" + shared_tdb("alfe.tdb") + "\" Al-Fe !\n");
+  cmd("DEFINE_SYSTEM AL FE,,; REJECT PHASES BCC_A2 AL2FE", "ALFE");
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(element_mark("AL"), 1);
+  EXPECT_EQ(element_mark("FE"), 1);
+  EXPECT_EQ(element_mark("VA"), 1);
+  EXPECT_EQ(rejected_phases(), (std::vector<std::string>{"BCC_A2", "AL2FE"}));
+  fresh();
+  tdbupl(0);
+  tdbrdp(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], tdbiii[3], &tdbpk2[kTdbSpeciesBase + 1],
+         tdbwrk.ws(), 24);
+  EXPECT_EQ(fresh(), "PHASE BCC_A2 RESTORED BY DIS-PART IN TYPE-DEF\n");
+  EXPECT_EQ(rejected_phases(), std::vector<std::string>{"AL2FE"});
+  cmd("REJECT_SYSTEM", "alfe");
+  EXPECT_EQ(element_mark("AL"), 0);
+  EXPECT_EQ(element_mark("VA"), 1);
+  EXPECT_TRUE(rejected_phases().empty());
+  EXPECT_EQ(loadr(rezh::kLowTDefault, rez()), 298.15);
+}
+
+}  // namespace
+}  // namespace vn::testing
