@@ -5,6 +5,7 @@
 
 #include "database/database_tables.hpp"
 #include "database/definition_stores.hpp"
+#include "database/selection_commands.hpp"
 #include "support/command_matching.hpp"
 #include "support/console_units.hpp"
 #include "support/units.hpp"
@@ -47,8 +48,7 @@ void tdbdcm(std::string_view text, i64& pos, bool store, Ws w) {
     tdbsdi(text, start, 2, 0, 1, 2, tdbh::kDefaultCommandHead, tdbh::kDefaultCommandCount, w);
     return;
   }
-  // Running a default command sets selection marks through the selection
-  // commands of the database module's monitor, which are not built yet.
+  tdb_run_default_command(command, text, pos);
 }
 
 }  // namespace vn

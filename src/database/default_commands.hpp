@@ -11,8 +11,7 @@ namespace vn {
 
 // Matches the command word after pos against the DEFAULT_COMMAND table.
 // With store true the text is kept in the tables' DEFAULT_COMMAND chain;
-// with store false the command is run (selection marks are set by the
-// database module's selection commands; until they exist nothing is run).
+// with store false the command is run: it sets selection marks.
 // An illegal command word writes "ILLEGAL DEFAULT_COMMAND" and sets error
 // 1000 (routine "TDBDCM").
 void tdbdcm(std::string_view text, i64& pos, bool store, Ws w);

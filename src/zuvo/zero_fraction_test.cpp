@@ -27,19 +27,20 @@ struct System {
   // Solves in the minimum-norm least-squares sense; true when dgelsd
   // succeeded and the solution satisfies the equations within bounds.
   bool solve(std::vector<double>& y, bool check) const {
-    const i64 m = static_cast<i64>(rows.size());
-    std::vector<double> a(static_cast<std::size_t>(m * columns), 0.0);
-    for (i64 i = 0; i < m; ++i) {
-      for (i64 j = 0; j < columns; ++j) {
-        a[static_cast<std::size_t>(i + j * m)] =
-            rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+    RealMatrix a;
+    a.rows = static_cast<i64>(rows.size());
+    a.cols = columns;
+    a.a.assign(static_cast<std::size_t>(a.rows * a.cols), 0.0);
+    for (i64 i = 1; i <= a.rows; ++i) {
+      for (i64 j = 1; j <= columns; ++j) {
+        a(i, j) = rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
       }
     }
     i64 rank = 0;
     i64 info = 0;
-    run_dgelsd(m, columns, a, rhs, y, rank, info);
+    run_dgelsd(a, rhs, y, rank, info);
     if (info != 0) return false;
-    return !check || is_solution(m, columns, a, y, rhs, kTolerance);
+    return !check || is_solution(a, y, rhs, kTolerance);
   }
 };
 
