@@ -234,7 +234,7 @@ bool ordinary_fits(i64 lop, i64 ldp, Ws w) {
 }  // namespace
 
 void gzdis2(std::string& line, i64& pos, i64 lop, Ws w) {
-  std::string answer;
+  std::string answer(24, ' ');
   gparc("Disordered phase name: ", line, pos, 1, answer, "NONE", filhlp);
   if (error_pending()) {
     reserr();
