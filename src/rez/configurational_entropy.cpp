@@ -20,19 +20,16 @@ Gsq9Block gsq9;
 
 namespace {
 
-constexpr i64 kIdealBit = 1;
 constexpr double kSmallest = 1.0e-30;
 // Property type of a polymer constituent's segment volume.
 constexpr i64 kSegmentVolumeType = 11;
-
-inline i64 diagonal(i64 k) { return k + k * (k - 1) / 2; }
 
 }  // namespace
 
 void gsqent(i64 lokph, i64 ics, Ws w) {
   const i64 sub = w[lokph + phw::kSublattices];
   const i64 ns = w[sub];
-  const bool ideal = testb(kIdealBit, w.at(lokph + phw::kBits));
+  const bool ideal = testb(phase_bit::kIdeal, w.at(lokph + phw::kBits));
   const double t = rez508.tp[0];
   gsq5[2] = ns;
   double total = 0.0;
@@ -57,7 +54,7 @@ void gsqent(i64 lokph, i64 ics, Ws w) {
       if (ideal) {
         gsq2(k, 1) = as / y;
       } else {
-        gsq2(diagonal(k), 1) = as / y;
+        gsq2(result_pair(k, k), 1) = as / y;
         gsq9[k] = as / y;
       }
     }
@@ -144,7 +141,7 @@ void gzpent(i64 lokph, i64 ics, i64 /*model*/, double* vv, double& vsum, Ws w) {
     gsq1(i, 1, 1) = l;
     gsq1(i, 1, 2) = l / t;
     total += yy[i - 1] * std::log(phi);
-    gsq2(diagonal(i), 1) = 1.0 / yy[i - 1];
+    gsq2(result_pair(i, i), 1) = 1.0 / yy[i - 1];
   }
   gsq5[3] = k;
   if (k != gsq5[1]) {
@@ -152,7 +149,7 @@ void gzpent(i64 lokph, i64 ics, i64 /*model*/, double* vv, double& vsum, Ws w) {
     return;
   }
   for (i64 j = 1; j <= k; ++j) {
-    for (i64 i = 1; i <= j; ++i) gsq2(i + j * (j - 1) / 2, 1) += vv[i - 1] * vv[j - 1] / (v * v);
+    for (i64 i = 1; i <= j; ++i) gsq2(result_pair(i, j), 1) += vv[i - 1] * vv[j - 1] / (v * v);
   }
   for (i64 i = 1; i <= k; ++i) gsq1(i, 1, 1) -= vv[i - 1] / v;
   gsq0(1, 1) = total;

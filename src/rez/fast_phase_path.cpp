@@ -20,11 +20,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kAqueousBit = 13;
-constexpr i64 kCalculatedBit = 18;
-constexpr i64 kRefusedBit = 19;
-constexpr i64 kNeverFastBit = 20;
-
 // Change counter of the workspace at the last call of the fast front.
 i64 last_counter = -1;
 
@@ -34,8 +29,8 @@ bool fast_model(i64 model) {
 
 bool refuse(i64 lokph, Ws w) {
   i64& bits = w[lokph + phw::kBits];
-  clrb(kCalculatedBit, &bits);
-  setb(kRefusedBit, &bits);
+  clrb(phase_bit::kCalculated, &bits);
+  setb(phase_bit::kRefusedOnce, &bits);
   return false;
 }
 
@@ -44,14 +39,14 @@ bool refuse(i64 lokph, Ws w) {
 bool gztrbo1(i64 lokph, i64 ics, const i64* ispec, double* val, i64 itype, Ws w) {
   if (ics < 1) ics = 1;
   const i64* bits = w.at(lokph + phw::kBits);
-  if (!testb(kCalculatedBit, bits) &&
-      (testb(kRefusedBit, bits) || testb(kNeverFastBit, bits) ||
+  if (!testb(phase_bit::kCalculated, bits) &&
+      (testb(phase_bit::kRefusedOnce, bits) || testb(phase_bit::kNeverFast, bits) ||
        !fast_model(w[lokph + phw::kExcessModel]))) {
     return refuse(lokph, w);
   }
   const i64 counter = w[rezh::kChangeCounter];
   if (w[lokph + phw::kIndex] != gsqc[1] || ics != gsqc[2] || counter != last_counter) {
-    if (testb(kAqueousBit, bits)) {
+    if (testb(phase_bit::kAqueous, bits)) {
       gzqaql1(lokph, ics, w);
     } else {
       i64 set = ics;
@@ -105,7 +100,7 @@ void gsznot(Ws w) {
       reserr();
       return;
     }
-    clrb(kRefusedBit, w.at(rec + phw::kBits));
+    clrb(phase_bit::kRefusedOnce, w.at(rec + phw::kBits));
   }
 }
 

@@ -46,13 +46,11 @@ struct ChainState {
 ChainState chain;
 
 // A function of a few site fractions: value, gradient and Hessian over the
-// constituents of its slots.
+// slots of a shared slot table. Only the slots cleared by clear() are used.
 struct Local {
-  i64 m = 0;
-  i64 con[kSlots] = {};
-  double val = 0.0;
-  double g[kSlots] = {};
-  double h[kSlots][kSlots] = {};
+  double val;
+  double g[kSlots];
+  double h[kSlots][kSlots];
 };
 
 // Slot of constituent c in a slot table shared by several functions.
@@ -68,11 +66,12 @@ struct Slots {
   }
 };
 
-void clear(Local& f) {
+// Clears the value and the first m slots (the others are never read).
+void clear(Local& f, i64 m = kSlots) {
   f.val = 0.0;
-  for (i64 a = 0; a < kSlots; ++a) {
+  for (i64 a = 0; a < m; ++a) {
     f.g[a] = 0.0;
-    for (i64 b = 0; b < kSlots; ++b) f.h[a][b] = 0.0;
+    for (i64 b = 0; b < m; ++b) f.h[a][b] = 0.0;
   }
 }
 
@@ -92,15 +91,13 @@ void function_values(i64 word, i64 iptype, bool raw, double* out, Ws w) {
   }
 }
 
-inline i64 pair_index(i64 i, i64 j) { return i <= j ? i + j * (j - 1) / 2 : j + i * (i - 1) / 2; }
-
 // Clears what the previous call left in gsq4.
 void clear_gsq4() {
   for (i64 d = 1; d <= 6; ++d) gsq4.v(d) = 0.0;
   for (i64 a = 0; a < gsq4.count; ++a) {
     const i64 k = gsq4.list[a];
     for (i64 part = 1; part <= 3; ++part) gsq4.d1(k, part) = 0.0;
-    for (i64 b = 0; b < gsq4.count; ++b) gsq4.d2(pair_index(k, gsq4.list[b])) = 0.0;
+    for (i64 b = 0; b < gsq4.count; ++b) gsq4.d2(result_pair(k, gsq4.list[b])) = 0.0;
   }
   gsq4.count = 0;
 }
@@ -118,7 +115,7 @@ void store_derivatives(const Slots& slots, const double* g, const double (*h)[kS
     for (i64 b = a; b < slots.m; ++b) {
       const i64 l = slots.con[b];
       if (l <= 0) continue;
-      gsq4.d2(pair_index(k, l)) += f2 * g[a] * g[b] + f1[0] * h[a][b];
+      gsq4.d2(result_pair(k, l)) += f2 * g[a] * g[b] + f1[0] * h[a][b];
     }
   }
 }
@@ -180,7 +177,7 @@ void reset_chain() {
 // x = (N + sigma) / D with the list in force: gradient and Hessian of x
 // over the slots from those of N.
 void extrapolate(Slots& slots, Local& n, Local& x) {
-  clear(x);
+  clear(x, 3 + chain.entries);
   n.val += chain.sigma;
   for (i64 e = 0; e < chain.entries; ++e) {
     const i64 c = chain.con[e];
@@ -240,7 +237,8 @@ void one_variable(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i64& ifl
   Slots slots;
   Local n;
   Local x;
-  clear(n);
+  // At most the two fractions of the series, one ionic factor and the list.
+  clear(n, 3 + chain.entries);
   if (chain.notrk != 0) {
     const bool first = chain.iqp == -10 || chain.iqp == -30;
     const i64 level = first ? 0 : 1;
@@ -308,20 +306,20 @@ void one_variable(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i64& ifl
     st2err(1149, "GSQCL", "KOHLER-TOOP ERROR 77");
     return;
   }
+  const Local* var = &n;
   if (extrapolated) {
     extrapolate(slots, n, x);
+    var = &x;
     iflag = 1;
-  } else {
-    x = n;
   }
   double f[6];
   double f1[3];
   double f2 = 0.0;
-  series(lokpr, degree, iptype, x.val, f, f1, f2, w);
+  series(lokpr, degree, iptype, var->val, f, f1, f2, w);
   if (error_pending()) return;
   for (i64 d = 1; d <= 6; ++d) gsq4.v(d) = f[d - 1];
   if (degree == 0) return;
-  store_derivatives(slots, x.g, x.h, f1, f2);
+  store_derivatives(slots, var->g, var->h, f1, f2);
 }
 
 // Ternary parameter: F = sum of v_m L_m with v_m = u_m + (1 - sum u)/3.
@@ -334,10 +332,11 @@ void ternary(i64 lokpr, i64 iptype, i64 degree, Ws w) {
   const i64 s2 = gsq8.s2;
   Slots slots;
   Local u[3];
+  const i64 used = 5;  // three fractions and the weighting constituents
   const double yv[3] = {gsq8.y(0, s), gsq8.y(1, s), gsq8.y(2, s2)};
   const i64 cv[3] = {gsq8.c(0, s), gsq8.c(1, s), gsq8.c(2, s2)};
   for (int m = 0; m < 3; ++m) {
-    clear(u[m]);
+    clear(u[m], used);
     u[m].val = yv[m];
     u[m].g[slots.of(cv[m])] = 1.0;
   }
@@ -391,7 +390,7 @@ void ternary(i64 lokpr, i64 iptype, i64 degree, Ws w) {
     gsq4.list[gsq4.count++] = k;
     for (i64 part = 1; part <= 3; ++part) gsq4.d1(k, part) += g[part - 1][a];
     for (i64 b = a; b < slots.m; ++b) {
-      if (slots.con[b] > 0) gsq4.d2(pair_index(k, slots.con[b])) += h[a][b];
+      if (slots.con[b] > 0) gsq4.d2(result_pair(k, slots.con[b])) += h[a][b];
     }
   }
 }
@@ -492,7 +491,7 @@ void reciprocal(i64 lokpr, i64 iptype, i64 degree, Ws w) {
     for (int b = a; b < 4; ++b) {
       double v = h[a][b];
       if ((a < 2) == (b < 2)) v += sign[a] * sign[b] * (a < 2 ? f2a : f2b);
-      gsq4.d2(pair_index(k, ci[b])) += v;
+      gsq4.d2(result_pair(k, ci[b])) += v;
     }
   }
 }
@@ -504,14 +503,20 @@ void gsqcl_reset() { reset_chain(); }
 void gsqcl(i64& lokpr, i64& iptype, i64& iflag, Ws w) {
   clear_gsq4();
   iptype = w[lokpr + 1];
-  if (iptype == kExtrapolationRecord && chain.notrk == 0) {
-    if (!read_list(lokpr, w)) return;
+  // A record with a constituent list governs the records after it; the
+  // next one is evaluated now. False when nothing is to be evaluated.
+  auto take_list = [&]() {
+    if (!read_list(lokpr, w)) return false;
     if (w[lokpr] <= 0) {
       reset_chain();
-      return;
+      return false;
     }
     lokpr = w[lokpr];
     iptype = w[lokpr + 1];
+    return true;
+  };
+  if (iptype == kExtrapolationRecord && chain.notrk == 0) {
+    if (!take_list()) return;
   } else if (iptype <= -10 && iptype >= -41) {
     if (gzlyt1[3] != 0) {
       st2err(1258, "GSQCL", "ILLEGAL TO USE LEGENDREA FOR IONIC LIQUID");
@@ -523,13 +528,7 @@ void gsqcl(i64& lokpr, i64& iptype, i64& iflag, Ws w) {
       if (w[lokpr] <= 0) reset_chain();
       return;
     }
-    if (!read_list(lokpr, w)) return;
-    if (w[lokpr] <= 0) {
-      reset_chain();
-      return;
-    }
-    lokpr = w[lokpr];
-    iptype = w[lokpr + 1];
+    if (!take_list()) return;
   }
   const bool extrapolated = chain.lokpty0 != 0;
   if (chain.notrk != 0 && gzlyt1[3] != 0) {

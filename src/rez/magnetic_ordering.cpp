@@ -25,9 +25,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kIdealBit = 1;
-constexpr i64 kOrderedBit = 23;
-constexpr i64 kValuesOnlyBit = 25;
 constexpr double kZeroTc = 1.0e-6;
 constexpr double kHighTau = 10.0;
 
@@ -54,8 +51,6 @@ bool compile_into(const std::string& text, i64 lad, i64 word, Ws w) {
   return true;
 }
 
-inline i64 pair_index(i64 i, i64 j) { return i <= j ? i + j * (j - 1) / 2 : j + i * (i - 1) / 2; }
-
 // What of the result arrays the phase being calculated holds.
 struct Extent {
   i64 n = 0;
@@ -67,8 +62,8 @@ struct Extent {
 Extent extent(Ws w) {
   Extent e;
   const i64 rec = gsq7[3];
-  const bool values_only = rec > 0 && testb(kValuesOnlyBit, w.at(rec + phw::kBits));
-  const bool ideal = rec > 0 && testb(kIdealBit, w.at(rec + phw::kBits));
+  const bool values_only = rec > 0 && testb(phase_bit::kValuesOnly, w.at(rec + phw::kBits));
+  const bool ideal = rec > 0 && testb(phase_bit::kIdeal, w.at(rec + phw::kBits));
   e.n = gsq5[1];
   e.first = !is_true(gzfast[1]) && !values_only;
   e.second = e.first && !is_true(gzfast[2]);
@@ -170,7 +165,7 @@ void contribute(i64 lad, i64 tslot, i64 bslot, Ws w) {
       const double thi = gsq1(i, tslot, 1);
       const double bi = gsq1(i, bslot, 1);
       const double taui = -t * thi / th2;
-      const i64 b = ideal ? i : pair_index(i, j);
+      const i64 b = ideal ? i : result_pair(i, j);
       const double thij = gsq2(b, tslot);
       const double bij = gsq2(b, bslot);
       const double tauij = t * (2.0 * thi * thj / theta - thij) / th2;
@@ -183,12 +178,7 @@ void contribute(i64 lad, i64 tslot, i64 bslot, Ws w) {
 
 }  // namespace
 
-void gscmgn(i64& lad, double p, double aff, Ws w) {
-  lad = 0;
-  wtake(lad, kMagneticRecordWords, w);
-  if (error_pending()) return;
-  w[lad + 1] = kMagneticAddition;
-  storr(lad + 6, w, aff);
+void magnetic_function_texts(double p, std::string& below, std::string& above) {
   const double x = 1.0 / p - 1.0;
   const bool ihj = std::fabs(p - 0.4) <= 1.0e-6 || std::fabs(p - 0.28) <= 1.0e-6;
   double d = 0.0;
@@ -203,7 +193,7 @@ void gscmgn(i64& lad, double p, double aff, Ws w) {
     a = -0.63570895 * x / d;
     b = -0.38438376 / p / d;
   }
-  std::string below = " 1";
+  below = " 1";
   term(below, b, "*TAO**(-1)");
   term(below, a / 6.0, "*TAO**3");
   term(below, a / 135.0, "*TAO**9");
@@ -213,8 +203,7 @@ void gscmgn(i64& lad, double p, double aff, Ws w) {
     term(below, a / 600.0, "*TAO**15");
     term(below, a / 1617.0, "*TAO**21; ");
   }
-  if (!compile_into(below, lad, 2, w)) return;
-  std::string above = " ";
+  above = " ";
   if (ihj) {
     term(above, -0.1 / d, "*TAO**(-5)");
     term(above, -0.0031746031746031746 / d, "*TAO**(-15)");
@@ -225,6 +214,18 @@ void gscmgn(i64& lad, double p, double aff, Ws w) {
     term(above, (-1.0 / d) / 2975.0, "*TAO**(-35)");
     term(above, (-1.0 / d) / 8232.0, "*TAO**(-49); ");
   }
+}
+
+void gscmgn(i64& lad, double p, double aff, Ws w) {
+  lad = 0;
+  wtake(lad, kMagneticRecordWords, w);
+  if (error_pending()) return;
+  w[lad + 1] = kMagneticAddition;
+  storr(lad + 6, w, aff);
+  std::string below;
+  std::string above;
+  magnetic_function_texts(p, below, above);
+  if (!compile_into(below, lad, 2, w)) return;
   if (!compile_into(above, lad, 3, w)) return;
   std::string limit = " 1";
   term(limit, -0.7709942084942085, "*TAO**(-1)");
@@ -359,7 +360,7 @@ void native_gzaddp(i64 iph, i64 /*ics*/, std::string_view ident, double& val, Ws
   if (error_pending()) return;
   i64 lad = w[rec + phw::kAdditions];
   while (lad <= 0) {
-    if (!testb(kOrderedBit, w.at(rec + phw::kBits)) || w[rec + phw::kDisorderLink] <= 0) {
+    if (!testb(phase_bit::kOrdered, w.at(rec + phw::kBits)) || w[rec + phw::kDisorderLink] <= 0) {
       val = 0.0;
       return;
     }

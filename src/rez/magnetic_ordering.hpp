@@ -25,6 +25,9 @@ inline constexpr i64 kHkfAddition = 5;
 inline constexpr i64 kFractionLimitAddition = 6;
 inline constexpr i64 kMagneticRecordWords = 10;
 
+// The texts of the two series for the short-range fraction p, as they are
+// compiled: below and above the critical temperature.
+void magnetic_function_texts(double p, std::string& below, std::string& above);
 // Creates a magnetic record for the short-range fraction p and the factor
 // aff; lad := its address. The caller links it.
 void gscmgn(i64& lad, double p, double aff, Ws w);

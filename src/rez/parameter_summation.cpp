@@ -14,11 +14,13 @@
 #include "rez/parameter_summation.hpp"
 
 #include <cstring>
+#include <string_view>
 
 #include "rez/configurational_entropy.hpp"
 #include "rez/gibbs_energy_models.hpp"
 #include "rez/interaction_parameters.hpp"
 #include "rez/parameters.hpp"
+#include "rez/phase_cache.hpp"
 #include "rez/phases.hpp"
 #include "rez/rez_workspace.hpp"
 #include "rez/tp_functions.hpp"
@@ -35,15 +37,8 @@ Gsq8Block gsq8;
 namespace {
 
 constexpr i64 kSuspendedSpeciesBit = 2;
-constexpr i64 kIdealBit = 1;
-constexpr i64 kValuesOnlyBit = 25;
-constexpr i64 kOrderedPartBit = 23;
-constexpr i64 kDisorderedPartBit = 24;
-constexpr i64 kFloryHugginsModel = 3;
 constexpr i64 kThermalConductivity = 10;
 constexpr double kHugeReciprocal = 1.0e20;
-
-inline i64 pair_index(i64 i, i64 j) { return i <= j ? i + j * (j - 1) / 2 : j + i * (i - 1) / 2; }
 
 // Constituents touched by the factors of the current product.
 struct Touched {
@@ -109,7 +104,7 @@ void multiply(double y, const i64* g, i64 ng) {
       const bool gk = factor_flag[k];
       for (i64 b = a; b < m; ++b) {
         const i64 l = touched.list[b];
-        double& h = gsq3.d2(pair_index(k, l));
+        double& h = gsq3.d2(result_pair(k, l));
         if (b >= old) h = 0.0;
         h = y * h + (factor_flag[l] ? dk : 0.0) + (gk ? gsq3.d1(l) : 0.0);
       }
@@ -164,19 +159,29 @@ void gsqseq(i64 lokph, Ws w) {
     return;
   }
   gsq5[1] = k;
-  if (!testb(kOrderedPartBit, w.at(lokph + phw::kBits))) gydis1[1] = 0;
-  if (testb(kDisorderedPartBit, w.at(lokph + phw::kBits))) gydis1[1] = gsq5[3];
+  if (!testb(phase_bit::kOrdered, w.at(lokph + phw::kBits))) gydis1[1] = 0;
+  if (testb(phase_bit::kDisorderedPart, w.at(lokph + phw::kBits))) gydis1[1] = gsq5[3];
 }
 
-void gsqpsh(i64 level) {
+namespace {
+
+// False with error 1150 or 1151 for a stack level outside 1-4.
+bool stack_level(i64 level, std::string_view routine) {
   if (level < 1) {
-    st2err(1150, "PUSH", "STACK UNDERFLOW");
-    return;
+    st2err(1150, routine, "STACK UNDERFLOW");
+    return false;
   }
   if (level > kMaxInteractionLevels) {
-    st2err(1151, "PUSH", "STACK OVERFLOW");
-    return;
+    st2err(1151, routine, "STACK OVERFLOW");
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+void gsqpsh(i64 level) {
+  if (!stack_level(level, "PUSH")) return;
   const i64 l = level - 1;
   gsq6.p[l] = gsq3.p();
   gsq6.touched[l] = touched.count;
@@ -190,14 +195,7 @@ void gsqpsh(i64 level) {
 }
 
 void gsqpop(i64 level) {
-  if (level < 1) {
-    st2err(1150, "POP ", "STACK UNDERFLOW");
-    return;
-  }
-  if (level > kMaxInteractionLevels) {
-    st2err(1151, "POP ", "STACK OVERFLOW");
-    return;
-  }
+  if (!stack_level(level, "POP ")) return;
   const i64 l = level - 1;
   gsq3.p() = gsq6.p[l];
   touched.truncate(gsq6.touched[l]);
@@ -252,7 +250,7 @@ void add_end_member(i64 t) {
         for (i64 b = 0; b < touched.count; ++b) {
           const i64 l = touched.list[b];
           if (l < k) continue;
-          const i64 block = pair_index(k, l);
+          const i64 block = result_pair(k, l);
           const double h = gsq3.d2(block);
           if (h != 0.0) gsq2(block, t) += f * h;
         }
@@ -319,7 +317,7 @@ void add_interaction(i64 t) {
       for (i64 b = 0; b < m; ++b) {
         const i64 l = active_list[b];
         if (l < k) continue;
-        const i64 block = pair_index(k, l);
+        const i64 block = result_pair(k, l);
         const double dpl = touched.flag[l] ? gsq3.d1(l) : 0.0;
         const double dfl = param_d1(l, 1, active_flag[l]);
         const double d2p = touched.flag[k] && touched.flag[l] ? gsq3.d2(block) : 0.0;
@@ -356,7 +354,7 @@ void add_interaction_polymer(i64 t, const double* vv, double vsum) {
       const double dfj = param_d1(j, 1, active_flag[j]);
       for (i64 i = 1; i <= j; ++i) {
         const double dfi = param_d1(i, 1, active_flag[i]);
-        const i64 block = pair_index(i, j);
+        const i64 block = result_pair(i, j);
         const double d2p = touched.flag[i] && touched.flag[j] ? gsq3.d2(block) : 0.0;
         const double d2f = active_flag[i] && active_flag[j] ? gsq4.d2(block) : 0.0;
         gsq2(block, t) += (d2f * p + d2p * fv + dfi * dp(j) + dfj * dp(i)) / v +
@@ -424,6 +422,13 @@ void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w) 
     bool next_level = false;
     if (interaction_factor(node, level, ics, y, c, ng, w)) {
       const i64 s = w[node + irw::kSublattice];
+      // Entries of a level are those of the current node only.
+      if (level <= 2) {
+        for (i64 k = 10 * level; k < 30; ++k) {
+          gsq8.frac[k] = 0.0;
+          gsq8.con[k] = 0;
+        }
+      }
       if (level == 1) {
         gsq8.s1 = s;
         gsq8.s2 = 0;
@@ -473,8 +478,8 @@ void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w) 
 void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w) {
   const i64 bits = lokph + phw::kBits;
   mode.n = gsq5[1];
-  mode.ideal = testb(kIdealBit, w.at(bits));
-  mode.derivatives = !testb(kValuesOnlyBit, w.at(bits)) && !gzfast[1];
+  mode.ideal = testb(phase_bit::kIdeal, w.at(bits));
+  mode.derivatives = !testb(phase_bit::kValuesOnly, w.at(bits)) && !gzfast[1];
   mode.second = mode.derivatives && !mode.ideal && !gzfast[2];
   const i64 model = w[lokph + phw::kExcessModel];
   const i64 sub = w[lokph + phw::kSublattices];

@@ -39,7 +39,7 @@ constexpr i64 kRefusedMarker = -74;
 
 double* g_row() { return rez505.r; }
 
-bool phase_bit(Ws w, i64 rec, i64 b) { return testb(b, w.at(rec + phw::kBits)); }
+bool has_status(Ws w, i64 rec, i64 b) { return testb(b, w.at(rec + phw::kBits)); }
 
 // The phase record of index iph, or 0 with the error of ixind set.
 i64 find_phase(i64 iph, Ws w) {
@@ -50,7 +50,7 @@ i64 find_phase(i64 iph, Ws w) {
 
 // The disordered part of a partitioned phase, else the phase itself.
 i64 evaluated_part(i64 rec, Ws w) {
-  if (!phase_bit(w, rec, kOrderedBit)) return rec;
+  if (!has_status(w, rec, kOrderedBit)) return rec;
   const i64 cross = w[rec + phw::kDisorderLink];
   return cross > 0 && w[cross + 5] > 0 ? w[cross + 5] : rec;
 }
@@ -117,7 +117,7 @@ void g1pc(i64 iph, i64 isp, double* v, Ws w) {
 void native_g3pc(i64 iph, i64 isp, double* v, Ws w) {
   const i64 rec = find_phase(iph, w);
   if (rec == 0) return;
-  if (phase_bit(w, rec, kOrderedBit)) {
+  if (has_status(w, rec, kOrderedBit)) {
     st2err(1279, "G3PC", "CAOONT HANDLE 2 PHASE MODELS");
     return;
   }
@@ -170,7 +170,7 @@ void gzfref(i64 iph, i64 isp, i64& lref, double& ratio, bool best, bool charged,
   if (rec0 == 0) return;
   const i64 rec = evaluated_part(rec0, w);
   const i64 ns = sublattices(rec, w);
-  const bool ionic = phase_bit(w, rec, kIonicLiquidBit);
+  const bool ionic = has_status(w, rec, kIonicLiquidBit);
   double lowest = 1.0e30;
   bool kept = false;
   bool stop = false;
@@ -320,7 +320,7 @@ void native_gzcref(i64 iph, i64 /*k*/, i64 lref, double ratio, bool quick, doubl
   evaluate_end_member(rec, lref, 10, 4, w);
   if (error_pending()) return;
   v[5] = g[2] * r;
-  if (phase_bit(w, rec, kAqueousBit) && w[rec + phw::kExcessModel] == kHkfModel && all_zero) {
+  if (has_status(w, rec, kAqueousBit) && w[rec + phw::kExcessModel] == kHkfModel && all_zero) {
     for (i64 k = 1; k <= 6; ++k) v[k - 1] = g0elwat0[k];
   }
   const double rt = gzrt(w);
@@ -359,14 +359,14 @@ void g2pc(i64& iph, i64 isp, double* v, Ws w) {
         reserr();
         break;
       }
-      if (phase_bit(w, rec, kHiddenBit)) continue;
+      if (has_status(w, rec, kHiddenBit)) continue;
       double trial[6];
       g7pc(p, isp, trial, w);
       if (error_pending()) {
         reserr();
         continue;
       }
-      if (phase_bit(w, rec, kGasBit)) {
+      if (has_status(w, rec, kGasBit)) {
         gas_phase = p;
         std::copy(trial, trial + 6, gas);
       } else if (kept == 0 || trial[0] < best[0]) {
@@ -406,7 +406,7 @@ void get_species_from_ref_energy_record(i64 iph, i64 lref, i64* isps, Ws w) {
 void g9pc(i64 iph, i64& n, double* g, Ws w) {
   const i64 rec = find_phase(iph, w);
   if (rec == 0) return;
-  if (phase_bit(w, rec, kOrderedBit)) {
+  if (has_status(w, rec, kOrderedBit)) {
     st2err(1279, "GZ9PC", "CANNOT HANDLE 2 PHASE MODELS");
     return;
   }
@@ -431,7 +431,7 @@ void g9pcx(i64 iph, double& g, double* x, Ws w) {
     st2err(1933, "GZ9PCX", "PHASE NOT COMPOUND");
     return;
   }
-  if (phase_bit(w, rec, kOrderedBit)) {
+  if (has_status(w, rec, kOrderedBit)) {
     st2err(1279, "GZ9PCX", "CANNOT HANDLE 2 PHASE MODELS");
     return;
   }
@@ -480,7 +480,7 @@ void gsidqz(i64 iph, double* v, Ws w) {
   const i64 rec0 = find_phase(iph, w);
   if (rec0 == 0) return;
   i64 parts[2] = {rec0, 0};
-  if (phase_bit(w, rec0, kOrderedBit) && evaluated_part(rec0, w) != rec0) {
+  if (has_status(w, rec0, kOrderedBit) && evaluated_part(rec0, w) != rec0) {
     parts[0] = evaluated_part(rec0, w);
     parts[1] = rec0;
   }
@@ -497,7 +497,7 @@ void gsidqz(i64 iph, double* v, Ws w) {
   for (const i64 rec : parts) {
     if (rec == 0) continue;
     last = rec;
-    if (phase_bit(w, rec, kIonicLiquidBit)) {
+    if (has_status(w, rec, kIonicLiquidBit)) {
       st2err(1226, "GSIDQZ", "NOT USED FOR IONIC LIQUIDS");
       return;
     }

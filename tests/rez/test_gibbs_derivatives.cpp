@@ -166,6 +166,25 @@ i64 toop(GibbsTest& f) {
   return rec;
 }
 
+i64 toop_both(GibbsTest& f) {
+  const i64 rec = f.phase_rec("TOOPAB", {1.0}, "FE NI CR CO");
+  f.param("G", "TOOPAB", {"FE"}, {}, {}, {kGa});
+  f.param("L", "TOOPAB", {"FE"}, {1}, {"NI"}, {"-12000+4*T", "2500-T", "-1800"});
+  const i64 node = f.interaction_node(f.end_member_record(rec, {"FE"}), 1, "NI");
+  f.list_record(node, -1, {f.constituent(rec, 1, "CR")}, {f.constituent(rec, 1, "CO")},
+                {f.constituent(rec, 1, "CO")});
+  f.fractions(rec, {0.1, 0.3, 0.4, 0.2});  // CO CR FE NI
+  return rec;
+}
+
+i64 rest_term(GibbsTest& f) {
+  const i64 rec = f.phase_rec("REST", {1.0}, "FE NI CR");
+  f.param("L", "REST", {"FE"}, {1}, {"*"}, {"-5000+T"});
+  f.param("L", "REST", {"CR"}, {1}, {"FE"}, {"-2000", "700"});
+  f.fractions(rec, {0.2, 0.3, 0.5});
+  return rec;
+}
+
 i64 ternary(GibbsTest& f) {
   const i64 rec = ternary_base(f, "TER");
   f.param("L", "TER", {"FE"}, {1, 1}, {"NI", "CR"}, {"-3000+T", "5000", "-7000-2*T"});
@@ -214,6 +233,8 @@ TEST_F(GibbsDerivatives, MatchFiniteDifferences) {
       {"wildcard end members", wildcard},
       {"Kohler", kohler},
       {"Toop-Kohler", toop},
+      {"Toop-Kohler groups A, B and C", toop_both},
+      {"rest of a sublattice", rest_term},
       {"ternary", ternary},
       {"reciprocal", reciprocal},
       {"power series marker", power_series},

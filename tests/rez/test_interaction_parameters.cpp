@@ -58,6 +58,14 @@ TEST_F(InteractionParameters, MuggianuKohlerAndToopKohler) {
   EXPECT_NEAR(excess(rec, y), fe * ni * (-4000.0 + 3000.0 * (fe - ni + 1e-12)), 1e-8);
 }
 
+TEST_F(InteractionParameters, RestOfASublattice) {
+  // L(FE,*): the interaction with whatever else the sublattice holds.
+  const i64 rec = phase_rec("REST", {1.0}, "FE NI CR");
+  param("L", "REST", {"FE"}, {1}, {"*"}, {"-5000"});
+  fractions(rec, {0.2, 0.3, 0.5});  // CR FE NI
+  EXPECT_NEAR(excess(rec, {{0.2, 0.3, 0.5}}), -5000.0 * 0.3 * 0.7, 1e-9);
+}
+
 TEST_F(InteractionParameters, ConstituentListLimit) {
   const i64 rec = phase_rec("TRI", {1.0}, "FE NI CR");
   param("L", "TRI", {"FE"}, {1}, {"NI"}, {"-4000", "3000"});

@@ -155,6 +155,15 @@ TEST_F(PhaseCalculation, KeyAvoidsAndForcesRecalculation) {
               1e-12);
   EXPECT_EQ(gsqc[3], 3);
 
+  // Nor does one without second derivatives answer a second-derivative one.
+  gzqallgy(rec, ics, w);
+  EXPECT_EQ(gsqc[3], 2);
+  gsq2(iqind(1, 2), 1) = 99.0;
+  const i64 fe = species_index("FE");
+  const i64 ab[4] = {1, fe, 1, ni};
+  ASSERT_TRUE(gztrbo(rec, 1, ab, val, 3, w));
+  EXPECT_NEAR(val[0], -8400.0 / (kR * 1000.0), 1e-12);
+
   // ICS 0 becomes 1 in the caller's variable.
   ics = 0;
   gzqall(rec, ics, w);
@@ -199,7 +208,7 @@ TEST_F(PhaseCalculation, TurboBitsDecideWhoMayCalculate) {
 }
 
 TEST_F(PhaseCalculation, QuickAccessorsAndIdealPhases) {
-  const i64 rec = liquid();
+  liquid();
   const i64 iph = index_of("LIQ");
   const i64 fe = species_index("FE");
   const i64 ni = species_index("NI");
@@ -282,8 +291,45 @@ TEST_F(PhaseCalculation, TooManyConstituents) {
   EXPECT_NEAR(gsq0(1, 1), std::log(1.0 / 201.0), 1e-12);
 }
 
+TEST_F(PhaseCalculation, IdealPhaseOfFiveThousandConstituents) {
+  // A gas whose one sublattice is extended by hand to n constituents of one
+  // species (the numbering looks only at the chain).
+  const i64 rec = phase_rec("GAS", {1.0}, "FE");
+  const i64 sub = w[rec + phw::kSublattices];
+  const i64 first = w[sub + 3];
+  auto extend_to = [&](i64 n) {
+    i64 last = first;
+    while (w[last] > 0) last = w[last];
+    i64 count = 1;
+    for (i64 c = w[first]; c > 0; c = w[c]) ++count;
+    for (; count < n; ++count) {
+      i64 con = 0;
+      wtake(con, 5, w);
+      ASSERT_EQ(code(), 0);
+      w[con + 1] = w[first + 1];
+      storr(con + 4, w, 1.0 / 5000.0);
+      w[last] = con;
+      last = con;
+    }
+  };
+  storr(first + 4, w, 1.0 / 5000.0);
+  extend_to(5000);
+  ASSERT_TRUE(calculate(rec));
+  EXPECT_EQ(gsq5[1], 5000);
+  EXPECT_NEAR(gsq0(1, 1), std::log(1.0 / 5000.0), 1e-9);
+  EXPECT_DOUBLE_EQ(gsq2(5000, 1), 5000.0);
+  extend_to(5001);
+  i64 ics = 1;
+  gzqall(rec, ics, w);
+  EXPECT_EQ(code(), 1145);
+  EXPECT_EQ(error_name(), "GSQSEQ");
+  EXPECT_EQ(message(), "TOO MANY CONSTITIENTS");
+  for (i64 c = first; c > 0; c = w[c]) ASSERT_EQ(w[c + 2], 0);
+}
+
 TEST_F(PhaseCalculation, ErrorsOfTheEngine) {
   const i64 rec = liquid();
+  const i64 other = phase_rec("OTHER", {1.0}, "FE NI");
   struct Case {
     std::string what;
     std::function<void()> spoil;
@@ -305,6 +351,19 @@ TEST_F(PhaseCalculation, ErrorsOfTheEngine) {
        "No aqueous model in GZQALL"},
       {"partitioned without cross record", [&] { setb(23, w.at(rec + phw::kBits)); }, 1144,
        "GZQALL", "NOT WITH TURBO"},
+      {"ionic liquid", [&] { setb(10, w.at(rec + phw::kBits)); }, 1199, "GSLYT2",
+       "GIBBS ENERGY MODEL NOT AVAILABLE"},
+      {"partitioned of one sublattice", [&] {
+         i64 cross = 0;
+         wtake(cross, 6, w);
+         w[cross + 1] = 1;
+         w[cross + 3] = rec;
+         w[cross + 5] = rec_of("OTHER");
+         w[rec + phw::kDisorderLink] = cross;
+         setb(23, w.at(rec + phw::kBits));
+       }, 1181, "GZDIS3", "INCONSISTENT NUMBER OF SUBLATTICES"},
+      {"volume data", [&] { param("V0", "LIQ", {"FE"}, {}, {}, {"1E-5"}); }, 1199, "GZVOL",
+       "GIBBS ENERGY MODEL NOT AVAILABLE"},
       {"unknown addition", [&] {
          i64 lad = 0;
          wtake(lad, 4, w);
@@ -327,7 +386,6 @@ TEST_F(PhaseCalculation, ErrorsOfTheEngine) {
     w[lrec + 1] = saved_type;
   }
   // An end-member parameter of an illegal type.
-  const i64 other = phase_rec("OTHER", {1.0}, "FE NI");
   param("G", "OTHER", {"FE"}, {}, {}, {"-1000"});
   const i64 grec = w[end_member_record(other, {"FE"}) + 2];
   for (const i64 type : {0, 32}) {
