@@ -395,5 +395,17 @@ TEST_F(EndMemberQuantities, BoltzmannWeightsOverEndMembers) {
   reserr();
 }
 
+
+TEST_F(EndMemberQuantities, EndMemberWithTheSpeciesOnMostSublattices) {
+  phase_rec("P", {1.0, 1.0}, "FE ; FE VA");
+  param("G", "P", {"FE", "FE"}, {}, {}, {"-3000"});
+  param("G", "P", {"FE", "VA"}, {}, {}, {"-1000"});
+  double v[6];
+  g3pc(index_of("P"), species_index("FE"), v, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_NEAR(v[0], -3000.0, 1e-9);
+  EXPECT_NEAR(v[1], 0.0, 1e-12);
+}
+
 }  // namespace
 }  // namespace vn::testing
