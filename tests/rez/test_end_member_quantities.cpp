@@ -396,6 +396,34 @@ TEST_F(EndMemberQuantities, BoltzmannWeightsOverEndMembers) {
 }
 
 
+TEST_F(EndMemberQuantities, TwoStateEndMemberAgainstFiniteDifferences) {
+  phase_rec("GLASS", {1.0}, "FE NI");
+  param("G", "GLASS", {"FE"}, {}, {}, {"-1000"});
+  param("GD", "GLASS", {"FE"}, {}, {}, {"3000-2*T+0.004*T**2"});
+  const i64 iph = index_of("GLASS");
+  const i64 fe = species_index("FE");
+  const double t = temperature();
+  auto g_at = [&](double tt) {
+    set_tp(tt);
+    double v[6];
+    g1pc(iph, fe, v, w);
+    EXPECT_EQ(code(), 0) << message();
+    return v[0];
+  };
+  const double gd = 3000.0 - 2.0 * t + 0.004 * t * t;
+  const double closed = -1000.0 - kR * t * std::log(1.0 + std::exp(-gd / (kR * t)));
+  const double h = 0.01;
+  const double gp = g_at(t + h);
+  const double gm = g_at(t - h);
+  set_tp(t);
+  double v[6];
+  g1pc(iph, fe, v, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_NEAR(v[0], closed, 1e-8);
+  EXPECT_NEAR(v[1], -(gp - gm) / (2.0 * h), 1e-6);
+  EXPECT_NEAR(v[3], -t * (gp - 2.0 * v[0] + gm) / (h * h), 1e-3);
+}
+
 TEST_F(EndMemberQuantities, EndMemberWithTheSpeciesOnMostSublattices) {
   phase_rec("P", {1.0, 1.0}, "FE ; FE VA");
   param("G", "P", {"FE", "FE"}, {}, {}, {"-3000"});
