@@ -240,6 +240,24 @@ TEST_F(PartitionedGibbs, ClusterVariationMapFromElementMultiplicities) {
   EXPECT_NEAR(loadr(list(dp, 1)[1] + 4, w), 0.3 + 0.5 * 0.5, 1e-15);
 }
 
+TEST_F(PartitionedGibbs, TwoPartDescriptionChecks) {
+  const i64 op = phase_rec("B2C", {0.5, 0.5, 3.0}, "FE NI ; FE NI ; VA");
+  phase_rec("A2C", {1.0, 3.0}, "FE NI ; VA");
+  phase_rec("A2X", {1.0, 2.0}, "FE NI ; VA");
+  setb(21, w.at(op + phw::kBits));
+  link(op, "A2X");
+  EXPECT_EQ(code(), 1182);
+  EXPECT_EQ(message(), "INTERSTITIAL NUMBER OF SITES MISMATCH");
+  reserr();
+  EXPECT_EQ(w[op + phw::kDisorderLink], 0);
+  link(op, "A2C");
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_TRUE(has(" Minimal checks OK for partitioned B2C"));
+  const i64 cross = w[op + phw::kDisorderLink];
+  ASSERT_GT(cross, 0);
+  EXPECT_EQ(w[cross + 4], -1);
+}
+
 TEST_F(PartitionedGibbs, ShortRangeOrderDialogue) {
   const i64 compound = phase_rec("AB3", {1.0, 3.0}, "FE ; NI");
   std::string line = "6";
