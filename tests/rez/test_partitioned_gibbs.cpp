@@ -258,6 +258,26 @@ TEST_F(PartitionedGibbs, TwoPartDescriptionChecks) {
   EXPECT_EQ(w[cross + 4], -1);
 }
 
+TEST_F(PartitionedGibbs, FractionSpreadAndDisorderedFlag) {
+  b2_with_a2();
+  fractions(op_, {0.2, 0.8, 0.6, 0.4});
+  gzsroy(op_, 1, w);
+  EXPECT_EQ(gsq9[402], 2.0);
+  EXPECT_EQ(gsq9[1], 0.6);
+  EXPECT_EQ(gsq9[2], 0.2);
+  EXPECT_EQ(gsq9[3], 0.8);
+  EXPECT_EQ(gsq9[4], 0.4);
+  // A phase marked partitioned without a cross record.
+  const i64 lone = phase_rec("LONE", {0.5, 0.5}, "FE NI ; FE NI");
+  setb(23, w.at(lone + phw::kBits));
+  EXPECT_FALSE(gsphdd(index_of("LONE"), 1, w));
+  EXPECT_EQ(code(), 1170);
+  EXPECT_EQ(message(), "NO CROSS RECORD");
+  reserr();
+  EXPECT_FALSE(gsphdd(index_of("A2") + 100, 1, w));
+  EXPECT_EQ(code(), 0);
+}
+
 TEST_F(PartitionedGibbs, ShortRangeOrderDialogue) {
   const i64 compound = phase_rec("AB3", {1.0, 3.0}, "FE ; NI");
   std::string line = "6";
