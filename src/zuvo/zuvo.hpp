@@ -2,6 +2,7 @@
 // mapping folder.
 #pragma once
 
+#include "zuvo/current_rt.hpp"
 #include "zuvo/grid_settings.hpp"
 #include "zuvo/phase_set_names.hpp"
 #include "zuvo/rova3_setup.hpp"
