@@ -1,21 +1,24 @@
 // Public declarations of the database retrieval folder.
 #pragma once
 
+#include "database/assessed_systems.hpp"
 #include "database/constituent_check.hpp"
+#include "database/constituent_selection.hpp"
+#include "database/database_code_name.hpp"
+#include "database/database_directory.hpp"
+#include "database/database_monitor.hpp"
+#include "database/database_opening.hpp"
+#include "database/database_options.hpp"
+#include "database/database_tables.hpp"
+#include "database/default_commands.hpp"
+#include "database/definition_stores.hpp"
+#include "database/diffusion_data.hpp"
 #include "database/element_data.hpp"
+#include "database/random_files.hpp"
+#include "database/record_reader.hpp"
+#include "database/reference_list.hpp"
 #include "database/reference_texts.hpp"
+#include "database/selection.hpp"
+#include "database/selection_commands.hpp"
+#include "database/sublattice_constituents.hpp"
 #include "database/zero_fraction_constituents.hpp"
-
-#include <string_view>
-
-#include "support/types.hpp"
-
-namespace vn {
-
-// Begins the use of a database; mode -2 with a blank name prepares the
-// database module without selecting or reading a database. Minimal weak
-// form (in the REZ folder's workspace-file code) until the database module
-// provides it: it does nothing.
-void sgtbeg(std::string_view database, i64 flag1, i64 flag2, i64 mode, i64 extra);
-
-}  // namespace vn

@@ -1,46 +1,76 @@
 #include "database/reference_texts.hpp"
 
 #include <algorithm>
-#include <utility>
 
+#include "database/database_tables.hpp"
+#include "database/random_files.hpp"
+#include "database/record_items.hpp"
+#include "database/reference_list.hpp"
 #include "support/error_state.hpp"
+#include "support/files.hpp"
+#include "support/units.hpp"
 
 namespace vn {
 
 namespace {
 
-ReferenceTextSource& source() {
-  static ReferenceTextSource s;
-  return s;
+constexpr i64 kRecordLength = 80;
+// Units tried for the reference file, above those of the scan.
+constexpr i64 kFirstReferenceUnit = 71;
+constexpr i64 kLastReferenceUnit = 87;
+
+i64 free_unit() {
+  for (i64 unit = kFirstReferenceUnit; unit <= kLastReferenceUnit; ++unit) {
+    if (!unit_is_open(unit)) return unit;
+  }
+  return 0;
 }
 
 }  // namespace
 
-void set_reference_text_source(ReferenceTextSource s) { source() = std::move(s); }
-
 void tdbgrt(i64 number, std::string& text, i64& pos) {
-  if (!source()) {
+  Ws w = tdbwrk.ws();
+  const i64 file = w[tdbh::kReferenceFile];
+  if ((file <= 0 && w[tdbh::kReferenceCount] > 0) || file < 0) {
+    i64 column = pos + 1;
+    tdblsr(number, column, text);
+    if (!error_pending() && number >= 1 && number <= nihad.count) pos = column;
+    return;
+  }
+  if (file == 0) {
     st2err(1000, "TDBGRT", "NO REFERENCE FILE");
     return;
   }
-  if (number <= 0) return;
-  std::string found;
-  bool known = false;
-  try {
-    known = source()(number, found);
-  } catch (...) {
-    known = false;
-  }
-  if (!known) {
-    st2err(1000, "TDBGRT", "NO SUCH REFERENCE");
+  if (number <= 0) {
+    if (w[file] >= 6) unit_close(w[file]);
+    w[file] = 0;
     return;
   }
+  if (w[file] <= 0) {
+    const std::string name = tdbitem::load_text(file, 1, 2, w);
+    const i64 unit = free_unit();
+    if (unit > 0) mlopen(unit, name, "REF", 5, 1, 0);
+    if (unit == 0 || error_pending()) {
+      reserr();
+      st2err(1000, "TDBGRT", "NO REFERENCE FILE");
+      return;
+    }
+    w[file] = unit;
+  }
   const i64 size = static_cast<i64>(text.size());
-  const i64 from = std::clamp<i64>(pos, 0, size);
-  const i64 n = std::min<i64>(static_cast<i64>(found.size()), size - from);
-  text.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(n), found, 0,
-               static_cast<std::size_t>(n));
-  pos = from + n;
+  std::string record;
+  for (i64 r = number;; ++r) {
+    if (pos < 0 || pos + kRecordLength > size) return;
+    if (!tdb_read_text_record(w[file], r, record)) {
+      if (r == number) st2err(1000, "TDBGRT", "NO SUCH REFERENCE");
+      return;
+    }
+    if (r > number && record[0] != '&') return;
+    text.replace(static_cast<std::size_t>(pos), static_cast<std::size_t>(kRecordLength), record);
+    // A record is counted only while 80 more characters would fit after it.
+    if (pos + 2 * kRecordLength > size) return;
+    pos += kRecordLength;
+  }
 }
 
 }  // namespace vn

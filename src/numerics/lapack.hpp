@@ -1,4 +1,4 @@
-// BLAS routines called by the numerical solvers. Fortran calling convention:
+// BLAS and LAPACK routines called by the numerical solvers. Fortran calling convention:
 // every argument by address, matrices column-major, integers 4 bytes
 // (Debian's reference BLAS).
 #pragma once
@@ -21,5 +21,12 @@ void drot_(const int* n, double* x, const int* incx, double* y, const int* incy,
            const double* s);
 // Exchanges x and y.
 void dswap_(const int* n, double* x, const int* incx, double* y, const int* incy);
+
+// Minimum-norm least-squares solution of A X = B by the singular value
+// decomposition (divide and conquer). A (m x n) and B (ldb x nrhs) are
+// overwritten; lwork = -1 asks for the work sizes in work[0] and iwork[0].
+void dgelsd_(const int* m, const int* n, const int* nrhs, double* a, const int* lda, double* b,
+             const int* ldb, double* s, const double* rcond, int* rank, double* work,
+             const int* lwork, int* iwork, int* info);
 
 }

@@ -231,7 +231,10 @@ void wold(std::string_view file, i64 n, Ws w) {
 void initialize_database_for_rez_module() {
   const i64 output = sgteio[2];
   sgteio[2] = 0;
-  sgtbeg(" ", 0, 0, -2, 0);
+  std::string text(256, ' ');
+  i64 pos = 0;
+  i64 mode = -2;
+  sgtbeg(text, pos, Ws(), mode, false);
   sgteio[2] = output;
 }
 
@@ -239,21 +242,12 @@ void initialize_database_for_rez_module() {
 // Minimal forms of services that other modules provide; their definitions
 // replace these weak ones.
 
-namespace {
-i64 vez6_compatibility = 0;
-}  // namespace
-
 __attribute__((weak)) void java_invalidate_caches() {}
-__attribute__((weak)) void set_vez6_compatibility_state(i64 state) { vez6_compatibility = state; }
-// No Java side: its state is never usable.
-__attribute__((weak)) bool is_state_vez6_compatible() { return false; }
 __attribute__((weak)) void rez_consistency(Ws /*w*/) {}
 __attribute__((weak)) void getstateasworkspace(std::vector<i64>& state, i64 /*mode*/) {
   state.clear();
 }
 __attribute__((weak)) void setstatefromworkspace(std::span<const i64> /*state*/) {}
-__attribute__((weak)) void sgtbeg(std::string_view /*database*/, i64 /*flag1*/, i64 /*flag2*/,
-                                  i64 /*mode*/, i64 /*extra*/) {}
 __attribute__((weak)) void deallocateglobalgridwrapper() {}
 
 }  // namespace vn

@@ -8,6 +8,7 @@
 
 #include "bridge/bridge.hpp"
 #include "common/unit_capture.hpp"
+#include "database/zero_fraction_constituents.hpp"
 #include "rez/rez.hpp"
 #include "support/support.hpp"
 
@@ -22,6 +23,9 @@ class RezTest : public ::testing::Test {
     // leaves behind, the units as they were.
     saved_units_ = sgteio;
     reserr();
+    // The data model is tested on its own: charged phases keep every
+    // constituent that the test enters.
+    tdb_settings::set_suspend_zero_site_fraction_constituents(false);
     gs5elb.mode = 1;
     rez507.initialised = kFalse;
     words_.assign(kWords, 0);
@@ -30,6 +34,7 @@ class RezTest : public ::testing::Test {
     ASSERT_EQ(fel1.code, 0);
   }
   void TearDown() override {
+    tdb_settings::set_suspend_zero_site_fraction_constituents(true);
     reserr();
     gs5elb.mode = 1;
     sgteio = saved_units_;

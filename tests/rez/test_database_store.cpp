@@ -4,7 +4,13 @@
 // listing, and the phases recorded before an append.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +22,49 @@ namespace {
 
 constexpr TpDivisors kOne = {1.0, 1.0};
 
+// A database, opened quietly, whose reference file holds references
+// 1..count, reference n being text(n) in one record.
+class ReferenceDatabase {
+ public:
+  ReferenceDatabase(i64 count, const std::function<std::string(i64)>& text) {
+    static int serial = 0;
+    folder_ = std::filesystem::temp_directory_path() /
+              ("vn_rez_data_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+    std::filesystem::create_directories(folder_);
+    const std::string refs = (folder_ / "refs.REF").string();
+    {
+      std::ofstream out(refs);
+      for (i64 n = 1; n <= count; ++n) out << fixed_width(text(n), 80) << "\n";
+    }
+    std::ofstream(folder_ / "refs.tdb") << " ELEMENT VA VACUUM 0 0 0 !\n REFERENCE_FILE " << refs
+                                        << " !\n ENDOFFILE !\n";
+    std::ofstream(folder_ / "vn_initd.tdb") << "REFS refs.tdb References !\n";
+    saved_folder_ = dbdir.text;
+    set_database_directory(folder_.string());
+    tdb002 = Tdb002Block{};
+    const i64 output = sgteio[2];
+    sgteio[2] = 0;
+    std::string choice(256, ' ');
+    i64 pos = 0;
+    i64 mode = 0;
+    sgtbeg(choice, pos, Ws(), mode, false);
+    sgteio[2] = output;
+  }
+  ~ReferenceDatabase() {
+    tdb_reset_tables();
+    tdb002 = Tdb002Block{};
+    dbdir.text = saved_folder_;
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  ReferenceDatabase(const ReferenceDatabase&) = delete;
+  ReferenceDatabase& operator=(const ReferenceDatabase&) = delete;
+
+ private:
+  std::filesystem::path folder_;
+  std::string saved_folder_;
+};
+
 class DatabaseStore : public PhaseTest {
  protected:
   void SetUp() override {
@@ -26,19 +75,25 @@ class DatabaseStore : public PhaseTest {
     gstdb1[1] = 0;
     gzapp(0, w);
     // Forget any reference numbers an earlier test left in the list.
-    set_reference_text_source(nullptr);
     gsrfls(0, w);
     reserr();
     mark_ = output().size();
   }
   void TearDown() override {
-    set_reference_text_source(nullptr);
+    references_.reset();
     idup1[1] = 0;
     gstdb1[1] = 0;
     gzapp(0, w);
     sgteio[3] = saved_error_unit_;
     PhaseTest::TearDown();
   }
+
+  void serve_references(i64 count, const std::function<std::string(i64)>& text) {
+    references_.reset();
+    references_ = std::make_unique<ReferenceDatabase>(count, text);
+    ASSERT_EQ(fel1.code, 0);
+  }
+  std::unique_ptr<ReferenceDatabase> references_;
 
   // Output written since the last call (or since SetUp).
   std::string fresh() {
@@ -137,13 +192,6 @@ class DatabaseStore : public PhaseTest {
   std::size_t mark_ = 0;
 };
 
-// Reference texts "Reference <n>  by   somebody" for every number.
-void serve_references() {
-  set_reference_text_source([](i64 n, std::string& text) {
-    text = "Reference " + std::to_string(n) + "  by   somebody";
-    return true;
-  });
-}
 
 // ---------------------------------------------------------------------------
 // Function texts.
@@ -399,7 +447,8 @@ TEST_F(DatabaseStore, PhasesRecordedBeforeAnAppendAreNotWalked) {
 // Reference numbers.
 
 TEST_F(DatabaseStore, ReferenceNumbersAreKeptAndListedOnce) {
-  serve_references();
+  // Reference texts "Reference <n>  by   somebody" for every number.
+  serve_references(32767, [](i64 n) { return "Reference " + std::to_string(n) + "  by   somebody"; });
   const i64 head = word();
   i64 chain = head;
   gzcpr(-1, chain, w);
@@ -492,10 +541,7 @@ TEST_F(DatabaseStore, MissingReferenceFileIsReportedOnceAndCleared) {
   EXPECT_EQ(a[0], 0);
 
   // An unknown number ends the listing at that number.
-  set_reference_text_source([](i64 n, std::string& text) {
-    text = "Known";
-    return n != 2;
-  });
+  serve_references(1, [](i64) { return std::string("Known"); });
   for (i64 n : {1, 2, 4}) {
     i64 k = n;
     gzdref(k, chain, w);
@@ -507,10 +553,7 @@ TEST_F(DatabaseStore, MissingReferenceFileIsReportedOnceAndCleared) {
 }
 
 TEST_F(DatabaseStore, FullReferenceListWarnsAndListsWhatItHolds) {
-  set_reference_text_source([](i64, std::string& text) {
-    text = "R";
-    return true;
-  });
+  serve_references(kMaxReferences + 5, [](i64) { return std::string("R"); });
   const i64 head = word();
   i64 chain = head;
   gzcpr(0, chain, w);
@@ -525,26 +568,6 @@ TEST_F(DatabaseStore, FullReferenceListWarnsAndListsWhatItHolds) {
   EXPECT_NE(out.find("More than"), std::string::npos);
   EXPECT_NE(out.find("references, max"), std::string::npos);
   EXPECT_EQ(reference_records().size(), static_cast<std::size_t>(kMaxReferences));
-}
-
-// ---------------------------------------------------------------------------
-// The reference look-up's stand-in.
-
-TEST_F(DatabaseStore, ReferenceTextsAreWrittenAfterThePosition) {
-  std::string text(12, '.');
-  i64 pos = 2;
-  tdbgrt(1, text, pos);
-  EXPECT_EQ(code(), 1000);
-  EXPECT_EQ(message(), "NO REFERENCE FILE");
-  reserr();
-  set_reference_text_source([](i64, std::string& t) {
-    t = "ABCDEFGHIJKLMNOP";
-    return true;
-  });
-  tdbgrt(1, text, pos);
-  EXPECT_EQ(code(), 0);
-  EXPECT_EQ(text, "..ABCDEFGHIJ");
-  EXPECT_EQ(pos, 12);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "database/database.hpp"
 #include "rez_fixture.hpp"
 
 namespace vn::testing {
@@ -315,6 +316,14 @@ TEST_F(WorkspaceFiles, FileWithoutJavaStateRevertsTheDatabaseReader) {
   winit(1000, 60, Ws(fresh.data()));
   const std::string file = path("own.ws");
   wsave(file, 0, Ws(fresh.data()));
+  // The database module opens its default database: give it a folder.
+  const std::string folder = path("data");
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/vn_initd.tdb") << "ONE one.tdb The one database !\n";
+  std::ofstream(folder + "/one.tdb") << " ELEMENT VA VACUUM 0 0 0 !\n ENDOFFILE !\n";
+  const std::string saved_folder = dbdir.text;
+  set_database_directory(folder);
+  tdb002 = Tdb002Block{};
   set_preferred_run_mode(2);
   UnitCapture out(6);
   std::vector<i64> live(1000, 0);
@@ -325,6 +334,10 @@ TEST_F(WorkspaceFiles, FileWithoutJavaStateRevertsTheDatabaseReader) {
   const std::string shown = out.text();
   EXPECT_EQ(shown, warning);
   EXPECT_EQ(sgteio[2], 6);  // the output unit is back after the database set-up
+  EXPECT_EQ(tdb002[2], 1);
+  EXPECT_TRUE(is_true(tdb002[1]));
+  tdb002 = Tdb002Block{};
+  dbdir.text = saved_folder;
 }
 
 TEST_F(WorkspaceFiles, SaveIntoAFolderFails) {

@@ -1,0 +1,361 @@
+#include "database/database_monitor.hpp"
+
+#include <algorithm>
+
+#include "database/database_opening.hpp"
+#include "database/selection_commands.hpp"
+#include "rez/rez.hpp"
+#include "support/command_matching.hpp"
+#include "support/console_units.hpp"
+#include "support/error_state.hpp"
+#include "support/fortran_format.hpp"
+#include "support/help.hpp"
+#include "support/questions.hpp"
+#include "support/run_modes.hpp"
+#include "support/start_up.hpp"
+#include "support/text.hpp"
+#include "support/units.hpp"
+#include "support/workspace.hpp"
+
+namespace vn {
+
+ApitdbBlock apitdb;
+
+TdbMonitorMemory::TdbMonitorMemory() {
+  const char* initial[] = {"SPECIES", "PHASES", "PHASES", "CONSTITUENT", "SPECIES", "", "", ""};
+  for (std::size_t k = 0; k < deflt.size(); ++k) deflt[k] = fixed_width(initial[k], 12);
+  autapp = fixed_width("NONE", 8);
+}
+
+TdbMonitorMemory& tdbmon_memory() {
+  static TdbMonitorMemory memory;
+  return memory;
+}
+
+namespace {
+
+constexpr std::size_t kLineWidth = 256;
+constexpr i64 kCommandCount = 24;
+constexpr i64 kFullCount = 20;
+constexpr i64 kHelpSlots = 21;
+
+const std::array<std::string, kCommandCount>& commands() {
+  static const std::array<std::string, kCommandCount> table = [] {
+    const char* names[] = {"HELP", "EXIT", "BACK", "GOTO_MODULE", "SWITCH_DATABASE",
+                           "DATABASE_INFORMATION", "DEFINE_SYSTEM", "INFORMATION", "RESTORE",
+                           "REJECT", "LIST_DATABASE", "LIST_SYSTEM", "", "AMEND_SELECTION",
+                           "GET_DATA", "DEFINE_ELEMENTS", "DEFINE_SPECIES", "APPEND_DATABASE", "",
+                           "AUTO_REJECT_CONSTITUENTS", "SET_AUTO_APPEND_DATABASE", "PATCH",
+                           "CHECK_OUT_DATABASE", ""};
+    std::array<std::string, kCommandCount> t;
+    for (std::size_t k = 0; k < t.size(); ++k) t[k] = fixed_width(names[k], 24);
+    return t;
+  }();
+  return table;
+}
+
+// Commands joined to the answer of their first question.
+const std::array<std::string, kFullCount>& full_commands() {
+  static const std::array<std::string, kFullCount> table = [] {
+    const char* names[] = {"DEFINE_SYSTEM_ELEMENTS", "DEFINE_SYSTEM_SPECIES", "RESTORE_ELEMENTS",
+                           "RESTORE_SPECIES", "RESTORE_PHASES", "RESTORE_CONSTITUENT",
+                           "REJECT_ELEMENTS", "REJECT_SPECIES", "REJECT_PHASES",
+                           "REJECT_CONSTITUENT", "REJECT_SYSTEM", "", "LIST_DATABASE_ELEMENTS",
+                           "LIST_DATABASE_SPECIES", "LIST_DATABASE_PHASES",
+                           "LIST_DATABASE_CONSTITUENTS", "LIST_SYSTEM_ELEMENTS",
+                           "LIST_SYSTEM_SPECIES", "LIST_SYSTEM_PHASES", "LIST_SYSTEM_CONSTITUENTS"};
+    std::array<std::string, kFullCount> t;
+    for (std::size_t k = 0; k < t.size(); ++k) t[k] = fixed_width(names[k], 26);
+    return t;
+  }();
+  return table;
+}
+
+enum class Entry { console, line, line_keep_case };
+
+// State of one call of the monitor.
+struct Call {
+  Entry entry = Entry::console;
+  i64 database = 0;
+  bool get_data_pending = false;
+  Ws rez;
+  i64 next_module = 0;
+};
+
+i64 out_unit() { return sgteio[2]; }
+
+void say(std::string_view text) {
+  write_list(out_unit(), {std::string(text)});
+  unit_flush(out_unit());
+}
+
+// The end of a call after BACK, GOTO_MODULE or a reported error.
+void end_of_call(const Call& c) {
+  if (!c.get_data_pending) return;
+  write_list(out_unit(), {"*** You have not executed the GET_DATA command"});
+  write_list(out_unit(), {""});
+  unit_flush(out_unit());
+}
+
+std::string_view first_word(std::string_view line, std::size_t& end) {
+  const std::size_t start = line.find_first_not_of(' ');
+  if (start == std::string_view::npos) {
+    end = line.size();
+    return {};
+  }
+  end = std::min(line.find(' ', start), line.find(',', start));
+  if (end == std::string_view::npos) end = line.size();
+  return line.substr(start, end - start);
+}
+
+// A word that abbreviates EXIT, which the console refuses.
+bool refused_exit(std::string_view word) {
+  const std::string w = to_upper(word);
+  return !w.empty() && w.size() < 4 && std::string_view("EXIT").starts_with(w);
+}
+
+// Matches the command of the line; splits one-word forms such as
+// "REJECT_SYSTEM" at their last "-" or "_". Returns the command number, or
+// 0 when the line is to be read again (a message was written where due).
+i64 match_command(std::string& line, i64& pos, const Call& c) {
+  const auto& table = commands();
+  const auto& full = full_commands();
+  for (std::size_t splits = 0; splits <= kLineWidth; ++splits) {
+    i64 last = 0;
+    const i64 command = c.entry == Entry::console ? ncomp(line, table.data(), kCommandCount, last)
+                                                  : ncomp2(line, table.data(), kCommandCount, last);
+    if (command > 0) {
+      pos = last;
+      return command;
+    }
+    if (command < 0 && command >= -kCommandCount) {
+      say("AMBIGUOUS COMMAND, USE HELP");
+      return 0;
+    }
+    std::size_t end = 0;
+    const std::string_view word = first_word(line, end);
+    // No word, or a line that the console's matcher has dealt with already
+    // (a shell escape, the history, a refused abbreviation of EXIT).
+    if (word.empty()) return 0;
+    if (c.entry == Entry::console && command == 0 && (last == 0 || refused_exit(word))) return 0;
+    i64 at = 0;
+    const i64 joined = ncomp3(line, full.data(), kFullCount, at);
+    if (joined > 0 || end >= kLineWidth) {
+      const std::size_t sep = word.find_last_of("-_");
+      if (sep == std::string_view::npos) return 0;
+      line[static_cast<std::size_t>(word.data() - line.data()) + sep] = ' ';
+      continue;
+    }
+    say("NO SUCH COMMAND, USE HELP");
+    return 0;
+  }
+  return 0;
+}
+
+void not_yet_available(i64 command) {
+  st1err(1000, "TDBMON",
+         std::string(trim_blanks(commands()[static_cast<std::size_t>(command - 1)])) +
+             " IS NOT AVAILABLE IN THIS VERSION");
+}
+
+// Reads the next command line into LINE: false when the call is to return.
+bool read_command(Call& c, std::string* cmdline, i64* cmdpos) {
+  TdbMonitorMemory& m = tdbmon_memory();
+  std::string& line = m.line;
+  if (c.entry == Entry::console) {
+    i64 pos = static_cast<i64>(line.size());
+    const std::string prompt = tdb001.prompt.substr(0, static_cast<std::size_t>(std::clamp<i64>(tdb002[3], 1, 16)));
+    copy_to_width(m.cpara, "");
+    gparc(prompt, line, pos, 5, m.cpara, ";", tophlp);
+    return true;
+  }
+  std::string item(kLineWidth, ' ');
+  getext(*cmdline, *cmdpos, 4, item, "!");
+  if (error_pending()) return false;
+  copy_to_width(line, item);
+  const std::size_t first = line.find_first_not_of(' ');
+  return !(first != std::string::npos && line[first] == '!');
+}
+
+// The command loop shared by all entries.
+void command_loop(Call& c, const std::string* module_names, i64 module_count, std::string* cmdline,
+                  i64* cmdpos) {
+  TdbMonitorMemory& m = tdbmon_memory();
+  std::string& line = m.line;
+  const auto& table = commands();
+  for (;;) {
+    i64 code = 0;
+    if (sg1err(code)) {
+      if (is_vndll()) {
+        apitdb.code = fel1.code;
+        apitdb.message = fixed_width(fel2.message, 232);
+        apitdb.routine = fixed_width(fel2.name, 6);
+        return;
+      }
+      if (gdebug[2] != 0) {
+        if (c.entry == Entry::console) c.next_module = -1;
+        return;
+      }
+      if (c.entry != Entry::console) {
+        end_of_call(c);
+        return;
+      }
+      reserr();
+    }
+
+    if (!read_command(c, cmdline, cmdpos)) return;
+    if (error_pending()) continue;
+    if (c.entry == Entry::console) {
+      const std::size_t first = m.cpara.find_first_not_of(' ');
+      if (first == std::string::npos || m.cpara[first] == ';') continue;
+    }
+
+    i64 pos = 0;
+    const i64 command = match_command(line, pos, c);
+    if (command == 0) continue;
+    if (c.entry != Entry::line_keep_case && command != tdbcmd_no::kSwitchDatabase &&
+        command != tdbcmd_no::kAppendDatabase) {
+      capson(line);
+    }
+
+    switch (command) {
+      case tdbcmd_no::kHelp:
+        nghelp(line, pos, table.data(), kHelpSlots);
+        break;
+      case tdbcmd_no::kExit:
+        c.next_module = -1;
+        return;
+      case tdbcmd_no::kBack:
+        c.next_module = 0;
+        end_of_call(c);
+        return;
+      case tdbcmd_no::kGotoModule: {
+        if (c.entry != Entry::console) {
+          end_of_call(c);
+          return;
+        }
+        i64 next = 0;
+        nggoto(line, pos, module_count, module_names, next);
+        if (next <= 0) {
+          reserr();
+          break;
+        }
+        c.next_module = next;
+        end_of_call(c);
+        return;
+      }
+      case tdbcmd_no::kInformation:
+        filinf(line, pos);
+        break;
+      case tdbcmd_no::kPatch:
+        wpatch(line);
+        break;
+      case tdbcmd_no::kDefineSystem:
+      case tdbcmd_no::kRestore:
+      case tdbcmd_no::kReject:
+      case tdbcmd_no::kAmendSelection:
+      case tdbcmd_no::kDefineElements:
+      case tdbcmd_no::kDefineSpecies:
+      case tdbcmd_no::kAutoRejectConstituents:
+        tdb_selection_command(command, line, pos, c.get_data_pending, c.rez);
+        break;
+      case tdbcmd_no::kSwitchDatabase:
+      case tdbcmd_no::kDatabaseInformation:
+      case tdbcmd_no::kListDatabase:
+      case tdbcmd_no::kListSystem:
+      case tdbcmd_no::kGetData:
+      case tdbcmd_no::kAppendDatabase:
+      case tdbcmd_no::kSetAutoAppendDatabase:
+      case tdbcmd_no::kCheckOutDatabase:
+        not_yet_available(command);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// The one-line entries: the database named by the caller, then the loop.
+void line_entry(Entry entry, bool append, std::string& cmdline, i64& pos, std::string& db_name,
+                Ws rez) {
+  if (entry != Entry::line_keep_case) {
+    const std::size_t used = static_cast<std::size_t>(lens(cmdline));
+    for (std::size_t k = 0; k < used; ++k) cmdline[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(cmdline[k])));
+  }
+  Call c;
+  c.entry = entry;
+  c.rez = rez;
+  std::string text(kLineWidth, ' ');
+  i64 p = 0;
+  if (!is_true(tdb002[1])) {
+    copy_to_width(text, db_name);
+    i64 mode = -1;
+    sgtbeg(text, p, rez, mode, false);
+    c.database = mode;
+  } else {
+    i64 mode = -3;
+    sgtbeg(text, p, rez, mode, append);
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(lens(db_name)), kLineWidth);
+    if (n >= 4 && entry != Entry::line_keep_case && to_upper(text).starts_with("USER")) capson(db_name);
+    const std::string wanted = to_upper(std::string_view(db_name).substr(0, n));
+    const std::string current = to_upper(fixed_width(text, n));
+    if (wanted == current) {
+      c.database = 0;
+    } else {
+      gzapp(0, rez);
+      copy_to_width(text, db_name);
+      p = 0;
+      mode = -1;
+      sgtbeg(text, p, rez, mode, append);
+      c.database = mode;
+    }
+  }
+  // A line handed in by a host or another module never reaches a shell.
+  const bool shell = set_shell_escape_allowed(false);
+  command_loop(c, nullptr, 0, &cmdline, &pos);
+  set_shell_escape_allowed(shell);
+}
+
+}  // namespace
+
+void tdbmon(i64& next_module, const std::string* module_names, i64 module_count, i64& db_index,
+            Ws rez, Ws /*diffusion*/, Ws /*rova3*/, Ws /*scratch*/) {
+  ngstfi("tdb.hlp");
+  Call c;
+  c.entry = Entry::console;
+  c.rez = rez;
+  if (!(is_true(tdb002[1]) && db_index == tdb002[2])) {
+    gzapp(0, rez);
+    std::string text(kLineWidth, ' ');
+    i64 p = static_cast<i64>(kLineWidth);
+    i64 mode = db_index;
+    sgtbeg(text, p, rez, mode, false);
+    i64 code = 0;
+    if (sg1err(code)) {
+      next_module = 0;
+      return;
+    }
+    db_index = mode;
+  }
+  c.database = db_index;
+  command_loop(c, module_names, module_count, nullptr, nullptr);
+  next_module = c.next_module;
+  if (next_module != -1) db_index = c.database;
+}
+
+void tdbcmd(std::string& line, i64& pos, std::string& db_name, Ws rez, Ws /*diffusion*/, Ws /*rova3*/,
+            Ws /*scratch*/) {
+  line_entry(Entry::line, false, line, pos, db_name, rez);
+}
+
+void tdbcmd_append(std::string& line, i64& pos, std::string& db_name, Ws rez, Ws /*diffusion*/,
+                   Ws /*rova3*/, Ws /*scratch*/) {
+  line_entry(Entry::line, true, line, pos, db_name, rez);
+}
+
+void tdbcma(std::string& line, i64& pos, std::string& db_name, Ws rez, Ws /*diffusion*/, Ws /*rova3*/,
+            Ws /*scratch*/) {
+  line_entry(Entry::line_keep_case, false, line, pos, db_name, rez);
+}
+
+}  // namespace vn

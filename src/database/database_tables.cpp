@@ -1,0 +1,62 @@
+#include "database/database_tables.hpp"
+
+#include <algorithm>
+
+#include "support/units.hpp"
+#include "support/workspace.hpp"
+
+namespace vn {
+
+TdbwrkBlock tdbwrk;
+TdbiiiBlock tdbiii;
+TdbNameTable tdbnm1(kTdbMaxElements, kTdbElementWidth);
+TdbNameTable tdbnm2(kTdbMaxSpecies, kTdbNameWidth);
+TdbNameTable tdbnm3(kTdbMaxPhases, kTdbNameWidth);
+Tdbpk1Block tdbpk1;
+Tdbpk2Block tdbpk2;
+SublarBlock sublar;
+TdbbphBlock tdbbph;
+ClarsBlock clars;
+LogevlBlock logevl;
+TdblnoBlock tdblno;
+TdbnlBlock tdbnl;
+BigstrBlock bigstr;
+
+namespace {
+// Bits 1 to 3 (the most significant) of a constituent entry.
+constexpr i64 kSpeciesBits = (i64{1} << 61) - 1;
+}  // namespace
+
+i64 kspabs(i64& w) {
+  // The most negative word has no absolute value; its flag bits go anyway.
+  if (w < 0 && w != INT64_MIN) w = -w;
+  return w & kSpeciesBits;
+}
+
+i64 tdbmaj(i64 x) { return x >= 0 ? (i64{1} << 62) : (i64{1} << 61); }
+
+void tdb_reset_tables() {
+  // The reference file of the tables given up is closed with them.
+  const i64 file = tdbwrk[tdbh::kReferenceFile];
+  if (file > 0 && file < kTdbWorkSize && tdbwrk[file] >= 6) unit_close(tdbwrk[file]);
+  for (i64 k = 1; k <= 3; ++k) tdbiii[k] = 0;
+  Ws w = tdbwrk.ws();
+  std::fill(tdbwrk.words.begin(), tdbwrk.words.begin() + kTdbReservedWords, 0);
+  winit(kTdbWorkSize, kTdbReservedWords, w);
+  for (i64 head : {tdbh::kFileTypeHead, tdbh::kActionHead, tdbh::kDefaultCommandHead,
+                   tdbh::kInformationHead, tdbh::kRandomFileHead, tdbh::kAssessedHead,
+                   tdbh::kOptionsHead}) {
+    w[head] = -1;
+    w[head + 1] = 0;
+  }
+  w[tdbh::kReferenceFile] = 0;
+  w[tdbh::kSystemDefaultNumber] = 1;
+  w[tdbh::kReferenceCount] = 0;
+  tdblno.lines = 0;
+  clars.count = 0;
+  std::fill(clars.code.begin(), clars.code.end(), ' ');
+  for (i64 k = 1; k <= Tdbpk2Block::size(); ++k) tdbpk2[k] = 0;
+  for (i64 k = 1; k <= Tdbpk1Block::size(); ++k) tdbpk1[k] = 0;
+}
+
+}  // namespace vn

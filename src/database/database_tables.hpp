@@ -1,0 +1,142 @@
+// The tables of the open database: names, counts, record pointers and
+// selection marks of its elements, species and phases, and the work area in
+// which every definition has a record and the texts of the other keyword
+// records are kept in chains. They are rebuilt from nothing at each opening
+// of a database.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/types.hpp"
+
+namespace vn {
+
+inline constexpr i64 kTdbMaxElements = 110;
+inline constexpr i64 kTdbMaxSpecies = 10000;
+inline constexpr i64 kTdbMaxPhases = 4000;
+inline constexpr i64 kTdbWorkSize = 120000;
+inline constexpr i64 kTdbReservedWords = 30;
+inline constexpr i64 kTdbMaxTypeCodes = 80;
+inline constexpr i64 kTdbRecordLength = 10001;
+inline constexpr i64 kTdbElementWidth = 2;
+inline constexpr i64 kTdbNameWidth = 24;
+
+// Offsets of the species and phase pointers in tdbpk1 (species j at
+// kTdbSpeciesBase + j, phase k at kTdbPhaseBase + k) and of the species
+// marks in tdbpk2.
+inline constexpr i64 kTdbSpeciesBase = kTdbMaxElements;
+inline constexpr i64 kTdbPhaseBase = kTdbMaxElements + kTdbMaxSpecies;
+
+// Header words of tdbwrk.
+namespace tdbh {
+inline constexpr i64 kFileTypeHead = 5;
+inline constexpr i64 kFileTypeCount = 6;
+inline constexpr i64 kActionHead = 7;
+inline constexpr i64 kActionCount = 8;
+inline constexpr i64 kDefaultCommandHead = 9;
+inline constexpr i64 kDefaultCommandCount = 10;
+inline constexpr i64 kInformationHead = 11;
+inline constexpr i64 kInformationCount = 12;
+inline constexpr i64 kTemperatureLimits = 13;
+inline constexpr i64 kRandomFileHead = 14;
+inline constexpr i64 kRandomFileCount = 15;
+inline constexpr i64 kSystemDefaultKind = 16;
+inline constexpr i64 kReferenceFile = 17;
+inline constexpr i64 kSystemDefaultNumber = 18;
+inline constexpr i64 kZeroVolumeHead = 19;
+inline constexpr i64 kDiffusionHead = 20;
+inline constexpr i64 kAssessedHead = 21;
+inline constexpr i64 kAssessedCount = 22;
+inline constexpr i64 kOptionsHead = 24;
+inline constexpr i64 kOptionsCount = 25;
+inline constexpr i64 kReferenceCount = 26;
+inline constexpr i64 kEndElements = 27;
+inline constexpr i64 kEndSpecies = 28;
+inline constexpr i64 kEndPhases = 29;
+}  // namespace tdbh
+
+// The work area, managed by the workspace manager (120000 words).
+struct TdbwrkBlock {
+  std::vector<i64> words = std::vector<i64>(static_cast<std::size_t>(kTdbWorkSize), 0);
+  Ws ws() { return Ws(words.data()); }
+  i64& operator[](i64 k) { return words[static_cast<std::size_t>(k - 1)]; }
+};
+extern TdbwrkBlock tdbwrk;
+
+// Counts read so far: 1 elements, 2 species, 3 phases.
+using TdbiiiBlock = WordBlock<3>;
+extern TdbiiiBlock tdbiii;
+
+// A name table of fixed-width entries, numbered from 1.
+struct TdbNameTable {
+  TdbNameTable(i64 entries, i64 width)
+      : width(width), name(static_cast<std::size_t>(entries), std::string(static_cast<std::size_t>(width), ' ')) {}
+  i64 width;
+  std::vector<std::string> name;
+  std::string& operator[](i64 k) { return name[static_cast<std::size_t>(k - 1)]; }
+  const std::string* data() const { return name.data(); }
+};
+extern TdbNameTable tdbnm1;  // elements, 2 characters
+extern TdbNameTable tdbnm2;  // species, 24 characters
+extern TdbNameTable tdbnm3;  // phases, 24 characters (with ":L" when written)
+
+// Record pointers: elements 1-110, species 111-10110, phases 10111-14110.
+using Tdbpk1Block = WordBlock<kTdbMaxElements + kTdbMaxSpecies + kTdbMaxPhases>;
+extern Tdbpk1Block tdbpk1;
+// Selection marks of the elements (1-110) and species (111-10110).
+using Tdbpk2Block = WordBlock<kTdbMaxElements + kTdbMaxSpecies>;
+extern Tdbpk2Block tdbpk2;
+
+// Selected constituents of one sublattice.
+using SublarBlock = WordBlock<1000>;
+extern SublarBlock sublar;
+
+// Phases entered into the data model by the last retrieval.
+struct TdbbphBlock {
+  i64 count = 0;
+  std::vector<std::string> name = std::vector<std::string>(500, std::string(24, ' '));
+};
+extern TdbbphBlock tdbbph;
+
+// Type codes defined by TYPE_DEFINITION and CASE records, in the order read.
+struct ClarsBlock {
+  i64 count = 0;
+  std::string code = std::string(static_cast<std::size_t>(kTdbMaxTypeCodes), ' ');
+};
+extern ClarsBlock clars;
+
+// Kind of name tested by the condition evaluator and the phase record.
+using LogevlBlock = WordBlock<2>;
+extern LogevlBlock logevl;
+
+// Lines read from the current database file.
+struct TdblnoBlock {
+  i64 lines = 0;
+};
+extern TdblnoBlock tdblno;
+
+// Blanks put between two joined lines of one record.
+struct TdbnlBlock {
+  i64 blanks = 1;
+};
+extern TdbnlBlock tdbnl;
+
+// The record buffer and scratch text of the reader.
+struct BigstrBlock {
+  std::string text = std::string(18000, ' ');
+};
+extern BigstrBlock bigstr;
+
+// The plain species number of a constituent entry: w becomes its absolute
+// value, returned with its three most significant bits cleared.
+i64 kspabs(i64& w);
+// The mark of a constituent entry: bit 2 (major) for x >= 0, bit 3 for x < 0.
+i64 tdbmaj(i64 x);
+
+// Empties the tables and initialises the work area as a fresh database
+// needs them (counts 0, chain heads empty, DEFINE_SYSTEM_DEFAULT number 1).
+void tdb_reset_tables();
+
+}  // namespace vn

@@ -1,0 +1,7 @@
+#include "database/diffusion_data.hpp"
+
+namespace vn {
+
+void tdbdin(Ws /*w*/) {}
+
+}  // namespace vn
