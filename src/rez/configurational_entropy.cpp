@@ -20,7 +20,6 @@ Gsq9Block gsq9;
 
 namespace {
 
-constexpr i64 kIdealBit = 1;
 constexpr double kSmallest = 1.0e-30;
 // Property type of a polymer constituent's segment volume.
 constexpr i64 kSegmentVolumeType = 11;
@@ -30,7 +29,7 @@ constexpr i64 kSegmentVolumeType = 11;
 void gsqent(i64 lokph, i64 ics, Ws w) {
   const i64 sub = w[lokph + phw::kSublattices];
   const i64 ns = w[sub];
-  const bool ideal = testb(kIdealBit, w.at(lokph + phw::kBits));
+  const bool ideal = testb(phase_bit::kIdeal, w.at(lokph + phw::kBits));
   const double t = rez508.tp[0];
   gsq5[2] = ns;
   double total = 0.0;

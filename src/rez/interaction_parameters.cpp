@@ -503,14 +503,20 @@ void gsqcl_reset() { reset_chain(); }
 void gsqcl(i64& lokpr, i64& iptype, i64& iflag, Ws w) {
   clear_gsq4();
   iptype = w[lokpr + 1];
-  if (iptype == kExtrapolationRecord && chain.notrk == 0) {
-    if (!read_list(lokpr, w)) return;
+  // A record with a constituent list governs the records after it; the
+  // next one is evaluated now. False when nothing is to be evaluated.
+  auto take_list = [&]() {
+    if (!read_list(lokpr, w)) return false;
     if (w[lokpr] <= 0) {
       reset_chain();
-      return;
+      return false;
     }
     lokpr = w[lokpr];
     iptype = w[lokpr + 1];
+    return true;
+  };
+  if (iptype == kExtrapolationRecord && chain.notrk == 0) {
+    if (!take_list()) return;
   } else if (iptype <= -10 && iptype >= -41) {
     if (gzlyt1[3] != 0) {
       st2err(1258, "GSQCL", "ILLEGAL TO USE LEGENDREA FOR IONIC LIQUID");
@@ -522,13 +528,7 @@ void gsqcl(i64& lokpr, i64& iptype, i64& iflag, Ws w) {
       if (w[lokpr] <= 0) reset_chain();
       return;
     }
-    if (!read_list(lokpr, w)) return;
-    if (w[lokpr] <= 0) {
-      reset_chain();
-      return;
-    }
-    lokpr = w[lokpr];
-    iptype = w[lokpr + 1];
+    if (!take_list()) return;
   }
   const bool extrapolated = chain.lokpty0 != 0;
   if (chain.notrk != 0 && gzlyt1[3] != 0) {

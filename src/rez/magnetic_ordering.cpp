@@ -25,9 +25,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kIdealBit = 1;
-constexpr i64 kOrderedBit = 23;
-constexpr i64 kValuesOnlyBit = 25;
 constexpr double kZeroTc = 1.0e-6;
 constexpr double kHighTau = 10.0;
 
@@ -65,8 +62,8 @@ struct Extent {
 Extent extent(Ws w) {
   Extent e;
   const i64 rec = gsq7[3];
-  const bool values_only = rec > 0 && testb(kValuesOnlyBit, w.at(rec + phw::kBits));
-  const bool ideal = rec > 0 && testb(kIdealBit, w.at(rec + phw::kBits));
+  const bool values_only = rec > 0 && testb(phase_bit::kValuesOnly, w.at(rec + phw::kBits));
+  const bool ideal = rec > 0 && testb(phase_bit::kIdeal, w.at(rec + phw::kBits));
   e.n = gsq5[1];
   e.first = !is_true(gzfast[1]) && !values_only;
   e.second = e.first && !is_true(gzfast[2]);
@@ -363,7 +360,7 @@ void native_gzaddp(i64 iph, i64 /*ics*/, std::string_view ident, double& val, Ws
   if (error_pending()) return;
   i64 lad = w[rec + phw::kAdditions];
   while (lad <= 0) {
-    if (!testb(kOrderedBit, w.at(rec + phw::kBits)) || w[rec + phw::kDisorderLink] <= 0) {
+    if (!testb(phase_bit::kOrdered, w.at(rec + phw::kBits)) || w[rec + phw::kDisorderLink] <= 0) {
       val = 0.0;
       return;
     }

@@ -14,6 +14,7 @@
 #include "rez/parameter_summation.hpp"
 
 #include <cstring>
+#include <string_view>
 
 #include "rez/configurational_entropy.hpp"
 #include "rez/gibbs_energy_models.hpp"
@@ -36,11 +37,6 @@ Gsq8Block gsq8;
 namespace {
 
 constexpr i64 kSuspendedSpeciesBit = 2;
-constexpr i64 kIdealBit = 1;
-constexpr i64 kValuesOnlyBit = 25;
-constexpr i64 kOrderedPartBit = 23;
-constexpr i64 kDisorderedPartBit = 24;
-constexpr i64 kFloryHugginsModel = 3;
 constexpr i64 kThermalConductivity = 10;
 constexpr double kHugeReciprocal = 1.0e20;
 
@@ -163,19 +159,29 @@ void gsqseq(i64 lokph, Ws w) {
     return;
   }
   gsq5[1] = k;
-  if (!testb(kOrderedPartBit, w.at(lokph + phw::kBits))) gydis1[1] = 0;
-  if (testb(kDisorderedPartBit, w.at(lokph + phw::kBits))) gydis1[1] = gsq5[3];
+  if (!testb(phase_bit::kOrdered, w.at(lokph + phw::kBits))) gydis1[1] = 0;
+  if (testb(phase_bit::kDisorderedPart, w.at(lokph + phw::kBits))) gydis1[1] = gsq5[3];
 }
 
-void gsqpsh(i64 level) {
+namespace {
+
+// False with error 1150 or 1151 for a stack level outside 1-4.
+bool stack_level(i64 level, std::string_view routine) {
   if (level < 1) {
-    st2err(1150, "PUSH", "STACK UNDERFLOW");
-    return;
+    st2err(1150, routine, "STACK UNDERFLOW");
+    return false;
   }
   if (level > kMaxInteractionLevels) {
-    st2err(1151, "PUSH", "STACK OVERFLOW");
-    return;
+    st2err(1151, routine, "STACK OVERFLOW");
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+void gsqpsh(i64 level) {
+  if (!stack_level(level, "PUSH")) return;
   const i64 l = level - 1;
   gsq6.p[l] = gsq3.p();
   gsq6.touched[l] = touched.count;
@@ -189,14 +195,7 @@ void gsqpsh(i64 level) {
 }
 
 void gsqpop(i64 level) {
-  if (level < 1) {
-    st2err(1150, "POP ", "STACK UNDERFLOW");
-    return;
-  }
-  if (level > kMaxInteractionLevels) {
-    st2err(1151, "POP ", "STACK OVERFLOW");
-    return;
-  }
+  if (!stack_level(level, "POP ")) return;
   const i64 l = level - 1;
   gsq3.p() = gsq6.p[l];
   touched.truncate(gsq6.touched[l]);
@@ -479,8 +478,8 @@ void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w) 
 void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w) {
   const i64 bits = lokph + phw::kBits;
   mode.n = gsq5[1];
-  mode.ideal = testb(kIdealBit, w.at(bits));
-  mode.derivatives = !testb(kValuesOnlyBit, w.at(bits)) && !gzfast[1];
+  mode.ideal = testb(phase_bit::kIdeal, w.at(bits));
+  mode.derivatives = !testb(phase_bit::kValuesOnly, w.at(bits)) && !gzfast[1];
   mode.second = mode.derivatives && !mode.ideal && !gzfast[2];
   const i64 model = w[lokph + phw::kExcessModel];
   const i64 sub = w[lokph + phw::kSublattices];

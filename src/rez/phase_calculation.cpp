@@ -39,22 +39,7 @@ GzstabBlock gzstab;
 namespace {
 
 // Phase status bits.
-constexpr i64 kIdealBit = 1;
-constexpr i64 kIonicLiquidBit = 10;
-constexpr i64 kAqueousBit = 13;
-constexpr i64 kCellModelBit = 17;
-constexpr i64 kCalculatedBit = 18;
-constexpr i64 kRefusedOnceBit = 19;
-constexpr i64 kNeverFastBit = 20;
-constexpr i64 kTwoPartBit = 21;
-constexpr i64 kOrderedBit = 23;
-constexpr i64 kValuesOnlyBit = 25;
-constexpr i64 kQuasichemicalBit = 26;
-constexpr i64 kFactQuasichemicalBit = 27;
-constexpr i64 kClusterVariationBit = 28;
-constexpr i64 kNoSubtractionBit = 29;
 
-constexpr i64 kFloryHugginsModel = 3;
 constexpr i64 kHkfModel = 9;
 constexpr i64 kMaxIdealConstituents = 5000;
 constexpr i64 kMaxConstituents = 200;
@@ -79,7 +64,7 @@ bool accepted_model(i64 model) {
 // Clears the result arrays for n constituents as the mode asks.
 void clear_results(i64 rec, i64 n, Ws w) {
   for (double& r : gsq0.r) r = 0.0;
-  if (bit(w, rec, kValuesOnlyBit)) return;
+  if (bit(w, rec, phase_bit::kValuesOnly)) return;
   if (!is_true(gzfast[1])) {
     for (i64 k = 1; k <= n; ++k) {
       for (i64 s = 1; s <= kPropertySlots; ++s) {
@@ -87,7 +72,7 @@ void clear_results(i64 rec, i64 n, Ws w) {
       }
     }
     if (!is_true(gzfast[2])) {
-      const i64 blocks = bit(w, rec, kIdealBit) ? n : n * (n + 1) / 2;
+      const i64 blocks = bit(w, rec, phase_bit::kIdeal) ? n : n * (n + 1) / 2;
       for (i64 b = 1; b <= blocks; ++b) {
         for (i64 s = 1; s <= kPropertySlots; ++s) gsq2(b, s) = 0.0;
       }
@@ -105,31 +90,31 @@ bool contribution(i64 rec, i64 ics, Pass pass, bool& summation, bool& ionic, dou
                   Ws w) {
   summation = true;
   ionic = false;
-  if (bit(w, rec, kValuesOnlyBit)) return true;
+  if (bit(w, rec, phase_bit::kValuesOnly)) return true;
   const i64 model = w[rec + phw::kExcessModel];
   if (model == kCentralAtomModelCode) {
     gsxmc(rec, ics, gzfast, w);
     return false;
   }
-  if (bit(w, rec, kCellModelBit)) {
+  if (bit(w, rec, phase_bit::kCellModel)) {
     gzkf02(rec, ics, w);
     if (!error_pending()) gzkf03(rec, ics, w);
     summation = false;
-  } else if (bit(w, rec, kIonicLiquidBit)) {
+  } else if (bit(w, rec, phase_bit::kIonicLiquid)) {
     gslyt2(rec, ics, w);
     ionic = true;
-  } else if (bit(w, rec, kQuasichemicalBit)) {
-    if (bit(w, rec, kFactQuasichemicalBit)) {
+  } else if (bit(w, rec, phase_bit::kQuasichemical)) {
+    if (bit(w, rec, phase_bit::kFactQuasichemical)) {
       gesfq4[1] = 1;
       gzfq03(rec, ics, w);
     } else {
       gzqil3(rec, ics, w);
     }
-  } else if (bit(w, rec, kClusterVariationBit)) {
+  } else if (bit(w, rec, phase_bit::kClusterVariation)) {
     i64 flag = 0;
     gzcvm1(rec, ics, flag, w);
     if (flag == 1) summation = false;
-  } else if (bit(w, rec, kAqueousBit)) {
+  } else if (bit(w, rec, phase_bit::kAqueous)) {
     // An aqueous phase belongs to its own engine; refuse it here.
     st2err(1149, "GZQALL", "No aqueous model in GZQALL");
   } else if (model == kFloryHugginsModel) {
@@ -160,7 +145,7 @@ void additions(i64 ordered, i64 disordered, Ws w) {
   switch (w[lad + 1]) {
     case kMagneticAddition: {
       if (w[ordered + phw::kExcessModel] == kHkfModel) return;
-      const bool two_part = bit(w, ordered, kTwoPartBit) && bit(w, ordered, kOrderedBit);
+      const bool two_part = bit(w, ordered, phase_bit::kTwoPart) && bit(w, ordered, phase_bit::kOrdered);
       if (two_part) {
         gz2ph1(w);
         if (error_pending()) return;
@@ -209,7 +194,7 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
   i64 cur = lokph;
   Pass pass = Pass::kOnly;
   double vsum = 1.0;
-  if (bit(w, lokph, kOrderedBit)) {
+  if (bit(w, lokph, phase_bit::kOrdered)) {
     cross = w[lokph + phw::kDisorderLink];
     if (cross <= 0) {
       st2err(1144, "GZQALL", "NOT WITH TURBO");
@@ -231,15 +216,15 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
   bool done = false;
   while (!done) {
     gsq7[3] = cur;
-    if (bit(w, cur, kCellModelBit)) {
+    if (bit(w, cur, phase_bit::kCellModel)) {
       gzkf01(cur, w);
     } else {
       gsqseq(cur, w);
     }
     if (error_pending()) break;
     const i64 n = gsq5[1];
-    if ((bit(w, cur, kIdealBit) && n > kMaxIdealConstituents) ||
-        (!bit(w, cur, kIdealBit) && n > kMaxConstituents)) {
+    if ((bit(w, cur, phase_bit::kIdeal) && n > kMaxIdealConstituents) ||
+        (!bit(w, cur, phase_bit::kIdeal) && n > kMaxConstituents)) {
       st2err(1142, "GZQALL", "TOO MANY CONSTITUENTS");
       break;
     }
@@ -282,14 +267,14 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
         break;
       case Pass::kOrdered:
         gdod[1] = gsq0(1, 1);
-        if (bit(w, ordered, kTwoPartBit)) {
+        if (bit(w, ordered, phase_bit::kTwoPart)) {
           gz2phd(ordered, w);
           done = true;
           break;
         }
         gzdis3(cross, ordered, w);
-        if (error_pending() || bit(w, ordered, kClusterVariationBit) ||
-            bit(w, ordered, kNoSubtractionBit)) {
+        if (error_pending() || bit(w, ordered, phase_bit::kClusterVariation) ||
+            bit(w, ordered, phase_bit::kNoSubtraction)) {
           done = true;
           break;
         }
@@ -332,7 +317,7 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
     gsqc[1] = w[ordered + phw::kIndex];
     gsqc[2] = ics;
     gsqc[3] = level;
-    setb(kCalculatedBit, w.at(ordered + phw::kBits));
+    setb(phase_bit::kCalculated, w.at(ordered + phw::kBits));
     w[ordered + 9] = gsq7[2];
     if (gzsta[1] == 1) {
       gzisc(ordered, gzstab.r, w);
@@ -396,14 +381,24 @@ bool phase_record(i64 iph, i64& rec, Ws w) {
   return !error_pending();
 }
 
-// Calculates (everything) unless the key already holds that.
+bool key_holds(i64 iph, i64 ics) {
+  return gsqc[1] == iph && gsqc[2] == ics && gsqc[3] >= kEverything;
+}
+
+// Calculates everything with the phase engine unless the key holds it.
+void calculated_by_gzqall(i64 iph, i64 ics, i64 rec, Ws w) {
+  if (key_holds(iph, ics)) return;
+  i64 set = ics;
+  gzqall(rec, set, w);
+}
+
+// The same, through the aqueous engine for an aqueous phase.
 void ensure_calculated(i64 iph, i64 ics, i64 rec, Ws w) {
-  if (gsqc[1] == iph && gsqc[2] == ics && gsqc[3] >= kEverything) return;
-  if (bit(w, rec, kAqueousBit)) {
+  if (key_holds(iph, ics)) return;
+  if (bit(w, rec, phase_bit::kAqueous)) {
     gzqaql(rec, ics, w);
   } else {
-    i64 set = ics;
-    gzqall(rec, set, w);
+    calculated_by_gzqall(iph, ics, rec, w);
   }
 }
 
@@ -415,9 +410,9 @@ void gzqall1(i64 lokph, i64& ics, Ws w) { engine(lokph, ics, kValuesOnly, w); }
 
 bool gztrbo(i64 lokph, i64 ics, const i64* ispec, double* val, i64 itype, Ws w) {
   if (ics < 1) ics = 1;
-  if (!bit(w, lokph, kCalculatedBit)) {
-    if (bit(w, lokph, kRefusedOnceBit)) clrb(kRefusedOnceBit, w.at(lokph + phw::kBits));
-    if (bit(w, lokph, kNeverFastBit) || !accepted_model(w[lokph + phw::kExcessModel])) {
+  if (!bit(w, lokph, phase_bit::kCalculated)) {
+    if (bit(w, lokph, phase_bit::kRefusedOnce)) clrb(phase_bit::kRefusedOnce, w.at(lokph + phw::kBits));
+    if (bit(w, lokph, phase_bit::kNeverFast) || !accepted_model(w[lokph + phw::kExcessModel])) {
       no_turbo_warning(lokph, w);
       return false;
     }
@@ -425,7 +420,7 @@ bool gztrbo(i64 lokph, i64 ics, const i64* ispec, double* val, i64 itype, Ws w) 
   const i64 counter = w[rezh::kChangeCounter];
   if (w[lokph + phw::kIndex] != gsqc[1] || ics != gsqc[2] || counter != lastvct ||
       gsqc[3] < kEverything) {
-    if (bit(w, lokph, kAqueousBit)) {
+    if (bit(w, lokph, phase_bit::kAqueous)) {
       gzqaql(lokph, ics, w);
     } else {
       i64 set = ics;
@@ -462,7 +457,7 @@ bool gztrbo(i64 lokph, i64 ics, const i64* ispec, double* val, i64 itype, Ws w) 
       val[0] = gsq0(1, 2);
       break;
     case 3:
-      if (bit(w, lokph, kIdealBit)) {
+      if (bit(w, lokph, phase_bit::kIdeal)) {
         if (ispec[1] != ispec[3]) {
           val[0] = 0.0;
         } else {
@@ -510,7 +505,7 @@ bool gztrbo(i64 lokph, i64 ics, const i64* ispec, double* val, i64 itype, Ws w) 
       val[3] = gsq1(k, 1, 3);
       break;
   }
-  if (bit(w, lokph, kIonicLiquidBit)) {
+  if (bit(w, lokph, phase_bit::kIonicLiquid)) {
     if (itype == 1 || itype == 4 || itype == 7) fill_sg573(k, 0);
     if (itype == 3) fill_sg573(k < k2 ? k : k2, k < k2 ? k2 : k);
   }
@@ -521,8 +516,7 @@ void gsq0r(i64 iph, i64 ics, i64 iq, double& value, Ws w) {
   i64 rec = 0;
   if (!phase_record(iph, rec, w)) return;
   if (ics < 1) ics = 1;
-  i64 set = ics;
-  if (gsqc[1] != iph || gsqc[2] != ics || gsqc[3] < kEverything) gzqall(rec, set, w);
+  calculated_by_gzqall(iph, ics, rec, w);
   if (iq >= 0 && iq < kPropertySlots * 6) value = gsq0.r[iq];
 }
 
@@ -530,8 +524,7 @@ void gsq1r(i64 iph, i64 ics, const i64* ispec, i64 iq, double& value, Ws w) {
   i64 rec = 0;
   if (!phase_record(iph, rec, w)) return;
   if (ics < 1) ics = 1;
-  i64 set = ics;
-  if (gsqc[1] != iph || gsqc[2] != ics || gsqc[3] < kEverything) gzqall(rec, set, w);
+  calculated_by_gzqall(iph, ics, rec, w);
   if (error_pending()) return;
   const i64 k = result_constituent(ispec[0], ispec[1]);
   if (k == 0) {
@@ -553,7 +546,7 @@ void gsq2r(i64 iph, i64 ics, const i64* ispec, double& value, Ws w) {
     st2err(1141, "GSQXR", "NO QUICK CALCULATION");
     return;
   }
-  if (bit(w, rec, kIdealBit)) {
+  if (bit(w, rec, phase_bit::kIdeal)) {
     value = k1 == k2 ? gsq2(k1, 1) : 0.0;
   } else {
     value = gsq2(result_pair(k1, k2), 1);
@@ -564,8 +557,8 @@ void dgzm(i64 iph, i64 ics, double* g, double* d2g, Ws w) {
   i64 rec = 0;
   if (!phase_record(iph, rec, w)) return;
   if (ics < 1) ics = 1;
-  const bool refused = !bit(w, rec, kCalculatedBit) &&
-                       (bit(w, rec, kRefusedOnceBit) || bit(w, rec, kNeverFastBit) ||
+  const bool refused = !bit(w, rec, phase_bit::kCalculated) &&
+                       (bit(w, rec, phase_bit::kRefusedOnce) || bit(w, rec, phase_bit::kNeverFast) ||
                         !accepted_model(w[rec + phw::kExcessModel]));
   if (!refused) ensure_calculated(iph, ics, rec, w);
   if (refused || error_pending()) {
@@ -573,7 +566,7 @@ void dgzm(i64 iph, i64 ics, double* g, double* d2g, Ws w) {
     return;
   }
   const i64 n = gsq5[1];
-  const bool ideal = bit(w, rec, kIdealBit);
+  const bool ideal = bit(w, rec, phase_bit::kIdeal);
   g[0] = gsq0(1, 1);
   for (i64 k = 1; k <= n; ++k) g[k] = gsq1(k, 1, 1);
   for (i64 j = 1; j <= n; ++j) {

@@ -155,6 +155,15 @@ TEST_F(PhaseCalculation, KeyAvoidsAndForcesRecalculation) {
               1e-12);
   EXPECT_EQ(gsqc[3], 3);
 
+  // Nor does one without second derivatives answer a second-derivative one.
+  gzqallgy(rec, ics, w);
+  EXPECT_EQ(gsqc[3], 2);
+  gsq2(iqind(1, 2), 1) = 99.0;
+  const i64 fe = species_index("FE");
+  const i64 ab[4] = {1, fe, 1, ni};
+  ASSERT_TRUE(gztrbo(rec, 1, ab, val, 3, w));
+  EXPECT_NEAR(val[0], -8400.0 / (kR * 1000.0), 1e-12);
+
   // ICS 0 becomes 1 in the caller's variable.
   ics = 0;
   gzqall(rec, ics, w);
