@@ -12,7 +12,8 @@
 #include "rez/site_fractions.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
-#include "support/start_up.hpp"
+#include "support/engine_state.hpp"
+#include "support/run_modes.hpp"
 
 namespace vn {
 

@@ -5,4 +5,5 @@
 #include "zuvo/current_rt.hpp"
 #include "zuvo/grid_settings.hpp"
 #include "zuvo/phase_set_names.hpp"
+#include "zuvo/rova3_command_line.hpp"
 #include "zuvo/rova3_setup.hpp"
