@@ -435,9 +435,8 @@ std::string negated_expression(const std::string& expression) {
 }  // namespace
 
 std::string negated_function_text(const std::string& text, i64 pos) {
-  std::string result;
+  std::string result(1, ' ');
   std::size_t p = static_cast<std::size_t>(std::clamp<i64>(pos, 0, static_cast<i64>(text.size())));
-  result = " ";
   auto skip_blanks = [&] {
     while (p < text.size() && text[p] == ' ') result += text[p++];
   };
@@ -603,7 +602,7 @@ void tdbcrd(i64 kind, Ws rez, i64& missing) {
         const std::string symbol(trim_blanks(sname));
         i64 at = 0;
         if (kind == 1) {
-          if (tdbbtr(unit, " " + symbol.substr(0, 7), 0, entry) != 0) continue;
+          if (tdbbtr(unit, concat({" ", std::string_view(symbol).substr(0, 7)}), 0, entry) != 0) continue;
           at = static_cast<i64>(std::min(entry.size(), symbol.size() + 1));
           gsamsy(index, entry, at, TpDivisors{1.0, 1.0}, rez);
         } else {

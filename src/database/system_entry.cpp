@@ -265,7 +265,7 @@ void enter_phase(i64 k, std::vector<i64>& markers, PhaseStep& step) {
     if (to_upper(type) == "Y" && tdblytchk(rec, ws.rez)) {
       tdblytmod(rec);
       collapsed = true;
-      type = "L";
+      type.assign(1, 'L');
     } else {
       return;
     }
