@@ -354,3 +354,27 @@ TEST_F(Retrieval, SpeciesFetchRefusesTextThatWouldChainCommands) {
 
 }  // namespace
 }  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+TEST_F(Retrieval, AutomaticAppendReadsTheSameSystemTwice) {
+  write("vn_initd.tdb", "CUNI " + shared_tdb("cuni_nims.tdb") + " Cu-Ni !\n");
+  open(-1, "CUNI");
+  ASSERT_EQ(code(), 0) << message();
+  fresh();
+  const std::string out =
+      command("SET_AUTO_APPEND_DATABASE CUNI; DEFINE_ELEMENTS CU NI; GET_DATA", "CUNI");
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(count_of(out, " PHASES ......."), 2u) << out;
+  EXPECT_EQ(count_of(out, "\n Automatic append from CUNI     for same system\n"), 1u) << out;
+  EXPECT_EQ(count_of(out, " --"), 1u) << out;
+  EXPECT_EQ(count_of(out, " -OK-"), 1u) << out;
+  std::string name(24, ' ');
+  gstdbg(name, w);
+  EXPECT_EQ(trim_blanks(name), "CUNI and CUNI");
+  tdbmon_memory().autapp = fixed_width("NONE", 8);
+}
+
+}  // namespace
+}  // namespace vn::testing
