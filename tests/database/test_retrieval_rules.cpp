@@ -378,3 +378,27 @@ TEST_F(Retrieval, AutomaticAppendReadsTheSameSystemTwice) {
 
 }  // namespace
 }  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+TEST_F(Retrieval, ParametersMissingFromTheRandomFile) {
+  std::ofstream(folder_ / "rand.dat") << fixed_width("", 80) << "\n" << fixed_width("", 80) << "\n";
+  const std::string path = file("rnd.tdb", kCuNi + " TYPE_DEFINITION R RND0 " +
+                                                (folder_ / "rand.dat").string() + " !\n");
+  const std::string out = retrieve(path, "CU NI");
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_TRUE(has(out, "Missing parameter: G(LIQUID,CU)\n")) << out;
+  EXPECT_TRUE(has(out, "UNARY G0 PARAMETERS ARE MISSING\n")) << out;
+  EXPECT_TRUE(has(out, "LIQUID G0 PARAMETERS ARE MISSING\n")) << out;
+  EXPECT_FALSE(has(out, "GAS G0 PARAMETERS ARE MISSING")) << out;
+  // Without a random file nothing is reported missing.
+  rez507.initialised = kFalse;
+  gsini(kWords, w);
+  const std::string plain = retrieve(file("norand.tdb", kCuNi), "CU NI");
+  EXPECT_FALSE(has(plain, "Missing parameter: ")) << plain;
+  EXPECT_FALSE(has(plain, "PARAMETERS ARE MISSING")) << plain;
+}
+
+}  // namespace
+}  // namespace vn::testing
