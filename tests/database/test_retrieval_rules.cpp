@@ -402,3 +402,34 @@ TEST_F(Retrieval, ParametersMissingFromTheRandomFile) {
 
 }  // namespace
 }  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+// The phases an appended database rejects are hidden in REZ only while its
+// data are entered: tdbhph hides and shows them again; a name with a colon
+// hides the REZ phase named by the part before it.
+TEST_F(Retrieval, RejectedPhasesOfAnAppendAreHiddenAndShownAgain) {
+  retrieve(file("base.tdb", kCuNi + " PHASE FCC_A1 % 1 1 !\n CONSTITUENT FCC_A1 :CU,NI: !\n"), "CU NI");
+  ASSERT_EQ(code(), 0) << message();
+  const i64 liquid = phase_record("LIQUID");
+  const i64 fcc = phase_record("FCC_A1");
+  command("APPEND_DATABASE USER " +
+          file("app.tdb", kCuNi + " PHASE FCC_A1 % 1 1 !\n CONSTITUENT FCC_A1 :CU,NI: !\n") +
+          "; DEFINE_ELEMENTS CU NI; REJECT PHASE LIQUID");
+  ASSERT_EQ(code(), 0) << message();
+  tdbhph(1, w);
+  EXPECT_TRUE(testb(2, w.at(liquid + phw::kBits)));
+  EXPECT_FALSE(testb(2, w.at(fcc + phw::kBits)));
+  tdbhph(0, w);
+  EXPECT_FALSE(testb(2, w.at(liquid + phw::kBits)));
+  // GET_DATA of the appended database leaves them shown and REZ kept.
+  const std::string out = command("GET_DATA");
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_FALSE(has(out, "REINITIATING REZ")) << out;
+  EXPECT_FALSE(testb(2, w.at(liquid + phw::kBits)));
+  EXPECT_EQ(phase_record("LIQUID"), liquid);
+}
+
+}  // namespace
+}  // namespace vn::testing
