@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "api/api.hpp"
+#include "database/database.hpp"
 #include "support/support.hpp"
 
 namespace {
@@ -28,11 +29,12 @@ struct Module {
 };
 
 void run_sys(vn::i64& next_module);
+void run_tdb(vn::i64& next_module);
 
 // Module numbers as the monitors return them: 1 SYS, 2 TDB, 3 REZ, ...
 const std::vector<Module>& modules() {
   static const std::vector<Module> table = {
-      {"SYS", run_sys},      {"TDB", nullptr},    {"REZ", nullptr},
+      {"SYS", run_sys},      {"TDB", run_tdb},    {"REZ", nullptr},
       {"ROVA3", nullptr},    {"DIRI", nullptr},   {"TAB", nullptr},
       {"ZUR", nullptr},      {"SCHEIL", nullptr}, {"REACTOR", nullptr},
       {"RURIDE", nullptr},   {"DIFFUSION", nullptr},
@@ -56,6 +58,15 @@ void run_sys(vn::i64& next_module) {
              vn::p3pwrk());
 }
 
+// The database module: one database index for the session, 0 (the
+// default database) until a database has been chosen.
+void run_tdb(vn::i64& next_module) {
+  static vn::i64 database = 0;
+  const auto& names = module_names();
+  vn::tdbmon(next_module, names.data(), static_cast<vn::i64>(names.size()), database,
+             vn::Ws(vn::p3pwrk().at(vn::kRezFirstWord)), vn::vokpar(), vn::p3pwrk(), vn::vokstp());
+}
+
 void print_banner() {
   std::printf(" VN computational thermodynamics, version %s\n", VN_VERSION);
 }
@@ -63,8 +74,27 @@ void print_banner() {
 // The console help folder is VN23A_HOME followed by "/help/". When the
 // variable is not set, the folder of this program and the folders above it
 // are searched for the help files (an installation keeps them in
-// <prefix>/help beside <prefix>/bin).
+// <prefix>/help beside <prefix>/bin). The bundled databases are found the
+// same way: VNPATH, when not set, becomes the folder that holds
+// "data/vn_initd.tdb".
+void locate_database_folder() {
+  if (std::getenv("VNPATH") != nullptr) return;
+  std::string folder(4096, ' ');
+  vn::getprogpath(folder);
+  std::string dir(vn::trim_blanks(folder.substr(0, folder.find('\0'))));
+  for (int up = 0; up < 4 && !dir.empty(); ++up) {
+    if (::access((dir + "/data/vn_initd.tdb").c_str(), R_OK) == 0) {
+      ::setenv("VNPATH", dir.c_str(), 0);
+      return;
+    }
+    const std::size_t slash = dir.rfind('/');
+    if (slash == std::string::npos) return;
+    dir.resize(slash);
+  }
+}
+
 void locate_help_folder() {
+  locate_database_folder();
   if (std::getenv("VN23A_HOME") != nullptr) return;
   std::string folder(4096, ' ');
   vn::getprogpath(folder);

@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "database/database_opening.hpp"
+#include "database/database_switching.hpp"
+#include "database/get_data.hpp"
 #include "database/selection_commands.hpp"
 #include "rez/rez.hpp"
 #include "support/command_matching.hpp"
 #include "support/console_units.hpp"
+#include "support/engine_state.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/help.hpp"
@@ -79,8 +82,18 @@ struct Call {
   i64 database = 0;
   bool get_data_pending = false;
   Ws rez;
+  RetrievalWorkspaces ws;
   i64 next_module = 0;
 };
+
+TdbCommandCall command_call(Call& c) {
+  TdbCommandCall call;
+  call.console = c.entry == Entry::console;
+  call.database = &c.database;
+  call.get_data_pending = &c.get_data_pending;
+  call.ws = c.ws;
+  return call;
+}
 
 i64 out_unit() { return sgteio[2]; }
 
@@ -259,13 +272,31 @@ void command_loop(Call& c, const std::string* module_names, i64 module_count, st
       case tdbcmd_no::kAutoRejectConstituents:
         tdb_selection_command(command, line, pos, c.get_data_pending, c.rez);
         break;
-      case tdbcmd_no::kSwitchDatabase:
+      case tdbcmd_no::kGetData: {
+        TdbCommandCall call = command_call(c);
+        tdb_get_data(call);
+        break;
+      }
+      case tdbcmd_no::kSwitchDatabase: {
+        TdbCommandCall call = command_call(c);
+        tdb_switch_database(call, line, pos);
+        break;
+      }
+      case tdbcmd_no::kAppendDatabase: {
+        TdbCommandCall call = command_call(c);
+        tdb_append_database(call, line, pos);
+        break;
+      }
       case tdbcmd_no::kDatabaseInformation:
+        tdb_database_information();
+        break;
+      case tdbcmd_no::kSetAutoAppendDatabase: {
+        TdbCommandCall call = command_call(c);
+        tdb_set_auto_append_database(call, line, pos);
+        break;
+      }
       case tdbcmd_no::kListDatabase:
       case tdbcmd_no::kListSystem:
-      case tdbcmd_no::kGetData:
-      case tdbcmd_no::kAppendDatabase:
-      case tdbcmd_no::kSetAutoAppendDatabase:
       case tdbcmd_no::kCheckOutDatabase:
         not_yet_available(command);
         break;
@@ -277,7 +308,8 @@ void command_loop(Call& c, const std::string* module_names, i64 module_count, st
 
 // The one-line entries: the database named by the caller, then the loop.
 void line_entry(Entry entry, bool append, std::string& cmdline, i64& pos, std::string& db_name,
-                Ws rez) {
+                const RetrievalWorkspaces& ws) {
+  const Ws rez = ws.rez;
   if (entry != Entry::line_keep_case) {
     const std::size_t used = static_cast<std::size_t>(lens(cmdline));
     for (std::size_t k = 0; k < used; ++k) cmdline[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(cmdline[k])));
@@ -285,6 +317,7 @@ void line_entry(Entry entry, bool append, std::string& cmdline, i64& pos, std::s
   Call c;
   c.entry = entry;
   c.rez = rez;
+  c.ws = ws;
   std::string text(kLineWidth, ' ');
   i64 p = 0;
   if (!is_true(tdb002[1])) {
@@ -319,11 +352,12 @@ void line_entry(Entry entry, bool append, std::string& cmdline, i64& pos, std::s
 }  // namespace
 
 void tdbmon(i64& next_module, const std::string* module_names, i64 module_count, i64& db_index,
-            Ws rez, Ws /*diffusion*/, Ws /*rova3*/, Ws /*scratch*/) {
+            Ws rez, Ws diffusion, Ws rova3, Ws scratch) {
   ngstfi("tdb.hlp");
   Call c;
   c.entry = Entry::console;
   c.rez = rez;
+  c.ws = RetrievalWorkspaces{rez, diffusion, rova3, scratch};
   if (!(is_true(tdb002[1]) && db_index == tdb002[2])) {
     gzapp(0, rez);
     std::string text(kLineWidth, ' ');
@@ -343,19 +377,19 @@ void tdbmon(i64& next_module, const std::string* module_names, i64 module_count,
   if (next_module != -1) db_index = c.database;
 }
 
-void tdbcmd(std::string& line, i64& pos, std::string& db_name, Ws rez, Ws /*diffusion*/, Ws /*rova3*/,
-            Ws /*scratch*/) {
-  line_entry(Entry::line, false, line, pos, db_name, rez);
+void tdbcmd(std::string& line, i64& pos, std::string& db_name, Ws rez, Ws diffusion, Ws rova3,
+            Ws scratch) {
+  line_entry(Entry::line, false, line, pos, db_name, RetrievalWorkspaces{rez, diffusion, rova3, scratch});
 }
 
-void tdbcmd_append(std::string& line, i64& pos, std::string& db_name, Ws rez, Ws /*diffusion*/,
-                   Ws /*rova3*/, Ws /*scratch*/) {
-  line_entry(Entry::line, true, line, pos, db_name, rez);
+void tdbcmd_append(std::string& line, i64& pos, std::string& db_name, Ws rez, Ws diffusion,
+                   Ws rova3, Ws scratch) {
+  line_entry(Entry::line, true, line, pos, db_name, RetrievalWorkspaces{rez, diffusion, rova3, scratch});
 }
 
-void tdbcma(std::string& line, i64& pos, std::string& db_name, Ws rez, Ws /*diffusion*/, Ws /*rova3*/,
-            Ws /*scratch*/) {
-  line_entry(Entry::line_keep_case, false, line, pos, db_name, rez);
+void tdbcma(std::string& line, i64& pos, std::string& db_name, Ws rez, Ws diffusion, Ws rova3,
+            Ws scratch) {
+  line_entry(Entry::line_keep_case, false, line, pos, db_name, RetrievalWorkspaces{rez, diffusion, rova3, scratch});
 }
 
 }  // namespace vn

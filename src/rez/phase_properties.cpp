@@ -13,6 +13,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/engine_state.hpp"
+#include "support/run_modes.hpp"
 
 namespace vn {
 

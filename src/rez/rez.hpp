@@ -33,6 +33,7 @@
 #include "rez/phase_queries.hpp"
 #include "rez/phases.hpp"
 #include "rez/reference_states.hpp"
+#include "rez/rez_command_line.hpp"
 #include "rez/rez_version_check.hpp"
 #include "rez/rez_workspace.hpp"
 #include "rez/site_fractions.hpp"

@@ -13,6 +13,7 @@
 #include "zuvo/record_lists.hpp"
 #include "zuvo/rova3_blocks.hpp"
 #include "zuvo/rova3_layout.hpp"
+#include "zuvo/rova3_command_line.hpp"
 #include "zuvo/rova3_setup.hpp"
 #include "zuvo/species_table.hpp"
 #include "zuvo/work_records.hpp"

@@ -184,9 +184,9 @@ TEST_F(Monitor, AFailingCommandEndsALineEntryWithTheErrorSet) {
 }
 
 TEST_F(Monitor, CommandsOfLaterWorkGiveAClearError) {
-  cmd("GET_DATA,,,,,,,, !;");
+  cmd("LIST_DATABASE,,,,,,,, !;");
   EXPECT_EQ(code(), 1000);
-  EXPECT_EQ(message(), "GET_DATA IS NOT AVAILABLE IN THIS VERSION");
+  EXPECT_EQ(message(), "LIST_DATABASE IS NOT AVAILABLE IN THIS VERSION");
 }
 
 TEST_F(Monitor, NoTextHandedInReachesAShell) {

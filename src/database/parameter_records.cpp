@@ -1,0 +1,675 @@
+#include "database/parameter_records.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <numeric>
+#include <string_view>
+
+#include "database/database_directory.hpp"
+#include "database/database_monitor.hpp"
+#include "database/database_opening.hpp"
+#include "database/database_tables.hpp"
+#include "database/random_files.hpp"
+#include "database/record_reader.hpp"
+#include "database/reference_list.hpp"
+#include "rez/rez.hpp"
+#include "support/command_matching.hpp"
+#include "support/console_units.hpp"
+#include "support/error_state.hpp"
+#include "support/files.hpp"
+#include "support/fortran_format.hpp"
+#include "support/number_reading.hpp"
+#include "support/packed_text.hpp"
+#include "support/run_modes.hpp"
+#include "support/text.hpp"
+#include "support/units.hpp"
+#include "support/workspace.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 10000;
+constexpr i64 kMaxChainSteps = kTdbWorkSize;
+// A file is read again while its passes define more functions; no database
+// needs anywhere near this many.
+constexpr i64 kMaxPasses = 1000;
+
+i64 out() { return sgteio[2]; }
+
+void line_out(std::string_view text) { unit_write_line(out(), text); }
+
+std::string line_number(i64 n) { return fformat("(I6)", {n}).front(); }
+
+// The first word of a record, upper case, and the position after it.
+std::string first_word(std::string_view record, i64& pos) {
+  std::size_t p = record.find_first_not_of(' ');
+  if (p == std::string_view::npos) {
+    pos = static_cast<i64>(record.size());
+    return {};
+  }
+  const std::size_t end = std::min(record.find(' ', p), record.size());
+  pos = static_cast<i64>(end);
+  return to_upper(record.substr(p, end - p));
+}
+
+bool keyword_is(std::string_view word, std::string_view keyword) {
+  if (word.empty() || word.size() > 12) return false;
+  bool exact = false;
+  return labbr(word, keyword, exact);
+}
+
+struct PassState {
+  bool errors_seen = false;
+  i64 missing = 0;
+  std::string previous_phase;
+  bool previous_flag = true;
+};
+
+void report_pending(PassState& s) {
+  if (!error_pending()) return;
+  i64 code = 0;
+  sg1err(code);
+  line_out(concat({"Error may be around line ", line_number(tdblno.lines)}));
+  s.errors_seen = true;
+  reserr();
+}
+
+// TABLE name text: entered unless a symbol of that name exists.
+void table_record(std::string& record, i64 pos, Ws rez) {
+  i64 p = pos;
+  const std::string name = first_word(std::string_view(record).substr(static_cast<std::size_t>(p)), p);
+  p += pos;
+  if (name.empty()) return;
+  std::string key = fixed_width(name.substr(0, 9), 8);
+  i64 index = 0;
+  i64 rec = 0;
+  gzvrfd(key, rezh::kSymbolTable, index, rec, rez);
+  if (!error_pending()) return;
+  reserr();
+  i64 table = 0;
+  gzrtbl(record, p, 1.0, table, rez);
+  if (error_pending()) return;
+  i64 status = 0;
+  setb(4, &status);
+  gzvrnw(fixed_width(name.substr(0, std::min<std::size_t>(name.size(), 8)), 8), status, 0.0,
+         rezh::kSymbolTable, table, index, rez);
+}
+
+// FUNCTION name text: defined when the data model knows the name; returns
+// whether it did.
+bool function_record(std::string& record, i64 pos, Ws rez) {
+  i64 p = pos;
+  std::string name = first_word(std::string_view(record).substr(static_cast<std::size_t>(p)), p);
+  p += pos;
+  name = name.substr(0, std::min<std::size_t>(name.size(), 9));
+  std::replace(name.begin(), name.end(), '#', ' ');
+  name = std::string(trim_blanks(name));
+  if (name.empty()) return false;
+  if (name.size() <= 3 && name[0] == 'V' && name.size() >= 2 &&
+      std::isdigit(static_cast<unsigned char>(name[1])) &&
+      std::isdigit(static_cast<unsigned char>(name.back()))) {
+    line_out("*** WARNING, The database has functions");
+    line_out(" like \"V<digit>\"");
+    line_out(" Please rename as this can interfere with");
+    line_out(" RURIDE variables");
+  }
+  std::string key = fixed_width(name, 8);
+  i64 index = 0;
+  i64 rec = 0;
+  gzvrfd(key, rezh::kSymbolTable, index, rec, rez);
+  if (error_pending()) {
+    reserr();
+    return false;
+  }
+  // Function symbols hold values in J; a G parameter's own divisor scales
+  // the symbols it refers to.
+  gsamsy(index, record, p, TpDivisors{1.0, 1.0}, rez);
+  return true;
+}
+
+// Whether the parameter's phase passes the list of phases entered.
+bool phase_entered(std::string_view phase) {
+  if (tdbbph.count < 1 || tdbbph.count >= 500) return true;
+  const std::string_view p = trim_blanks(phase);
+  for (i64 k = 0; k < tdbbph.count; ++k) {
+    const std::string_view e = trim_blanks(tdbbph.name[static_cast<std::size_t>(k)]);
+    const std::size_t n = std::min(p.size(), e.size());
+    if (p.substr(0, n) == e.substr(0, n)) return true;
+  }
+  return false;
+}
+
+// The reference after the function (pos on the character after it).
+i64 reference_of(const std::string& record, i64 pos) {
+  std::size_t p = static_cast<std::size_t>(std::clamp<i64>(pos, 0, static_cast<i64>(record.size())));
+  while (p < record.size() && record[p] == ' ') ++p;
+  if (p >= record.size() || record[p] == '!') return 0;
+  std::size_t end = p;
+  while (end < record.size() && record[end] != ' ' && record[end] != '!') ++end;
+  std::string item = record.substr(p, end - p);
+  const std::string upper = to_upper(item);
+  auto number = [](std::string_view text, i64& value) {
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    i64 q = 0;
+    getint(text, q, value);
+    if (error_pending()) {
+      reserr();
+      return false;
+    }
+    return true;
+  };
+  i64 value = 0;
+  if (number(upper, value)) return value;
+  if (upper.starts_with("REF:")) return number(upper.substr(4), value) ? value : 0;
+  item = item.substr(0, std::min<std::size_t>(item.size(), 10));
+  const std::string key = to_upper(item);
+  for (i64 k = 1; k <= nihad.count && k <= static_cast<i64>(nihad.code.size()); ++k) {
+    if (to_upper(trim_blanks(nihad.code[static_cast<std::size_t>(k - 1)])) == key) return k;
+  }
+  line_out(concat({"Reference ", item, " missing", " close to line ", line_number(tdblno.lines)}));
+  return 0;
+}
+
+void parameter_record(std::string& record, i64 pos, PassState& s, Ws rez) {
+  reserr();
+  std::string ident;
+  std::string phase;
+  i64 n = 0;
+  std::vector<std::string> names;
+  i64 m = 0;
+  std::vector<i64> subl;
+  std::vector<std::string> inter;
+  i64 degree = 0;
+  std::size_t start = record.find_first_not_of(' ', static_cast<std::size_t>(pos));
+  if (start == std::string::npos) return;
+  i64 p = static_cast<i64>(start) + 1;
+  gsdpn(record, p, ident, phase, n, names, m, subl, inter, degree);
+  if (error_pending()) return;
+  if (!phase_entered(phase)) return;
+  const std::string uident = to_upper(trim_blanks(ident));
+  const char first = uident.empty() ? ' ' : uident[0];
+  if (first == 'M' || first == 'O' || first == 'D' || uident == "VS") return;  // mobility data
+  const std::string pname(trim_blanks(phase));
+  const i64 length = std::min<i64>(static_cast<i64>(pname.size()), kTdbNameWidth);
+  const i64 found = ncompe(pname.substr(0, static_cast<std::size_t>(length)), tdbnm3.data(), 1,
+                           tdbiii[3], length, 1);
+  if (found <= 0) {
+    line_out(concat({"WARNING: Phase name in parameter ambiguous: ", pname}));
+    return;
+  }
+  if (pname == s.previous_phase && !s.previous_flag) return;
+  // The degree and sign under the model's order of the constituents.
+  const ReorderedDegree rd = reorder_degree(names, m, subl, inter, degree, rez);
+  i64 result = 0;
+  double values[2] = {1.0, 1.0};
+  std::string id = fixed_width(ident, 8);
+  std::string ph = fixed_width(phase, 24);
+  gsphpd(3, result, values, id, ph, n, names, m, subl, inter, rd.degree, rez);
+  s.previous_phase = pname;
+  s.previous_flag = true;
+  if (error_pending()) {
+    const i64 code = fel1.code;
+    if ((code >= 1233 && code <= 1237) || code == 1239) {
+      i64 c = 0;
+      sg1err(c);
+      line_out(record.substr(0, std::min<std::size_t>(record.size(), 80)));
+      line_out(concat({"Error may have occured at line ", line_number(tdblno.lines)}));
+      s.errors_seen = true;
+    } else if (code == 1020) {
+      s.previous_flag = false;
+    }
+    reserr();
+    return;
+  }
+  if (result == 0) return;
+  const i64 fw = std::abs(result);
+  const i64 saved = rez[fw];
+  if (result < 0) rez[fw] = 0;
+  const std::size_t close = record.find(')', static_cast<std::size_t>(pos));
+  if (close == std::string::npos) return;
+  std::string text = rd.negate ? negated_function_text(record, static_cast<i64>(close) + 1) : record;
+  i64 at = rd.negate ? 0 : static_cast<i64>(close) + 1;
+  gzftpd(text, at, TpDivisors{values[0], values[1]}, fw, 0, rez);
+  if (error_pending()) {
+    i64 c = 0;
+    sg1err(c);
+    line_out(concat({"  Error in parameter close to line ", line_number(tdblno.lines)}));
+    s.errors_seen = true;
+    reserr();
+    if (result < 0) rez[fw] = saved;
+    return;
+  }
+  optionfb(fw, id, ph, n, names, m, subl, inter, rd.degree, rez);
+  if (error_pending()) {
+    reserr();
+    return;
+  }
+  i64 reference = reference_of(text, at);
+  if (reference > 0) gzdref(reference, fw, rez);
+  reserr();
+}
+
+// One pass over an open file. first: PARAMETER and TABLE records;
+// otherwise FUNCTION records. Returns the functions defined.
+i64 one_pass(i64 unit, bool first, PassState& s, Ws rez) {
+  tdblno.lines = 0;
+  s.previous_phase.clear();
+  s.previous_flag = true;
+  std::string buffer(kBufferSize, ' ');
+  i64 defined = 0;
+  for (;;) {
+    report_pending(s);
+    std::fill(buffer.begin(), buffer.end(), ' ');
+    i64 end = 0;
+    tdbrrc(unit, buffer, tdblno.lines, end, 0);
+    if (end == -4) break;
+    if (error_pending()) continue;
+    i64 pos = 0;
+    const std::string word = first_word(buffer, pos);
+    if (keyword_is(word, "PARAMETER")) {
+      if (first) parameter_record(buffer, pos, s, rez);
+    } else if (keyword_is(word, "TABLE")) {
+      if (first) table_record(buffer, pos, rez);
+    } else if (keyword_is(word, "FUNCTION")) {
+      if (!first && function_record(buffer, pos, rez)) ++defined;
+    }
+  }
+  reserr();
+  return defined;
+}
+
+void read_file(i64 unit, const std::string& path, PassState& s, Ws rez) {
+  mlopen(unit, path, "TDB", 5, 1, 0);
+  if (error_pending()) {
+    reserr();
+    return;
+  }
+  // Every file gets its own first pass for its parameters and tables.
+  i64 counter = -1;
+  for (i64 passes = 0; passes < kMaxPasses; ++passes) {
+    const i64 defined = one_pass(unit, counter == -1, s, rez);
+    const bool again = counter == -1 || defined > counter;
+    if (!again) break;
+    counter = counter == -1 ? 0 : defined;
+    unit_close(unit);
+    mlopen(unit, path, "TDB", 5, 1, 0);
+    if (error_pending()) {
+      reserr();
+      return;
+    }
+  }
+  unit_close(unit);
+}
+
+void closing_warnings(const PassState& s) {
+  if (s.errors_seen) {
+    line_out(" *** WARNING: There were errors reading from database!");
+    line_out(" Correct these before continuing");
+    unit_flush(out());
+    line_out(" Some of the data in the database has not been read correctly.");
+    line_out(" If you edited the database yourself correct it, otherwise");
+    line_out(" contact the database manager.  Results may be wrong if you continue.");
+    unit_flush(out());
+    line_out(" *** WARNING: Results may be wrong *** ");
+    unit_flush(out());
+    if (is_vndll()) {
+      apitdb.code = 1000;
+      apitdb.message = fixed_width("There were errors reading from database", 232);
+      apitdb.routine = fixed_width("TDBPPA", 6);
+    }
+  }
+  const std::pair<i64, const char*> bits[] = {
+      {missing_data::kUnary, "UNARY G0 PARAMETERS ARE MISSING"},
+      {missing_data::kLiquid, "LIQUID G0 PARAMETERS ARE MISSING"},
+      {missing_data::kGas, "GAS G0 PARAMETERS ARE MISSING"},
+      {missing_data::kBinary, "BINARY L0 PARAMETERS ARE MISSING"}};
+  for (const auto& [b, text] : bits) {
+    i64 word = s.missing;
+    if (testb(b, &word)) line_out(text);
+  }
+  unit_flush(out());
+}
+
+// The constituents of sublattice s in written order: the end member's and
+// then the interacting ones.
+std::vector<std::string> written_order(const std::vector<std::string>& names, i64 m,
+                                       const std::vector<i64>& subl,
+                                       const std::vector<std::string>& inter, i64 s) {
+  std::vector<std::string> list;
+  if (s >= 1 && s <= static_cast<i64>(names.size())) list.emplace_back(trim_blanks(names[static_cast<std::size_t>(s - 1)]));
+  for (i64 k = 0; k < m && k < static_cast<i64>(subl.size()); ++k) {
+    if (subl[static_cast<std::size_t>(k)] == s) list.emplace_back(trim_blanks(inter[static_cast<std::size_t>(k)]));
+  }
+  return list;
+}
+
+}  // namespace
+
+ReorderedDegree reorder_degree(const std::vector<std::string>& names, i64 m,
+                               const std::vector<i64>& subl, const std::vector<std::string>& inter,
+                               i64 degree, Ws rez) {
+  ReorderedDegree r;
+  r.degree = degree;
+  if (m < 1 || m > 2 || static_cast<i64>(subl.size()) < m) return r;
+  const i64 s = subl[0];
+  if (m == 2 && subl[1] != s) return r;
+  const std::vector<std::string> list = written_order(names, m, subl, inter, s);
+  if (static_cast<i64>(list.size()) != m + 1) return r;
+  std::vector<i64> key;
+  for (const std::string& name : list) {
+    if (name == "*") return r;
+    i64 index = 0;
+    gsspa(name, index, rez);
+    if (error_pending()) {
+      reserr();
+      return r;
+    }
+    key.push_back(index);
+  }
+  std::vector<std::size_t> order(key.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key[a] < key[b]; });
+  if (m == 1) {
+    r.negate = order[0] != 0 && degree % 2 == 1;
+  } else if (degree >= 0 && degree <= 2) {
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      if (order[k] == static_cast<std::size_t>(degree)) r.degree = static_cast<i64>(k);
+    }
+  }
+  return r;
+}
+
+namespace {
+
+bool identifier_char(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '#';
+}
+
+// Whether the sign at i belongs to an exponent ("1.2E-07", "T**-1") rather
+// than starting a term.
+bool exponent_sign(const std::string& e, std::size_t i) {
+  std::size_t k = i;
+  while (k > 0 && e[k - 1] == ' ') --k;
+  if (k == 0) return false;
+  const char before = e[k - 1];
+  if (before == '*') return k >= 2 && e[k - 2] == '*';
+  if (std::toupper(static_cast<unsigned char>(before)) != 'E' &&
+      std::toupper(static_cast<unsigned char>(before)) != 'D') {
+    return false;
+  }
+  // A number: digits and a point right before the letter, and no
+  // identifier character before them.
+  std::size_t j = k - 1;
+  bool digits = false;
+  while (j > 0 && (std::isdigit(static_cast<unsigned char>(e[j - 1])) != 0 || e[j - 1] == '.')) {
+    digits = true;
+    --j;
+  }
+  return digits && (j == 0 || !identifier_char(e[j - 1]));
+}
+
+// The expression with the sign of every term changed.
+std::string negated_expression(const std::string& expression) {
+  const std::string_view trimmed = trim_blanks(expression);
+  const std::size_t lead = expression.find_first_not_of(' ');
+  if (lead == std::string::npos) return expression;
+  std::string e = expression.substr(lead, trimmed.size());
+  std::string out = " ";
+  if (e[0] != '+' && e[0] != '-') out += '-';
+  int depth = 0;
+  for (std::size_t i = 0; i < e.size(); ++i) {
+    const char c = e[i];
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if ((c == '+' || c == '-') && depth == 0 && !exponent_sign(e, i)) {
+      out += c == '+' ? '-' : '+';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string negated_function_text(const std::string& text, i64 pos) {
+  std::string result(1, ' ');
+  std::size_t p = static_cast<std::size_t>(std::clamp<i64>(pos, 0, static_cast<i64>(text.size())));
+  auto skip_blanks = [&] {
+    while (p < text.size() && text[p] == ' ') result += text[p++];
+  };
+  auto copy_word = [&] {
+    while (p < text.size() && text[p] != ' ' && text[p] != ';' && text[p] != '!') result += text[p++];
+  };
+  skip_blanks();
+  copy_word();  // the low limit of the first range
+  for (std::size_t ranges = 0; ranges < text.size(); ++ranges) {
+    const std::size_t semi = text.find(';', p);
+    if (semi == std::string::npos) break;
+    result += negated_expression(text.substr(p, semi - p));
+    result += ';';
+    p = semi + 1;
+    skip_blanks();
+    copy_word();  // high limit
+    skip_blanks();
+    const std::size_t yn = p;
+    copy_word();  // Y or N
+    if (yn >= text.size() || std::toupper(static_cast<unsigned char>(text[yn])) != 'Y') break;
+    result += ' ';
+  }
+  result += text.substr(std::min(p, text.size()));
+  return result;
+}
+
+void optionfb(i64 fw, const std::string& identifier, const std::string& phase, i64 n,
+              const std::vector<std::string>& names, i64 m, const std::vector<i64>& sublattices,
+              const std::vector<std::string>& interacting, i64 degree, Ws rez) {
+  if (n < 4) return;
+  i64 index = 0;
+  gzpha(phase, index, rez);
+  i64 rec = 0;
+  if (!error_pending()) ixind(index, rezh::kPhaseTable, rec, rez);
+  if (error_pending() || rec <= 0) {
+    reserr();
+    return;
+  }
+  const bool f = testb(32, rez.at(rec + phw::kBits));
+  const bool b = !f && testb(22, rez.at(rec + phw::kBits));
+  if (!f && !b) return;
+  std::vector<std::array<i64, 4>> arrangements;
+  if (f) {
+    std::array<i64, 4> p = {1, 2, 3, 4};
+    do arrangements.push_back(p);
+    while (std::next_permutation(p.begin(), p.end()));
+  } else {
+    for (int pairs = 0; pairs < 2; ++pairs) {
+      for (int a = 0; a < 2; ++a) {
+        for (int c = 0; c < 2; ++c) {
+          std::array<i64, 4> p = {a ? 2 : 1, a ? 1 : 2, c ? 4 : 3, c ? 3 : 4};
+          if (pairs) p = {p[2], p[3], p[0], p[1]};
+          arrangements.push_back(p);
+        }
+      }
+    }
+  }
+  const i64 function = rez[fw];
+  for (const auto& p : arrangements) {
+    std::vector<std::string> em = names;
+    for (i64 j = 1; j <= 4; ++j) em[static_cast<std::size_t>(p[static_cast<std::size_t>(j - 1)] - 1)] = names[static_cast<std::size_t>(j - 1)];
+    std::vector<i64> sl = sublattices;
+    for (i64 k = 0; k < m; ++k) {
+      i64& s = sl[static_cast<std::size_t>(k)];
+      if (s >= 1 && s <= 4) s = p[static_cast<std::size_t>(s - 1)];
+    }
+    std::vector<std::string> in = interacting;
+    std::string id = identifier;
+    std::string ph = phase;
+    i64 nn = n;
+    i64 result = 0;
+    double values[2] = {1.0, 1.0};
+    gsphpd(3, result, values, id, ph, nn, em, m, sl, in, degree, rez);
+    if (error_pending()) return;
+    if (result != 0 && std::abs(result) != fw) rez[std::abs(result)] = function;
+  }
+}
+
+void tdbcrd(i64 kind, Ws rez, i64& missing) {
+  Ws t = tdbwrk.ws();
+  const i64 unit = sgteio[5] + 1;
+  i64 rec = t[tdbh::kRandomFileHead];
+  for (i64 steps = 0; rec > 0 && steps < kMaxChainSteps; ++steps, rec = t[rec]) {
+    const std::string text = loadc(t[rec + 1], t.at(rec + 2));
+    i64 p = 0;
+    i64 k = 0;
+    getint(text, p, k);
+    if (error_pending()) {
+      reserr();
+      continue;
+    }
+    if (k != kind) continue;
+    if (kind < -1 || kind > 2) {
+      line_out(" ILLEGAL RANDOMFILE TYPE");
+      st2err(1000, "TDBCRD", "ILLEGAL RANDOMFILE TYPE");
+      return;
+    }
+    // The file name keeps its case.
+    const std::size_t from = text.find_first_not_of(' ', static_cast<std::size_t>(std::max<i64>(p, 0)));
+    if (from == std::string::npos) continue;
+    const std::string name = text.substr(from, text.find(' ', from) - from);
+    tdb_open_random_file(unit, find_dependent_file(name));
+    if (error_pending()) {
+      reserr();
+      return;
+    }
+    std::string entry;
+    if (kind == 0 || kind == 2) {
+      i64 phase = 0;
+      i64 flag = 0;
+      for (i64 walk = 0; walk < kMaxChainSteps; ++walk) {
+        i64 chain = 0;
+        std::string pname(80, ' ');
+        i64 length = 0;
+        if (kind == 0) gsrqpn(phase, flag, chain, pname, length, rez);
+        else gsrqin(phase, flag, chain, pname, length, 0, rez);
+        if (error_pending()) {
+          reserr();
+          break;
+        }
+        // The name without its leading blank.
+        std::string key(trim_blanks(pname.substr(0, static_cast<std::size_t>(std::max<i64>(length, 0)))));
+        key.erase(0, std::min(key.size(), key.find_first_not_of(' ')));
+        if (tdbbtr(unit, key, 0, entry) == 0) {
+          const std::size_t close = entry.find(')');
+          i64 at = close == std::string::npos ? 0 : static_cast<i64>(close) + 1;
+          i64 degree = 0;
+          if (kind == 2) {
+            getint(entry, at, degree);
+            if (error_pending() || degree < 0 || degree > 9) {
+              reserr();
+              line_out(concat({"ILLEGAL PARAMETER DEGREE", entry}));
+              continue;
+            }
+          }
+          gzcpr(degree, chain, rez);
+          const double r = rus(rez);
+          for (i64 d = 0; d <= degree; ++d) gzftpd(entry, at, TpDivisors{r, r}, chain + d, 0, rez);
+          i64 reference = 0;
+          getint(entry, at, reference);
+          if (!error_pending() && reference > 0) gzdref(reference, chain, rez);
+          reserr();
+        } else {
+          gzcpr(-1, chain, rez);
+          reserr();
+          if (kind == 0) {
+            setb(missing_data::kUnary, &missing);
+            if (key.find("(LIQUID,") != std::string::npos) setb(missing_data::kLiquid, &missing);
+            if (key.find("(GAS,") != std::string::npos) setb(missing_data::kGas, &missing);
+          } else {
+            setb(missing_data::kBinary, &missing);
+          }
+          line_out(concat({"Missing parameter: ", key}));
+        }
+      }
+    } else {
+      i64 index = 0;
+      std::string sname(8, ' ');
+      for (i64 walk = 0; walk < kMaxChainSteps; ++walk) {
+        gsgusy(sname, index, rez);
+        if (error_pending()) {
+          reserr();
+          break;
+        }
+        const std::string symbol(trim_blanks(sname));
+        i64 at = 0;
+        if (kind == 1) {
+          if (tdbbtr(unit, concat({" ", std::string_view(symbol).substr(0, 7)}), 0, entry) != 0) continue;
+          at = static_cast<i64>(std::min(entry.size(), symbol.size() + 1));
+          gsamsy(index, entry, at, TpDivisors{1.0, 1.0}, rez);
+        } else {
+          const std::size_t tpos = symbol.find('T', 1);
+          i64 number = 0;
+          i64 q0 = 0;
+          getint(symbol.substr(1, tpos == std::string::npos ? std::string::npos : tpos - 1), q0, number);
+          if (error_pending()) {
+            reserr();
+            continue;
+          }
+          // An entry that is there but does not begin with F is refused.
+          if (tdb_read_numbered_entry(unit, number, entry) != 0 && lens(entry) == 0) continue;
+          const std::size_t first = entry.find_first_not_of(' ');
+          if (first == std::string::npos || std::toupper(static_cast<unsigned char>(entry[first])) != 'F') {
+            line_out(concat({entry, " ILLEGAL RANDOM CODE"}));
+            unit_close(unit);
+            st2err(1000, "TDBCRD", "ILLEGAL RANDOM CODE");
+            return;
+          }
+          at = static_cast<i64>(first) + 1;
+          gsamsy(index, entry, at, TpDivisors{1.0, 1.0}, rez);
+        }
+        reserr();
+      }
+    }
+    unit_close(unit);
+    reserr();
+  }
+}
+
+void tdbppa(const std::vector<i64>& markers, Ws rez, Ws /*diffusion*/, Ws /*rova3*/) {
+  const i64 unit = sgteio[5];
+  sgteio[5] += 2;
+  PassState s;
+  tdbcrd(0, rez, s.missing);
+  report_pending(s);
+  tdbcrd(2, rez, s.missing);
+  report_pending(s);
+  Ws t = tdbwrk.ws();
+  i64 rec = t[tdbh::kFileTypeHead];
+  for (std::size_t k = 0; rec > 0 && k < static_cast<std::size_t>(kMaxChainSteps); ++k, rec = t[rec]) {
+    if (k >= markers.size() || markers[k] == 0) continue;
+    const std::string path(trim_blanks(loadc(t[rec + 2], t.at(rec + 3))));
+    read_file(unit, path, s, rez);
+  }
+  write_list(out(), {"FUNCTIONS ...."});
+  unit_flush(out());
+  tdbcrd(1, rez, s.missing);
+  report_pending(s);
+  tdbcrd(-1, rez, s.missing);
+  report_pending(s);
+  reserr();
+  i64 index = 0;
+  std::string name(8, ' ');
+  for (i64 walk = 0; walk < kMaxChainSteps; ++walk) {
+    gsgusy(name, index, rez);
+    if (error_pending()) break;
+    line_out(concat({std::string(trim_blanks(name)), " UNDEFINED SYMBOL"}));
+    s.errors_seen = true;
+  }
+  reserr();
+  closing_warnings(s);
+  reserr();
+  sgteio[5] -= 2;
+}
+
+}  // namespace vn

@@ -1,0 +1,55 @@
+// The second reading of a database text after the selected phases were
+// entered into the data model: PARAMETER records of those phases, the
+// FUNCTION records they refer to (in as many passes as it takes) and TABLE
+// records; parameters and functions still missing are completed from the
+// database's random files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// Bits of the missing-data word: unary G0, liquid G0, gas G0, binary L0.
+namespace missing_data {
+inline constexpr i64 kUnary = 1;
+inline constexpr i64 kLiquid = 2;
+inline constexpr i64 kGas = 3;
+inline constexpr i64 kBinary = 8;
+}  // namespace missing_data
+
+// Reads the files of the file-type definitions that markers[k-1] marks
+// (k-th definition of the chain), then reports undefined functions and
+// errors with the closing warnings. Errors are reported and cleared.
+void tdbppa(const std::vector<i64>& markers, Ws rez, Ws diffusion, Ws rova3);
+// Completes from the random files of kind k (0 end-member parameters,
+// 2 interaction parameters, 1 functions by name, -1 functions by record
+// number); missing data set bits of `missing`. An illegal kind or an entry
+// that is not a function sets error 1000 and abandons the file.
+void tdbcrd(i64 kind, Ws rez, i64& missing);
+// For a phase with the F or B option and at least 4 sublattices: the
+// parameter (identifier, phase, n end-member names, m interactions, degree)
+// is also created for every permuted arrangement of sublattices 1-4 with
+// the function word fw's function.
+void optionfb(i64 fw, const std::string& identifier, const std::string& phase, i64 n,
+              const std::vector<std::string>& names, i64 m, const std::vector<i64>& sublattices,
+              const std::vector<std::string>& interacting, i64 degree, Ws rez);
+// The degree and sign that keep a parameter's meaning when the data model
+// orders its interacting constituents: for a binary interaction written
+// against the model's order the odd degrees change sign; for a ternary
+// interaction of degree 0-2 the degree follows the constituent it names.
+// species_of(name) gives the model's ordering key of a constituent.
+struct ReorderedDegree {
+  i64 degree = 0;
+  bool negate = false;
+};
+ReorderedDegree reorder_degree(const std::vector<std::string>& names, i64 m,
+                               const std::vector<i64>& sublattices,
+                               const std::vector<std::string>& interacting, i64 degree, Ws rez);
+// The function text after pos with the sign of every term of every range
+// changed (a temperature-pressure function has no parentheses around sums).
+std::string negated_function_text(const std::string& text, i64 pos);
+
+}  // namespace vn
