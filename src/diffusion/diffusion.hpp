@@ -24,6 +24,14 @@ extern SnserrBlock snserr;
 using VokdbgBlock = WordBlock<2>;
 extern VokdbgBlock vokdbg;
 
+// Caches of the diffusion side that a changed REZ workspace invalidates:
+// word 3 of dpst the key of the last phase look-up, dcgsph the phase key of
+// the cached constitution (0 forces a new look-up or calculation).
+using DpstBlock = WordBlock<3>;
+extern DpstBlock dpst;
+using DcgsphBlock = WordBlock<1>;
+extern DcgsphBlock dcgsph;
+
 }  // namespace vn
 #include "diffusion/diffusion_setup.hpp"
 #include "diffusion/external_variables.hpp"

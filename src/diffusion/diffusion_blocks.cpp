@@ -6,5 +6,7 @@ namespace vn {
 Vokcm5Block vokcm5;
 SnserrBlock snserr;
 VokdbgBlock vokdbg;
+DpstBlock dpst;
+DcgsphBlock dcgsph;
 
 }  // namespace vn

@@ -1,5 +1,7 @@
 #include "rez/phase_cache.hpp"
 
+#include "diffusion/diffusion.hpp"
+
 namespace vn {
 
 GsqcBlock gsqc;
@@ -9,7 +11,13 @@ Rez505Block rez505;
 GzdisBlock gzdis;
 Sg594Block sg594;
 
-void deldpst() { gsqc[1] = 0; }
+// The Gibbs energy engine's phase key and the diffusion side's cached
+// look-up and constitution: the next request recalculates.
+void deldpst() {
+  gsqc[1] = 0;
+  dpst[3] = 0;
+  dcgsph[1] = 0;
+}
 
 }  // namespace vn
 

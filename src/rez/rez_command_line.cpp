@@ -7,6 +7,7 @@
 #include "rez/default_constitutions.hpp"
 #include "rez/index_tables.hpp"
 #include "rez/magnetic_ordering.hpp"
+#include "rez/partitioned_phases.hpp"
 #include "rez/phase_queries.hpp"
 #include "rez/phases.hpp"
 #include "rez/rez_workspace.hpp"

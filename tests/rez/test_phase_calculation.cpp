@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "diffusion/diffusion.hpp"
 #include "gibbs_fixture.hpp"
 
 namespace vn::testing {
@@ -140,6 +141,16 @@ TEST_F(PhaseCalculation, KeyAvoidsAndForcesRecalculation) {
   // So does any change counted in header word 25.
   gsq0(1, 1) = 99.0;
   gsfc(w);
+  ASSERT_TRUE(gztrbo(rec, 1, none, val, 0, w));
+  EXPECT_DOUBLE_EQ(val[0], g);
+  // And the invalidation after a new system: the diffusion side's cached
+  // look-up and constitution go with the phase key.
+  gsq0(1, 1) = 99.0;
+  dpst[3] = 7;
+  dcgsph[1] = 9;
+  deldpst();
+  EXPECT_EQ(dpst[3], 0);
+  EXPECT_EQ(dcgsph[1], 0);
   ASSERT_TRUE(gztrbo(rec, 1, none, val, 0, w));
   EXPECT_DOUBLE_EQ(val[0], g);
 
