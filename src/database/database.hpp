@@ -14,5 +14,6 @@
 #include "database/random_files.hpp"
 #include "database/record_reader.hpp"
 #include "database/reference_list.hpp"
+#include "database/least_squares_solution.hpp"
 #include "database/reference_texts.hpp"
 #include "database/zero_fraction_constituents.hpp"

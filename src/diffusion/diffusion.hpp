@@ -26,4 +26,5 @@ extern VokdbgBlock vokdbg;
 
 }  // namespace vn
 #include "diffusion/diffusion_setup.hpp"
+#include "diffusion/external_variables.hpp"
 #include "diffusion/phase_lookup.hpp"

@@ -1,4 +1,4 @@
-// BLAS routines called by the numerical solvers. Fortran calling convention:
+// BLAS and LAPACK routines called by the engine. Fortran calling convention:
 // every argument by address, matrices column-major, integers 4 bytes
 // (Debian's reference BLAS).
 #pragma once
@@ -21,5 +21,12 @@ void drot_(const int* n, double* x, const int* incx, double* y, const int* incy,
            const double* s);
 // Exchanges x and y.
 void dswap_(const int* n, double* x, const int* incx, double* y, const int* incy);
+
+// LAPACK: minimum-norm least-squares solution of A x = b by the singular
+// value decomposition (divide and conquer); lwork -1 asks for the work
+// sizes.
+void dgelsd_(const int* m, const int* n, const int* nrhs, double* a, const int* lda, double* b,
+             const int* ldb, double* s, const double* rcond, int* rank, double* work,
+             const int* lwork, int* iwork, int* info);
 
 }

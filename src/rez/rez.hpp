@@ -22,6 +22,7 @@
 #include "rez/phase_properties.hpp"
 #include "rez/phase_queries.hpp"
 #include "rez/phases.hpp"
+#include "rez/reference_end_members.hpp"
 #include "rez/rez_workspace.hpp"
 #include "rez/site_fractions.hpp"
 #include "rez/species.hpp"

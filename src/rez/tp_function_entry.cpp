@@ -23,15 +23,9 @@
 #include "support/text_output.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/zuvo.hpp"
 
 namespace vn {
-
-// Compact real writer of the equilibrium module's text routines: "-" before
-// a negative value ("+" before another one in mode 1), then the magnitude
-// with the given significant digits, fixed or in exponent form, without
-// trailing zeros. Minimal form: the equilibrium module's definition
-// replaces this weak one.
-void qrealw(i64 mode, double value, i64 digits, std::string& text, i64& pos);
 
 namespace {
 
@@ -797,48 +791,6 @@ void funhlp() {
                        " Real_numbers");
   unit_write_line(out, " have the same dimension as the function divided by"
                        " (Kelvin**Power*Pascal**Power)");
-}
-
-// ---------------------------------------------------------------------------
-
-__attribute__((weak)) void qrealw(i64 mode, double value, i64 digits, std::string& text,
-                                  i64& pos) {
-  if (value < 0.0) {
-    write_at(text, pos, "-");
-  } else if (mode == 1) {
-    write_at(text, pos, "+");
-  }
-  const double a = std::fabs(value);
-  const int n = static_cast<int>(std::clamp<i64>(digits, 1, 17));
-  auto strip = [](std::string s) {
-    s.erase(0, s.find_first_not_of(' '));
-    if (s.find('.') != std::string::npos) {
-      while (!s.empty() && s.back() == '0') s.pop_back();
-      if (!s.empty() && s.back() == '.') s.pop_back();
-    }
-    return s;
-  };
-  if (a == 0.0) {
-    write_at(text, pos, "0");
-  } else if (a >= 0.1 && a < std::pow(10.0, n - 1)) {
-    const int whole = a >= 1.0 ? static_cast<int>(std::floor(std::log10(a))) + 1 : 0;
-    write_at(text, pos, strip(fmt_f(a, 40, std::max(0, n - whole))));
-  } else {
-    // One digit before the point, then the exponent without "+" and
-    // leading zeros.
-    const std::string field = fmt_e(a, n + 10, n - 1, 1);
-    std::size_t e = field.find_first_of("EeDd");
-    std::size_t exp_start = e == std::string::npos ? field.find_last_of("+-") : e + 1;
-    std::string mantissa = strip(field.substr(0, e == std::string::npos ? exp_start : e));
-    i64 exponent = 0;
-    bool negative = false;
-    for (std::size_t i = exp_start; i < field.size(); ++i) {
-      const char c = field[i];
-      if (c == '-') negative = true;
-      if (c >= '0' && c <= '9') exponent = exponent * 10 + (c - '0');
-    }
-    write_at(text, pos, mantissa + "E" + int_text(negative ? -exponent : exponent));
-  }
 }
 
 }  // namespace vn

@@ -16,14 +16,19 @@ void qbphn1(i64 phase, i64 set, std::string& text, Ws w) {
   reserr();
   std::string name(24, ' ');
   gsphb(name, phase, w);
+  const bool failed = error_pending();
   reserr();
   fel1 = saved1;
   fel2 = saved2;
   fel3 = saved3;
 
+  if (text.empty()) text.assign(26, ' ');
+  if (failed) {
+    copy_to_width(text, "*");
+    return;
+  }
   const std::string number =
       (set >= 0 && set <= 9) ? std::string(1, static_cast<char>('0' + set)) : std::to_string(set);
-  if (text.empty()) text.assign(26, ' ');
   copy_to_width(text, std::string(trim_blanks(name)) + "#" + number);
 }
 

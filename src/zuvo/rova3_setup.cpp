@@ -1,6 +1,8 @@
 #include "zuvo/rova3_setup.hpp"
 
 #include "support/support.hpp"
+#include "zuvo/rova3_blocks.hpp"
+#include "zuvo/rova3_layout.hpp"
 
 namespace vn {
 
@@ -10,34 +12,31 @@ SstfilBlock sstfil;
 BincdbBlock bincdb;
 TercdbBlock tercdb;
 
-namespace {
-// Numerical defaults of a new ROVA-3 workspace: maximum iterations, patience
-// of an addition request, required accuracy and smallest site fraction.
-constexpr i64 kMaxIterations = 500;
-constexpr i64 kAdditionPatience = 8;
-constexpr double kRequiredAccuracy = 1.0e-6;
-constexpr double kSmallestFraction = 1.0e-12;
-}  // namespace
-
 void qinit(i64 n, Ws w) {
-  const i64 options = n >= 8 ? w[7] : 0;
-  const i64 test_interval = n >= 8 ? w[8] : 0;
+  // The workspace manager's size error, raised silently: the caller
+  // decides whether to report it.
+  if (n < kRova3HeaderWords + 100) {
+    st2err(1002, "WINIT", "TOO SMALL WORKSPACE");
+    return;
+  }
+  const i64 options1 = w[r3h::kOptions];
+  const i64 options2 = w[r3h::kOptions + 1];
   winit(n, kRova3HeaderWords, w);
-  if (n < 8) return;
-  w[7] = options;
-  w[8] = test_interval;
+  w[r3h::kOptions] = options1;
+  w[r3h::kOptions + 1] = options2;
   if (error_pending()) return;
-  w[23] = kMaxIterations;
-  w[24] = kAdditionPatience;
-  storr(25, w, kRequiredAccuracy);
-  storr(26, w, kSmallestFraction);
+  w[r3h::kMaxIterations] = pdft.max_iterations;
+  w[r3h::kPatience] = pdft.patience;
+  storr(r3h::kAccuracy, w, pdft.accuracy);
+  storr(r3h::kSmallestFraction, w, pdft.smallest_fraction);
   // Default option bits: 3, 4 and 12 off; 5 (positive definite phase
-  // Hessian) and 9 (step-size control) on.
-  clrb(3, w.at(7));
-  clrb(4, w.at(7));
-  clrb(12, w.at(7));
-  setb(5, w.at(7));
-  setb(9, w.at(7));
+  // matrices) and 9 (step-size control) on.
+  i64* options = w.at(r3h::kOptions);
+  clrb(3, options);
+  clrb(4, options);
+  clrb(12, options);
+  setb(5, options);
+  setb(9, options);
 }
 
 void cbrini(Ws /*w*/) { qbreak.text1 = fixed_width("NONE", 20); }

@@ -14,15 +14,18 @@ namespace vn {
 // Header words of the ROVA-3 workspace given to the workspace manager.
 inline constexpr i64 kRova3HeaderWords = 26;
 
-// Initialises a ROVA-3 workspace of n words; words 7 (calculation option
-// bits) and 8 (global test interval) keep their values, then the numerical
-// defaults go into words 23 to 26 and the default option bits are set.
+// Initialises a ROVA-3 workspace of n words; words 7 and 8 (the option
+// bits) keep their values, then the numerical defaults of pdft go into
+// words 23 to 26, option bits 3, 4 and 12 are cleared and 5 and 9 set.
+// Below 126 words: the workspace manager's "TOO SMALL WORKSPACE".
 void qinit(i64 n, Ws w);
 
-// The break condition of stepping: text 1, 20 characters ("NONE" while no
-// condition is set).
+// The break conditions of stepping: three texts of 20 characters ("NONE"
+// while no condition is set).
 struct QbreakBlock {
   std::string text1 = std::string("NONE") + std::string(16, ' ');
+  std::string text2 = std::string("NONE") + std::string(16, ' ');
+  std::string text3 = std::string("NONE") + std::string(16, ' ');
 };
 extern QbreakBlock qbreak;
 // Sets the first break-condition text to "NONE". The workspace is not used.

@@ -495,7 +495,8 @@ TEST_F(CompositionSetTest, UnknownPhaseIsALookupError) {
   EXPECT_EQ(code(), 1021);
   EXPECT_EQ(message(), "NO RECORD WITH THIS INDEX");
   EXPECT_EQ(set, 2);
-  EXPECT_EQ(output(), " Creating a new composition set #2\n");
+  // The name of an unknown phase is written as "*".
+  EXPECT_EQ(output(), " Creating a new composition set *\n");
   reserr();
   delcs(0, w);
   EXPECT_EQ(code(), 1023);

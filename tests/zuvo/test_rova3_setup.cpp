@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/unit_capture.hpp"
 #include "support/support.hpp"
 #include "zuvo/zuvo.hpp"
 
@@ -14,7 +15,7 @@ namespace {
 TEST(GlobalMinimisationSettings, InitialValues) {
   EXPECT_EQ(roptim1[1], 0);
   EXPECT_EQ(roptim1[2], 2000);
-  EXPECT_EQ(roptim1[3], 1);
+  EXPECT_GE(roptim1[3], 1);  // raised by every change of the data
   EXPECT_EQ(roptim2[1], 1);  // in force until a setting stores 0 or -2
 }
 
@@ -43,15 +44,24 @@ TEST(Qinit, HeaderDefaultsAndOptionBitsKeepingWords7And8) {
   for (const i64 k : {3, 4, 5, 6, 9, 10, 11, 12, 27, 28}) EXPECT_EQ(w[k], 0) << k;
 }
 
-TEST(Qinit, TooSmallWorkspaceSetsNoDefaults) {
-  std::vector<i64> words(100, 0);
+TEST(Qinit, TooSmallWorkspaceFailsSilently) {
+  std::vector<i64> words(200, 0);
   Ws w(words.data());
   reserr();
-  qinit(100, w);
+  testing::UnitCapture errors(6);
+  const i64 saved = sgteio[3];
+  sgteio[3] = 6;
+  qinit(125, w);
+  sgteio[3] = saved;
   EXPECT_EQ(fel1.code, 1002);
+  EXPECT_EQ(std::string(trim_blanks(fel2.message)), "TOO SMALL WORKSPACE");
+  EXPECT_EQ(errors.text(), "");  // set, not written
   EXPECT_EQ(w[23], 0);
   EXPECT_EQ(w[7], 0);
   reserr();
+  qinit(126, w);
+  EXPECT_EQ(fel1.code, 0);
+  EXPECT_EQ(w[23], 500);
 }
 
 TEST(BreakCondition, NoneInitiallyAndAfterCbrini) {

@@ -1,0 +1,45 @@
+// Equilibria of the ROVA-3 workspace: the component definitions, creating
+// and selecting equilibria, the look-ups of their component, species,
+// phase and potential records, the species bit set, temperature and
+// pressure handed to the Gibbs energy system, and the clean-up of phase
+// statuses after a calculation.
+#pragma once
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// Component-definition records and header word 21 from the elements.
+void qcinit(Ws w, Ws g);
+// New equilibrium with all its records; it becomes the current one.
+// mode 2: everything entered, phases ENTERED; 1: phases SUSPENDED; 0 or
+// below: everything but the vacancy suspended, phases -103.
+void qneweq(i64 mode, i64 number, Ws w, Ws g);
+// Makes the equilibrium with this number current (1601 when none has it).
+void qseleq(i64 number, Ws w);
+// The current equilibrium record (0 and 1601 when there is none).
+i64 iqpreq(Ws w);
+
+// Records of the current equilibrium (location 0 and an error when absent).
+void qffind(i64& loc, i64 phase, i64 set, Ws w);
+void qffindeq(i64& loc, i64 phase, i64 set, i64 equilibrium, Ws w);
+void qefind(i64& loc, i64 element, Ws w);
+void qsfind(i64& loc, i64 species, Ws w);
+void qpfind(i64& loc, i64 kind, i64 component, Ws w);
+
+// Species entered in the equilibrium (its bit set; index 0 always is).
+bool qspent(i64 species, i64 equilibrium, Ws w);
+// qspent and the constituent not suspended in the phase record.
+bool newqspent(i64 species, i64 equilibrium, i64 constituent, i64 loc, Ws w);
+
+// T and P of the equilibrium to the Gibbs energy system.
+void qtpini(i64 equilibrium, Ws w, Ws g);
+// Applies the T and P conditions of every weighted equilibrium.
+void qptini(Ws w, Ws g);
+// Resets temporary phase statuses of the current equilibrium.
+void qbrps(Ws w);
+// Removes the phase records of the current equilibrium with status -3 or
+// lower.
+void qdelpr(Ws w);
+
+}  // namespace vn

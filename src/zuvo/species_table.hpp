@@ -1,0 +1,29 @@
+// The species table: a flat copy of every species' stoichiometry (in
+// elements, or in the defined components), atoms and charge, read by the
+// iteration instead of the Gibbs energy system.
+#pragma once
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// Fills iqspec/qspec. Errors 1600 "TOO MANY SPECIES" and "TOO MUCH STOI"
+// (routine QSPINI).
+void qspini(Ws w, Ws g);
+// Most entries of one species: one per component and the vacancy.
+inline constexpr i64 kMaxSpeciesEntries = 81;
+
+// One species back from the table: n entries (elements or components;
+// arrays of kMaxSpeciesEntries places), factors, atoms and charge. An
+// unknown species gives n = 0.
+void qgssps(i64 species, i64& n, i64* elements, double* factors, double& atoms,
+            double& charge);
+void qgsspz(i64 species, i64& n, i64* elements, double* factors, double& atoms,
+            double& charge);
+// As qgssps, nothing done when the species is the one handed out last.
+void qgssps_old(i64 species, i64& n, i64* elements, double* factors, double& atoms,
+                double& charge);
+// Copies n integers and loads n reals from words.
+void qgspas(i64 n, i64* integers_out, const i64* integers, double* reals_out, const i64* words);
+
+}  // namespace vn
