@@ -42,7 +42,28 @@ void gsmjyf(i64 phase, i64& set, double* y, bool& done, Ws w) {
   native_gsmjyf(phase, set, y, done, w);
 }
 void gmc(i64 phase, i64 set, double& g, Ws w) { native_gmc(phase, set, g, w); }
+void dgmc(i64 phase, i64 set, const i64* icon, double& v, Ws w) {
+  native_dgmc(phase, set, icon, v, w);
+}
+void d2gmc(i64 phase, i64 set, const i64* icon, double& v, Ws w) {
+  native_d2gmc(phase, set, icon, v, w);
+}
 void smc(i64 phase, i64 set, double& s, Ws w) { native_smc(phase, set, s, w); }
+void dsmc(i64 phase, i64 set, const i64* icon, double& v, Ws w) {
+  native_dsmc(phase, set, icon, v, w);
+}
+void vmc(i64 phase, i64 set, double& v, Ws w) { native_vmc(phase, set, v, w); }
+void dvmc(i64 phase, i64 set, const i64* icon, double& v, Ws w) {
+  native_dvmc(phase, set, icon, v, w);
+}
+void vexc(i64 phase, i64 set, double& a, Ws w) { native_vexc(phase, set, a, w); }
+void vcbc(i64 phase, i64 set, double& k, Ws w) { native_vcbc(phase, set, k, w); }
+void hmc(i64 phase, i64 set, double& h, Ws w) { native_hmc(phase, set, h, w); }
+void cpc(i64 phase, i64 set, double& cp, Ws w) { native_cpc(phase, set, cp, w); }
+double gzrt(Ws w) { return native_gzrt(w); }
+void gzaddp(i64 phase, i64 set, std::string_view ident, double& val, Ws w) {
+  native_gzaddp(phase, set, ident, val, w);
+}
 
 // Nothing is mirrored while the run mode is the engine's own.
 void java_set_stable_element_reference(std::string_view /*element*/, std::string_view /*phase*/,

@@ -36,10 +36,25 @@ void gsdys2(i64 phase, i64& s, i64& t, Ws w);
 void gsdys3(i64 phase, i64& set, i64& flag, i64 unused, Ws w);
 void gsdyfm(i64 phase, i64& set, i64& loop, double* y, Ws w);
 void gsmjyf(i64 phase, i64& set, double* y, bool& done, Ws w);
-// Gibbs energy and entropy of a phase and composition set at the current
-// state, per mole of formula units (bodies native_gmc, native_smc).
+// Properties of a phase and composition set at the current state, per mole
+// of formula units (bodies native_gmc ... native_cpc; icon names a
+// constituent or a pair as (sublattice, species)).
 void gmc(i64 phase, i64 set, double& g, Ws w);
+void dgmc(i64 phase, i64 set, const i64* icon, double& v, Ws w);
+void d2gmc(i64 phase, i64 set, const i64* icon, double& v, Ws w);
 void smc(i64 phase, i64 set, double& s, Ws w);
+void dsmc(i64 phase, i64 set, const i64* icon, double& v, Ws w);
+void vmc(i64 phase, i64 set, double& v, Ws w);
+void dvmc(i64 phase, i64 set, const i64* icon, double& v, Ws w);
+void vexc(i64 phase, i64 set, double& a, Ws w);
+void vcbc(i64 phase, i64 set, double& k, Ws w);
+void hmc(i64 phase, i64 set, double& h, Ws w);
+void cpc(i64 phase, i64 set, double& cp, Ws w);
+// R*T at the current temperature (body native_gzrt).
+double gzrt(Ws w);
+// Critical temperature, magnetic moment or Neel temperature of the last
+// magnetic evaluation of a phase (body native_gzaddp).
+void gzaddp(i64 phase, i64 set, std::string_view ident, double& val, Ws w);
 
 // Mirroring of data changes to the Java side; nothing to do in run mode 11.
 void java_set_stable_element_reference(std::string_view element, std::string_view phase,

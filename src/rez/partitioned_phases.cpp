@@ -120,4 +120,12 @@ void gzdis1(i64 rec, i64 set, i64 n, const double* y, Ws w) {
   gzdisl(rec, w[cross + 5], set, n, y, w);
 }
 
+void gzsod1(i64 /*rec*/, i64 /*set*/, i64 /*n*/, double* /*data*/, Ws /*w*/) {
+  st2err(1199, "GZSOD1", "PARTITIONED PHASE NOT AVAILABLE");
+}
+
+void gzsod2(i64 /*rec*/, i64 /*set*/, Ws /*w*/) {
+  st2err(1199, "GZSOD2", "PARTITIONED PHASE NOT AVAILABLE");
+}
+
 }  // namespace vn

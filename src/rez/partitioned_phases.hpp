@@ -23,4 +23,12 @@ namespace vn {
 // record).
 void gzdis1(i64 rec, i64 set, i64 n, const double* y, Ws w);
 
+// The subtraction pass of the phase engine: sets the ordered phase's
+// fractions of composition set `set` to the disordered state (n the
+// constituent count of the first sublattice, data the ionic-liquid data
+// block) and restores them afterwards. Minimal forms until the partitioned
+// phases are calculated: both set error 1199.
+void gzsod1(i64 rec, i64 set, i64 n, double* data, Ws w);
+void gzsod2(i64 rec, i64 set, Ws w);
+
 }  // namespace vn

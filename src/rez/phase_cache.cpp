@@ -4,6 +4,8 @@ namespace vn {
 
 GsqcBlock gsqc;
 Rez501Block rez501;
+Rez504Block rez504;
+Rez505Block rez505;
 GzdisBlock gzdis;
 Sg594Block sg594;
 
@@ -11,11 +13,3 @@ void deldpst() { gsqc[1] = 0; }
 
 }  // namespace vn
 
-namespace vn {
-
-GzfastBlock gzfast;
-Gsq0Block gsq0;
-Gsq1Block gsq1;
-Gsq2Block gsq2;
-
-}  // namespace vn

@@ -9,8 +9,11 @@
 namespace vn {
 
 // Word 1 the phase index of the last Gibbs energy calculation (0 while no
-// valid result is held), word 2 its composition set.
-using GsqcBlock = WordBlock<2>;
+// valid result is held), word 2 its composition set, word 3 what the
+// results hold: 1 values only, 2 values with T, P and first fraction
+// derivatives, 3 everything. A request that needs more than word 3 says
+// recalculates.
+using GsqcBlock = WordBlock<3>;
 // Request block of the property front-ends; word 1 is set to 1 by the data
 // model whenever fractions or the whole system change.
 using Rez501Block = WordBlock<8>;
@@ -18,8 +21,19 @@ using Rez501Block = WordBlock<8>;
 // integer, word 6 the flag word that initialisation clears.
 using GzdisBlock = WordBlock<6>;
 
+// Request bits of an end-member evaluation (word 2: bit 1 T derivatives,
+// 2 P derivatives, 3 a third variable, 4 second derivatives).
+using Rez504Block = WordBlock<4>;
+// Values of a property request: 31 rows of 4 reals.
+struct Rez505Block {
+  double r[124] = {};
+  double& operator[](i64 k) { return r[k - 1]; }
+};
+
 extern GsqcBlock gsqc;
 extern Rez501Block rez501;
+extern Rez504Block rez504;
+extern Rez505Block rez505;
 extern GzdisBlock gzdis;
 
 // End-member and reference-state evaluation: word 2 selects the excess model
@@ -46,6 +60,27 @@ namespace vn {
 // second derivatives), word 3 everything.
 using GzfastBlock = WordBlock<3>;
 extern GzfastBlock gzfast;
+
+// Status bits of a phase record (word 12) that the Gibbs energy engine reads.
+namespace phase_bit {
+inline constexpr i64 kIdeal = 1;
+inline constexpr i64 kIonicLiquid = 10;
+inline constexpr i64 kAqueous = 13;
+inline constexpr i64 kCellModel = 17;
+inline constexpr i64 kCalculated = 18;
+inline constexpr i64 kRefusedOnce = 19;
+inline constexpr i64 kNeverFast = 20;
+inline constexpr i64 kTwoPart = 21;
+inline constexpr i64 kOrdered = 23;
+inline constexpr i64 kDisorderedPart = 24;
+inline constexpr i64 kValuesOnly = 25;
+inline constexpr i64 kQuasichemical = 26;
+inline constexpr i64 kFactQuasichemical = 27;
+inline constexpr i64 kClusterVariation = 28;
+inline constexpr i64 kNoSubtraction = 29;
+}  // namespace phase_bit
+// Excess model of a Flory-Huggins polymer liquid (phase word 10).
+inline constexpr i64 kFloryHugginsModel = 3;
 
 // Result arrays of one phase calculation, one slot per property type 1-31.
 // Slot 1 holds G/RT: its value and every derivative are those of G, each
@@ -81,5 +116,80 @@ struct Gsq2Block {
 extern Gsq0Block gsq0;
 extern Gsq1Block gsq1;
 extern Gsq2Block gsq2;
+
+// Block of the pair (i, j) in either order: i + j(j - 1)/2 for i <= j.
+inline i64 result_pair(i64 i, i64 j) {
+  return i <= j ? i + j * (j - 1) / 2 : j + i * (i - 1) / 2;
+}
+
+// Constituent numbering of the phase calculated last: word 1 the number n of
+// constituents (suspended ones not counted), word 2 the number of
+// sublattices, words 3-12 the running count at the end of sublattice 1, 2,
+// ..., words 13 on the species number of constituent 1, 2, ...
+inline constexpr i64 kMaxResultSublattices = 10;
+using Gsq5Block = WordBlock<12 + kResultConstituents>;
+extern Gsq5Block gsq5;
+
+// Control block handed to the TP-function evaluator: word 1 the request
+// bits, word 2 the workspace change counter at the start of the calculation
+// (the evaluator's cache stamp), word 3 the phase record being summed.
+using Gsq7Block = WordBlock<3>;
+extern Gsq7Block gsq7;
+
+// Diagonal second derivatives a_s/y_k of the ideal entropy of the
+// constituents of the last phase that is not ideal (words 1-200).
+struct Gsq9Block {
+  double r[402] = {};
+  double& operator[](i64 k) { return r[k - 1]; }
+};
+extern Gsq9Block gsq9;
+
+// Site-number derivatives of an ionic two-sublattice liquid for one
+// constituent or a pair (words 1 and 4).
+struct Sg573Block {
+  double r[4] = {};
+  double& operator[](i64 k) { return r[k - 1]; }
+};
+extern Sg573Block sg573;
+
+// The stability test after each phase calculation: switched on by word 1
+// of gzsta = 1; gzstab holds its result.
+using GzstaBlock = WordBlock<1>;
+struct GzstabBlock {
+  double r[4] = {};
+};
+extern GzstaBlock gzsta;
+extern GzstabBlock gzstab;
+
+// Quick accessors of the result arrays. Each calculates the phase (index
+// iph, composition set ics) when the key differs.
+// gsq0r: value = word iq (from 0) of the 31 slots of 6 reals.
+void gsq0r(i64 iph, i64 ics, i64 iq, double& value, Ws w);
+// gsq1r: value = word iq (from 0) of the first-derivative block of the
+// constituent (sublattice, species) in ispec[0..1].
+void gsq1r(i64 iph, i64 ics, const i64* ispec, i64 iq, double& value, Ws w);
+// gsq2r: the slot-1 second derivative for the pair in ispec[0..3].
+void gsq2r(i64 iph, i64 ics, const i64* ispec, double& value, Ws w);
+
+// Calculation front: recalculates the phase (record lokph, composition set
+// ics) when the key, the results' mode or the workspace change counter
+// changed, and copies into val (up to 4 reals) what request itype asks for.
+// ispec names a constituent (sublattice, species) or a pair. False after the
+// warning " *** WARNING *** No turbo for phase " when the phase may not be
+// calculated or the constituent is not in the phase.
+bool gztrbo(i64 lokph, i64 ics, const i64* ispec, double* val, i64 itype, Ws w);
+// The phase engine: everything / values with first fraction derivatives /
+// values only. A composition set below 1 becomes 1 (also in the caller's
+// variable).
+void gzqall(i64 lokph, i64& ics, Ws w);
+void gzqallgy(i64 lokph, i64& ics, Ws w);
+void gzqall1(i64 lokph, i64& ics, Ws w);
+// G/RT (g[0]), its constituent derivatives (g[1..n]) and the packed second
+// derivatives d2g[iqind(i, j) - 1] of phase index iph, set ics.
+void dgzm(i64 iph, i64 ics, double* g, double* d2g, Ws w);
+// The 31 property values (values only) of phase index iph, set ics.
+void gsaprp(i64 iph, i64 ics, double* vals, Ws w);
+// Site-number derivatives of an ionic two-sublattice liquid into sg573.
+void calc_ionic_liquid_p_q_derivatives(i64 iph, i64 ics, const i64* ispec, i64 itype, Ws w);
 
 }  // namespace vn

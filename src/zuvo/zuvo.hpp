@@ -3,6 +3,7 @@
 #pragma once
 
 #include "zuvo/equilibrium_records.hpp"
+#include "zuvo/current_rt.hpp"
 #include "zuvo/grid_settings.hpp"
 #include "zuvo/phase_features.hpp"
 #include "zuvo/phase_neutrality.hpp"

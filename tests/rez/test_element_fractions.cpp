@@ -215,11 +215,11 @@ TEST_F(ElementFractions, OrderedPhaseSetsComparedByCompositionFirst) {
   EXPECT_EQ(result, 1);
 
   // The same state with the sublattices exchanged agrees in composition and
-  // is then compared by G and S, which need the phase calculation.
+  // is then compared by G and S: with equal sites both are the same.
   set_y(p, 2, {0.7, 0.3, 0.1, 0.9});
   gsscsx(p, s, t, result, w);
-  EXPECT_EQ(result, 1);
-  EXPECT_EQ(std::string(trim_blanks(fel2.name)), "GMC");
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(result, 2);
 }
 
 }  // namespace
