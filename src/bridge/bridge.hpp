@@ -1,6 +1,7 @@
 // Public declarations of the run-mode dispatch and Java bridge folder.
 #pragma once
 
+#include "bridge/engine_entries.hpp"
 #include "bridge/run_mode_entries.hpp"
 #include "bridge/java_session.hpp"
 #include "bridge/java_database_support.hpp"

@@ -11,7 +11,6 @@ namespace vn {
 
 Gzlyt1Block gzlyt1;
 Gzlyt2Block gzlyt2;
-Gydis1Block gydis1;
 Gzi2p2Block gzi2p2;
 Gesfq4Block gesfq4;
 
@@ -23,7 +22,6 @@ void not_available(std::string_view routine) {
 
 void gzqaql(i64, i64, Ws) { not_available("GZQAQL"); }
 void gslyt2(i64, i64, Ws) { not_available("GSLYT2"); }
-void gslyt3(Ws) { not_available("GSLYT3"); }
 void gslyt4(i64, Ws) { not_available("GSLYT4"); }
 void gzkf01(i64, Ws) { not_available("GZKF01"); }
 void gzkf02(i64, i64, Ws) { not_available("GZKF02"); }
@@ -38,13 +36,15 @@ void gz2phd(i64, Ws) { not_available("GZ2PHD"); }
 void gz2ph1(Ws) { not_available("GZ2PH1"); }
 void gz2ph2(Ws, double) { not_available("GZ2PH2"); }
 void gz2ph3(Ws, double) { not_available("GZ2PH3"); }
-void gzdis3(i64, i64, Ws) { not_available("GZDIS3"); }
-void gzsubo(Ws) { not_available("GZSUBO"); }
 void gsqgls(i64, Ws) { not_available("GSQGLS"); }
 void gzro2o(i64, Ws) { not_available("GZRO2O"); }
 void gzvol(i64, Ws) { not_available("GZVOL"); }
 void gzqein(i64, Ws) { not_available("GZQEIN"); }
 void gsqglq(i64, Ws) { not_available("GSQGLQ"); }
+void gzqaql1(i64, i64, Ws) { not_available("GZQAQL1"); }
+void aqsstdhkf(i64, double, double, i64, Ws) { not_available("AQSSTDHKF"); }
+void gz2phy(i64, i64, i64, Ws) { not_available("GZ2PHY"); }
+void gzvol1(i64, Ws) { not_available("GZVOL1"); }
 void gzsrop(const double*, const double*, double& val, double*, double*) {
   val = 0.0;
   not_available("GZSROP");

@@ -10,6 +10,7 @@
 // engine reads of them.
 #pragma once
 
+#include "rez/partitioned_phases.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -23,9 +24,6 @@ struct Gzlyt2Block {
   double r[203 + 200] = {};
   double& operator[](i64 k) { return r[k - 1]; }
 };
-// Word 1 the constituent count that maps an ordered phase's constituents
-// to its disordered part (0 when not partitioned).
-using Gydis1Block = WordBlock<1>;
 // Word 1 the formula-unit factor of a two-part phase (real).
 struct Gzi2p2Block {
   double factor = 1.0;
@@ -36,7 +34,6 @@ using Gesfq4Block = WordBlock<402>;
 
 extern Gzlyt1Block gzlyt1;
 extern Gzlyt2Block gzlyt2;
-extern Gydis1Block gydis1;
 extern Gzi2p2Block gzi2p2;
 extern Gesfq4Block gesfq4;
 
@@ -61,6 +58,15 @@ void gzro2o(i64 lad, Ws w);
 void gzvol(i64 mode, Ws w);
 void gzqein(i64 mode, Ws w);
 void gsqglq(i64 mode, Ws w);
+// Fast form of the aqueous phase engine (values only).
+void gzqaql1(i64 lokph, i64 ics, Ws w);
+// HKF electrostatic terms of aqueous species j (mode 3) into g0electr; p in
+// bar.
+void aqsstdhkf(i64 mode, double p, double t, i64 j, Ws w);
+// Disordered fractions of composition set ics of a two-part phase.
+void gz2phy(i64 lop, i64 ldp, i64 ics, Ws w);
+// Volume model of one end member on the end-member property table.
+void gzvol1(i64 lph, Ws w);
 // Short-range-order term from four fractions and an evaluated function.
 void gzsrop(const double* ysro, const double* ff, double& val, double* dgsro, double* d2gsro);
 // Legendre polynomial of the order at x with two derivatives into fleg.

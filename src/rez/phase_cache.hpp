@@ -178,6 +178,11 @@ void gsq2r(i64 iph, i64 ics, const i64* ispec, double& value, Ws w);
 // warning " *** WARNING *** No turbo for phase " when the phase may not be
 // calculated or the constituent is not in the phase.
 bool gztrbo(i64 lokph, i64 ics, const i64* ispec, double* val, i64 itype, Ws w);
+// The values of request itype (a negative code counts as 3) from the result
+// arrays into val; false when a constituent named in ispec is not among the
+// results. fast: the fast path's rules (codes above 11 count as 9, code 3
+// takes the pair block also for an ideal phase).
+bool copy_results(i64 lokph, const i64* ispec, double* val, i64 itype, bool fast, Ws w);
 // The phase engine: everything / values with first fraction derivatives /
 // values only. A composition set below 1 becomes 1 (also in the caller's
 // variable).

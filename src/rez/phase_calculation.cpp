@@ -413,41 +413,21 @@ void gzqall(i64 lokph, i64& ics, Ws w) { engine(lokph, ics, kEverything, w); }
 void gzqallgy(i64 lokph, i64& ics, Ws w) { engine(lokph, ics, kFirstDerivatives, w); }
 void gzqall1(i64 lokph, i64& ics, Ws w) { engine(lokph, ics, kValuesOnly, w); }
 
-bool gztrbo(i64 lokph, i64 ics, const i64* ispec, double* val, i64 itype, Ws w) {
-  if (ics < 1) ics = 1;
-  if (!bit(w, lokph, phase_bit::kCalculated)) {
-    if (bit(w, lokph, phase_bit::kRefusedOnce)) clrb(phase_bit::kRefusedOnce, w.at(lokph + phw::kBits));
-    if (bit(w, lokph, phase_bit::kNeverFast) || !accepted_model(w[lokph + phw::kExcessModel])) {
-      no_turbo_warning(lokph, w);
-      return false;
-    }
-  }
-  const i64 counter = w[rezh::kChangeCounter];
-  if (w[lokph + phw::kIndex] != gsqc[1] || ics != gsqc[2] || counter != lastvct ||
-      gsqc[3] < kEverything) {
-    if (bit(w, lokph, phase_bit::kAqueous)) {
-      gzqaql(lokph, ics, w);
-    } else {
-      i64 set = ics;
-      gzqall(lokph, set, w);
-    }
-    lastvct = counter;
-  }
-  if (error_pending()) return true;
+bool copy_results(i64 lokph, const i64* ispec, double* val, i64 itype, bool fast, Ws w) {
+  if (itype < 0) itype = 3;
+  if (fast && itype > 11) itype = 9;
   const bool one = itype == 1 || itype == 4 || itype == 7 || itype == 9 || itype >= 12;
   i64 k = 0;
   i64 k2 = 0;
   if (one || itype == 3) {
     k = result_constituent(ispec[0], ispec[1]);
     if (k == 0) {
-      no_turbo_warning(lokph, w);
       return false;
     }
   }
   if (itype == 3) {
     k2 = result_constituent(ispec[2], ispec[3]);
     if (k2 == 0) {
-      no_turbo_warning(lokph, w);
       return false;
     }
   }
@@ -462,13 +442,12 @@ bool gztrbo(i64 lokph, i64 ics, const i64* ispec, double* val, i64 itype, Ws w) 
       val[0] = gsq0(1, 2);
       break;
     case 3:
-      if (bit(w, lokph, phase_bit::kIdeal)) {
+      if (!fast && bit(w, lokph, phase_bit::kIdeal)) {
         if (ispec[1] != ispec[3]) {
           val[0] = 0.0;
         } else {
           const i64 d = result_constituent(1, ispec[1]);
           if (d == 0) {
-            no_turbo_warning(lokph, w);
             return false;
           }
           val[0] = gsq2(d, 1);
@@ -513,6 +492,34 @@ bool gztrbo(i64 lokph, i64 ics, const i64* ispec, double* val, i64 itype, Ws w) 
   if (bit(w, lokph, phase_bit::kIonicLiquid)) {
     if (itype == 1 || itype == 4 || itype == 7) fill_sg573(k, 0);
     if (itype == 3) fill_sg573(k < k2 ? k : k2, k < k2 ? k2 : k);
+  }
+  return true;
+}
+
+bool gztrbo(i64 lokph, i64 ics, const i64* ispec, double* val, i64 itype, Ws w) {
+  if (ics < 1) ics = 1;
+  if (!bit(w, lokph, phase_bit::kCalculated)) {
+    if (bit(w, lokph, phase_bit::kRefusedOnce)) clrb(phase_bit::kRefusedOnce, w.at(lokph + phw::kBits));
+    if (bit(w, lokph, phase_bit::kNeverFast) || !accepted_model(w[lokph + phw::kExcessModel])) {
+      no_turbo_warning(lokph, w);
+      return false;
+    }
+  }
+  const i64 counter = w[rezh::kChangeCounter];
+  if (w[lokph + phw::kIndex] != gsqc[1] || ics != gsqc[2] || counter != lastvct ||
+      gsqc[3] < kEverything) {
+    if (bit(w, lokph, phase_bit::kAqueous)) {
+      gzqaql(lokph, ics, w);
+    } else {
+      i64 set = ics;
+      gzqall(lokph, set, w);
+    }
+    lastvct = counter;
+  }
+  if (error_pending()) return true;
+  if (!copy_results(lokph, ispec, val, itype, false, w)) {
+    no_turbo_warning(lokph, w);
+    return false;
   }
   return true;
 }

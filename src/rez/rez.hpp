@@ -3,6 +3,7 @@
 // iterators), the Gibbs energy engine and the REZ console.
 #pragma once
 
+#include "rez/aqueous_blocks.hpp"
 #include "rez/central_atom_model.hpp"
 #include "rez/composition_sets.hpp"
 #include "rez/configurational_entropy.hpp"
@@ -12,6 +13,9 @@
 #include "rez/default_constitutions.hpp"
 #include "rez/element_fractions.hpp"
 #include "rez/elements.hpp"
+#include "rez/end_member_evaluation.hpp"
+#include "rez/end_member_tables.hpp"
+#include "rez/fast_phase_path.hpp"
 #include "rez/fraction_limits.hpp"
 #include "rez/gibbs_energy_models.hpp"
 #include "rez/index_tables.hpp"
@@ -19,6 +23,7 @@
 #include "rez/iterators.hpp"
 #include "rez/magnetic_ordering.hpp"
 #include "rez/ordering_labels.hpp"
+#include "rez/other_additions.hpp"
 #include "rez/parameter_names.hpp"
 #include "rez/parameter_summation.hpp"
 #include "rez/parameters.hpp"
@@ -27,7 +32,7 @@
 #include "rez/phase_properties.hpp"
 #include "rez/phase_queries.hpp"
 #include "rez/phases.hpp"
-#include "rez/reference_end_members.hpp"
+#include "rez/reference_states.hpp"
 #include "rez/rez_workspace.hpp"
 #include "rez/site_fractions.hpp"
 #include "rez/species.hpp"

@@ -355,7 +355,7 @@ TEST_F(PhaseCalculation, ErrorsOfTheEngine) {
        "GZQALL", "NOT WITH TURBO"},
       {"ionic liquid", [&] { setb(10, w.at(rec + phw::kBits)); }, 1199, "GSLYT2",
        "GIBBS ENERGY MODEL NOT AVAILABLE"},
-      {"partitioned", [&] {
+      {"partitioned of one sublattice", [&] {
          i64 cross = 0;
          wtake(cross, 6, w);
          w[cross + 1] = 1;
@@ -363,7 +363,7 @@ TEST_F(PhaseCalculation, ErrorsOfTheEngine) {
          w[cross + 5] = rec_of("OTHER");
          w[rec + phw::kDisorderLink] = cross;
          setb(23, w.at(rec + phw::kBits));
-       }, 1199, "GSLYT3", "GIBBS ENERGY MODEL NOT AVAILABLE"},
+       }, 1181, "GZDIS3", "INCONSISTENT NUMBER OF SUBLATTICES"},
       {"volume data", [&] { param("V0", "LIQ", {"FE"}, {}, {}, {"1E-5"}); }, 1199, "GZVOL",
        "GIBBS ENERGY MODEL NOT AVAILABLE"},
       {"unknown addition", [&] {
