@@ -19,7 +19,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/packed_text.hpp"
-#include "support/start_up.hpp"
+#include "support/engine_state.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 

@@ -12,7 +12,7 @@
 #include "rez/site_fractions.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
-#include "support/start_up.hpp"
+#include "support/engine_state.hpp"
 
 namespace vn {
 
