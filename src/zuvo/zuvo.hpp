@@ -29,3 +29,4 @@
 #include "zuvo/state_variable_derivatives.hpp"
 #include "zuvo/state_variable_values.hpp"
 #include "zuvo/statuses.hpp"
+#include "zuvo/save_files.hpp"
