@@ -30,3 +30,4 @@
 #include "zuvo/state_variable_values.hpp"
 #include "zuvo/statuses.hpp"
 #include "zuvo/save_files.hpp"
+#include "zuvo/component_definitions.hpp"
