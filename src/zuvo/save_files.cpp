@@ -219,7 +219,7 @@ bool read_entry_words(i64 unit, i64 list, i64& mode, i64& entry, i64& flag, i64 
     return false;
   }
   try {
-    scratch.assign(static_cast<std::size_t>(std::max(n, capacity)) + 1, 0);
+    scratch.assign(static_cast<std::size_t>(std::max(n, capacity)), 0);
   } catch (...) {
     st2err(1644, routine, "TOO LARGE WORKSPACE");
     return false;
@@ -227,7 +227,8 @@ bool read_entry_words(i64 unit, i64 list, i64& mode, i64& entry, i64& flag, i64 
   for (i64 r = 0; r < data_records(n); ++r) {
     const i64 first = r * kWords + 1;
     const i64 count = std::min(kWords, n - first + 1);
-    if (!f.read(entry + 1 + r, std::span<i64>(scratch.data() + first, static_cast<std::size_t>(count)))) {
+    if (!f.read(entry + 1 + r,
+                std::span<i64>(scratch.data() + first - 1, static_cast<std::size_t>(count)))) {
       return false;
     }
   }
@@ -361,7 +362,7 @@ void fswrit(i64 unit, i64 list, i64& entry, i64 flag, Ws w) {
 void fsread(i64 unit, i64 list, i64& mode, i64& entry, i64& flag, i64 capacity, Ws target) {
   std::vector<i64> scratch;
   if (!read_entry_words(unit, list, mode, entry, flag, capacity, scratch)) return;
-  std::copy(scratch.begin() + 1, scratch.begin() + 1 + capacity, target.at(1));
+  std::copy(scratch.begin(), scratch.begin() + capacity, target.at(1));
 }
 
 // The Java side's state as a workspace of kStateHeaderWords reserved
@@ -374,7 +375,7 @@ void getstateasworkspace(std::vector<i64>& state, i64 mode) {
     return;
   }
   const i64 size = std::max(bytes / 8 + 28, kSmallestStateWords);
-  state.assign(static_cast<std::size_t>(size) + 1, -1);
+  state.assign(static_cast<std::size_t>(size), -1);
   const Ws ws(state.data());
   winit(size, kStateHeaderWords, ws);
   if (error_pending()) return;
@@ -385,7 +386,6 @@ void getstateasworkspace(std::vector<i64>& state, i64 mode) {
   ws[kStateDataWord] = rec;
   ws[kStateBytesWord] = bytes;
   if (bytes > 0) java_copy_system_state(reinterpret_cast<unsigned char*>(ws.at(rec + 1)), bytes);
-  state.erase(state.begin());  // element 0 is word 1
 }
 
 void setstatefromworkspace(std::span<const i64> state) {
@@ -415,9 +415,7 @@ void save_state_from_vez6(i64 unit, i64 list) {
   std::vector<i64> state;
   getstateasworkspace(state, -1);
   if (error_pending() || state.empty()) return;
-  std::vector<i64> words(state.size() + 1, 0);
-  std::copy(state.begin(), state.end(), words.begin() + 1);
-  fsaddw(unit, -std::abs(list), Ws(words.data()));
+  fsaddw(unit, -std::abs(list), Ws(state.data()));
 }
 
 i64 get_vez6_workspace_size(i64 unit, i64 list) {
@@ -460,7 +458,7 @@ void restore_state_to_vez6(i64 unit, i64 list) {
   const i64 capacity = std::max<i64>(size, 100);
   if (!read_entry_words(unit, list, mode, entry, flag, capacity, scratch)) return;
   // Only the checked length of the state is handed on.
-  setstatefromworkspace(std::span<const i64>(scratch.data() + 1, static_cast<std::size_t>(size)));
+  setstatefromworkspace(std::span<const i64>(scratch.data(), static_cast<std::size_t>(size)));
 }
 
 void qtwrit(Ws w, Ws g) {
@@ -495,8 +493,8 @@ void qtread(Ws w, Ws g) {
     unit_close(unit);
     return;
   }
-  std::copy(zuvo.begin() + 1, zuvo.begin() + 1 + w[2], w.at(1));
-  std::copy(rez.begin() + 1, rez.begin() + 1 + g[2], g.at(1));
+  std::copy(zuvo.begin(), zuvo.begin() + w[2], w.at(1));
+  std::copy(rez.begin(), rez.begin() + g[2], g.at(1));
   rez_workspace_was_loaded(unit, 2, g);
   if (!error_pending() && w[r3h::kCurrent] != 0) qtpini(w[r3h::kCurrent], w, g);
   if (!error_pending()) {
