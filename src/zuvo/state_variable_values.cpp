@@ -226,7 +226,9 @@ void qgval(std::string_view name, double& value, Ws w, Ws g) {
   i64 code = 0;
   i64 no_index = 0;
   i64 indices[4] = {};
-  qvfind(name, pos, code, no_index, indices, w, g);
+  // The parser ends a name at a delimiter: a bare name gets one.
+  const std::string text = std::string(name) + " ";
+  qvfind(text, pos, code, no_index, indices, w, g);
   if (error_pending()) return;
   qvacal(0, code, indices, value, w, g);
 }
