@@ -80,6 +80,14 @@ struct System {
     }
   }
 
+  // The binary liquid (FE,NI) with Redlich-Kister degrees 0 and 1 at 0.4/0.6.
+  void binary() {
+    phase("LIQ", {1.0}, "FE NI");
+    param("G", "LIQ", {"FE"}, {}, {}, {"13265.87+117.57557*T-23.5143*T*LN(T)"});
+    param("G", "LIQ", {"NI"}, {}, {}, {"11235.527+108.457*T-22.096*T*LN(T)"});
+    param("L", "LIQ", {"FE"}, {1}, {"NI"}, {"-18378.86+6.03912*T", "9228.1-3.54642*T"});
+    fractions({0.4, 0.6});
+  }
   // Runs the benchmark loop: a fraction moves a little each iteration.
   void run(benchmark::State& state) {
     if (vn::error_pending()) {
@@ -101,11 +109,7 @@ struct System {
 
 void BM_BinarySubstitutional(benchmark::State& state) {
   System s;
-  s.phase("LIQ", {1.0}, "FE NI");
-  s.param("G", "LIQ", {"FE"}, {}, {}, {"13265.87+117.57557*T-23.5143*T*LN(T)"});
-  s.param("G", "LIQ", {"NI"}, {}, {}, {"11235.527+108.457*T-22.096*T*LN(T)"});
-  s.param("L", "LIQ", {"FE"}, {1}, {"NI"}, {"-18378.86+6.03912*T", "9228.1-3.54642*T"});
-  s.fractions({0.4, 0.6});
+  s.binary();
   s.run(state);
 }
 BENCHMARK(BM_BinarySubstitutional);
@@ -150,5 +154,28 @@ void BM_OrderedTwoSublattices(benchmark::State& state) {
   s.run(state);
 }
 BENCHMARK(BM_OrderedTwoSublattices);
+
+// The fast one-phase path (values only) on the binary: G by native_kzgmc1
+// after a change of a site fraction (which drops the calculation key), and
+// repeated for an unchanged phase, which is not recalculated.
+void BM_FastPathBinary(benchmark::State& state) {
+  System s;
+  s.binary();
+  const bool repeat = state.range(0) == 1;
+  const i64 iph = s.w[s.rec + 3];
+  const i64 first = s.w[s.w[s.rec + vn::phw::kSublattices] + 3];
+  i64 step = 0;
+  double g = 0.0;
+  for (auto _ : state) {
+    if (!repeat) {
+      vn::storr(first + 4, s.w, 0.4 + 1e-9 * static_cast<double>(step++ & 7));
+      vn::gsqc[1] = 0;
+    }
+    vn::native_kzgmc1(iph, 1, g, s.w);
+    benchmark::DoNotOptimize(g);
+  }
+  if (vn::error_pending()) state.SkipWithError("calculation failed");
+}
+BENCHMARK(BM_FastPathBinary)->Arg(0)->Arg(1);
 
 }  // namespace

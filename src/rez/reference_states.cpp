@@ -74,6 +74,20 @@ i64 species_on(i64 em, i64 s, Ws w) {
   return con > 0 && w[con + 1] > 0 ? w[con + 1] : 0;
 }
 
+// Elements, stoichiometric factors and charge of a species (index).
+struct Composition {
+  i64 n = 0;
+  i64 elements[kMaxSpeciesElements] = {};
+  double factors[kMaxSpeciesElements] = {};
+  double atoms = 0.0;
+  double charge = 0.0;
+};
+Composition composition(i64 index, Ws w) {
+  Composition c;
+  gssps(index, c.n, c.elements, c.factors, c.atoms, c.charge, w);
+  return c;
+}
+
 // Property sextet of end member em of phase rec in three passes.
 void three_passes(i64 rec, i64 em, double* v, Ws w) {
   const double rt = gzrt(w);
@@ -155,14 +169,12 @@ void native_g3pc(i64 iph, i64 isp, double* v, Ws w) {
 
 void gzfref(i64 iph, i64 isp, i64& lref, double& ratio, bool best, bool charged, bool only,
             Ws w) {
-  i64 ne = 0;
-  i64 els[kMaxSpeciesElements];
-  double st[kMaxSpeciesElements];
-  double atoms = 0.0;
-  double charge = 0.0;
-  gssps(isp, ne, els, st, atoms, charge, w);
+  const Composition own = composition(isp, w);
   if (error_pending()) return;
-  if (!charged && charge != 0.0) {
+  const i64 ne = own.n;
+  const i64* els = own.elements;
+  const double* st = own.factors;
+  if (!charged && own.charge != 0.0) {
     st2err(1279, "GZFREF", "NO SUCH REFERENCE STATE");
     return;
   }
@@ -181,15 +193,7 @@ void gzfref(i64 iph, i64 isp, i64& lref, double& ratio, bool best, bool charged,
     }
     double a[kMaxSublattices + 1] = {};
     for (i64 s = 1; s <= ns && s <= kMaxSublattices; ++s) a[s] = site_number(rec, s, w);
-    auto charge_of = [&](i64 sp) {
-      i64 n2 = 0;
-      i64 e2[kMaxSpeciesElements];
-      double f2[kMaxSpeciesElements];
-      double at2 = 0.0;
-      double q2 = 0.0;
-      gssps(w[sp + 3], n2, e2, f2, at2, q2, w);
-      return q2;
-    };
+    auto charge_of = [&](i64 sp) { return composition(w[sp + 3], w).charge; };
     if (ionic && ns >= 2) {
       const i64 sp2 = species_on(em, 2, w);
       a[1] = sp2 > 0 && !testb(kVacancyBit, w.at(sp2 + 6)) ? std::fabs(charge_of(sp2)) : 1.0;
@@ -211,12 +215,10 @@ void gzfref(i64 iph, i64 isp, i64& lref, double& ratio, bool best, bool charged,
             accept = false;
             break;
           }
-          i64 n2 = 0;
-          i64 e2[kMaxSpeciesElements];
-          double f2[kMaxSpeciesElements];
-          double at2 = 0.0;
-          double q2 = 0.0;
-          gssps(w[sp + 3], n2, e2, f2, at2, q2, w);
+          const Composition c = composition(w[sp + 3], w);
+          const i64 n2 = c.n;
+          const i64* e2 = c.elements;
+          const double* f2 = c.factors;
           if (n2 > ne) {
             accept = false;
             break;
@@ -230,7 +232,7 @@ void gzfref(i64 iph, i64 isp, i64& lref, double& ratio, bool best, bool charged,
               amount[at - els] += a[s] * f2[e];
             }
           }
-          q += a[s] * q2;
+          q += a[s] * c.charge;
         }
       }
       if (ionic && s == 1 && ns >= 2) {
@@ -257,15 +259,7 @@ void gzfref(i64 iph, i64 isp, i64& lref, double& ratio, bool best, bool charged,
     double r = first;
     if (ionic && a[1] < 1.0e-30) {
       const i64 sp2 = species_on(em, 2, w);
-      if (sp2 > 0 && ne > 0 && st[0] != 0.0) {
-        i64 n2 = 0;
-        i64 e2[kMaxSpeciesElements];
-        double f2[kMaxSpeciesElements];
-        double at2 = 0.0;
-        double q2 = 0.0;
-        gssps(w[sp2 + 3], n2, e2, f2, at2, q2, w);
-        r = f2[0] / st[0];
-      }
+      if (sp2 > 0 && ne > 0 && st[0] != 0.0) r = composition(w[sp2 + 3], w).factors[0] / st[0];
     }
     // An end member without any of the species is no reference state.
     if (r <= 0.0) continue;
@@ -454,17 +448,12 @@ void g9pcx(i64 iph, double& g, double* x, Ws w) {
   for (i64 s = 1; s <= w[sub]; ++s) {
     const double as = site_number(rec, s, w);
     for (i64 con = w[sub + 3 * s]; con > 0; con = w[con]) {
-      i64 n2 = 0;
-      i64 e2[kMaxSpeciesElements];
-      double f2[kMaxSpeciesElements];
-      double at2 = 0.0;
-      double q2 = 0.0;
-      gssps(w[w[con + 1] + 3], n2, e2, f2, at2, q2, w);
+      const Composition c = composition(w[w[con + 1] + 3], w);
       if (error_pending()) return;
-      for (i64 e = 0; e < n2; ++e) {
-        if (e2[e] <= 0 || e2[e] > nel) continue;
-        x[e2[e] - 1] += as * f2[e];
-        total += as * f2[e];
+      for (i64 e = 0; e < c.n; ++e) {
+        if (c.elements[e] <= 0 || c.elements[e] > nel) continue;
+        x[c.elements[e] - 1] += as * c.factors[e];
+        total += as * c.factors[e];
       }
     }
   }

@@ -51,6 +51,30 @@ class EndMemberQuantities : public GibbsTest {
     return lad;
   }
   std::string routine() const { return std::string(trim_blanks(fel2.name)); }
+  // The substance FE in a one-sublattice phase: G against its closed form,
+  // S and Cp against finite differences of G in T.
+  void substance_against(const std::string& phase, double closed) {
+    const i64 iph = index_of(phase);
+    const i64 fe = species_index("FE");
+    const double t = temperature();
+    auto g_at = [&](double tt) {
+      set_tp(tt);
+      double v[6];
+      g1pc(iph, fe, v, w);
+      EXPECT_EQ(code(), 0) << message();
+      return v[0];
+    };
+    const double h = 0.01;
+    const double gp = g_at(t + h);
+    const double gm = g_at(t - h);
+    set_tp(t);
+    double v[6];
+    g1pc(iph, fe, v, w);
+    ASSERT_EQ(code(), 0) << message();
+    EXPECT_NEAR(v[0], closed, 1e-8);
+    EXPECT_NEAR(v[1], -(gp - gm) / (2.0 * h), 1e-6);
+    EXPECT_NEAR(v[3], -t * (gp - 2.0 * v[0] + gm) / (h * h), 1e-3);
+  }
 };
 
 TEST_F(EndMemberQuantities, DebyeHuckelTerm) {
@@ -206,28 +230,10 @@ TEST_F(EndMemberQuantities, EinsteinEndMemberAgainstFiniteDifferences) {
   param("G", "EIN", {"FE"}, {}, {}, {"-1000"});
   // ln(theta) with a second temperature derivative of its own.
   param("THETA", "EIN", {"FE"}, {}, {}, {"5.5+2E-7*T**2"});
-  const i64 iph = index_of("EIN");
-  const i64 fe = species_index("FE");
   const double t = temperature();
-  auto g_at = [&](double tt) {
-    set_tp(tt);
-    double v[6];
-    g1pc(iph, fe, v, w);
-    EXPECT_EQ(code(), 0) << message();
-    return v[0];
-  };
   const double theta = std::exp(5.5 + 2e-7 * t * t);
-  const double closed = -1000.0 + kR * (1.5 * theta + 3.0 * t * std::log(1.0 - std::exp(-theta / t)));
-  const double h = 0.01;
-  const double gp = g_at(t + h);
-  const double gm = g_at(t - h);
-  set_tp(t);
-  double v[6];
-  g1pc(iph, fe, v, w);
-  ASSERT_EQ(code(), 0) << message();
-  EXPECT_NEAR(v[0], closed, 1e-8);
-  EXPECT_NEAR(v[1], -(gp - gm) / (2.0 * h), 1e-6);
-  EXPECT_NEAR(v[3], -t * (gp - 2.0 * v[0] + gm) / (h * h), 1e-3);
+  substance_against(
+      "EIN", -1000.0 + kR * (1.5 * theta + 3.0 * t * std::log(1.0 - std::exp(-theta / t))));
 }
 
 TEST_F(EndMemberQuantities, SubstanceAndStablePhase) {
@@ -393,6 +399,26 @@ TEST_F(EndMemberQuantities, BoltzmannWeightsOverEndMembers) {
   EXPECT_EQ(code(), 7777);
   EXPECT_EQ(message(), "ILLEGAL PHASE");
   reserr();
+}
+
+TEST_F(EndMemberQuantities, TwoStateEndMemberAgainstFiniteDifferences) {
+  phase_rec("GLASS", {1.0}, "FE NI");
+  param("G", "GLASS", {"FE"}, {}, {}, {"-1000"});
+  param("GD", "GLASS", {"FE"}, {}, {}, {"3000-2*T+0.004*T**2"});
+  const double t = temperature();
+  const double gd = 3000.0 - 2.0 * t + 0.004 * t * t;
+  substance_against("GLASS", -1000.0 - kR * t * std::log(1.0 + std::exp(-gd / (kR * t))));
+}
+
+TEST_F(EndMemberQuantities, EndMemberWithTheSpeciesOnMostSublattices) {
+  phase_rec("P", {1.0, 1.0}, "FE ; FE VA");
+  param("G", "P", {"FE", "FE"}, {}, {}, {"-3000"});
+  param("G", "P", {"FE", "VA"}, {}, {}, {"-1000"});
+  double v[6];
+  g3pc(index_of("P"), species_index("FE"), v, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_NEAR(v[0], -3000.0, 1e-9);
+  EXPECT_NEAR(v[1], 0.0, 1e-12);
 }
 
 }  // namespace

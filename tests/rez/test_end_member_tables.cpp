@@ -16,6 +16,21 @@ namespace {
 class EndMemberTables : public GibbsTest {
  protected:
   double rt() { return kR * temperature(); }
+  // The table of phase iph with room for `room` end members.
+  void table(i64 iph, i64 room) {
+    nem = room;
+    gem.assign(static_cast<std::size_t>(room), 0.0);
+    xem.assign(static_cast<std::size_t>(room) * 50, 0.0);
+    nat.assign(static_cast<std::size_t>(room), 0.0);
+    qem.assign(static_cast<std::size_t>(room), 0.0);
+    gsmem(iph, nem, gem.data(), nel, xem.data(), nat.data(), qem.data(), w);
+  }
+  i64 nem = 0;
+  i64 nel = 0;
+  std::vector<double> gem;
+  std::vector<double> xem;
+  std::vector<double> nat;
+  std::vector<double> qem;
 };
 
 TEST_F(EndMemberTables, CountsAndSiteFractions) {
@@ -63,13 +78,7 @@ TEST_F(EndMemberTables, EnergiesAndElementFractions) {
   param("G", "CARB", {"FE", "NI"}, {}, {}, {"-8000"});
   param("G", "CARB", {"FE", "VA"}, {}, {}, {"-1000"});
   const i64 iph = index_of("CARB");
-  i64 nem = 4;
-  i64 nel = 0;
-  std::vector<double> gem(4);
-  std::vector<double> xem(4 * 8);
-  std::vector<double> nat(4);
-  std::vector<double> qem(4);
-  gsmem(iph, nem, gem.data(), nel, xem.data(), nat.data(), qem.data(), w);
+  table(iph, 4);
   ASSERT_EQ(code(), 0) << message();
   ASSERT_EQ(nem, 2);
   const i64 fe = element_index("FE");
@@ -92,8 +101,7 @@ TEST_F(EndMemberTables, EnergiesAndElementFractions) {
   }
 
   // Too small a capacity: error 1781, the capacity kept.
-  nem = 1;
-  gsmem(iph, nem, gem.data(), nel, xem.data(), nat.data(), qem.data(), w);
+  table(iph, 1);
   EXPECT_EQ(code(), 1781);
   EXPECT_EQ(message(), "Too many end members");
   EXPECT_EQ(nem, 1);
@@ -113,13 +121,7 @@ TEST_F(EndMemberTables, AllWildcardRecordAddsToTheEarlierEntries) {
     last_nat = trim_blanks(loadc(24, w.at(w[w[em + 4] + 1]))) == "NI" ? 4.0 : 1.0;
     ++before;
   }
-  i64 nem = 4;
-  i64 nel = 0;
-  std::vector<double> gem(4);
-  std::vector<double> xem(4 * 8);
-  std::vector<double> nat(4);
-  std::vector<double> qem(4);
-  gsmem(index_of("CARB"), nem, gem.data(), nel, xem.data(), nat.data(), qem.data(), w);
+  table(index_of("CARB"), 4);
   ASSERT_EQ(code(), 0) << message();
   ASSERT_EQ(nem, before);
   const double add = -400.0 / rt() / last_nat;
@@ -137,17 +139,40 @@ TEST_F(EndMemberTables, MoreElementsThanTheTableHolds) {
     element(name);
   }
   phase_rec("FCC", {1.0}, "FE NI");
-  i64 nem = 4;
-  i64 nel = 0;
-  std::vector<double> gem(4);
-  std::vector<double> xem(4 * 50);
-  std::vector<double> nat(4);
-  std::vector<double> qem(4);
-  gsmem(index_of("FCC"), nem, gem.data(), nel, xem.data(), nat.data(), qem.data(), w);
+  table(index_of("FCC"), 4);
   EXPECT_EQ(code(), 1779);
   EXPECT_EQ(message(), "TOO MANY ELEMENTS");
   EXPECT_GT(nel, kTableElements);
   reserr();
+}
+
+
+TEST_F(EndMemberTables, PartitionedPhaseAddsItsDisorderedPart) {
+  const i64 op = phase_rec("B2", {0.5, 0.5}, "FE NI ; FE NI");
+  phase_rec("A2", {1.0}, "FE NI");
+  std::string line = "A2";
+  i64 pos = 0;
+  gzdis2(line, pos, op, w);
+  ASSERT_EQ(code(), 0) << message();
+  param("G", "A2", {"FE"}, {}, {}, {"-2000"});
+  param("G", "A2", {"NI"}, {}, {}, {"-3000"});
+  param("L", "A2", {"FE"}, {1}, {"NI"}, {"-8000"});
+  param("G", "B2", {"FE", "NI"}, {}, {}, {"-4000"});
+  table(index_of("B2"), 4);
+  ASSERT_EQ(code(), 0) << message();
+  ASSERT_EQ(nem, 4);
+  i64 k = 0;
+  for (i64 em = w[op + phw::kEndMembers]; em > 0; em = w[em], ++k) {
+    const std::string a(trim_blanks(loadc(24, w.at(w[w[em + 3] + 1]))));
+    const std::string b(trim_blanks(loadc(24, w.at(w[w[em + 4] + 1]))));
+    // The disordered fractions of the end member A:B.
+    const double xfe = 0.5 * (a == "FE" ? 1.0 : 0.0) + 0.5 * (b == "FE" ? 1.0 : 0.0);
+    const double xni = 1.0 - xfe;
+    const double own = a == "FE" && b == "NI" ? -4000.0 : 0.0;
+    const double dis = xfe * -2000.0 + xni * -3000.0 + xfe * xni * -8000.0;
+    EXPECT_NEAR(gem[static_cast<std::size_t>(k)], (own + dis) / rt(), 1e-12) << a << ":" << b;
+    EXPECT_EQ(nat[static_cast<std::size_t>(k)], 1.0);
+  }
 }
 
 }  // namespace

@@ -218,5 +218,86 @@ TEST_F(PartitionedGibbs, OrderedDerivativesMatchFiniteDifferences) {
   EXPECT_NEAR(gsq0(1, 2), (gp - gm) / (2.0 * dt) / (kR * t), 1e-8);
 }
 
+
+TEST_F(PartitionedGibbs, ClusterVariationMapFromElementMultiplicities) {
+  species_of("FENI", {"FE", "NI"}, {0.5, 0.5});
+  const i64 op = phase_rec("CVM", {1.0}, "FE NI FENI");
+  const i64 dp = phase_rec("A2", {1.0}, "FE NI");
+  setb(28, w.at(op + phw::kBits));
+  link(op, "A2");
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_TRUE(has("Attention, very special and at your own risk!!!\n"));
+  ASSERT_EQ(w[w[op + phw::kDisorderLink] + 5], dp);
+  // FE 0.2, NI 0.3, FENI 0.5 in the phase's constituent order.
+  std::vector<double> y;
+  for (const std::string& n : names(op, 1)) y.push_back(n == "FE" ? 0.2 : n == "NI" ? 0.3 : 0.5);
+  fractions(op, y);
+  gzdis1(op, 1, 3, y.data(), w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(gydis1[1], 2);
+  EXPECT_EQ(gydis2.r, 4.0);
+  EXPECT_NEAR(loadr(list(dp, 1)[0] + 4, w), 0.2 + 0.5 * 0.5, 1e-15);
+  EXPECT_NEAR(loadr(list(dp, 1)[1] + 4, w), 0.3 + 0.5 * 0.5, 1e-15);
+}
+
+TEST_F(PartitionedGibbs, TwoPartDescriptionChecks) {
+  const i64 op = phase_rec("B2C", {0.5, 0.5, 3.0}, "FE NI ; FE NI ; VA");
+  phase_rec("A2C", {1.0, 3.0}, "FE NI ; VA");
+  phase_rec("A2X", {1.0, 2.0}, "FE NI ; VA");
+  setb(21, w.at(op + phw::kBits));
+  link(op, "A2X");
+  EXPECT_EQ(code(), 1182);
+  EXPECT_EQ(message(), "INTERSTITIAL NUMBER OF SITES MISMATCH");
+  reserr();
+  EXPECT_EQ(w[op + phw::kDisorderLink], 0);
+  link(op, "A2C");
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_TRUE(has(" Minimal checks OK for partitioned B2C"));
+  const i64 cross = w[op + phw::kDisorderLink];
+  ASSERT_GT(cross, 0);
+  EXPECT_EQ(w[cross + 4], -1);
+}
+
+TEST_F(PartitionedGibbs, FractionSpreadAndDisorderedFlag) {
+  b2_with_a2();
+  fractions(op_, {0.2, 0.8, 0.6, 0.4});
+  gzsroy(op_, 1, w);
+  EXPECT_EQ(gsq9[402], 2.0);
+  EXPECT_EQ(gsq9[1], 0.6);
+  EXPECT_EQ(gsq9[2], 0.2);
+  EXPECT_EQ(gsq9[3], 0.8);
+  EXPECT_EQ(gsq9[4], 0.4);
+  // A phase marked partitioned without a cross record.
+  const i64 lone = phase_rec("LONE", {0.5, 0.5}, "FE NI ; FE NI");
+  setb(23, w.at(lone + phw::kBits));
+  EXPECT_FALSE(gsphdd(index_of("LONE"), 1, w));
+  EXPECT_EQ(code(), 1170);
+  EXPECT_EQ(message(), "NO CROSS RECORD");
+  reserr();
+  EXPECT_FALSE(gsphdd(index_of("A2") + 100, 1, w));
+  EXPECT_EQ(code(), 0);
+}
+
+TEST_F(PartitionedGibbs, ShortRangeOrderDialogue) {
+  const i64 compound = phase_rec("AB3", {1.0, 3.0}, "FE ; NI");
+  std::string line = "6";
+  i64 pos = 0;
+  gzsroa(line, pos, compound, w);
+  EXPECT_EQ(output(), "There must be some variable fractions\n");
+  EXPECT_EQ(w[compound + phw::kIndependent], 0);
+
+  const i64 rec = phase_rec("FCC", {1.0}, "FE NI");
+  pos = 0;
+  gzsroa(line, pos, rec, w);
+  EXPECT_TRUE(has(" as a parameter L(<phase>,A,B;8)\n"));
+  EXPECT_EQ(w[rec + phw::kIndependent], -6);
+  const i64 other = phase_rec("BCC", {1.0}, "FE NI");
+  line = "-1";
+  pos = 0;
+  gzsroa(line, pos, other, w);
+  EXPECT_TRUE(has("Illegal number of bonds\n"));
+  EXPECT_GT(w[other + phw::kIndependent], 0);
+}
+
 }  // namespace
 }  // namespace vn::testing
