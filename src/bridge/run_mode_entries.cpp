@@ -1,6 +1,6 @@
-#include <string>
-
 #include "bridge/run_mode_entries.hpp"
+
+#include <string>
 
 #include "rez/rez.hpp"
 #include "support/error_state.hpp"

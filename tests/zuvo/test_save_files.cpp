@@ -320,5 +320,29 @@ TEST_F(SaveFiles, DumpAndReadBothWorkspaces) {
   EXPECT_EQ(std::vector<i64>(z.at(1), z.at(1) + z[2]), live);
 }
 
+TEST_F(SaveFiles, JavaSideStateOnlyWithItsCheckedLength) {
+  // Run mode 11: an empty state in a workspace of the smallest size.
+  std::vector<i64> state;
+  getstateasworkspace(state, -1);
+  ASSERT_EQ(code(), 0) << message();
+  ASSERT_EQ(state.size(), 124u);
+  EXPECT_EQ(state[1], 124);  // word 2: its size
+  EXPECT_EQ(state[3], 0);    // word 4: no bytes
+  EXPECT_GT(state[2], 20);   // word 3: the data record after the header
+  setstatefromworkspace(state);
+  EXPECT_EQ(code(), 0);
+
+  // A byte count or data record that leaves the workspace is refused
+  // before anything is handed on.
+  for (const auto& [word, value] : {std::pair<int, i64>{3, 100000}, {3, -8}, {2, 200}, {2, 0}}) {
+    std::vector<i64> bad = state;
+    bad[3] = 64;
+    bad[static_cast<std::size_t>(word)] = value;
+    setstatefromworkspace(bad);
+    EXPECT_EQ(code(), 1640) << word << " " << value;
+    reserr();
+  }
+}
+
 }  // namespace
 }  // namespace vn::testing
