@@ -24,7 +24,7 @@ i64 component_species(i64 element, Ws w) {
 void set_reference(i64 rec, i64 phase, double t, double p, Ws w, Ws g) {
   const i64 species = component_species(w[rec + cmw::kElement], w);
   if (species <= 0) {
-    st2err(1603, "QSETRE", "NO SUCH COMPONENT");
+    st2err(1603, "QSETRE", "FATAL ERROR IN QSETRE, NO SUCH COMPONENT");
     return;
   }
   i64 end_member = 0;

@@ -19,7 +19,9 @@ extern IntstiBlock intsti;
 // record word 3 the phase, word 4 the reference end member of the
 // component's species in that phase, word 7 the moles of the species per
 // formula unit, words 8 and 9 T and P. A component without a species
-// record gives 1603 "NO SUCH COMPONENT" (routine "QSETRE").
+// record gives 1603 "FATAL ERROR IN QSETRE, NO SUCH COMPONENT", one that is
+// not in the equilibrium 1603 "NO SUCH COMPONENT" (routine "QSETRE"); the
+// run goes on.
 void qsetre(i64 component, i64 phase, double t, double p, Ws w, Ws g);
 
 }  // namespace vn

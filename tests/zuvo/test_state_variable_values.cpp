@@ -110,6 +110,18 @@ TEST_F(Values, ChemicalPotentialsAndActivities) {
   qsetre(c, index_of("LIQUID"), kMissingReal, kMissingReal, z, w);
   ASSERT_EQ(code(), 0) << message();
   EXPECT_NEAR(value("MUR(C)"), value("MU(C)"), 1e-9);
+  // A reference at another temperature: T is set back afterwards.
+  qsetre(c, index_of("LIQUID"), 500.0, kMissingReal, z, w);
+  EXPECT_NEAR(value("MUR(C)"), value("MU(C)"), 1e-9);
+  double tp[2] = {0.0, 0.0};
+  gettp(tp, w);
+  EXPECT_EQ(tp[0], kT);
+  EXPECT_EQ(tp[1], 1e5);
+  // A component without a species record is an error, not an end.
+  const i64 none = 99;
+  qsetre(none, 0, kMissingReal, kMissingReal, z, w);
+  EXPECT_EQ(code(), 1603);
+  reserr();
   set_lnac("C", 81.0);
   EXPECT_EQ(value("AC(C)"), 1e36);
   set_lnac("C", -1001.0);
