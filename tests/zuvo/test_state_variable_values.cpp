@@ -122,6 +122,13 @@ TEST_F(Values, ChemicalPotentialsAndActivities) {
   qsetre(none, 0, kMissingReal, kMissingReal, z, w);
   EXPECT_EQ(code(), 1603);
   reserr();
+  for (const i64 r : records(r3h::kComponentDefinitions)) {
+    if (z[r + cdw::kElement] == c) z[r + cdw::kSpecies] = 0;
+  }
+  qsetre(c, index_of("LIQUID"), kMissingReal, kMissingReal, z, w);
+  EXPECT_EQ(code(), 1603);
+  EXPECT_EQ(message(), "FATAL ERROR IN QSETRE, NO SUCH COMPONENT");
+  reserr();
   set_lnac("C", 81.0);
   EXPECT_EQ(value("AC(C)"), 1e36);
   set_lnac("C", -1001.0);
