@@ -8,6 +8,8 @@
 #include "rez/iterators.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
+#include "support/text.hpp"
+#include "support/text_output.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium_records.hpp"
 #include "zuvo/phase_features.hpp"
@@ -16,6 +18,7 @@
 #include "zuvo/record_lists.hpp"
 #include "zuvo/rova3_layout.hpp"
 #include "zuvo/species_table.hpp"
+#include "zuvo/text_writers.hpp"
 #include "zuvo/zero_fraction_test.hpp"
 
 namespace vn {
@@ -406,6 +409,37 @@ void qcphad(i64 loc, double& value, Ws w, Ws /*g*/) {
     value = loadr(loc + zpw::kAdditionConstant, w);
   } else {
     value = loadr(kind + 4, w);
+  }
+}
+
+void qphadw(i64 unit, Ws w, Ws g) {
+  constexpr i64 kValueColumn = 25;
+  constexpr i64 kRight = 132;
+  const i64 eq = iqpreq(w);
+  if (eq == 0) return;
+  std::string line(100, ' ');
+  line.replace(0, 5, "Phase");
+  const std::string title = "Gibbs Energy Addition, J/mol formula unit";
+  line.replace(kValueColumn - 1, title.size(), title);
+  wrice(unit, kRight, trim_blanks(line));
+  for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
+    const i64 kind = w[rec + zpw::kAdditionKind];
+    if (kind == 0) continue;
+    std::fill(line.begin(), line.end(), ' ');
+    i64 pos = 1;
+    qphasw(w[rec + zpw::kPhase], w[rec + zpw::kSet], line, pos, w, g);
+    if (error_pending()) return;
+    pos = std::max(pos + 1, kValueColumn);
+    if (kind > 0) {
+      qconsw(kind, line, pos, w);
+      line[static_cast<std::size_t>(pos - 1)] = '=';
+      ++pos;
+    }
+    double value = 0.0;
+    qcphad(rec, value, w, g);
+    wrinum(line, pos, 7, 0, value);
+    if (error_pending()) return;
+    wrice(unit, kRight, trim_blanks(line));
   }
 }
 

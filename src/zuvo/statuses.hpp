@@ -48,5 +48,9 @@ void gettotalamount(double& total, Ws w);
 // constant value, positive the value of that symbol record.
 void qsphad(i64 loc, i64 mode, double value, Ws w);
 void qcphad(i64 loc, double& value, Ws w, Ws g);
+// Lists the Gibbs-energy additions of the current equilibrium's phases on
+// the unit: the phase name, then the constant or the symbol's name, "=" and
+// its value.
+void qphadw(i64 unit, Ws w, Ws g);
 
 }  // namespace vn

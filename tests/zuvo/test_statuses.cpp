@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "zuvo_fixture.hpp"
@@ -199,6 +200,15 @@ TEST_F(Statuses, GibbsEnergyAdditionFollowsItsSymbol) {
   storr(symbol + 4, z, 43.5);
   qcphad(fcc, v, z, w);
   EXPECT_EQ(v, 43.5);
+  qsphad(record("LIQUID"), -1, -1500.0, z);
+  qphadw(6, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  const std::string listing = output();
+  EXPECT_NE(listing.find("Phase"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("Gibbs Energy Addition, J/mol formula unit"), std::string::npos);
+  EXPECT_NE(listing.find("GADD=43.5"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("-1500"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("CEMENTITE"), std::string::npos) << listing;
 }
 
 TEST(RankSolvers, DeterminedAndUndeterminedUnknowns) {
