@@ -57,7 +57,7 @@ i64 ordering_sublattices(i64 s) {
 
 }  // namespace
 
-void gslyt3(Ws /*w*/) {
+void gslyt3(Ws w) {
   const i64 n = gsq5[1];
   if (n > kSavedConstituents) {
     st2err(1142, "GSLYT3", "TOO MANY CONSTITUENTS");
@@ -75,9 +75,22 @@ void gslyt3(Ws /*w*/) {
     }
   }
   if (second_derivatives()) {
-    for (i64 i = 0; i < n * (n + 1) / 2 * kPropertySlots; ++i) {
-      gzlyt3.q2[i] = gsq2.r[i];
-      gsq2.r[i] = 0.0;
+    const i64 pairs = n * (n + 1) / 2 * kPropertySlots;
+    if (gsq7[3] > 0 && testb(phase_bit::kIdeal, w.at(gsq7[3] + phw::kBits))) {
+      // An ideal phase keeps only the diagonal, block k for constituent k:
+      // saved in the pair layout that the other routines read.
+      for (i64 i = 0; i < pairs; ++i) gzlyt3.q2[i] = 0.0;
+      for (i64 k = 1; k <= n; ++k) {
+        for (i64 slot = 1; slot <= kPropertySlots; ++slot) {
+          s2(pair(k, k), slot) = gsq2(k, slot);
+          gsq2(k, slot) = 0.0;
+        }
+      }
+    } else {
+      for (i64 i = 0; i < pairs; ++i) {
+        gzlyt3.q2[i] = gsq2.r[i];
+        gsq2.r[i] = 0.0;
+      }
     }
   }
 }

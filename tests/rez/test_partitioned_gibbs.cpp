@@ -25,16 +25,18 @@ class PartitionedGibbs : public GibbsTest {
   // B2 (FE,NI)0.5(FE,NI)0.5 with its disordered part A2 (FE,NI)1.
   // A2: G(FE) = -2000, G(NI) = -3000, L0 = -8000, L1 = 3000 J.
   // B2: G(FE:NI) = G(NI:FE) = -4000 J, L(FE,NI:FE) = 1500 J.
-  void b2_with_a2() {
+  // Without the disordered excess terms the disordered part stays an ideal
+  // phase (it keeps only the diagonal second derivatives).
+  void b2_with_a2(bool disordered_excess = true) {
     op_ = phase_rec("B2", {0.5, 0.5}, "FE NI ; FE NI");
     dp_ = phase_rec("A2", {1.0}, "FE NI");
     clrb(1, w.at(op_ + phw::kBits));
-    clrb(1, w.at(dp_ + phw::kBits));
+    if (disordered_excess) clrb(1, w.at(dp_ + phw::kBits));
     link(op_, "A2");
     ASSERT_EQ(code(), 0) << message();
     param("G", "A2", {"FE"}, {}, {}, {"-2000"});
     param("G", "A2", {"NI"}, {}, {}, {"-3000"});
-    param("L", "A2", {"FE"}, {1}, {"NI"}, {"-8000", "3000"});
+    if (disordered_excess) param("L", "A2", {"FE"}, {1}, {"NI"}, {"-8000", "3000"});
     param("G", "B2", {"FE", "NI"}, {}, {}, {"-4000"});
     param("G", "B2", {"NI", "FE"}, {}, {}, {"-4000"});
     param("L", "B2", {"FE", "FE"}, {1}, {"NI"}, {"1500"});
@@ -163,8 +165,12 @@ TEST_F(PartitionedGibbs, DisorderedFractionsGiveTheDisorderedPartAndEntropy) {
   EXPECT_NEAR(gor * rt, dis + rt * entropy, 1e-8);
 }
 
-TEST_F(PartitionedGibbs, OrderedDerivativesMatchFiniteDifferences) {
-  b2_with_a2();
+class PartitionedDerivatives : public PartitionedGibbs,
+                               public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PartitionedDerivatives, OrderedDerivativesMatchFiniteDifferences) {
+  const bool excess = GetParam();
+  b2_with_a2(excess);
   const std::vector<double> y = {0.2, 0.8, 0.7, 0.3};
   const double h = 1.0e-6;
   const double g0 = g_over_rt(y);
@@ -175,7 +181,8 @@ TEST_F(PartitionedGibbs, OrderedDerivativesMatchFiniteDifferences) {
   };
   const double xf = 0.5 * (y[0] + y[2]);
   const double xn = 0.5 * (y[1] + y[3]);
-  const double dis = xf * -2000.0 + xn * -3000.0 + xf * xn * (-8000.0 + 3000.0 * (xf - xn));
+  const double dis = xf * -2000.0 + xn * -3000.0 +
+                    (excess ? xf * xn * (-8000.0 + 3000.0 * (xf - xn)) : 0.0);
   double entropy = 0.0;
   for (const double v : y) entropy += 0.5 * v * std::log(v);
   const double rt = kR * temperature();
@@ -217,6 +224,8 @@ TEST_F(PartitionedGibbs, OrderedDerivativesMatchFiniteDifferences) {
   g_over_rt(y);
   EXPECT_NEAR(gsq0(1, 2), (gp - gm) / (2.0 * dt) / (kR * t), 1e-8);
 }
+
+INSTANTIATE_TEST_SUITE_P(DisorderedPart, PartitionedDerivatives, ::testing::Bool());
 
 
 TEST_F(PartitionedGibbs, ClusterVariationMapFromElementMultiplicities) {
