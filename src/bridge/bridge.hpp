@@ -27,7 +27,8 @@ bool is_state_vez6_compatible();
 // Checks that the two Gibbs energy systems agree (nothing in run mode 11).
 void rez_consistency(Ws w);
 // The Java side's serialised state as a workspace: its word 2 holds its
-// length in words; empty in run mode 11.
+// length in words, word 3 the record of the state's bytes and word 4 their
+// number (0 in run mode 11). Defined with the save files.
 void getstateasworkspace(std::vector<i64>& state, i64 mode);
 // Hands a serialised state (a workspace of state.size() words) to the Java
 // side.

@@ -1,6 +1,11 @@
 #include "bridge/run_mode_entries.hpp"
 
+#include <string>
+
 #include "rez/rez.hpp"
+#include "support/error_state.hpp"
+#include "zuvo/state_variable_values.hpp"
+#include "zuvo/statuses.hpp"
 
 namespace vn {
 
@@ -72,5 +77,31 @@ void java_set_stable_element_reference(std::string_view /*element*/, std::string
 void java_set_species_selection_status(std::string_view /*name*/, i64 /*status*/) {}
 
 void java_set_phase_selection_status(std::string_view /*name*/, i64 /*status*/) {}
+
+void qphsts(i64 phase, i64 set, i64 status, double amount, Ws zw, Ws w) {
+  native_qphsts(phase, set, status, amount, zw, w);
+}
+
+void get_property_value(i64 /*phase*/, i64 /*set*/, std::string_view name, double& value,
+                        Ws w) {
+  native_get_property_value(name, value, w);
+}
+
+void get_derived_property_value(i64 /*phase*/, i64 /*set*/, std::string_view name,
+                                double& value, Ws /*w*/) {
+  value = 0.0;
+  st2err(1789, "GET_DERIVED_PROPERTY_VALUE",
+         "Property " + std::string(name) + " not supported in DUZ5");
+}
+
+i64 get_read_vez6_state_run_mode() { return kOwnSystemOnly; }
+
+i64 java_get_system_state(i64 /*selector*/) { return 0; }
+
+void java_copy_system_state(unsigned char* /*target*/, i64 /*bytes*/) {}
+
+void java_set_system_state(const unsigned char* /*source*/, i64 /*bytes*/) {
+  st2err(1640, "JAVA_SET_SYSTEM_STATE", "NO JAVA SIDE");
+}
 
 }  // namespace vn

@@ -62,4 +62,24 @@ void java_set_stable_element_reference(std::string_view element, std::string_vie
 void java_set_species_selection_status(std::string_view name, i64 status);
 void java_set_phase_selection_status(std::string_view name, i64 status);
 
+// Status and amount of phase records of the current equilibrium (body
+// native_qphsts of the equilibrium module).
+void qphsts(i64 phase, i64 set, i64 status, double amount, Ws zw, Ws w);
+// A model property ("TC", "THCD", "VISC", ...) of the phase's last
+// calculation (body native_get_property_value).
+void get_property_value(i64 phase, i64 set, std::string_view name, double& value, Ws w);
+// A derived property ("SURF"), computed only by the Java side: without it
+// error 1789 "Property <name> not supported in DUZ5" and value 0.
+void get_derived_property_value(i64 phase, i64 set, std::string_view name, double& value,
+                                Ws w);
+
+// Java-side state of the Gibbs energy system. The run mode for reading a
+// saved state back (11: not read); the size in bytes of the serialised
+// state (0 while there is no Java side); copying it out; loading one
+// (refused with an error while there is no Java side).
+i64 get_read_vez6_state_run_mode();
+i64 java_get_system_state(i64 selector);
+void java_copy_system_state(unsigned char* target, i64 bytes);
+void java_set_system_state(const unsigned char* source, i64 bytes);
+
 }  // namespace vn

@@ -43,4 +43,5 @@
 #include "rez/suspension_update.hpp"
 #include "rez/tp_function_entry.hpp"
 #include "rez/tp_functions.hpp"
+#include "rez/loaded_workspace.hpp"
 #include "rez/workspace_files.hpp"

@@ -244,10 +244,6 @@ void initialize_database_for_rez_module() {
 
 __attribute__((weak)) void java_invalidate_caches() {}
 __attribute__((weak)) void rez_consistency(Ws /*w*/) {}
-__attribute__((weak)) void getstateasworkspace(std::vector<i64>& state, i64 /*mode*/) {
-  state.clear();
-}
-__attribute__((weak)) void setstatefromworkspace(std::span<const i64> /*state*/) {}
 __attribute__((weak)) void deallocateglobalgridwrapper() {}
 
 }  // namespace vn
