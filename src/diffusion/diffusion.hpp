@@ -25,5 +25,6 @@ using VokdbgBlock = WordBlock<2>;
 extern VokdbgBlock vokdbg;
 
 }  // namespace vn
+#include "diffusion/diffusion_services.hpp"
 #include "diffusion/diffusion_setup.hpp"
 #include "diffusion/phase_lookup.hpp"

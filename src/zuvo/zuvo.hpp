@@ -7,3 +7,4 @@
 #include "zuvo/phase_set_names.hpp"
 #include "zuvo/rova3_command_line.hpp"
 #include "zuvo/rova3_setup.hpp"
+#include "zuvo/state_variables.hpp"
