@@ -126,8 +126,9 @@ bool function_record(std::string& record, i64 pos, Ws rez) {
     reserr();
     return false;
   }
-  const double r = rus(rez);
-  gsamsy(index, record, p, TpDivisors{r, r}, rez);
+  // Function symbols hold values in J; a G parameter's own divisor scales
+  // the symbols it refers to.
+  gsamsy(index, record, p, TpDivisors{1.0, 1.0}, rez);
   return true;
 }
 
@@ -586,11 +587,10 @@ void tdbcrd(i64 kind, Ws rez, i64& missing) {
         }
         const std::string symbol(trim_blanks(sname));
         i64 at = 0;
-        const double r = rus(rez);
         if (kind == 1) {
           if (tdbbtr(unit, " " + symbol.substr(0, 7), 0, entry) != 0) continue;
           at = static_cast<i64>(std::min(entry.size(), symbol.size() + 1));
-          gsamsy(index, entry, at, TpDivisors{r, r}, rez);
+          gsamsy(index, entry, at, TpDivisors{1.0, 1.0}, rez);
         } else {
           const std::size_t tpos = symbol.find('T', 1);
           i64 number = 0;
@@ -608,7 +608,7 @@ void tdbcrd(i64 kind, Ws rez, i64& missing) {
             return;
           }
           at = static_cast<i64>(first) + 1;
-          gsamsy(index, entry, at, TpDivisors{r, r}, rez);
+          gsamsy(index, entry, at, TpDivisors{1.0, 1.0}, rez);
         }
         reserr();
       }

@@ -185,7 +185,9 @@ void run_actions(std::string_view codes, i64 kind, i64 phase_rec, std::string_vi
       if (is("MAGNETIC")) {
         line_out(concat({text, "use TYPE-DEF % REZ AMEND-PH @ MAG..."}));
       } else if (is("REZ") || word == "GES") {
+        // A refused or failing amendment is not carried to the next action.
         rez_line(with_phase(rest, phase), *step.ws);
+        reserr();
       } else if (is("TDB")) {
         const std::string command = with_phase(rest, phase);
         const i64 saved = sgteio[2];
@@ -212,6 +214,7 @@ void run_actions(std::string_view codes, i64 kind, i64 phase_rec, std::string_vi
         std::string line = rest;
         i64 pos = 0;
         qequic(line, pos, step.ws->rova3, step.ws->scratch, step.ws->rez, static_cast<i64>(line.size()));
+        reserr();
       } else if (is("AFTER")) {
         if (step.delayed.size() >= kMaxDelayed) {
           st1err(1777, "TDBEPH", "TOO MANY TYPE-DEF AFTER");

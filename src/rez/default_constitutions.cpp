@@ -545,9 +545,7 @@ void gsetmj(std::string& line, i64& pos, i64 rec, Ws w) {
       if (set == highest || is_major(w, con, set)) qualifying.push_back(con);
     }
     if (qualifying.empty()) qualifying = cons;
-    if (set != default_set && qualifying.size() > 1) {
-      qualifying.erase(qualifying.begin() + 1, qualifying.end());
-    }
+    if (set != default_set && qualifying.size() > 1) qualifying = {qualifying.front()};
     std::string def;
     for (const i64 con : qualifying) {
       if (!def.empty()) def += ' ';
@@ -571,7 +569,10 @@ void gsetmj(std::string& line, i64& pos, i64 rec, Ws w) {
     const std::string padded = concat({" ", text, " "});
     for (const i64 con : cons) {
       clrb(set, w.at(con + 3));
-      if (padded.find(concat({" ", species_name_of(w, con), " "})) != std::string::npos) {
+      std::string word(1, ' ');
+      word += species_name_of(w, con);
+      word += ' ';
+      if (padded.find(word) != std::string::npos) {
         setb(set, w.at(con + 3));
       }
     }

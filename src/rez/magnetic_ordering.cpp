@@ -203,7 +203,7 @@ void magnetic_function_texts(double p, std::string& below, std::string& above) {
     term(below, a / 600.0, "*TAO**15");
     term(below, a / 1617.0, "*TAO**21; ");
   }
-  above = " ";
+  above.assign(1, ' ');
   if (ihj) {
     term(above, -0.1 / d, "*TAO**(-5)");
     term(above, -0.0031746031746031746 / d, "*TAO**(-15)");
@@ -218,6 +218,11 @@ void magnetic_function_texts(double p, std::string& below, std::string& above) {
 
 void gscmgn(i64& lad, double p, double aff, Ws w) {
   lad = 0;
+  // Outside 0 < p < 1 the series lose their signs or are not finite.
+  if (!(p > 0.0 && p < 1.0)) {
+    st2err(1149, "GSCMGN", "SHORT RANGE ORDER FRACTION MUST BE BETWEEN 0 AND 1");
+    return;
+  }
   wtake(lad, kMagneticRecordWords, w);
   if (error_pending()) return;
   w[lad + 1] = kMagneticAddition;

@@ -29,7 +29,8 @@ inline constexpr i64 kMagneticRecordWords = 10;
 // compiled: below and above the critical temperature.
 void magnetic_function_texts(double p, std::string& below, std::string& above);
 // Creates a magnetic record for the short-range fraction p and the factor
-// aff; lad := its address. The caller links it.
+// aff; lad := its address. The caller links it. A fraction outside
+// 0 < p < 1 is refused (error 1149, nothing taken).
 void gscmgn(i64& lad, double p, double aff, Ws w);
 // Adds the magnetic contribution of record lad to the result arrays of the
 // phase being calculated (slots 2 TC, 3 BMAGN, 17 NT in; slot 1 out).

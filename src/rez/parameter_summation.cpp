@@ -423,10 +423,10 @@ void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w) 
     if (interaction_factor(node, level, ics, y, c, ng, w)) {
       const i64 s = w[node + irw::kSublattice];
       // Entries of a level are those of the current node only.
-      if (level <= 2) {
-        for (i64 k = 10 * level; k < 30; ++k) {
-          gsq8.frac[k] = 0.0;
-          gsq8.con[k] = 0;
+      for (i64 l = level; l <= 2; ++l) {
+        for (i64 t = 1; t <= gsq5[2] && t <= kMaxResultSublattices; ++t) {
+          gsq8.y(l, t) = 0.0;
+          gsq8.c(l, t) = 0;
         }
       }
       if (level == 1) {
@@ -486,11 +486,9 @@ void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w) {
   const i64 ns = w[sub];
   for (i64 em = w[lokph + phw::kEndMembers]; em > 0; em = w[em]) {
     if (w[em + emw::kInteractions] <= 0 && w[em + emw::kProperties] <= 0) continue;
+    // Every sublattice's level-0 entry is set below; the deeper levels are
+    // set per interaction node.
     reset_product();
-    for (i64 k = 0; k < 30; ++k) {
-      gsq8.frac[k] = 0.0;
-      gsq8.con[k] = 0;
-    }
     bool skip = false;
     for (i64 s = 1; s <= ns && !skip; ++s) {
       const i64 crec = w[em + 2 + s];

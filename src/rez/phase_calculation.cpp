@@ -171,10 +171,15 @@ void additions(i64 ordered, i64 disordered, Ws w) {
 }
 
 void wrong_ordering_warning(i64 rec, i64 ics, Ws w) {
-  std::string name(trim_blanks(loadc(24, w.at(rec))));
-  if (ics > 1) name += "#" + std::to_string(ics);
-  unit_write_line(sgteio[2],
-                  " *** Warning: Phase " + name + " has wrong kind" + " of ordering, set disordered");
+  std::string line = " *** Warning: Phase ";
+  line += trim_blanks(loadc(24, w.at(rec)));
+  if (ics > 1) {
+    line += '#';
+    line += std::to_string(ics);
+  }
+  line += " has wrong kind";
+  line += " of ordering, set disordered";
+  unit_write_line(sgteio[2], line);
 }
 
 // The common body of the three entries.

@@ -249,7 +249,9 @@ void gsrnew(std::string_view name, std::string& line, i64& pos, const TpNames& n
       expr = 0;
       if (quiet) {
         message(" *** Error reading function from database:");
-        message(concat({" ", std::string_view(buffer).substr(0, 78)}));
+        std::string line(1, ' ');
+        line += buffer.substr(0, 78);
+        message(line);
         release_ranges();
         return;
       }

@@ -141,6 +141,16 @@ TEST_F(Monitor, ALineEntryNamingTheCurrentDatabaseOpensNothing) {
   cmd("DEFINE_ELEMENTS CR", "ELD");
   EXPECT_EQ(tdb002[2], 2);
   EXPECT_EQ(element_mark("CR"), 1);
+  // The appending entry opens the database it names in the same way.
+  std::string line = "define_elements fe";
+  std::string name = "sel";
+  i64 pos = 0;
+  tdbcmd_append(line, pos, name, rez(), Ws(), Ws(), Ws());
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(tdb002[2], 1);
+  EXPECT_EQ(line, "DEFINE_ELEMENTS FE");
+  EXPECT_EQ(element_mark("FE"), 1);
+  EXPECT_EQ(element_mark("CR"), 0);
 }
 
 TEST_F(Monitor, InLibraryModeAnErrorIsCopiedForTheHost) {
@@ -174,9 +184,9 @@ TEST_F(Monitor, AFailingCommandEndsALineEntryWithTheErrorSet) {
 }
 
 TEST_F(Monitor, CommandsOfLaterWorkGiveAClearError) {
-  cmd("GET_DATA,,,,,,,, !;");
+  cmd("LIST_DATABASE,,,,,,,, !;");
   EXPECT_EQ(code(), 1000);
-  EXPECT_EQ(message(), "GET_DATA IS NOT AVAILABLE IN THIS VERSION");
+  EXPECT_EQ(message(), "LIST_DATABASE IS NOT AVAILABLE IN THIS VERSION");
 }
 
 TEST_F(Monitor, NoTextHandedInReachesAShell) {
@@ -200,6 +210,35 @@ TEST_F(Monitor, NoTextHandedInReachesAShell) {
   EXPECT_EQ(found, 0);
   reserr();
   EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+// The public Al-Fe database: its DEFINE_SYSTEM_DEFAULT, default command and
+// the TYPE_DEFINITION that names the disordered part of B2_BCC.
+TEST_F(Monitor, SelectionOnThePublicAlFeDatabase) {
+  write("vn_initd.tdb", "ALFE \"" + shared_tdb("alfe.tdb") + "\" Al-Fe !\n");
+  cmd("DEFINE_SYSTEM AL FE,,; REJECT PHASES BCC_A2 AL2FE", "ALFE");
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(element_mark("AL"), 1);
+  EXPECT_EQ(element_mark("FE"), 1);
+  EXPECT_EQ(element_mark("VA"), 1);
+  EXPECT_EQ(rejected_phases(), (std::vector<std::string>{"BCC_A2", "AL2FE"}));
+  fresh();
+  tdbupl(0);
+  tdbrdp(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], tdbiii[3], &tdbpk2[kTdbSpeciesBase + 1],
+         tdbwrk.ws(), 24);
+  EXPECT_EQ(fresh(), "PHASE BCC_A2 RESTORED BY DIS-PART IN TYPE-DEF\n");
+  EXPECT_EQ(rejected_phases(), std::vector<std::string>{"AL2FE"});
+  cmd("REJECT_SYSTEM", "alfe");
+  EXPECT_EQ(element_mark("AL"), 0);
+  EXPECT_EQ(element_mark("VA"), 1);
+  EXPECT_TRUE(rejected_phases().empty());
+  EXPECT_EQ(loadr(rezh::kLowTDefault, rez()), 298.15);
 }
 
 }  // namespace

@@ -82,6 +82,14 @@ class GibbsDerivatives : public GibbsTest {
     for (i64 j = 1; j <= n; ++j) {
       for (i64 i = 1; i <= j; ++i) d2[static_cast<std::size_t>(pair(i, j))] = rt * gsq2(pair(i, j), 1);
     }
+    // The values-only and first-derivatives modes give the same values.
+    for (auto entry : {gzqall1, gzqallgy}) {
+      i64 ics = 1;
+      entry(rec_, ics, w);
+      ASSERT_EQ(code(), 0) << message();
+      EXPECT_NEAR(rt * gsq0(1, 1), g[0], 1e-9 * (std::fabs(g[0]) + 1.0));
+    }
+    EXPECT_NEAR(rt * gsq1(1, 1, 1), d1[0], 1e-9 * (std::fabs(d1[0]) + 1.0));
     const double scale = std::fabs(g[0]) + 1000.0;
     const double ht = 0.01;
     const double hp = 100.0;

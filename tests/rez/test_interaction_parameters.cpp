@@ -122,6 +122,19 @@ TEST_F(InteractionParameters, ReciprocalSeries) {
   EXPECT_NEAR(excess(rec, y, {1.0, 1.0}), p * (-6000.0 + 3000.0 * d2), 1e-9);
   param("L", "REC", {"FE", "CO"}, {1, 2}, {"NI", "CR"}, {"", "", "500"});
   EXPECT_NEAR(excess(rec, y, {1.0, 1.0}), p * (-6000.0 + 3000.0 * d2 + 500.0 * d1), 1e-9);
+  // Degree 9: the series ends at position 7 and position 9 adds F9 / sqrt(p)
+  // (times the product: F9 sqrt(p) in G).
+  param("L", "REC", {"FE", "CO"}, {1, 2}, {"NI", "CR"},
+        {"", "", "", "", "", "", "", "", "", "-800"});
+  EXPECT_NEAR(excess(rec, y, {1.0, 1.0}),
+              p * (-6000.0 + 3000.0 * d2 + 500.0 * d1) - 800.0 * std::sqrt(p), 1e-9);
+  // Degree 8 needs the short-range-order model.
+  const i64 node = node_path(end_member_record(rec, {"FE", "CO"}), {"NI", "CR"});
+  w[w[node + 2] + 2] = 8;
+  i64 ics = 1;
+  gzqall(rec, ics, w);
+  EXPECT_EQ(code(), 1199);
+  EXPECT_EQ(error_name(), "GZSROP");
 }
 
 TEST_F(InteractionParameters, PowerSeriesUnderAMarker) {

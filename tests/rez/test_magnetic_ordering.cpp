@@ -100,6 +100,17 @@ TEST_F(Magnetic, SeriesOfTheRecord) {
               1e-9);
 }
 
+TEST_F(Magnetic, ShortRangeFractionOutsideZeroToOneIsRefused) {
+  for (const double p : {0.0, 1.0, -0.2, 1.5}) {
+    i64 lad = 7;
+    gscmgn(lad, p, -1.0, w);
+    EXPECT_EQ(code(), 1149) << p;
+    EXPECT_EQ(std::string(trim_blanks(fel2.name)), "GSCMGN");
+    EXPECT_EQ(lad, 0);
+    reserr();
+  }
+}
+
 TEST_F(Magnetic, ContributionAtTheCriticalTemperatureAndFarAbove) {
   // tau exactly 1 takes the function below.
   const i64 rec = iron("FCC", "1000", "2", -3.0);

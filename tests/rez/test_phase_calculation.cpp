@@ -265,9 +265,11 @@ TEST_F(PhaseCalculation, QuickAccessorsAndIdealPhases) {
 // Enters n species FE1..FEn (formula FE with n atoms) named S<k>.
 void many_species(GibbsTest& f, i64 n, std::string& names) {
   for (i64 k = 1; k <= n; ++k) {
-    const std::string name = "S" + std::to_string(k);
+    std::string name = "S";
+    name += std::to_string(k);
     f.species_of(name, {"FE"}, {static_cast<double>(k)});
-    names += name + " ";
+    names += name;
+    names += ' ';
   }
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/console_host_fixture.hpp"
 #include "common/test_helpers.hpp"
 #include "support/support.hpp"
 
@@ -31,95 +32,21 @@ namespace fs = std::filesystem;
 const fs::path kRoot = fs::path(VN_TEST_DATA_DIR) / ".." / "..";
 const fs::path kFixtures = fs::path(VN_TEST_DATA_DIR) / "console";
 
-
-
-
-
-struct RunResult {
-  int status = -1;  // exit status, or -1 when the program did not end normally
-  std::string out;  // standard output and standard error together
-};
-
-struct Options {
-  std::vector<std::string> args = {};
-  bool help_home = true;  // set VN23A_HOME to the source tree
-  fs::path cwd = {};      // working folder; the run's folder when empty
-};
-
-class ConsoleHost : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::signal(SIGPIPE, SIG_IGN);  // vn may end before it has read all input
-    char pattern[] = "/tmp/vn-console-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // Runs vn with `input` on its standard input.
-  RunResult vn(const std::string& input, const Options& options = {}) {
-    const fs::path output = dir_ / "vn.out";
-    const fs::path cwd = options.cwd.empty() ? dir_ : options.cwd;
-    std::vector<std::string> env = {"HOME=" + dir_.string(), "VNTESTPATH=" + dir_.string() + "/"};
-    if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
-    if (options.help_home) env.push_back("VN23A_HOME=" + kRoot.string());
-    std::vector<std::string> argv = {VN_HOST_EXE};
-    argv.insert(argv.end(), options.args.begin(), options.args.end());
-    std::vector<char*> c_env;
-    std::vector<char*> c_argv;
-    for (auto& e : env) c_env.push_back(e.data());
-    for (auto& a : argv) c_argv.push_back(a.data());
-    c_env.push_back(nullptr);
-    c_argv.push_back(nullptr);
-
-    int fds[2];
-    RunResult run;
-    if (::pipe(fds) != 0) return run;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (out < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(126);
-      ::dup2(fds[0], STDIN_FILENO);
-      ::dup2(out, STDOUT_FILENO);
-      ::dup2(out, STDERR_FILENO);
-      ::close(fds[0]);
-      ::close(fds[1]);
-      ::close(out);
-      ::execve(c_argv[0], c_argv.data(), c_env.data());
-      ::_exit(127);
-    }
-    ::close(fds[0]);
-    for (std::size_t done = 0; pid > 0 && done < input.size();) {
-      const ssize_t n = ::write(fds[1], input.data() + done, input.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    ::close(fds[1]);
-    int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-      run.status = WEXITSTATUS(status);
-    }
-    run.out = read_file(output);
-    return run;
-  }
-
-  fs::path dir_;
-};
-
 TEST_F(ConsoleHost, CommandLoopMessagesAndModuleSwitch) {
   const RunResult r = vn("foo\nse\n\n@@ a comment\nEXI\nABOUT EXIT\nGOTO_MODULE TDB\nBACK\nEXIT\n");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out.rfind(" VN computational thermodynamics", 0), 0U) << r.out;
-  // Every command is read from a fresh "SYS: " line.
-  EXPECT_EQ(count_of(r.out, "SYS: "), 9U) << r.out;
+  // Every command is read from a fresh "SYS: " line; BACK is read by the
+  // database module.
+  EXPECT_EQ(count_of(r.out, "SYS: "), 8U) << r.out;
   EXPECT_TRUE(has(r.out, "SYS: NO SUCH COMMAND, USE HELP\n")) << r.out;
   EXPECT_EQ(count_of(r.out, "AMBIGUOUS COMMAND, USE HELP\n"), 1U) << r.out;
   EXPECT_TRUE(has(r.out, " NO ABBREVIATION IS ALLOWED FOR THE EXIT COMMAND\n")) << r.out;
   // ABOUT ran and the EXIT behind it on its line was discarded.
   EXPECT_TRUE(has(r.out, " Vantrel / VOLKEN is software package")) << r.out;
-  // A module not yet in this build hands back to SYS.
-  EXPECT_TRUE(has(r.out, " Module TDB is not available in this build.\nSYS: ")) << r.out;
+  // The database module opens the bundled default database and BACK
+  // returns to SYS.
+  EXPECT_TRUE(has(r.out, "TDB_CUNI:SYS: ")) << r.out;
   // The dialogue is on the terminal; the log file holds only its first line.
   const auto logs = std::vector<fs::directory_entry>(fs::directory_iterator(dir_), {});
   bool found_log = false;

@@ -1,0 +1,100 @@
+// The console host `vn` driven as a user drives it: command lines written
+// into its standard input through a pipe, its terminal output kept for the
+// test. Each run has a private folder as its working folder, home folder
+// and log folder.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/test_helpers.hpp"
+
+namespace vn::testing {
+
+// The source tree (the folder above tests/).
+inline std::filesystem::path console_root() {
+  return std::filesystem::path(VN_TEST_DATA_DIR) / ".." / "..";
+}
+
+struct RunResult {
+  int status = -1;  // exit status, or -1 when the program did not end normally
+  std::string out;  // standard output and standard error together
+};
+
+struct Options {
+  std::vector<std::string> args = {};
+  bool help_home = true;  // set VN23A_HOME to the source tree
+  std::filesystem::path cwd = {};      // working folder; the run's folder when empty
+};
+
+class ConsoleHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::signal(SIGPIPE, SIG_IGN);  // vn may end before it has read all input
+    char pattern[] = "/tmp/vn-console-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // Runs vn with `input` on its standard input.
+  RunResult vn(const std::string& input, const Options& options = {}) {
+    const std::filesystem::path output = dir_ / "vn.out";
+    const std::filesystem::path cwd = options.cwd.empty() ? dir_ : options.cwd;
+    std::vector<std::string> env = {"HOME=" + dir_.string(), "VNTESTPATH=" + dir_.string() + "/"};
+    if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+    if (options.help_home) env.push_back("VN23A_HOME=" + console_root().string());
+    std::vector<std::string> argv = {VN_HOST_EXE};
+    argv.insert(argv.end(), options.args.begin(), options.args.end());
+    std::vector<char*> c_env;
+    std::vector<char*> c_argv;
+    for (auto& e : env) c_env.push_back(e.data());
+    for (auto& a : argv) c_argv.push_back(a.data());
+    c_env.push_back(nullptr);
+    c_argv.push_back(nullptr);
+
+    int fds[2];
+    RunResult run;
+    if (::pipe(fds) != 0) return run;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(126);
+      ::dup2(fds[0], STDIN_FILENO);
+      ::dup2(out, STDOUT_FILENO);
+      ::dup2(out, STDERR_FILENO);
+      ::close(fds[0]);
+      ::close(fds[1]);
+      ::close(out);
+      ::execve(c_argv[0], c_argv.data(), c_env.data());
+      ::_exit(127);
+    }
+    ::close(fds[0]);
+    for (std::size_t done = 0; pid > 0 && done < input.size();) {
+      const ssize_t n = ::write(fds[1], input.data() + done, input.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::close(fds[1]);
+    int status = 0;
+    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+      run.status = WEXITSTATUS(status);
+    }
+    run.out = read_file(output);
+    return run;
+  }
+
+  std::filesystem::path dir_;
+};
+
+}  // namespace vn::testing
