@@ -17,6 +17,7 @@
 #include "database/definition_stores.hpp"
 #include "database/diffusion_data.hpp"
 #include "database/element_data.hpp"
+#include "database/mobility_parameters.hpp"
 #include "database/get_data.hpp"
 #include "database/host_record_lists.hpp"
 #include "database/parameter_records.hpp"
