@@ -223,7 +223,7 @@ void magnetic(const std::string& text, i64 pos, i64 rec, i64 phase, Ws rez) {
     return;
   }
   auto real_after = [&](std::size_t at, double& value) {
-    i64 p = static_cast<i64>(at);
+    i64 p = static_cast<i64>(at) + 1;
     getrel(rest, p, value);
     if (error_pending()) {
       reserr();
@@ -278,9 +278,9 @@ void vacancy_flags(const std::string& text, i64 pos, i64 rec, Ws rez) {
   i64& word = rez[rec + mobrec::kVacancyFlags];
   setb(6, &word);
   const std::string rest = rest_of(text, pos);
-  i64 at = 0;
+  i64 at = 1;
   for (i64 bit = 1; bit <= 5; ++bit) {
-    if (static_cast<std::size_t>(at) >= rest.size() || rest.find_first_not_of(' ', static_cast<std::size_t>(at)) == std::string::npos) return;
+    if (rest.find_first_not_of(' ', static_cast<std::size_t>(at - 1)) == std::string::npos) return;
     i64 value = 0;
     getint(rest, at, value);
     if (error_pending()) {
@@ -420,7 +420,7 @@ std::string with_y_symbols(const std::string& expression) {
       out += expression.substr(y);
       break;
     }
-    i64 p = static_cast<i64>(hash) + 1;
+    i64 p = static_cast<i64>(hash) + 2;
     i64 k = 0;
     getint(expression, p, k);
     out += "Y" + std::to_string(k);

@@ -449,7 +449,8 @@ void dsphpd(const std::string& record, std::string& identifier, std::string& pha
       continue;
     }
     i64 reference = 0;
-    getint(text, at, reference);
+    i64 from = at + 1;
+    getint(text, from, reference);
     if (error_pending()) {
       reserr();
     } else if (reference > 0) {
