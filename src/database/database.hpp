@@ -29,4 +29,5 @@
 #include "database/selection_commands.hpp"
 #include "database/sublattice_constituents.hpp"
 #include "database/system_entry.hpp"
+#include "database/u_fraction_site_fractions.hpp"
 #include "database/zero_fraction_constituents.hpp"

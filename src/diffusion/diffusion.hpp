@@ -28,3 +28,4 @@ extern VokdbgBlock vokdbg;
 #include "diffusion/diffusion_services.hpp"
 #include "diffusion/diffusion_setup.hpp"
 #include "diffusion/phase_lookup.hpp"
+#include "diffusion/u_fraction_services.hpp"

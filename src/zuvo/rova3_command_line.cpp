@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "support/error_state.hpp"
+#include "support/number_reading.hpp"
 #include "support/text.hpp"
+#include "zuvo/equilibrium_services.hpp"
 
 namespace vn {
 
@@ -18,6 +21,19 @@ void qequic(std::string& line, i64& pos, Ws /*rova3*/, Ws /*scratch*/, Ws /*rez*
   if (lines.size() >= 100) lines.erase(lines.begin());
   lines.emplace_back(trim_blanks(std::string_view(line).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(end - from))));
   pos = end;
+  // A created equilibrium can be selected afterwards.
+  const std::string& kept = lines.back();
+  const std::string create = "CREATE_NEW_EQUIL ";
+  if (to_upper(kept).starts_with(create)) {
+    i64 at = static_cast<i64>(create.size()) + 1;
+    i64 number = 0;
+    getint(kept, at, number);
+    if (error_pending()) {
+      reserr();
+    } else {
+      qcreeq(number);
+    }
+  }
 }
 
 }  // namespace vn

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "zuvo/current_rt.hpp"
+#include "zuvo/equilibrium_services.hpp"
 #include "zuvo/grid_settings.hpp"
 #include "zuvo/phase_set_names.hpp"
 #include "zuvo/rova3_command_line.hpp"
