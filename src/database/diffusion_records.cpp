@@ -33,7 +33,8 @@ constexpr i64 kCorrectionWords = 5;
 constexpr i64 kCorrectionSymbols = 5;
 constexpr i64 kOrderSymbols = 15;
 constexpr i64 kSymbolWords = 13;
-constexpr i64 kDiffusionModelWidth = 30;
+// Wide enough for the whole CONSTITUENT_CORRECTION_FUNCTION.
+constexpr i64 kDiffusionModelWidth = 32;
 constexpr i64 kVersionWithDisorderName = 19;
 constexpr i64 kOrderedBit = 23;
 constexpr i64 kDisorderedBit = 24;
@@ -61,7 +62,7 @@ const std::array<std::string, kModelCount>& models() {
     const char* words[] = {"DILUTE", "NONE", "MAGNETIC", "SIMPLE", "SIMPLISTIC",
                            "VACANCY_MULTIPLICATION_FLAGS", "OLD_ORDERED", "Q_ORDER_PARAMETER",
                            "F_ORDER_PARAMETER", "USE_ROVA3", "ORDERED", "GENERAL",
-                           "CONSTITUENT_CORRECTION_FUNCTIO"};
+                           "CONSTITUENT_CORRECTION_FUNCTION"};
     std::array<std::string, kModelCount> t;
     for (std::size_t k = 0; k < t.size(); ++k) t[k] = fixed_width(words[k], kDiffusionModelWidth);
     return t;

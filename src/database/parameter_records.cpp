@@ -652,10 +652,18 @@ void tdbppa(const std::vector<i64>& markers, Ws rez, Ws diffusion, Ws rova3) {
   reserr();
   closing_warnings(s);
   reserr();
+  // An error of the mobility data is reported; the retrieval goes on.
+  auto report = [] {
+    i64 code = 0;
+    sg1err(code);
+    reserr();
+  };
   tdbmup(rez);
+  report();
   tdbdfc(rez, diffusion, rova3);
+  report();
   tdbctm(rez, diffusion);
-  reserr();
+  report();
   sgteio[5] -= 2;
 }
 

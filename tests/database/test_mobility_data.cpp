@@ -5,6 +5,7 @@
 
 #include "diffusion/diffusion.hpp"
 #include "get_data_fixture.hpp"
+#include "zuvo/zuvo.hpp"
 
 namespace vn::testing {
 namespace {
@@ -203,6 +204,64 @@ TEST_F(MobilityData, SimplisticMotherGetsOneSublatticeShadows) {
   }
   EXPECT_EQ(constituents, 3);
   EXPECT_EQ(w[mob("FCC_A1") + mobrec::kType], mobtype::kSimplistic);
+}
+
+TEST_F(MobilityData, OrderedModelsOrderFunctionsAndTheCorrectionFunction) {
+  const std::string out = run(
+      " PARAMETER MQ(BCC_A2&FE,FE:VA;0) 298.15 -1; 6000 N !\n"
+      " DIFFUSION ORDERED BCC_A2 DISORDER_PHASE_NAME FCC_A1 !\n"
+      " DIFFUSION ORDERED BCC_A2 NO_SUCH_OPTION !\n"
+      " DIFFUSION Q_ORDER_PARAMETER FCC_A1 Y(FCC_A1#1,FE) !\n"
+      " DIFFUSION Q_ORDER_PARAMETER BCC_A2 T*2; !\n"
+      " DIFFUSION CONSTITUENT_CORRECTION_FUNCTION BCC_A2 NI Y(BCC_A2#1,NI)*2; !\n"
+      " DIFFUSION NONE HCP_A3 !\n");
+  // An old diffusion workspace cannot take the option: the error is
+  // reported and the retrieval goes on.
+  EXPECT_TRUE(has(out, " Volken version 19 or higher needed for \n")) << out;
+  EXPECT_TRUE(has(out, "TDBDFC: Illegal option")) << out;
+  EXPECT_EQ(w[mob("BCC_A2") + mobrec::kOrdering], 0);
+  // With a newer one the texts are applied.
+  std::vector<i64> newer(100, 0);
+  newer[2] = 19;
+  fresh();
+  tdbdfc(w, Ws(newer.data()), Ws());
+  const std::string again = fresh();
+  EXPECT_TRUE(has(again, "NO SUCH OPTION NO_SUCH_OPTION")) << again;
+  EXPECT_TRUE(has(again, "PHASE NOT DEFINED AS ORDERED :FCC_A1")) << again;
+  const i64 bcc = mob("BCC_A2");
+  const i64 ordering = w[bcc + mobrec::kOrdering];
+  ASSERT_GT(ordering, 0);
+  EXPECT_EQ(w[bcc + mobrec::kOrderKind], 2);
+  EXPECT_EQ(w[ordering + 4], phase_index("FCC_A1"));
+  EXPECT_EQ(w[mob("FCC_A1") + mobrec::kOrderedPartner], phase_index("BCC_A2"));
+  const i64 q = w[ordering + 2];
+  ASSERT_GT(q, 0);
+  EXPECT_EQ(loadc(w[q + 1], w.at(q + 2)), "T*2;");
+  // The stored text compiles; a broken one is an error, not an exit.
+  dfordp(ordering, 2, Ws(), w);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(w[w[ordering + 2] + 1], 1);
+  EXPECT_EQ(w[w[ordering + 2] + 8], qbid_code::kTemperature);
+  const std::string bad = "T*(((";
+  const i64 text = dtake(2 + nwss(5), w);
+  w[text + 1] = 5;
+  storc(5, w.at(text + 2), bad);
+  w[ordering + 3] = text;
+  dfordp(ordering, 3, Ws(), w);
+  EXPECT_EQ(message(), " DFORDP: ILLEGAL FUNCTION");
+  reserr();
+  // The correction function: its species and compiled expression.
+  const i64 correction = w[bcc + mobrec::kCorrection];
+  ASSERT_GT(correction, 0);
+  EXPECT_EQ(w[correction + 2], phase_index("BCC_A2"));
+  EXPECT_GT(w[correction + 4], 0);
+  // The processing ended with it: HCP_A3 is not NONE by its text but it
+  // is NONE anyway (no mobility data).
+  EXPECT_EQ(w[mob("HCP_A3") + mobrec::kType], mobtype::kNone);
+  // Everything read from the database is removed.
+  tdbdin(w);
+  EXPECT_EQ(w[data_record() + ddr::kMobilityChain], 0);
+  EXPECT_EQ(code(), 0) << message();
 }
 
 }  // namespace
