@@ -73,33 +73,11 @@ const std::array<std::string, kModelCount>& models() {
 void out_line(std::string_view text) { unit_write_line(sgteio[2], text); }
 void err_line(std::string_view text) { unit_write_line(sgteio[3], text); }
 
-std::string phase_name(i64 phase, Ws rez) {
-  std::string name(24, ' ');
-  gsphb(name, phase, rez);
-  return std::string(trim_blanks(name));
-}
+std::string phase_name(i64 phase, Ws rez) { return rez_phase_name(phase, rez); }
+std::string species_name(i64 species, Ws rez) { return rez_species_name(species, rez); }
 
-std::string species_name(i64 species, Ws rez) {
-  std::string name(24, ' ');
-  gsspb(name, species, rez);
-  return std::string(trim_blanks(name));
-}
-
-i64 phase_count(Ws rez) {
-  const i64 table = rez[rezh::kPhaseTable];
-  if (table <= 0) return 0;
-  i64 n = 0;
-  for (i64 slot = 2; slot <= rez[table] + 1 && rez[table + slot] >= 1; ++slot) ++n;
-  return n;
-}
-
-i64 species_count(Ws rez) {
-  const i64 table = rez[rezh::kSpeciesTable];
-  if (table <= 0) return 0;
-  i64 n = 0;
-  for (i64 slot = 2; slot <= rez[table] + 1 && rez[table + slot] >= 1; ++slot) ++n;
-  return n;
-}
+i64 phase_count(Ws rez) { return rez_table_count(rezh::kPhaseTable, rez); }
+i64 species_count(Ws rez) { return rez_table_count(rezh::kSpeciesTable, rez); }
 
 // The REZ species of exactly that name; 0 when none.
 i64 exact_species(std::string_view name, i64 nsp, Ws rez) {

@@ -33,8 +33,6 @@ constexpr i64 kShadowBit = 25;
 constexpr i64 kGasBit = 5;
 constexpr i64 kLiquidBit = 6;
 constexpr i64 kCarriedBit = 10;
-// Sublattices and constituents per sublattice of the "*" expansion.
-constexpr i64 kExpandSublattices = 5;
 
 bool in_list(i64 base, i64 phase) {
   const i64 count = std::clamp<i64>(smplph[base + kListSize + 1], 0, kListSize);
@@ -51,17 +49,8 @@ void add_to_list(i64 base, i64 phase) {
   smplph[base + count] = phase;
 }
 
-std::string phase_name(i64 phase, Ws rez) {
-  std::string name(24, ' ');
-  gsphb(name, phase, rez);
-  return std::string(trim_blanks(name));
-}
-
-std::string species_name(i64 species, Ws rez) {
-  std::string name(24, ' ');
-  gsspb(name, species, rez);
-  return std::string(trim_blanks(name));
-}
+std::string phase_name(i64 phase, Ws rez) { return rez_phase_name(phase, rez); }
+std::string species_name(i64 species, Ws rez) { return rez_species_name(species, rez); }
 
 i64 phase_record(i64 phase, Ws rez) {
   i64 rec = 0;
@@ -397,7 +386,8 @@ void dsphpd(const std::string& record, std::string& identifier, std::string& pha
       reserr();
       return;
     }
-    const i64 nsub = std::min<i64>(c.sublattices, kExpandSublattices);
+    // Every sublattice of the phase takes part in the expansion.
+    const i64 nsub = c.sublattices;
     std::vector<std::vector<std::string>> choices(static_cast<std::size_t>(std::max<i64>(nsub, 1)));
     i64 k = 0;
     for (i64 s = 0; s < c.sublattices; ++s) {

@@ -18,8 +18,9 @@ namespace {
 // Default molar volume of a phase without volume data.
 constexpr std::string_view kDefaultVolume = ") 298.15 1.E-5; 6000 N";
 
-// Number of entries of a REZ index table (header word hw).
-i64 table_count(i64 hw, Ws w) {
+}  // namespace
+
+i64 rez_table_count(i64 hw, Ws w) {
   const i64 table = w[hw];
   if (table <= 0) return 0;
   i64 n = 0;
@@ -30,7 +31,33 @@ i64 table_count(i64 hw, Ws w) {
   return n;
 }
 
-}  // namespace
+std::string rez_phase_name(i64 phase, Ws w) {
+  std::string name(24, ' ');
+  gsphb(name, phase, w);
+  return std::string(trim_blanks(name));
+}
+
+std::string rez_species_name(i64 species, Ws w) {
+  std::string name(24, ' ');
+  gsspb(name, species, w);
+  return std::string(trim_blanks(name));
+}
+
+bool species_composition(i64 species, std::vector<i64>& elements, double& charge, Ws w) {
+  i64 m = 0;
+  i64 found[kMaxSpeciesElements + 1] = {};
+  double factors[kMaxSpeciesElements + 1] = {};
+  double atoms = 0.0;
+  charge = 0.0;
+  gssps(species, m, found, factors, atoms, charge, w);
+  if (error_pending()) {
+    reserr();
+    elements.clear();
+    return false;
+  }
+  elements.assign(found, found + std::clamp<i64>(m, 0, kMaxSpeciesElements));
+  return true;
+}
 
 i64 dtake(i64 n, Ws w) {
   i64 record = 0;
@@ -229,17 +256,11 @@ bool dccph(i64 phase, Ws w) {
     const i64 n = c.counts[static_cast<std::size_t>(s)];
     for (i64 j = 0; j < n; ++j, ++k) {
       if (n < 2) continue;
-      i64 m = 0;
-      i64 elements[kMaxSpeciesElements + 1] = {};
-      double factors[kMaxSpeciesElements + 1] = {};
-      double atoms = 0.0;
+      std::vector<i64> elements;
       double charge = 0.0;
-      gssps(c.species[static_cast<std::size_t>(k)], m, elements, factors, atoms, charge, w);
-      if (error_pending()) {
-        reserr();
-        continue;
+      if (species_composition(c.species[static_cast<std::size_t>(k)], elements, charge, w) && charge != 0.0) {
+        return true;
       }
-      if (charge != 0.0) return true;
     }
   }
   return false;
@@ -259,18 +280,10 @@ bool dcicxp(i64 phase, Ws w) {
     const i64 n = c.counts[static_cast<std::size_t>(s)];
     for (i64 j = 0; j < n; ++j, ++k) {
       if (n < 2) continue;
-      i64 m = 0;
-      i64 elements[kMaxSpeciesElements + 1] = {};
-      double factors[kMaxSpeciesElements + 1] = {};
-      double atoms = 0.0;
+      std::vector<i64> elements;
       double charge = 0.0;
-      gssps(c.species[static_cast<std::size_t>(k)], m, elements, factors, atoms, charge, w);
-      if (error_pending()) {
-        reserr();
-        continue;
-      }
-      for (i64 e = 0; e < std::min<i64>(m, kMaxSpeciesElements); ++e) {
-        const i64 element = elements[e];
+      species_composition(c.species[static_cast<std::size_t>(k)], elements, charge, w);
+      for (const i64 element : elements) {
         if (element == va) continue;
         if (std::find(seen.begin(), seen.end(), element) != seen.end()) return true;
         seen.push_back(element);
@@ -293,17 +306,10 @@ bool dczvsp(i64 species, i64 /*phase*/, Ws w) {
   if (record <= 0 || species <= 0) return false;
   const i64 flags = w[record + ddr::kZeroVolumeSpecies];
   if (flags > 0 && species <= w[flags + 1] && w[flags + 1 + species] == 1) return true;
-  i64 m = 0;
-  i64 elements[kMaxSpeciesElements + 1] = {};
-  double factors[kMaxSpeciesElements + 1] = {};
-  double atoms = 0.0;
+  std::vector<i64> elements;
   double charge = 0.0;
-  gssps(species, m, elements, factors, atoms, charge, w);
-  if (error_pending()) {
-    reserr();
-    return false;
-  }
-  return m == 1 && dczvcm(elements[0], w);
+  return species_composition(species, elements, charge, w) && elements.size() == 1 &&
+         dczvcm(elements[0], w);
 }
 
 i64 dfnc(i64 element, Ws w) {
@@ -326,15 +332,13 @@ void dprmp1(std::string_view /*function*/, std::string& text, i64 pos, i64 targe
 void dcvldt(Ws /*diffusion*/, Ws rez) {
   const i64 record = lgwvok(rez);
   if (record <= 0) return;
-  const i64 phases = table_count(rezh::kPhaseTable, rez);
+  const i64 phases = rez_table_count(rezh::kPhaseTable, rez);
   for (i64 p = 1; p <= phases; ++p) {
-    std::string name(24, ' ');
-    gsphb(name, p, rez);
+    const std::string pname = rez_phase_name(p, rez);
     if (error_pending()) {
       reserr();
       continue;
     }
-    const std::string pname(trim_blanks(name));
     if (pname.find('&') != std::string::npos || pname.find('@') != std::string::npos) continue;
     bool has_volume = false;
     for (i64 v = rez[record + ddr::kVolumeChain]; v > 0; v = rez[v + 1]) {

@@ -41,6 +41,15 @@ void dspha(std::string_view name, char skip, i64& index, Ws w);
 // "NO SPECIES NAMED " (routine "GSSPAX").
 void gsspax(std::string_view name, i64& index, Ws w);
 
+// Names of a REZ phase and species (trimmed; blank after an error).
+std::string rez_phase_name(i64 phase, Ws w);
+std::string rez_species_name(i64 species, Ws w);
+// Number of entries of the REZ index table of header word hw.
+i64 rez_table_count(i64 hw, Ws w);
+// Element indices and charge of a species; false (error cleared) when it
+// has none.
+bool species_composition(i64 species, std::vector<i64>& elements, double& charge, Ws w);
+
 // The constitution of a phase (composition set 1).
 struct PhaseConstitution {
   i64 sublattices = 0;

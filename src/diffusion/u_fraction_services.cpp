@@ -39,18 +39,10 @@ PhaseComponents crlcmp(i64 phase, Ws rez) {
   const i64 first_count = c.sublattices > 0 ? c.counts[0] : 0;
   std::vector<i64> all;
   for (i64 k = 0; k < c.total(); ++k) {
-    i64 m = 0;
-    i64 elements[kMaxSpeciesElements + 1] = {};
-    double factors[kMaxSpeciesElements + 1] = {};
-    double atoms = 0.0;
+    std::vector<i64> elements;
     double charge = 0.0;
-    gssps(c.species[static_cast<std::size_t>(k)], m, elements, factors, atoms, charge, rez);
-    if (error_pending()) {
-      reserr();
-      continue;
-    }
-    for (i64 e = 0; e < std::min<i64>(m, kMaxSpeciesElements); ++e) {
-      const i64 element = elements[e];
+    species_composition(c.species[static_cast<std::size_t>(k)], elements, charge, rez);
+    for (const i64 element : elements) {
       if (element <= 0 || dcmb2(element, rez) == "VA" || dcmb2(element, rez) == "/-") continue;
       if (std::find(all.begin(), all.end(), element) == all.end()) all.push_back(element);
       if (k < first_count &&

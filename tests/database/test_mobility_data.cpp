@@ -134,6 +134,35 @@ TEST_F(MobilityData, NamesOrderingDataTypesAndVolumes) {
   EXPECT_EQ(w[mob("LIQUID") + mobrec::kClass], 1);
 }
 
+TEST_F(MobilityData, ASlotHoldsTheMotherPlus1000UntilTheFinishingPass) {
+  run(" PARAMETER MQ(FCC_A1&FE,FE:VA;0) 298.15 -1; 6000 N !\n");
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_LE(slot("FCC_A1", 2), 0);
+  std::string ident = "MF";
+  std::string phase = "FCC";
+  std::string species = "NI#1";
+  tdbppm("", ident, phase, species, w, Ws());
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(slot("FCC_A1", 2), phase_index("FCC_A1") + 1000);
+  EXPECT_EQ(phase, "FCC_A1&NI#1");
+  EXPECT_EQ(ident, "BMAGN");
+  EXPECT_TRUE(hidden_shadow("FCC_A1&NI#1"));
+  tdbmup(w);
+  EXPECT_EQ(slot("FCC_A1", 2), phase_index("FCC_A1&NI#1"));
+  // A species that is no constituent: 9845, silent.
+  ident = "MQ";
+  phase = "FCC_A1";
+  species = "C#1";
+  tdbppm("", ident, phase, species, w, Ws());
+  EXPECT_EQ(code(), 9845);
+  EXPECT_EQ(message(), "NO SUCH SPECIES IN PHASE");
+  reserr();
+  // A workspace without its size word is refused, not ended.
+  std::vector<i64> empty(10, 0);
+  tdbsmp(Ws(empty.data()), Ws());
+  EXPECT_EQ(message(), "TDBSMP: ERROR IN VOLKEN WORKSPACE");
+}
+
 TEST_F(MobilityData, TheGasMotherIsRefused) {
   run("");
   std::string ident = "MQ";
