@@ -72,7 +72,7 @@ void tdbset() {
   const i64 capacity = std::clamp<i64>(tdbbo1.count, 1, kTdbListCapacity);
   tdbbo1.count = 0;
   set_default_database_index(0);
-  const i64 unit = sgteio[5];
+  const i64 unit = next_file_unit();
   const std::string folder = database_folder();
   const std::string first = in_folder(folder, kDirectoryFile);
   if (!open_directory(unit, first)) {

@@ -127,7 +127,7 @@ Step ask_user_file(std::string& text, i64& pos, Choice& c) {
     reserr();
     return Step::done;
   }
-  const i64 unit = sgteio[5];
+  const i64 unit = next_file_unit();
   mlopen(unit, file, "TDB", 5, 1, 0);
   if (error_pending()) return Step::done;
   file = mlopen_unit_info(unit).name;
@@ -235,7 +235,7 @@ void sgtbeg(std::string& text, i64& pos, Ws /*w*/, i64& mode, bool append) {
       return;
     }
     reserr();
-    const i64 unit = sgteio[5];
+    const i64 unit = next_file_unit();
     mlopen(unit, c.file, "TDB", 5, 1, 0);
     if (error_pending()) {
       reserr();

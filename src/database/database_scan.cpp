@@ -73,18 +73,19 @@ std::string first80(std::string_view record) {
 class Scan {
  public:
   Scan(i64 unit, std::string_view file, std::string_view description, bool user_file, Ws w)
-      : base_unit_(unit), description_(description), user_file_(user_file), w_(w) {
+      : description_(description), user_file_(user_file), w_(w) {
     files_.emplace_back(file);
+    units_.push_back(unit);
   }
 
   ScanEnd run();
 
  private:
-  i64 unit() const { return base_unit_ + level(); }
+  i64 unit() const { return units_.back(); }
   i64 level() const { return static_cast<i64>(files_.size()) - 1; }
   const std::string& file() const { return files_.back(); }
   void close_all() {
-    for (i64 k = level(); k >= 0; --k) unit_close(base_unit_ + k);
+    for (i64 k = level(); k >= 0; --k) unit_close(units_[static_cast<std::size_t>(k)]);
   }
   ScanEnd fail(std::string_view record) {
     const i64 out = sgteio[2];
@@ -106,11 +107,11 @@ class Scan {
   void include(std::string& record, i64 pos);
   bool case_block(std::string& record, i64 pos);
 
-  i64 base_unit_;
   std::string description_;
   bool user_file_;
   Ws w_;
   std::vector<std::string> files_;
+  std::vector<i64> units_;  // the unit of each file, the main file first
   std::vector<i64> saved_lines_;
   bool pending_end_ = false;  // a CASE block met the end of its file
 };
@@ -279,6 +280,7 @@ bool Scan::end_of_file() {
   unit_close(unit());
   if (level() > 0) {
     files_.pop_back();
+    units_.pop_back();
     tdblno.lines = saved_lines_.back();
     saved_lines_.pop_back();
     return false;
@@ -374,7 +376,12 @@ void Scan::include(std::string& record, i64 pos) {
     st2err(1000, "SGTBEG", "TOO MANY NESTED INCLUDE FILES " + name);
     return;
   }
-  mlopen(unit() + 1, name, "TDB", 5, 1, 0);
+  // The unit after the including file's, or the next one free above it.
+  const i64 list_unit = sgteio[5];
+  sgteio[5] = unit() + 1;
+  const i64 include_unit = next_file_unit();
+  sgteio[5] = list_unit;
+  mlopen(include_unit, name, "TDB", 5, 1, 0);
   if (error_pending()) {
     reserr();
     return;
@@ -383,6 +390,7 @@ void Scan::include(std::string& record, i64 pos) {
   saved_lines_.push_back(tdblno.lines);
   tdblno.lines = 0;
   files_.push_back(name);
+  units_.push_back(include_unit);
 }
 
 bool Scan::case_block(std::string& record, i64 pos) {

@@ -95,7 +95,9 @@ bool reading_pass(TdbCommandCall& c) {
 bool automatic_append(TdbCommandCall& c, std::string& name) {
   TdbMonitorMemory& m = tdbmon_memory();
   const std::string app(trim_blanks(m.autapp));
-  name = fixed_width(concat({trim_blanks(name), " and ", app}), 24);
+  std::string_view first = trim_blanks(name);
+  if (!first.empty() && first.back() == ':') first.remove_suffix(1);
+  name = fixed_width(concat({first, " and ", app}), 24);
   unit_write_line(out(), "");
   unit_write_line(out(), concat({" Automatic append from ", m.autapp, " for same system"}));
   gzapp(1, c.ws.rez);

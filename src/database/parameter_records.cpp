@@ -421,10 +421,62 @@ ReorderedDegree reorder_degree(const std::vector<std::string>& names, i64 m,
   return r;
 }
 
+namespace {
+
+bool identifier_char(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '#';
+}
+
+// Whether the sign at i belongs to an exponent ("1.2E-07", "T**-1") rather
+// than starting a term.
+bool exponent_sign(const std::string& e, std::size_t i) {
+  std::size_t k = i;
+  while (k > 0 && e[k - 1] == ' ') --k;
+  if (k == 0) return false;
+  const char before = e[k - 1];
+  if (before == '*') return k >= 2 && e[k - 2] == '*';
+  if (std::toupper(static_cast<unsigned char>(before)) != 'E' &&
+      std::toupper(static_cast<unsigned char>(before)) != 'D') {
+    return false;
+  }
+  // A number: digits and a point right before the letter, and no
+  // identifier character before them.
+  std::size_t j = k - 1;
+  bool digits = false;
+  while (j > 0 && (std::isdigit(static_cast<unsigned char>(e[j - 1])) != 0 || e[j - 1] == '.')) {
+    digits = true;
+    --j;
+  }
+  return digits && (j == 0 || !identifier_char(e[j - 1]));
+}
+
+// The expression with the sign of every term changed.
+std::string negated_expression(const std::string& expression) {
+  const std::string_view trimmed = trim_blanks(expression);
+  const std::size_t lead = expression.find_first_not_of(' ');
+  if (lead == std::string::npos) return expression;
+  std::string e = expression.substr(lead, trimmed.size());
+  std::string out = " ";
+  if (e[0] != '+' && e[0] != '-') out += '-';
+  int depth = 0;
+  for (std::size_t i = 0; i < e.size(); ++i) {
+    const char c = e[i];
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if ((c == '+' || c == '-') && depth == 0 && !exponent_sign(e, i)) {
+      out += c == '+' ? '-' : '+';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string negated_function_text(const std::string& text, i64 pos) {
-  std::string result;
+  std::string result(1, ' ');
   std::size_t p = static_cast<std::size_t>(std::clamp<i64>(pos, 0, static_cast<i64>(text.size())));
-  result = " ";
   auto skip_blanks = [&] {
     while (p < text.size() && text[p] == ' ') result += text[p++];
   };
@@ -436,7 +488,7 @@ std::string negated_function_text(const std::string& text, i64 pos) {
   for (std::size_t ranges = 0; ranges < text.size(); ++ranges) {
     const std::size_t semi = text.find(';', p);
     if (semi == std::string::npos) break;
-    result += " -(" + text.substr(p, semi - p) + ")";
+    result += negated_expression(text.substr(p, semi - p));
     result += ';';
     p = semi + 1;
     skip_blanks();
@@ -522,8 +574,10 @@ void tdbcrd(i64 kind, Ws rez, i64& missing) {
       st2err(1000, "TDBCRD", "ILLEGAL RANDOMFILE TYPE");
       return;
     }
-    i64 q = p;
-    const std::string name = first_word(std::string_view(text).substr(static_cast<std::size_t>(q)), q);
+    // The file name keeps its case.
+    const std::size_t from = text.find_first_not_of(' ', static_cast<std::size_t>(std::max<i64>(p, 0)));
+    if (from == std::string::npos) continue;
+    const std::string name = text.substr(from, text.find(' ', from) - from);
     tdb_open_random_file(unit, find_dependent_file(name));
     if (error_pending()) {
       reserr();
@@ -588,7 +642,7 @@ void tdbcrd(i64 kind, Ws rez, i64& missing) {
         const std::string symbol(trim_blanks(sname));
         i64 at = 0;
         if (kind == 1) {
-          if (tdbbtr(unit, " " + symbol.substr(0, 7), 0, entry) != 0) continue;
+          if (tdbbtr(unit, concat({" ", std::string_view(symbol).substr(0, 7)}), 0, entry) != 0) continue;
           at = static_cast<i64>(std::min(entry.size(), symbol.size() + 1));
           gsamsy(index, entry, at, TpDivisors{1.0, 1.0}, rez);
         } else {
@@ -596,10 +650,12 @@ void tdbcrd(i64 kind, Ws rez, i64& missing) {
           i64 number = 0;
           i64 q0 = 0;
           getint(symbol.substr(1, tpos == std::string::npos ? std::string::npos : tpos - 1), q0, number);
-          if (error_pending() || tdb_read_numbered_entry(unit, number, entry) != 0) {
+          if (error_pending()) {
             reserr();
             continue;
           }
+          // An entry that is there but does not begin with F is refused.
+          if (tdb_read_numbered_entry(unit, number, entry) != 0 && lens(entry) == 0) continue;
           const std::size_t first = entry.find_first_not_of(' ');
           if (first == std::string::npos || std::toupper(static_cast<unsigned char>(entry[first])) != 'F') {
             line_out(concat({entry, " ILLEGAL RANDOM CODE"}));

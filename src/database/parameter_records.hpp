@@ -48,7 +48,8 @@ struct ReorderedDegree {
 ReorderedDegree reorder_degree(const std::vector<std::string>& names, i64 m,
                                const std::vector<i64>& sublattices,
                                const std::vector<std::string>& interacting, i64 degree, Ws rez);
-// Wraps every range expression of a function text (after pos) as -(...).
+// The function text after pos with the sign of every term of every range
+// changed (a temperature-pressure function has no parentheses around sums).
 std::string negated_function_text(const std::string& text, i64 pos);
 
 }  // namespace vn

@@ -15,16 +15,6 @@ namespace vn {
 namespace {
 
 constexpr i64 kRecordLength = 80;
-// Units tried for the reference file, above those of the scan.
-constexpr i64 kFirstReferenceUnit = 71;
-constexpr i64 kLastReferenceUnit = 87;
-
-i64 free_unit() {
-  for (i64 unit = kFirstReferenceUnit; unit <= kLastReferenceUnit; ++unit) {
-    if (!unit_is_open(unit)) return unit;
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -48,9 +38,9 @@ void tdbgrt(i64 number, std::string& text, i64& pos) {
   }
   if (w[file] <= 0) {
     const std::string name = tdbitem::load_text(file, 1, 2, w);
-    const i64 unit = free_unit();
-    if (unit > 0) mlopen(unit, name, "REF", 5, 1, 0);
-    if (unit == 0 || error_pending()) {
+    const i64 unit = next_file_unit();
+    mlopen(unit, name, "REF", 5, 1, 0);
+    if (error_pending()) {
       reserr();
       st2err(1000, "TDBGRT", "NO REFERENCE FILE");
       return;

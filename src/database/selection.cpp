@@ -122,14 +122,21 @@ class Report {
       ++columns_;
       return;
     }
-    unit_write_line(unit_, " " + held_ + std::string(up_to_blank(name)));
+    std::string line(1, ' ');
+    line += held_;
+    line += up_to_blank(name);
+    unit_write_line(unit_, line);
     held_.clear();
     columns_ = 0;
   }
 
   void finish() {
     if (!any_ || unit_ <= 0) return;
-    unit_write_line(unit_, " " + std::string(trim_blanks(held_)) + " " + status_);
+    std::string line(1, ' ');
+    line += trim_blanks(held_);
+    line += ' ';
+    line += status_;
+    unit_write_line(unit_, line);
     held_.clear();
     columns_ = 0;
     any_ = false;
@@ -208,21 +215,20 @@ class Marker {
 
   Answer ask(std::string_view name) {
     if (unit_ <= 0) return dialogue_ == Dialogue::keep && action_ < 1 ? Answer::undo : Answer::keep;
-    std::string prompt;
     const bool add = action_ >= 1;
+    std::string prompt(dialogue_ == Dialogue::question ? "To be" : (add ? "Add " : "Keep "));
     if (dialogue_ == Dialogue::question) {
-      prompt = "To be" + status_ + ": " + std::string(Report::up_to_blank(name)) + " No/Quit/* /Yes/: ";
-      if (prompt.size() > 60) prompt.resize(60);
-    } else {
-      prompt = std::string(add ? "Add " : "Keep ") + std::string(Report::up_to_blank(name)) + " No/Quit /Yes/: ";
+      prompt += status_;
+      prompt += ": ";
     }
+    prompt += Report::up_to_blank(name);
+    prompt += dialogue_ == Dialogue::question ? " No/Quit/* /Yes/: " : " No/Quit /Yes/: ";
+    if (prompt.size() > 60) prompt.resize(60);
     std::string answer(kItemWidth, ' ');
     gparc(prompt, line_, pos_, 1, answer, "Yes", filhlp);
-    if (error_pending()) {
-      reserr();
-      answer = "Y";
-    }
-    const char c = answer.empty() ? ' ' : answer[0];
+    // A failed question counts as the default answer.
+    const char c = error_pending() ? 'Y' : answer[0];
+    reserr();
     const bool yes = c == 'Y' || c == 'y';
     if (c == 'Q' || c == 'q') return Answer::quit;
     if (dialogue_ == Dialogue::question) {

@@ -265,7 +265,7 @@ void enter_phase(i64 k, std::vector<i64>& markers, PhaseStep& step) {
     if (to_upper(type) == "Y" && tdblytchk(rec, ws.rez)) {
       tdblytmod(rec);
       collapsed = true;
-      type = "L";
+      type.assign(1, 'L');
     } else {
       return;
     }
@@ -425,7 +425,7 @@ void tdbesp(Ws rez) {
     const i64 rec = tdbpk1[kTdbSpeciesBase + j];
     if (rec <= 0) continue;
     const std::string formula = loadc(t[rec + 1], t.at(rec + 2)) + "  ";
-    i64 pos = 0;
+    i64 pos = 1;
     i64 n = 0;
     std::vector<std::string> names;
     std::vector<double> factors;
@@ -438,9 +438,10 @@ void tdbesp(Ws rez) {
     }
     std::vector<i64> elements;
     for (i64 k = 0; k < n; ++k) {
-      const std::string el(trim_blanks(names[static_cast<std::size_t>(k)]));
+      const std::string el = fixed_width(to_upper(trim_blanks(names[static_cast<std::size_t>(k)])), 2);
       i64 index = 0;
-      gsela(el, index, rez);
+      i64 record = 0;
+      ixnamx(el, rezh::kElementTable, index, record, rez);
       if (error_pending()) {
         reserr();
         i64 species = 0;
@@ -449,8 +450,11 @@ void tdbesp(Ws rez) {
           if (fel1.code == 1203) line_out("Too many elements");
           return;
         }
+        ixnamx(el, rezh::kElementTable, index, record, rez);
+        if (error_pending()) return;
       }
-      elements.push_back(index);
+      // The species entry takes the elements' records.
+      elements.push_back(record);
     }
     i64 species = 0;
     gsspnw(species_name(j), n, elements.data(), factors.data(), species, rez);

@@ -19,7 +19,10 @@ void qequic(std::string& line, i64& pos, Ws /*rova3*/, Ws /*scratch*/, Ws /*rez*
   const i64 from = std::clamp<i64>(pos, 0, end);
   auto& lines = qequic_lines();
   if (lines.size() >= 100) lines.erase(lines.begin());
-  lines.emplace_back(trim_blanks(std::string_view(line).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(end - from))));
+  std::string_view text = trim_blanks(
+      std::string_view(line).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(end - from)));
+  text.remove_prefix(std::min(text.size(), text.find_first_not_of(' ')));
+  lines.emplace_back(text);
   pos = end;
   // A created equilibrium can be selected afterwards.
   const std::string& kept = lines.back();

@@ -18,6 +18,21 @@ namespace vn::testing {
 
 inline constexpr double kGasConstant = 8.31451;
 
+// The retrieval's step lines in order, no error line, no undefined function
+// and no reading warning.
+inline void expect_clean_retrieval(const std::string& out) {
+  std::size_t at = 0;
+  for (const char* step : {" ELEMENTS .....", " SPECIES ......", " PHASES .......",
+                           " PARAMETERS ...", " FUNCTIONS ....", " -OK-"}) {
+    const std::size_t p = out.find(step, at);
+    ASSERT_NE(p, std::string::npos) << step << "\n" << out;
+    at = p;
+  }
+  EXPECT_FALSE(has(out, "ERROR")) << out;
+  EXPECT_FALSE(has(out, " UNDEFINED SYMBOL")) << out;
+  EXPECT_FALSE(has(out, " *** WARNING: There were errors reading from database!")) << out;
+}
+
 class GetDataTest : public DatabaseTest {
  protected:
   static constexpr i64 kWords = 3'000'000;

@@ -142,8 +142,9 @@ class SelectionTest : public DatabaseTest {
       i64 entry = tdbwrk[list + k];
       const bool negative = entry < 0;
       const i64 sp = kspabs(entry);
-      if (!out.empty()) out += " ";
-      out += (negative ? "-" : "+") + std::string(trim_blanks(tdbnm2[sp]));
+      if (!out.empty()) out += ' ';
+      out += negative ? '-' : '+';
+      out += trim_blanks(tdbnm2[sp]);
     }
     return out;
   }

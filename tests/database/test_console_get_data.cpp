@@ -8,25 +8,12 @@
 
 #include "common/console_host_fixture.hpp"
 #include "common/test_helpers.hpp"
+#include "get_data_fixture.hpp"
 
 namespace vn::testing {
 namespace {
 
 const std::string kShared = VN_SHARED_TDB_DIR;
-
-// The retrieval's step lines in order, no error and no reading warning.
-void expect_clean_retrieval(const std::string& out, std::size_t from = 0) {
-  std::size_t at = from;
-  for (const char* step : {" ELEMENTS .....", " SPECIES ......", " PHASES .......",
-                           " PARAMETERS ...", " FUNCTIONS ....", " -OK-"}) {
-    const std::size_t p = out.find(step, at);
-    ASSERT_NE(p, std::string::npos) << step << "\n" << out;
-    at = p;
-  }
-  EXPECT_FALSE(has(out, "ERROR")) << out;
-  EXPECT_FALSE(has(out, " UNDEFINED SYMBOL")) << out;
-  EXPECT_FALSE(has(out, " *** WARNING: There were errors reading from database!")) << out;
-}
 
 TEST_F(ConsoleHost, GetDataOfEachPublicFile) {
   const std::vector<std::pair<std::string, std::string>> files = {

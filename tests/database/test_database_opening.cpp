@@ -450,3 +450,33 @@ TEST_F(Opening, TheJavaSideSupportsNoDatabaseYet) {
 
 }  // namespace
 }  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+TEST_F(Opening, WithoutListedDatabasesTheDefaultChoiceAsksForAFile) {
+  write("vn_initd.tdb", "$ no databases\n");
+  UnitInput input(5, "NONE\n");
+  sgteio[1] = 5;
+  EXPECT_EQ(open(-2), -2);
+  EXPECT_EQ(code(), 0);
+  EXPECT_TRUE(has(fresh(), "FILENAME"));
+  EXPECT_FALSE(is_true(tdb002[1]));
+}
+
+TEST_F(Opening, IncludedFilesPassOverUnitsInUse) {
+  make_databases();
+  // The unit after the database's is taken by another file.
+  const std::string other = write("other.txt", "x\n");
+  ASSERT_TRUE(unit_open(51, other, UnitAccess::read));
+  EXPECT_EQ(open(-2), 1);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(tdbiii[1], 6);  // D of the included file is there
+  EXPECT_TRUE(unit_is_open(51));
+  EXPECT_FALSE(unit_is_open(52));
+  EXPECT_FALSE(unit_is_open(53));
+  unit_close(51);
+}
+
+}  // namespace
+}  // namespace vn::testing

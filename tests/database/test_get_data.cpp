@@ -43,17 +43,7 @@ TEST_F(SharedFiles, EveryPhaseAndParameterReachesTheDataModel) {
     const std::string path = shared_tdb(f.file);
     const std::string out = retrieve(path, f.elements);
     EXPECT_EQ(code(), 0) << message();
-    // The steps in order, no error line, no undefined function.
-    std::size_t at = 0;
-    for (const char* step : {" ELEMENTS .....", " SPECIES ......", " PHASES .......",
-                             " PARAMETERS ...", " FUNCTIONS ....", " -OK-"}) {
-      const std::size_t p = out.find(step, at);
-      ASSERT_NE(p, std::string::npos) << step << "\n" << out;
-      at = p;
-    }
-    EXPECT_FALSE(has(out, "ERROR")) << out;
-    EXPECT_FALSE(has(out, " UNDEFINED SYMBOL")) << out;
-    EXPECT_FALSE(has(out, "There were errors reading from database")) << out;
+    expect_clean_retrieval(out);
     EXPECT_FALSE(has(out, "REINITIATING REZ")) << out;  // never through a one-line entry
     for (const char* phase : f.phases) EXPECT_GT(phase_index(phase), 0) << phase;
 
