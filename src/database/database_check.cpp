@@ -90,17 +90,17 @@ void tdb_check_out_database(const std::string& line, bool& get_data_pending, Ws 
   HeldError refused;
   count_element_uses(w, refused);
   for (i64 e = 1; e <= tdbiii[1]; ++e) {
-    if (tdbpk2[e] == 0) line_out(" THIS ELEMENT IS NOT REFERENCED BY ANY SPECIE: " + fixed_width(tdbnm1[e], 2));
+    if (tdbpk2[e] == 0) line_out(concat({" THIS ELEMENT IS NOT REFERENCED BY ANY SPECIE: ", fixed_width(tdbnm1[e], 2)}));
   }
   line_out("");
   for (i64 e = 1; e <= tdbiii[1]; ++e) {
-    if (tdbpk2[e] == 1) line_out(" THIS ELEMENT IS REFERENCED BY ONE SPECIE: " + fixed_width(tdbnm1[e], 2));
+    if (tdbpk2[e] == 1) line_out(concat({" THIS ELEMENT IS REFERENCED BY ONE SPECIE: ", fixed_width(tdbnm1[e], 2)}));
   }
   line_out("");
   mark_species_in_phases(w);
   for (i64 j = 1; j <= tdbiii[2]; ++j) {
     if (tdbpk2[kTdbSpeciesBase + j] == 0) {
-      line_out(" THIS SPECIE IS NOT REFERENCED BY ANY PHASE: " + fixed_width(tdbnm2[j], 24));
+      line_out(concat({" THIS SPECIE IS NOT REFERENCED BY ANY PHASE: ", fixed_width(tdbnm2[j], 24)}));
     }
   }
   line_out("-- DONE --");

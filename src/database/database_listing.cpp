@@ -41,19 +41,19 @@ void list_element(i64 k, Ws w) {
   const i64 rec = tdbpk1[k];
   if (rec <= 0) return;
   const std::string reference = loadc(w[rec], w.at(rec + 4));
-  line_out("    " + fixed_width(table_name(tdbnm1, k), 2) + "      " + fmt_f(loadr(rec + 1, w), 8, 3) +
-           "     " + fixed_width(reference, 24) + fmt_f(loadr(rec + 2, w), 10, 3) + "   " +
-           fmt_f(loadr(rec + 3, w), 10, 3));
+  line_out(concat({"    ", fixed_width(table_name(tdbnm1, k), 2), "      ", fmt_f(loadr(rec + 1, w), 8, 3),
+                   "     ", fixed_width(reference, 24), fmt_f(loadr(rec + 2, w), 10, 3), "   ",
+                   fmt_f(loadr(rec + 3, w), 10, 3)}));
 }
 
 void list_species(i64 k, Ws w) {
   const i64 rec = tdbpk1[kTdbSpeciesBase + k];
   if (rec <= 0) return;
-  line_out(" " + fixed_width(table_name(tdbnm2, k), 24) + "  " + tdbitem::load_text(rec, 1, 2, w));
+  line_out(concat({" ", fixed_width(table_name(tdbnm2, k), 24), "  ", tdbitem::load_text(rec, 1, 2, w)}));
 }
 
 bool no_sublattice_description(i64 k) {
-  st2err(1000, "TDBLST", "NO SUBLATTICE DESCRIPTION FOR " + std::string(trim_blanks(table_name(tdbnm3, k))));
+  st2err(1000, "TDBLST", concat({"NO SUBLATTICE DESCRIPTION FOR ", trim_blanks(table_name(tdbnm3, k))}));
   return false;
 }
 
@@ -71,7 +71,8 @@ bool list_database_phase(i64 k, i64 option, Ws w) {
   }
   i64 constituents = 0;
   if (option == 1) {
-    text += std::string(1, kBreak) + "  :";
+    text += kBreak;
+    text += "  :";
     for (i64 s = 1; s <= sublattices; ++s) {
       const i64 list = std::abs(w[rec + tdbphase::list_word(s)]);
       if (list == 0) return no_sublattice_description(k);
@@ -116,7 +117,10 @@ bool list_system_constituents(i64 k, Ws w) {
     text += ": ";
   }
   const i64 option_text = w[rec + 3];
-  if (option_text > 0) text += std::string(1, kBreak) + tdbitem::load_text(option_text, 0, 1, w);
+  if (option_text > 0) {
+    text += kBreak;
+    text += tdbitem::load_text(option_text, 0, 1, w);
+  }
   awrice(out_unit(), 0, 2, kRightMargin, kBreak, text);
   return true;
 }
@@ -157,7 +161,7 @@ void tdblst(i64 kind, i64 option, i64 first, i64 last) {
           if (!list_system_constituents(k, w)) return;
           break;
         }
-        packed += fixed_width(" " + std::string(trim_blanks(table_name(tdbnm3, k))), 25);
+        packed += fixed_width(concat({" ", trim_blanks(table_name(tdbnm3, k))}), 25);
         if (++packed_names == 3) {
           line_out(trim_blanks(packed));
           packed.clear();

@@ -402,7 +402,7 @@ std::string with_y_symbols(const std::string& expression) {
     i64 p = static_cast<i64>(hash) + 2;
     i64 k = 0;
     getint(expression, p, k);
-    out += "Y" + std::to_string(k);
+    out += concat({"Y", std::to_string(k)});
     at = close + 1;
   }
   return out;
@@ -423,7 +423,7 @@ bool correction_function(const std::string& text, i64 pos, i64 rec, i64 phase, W
   rest.erase(std::remove(rest.begin(), rest.end(), ' '), rest.end());
   const std::size_t semicolon = rest.find(';');
   std::string expression = semicolon == std::string::npos ? rest : rest.substr(0, semicolon + 1);
-  if (expression.empty()) expression = "!";
+  if (expression.empty()) expression.assign(1, '!');
   expression = with_y_symbols(expression);
   if (error_pending()) return false;
   std::vector<std::string> names = {"Y1", "Y2", "Y3", "Y4", "Y5"};
@@ -557,7 +557,7 @@ void tdbmup(Ws rez) {
       const i64 l = has_vacancy ? igspid(phase, 1, sp, s, rez) : k + 1;
       if (l < 1 || l > n) continue;
       const std::string sname = species_name(sp, rez);
-      const std::string suffix = "#" + std::to_string(s);
+      const std::string suffix = concat({"#", std::to_string(s)});
       i64& slot = rez[rec + mobrec::kSlots + l];
       if (slot > 0) {
         const std::string shadow = name + "&" + sname + (slot > 1000 || general ? suffix : "");

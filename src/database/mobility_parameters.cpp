@@ -191,9 +191,9 @@ void deshph(bool order, i64 mother, i64 /*set*/, i64 species, i64 sublattice, i6
   if (species < 0) {
     shadow += "&VOLUME";
   } else {
-    shadow += (order ? "@" : "&") + species_name(species, rez);
+    shadow += concat({order ? "@" : "&", species_name(species, rez)});
   }
-  if (sublattice > 0) shadow += "#" + std::to_string(sublattice);
+  if (sublattice > 0) shadow += concat({"#", std::to_string(sublattice)});
   std::string type = " ";
   std::vector<double> sites = c.sites;
   i64 nsub = c.sublattices;
@@ -361,7 +361,7 @@ void tdbppm(std::string_view /*record*/, std::string& identifier, std::string& p
     rez[rec + slot] = index + (sublattice > 0 ? 1000 : 0);
   }
   phase = mname + (order ? "@" : "&") + sname;
-  if (sublattice > 0) phase += "#" + std::to_string(sublattice);
+  if (sublattice > 0) phase += concat({"#", std::to_string(sublattice)});
   const std::string id = to_upper(trim_blanks(identifier));
   identifier = id.size() > 1 && id[1] == 'Q' ? "TC" : "BMAGN";
 }
