@@ -223,6 +223,9 @@ void deshph(bool order, i64 mother, i64 /*set*/, i64 species, i64 sublattice, i6
     return;
   }
   const bool carried = gstsph(kCarriedBit, mx, rez);
+  // Hidden and marked before its constituents are entered: an ordinary
+  // shadow phase shares the mother's sublattice record.
+  gsphsw(mother > 0 ? phx : -phx, mx, rez);
   if (entered) {
     std::string text;
     if (mother > 0) {
@@ -248,7 +251,6 @@ void deshph(bool order, i64 mother, i64 /*set*/, i64 species, i64 sublattice, i6
     gsphcl(text, pos, shadow, 0, rez);
     if (error_pending()) return;
   }
-  gsphsw(mother > 0 ? phx : -phx, mx, rez);
   index = mx;
   if (carried) {
     const i64 rec = phase_record(phx, rez);

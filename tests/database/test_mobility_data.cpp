@@ -40,6 +40,22 @@ class MobilityData : public GetDataTest {
   i64 data_record() { return lgwvok(w); }
   i64 mob(const std::string& phase) { return find_mobility_record(phase, w); }
   i64 slot(const std::string& phase, i64 k) { return w[mob(phase) + mobrec::kSlots + k]; }
+  // Whether the phase holds a parameter with a function for the end member.
+  bool has_parameter(const std::string& ident, const std::string& phase,
+                     std::vector<std::string> names) {
+    i64 result = 0;
+    double values[2] = {1.0, 1.0};
+    std::string id = fixed_width(ident, 8);
+    std::string ph = fixed_width(phase, 24);
+    for (auto& name : names) name = fixed_width(name, 24);
+    i64 n = static_cast<i64>(names.size());
+    std::vector<i64> subl;
+    std::vector<std::string> inter;
+    gsphp1(0, result, values, id, ph, n, names, 0, subl, inter, 0, w);
+    const bool found = code() == 0 && result > 0 && w[result] > 0;
+    reserr();
+    return found;
+  }
   bool hidden_shadow(const std::string& name) {
     const i64 rec = phase_record(name);
     return rec > 0 && testb(25, &w[rec + phw::kBits]) && testb(2, &w[rec + phw::kBits]);
@@ -55,6 +71,10 @@ TEST_F(MobilityData, MqAndMfShareOneShadowPhaseNamedWithItsSublattice) {
   EXPECT_EQ(code(), 0) << message() << out;
   EXPECT_TRUE(hidden_shadow("FCC_A1&FE#1")) << out;
   EXPECT_TRUE(hidden_shadow("FCC_A1&C#2")) << out;
+  EXPECT_TRUE(has_parameter("TC", "FCC_A1&FE#1", {"FE", "VA"}));
+  EXPECT_TRUE(has_parameter("BMAGN", "FCC_A1&FE#1", {"FE", "VA"}));
+  EXPECT_FALSE(has_parameter("TC", "FCC_A1&FE#1", {"NI", "VA"}));
+  EXPECT_TRUE(has_parameter("TC", "FCC_A1&C#2", {"FE", "C"}));
   // One shadow phase only: the name without "#" abbreviates it.
   EXPECT_EQ(phase_index("FCC_A1&FE"), phase_index("FCC_A1&FE#1"));
   // The shadow phase holds TC (the Q kind) and BMAGN (the F kind).
@@ -72,6 +92,8 @@ TEST_F(MobilityData, MqAndMfShareOneShadowPhaseNamedWithItsSublattice) {
   EXPECT_LE(slot("FCC_A1", 2), 0);
   // "*" stored the parameter for FE and NI of the first sublattice.
   EXPECT_TRUE(hidden_shadow("BCC_A2&NI#1")) << out;
+  EXPECT_TRUE(has_parameter("TC", "BCC_A2&NI#1", {"FE", "VA"}));
+  EXPECT_TRUE(has_parameter("TC", "BCC_A2&NI#1", {"NI", "VA"}));
   // No DIFFUSION record: every other phase is NONE, every phase has a
   // volume.
   EXPECT_EQ(w[mob("LIQUID") + mobrec::kType], mobtype::kNone);
