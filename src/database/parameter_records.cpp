@@ -597,7 +597,9 @@ void tdbcrd(i64 kind, Ws rez, i64& missing) {
           reserr();
           break;
         }
+        // The name without its leading blank.
         std::string key(trim_blanks(pname.substr(0, static_cast<std::size_t>(std::max<i64>(length, 0)))));
+        key.erase(0, std::min(key.size(), key.find_first_not_of(' ')));
         if (tdbbtr(unit, key, 0, entry) == 0) {
           const std::size_t close = entry.find(')');
           i64 at = close == std::string::npos ? 0 : static_cast<i64>(close) + 1;

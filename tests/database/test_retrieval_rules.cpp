@@ -378,3 +378,58 @@ TEST_F(Retrieval, AutomaticAppendReadsTheSameSystemTwice) {
 
 }  // namespace
 }  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+TEST_F(Retrieval, ParametersMissingFromTheRandomFile) {
+  std::ofstream(folder_ / "rand.dat") << fixed_width("", 80) << "\n" << fixed_width("", 80) << "\n";
+  const std::string path = file("rnd.tdb", kCuNi + " TYPE_DEFINITION R RND0 " +
+                                                (folder_ / "rand.dat").string() + " !\n");
+  const std::string out = retrieve(path, "CU NI");
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_TRUE(has(out, "Missing parameter: G(LIQUID,CU)\n")) << out;
+  EXPECT_TRUE(has(out, "UNARY G0 PARAMETERS ARE MISSING\n")) << out;
+  EXPECT_TRUE(has(out, "LIQUID G0 PARAMETERS ARE MISSING\n")) << out;
+  EXPECT_FALSE(has(out, "GAS G0 PARAMETERS ARE MISSING")) << out;
+  // Without a random file nothing is reported missing.
+  rez507.initialised = kFalse;
+  gsini(kWords, w);
+  const std::string plain = retrieve(file("norand.tdb", kCuNi), "CU NI");
+  EXPECT_FALSE(has(plain, "Missing parameter: ")) << plain;
+  EXPECT_FALSE(has(plain, "PARAMETERS ARE MISSING")) << plain;
+}
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+// The phases an appended database rejects are hidden in REZ only while its
+// data are entered: tdbhph hides and shows them again; a name with a colon
+// hides the REZ phase named by the part before it.
+TEST_F(Retrieval, RejectedPhasesOfAnAppendAreHiddenAndShownAgain) {
+  retrieve(file("base.tdb", kCuNi + " PHASE FCC_A1 % 1 1 !\n CONSTITUENT FCC_A1 :CU,NI: !\n"), "CU NI");
+  ASSERT_EQ(code(), 0) << message();
+  const i64 liquid = phase_record("LIQUID");
+  const i64 fcc = phase_record("FCC_A1");
+  command("APPEND_DATABASE USER " +
+          file("app.tdb", kCuNi + " PHASE FCC_A1 % 1 1 !\n CONSTITUENT FCC_A1 :CU,NI: !\n") +
+          "; DEFINE_ELEMENTS CU NI; REJECT PHASE LIQUID");
+  ASSERT_EQ(code(), 0) << message();
+  tdbhph(1, w);
+  EXPECT_TRUE(testb(2, w.at(liquid + phw::kBits)));
+  EXPECT_FALSE(testb(2, w.at(fcc + phw::kBits)));
+  tdbhph(0, w);
+  EXPECT_FALSE(testb(2, w.at(liquid + phw::kBits)));
+  // GET_DATA of the appended database leaves them shown and REZ kept.
+  const std::string out = command("GET_DATA");
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_FALSE(has(out, "REINITIATING REZ")) << out;
+  EXPECT_FALSE(testb(2, w.at(liquid + phw::kBits)));
+  EXPECT_EQ(phase_record("LIQUID"), liquid);
+}
+
+}  // namespace
+}  // namespace vn::testing
