@@ -185,6 +185,22 @@ TEST_F(MobilityData, ASlotHoldsTheMotherPlus1000UntilTheFinishingPass) {
   EXPECT_EQ(message(), "TDBSMP: ERROR IN VOLKEN WORKSPACE");
 }
 
+TEST_F(MobilityData, ServicesForHostsDcicphAndDadnph) {
+  run(" PARAMETER MQ(FCC_A1&FE,FE:VA;0) 298.15 -1; 6000 N !\n");
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_TRUE(dcicph(phase_index("SIG"), 0, w));
+  EXPECT_FALSE(dcicph(phase_index("FCC_A1"), 0, w));
+  // A phase that lost its record gets a NONE record again, announced.
+  unlink_mobility_record(mob("LIQUID"), w);
+  EXPECT_EQ(mob("LIQUID"), 0);
+  fresh();
+  dadnph(false, 0, w);
+  EXPECT_EQ(fresh(), " *** ENTERING LIQUID AS A DIFFUSION NONE PHASE\n");
+  EXPECT_EQ(w[mob("LIQUID") + mobrec::kType], mobtype::kNone);
+  dadnph(false, 0, w);
+  EXPECT_EQ(fresh(), "");
+}
+
 TEST_F(MobilityData, TheGasMotherIsRefused) {
   run("");
   std::string ident = "MQ";
