@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "database/database_check.hpp"
+#include "database/database_listing.hpp"
 #include "database/database_opening.hpp"
 #include "database/database_switching.hpp"
 #include "database/get_data.hpp"
@@ -165,12 +167,6 @@ i64 match_command(std::string& line, i64& pos, const Call& c) {
   return 0;
 }
 
-void not_yet_available(i64 command) {
-  st1err(1000, "TDBMON",
-         std::string(trim_blanks(commands()[static_cast<std::size_t>(command - 1)])) +
-             " IS NOT AVAILABLE IN THIS VERSION");
-}
-
 // Reads the next command line into LINE: false when the call is to return.
 bool read_command(Call& c, std::string* cmdline, i64* cmdpos) {
   TdbMonitorMemory& m = tdbmon_memory();
@@ -296,9 +292,13 @@ void command_loop(Call& c, const std::string* module_names, i64 module_count, st
         break;
       }
       case tdbcmd_no::kListDatabase:
+        tdb_list_database(line, pos);
+        break;
       case tdbcmd_no::kListSystem:
+        tdb_list_system(line, pos);
+        break;
       case tdbcmd_no::kCheckOutDatabase:
-        not_yet_available(command);
+        tdb_check_out_database(line, c.get_data_pending, c.rez);
         break;
       default:
         break;

@@ -10,6 +10,8 @@
 #include "database/database_monitor.hpp"
 #include "database/database_opening.hpp"
 #include "database/database_tables.hpp"
+#include "database/diffusion_records.hpp"
+#include "database/mobility_parameters.hpp"
 #include "database/random_files.hpp"
 #include "database/record_reader.hpp"
 #include "database/reference_list.hpp"
@@ -65,6 +67,7 @@ struct PassState {
   i64 missing = 0;
   std::string previous_phase;
   bool previous_flag = true;
+  Ws diffusion;
 };
 
 void report_pending(PassState& s) {
@@ -172,6 +175,34 @@ i64 reference_of(const std::string& record, i64 pos) {
   return 0;
 }
 
+// A mobility parameter: its shadow phase and the parameter stored there.
+void mobility_record(const std::string& record, i64 pos, std::string& ident, std::string& phase,
+                     i64 n, std::vector<std::string>& names, i64 m, std::vector<i64>& subl,
+                     std::vector<std::string>& inter, i64 degree, PassState& s, Ws rez) {
+  const std::string field(trim_blanks(phase));
+  if (field == s.previous_phase && !s.previous_flag) return;
+  s.previous_phase = field;
+  s.previous_flag = true;
+  const std::size_t amp = field.find('&');
+  if (amp == std::string::npos) {
+    const std::size_t from = static_cast<std::size_t>(std::clamp<i64>(pos, 0, static_cast<i64>(record.size())));
+    st1err(1000, "TDBPPA", concat({"NO MOBILITY SPECIE GIVEN FOR ", trim_blanks(record.substr(from))}));
+    reserr();
+    return;
+  }
+  std::string mother = field.substr(0, amp);
+  std::string species = field.substr(amp + 1);
+  tdbppm(record, ident, mother, species, rez, s.diffusion);
+  if (error_pending()) {
+    reserr();
+    return;
+  }
+  std::string id = fixed_width(ident, 8);
+  std::string shadow = fixed_width(mother, 24);
+  dsphpd(record, id, shadow, n, names, m, subl, inter, degree, rez);
+  reserr();
+}
+
 void parameter_record(std::string& record, i64 pos, PassState& s, Ws rez) {
   reserr();
   std::string ident;
@@ -184,13 +215,22 @@ void parameter_record(std::string& record, i64 pos, PassState& s, Ws rez) {
   i64 degree = 0;
   std::size_t start = record.find_first_not_of(' ', static_cast<std::size_t>(pos));
   if (start == std::string::npos) return;
+  if (to_upper(std::string_view(record).substr(start, 3)) == "VS(") {
+    dmkvnm(record, rez, s.diffusion);
+    if (error_pending()) s.errors_seen = true;
+    reserr();
+    return;
+  }
   i64 p = static_cast<i64>(start) + 1;
   gsdpn(record, p, ident, phase, n, names, m, subl, inter, degree);
   if (error_pending()) return;
   if (!phase_entered(phase)) return;
   const std::string uident = to_upper(trim_blanks(ident));
   const char first = uident.empty() ? ' ' : uident[0];
-  if (first == 'M' || first == 'O' || first == 'D' || uident == "VS") return;  // mobility data
+  if (first == 'M' || first == 'O' || first == 'D') {
+    mobility_record(record, pos, ident, phase, n, names, m, subl, inter, degree, s, rez);
+    return;
+  }
   const std::string pname(trim_blanks(phase));
   const i64 length = std::min<i64>(static_cast<i64>(pname.size()), kTdbNameWidth);
   const i64 found = ncompe(pname.substr(0, static_cast<std::size_t>(length)), tdbnm3.data(), 1,
@@ -636,10 +676,11 @@ void tdbcrd(i64 kind, Ws rez, i64& missing) {
   }
 }
 
-void tdbppa(const std::vector<i64>& markers, Ws rez, Ws /*diffusion*/, Ws /*rova3*/) {
+void tdbppa(const std::vector<i64>& markers, Ws rez, Ws diffusion, Ws rova3) {
   const i64 unit = sgteio[5];
   sgteio[5] += 2;
   PassState s;
+  s.diffusion = diffusion;
   tdbcrd(0, rez, s.missing);
   report_pending(s);
   tdbcrd(2, rez, s.missing);
@@ -669,6 +710,18 @@ void tdbppa(const std::vector<i64>& markers, Ws rez, Ws /*diffusion*/, Ws /*rova
   reserr();
   closing_warnings(s);
   reserr();
+  // An error of the mobility data is reported; the retrieval goes on.
+  auto report = [] {
+    i64 code = 0;
+    sg1err(code);
+    reserr();
+  };
+  tdbmup(rez);
+  report();
+  tdbdfc(rez, diffusion, rova3);
+  report();
+  tdbctm(rez, diffusion);
+  report();
   sgteio[5] -= 2;
 }
 

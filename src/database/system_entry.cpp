@@ -398,8 +398,9 @@ void vacancy_numbers(const RetrievalWorkspaces& ws) {
   gsela("/-", electron, ws.rez);
   if (error_pending()) electron = kMissingInt;
   reserr();
+  // Word k of the diffusion-data record at L is workspace word L + k.
   const i64 record = lgwvok(ws.rez);
-  for (Ws target : {ws.diffusion, record > 0 ? ws.rez.at(record) : Ws()}) {
+  for (Ws target : {ws.diffusion, record > 0 ? Ws(ws.rez.at(record + 1)) : Ws()}) {
     if (!target) continue;
     target[21] = va;
     target[22] = va_species;

@@ -33,6 +33,8 @@ using DcgsphBlock = WordBlock<1>;
 extern DcgsphBlock dcgsph;
 
 }  // namespace vn
+#include "diffusion/diffusion_services.hpp"
 #include "diffusion/diffusion_setup.hpp"
 #include "diffusion/external_variables.hpp"
 #include "diffusion/phase_lookup.hpp"
+#include "diffusion/u_fraction_services.hpp"

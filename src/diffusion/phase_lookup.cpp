@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "diffusion/diffusion_services.hpp"
 #include "rez/rez.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
@@ -12,37 +13,7 @@ namespace vn {
 
 GhostPhaseBlock ghost_phase;
 
-void dgspha(std::string_view name, i64& phase, Ws w) {
-  const std::string key =
-      to_upper(trim_blanks(name.substr(0, std::min<std::size_t>(name.size(), 24))));
-  i64 found = 0;
-  i64 matches = 0;
-  if (!key.empty()) {
-    for (i64 i = 1;; ++i) {
-      const i64 table = w[rezh::kPhaseTable];
-      if (table <= 0) break;
-      const i64 slot = i + w[table + 1];
-      if (slot < 2 || slot > w[table] + 1) break;
-      const i64 rec = w[table + slot];
-      if (rec < 1) break;
-      const std::string full = loadc(24, w.at(rec));
-      if (full.find('&') != std::string::npos) continue;
-      i64 exact = 0;
-      if (!nabbr(key, full, exact)) continue;
-      if (exact != 0) {
-        phase = i;
-        return;
-      }
-      found = i;
-      ++matches;
-    }
-  }
-  if (matches == 1) {
-    phase = found;
-    return;
-  }
-  st2err(1115, "DGSPHA", "NO PHASE NAMED " + to_upper(trim_blanks(name)));
-}
+void dgspha(std::string_view name, i64& phase, Ws w) { dspha(name, '&', phase, w); }
 
 void init_ghost_phase_index(Ws w) {
   // A failed look-up means there is no ghost phase; it must not disturb an

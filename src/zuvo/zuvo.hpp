@@ -5,6 +5,7 @@
 #include "zuvo/equilibrium_records.hpp"
 #include "zuvo/current_rt.hpp"
 #include "zuvo/database_elements.hpp"
+#include "zuvo/degrees_of_freedom.hpp"
 #include "zuvo/grid_settings.hpp"
 #include "zuvo/phase_features.hpp"
 #include "zuvo/phase_neutrality.hpp"
@@ -33,3 +34,4 @@
 #include "zuvo/statuses.hpp"
 #include "zuvo/save_files.hpp"
 #include "zuvo/component_definitions.hpp"
+#include "zuvo/console_variable_names.hpp"

@@ -183,12 +183,6 @@ TEST_F(Monitor, AFailingCommandEndsALineEntryWithTheErrorSet) {
   EXPECT_EQ(element_mark("NI"), 0);
 }
 
-TEST_F(Monitor, CommandsOfLaterWorkGiveAClearError) {
-  cmd("LIST_DATABASE,,,,,,,, !;");
-  EXPECT_EQ(code(), 1000);
-  EXPECT_EQ(message(), "LIST_DATABASE IS NOT AVAILABLE IN THIS VERSION");
-}
-
 TEST_F(Monitor, NoTextHandedInReachesAShell) {
   const std::filesystem::path marker = folder_ / "shell_ran";
   const std::string at = "@touch " + marker.string();

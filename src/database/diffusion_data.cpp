@@ -1,7 +1,0 @@
-#include "database/diffusion_data.hpp"
-
-namespace vn {
-
-void tdbdin(Ws /*w*/) {}
-
-}  // namespace vn

@@ -1,0 +1,7 @@
+#include "zuvo/degrees_of_freedom.hpp"
+
+namespace vn {
+
+i64 iqfri(Ws /*rova3*/) { return 0; }
+
+}  // namespace vn

@@ -1,0 +1,335 @@
+// Mobility parameters, shadow phases and DIFFUSION records retrieved from a
+// small diffusion database: shadow names and marks, the phase mobility
+// records' slots, data types, classes and models, and the errors.
+#include <gtest/gtest.h>
+
+#include "diffusion/diffusion.hpp"
+#include "get_data_fixture.hpp"
+#include "zuvo/zuvo.hpp"
+
+namespace vn::testing {
+namespace {
+
+constexpr const char* kElements =
+    " TYPE_DEFINITION % SEQ * !\n"
+    " ELEMENT VA VACUUM 0 0 0 !\n"
+    " ELEMENT C GRAPHITE 12.011 1054 5.74 !\n"
+    " ELEMENT FE BCC_A2 55.847 4489 27.28 !\n"
+    " ELEMENT NI FCC_A1 58.69 4787 29.79 !\n"
+    " PHASE FCC_A1 % 2 1 1 !\n"
+    " CONSTITUENT FCC_A1 :FE,NI : C,VA : !\n"
+    " PHASE BCC_A2 % 2 1 3 !\n"
+    " CONSTITUENT BCC_A2 :FE,NI : C,VA : !\n"
+    " PHASE LIQUID:L % 1 1 !\n"
+    " CONSTITUENT LIQUID:L :C,FE,NI : !\n"
+    " PHASE GAS:G % 1 1 !\n"
+    " CONSTITUENT GAS:G :FE : !\n"
+    " PHASE SIG % 3 1 1 1 !\n"
+    " CONSTITUENT SIG :FE,NI : FE,NI : NI : !\n"
+    " PHASE HCP_A3 % 2 1 0.5 !\n"
+    " CONSTITUENT HCP_A3 :FE,NI : VA : !\n"
+    " PHASE ZV % 2 1 1 !\n"
+    " CONSTITUENT ZV :C,FE : VA : !\n";
+
+class MobilityData : public GetDataTest {
+ protected:
+  std::string run(const std::string& extra, const std::string& elements = "FE NI C VA") {
+    const std::string path = file("mob.tdb", std::string(kElements) + extra + " ENDOFFILE !\n");
+    return retrieve(path, elements);
+  }
+  i64 data_record() { return lgwvok(w); }
+  i64 mob(const std::string& phase) { return find_mobility_record(phase, w); }
+  i64 slot(const std::string& phase, i64 k) { return w[mob(phase) + mobrec::kSlots + k]; }
+  // Whether the phase holds a parameter with a function for the end member.
+  bool has_parameter(const std::string& ident, const std::string& phase,
+                     std::vector<std::string> names) {
+    i64 result = 0;
+    double values[2] = {1.0, 1.0};
+    std::string id = fixed_width(ident, 8);
+    std::string ph = fixed_width(phase, 24);
+    for (auto& name : names) name = fixed_width(name, 24);
+    i64 n = static_cast<i64>(names.size());
+    std::vector<i64> subl;
+    std::vector<std::string> inter;
+    gsphp1(0, result, values, id, ph, n, names, 0, subl, inter, 0, w);
+    const bool found = code() == 0 && result > 0 && w[result] > 0;
+    reserr();
+    return found;
+  }
+  bool hidden_shadow(const std::string& name) {
+    const i64 rec = phase_record(name);
+    return rec > 0 && testb(25, &w[rec + phw::kBits]) && testb(2, &w[rec + phw::kBits]);
+  }
+};
+
+TEST_F(MobilityData, MqAndMfShareOneShadowPhaseNamedWithItsSublattice) {
+  const std::string out = run(
+      " PARAMETER MQ(FCC_A1&FE,FE:VA;0) 298.15 -2.86E5; 6000 N !\n"
+      " PARAMETER MF(FCC_A1&FE,FE:VA;0) 298.15 -0.5; 6000 N !\n"
+      " PARAMETER MQ(FCC_A1&C#2,FE:C;0) 298.15 -1.47E5; 6000 N !\n"
+      " PARAMETER MQ(BCC_A2&NI,*:VA;0) 298.15 -2E5; 6000 N !\n");
+  EXPECT_EQ(code(), 0) << message() << out;
+  EXPECT_TRUE(hidden_shadow("FCC_A1&FE#1")) << out;
+  EXPECT_TRUE(hidden_shadow("FCC_A1&C#2")) << out;
+  EXPECT_TRUE(has_parameter("TC", "FCC_A1&FE#1", {"FE", "VA"}));
+  EXPECT_TRUE(has_parameter("BMAGN", "FCC_A1&FE#1", {"FE", "VA"}));
+  EXPECT_FALSE(has_parameter("TC", "FCC_A1&FE#1", {"NI", "VA"}));
+  EXPECT_TRUE(has_parameter("TC", "FCC_A1&C#2", {"FE", "C"}));
+  // One shadow phase only: the name without "#" abbreviates it.
+  EXPECT_EQ(phase_index("FCC_A1&FE"), phase_index("FCC_A1&FE#1"));
+  // The shadow phase holds TC (the Q kind) and BMAGN (the F kind).
+  const i64 fcc = phase_index("FCC_A1");
+  ASSERT_GT(fcc, 0);
+  ASSERT_GT(mob("FCC_A1"), 0);
+  const i64 n = w[mob("FCC_A1") + mobrec::kCount];
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(w[mob("FCC_A1") + mobrec::kPhase], fcc);
+  EXPECT_EQ(w[mob("FCC_A1") + mobrec::kType], mobtype::kMobility);
+  // Slots (vacancy not counted): FE, NI, C; completed with the shadows'
+  // indices.
+  EXPECT_EQ(slot("FCC_A1", 1), phase_index("FCC_A1&FE#1"));
+  EXPECT_EQ(slot("FCC_A1", 3), phase_index("FCC_A1&C#2"));
+  EXPECT_LE(slot("FCC_A1", 2), 0);
+  // "*" stored the parameter for FE and NI of the first sublattice.
+  EXPECT_TRUE(hidden_shadow("BCC_A2&NI#1")) << out;
+  EXPECT_TRUE(has_parameter("TC", "BCC_A2&NI#1", {"FE", "VA"}));
+  EXPECT_TRUE(has_parameter("TC", "BCC_A2&NI#1", {"NI", "VA"}));
+  // No DIFFUSION record: every other phase is NONE, every phase has a
+  // volume.
+  EXPECT_EQ(w[mob("LIQUID") + mobrec::kType], mobtype::kNone);
+  EXPECT_EQ(w[mob("SIG") + mobrec::kType], mobtype::kNone);
+  i64 volumes = 0;
+  for (i64 v = w[data_record() + ddr::kVolumeChain]; v > 0; v = w[v + 1]) {
+    ++volumes;
+    EXPECT_GT(w[v + 2], 0);
+  }
+  EXPECT_EQ(volumes, 7);
+  EXPECT_EQ(w[data_record() + ddr::kMobilityRead], 1);
+}
+
+TEST_F(MobilityData, NamesOrderingDataTypesAndVolumes) {
+  const std::string out = run(
+      " PARAMETER MQ(SIG&FE,FE:FE:NI;0) 298.15 -1; 6000 N !\n"
+      " PARAMETER OQ(FCC_A1&FE,FE:VA;0) 298.15 -1; 6000 N !\n"
+      " PARAMETER OQ(BCC_A2&NI,NI:VA;0) 298.15 -1; 6000 N !\n"
+      " PARAMETER MQ(HCP_A3&FE,FE:VA;0) 298.15 -1; 6000 N !\n"
+      " PARAMETER DQ(HCP_A3&FE,FE:VA;0) 298.15 -1; 6000 N !\n"
+      " PARAMETER DQ(LIQUID&FE,FE;0) 298.15 -1; 6000 N !\n"
+      " PARAMETER MQ(LIQUID&FE,FE;0) 298.15 -1; 6000 N !\n"
+      " PARAMETER MQ(GAS&FE,FE;0) 298.15 -1; 6000 N !\n"
+      " PARAMETER VS(NO_SUCH_PHASE) 298.15 1E-5; 6000 N !\n"
+      " PARAMETER VS(FCC_A1) 298.15 7E-6; 6000 N !\n"
+      " DIFFUSION ORDERED BCC_A2 !\n");
+  EXPECT_EQ(code(), 0) << message();
+  // FE sits on two sublattices of SIG: no "#".
+  const i64 sig_fe = phase_index("SIG&FE");
+  EXPECT_GT(sig_fe, 0);
+  EXPECT_TRUE(hidden_shadow("SIG&FE"));
+  EXPECT_TRUE(has(out, " 1000 IN TDBPPM: ILLEGAL PARAMETER, NO ORDERING DEFINED")) << out;
+  // The ordered phase: PHASE@SPECIES and the O slots.
+  EXPECT_TRUE(hidden_shadow("BCC_A2@NI#1")) << out;
+  const i64 n = w[mob("BCC_A2") + mobrec::kCount];
+  EXPECT_EQ(slot("BCC_A2", 2 * n + 2), phase_index("BCC_A2@NI#1"));
+  EXPECT_NE(w[mob("BCC_A2") + mobrec::kOrdering], 0);
+  EXPECT_EQ(w[mob("BCC_A2") + mobrec::kOrderKind], 2);
+  // D after M is refused; M after D turns the record into mobility data.
+  EXPECT_TRUE(has(out, "DIFFUSION DATATYPE CHANGED")) << out;
+  EXPECT_EQ(w[mob("HCP_A3") + mobrec::kType], mobtype::kMobility);
+  EXPECT_TRUE(has(out, " WARNING: DIFFUSION DATATYPE CHANGED\n")) << out;
+  EXPECT_EQ(w[mob("LIQUID") + mobrec::kType], mobtype::kMobility);
+  // No shadow phase for the gas.
+  EXPECT_EQ(phase_index("GAS&FE"), 0);
+  EXPECT_LE(slot("GAS", 1), 0);
+  // The VS record of FCC_A1 is kept, the unknown phase's is ignored.
+  i64 volumes = 0;
+  for (i64 v = w[data_record() + ddr::kVolumeChain]; v > 0; v = w[v + 1]) {
+    ++volumes;
+    EXPECT_NE(trim_blanks(loadc(24, w.at(v + 3))), "NO_SUCH_PHASE");
+  }
+  EXPECT_EQ(volumes, 7);
+  // Classes: three sublattices 5 (and forced to the general model), the
+  // vacancy alone on the second sublattice 2.
+  EXPECT_EQ(w[mob("SIG") + mobrec::kClass], 5);
+  EXPECT_EQ(w[mob("SIG") + mobrec::kType], mobtype::kGeneral);
+  EXPECT_TRUE(has(out, " INFO: Forcing option USE_ROVA3 for complex phase SIG\n")) << out;
+  EXPECT_EQ(w[mob("HCP_A3") + mobrec::kClass], 2);
+  EXPECT_EQ(w[mob("LIQUID") + mobrec::kClass], 1);
+}
+
+TEST_F(MobilityData, ASlotHoldsTheMotherPlus1000UntilTheFinishingPass) {
+  run(" PARAMETER MQ(FCC_A1&FE,FE:VA;0) 298.15 -1; 6000 N !\n");
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_LE(slot("FCC_A1", 2), 0);
+  std::string ident = "MF";
+  std::string phase = "FCC";
+  std::string species = "NI#1";
+  tdbppm("", ident, phase, species, w, Ws());
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(slot("FCC_A1", 2), phase_index("FCC_A1") + 1000);
+  EXPECT_EQ(phase, "FCC_A1&NI#1");
+  EXPECT_EQ(ident, "BMAGN");
+  EXPECT_TRUE(hidden_shadow("FCC_A1&NI#1"));
+  tdbmup(w);
+  EXPECT_EQ(slot("FCC_A1", 2), phase_index("FCC_A1&NI#1"));
+  // A species that is no constituent: 9845, silent.
+  ident = "MQ";
+  phase = "FCC_A1";
+  species = "C#1";
+  tdbppm("", ident, phase, species, w, Ws());
+  EXPECT_EQ(code(), 9845);
+  EXPECT_EQ(message(), "NO SUCH SPECIES IN PHASE");
+  reserr();
+  // A workspace without its size word is refused, not ended.
+  std::vector<i64> empty(10, 0);
+  tdbsmp(Ws(empty.data()), Ws());
+  EXPECT_EQ(message(), "TDBSMP: ERROR IN VOLKEN WORKSPACE");
+}
+
+TEST_F(MobilityData, ServicesForHostsDcicphAndDadnph) {
+  run(" PARAMETER MQ(FCC_A1&FE,FE:VA;0) 298.15 -1; 6000 N !\n");
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_TRUE(dcicph(phase_index("SIG"), 0, w));
+  EXPECT_FALSE(dcicph(phase_index("FCC_A1"), 0, w));
+  // A phase that lost its record gets a NONE record again, announced.
+  unlink_mobility_record(mob("LIQUID"), w);
+  EXPECT_EQ(mob("LIQUID"), 0);
+  fresh();
+  dadnph(false, 0, w);
+  EXPECT_EQ(fresh(), " *** ENTERING LIQUID AS A DIFFUSION NONE PHASE\n");
+  EXPECT_EQ(w[mob("LIQUID") + mobrec::kType], mobtype::kNone);
+  dadnph(false, 0, w);
+  EXPECT_EQ(fresh(), "");
+}
+
+TEST_F(MobilityData, TheGasMotherIsRefused) {
+  run("");
+  std::string ident = "MQ";
+  std::string phase = "GAS";
+  std::string species = "FE";
+  tdbppm("", ident, phase, species, w, Ws());
+  EXPECT_EQ(code(), 2018);
+  EXPECT_EQ(routine(), "DESHPH");
+  EXPECT_EQ(message(), "DIFFUSION DATA NOT POSSIBLE FOR GAS PHASE");
+}
+
+TEST_F(MobilityData, DiffusionRecords) {
+  const std::string out = run(
+      " ZEROVOLUME_SPECIES C VA !\n"
+      " PARAMETER MQ(FCC_A1&FE,FE:VA;0) 298.15 -1; 6000 N !\n"
+      " PARAMETER MQ(BCC_A2&FE,FE:VA;0) 298.15 -1; 6000 N !\n"
+      " PARAMETER MQ(ZV&FE,FE:VA;0) 298.15 -1; 6000 N !\n"
+      " PARAMETER MQ(HCP_A3&FE,FE:VA;0) 298.15 -1; 6000 N !\n"
+      " PARAMETER MQ(LIQUID&FE,FE;0) 298.15 -1; 6000 N !\n"
+      " DIFFUSION DILUTE FCC_A1 !\n"
+      " DIFFUSION MAGNETIC BCC_A2 ALPHA=0.4 ALPHA&C=0.2 !\n"
+      " DIFFUSION SIMPLE HCP_A3 : NI : VA : !\n"
+      " DIFFUSION NONE LIQUID !\n");
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(w[mob("FCC_A1") + mobrec::kType], mobtype::kDilute);
+  EXPECT_TRUE(has(out, "MISSING \":\"-SIGN")) << out;
+  const i64 solvent = w[mob("FCC_A1") + mobrec::kSolvent];
+  ASSERT_GT(solvent, 0);
+  EXPECT_EQ(w[solvent + 2], 0);
+  // Alpha: 0.4 everywhere, 0.2 at C's entry (FE, NI, C).
+  const i64 alpha = w[mob("BCC_A2") + mobrec::kAlpha];
+  ASSERT_GT(alpha, 0);
+  EXPECT_EQ(loadr(alpha + 1 + 1, w), 0.4);
+  EXPECT_EQ(loadr(alpha + 1 + 2, w), 0.4);
+  EXPECT_EQ(loadr(alpha + 1 + 3, w), 0.2);
+  // SIMPLE: one species per sublattice.
+  EXPECT_EQ(w[mob("HCP_A3") + mobrec::kType], mobtype::kSimple);
+  const i64 simple = w[mob("HCP_A3") + mobrec::kSolvent];
+  ASSERT_GT(simple, 0);
+  i64 ni = 0;
+  gsspa("NI", ni, w);
+  EXPECT_EQ(w[simple + 2], ni);
+  // NONE after mobility parameters: type 3, the shadow phase stays.
+  EXPECT_EQ(w[mob("LIQUID") + mobrec::kType], mobtype::kNone);
+  EXPECT_GT(phase_index("LIQUID&FE"), 0);
+  // A zero-volume constituent on the first sublattice: class 0.
+  EXPECT_EQ(w[mob("ZV") + mobrec::kClass], 0);
+  i64 c = 0;
+  gsspa("C", c, w);
+  const i64 flags = w[data_record() + ddr::kZeroVolumeSpecies];
+  ASSERT_GT(flags, 0);
+  EXPECT_EQ(w[flags + 1 + c], 1);
+}
+
+TEST_F(MobilityData, SimplisticMotherGetsOneSublatticeShadows) {
+  const std::string out = run(
+      " PARAMETER MQ(FCC_A1&FE,FE:VA;0) 298.15 -1; 6000 N !\n"
+      " DIFFUSION SIMPLISTIC FCC_A1 : FE !\n");
+  EXPECT_EQ(code(), 0) << message();
+  const i64 rec = phase_record("FCC_A1&FE#1");
+  ASSERT_GT(rec, 0) << out;
+  const i64 sub = w[rec + phw::kSublattices];
+  EXPECT_EQ(w[sub], 1);
+  i64 constituents = 0;
+  for (i64 k = w[sub + 3]; k > 0; k = w[k]) {
+    ++constituents;
+    EXPECT_NE(trim_blanks(loadc(24, w.at(w[k + 1]))), "VA");
+  }
+  EXPECT_EQ(constituents, 3);
+  EXPECT_EQ(w[mob("FCC_A1") + mobrec::kType], mobtype::kSimplistic);
+}
+
+TEST_F(MobilityData, OrderedModelsOrderFunctionsAndTheCorrectionFunction) {
+  const std::string out = run(
+      " PARAMETER MQ(BCC_A2&FE,FE:VA;0) 298.15 -1; 6000 N !\n"
+      " DIFFUSION ORDERED BCC_A2 DISORDER_PHASE_NAME FCC_A1 !\n"
+      " DIFFUSION ORDERED BCC_A2 NO_SUCH_OPTION !\n"
+      " DIFFUSION Q_ORDER_PARAMETER FCC_A1 Y(FCC_A1#1,FE) !\n"
+      " DIFFUSION Q_ORDER_PARAMETER BCC_A2 T*2; !\n"
+      " DIFFUSION CONSTITUENT_CORRECTION_FUNCTION BCC_A2 NI Y(BCC_A2#1,NI)*2; !\n"
+      " DIFFUSION NONE HCP_A3 !\n");
+  // An old diffusion workspace cannot take the option: the error is
+  // reported and the retrieval goes on.
+  EXPECT_TRUE(has(out, " Volken version 19 or higher needed for \n")) << out;
+  EXPECT_TRUE(has(out, "TDBDFC: Illegal option")) << out;
+  EXPECT_EQ(w[mob("BCC_A2") + mobrec::kOrdering], 0);
+  // With a newer one the texts are applied.
+  std::vector<i64> newer(100, 0);
+  newer[2] = 19;
+  fresh();
+  tdbdfc(w, Ws(newer.data()), Ws());
+  const std::string again = fresh();
+  EXPECT_TRUE(has(again, "NO SUCH OPTION NO_SUCH_OPTION")) << again;
+  EXPECT_TRUE(has(again, "PHASE NOT DEFINED AS ORDERED :FCC_A1")) << again;
+  const i64 bcc = mob("BCC_A2");
+  const i64 ordering = w[bcc + mobrec::kOrdering];
+  ASSERT_GT(ordering, 0);
+  EXPECT_EQ(w[bcc + mobrec::kOrderKind], 2);
+  EXPECT_EQ(w[ordering + 4], phase_index("FCC_A1"));
+  EXPECT_EQ(w[mob("FCC_A1") + mobrec::kOrderedPartner], phase_index("BCC_A2"));
+  const i64 q = w[ordering + 2];
+  ASSERT_GT(q, 0);
+  EXPECT_EQ(loadc(w[q + 1], w.at(q + 2)), "T*2;");
+  // The stored text compiles; a broken one is an error, not an exit.
+  dfordp(ordering, 2, Ws(), w);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(w[w[ordering + 2] + 1], 1);
+  EXPECT_EQ(w[w[ordering + 2] + 8], qbid_code::kTemperature);
+  const std::string bad = "T*(((";
+  const i64 text = dtake(2 + nwss(5), w);
+  w[text + 1] = 5;
+  storc(5, w.at(text + 2), bad);
+  w[ordering + 3] = text;
+  dfordp(ordering, 3, Ws(), w);
+  EXPECT_EQ(message(), " DFORDP: ILLEGAL FUNCTION");
+  reserr();
+  // The correction function: its species and compiled expression.
+  const i64 correction = w[bcc + mobrec::kCorrection];
+  ASSERT_GT(correction, 0);
+  EXPECT_EQ(w[correction + 2], phase_index("BCC_A2"));
+  EXPECT_GT(w[correction + 4], 0);
+  // The processing ended with it: HCP_A3 is not NONE by its text but it
+  // is NONE anyway (no mobility data).
+  EXPECT_EQ(w[mob("HCP_A3") + mobrec::kType], mobtype::kNone);
+  // Everything read from the database is removed.
+  tdbdin(w);
+  EXPECT_EQ(w[data_record() + ddr::kMobilityChain], 0);
+  EXPECT_EQ(code(), 0) << message();
+}
+
+}  // namespace
+}  // namespace vn::testing
