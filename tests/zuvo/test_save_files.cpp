@@ -3,8 +3,6 @@
 // as it was, and the dump and read of both workspaces.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_helpers.hpp"
 #include "zuvo_fixture.hpp"
 
 // ---------------------------------------------------------------------------
@@ -32,31 +31,24 @@ struct FakeJava {
 };
 FakeJava fake_java;
 
-template <class Fn>
-Fn engine_definition(const char* symbol) {
-  void* f = ::dlsym(RTLD_NEXT, symbol);
-  if (f == nullptr) std::abort();
-  return reinterpret_cast<Fn>(f);
-}
-
 }  // namespace
 
 namespace vn {
 
 i64 get_run_mode() {
-  static const auto engine = engine_definition<i64 (*)()>("_ZN2vn12get_run_modeEv");
+  static const auto engine = vn::testing::next_definition<i64 (*)()>("_ZN2vn12get_run_modeEv");
   return fake_java.on ? fake_java.run_mode : engine();
 }
 
 i64 get_read_vez6_state_run_mode() {
   static const auto engine =
-      engine_definition<i64 (*)()>("_ZN2vn28get_read_vez6_state_run_modeEv");
+      vn::testing::next_definition<i64 (*)()>("_ZN2vn28get_read_vez6_state_run_modeEv");
   return fake_java.on ? fake_java.run_mode : engine();
 }
 
 i64 java_get_system_state(i64 selector) {
   static const auto engine =
-      engine_definition<i64 (*)(i64)>("_ZN2vn21java_get_system_stateEl");
+      vn::testing::next_definition<i64 (*)(i64)>("_ZN2vn21java_get_system_stateEl");
   if (!fake_java.on) return engine(selector);
   ++fake_java.asked;
   return static_cast<i64>(fake_java.state.size());
@@ -64,13 +56,13 @@ i64 java_get_system_state(i64 selector) {
 
 void java_copy_system_state(unsigned char* target, i64 bytes) {
   static const auto engine =
-      engine_definition<void (*)(unsigned char*, i64)>("_ZN2vn22java_copy_system_stateEPhl");
+      vn::testing::next_definition<void (*)(unsigned char*, i64)>("_ZN2vn22java_copy_system_stateEPhl");
   if (!fake_java.on) return engine(target, bytes);
   std::copy(fake_java.state.begin(), fake_java.state.begin() + bytes, target);
 }
 
 void java_set_system_state(const unsigned char* source, i64 bytes) {
-  static const auto engine = engine_definition<void (*)(const unsigned char*, i64)>(
+  static const auto engine = vn::testing::next_definition<void (*)(const unsigned char*, i64)>(
       "_ZN2vn21java_set_system_stateEPKhl");
   if (!fake_java.on) return engine(source, bytes);
   ++fake_java.loaded;
@@ -169,6 +161,15 @@ class SaveFiles : public ZuvoTest {
     std::vector<unsigned char> v(n);
     for (std::size_t k = 0; k < n; ++k) v[k] = static_cast<unsigned char>((k * 7 + seed) % 251);
     return v;
+  }
+  // What find_vez6_data_in_file reports for list 2: record, words stored,
+  // records reserved.
+  std::vector<i64> state_entry() {
+    i64 entry = -1;
+    i64 length = -1;
+    i64 reserved = -1;
+    find_vez6_data_in_file(kUnit, 2, entry, length, reserved);
+    return {entry, length, reserved};
   }
   static i64 entry_word(const std::vector<i64>& file, i64 entry, i64 word) {
     return file[static_cast<std::size_t>((entry - 1) * 512 + word - 1)];
@@ -436,12 +437,8 @@ TEST_F(SaveFiles, PlaceholderCompletedAfterTheJavaSideWrote) {
   EXPECT_EQ(code(), 1648);
   EXPECT_EQ(message(), "NO VEZ6 DATA IN FILE");
   reserr();
-  i64 entry = -1;
-  i64 length = -1;
-  i64 reserved = -1;
-  find_vez6_data_in_file(kUnit, 2, entry, length, reserved);
+  EXPECT_EQ(state_entry(), (std::vector<i64>{0, 0, 0}));
   EXPECT_EQ(code(), 0);
-  EXPECT_EQ(entry + length + reserved, 0);
 
   fsges6begin(kUnit, 2);
   ASSERT_EQ(code(), 0) << message();
@@ -457,10 +454,7 @@ TEST_F(SaveFiles, PlaceholderCompletedAfterTheJavaSideWrote) {
   EXPECT_EQ(entry_word(h, e, 3), 2);    // (5000 - 1) div 4096 + 1
   EXPECT_EQ(entry_word(h, e, 4), 625);  // (5000 - 1) div 8 + 1
   EXPECT_EQ(h[2], e + 3);
-  find_vez6_data_in_file(kUnit, 2, entry, length, reserved);
-  EXPECT_EQ(entry, e);
-  EXPECT_EQ(length, 625);
-  EXPECT_EQ(reserved, 2);
+  EXPECT_EQ(state_entry(), (std::vector<i64>{e, 625, 2}));
   EXPECT_EQ(get_vez6_workspace_size(kUnit, 2), 625);
 
   // The next entry goes behind the state's bytes, which stay as written;
@@ -518,12 +512,8 @@ TEST_F(SaveFiles, PlaceholderCompletionChecked) {
   EXPECT_EQ(fsges6loc(kUnit, 2), -1);
   EXPECT_EQ(code(), 1650);
   reserr();
-  i64 entry = -1;
-  i64 length = -1;
-  i64 reserved = -1;
-  find_vez6_data_in_file(kUnit, 2, entry, length, reserved);
+  EXPECT_EQ(state_entry(), (std::vector<i64>{0, 0, 0}));
   EXPECT_EQ(code(), 1650);
-  EXPECT_EQ(entry + length + reserved, 0);
   reserr();
 }
 
@@ -531,27 +521,29 @@ TEST_F(SaveFiles, StateEntryRewrittenInPlaceWhileItIsLargeEnough) {
   std::vector<i64> ws = workspace(300, 10);
   const std::string f = file_with({&ws}, 2);
   fake_java.on = true;
-  fake_java.state = pattern(3000, 1);
   fsopen(kUnit, f, kCode);
-  save_vez6_state_in_ruride(kUnit, 2);
-  ASSERT_EQ(code(), 0) << message();
-  std::vector<i64> h = words(f);
+  // Saves a state of n bytes, reads it back (only its own bytes reach the
+  // Java side) and gives the file's words.
+  auto save_and_restore = [&](std::size_t n, int seed) {
+    fake_java.state = pattern(n, seed);
+    save_vez6_state_in_ruride(kUnit, 2);
+    EXPECT_EQ(code(), 0) << message();
+    restore_state_to_vez6(kUnit, 2);
+    EXPECT_EQ(code(), 0) << message();
+    EXPECT_EQ(fake_java.received, fake_java.state) << n;
+    return words(f);
+  };
+  std::vector<i64> h = save_and_restore(3000, 1);
   const i64 e = h[7];
   const i64 next = h[2];
   ASSERT_NE(e, h[6]);
   // The state workspace has 3000 div 8 + 28 = 403 words: 2 records.
   EXPECT_EQ(entry_word(h, e, 3), (403 + 1) / 512 + 2);
   const i64 old_words = entry_word(h, e, 4);
-  restore_state_to_vez6(kUnit, 2);
-  ASSERT_EQ(code(), 0) << message();
-  EXPECT_EQ(fake_java.received, fake_java.state);
 
   // A smaller state takes the same entry; the old words past the new ones
   // are cleared.
-  fake_java.state = pattern(800, 2);
-  save_vez6_state_in_ruride(kUnit, 2);
-  ASSERT_EQ(code(), 0) << message();
-  h = words(f);
+  h = save_and_restore(800, 2);
   EXPECT_EQ(h[7], e);
   EXPECT_EQ(h[2], next);
   const i64 new_words = entry_word(h, e, 4);
@@ -559,17 +551,10 @@ TEST_F(SaveFiles, StateEntryRewrittenInPlaceWhileItIsLargeEnough) {
   for (i64 k = new_words + 1; k <= old_words; ++k) {
     EXPECT_EQ(h[static_cast<std::size_t>(e * 512 + k - 1)], 0) << k;
   }
-  restore_state_to_vez6(kUnit, 2);
-  EXPECT_EQ(fake_java.received, fake_java.state);
 
   // One that needs more records than the entry reserves is appended.
-  fake_java.state = pattern(40000, 3);
-  save_vez6_state_in_ruride(kUnit, 2);
-  ASSERT_EQ(code(), 0) << message();
-  h = words(f);
+  h = save_and_restore(40000, 3);
   EXPECT_EQ(h[7], next);
-  restore_state_to_vez6(kUnit, 2);
-  EXPECT_EQ(fake_java.received, fake_java.state);
   EXPECT_EQ(fake_java.loaded, 3);
 
   // Rewriting in place refuses words that would leave the entry, and a
