@@ -215,7 +215,7 @@ bool add_condition(i64 mode, i64 row, i64 eq, i64 cond, i64 nfree, Ws w, Ws g) {
   const bool reference = code < 0;
   double v = loadr(w[cond + cnw::kValueWord], w);
   double f = 1.0;
-  const double rt = qrt(w);
+  const double rt = qrt(g);
   if (c == 4 || c == 8) {
     if (v > 0.0) {
       f = 1.0 / v;
@@ -308,7 +308,7 @@ void qcomix(Ws w, Ws /*g*/) {
 void qiniid(Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  const double rt = qrt(w);
+  const double rt = qrt(g);
   i64 tloc = 0;
   i64 ploc = 0;
   qpfind(tloc, 1, 0, w);
@@ -345,7 +345,7 @@ void qiniid(Ws w, Ws g) {
 void qgmequ(i64 mode, i64 /*eq*/, i64 loc, i64 row, Ws w, Ws g) {
   const i64 phase = w[loc + zpw::kPhase];
   const i64 set = w[loc + zpw::kSet];
-  const double rt = qrt(w);
+  const double rt = qrt(g);
   if (mode == 0) rhs(row) += loadr(loc + zpw::kGibbsEnergy, w);
   if (t_column() != 0) {
     double s = 0.0;

@@ -216,7 +216,7 @@ void qinvg2(i64 loc, double* a, double* b, double* s, double* d, double* e, Ws w
       double v = 0.0;
       d2gmc(phase, set, icon, v, g);
       if (error_pending()) return;
-      e[iqind(j, i) - 1] = v / qrt(w);
+      e[iqind(j, i) - 1] = v / qrt(g);
     }
   }
   if (ionic) {
@@ -275,7 +275,7 @@ void qinvaq(i64 loc, double* a, double* /*b*/, double* /*s*/, double* /*d*/, dou
       double v = 0.0;
       d2gmc(phase, set, icon, v, g);
       if (error_pending()) return;
-      e[iqind(j, i) - 1] = v / qrt(w);
+      e[iqind(j, i) - 1] = v / qrt(g);
     }
   }
   i64 m = k1;
@@ -304,7 +304,7 @@ void qeical(i64 mode, i64 loc, double* gv, double* v, Ws w, Ws g) {
   if (!iteration::load_phase(loc, w, g)) return;
   const auto& pd = phase_data;
   const i64 n = pd.n;
-  const double rt = qrt(w);
+  const double rt = qrt(g);
   const bool charged = phase_need_charge_constraint(loc, w, g);
   if (error_pending()) return;
   i64 tloc = 0;
@@ -371,7 +371,7 @@ void qedcal(i64 mode, i64 loc, double* gv, Ws w, Ws g) {
   const i64 n = pd.n;
   const i64 phase = w[loc + zpw::kPhase];
   const i64 set = w[loc + zpw::kSet];
-  const double rt = qrt(w);
+  const double rt = qrt(g);
   const bool charged = phase_need_charge_constraint(loc, w, g);
   if (error_pending()) return;
   double* v = qmatd.at(kVectorPlaces + 1);
@@ -416,7 +416,7 @@ void qezcal(i64 mode, i64 loc, double* gv, double* v, double* /*d*/, double* e, 
   const i64 n = pd.n;
   const i64 phase = w[loc + zpw::kPhase];
   const i64 set = w[loc + zpw::kSet];
-  const double rt = qrt(w);
+  const double rt = qrt(g);
   const bool charged = phase_need_charge_constraint(loc, w, g);
   if (error_pending()) return;
   const bool ionic = gstsph(iteration::kIonicLiquidBit, phase, g);
@@ -481,7 +481,7 @@ void qphinv(i64 mode, i64 recompute, Ws w, Ws g) {
   double* e = scratch(kScratchE);
   double* gv = qmatd.at(1);
   double* v = qmatd.at(kVectorPlaces + 1);
-  const double rt = qrt(w);
+  const double rt = qrt(g);
   for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
     if (w[loc + zpw::kStatus] < kLowestWorkedStatus) continue;
     const i64 phase = w[loc + zpw::kPhase];
