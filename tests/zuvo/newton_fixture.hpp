@@ -31,6 +31,43 @@ inline constexpr const char* kLensTdb =
     " PARAMETER G(SOLID,A;0) 298.15 0; 6000 N !\n"
     " PARAMETER G(SOLID,B;0) 298.15 0; 6000 N !\n";
 
+// Phases of A-B-VA for single-phase checks: ALPHA (A,B) regular; AB (A)(B)
+// a compound; TWO (A,B)1(B,VA)2 with interactions and T and P terms; WET
+// (A,B,VA)1(B)1 with its vacancy in the first sublattice; DRY (A,B)1(B)1.
+inline constexpr const char* kPhasesTdb =
+    " TYPE_DEFINITION % SEQ * !\n"
+    " ELEMENT VA VACUUM 0 0 0 !\n"
+    " ELEMENT A SOLID 10 0 0 !\n"
+    " ELEMENT B SOLID 20 0 0 !\n"
+    " PHASE ALPHA % 1 1 !\n"
+    " CONSTITUENT ALPHA :A,B : !\n"
+    " PARAMETER G(ALPHA,A;0) 298.15 1000; 6000 N !\n"
+    " PARAMETER G(ALPHA,B;0) 298.15 -500; 6000 N !\n"
+    " PARAMETER L(ALPHA,A,B;0) 298.15 6000; 6000 N !\n"
+    " PHASE AB % 2 1 1 !\n"
+    " CONSTITUENT AB :A : B : !\n"
+    " PARAMETER G(AB,A:B;0) 298.15 -20000; 6000 N !\n"
+    " PHASE TWO % 2 1 2 !\n"
+    " CONSTITUENT TWO :A,B : B,VA : !\n"
+    " PARAMETER G(TWO,A:B;0) 298.15 -3000+T+2E-6*P+1E-9*T*P-1E-13*P**2; 6000 N !\n"
+    " PARAMETER G(TWO,A:VA;0) 298.15 2000-3*T*LN(T)+1E-6*P; 6000 N !\n"
+    " PARAMETER G(TWO,B:B;0) 298.15 -1000+3E-6*P; 6000 N !\n"
+    " PARAMETER G(TWO,B:VA;0) 298.15 500-2*T+1.5E-6*P+2E-9*T*P; 6000 N !\n"
+    " PARAMETER L(TWO,A,B:VA;0) 298.15 4000+T; 6000 N !\n"
+    " PARAMETER L(TWO,A:B,VA;0) 298.15 -2500+1E-7*P; 6000 N !\n"
+    " PARAMETER L(TWO,A,B:B;1) 298.15 1500; 6000 N !\n"
+    " PHASE WET % 2 1 1 !\n"
+    " CONSTITUENT WET :A,B,VA : B : !\n"
+    " PARAMETER G(WET,A:B;0) 298.15 100; 6000 N !\n"
+    " PARAMETER G(WET,B:B;0) 298.15 -300; 6000 N !\n"
+    " PARAMETER G(WET,VA:B;0) 298.15 800; 6000 N !\n"
+    " PARAMETER L(WET,A,B:B;0) 298.15 3000; 6000 N !\n"
+    " PHASE DRY % 2 1 1 !\n"
+    " CONSTITUENT DRY :A,B : B : !\n"
+    " PARAMETER G(DRY,A:B;0) 298.15 100; 6000 N !\n"
+    " PARAMETER G(DRY,B:B;0) 298.15 -300; 6000 N !\n"
+    " PARAMETER L(DRY,A,B:B;0) 298.15 3000; 6000 N !\n";
+
 class NewtonTest : public GetDataTest {
  protected:
   static constexpr i64 kZuvoWords = 200'000;
