@@ -11,6 +11,7 @@
 
 #include "support/types.hpp"
 #include "zuvo/phase_structure.hpp"
+#include "zuvo/species_table.hpp"
 
 namespace vn::iteration {
 
@@ -58,6 +59,15 @@ void store_vector(i64 record, i64 count, const double* values, Ws w);
 // fractions, plus the charge row when bordered): one value per sublattice
 // for each fraction in compressed order.
 i64 site_number_data(i64 loc, i64 m, Ws w);
+
+// The elements (index 0 the vacancy) and stoichiometric factors of a
+// species, from the species table.
+struct SpeciesFormula {
+  i64 n = 0;
+  std::array<i64, kMaxSpeciesEntries> elements{};
+  std::array<double, kMaxSpeciesEntries> factors{};
+};
+SpeciesFormula formula_of(i64 species);
 
 // Sum over the elements (index above 0) of a species of the stoichiometric
 // factor times the element's chemical potential record word (4 the value

@@ -12,7 +12,6 @@
 #include "zuvo/iteration_phase_data.hpp"
 #include "zuvo/phase_neutrality.hpp"
 #include "zuvo/rova3_layout.hpp"
-#include "zuvo/species_table.hpp"
 #include "zuvo/state_variable_values.hpp"
 
 namespace vn {
@@ -44,15 +43,11 @@ Tp current_tp(Ws g) {
 // factor times weight(element).
 template <typename Weight>
 double species_sum(i64 species, Weight weight) {
-  i64 n = 0;
-  i64 elements[kMaxSpeciesEntries] = {};
-  double factors[kMaxSpeciesEntries] = {};
-  double atoms = 0.0;
-  double charge = 0.0;
-  qgssps(species, n, elements, factors, atoms, charge);
+  const iteration::SpeciesFormula f = iteration::formula_of(species);
   double sum = 0.0;
-  for (i64 e = 0; e < n; ++e) {
-    if (elements[e] > 0) sum += factors[e] * weight(elements[e]);
+  for (i64 e = 0; e < f.n; ++e) {
+    const auto k = static_cast<std::size_t>(e);
+    if (f.elements[k] > 0) sum += f.factors[k] * weight(f.elements[k]);
   }
   return sum;
 }

@@ -150,6 +150,28 @@ double addition_of(i64 loc, Ws w, Ws g) {
   return add;
 }
 
+// The vectors a call forms: kind 0 (with its gradient, kind 3) in the
+// iteration, kind 1 when T is free, kind 2 when P is free.
+bool vector_wanted(i64 kind, i64 mode) {
+  return (kind == 0 && mode == 0) || (kind == 1 && iteration::t_free()) ||
+         (kind == 2 && iteration::p_free());
+}
+
+// The derivative with respect to one fraction that a vector kind needs:
+// of G (kind 0), of -S (kind 1), of V (kind 2).
+double fraction_derivative(i64 kind, i64 phase, i64 set, const i64* icon, Ws g) {
+  double value = 0.0;
+  if (kind == 0) {
+    dgmc(phase, set, icon, value, g);
+  } else if (kind == 1) {
+    dsmc(phase, set, icon, value, g);
+    value = -value;
+  } else {
+    dvmc(phase, set, icon, value, g);
+  }
+  return value;
+}
+
 }  // namespace
 
 double qmjdln(double x, double floor) {
@@ -317,7 +339,8 @@ void qeical(i64 mode, i64 loc, double* gv, double* v, Ws w, Ws g) {
   const double* z = pd.z.data() + 1;
   for (i64 rec = w[loc + zpw::kVectorRecords]; rec > 0; rec = w[rec]) {
     const i64 kind = w[rec + 2];
-    if (kind == 0 && mode == 0) {
+    if (!vector_wanted(kind, mode)) continue;
+    if (kind == 0) {
       const i64 ends = iteration::vector_record(loc, -1, w);
       if (ends == 0) return iteration::internal_stop("QEICAL", "QEICAL FATAL ERROR 1");
       const i64 gradient = iteration::vector_record(loc, 3, w);
@@ -335,7 +358,7 @@ void qeical(i64 mode, i64 loc, double* gv, double* v, Ws w, Ws g) {
         iteration::store_vector(gradient, n + 1, gv, w);
         qveqmu(0, n, v, y, z, gv, pd.zbar, pd.z2bar);
       }
-    } else if (kind == 1 && iteration::t_free()) {
+    } else if (kind == 1) {
       const i64 ends = iteration::vector_record(loc, -2, w);
       if (ends == 0) return iteration::internal_stop("QEICAL", "QEICAL  FATAL ERROR");
       for (i64 i = 1; i <= n; ++i) {
@@ -348,7 +371,7 @@ void qeical(i64 mode, i64 loc, double* gv, double* v, Ws w, Ws g) {
       } else {
         qveqmu(1, n, v, y, z, gv, pd.zbar, pd.z2bar);
       }
-    } else if (kind == 2 && iteration::p_free()) {
+    } else {
       const i64 ends = iteration::vector_record(loc, -3, w);
       if (ends == 0) return iteration::internal_stop("QEICAL", "QEICAL  FATAL ERROR");
       for (i64 i = 1; i <= n; ++i) gv[i - 1] = iteration::vector_value(ends, i, w);
@@ -358,8 +381,6 @@ void qeical(i64 mode, i64 loc, double* gv, double* v, Ws w, Ws g) {
         for (i64 i = 0; i < n; ++i) gv[i] += add / rt;
         qvecmu(n, v, y, gv);
       }
-    } else {
-      continue;
     }
     iteration::store_vector(rec, n, v, w);
   }
@@ -377,9 +398,7 @@ void qedcal(i64 mode, i64 loc, double* gv, Ws w, Ws g) {
   double* v = qmatd.at(kVectorPlaces + 1);
   for (i64 rec = w[loc + zpw::kVectorRecords]; rec > 0; rec = w[rec]) {
     const i64 kind = w[rec + 2];
-    const bool wanted = (kind == 0 && mode == 0) || (kind == 1 && iteration::t_free()) ||
-                        (kind == 2 && iteration::p_free());
-    if (!wanted) continue;
+    if (!vector_wanted(kind, mode)) continue;
     i64 gradient = 0;
     if (kind == 0) {
       gradient = iteration::vector_record(loc, 3, w);
@@ -388,15 +407,7 @@ void qedcal(i64 mode, i64 loc, double* gv, Ws w, Ws g) {
     for (i64 i = 1; i <= n; ++i) {
       const auto ii = static_cast<std::size_t>(i);
       const i64 icon[2] = {pd.sublattice[ii], pd.species[ii]};
-      double value = 0.0;
-      if (kind == 0) {
-        dgmc(phase, set, icon, value, g);
-      } else if (kind == 1) {
-        dsmc(phase, set, icon, value, g);
-        value = -value;
-      } else {
-        dvmc(phase, set, icon, value, g);
-      }
+      const double value = fraction_derivative(kind, phase, set, icon, g);
       if (error_pending()) return;
       gv[i - 1] = value / rt;
     }
@@ -423,9 +434,7 @@ void qezcal(i64 mode, i64 loc, double* gv, double* v, double* /*d*/, double* e, 
   const i64 m = n + (charged ? 1 : 0);
   for (i64 rec = w[loc + zpw::kVectorRecords]; rec > 0; rec = w[rec]) {
     const i64 kind = w[rec + 2];
-    const bool wanted = (kind == 0 && mode == 0) || (kind == 1 && iteration::t_free()) ||
-                        (kind == 2 && iteration::p_free());
-    if (!wanted) continue;
+    if (!vector_wanted(kind, mode)) continue;
     i64 gradient = 0;
     if (kind == 0) {
       gradient = iteration::vector_record(loc, 3, w);
@@ -438,22 +447,14 @@ void qezcal(i64 mode, i64 loc, double* gv, double* v, double* /*d*/, double* e, 
     for (i64 i = 1; i <= n; ++i) {
       const auto ii = static_cast<std::size_t>(i);
       const i64 icon[4] = {pd.sublattice[ii], pd.species[ii], 0, 0};
-      double value = 0.0;
-      if (kind == 0) {
-        dgmc(phase, set, icon, value, g);
-        if (!error_pending() && ionic) {
-          calc_ionic_liquid_p_q_derivatives(phase, set, icon, 1, g);
-          double a[2] = {0.0, 0.0};
-          if (!error_pending()) dasdy1(a, g);
-          for (i64 t = 0; t < nsub; ++t) {
-            storr(site_data + (i - 1) * nsub + t, w, t < 2 ? a[t] : 0.0);
-          }
+      const double value = fraction_derivative(kind, phase, set, icon, g);
+      if (!error_pending() && kind == 0 && ionic) {
+        calc_ionic_liquid_p_q_derivatives(phase, set, icon, 1, g);
+        double a[2] = {0.0, 0.0};
+        if (!error_pending()) dasdy1(a, g);
+        for (i64 t = 0; t < nsub; ++t) {
+          storr(site_data + (i - 1) * nsub + t, w, t < 2 ? a[t] : 0.0);
         }
-      } else if (kind == 1) {
-        dsmc(phase, set, icon, value, g);
-        value = -value;
-      } else {
-        dvmc(phase, set, icon, value, g);
       }
       if (error_pending()) return;
       gv[i - 1] = value / rt;

@@ -19,9 +19,7 @@ class Lens : public NewtonTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     NewtonTest::SetUp();
-    load(kLensTdb, "A B");
-    condition("T", kT);
-    condition("P", 1e5);
+    load_at(kLensTdb, "A B", kT);
     condition("N", 1.0);
     condition("X(B)", kXB);
   }
@@ -98,9 +96,7 @@ namespace {
 // y_B = 0.5 the iterations reach y_B = X(B) with the potentials
 // MU_A/RT = G_A/RT + ln y_A + y_B^2 L/RT and MU_B/RT likewise.
 TEST_F(NewtonTest, RegularSolutionAloneReachesItsPotentials) {
-  load(kPhasesTdb, "A B VA");
-  condition("T", 1000.0);
-  condition("P", 1e5);
+  load_at(kPhasesTdb, "A B VA", 1000.0);
   condition("N", 2.0);
   condition("X(B)", 0.3);
   phase_state("ALPHA", 1, 1.0, {0.5, 0.5});

@@ -18,9 +18,7 @@ class NewtonStep : public NewtonTest {
  protected:
   void SetUp() override {
     NewtonTest::SetUp();
-    load(kLensTdb, "A B");
-    condition("T", kT);
-    condition("P", 1e5);
+    load_at(kLensTdb, "A B", kT);
   }
   // SOLID in the set at y_B = yb; potentials that ask for the changes da,
   // db of its two fractions. The changes after qdycal1 and the step.
@@ -153,9 +151,7 @@ TEST_F(NewtonStep, TemperatureAndPressureUpdates) {
 // In an aqueous phase the vacancy alone absorbs what the sublattice sum
 // gained; the other fractions keep their new values.
 TEST_F(NewtonStep, AqueousVacancyAbsorbsTheSublatticeSum) {
-  load(kPhasesTdb, "A B VA");
-  condition("T", 1000.0);
-  condition("P", 1e5);
+  load_at(kPhasesTdb, "A B VA", 1000.0);
   phase_state("WET", 1, 1.0, {0.2, 0.5, 0.3, 1.0});
   for (const char* other : {"ALPHA", "AB", "TWO", "DRY"}) phase_state(other, -3, 0.0, {});
   prepare();

@@ -16,9 +16,7 @@ class PhaseMatrices : public NewtonTest {
  protected:
   void SetUp() override {
     NewtonTest::SetUp();
-    load(kPhasesTdb, "A B VA");
-    condition("T", kT);
-    condition("P", 1e5);
+    load_at(kPhasesTdb, "A B VA", kT);
     phase_state("ALPHA", 1, 1.0, {0.3, 0.7});
     phase_state("TWO", 0, 0.0, {0.4, 0.6, 0.25, 0.75});
     phase_state("WET", 0, 0.0, {0.2, 0.5, 0.3, 1.0});
@@ -45,12 +43,8 @@ class PhaseMatrices : public NewtonTest {
 // that keeps the sum, the curvature is c = (1/y_A + 1/y_B - 2L/RT)/2, and
 // the projected inverse is u u^T / c with u = (1, -1)/sqrt 2.
 TEST_F(PhaseMatrices, BinaryPhaseInverseKeepsTheSublatticeSum) {
-  for (bool positive_definite : {true, false}) {
-    if (positive_definite) {
-      setb(5, z.at(r3h::kOptions));
-    } else {
-      clrb(5, z.at(r3h::kOptions));
-    }
+  for (bool on : {true, false}) {
+    positive_definite(on);
     qphinv(0, 1, z, w);
     ASSERT_EQ(code(), 0) << message();
     const i64 loc = record("ALPHA");
@@ -182,19 +176,13 @@ constexpr const char* kIonTdb =
     " PARAMETER L(ION,A+2,A+3:B-2;0) 298.15 2000; 6000 N !\n";
 
 TEST_F(NewtonTest, ChargedPhaseInverseKeepsSumsAndCharge) {
-  load(kIonTdb, "A B VA /-");
-  condition("T", 1000.0);
-  condition("P", 1e5);
+  load_at(kIonTdb, "A B VA /-", 1000.0);
   phase_state("ION", 1, 1.0, {0.6, 0.4, 0.6, 0.4});
   prepare();
   const i64 loc = record("ION");
   ASSERT_TRUE(phase_need_charge_constraint(loc, z, w));
-  for (bool positive_definite : {true, false}) {
-    if (positive_definite) {
-      setb(5, z.at(r3h::kOptions));
-    } else {
-      clrb(5, z.at(r3h::kOptions));
-    }
+  for (bool on : {true, false}) {
+    positive_definite(on);
     qphinv(0, 1, z, w);
     ASSERT_EQ(code(), 0) << message();
     const i64 n = z[loc + zpw::kMatrixDimension];
