@@ -177,6 +177,35 @@ TEST_F(NewtonStep, AqueousVacancyAbsorbsTheSublatticeSum) {
   EXPECT_NEAR(y, 0.25, 1e-15);
 }
 
+// Changes below 1E-13 of a fraction that has not converged count only
+// while they keep their sign (a sign change is noise); a count of -1 on
+// entry forgets what was watched. The convergence word shows an
+// unconverged quantity of a phase in the set as 0.
+TEST_F(NewtonStep, TinyChangesThatOscillateDoNotCount) {
+  phase_state("SOLID", 1, 1.0, {1.0 - 1e-12, 1e-12});
+  phase_state("LIQUID", -3, 0.0, {});
+  prepare();
+  const i64 matrix = z[record("SOLID") + zpw::kMatrixRecord];
+  auto update = [&](double d, i64 count) {
+    storr(matrix + 1, z, -d);
+    storr(matrix + 2, z, d);
+    i64 apply = 1;
+    qnewva1(count, apply, 1.0, z, w);
+    EXPECT_EQ(code(), 0) << message();
+    return count;
+  };
+  EXPECT_EQ(update(5e-14, 0), 1);
+  EXPECT_EQ(z[r3h::kDrivingForces], 0);
+  EXPECT_EQ(update(-5e-14, 0), 0);
+  EXPECT_EQ(z[r3h::kDrivingForces], 1);
+  EXPECT_EQ(update(-5e-14, 0), 1);
+  EXPECT_EQ(update(5e-14, 0), 0);
+  EXPECT_EQ(update(-5e-14, -1), 1);
+  // A change of 1E-13 or more always counts.
+  EXPECT_EQ(update(2e-13, 0), 1);
+  EXPECT_EQ(update(-2e-13, 0), 1);
+}
+
 // A tiny amount that alone fails to converge in the same phase is given up
 // at the seventh successive update, from the sixth iteration on.
 TEST_F(NewtonStep, TinyAmountIsGivenUpAfterPatience) {
