@@ -106,6 +106,16 @@ TEST_F(PhaseMatrices, CompoundGetsOnlyItsGibbsEnergy) {
   EXPECT_NEAR(loadr(loc + zpw::kGibbsEnergy, z), -20000.0 / rt(), 1e-12);
   // The stability computation is off: the value is left alone.
   EXPECT_EQ(loadr(loc + zpw::kStability, z), -7.0);
+  // On: the phase's value from its calculation is stored.
+  gstaba(w);
+  qphinv(0, 1, z, w);
+  double g = 0.0, stability = 0.0;
+  gmc(phase_index("AB"), 1, g, w);
+  const bool on = gstabt(stability, w);
+  gstabb(w);
+  ASSERT_TRUE(on);
+  EXPECT_EQ(loadr(loc + zpw::kStability, z), stability);
+  EXPECT_NE(stability, -7.0);
 }
 
 TEST_F(PhaseMatrices, RecordWithoutWorkRecordsIsAnError) {
