@@ -22,6 +22,12 @@ class Lens : public NewtonTest, public ::testing::WithParamInterface<bool> {
     load_at(kLensTdb, "A B", kT);
     condition("N", 1.0);
     condition("X(B)", kXB);
+    // The parameter: header bit 9, step control.
+    if (GetParam()) {
+      setb(9, z.at(r3h::kOptions));
+    } else {
+      clrb(9, z.at(r3h::kOptions));
+    }
   }
   static double k(double gl) { return std::exp(-gl / (kGas * kT)); }
   static double solid() {
@@ -42,11 +48,6 @@ TEST(LensClosedForm, IsTheOneTheIssueQuotes) {
 }
 
 TEST_P(Lens, FourIterationsReachTheTwoPhaseEquilibriumQuadratically) {
-  if (GetParam()) {
-    setb(9, z.at(r3h::kOptions));
-  } else {
-    clrb(9, z.at(r3h::kOptions));
-  }
   phase_state("SOLID", 1, 0.5, {0.55, 0.45});
   phase_state("LIQUID", 1, 0.5, {0.7, 0.3});
   prepare();
@@ -82,6 +83,32 @@ TEST_P(Lens, FourIterationsReachTheTwoPhaseEquilibriumQuadratically) {
   // Converged: nothing left to count in a fifth iteration.
   EXPECT_EQ(iterate(), 0);
   (void)count;
+}
+
+// The same system in derivative mode with respect to X(B) at the
+// equilibrium: the potentials of a two-phase binary at fixed T and P do not
+// move, the amounts follow the lever rule, dNP(SOLID)/dX(B) = 1/(xS - xL).
+TEST_P(Lens, DerivativeModeGivesTheLeverRule) {
+  phase_state("SOLID", 1, 0.75, {1.0 - solid(), solid()});
+  phase_state("LIQUID", 1, 0.25, {1.0 - liquid(), liquid()});
+  prepare();
+  for (int k = 0; k < 3; ++k) iterate();
+  i64 x_condition = z[eq() + eqw::kConditions];
+  while (z[x_condition + cnw::kCode] != 102) x_condition = z[x_condition];
+  qphinv(x_condition, 1, z, w);
+  i64 flag = 0;
+  qeqequ(x_condition, flag, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_NEAR(loadr(potential(7, element("A")) + ptw::kChange, z), 0.0, 1e-10);
+  EXPECT_NEAR(loadr(potential(7, element("B")) + ptw::kChange, z), 0.0, 1e-10);
+  EXPECT_NEAR(loadr(record("SOLID") + zpw::kAmountChange, z), 1.0 / (solid() - liquid()), 1e-8);
+  EXPECT_NEAR(loadr(record("LIQUID") + zpw::kAmountChange, z), -1.0 / (solid() - liquid()),
+              1e-8);
+  // The constitutions do not change either.
+  double step = 1.0;
+  qdycal(x_condition, step, z, w);
+  const i64 matrix = z[record("SOLID") + zpw::kMatrixRecord];
+  EXPECT_NEAR(loadr(matrix + 2, z), 0.0, 1e-10);
 }
 
 INSTANTIATE_TEST_SUITE_P(StepControl, Lens, ::testing::Bool());
