@@ -54,9 +54,8 @@ TEST_P(Lens, FourIterationsReachTheTwoPhaseEquilibriumQuadratically) {
   const i64 s = record("SOLID");
   const i64 l = record("LIQUID");
   std::vector<double> errors;
-  i64 count = 0;
   for (int k = 0; k < 4; ++k) {
-    count = iterate();
+    iterate();
     ASSERT_EQ(code(), 0) << message();
     errors.push_back(std::max(std::fabs(fraction(s, 2) - solid()),
                               std::fabs(fraction(l, 2) - liquid())));
@@ -82,7 +81,6 @@ TEST_P(Lens, FourIterationsReachTheTwoPhaseEquilibriumQuadratically) {
               (1.0 - solid()) * mu_over_rt("A") + solid() * mu_over_rt("B"), 1e-8);
   // Converged: nothing left to count in a fifth iteration.
   EXPECT_EQ(iterate(), 0);
-  (void)count;
 }
 
 // The same system in derivative mode with respect to X(B) at the
