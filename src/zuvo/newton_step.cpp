@@ -224,12 +224,15 @@ void constitution_changes(i64 mode, Ws w, Ws g, Limit limit) {
     } else if (!charged) {
       const double ymin = phase_ymin(loc, w, g);
       for (i64 i = 0; i < n; ++i) {
+        // An ideal phase's vectors are per site of the sublattice (see
+        // qeical): so are its potential sums here.
+        const double ai = ideal ? a[i] / d.sites[static_cast<std::size_t>(i + 1)] : a[i];
         if (y[i] >= kTinyFraction) {
-          dy[i] = a[i] * y[i] - v[i];
+          dy[i] = ai * y[i] - v[i];
           continue;
         }
         const double yy = std::max(y[i], 1.0e-36);
-        const double t = std::log(yy) + a[i] - v[i] / yy;
+        const double t = std::log(yy) + ai - v[i] / yy;
         dy[i] = t <= 0.0 ? std::exp(t) - y[i] : (mode == 0 ? accuracy(w) : ymin);
       }
     } else {

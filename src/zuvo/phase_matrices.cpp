@@ -337,6 +337,13 @@ void qeical(i64 mode, i64 loc, double* gv, double* v, Ws w, Ws g) {
   if (error_pending()) return;
   const double* y = pd.y.data() + 1;
   const double* z = pd.z.data() + 1;
+  // Without a charge constraint the end-member values and the addition
+  // (per formula unit) are taken per site of the constituent's sublattice,
+  // as the ideal entropy is: the step of a phase whose sublattice has more
+  // than one site then has the same fixed point as its Gibbs-energy row.
+  auto share = [&](i64 i) {
+    return charged ? 1.0 : 1.0 / pd.sites[static_cast<std::size_t>(i)];
+  };
   for (i64 rec = w[loc + zpw::kVectorRecords]; rec > 0; rec = w[rec]) {
     const i64 kind = w[rec + 2];
     if (!vector_wanted(kind, mode)) continue;
@@ -346,12 +353,12 @@ void qeical(i64 mode, i64 loc, double* gv, double* v, Ws w, Ws g) {
       const i64 gradient = iteration::vector_record(loc, 3, w);
       if (gradient == 0) return iteration::internal_stop("QEICAL", "QEICAL FATAL ERROR 2");
       for (i64 i = 1; i <= n; ++i) {
-        gv[i - 1] = iteration::vector_value(ends, i, w) +
+        gv[i - 1] = iteration::vector_value(ends, i, w) * share(i) +
                     qmjdln(pd.y[static_cast<std::size_t>(i)], allbl3[1]);
       }
       if (!charged) {
         iteration::store_vector(gradient, n, gv, w);
-        for (i64 i = 0; i < n; ++i) gv[i] += add / rt;
+        for (i64 i = 1; i <= n; ++i) gv[i - 1] += add / rt * share(i);
         qvecmu(n, v, y, gv);
       } else {
         gv[n] = pd.zbar;
@@ -362,11 +369,11 @@ void qeical(i64 mode, i64 loc, double* gv, double* v, Ws w, Ws g) {
       const i64 ends = iteration::vector_record(loc, -2, w);
       if (ends == 0) return iteration::internal_stop("QEICAL", "QEICAL  FATAL ERROR");
       for (i64 i = 1; i <= n; ++i) {
-        gv[i - 1] = iteration::vector_value(ends, i, w) +
+        gv[i - 1] = iteration::vector_value(ends, i, w) * share(i) +
                     std::log(std::max(pd.y[static_cast<std::size_t>(i)], allbl3[1])) / t;
       }
       if (!charged) {
-        for (i64 i = 0; i < n; ++i) gv[i] += add / (t * rt);
+        for (i64 i = 1; i <= n; ++i) gv[i - 1] += add / (t * rt) * share(i);
         qvecmu(n, v, y, gv);
       } else {
         qveqmu(1, n, v, y, z, gv, pd.zbar, pd.z2bar);
@@ -374,11 +381,11 @@ void qeical(i64 mode, i64 loc, double* gv, double* v, Ws w, Ws g) {
     } else {
       const i64 ends = iteration::vector_record(loc, -3, w);
       if (ends == 0) return iteration::internal_stop("QEICAL", "QEICAL  FATAL ERROR");
-      for (i64 i = 1; i <= n; ++i) gv[i - 1] = iteration::vector_value(ends, i, w);
+      for (i64 i = 1; i <= n; ++i) gv[i - 1] = iteration::vector_value(ends, i, w) * share(i);
       if (charged) {
         qveqmu(1, n, v, y, z, gv, pd.zbar, pd.z2bar);
       } else {
-        for (i64 i = 0; i < n; ++i) gv[i] += add / rt;
+        for (i64 i = 1; i <= n; ++i) gv[i - 1] += add / rt * share(i);
         qvecmu(n, v, y, gv);
       }
     }

@@ -111,6 +111,34 @@ TEST_P(Lens, DerivativeModeGivesTheLeverRule) {
 
 INSTANTIATE_TEST_SUITE_P(StepControl, Lens, ::testing::Bool());
 
+// An ideal SOLID of two sites per formula unit, G(SOLID,A) = 1000: per
+// mole of atoms MU_A = G(SOLID,A)/2 + RT ln y_A, so k_A = exp(-(G_A(LIQUID)
+// - 500)/RT); the compositions follow as for one site, the amount of SOLID
+// in formula units is half the lever rule's moles.
+TEST_F(NewtonTest, IdealPhaseOfTwoSitesConvergesToItsClosedForm) {
+  std::string tdb = kLensTdb;
+  tdb.replace(tdb.find("PHASE SOLID % 1 1"), 17, "PHASE SOLID % 1 2");
+  tdb.replace(tdb.find("G(SOLID,A;0) 298.15 0;"), 22, "G(SOLID,A;0) 298.15 1000;");
+  load_at(tdb, "A B", kT);
+  condition("N", 1.0);
+  condition("X(B)", kXB);
+  phase_state("SOLID", 1, 0.25, {0.55, 0.45});
+  phase_state("LIQUID", 1, 0.5, {0.7, 0.3});
+  prepare();
+  const double rt = kGas * kT;
+  const double ka = std::exp(-(10000.0 - 10.0 * kT - 500.0) / rt);
+  const double kb = std::exp(-(14000.0 - 10.0 * kT) / rt);
+  const double xs = (1.0 - ka) / (kb - ka);
+  const double xl = kb * xs;
+  for (int k = 0; k < 6; ++k) iterate();
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_NEAR(fraction(record("SOLID"), 2), xs, 1e-10);
+  EXPECT_NEAR(fraction(record("LIQUID"), 2), xl, 1e-10);
+  EXPECT_NEAR(mu_over_rt("A"), 500.0 / rt + std::log(1.0 - xs), 1e-10);
+  EXPECT_NEAR(loadr(record("SOLID") + zpw::kAmount, z), 0.5 * (kXB - xl) / (xs - xl), 1e-10);
+  EXPECT_EQ(iterate(), 0);
+}
+
 }  // namespace
 }  // namespace vn::testing
 
