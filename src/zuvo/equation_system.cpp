@@ -18,7 +18,6 @@
 #include "zuvo/iteration_phase_data.hpp"
 #include "zuvo/linear_rank_solvers.hpp"
 #include "zuvo/phase_derivatives.hpp"
-#include "zuvo/phase_neutrality.hpp"
 #include "zuvo/rova3_layout.hpp"
 #include "zuvo/rova3_setup.hpp"
 #include "zuvo/state_variable_values.hpp"
@@ -112,7 +111,7 @@ void describe_phase(i64 mode, i64 loc, Ws w, Ws g) {
   const i64 phase = w[loc + zpw::kPhase];
   qcphst.ideal = gstsph(iteration::kIdealBit, phase, g);
   qcphst.ideal_form = gstsph(iteration::kIdealFormBit, phase, g);
-  qcphst.charged = phase_need_charge_constraint(loc, w, g);
+  qcphst.charged = phase_data.charged;
   qcphst.ionic_liquid = gstsph(iteration::kIonicLiquidBit, phase, g);
   auto data = [&](i64 kind) {
     const i64 v = iteration::vector_record(loc, kind, w);

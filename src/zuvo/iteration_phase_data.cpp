@@ -5,6 +5,7 @@
 #include "support/workspace.hpp"
 #include "zuvo/degrees_of_freedom.hpp"
 #include "zuvo/equilibrium_records.hpp"
+#include "zuvo/phase_neutrality.hpp"
 #include "zuvo/rova3_layout.hpp"
 
 namespace vn::iteration {
@@ -43,6 +44,10 @@ bool load_phase(i64 loc, Ws w, Ws g) {
       d.sites[i] = d.s.sites[static_cast<std::size_t>(l)];
     }
   }
+  d.phase = w[loc + zpw::kPhase];
+  d.set = w[loc + zpw::kSet];
+  d.charged = phase_need_charge_constraint(loc, w, g);
+  if (error_pending()) return false;
   d.loc = loc;
   return true;
 }

@@ -29,6 +29,9 @@ inline constexpr i64 kMaxMatrix = kMaxConstituents + 1;
 struct PhaseData {
   PhaseStructure s;
   i64 loc = 0;
+  i64 phase = 0;
+  i64 set = 0;
+  bool charged = false;  // the phase needs a charge constraint
   i64 n = 0;
   i64 ngroups = 0;
   bool charged_structure = false;
@@ -43,8 +46,8 @@ struct PhaseData {
 };
 extern PhaseData phase_data;
 
-// Loads the structure of the phase record (qgetkp) and its independent
-// fractions into phase_data; false with the error set. More independent
+// Loads the structure of the phase record (qgetkp), its independent
+// fractions and whether it needs a charge constraint into phase_data; false with the error set. More independent
 // fractions than fit are refused with 1622 "TOO MANY CONSTITUENTS".
 bool load_phase(i64 loc, Ws w, Ws g);
 

@@ -15,7 +15,6 @@
 #include "zuvo/iteration_blocks.hpp"
 #include "zuvo/iteration_phase_data.hpp"
 #include "zuvo/phase_matrices.hpp"
-#include "zuvo/phase_neutrality.hpp"
 #include "zuvo/phase_structure.hpp"
 #include "zuvo/rova3_layout.hpp"
 #include "zuvo/rova3_setup.hpp"
@@ -183,11 +182,10 @@ void constitution_changes(i64 mode, Ws w, Ws g, Limit limit) {
     const i64 phase = w[loc + zpw::kPhase];
     const bool ideal = gstsph(iteration::kIdealBit, phase, g);
     const bool ideal_form = gstsph(iteration::kIdealFormBit, phase, g);
-    const bool charged = phase_need_charge_constraint(loc, w, g);
-    if (error_pending()) return;
     double shift = status < 1 ? loadr(loc + zpw::kDrivingForce, w) : 0.0;
     if (!iteration::load_phase(loc, w, g)) return;
     const auto& d = phase_data;
+    const bool charged = d.charged;
     qasbny(mode, 1, loc, a, w, g);
     if (error_pending()) return;
     if (ideal && !charged) {
@@ -511,8 +509,7 @@ void qasbny(i64 mode, i64 which, i64 loc, double* out, Ws w, Ws g) {
   if (which != 1 || !gstsph(iteration::kIonicLiquidBit, w[loc + zpw::kPhase], g)) return;
   // Site numbers that follow the constitution: their derivatives times the
   // potential sums of each sublattice's constituents.
-  const bool charged = phase_need_charge_constraint(loc, w, g);
-  if (error_pending()) return;
+  const bool charged = d.charged;
   const i64 nsub = w[loc + zpw::kSublattices];
   const i64 data = iteration::site_number_data(loc, d.n + (charged ? 1 : 0), w);
   for (i64 i = 1; i <= k; ++i) {

@@ -10,7 +10,6 @@
 #include "zuvo/component_names.hpp"
 #include "zuvo/equilibrium_records.hpp"
 #include "zuvo/iteration_phase_data.hpp"
-#include "zuvo/phase_neutrality.hpp"
 #include "zuvo/rova3_layout.hpp"
 #include "zuvo/state_variable_values.hpp"
 
@@ -107,8 +106,7 @@ void qlyder(i64 type, i64 fraction, i64 loc, const i64* indices, const double* w
   if (!ensure_phase(loc, w, g)) return;
   const auto& s = phase_data.s;
   const i64 nsub = w[loc + zpw::kSublattices];
-  const bool charged = phase_need_charge_constraint(loc, w, g);
-  if (error_pending()) return;
+  const bool charged = phase_data.charged;
   const i64 m = phase_data.n + (charged ? 1 : 0);
   const i64 data = iteration::site_number_data(loc, m, w) + (fraction - 1) * nsub;
   std::size_t place = 0;

@@ -17,7 +17,6 @@
 #include "zuvo/iteration_blocks.hpp"
 #include "zuvo/iteration_phase_data.hpp"
 #include "zuvo/packed_symmetric_solvers.hpp"
-#include "zuvo/phase_neutrality.hpp"
 #include "zuvo/rova3_layout.hpp"
 #include "zuvo/rova3_setup.hpp"
 #include "zuvo/statuses.hpp"
@@ -218,11 +217,10 @@ void qveqmu(i64 kind, i64 m, double* out, const double* y, const double* z, cons
 void qinvg2(i64 loc, double* a, double* b, double* s, double* d, double* e, Ws w, Ws g) {
   if (!iteration::load_phase(loc, w, g)) return;
   const auto& pd = phase_data;
-  const i64 phase = w[loc + zpw::kPhase];
-  const i64 set = w[loc + zpw::kSet];
+  const i64 phase = pd.phase;
+  const i64 set = pd.set;
   const i64 n = pd.n;
-  const bool charged = phase_need_charge_constraint(loc, w, g);
-  if (error_pending()) return;
+  const bool charged = pd.charged;
   if (n + (charged ? 1 : 0) > iteration::kMaxMatrix) {
     st2err(1622, "QINVG2", "TOO MANY CONSTITUENTS");
     return;
@@ -269,8 +267,8 @@ void qinvaq(i64 loc, double* a, double* /*b*/, double* /*s*/, double* /*d*/, dou
             Ws g) {
   if (!iteration::load_phase(loc, w, g)) return;
   const auto& pd = phase_data;
-  const i64 phase = w[loc + zpw::kPhase];
-  const i64 set = w[loc + zpw::kSet];
+  const i64 phase = pd.phase;
+  const i64 set = pd.set;
   const i64 n1 = pd.s.counts[0];
   const double sites = pd.s.sites[0];
   i64 vacancy = 0;
@@ -283,8 +281,7 @@ void qinvaq(i64 loc, double* a, double* /*b*/, double* /*s*/, double* /*d*/, dou
     st2err(1634, "QINVAQ", "*** Fatal Error, No Vacancies in Aqueous Phase");
     return;
   }
-  const bool charged = phase_need_charge_constraint(loc, w, g);
-  if (error_pending()) return;
+  const bool charged = pd.charged;
   // The matrix over the constituents of sublattice 1 without the vacancy.
   const i64 k1 = n1 - 1;
   auto constituent = [&](i64 i) { return i < vacancy ? i : i + 1; };
@@ -327,8 +324,7 @@ void qeical(i64 mode, i64 loc, double* gv, double* v, Ws w, Ws g) {
   const auto& pd = phase_data;
   const i64 n = pd.n;
   const double rt = qrt(g);
-  const bool charged = phase_need_charge_constraint(loc, w, g);
-  if (error_pending()) return;
+  const bool charged = pd.charged;
   i64 tloc = 0;
   qpfind(tloc, 1, 0, w);
   if (error_pending()) return;
@@ -397,11 +393,10 @@ void qedcal(i64 mode, i64 loc, double* gv, Ws w, Ws g) {
   if (!iteration::load_phase(loc, w, g)) return;
   const auto& pd = phase_data;
   const i64 n = pd.n;
-  const i64 phase = w[loc + zpw::kPhase];
-  const i64 set = w[loc + zpw::kSet];
+  const i64 phase = pd.phase;
+  const i64 set = pd.set;
   const double rt = qrt(g);
-  const bool charged = phase_need_charge_constraint(loc, w, g);
-  if (error_pending()) return;
+  const bool charged = pd.charged;
   double* v = qmatd.at(kVectorPlaces + 1);
   for (i64 rec = w[loc + zpw::kVectorRecords]; rec > 0; rec = w[rec]) {
     const i64 kind = w[rec + 2];
@@ -432,11 +427,10 @@ void qezcal(i64 mode, i64 loc, double* gv, double* v, double* /*d*/, double* e, 
   if (!iteration::load_phase(loc, w, g)) return;
   const auto& pd = phase_data;
   const i64 n = pd.n;
-  const i64 phase = w[loc + zpw::kPhase];
-  const i64 set = w[loc + zpw::kSet];
+  const i64 phase = pd.phase;
+  const i64 set = pd.set;
   const double rt = qrt(g);
-  const bool charged = phase_need_charge_constraint(loc, w, g);
-  if (error_pending()) return;
+  const bool charged = pd.charged;
   const bool ionic = gstsph(iteration::kIonicLiquidBit, phase, g);
   const i64 m = n + (charged ? 1 : 0);
   for (i64 rec = w[loc + zpw::kVectorRecords]; rec > 0; rec = w[rec]) {
@@ -515,8 +509,7 @@ void qphinv(i64 mode, i64 recompute, Ws w, Ws g) {
       return;
     }
     if (!ideal && !ideal_form) {
-      const bool charged = phase_need_charge_constraint(loc, w, g);
-      if (error_pending()) return;
+      const bool charged = phase_data.charged;
       const i64 m = n + (charged ? 1 : 0);
       const i64 first = inverse_first(loc, w);
       if (recompute == 1) {
