@@ -228,3 +228,47 @@ TEST_F(NewtonStep, TinyAmountIsGivenUpAfterPatience) {
 
 }  // namespace
 }  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+// An ideal melt of ions, (A+2,A+3,B-2): whatever the potentials, its
+// constitution change keeps the sum of the fractions and brings the charge
+// 2 y(A+2) + 3 y(A+3) - 2 y(B-2) = 0.2 back to zero.
+TEST_F(NewtonTest, IdealIonicChangeRestoresNeutrality) {
+  const char* tdb =
+      " TYPE_DEFINITION % SEQ * !\n"
+      " ELEMENT /- ELECTRON_GAS 0 0 0 !\n"
+      " ELEMENT VA VACUUM 0 0 0 !\n"
+      " ELEMENT A SOLID 10 0 0 !\n"
+      " ELEMENT B SOLID 20 0 0 !\n"
+      " SPECIES A+2 A1/+2 !\n"
+      " SPECIES A+3 A1/+3 !\n"
+      " SPECIES B-2 B1/-2 !\n"
+      " PHASE MELT % 1 1 !\n"
+      " CONSTITUENT MELT :A+2,A+3,B-2 : !\n"
+      " PARAMETER G(MELT,A+2;0) 298.15 -10000; 6000 N !\n"
+      " PARAMETER G(MELT,A+3;0) 298.15 -12000; 6000 N !\n"
+      " PARAMETER G(MELT,B-2;0) 298.15 1000; 6000 N !\n";
+  load_at(tdb, "A B VA /-", 1000.0);
+  phase_state("MELT", 1, 1.0, {0.3, 0.2, 0.5});
+  prepare();
+  const i64 melt = record("MELT");
+  ASSERT_TRUE(gstsph(1, phase_index("MELT"), w));
+  ASSERT_TRUE(phase_need_charge_constraint(melt, z, w));
+  for (const auto& [mu_a, mu_b] : {std::pair{-1.3, -0.4}, std::pair{0.7, -2.1}}) {
+    storr(potential(7, element("A")) + ptw::kValue, z, mu_a);
+    storr(potential(7, element("B")) + ptw::kValue, z, mu_b);
+    qphinv(0, 1, z, w);
+    double step = 1.0;
+    qdycal(0, step, z, w);
+    ASSERT_EQ(code(), 0) << message();
+    const i64 matrix = z[melt + zpw::kMatrixRecord];
+    const double d1 = loadr(matrix + 1, z), d2 = loadr(matrix + 2, z), d3 = loadr(matrix + 3, z);
+    EXPECT_NEAR(d1 + d2 + d3, 0.0, 1e-13);
+    EXPECT_NEAR(2.0 * d1 + 3.0 * d2 - 2.0 * d3, -0.2, 1e-13);
+  }
+}
+
+}  // namespace
+}  // namespace vn::testing
