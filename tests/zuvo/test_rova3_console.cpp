@@ -279,6 +279,13 @@ TEST_F(Console, LeavingTheConsole) {
   EXPECT_EQ(count_of(out_, "MODULE NAME: "), 2u) << out_;
   EXPECT_TRUE(has(out_, "ROVA3")) << out_;
   EXPECT_EQ(count_of(out_, "ZUVO: "), 2u) << out_;
+  // A macro file started at the console ends with SET_INTERACTIVE and a
+  // module name: the console leaves for that module.
+  const fs::path macro = dir_ / "leave.VNM";
+  std::ofstream(macro) << "SET_INTERACTIVE TDB\nHELP *\n";
+  EXPECT_EQ(console("MACRO_FILE_OPEN " + macro.string() + "\nBACK\n"), 2) << out_;
+  EXPECT_FALSE(has(out_, " REINITIATE_MODULE")) << out_;
+  EXPECT_EQ(vnmacro.level, 0);
   // A handed-in GOTO_MODULE goes on with the next command.
   line("GOTO_MODULE; HELP *; !");
   EXPECT_TRUE(has(out_, " REINITIATE_MODULE")) << out_;
