@@ -311,6 +311,18 @@ Rova3Call line_call(std::string& line, i64& pos, Ws rova3, Ws store, Ws rez, i64
   return c;
 }
 
+// The experiment modes: the assessment workspace takes the result store's
+// place.
+Rova3Call experiment_call(MonitorMode mode, Ws units, Ws rova3, Ws assessment, Ws rez) {
+  Rova3Call c;
+  c.mode = mode;
+  c.units = units;
+  c.rova3 = rova3;
+  c.store = assessment;
+  c.rez = rez;
+  return c;
+}
+
 }  // namespace
 
 void qbquim(i64& module, i64 count, const std::string* names, Ws rova3, Ws store, Ws rez,
@@ -347,12 +359,7 @@ void qequics(std::string& line, i64& pos, Ws rova3, Ws store, Ws rez, i64 length
 
 void qcompm(Ws units, Ws rova3, Ws assessment, Ws rez) {
   Rova3ConsoleState& st = rova3_console_state();
-  Rova3Call c;
-  c.mode = MonitorMode::compile;
-  c.units = units;
-  c.rova3 = rova3;
-  c.store = assessment;
-  c.rez = rez;
+  Rova3Call c = experiment_call(MonitorMode::compile, units, rova3, assessment, rez);
   c.saved_input = sgteio[1];
   sgteio[1] = units[1];
   st.line_counter = 0;
@@ -361,14 +368,8 @@ void qcompm(Ws units, Ws rova3, Ws assessment, Ws rez) {
 }
 
 void qeditm(Ws units, Ws rova3, Ws assessment, Ws rez) {
-  Rova3ConsoleState& st = rova3_console_state();
-  Rova3Call c;
-  c.mode = MonitorMode::edit;
-  c.units = units;
-  c.rova3 = rova3;
-  c.store = assessment;
-  c.rez = rez;
-  st.jexpbl = 0;
+  Rova3Call c = experiment_call(MonitorMode::edit, units, rova3, assessment, rez);
+  rova3_console_state().jexpbl = 0;
   run_call(c, true);
 }
 
