@@ -31,6 +31,8 @@ namespace {
 
 // Header word 3 of a ROVA-3 workspace that the console has set up.
 constexpr i64 kConsoleWorkspaceMark = 332;
+// The error of qgetcm when the components do not fit the kept arrays.
+constexpr i64 kTooManyComponents = 1604;
 // Version shown in the console's banner.
 constexpr double kConsoleVersion = 3.32;
 
@@ -146,10 +148,15 @@ CommandEnd reinitiate_module(Rova3Call& c) {
   st.pref.fill(0.0);
   i64 kept = 0;
   {
-    // Without a current equilibrium there are no reference states to keep.
+    // Without a current equilibrium there are no reference states to keep;
+    // more components than can be kept are not defined again at all.
     KeepPendingError outer;
     qgetcm(kept, st.lcm.data(), st.nphref.data(), st.tref.data(), st.pref.data(),
            kKeptComponents, c.rova3, c.rez);
+    if (fel1.code == kTooManyComponents) {
+      kept = 0;
+      st.nphref.fill(0);
+    }
     reserr();
   }
   st.kept_components = kept;

@@ -325,6 +325,12 @@ TEST_F(Console, ReinitiationKeepsComponentsAndReferenceStates) {
   ASSERT_EQ(n, 2);
   EXPECT_EQ(ph[1], index_of("LIQUID"));
   EXPECT_EQ(tr[1], 500.0);
+  // Arrays too small for the components.
+  qgetcm(n, sp.data(), ph.data(), tr.data(), pr.data(), 1, z, w);
+  EXPECT_EQ(code(), 1604);
+  EXPECT_EQ(message(), "TOO MANY COMPONENTS");
+  reserr();
+  qgetcm(n, sp.data(), ph.data(), tr.data(), pr.data(), 80, z, w);
 
   line("REINITIATE_MODULE; !");
   EXPECT_EQ(code(), 0) << message();
@@ -373,6 +379,17 @@ TEST_F(Console, ExperimentFileSwitchesCommentsAndTheInputUnit) {
   EXPECT_EQ(code(), 0);
   EXPECT_EQ(vokdbg[2], 1000);
   EXPECT_EQ(sgteio[1], input);
+}
+
+TEST_F(Console, TableBlocksOfAnExperimentFileDeliverTheCommands) {
+  compile("TABLE_HEAD 3\nCREATE_NEW_EQUILIBRIUM @@,1\nTABLE_VALUES\n5\nTABLE_END\n");
+  EXPECT_EQ(lines_of(listing_),
+            (std::vector<std::string>{" TABLE_HEAD 3", " CREATE_NEW_EQUILIBRIUM 0003,1"}))
+      << listing_;
+  EXPECT_TRUE(has(out_, "CREATE_NEW_EQUILIBRIUM IS NOT AVAILABLE YET")) << out_;
+  // The next compilation reads its own file again.
+  compile("NO_SUCH_X\n");
+  EXPECT_TRUE(has(out_, " No such command: NO_SUCH_X.")) << out_;
 }
 
 TEST_F(Console, ExitInTheEditorEndsTheProcessWithTheCpuTime) {
