@@ -25,11 +25,14 @@ namespace vn {
 namespace {
 
 constexpr char kBreak = '\'';
-constexpr i64 kRightMargin = 79;
 constexpr i64 kConstituentWarning = 199;
 constexpr std::size_t kKindWidth = 14;
 
 i64 out_unit() { return sgteio[2]; }
+
+// The wrapping writer is handed the listing switch as its line width: the
+// code of the switch's character ("N", 78).
+i64 listing_width() { return static_cast<unsigned char>(trmspf.flag); }
 
 void line_out(std::string_view text) { unit_write_line(out_unit(), text); }
 
@@ -84,7 +87,7 @@ bool list_database_phase(i64 k, i64 option, Ws w) {
         text += rejected ? "(" + name + ") " : name + " ";
         ++constituents;
         if (static_cast<i64>(text.size()) > kTdbRecordLength - 100) {
-          awrice(out_unit(), 0, 2, kRightMargin, kBreak, text);
+          awrice(out_unit(), 0, 2, listing_width(), kBreak, text);
           text.clear();
         }
       }
@@ -92,7 +95,7 @@ bool list_database_phase(i64 k, i64 option, Ws w) {
       text += ": ";
     }
   }
-  awrice(out_unit(), 0, 2, kRightMargin, kBreak, text);
+  awrice(out_unit(), 0, 2, listing_width(), kBreak, text);
   if (option == 1 && constituents > kConstituentWarning) {
     line_out(" *** Warning, more than 200 constituents ");
   }
@@ -121,7 +124,7 @@ bool list_system_constituents(i64 k, Ws w) {
     text += kBreak;
     text += tdbitem::load_text(option_text, 0, 1, w);
   }
-  awrice(out_unit(), 0, 2, kRightMargin, kBreak, text);
+  awrice(out_unit(), 0, 2, listing_width(), kBreak, text);
   return true;
 }
 

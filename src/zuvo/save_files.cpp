@@ -138,8 +138,13 @@ bool read_entry(SaveFile& f, i64 rec, const Header& h, Header& e) {
     if (!error_pending()) fail(f.routine());
     return false;
   }
+  // The reservation counts the header record, except in an entry that the
+  // Java side completed (fsges6end), whose reservation counts its data
+  // records only; either way the words lie inside the reservation and the
+  // used records.
   const bool ok = (e[0] == 0 || record_in_file(e[0], next)) && e[2] >= 1 &&
-                  e[2] <= next - rec && e[3] >= 0 && data_records(e[3]) <= e[2] - 1;
+                  e[2] <= next - rec && e[3] >= 0 && data_records(e[3]) <= e[2] &&
+                  rec + data_records(e[3]) < next;
   if (!ok) {
     fail(f.routine());
     return false;
@@ -169,6 +174,29 @@ bool write_words(SaveFile& f, i64 rec, Ws w, i64 n) {
 bool used_words(Ws w, i64& n) {
   wrkchk(n, w[2], w);
   return !error_pending();
+}
+
+bool write_zeros(SaveFile& f, i64 rec, i64 n) {
+  const std::array<i64, kWords> zeros{};
+  for (i64 r = 0; r < data_records(n); ++r) {
+    const i64 count = std::min(kWords, n - r * kWords);
+    if (!f.write(rec + 1 + r, std::span<const i64>(zeros.data(), static_cast<std::size_t>(count)))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Opens the file of the unit and reads its header for the routines that
+// locate the Java side's state: any failure, a list number outside 1 to 5
+// included, is their 1650 "FILE SYSTEM ERROR".
+bool state_header(SaveFile& f, i64 unit, i64 list, Header& h) {
+  if (std::abs(list) >= 1 && std::abs(list) <= kLists && f.open(unit) && read_header(f, h)) {
+    return true;
+  }
+  reserr();
+  st2err(1650, f.routine(), "FILE SYSTEM ERROR");
+  return false;
 }
 
 bool list_ok(i64 list, std::string_view routine) {
@@ -421,25 +449,150 @@ void save_state_from_vez6(i64 unit, i64 list) {
 i64 get_vez6_workspace_size(i64 unit, i64 list) {
   SaveFile f("get_vez6_workspace_size");
   Header h{};
-  if (list < 1 || list > kLists || !f.open(unit) || !read_header(f, h)) {
-    reserr();
-    st2err(1650, "get_vez6_workspace_size", "FILE SYSTEM ERROR");
+  if (list < 1 || !state_header(f, unit, list, h)) {
+    if (!error_pending()) st2err(1650, f.routine(), "FILE SYSTEM ERROR");
     return 0;
   }
   const i64 first = h[static_cast<std::size_t>(first_word(list))];
   const i64 last = h[static_cast<std::size_t>(last_word(list))];
   if (last == first) {
-    st2err(1648, "get_vez6_workspace_size", "NO VEZ6 DATA IN FILE");
+    st2err(1648, f.routine(), "NO VEZ6 DATA IN FILE");
     return 0;
   }
   Header e{};
   if (!read_entry(f, last, h, e)) {
     reserr();
-    st2err(1650, "get_vez6_workspace_size", "FILE SYSTEM ERROR");
+    st2err(1650, f.routine(), "FILE SYSTEM ERROR");
     return 0;
   }
   f.close();
   return e[3];
+}
+
+void fsges6begin(i64 unit, i64 list) {
+  std::vector<i64> placeholder(100, 0);
+  const Ws ws(placeholder.data());
+  winit(100, 0, ws);
+  if (error_pending()) return;
+  fsaddw(unit, list, ws);
+}
+
+i64 fsges6loc(i64 unit, i64 list) {
+  SaveFile f("FSGES6LOC");
+  Header h{};
+  if (!state_header(f, unit, list, h)) return -1;
+  f.close();
+  const i64 k = std::abs(list);
+  const i64 last = h[static_cast<std::size_t>(last_word(k))];
+  if (last == h[static_cast<std::size_t>(first_word(k))]) {
+    st2err(1648, f.routine(), "NO VEZ6 DATA IN FILE");
+    return -1;
+  }
+  return kWords * 8 * last + 1;
+}
+
+void fsges6end(i64 unit, i64 list, i64 bytes) {
+  SaveFile f("FSGES6END");
+  if (!f.open(unit)) return;
+  Header h{};
+  if (!read_header(f, h)) return;
+  if (list == 0 || std::abs(list) > kLists) {
+    fail(f.routine());
+    return;
+  }
+  const i64 at = h[static_cast<std::size_t>(last_word(std::abs(list)))];
+  Header e{};
+  if (at == 0) {
+    fail(f.routine());
+    return;
+  }
+  if (!read_entry(f, at, h, e)) return;
+  // Only the placeholder that ends the file may be completed: moving the
+  // next free record of any other entry would give its followers' records
+  // away.
+  if (e[0] != 0 || e[1] != 0 || at + e[2] != h[2]) {
+    st2err(1645, f.routine(), "ASSERTION ERROR");
+    return;
+  }
+  // The byte count comes from the Java side: the bytes must be in the file.
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(mlopen_unit_info(unit).name, ec);
+  if (bytes < 1 || ec || static_cast<i64>(size) < kWords * 8 * at + bytes) {
+    fail(f.routine());
+    return;
+  }
+  e[2] = (bytes - 1) / (kWords * 8) + 1;
+  e[3] = (bytes - 1) / 8 + 1;
+  if (!write_entry(f, at, e)) return;
+  h[2] = at + e[2] + 1;
+  if (write_header(f, h)) f.close();
+}
+
+void find_vez6_data_in_file(i64 unit, i64 list, i64& entry, i64& length, i64& reserved) {
+  entry = 0;
+  length = 0;
+  reserved = 0;
+  SaveFile f("find_vez6_data_in_file");
+  Header h{};
+  if (!state_header(f, unit, list, h)) return;
+  const i64 k = std::abs(list);
+  const i64 last = h[static_cast<std::size_t>(last_word(k))];
+  if (last == h[static_cast<std::size_t>(first_word(k))]) {
+    f.close();
+    return;
+  }
+  Header e{};
+  if (!read_entry(f, last, h, e)) {
+    reserr();
+    st2err(1650, f.routine(), "FILE SYSTEM ERROR");
+    return;
+  }
+  f.close();
+  entry = last;
+  length = e[3];
+  reserved = e[2];
+}
+
+void overwrite_vez6_data_in_par(i64 unit, i64 list, i64 entry, i64 /*needed*/, Ws w) {
+  if (!list_ok(list, "overwrite_vez6_data_in_PAR")) return;
+  SaveFile f("overwrite_vez6_data_in_PAR");
+  if (!f.open(unit)) return;
+  Header h{};
+  if (!read_header(f, h)) return;
+  Header e{};
+  if (!read_entry(f, entry, h, e)) return;
+  i64 n = 0;
+  if (!used_words(w, n)) return;
+  // The new words must stay inside the entry's own records.
+  if (data_records(n) > e[2] - 1) {
+    fail(f.routine());
+    return;
+  }
+  const i64 old = e[3];
+  e[3] = n;
+  if (!write_entry(f, entry, e) || !write_zeros(f, entry, old) || !write_words(f, entry, w, n)) {
+    return;
+  }
+  f.close();
+}
+
+void save_vez6_state_in_ruride(i64 unit, i64 list) {
+  if (get_run_mode() == kOwnRunMode) return;
+  i64 entry = 0;
+  i64 length = 0;
+  i64 reserved = 0;
+  find_vez6_data_in_file(unit, list, entry, length, reserved);
+  if (error_pending()) return;
+  std::vector<i64> state;
+  getstateasworkspace(state, -1);
+  if (error_pending() || state.empty()) return;
+  const Ws ws(state.data());
+  const i64 needed = (ws[2] + 1) / kWords + 2;
+  if (entry != 0 && reserved >= needed) {
+    overwrite_vez6_data_in_par(unit, -std::abs(list), entry, needed, ws);
+  } else {
+    fsaddw(unit, -std::abs(list), ws);
+  }
 }
 
 void restore_state_to_vez6(i64 unit, i64 list) {

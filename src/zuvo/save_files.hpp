@@ -55,6 +55,27 @@ void save_state_from_vez6(i64 unit, i64 list);
 i64 get_vez6_workspace_size(i64 unit, i64 list);
 void restore_state_to_vez6(i64 unit, i64 list);
 
+// The Java side may write its state into the file itself. fsges6begin
+// appends a placeholder entry (an empty workspace of 100 words) to the
+// list; fsges6loc gives the byte position (from 1) at which the data of the
+// list's last entry start (-1 with 1648 when the list has no entry after
+// its first, -1 with 1650 when the header cannot be read); fsges6end
+// completes the placeholder once `bytes` bytes are written there. The
+// placeholder must still be the file's last entry and the bytes must be in
+// the file.
+void fsges6begin(i64 unit, i64 list);
+i64 fsges6loc(i64 unit, i64 list);
+void fsges6end(i64 unit, i64 list, i64 bytes);
+// The list's state entry, its last when that is not its first: record,
+// words stored and records reserved; all 0 when there is none.
+void find_vez6_data_in_file(i64 unit, i64 list, i64& entry, i64& length, i64& reserved);
+// Saves the Java side's state after the list, rewriting the state entry in
+// place when it reserves enough records, else appending a new one.
+void save_vez6_state_in_ruride(i64 unit, i64 list);
+// Rewrites a state entry in place with the workspace; its old words are
+// cleared first. The words must fit the entry's records.
+void overwrite_vez6_data_in_par(i64 unit, i64 list, i64 entry, i64 needed, Ws w);
+
 // The ROVA-3 workspace (list 1) and the REZ workspace (list 2, the Java
 // side's state after it) saved to and read back from the result-store
 // file named in sstfil.

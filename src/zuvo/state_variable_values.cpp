@@ -7,6 +7,7 @@
 
 #include "bridge/engine_entries.hpp"
 #include "bridge/run_mode_entries.hpp"
+#include "diffusion/diffusion.hpp"
 #include "rez/index_tables.hpp"
 #include "rez/parameters.hpp"
 #include "rez/phase_cache.hpp"
@@ -235,7 +236,8 @@ void qgval(std::string_view name, double& value, Ws w, Ws g) {
 
 void qvacal(i64 mode, i64 code, const i64* indices, double& value, Ws w, Ws g) {
   if (code < -9999) {
-    st2err(1661, "QVACAL", "NO SUCH STATE VARIABLE: ");
+    // Mobilities, diffusivities and the like come from the diffusion data.
+    qexcal(code, indices, value, w, g);
     return;
   }
   switch (code) {

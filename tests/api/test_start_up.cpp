@@ -50,13 +50,6 @@ int java_exit_fd = -1;
 // When set, the storage of the engine's main workspace block cannot be had.
 bool main_block_refused = false;
 
-template <class Fn>
-Fn next_definition(const char* symbol) {
-  void* f = ::dlsym(RTLD_NEXT, symbol);
-  if (f == nullptr) std::abort();
-  return reinterpret_cast<Fn>(f);
-}
-
 }  // namespace
 
 namespace vn {

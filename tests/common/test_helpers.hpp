@@ -1,6 +1,9 @@
 // Small helpers shared by the test programs: whole files and captured
-// output as text, and environment variables set for the length of a test.
+// output as text, environment variables set for the length of a test, and
+// the engine's own definition of a routine that a test program interposes.
 #pragma once
+
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +40,15 @@ inline std::size_t count_of(const std::string& text, const std::string& part) {
 
 inline bool has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
+}
+
+// The definition that a routine interposed by the test program replaces
+// (the engine's own), by its mangled name.
+template <class Fn>
+Fn next_definition(const char* symbol) {
+  void* f = ::dlsym(RTLD_NEXT, symbol);
+  if (f == nullptr) std::abort();
+  return reinterpret_cast<Fn>(f);
 }
 
 // Sets an environment variable for the life of the object and puts the old

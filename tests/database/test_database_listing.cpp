@@ -46,6 +46,20 @@ TEST_F(Listing, DatabasePhasesAndConstituents) {
   EXPECT_FALSE(has(out, "(NI)")) << out;
 }
 
+TEST_F(Listing, PhaseTextsWrapAtTheListingSwitch) {
+  // The switch's character code is the line width: "(" is 40.
+  const char saved = trmspf.flag;
+  trmspf.flag = '(';
+  cmd("LIST_DATABASE_PHASES");
+  trmspf.flag = saved;
+  ASSERT_EQ(code(), 0) << message();
+  const std::string out = fresh();
+  EXPECT_TRUE(has(out, " FCC_L12                  3  SUBL,\n   SITES  0.75:  0.25:  1.00:\n")) << out;
+  // Back at "N" (78) the line is whole again.
+  cmd("LIST_DATABASE_PHASES");
+  EXPECT_TRUE(has(fresh(), " FCC_L12                  3  SUBL, SITES  0.75:  0.25:  1.00:\n"));
+}
+
 TEST_F(Listing, SystemPhasesThreeToALineAndTheRememberedKind) {
   EXPECT_EQ(trim_blanks(tdbmon_memory().deflt[3]), "CONSTITUENT");
   cmd("DEFINE_ELEMENTS FE; REJECT PHASES SPINEL; LIST_SYSTEM PHASES");

@@ -16,7 +16,42 @@ namespace vn::testing {
 
 inline constexpr double kR = 8.31451;
 
-class GibbsTest : public PhaseTest {
+// Parameters stored through the data model's own routines, for any
+// fixture built on PhaseTest.
+template <class Base>
+class WithParameters : public Base {
+ public:
+  // Stores ident(phase, end member ; degree) with interacting constituents
+  // inter on sublattices subl; texts[d] is the function of degree d (in J
+  // for G and L, stored as G/R; empty: none).
+  void param(const std::string& ident, const std::string& phase,
+             const std::vector<std::string>& end_member, const std::vector<i64>& subl,
+             const std::vector<std::string>& inter, const std::vector<std::string>& texts) {
+    const bool energy = ident == "G" || ident == "L";
+    for (std::size_t d = 0; d < texts.size(); ++d) {
+      if (texts[d].empty()) continue;
+      std::string id = fixed_width(ident, 8);
+      std::string ph = fixed_width(phase, 24);
+      std::vector<std::string> names;
+      for (const std::string& s : end_member) names.push_back(fixed_width(s, 24));
+      std::vector<std::string> in;
+      for (const std::string& s : inter) in.push_back(fixed_width(s, 24));
+      std::vector<i64> sl = subl;
+      i64 n = static_cast<i64>(names.size());
+      i64 result = 0;
+      double values[2] = {0.0, 0.0};
+      gsphpd(2, result, values, id, ph, n, names, static_cast<i64>(sl.size()), sl, in,
+             static_cast<i64>(d), this->w);
+      ASSERT_EQ(this->code(), 0) << ident << " " << this->message();
+      ASSERT_NE(result, 0);
+      const i64 expr = this->compile(texts[d] + ";", energy ? kR : 1.0);
+      ASSERT_EQ(this->code(), 0) << texts[d] << " " << this->message();
+      this->w[std::abs(result)] = expr;
+    }
+  }
+};
+
+class GibbsTest : public WithParameters<PhaseTest> {
  protected:
   void SetUp() override {
     PhaseTest::SetUp();
@@ -55,35 +90,6 @@ class GibbsTest : public PhaseTest {
     puttp(tp, w);
   }
   double temperature() const { return rez508.tp[0]; }
-
-  // Stores ident(phase, end member ; degree) with interacting constituents
-  // inter on sublattices subl; texts[d] is the function of degree d (in J
-  // for G and L, stored as G/R; empty: none).
-  void param(const std::string& ident, const std::string& phase,
-             const std::vector<std::string>& end_member, const std::vector<i64>& subl,
-             const std::vector<std::string>& inter, const std::vector<std::string>& texts) {
-    const bool energy = ident == "G" || ident == "L";
-    for (std::size_t d = 0; d < texts.size(); ++d) {
-      if (texts[d].empty()) continue;
-      std::string id = fixed_width(ident, 8);
-      std::string ph = fixed_width(phase, 24);
-      std::vector<std::string> names;
-      for (const std::string& s : end_member) names.push_back(fixed_width(s, 24));
-      std::vector<std::string> in;
-      for (const std::string& s : inter) in.push_back(fixed_width(s, 24));
-      std::vector<i64> sl = subl;
-      i64 n = static_cast<i64>(names.size());
-      i64 result = 0;
-      double values[2] = {0.0, 0.0};
-      gsphpd(2, result, values, id, ph, n, names, static_cast<i64>(sl.size()), sl, in,
-             static_cast<i64>(d), w);
-      ASSERT_EQ(code(), 0) << ident << " " << message();
-      ASSERT_NE(result, 0);
-      const i64 expr = compile(texts[d] + ";", energy ? kR : 1.0);
-      ASSERT_EQ(code(), 0) << texts[d] << " " << message();
-      w[std::abs(result)] = expr;
-    }
-  }
 
   // The constituent record of a species on sublattice s.
   i64 constituent(i64 rec, i64 s, const std::string& species) {

@@ -3,6 +3,7 @@
 // as it was, and the dump and read of both workspaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +12,64 @@
 #include <string>
 #include <vector>
 
+#include "common/test_helpers.hpp"
 #include "zuvo_fixture.hpp"
+
+// ---------------------------------------------------------------------------
+// A Java side for the state routines, interposed here (the engine reaches
+// the run mode and the state entries through the dynamic linker). While
+// `fake_java.on` is false every call goes to the engine's own definition.
+namespace {
+
+struct FakeJava {
+  bool on = false;
+  vn::i64 run_mode = 12;
+  std::vector<unsigned char> state;      // what the Java side serialises
+  std::vector<unsigned char> received;   // the last state handed to it
+  int asked = 0;                         // calls of java_get_system_state
+  int loaded = 0;                        // calls of java_set_system_state
+};
+FakeJava fake_java;
+
+}  // namespace
+
+namespace vn {
+
+i64 get_run_mode() {
+  static const auto engine = vn::testing::next_definition<i64 (*)()>("_ZN2vn12get_run_modeEv");
+  return fake_java.on ? fake_java.run_mode : engine();
+}
+
+i64 get_read_vez6_state_run_mode() {
+  static const auto engine =
+      vn::testing::next_definition<i64 (*)()>("_ZN2vn28get_read_vez6_state_run_modeEv");
+  return fake_java.on ? fake_java.run_mode : engine();
+}
+
+i64 java_get_system_state(i64 selector) {
+  static const auto engine =
+      vn::testing::next_definition<i64 (*)(i64)>("_ZN2vn21java_get_system_stateEl");
+  if (!fake_java.on) return engine(selector);
+  ++fake_java.asked;
+  return static_cast<i64>(fake_java.state.size());
+}
+
+void java_copy_system_state(unsigned char* target, i64 bytes) {
+  static const auto engine =
+      vn::testing::next_definition<void (*)(unsigned char*, i64)>("_ZN2vn22java_copy_system_stateEPhl");
+  if (!fake_java.on) return engine(target, bytes);
+  std::copy(fake_java.state.begin(), fake_java.state.begin() + bytes, target);
+}
+
+void java_set_system_state(const unsigned char* source, i64 bytes) {
+  static const auto engine = vn::testing::next_definition<void (*)(const unsigned char*, i64)>(
+      "_ZN2vn21java_set_system_stateEPKhl");
+  if (!fake_java.on) return engine(source, bytes);
+  ++fake_java.loaded;
+  fake_java.received.assign(source, source + bytes);
+}
+
+}  // namespace vn
 
 namespace vn::testing {
 namespace {
@@ -29,6 +87,7 @@ class SaveFiles : public ZuvoTest {
     saved_name_ = sstfil.default_name;
   }
   void TearDown() override {
+    fake_java = FakeJava{};
     unit_close(kUnit);
     unit_close(istfil[2]);
     sstfil.default_name = saved_name_;
@@ -68,12 +127,12 @@ class SaveFiles : public ZuvoTest {
     f.seekp(index * 8);
     f.write(reinterpret_cast<const char*>(&value), sizeof value);
   }
-  // A new file with the given workspaces appended to list 1.
-  std::string file_with(std::vector<std::vector<i64>*> list) {
+  // A new file with the given workspaces appended to list `to`.
+  std::string file_with(std::vector<std::vector<i64>*> list, i64 to = 1) {
     const std::string f = path("save.dat");
     fsinit(kUnit, f, kCode);
     fsopen(kUnit, f, kCode);
-    for (auto* ws : list) fsaddw(kUnit, 1, Ws(ws->data()));
+    for (auto* ws : list) fsaddw(kUnit, to, Ws(ws->data()));
     unit_close(kUnit);
     EXPECT_EQ(code(), 0) << message();
     return f;
@@ -89,6 +148,31 @@ class SaveFiles : public ZuvoTest {
     const i64 c = code();
     reserr();
     return c;
+  }
+
+  // Writes bytes into the file from byte position `at` (from 1), as the
+  // Java side's own writer does.
+  void write_bytes(const std::string& file, i64 at, const std::vector<unsigned char>& bytes) {
+    std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(at - 1);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  static std::vector<unsigned char> pattern(std::size_t n, int seed) {
+    std::vector<unsigned char> v(n);
+    for (std::size_t k = 0; k < n; ++k) v[k] = static_cast<unsigned char>((k * 7 + seed) % 251);
+    return v;
+  }
+  // What find_vez6_data_in_file reports for list 2: record, words stored,
+  // records reserved.
+  std::vector<i64> state_entry() {
+    i64 entry = -1;
+    i64 length = -1;
+    i64 reserved = -1;
+    find_vez6_data_in_file(kUnit, 2, entry, length, reserved);
+    return {entry, length, reserved};
+  }
+  static i64 entry_word(const std::vector<i64>& file, i64 entry, i64 word) {
+    return file[static_cast<std::size_t>((entry - 1) * 512 + word - 1)];
   }
 
   std::string dir_;
@@ -342,6 +426,171 @@ TEST_F(SaveFiles, JavaSideStateOnlyWithItsCheckedLength) {
     EXPECT_EQ(code(), 1640) << word << " " << value;
     reserr();
   }
+}
+
+TEST_F(SaveFiles, PlaceholderCompletedAfterTheJavaSideWrote) {
+  std::vector<i64> ws = workspace(300, 10);
+  const std::string f = file_with({&ws}, 2);
+  fsopen(kUnit, f, kCode);
+  // Nothing after the list's first entry.
+  EXPECT_EQ(fsges6loc(kUnit, 2), -1);
+  EXPECT_EQ(code(), 1648);
+  EXPECT_EQ(message(), "NO VEZ6 DATA IN FILE");
+  reserr();
+  EXPECT_EQ(state_entry(), (std::vector<i64>{0, 0, 0}));
+  EXPECT_EQ(code(), 0);
+
+  fsges6begin(kUnit, 2);
+  ASSERT_EQ(code(), 0) << message();
+  const i64 e = words(f)[7];  // list 2: its last entry
+  const i64 at = fsges6loc(kUnit, 2);
+  EXPECT_EQ(at, 4096 * e + 1);
+  const std::vector<unsigned char> state = pattern(5000, 3);
+  write_bytes(f, at, state);
+  fsges6end(kUnit, 2, 5000);
+  ASSERT_EQ(code(), 0) << message();
+  std::vector<i64> h = words(f);
+  EXPECT_EQ(entry_word(h, e, 1), 0);
+  EXPECT_EQ(entry_word(h, e, 3), 2);    // (5000 - 1) div 4096 + 1
+  EXPECT_EQ(entry_word(h, e, 4), 625);  // (5000 - 1) div 8 + 1
+  EXPECT_EQ(h[2], e + 3);
+  EXPECT_EQ(state_entry(), (std::vector<i64>{e, 625, 2}));
+  EXPECT_EQ(get_vez6_workspace_size(kUnit, 2), 625);
+
+  // The next entry goes behind the state's bytes, which stay as written;
+  // the state entry can no longer be completed.
+  fsaddw(kUnit, 1, Ws(ws.data()));
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(words(f)[3], e + 3);
+  {
+    std::ifstream in(f, std::ios::binary);
+    in.seekg(at - 1);
+    std::vector<unsigned char> back(state.size());
+    in.read(reinterpret_cast<char*>(back.data()), static_cast<std::streamsize>(back.size()));
+    EXPECT_EQ(back, state);
+  }
+  fsges6end(kUnit, 2, 5000);
+  EXPECT_EQ(code(), 1645);
+  EXPECT_EQ(message(), "ASSERTION ERROR");
+  reserr();
+}
+
+// A completion that does not fit the file or the placeholder changes
+// nothing in the file.
+TEST_F(SaveFiles, PlaceholderCompletionChecked) {
+  std::vector<i64> ws = workspace(300, 10);
+  struct Case {
+    const char* what;
+    i64 list;
+    i64 bytes;
+    i64 flag;  // entry word 2 of the placeholder
+    i64 code;
+  };
+  const std::vector<Case> cases = {
+      {"bytes beyond the end of the file", 2, 1 << 20, 0, 1640},
+      {"no bytes", 2, 0, 0, 1640},
+      {"no such list", 6, 100, 0, 1640},
+      {"flagged entry", 2, 100, 1, 1645},
+  };
+  for (const Case& c : cases) {
+    const std::string f = file_with({&ws}, 2);
+    fsopen(kUnit, f, kCode);
+    fsges6begin(kUnit, 2);
+    const i64 e = words(f)[7];
+    if (c.flag != 0) put_word(f, (e - 1) * 512 + 1, c.flag);
+    const std::vector<i64> before = words(f);
+    fsges6end(kUnit, c.list, c.bytes);
+    EXPECT_EQ(code(), c.code) << c.what;
+    reserr();
+    EXPECT_EQ(words(f), before) << c.what;
+    unit_close(kUnit);
+  }
+  // A header that cannot be read.
+  const std::string f = file_with({&ws, &ws}, 2);
+  put_word(f, 2, 0);
+  fsopen(kUnit, f, kCode);
+  EXPECT_EQ(fsges6loc(kUnit, 2), -1);
+  EXPECT_EQ(code(), 1650);
+  reserr();
+  EXPECT_EQ(state_entry(), (std::vector<i64>{0, 0, 0}));
+  EXPECT_EQ(code(), 1650);
+  reserr();
+}
+
+TEST_F(SaveFiles, StateEntryRewrittenInPlaceWhileItIsLargeEnough) {
+  std::vector<i64> ws = workspace(300, 10);
+  const std::string f = file_with({&ws}, 2);
+  fake_java.on = true;
+  fsopen(kUnit, f, kCode);
+  // Saves a state of n bytes, reads it back (only its own bytes reach the
+  // Java side) and gives the file's words.
+  auto save_and_restore = [&](std::size_t n, int seed) {
+    fake_java.state = pattern(n, seed);
+    save_vez6_state_in_ruride(kUnit, 2);
+    EXPECT_EQ(code(), 0) << message();
+    restore_state_to_vez6(kUnit, 2);
+    EXPECT_EQ(code(), 0) << message();
+    EXPECT_EQ(fake_java.received, fake_java.state) << n;
+    return words(f);
+  };
+  std::vector<i64> h = save_and_restore(3000, 1);
+  const i64 e = h[7];
+  const i64 next = h[2];
+  ASSERT_NE(e, h[6]);
+  // The state workspace has 3000 div 8 + 28 = 403 words: 2 records.
+  EXPECT_EQ(entry_word(h, e, 3), (403 + 1) / 512 + 2);
+  const i64 old_words = entry_word(h, e, 4);
+
+  // A smaller state takes the same entry; the old words past the new ones
+  // are cleared.
+  h = save_and_restore(800, 2);
+  EXPECT_EQ(h[7], e);
+  EXPECT_EQ(h[2], next);
+  const i64 new_words = entry_word(h, e, 4);
+  ASSERT_LT(new_words, old_words);
+  for (i64 k = new_words + 1; k <= old_words; ++k) {
+    EXPECT_EQ(h[static_cast<std::size_t>(e * 512 + k - 1)], 0) << k;
+  }
+
+  // One that needs more records than the entry reserves is appended.
+  h = save_and_restore(40000, 3);
+  EXPECT_EQ(h[7], next);
+  EXPECT_EQ(fake_java.loaded, 3);
+
+  // Rewriting in place refuses words that would leave the entry, and a
+  // list number outside 1 to 5.
+  std::vector<i64> large = workspace(4000, 3000);
+  const std::vector<i64> before = words(f);
+  overwrite_vez6_data_in_par(kUnit, -2, e, 2, Ws(large.data()));
+  EXPECT_EQ(code(), 1640);
+  reserr();
+  overwrite_vez6_data_in_par(kUnit, 7, e, 2, Ws(ws.data()));
+  EXPECT_EQ(code(), 1642);
+  EXPECT_EQ(message(), "NO SUCH WORKSPACE LIST");
+  reserr();
+  EXPECT_EQ(words(f), before);
+}
+
+TEST_F(SaveFiles, RunModeElevenSavesAndReadsNoJavaSideState) {
+  std::vector<i64> ws = workspace(300, 10);
+  const std::string f = file_with({&ws}, 2);
+  // A state saved while the Java side took part.
+  fake_java.on = true;
+  fake_java.state = pattern(1000, 4);
+  fsopen(kUnit, f, kCode);
+  save_state_from_vez6(kUnit, 2);
+  ASSERT_EQ(code(), 0) << message();
+  const std::vector<i64> before = words(f);
+  fake_java.asked = 0;
+
+  fake_java.run_mode = 11;
+  save_state_from_vez6(kUnit, 2);
+  save_vez6_state_in_ruride(kUnit, 2);
+  restore_state_to_vez6(kUnit, 2);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(fake_java.asked, 0);
+  EXPECT_EQ(fake_java.loaded, 0);
+  EXPECT_EQ(words(f), before);
 }
 
 }  // namespace
