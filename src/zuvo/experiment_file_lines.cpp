@@ -42,9 +42,9 @@ ExperimentLine next_experiment_line(Rova3Call& c) {
       st.processing = false;
     }
     if (text.front() == '$' || !st.processing) continue;
-    // The command text starts at its first non-blank character.
+    // The command text starts at its first non-blank character (the
+    // leading blanks move to the end).
     std::rotate(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(first), line.end());
-    std::fill(line.end() - static_cast<std::ptrdiff_t>(first), line.end(), ' ');
     return ExperimentLine::command;
   }
 }
