@@ -21,7 +21,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
-#include "zuvo/rova3_command_line.hpp"
+#include "zuvo/zuvo.hpp"
 
 namespace vn {
 
@@ -211,9 +211,7 @@ void run_actions(std::string_view codes, i64 kind, i64 phase_rec, std::string_vi
         p = static_cast<std::size_t>(pos);
         continue;
       } else if (is("ROVA3")) {
-        std::string line = rest;
-        i64 pos = 0;
-        qequic(line, pos, step.ws->rova3, step.ws->scratch, step.ws->rez, static_cast<i64>(line.size()));
+        qequic_database_line(rest, step.ws->rova3, step.ws->scratch, step.ws->rez);
         reserr();
       } else if (is("AFTER")) {
         if (step.delayed.size() >= kMaxDelayed) {

@@ -7,7 +7,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/text.hpp"
-#include "zuvo/rova3_command_line.hpp"
+#include "zuvo/zuvo.hpp"
 
 namespace vn {
 

@@ -15,3 +15,5 @@ extern HslmsgBlock hslmsg;
 
 }  // namespace vn
 #include "modules/ruride_setup.hpp"
+#include "modules/assessment_services.hpp"
+#include "modules/table_blocks.hpp"

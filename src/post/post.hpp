@@ -2,3 +2,4 @@
 #pragma once
 
 #include "post/label_workspace.hpp"
+#include "post/post_monitor.hpp"

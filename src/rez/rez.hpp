@@ -45,3 +45,4 @@
 #include "rez/tp_functions.hpp"
 #include "rez/loaded_workspace.hpp"
 #include "rez/workspace_files.hpp"
+#include "rez/status_change.hpp"

@@ -1,6 +1,5 @@
 // Setting blocks of the equilibrium console that are saved with the ROVA-3
-// workspace: two console setting words and one start-value word. Minimal
-// forms until the console itself is built.
+// workspace: two console setting words and one start-value word.
 #pragma once
 
 #include "support/types.hpp"
@@ -13,15 +12,5 @@ extern QbppBlock qbpp;
 // Start-value setting: word 1 is kept with the workspace.
 using IntstiBlock = WordBlock<1>;
 extern IntstiBlock intsti;
-
-// Reference state of a component (0: every component) in a phase (0: none)
-// at T and P (the real missing-value marker: the current value): component
-// record word 3 the phase, word 4 the reference end member of the
-// component's species in that phase, word 7 the moles of the species per
-// formula unit, words 8 and 9 T and P. A component without a species
-// record gives 1603 "FATAL ERROR IN QSETRE, NO SUCH COMPONENT", one that is
-// not in the equilibrium 1603 "NO SUCH COMPONENT" (routine "QSETRE"); the
-// run goes on.
-void qsetre(i64 component, i64 phase, double t, double p, Ws w, Ws g);
 
 }  // namespace vn

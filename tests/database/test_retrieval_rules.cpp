@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "database/rova3_line_double.hpp"
 #include "get_data_fixture.hpp"
 #include "zuvo/zuvo.hpp"
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "diffusion/diffusion.hpp"
+#include "database/rova3_line_double.hpp"
 #include "get_data_fixture.hpp"
 #include "zuvo/zuvo.hpp"
 

@@ -1,0 +1,64 @@
+// What the equilibrium console keeps from call to call. The console is one
+// command interpreter behind five entries (qbquim, qequic, qequics, qcompm,
+// qeditm) that share this state; it is not re-entrant: a command that hands
+// a line back to qequic shares these buffers with the nested call.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// Largest number of components whose definitions and reference states the
+// console keeps over REINITIATE_MODULE.
+inline constexpr i64 kKeptComponents = 80;
+
+struct Rova3ConsoleState {
+  // The current command text and the console line buffer.
+  std::string line = std::string(512, ' ');
+  std::string line2 = std::string(256, ' ');
+  // The REZ stamp of the last full start-up (-1: none yet).
+  i64 kgsama = -1;
+  // The unit SHOW_VALUE writes to.
+  i64 noshf = 6;
+  // Per component: species, reference phase, temperature and pressure,
+  // kept over REINITIATE_MODULE.
+  std::array<i64, kKeptComponents> lcm{};
+  std::array<i64, kKeptComponents> nphref{};
+  std::array<double, kKeptComponents> tref{};
+  std::array<double, kKeptComponents> pref{};
+  // Components kept by the last REINITIATE_MODULE or start-up.
+  i64 kept_components = 0;
+  // Condition text of the compute commands at the last save.
+  std::string savcond = std::string(512, ' ');
+  // The default store-file name as it was at the first start-up.
+  std::string sssfil = std::string(256, ' ');
+  // Set when the save file has been initialised since the last new system.
+  i64 inifil = 0;
+  // Default initiation code of new equilibria.
+  i64 kdd = 2;
+  // Default block of READ_WORKSPACES in ED_EXP.
+  i64 jexpbl = 0;
+  // 1 while the current equilibrium may be listed.
+  i64 leokey = 1;
+  // The compute commands' note-shown flag and last global error.
+  i64 note_shown = 0;
+  i64 last_global_error = -1;
+  // The comment buffer of the experiment compiler and its next position.
+  std::string popcom = std::string(400, ' ');
+  i64 ipopcom = 1;
+  // Experiment files: lines are executed while the processing switch is
+  // on; the table switch is on while a table block delivers the lines; raw
+  // lines read in this compilation.
+  bool processing = true;
+  bool table_switch = false;
+  i64 line_counter = 0;
+  // The message buffer.
+  std::string logmessage = std::string(512, ' ');
+};
+
+Rova3ConsoleState& rova3_console_state();
+
+}  // namespace vn
