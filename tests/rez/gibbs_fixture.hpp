@@ -38,12 +38,20 @@ class GibbsTest : public PhaseTest {
   using PhaseTest::code;
   using PhaseTest::fractions;
   using PhaseTest::message;
+  std::string error_name() const { return std::string(trim_blanks(fel2.name)); }
 
   // Enters a phase (no type code) with its constituents; its record.
   i64 phase_rec(std::string_view name, const std::vector<double>& sites,
                 std::string_view answers) {
     return phase(name, "", sites, answers);
   }
+
+  // Enters a phase of the given type code with its constituents.
+  i64 phase_with_type(std::string_view name, std::string_view type,
+                      const std::vector<double>& sites, std::string_view answers) {
+    return phase(name, type, sites, answers);
+  }
+  i64 element_of(std::string_view name) { return element(name); }
 
   i64 species_of(std::string_view name, const std::vector<std::string>& elements,
                  const std::vector<double>& factors) {
