@@ -38,6 +38,7 @@ class GibbsTest : public PhaseTest {
   using PhaseTest::code;
   using PhaseTest::fractions;
   using PhaseTest::message;
+  using PhaseTest::w;
   std::string error_name() const { return std::string(trim_blanks(fel2.name)); }
 
   // Enters a phase (no type code) with its constituents; its record.
