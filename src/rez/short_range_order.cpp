@@ -18,7 +18,9 @@ namespace vn {
 namespace {
 
 constexpr double kFloor = 1.0e-30;
-constexpr i64 kBondNumberWord = 7;
+// The bond number Z, stored as -Z in the word that the short-range-order
+// dialogue writes.
+constexpr i64 kBondNumberWord = phw::kIndependent;
 
 }  // namespace
 
