@@ -48,8 +48,13 @@ class ClusterVariation : public GibbsTest {
     return cvm_phase(name, list, true);
   }
   int entered_ = 0;
+  bool linked_ = false;
   double g_of(i64 rec, const std::vector<double>& y) {
     fractions(rec, y);
+    if (linked_) {
+      gzdis1(rec, 1, static_cast<i64>(y.size()), y.data(), w);
+      EXPECT_EQ(code(), 0) << message();
+    }
     calculate(rec);
     return gsq0(1, 1);
   }
@@ -58,13 +63,14 @@ class ClusterVariation : public GibbsTest {
   void check_derivatives(i64 rec, const std::vector<double>& y, bool single) {
     const std::size_t n = y.size();
     g_of(rec, y);
+    // An entropy alone (no parameters) has slot 2 = value / T.
     const double t = temperature();
-    EXPECT_NEAR(gsq0(1, 2), gsq0(1, 1) / t, 1e-15);
+    if (!linked_) EXPECT_NEAR(gsq0(1, 2), gsq0(1, 1) / t, 1e-15);
     std::vector<double> d1(n + 1);
     std::vector<double> d2(n * (n + 1) / 2 + 1);
     for (std::size_t k = 1; k <= n; ++k) {
       d1[k] = gsq1(static_cast<i64>(k), 1, 1);
-      EXPECT_NEAR(gsq1(static_cast<i64>(k), 1, 2), d1[k] / t, 1e-15);
+      if (!linked_) EXPECT_NEAR(gsq1(static_cast<i64>(k), 1, 2), d1[k] / t, 1e-15);
     }
     for (std::size_t b = 1; b < d2.size(); ++b) d2[b] = gsq2(static_cast<i64>(b), 1);
     auto h2 = [&](std::size_t i, std::size_t j) {
@@ -146,6 +152,30 @@ TEST_F(ClusterVariation, TablesOfTheBinaryClusterSpecies) {
 TEST_F(ClusterVariation, DisorderedFormDerivatives) {
   const i64 rec = five_species();
   check_derivatives(rec, {0.12, 0.18, 0.25, 0.3, 0.15}, false);
+}
+
+TEST_F(ClusterVariation, DisorderedPartIsMappedByTheElementCounts) {
+  species_of("T2", {"FE", "NI"}, {0.5, 0.5});
+  const i64 alone = cvm_phase("CVMS", "FE NI T2", false);
+  const i64 op = cvm_phase("CVMD", "FE NI T2", false);
+  const i64 dp = phase_rec("A2D", {1.0}, "FE NI");
+  clrb(1, w.at(dp + phw::kBits));
+  std::string line = "A2D";
+  i64 pos = 0;
+  gzdis2(line, pos, op, w);
+  ASSERT_EQ(code(), 0) << message();
+  param("G", "A2D", {"FE"}, {}, {}, {"-2000"});
+  param("G", "A2D", {"NI"}, {}, {}, {"-3000"});
+  param("L", "A2D", {"FE"}, {1}, {"NI"}, {"-8000", "3000"});
+  const std::vector<double> y = {0.3, 0.2, 0.5};
+  const double entropy = g_of(alone, y);
+  linked_ = true;
+  const double g = g_of(op, y);
+  const double xf = 0.3 + 0.5 * 0.5;
+  const double xn = 1.0 - xf;
+  const double dis = xf * -2000.0 + xn * -3000.0 + xf * xn * (-8000.0 + 3000.0 * (xf - xn));
+  EXPECT_NEAR(g - entropy, dis / (kR * temperature()), 1e-12);
+  check_derivatives(op, y, false);
 }
 
 // B on which sites (1-4) each of the 16 configurations holds.
