@@ -65,12 +65,16 @@ class ClusterVariation : public GibbsTest {
     g_of(rec, y);
     // An entropy alone (no parameters) has slot 2 = value / T.
     const double t = temperature();
-    if (!linked_) EXPECT_NEAR(gsq0(1, 2), gsq0(1, 1) / t, 1e-15);
+    if (!linked_) {
+      EXPECT_NEAR(gsq0(1, 2), gsq0(1, 1) / t, 1e-15);
+    }
     std::vector<double> d1(n + 1);
     std::vector<double> d2(n * (n + 1) / 2 + 1);
     for (std::size_t k = 1; k <= n; ++k) {
       d1[k] = gsq1(static_cast<i64>(k), 1, 1);
-      if (!linked_) EXPECT_NEAR(gsq1(static_cast<i64>(k), 1, 2), d1[k] / t, 1e-15);
+      if (!linked_) {
+        EXPECT_NEAR(gsq1(static_cast<i64>(k), 1, 2), d1[k] / t, 1e-15);
+      }
     }
     for (std::size_t b = 1; b < d2.size(); ++b) d2[b] = gsq2(static_cast<i64>(b), 1);
     auto h2 = [&](std::size_t i, std::size_t j) {
