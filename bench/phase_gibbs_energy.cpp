@@ -229,7 +229,8 @@ void BM_IonicLiquid20(benchmark::State& state) {
   }
   s.phase("IONIC", {1.0, 1.0}, first + "; " + second, "Y");
   for (const std::string& c : cation_names) {
-    for (const std::string& a : anion_names) s.param("G", "IONIC", {c, a}, {}, {}, {"-150000+20*T"});
+    for (const std::string& a : anion_names)
+      s.param("G", "IONIC", {c, a}, {}, {}, {"-150000+20*T"});
     s.param("G", "IONIC", {c, "VA"}, {}, {}, {"10000-8*T"});
   }
   for (const auto& n : neutrals) s.param("G", "IONIC", {n.first}, {}, {}, {"-200000+30*T"});

@@ -177,7 +177,7 @@ void gzcvm1(i64 lokph, i64 ics, i64& flag, Ws w) {
   double m_sum = 0.0;
   i64 i = 0;
   for (i64 s = 1; s <= ns; ++s) {
-    const double a = loadr(sub + 3 * ns + 1 + s, w);
+    const double a = sublattice_sites(lokph, s, w);
     const double c = s == 1 ? 2.0 * a : a;
     for (i64 con = w[sub + 3 * s]; con > 0; con = w[con]) {
       if (w[con + 2] < 0) continue;
@@ -281,8 +281,7 @@ bool holds_b(int c, int site) { return ((kConfigurationB[c] >> (site - 1)) & 1) 
 void gzcvm9(i64 lokph, i64 ics, Ws w) {
   const i64 sub = w[lokph + phw::kSublattices];
   const i64 ns = w[sub];
-  const double a = loadr(sub + 3 * ns + 2, w);
-  const double c2 = 2.0 * a;
+  const double c2 = 2.0 * sublattice_sites(lokph, 1, w);
   const double t = rez508.tp[0];
   double y[kConfigurations] = {};
   double t1 = 0.0;

@@ -185,6 +185,8 @@ void gslyt4(i64 /*lokph*/, Ws /*w*/) {
   const double q = gzlyt2[203];
   auto c = [&](i64 i) { return i <= nc ? gzlyt2[203 + i] : 0.0; };
   const SavedResults& saved = gzlyt3;
+  bool extensive[kPropertySlots + 1] = {};
+  for (i64 k = 1; k <= kPropertySlots; ++k) extensive[k] = isextensiveproperty(k);
   const bool first = !is_true(gzfast[1]);
   const bool second = first && !is_true(gzfast[2]);
   // Pairs first, then the first derivatives, then the values: each step
@@ -195,7 +197,7 @@ void gslyt4(i64 /*lokph*/, Ws /*w*/) {
         const i64 b = result_pair(i, j);
         for (i64 k = 1; k <= kPropertySlots; ++k) {
           const double s = saved.q2[(b - 1) * kPropertySlots + (k - 1)];
-          if (isextensiveproperty(k)) {
+          if (extensive[k]) {
             gsq2(b, k) = s + q * gsq2(b, k) + c(i) * gsq1(j, k, 1) + c(j) * gsq1(i, k, 1);
           } else {
             gsq2(b, k) = s + gsq2(b, k);
@@ -210,7 +212,7 @@ void gslyt4(i64 /*lokph*/, Ws /*w*/) {
       for (i64 k = 1; k <= kPropertySlots; ++k) {
         for (i64 d = 1; d <= 3; ++d) {
           const double s = saved.q1[((i - 1) * kPropertySlots + (k - 1)) * 3 + (d - 1)];
-          if (isextensiveproperty(k)) {
+          if (extensive[k]) {
             gsq1(i, k, d) = s + q * gsq1(i, k, d) + c(i) * gsq0(k, slot0[d - 1]);
           } else {
             gsq1(i, k, d) = s + gsq1(i, k, d);
@@ -222,7 +224,7 @@ void gslyt4(i64 /*lokph*/, Ws /*w*/) {
   for (i64 k = 1; k <= kPropertySlots; ++k) {
     for (i64 d = 1; d <= 6; ++d) {
       const double s = saved.q0[(k - 1) * 6 + (d - 1)];
-      gsq0(k, d) = isextensiveproperty(k) ? s + q * gsq0(k, d) : s + gsq0(k, d);
+      gsq0(k, d) = extensive[k] ? s + q * gsq0(k, d) : s + gsq0(k, d);
     }
   }
 }

@@ -12,7 +12,9 @@ namespace vn {
 
 void stop_on_inconsistency(std::string_view message) {
   const i64 unit = sgteio[2];
-  unit_write_line(unit, " " + std::string(message));
+  std::string line = " ";
+  line += message;
+  unit_write_line(unit, line);
   unit_flush(unit);
   std::exit(1);
 }

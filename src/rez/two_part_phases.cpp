@@ -25,17 +25,6 @@ Gzi2p3Block gzi2p3;
 
 namespace {
 
-double sites(i64 rec, i64 s, Ws w) {
-  const i64 sub = w[rec + phw::kSublattices];
-  return loadr(sub + 3 * w[sub] + 1 + s, w);
-}
-double total_sites(i64 rec, Ws w) {
-  const i64 sub = w[rec + phw::kSublattices];
-  return loadr(sub + 3 * w[sub] + 1, w);
-}
-i64 sublattices(i64 rec, Ws w) { return w[w[rec + phw::kSublattices]]; }
-i64 first_constituent(i64 rec, i64 s, Ws w) { return w[w[rec + phw::kSublattices] + 3 * s]; }
-
 // The disordered part of ordered phase lop (0 without a cross record).
 i64 disordered_part(i64 lop, Ws w) {
   const i64 cross = w[lop + phw::kDisorderLink];
@@ -45,12 +34,13 @@ i64 disordered_part(i64 lop, Ws w) {
 // The substitutional sites of the ordered phase (all but an interstitial
 // sublattice that maps onto the disordered part's second).
 double substitutional_sites(i64 lop, i64 ldp, Ws w) {
-  const i64 so = sublattices(lop, w);
-  return sublattices(ldp, w) == 2 ? total_sites(lop, w) - sites(lop, so, w) : total_sites(lop, w);
+  const i64 so = phase_sublattices(lop, w);
+  return phase_sublattices(ldp, w) == 2 ? phase_sites(lop, w) - sublattice_sites(lop, so, w)
+                                        : phase_sites(lop, w);
 }
 
 bool too_many_sublattices(i64 ldp, Ws w) {
-  if (sublattices(ldp, w) <= 2) return false;
+  if (phase_sublattices(ldp, w) <= 2) return false;
   st2err(1235, "GZ2PHK", "Not implemented yet");
   return true;
 }
@@ -64,9 +54,9 @@ void gz2phk(i64 lokph, Ws w) {
     return;
   }
   if (too_many_sublattices(ldp, w)) return;
-  const i64 so = sublattices(lokph, w);
-  const i64 sd = sublattices(ldp, w);
-  const double g1 = sites(ldp, 1, w);
+  const i64 so = phase_sublattices(lokph, w);
+  const i64 sd = phase_sublattices(ldp, w);
+  const double g1 = sublattice_sites(ldp, 1, w);
   gzi2p2.factor = substitutional_sites(lokph, ldp, w) / g1;
   for (i64& v : gzi2p1.w) v = 0;
   // Disordered sublattice 1 against the substitutional sublattices, and
@@ -74,15 +64,15 @@ void gz2phk(i64 lokph, Ws w) {
   for (i64 ds = 1; ds <= sd; ++ds) {
     const i64 from = ds == 1 ? 1 : so;
     const i64 to = ds == 1 ? so - sd + 1 : so;
-    for (i64 dc = first_constituent(ldp, ds, w); dc > 0; dc = w[dc]) {
+    for (i64 dc = sublattice_first(ldp, ds, w); dc > 0; dc = w[dc]) {
       const i64 k = w[dc + 2];
       if (k <= 0) continue;
       for (i64 t = from; t <= to; ++t) {
-        for (i64 oc = first_constituent(lokph, t, w); oc > 0; oc = w[oc]) {
+        for (i64 oc = sublattice_first(lokph, t, w); oc > 0; oc = w[oc]) {
           const i64 j = w[oc + 2];
           if (j <= 0 || j > 200 || w[oc + 1] != w[dc + 1]) continue;
           gzi2p1[j] = k;
-          gzi2p2.ratio[j - 1] = ds == 1 ? sites(lokph, t, w) / g1 : gzi2p2.factor;
+          gzi2p2.ratio[j - 1] = ds == 1 ? sublattice_sites(lokph, t, w) / g1 : gzi2p2.factor;
         }
       }
     }
@@ -133,17 +123,17 @@ void gz2phd(i64 lokph, Ws w) {
 
 void gz2phy(i64 lop, i64 ldp, i64 ics, Ws w) {
   if (too_many_sublattices(ldp, w)) return;
-  const i64 so = sublattices(lop, w);
-  const i64 sd = sublattices(ldp, w);
+  const i64 so = phase_sublattices(lop, w);
+  const i64 sd = phase_sublattices(ldp, w);
   const double a = substitutional_sites(lop, ldp, w);
   for (i64 ds = 1; ds <= sd; ++ds) {
     const i64 from = ds == 1 ? 1 : so;
     const i64 to = ds == 1 ? so - sd + 1 : so;
-    for (i64 dc = first_constituent(ldp, ds, w); dc > 0; dc = w[dc]) {
+    for (i64 dc = sublattice_first(ldp, ds, w); dc > 0; dc = w[dc]) {
       double x = 0.0;
       for (i64 t = from; t <= to; ++t) {
-        const double weight = ds == 1 ? sites(lop, t, w) / a : 1.0;
-        for (i64 oc = first_constituent(lop, t, w); oc > 0; oc = w[oc]) {
+        const double weight = ds == 1 ? sublattice_sites(lop, t, w) / a : 1.0;
+        for (i64 oc = sublattice_first(lop, t, w); oc > 0; oc = w[oc]) {
           if (w[oc + 1] == w[dc + 1]) x += weight * loadr(oc + 3 + ics, w);
         }
       }

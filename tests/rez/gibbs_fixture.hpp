@@ -16,6 +16,13 @@ namespace vn::testing {
 
 inline constexpr double kR = 8.31451;
 
+// A name followed by a number ("S" and 12: "S12").
+inline std::string numbered(std::string_view stem, long long k) {
+  std::string name(stem);
+  name += std::to_string(k);
+  return name;
+}
+
 class GibbsTest : public PhaseTest {
  protected:
   void SetUp() override {

@@ -40,7 +40,7 @@ class ClusterVariation : public GibbsTest {
   i64 sixteen(const std::string& name, int count) {
     std::string list;
     for (int k = 1; k <= count; ++k) {
-      const std::string s = (k < 10 ? "C0" : "C") + std::to_string(k);
+      const std::string s = numbered(k < 10 ? "C0" : "C", k);
       if (k > entered_) species_of(s, {"FE"}, {static_cast<double>(k)});
       list += s + " ";
     }
@@ -129,7 +129,8 @@ TEST_F(ClusterVariation, TablesOfTheBinaryClusterSpecies) {
   const i64 ni = element_index("NI");
   auto weights = [&](i64 h) {
     std::vector<double> out(5, 0.0);
-    for (i64 l = 1; l <= cvm1[1 + h]; ++l) out[static_cast<std::size_t>(cvm1[30 * h + 181 + l] - 1)] = cvm2[30 * (h - 1) + l];
+    for (i64 l = 1; l <= cvm1[1 + h]; ++l)
+      out[static_cast<std::size_t>(cvm1[30 * h + 181 + l] - 1)] = cvm2[30 * (h - 1) + l];
     return out;
   };
   const std::vector<double> like = weights(pair(fe, fe));
@@ -215,7 +216,7 @@ TEST_F(ClusterVariation, OrderedFormNeedsSixteenConstituents) {
     std::string message;
   };
   for (const Case& c : {Case{15, 1783, "CVM ERROR 2"}, Case{17, 1782, "CVM ERROR 1"}}) {
-    const i64 rec = sixteen("T" + std::to_string(c.count), c.count);
+    const i64 rec = sixteen(numbered("T", c.count), c.count);
     fractions(rec, std::vector<double>(static_cast<std::size_t>(c.count), 1.0 / c.count));
     i64 ics = 1;
     gzqall(rec, ics, w);
@@ -236,7 +237,7 @@ TEST_F(ClusterVariation, TablesRefuseWhatDoesNotFit) {
   int k = 0;
   for (const std::string& e : all) {
     for (double f : {0.25, 0.5, 0.75}) {
-      const std::string s = "Q" + std::to_string(++k);
+      const std::string s = numbered("Q", ++k);
       species_of(s, {"FE", e}, {f, 1.0 - f});
       list += s + " ";
     }

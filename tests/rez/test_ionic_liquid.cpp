@@ -136,7 +136,7 @@ TEST_F(IonicLiquid, TooManyConstituentsWritesNoSiteNumbers) {
   std::string first;
   std::string second;
   for (int k = 1; k <= 201; ++k) {
-    const std::string name = "S" + std::to_string(k);
+    const std::string name = numbered("S", k);
     species_of(name, {"NA"}, {static_cast<double>(k)});
     (k <= 150 ? first : second) += name + " ";
   }

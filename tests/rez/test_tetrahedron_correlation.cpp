@@ -31,6 +31,20 @@ class Tetrahedron : public GibbsTest {
     EXPECT_EQ(flag, 0);
     return r;
   }
+  struct Probabilities {
+    double s = 0.0;
+    double dg[11];
+    double d2g[kPacked];
+    double cf[16];
+    double dcf[16 * 11];
+    double d2cf[16 * kPacked];
+  };
+  static Probabilities probabilities(const std::vector<double>& v) {
+    Probabilities p;
+    i64 flag = 0;
+    scvmtb(v.data(), v.data() + 8, p.s, p.dg, p.d2g, p.cf, p.dcf, p.d2cf, flag);
+    return p;
+  }
   // The TET phase: four sublattices of FE and NI and one of the four
   // correlation constituents E1 .. E4 (bits 28 and 31).
   i64 tet(const std::string& name, const std::vector<double>& sites, const std::string& last) {
@@ -46,16 +60,9 @@ class Tetrahedron : public GibbsTest {
 
 TEST_F(Tetrahedron, EquimolarDisorderedState) {
   const std::vector<double> v = {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.0, 0.0, 0.0};
-  double s = 0.0;
-  double dg[11];
-  double d2g[kPacked];
-  double cf[16];
-  double dcf[16 * 11];
-  double d2cf[16 * kPacked];
-  i64 flag = 0;
-  scvmtb(v.data(), v.data() + 8, s, dg, d2g, cf, dcf, d2cf, flag);
-  for (double c : cf) EXPECT_DOUBLE_EQ(c, 1.0 / 16.0);
-  EXPECT_NEAR(s, std::log(0.5), 1e-14);
+  const Probabilities p = probabilities(v);
+  for (double c : p.cf) EXPECT_DOUBLE_EQ(c, 1.0 / 16.0);
+  EXPECT_NEAR(p.s, std::log(0.5), 1e-14);
   const double t = 800.0;
   const Result r = evaluate(v, t);
   EXPECT_NEAR(r.g[0], 3.0 * -100.0 / t + std::log(0.5), 1e-14);
@@ -78,7 +85,8 @@ TEST_F(Tetrahedron, DerivativesMatchCentralDifferences) {
     const Result rd = evaluate(down, t);
     EXPECT_NEAR(r.dg[i], (ru.g[0] - rd.g[0]) / (2.0 * h), 1e-6) << i;
     for (int j = 0; j < 11; ++j) {
-      EXPECT_NEAR(r.d2g[pk(i, j)], (ru.dg[j] - rd.dg[j]) / (2.0 * h), 2e-4 * (1.0 + std::fabs(r.d2g[pk(i, j)])))
+      EXPECT_NEAR(r.d2g[pk(i, j)], (ru.dg[j] - rd.dg[j]) / (2.0 * h),
+                  2e-4 * (1.0 + std::fabs(r.d2g[pk(i, j)])))
           << i << " " << j;
     }
   }
@@ -86,18 +94,11 @@ TEST_F(Tetrahedron, DerivativesMatchCentralDifferences) {
 
 TEST_F(Tetrahedron, NegativeProbabilityIsClampedWithReversedSigns) {
   const std::vector<double> v = {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.1, 0.0, 0.0};
-  double s = 0.0;
-  double dg[11];
-  double d2g[kPacked];
-  double cf[16];
-  double dcf[16 * 11];
-  double d2cf[16 * kPacked];
-  i64 flag = 0;
-  scvmtb(v.data(), v.data() + 8, s, dg, d2g, cf, dcf, d2cf, flag);
-  EXPECT_EQ(cf[0], 1e-30);
-  EXPECT_EQ(dcf[8], 6.0);
+  const Probabilities p = probabilities(v);
+  EXPECT_EQ(p.cf[0], 1e-30);
+  EXPECT_EQ(p.dcf[8], 6.0);
   // Configuration 2 (one B) is not clamped: its correction's sign stays.
-  EXPECT_EQ(dcf[11 + 8], 3.0);
+  EXPECT_EQ(p.dcf[11 + 8], 3.0);
   EXPECT_NE(output().find("cfsum error 2"), std::string::npos);
 }
 
@@ -132,7 +133,8 @@ TEST_F(Tetrahedron, WholePhaseThroughTheEngine) {
   for (i64 k = 1; k <= 11; ++k) up[static_cast<std::size_t>(k - 1)] = kR * (t + dt) * gsq1(k, 1, 1);
   set_tp(t - dt);
   ASSERT_TRUE(calculate(rec));
-  for (i64 k = 1; k <= 11; ++k) down[static_cast<std::size_t>(k - 1)] = kR * (t - dt) * gsq1(k, 1, 1);
+  for (i64 k = 1; k <= 11; ++k)
+    down[static_cast<std::size_t>(k - 1)] = kR * (t - dt) * gsq1(k, 1, 1);
   for (std::size_t k = 0; k < 11; ++k) {
     EXPECT_NEAR(slot2[k], (up[k] - down[k]) / (2.0 * dt) / (kR * t), 1e-9) << k;
   }
@@ -153,7 +155,7 @@ TEST_F(Tetrahedron, LayoutIsCheckedFirst) {
   };
   int k = 0;
   for (const Case& c : cases) {
-    const i64 rec = tet("BAD" + std::to_string(++k), c.sites, c.last);
+    const i64 rec = tet(numbered("BAD", ++k), c.sites, c.last);
     std::vector<double> y(2 * (c.sites.size() - 1), 0.5);
     y.insert(y.end(), c.correlations, 0.25);
     fractions(rec, y);
