@@ -142,16 +142,26 @@ TEST_F(ClusterVariation, TablesOfTheBinaryClusterSpecies) {
     EXPECT_DOUBLE_EQ(unlike[i], unlike_expected[i]) << i;
   }
   EXPECT_EQ(output().find("SUM OF BONDS NOT 6"), std::string::npos);
-  // A cluster species whose factors are no quarters.
-  species_of("BAD", {"FE", "NI"}, {0.6, 0.4});
-  const i64 bad = cvm_phase("CVMBAD", "FE NI BAD", false);
-  fractions(bad, {0.4, 0.4, 0.2});
-  i64 ics = 1;
-  gzqall(bad, ics, w);
-  EXPECT_EQ(code(), 1779);
-  EXPECT_EQ(error_name(), "GZCVM2");
-  EXPECT_EQ(message(), "ILLEGAL STOICHIOMETRY");
-  reserr();
+  // Cluster species whose factors are no quarters or do not add up to one.
+  struct Bad {
+    std::string name;
+    std::vector<double> factors;
+    i64 code;
+    std::string message;
+  };
+  for (const Bad& b : {Bad{"BAD1", {0.6, 0.4}, 1779, "ILLEGAL STOICHIOMETRY"},
+                       Bad{"BAD2", {0.5, 0.25}, 1777, "SUM OF STOICHIOMETRY NOT ONE"}}) {
+    species_of(b.name, {"FE", "NI"}, b.factors);
+    const i64 bad = cvm_phase(std::string("CVM") + b.name, std::string("FE NI ") + b.name, false);
+    fractions(bad, {0.4, 0.4, 0.2});
+    i64 ics = 1;
+    gzqall(bad, ics, w);
+    EXPECT_EQ(code(), b.code);
+    EXPECT_EQ(error_name(), "GZCVM2");
+    EXPECT_EQ(message(), b.message);
+    EXPECT_EQ(gsqc[1], 0);
+    reserr();
+  }
 }
 
 TEST_F(ClusterVariation, DisorderedFormDerivatives) {

@@ -54,6 +54,11 @@ TEST_F(IonicLiquid, CalciumOxideWithVacancies) {
   EXPECT_EQ(gsq5[3], 1);
   EXPECT_EQ(gsq5[4], 3);
   EXPECT_EQ(gsq5[13], species_index("CA+2"));
+  // A vacancy that no parameter names: nothing is saved, the results stay
+  // as summed.
+  param("G", "CAO", {"CA+2", "O-2"}, {}, {}, {"-10000"});
+  ASSERT_TRUE(calculate(rec));
+  EXPECT_NEAR(gsq0(1, 1), -1.3460233340185 + 0.6 * -10000.0 / (kR * temperature()), 1e-13);
 }
 
 TEST_F(IonicLiquid, ClassesOfTheSecondSublattice) {
