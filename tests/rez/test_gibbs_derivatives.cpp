@@ -249,6 +249,8 @@ i64 magnetic_phase(GibbsTest& f, const std::string& name, const std::string& tc)
 i64 ionic(GibbsTest& f) {
   ionic_species(f);
   const i64 rec = ionic_liquid(f, "IONFD", varying_ionic_parameters());
+  // Two cations with the vacancy and a neutral: weighted like a ternary.
+  f.param("L", "IONFD", {"CA+2", "VA"}, {1, 2}, {"NA+1", "SIO2"}, {"-3000+T", "2000", "1000"});
   f.fractions(rec, {0.35, 0.65, 0.45, 0.35, 0.2});
   return rec;
 }
