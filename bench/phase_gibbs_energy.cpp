@@ -2,11 +2,14 @@
 // site-fraction derivatives), each iteration after a change of a site
 // fraction: a binary substitutional phase, a three-constituent phase with
 // Redlich-Kister degrees 0-2 and magnetic ordering, and an ordered
-// (A,B)(A,B) phase. Goal: at most 2 us per evaluation of the binary.
+// (A,B)(A,B) phase; an ionic two-sublattice liquid of 20 constituents and a
+// cluster-variation phase of five tetrahedron species. Goal: at most 2 us
+// per evaluation of the binary.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -39,8 +42,9 @@ struct System {
     vn::puttp(tp, w);
   }
 
-  void phase(std::string_view name, const std::vector<double>& sites, std::string_view answers) {
-    vn::gsphnw(name, "", static_cast<i64>(sites.size()), sites.data(), w);
+  void phase(std::string_view name, const std::vector<double>& sites, std::string_view answers,
+             std::string_view type = "") {
+    vn::gsphnw(name, type, static_cast<i64>(sites.size()), sites.data(), w);
     std::string line = std::string(answers) + " ; N N";
     i64 pos = 0;
     vn::gsphcl(line, pos, name, 0, w);
@@ -88,17 +92,40 @@ struct System {
     param("L", "LIQ", {"FE"}, {1}, {"NI"}, {"-18378.86+6.03912*T", "9228.1-3.54642*T"});
     fractions({0.4, 0.6});
   }
-  // Runs the benchmark loop: a fraction moves a little each iteration.
-  void run(benchmark::State& state) {
+  void element(const char* name) {
+    i64 el = 0;
+    i64 sp = 0;
+    vn::gselnw(name, el, sp, w);
+  }
+  void species(std::string_view name, const std::vector<std::string>& elements,
+               const std::vector<double>& factors) {
+    std::vector<i64> recs;
+    for (const std::string& e : elements) {
+      i64 index = 0;
+      i64 r = 0;
+      vn::ixnamx(vn::fixed_width(e, 2), vn::rezh::kElementTable, index, r, w);
+      recs.push_back(r);
+    }
+    i64 sp = 0;
+    vn::gsspnw(vn::fixed_width(name, 24), static_cast<i64>(recs.size()), recs.data(),
+               factors.data(), sp, w);
+  }
+  // Runs the benchmark loop: a fraction moves a little each iteration (and
+  // the second one back by as much, when the sum must stay one).
+  void run(benchmark::State& state, bool keep_sum = false) {
     if (vn::error_pending()) {
       state.SkipWithError("set-up failed");
       return;
     }
     const i64 first = w[w[rec + vn::phw::kSublattices] + 3];
+    const i64 second = w[first];
     const double y0 = vn::loadr(first + 4, w);
+    const double y1 = vn::loadr(second + 4, w);
     i64 step = 0;
     for (auto _ : state) {
-      vn::storr(first + 4, w, y0 + 1e-9 * static_cast<double>(step++ & 7));
+      const double d = 1e-9 * static_cast<double>(step++ & 7);
+      vn::storr(first + 4, w, y0 + d);
+      if (keep_sum) vn::storr(second + 4, w, y1 - d);
       i64 ics = 1;
       vn::gzqall(rec, ics, w);
       benchmark::DoNotOptimize(vn::gsq0.r[0]);
@@ -154,6 +181,90 @@ void BM_OrderedTwoSublattices(benchmark::State& state) {
   s.run(state);
 }
 BENCHMARK(BM_OrderedTwoSublattices);
+
+// (CA+2,NA+1,MG+2,AL+3,K+1,LI+1,MN+2,ZN+2)(O-2,S-2,F-1,CL-1,VA,SIO2,P2O5,
+// B2O3,SO3,CO2,CR2O3,FEO)Q: all cation-anion and cation-vacancy end
+// members, the neutrals, and cation interactions under O-2 and VA.
+void BM_IonicLiquid20(benchmark::State& state) {
+  System s;
+  for (const char* e : {"CA", "NA", "MG", "AL", "K", "LI", "MN", "ZN", "O", "S", "F", "CL", "SI",
+                        "P", "B", "C"}) {
+    s.element(e);
+  }
+  const std::vector<std::pair<std::string, double>> cations = {
+      {"CA", 2}, {"NA", 1}, {"MG", 2}, {"AL", 3}, {"K", 1}, {"LI", 1}, {"MN", 2}, {"ZN", 2}};
+  const std::vector<std::pair<std::string, double>> anions = {
+      {"O", 2}, {"S", 2}, {"F", 1}, {"CL", 1}};
+  std::string first;
+  std::string second;
+  std::vector<std::string> cation_names;
+  std::vector<std::string> anion_names;
+  for (const auto& [e, q] : cations) {
+    const std::string name = e + "+" + std::to_string(static_cast<int>(q));
+    s.species(name, {e, "/-"}, {1.0, -q});
+    cation_names.push_back(name);
+    first += name + " ";
+  }
+  for (const auto& [e, q] : anions) {
+    const std::string name = e + "-" + std::to_string(static_cast<int>(q));
+    s.species(name, {e, "/-"}, {1.0, q});
+    anion_names.push_back(name);
+    second += name + " ";
+  }
+  second += "VA ";
+  const std::vector<std::pair<std::string, std::vector<std::pair<std::string, double>>>> neutrals =
+      {{"SIO2", {{"SI", 1}, {"O", 2}}}, {"P2O5", {{"P", 2}, {"O", 5}}},
+       {"B2O3", {{"B", 2}, {"O", 3}}},  {"SO3", {{"S", 1}, {"O", 3}}},
+       {"CO2", {{"C", 1}, {"O", 2}}},   {"CR2O3", {{"CR", 2}, {"O", 3}}},
+       {"FEO", {{"FE", 1}, {"O", 1}}}};
+  for (const auto& [name, parts] : neutrals) {
+    std::vector<std::string> els;
+    std::vector<double> fs;
+    for (const auto& [e, f] : parts) {
+      els.push_back(e);
+      fs.push_back(f);
+    }
+    s.species(name, els, fs);
+    second += name + " ";
+  }
+  s.phase("IONIC", {1.0, 1.0}, first + "; " + second, "Y");
+  for (const std::string& c : cation_names) {
+    for (const std::string& a : anion_names)
+      s.param("G", "IONIC", {c, a}, {}, {}, {"-150000+20*T"});
+    s.param("G", "IONIC", {c, "VA"}, {}, {}, {"10000-8*T"});
+  }
+  for (const auto& n : neutrals) s.param("G", "IONIC", {n.first}, {}, {}, {"-200000+30*T"});
+  for (std::size_t k = 1; k < cation_names.size(); ++k) {
+    s.param("L", "IONIC", {cation_names[0], "O-2"}, {1}, {cation_names[k]}, {"-20000", "3000"});
+    s.param("L", "IONIC", {cation_names[0], "VA"}, {1}, {cation_names[k]}, {"-5000"});
+  }
+  s.param("L", "IONIC", {cation_names[0], "O-2"}, {2}, {"SIO2"}, {"-40000+5*T", "2000"});
+  std::vector<double> y(8, 1.0 / 8.0);
+  for (int k = 0; k < 12; ++k) y.push_back(1.0 / 12.0);
+  s.fractions(y);
+  s.run(state);
+}
+BENCHMARK(BM_IonicLiquid20);
+
+// (FE, NI, FE0.75NI0.25, FE0.5NI0.5, FE0.25NI0.75) with the tetrahedron
+// entropy of the cluster variation method and a parameter per species.
+void BM_ClusterVariationFiveSpecies(benchmark::State& state) {
+  System s;
+  s.species("T1", {"FE", "NI"}, {0.75, 0.25});
+  s.species("T2", {"FE", "NI"}, {0.5, 0.5});
+  s.species("T3", {"FE", "NI"}, {0.25, 0.75});
+  s.phase("CVM", {1.0}, "FE NI T1 T2 T3");
+  vn::clrb(1, s.w.at(s.rec + vn::phw::kBits));
+  vn::setb(28, s.w.at(s.rec + vn::phw::kBits));
+  s.param("G", "CVM", {"FE"}, {}, {}, {"-236.7+132.416*T-24.6643*T*LN(T)"});
+  s.param("G", "CVM", {"NI"}, {}, {}, {"-5179.159+117.854*T-22.096*T*LN(T)"});
+  s.param("G", "CVM", {"T1"}, {}, {}, {"-6000"});
+  s.param("G", "CVM", {"T2"}, {}, {}, {"-9000"});
+  s.param("G", "CVM", {"T3"}, {}, {}, {"-7000"});
+  s.fractions({0.2, 0.1, 0.25, 0.3, 0.15});
+  s.run(state, true);
+}
+BENCHMARK(BM_ClusterVariationFiveSpecies);
 
 // The fast one-phase path (values only) on the binary: G by native_kzgmc1
 // after a change of a site fraction (which drops the calculation key), and

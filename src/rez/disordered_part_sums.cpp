@@ -9,9 +9,12 @@
 // sublattice; an interstitial sublattice, when present, is the last one and
 // maps onto the disordered part's second sublattice.
 
+#include "rez/disordered_part_sums.hpp"
+
 #include <cmath>
 
 #include "rez/gibbs_energy_models.hpp"
+#include "rez/partitioned_phases.hpp"
 #include "rez/phase_cache.hpp"
 #include "rez/phases.hpp"
 #include "support/error_state.hpp"
@@ -20,20 +23,11 @@
 
 namespace vn {
 
+SavedResults gzlyt3;
+
 namespace {
 
-constexpr i64 kSavedConstituents = 200;
 constexpr i64 kSlot1 = kPropertySlots * 3;  // reals per constituent in gsq1
-
-// The saved results: all of gsq0, the first-derivative blocks of at most
-// 200 constituents and the pair blocks of their pairs.
-struct SavedResults {
-  double q0[kPropertySlots * 6] = {};
-  double q1[kSavedConstituents * kSlot1] = {};
-  double q2[kResultPairs * kPropertySlots] = {};
-  i64 n = 0;
-};
-SavedResults gzlyt3;
 
 inline i64 pair(i64 i, i64 j) { return i <= j ? i + j * (j - 1) / 2 : j + i * (i - 1) / 2; }
 
@@ -53,6 +47,44 @@ i64 ordering_sublattices(i64 s) {
   if (s == 2 || s == 3) return 2;
   if (s == 4 || s == 5) return 4;
   return 0;
+}
+
+// The disordered part of a cluster-variation phase: disordered constituent
+// k occurs g(k, i) times in ordered constituent i (gydis1, divided by
+// gydis2), so that x_k = sum over i of g(k, i) y_i / gydis2.
+void add_cluster_disordered_part() {
+  const i64 n = gsq5[1];
+  const i64 md = gydis1[1];
+  const double div = gydis2.r;
+  auto g = [](i64 k, i64 i) { return static_cast<double>(gydis1[200 * (k - 1) + 1 + i]); };
+  for (i64 i = 0; i < kPropertySlots * 6; ++i) gsq0.r[i] += gzlyt3.q0[i];
+  if (md <= 0 || div == 0.0) return;
+  const i64 top = n < 199 ? n : 199;
+  if (first_derivatives()) {
+    for (i64 i = 1; i <= top; ++i) {
+      for (i64 k = 1; k <= kPropertySlots; ++k) {
+        for (i64 e = 1; e <= 3; ++e) {
+          double sum = 0.0;
+          for (i64 k1 = 1; k1 <= md; ++k1) sum += g(k1, i) * s1(k1, k, e);
+          gsq1(i, k, e) += sum / div;
+        }
+      }
+    }
+  }
+  if (second_derivatives()) {
+    for (i64 j = 1; j <= top; ++j) {
+      for (i64 i = 1; i <= j; ++i) {
+        for (i64 k = 1; k <= kPropertySlots; ++k) {
+          double sum = 0.0;
+          for (i64 k1 = 1; k1 <= md; ++k1) {
+            if (g(k1, i) == 0.0) continue;
+            for (i64 k2 = 1; k2 <= md; ++k2) sum += g(k1, i) * g(k2, j) * s2(pair(k1, k2), k);
+          }
+          gsq2(pair(i, j), k) += sum / (div * div);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -96,6 +128,10 @@ void gslyt3(Ws w) {
 }
 
 void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
+  if (testb(phase_bit::kClusterVariation, w.at(lokph + phw::kBits))) {
+    add_cluster_disordered_part();
+    return;
+  }
   const i64 s = w[w[lokph + phw::kSublattices]];
   const i64 m = ordering_sublattices(s);
   if (m == 0) {
@@ -200,6 +236,13 @@ void gzsubo(Ws w) {
       gsq2.r[i] = gzlyt3.q2[i] - gsq2.r[i];
     }
   }
+}
+
+void gzsubox(Ws /*w*/) {
+  const i64 n = gsq5[1] < kSavedConstituents ? gsq5[1] : kSavedConstituents;
+  for (i64 i = 0; i < kPropertySlots * 6; ++i) gsq0.r[i] = gzlyt3.q0[i] - gsq0.r[i];
+  for (i64 i = 0; i < n * kSlot1; ++i) gsq1.r[i] = gzlyt3.q1[i] - gsq1.r[i];
+  for (i64 i = 0; i < n * (n + 1) / 2 * kPropertySlots; ++i) gsq2.r[i] = gzlyt3.q2[i] - gsq2.r[i];
 }
 
 }  // namespace vn

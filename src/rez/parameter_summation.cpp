@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "rez/configurational_entropy.hpp"
+#include "rez/disordered_part_sums.hpp"
 #include "rez/gibbs_energy_models.hpp"
 #include "rez/interaction_parameters.hpp"
 #include "rez/parameters.hpp"
@@ -75,6 +76,18 @@ struct Mode {
   bool ideal = false;
 };
 Mode mode;
+
+// The ionic two-sublattice liquid's summation: the cation-anion end members
+// first, then (after the first save of the results) those of the vacancy,
+// then the neutrals. w is the vacancy fraction of the current end member
+// (0 when it is no vacancy end member).
+struct Ionic {
+  bool on = false;
+  i64 state = 1;
+  double w = 0.0;
+  i64 vacancy = 0;
+};
+Ionic ionic;
 
 // Scratch for the gradient of one factor.
 i64 factor_list[kResultConstituents];
@@ -406,6 +419,7 @@ void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w) 
   i64 level = 0;
   i64 node = w[em + emw::kInteractions];
   bool descend = true;
+  gzlyt1[3] = gzlyt1[4] = 0;
   for (;;) {
     if (descend) {
       ++level;
@@ -434,14 +448,28 @@ void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w) 
         gsq8.s2 = 0;
         gsq8.y(1, s) = y;
         gsq8.c(1, s) = c;
+        gzlyt1[3] = gzlyt1[4] = 0;
       } else if (level == 2) {
         gsq8.s2 = s;
         gsq8.y(2, s) = y;
         gsq8.c(2, s) = c;
+        gzlyt1[4] = 0;
       } else {
         gsq8.s2 = -1;
       }
       multiply(y, factor_list, ng);
+      if (ionic.w > 0.0) {
+        // Under a vacancy end member a cation interaction carries the
+        // vacancy fraction once more; words 3 and 4 tell the composition
+        // dependence how the vacancy enters.
+        i64& mark = gzlyt1[3] == 0 ? gzlyt1[3] : gzlyt1[4];
+        if (s == 1) {
+          multiply(ionic.w, &ionic.vacancy, 1);
+          if (mark == 0) mark = ionic.vacancy;
+        } else if (mark == 0) {
+          mark = -gsq8.c(0, 1);
+        }
+      }
       for (i64 pr = w[node + irw::kProperties]; pr > 0; pr = w[pr]) {
         i64 t = 0;
         i64 iflag = 0;
@@ -473,7 +501,30 @@ void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w) 
   }
 }
 
+// The ionic liquid's group of end member em: at the first vacancy or
+// neutral end member the results summed so far are saved (gslyt3). Sets
+// the vacancy factor for the interactions below em. True when the cation
+// sublattice is to contribute the factor 1.
+bool ionic_group(i64 em, i64 ics, Ws w) {
+  ionic.w = 0.0;
+  const i64 crec = w[em + 4];
+  if (crec <= 0) return true;
+  const i64 c2 = w[crec + 2];
+  const bool vacancy = c2 == gzlyt1[1];
+  const bool neutral = !vacancy && c2 >= gzlyt1[2];
+  if (!vacancy && !neutral) return false;
+  if (ionic.state == 1) gslyt3(w);
+  ionic.state = vacancy ? 2 : 3;
+  if (vacancy) {
+    ionic.vacancy = c2;
+    ionic.w = loadr(crec + 3 + ics, w);
+  }
+  return neutral;
+}
+
 }  // namespace
+
+i64 ionic_liquid_group() { return ionic.state; }
 
 void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w) {
   const i64 bits = lokph + phw::kBits;
@@ -484,18 +535,30 @@ void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w) {
   const i64 model = w[lokph + phw::kExcessModel];
   const i64 sub = w[lokph + phw::kSublattices];
   const i64 ns = w[sub];
+  ionic = Ionic{};
+  ionic.on = testb(phase_bit::kIonicLiquid, w.at(bits));
   for (i64 em = w[lokph + phw::kEndMembers]; em > 0; em = w[em]) {
     if (w[em + emw::kInteractions] <= 0 && w[em + emw::kProperties] <= 0) continue;
     // Every sublattice's level-0 entry is set below; the deeper levels are
     // set per interaction node.
     reset_product();
     bool skip = false;
+    const bool unit_cations = ionic.on && ionic_group(em, ics, w);
+    if (error_pending()) return;
     for (i64 s = 1; s <= ns && !skip; ++s) {
       const i64 crec = w[em + 2 + s];
       double y = 1.0;
       i64 c = 0;
       i64 ng = 0;
-      if (crec <= 0) {
+      if (s == 1 && unit_cations) {
+        // A neutral end member (or one without a sublattice-2 constituent)
+        // takes the factor 1 for the cations.
+        if (crec > 0) c = w[crec + 2];
+        if (c < 0) {
+          skip = true;
+          break;
+        }
+      } else if (crec <= 0) {
         // Any constituent: the sum of the sublattice's fractions (1 for a
         // proper constitution; summed, so that its derivatives are exact).
         y = 0.0;

@@ -69,6 +69,10 @@ void gsqcg(i64 lokpr, i64& iptype, Ws w);
 // is formed). vv and vsum: the segment volumes and their sum of a
 // Flory-Huggins phase (model code 3). Errors are left set.
 void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w);
+// After the sums of an ionic two-sublattice liquid: 1 when no vacancy or
+// neutral end member was met (nothing saved), 2 or 3 when the results were
+// saved at the first vacancy or neutral one.
+i64 ionic_liquid_group();
 
 // Evaluator order (value, T, P, TT, TP, PP) to the result arrays' order
 // (value, T, TT, P, TP, PP) and back: the same exchange of words 2-4.

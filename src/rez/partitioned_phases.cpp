@@ -56,16 +56,6 @@ i64 next_present(i64 con, Ws w) {
   return con > 0 ? con : 0;
 }
 
-i64 sublattice_count(i64 rec, Ws w) { return w[w[rec + phw::kSublattices]]; }
-double site_number(i64 rec, i64 s, Ws w) {
-  const i64 sub = w[rec + phw::kSublattices];
-  return loadr(sub + 3 * w[sub] + 1 + s, w);
-}
-double total_sites(i64 rec, Ws w) {
-  const i64 sub = w[rec + phw::kSublattices];
-  return loadr(sub + 3 * w[sub] + 1, w);
-}
-i64 first_constituent(i64 rec, i64 s, Ws w) { return w[w[rec + phw::kSublattices] + 3 * s]; }
 
 // The first cross record of type 1 of a phase, or 0.
 i64 cross_record(i64 rec, Ws w) {
@@ -137,21 +127,21 @@ void create_link(i64 lop, i64 ldp, i64 two_part, Ws w) {
 
 // The checks of a two-part description; false with the error set.
 bool two_part_fits(i64 lop, i64 ldp, Ws w) {
-  const i64 no = sublattice_count(lop, w);
-  const i64 nd = sublattice_count(ldp, w);
+  const i64 no = phase_sublattices(lop, w);
+  const i64 nd = phase_sublattices(ldp, w);
   if (nd > 2 || nd >= no) {
     st2err(1181, "GZDIS2", "INCONSISTENT NUMBER OF SUBLATTICES");
     return false;
   }
   if (nd == 2) {
-    const double io = site_number(lop, no, w);
-    const double id = site_number(ldp, nd, w);
-    if (std::fabs((total_sites(lop, w) - io) / (total_sites(ldp, w) - id) - io / id) > 1.0e-12) {
+    const double io = sublattice_sites(lop, no, w);
+    const double id = sublattice_sites(ldp, nd, w);
+    if (std::fabs((phase_sites(lop, w) - io) / (phase_sites(ldp, w) - id) - io / id) > 1.0e-12) {
       st2err(1182, "GZDIS2", "INTERSTITIAL NUMBER OF SITES MISMATCH");
       return false;
     }
-    i64 a = first_constituent(lop, no, w);
-    i64 b = first_constituent(ldp, 2, w);
+    i64 a = sublattice_first(lop, no, w);
+    i64 b = sublattice_first(ldp, 2, w);
     while (a > 0 && b > 0 && w[a + 1] == w[b + 1]) {
       a = w[a];
       b = w[b];
@@ -162,14 +152,14 @@ bool two_part_fits(i64 lop, i64 ldp, Ws w) {
     }
   }
   std::vector<i64> dp_species;
-  for (i64 c = first_constituent(ldp, 1, w); c > 0; c = w[c]) dp_species.push_back(w[c + 1]);
+  for (i64 c = sublattice_first(ldp, 1, w); c > 0; c = w[c]) dp_species.push_back(w[c + 1]);
   std::vector<bool> seen(dp_species.size(), false);
   if (dp_species.size() > static_cast<std::size_t>(kMaxDisorderedConstituents)) {
     st2err(1183, "GZDIS2", "INCONSISTENT SET OF CONSTITUENTS");
     return false;
   }
   for (i64 s = 1; s < no; ++s) {
-    for (i64 c = first_constituent(lop, s, w); c > 0; c = w[c]) {
+    for (i64 c = sublattice_first(lop, s, w); c > 0; c = w[c]) {
       const auto it = std::find(dp_species.begin(), dp_species.end(), w[c + 1]);
       if (it == dp_species.end()) {
         st2err(1183, "GZDIS2", "INCONSISTENT SET OF CONSTITUENTS");
@@ -187,8 +177,8 @@ bool two_part_fits(i64 lop, i64 ldp, Ws w) {
 
 // The checks of an ordinary partitioned phase; false with the error set.
 bool ordinary_fits(i64 lop, i64 ldp, Ws w) {
-  const i64 no = sublattice_count(lop, w);
-  const i64 nd = sublattice_count(ldp, w);
+  const i64 no = phase_sublattices(lop, w);
+  const i64 nd = phase_sublattices(ldp, w);
   if (no == 1 || ((no == 2 || no == 4) && nd != 1) || ((no == 3 || no == 5) && nd != 2)) {
     st2err(1181, "GZDIS2", "INCONSISTENT NUMBER OF SUBLATTICES");
     return false;
@@ -196,19 +186,20 @@ bool ordinary_fits(i64 lop, i64 ldp, Ws w) {
   const i64 ordering = no >= 4 ? 4 : 2;
   double sum = 0.0;
   for (i64 s = 1; s <= ordering; ++s) {
-    sum += site_number(lop, s, w);
-    if (ordering == 4 && std::fabs(site_number(lop, s, w) - site_number(lop, 1, w)) > 1.0e-10) {
+    sum += sublattice_sites(lop, s, w);
+    if (ordering == 4 &&
+        std::fabs(sublattice_sites(lop, s, w) - sublattice_sites(lop, 1, w)) > 1.0e-10) {
       st2err(1182, "GZDIS2", "FOUR SUB-LATTICES NEED SAME NUMBER OF SITES");
       return false;
     }
   }
-  if (std::fabs(sum - site_number(ldp, 1, w)) > 1.0e-10) {
+  if (std::fabs(sum - sublattice_sites(ldp, 1, w)) > 1.0e-10) {
     st2err(1182, "GZDIS2", "SUBSTITUTIONAL NUMBER OF SITES MISMATCH");
     return false;
   }
   i64 walk[5] = {0, 0, 0, 0, 0};
-  for (i64 s = 1; s <= ordering; ++s) walk[s - 1] = first_constituent(lop, s, w);
-  walk[ordering] = first_constituent(ldp, 1, w);
+  for (i64 s = 1; s <= ordering; ++s) walk[s - 1] = sublattice_first(lop, s, w);
+  walk[ordering] = sublattice_first(ldp, 1, w);
   i64 word = kSubstitutionalElements;
   for (;;) {
     i64 ended = 0;
@@ -319,13 +310,13 @@ void gzdis1(i64 rec, i64 set, i64 n, const double* y, Ws w) {
 // four or more sublattices); on a second (interstitial) sublattice the
 // ordered phase's interstitial fractions are taken as they are.
 void gzdisl(i64 lop, i64 ldp, i64 set, i64 n, const double* y, Ws w) {
-  const i64 m = sublattice_count(lop, w);
+  const i64 m = phase_sublattices(lop, w);
   gsq9[402] = static_cast<double>(m);
   const i64 ordering = m >= 4 ? 4 : 2;
   double a[4] = {0.0, 0.0, 0.0, 0.0};
   double total = 0.0;
   for (i64 i = 0; i < ordering; ++i) {
-    a[i] = site_number(lop, i + 1, w);
+    a[i] = sublattice_sites(lop, i + 1, w);
     total += a[i];
   }
   for (i64 i = 0; i < ordering; ++i) a[i] = total != 0.0 ? a[i] / total : 0.0;
@@ -334,17 +325,17 @@ void gzdisl(i64 lop, i64 ldp, i64 set, i64 n, const double* y, Ws w) {
   // the ordered phase. No fraction may be read from beyond them.
   i64 places = 0;
   for (i64 s = 1; s <= m; ++s) {
-    for (i64 con = first_constituent(lop, s, w); con > 0; con = w[con]) {
+    for (i64 con = sublattice_first(lop, s, w); con > 0; con = w[con]) {
       if (!suspended(con, w)) ++places;
     }
   }
 
-  const i64 dn = sublattice_count(ldp, w);
+  const i64 dn = phase_sublattices(ldp, w);
   bool ordered = false;
   i64 all = 0;
   for (i64 l = 1; l <= dn && l <= 2; ++l) {
     i64 j = 0;
-    for (i64 con = first_constituent(ldp, l, w); con > 0; con = w[con]) {
+    for (i64 con = sublattice_first(ldp, l, w); con > 0; con = w[con]) {
       if (suspended(con, w)) continue;
       ++j;
       if (++all > kMaxDisorderedConstituents) {
@@ -399,7 +390,7 @@ namespace {
 void cluster_update(const char* routine, Gydis1Block& map, double& divisor, i64 lop, i64 ldp,
                     i64 set, i64 n, const double* y, Ws w) {
   map[1] = 0;
-  for (i64 c = first_constituent(ldp, 1, w); c > 0; c = w[c]) {
+  for (i64 c = sublattice_first(ldp, 1, w); c > 0; c = w[c]) {
     if (suspended(c, w)) continue;
     const i64 k = ++map[1];
     if (200 * k + 1 > Gydis1Block::size() || k > 9) {
@@ -413,7 +404,7 @@ void cluster_update(const char* routine, Gydis1Block& map, double& divisor, i64 
   const i64 rows = map[1];
   divisor = 4.0;
   i64 i = 0;
-  for (i64 c = first_constituent(lop, 1, w); c > 0; c = w[c]) {
+  for (i64 c = sublattice_first(lop, 1, w); c > 0; c = w[c]) {
     ++i;
     if (suspended(c, w)) continue;
     const i64 sp = w[c + 1];
@@ -444,7 +435,7 @@ void cluster_update(const char* routine, Gydis1Block& map, double& divisor, i64 
     }
   }
   i64 k = 0;
-  for (i64 c = first_constituent(ldp, 1, w); c > 0; c = w[c]) {
+  for (i64 c = sublattice_first(ldp, 1, w); c > 0; c = w[c]) {
     if (suspended(c, w)) continue;
     ++k;
     double x = 0.0;
@@ -481,11 +472,11 @@ void gzsod1(i64 rec, i64 set, i64 /*k*/, double* /*save*/, Ws w) {
     return;
   }
   const i64 ldp = w[cross + 5];
-  nlo = sublattice_count(rec, w) - (sublattice_count(ldp, w) == 2 ? 1 : 0);
+  nlo = phase_sublattices(rec, w) - (phase_sublattices(ldp, w) == 2 ? 1 : 0);
   saved_fractions.clear();
   for (i64 s = 1; s <= nlo; ++s) {
-    i64 o = next_present(first_constituent(rec, s, w), w);
-    i64 d = next_present(first_constituent(ldp, 1, w), w);
+    i64 o = next_present(sublattice_first(rec, s, w), w);
+    i64 d = next_present(sublattice_first(ldp, 1, w), w);
     while (o > 0 || d > 0) {
       if (o <= 0 || d <= 0 || w[o + 1] != w[d + 1]) {
         st2err(1175, "GZSOD1", "NOT SAME NUMBER OF FRACTIONS");
@@ -502,7 +493,7 @@ void gzsod1(i64 rec, i64 set, i64 /*k*/, double* /*save*/, Ws w) {
 void gzsod2(i64 rec, i64 set, Ws w) {
   std::size_t k = 0;
   for (i64 s = 1; s <= nlo; ++s) {
-    for (i64 o = next_present(first_constituent(rec, s, w), w); o > 0;
+    for (i64 o = next_present(sublattice_first(rec, s, w), w); o > 0;
          o = next_present(w[o], w)) {
       if (k >= saved_fractions.size()) return;
       storr(o + 3 + set, w, saved_fractions[k++]);
@@ -527,13 +518,13 @@ bool gsphdd(i64 iph, i64 ics, Ws w) {
 }
 
 void gzsroy(i64 lop, i64 ics, Ws w) {
-  i64 m = sublattice_count(lop, w);
+  i64 m = phase_sublattices(lop, w);
   if (m == 3) m = 2;
   if (m == 5) m = 4;
   gsq9[402] = static_cast<double>(m);
   for (i64 s = 1; s <= m; ++s) {
     i64 k = 0;
-    for (i64 c = first_constituent(lop, s, w); c > 0; c = w[c]) {
+    for (i64 c = sublattice_first(lop, s, w); c > 0; c = w[c]) {
       if (suspended(c, w)) continue;
       ++k;
       if (k > 200) break;

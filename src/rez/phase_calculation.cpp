@@ -250,7 +250,7 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
         break;
       }
     }
-    if (ionic) {
+    if (ionic && summation && ionic_liquid_group() != 1) {
       gslyt4(cur, w);
       if (error_pending()) break;
     }

@@ -643,4 +643,18 @@ void sortlsub(i64* keys, i64 n, std::string* names, i64 m) {
   for (i64 i = 0; i < n; ++i) names[i] = std::move(sorted[static_cast<std::size_t>(i)]);
 }
 
+i64 phase_sublattices(i64 rec, Ws w) { return w[w[rec + phw::kSublattices]]; }
+
+double sublattice_sites(i64 rec, i64 s, Ws w) {
+  const i64 sub = w[rec + phw::kSublattices];
+  return loadr(sub + 3 * w[sub] + 1 + s, w);
+}
+
+double phase_sites(i64 rec, Ws w) {
+  const i64 sub = w[rec + phw::kSublattices];
+  return loadr(sub + 3 * w[sub] + 1, w);
+}
+
+i64 sublattice_first(i64 rec, i64 s, Ws w) { return w[w[rec + phw::kSublattices] + 3 * s]; }
+
 }  // namespace vn

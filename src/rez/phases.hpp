@@ -48,6 +48,14 @@ inline constexpr i64 kPhaseWords = 13;
 inline constexpr i64 kMaxSublattices = 10;
 inline constexpr i64 kMaxPhaseConstituents = 5000;
 
+// Readers of the sublattice record of phase record rec: the number of
+// sublattices, the sites of sublattice s, the total sites, and the first
+// constituent record of sublattice s.
+i64 phase_sublattices(i64 rec, Ws w);
+double sublattice_sites(i64 rec, i64 s, Ws w);
+double phase_sites(i64 rec, Ws w);
+i64 sublattice_first(i64 rec, i64 s, Ws w);
+
 // Enters a new phase with n empty sublattices of the given sites (n reals).
 void gsphnw(std::string_view name, std::string_view type, i64 n, const double* sites, Ws w);
 // The model bits of a type code, in a cleared word.

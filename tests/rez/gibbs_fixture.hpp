@@ -51,6 +51,13 @@ class WithParameters : public Base {
   }
 };
 
+// A name followed by a number ("S" and 12: "S12").
+inline std::string numbered(std::string_view stem, long long k) {
+  std::string name(stem);
+  name += std::to_string(k);
+  return name;
+}
+
 class GibbsTest : public WithParameters<PhaseTest> {
  protected:
   void SetUp() override {
@@ -73,12 +80,21 @@ class GibbsTest : public WithParameters<PhaseTest> {
   using PhaseTest::code;
   using PhaseTest::fractions;
   using PhaseTest::message;
+  using PhaseTest::w;
+  std::string error_name() const { return std::string(trim_blanks(fel2.name)); }
 
   // Enters a phase (no type code) with its constituents; its record.
   i64 phase_rec(std::string_view name, const std::vector<double>& sites,
                 std::string_view answers) {
     return phase(name, "", sites, answers);
   }
+
+  // Enters a phase of the given type code with its constituents.
+  i64 phase_with_type(std::string_view name, std::string_view type,
+                      const std::vector<double>& sites, std::string_view answers) {
+    return phase(name, type, sites, answers);
+  }
+  i64 element_of(std::string_view name) { return element(name); }
 
   i64 species_of(std::string_view name, const std::vector<std::string>& elements,
                  const std::vector<double>& factors) {

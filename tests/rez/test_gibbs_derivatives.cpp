@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "gibbs_fixture.hpp"
+#include "ionic_fixture.hpp"
+#include "two_part_fixture.hpp"
 
 namespace vn::testing {
 namespace {
@@ -20,12 +22,16 @@ struct Case {
   std::string name;
   std::function<i64(GibbsTest&)> build;  // returns the phase record
   double t = 1000.0;
+  // Keeps dependent fractions in step after a change (a two-part phase's
+  // disordered part).
+  std::function<void(GibbsTest&, i64)> sync = nullptr;
 };
 
 class GibbsDerivatives : public GibbsTest {
  protected:
   i64 rec_ = 0;
   std::vector<i64> cons_;  // constituent records in engine order
+  std::function<void(GibbsTest&, i64)> sync_;
 
   // G in J at the current state and fractions.
   double g_now() {
@@ -39,7 +45,10 @@ class GibbsDerivatives : public GibbsTest {
     g_now();
     return kR * temperature() * read();
   }
-  void shift_y(i64 k, double d) { storr(cons_[k - 1] + 4, w, fraction(cons_[k - 1]) + d); }
+  void shift_y(i64 k, double d) {
+    storr(cons_[k - 1] + 4, w, fraction(cons_[k - 1]) + d);
+    if (sync_) sync_(*this, rec_);
+  }
   void shift_tp(double dt, double dp) { set_tp(rez508.tp[0] + dt, rez508.tp[1] + dp); }
 
   // Central difference of f along a shift.
@@ -61,6 +70,8 @@ class GibbsDerivatives : public GibbsTest {
     SCOPED_TRACE(c.name);
     rec_ = c.build(*this);
     ASSERT_EQ(code(), 0) << message();
+    sync_ = c.sync;
+    if (sync_) sync_(*this, rec_);
     set_tp(c.t);
     cons_.clear();
     const i64 sub = w[rec_ + phw::kSublattices];
@@ -235,6 +246,26 @@ i64 magnetic_phase(GibbsTest& f, const std::string& name, const std::string& tc)
   return rec;
 }
 
+i64 ionic(GibbsTest& f) {
+  ionic_species(f);
+  const i64 rec = ionic_liquid(f, "IONFD", varying_ionic_parameters());
+  // Two cations with the vacancy and a neutral: weighted like a ternary.
+  f.param("L", "IONFD", {"CA+2", "VA"}, {1, 2}, {"NA+1", "SIO2"}, {"-3000+T", "2000", "1000"});
+  f.fractions(rec, {0.35, 0.65, 0.45, 0.35, 0.2});
+  return rec;
+}
+
+i64 two_part(GibbsTest& f) {
+  const TwoPart p = two_part_phase(f, true);
+  two_part_fractions(f, p, {0.3, 0.7, 0.6, 0.4, 0.15, 0.85});
+  return p.ordered;
+}
+
+void two_part_sync(GibbsTest& f, i64 rec) {
+  gzdis1(rec, 1, 2, nullptr, f.w);
+  EXPECT_EQ(fel1.code, 0);
+}
+
 TEST_F(GibbsDerivatives, MatchFiniteDifferences) {
   const std::vector<Case> cases = {
       {"binary RK 0-2", binary},
@@ -248,6 +279,8 @@ TEST_F(GibbsDerivatives, MatchFiniteDifferences) {
       {"power series marker", power_series},
       {"magnetic below Tc", [](GibbsTest& f) { return magnetic_phase(f, "MAGLOW", "1500"); }},
       {"magnetic above Tc", [](GibbsTest& f) { return magnetic_phase(f, "MAGHIGH", "400"); }},
+      {"ionic liquid", ionic},
+      {"two-part phase with an interstitial", two_part, 900.0, two_part_sync},
   };
   for (const Case& c : cases) run(c);
 }

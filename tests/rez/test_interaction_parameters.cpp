@@ -128,13 +128,14 @@ TEST_F(InteractionParameters, ReciprocalSeries) {
         {"", "", "", "", "", "", "", "", "", "-800"});
   EXPECT_NEAR(excess(rec, y, {1.0, 1.0}),
               p * (-6000.0 + 3000.0 * d2 + 500.0 * d1) - 800.0 * std::sqrt(p), 1e-9);
-  // Degree 8 needs the short-range-order model.
+  // Degree 8 goes to the short-range-order term, which this engine refuses.
   const i64 node = node_path(end_member_record(rec, {"FE", "CO"}), {"NI", "CR"});
   w[w[node + 2] + 2] = 8;
   i64 ics = 1;
   gzqall(rec, ics, w);
-  EXPECT_EQ(code(), 1199);
+  EXPECT_EQ(code(), 1668);
   EXPECT_EQ(error_name(), "GZSROP");
+  EXPECT_EQ(message(), "Illegal call to GZSROP");
 }
 
 TEST_F(InteractionParameters, PowerSeriesUnderAMarker) {

@@ -364,8 +364,10 @@ TEST_F(PhaseCalculation, ErrorsOfTheEngine) {
        "No aqueous model in GZQALL"},
       {"partitioned without cross record", [&] { setb(23, w.at(rec + phw::kBits)); }, 1144,
        "GZQALL", "NOT WITH TURBO"},
-      {"ionic liquid", [&] { setb(10, w.at(rec + phw::kBits)); }, 1199, "GSLYT2",
-       "GIBBS ENERGY MODEL NOT AVAILABLE"},
+      {"ordered tetrahedron of two configurations", [&] {
+         setb(28, w.at(rec + phw::kBits));
+         setb(27, w.at(rec + phw::kBits));
+       }, 1783, "GZCVM9", "CVM ERROR 2"},
       {"partitioned of one sublattice", [&] {
          i64 cross = 0;
          wtake(cross, 6, w);
