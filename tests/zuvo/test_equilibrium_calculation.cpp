@@ -261,3 +261,63 @@ TEST_F(EquilibriumTest, AMoreStablePhaseReplacesBothPhasesOfTheLens) {
 
 }  // namespace
 }  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+TEST_F(EquilibriumTest, SurplusPhasesLeaveBeforeTheFirstIteration) {
+  // Three phases in the set of a binary at fixed T and P: of LIQUID and
+  // ZETA, with equal amounts, the later in the phase list (ZETA) leaves. Had LIQUID left,
+  // the first request would be to add it again.
+  load(binary_tdb(" PHASE LIQUID % 1 1 !\n CONSTITUENT LIQUID :A,B : !\n"
+                  " PHASE SOLID % 1 1 !\n CONSTITUENT SOLID :A,B : !\n"
+                  " PHASE ZETA % 1 1 !\n CONSTITUENT ZETA :A,B : !\n"
+                  " PARAMETER G(LIQUID,A;0) 298.15 +10000-10*T; 6000 N !\n"
+                  " PARAMETER G(LIQUID,B;0) 298.15 +14000-10*T; 6000 N !\n"
+                  " PARAMETER G(SOLID,A;0) 298.15 0; 6000 N !\n"
+                  " PARAMETER G(SOLID,B;0) 298.15 0; 6000 N !\n"
+                  " PARAMETER G(ZETA,A;0) 298.15 +5000; 6000 N !\n"
+                  " PARAMETER G(ZETA,B;0) 298.15 +5000; 6000 N !\n"),
+       "A B");
+  conditions(1150, 1e5, 1);
+  condition("X(B)", 0.4);
+  start("LIQUID", 1, 0.25, {0.673, 0.327});
+  start("SOLID", 1, 0.5, {0.575, 0.425});
+  start("ZETA", 1, 0.25, {0.6, 0.4});
+  ASSERT_EQ(compute(-1), 0) << message();
+  EXPECT_EQ(result_, 0);
+  EXPECT_EQ(status("ZETA"), 0);
+  EXPECT_EQ(status("LIQUID"), 1);
+  EXPECT_EQ(status("SOLID"), 1);
+}
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+TEST_F(Lens, ADormantPhaseGetsItsDrivingForceButIsNeverAdded) {
+  qphsts(phase_index("LIQUID"), 1, kStatusDormant, 0.0, z, w);
+  ASSERT_EQ(compute(), 0) << message();
+  EXPECT_EQ(status("LIQUID"), kStatusDormant);
+  EXPECT_NEAR(value("X(SOLID,B)"), 0.4, 1e-9);
+  // At its best constitution against the potentials of SOLID alone:
+  // DG/RT = ln(sum of x_i exp(-(G_i(LIQUID) - G_i(SOLID))/RT)).
+  const double rt = R * 1150.0;
+  const double ka = std::exp(-(10000.0 - 10.0 * 1150.0) / rt);
+  const double kb = std::exp(-(14000.0 - 10.0 * 1150.0) / rt);
+  const double expected = std::log(0.6 * ka + 0.4 * kb);
+  EXPECT_GT(expected, 0.0);
+  EXPECT_NEAR(loadr(record("LIQUID") + zpw::kDrivingForce, z), expected, 1e-6);
+  double dg = 0.0;
+  getdg(record("LIQUID"), dg, z, w);
+  EXPECT_NEAR(dg, expected, 1e-6);
+  getdg(record("SOLID"), dg, z, w);
+  EXPECT_EQ(dg, 0.0);
+  getdg(0, dg, z, w);
+  EXPECT_EQ(dg, 0.0);
+}
+
+}  // namespace
+}  // namespace vn::testing
