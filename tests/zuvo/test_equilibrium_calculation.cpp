@@ -234,16 +234,7 @@ namespace {
 TEST_F(EquilibriumTest, AMoreStablePhaseReplacesBothPhasesOfTheLens) {
   // GAMMA lies 3000 J/mol below SOLID at every composition: adding it to
   // the two-phase lens makes one phase leave, then the other.
-  load(binary_tdb(" PHASE LIQUID % 1 1 !\n CONSTITUENT LIQUID :A,B : !\n"
-                  " PHASE SOLID % 1 1 !\n CONSTITUENT SOLID :A,B : !\n"
-                  " PHASE GAMMA % 1 1 !\n CONSTITUENT GAMMA :A,B : !\n"
-                  " PARAMETER G(LIQUID,A;0) 298.15 +10000-10*T; 6000 N !\n"
-                  " PARAMETER G(LIQUID,B;0) 298.15 +14000-10*T; 6000 N !\n"
-                  " PARAMETER G(SOLID,A;0) 298.15 0; 6000 N !\n"
-                  " PARAMETER G(SOLID,B;0) 298.15 0; 6000 N !\n"
-                  " PARAMETER G(GAMMA,A;0) 298.15 -3000; 6000 N !\n"
-                  " PARAMETER G(GAMMA,B;0) 298.15 -3000; 6000 N !\n"),
-       "A B");
+  load(lens_and_tdb("GAMMA", "-3000", "-3000"), "A B");
   conditions(1150, 1e5, 1);
   condition("X(B)", 0.4);
   start("SOLID", 1, 0.75, {0.575, 0.425});
@@ -269,16 +260,7 @@ TEST_F(EquilibriumTest, SurplusPhasesLeaveBeforeTheFirstIteration) {
   // Three phases in the set of a binary at fixed T and P: of LIQUID and
   // ZETA, with equal amounts, the later in the phase list (ZETA) leaves. Had LIQUID left,
   // the first request would be to add it again.
-  load(binary_tdb(" PHASE LIQUID % 1 1 !\n CONSTITUENT LIQUID :A,B : !\n"
-                  " PHASE SOLID % 1 1 !\n CONSTITUENT SOLID :A,B : !\n"
-                  " PHASE ZETA % 1 1 !\n CONSTITUENT ZETA :A,B : !\n"
-                  " PARAMETER G(LIQUID,A;0) 298.15 +10000-10*T; 6000 N !\n"
-                  " PARAMETER G(LIQUID,B;0) 298.15 +14000-10*T; 6000 N !\n"
-                  " PARAMETER G(SOLID,A;0) 298.15 0; 6000 N !\n"
-                  " PARAMETER G(SOLID,B;0) 298.15 0; 6000 N !\n"
-                  " PARAMETER G(ZETA,A;0) 298.15 +5000; 6000 N !\n"
-                  " PARAMETER G(ZETA,B;0) 298.15 +5000; 6000 N !\n"),
-       "A B");
+  load(lens_and_tdb("ZETA", "+5000", "+5000"), "A B");
   conditions(1150, 1e5, 1);
   condition("X(B)", 0.4);
   start("LIQUID", 1, 0.25, {0.673, 0.327});
