@@ -141,7 +141,11 @@ TEST_F(Gap, TwoSetsStartedApartReachTheBinodal) {
   expect_gap();
 }
 
-TEST_F(Gap, TheGapTestFindsTheSecondSetFromOneSetAtHalf) {
+using GapTestRoutine = void (*)(i64, i64&, Ws, Ws);
+
+class GapVariants : public Gap, public ::testing::WithParamInterface<GapTestRoutine> {};
+
+TEST_P(GapVariants, FindTheSecondSetFromOneSetAtHalf) {
   // Set 2 has B as its major constituent.
   start("ALPHA", 0, 0.0, {0.1, 0.9}, 2);
   gssmc(alpha_, 2, w);
@@ -150,13 +154,15 @@ TEST_F(Gap, TheGapTestFindsTheSecondSetFromOneSetAtHalf) {
   ASSERT_EQ(compute(), 0) << message();
   EXPECT_NEAR(value("X(ALPHA#1,B)"), 0.5, 1e-9);
   i64 change = 0;
-  qbmgap(z[r3h::kCurrent], change, z, w);
+  GetParam()(z[r3h::kCurrent], change, z, w);
   ASSERT_EQ(code(), 0) << message();
   ASSERT_EQ(change, record("ALPHA", 2));
   qphsts(alpha_, 2, 1, 0.5, z, w);
   ASSERT_EQ(compute(), 0) << message();
   expect_gap();
 }
+
+INSTANTIATE_TEST_SUITE_P(AllFour, GapVariants, ::testing::Values(&qbmgap, &qbmgapp, &qbmgap1, &qbmgap2));
 
 TEST_F(Gap, CoincidingSetsAreMarkedOnlyInASteppingCall) {
   // Both sets start at A-rich constitutions with no majors: they stay
