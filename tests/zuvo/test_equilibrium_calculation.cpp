@@ -309,3 +309,28 @@ TEST_F(Lens, ADormantPhaseGetsItsDrivingForceButIsNeverAdded) {
 
 }  // namespace
 }  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+TEST_F(Lens, OrderingTestOfAMarkedPhase) {
+  ASSERT_EQ(compute(), 0) << message();
+  const double x = value("X(SOLID,B)");
+  setb(31, w.at(phase_record("SOLID") + phw::kBits));
+  fresh();
+  i64 change = 0;
+  qbmgap(z[r3h::kCurrent], change, z, w);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_NE(fresh().find(" Testing ordering in SOLID\n"), std::string::npos);
+  // The ordering test leaves change alone; the iteration brings the set
+  // back to the tie line.
+  EXPECT_EQ(change, 0);
+  EXPECT_NEAR(value("X(SOLID,B)"), x, 1e-6);
+  // A phase with one set and no mark is left alone.
+  clrb(31, w.at(phase_record("SOLID") + phw::kBits));
+  qbmgap(z[r3h::kCurrent], change, z, w);
+  EXPECT_EQ(fresh().find("Testing ordering"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vn::testing
