@@ -46,3 +46,7 @@
 #include "zuvo/database_command_lines.hpp"
 #include "zuvo/rova3_monitor.hpp"
 #include "zuvo/stepping_mapping_blocks.hpp"
+#include "zuvo/phase_stability_test.hpp"
+#include "zuvo/standard_iteration.hpp"
+#include "zuvo/miscibility_gap_test.hpp"
+#include "zuvo/equilibrium_driver.hpp"
