@@ -2,6 +2,7 @@
 #pragma once
 
 #include "bridge/consistency_checks.hpp"
+#include "bridge/database_text_mirroring.hpp"
 #include "bridge/java_side.hpp"
 #include "bridge/result_comparison.hpp"
 #include "bridge/run_mode_entries.hpp"

@@ -35,3 +35,5 @@
 #include "zuvo/save_files.hpp"
 #include "zuvo/component_definitions.hpp"
 #include "zuvo/console_variable_names.hpp"
+#include "zuvo/status_listings.hpp"
+#include "zuvo/condition_command.hpp"
