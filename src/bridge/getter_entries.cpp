@@ -46,23 +46,25 @@ ComparisonRecord& record_for(std::unique_ptr<ComparisonRecord>& slot, std::strin
 
 // The common flow of a one-value phase getter. java and own store into
 // their argument; tag builds the comparison tag (only under code 14).
+// Returns the routing code; under code 14 the record holds both values.
 template <class Java, class Own, class Tag>
-void phase_getter(i64 phase, Ws w, double& value, std::unique_ptr<ComparisonRecord>& slot,
-                  Java java, Own own, Tag tag) {
+i64 phase_getter(i64 phase, Ws w, double& value, std::unique_ptr<ComparisonRecord>& slot,
+                 Java java, Own own, Tag tag) {
   const i64 code = get_phase_getter_run_mode(phase, w);
   if (code == kRouteOwn) {
     own(value);
-    return;
+    return code;
   }
   java(value);
-  if (code == kRouteJava) return;
+  if (code == kRouteJava) return code;
   ComparisonRecord& r = record_for(slot, tag(), cmp_slot::kD1, 1);
   r.current.d1 = value;
   save_intermediate(r);
   own(value);
-  if (error_pending()) return;
+  if (error_pending()) return code;
   r.current.d1 = value;
   compare_results(r);
+  return code;
 }
 
 // REZ-wide getters returning a value (R*T, R): under code 14 the own value
@@ -187,12 +189,16 @@ void vcbc(i64 phase, i64 set, double& k, Ws w) {
 
 void kzgmc1(i64 phase, i64 set, double& g, Ws w) {
   static std::unique_ptr<ComparisonRecord> slot;
-  phase_getter(
-      phase, w, g, slot, [&](double& x) { api_java_kzgmc1(phase, set, x); },
+  double java = 0.0;
+  const i64 code = phase_getter(
+      phase, w, g, slot,
+      [&](double& x) {
+        api_java_kzgmc1(phase, set, x);
+        java = x;
+      },
       [&](double& x) { native_kzgmc1(phase, set, x, w); },
       [&] { return concat({"KZGMC1: ", plain_name(phase, w)}); });
-  if (!slot || get_phase_getter_run_mode(phase, w) != kRouteCompared || error_pending()) return;
-  const double java = slot->saved.d1;
+  if (code != kRouteCompared || error_pending()) return;
   if (std::abs(java) <= 1.0 || std::abs((java - g) / java) <= kComparisonTolerance) return;
   write_stdout(concat({"KZGMC: ", plain_name(phase, w).substr(0, 6), " ", fmt_e(java, 13, 6),
                        " ", fmt_e(g, 13, 6), " ", fmt_e(java - g, 13, 6), " "}));

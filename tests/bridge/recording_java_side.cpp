@@ -21,7 +21,13 @@ void record(std::string_view name, std::string_view args = {}) {
   java_side().calls.push_back(args.empty() ? std::string(name) : concat({name, " ", args}));
 }
 std::string pair(i64 a, i64 b) { return std::to_string(a) + " " + std::to_string(b); }
-double answer() { return java_side().value; }
+// The value chosen for the method of the last call, else the common one.
+double answer() {
+  const RecordingJavaSide& side = java_side();
+  const std::string& last = side.calls.back();
+  const auto it = side.value_of.find(last.substr(0, last.find(' ')));
+  return it == side.value_of.end() ? side.value : it->second;
+}
 
 }  // namespace
 

@@ -19,6 +19,7 @@ struct RecordingJavaSide {
   // Answers: getters' value, six-value results, phase names by index, the
   // total length of a listing, the bytes of the serialised state.
   double value = 0.0;
+  std::map<std::string, double> value_of;  // by method, over value
   std::array<double, 6> six{};
   std::map<i64, std::string> names;
   i64 list_total = 0;

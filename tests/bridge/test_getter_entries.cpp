@@ -45,11 +45,12 @@ TEST_F(GetterEntries, JavaCodeReturnsTheJavaValue) {
 TEST_F(GetterEntries, ComparedCodeKeepsOwnValueAndReportsDifferences) {
   prefer(3);
   java_side().value = -1000.0;
+  java_side().value_of["RSI"] = kR;
+  java_side().value_of["GZRT"] = kR * 1000.0;
   double g = 0.0;
   gmc(a_, 1, g, w);
   EXPECT_NEAR(g, -1000.0, 1e-9);
-  // The own body asks the gas constant, which differs here; G does not.
-  EXPECT_EQ(output().find("ERROR IN GMC"), std::string::npos) << output();
+  EXPECT_EQ(output(), "");
 
   java_side().value = -999.0;
   gmc(a_, 1, g, w);
@@ -133,6 +134,24 @@ TEST_F(GetterEntries, DerivedPropertiesComeOnlyFromTheJavaSide) {
   get_derived_property_value(a_, 1, "VISC   ", v, w);
   EXPECT_EQ(code(), 1789);
   EXPECT_EQ(message(), "Property VISC not supported in DUZ5");
+}
+
+TEST_F(GetterEntries, ReferenceEnergiesUnderBothAndCompared) {
+  const i64 em = end_member_record(rec_of("A"), {"FE"});
+  java_side().six = {1, 2, 3, 4, 5, 6};
+  double v[6] = {};
+  // Java side after the own body: its values stand.
+  prefer(2);
+  gzcref(a_, 1, em, 2.0, false, v, w);
+  EXPECT_EQ(v[0], 1.0);
+  EXPECT_EQ(v[5], 6.0);
+  EXPECT_TRUE(java_side().called("getReferenceStateValues " + std::to_string(a_) + " 20"));
+  // Compared: the own values (per mole of component) stand.
+  prefer(3);
+  gzcref(a_, 1, em, 2.0, false, v, w);
+  EXPECT_NEAR(v[0], -500.0, 1e-9);
+  EXPECT_NE(output().find(" ERROR IN GZCREF (calculate reference energy values)\n"),
+            std::string::npos);
 }
 
 }  // namespace

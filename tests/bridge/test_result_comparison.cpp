@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "bridge_fixture.hpp"
@@ -121,6 +124,43 @@ TEST_F(ResultComparison, ErrorLineFitsTheCallersText) {
   }
   EXPECT_EQ(code(), 1234);
   gcfrese();
+  EXPECT_EQ(code(), 0);
+}
+
+TEST_F(ResultComparison, DiagnosticReportOnlyForRealDifferences) {
+  const i64 rec = phase_rec("AB", {1.0}, "FE NI");
+  fractions(rec, {0.25, 0.75});
+  const i64 ab = w[rec + phw::kIndex];
+  ::testing::internal::CaptureStdout();
+  print_diff("GMC", ab, 1, 2.0, 2.0 * (1.0 + 1e-11), w);
+  print_diff("GMC", ab, 1, 1e-7, 5.0, w);
+  print_diff("GMCXYZ", ab, 1, 2.0, 1.0, w);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "GMCXY VEZ6 vs DUZ5 value:        2.0000000000         1.0000000000\n"
+            "  1000.0 100000.0 \n"
+            " 0.250000  0.750000 \n");
+}
+
+}  // namespace
+}  // namespace vn::testing
+
+// The host's form of the error text: the caller's buffer and its length.
+extern "C" void gcferr(std::int64_t* code, char* text, std::int64_t length);
+extern "C" void gcfrese();
+
+namespace vn::testing {
+namespace {
+
+TEST_F(ResultComparison, HostErrorTextStaysInsideTheBuffer) {
+  st2err(77, "QEQUIL", "NO CONVERGENCE");
+  char buffer[12];
+  std::fill(std::begin(buffer), std::end(buffer), '#');
+  std::int64_t c = 0;
+  ::gcferr(&c, buffer, 8);
+  EXPECT_EQ(c, 77);
+  EXPECT_EQ(std::string(buffer, 8), std::string(" ERROR ") + '\0');
+  EXPECT_EQ(std::string(buffer + 8, 4), "####");
+  ::gcfrese();
   EXPECT_EQ(code(), 0);
 }
 
