@@ -17,6 +17,18 @@ constexpr i64 kJavaZuvo = 2;
 
 }  // namespace
 
+void qequil(i64 mode, i64& result, Ws zw, Ws w) {
+  const i64 zuvo = get_zuvo_run_mode();
+  if (zuvo == kOwnZuvo) native_qequil(mode, result, zw, w);
+  else if (zuvo == kJavaZuvo) api_java_qequil();
+}
+
+void qthiss(i64 interval, i64& counter, i64& flag, i64& add, i64& remove, Ws zw, Ws w) {
+  const i64 zuvo = get_zuvo_run_mode();
+  if (zuvo == kOwnZuvo) native_qthiss(interval, counter, flag, add, remove, zw, w);
+  else if (zuvo == kJavaZuvo) api_java_qthiss();
+}
+
 void qphsts(i64 phase, i64 set, i64 status, double amount, Ws zw, Ws w) {
   const i64 mode = get_zuvo_run_mode();
   if (mode == kOwnZuvo) native_qphsts(phase, set, status, amount, zw, w);

@@ -11,6 +11,13 @@
 
 namespace vn {
 
+// Computes the equilibrium of the current equilibrium record: mode 0
+// changes the phase set until the result is stable; a negative mode returns
+// the first requested change in result (+record to add, -record to
+// remove); |mode| is the phase-matrix recalculation interval.
+void qequil(i64 mode, i64& result, Ws zw, Ws w);
+// One iteration pass with the phase set fixed.
+void qthiss(i64 interval, i64& counter, i64& flag, i64& add, i64& remove, Ws zw, Ws w);
 // Status and amount of phase records of the current equilibrium.
 void qphsts(i64 phase, i64 set, i64 status, double amount, Ws zw, Ws w);
 // Status listings of components, phases and species: option, unit,

@@ -63,9 +63,16 @@ TEST_F(EquilibriumEntries, ConditionGoesToBothSidesInJavaMode) {
   ASSERT_EQ(own_conditions().size(), 2u);
   EXPECT_EQ(own_conditions()[0].second, 15);
   java_side().calls.clear();
+  i64 result = 0;
+  qequil(0, result, Ws(), w);
+  i64 a = 0, b = 0, c = 0, d = 0;
+  qthiss(1, a, b, c, d, Ws(), w);
+  qphsts(1, 1, 0, 0.0, Ws(), w);
   qwpsts(0, 6, Ws(), w);
   java_define_components("FE C");
-  EXPECT_EQ(java_side().calls, (std::vector<std::string>{"QWPSTS", "defineComponents FE C"}));
+  EXPECT_EQ(java_side().calls,
+            (std::vector<std::string>{"QEQUIL", "QTHISS", "QPHSTS", "QWPSTS",
+                                      "defineComponents FE C"}));
   EXPECT_EQ(code(), 0);
 }
 

@@ -12,6 +12,21 @@
 namespace vn::testing {
 namespace {
 
+// Calls of the engine's own equilibrium body.
+int& own_equilibria() {
+  static int calls = 0;
+  return calls;
+}
+
+}  // namespace
+}  // namespace vn::testing
+
+// The own equilibrium body, counting instead of calculating.
+void vn::native_qequil(i64, i64&, Ws, Ws) { ++testing::own_equilibria(); }
+
+namespace vn::testing {
+namespace {
+
 class JavaAbsent : public GibbsTest {
  protected:
   void SetUp() override {
@@ -80,6 +95,22 @@ TEST_F(JavaAbsent, ACallThatReachesItFailsWithTheLookUpMessage) {
   EXPECT_EQ(code(), 404);
   EXPECT_EQ(trim_blanks(fel2.name), "Java");
   EXPECT_EQ(message(), "Lookup of wrapper method with index 21 failed");
+}
+
+TEST_F(JavaAbsent, EquilibriumInJavaModeFailsWithoutRunningTheOwnBody) {
+  own_equilibria() = 0;
+  i64 result = 0;
+  java_wrapper[3] = 1;
+  qequil(0, result, Ws(), w);
+  EXPECT_EQ(own_equilibria(), 1);
+  java_wrapper[3] = 2;
+  ::testing::internal::CaptureStdout();
+  qequil(0, result, Ws(), w);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "ERROR! Lookup of wrapper method with index 43 failed \n");
+  EXPECT_EQ(own_equilibria(), 1);
+  EXPECT_EQ(code(), 404);
+  EXPECT_EQ(message(), "Lookup of wrapper method with index 43 failed");
 }
 
 }  // namespace
