@@ -35,10 +35,23 @@ void gspyf(i64 phase, i64& set, double* y, Ws w) {
   mirror_into(phase, set, y, w);
 }
 
+void gspyf(i64 phase, i64& set, const double* y, Ws w) {
+  const i64 code = get_phase_setter_run_mode(phase, w);
+  native_gspyf(phase, set, y, w);
+  if (code == kRouteOwn || error_pending()) return;
+  mirror_scratch(phase, set, w);
+}
+
 void gspyfg(i64 phase, i64& set, double* y, double* amounts, Ws w) {
   native_gspyfg(phase, set, y, amounts, w);
   if (get_phase_setter_run_mode(phase, w) == kRouteOwn) return;
   mirror_into(phase, set, y, w);
+}
+
+void gspyfg(i64 phase, i64& set, const double* y, double* amounts, Ws w) {
+  native_gspyfg(phase, set, y, amounts, w);
+  if (get_phase_setter_run_mode(phase, w) == kRouteOwn) return;
+  mirror_scratch(phase, set, w);
 }
 
 void gspy1f(i64 phase, i64 set, i64 sublattice, i64 species, i64 mode, double& value, Ws w) {

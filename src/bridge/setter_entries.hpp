@@ -15,7 +15,11 @@ namespace vn {
 // caller's y comes back as the own REZ stored it (excluded constituents
 // dropped, normalised) and that list is sent.
 void gspyf(i64 phase, i64& set, double* y, Ws w);
+// The same for fractions the caller cannot take back: the stored list is
+// read into scratch and sent from there.
+void gspyf(i64 phase, i64& set, const double* y, Ws w);
 void gspyfg(i64 phase, i64& set, double* y, double* amounts, Ws w);
+void gspyfg(i64 phase, i64& set, const double* y, double* amounts, Ws w);
 void gspy1f(i64 phase, i64 set, i64 sublattice, i64 species, i64 mode, double& value, Ws w);
 // Default constitutions (bodies in default_constitutions.hpp of REZ).
 void gsdyf(i64 phase, i64& set, double* y, Ws w);

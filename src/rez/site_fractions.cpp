@@ -391,7 +391,7 @@ void putyf(i64 phase, i64 set, i64 sublattice, i64 species, double& value, Ws w)
   gspy1f(phase, set, sublattice, species, value < 0.0 ? 0 : 1, value, w);
 }
 
-void putayf(i64 phase, i64& set, double* y, Ws w) { gspyf(phase, set, y, w); }
+void putayf(i64 phase, i64& set, const double* y, Ws w) { gspyf(phase, set, y, w); }
 
 void gsphgy(i64 phase, i64 set, i64& count, double* y, Ws w) {
   count = 0;

@@ -48,7 +48,7 @@ void native_gspy1f(i64 phase, i64 set, i64 sublattice, i64 species, i64 mode, do
 // Stores the fraction, or returns the stored one in value when value < 0.
 void putyf(i64 phase, i64 set, i64 sublattice, i64 species, double& value, Ws w);
 // Forwards to gspyf.
-void putayf(i64 phase, i64& set, double* y, Ws w);
+void putayf(i64 phase, i64& set, const double* y, Ws w);
 // Reads the fractions of a set in array order; count := number of places.
 void gsphgy(i64 phase, i64 set, i64& count, double* y, Ws w);
 void gzphy(i64 rec, i64 set, i64& count, double* y, Ws w);

@@ -45,7 +45,7 @@ bool save(SavedPhaseConstitution& s, i64 rec, Ws w, Ws g) {
   return !error_pending();
 }
 
-void give(double* y, i64 rec, Ws w, Ws g) {
+void give(const double* y, i64 rec, Ws w, Ws g) {
   i64 set = w[rec + zpw::kSet];
   gspyf(w[rec + zpw::kPhase], set, y, g);
   if (!error_pending()) qtrany(rec, w, g);

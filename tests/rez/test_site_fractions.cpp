@@ -16,7 +16,7 @@ using SiteFractions = ConstitutionTest;
 TEST_F(SiteFractions, StoresTheArrayInSublatticeAndListOrderWithSetZeroTakenAsOne) {
   const i64 p = bcc();
   const i64 rec = rec_of("BCC");
-  double y[4] = {0.4, 0.6, 0.25, 0.75};  // CR FE ; C VA
+  const double y[4] = {0.4, 0.6, 0.25, 0.75};  // CR FE ; C VA
   i64 set = 0;
   gspyf(p, set, y, w);
   ASSERT_EQ(code(), 0) << message();
@@ -37,7 +37,7 @@ TEST_F(SiteFractions, SetAboveTheCountIsRefusedByEverySetterAndReader) {
   const i64 p = bcc();
   const i64 rec = rec_of("BCC");
   const std::vector<double> before = stored(rec);
-  double y[4] = {0.4, 0.6, 0.25, 0.75};
+  const double y[4] = {0.4, 0.6, 0.25, 0.75};
   double amounts[4] = {};
   double y_out[4] = {};
   i64 count = 0;
@@ -75,7 +75,7 @@ TEST_F(SiteFractions, SingleConstituentAboveUnityIsReportedAfterStoring) {
   const i64 p = index_of("CEM");
   const i64 rec = rec_of("CEM");
 
-  double high[2] = {1.0000001, 1.0};
+  const double high[2] = {1.0000001, 1.0};
   i64 set = 1;
   gspyf(p, set, high, w);
   EXPECT_EQ(code(), 1219);
@@ -86,7 +86,7 @@ TEST_F(SiteFractions, SingleConstituentAboveUnityIsReportedAfterStoring) {
 
   // Just above 1 within 1E-15 and anything below 1 pass the one-sided check
   // of gspyf; the check of gspyfg is two-sided.
-  double low[2] = {0.5, 1.0};
+  const double low[2] = {0.5, 1.0};
   gspyf(p, set, low, w);
   EXPECT_EQ(code(), 0);
   double amounts[2] = {};
@@ -147,7 +147,7 @@ TEST_F(SiteFractions, AqueousPhaseKeepsItsChargeBit) {
   species("H2O", {"H", "O"}, {2.0, 1.0});
   phase("AQ", "A", {1.0}, "CA+2 H2O O-2");
   const i64 rec = rec_of("AQ");
-  double y[3] = {0.1, 0.8, 0.1};
+  const double y[3] = {0.1, 0.8, 0.1};
   for (const bool bit12 : {false, true}) {
     if (bit12) {
       setb(12, w.at(rec + phw::kBits));
@@ -179,7 +179,7 @@ TEST_F(SiteFractions, VacancyOnlyOnTheLastSublatticeSetsBit30) {
   };
   for (const Case& c : cases) {
     const i64 rec = phase(c.name, "", c.sites, c.answers);
-    std::vector<double> y = stored(rec);
+    const std::vector<double> y = stored(rec);
     i64 set = 1;
     gspyf(index_of(c.name), set, y.data(), w);
     EXPECT_EQ(code(), 0) << c.name << ": " << message();
@@ -193,7 +193,7 @@ TEST_F(SiteFractions, SuspendedConstituentsHaveNoPlaceAndKeepTheirFractions) {
   fractions(rec, {0.5, 0.5, 0.123, 0.877});
   const i64 carbon = species_index("C");
   suspend_species("C");
-  double y[3] = {0.2, 0.8, 1.0};  // CR FE ; VA
+  const double y[3] = {0.2, 0.8, 1.0};  // CR FE ; VA
   i64 set = 1;
   gspyf(p, set, y, w);
   ASSERT_EQ(code(), 0) << message();
@@ -216,7 +216,7 @@ TEST_F(SiteFractions, AmountsPerFormulaUnitCountAtoms) {
   for (const char* e : {"FE", "CR", "C"}) element(e);
   species("C2", {"C"}, {2.0});
   phase("M", "", {3.0, 1.0}, "CR FE ; C2 VA");
-  double y[4] = {0.4, 0.6, 0.25, 0.75};
+  const double y[4] = {0.4, 0.6, 0.25, 0.75};
   double amounts[2] = {};
   i64 set = 0;
   gspyfg(index_of("M"), set, y, amounts, w);
@@ -232,7 +232,7 @@ TEST_F(SiteFractions, IonicLiquidSitesFollowFromTheCharges) {
   phase("ION", "Y", {1.0, 1.0}, "CA+2 NA+1 ; O-2 VA");
   const i64 rec = rec_of("ION");
   // Q = 2 * 0.5 + 1 * 0.5 = 1.5; P = y(Va) Q - (-2) y(O-2) = 0.9 + 0.8.
-  double y[4] = {0.5, 0.5, 0.4, 0.6};
+  const double y[4] = {0.5, 0.5, 0.4, 0.6};
   double amounts[4] = {};
   i64 set = 1;
   gspyfg(index_of("ION"), set, y, amounts, w);
@@ -329,7 +329,7 @@ TEST_F(SiteFractions, WorkWordIsClearedUnlessBit18KeepsIt) {
     }
     return out;
   };
-  double y[4] = {0.4, 0.6, 0.25, 0.75};
+  const double y[4] = {0.4, 0.6, 0.25, 0.75};
   i64 set = 1;
   set_work_words();
   gspyf(p, set, y, w);
@@ -353,7 +353,7 @@ TEST_F(SiteFractions, TurboNoticeIsWrittenOnceAndCleared) {
   const i64 p = bcc();
   const i64 rec = rec_of("BCC");
   setb(19, w.at(rec + phw::kBits));
-  double y[4] = {0.4, 0.6, 0.25, 0.75};
+  const double y[4] = {0.4, 0.6, 0.25, 0.75};
   i64 set = 1;
   gspyf(p, set, y, w);
   gspyf(p, set, y, w);
@@ -394,7 +394,7 @@ TEST_F(SiteFractions, DisorderedPartFollowsTheOrderedPhase) {
   phase("B32", "", {0.5, 0.5}, "CR FE ; CR FE");
   const i64 lone = rec_of("B32");
   setb(23, w.at(lone + phw::kBits));
-  double y[4] = {0.2, 0.8, 0.6, 0.4};
+  const double y[4] = {0.2, 0.8, 0.6, 0.4};
   i64 set = 1;
   gspyf(index_of("B32"), set, y, w);
   EXPECT_EQ(code(), 1170);
