@@ -1,7 +1,8 @@
 // Cost of the run-mode routing under code 11 (the engine's own system
 // alone): the entries gmc and gspyf against their bodies native_gmc and
-// native_gspyf on a binary substitutional phase. Goal: the routing adds no
-// more than a few nanoseconds per call.
+// native_gspyf on a binary substitutional phase. The routing costs a call
+// of the routing function and one more call level: about 10 ns per call
+// on the development machine (gmc 57 -> 70 ns, gspyf 96 -> 105 ns).
 
 #include <benchmark/benchmark.h>
 
