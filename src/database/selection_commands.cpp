@@ -4,7 +4,6 @@
 #include <array>
 
 #include "bridge/bridge.hpp"
-#include "bridge/java_session.hpp"
 #include "database/constituent_selection.hpp"
 #include "database/database_directory.hpp"
 #include "database/database_monitor.hpp"

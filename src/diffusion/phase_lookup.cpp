@@ -32,4 +32,11 @@ void init_ghost_phase_index(Ws w) {
   ghost_phase.initialised = kTrue;
 }
 
+bool is_ghost_phase_index(i64 phase) {
+  if (!is_true(ghost_phase.initialised)) {
+    st1err(9562, "GHOST", "GHOST PHASE INDEX NOT INITIALIZED");
+  }
+  return phase == ghost_phase.index;
+}
+
 }  // namespace vn

@@ -25,5 +25,10 @@ extern GhostPhaseBlock ghost_phase;
 // Records the current index of the ghost phase "ZZVOLKEN_GHOST" (0 when
 // there is no such phase) and marks the block as initialised.
 void init_ghost_phase_index(Ws w);
+// True when phase is the recorded index of the ghost phase. Before the
+// index has been recorded: error 9562 "GHOST PHASE INDEX NOT INITIALIZED"
+// (routine "GHOST", written at once), and the answer is then true only
+// for phase 0.
+bool is_ghost_phase_index(i64 phase);
 
 }  // namespace vn

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "bridge/engine_entries.hpp"
 #include "bridge/run_mode_entries.hpp"
 #include "rez/gibbs_energy_models.hpp"
 #include "rez/index_tables.hpp"

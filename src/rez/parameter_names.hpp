@@ -55,6 +55,12 @@ void gzmpl(std::string& text, i64& pos, i64 width, double x);
 void gsdpn(std::string_view text, i64& pos, std::string& identifier, std::string& phase, i64& n,
            std::vector<std::string>& names, i64& m, std::vector<i64>& sublattices,
            std::vector<std::string>& interacting, i64& degree);
+// The REZ console's reader of a parameter name IDENT(PHASE,CONST:CONST;
+// DEGREE) from pos, with the parts returned as by gsdpn (whose errors it
+// sets); the workspace is not needed to read the name.
+void gsinpn(std::string_view text, i64& pos, std::string& identifier, std::string& phase, i64& n,
+            std::vector<std::string>& names, i64& m, std::vector<i64>& sublattices,
+            std::vector<std::string>& interacting, i64& degree, Ws w);
 // Reads PHASE,CONST:CONST from pos up to the ";" or ")" that ends it (pos
 // left on that character). A "-" in a phase name becomes "_" unless the
 // name holds "&". Errors (routine GSDKK): 1108 "EMPTY STRING", 1105

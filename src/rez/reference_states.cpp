@@ -7,7 +7,6 @@
 #include <cmath>
 #include <string>
 
-#include "bridge/engine_entries.hpp"
 #include "bridge/run_mode_entries.hpp"
 #include "rez/aqueous_blocks.hpp"
 #include "rez/end_member_evaluation.hpp"

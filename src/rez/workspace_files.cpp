@@ -242,8 +242,6 @@ void initialize_database_for_rez_module() {
 // Minimal forms of services that other modules provide; their definitions
 // replace these weak ones.
 
-__attribute__((weak)) void java_invalidate_caches() {}
-__attribute__((weak)) void rez_consistency(Ws /*w*/) {}
 __attribute__((weak)) void deallocateglobalgridwrapper() {}
 
 }  // namespace vn

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "bridge/engine_entries.hpp"
+#include "bridge/bridge.hpp"
 #include "bridge/run_mode_entries.hpp"
 #include "rez/phase_queries.hpp"
 #include "rez/rez_workspace.hpp"

@@ -354,7 +354,7 @@ void qbcqf(Ws w, Ws g) {
     gmc(phase, w[p + zpw::kSet], gm, g);
     if (error_pending()) break;
     double value = 0.0;
-    if (gstabt(value, g)) storr(p + zpw::kStability, w, value);
+    if (gstabt(value, phase, w[p + zpw::kSet], g)) storr(p + zpw::kStability, w, value);
   }
   gstabb(g);
 }

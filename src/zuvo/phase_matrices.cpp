@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bridge/engine_entries.hpp"
+#include "bridge/bridge.hpp"
 #include "bridge/run_mode_entries.hpp"
 #include "rez/phase_cache.hpp"
 #include "rez/phase_queries.hpp"
@@ -500,7 +500,7 @@ void qphinv(i64 mode, i64 recompute, Ws w, Ws g) {
     if (error_pending()) return;
     storr(loc + zpw::kGibbsEnergy, w, gm / rt);
     double stability = 0.0;
-    if (gstabt(stability, g)) storr(loc + zpw::kStability, w, stability);
+    if (gstabt(stability, phase, set, g)) storr(loc + zpw::kStability, w, stability);
     if (n == 0) continue;
     if (!iteration::load_phase(loc, w, g)) return;
     // Work records made for another number of fractions would be overrun.

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "bridge/engine_entries.hpp"
 #include "bridge/run_mode_entries.hpp"
 #include "diffusion/diffusion.hpp"
 #include "rez/index_tables.hpp"

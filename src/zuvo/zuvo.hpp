@@ -34,6 +34,8 @@
 #include "zuvo/save_files.hpp"
 #include "zuvo/component_definitions.hpp"
 #include "zuvo/console_variable_names.hpp"
+#include "zuvo/status_listings.hpp"
+#include "zuvo/condition_command.hpp"
 #include "zuvo/iteration_blocks.hpp"
 #include "zuvo/packed_symmetric_solvers.hpp"
 #include "zuvo/phase_matrices.hpp"

@@ -35,7 +35,7 @@ class StabilityFastPath : public GibbsTest {
     gstaba(w);
     calculate(rec);
     double value = 0.0;
-    EXPECT_TRUE(gstabt(value, w));
+    EXPECT_TRUE(gstabt(value, w[rec + phw::kIndex], 1, w));
     return value;
   }
 };
@@ -71,7 +71,7 @@ TEST_F(StabilityFastPath, UntestablePhasesAndTheSwitch) {
   gstabb(w);
   gzstab.r[0] = 5.0;
   double value = -1.0;
-  EXPECT_FALSE(gstabt(value, w));
+  EXPECT_FALSE(gstabt(value, w[rec + phw::kIndex], 1, w));
   EXPECT_EQ(value, 0.0);
 }
 

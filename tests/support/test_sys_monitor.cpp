@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/java_session.hpp"
+#include "bridge/bridge.hpp"
 #include "common/unit_capture.hpp"
 #include "common/test_helpers.hpp"
 #include "support/support.hpp"

@@ -111,7 +111,7 @@ TEST_F(PhaseMatrices, CompoundGetsOnlyItsGibbsEnergy) {
   qphinv(0, 1, z, w);
   double g = 0.0, stability = 0.0;
   gmc(phase_index("AB"), 1, g, w);
-  const bool on = gstabt(stability, w);
+  const bool on = gstabt(stability, phase_index("AB"), 1, w);
   gstabb(w);
   ASSERT_TRUE(on);
   EXPECT_EQ(loadr(loc + zpw::kStability, z), stability);

@@ -1,0 +1,131 @@
+#include "bridge/setter_entries.hpp"
+
+#include <string>
+
+#include "bridge/consistency_checks.hpp"
+#include "bridge/java_side.hpp"
+#include "bridge/run_modes.hpp"
+#include "rez/rez.hpp"
+#include "support/error_state.hpp"
+#include "support/text.hpp"
+
+namespace vn {
+
+namespace {
+
+// Scratch elements of rslask from the 11th on receive mirrored lists.
+constexpr i64 kScratchFirst = 11;
+
+// Reads the stored list of the set into y and sends it.
+void mirror_into(i64 phase, i64 set, double* y, Ws w) {
+  i64 n = 0;
+  gsphgy(phase, set, n, y, w);
+  if (error_pending()) return;
+  api_java_gspyf(phase, set, y, n);
+}
+
+void mirror_scratch(i64 phase, i64 set, Ws w) { mirror_into(phase, set, &rslask[kScratchFirst], w); }
+
+}  // namespace
+
+void gspyf(i64 phase, i64& set, double* y, Ws w) {
+  const i64 code = get_phase_setter_run_mode(phase, w);
+  native_gspyf(phase, set, y, w);
+  if (code == kRouteOwn || error_pending()) return;
+  mirror_into(phase, set, y, w);
+}
+
+void gspyf(i64 phase, i64& set, const double* y, Ws w) {
+  const i64 code = get_phase_setter_run_mode(phase, w);
+  native_gspyf(phase, set, y, w);
+  if (code == kRouteOwn || error_pending()) return;
+  mirror_scratch(phase, set, w);
+}
+
+void gspyfg(i64 phase, i64& set, double* y, double* amounts, Ws w) {
+  native_gspyfg(phase, set, y, amounts, w);
+  if (get_phase_setter_run_mode(phase, w) == kRouteOwn) return;
+  mirror_into(phase, set, y, w);
+}
+
+void gspyfg(i64 phase, i64& set, const double* y, double* amounts, Ws w) {
+  native_gspyfg(phase, set, y, amounts, w);
+  if (get_phase_setter_run_mode(phase, w) == kRouteOwn) return;
+  mirror_scratch(phase, set, w);
+}
+
+void gspy1f(i64 phase, i64 set, i64 sublattice, i64 species, i64 mode, double& value, Ws w) {
+  native_gspy1f(phase, set, sublattice, species, mode, value, w);
+  if (error_pending() || get_phase_setter_run_mode(phase, w) == kRouteOwn) return;
+  mirror_scratch(phase, set, w);
+}
+
+void gsdyf(i64 phase, i64& set, double* y, Ws w) {
+  native_gsdyf(phase, set, y, w);
+  if (error_pending() || get_phase_setter_run_mode(phase, w) == kRouteOwn) return;
+  mirror_into(phase, set, y, w);
+}
+
+void gsdys(i64 phase, i64& set, Ws w) {
+  native_gsdys(phase, set, w);
+  if (get_phase_setter_run_mode(phase, w) == kRouteOwn) return;
+  mirror_scratch(phase, set, w);
+}
+
+void gsdys2(i64 phase, i64& s, i64& t, Ws w) {
+  native_gsdys2(phase, s, t, w);
+  if (get_phase_setter_run_mode(phase, w) == kRouteOwn) return;
+  mirror_scratch(phase, s, w);
+  mirror_scratch(phase, t, w);
+}
+
+void gsdys3(i64 phase, i64& set, i64& flag, i64 unused, Ws w) {
+  native_gsdys3(phase, set, flag, unused, w);
+  if (get_phase_setter_run_mode(phase, w) == kRouteOwn) return;
+  mirror_scratch(phase, set, w);
+}
+
+void gsdyfm(i64 phase, i64& set, i64& loop, double* y, Ws w) {
+  native_gsdyfm(phase, set, loop, y, w);
+  if (get_phase_setter_run_mode(phase, w) == kRouteOwn) return;
+  mirror_into(phase, set, y, w);
+}
+
+void gsmjyf(i64 phase, i64& set, double* y, bool& done, Ws w) {
+  native_gsmjyf(phase, set, y, done, w);
+  if (get_phase_setter_run_mode(phase, w) == kRouteOwn) return;
+  i64 n = 0;
+  get_no_of_selected_constituents(phase, set, n, w);
+  api_java_gspyf(phase, set, y, n);
+}
+
+void gzswy(i64 phase, i64 set, Ws w) {
+  if (get_phase_setter_run_mode(phase, w) != kRouteOwn) api_java_gzswy(phase, set);
+  native_gzswy(phase, set, w);
+}
+
+void gzswy2(i64 phase, i64 s, i64 t, Ws w) {
+  if (get_phase_setter_run_mode(phase, w) != kRouteOwn) api_java_gzswy2(phase, s, t);
+  native_gzswy2(phase, s, t, w);
+}
+
+void puttp(const double* tp, Ws w) {
+  const i64 code = get_setter_run_mode();
+  if (code == kRouteBoth) api_java_puttp(tp[0], tp[1]);
+  native_puttp(tp, w);
+  if (code != kRouteCompared) return;
+  double stored[2] = {0.0, 0.0};
+  gettp(stored, w);
+  api_java_puttp(stored[0], stored[1]);
+}
+
+void gsspnw(std::string_view name, i64 n, const i64* elements, const double* factors,
+            i64& species, Ws w) {
+  native_gsspnw(name, n, elements, factors, species, w);
+  if (get_run_mode() != kRouteJava) return;
+  std::string formula(80, ' ');
+  get_stoichiometry(name, formula, w);
+  api_java_set_species(trim_blanks(name), trim_blanks(formula));
+}
+
+}  // namespace vn

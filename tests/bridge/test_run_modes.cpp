@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "bridge_fixture.hpp"
+
+namespace vn::testing {
+namespace {
+
+using RunModes = BridgeTest;
+
+std::vector<i64> codes(i64 phase, Ws w) {
+  return {get_run_mode(), get_setter_run_mode(), get_phase_getter_run_mode(phase, w),
+          get_phase_setter_run_mode(phase, w)};
+}
+
+TEST_F(RunModes, WithoutDatabaseEveryRoutingIsOwn) {
+  const i64 a = pure_phase("A", -1000.0);
+  for (i64 preferred : {1, 2, 3}) {
+    prefer(preferred);
+    tdb002[2] = -9999;
+    EXPECT_EQ(codes(a, w), (std::vector<i64>{11, 11, 11, 11})) << preferred;
+    EXPECT_FALSE(is_state_vez6_compatible());
+    EXPECT_EQ(running_vez6_with_no_database_loaded(), preferred != 1);
+  }
+}
+
+TEST_F(RunModes, CodesByPreferredSystemAndPhase) {
+  const i64 a = pure_phase("A", -1000.0);
+  const i64 b = pure_phase("B", -2000.0);
+  setb(26, w.at(rec_of("B") + phw::kBits));
+  prefer(1);
+  EXPECT_EQ(codes(a, w), (std::vector<i64>{11, 11, 11, 11}));
+  EXPECT_EQ(get_read_vez6_state_run_mode(), 11);
+  prefer(2);
+  EXPECT_EQ(codes(a, w), (std::vector<i64>{12, 13, 12, 13}));
+  EXPECT_EQ(codes(b, w), (std::vector<i64>{12, 13, 11, 11}));
+  EXPECT_EQ(get_read_vez6_state_run_mode(), 13);
+  prefer(3);
+  EXPECT_EQ(codes(a, w), (std::vector<i64>{14, 14, 14, 14}));
+  EXPECT_EQ(get_read_vez6_state_run_mode(), 13);
+  prefer(3, false);
+  EXPECT_EQ(codes(a, w), (std::vector<i64>{11, 11, 11, 11}));
+}
+
+TEST_F(RunModes, GhostPhaseAndForeignModelsAreNotJavaCompatible) {
+  const i64 a = pure_phase("A", 0.0);
+  const i64 ghost = pure_phase("ZZVOLKEN_GHOST", 0.0);
+  EXPECT_TRUE(isjavacompatiblephase(a, w));
+  EXPECT_FALSE(isjavacompatiblephase(ghost, w));
+  for (i64 bit : {13, 15, 17, 25, 26, 27, 28}) {
+    setb(bit, w.at(rec_of("A") + phw::kBits));
+    EXPECT_FALSE(isjavacompatiblephase(a, w)) << bit;
+    clrb(bit, w.at(rec_of("A") + phw::kBits));
+  }
+  EXPECT_EQ(code(), 0);
+}
+
+TEST_F(RunModes, SettersRefuseOtherValuesAndRecomputeCompatibilityFromOwn) {
+  // No database: the recomputed state is false.
+  tdb002[2] = -9999;
+  for (i64 m : {0, 4}) {
+    java_wrapper[2] = 1;
+    tdbbo1.compatible = kTrue;
+    set_preferred_run_mode(m);
+    EXPECT_EQ(get_preferred_run_mode(), 1) << m;
+    EXPECT_EQ(tdbbo1.compatible, kFalse) << m;
+  }
+  tdbbo1.compatible = kTrue;
+  set_preferred_run_mode(2);
+  EXPECT_EQ(get_preferred_run_mode(), 2);
+  EXPECT_EQ(tdbbo1.compatible, kFalse);
+  tdbbo1.compatible = kTrue;
+  set_preferred_run_mode(3);
+  EXPECT_EQ(get_preferred_run_mode(), 3);
+  EXPECT_EQ(tdbbo1.compatible, kTrue);
+  set_preferred_run_mode_no_compatibility_check(0);
+  EXPECT_EQ(get_preferred_run_mode(), 3);
+
+  set_zuvo_run_mode(2);
+  set_zuvo_run_mode(3);
+  EXPECT_EQ(get_zuvo_run_mode(), 2);
+  EXPECT_TRUE(is_zuvo4_mode());
+  set_allow_switch_to_vez6(true);
+  EXPECT_TRUE(is_switching_to_vez6_allowed());
+}
+
+TEST_F(RunModes, JavaTakesPartInZuvoModeTwoWhateverThePreferredSystem) {
+  prefer(1);
+  EXPECT_FALSE(should_call_java());
+  java_wrapper[3] = 2;
+  EXPECT_TRUE(should_call_java());
+  java_wrapper[3] = 1;
+  prefer(2);
+  EXPECT_TRUE(should_call_java());
+}
+
+}  // namespace
+}  // namespace vn::testing
