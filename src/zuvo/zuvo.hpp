@@ -30,6 +30,7 @@
 #include "zuvo/linear_rank_solvers.hpp"
 #include "zuvo/numerical_settings.hpp"
 #include "zuvo/state_variable_derivatives.hpp"
+#include "zuvo/symbols.hpp"
 #include "zuvo/state_variable_values.hpp"
 #include "zuvo/statuses.hpp"
 #include "zuvo/save_files.hpp"
