@@ -72,7 +72,7 @@ inline constexpr i64 kValueWord = 7;
 inline constexpr i64 kUncertaintyRef = 8;
 inline constexpr i64 kValue = 9;         // real
 inline constexpr i64 kUncertainty = 10;  // real
-inline constexpr i64 kSquareError = 11;  // real, written by the assessment
+inline constexpr i64 kVariance = 11;     // real, squared uncertainty from the assessment
 inline constexpr i64 kCalculated = 12;   // real, written by the assessment
 }  // namespace exw
 
