@@ -2,6 +2,8 @@
 
 namespace vn {
 
+QkodBlock qkod;
+
 i64 iqfri(Ws /*rova3*/) { return 0; }
 
 }  // namespace vn
