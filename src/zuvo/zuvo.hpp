@@ -33,6 +33,7 @@
 #include "zuvo/symbols.hpp"
 #include "zuvo/command_writers.hpp"
 #include "zuvo/failure_diagnostics.hpp"
+#include "zuvo/start_values.hpp"
 #include "zuvo/state_variable_values.hpp"
 #include "zuvo/statuses.hpp"
 #include "zuvo/save_files.hpp"
