@@ -195,7 +195,7 @@ void bqmajc(std::string& line, i64& pos, i64 phase, i64 set, PhaseStructure& s, 
     bool vacancy_here = false;
     for (std::size_t k = a; k < b; ++k) {
       const bool in = entered(s, k, eq, loc, w);
-      if (b - a > 1) y[k] = in ? -1.0 : 0.0;
+      y[k] = in ? -1.0 : 0.0;
       if (in && vacancy != 0 && s.species[k] == vacancy) vacancy_here = true;
     }
     if (vacancy_here) ++with_vacancy;
