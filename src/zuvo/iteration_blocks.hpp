@@ -18,15 +18,16 @@ inline constexpr i64 kSystemDimension = 500;
 inline constexpr i64 kSystemRhsFirst = kSystemDimension * kSystemDimension + 1;
 using QmatBlock = RealBlock<kSystemDimension * kSystemDimension + kSystemDimension>;
 extern QmatBlock qmat;
-// Places of the phase-matrix step's scratch inside qmat: the solution and
-// eigenvector area, the auxiliary vector and product B, the packed
-// sublattice-sum matrix S, the sublattice product D and the packed phase
-// matrix E.
+// Places of the phase-matrix step's scratch inside qmat, sized for a
+// bordered matrix of 201 rows and 10 sublattices: the solution and
+// eigenvector area A (201 x 201), the product B (201 x 10), the packed
+// sublattice-sum matrix S (10 x 10), the sublattice product D (10 x 201)
+// and the packed phase matrix E.
 inline constexpr i64 kScratchA = 1;
-inline constexpr i64 kScratchB = 40001;
-inline constexpr i64 kScratchS = 42001;
-inline constexpr i64 kScratchD = 42056;
-inline constexpr i64 kScratchE = 44056;
+inline constexpr i64 kScratchB = kScratchA + 201 * 201;
+inline constexpr i64 kScratchS = kScratchB + 201 * 10;
+inline constexpr i64 kScratchD = kScratchS + 55;
+inline constexpr i64 kScratchE = kScratchD + 10 * 201;
 
 // Vector scratch: three vectors of 5000 reals.
 inline constexpr i64 kVectorPlaces = 5000;

@@ -18,9 +18,9 @@ void qvader(bool reference, i64 fraction, i64 loc, i64 family, const i64* indice
             i64 sublattice, i64 species, double& value, Ws w, Ws g);
 // The part of that derivative from site numbers that depend on the
 // constitution: type 10 moles of the component indices[2], 11 its mass, 12
-// moles of all components, 13 their mass; weights (when not null, indexed
-// by component) replace the type's own per-component factor. Another type
-// ends the run with "INTERNAL ERROR NUMBER 13".
+// moles of all components, 13 their mass; weights (when not null, one per
+// component from component 1) replace the type's own per-component factor.
+// Another type ends the run with "INTERNAL ERROR NUMBER 13".
 void qlyder(i64 type, i64 fraction, i64 loc, const i64* indices, const double* weights,
             double& value, Ws w, Ws g);
 // d(value per formula unit)/dT (which 1) or /dP (which 2).

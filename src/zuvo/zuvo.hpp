@@ -45,3 +45,7 @@
 #include "zuvo/phase_derivatives.hpp"
 #include "zuvo/equation_system.hpp"
 #include "zuvo/newton_step.hpp"
+#include "zuvo/phase_stability_test.hpp"
+#include "zuvo/standard_iteration.hpp"
+#include "zuvo/miscibility_gap_test.hpp"
+#include "zuvo/equilibrium_driver.hpp"
