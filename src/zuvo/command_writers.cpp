@@ -10,6 +10,7 @@
 #include "zuvo/component_names.hpp"
 #include "zuvo/conditions.hpp"
 #include "zuvo/equilibrium_records.hpp"
+#include "zuvo/newton_step.hpp"
 #include "zuvo/phase_structure.hpp"
 #include "zuvo/rova3_blocks.hpp"
 #include "zuvo/rova3_layout.hpp"
@@ -440,6 +441,11 @@ void qexpew(i64 unit, i64 mode, i64& counter, Ws w, Ws g) {
 void qstarw(i64 unit, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
+  // Phase data up to date with the constitutions, nothing applied.
+  i64 unconverged = 0;
+  i64 apply = 0;
+  qnewva(unconverged, apply, 1.0, w, g);
+  if (error_pending()) return;
   const std::string head = "SET_START_VAL ";
   std::string line = blank_line(kStartLine);
   i64 pos = 1;

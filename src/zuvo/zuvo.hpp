@@ -34,6 +34,7 @@
 #include "zuvo/command_writers.hpp"
 #include "zuvo/failure_diagnostics.hpp"
 #include "zuvo/start_values.hpp"
+#include "zuvo/experimental_iteration.hpp"
 #include "zuvo/state_variable_values.hpp"
 #include "zuvo/statuses.hpp"
 #include "zuvo/save_files.hpp"

@@ -19,6 +19,19 @@ class StartValues : public ZuvoTest {
     fe_c_va();
     read_system();
   }
+  // Conditions, each name=value on a state variable of one term.
+  void conditions(const std::vector<std::pair<std::string, double>>& list) {
+    for (const auto& [name, value] : list) {
+      i64 pos = 1, c = 0, no_index = 0;
+      i64 idx[4] = {};
+      qvfind(name + " ", pos, c, no_index, idx, z, w);
+      const double one = 1.0;
+      qscond(1, c, idx, &one, value, 0.0, 0, -1, 0, z, w);
+      ASSERT_EQ(code(), 0) << name << ": " << message();
+    }
+  }
+  // One condition on a normalised total (N), the other on a potential.
+  void usual_conditions() { conditions({{"T", 1000.0}, {"P", 1e5}, {"N", 1.0}, {"AC(C)", 0.1}}); }
   i64 status(std::string_view phase) { return z[record(phase) + zpw::kStatus]; }
   double amount(std::string_view phase) { return loadr(record(phase) + zpw::kAmount, z); }
   double y(std::string_view phase, i64 k) {
@@ -34,6 +47,11 @@ class StartValues : public ZuvoTest {
 };
 
 TEST_F(StartValues, AutomaticValuesEnterTheBestScoredPhase) {
+  qbstrt(2, z, w);
+  EXPECT_EQ(code(), 1607);
+  EXPECT_EQ(message(), "DEGREES OF FREEDOM NOT EQUAL TO ZERO");
+  reserr();
+  usual_conditions();
   UnitCapture out(sgteio[2]);
   qbstrt(2, z, w);
   ASSERT_EQ(code(), 0) << message();
@@ -47,6 +65,17 @@ TEST_F(StartValues, AutomaticValuesEnterTheBestScoredPhase) {
   EXPECT_EQ(y("FCC", 2), fraction(list(rec_of("FCC"), 2)[1]));
   EXPECT_NEAR(y("FCC", 1) + y("FCC", 2), 1.0, 1e-12);
   EXPECT_NEAR(y("LIQUID", 0) + y("LIQUID", 1), 1.0, 1e-12);
+}
+
+TEST_F(StartValues, TwoConditionsOnNormalisedTotalsEnterTheTwoBest) {
+  conditions({{"T", 1000.0}, {"P", 1e5}, {"N", 1.0}, {"W(C)", 0.01}});
+  qbstrt(0, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(qkod[8], 2);
+  EXPECT_EQ(status("LIQUID"), 1);
+  EXPECT_EQ(status("FCC"), 1);
+  EXPECT_EQ(amount("FCC"), 1.0);
+  EXPECT_EQ(status("CEMENTITE"), 0);
 }
 
 TEST_F(StartValues, AStablePhaseKeepsOldValuesUnlessForced) {
@@ -78,6 +107,7 @@ TEST_F(StartValues, AMarkedCompositionSetIsEnteredFirst) {
   bqmajc(line, pos, index_of("CEMENTITE"), 1, s, flag, eq(), score, z, w);
   EXPECT_EQ(score, 1000);
   EXPECT_EQ(flag, -1);
+  usual_conditions();
   qbstrt(0, z, w);
   EXPECT_EQ(status("CEMENTITE"), 1);
   EXPECT_EQ(status("LIQUID"), 0);
