@@ -7,6 +7,7 @@
 
 #include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
+#include "equilibrium_fixture.hpp"
 #include "zuvo_fixture.hpp"
 
 namespace vn::testing {
@@ -184,6 +185,31 @@ TEST_F(StartValues, SingleValues) {
   i64 t = 0;
   qpfind(t, 1, 0, z);
   EXPECT_EQ(loadr(t + ptw::kValue, z), 900.0);
+}
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+class LensStart : public EquilibriumTest {};
+
+TEST_F(LensStart, AutomaticValuesLetTheCalculationConverge) {
+  load(lens_tdb(), "A B");
+  conditions(1150.0, 1e5, 1.0);
+  condition("X(B)", 0.4);
+  qbstrt(0, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  ASSERT_EQ(compute(), 0) << message();
+  // Closed form of the ideal lens: x_B(S) = (1 - kA)/(kB - kA),
+  // x_B(L) = kB x_B(S), k_i = exp(-(G_i^L - G_i^S)/RT).
+  const double rt = 8.31451 * 1150.0;
+  const double ka = std::exp(-(10000.0 - 10.0 * 1150.0) / rt);
+  const double kb = std::exp(-(14000.0 - 10.0 * 1150.0) / rt);
+  const double xs = (1.0 - ka) / (kb - ka);
+  EXPECT_NEAR(value("X(SOLID,B)"), xs, 1e-8);
+  EXPECT_NEAR(value("X(LIQUID,B)"), kb * xs, 1e-8);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/unit_capture.hpp"
+#include "equilibrium_fixture.hpp"
 #include "zuvo_fixture.hpp"
 
 namespace vn::testing {
@@ -256,6 +257,48 @@ TEST_F(Symbols, Experiments) {
   const i64 ev = z[eq() + eqw::kEvaluations];
   ASSERT_GT(ev, 0);
   EXPECT_EQ(z[ev + 1], lim);
+}
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+class SymbolsOnEquilibria : public EquilibriumTest {};
+
+TEST_F(SymbolsOnEquilibria, HeatCapacityAsADotDerivative) {
+  // One phase whose end members have Cp = 20 and 30 J/mol/K (G = -c T ln T)
+  // and no excess heat capacity: Cp = 0.6*20 + 0.4*30 at X(B) = 0.4.
+  load(binary_tdb(" PHASE ALPHA % 1 1 !\n CONSTITUENT ALPHA :A,B : !\n"
+                  " PARAMETER G(ALPHA,A;0) 298.15 -20*T*LN(T); 6000 N !\n"
+                  " PARAMETER G(ALPHA,B;0) 298.15 -30*T*LN(T); 6000 N !\n"),
+       "A B");
+  conditions(900.0, 1e5, 1.0);
+  condition("X(B)", 0.4);
+  start("ALPHA", 1, 1.0, {0.6, 0.4});
+  ASSERT_EQ(compute(), 0) << message();
+  i64 f = 0;
+  qcrfun(0, f, "CP", z);
+  i64 pos = 1, code_hm = 0, code_t = 0, no_index = 0;
+  i64 hm[4] = {};
+  i64 t[4] = {};
+  qvfind("HM ", pos, code_hm, no_index, hm, z, w);
+  pos = 1;
+  qvfind("T ", pos, code_t, no_index, t, z, w);
+  const double one = 1.0;
+  qcrpar(f, code_hm, hm, 0, 1, code_t, t, &one, z);
+  std::vector<std::string> names = {"P1"};
+  std::vector<i64> addresses(1);
+  i64 root = 0, used = 0;
+  pos = 1;
+  putfun("P1;", pos, 1, names, addresses, root, used, z);
+  z[f + fnw::kTree] = root;
+  ASSERT_EQ(code(), 0) << message();
+  double cp = 0.0;
+  qgvalf("CP", cp, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_NEAR(cp, 0.6 * 20.0 + 0.4 * 30.0, 1e-6);
 }
 
 }  // namespace
