@@ -135,11 +135,12 @@ class NewtonTest : public GetDataTest {
     ASSERT_EQ(code(), 0) << name << ": " << message();
   }
   // Status, amount and site fractions (sublattice order, every
-  // constituent) of a phase's set 1, in the record and in REZ.
+  // constituent; none: kept) of a phase's set 1, in the record and in REZ.
   void phase_state(const std::string& name, i64 status, double amount,
                    const std::vector<double>& y) {
     native_qphsts(phase_index(name), 1, status, amount, z, w);
     ASSERT_EQ(code(), 0) << message();
+    if (y.empty()) return;
     i64 set = 1;
     gspyf(phase_index(name), set, y.data(), w);
     ASSERT_EQ(code(), 0) << message();

@@ -90,3 +90,32 @@ INSTANTIATE_TEST_SUITE_P(StepControl, Lens, ::testing::Bool());
 
 }  // namespace
 }  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+// A regular solution alone (its full inverse phase matrix in use): from
+// y_B = 0.5 the iterations reach y_B = X(B) with the potentials
+// MU_A/RT = G_A/RT + ln y_A + y_B^2 L/RT and MU_B/RT likewise.
+TEST_F(NewtonTest, RegularSolutionAloneReachesItsPotentials) {
+  load(kPhasesTdb, "A B VA");
+  condition("T", 1000.0);
+  condition("P", 1e5);
+  condition("N", 2.0);
+  condition("X(B)", 0.3);
+  phase_state("ALPHA", 1, 1.0, {0.5, 0.5});
+  for (const char* other : {"AB", "TWO", "WET", "DRY"}) phase_state(other, -3, 0.0, {});
+  prepare();
+  const i64 alpha = record("ALPHA");
+  for (int k = 0; k < 6; ++k) iterate();
+  ASSERT_EQ(code(), 0) << message();
+  const double rt = kGas * 1000.0, l = 6000.0 / rt;
+  EXPECT_NEAR(fraction(alpha, 2), 0.3, 1e-12);
+  EXPECT_NEAR(loadr(alpha + zpw::kAmount, z), 2.0, 1e-12);
+  EXPECT_NEAR(mu_over_rt("A"), 1000.0 / rt + std::log(0.7) + 0.09 * l, 1e-12);
+  EXPECT_NEAR(mu_over_rt("B"), -500.0 / rt + std::log(0.3) + 0.49 * l, 1e-12);
+  EXPECT_EQ(iterate(), 0);
+}
+
+}  // namespace
+}  // namespace vn::testing
