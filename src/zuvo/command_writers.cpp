@@ -64,6 +64,19 @@ void put_plain(i64 unit, std::string_view line) {
 
 void write(std::string& line, i64& pos, std::string_view piece) { write_at_most(line, pos, piece); }
 
+// The command word before the first item of a list, the separator (a
+// delimiter of qdel1 with its break mark, or a bare break mark for 0)
+// before every later one.
+void item_start(std::string& line, i64& pos, std::string_view head, i64 delimiter) {
+  if (pos == 1) {
+    write(line, pos, head);
+  } else if (delimiter == 0) {
+    write(line, pos, "@");
+  } else {
+    qdelmw(-delimiter, line, pos);
+  }
+}
+
 // The value word of a record (own value or a symbol's) as text.
 void value_text(i64 value_word, i64 own, std::string& line, i64& pos, Ws w) {
   if (value_word == own || value_word <= 0) {
@@ -337,11 +350,7 @@ void qstspw(i64 unit, Ws w, Ws g) {
   i64 pos = 1;
   for (i64 s = w[eq + eqw::kSpecies]; s > 0; s = w[s]) {
     if (w[s + spw::kStatus] == 1) continue;
-    if (pos == 1) {
-      write(line, pos, "CHANGE_STATUS SPECIE ");
-    } else {
-      qdelmw(-qdel::kComma, line, pos);
-    }
+    item_start(line, pos, "CHANGE_STATUS SPECIE ", qdel::kComma);
     qspecw(w[s + spw::kSpecies], line, pos, w, g);
     if (error_pending()) return;
   }
@@ -358,11 +367,7 @@ void qcondw(i64 unit, Ws w, Ws g) {
   i64 pos = 1;
   for (i64 c = w[eq + eqw::kConditions]; c > 0; c = w[c]) {
     if (w[c + cnw::kStatus] == 0) continue;
-    if (pos == 1) {
-      write(line, pos, "SET_CONDITION ");
-    } else {
-      write(line, pos, "@");
-    }
+    item_start(line, pos, "SET_CONDITION ", 0);
     qwcond(0, pos, line, c, w, g);
     if (error_pending()) return;
     qdelmw(qdel::kEquals, line, pos);
@@ -394,11 +399,7 @@ void qevalw(i64 unit, Ws w) {
   std::string line = blank_line();
   i64 pos = 1;
   for (i64 e = w[eq + eqw::kEvaluations]; e > 0; e = w[e]) {
-    if (pos == 1) {
-      write(line, pos, "EVALUATE_FUNCTION ");
-    } else {
-      qdelmw(-qdel::kComma, line, pos);
-    }
+    item_start(line, pos, "EVALUATE_FUNCTION ", qdel::kComma);
     qconsw(w[e + 1], line, pos, w);
   }
   put(unit, line, pos);
@@ -537,11 +538,7 @@ void qcofuw(i64 unit, Ws w, Ws g) {
   for (i64 s = w[r3h::kSymbols]; s > 0; s = w[s]) {
     const i64 f = w[s + syw::kFunction];
     if (f >= 0) continue;
-    if (pos == 1) {
-      write(line, pos, "EXTERNAL ");
-    } else {
-      qdelmw(-qdel::kComma, line, pos);
-    }
+    item_start(line, pos, "EXTERNAL ", qdel::kComma);
     qconsw(s, line, pos, w);
     qdelmw(qdel::kHash, line, pos);
     qintew(-f, line, pos);

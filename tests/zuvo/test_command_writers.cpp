@@ -77,6 +77,18 @@ TEST_F(Writers, PhaseStatusGroups) {
             " CHANGE_STATUS PHASE CEMENTITE FCC =FIXED 0.5\n");
 }
 
+TEST_F(Writers, SuspendedSpeciesAndTheEvaluationList) {
+  EXPECT_EQ(output([&] { qstspw(kUnit, z, w); }), "");
+  EXPECT_EQ(output([&] { qevalw(kUnit, z); }), "");
+  qspsts(species_index("C"), 0, z, w);
+  EXPECT_EQ(output([&] { qstspw(kUnit, z, w); }), " CHANGE_STATUS SPECIE C=SUSPENDED\n");
+  qcrcon("AA", 1.0, z);
+  qcrcon("BB", 2.0, z);
+  qcrevl(iqcons("AA", z), z);
+  qcrevl(iqcons("BB", z), z);
+  EXPECT_EQ(output([&] { qevalw(kUnit, z); }), " EVALUATE_FUNCTION AA, BB\n");
+}
+
 TEST_F(Writers, WeightCommentAndExperiments) {
   i64 counter = 7;
   EXPECT_EQ(output([&] { qexpew(kUnit, 0, counter, z, w); }), "");
