@@ -236,7 +236,7 @@ void qthiss_experimental(i64 interval, i64& counter, i64& flag, i64& add, i64& r
   for (;;) {
     ++local;
     const i64 iteration = ++w[eq + eqw::kIterations];
-    if (idebug != 0) log_line("QTHISS 100::::::::: " + std::to_string(iteration));
+    if (idebug != 0) log_line(concat({"QTHISS 100::::::::: ", std::to_string(iteration)}));
     if (iteration >= limit) {
       st2err(1611, "QTHISS", "TOO MANY ITERATIONS");
       break;

@@ -118,7 +118,7 @@ TEST_F(StartValues, NamedMajorsFollowTheRules) {
   i64 flag = 5;
   i64 score = 0;
   PhaseStructure s;
-  std::string line = "c" + std::string(20, ' ');
+  std::string line = concat({"c", std::string(20, ' ')});
   i64 pos = 0;
   bqmajc(line, pos, index_of("FCC"), 1, s, flag, eq(), score, z, w);
   ASSERT_EQ(code(), 0) << message();
@@ -130,7 +130,7 @@ TEST_F(StartValues, NamedMajorsFollowTheRules) {
   EXPECT_DOUBLE_EQ(s.fractions[2], 0.010000000000000009 / 2.0);
 
   // A sublattice without a named major: the vacancy takes 0.99.
-  line = "FE" + std::string(20, ' ');
+  line = concat({"FE", std::string(20, ' ')});
   pos = 0;
   bqmajc(line, pos, index_of("FCC"), 1, s, flag, eq(), score, z, w);
   EXPECT_EQ(s.fractions, (std::vector<double>{1.0, 0.010000000000000009, 0.99}));
@@ -138,7 +138,7 @@ TEST_F(StartValues, NamedMajorsFollowTheRules) {
   // An unknown species is reported and the question asked again.
   UnitCapture errors(sgteio[3]);
   UnitInput input(sgteio[1], "VA\n");
-  line = "XX" + std::string(20, ' ');
+  line = concat({"XX", std::string(20, ' ')});
   pos = 0;
   bqmajc(line, pos, index_of("FCC"), 1, s, flag, eq(), score, z, w);
   ASSERT_EQ(code(), 0) << message();

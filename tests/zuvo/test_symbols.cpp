@@ -40,7 +40,9 @@ class Symbols : public ZuvoTest {
     qcrfun(kind, f, name, z);
     EXPECT_EQ(code(), 0) << message();
     std::vector<std::string> names;
-    for (std::size_t k = 1; k <= args.size(); ++k) names.push_back("P" + std::to_string(k));
+    for (std::size_t k = 1; k <= args.size(); ++k) {
+      names.push_back(concat({"P", std::to_string(k)}));
+    }
     std::vector<i64> addresses(args.size());
     i64 pos = 1;
     i64 root = 0;
