@@ -192,11 +192,28 @@ TEST_F(Writers, SymbolCommandLines) {
   qvfind("T ", p, c, no_index, idx, z, w);
   qcrpar(f, c, idx, 0, 0, 0, nullptr, nullptr, z);
   qcrpar(f, 0, idx, iqcons("AAAA", z), 0, 0, nullptr, nullptr, z);
+  // An internal symbol: ordering type 11 of FCC.
+  i64 internal = 0;
+  qcrfun(syw::kInternal, internal, "ORD", z);
+  i64 r = 0;
+  wtake(r, fnw::kInternalSize, z);
+  z[r + fnw::kSelector] = 11;
+  z[r + fnw::kPhase] = index_of("FCC");
+  z[r + fnw::kSet] = 1;
+  z[r + fnw::kParameter] = 1;
+  z[internal + fnw::kTree] = r;
   EXPECT_EQ(output([&] { qcofuw(kUnit, z, w); }),
             " ENTER_SYMBOL CONSTANT AAAA=1,BBBB=2.5,EXT=3\n"
             " EXTERNAL EXT#4;\n"
             " ENTER_SYMBOL FUNCTION FN=T+2*AAAA;\n"
-            " EXPORT FN#7\n");
+            " EXPORT FN#7\n"
+            " ENTER_SYMBOL INT L12   ORD FCC\n");
+  // FCC of two sublattices has no ordering class: the value is 0.
+  storr(iqcons("ORD", z) + syw::kValue, z, 3.0);
+  i64 flag = 0;
+  qteval(flag, z, w);
+  EXPECT_EQ(loadr(iqcons("ORD", z) + syw::kValue, z), 0.0);
+  EXPECT_TRUE(has(output([&] { qwcofu(kUnit, z, w); }), " ORD(FCC#1)=0\n"));
 }
 
 TEST_F(Writers, ResultListingAndPlot) {
