@@ -484,12 +484,8 @@ void qsetst(i64 code, const i64* indices, double value, Ws w, Ws g) {
 void qbstrt(i64 mode, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  const i64 dof = iqfri(w);
-  if (error_pending()) return;
-  if (dof != 0) {
-    st2err(1607, "QBSTRT", "DEGREES OF FREEDOM NOT EQUAL TO ZERO");
-    return;
-  }
+  // Missing P and N are completed as the calculation itself would.
+  if (!conditions_complete(w, g)) return;
   std::string line(80, ' ');
   i64 pos = 0;
   bqtstv(line, pos, eq, mode, w, g);
