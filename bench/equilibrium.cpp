@@ -12,8 +12,6 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -95,10 +93,8 @@ class Equilibrium {
     i64 result = 0;
     vn::qequil(0, result, z_, w_);
     ok_ = ok_ && !vn::error_pending();
-    if (std::getenv("VN_BENCH_DEBUG") != nullptr) {
-      std::fprintf(stderr, "%s: %ld %s %s\n", c.file, static_cast<long>(vn::fel1.code),
-                   std::string(vn::trim_blanks(vn::fel2.name)).c_str(),
-                   std::string(vn::trim_blanks(vn::fel2.message)).c_str());
+    if (!ok_) {
+      error_ = std::to_string(vn::fel1.code) + " " + std::string(vn::trim_blanks(vn::fel2.message));
     }
     for (i64 p = z_[eq + vn::eqw::kPhases]; p > 0; p = z_[p]) {
       if (z_[p + vn::zpw::kStatus] > 0) stable_names_ += phase_name(z_[p + vn::zpw::kPhase]) + " ";
@@ -112,6 +108,7 @@ class Equilibrium {
 
   bool ok() const { return ok_; }
   const std::string& stable() const { return stable_names_; }
+  const std::string& error() const { return error_; }
 
   // Restores the start state; true when the calculation succeeded.
   void restore() {
@@ -197,12 +194,13 @@ class Equilibrium {
   Ws z_{rova3_.data()};
   bool ok_ = false;
   std::string stable_names_;
+  std::string error_;
 };
 
 void warm_start(benchmark::State& state, const Case& c) {
   Equilibrium e(c);
   if (!e.ok()) {
-    state.SkipWithError("the system could not be set up or did not converge");
+    state.SkipWithError(("set-up or first calculation failed: " + e.error()).c_str());
     return;
   }
   i64 failures = 0;
