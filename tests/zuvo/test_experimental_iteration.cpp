@@ -13,18 +13,7 @@ namespace vn::testing {
 namespace {
 
 // The lens and BETA (A,B), 20 J/mol above LIQUID everywhere.
-std::string three_phases() {
-  return binary_tdb(
-      " PHASE BETA % 1 1 !\n CONSTITUENT BETA :A,B : !\n"
-      " PHASE LIQUID % 1 1 !\n CONSTITUENT LIQUID :A,B : !\n"
-      " PHASE SOLID % 1 1 !\n CONSTITUENT SOLID :A,B : !\n"
-      " PARAMETER G(BETA,A;0) 298.15 +10020-10*T; 6000 N !\n"
-      " PARAMETER G(BETA,B;0) 298.15 +14020-10*T; 6000 N !\n"
-      " PARAMETER G(LIQUID,A;0) 298.15 +10000-10*T; 6000 N !\n"
-      " PARAMETER G(LIQUID,B;0) 298.15 +14000-10*T; 6000 N !\n"
-      " PARAMETER G(SOLID,A;0) 298.15 0; 6000 N !\n"
-      " PARAMETER G(SOLID,B;0) 298.15 0; 6000 N !\n");
-}
+std::string three_phases() { return lens_and_tdb("BETA", "+10020-10*T", "+14020-10*T"); }
 
 class Experimental : public EquilibriumTest {
  protected:
