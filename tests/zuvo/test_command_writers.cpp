@@ -21,12 +21,6 @@ class Writers : public ZuvoTest {
     fe_c_va();
     read_system();
   }
-  void parse(const std::string& name, i64& code_out, i64* indices) {
-    i64 pos = 1;
-    i64 no_index = 0;
-    qvfind(name + " ", pos, code_out, no_index, indices, z, w);
-    ASSERT_EQ(code(), 0) << name << ": " << message();
-  }
   // A condition of one or more terms factor*variable (all of one code).
   void condition(const std::vector<std::pair<double, std::string>>& terms, double value,
                  double uncertainty = 0.0, i64 uncertainty_source = -1, i64 relative = 0) {
@@ -149,17 +143,7 @@ TEST_F(Writers, WholeEquilibriumMatchesStoredText) {
   fractions(rec_of("FCC"), {1.0, 0.001, 0.999});
   for (const char* p : {"LIQUID", "FCC", "CEMENTITE"}) qtrany(record(p), z, w);
   qcrcon("CC", 5.0, z);
-  i64 f = 0;
-  qcrfun(2, f, "XL", z);
-  std::vector<std::string> names = {"P1"};
-  std::vector<i64> addresses(1);
-  i64 pos = 1, root = 0, used = 0;
-  putfun("P1*100;", pos, 1, names, addresses, root, used, z);
-  z[f + fnw::kTree] = root;
-  i64 c = 0;
-  i64 idx[4] = {};
-  parse("X(LIQUID,C)", c, idx);
-  qcrpar(f, c, idx, 0, 0, 0, nullptr, nullptr, z);
+  function("XL", syw::kVariable, "P1*100;", {"X(LIQUID,C)"});
   qcrevl(iqcons("XL", z), z);
   i64 counter = 0;
   const std::string text = output([&] { qequiw(kUnit, 0, counter, z, w); });
@@ -178,20 +162,7 @@ TEST_F(Writers, SymbolCommandLines) {
   qcrcon("BBBB", 2.5, z);
   qcrcon("EXT", 3.0, z);
   z[iqcons("EXT", z) + syw::kFunction] = -4;
-  i64 f = 0;
-  qcrfun(7, f, "FN", z);
-  std::vector<std::string> names = {"P1", "P2"};
-  std::vector<i64> addresses(2);
-  i64 pos = 1, root = 0, used = 0;
-  putfun("P1+2*P2;", pos, 2, names, addresses, root, used, z);
-  z[f + fnw::kTree] = root;
-  i64 c = 0;
-  i64 idx[4] = {};
-  i64 no_index = 0;
-  i64 p = 1;
-  qvfind("T ", p, c, no_index, idx, z, w);
-  qcrpar(f, c, idx, 0, 0, 0, nullptr, nullptr, z);
-  qcrpar(f, 0, idx, iqcons("AAAA", z), 0, 0, nullptr, nullptr, z);
+  function("FN", 7, "P1+2*P2;", {"T", "AAAA"});
   // An internal symbol: ordering type 11 of FCC.
   i64 internal = 0;
   qcrfun(syw::kInternal, internal, "ORD", z);
