@@ -1,6 +1,7 @@
 // One equilibrium calculation with a warm start: the stable phase set is
-// known (found once before timing, from one or two phases at the overall
-// composition) and every iteration starts again from that converged state
+// known (found before timing, from one or two phases at the overall
+// composition, and settled by repeating the calculation from its result)
+// and every iteration starts again from that converged state
 // (statuses, amounts, constitutions and potentials), restored outside the
 // timed region. The from-scratch half (global minimisation) is not here:
 // the minimiser is not part of the engine yet. Systems read from the
@@ -90,9 +91,15 @@ class Equilibrium {
     // Find the stable set once; the warm start is that result: the phase
     // set, amounts, constitutions and potentials of the converged
     // calculation, as a stepping calculation starts from its last point.
-    i64 result = 0;
-    vn::qequil(0, result, z_, w_);
-    ok_ = ok_ && !vn::error_pending();
+    // A phase outside the set whose fractions were still moving when a
+    // calculation ended may turn stable in the next one: the calculation
+    // is repeated from its result until it starts converged.
+    for (int k = 0; k < 5 && ok_; ++k) {
+      i64 result = 0;
+      vn::qequil(0, result, z_, w_);
+      ok_ = !vn::error_pending();
+      if (iterations() <= 2) break;
+    }
     if (!ok_) {
       error_ = std::to_string(vn::fel1.code) + " " + std::string(vn::trim_blanks(vn::fel2.message));
     }
