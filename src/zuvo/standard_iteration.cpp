@@ -52,6 +52,10 @@ i64 vanishing_phase(i64 eq, Ws w) {
 }  // namespace
 
 void native_qthiss(i64 interval, i64& counter, i64& flag, i64& add, i64& remove, Ws w, Ws g) {
+  if (testb(kExperimentalIterationBit, w.at(r3h::kOptions))) {
+    qthiss_experimental(interval, counter, flag, add, remove, w, g);
+    return;
+  }
   qthiss_standard(interval, counter, flag, add, remove, w, g);
 }
 

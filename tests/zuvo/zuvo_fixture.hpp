@@ -102,6 +102,42 @@ class ZuvoTest : public PhaseTest {
     read_system();
   }
 
+  // Parses a state variable of the current equilibrium.
+  void parse(const std::string& name, i64& code_out, i64* indices) {
+    i64 pos = 1;
+    i64 no_index = 0;
+    qvfind(name + " ", pos, code_out, no_index, indices, z, w);
+    ASSERT_EQ(code(), 0) << name << ": " << message();
+  }
+  // A function NAME=formula over the given arguments (state-variable names
+  // or symbols), which the formula names P1, P2 ...
+  i64 function(std::string_view name, i64 kind, const std::string& formula,
+               const std::vector<std::string>& args) {
+    i64 f = 0;
+    qcrfun(kind, f, name, z);
+    EXPECT_EQ(code(), 0) << message();
+    std::vector<std::string> names;
+    for (std::size_t k = 1; k <= args.size(); ++k) {
+      names.push_back(concat({"P", std::to_string(k)}));
+    }
+    std::vector<i64> addresses(args.size());
+    i64 pos = 1;
+    i64 root = 0;
+    i64 used = 0;
+    putfun(formula, pos, static_cast<i64>(names.size()), names, addresses, root, used, z);
+    EXPECT_EQ(code(), 0) << message();
+    z[f + fnw::kTree] = root;
+    for (const std::string& a : args) add_argument(f, a);
+    return f;
+  }
+  void add_argument(i64 f, const std::string& a) {
+    const i64 s = iqcons(a, z);
+    i64 indices[4] = {};
+    i64 c = 0;
+    if (s == 0) parse(a, c, indices);
+    qcrpar(f, c, indices, s, 0, 0, nullptr, nullptr, z);
+  }
+
   Ws z;
 
  private:

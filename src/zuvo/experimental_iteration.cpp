@@ -1,0 +1,359 @@
+#include "zuvo/experimental_iteration.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "bridge/bridge.hpp"
+#include "rez/rez.hpp"
+#include "support/support.hpp"
+#include "zuvo/zuvo.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr i64 kDebugLevel = 101;
+constexpr i64 kIonicLiquidBit = 10;
+constexpr i64 kIonicLiquidPatience = 100;
+constexpr i64 kStepControlBit = 9;
+constexpr i64 kLowerSmallestFractionBit = 16;
+constexpr i64 kRemovalRepeats = 3;
+constexpr i64 kToleratedUnconverged = 6;
+constexpr i64 kExtraRounds = 3;
+constexpr double kVanishingAmount = 1.0e-8;
+constexpr double kLowestSmallestFraction = 1.0e-30;
+constexpr double kStepShrink = 0.999999999;
+constexpr double kSettledChange = 1.0e-6;
+constexpr double kCloseToStableSet = 0.02;
+constexpr double kRelativePrecision = 1.0e-14;
+constexpr double kPrecisionFactor = 10.0;
+
+i64 idebug = 0;
+
+void log_line(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
+
+i64 addition_patience(i64 eq, Ws w, Ws g) {
+  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+    if (w[p + zpw::kStatus] > 0 && gstsph(kIonicLiquidBit, w[p + zpw::kPhase], g)) {
+      return kIonicLiquidPatience;
+    }
+  }
+  return w[r3h::kPatience];
+}
+
+i64 vanishing_phase(i64 eq, Ws w) {
+  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+    if (w[p + zpw::kStatus] == 1 && loadr(p + zpw::kAmount, w) < kVanishingAmount) return p;
+  }
+  return 0;
+}
+
+// Whether the record lies within 0.02 of a stable set of its phase.
+bool close_to_stable_set(i64 p, Ws w, Ws g) {
+  i64 nearest = 0;
+  double distance = 0.0;
+  qmjphdist(p, nearest, distance, w, g);
+  return nearest != 0 && distance <= kCloseToStableSet;
+}
+
+// A tentatively added phase taken out again.
+void take_out(i64 p, Ws w) {
+  w[p + zpw::kStatus] = 0;
+  storr(p + zpw::kAmount, w, 0.0);
+}
+
+}  // namespace
+
+void isaddphase(i64& count, i64& largest, Ws w) {
+  count = 0;
+  largest = 0;
+  const i64 eq = iqpreq(w);
+  if (eq == 0) return;
+  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+    if (w[p + zpw::kStatus] != 0 || w[p + kAddMarkWord] <= 0) continue;
+    ++count;
+    largest = std::max(largest, w[p + kAddMarkWord]);
+  }
+}
+
+void clearaddphase(Ws w) {
+  const i64 eq = iqpreq(w);
+  if (eq == 0) return;
+  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) w[p + kAddMarkWord] = 0;
+}
+
+void qptest_experimental(i64& result, Ws w, Ws g) {
+  result = 0;
+  const i64 eq = iqpreq(w);
+  if (eq == 0) return;
+  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+    const i64 status = w[p + zpw::kStatus];
+    if (status != 0 && status != -1 && status != -2) {
+      storr(p + zpw::kDrivingForce, w, 0.0);
+      continue;
+    }
+    double dg = 0.0;
+    getdg(p, dg, w, g);
+    if (error_pending()) return;
+    if (status != 0) {
+      storr(p + zpw::kDrivingForce, w, dg);
+      w[p + kAddMarkWord] = 0;
+      continue;
+    }
+    const double gibbs = loadr(p + zpw::kGibbsEnergy, w);
+    if (std::fabs(dg) <= kPrecisionFactor * kRelativePrecision * std::fabs(gibbs)) dg = 0.0;
+    storr(p + zpw::kDrivingForce, w, dg);
+    if (dg > 0.0) {
+      ++w[p + kAddMarkWord];
+      result = 1;
+    } else {
+      w[p + kAddMarkWord] = 0;
+    }
+  }
+}
+
+void findlargestforce(i64 eq, i64& record, double& dg, Ws w, Ws g) {
+  record = 0;
+  dg = 0.0;
+  if (iqpreq(w) == 0) return;
+  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+    if (w[p + zpw::kStatus] != 0) continue;
+    const bool close = close_to_stable_set(p, w, g);
+    if (error_pending()) return;
+    if (close) continue;
+    double force = 0.0;
+    getdg(p, force, w, g);
+    if (error_pending()) return;
+    if (record == 0 || force > dg) {
+      record = p;
+      dg = force;
+    }
+  }
+}
+
+void findbestphasetoadd(i64& record, Ws w, Ws g) {
+  record = 0;
+  const i64 eq = iqpreq(w);
+  if (eq == 0) return;
+  iqfri(w);
+  if (error_pending()) return;
+  if (qkod[3] >= qkod[4] - qkod[6]) {
+    // No room: the largest stored force, whatever its sign.
+    double best = 0.0;
+    for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+      if (w[p + zpw::kStatus] != 0) continue;
+      const double force = loadr(p + zpw::kDrivingForce, w);
+      if (record == 0 || force > best) {
+        record = p;
+        best = force;
+      }
+    }
+    return;
+  }
+  double smallest = 0.0;
+  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+    if (w[p + zpw::kStatus] != 0 || !(loadr(p + zpw::kDrivingForce, w) > 0.0)) continue;
+    const bool close = close_to_stable_set(p, w, g);
+    if (error_pending()) return;
+    if (close) continue;
+    w[p + zpw::kStatus] = 1;
+    storr(p + zpw::kAmount, w, 0.0);
+    iqfri(w);
+    i64 dependent = 0;
+    i64 inconsistent = 0;
+    qdepeq(dependent, inconsistent, 1, 0, w, g);
+    bool failed = error_pending() || dependent > 0;
+    if (!failed) {
+      i64 converged = 0;
+      qeqequ(0, converged, w, g);
+      failed = error_pending() || converged != 0;
+    }
+    if (!failed) {
+      i64 other = 0;
+      double force = 0.0;
+      findlargestforce(eq, other, force, w, g);
+      failed = error_pending();
+      if (!failed && (record == 0 || force < smallest)) {
+        record = p;
+        smallest = force;
+      }
+    }
+    // A failed trial counts as no choice and leaves the phase outside the
+    // set, as every other trial does.
+    reserr();
+    take_out(p, w);
+    iqfri(w);
+  }
+  i64 converged = 0;
+  qeqequ(0, converged, w, g);
+  reserr();
+}
+
+void qthiss_experimental(i64 interval, i64& counter, i64& flag, i64& add, i64& remove, Ws w,
+                         Ws g) {
+  const i64 request = add;
+  idebug = request == kIterationDebugOn ? kDebugLevel : 0;
+  const i64 eq = iqpreq(w);
+  if (eq == 0) return;
+
+  if (!conditions_complete(w, g)) return;
+  if (qkod[3] > qkod[4] - qkod[6]) {
+    st2err(1612, "QTHISS", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
+    const std::string text =
+        std::string("QTHISS: TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA") + '\0';
+    const i64 event = 100;
+    cfpmsg(&event, text.data(), static_cast<i64>(text.size()));
+    return;
+  }
+  gsrstb(g);
+  if (error_pending()) return;
+  qinvr2b[2] = 1.0;
+  add = 0;
+  remove = 0;
+  clearaddphase(w);
+  const i64 patience = addition_patience(eq, w, g);
+  const i64 limit = w[r3h::kMaxIterations];
+  const bool step_control = testb(kStepControlBit, w.at(r3h::kOptions));
+
+  i64 local = request == kSingleConvergedIteration ? 3 : 0;
+  i64 removal = 0;
+  i64 removal_repeats = 0;
+  i64 tolerated = 0;
+  i64 extra_rounds = 0;
+  i64 cpu_note = 0;
+  i64 next_cpu_check = limit;
+  bool lowered_fraction_test = false;
+
+  for (;;) {
+    ++local;
+    const i64 iteration = ++w[eq + eqw::kIterations];
+    if (idebug != 0) log_line(concat({"QTHISS 100::::::::: ", std::to_string(iteration)}));
+    if (iteration >= limit) {
+      st2err(1611, "QTHISS", "TOO MANY ITERATIONS");
+      break;
+    }
+    if (iteration == 1) {
+      syscpu(0, cpu_note);
+      next_cpu_check = 10;
+    } else if (iteration >= next_cpu_check) {
+      i64 now = 0;
+      syscpu(0, now);
+      const i64 used = now - cpu_note;
+      next_cpu_check = limit / std::max<i64>(1, used / iteration);
+      if (used > limit) {
+        st2err(1611, "QEQUIL", "TOO MUCH CPU TIME USED");
+        break;
+      }
+    }
+    qphinv(0, flag, w, g);
+    if (error_pending()) break;
+    i64 system_flag = 0;
+    qeqequ(0, system_flag, w, g);
+    if (error_pending()) break;
+    i64 positive = 0;
+    qptest_experimental(positive, w, g);
+    if (error_pending()) break;
+
+    double step = 1.0;
+    if (step_control) {
+      qdycal1(0, step, w, g);
+    } else {
+      qdycal(0, step, w, g);
+    }
+    if (error_pending()) break;
+    if (qinvr2b[2] < kSettledChange) {
+      log_line(list_directed({"QTHISS: Max DY: ", qinvr2b[2], " iteration: ", iteration}));
+    }
+    double amount_step = 1.0;
+    i64 leaving = 0;
+    qdncal(leaving, amount_step, w);
+    if (amount_step > step) leaving = 0;
+    removal_repeats = leaving == 0 ? 0 : (leaving == removal ? removal_repeats + 1 : 1);
+    removal = leaving;
+    i64 marked = 0;
+    i64 largest_mark = 0;
+    isaddphase(marked, largest_mark, w);
+    if (error_pending()) break;
+
+    double factor = std::min({1.0, step, amount_step});
+    if (factor != 1.0) {
+      if (factor == 0.0) factor = 1.0;
+      factor *= kStepShrink;
+    }
+    if (idebug != 0) {
+      log_line(list_directed({"QTHISS steps", step, amount_step, factor, marked, leaving}));
+    }
+    i64 unconverged = 0;
+    i64 output_level = idebug != 0 ? 20 : 1;
+    if (step_control) {
+      qnewva1(unconverged, output_level, factor, w, g);
+    } else {
+      qnewva(unconverged, output_level, factor, w, g);
+    }
+    if (error_pending()) break;
+    if (idebug != 0) log_line(list_directed({"QTHISS unconverged", unconverged}));
+
+    if (removal != 0 && removal_repeats >= kRemovalRepeats) {
+      remove = removal;
+      break;
+    }
+    const bool schedule_due = counter + 1 >= interval;
+    counter = schedule_due ? 0 : counter + 1;
+    flag = schedule_due ? 1 : 0;
+    if (marked > 0 &&
+        ((system_flag == 0 && unconverged == 0) || largest_mark >= patience)) {
+      i64 choice = 0;
+      findbestphasetoadd(choice, w, g);
+      if (error_pending()) break;
+      if (choice != 0) {
+        add = choice;
+        break;
+      }
+    }
+
+    bool go_on = removal != 0 || marked > 0;
+    if (unconverged > 0) {
+      if (w[r3h::kDrivingForces] > 0) {
+        if (++tolerated < kToleratedUnconverged) go_on = true;
+      } else {
+        go_on = true;
+      }
+    }
+    if (go_on) continue;
+    if (local == 1) {
+      local = 2;
+      continue;
+    }
+
+    i64 unfulfilled = 0;
+    qconok(unfulfilled, w, g);
+    if (error_pending()) break;
+    if (idebug != 0) {
+      qwpsts(5, 6, w, g);
+      qwacnd(sgteio[2], w, g);
+    }
+    if (unfulfilled == 0) break;
+    remove = vanishing_phase(eq, w);
+    if (remove != 0) break;
+    if (extra_rounds < kExtraRounds) {
+      ++extra_rounds;
+      continue;
+    }
+    lowered_fraction_test = true;
+    if (testb(kLowerSmallestFractionBit, w.at(r3h::kOptions)) &&
+        loadr(r3h::kSmallestFraction, w) > kLowestSmallestFraction) {
+      storr(r3h::kSmallestFraction, w, 0.1 * loadr(r3h::kSmallestFraction, w));
+      extra_rounds = 0;
+      continue;
+    }
+    st2err(1614, "QTHISS", "CONDITIONS CAN NOT BE FULLFILLED");
+    break;
+  }
+  if (lowered_fraction_test && testb(kLowerSmallestFractionBit, w.at(r3h::kOptions))) {
+    log_line(list_directed({"QTHISS: smallest site fraction set to: ",
+                            loadr(r3h::kSmallestFraction, w)}));
+  }
+}
+
+}  // namespace vn
