@@ -10,3 +10,4 @@
 #include "global/grid_properties.hpp"
 #include "global/grid_build.hpp"
 #include "global/charged_grid.hpp"
+#include "global/composition_set_order.hpp"

@@ -89,6 +89,8 @@ class GridTest : public GibbsTest {
     return yfe * gfe / (kR * t) + s;
   }
 
+  static constexpr std::size_t zwords() { return kZuvoWords; }
+
   Ws z;
 
  private:
