@@ -86,6 +86,15 @@ bool save_fractions(i64 phase, i64 columns, Ws g) {
   return !error_pending();
 }
 
+// The structure check, the limits and the saved fractions that come before
+// a loop over the points; false when the loop must not run.
+bool ready_for_points(const phasegrid_t& pg, const char* prefix, Limits& lim, Ws w, Ws g) {
+  if (!pg.sitefractions) return false;
+  if (!same_structure(pg, prefix, w, g) || error_pending()) return false;
+  if (!read_limits(pg, prefix, lim, g) || error_pending()) return false;
+  return save_fractions(pg.phaseIndex, pg.sitefractions->y.rows, g);
+}
+
 void restore_fractions(i64 phase, Ws g) {
   i64 set = 1;
   gspyf(phase, set, saved_fractions().data(), g);
@@ -143,13 +152,8 @@ void computeenergyandmolefraction(phasegrid_t& pg, Ws w, Ws g) {
   native_gspham(phase, amin, g);
   if (error_pending()) return;
   pg.minatoms = 0.5 * amin;
-  if (!pg.sitefractions) return;
-  if (!same_structure(pg, "ZIZI: ", w, g)) return;
-  if (error_pending()) return;
   Limits lim;
-  if (!read_limits(pg, "ZIZI: ", lim, g)) return;
-  if (error_pending()) return;
-  if (!save_fractions(phase, pg.sitefractions->y.rows, g)) return;
+  if (!ready_for_points(pg, "ZIZI: ", lim, w, g)) return;
   for (i64 p = 1; p <= pg.noPoints; ++p) {
     updategridpointatindexproperties(pg, p, phase, pg.sitefractions->y.column(p), lim.n,
                                      lim.elements, lim.low, lim.high, g);
@@ -170,13 +174,8 @@ void updategridpointenergy(phasegrid_t& pg, i64 point, Ws g) {
 }
 
 void computeenergy(phasegrid_t& pg, Ws w, Ws g) {
-  if (!pg.sitefractions) return;
-  if (!same_structure(pg, "CE: ", w, g)) return;
-  if (error_pending()) return;
   Limits lim;
-  if (!read_limits(pg, "CE: ", lim, g)) return;
-  if (error_pending()) return;
-  if (!save_fractions(pg.phaseIndex, pg.sitefractions->y.rows, g)) return;
+  if (!ready_for_points(pg, "CE: ", lim, w, g)) return;
   for (i64 p = 1; p <= pg.noPoints; ++p) {
     if (pg.invalid(p)) continue;
     updategridpointenergy(pg, p, g);

@@ -11,6 +11,7 @@
 
 #include "global/global.hpp"
 #include "rez/gibbs_fixture.hpp"
+#include "zuvo/zuvo_fixture.hpp"
 #include "zuvo/zuvo.hpp"
 
 namespace vn::testing {
@@ -34,19 +35,11 @@ class GridTest : public GibbsTest {
 
   // Reads the entered system into the ROVA-3 workspace as a new system.
   void read_system() {
-    qinit(kZuvoWords, z);
-    qcinit(z, w);
-    qneweq(2, 1, z, w);
-    qspini(z, w);
+    read_new_system(kZuvoWords, 2, z, w);
     ASSERT_EQ(code(), 0) << message();
   }
   i64 eq() const { return z[r3h::kCurrent]; }
-  i64 record(std::string_view name, i64 set = 1) {
-    i64 loc = 0;
-    qffind(loc, index_of(name), set, z);
-    EXPECT_NE(loc, 0) << name;
-    return loc;
-  }
+  i64 record(std::string_view name, i64 set = 1) { return phase_record(index_of(name), set, z); }
 
   // Fe-O with the charged phase WUSTITE (FE+2,FE+3)(O-2); its record.
   i64 wustite() {

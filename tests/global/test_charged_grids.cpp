@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "common/unit_capture.hpp"
-#include "global/global.hpp"
-#include "zuvo/zuvo.hpp"
+#include "grid_fixture.hpp"
 
 namespace vn::testing {
 namespace {
@@ -169,6 +168,47 @@ TEST_F(ChargedGrids, ColumnsWidenedAroundSuspendedConstituents) {
   EXPECT_EQ(columns(em)[0], (std::vector<double>{1.0 - e, e, 1.0 - e, 0.0, e}));
   EXPECT_EQ(columns(em)[1], (std::vector<double>{e, 1.0 - e, 1.0 - e, 0.0, e}));
   EXPECT_EQ(columns(em)[3], (std::vector<double>{e, 1.0 - e, e, 0.0, 1.0 - e}));
+}
+
+// (CA+2,NA+1)(O-2,VA): CA:O is neutral, NA:O has -1, CA:VA +2 and NA:VA
+// +1; the pairs give two more neutral end members, and every point is a
+// neutral mixture of the three. The three lie on one line (the neutral
+// constitutions of this phase): with d divisions the mixtures fall on 3d
+// distinct places of it, so the passes go on (targets 2000, 4000, 8000,
+// 16000 give d = 61, 88, 125, 177) until 3d exceeds 2000 / 4.
+class ChargedPhase : public GridTest {};
+
+TEST_F(ChargedPhase, EveryPointIsANeutralMixture) {
+  for (const char* e : {"O", "CA", "NA"}) element(e);
+  gsxsts(0, 1, 0, w);
+  species("CA+2", {"CA", "/-"}, {1.0, -2.0});
+  species("NA+1", {"NA", "/-"}, {1.0, -1.0});
+  species("O-2", {"O", "/-"}, {1.0, 2.0});
+  const i64 rec = phase_rec("ROCK", {1.0, 1.0}, "CA+2 NA+1 ; O-2 VA");
+  i64 set = 1;
+  const double start[4] = {1.0, 0.0, 1.0, 0.0};
+  gspyf(w[rec + phw::kIndex], set, start, w);
+  read_system();
+  ASSERT_TRUE(phase_need_charge_constraint(record("ROCK"), z, w));
+  EXPECT_EQ(build(), 531);
+  const grid::phasegrid_t& pg = grid_of("ROCK");
+  EXPECT_EQ(pg.sitefractions->ndiv, 177);
+  const std::vector<std::string> s1 = names(rec, 1);
+  const std::vector<std::string> s2 = names(rec, 2);
+  const std::size_t ca = s1[0] == "CA+2" ? 0 : 1;
+  const std::size_t o = 2 + (s2[0] == "O-2" ? 0 : 1);
+  for (i64 p = 1; p <= pg.noPoints; ++p) {
+    const std::vector<double> y = point(pg, p);
+    const double charge = 2.0 * y[ca] + 1.0 * y[1 - ca] - 2.0 * y[o];
+    EXPECT_NEAR(charge, 0.0, 1e-12) << p;
+    EXPECT_NEAR(y[0] + y[1], 1.0, 1e-12);
+    EXPECT_NEAR(y[2] + y[3], 1.0, 1e-12);
+    EXPECT_FALSE(pg.invalid(p)) << p;
+  }
+  // The grid is judged by the settings and the data stamp only.
+  EXPECT_EQ(build(), 0);
+  roptim1[1] = 1;
+  EXPECT_EQ(build(), 531);
 }
 
 }  // namespace
