@@ -3,6 +3,7 @@
 
 #include "bridge/engine_entries.hpp"
 #include "bridge/run_mode_entries.hpp"
+#include "bridge/equilibrium_entries.hpp"
 #include "bridge/java_session.hpp"
 #include "bridge/java_database_support.hpp"
 

@@ -36,5 +36,6 @@ extern DcgsphBlock dcgsph;
 #include "diffusion/diffusion_services.hpp"
 #include "diffusion/diffusion_setup.hpp"
 #include "diffusion/external_variables.hpp"
+#include "diffusion/fatal_stop.hpp"
 #include "diffusion/phase_lookup.hpp"
 #include "diffusion/u_fraction_services.hpp"

@@ -3,6 +3,8 @@
 // (Debian's reference BLAS).
 #pragma once
 
+#include <cstddef>
+
 extern "C" {
 
 // Euclidean norm of n elements of x taken with stride incx.
@@ -28,5 +30,18 @@ void dswap_(const int* n, double* x, const int* incx, double* y, const int* incy
 void dgelsd_(const int* m, const int* n, const int* nrhs, double* a, const int* lda, double* b,
              const int* ldb, double* s, const double* rcond, int* rank, double* work,
              const int* lwork, int* iwork, int* info);
+
+// LAPACK: eigenvalues (ascending) and, with jobz "V", eigenvectors (the
+// columns of z) of a symmetric matrix packed as the columns of its upper
+// (uplo "U") or lower triangle; ap is destroyed; work: 3n places.
+void dspev_(const char* jobz, const char* uplo, const int* n, double* ap, double* w, double* z,
+            const int* ldz, double* work, int* info, std::size_t jobz_len, std::size_t uplo_len);
+
+// BLAS: c := alpha op(a) op(b) + beta c, op selected by transa/transb ("N"
+// or "T").
+void dgemm_(const char* transa, const char* transb, const int* m, const int* n, const int* k,
+            const double* alpha, const double* a, const int* lda, const double* b,
+            const int* ldb, const double* beta, double* c, const int* ldc,
+            std::size_t transa_len, std::size_t transb_len);
 
 }

@@ -244,6 +244,5 @@ void initialize_database_for_rez_module() {
 
 __attribute__((weak)) void java_invalidate_caches() {}
 __attribute__((weak)) void rez_consistency(Ws /*w*/) {}
-__attribute__((weak)) void deallocateglobalgridwrapper() {}
 
 }  // namespace vn

@@ -11,6 +11,10 @@ namespace vn {
 
 QbppBlock qbpp;
 IntstiBlock intsti;
+QconiBlock qconi;
+QconrBlock qconr;
+
+void qwacnd(i64 /*unit*/, Ws /*w*/, Ws /*g*/) {}
 
 namespace {
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/types.hpp"
+#include "zuvo/rova3_blocks.hpp"
 
 namespace vn {
 
@@ -13,6 +14,19 @@ extern QbppBlock qbpp;
 // Start-value setting: word 1 is kept with the workspace.
 using IntstiBlock = WordBlock<1>;
 extern IntstiBlock intsti;
+
+// Terms of a condition expression being handled (the denominator of a dot
+// derivative): four index words per term in qconi, a factor per term in
+// qconr; 20 terms at most.
+inline constexpr i64 kMaxConditionTerms = 20;
+using QconiBlock = WordBlock<4 * kMaxConditionTerms>;
+using QconrBlock = RealBlock<kMaxConditionTerms>;
+extern QconiBlock qconi;
+extern QconrBlock qconr;
+
+// Lists the active conditions and the degrees of freedom of the current
+// equilibrium on the unit. Minimal form: writes nothing.
+void qwacnd(i64 unit, Ws w, Ws g);
 
 // Reference state of a component (0: every component) in a phase (0: none)
 // at T and P (the real missing-value marker: the current value): component

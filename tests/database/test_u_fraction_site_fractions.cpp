@@ -90,6 +90,11 @@ TEST_F(UFractions, FirstPointAndRepeatedPointInTheDefaultEquilibrium) {
 }
 
 TEST_F(UFractions, WithoutTheDefaultEquilibriumItsCreationIsSent) {
+  // Another equilibrium is current: the lines sent are only recorded here,
+  // so the one they create does not exist while the call counts the
+  // degrees of freedom.
+  qneweq(1, 1, Ws(rv_.data()), w);
+  ASSERT_EQ(code(), 0) << message();
   call(1);
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(lines_with("CREATE_NEW_EQUIL 10301 1;!"), 1);

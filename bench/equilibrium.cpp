@@ -1,0 +1,220 @@
+// One equilibrium calculation with a warm start: the stable phase set is
+// known (found once before timing) and every iteration starts again from
+// the same start state (statuses, amounts, constitutions and potentials
+// of that set), restored outside the timed region. Systems read from the
+// public TDB files: Cu-Ni (T = 1000, X(NI) = 0.5), Pb-Sn (T = 450,
+// X(SN) = 0.5), Al-Fe (T = 1000, X(AL) = 0.3), Cr-Ti-V (T = 1000,
+// X(TI) = X(V) = 0.3), P = 1E5, N = 1. Goals: Cu-Ni and Pb-Sn at most
+// 0.05 ms, Al-Fe 0.5 ms, Cr-Ti-V 1 ms per equilibrium.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bridge/bridge.hpp"
+#include "database/database.hpp"
+#include "rez/rez.hpp"
+#include "support/support.hpp"
+#include "zuvo/zuvo.hpp"
+
+namespace {
+
+using vn::i64;
+using vn::Ws;
+
+const std::string kTdbFolder = std::string(VN_SHARED_TDB_DIR);
+
+struct Case {
+  const char* file;
+  const char* elements;
+  double t;
+  std::map<std::string, double> x;     // mole fractions of the solutes
+  std::vector<const char*> start_set;  // phases started in the set
+};
+
+class Equilibrium {
+ public:
+  explicit Equilibrium(const Case& c) {
+    vn::reserr();
+    vn::sgteio[2] = 0;
+    vn::sgteio[3] = 0;
+    char pattern[] = "/tmp/vn_bench_XXXXXX";
+    folder_ = mkdtemp(pattern);
+    std::ofstream(folder_ + "/vn_initd.tdb") << "NONE none.tdb None !\n";
+    vn::set_database_directory(folder_);
+    vn::rez507.initialised = vn::kFalse;
+    vn::gsini(static_cast<i64>(rez_.size()), w_);
+    std::string text = vn::fixed_width(std::string("USER ") + kTdbFolder + "/" + c.file, 256);
+    i64 pos = 0;
+    i64 mode = -1;
+    vn::sgtbeg(text, pos, Ws(), mode, false);
+    std::string line = vn::fixed_width(std::string("DEFINE_ELEMENTS ") + c.elements + "; GET_DATA !", 2000);
+    std::string name = vn::fixed_width("USER", 256);
+    pos = 0;
+    vn::tdbcma(line, pos, name, w_, Ws(diffusion_.data()), Ws(scratch_.data()), Ws(scratch2_.data()));
+    vn::qinit(static_cast<i64>(rova3_.size()), z_);
+    vn::qcinit(z_, w_);
+    vn::qneweq(2, 1, z_, w_);
+    vn::qspini(z_, w_);
+    suspend_electron();
+    condition("T", c.t);
+    condition("P", 1e5);
+    condition("N", 1.0);
+    double rest = 1.0;
+    for (const auto& [element, x] : c.x) {
+      condition("X(" + element + ")", x);
+      rest -= x;
+    }
+    // Start: the given phases in the set with equal amounts, every phase
+    // at the overall composition.
+    const i64 eq = z_[vn::r3h::kCurrent];
+    for (i64 p = z_[eq + vn::eqw::kPhases]; p > 0; p = z_[p]) {
+      std::vector<double> y = overall(z_[p + vn::zpw::kPhase], c.x, rest);
+      i64 set = z_[p + vn::zpw::kSet];
+      vn::gspyf(z_[p + vn::zpw::kPhase], set, y.data(), w_);
+      vn::qtrany(p, z_, w_);
+    }
+    for (const char* phase : c.start_set) {
+      i64 index = 0;
+      vn::gzpha(phase, index, w_);
+      vn::qphsts(index, 1, 1, 1.0 / static_cast<double>(c.start_set.size()), z_, w_);
+    }
+    ok_ = !vn::error_pending();
+    // Find the stable set once; the warm start is that set from the same
+    // start constitutions.
+    save();
+    i64 result = 0;
+    vn::qequil(0, result, z_, w_);
+    ok_ = ok_ && !vn::error_pending();
+    std::vector<std::pair<i64, i64>> stable;
+    for (i64 p = z_[eq + vn::eqw::kPhases]; p > 0; p = z_[p]) {
+      if (z_[p + vn::zpw::kStatus] > 0) stable.emplace_back(z_[p + vn::zpw::kPhase], z_[p + vn::zpw::kSet]);
+      stable_names_ += z_[p + vn::zpw::kStatus] > 0 ? phase_name(z_[p + vn::zpw::kPhase]) + " " : "";
+    }
+    restore();
+    vn::qphsts(-10, 0, 0, 0.0, z_, w_);
+    for (const auto& [phase, set] : stable) {
+      vn::qphsts(phase, set, 1, 1.0 / static_cast<double>(stable.size()), z_, w_);
+    }
+    save();
+  }
+  ~Equilibrium() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+
+  bool ok() const { return ok_; }
+  const std::string& stable() const { return stable_names_; }
+
+  // Restores the start state; true when the calculation succeeded.
+  void restore() {
+    rova3_ = start_;
+    const i64 eq = z_[vn::r3h::kCurrent];
+    for (i64 p = z_[eq + vn::eqw::kPhases]; p > 0; p = z_[p]) vn::qytran(p, z_, w_);
+    vn::reset_newton_step_memory();
+  }
+  bool compute() {
+    i64 result = 0;
+    vn::qequil(0, result, z_, w_);
+    const bool good = !vn::error_pending();
+    vn::reserr();
+    return good;
+  }
+
+ private:
+  void save() { start_ = rova3_; }
+
+  void suspend_electron() {
+    const i64 eq = z_[vn::r3h::kCurrent];
+    for (i64 c = z_[eq + vn::eqw::kComponents]; c > 0; c = z_[c]) {
+      if (z_[c + vn::cmw::kElement] < 0) z_[c + vn::cmw::kStatus] = 0;
+    }
+    for (i64 p = z_[eq + vn::eqw::kPotentials]; p > 0; p = z_[p]) {
+      if (z_[p + vn::ptw::kKind] == 7 && z_[p + vn::ptw::kComponent] < 0) z_[p + vn::ptw::kStatus] = -1;
+    }
+  }
+  void condition(const std::string& variable, double value) {
+    i64 pos = 1;
+    i64 code = 0;
+    i64 no_index = 0;
+    i64 indices[4] = {};
+    vn::qvfind(variable + " ", pos, code, no_index, indices, z_, w_);
+    const double factor = 1.0;
+    vn::qscond(1, code, indices, &factor, value, 0.0, 0, -1, 0, z_, w_);
+  }
+  std::string phase_name(i64 phase) {
+    std::string name;
+    vn::gsphb(name, phase, w_);
+    return std::string(vn::trim_blanks(name));
+  }
+  // Site fractions at the overall composition: solutes at their mole
+  // fraction, the first other element at the rest, VA at 1; normalised in
+  // every sublattice.
+  std::vector<double> overall(i64 phase, const std::map<std::string, double>& x, double rest) {
+    vn::PhaseStructure s;
+    vn::load_phase_structure(phase, 1, false, s, w_);
+    std::vector<double> y(s.fractions.size(), 0.0);
+    std::size_t place = 0;
+    for (i64 l = 0; l < s.nsub; ++l) {
+      const std::size_t first = place;
+      double sum = 0.0;
+      for (i64 c = 0; c < s.counts[static_cast<std::size_t>(l)]; ++c, ++place) {
+        std::string name;
+        vn::gsspb(name, s.species[place], w_);
+        const std::string n(vn::trim_blanks(name));
+        const auto it = x.find(n);
+        y[place] = it != x.end() ? it->second : n == "VA" ? 1.0 : rest;
+        sum += y[place];
+      }
+      for (std::size_t k = first; k < place; ++k) y[k] = sum > 0.0 ? y[k] / sum : 1.0;
+    }
+    return y;
+  }
+
+  std::string folder_;
+  std::vector<i64> rez_ = std::vector<i64>(3'000'000, 0);
+  std::vector<i64> rova3_ = std::vector<i64>(400'000, 0);
+  std::vector<i64> start_;
+  std::vector<i64> diffusion_ = std::vector<i64>(100, 0);
+  std::vector<i64> scratch_ = std::vector<i64>(100, 0);
+  std::vector<i64> scratch2_ = std::vector<i64>(100, 0);
+  Ws w_{rez_.data()};
+  Ws z_{rova3_.data()};
+  bool ok_ = false;
+  std::string stable_names_;
+};
+
+void warm_start(benchmark::State& state, const Case& c) {
+  Equilibrium e(c);
+  if (!e.ok()) {
+    state.SkipWithError("the system could not be set up or did not converge");
+    return;
+  }
+  i64 failures = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    e.restore();
+    state.ResumeTiming();
+    if (!e.compute()) ++failures;
+  }
+  state.SetLabel(e.stable());
+  state.counters["failures"] = static_cast<double>(failures);
+}
+
+const Case kCuNi{"cuni_nims.tdb", "CU NI", 1000.0, {{"NI", 0.5}}, {"FCC_A1"}};
+const Case kPbSn{"pbsn.tdb", "PB SN", 450.0, {{"SN", 0.5}}, {"FCC_A1", "BCT_A5"}};
+const Case kAlFe{"alfe.tdb", "AL FE", 1000.0, {{"AL", 0.3}}, {"BCC_A2"}};
+const Case kCrTiV{"crtiv_ghosh.tdb", "CR TI V", 1000.0, {{"TI", 0.3}, {"V", 0.3}}, {"BCC_A2"}};
+
+BENCHMARK_CAPTURE(warm_start, CuNi, kCuNi)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(warm_start, PbSn, kPbSn)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(warm_start, AlFe, kAlFe)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(warm_start, CrTiV, kCrTiV)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

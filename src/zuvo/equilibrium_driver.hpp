@@ -1,0 +1,36 @@
+// The equilibrium calculation of the current equilibrium record: checks the
+// conditions, trims the phase set, and repeats iteration passes while they
+// ask for a phase to be added or removed, choosing each time how the phase
+// set changes.
+#pragma once
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// Computes the current equilibrium (the body behind the run-mode entry
+// qequil). |mode| is the phase-matrix recalculation interval; a negative
+// mode stops at the first request to change the phase set and returns it in
+// result (+record to add, -record to remove), the set unchanged. Errors:
+// 1607 "DEGREES OF FREEDOM NOT EQUAL TO ZERO", 1609 "NO PHASE WITH
+// VARIABLE AMOUNT, PLEASE USE SET_ALL_START_VAL", 1612 "TOO MANY PHASES AT
+// FIRST EQUILIBRIA" or "TOO MANY PHASES TAKING PART IN EQUILIBRIUM", 1629
+// "CANNOT FIND STABLE PHASE SET" (routine "QEQUIL") and those of the
+// iteration. An error raised during the iteration reaches the caller with
+// its message cut to 72 characters.
+void native_qequil(i64 mode, i64& result, Ws w, Ws g);
+// Stability values of every phase record with status -1 or above into its
+// word 17 (1.0 for an ideal phase).
+void qbcqf(Ws w, Ws g);
+// Hook called before the driver passes an error on; does nothing.
+void qeqfel(i64 where, i64 code);
+// Linear dependence of the phase set: the rows of the selected phases
+// (selection 1: status 1, 2: FIXED, 3: all in the set, 0: none) and, with
+// potential_rows 1, one row per active condition on LNAC, AC or MU of a
+// component, over the free potentials. dependent: rows that depend on the
+// others; inconsistent: of them, those whose right-hand side disagrees.
+void qdepeq(i64& dependent, i64& inconsistent, i64 selection, i64 potential_rows, Ws w, Ws g);
+// Clears word 6 of every potential record of the equilibrium record.
+void qpoini(i64 equilibrium, Ws w);
+
+}  // namespace vn

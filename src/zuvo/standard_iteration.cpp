@@ -1,0 +1,264 @@
+#include "zuvo/standard_iteration.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "bridge/bridge.hpp"
+#include "rez/rez.hpp"
+#include "support/support.hpp"
+#include "zuvo/zuvo.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr i64 kDebugLevel = 101;
+constexpr i64 kIonicLiquidBit = 10;
+constexpr i64 kIonicLiquidPatience = 100;
+constexpr i64 kStepControlBit = 9;
+constexpr i64 kLowerSmallestFractionBit = 16;
+constexpr i64 kRemovalRepeats = 3;
+constexpr i64 kAdditionDeferrals = 3;
+constexpr i64 kToleratedUnconverged = 6;
+constexpr i64 kExtraRounds = 3;
+constexpr double kVanishingAmount = 1.0e-8;
+constexpr double kLowestSmallestFraction = 1.0e-30;
+constexpr double kStepShrink = 0.999999999;
+
+i64 idebug = 0;
+
+void log_line(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
+
+// The patience of an addition request: header word 24, or 100 with an
+// ionic liquid in the phase set.
+i64 addition_patience(i64 eq, Ws w, Ws g) {
+  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+    if (w[p + zpw::kStatus] > 0 && gstsph(kIonicLiquidBit, w[p + zpw::kPhase], g)) {
+      return kIonicLiquidPatience;
+    }
+  }
+  return w[r3h::kPatience];
+}
+
+// The first phase with a variable amount below 1E-8, 0 when none.
+i64 vanishing_phase(i64 eq, Ws w) {
+  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+    if (w[p + zpw::kStatus] == 1 && loadr(p + zpw::kAmount, w) < kVanishingAmount) return p;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void native_qthiss(i64 interval, i64& counter, i64& flag, i64& add, i64& remove, Ws w, Ws g) {
+  qthiss_standard(interval, counter, flag, add, remove, w, g);
+}
+
+void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remove, Ws w,
+                     Ws g) {
+  const i64 request = add;
+  if (request == kIterationDebugOn) {
+    idebug = kDebugLevel;
+  } else {
+    idebug = 0;
+  }
+  const i64 eq = iqpreq(w);
+  if (eq == 0) return;
+
+  i64 dof = iqfri(w);
+  if (dof != 0) {
+    set_p_and_or_system_size_if_missing(dof, w, g);
+    dof = iqfri(w);
+    if (dof != 0) {
+      st2err(1607, "QEQUIL", "DEGREES OF FREEDOM NOT EQUAL TO ZERO");
+      return;
+    }
+  }
+  if (qkod[3] > qkod[4] - qkod[6]) {
+    st2err(1612, "QTHISS", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
+    const std::string text = std::string("QTHISS: TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA") + '\0';
+    const i64 event = 100;
+    cfpmsg(&event, text.data(), static_cast<i64>(text.size()));
+    return;
+  }
+  gsrstb(g);
+  if (error_pending()) return;
+  qinvr2b[2] = 1.0;
+  add = 0;
+  remove = 0;
+  const i64 patience = addition_patience(eq, w, g);
+  const i64 limit = w[r3h::kMaxIterations];
+  const bool step_control = testb(kStepControlBit, w.at(r3h::kOptions));
+
+  i64 local = request == kSingleConvergedIteration ? 3 : 0;
+  i64 removal = 0;
+  i64 removal_repeats = 0;
+  i64 addition = 0;
+  i64 addition_phase = 0;
+  i64 addition_repeats = 0;
+  i64 deferrals = 0;
+  i64 tolerated = 0;
+  i64 extra_rounds = 0;
+  i64 cpu_note = 0;
+  i64 next_cpu_check = limit;
+  bool lowered_fraction_test = false;
+
+  for (;;) {
+    // One Newton iteration.
+    ++local;
+    const i64 iteration = ++w[eq + eqw::kIterations];
+    if (idebug != 0) log_line("QTHISS 100::::::::: " + std::to_string(iteration));
+    if (iteration >= limit) {
+      st2err(1611, "QTHISS", "TOO MANY ITERATIONS");
+      break;
+    }
+    if (iteration == 1) {
+      syscpu(0, cpu_note);
+      next_cpu_check = 10;
+    } else if (iteration >= next_cpu_check) {
+      i64 now = 0;
+      syscpu(0, now);
+      const i64 used = now - cpu_note;
+      next_cpu_check = limit / std::max<i64>(1, used / iteration);
+      if (used > limit) {
+        st2err(1611, "QEQUIL", "TOO MUCH CPU TIME USED");
+        break;
+      }
+    }
+    qphinv(0, flag, w, g);
+    if (error_pending()) break;
+    i64 unused = 0;
+    qeqequ(0, unused, w, g);
+    if (error_pending()) break;
+    i64 candidate = 0;
+    qptest(candidate, w, g);
+    if (error_pending()) break;
+
+    double step = 1.0;
+    if (step_control) {
+      qdycal1(0, step, w, g);
+    } else {
+      qdycal(0, step, w, g);
+    }
+    if (error_pending()) break;
+    double amount_step = 1.0;
+    i64 leaving = 0;
+    qdncal(leaving, amount_step, w);
+    if (amount_step > step) leaving = 0;
+    if (leaving == 0) {
+      removal_repeats = 0;
+    } else if (leaving == removal) {
+      ++removal_repeats;
+    } else {
+      removal_repeats = 1;
+    }
+    removal = leaving;
+
+    if (candidate == 0) {
+      addition = 0;
+      addition_repeats = 0;
+    } else if (candidate == addition || w[candidate + zpw::kPhase] == addition_phase) {
+      ++addition_repeats;
+      addition = candidate;
+    } else {
+      addition = candidate;
+      addition_phase = w[candidate + zpw::kPhase];
+      addition_repeats = 1;
+    }
+
+    double factor = std::min({1.0, step, amount_step});
+    if (factor != 1.0) {
+      if (factor == 0.0) factor = 1.0;
+      factor *= kStepShrink;
+    }
+    if (idebug != 0) {
+      log_line(list_directed({"QTHISS steps", step, amount_step, factor, candidate, leaving}));
+    }
+    i64 unconverged = 0;
+    i64 output_level = idebug != 0 ? 20 : 1;
+    if (step_control) {
+      qnewva1(unconverged, output_level, factor, w, g);
+    } else {
+      qnewva(unconverged, output_level, factor, w, g);
+    }
+    if (error_pending()) break;
+    if (idebug != 0) log_line(list_directed({"QTHISS unconverged", unconverged}));
+
+    if (removal != 0 && removal_repeats >= kRemovalRepeats) {
+      remove = removal;
+      break;
+    }
+    const bool schedule_due = counter + 1 >= interval;
+    counter = schedule_due ? 0 : counter + 1;
+    flag = schedule_due ? 1 : 0;
+    if ((unconverged == 0 || addition_repeats >= patience) && candidate != 0) {
+      if (++deferrals >= kAdditionDeferrals) {
+        add = candidate;
+        break;
+      }
+      continue;
+    }
+
+    bool go_on = removal != 0 || candidate != 0;
+    if (unconverged > 0) {
+      if (w[r3h::kDrivingForces] > 0) {
+        if (++tolerated < kToleratedUnconverged) go_on = true;
+      } else {
+        go_on = true;
+      }
+    }
+    if (go_on) continue;
+    if (local == 1) {
+      local = 2;
+      continue;
+    }
+
+    // Converged: are the conditions fulfilled?
+    i64 unfulfilled = 0;
+    qconok(unfulfilled, w, g);
+    if (error_pending()) break;
+    if (idebug != 0) {
+      qwpsts(5, 6, w, g);
+      qwacnd(sgteio[2], w, g);
+    }
+    if (unfulfilled == 0) break;
+    remove = vanishing_phase(eq, w);
+    if (remove != 0) break;
+    if (extra_rounds < kExtraRounds) {
+      ++extra_rounds;
+      continue;
+    }
+    lowered_fraction_test = true;
+    if (testb(kLowerSmallestFractionBit, w.at(r3h::kOptions)) &&
+        loadr(r3h::kSmallestFraction, w) > kLowestSmallestFraction) {
+      storr(r3h::kSmallestFraction, w, 0.1 * loadr(r3h::kSmallestFraction, w));
+      extra_rounds = 0;
+      continue;
+    }
+    st2err(1614, "QTHISS", "CONDITIONS CAN NOT BE FULLFILLED");
+    break;
+  }
+  if (lowered_fraction_test && testb(kLowerSmallestFractionBit, w.at(r3h::kOptions))) {
+    log_line(list_directed({"QTHISS: smallest site fraction set to: ",
+                            loadr(r3h::kSmallestFraction, w)}));
+  }
+}
+
+void qconok(i64& count, Ws w, Ws /*g*/) {
+  count = 0;
+  const i64 eq = w[r3h::kCurrent];
+  if (eq == 0) return;
+  const double tolerance = 3.0 * loadr(r3h::kAccuracy, w);
+  for (i64 c = w[eq + eqw::kConditions]; c > 0; c = w[c]) {
+    if (w[c + cnw::kStatus] != 1 || w[c + cnw::kCode] == 0) continue;
+    const double prescribed = loadr(w[c + cnw::kValueWord], w);
+    const double current = loadr(c + cnw::kCurrentValue, w);
+    const double deviation = std::abs(prescribed) > 1.0e-9
+                                 ? std::abs((prescribed - current) / prescribed)
+                                 : std::abs(prescribed - current);
+    if (deviation > tolerance) ++count;
+  }
+}
+
+}  // namespace vn

@@ -1,0 +1,29 @@
+// One iteration pass of the equilibrium calculation: Newton iterations with
+// the phase set fixed, until convergence with the conditions fulfilled, a
+// request to add or remove a phase, or a limit.
+#pragma once
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// Request codes handed in through the add argument of an iteration pass.
+inline constexpr i64 kSingleConvergedIteration = -19;
+inline constexpr i64 kIterationDebugOn = -21;
+
+// One iteration pass (the body behind the run-mode entry qthiss).
+// interval: the phase matrices are formed anew every interval-th iteration
+// (0 and 1: every iteration); counter and flag carry that schedule from
+// pass to pass. add: on entry a request code (-19 lets the pass end after
+// one converged iteration, -21 switches debug output on); on return the
+// phase record to add, remove the phase record to remove; both 0 without
+// an error: converged with the conditions fulfilled.
+void native_qthiss(i64 interval, i64& counter, i64& flag, i64& add, i64& remove, Ws w, Ws g);
+void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remove, Ws w,
+                     Ws g);
+// Number of active conditions of the current equilibrium whose current
+// value deviates from the prescribed one by more than three times the
+// accuracy (relative, or absolute for a prescribed value near 0).
+void qconok(i64& count, Ws w, Ws g);
+
+}  // namespace vn

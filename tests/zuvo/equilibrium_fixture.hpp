@@ -1,0 +1,125 @@
+// A system read from TDB text and set up in a ROVA-3 workspace as after a
+// database read, with helpers for conditions, start values and values.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "bridge/bridge.hpp"
+#include "database/get_data_fixture.hpp"
+#include "zuvo/zuvo.hpp"
+
+namespace vn::testing {
+
+// Two elements A and B with the phases given as TDB text.
+inline std::string binary_tdb(const std::string& phases) {
+  return " TYPE_DEFINITION % SEQ * !\n"
+         " ELEMENT VA VACUUM 0 0 0 !\n"
+         " ELEMENT A SOLID 10 0 0 !\n"
+         " ELEMENT B SOLID 20 0 0 !\n" +
+         phases + " ENDOFFILE !\n";
+}
+
+// The lens: LIQUID and SOLID, both (A,B), ideal.
+inline std::string lens_tdb() {
+  return binary_tdb(
+      " PHASE LIQUID % 1 1 !\n CONSTITUENT LIQUID :A,B : !\n"
+      " PHASE SOLID % 1 1 !\n CONSTITUENT SOLID :A,B : !\n"
+      " PARAMETER G(LIQUID,A;0) 298.15 +10000-10*T; 6000 N !\n"
+      " PARAMETER G(LIQUID,B;0) 298.15 +14000-10*T; 6000 N !\n"
+      " PARAMETER G(SOLID,A;0) 298.15 0; 6000 N !\n"
+      " PARAMETER G(SOLID,B;0) 298.15 0; 6000 N !\n");
+}
+
+class EquilibriumTest : public GetDataTest {
+ protected:
+  static constexpr i64 kZuvoWords = 400'000;
+
+  void TearDown() override {
+    reserr();
+    GetDataTest::TearDown();
+  }
+
+  // Reads the text (or a shared file when the name ends in ".tdb") and sets
+  // ROVA-3 up for the system.
+  void load(const std::string& text, const std::string& elements) {
+    const std::string path =
+        text.size() > 4 && text.substr(text.size() - 4) == ".tdb" ? text : file("system.tdb", text);
+    retrieve(path, elements);
+    ASSERT_EQ(code(), 0) << message();
+    zwords_.assign(kZuvoWords, 0);
+    z = Ws(zwords_.data());
+    qinit(kZuvoWords, z);
+    qcinit(z, w);
+    qneweq(2, 1, z, w);
+    qspini(z, w);
+    ASSERT_EQ(code(), 0) << message();
+    fresh();
+  }
+
+  // Sets the condition "variable = value".
+  void condition(const std::string& variable, double value) {
+    i64 pos = 1;
+    i64 c = 0;
+    i64 no_index = 0;
+    i64 indices[4] = {};
+    qvfind(variable + " ", pos, c, no_index, indices, z, w);
+    ASSERT_EQ(code(), 0) << variable << ": " << message();
+    const double factor = 1.0;
+    qscond(1, c, indices, &factor, value, 0.0, 0, -1, 0, z, w);
+    ASSERT_EQ(code(), 0) << variable << ": " << message();
+  }
+  void conditions(double t, double p, double n) {
+    condition("T", t);
+    if (p > 0.0) condition("P", p);
+    if (n > 0.0) condition("N", n);
+  }
+
+  // Status, amount and site fractions of a phase's set.
+  void start(const std::string& name, i64 status, double amount, std::vector<double> y,
+             i64 set = 1) {
+    const i64 phase = phase_index(name);
+    ASSERT_GT(phase, 0) << name;
+    i64 s = set;
+    gspyf(phase, s, y.data(), w);
+    qphsts(phase, set, status, amount, z, w);
+    ASSERT_EQ(code(), 0) << message();
+    i64 loc = 0;
+    qffind(loc, phase, set, z);
+    qtrany(loc, z, w);
+    ASSERT_EQ(code(), 0) << message();
+  }
+
+  i64 record(const std::string& name, i64 set = 1) {
+    i64 loc = 0;
+    qffind(loc, phase_index(name), set, z);
+    return loc;
+  }
+  i64 status(const std::string& name, i64 set = 1) { return z[record(name, set) + zpw::kStatus]; }
+
+  double value(const std::string& variable) {
+    double v = 0.0;
+    qgval(variable, v, z, w);
+    EXPECT_EQ(code(), 0) << variable << ": " << message();
+    return v;
+  }
+
+  // qequil in mode 0; the error code.
+  i64 compute(i64 mode = 0) {
+    i64 result = 0;
+    qequil(mode, result, z, w);
+    result_ = result;
+    return code();
+  }
+
+  Ws z;
+  i64 result_ = 0;
+
+ private:
+  std::vector<i64> zwords_;
+};
+
+}  // namespace vn::testing

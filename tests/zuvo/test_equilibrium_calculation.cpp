@@ -1,0 +1,229 @@
+// The equilibrium calculation: a two-phase lens found from one phase, a
+// miscibility gap from two sets and through the gap test, a real system,
+// the limits of the iteration and the driver's answers in its modes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "equilibrium_fixture.hpp"
+
+namespace vn::testing {
+namespace {
+
+constexpr double R = 8.31451;
+
+class Lens : public EquilibriumTest {
+ protected:
+  void SetUp() override {
+    EquilibriumTest::SetUp();
+    load(lens_tdb(), "A B");
+    conditions(1150, 1e5, 1);
+    condition("X(B)", 0.4);
+    start("SOLID", 1, 1.0, {0.6, 0.4});
+    start("LIQUID", 0, 0.0, {0.6, 0.4});
+  }
+};
+
+TEST_F(Lens, LiquidIsAddedAndTheTieLineFollowsTheClosedForm) {
+  ASSERT_EQ(compute(), 0) << message();
+  const double rt = R * 1150.0;
+  const double ka = std::exp(-(10000.0 - 10.0 * 1150.0) / rt);
+  const double kb = std::exp(-(14000.0 - 10.0 * 1150.0) / rt);
+  const double xs = (1.0 - ka) / (kb - ka);
+  const double xl = kb * xs;
+  const double ns = (0.4 - xl) / (xs - xl);
+  EXPECT_NEAR(xs, 0.424707218, 1e-9);
+  EXPECT_EQ(status("LIQUID"), 1);
+  EXPECT_NEAR(value("X(SOLID,B)"), xs, 1e-6);
+  EXPECT_NEAR(value("X(LIQUID,B)"), xl, 1e-6);
+  EXPECT_NEAR(value("NP(SOLID)"), ns, 1e-6);
+  EXPECT_NEAR(value("NP(LIQUID)"), 1.0 - ns, 1e-6);
+  EXPECT_NEAR(value("MU(A)"), rt * std::log(1.0 - xs), 0.01);
+  EXPECT_NEAR(value("MU(B)"), rt * std::log(xs), 0.01);
+  EXPECT_NEAR(value("GM"), 0.6 * rt * std::log(1.0 - xs) + 0.4 * rt * std::log(xs), 0.01);
+  EXPECT_NEAR(value("MU(B)"), -8188.200388, 0.01);
+  EXPECT_NEAR(value("GM"), -6447.137393, 0.01);
+}
+
+TEST_F(Lens, NegativeModeReturnsTheFirstRequestAndChangesNothing) {
+  const i64 liquid = record("LIQUID");
+  ASSERT_EQ(compute(-1), 0) << message();
+  EXPECT_EQ(result_, liquid);
+  EXPECT_EQ(status("LIQUID"), 0);
+  EXPECT_EQ(status("SOLID"), 1);
+  // The pass converged before it asked: two iterations, then the request
+  // deferred twice.
+  EXPECT_GE(z[z[r3h::kCurrent] + eqw::kIterations], 4);
+}
+
+TEST_F(Lens, OnePassEndsAfterOneConvergedIterationOnRequest) {
+  ASSERT_EQ(compute(), 0) << message();
+  const i64 eq = z[r3h::kCurrent];
+  for (const auto& [request, iterations] : {std::pair<i64, i64>{kSingleConvergedIteration, 1}, {0, 2}}) {
+    const i64 before = z[eq + eqw::kIterations];
+    i64 counter = 0;
+    i64 flag = 1;
+    i64 add = request;
+    i64 remove = 0;
+    qthiss(1, counter, flag, add, remove, z, w);
+    ASSERT_EQ(code(), 0) << message();
+    EXPECT_EQ(add, 0);
+    EXPECT_EQ(remove, 0);
+    EXPECT_EQ(z[eq + eqw::kIterations] - before, iterations) << request;
+  }
+}
+
+TEST_F(Lens, ACalculationThatNeverConvergesStopsAtTheIterationLimit) {
+  // No change is ever small enough.
+  storr(r3h::kAccuracy, z, -1.0);
+  EXPECT_EQ(compute(), 1611);
+  EXPECT_EQ(message(), "TOO MANY ITERATIONS");
+  EXPECT_EQ(routine(), "QTHISS");
+  EXPECT_EQ(z[z[r3h::kCurrent] + eqw::kIterations], 500);
+}
+
+// Solves ln(x/(1-x)) = a(2x-1) for the branch below 0.5 by bisection.
+double binodal(double a) {
+  double lo = 1e-12;
+  double hi = 0.5 - 1e-9;
+  for (int k = 0; k < 200; ++k) {
+    const double x = 0.5 * (lo + hi);
+    const double f = std::log(x / (1.0 - x)) - a * (2.0 * x - 1.0);
+    (f < 0.0 ? lo : hi) = x;
+  }
+  return 0.5 * (lo + hi);
+}
+
+class Gap : public EquilibriumTest {
+ protected:
+  void SetUp() override {
+    EquilibriumTest::SetUp();
+    load(binary_tdb(" PHASE ALPHA % 1 1 !\n CONSTITUENT ALPHA :A,B : !\n"
+                    " PARAMETER G(ALPHA,A;0) 298.15 0; 6000 N !\n"
+                    " PARAMETER G(ALPHA,B;0) 298.15 0; 6000 N !\n"
+                    " PARAMETER G(ALPHA,A,B;0) 298.15 +20000; 6000 N !\n"),
+         "A B");
+    alpha_ = phase_index("ALPHA");
+    i64 set = 2;
+    newcs(alpha_, set, w);
+    ASSERT_EQ(code(), 0) << message();
+    qnewpb(z[r3h::kCurrent], z, w);
+    ASSERT_EQ(code(), 0) << message();
+    conditions(800, 1e5, 1);
+    condition("X(B)", 0.5);
+    rt_ = R * 800.0;
+    x_ = binodal(20000.0 / rt_);
+    fresh();
+  }
+  void expect_gap() {
+    EXPECT_NEAR(x_, 0.070090858, 1e-8);
+    const double a = value("X(ALPHA#1,B)");
+    const double b = value("X(ALPHA#2,B)");
+    EXPECT_NEAR(std::min(a, b), x_, 1e-6);
+    EXPECT_NEAR(std::max(a, b), 1.0 - x_, 1e-6);
+    EXPECT_NEAR(value("NP(ALPHA#1)"), 0.5, 1e-6);
+    EXPECT_NEAR(value("NP(ALPHA#2)"), 0.5, 1e-6);
+    const double gm = rt_ * std::log(1.0 - x_) + 20000.0 * x_ * x_;
+    EXPECT_NEAR(gm, -385.107105, 1e-5);
+    EXPECT_NEAR(value("GM"), gm, 0.01);
+    EXPECT_NEAR(value("MU(A)"), gm, 0.01);
+    EXPECT_NEAR(value("MU(B)"), gm, 0.01);
+  }
+  i64 alpha_ = 0;
+  double rt_ = 0.0;
+  double x_ = 0.0;
+};
+
+TEST_F(Gap, TwoSetsStartedApartReachTheBinodal) {
+  start("ALPHA", 1, 0.5, {0.9, 0.1}, 1);
+  start("ALPHA", 1, 0.5, {0.1, 0.9}, 2);
+  ASSERT_EQ(compute(), 0) << message();
+  expect_gap();
+}
+
+TEST_F(Gap, TheGapTestFindsTheSecondSetFromOneSetAtHalf) {
+  // Set 2 has B as its major constituent.
+  start("ALPHA", 0, 0.0, {0.1, 0.9}, 2);
+  gssmc(alpha_, 2, w);
+  start("ALPHA", 0, 0.0, {0.5, 0.5}, 2);
+  start("ALPHA", 1, 1.0, {0.5, 0.5}, 1);
+  ASSERT_EQ(compute(), 0) << message();
+  EXPECT_NEAR(value("X(ALPHA#1,B)"), 0.5, 1e-9);
+  i64 change = 0;
+  qbmgap(z[r3h::kCurrent], change, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  ASSERT_EQ(change, record("ALPHA", 2));
+  qphsts(alpha_, 2, 1, 0.5, z, w);
+  ASSERT_EQ(compute(), 0) << message();
+  expect_gap();
+}
+
+TEST_F(Gap, CoincidingSetsAreMarkedOnlyInASteppingCall) {
+  // Both sets start at A-rich constitutions with no majors: they stay
+  // together.
+  const double x = 0.3;
+  condition("X(B)", x);
+  start("ALPHA", 0, 0.0, {0.7, 0.3}, 2);
+  start("ALPHA", 1, 1.0, {0.7, 0.3}, 1);
+  // Above the gap, one phase.
+  condition("T", 1400);
+  ASSERT_EQ(compute(), 0) << message();
+  const double y1 = value("Y(ALPHA#2,B)");
+  i64 change = -1;
+  qbmgap(z[r3h::kCurrent], change, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(change, 0);
+  EXPECT_EQ(status("ALPHA", 2), 0);
+  change = 0;
+  qbmgap(z[r3h::kCurrent], change, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(change, -record("ALPHA", 2));
+  EXPECT_EQ(status("ALPHA", 2), -5);
+  EXPECT_DOUBLE_EQ(value("Y(ALPHA#2,B)"), y1);
+  EXPECT_NEAR(value("Y(ALPHA#1,B)"), x, 1e-9);
+  // Two sets that both take part are not tested.
+  start("ALPHA", 1, 0.5, {0.9, 0.1}, 1);
+  start("ALPHA", 1, 0.5, {0.1, 0.9}, 2);
+  change = 0;
+  qbmgap(z[r3h::kCurrent], change, z, w);
+  EXPECT_EQ(change, 0);
+  EXPECT_DOUBLE_EQ(value("Y(ALPHA#2,B)"), 0.9);
+}
+
+TEST_F(Gap, NearestStableSet) {
+  start("ALPHA", 1, 0.5, {0.9, 0.1}, 1);
+  start("ALPHA", 0, 0.0, {0.2, 0.8}, 2);
+  i64 nearest = -1;
+  double distance = -1.0;
+  qmjphdist(record("ALPHA", 2), nearest, distance, z, w);
+  EXPECT_EQ(nearest, record("ALPHA", 1));
+  EXPECT_NEAR(distance, 0.7, 1e-12);
+  qmjphdist(record("ALPHA", 1), nearest, distance, z, w);
+  EXPECT_EQ(nearest, 0);
+  EXPECT_EQ(distance, 0.0);
+}
+
+TEST_F(EquilibriumTest, CopperNickelIsOneFccPhase) {
+  load(shared_tdb("cuni_nims.tdb"), "CU NI");
+  conditions(1000, 101325, 1);
+  condition("X(NI)", 0.5);
+  start("FCC_A1", 1, 1.0, {0.5, 0.5, 1.0});
+  start("LIQUID", 0, 0.0, {0.5, 0.5});
+  // The file defines the electron as an element; no species of this
+  // system carries a charge, so its component is suspended and its
+  // potential fixed.
+  const i64 eq = z[r3h::kCurrent];
+  for (i64 c = z[eq + eqw::kComponents]; c > 0; c = z[c]) {
+    if (z[c + cmw::kElement] < 0) z[c + cmw::kStatus] = 0;
+  }
+  for (i64 p = z[eq + eqw::kPotentials]; p > 0; p = z[p]) {
+    if (z[p + ptw::kKind] == 7 && z[p + ptw::kComponent] < 0) z[p + ptw::kStatus] = -1;
+  }
+  ASSERT_EQ(compute(), 0) << message();
+  EXPECT_EQ(status("FCC_A1"), 1);
+  EXPECT_EQ(status("LIQUID"), 0);
+  EXPECT_NEAR(value("GM"), -48456.865, 0.05);
+}
+
+}  // namespace
+}  // namespace vn::testing

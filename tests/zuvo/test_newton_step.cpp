@@ -1,0 +1,205 @@
+// The Newton step: damping of fraction changes near 0 and 1 and the step
+// limits, the limit from phase amounts, the update of fractions, amounts,
+// T and P. Changes are set up through the potentials of the ideal SOLID of
+// the lens (G = 0 for both end members), whose change of fraction i is
+// y_i (MU_i/RT - ln y_i).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "newton_fixture.hpp"
+
+namespace vn::testing {
+namespace {
+
+constexpr double kT = 1150.0;
+
+class NewtonStep : public NewtonTest {
+ protected:
+  void SetUp() override {
+    NewtonTest::SetUp();
+    load(kLensTdb, "A B");
+    condition("T", kT);
+    condition("P", 1e5);
+  }
+  // SOLID in the set at y_B = yb; potentials that ask for the changes da,
+  // db of its two fractions. The changes after qdycal1 and the step.
+  struct Result {
+    double da, db, step;
+  };
+  Result constitution_step(double yb, double da, double db) {
+    phase_state("SOLID", 1, 1.0, {1.0 - yb, yb});
+    phase_state("LIQUID", 0, 0.0, {0.5, 0.5});
+    prepare();
+    storr(potential(7, element("A")) + ptw::kValue, z, std::log(1.0 - yb) + da / (1.0 - yb));
+    storr(potential(7, element("B")) + ptw::kValue, z, std::log(yb) + db / yb);
+    qphinv(0, 1, z, w);
+    double step = 1.0;
+    qdycal1(0, step, z, w);
+    EXPECT_EQ(code(), 0) << message();
+    const i64 matrix = z[record("SOLID") + zpw::kMatrixRecord];
+    return {loadr(matrix + 1, z), loadr(matrix + 2, z), step};
+  }
+};
+
+TEST_F(NewtonStep, ChangesAreDampedNearZeroAndOne) {
+  const double e9 = std::exp(-0.9);
+  struct Case {
+    double yb, db;      // fraction of B and its asked change
+    double damped, step;
+  };
+  const Case cases[] = {
+      {0.0005, 0.01, 0.00101 - 0.0005, 1.0},           // capped growth near 0
+      {0.0005, -0.01, 0.0005 * (e9 - 1.0), 1.0},       // at most a factor e^-0.9
+      {0.995, 0.1, 0.005 * (1.0 - e9), 1.0},           // near 1 from above 0.99
+      {0.98, 0.1, 0.1, 0.2 * (1.0 - e9)},              // kept, the step lowered
+      {0.5, 0.3, 0.3, 0.2},                            // no change above 0.06/step
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.yb) + " " + std::to_string(c.db));
+    const double da = c.yb == 0.5 ? -0.3 : 0.0;
+    const Result r = constitution_step(c.yb, da, c.db);
+    EXPECT_NEAR(r.db, c.damped, 1e-12);
+    EXPECT_NEAR(r.step, c.step, 1e-12);
+  }
+}
+
+// Without step control only a fraction turning negative limits the step.
+TEST_F(NewtonStep, PlainChangesLimitTheStepAtZero) {
+  phase_state("SOLID", 1, 1.0, {0.7, 0.3});
+  phase_state("LIQUID", 0, 0.0, {0.5, 0.5});
+  prepare();
+  storr(potential(7, element("A")) + ptw::kValue, z, std::log(0.7) + 0.6 / 0.7);
+  storr(potential(7, element("B")) + ptw::kValue, z, std::log(0.3) - 0.6 / 0.3);
+  qphinv(0, 1, z, w);
+  double step = 1.0;
+  qdycal(0, step, z, w);
+  const i64 matrix = z[record("SOLID") + zpw::kMatrixRecord];
+  EXPECT_NEAR(loadr(matrix + 1, z), 0.6, 1e-12);
+  EXPECT_NEAR(loadr(matrix + 2, z), -0.6, 1e-12);
+  EXPECT_NEAR(step, 0.5, 1e-12);
+}
+
+TEST_F(NewtonStep, AmountLimit) {
+  phase_state("SOLID", 1, 0.5, {0.5, 0.5});
+  phase_state("LIQUID", 0, 0.0, {0.5, 0.5});
+  const i64 solid = record("SOLID");
+  storr(solid + zpw::kAmountChange, z, -1.0);
+  double step = 1.0;
+  i64 phase = 0;
+  qdncal(phase, step, z);
+  EXPECT_EQ(phase, solid);
+  EXPECT_NEAR(step, 0.5, 1e-4);
+  // Reaching -10 acc tot exactly.
+  EXPECT_NEAR(0.5 + step * -1.0, -10.0 * 1e-6 * 0.5, 1e-15);
+  // A change that keeps the amount positive does not limit.
+  storr(solid + zpw::kAmountChange, z, -0.4);
+  step = 1.0;
+  qdncal(phase, step, z);
+  EXPECT_EQ(phase, 0);
+  EXPECT_EQ(step, 1.0);
+}
+
+// T and P changes: at most half of T up, at most a tenth down, and a
+// value below 0 becomes 1.
+TEST_F(NewtonStep, TemperatureAndPressureUpdates) {
+  phase_state("SOLID", 1, 1.0, {0.5, 0.5});
+  phase_state("LIQUID", 0, 0.0, {0.5, 0.5});
+  prepare();
+  const i64 t = potential(1);
+  const i64 p = potential(2);
+  z[t + ptw::kStatus] = 0;
+  z[p + ptw::kStatus] = 0;
+  qkod[9] = 0;
+  qkod[10] = 0;
+  struct Case {
+    double x, dx, expected;
+    bool temperature;
+  };
+  const Case cases[] = {{300.0, 1000.0, 450.0, true},
+                        {300.0, -200.0, 270.0, true},
+                        {300.0, 2.0, 302.0, true},
+                        {-10.0, -5.0, 1.0, false},
+                        {2e5, 1e4, 2.1e5, false}};
+  for (bool controlled : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.dx));
+      reset_newton_step_memory();
+      const i64 moved = c.temperature ? t : p;
+      const i64 other = c.temperature ? p : t;
+      storr(t + ptw::kValue, z, 300.0);
+      storr(p + ptw::kValue, z, 1e5);
+      storr(moved + ptw::kValue, z, c.x);
+      storr(moved + ptw::kChange, z, c.dx);
+      storr(other + ptw::kChange, z, 0.0);
+      i64 count = 0;
+      i64 apply = 1;
+      if (controlled) {
+        qnewva1(count, apply, 1.0, z, w);
+      } else {
+        qnewva(count, apply, 1.0, z, w);
+      }
+      ASSERT_EQ(code(), 0) << message();
+      EXPECT_NEAR(loadr(moved + ptw::kValue, z), c.expected, 1e-9);
+      EXPECT_GE(count, 1);
+    }
+  }
+  // The new T reached REZ.
+  double tp[2] = {0.0, 0.0};
+  gettp(tp, w);
+  EXPECT_EQ(tp[0], 300.0);
+}
+
+// In an aqueous phase the vacancy alone absorbs what the sublattice sum
+// gained; the other fractions keep their new values.
+TEST_F(NewtonStep, AqueousVacancyAbsorbsTheSublatticeSum) {
+  load(kPhasesTdb, "A B VA");
+  condition("T", 1000.0);
+  condition("P", 1e5);
+  phase_state("WET", 1, 1.0, {0.2, 0.5, 0.3, 1.0});
+  for (const char* other : {"ALPHA", "AB", "TWO", "DRY"}) phase_state(other, -3, 0.0, {});
+  prepare();
+  setb(13, w.at(phase_record("WET") + phw::kBits));
+  const i64 wet = record("WET");
+  const i64 matrix = z[wet + zpw::kMatrixRecord];
+  storr(matrix + 1, z, 0.1);
+  storr(matrix + 2, z, -0.05);
+  storr(matrix + 3, z, 0.0);
+  i64 count = 0;
+  i64 apply = 1;
+  qnewva1(count, apply, 1.0, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_NEAR(fraction(wet, 1), 0.3, 1e-15);
+  EXPECT_NEAR(fraction(wet, 2), 0.45, 1e-15);
+  EXPECT_NEAR(fraction(wet, 3), 0.25, 1e-15);
+  EXPECT_EQ(fraction(wet, 4), 1.0);
+  // The same in REZ.
+  i64 va = 0;
+  gsspa("VA", va, w);
+  double y = 0.0;
+  gspy1f(phase_index("WET"), 1, 1, va, 0, y, w);
+  EXPECT_NEAR(y, 0.25, 1e-15);
+}
+
+// A tiny amount that alone fails to converge in the same phase is given up
+// at the seventh successive update, from the sixth iteration on.
+TEST_F(NewtonStep, TinyAmountIsGivenUpAfterPatience) {
+  phase_state("SOLID", 1, 1e-9, {0.5, 0.5});
+  phase_state("LIQUID", 0, 0.0, {0.5, 0.5});
+  prepare();
+  z[eq() + eqw::kIterations] = 6;
+  const i64 solid = record("SOLID");
+  std::vector<i64> counts;
+  for (int k = 0; k < 8; ++k) {
+    storr(solid + zpw::kAmountChange, z, -1e-10);
+    i64 count = 0;
+    i64 apply = 1;
+    qnewva(count, apply, 1.0, z, w);
+    counts.push_back(count);
+  }
+  EXPECT_EQ(counts, (std::vector<i64>{1, 1, 1, 1, 1, 1, 1, 0}));
+  EXPECT_EQ(loadr(solid + zpw::kAmount, z), 0.0);
+}
+
+}  // namespace
+}  // namespace vn::testing
