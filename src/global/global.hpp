@@ -11,3 +11,4 @@
 #include "global/grid_build.hpp"
 #include "global/charged_grid.hpp"
 #include "global/composition_set_order.hpp"
+#include "global/lowest_hyperplane.hpp"

@@ -45,3 +45,4 @@
 #include "zuvo/standard_iteration.hpp"
 #include "zuvo/miscibility_gap_test.hpp"
 #include "zuvo/equilibrium_driver.hpp"
+#include "zuvo/global_minimiser_glue.hpp"
