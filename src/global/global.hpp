@@ -12,3 +12,4 @@
 #include "global/charged_grid.hpp"
 #include "global/composition_set_order.hpp"
 #include "global/lowest_hyperplane.hpp"
+#include "global/refinement.hpp"

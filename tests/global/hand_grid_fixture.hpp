@@ -1,6 +1,6 @@
 // A system read from TDB text whose phase grids are filled by hand: every
-// phase has one sublattice, so a point's site fractions are its mole
-// fractions, and its energy is chosen by the test.
+// phase is (elements)1(VA)1, so a point's site fractions are its mole
+// fractions followed by 1, and its energy is chosen by the test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ inline std::string hand_grid_tdb(const std::vector<std::string>& phases, bool te
   if (ternary) text += " ELEMENT C SOLID 30 0 0 !\n";
   const std::string cons = ternary ? "A,B,C" : "A,B";
   for (const std::string& p : phases) {
-    text += " PHASE " + p + " % 1 1 !\n CONSTITUENT " + p + " :" + cons + " : !\n";
+    text += " PHASE " + p + " % 2 1 1 !\n CONSTITUENT " + p + " :" + cons + " : VA : !\n";
   }
   return text + " ENDOFFILE !\n";
 }
@@ -39,7 +39,7 @@ class HandGridTest : public EquilibriumTest {
   }
 
   void system(const std::vector<std::string>& phases, bool ternary) {
-    load(hand_grid_tdb(phases, ternary), ternary ? "A B C" : "A B");
+    load(hand_grid_tdb(phases, ternary), ternary ? "VA A B C" : "VA A B");
     grid::deallocateglobalgrid();
     grid::initgriddata(w);
     n_ = ternary ? 3 : 2;
@@ -58,9 +58,9 @@ class HandGridTest : public EquilibriumTest {
     pg->molefractions.resize(n_, np);
     pg->pointflags.assign(2 * pts.size(), 0);
     pg->sitefractions = std::make_unique<grid::sitefractions_t>();
-    pg->sitefractions->nsubl = 1;
-    pg->sitefractions->ncl = {n_};
-    pg->sitefractions->y.resize(n_, np);
+    pg->sitefractions->nsubl = 2;
+    pg->sitefractions->ncl = {n_, 1};
+    pg->sitefractions->y.resize(n_ + 1, np);
     for (i64 p = 1; p <= np; ++p) {
       const Point& q = pts[static_cast<std::size_t>(p - 1)];
       pg->energies[static_cast<std::size_t>(p - 1)] = q.g;
@@ -68,6 +68,7 @@ class HandGridTest : public EquilibriumTest {
         pg->molefractions(i, p) = q.x[static_cast<std::size_t>(i - 1)];
         pg->sitefractions->y(i, p) = q.x[static_cast<std::size_t>(i - 1)];
       }
+      pg->sitefractions->y(n_ + 1, p) = 1.0;
     }
     return *pg;
   }

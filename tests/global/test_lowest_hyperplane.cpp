@@ -84,7 +84,7 @@ class Hyperplane : public HandGridTest {
     return -99.0;
   }
   std::vector<double> constitution(const std::string& phase) {
-    std::vector<double> y(3, 0.0);
+    std::vector<double> y(4, 0.0);
     i64 count = 0;
     gsphgy(phase_index(phase), 1, count, y.data(), w);
     y.resize(static_cast<std::size_t>(count));
@@ -110,8 +110,8 @@ TEST_F(Hyperplane, HullMembersPotentialsAmountsAndNearestConstitutions) {
   EXPECT_NEAR(amount_of(alpha, 3), 0.6, 1e-12);
   EXPECT_NEAR(amount_of(alpha, 4), 0.4, 1e-12);
   // Nearest points that are not members: ALPHA point 2, BETA its one.
-  EXPECT_EQ(constitution("ALPHA"), (std::vector<double>{0.75, 0.25}));
-  EXPECT_EQ(constitution("BETA"), (std::vector<double>{0.6, 0.4}));
+  EXPECT_EQ(constitution("ALPHA"), (std::vector<double>{0.75, 0.25, 1.0}));
+  EXPECT_EQ(constitution("BETA"), (std::vector<double>{0.6, 0.4, 1.0}));
 }
 
 TEST_F(Hyperplane, TargetOnAGridPointExcludesIt) {
