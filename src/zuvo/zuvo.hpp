@@ -43,5 +43,6 @@
 #include "zuvo/newton_step.hpp"
 #include "zuvo/phase_stability_test.hpp"
 #include "zuvo/standard_iteration.hpp"
+#include "zuvo/single_set_iteration.hpp"
 #include "zuvo/miscibility_gap_test.hpp"
 #include "zuvo/equilibrium_driver.hpp"
