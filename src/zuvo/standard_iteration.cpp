@@ -66,15 +66,7 @@ void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remov
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
 
-  i64 dof = iqfri(w);
-  if (dof != 0) {
-    set_p_and_or_system_size_if_missing(dof, w, g);
-    dof = iqfri(w);
-    if (dof != 0) {
-      st2err(1607, "QEQUIL", "DEGREES OF FREEDOM NOT EQUAL TO ZERO");
-      return;
-    }
-  }
+  if (!conditions_complete(w, g)) return;
   if (qkod[3] > qkod[4] - qkod[6]) {
     st2err(1612, "QTHISS", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
     const std::string text = std::string("QTHISS: TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA") + '\0';

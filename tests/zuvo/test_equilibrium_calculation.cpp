@@ -161,3 +161,37 @@ TEST_F(EquilibriumTest, CopperNickelIsOneFccPhase) {
 
 }  // namespace
 }  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+TEST_F(EquilibriumTest, AMoreStablePhaseReplacesBothPhasesOfTheLens) {
+  // GAMMA lies 3000 J/mol below SOLID at every composition: adding it to
+  // the two-phase lens makes one phase leave, then the other.
+  load(binary_tdb(" PHASE LIQUID % 1 1 !\n CONSTITUENT LIQUID :A,B : !\n"
+                  " PHASE SOLID % 1 1 !\n CONSTITUENT SOLID :A,B : !\n"
+                  " PHASE GAMMA % 1 1 !\n CONSTITUENT GAMMA :A,B : !\n"
+                  " PARAMETER G(LIQUID,A;0) 298.15 +10000-10*T; 6000 N !\n"
+                  " PARAMETER G(LIQUID,B;0) 298.15 +14000-10*T; 6000 N !\n"
+                  " PARAMETER G(SOLID,A;0) 298.15 0; 6000 N !\n"
+                  " PARAMETER G(SOLID,B;0) 298.15 0; 6000 N !\n"
+                  " PARAMETER G(GAMMA,A;0) 298.15 -3000; 6000 N !\n"
+                  " PARAMETER G(GAMMA,B;0) 298.15 -3000; 6000 N !\n"),
+       "A B");
+  conditions(1150, 1e5, 1);
+  condition("X(B)", 0.4);
+  start("SOLID", 1, 0.75, {0.575, 0.425});
+  start("LIQUID", 1, 0.25, {0.673, 0.327});
+  start("GAMMA", 0, 0.0, {0.6, 0.4});
+  ASSERT_EQ(compute(), 0) << message();
+  EXPECT_EQ(status("GAMMA"), 1);
+  EXPECT_EQ(status("SOLID"), 0);
+  EXPECT_EQ(status("LIQUID"), 0);
+  const double rt = R * 1150.0;
+  EXPECT_NEAR(value("NP(GAMMA)"), 1.0, 1e-6);
+  EXPECT_NEAR(value("GM"), -3000.0 + rt * (0.6 * std::log(0.6) + 0.4 * std::log(0.4)), 0.01);
+  EXPECT_NEAR(value("T"), 1150.0, 1e-12);
+}
+
+}  // namespace
+}  // namespace vn::testing
