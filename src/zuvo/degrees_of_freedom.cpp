@@ -111,4 +111,15 @@ void set_p_and_or_system_size_if_missing(i64 dof, Ws w, Ws g) {
   create_condition_with_no_parameters(SYSTEM_SIZE_MOLE_CODE, DEFAULT_SYSTEM_SIZE, w, g);
 }
 
+bool conditions_complete(Ws w, Ws g) {
+  i64 dof = iqfri(w);
+  if (dof == 0) return true;
+  if (error_pending()) return false;
+  set_p_and_or_system_size_if_missing(dof, w, g);
+  dof = iqfri(w);
+  if (dof == 0) return true;
+  if (!error_pending()) st2err(1607, "QEQUIL", "DEGREES OF FREEDOM NOT EQUAL TO ZERO");
+  return false;
+}
+
 }  // namespace vn

@@ -27,6 +27,10 @@ i64 iqfri(Ws w);
 // and no condition fixes the size of the system. Each new condition is
 // logged (" Creating condition P=1E5"). The caller recounts.
 void set_p_and_or_system_size_if_missing(i64 dof, Ws w, Ws g);
+// Counts the degrees of freedom and, when they are not zero, completes the
+// conditions and counts again; still not zero: 1607 "DEGREES OF FREEDOM
+// NOT EQUAL TO ZERO" (routine "QEQUIL") and false.
+bool conditions_complete(Ws w, Ws g);
 // An active condition on V, N, B or N(component) of the current equilibrium.
 bool system_size_condition_exists(Ws w);
 // An active condition on X(component) or W(component).

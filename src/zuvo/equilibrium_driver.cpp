@@ -101,8 +101,7 @@ bool save_constitutions(i64 eq, Ws w, Ws g) {
   for (i64 p = w[eq + eqw::kPhases]; p > 0 && saved.count < kMaxSavedPhases; p = w[p]) {
     if (status_of(p, w) <= 0) continue;
     if (!load_phase_structure(w[p + zpw::kPhase], w[p + zpw::kSet], false, s, g)) return false;
-    std::size_t n = 0;
-    for (i64 k = 1; k <= s.nsub; ++k) n += static_cast<std::size_t>(s.counts[static_cast<std::size_t>(k)]);
+    const std::size_t n = s.fractions.size();
     if (saved.fractions.size() < used + n) saved.fractions.resize(used + n);
     std::copy_n(s.fractions.begin(), n, saved.fractions.begin() + static_cast<std::ptrdiff_t>(used));
     saved.records[saved.count] = p;
@@ -255,15 +254,7 @@ void native_qequil(i64 mode, i64& result, Ws w, Ws g) {
   qcomix(w, g);
   qtpini(s.eq, w, g);
   if (error_pending()) return;
-  i64 dof = iqfri(w);
-  if (dof != 0) {
-    set_p_and_or_system_size_if_missing(dof, w, g);
-    dof = iqfri(w);
-    if (dof != 0) {
-      st2err(1607, "QEQUIL", "DEGREES OF FREEDOM NOT EQUAL TO ZERO");
-      return;
-    }
-  }
+  if (!conditions_complete(w, g)) return;
   i64 unconverged = 0;
   i64 output_level = 0;
   qnewva(unconverged, output_level, 0.0, w, g);
@@ -381,8 +372,12 @@ void qdepeq(i64& dependent, i64& inconsistent, i64 selection, i64 potential_rows
   const i64 rows = phases + (potential_rows == 1 ? qkod[6] : 0);
   const i64 columns = qkod[4];
   if (rows > kSystemDimension || columns > kSystemDimension) return;
-  std::fill_n(qmat.at(1), kSystemDimension * kSystemDimension + kSystemDimension, 0.0);
+  // Only the rows in use are cleared: the whole system is 2 MB.
+  for (i64 column = 1; column <= kSystemDimension; ++column) {
+    std::fill_n(qmat.at((column - 1) * kSystemDimension + 1), rows, 0.0);
+  }
   double* rhs = qmat.at(kSystemRhsFirst);
+  std::fill_n(rhs, rows, 0.0);
   i64 row = 0;
   for (i64 p = w[eq + eqw::kPhases]; p > 0 && row < phases; p = w[p]) {
     const i64 status = status_of(p, w);

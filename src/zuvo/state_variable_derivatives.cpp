@@ -107,7 +107,7 @@ void qvbpha(bool reference, i64 family, const i64* indices, double& d_value, dou
     i64 k = 0;
     std::size_t place = 0;
     for (i64 l = 1; l <= s.nsub; ++l) {
-      const i64 count = s.counts[static_cast<std::size_t>(l)];
+      const i64 count = s.counts[static_cast<std::size_t>(l - 1)];
       for (i64 c = 0; c < count; ++c, ++place) {
         if (count < 2) continue;
         ++k;
@@ -249,12 +249,7 @@ void qvdcal(i64 mode, i64 condition, i64 code, const i64* indices, double& value
   [&] {
     qcomix(w, g);
     if (error_pending()) return;
-    i64 dof = iqfri(w);
-    if (dof != 0) {
-      set_p_and_or_system_size_if_missing(dof, w, g);
-      dof = iqfri(w);
-      if (dof != 0) return raise(1607, "QEQUIL", "DEGREES OF FREEDOM NOT EQUAL TO ZERO");
-    }
+    if (!conditions_complete(w, g)) return;
     if (qkod[7] > 0 && qkod[2] == 0) return raise(1609, "QVDCAL", "NO PHASE WITH VARIABLE AMOUNT");
     if (!testb(kKeepPhaseSetBit, w.at(r3h::kOptions)) && qkod[4] - qkod[6] < qkod[3]) {
       return raise(1612, "QVDCAL", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
