@@ -14,8 +14,6 @@
 
 namespace vn {
 
-void qthisss(i64 loc, i64 interval, i64& counter, i64& flag, i64& add, i64& remove, Ws w, Ws g);
-
 namespace {
 
 constexpr i64 kBins = 100;
