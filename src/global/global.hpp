@@ -13,3 +13,6 @@
 #include "global/composition_set_order.hpp"
 #include "global/lowest_hyperplane.hpp"
 #include "global/refinement.hpp"
+#include "global/testing_dialogue.hpp"
+#include "global/global_minimiser.hpp"
+#include "global/global_test.hpp"
