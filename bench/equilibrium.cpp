@@ -8,6 +8,11 @@
 // X(SN) = 0.5), Al-Fe (T = 1000, X(AL) = 0.3), Cr-Ti-V (T = 1000,
 // X(TI) = X(V) = 0.3), P = 1E5, N = 1. Goals: Cu-Ni and Pb-Sn at most
 // 0.05 ms, Al-Fe 0.5 ms, Cr-Ti-V 1 ms per equilibrium.
+// The same equilibria from scratch: the global minimisation (mode 0) on the
+// state as read, before any start value, each iteration restoring that
+// state; the grid is kept between calls as the minimiser keeps it
+// (from_scratch), and its first build is timed apart (first_grid: the grid
+// freed before every call).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -22,6 +27,7 @@
 
 #include "bridge/bridge.hpp"
 #include "database/database.hpp"
+#include "global/global.hpp"
 #include "rez/rez.hpp"
 #include "support/support.hpp"
 #include "zuvo/zuvo.hpp"
@@ -74,6 +80,11 @@ class Equilibrium {
       condition("X(" + element + ")", x);
       rest -= x;
     }
+    {
+      const i64 eq = z_[vn::r3h::kCurrent];
+      for (i64 p = z_[eq + vn::eqw::kPhases]; p > 0; p = z_[p]) vn::qtrany(p, z_, w_);
+      as_read_ = rova3_;
+    }
     // Start: the given phases in the set with equal amounts, every phase
     // at the overall composition.
     const i64 eq = z_[vn::r3h::kCurrent];
@@ -119,6 +130,20 @@ class Equilibrium {
     const i64 eq = z_[vn::r3h::kCurrent];
     for (i64 p = z_[eq + vn::eqw::kPhases]; p > 0; p = z_[p]) vn::qytran(p, z_, w_);
     vn::reset_newton_step_memory();
+  }
+  // The state as read, conditions set, no start values.
+  void restore_as_read() {
+    rova3_ = as_read_;
+    const i64 eq = z_[vn::r3h::kCurrent];
+    for (i64 p = z_[eq + vn::eqw::kPhases]; p > 0; p = z_[p]) vn::qytran(p, z_, w_);
+    vn::reset_newton_step_memory();
+  }
+  bool compute_global() {
+    std::vector<i64> newphl(2 * vn::kGlobalMaxElements + 2, 0);
+    vn::qmjbsv1(0, 0, newphl.data(), z_, w_);
+    const bool good = !vn::error_pending();
+    vn::reserr();
+    return good;
   }
   // Iterations of the last calculation.
   i64 iterations() const { return z_[z_[vn::r3h::kCurrent] + vn::eqw::kIterations]; }
@@ -190,6 +215,7 @@ class Equilibrium {
   std::vector<i64> rez_ = std::vector<i64>(3'000'000, 0);
   std::vector<i64> rova3_ = std::vector<i64>(400'000, 0);
   std::vector<i64> start_;
+  std::vector<i64> as_read_;
   std::vector<i64> diffusion_ = std::vector<i64>(100, 0);
   std::vector<i64> scratch_ = std::vector<i64>(100, 0);
   std::vector<i64> scratch2_ = std::vector<i64>(100, 0);
@@ -217,6 +243,25 @@ void warm_start(benchmark::State& state, const Case& c) {
   state.counters["failures"] = static_cast<double>(failures);
 }
 
+void from_scratch(benchmark::State& state, const Case& c, bool keep_grid) {
+  Equilibrium e(c);
+  if (!e.ok()) {
+    state.SkipWithError("the system could not be set up or did not converge");
+    return;
+  }
+  i64 failures = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    e.restore_as_read();
+    if (!keep_grid) vn::grid::deallocateglobalgrid();
+    state.ResumeTiming();
+    if (!e.compute_global()) ++failures;
+  }
+  state.SetLabel(e.stable());
+  state.counters["failures"] = static_cast<double>(failures);
+  vn::grid::deallocateglobalgrid();
+}
+
 const Case kCuNi{"cuni_nims.tdb", "CU NI", 1000.0, {{"NI", 0.5}}, {"FCC_A1"}};
 const Case kPbSn{"pbsn.tdb", "PB SN", 450.0, {{"SN", 0.5}}, {"FCC_A1", "BCT_A5"}};
 const Case kAlFe{"alfe.tdb", "AL FE", 1000.0, {{"AL", 0.3}}, {"B2_BCC"}};
@@ -226,5 +271,14 @@ BENCHMARK_CAPTURE(warm_start, CuNi, kCuNi)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(warm_start, PbSn, kPbSn)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(warm_start, AlFe, kAlFe)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(warm_start, CrTiV, kCrTiV)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_CAPTURE(from_scratch, CuNi, kCuNi, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(from_scratch, PbSn, kPbSn, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(from_scratch, AlFe, kAlFe, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(from_scratch, CrTiV, kCrTiV, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(from_scratch, first_grid_CuNi, kCuNi, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(from_scratch, first_grid_PbSn, kPbSn, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(from_scratch, first_grid_AlFe, kAlFe, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(from_scratch, first_grid_CrTiV, kCrTiV, false)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -16,3 +16,4 @@
 #include "global/testing_dialogue.hpp"
 #include "global/global_minimiser.hpp"
 #include "global/global_test.hpp"
+#include "global/older_global_minimiser.hpp"

@@ -11,6 +11,7 @@
 #include "global/grid_storage.hpp"
 #include "global/lowest_hyperplane.hpp"
 #include "global/refinement.hpp"
+#include "global/minimiser_grid_access.hpp"
 #include "global/testing_dialogue.hpp"
 #include "rez/rez.hpp"
 #include "support/support.hpp"
@@ -26,20 +27,6 @@ constexpr i64 kBeingRefined = -11;
 constexpr i64 kGapMark = -5;
 constexpr double kSamePoint = 0.001;
 constexpr double kSameRefined = 0.01;
-
-// The key of the last grid built: the grid is used again while it holds.
-struct GridKey {
-  double t = 0.0;
-  double p = 0.0;
-  i64 mnrgpt = 0;
-  i64 stic = 0;
-  i64 equilibrium = 0;
-  i64 stamp = 0;
-  i64 changes = 0;
-  i64 computed = 0;
-  i64 points = 0;
-};
-GridKey grid_key;
 
 // One grid point of the solution list.
 struct Entry {
@@ -100,8 +87,9 @@ double largest_difference(const std::vector<double>& a, const std::vector<double
   return d;
 }
 
-// Site fractions of a grid point, in a buffer sized for the phase.
-std::vector<double> grid_fractions(i64 phase, i64 point, i64& count) {
+// Site fractions of a grid point of the grid module, in a buffer sized for
+// the phase.
+std::vector<double> module_fractions(i64 phase, i64 point, i64& count) {
   grid::phasegrid_t* pg = nullptr;
   grid::locatephasegrid(pg, phase);
   count = 0;
@@ -227,8 +215,8 @@ RecordChoice choose_record(i64 phase, const std::vector<double>& y, i64 count, i
 
 class Driver {
  public:
-  Driver(i64 mode, i64 message, i64* newphl, Ws w, Ws g)
-      : mode_(mode), message_(message), newphl_(newphl), w_(w), g_(g) {}
+  Driver(GridAccess& grid, i64 mode, i64 message, i64* newphl, Ws w, Ws g)
+      : grid_(grid), mode_(mode), message_(message), newphl_(newphl), w_(w), g_(g) {}
   void run();
 
  private:
@@ -252,6 +240,19 @@ class Driver {
     }
   }
 
+  // Site fractions of a point, raised to at least `floor`.
+  std::vector<double> fractions(i64 phase, i64 point, i64& count, double floor = 0.0) {
+    std::vector<double> y = grid_.fractions(phase, point, count);
+    if (floor > 0.0) {
+      for (i64 i = 0; i < count; ++i) {
+        double& v = y[static_cast<std::size_t>(i)];
+        v = std::max(v, floor);
+      }
+    }
+    return y;
+  }
+
+  GridAccess& grid_;
   i64 mode_;
   i64 message_;
   i64* newphl_;
@@ -264,6 +265,8 @@ class Driver {
   i64 t0_ = 0;
   i64 t2_ = 0;
   i64 created_ = 0;
+  i64 grid_mnrgpt_ = 0;
+  i64 grid_stic_ = 0;
   std::array<double, kGlobalMaxElements> xstart_{};
   std::array<i64, kGlobalMaxElements> pgrid_{};
   std::array<i64, kGlobalMaxElements> piph_{};
@@ -302,8 +305,10 @@ void Driver::run() {
   if (eq <= 0) return;
   qtpini(eq, w_, g_);
   qcomix(w_, g_);
-  qdwrek(w_);
-  qcwrec(w_, g_);
+  if (grid_.renew_records) {
+    qdwrek(w_);
+    qcwrec(w_, g_);
+  }
   qiniid(w_, g_);
   if (error_pending()) return;
   rtinv_ = 1.0 / qrt(w_);
@@ -342,19 +347,21 @@ void Driver::run() {
   i64 stic = roptim1[1];
   bool from_file = false;
   if (units_ == 1) {
-    grid_settings_dialogue(mnrgpt, stic, grid_key.points, from_file);
+    grid_.settings_dialogue(mnrgpt, stic, from_file);
     if (error_pending()) return;
   }
+  grid_mnrgpt_ = mnrgpt;
+  grid_stic_ = stic;
   if (!from_file) {
     double tp[2] = {0.0, 0.0};
     gettp(tp, g_);
     i64 flag = 0;
     const i64 stamp = kgsame(flag, g_);
-    const bool same = grid_key.computed != 0 && grid::griddata() != nullptr &&
-                      std::abs(tp[0] - grid_key.t) < 1e-8 && std::abs(tp[1] - grid_key.p) < 1e-3 &&
-                      mnrgpt == grid_key.mnrgpt && stic == grid_key.stic &&
-                      current == grid_key.equilibrium && stamp == grid_key.stamp &&
-                      roptim1[3] == grid_key.changes;
+    GridKey& key = grid_.key;
+    const bool same = key.computed != 0 && grid_.present() &&
+                      std::abs(tp[0] - key.t) < 1e-8 && std::abs(tp[1] - key.p) < 1e-3 &&
+                      mnrgpt == key.mnrgpt && stic == key.stic && current == key.equilibrium &&
+                      stamp == key.stamp && roptim1[3] == key.changes;
     if (same) {
       if (message_ > 0) write_list(sgteio[2], {"Using already calculated grid"});
     } else {
@@ -374,20 +381,18 @@ void Driver::run() {
           return exit();
         }
       }
-      grid::getgrid(current, w_, g_);
+      const i64 calculated = grid_.build(current, mnrgpt, stic, w_, g_);
       if (error_pending()) return;
-      const i64 calculated = grid::getnumberofcalculatedpoints();
-      if (calculated != 0) gsfc(g_);
-      grid_key = {tp[0], tp[1], mnrgpt, stic, current, stamp, roptim1[3], 1, 0};
-      if (calculated != 0) {
+      key = {tp[0], tp[1], mnrgpt, stic, current, stamp, roptim1[3], 1, 0};
+      if (calculated >= 0) {
         progress(message_,
                  concat({"Calculated ", fmt_i(calculated, 13), " grid points in ",
                          fmt_i(cpu_seconds() - t0_, 13), " s"}),
                  100, false);
       }
-      grid_key.points = grid::getnopointsinmesh(w_, 0);
+      key.points = grid_.points(w_);
     }
-    if (units_ == 1) grid_save_dialogue(grid_key.points, n_, mnrgpt, stic);
+    if (units_ == 1) grid_.save_dialogue(n_, mnrgpt, stic);
   }
   if (tens_ >= 1 && tens_ <= 3) return test();
   if (!search()) return;
@@ -396,7 +401,7 @@ void Driver::run() {
 }
 
 bool Driver::search() {
-  if (grid_key.points < n_) {
+  if (grid_.key.points < n_) {
     st2err(2011, "QMJBSV1", "Fewer grid points than components");
     exit();
     return false;
@@ -413,9 +418,10 @@ bool Driver::search() {
     return false;
   }
   const i64 grid_end = cpu_seconds();
-  roptim3(1, xstart_.data(), pgrid_.data(), piph_.data(), xs_.data(), chpot_.data(), w_, g_);
+  grid_.search(xstart_.data(), pgrid_.data(), piph_.data(), xs_.data(), chpot_.data(),
+               grid_mnrgpt_, grid_stic_, w_, g_);
   if (error_pending()) {
-    grid_key.changes = -1;
+    grid_.key.changes = -1;
     exit();
     return false;
   }
@@ -486,7 +492,7 @@ bool Driver::merge_groups() {
     const i64 eq = w_[r3h::kCurrent];
     // The refined constitution of an entry.
     const auto refined = [&](const Entry& e, std::vector<double>& out, i64& count) {
-      out = grid_fractions(phase, e.point, count);
+      out = fractions(phase, e.point, count, grid_.merge_floor);
       const i64 loc = first_record_of(phase, w_);
       if (loc == 0) {
         st2err(3111, "QMJBSV1", "Unknown phase number");
@@ -550,12 +556,12 @@ bool Driver::order_groups() {
                                  : 1;
     std::vector<i64> counts(size + 10, 0);
     std::vector<i64> species(size + 1, 0);
-    std::vector<double> fractions(size + 1, 0.0);
+    std::vector<double> current(size + 1, 0.0);
     std::vector<double> sites(size + 10, 0.0);
     std::array<double, 5> sums{};
     i64 set = 1;
     i64 nsub = 0;
-    gsphs(phase, set, nsub, counts.data(), species.data(), fractions.data(), sites.data(),
+    gsphs(phase, set, nsub, counts.data(), species.data(), current.data(), sites.data(),
           sums.data(), g_);
     if (error_pending()) return false;
     const bool last_sublattice = gstsph(30, phase, g_);
@@ -568,7 +574,7 @@ bool Driver::order_groups() {
     std::vector<std::vector<double>> y(end - start);
     for (std::size_t i = start; i < end; ++i) {
       i64 c = 0;
-      y[i - start] = grid_fractions(phase, list_[i].point, c);
+      y[i - start] = fractions(phase, list_[i].point, c);
     }
     std::vector<i64> set_of(end - start, 0);
     std::array<i64, kMaxSets + 1> entry_of{};
@@ -643,7 +649,7 @@ bool Driver::assign_records() {
   // Gives entry p to record loc with status (1 unless fixed).
   const auto receive = [&](i64 loc, const Entry& e) {
     i64 count = 0;
-    const std::vector<double> y = grid_fractions(e.phase, e.point, count);
+    const std::vector<double> y = fractions(e.phase, e.point, count, grid_.assign_floor);
     if (w_[loc + zpw::kStatus] < kStatusFixed) w_[loc + zpw::kStatus] = kStatusEntered;
     give_fractions(loc, y, w_, g_);
     if (error_pending()) return false;
@@ -680,7 +686,7 @@ bool Driver::assign_records() {
     if (w_[loc + zpw::kSet] == 1 && next > 0 && w_[next + zpw::kPhase] == phase &&
         w_[next] > 0 && gstsph(30, phase, g_)) {
       i64 count = 0;
-      const std::vector<double> y = grid_fractions(phase, list_[p].point, count);
+      const std::vector<double> y = fractions(phase, list_[p].point, count);
       std::vector<double> ydef(y.size(), 0.0);
       i64 one = 1;
       gsdyf(phase, one, ydef.data(), g_);
@@ -739,7 +745,7 @@ bool Driver::assign_records() {
         return false;
       }
       i64 count = 0;
-      const std::vector<double> y = grid_fractions(phase, list_[p].point, count);
+      const std::vector<double> y = fractions(phase, list_[p].point, count, grid_.assign_floor);
       i64 set = 0;
       qbsncs(phase, set, 0, 1, y.data(), w_, g_);
       if (error_pending()) return false;
@@ -785,11 +791,11 @@ void Driver::test() {
   if (!element_potentials(n_, chpot_.data(), w_, g_)) return exit();
   i64 point = 0;
   i64 phase = 0;
-  roptstz2(point, phase, chpot_.data(), w_, g_);
+  grid_.test(point, phase, chpot_.data(), grid_mnrgpt_, grid_stic_, w_, g_);
   if (error_pending()) return exit();
   if (point == 0) return;
   i64 count = 0;
-  const std::vector<double> y = grid_fractions(phase, point, count);
+  const std::vector<double> y = fractions(phase, point, count);
   if (first_record_of(phase, w_) == 0) {
     st2err(2008, "QMJBSV1", "New composition sets needed");
     return exit();
@@ -856,19 +862,19 @@ void Driver::calculate() {
     gettp(tp, g_);
     i64 point = 0;
     i64 phase = 0;
-    roptstz2(point, phase, chpot_.data(), w_, g_);
+    grid_.test(point, phase, chpot_.data(), grid_mnrgpt_, grid_stic_, w_, g_);
     if (error_pending()) return exit();
     if (point == previous) {
       if (point != 0 && message_ > 0) {
         const i64 first = list_.empty() ? 0 : list_.front().phase;
         unit_write_line(sgteio[2],
-                        concat({"ROPTSTZ2 problem ", fmt_i(point, 8), " : ", fmt_i(first, 4)}));
+                        concat({grid_.repeated_point, fmt_i(point, 8), " : ", fmt_i(first, 4)}));
       }
       break;
     }
     last_phase = phase;
     i64 count = 0;
-    const std::vector<double> y = grid_fractions(phase, point, count);
+    const std::vector<double> y = fractions(phase, point, count);
     const RecordChoice choice = choose_record(phase, y, count, nullptr, w_, g_);
     if (choice.coinciding != 0) break;
     i64 loc = choice.taken;
@@ -951,14 +957,55 @@ void Driver::calculate() {
   exit();
 }
 
+// The grid of the grid module.
+class ModuleGrid : public GridAccess {
+ public:
+  bool present() const override { return grid::griddata() != nullptr; }
+  i64 build(i64 eq, i64 /*mnrgpt*/, i64 /*stic*/, Ws w, Ws g) override {
+    grid::getgrid(eq, w, g);
+    if (error_pending()) return 0;
+    const i64 calculated = grid::getnumberofcalculatedpoints();
+    if (calculated == 0) return -1;
+    gsfc(g);
+    return calculated;
+  }
+  i64 points(Ws w) override { return grid::getnopointsinmesh(w, 0); }
+  void search(const double* target, i64* pts, i64* phases, double* amounts, double* potentials,
+              i64 /*mnrgpt*/, i64 /*stic*/, Ws w, Ws g) override {
+    roptim3(1, target, pts, phases, amounts, potentials, w, g);
+  }
+  std::vector<double> fractions(i64 phase, i64 point, i64& count) override {
+    return module_fractions(phase, point, count);
+  }
+  void test(i64& point, i64& phase, const double* potentials, i64 /*mnrgpt*/, i64 /*stic*/,
+            Ws w, Ws g) override {
+    roptstz2(point, phase, potentials, w, g);
+  }
+  void settings_dialogue(i64& mnrgpt, i64& stic, bool& from_file) override {
+    grid_settings_dialogue(mnrgpt, stic, key.points, from_file);
+  }
+  void save_dialogue(i64 elements, i64 mnrgpt, i64 stic) override {
+    grid_save_dialogue(key.points, elements, mnrgpt, stic);
+  }
+};
+
+ModuleGrid& module_grid() {
+  static ModuleGrid grid;
+  return grid;
+}
+
 }  // namespace
+
+void run_global_minimiser(GridAccess& grid, i64 mode, i64 message, i64* newphl, Ws w, Ws g) {
+  Driver(grid, mode, message, newphl, w, g).run();
+}
 
 void qmjbsv1(i64 mode, i64 message, i64* newphl, Ws w, Ws g) {
   qmjbsvx2(mode, message, newphl, w, g);
 }
 
 void native_qmjbsvx2(i64 mode, i64 message, i64* newphl, Ws w, Ws g) {
-  Driver(mode, message, newphl, w, g).run();
+  run_global_minimiser(module_grid(), mode, message, newphl, w, g);
 }
 
 }  // namespace vn

@@ -56,3 +56,24 @@ void qsstor(i64 index, i64 a, i64 b, Ws w, Ws w2, Ws g);
 void qbrsph2(double* work, i64 eq, Ws w, Ws g);
 
 }  // namespace vn
+
+namespace vn {
+
+// The older grid and its search, kept by the older driver itself; they are
+// not available yet and set an error (code 2016, "Older grid minimiser not
+// available").
+// Mode 1 builds the grid (count1, count2: capacities of points and
+// elements in, numbers out); mode 2 returns the site fractions of point
+// count1 (count2 := their number).
+void qmjbsv2(i64 mode, i64 equilibrium, const double* tp, i64& count1, i64& count2,
+             double* energies, float* molefractions, i64* identifiers, double* fractions,
+             i64 mnrgpt, i64& stic, Ws w, Ws g);
+void roptim(i64 mode, i64 ng, i64 ne, const double* energies, const float* molefractions,
+            const double* target, const i64* identifiers, i64* members, double* amounts,
+            i64 mnrgpt, i64 stic, double* potentials, Ws w, Ws g);
+void roptst(i64 ne, i64 ng, const float* molefractions, const double* energies,
+            const double* potentials, i64& result);
+void roptstz(i64& result, i64 ne, i64 ng, const float* molefractions, const double* energies,
+             const double* potentials, const i64* identifiers, i64 mnrgpt, i64 stic, Ws w, Ws g);
+
+}  // namespace vn
