@@ -2,11 +2,9 @@
 // known (found once before timing, from one or two phases at the overall
 // composition) and every iteration starts again from that converged state
 // (statuses, amounts, constitutions and potentials), restored outside the
-// timed region. The from-scratch half (global minimisation) is not here:
-// the minimiser is not part of the engine yet. Systems read from the
-// public TDB files: Cu-Ni (T = 1000, X(NI) = 0.5), Pb-Sn (T = 450,
-// X(SN) = 0.5), Al-Fe (T = 1000, X(AL) = 0.3), Cr-Ti-V (T = 1000,
-// X(TI) = X(V) = 0.3), P = 1E5, N = 1. Goals: Cu-Ni and Pb-Sn at most
+// timed region. Systems read from the public TDB files: Cu-Ni
+// (T = 1000, X(NI) = 0.5), Pb-Sn (T = 450, X(SN) = 0.5), Al-Fe (T = 1000,
+// X(AL) = 0.3), Cr-Ti-V (T = 1000, X(TI) = X(V) = 0.3), P = 1E5, N = 1. Goals: Cu-Ni and Pb-Sn at most
 // 0.05 ms, Al-Fe 0.5 ms, Cr-Ti-V 1 ms per equilibrium.
 // The same equilibria from scratch: the global minimisation (mode 0) on the
 // state as read, before any start value, each iteration restoring that
@@ -125,19 +123,9 @@ class Equilibrium {
   const std::string& stable() const { return stable_names_; }
 
   // Restores the start state; true when the calculation succeeded.
-  void restore() {
-    rova3_ = start_;
-    const i64 eq = z_[vn::r3h::kCurrent];
-    for (i64 p = z_[eq + vn::eqw::kPhases]; p > 0; p = z_[p]) vn::qytran(p, z_, w_);
-    vn::reset_newton_step_memory();
-  }
+  void restore() { restore_from(start_); }
   // The state as read, conditions set, no start values.
-  void restore_as_read() {
-    rova3_ = as_read_;
-    const i64 eq = z_[vn::r3h::kCurrent];
-    for (i64 p = z_[eq + vn::eqw::kPhases]; p > 0; p = z_[p]) vn::qytran(p, z_, w_);
-    vn::reset_newton_step_memory();
-  }
+  void restore_as_read() { restore_from(as_read_); }
   bool compute_global() {
     std::vector<i64> newphl(2 * vn::kGlobalMaxElements + 2, 0);
     vn::qmjbsv1(0, 0, newphl.data(), z_, w_);
@@ -182,6 +170,12 @@ class Equilibrium {
     const double factor = 1.0;
     vn::qscond(1, code, indices, &factor, value, 0.0, 0, -1, 0, z_, w_);
   }
+  void restore_from(const std::vector<i64>& saved) {
+    rova3_ = saved;
+    const i64 eq = z_[vn::r3h::kCurrent];
+    for (i64 p = z_[eq + vn::eqw::kPhases]; p > 0; p = z_[p]) vn::qytran(p, z_, w_);
+    vn::reset_newton_step_memory();
+  }
   std::string phase_name(i64 phase) {
     std::string name(24, ' ');
     vn::gsphb(name, phase, w_);
@@ -225,8 +219,10 @@ class Equilibrium {
   std::string stable_names_;
 };
 
-void warm_start(benchmark::State& state, const Case& c) {
-  Equilibrium e(c);
+// Times compute() on the equilibrium of the case, prepare() restoring its
+// start outside the timed region; the failures are counted.
+template <class Prepare, class Compute>
+void timed(benchmark::State& state, Equilibrium& e, Prepare prepare, Compute compute) {
   if (!e.ok()) {
     state.SkipWithError("the system could not be set up or did not converge");
     return;
@@ -234,31 +230,29 @@ void warm_start(benchmark::State& state, const Case& c) {
   i64 failures = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    e.restore();
+    prepare();
     state.ResumeTiming();
-    if (!e.compute()) ++failures;
+    if (!compute()) ++failures;
   }
   state.SetLabel(e.stable());
-  state.counters["iterations"] = static_cast<double>(e.iterations());
   state.counters["failures"] = static_cast<double>(failures);
+}
+
+void warm_start(benchmark::State& state, const Case& c) {
+  Equilibrium e(c);
+  timed(state, e, [&] { e.restore(); }, [&] { return e.compute(); });
+  state.counters["iterations"] = static_cast<double>(e.iterations());
 }
 
 void from_scratch(benchmark::State& state, const Case& c, bool keep_grid) {
   Equilibrium e(c);
-  if (!e.ok()) {
-    state.SkipWithError("the system could not be set up or did not converge");
-    return;
-  }
-  i64 failures = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    e.restore_as_read();
-    if (!keep_grid) vn::grid::deallocateglobalgrid();
-    state.ResumeTiming();
-    if (!e.compute_global()) ++failures;
-  }
-  state.SetLabel(e.stable());
-  state.counters["failures"] = static_cast<double>(failures);
+  timed(
+      state, e,
+      [&] {
+        e.restore_as_read();
+        if (!keep_grid) vn::grid::deallocateglobalgrid();
+      },
+      [&] { return e.compute_global(); });
   vn::grid::deallocateglobalgrid();
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -982,10 +984,58 @@ class ModuleGrid : public GridAccess {
     roptstz2(point, phase, potentials, w, g);
   }
   void settings_dialogue(i64& mnrgpt, i64& stic, bool& from_file) override {
-    grid_settings_dialogue(mnrgpt, stic, key.points, from_file);
+    grid_settings_dialogue(mnrgpt, stic, from_file,
+                           [this](const std::string& name, i64& m, i64& s) {
+                             return read_counts(name, m, s);
+                           });
   }
   void save_dialogue(i64 elements, i64 mnrgpt, i64 stic) override {
-    grid_save_dialogue(key.points, elements, mnrgpt, stic);
+    grid_save_dialogue([&](const std::string& name) {
+      return write_grid(name, elements, mnrgpt, stic);
+    });
+  }
+
+ private:
+  // The four counts of a grid file; the grid itself stays as it is.
+  bool read_counts(const std::string& name, i64& mnrgpt, i64& stic) {
+    if (!unit_open(kGridFileUnit, name, UnitAccess::read)) return false;
+    std::array<i64, 4> counts{};
+    bool ok = true;
+    for (i64& v : counts) {
+      std::string line;
+      const auto value = unit_read_line(kGridFileUnit, line) ? read_i9(line) : std::nullopt;
+      ok = ok && value.has_value();
+      if (ok) v = *value;
+    }
+    unit_close(kGridFileUnit);
+    if (!ok) return false;
+    key.points = counts[0];
+    mnrgpt = counts[2];
+    stic = counts[3];
+    return true;
+  }
+  // The counts, then the energies of the points grid after grid.
+  bool write_grid(const std::string& name, i64 elements, i64 mnrgpt, i64 stic) {
+    if (!unit_open(kGridFileUnit, name, UnitAccess::write)) return false;
+    for (const i64 v : {key.points, elements, mnrgpt, stic}) {
+      unit_write_line(kGridFileUnit, fmt_i(v, 9));
+    }
+    std::vector<FmtArg> energies;
+    if (const grid::systemgrid_t* sg = grid::griddata()) {
+      for (const auto& pg : sg->phases) {
+        for (i64 p = 1; pg && p <= pg->noPoints; ++p) {
+          energies.emplace_back(pg->energies[static_cast<std::size_t>(p - 1)]);
+        }
+      }
+    }
+    unit_write_line(kGridFileUnit, list_directed(energies));
+    const bool ok = std::ferror(unit_stream(kGridFileUnit)) == 0;
+    unit_close(kGridFileUnit);
+    if (ok) {
+      write_list(6, {"SUCCESFULLY SAVED THE ", key.points, " GRID POINTS ", " OF ", elements,
+                     " ELEMENTS EACH! MAX NUMBER OF POINTS PER PHASE", mnrgpt});
+    }
+    return ok;
   }
 };
 

@@ -58,18 +58,23 @@ bool is_member(i64 n, const i64* points, const i64* phases, i64 point, i64 phase
 
 }  // namespace
 
-void roptim3(i64 /*mode*/, const double* target, i64* points, i64* phases, double* amounts,
-             double* potentials, Ws w, Ws g) {
-  const i64 n = nelnova(g);
-  const i64 top_phase = nphi(g, 1);
+i64 equilibrium_grids(std::vector<grid::phasegrid_t*>& grids, Ws w) {
   i64 count = 0;
   nophases(count, w);
-  std::vector<grid::phasegrid_t*> grids;
   grids.reserve(static_cast<std::size_t>(count));
   grid::locatemesh(grids, w);
   std::erase(grids, nullptr);
   i64 total = 0;
   grid::nogridpoints(total, grids);
+  return total;
+}
+
+void roptim3(i64 /*mode*/, const double* target, i64* points, i64* phases, double* amounts,
+             double* potentials, Ws w, Ws g) {
+  const i64 n = nelnova(g);
+  const i64 top_phase = nphi(g, 1);
+  std::vector<grid::phasegrid_t*> grids;
+  const i64 total = equilibrium_grids(grids, w);
 
   // Input checks; nothing is written when one fails.
   if (n > total) {

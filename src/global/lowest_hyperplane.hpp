@@ -4,9 +4,16 @@
 // for every phase the constitution of its grid point nearest that plane.
 #pragma once
 
+#include <vector>
+
+#include "global/grid_records.hpp"
 #include "support/types.hpp"
 
 namespace vn {
+
+// The grids of the current equilibrium's phases, in list order; returns
+// their number of points together.
+i64 equilibrium_grids(std::vector<grid::phasegrid_t*>& grids, Ws w);
 
 // Exchange search over the grids of the current equilibrium's phases.
 // target: the element mole fractions (n = elements without the vacancy).

@@ -1,5 +1,6 @@
 #include "global/older_global_minimiser.hpp"
 
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <sstream>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "global/minimiser_grid_access.hpp"
+#include "global/testing_dialogue.hpp"
 #include "rez/rez.hpp"
 #include "support/support.hpp"
 #include "zuvo/zuvo.hpp"
@@ -15,26 +17,8 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kGridFileUnit = 27;
-constexpr int kMostAnswers = 1000;
 // Site fractions of one point: an ideal phase may have 5000 constituents.
 constexpr std::size_t kMostFractions = 5000;
-
-std::optional<std::string> answer() {
-  std::string line;
-  if (!unit_read_line(sgteio[1], line)) {
-    st2err(2018, "QMJBSV1", "End of input in the grid dialogue");
-    return std::nullopt;
-  }
-  return line;
-}
-
-std::optional<i64> i9(const std::string& text) {
-  std::istringstream in(text.substr(0, 9));
-  long long v = 0;
-  if (!(in >> v)) return trim_blanks(text.substr(0, 9)).empty() ? std::optional<i64>(0) : std::nullopt;
-  return static_cast<i64>(v);
-}
 
 // Values of a list-directed record that may run over several lines: false
 // with `ended` when the file ends first, or with a value that is no
@@ -135,6 +119,7 @@ class OlderGrid : public GridAccess {
   // Records 1 to 6 of a grid file; false (with the dialogue to be asked
   // again) on a read problem.
   bool read_file(const std::string& name, i64& mnrgpt, i64& stic);
+  bool write_file(const std::string& name, i64 mnrgpt, i64 stic);
 
   float* mf_ = nullptr;
   i64 ng_ = 0;
@@ -149,7 +134,7 @@ bool OlderGrid::read_file(const std::string& name, i64& mnrgpt, i64& stic) {
   std::array<i64, 4> counts{};
   for (i64& v : counts) {
     std::string line;
-    const auto value = unit_read_line(kGridFileUnit, line) ? i9(line) : std::nullopt;
+    const auto value = unit_read_line(kGridFileUnit, line) ? read_i9(line) : std::nullopt;
     if (!value) {
       unit_close(kGridFileUnit);
       return false;
@@ -197,85 +182,39 @@ bool OlderGrid::read_file(const std::string& name, i64& mnrgpt, i64& stic) {
 }
 
 void OlderGrid::settings_dialogue(i64& mnrgpt, i64& stic, bool& from_file) {
-  from_file = false;
-  for (int tries = 0; tries < kMostAnswers; ++tries) {
-    unit_write_line(sgteio[2], "ENTER: 1=READ SAVED FILE, 0=COMPUTE GRID");
-    const auto line = answer();
-    if (!line) return;
-    const auto choice = i9(*line);
-    if (!choice || (*choice != 0 && *choice != 1)) continue;
-    if (*choice == 0) {
-      unit_write_line(sgteio[2], "ENTER NUMBER OF GRID POINTS, MNRGPT");
-      const auto size_line = answer();
-      if (!size_line) return;
-      const auto size = i9(*size_line);
-      if (!size || *size <= 0) continue;
-      for (const char* text : {"Enter integer for STIC", "STIC>0 number of tics in each phase",
-                               "STIC=0 gridpoints in each phase < MNRGPT",
-                               "STIC<0 number of gridpoints < MNRGPT"}) {
-        unit_write_line(sgteio[2], text);
-      }
-      const auto stic_line = answer();
-      if (!stic_line) return;
-      mnrgpt = *size;
-      stic = i9(*stic_line).value_or(0);
-      return;
-    }
-    unit_write_line(6, "FILE TO READ?");
-    const auto name_line = answer();
-    if (!name_line) return;
-    const std::string name(trim_blanks(name_line->substr(0, 10)));
-    unit_write_line(6, concat({"OPENING ", name, " !!!!"}));
-    if (read_file(name, mnrgpt, stic)) {
-      from_file = true;
-      return;
-    }
-    if (error_pending()) return;
-  }
-  st2err(2018, "QMJBSV1", "Too many answers in the grid dialogue");
+  grid_settings_dialogue(mnrgpt, stic, from_file,
+                         [this](const std::string& name, i64& m, i64& s) {
+                           return read_file(name, m, s);
+                         });
 }
 
 void OlderGrid::save_dialogue(i64 /*elements*/, i64 mnrgpt, i64 stic) {
-  for (int tries = 0; tries < kMostAnswers; ++tries) {
-    unit_write_line(6, "1=SAVE FILE,0=COMPUTE EQUILIBRIA");
-    const auto line = answer();
-    if (!line || i9(*line).value_or(0) != 1) {
-      reserr();
-      return;
-    }
-    unit_write_line(6, "FILE TO WRITE?");
-    const auto name_line = answer();
-    if (!name_line) {
-      reserr();
-      return;
-    }
-    const std::string name(trim_blanks(name_line->substr(0, 10)));
-    unit_write_line(6, concat({"OPENING /", name, "/ INORDER TO SAVE THERE"}));
-    if (!unit_open(kGridFileUnit, name, UnitAccess::write)) continue;
-    for (const i64 v : {ng_, ne_, mnrgpt, stic}) unit_write_line(kGridFileUnit, fmt_i(v, 9));
-    std::vector<FmtArg> record5;
-    const auto n = static_cast<std::size_t>(ng_);
-    for (std::size_t p = 0; p < n; ++p) record5.emplace_back(gval_[p]);
-    for (std::size_t p = 0; p < n; ++p) record5.emplace_back(ident_[2 * p]);
-    for (std::size_t p = 0; p < n; ++p) record5.emplace_back(ident_[2 * p + 1]);
-    unit_write_line(kGridFileUnit, list_directed(record5));
-    std::vector<FmtArg> record6;
-    for (std::size_t k = 0; mf_ != nullptr && k < n * static_cast<std::size_t>(ne_); ++k) {
-      record6.emplace_back(static_cast<double>(mf_[k]));
-    }
-    unit_write_line(kGridFileUnit, list_directed(record6));
-    unit_write_line(kGridFileUnit, fmt_i(ne_, 9));
-    unit_write_line(kGridFileUnit, std::string(512, ' '));
-    const bool ok = std::ferror(unit_stream(kGridFileUnit)) == 0;
-    unit_close(kGridFileUnit);
-    if (!ok) continue;
-    const std::string bytes{static_cast<char>(129), static_cast<char>(129),
-                            static_cast<char>(180)};
-    write_list(6, {"SUCCESFULLY SAVED THE ", ng_, " GRID POINTS ", " OF ", ne_,
-                   concat({" ELEMENTS EACH! ", bytes, "MAX NUMBER OF POINTS PER PHASE"}),
-                   mnrgpt});
-    return;
+  grid_save_dialogue([&](const std::string& name) { return write_file(name, mnrgpt, stic); });
+}
+
+bool OlderGrid::write_file(const std::string& name, i64 mnrgpt, i64 stic) {
+  if (!unit_open(kGridFileUnit, name, UnitAccess::write)) return false;
+  for (const i64 v : {ng_, ne_, mnrgpt, stic}) unit_write_line(kGridFileUnit, fmt_i(v, 9));
+  std::vector<FmtArg> record5;
+  const auto n = static_cast<std::size_t>(ng_);
+  for (std::size_t p = 0; p < n; ++p) record5.emplace_back(gval_[p]);
+  for (std::size_t p = 0; p < n; ++p) record5.emplace_back(ident_[2 * p]);
+  for (std::size_t p = 0; p < n; ++p) record5.emplace_back(ident_[2 * p + 1]);
+  unit_write_line(kGridFileUnit, list_directed(record5));
+  std::vector<FmtArg> record6;
+  for (std::size_t k = 0; mf_ != nullptr && k < n * static_cast<std::size_t>(ne_); ++k) {
+    record6.emplace_back(static_cast<double>(mf_[k]));
   }
+  unit_write_line(kGridFileUnit, list_directed(record6));
+  unit_write_line(kGridFileUnit, fmt_i(ne_, 9));
+  unit_write_line(kGridFileUnit, std::string(512, ' '));
+  const bool ok = std::ferror(unit_stream(kGridFileUnit)) == 0;
+  unit_close(kGridFileUnit);
+  if (!ok) return false;
+  const std::string bytes{static_cast<char>(129), static_cast<char>(129), static_cast<char>(180)};
+  write_list(6, {"SUCCESFULLY SAVED THE ", ng_, " GRID POINTS ", " OF ", ne_,
+                 concat({" ELEMENTS EACH! ", bytes, "MAX NUMBER OF POINTS PER PHASE"}), mnrgpt});
+  return true;
 }
 
 OlderGrid& older_grid() {

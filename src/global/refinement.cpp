@@ -8,6 +8,7 @@
 #include "bridge/bridge.hpp"
 #include "global/composition_set_order.hpp"
 #include "global/grid_storage.hpp"
+#include "global/lowest_hyperplane.hpp"
 #include "rez/rez.hpp"
 #include "support/support.hpp"
 #include "zuvo/zuvo.hpp"
@@ -87,14 +88,8 @@ bool matches_a_set(i64 phase, const std::vector<double>& x, double gibbs, double
 
 void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
   const i64 n = nelnova(g);
-  i64 nph = 0;
-  nophases(nph, w);
   std::vector<grid::phasegrid_t*> grids;
-  grids.reserve(static_cast<std::size_t>(nph));
-  grid::locatemesh(grids, w);
-  std::erase(grids, nullptr);
-  i64 total = 0;
-  grid::nogridpoints(total, grids);
+  const i64 total = equilibrium_grids(grids, w);
   if (total == 0) {
     st2err(3045, "ROPTSTZ", "NO GRIDPOINTS");
     return;
