@@ -137,6 +137,32 @@ TEST_F(GlobalMinimiser, TheLensFromItsConditionsAlone) {
   EXPECT_TRUE(has(out, "Found the set of lowest grid points in")) << out;
 }
 
+TEST_F(GlobalMinimiser, TheTestingDialogueAsksForTheGridSize) {
+  load(lens_tdb(), "A B");
+  conditions(1150, 1e5, 1);
+  condition("X(B)", 0.4);
+  std::string answers = "        2\n        0\n      300\n        0\n        0\n";
+  std::FILE* in = fmemopen(answers.data(), answers.size(), "r");
+  const i64 saved_in = sgteio[1];
+  unit_attach(63, in, false);
+  sgteio[1] = 63;
+  UnitCapture six(6);
+  EXPECT_EQ(minimise(1), 0) << message();
+  sgteio[1] = saved_in;
+  unit_close(63);
+  std::fclose(in);
+  const std::string out = output();
+  // Asked again after the answer 2.
+  const std::string question = "ENTER: 1=READ SAVED FILE, 0=COMPUTE GRID\n";
+  EXPECT_TRUE(has(out, question + question)) << out;
+  EXPECT_TRUE(has(out, "STIC<0 number of gridpoints < MNRGPT"));
+  EXPECT_TRUE(has(six.text(), "1=SAVE FILE,0=COMPUTE EQUILIBRIA"));
+  grid::phasegrid_t* pg = nullptr;
+  grid::locatephasegrid(pg, phase_index("SOLID"));
+  EXPECT_EQ(pg->mnrgpt, 2000);  // the grid module reads its own setting
+  EXPECT_EQ(status("LIQUID"), 1);
+}
+
 TEST_F(GlobalMinimiser, CopperNickelFromItsConditionsAlone) {
   load(shared_tdb("cuni_nims.tdb"), "CU NI");
   conditions(1000, 101325, 1);
