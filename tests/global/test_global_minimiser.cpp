@@ -137,6 +137,18 @@ TEST_F(GlobalMinimiser, TheLensFromItsConditionsAlone) {
   EXPECT_TRUE(has(out, "Found the set of lowest grid points in")) << out;
 }
 
+TEST_F(GlobalMinimiser, AMassFractionConditionGivesTheTargetThroughTheMasses) {
+  load(lens_tdb(), "A B");
+  conditions(1150, 1e5, 1);
+  // Masses 10 and 20: W(B) = 0.4 is x_B = (0.4/20) / (0.6/10 + 0.4/20).
+  condition("W(B)", 0.4);
+  ASSERT_EQ(minimise(0), 0) << message();
+  EXPECT_NEAR(value("X(B)"), 0.25, 1e-9);
+  // Below the liquid's side of the lens (0.327): liquid alone.
+  EXPECT_EQ(status("LIQUID"), 1);
+  EXPECT_EQ(status("SOLID"), 0);
+}
+
 TEST_F(GlobalMinimiser, TheTestingDialogueAsksForTheGridSize) {
   load(lens_tdb(), "A B");
   conditions(1150, 1e5, 1);
