@@ -1,6 +1,7 @@
 // One equilibrium calculation with a warm start: the stable phase set is
-// known (found once before timing, from one or two phases at the overall
-// composition) and every iteration starts again from that converged state
+// known (found before timing, from one or two phases at the overall
+// composition, and settled by repeating the calculation from its result)
+// and every iteration starts again from that converged state
 // (statuses, amounts, constitutions and potentials), restored outside the
 // timed region. The from-scratch half (global minimisation) is not here:
 // the minimiser is not part of the engine yet. Systems read from the
@@ -12,8 +13,6 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -92,13 +91,17 @@ class Equilibrium {
     // Find the stable set once; the warm start is that result: the phase
     // set, amounts, constitutions and potentials of the converged
     // calculation, as a stepping calculation starts from its last point.
-    i64 result = 0;
-    vn::qequil(0, result, z_, w_);
-    ok_ = ok_ && !vn::error_pending();
-    if (std::getenv("VN_BENCH_DEBUG") != nullptr) {
-      std::fprintf(stderr, "%s: %ld %s %s\n", c.file, static_cast<long>(vn::fel1.code),
-                   std::string(vn::trim_blanks(vn::fel2.name)).c_str(),
-                   std::string(vn::trim_blanks(vn::fel2.message)).c_str());
+    // A phase outside the set whose fractions were still moving when a
+    // calculation ended may turn stable in the next one: the calculation
+    // is repeated from its result until it starts converged.
+    for (int k = 0; k < 5 && ok_; ++k) {
+      i64 result = 0;
+      vn::qequil(0, result, z_, w_);
+      ok_ = !vn::error_pending();
+      if (iterations() <= 2) break;
+    }
+    if (!ok_) {
+      error_ = std::to_string(vn::fel1.code) + " " + std::string(vn::trim_blanks(vn::fel2.message));
     }
     for (i64 p = z_[eq + vn::eqw::kPhases]; p > 0; p = z_[p]) {
       if (z_[p + vn::zpw::kStatus] > 0) stable_names_ += phase_name(z_[p + vn::zpw::kPhase]) + " ";
@@ -112,6 +115,7 @@ class Equilibrium {
 
   bool ok() const { return ok_; }
   const std::string& stable() const { return stable_names_; }
+  const std::string& error() const { return error_; }
 
   // Restores the start state; true when the calculation succeeded.
   void restore() {
@@ -197,12 +201,13 @@ class Equilibrium {
   Ws z_{rova3_.data()};
   bool ok_ = false;
   std::string stable_names_;
+  std::string error_;
 };
 
 void warm_start(benchmark::State& state, const Case& c) {
   Equilibrium e(c);
   if (!e.ok()) {
-    state.SkipWithError("the system could not be set up or did not converge");
+    state.SkipWithError(("set-up or first calculation failed: " + e.error()).c_str());
     return;
   }
   i64 failures = 0;
