@@ -1,6 +1,7 @@
 // One equilibrium calculation with a warm start: the stable phase set is
-// known (found once before timing, from one or two phases at the overall
-// composition) and every iteration starts again from that converged state
+// known (found before timing, from one or two phases at the overall
+// composition, and settled by repeating the calculation from its result)
+// and every iteration starts again from that converged state
 // (statuses, amounts, constitutions and potentials), restored outside the
 // timed region. Systems read from the public TDB files: Cu-Ni
 // (T = 1000, X(NI) = 0.5), Pb-Sn (T = 450, X(SN) = 0.5), Al-Fe (T = 1000,
@@ -15,8 +16,6 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -101,13 +100,17 @@ class Equilibrium {
     // Find the stable set once; the warm start is that result: the phase
     // set, amounts, constitutions and potentials of the converged
     // calculation, as a stepping calculation starts from its last point.
-    i64 result = 0;
-    vn::qequil(0, result, z_, w_);
-    ok_ = ok_ && !vn::error_pending();
-    if (std::getenv("VN_BENCH_DEBUG") != nullptr) {
-      std::fprintf(stderr, "%s: %ld %s %s\n", c.file, static_cast<long>(vn::fel1.code),
-                   std::string(vn::trim_blanks(vn::fel2.name)).c_str(),
-                   std::string(vn::trim_blanks(vn::fel2.message)).c_str());
+    // A phase outside the set whose fractions were still moving when a
+    // calculation ended may turn stable in the next one: the calculation
+    // is repeated from its result until it starts converged.
+    for (int k = 0; k < 5 && ok_; ++k) {
+      i64 result = 0;
+      vn::qequil(0, result, z_, w_);
+      ok_ = !vn::error_pending();
+      if (iterations() <= 2) break;
+    }
+    if (!ok_) {
+      error_ = std::to_string(vn::fel1.code) + " " + std::string(vn::trim_blanks(vn::fel2.message));
     }
     for (i64 p = z_[eq + vn::eqw::kPhases]; p > 0; p = z_[p]) {
       if (z_[p + vn::zpw::kStatus] > 0) stable_names_ += phase_name(z_[p + vn::zpw::kPhase]) + " ";
@@ -121,6 +124,7 @@ class Equilibrium {
 
   bool ok() const { return ok_; }
   const std::string& stable() const { return stable_names_; }
+  const std::string& error() const { return error_; }
 
   // Restores the start state; true when the calculation succeeded.
   void restore() { restore_from(start_); }
@@ -217,6 +221,7 @@ class Equilibrium {
   Ws z_{rova3_.data()};
   bool ok_ = false;
   std::string stable_names_;
+  std::string error_;
 };
 
 // Times compute() on the equilibrium of the case, prepare() restoring its
@@ -224,7 +229,7 @@ class Equilibrium {
 template <class Prepare, class Compute>
 void timed(benchmark::State& state, Equilibrium& e, Prepare prepare, Compute compute) {
   if (!e.ok()) {
-    state.SkipWithError("the system could not be set up or did not converge");
+    state.SkipWithError(("set-up or first calculation failed: " + e.error()).c_str());
     return;
   }
   i64 failures = 0;

@@ -18,10 +18,8 @@
 #include "zuvo/iteration_phase_data.hpp"
 #include "zuvo/linear_rank_solvers.hpp"
 #include "zuvo/phase_derivatives.hpp"
-#include "zuvo/phase_neutrality.hpp"
 #include "zuvo/rova3_layout.hpp"
 #include "zuvo/rova3_setup.hpp"
-#include "zuvo/species_table.hpp"
 #include "zuvo/state_variable_values.hpp"
 
 namespace vn {
@@ -52,20 +50,16 @@ void no_such_potential(std::string_view text) { st2err(1606, "QEQEQU", text); }
 // above 0) of the species to the element's column of the row; false with
 // the error set when an element has no column.
 bool add_species(i64 row, i64 species, double factor, std::string_view missing) {
-  i64 n = 0;
-  i64 elements[kMaxSpeciesEntries] = {};
-  double factors[kMaxSpeciesEntries] = {};
-  double atoms = 0.0;
-  double charge = 0.0;
-  qgssps(species, n, elements, factors, atoms, charge);
-  for (i64 e = 0; e < n; ++e) {
-    if (elements[e] <= 0) continue;
-    const i64 col = component_column(elements[e]);
+  const iteration::SpeciesFormula f = iteration::formula_of(species);
+  for (i64 e = 0; e < f.n; ++e) {
+    const auto k = static_cast<std::size_t>(e);
+    if (f.elements[k] <= 0) continue;
+    const i64 col = component_column(f.elements[k]);
     if (col == 0) {
       no_such_potential(missing);
       return false;
     }
-    cell(row, col) += factor * factors[e];
+    cell(row, col) += factor * f.factors[k];
   }
   return true;
 }
@@ -117,7 +111,7 @@ void describe_phase(i64 mode, i64 loc, Ws w, Ws g) {
   const i64 phase = w[loc + zpw::kPhase];
   qcphst.ideal = gstsph(iteration::kIdealBit, phase, g);
   qcphst.ideal_form = gstsph(iteration::kIdealFormBit, phase, g);
-  qcphst.charged = phase_need_charge_constraint(loc, w, g);
+  qcphst.charged = phase_data.charged;
   qcphst.ionic_liquid = gstsph(iteration::kIonicLiquidBit, phase, g);
   auto data = [&](i64 kind) {
     const i64 v = iteration::vector_record(loc, kind, w);

@@ -20,10 +20,11 @@ void qcomix(Ws w, Ws g);
 void qiniid(Ws w, Ws g);
 // Sets up and solves the system; the solution goes to the potential
 // records (word 4 of a chemical potential in mode 0, word 5 otherwise) and
-// to word 15 of the phases with status 1. flag is always 0. Errors 1612
-// "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA" and, for conditions on a
-// potential that is no unknown, the "QEQEQU, NO SUCH POTENTIAL" texts
-// (routine "QEQEQU"); nothing is stored after an error.
+// to word 15 of the phases with status 1. flag is always 0. Errors (routine
+// "QEQEQU"): 1612 "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA" when the
+// rows or unknowns exceed 500, before anything is written; 1606 with the
+// "QEQEQU, NO SUCH POTENTIAL n" texts for a condition or constituent on a
+// potential that is no unknown. Nothing is stored after an error.
 void qeqequ(i64 mode, i64& flag, Ws w, Ws g);
 // The Gibbs-energy row of one phase record.
 void qgmequ(i64 mode, i64 eq, i64 loc, i64 row, Ws w, Ws g);

@@ -5,8 +5,8 @@
 #include "support/workspace.hpp"
 #include "zuvo/degrees_of_freedom.hpp"
 #include "zuvo/equilibrium_records.hpp"
+#include "zuvo/phase_neutrality.hpp"
 #include "zuvo/rova3_layout.hpp"
-#include "zuvo/species_table.hpp"
 
 namespace vn::iteration {
 
@@ -44,6 +44,10 @@ bool load_phase(i64 loc, Ws w, Ws g) {
       d.sites[i] = d.s.sites[static_cast<std::size_t>(l)];
     }
   }
+  d.phase = w[loc + zpw::kPhase];
+  d.set = w[loc + zpw::kSet];
+  d.charged = phase_need_charge_constraint(loc, w, g);
+  if (error_pending()) return false;
   d.loc = loc;
   return true;
 }
@@ -65,35 +69,34 @@ i64 site_number_data(i64 loc, i64 m, Ws w) {
   return w[loc + zpw::kMatrixRecord] + 1 + w[loc + zpw::kMatrixDimension] + m * (m + 1) / 2;
 }
 
-double potential_sum(i64 species, i64 word, Ws w) {
-  i64 n = 0;
-  i64 elements[kMaxSpeciesEntries] = {};
-  double factors[kMaxSpeciesEntries] = {};
+SpeciesFormula formula_of(i64 species) {
+  SpeciesFormula f;
   double atoms = 0.0;
   double charge = 0.0;
-  qgssps(species, n, elements, factors, atoms, charge);
+  qgssps(species, f.n, f.elements.data(), f.factors.data(), atoms, charge);
+  return f;
+}
+
+double potential_sum(i64 species, i64 word, Ws w) {
+  const SpeciesFormula f = formula_of(species);
   double sum = 0.0;
-  for (i64 e = 0; e < n; ++e) {
-    if (elements[e] <= 0) continue;
+  for (i64 e = 0; e < f.n; ++e) {
+    const i64 element = f.elements[static_cast<std::size_t>(e)];
+    if (element <= 0) continue;
     i64 p = 0;
-    qpfind(p, 7, elements[e], w);
+    qpfind(p, 7, element, w);
     if (p == 0) {
       reserr();
       continue;
     }
-    sum += factors[e] * loadr(p + word, w);
+    sum += f.factors[static_cast<std::size_t>(e)] * loadr(p + word, w);
   }
   return sum;
 }
 
 bool is_vacancy(i64 species) {
-  i64 n = 0;
-  i64 elements[kMaxSpeciesEntries] = {};
-  double factors[kMaxSpeciesEntries] = {};
-  double atoms = 0.0;
-  double charge = 0.0;
-  qgssps(species, n, elements, factors, atoms, charge);
-  return n >= 1 && elements[0] == 0;
+  const SpeciesFormula f = formula_of(species);
+  return f.n >= 1 && f.elements[0] == 0;
 }
 
 void internal_stop(std::string_view routine, std::string_view text) {

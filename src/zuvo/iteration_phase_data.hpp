@@ -11,6 +11,7 @@
 
 #include "support/types.hpp"
 #include "zuvo/phase_structure.hpp"
+#include "zuvo/species_table.hpp"
 
 namespace vn::iteration {
 
@@ -28,6 +29,9 @@ inline constexpr i64 kMaxMatrix = kMaxConstituents + 1;
 struct PhaseData {
   PhaseStructure s;
   i64 loc = 0;
+  i64 phase = 0;
+  i64 set = 0;
+  bool charged = false;  // the phase needs a charge constraint
   i64 n = 0;
   i64 ngroups = 0;
   bool charged_structure = false;
@@ -42,8 +46,8 @@ struct PhaseData {
 };
 extern PhaseData phase_data;
 
-// Loads the structure of the phase record (qgetkp) and its independent
-// fractions into phase_data; false with the error set. More independent
+// Loads the structure of the phase record (qgetkp), its independent
+// fractions and whether it needs a charge constraint into phase_data; false with the error set. More independent
 // fractions than fit are refused with 1622 "TOO MANY CONSTITUENTS".
 bool load_phase(i64 loc, Ws w, Ws g);
 
@@ -58,6 +62,15 @@ void store_vector(i64 record, i64 count, const double* values, Ws w);
 // fractions, plus the charge row when bordered): one value per sublattice
 // for each fraction in compressed order.
 i64 site_number_data(i64 loc, i64 m, Ws w);
+
+// The elements (index 0 the vacancy) and stoichiometric factors of a
+// species, from the species table.
+struct SpeciesFormula {
+  i64 n = 0;
+  std::array<i64, kMaxSpeciesEntries> elements{};
+  std::array<double, kMaxSpeciesEntries> factors{};
+};
+SpeciesFormula formula_of(i64 species);
 
 // Sum over the elements (index above 0) of a species of the stoichiometric
 // factor times the element's chemical potential record word (4 the value

@@ -134,7 +134,7 @@ class GapTest {
   bool ordering_test(i64 rec) {
     if (!save(mapsl, rec, w_, g_)) return unexpected({}, false);
     if (!default_into(rec)) return unexpected({rec}, true);
-    std::string name;
+    std::string name(24, ' ');
     gsphb(name, w_[rec + zpw::kPhase], g_);
     if (error_pending()) return unexpected({rec}, true);
     std::string bare(trim_blanks(name));

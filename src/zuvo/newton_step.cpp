@@ -15,7 +15,6 @@
 #include "zuvo/iteration_blocks.hpp"
 #include "zuvo/iteration_phase_data.hpp"
 #include "zuvo/phase_matrices.hpp"
-#include "zuvo/phase_neutrality.hpp"
 #include "zuvo/phase_structure.hpp"
 #include "zuvo/rova3_layout.hpp"
 #include "zuvo/rova3_setup.hpp"
@@ -200,11 +199,10 @@ void constitution_changes(i64 mode, Ws w, Ws g, Limit limit, i64 only = 0) {
     const i64 phase = w[loc + zpw::kPhase];
     const bool ideal = gstsph(iteration::kIdealBit, phase, g);
     const bool ideal_form = gstsph(iteration::kIdealFormBit, phase, g);
-    const bool charged = phase_need_charge_constraint(loc, w, g);
-    if (error_pending()) return;
     double shift = status < 1 || only > 0 ? loadr(loc + zpw::kDrivingForce, w) : 0.0;
     if (!iteration::load_phase(loc, w, g)) return;
     const auto& d = phase_data;
+    const bool charged = d.charged;
     qasbny(mode, 1, loc, a, w, g);
     if (error_pending()) return;
     if (ideal && !charged) {
@@ -241,12 +239,15 @@ void constitution_changes(i64 mode, Ws w, Ws g, Limit limit, i64 only = 0) {
     } else if (!charged) {
       const double ymin = phase_ymin(loc, w, g);
       for (i64 i = 0; i < n; ++i) {
+        // An ideal phase's vectors are per site of the sublattice (see
+        // qeical): so are its potential sums here.
+        const double ai = ideal ? a[i] / d.sites[static_cast<std::size_t>(i + 1)] : a[i];
         if (y[i] >= kTinyFraction) {
-          dy[i] = a[i] * y[i] - v[i];
+          dy[i] = ai * y[i] - v[i];
           continue;
         }
         const double yy = std::max(y[i], 1.0e-36);
-        const double t = std::log(yy) + a[i] - v[i] / yy;
+        const double t = std::log(yy) + ai - v[i] / yy;
         dy[i] = t <= 0.0 ? std::exp(t) - y[i] : (mode == 0 ? accuracy(w) : ymin);
       }
     } else {
@@ -529,8 +530,7 @@ void qasbny(i64 mode, i64 which, i64 loc, double* out, Ws w, Ws g) {
   if (which != 1 || !gstsph(iteration::kIonicLiquidBit, w[loc + zpw::kPhase], g)) return;
   // Site numbers that follow the constitution: their derivatives times the
   // potential sums of each sublattice's constituents.
-  const bool charged = phase_need_charge_constraint(loc, w, g);
-  if (error_pending()) return;
+  const bool charged = d.charged;
   const i64 nsub = w[loc + zpw::kSublattices];
   const i64 data = iteration::site_number_data(loc, d.n + (charged ? 1 : 0), w);
   for (i64 i = 1; i <= k; ++i) {

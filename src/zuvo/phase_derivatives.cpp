@@ -10,9 +10,7 @@
 #include "zuvo/component_names.hpp"
 #include "zuvo/equilibrium_records.hpp"
 #include "zuvo/iteration_phase_data.hpp"
-#include "zuvo/phase_neutrality.hpp"
 #include "zuvo/rova3_layout.hpp"
-#include "zuvo/species_table.hpp"
 #include "zuvo/state_variable_values.hpp"
 
 namespace vn {
@@ -44,15 +42,11 @@ Tp current_tp(Ws g) {
 // factor times weight(element).
 template <typename Weight>
 double species_sum(i64 species, Weight weight) {
-  i64 n = 0;
-  i64 elements[kMaxSpeciesEntries] = {};
-  double factors[kMaxSpeciesEntries] = {};
-  double atoms = 0.0;
-  double charge = 0.0;
-  qgssps(species, n, elements, factors, atoms, charge);
+  const iteration::SpeciesFormula f = iteration::formula_of(species);
   double sum = 0.0;
-  for (i64 e = 0; e < n; ++e) {
-    if (elements[e] > 0) sum += factors[e] * weight(elements[e]);
+  for (i64 e = 0; e < f.n; ++e) {
+    const auto k = static_cast<std::size_t>(e);
+    if (f.elements[k] > 0) sum += f.factors[k] * weight(f.elements[k]);
   }
   return sum;
 }
@@ -112,8 +106,7 @@ void qlyder(i64 type, i64 fraction, i64 loc, const i64* indices, const double* w
   if (!ensure_phase(loc, w, g)) return;
   const auto& s = phase_data.s;
   const i64 nsub = w[loc + zpw::kSublattices];
-  const bool charged = phase_need_charge_constraint(loc, w, g);
-  if (error_pending()) return;
+  const bool charged = phase_data.charged;
   const i64 m = phase_data.n + (charged ? 1 : 0);
   const i64 data = iteration::site_number_data(loc, m, w) + (fraction - 1) * nsub;
   std::size_t place = 0;

@@ -17,7 +17,6 @@
 #include "zuvo/iteration_blocks.hpp"
 #include "zuvo/iteration_phase_data.hpp"
 #include "zuvo/packed_symmetric_solvers.hpp"
-#include "zuvo/phase_neutrality.hpp"
 #include "zuvo/rova3_layout.hpp"
 #include "zuvo/rova3_setup.hpp"
 #include "zuvo/statuses.hpp"
@@ -150,6 +149,28 @@ double addition_of(i64 loc, Ws w, Ws g) {
   return add;
 }
 
+// The vectors a call forms: kind 0 (with its gradient, kind 3) in the
+// iteration, kind 1 when T is free, kind 2 when P is free.
+bool vector_wanted(i64 kind, i64 mode) {
+  return (kind == 0 && mode == 0) || (kind == 1 && iteration::t_free()) ||
+         (kind == 2 && iteration::p_free());
+}
+
+// The derivative with respect to one fraction that a vector kind needs:
+// of G (kind 0), of -S (kind 1), of V (kind 2).
+double fraction_derivative(i64 kind, i64 phase, i64 set, const i64* icon, Ws g) {
+  double value = 0.0;
+  if (kind == 0) {
+    dgmc(phase, set, icon, value, g);
+  } else if (kind == 1) {
+    dsmc(phase, set, icon, value, g);
+    value = -value;
+  } else {
+    dvmc(phase, set, icon, value, g);
+  }
+  return value;
+}
+
 }  // namespace
 
 double qmjdln(double x, double floor) {
@@ -196,11 +217,10 @@ void qveqmu(i64 kind, i64 m, double* out, const double* y, const double* z, cons
 void qinvg2(i64 loc, double* a, double* b, double* s, double* d, double* e, Ws w, Ws g) {
   if (!iteration::load_phase(loc, w, g)) return;
   const auto& pd = phase_data;
-  const i64 phase = w[loc + zpw::kPhase];
-  const i64 set = w[loc + zpw::kSet];
+  const i64 phase = pd.phase;
+  const i64 set = pd.set;
   const i64 n = pd.n;
-  const bool charged = phase_need_charge_constraint(loc, w, g);
-  if (error_pending()) return;
+  const bool charged = pd.charged;
   if (n + (charged ? 1 : 0) > iteration::kMaxMatrix) {
     st2err(1622, "QINVG2", "TOO MANY CONSTITUENTS");
     return;
@@ -247,8 +267,8 @@ void qinvaq(i64 loc, double* a, double* /*b*/, double* /*s*/, double* /*d*/, dou
             Ws g) {
   if (!iteration::load_phase(loc, w, g)) return;
   const auto& pd = phase_data;
-  const i64 phase = w[loc + zpw::kPhase];
-  const i64 set = w[loc + zpw::kSet];
+  const i64 phase = pd.phase;
+  const i64 set = pd.set;
   const i64 n1 = pd.s.counts[0];
   const double sites = pd.s.sites[0];
   i64 vacancy = 0;
@@ -261,8 +281,7 @@ void qinvaq(i64 loc, double* a, double* /*b*/, double* /*s*/, double* /*d*/, dou
     st2err(1634, "QINVAQ", "*** Fatal Error, No Vacancies in Aqueous Phase");
     return;
   }
-  const bool charged = phase_need_charge_constraint(loc, w, g);
-  if (error_pending()) return;
+  const bool charged = pd.charged;
   // The matrix over the constituents of sublattice 1 without the vacancy.
   const i64 k1 = n1 - 1;
   auto constituent = [&](i64 i) { return i < vacancy ? i : i + 1; };
@@ -305,8 +324,7 @@ void qeical(i64 mode, i64 loc, double* gv, double* v, Ws w, Ws g) {
   const auto& pd = phase_data;
   const i64 n = pd.n;
   const double rt = qrt(g);
-  const bool charged = phase_need_charge_constraint(loc, w, g);
-  if (error_pending()) return;
+  const bool charged = pd.charged;
   i64 tloc = 0;
   qpfind(tloc, 1, 0, w);
   if (error_pending()) return;
@@ -315,51 +333,57 @@ void qeical(i64 mode, i64 loc, double* gv, double* v, Ws w, Ws g) {
   if (error_pending()) return;
   const double* y = pd.y.data() + 1;
   const double* z = pd.z.data() + 1;
+  // Without a charge constraint the end-member values and the addition
+  // (per formula unit) are taken per site of the constituent's sublattice,
+  // as the ideal entropy is: the step of a phase whose sublattice has more
+  // than one site then has the same fixed point as its Gibbs-energy row.
+  auto share = [&](i64 i) {
+    return charged ? 1.0 : 1.0 / pd.sites[static_cast<std::size_t>(i)];
+  };
   for (i64 rec = w[loc + zpw::kVectorRecords]; rec > 0; rec = w[rec]) {
     const i64 kind = w[rec + 2];
-    if (kind == 0 && mode == 0) {
+    if (!vector_wanted(kind, mode)) continue;
+    if (kind == 0) {
       const i64 ends = iteration::vector_record(loc, -1, w);
       if (ends == 0) return iteration::internal_stop("QEICAL", "QEICAL FATAL ERROR 1");
       const i64 gradient = iteration::vector_record(loc, 3, w);
       if (gradient == 0) return iteration::internal_stop("QEICAL", "QEICAL FATAL ERROR 2");
       for (i64 i = 1; i <= n; ++i) {
-        gv[i - 1] = iteration::vector_value(ends, i, w) +
+        gv[i - 1] = iteration::vector_value(ends, i, w) * share(i) +
                     qmjdln(pd.y[static_cast<std::size_t>(i)], allbl3[1]);
       }
       if (!charged) {
         iteration::store_vector(gradient, n, gv, w);
-        for (i64 i = 0; i < n; ++i) gv[i] += add / rt;
+        for (i64 i = 1; i <= n; ++i) gv[i - 1] += add / rt * share(i);
         qvecmu(n, v, y, gv);
       } else {
         gv[n] = pd.zbar;
         iteration::store_vector(gradient, n + 1, gv, w);
         qveqmu(0, n, v, y, z, gv, pd.zbar, pd.z2bar);
       }
-    } else if (kind == 1 && iteration::t_free()) {
+    } else if (kind == 1) {
       const i64 ends = iteration::vector_record(loc, -2, w);
       if (ends == 0) return iteration::internal_stop("QEICAL", "QEICAL  FATAL ERROR");
       for (i64 i = 1; i <= n; ++i) {
-        gv[i - 1] = iteration::vector_value(ends, i, w) +
+        gv[i - 1] = iteration::vector_value(ends, i, w) * share(i) +
                     std::log(std::max(pd.y[static_cast<std::size_t>(i)], allbl3[1])) / t;
       }
       if (!charged) {
-        for (i64 i = 0; i < n; ++i) gv[i] += add / (t * rt);
+        for (i64 i = 1; i <= n; ++i) gv[i - 1] += add / (t * rt) * share(i);
         qvecmu(n, v, y, gv);
       } else {
         qveqmu(1, n, v, y, z, gv, pd.zbar, pd.z2bar);
       }
-    } else if (kind == 2 && iteration::p_free()) {
+    } else {
       const i64 ends = iteration::vector_record(loc, -3, w);
       if (ends == 0) return iteration::internal_stop("QEICAL", "QEICAL  FATAL ERROR");
-      for (i64 i = 1; i <= n; ++i) gv[i - 1] = iteration::vector_value(ends, i, w);
+      for (i64 i = 1; i <= n; ++i) gv[i - 1] = iteration::vector_value(ends, i, w) * share(i);
       if (charged) {
         qveqmu(1, n, v, y, z, gv, pd.zbar, pd.z2bar);
       } else {
-        for (i64 i = 0; i < n; ++i) gv[i] += add / rt;
+        for (i64 i = 1; i <= n; ++i) gv[i - 1] += add / rt * share(i);
         qvecmu(n, v, y, gv);
       }
-    } else {
-      continue;
     }
     iteration::store_vector(rec, n, v, w);
   }
@@ -369,17 +393,14 @@ void qedcal(i64 mode, i64 loc, double* gv, Ws w, Ws g) {
   if (!iteration::load_phase(loc, w, g)) return;
   const auto& pd = phase_data;
   const i64 n = pd.n;
-  const i64 phase = w[loc + zpw::kPhase];
-  const i64 set = w[loc + zpw::kSet];
+  const i64 phase = pd.phase;
+  const i64 set = pd.set;
   const double rt = qrt(g);
-  const bool charged = phase_need_charge_constraint(loc, w, g);
-  if (error_pending()) return;
+  const bool charged = pd.charged;
   double* v = qmatd.at(kVectorPlaces + 1);
   for (i64 rec = w[loc + zpw::kVectorRecords]; rec > 0; rec = w[rec]) {
     const i64 kind = w[rec + 2];
-    const bool wanted = (kind == 0 && mode == 0) || (kind == 1 && iteration::t_free()) ||
-                        (kind == 2 && iteration::p_free());
-    if (!wanted) continue;
+    if (!vector_wanted(kind, mode)) continue;
     i64 gradient = 0;
     if (kind == 0) {
       gradient = iteration::vector_record(loc, 3, w);
@@ -388,15 +409,7 @@ void qedcal(i64 mode, i64 loc, double* gv, Ws w, Ws g) {
     for (i64 i = 1; i <= n; ++i) {
       const auto ii = static_cast<std::size_t>(i);
       const i64 icon[2] = {pd.sublattice[ii], pd.species[ii]};
-      double value = 0.0;
-      if (kind == 0) {
-        dgmc(phase, set, icon, value, g);
-      } else if (kind == 1) {
-        dsmc(phase, set, icon, value, g);
-        value = -value;
-      } else {
-        dvmc(phase, set, icon, value, g);
-      }
+      const double value = fraction_derivative(kind, phase, set, icon, g);
       if (error_pending()) return;
       gv[i - 1] = value / rt;
     }
@@ -414,18 +427,15 @@ void qezcal(i64 mode, i64 loc, double* gv, double* v, double* /*d*/, double* e, 
   if (!iteration::load_phase(loc, w, g)) return;
   const auto& pd = phase_data;
   const i64 n = pd.n;
-  const i64 phase = w[loc + zpw::kPhase];
-  const i64 set = w[loc + zpw::kSet];
+  const i64 phase = pd.phase;
+  const i64 set = pd.set;
   const double rt = qrt(g);
-  const bool charged = phase_need_charge_constraint(loc, w, g);
-  if (error_pending()) return;
+  const bool charged = pd.charged;
   const bool ionic = gstsph(iteration::kIonicLiquidBit, phase, g);
   const i64 m = n + (charged ? 1 : 0);
   for (i64 rec = w[loc + zpw::kVectorRecords]; rec > 0; rec = w[rec]) {
     const i64 kind = w[rec + 2];
-    const bool wanted = (kind == 0 && mode == 0) || (kind == 1 && iteration::t_free()) ||
-                        (kind == 2 && iteration::p_free());
-    if (!wanted) continue;
+    if (!vector_wanted(kind, mode)) continue;
     i64 gradient = 0;
     if (kind == 0) {
       gradient = iteration::vector_record(loc, 3, w);
@@ -438,22 +448,14 @@ void qezcal(i64 mode, i64 loc, double* gv, double* v, double* /*d*/, double* e, 
     for (i64 i = 1; i <= n; ++i) {
       const auto ii = static_cast<std::size_t>(i);
       const i64 icon[4] = {pd.sublattice[ii], pd.species[ii], 0, 0};
-      double value = 0.0;
-      if (kind == 0) {
-        dgmc(phase, set, icon, value, g);
-        if (!error_pending() && ionic) {
-          calc_ionic_liquid_p_q_derivatives(phase, set, icon, 1, g);
-          double a[2] = {0.0, 0.0};
-          if (!error_pending()) dasdy1(a, g);
-          for (i64 t = 0; t < nsub; ++t) {
-            storr(site_data + (i - 1) * nsub + t, w, t < 2 ? a[t] : 0.0);
-          }
+      const double value = fraction_derivative(kind, phase, set, icon, g);
+      if (!error_pending() && kind == 0 && ionic) {
+        calc_ionic_liquid_p_q_derivatives(phase, set, icon, 1, g);
+        double a[2] = {0.0, 0.0};
+        if (!error_pending()) dasdy1(a, g);
+        for (i64 t = 0; t < nsub; ++t) {
+          storr(site_data + (i - 1) * nsub + t, w, t < 2 ? a[t] : 0.0);
         }
-      } else if (kind == 1) {
-        dsmc(phase, set, icon, value, g);
-        value = -value;
-      } else {
-        dvmc(phase, set, icon, value, g);
       }
       if (error_pending()) return;
       gv[i - 1] = value / rt;
@@ -512,8 +514,7 @@ void phase_matrix_of_record(i64 loc, i64 mode, i64 recompute, bool lift, Ws w, W
     return;
   }
   if (!ideal && !ideal_form) {
-    const bool charged = phase_need_charge_constraint(loc, w, g);
-    if (error_pending()) return;
+    const bool charged = phase_data.charged;
     const i64 m = n + (charged ? 1 : 0);
     const i64 first = inverse_first(loc, w);
     if (recompute == 1) {

@@ -6,6 +6,7 @@
 #include "bridge/bridge.hpp"
 #include "rez/rez.hpp"
 #include "support/support.hpp"
+#include "zuvo/iteration_phase_data.hpp"
 #include "zuvo/zuvo.hpp"
 
 namespace vn {
@@ -56,15 +57,7 @@ void potential_derivative(bool reference, i64 code, const i64* indices, double& 
       d -= ref / rt;
     }
   } else {
-    i64 n = 0;
-    i64 comps[kMaxSpeciesEntries] = {};
-    double nu[kMaxSpeciesEntries] = {};
-    double atoms = 0.0;
-    double charge = 0.0;
-    qgssps(indices[0], n, comps, nu, atoms, charge);
-    for (i64 e = 0; e < n; ++e) {
-      if (comps[e] > 0) d += nu[e] * change_of(potential(7, comps[e], w), w);
-    }
+    d = iteration::potential_sum(indices[0], ptw::kChange, w);
     if (qtpde2.kind != 0) {
       double gsp = 0.0;
       qresp(qtpde2.kind, indices, gsp, w, g);

@@ -532,7 +532,8 @@ void qvnorm(i64 digit, const i64* indices, double& factor, Ws w, Ws g) {
 
 void qpmass(i64 mode, i64 component, i64 phase, i64 set, double& value, Ws w, Ws g) {
   value = 0.0;
-  PhaseStructure s;
+  // Kept between calls: the equation system asks for it in every iteration.
+  static PhaseStructure s;
   if (!load_kept_structure(phase, set, s, w, g)) return;
   const double own = mode == 1 && component > 0 ? qwcma(component, w, g) : 1.0;
   value = structure_sum(s, [&](i64 c) {
@@ -601,7 +602,7 @@ void qrecms(i64 family, i64 order, Ws w, Ws g) {
 
 void qrepha(i64 /*family*/, const i64* indices, double& value, Ws w, Ws g) {
   value = 0.0;
-  PhaseStructure s;
+  static PhaseStructure s;  // kept between calls, as in qpmass
   if (!load_kept_structure(indices[0], indices[1], s, w, g)) return;
   value = structure_sum(s, [](i64 c) {
     return c > 0 && c <= QrvalBlock::size() ? qrval[c] : 0.0;

@@ -13,23 +13,19 @@ namespace {
 
 constexpr i64 kUnit = 3456;
 
+// The stop as a console run makes it, with the error unit on stderr.
+void console_stop(const char* reason) {
+  unit_attach(kUnit, stderr, false);
+  sgteio[3] = kUnit;
+  set_is_console();
+  dstop(reason);
+}
+
 TEST(FatalStopDeathTest, ConsoleRunEndsWithTheReason) {
-  EXPECT_EXIT(
-      {
-        unit_attach(kUnit, stderr, false);
-        sgteio[3] = kUnit;
-        set_is_console();
-        dstop("QDYCAL  FATAL ERROR   ");
-      },
-      ::testing::ExitedWithCode(EXIT_FAILURE), "^ DSTOP: QDYCAL  FATAL ERROR\n");
-  EXPECT_EXIT(
-      {
-        unit_attach(kUnit, stderr, false);
-        sgteio[3] = kUnit;
-        set_is_console();
-        dstop("   ");
-      },
-      ::testing::ExitedWithCode(EXIT_FAILURE), " DSTOP: UNKNOWN REASON");
+  EXPECT_EXIT(console_stop("QDYCAL  FATAL ERROR   "), ::testing::ExitedWithCode(EXIT_FAILURE),
+              "^ DSTOP: QDYCAL  FATAL ERROR\n");
+  EXPECT_EXIT(console_stop("   "), ::testing::ExitedWithCode(EXIT_FAILURE),
+              " DSTOP: UNKNOWN REASON");
 }
 
 TEST(FatalStop, LibraryRunReturnsAfterWriting) {

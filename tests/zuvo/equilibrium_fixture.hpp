@@ -25,15 +25,24 @@ inline std::string binary_tdb(const std::string& phases) {
          phases + " ENDOFFILE !\n";
 }
 
-// The lens: LIQUID and SOLID, both (A,B), ideal.
-inline std::string lens_tdb() {
-  return binary_tdb(
-      " PHASE LIQUID % 1 1 !\n CONSTITUENT LIQUID :A,B : !\n"
-      " PHASE SOLID % 1 1 !\n CONSTITUENT SOLID :A,B : !\n"
-      " PARAMETER G(LIQUID,A;0) 298.15 +10000-10*T; 6000 N !\n"
-      " PARAMETER G(LIQUID,B;0) 298.15 +14000-10*T; 6000 N !\n"
-      " PARAMETER G(SOLID,A;0) 298.15 0; 6000 N !\n"
-      " PARAMETER G(SOLID,B;0) 298.15 0; 6000 N !\n");
+// The phases of the lens: LIQUID and SOLID, both (A,B), ideal.
+inline const char* kLensPhases =
+    " PHASE LIQUID % 1 1 !\n CONSTITUENT LIQUID :A,B : !\n"
+    " PHASE SOLID % 1 1 !\n CONSTITUENT SOLID :A,B : !\n"
+    " PARAMETER G(LIQUID,A;0) 298.15 +10000-10*T; 6000 N !\n"
+    " PARAMETER G(LIQUID,B;0) 298.15 +14000-10*T; 6000 N !\n"
+    " PARAMETER G(SOLID,A;0) 298.15 0; 6000 N !\n"
+    " PARAMETER G(SOLID,B;0) 298.15 0; 6000 N !\n";
+
+inline std::string lens_tdb() { return binary_tdb(kLensPhases); }
+
+// The lens and a third ideal phase (A,B) whose end members have the
+// Gibbs energies g_a and g_b (TDB expressions).
+inline std::string lens_and_tdb(const std::string& name, const std::string& g_a,
+                                const std::string& g_b) {
+  return binary_tdb(std::string(kLensPhases) + " PHASE " + name + " % 1 1 !\n CONSTITUENT " + name +
+                    " :A,B : !\n PARAMETER G(" + name + ",A;0) 298.15 " + g_a +
+                    "; 6000 N !\n PARAMETER G(" + name + ",B;0) 298.15 " + g_b + "; 6000 N !\n");
 }
 
 class EquilibriumTest : public GetDataTest {

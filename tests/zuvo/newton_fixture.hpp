@@ -101,6 +101,21 @@ class NewtonTest : public GetDataTest {
     ASSERT_EQ(code(), 0) << message();
   }
 
+  // A system read and T and P fixed by conditions.
+  void load_at(const std::string& tdb, const std::string& elements, double t) {
+    load(tdb, elements);
+    condition("T", t);
+    condition("P", 1e5);
+  }
+  // Header bit 5: phase matrices forced positive definite.
+  void positive_definite(bool on) {
+    if (on) {
+      setb(5, z.at(r3h::kOptions));
+    } else {
+      clrb(5, z.at(r3h::kOptions));
+    }
+  }
+
   i64 eq() const { return z[r3h::kCurrent]; }
   i64 element(const std::string& name) {
     i64 e = 0;

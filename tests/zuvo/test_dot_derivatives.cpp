@@ -49,16 +49,7 @@ TEST_F(DotDerivatives, HeatCapacityOfOnePhaseIsItsCpPerMole) {
 }
 
 TEST_F(DotDerivatives, ThreePhasesInABinaryAtFixedPressure) {
-  load(binary_tdb(" PHASE LIQUID % 1 1 !\n CONSTITUENT LIQUID :A,B : !\n"
-                  " PHASE SOLID % 1 1 !\n CONSTITUENT SOLID :A,B : !\n"
-                  " PHASE GAMMA % 1 1 !\n CONSTITUENT GAMMA :A,B : !\n"
-                  " PARAMETER G(LIQUID,A;0) 298.15 +10000-10*T; 6000 N !\n"
-                  " PARAMETER G(LIQUID,B;0) 298.15 +14000-10*T; 6000 N !\n"
-                  " PARAMETER G(SOLID,A;0) 298.15 0; 6000 N !\n"
-                  " PARAMETER G(SOLID,B;0) 298.15 0; 6000 N !\n"
-                  " PARAMETER G(GAMMA,A;0) 298.15 +500; 6000 N !\n"
-                  " PARAMETER G(GAMMA,B;0) 298.15 -500; 6000 N !\n"),
-       "A B");
+  load(lens_and_tdb("GAMMA", "+500", "-500"), "A B");
   conditions(1150, 1e5, 1);
   condition("X(B)", 0.4);
   start("LIQUID", 1, 0.3, {0.7, 0.3});

@@ -97,9 +97,7 @@ TEST_F(EquationSystem, PotentialAndActivityConditions) {
                         {"LNAC(A)", -0.7, -0.7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value));
-    load(kLensTdb, "A B");
-    condition("T", kT);
-    condition("P", 1e5);
+    load_at(kLensTdb, "A B", kT);
     condition("N", 1.0);
     condition(c.name, c.value);
     solid_alone();
@@ -132,9 +130,7 @@ TEST_F(EquationSystem, DerivativeModeRightHandSides) {
   EXPECT_NEAR(change("B"), 0.0, 1e-14);
   EXPECT_NEAR(loadr(record("SOLID") + zpw::kAmountChange, z), 1.0, 1e-12);
 
-  load(kLensTdb, "A B");
-  condition("T", kT);
-  condition("P", 1e5);
+  load_at(kLensTdb, "A B", kT);
   condition("N", 1.0);
   condition("MU(A)", -1000.0);
   solid_alone();

@@ -75,7 +75,11 @@ TEST_F(Gap, TwoSetsStartedApartReachTheBinodal) {
   expect_gap();
 }
 
-TEST_F(Gap, TheGapTestFindsTheSecondSetFromOneSetAtHalf) {
+using GapTestRoutine = void (*)(i64, i64&, Ws, Ws);
+
+class GapVariants : public Gap, public ::testing::WithParamInterface<GapTestRoutine> {};
+
+TEST_P(GapVariants, FindTheSecondSetFromOneSetAtHalf) {
   // Set 2 has B as its major constituent.
   start("ALPHA", 0, 0.0, {0.1, 0.9}, 2);
   gssmc(alpha_, 2, w);
@@ -84,13 +88,15 @@ TEST_F(Gap, TheGapTestFindsTheSecondSetFromOneSetAtHalf) {
   ASSERT_EQ(compute(), 0) << message();
   EXPECT_NEAR(value("X(ALPHA#1,B)"), 0.5, 1e-9);
   i64 change = 0;
-  qbmgap(z[r3h::kCurrent], change, z, w);
+  GetParam()(z[r3h::kCurrent], change, z, w);
   ASSERT_EQ(code(), 0) << message();
   ASSERT_EQ(change, record("ALPHA", 2));
   qphsts(alpha_, 2, 1, 0.5, z, w);
   ASSERT_EQ(compute(), 0) << message();
   expect_gap();
 }
+
+INSTANTIATE_TEST_SUITE_P(AllFour, GapVariants, ::testing::Values(&qbmgap, &qbmgapp, &qbmgap1, &qbmgap2));
 
 TEST_F(Gap, CoincidingSetsAreMarkedOnlyInASteppingCall) {
   // Both sets start at A-rich constitutions with no majors: they stay
@@ -168,16 +174,7 @@ namespace {
 TEST_F(EquilibriumTest, AMoreStablePhaseReplacesBothPhasesOfTheLens) {
   // GAMMA lies 3000 J/mol below SOLID at every composition: adding it to
   // the two-phase lens makes one phase leave, then the other.
-  load(binary_tdb(" PHASE LIQUID % 1 1 !\n CONSTITUENT LIQUID :A,B : !\n"
-                  " PHASE SOLID % 1 1 !\n CONSTITUENT SOLID :A,B : !\n"
-                  " PHASE GAMMA % 1 1 !\n CONSTITUENT GAMMA :A,B : !\n"
-                  " PARAMETER G(LIQUID,A;0) 298.15 +10000-10*T; 6000 N !\n"
-                  " PARAMETER G(LIQUID,B;0) 298.15 +14000-10*T; 6000 N !\n"
-                  " PARAMETER G(SOLID,A;0) 298.15 0; 6000 N !\n"
-                  " PARAMETER G(SOLID,B;0) 298.15 0; 6000 N !\n"
-                  " PARAMETER G(GAMMA,A;0) 298.15 -3000; 6000 N !\n"
-                  " PARAMETER G(GAMMA,B;0) 298.15 -3000; 6000 N !\n"),
-       "A B");
+  load(lens_and_tdb("GAMMA", "-3000", "-3000"), "A B");
   conditions(1150, 1e5, 1);
   condition("X(B)", 0.4);
   start("SOLID", 1, 0.75, {0.575, 0.425});
@@ -191,6 +188,82 @@ TEST_F(EquilibriumTest, AMoreStablePhaseReplacesBothPhasesOfTheLens) {
   EXPECT_NEAR(value("NP(GAMMA)"), 1.0, 1e-6);
   EXPECT_NEAR(value("GM"), -3000.0 + rt * (0.6 * std::log(0.6) + 0.4 * std::log(0.4)), 0.01);
   EXPECT_NEAR(value("T"), 1150.0, 1e-12);
+}
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+TEST_F(EquilibriumTest, SurplusPhasesLeaveBeforeTheFirstIteration) {
+  // Three phases in the set of a binary at fixed T and P: of LIQUID and
+  // ZETA, with equal amounts, the later in the phase list (ZETA) leaves. Had LIQUID left,
+  // the first request would be to add it again.
+  load(lens_and_tdb("ZETA", "+5000", "+5000"), "A B");
+  conditions(1150, 1e5, 1);
+  condition("X(B)", 0.4);
+  start("LIQUID", 1, 0.25, {0.673, 0.327});
+  start("SOLID", 1, 0.5, {0.575, 0.425});
+  start("ZETA", 1, 0.25, {0.6, 0.4});
+  ASSERT_EQ(compute(-1), 0) << message();
+  EXPECT_EQ(result_, 0);
+  EXPECT_EQ(status("ZETA"), 0);
+  EXPECT_EQ(status("LIQUID"), 1);
+  EXPECT_EQ(status("SOLID"), 1);
+}
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+TEST_F(Lens, ADormantPhaseGetsItsDrivingForceButIsNeverAdded) {
+  qphsts(phase_index("LIQUID"), 1, kStatusDormant, 0.0, z, w);
+  ASSERT_EQ(compute(), 0) << message();
+  EXPECT_EQ(status("LIQUID"), kStatusDormant);
+  EXPECT_NEAR(value("X(SOLID,B)"), 0.4, 1e-9);
+  // At its best constitution against the potentials of SOLID alone:
+  // DG/RT = ln(sum of x_i exp(-(G_i(LIQUID) - G_i(SOLID))/RT)).
+  const double rt = R * 1150.0;
+  const double ka = std::exp(-(10000.0 - 10.0 * 1150.0) / rt);
+  const double kb = std::exp(-(14000.0 - 10.0 * 1150.0) / rt);
+  const double expected = std::log(0.6 * ka + 0.4 * kb);
+  EXPECT_GT(expected, 0.0);
+  EXPECT_NEAR(loadr(record("LIQUID") + zpw::kDrivingForce, z), expected, 1e-6);
+  double dg = 0.0;
+  getdg(record("LIQUID"), dg, z, w);
+  EXPECT_NEAR(dg, expected, 1e-6);
+  getdg(record("SOLID"), dg, z, w);
+  EXPECT_EQ(dg, 0.0);
+  getdg(0, dg, z, w);
+  EXPECT_EQ(dg, 0.0);
+}
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+TEST_F(Lens, OrderingTestOfAMarkedPhase) {
+  ASSERT_EQ(compute(), 0) << message();
+  const double x = value("X(SOLID,B)");
+  setb(31, w.at(phase_record("SOLID") + phw::kBits));
+  fresh();
+  i64 change = 0;
+  qbmgap(z[r3h::kCurrent], change, z, w);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_NE(fresh().find(" Testing ordering in SOLID\n"), std::string::npos);
+  // The ordering test leaves change alone; the iteration brings the set
+  // back to the tie line.
+  EXPECT_EQ(change, 0);
+  EXPECT_NEAR(value("X(SOLID,B)"), x, 1e-6);
+  // A phase with one set and no mark is left alone.
+  clrb(31, w.at(phase_record("SOLID") + phw::kBits));
+  qbmgap(z[r3h::kCurrent], change, z, w);
+  EXPECT_EQ(fresh().find("Testing ordering"), std::string::npos);
 }
 
 }  // namespace

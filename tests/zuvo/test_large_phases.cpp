@@ -20,9 +20,10 @@ class LargePhase : public ZuvoTest {
     element("O");
     std::string answers;
     for (i64 k = 1; k <= kConstituents; ++k) {
-      const std::string name = "S" + std::to_string(k);
+      std::string name(1, 'S');
+      name.append(std::to_string(k));
       species(name, {"O"}, {static_cast<double>(k)});
-      answers += " " + name;
+      answers.append(1, ' ').append(name);
     }
     phase("BIG", "", {1.0}, answers);
     big_ = index_of("BIG");

@@ -18,9 +18,7 @@ class NewtonStep : public NewtonTest {
  protected:
   void SetUp() override {
     NewtonTest::SetUp();
-    load(kLensTdb, "A B");
-    condition("T", kT);
-    condition("P", 1e5);
+    load_at(kLensTdb, "A B", kT);
   }
   // SOLID in the set at y_B = yb; potentials that ask for the changes da,
   // db of its two fractions. The changes after qdycal1 and the step.
@@ -153,9 +151,7 @@ TEST_F(NewtonStep, TemperatureAndPressureUpdates) {
 // In an aqueous phase the vacancy alone absorbs what the sublattice sum
 // gained; the other fractions keep their new values.
 TEST_F(NewtonStep, AqueousVacancyAbsorbsTheSublatticeSum) {
-  load(kPhasesTdb, "A B VA");
-  condition("T", 1000.0);
-  condition("P", 1e5);
+  load_at(kPhasesTdb, "A B VA", 1000.0);
   phase_state("WET", 1, 1.0, {0.2, 0.5, 0.3, 1.0});
   for (const char* other : {"ALPHA", "AB", "TWO", "DRY"}) phase_state(other, -3, 0.0, {});
   prepare();
@@ -181,6 +177,35 @@ TEST_F(NewtonStep, AqueousVacancyAbsorbsTheSublatticeSum) {
   EXPECT_NEAR(y, 0.25, 1e-15);
 }
 
+// Changes below 1E-13 of a fraction that has not converged count only
+// while they keep their sign (a sign change is noise); a count of -1 on
+// entry forgets what was watched. The convergence word shows an
+// unconverged quantity of a phase in the set as 0.
+TEST_F(NewtonStep, TinyChangesThatOscillateDoNotCount) {
+  phase_state("SOLID", 1, 1.0, {1.0 - 1e-12, 1e-12});
+  phase_state("LIQUID", -3, 0.0, {});
+  prepare();
+  const i64 matrix = z[record("SOLID") + zpw::kMatrixRecord];
+  auto update = [&](double d, i64 count) {
+    storr(matrix + 1, z, -d);
+    storr(matrix + 2, z, d);
+    i64 apply = 1;
+    qnewva1(count, apply, 1.0, z, w);
+    EXPECT_EQ(code(), 0) << message();
+    return count;
+  };
+  EXPECT_EQ(update(5e-14, 0), 1);
+  EXPECT_EQ(z[r3h::kDrivingForces], 0);
+  EXPECT_EQ(update(-5e-14, 0), 0);
+  EXPECT_EQ(z[r3h::kDrivingForces], 1);
+  EXPECT_EQ(update(-5e-14, 0), 1);
+  EXPECT_EQ(update(5e-14, 0), 0);
+  EXPECT_EQ(update(-5e-14, -1), 1);
+  // A change of 1E-13 or more always counts.
+  EXPECT_EQ(update(2e-13, 0), 1);
+  EXPECT_EQ(update(-2e-13, 0), 1);
+}
+
 // A tiny amount that alone fails to converge in the same phase is given up
 // at the seventh successive update, from the sixth iteration on.
 TEST_F(NewtonStep, TinyAmountIsGivenUpAfterPatience) {
@@ -199,6 +224,50 @@ TEST_F(NewtonStep, TinyAmountIsGivenUpAfterPatience) {
   }
   EXPECT_EQ(counts, (std::vector<i64>{1, 1, 1, 1, 1, 1, 1, 0}));
   EXPECT_EQ(loadr(solid + zpw::kAmount, z), 0.0);
+}
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+// An ideal melt of ions, (A+2,A+3,B-2): whatever the potentials, its
+// constitution change keeps the sum of the fractions and brings the charge
+// 2 y(A+2) + 3 y(A+3) - 2 y(B-2) = 0.2 back to zero.
+TEST_F(NewtonTest, IdealIonicChangeRestoresNeutrality) {
+  const char* tdb =
+      " TYPE_DEFINITION % SEQ * !\n"
+      " ELEMENT /- ELECTRON_GAS 0 0 0 !\n"
+      " ELEMENT VA VACUUM 0 0 0 !\n"
+      " ELEMENT A SOLID 10 0 0 !\n"
+      " ELEMENT B SOLID 20 0 0 !\n"
+      " SPECIES A+2 A1/+2 !\n"
+      " SPECIES A+3 A1/+3 !\n"
+      " SPECIES B-2 B1/-2 !\n"
+      " PHASE MELT % 1 1 !\n"
+      " CONSTITUENT MELT :A+2,A+3,B-2 : !\n"
+      " PARAMETER G(MELT,A+2;0) 298.15 -10000; 6000 N !\n"
+      " PARAMETER G(MELT,A+3;0) 298.15 -12000; 6000 N !\n"
+      " PARAMETER G(MELT,B-2;0) 298.15 1000; 6000 N !\n";
+  load_at(tdb, "A B VA /-", 1000.0);
+  phase_state("MELT", 1, 1.0, {0.3, 0.2, 0.5});
+  prepare();
+  const i64 melt = record("MELT");
+  ASSERT_TRUE(gstsph(1, phase_index("MELT"), w));
+  ASSERT_TRUE(phase_need_charge_constraint(melt, z, w));
+  for (const auto& [mu_a, mu_b] : {std::pair{-1.3, -0.4}, std::pair{0.7, -2.1}}) {
+    storr(potential(7, element("A")) + ptw::kValue, z, mu_a);
+    storr(potential(7, element("B")) + ptw::kValue, z, mu_b);
+    qphinv(0, 1, z, w);
+    double step = 1.0;
+    qdycal(0, step, z, w);
+    ASSERT_EQ(code(), 0) << message();
+    const i64 matrix = z[melt + zpw::kMatrixRecord];
+    const double d1 = loadr(matrix + 1, z), d2 = loadr(matrix + 2, z), d3 = loadr(matrix + 3, z);
+    EXPECT_NEAR(d1 + d2 + d3, 0.0, 1e-13);
+    EXPECT_NEAR(2.0 * d1 + 3.0 * d2 - 2.0 * d3, -0.2, 1e-13);
+  }
 }
 
 }  // namespace

@@ -16,9 +16,7 @@ class PhaseMatrices : public NewtonTest {
  protected:
   void SetUp() override {
     NewtonTest::SetUp();
-    load(kPhasesTdb, "A B VA");
-    condition("T", kT);
-    condition("P", 1e5);
+    load_at(kPhasesTdb, "A B VA", kT);
     phase_state("ALPHA", 1, 1.0, {0.3, 0.7});
     phase_state("TWO", 0, 0.0, {0.4, 0.6, 0.25, 0.75});
     phase_state("WET", 0, 0.0, {0.2, 0.5, 0.3, 1.0});
@@ -45,12 +43,8 @@ class PhaseMatrices : public NewtonTest {
 // that keeps the sum, the curvature is c = (1/y_A + 1/y_B - 2L/RT)/2, and
 // the projected inverse is u u^T / c with u = (1, -1)/sqrt 2.
 TEST_F(PhaseMatrices, BinaryPhaseInverseKeepsTheSublatticeSum) {
-  for (bool positive_definite : {true, false}) {
-    if (positive_definite) {
-      setb(5, z.at(r3h::kOptions));
-    } else {
-      clrb(5, z.at(r3h::kOptions));
-    }
+  for (bool on : {true, false}) {
+    positive_definite(on);
     qphinv(0, 1, z, w);
     ASSERT_EQ(code(), 0) << message();
     const i64 loc = record("ALPHA");
@@ -75,6 +69,22 @@ TEST_F(PhaseMatrices, BinaryPhaseInverseKeepsTheSublatticeSum) {
   }
 }
 
+// A phase whose matrix is taken in the ideal form: no inverse is formed;
+// the products are y_i times the real gradient.
+TEST_F(PhaseMatrices, IdealFormUsesTheFractionsForItsInverse) {
+  setb(15, w.at(phase_record("ALPHA") + phw::kBits));
+  qphinv(0, 1, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  const i64 loc = record("ALPHA");
+  const double ya = 0.3, yb = 0.7, l = 6000.0 / rt();
+  const double ga = 1000.0 / rt() + std::log(ya) + 1.0 + yb * l;
+  const double gb = -500.0 / rt() + std::log(yb) + 1.0 + ya * l;
+  EXPECT_NEAR(vector(loc, 3, 1), ga, 1e-12);
+  EXPECT_NEAR(vector(loc, 0, 1), ya * ga, 1e-12);
+  EXPECT_NEAR(vector(loc, 0, 2), yb * gb, 1e-12);
+  EXPECT_EQ(inverse(loc, 1, 1), 0.0);
+}
+
 TEST_F(PhaseMatrices, InverseOfTwoSublatticesKeepsEachSum) {
   qphinv(0, 1, z, w);
   ASSERT_EQ(code(), 0) << message();
@@ -96,6 +106,16 @@ TEST_F(PhaseMatrices, CompoundGetsOnlyItsGibbsEnergy) {
   EXPECT_NEAR(loadr(loc + zpw::kGibbsEnergy, z), -20000.0 / rt(), 1e-12);
   // The stability computation is off: the value is left alone.
   EXPECT_EQ(loadr(loc + zpw::kStability, z), -7.0);
+  // On: the phase's value from its calculation is stored.
+  gstaba(w);
+  qphinv(0, 1, z, w);
+  double g = 0.0, stability = 0.0;
+  gmc(phase_index("AB"), 1, g, w);
+  const bool on = gstabt(stability, w);
+  gstabb(w);
+  ASSERT_TRUE(on);
+  EXPECT_EQ(loadr(loc + zpw::kStability, z), stability);
+  EXPECT_NE(stability, -7.0);
 }
 
 TEST_F(PhaseMatrices, RecordWithoutWorkRecordsIsAnError) {
@@ -137,6 +157,62 @@ TEST_F(PhaseMatrices, AqueousFormWithoutVacancyIsAnError) {
   EXPECT_EQ(code(), 1634);
   EXPECT_EQ(message(), "*** Fatal Error, No Vacancies in Aqueous Phase");
   EXPECT_EQ(std::string(trim_blanks(fel2.name)), "QINVAQ");
+}
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+// A phase of ions, (A+2,A+3)1(B-2,VA)2: its inverse keeps both sublattice
+// sums and the charge, 2 y(A+2) + 3 y(A+3) - 4 y(B-2), whatever the
+// fractions change by.
+constexpr const char* kIonTdb =
+    " TYPE_DEFINITION % SEQ * !\n"
+    " ELEMENT /- ELECTRON_GAS 0 0 0 !\n"
+    " ELEMENT VA VACUUM 0 0 0 !\n"
+    " ELEMENT A SOLID 10 0 0 !\n"
+    " ELEMENT B SOLID 20 0 0 !\n"
+    " SPECIES A+2 A1/+2 !\n"
+    " SPECIES A+3 A1/+3 !\n"
+    " SPECIES B-2 B1/-2 !\n"
+    " PHASE ION % 2 1 2 !\n"
+    " CONSTITUENT ION :A+2,A+3 : B-2,VA : !\n"
+    " PARAMETER G(ION,A+2:B-2;0) 298.15 -10000; 6000 N !\n"
+    " PARAMETER G(ION,A+3:B-2;0) 298.15 -12000; 6000 N !\n"
+    " PARAMETER G(ION,A+2:VA;0) 298.15 1000; 6000 N !\n"
+    " PARAMETER G(ION,A+3:VA;0) 298.15 3000; 6000 N !\n"
+    " PARAMETER L(ION,A+2,A+3:B-2;0) 298.15 2000; 6000 N !\n";
+
+TEST_F(NewtonTest, ChargedPhaseInverseKeepsSumsAndCharge) {
+  load_at(kIonTdb, "A B VA /-", 1000.0);
+  phase_state("ION", 1, 1.0, {0.6, 0.4, 0.6, 0.4});
+  prepare();
+  const i64 loc = record("ION");
+  ASSERT_TRUE(phase_need_charge_constraint(loc, z, w));
+  for (bool on : {true, false}) {
+    positive_definite(on);
+    qphinv(0, 1, z, w);
+    ASSERT_EQ(code(), 0) << message();
+    const i64 n = z[loc + zpw::kMatrixDimension];
+    ASSERT_EQ(n, 4);
+    const i64 first = z[loc + zpw::kMatrixRecord] + n;
+    auto inv = [&](i64 i, i64 j) { return loadr(first + iqind(i, j), z); };
+    const double charge[4] = {2.0, 3.0, -4.0, 0.0};
+    double largest = 0.0;
+    for (i64 j = 1; j <= 4; ++j) {
+      EXPECT_NEAR(inv(1, j) + inv(2, j), 0.0, 1e-12) << j;
+      EXPECT_NEAR(inv(3, j) + inv(4, j), 0.0, 1e-12) << j;
+      double c = 0.0;
+      for (i64 i = 1; i <= 4; ++i) {
+        c += charge[i - 1] * inv(i, j);
+        largest = std::max(largest, std::fabs(inv(i, j)));
+      }
+      EXPECT_NEAR(c, 0.0, 1e-12) << j;
+    }
+    EXPECT_GT(largest, 1e-3);  // not trivially zero
+  }
 }
 
 }  // namespace
