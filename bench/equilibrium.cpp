@@ -3,12 +3,15 @@
 // composition, and settled by repeating the calculation from its result)
 // and every iteration starts again from that converged state
 // (statuses, amounts, constitutions and potentials), restored outside the
-// timed region. The from-scratch half (global minimisation) is not here:
-// the minimiser is not part of the engine yet. Systems read from the
-// public TDB files: Cu-Ni (T = 1000, X(NI) = 0.5), Pb-Sn (T = 450,
-// X(SN) = 0.5), Al-Fe (T = 1000, X(AL) = 0.3), Cr-Ti-V (T = 1000,
-// X(TI) = X(V) = 0.3), P = 1E5, N = 1. Goals: Cu-Ni and Pb-Sn at most
+// timed region. Systems read from the public TDB files: Cu-Ni
+// (T = 1000, X(NI) = 0.5), Pb-Sn (T = 450, X(SN) = 0.5), Al-Fe (T = 1000,
+// X(AL) = 0.3), Cr-Ti-V (T = 1000, X(TI) = X(V) = 0.3), P = 1E5, N = 1. Goals: Cu-Ni and Pb-Sn at most
 // 0.05 ms, Al-Fe 0.5 ms, Cr-Ti-V 1 ms per equilibrium.
+// The same equilibria from scratch: the global minimisation (mode 0) on the
+// state as read, before any start value, each iteration restoring that
+// state; the grid is kept between calls as the minimiser keeps it
+// (from_scratch), and its first build is timed apart (first_grid: the grid
+// freed before every call).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -21,6 +24,7 @@
 
 #include "bridge/bridge.hpp"
 #include "database/database.hpp"
+#include "global/global.hpp"
 #include "rez/rez.hpp"
 #include "support/support.hpp"
 #include "zuvo/zuvo.hpp"
@@ -73,6 +77,11 @@ class Equilibrium {
       condition("X(" + element + ")", x);
       rest -= x;
     }
+    {
+      const i64 eq = z_[vn::r3h::kCurrent];
+      for (i64 p = z_[eq + vn::eqw::kPhases]; p > 0; p = z_[p]) vn::qtrany(p, z_, w_);
+      as_read_ = rova3_;
+    }
     // Start: the given phases in the set with equal amounts, every phase
     // at the overall composition.
     const i64 eq = z_[vn::r3h::kCurrent];
@@ -118,11 +127,15 @@ class Equilibrium {
   const std::string& error() const { return error_; }
 
   // Restores the start state; true when the calculation succeeded.
-  void restore() {
-    rova3_ = start_;
-    const i64 eq = z_[vn::r3h::kCurrent];
-    for (i64 p = z_[eq + vn::eqw::kPhases]; p > 0; p = z_[p]) vn::qytran(p, z_, w_);
-    vn::reset_newton_step_memory();
+  void restore() { restore_from(start_); }
+  // The state as read, conditions set, no start values.
+  void restore_as_read() { restore_from(as_read_); }
+  bool compute_global() {
+    std::vector<i64> newphl(2 * vn::kGlobalMaxElements + 2, 0);
+    vn::qmjbsv1(0, 0, newphl.data(), z_, w_);
+    const bool good = !vn::error_pending();
+    vn::reserr();
+    return good;
   }
   // Iterations of the last calculation.
   i64 iterations() const { return z_[z_[vn::r3h::kCurrent] + vn::eqw::kIterations]; }
@@ -161,6 +174,12 @@ class Equilibrium {
     const double factor = 1.0;
     vn::qscond(1, code, indices, &factor, value, 0.0, 0, -1, 0, z_, w_);
   }
+  void restore_from(const std::vector<i64>& saved) {
+    rova3_ = saved;
+    const i64 eq = z_[vn::r3h::kCurrent];
+    for (i64 p = z_[eq + vn::eqw::kPhases]; p > 0; p = z_[p]) vn::qytran(p, z_, w_);
+    vn::reset_newton_step_memory();
+  }
   std::string phase_name(i64 phase) {
     std::string name(24, ' ');
     vn::gsphb(name, phase, w_);
@@ -194,6 +213,7 @@ class Equilibrium {
   std::vector<i64> rez_ = std::vector<i64>(3'000'000, 0);
   std::vector<i64> rova3_ = std::vector<i64>(400'000, 0);
   std::vector<i64> start_;
+  std::vector<i64> as_read_;
   std::vector<i64> diffusion_ = std::vector<i64>(100, 0);
   std::vector<i64> scratch_ = std::vector<i64>(100, 0);
   std::vector<i64> scratch2_ = std::vector<i64>(100, 0);
@@ -204,8 +224,10 @@ class Equilibrium {
   std::string error_;
 };
 
-void warm_start(benchmark::State& state, const Case& c) {
-  Equilibrium e(c);
+// Times compute() on the equilibrium of the case, prepare() restoring its
+// start outside the timed region; the failures are counted.
+template <class Prepare, class Compute>
+void timed(benchmark::State& state, Equilibrium& e, Prepare prepare, Compute compute) {
   if (!e.ok()) {
     state.SkipWithError(("set-up or first calculation failed: " + e.error()).c_str());
     return;
@@ -213,13 +235,30 @@ void warm_start(benchmark::State& state, const Case& c) {
   i64 failures = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    e.restore();
+    prepare();
     state.ResumeTiming();
-    if (!e.compute()) ++failures;
+    if (!compute()) ++failures;
   }
   state.SetLabel(e.stable());
-  state.counters["iterations"] = static_cast<double>(e.iterations());
   state.counters["failures"] = static_cast<double>(failures);
+}
+
+void warm_start(benchmark::State& state, const Case& c) {
+  Equilibrium e(c);
+  timed(state, e, [&] { e.restore(); }, [&] { return e.compute(); });
+  state.counters["iterations"] = static_cast<double>(e.iterations());
+}
+
+void from_scratch(benchmark::State& state, const Case& c, bool keep_grid) {
+  Equilibrium e(c);
+  timed(
+      state, e,
+      [&] {
+        e.restore_as_read();
+        if (!keep_grid) vn::grid::deallocateglobalgrid();
+      },
+      [&] { return e.compute_global(); });
+  vn::grid::deallocateglobalgrid();
 }
 
 const Case kCuNi{"cuni_nims.tdb", "CU NI", 1000.0, {{"NI", 0.5}}, {"FCC_A1"}};
@@ -231,5 +270,14 @@ BENCHMARK_CAPTURE(warm_start, CuNi, kCuNi)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(warm_start, PbSn, kPbSn)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(warm_start, AlFe, kAlFe)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(warm_start, CrTiV, kCrTiV)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_CAPTURE(from_scratch, CuNi, kCuNi, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(from_scratch, PbSn, kPbSn, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(from_scratch, AlFe, kAlFe, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(from_scratch, CrTiV, kCrTiV, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(from_scratch, first_grid_CuNi, kCuNi, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(from_scratch, first_grid_PbSn, kPbSn, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(from_scratch, first_grid_AlFe, kAlFe, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(from_scratch, first_grid_CrTiV, kCrTiV, false)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "bridge/java_side.hpp"
 #include "bridge/run_modes.hpp"
 #include "support/error_state.hpp"
+#include "global/global.hpp"
 #include "zuvo/zuvo.hpp"
 
 namespace vn {
@@ -67,6 +68,12 @@ void java_define_components(std::string_view text) {
     return;
   }
   st2err(4711, "JAVA_DEFINE_COMPONENTS", "INTERNAL ERROR");
+}
+
+void qmjbsvx2(i64 mode, i64 message, i64* newphl, Ws zw, Ws w) {
+  const i64 zuvo = get_zuvo_run_mode();
+  if (zuvo == kOwnZuvo) native_qmjbsvx2(mode, message, newphl, zw, w);
+  else if (zuvo == kJavaZuvo) api_java_qmjbsvx2();
 }
 
 }  // namespace vn

@@ -32,5 +32,7 @@ void qbsetc(std::string& line, i64& pos, i64 mode, Ws zw, Ws w);
 // Defines the components on the Java side; in ZUVO run mode 1 error 4711
 // "INTERNAL ERROR" (silent).
 void java_define_components(std::string_view text);
+// The global minimisation of the current equilibrium.
+void qmjbsvx2(i64 mode, i64 message, i64* newphl, Ws zw, Ws w);
 
 }  // namespace vn

@@ -37,6 +37,16 @@ void dgelsd_(const int* m, const int* n, const int* nrhs, double* a, const int* 
 void dspev_(const char* jobz, const char* uplo, const int* n, double* ap, double* w, double* z,
             const int* ldz, double* work, int* info, std::size_t jobz_len, std::size_t uplo_len);
 
+// LAPACK expert driver: solves op(A) X = B (trans "N" or "T") with
+// equilibration (fact "E"), condition estimate and error bounds; a is
+// overwritten, equed returns the equilibration made, work 4n and iwork n
+// places; info n + 1 means A is singular to working precision.
+void dgesvx_(const char* fact, const char* trans, const int* n, const int* nrhs, double* a,
+             const int* lda, double* af, const int* ldaf, int* ipiv, char* equed, double* r,
+             double* c, double* b, const int* ldb, double* x, const int* ldx, double* rcond,
+             double* ferr, double* berr, double* work, int* iwork, int* info,
+             std::size_t fact_len, std::size_t trans_len, std::size_t equed_len);
+
 // BLAS: c := alpha op(a) op(b) + beta c, op selected by transa/transb ("N"
 // or "T").
 void dgemm_(const char* transa, const char* transb, const int* m, const int* n, const int* k,

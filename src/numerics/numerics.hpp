@@ -17,3 +17,4 @@
 #include "numerics/pseudo_inverse.hpp"
 #include "numerics/adaptive_least_squares.hpp"
 #include "numerics/square_system_wrapper.hpp"
+#include "numerics/expert_linear_solve.hpp"

@@ -47,8 +47,7 @@ extern Sg594Block sg594;
 void deldpst();
 
 // Frees the global minimisation's grid of phase constitutions so that it is
-// rebuilt before its next use. Minimal weak form (in the workspace-file
-// code) until the grid exists: nothing to free.
+// rebuilt before its next use.
 void deallocateglobalgridwrapper();
 
 }  // namespace vn

@@ -238,10 +238,4 @@ void initialize_database_for_rez_module() {
   sgteio[2] = output;
 }
 
-// ---------------------------------------------------------------------------
-// Minimal forms of services that other modules provide; their definitions
-// replace these weak ones.
-
-__attribute__((weak)) void deallocateglobalgridwrapper() {}
-
 }  // namespace vn

@@ -120,10 +120,11 @@ void lower(double& step, double limit) { step = std::min(step, limit); }
 // lowered instead). The update of phases outside the set divides by at
 // least 0.001 near one and lowers the step for y above 0.001 near zero and
 // y up to 0.99 near one.
-double damp(double y, double d, double ymin, double& step, bool outside_update) {
+double damp(double y, double d, double ymin, double& step, const Damping& how) {
+  const bool outside_update = how.outside_update;
   if (y < kYSmall || (y + d < kYSmall && y < kYLarge)) {
     if (d > 0.0) {
-      d = std::min(y * std::exp(std::min(d / y, kYSpeed)), kSmallCeiling) - y;
+      d = std::min(y * std::exp(std::min(d / y, kYSpeed)), how.ceiling) - y;
     } else if (d < 0.0) {
       const double e = qmjex(qmjdln(y, ymin) + std::max(d / y, -kYSpeed)) - y;
       if (outside_update ? y > kYSmall : y >= kYSmall) {
@@ -135,7 +136,7 @@ double damp(double y, double d, double ymin, double& step, bool outside_update) 
   }
   if (y > kYLarge || y + d > kYLarge) {
     const double u = 1.0 - y;
-    const double divisor = outside_update ? std::max(kYSmall, u) : u;
+    const double divisor = outside_update && how.guarded_divisor ? std::max(kYSmall, u) : u;
     const double lnu = qmjdln(u, kOneGuard);
     if (d < 0.0) {
       const double e = (1.0 - qmjex(lnu - std::max(d / divisor, -kYSpeed))) - y;
@@ -154,17 +155,32 @@ double damp(double y, double d, double ymin, double& step, bool outside_update) 
 }
 
 // The limits of the step that a (damped) change sets.
-void limit_step(double y, double d, double ymin, double& step) {
-  if (std::fabs(d) > kLargestStepChange) lower(step, kLargestStepChange / std::fabs(d));
+void limit_step(double y, double d, double ymin, double& step,
+                double largest = kLargestStepChange) {
+  if (std::fabs(d) > largest) lower(step, largest / std::fabs(d));
   if (y + d > 1.0 && std::fabs(d) > kOneGuard) lower(step, (1.0 - y) / d);
   if (y > ymin && y + d < 0.0) lower(step, y / (-d));
+}
+
+// Damps the changes of a record's independent fractions (stored back) and
+// limits the step by them.
+void damped_step_limit(i64 eq, i64 loc, i64 matrix, double ymin, const Damping& how,
+                       double& step, Ws w) {
+  for_each_independent(eq, loc, w, [&](i64 gk, i64 k) {
+    const double y = fraction_of(loc, gk, w);
+    const double d = damp(y, loadr(matrix + k, w), ymin, step, how);
+    storr(matrix + k, w, d);
+    limit_step(y, d, ymin, step, how.largest);
+  });
 }
 
 // Constitution changes of every phase (steps shared by both variants):
 // dy into the matrix records. After each phase, limit(loc, ymin) limits the
 // step.
+// With `only` above 0 just that record, whatever its status, and with its
+// driving force as the shift whatever its status.
 template <typename Limit>
-void constitution_changes(i64 mode, Ws w, Ws g, Limit limit) {
+void constitution_changes(i64 mode, Ws w, Ws g, Limit limit, i64 only = 0) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   const i64 word = mode == 0 ? ptw::kValue : ptw::kChange;
@@ -176,13 +192,14 @@ void constitution_changes(i64 mode, Ws w, Ws g, Limit limit) {
   qpfind(ploc, 2, 0, w);
   if (error_pending()) return;
   for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+    if (only > 0 && loc != only) continue;
     const i64 status = w[loc + zpw::kStatus];
     const i64 n = w[loc + zpw::kMatrixDimension];
-    if (status < kLowestWorkedStatus || n == 0) continue;
+    if ((only == 0 && status < kLowestWorkedStatus) || n == 0) continue;
     const i64 phase = w[loc + zpw::kPhase];
     const bool ideal = gstsph(iteration::kIdealBit, phase, g);
     const bool ideal_form = gstsph(iteration::kIdealFormBit, phase, g);
-    double shift = status < 1 ? loadr(loc + zpw::kDrivingForce, w) : 0.0;
+    double shift = status < 1 || only > 0 ? loadr(loc + zpw::kDrivingForce, w) : 0.0;
     if (!iteration::load_phase(loc, w, g)) return;
     const auto& d = phase_data;
     const bool charged = d.charged;
@@ -302,6 +319,10 @@ bool watched_counts(i64 word, double d) {
 struct UpdateOptions {
   bool step_control = false;  // qnewva1
   bool debug = false;
+  // One record on its own: every unconverged fraction counts and marks the
+  // convergence word 0; its own damping outside the set.
+  bool single = false;
+  Damping outside{kSmallCeiling, true, true, kLargestStepChange};
 };
 
 // New fractions of one phase record: the damped changes applied with the
@@ -322,9 +343,9 @@ bool update_fractions(i64 eq, i64 loc, i64 apply, double step, const UpdateOptio
     step = 1.0;
     for_each_independent(eq, loc, w, [&](i64 gk, i64 k) {
       const double y = fraction_of(loc, gk, w);
-      const double d = damp(y, loadr(matrix + k, w), ymin, step, true);
+      const double d = damp(y, loadr(matrix + k, w), ymin, step, o.outside);
       storr(matrix + k, w, d);
-      limit_step(y, d, ymin, step);
+      limit_step(y, d, ymin, step, o.outside.largest);
     });
   }
   std::size_t place = 0;
@@ -347,11 +368,11 @@ bool update_fractions(i64 eq, i64 loc, i64 apply, double step, const UpdateOptio
       if (d <= kHugeNegative) d = -1.0;
       if (ymin < y + step * d && std::fabs(d) >= acc * y) {
         const bool counts =
-            !o.step_control || std::fabs(d) >= kWatchedChange ||
+            !o.step_control || o.single || std::fabs(d) >= kWatchedChange ||
             watched_counts(fraction_word(loc, number), d);
         if (counts) {
           ++count;
-          not_converged(loc, in_set, w);
+          not_converged(loc, in_set || o.single, w);
           if (o.debug) write_list(sgteio[2], {"QNEWVA 1: ", loc, number, y, d});
         }
       }
@@ -538,16 +559,13 @@ void qdycal(i64 mode, double& step, Ws w, Ws g) {
 void qdycal1(i64 mode, double& step, Ws w, Ws g) {
   constitution_changes(mode, w, g, [&](i64 eq, i64 loc, i64 matrix, double ymin) {
     if (w[loc + zpw::kStatus] <= 0) return;
-    for_each_independent(eq, loc, w, [&](i64 gk, i64 k) {
-      const double y = fraction_of(loc, gk, w);
-      const double d = damp(y, loadr(matrix + k, w), ymin, step, false);
-      storr(matrix + k, w, d);
-      limit_step(y, d, ymin, step);
-    });
+    damped_step_limit(eq, loc, matrix, ymin, Damping{}, step, w);
   });
 }
 
-void qdncal(i64& phase, double& step, Ws w) {
+void qdncal(i64& phase, double& step, Ws w) { amount_limit(phase, step, 0.9999, w); }
+
+void amount_limit(i64& phase, double& step, double ratio, Ws w) {
   phase = 0;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
@@ -560,7 +578,7 @@ void qdncal(i64& phase, double& step, Ws w) {
     const double da = loadr(loc + zpw::kAmountChange, w);
     if (std::fabs(da) <= tol || a + da > -tol) continue;
     const double t = std::fabs((a + tol) / da);
-    if (t / step < 0.9999) {
+    if (t / step < ratio) {
       step = t;
       phase = loc;
     }
@@ -576,5 +594,46 @@ void qnewva1(i64& count, i64& apply, double step, Ws w, Ws g) {
 }
 
 void reset_newton_step_memory() { memory = StepMemory{}; }
+
+void record_constitution_change(i64 loc, i64 mode, double& step, const Damping* how, Ws w,
+                                Ws g) {
+  constitution_changes(
+      mode, w, g,
+      [&](i64 eq, i64 rec, i64 matrix, double ymin) {
+        if (how != nullptr) {
+          damped_step_limit(eq, rec, matrix, ymin, *how, step, w);
+          return;
+        }
+        for_each_independent(eq, rec, w, [&](i64 gk, i64 k) {
+          const double y = fraction_of(rec, gk, w);
+          const double d = loadr(matrix + k, w);
+          if (y > ymin && y + d < 0.0) lower(step, -y / d);
+        });
+      },
+      loc);
+}
+
+void record_constitution_update(i64 loc, i64& count, i64 apply, double step, bool step_control,
+                                const Damping& outside, Ws w, Ws g) {
+  const i64 eq = iqpreq(w);
+  if (eq == 0) return;
+  if (step_control) qinvr2b[2] = 0.0;
+  count = 0;
+  if (w[r3h::kDrivingForces] >= 0) w[r3h::kDrivingForces] = 1;
+  if (loc <= 0 || w[loc + zpw::kMatrixDimension] == 0) return;
+  UpdateOptions o;
+  o.step_control = step_control;
+  o.single = step_control;
+  o.outside = outside;
+  double largest = 0.0;
+  update_fractions(eq, loc, apply, step, o, count, largest, w, g);
+  if (step_control) qinvr2b[2] = largest;
+}
+
+void update_free_tp(double step, i64& count, bool step_control, Ws w, Ws g) {
+  const i64 eq = iqpreq(w);
+  if (eq == 0) return;
+  update_tp(eq, step, step_control ? memory.dtd1 : memory.dtd, count, false, w, g);
+}
 
 }  // namespace vn

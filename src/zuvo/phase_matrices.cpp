@@ -476,6 +476,14 @@ void qezcal(i64 mode, i64 loc, double* gv, double* v, double* /*d*/, double* e, 
 void qphinv(i64 mode, i64 recompute, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
+  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+    if (w[loc + zpw::kStatus] < kLowestWorkedStatus) continue;
+    phase_matrix_of_record(loc, mode, recompute, true, w, g);
+    if (error_pending()) return;
+  }
+}
+
+void phase_matrix_of_record(i64 loc, i64 mode, i64 recompute, bool lift, Ws w, Ws g) {
   double* a = scratch(kScratchA);
   double* b = scratch(kScratchB);
   double* s = scratch(kScratchS);
@@ -484,59 +492,54 @@ void qphinv(i64 mode, i64 recompute, Ws w, Ws g) {
   double* gv = qmatd.at(1);
   double* v = qmatd.at(kVectorPlaces + 1);
   const double rt = qrt(g);
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
-    if (w[loc + zpw::kStatus] < kLowestWorkedStatus) continue;
-    const i64 phase = w[loc + zpw::kPhase];
-    const i64 set = w[loc + zpw::kSet];
-    const bool ideal = gstsph(iteration::kIdealBit, phase, g);
-    const bool ideal_form = gstsph(iteration::kIdealFormBit, phase, g);
-    const bool aqueous =
-        w[loc + zpw::kSublattices] == 2 && gstsph(iteration::kAqueousBit, phase, g);
-    const i64 n = w[loc + zpw::kMatrixDimension];
-    double gm = 0.0;
-    gmc(phase, set, gm, g);
-    if (error_pending()) return;
-    gm += addition_of(loc, w, g);
-    if (error_pending()) return;
-    storr(loc + zpw::kGibbsEnergy, w, gm / rt);
-    double stability = 0.0;
-    if (gstabt(stability, phase, set, g)) storr(loc + zpw::kStability, w, stability);
-    if (n == 0) continue;
-    if (!iteration::load_phase(loc, w, g)) return;
-    // Work records made for another number of fractions would be overrun.
-    if (w[loc + zpw::kMatrixRecord] < 1 || phase_data.n != n) {
-      st2err(1633, "QPHINV", "NO WORK RECORDS FOR A PHASE");
-      return;
-    }
-    if (!ideal && !ideal_form) {
-      const bool charged = phase_data.charged;
-      const i64 m = n + (charged ? 1 : 0);
-      const i64 first = inverse_first(loc, w);
-      if (recompute == 1) {
-        if (aqueous) {
-          qinvaq(loc, a, b, s, d, e, w, g);
-        } else {
-          const bool lift = mode != 0 && header_bit(iteration::kPositiveDefiniteBit, w);
-          if (lift) clrb(iteration::kPositiveDefiniteBit, w.at(r3h::kOptions));
-          qinvg2(loc, a, b, s, d, e, w, g);
-          if (lift) setb(iteration::kPositiveDefiniteBit, w.at(r3h::kOptions));
-        }
-        if (error_pending()) return;
-        // The whole inverse, charge row included; the fraction block is its
-        // leading part.
-        for (i64 k = 0; k < m * (m + 1) / 2; ++k) storr(first + k, w, e[k]);
+  const i64 phase = w[loc + zpw::kPhase];
+  const i64 set = w[loc + zpw::kSet];
+  const bool ideal = gstsph(iteration::kIdealBit, phase, g);
+  const bool ideal_form = gstsph(iteration::kIdealFormBit, phase, g);
+  const bool aqueous = w[loc + zpw::kSublattices] == 2 && gstsph(iteration::kAqueousBit, phase, g);
+  const i64 n = w[loc + zpw::kMatrixDimension];
+  double gm = 0.0;
+  gmc(phase, set, gm, g);
+  if (error_pending()) return;
+  gm += addition_of(loc, w, g);
+  if (error_pending()) return;
+  storr(loc + zpw::kGibbsEnergy, w, gm / rt);
+  double stability = 0.0;
+  if (gstabt(stability, phase, set, g)) storr(loc + zpw::kStability, w, stability);
+  if (n == 0) return;
+  if (!iteration::load_phase(loc, w, g)) return;
+  // Work records made for another number of fractions would be overrun.
+  if (w[loc + zpw::kMatrixRecord] < 1 || phase_data.n != n) {
+    st2err(1633, "QPHINV", "NO WORK RECORDS FOR A PHASE");
+    return;
+  }
+  if (!ideal && !ideal_form) {
+    const bool charged = phase_data.charged;
+    const i64 m = n + (charged ? 1 : 0);
+    const i64 first = inverse_first(loc, w);
+    if (recompute == 1) {
+      if (aqueous) {
+        qinvaq(loc, a, b, s, d, e, w, g);
       } else {
-        for (i64 k = 0; k < m * (m + 1) / 2; ++k) e[k] = loadr(first + k, w);
+        lift = lift && mode != 0 && header_bit(iteration::kPositiveDefiniteBit, w);
+        if (lift) clrb(iteration::kPositiveDefiniteBit, w.at(r3h::kOptions));
+        qinvg2(loc, a, b, s, d, e, w, g);
+        if (lift) setb(iteration::kPositiveDefiniteBit, w.at(r3h::kOptions));
       }
-    }
-    if (ideal) {
-      qeical(mode, loc, gv, v, w, g);
-    } else if (ideal_form) {
-      qedcal(mode, loc, gv, w, g);
+      if (error_pending()) return;
+      // The whole inverse, charge row included; the fraction block is its
+      // leading part.
+      for (i64 k = 0; k < m * (m + 1) / 2; ++k) storr(first + k, w, e[k]);
     } else {
-      qezcal(mode, loc, gv, v, d, e, w, g);
+      for (i64 k = 0; k < m * (m + 1) / 2; ++k) e[k] = loadr(first + k, w);
     }
-    if (error_pending()) return;
+  }
+  if (ideal) {
+    qeical(mode, loc, gv, v, w, g);
+  } else if (ideal_form) {
+    qedcal(mode, loc, gv, w, g);
+  } else {
+    qezcal(mode, loc, gv, v, d, e, w, g);
   }
 }
 

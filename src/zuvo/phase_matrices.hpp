@@ -16,6 +16,10 @@ namespace vn {
 // stored inverses. Error 1633 "NO WORK RECORDS FOR A PHASE" (routine
 // "QPHINV"); errors of the Gibbs energy entries pass through.
 void qphinv(i64 mode, i64 recompute, Ws w, Ws g);
+// The work of qphinv for one phase record, whatever its status. With lift
+// false header bit 5 is never cleared around the inversion (qphinv clears
+// it while its mode is not 0).
+void phase_matrix_of_record(i64 loc, i64 mode, i64 recompute, bool lift, Ws w, Ws g);
 // Forms and inverts the matrix of a general phase record (with the
 // sublattice and charge constraints) into e, packed; a, b, s, d are the
 // scratch areas of qmat. Error 1610 "PHASE MATRIX ILL-CONDITIONED"

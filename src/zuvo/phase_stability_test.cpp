@@ -97,6 +97,8 @@ void qptest(i64& add, Ws w, Ws g) {
   }
 }
 
+double driving_force_of(i64 loc, Ws w, Ws g) { return driving_force(loc, w, g); }
+
 void getdg(i64 loc, double& dg, Ws w, Ws g) {
   dg = 0.0;
   if (loc <= 0) return;

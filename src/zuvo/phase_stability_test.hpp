@@ -12,6 +12,9 @@ namespace vn {
 // with the largest positive force per mole of components (0 when none; a
 // force within 1E-13 of |G| counts as 0).
 void qptest(i64& add, Ws w, Ws g);
+// The driving force of one phase record from the current potentials,
+// whatever its status.
+double driving_force_of(i64 loc, Ws w, Ws g);
 // The driving force of one phase record; 0.0 for a record number of 0 or
 // less and for a status other than 0, -1 or -2.
 void getdg(i64 loc, double& dg, Ws w, Ws g);

@@ -84,7 +84,6 @@ void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remov
   add = 0;
   remove = 0;
   const i64 patience = addition_patience(eq, w, g);
-  const i64 limit = w[r3h::kMaxIterations];
   const bool step_control = testb(kStepControlBit, w.at(r3h::kOptions));
 
   i64 local = request == kSingleConvergedIteration ? 3 : 0;
@@ -96,32 +95,16 @@ void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remov
   i64 deferrals = 0;
   i64 tolerated = 0;
   i64 extra_rounds = 0;
-  i64 cpu_note = 0;
-  i64 next_cpu_check = limit;
+  PassClock clock;
   bool lowered_fraction_test = false;
 
   for (;;) {
     // One Newton iteration.
     ++local;
-    const i64 iteration = ++w[eq + eqw::kIterations];
-    if (idebug != 0) log_line("QTHISS 100::::::::: " + std::to_string(iteration));
-    if (iteration >= limit) {
-      st2err(1611, "QTHISS", "TOO MANY ITERATIONS");
-      break;
+    if (idebug != 0) {
+      log_line("QTHISS 100::::::::: " + std::to_string(w[eq + eqw::kIterations] + 1));
     }
-    if (iteration == 1) {
-      syscpu(0, cpu_note);
-      next_cpu_check = 10;
-    } else if (iteration >= next_cpu_check) {
-      i64 now = 0;
-      syscpu(0, now);
-      const i64 used = now - cpu_note;
-      next_cpu_check = limit / std::max<i64>(1, used / iteration);
-      if (used > limit) {
-        st2err(1611, "QEQUIL", "TOO MUCH CPU TIME USED");
-        break;
-      }
-    }
+    if (!next_iteration(eq, clock, "QTHISS", w)) break;
     qphinv(0, flag, w, g);
     if (error_pending()) break;
     i64 unused = 0;
@@ -163,11 +146,7 @@ void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remov
       addition_repeats = 1;
     }
 
-    double factor = std::min({1.0, step, amount_step});
-    if (factor != 1.0) {
-      if (factor == 0.0) factor = 1.0;
-      factor *= kStepShrink;
-    }
+    const double factor = combined_step(std::min(step, amount_step));
     if (idebug != 0) {
       log_line(list_directed({"QTHISS steps", step, amount_step, factor, candidate, leaving}));
     }
@@ -185,9 +164,7 @@ void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remov
       remove = removal;
       break;
     }
-    const bool schedule_due = counter + 1 >= interval;
-    counter = schedule_due ? 0 : counter + 1;
-    flag = schedule_due ? 1 : 0;
+    advance_schedule(interval, counter, flag);
     if ((unconverged == 0 || addition_repeats >= patience) && candidate != 0) {
       if (++deferrals >= kAdditionDeferrals) {
         add = candidate;
@@ -239,6 +216,43 @@ void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remov
     log_line(list_directed({"QTHISS: smallest site fraction set to: ",
                             loadr(r3h::kSmallestFraction, w)}));
   }
+}
+
+bool next_iteration(i64 eq, PassClock& clock, const char* routine, Ws w) {
+  const i64 limit = w[r3h::kMaxIterations];
+  const i64 iteration = ++w[eq + eqw::kIterations];
+  if (iteration >= limit) {
+    st2err(1611, routine, "TOO MANY ITERATIONS");
+    return false;
+  }
+  if (clock.next_check == 0) clock.next_check = limit;
+  if (iteration == 1) {
+    syscpu(0, clock.cpu_note);
+    clock.next_check = 10;
+  } else if (iteration >= clock.next_check) {
+    i64 now = 0;
+    syscpu(0, now);
+    const i64 used = now - clock.cpu_note;
+    clock.next_check = limit / std::max<i64>(1, used / iteration);
+    if (used > limit) {
+      st2err(1611, "QEQUIL", "TOO MUCH CPU TIME USED");
+      return false;
+    }
+  }
+  return true;
+}
+
+double combined_step(double factor) {
+  factor = std::min(1.0, factor);
+  if (factor == 1.0) return factor;
+  if (factor == 0.0) factor = 1.0;
+  return factor * kStepShrink;
+}
+
+void advance_schedule(i64 interval, i64& counter, i64& flag) {
+  const bool schedule_due = counter + 1 >= interval;
+  counter = schedule_due ? 0 : counter + 1;
+  flag = schedule_due ? 1 : 0;
 }
 
 void qconok(i64& count, Ws w, Ws /*g*/) {

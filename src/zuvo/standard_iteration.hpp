@@ -21,6 +21,25 @@ inline constexpr i64 kIterationDebugOn = -21;
 void native_qthiss(i64 interval, i64& counter, i64& flag, i64& add, i64& remove, Ws w, Ws g);
 void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remove, Ws w,
                      Ws g);
+// Bookkeeping shared by the iteration passes.
+// The CPU second noted at iteration 1 and the iteration of the next CPU
+// test (0: not yet set, taken as the iteration limit).
+struct PassClock {
+  i64 cpu_note = 0;
+  i64 next_check = 0;
+};
+// Raises the iteration counter of equilibrium record eq; false with 1611
+// "TOO MANY ITERATIONS" (under `routine`) when it reaches header word 23,
+// or "TOO MUCH CPU TIME USED" (routine "QEQUIL") when the CPU seconds since
+// iteration 1 exceed it.
+bool next_iteration(i64 eq, PassClock& clock, const char* routine, Ws w);
+// The step factor of a Newton step: the smaller of 1 and factor; below 1
+// it is shrunk by 0.999999999 (0 is taken as 1 first).
+double combined_step(double factor);
+// The phase-matrix schedule: counter raised, back to 0 with flag 1 when it
+// would reach interval.
+void advance_schedule(i64 interval, i64& counter, i64& flag);
+
 // Number of active conditions of the current equilibrium whose current
 // value deviates from the prescribed one by more than three times the
 // accuracy (relative, or absolute for a prescribed value near 0).

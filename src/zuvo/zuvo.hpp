@@ -55,5 +55,7 @@
 #include "zuvo/stepping_mapping_blocks.hpp"
 #include "zuvo/phase_stability_test.hpp"
 #include "zuvo/standard_iteration.hpp"
+#include "zuvo/single_set_iteration.hpp"
 #include "zuvo/miscibility_gap_test.hpp"
 #include "zuvo/equilibrium_driver.hpp"
+#include "zuvo/global_minimiser_glue.hpp"

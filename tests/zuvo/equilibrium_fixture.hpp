@@ -14,6 +14,8 @@
 
 namespace vn::testing {
 
+constexpr double R = 8.31451;
+
 // Two elements A and B with the phases given as TDB text.
 inline std::string binary_tdb(const std::string& phases) {
   return " TYPE_DEFINITION % SEQ * !\n"
@@ -129,6 +131,74 @@ class EquilibriumTest : public GetDataTest {
 
  private:
   std::vector<i64> zwords_;
+};
+
+
+// The lens at 1150 K and X(B) = 0.4, from SOLID alone with LIQUID entered.
+class Lens : public EquilibriumTest {
+ protected:
+  void SetUp() override {
+    EquilibriumTest::SetUp();
+    load(lens_tdb(), "A B");
+    conditions(1150, 1e5, 1);
+    condition("X(B)", 0.4);
+    start("SOLID", 1, 1.0, {0.6, 0.4});
+    start("LIQUID", 0, 0.0, {0.6, 0.4});
+  }
+};
+
+// A miscibility gap: ALPHA (A,B) with L = 20000 J and two composition
+// sets, at 800 K and X(B) = 0.5; x_ is the binodal.
+// Solves ln(x/(1-x)) = a(2x-1) for the branch below 0.5 by bisection.
+inline double binodal(double a) {
+  double lo = 1e-12;
+  double hi = 0.5 - 1e-9;
+  for (int k = 0; k < 200; ++k) {
+    const double x = 0.5 * (lo + hi);
+    const double f = std::log(x / (1.0 - x)) - a * (2.0 * x - 1.0);
+    (f < 0.0 ? lo : hi) = x;
+  }
+  return 0.5 * (lo + hi);
+}
+
+class Gap : public EquilibriumTest {
+ protected:
+  void SetUp() override {
+    EquilibriumTest::SetUp();
+    load(binary_tdb(" PHASE ALPHA % 1 1 !\n CONSTITUENT ALPHA :A,B : !\n"
+                    " PARAMETER G(ALPHA,A;0) 298.15 0; 6000 N !\n"
+                    " PARAMETER G(ALPHA,B;0) 298.15 0; 6000 N !\n"
+                    " PARAMETER G(ALPHA,A,B;0) 298.15 +20000; 6000 N !\n"),
+         "A B");
+    alpha_ = phase_index("ALPHA");
+    i64 set = 2;
+    newcs(alpha_, set, w);
+    ASSERT_EQ(code(), 0) << message();
+    qnewpb(z[r3h::kCurrent], z, w);
+    ASSERT_EQ(code(), 0) << message();
+    conditions(800, 1e5, 1);
+    condition("X(B)", 0.5);
+    rt_ = R * 800.0;
+    x_ = binodal(20000.0 / rt_);
+    fresh();
+  }
+  void expect_gap() {
+    EXPECT_NEAR(x_, 0.070090858, 1e-8);
+    const double a = value("X(ALPHA#1,B)");
+    const double b = value("X(ALPHA#2,B)");
+    EXPECT_NEAR(std::min(a, b), x_, 1e-6);
+    EXPECT_NEAR(std::max(a, b), 1.0 - x_, 1e-6);
+    EXPECT_NEAR(value("NP(ALPHA#1)"), 0.5, 1e-6);
+    EXPECT_NEAR(value("NP(ALPHA#2)"), 0.5, 1e-6);
+    const double gm = rt_ * std::log(1.0 - x_) + 20000.0 * x_ * x_;
+    EXPECT_NEAR(gm, -385.107105, 1e-5);
+    EXPECT_NEAR(value("GM"), gm, 0.01);
+    EXPECT_NEAR(value("MU(A)"), gm, 0.01);
+    EXPECT_NEAR(value("MU(B)"), gm, 0.01);
+  }
+  i64 alpha_ = 0;
+  double rt_ = 0.0;
+  double x_ = 0.0;
 };
 
 }  // namespace vn::testing

@@ -10,20 +10,6 @@
 namespace vn::testing {
 namespace {
 
-constexpr double R = 8.31451;
-
-class Lens : public EquilibriumTest {
- protected:
-  void SetUp() override {
-    EquilibriumTest::SetUp();
-    load(lens_tdb(), "A B");
-    conditions(1150, 1e5, 1);
-    condition("X(B)", 0.4);
-    start("SOLID", 1, 1.0, {0.6, 0.4});
-    start("LIQUID", 0, 0.0, {0.6, 0.4});
-  }
-};
-
 TEST_F(Lens, LiquidIsAddedAndTheTieLineFollowsTheClosedForm) {
   ASSERT_EQ(compute(), 0) << message();
   const double rt = R * 1150.0;
@@ -81,58 +67,6 @@ TEST_F(Lens, ACalculationThatNeverConvergesStopsAtTheIterationLimit) {
   EXPECT_EQ(routine(), "QTHISS");
   EXPECT_EQ(z[z[r3h::kCurrent] + eqw::kIterations], 500);
 }
-
-// Solves ln(x/(1-x)) = a(2x-1) for the branch below 0.5 by bisection.
-double binodal(double a) {
-  double lo = 1e-12;
-  double hi = 0.5 - 1e-9;
-  for (int k = 0; k < 200; ++k) {
-    const double x = 0.5 * (lo + hi);
-    const double f = std::log(x / (1.0 - x)) - a * (2.0 * x - 1.0);
-    (f < 0.0 ? lo : hi) = x;
-  }
-  return 0.5 * (lo + hi);
-}
-
-class Gap : public EquilibriumTest {
- protected:
-  void SetUp() override {
-    EquilibriumTest::SetUp();
-    load(binary_tdb(" PHASE ALPHA % 1 1 !\n CONSTITUENT ALPHA :A,B : !\n"
-                    " PARAMETER G(ALPHA,A;0) 298.15 0; 6000 N !\n"
-                    " PARAMETER G(ALPHA,B;0) 298.15 0; 6000 N !\n"
-                    " PARAMETER G(ALPHA,A,B;0) 298.15 +20000; 6000 N !\n"),
-         "A B");
-    alpha_ = phase_index("ALPHA");
-    i64 set = 2;
-    newcs(alpha_, set, w);
-    ASSERT_EQ(code(), 0) << message();
-    qnewpb(z[r3h::kCurrent], z, w);
-    ASSERT_EQ(code(), 0) << message();
-    conditions(800, 1e5, 1);
-    condition("X(B)", 0.5);
-    rt_ = R * 800.0;
-    x_ = binodal(20000.0 / rt_);
-    fresh();
-  }
-  void expect_gap() {
-    EXPECT_NEAR(x_, 0.070090858, 1e-8);
-    const double a = value("X(ALPHA#1,B)");
-    const double b = value("X(ALPHA#2,B)");
-    EXPECT_NEAR(std::min(a, b), x_, 1e-6);
-    EXPECT_NEAR(std::max(a, b), 1.0 - x_, 1e-6);
-    EXPECT_NEAR(value("NP(ALPHA#1)"), 0.5, 1e-6);
-    EXPECT_NEAR(value("NP(ALPHA#2)"), 0.5, 1e-6);
-    const double gm = rt_ * std::log(1.0 - x_) + 20000.0 * x_ * x_;
-    EXPECT_NEAR(gm, -385.107105, 1e-5);
-    EXPECT_NEAR(value("GM"), gm, 0.01);
-    EXPECT_NEAR(value("MU(A)"), gm, 0.01);
-    EXPECT_NEAR(value("MU(B)"), gm, 0.01);
-  }
-  i64 alpha_ = 0;
-  double rt_ = 0.0;
-  double x_ = 0.0;
-};
 
 TEST_F(Gap, TwoSetsStartedApartReachTheBinodal) {
   start("ALPHA", 1, 0.5, {0.9, 0.1}, 1);

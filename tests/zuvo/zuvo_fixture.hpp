@@ -14,6 +14,22 @@
 
 namespace vn::testing {
 
+// Reads the system of REZ workspace g into the ROVA-3 workspace w (of the
+// given size) as a new system is read.
+inline void read_new_system(i64 words, i64 mode, Ws w, Ws g) {
+  qinit(words, w);
+  qcinit(w, g);
+  qneweq(mode, 1, w, g);
+  qspini(w, g);
+}
+// Phase record of a phase (index) and set in the current equilibrium.
+inline i64 phase_record(i64 phase, i64 set, Ws w) {
+  i64 loc = 0;
+  qffind(loc, phase, set, w);
+  EXPECT_NE(loc, 0) << phase;
+  return loc;
+}
+
 class ZuvoTest : public PhaseTest {
  protected:
   static constexpr i64 kZuvoWords = 200'000;
@@ -59,21 +75,13 @@ class ZuvoTest : public PhaseTest {
   }
   // Reads the system into the ROVA-3 workspace as a new system is read.
   void read_system(i64 mode = 2) {
-    qinit(kZuvoWords, z);
-    qcinit(z, w);
-    qneweq(mode, 1, z, w);
-    qspini(z, w);
+    read_new_system(kZuvoWords, mode, z, w);
     ASSERT_EQ(code(), 0) << message();
   }
 
   i64 eq() const { return z[r3h::kCurrent]; }
   // Phase record of phase (name) and set in the current equilibrium.
-  i64 record(std::string_view name, i64 set = 1) {
-    i64 loc = 0;
-    qffind(loc, index_of(name), set, z);
-    EXPECT_NE(loc, 0) << name;
-    return loc;
-  }
+  i64 record(std::string_view name, i64 set = 1) { return phase_record(index_of(name), set, z); }
   // Records of a list, from its head word.
   std::vector<i64> records(i64 head) {
     std::vector<i64> out;

@@ -1,0 +1,10 @@
+// A loaded workspace may hold another system: the grid of phase
+// constitutions made for the previous one is dropped.
+#include "global/global.hpp"
+#include "rez/phase_cache.hpp"
+
+namespace vn {
+
+void deallocateglobalgridwrapper() { grid::deallocateglobalgrid(); }
+
+}  // namespace vn
