@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/text.hpp"
 #include "zuvo_fixture.hpp"
 
 namespace vn::testing {
@@ -20,8 +21,8 @@ class LargePhase : public ZuvoTest {
     element("O");
     std::string answers;
     for (i64 k = 1; k <= kConstituents; ++k) {
-      std::string name(1, 'S');
-      name.append(std::to_string(k));
+      const std::string number = std::to_string(k);
+      const std::string name = concat({"S", number});
       species(name, {"O"}, {static_cast<double>(k)});
       answers.append(1, ' ').append(name);
     }
