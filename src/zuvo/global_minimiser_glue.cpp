@@ -250,13 +250,6 @@ void qbsncs(i64 phase, i64& set, i64 /*flag*/, i64 give, const double* y, Ws w, 
 
 void qbsacs(i64 /*unused*/, Ws /*w*/, Ws /*g*/) {}
 
-void qbstrt(i64 /*flag*/, Ws w, Ws /*g*/) {
-  const i64 dof = iqfri(w);
-  if (!error_pending() && dof != 0) {
-    st2err(1607, "QBSTRT", "DEGREES OF FREEDOM NOT EQUAL TO ZERO");
-  }
-}
-
 void qsstor(i64 /*index*/, i64 /*a*/, i64 /*b*/, Ws /*w*/, Ws /*w2*/, Ws /*g*/) {}
 
 void qbrsph2(double* /*work*/, i64 /*eq*/, Ws /*w*/, Ws /*g*/) {}

@@ -48,8 +48,6 @@ void rx2x(i64 n, const double* a, double* y, const double* b, i64& status);
 void qbsncs(i64 phase, i64& set, i64 flag, i64 give, const double* y, Ws w, Ws g);
 // Reassigns the stable phases to composition sets: nothing yet.
 void qbsacs(i64 unused, Ws w, Ws g);
-// Automatic start values: checks the degrees of freedom (1607) only.
-void qbstrt(i64 flag, Ws w, Ws g);
 // Stores the current equilibrium in the result store: nothing yet.
 void qsstor(i64 index, i64 a, i64 b, Ws w, Ws w2, Ws g);
 // Improves the constitutions of the phase records: nothing yet.
