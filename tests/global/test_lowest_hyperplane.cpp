@@ -33,14 +33,28 @@ ExpertSolve ExpertLinearSolver::solve(const double* a, const double* b, double* 
   return engine(this, a, b, x, transpose);
 }
 
+namespace {
+
+// The probe's refusal of a constitution, as the data model gives its errors.
+bool refused(i64 phase) {
+  if (phase != probe.refuse_phase) return false;
+  st2err(4242, "TEST", "refused");
+  return true;
+}
+
+}  // namespace
+
 void gspyf(i64 phase, i64& set, const double* y, Ws w) {
   using Fn = void (*)(i64, i64&, const double*, Ws);
   static const Fn engine = testing::next_definition<Fn>("_ZN2vn5gspyfElRlPKdNS_2WsE");
-  if (phase == probe.refuse_phase) {
-    st2err(4242, "TEST", "refused");
-    return;
-  }
-  engine(phase, set, y, w);
+  if (!refused(phase)) engine(phase, set, y, w);
+}
+
+// The same refusal for callers holding a writable constitution.
+void gspyf(i64 phase, i64& set, double* y, Ws w) {
+  using Fn = void (*)(i64, i64&, double*, Ws);
+  static const Fn engine = testing::next_definition<Fn>("_ZN2vn5gspyfElRlPdNS_2WsE");
+  if (!refused(phase)) engine(phase, set, y, w);
 }
 
 }  // namespace vn
