@@ -14,16 +14,8 @@ namespace vn {
 namespace {
 
 constexpr i64 kDebugLevel = 101;
-constexpr i64 kIonicLiquidBit = 10;
-constexpr i64 kIonicLiquidPatience = 100;
 constexpr i64 kStepControlBit = 9;
-constexpr i64 kLowerSmallestFractionBit = 16;
 constexpr i64 kRemovalRepeats = 3;
-constexpr i64 kToleratedUnconverged = 6;
-constexpr i64 kExtraRounds = 3;
-constexpr double kVanishingAmount = 1.0e-8;
-constexpr double kLowestSmallestFraction = 1.0e-30;
-constexpr double kStepShrink = 0.999999999;
 constexpr double kSettledChange = 1.0e-6;
 constexpr double kCloseToStableSet = 0.02;
 constexpr double kRelativePrecision = 1.0e-14;
@@ -32,22 +24,6 @@ constexpr double kPrecisionFactor = 10.0;
 i64 idebug = 0;
 
 void log_line(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
-
-i64 addition_patience(i64 eq, Ws w, Ws g) {
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
-    if (w[p + zpw::kStatus] > 0 && gstsph(kIonicLiquidBit, w[p + zpw::kPhase], g)) {
-      return kIonicLiquidPatience;
-    }
-  }
-  return w[r3h::kPatience];
-}
-
-i64 vanishing_phase(i64 eq, Ws w) {
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
-    if (w[p + zpw::kStatus] == 1 && loadr(p + zpw::kAmount, w) < kVanishingAmount) return p;
-  }
-  return 0;
-}
 
 // Whether the record lies within 0.02 of a stable set of its phase.
 bool close_to_stable_set(i64 p, Ws w, Ws g) {
@@ -197,55 +173,26 @@ void qthiss_experimental(i64 interval, i64& counter, i64& flag, i64& add, i64& r
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
 
-  if (!conditions_complete(w, g)) return;
-  if (qkod[3] > qkod[4] - qkod[6]) {
-    st2err(1612, "QTHISS", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
-    const std::string text =
-        std::string("QTHISS: TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA") + '\0';
-    const i64 event = 100;
-    cfpmsg(&event, text.data(), static_cast<i64>(text.size()));
-    return;
-  }
-  gsrstb(g);
-  if (error_pending()) return;
-  qinvr2b[2] = 1.0;
+  if (!open_pass(w, g)) return;
   add = 0;
   remove = 0;
   clearaddphase(w);
   const i64 patience = addition_patience(eq, w, g);
-  const i64 limit = w[r3h::kMaxIterations];
   const bool step_control = testb(kStepControlBit, w.at(r3h::kOptions));
 
-  i64 local = request == kSingleConvergedIteration ? 3 : 0;
+  PassEnding ending;
+  ending.local = request == kSingleConvergedIteration ? 3 : 0;
   i64 removal = 0;
   i64 removal_repeats = 0;
-  i64 tolerated = 0;
-  i64 extra_rounds = 0;
-  i64 cpu_note = 0;
-  i64 next_cpu_check = limit;
-  bool lowered_fraction_test = false;
+  PassClock clock;
 
   for (;;) {
-    ++local;
-    const i64 iteration = ++w[eq + eqw::kIterations];
-    if (idebug != 0) log_line(concat({"QTHISS 100::::::::: ", std::to_string(iteration)}));
-    if (iteration >= limit) {
-      st2err(1611, "QTHISS", "TOO MANY ITERATIONS");
-      break;
+    ++ending.local;
+    if (idebug != 0) {
+      log_line(concat({"QTHISS 100::::::::: ", std::to_string(w[eq + eqw::kIterations] + 1)}));
     }
-    if (iteration == 1) {
-      syscpu(0, cpu_note);
-      next_cpu_check = 10;
-    } else if (iteration >= next_cpu_check) {
-      i64 now = 0;
-      syscpu(0, now);
-      const i64 used = now - cpu_note;
-      next_cpu_check = limit / std::max<i64>(1, used / iteration);
-      if (used > limit) {
-        st2err(1611, "QEQUIL", "TOO MUCH CPU TIME USED");
-        break;
-      }
-    }
+    if (!next_iteration(eq, clock, "QTHISS", w)) break;
+    const i64 iteration = w[eq + eqw::kIterations];
     qphinv(0, flag, w, g);
     if (error_pending()) break;
     i64 system_flag = 0;
@@ -276,11 +223,7 @@ void qthiss_experimental(i64 interval, i64& counter, i64& flag, i64& add, i64& r
     isaddphase(marked, largest_mark, w);
     if (error_pending()) break;
 
-    double factor = std::min({1.0, step, amount_step});
-    if (factor != 1.0) {
-      if (factor == 0.0) factor = 1.0;
-      factor *= kStepShrink;
-    }
+    const double factor = combined_step(std::min(step, amount_step));
     if (idebug != 0) {
       log_line(list_directed({"QTHISS steps", step, amount_step, factor, marked, leaving}));
     }
@@ -298,9 +241,7 @@ void qthiss_experimental(i64 interval, i64& counter, i64& flag, i64& add, i64& r
       remove = removal;
       break;
     }
-    const bool schedule_due = counter + 1 >= interval;
-    counter = schedule_due ? 0 : counter + 1;
-    flag = schedule_due ? 1 : 0;
+    advance_schedule(interval, counter, flag);
     if (marked > 0 &&
         ((system_flag == 0 && unconverged == 0) || largest_mark >= patience)) {
       i64 choice = 0;
@@ -312,48 +253,11 @@ void qthiss_experimental(i64 interval, i64& counter, i64& flag, i64& add, i64& r
       }
     }
 
-    bool go_on = removal != 0 || marked > 0;
-    if (unconverged > 0) {
-      if (w[r3h::kDrivingForces] > 0) {
-        if (++tolerated < kToleratedUnconverged) go_on = true;
-      } else {
-        go_on = true;
-      }
-    }
-    if (go_on) continue;
-    if (local == 1) {
-      local = 2;
-      continue;
-    }
+    const bool go_on = removal != 0 || marked > 0;
+    if (!pass_goes_on(go_on, unconverged, eq, idebug != 0, remove, ending, w, g)) break;
+  }
+  report_smallest_fraction(ending, w);
 
-    i64 unfulfilled = 0;
-    qconok(unfulfilled, w, g);
-    if (error_pending()) break;
-    if (idebug != 0) {
-      qwpsts(5, 6, w, g);
-      qwacnd(sgteio[2], w, g);
-    }
-    if (unfulfilled == 0) break;
-    remove = vanishing_phase(eq, w);
-    if (remove != 0) break;
-    if (extra_rounds < kExtraRounds) {
-      ++extra_rounds;
-      continue;
-    }
-    lowered_fraction_test = true;
-    if (testb(kLowerSmallestFractionBit, w.at(r3h::kOptions)) &&
-        loadr(r3h::kSmallestFraction, w) > kLowestSmallestFraction) {
-      storr(r3h::kSmallestFraction, w, 0.1 * loadr(r3h::kSmallestFraction, w));
-      extra_rounds = 0;
-      continue;
-    }
-    st2err(1614, "QTHISS", "CONDITIONS CAN NOT BE FULLFILLED");
-    break;
-  }
-  if (lowered_fraction_test && testb(kLowerSmallestFractionBit, w.at(r3h::kOptions))) {
-    log_line(list_directed({"QTHISS: smallest site fraction set to: ",
-                            loadr(r3h::kSmallestFraction, w)}));
-  }
 }
 
 }  // namespace vn

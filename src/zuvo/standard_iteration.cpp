@@ -30,17 +30,6 @@ i64 idebug = 0;
 
 void log_line(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
 
-// The patience of an addition request: header word 24, or 100 with an
-// ionic liquid in the phase set.
-i64 addition_patience(i64 eq, Ws w, Ws g) {
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
-    if (w[p + zpw::kStatus] > 0 && gstsph(kIonicLiquidBit, w[p + zpw::kPhase], g)) {
-      return kIonicLiquidPatience;
-    }
-  }
-  return w[r3h::kPatience];
-}
-
 // The first phase with a variable amount below 1E-8, 0 when none.
 i64 vanishing_phase(i64 eq, Ws w) {
   for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
@@ -70,37 +59,25 @@ void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remov
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
 
-  if (!conditions_complete(w, g)) return;
-  if (qkod[3] > qkod[4] - qkod[6]) {
-    st2err(1612, "QTHISS", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
-    const std::string text = std::string("QTHISS: TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA") + '\0';
-    const i64 event = 100;
-    cfpmsg(&event, text.data(), static_cast<i64>(text.size()));
-    return;
-  }
-  gsrstb(g);
-  if (error_pending()) return;
-  qinvr2b[2] = 1.0;
+  if (!open_pass(w, g)) return;
   add = 0;
   remove = 0;
   const i64 patience = addition_patience(eq, w, g);
   const bool step_control = testb(kStepControlBit, w.at(r3h::kOptions));
 
-  i64 local = request == kSingleConvergedIteration ? 3 : 0;
+  PassEnding ending;
+  ending.local = request == kSingleConvergedIteration ? 3 : 0;
   i64 removal = 0;
   i64 removal_repeats = 0;
   i64 addition = 0;
   i64 addition_phase = 0;
   i64 addition_repeats = 0;
   i64 deferrals = 0;
-  i64 tolerated = 0;
-  i64 extra_rounds = 0;
   PassClock clock;
-  bool lowered_fraction_test = false;
 
   for (;;) {
     // One Newton iteration.
-    ++local;
+    ++ending.local;
     if (idebug != 0) {
       log_line("QTHISS 100::::::::: " + std::to_string(w[eq + eqw::kIterations] + 1));
     }
@@ -173,46 +150,83 @@ void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remov
       continue;
     }
 
-    bool go_on = removal != 0 || candidate != 0;
-    if (unconverged > 0) {
-      if (w[r3h::kDrivingForces] > 0) {
-        if (++tolerated < kToleratedUnconverged) go_on = true;
-      } else {
-        go_on = true;
-      }
-    }
-    if (go_on) continue;
-    if (local == 1) {
-      local = 2;
-      continue;
-    }
-
-    // Converged: are the conditions fulfilled?
-    i64 unfulfilled = 0;
-    qconok(unfulfilled, w, g);
-    if (error_pending()) break;
-    if (idebug != 0) {
-      qwpsts(5, 6, w, g);
-      qwacnd(sgteio[2], w, g);
-    }
-    if (unfulfilled == 0) break;
-    remove = vanishing_phase(eq, w);
-    if (remove != 0) break;
-    if (extra_rounds < kExtraRounds) {
-      ++extra_rounds;
-      continue;
-    }
-    lowered_fraction_test = true;
-    if (testb(kLowerSmallestFractionBit, w.at(r3h::kOptions)) &&
-        loadr(r3h::kSmallestFraction, w) > kLowestSmallestFraction) {
-      storr(r3h::kSmallestFraction, w, 0.1 * loadr(r3h::kSmallestFraction, w));
-      extra_rounds = 0;
-      continue;
-    }
-    st2err(1614, "QTHISS", "CONDITIONS CAN NOT BE FULLFILLED");
-    break;
+    const bool go_on = removal != 0 || candidate != 0;
+    if (!pass_goes_on(go_on, unconverged, eq, idebug != 0, remove, ending, w, g)) break;
   }
-  if (lowered_fraction_test && testb(kLowerSmallestFractionBit, w.at(r3h::kOptions))) {
+  report_smallest_fraction(ending, w);
+
+}
+
+bool open_pass(Ws w, Ws g) {
+  if (!conditions_complete(w, g)) return false;
+  if (qkod[3] > qkod[4] - qkod[6]) {
+    st2err(1612, "QTHISS", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
+    const std::string text =
+        std::string("QTHISS: TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA") + '\0';
+    const i64 event = 100;
+    cfpmsg(&event, text.data(), static_cast<i64>(text.size()));
+    return false;
+  }
+  gsrstb(g);
+  if (error_pending()) return false;
+  qinvr2b[2] = 1.0;
+  return true;
+}
+
+i64 addition_patience(i64 eq, Ws w, Ws g) {
+  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+    if (w[p + zpw::kStatus] > 0 && gstsph(kIonicLiquidBit, w[p + zpw::kPhase], g)) {
+      return kIonicLiquidPatience;
+    }
+  }
+  return w[r3h::kPatience];
+}
+
+bool pass_goes_on(bool go_on, i64 unconverged, i64 eq, bool debug, i64& remove, PassEnding& e,
+                  Ws w, Ws g) {
+  if (unconverged > 0) {
+    // With approximate driving forces a few unconverged phases outside the
+    // set are let through; otherwise every unconverged iteration goes on.
+    if (w[r3h::kDrivingForces] > 0) {
+      if (++e.tolerated < kToleratedUnconverged) go_on = true;
+    } else {
+      go_on = true;
+    }
+  }
+  if (go_on) return true;
+  if (e.local == 1) {
+    e.local = 2;
+    return true;
+  }
+
+  // Converged: are the conditions fulfilled?
+  i64 unfulfilled = 0;
+  qconok(unfulfilled, w, g);
+  if (error_pending()) return false;
+  if (debug) {
+    qwpsts(5, 6, w, g);
+    qwacnd(sgteio[2], w, g);
+  }
+  if (unfulfilled == 0) return false;
+  remove = vanishing_phase(eq, w);
+  if (remove != 0) return false;
+  if (e.extra_rounds < kExtraRounds) {
+    ++e.extra_rounds;
+    return true;
+  }
+  e.lowered = true;
+  if (testb(kLowerSmallestFractionBit, w.at(r3h::kOptions)) &&
+      loadr(r3h::kSmallestFraction, w) > kLowestSmallestFraction) {
+    storr(r3h::kSmallestFraction, w, 0.1 * loadr(r3h::kSmallestFraction, w));
+    e.extra_rounds = 0;
+    return true;
+  }
+  st2err(1614, "QTHISS", "CONDITIONS CAN NOT BE FULLFILLED");
+  return false;
+}
+
+void report_smallest_fraction(const PassEnding& e, Ws w) {
+  if (e.lowered && testb(kLowerSmallestFractionBit, w.at(r3h::kOptions))) {
     log_line(list_directed({"QTHISS: smallest site fraction set to: ",
                             loadr(r3h::kSmallestFraction, w)}));
   }

@@ -40,6 +40,34 @@ double combined_step(double factor);
 // would reach interval.
 void advance_schedule(i64 interval, i64& counter, i64& flag);
 
+// Opens a pass: completes the default conditions, refuses more phases than
+// the conditions allow (1612 "TOO MANY PHASES ARE TAKING PART IN
+// EQUILIBRIA", also sent as a host message), resets the Gibbs energy
+// system's stamps and the largest change of the last step. False when the
+// pass cannot run.
+bool open_pass(Ws w, Ws g);
+// The patience of an addition request: header word 24, or 100 with an
+// ionic liquid in the phase set of equilibrium record eq.
+i64 addition_patience(i64 eq, Ws w, Ws g);
+// What a pass carries from iteration to iteration towards its end.
+struct PassEnding {
+  i64 local = 0;         // iterations taken; a single-converged request starts at 3
+  i64 tolerated = 0;     // unconverged iterations let through
+  i64 extra_rounds = 0;  // rounds after conditions were found unfulfilled
+  bool lowered = false;  // the smallest site fraction was considered for lowering
+};
+// After the update of one iteration: true when the pass goes on with the
+// next iteration; false when it ends, converged with the conditions
+// fulfilled, with remove set to a phase whose amount vanished, or with an
+// error (1614 "CONDITIONS CAN NOT BE FULLFILLED" when lowering the smallest
+// site fraction no longer helps). go_on: a phase change is pending;
+// unconverged: the convergence word of the update; debug lists the phase
+// statuses and conditions at convergence.
+bool pass_goes_on(bool go_on, i64 unconverged, i64 eq, bool debug, i64& remove, PassEnding& e,
+                  Ws w, Ws g);
+// Logs the smallest site fraction when the pass lowered it.
+void report_smallest_fraction(const PassEnding& e, Ws w);
+
 // Number of active conditions of the current equilibrium whose current
 // value deviates from the prescribed one by more than three times the
 // accuracy (relative, or absolute for a prescribed value near 0).
