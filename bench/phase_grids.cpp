@@ -12,7 +12,7 @@
 
 #include "bridge/bridge.hpp"
 #include "database/database.hpp"
-#include "global/global.hpp"
+#include "zuvo/zuvo.hpp"
 #include "rez/rez.hpp"
 #include "support/support.hpp"
 #include "zuvo/zuvo.hpp"

@@ -5,7 +5,7 @@
 #include "bridge/java_side.hpp"
 #include "bridge/run_modes.hpp"
 #include "support/error_state.hpp"
-#include "global/global.hpp"
+#include "zuvo/zuvo.hpp"
 #include "zuvo/zuvo.hpp"
 
 namespace vn {

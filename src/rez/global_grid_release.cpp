@@ -1,6 +1,6 @@
 // A loaded workspace may hold another system: the grid of phase
 // constitutions made for the previous one is dropped.
-#include "global/global.hpp"
+#include "zuvo/zuvo.hpp"
 #include "rez/phase_cache.hpp"
 
 namespace vn {

@@ -59,3 +59,4 @@
 #include "zuvo/miscibility_gap_test.hpp"
 #include "zuvo/equilibrium_driver.hpp"
 #include "zuvo/global_minimiser_glue.hpp"
+#include "zuvo/global_minimisation.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "global/global.hpp"
+#include "zuvo/zuvo.hpp"
 #include "rez/gibbs_fixture.hpp"
 #include "zuvo/zuvo_fixture.hpp"
 #include "zuvo/zuvo.hpp"

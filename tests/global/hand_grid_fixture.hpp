@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "global/global.hpp"
+#include "zuvo/zuvo.hpp"
 #include "zuvo/equilibrium_fixture.hpp"
 
 namespace vn::testing {

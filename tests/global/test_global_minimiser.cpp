@@ -10,7 +10,7 @@
 
 #include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
-#include "global/global.hpp"
+#include "zuvo/zuvo.hpp"
 #include "zuvo/equilibrium_fixture.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "global/global.hpp"
+#include "zuvo/zuvo.hpp"
 
 namespace vn::testing {
 namespace {

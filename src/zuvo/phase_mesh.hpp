@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "global/simplex_mesh.hpp"
+#include "zuvo/simplex_mesh.hpp"
 #include "support/types.hpp"
 
 namespace vn::phase_mesh {

@@ -3,7 +3,7 @@
 // decide what of a phase grid must be made again.
 #pragma once
 
-#include "global/grid_records.hpp"
+#include "zuvo/grid_records.hpp"
 #include "support/types.hpp"
 
 namespace vn::grid {

@@ -1,14 +1,14 @@
-#include "global/grid_build.hpp"
+#include "zuvo/grid_build.hpp"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "global/charged_grid.hpp"
-#include "global/grid_points.hpp"
-#include "global/grid_properties.hpp"
-#include "global/grid_storage.hpp"
-#include "global/simplex_mesh.hpp"
+#include "zuvo/charged_grid.hpp"
+#include "zuvo/grid_points.hpp"
+#include "zuvo/grid_properties.hpp"
+#include "zuvo/grid_storage.hpp"
+#include "zuvo/simplex_mesh.hpp"
 #include "bridge/bridge.hpp"
 #include "rez/rez.hpp"
 #include "support/support.hpp"

@@ -1,4 +1,4 @@
-#include "global/testing_dialogue.hpp"
+#include "zuvo/testing_dialogue.hpp"
 
 #include <sstream>
 #include <string>

@@ -1,4 +1,4 @@
-#include "global/grid_properties.hpp"
+#include "zuvo/grid_properties.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bridge/bridge.hpp"
-#include "global/grid_points.hpp"
+#include "zuvo/grid_points.hpp"
 #include "rez/rez.hpp"
 #include "support/support.hpp"
 #include "zuvo/zuvo.hpp"

@@ -1,4 +1,4 @@
-#include "global/global_minimiser.hpp"
+#include "zuvo/global_minimiser.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "bridge/bridge.hpp"
-#include "global/grid_build.hpp"
-#include "global/grid_storage.hpp"
-#include "global/lowest_hyperplane.hpp"
-#include "global/refinement.hpp"
-#include "global/minimiser_grid_access.hpp"
-#include "global/testing_dialogue.hpp"
+#include "zuvo/grid_build.hpp"
+#include "zuvo/grid_storage.hpp"
+#include "zuvo/lowest_hyperplane.hpp"
+#include "zuvo/refinement.hpp"
+#include "zuvo/minimiser_grid_access.hpp"
+#include "zuvo/testing_dialogue.hpp"
 #include "rez/rez.hpp"
 #include "support/support.hpp"
 #include "zuvo/zuvo.hpp"

@@ -1,4 +1,4 @@
-#include "global/phase_mesh.hpp"
+#include "zuvo/phase_mesh.hpp"
 
 #include <algorithm>
 #include <limits>

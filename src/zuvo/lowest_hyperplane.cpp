@@ -1,4 +1,4 @@
-#include "global/lowest_hyperplane.hpp"
+#include "zuvo/lowest_hyperplane.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "bridge/bridge.hpp"
-#include "global/composition_set_order.hpp"
-#include "global/grid_storage.hpp"
+#include "zuvo/composition_set_order.hpp"
+#include "zuvo/grid_storage.hpp"
 #include "numerics/numerics.hpp"
 #include "rez/rez.hpp"
 #include "support/support.hpp"

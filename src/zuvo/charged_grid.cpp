@@ -1,15 +1,15 @@
-#include "global/charged_grid.hpp"
+#include "zuvo/charged_grid.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
 
-#include "global/grid_points.hpp"
-#include "global/grid_properties.hpp"
-#include "global/grid_storage.hpp"
-#include "global/phase_mesh.hpp"
-#include "global/simplex_mesh.hpp"
+#include "zuvo/grid_points.hpp"
+#include "zuvo/grid_properties.hpp"
+#include "zuvo/grid_storage.hpp"
+#include "zuvo/phase_mesh.hpp"
+#include "zuvo/simplex_mesh.hpp"
 #include "rez/rez.hpp"
 #include "support/support.hpp"
 #include "zuvo/zuvo.hpp"

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "global/grid_records.hpp"
+#include "zuvo/grid_records.hpp"
 #include "support/types.hpp"
-#include "zuvo/zuvo.hpp"
+#include "zuvo/rova3_layout.hpp"
 
 namespace vn::grid {
 

@@ -1,4 +1,4 @@
-#include "global/refinement.hpp"
+#include "zuvo/refinement.hpp"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "bridge/bridge.hpp"
-#include "global/composition_set_order.hpp"
-#include "global/grid_storage.hpp"
-#include "global/lowest_hyperplane.hpp"
+#include "zuvo/composition_set_order.hpp"
+#include "zuvo/grid_storage.hpp"
+#include "zuvo/lowest_hyperplane.hpp"
 #include "rez/rez.hpp"
 #include "support/support.hpp"
 #include "zuvo/zuvo.hpp"

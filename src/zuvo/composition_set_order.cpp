@@ -1,4 +1,4 @@
-#include "global/composition_set_order.hpp"
+#include "zuvo/composition_set_order.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "global/simplex_mesh.hpp"
+#include "zuvo/simplex_mesh.hpp"
 
 #include <algorithm>
 #include <limits>

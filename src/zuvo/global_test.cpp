@@ -1,9 +1,9 @@
-#include "global/global_test.hpp"
+#include "zuvo/global_test.hpp"
 
 #include <array>
 
 #include "bridge/bridge.hpp"
-#include "global/global_minimiser.hpp"
+#include "zuvo/global_minimiser.hpp"
 #include "support/support.hpp"
 #include "zuvo/zuvo.hpp"
 

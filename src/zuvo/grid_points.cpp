@@ -1,10 +1,10 @@
-#include "global/grid_points.hpp"
+#include "zuvo/grid_points.hpp"
 
 #include <algorithm>
 #include <numeric>
 #include <string>
 
-#include "global/phase_mesh.hpp"
+#include "zuvo/phase_mesh.hpp"
 #include "rez/rez.hpp"
 #include "support/support.hpp"
 #include "zuvo/zuvo.hpp"

@@ -1,4 +1,4 @@
-#include "global/grid_storage.hpp"
+#include "zuvo/grid_storage.hpp"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "global/older_global_minimiser.hpp"
+#include "zuvo/older_global_minimiser.hpp"
 
 #include <array>
 #include <cstdio>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "global/minimiser_grid_access.hpp"
-#include "global/testing_dialogue.hpp"
+#include "zuvo/minimiser_grid_access.hpp"
+#include "zuvo/testing_dialogue.hpp"
 #include "rez/rez.hpp"
 #include "support/support.hpp"
 #include "zuvo/zuvo.hpp"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "global/grid_records.hpp"
+#include "zuvo/grid_records.hpp"
 #include "support/types.hpp"
 
 namespace vn {
