@@ -227,15 +227,8 @@ void qthiss_experimental(i64 interval, i64& counter, i64& flag, i64& add, i64& r
     if (idebug != 0) {
       log_line(list_directed({"QTHISS steps", step, amount_step, factor, marked, leaving}));
     }
-    i64 unconverged = 0;
-    i64 output_level = idebug != 0 ? 20 : 1;
-    if (step_control) {
-      qnewva1(unconverged, output_level, factor, w, g);
-    } else {
-      qnewva(unconverged, output_level, factor, w, g);
-    }
+    const i64 unconverged = apply_step(step_control, factor, idebug != 0, w, g);
     if (error_pending()) break;
-    if (idebug != 0) log_line(list_directed({"QTHISS unconverged", unconverged}));
 
     if (removal != 0 && removal_repeats >= kRemovalRepeats) {
       remove = removal;

@@ -40,6 +40,9 @@ double combined_step(double factor);
 // would reach interval.
 void advance_schedule(i64 interval, i64& counter, i64& flag);
 
+// Applies the Newton step scaled by factor (with step control through
+// qnewva1); the convergence word of the update. debug logs it.
+i64 apply_step(bool step_control, double factor, bool debug, Ws w, Ws g);
 // Opens a pass: completes the default conditions, refuses more phases than
 // the conditions allow (1612 "TOO MANY PHASES ARE TAKING PART IN
 // EQUILIBRIA", also sent as a host message), resets the Gibbs energy
