@@ -202,12 +202,7 @@ void qthiss_experimental(i64 interval, i64& counter, i64& flag, i64& add, i64& r
     qptest_experimental(positive, w, g);
     if (error_pending()) break;
 
-    double step = 1.0;
-    if (step_control) {
-      qdycal1(0, step, w, g);
-    } else {
-      qdycal(0, step, w, g);
-    }
+    const double step = constitution_step(step_control, w, g);
     if (error_pending()) break;
     if (qinvr2b[2] < kSettledChange) {
       log_line(list_directed({"QTHISS: Max DY: ", qinvr2b[2], " iteration: ", iteration}));

@@ -91,12 +91,7 @@ void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remov
     qptest(candidate, w, g);
     if (error_pending()) break;
 
-    double step = 1.0;
-    if (step_control) {
-      qdycal1(0, step, w, g);
-    } else {
-      qdycal(0, step, w, g);
-    }
+    const double step = constitution_step(step_control, w, g);
     if (error_pending()) break;
     double amount_step = 1.0;
     i64 leaving = 0;
@@ -148,6 +143,16 @@ void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remov
   }
   report_smallest_fraction(ending, w);
 
+}
+
+double constitution_step(bool step_control, Ws w, Ws g) {
+  double step = 1.0;
+  if (step_control) {
+    qdycal1(0, step, w, g);
+  } else {
+    qdycal(0, step, w, g);
+  }
+  return step;
 }
 
 i64 apply_step(bool step_control, double factor, bool debug, Ws w, Ws g) {

@@ -40,6 +40,9 @@ double combined_step(double factor);
 // would reach interval.
 void advance_schedule(i64 interval, i64& counter, i64& flag);
 
+// The constitution changes of the Newton step (with step control through
+// qdycal1) and the largest factor that keeps the fractions in range.
+double constitution_step(bool step_control, Ws w, Ws g);
 // Applies the Newton step scaled by factor (with step control through
 // qnewva1); the convergence word of the update. debug logs it.
 i64 apply_step(bool step_control, double factor, bool debug, Ws w, Ws g);
