@@ -18,6 +18,7 @@
 #include "modules/modules.hpp"
 #include "zuvo/command_tables.hpp"
 #include "zuvo/console_call.hpp"
+#include "zuvo/console_commands.hpp"
 #include "zuvo/console_state.hpp"
 #include "zuvo/rova3_layout.hpp"
 #include "zuvo/rova3_setup.hpp"
@@ -174,16 +175,6 @@ bool goto_module(Rova3Call& c, i64& pos) {
   return true;
 }
 
-// A command whose turn has not come in this build. Like any command it
-// stops at an error that is pending already.
-CommandEnd not_available(const Rova3Call& c, i64 slot) {
-  if (error_pending()) return CommandEnd::check;
-  const std::string name = rova3_slot_name(slot, c.experiment());
-  st2err(1000, c.mode == MonitorMode::compile ? "QCOMPM" : "QBQUIM",
-         concat({name, " IS NOT AVAILABLE YET"}));
-  return CommandEnd::check;
-}
-
 CommandEnd run_slot(Rova3Call& c, i64 slot, i64& pos) {
   Rova3ConsoleState& st = rova3_console_state();
   const bool console = c.mode == MonitorMode::console;
@@ -236,11 +227,47 @@ CommandEnd run_slot(Rova3Call& c, i64 slot, i64& pos) {
       if (!c.experiment()) break;
       qstabh(c.units, st.line, st.line_counter, st.table_switch);
       return CommandEnd::loop;
+    case 2: return select_equilibrium(c, pos);
+    case 3: return create_new_equilibrium(c, pos);
+    case 5: return change_status(c, pos);
+    case 6: return set_numerical_limits(c, pos);
+    case 7: return set_input_amounts(c, pos);
+    case 8: return set_condition(c, pos);
+    case 9: return list_conditions(c, pos);
+    case rova3_slot::kListSymbols: return list_symbols(c, pos);
+    case 11: return list_status(c, pos);
+    case 12: return show_value(c, pos);
+    case 13: return set_all_start_values(c, pos);
+    case 15: return compute_equilibrium(c, pos);
+    case 16: return enter_symbol(c, pos);
+    case 18: return delete_symbol(c, pos);
+    case 19: return evaluate_functions(c, pos);
+    case 20: return set_start_value(c, pos);
+    case 21: return define_components(c, pos);
+    case 25: return list_equilibrium(c, pos);
+    case 31: return recover_start_values(c, pos);
+    case 32: return set_reference_state(c, pos);
+    case 38: return set_start_constitution(c, pos);
+    case 53: return make_component_suspended(c, pos);
+    case 54: return make_component_entered(c, pos);
     default:
       break;
   }
-  return not_available(c, slot);
+  return command_not_available(c, slot);
 }
+
+}  // namespace
+
+// A command whose turn has not come in this build.
+CommandEnd command_not_available(const Rova3Call& c, i64 slot) {
+  if (error_pending()) return CommandEnd::check;
+  const std::string name = rova3_slot_name(slot, c.experiment());
+  st2err(1000, c.mode == MonitorMode::compile ? "QCOMPM" : "QBQUIM",
+         concat({name, " IS NOT AVAILABLE YET"}));
+  return CommandEnd::check;
+}
+
+namespace {
 
 // The command loop shared by every entry.
 void command_loop(Rova3Call& c) {
