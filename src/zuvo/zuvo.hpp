@@ -41,6 +41,7 @@
 #include "zuvo/console_variable_names.hpp"
 #include "zuvo/status_listings.hpp"
 #include "zuvo/condition_command.hpp"
+#include "zuvo/condition_suspension.hpp"
 #include "zuvo/iteration_blocks.hpp"
 #include "zuvo/packed_symmetric_solvers.hpp"
 #include "zuvo/phase_matrices.hpp"
