@@ -13,6 +13,7 @@ namespace r3h {
 inline constexpr i64 kConsoleMark = 3;
 inline constexpr i64 kDrivingForces = 4;
 inline constexpr i64 kSettings = 5;
+inline constexpr i64 kWorkspaceComment = 6;  // comment record of the whole workspace
 inline constexpr i64 kOptions = 7;  // option bits 1-128 in words 7 and 8
 inline constexpr i64 kWeightSets = 12;
 inline constexpr i64 kEquilibriaCreated = 13;
@@ -99,6 +100,7 @@ inline constexpr i64 kStablePosition = 8;
 inline constexpr i64 kMatrixRecord = 9;
 inline constexpr i64 kVectorRecords = 10;
 inline constexpr i64 kAdditionKind = 11;
+inline constexpr i64 kLabel = 12;  // first record of an equilibrium: its label, 4 packed characters
 inline constexpr i64 kFeatures = 13;
 inline constexpr i64 kAmount = 14;             // real
 inline constexpr i64 kAmountChange = 15;       // real

@@ -84,8 +84,8 @@ TEST_F(Console, AHandedInLineRunsItsCommandsUpToTheMarkTheEndOrAFailure) {
       {"REINITIATE_MODULE; HELP *", 1, {1}, 0, 26},
       // BACK ends the call.
       {"BACK; HELP *; REINITIATE_MODULE; !", 0, {1, 2}, 0, 6},
-      // A command of a later issue fails: the rest is not run.
-      {"HELP *; LIST_STATUS; REINITIATE_MODULE; !", 1, {1, 2}, 1000, 21},
+      // A failing command: the rest is not run.
+      {"HELP *; CHANGE_STATUS X; REINITIATE_MODULE; !", 1, {1, 2}, 1699, 25},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -99,7 +99,7 @@ TEST_F(Console, AHandedInLineRunsItsCommandsUpToTheMarkTheEndOrAFailure) {
     EXPECT_EQ(vokdbg[2], c.error);
     EXPECT_EQ(pos, static_cast<i64>(c.pos));
     if (c.error != 0) {
-      EXPECT_EQ(message(), "LIST_STATUS IS NOT AVAILABLE YET");
+      EXPECT_EQ(message(), "PLEASE SPECIFY PHASE, SPECIES OR COMPONENT");
     }
     reserr();
   }
@@ -271,20 +271,21 @@ TEST_F(Console, ExperimentFileSwitchesCommentsAndTheInputUnit) {
 
   // A failing command ends the compilation: the rest is not read, the
   // error is reported and cleared.
-  compile("LIST_STATUS\nNO_SUCH_2\n");
-  EXPECT_TRUE(has(out_, "LIST_STATUS IS NOT AVAILABLE YET")) << out_;
+  compile("CHANGE_STATUS X\nNO_SUCH_2\n");
+  EXPECT_TRUE(has(out_, "PLEASE SPECIFY PHASE, SPECIES OR COMPONENT")) << out_;
   EXPECT_FALSE(has(out_, "NO_SUCH_2")) << out_;
   EXPECT_EQ(code(), 0);
-  EXPECT_EQ(vokdbg[2], 1000);
+  EXPECT_EQ(vokdbg[2], 1699);
   EXPECT_EQ(sgteio[1], input);
 }
 
 TEST_F(Console, TableBlocksOfAnExperimentFileDeliverTheCommands) {
   compile("TABLE_HEAD 3\nCREATE_NEW_EQUILIBRIUM @@,1\nTABLE_VALUES\n5\nTABLE_END\n");
-  EXPECT_EQ(lines_of(listing_),
-            (std::vector<std::string>{" TABLE_HEAD 3", " CREATE_NEW_EQUILIBRIUM 0003,1"}))
-      << listing_;
-  EXPECT_TRUE(has(out_, "CREATE_NEW_EQUILIBRIUM IS NOT AVAILABLE YET")) << out_;
+  const std::vector<std::string> echoed = lines_of(listing_);
+  ASSERT_GE(echoed.size(), 2u) << listing_;
+  EXPECT_EQ(echoed[0], " TABLE_HEAD 3");
+  EXPECT_EQ(echoed[1], " CREATE_NEW_EQUILIBRIUM 0003,1");
+  EXPECT_EQ(equilibria(), std::vector<i64>{3});
   // The next compilation reads its own file again.
   compile("NO_SUCH_X\n");
   EXPECT_TRUE(has(out_, " No such command: NO_SUCH_X.")) << out_;
