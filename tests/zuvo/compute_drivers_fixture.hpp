@@ -27,6 +27,13 @@ struct EquilibriumProbe {
   std::function<void(Ws, Ws)> script;
   // The answer lines handed to qstart.
   std::vector<std::string> start_lines;
+  // The global minimiser (its first arguments) and the test of a result:
+  // played while the probe is on, the minimiser by `global` when set
+  // (else the engine's), the test doing nothing but setting test_code.
+  std::vector<i64> global_modes;
+  std::function<void(Ws, Ws)> global;
+  i64 tests = 0;
+  i64 test_code = 0;
 };
 EquilibriumProbe& equilibrium_probe();
 
