@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "support/types.hpp"
 
@@ -40,6 +41,11 @@ struct Rova3Call {
   // to follow a diagram definition (0 none, 1 STEP then DIRI, 2 MAP).
   i64 stored_results = 0;
   i64 follow_up = 0;
+  // The copies of the ROVA-3 and REZ workspaces that the compute commands
+  // put back after a failure: made at their first use in the call, reused
+  // by its later commands, released when the call returns.
+  std::vector<i64> rova3_copy;
+  std::vector<i64> rez_copy;
 
   bool experiment() const { return mode == MonitorMode::compile || mode == MonitorMode::edit; }
 };

@@ -482,13 +482,15 @@ void qsetst(i64 code, const i64* indices, double value, Ws w, Ws g) {
 }
 
 void qbstrt(i64 mode, Ws w, Ws g) {
-  const i64 eq = iqpreq(w);
-  if (eq == 0) return;
-  // Missing P and N are completed as the calculation itself would.
-  if (!conditions_complete(w, g)) return;
-  std::string line(80, ' ');
+  reserr();
+  iqfri(w);
+  if (error_pending()) return;
+  // The answers of qstart: the current value for each free potential (an
+  // empty field), then "F" for the automatic start values.
+  const i64 fixed = (qkod[9] != 0 ? 1 : 0) + (qkod[10] != 0 ? 1 : 0);
+  std::string line = fixed_width(fixed == 2 ? " F" : fixed == 1 ? " , F" : " , , F", 7);
   i64 pos = 0;
-  bqtstv(line, pos, eq, mode, w, g);
+  qstart(line, pos, mode, w, g);
 }
 
 }  // namespace vn

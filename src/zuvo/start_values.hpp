@@ -37,9 +37,9 @@ void dqmajc(std::string& line, i64& pos, i64 phase, i64 set, PhaseStructure& s, 
 // (10) of the phase, set, sublattice and species in indices; 1667 "VALUE
 // OUT OF RANGE" (QSETST) for a fraction outside 0 to 1.
 void qsetst(i64 code, const i64* indices, double value, Ws w, Ws g);
-// Automatic start values without dialogue, once the conditions leave no
-// degree of freedom (P and N completed as the calculation completes them;
-// else 1607 "DEGREES OF FREEDOM NOT EQUAL TO ZERO").
+// Automatic start values without dialogue: qstart answered with the
+// current value of each free temperature or pressure and "F", which forces
+// automatic start values for every phase. Clears the error state first.
 void qbstrt(i64 mode, Ws w, Ws g);
 
 }  // namespace vn

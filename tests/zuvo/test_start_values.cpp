@@ -48,15 +48,11 @@ class StartValues : public ZuvoTest {
 };
 
 TEST_F(StartValues, AutomaticValuesEnterTheBestScoredPhase) {
-  qbstrt(2, z, w);
-  EXPECT_EQ(code(), 1607);
-  EXPECT_EQ(message(), "DEGREES OF FREEDOM NOT EQUAL TO ZERO");
-  reserr();
   usual_conditions();
   UnitCapture out(sgteio[2]);
   qbstrt(2, z, w);
   ASSERT_EQ(code(), 0) << message();
-  EXPECT_EQ(out.text(), " Automatic start values will be set\n");
+  EXPECT_EQ(out.text(), " Forcing automatic start values\n Automatic start values will be set\n");
   // LIQUID (C,FE) scores 1, FCC (FE)(C,VA) -99, CEMENTITE (FE)3(C) -200.
   EXPECT_EQ(status("LIQUID"), 1);
   EXPECT_EQ(amount("LIQUID"), 1.0);
