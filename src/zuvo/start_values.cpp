@@ -301,7 +301,9 @@ void cqmajc(std::string& line, i64& pos, Ws w, Ws g) {
   if (error_pending()) return;
   if (pos < 0 || pos >= lens(line)) {
     // Nothing more on the line: the majors question keeps the constitution.
-    line = concat({trim_blanks(line), " NONE "});
+    // The line keeps at least its length, which the caller's buffer has.
+    const std::string extended = concat({trim_blanks(line), " NONE "});
+    line = fixed_width(extended, std::max(line.size(), extended.size()));
     pos = lens(line) - 5;
   }
   PhaseStructure s;

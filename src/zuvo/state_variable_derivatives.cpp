@@ -304,7 +304,8 @@ void get_value_of_derivative(std::string_view name, double& value, Ws w, Ws g) {
   i64 term_code = 0;
   i64 term_indices[4 * kMaxConditionTerms] = {};
   double factors[kMaxConditionTerms] = {};
-  qfvarn(name, code, indices, terms, term_code, term_indices, factors, w, g);
+  i64 pos = 1;
+  qfvarn(name, pos, code, indices, terms, term_code, term_indices, factors, w, g);
   i64 reported = 0;
   if (error_pending()) {
     sg1err(reported);

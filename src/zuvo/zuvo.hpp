@@ -67,3 +67,7 @@
 #include "zuvo/equilibrium_driver.hpp"
 #include "zuvo/global_minimiser_glue.hpp"
 #include "zuvo/global_minimisation.hpp"
+#include "zuvo/equilibrium_functions.hpp"
+#include "zuvo/result_store.hpp"
+#include "zuvo/symbol_entry.hpp"
+#include "zuvo/value_writers.hpp"

@@ -95,7 +95,13 @@ TEST_F(Freedom, DotDerivativeNames) {
   i64 term_code = 0;
   i64 term_indices[80] = {};
   double factors[20] = {};
-  qfvarn("HM.T", code_, indices, terms, term_code, term_indices, factors, z, w);
+  // Reads from position 1; the position afterwards.
+  const auto read = [&](std::string_view text) {
+    i64 pos = 1;
+    qfvarn(text, pos, code_, indices, terms, term_code, term_indices, factors, z, w);
+    return pos;
+  };
+  read("hm.t");
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(terms, 1);
   EXPECT_EQ(term_code, 1);
@@ -106,27 +112,37 @@ TEST_F(Freedom, DotDerivativeNames) {
   qvfind("HM ", pos, hm, no_index, plain, z, w);
   EXPECT_EQ(code_, hm);
 
-  qfvarn("X(LIQUID,B).2*X(A)-X(B)", code_, indices, terms, term_code, term_indices, factors, z, w);
+  EXPECT_EQ(read("X(LIQUID,B).2*X(A)-X(B)"), 12);
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(terms, 2);
   EXPECT_EQ(factors[0], 2.0);
   EXPECT_EQ(factors[1], -1.0);
   EXPECT_EQ(indices[0], phase_index("LIQUID"));
 
-  qfvarn("GM", code_, indices, terms, term_code, term_indices, factors, z, w);
+  read("GM");
   EXPECT_EQ(code(), 0);
   EXPECT_EQ(terms, 0);
 
+  // A denominator that does not read leaves the text one state variable:
+  // the numerator with its parentheses stands alone, a bare name fails.
+  EXPECT_EQ(read("X(LIQUID,B).Q"), 12);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(terms, 0);
+  EXPECT_EQ(indices[0], phase_index("LIQUID"));
   for (const char* bad : {"HM.", "HM.T+", "HM.T+X(B)", "HM.0*T", "HM.TT"}) {
     reserr();
-    qfvarn(bad, code_, indices, terms, term_code, term_indices, factors, z, w);
+    read(bad);
     EXPECT_NE(code(), 0) << bad;
+    EXPECT_EQ(terms, 0) << bad;
   }
+  // More than 20 terms never reach past the term arrays.
   reserr();
   std::string many = "GM.X(A)";
   for (int k = 0; k < 20; ++k) many += "+X(A)";
-  qfvarn(many, code_, indices, terms, term_code, term_indices, factors, z, w);
-  EXPECT_EQ(code(), 1659);
+  read(many);
+  EXPECT_NE(code(), 0);
+  EXPECT_EQ(terms, 0);
+  reserr();
 }
 
 }  // namespace

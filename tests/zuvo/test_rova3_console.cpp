@@ -316,19 +316,22 @@ TEST_F(Console, DatabaseTextsReachOnlyTheirOwnCommands) {
   line("!");
   struct Case {
     const char* text;
+    i64 code;
     const char* routine;
     const char* message;
   };
   for (const Case& c : {
-           Case{"SAVE_WORKSPACES x.ROVA3", "QEQUIC", "ILLEGAL COMMAND IN DATABASE TEXT SAVE_WORKSPACES"},
-           Case{"SET_ALL_START_VALUES ; SAVE_WORKSPACES", "QEQUIC", "COMMAND CHAINING NOT ALLOWED"},
-           Case{"@touch x", "QEQUIC", "ILLEGAL COMMAND IN DATABASE TEXT @TOUCH"},
-           // Accepted: on to the console, where its turn has not come yet.
-           Case{"set_all @", "QBQUIM", "SET_ALL_START_VALUES IS NOT AVAILABLE YET"},
+           Case{"SAVE_WORKSPACES x.ROVA3", 1000, "QEQUIC",
+                "ILLEGAL COMMAND IN DATABASE TEXT SAVE_WORKSPACES"},
+           Case{"SET_ALL_START_VALUES ; SAVE_WORKSPACES", 1000, "QEQUIC",
+                "COMMAND CHAINING NOT ALLOWED"},
+           Case{"@touch x", 1000, "QEQUIC", "ILLEGAL COMMAND IN DATABASE TEXT @TOUCH"},
+           // Accepted: on to the console, where "@" is no temperature.
+           Case{"set_all @", 1034, "GETREL", "NO DIGIT"},
        }) {
     UnitCapture out(6);
     qequic_database_line(c.text, z, Ws(store_.data()), w);
-    EXPECT_EQ(code(), 1000) << c.text;
+    EXPECT_EQ(code(), c.code) << c.text;
     EXPECT_EQ(trim_blanks(fel2.name), c.routine) << c.text;
     EXPECT_EQ(message(), c.message) << c.text;
     reserr();
