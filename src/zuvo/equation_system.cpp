@@ -45,6 +45,7 @@ i64 component_column(i64 c) {
 }
 
 void no_such_potential(std::string_view text) { st2err(1606, "QEQEQU", text); }
+void singular_system() { st2err(1699, "QEQEQU", "EQUILIBRIA MATRIX SINGULAR"); }
 
 // Adds factor times the stoichiometric factor of each element (index
 // above 0) of the species to the element's column of the row; false with
@@ -86,11 +87,12 @@ i64 running_number(i64 eq, i64 loc, Ws w) {
 
 // The end-member values (value and its T and P derivatives) that a
 // potential condition relative to a reference brings: the value over RT to
-// the right-hand side in mode 0, the derivatives into the T and P columns.
+// the right-hand side (when value_term: mode 0), the derivatives into the T
+// and P columns.
 template <typename Getter>
-bool add_reference(i64 mode, i64 row, double a, double rt, Getter get) {
+bool add_reference(bool value_term, i64 row, double a, double rt, Getter get) {
   double v = 0.0;
-  if (mode == 0) {
+  if (value_term) {
     if (!get(0, v)) return false;
     rhs(row) += a * v / rt;
   }
@@ -203,7 +205,8 @@ bool add_extensive_term(i64 mode, i64 row, i64 eq, i64 code, const i64* words, d
 }
 
 // The row of one active condition.
-bool add_condition(i64 mode, i64 row, i64 eq, i64 cond, i64 nfree, Ws w, Ws g) {
+bool add_condition(i64 mode, i64 row, i64 eq, i64 cond, i64 nfree, const EquationSystemForm& form,
+                   Ws w, Ws g) {
   const i64 code = w[cond + cnw::kCode];
   const i64 c = std::abs(code);
   const bool reference = code < 0;
@@ -233,7 +236,8 @@ bool add_condition(i64 mode, i64 row, i64 eq, i64 cond, i64 nfree, Ws w, Ws g) {
     const i64 words[4] = {w[t + 1], w[t + 2], w[t + 3], w[t + 4]};
     if (c >= 3 && c <= 5) {
       if (!add_species(row, words[0], a, "QEQEQU, NO SUCH POTENTIAL 2")) return false;
-      const bool ok = add_reference(mode, row, a, rt, [&](i64 order, double& value) {
+      const bool ok = add_reference(mode == 0 && form.species_value, row, a, rt,
+                                    [&](i64 order, double& value) {
         qresp(order, words, value, w, g);
         return !error_pending();
       });
@@ -246,7 +250,7 @@ bool add_condition(i64 mode, i64 row, i64 eq, i64 cond, i64 nfree, Ws w, Ws g) {
       }
       cell(row, col) += a;
       if (reference) {
-        const bool ok = add_reference(mode, row, a, rt, [&](i64 order, double& value) {
+        const bool ok = add_reference(mode == 0, row, a, rt, [&](i64 order, double& value) {
           qrecm(3, order, words[0], value, w, g);
           return !error_pending();
         });
@@ -430,7 +434,9 @@ void qdyequ(i64 /*mode*/, i64 row, i64 fraction, i64 /*eq*/, i64 loc, double coe
   }
 }
 
-void qeqequ(i64 mode, i64& flag, Ws w, Ws g) {
+void qeqequ(i64 mode, i64& flag, Ws w, Ws g) { solve_equation_system(mode, flag, {}, w, g); }
+
+void solve_equation_system(i64 mode, i64& flag, const EquationSystemForm& form, Ws w, Ws g) {
   flag = 0;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
@@ -442,7 +448,11 @@ void qeqequ(i64 mode, i64& flag, Ws w, Ws g) {
   }
   const i64 unknowns = nfree + count_status(eq, w, true);
   if (rows > kSystemDimension || unknowns > kSystemDimension) {
-    st1err(1612, "QEQEQU", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
+    if (form.silent_singular) {
+      singular_system();
+    } else {
+      st1err(1612, "QEQEQU", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
+    }
     return;
   }
   const i64 n = std::min(kSystemDimension, std::max({w[eq + eqw::kFreePotentials] +
@@ -460,12 +470,16 @@ void qeqequ(i64 mode, i64& flag, Ws w, Ws g) {
   }
   for (i64 c = w[eq + eqw::kConditions]; c > 0; c = w[c]) {
     if (w[c + cnw::kStatus] != 1) continue;
-    if (!add_condition(mode, ++row, eq, c, nfree, w, g)) return;
+    if (!add_condition(mode, ++row, eq, c, nfree, form, w, g)) return;
   }
   i64 rank = 0;
   qlineq(qmat.at(1), kSystemDimension, row, qmat.at(kSystemRhsFirst), pivot_rows.data(),
          pivot_columns.data(), 0.0, kUndeterminedUnknown, rank);
   if (error_pending()) return;
+  if (form.silent_singular && rank < row) {
+    singular_system();
+    return;
+  }
   for (i64 p = w[eq + eqw::kPotentials]; p > 0; p = w[p]) {
     if (w[p + ptw::kStatus] != 0) continue;
     const i64 kind = w[p + ptw::kKind];

@@ -26,6 +26,18 @@ void qiniid(Ws w, Ws g);
 // "QEQEQU, NO SUCH POTENTIAL n" texts for a condition or constituent on a
 // potential that is no unknown. Nothing is stored after an error.
 void qeqequ(i64 mode, i64& flag, Ws w, Ws g);
+// How a system differs from the iteration's own (the exported copy
+// qeqequs): with silent_singular, a system that cannot be solved whole (more
+// rows or unknowns than it holds, or of lower rank) sets 1699 "EQUILIBRIA
+// MATRIX SINGULAR" silently and stores nothing; without species_value, the
+// end-member Gibbs energy of a species relative to a phase is left out of
+// its condition's right-hand side.
+struct EquationSystemForm {
+  bool silent_singular = false;
+  bool species_value = true;
+};
+// qeqequ in the given form.
+void solve_equation_system(i64 mode, i64& flag, const EquationSystemForm& form, Ws w, Ws g);
 // The Gibbs-energy row of one phase record.
 void qgmequ(i64 mode, i64 eq, i64 loc, i64 row, Ws w, Ws g);
 // Adds coefficient times the change of independent fraction `fraction`

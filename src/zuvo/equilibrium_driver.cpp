@@ -22,6 +22,7 @@ constexpr i64 kMaxSavedPhases = 50;
 constexpr std::size_t kMessageLength = 72;
 constexpr i64 kTooManyIterations = 1611;
 constexpr i64 kConditionsNotFulfilled = 1614;
+constexpr double kRaisedSmallestFraction = 3.0e-12;
 
 // Constitutions of the phases in the set, saved while the driver tries
 // which phase should leave: the record of each and where its fractions
@@ -39,6 +40,7 @@ std::vector<double> default_fractions(kMaxIdealConstituents, 0.0);
 
 // The state of one call that the steps share.
 struct DriverState {
+  DriverForm form;
   i64 eq = 0;
   i64 interval = 0;
   i64 counter = 0;
@@ -132,6 +134,21 @@ void end_trial(DriverState& s, i64 tried, double amount, Ws w, Ws g) {
 
 enum class Next { kIterate, kEnd };
 
+// A smallest site fraction below the relative precision may be what keeps
+// every phase in: it is raised to 3E-12, with a note on the error unit.
+// False when it is not below the precision.
+bool raise_smallest_fraction(Ws w) {
+  const double old = loadr(r3h::kSmallestFraction, w);
+  if (!(old < allbl3[2])) return false;
+  storr(r3h::kSmallestFraction, w, kRaisedSmallestFraction);
+  if (sgteio[3] > 0) {
+    write_list(sgteio[3], {"QEQUILS convergence problem, increasing smallest",
+                           " site fraction from ", old, " to hardware precision ",
+                           kRaisedSmallestFraction, ".  You can restore using SET-NUMERICAL-LIMITS"});
+  }
+  return true;
+}
+
 // A phase has been added and another must leave: each status-1 phase but
 // the added one is tried out of the set.
 Next choose_phase_to_leave(DriverState& s, i64 added, Ws w, Ws g) {
@@ -187,6 +204,7 @@ Next choose_phase_to_leave(DriverState& s, i64 added, Ws w, Ws g) {
     if (error_pending()) return Next::kEnd;
   }
   if (best == 0) {
+    if (s.form.raise_smallest && raise_smallest_fraction(w)) return Next::kIterate;
     st2err(1612, "QEQUIL", "TOO MANY PHASES TAKING PART IN EQUILIBRIUM");
     return Next::kEnd;
   }
@@ -247,7 +265,12 @@ void qpoini(i64 equilibrium, Ws w) {
 }
 
 void native_qequil(i64 mode, i64& result, Ws w, Ws g) {
+  run_equilibrium_driver(mode, result, {}, w, g);
+}
+
+void run_equilibrium_driver(i64 mode, i64& result, const DriverForm& form, Ws w, Ws g) {
   DriverState s;
+  s.form = form;
   s.eq = iqpreq(w);
   if (s.eq == 0) return;
   s.interval = std::abs(mode);
@@ -311,7 +334,7 @@ void native_qequil(i64 mode, i64& result, Ws w, Ws g) {
     // restarted from the default constitution instead.
     i64 nearest = 0;
     double distance = 0.0;
-    qmjphdist(add, nearest, distance, w, g);
+    if (form.coinciding_check) qmjphdist(add, nearest, distance, w, g);
     if (error_pending()) break;
     if (nearest != 0 && status_of(add, w) == 0 &&
         std::abs(loadr(add + zpw::kDrivingForce, w)) < kCoincidingForce) {

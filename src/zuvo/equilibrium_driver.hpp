@@ -19,6 +19,18 @@ namespace vn {
 // iteration. An error raised during the iteration reaches the caller with
 // its message cut to 72 characters.
 void native_qequil(i64 mode, i64& result, Ws w, Ws g);
+// How a driver call differs from the standard one (the exported copy
+// qequils): without coinciding_check, a set asked to be added is taken even
+// when it coincides with a stable set of its phase; with raise_smallest,
+// when no phase can leave the set and the smallest site fraction is below
+// the relative precision, that fraction is raised to 3E-12 (with a note on
+// the error unit) and the calculation goes on, 1612 coming only after.
+struct DriverForm {
+  bool coinciding_check = true;
+  bool raise_smallest = false;
+};
+// native_qequil in the given form.
+void run_equilibrium_driver(i64 mode, i64& result, const DriverForm& form, Ws w, Ws g);
 // Stability values of every phase record with status -1 or above into its
 // word 17 (1.0 for an ideal phase).
 void qbcqf(Ws w, Ws g);

@@ -100,4 +100,14 @@ void qnewvas(i64 loc, i64& count, i64& apply, double step, Ws w, Ws g) {
 
 void qdncals(i64& phase, double& step, Ws w) { amount_limit(phase, step, 1.0, w); }
 
+void qequils(i64 mode, i64& result, Ws w, Ws g) {
+  run_equilibrium_driver(mode, result, DriverForm{.coinciding_check = false, .raise_smallest = true},
+                         w, g);
+}
+
+void qeqequs(i64 mode, i64& flag, Ws w, Ws g) {
+  solve_equation_system(mode, flag,
+                        EquationSystemForm{.silent_singular = true, .species_value = false}, w, g);
+}
+
 }  // namespace vn

@@ -2,7 +2,8 @@
 // constitution of one phase record and its driving force, without changing
 // the potentials, the amounts, the phase set or any other phase. Used by
 // the global minimisation, mapping and stepping. Also the exported copies
-// of the step routines for one record and of the amount limit.
+// of the step routines for one record, of the amount limit, of the
+// equilibrium driver and of the equation system; nothing calls the copies.
 #pragma once
 
 #include "support/types.hpp"
@@ -35,5 +36,16 @@ void qnewva1s(i64 loc, i64& count, i64 output_level, double step, Ws w, Ws g);
 void qdycals(i64 loc, i64 mode, double& step, Ws w, Ws g);
 void qnewvas(i64 loc, i64& count, i64& apply, double step, Ws w, Ws g);
 void qdncals(i64& phase, double& step, Ws w);
+// Copy of native_qequil that takes a set asked to be added without looking
+// for a coinciding stable set, and that, when no phase can leave and the
+// smallest site fraction is below the relative precision, raises it to
+// 3E-12 and goes on (1612 "TOO MANY PHASES TAKING PART IN EQUILIBRIUM"
+// only when it is not below it).
+void qequils(i64 mode, i64& result, Ws w, Ws g);
+// Copy of qeqequ that sets 1699 "EQUILIBRIA MATRIX SINGULAR" (routine
+// "QEQEQU") silently for a system it cannot solve whole (beyond its storage
+// or of lower rank), storing nothing, and leaves the end-member Gibbs energy
+// of a species relative to a phase out of its condition's right-hand side.
+void qeqequs(i64 mode, i64& flag, Ws w, Ws g);
 
 }  // namespace vn

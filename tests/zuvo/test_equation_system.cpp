@@ -1,7 +1,8 @@
 // The equation system of one iteration: numbering of the unknowns, the
 // Gibbs-energy row of a phase, condition rows (potentials, activities,
 // totals), singular systems, derivative mode and the errors, on the lens
-// A-B with the ideal SOLID (G = 0 for both end members).
+// A-B with the ideal SOLID (G = 0 for both end members). Also the exported
+// copy of the system, beside the system itself.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,14 +25,38 @@ class EquationSystem : public NewtonTest {
     phase_state("SOLID", 1, 1.0, {1.0 - yb, yb});
     phase_state("LIQUID", 0, 0.0, {0.5, 0.5});
   }
-  // Sets up and solves; the phase steps first, as in the iteration.
-  void solve(i64 mode = 0) {
+  using SystemRoutine = void (*)(i64, i64&, Ws, Ws);
+  // Sets up and solves (by default through qeqequ); the phase steps first,
+  // as in the iteration.
+  void solve(i64 mode = 0, SystemRoutine routine = &qeqequ) {
     prepare();
     qphinv(mode, 1, z, w);
     ASSERT_EQ(code(), 0) << message();
     i64 flag = 7;
-    qeqequ(mode, flag, z, w);
+    routine(mode, flag, z, w);
     EXPECT_EQ(flag, 0);
+  }
+  // T, P, N and X(B) = 0.4 with SOLID and LIQUID both in the set at the
+  // same constitution: two equal phase rows.
+  void two_phases_of_one_composition() {
+    condition("T", kT);
+    condition("P", 1e5);
+    condition("N", 1.0);
+    condition("X(B)", 0.4);
+    phase_state("SOLID", 1, 0.5, {0.6, 0.4});
+    phase_state("LIQUID", 1, 0.5, {0.6, 0.4});
+  }
+  // Sets n copies of the condition X(B) = 0.4 with the factors 1 to n.
+  void repeated_condition(int n) {
+    const std::string line = "X(B) ";
+    i64 pos = 1, flag = 0, code_ = 0;
+    i64 idx[4] = {};
+    qvfind(line, pos, code_, flag, idx, z, w);
+    for (int k = 1; k <= n; ++k) {
+      const double factor = k;
+      qscond(1, code_, idx, &factor, 0.4, 0.0, 0, -1, 0, z, w);
+    }
+    ASSERT_EQ(code(), 0) << message();
   }
   i64 condition_record(i64 n) {
     i64 c = z[eq() + eqw::kConditions];
@@ -141,12 +166,7 @@ TEST_F(EquationSystem, DerivativeModeRightHandSides) {
 // Two phases of one composition give two equal phase rows: the system is
 // singular and the unknowns without a pivot get the fill value.
 TEST_F(EquationSystem, IdenticalPhaseRowsLeaveUnknownsUndetermined) {
-  condition("T", kT);
-  condition("P", 1e5);
-  condition("N", 1.0);
-  condition("X(B)", 0.4);
-  phase_state("SOLID", 1, 0.5, {0.6, 0.4});
-  phase_state("LIQUID", 1, 0.5, {0.6, 0.4});
+  two_phases_of_one_composition();
   solve();
   ASSERT_EQ(code(), 0) << message();
   const double unknowns[] = {mu_over_rt("A"), mu_over_rt("B"),
@@ -187,15 +207,7 @@ TEST_F(EquationSystem, MoreThan500RowsAreRefused) {
   condition("T", kT);
   condition("P", 1e5);
   solid_alone();
-  const std::string line = "X(B) ";
-  i64 pos = 1, flag = 0, code_ = 0;
-  i64 idx[4] = {};
-  qvfind(line, pos, code_, flag, idx, z, w);
-  for (int k = 1; k <= 500; ++k) {
-    const double factor = k;
-    qscond(1, code_, idx, &factor, 0.4, 0.0, 0, -1, 0, z, w);
-  }
-  ASSERT_EQ(code(), 0) << message();
+  repeated_condition(500);
   qmat[kSystemRhsFirst + kSystemDimension - 1] = 42.0;
   qmat[kSystemDimension * kSystemDimension] = 42.0;
   solve();
@@ -203,6 +215,67 @@ TEST_F(EquationSystem, MoreThan500RowsAreRefused) {
   EXPECT_EQ(message(), "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
   EXPECT_EQ(qmat[kSystemRhsFirst + kSystemDimension - 1], 42.0);
   EXPECT_EQ(qmat[kSystemDimension * kSystemDimension], 42.0);
+}
+
+// The copy leaves the end-member Gibbs energy of the species in the named
+// phase out of the condition: the potential row then gives MU(B)/RT the
+// transformed value alone, where qeqequ adds G(LIQUID,B)/RT.
+TEST_F(EquationSystem, TheCopyLeavesTheSpeciesEndMemberOutOfItsCondition) {
+  const double g_liquid_b = (14000.0 - 10.0 * kT) / rt();
+  struct Case {
+    const char* name;
+    double value;
+    double transformed;
+  };
+  const Case cases[] = {{"MU(B,LIQUID)", -3000.0, -3000.0 / (kGas * kT)},
+                        {"AC(B,LIQUID)", 0.25, std::log(0.25)},
+                        {"LNAC(B,LIQUID)", -0.7, -0.7}};
+  for (const Case& c : cases) {
+    for (const SystemRoutine routine : {&qeqequ, &qeqequs}) {
+      const bool copy = routine == &qeqequs;
+      SCOPED_TRACE(std::string(c.name) + (copy ? " qeqequs" : " qeqequ"));
+      load_at(kLensTdb, "A B", kT);
+      condition("N", 1.0);
+      condition(c.name, c.value);
+      solid_alone();
+      solve(0, routine);
+      ASSERT_EQ(code(), 0) << message();
+      EXPECT_NEAR(mu_over_rt("B"), c.transformed + (copy ? 0.0 : g_liquid_b), 1e-12);
+    }
+  }
+}
+
+// A system the copy cannot solve whole, of lower rank or beyond the
+// storage, sets 1699 without a line on the error unit and stores nothing;
+// qeqequ fills the undetermined unknowns, or reports 1612 on the unit.
+TEST_F(EquationSystem, TheCopySetsASingularSystemSilently) {
+  two_phases_of_one_composition();
+  const i64 mu_a = potential(7, element("A"));
+  const i64 solid = record("SOLID");
+  storr(mu_a + ptw::kValue, z, 0.125);
+  storr(solid + zpw::kAmountChange, z, 0.5);
+  fresh();
+  solve(0, &qeqequs);
+  EXPECT_EQ(code(), 1699);
+  EXPECT_EQ(message(), "EQUILIBRIA MATRIX SINGULAR");
+  EXPECT_EQ(routine(), "QEQEQU");
+  EXPECT_EQ(fresh(), "");
+  EXPECT_EQ(loadr(mu_a + ptw::kValue, z), 0.125);
+  EXPECT_EQ(loadr(solid + zpw::kAmountChange, z), 0.5);
+  reserr();
+
+  // One phase and 500 more conditions: more rows than the system holds.
+  phase_state("LIQUID", 0, 0.0, {});
+  repeated_condition(500);
+  solve(0, &qeqequs);
+  EXPECT_EQ(code(), 1699);
+  EXPECT_EQ(message(), "EQUILIBRIA MATRIX SINGULAR");
+  EXPECT_EQ(fresh(), "");
+  EXPECT_EQ(loadr(mu_a + ptw::kValue, z), 0.125);
+  reserr();
+  solve(0, &qeqequ);
+  EXPECT_EQ(code(), 1612);
+  EXPECT_NE(fresh().find("TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA"), std::string::npos);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The iteration for one composition set at fixed potentials: the binodal
 // constitution of a miscibility gap reached from another start, the
 // iteration counter of each call, the limit, and what the iteration leaves
-// alone (potentials, amounts, the phase set).
+// alone (potentials, amounts, the phase set). Also the exported copy of the
+// equilibrium driver, beside the driver itself.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -97,6 +98,108 @@ TEST_F(Lens, APhaseWithAPositiveDrivingForceIsNotAdded) {
   EXPECT_GT(std::log(a + b), 0.0);
   EXPECT_NEAR(loadr(liquid + zpw::kDrivingForce, z), std::log(a + b), 1e-8);
   EXPECT_NEAR(value("Y(LIQUID,B)"), b / (a + b), 1e-8);
+}
+
+using Driver = void (*)(i64, i64&, Ws, Ws);
+
+// Just inside the gap, one set at x0 = x + delta leaves the B-rich set a
+// driving force of order 1E-9: the driver takes the new set for one that
+// would coincide with the stable set and restarts it from its default
+// constitution; the copy adds it, and the lever rule gives its amount.
+TEST_F(Gap, TheDriverCopyAddsASetOfVanishingDrivingForce) {
+  const double delta = 5e-10;
+  const double x0 = x_ + delta;
+  // The largest driving force of a set at the potentials of one set at x0
+  // (all over RT): at the B-rich binodal, where it is stationary.
+  const double a = 20000.0 / rt_;
+  const double mu_a = std::log(1.0 - x0) + a * x0 * x0;
+  const double mu_b = std::log(x0) + a * (1.0 - x0) * (1.0 - x0);
+  const double y = 1.0 - x_;
+  const double dg = (1.0 - y) * mu_a + y * mu_b -
+                    ((1.0 - y) * std::log(1.0 - y) + y * std::log(y) + a * y * (1.0 - y));
+  EXPECT_GT(dg, 0.0);
+  EXPECT_LT(dg, 1e-8);
+  condition("X(B)", x0);
+  for (const Driver driver : {&qequil, &qequils}) {
+    const bool copy = driver == &qequils;
+    SCOPED_TRACE(copy ? "qequils" : "qequil");
+    start("ALPHA", 1, 1.0, {1.0 - x0, x0}, 1);
+    start("ALPHA", 0, 0.0, {x_, 1.0 - x_}, 2);
+    i64 result = 0;
+    driver(0, result, z, w);
+    ASSERT_EQ(code(), 0) << message();
+    if (copy) {
+      EXPECT_EQ(status("ALPHA", 2), 1);
+      EXPECT_NEAR(value("X(ALPHA#1,B)"), x_, 1e-8);
+      EXPECT_NEAR(value("X(ALPHA#2,B)"), 1.0 - x_, 1e-8);
+      EXPECT_NEAR(value("NP(ALPHA#2)"), delta / (1.0 - 2.0 * x_), 1e-13);
+    } else {
+      EXPECT_EQ(status("ALPHA", 2), 0);
+      EXPECT_NEAR(value("NP(ALPHA#1)"), 1.0, 1e-12);
+      EXPECT_NEAR(value("X(ALPHA#1,B)"), x0, 1e-12);
+      EXPECT_LT(value("Y(ALPHA#2,B)"), 0.6);
+      EXPECT_LT(loadr(record("ALPHA", 2) + zpw::kDrivingForce, z), 0.0);
+    }
+  }
+}
+
+// Three ideal phases of A-B at 1000 K: LEFT and RIGHT are MID with 3000 J
+// taken from one end member and added to the other. With MID fixed at no
+// amount and LEFT in the set, the pass asks for RIGHT; three phases on two
+// potentials, so one must leave, but LEFT, the only candidate, is asked
+// back by the pass without it. No phase can leave: the driver gives up; the
+// copy first raises a smallest site fraction below 1E-14 to 3E-12 with a
+// note and goes on, and the set it goes on with is refused by the pass.
+TEST_F(EquilibriumTest, TheDriverCopyRaisesTheSmallestFractionWhenNoPhaseCanLeave) {
+  load(binary_tdb(" PHASE LEFT % 1 1 !\n CONSTITUENT LEFT :A,B : !\n"
+                  " PHASE MID % 1 1 !\n CONSTITUENT MID :A,B : !\n"
+                  " PHASE RIGHT % 1 1 !\n CONSTITUENT RIGHT :A,B : !\n"
+                  " PARAMETER G(LEFT,A;0) 298.15 -3000; 6000 N !\n"
+                  " PARAMETER G(LEFT,B;0) 298.15 +3000; 6000 N !\n"
+                  " PARAMETER G(MID,A;0) 298.15 0; 6000 N !\n"
+                  " PARAMETER G(MID,B;0) 298.15 0; 6000 N !\n"
+                  " PARAMETER G(RIGHT,A;0) 298.15 +3000; 6000 N !\n"
+                  " PARAMETER G(RIGHT,B;0) 298.15 -3000; 6000 N !\n"),
+       "A B");
+  conditions(1000, 1e5, 1);
+  const std::string gave_up = "TOO MANY PHASES TAKING PART IN EQUILIBRIUM";
+  struct Case {
+    Driver driver;
+    double smallest;
+    const char* routine;
+    std::string message;
+    double smallest_after;
+    std::string note;
+  };
+  const Case cases[] = {
+      {&qequil, 1e-20, "QEQUIL", gave_up, 1e-20, ""},
+      {&qequils, 1e-14, "QEQUIL", gave_up, 1e-14, ""},
+      {&qequils, 1e-20, "QTHISS", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA", 3e-12,
+       " QEQUILS convergence problem, increasing smallest site fraction from "
+       "  9.9999999999999995E-021 to hardware precision   3.0000000000000001E-012."
+       "  You can restore using SET-NUMERICAL-LIMITS\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver == &qequils ? "qequils " : "qequil ") +
+                 std::to_string(c.smallest));
+    start("LEFT", 1, 1.0, {0.7, 0.3});
+    start("MID", kStatusFixed, 0.0, {0.5, 0.5});
+    start("RIGHT", 0, 0.0, {0.3, 0.7});
+    storr(r3h::kSmallestFraction, z, c.smallest);
+    fresh();
+    i64 result = 0;
+    c.driver(0, result, z, w);
+    EXPECT_EQ(code(), 1612);
+    EXPECT_EQ(routine(), c.routine);
+    EXPECT_EQ(message(), c.message);
+    reserr();
+    EXPECT_EQ(loadr(r3h::kSmallestFraction, z), c.smallest_after);
+    EXPECT_EQ(fresh(), c.note);
+    // Every trial was undone: the asked phase stays with the others.
+    EXPECT_EQ(status("LEFT"), 1);
+    EXPECT_EQ(status("MID"), kStatusFixed);
+    EXPECT_EQ(status("RIGHT"), 1);
+  }
 }
 
 }  // namespace
