@@ -23,7 +23,11 @@ struct ListingRecorder {
   std::vector<std::string> calls;
   bool take(char letter, i64 option, i64 unit) {
     if (!on) return false;
-    calls.push_back(std::string(1, letter) + std::to_string(option) + "@" + std::to_string(unit));
+    std::string call(1, letter);
+    call += std::to_string(option);
+    call += '@';
+    call += std::to_string(unit);
+    calls.push_back(call);
     if (fail.find(letter) != std::string::npos) st2err(4242, "DOUBLE", "LISTING FAILED");
     return true;
   }
