@@ -14,6 +14,7 @@
 
 #include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
+#include "diffusion/diffusion.hpp"
 #include "zuvo_fixture.hpp"
 
 namespace vn::testing {
