@@ -2,6 +2,7 @@
 // the user names (entered into REZ when missing). The workspace starts again
 // over the new components, as REINITIATE_MODULE starts it; a set that cannot
 // be defined is reported and the previous components come back.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -142,20 +143,22 @@ CommandEnd define_components(Rova3Call& c, i64& pos) {
   }
   // No name at all would leave the workspace as it is.
   if (!error_pending() && count == 0) st2err(1617, "QBQUIM", "NO COMPONENTS");
-  i64 defined = count;
-  if (error_pending()) {
-    if (!entered) return CommandEnd::check;
-    defined = 0;
-  } else {
+  if (error_pending() && !entered) return CommandEnd::check;
+
+  // The previous components come back after a failing name (which keeps
+  // its error) or a refused set (reported at once).
+  bool take_previous = error_pending();
+  if (!take_previous) {
     qsetcm(count, chosen.data(), c.rova3, c.rez);
     if (error_pending()) {
       i64 code = 0;
       sg1err(code);
       reserr();
-      defined = 0;
+      take_previous = true;
     }
   }
-  if (defined == 0) {
+  i64 defined = count;
+  if (take_previous) {
     KeepPendingError failure;
     qsetcm(previous_count, previous.data(), c.rova3, c.rez);
     if (error_pending()) return CommandEnd::check;
