@@ -1,7 +1,5 @@
-// State-variable names of the equilibrium console, as other modules parse
-// them. Minimal form until the equilibrium console is part of the build:
-// the plain variables T, P and N, and a variable with its arguments in
-// parentheses (such as X(FCC_A1,FE) or Y(BCC_B2#1,FE)).
+// State-variable names with a dot derivative, as SHOW_VALUE and other
+// modules give them.
 #pragma once
 
 #include <string_view>
@@ -9,19 +7,6 @@
 #include "support/types.hpp"
 
 namespace vn {
-
-// State-variable codes of the minimal form.
-namespace qbid_code {
-inline constexpr i64 kTemperature = 1;
-inline constexpr i64 kPressure = 2;
-inline constexpr i64 kAmount = 3;
-inline constexpr i64 kWithArguments = 4;
-}  // namespace qbid_code
-
-// Parses the name at pos: code and 12 indices (out). A name that is no
-// state variable: error 1002 "NO SUCH VARIABLE/SYMBOL DEFINED" (routine
-// "QBIDSV").
-void qbidsv(std::string_view name, i64& pos, i64& code, i64* indices, Ws rova3, Ws rez);
 
 // Parses a state variable that may be a dot derivative x.y (HM.T,
 // X(LIQUID,C).W(C), G.2*X(CR)-X(NI)): the numerator's code and four index

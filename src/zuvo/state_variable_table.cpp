@@ -95,4 +95,11 @@ i64 mxnsvi() {
   return highest;
 }
 
+i64 state_variable_slot(i64 code) {
+  for (i64 slot = 1; slot <= kStateVariableSlots; ++slot) {
+    if (std::abs(qvari2.code(slot)) == std::abs(code)) return slot;
+  }
+  return 0;
+}
+
 }  // namespace vn

@@ -66,4 +66,8 @@ bool is_state_variable_delimiter(char c);
 // Highest absolute code of the table (425); symbol numbers count above it.
 i64 mxnsvi();
 
+// The first slot whose code has the absolute value of the code's, 0 when
+// the code is not in the table (such as an external kinetic variable).
+i64 state_variable_slot(i64 code);
+
 }  // namespace vn

@@ -285,13 +285,7 @@ void qvariw(std::string& text, i64& pos, i64 code, const i64* indices, Ws w, Ws 
     qexvaw(text, pos, code, indices, w, g);
     return;
   }
-  i64 slot = 0;
-  for (i64 s = 1; s <= kStateVariableSlots; ++s) {
-    if (std::abs(qvari2.code(s)) == std::abs(code)) {
-      slot = s;
-      break;
-    }
-  }
+  const i64 slot = state_variable_slot(code);
   if (slot == 0) {
     st2err(1661, "QVARIW", "NO SUCH STATE VARIABLE");
     return;

@@ -308,7 +308,7 @@ TEST_F(MobilityData, OrderedModelsOrderFunctionsAndTheCorrectionFunction) {
   dfordp(ordering, 2, Ws(), w);
   EXPECT_EQ(code(), 0) << message();
   EXPECT_EQ(w[w[ordering + 2] + 1], 1);
-  EXPECT_EQ(w[w[ordering + 2] + 8], qbid_code::kTemperature);
+  EXPECT_EQ(w[w[ordering + 2] + 8], 1);  // the code of T
   const std::string bad = "T*(((";
   const i64 text = dtake(2 + nwss(5), w);
   w[text + 1] = 5;
