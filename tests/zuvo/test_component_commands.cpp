@@ -48,6 +48,17 @@ class ComponentCommands : public Console {
     double t;
     double p;
   };
+  // Every condition record of the current equilibrium as "NAME:status".
+  std::vector<std::string> conditions() {
+    std::vector<std::string> out;
+    for (const i64 r : records(eq() + eqw::kConditions)) {
+      std::string text(80, ' ');
+      i64 pos = 1;
+      qwcond(0, pos, text, r, z, w);
+      out.push_back(std::string(trim_blanks(text)) + ":" + std::to_string(z[r + cnw::kStatus]));
+    }
+    return out;
+  }
   Reference reference(std::string_view name) {
     const i64 r = component_record(name);
     return {z[r + cmw::kReferencePhase], loadr(r + cmw::kReferenceT, z),
@@ -105,7 +116,7 @@ TEST_F(ComponentCommands, ARefusedSetIsReportedAndThePreviousComponentsComeBack)
   EXPECT_EQ(equilibria(), std::vector<i64>{1});
   EXPECT_EQ(rova3_console_state().kgsama, stamp());
 
-  // More names than components: refused before anything changes.
+  // More names than components: refused, the previous components stay.
   line("DEFINE_COMPONENTS FE C O FE1O1; !");
   EXPECT_EQ(code(), 0) << message();
   EXPECT_EQ(defined(), (std::vector<std::string>{"C", "FE", "O"}));
@@ -210,6 +221,54 @@ TEST_F(ComponentCommands, ReferenceStates) {
     EXPECT_EQ(reference("C").phase, index_of("LIQUID")) << k.text;
     EXPECT_EQ(reference("C").t, 800.0) << k.text;
   }
+}
+
+TEST_F(ComponentCommands, SuspendingAComponentMakesItsConditionsInactive) {
+  line("SET_CONDITION T=1000 N=1 X(C)=0.01 W(FCC,C)=0.001 Y(FCC,C#2)=0.1; !");
+  ASSERT_EQ(code(), 0) << message();
+  // As a caller hands it in: the ";!" is no part of the name.
+  line("MAKE_COMPONENT_SUSPENDED C;!");
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(status_of("C"), 0);
+  EXPECT_EQ(status_of("FE"), 1);
+  const std::vector<std::string> after = {"T:-1", "N:1", "X(C):0", "W(FCC,C):0",
+                                          "Y(FCC,C#2):0"};
+  EXPECT_EQ(conditions(), after);
+  // The next entry keeps the workspace; entering C switches nothing back on.
+  line("MAKE_COMPONENT_ENTERED C; !");
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(status_of("C"), 1);
+  EXPECT_EQ(conditions(), after);
+  // Setting a condition on a suspended component enters it again.
+  line("MAKE_COMPONENT_SUSPENDED C; SET_CONDITION X(C)=0.01; !");
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(status_of("C"), 1);
+  EXPECT_EQ(conditions()[2], "X(C):1");
+}
+
+TEST_F(ComponentCommands, AllComponentsAndNameLists) {
+  line("SET_CONDITION T=1000 X(FE)=0.99; !");
+  console("MAKE_COMPONENT_SUSPENDED *\nBACK\n");
+  EXPECT_EQ(status_of("C"), 0);
+  EXPECT_EQ(status_of("FE"), 0);
+  EXPECT_EQ(conditions(), (std::vector<std::string>{"T:-1", "X(FE):0"}));
+  line("MAKE_COMPONENT_ENTERED *; !");
+  EXPECT_EQ(status_of("C"), 1);
+  EXPECT_EQ(status_of("FE"), 1);
+  EXPECT_EQ(conditions(), (std::vector<std::string>{"T:-1", "X(FE):0"}));
+
+  // Names separated by blanks or commas; an unknown name ends the list
+  // after the names before it.
+  line("MAKE_COMPONENT_SUSPENDED FE,C; !");
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(status_of("C"), 0);
+  EXPECT_EQ(status_of("FE"), 0);
+  line("MAKE_COMPONENT_ENTERED FE CARBON C; !");
+  EXPECT_EQ(code(), 1622);
+  EXPECT_EQ(message(), "NO SUCH COMPONENT: CARBON");
+  reserr();
+  EXPECT_EQ(status_of("FE"), 1);
+  EXPECT_EQ(status_of("C"), 0);
 }
 
 }  // namespace
