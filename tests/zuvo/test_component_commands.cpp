@@ -77,8 +77,9 @@ TEST_F(ComponentCommands, DefaultsDefineThePresentComponentsAgainInANewWorkspace
   EXPECT_EQ(equilibria(), std::vector<i64>{1});
   EXPECT_EQ(defined(), (std::vector<std::string>{"C", "FE"}));
   EXPECT_EQ(z[r3h::kConsoleMark], 332);
-  // Species go to the components in list order; no species entered.
-  line("DEFINE_COMPONENTS FE C; !");
+  // Species go to the components in list order; no species entered. A
+  // name beyond the first 80 characters of the answer still counts.
+  line("DEFINE_COMPONENTS FE" + std::string(80, ' ') + "C; !");
   EXPECT_EQ(code(), 0) << message();
   EXPECT_EQ(rova3_console_state().kgsama, before);
   EXPECT_EQ(defined(), (std::vector<std::string>{"FE", "C"}));
