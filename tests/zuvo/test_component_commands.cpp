@@ -144,6 +144,12 @@ TEST_F(ComponentCommands, ANameThatIsNoSpeciesEndsTheCommand) {
   EXPECT_EQ(equilibria(), std::vector<i64>{1});
   EXPECT_EQ(defined(), (std::vector<std::string>{"C", "FE", "O"}));
   EXPECT_EQ(rova3_console_state().kgsama, stamp());
+  // More names than the console keeps.
+  std::string many = "DEFINE_COMPONENTS";
+  for (int k = 0; k < 81; ++k) many += " FE";
+  line(many + "; !");
+  EXPECT_EQ(code(), 1621);
+  reserr();
   // An empty list.
   line("DEFINE_COMPONENTS ; !");
   EXPECT_EQ(code(), 1617);
