@@ -60,6 +60,11 @@ enum class CommandEnd { loop, check, leave };
 bool rova3_start_up(Rova3Call& c);
 // REINITIATE_MODULE.
 CommandEnd reinitiate_module(Rova3Call& c);
+// The end of a reinitialisation once the first `kept` components are
+// defined: the default store-file names, equilibrium 1 (not in the
+// experiment modes), the species table and the kept reference states of
+// those components. False when it ended with an error.
+bool complete_reinitiation(Rova3Call& c, i64 kept);
 // The next command of an experiment file into the console's LINE.
 enum class ExperimentLine { command, end_of_file, failed };
 ExperimentLine next_experiment_line(Rova3Call& c);

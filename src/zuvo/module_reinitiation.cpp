@@ -40,22 +40,30 @@ i64* status_word(Ws rova3) { return rova3.at(r3h::kOptions); }
 
 void fresh_workspace(Ws rova3) { qinit(rova3[2], rova3); }
 
-// Equilibrium 1, the species table and the kept reference states: the
-// common end of REINITIATE_MODULE and of the start-up after a new system.
-bool first_equilibrium(Rova3Call& c, i64 kept) {
+}  // namespace
+
+// The store-file names, equilibrium 1, the species table and the kept
+// reference states: the common end of REINITIATE_MODULE, of the start-up
+// after a new system and of DEFINE_COMPONENTS. The experiment modes create
+// no equilibrium, and without one there is no record to take a reference
+// state.
+bool complete_reinitiation(Rova3Call& c, i64 kept) {
   Rova3ConsoleState& st = rova3_console_state();
   st.inifil = 0;
   sstfil.default_name = fixed_width(st.sssfil, 256);
   sstfil.current = sstfil.default_name;
-  st.kdd = 2;
-  qneweq(2, 1, c.rova3, c.rez);
-  if (error_pending()) return false;
+  if (!c.experiment()) {
+    st.kdd = 2;
+    qneweq(2, 1, c.rova3, c.rez);
+    if (error_pending()) return false;
+  }
   // The species table is built with the global-minimisation bits that the
   // user chose; they are set again afterwards.
   const bool bit6 = testb(6, status_word(c.rova3));
   const bool bit7 = testb(7, status_word(c.rova3));
   qspini(c.rova3, c.rez);
   if (error_pending()) return false;
+  if (c.experiment()) return true;
   c.rova3[r3h::kConsoleMark] = kConsoleWorkspaceMark;
   for (i64 i = 0; i < std::min(kept, kKeptComponents); ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
@@ -67,6 +75,8 @@ bool first_equilibrium(Rova3Call& c, i64 kept) {
   if (bit7) setb(7, status_word(c.rova3));
   return true;
 }
+
+namespace {
 
 void banner() {
   const i64 out = sgteio[2];
@@ -125,7 +135,7 @@ bool rova3_start_up(Rova3Call& c) {
   switch (c.mode) {
     case MonitorMode::console:
     case MonitorMode::line:
-      return first_equilibrium(c, 0);
+      return complete_reinitiation(c, 0);
     case MonitorMode::compile:
       setb(7, status_word(c.rova3));
       fresh_workspace(c.rova3);
@@ -174,7 +184,7 @@ CommandEnd reinitiate_module(Rova3Call& c) {
       reserr();
     }
   }
-  return first_equilibrium(c, kept) ? CommandEnd::loop : CommandEnd::check;
+  return complete_reinitiation(c, kept) ? CommandEnd::loop : CommandEnd::check;
 }
 
 }  // namespace vn
