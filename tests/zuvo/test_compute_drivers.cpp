@@ -207,9 +207,10 @@ TEST_F(AB, SearchWithEveryPhaseOutGivesTheStatusesBack) {
   const std::string out = fresh();
   EXPECT_TRUE(has(out, " *** ERROR  1777 IN QBQUIL: Please check your conditions")) << out;
   EXPECT_TRUE(has(out, " The calculation may converge if you simplify your conditions, some hints are:\n"
-                       " - Avoid phases set FIXED initially\n"))
-      << out;
-  EXPECT_TRUE(has(out, "       covering whole composition space\n"
+                       " - Avoid phases set FIXED initially\n"
+                       " - Ensure X and W conditions are fractions, not percent\n"
+                       " - Ensure you have a single phase (like liquid or gas)\n"
+                       "       covering whole composition space\n"
                        " - Replace activity conditions with X or W conditions\n"
                        " - Use overall X and W conditions, not phase specific\n"
                        " - Use elements as components\n"))
@@ -275,6 +276,31 @@ TEST_F(AB, DriverFailsWithOnlyCompoundsEnteredAndRestoresTheLimit) {
   EXPECT_EQ(status("AB2"), 0);
 }
 
+// T free (LIQUID fixed at amount 0 takes its place): a played calculation
+// that moves T, and every calculation starting again from T at entry.
+TEST_F(AB, EveryCalculationStartsFromTheEntryTemperature) {
+  condition("P", 1e5);
+  condition("N", 1);
+  condition("X(B)", 0.5);
+  set_status("LIQUID", 2);
+  i64 t = 0;
+  qpfind(t, 1, 0, z);
+  storr(t + ptw::kValue, z, 1234.0);
+  fresh();
+  probe().on = true;
+  probe().script = [](Ws zw, Ws) {
+    zw[zw[r3h::kCurrent] + eqw::kIterations] = 1;
+    i64 loc = 0;
+    qpfind(loc, 1, 0, zw);
+    storr(loc + ptw::kValue, zw, loadr(loc + ptw::kValue, zw) + 100.0);
+  };
+  qbce2(1, z, w);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(count_of(fresh(), " This may not work when you have fix phases\n"), 1u);
+  ASSERT_GT(probe().calls.size(), 3u);
+  for (const auto& call : probe().calls) EXPECT_EQ(call.t, 1234.0);
+}
+
 class GapDriver : public DriverTest {
  protected:
   void SetUp() override {
@@ -295,8 +321,10 @@ TEST_F(GapDriver, NoNewSetWithANegativeMode) {
 }
 
 TEST_F(GapDriver, SecondSetFindsTheBinodal) {
+  z[r3h::kMaxIterations] = 400;
   qbce2(1, z, w);
   ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(z[r3h::kMaxIterations], 400);
   const std::string out = fresh();
   EXPECT_TRUE(has(out, " Creating new composition set ALPHA#2\n")) << out;
   EXPECT_EQ(chain(), (std::vector<std::string>{"ALPHA#1", "ALPHA#2"}));
