@@ -30,8 +30,12 @@ void qequil(i64 mode, i64& result, Ws zw, Ws w) {
   qpfind(t, 1, 0, zw);
   call.t = loadr(t + ptw::kValue, zw);
   probe.calls.push_back(call);
-  if (probe.script) return probe.script(zw, w);
-  engine(mode, result, zw, w);
+  if (probe.script) {
+    probe.script(zw, w);
+  } else {
+    engine(mode, result, zw, w);
+  }
+  probe.calls.back().iterations = zw[eq + eqw::kIterations];
 }
 
 void qstart(std::string& line, i64& pos, i64 mode, Ws w, Ws g) {
@@ -274,6 +278,25 @@ TEST_F(AB, DriverFailsWithOnlyCompoundsEnteredAndRestoresTheLimit) {
   EXPECT_EQ(status("FCC_A1"), 0);
   EXPECT_EQ(status("LIQUID"), -3);
   EXPECT_EQ(status("AB2"), 0);
+}
+
+// qbce1 cycles the trial constitutions of the unstable solution phases
+// until they are used up, counting every calculation's iterations.
+TEST_F(AB, TrialConstitutionCyclesEndAndCountEveryCalculation) {
+  at(1000, 0.5);
+  start("FCC_A1", 1, 1.0, {0.5, 0.5});
+  probe().on = true;
+  i64 its = -1;
+  qbce1(1, its, z, w);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_GT(probe().calls.size(), 1u);
+  i64 total = 0;
+  for (const auto& call : probe().calls) total += call.iterations;
+  EXPECT_EQ(its, total);
+  const double rt = R * 1000.0;
+  const double x = tangent_x(rt);
+  const double g = rt * (x * std::log(x) + (1.0 - x) * std::log(1.0 - x));
+  EXPECT_NEAR(value("GM"), g + rt * std::log(x / (1.0 - x)) * (0.5 - x), 0.01);
 }
 
 // T free (LIQUID fixed at amount 0 takes its place): a played calculation
