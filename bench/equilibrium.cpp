@@ -12,6 +12,10 @@
 // state; the grid is kept between calls as the minimiser keeps it
 // (from_scratch), and its first build is timed apart (first_grid: the grid
 // freed before every call).
+// The command as a user or a module gives it: "COMPUTE_EQUILIBRIUM" handed
+// to the console (qequic) on the state as read, with option bit 14 set
+// (both workspaces copied before the calculation: 400,000 ROVA-3 and
+// 3,000,000 REZ words here) and clear (command).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -116,6 +120,9 @@ class Equilibrium {
       if (z_[p + vn::zpw::kStatus] > 0) stable_names_ += phase_name(z_[p + vn::zpw::kPhase]) + " ";
     }
     save();
+    // The console sees the system it was started for: no new start-up.
+    i64 all_species = 0;
+    vn::rova3_console_state().kgsama = vn::kgsame(all_species, w_);
   }
   ~Equilibrium() {
     std::error_code ec;
@@ -133,6 +140,19 @@ class Equilibrium {
   bool compute_global() {
     std::vector<i64> newphl(2 * vn::kGlobalMaxElements + 2, 0);
     vn::qmjbsv1(0, 0, newphl.data(), z_, w_);
+    const bool good = !vn::error_pending();
+    vn::reserr();
+    return good;
+  }
+  bool compute_command(bool copies) {
+    if (copies) {
+      vn::setb(14, z_.at(vn::r3h::kOptions));
+    } else {
+      vn::clrb(14, z_.at(vn::r3h::kOptions));
+    }
+    std::string line = "COMPUTE_EQUILIBRIUM";
+    i64 pos = 0;
+    vn::qequic(line, pos, z_, Ws(store_.data()), w_);
     const bool good = !vn::error_pending();
     vn::reserr();
     return good;
@@ -217,6 +237,7 @@ class Equilibrium {
   std::vector<i64> diffusion_ = std::vector<i64>(100, 0);
   std::vector<i64> scratch_ = std::vector<i64>(100, 0);
   std::vector<i64> scratch2_ = std::vector<i64>(100, 0);
+  std::vector<i64> store_ = std::vector<i64>(1000, 0);
   Ws w_{rez_.data()};
   Ws z_{rova3_.data()};
   bool ok_ = false;
@@ -261,6 +282,12 @@ void from_scratch(benchmark::State& state, const Case& c, bool keep_grid) {
   vn::grid::deallocateglobalgrid();
 }
 
+void command(benchmark::State& state, const Case& c, bool copies) {
+  Equilibrium e(c);
+  timed(state, e, [&] { e.restore_as_read(); }, [&] { return e.compute_command(copies); });
+  vn::grid::deallocateglobalgrid();
+}
+
 const Case kCuNi{"cuni_nims.tdb", "CU NI", 1000.0, {{"NI", 0.5}}, {"FCC_A1"}};
 const Case kPbSn{"pbsn.tdb", "PB SN", 450.0, {{"SN", 0.5}}, {"FCC_A1", "BCT_A5"}};
 const Case kAlFe{"alfe.tdb", "AL FE", 1000.0, {{"AL", 0.3}}, {"B2_BCC"}};
@@ -275,6 +302,8 @@ BENCHMARK_CAPTURE(from_scratch, CuNi, kCuNi, true)->Unit(benchmark::kMicrosecond
 BENCHMARK_CAPTURE(from_scratch, PbSn, kPbSn, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(from_scratch, AlFe, kAlFe, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(from_scratch, CrTiV, kCrTiV, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(command, CuNi_with_copies, kCuNi, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(command, CuNi, kCuNi, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(from_scratch, first_grid_CuNi, kCuNi, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(from_scratch, first_grid_PbSn, kPbSn, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(from_scratch, first_grid_AlFe, kAlFe, false)->Unit(benchmark::kMillisecond);

@@ -228,20 +228,9 @@ class ComputeSequence {
         if (fel1.code == 2010) reserr();
         if (error_pending()) return CommandEnd::check;
       }
-      if (!calculate()) {
-        const i64 e = fel1.code;
-        restore_copies();
-        if (line_mode()) {
-          // The caller learns of the failure as of any other.
-          vokdbg[2] = e;
-          return CommandEnd::check;
-        }
-        i64 reported = 0;
-        sg1err(reported);
-        recovery_ ? trouble_text() : hint();
-        reserr();
-        return CommandEnd::loop;
-      }
+      // A failure of the second calculation ends as one out of retries: a
+      // handed-in line returns with it, as for any other failure.
+      if (!calculate()) return give_up(fel1.code);
       if (option(kGlobalTestOnly)) {
         write_list(sgteio[2], {"Testing result with global minimization"});
         qmjbsv1(kTestResult, 0, new_phase_list().data(), w_, g_);

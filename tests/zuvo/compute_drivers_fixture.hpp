@@ -15,11 +15,13 @@ namespace vn::testing {
 
 struct EquilibriumProbe {
   // Per calculation: the status of every phase record in chain order, the
-  // iteration limit (header word 23) and the temperature record's value.
+  // iteration limit (header word 23), the temperature record's value and
+  // the iterations it took.
   struct Call {
     std::vector<i64> statuses;
     i64 limit = 0;
     double t = 0.0;
+    i64 iterations = 0;  // the record's count when it ended
   };
   bool on = false;
   std::vector<Call> calls;

@@ -30,8 +30,12 @@ void qequil(i64 mode, i64& result, Ws zw, Ws w) {
   qpfind(t, 1, 0, zw);
   call.t = loadr(t + ptw::kValue, zw);
   probe.calls.push_back(call);
-  if (probe.script) return probe.script(zw, w);
-  engine(mode, result, zw, w);
+  if (probe.script) {
+    probe.script(zw, w);
+  } else {
+    engine(mode, result, zw, w);
+  }
+  probe.calls.back().iterations = zw[eq + eqw::kIterations];
 }
 
 void qstart(std::string& line, i64& pos, i64 mode, Ws w, Ws g) {
@@ -207,9 +211,10 @@ TEST_F(AB, SearchWithEveryPhaseOutGivesTheStatusesBack) {
   const std::string out = fresh();
   EXPECT_TRUE(has(out, " *** ERROR  1777 IN QBQUIL: Please check your conditions")) << out;
   EXPECT_TRUE(has(out, " The calculation may converge if you simplify your conditions, some hints are:\n"
-                       " - Avoid phases set FIXED initially\n"))
-      << out;
-  EXPECT_TRUE(has(out, "       covering whole composition space\n"
+                       " - Avoid phases set FIXED initially\n"
+                       " - Ensure X and W conditions are fractions, not percent\n"
+                       " - Ensure you have a single phase (like liquid or gas)\n"
+                       "       covering whole composition space\n"
                        " - Replace activity conditions with X or W conditions\n"
                        " - Use overall X and W conditions, not phase specific\n"
                        " - Use elements as components\n"))
@@ -275,6 +280,50 @@ TEST_F(AB, DriverFailsWithOnlyCompoundsEnteredAndRestoresTheLimit) {
   EXPECT_EQ(status("AB2"), 0);
 }
 
+// qbce1 cycles the trial constitutions of the unstable solution phases
+// until they are used up, counting every calculation's iterations.
+TEST_F(AB, TrialConstitutionCyclesEndAndCountEveryCalculation) {
+  at(1000, 0.5);
+  start("FCC_A1", 1, 1.0, {0.5, 0.5});
+  probe().on = true;
+  i64 its = -1;
+  qbce1(1, its, z, w);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_GT(probe().calls.size(), 1u);
+  i64 total = 0;
+  for (const auto& call : probe().calls) total += call.iterations;
+  EXPECT_EQ(its, total);
+  const double rt = R * 1000.0;
+  const double x = tangent_x(rt);
+  const double g = rt * (x * std::log(x) + (1.0 - x) * std::log(1.0 - x));
+  EXPECT_NEAR(value("GM"), g + rt * std::log(x / (1.0 - x)) * (0.5 - x), 0.01);
+}
+
+// T free (LIQUID fixed at amount 0 takes its place): a played calculation
+// that moves T, and every calculation starting again from T at entry.
+TEST_F(AB, EveryCalculationStartsFromTheEntryTemperature) {
+  condition("P", 1e5);
+  condition("N", 1);
+  condition("X(B)", 0.5);
+  set_status("LIQUID", 2);
+  i64 t = 0;
+  qpfind(t, 1, 0, z);
+  storr(t + ptw::kValue, z, 1234.0);
+  fresh();
+  probe().on = true;
+  probe().script = [](Ws zw, Ws) {
+    zw[zw[r3h::kCurrent] + eqw::kIterations] = 1;
+    i64 loc = 0;
+    qpfind(loc, 1, 0, zw);
+    storr(loc + ptw::kValue, zw, loadr(loc + ptw::kValue, zw) + 100.0);
+  };
+  qbce2(1, z, w);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(count_of(fresh(), " This may not work when you have fix phases\n"), 1u);
+  ASSERT_GT(probe().calls.size(), 3u);
+  for (const auto& call : probe().calls) EXPECT_EQ(call.t, 1234.0);
+}
+
 class GapDriver : public DriverTest {
  protected:
   void SetUp() override {
@@ -295,8 +344,10 @@ TEST_F(GapDriver, NoNewSetWithANegativeMode) {
 }
 
 TEST_F(GapDriver, SecondSetFindsTheBinodal) {
+  z[r3h::kMaxIterations] = 400;
   qbce2(1, z, w);
   ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(z[r3h::kMaxIterations], 400);
   const std::string out = fresh();
   EXPECT_TRUE(has(out, " Creating new composition set ALPHA#2\n")) << out;
   EXPECT_EQ(chain(), (std::vector<std::string>{"ALPHA#1", "ALPHA#2"}));
