@@ -88,6 +88,12 @@ TEST_F(ValueCommands, EvaluateFunctionsWritesNonTableSymbolsInListOrder) {
   }
 }
 
+TEST_F(ValueCommands, InAnExperimentFileEvaluateFunctionsTakesStarAsAName) {
+  compile("EVALUATE_FUNCTIONS *\n");
+  EXPECT_TRUE(has(out_ + listing_, "NO SUCH VARIABLE")) << out_ << listing_;
+  EXPECT_FALSE(has(out_ + listing_, "=")) << out_ << listing_;
+}
+
 TEST_F(ValueCommands, AFunctionWithAnUnsetDerivativeWarns) {
   // D = HM.T while T is not a condition.
   i64 d = 0;
