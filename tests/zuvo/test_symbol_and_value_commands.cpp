@@ -132,6 +132,14 @@ TEST_F(ValueCommands, DeleteSymbol) {
   EXPECT_EQ(code(), 0) << message();
   EXPECT_EQ(iqcons("A", z), 0);
   EXPECT_GT(iqcons("F", z), 0);
+  // Names count on 8 characters: a shorter name is another name.
+  qcrcon("LONGNAME", 1.0, z);
+  line("DELETE_SYMBOL LONG");
+  EXPECT_EQ(code(), 1673);
+  reserr();
+  line("DELETE_SYMBOL LONGNAME12");
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(iqcons("LONGNAME", z), 0);
   // An empty answer is "NONE", which names no symbol.
   console("DELETE_SYMBOL\n\nBACK\n");
   EXPECT_TRUE(has(out_, "NO SUCH SYMBOL")) << out_;
