@@ -110,6 +110,8 @@ TEST_F(ValueWriters, WildcardsSelectPhasesByStatusAndConstituentsByPlace) {
       {"Y(FCC,*#2)", {{fcc, 1, 2, c}, {fcc, 1, 2, va}}},
       {"Y(*,C)", {{cementite, 1, 2, c}, {fcc, 1, 2, c}, {liquid, 1, 1, c}}},
       {"Y($,*)", {{liquid, 1, 1, c}, {liquid, 1, 1, fe}}},
+      // Species with an end member in the phase.
+      {"AC(*,LIQUID)", {{c, liquid, 1}, {fe, liquid, 1}}},
   };
   for (const Case& k : cases) {
     i64 code_ = 0;
