@@ -88,6 +88,12 @@ TEST_F(ValueCommands, EvaluateFunctionsWritesNonTableSymbolsInListOrder) {
   }
 }
 
+TEST_F(ValueCommands, InAnExperimentFileEvaluateFunctionsTakesStarAsAName) {
+  compile("EVALUATE_FUNCTIONS *\n");
+  EXPECT_TRUE(has(out_ + listing_, "NO SUCH VARIABLE")) << out_ << listing_;
+  EXPECT_FALSE(has(out_ + listing_, "=")) << out_ << listing_;
+}
+
 TEST_F(ValueCommands, AFunctionWithAnUnsetDerivativeWarns) {
   // D = HM.T while T is not a condition.
   i64 d = 0;
@@ -126,6 +132,14 @@ TEST_F(ValueCommands, DeleteSymbol) {
   EXPECT_EQ(code(), 0) << message();
   EXPECT_EQ(iqcons("A", z), 0);
   EXPECT_GT(iqcons("F", z), 0);
+  // Names count on 8 characters: a shorter name is another name.
+  qcrcon("LONGNAME", 1.0, z);
+  line("DELETE_SYMBOL LONG");
+  EXPECT_EQ(code(), 1673);
+  reserr();
+  line("DELETE_SYMBOL LONGNAME12");
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(iqcons("LONGNAME", z), 0);
   // An empty answer is "NONE", which names no symbol.
   console("DELETE_SYMBOL\n\nBACK\n");
   EXPECT_TRUE(has(out_, "NO SUCH SYMBOL")) << out_;

@@ -86,6 +86,52 @@ TEST_F(ValueWriters, APhaseColumnThatDropsOutKeepsItsPlaceAlsoBeyondFourThousand
   EXPECT_EQ(found[4], liquid);
 }
 
+TEST_F(ValueWriters, WildcardsSelectPhasesByStatusAndConstituentsByPlace) {
+  const i64 liquid = index_of("LIQUID");
+  const i64 fcc = index_of("FCC");
+  const i64 cementite = index_of("CEMENTITE");
+  qphsts(liquid, 1, 1, 0.5, z, w);
+  qphsts(cementite, 1, -1, 0.0, z, w);
+  z[record("FCC") + zpw::kStatus] = -2;
+  ASSERT_EQ(code(), 0) << message();
+  const i64 c = species_index("C");
+  const i64 fe = species_index("FE");
+  const i64 va = species_index("VA");
+  struct Case {
+    std::string name;
+    std::vector<std::vector<i64>> instances;  // the index words that matter
+  };
+  const std::vector<Case> cases = {
+      // Not suspended; above 0; for driving forces above -2.
+      {"NP(*)", {{cementite}, {fcc}, {liquid}}},
+      {"NP($)", {{liquid}}},
+      {"DGM(*)", {{cementite}, {liquid}}},
+      {"DGM($)", {{cementite}, {fcc}, {liquid}}},
+      {"Y(FCC,*#2)", {{fcc, 1, 2, c}, {fcc, 1, 2, va}}},
+      {"Y(*,C)", {{cementite, 1, 2, c}, {fcc, 1, 2, c}, {liquid, 1, 1, c}}},
+      {"Y($,*)", {{liquid, 1, 1, c}, {liquid, 1, 1, fe}}},
+      // Species with an end member in the phase.
+      {"AC(*,LIQUID)", {{c, liquid, 1}, {fe, liquid, 1}}},
+  };
+  for (const Case& k : cases) {
+    i64 code_ = 0;
+    i64 indices[4] = {};
+    parse(k.name, code_, indices);
+    i64 n = 0;
+    i64 count = 0;
+    std::vector<double> values;
+    std::vector<i64> found;
+    np3gav(n, values, count, 0, 0, 0, code_, indices, found, z, w);
+    reserr();
+    ASSERT_EQ(n, static_cast<i64>(k.instances.size())) << k.name;
+    for (std::size_t i = 0; i < k.instances.size(); ++i) {
+      for (std::size_t j = 0; j < k.instances[i].size(); ++j) {
+        EXPECT_EQ(found[4 * i + j], k.instances[i][j]) << k.name << " " << i << " " << j;
+      }
+    }
+  }
+}
+
 TEST_F(ValueWriters, TheEvaluationListIsWalkedInOrder) {
   set_t(1000.0);
   function("F", 0, "P1*2", {"T"});
