@@ -1,6 +1,10 @@
 // The equilibrium console as the user of `vn` meets it: reached from SYS,
-// its banner, its command list and the way back.
+// its banner, its command list and the way back, and the first
+// equilibrium computed from a public database.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "common/console_host_fixture.hpp"
 
@@ -27,6 +31,34 @@ TEST_F(Rova3Host, TheModuleIsReachedFromSysAndLeftByBack) {
   EXPECT_TRUE(has(run.out, " REINITIATE_MODULE throws the equilibria")) << run.out;
   // BACK returns to SYS, whose EXIT ends the session.
   EXPECT_TRUE(has(run.out, "ZUVO: SYS: ")) << run.out;
+}
+
+// The main road at the prompt: a public database read in the TDB module,
+// conditions set, the equilibrium computed, listed and its Gibbs energy
+// shown. Cu-Ni at 1000 K and X(NI)=0.5 is one FCC_A1 solution; its molar
+// Gibbs energy from the database's parameters is -48456.865 J/mol.
+TEST_F(Rova3Host, AnEquilibriumIsComputedFromAPublicDatabase) {
+  Options options;
+  options.cwd = console_root();
+  const RunResult run = vn(
+      "GOTO_MODULE TDB\n"
+      "SWITCH_DATABASE USER ../shared/data/tdb/cuni_nims.tdb\n"
+      "DEFINE_ELEMENTS CU NI\n"
+      "GET_DATA\n"
+      "GOTO_MODULE ROVA3\n"
+      "SET_CONDITION T=1000 P=101325 N=1 X(NI)=0.5\n"
+      "COMPUTE_EQUILIBRIUM\n"
+      "LIST_EQUILIBRIUM SCREEN VWCS\n"
+      "SHOW_VALUE GM\n"
+      "EXIT\n",
+      options);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(has(run.out, "FCC_A1")) << run.out;
+  EXPECT_FALSE(has(run.out, "LIQUID  ")) << run.out;
+  const std::size_t at = run.out.find(" GM=");
+  ASSERT_NE(at, std::string::npos) << run.out;
+  const double gm = std::strtod(run.out.c_str() + at + 4, nullptr);
+  EXPECT_NEAR(gm, -48456.865, 0.05) << run.out;
 }
 
 }  // namespace
