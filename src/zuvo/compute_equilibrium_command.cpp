@@ -28,6 +28,7 @@
 #include "zuvo/console_call.hpp"
 #include "zuvo/console_commands.hpp"
 #include "zuvo/console_state.hpp"
+#include "zuvo/equilibrium_functions.hpp"
 #include "zuvo/equilibrium_records.hpp"
 #include "zuvo/global_minimiser.hpp"
 #include "zuvo/global_test.hpp"
@@ -320,10 +321,12 @@ class ComputeSequence {
     return finish();
   }
 
-  // ED_EXP: the experiments of the equilibrium evaluated for the
-  // assessment.
+  // ED_EXP: the functions of the equilibrium, then its experiments
+  // evaluated for the assessment.
   CommandEnd finish() {
     if (c_.mode != MonitorMode::edit) return CommandEnd::loop;
+    qaeval(w_, g_);
+    if (error_pending()) return CommandEnd::check;
     qexter(w_, c_.store);
     double sum1 = 0.0;
     double sum2 = 0.0;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <string>
 
 #include "support/error_state.hpp"
 #include "support/text.hpp"
 #include "zuvo/console_blocks.hpp"
+#include "zuvo/state_variable_expressions.hpp"
 #include "zuvo/state_variables.hpp"
 
 namespace vn {
@@ -30,76 +30,22 @@ std::size_t derivative_dot(std::string_view text, std::size_t from) {
   return std::string_view::npos;
 }
 
-// One state variable filling the whole text.
-bool whole_variable(std::string_view text, i64& code, i64* indices, Ws w, Ws g) {
-  // A blank ends a name without indices.
-  const std::string padded = std::string(text) + ' ';
-  i64 pos = 1;
-  i64 no_index = 0;
-  qvfind(padded, pos, code, no_index, indices, w, g);
-  if (error_pending()) return false;
-  if (pos <= static_cast<i64>(text.size())) {
-    qfvarn_syntax_error();
-    return false;
-  }
-  return true;
-}
-
-// The denominator of a dot derivative: terms [sign][factor*]variable of one
-// state variable, at most 20; false with the error set when it does not
-// read.
+// The denominator of a dot derivative, read as a state-variable
+// expression; false with the error set when it does not read. A blank
+// denominator does not read (the expression reader would ask for one).
 bool read_denominator(std::string_view rest, i64& terms, i64& term_code, i64* term_indices,
                       double* factors, Ws w, Ws g) {
-  terms = 0;
-  std::string compact;
-  for (const char c : rest) {
-    if (c != ' ') compact += c;
-  }
-  rest = compact;
-  if (rest.empty()) {
+  std::string text(rest);
+  if (text.find_first_not_of(' ') == std::string::npos) {
     qfvarn_syntax_error();
     return false;
   }
-  while (!rest.empty()) {
-    double factor = 1.0;
-    if (rest[0] == '+' || rest[0] == '-') {
-      if (rest[0] == '-') factor = -1.0;
-      rest.remove_prefix(1);
-    }
-    std::size_t end = 0;
-    int depth = 0;
-    while (end < rest.size() && !(depth == 0 && end > 0 && (rest[end] == '+' || rest[end] == '-'))) {
-      if (rest[end] == '(') ++depth;
-      if (rest[end] == ')') --depth;
-      ++end;
-    }
-    std::string_view term = rest.substr(0, end);
-    rest.remove_prefix(end);
-    const std::size_t star = term.find('*');
-    if (star != std::string_view::npos) {
-      const std::string number(term.substr(0, star));
-      char* stop = nullptr;
-      const double f = std::strtod(number.c_str(), &stop);
-      if (number.empty() || stop != number.c_str() + number.size() || f == 0.0) {
-        qfvarn_syntax_error();
-        return false;
-      }
-      factor *= f;
-      term.remove_prefix(star + 1);
-    }
-    if (terms == kMaxConditionTerms) {
-      qfvarn_syntax_error();
-      return false;
-    }
-    i64 c = 0;
-    if (!whole_variable(term, c, term_indices + 4 * terms, w, g)) return false;
-    if (terms > 0 && c != term_code) {
-      qfvarn_syntax_error();
-      return false;
-    }
-    term_code = c;
-    factors[terms] = factor;
-    ++terms;
+  qbdsv(text, terms, term_code, term_indices, factors, w, g);
+  if (error_pending()) return false;
+  // A derivative by a zero multiple of a variable has no value.
+  if (std::any_of(factors, factors + terms, [](double f) { return f == 0.0; })) {
+    qfvarn_syntax_error();
+    return false;
   }
   return true;
 }
