@@ -199,6 +199,7 @@ bool set_one_condition(Entry entry, std::string& line, i64& pos, i64 mode, doubl
 // The conditions of a line, one after the other. After a condition a ","
 // is passed; a single character left at the end of the line stays unread.
 void set_conditions(Entry entry, std::string& line, i64& pos, i64 mode, Ws zw, Ws w) {
+  if (error_pending()) return;
   for (;;) {
     if (!set_one_condition(entry, line, pos, mode, 0.0, {}, zw, w)) return;
     i64 p = pos + 1;
@@ -218,6 +219,7 @@ void qbseta(std::string& line, i64& pos, i64 mode, Ws zw, Ws w) {
 }
 
 void qbstcr(std::string_view expression, i64& pos, i64 mode, double value, Ws zw, Ws w) {
+  if (error_pending()) return;
   std::string text(expression);
   pos = length_of(text);
   set_one_condition(Entry::direct, text, pos, mode, value, expression, zw, w);

@@ -20,7 +20,8 @@ namespace vn {
 // NONE removes the condition (its record stays); "*" removes them all. A
 // value may be a symbol: 1600 "NO SUCH CONST/VAR DEFINED" when there is
 // none; an uncertainty symbol 1665 "NO SUCH SYMBOL" (routine QBSETC).
-// Conditions stored before an error stay.
+// Conditions stored before an error stay. Nothing is done while an error
+// is pending (a pending error is never cleared here).
 void native_qbsetc(std::string& line, i64& pos, i64 mode, Ws zw, Ws w);
 // As native_qbsetc; every condition read is stored and made inactive at
 // once, keeping its value.

@@ -38,6 +38,8 @@ void add_to_condition(i64 code, i64 component, double amount, Ws zw, Ws w) {
 }  // namespace
 
 void qbsia(std::string& line, i64& pos, i64& flag, Ws zw, Ws w) {
+  // The quiet end of a failed question must not clear an earlier error.
+  if (error_pending()) return;
   char letter = ' ';
   for (;;) {
     std::string quantity(kQuantityLength, ' ');

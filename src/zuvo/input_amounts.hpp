@@ -18,7 +18,7 @@ namespace vn {
 // "MIXING "N" AND "B" ILLEGAL" (both on one line), 3222 "ONLY "N" OR "B"
 // LEGAL", 3224 "SYNTAX ERROR" (no "(" as second character or no ")"), and
 // those of the species look-up and the condition store; what was set
-// before stays.
+// before stays. Nothing is done while an error is pending.
 void qbsia(std::string& line, i64& pos, i64& flag, Ws zw, Ws w);
 
 }  // namespace vn

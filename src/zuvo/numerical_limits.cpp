@@ -18,6 +18,7 @@ void write_limit(std::string_view label, i64 value) {
 }  // namespace
 
 void qbqsnl(i64 mode, std::string& line, i64& pos, HelpRoutine help, Ws zw) {
+  if (error_pending()) return;
   if (mode == 0 || mode == 3) {
     unit_write_line(sgteio[2], " LIMITATIONS of the present version of Vantrel");
     write_limit("Max number of elements                       :", kMaxElements);

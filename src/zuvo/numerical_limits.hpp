@@ -14,7 +14,8 @@ namespace vn {
 // driving force for metastable phases" (default Y whatever the setting),
 // the stored values offered as defaults. At the console (mode 0) and in the
 // experiment editor (mode 3) the fixed size limits are written first. A
-// question that fails ends the command with its error.
+// question that fails ends the command with its error. Nothing is done
+// while an error is pending.
 void qbqsnl(i64 mode, std::string& line, i64& pos, HelpRoutine help, Ws zw);
 
 }  // namespace vn

@@ -105,6 +105,8 @@ TEST_F(ConditionCommands, RemovedConditionsKeepTheirRecords) {
 
 TEST_F(ConditionCommands, ValuesFromSymbolsAndErrors) {
   qcrcon("TK", 1234.0, z);
+  i64 table = 0;
+  qcrfun(syw::kTable, table, "TAB", z);
   line("SET_CONDITION T=TK");
   EXPECT_EQ(active(), std::vector<std::string>{"T=TK"});
   i64 loc = 0;
@@ -123,6 +125,8 @@ TEST_F(ConditionCommands, ValuesFromSymbolsAndErrors) {
            Case{"SET_CONDITION T<1000", 1, "", "MISSING + OR - BETWEEN TERMS OR = LAST"},
            Case{"SET_CONDITION 0*X(C)=0.1", 1672, "QSCOND", "SYNTAX ERROR"},
            Case{"SET_CONDITION DGM(FCC)=0", 1, "", "ILLEGAL STATE VARIABLE"},
+           // A table has no single value to follow.
+           Case{"SET_CONDITION N=TAB", 1600, "QBSETC", "NO SUCH CONST/VAR DEFINED"},
        }) {
     SCOPED_TRACE(c.command);
     line(c.command);
@@ -271,6 +275,20 @@ TEST_F(ConditionCommands, NumericalLimits) {
   EXPECT_EQ(z[r3h::kMaxIterations], 1);
   EXPECT_EQ(loadr(r3h::kSmallestFraction, z), 1e-20);
   EXPECT_EQ(z[r3h::kDrivingForces], 0);
+}
+
+TEST_F(ConditionCommands, InputAmountsAtTheConsole) {
+  line("SET_INPUT_AMOUNTS N(C)=0.5, N(FE)=1; SET_INPUT_AMOUNTS N(C)=0.25");
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(active(), (std::vector<std::string>{"N(C)=0.75", "N(FE)=1"}));
+  // Its error stays pending: the next command leaves it alone and the line
+  // ends there.
+  line("SET_INPUT_AMOUNTS X(FE)=1; SET_CONDITION T=1000; SET_NUMERICAL_LIMITS 7");
+  EXPECT_EQ(code(), 3222);
+  EXPECT_EQ(message(), "ONLY \"N\" OR \"B\" LEGAL");
+  reserr();
+  EXPECT_EQ(active(), (std::vector<std::string>{"N(C)=0.75", "N(FE)=1"}));
+  EXPECT_NE(z[r3h::kMaxIterations], 7);
 }
 
 TEST_F(ConditionCommands, ListConditionsRunsTheListing) {
