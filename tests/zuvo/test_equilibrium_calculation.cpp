@@ -143,26 +143,11 @@ TEST_F(Gap, NearestStableSet) {
   EXPECT_EQ(distance, 0.0);
 }
 
-TEST_F(EquilibriumTest, CopperNickelIsOneFccPhase) {
-  load(shared_tdb("cuni_nims.tdb"), "CU NI");
-  conditions(1000, 101325, 1);
-  condition("X(NI)", 0.5);
-  start("FCC_A1", 1, 1.0, {0.5, 0.5, 1.0});
-  start("LIQUID", 0, 0.0, {0.5, 0.5});
-  // The file defines the electron as an element; no species of this
-  // system carries a charge, so its component is suspended and its
-  // potential fixed.
-  const i64 eq = z[r3h::kCurrent];
-  for (i64 c = z[eq + eqw::kComponents]; c > 0; c = z[c]) {
-    if (z[c + cmw::kElement] < 0) z[c + cmw::kStatus] = 0;
-  }
-  for (i64 p = z[eq + eqw::kPotentials]; p > 0; p = z[p]) {
-    if (z[p + ptw::kKind] == 7 && z[p + ptw::kComponent] < 0) z[p + ptw::kStatus] = -1;
-  }
+TEST_F(CopperNickel, IsOneFccPhase) {
   ASSERT_EQ(compute(), 0) << message();
   EXPECT_EQ(status("FCC_A1"), 1);
   EXPECT_EQ(status("LIQUID"), 0);
-  EXPECT_NEAR(value("GM"), -48456.865, 0.05);
+  EXPECT_NEAR(value("GM"), kGm, 0.05);
 }
 
 }  // namespace
