@@ -13,16 +13,6 @@
 namespace vn::testing {
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t from = 0;
-  for (std::size_t nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', from)) {
-    out.push_back(text.substr(from, nl - from));
-    from = nl + 1;
-  }
-  return out;
-}
-
 // SOLID (A,B) with G = 0 and P01 .. P12, ideal (A,B) phases k * 1000 J
 // above it (P05 and P06 both 5000 J), and a phase with a name of 22
 // characters 20000 J above it; SOLID alone is stable at 1000 K, and the
