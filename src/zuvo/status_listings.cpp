@@ -346,6 +346,27 @@ struct NamedStatus {
   i64 code = 0;
 };
 
+// The records of a list with their names and status codes: all for kind
+// 0, status 0 for kind 1, status 1 for kind 2; every name counts towards
+// the longest. False when more than the species list holds were met (the
+// first ones are held); an error of a name stops the walk.
+template <class NameOf>
+bool collect_named(i64 head, i64 number_word, i64 status_word_of, i64 kind,
+                   std::vector<NamedStatus>& held, i64& longest, Ws zw, NameOf name_of) {
+  for (i64 r = head; r > 0; r = zw[r]) {
+    NamedStatus h;
+    h.name.assign(24, ' ');
+    name_of(h.name, zw[r + number_word]);
+    if (error_pending()) return true;
+    longest = std::max(longest, lens(h.name));
+    h.code = zw[r + status_word_of];
+    if ((kind == 1 && h.code != 0) || (kind == 2 && h.code != 1)) continue;
+    if (held.size() == kHeldSpecies) return false;
+    held.push_back(h);
+  }
+  return true;
+}
+
 // Kind 0: names with their status words; kinds 1 and 2: names alone.
 void write_status_columns(i64 unit, i64 kind, const std::vector<NamedStatus>& held, i64 longest,
                           i64 row_width, bool special, bool flush) {
@@ -416,21 +437,10 @@ void native_qwssts(i64 kind, i64 unit, Ws zw, Ws w) {
   if (eq == 0 || kind < 0 || kind > 2) return;
   std::vector<NamedStatus> held;
   i64 longest = 0;
-  for (i64 s = zw[eq + eqw::kSpecies]; s > 0; s = zw[s]) {
-    NamedStatus h;
-    h.name.assign(24, ' ');
-    gsspb(h.name, zw[s + spw::kSpecies], w);
-    if (error_pending()) return;
-    longest = std::max(longest, lens(h.name));
-    h.code = zw[s + spw::kStatus];
-    if (kind == 1 && h.code != 0) continue;
-    if (kind == 2 && h.code != 1) continue;
-    if (held.size() == kHeldSpecies) {
-      unit_write_line(unit, " Some species missing in this list");
-      break;
-    }
-    held.push_back(h);
-  }
+  const bool all = collect_named(zw[eq + eqw::kSpecies], spw::kSpecies, spw::kStatus, kind, held,
+                                 longest, zw, [&](std::string& name, i64 species) { gsspb(name, species, w); });
+  if (error_pending()) return;
+  if (!all) unit_write_line(unit, " Some species missing in this list");
   if (held.empty()) return;
   if (kind == 0) {
     unit_write_line(unit, " *** STATUS FOR ALL SPECIES");
@@ -446,18 +456,9 @@ void qwcsts(i64 kind, i64 unit, Ws zw, Ws w) {
   if (eq == 0 || kind < 0 || kind > 2) return;
   std::vector<NamedStatus> held;
   i64 longest = 0;
-  for (i64 c = zw[eq + eqw::kComponents]; c > 0; c = zw[c]) {
-    NamedStatus h;
-    h.name.assign(24, ' ');
-    qgscmb(h.name, zw[c + cmw::kElement], zw, w);
-    if (error_pending()) return;
-    longest = std::max(longest, lens(h.name));
-    h.code = zw[c + cmw::kStatus];
-    if (kind == 1 && h.code != 0) continue;
-    if (kind == 2 && h.code != 1) continue;
-    held.push_back(h);
-  }
-  if (held.empty()) return;
+  collect_named(zw[eq + eqw::kComponents], cmw::kElement, cmw::kStatus, kind, held, longest, zw,
+                [&](std::string& name, i64 component) { qgscmb(name, component, zw, w); });
+  if (error_pending() || held.empty()) return;
   if (kind == 0) {
     unit_write_line(unit, " *** STATUS FOR ALL COMPONENTS");
   } else {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,37 @@ TEST_F(ManyPhases, NothingFixedLeavesTheTextAndWritesNothing) {
   EXPECT_EQ(text, std::string(30, '.'));
   EXPECT_EQ(phases(4), "");
   EXPECT_EQ(code(), 0);
+}
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+TEST_F(EquilibriumTest, EveryFixedPhaseKeepsItsOwnAmount) {
+  // More fixed phases than the forty whose amounts a fixed table would
+  // hold: each is listed with its own amount.
+  constexpr int kPhases = 45;
+  std::string phases;
+  const auto name = [](int k) { return "F" + std::to_string(100 + k).substr(1); };
+  for (int k = 1; k <= kPhases; ++k) {
+    phases += " PHASE " + name(k) + " % 1 1 !\n CONSTITUENT " + name(k) + " :A,B : !\n";
+  }
+  load(binary_tdb(phases), "A B");
+  for (int k = 1; k <= kPhases; ++k) start(name(k), 2, k / 100.0, {0.5, 0.5});
+  std::string text(1000, ' ');
+  qzpsts(4, text, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  ASSERT_TRUE(text.starts_with("FIXED PHASES: "));
+  std::istringstream items(text.substr(14));
+  int k = 0;
+  for (std::string item; items >> item;) {
+    ++k;
+    ASSERT_EQ(item.substr(0, 4), name(k) + "=") << item;
+    EXPECT_DOUBLE_EQ(std::atof(item.substr(4).c_str()), k / 100.0) << item;
+  }
+  EXPECT_EQ(k, kPhases);
 }
 
 }  // namespace
