@@ -29,6 +29,8 @@ namespace {
 constexpr std::size_t kHeldPhases = 500;
 // Species held by the species list.
 constexpr std::size_t kHeldSpecies = 5000;
+// Width of a reference phase's name in the component list.
+constexpr std::size_t kReferenceNameWidth = 14;
 // Width of one NAME=amount item of the fixed phases.
 constexpr i64 kFixedItemWidth = 30;
 // Detail lines with a negative driving force written per group before the
@@ -414,9 +416,11 @@ void native_qwcstr(i64 kind, i64 unit, Ws zw, Ws w) {
     if (reference <= 0) {
       put(line, 35, "SER");
     } else {
-      i64 pos = 35;
-      qphasw(reference, 1, line, pos, zw, w);
+      std::string phase(80, ' ');
+      i64 pos = 1;
+      qphasw(reference, 1, phase, pos, zw, w);
       if (error_pending()) return;
+      put(line, 35, trim_blanks(phase.substr(0, kReferenceNameWidth)));
       for (const auto& [column, word] : {std::pair<i64, i64>{50, cmw::kReferenceT}, {65, cmw::kReferenceP}}) {
         const double value = loadr(c + word, zw);
         i64 at = column;

@@ -62,7 +62,7 @@ TEST_F(CopperNickelListing, StableFccPhaseWithMassFractions) {
   for (const auto& [k, name, molar] : {std::tuple{11, "CU", kCu}, std::tuple{12, "NI", kNi}}) {
     const std::string& l = lines[static_cast<std::size_t>(k)];
     ASSERT_EQ(l.size(), 74u) << l;
-    EXPECT_EQ(l.substr(0, 23), " " + fixed_width(name, 22));
+    EXPECT_EQ(l.substr(0, 23), concat({" ", fixed_width(name, 22)}));
     EXPECT_NEAR(number(l, 23, 12), 0.5, 1e-9) << l;
     EXPECT_NEAR(number(l, 35, 12), 0.5 * molar / mass, 1e-4) << l;
     const double mu = number(l, 58, 12);

@@ -78,7 +78,7 @@ TEST_F(ManyPhases, AllPhasesByDrivingForceThenTheRestByName) {
   for (std::size_t k = 0; k < details.size(); ++k) {
     const std::string& line = lines[k + 2];
     ASSERT_EQ(line.size(), 66u) << line;
-    EXPECT_EQ(line.substr(0, 35), " " + fixed_width(details[k].first, 24) + "ENTERED   ") << line;
+    EXPECT_EQ(line.substr(0, 35), concat({" ", fixed_width(details[k].first, 24), "ENTERED   "})) << line;
     EXPECT_NEAR(std::atof(line.substr(35, 15).c_str()), dgm(details[k].second), 1e-6) << line;
     EXPECT_NEAR(std::atof(line.substr(51, 15).c_str()), k == 0 ? 1.0 : 0.0, 1e-6) << line;
   }
@@ -100,7 +100,7 @@ TEST_F(ManyPhases, ListsOfOneStatus) {
   set_status("P05", 3, 0.5);
   // The longest name has 22 characters: three names of 23 to a row.
   const std::string entered = phases(2);
-  const auto name = [](const std::string& n) { return " " + fixed_width(n, 23); };
+  const auto name = [](const std::string& n) { return concat({" ", fixed_width(n, 23)}); };
   // The long name, P06 .. P12 and SOLID in the order of the phase list,
   // filled down three columns of three.
   EXPECT_EQ(entered, " ENTERED PHASES\n" + name(kLong) + name("P08") + name("P11") + "\n" +
