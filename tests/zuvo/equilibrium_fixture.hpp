@@ -137,6 +137,20 @@ class EquilibriumTest : public GetDataTest {
 // The lens at 1150 K and X(B) = 0.4, from SOLID alone with LIQUID entered.
 class Lens : public EquilibriumTest {
  protected:
+  // The tie-line in closed form: X(B) of SOLID and LIQUID and the amount
+  // of SOLID.
+  struct TieLine {
+    double rt, xs, xl, ns;
+  };
+  static TieLine tie_line() {
+    const double rt = R * 1150.0;
+    const double ka = std::exp(-(10000.0 - 10.0 * 1150.0) / rt);
+    const double kb = std::exp(-(14000.0 - 10.0 * 1150.0) / rt);
+    const double xs = (1.0 - ka) / (kb - ka);
+    const double xl = kb * xs;
+    return {rt, xs, xl, (0.4 - xl) / (xs - xl)};
+  }
+
   void SetUp() override {
     EquilibriumTest::SetUp();
     load(lens_tdb(), "A B");

@@ -12,12 +12,7 @@ namespace {
 
 TEST_F(Lens, LiquidIsAddedAndTheTieLineFollowsTheClosedForm) {
   ASSERT_EQ(compute(), 0) << message();
-  const double rt = R * 1150.0;
-  const double ka = std::exp(-(10000.0 - 10.0 * 1150.0) / rt);
-  const double kb = std::exp(-(14000.0 - 10.0 * 1150.0) / rt);
-  const double xs = (1.0 - ka) / (kb - ka);
-  const double xl = kb * xs;
-  const double ns = (0.4 - xl) / (xs - xl);
+  const auto [rt, xs, xl, ns] = tie_line();
   EXPECT_NEAR(xs, 0.424707218, 1e-9);
   EXPECT_EQ(status("LIQUID"), 1);
   EXPECT_NEAR(value("X(SOLID,B)"), xs, 1e-6);

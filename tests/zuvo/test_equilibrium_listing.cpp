@@ -125,14 +125,8 @@ TEST_F(CopperNickelListing, ToAFileAndAFileThatCannotBeOpened) {
 TEST_F(Lens, PhasesByMassUnlessInListOrder) {
   ASSERT_EQ(compute(), 0) << message();
   sgteio[2] = 6;
-  // The tie-line of the lens (the closed form of the calculation's test)
-  // and the masses of the two phases (A 10 g/mol, B 20 g/mol).
-  const double rt = R * 1150.0;
-  const double ka = std::exp(-(10000.0 - 10.0 * 1150.0) / rt);
-  const double kb = std::exp(-(14000.0 - 10.0 * 1150.0) / rt);
-  const double xs = (1.0 - ka) / (kb - ka);
-  const double xl = kb * xs;
-  const double ns = (0.4 - xl) / (xs - xl);
+  // The masses of the two phases of the tie-line (A 10 g/mol, B 20 g/mol).
+  const auto [rt, xs, xl, ns] = tie_line();
   const double solid = ns * (10.0 * (1.0 - xs) + 20.0 * xs);
   const double liquid = (1.0 - ns) * (10.0 * (1.0 - xl) + 20.0 * xl);
   ASSERT_GT(solid, liquid);
