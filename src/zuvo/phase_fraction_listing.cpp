@@ -96,7 +96,8 @@ bool component_fractions(i64 loc, bool mass, std::vector<Entry>& entries, std::s
   double sum = 0.0;
   for (i64 d = w[r3h::kComponentDefinitions]; d > 0; d = w[d]) {
     const i64 species = w[d + cdw::kSpecies];
-    if (gstssp(kUnlistedSpeciesBit, species, g)) continue;
+    // The electron of an element list has no species of its own.
+    if (species < 0 || gstssp(kUnlistedSpeciesBit, species, g)) continue;
     std::string name(24, ' ');
     gsspb(name, species, g);
     std::string shown(trim_blanks(name));
