@@ -53,5 +53,14 @@ TEST_F(ListEquilibrium, AFileThatCannotBeOpenedIsReported) {
   EXPECT_TRUE(has(out_, " IN MLOPEN: ")) << out_;
 }
 
+TEST_F(ListEquilibrium, NoRefusalWhenCompilingExperiments) {
+  rova3_console_state().leokey = 0;
+  // A compilation starts on a fresh workspace: the command goes past the
+  // refusal to the look-up of the equilibrium.
+  compile("LIST_EQUILIBRIUM SCREEN VWCP\n");
+  EXPECT_FALSE(has(out_, "After a STEP, MAP or DIRI command;")) << out_;
+  EXPECT_TRUE(has(out_, " *** ERROR  1601 IN IQPREQ: NO SUCH EQUILIBRIUM")) << out_;
+}
+
 }  // namespace
 }  // namespace vn::testing
