@@ -156,7 +156,7 @@ TEST_F(EquilibriumTest, EveryFixedPhaseKeepsItsOwnAmount) {
   // hold: each is listed with its own amount.
   constexpr int kPhases = 45;
   std::string phases;
-  const auto name = [](int k) { return "F" + std::to_string(100 + k).substr(1); };
+  const auto name = [](int k) { return concat({"F", std::to_string(100 + k).substr(1)}); };
   for (int k = 1; k <= kPhases; ++k) {
     phases += " PHASE " + name(k) + " % 1 1 !\n CONSTITUENT " + name(k) + " :A,B : !\n";
   }
