@@ -13,6 +13,12 @@ struct HslmsgBlock {
 };
 extern HslmsgBlock hslmsg;
 
+// Scheil mode: the low bit of word 1 is set while a Scheil calculation
+// runs; the caption text of the conditions then shows the current values
+// of conditions whose values are Scheil symbols.
+using CscheilBlock = WordBlock<1>;
+extern CscheilBlock cscheil;
+
 }  // namespace vn
 #include "modules/ruride_setup.hpp"
 #include "modules/assessment_services.hpp"

@@ -4,5 +4,6 @@
 namespace vn {
 
 HslmsgBlock hslmsg;
+CscheilBlock cscheil;
 
 }  // namespace vn

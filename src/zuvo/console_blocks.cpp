@@ -7,6 +7,4 @@ IntstiBlock intsti;
 QconiBlock qconi;
 QconrBlock qconr;
 
-void qwacnd(i64 /*unit*/, Ws /*w*/, Ws /*g*/) {}
-
 }  // namespace vn

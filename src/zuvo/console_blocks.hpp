@@ -23,8 +23,4 @@ using QconrBlock = RealBlock<kMaxConditionTerms>;
 extern QconiBlock qconi;
 extern QconrBlock qconr;
 
-// Lists the active conditions and the degrees of freedom of the current
-// equilibrium on the unit. Minimal form: writes nothing.
-void qwacnd(i64 unit, Ws w, Ws g);
-
 }  // namespace vn

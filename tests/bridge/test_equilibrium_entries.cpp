@@ -38,9 +38,13 @@ TEST_F(EquilibriumEntries, OwnModeCallsNoJavaMethod) {
   std::string line = "T=1000";
   i64 pos = 1;
   qbsetc(line, pos, 0, Ws(), w);
-  qwcstr(0, 6, Ws(), w);
-  qwpsts(0, 6, Ws(), w);
-  qwssts(0, 6, Ws(), w);
+  // The own listings, on a ROVA-3 workspace without an equilibrium.
+  std::vector<i64> rova3(40, 0);
+  for (const auto list : {qwcstr, qwpsts, qwssts}) {
+    list(0, 6, Ws(rova3.data()), w);
+    EXPECT_EQ(code(), 1601);
+    reserr();
+  }
   EXPECT_TRUE(java_side().calls.empty());
   EXPECT_EQ(own_conditions().size(), 1u);
   java_define_components("FE C");

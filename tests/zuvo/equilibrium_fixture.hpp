@@ -137,6 +137,20 @@ class EquilibriumTest : public GetDataTest {
 // The lens at 1150 K and X(B) = 0.4, from SOLID alone with LIQUID entered.
 class Lens : public EquilibriumTest {
  protected:
+  // The tie-line in closed form: X(B) of SOLID and LIQUID and the amount
+  // of SOLID.
+  struct TieLine {
+    double rt, xs, xl, ns;
+  };
+  static TieLine tie_line() {
+    const double rt = R * 1150.0;
+    const double ka = std::exp(-(10000.0 - 10.0 * 1150.0) / rt);
+    const double kb = std::exp(-(14000.0 - 10.0 * 1150.0) / rt);
+    const double xs = (1.0 - ka) / (kb - ka);
+    const double xl = kb * xs;
+    return {rt, xs, xl, (0.4 - xl) / (xs - xl)};
+  }
+
   void SetUp() override {
     EquilibriumTest::SetUp();
     load(lens_tdb(), "A B");
@@ -144,6 +158,33 @@ class Lens : public EquilibriumTest {
     condition("X(B)", 0.4);
     start("SOLID", 1, 1.0, {0.6, 0.4});
     start("LIQUID", 0, 0.0, {0.6, 0.4});
+  }
+};
+
+// Cu-Ni of the shared database at 1000 K, 101325 Pa, N = 1, X(NI) = 0.5,
+// started from FCC_A1 with LIQUID entered: one FCC_A1 phase with
+// GM = -48456.865 J/mol.
+class CopperNickel : public EquilibriumTest {
+ protected:
+  static constexpr double kGm = -48456.865;
+
+  void SetUp() override {
+    EquilibriumTest::SetUp();
+    load(shared_tdb("cuni_nims.tdb"), "CU NI");
+    conditions(1000, 101325, 1);
+    condition("X(NI)", 0.5);
+    start("FCC_A1", 1, 1.0, {0.5, 0.5, 1.0});
+    start("LIQUID", 0, 0.0, {0.5, 0.5});
+    // The file defines the electron as an element; no species of this
+    // system carries a charge, so its component is suspended and its
+    // potential fixed.
+    const i64 eq = z[r3h::kCurrent];
+    for (i64 c = z[eq + eqw::kComponents]; c > 0; c = z[c]) {
+      if (z[c + cmw::kElement] < 0) z[c + cmw::kStatus] = 0;
+    }
+    for (i64 p = z[eq + eqw::kPotentials]; p > 0; p = z[p]) {
+      if (z[p + ptw::kKind] == 7 && z[p + ptw::kComponent] < 0) z[p + ptw::kStatus] = -1;
+    }
   }
 };
 

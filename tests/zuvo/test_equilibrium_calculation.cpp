@@ -12,12 +12,7 @@ namespace {
 
 TEST_F(Lens, LiquidIsAddedAndTheTieLineFollowsTheClosedForm) {
   ASSERT_EQ(compute(), 0) << message();
-  const double rt = R * 1150.0;
-  const double ka = std::exp(-(10000.0 - 10.0 * 1150.0) / rt);
-  const double kb = std::exp(-(14000.0 - 10.0 * 1150.0) / rt);
-  const double xs = (1.0 - ka) / (kb - ka);
-  const double xl = kb * xs;
-  const double ns = (0.4 - xl) / (xs - xl);
+  const auto [rt, xs, xl, ns] = tie_line();
   EXPECT_NEAR(xs, 0.424707218, 1e-9);
   EXPECT_EQ(status("LIQUID"), 1);
   EXPECT_NEAR(value("X(SOLID,B)"), xs, 1e-6);
@@ -143,26 +138,11 @@ TEST_F(Gap, NearestStableSet) {
   EXPECT_EQ(distance, 0.0);
 }
 
-TEST_F(EquilibriumTest, CopperNickelIsOneFccPhase) {
-  load(shared_tdb("cuni_nims.tdb"), "CU NI");
-  conditions(1000, 101325, 1);
-  condition("X(NI)", 0.5);
-  start("FCC_A1", 1, 1.0, {0.5, 0.5, 1.0});
-  start("LIQUID", 0, 0.0, {0.5, 0.5});
-  // The file defines the electron as an element; no species of this
-  // system carries a charge, so its component is suspended and its
-  // potential fixed.
-  const i64 eq = z[r3h::kCurrent];
-  for (i64 c = z[eq + eqw::kComponents]; c > 0; c = z[c]) {
-    if (z[c + cmw::kElement] < 0) z[c + cmw::kStatus] = 0;
-  }
-  for (i64 p = z[eq + eqw::kPotentials]; p > 0; p = z[p]) {
-    if (z[p + ptw::kKind] == 7 && z[p + ptw::kComponent] < 0) z[p + ptw::kStatus] = -1;
-  }
+TEST_F(CopperNickel, IsOneFccPhase) {
   ASSERT_EQ(compute(), 0) << message();
   EXPECT_EQ(status("FCC_A1"), 1);
   EXPECT_EQ(status("LIQUID"), 0);
-  EXPECT_NEAR(value("GM"), -48456.865, 0.05);
+  EXPECT_NEAR(value("GM"), kGm, 0.05);
 }
 
 }  // namespace
