@@ -5,6 +5,7 @@
 // what they left pending.
 #include "bridge/bridge.hpp"
 #include "support/support.hpp"
+#include "zuvo/condition_lists.hpp"
 #include "zuvo/console_blocks.hpp"
 #include "zuvo/console_commands.hpp"
 #include "zuvo/console_state.hpp"

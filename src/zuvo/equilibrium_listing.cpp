@@ -98,7 +98,7 @@ void heading(i64 unit, i64 eq, Ws w, Ws g) {
     own_line = shown.size() >= kLongDatabaseName;
   }
   const std::string head = concat({" Output from ROVA-3, equilibrium = ", fmt_i(w[eq + eqw::kNumber], 5),
-                                   ", label ", "A0  "});
+                                   ", label ", equilibrium_label(eq, w)});
   if (own_line) {
     unit_write_line(unit, head);
     unit_write_line(unit, concat({std::string(24, ' '), "database = ", shown}));

@@ -27,19 +27,10 @@ namespace {
 
 constexpr i64 kLabelCharacters = 4;
 constexpr std::string_view kNewLabel = "A1  ";
-constexpr std::string_view kNoLabel = "A0  ";
-
-// The label word of the equilibrium's first phase record (0: it has none).
-i64 label_word(i64 eq, Ws rova3) {
-  const i64 first = rova3[eq + eqw::kPhases];
-  return first > 0 ? first + zpw::kLabel : 0;
-}
 
 // ED_EXP: the number and label of the equilibrium just selected.
 void show_label(i64 number, Ws rova3) {
-  const i64 word = label_word(rova3[r3h::kCurrent], rova3);
-  const std::string label = word == 0 || rova3[word] == 0 ? std::string(kNoLabel)
-                                                          : loadc(kLabelCharacters, rova3.at(word));
+  const std::string label = equilibrium_label(rova3[r3h::kCurrent], rova3);
   Rova3ConsoleState& st = rova3_console_state();
   copy_to_width(st.logmessage, list_directed({"Equilibrium number ", number, ", label ", label}));
   logtofileandfirelogevent(sgteio[2], st.logmessage);
@@ -94,7 +85,7 @@ CommandEnd create_new_equilibrium(Rova3Call& c, i64& pos) {
   if (error_pending()) return CommandEnd::check;
   qneweq(initiation, number, c.rova3, c.rez);
   if (error_pending()) return CommandEnd::check;
-  const i64 word = label_word(iqpreq(c.rova3), c.rova3);
+  const i64 word = equilibrium_label_word(iqpreq(c.rova3), c.rova3);
   if (word != 0) storc(kLabelCharacters, c.rova3.at(word), kNewLabel);
   return CommandEnd::loop;
 }

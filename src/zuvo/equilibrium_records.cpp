@@ -193,6 +193,17 @@ void qcinit(Ws w, Ws g) {
   }
 }
 
+i64 equilibrium_label_word(i64 equilibrium, Ws w) {
+  const i64 first = w[equilibrium + eqw::kPhases];
+  return first > 0 ? first + zpw::kLabel : 0;
+}
+
+std::string equilibrium_label(i64 equilibrium, Ws w) {
+  constexpr i64 kLabelCharacters = 4;
+  const i64 word = equilibrium_label_word(equilibrium, w);
+  return word == 0 || w[word] == 0 ? std::string("A0  ") : loadc(kLabelCharacters, w.at(word));
+}
+
 void qneweq(i64 mode, i64 number, Ws w, Ws g) {
   i64 found = r3h::kEquilibria;
   qfirec(found, eqw::kNumber, number, w);

@@ -5,6 +5,8 @@
 // statuses after a calculation.
 #pragma once
 
+#include <string>
+
 #include "support/types.hpp"
 
 namespace vn {
@@ -19,6 +21,11 @@ void qneweq(i64 mode, i64 number, Ws w, Ws g);
 void qseleq(i64 number, Ws w);
 // The current equilibrium record (0 and 1601 when there is none).
 i64 iqpreq(Ws w);
+// The equilibrium's four-character label, packed in word 12 of its first
+// phase record: the word's index (0 when the equilibrium has no phase
+// record), and the label itself ("A0" and two blanks when there is none).
+i64 equilibrium_label_word(i64 equilibrium, Ws w);
+std::string equilibrium_label(i64 equilibrium, Ws w);
 
 // Records of the current equilibrium (location 0 and an error when absent).
 void qffind(i64& loc, i64 phase, i64 set, Ws w);

@@ -48,6 +48,10 @@ TEST_F(CopperNickelListing, StableFccPhaseWithMassFractions) {
   ASSERT_EQ(lines.size(), 17u);
   EXPECT_TRUE(lines[0].starts_with(" Output from ROVA-3, equilibrium =     1, label A0  , database: "));
   EXPECT_EQ(lines[2], " Conditions:");
+  // A labelled equilibrium shows its label, packed in its first phase
+  // record.
+  storc(4, z.at(equilibrium_label_word(iqpreq(z), z)), "B7  ");
+  EXPECT_TRUE(list("SCREEN VWCS").starts_with(" Output from ROVA-3, equilibrium =     1, label B7  , database: "));
   EXPECT_EQ(lines[3], " T=1000, P=101325, N=1, X(NI)=0.5");
   EXPECT_EQ(lines[4], " DEGREES OF FREEDOM 0");
   EXPECT_EQ(lines[6], " Temperature   1000.00 K (   726.85 C),  Pressure  1.013250E+05");
