@@ -324,16 +324,16 @@ void Driver::run() {
   }
   const bool from_conditions = tens_ == 0 || tens_ == 6;
 
+  i64 ne = 0;
   if (from_conditions) {
+    qbzmbv3(ne, xstart_.data(), w_, g_);
     i64 code = 0;
-    qbzmbv3(code, xstart_.data(), w_, g_);
-    if (code >= 1311 && code <= 1314) {
+    if (sg2err(code) && code >= 1311 && code <= 1314) {
       reserr();
       st2err(2004, "QMJBSVx", "Condition not supported for global equilibrium");
     }
   } else {
-    i64 nc = 0;
-    qbzmbv2(nc, xstart_.data(), w_, g_);
+    qbzmbv2(ne, xstart_.data(), w_, g_);
   }
   if (error_pending()) return;
   rc2a(xstart_.data(), w_, g_);
@@ -941,7 +941,8 @@ void Driver::calculate() {
       break;
     }
   }
-  qbsacs(0, w_, g_);
+  i64 none = 0;
+  qbsacs(none, w_, g_);
   const i64 saved = w_[r3h::kDrivingForces];
   w_[r3h::kDrivingForces] = -1;
   qequil(0, result, w_, g_);

@@ -20,9 +20,9 @@ bool singular_potentials = false;
 namespace vn {
 
 // The element-potential solve can be made to report a singular matrix.
-void rx2x(i64 n, const double* a, double* y, const double* b, i64& status) {
-  using Fn = void (*)(i64, const double*, double*, const double*, i64&);
-  static const Fn engine = testing::next_definition<Fn>("_ZN2vn4rx2xElPKdPdS1_Rl");
+void rx2x(i64 n, double* a, double* y, double* b, i64& status) {
+  using Fn = void (*)(i64, double*, double*, double*, i64&);
+  static const Fn engine = testing::next_definition<Fn>("_ZN2vn4rx2xElPdS0_S0_Rl");
   engine(n, a, y, b, status);
   if (singular_potentials) status = 1;
 }
@@ -272,7 +272,7 @@ TEST_F(GlobalMinimiser, AnUntranslatableConditionAndMissingDegreesOfFreedom) {
   condition("MU(B)", -1000.0);
   EXPECT_EQ(minimise(0), 2004);
   EXPECT_EQ(message(), "Condition not supported for global equilibrium");
-  EXPECT_EQ(routine(), "QMJBSV");
+  EXPECT_EQ(routine(), "QBZMBV");
   reserr();
   remove_condition("MU(B)");
   remove_condition("N");
