@@ -246,5 +246,97 @@ TEST_F(Conditions, AComponentWithoutMassThatNeedsTheIterationIsRefused) {
   roptim2[1] = saved;
 }
 
+TEST_F(Conditions, TheNarrowTranslation) {
+  const auto narrow = [&] {
+    ne_ = 0;
+    values_.fill(-7.0);
+    qbzmbv1(ne_, values_.data(), z, w);
+    return code();
+  };
+  usual_conditions();
+  ASSERT_EQ(narrow(), 0) << message();
+  EXPECT_EQ(values_[0], 0.2);
+  EXPECT_NEAR(values_[1], 0.7, 1e-15);
+  EXPECT_EQ(values_[2], 0.1);
+
+  // Mass fractions: x = (w / M) / sum(w / M), the rest to FE.
+  remove_condition("X(CR)");
+  remove_condition("X(NI)");
+  condition("W(CR)", 0.2);
+  condition("W(NI)", 0.1);
+  ASSERT_EQ(narrow(), 0) << message();
+  const double s = 0.2 / 51.996 + 0.7 / 55.847 + 0.1 / 58.69;
+  EXPECT_NEAR(values_[0], 0.2 / 51.996 / s, 1e-14);
+  EXPECT_NEAR(values_[1], 0.7 / 55.847 / s, 1e-14);
+  EXPECT_NEAR(values_[2], 0.1 / 58.69 / s, 1e-14);
+
+  const std::string unsupported =
+      "Some condition used not supported in     global equilibrium calculation";
+  condition("X(FE)", 0.5);
+  EXPECT_EQ(narrow(), 2004);
+  EXPECT_EQ(message(), "Mixed X and W not supported");
+  reserr();
+  remove_condition("X(FE)");
+  condition("W(CR)", 0.95);
+  EXPECT_EQ(narrow(), 1311);
+  EXPECT_EQ(message(), "Sum of fractions exceed unity");
+  reserr();
+  remove_condition("W(CR)");
+  UnitCapture out(sgteio[2]);
+  EXPECT_EQ(narrow(), 1314);
+  EXPECT_EQ(message(), "Condition for a component missing");
+  EXPECT_TRUE(has(out.text(), "Current conditions are:")) << out.text();
+  reserr();
+  condition("AC(CR)", 0.5);
+  EXPECT_EQ(narrow(), 2004);
+  EXPECT_EQ(message(), unsupported);
+  EXPECT_EQ(routine(), "QBZMBV");
+}
+
+TEST_F(Conditions, ComponentFractionsIntoElementFractions) {
+  // NI2 as the last component (it sorts behind the other species, whose
+  // indices stay): NI counts twice before the normalisation.
+  i64 ni2 = 0;
+  i64 created = 0;
+  gsspz("NI2", ni2, created, w);
+  ASSERT_EQ(code(), 0) << message();
+  i64 last = z[r3h::kComponentDefinitions];
+  while (z[last] > 0) last = z[last];
+  ASSERT_EQ(z[last + cdw::kElement], 3);
+  z[last + cdw::kSpecies] = ni2;
+  std::array<double, 3> x = {0.5, 0.3, 0.2};
+  rc2a(x.data(), z, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_NEAR(x[0], 0.5 / 1.2, 1e-15);
+  EXPECT_NEAR(x[1], 0.3 / 1.2, 1e-15);
+  EXPECT_NEAR(x[2], 0.4 / 1.2, 1e-15);
+
+  z[r3h::kComponentCount] = 4;
+  rc2a(x.data(), z, w);
+  EXPECT_EQ(code(), 2141);
+  EXPECT_EQ(message(), "Number of components inconsistent");
+}
+
+using CopperNickel = EquilibriumTest;
+
+TEST_F(CopperNickel, AnElectronEnteredAsAnElementIsNoComponent) {
+  // The database enters "/-" as an element: it raises the element count
+  // but has no index of its own and no condition.
+  load(shared_tdb("cuni_nims.tdb"), "CU NI");
+  ASSERT_EQ(nelnova(w), 3);
+  conditions(1000, 101325, 1);
+  condition("X(NI)", 0.3);
+  i64 ne = 0;
+  std::array<double, 3> values{};
+  qbzmbv3(ne, values.data(), z, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(ne, 2);
+  EXPECT_EQ(values[0], 0.7);
+  EXPECT_EQ(values[1], 0.3);
+  const double mu[2] = {-1.0, -2.0};
+  rp3zur(mu, z, w);
+  EXPECT_EQ(code(), 0) << message();
+}
+
 }  // namespace
 }  // namespace vn::testing
