@@ -40,27 +40,9 @@ class CrFeNi : public EquilibriumTest {
   }
   // The condition "variable = symbol".
   void condition_on_symbol(const std::string& variable, const std::string& symbol) {
-    i64 pos = 1;
-    i64 c = 0;
-    i64 none = 0;
-    i64 indices[4] = {};
-    qvfind(variable + " ", pos, c, none, indices, z, w);
-    ASSERT_EQ(code(), 0) << message();
     const i64 s = iqcons(symbol, z);
     ASSERT_GT(s, 0) << symbol;
-    const double factor = 1.0;
-    qscond(1, c, indices, &factor, 0.0, 0.0, s, -1, 0, z, w);
-    ASSERT_EQ(code(), 0) << message();
-  }
-  void remove_condition(const std::string& variable) {
-    i64 pos = 1;
-    i64 c = 0;
-    i64 none = 0;
-    i64 indices[4] = {};
-    qvfind(variable + " ", pos, c, none, indices, z, w);
-    const double factor = 1.0;
-    qscond(1, c, indices, &factor, 0.0, 0.0, -1, -1, 0, z, w);
-    ASSERT_EQ(code(), 0) << message();
+    condition(variable, 0.0, s);
   }
   // Status word of component c's entry in the current equilibrium.
   void component_status(i64 c, i64 status) {

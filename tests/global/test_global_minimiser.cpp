@@ -59,16 +59,6 @@ class GlobalMinimiser : public EquilibriumTest {
     return code();
   }
   std::string output() { return capture_->text(); }
-  void remove_condition(const std::string& variable) {
-    i64 pos = 1;
-    i64 c = 0;
-    i64 none = 0;
-    i64 idx[4] = {};
-    qvfind(variable + " ", pos, c, none, idx, z, w);
-    const double factor = 1.0;
-    qscond(1, c, idx, &factor, 0.0, 0.0, -1, -1, 0, z, w);
-    ASSERT_EQ(code(), 0) << message();
-  }
   void option(i64 bit, bool on) {
     if (on) {
       setb(bit, z.at(r3h::kOptions));
