@@ -55,8 +55,8 @@ void qbzmbv2(i64& ne, double* x, Ws w, Ws g) {
   }
 }
 
-void rc2a(double* x, Ws w, Ws g) {
-  std::array<double, kGlobalMaxElements> sums{};
+i64 each_component_stoichiometry(
+    const std::function<bool(i64, i64, const i64*, const double*)>& visit, Ws w, Ws g) {
   i64 count = 0;
   for (i64 r = w[r3h::kComponentDefinitions]; r > 0; r = w[r]) {
     const i64 c = w[r + cdw::kElement];
@@ -68,13 +68,27 @@ void rc2a(double* x, Ws w, Ws g) {
     double atoms = 0.0;
     double charge = 0.0;
     gssps(w[r + cdw::kSpecies], n, elements.data(), factors.data(), atoms, charge, g);
-    if (error_pending()) return;
-    for (i64 k = 0; k < n; ++k) {
-      const i64 e = elements[static_cast<std::size_t>(k)];
-      if (e < 1 || e > kGlobalMaxElements) return conversion_failed();
-      sums[static_cast<std::size_t>(e - 1)] += x[c - 1] * factors[static_cast<std::size_t>(k)];
-    }
+    if (error_pending() || !visit(c, n, elements.data(), factors.data())) return -1;
   }
+  return count;
+}
+
+void rc2a(double* x, Ws w, Ws g) {
+  std::array<double, kGlobalMaxElements> sums{};
+  const i64 count = each_component_stoichiometry(
+      [&](i64 c, i64 n, const i64* elements, const double* factors) {
+        for (i64 k = 0; k < n; ++k) {
+          const i64 e = elements[k];
+          if (e < 1 || e > kGlobalMaxElements) {
+            conversion_failed();
+            return false;
+          }
+          sums[static_cast<std::size_t>(e - 1)] += x[c - 1] * factors[k];
+        }
+        return true;
+      },
+      w, g);
+  if (count < 0) return;
   const i64 nc = w[r3h::kComponentCount];
   if (count != nc) {
     st2err(2141, "QMJBSV2", "Number of components inconsistent");

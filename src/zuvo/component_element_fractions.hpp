@@ -3,9 +3,19 @@
 // fractions, and whether an element is suspended.
 #pragma once
 
+#include <functional>
+
 #include "support/types.hpp"
 
 namespace vn {
+
+// Hands the elements (indices) and stoichiometric factors of the species
+// of each component numbered 1 or more in the component list (header word
+// 20) to visit(c, n, elements, factors); visit returns false to stop.
+// Returns the number of components visited, or -1 when stopped or when
+// the species look-up failed (its error pending).
+i64 each_component_stoichiometry(
+    const std::function<bool(i64, i64, const i64*, const double*)>& visit, Ws w, Ws g);
 
 // Elements without the vacancy and the electron: the element count of
 // the Gibbs energy system without the vacancy (nelnova), less the electron
