@@ -147,25 +147,17 @@ bool result_consistent(i64 n, double rtinv, double tolerance, double* chpot, dou
 // Component potentials into element potentials; false with an error set.
 bool element_potentials(i64 n, double* chpot, Ws w, Ws g) {
   std::vector<double> a(static_cast<std::size_t>(n * n), 0.0);
-  i64 records = 0;
-  for (i64 r = w[r3h::kComponentDefinitions]; r > 0; r = w[r]) {
-    const i64 c = w[r + cdw::kElement];
-    if (c < 1) continue;
-    ++records;
-    i64 ne = 0;
-    std::array<i64, kMaxSpeciesElements> el{};
-    std::array<double, kMaxSpeciesElements> f{};
-    double atoms = 0.0;
-    double charge = 0.0;
-    gssps(w[r + cdw::kSpecies], ne, el.data(), f.data(), atoms, charge, g);
-    if (error_pending()) return false;
-    for (i64 k = 0; k < ne; ++k) {
-      const i64 e = el[static_cast<std::size_t>(k)];
-      if (c <= n && e >= 1 && e <= n) {
-        a[static_cast<std::size_t>((e - 1) * n + c - 1)] = f[static_cast<std::size_t>(k)];
-      }
-    }
-  }
+  const i64 records = each_component_stoichiometry(
+      [&](i64 c, i64 ne, const i64* el, const double* f) {
+        for (i64 k = 0; k < ne; ++k) {
+          if (c <= n && el[k] >= 1 && el[k] <= n) {
+            a[static_cast<std::size_t>((el[k] - 1) * n + c - 1)] = f[k];
+          }
+        }
+        return true;
+      },
+      w, g);
+  if (records < 0) return false;
   if (records != w[r3h::kComponentCount]) {
     st2err(21412, "QMJBSV2", "Number of components inconsistent");
     return false;
@@ -324,16 +316,16 @@ void Driver::run() {
   }
   const bool from_conditions = tens_ == 0 || tens_ == 6;
 
+  i64 ne = 0;
   if (from_conditions) {
+    qbzmbv3(ne, xstart_.data(), w_, g_);
     i64 code = 0;
-    qbzmbv3(code, xstart_.data(), w_, g_);
-    if (code >= 1311 && code <= 1314) {
+    if (sg2err(code) && code >= 1311 && code <= 1314) {
       reserr();
       st2err(2004, "QMJBSVx", "Condition not supported for global equilibrium");
     }
   } else {
-    i64 nc = 0;
-    qbzmbv2(nc, xstart_.data(), w_, g_);
+    qbzmbv2(ne, xstart_.data(), w_, g_);
   }
   if (error_pending()) return;
   rc2a(xstart_.data(), w_, g_);
@@ -941,7 +933,8 @@ void Driver::calculate() {
       break;
     }
   }
-  qbsacs(0, w_, g_);
+  i64 none = 0;
+  qbsacs(none, w_, g_);
   const i64 saved = w_[r3h::kDrivingForces];
   w_[r3h::kDrivingForces] = -1;
   qequil(0, result, w_, g_);

@@ -110,13 +110,13 @@ void roptim3(i64 /*mode*/, const double* target, i64* points, i64* phases, doubl
   std::fill_n(points, n, 0);
   std::fill_n(phases, n, 0);
   for (i64 j = 1; j <= n; ++j) {
-    bool suspended = false;
+    i64 suspended = kFalse;
     iselementsuspended(suspended, j, w);
     if (error_pending()) {
       reserr();
-      suspended = false;
+      suspended = kFalse;
     }
-    if (!suspended) continue;
+    if (!is_true(suspended)) continue;
     points[j - 1] = -j;
     phases[j - 1] = -j;
     start.g[static_cast<std::size_t>(j - 1)] = kSuspendedEnergy;

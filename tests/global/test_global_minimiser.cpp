@@ -20,9 +20,9 @@ bool singular_potentials = false;
 namespace vn {
 
 // The element-potential solve can be made to report a singular matrix.
-void rx2x(i64 n, const double* a, double* y, const double* b, i64& status) {
-  using Fn = void (*)(i64, const double*, double*, const double*, i64&);
-  static const Fn engine = testing::next_definition<Fn>("_ZN2vn4rx2xElPKdPdS1_Rl");
+void rx2x(i64 n, double* a, double* y, double* b, i64& status) {
+  using Fn = void (*)(i64, double*, double*, double*, i64&);
+  static const Fn engine = testing::next_definition<Fn>("_ZN2vn4rx2xElPdS0_S0_Rl");
   engine(n, a, y, b, status);
   if (singular_potentials) status = 1;
 }
@@ -59,16 +59,6 @@ class GlobalMinimiser : public EquilibriumTest {
     return code();
   }
   std::string output() { return capture_->text(); }
-  void remove_condition(const std::string& variable) {
-    i64 pos = 1;
-    i64 c = 0;
-    i64 none = 0;
-    i64 idx[4] = {};
-    qvfind(variable + " ", pos, c, none, idx, z, w);
-    const double factor = 1.0;
-    qscond(1, c, idx, &factor, 0.0, 0.0, -1, -1, 0, z, w);
-    ASSERT_EQ(code(), 0) << message();
-  }
   void option(i64 bit, bool on) {
     if (on) {
       setb(bit, z.at(r3h::kOptions));
@@ -272,7 +262,7 @@ TEST_F(GlobalMinimiser, AnUntranslatableConditionAndMissingDegreesOfFreedom) {
   condition("MU(B)", -1000.0);
   EXPECT_EQ(minimise(0), 2004);
   EXPECT_EQ(message(), "Condition not supported for global equilibrium");
-  EXPECT_EQ(routine(), "QMJBSV");
+  EXPECT_EQ(routine(), "QBZMBV");
   reserr();
   remove_condition("MU(B)");
   remove_condition("N");

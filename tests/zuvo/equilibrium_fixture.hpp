@@ -71,8 +71,9 @@ class EquilibriumTest : public GetDataTest {
     fresh();
   }
 
-  // Sets the condition "variable = value".
-  void condition(const std::string& variable, double value) {
+  // Sets the condition "variable = value"; with a source above 0 the value
+  // is that symbol's, below 0 the condition is removed.
+  void condition(const std::string& variable, double value, i64 source = 0) {
     i64 pos = 1;
     i64 c = 0;
     i64 no_index = 0;
@@ -80,9 +81,10 @@ class EquilibriumTest : public GetDataTest {
     qvfind(variable + " ", pos, c, no_index, indices, z, w);
     ASSERT_EQ(code(), 0) << variable << ": " << message();
     const double factor = 1.0;
-    qscond(1, c, indices, &factor, value, 0.0, 0, -1, 0, z, w);
+    qscond(1, c, indices, &factor, value, 0.0, source, -1, 0, z, w);
     ASSERT_EQ(code(), 0) << variable << ": " << message();
   }
+  void remove_condition(const std::string& variable) { condition(variable, 0.0, -1); }
   void conditions(double t, double p, double n) {
     condition("T", t);
     if (p > 0.0) condition("P", p);
