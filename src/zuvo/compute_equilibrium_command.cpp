@@ -58,13 +58,7 @@ std::array<i64, 30>& new_phase_list() {
   return list;
 }
 
-void say(std::string_view text) {
-  Rova3ConsoleState& st = rova3_console_state();
-  copy_to_width(st.logmessage, text);
-  logtofileandfirelogevent(sgteio[2], st.logmessage);
-}
-
-void hint() { say(list_directed({"Give the command INFO TROUBLE for help"})); }
+void hint() { console_message(list_directed({"Give the command INFO TROUBLE for help"})); }
 
 void trouble_text() {
   const i64 out = sgteio[2];
@@ -141,7 +135,7 @@ class ComputeSequence {
   // calculation, or the global path when it declines. The option counts
   // as blank.
   CommandEnd alternate_mode() {
-    say(list_directed({"Calculated in ALTERNATE mode"}));
+    console_message(list_directed({"Calculated in ALTERNATE mode"}));
     i64 done = 1;
     std::array<double, 6> vals{};
     eqalt(eq_, done, vals.data(), w_, g_);
@@ -167,10 +161,10 @@ class ComputeSequence {
       case 2003:
         return CommandEnd::check;
       case 2004:
-        if (sgteio[2] != 0) say(list_directed({"Normal ZUVO minimization, not global"}));
+        if (sgteio[2] != 0) console_message(list_directed({"Normal ZUVO minimization, not global"}));
         break;
       case 2005:
-        say(list_directed({"Using normal ZUVO calculation"}));
+        console_message(list_directed({"Using normal ZUVO calculation"}));
         break;
       case 1311:
       case 1314: {
@@ -179,13 +173,13 @@ class ComputeSequence {
         return CommandEnd::check;
       }
       case 2007:
-        say(" Global minimization failed as it is not allowed to create new composition sets.");
-        say(" Using normal ZUVO minimization.");
+        console_message(" Global minimization failed as it is not allowed to create new composition sets.");
+        console_message(" Using normal ZUVO minimization.");
         break;
       default:
         st.last_global_error = code;
         if (!line_mode()) {
-          say(list_directed({"Global minimization failed, error code ", code, text,
+          console_message(list_directed({"Global minimization failed, error code ", code, text,
                              ". Using normal ZUVO minimization."}));
         }
         break;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "support/types.hpp"
 
@@ -60,5 +61,9 @@ struct Rova3ConsoleState {
 };
 
 Rova3ConsoleState& rova3_console_state();
+
+// A message of the console through its message buffer, on the output unit
+// and to the host, as the host sees every console message.
+void console_message(std::string_view text);
 
 }  // namespace vn

@@ -31,9 +31,7 @@ constexpr std::string_view kNewLabel = "A1  ";
 // ED_EXP: the number and label of the equilibrium just selected.
 void show_label(i64 number, Ws rova3) {
   const std::string label = equilibrium_label(rova3[r3h::kCurrent], rova3);
-  Rova3ConsoleState& st = rova3_console_state();
-  copy_to_width(st.logmessage, list_directed({"Equilibrium number ", number, ", label ", label}));
-  logtofileandfirelogevent(sgteio[2], st.logmessage);
+  console_message(list_directed({"Equilibrium number ", number, ", label ", label}));
 }
 
 }  // namespace

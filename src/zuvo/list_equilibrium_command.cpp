@@ -29,12 +29,6 @@ constexpr i64 kCommentLength = 400;
 // Equilibrium bit of a calculation in the assessment's alternate mode.
 constexpr i64 kAlternateBit = 5;
 
-void log_line(std::string_view text) {
-  Rova3ConsoleState& st = rova3_console_state();
-  copy_to_width(st.logmessage, text);
-  logtofileandfirelogevent(sgteio[2], st.logmessage);
-}
-
 }  // namespace
 
 CommandEnd list_equilibrium(Rova3Call& c, i64& pos) {
@@ -42,9 +36,9 @@ CommandEnd list_equilibrium(Rova3Call& c, i64& pos) {
   Ws w = c.rova3;
   Ws g = c.rez;
   if (!c.experiment() && st.leokey != 1) {
-    log_line(list_directed({"After a STEP, MAP or DIRI command;", " ",
-                            "The equilibrium state can not be listed unless", " ",
-                            "a COMPUTE_EQUILIBRIUM or READ_WORKSPACES has been performed."}));
+    console_message(list_directed({"After a STEP, MAP or DIRI command;", " ",
+                                   "The equilibrium state can not be listed unless", " ",
+                                   "a COMPUTE_EQUILIBRIUM or READ_WORKSPACES has been performed."}));
     return CommandEnd::loop;
   }
   const i64 eq = iqpreq(w);
@@ -65,11 +59,11 @@ CommandEnd list_equilibrium(Rova3Call& c, i64& pos) {
   qresls(st.line, pos, w, g);
   if (!c.experiment()) return CommandEnd::loop;
 
-  log_line("");
+  console_message("");
   qevavw(sgteio[2], w, g);
   i64 counter = 1;
   qexpew(sgteio[2], 1, counter, w, g);
-  if (testb(kAlternateBit, w.at(eq + eqw::kBits))) log_line(" NOTE: Calculated in alternate mode");
+  if (testb(kAlternateBit, w.at(eq + eqw::kBits))) console_message(" NOTE: Calculated in alternate mode");
   return CommandEnd::loop;
 }
 

@@ -47,13 +47,6 @@ class ShellEscapeOff {
   bool before_ = true;
 };
 
-// A message through the message buffer, as the host sees it too.
-void say(std::string_view text) {
-  Rova3ConsoleState& st = rova3_console_state();
-  copy_to_width(st.logmessage, text);
-  logtofileandfirelogevent(sgteio[2], st.logmessage);
-}
-
 const ConsoleTable& table_of(const Rova3Call& c) {
   return c.experiment() ? rova3_xkey_table() : rova3_key_table();
 }
@@ -132,13 +125,13 @@ i64 match_command(const Rova3Call& c, i64& pos) {
     return slot;
   }
   if (slot < 0) {
-    say(" Ambiguous command, use ?");
+    console_message(" Ambiguous command, use ?");
     return 0;
   }
   const auto& deprecated = rova3_deprecated_table();
   const i64 old = ncomp2(st.line, deprecated.data(), static_cast<i64>(deprecated.size()), last);
   if (old > 0 && old <= static_cast<i64>(deprecated.size())) {
-    say(" This command is DEPRECATED and to be removed in the future!");
+    console_message(" This command is DEPRECATED and to be removed in the future!");
     pos = last;
     return kDeprecatedSlots[static_cast<std::size_t>(old - 1)];
   }
@@ -149,7 +142,7 @@ i64 match_command(const Rova3Call& c, i64& pos) {
     return kHiddenSlots[static_cast<std::size_t>(secret - 1)];
   }
   if (secret < 0) {
-    say(" Ambiguous command, use ?");
+    console_message(" Ambiguous command, use ?");
     return 0;
   }
   // An empty line, a macro directive or a word that fills the whole text
@@ -157,7 +150,7 @@ i64 match_command(const Rova3Call& c, i64& pos) {
   const std::size_t blank = st.line.find(' ');
   const i64 at = blank == std::string::npos ? 0 : static_cast<i64>(blank) + 1;
   if (at >= 2 && at <= 511 && st.line[0] != '@') {
-    say(concat({" No such command: ", trim_blanks(st.line),
+    console_message(concat({" No such command: ", trim_blanks(st.line),
                 ". Use ? for list of available commands"}));
   }
   return 0;
@@ -197,7 +190,7 @@ CommandEnd run_slot(Rova3Call& c, i64 slot, i64& pos) {
       if (c.mode == MonitorMode::edit) {
         i64 seconds = 0;
         syscpu(1, seconds);
-        say(list_directed({"CPU time ", seconds, " seconds"}));
+        console_message(list_directed({"CPU time ", seconds, " seconds"}));
         unit_flush(sgteio[2]);
         die();
       }
