@@ -9,6 +9,7 @@
 #include "diffusion/diffusion.hpp"
 #include "rez/rez.hpp"
 #include "support/console_units.hpp"
+#include "support/engine_workspaces.hpp"
 #include "support/error_state.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -39,10 +40,11 @@ Kept& kept() {
   return k;
 }
 
-// Sends one ROVA-3 command line; false when it failed.
+// Sends one ROVA-3 command line, with the scratch workspace as its store;
+// false when it failed.
 bool send(std::string line, Ws rova3, Ws rez) {
   i64 pos = 0;
-  qequic(line, pos, rova3, Ws(), rez, static_cast<i64>(line.size()));
+  qequic(line, pos, rova3, vokstp(), rez, static_cast<i64>(line.size()));
   return !error_pending() && vokdbg[2] == 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "diffusion/diffusion_services.hpp"
 #include "rez/rez.hpp"
+#include "support/engine_workspaces.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/text.hpp"
@@ -16,7 +17,7 @@ void dscond(const std::string& text, double value, Ws rova3, Ws rez) {
   number.erase(0, number.find_first_not_of(' '));
   std::string line = "SET-CONDITION " + text + "=" + std::string(trim_blanks(number)) + ";!";
   i64 pos = 0;
-  qequic(line, pos, rova3, Ws(), rez, static_cast<i64>(line.size()));
+  qequic(line, pos, rova3, vokstp(), rez, static_cast<i64>(line.size()));
 }
 
 void updy2u(i64 /*phase*/, Ws /*diffusion*/, Ws /*rez*/) {}

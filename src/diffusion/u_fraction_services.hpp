@@ -20,7 +20,8 @@ struct PhaseComponents {
   std::vector<i64> dependent;
 };
 
-// Sets the ROVA-3 condition "text=value".
+// Sets the ROVA-3 condition "text=value" (the scratch workspace as the
+// console's store).
 void dscond(const std::string& text, double value, Ws rova3, Ws rez);
 // Refreshes the phase's y-to-u data (nothing is cached here).
 void updy2u(i64 phase, Ws diffusion, Ws rez);

@@ -134,6 +134,12 @@ TEST_F(UFractions, ANegativeUFractionIsSetAsTheLowestValue) {
   EXPECT_EQ(lines_with("SET-CONDITION N(C)=0.10000000E-09;!"), 1) << qequic_lines().back();
   EXPECT_NEAR(y_[2], 1e-10, 1e-15);
   expect_mass_balance(0.4, 1e-10);
+  // Exactly 0 is set as it stands.
+  point(2, 0.4, 0.0);
+  ASSERT_EQ(code(), 0) << message() << fresh();
+  EXPECT_EQ(lines_with("SET-CONDITION N(C)=0.0"), 1) << qequic_lines().back();
+  EXPECT_LT(y_[2], 1e-10);
+  expect_mass_balance(0.4, 0.0);
 }
 
 TEST_F(UFractions, TheDefaultEquilibriumIsCreatedOnce) {
