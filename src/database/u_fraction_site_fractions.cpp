@@ -9,6 +9,7 @@
 #include "diffusion/diffusion.hpp"
 #include "rez/rez.hpp"
 #include "support/console_units.hpp"
+#include "support/engine_workspaces.hpp"
 #include "support/error_state.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -39,10 +40,11 @@ Kept& kept() {
   return k;
 }
 
-// Sends one ROVA-3 command line; false when it failed.
+// Sends one ROVA-3 command line, with the scratch workspace as its store;
+// false when it failed.
 bool send(std::string line, Ws rova3, Ws rez) {
   i64 pos = 0;
-  qequic(line, pos, rova3, Ws(), rez, static_cast<i64>(line.size()));
+  qequic(line, pos, rova3, vokstp(), rez, static_cast<i64>(line.size()));
   return !error_pending() && vokdbg[2] == 0;
 }
 
@@ -132,8 +134,9 @@ void du2ycp(i64 phase, const double* u, i64 b, i64 f, double* y, double* amounts
       dscond("AC(" + std::string(trim_blanks(name)) + ")", 1.0, rova3, rez);
     }
     if (iqfri(rova3) > 0) {
-      const i64 extra = static_cast<i64>(independent.size()) + static_cast<i64>(k.components.dependent.size()) -
-                        k.conditions - 2;
+      i64 diffusion_components = 0;
+      for (i64 e = dffc(rez); e > 0; e = dfnc(e, rez)) ++diffusion_components;
+      const i64 extra = diffusion_components - k.conditions - 2;
       for (i64 j = 0; j < extra && j < static_cast<i64>(independent.size()); ++j) {
         unit_write_line(sgteio[2], " DU2YCP: OOPS!");
         dscond("AC(" + dcmb2(independent[static_cast<std::size_t>(j)], rez) + ")", 1.0, rova3, rez);
@@ -153,7 +156,6 @@ void du2ycp(i64 phase, const double* u, i64 b, i64 f, double* y, double* amounts
     st1err(1990, "DU2YCP", " ERROR SETTING CONDITION");
     return;
   }
-  PhaseConstitution c;
   std::vector<double> fractions(kMaxPhaseConstituents, 0.0);
   {
     std::vector<i64> counts(kMaxSublattices + 1, 0);

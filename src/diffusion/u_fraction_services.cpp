@@ -4,6 +4,7 @@
 
 #include "diffusion/diffusion_services.hpp"
 #include "rez/rez.hpp"
+#include "support/engine_workspaces.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/text.hpp"
@@ -16,7 +17,7 @@ void dscond(const std::string& text, double value, Ws rova3, Ws rez) {
   number.erase(0, number.find_first_not_of(' '));
   std::string line = "SET-CONDITION " + text + "=" + std::string(trim_blanks(number)) + ";!";
   i64 pos = 0;
-  qequic(line, pos, rova3, Ws(), rez, static_cast<i64>(line.size()));
+  qequic(line, pos, rova3, vokstp(), rez, static_cast<i64>(line.size()));
 }
 
 void updy2u(i64 /*phase*/, Ws /*diffusion*/, Ws /*rez*/) {}
@@ -26,9 +27,21 @@ std::vector<i64> dclssp(i64 phase, Ws rez) {
   PhaseConstitution c;
   if (!gsphsc(phase, c, rez)) return out;
   const i64 va = vacancy_species(rez);
-  for (const i64 sp : c.species) {
-    if (sp != va && std::find(out.begin(), out.end(), sp) == out.end()) out.push_back(sp);
+  // A species qualifies while every sublattice it occurs on holds it alone.
+  std::vector<i64> alone;
+  std::vector<i64> mixed;
+  for (i64 k = 0; k < c.total(); ++k) {
+    const i64 sp = c.species[static_cast<std::size_t>(k)];
+    const bool sole = c.counts[static_cast<std::size_t>(c.sublattice_of(k) - 1)] == 1;
+    (sole ? alone : mixed).push_back(sp);
   }
+  for (const i64 sp : alone) {
+    if (sp != va && std::find(mixed.begin(), mixed.end(), sp) == mixed.end() &&
+        std::find(out.begin(), out.end(), sp) == out.end()) {
+      out.push_back(sp);
+    }
+  }
+  std::sort(out.begin(), out.end());
   return out;
 }
 

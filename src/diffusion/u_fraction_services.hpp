@@ -20,11 +20,13 @@ struct PhaseComponents {
   std::vector<i64> dependent;
 };
 
-// Sets the ROVA-3 condition "text=value".
+// Sets the ROVA-3 condition "text=value" (the scratch workspace as the
+// console's store).
 void dscond(const std::string& text, double value, Ws rova3, Ws rez);
 // Refreshes the phase's y-to-u data (nothing is cached here).
 void updy2u(i64 phase, Ws diffusion, Ws rez);
-// The species on the phase's sublattices, each once, the vacancy left out.
+// The species, in species order, that occur in the phase only on
+// sublattices where they are the sole constituent; the vacancy left out.
 std::vector<i64> dclssp(i64 phase, Ws rez);
 // The phase's component lists.
 PhaseComponents crlcmp(i64 phase, Ws rez);
