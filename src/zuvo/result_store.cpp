@@ -6,6 +6,7 @@
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium_records.hpp"
 #include "zuvo/phase_structure.hpp"
+#include "zuvo/record_lists.hpp"
 #include "zuvo/rova3_layout.hpp"
 #include "zuvo/state_variable_values.hpp"
 #include "zuvo/statuses.hpp"
@@ -125,10 +126,9 @@ i64 store_current(i64 eq, i64 link, i64 kind, i64 number, Ws w) {
 
 // The phase record of the equilibrium with that phase and set, 0 if none.
 i64 phase_record_of(i64 eq, i64 phase, i64 set, Ws w) {
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
-    if (w[loc + zpw::kPhase] == phase && w[loc + zpw::kSet] == set) return loc;
-  }
-  return 0;
+  i64 loc = eq + eqw::kPhases;
+  qf2rec(loc, zpw::kPhase, phase, zpw::kSet, set, w);
+  return loc;
 }
 
 // The word that points to member `number` of a list (0: the last), or 0.
