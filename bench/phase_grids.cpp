@@ -12,10 +12,15 @@
 
 #include "bridge/bridge.hpp"
 #include "database/database.hpp"
-#include "zuvo/zuvo.hpp"
-#include "rez/rez.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
+#include "zuvo/stepmap/stepmap.hpp"
+#include "zuvo/console/console.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
+#include "rez/console/console.hpp"
 #include "support/support.hpp"
-#include "zuvo/zuvo.hpp"
 
 namespace {
 

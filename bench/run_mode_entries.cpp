@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "bridge/bridge.hpp"
-#include "rez/rez.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
+#include "rez/console/console.hpp"
 #include "support/support.hpp"
 
 namespace {

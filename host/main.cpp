@@ -16,7 +16,10 @@
 #include "api/api.hpp"
 #include "database/database.hpp"
 #include "support/support.hpp"
-#include "zuvo/zuvo.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
+#include "zuvo/stepmap/stepmap.hpp"
+#include "zuvo/console/console.hpp"
 
 namespace {
 

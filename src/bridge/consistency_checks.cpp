@@ -4,8 +4,10 @@
 
 #include "bridge/java_side.hpp"
 #include "bridge/run_modes.hpp"
-#include "diffusion/diffusion.hpp"
-#include "rez/rez.hpp"
+#include "bridge/outside_services.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"

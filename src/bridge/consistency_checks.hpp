@@ -5,13 +5,10 @@
 #pragma once
 
 #include "support/types.hpp"
+#include "rez/data/outside_services.hpp"
 
 namespace vn {
 
-// Nothing while the own system serves alone; otherwise the element,
-// species, phase and phase-data checks in that order. Outcome: the error
-// state (8936) and the compatibility state.
-void rez_consistency(Ws w);
 // Each element (species) looked up again by name and index; errors are
 // cleared, nothing is reported.
 void element_consistency(Ws w);

@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "bridge/java_side.hpp"
+#include "bridge/outside_services.hpp"
 #include "bridge/run_modes.hpp"
 #include "support/error_state.hpp"
-#include "zuvo/zuvo.hpp"
-#include "zuvo/zuvo.hpp"
 
 namespace vn {
 

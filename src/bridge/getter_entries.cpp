@@ -8,14 +8,16 @@
 #include "bridge/java_side.hpp"
 #include "bridge/result_comparison.hpp"
 #include "bridge/run_modes.hpp"
-#include "rez/rez.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
-#include "zuvo/state_variable_values.hpp"
+#include "bridge/outside_services.hpp"
 
 namespace vn {
 

@@ -10,27 +10,24 @@
 #include <string_view>
 
 #include "support/types.hpp"
+#include "rez/data/outside_services.hpp"
+#include "rez/gibbs/outside_services.hpp"
 
 namespace vn {
 
 // Properties of a phase and composition set at the current state, per mole
 // of formula units; kd names a constituent (sublattice, position) or, for
-// d2gmc, a pair of them.
-void gmc(i64 phase, i64 set, double& g, Ws w);
+// d2gmc, a pair of them. gmc, smc and rsi are declared in
+// rez/data/outside_services.hpp.
 void dgmc(i64 phase, i64 set, const i64* kd, double& v, Ws w);
 void d2gmc(i64 phase, i64 set, const i64* kd, double& v, Ws w);
-void smc(i64 phase, i64 set, double& s, Ws w);
 void dsmc(i64 phase, i64 set, const i64* kd, double& v, Ws w);
 void hmc(i64 phase, i64 set, double& h, Ws w);
-void vmc(i64 phase, i64 set, double& v, Ws w);
 void dvmc(i64 phase, i64 set, const i64* kd, double& v, Ws w);
 void cpc(i64 phase, i64 set, double& cp, Ws w);
 // Thermal expansivity and isothermal compressibility.
 void vexc(i64 phase, i64 set, double& a, Ws w);
 void vcbc(i64 phase, i64 set, double& k, Ws w);
-// G by the fast path. Under code 14 a relative difference above 1E-11 (of
-// a Java value above 1 in size) is also reported on standard output.
-void kzgmc1(i64 phase, i64 set, double& g, Ws w);
 // Property sextet of the end member of the phase holding species on the
 // most sublattices.
 void g3pc(i64 phase, i64 species, double* v, Ws w);
@@ -45,14 +42,8 @@ void get_property_value(i64 phase, i64 set, std::string_view name, double& value
 // reported at once and handed to a graphical host, and value 0.
 void get_derived_property_value(i64 phase, i64 set, std::string_view name, double& value,
                                 Ws w);
-// R*T at the current temperature, and the gas constant.
-double gzrt(Ws w);
-double rsi(Ws w);
 // The stability value of the last calculation of the phase: false (and
 // value 0) while the stability test is off.
 bool gstabt(double& value, i64 phase, i64 set, Ws w);
-// Reference energy of end member lref per mole of component (divided by
-// ratio); a phase of status bit 23 is routed as its partner phase.
-void gzcref(i64 phase, i64 k, i64 lref, double ratio, bool quick, double* v, Ws w);
 
 }  // namespace vn

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "rez/rez.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/text.hpp"

@@ -1,8 +1,10 @@
 #include "bridge/run_modes.hpp"
 
 #include "database/database.hpp"
-#include "diffusion/diffusion.hpp"
-#include "rez/rez.hpp"
+#include "bridge/outside_services.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
 

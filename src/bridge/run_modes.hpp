@@ -10,6 +10,8 @@
 
 #include "support/outside_services.hpp"
 #include "support/types.hpp"
+#include "rez/data/outside_services.hpp"
+#include "database/outside_services.hpp"
 
 namespace vn {
 
@@ -34,15 +36,8 @@ void init_run_mode();
 // is_switching_to_vez6_allowed, set_allow_switch_to_vez6 and
 // java_prepare_exit are declared in support/outside_services.hpp.
 
-i64 get_zuvo_run_mode();
-// Stores 1 or 2; any other value is ignored.
-void set_zuvo_run_mode(i64 mode);
 bool is_zuvo4_mode();
 
-// Whether the loaded data can also be served by the Java side: the state
-// word kept with the database list, false while no database is loaded.
-bool is_state_vez6_compatible();
-void set_vez6_compatibility_state(i64 state);
 // The Java side is preferred and no database is loaded.
 bool running_vez6_with_no_database_loaded();
 
@@ -51,9 +46,9 @@ bool running_vez6_with_no_database_loaded();
 // homogenization model's ghost phase.
 bool isjavacompatiblephase(i64 phase, Ws w);
 
-// Routing codes: REZ-wide services, REZ-wide setters, setters and getters
-// of one phase.
-i64 get_run_mode();
+// Routing codes: REZ-wide setters, setters and getters of one phase (the
+// code of REZ-wide services, get_run_mode, is declared in
+// rez/data/outside_services.hpp).
 i64 get_setter_run_mode();
 i64 get_phase_setter_run_mode(i64 phase, Ws w);
 i64 get_phase_getter_run_mode(i64 phase, Ws w);

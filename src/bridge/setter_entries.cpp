@@ -5,7 +5,9 @@
 #include "bridge/consistency_checks.hpp"
 #include "bridge/java_side.hpp"
 #include "bridge/run_modes.hpp"
-#include "rez/rez.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
 #include "support/error_state.hpp"
 #include "support/text.hpp"
 

@@ -8,19 +8,13 @@
 #include <string_view>
 
 #include "support/types.hpp"
+#include "rez/data/outside_services.hpp"
+#include "rez/gibbs/outside_services.hpp"
 
 namespace vn {
 
-// Site fractions of a composition set; where the Java side takes part the
-// caller's y comes back as the own REZ stored it (excluded constituents
-// dropped, normalised) and that list is sent.
-void gspyf(i64 phase, i64& set, double* y, Ws w);
-// The same for fractions the caller cannot take back: the stored list is
-// read into scratch and sent from there.
-void gspyf(i64 phase, i64& set, const double* y, Ws w);
 void gspyfg(i64 phase, i64& set, double* y, double* amounts, Ws w);
 void gspyfg(i64 phase, i64& set, const double* y, double* amounts, Ws w);
-void gspy1f(i64 phase, i64 set, i64 sublattice, i64 species, i64 mode, double& value, Ws w);
 // Default constitutions (bodies in default_constitutions.hpp of REZ).
 void gsdyf(i64 phase, i64& set, double* y, Ws w);
 void gsdys(i64 phase, i64& set, Ws w);
@@ -31,11 +25,5 @@ void gsmjyf(i64 phase, i64& set, double* y, bool& done, Ws w);
 // Exchange of composition sets (the Java side first).
 void gzswy(i64 phase, i64 set, Ws w);
 void gzswy2(i64 phase, i64 s, i64 t, Ws w);
-// Current temperature (K) and pressure (Pa).
-void puttp(const double* tp, Ws w);
-// Enters a species; only where the Java side alone serves is it also sent
-// there, with its stoichiometry.
-void gsspnw(std::string_view name, i64 n, const i64* elements, const double* factors,
-            i64& species, Ws w);
 
 }  // namespace vn

@@ -10,12 +10,11 @@
 #include <string_view>
 
 #include "support/types.hpp"
+#include "rez/data/outside_services.hpp"
+#include "database/outside_services.hpp"
 
 namespace vn {
 
-// True when the path without trailing blanks ends in ".TDB" (any case).
-// Always answers.
-bool java_is_tdb_file(std::string_view path);
 
 // Loads or appends the database on the Java side. short_name is the
 // monitor's name ("APP: " in front when appending), copy its 24-character
@@ -35,15 +34,11 @@ void java_conditionally_append_vez6_standard_database(std::string_view folder,
 // tables after GET_DATA (rez: the REZ workspace).
 void java_set_selections(Ws rez);
 void java_set_element_selection_status(std::string_view name, i64 status);
-void java_set_species_selection_status(std::string_view name, i64 status);
-void java_set_phase_selection_status(std::string_view name, i64 status);
 void java_set_constituent_status_vez6();
 void java_set_constituent_selection_status(std::string_view phase, i64 sublattice,
                                            std::string_view species, i64 status);
 // Data retrieval has ended: the Java side drops its caches and is told.
 void end_get_data();
-void java_set_stable_element_reference(std::string_view element, std::string_view phase,
-                                       double mass, double h298, double s298);
 // Also while the Java side is preferred and no database is loaded.
 void java_set_ruride_v_parameter(i64 n, double value);
 // The Java side writes the listing on unit (a file of default extension
@@ -52,8 +47,6 @@ void java_set_ruride_v_parameter(i64 n, double value);
 void java_list_data(i64 unit, std::string_view file, i64 flag, i64 count, const i64* options);
 // While the ZUVO run mode is 2 or the Java side is preferred.
 void java_rez_reinitiate(double t, double p);
-// Drops the Java side's result and data caches.
-void java_invalidate_caches();
 
 // The serialised state (always answered): its byte count, copying at most
 // the bytes kept into target, loading one.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "rez/rez.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
 #include "support/error_state.hpp"
 
 namespace vn {

@@ -1,6 +1,8 @@
 // Public declarations of the database retrieval folder.
 #pragma once
 
+#include "database/outside_services.hpp"
+
 #include "database/assessed_systems.hpp"
 #include "database/constituent_check.hpp"
 #include "database/constituent_selection.hpp"
@@ -29,5 +31,4 @@
 #include "database/selection_commands.hpp"
 #include "database/sublattice_constituents.hpp"
 #include "database/system_entry.hpp"
-#include "database/u_fraction_site_fractions.hpp"
 #include "database/zero_fraction_constituents.hpp"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "bridge/bridge.hpp"
+#include "database/outside_services.hpp"
 #include "database/database_opening.hpp"
 #include "database/database_tables.hpp"
 #include "database/record_items.hpp"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "bridge/bridge.hpp"
+#include "database/outside_services.hpp"
 #include "database/database_directory.hpp"
 #include "database/database_scan.hpp"
 #include "database/database_tables.hpp"

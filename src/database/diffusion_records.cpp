@@ -10,8 +10,10 @@
 #include "database/diffusion_data.hpp"
 #include "database/mobility_parameters.hpp"
 #include "database/selection.hpp"
-#include "diffusion/diffusion.hpp"
-#include "rez/rez.hpp"
+#include "database/outside_services.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
 #include "support/command_matching.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
@@ -22,7 +24,6 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
-#include "zuvo/zuvo.hpp"
 
 namespace vn {
 

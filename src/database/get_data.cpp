@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "bridge/bridge.hpp"
+#include "database/outside_services.hpp"
 #include "database/constituent_selection.hpp"
 #include "database/database_monitor.hpp"
 #include "database/database_opening.hpp"
@@ -10,7 +10,9 @@
 #include "database/diffusion_data.hpp"
 #include "database/selection.hpp"
 #include "database/sublattice_constituents.hpp"
-#include "rez/rez.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "bridge/bridge.hpp"
+#include "database/outside_services.hpp"
 #include "database/constituent_selection.hpp"
 #include "database/database_directory.hpp"
 #include "database/database_monitor.hpp"
@@ -14,7 +14,9 @@
 #include "database/record_items.hpp"
 #include "database/selection.hpp"
 #include "database/zero_fraction_constituents.hpp"
-#include "rez/rez.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
 #include "support/command_matching.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"

@@ -4,14 +4,15 @@
 #include <cctype>
 #include <vector>
 
-#include "bridge/run_mode_entries.hpp"
+#include "database/outside_services.hpp"
 #include "database/database_tables.hpp"
 #include "database/default_commands.hpp"
 #include "database/parameter_records.hpp"
 #include "database/selection.hpp"
 #include "database/sublattice_constituents.hpp"
-#include "diffusion/diffusion_setup.hpp"
-#include "rez/rez.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
 #include "support/command_matching.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
@@ -21,7 +22,6 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
-#include "zuvo/zuvo.hpp"
 
 namespace vn {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/types.hpp"
+#include "rez/data/outside_services.hpp"
 
 namespace vn {
 
@@ -31,8 +32,6 @@ struct RealMatrix {
   }
 };
 
-// Phase record pointer: the wrapper that the data model calls.
-void suspend_zero_site_fraction_constituents_at_phase(i64 phase_record, Ws w);
 // Phase index. Errors of the least squares are cleared; errors of the
 // deletion stay set.
 void suspend_zero_site_fraction_constituents_in_phase_in_rez(i64 phase, Ws w);

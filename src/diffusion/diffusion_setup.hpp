@@ -5,12 +5,9 @@
 #include <string>
 
 #include "support/types.hpp"
+#include "database/outside_services.hpp"
 
 namespace vn {
-
-// Header word 35 of the REZ workspace: the address of the diffusion-data
-// record kept with the thermodynamic data, 0 when there is none.
-i64 lgwvok(Ws rez);
 
 // Creates the diffusion workspace's main records when they are missing.
 // mode 1: no messages; two integer flags; two texts of 256 characters used

@@ -5,11 +5,9 @@
 #pragma once
 
 #include <string_view>
+#include "zuvo/equilibrium/outside_services.hpp"
 
 namespace vn {
 
-// Writes " DSTOP: " and the message (" DSTOP: UNKNOWN REASON" when it is
-// blank), at most 100 characters.
-void dstop(std::string_view message);
 
 }  // namespace vn

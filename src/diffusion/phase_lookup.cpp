@@ -4,7 +4,10 @@
 #include <string>
 
 #include "diffusion/diffusion_services.hpp"
-#include "rez/rez.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
+#include "rez/console/console.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
 #include "support/text.hpp"

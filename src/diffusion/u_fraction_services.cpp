@@ -3,12 +3,18 @@
 #include <algorithm>
 
 #include "diffusion/diffusion_services.hpp"
-#include "rez/rez.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
+#include "rez/console/console.hpp"
 #include "support/engine_workspaces.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/text.hpp"
-#include "zuvo/zuvo.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
+#include "zuvo/stepmap/stepmap.hpp"
+#include "zuvo/console/console.hpp"
 
 namespace vn {
 

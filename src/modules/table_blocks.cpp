@@ -4,7 +4,10 @@
 #include <array>
 #include <vector>
 
-#include "rez/rez.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
+#include "rez/console/console.hpp"
 #include "support/command_matching.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"

@@ -18,11 +18,17 @@
 #include "common/unit_capture.hpp"
 #include "diffusion/diffusion.hpp"
 #include "post/post.hpp"
-#include "rez/rez.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
+#include "rez/console/console.hpp"
 #include "common/test_helpers.hpp"
 #include "api/api.hpp"
 #include "support/support.hpp"
-#include "zuvo/zuvo.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
+#include "zuvo/stepmap/stepmap.hpp"
+#include "zuvo/console/console.hpp"
 
 // ---------------------------------------------------------------------------
 // The workspace initialiser, the diffusion-record lookup and the accessor

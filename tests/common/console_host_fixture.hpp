@@ -21,9 +21,7 @@
 namespace vn::testing {
 
 // The source tree (the folder above tests/).
-inline std::filesystem::path console_root() {
-  return std::filesystem::path(VN_TEST_DATA_DIR) / ".." / "..";
-}
+inline std::filesystem::path console_root() { return std::filesystem::path(VN_SOURCE_DIR); }
 
 struct RunResult {
   int status = -1;  // exit status, or -1 when the program did not end normally

@@ -12,7 +12,10 @@
 
 #include "bridge/bridge.hpp"
 #include "database_fixture.hpp"
-#include "rez/rez.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
+#include "rez/console/console.hpp"
 
 namespace vn::testing {
 

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "database_fixture.hpp"
-#include "rez/rez.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
+#include "rez/console/console.hpp"
 
 namespace vn::testing {
 

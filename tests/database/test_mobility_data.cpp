@@ -5,7 +5,10 @@
 
 #include "diffusion/diffusion.hpp"
 #include "get_data_fixture.hpp"
-#include "zuvo/zuvo.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
+#include "zuvo/stepmap/stepmap.hpp"
+#include "zuvo/console/console.hpp"
 
 namespace vn::testing {
 namespace {

@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "database/rova3_line_double.hpp"
+#include "common/rova3_line_double.hpp"
 #include "get_data_fixture.hpp"
-#include "zuvo/zuvo.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
+#include "zuvo/stepmap/stepmap.hpp"
+#include "zuvo/console/console.hpp"
 
 namespace vn::testing {
 namespace {

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "phase_fixture.hpp"
-#include "zuvo/zuvo.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
+#include "zuvo/stepmap/stepmap.hpp"
+#include "zuvo/console/console.hpp"
 
 namespace vn::testing {
 

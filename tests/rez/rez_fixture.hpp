@@ -9,7 +9,10 @@
 #include "bridge/bridge.hpp"
 #include "common/unit_capture.hpp"
 #include "database/zero_fraction_constituents.hpp"
-#include "rez/rez.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
+#include "rez/console/console.hpp"
 #include "support/support.hpp"
 
 namespace vn::testing {

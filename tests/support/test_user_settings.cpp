@@ -19,7 +19,10 @@
 #include "common/unit_capture.hpp"
 #include "common/test_helpers.hpp"
 #include "support/support.hpp"
-#include "zuvo/zuvo.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
+#include "zuvo/stepmap/stepmap.hpp"
+#include "zuvo/console/console.hpp"
 
 namespace vn {
 namespace {

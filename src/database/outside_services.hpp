@@ -1,0 +1,140 @@
+// Services of subsystems above the database module that it calls: the
+// run-mode settings and the Java side's database checks (run-mode dispatch),
+// the one-line entries of the REZ and ROVA-3 consoles that carry the
+// commands of database type definitions, the state-variable reader of the
+// equilibrium module, and the diffusion module's records, look-ups and
+// checks that the store of mobility data uses. They are declared here,
+// once, so that no database file includes a header of a folder above it;
+// the owners' headers include this one.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rez/data/outside_services.hpp"
+#include "support/types.hpp"
+
+namespace vn {
+
+// Run-mode dispatch and the Java side (bridge/).
+i64 get_zuvo_run_mode();
+// Stores 1 or 2; any other value is ignored.
+void set_zuvo_run_mode(i64 mode);
+// True when the path without trailing blanks ends in ".TDB" (any case).
+// Always answers.
+bool java_is_tdb_file(std::string_view path);
+// Whether the Java side supports a standard database or a user database.
+bool api_java_is_standard_database_supported(std::string_view folder, std::string_view name);
+bool api_java_is_user_database_supported(std::string_view path);
+
+// The REZ console's command lines of database type definitions
+// (rez/console/rez_command_line.cpp).
+// Runs the command of line from after pos. The diffusion workspace and the
+// length are taken for the callers' sake. Errors (routine "GSCMND", silent):
+// 1000 "ILLEGAL COMMAND IN DATABASE TEXT", 1000 "COMMAND CHAINING NOT
+// ALLOWED", 1000 "NO SUCH PHASE ..." and those of the amendment itself.
+void gscmnd(std::string& line, i64& pos, Ws rez, Ws diffusion, i64 length);
+
+// The ROVA-3 command lines of database type definitions
+// (zuvo/console/database_command_lines.cpp).
+// Runs the command of a database text through qequic when it is one of
+// CHANGE_STATUS, SET_ALL_START_VALUES, SET_START_CONSTITUTION and
+// SET_START_VALUE (abbreviations allowed). Refused (routine "QEQUIC",
+// silent): 1000 "COMMAND CHAINING NOT ALLOWED" for a ";" followed by more
+// than blanks and "!", 1000 "ILLEGAL COMMAND IN DATABASE TEXT " and the
+// word for any other command.
+void qequic_database_line(std::string_view text, Ws rova3, Ws store, Ws rez);
+
+// State-variable expressions (zuvo/equilibrium/state_variable_expressions.cpp).
+// Reads one state variable from the position (1-based, the first character
+// to read) of the text: its code and four index words. The item runs up to
+// the next blank; a ")" standing after blanks behind it is taken into it.
+// The position ends behind the state variable (behind the whole answer
+// when it had to be asked for).
+void qbidsv(std::string& text, i64& pos, i64& code, i64* indices, Ws w, Ws g);
+
+// The diffusion module's services that the database reader uses
+// (diffusion/diffusion_services.cpp, diffusion_setup.cpp).
+// Words of the diffusion-data record (REZ header word 35).
+namespace ddr {
+inline constexpr i64 kMobilityChain = 15;
+inline constexpr i64 kZeroVolumeSpecies = 16;
+inline constexpr i64 kVolumeChain = 17;
+inline constexpr i64 kVacancyElement = 21;
+inline constexpr i64 kVacancySpecies = 22;
+inline constexpr i64 kMobilityRead = 25;
+inline constexpr i64 kZeroVolumeElements = 26;
+inline constexpr i64 kElectronElement = 29;
+}  // namespace ddr
+
+// The constitution of a phase (composition set 1).
+struct PhaseConstitution {
+  i64 sublattices = 0;
+  std::vector<i64> counts;   // per sublattice
+  std::vector<i64> species;  // sublattice by sublattice
+  std::vector<double> sites;
+  i64 total() const;
+  // Sublattice (1-based) of the constituent at 0-based position k.
+  i64 sublattice_of(i64 k) const;
+};
+// Loads it; the last phase asked is kept (the cache is dropped whenever the
+// REZ change counter moved).
+bool gsphsc(i64 phase, PhaseConstitution& c, Ws w);
+// A zero-filled record of n words with n in word 0; 0 and error 1000
+// "FATAL ERROR IN DTAKE" (routine "DTAKE") when there is no room.
+i64 dtake(i64 n, Ws w);
+// Releases a record taken by dtake of n words; a record whose word 0 is
+// not n is left alone with error 1000 "INCORRECT SIZE OF RECORD".
+void drels(i64 record, i64 n, Ws w);
+// Releases a record of n words and the records chained behind it through
+// word 1 (each with the size in its word 0).
+void delrec(i64 first, i64 n, Ws w);
+// Species index from a name or abbreviation: "BLANK NAME" or
+// "NO SPECIES NAMED " (routine "GSSPAX").
+void gsspax(std::string_view name, i64& index, Ws w);
+// Names of a REZ phase and species (trimmed; blank after an error).
+std::string rez_phase_name(i64 phase, Ws w);
+std::string rez_species_name(i64 species, Ws w);
+// Number of entries of the REZ index table of header word hw.
+i64 rez_table_count(i64 hw, Ws w);
+// The species number of the vacancy (the diffusion-data record's, else
+// the species named VA), 0 when there is none.
+i64 vacancy_species(Ws w);
+// Position of the species' occurrence in sublattice s among the phase's
+// constituents (set 1), vacancies not counted; 0 when absent.
+i64 igspid(i64 phase, i64 set, i64 species, i64 s, Ws w);
+// With s = 0 the position when the species occurs in one sublattice only
+// ("SAME SPECIE ON SEVERAL SUBLATTICES" otherwise), with s its position
+// there; the vacancy or an absent species: "NO SUCH SPECIE" (routine
+// "KNRD", silent).
+i64 knrd(i64 phase, i64 species, i64 s, Ws w);
+// Position of the first occurrence, the vacancy not counted; error
+// "NO SUCH SPECIE" (routine "KNRQ").
+i64 knrq(i64 phase, i64 species, Ws w);
+// A charged constituent in a sublattice of several constituents.
+bool dccph(i64 phase, Ws w);
+// An element other than the vacancy's occurring more than once among the
+// constituents of the sublattices holding several constituents.
+bool dcicxp(i64 phase, Ws w);
+// True when the species is flagged zero-volume (its own flag, or one of
+// its elements').
+bool dczvsp(i64 species, i64 phase, Ws w);
+// True when the element is flagged zero-volume.
+bool dczvcm(i64 element, Ws w);
+// First and next diffusion component (REZ elements, the electron left
+// out); 0 at the end.
+i64 dffc(Ws w);
+i64 dfnc(i64 element, Ws w);
+// Reads a piecewise temperature function from the text after pos (ranges
+// "low expression ; high Y|N") into a function record stored at word
+// `target` of the REZ workspace.
+void dprmp1(std::string_view function, std::string& text, i64 pos, i64 target, Ws w);
+// Every phase without a volume record gets the default molar volume, and
+// every volume record its phase index.
+void dcvldt(Ws diffusion, Ws rez);
+// Header word 35 of the REZ workspace: the address of the diffusion-data
+// record kept with the thermodynamic data, 0 when there is none.
+i64 lgwvok(Ws rez);
+
+}  // namespace vn

@@ -1,0 +1,5 @@
+// Public declarations of the REZ console: the REZ command lines that database
+// type definitions may carry.
+#pragma once
+
+#include "rez/console/rez_command_line.hpp"

@@ -1,0 +1,10 @@
+// A loaded workspace may hold another system: the grid of phase
+// constitutions made for the previous one is dropped.
+#include "rez/data/outside_services.hpp"
+#include "rez/data/phase_cache.hpp"
+
+namespace vn {
+
+void deallocateglobalgridwrapper() { grid::deallocateglobalgrid(); }
+
+}  // namespace vn

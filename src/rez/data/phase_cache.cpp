@@ -1,0 +1,23 @@
+#include "rez/data/phase_cache.hpp"
+
+#include "rez/data/outside_services.hpp"
+
+namespace vn {
+
+GsqcBlock gsqc;
+Rez501Block rez501;
+Rez504Block rez504;
+Rez505Block rez505;
+GzdisBlock gzdis;
+Sg594Block sg594;
+
+// The Gibbs energy engine's phase key and the diffusion side's cached
+// look-up and constitution: the next request recalculates.
+void deldpst() {
+  gsqc[1] = 0;
+  dpst[3] = 0;
+  dcgsph[1] = 0;
+}
+
+}  // namespace vn
+

@@ -1,0 +1,405 @@
+// Compiler of TP-function texts into expression records.
+//
+// An expression is a sum of terms ended by ";" or the end of the text. A
+// term is an optional sign, an optional real coefficient and factors each
+// introduced by "*": T or P with an optional exponent, a symbol name with an
+// optional exponent, or LN( term ), LOG( term ), EXP( term ), which ends its
+// term. A second symbol factor of a term is compiled as a product sub-term
+// stored just before its term, and so are the arguments of LN/LOG/EXP.
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+#include "rez/data/index_tables.hpp"
+#include "rez/data/rez_workspace.hpp"
+#include "rez/data/tp_functions.hpp"
+#include "support/error_state.hpp"
+#include "support/number_reading.hpp"
+#include "support/packed_text.hpp"
+#include "support/text.hpp"
+#include "support/workspace.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr i64 kMaxTerms = 20;
+constexpr i64 kRecordWords = 10 + 5 * kMaxTerms;
+constexpr i64 kFirstTermWord = 10;
+
+struct Term {
+  i64 tpow = 0;
+  i64 ppow = 0;
+  i64 code = 1;
+  i64 sym = 0;
+  double coef = 1.0;
+};
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
+bool is_letter(char c) { return is_upper(c) || (c >= 'a' && c <= 'z'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+class Compiler {
+ public:
+  Compiler(std::string_view text, i64& pos, const std::array<std::string_view, 2>& names,
+           double divisor, i64 table_head, Ws w)
+      : text_(text), pos_(pos), divisor_(divisor), table_head_(table_head), w_(w) {
+    names_[0] = fixed_width(to_upper(names[0]), 8);
+    names_[1] = fixed_width(to_upper(names[1]), 8);
+  }
+
+  i64 run();
+
+ private:
+  enum class Next { term, sign, factors, finish, fail };
+
+  bool at_end() const { return pos_ > static_cast<i64>(text_.size()); }
+  char ch() const { return text_[static_cast<std::size_t>(pos_ - 1)]; }
+  void skip_blanks() {
+    while (!at_end() && is_blank(ch())) ++pos_;
+  }
+  void store(const Term& t, double coef) {
+    const i64 at = rec_ + kFirstTermWord + 5 * count_;
+    w_[at] = t.tpow;
+    w_[at + 1] = t.ppow;
+    w_[at + 2] = t.code;
+    w_[at + 3] = t.sym;
+    storr(at + 4, w_, coef);
+    ++count_;
+  }
+
+  Next sign_step();
+  Next factor_loop();
+  Next end_of_factors(bool at_text_end);
+  Next store_outer();
+  bool symbol_factor(const std::string& name, i64 name_pos);
+  i64 finish(bool check_open);
+
+  std::string_view text_;
+  i64& pos_;
+  std::string names_[2];
+  double divisor_;
+  i64 table_head_;
+  Ws w_;
+  i64 rec_ = 0;
+  i64 count_ = 0;
+  int level_ = 1;
+  bool first_ = true;
+  bool ident_due_ = false;
+  bool limit_reached_ = false;
+  Term lv_[3];
+};
+
+// Steps 3 and 4: sign and coefficient of a term (outer or sub-term).
+Compiler::Next Compiler::sign_step() {
+  skip_blanks();
+  if (at_end()) return Next::finish;
+  bool negative = false;
+  const char c = ch();
+  if (c == '+') {
+    ++pos_;
+  } else if (c == '-') {
+    ++pos_;
+    negative = true;
+  } else if (c == ';') {
+    return Next::finish;
+  } else if (!first_) {
+    st2err(1263, "GZCFUN", "ILLEGAL CHARACTER");
+    return Next::fail;
+  }
+  Term& t = lv_[level_];
+  t.tpow = 0;
+  t.ppow = 0;
+  t.sym = 0;
+  first_ = false;
+  double value = 1.0;
+  getrel(text_, pos_, value);
+  ident_due_ = false;
+  if (error_pending()) {
+    if (at_end() || !is_upper(ch())) {
+      st2err(1263, "GZCFUN", "ILLEGAL CHARACTER");
+      return Next::fail;
+    }
+    reserr();
+    value = 1.0;
+    ident_due_ = true;
+  }
+  t.coef = negative ? -value : value;
+  return Next::factors;
+}
+
+// Step 5: the factors of the current level.
+Compiler::Next Compiler::factor_loop() {
+  for (;;) {
+    skip_blanks();
+    if (at_end()) {
+      if (ident_due_) {
+        st2err(1264, "GZXIDF", "AN IDENTIFIER MUST START WITH A LETTER");
+        return Next::fail;
+      }
+      return end_of_factors(true);
+    }
+    if (!ident_due_) {
+      if (ch() != '*') return end_of_factors(false);
+      ++pos_;
+    }
+    ident_due_ = false;
+    const i64 name_pos = pos_;
+    std::string name(8, ' ');
+    gzxidf(text_, pos_, name);
+    if (error_pending()) return Next::fail;
+    if (name == names_[0] || name == names_[1]) {
+      i64 e = 1;
+      gzxx(text_, pos_, e);
+      if (error_pending()) return Next::fail;
+      if (name == names_[0]) {
+        lv_[level_].tpow += e;
+      } else {
+        lv_[level_].ppow += e;
+      }
+      continue;
+    }
+    const std::string_view key = trim_blanks(name);
+    if (level_ == 1 && (key == "LN" || key == "LOG" || key == "EXP")) {
+      gzlp(text_, pos_);
+      if (error_pending()) return Next::fail;
+      level_ = 2;
+      lv_[2].code = key == "EXP" ? 31 : 21;
+      first_ = true;
+      return Next::sign;
+    }
+    if (!symbol_factor(name, name_pos)) return Next::fail;
+  }
+}
+
+// A symbol factor of the current level; a second symbol of an outer term
+// opens a product sub-term.
+bool Compiler::symbol_factor(const std::string& name, i64 name_pos) {
+  if (lv_[level_].sym != 0) {
+    if (level_ != 1) {
+      // A third symbol factor (or a second one inside LN/LOG/EXP) has no
+      // place in a term; dropping it would give a wrong function.
+      pos_ = name_pos;
+      st2err(1263, "GZCFUN", "ILLEGAL CHARACTER");
+      return false;
+    }
+    level_ = 2;
+    lv_[2] = Term{0, 0, 41, 0, 1.0};
+  }
+  i64 index = 0;
+  i64 sym = 0;
+  ixnam(name, table_head_, index, sym, w_);
+  if (error_pending()) {
+    reserr();
+    i64 status = 0;
+    setb(3, &status);
+    setb(6, &status);
+    gzvrnw(name, status, 1.0, rezh::kSymbolTable, 0, index, w_);
+    if (error_pending()) return false;
+    ixind(index, rezh::kSymbolTable, sym, w_);
+    if (error_pending()) return false;
+    warn_about_undefined_function_in_vez6(name);
+  }
+  Term& t = lv_[level_];
+  t.sym = sym;
+  i64 e = 1;
+  gzxx(text_, pos_, e);
+  if (error_pending()) return false;
+  const bool function = testb(3, w_.at(sym + 2)) || testb(4, w_.at(sym + 2));
+  if (function && e == 1) {
+    t.code += 2;
+    return true;
+  }
+  if (e < -49 || e > 50) {
+    st2err(1620, "GZCFUN", "EXPONENT OUTSIDE BOUNDS");
+    return false;
+  }
+  t.code += (function ? 4903 : 4901) + 100 * e;
+  return true;
+}
+
+// Step 7: the factors end (at a character that is not "*", or at the end of
+// the text). A sub-term must end here.
+Compiler::Next Compiler::end_of_factors(bool at_text_end) {
+  if (level_ == 2) {
+    const i64 tens = (lv_[2].code / 10) % 10;
+    if (tens == 2 || tens == 3) {
+      if (at_text_end || ch() != ')') {
+        st2err(1261, "GZCFUN", "MISSING ) AFTER A LOG OR EXP");
+        return Next::fail;
+      }
+      ++pos_;
+    } else if (!at_text_end) {
+      // A product sub-term ends where its term does: before a sign, a ";"
+      // or a blank (and at the end of the text).
+      const char c = ch();
+      if (c != '+' && c != '-' && c != ';' && c != ' ') {
+        st2err(1261, "GZCFUN", "MISSING ) AFTER A LOG OR EXP");
+        return Next::fail;
+      }
+    }
+    if (count_ >= kMaxTerms - 1) {
+      // No room left for the outer term of this sub-term.
+      st2err(1262, "GZCFUN", "MAXIMUM NUMBER OF TERMS REACHED");
+      limit_reached_ = true;
+      level_ = 1;
+      return Next::finish;
+    }
+    store(lv_[2], lv_[2].coef);
+    lv_[1].code += 10;
+    level_ = 1;
+  }
+  return store_outer();
+}
+
+// Step 8: store the outer term.
+Compiler::Next Compiler::store_outer() {
+  store(lv_[1], lv_[1].coef / divisor_);
+  skip_blanks();
+  if (at_end()) return Next::finish;
+  if (count_ >= kMaxTerms) {
+    st2err(1262, "GZCFUN", "MAXIMUM NUMBER OF TERMS REACHED");
+    limit_reached_ = true;
+    return Next::finish;
+  }
+  return Next::term;
+}
+
+// Step 9: finish the record.
+i64 Compiler::finish(bool check_open) {
+  if (check_open && level_ == 2) {
+    st2err(1261, "GZCFUN", "MISSING ) AFTER A LOG OR EXP");
+    wrels(rec_, kRecordWords, w_);
+    return 0;
+  }
+  if (count_ == 0) {
+    wrels(rec_, kRecordWords, w_);
+    return 0;
+  }
+  if (count_ == 1 && w_[rec_ + kFirstTermWord + 3] == 0) {
+    const double coef = loadr(rec_ + kFirstTermWord + 4, w_);
+    if (std::fabs(coef) < DBL_MIN) {
+      // A single term with a zero coefficient: the function is zero.
+      wrels(rec_, kRecordWords, w_);
+      return 0;
+    }
+    if (w_[rec_ + kFirstTermWord] == 0 && w_[rec_ + kFirstTermWord + 1] == 0) {
+      w_[rec_ + 1] = 0;
+      storr(rec_ + 4, w_, coef);
+      wrels(rec_ + 5, kRecordWords - 5, w_);
+      return rec_;
+    }
+  }
+  w_[rec_ + 1] = count_;
+  const i64 used = kFirstTermWord + 5 * count_;
+  if (used < kRecordWords) wrels(rec_ + used, kRecordWords - used, w_);
+  return rec_;
+}
+
+i64 Compiler::run() {
+  w_[rezh::kChangeCounter] += 1;
+  wtake(rec_, kRecordWords, w_);
+  if (error_pending()) return 0;
+  setb(2, w_.at(rec_ + 3));
+  Next next = Next::term;
+  for (;;) {
+    switch (next) {
+      case Next::term:
+        lv_[1].code = 1;
+        next = Next::sign;
+        break;
+      case Next::sign:
+        next = sign_step();
+        break;
+      case Next::factors:
+        next = factor_loop();
+        break;
+      case Next::finish:
+        // After 1262 the terms stored so far stay.
+        return finish(!limit_reached_);
+      case Next::fail:
+        wrels(rec_, kRecordWords, w_);
+        return 0;
+    }
+  }
+}
+
+}  // namespace
+
+void gzcfun(std::string_view text, i64& pos, const std::array<std::string_view, 2>& names,
+            double divisor, i64 table_head, i64& expr, Ws w) {
+  Compiler compiler(text, pos, names, divisor, table_head, w);
+  expr = compiler.run();
+}
+
+void gzxidf(std::string_view text, i64& pos, std::string& name) {
+  name.assign(8, ' ');
+  const i64 len = static_cast<i64>(text.size());
+  if (pos > len || !is_letter(text[static_cast<std::size_t>(pos - 1)])) {
+    if (pos <= len && text[static_cast<std::size_t>(pos - 1)] == '(') {
+      st1err(1264, "GZXIDF", "PARANTHESIS ARE NOT ALLOWED HERE");
+    } else {
+      st2err(1264, "GZXIDF", "AN IDENTIFIER MUST START WITH A LETTER");
+    }
+    return;
+  }
+  std::size_t k = 0;
+  while (pos <= len) {
+    const char c = text[static_cast<std::size_t>(pos - 1)];
+    if (!is_letter(c) && !is_digit(c) && c != '_') break;
+    if (k < 8) name[k++] = upper(c);
+    ++pos;
+  }
+}
+
+void gzxx(std::string_view text, i64& pos, i64& exponent) {
+  exponent = 1;
+  const i64 len = static_cast<i64>(text.size());
+  auto at = [&](i64 p) { return text[static_cast<std::size_t>(p - 1)]; };
+  i64 p = pos;
+  while (p <= len && is_blank(at(p))) ++p;
+  if (p + 1 > len || at(p) != '*' || at(p + 1) != '*') return;
+  p += 2;
+  while (p <= len && is_blank(at(p))) ++p;
+  if (p > len) {
+    pos = p;
+    st2err(1266, "GZXX", "EXPONENT ERROR");
+    return;
+  }
+  const bool parenthesised = at(p) == '(';
+  if (parenthesised) ++p;
+  i64 value = 0;
+  getint(text, p, value);
+  if (error_pending() || value == kMissingInt) {
+    reserr();
+    pos = p;
+    st2err(1266, "GZXX", "EXPONENT ERROR");
+    return;
+  }
+  if (parenthesised) {
+    while (p <= len && is_blank(at(p))) ++p;
+    if (p > len || at(p) != ')') {
+      pos = p;
+      st2err(1266, "GZXX", "EXPONENT ERROR");
+      return;
+    }
+    ++p;
+  }
+  exponent = value;
+  pos = p;
+}
+
+void gzlp(std::string_view text, i64& pos) {
+  const i64 len = static_cast<i64>(text.size());
+  while (pos <= len && is_blank(text[static_cast<std::size_t>(pos - 1)])) ++pos;
+  if (pos > len || text[static_cast<std::size_t>(pos - 1)] != '(') {
+    st2err(1267, "GZLP", "MISSING LEFT PARENTHESIS");
+    return;
+  }
+  ++pos;
+}
+
+}  // namespace vn

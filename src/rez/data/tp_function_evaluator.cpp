@@ -1,0 +1,528 @@
+// Evaluator of compiled TP-functions: the six values (value, d/dT, d/dP,
+// d2/dT2, d2/dTdP, d2/dP2) of an expression record, following references to
+// other functions (at most 10 levels, on fixed stacks, without recursion and
+// without allocation) and to tables, with a per-stamp cache in every
+// expression record.
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "rez/data/rez_workspace.hpp"
+#include "rez/data/tp_functions.hpp"
+#include "support/console_units.hpp"
+#include "support/error_state.hpp"
+#include "support/packed_text.hpp"
+#include "support/units.hpp"
+#include "support/workspace.hpp"
+
+namespace vn {
+
+GstpfBlock gstpf;
+Sg593Block sg593;
+
+namespace {
+
+constexpr int kMaxLevels = 10;
+constexpr i64 kMaxTerms = 20;
+// A constant or variable of smaller magnitude counts as zero when it is
+// raised to a negative power (2**-511).
+constexpr double kTinyBase = 1.4916681462400413e-154;
+constexpr double kMinPressure = 1.0e-30;
+// ln(1e36): the largest argument the exponential accepts.
+constexpr double kMaxExpArgument = 82.89306334778564;
+constexpr double kHuge = 1.0e36;
+
+// x**n for an integer n by repeated squaring; n = 0 gives 1.
+double ipow(double x, i64 n) {
+  if (n == 0) return 1.0;
+  const bool negative = n < 0;
+  std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  double result = 1.0;
+  double base = x;
+  while (m != 0) {
+    if (m & 1U) result *= base;
+    m >>= 1U;
+    if (m != 0) base *= base;
+  }
+  return negative ? 1.0 / result : result;
+}
+
+// The evaluation needs a finite temperature and pressure: a NaN would reach
+// the table's interval index as an integer conversion.
+bool finite_tp(double t, double p, std::string_view routine) {
+  if (std::isfinite(t) && std::isfinite(p)) return true;
+  st2err(1122, routine, "T OR P IS NOT A FINITE NUMBER");
+  return false;
+}
+
+void zero6(double* v) {
+  for (int k = 0; k < 6; ++k) v[k] = 0.0;
+}
+
+// f := f**k by the chain rule (k != 1). False (with error 1299) when f is
+// zero and k negative.
+bool raise6(double* f, i64 k) {
+  if (k == 1) return true;
+  if (k == 0) {
+    zero6(f);
+    f[0] = 1.0;
+    return true;
+  }
+  const double f0 = f[0];
+  if (k < 0 && std::fabs(f0) < kTinyBase) {
+    st2err(1299, "GZEFUN", "SYMBOL IS ZERO WHEN RAIZING IT TO NEGATIVE POWER");
+    return false;
+  }
+  const double dk = static_cast<double>(k);
+  const double pk1 = ipow(f0, k - 1);
+  const double pk = pk1 * f0;
+  const double c1 = dk * pk1;
+  const double c2 = dk * (dk - 1.0) * (k == 2 ? 1.0 : ipow(f0, k - 2));
+  const double ft = f[1];
+  const double fp = f[2];
+  f[0] = pk;
+  f[1] = c1 * ft;
+  f[2] = c1 * fp;
+  f[3] = c2 * ft * ft + c1 * f[3];
+  f[4] = c2 * ft * fp + c1 * f[4];
+  f[5] = c2 * fp * fp + c1 * f[5];
+  return true;
+}
+
+// The expression record of the range holding T (or P) of a range record;
+// other references are returned unchanged.
+i64 select_range(i64 ref, double t, double p, Ws w) {
+  if (ref <= 0 || w[ref] >= 0) return ref;
+  i64 m = -w[ref];
+  double x = t;
+  bool pressure = false;
+  if (m >= 1000 && w[ref] != -1000) {
+    m -= 1000;
+    x = p;
+    pressure = true;
+  }
+  if (m < 1) return 0;
+  // Limits are integers of 0.01 K or 10000 Pa; the division keeps a limit
+  // such as 298.15 equal to the same number typed as a temperature.
+  auto limit = [&](i64 word) {
+    const double v = static_cast<double>(w[ref + word]);
+    return pressure ? v * 10000.0 : v / 100.0;
+  };
+  for (i64 i = 1; i <= m; ++i) {
+    if (limit(m + 1 + i) > x) {
+      sg593.flag = x >= limit(m + 1) - 1.0 ? 0 : -1;
+      return w[ref + i];
+    }
+  }
+  sg593.flag = 1;
+  return w[ref + m];
+}
+
+}  // namespace
+
+i64 table_interval(double x, double t1, double t2, i64 k) {
+  const double h = (t2 - t1) / static_cast<double>(k - 1);
+  if (x < t1 - 1.0) {
+    sg593.flag = -1;
+    return 0;
+  }
+  if (x > t2) {
+    sg593.flag = 1;
+    return k - 2;
+  }
+  const double q = std::trunc((x - t1) / h);
+  return q > static_cast<double>(k - 2) ? k - 2 : (q < 0.0 ? 0 : static_cast<i64>(q));
+}
+
+namespace {
+
+// Six values of a table record at temperature x.
+bool table_values(i64 table, double x, double* out, Ws w) {
+  zero6(out);
+  const i64 k = table > 0 ? w[table + 2] : 0;
+  const double t1 = table > 0 ? loadr(table + 3, w) : 0.0;
+  const double t2 = table > 0 ? loadr(table + 4, w) : 0.0;
+  if (k < 2 || !(t2 > t1)) {
+    st2err(1274, "GZEFUN", "TPFUN LINKAGE ERROR");
+    return false;
+  }
+  const double h = (t2 - t1) / static_cast<double>(k - 1);
+  const i64 i = table_interval(x, t1, t2, k);
+  auto y = [&](i64 j) { return loadr(table + 4 + j, w); };  // y(1) .. y(k)
+  const double t = (x - t1 - static_cast<double>(i) * h) / h;
+  const double yb = y(i + 1);
+  const double yc = y(i + 2);
+  const double d = yc - yb;
+  // Second differences below and above the interval; where the outer
+  // neighbour is missing (first or last interval) the table is continued
+  // linearly, so that the difference is 0. Taking a missing neighbour as the
+  // value 0 would make the derivatives depend on the level of the values: a
+  // constant table would get a slope.
+  const double f = i >= 1 ? d - (yb - y(i)) : 0.0;
+  const double g = i + 2 < k ? (y(i + 3) - yc) - d : 0.0;
+  out[0] = yb + t * d;
+  // d - f is the step of the interval below (d itself in the first one).
+  out[1] = t < 0.5 ? ((d - f) + (t + 0.5) * f) / h : (d + (t - 0.5) * g) / h;
+  out[3] = (f + t * (g - f)) / (h * h);
+  return true;
+}
+
+struct Level {
+  i64 rec = 0;        // expression record of this level
+  i64 term_word = 0;  // workspace word of the current term
+  i64 left = 0;       // terms still to evaluate, the current one included
+  i64 code = 0;       // code of the current term
+  i64 opened_by = 0;  // symbol record whose reference opened this level
+  double factor = 1.0;
+  bool store = false;  // store the cache when the level is done
+  double sum[6];
+  double special[6];
+  double term[6];
+};
+
+class Evaluator {
+ public:
+  Evaluator(i64 stamp, double t, double p, Ws w) : stamp_(stamp), t_(t), p_(p), w_(w) {}
+  bool run(i64 func, double* out);
+
+ private:
+  bool open(Level& lv, i64 rec, double factor, i64 opened_by);
+  void close(Level& lv);
+  bool own_value(Level& lv);
+  bool finish_term(Level& lv);
+  void nesting_error(int depth, i64 sym);
+
+  i64 stamp_;
+  double t_;
+  double p_;
+  Ws w_;
+  Level lv_[kMaxLevels];
+};
+
+bool Evaluator::open(Level& lv, i64 rec, double factor, i64 opened_by) {
+  zero6(lv.sum);
+  zero6(lv.special);
+  lv.factor = factor;
+  lv.opened_by = opened_by;
+  lv.left = 0;
+  lv.store = false;
+  rec = select_range(rec, t_, p_, w_);
+  lv.rec = rec;
+  if (rec < 1) return true;  // a function not defined yet is zero
+  const i64 n = w_[rec + 1];
+  if (n == 0) {
+    lv.sum[0] = loadr(rec + 4, w_);
+    return true;
+  }
+  if (n < 0 || n > kMaxTerms) {
+    st2err(1270, "GZEFUN", "ILLEGAL CODE IN A FUNCTION");
+    return false;
+  }
+  const bool full = testb(2, w_.at(rec + 3)) && !testb(1, w_.at(rec + 3));
+  if (full && stamp_ > 0 && w_[rec + 2] == stamp_) {
+    for (int k = 0; k < 6; ++k) lv.sum[k] = loadr(rec + 4 + k, w_);
+    return true;
+  }
+  // Records without the full cache keep their terms from word 8; their
+  // compact cache would overlap the first term, so they are never cached.
+  lv.term_word = rec + (full ? 10 : 8);
+  lv.left = n;
+  lv.store = full;
+  return true;
+}
+
+void Evaluator::close(Level& lv) {
+  if (!lv.store) return;
+  for (int k = 0; k < 6; ++k) storr(lv.rec + 4 + k, w_, lv.sum[k]);
+  w_[lv.rec + 2] = stamp_ > 0 ? stamp_ : 0;
+}
+
+// The term's own value and its constant or table factor. Returns false on
+// error; a function factor is left to the caller (lv.code units 3 or 4).
+bool Evaluator::own_value(Level& lv) {
+  const i64 tw = lv.term_word;
+  const i64 a = w_[tw];
+  const i64 b = w_[tw + 1];
+  const i64 code = w_[tw + 2];
+  lv.code = code;
+  if (code < 1) {
+    st2err(1270, "GZEFUN", "ILLEGAL CODE IN A FUNCTION");
+    return false;
+  }
+  double* v = lv.term;
+  double value = loadr(tw + 4, w_);
+  if (a != 0) value *= ipow(t_, a);
+  if (b != 0) value *= ipow(p_, b);
+  const double da = static_cast<double>(a);
+  const double db = static_cast<double>(b);
+  v[0] = value;
+  v[1] = a != 0 ? value * da / t_ : 0.0;
+  v[2] = b != 0 ? value * db / p_ : 0.0;
+  v[3] = (a != 0 && a != 1) ? value * (da * (da - 1.0)) / (t_ * t_) : 0.0;
+  v[4] = (a != 0 && b != 0) ? value * (da * db) / (t_ * p_) : 0.0;
+  v[5] = (b != 0 && b != 1) ? value * (db * (db - 1.0)) / (p_ * p_) : 0.0;
+
+  const i64 units = code % 10;
+  if (units == 1) return true;
+  if (units < 1 || units > 4) {
+    st2err(1270, "GZEFUN", "ILLEGAL CODE IN A FUNCTION");
+    return false;
+  }
+  const i64 sym = w_[tw + 3];
+  if (sym <= 0) {
+    st2err(1274, "GZEFUN", "TPFUN LINKAGE ERROR");
+    return false;
+  }
+  const i64 k = code / 100 - 49;
+  if (units == 2) {
+    const double x = loadr(sym + 4, w_);
+    if (k < 0 && std::fabs(x) < kTinyBase) {
+      st2err(1299, "GZEFUN", "SYMBOL IS ZERO WHEN RAIZING IT TO NEGATIVE POWER");
+      return false;
+    }
+    const double s = ipow(x, k);
+    for (int j = 0; j < 6; ++j) v[j] *= s;
+    return true;
+  }
+  if (testb(4, w_.at(sym + 2))) {
+    double tv[6];
+    if (!table_values(w_[sym + 3], t_, tv, w_)) return false;
+    if (units == 4 && !raise6(tv, k)) return false;
+    gzfxg(0, v, tv);
+  }
+  return true;
+}
+
+// Adds the finished term to the level's sum or makes it the special factor,
+// then moves to the next term.
+bool Evaluator::finish_term(Level& lv) {
+  switch ((lv.code / 10) % 10) {
+    case 0:
+      for (int k = 0; k < 6; ++k) lv.sum[k] += lv.term[k];
+      break;
+    case 1:
+      gzfxg(0, lv.term, lv.special);
+      for (int k = 0; k < 6; ++k) lv.sum[k] += lv.term[k];
+      break;
+    case 2:
+      gzsfun(2, 0, lv.special, lv.term);
+      break;
+    case 3:
+      gzsfun(3, 0, lv.special, lv.term);
+      break;
+    case 4:
+      gzsfun(4, 0, lv.special, lv.term);
+      break;
+    default:
+      st2err(1270, "GZEFUN", "ILLEGAL CODE IN A FUNCTION");
+      return false;
+  }
+  lv.term_word += 5;
+  --lv.left;
+  return true;
+}
+
+void Evaluator::nesting_error(int depth, i64 sym) {
+  const std::string prefix = "TOO DEEPLY NESTED IN ";
+  const i64 unit = sgteio[2];
+  unit_write_line(unit, prefix + loadc(8, w_.at(sym)));
+  for (int d = depth; d >= 1; --d) unit_write_line(unit, prefix + loadc(8, w_.at(lv_[d].opened_by)));
+  st2err(1271, "GZEFUN", prefix + loadc(8, w_.at(sym)));
+}
+
+bool Evaluator::run(i64 func, double* out) {
+  int depth = 0;
+  if (!open(lv_[0], func, 1.0, 0)) return false;
+  for (;;) {
+    Level& cur = lv_[depth];
+    if (cur.left > 0) {
+      if (!own_value(cur)) return false;
+      const i64 units = cur.code % 10;
+      const i64 sym = w_[cur.term_word + 3];
+      if ((units == 3 || units == 4) && !testb(4, w_.at(sym + 2))) {
+        if (depth + 1 == kMaxLevels) {
+          nesting_error(depth, sym);
+          return false;
+        }
+        ++depth;
+        if (!open(lv_[depth], w_[sym + 3], loadr(sym + 4, w_), sym)) return false;
+        continue;  // the term is finished when this level is done
+      }
+      if (!finish_term(cur)) return false;
+      continue;
+    }
+    close(cur);
+    if (depth == 0) break;
+    // Back to the referring term: power, factor, product.
+    double r[6];
+    for (int k = 0; k < 6; ++k) r[k] = cur.sum[k];
+    const double factor = cur.factor;
+    Level& parent = lv_[--depth];
+    if (parent.code % 10 == 4 && !raise6(r, parent.code / 100 - 49)) return false;
+    if (factor != 1.0) {
+      for (int k = 0; k < 6; ++k) r[k] *= factor;
+    }
+    gzfxg(0, parent.term, r);
+    if (!finish_term(parent)) return false;
+  }
+  for (int k = 0; k < 6; ++k) out[k] = lv_[0].sum[k];
+  return true;
+}
+
+}  // namespace
+
+void gzefun(i64 func, i64 stamp, i64 control, const double* tp, double* out, Ws w) {
+  zero6(out);
+  if (func < 1) return;
+  if (w[func] >= 0 && w[func + 1] == 0) {
+    out[0] = loadr(func + 4, w);
+    return;
+  }
+  if (!finite_tp(tp[0], tp[1], "GZEFUN")) return;
+  double p = tp[1];
+  if (std::fabs(p) < kMinPressure) p = kMinPressure;
+  gstpf.t = tp[0];
+  gstpf.p = p;
+  Evaluator evaluator(stamp, tp[0], p, w);
+  if (!evaluator.run(func, out)) return;
+  const bool b1 = testb(1, &control);
+  const bool b2 = testb(2, &control);
+  const bool b4 = testb(4, &control);
+  if (b2 && !b1) {
+    out[1] = out[2];
+    if (b4) out[3] = out[5];
+  } else if (!b2 && b4) {
+    out[2] = out[1];
+  }
+}
+
+void gsrsel(i64& func, Ws w) { func = select_range(func, rez508.tp[0], rez508.tp[1], w); }
+
+void gzfxg(i64 /*status*/, double* a, const double* b) {
+  const double p0 = a[0] * b[0];
+  const double p1 = a[0] * b[1] + b[0] * a[1];
+  const double p2 = b[0] * a[2] + a[0] * b[2];
+  const double p3 = 2.0 * a[1] * b[1] + a[0] * b[3] + b[0] * a[3];
+  const double p4 = a[0] * b[4] + b[0] * a[4] + a[2] * b[1] + a[1] * b[2];
+  const double p5 = 2.0 * a[2] * b[2] + a[0] * b[5] + b[0] * a[5];
+  a[0] = p0;
+  a[1] = p1;
+  a[2] = p2;
+  a[3] = p3;
+  a[4] = p4;
+  a[5] = p5;
+}
+
+void gzsfun(i64 kind, i64 /*status*/, double* out, double* in) {
+  switch (kind) {
+    case 2: {
+      for (int k = 1; k < 6; ++k) out[k] = 0.0;
+      double x = in[0];
+      if (x == 0.0) x = allbl3[2];
+      if (x < 0.0) {
+        unit_write_line(sgteio[3], " *** WARNING: Logarithm of negative number in REZ parameter");
+        out[0] = 100.0;
+        return;
+      }
+      const double r = 1.0 / x;
+      out[0] = std::log(x);
+      out[1] = r * in[1];
+      out[2] = r * in[2];
+      out[3] = r * (in[3] - r * in[1] * in[1]);
+      out[4] = r * (in[4] - r * in[1] * in[2]);
+      out[5] = r * (in[5] - r * in[2] * in[2]);
+      return;
+    }
+    case 3: {
+      if (in[0] > kMaxExpArgument) in[0] = kMaxExpArgument;
+      if (in[1] > kHuge) in[1] = kHuge;
+      const double e = std::exp(in[0]);
+      out[0] = e;
+      out[1] = in[1] * e;
+      out[2] = in[2] * e;
+      out[3] = (in[1] * in[1] + in[3]) * e;
+      out[4] = (in[1] * in[2] + in[4]) * e;
+      out[5] = (in[2] * in[2] + in[5]) * e;
+      return;
+    }
+    case 4:
+      for (int k = 0; k < 6; ++k) out[k] = in[k];
+      return;
+    default:
+      st2err(1270, "GZSFUN", "ILLEGAL CODE IN A FUNCTION");
+      return;
+  }
+}
+
+void gzetbl(i64 table, i64 /*status*/, double* out, Ws w) {
+  zero6(out);
+  if (!finite_tp(rez508.tp[0], rez508.tp[1], "GZETBL")) return;
+  table_values(table, rez508.tp[0], out, w);
+}
+
+void gzlfv(i64 status, double* values, const i64* cache) {
+  if (testb(2, &status) && !testb(1, &status)) {
+    for (int k = 0; k < 6; ++k) values[k] = loadr1(cache[k]);
+    return;
+  }
+  gzlfvq(status, values, cache);
+}
+
+void gzsfv(i64& status, i64* cache, double* values) {
+  if (testb(2, &status) && !testb(1, &status)) {
+    for (int k = 0; k < 6; ++k) storr1(cache[k], values[k]);
+    return;
+  }
+  gzsfvq(status, cache, values);
+}
+
+// Compact cache in eight words (numbered 0-7): values 1 and 2 as they are in
+// words 0 and 1, values 3-6 in words 4-7; at most one value of magnitude
+// above 1e36 is kept as the logarithm of its magnitude, its number (negated
+// for a negative value) going into the status word.
+void gzsfvq(i64& status, i64* cache, double* values) {
+  i64 m = 0;
+  storr1(cache[0], values[0]);
+  storr1(cache[1], values[1]);
+  for (i64 n = 3; n <= 6; ++n) {
+    double v = values[n - 1];
+    double stored = v;
+    if (std::fabs(v) > kHuge) {
+      if (m != 0) {
+        v = v > 0.0 ? kHuge : -kHuge;
+        values[n - 1] = v;
+        stored = v;
+      } else {
+        stored = std::log(std::fabs(v));
+        m = v < 0.0 ? -n : n;
+      }
+    } else if (std::fabs(v) < allbl3[1]) {
+      stored = 0.0;
+    }
+    storr1(cache[n + 1], stored);
+  }
+  status = m;
+}
+
+void gzlfvq(i64 status, double* values, const i64* cache) {
+  values[0] = loadr1(cache[0]);
+  values[1] = loadr1(cache[1]);
+  for (i64 n = 3; n <= 6; ++n) {
+    const double v = loadr1(cache[n + 1]);
+    const double a = std::fabs(v);
+    if (a > allbl3[1]) {
+      const double c = std::pow(10.0, 7.0 - std::trunc(std::log10(a)));
+      values[n - 1] = std::trunc(v * c + 0.5) / c;
+    } else {
+      values[n - 1] = 0.0;
+    }
+  }
+  if (status >= 3 && status <= 6) {
+    values[status - 1] = std::exp(loadr1(cache[status + 1]));
+  } else if (status <= -3 && status >= -6) {
+    values[-status - 1] = -std::exp(loadr1(cache[1 - status]));
+  }
+}
+
+}  // namespace vn

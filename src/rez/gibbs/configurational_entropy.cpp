@@ -1,0 +1,156 @@
+// Configurational entropy: ideal mixing per sublattice and Flory-Huggins.
+
+#include "rez/gibbs/configurational_entropy.hpp"
+
+#include <cmath>
+
+#include "rez/gibbs/parameter_summation.hpp"
+#include "rez/data/data.hpp"
+#include "support/error_state.hpp"
+#include "support/packed_text.hpp"
+#include "support/workspace.hpp"
+
+namespace vn {
+
+Gsq9Block gsq9;
+
+namespace {
+
+constexpr double kSmallest = 1.0e-30;
+// Property type of a polymer constituent's segment volume.
+constexpr i64 kSegmentVolumeType = 11;
+
+}  // namespace
+
+void gsqent(i64 lokph, i64 ics, Ws w) {
+  const i64 sub = w[lokph + phw::kSublattices];
+  const i64 ns = w[sub];
+  const bool ideal = testb(phase_bit::kIdeal, w.at(lokph + phw::kBits));
+  const double t = rez508.tp[0];
+  gsq5[2] = ns;
+  double total = 0.0;
+  i64 k = 0;
+  double a[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+  for (i64 s = 1; s <= ns; ++s) {
+    const double as = loadr(sub + 3 * ns + 1 + s, w);
+    if (s <= 4) a[s] = as;
+    for (i64 con = w[sub + 3 * s]; con > 0; con = w[con]) {
+      if (w[con + 2] < 0) continue;
+      ++k;
+      if ((k > kInteractionConstituents && !ideal) || k > kResultConstituents) {
+        st2err(1333, "GSQENT", "Too many constituent of non-ideal phase");
+        return;
+      }
+      double y = loadr(con + 3 + ics, w);
+      if (y < kSmallest || y > 1.0) y = kSmallest;
+      const double l = 1.0 + std::log(y);
+      gsq1(k, 1, 1) = as * l;
+      gsq1(k, 1, 2) = as * l / t;
+      total += as * y * std::log(y);
+      if (ideal) {
+        gsq2(k, 1) = as / y;
+      } else {
+        gsq2(result_pair(k, k), 1) = as / y;
+        gsq9[k] = as / y;
+      }
+    }
+    if (s <= kMaxResultSublattices) gsq5[2 + s] = k;
+    if (s == ns) break;
+    // Site numbers of the first sublattices, as fractions of their sum, for
+    // the disordered part of a partitioned phase.
+    if (s == 1) {
+      storr1(gzdis[1], as);
+      gzdis[5] = k;
+    } else if (s == 2) {
+      if (ns == 3) {
+        storr1(gzdis[1], a[1] / (a[1] + a[2]));
+        storr1(gzdis[2], a[2] / (a[1] + a[2]));
+      } else {
+        storr1(gzdis[2], as);
+      }
+    } else if (s == 3) {
+      storr1(gzdis[3], as);
+    } else if (s == 4) {
+      const double sum = a[1] + a[2] + a[3] + a[4];
+      for (i64 i = 1; i <= 4; ++i) storr1(gzdis[i], a[i] / sum);
+    }
+  }
+  if (ns == 2) {
+    for (i64 i = 1; i <= 2; ++i) storr1(gzdis[i], a[i] / (a[1] + a[2]));
+  } else if (ns == 4) {
+    const double sum = a[1] + a[2] + a[3] + a[4];
+    for (i64 i = 1; i <= 4; ++i) storr1(gzdis[i], a[i] / sum);
+  }
+  if (!ideal && k != gsq5[1]) {
+    st2err(1333, "GSQENT", "GSQENT, fatal error for constituents");
+    return;
+  }
+  gsq0(1, 1) = total;
+  gsq0(1, 2) = total / t;
+}
+
+void gzpent(i64 lokph, i64 ics, i64 /*model*/, double* vv, double& vsum, Ws w) {
+  const i64 sub = w[lokph + phw::kSublattices];
+  const i64 ns = w[sub];
+  const double t = rez508.tp[0];
+  gsq5[2] = ns;
+  if (ns > 1) {
+    st2err(1362, "GZPENT", "POLYMER LIQUIDS ONLY ONE SUBLATTICE");
+    return;
+  }
+  static double yy[kInteractionConstituents];
+  static double fs[6];
+  double v = 0.0;
+  i64 k = 0;
+  i64 em = w[lokph + phw::kEndMembers];
+  for (i64 con = w[sub + 3]; con > 0; con = w[con]) {
+    if (w[con + 2] < 0) continue;
+    if (k >= kInteractionConstituents) {
+      st2err(1142, "GZQALL", "TOO MANY CONSTITUENTS");
+      return;
+    }
+    ++k;
+    const double y = std::fmax(kSmallest, loadr(con + 3 + ics, w));
+    yy[k - 1] = y;
+    if (k > 1) em = em > 0 ? w[em] : 0;
+    if (em <= 0) {
+      st2err(1363, "GZPENT", "POLYMER LIQUID ERROR 2");
+      return;
+    }
+    i64 pr = w[em + emw::kProperties];
+    while (pr > 0 && w[pr + prw::kType] != kSegmentVolumeType) pr = w[pr];
+    if (pr <= 0) {
+      st2err(1363, "GZPENT", "POLYMER LIQUID ERROR 3");
+      return;
+    }
+    i64 f = w[pr + prw::kFunctions];
+    gsrsel(f, w);
+    gzefun(f, gsq7[2], gsq7[1], rez508.tp, fs, w);
+    if (error_pending()) return;
+    vv[k - 1] = fs[0];
+    v += y * fs[0];
+  }
+  double total = 0.0;
+  for (i64 i = 1; i <= k; ++i) {
+    const double phi = vv[i - 1] * yy[i - 1] / v;
+    const double l = 1.0 + std::log(phi);
+    gsq1(i, 1, 1) = l;
+    gsq1(i, 1, 2) = l / t;
+    total += yy[i - 1] * std::log(phi);
+    gsq2(result_pair(i, i), 1) = 1.0 / yy[i - 1];
+  }
+  gsq5[3] = k;
+  if (k != gsq5[1]) {
+    st2err(1363, "GZPENT", "GZPENT");
+    return;
+  }
+  for (i64 j = 1; j <= k; ++j) {
+    for (i64 i = 1; i <= j; ++i) gsq2(result_pair(i, j), 1) += vv[i - 1] * vv[j - 1] / (v * v);
+  }
+  for (i64 i = 1; i <= k; ++i) gsq1(i, 1, 1) -= vv[i - 1] / v;
+  gsq0(1, 1) = total;
+  gsq0(1, 2) = total / t;
+  vsum = v;
+}
+
+}  // namespace vn

@@ -1,0 +1,247 @@
+// The pieces with which the phase engine assembles a partitioned phase from
+// several parameter sums: saving and clearing the results (gslyt3), adding
+// the saved disordered part to the ordered phase's results (gzdis3), and
+// subtracting the ordered phase evaluated at the averaged fractions with the
+// chain rule of those fractions (gzsubo).
+//
+// The ordered phase's ordering sublattices come first and each holds the
+// same b constituents in the order of the disordered part's first
+// sublattice; an interstitial sublattice, when present, is the last one and
+// maps onto the disordered part's second sublattice.
+
+#include "rez/gibbs/disordered_part_sums.hpp"
+
+#include <cmath>
+
+#include "rez/gibbs/outside_services.hpp"
+#include "rez/data/data.hpp"
+#include "support/error_state.hpp"
+#include "support/packed_text.hpp"
+#include "support/workspace.hpp"
+#include "rez/gibbs/partitioned_phases.hpp"
+
+namespace vn {
+
+SavedResults gzlyt3;
+
+namespace {
+
+constexpr i64 kSlot1 = kPropertySlots * 3;  // reals per constituent in gsq1
+
+inline i64 pair(i64 i, i64 j) { return i <= j ? i + j * (j - 1) / 2 : j + i * (i - 1) / 2; }
+
+double& s1(i64 k, i64 slot, i64 d) {
+  return gzlyt3.q1[((k - 1) * kPropertySlots + (slot - 1)) * 3 + (d - 1)];
+}
+double& s2(i64 block, i64 slot) { return gzlyt3.q2[(block - 1) * kPropertySlots + (slot - 1)]; }
+
+bool first_derivatives() { return !is_true(gzfast[1]); }
+bool second_derivatives() { return !is_true(gzfast[1]) && !is_true(gzfast[2]); }
+
+double ratio(i64 t) { return loadr1(gzdis[t]); }
+
+// The number of ordering sublattices of an ordered phase of s sublattices
+// (2 or 4), or 0 when the layout is not one these routines handle.
+i64 ordering_sublattices(i64 s) {
+  if (s == 2 || s == 3) return 2;
+  if (s == 4 || s == 5) return 4;
+  return 0;
+}
+
+// The disordered part of a cluster-variation phase: disordered constituent
+// k occurs g(k, i) times in ordered constituent i (gydis1, divided by
+// gydis2), so that x_k = sum over i of g(k, i) y_i / gydis2.
+void add_cluster_disordered_part() {
+  const i64 n = gsq5[1];
+  const i64 md = gydis1[1];
+  const double div = gydis2.r;
+  auto g = [](i64 k, i64 i) { return static_cast<double>(gydis1[200 * (k - 1) + 1 + i]); };
+  for (i64 i = 0; i < kPropertySlots * 6; ++i) gsq0.r[i] += gzlyt3.q0[i];
+  if (md <= 0 || div == 0.0) return;
+  const i64 top = n < 199 ? n : 199;
+  if (first_derivatives()) {
+    for (i64 i = 1; i <= top; ++i) {
+      for (i64 k = 1; k <= kPropertySlots; ++k) {
+        for (i64 e = 1; e <= 3; ++e) {
+          double sum = 0.0;
+          for (i64 k1 = 1; k1 <= md; ++k1) sum += g(k1, i) * s1(k1, k, e);
+          gsq1(i, k, e) += sum / div;
+        }
+      }
+    }
+  }
+  if (second_derivatives()) {
+    for (i64 j = 1; j <= top; ++j) {
+      for (i64 i = 1; i <= j; ++i) {
+        for (i64 k = 1; k <= kPropertySlots; ++k) {
+          double sum = 0.0;
+          for (i64 k1 = 1; k1 <= md; ++k1) {
+            if (g(k1, i) == 0.0) continue;
+            for (i64 k2 = 1; k2 <= md; ++k2) sum += g(k1, i) * g(k2, j) * s2(pair(k1, k2), k);
+          }
+          gsq2(pair(i, j), k) += sum / (div * div);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void gslyt3(Ws w) {
+  const i64 n = gsq5[1];
+  if (n > kSavedConstituents) {
+    st2err(1142, "GSLYT3", "TOO MANY CONSTITUENTS");
+    return;
+  }
+  gzlyt3.n = n;
+  for (i64 i = 0; i < kPropertySlots * 6; ++i) {
+    gzlyt3.q0[i] = gsq0.r[i];
+    gsq0.r[i] = 0.0;
+  }
+  if (first_derivatives()) {
+    for (i64 i = 0; i < n * kSlot1; ++i) {
+      gzlyt3.q1[i] = gsq1.r[i];
+      gsq1.r[i] = 0.0;
+    }
+  }
+  if (second_derivatives()) {
+    const i64 pairs = n * (n + 1) / 2 * kPropertySlots;
+    if (gsq7[3] > 0 && testb(phase_bit::kIdeal, w.at(gsq7[3] + phw::kBits))) {
+      // An ideal phase keeps only the diagonal, block k for constituent k:
+      // saved in the pair layout that the other routines read.
+      for (i64 i = 0; i < pairs; ++i) gzlyt3.q2[i] = 0.0;
+      for (i64 k = 1; k <= n; ++k) {
+        for (i64 slot = 1; slot <= kPropertySlots; ++slot) {
+          s2(pair(k, k), slot) = gsq2(k, slot);
+          gsq2(k, slot) = 0.0;
+        }
+      }
+    } else {
+      for (i64 i = 0; i < pairs; ++i) {
+        gzlyt3.q2[i] = gsq2.r[i];
+        gsq2.r[i] = 0.0;
+      }
+    }
+  }
+}
+
+void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
+  if (testb(phase_bit::kClusterVariation, w.at(lokph + phw::kBits))) {
+    add_cluster_disordered_part();
+    return;
+  }
+  const i64 s = w[w[lokph + phw::kSublattices]];
+  const i64 m = ordering_sublattices(s);
+  if (m == 0) {
+    st2err(1181, "GZDIS3", "INCONSISTENT NUMBER OF SUBLATTICES");
+    return;
+  }
+  if (m == 4) {
+    for (i64 t = 2; t <= 4; ++t) {
+      if (std::fabs(ratio(t) - ratio(1)) > 1.0e-15) {
+        st2err(1234, "GZDIS3", "NOT EQUAL SITES");
+        return;
+      }
+    }
+  }
+  const i64 n = gsq5[1];
+  const i64 b = gzdis[5];
+  auto weight = [&](i64 c) { return c > m * b ? 1.0 : ratio((c - 1) / b + 1); };
+  auto mapped = [&](i64 c) { return c > m * b ? c - (m - 1) * b : (c - 1) % b + 1; };
+  if (b <= 0 || mapped(n) > gzlyt3.n) {
+    st2err(1183, "GZDIS3", "INCONSISTENT SET OF CONSTITUENTS");
+    return;
+  }
+  for (i64 i = 0; i < kPropertySlots * 6; ++i) gsq0.r[i] += gzlyt3.q0[i];
+  if (first_derivatives()) {
+    for (i64 c = 1; c <= n; ++c) {
+      const double wc = weight(c);
+      const i64 d = mapped(c);
+      for (i64 k = 1; k <= kPropertySlots; ++k) {
+        for (i64 e = 1; e <= 3; ++e) gsq1(c, k, e) += wc * s1(d, k, e);
+      }
+    }
+  }
+  if (second_derivatives()) {
+    for (i64 c2 = 1; c2 <= n; ++c2) {
+      for (i64 c1 = 1; c1 <= c2; ++c1) {
+        const double ww = weight(c1) * weight(c2);
+        const i64 from = pair(mapped(c1), mapped(c2));
+        const i64 to = pair(c1, c2);
+        for (i64 k = 1; k <= kPropertySlots; ++k) gsq2(to, k) += ww * s2(from, k);
+      }
+    }
+  }
+}
+
+void gzsubo(Ws w) {
+  const i64 s = w[w[gsq7[3] + phw::kSublattices]];
+  const i64 m = ordering_sublattices(s);
+  const i64 n = gsq5[1];
+  const i64 b = gzdis[5];
+  if (m == 0 || b <= 0 || n > gzlyt3.n) {
+    st2err(1181, "GZSUBO", "INCONSISTENT NUMBER OF SUBLATTICES");
+    return;
+  }
+  for (i64 i = 0; i < kPropertySlots * 6; ++i) gsq0.r[i] = gzlyt3.q0[i] - gsq0.r[i];
+  if (first_derivatives()) {
+    // The ordered sum at the averaged fractions x depends on an ordered
+    // fraction of sublattice t through x with the weight r_t: its derivative
+    // is r_t times the sum over the sublattices.
+    for (i64 d = 1; d <= b; ++d) {
+      for (i64 k = 1; k <= kPropertySlots; ++k) {
+        for (i64 e = 1; e <= 3; ++e) {
+          double sum = 0.0;
+          for (i64 t = 1; t <= m; ++t) sum += gsq1((t - 1) * b + d, k, e);
+          for (i64 t = 1; t <= m; ++t) gsq1((t - 1) * b + d, k, e) = ratio(t) * sum;
+        }
+      }
+    }
+  }
+  if (second_derivatives()) {
+    for (i64 d2 = 1; d2 <= b; ++d2) {
+      for (i64 d1 = 1; d1 <= d2; ++d1) {
+        for (i64 k = 1; k <= kPropertySlots; ++k) {
+          double sum = 0.0;
+          for (i64 t = 1; t <= m; ++t) {
+            for (i64 u = 1; u <= m; ++u) sum += gsq2(pair((t - 1) * b + d2, (u - 1) * b + d1), k);
+          }
+          for (i64 t = 1; t <= m; ++t) {
+            for (i64 u = 1; u <= m; ++u) {
+              gsq2(pair((t - 1) * b + d2, (u - 1) * b + d1), k) = ratio(t) * ratio(u) * sum;
+            }
+          }
+        }
+      }
+    }
+    if (s == 3 || s == 5) {
+      for (i64 d = 1; d <= b; ++d) {
+        for (i64 h = (s - 1) * b + 1; h <= n; ++h) {
+          for (i64 k = 1; k <= kPropertySlots; ++k) {
+            double sum = 0.0;
+            for (i64 t = 1; t <= m; ++t) sum += gsq2(pair((t - 1) * b + d, h), k);
+            for (i64 t = 1; t <= m; ++t) gsq2(pair((t - 1) * b + d, h), k) = ratio(t) * sum;
+          }
+        }
+      }
+    }
+  }
+  if (first_derivatives()) {
+    for (i64 i = 0; i < n * kSlot1; ++i) gsq1.r[i] = gzlyt3.q1[i] - gsq1.r[i];
+  }
+  if (second_derivatives()) {
+    for (i64 i = 0; i < n * (n + 1) / 2 * kPropertySlots; ++i) {
+      gsq2.r[i] = gzlyt3.q2[i] - gsq2.r[i];
+    }
+  }
+}
+
+void gzsubox(Ws /*w*/) {
+  const i64 n = gsq5[1] < kSavedConstituents ? gsq5[1] : kSavedConstituents;
+  for (i64 i = 0; i < kPropertySlots * 6; ++i) gsq0.r[i] = gzlyt3.q0[i] - gsq0.r[i];
+  for (i64 i = 0; i < n * kSlot1; ++i) gsq1.r[i] = gzlyt3.q1[i] - gsq1.r[i];
+  for (i64 i = 0; i < n * (n + 1) / 2 * kPropertySlots; ++i) gsq2.r[i] = gzlyt3.q2[i] - gsq2.r[i];
+}
+
+}  // namespace vn

@@ -1,0 +1,564 @@
+// Interaction parameters of the parameter summation (gsqcl).
+//
+// Every composition-dependent form is written as a function of a few site
+// fractions: the series in one variable x (Redlich-Kister, power series),
+// the ternary weights and the reciprocal differences. The variable and the
+// weights are built as small local functions of the fractions they depend
+// on (value, gradient and Hessian over a handful of constituents), so that
+// the extrapolated and ionic forms get their derivatives by the chain rule
+// without special cases.
+
+#include "rez/gibbs/interaction_parameters.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "rez/gibbs/outside_services.hpp"
+#include "rez/gibbs/parameter_summation.hpp"
+#include "rez/data/data.hpp"
+#include "support/error_state.hpp"
+#include "support/packed_text.hpp"
+#include "support/workspace.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr i64 kSlots = 16;
+constexpr double kListSumHigh = 0.999999999999;
+constexpr double kListSumLow = 1.0e-12;
+
+// Extrapolation and marker state, kept from one record of a chain to the
+// next until the last record of the chain is evaluated.
+struct ChainState {
+  i64 notrk = 0;    // active marker code
+  i64 iqp = 0;      // marker code rounded toward zero to tens
+  i64 lokpty0 = 0;  // extrapolation record (or marker with a list) in force
+  double sigma = 0.0;
+  double denominator = 1.0;
+  i64 entries = 0;
+  i64 con[kMaxListEntries] = {};
+  i64 group[kMaxListEntries] = {};  // 1 A, 2 B, 3 C
+};
+ChainState chain;
+
+// A function of a few site fractions: value, gradient and Hessian over the
+// slots of a shared slot table. Only the slots cleared by clear() are used.
+struct Local {
+  double val;
+  double g[kSlots];
+  double h[kSlots][kSlots];
+};
+
+// Slot of constituent c in a slot table shared by several functions.
+struct Slots {
+  i64 m = 0;
+  i64 con[kSlots] = {};
+  i64 of(i64 c) {
+    for (i64 a = 0; a < m; ++a) {
+      if (con[a] == c) return a;
+    }
+    con[m] = c;
+    return m++;
+  }
+};
+
+// Clears the value and the first m slots (the others are never read).
+void clear(Local& f, i64 m = kSlots) {
+  f.val = 0.0;
+  for (i64 a = 0; a < m; ++a) {
+    f.g[a] = 0.0;
+    for (i64 b = 0; b < m; ++b) f.h[a][b] = 0.0;
+  }
+}
+
+// The six values of the function in word `word` (0: none) in the result
+// order; G functions divided by T unless raw.
+void function_values(i64 word, i64 iptype, bool raw, double* out, Ws w) {
+  for (int d = 0; d < 6; ++d) out[d] = 0.0;
+  i64 f = w[word];
+  if (f == 0) return;
+  double e[6];
+  gsrsel(f, w);
+  gzefun(f, gsq7[2], gsq7[1], rez508.tp, e, w);
+  swap_tp_order(e, out);
+  if (iptype == ptype::kG && !raw) {
+    const double t = rez508.tp[0];
+    for (int d = 0; d < 6; ++d) out[d] /= t;
+  }
+}
+
+// Clears what the previous call left in gsq4.
+void clear_gsq4() {
+  for (i64 d = 1; d <= 6; ++d) gsq4.v(d) = 0.0;
+  for (i64 a = 0; a < gsq4.count; ++a) {
+    const i64 k = gsq4.list[a];
+    for (i64 part = 1; part <= 3; ++part) gsq4.d1(k, part) = 0.0;
+    for (i64 b = 0; b < gsq4.count; ++b) gsq4.d2(result_pair(k, gsq4.list[b])) = 0.0;
+  }
+  gsq4.count = 0;
+}
+
+// Writes the derivatives of F with respect to the slots' constituents:
+// dF/dy = f1[part] * g, d2F = f2 * g g' + f1[0] * h.
+void store_derivatives(const Slots& slots, const double* g, const double (*h)[kSlots],
+                       const double* f1, double f2) {
+  if (is_true(gzfast[1])) return;
+  for (i64 a = 0; a < slots.m; ++a) {
+    const i64 k = slots.con[a];
+    if (k <= 0) continue;
+    gsq4.list[gsq4.count++] = k;
+    for (i64 part = 1; part <= 3; ++part) gsq4.d1(k, part) += f1[part - 1] * g[a];
+    for (i64 b = a; b < slots.m; ++b) {
+      const i64 l = slots.con[b];
+      if (l <= 0) continue;
+      gsq4.d2(result_pair(k, l)) += f2 * g[a] * g[b] + f1[0] * h[a][b];
+    }
+  }
+}
+
+// Reads the constituent list of an extrapolation record or a marker into
+// the chain state. False with error 1258 for 10 or more entries.
+bool read_list(i64 rec, Ws w) {
+  const i64 na = w[rec + 2];
+  const i64 nb = w[rec + 3];
+  const i64 nc = w[rec + 4];
+  const i64 ics = rez501[6] > 0 ? rez501[6] : 1;
+  chain.sigma = 0.0;
+  chain.denominator = 1.0;
+  chain.entries = 0;
+  for (i64 e = 1; e <= na + nb + nc; ++e) {
+    if (e >= 10) {
+      st2err(1258, "GSQCL", "TOO DEEP TOOP-KOHLER NESTING");
+      return false;
+    }
+    const i64 crec = w[rec + 4 + e];
+    const double y = crec > 0 ? loadr(crec + 3 + ics, w) : 0.0;
+    const i64 c = crec > 0 ? w[crec + 2] : 0;
+    const i64 grp = e <= na ? 1 : (e <= na + nb ? 2 : 3);
+    // A bound that takes over makes the sum a constant: the entries so far
+    // no longer move it.
+    bool bound = false;
+    if (grp == 1) {
+      bound = chain.sigma + y > kListSumHigh;
+      chain.sigma = std::fmin(chain.sigma + y, kListSumHigh);
+    } else if (grp == 2) {
+      bound = chain.sigma - y < kListSumLow;
+      chain.sigma = std::fmax(chain.sigma - y, kListSumLow);
+    } else {
+      bound = chain.denominator - y < kListSumLow;
+      chain.denominator = std::fmax(chain.denominator - y, kListSumLow);
+    }
+    chain.con[chain.entries] = c;
+    chain.group[chain.entries] = grp;
+    ++chain.entries;
+    if (bound) {
+      for (i64 k = 0; k < chain.entries; ++k) {
+        if ((chain.group[k] == 3) == (grp == 3)) chain.con[k] = 0;
+      }
+    }
+  }
+  chain.lokpty0 = rec;
+  return true;
+}
+
+void reset_chain() {
+  chain.notrk = 0;
+  chain.iqp = 0;
+  chain.lokpty0 = 0;
+  chain.entries = 0;
+  chain.sigma = 0.0;
+  chain.denominator = 1.0;
+}
+
+// x = (N + sigma) / D with the list in force: gradient and Hessian of x
+// over the slots from those of N.
+void extrapolate(Slots& slots, Local& n, Local& x) {
+  clear(x, 3 + chain.entries);
+  n.val += chain.sigma;
+  for (i64 e = 0; e < chain.entries; ++e) {
+    const i64 c = chain.con[e];
+    if (c <= 0) continue;
+    const i64 a = slots.of(c);
+    if (chain.group[e] == 1) n.g[a] += 1.0;
+    if (chain.group[e] == 2) n.g[a] -= 1.0;
+  }
+  const double u = 1.0 / chain.denominator;
+  double gu[kSlots] = {};
+  for (i64 e = 0; e < chain.entries; ++e) {
+    const i64 c = chain.con[e];
+    if (c > 0 && chain.group[e] == 3) gu[slots.of(c)] += u * u;
+  }
+  x.val = n.val * u;
+  for (i64 a = 0; a < slots.m; ++a) {
+    x.g[a] = u * n.g[a] + n.val * gu[a];
+    for (i64 b = 0; b < slots.m; ++b) {
+      double hu = 0.0;
+      if (gu[a] != 0.0 && gu[b] != 0.0) hu = 2.0 * u * u * u;
+      x.h[a][b] = u * n.h[a][b] + n.g[a] * gu[b] + gu[a] * n.g[b] + n.val * hu;
+    }
+  }
+}
+
+// F = sum of L_v x^v over the coefficients 0..degree, with F' (value, T,
+// P parts) and F'' (value).
+void series(i64 lokpr, i64 degree, i64 iptype, double x, double* f, double* f1, double& f2,
+            Ws w) {
+  for (int d = 0; d < 6; ++d) f[d] = 0.0;
+  f1[0] = f1[1] = f1[2] = 0.0;
+  f2 = 0.0;
+  double l[6];
+  double xpow[kMaxParameterDegree + 1];
+  xpow[0] = 1.0;
+  for (i64 v = 1; v <= degree && v <= kMaxParameterDegree; ++v) xpow[v] = xpow[v - 1] * x;
+  for (i64 v = 0; v <= degree && v <= kMaxParameterDegree; ++v) {
+    const double dv = static_cast<double>(v);
+    const double xv = xpow[v];
+    const double xv1 = v >= 1 ? dv * xpow[v - 1] : 0.0;
+    const double xv2 = v >= 2 ? dv * (dv - 1.0) * xpow[v - 2] : 0.0;
+    if (w[lokpr + 4 + v] == 0) continue;
+    function_values(lokpr + 4 + v, iptype, false, l, w);
+    for (int d = 0; d < 6; ++d) f[d] += l[d] * xv;
+    f1[0] += l[0] * xv1;
+    f1[1] += l[1] * xv1;
+    f1[2] += l[3] * xv1;
+    f2 += l[0] * xv2;
+  }
+}
+
+std::string phase_name12(Ws w) { return loadc(12, w.at(gsq7[3])); }
+
+// The Redlich-Kister series and the power series under a marker.
+void one_variable(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i64& iflag, Ws w) {
+  const i64 s = gsq8.s1;
+  Slots slots;
+  Local n;
+  Local x;
+  // At most the two fractions of the series, one ionic factor and the list.
+  clear(n, 3 + chain.entries);
+  if (chain.notrk != 0) {
+    const bool first = chain.iqp == -10 || chain.iqp == -30;
+    const i64 level = first ? 0 : 1;
+    if (chain.iqp == -30 || chain.iqp == -40) {
+      double fleg[3];
+      gzlegr(degree, 0.0, fleg);
+      return;
+    }
+    n.val = gsq8.y(level, s);
+    n.g[slots.of(gsq8.c(level, s))] = 1.0;
+  } else {
+    const i64 i = gsq8.c(0, s);
+    const i64 j = gsq8.c(1, s);
+    const double yi = gsq8.y(0, s);
+    const double yj = gsq8.y(1, s);
+    if (degree > 0 && (i <= 0 || j <= 0)) {
+      st2err(1414, "GSQCL", "NEVER NEVER ERROR 1");
+      return;
+    }
+    const i64 lyt3 = gzlyt1[3];
+    if (lyt3 > 0) {
+      // Ionic liquid, cation interaction under a vacancy end member: the
+      // difference is weighted by the end member's vacancy fraction.
+      const double wv = gsq8.y(0, 2);
+      const i64 a = slots.of(i);
+      const i64 b = slots.of(j);
+      const i64 v = slots.of(gsq8.c(0, 2));
+      n.val = (yi - yj) * wv;
+      n.g[a] = wv;
+      n.g[b] = -wv;
+      n.g[v] += yi - yj;
+      n.h[a][v] = n.h[v][a] = 1.0;
+      n.h[b][v] = n.h[v][b] = -1.0;
+    } else if (lyt3 < 0) {
+      const double ya = gsq8.y(0, 1);
+      const i64 ca = gsq8.c(0, 1);
+      const i64 a = slots.of(i);
+      const i64 b = slots.of(j);
+      const i64 e = slots.of(ca);
+      if (i == gzlyt1[1]) {
+        n.val = yi * ya - yj;
+        n.g[a] += ya;
+        n.g[e] += yi;
+        n.g[b] -= 1.0;
+        n.h[a][e] += 1.0;
+        n.h[e][a] += 1.0;
+      } else if (j == gzlyt1[1]) {
+        n.val = yi - yj * ya;
+        n.g[a] += 1.0;
+        n.g[b] -= ya;
+        n.g[e] -= yj;
+        n.h[b][e] -= 1.0;
+        n.h[e][b] -= 1.0;
+      } else {
+        st2err(1149, "GSQCL", "GSQCL, LYT COMPABILITY ERROR");
+        return;
+      }
+    } else {
+      n.val = yi - yj;
+      if (i > 0) n.g[slots.of(i)] += 1.0;
+      if (j > 0) n.g[slots.of(j)] -= 1.0;
+    }
+  }
+  if (!extrapolated && chain.denominator != 1.0) {
+    st2err(1149, "GSQCL", "KOHLER-TOOP ERROR 77");
+    return;
+  }
+  const Local* var = &n;
+  if (extrapolated) {
+    extrapolate(slots, n, x);
+    var = &x;
+    iflag = 1;
+  }
+  double f[6];
+  double f1[3];
+  double f2 = 0.0;
+  series(lokpr, degree, iptype, var->val, f, f1, f2, w);
+  if (error_pending()) return;
+  for (i64 d = 1; d <= 6; ++d) gsq4.v(d) = f[d - 1];
+  if (degree == 0) return;
+  store_derivatives(slots, var->g, var->h, f1, f2);
+}
+
+// Ternary parameter: F = sum of v_m L_m with v_m = u_m + (1 - sum u)/3.
+void ternary(i64 lokpr, i64 iptype, i64 degree, Ws w) {
+  if (degree != 2) {
+    st2err(1257, "GSQCL", "WRONG TERNARY COMPOSITION DEPENDENT PARAMETERS IN " + phase_name12(w));
+    return;
+  }
+  const i64 s = gsq8.s1;
+  const i64 s2 = gsq8.s2;
+  Slots slots;
+  Local u[3];
+  const i64 used = 5;  // three fractions and the weighting constituents
+  const double yv[3] = {gsq8.y(0, s), gsq8.y(1, s), gsq8.y(2, s2)};
+  const i64 cv[3] = {gsq8.c(0, s), gsq8.c(1, s), gsq8.c(2, s2)};
+  for (int m = 0; m < 3; ++m) {
+    clear(u[m], used);
+    u[m].val = yv[m];
+    u[m].g[slots.of(cv[m])] = 1.0;
+  }
+  const i64 lyt3 = gzlyt1[3];
+  if (lyt3 != 0) {
+    // Ionic liquid: fractions weighted by the end member's vacancy fraction
+    // w (sublattice 2) or its cation fraction y_a (sublattice 1).
+    const bool by_vacancy = lyt3 > 0;
+    const int upto = lyt3 > 0 ? (gzlyt1[4] < 0 ? 2 : 3) : 1;
+    const double f = by_vacancy ? gsq8.y(0, 2) : gsq8.y(0, 1);
+    const i64 e = slots.of(by_vacancy ? gsq8.c(0, 2) : gsq8.c(0, 1));
+    for (int m = 0; m < upto; ++m) {
+      const i64 a = slots.of(cv[m]);
+      u[m].val = yv[m] * f;
+      u[m].g[a] = f;
+      u[m].g[e] += yv[m];
+      u[m].h[a][e] += 1.0;
+      u[m].h[e][a] += 1.0;
+    }
+  }
+  double l[3][6];
+  for (int m = 0; m < 3; ++m) function_values(lokpr + 4 + m, iptype, false, l[m], w);
+  if (error_pending()) return;
+  const double total = u[0].val + u[1].val + u[2].val;
+  const double delta = (1.0 - total) / 3.0;
+  for (i64 d = 1; d <= 6; ++d) {
+    double f = 0.0;
+    for (int m = 0; m < 3; ++m) f += (u[m].val + delta) * l[m][d - 1];
+    gsq4.v(d) = f;
+  }
+  // dF = sum over m of du_m (L_m - mean L), per part.
+  double g[3][kSlots] = {};
+  double h[kSlots][kSlots] = {};
+  const int parts[3] = {0, 1, 3};
+  for (int part = 0; part < 3; ++part) {
+    const int d = parts[part];
+    const double mean = (l[0][d] + l[1][d] + l[2][d]) / 3.0;
+    for (int m = 0; m < 3; ++m) {
+      for (i64 a = 0; a < slots.m; ++a) {
+        g[part][a] += u[m].g[a] * (l[m][d] - mean);
+        if (part == 0) {
+          for (i64 b = 0; b < slots.m; ++b) h[a][b] += u[m].h[a][b] * (l[m][d] - mean);
+        }
+      }
+    }
+  }
+  if (is_true(gzfast[1])) return;
+  for (i64 a = 0; a < slots.m; ++a) {
+    const i64 k = slots.con[a];
+    if (k <= 0) continue;
+    gsq4.list[gsq4.count++] = k;
+    for (i64 part = 1; part <= 3; ++part) gsq4.d1(k, part) += g[part - 1][a];
+    for (i64 b = a; b < slots.m; ++b) {
+      if (slots.con[b] > 0) gsq4.d2(result_pair(k, slots.con[b])) += h[a][b];
+    }
+  }
+}
+
+// Reciprocal parameter: a series in d1 = y_i - y_j (first interaction's
+// sublattice) and d2 = y_k - y_l (second interaction's sublattice).
+void reciprocal(i64 lokpr, i64 iptype, i64 degree, Ws w) {
+  const i64 lyt3 = gzlyt1[3];
+  if (lyt3 < 0) {
+    st2err(1149, "GSQCL", "GSQCL: IMPOSSIBLE LYTVA1");
+    return;
+  }
+  if (lyt3 > 0) {
+    if (gzlyt1[4] >= 0) {
+      st2err(1149, "GSQCL", "GSQCL: IMPOSSIBLE LYTVA2");
+      return;
+    }
+    ternary(lokpr, iptype, degree, w);
+    return;
+  }
+  const i64 s1 = gsq8.s1;
+  const i64 s2 = gsq8.s2;
+  gsq8.y(1, s2) = gsq8.y(2, s2);
+  gsq8.c(1, s2) = gsq8.c(2, s2);
+  const i64 ci[4] = {gsq8.c(0, s1), gsq8.c(1, s1), gsq8.c(0, s2), gsq8.c(1, s2)};
+  const double yi[4] = {gsq8.y(0, s1), gsq8.y(1, s1), gsq8.y(0, s2), gsq8.y(1, s2)};
+  for (i64 c : ci) {
+    if (c <= 0) {
+      st2err(1149, "GSQCL", " *** NEVER NEVER ERROR 2 ");
+      return;
+    }
+  }
+  const double t = rez508.tp[0];
+  double f[6] = {};
+  double g[3][4] = {};
+  double h[4][4] = {};
+  if (degree == 8) {
+    double ff[6];
+    function_values(lokpr + 12, iptype, false, ff, w);
+    double val = 0.0;
+    double dg[10];
+    double d2g[10];
+    gzsrop(yi, ff, val, dg, d2g);
+    if (error_pending()) return;
+  }
+  if (degree == 9) {
+    const double p = gsq3.p();
+    if (p > 0.0) {
+      double f9[6];
+      function_values(lokpr + 13, iptype, true, f9, w);
+      const double q = 1.0 / (std::sqrt(p) * t);
+      f[0] += f9[0] * q;
+      f[1] += f9[1] * q;
+      f[2] += f9[2] * q;
+      for (int a = 0; a < 4; ++a) {
+        g[0][a] += -f9[0] * q / (2.0 * yi[a]);
+        g[1][a] += -f9[1] * q / (2.0 * yi[a]);
+        for (int b = 0; b < 4; ++b) {
+          h[a][b] += a == b ? 3.0 * f9[0] * q / (4.0 * yi[a] * yi[a])
+                            : f9[0] * q / (4.0 * yi[a] * yi[b]);
+        }
+      }
+    }
+  }
+  const double d1 = yi[0] - yi[1];
+  const double d2 = yi[2] - yi[3];
+  const i64 top = degree >= 8 ? 7 : degree;
+  double f1a[3] = {};
+  double f1b[3] = {};
+  double f2a = 0.0;
+  double f2b = 0.0;
+  const int parts[3] = {0, 1, 3};
+  for (i64 pos = 0; pos <= top; ++pos) {
+    if (w[lokpr + 4 + pos] == 0) continue;
+    double l[6];
+    function_values(lokpr + 4 + pos, iptype, false, l, w);
+    if (error_pending()) return;
+    const bool even = pos % 2 == 0;
+    const double d = even ? d1 : d2;
+    const double e = even ? static_cast<double>(pos / 2) : static_cast<double>((pos + 1) / 2);
+    const double pe = std::pow(d, e);
+    const double pe1 = e >= 1.0 ? e * std::pow(d, e - 1.0) : 0.0;
+    const double pe2 = e >= 2.0 ? e * (e - 1.0) * std::pow(d, e - 2.0) : 0.0;
+    for (int k = 0; k < 6; ++k) f[k] += l[k] * pe;
+    for (int part = 0; part < 3; ++part) (even ? f1a : f1b)[part] += l[parts[part]] * pe1;
+    (even ? f2a : f2b) += l[0] * pe2;
+  }
+  for (i64 d = 1; d <= 6; ++d) gsq4.v(d) = f[d - 1];
+  if (is_true(gzfast[1])) return;
+  const double sign[4] = {1.0, -1.0, 1.0, -1.0};
+  for (int a = 0; a < 4; ++a) {
+    const double* f1 = a < 2 ? f1a : f1b;
+    const i64 k = ci[a];
+    gsq4.list[gsq4.count++] = k;
+    for (i64 part = 1; part <= 3; ++part) {
+      gsq4.d1(k, part) += sign[a] * f1[part - 1] + (part < 3 ? g[part - 1][a] : 0.0);
+    }
+    for (int b = a; b < 4; ++b) {
+      double v = h[a][b];
+      if ((a < 2) == (b < 2)) v += sign[a] * sign[b] * (a < 2 ? f2a : f2b);
+      gsq4.d2(result_pair(k, ci[b])) += v;
+    }
+  }
+}
+
+}  // namespace
+
+void gsqcl_reset() { reset_chain(); }
+
+void gsqcl(i64& lokpr, i64& iptype, i64& iflag, Ws w) {
+  clear_gsq4();
+  iptype = w[lokpr + 1];
+  // A record with a constituent list governs the records after it; the
+  // next one is evaluated now. False when nothing is to be evaluated.
+  auto take_list = [&]() {
+    if (!read_list(lokpr, w)) return false;
+    if (w[lokpr] <= 0) {
+      reset_chain();
+      return false;
+    }
+    lokpr = w[lokpr];
+    iptype = w[lokpr + 1];
+    return true;
+  };
+  if (iptype == kExtrapolationRecord && chain.notrk == 0) {
+    if (!take_list()) return;
+  } else if (iptype <= -10 && iptype >= -41) {
+    if (gzlyt1[3] != 0) {
+      st2err(1258, "GSQCL", "ILLEGAL TO USE LEGENDREA FOR IONIC LIQUID");
+      return;
+    }
+    chain.notrk = iptype;
+    chain.iqp = (iptype / 10) * 10;
+    if (iptype % 10 != -1) {
+      if (w[lokpr] <= 0) reset_chain();
+      return;
+    }
+    if (!take_list()) return;
+  }
+  const bool extrapolated = chain.lokpty0 != 0;
+  if (chain.notrk != 0 && gzlyt1[3] != 0) {
+    st2err(1258, "GSQCL", "ILLEGAL TO USE LEGENDREA FOR IONIC LIQUID");
+    return;
+  }
+  const bool last = w[lokpr] <= 0;
+  struct ClearAtEnd {
+    bool last;
+    ~ClearAtEnd() {
+      if (last) reset_chain();
+    }
+  } clear_at_end{last};
+  if (iptype < 1 || iptype > 31) {
+    st2err(1147, "GSQCL", "ILLEGAL PROPERTY TYPE");
+    return;
+  }
+  const i64 degree = w[lokpr + 2];
+  const i64 s1 = gsq8.s1;
+  const i64 s2 = gsq8.s2;
+  if (chain.notrk != 0) {
+    one_variable(lokpr, iptype, degree, extrapolated, iflag, w);
+  } else if (degree > 0 && s2 > 0) {
+    if (s2 != s1) {
+      reciprocal(lokpr, iptype, degree, w);
+    } else {
+      ternary(lokpr, iptype, degree, w);
+    }
+  } else if (degree > 0 && s2 < 0) {
+    st2err(1148, "GSQCL", "ILLEGAL COMPOSITION DEPENDENCY");
+  } else {
+    one_variable(lokpr, iptype, degree, extrapolated, iflag, w);
+  }
+}
+
+}  // namespace vn

@@ -1,0 +1,112 @@
+// Services of subsystems above the Gibbs energy engine that it calls: the
+// Gibbs energy models for special phases and contributions (ionic
+// two-sublattice liquid, Kapoor-Frohberg cells, quasichemical and
+// cluster-variation models, the central-atom model, aqueous phases, glass,
+// ZrO2, volume and Einstein models, the short-range-order term and Legendre
+// polynomials; rez/models/) and the run-mode entries that the engine's
+// front-ends go through (bridge/). They are declared here, once, so that no
+// engine file includes a header of a folder above it; the owners' headers
+// include this one.
+//
+// The models not built yet have minimal forms (rez/models/
+// gibbs_energy_models.cpp): each sets error 1199 "GIBBS ENERGY MODEL NOT
+// AVAILABLE" under its own name, so that no phase needing one is ever
+// calculated without it.
+#pragma once
+
+#include "rez/data/data.hpp"
+#include "support/types.hpp"
+
+namespace vn {
+
+// Minimal forms of the models not built yet.
+// Word 1: 1 while a FACT-type quasichemical phase is summed; words 2c and
+// 2c+1 index the model's table for constituent c.
+using Gesfq4Block = WordBlock<402>;
+
+extern Gesfq4Block gesfq4;
+
+void gzqaql(i64 lokph, i64 ics, Ws w);
+void gzkf01(i64 lokph, Ws w);
+void gzkf02(i64 lokph, i64 ics, Ws w);
+void gzkf03(i64 lokph, i64 ics, Ws w);
+void gzfq03(i64 lokph, i64 ics, Ws w);
+void gzqil3(i64 lokph, i64 ics, Ws w);
+void gsqgls(i64 lad, Ws w);
+void gzro2o(i64 lad, Ws w);
+void gzvol(i64 mode, Ws w);
+void gzqein(i64 mode, Ws w);
+void gsqglq(i64 mode, Ws w);
+// Fast form of the aqueous phase engine (values only).
+void gzqaql1(i64 lokph, i64 ics, Ws w);
+// HKF electrostatic terms of aqueous species j (mode 3) into g0electr; p in
+// bar.
+void aqsstdhkf(i64 mode, double p, double t, i64 j, Ws w);
+// Volume model of one end member on the end-member property table.
+void gzvol1(i64 lph, Ws w);
+
+// The ionic two-sublattice liquid (rez/models/ionic_liquid.cpp).
+// Word 1 the vacancy's constituent number (n + 1 when there is none); word
+// 2 where the neutral block starts (the vacancy's number when there is a
+// vacancy, else the first neutral, else n + 1); words 3 and 4 how the
+// vacancy enters the interaction being summed.
+using Gzlyt1Block = WordBlock<4>;
+// Reals 1-200 the raised site fractions, 201 the vacancy's fraction (0
+// without one), 202 P, 203 Q, 203 + k the charge of constituent k.
+struct Gzlyt2Block {
+  double r[203 + 200] = {};
+  double& operator[](i64 k) { return r[k - 1]; }
+};
+extern Gzlyt1Block gzlyt1;
+extern Gzlyt2Block gzlyt2;
+// Classifies the constituents of phase record lokph, works out P and Q,
+// writes them as the site numbers and puts the configurational entropy
+// with its derivatives into the result arrays (property 1). Error 1234
+// above 200 constituents.
+void gslyt2(i64 lokph, i64 ics, Ws w);
+// Adds the group saved by gslyt3 to the current group, whose extensive
+// properties count per Q sites. The arguments are not read.
+void gslyt4(i64 lokph, Ws w);
+
+
+// The central-atom model (rez/models/central_atom_model.cpp).
+// Excess model code of the central-atom model.
+inline constexpr i64 kCentralAtomModelCode = 30;
+// Stores the central-atom contribution of composition set `set` of the
+// phase (record pointer) in the engine's result arrays, slot 1 (G/RT):
+// for a phase set up by gscmc G/RT = sum of y ln y over the constituents,
+// with its temperature derivative and, unless fast word 1 asks for values
+// only, its first and second site-fraction derivatives; zero otherwise.
+void gsxmc(i64 rec, i64 set, const GzfastBlock& fast, Ws w);
+
+// The cluster variation method (rez/models/cluster_variation.cpp).
+// The entropy of phase record lokph, set ics, into the result arrays
+// (property 1). flag := 1 when the whole phase was calculated (the
+// correlation-variable form) and no parameter is to be summed, else 0.
+void gzcvm1(i64 lokph, i64 ics, i64& flag, Ws w);
+
+// Legendre polynomials (rez/models/legendre_polynomials.cpp).
+// The polynomial of degree `order` (0-7, or 10 for the constant 1) at x:
+// value, first and second derivative into fleg[0..2]. Error 1311 for any
+// other degree, fleg unchanged.
+void gzlegr(i64 order, double x, double* fleg);
+
+// Short-range order (rez/models/short_range_order.cpp).
+// Clears the value val, the 10 first derivatives dgsro and the 10 second
+// derivatives d2gsro, and refuses the call: the term is not available.
+void gzsrop(const double* ysro, const double* ff, double& val, double* dgsro, double* d2gsro);
+
+// Run-mode entries (bridge/).
+void vmc(i64 phase, i64 set, double& v, Ws w);
+// R*T at the current temperature.
+double gzrt(Ws w);
+// G by the fast path. Under code 14 a relative difference above 1E-11 (of
+// a Java value above 1 in size) is also reported on standard output.
+void kzgmc1(i64 phase, i64 set, double& g, Ws w);
+// Reference energy of end member lref per mole of component (divided by
+// ratio); a phase of status bit 23 is routed as its partner phase.
+void gzcref(i64 phase, i64 k, i64 lref, double ratio, bool quick, double* v, Ws w);
+// Current temperature (K) and pressure (Pa).
+void puttp(const double* tp, Ws w);
+
+}  // namespace vn

@@ -1,0 +1,601 @@
+// Parameter summation: constituent numbering, the fraction product of each
+// end member and interaction node with its derivatives, the product stack,
+// and the accumulation of parameter x product into the result arrays.
+//
+// The product is kept incrementally. Every factor y of a node comes with
+// the constituents whose fraction it depends on (its gradient is 1 for each
+// of them): one constituent, every constituent of a sublattice for a
+// wildcard, or the constituents of a sublattice not yet in the product for
+// the "rest" of a sublattice. The product rule is then exact for all three.
+// Only constituents that some factor touched can have non-zero derivatives;
+// their list bounds every loop, so that an ideal gas with thousands of
+// species costs one entry per end member.
+
+#include "rez/gibbs/parameter_summation.hpp"
+
+#include <cstring>
+#include <string_view>
+
+#include "rez/gibbs/configurational_entropy.hpp"
+#include "rez/gibbs/disordered_part_sums.hpp"
+#include "rez/gibbs/outside_services.hpp"
+#include "rez/gibbs/interaction_parameters.hpp"
+#include "rez/data/data.hpp"
+#include "support/error_state.hpp"
+#include "support/packed_text.hpp"
+#include "support/workspace.hpp"
+#include "rez/gibbs/partitioned_phases.hpp"
+
+namespace vn {
+
+Gsq3Block gsq3;
+Gsq4Block gsq4;
+Gsq8Block gsq8;
+
+namespace {
+
+constexpr i64 kSuspendedSpeciesBit = 2;
+constexpr i64 kThermalConductivity = 10;
+constexpr double kHugeReciprocal = 1.0e20;
+
+// Constituents touched by the factors of the current product.
+struct Touched {
+  bool flag[kResultConstituents + 1] = {};
+  i64 list[kResultConstituents] = {};
+  i64 count = 0;
+  void add(i64 k) {
+    if (!flag[k]) {
+      flag[k] = true;
+      list[count++] = k;
+    }
+  }
+  void truncate(i64 m) {
+    while (count > m) flag[list[--count]] = false;
+  }
+};
+Touched touched;
+
+// Saved products of the interaction levels: p, the touched count, the
+// first derivatives and the packed second derivatives of n constituents.
+struct Gsq6Block {
+  double p[kMaxInteractionLevels] = {};
+  i64 touched[kMaxInteractionLevels] = {};
+  double d1[kMaxInteractionLevels][kInteractionConstituents] = {};
+  double d2[kMaxInteractionLevels][kResultPairs] = {};
+};
+Gsq6Block gsq6;
+
+// What the current calculation forms.
+struct Mode {
+  i64 n = 0;
+  bool derivatives = false;  // constituent derivatives at all
+  bool second = false;       // second constituent derivatives
+  bool ideal = false;
+};
+Mode mode;
+
+// The ionic two-sublattice liquid's summation: the cation-anion end members
+// first, then (after the first save of the results) those of the vacancy,
+// then the neutrals. w is the vacancy fraction of the current end member
+// (0 when it is no vacancy end member).
+struct Ionic {
+  bool on = false;
+  i64 state = 1;
+  double w = 0.0;
+  i64 vacancy = 0;
+};
+Ionic ionic;
+
+// Scratch for the gradient of one factor.
+i64 factor_list[kResultConstituents];
+bool factor_flag[kResultConstituents + 1];
+// Union of touched constituents and those of the parameter's derivatives.
+i64 active_list[kResultConstituents];
+bool active_flag[kResultConstituents + 1];
+
+// p := p * y where y depends with gradient 1 on the ng constituents of g.
+void multiply(double y, const i64* g, i64 ng) {
+  if (!mode.derivatives) {
+    gsq3.p() *= y;
+    return;
+  }
+  const double p = gsq3.p();
+  const i64 old = touched.count;
+  for (i64 a = 0; a < ng; ++a) factor_flag[g[a]] = true;
+  for (i64 a = 0; a < ng; ++a) touched.add(g[a]);
+  const i64 m = touched.count;
+  // Entries of constituents new to the product were zero before this factor
+  // (the arrays may hold values of an earlier product there).
+  for (i64 a = old; a < m; ++a) gsq3.d1(touched.list[a]) = 0.0;
+  if (mode.second) {
+    for (i64 a = 0; a < m; ++a) {
+      const i64 k = touched.list[a];
+      const double dk = gsq3.d1(k);
+      const bool gk = factor_flag[k];
+      for (i64 b = a; b < m; ++b) {
+        const i64 l = touched.list[b];
+        double& h = gsq3.d2(result_pair(k, l));
+        if (b >= old) h = 0.0;
+        h = y * h + (factor_flag[l] ? dk : 0.0) + (gk ? gsq3.d1(l) : 0.0);
+      }
+    }
+  }
+  for (i64 a = 0; a < m; ++a) {
+    const i64 k = touched.list[a];
+    gsq3.d1(k) = y * gsq3.d1(k) + (factor_flag[k] ? p : 0.0);
+  }
+  for (i64 a = 0; a < ng; ++a) factor_flag[g[a]] = false;
+  gsq3.p() = p * y;
+}
+
+// Starts the product of an end member: p = 1, no derivatives.
+void reset_product() {
+  gsq3.p() = 1.0;
+  touched.truncate(0);
+}
+
+}  // namespace
+
+void gsqseq(i64 lokph, Ws w) {
+  const i64 sub = w[lokph + phw::kSublattices];
+  const i64 ns = w[sub];
+  gsq5[1] = 0;
+  gsq5[2] = ns;
+  i64 k = 0;
+  bool too_many = false;
+  for (i64 s = 1; s <= ns; ++s) {
+    for (i64 con = w[sub + 3 * s]; con > 0; con = w[con]) {
+      const i64 sp = w[con + 1];
+      if (testb(kSuspendedSpeciesBit, w.at(sp + 6))) {
+        w[con + 2] = -1;
+        continue;
+      }
+      ++k;
+      w[con + 2] = k;
+      if (k <= kResultConstituents) {
+        gsq5[12 + k] = w[sp + 3];
+      } else {
+        too_many = true;
+      }
+    }
+    if (s <= kMaxResultSublattices) gsq5[2 + s] = k;
+  }
+  if (too_many) {
+    for (i64 s = 1; s <= ns; ++s) {
+      for (i64 con = w[sub + 3 * s]; con > 0; con = w[con]) w[con + 2] = 0;
+    }
+    gsq5[1] = 0;
+    st2err(1145, "GSQSEQ", "TOO MANY CONSTITIENTS");
+    return;
+  }
+  gsq5[1] = k;
+  if (!testb(phase_bit::kOrdered, w.at(lokph + phw::kBits))) gydis1[1] = 0;
+  if (testb(phase_bit::kDisorderedPart, w.at(lokph + phw::kBits))) gydis1[1] = gsq5[3];
+}
+
+namespace {
+
+// False with error 1150 or 1151 for a stack level outside 1-4.
+bool stack_level(i64 level, std::string_view routine) {
+  if (level < 1) {
+    st2err(1150, routine, "STACK UNDERFLOW");
+    return false;
+  }
+  if (level > kMaxInteractionLevels) {
+    st2err(1151, routine, "STACK OVERFLOW");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void gsqpsh(i64 level) {
+  if (!stack_level(level, "PUSH")) return;
+  const i64 l = level - 1;
+  gsq6.p[l] = gsq3.p();
+  gsq6.touched[l] = touched.count;
+  const i64 n = gsq5[1] < kInteractionConstituents ? gsq5[1] : kInteractionConstituents;
+  if (mode.derivatives) {
+    std::memcpy(gsq6.d1[l], &gsq3.d1(1), static_cast<std::size_t>(n) * sizeof(double));
+  }
+  if (mode.second) {
+    std::memcpy(gsq6.d2[l], &gsq3.d2(1), static_cast<std::size_t>(n * (n + 1) / 2) * sizeof(double));
+  }
+}
+
+void gsqpop(i64 level) {
+  if (!stack_level(level, "POP ")) return;
+  const i64 l = level - 1;
+  gsq3.p() = gsq6.p[l];
+  touched.truncate(gsq6.touched[l]);
+  const i64 n = gsq5[1] < kInteractionConstituents ? gsq5[1] : kInteractionConstituents;
+  if (mode.derivatives) {
+    std::memcpy(&gsq3.d1(1), gsq6.d1[l], static_cast<std::size_t>(n) * sizeof(double));
+  }
+  if (mode.second) {
+    std::memcpy(&gsq3.d2(1), gsq6.d2[l], static_cast<std::size_t>(n * (n + 1) / 2) * sizeof(double));
+  }
+}
+
+void gsqcg(i64 lokpr, i64& iptype, Ws w) {
+  iptype = w[lokpr + prw::kType];
+  if (iptype <= 0) {
+    st2err(1146, "GSQCG", "ILLEGAL PROPERTY TYPE");
+    return;
+  }
+  if (!is_parameter_supported_in_duz5(iptype)) return;
+  if (iptype > 22) {
+    st2err(1146, "GSQCG", "ILLEGAL PROPERTY TYPE");
+    return;
+  }
+  i64 f = w[lokpr + prw::kFunctions];
+  gsrsel(f, w);
+  gzefun(f, gsq7[2], gsq7[1], rez508.tp, &gsq4.v(1), w);
+  if (iptype == ptype::kG) {
+    const double t = rez508.tp[0];
+    for (i64 d = 1; d <= 6; ++d) gsq4.v(d) /= t;
+  }
+}
+
+namespace {
+
+// Adds an end-member parameter (gsq4 in the evaluator's order) times the
+// product to slot t.
+void add_end_member(i64 t) {
+  double f = gsq4.v(1);
+  const double ft = gsq4.v(2);
+  const double fp = gsq4.v(3);
+  if (mode.derivatives) {
+    for (i64 a = 0; a < touched.count; ++a) {
+      const i64 k = touched.list[a];
+      const double d = gsq3.d1(k);
+      gsq1(k, t, 1) += f * d;
+      gsq1(k, t, 2) += ft * d;
+      gsq1(k, t, 3) += fp * d;
+    }
+    if (mode.second) {
+      for (i64 a = 0; a < touched.count; ++a) {
+        const i64 k = touched.list[a];
+        for (i64 b = 0; b < touched.count; ++b) {
+          const i64 l = touched.list[b];
+          if (l < k) continue;
+          const i64 block = result_pair(k, l);
+          const double h = gsq3.d2(block);
+          if (h != 0.0) gsq2(block, t) += f * h;
+        }
+      }
+    }
+  }
+  if (t == kThermalConductivity) f = f == 0.0 ? kHugeReciprocal : 1.0 / f;
+  const double p = gsq3.p();
+  gsq0(t, 1) += f * p;
+  if (!gzfast[1]) {
+    gsq0(t, 2) += ft * p;
+    gsq0(t, 3) += gsq4.v(4) * p;
+    gsq0(t, 4) += fp * p;
+    gsq0(t, 5) += gsq4.v(5) * p;
+    gsq0(t, 6) += gsq4.v(6) * p;
+  }
+}
+
+// The constituents with a non-zero derivative of either the product or the
+// parameter; returns their number.
+i64 collect_active() {
+  i64 m = 0;
+  for (i64 a = 0; a < touched.count; ++a) {
+    const i64 k = touched.list[a];
+    active_flag[k] = true;
+    active_list[m++] = k;
+  }
+  for (i64 a = 0; a < gsq4.count; ++a) {
+    const i64 k = gsq4.list[a];
+    if (!active_flag[k]) {
+      active_flag[k] = true;
+      active_list[m++] = k;
+    }
+  }
+  for (i64 a = 0; a < m; ++a) active_flag[active_list[a]] = false;
+  return m;
+}
+
+inline double param_d1(i64 k, i64 part, bool listed) { return listed ? gsq4.d1(k, part) : 0.0; }
+
+// Adds an interaction parameter (gsq4 in the result order) with the product
+// rule.
+void add_interaction(i64 t) {
+  const double p = gsq3.p();
+  gsq0(t, 1) += gsq4.v(1) * p;
+  if (!mode.derivatives) return;
+  for (i64 d = 2; d <= 6; ++d) gsq0(t, d) += gsq4.v(d) * p;
+  const double f[3] = {gsq4.v(1), gsq4.v(2), gsq4.v(4)};
+  const i64 m = collect_active();
+  for (i64 a = 0; a < gsq4.count; ++a) active_flag[gsq4.list[a]] = true;
+  for (i64 a = 0; a < m; ++a) {
+    const i64 k = active_list[a];
+    const bool listed = active_flag[k];
+    const double dp = touched.flag[k] ? gsq3.d1(k) : 0.0;
+    for (i64 part = 1; part <= 3; ++part) {
+      gsq1(k, t, part) += param_d1(k, part, listed) * p + f[part - 1] * dp;
+    }
+  }
+  if (mode.second) {
+    for (i64 a = 0; a < m; ++a) {
+      const i64 k = active_list[a];
+      const double dpk = touched.flag[k] ? gsq3.d1(k) : 0.0;
+      const double dfk = param_d1(k, 1, active_flag[k]);
+      for (i64 b = 0; b < m; ++b) {
+        const i64 l = active_list[b];
+        if (l < k) continue;
+        const i64 block = result_pair(k, l);
+        const double dpl = touched.flag[l] ? gsq3.d1(l) : 0.0;
+        const double dfl = param_d1(l, 1, active_flag[l]);
+        const double d2p = touched.flag[k] && touched.flag[l] ? gsq3.d2(block) : 0.0;
+        const double d2f = active_flag[k] && active_flag[l] ? gsq4.d2(block) : 0.0;
+        gsq2(block, t) += d2f * p + d2p * f[0] + dfk * dpl + dfl * dpk;
+      }
+    }
+  }
+  for (i64 a = 0; a < gsq4.count; ++a) active_flag[gsq4.list[a]] = false;
+}
+
+// Flory-Huggins: interaction terms divided by the volume sum V.
+void add_interaction_polymer(i64 t, const double* vv, double vsum) {
+  const double p = gsq3.p();
+  const double v = vsum;
+  gsq0(t, 1) += gsq4.v(1) * p / v;
+  if (gzfast[1]) return;
+  for (i64 d = 2; d <= 6; ++d) gsq0(t, d) += gsq4.v(d) * p / v;
+  if (!mode.derivatives) return;
+  const i64 n = mode.n;
+  for (i64 a = 0; a < gsq4.count; ++a) active_flag[gsq4.list[a]] = true;
+  const double f[3] = {gsq4.v(1), gsq4.v(2), gsq4.v(4)};
+  auto dp = [&](i64 k) { return touched.flag[k] ? gsq3.d1(k) : 0.0; };
+  for (i64 k = 1; k <= n; ++k) {
+    for (i64 part = 1; part <= 3; ++part) {
+      const double fp = f[part - 1];
+      gsq1(k, t, part) += (param_d1(k, part, active_flag[k]) * p + fp * dp(k)) / v -
+                          fp * p * vv[k - 1] / (v * v);
+    }
+  }
+  if (mode.second) {
+    const double fv = f[0];
+    for (i64 j = 1; j <= n; ++j) {
+      const double dfj = param_d1(j, 1, active_flag[j]);
+      for (i64 i = 1; i <= j; ++i) {
+        const double dfi = param_d1(i, 1, active_flag[i]);
+        const i64 block = result_pair(i, j);
+        const double d2p = touched.flag[i] && touched.flag[j] ? gsq3.d2(block) : 0.0;
+        const double d2f = active_flag[i] && active_flag[j] ? gsq4.d2(block) : 0.0;
+        gsq2(block, t) += (d2f * p + d2p * fv + dfi * dp(j) + dfj * dp(i)) / v +
+                          2.0 * fv * p * vv[i - 1] * vv[j - 1] / (v * v * v) -
+                          (dfj * p + fv * dp(j)) * vv[i - 1] / (v * v) -
+                          (dfi * p + fv * dp(i)) * vv[j - 1] / (v * v);
+      }
+    }
+  }
+  for (i64 a = 0; a < gsq4.count; ++a) active_flag[gsq4.list[a]] = false;
+}
+
+// The factor of an interaction record at level `level`: its fraction and,
+// in factor_list, the constituents it depends on. False when the record
+// names a constituent left out of the calculation.
+bool interaction_factor(i64 rec, i64 level, i64 ics, double& y, i64& c, i64& ng, Ws w) {
+  const i64 crec = w[rec + irw::kConstituent];
+  const i64 s = w[rec + irw::kSublattice];
+  ng = 0;
+  if (crec > 0) {
+    c = w[crec + 2];
+    if (c < 0) return false;
+    y = loadr(crec + 3 + ics, w);
+    if (c > 0) factor_list[ng++] = c;
+    return true;
+  }
+  // The rest of the sublattice: the fractions of its constituents not yet
+  // in the product there (1 minus those in it, for a proper constitution;
+  // summed, so that its derivatives are exact).
+  c = 0;
+  y = 0.0;
+  const i64 upto = level - 1 < 2 ? level - 1 : 2;
+  const i64 sub = w[gsq7[3] + phw::kSublattices];
+  for (i64 con = w[sub + 3 * s]; con > 0; con = w[con]) {
+    const i64 k = w[con + 2];
+    if (k <= 0) continue;
+    bool recorded = false;
+    for (i64 l = 0; l <= upto; ++l) recorded = recorded || gsq8.c(l, s) == k;
+    if (recorded) continue;
+    factor_list[ng++] = k;
+    y += loadr(con + 3 + ics, w);
+  }
+  return true;
+}
+
+// Walks the interaction tree under end member em.
+void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w) {
+  i64 lirstk[kMaxInteractionLevels + 1] = {};
+  i64 level = 0;
+  i64 node = w[em + emw::kInteractions];
+  bool descend = true;
+  gzlyt1[3] = gzlyt1[4] = 0;
+  for (;;) {
+    if (descend) {
+      ++level;
+      if (level > kMaxInteractionLevels) {
+        st2err(1143, "GZQALL", "TOO HIGH INTERACTION");
+        return;
+      }
+      gsqpsh(level);
+    }
+    lirstk[level] = w[node + irw::kNext];
+    double y = 1.0;
+    i64 c = 0;
+    i64 ng = 0;
+    bool next_level = false;
+    if (interaction_factor(node, level, ics, y, c, ng, w)) {
+      const i64 s = w[node + irw::kSublattice];
+      // Entries of a level are those of the current node only.
+      for (i64 l = level; l <= 2; ++l) {
+        for (i64 t = 1; t <= gsq5[2] && t <= kMaxResultSublattices; ++t) {
+          gsq8.y(l, t) = 0.0;
+          gsq8.c(l, t) = 0;
+        }
+      }
+      if (level == 1) {
+        gsq8.s1 = s;
+        gsq8.s2 = 0;
+        gsq8.y(1, s) = y;
+        gsq8.c(1, s) = c;
+        gzlyt1[3] = gzlyt1[4] = 0;
+      } else if (level == 2) {
+        gsq8.s2 = s;
+        gsq8.y(2, s) = y;
+        gsq8.c(2, s) = c;
+        gzlyt1[4] = 0;
+      } else {
+        gsq8.s2 = -1;
+      }
+      multiply(y, factor_list, ng);
+      if (ionic.w > 0.0) {
+        // Under a vacancy end member a cation interaction carries the
+        // vacancy fraction once more; words 3 and 4 tell the composition
+        // dependence how the vacancy enters.
+        i64& mark = gzlyt1[3] == 0 ? gzlyt1[3] : gzlyt1[4];
+        if (s == 1) {
+          multiply(ionic.w, &ionic.vacancy, 1);
+          if (mark == 0) mark = ionic.vacancy;
+        } else if (mark == 0) {
+          mark = -gsq8.c(0, 1);
+        }
+      }
+      for (i64 pr = w[node + irw::kProperties]; pr > 0; pr = w[pr]) {
+        i64 t = 0;
+        i64 iflag = 0;
+        gsqcl(pr, t, iflag, w);
+        if (error_pending()) return;
+        if (t < 0) continue;
+        if (model == kFloryHugginsModel) {
+          add_interaction_polymer(t, vv, vsum);
+        } else if (gesfq4[1] == 1 && gsq8.s2 == 0) {
+          // The quasichemical model has added the first-level term itself.
+        } else {
+          add_interaction(t);
+        }
+      }
+      next_level = w[node + irw::kNextLevel] > 0;
+    }
+    if (next_level) {
+      node = w[node + irw::kNextLevel];
+      descend = true;
+      continue;
+    }
+    node = lirstk[level];
+    while (node <= 0) {
+      if (--level == 0) return;
+      node = lirstk[level];
+    }
+    gsqpop(level);
+    descend = false;
+  }
+}
+
+// The ionic liquid's group of end member em: at the first vacancy or
+// neutral end member the results summed so far are saved (gslyt3). Sets
+// the vacancy factor for the interactions below em. True when the cation
+// sublattice is to contribute the factor 1.
+bool ionic_group(i64 em, i64 ics, Ws w) {
+  ionic.w = 0.0;
+  const i64 crec = w[em + 4];
+  if (crec <= 0) return true;
+  const i64 c2 = w[crec + 2];
+  const bool vacancy = c2 == gzlyt1[1];
+  const bool neutral = !vacancy && c2 >= gzlyt1[2];
+  if (!vacancy && !neutral) return false;
+  if (ionic.state == 1) gslyt3(w);
+  ionic.state = vacancy ? 2 : 3;
+  if (vacancy) {
+    ionic.vacancy = c2;
+    ionic.w = loadr(crec + 3 + ics, w);
+  }
+  return neutral;
+}
+
+}  // namespace
+
+i64 ionic_liquid_group() { return ionic.state; }
+
+void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w) {
+  const i64 bits = lokph + phw::kBits;
+  mode.n = gsq5[1];
+  mode.ideal = testb(phase_bit::kIdeal, w.at(bits));
+  mode.derivatives = !testb(phase_bit::kValuesOnly, w.at(bits)) && !gzfast[1];
+  mode.second = mode.derivatives && !mode.ideal && !gzfast[2];
+  const i64 model = w[lokph + phw::kExcessModel];
+  const i64 sub = w[lokph + phw::kSublattices];
+  const i64 ns = w[sub];
+  ionic = Ionic{};
+  ionic.on = testb(phase_bit::kIonicLiquid, w.at(bits));
+  for (i64 em = w[lokph + phw::kEndMembers]; em > 0; em = w[em]) {
+    if (w[em + emw::kInteractions] <= 0 && w[em + emw::kProperties] <= 0) continue;
+    // Every sublattice's level-0 entry is set below; the deeper levels are
+    // set per interaction node.
+    reset_product();
+    bool skip = false;
+    const bool unit_cations = ionic.on && ionic_group(em, ics, w);
+    if (error_pending()) return;
+    for (i64 s = 1; s <= ns && !skip; ++s) {
+      const i64 crec = w[em + 2 + s];
+      double y = 1.0;
+      i64 c = 0;
+      i64 ng = 0;
+      if (s == 1 && unit_cations) {
+        // A neutral end member (or one without a sublattice-2 constituent)
+        // takes the factor 1 for the cations.
+        if (crec > 0) c = w[crec + 2];
+        if (c < 0) {
+          skip = true;
+          break;
+        }
+      } else if (crec <= 0) {
+        // Any constituent: the sum of the sublattice's fractions (1 for a
+        // proper constitution; summed, so that its derivatives are exact).
+        y = 0.0;
+        for (i64 con = w[sub + 3 * s]; con > 0; con = w[con]) {
+          if (w[con + 2] <= 0) continue;
+          factor_list[ng++] = w[con + 2];
+          y += loadr(con + 3 + ics, w);
+        }
+      } else {
+        c = w[crec + 2];
+        if (c < 0) {
+          skip = true;
+          break;
+        }
+        y = loadr(crec + 3 + ics, w);
+        if (c > 0) factor_list[ng++] = c;
+      }
+      if (s <= 10) {
+        gsq8.y(0, s) = y;
+        gsq8.c(0, s) = c;
+      }
+      multiply(y, factor_list, ng);
+    }
+    if (skip) continue;
+    for (i64 pr = w[em + emw::kProperties]; pr > 0; pr = w[pr]) {
+      i64 t = 0;
+      gsqcg(pr, t, w);
+      if (error_pending()) return;
+      if (t <= 0 || !is_parameter_supported_in_duz5(t)) continue;
+      add_end_member(t);
+    }
+    if (w[em + emw::kInteractions] > 0) {
+      if (mode.ideal) {
+        st2err(1145, "GZQALL", "IDEAL PHASE WITH EXCESS TERMS");
+        return;
+      }
+      walk_tree(em, ics, model, vv, vsum, w);
+      if (error_pending()) return;
+    }
+  }
+}
+
+}  // namespace vn

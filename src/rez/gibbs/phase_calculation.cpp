@@ -1,0 +1,620 @@
+// The phase engine and its calculation front: one phase and composition set
+// calculated into the result arrays, the key that says which, and the small
+// readers of the arrays.
+
+#include <cmath>
+#include <string>
+
+#include "rez/gibbs/configurational_entropy.hpp"
+#include "rez/gibbs/outside_services.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/interaction_parameters.hpp"
+#include "rez/gibbs/magnetic_ordering.hpp"
+#include "rez/gibbs/parameter_summation.hpp"
+#include "rez/gibbs/stability_test.hpp"
+#include "support/console_units.hpp"
+#include "support/error_state.hpp"
+#include "support/packed_text.hpp"
+#include "support/text.hpp"
+#include "support/units.hpp"
+#include "support/workspace.hpp"
+#include "rez/gibbs/partitioned_phases.hpp"
+#include "rez/gibbs/two_part_phases.hpp"
+#include "rez/gibbs/disordered_part_sums.hpp"
+
+namespace vn {
+
+GzfastBlock gzfast;
+Gsq0Block gsq0;
+Gsq1Block gsq1;
+Gsq2Block gsq2;
+Gsq5Block gsq5;
+Gsq7Block gsq7;
+Sg573Block sg573;
+GzstaBlock gzsta;
+GzstabBlock gzstab;
+
+namespace {
+
+// Phase status bits.
+
+constexpr i64 kHkfModel = 9;
+constexpr i64 kMaxIdealConstituents = 5000;
+constexpr i64 kMaxConstituents = 200;
+
+// Results' mode recorded in key word 3.
+constexpr i64 kValuesOnly = 1;
+constexpr i64 kFirstDerivatives = 2;
+constexpr i64 kEverything = 3;
+
+// Saved locals of the engine.
+double gdod[4] = {0.0, 0.0, 0.0, 0.0};
+double vv[kMaxConstituents] = {};
+// Change counter at the last recalculation through the front.
+i64 lastvct = 0;
+
+bool bit(Ws w, i64 rec, i64 b) { return testb(b, w.at(rec + phw::kBits)); }
+
+bool accepted_model(i64 model) {
+  return model == 1 || model == 3 || model == 4 || model == 9 || model == kCentralAtomModelCode;
+}
+
+// Clears the result arrays for n constituents as the mode asks.
+void clear_results(i64 rec, i64 n, Ws w) {
+  for (double& r : gsq0.r) r = 0.0;
+  if (bit(w, rec, phase_bit::kValuesOnly)) return;
+  if (!is_true(gzfast[1])) {
+    for (i64 k = 1; k <= n; ++k) {
+      for (i64 s = 1; s <= kPropertySlots; ++s) {
+        for (i64 d = 1; d <= 3; ++d) gsq1(k, s, d) = 0.0;
+      }
+    }
+    if (!is_true(gzfast[2])) {
+      const i64 blocks = bit(w, rec, phase_bit::kIdeal) ? n : n * (n + 1) / 2;
+      for (i64 b = 1; b <= blocks; ++b) {
+        for (i64 s = 1; s <= kPropertySlots; ++s) gsq2(b, s) = 0.0;
+      }
+    }
+  }
+  gesfq4[1] = 0;
+}
+
+enum class Pass { kOnly, kDisordered, kOrdered, kSubtraction, kFallback };
+
+// The entropy or model contribution of a pass. summation := false when the
+// model computed the whole phase. Returns false when the engine must end
+// (an error, or a central-atom phase, which is complete and gets no key).
+bool contribution(i64 rec, i64 ics, Pass pass, bool& summation, bool& ionic, double& vsum,
+                  Ws w) {
+  summation = true;
+  ionic = false;
+  if (bit(w, rec, phase_bit::kValuesOnly)) return true;
+  const i64 model = w[rec + phw::kExcessModel];
+  if (model == kCentralAtomModelCode) {
+    gsxmc(rec, ics, gzfast, w);
+    return false;
+  }
+  if (bit(w, rec, phase_bit::kCellModel)) {
+    gzkf02(rec, ics, w);
+    if (!error_pending()) gzkf03(rec, ics, w);
+    summation = false;
+  } else if (bit(w, rec, phase_bit::kIonicLiquid)) {
+    gslyt2(rec, ics, w);
+    ionic = true;
+  } else if (bit(w, rec, phase_bit::kQuasichemical)) {
+    if (bit(w, rec, phase_bit::kFactQuasichemical)) {
+      gesfq4[1] = 1;
+      gzfq03(rec, ics, w);
+    } else {
+      gzqil3(rec, ics, w);
+    }
+  } else if (bit(w, rec, phase_bit::kClusterVariation)) {
+    i64 flag = 0;
+    gzcvm1(rec, ics, flag, w);
+    if (flag == 1) summation = false;
+  } else if (bit(w, rec, phase_bit::kAqueous)) {
+    // An aqueous phase belongs to its own engine; refuse it here.
+    st2err(1149, "GZQALL", "No aqueous model in GZQALL");
+  } else if (model == kFloryHugginsModel) {
+    gzpent(rec, ics, model, vv, vsum, w);
+  } else if (pass == Pass::kOnly || pass == Pass::kOrdered) {
+    gsqent(rec, ics, w);
+    gdod[3] = gsq0(1, 1);
+  }
+  return !error_pending();
+}
+
+// The addition step: the first addition record that is not a fraction
+// limit record of the phase (or, for a partitioned phase, of its
+// disordered part).
+void additions(i64 ordered, i64 disordered, Ws w) {
+  i64 lad = w[ordered + phw::kAdditions];
+  bool on_disordered = false;
+  for (;;) {
+    while (lad > 0 && w[lad + 1] == kFractionLimitAddition) lad = w[lad];
+    if (lad > 0) break;
+    if (disordered > 0 && !on_disordered) {
+      on_disordered = true;
+      lad = w[disordered + phw::kAdditions];
+      continue;
+    }
+    return;
+  }
+  switch (w[lad + 1]) {
+    case kMagneticAddition: {
+      if (w[ordered + phw::kExcessModel] == kHkfModel) return;
+      const bool two_part = bit(w, ordered, phase_bit::kTwoPart) && bit(w, ordered, phase_bit::kOrdered);
+      if (two_part) {
+        gz2ph1(w);
+        if (error_pending()) return;
+      }
+      gsqmgn(lad, w);
+      if (error_pending() || !two_part) return;
+      gz2ph2(w, -1.0);
+      if (error_pending()) return;
+      storr(lad + 8, w, gsq0(3, 1) * gzi2p2.factor);
+      gz2ph3(w, gzi2p2.factor - 1.0);
+      return;
+    }
+    case kGlassAddition:
+      gsqgls(lad, w);
+      return;
+    case kZrO2Addition:
+      gzro2o(lad, w);
+      return;
+    default:
+      st2err(1144, "GZQALL", "NOT WITH TURBO");
+      return;
+  }
+}
+
+void wrong_ordering_warning(i64 rec, i64 ics, Ws w) {
+  std::string line = " *** Warning: Phase ";
+  line += trim_blanks(loadc(24, w.at(rec)));
+  if (ics > 1) {
+    line += '#';
+    line += std::to_string(ics);
+  }
+  line += " has wrong kind";
+  line += " of ordering, set disordered";
+  unit_write_line(sgteio[2], line);
+}
+
+// The common body of the three entries.
+void engine(i64 lokph, i64& ics, i64 level, Ws w) {
+  gzfast[1] = logical_word(level == kValuesOnly);
+  gzfast[2] = logical_word(level == kFirstDerivatives);
+  gzfast[3] = logical_word(level == kEverything);
+  gsqc[1] = 0;
+  if (ics < 1) ics = 1;
+  // The constituent lists of extrapolation records read the fractions of
+  // the set in the request block: it is the set calculated here.
+  rez501[6] = ics;
+  gsqcl_reset();
+  const i64 ordered = lokph;
+  i64 cross = 0;
+  i64 disordered = 0;
+  i64 cur = lokph;
+  Pass pass = Pass::kOnly;
+  double vsum = 1.0;
+  if (bit(w, lokph, phase_bit::kOrdered)) {
+    cross = w[lokph + phw::kDisorderLink];
+    if (cross <= 0) {
+      st2err(1144, "GZQALL", "NOT WITH TURBO");
+      return;
+    }
+    disordered = w[cross + 5];
+    cur = disordered;
+    pass = Pass::kDisordered;
+  }
+  if (!accepted_model(w[cur + phw::kExcessModel])) {
+    st2err(1144, "GZQALL", "NOT WITH TURBO");
+    return;
+  }
+  gsq7[1] = 0;
+  setb(1, gsq7.w);
+  setb(2, gsq7.w);
+  gsq7[2] = w[rezh::kChangeCounter];
+
+  bool done = false;
+  while (!done) {
+    gsq7[3] = cur;
+    if (bit(w, cur, phase_bit::kCellModel)) {
+      gzkf01(cur, w);
+    } else {
+      gsqseq(cur, w);
+    }
+    if (error_pending()) break;
+    const i64 n = gsq5[1];
+    if ((bit(w, cur, phase_bit::kIdeal) && n > kMaxIdealConstituents) ||
+        (!bit(w, cur, phase_bit::kIdeal) && n > kMaxConstituents)) {
+      st2err(1142, "GZQALL", "TOO MANY CONSTITUENTS");
+      break;
+    }
+    clear_results(cur, n, w);
+    bool summation = true;
+    bool ionic = false;
+    if (!contribution(cur, ics, pass, summation, ionic, vsum, w)) {
+      if (!error_pending()) return;  // complete without a key
+      break;
+    }
+    if (summation) {
+      sum_parameters(cur, ics, vv, vsum, w);
+      if (error_pending()) {
+        if (pass != Pass::kOnly) {
+          i64 code = 0;
+          sg1err(code);
+        }
+        break;
+      }
+    }
+    if (ionic && summation && ionic_liquid_group() != 1) {
+      gslyt4(cur, w);
+      if (error_pending()) break;
+    }
+    switch (pass) {
+      case Pass::kOnly:
+      case Pass::kFallback:
+        done = true;
+        break;
+      case Pass::kDisordered:
+        gdod[0] = gsq0(1, 1);
+        gdod[1] = gdod[2] = gdod[3] = 0.0;
+        gslyt3(w);
+        if (error_pending()) {
+          done = true;
+          break;
+        }
+        cur = ordered;
+        pass = Pass::kOrdered;
+        break;
+      case Pass::kOrdered:
+        gdod[1] = gsq0(1, 1);
+        if (bit(w, ordered, phase_bit::kTwoPart)) {
+          gz2phd(ordered, w);
+          done = true;
+          break;
+        }
+        gzdis3(cross, ordered, w);
+        if (error_pending() || bit(w, ordered, phase_bit::kClusterVariation) ||
+            bit(w, ordered, phase_bit::kNoSubtraction)) {
+          done = true;
+          break;
+        }
+        gslyt3(w);
+        if (error_pending()) {
+          done = true;
+          break;
+        }
+        gzsod1(ordered, ics, gzdis[5], gzlyt2.r, w);
+        if (error_pending()) done = true;
+        pass = Pass::kSubtraction;
+        break;
+      case Pass::kSubtraction: {
+        const double s = gdod[3];
+        const double a = s + gsq0(1, 1);
+        const bool check = (gzdis[6] & 1) != 0;
+        if (check && a > std::fabs(gdod[1]) && a + s > std::fabs(gdod[1])) {
+          gdod[2] = a + s;
+          wrong_ordering_warning(ordered, ics, w);
+          cur = disordered;
+          pass = Pass::kFallback;
+          break;
+        }
+        gdod[2] = a;
+        gzsubo(w);
+        if (!error_pending()) gzsod2(ordered, ics, w);
+        done = true;
+        break;
+      }
+    }
+  }
+  i64 code = 0;
+  if (!error_pending()) {
+    additions(ordered, pass == Pass::kOnly ? 0 : disordered, w);
+  }
+  if (!error_pending() && gsq0(5, 1) > 1.0e-10) gzvol(0, w);
+  if (!error_pending() && gsq0(4, 1) != 0.0) gzqein(0, w);
+  if (!error_pending() && gsq0(9, 1) != 0.0) gsqglq(0, w);
+  if (!sg2err(code)) {
+    gsqc[1] = w[ordered + phw::kIndex];
+    gsqc[2] = ics;
+    gsqc[3] = level;
+    setb(phase_bit::kCalculated, w.at(ordered + phw::kBits));
+    w[ordered + 9] = gsq7[2];
+    if (gzsta[1] == 1) {
+      gzisc(ordered, gzstab.r, w);
+      reserr();
+    }
+  }
+  if (gsq0(10, 1) != 0.0) gsq0(10, 1) = 1.0 / gsq0(10, 1);
+}
+
+// The constituent number of (sublattice s, species sp) among the results,
+// or 0.
+i64 result_constituent(i64 s, i64 sp) {
+  if (s < 1 || s > gsq5[2] || s > kMaxResultSublattices) return 0;
+  const i64 first = s == 1 ? 1 : gsq5[1 + s] + 1;
+  for (i64 k = first; k <= gsq5[2 + s]; ++k) {
+    if (gsq5[12 + k] == sp) return k;
+  }
+  return 0;
+}
+
+void no_turbo_warning(i64 lokph, Ws w) {
+  unit_write_line(sgteio[2], " *** WARNING *** No turbo for phase " + loadc(24, w.at(lokph)));
+}
+
+// Site-number derivatives of an ionic liquid for constituent k, or for the
+// pair k1 < k2 (k2 > 0).
+void fill_sg573(i64 k1, i64 k2) {
+  const i64 m = gsq5[3];
+  const double a = gzlyt2[201];
+  const double q = gzlyt2[203];
+  auto c = [](i64 k) { return gzlyt2[203 + k]; };
+  auto outer = [&](i64 k) {
+    if (k < gzlyt1[2]) return -c(k);
+    if (k == gzlyt1[1]) return q;
+    return 0.0;
+  };
+  if (k2 <= 0) {
+    if (k1 <= m) {
+      sg573[1] = c(k1) * a;
+      sg573[4] = c(k1);
+    } else {
+      sg573[1] = outer(k1);
+      sg573[4] = 0.0;
+    }
+    return;
+  }
+  if (k1 > m) {
+    sg573[1] = sg573[4] = 0.0;
+  } else if (k2 <= m) {
+    sg573[1] = a * c(k2);
+    sg573[4] = a * c(k1);
+  } else {
+    sg573[4] = c(k1);
+    sg573[1] = outer(k2);
+  }
+}
+
+// Finds the phase record of index iph; false with the error of ixind set.
+bool phase_record(i64 iph, i64& rec, Ws w) {
+  ixind(iph, rezh::kPhaseTable, rec, w);
+  return !error_pending();
+}
+
+bool key_holds(i64 iph, i64 ics) {
+  return gsqc[1] == iph && gsqc[2] == ics && gsqc[3] >= kEverything;
+}
+
+// Calculates everything with the phase engine unless the key holds it.
+void calculated_by_gzqall(i64 iph, i64 ics, i64 rec, Ws w) {
+  if (key_holds(iph, ics)) return;
+  i64 set = ics;
+  gzqall(rec, set, w);
+}
+
+// The same, through the aqueous engine for an aqueous phase.
+void ensure_calculated(i64 iph, i64 ics, i64 rec, Ws w) {
+  if (key_holds(iph, ics)) return;
+  if (bit(w, rec, phase_bit::kAqueous)) {
+    gzqaql(rec, ics, w);
+  } else {
+    calculated_by_gzqall(iph, ics, rec, w);
+  }
+}
+
+}  // namespace
+
+void gzqall(i64 lokph, i64& ics, Ws w) { engine(lokph, ics, kEverything, w); }
+void gzqallgy(i64 lokph, i64& ics, Ws w) { engine(lokph, ics, kFirstDerivatives, w); }
+void gzqall1(i64 lokph, i64& ics, Ws w) { engine(lokph, ics, kValuesOnly, w); }
+
+bool copy_results(i64 lokph, const i64* ispec, double* val, i64 itype, bool fast, Ws w) {
+  if (itype < 0) itype = 3;
+  if (fast && itype > 11) itype = 9;
+  const bool one = itype == 1 || itype == 4 || itype == 7 || itype == 9 || itype >= 12;
+  i64 k = 0;
+  i64 k2 = 0;
+  if (one || itype == 3) {
+    k = result_constituent(ispec[0], ispec[1]);
+    if (k == 0) {
+      return false;
+    }
+  }
+  if (itype == 3) {
+    k2 = result_constituent(ispec[2], ispec[3]);
+    if (k2 == 0) {
+      return false;
+    }
+  }
+  switch (itype) {
+    case 0:
+      val[0] = gsq0(1, 1);
+      break;
+    case 1:
+      val[0] = gsq1(k, 1, 1);
+      break;
+    case 2:
+      val[0] = gsq0(1, 2);
+      break;
+    case 3:
+      if (!fast && bit(w, lokph, phase_bit::kIdeal)) {
+        if (ispec[1] != ispec[3]) {
+          val[0] = 0.0;
+        } else {
+          const i64 d = result_constituent(1, ispec[1]);
+          if (d == 0) {
+            return false;
+          }
+          val[0] = gsq2(d, 1);
+        }
+      } else {
+        val[0] = gsq2(result_pair(k, k2), 1);
+      }
+      break;
+    case 4:
+      val[0] = gsq1(k, 1, 2);
+      break;
+    case 5:
+      val[0] = gsq0(1, 3);
+      break;
+    case 6:
+      val[0] = gsq0(1, 1);
+      val[1] = gsq0(1, 2);
+      break;
+    case 7:
+      val[1] = gsq1(k, 1, 1);
+      val[3] = gsq1(k, 1, 2);
+      break;
+    case 8:
+    case 11:
+      val[0] = gsq0(1, 1);
+      val[1] = gsq0(1, 4);
+      val[2] = gsq0(1, 6);
+      break;
+    case 10:
+      val[0] = gsq0(1, 1);
+      val[1] = gsq0(1, 2);
+      val[2] = gsq0(1, 4);
+      val[3] = gsq0(1, 5);
+      break;
+    default:
+      val[0] = gsq0(1, 1);
+      val[1] = gsq1(k, 1, 1);
+      val[2] = gsq0(1, 4);
+      val[3] = gsq1(k, 1, 3);
+      break;
+  }
+  if (bit(w, lokph, phase_bit::kIonicLiquid)) {
+    if (itype == 1 || itype == 4 || itype == 7) fill_sg573(k, 0);
+    if (itype == 3) fill_sg573(k < k2 ? k : k2, k < k2 ? k2 : k);
+  }
+  return true;
+}
+
+bool gztrbo(i64 lokph, i64 ics, const i64* ispec, double* val, i64 itype, Ws w) {
+  if (ics < 1) ics = 1;
+  if (!bit(w, lokph, phase_bit::kCalculated)) {
+    if (bit(w, lokph, phase_bit::kRefusedOnce)) clrb(phase_bit::kRefusedOnce, w.at(lokph + phw::kBits));
+    if (bit(w, lokph, phase_bit::kNeverFast) || !accepted_model(w[lokph + phw::kExcessModel])) {
+      no_turbo_warning(lokph, w);
+      return false;
+    }
+  }
+  const i64 counter = w[rezh::kChangeCounter];
+  if (w[lokph + phw::kIndex] != gsqc[1] || ics != gsqc[2] || counter != lastvct ||
+      gsqc[3] < kEverything) {
+    if (bit(w, lokph, phase_bit::kAqueous)) {
+      gzqaql(lokph, ics, w);
+    } else {
+      i64 set = ics;
+      gzqall(lokph, set, w);
+    }
+    lastvct = counter;
+  }
+  if (error_pending()) return true;
+  if (!copy_results(lokph, ispec, val, itype, false, w)) {
+    no_turbo_warning(lokph, w);
+    return false;
+  }
+  return true;
+}
+
+void gsq0r(i64 iph, i64 ics, i64 iq, double& value, Ws w) {
+  i64 rec = 0;
+  if (!phase_record(iph, rec, w)) return;
+  if (ics < 1) ics = 1;
+  calculated_by_gzqall(iph, ics, rec, w);
+  if (iq >= 0 && iq < kPropertySlots * 6) value = gsq0.r[iq];
+}
+
+void gsq1r(i64 iph, i64 ics, const i64* ispec, i64 iq, double& value, Ws w) {
+  i64 rec = 0;
+  if (!phase_record(iph, rec, w)) return;
+  if (ics < 1) ics = 1;
+  calculated_by_gzqall(iph, ics, rec, w);
+  if (error_pending()) return;
+  const i64 k = result_constituent(ispec[0], ispec[1]);
+  if (k == 0) {
+    st2err(1141, "GSQXR", "NO QUICK CALCULATION");
+    return;
+  }
+  if (iq >= 0 && iq < kPropertySlots * 3) value = gsq1.r[(k - 1) * kPropertySlots * 3 + iq];
+}
+
+void gsq2r(i64 iph, i64 ics, const i64* ispec, double& value, Ws w) {
+  i64 rec = 0;
+  if (!phase_record(iph, rec, w)) return;
+  if (ics < 1) ics = 1;
+  ensure_calculated(iph, ics, rec, w);
+  if (error_pending()) return;
+  const i64 k1 = result_constituent(ispec[0], ispec[1]);
+  const i64 k2 = result_constituent(ispec[2], ispec[3]);
+  if (k1 == 0 || k2 == 0) {
+    st2err(1141, "GSQXR", "NO QUICK CALCULATION");
+    return;
+  }
+  if (bit(w, rec, phase_bit::kIdeal)) {
+    value = k1 == k2 ? gsq2(k1, 1) : 0.0;
+  } else {
+    value = gsq2(result_pair(k1, k2), 1);
+  }
+}
+
+void dgzm(i64 iph, i64 ics, double* g, double* d2g, Ws w) {
+  i64 rec = 0;
+  if (!phase_record(iph, rec, w)) return;
+  if (ics < 1) ics = 1;
+  const bool refused = !bit(w, rec, phase_bit::kCalculated) &&
+                       (bit(w, rec, phase_bit::kRefusedOnce) || bit(w, rec, phase_bit::kNeverFast) ||
+                        !accepted_model(w[rec + phw::kExcessModel]));
+  if (!refused) ensure_calculated(iph, ics, rec, w);
+  if (refused || error_pending()) {
+    st2err(1333, "DGZM", "NO TURBO FOR THIS PHASE");
+    return;
+  }
+  const i64 n = gsq5[1];
+  const bool ideal = bit(w, rec, phase_bit::kIdeal);
+  g[0] = gsq0(1, 1);
+  for (i64 k = 1; k <= n; ++k) g[k] = gsq1(k, 1, 1);
+  for (i64 j = 1; j <= n; ++j) {
+    for (i64 i = 1; i <= j; ++i) {
+      const i64 b = result_pair(i, j);
+      d2g[b - 1] = ideal ? (i == j ? gsq2(i, 1) : 0.0) : gsq2(b, 1);
+    }
+  }
+}
+
+void gsaprp(i64 iph, i64 ics, double* vals, Ws w) {
+  if (ics < 1) ics = 1;
+  if (gsqc[1] != iph || gsqc[2] != ics) {
+    i64 rec = 0;
+    if (!phase_record(iph, rec, w)) return;
+    i64 set = ics;
+    gzqall1(rec, set, w);
+    if (error_pending()) return;
+  }
+  for (i64 p = 1; p <= kPropertySlots; ++p) vals[p - 1] = gsq0(p, 1);
+}
+
+void calc_ionic_liquid_p_q_derivatives(i64 iph, i64 ics, const i64* ispec, i64 itype, Ws w) {
+  i64 rec = 0;
+  if (!phase_record(iph, rec, w)) return;
+  if (ics < 1) ics = 1;
+  // The arrays must be those of this phase: calculate it when they are not
+  // (the key is never set without a calculation).
+  ensure_calculated(iph, ics, rec, w);
+  if (error_pending()) return;
+  if (itype == 0 || itype == 2 || itype == 5) return;
+  const i64 k1 = result_constituent(ispec[0], ispec[1]);
+  if (itype == 1 || itype == 4) {
+    fill_sg573(k1, 0);
+    return;
+  }
+  const i64 k2 = result_constituent(ispec[2], ispec[3]);
+  fill_sg573(k1 < k2 ? k1 : k2, k1 < k2 ? k2 : k1);
+}
+
+}  // namespace vn

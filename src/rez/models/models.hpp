@@ -1,0 +1,14 @@
+// Public declarations of the Gibbs energy models that the phase engine calls
+// for special phases: the ionic two-sublattice liquid, the central-atom model,
+// the cluster variation method, short-range order and Legendre polynomials,
+// with the minimal forms of the models not built yet.
+#pragma once
+
+#include "rez/models/outside_services.hpp"
+
+#include "rez/models/central_atom_model.hpp"
+#include "rez/models/cluster_variation.hpp"
+#include "rez/models/ionic_liquid.hpp"
+#include "rez/models/legendre_polynomials.hpp"
+#include "rez/models/short_range_order.hpp"
+#include "rez/models/tetrahedron_correlation.hpp"

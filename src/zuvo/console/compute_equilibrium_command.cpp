@@ -1,0 +1,351 @@
+// COMPUTE_EQUILIBRIUM: the global minimisation when it is on, else (or
+// when it declines) the equilibrium iteration; a failed iteration retried
+// with new start values and, in small systems at the console, with one of
+// the three recovery procedures; the result tested by global minimisation
+// and for phases inside their spinodal; the iterations and CPU time told.
+// With option bit 14 both workspaces are copied first and put back when
+// the calculation fails for good.
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "bridge/bridge.hpp"
+#include "zuvo/console/outside_services.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
+#include "rez/console/console.hpp"
+#include "numerics/numerics.hpp"
+#include "support/error_state.hpp"
+#include "support/fortran_format.hpp"
+#include "support/help.hpp"
+#include "support/host_messages.hpp"
+#include "support/outside_services.hpp"
+#include "support/packed_text.hpp"
+#include "support/process_services.hpp"
+#include "support/questions.hpp"
+#include "support/text.hpp"
+#include "support/units.hpp"
+#include "zuvo/global/global.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/console/console_call.hpp"
+#include "zuvo/console/console_commands.hpp"
+#include "zuvo/console/console_state.hpp"
+
+namespace vn {
+
+namespace {
+
+// Option bits of the ROVA-3 header word 7.
+constexpr i64 kGlobalOff = 6;
+constexpr i64 kNoNewSets = 7;
+constexpr i64 kGlobalTestOnly = 8;
+constexpr i64 kKeepSets = 14;
+// Bit of the equilibrium's word 6: always in the alternate mode.
+constexpr i64 kAlternate = 5;
+constexpr i64 kMostElementsForRecovery = 3;
+constexpr i64 kMostRecalculations = 2;
+constexpr i64 kTestResult = 30;
+
+// The new-phase list handed to the global minimiser and its test.
+std::array<i64, 30>& new_phase_list() {
+  static std::array<i64, 30> list{};
+  return list;
+}
+
+void hint() { console_message(list_directed({"Give the command INFO TROUBLE for help"})); }
+
+void trouble_text() {
+  const i64 out = sgteio[2];
+  for (const char* line :
+       {"", " Check carefully your conditions are OK, then try a few more C-E.",
+        " If still problems try to use only mass balance conditions and T and P and",
+        " the global equilibrium method.  If it does not work ask some expert for help",
+        " like support@vn-engine.org"}) {
+    unit_write_line(out, line);
+  }
+}
+
+class ComputeSequence {
+ public:
+  ComputeSequence(Rova3Call& c, i64& pos) : c_(c), pos_(pos), w_(c.rova3), g_(c.rez) {}
+
+  CommandEnd run() {
+    syscpu(0, start_);
+    eq_ = iqpreq(w_);
+    if (eq_ == 0) return CommandEnd::check;
+    keep_ = testb(kKeepSets, w_.at(r3h::kOptions));
+    if (keep_) take_copies();
+    const bool alternate =
+        c_.mode == MonitorMode::edit && (qbalt[1] == 1 || testb(kAlternate, w_.at(eq_ + eqw::kBits)));
+    if (alternate) return alternate_mode();
+    read_option();
+    if (error_pending()) return CommandEnd::check;
+    if (option_ == '-' || roptim2[1] < 0 || option(kGlobalOff)) {
+      Rova3ConsoleState& st = rova3_console_state();
+      if (c_.mode == MonitorMode::console && option_ != '-' && st.note_shown == 0) {
+        unit_write_line(sgteio[2], " Global equilibrium calculation turned off, you can turn it on with");
+        unit_write_line(sgteio[2], " ADVANCED_OPTIONS GLOBAL_MINIMIZATION Y,,,,,,,,");
+        st.note_shown = 1;
+      }
+      return iterate();
+    }
+    if (option_ != ' ') {
+      if (sgteio[3] > 0) write_list(sgteio[3], {"Trying harder"});
+      recovery_ = true;
+      return recover();
+    }
+    return global();
+  }
+
+ private:
+  bool option(i64 bit) const { return testb(bit, w_.at(r3h::kOptions)); }
+  bool line_mode() const { return c_.mode == MonitorMode::line; }
+
+  void read_option() {
+    Rova3ConsoleState& st = rova3_console_state();
+    std::string answer(1, ' ');
+    gparc(" ", st.line, pos_, 1, answer, " ", tophlp);
+    option_ = answer.empty() ? ' ' : answer[0];
+  }
+
+  void take_copies() {
+    const i64 nw = w_[2];
+    const i64 ng = g_[2];
+    c_.rova3_copy.assign(w_.at(1), w_.at(1) + nw);
+    c_.rez_copy.assign(g_.at(1), g_.at(1) + ng);
+  }
+  void restore_copies() {
+    if (!keep_) return;
+    std::copy(c_.rova3_copy.begin(), c_.rova3_copy.end(), w_.at(1));
+    std::copy(c_.rez_copy.begin(), c_.rez_copy.end(), g_.at(1));
+  }
+  void order_sets(i64 creation) {
+    if (!keep_) return;
+    order_by_major_constituents(Ws(c_.rova3_copy.data()), Ws(c_.rez_copy.data()), w_, g_,
+                                creation);
+  }
+
+  // ED_EXP with the equilibrium in the alternate mode: the assessment's
+  // calculation, or the global path when it declines. The option counts
+  // as blank.
+  CommandEnd alternate_mode() {
+    console_message(list_directed({"Calculated in ALTERNATE mode"}));
+    i64 done = 1;
+    std::array<double, 6> vals{};
+    eqalt(eq_, done, vals.data(), w_, g_);
+    if (done != 0) return CommandEnd::loop;
+    return global();
+  }
+
+  CommandEnd global() {
+    Rova3ConsoleState& st = rova3_console_state();
+    const i64 unit = line_mode() ? 0 : sgteio[2];
+    st.last_global_error = 0;
+    reserr();
+    std::array<i64, 30>& list = new_phase_list();
+    qmjbsv1(0, unit, list.data(), w_, g_);
+    i64 code = 0;
+    std::string name(6, ' ');
+    std::string text(72, ' ');
+    sg3err(code, name, text);
+    switch (code) {
+      case 0:
+        order_sets(option(kNoNewSets) ? 0 : 1);
+        return finish();
+      case 2003:
+        return CommandEnd::check;
+      case 2004:
+        if (sgteio[2] != 0) console_message(list_directed({"Normal ZUVO minimization, not global"}));
+        break;
+      case 2005:
+        console_message(list_directed({"Using normal ZUVO calculation"}));
+        break;
+      case 1311:
+      case 1314: {
+        i64 reported = 0;
+        sg1err(reported);
+        return CommandEnd::check;
+      }
+      case 2007:
+        console_message(" Global minimization failed as it is not allowed to create new composition sets.");
+        console_message(" Using normal ZUVO minimization.");
+        break;
+      default:
+        st.last_global_error = code;
+        if (!line_mode()) {
+          console_message(list_directed({"Global minimization failed, error code ", code, text,
+                             ". Using normal ZUVO minimization."}));
+        }
+        break;
+    }
+    reserr();
+    return iterate();
+  }
+
+  // The equilibrium iteration with its retries.
+  CommandEnd iterate() {
+    Rova3ConsoleState& st = rova3_console_state();
+    for (;;) {
+      if (!calculate()) {
+        const i64 e = fel1.code;
+        if (e == st.last_global_error) {
+          restore_copies();
+          return CommandEnd::check;
+        }
+        if (c_.mode == MonitorMode::edit) return give_up(e);
+        if (stage_ == 0) {
+          if (e < 1609 || e > 1612) return give_up(e);
+          reserr();
+          qbstrt(static_cast<i64>(c_.mode), w_, g_);
+          if (error_pending()) return give_up(fel1.code);
+          stage_ = 1;
+          continue;
+        }
+        if (stage_ == 1 && c_.mode == MonitorMode::console && option_ != '-' &&
+            nel(g_) <= kMostElementsForRecovery) {
+          reserr();
+          return recover();
+        }
+        return give_up(e);
+      }
+      // The result tested by global minimisation, then calculated again.
+      if (option_ != '-' && !option(kGlobalOff) && roptim2[1] >= 0 &&
+          st.last_global_error != 2010) {
+        std::array<i64, 30>& list = new_phase_list();
+        list[0] = 0;
+        qbscae(line_mode() ? 0 : 1, list.data(), w_, g_);
+        if (fel1.code == 2010) reserr();
+        if (error_pending()) return CommandEnd::check;
+      }
+      // A failure of the second calculation ends as one out of retries: a
+      // handed-in line returns with it, as for any other failure.
+      if (!calculate()) return give_up(fel1.code);
+      if (option(kGlobalTestOnly)) {
+        write_list(sgteio[2], {"Testing result with global minimization"});
+        qmjbsv1(kTestResult, 0, new_phase_list().data(), w_, g_);
+        if (fel1.code == 2009 && recalculations_ <= kMostRecalculations) {
+          reserr();
+          ++recalculations_;
+          continue;
+        }
+        if (error_pending()) return CommandEnd::check;
+      }
+      return after_success();
+    }
+  }
+
+  // Out of retries: the workspaces back; a handed-in line returns with the
+  // error, elsewhere it is reported and the user advised.
+  CommandEnd give_up(i64 e) {
+    restore_copies();
+    if (line_mode()) {
+      vokdbg[2] = e;
+      return CommandEnd::check;
+    }
+    i64 reported = 0;
+    sg1err(reported);
+    reserr();
+    recovery_ ? trouble_text() : hint();
+    return CommandEnd::loop;
+  }
+
+  CommandEnd recover() {
+    if (option_ == '+') {
+      i64 its = 0;
+      qbce1(1, its, w_, g_);
+      iterations_ += its;
+      if (error_pending()) return give_up(fel1.code);
+      return after_success();
+    }
+    if (option_ == 'S') {
+      i64 kph = 0;
+      qbquil(0, kph, w_, g_);
+      iterations_ += w_[eq_ + eqw::kIterations];
+      if (!error_pending()) return after_success();
+      const i64 e = fel1.code;
+      i64 reported = 0;
+      sg1err(reported);
+      reserr();
+      trouble_text();
+      if (line_mode()) vokdbg[2] = e;
+      return CommandEnd::loop;
+    }
+    qbce2(1, w_, g_);
+    if (!error_pending()) return CommandEnd::loop;
+    if (fel1.code == 1739) {
+      reserr();
+      qbstrt(static_cast<i64>(c_.mode), w_, g_);
+      if (error_pending()) return give_up(fel1.code);
+      stage_ = 2;
+      return iterate();
+    }
+    trouble_text();
+    return CommandEnd::check;
+  }
+
+  bool calculate() {
+    i64 kph = 0;
+    qequil(0, kph, w_, g_);
+    iterations_ += w_[eq_ + eqw::kIterations];
+    return !error_pending();
+  }
+
+  // The stability check, the composition sets in order, the iteration line.
+  CommandEnd after_success() {
+    i64 unused = 0;
+    qbstbw(1, unused, w_, g_);
+    if (error_pending()) {
+      i64 reported = 0;
+      sg1err(reported);
+      reserr();
+    }
+    order_sets(0);
+    i64 now = 0;
+    syscpu(0, now);
+    if (!line_mode()) {
+      write_formatted(sgteio[2], "(1X,I5,' ITS,  CPU TIME USED ',I3,' SECONDS')",
+                      {iterations_, now - start_});
+    }
+    return finish();
+  }
+
+  // ED_EXP: the functions of the equilibrium, then its experiments
+  // evaluated for the assessment.
+  CommandEnd finish() {
+    if (c_.mode != MonitorMode::edit) return CommandEnd::loop;
+    qaeval(w_, g_);
+    if (error_pending()) return CommandEnd::check;
+    qexter(w_, c_.store);
+    double sum1 = 0.0;
+    double sum2 = 0.0;
+    double third = 0.0;
+    std::array<double, 100> work1{};
+    std::array<double, 100> work2{};
+    qexpcl(1, sum1, sum2, work1.data(), work2.data(), third, w_, g_);
+    return CommandEnd::check;
+  }
+
+  Rova3Call& c_;
+  i64& pos_;
+  Ws w_;
+  Ws g_;
+  i64 eq_ = 0;
+  i64 start_ = 0;
+  bool keep_ = false;
+  char option_ = ' ';
+  i64 stage_ = 0;
+  bool recovery_ = false;
+  i64 iterations_ = 0;
+  i64 recalculations_ = 1;
+};
+
+}  // namespace
+
+CommandEnd compute_equilibrium(Rova3Call& c, i64& pos) {
+  rova3_console_state().leokey = 1;
+  ComputeSequence sequence(c, pos);
+  return sequence.run();
+}
+
+}  // namespace vn

@@ -1,0 +1,48 @@
+// The commands of the equilibrium console, one function a command, run by
+// the monitor's dispatch with the call and the position behind the command
+// word. Each returns how the command ended (console_call.hpp).
+#pragma once
+
+#include "support/types.hpp"
+#include "zuvo/console/console_call.hpp"
+
+namespace vn {
+
+// The answer to a command whose turn has not come in this build: 1000
+// "<NAME> IS NOT AVAILABLE YET". Like any command it stops at an error
+// that is pending already.
+CommandEnd command_not_available(const Rova3Call& c, i64 slot);
+
+// Equilibrium records.
+CommandEnd select_equilibrium(Rova3Call& c, i64& pos);
+CommandEnd create_new_equilibrium(Rova3Call& c, i64& pos);
+// Statuses.
+CommandEnd change_status(Rova3Call& c, i64& pos);
+CommandEnd list_status(Rova3Call& c, i64& pos);
+// Components and reference states.
+CommandEnd define_components(Rova3Call& c, i64& pos);
+CommandEnd set_reference_state(Rova3Call& c, i64& pos);
+CommandEnd make_component_suspended(Rova3Call& c, i64& pos);
+CommandEnd make_component_entered(Rova3Call& c, i64& pos);
+// Conditions and numerical limits.
+CommandEnd set_condition(Rova3Call& c, i64& pos);
+CommandEnd set_input_amounts(Rova3Call& c, i64& pos);
+CommandEnd list_conditions(Rova3Call& c, i64& pos);
+CommandEnd set_numerical_limits(Rova3Call& c, i64& pos);
+// The calculation.
+CommandEnd compute_equilibrium(Rova3Call& c, i64& pos);
+// Symbols and values.
+CommandEnd enter_symbol(Rova3Call& c, i64& pos);
+CommandEnd delete_symbol(Rova3Call& c, i64& pos);
+CommandEnd list_symbols(Rova3Call& c, i64& pos);
+CommandEnd evaluate_functions(Rova3Call& c, i64& pos);
+CommandEnd show_value(Rova3Call& c, i64& pos);
+// The equilibrium listing.
+CommandEnd list_equilibrium(Rova3Call& c, i64& pos);
+// Start values.
+CommandEnd set_all_start_values(Rova3Call& c, i64& pos);
+CommandEnd recover_start_values(Rova3Call& c, i64& pos);
+CommandEnd set_start_value(Rova3Call& c, i64& pos);
+CommandEnd set_start_constitution(Rova3Call& c, i64& pos);
+
+}  // namespace vn

@@ -1,0 +1,20 @@
+#include "zuvo/console/console_state.hpp"
+
+#include "support/host_messages.hpp"
+#include "support/text.hpp"
+#include "support/units.hpp"
+
+namespace vn {
+
+Rova3ConsoleState& rova3_console_state() {
+  static Rova3ConsoleState state;
+  return state;
+}
+
+void console_message(std::string_view text) {
+  Rova3ConsoleState& st = rova3_console_state();
+  copy_to_width(st.logmessage, text);
+  logtofileandfirelogevent(sgteio[2], st.logmessage);
+}
+
+}  // namespace vn

@@ -1,0 +1,54 @@
+// Services of subsystems above the equilibrium console that it calls: what
+// its experiment modes use of the assessment module and the readers of
+// table blocks in experiment files. They are declared here, once, so that
+// no console file includes a header of a folder above it; the owners'
+// headers include this one. The diffusion module's debug block comes from
+// numerics/outside_services.hpp.
+#pragma once
+
+#include <string>
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// The assessment module (modules/assessment_services.cpp): the
+// alternate-mode block, the exchange of values with the optimising
+// variables, the alternate calculation and the evaluation of experiments
+// (least forms until the assessment module is built).
+// Word 1 the alternate-mode switch (1: every equilibrium in the alternate
+// mode); word 2 the count of equilibria calculated in that mode by the
+// last COMPUTE_ALL_EQUILIBRIA.
+using QbaltBlock = WordBlock<2>;
+extern QbaltBlock qbalt;
+
+// Moves values between the optimising variables of the assessment
+// workspace and the symbols that import or export them.
+void qexter(Ws rova3, Ws assessment);
+// Calculates equilibrium record `eq` in the alternate mode; done is
+// non-zero when it did. `work` holds 6 reals.
+void eqalt(i64 eq, i64& done, double* work, Ws rova3, Ws rez);
+// Evaluates the experiments of the current equilibrium: the two sums and
+// the third result; work1 and work2 are work arrays.
+void qexpcl(i64 mode, double& sum1, double& sum2, double* work1, double* work2, double& result3,
+            Ws rova3, Ws rez);
+
+// Table blocks of experiment files (modules/table_blocks.cpp).
+// Reads the head of a table block from the unit in word 1 of the unit
+// record; `line` is the TABLE_HEAD command (its first number, when
+// positive, restarts the sequence). The table switch goes on at
+// TABLE_VALUES; the lines read are added to the line counter. Errors:
+// 7778 "SECOND EQUIL BEFORE TABLE VALUES" (routine QSTABH) for
+// CREATE_NEW_EQUILIBRIUM, TABLE_HEAD, END or SAVE_BLOCK before it, 7779
+// "TOO MANY LINES AFTER A NEW_EQUIL" (QSTABH) for a head of more than 80
+// lines, "END OF FILE" (RAWINL) at the end of the file.
+void qstabh(Ws units, std::string& line, i64& line_counter, bool& table_switch);
+// Delivers the next line of the table block into `line`; the switch goes
+// off at the end of the block. Errors (the switch goes off, no line is
+// delivered): "NOT THE SAME NUMBER OF COLUMNS" (routine PARSBS, the row's
+// line number as code) and "TOO MANY COLUMNS" (PARSBS, likewise) for more
+// than 15 items; 7777 "TABLE REFERENCE NOT FOLLOWED BY NUMBER " and 7777
+// "NO SUCH TABLE COLUMN" (PARSBS) in a head line; "END OF FILE" (RAWINL).
+void qstabx(Ws units, std::string& line, i64& line_counter, bool& table_switch);
+
+}  // namespace vn

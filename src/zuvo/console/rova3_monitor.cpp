@@ -1,0 +1,395 @@
+#include "zuvo/console/rova3_monitor.hpp"
+
+#include <algorithm>
+
+#include "zuvo/console/outside_services.hpp"
+#include "numerics/numerics.hpp"
+#include "support/command_matching.hpp"
+#include "support/error_state.hpp"
+#include "support/fortran_format.hpp"
+#include "support/help.hpp"
+#include "support/host_messages.hpp"
+#include "support/inert_entries.hpp"
+#include "support/macro_files.hpp"
+#include "support/packed_text.hpp"
+#include "support/process_services.hpp"
+#include "support/questions.hpp"
+#include "support/text.hpp"
+#include "support/units.hpp"
+#include "zuvo/console/command_tables.hpp"
+#include "zuvo/console/console_call.hpp"
+#include "zuvo/console/console_commands.hpp"
+#include "zuvo/console/console_state.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr i64 kStatusKeepSets = 14;
+
+// Lines that the user did not type never reach a shell: the "@" escape is
+// off while a handed-in line or an experiment file is read.
+class ShellEscapeOff {
+ public:
+  explicit ShellEscapeOff(bool off) : active_(off) {
+    if (active_) before_ = set_shell_escape_allowed(false);
+  }
+  ~ShellEscapeOff() {
+    if (active_) set_shell_escape_allowed(before_);
+  }
+  ShellEscapeOff(const ShellEscapeOff&) = delete;
+  ShellEscapeOff& operator=(const ShellEscapeOff&) = delete;
+
+ private:
+  bool active_;
+  bool before_ = true;
+};
+
+const ConsoleTable& table_of(const Rova3Call& c) {
+  return c.experiment() ? rova3_xkey_table() : rova3_key_table();
+}
+
+// Top of the loop: a pending error is reported once and noted in vokdbg;
+// a handed-in line keeps it set, every other mode clears it.
+void report_pending() {
+  i64 code = 0;
+  sg1err(code);
+  if (vokdbg[2] == 0) vokdbg[2] = fel1.code;
+  if (error_pending()) reserr();
+}
+
+// True when the call ends because of the error left by a command.
+bool end_of_command(const Rova3Call& c) {
+  if (!error_pending() || c.mode == MonitorMode::console) return false;
+  vokdbg[2] = fel1.code;
+  return c.mode == MonitorMode::line || c.mode == MonitorMode::compile;
+}
+
+// The end of every call; a compilation gives the input unit back and
+// reports and clears what went wrong.
+void finish(const Rova3Call& c) {
+  if (c.mode != MonitorMode::compile) return;
+  sgteio[1] = c.saved_input;
+  i64 code = 0;
+  sg1err(code);
+  reserr();
+}
+
+enum class Read { command, leave };
+
+// The next command text into LINE.
+Read read_command(Rova3Call& c) {
+  Rova3ConsoleState& st = rova3_console_state();
+  switch (c.mode) {
+    case MonitorMode::console:
+    case MonitorMode::edit: {
+      if (error_pending()) reserr();
+      i64 pos = static_cast<i64>(st.line2.size());
+      std::string answer(st.line.size(), ' ');
+      gparc(c.mode == MonitorMode::console ? "ZUVO: " : "ED_EXP: ", st.line2, pos, 5, answer, " ",
+            tophlp);
+      const std::size_t first = std::min(answer.find_first_not_of(' '), answer.size());
+      copy_to_width(st.line, std::string_view(answer).substr(first));
+      return Read::command;
+    }
+    case MonitorMode::line: {
+      const std::string_view text =
+          std::string_view(*c.cmdline).substr(0, static_cast<std::size_t>(c.cmdlength));
+      getext(text, *c.cmdpos, 6, st.line, "!");
+      const std::size_t first = st.line.find_first_not_of(' ');
+      return first != std::string::npos && st.line[first] == '!' ? Read::leave : Read::command;
+    }
+    case MonitorMode::compile:
+      break;
+  }
+  const ExperimentLine got = next_experiment_line(c);
+  if (got == ExperimentLine::end_of_file) return Read::leave;
+  if (got == ExperimentLine::failed) {
+    vokdbg[2] = fel1.code;
+    return Read::leave;
+  }
+  return Read::command;
+}
+
+// Matches LINE's first word: the slot to run, or 0 when the loop goes on
+// (a message was written where one is due). pos: behind the word.
+i64 match_command(const Rova3Call& c, i64& pos) {
+  Rova3ConsoleState& st = rova3_console_state();
+  const ConsoleTable& table = table_of(c);
+  i64 last = 0;
+  const i64 slot = ncomp(st.line, table.data(), kConsoleSlots, last);
+  if (slot > 0) {
+    pos = last;
+    return slot;
+  }
+  if (slot < 0) {
+    console_message(" Ambiguous command, use ?");
+    return 0;
+  }
+  const auto& deprecated = rova3_deprecated_table();
+  const i64 old = ncomp2(st.line, deprecated.data(), static_cast<i64>(deprecated.size()), last);
+  if (old > 0 && old <= static_cast<i64>(deprecated.size())) {
+    console_message(" This command is DEPRECATED and to be removed in the future!");
+    pos = last;
+    return kDeprecatedSlots[static_cast<std::size_t>(old - 1)];
+  }
+  const auto& hidden = rova3_hidden_table();
+  const i64 secret = ncomp2(st.line, hidden.data(), static_cast<i64>(hidden.size()), last);
+  if (secret > 0 && secret <= static_cast<i64>(hidden.size())) {
+    pos = last;
+    return kHiddenSlots[static_cast<std::size_t>(secret - 1)];
+  }
+  if (secret < 0) {
+    console_message(" Ambiguous command, use ?");
+    return 0;
+  }
+  // An empty line, a macro directive or a word that fills the whole text
+  // pass silently.
+  const std::size_t blank = st.line.find(' ');
+  const i64 at = blank == std::string::npos ? 0 : static_cast<i64>(blank) + 1;
+  if (at >= 2 && at <= 511 && st.line[0] != '@') {
+    console_message(concat({" No such command: ", trim_blanks(st.line),
+                ". Use ? for list of available commands"}));
+  }
+  return 0;
+}
+
+// The module switch of the console: the host's module names are offered;
+// true when one was chosen.
+bool goto_module(Rova3Call& c, i64& pos) {
+  Rova3ConsoleState& st = rova3_console_state();
+  i64 chosen = 0;
+  nggoto(st.line, pos, c.module_count, c.module_names, chosen);
+  *c.module = chosen;
+  if (chosen <= 0) return false;
+  clrb(kStatusKeepSets, c.rova3.at(r3h::kOptions));
+  return true;
+}
+
+CommandEnd run_slot(Rova3Call& c, i64 slot, i64& pos) {
+  Rova3ConsoleState& st = rova3_console_state();
+  const bool console = c.mode == MonitorMode::console;
+  switch (slot) {
+    case rova3_slot::kReinitiateModule:
+      return reinitiate_module(c);
+    case rova3_slot::kInformation:
+      filinf(st.line, pos);
+      return CommandEnd::loop;
+    case rova3_slot::kHelp:
+      nghelp(st.line, pos, table_of(c).data(), kConsoleSlots);
+      return CommandEnd::loop;
+    case rova3_slot::kBack:
+      if (console) {
+        *c.module = 0;
+        clrb(kStatusKeepSets, c.rova3.at(r3h::kOptions));
+      }
+      return CommandEnd::leave;
+    case rova3_slot::kExit:
+      if (c.mode == MonitorMode::edit) {
+        i64 seconds = 0;
+        syscpu(1, seconds);
+        console_message(list_directed({"CPU time ", seconds, " seconds"}));
+        unit_flush(sgteio[2]);
+        die();
+      }
+      if (console) *c.module = -1;
+      return CommandEnd::leave;
+    case rova3_slot::kGotoModule:
+      if (c.experiment()) break;
+      // A handed-in line has no modules to choose from: on to its next
+      // command.
+      if (console && goto_module(c, pos)) return CommandEnd::leave;
+      return CommandEnd::loop;
+    case rova3_slot::kSetInteractive: {
+      if (c.experiment()) break;
+      i64 more = 0;
+      macend(st.line, pos, more);
+      if (more != 0 && console && goto_module(c, pos)) return CommandEnd::leave;
+      return CommandEnd::loop;
+    }
+    case rova3_slot::kMacroFileOpen: {
+      if (c.experiment()) break;
+      unit_flush(sgteio[2]);
+      i64 started = 0;
+      macbeg(st.line, pos, started);
+      return CommandEnd::loop;
+    }
+    case rova3_slot::kTableHead:
+      if (!c.experiment()) break;
+      qstabh(c.units, st.line, st.line_counter, st.table_switch);
+      return CommandEnd::loop;
+    case 2: return select_equilibrium(c, pos);
+    case 3: return create_new_equilibrium(c, pos);
+    case 5: return change_status(c, pos);
+    case 6: return set_numerical_limits(c, pos);
+    case 7: return set_input_amounts(c, pos);
+    case 8: return set_condition(c, pos);
+    case 9: return list_conditions(c, pos);
+    case rova3_slot::kListSymbols: return list_symbols(c, pos);
+    case 11: return list_status(c, pos);
+    case 12: return show_value(c, pos);
+    case 13: return set_all_start_values(c, pos);
+    case 15: return compute_equilibrium(c, pos);
+    case 16: return enter_symbol(c, pos);
+    case 18: return delete_symbol(c, pos);
+    case 19: return evaluate_functions(c, pos);
+    case 20: return set_start_value(c, pos);
+    case 21: return define_components(c, pos);
+    case 25: return list_equilibrium(c, pos);
+    case 31: return recover_start_values(c, pos);
+    case 32: return set_reference_state(c, pos);
+    case 38: return set_start_constitution(c, pos);
+    case 53: return make_component_suspended(c, pos);
+    case 54: return make_component_entered(c, pos);
+    default:
+      break;
+  }
+  return command_not_available(c, slot);
+}
+
+}  // namespace
+
+// A command whose turn has not come in this build.
+CommandEnd command_not_available(const Rova3Call& c, i64 slot) {
+  if (error_pending()) return CommandEnd::check;
+  const std::string name = rova3_slot_name(slot, c.experiment());
+  st2err(1000, c.mode == MonitorMode::compile ? "QCOMPM" : "QBQUIM",
+         concat({name, " IS NOT AVAILABLE YET"}));
+  return CommandEnd::check;
+}
+
+namespace {
+
+// The command loop shared by every entry.
+void command_loop(Rova3Call& c) {
+  for (;;) {
+    if (c.mode == MonitorMode::line) {
+      i64 code = 0;
+      sg1err(code);
+      if (vokdbg[2] == 0) vokdbg[2] = fel1.code;
+    } else {
+      report_pending();
+    }
+    if (read_command(c) == Read::leave) return;
+    i64 pos = 0;
+    const i64 slot = match_command(c, pos);
+    if (slot == 0) continue;
+    const CommandEnd end = run_slot(c, slot, pos);
+    if (end == CommandEnd::leave) return;
+    if (end == CommandEnd::check && end_of_command(c)) return;
+  }
+}
+
+// Start-up, loop and end of a call. An error that the caller left pending
+// is kept aside while the start-up runs and then handled as one that a
+// command left behind.
+void run_call(Rova3Call& c, bool start_up) {
+  ShellEscapeOff shell(c.mode == MonitorMode::line || c.mode == MonitorMode::compile);
+  if (start_up) {
+    const bool caller_error = error_pending();
+    bool ready = true;
+    {
+      KeepPendingError keep;
+      ready = rova3_start_up(c);
+      if (!ready && caller_error) {
+        i64 code = 0;
+        sg1err(code);
+      }
+    }
+    if (!ready && end_of_command(c)) {
+      finish(c);
+      return;
+    }
+  }
+  command_loop(c);
+  finish(c);
+}
+
+// The handed-in line of qequic and qequics, echoed when vokdbg asks so.
+Rova3Call line_call(std::string& line, i64& pos, Ws rova3, Ws store, Ws rez, i64 length) {
+  Rova3Call c;
+  c.mode = MonitorMode::line;
+  c.cmdline = &line;
+  c.cmdlength = length < 0 ? static_cast<i64>(line.size())
+                           : std::min<i64>(length, static_cast<i64>(line.size()));
+  c.cmdpos = &pos;
+  c.rova3 = rova3;
+  c.store = store;
+  c.rez = rez;
+  vokdbg[2] = 0;
+  if (vokdbg[1] == 1) {
+    const std::string_view text = std::string_view(line).substr(0, static_cast<std::size_t>(c.cmdlength));
+    const i64 from = std::max<i64>(pos, 1);
+    const i64 to = lens(text);
+    const std::string_view shown =
+        from <= to ? text.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1))
+                   : std::string_view();
+    unit_write_line(sgteio[2], concat({" ROVA-3 received line: ", shown}));
+  }
+  return c;
+}
+
+// The experiment modes: the assessment workspace takes the result store's
+// place.
+Rova3Call experiment_call(MonitorMode mode, Ws units, Ws rova3, Ws assessment, Ws rez) {
+  Rova3Call c;
+  c.mode = mode;
+  c.units = units;
+  c.rova3 = rova3;
+  c.store = assessment;
+  c.rez = rez;
+  return c;
+}
+
+}  // namespace
+
+void qbquim(i64& module, i64 count, const std::string* names, Ws rova3, Ws store, Ws rez,
+            Ws post, Ws post2) {
+  Rova3ConsoleState& st = rova3_console_state();
+  Rova3Call c;
+  c.mode = MonitorMode::console;
+  c.module = &module;
+  c.module_count = count;
+  c.module_names = names;
+  c.rova3 = rova3;
+  c.store = store;
+  c.rez = rez;
+  c.post = post;
+  c.post2 = post2;
+  std::fill(st.line2.begin(), st.line2.end(), ' ');
+  setb(kStatusKeepSets, rova3.at(r3h::kOptions));
+  run_call(c, true);
+}
+
+void qequic(std::string& line, i64& pos, Ws rova3, Ws store, Ws rez, i64 length) {
+  Rova3Call c = line_call(line, pos, rova3, store, rez, length);
+  run_call(c, true);
+}
+
+void qequics(std::string& line, i64& pos, Ws rova3, Ws store, Ws rez, i64 length) {
+  Rova3ConsoleState& st = rova3_console_state();
+  Rova3Call c = line_call(line, pos, rova3, store, rez, length);
+  p3dtl.flag = 4711;
+  st.last_global_error = -1;
+  st.note_shown = 0;
+  run_call(c, false);
+}
+
+void qcompm(Ws units, Ws rova3, Ws assessment, Ws rez) {
+  Rova3ConsoleState& st = rova3_console_state();
+  Rova3Call c = experiment_call(MonitorMode::compile, units, rova3, assessment, rez);
+  c.saved_input = sgteio[1];
+  sgteio[1] = units[1];
+  st.line_counter = 0;
+  st.processing = true;
+  run_call(c, true);
+}
+
+void qeditm(Ws units, Ws rova3, Ws assessment, Ws rez) {
+  Rova3Call c = experiment_call(MonitorMode::edit, units, rova3, assessment, rez);
+  rova3_console_state().jexpbl = 0;
+  run_call(c, true);
+}
+
+}  // namespace vn

@@ -1,0 +1,54 @@
+// Values of a state variable for every phase, component, species or
+// constituent that its wildcards ("*", "$") stand for: written as
+// name=value pairs (SHOW_VALUE), as table column heads and value fields
+// (TABLE symbols), or collected into arrays; and the lines of a TABLE
+// symbol.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/types.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+
+namespace vn {
+
+// The number of columns of the last table head line.
+using QtbosBlock = WordBlock<1>;
+extern QtbosBlock qtbos;
+
+// Expands the state variable (code and four index words; `denominator` a
+// condition-shaped record of a dot derivative, 0 for a plain value) and
+// writes each instance into text from pos. count below 0: name=value pairs
+// (qwostv); 0 or more: table mode, every instance raises count and is
+// written by qwtstv with the row flag (0 the head row, else the number of
+// digits of a value row). filter 0 lists phases that are not suspended,
+// otherwise only phases above status 0. In a value row a phase that no
+// longer qualifies keeps its column from the head row with " NONE ".
+// Errors of the values end the expansion; what was written stays.
+void qwastv(std::string& text, i64& pos, i64& count, i64 filter, i64 row, i64 denominator,
+            i64 code, const i64* indices, Ws w, Ws g);
+// The same expansion in table mode (count 0 or more), collecting the
+// values and the four index words of each instance; n their number. A
+// phase column that drops out gets the missing-value marker.
+void np3gav(i64& n, std::vector<double>& values, i64& count, i64 filter, i64 row,
+            i64 denominator, i64 code, const i64* indices, std::vector<i64>& found, Ws w,
+            Ws g);
+// One instance as name, "=", the value with 8 significant digits and ",@".
+void qwostv(std::string& text, i64& pos, i64 denominator, i64 code, const i64* indices, Ws w,
+            Ws g);
+// One table instance: "col-", the column, "=", the name and ",@" in the
+// head row; the value field in a value row.
+void qwtstv(std::string& text, i64& pos, i64 column, i64 row, i64 denominator, i64 code,
+            const i64* indices, Ws w, Ws g);
+// "@" and the value in scientific form with `digits` significant digits,
+// right-aligned in digits + 6 characters, then a blank; pos advances by
+// digits + 8.
+void qwvalu(std::string& text, i64& pos, i64 digits, double value);
+// The head line (row 0) or a value line with `digits` digits of the TABLE
+// symbol (its index, negative as iqcons gives it) on the unit, broken at
+// the items on the output unit; count returns the number of columns. flag
+// is not read.
+void qwthed(i64 unit, i64 table, i64 row, i64 flag, i64& count, i64 digits, Ws w, Ws g);
+
+}  // namespace vn

@@ -1,0 +1,229 @@
+#include "zuvo/equilibrium/condition_command.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "support/support.hpp"
+#include "zuvo/equilibrium/condition_suspension.hpp"
+#include "zuvo/equilibrium/conditions.hpp"
+#include "zuvo/equilibrium/console_blocks.hpp"
+#include "zuvo/equilibrium/equilibrium_records.hpp"
+#include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/state_variable_expressions.hpp"
+#include "zuvo/equilibrium/state_variable_values.hpp"
+#include "zuvo/equilibrium/symbols.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr std::size_t kAnswerLength = 512;
+constexpr std::size_t kDefaultLength = 20;
+constexpr i64 kDefaultDigits = 10;
+constexpr double kZeroAmount = 1.0e-50;
+// Modes of the monitor that read uncertainties, and the console.
+constexpr i64 kConsoleMode = 0;
+constexpr i64 kCompileMode = 2;
+constexpr i64 kEditMode = 3;
+
+enum class Entry { set, alternate, direct };
+
+i64 length_of(const std::string& text) { return static_cast<i64>(text.size()); }
+char at(const std::string& text, i64 pos) { return text[static_cast<std::size_t>(pos - 1)]; }
+
+// "*": every condition of the current equilibrium becomes inactive, and T
+// and P are no longer fixed by one.
+void remove_all_conditions(Ws zw, Ws w) {
+  const i64 eq = iqpreq(zw);
+  if (eq == 0) return;
+  for (i64 c = zw[eq + eqw::kConditions]; c > 0; c = zw[c]) {
+    zw[c + cnw::kStatus] = 0;
+    const i64 kind = std::abs(zw[c + cnw::kCode]);
+    if (kind != 1 && kind != 2) continue;
+    i64 potential = 0;
+    qpfind(potential, kind, 0, zw);
+    if (error_pending()) return;
+    zw[potential + ptw::kStatus] = 0;
+  }
+  qtpini(eq, zw, w);
+}
+
+// N, X, B and W of a component.
+bool is_component_amount(i64 code) {
+  return code == 101 || code == 102 || code == 111 || code == 113;
+}
+
+void zero_amount_advice() {
+  logtofileandfirelogevent(
+      sgteio[2],
+      std::string(" Convergence in the equilibrium calculation can be hard to reach with zero "
+                  "amount conditions; It is recommended to suspend a component instead of "
+                  "setting its amount to zero. Components can be suspended with the "
+                  "MAKE_COMPONENT_SUSPENDED command."));
+}
+
+// The uncertainty of a condition in the experiment modes, read behind the
+// value. Returns false with the error set when it names no symbol.
+bool read_uncertainty(std::string& line, i64& pos, i64 mode, double& uncertainty,
+                      i64& source, i64& relative, Ws zw) {
+  i64 p = pos + 1;
+  if (eolch(line, p)) {
+    if (mode != kEditMode) return true;
+  } else if (at(line, p) == ':') {
+    pos = p;
+  } else {
+    if (at(line, p) == ',') pos = p;
+    return true;
+  }
+  std::string answer(kAnswerLength, ' ');
+  gparcd("Uncertainity", line, pos, 1, answer, kMissingText, filhlp);
+  if (error_pending()) {
+    reserr();
+    return true;
+  }
+  const i64 last = lens(answer);
+  if (last > 0 && answer[static_cast<std::size_t>(last - 1)] == '%') {
+    answer[static_cast<std::size_t>(last - 1)] = ' ';
+    relative = 1;
+  }
+  i64 q = 1;
+  getrel(answer, q, uncertainty);
+  if (!error_pending()) {
+    source = 0;
+    return true;
+  }
+  reserr();
+  capson(answer);
+  const i64 symbol = iqcons(trim_blanks(answer), zw);
+  if (symbol <= 0) {
+    st2err(1665, "QBSETC", "NO SUCH SYMBOL");
+    return false;
+  }
+  source = symbol + 4;
+  return true;
+}
+
+// One condition of the line; false when the command ends (after "*" or
+// an error).
+bool set_one_condition(Entry entry, std::string& line, i64& pos, i64 mode, double given,
+                       std::string_view direct_expression, Ws zw, Ws w) {
+  i64 value_source = 0;
+  i64 uncertainty_source = -1;
+  double uncertainty = 0.0;
+  i64 relative = 0;
+  std::string expression(kAnswerLength, ' ');
+  if (entry == Entry::direct) {
+    copy_to_width(expression, direct_expression);
+  } else {
+    gparc("State variable expression: ", line, pos, '=', expression, kMissingText, filhlp);
+    if (error_pending()) {
+      reserr();
+      std::fill(expression.begin(), expression.end(), ' ');
+    }
+  }
+  const std::size_t first = expression.find_first_not_of(' ');
+  if (first != std::string::npos && expression[first] == '*') {
+    remove_all_conditions(zw, w);
+    return false;
+  }
+
+  i64 nterms = 0;
+  i64 code = 0;
+  i64 indices[4 * kMaxConditionTerms] = {};
+  double factors[kMaxConditionTerms] = {};
+  qbdsv(expression, nterms, code, indices, factors, zw, w);
+  if (error_pending()) return false;
+
+  double value = given;
+  if (entry != Entry::direct) {
+    // The current value of a one-term expression is offered as default.
+    double current = 0.0;
+    if (nterms == 1) {
+      qvacal(0, code, indices, current, zw, w);
+      if (error_pending()) return false;
+    }
+    std::string shown(kDefaultLength, ' ');
+    i64 at_default = 1;
+    wrinum(shown, at_default, kDefaultDigits, 0, current);
+    std::string answer(kAnswerLength, ' ');
+    gparcd("Value ", line, pos, 1, answer, trim_blanks(shown), filhlp);
+    if (error_pending()) return false;
+    capson(answer);
+    // An uncertainty written behind the value is read from its ":".
+    const std::size_t colon = answer.find(':');
+    if (colon != std::string::npos) {
+      pos = pos - lens(answer) + static_cast<i64>(colon) - 1;
+      std::fill(answer.begin() + static_cast<std::ptrdiff_t>(colon), answer.end(), ' ');
+    }
+    if (trim_blanks(answer).starts_with("NONE")) {
+      value_source = -1;
+    } else {
+      i64 p = 1;
+      getrel(answer, p, value);
+      if (error_pending()) {
+        reserr();
+        const i64 symbol = iqcons(trim_blanks(answer), zw);
+        // A table has no single value.
+        if (symbol <= 0) {
+          st2err(1600, "QBSETC", "NO SUCH CONST/VAR DEFINED");
+          return false;
+        }
+        value_source = symbol;
+      }
+    }
+  }
+  if (value_source >= 0 && mode >= kCompileMode &&
+      !read_uncertainty(line, pos, mode, uncertainty, uncertainty_source, relative, zw)) {
+    return false;
+  }
+
+  qscond(nterms, code, indices, factors, value, uncertainty, value_source, uncertainty_source,
+         relative, zw, w);
+  if (error_pending()) return false;
+  if (value_source >= 0) {
+    unsuspend_component_in_condition(code, indices, zw, w);
+    if (error_pending()) return false;
+  }
+  if (value_source == 0 && mode == kConsoleMode && std::fabs(value) < kZeroAmount &&
+      nterms == 1 && is_component_amount(code)) {
+    zero_amount_advice();
+  }
+  if (entry == Entry::alternate) {
+    qscond(nterms, code, indices, factors, value, uncertainty, -1, uncertainty_source, relative,
+           zw, w);
+    if (error_pending()) return false;
+  }
+  return entry != Entry::direct;
+}
+
+// The conditions of a line, one after the other. After a condition a ","
+// is passed; a single character left at the end of the line stays unread.
+void set_conditions(Entry entry, std::string& line, i64& pos, i64 mode, Ws zw, Ws w) {
+  if (error_pending()) return;
+  for (;;) {
+    if (!set_one_condition(entry, line, pos, mode, 0.0, {}, zw, w)) return;
+    i64 p = pos + 1;
+    if (eolch(line, p) || p == lens(line)) return;
+    pos = at(line, p) == ',' ? p : p - 1;
+  }
+}
+
+}  // namespace
+
+void native_qbsetc(std::string& line, i64& pos, i64 mode, Ws zw, Ws w) {
+  set_conditions(Entry::set, line, pos, mode, zw, w);
+}
+
+void qbseta(std::string& line, i64& pos, i64 mode, Ws zw, Ws w) {
+  set_conditions(Entry::alternate, line, pos, mode, zw, w);
+}
+
+void qbstcr(std::string_view expression, i64& pos, i64 mode, double value, Ws zw, Ws w) {
+  if (error_pending()) return;
+  std::string text(expression);
+  pos = length_of(text);
+  set_one_condition(Entry::direct, text, pos, mode, value, expression, zw, w);
+  pos = std::min(pos, length_of(text));
+}
+
+}  // namespace vn

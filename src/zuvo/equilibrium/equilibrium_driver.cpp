@@ -1,0 +1,455 @@
+#include "zuvo/equilibrium/equilibrium_driver.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "bridge/bridge.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
+#include "rez/console/console.hpp"
+#include "support/support.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr double QSMALL = 1.0e-4;
+constexpr double kTrialAmount = 0.001;
+constexpr double kCoincidingForce = 1.0e-8;
+constexpr double kNoForce = 1.0e20;
+constexpr i64 kMaxSavedPhases = 50;
+constexpr std::size_t kMessageLength = 72;
+constexpr i64 kTooManyIterations = 1611;
+constexpr i64 kConditionsNotFulfilled = 1614;
+constexpr double kRaisedSmallestFraction = 3.0e-12;
+
+// Constitutions of the phases in the set, saved while the driver tries
+// which phase should leave: the record of each and where its fractions
+// begin in the store. The store grows to what the phases need and keeps
+// its size between calls.
+struct SavedConstitutions {
+  i64 count = 0;
+  i64 records[kMaxSavedPhases] = {};
+  std::size_t first[kMaxSavedPhases + 1] = {};
+  std::vector<double> fractions;
+};
+SavedConstitutions saved;
+// Default constitution of one set.
+std::vector<double> default_fractions(kMaxIdealConstituents, 0.0);
+
+// The state of one call that the steps share.
+struct DriverState {
+  DriverForm form;
+  i64 eq = 0;
+  i64 interval = 0;
+  i64 counter = 0;
+  i64 flag = 1;
+  i64 temperature = 0;  // the T potential record
+  double start_temperature = 0.0;
+};
+
+i64 status_of(i64 loc, Ws w) { return w[loc + zpw::kStatus]; }
+void set_phase(i64 loc, i64 status, double amount, Ws w) {
+  w[loc + zpw::kStatus] = status;
+  storr(loc + zpw::kAmount, w, amount);
+}
+
+// One iteration pass with the call's phase-matrix schedule; false on error.
+bool pass(DriverState& s, i64& add, i64& remove, Ws w, Ws g) {
+  add = 0;
+  remove = 0;
+  qthiss(s.interval, s.counter, s.flag, add, remove, w, g);
+  return !error_pending();
+}
+
+i64 pending_code() {
+  i64 code = 0;
+  sg2err(code);
+  return code;
+}
+
+// Removes, before the first iteration, the surplus of phases over the free
+// potentials less the potential conditions: each time the status-1 phase
+// with the smallest amount (the later one of equal amounts).
+bool trim_initial_phase_set(i64 eq, Ws w) {
+  const i64 surplus = qkod[3] - (qkod[4] - qkod[6]);
+  for (i64 k = 0; k < surplus; ++k) {
+    i64 smallest = 0;
+    double least = 1.0e30;
+    for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+      if (status_of(p, w) != 1) continue;
+      const double amount = loadr(p + zpw::kAmount, w);
+      if (amount <= least) {
+        least = amount;
+        smallest = p;
+      }
+    }
+    if (smallest == 0) {
+      st2err(1612, "QEQUIL", "TOO MANY PHASES AT FIRST EQUILIBRIA");
+      return false;
+    }
+    set_phase(smallest, 0, 0.0, w);
+    storr(smallest + zpw::kDrivingForce, w, 0.0);
+  }
+  return true;
+}
+
+// Saves the constitutions of the phases in the set (at most 50).
+bool save_constitutions(i64 eq, Ws w, Ws g) {
+  saved.count = 0;
+  std::size_t used = 0;
+  PhaseStructure s;
+  for (i64 p = w[eq + eqw::kPhases]; p > 0 && saved.count < kMaxSavedPhases; p = w[p]) {
+    if (status_of(p, w) <= 0) continue;
+    if (!load_phase_structure(w[p + zpw::kPhase], w[p + zpw::kSet], false, s, g)) return false;
+    const std::size_t n = s.fractions.size();
+    if (saved.fractions.size() < used + n) saved.fractions.resize(used + n);
+    std::copy_n(s.fractions.begin(), n, saved.fractions.begin() + static_cast<std::ptrdiff_t>(used));
+    saved.records[saved.count] = p;
+    saved.first[saved.count] = used;
+    used += n;
+    ++saved.count;
+    saved.first[saved.count] = used;
+  }
+  return true;
+}
+
+// Ends a trial of step "which phase leaves": the tried phase goes back with
+// its amount, T (when free) and the saved constitutions are restored.
+void end_trial(DriverState& s, i64 tried, double amount, Ws w, Ws g) {
+  set_phase(tried, 1, amount, w);
+  if (s.temperature != 0 && w[s.temperature + ptw::kStatus] == 0) {
+    storr(s.temperature + ptw::kValue, w, s.start_temperature);
+    qtpini(s.eq, w, g);
+  }
+  for (i64 k = 0; k < saved.count; ++k) {
+    const i64 p = saved.records[k];
+    i64 set = w[p + zpw::kSet];
+    gspyf(w[p + zpw::kPhase], set, saved.fractions.data() + saved.first[k], g);
+    if (error_pending()) return;
+    qtrany(p, w, g);
+  }
+}
+
+enum class Next { kIterate, kEnd };
+
+// A smallest site fraction below the relative precision may be what keeps
+// every phase in: it is raised to 3E-12, with a note on the error unit.
+// False when it is not below the precision.
+bool raise_smallest_fraction(Ws w) {
+  const double old = loadr(r3h::kSmallestFraction, w);
+  if (!(old < allbl3[2])) return false;
+  storr(r3h::kSmallestFraction, w, kRaisedSmallestFraction);
+  if (sgteio[3] > 0) {
+    write_list(sgteio[3], {"QEQUILS convergence problem, increasing smallest",
+                           " site fraction from ", old, " to hardware precision ",
+                           kRaisedSmallestFraction, ".  You can restore using SET-NUMERICAL-LIMITS"});
+  }
+  return true;
+}
+
+// A phase has been added and another must leave: each status-1 phase but
+// the added one is tried out of the set.
+Next choose_phase_to_leave(DriverState& s, i64 added, Ws w, Ws g) {
+  if (!save_constitutions(s.eq, w, g)) return Next::kEnd;
+  i64 best = 0;
+  double best_force = kNoForce;
+  for (i64 tried = w[s.eq + eqw::kPhases]; tried > 0; tried = w[tried]) {
+    if (status_of(tried, w) != 1 || tried == added) continue;
+    const double amount = loadr(tried + zpw::kAmount, w);
+    set_phase(tried, 0, 0.0, w);
+    bool retried = false;
+    for (;;) {
+      i64 add = 0;
+      i64 remove = 0;
+      if (!pass(s, add, remove, w, g)) {
+        const i64 code = pending_code();
+        if (code == kTooManyIterations) {
+          // Restores the trial but keeps the error for the caller.
+          i64 c = 0;
+          std::string name;
+          std::string message(512, ' ');
+          sg3err(c, name, message);
+          reserr();
+          end_trial(s, tried, amount, w, g);
+          reserr();
+          st2err(c, name, message);
+          return Next::kEnd;
+        }
+        reserr();
+        if (code == kConditionsNotFulfilled && !retried) {
+          retried = true;
+          storr(added + zpw::kAmount, w, 1.0);
+          continue;
+        }
+      } else if (remove != 0) {
+        if (remove != added) {
+          set_phase(remove, 0, 0.0, w);
+          set_phase(tried, 1, 1.0, w);
+          return Next::kIterate;
+        }
+      } else if (add == 0) {
+        return Next::kIterate;
+      } else if (add != tried) {
+        const double force = loadr(add + zpw::kDrivingForce, w);
+        if (force < best_force) {
+          best_force = force;
+          best = tried;
+        }
+      }
+      break;
+    }
+    end_trial(s, tried, amount, w, g);
+    if (error_pending()) return Next::kEnd;
+  }
+  if (best == 0) {
+    if (s.form.raise_smallest && raise_smallest_fraction(w)) return Next::kIterate;
+    st2err(1612, "QEQUIL", "TOO MANY PHASES TAKING PART IN EQUILIBRIUM");
+    return Next::kEnd;
+  }
+  set_phase(best, 0, 0.0, w);
+  return Next::kIterate;
+}
+
+// A phase asked to be removed while a condition on a total fixes the amount
+// of the system: take it out and find a phase set that converges.
+Next remove_phase(DriverState& s, i64 removed, Ws w, Ws g) {
+  iqfri(w);
+  if (!(qkod[7] > 0 && qkod[2] > 1)) return Next::kIterate;
+  set_phase(removed, 0, 0.0, w);
+  i64 add = 0;
+  i64 remove = 0;
+  if (pass(s, add, remove, w, g)) {
+    if (add != 0 && add != removed) set_phase(add, 1, QSMALL, w);
+    return Next::kIterate;
+  }
+  if (pending_code() == kTooManyIterations) return Next::kEnd;
+  reserr();
+  for (i64 p = w[s.eq + eqw::kPhases]; p > 0; p = w[p]) {
+    if (status_of(p, w) != 0 || p == removed) continue;
+    set_phase(p, 1, kTrialAmount, w);
+    if (pass(s, add, remove, w, g)) {
+      if (add == 0 && remove == 0) return Next::kIterate;
+    } else if (pending_code() == kTooManyIterations) {
+      return Next::kEnd;
+    }
+    reserr();
+    set_phase(p, 0, 0.0, w);
+  }
+  st2err(1629, "QEQUIL", "CANNOT FIND STABLE PHASE SET");
+  return Next::kEnd;
+}
+
+// Passes the error on with its message cut to 72 characters.
+void pass_error_on() {
+  i64 code = 0;
+  std::string name;
+  std::string message(512, ' ');
+  sg3err(code, name, message);
+  reserr();
+  if (code == 0) return;
+  qeqfel(2, code);
+  const std::string_view text = trim_blanks(message);
+  st2err(code, trim_blanks(name), text.substr(0, std::min(text.size(), kMessageLength)));
+}
+
+}  // namespace
+
+void qeqfel(i64 /*where*/, i64 /*code*/) {}
+
+void qpoini(i64 equilibrium, Ws w) {
+  for (i64 p = w[equilibrium + eqw::kPotentials]; p > 0; p = w[p]) {
+    storr(p + ptw::kCoefficient, w, 0.0);
+  }
+}
+
+void native_qequil(i64 mode, i64& result, Ws w, Ws g) {
+  run_equilibrium_driver(mode, result, {}, w, g);
+}
+
+void run_equilibrium_driver(i64 mode, i64& result, const DriverForm& form, Ws w, Ws g) {
+  DriverState s;
+  s.form = form;
+  s.eq = iqpreq(w);
+  if (s.eq == 0) return;
+  s.interval = std::abs(mode);
+  qcomix(w, g);
+  qtpini(s.eq, w, g);
+  if (error_pending()) return;
+  if (!conditions_complete(w, g)) return;
+  i64 unconverged = 0;
+  i64 output_level = 0;
+  qnewva(unconverged, output_level, 0.0, w, g);
+  if (error_pending()) return;
+  if (qkod[7] > 0 && qkod[2] == 0) {
+    st2err(1609, "QEQUIL", "NO PHASE WITH VARIABLE AMOUNT, PLEASE USE SET_ALL_START_VAL");
+    return;
+  }
+  if (!trim_initial_phase_set(s.eq, w)) return;
+  qdwrek(w);
+  qcwrec(w, g);
+  if (error_pending()) return;
+  qpfind(s.temperature, 1, 0, w);
+  if (error_pending()) return;
+  s.start_temperature = loadr(s.temperature + ptw::kValue, w);
+  w[s.eq + eqw::kIterations] = 0;
+  qiniid(w, g);
+
+  i64 added = 0;
+  i64 added_at = 0;
+  while (!error_pending()) {
+    i64 add = 0;
+    i64 remove = 0;
+    if (!pass(s, add, remove, w, g)) {
+      // A failure in the first iteration after an addition takes the added
+      // phase out again.
+      if (added == 0 || w[s.eq + eqw::kIterations] > added_at + 1) break;
+      reserr();
+      add = 0;
+      remove = added;
+    }
+    if (remove != 0) {
+      added = 0;
+      if (mode < 0) {
+        result = -remove;
+        break;
+      }
+      if (remove_phase(s, remove, w, g) == Next::kEnd) break;
+      continue;
+    }
+    if (add == 0) {
+      qbcqf(w, g);
+      if (error_pending()) {
+        reserr();
+        pass(s, add, remove, w, g);
+      }
+      break;
+    }
+    if (mode < 0) {
+      result = add;
+      break;
+    }
+    // A new set that would coincide with a stable set of the same phase is
+    // restarted from the default constitution instead.
+    i64 nearest = 0;
+    double distance = 0.0;
+    if (form.coinciding_check) qmjphdist(add, nearest, distance, w, g);
+    if (error_pending()) break;
+    if (nearest != 0 && status_of(add, w) == 0 &&
+        std::abs(loadr(add + zpw::kDrivingForce, w)) < kCoincidingForce) {
+      i64 set = w[add + zpw::kSet];
+      gsdyf(w[add + zpw::kPhase], set, default_fractions.data(), g);
+      if (error_pending()) break;
+      qtrany_normalize(add, w, g);
+      continue;
+    }
+    set_phase(add, 1, QSMALL, w);
+    iqfri(w);
+    bool must_leave = qkod[3] > qkod[4] - qkod[6];
+    if (!must_leave) {
+      i64 dependent = 0;
+      i64 inconsistent = 0;
+      qdepeq(dependent, inconsistent, 1, 0, w, g);
+      if (error_pending()) break;
+      must_leave = dependent > 0;
+    }
+    added = add;
+    added_at = w[s.eq + eqw::kIterations];
+    if (!must_leave) continue;
+    if (choose_phase_to_leave(s, add, w, g) == Next::kEnd) break;
+  }
+  pass_error_on();
+}
+
+void qbcqf(Ws w, Ws g) {
+  const i64 eq = iqpreq(w);
+  if (eq == 0) return;
+  gstaba(g);
+  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+    if (status_of(p, w) < -1) continue;
+    const i64 phase = w[p + zpw::kPhase];
+    if (gstsph(kIdealPhaseBit, phase, g)) {
+      storr(p + zpw::kStability, w, 1.0);
+      continue;
+    }
+    double gm = 0.0;
+    gmc(phase, w[p + zpw::kSet], gm, g);
+    if (error_pending()) break;
+    double value = 0.0;
+    if (gstabt(value, phase, w[p + zpw::kSet], g)) storr(p + zpw::kStability, w, value);
+  }
+  gstabb(g);
+}
+
+void qdepeq(i64& dependent, i64& inconsistent, i64 selection, i64 potential_rows, Ws w, Ws g) {
+  dependent = 0;
+  inconsistent = 0;
+  const i64 eq = iqpreq(w);
+  if (eq == 0) return;
+  const double tolerance = 0.01 * loadr(r3h::kAccuracy, w);
+  i64 phases = 0;
+  if (selection == 1) phases = qkod[2];
+  if (selection == 2) phases = qkod[1];
+  if (selection == 3) phases = qkod[3];
+  const i64 rows = phases + (potential_rows == 1 ? qkod[6] : 0);
+  const i64 columns = qkod[4];
+  if (rows > kSystemDimension || columns > kSystemDimension) return;
+  // Only the rows in use are cleared: the whole system is 2 MB.
+  for (i64 column = 1; column <= kSystemDimension; ++column) {
+    std::fill_n(qmat.at((column - 1) * kSystemDimension + 1), rows, 0.0);
+  }
+  double* rhs = qmat.at(kSystemRhsFirst);
+  std::fill_n(rhs, rows, 0.0);
+  i64 row = 0;
+  for (i64 p = w[eq + eqw::kPhases]; p > 0 && row < phases; p = w[p]) {
+    const i64 status = status_of(p, w);
+    const bool selected = (selection == 1 && status == 1) || (selection == 2 && status > 1) ||
+                          (selection == 3 && status > 0);
+    if (!selected) continue;
+    ++row;
+    qgmequ(0, eq, p, row, w, g);
+    if (error_pending()) return;
+  }
+  if (potential_rows == 1) {
+    const double rt = qrt(w);
+    for (i64 c = w[eq + eqw::kConditions]; c > 0; c = w[c]) {
+      const i64 code = w[c + cnw::kCode];
+      if (w[c + cnw::kStatus] != 1 || code < 7 || code > 9) continue;
+      ++row;
+      qpoini(eq, w);
+      for (i64 t = w[c + cnw::kTerms]; t > 0; t = w[t]) {
+        i64 pot = 0;
+        qpfind(pot, 7, w[t + 1], w);
+        if (error_pending()) return;
+        storr(pot + ptw::kCoefficient, w, loadr(t + cnw::kTermFactor, w));
+      }
+      const double value = loadr(w[c + cnw::kValueWord], w);
+      double b = value;
+      if (code == 8) b = std::log(value);
+      if (code == 9) b = value / rt;
+      for (i64 pot = w[eq + eqw::kPotentials]; pot > 0; pot = w[pot]) {
+        const double coefficient = loadr(pot + ptw::kCoefficient, w);
+        const i64 status = w[pot + ptw::kStatus];
+        if (status == 1) b -= coefficient * loadr(pot + ptw::kValue, w);
+        if (status != 0 || coefficient == 0.0) continue;
+        i64 column = 0;
+        const i64 kind = w[pot + ptw::kKind];
+        if (kind == 1) column = iqmat[kTColumnWord];
+        if (kind == 2) column = iqmat[kPColumnWord];
+        if (kind == 7) column = iqmat[kPotentialColumnBase + w[pot + ptw::kComponent]];
+        if (column > 0) qmat[(column - 1) * kSystemDimension + row] = coefficient;
+      }
+      rhs[row - 1] = b;
+    }
+  }
+  std::vector<i64> row_flags(static_cast<std::size_t>(std::max<i64>(rows, 1)), 0);
+  std::vector<i64> column_flags(static_cast<std::size_t>(std::max<i64>(columns, 1)), 0);
+  qlindp(qmat.at(1), kSystemDimension, rows, columns, rhs, row_flags.data(), column_flags.data(),
+         tolerance, dependent, inconsistent);
+}
+
+}  // namespace vn

@@ -1,0 +1,20 @@
+#include "zuvo/equilibrium/equilibrium_functions.hpp"
+
+#include "support/error_state.hpp"
+#include "zuvo/equilibrium/equilibrium_records.hpp"
+#include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/symbols.hpp"
+
+namespace vn {
+
+void qaeval(Ws w, Ws g) {
+  const i64 eq = iqpreq(w);
+  if (error_pending()) return;
+  // Entries: word 0 the next entry, word 1 the symbol.
+  for (i64 e = w[eq + eqw::kEvaluations]; e > 0; e = w[e]) {
+    qeval(w[e + 1], w, g);
+    if (error_pending()) return;
+  }
+}
+
+}  // namespace vn

@@ -1,0 +1,99 @@
+#include "zuvo/equilibrium/equilibrium_weights.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "support/support.hpp"
+#include "zuvo/equilibrium/equilibrium_records.hpp"
+#include "zuvo/equilibrium/record_lists.hpp"
+#include "zuvo/equilibrium/rova3_layout.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr i64 kDescriptionLength = 40;
+constexpr double kStoredScale = 1000.0;
+
+void say(const std::string& line) { logtofileandfirelogevent(sgteio[2], std::string(line)); }
+
+i64 equilibrium_count(Ws w) {
+  i64 n = 0;
+  for (i64 e = w[r3h::kEquilibria]; e > 0; e = w[e]) ++n;
+  return n;
+}
+
+}  // namespace
+
+void qmsetw(i64 first, i64 last, double weight, Ws w) {
+  const i64 current = w[r3h::kCurrent];
+  const auto restore = [&] {
+    if (current != 0) w[r3h::kCurrent] = current;
+  };
+  qseleq(last, w);
+  if (error_pending()) return restore();
+  const i64 to = w[r3h::kCurrent];
+  qseleq(first, w);
+  if (error_pending()) return restore();
+  const i64 from = w[r3h::kCurrent];
+  i64 e = from;
+  while (e > 0 && e != to) e = w[e];
+  if (e == 0) {
+    st2err(1617, "QMSETW", "LAST EQUILIBRIUM BEFORE FIRST");
+    return restore();
+  }
+  for (e = from;; e = w[e]) {
+    storr(e + eqw::kWeight, w, weight);
+    if (e == to) break;
+  }
+  restore();
+}
+
+void qbsws(i64 mode, std::string_view description, Ws w) {
+  i64 sets = 0;
+  for (i64 r = w[r3h::kWeightSets]; r > 0; r = w[r]) {
+    ++sets;
+    say(" Saved weight set " + fmt_i(w[r + 1], 2) + ", comment: " +
+        std::string(trim_blanks(loadc(kDescriptionLength, w.at(w[r + 3])))));
+  }
+  if (sets == 0) say("You have no saved sets");
+  if (mode < 0) {
+    const i64 n = equilibrium_count(w);
+    const i64 rec = append_record(r3h::kWeightSets, n + 9, w);
+    if (rec == 0) return;
+    w[rec + 1] = sets + 1;
+    w[rec + 2] = n;
+    w[rec + 3] = rec + n + 4;
+    i64 k = 4;
+    for (i64 e = w[r3h::kEquilibria]; e > 0; e = w[e], ++k) {
+      w[rec + k] = static_cast<i64>(std::trunc(loadr(e + eqw::kWeight, w) * kStoredScale));
+    }
+    storc(kDescriptionLength, w.at(rec + n + 4),
+          fixed_width(description.substr(0, std::min<std::size_t>(description.size(),
+                                                                  kDescriptionLength)),
+                      kDescriptionLength));
+    say("New set number " + fmt_i(sets + 1, 2) + " stored with " + fmt_i(n, 4) + " weights");
+    return;
+  }
+  if (mode == 0) return;
+  if (mode > sets) {
+    st2err(1812, "QBSWS", "NO SUCH WEIGHT RECORD");
+    return;
+  }
+  i64 rec = r3h::kWeightSets;
+  qfirec(rec, 1, mode, w);
+  if (rec == 0) {
+    st2err(1812, "QBSWS", "NO SUCH WEIGHT RECORD");
+    return;
+  }
+  const i64 n = w[rec + 2];
+  i64 restored = 0;
+  for (i64 e = w[r3h::kEquilibria]; e > 0 && restored < n; e = w[e]) {
+    storr(e + eqw::kWeight, w, static_cast<double>(w[rec + 4 + restored]) * 0.001);
+    ++restored;
+  }
+  say(list_directed({"Restored ", restored, " weigts out of ", n}));
+}
+
+}  // namespace vn

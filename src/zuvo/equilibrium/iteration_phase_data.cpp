@@ -1,0 +1,110 @@
+#include "zuvo/equilibrium/iteration_phase_data.hpp"
+
+#include "zuvo/equilibrium/outside_services.hpp"
+#include "support/error_state.hpp"
+#include "support/workspace.hpp"
+#include "zuvo/equilibrium/degrees_of_freedom.hpp"
+#include "zuvo/equilibrium/equilibrium_records.hpp"
+#include "zuvo/equilibrium/phase_neutrality.hpp"
+#include "zuvo/equilibrium/rova3_layout.hpp"
+
+namespace vn::iteration {
+
+PhaseData phase_data;
+
+bool load_phase(i64 loc, Ws w, Ws g) {
+  PhaseData& d = phase_data;
+  d.loc = 0;
+  d.n = 0;
+  d.ngroups = 0;
+  qgetkp(loc, d.s, w, g);
+  if (error_pending()) return false;
+  d.charged_structure = !d.s.charges.empty();
+  d.zbar = d.s.sums[1];
+  d.z2bar = d.s.sums[2];
+  std::size_t place = 0;
+  for (i64 l = 0; l < d.s.nsub; ++l) {
+    const i64 count = d.s.counts[static_cast<std::size_t>(l)];
+    if (count < 2) {
+      place += static_cast<std::size_t>(count);
+      continue;
+    }
+    if (d.n + count > kMaxFractions) {
+      st2err(1622, "QGETKP", "TOO MANY CONSTITUENTS");
+      return false;
+    }
+    ++d.ngroups;
+    for (i64 c = 0; c < count; ++c, ++place) {
+      const auto i = static_cast<std::size_t>(++d.n);
+      d.sublattice[i] = l + 1;
+      d.group[i] = d.ngroups;
+      d.species[i] = d.s.species[place];
+      d.y[i] = d.s.fractions[place];
+      d.z[i] = d.charged_structure ? d.s.charges[place] : 0.0;
+      d.sites[i] = d.s.sites[static_cast<std::size_t>(l)];
+    }
+  }
+  d.phase = w[loc + zpw::kPhase];
+  d.set = w[loc + zpw::kSet];
+  d.charged = phase_need_charge_constraint(loc, w, g);
+  if (error_pending()) return false;
+  d.loc = loc;
+  return true;
+}
+
+i64 vector_record(i64 loc, i64 kind, Ws w) {
+  for (i64 v = w[loc + zpw::kVectorRecords]; v > 0; v = w[v]) {
+    if (w[v + 2] == kind) return v;
+  }
+  return 0;
+}
+
+double vector_value(i64 record, i64 k, Ws w) { return loadr(record + 2 + k, w); }
+
+void store_vector(i64 record, i64 count, const double* values, Ws w) {
+  for (i64 k = 1; k <= count; ++k) storr(record + 2 + k, w, values[k - 1]);
+}
+
+i64 site_number_data(i64 loc, i64 m, Ws w) {
+  return w[loc + zpw::kMatrixRecord] + 1 + w[loc + zpw::kMatrixDimension] + m * (m + 1) / 2;
+}
+
+SpeciesFormula formula_of(i64 species) {
+  SpeciesFormula f;
+  double atoms = 0.0;
+  double charge = 0.0;
+  qgssps(species, f.n, f.elements.data(), f.factors.data(), atoms, charge);
+  return f;
+}
+
+double potential_sum(i64 species, i64 word, Ws w) {
+  const SpeciesFormula f = formula_of(species);
+  double sum = 0.0;
+  for (i64 e = 0; e < f.n; ++e) {
+    const i64 element = f.elements[static_cast<std::size_t>(e)];
+    if (element <= 0) continue;
+    i64 p = 0;
+    qpfind(p, 7, element, w);
+    if (p == 0) {
+      reserr();
+      continue;
+    }
+    sum += f.factors[static_cast<std::size_t>(e)] * loadr(p + word, w);
+  }
+  return sum;
+}
+
+bool is_vacancy(i64 species) {
+  const SpeciesFormula f = formula_of(species);
+  return f.n >= 1 && f.elements[0] == 0;
+}
+
+void internal_stop(std::string_view routine, std::string_view text) {
+  dstop(text);
+  st2err(1645, routine, text);
+}
+
+bool t_free() { return qkod[9] == 0; }
+bool p_free() { return qkod[10] == 0; }
+
+}  // namespace vn::iteration

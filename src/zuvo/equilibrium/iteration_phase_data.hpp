@@ -1,0 +1,100 @@
+// Phase data shared by the routines of one Newton iteration (private to the
+// folder): the phase structure without the constituents that do not count,
+// laid out once in fixed storage as the independent fractions in compressed
+// order (constituents of the sublattices that hold more than one), the
+// vector work records of a phase, potential sums of species, and whether T
+// and P are unknowns.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "support/types.hpp"
+#include "zuvo/equilibrium/phase_structure.hpp"
+#include "zuvo/equilibrium/species_table.hpp"
+
+namespace vn::iteration {
+
+// Most independent fractions of a phase (an ideal phase may have 4,999
+// constituents, plus one place for a charge value).
+inline constexpr i64 kMaxFractions = 5000;
+// Largest bordered phase matrix.
+inline constexpr i64 kMaxMatrix = kMaxConstituents + 1;
+
+// The phase structure of the phase record last loaded, and its independent
+// fractions: for each, numbered from 1, its sublattice (1-based among all
+// sublattices), its group (1-based among the sublattices of more than one
+// constituent), species, site fraction, charge and the sites of its
+// sublattice. ngroups the number of such sublattices.
+struct PhaseData {
+  PhaseStructure s;
+  i64 loc = 0;
+  i64 phase = 0;
+  i64 set = 0;
+  bool charged = false;  // the phase needs a charge constraint
+  i64 n = 0;
+  i64 ngroups = 0;
+  bool charged_structure = false;
+  std::array<i64, kMaxFractions + 1> sublattice{};
+  std::array<i64, kMaxFractions + 1> group{};
+  std::array<i64, kMaxFractions + 1> species{};
+  std::array<double, kMaxFractions + 1> y{};
+  std::array<double, kMaxFractions + 1> z{};
+  std::array<double, kMaxFractions + 1> sites{};
+  double zbar = 0.0;
+  double z2bar = 0.0;
+};
+extern PhaseData phase_data;
+
+// Loads the structure of the phase record (qgetkp), its independent
+// fractions and whether it needs a charge constraint into phase_data; false with the error set. More independent
+// fractions than fit are refused with 1622 "TOO MANY CONSTITUENTS".
+bool load_phase(i64 loc, Ws w, Ws g);
+
+// The vector work record of a kind in the phase record's chain, 0 when
+// there is none; its value k (from 1) is word 2 + k.
+i64 vector_record(i64 loc, i64 kind, Ws w);
+double vector_value(i64 record, i64 k, Ws w);
+void store_vector(i64 record, i64 count, const double* values, Ws w);
+
+// First word of the site-number derivatives that an ionic liquid keeps in
+// its matrix record behind the packed inverse of dimension m (the
+// fractions, plus the charge row when bordered): one value per sublattice
+// for each fraction in compressed order.
+i64 site_number_data(i64 loc, i64 m, Ws w);
+
+// The elements (index 0 the vacancy) and stoichiometric factors of a
+// species, from the species table.
+struct SpeciesFormula {
+  i64 n = 0;
+  std::array<i64, kMaxSpeciesEntries> elements{};
+  std::array<double, kMaxSpeciesEntries> factors{};
+};
+SpeciesFormula formula_of(i64 species);
+
+// Sum over the elements (index above 0) of a species of the stoichiometric
+// factor times the element's chemical potential record word (4 the value
+// over RT, 5 its change).
+double potential_sum(i64 species, i64 word, Ws w);
+// The species is the vacancy (its first element has index 0).
+bool is_vacancy(i64 species);
+
+// An internal inconsistency (broken work records): the fatal stop, and,
+// where that returns (no console host), error 1645 with the text under the
+// routine's name so that the calculation is abandoned.
+void internal_stop(std::string_view routine, std::string_view text);
+
+// T and P are free (COMMON qkod words 9 and 10 are 0).
+bool t_free();
+bool p_free();
+
+// The phase's REZ status bits used by the iteration.
+inline constexpr i64 kIdealBit = 1;
+inline constexpr i64 kIonicLiquidBit = 10;
+inline constexpr i64 kAqueousBit = 13;
+inline constexpr i64 kIdealFormBit = 15;
+// Header option bits: positive definite phase matrices, step control.
+inline constexpr i64 kPositiveDefiniteBit = 5;
+inline constexpr i64 kStepControlBit = 9;
+
+}  // namespace vn::iteration

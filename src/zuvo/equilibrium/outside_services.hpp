@@ -1,0 +1,39 @@
+// Services of subsystems above the equilibrium module that it calls: the
+// Scheil mode flag that the condition captions read, and the diffusion
+// module's fatal stop and external state variables. They are declared here,
+// once, so that no file of the equilibrium module includes a header of a
+// folder above it; the owners' headers include this one. The grid settings
+// of the global minimisation and the diffusion module's phase look-up come
+// from rez/data/outside_services.hpp.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// Scheil solidification (modules/modules_blocks.cpp).
+// Scheil mode: the low bit of word 1 is set while a Scheil calculation
+// runs; the caption text of the conditions then shows the current values
+// of conditions whose values are Scheil symbols.
+using CscheilBlock = WordBlock<1>;
+extern CscheilBlock cscheil;
+
+// Diffusion module (diffusion/fatal_stop.cpp, external_variables.cpp).
+// Writes " DSTOP: " and the message (" DSTOP: UNKNOWN REASON" when it is
+// blank), at most 100 characters.
+void dstop(std::string_view message);
+// Parses a kinetic external variable at the position; on success its code
+// is below -10000 and the position moves behind it. Here always error
+// "NO SUCH EXTERNAL VARIABLE" (routine "QEXFND"), nothing moved.
+void qexfnd(std::string_view text, i64& pos, i64& code, i64* indices, Ws w, Ws g);
+// Writes a kinetic external variable at the position; here error "NO SUCH
+// EXTERNAL VARIABLE" (routine "QEXVAW"), nothing written.
+void qexvaw(std::string& text, i64& pos, i64 code, const i64* indices, Ws w, Ws g);
+// The value of a kinetic external variable; here error "NO SUCH EXTERNAL
+// VARIABLE" (routine "QEXCAL") and value 0.
+void qexcal(i64 code, const i64* indices, double& value, Ws w, Ws g);
+
+}  // namespace vn

@@ -1,0 +1,215 @@
+#include "zuvo/equilibrium/packed_symmetric_solvers.hpp"
+
+#include <array>
+#include <cmath>
+
+#include "numerics/lapack.hpp"
+#include "support/error_state.hpp"
+#include "zuvo/equilibrium/iteration_blocks.hpp"
+#include "zuvo/equilibrium/rova3_setup.hpp"
+
+namespace vn {
+
+namespace {
+
+// Largest dimension of the eigen-decomposition and its eigenvalue limits.
+constexpr i64 kMaxEigenDimension = 200;
+constexpr double kWideLimit = 0.04;
+constexpr double kMediumLimit = 1.0e-4;
+constexpr double kNarrowLimit = 1.0e-6;
+constexpr double kWideLevel = 0.01;
+constexpr double kMediumLevel = 1.0e-4;
+
+// Eigenvalues and the two product matrices of the regularisation.
+struct EigenScratch {
+  std::array<double, kMaxEigenDimension> values{};
+  std::array<double, 3 * kMaxEigenDimension> work{};
+  std::array<double, kMaxEigenDimension * kMaxEigenDimension> diagonal{};
+  std::array<double, kMaxEigenDimension * kMaxEigenDimension> product{};
+};
+EigenScratch eigen_scratch;
+
+// The eigenvalue moved away from 0 as the regularisation level asks.
+double regularised(double w, double level) {
+  if (level > kWideLevel) {
+    if (w < -kWideLimit) return std::fabs(w);
+    if (w < kWideLimit) return w < 0.0 ? -kWideLimit : kWideLimit;
+    return w;
+  }
+  const double limit = level > kMediumLevel ? kMediumLimit : kNarrowLimit;
+  if (std::fabs(w) < limit) return w < 0.0 ? -limit : limit;
+  return w;
+}
+
+// Z diag(f(w)) Z^T into z (full) and e (packed upper triangle).
+void regularise(double* z, double* e, i64 m, bool invert, i64& ier) {
+  if (m > kMaxEigenDimension) {
+    st2err(3660, "QINVR2", "MAXN.LT.N NEED REDIMENTIONING");
+    ier = 1;
+    return;
+  }
+  EigenScratch& s = eigen_scratch;
+  const int n = static_cast<int>(m);
+  int info = 0;
+  dspev_("V", "U", &n, e, s.values.data(), z, &n, s.work.data(), &info, 1, 1);
+  if (info != 0) {
+    st2err(3661, "QINVR2", "EIGENVALUE SOLUTION FAILED");
+    ier = 1;
+    return;
+  }
+  qinvr2b[1] = s.values[0];
+  const double level = qinvr2b[2];
+  for (i64 k = 0; k < m * m; ++k) s.diagonal[static_cast<std::size_t>(k)] = 0.0;
+  for (i64 k = 0; k < m; ++k) {
+    const double w = regularised(s.values[static_cast<std::size_t>(k)], level);
+    s.diagonal[static_cast<std::size_t>(k * m + k)] = invert ? 1.0 / w : w;
+  }
+  const double one = 1.0;
+  const double zero = 0.0;
+  dgemm_("N", "N", &n, &n, &n, &one, z, &n, s.diagonal.data(), &n, &zero, s.product.data(), &n,
+         1, 1);
+  // The diagonal matrix is spent: it receives the result, then z.
+  dgemm_("N", "T", &n, &n, &n, &one, s.product.data(), &n, z, &n, &zero, s.diagonal.data(), &n,
+         1, 1);
+  for (i64 k = 0; k < m * m; ++k) z[k] = s.diagonal[static_cast<std::size_t>(k)];
+  for (i64 j = 1; j <= m; ++j) {
+    for (i64 i = 1; i <= j; ++i) e[iqind(i, j) - 1] = z[(j - 1) * m + (i - 1)];
+  }
+  ier = 0;
+}
+
+}  // namespace
+
+// Gauss elimination on the packed upper triangle with the pivot always
+// taken on the remaining diagonal (largest magnitude). Pivot rows and
+// columns are swapped into place as the elimination goes; the interchange
+// distance of each step is kept in the pivot's own place for the back
+// substitution. All indices below are 1-based as in the packed layout.
+void qsymeq(double* r, double* e, i64 m, i64 nrhs, double tol, i64& ier, double* aux) {
+  auto A = [e](i64 k) -> double& { return e[k - 1]; };
+  auto R = [r](i64 k) -> double& { return r[k - 1]; };
+  auto X = [aux](i64 k) -> double& { return aux[k - 1]; };
+  if (m < 1) {
+    ier = -1;
+    return;
+  }
+  ier = 0;
+  double piv = 0.0;
+  i64 pivot_place = 0;  // packed place of the pivot
+  i64 pivot_row = 0;    // its row (and column)
+  for (i64 k = 1, l = 0; k <= m; ++k) {
+    l += k;
+    const double tb = std::fabs(A(l));
+    if (tb > piv) {
+      piv = tb;
+      pivot_place = l;
+      pivot_row = k;
+    }
+  }
+  const double limit = tol * piv;
+  const i64 nm = nrhs * m;
+  const i64 lend = m - 1;
+  i64 lst = 0;
+  for (i64 k = 1; k <= m; ++k) {
+    if (piv <= 0.0) {
+      ier = -1;
+      return;
+    }
+    if (ier == 0 && piv <= limit) ier = k - 1;
+    i64 lt = pivot_row - k;
+    lst += k;
+    // Scale the pivot row of the right-hand sides and swap it with row k.
+    double pivi = 1.0 / A(pivot_place);
+    for (i64 l = k; l <= nm; l += m) {
+      const i64 ll = l + lt;
+      const double tb = pivi * R(ll);
+      R(ll) = R(l);
+      R(l) = tb;
+    }
+    if (k >= m) break;
+    // Swap rows and columns of the remaining matrix, keep the pivot column
+    // in aux and scale the pivot row.
+    const i64 lr = lst + (lt * (k + pivot_row - 1)) / 2;
+    i64 ll = lr;
+    i64 l = lst;
+    for (i64 ii = k; ii <= lend; ++ii) {
+      l += ii;
+      ++ll;
+      double tb = 0.0;
+      if (l == lr) {
+        A(ll) = A(lst);
+        tb = A(l);
+      } else {
+        if (l > lr) ll = l + lt;
+        tb = A(ll);
+        A(ll) = A(l);
+      }
+      X(ii) = tb;
+      A(l) = pivi * tb;
+    }
+    A(lst) = static_cast<double>(lt);
+    // Eliminate and look for the next pivot.
+    piv = 0.0;
+    i64 llst = lst;
+    lt = 0;
+    for (i64 ii = k; ii <= lend; ++ii) {
+      pivi = -X(ii);
+      i64 lq = llst;
+      ++lt;
+      for (i64 lld = ii; lld <= lend; ++lld) {
+        lq += lld;
+        A(lq + lt) += pivi * A(lq);
+      }
+      llst += ii;
+      const i64 diag = llst + lt;
+      const double tb = std::fabs(A(diag));
+      if (tb > piv) {
+        piv = tb;
+        pivot_place = diag;
+        pivot_row = ii + 1;
+      }
+      for (i64 lrr = k; lrr <= nm; lrr += m) R(lrr + lt) += pivi * R(lrr);
+    }
+  }
+  // Back substitution, undoing the interchanges.
+  if (lend <= 0) return;
+  i64 ii = m;
+  for (i64 i = 2; i <= m; ++i) {
+    lst -= ii;
+    --ii;
+    const i64 shift = static_cast<i64>(A(lst) + 0.5);
+    for (i64 j = ii; j <= nm; j += m) {
+      double tb = R(j);
+      i64 ll = j;
+      i64 kk = lst;
+      for (i64 lt = ii; lt <= lend; ++lt) {
+        ++ll;
+        kk += lt;
+        tb -= A(kk) * R(ll);
+      }
+      const i64 target = j + shift;
+      R(j) = R(target);
+      R(target) = tb;
+    }
+  }
+}
+
+void qinvrt(double* a, double* e, i64 m, double tol, i64& ier, double* aux) {
+  for (i64 k = 0; k < m * m; ++k) a[k] = 0.0;
+  for (i64 k = 0; k < m; ++k) a[k * m + k] = 1.0;
+  qsymeq(a, e, m, m, tol, ier, aux);
+  if (ier != 0) return;
+  for (i64 j = 1; j <= m; ++j) {
+    for (i64 i = 1; i <= j; ++i) e[iqind(i, j) - 1] = a[(j - 1) * m + (i - 1)];
+  }
+}
+
+void qinvr2(double* z, double* e, i64 m, double /*tol*/, i64& ier, double* /*aux*/) {
+  regularise(z, e, m, true, ier);
+}
+
+void qinvrt3(double* z, double* e, i64 m, double /*tol*/, i64& ier, double* /*aux*/) {
+  regularise(z, e, m, false, ier);
+}
+
+}  // namespace vn

@@ -1,0 +1,545 @@
+#include "zuvo/equilibrium/phase_matrices.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "bridge/bridge.hpp"
+#include "bridge/run_mode_entries.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "support/console_units.hpp"
+#include "support/error_state.hpp"
+#include "support/packed_text.hpp"
+#include "support/workspace.hpp"
+#include "zuvo/equilibrium/current_rt.hpp"
+#include "zuvo/equilibrium/equilibrium_records.hpp"
+#include "zuvo/equilibrium/iteration_blocks.hpp"
+#include "zuvo/equilibrium/iteration_phase_data.hpp"
+#include "zuvo/equilibrium/packed_symmetric_solvers.hpp"
+#include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/rova3_setup.hpp"
+#include "zuvo/equilibrium/statuses.hpp"
+
+namespace vn {
+
+using iteration::phase_data;
+
+namespace {
+
+constexpr double kLogCeiling = 3.0e307;
+constexpr double kLogOfCeiling = 708.0;
+constexpr double kExpLimit = 708.0;
+constexpr double kExpOverflow = 10.0;
+// Tolerance of the eliminations: only an exactly zero pivot fails.
+constexpr double kNoTolerance = 0.0;
+constexpr i64 kLowestWorkedStatus = -2;
+
+double* scratch(i64 place) { return qmat.at(place); }
+
+bool header_bit(i64 b, Ws w) { return testb(b, w.at(r3h::kOptions)); }
+
+void ill_conditioned(const char* routine) {
+  st2err(1610, routine, "PHASE MATRIX ILL-CONDITIONED");
+}
+
+// Inverts the packed m x m matrix e in place: by eigen-decomposition when
+// the header asks for positive definite matrices and no charge row is
+// bordered, otherwise by elimination. Reports 1610 under routine.
+bool invert(double* a, double* e, i64 m, bool charged, const char* routine, Ws w) {
+  i64 ier = 0;
+  if (header_bit(iteration::kPositiveDefiniteBit, w) && !charged) {
+    qinvr2(a, e, m, kNoTolerance, ier, a + m * m);
+    if (ier != 0) reserr();
+  } else {
+    qinvrt(a, e, m, kNoTolerance, ier, scratch(kScratchB));
+  }
+  if (ier != 0) {
+    ill_conditioned(routine);
+    return false;
+  }
+  return true;
+}
+
+// Site-number corrections of an ionic liquid's matrix (equilibrium past its
+// first iteration): the derivatives of the two site numbers for each pair,
+// weighted by the potential sums of the species.
+void ionic_liquid_correction(i64 phase, i64 set, double* e, Ws w, Ws g) {
+  const auto& d = phase_data;
+  double sublattice1_sum = 0.0;
+  for (i64 k = 1; k <= d.n; ++k) {
+    if (d.sublattice[static_cast<std::size_t>(k)] != 1) continue;
+    sublattice1_sum += d.y[static_cast<std::size_t>(k)] *
+                       iteration::potential_sum(d.species[static_cast<std::size_t>(k)],
+                                                ptw::kValue, w);
+  }
+  for (i64 i = 1; i <= d.n; ++i) {
+    const auto ii = static_cast<std::size_t>(i);
+    for (i64 j = 1; j <= i; ++j) {
+      const auto jj = static_cast<std::size_t>(j);
+      const i64 icon[4] = {d.sublattice[ii], d.species[ii], d.sublattice[jj], d.species[jj]};
+      calc_ionic_liquid_p_q_derivatives(phase, set, icon, 3, g);
+      if (error_pending()) return;
+      double a[2] = {0.0, 0.0};
+      dasdy1(a, g);
+      double c = 0.0;
+      if (a[0] != 0.0) c = a[0] * iteration::potential_sum(d.species[jj], ptw::kValue, w);
+      if (a[1] != 0.0) c += a[1] * iteration::potential_sum(d.species[ii], ptw::kValue, w);
+      if (d.sublattice[ii] == 2 && d.sublattice[jj] == 1 && iteration::is_vacancy(d.species[ii])) {
+        c += d.z[jj] * sublattice1_sum;
+      }
+      e[iqind(j, i) - 1] -= c;
+    }
+  }
+}
+
+// Removes from the inverse e (m x m, the first n rows the fractions) the
+// changes that alter a sublattice sum: with S the sums of the inverse over
+// pairs of sublattices and D the sums over one sublattice,
+// Einv := Einv - D^T S^-1 D. False when S is singular.
+bool project_sublattice_sums(i64 m, double* a, double* b, double* s, double* dd, double* e) {
+  const auto& d = phase_data;
+  const i64 ns = d.ngroups;
+  for (i64 k = 0; k < ns * (ns + 1) / 2; ++k) s[k] = 0.0;
+  for (i64 k = 0; k < ns * m; ++k) dd[k] = 0.0;
+  for (i64 i = 1; i <= d.n; ++i) {
+    const i64 gi = d.group[static_cast<std::size_t>(i)];
+    for (i64 j = 1; j <= d.n; ++j) {
+      const i64 gj = d.group[static_cast<std::size_t>(j)];
+      if (gi <= gj) s[iqind(gi, gj) - 1] += e[iqind(i, j) - 1];
+    }
+  }
+  for (i64 j = 1; j <= d.n; ++j) {
+    const i64 t = d.group[static_cast<std::size_t>(j)];
+    for (i64 k = 1; k <= m; ++k) dd[(k - 1) * ns + (t - 1)] += e[iqind(j, k) - 1];
+  }
+  i64 ier = 0;
+  qinvrt(a, s, ns, kNoTolerance, ier, b + ns * m);
+  if (ier != 0) return false;
+  // B(k, s) = sum over t of Sinv(s, t) D(t, k).
+  for (i64 k = 1; k <= m; ++k) {
+    for (i64 sg = 1; sg <= ns; ++sg) {
+      double sum = 0.0;
+      for (i64 t = 1; t <= ns; ++t) sum += s[iqind(sg, t) - 1] * dd[(k - 1) * ns + (t - 1)];
+      b[(sg - 1) * m + (k - 1)] = sum;
+    }
+  }
+  for (i64 k = 1; k <= m; ++k) {
+    for (i64 j = 1; j <= k; ++j) {
+      double sum = 0.0;
+      for (i64 sg = 1; sg <= ns; ++sg) {
+        sum += b[(sg - 1) * m + (j - 1)] * dd[(k - 1) * ns + (sg - 1)];
+      }
+      e[iqind(j, k) - 1] -= sum;
+    }
+  }
+  return true;
+}
+
+// The packed inverse of the phase record: the place of its first word in
+// the matrix record and the number of reals kept there.
+i64 inverse_first(i64 loc, Ws w) {
+  return w[loc + zpw::kMatrixRecord] + 1 + w[loc + zpw::kMatrixDimension];
+}
+
+double addition_of(i64 loc, Ws w, Ws g) {
+  if (w[loc + zpw::kAdditionKind] == 0) return 0.0;
+  double add = 0.0;
+  qcphad(loc, add, w, g);
+  return add;
+}
+
+// The vectors a call forms: kind 0 (with its gradient, kind 3) in the
+// iteration, kind 1 when T is free, kind 2 when P is free.
+bool vector_wanted(i64 kind, i64 mode) {
+  return (kind == 0 && mode == 0) || (kind == 1 && iteration::t_free()) ||
+         (kind == 2 && iteration::p_free());
+}
+
+// The derivative with respect to one fraction that a vector kind needs:
+// of G (kind 0), of -S (kind 1), of V (kind 2).
+double fraction_derivative(i64 kind, i64 phase, i64 set, const i64* icon, Ws g) {
+  double value = 0.0;
+  if (kind == 0) {
+    dgmc(phase, set, icon, value, g);
+  } else if (kind == 1) {
+    dsmc(phase, set, icon, value, g);
+    value = -value;
+  } else {
+    dvmc(phase, set, icon, value, g);
+  }
+  return value;
+}
+
+}  // namespace
+
+double qmjdln(double x, double floor) {
+  if (x >= floor && x < kLogCeiling) return std::log(x);
+  if (x < floor) return std::log(floor);
+  if (x > kLogCeiling) return kLogOfCeiling;
+  return 0.0;
+}
+
+double qmjex(double x) {
+  if (x >= -kExpLimit && x < kExpLimit) return std::exp(x);
+  if (x < -kExpLimit) return 0.0;
+  if (x > kExpLimit) return kExpOverflow;
+  return 1.0;
+}
+
+void qmatmu(i64 m, double* out, const double* e, const double* gv) {
+  for (i64 i = 1; i <= m; ++i) {
+    double sum = 0.0;
+    for (i64 j = 1; j <= m; ++j) sum += e[iqind(i, j) - 1] * gv[j - 1];
+    out[i - 1] = sum;
+  }
+}
+
+void qvecmu(i64 m, double* out, const double* y, const double* gv) {
+  for (i64 i = 0; i < m; ++i) out[i] = y[i] * gv[i];
+}
+
+void qveqmu(i64 kind, i64 m, double* out, const double* y, const double* z, const double* gv,
+            double zbar, double z2bar) {
+  const double d = 1.0 / (z2bar - zbar * zbar);
+  double s1 = 0.0;
+  double s2 = 0.0;
+  for (i64 i = 0; i < m; ++i) {
+    s1 += y[i] * gv[i];
+    s2 += y[i] * gv[i] * (z[i] - zbar);
+  }
+  for (i64 i = 0; i < m; ++i) {
+    out[i] = y[i] * ((gv[i] - s1) - (z[i] - zbar) * s2 * d);
+    if (kind == 0) out[i] += y[i] * d * zbar * (z[i] - zbar);
+  }
+}
+
+void qinvg2(i64 loc, double* a, double* b, double* s, double* d, double* e, Ws w, Ws g) {
+  if (!iteration::load_phase(loc, w, g)) return;
+  const auto& pd = phase_data;
+  const i64 phase = pd.phase;
+  const i64 set = pd.set;
+  const i64 n = pd.n;
+  const bool charged = pd.charged;
+  if (n + (charged ? 1 : 0) > iteration::kMaxMatrix) {
+    st2err(1622, "QINVG2", "TOO MANY CONSTITUENTS");
+    return;
+  }
+  const i64 eq = iqpreq(w);
+  const bool ionic = gstsph(iteration::kIonicLiquidBit, phase, g) && eq > 0 &&
+                     w[eq + eqw::kIterations] > 1;
+  for (i64 i = 1; i <= n; ++i) {
+    const auto ii = static_cast<std::size_t>(i);
+    for (i64 j = 1; j <= i; ++j) {
+      const auto jj = static_cast<std::size_t>(j);
+      const i64 icon[4] = {pd.sublattice[ii], pd.species[ii], pd.sublattice[jj], pd.species[jj]};
+      double v = 0.0;
+      d2gmc(phase, set, icon, v, g);
+      if (error_pending()) return;
+      e[iqind(j, i) - 1] = v / qrt(g);
+    }
+  }
+  if (ionic) {
+    ionic_liquid_correction(phase, set, e, w, g);
+    if (error_pending()) return;
+  }
+  i64 m = n;
+  if (charged) {
+    if (header_bit(iteration::kPositiveDefiniteBit, w)) {
+      i64 ier = 0;
+      qinvrt3(a, e, n, kNoTolerance, ier, nullptr);
+      if (ier != 0) return;
+    }
+    m = n + 1;
+    for (i64 i = 1; i <= n; ++i) {
+      const auto ii = static_cast<std::size_t>(i);
+      e[iqind(i, m) - 1] = pd.z[ii] * pd.sites[ii];
+    }
+    e[iqind(m, m) - 1] = 0.0;
+  }
+  if (!invert(a, e, m, charged, "QINVG2", w)) return;
+  if (!project_sublattice_sums(m, a, b, s, d, e)) {
+    if (!charged) ill_conditioned("QINVG2");
+  }
+}
+
+void qinvaq(i64 loc, double* a, double* /*b*/, double* /*s*/, double* /*d*/, double* e, Ws w,
+            Ws g) {
+  if (!iteration::load_phase(loc, w, g)) return;
+  const auto& pd = phase_data;
+  const i64 phase = pd.phase;
+  const i64 set = pd.set;
+  const i64 n1 = pd.s.counts[0];
+  const double sites = pd.s.sites[0];
+  i64 vacancy = 0;
+  for (i64 k = 1; k <= n1 && vacancy == 0; ++k) {
+    if (iteration::is_vacancy(pd.s.species[static_cast<std::size_t>(k - 1)])) vacancy = k;
+  }
+  if (vacancy == 0) {
+    // Outside data (the phase's constituents), not a broken record: the
+    // calculation is abandoned with the reason.
+    st2err(1634, "QINVAQ", "*** Fatal Error, No Vacancies in Aqueous Phase");
+    return;
+  }
+  const bool charged = pd.charged;
+  // The matrix over the constituents of sublattice 1 without the vacancy.
+  const i64 k1 = n1 - 1;
+  auto constituent = [&](i64 i) { return i < vacancy ? i : i + 1; };
+  for (i64 i = 1; i <= k1; ++i) {
+    const i64 ci = constituent(i);
+    for (i64 j = 1; j <= i; ++j) {
+      const i64 cj = constituent(j);
+      const i64 icon[4] = {1, pd.s.species[static_cast<std::size_t>(ci - 1)], 1,
+                           pd.s.species[static_cast<std::size_t>(cj - 1)]};
+      double v = 0.0;
+      d2gmc(phase, set, icon, v, g);
+      if (error_pending()) return;
+      e[iqind(j, i) - 1] = v / qrt(g);
+    }
+  }
+  i64 m = k1;
+  if (charged) {
+    m = k1 + 1;
+    for (i64 i = 1; i <= k1; ++i) {
+      e[iqind(i, m) - 1] = pd.s.charges[static_cast<std::size_t>(constituent(i) - 1)] * sites;
+    }
+    e[iqind(m, m) - 1] = 0.0;
+  }
+  if (!invert(a, e, m, charged, "QINVAQ", w)) return;
+  // Re-expand to sublattice 1 (and the charge row) with a zero row and
+  // column for the vacancy, from the last element backwards.
+  const i64 full = n1 + (charged ? 1 : 0);
+  auto reduced = [&](i64 i) { return i == vacancy ? 0 : (i < vacancy ? i : i - 1); };
+  for (i64 j = full; j >= 1; --j) {
+    for (i64 i = j; i >= 1; --i) {
+      const i64 ri = reduced(i);
+      const i64 rj = reduced(j);
+      e[iqind(i, j) - 1] = ri == 0 || rj == 0 ? 0.0 : e[iqind(ri, rj) - 1];
+    }
+  }
+}
+
+void qeical(i64 mode, i64 loc, double* gv, double* v, Ws w, Ws g) {
+  if (!iteration::load_phase(loc, w, g)) return;
+  const auto& pd = phase_data;
+  const i64 n = pd.n;
+  const double rt = qrt(g);
+  const bool charged = pd.charged;
+  i64 tloc = 0;
+  qpfind(tloc, 1, 0, w);
+  if (error_pending()) return;
+  const double t = loadr(tloc + ptw::kValue, w);
+  const double add = addition_of(loc, w, g);
+  if (error_pending()) return;
+  const double* y = pd.y.data() + 1;
+  const double* z = pd.z.data() + 1;
+  // Without a charge constraint the end-member values and the addition
+  // (per formula unit) are taken per site of the constituent's sublattice,
+  // as the ideal entropy is: the step of a phase whose sublattice has more
+  // than one site then has the same fixed point as its Gibbs-energy row.
+  auto share = [&](i64 i) {
+    return charged ? 1.0 : 1.0 / pd.sites[static_cast<std::size_t>(i)];
+  };
+  for (i64 rec = w[loc + zpw::kVectorRecords]; rec > 0; rec = w[rec]) {
+    const i64 kind = w[rec + 2];
+    if (!vector_wanted(kind, mode)) continue;
+    if (kind == 0) {
+      const i64 ends = iteration::vector_record(loc, -1, w);
+      if (ends == 0) return iteration::internal_stop("QEICAL", "QEICAL FATAL ERROR 1");
+      const i64 gradient = iteration::vector_record(loc, 3, w);
+      if (gradient == 0) return iteration::internal_stop("QEICAL", "QEICAL FATAL ERROR 2");
+      for (i64 i = 1; i <= n; ++i) {
+        gv[i - 1] = iteration::vector_value(ends, i, w) * share(i) +
+                    qmjdln(pd.y[static_cast<std::size_t>(i)], allbl3[1]);
+      }
+      if (!charged) {
+        iteration::store_vector(gradient, n, gv, w);
+        for (i64 i = 1; i <= n; ++i) gv[i - 1] += add / rt * share(i);
+        qvecmu(n, v, y, gv);
+      } else {
+        gv[n] = pd.zbar;
+        iteration::store_vector(gradient, n + 1, gv, w);
+        qveqmu(0, n, v, y, z, gv, pd.zbar, pd.z2bar);
+      }
+    } else if (kind == 1) {
+      const i64 ends = iteration::vector_record(loc, -2, w);
+      if (ends == 0) return iteration::internal_stop("QEICAL", "QEICAL  FATAL ERROR");
+      for (i64 i = 1; i <= n; ++i) {
+        gv[i - 1] = iteration::vector_value(ends, i, w) * share(i) +
+                    std::log(std::max(pd.y[static_cast<std::size_t>(i)], allbl3[1])) / t;
+      }
+      if (!charged) {
+        for (i64 i = 1; i <= n; ++i) gv[i - 1] += add / (t * rt) * share(i);
+        qvecmu(n, v, y, gv);
+      } else {
+        qveqmu(1, n, v, y, z, gv, pd.zbar, pd.z2bar);
+      }
+    } else {
+      const i64 ends = iteration::vector_record(loc, -3, w);
+      if (ends == 0) return iteration::internal_stop("QEICAL", "QEICAL  FATAL ERROR");
+      for (i64 i = 1; i <= n; ++i) gv[i - 1] = iteration::vector_value(ends, i, w) * share(i);
+      if (charged) {
+        qveqmu(1, n, v, y, z, gv, pd.zbar, pd.z2bar);
+      } else {
+        for (i64 i = 1; i <= n; ++i) gv[i - 1] += add / rt * share(i);
+        qvecmu(n, v, y, gv);
+      }
+    }
+    iteration::store_vector(rec, n, v, w);
+  }
+}
+
+void qedcal(i64 mode, i64 loc, double* gv, Ws w, Ws g) {
+  if (!iteration::load_phase(loc, w, g)) return;
+  const auto& pd = phase_data;
+  const i64 n = pd.n;
+  const i64 phase = pd.phase;
+  const i64 set = pd.set;
+  const double rt = qrt(g);
+  const bool charged = pd.charged;
+  double* v = qmatd.at(kVectorPlaces + 1);
+  for (i64 rec = w[loc + zpw::kVectorRecords]; rec > 0; rec = w[rec]) {
+    const i64 kind = w[rec + 2];
+    if (!vector_wanted(kind, mode)) continue;
+    i64 gradient = 0;
+    if (kind == 0) {
+      gradient = iteration::vector_record(loc, 3, w);
+      if (gradient == 0) return iteration::internal_stop("QEDCAL", "QEDCAL  FATAL ERROR");
+    }
+    for (i64 i = 1; i <= n; ++i) {
+      const auto ii = static_cast<std::size_t>(i);
+      const i64 icon[2] = {pd.sublattice[ii], pd.species[ii]};
+      const double value = fraction_derivative(kind, phase, set, icon, g);
+      if (error_pending()) return;
+      gv[i - 1] = value / rt;
+    }
+    if (kind == 0) iteration::store_vector(gradient, n, gv, w);
+    if (charged) {
+      qveqmu(kind, n, v, pd.y.data() + 1, pd.z.data() + 1, gv, pd.zbar, pd.z2bar);
+    } else {
+      qvecmu(n, v, pd.y.data() + 1, gv);
+    }
+    iteration::store_vector(rec, n, v, w);
+  }
+}
+
+void qezcal(i64 mode, i64 loc, double* gv, double* v, double* /*d*/, double* e, Ws w, Ws g) {
+  if (!iteration::load_phase(loc, w, g)) return;
+  const auto& pd = phase_data;
+  const i64 n = pd.n;
+  const i64 phase = pd.phase;
+  const i64 set = pd.set;
+  const double rt = qrt(g);
+  const bool charged = pd.charged;
+  const bool ionic = gstsph(iteration::kIonicLiquidBit, phase, g);
+  const i64 m = n + (charged ? 1 : 0);
+  for (i64 rec = w[loc + zpw::kVectorRecords]; rec > 0; rec = w[rec]) {
+    const i64 kind = w[rec + 2];
+    if (!vector_wanted(kind, mode)) continue;
+    i64 gradient = 0;
+    if (kind == 0) {
+      gradient = iteration::vector_record(loc, 3, w);
+      if (gradient == 0) return iteration::internal_stop("QEZCAL", "QEZCAL, FATAL ERROR");
+    }
+    // Site-number derivatives of an ionic liquid, one value per sublattice
+    // for each fraction, behind the packed inverse.
+    const i64 nsub = w[loc + zpw::kSublattices];
+    const i64 site_data = iteration::site_number_data(loc, m, w);
+    for (i64 i = 1; i <= n; ++i) {
+      const auto ii = static_cast<std::size_t>(i);
+      const i64 icon[4] = {pd.sublattice[ii], pd.species[ii], 0, 0};
+      const double value = fraction_derivative(kind, phase, set, icon, g);
+      if (!error_pending() && kind == 0 && ionic) {
+        calc_ionic_liquid_p_q_derivatives(phase, set, icon, 1, g);
+        double a[2] = {0.0, 0.0};
+        if (!error_pending()) dasdy1(a, g);
+        for (i64 t = 0; t < nsub; ++t) {
+          storr(site_data + (i - 1) * nsub + t, w, t < 2 ? a[t] : 0.0);
+        }
+      }
+      if (error_pending()) return;
+      gv[i - 1] = value / rt;
+    }
+    i64 dim = n;
+    if (kind == 0) {
+      if (charged) {
+        gv[n] = pd.zbar;
+        dim = m;
+      }
+      iteration::store_vector(gradient, dim, gv, w);
+    }
+    qmatmu(dim, v, e, gv);
+    iteration::store_vector(rec, dim, v, w);
+  }
+}
+
+void qphinv(i64 mode, i64 recompute, Ws w, Ws g) {
+  const i64 eq = iqpreq(w);
+  if (eq == 0) return;
+  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+    if (w[loc + zpw::kStatus] < kLowestWorkedStatus) continue;
+    phase_matrix_of_record(loc, mode, recompute, true, w, g);
+    if (error_pending()) return;
+  }
+}
+
+void phase_matrix_of_record(i64 loc, i64 mode, i64 recompute, bool lift, Ws w, Ws g) {
+  double* a = scratch(kScratchA);
+  double* b = scratch(kScratchB);
+  double* s = scratch(kScratchS);
+  double* d = scratch(kScratchD);
+  double* e = scratch(kScratchE);
+  double* gv = qmatd.at(1);
+  double* v = qmatd.at(kVectorPlaces + 1);
+  const double rt = qrt(g);
+  const i64 phase = w[loc + zpw::kPhase];
+  const i64 set = w[loc + zpw::kSet];
+  const bool ideal = gstsph(iteration::kIdealBit, phase, g);
+  const bool ideal_form = gstsph(iteration::kIdealFormBit, phase, g);
+  const bool aqueous = w[loc + zpw::kSublattices] == 2 && gstsph(iteration::kAqueousBit, phase, g);
+  const i64 n = w[loc + zpw::kMatrixDimension];
+  double gm = 0.0;
+  gmc(phase, set, gm, g);
+  if (error_pending()) return;
+  gm += addition_of(loc, w, g);
+  if (error_pending()) return;
+  storr(loc + zpw::kGibbsEnergy, w, gm / rt);
+  double stability = 0.0;
+  if (gstabt(stability, phase, set, g)) storr(loc + zpw::kStability, w, stability);
+  if (n == 0) return;
+  if (!iteration::load_phase(loc, w, g)) return;
+  // Work records made for another number of fractions would be overrun.
+  if (w[loc + zpw::kMatrixRecord] < 1 || phase_data.n != n) {
+    st2err(1633, "QPHINV", "NO WORK RECORDS FOR A PHASE");
+    return;
+  }
+  if (!ideal && !ideal_form) {
+    const bool charged = phase_data.charged;
+    const i64 m = n + (charged ? 1 : 0);
+    const i64 first = inverse_first(loc, w);
+    if (recompute == 1) {
+      if (aqueous) {
+        qinvaq(loc, a, b, s, d, e, w, g);
+      } else {
+        lift = lift && mode != 0 && header_bit(iteration::kPositiveDefiniteBit, w);
+        if (lift) clrb(iteration::kPositiveDefiniteBit, w.at(r3h::kOptions));
+        qinvg2(loc, a, b, s, d, e, w, g);
+        if (lift) setb(iteration::kPositiveDefiniteBit, w.at(r3h::kOptions));
+      }
+      if (error_pending()) return;
+      // The whole inverse, charge row included; the fraction block is its
+      // leading part.
+      for (i64 k = 0; k < m * (m + 1) / 2; ++k) storr(first + k, w, e[k]);
+    } else {
+      for (i64 k = 0; k < m * (m + 1) / 2; ++k) e[k] = loadr(first + k, w);
+    }
+  }
+  if (ideal) {
+    qeical(mode, loc, gv, v, w, g);
+  } else if (ideal_form) {
+    qedcal(mode, loc, gv, w, g);
+  } else {
+    qezcal(mode, loc, gv, v, d, e, w, g);
+  }
+}
+
+}  // namespace vn

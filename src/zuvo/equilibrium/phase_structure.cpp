@@ -1,0 +1,189 @@
+#include "zuvo/equilibrium/phase_structure.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "bridge/bridge.hpp"
+#include "zuvo/equilibrium/outside_services.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
+#include "rez/console/console.hpp"
+#include "support/support.hpp"
+#include "zuvo/equilibrium/equilibrium_records.hpp"
+#include "zuvo/equilibrium/phase_features.hpp"
+#include "zuvo/equilibrium/phase_neutrality.hpp"
+#include "zuvo/equilibrium/rova3_blocks.hpp"
+#include "zuvo/equilibrium/rova3_layout.hpp"
+
+namespace vn {
+
+namespace {
+
+// The phase's constituents fit the scratch blocks; otherwise error 1622
+// "TOO MANY CONSTITUENTS" under the routine's name.
+bool fits_scratch(i64 phase, const char* routine, Ws g) {
+  i64 rec = 0;
+  ixind(phase, rezh::kPhaseTable, rec, g);
+  if (error_pending()) return false;
+  if (constitution::constituent_count(g, rec) > kWorkStructurePlaces) {
+    st2err(1622, routine, "TOO MANY CONSTITUENTS");
+    return false;
+  }
+  return true;
+}
+
+// The structure of a set into the scratch blocks; false with the error set.
+bool structure_to_scratch(i64 phase, i64 set, Ws g) {
+  if (!fits_scratch(phase, "QTRANY", g)) return false;
+  i64 s = set;
+  gsphs(phase, s, qworki1[1], qworki1.w + 1, qworki1.w + (kWorkSpeciesFirst - 1),
+        qworkr1.at(kWorkFractionFirst), qworkr1.at(1), qworkr1.at(kWorkSumsFirst), g);
+  return !error_pending();
+}
+
+i64 scratch_total() {
+  i64 total = 0;
+  for (i64 l = 1; l <= qworki1[1]; ++l) total += qworki1[1 + l];
+  return total;
+}
+
+}  // namespace
+
+bool load_phase_structure(i64 phase, i64 set, bool with_charges, PhaseStructure& s, Ws g) {
+  i64 rec = 0;
+  ixind(phase, rezh::kPhaseTable, rec, g);
+  if (error_pending()) return false;
+  const std::size_t places =
+      static_cast<std::size_t>(std::max<i64>(constitution::constituent_count(g, rec), 0)) + 1;
+  s.species.assign(places, 0);
+  s.fractions.assign(places, 0.0);
+  s.charges.assign(with_charges ? places : 0, 0.0);
+  s.counts.fill(0);
+  s.sites.fill(0.0);
+  s.sums.fill(0.0);
+  i64 k = set;
+  if (with_charges) {
+    gsphq(phase, k, s.nsub, s.counts.data(), s.species.data(), s.fractions.data(),
+          s.sites.data(), s.charges.data(), s.sums.data(), g);
+  } else {
+    gsphs(phase, k, s.nsub, s.counts.data(), s.species.data(), s.fractions.data(),
+          s.sites.data(), s.sums.data(), g);
+  }
+  if (error_pending()) return false;
+  i64 total = 0;
+  for (i64 l = 0; l < s.nsub; ++l) total += s.counts[static_cast<std::size_t>(l)];
+  s.species.resize(static_cast<std::size_t>(total));
+  s.fractions.resize(static_cast<std::size_t>(total));
+  if (with_charges) s.charges.resize(static_cast<std::size_t>(total));
+  return true;
+}
+
+void qphdim(i64 phase, i64& ndim, i64& nsub, i64& mdim, Ws g) {
+  PhaseStructure s;
+  if (!load_phase_structure(phase, 1, false, s, g)) return;
+  if (s.nsub > kMaxPhaseSublattices) {
+    st2err(1621, "QPHDIM", "TOO MANY SUBLATTICES");
+    return;
+  }
+  nsub = s.nsub;
+  ndim = 0;
+  mdim = 0;
+  for (i64 l = 0; l < s.nsub; ++l) {
+    const i64 n = s.counts[static_cast<std::size_t>(l)];
+    ndim += n;
+    if (n > 1) mdim += n;
+  }
+  if (gstsph(kIdealPhaseBit, phase, g)) {
+    if (ndim >= kMaxIdealConstituents) {
+      st2err(1622, "QPHDIM", "TOO MANY CONSTITUENTS IN AN IDEAL PHASE");
+    }
+  } else if (ndim >= kMaxConstituents) {
+    st2err(1622, "QPHDIM", "TOO MANY CONSTITUENTS");
+  }
+}
+
+void qgetkp(i64 loc, PhaseStructure& s, Ws w, Ws g) {
+  const i64 phase = w[loc + zpw::kPhase];
+  const bool charged = phase_may_be_charged(phase, g);
+  if (!load_phase_structure(phase, w[loc + zpw::kSet], charged, s, g)) return;
+  const i64 eq = iqpreq(w);
+  if (eq == 0) return;
+  if (testb(2, w.at(eq + eqw::kBits)) &&
+      suspend_constituents::get_nosuspended_constituents(loc, w) == 0) {
+    return;
+  }
+  // Drop the constituents that do not count, closing the gaps.
+  std::size_t from = 0;
+  std::size_t to = 0;
+  i64 number = 0;
+  for (i64 l = 0; l < s.nsub; ++l) {
+    const i64 n = s.counts[static_cast<std::size_t>(l)];
+    i64 kept = 0;
+    for (i64 k = 0; k < n; ++k, ++from) {
+      ++number;
+      if (!newqspent(s.species[from], eq, number, loc, w)) continue;
+      s.species[to] = s.species[from];
+      s.fractions[to] = s.fractions[from];
+      if (charged) s.charges[to] = s.charges[from];
+      ++to;
+      ++kept;
+    }
+    s.counts[static_cast<std::size_t>(l)] = kept;
+  }
+  s.species.resize(to);
+  s.fractions.resize(to);
+  if (charged) s.charges.resize(to);
+}
+
+void qtrany(i64 loc, Ws w, Ws g) {
+  if (!structure_to_scratch(w[loc + zpw::kPhase], w[loc + zpw::kSet], g)) return;
+  const i64 n = std::min(scratch_total(), w[loc + zpw::kFractions]);
+  for (i64 i = 0; i < n; ++i) {
+    storr(loc + zpw::kFirstFraction + i, w, qworkr1[kWorkFractionFirst + i]);
+  }
+}
+
+void qytran(i64 loc, Ws w, Ws g) {
+  if (!fits_scratch(w[loc + zpw::kPhase], "QYTRAN", g)) return;
+  const i64 n = std::min(w[loc + zpw::kFractions], kWorkStructurePlaces);
+  for (i64 i = 0; i < n; ++i) {
+    qworkr1[kWorkFractionFirst + i] = loadr(loc + zpw::kFirstFraction + i, w);
+  }
+  i64 set = w[loc + zpw::kSet];
+  gspyf(w[loc + zpw::kPhase], set, qworkr1.at(kWorkFractionFirst), g);
+}
+
+void qtrany_normalize(i64 loc, Ws w, Ws g) {
+  qtrany(loc, w, g);
+  if (error_pending()) return;
+  normalize_sitefractions_loc(loc, w, g);
+  if (error_pending()) return;
+  qytran(loc, w, g);
+}
+
+void qgetymin(i64 phase, double& ymin, Ws w, Ws g) {
+  ymin = loadr(r3h::kSmallestFraction, w);
+  if (!gstsph(kIdealPhaseBit, phase, g)) return;
+  i64 nsub = 0;
+  getnosl(nsub, phase, g);
+  if (nsub == 1) ymin = std::min(ymin, kIdealSmallestFraction);
+}
+
+void qpname(std::string_view name, i64& phase, i64& set, Ws /*w*/, Ws g) {
+  std::string text(name);
+  set = 1;
+  const std::size_t hash = text.find('#');
+  if (hash != std::string::npos) {
+    i64 pos = static_cast<i64>(hash) + 2;
+    getint(text, pos, set);
+    if (error_pending()) return;
+    std::fill(text.begin() + static_cast<std::ptrdiff_t>(hash), text.end(), ' ');
+  }
+  dgspha(text, phase, g);
+  if (error_pending()) return;
+  PhaseStructure s;
+  load_phase_structure(phase, set, false, s, g);
+}
+
+}  // namespace vn

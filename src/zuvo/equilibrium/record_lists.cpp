@@ -1,0 +1,55 @@
+#include "zuvo/equilibrium/record_lists.hpp"
+
+#include "support/error_state.hpp"
+#include "support/workspace.hpp"
+
+namespace vn {
+
+void qfirec(i64& head, i64 offset, i64 key, Ws w) {
+  i64 r = w[head];
+  while (r > 0 && w[r + offset] != key) r = w[r];
+  head = r > 0 ? r : 0;
+}
+
+void qf2rec(i64& head, i64 offset1, i64 key1, i64 offset2, i64 key2, Ws w) {
+  i64 r = w[head];
+  while (r > 0 && (w[r + offset1] != key1 || w[r + offset2] != key2)) r = w[r];
+  head = r > 0 ? r : 0;
+}
+
+i64 iqlast(i64 head, Ws w) {
+  i64 k = head;
+  while (w[k] > 0) k = w[k];
+  return k;
+}
+
+i64 append_record(i64 head, i64 n, Ws w) {
+  const i64 last = iqlast(head, w);
+  i64 loc = 0;
+  wtake(loc, n, w);
+  if (error_pending()) return 0;
+  w[last] = loc;
+  return loc;
+}
+
+i64 nerec(i64& first, i64 word, Ws w) {
+  i64 count = 0;
+  for (; first > 0; first = w[first]) {
+    if (w[first + word] != 0) ++count;
+  }
+  first = 0;
+  return count;
+}
+
+void qferec(i64 first, i64& record, i64 word, i64 n, Ws w) {
+  i64 count = 0;
+  for (i64 r = first; r > 0; r = w[r]) {
+    if (w[r + word] != 0 && ++count == n) {
+      record = r;
+      return;
+    }
+  }
+  record = 0;
+}
+
+}  // namespace vn

@@ -1,0 +1,129 @@
+#include "zuvo/equilibrium/species_table.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
+#include "rez/console/console.hpp"
+#include "support/support.hpp"
+#include "zuvo/equilibrium/rova3_blocks.hpp"
+#include "zuvo/equilibrium/rova3_layout.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr i64 kNoneHandedOut = -10;
+constexpr i64 kCountBase = 5000;
+constexpr i64 kEntryBase = 10000;
+
+void too_many() { st2err(1600, "QSPINI", "TOO MANY SPECIES"); }
+
+// Stores one species' header and entries; false with the error set.
+bool store_species(i64 s, i64 n, const i64* elements, const double* factors, double atoms,
+                   double charge, i64& position) {
+  if (s < 1 || s > kSpeciesTableSpecies) {
+    too_many();
+    return false;
+  }
+  iqspec[kCountBase + s] = n;
+  qspec[s] = atoms;
+  qspec[kCountBase + s] = charge;
+  iqspec[s] = position;
+  for (i64 k = 0; k < n; ++k) {
+    iqspec[kEntryBase + position] = elements[k];
+    qspec[kEntryBase + position] = factors[k];
+    ++position;
+    if (position >= kSpeciesTableEntries) {
+      st2err(1600, "QSPINI", "TOO MUCH STOI");
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void qspini(Ws w, Ws g) {
+  iqspec[0] = kNoneHandedOut;
+  const i64 n = nsp(g);
+  if (n <= 0) return;
+  if (n > kSpeciesTableSpecies) {
+    too_many();
+    return;
+  }
+  i64 position = 1;
+  if (w[r3h::kSpeciesStoichiometry] == 0) {
+    i64 elements[kMaxSpeciesElements] = {};
+    double factors[kMaxSpeciesElements] = {};
+    i64 s = 0;
+    for (ffsp(s, g); s != kMissingInt && s > 0; fnsp(s, g)) {
+      if (s > kSpeciesTableSpecies) {
+        too_many();
+        return;
+      }
+      i64 count = 0;
+      double atoms = 0.0;
+      double charge = 0.0;
+      gssps(s, count, elements, factors, atoms, charge, g);
+      if (error_pending()) return;
+      if (!store_species(s, std::min<i64>(count, kMaxSpeciesElements), elements, factors, atoms,
+                         charge, position)) {
+        return;
+      }
+    }
+    return;
+  }
+  for (i64 r = w[r3h::kSpeciesStoichiometry]; r > 0; r = w[r]) {
+    const i64 count = w[r + 2];
+    const i64 ints = w[r + 3];
+    const i64 reals = w[r + 4];
+    std::vector<i64> components(static_cast<std::size_t>(std::max<i64>(count, 0)));
+    std::vector<double> factors(components.size());
+    for (i64 k = 0; k < count; ++k) {
+      components[static_cast<std::size_t>(k)] = w[ints + 1 + k];
+      factors[static_cast<std::size_t>(k)] = loadr(reals + 1 + k, w);
+    }
+    if (!store_species(w[r + 1], count, components.data(), factors.data(), loadr(r + 6, w),
+                       loadr(r + 5, w), position)) {
+      return;
+    }
+  }
+}
+
+void qgssps(i64 species, i64& n, i64* elements, double* factors, double& atoms,
+            double& charge) {
+  n = 0;
+  atoms = 0.0;
+  charge = 0.0;
+  if (species < 1 || species > kSpeciesTableSpecies) return;
+  n = std::clamp<i64>(iqspec[kCountBase + species], 0, kMaxSpeciesEntries);
+  const i64 first = iqspec[species];
+  for (i64 k = 0; k < n; ++k) {
+    elements[k] = iqspec[kEntryBase + first + k];
+    factors[k] = qspec[kEntryBase + first + k];
+  }
+  atoms = qspec[species];
+  charge = qspec[kCountBase + species];
+}
+
+void qgsspz(i64 species, i64& n, i64* elements, double* factors, double& atoms,
+            double& charge) {
+  qgssps(species, n, elements, factors, atoms, charge);
+}
+
+void qgssps_old(i64 species, i64& n, i64* elements, double* factors, double& atoms,
+                double& charge) {
+  if (species == iqspec[0]) return;
+  qgssps(species, n, elements, factors, atoms, charge);
+  iqspec[0] = species;
+}
+
+void qgspas(i64 n, i64* integers_out, const i64* integers, double* reals_out, const i64* words) {
+  for (i64 k = 0; k < n; ++k) integers_out[k] = integers[k];
+  loadrn(n, words, reals_out);
+}
+
+}  // namespace vn

@@ -1,0 +1,301 @@
+#include "zuvo/equilibrium/standard_iteration.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "bridge/bridge.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
+#include "rez/console/console.hpp"
+#include "support/support.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr i64 kDebugLevel = 101;
+constexpr i64 kIonicLiquidBit = 10;
+constexpr i64 kIonicLiquidPatience = 100;
+constexpr i64 kStepControlBit = 9;
+constexpr i64 kLowerSmallestFractionBit = 16;
+constexpr i64 kRemovalRepeats = 3;
+constexpr i64 kAdditionDeferrals = 3;
+constexpr i64 kToleratedUnconverged = 6;
+constexpr i64 kExtraRounds = 3;
+constexpr double kVanishingAmount = 1.0e-8;
+constexpr double kLowestSmallestFraction = 1.0e-30;
+constexpr double kStepShrink = 0.999999999;
+
+i64 idebug = 0;
+
+void log_line(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
+
+// The first phase with a variable amount below 1E-8, 0 when none.
+i64 vanishing_phase(i64 eq, Ws w) {
+  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+    if (w[p + zpw::kStatus] == 1 && loadr(p + zpw::kAmount, w) < kVanishingAmount) return p;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void native_qthiss(i64 interval, i64& counter, i64& flag, i64& add, i64& remove, Ws w, Ws g) {
+  if (testb(kExperimentalIterationBit, w.at(r3h::kOptions))) {
+    qthiss_experimental(interval, counter, flag, add, remove, w, g);
+    return;
+  }
+  qthiss_standard(interval, counter, flag, add, remove, w, g);
+}
+
+void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remove, Ws w,
+                     Ws g) {
+  const i64 request = add;
+  if (request == kIterationDebugOn) {
+    idebug = kDebugLevel;
+  } else {
+    idebug = 0;
+  }
+  const i64 eq = iqpreq(w);
+  if (eq == 0) return;
+
+  if (!open_pass(w, g)) return;
+  add = 0;
+  remove = 0;
+  const i64 patience = addition_patience(eq, w, g);
+  const bool step_control = testb(kStepControlBit, w.at(r3h::kOptions));
+
+  PassEnding ending;
+  ending.local = request == kSingleConvergedIteration ? 3 : 0;
+  i64 removal = 0;
+  i64 removal_repeats = 0;
+  i64 addition = 0;
+  i64 addition_phase = 0;
+  i64 addition_repeats = 0;
+  i64 deferrals = 0;
+  PassClock clock;
+
+  for (;;) {
+    // One Newton iteration.
+    ++ending.local;
+    if (idebug != 0) {
+      log_line("QTHISS 100::::::::: " + std::to_string(w[eq + eqw::kIterations] + 1));
+    }
+    if (!next_iteration(eq, clock, "QTHISS", w)) break;
+    qphinv(0, flag, w, g);
+    if (error_pending()) break;
+    i64 unused = 0;
+    qeqequ(0, unused, w, g);
+    if (error_pending()) break;
+    i64 candidate = 0;
+    qptest(candidate, w, g);
+    if (error_pending()) break;
+
+    const double step = constitution_step(step_control, w, g);
+    if (error_pending()) break;
+    double amount_step = 1.0;
+    i64 leaving = 0;
+    qdncal(leaving, amount_step, w);
+    if (amount_step > step) leaving = 0;
+    if (leaving == 0) {
+      removal_repeats = 0;
+    } else if (leaving == removal) {
+      ++removal_repeats;
+    } else {
+      removal_repeats = 1;
+    }
+    removal = leaving;
+
+    if (candidate == 0) {
+      addition = 0;
+      addition_repeats = 0;
+    } else if (candidate == addition || w[candidate + zpw::kPhase] == addition_phase) {
+      ++addition_repeats;
+      addition = candidate;
+    } else {
+      addition = candidate;
+      addition_phase = w[candidate + zpw::kPhase];
+      addition_repeats = 1;
+    }
+
+    const double factor = combined_step(std::min(step, amount_step));
+    if (idebug != 0) {
+      log_line(list_directed({"QTHISS steps", step, amount_step, factor, candidate, leaving}));
+    }
+    const i64 unconverged = apply_step(step_control, factor, idebug != 0, w, g);
+    if (error_pending()) break;
+
+    if (removal != 0 && removal_repeats >= kRemovalRepeats) {
+      remove = removal;
+      break;
+    }
+    advance_schedule(interval, counter, flag);
+    if ((unconverged == 0 || addition_repeats >= patience) && candidate != 0) {
+      if (++deferrals >= kAdditionDeferrals) {
+        add = candidate;
+        break;
+      }
+      continue;
+    }
+
+    const bool go_on = removal != 0 || candidate != 0;
+    if (!pass_goes_on(go_on, unconverged, eq, idebug != 0, remove, ending, w, g)) break;
+  }
+  report_smallest_fraction(ending, w);
+
+}
+
+double constitution_step(bool step_control, Ws w, Ws g) {
+  double step = 1.0;
+  if (step_control) {
+    qdycal1(0, step, w, g);
+  } else {
+    qdycal(0, step, w, g);
+  }
+  return step;
+}
+
+i64 apply_step(bool step_control, double factor, bool debug, Ws w, Ws g) {
+  i64 unconverged = 0;
+  i64 output_level = debug ? 20 : 1;
+  if (step_control) {
+    qnewva1(unconverged, output_level, factor, w, g);
+  } else {
+    qnewva(unconverged, output_level, factor, w, g);
+  }
+  if (!error_pending() && debug) log_line(list_directed({"QTHISS unconverged", unconverged}));
+  return unconverged;
+}
+
+bool open_pass(Ws w, Ws g) {
+  if (!conditions_complete(w, g)) return false;
+  if (qkod[3] > qkod[4] - qkod[6]) {
+    st2err(1612, "QTHISS", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
+    const std::string text =
+        std::string("QTHISS: TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA") + '\0';
+    const i64 event = 100;
+    cfpmsg(&event, text.data(), static_cast<i64>(text.size()));
+    return false;
+  }
+  gsrstb(g);
+  if (error_pending()) return false;
+  qinvr2b[2] = 1.0;
+  return true;
+}
+
+i64 addition_patience(i64 eq, Ws w, Ws g) {
+  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+    if (w[p + zpw::kStatus] > 0 && gstsph(kIonicLiquidBit, w[p + zpw::kPhase], g)) {
+      return kIonicLiquidPatience;
+    }
+  }
+  return w[r3h::kPatience];
+}
+
+bool pass_goes_on(bool go_on, i64 unconverged, i64 eq, bool debug, i64& remove, PassEnding& e,
+                  Ws w, Ws g) {
+  if (unconverged > 0) {
+    // With approximate driving forces a few unconverged phases outside the
+    // set are let through; otherwise every unconverged iteration goes on.
+    if (w[r3h::kDrivingForces] > 0) {
+      if (++e.tolerated < kToleratedUnconverged) go_on = true;
+    } else {
+      go_on = true;
+    }
+  }
+  if (go_on) return true;
+  if (e.local == 1) {
+    e.local = 2;
+    return true;
+  }
+
+  // Converged: are the conditions fulfilled?
+  i64 unfulfilled = 0;
+  qconok(unfulfilled, w, g);
+  if (error_pending()) return false;
+  if (debug) {
+    qwpsts(5, 6, w, g);
+    qwacnd(sgteio[2], w, g);
+  }
+  if (unfulfilled == 0) return false;
+  remove = vanishing_phase(eq, w);
+  if (remove != 0) return false;
+  if (e.extra_rounds < kExtraRounds) {
+    ++e.extra_rounds;
+    return true;
+  }
+  e.lowered = true;
+  if (testb(kLowerSmallestFractionBit, w.at(r3h::kOptions)) &&
+      loadr(r3h::kSmallestFraction, w) > kLowestSmallestFraction) {
+    storr(r3h::kSmallestFraction, w, 0.1 * loadr(r3h::kSmallestFraction, w));
+    e.extra_rounds = 0;
+    return true;
+  }
+  st2err(1614, "QTHISS", "CONDITIONS CAN NOT BE FULLFILLED");
+  return false;
+}
+
+void report_smallest_fraction(const PassEnding& e, Ws w) {
+  if (e.lowered && testb(kLowerSmallestFractionBit, w.at(r3h::kOptions))) {
+    log_line(list_directed({"QTHISS: smallest site fraction set to: ",
+                            loadr(r3h::kSmallestFraction, w)}));
+  }
+}
+
+bool next_iteration(i64 eq, PassClock& clock, const char* routine, Ws w) {
+  const i64 limit = w[r3h::kMaxIterations];
+  const i64 iteration = ++w[eq + eqw::kIterations];
+  if (iteration >= limit) {
+    st2err(1611, routine, "TOO MANY ITERATIONS");
+    return false;
+  }
+  if (clock.next_check == 0) clock.next_check = limit;
+  if (iteration == 1) {
+    syscpu(0, clock.cpu_note);
+    clock.next_check = 10;
+  } else if (iteration >= clock.next_check) {
+    i64 now = 0;
+    syscpu(0, now);
+    const i64 used = now - clock.cpu_note;
+    clock.next_check = limit / std::max<i64>(1, used / iteration);
+    if (used > limit) {
+      st2err(1611, "QEQUIL", "TOO MUCH CPU TIME USED");
+      return false;
+    }
+  }
+  return true;
+}
+
+double combined_step(double factor) {
+  factor = std::min(1.0, factor);
+  if (factor == 1.0) return factor;
+  if (factor == 0.0) factor = 1.0;
+  return factor * kStepShrink;
+}
+
+void advance_schedule(i64 interval, i64& counter, i64& flag) {
+  const bool schedule_due = counter + 1 >= interval;
+  counter = schedule_due ? 0 : counter + 1;
+  flag = schedule_due ? 1 : 0;
+}
+
+void qconok(i64& count, Ws w, Ws /*g*/) {
+  count = 0;
+  const i64 eq = w[r3h::kCurrent];
+  if (eq == 0) return;
+  const double tolerance = 3.0 * loadr(r3h::kAccuracy, w);
+  for (i64 c = w[eq + eqw::kConditions]; c > 0; c = w[c]) {
+    if (w[c + cnw::kStatus] != 1 || w[c + cnw::kCode] == 0) continue;
+    const double prescribed = loadr(w[c + cnw::kValueWord], w);
+    const double current = loadr(c + cnw::kCurrentValue, w);
+    const double deviation = std::abs(prescribed) > 1.0e-9
+                                 ? std::abs((prescribed - current) / prescribed)
+                                 : std::abs(prescribed - current);
+    if (deviation > tolerance) ++count;
+  }
+}
+
+}  // namespace vn

@@ -1,0 +1,75 @@
+#include "zuvo/global/global_test.hpp"
+
+#include <array>
+
+#include "bridge/bridge.hpp"
+#include "zuvo/global/global_minimiser.hpp"
+#include "support/support.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
+
+namespace vn {
+
+namespace {
+
+// Room for the new-phase list of the largest system.
+using NewPhaseList = std::array<i64, 2 * kGlobalMaxElements + 2>;
+
+}  // namespace
+
+void qbscae(i64 mode, i64* result, Ws w, Ws g) {
+  if (roptim2[1] < 0) {
+    result[0] = 0;
+    return;
+  }
+  i64 level = 10;
+  i64 unit = 0;
+  if (mode == -1) {
+    qsstor(1, -1, 1, w, w, g);
+    level = 30;
+    unit = -1;
+  } else if (mode > 0) {
+    unit = sgteio[2];
+  }
+  i64 counter = 0;
+  i64 flag = 1;
+  i64 add = 0;
+  i64 remove = 0;
+  qthiss(1, counter, flag, add, remove, w, g);
+  if (error_pending()) return;
+  double t = 0.0;
+  qgval("T", t, w, g);
+  NewPhaseList newphl{};
+  qmjbsv1(level, unit, newphl.data(), w, g);
+  if (error_pending()) {
+    result[0] = newphl[0];
+    result[1] = newphl[1];
+    if (fel1.code != 2009) return;
+    reserr();
+  }
+  qgval("T", t, w, g);
+  if (mode == -1) {
+    counter = 0;
+    flag = 1;
+    qthiss(1, counter, flag, add, remove, w, g);
+    reserr();
+  }
+}
+
+void computeequilibrium(Ws w, Ws g) {
+  i64 result = 0;
+  if (roptim2[1] < 0 || testb(6, w.at(r3h::kOptions))) {
+    qequil(0, result, w, g);
+    return;
+  }
+  NewPhaseList newphl{};
+  qmjbsv1(0, sgteio[2], newphl.data(), w, g);
+  if (!error_pending() || fel1.code == 2003) return;
+  reserr();
+  qequil(0, result, w, g);
+  if (error_pending()) return;
+  newphl[0] = 0;
+  qmjbsv1(30, sgteio[2], newphl.data(), w, g);
+}
+
+}  // namespace vn

@@ -1,0 +1,233 @@
+#include "zuvo/global/grid_properties.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "bridge/bridge.hpp"
+#include "zuvo/global/grid_points.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
+#include "rez/console/console.hpp"
+#include "support/support.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
+
+namespace vn::grid {
+
+namespace {
+
+constexpr i64 kMostLimits = 50;
+constexpr double kLargestCharge = 1.0e-10;
+constexpr double kTemperatureTolerance = 1.0e-8;
+constexpr double kPressureTolerance = 1.0e-3;
+
+// Fraction limits of the phase's elements.
+struct Limits {
+  i64 n = 0;
+  i64 elements[kMostLimits] = {};
+  double low[kMostLimits] = {};
+  double high[kMostLimits] = {};
+};
+
+// The phase's site fractions, kept across the point loops; reused so that
+// a refresh of the energies allocates nothing once the grid is built.
+std::vector<double>& saved_fractions() {
+  static std::vector<double> y;
+  return y;
+}
+
+std::string name_of(const phasegrid_t& pg) { return std::string(trim_blanks(pg.phaseName)); }
+
+// The equilibrium's structure of the phase must still be the one the
+// points were made for; a difference is reported with the prefix.
+bool same_structure(const phasegrid_t& pg, const char* prefix, Ws w, Ws g) {
+  i64 nsubl = 0;
+  std::vector<i64> ncl;
+  phasestructurepoly(nsubl, ncl, pg.phaseIndex, w, g);
+  const sitefractions_t& sf = *pg.sitefractions;
+  if (nsubl != sf.nsubl) {
+    write_list(kStdoutUnit, {std::string(prefix) + "Expected NL=", nsubl, " found ", sf.nsubl,
+                             name_of(pg)});
+    return false;
+  }
+  for (i64 s = 0; s < nsubl; ++s) {
+    const auto k = static_cast<std::size_t>(s);
+    if (ncl[k] != sf.ncl[k]) {
+      write_list(kStdoutUnit, {std::string(prefix) + "Expected NCL(i)=", ncl[k], " found ",
+                               sf.ncl[k], name_of(pg)});
+      return false;
+    }
+  }
+  return true;
+}
+
+// The phase's fraction limits; false (reported) when there are too many.
+bool read_limits(const phasegrid_t& pg, const char* prefix, Limits& lim, Ws g) {
+  gsecl(pg.phaseIndex, lim.n, lim.elements, lim.low, lim.high, g);
+  if (lim.n > kMostLimits) {
+    write_list(kStdoutUnit, {std::string(prefix) + "Too many limits in phase:", name_of(pg),
+                             lim.n, kMostLimits});
+    return false;
+  }
+  return true;
+}
+
+// Saves composition set 1's site fractions of the phase.
+bool save_fractions(i64 phase, i64 columns, Ws g) {
+  i64 rec = 0;
+  ixind(phase, rezh::kPhaseTable, rec, g);
+  if (error_pending()) return false;
+  std::vector<double>& y = saved_fractions();
+  const auto need =
+      static_cast<std::size_t>(std::max(constitution::constituent_count(g, rec), columns) + 1);
+  if (y.size() < need) y.resize(need);
+  i64 count = 0;
+  gsphgy(phase, 1, count, y.data(), g);
+  return !error_pending();
+}
+
+// The structure check, the limits and the saved fractions that come before
+// a loop over the points; false when the loop must not run.
+bool ready_for_points(const phasegrid_t& pg, const char* prefix, Limits& lim, Ws w, Ws g) {
+  if (!pg.sitefractions) return false;
+  if (!same_structure(pg, prefix, w, g) || error_pending()) return false;
+  if (!read_limits(pg, prefix, lim, g) || error_pending()) return false;
+  return save_fractions(pg.phaseIndex, pg.sitefractions->y.rows, g);
+}
+
+void restore_fractions(i64 phase, Ws g) {
+  i64 set = 1;
+  gspyf(phase, set, saved_fractions().data(), g);
+}
+
+// G per mole of atoms over RT of the constitution y of set 1; false on
+// error. atoms := moles of atoms per formula unit.
+bool energy_of(i64 phase, const double* y, double& energy, double& atoms, double minatoms, Ws g) {
+  i64 set = 1;
+  double amounts[2] = {0.0, 0.0};
+  gspyfg(phase, set, y, amounts, g);
+  if (error_pending()) return false;
+  atoms = amounts[1];
+  if (minatoms > atoms || atoms <= 0.0) return false;
+  double gibbs = 0.0;
+  kzgmc1(phase, 1, gibbs, g);
+  if (error_pending()) return false;
+  energy = gibbs / native_gzrt(g) / atoms;
+  return true;
+}
+
+}  // namespace
+
+void updategridpointatindexproperties(phasegrid_t& pg, i64 point, i64 phase, const double* y,
+                                      i64 nlimits, const i64* elements, const double* low,
+                                      const double* high, Ws g) {
+  const auto fail = [&pg, point] { pg.set_flags(point, true, false); };
+  double energy = 0.0;
+  double atoms = 0.0;
+  if (!energy_of(phase, y, energy, atoms, pg.minatoms, g)) return fail();
+  // gsgxf writes up to the largest element index it meets; the column holds
+  // the elements without the vacancy.
+  std::array<double, kMaxElementIndex + 1> all{};
+  gsgxf(phase, 1, all.data(), g);
+  if (error_pending()) return fail();
+  double* x = pg.molefractions.column(point);
+  const i64 nel = std::min<i64>(pg.molefractions.rows, kMaxElementIndex);
+  std::copy_n(all.begin(), nel, x);
+  for (i64 k = 0; k < nlimits; ++k) {
+    const i64 e = elements[k];
+    const double v = e >= 1 && e <= nel ? x[e - 1] : 0.0;
+    if (v < low[k] || v > high[k]) return fail();
+  }
+  pg.energies[static_cast<std::size_t>(point - 1)] = energy;
+  i64 set = 1;
+  double charge = 0.0;
+  native_gsphc(phase, set, charge, g);
+  if (error_pending() || std::abs(charge) > kLargestCharge) return fail();
+  pg.set_flags(point, false, false);
+}
+
+void computeenergyandmolefraction(phasegrid_t& pg, Ws w, Ws g) {
+  const i64 phase = pg.phaseIndex;
+  double amin = 0.0;
+  native_gspham(phase, amin, g);
+  if (error_pending()) return;
+  pg.minatoms = 0.5 * amin;
+  Limits lim;
+  if (!ready_for_points(pg, "ZIZI: ", lim, w, g)) return;
+  for (i64 p = 1; p <= pg.noPoints; ++p) {
+    updategridpointatindexproperties(pg, p, phase, pg.sitefractions->y.column(p), lim.n,
+                                     lim.elements, lim.low, lim.high, g);
+    if (error_pending()) {
+      reserr();
+      pg.set_flags(p, true, false);
+    }
+  }
+  restore_fractions(phase, g);
+}
+
+void updategridpointenergy(phasegrid_t& pg, i64 point, Ws g) {
+  double energy = 0.0;
+  double atoms = 0.0;
+  if (!energy_of(pg.phaseIndex, pg.sitefractions->y.column(point), energy, atoms, 0.0, g)) return;
+  pg.energies[static_cast<std::size_t>(point - 1)] = energy;
+  pg.set_flags(point, false, false);
+}
+
+void computeenergy(phasegrid_t& pg, Ws w, Ws g) {
+  Limits lim;
+  if (!ready_for_points(pg, "CE: ", lim, w, g)) return;
+  for (i64 p = 1; p <= pg.noPoints; ++p) {
+    if (pg.invalid(p)) continue;
+    updategridpointenergy(pg, p, g);
+    if (error_pending()) reserr();
+  }
+  restore_fractions(pg.phaseIndex, g);
+}
+
+bool isdifferent(double a, double b, double tolerance) { return std::abs(a - b) > tolerance; }
+
+bool phasegridpointsvalidfast(const phasegrid_t& pg, Ws g) {
+  i64 flag = 0;
+  return pg.mnrgpt == roptim1[2] && pg.noch == roptim1[3] && pg.gesstamp == kgsame(flag, g);
+}
+
+bool phasegridpointsvalid(i64 phase, i64 ndiv, const phasegrid_t& pg, Ws w, Ws g) {
+  if (!pg.sitefractions) return false;
+  const sitefractions_t& sf = *pg.sitefractions;
+  i64 nsubl = 0;
+  std::vector<i64> ncl;
+  phasestructurepoly(nsubl, ncl, phase, w, g);
+  if (sf.nsubl != nsubl || sf.ndiv != ndiv) return false;
+  if (static_cast<i64>(sf.ncl.size()) < nsubl) return false;
+  for (i64 s = 0; s < nsubl; ++s) {
+    if (sf.ncl[static_cast<std::size_t>(s)] != ncl[static_cast<std::size_t>(s)]) return false;
+  }
+  return pg.suspended && is_same_suspended_constituents(phase, *pg.suspended, w, g);
+}
+
+bool gridenergiesvalid(const phasegrid_t& pg, Ws g) {
+  double tp[2] = {0.0, 0.0};
+  gettp(tp, g);
+  i64 flag = 0;
+  return !isdifferent(tp[0], pg.temperature, kTemperatureTolerance) &&
+         !isdifferent(tp[1], pg.pressure, kPressureTolerance) && pg.gesstamp == kgsame(flag, g);
+}
+
+void makephasegridvalid(phasegrid_t* pg, Ws g) {
+  if (pg == nullptr) return;
+  double tp[2] = {0.0, 0.0};
+  gettp(tp, g);
+  pg->temperature = tp[0];
+  pg->pressure = tp[1];
+  pg->stic = roptim1[1];
+  pg->mnrgpt = roptim1[2];
+  pg->noch = roptim1[3];
+  i64 flag = 0;
+  pg->gesstamp = kgsame(flag, g);
+}
+
+}  // namespace vn::grid

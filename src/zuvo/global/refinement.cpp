@@ -1,0 +1,304 @@
+#include "zuvo/global/refinement.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "bridge/bridge.hpp"
+#include "zuvo/global/composition_set_order.hpp"
+#include "zuvo/global/grid_storage.hpp"
+#include "zuvo/global/lowest_hyperplane.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "rez/models/models.hpp"
+#include "rez/console/console.hpp"
+#include "support/support.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr i64 kBins = 100;
+constexpr i64 kMostCandidates = 1000;
+constexpr i64 kMostRefined = 100;
+constexpr i64 kStoredFractions = 20;
+constexpr std::size_t kMostLimits = 20;
+constexpr i64 kCrowdedFirstBin = 990;
+constexpr double kSameConstitution = 0.06;
+constexpr double kSameProperty = 0.001;
+constexpr double kOnThePlane = 1e-6;
+constexpr double kClearForce = 1e-4;
+
+struct Candidate {
+  i64 point = 0;
+  i64 phase = 0;
+  double distance = 0.0;
+};
+
+struct Refined {
+  i64 point = 0;
+  i64 phase = 0;
+  i64 count = 0;
+  std::array<double, kStoredFractions> y{};
+};
+
+double largest_difference(const double* a, const double* b, i64 n) {
+  double d = 0.0;
+  for (i64 i = 0; i < n; ++i) d = std::max(d, std::abs(a[i] - b[i]));
+  return d;
+}
+
+i64 bin_of(double d) {
+  if (d < 1.3e-6) return 1;
+  if (d >= 69.0) return kBins;
+  return std::clamp<i64>(static_cast<i64>(std::log(d / 1e-6) / std::log(1.2)), 1, kBins);
+}
+
+bool same_property(double a, double refined) {
+  return std::abs(a - refined) <= kSameProperty * std::max(1.0, std::abs(refined));
+}
+
+// True when the refined phase (element fractions x, G, S) matches a
+// taking-part composition set of the phase.
+bool matches_a_set(i64 phase, const std::vector<double>& x, double gibbs, double entropy, i64 nel,
+                   Ws w, Ws g) {
+  const i64 eq = w[r3h::kCurrent];
+  std::vector<double> xs(static_cast<std::size_t>(kMaxElementIndex + 1), 0.0);
+  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+    if (w[loc + zpw::kPhase] != phase || w[loc + zpw::kStatus] < 0) continue;
+    const i64 set = w[loc + zpw::kSet];
+    std::fill(xs.begin(), xs.end(), 0.0);
+    gsgxf(phase, set, xs.data(), g);
+    double gs = 0.0;
+    double ss = 0.0;
+    gmc(phase, set, gs, g);
+    smc(phase, set, ss, g);
+    if (error_pending()) {
+      reserr();
+      continue;
+    }
+    if (largest_difference(xs.data(), x.data(), nel) <= kSameProperty &&
+        same_property(gs, gibbs) && same_property(ss, entropy)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
+  const i64 n = nelnova(g);
+  std::vector<grid::phasegrid_t*> grids;
+  const i64 total = equilibrium_grids(grids, w);
+  if (total == 0) {
+    st2err(3045, "ROPTSTZ", "NO GRIDPOINTS");
+    return;
+  }
+  if (n < 1) {
+    st2err(3046, "ROPTSTZ", "NO ELEMENTS");
+    return;
+  }
+  const auto distance = [n, potentials](const grid::phasegrid_t& pg, i64 p) {
+    const double* x = pg.molefractions.column(p);
+    double s = 0.0;
+    for (i64 i = 0; i < n; ++i) s += potentials[i] * x[i];
+    return pg.energies[static_cast<std::size_t>(p - 1)] - s;
+  };
+
+  // Histogram of distances; the farthest point is noted on the way.
+  point = 0;
+  phase = 0;
+  std::array<i64, kBins + 1> histogram{};
+  double farthest = 0.0;
+  bool first = true;
+  for (const grid::phasegrid_t* pg : grids) {
+    for (i64 p = 1; p <= pg->noPoints; ++p) {
+      if (pg->invalid(p)) continue;
+      const double d = distance(*pg, p);
+      if (first || d > farthest) {
+        first = false;
+        farthest = d;
+        point = p;
+        phase = pg->phaseIndex;
+      }
+      ++histogram[static_cast<std::size_t>(bin_of(d))];
+    }
+  }
+
+  double best = -1.0;
+  i64 best_point = 0;
+  i64 best_phase = 0;
+  const auto no_result = [&] {
+    point = 0;
+    phase = 0;
+    i64 add = 0;
+    qptest(add, w, g);
+    reserr();
+  };
+  // Too many points on the plane to tell: nothing is handed on.
+  if (histogram[1] >= kCrowdedFirstBin) return no_result();
+
+  i64 k = kBins;
+  i64 running = 0;
+  for (i64 b = 1; b <= kBins; ++b) {
+    running += histogram[static_cast<std::size_t>(b)];
+    if (running > kMostCandidates) {
+      k = b;
+      break;
+    }
+  }
+  const double threshold = 1e-6 * std::pow(1.2, static_cast<double>(k - 1));
+  std::vector<Candidate> cands;
+  cands.reserve(kMostCandidates);
+  for (const grid::phasegrid_t* pg : grids) {
+    for (i64 p = 1; p <= pg->noPoints && static_cast<i64>(cands.size()) < kMostCandidates; ++p) {
+      if (pg->invalid(p)) continue;
+      const double d = distance(*pg, p);
+      if (d < threshold) cands.push_back({p, pg->phaseIndex, d});
+    }
+  }
+  std::vector<double> dist(cands.size());
+  for (std::size_t c = 0; c < cands.size(); ++c) dist[c] = cands[c].distance;
+  std::vector<i64> order(cands.size());
+  if (!cands.empty()) sortdx(static_cast<i64>(cands.size()), dist.data(), order.data());
+
+  const i64 eq = w[r3h::kCurrent];
+  double tp[2] = {0.0, 0.0};
+  gettp(tp, g);
+  i64 refined = 0;
+  const i64 most_refined = std::max<i64>(10, 65 * n - 95);
+  std::vector<Refined> tried;
+  tried.reserve(kMostRefined + 1);
+  std::vector<double> y, other, saved, current;
+  std::vector<double> xr(static_cast<std::size_t>(kMaxElementIndex + 1), 0.0);
+
+  for (const i64 idx : order) {
+    const Candidate& cand = cands[static_cast<std::size_t>(idx - 1)];
+    const double s = cand.distance;
+    if (best > kClearForce && s > kOnThePlane) break;
+    if ((best <= kClearForce && refined >= most_refined && s > kOnThePlane) ||
+        refined > kMostRefined - 1) {
+      break;
+    }
+    const i64 ph = cand.phase;
+    if (gstsph(1, ph, g)) continue;
+    grid::phasegrid_t* pg = nullptr;
+    grid::locatephasegrid(pg, ph);
+    if (pg == nullptr || !pg->sitefractions) continue;
+    const auto rows = static_cast<std::size_t>(pg->sitefractions->y.rows);
+    y.assign(rows, 0.0);
+    other.assign(rows, 0.0);
+    i64 count = 0;
+    grid::copysitefraction(y.data(), count, ph, cand.point);
+
+    // Near a taking-part composition set of the phase, or an earlier
+    // refined candidate: not refined again.
+    bool near = false;
+    for (i64 loc = w[eq + eqw::kPhases]; loc > 0 && !near; loc = w[loc]) {
+      if (w[loc + zpw::kPhase] != ph || w[loc + zpw::kStatus] < 0) continue;
+      i64 m = 0;
+      gsphgy(ph, w[loc + zpw::kSet], m, other.data(), g);
+      if (m == count && largest_difference(y.data(), other.data(), count) <= kSameConstitution) {
+        near = true;
+      }
+    }
+    for (const Refined& t : tried) {
+      if (near) break;
+      if (t.phase != ph) continue;
+      const i64 stored = std::min(count, kStoredFractions);
+      if (largest_difference(y.data(), t.y.data(), stored) > kSameConstitution) continue;
+      if (count <= kStoredFractions) {
+        near = true;
+      } else {
+        i64 m = 0;
+        grid::copysitefraction(other.data(), m, ph, t.point);
+        near = largest_difference(y.data(), other.data(), count) <= kSameConstitution;
+      }
+    }
+    reserr();
+    if (near) continue;
+
+    // Refine the candidate in set 1 and put set 1 back afterwards.
+    saved.assign(rows, 0.0);
+    i64 m = 0;
+    gsphgy(ph, 1, m, saved.data(), g);
+    i64 set = 1;
+    gspyf(ph, set, y.data(), g);
+    reserr();
+    i64 loc = 0;
+    qffind(loc, ph, 1, w);
+    if (loc <= 0) {
+      st2err(3050, "ROPTSTZ", "Phase not found in list");
+      return;
+    }
+    qtrany(loc, w, g);
+    const i64 saved_force = w[loc + zpw::kDrivingForce];
+    w[eq + eqw::kIterations] = 0;
+    i64 counter = 0;
+    i64 flag = 1;
+    i64 add = 0;
+    i64 remove = 0;
+    qthisss(loc, 1, counter, flag, add, remove, w, g);
+    if (!error_pending()) {
+      counter = 0;
+      flag = 1;
+      qthisss(loc, 1, counter, flag, add, remove, w, g);
+    }
+    reserr();
+    const double force = loadr(loc + zpw::kDrivingForce, w);
+    double moles = 0.0;
+    qpmass(0, -1, ph, 1, moles, w, g);
+    std::fill(xr.begin(), xr.end(), 0.0);
+    gsgxf(ph, 1, xr.data(), g);
+    double gibbs = 0.0;
+    double entropy = 0.0;
+    gmc(ph, 1, gibbs, g);
+    smc(ph, 1, entropy, g);
+    reserr();
+    w[loc + zpw::kDrivingForce] = saved_force;
+    set = 1;
+    gspyf(ph, set, saved.data(), g);
+    if (!error_pending()) qtrany(loc, w, g);
+    if (error_pending()) return;
+    Refined t;
+    t.point = cand.point;
+    t.phase = ph;
+    t.count = count;
+    std::copy_n(y.begin(), std::min(count, kStoredFractions), t.y.begin());
+    tried.push_back(t);
+    ++refined;
+
+    if (std::abs(moles) < 0.01) continue;
+    i64 nlim = 0;
+    std::array<i64, kMostLimits> le{};
+    std::array<double, kMostLimits> lo{};
+    std::array<double, kMostLimits> hi{};
+    gsecl(ph, nlim, le.data(), lo.data(), hi.data(), g);
+    reserr();
+    bool outside = false;
+    for (i64 l = 0; l < nlim; ++l) {
+      const i64 e = le[static_cast<std::size_t>(l)];
+      const double v = e >= 1 && e <= kMaxElementIndex ? xr[static_cast<std::size_t>(e - 1)] : 0.0;
+      if (v < lo[static_cast<std::size_t>(l)] || v > hi[static_cast<std::size_t>(l)]) outside = true;
+    }
+    if (outside) continue;
+    if (matches_a_set(ph, xr, gibbs, entropy, n, w, g)) continue;
+    if (force > best) {
+      best = force;
+      best_point = cand.point;
+      best_phase = ph;
+    }
+  }
+  if (best >= kOnThePlane) {
+    point = best_point;
+    phase = best_phase;
+    return;
+  }
+  no_result();
+}
+
+}  // namespace vn

@@ -1,0 +1,312 @@
+// Partitioned phases: the link command, the swap to the disordered state and
+// back, and the Gibbs energy of an ordered phase with a disordered part
+// against its closed form and finite differences.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "rez/gibbs_fixture.hpp"
+
+namespace vn::testing {
+namespace {
+
+class PartitionedGibbs : public GibbsTest {
+ protected:
+  // Runs the DISORDERED_PART dialogue for op with the answer line.
+  void link(i64 op, const std::string& answer) {
+    std::string line = answer;
+    i64 pos = 0;
+    gzdis2(line, pos, op, w);
+  }
+  bool has(const std::string& text) { return output().find(text) != std::string::npos; }
+
+  // B2 (FE,NI)0.5(FE,NI)0.5 with its disordered part A2 (FE,NI)1.
+  // A2: G(FE) = -2000, G(NI) = -3000, L0 = -8000, L1 = 3000 J.
+  // B2: G(FE:NI) = G(NI:FE) = -4000 J, L(FE,NI:FE) = 1500 J.
+  // Without the disordered excess terms the disordered part stays an ideal
+  // phase (it keeps only the diagonal second derivatives).
+  void b2_with_a2(bool disordered_excess = true) {
+    op_ = phase_rec("B2", {0.5, 0.5}, "FE NI ; FE NI");
+    dp_ = phase_rec("A2", {1.0}, "FE NI");
+    clrb(1, w.at(op_ + phw::kBits));
+    if (disordered_excess) clrb(1, w.at(dp_ + phw::kBits));
+    link(op_, "A2");
+    ASSERT_EQ(code(), 0) << message();
+    param("G", "A2", {"FE"}, {}, {}, {"-2000"});
+    param("G", "A2", {"NI"}, {}, {}, {"-3000"});
+    if (disordered_excess) param("L", "A2", {"FE"}, {1}, {"NI"}, {"-8000", "3000"});
+    param("G", "B2", {"FE", "NI"}, {}, {}, {"-4000"});
+    param("G", "B2", {"NI", "FE"}, {}, {}, {"-4000"});
+    param("L", "B2", {"FE", "FE"}, {1}, {"NI"}, {"1500"});
+  }
+  // Sets the ordered fractions and brings the disordered part in step.
+  void set_y(const std::vector<double>& y) {
+    fractions(op_, y);
+    gzdis1(op_, 1, 2, y.data(), w);
+    ASSERT_EQ(code(), 0) << message();
+    gsqc[1] = 0;
+  }
+  double g_over_rt(const std::vector<double>& y) {
+    set_y(y);
+    calculate(op_);
+    return gsq0(1, 1);
+  }
+  i64 op_ = 0;
+  i64 dp_ = 0;
+};
+
+TEST_F(PartitionedGibbs, LinkCommandChecksAndLinks) {
+  const i64 op = phase_rec("B2", {2.0, 2.0}, "FE NI ; FE NI");
+  const i64 dp = phase_rec("A2", {4.0}, "FE NI");
+  const i64 count = w[rezh::kPhaseCount];
+  link(op, "A2");
+  ASSERT_EQ(code(), 0) << message();
+  const i64 cross = w[op + phw::kDisorderLink];
+  ASSERT_GT(cross, 0);
+  EXPECT_EQ(w[dp + phw::kDisorderLink], cross);
+  EXPECT_EQ(w[cross + 1], 1);
+  EXPECT_EQ(w[cross + 3], op);
+  EXPECT_EQ(w[cross + 4], 0);
+  EXPECT_EQ(w[cross + 5], dp);
+  EXPECT_TRUE(testb(23, w.at(op + phw::kBits)));
+  EXPECT_TRUE(testb(24, w.at(dp + phw::kBits)));
+  EXPECT_TRUE(testb(2, w.at(dp + phw::kBits)));
+  EXPECT_EQ(w[rezh::kPhaseCount], count - 1);
+  EXPECT_EQ(output().find("violates"), std::string::npos);
+}
+
+TEST_F(PartitionedGibbs, SiteMismatchWritesTheRequirementsAndMakesNoLink) {
+  const i64 op = phase_rec("B2", {2.0, 2.0}, "FE NI ; FE NI");
+  const i64 dp = phase_rec("A2", {3.0}, "FE NI");
+  link(op, "A2");
+  EXPECT_EQ(code(), 1182);
+  EXPECT_EQ(message(), "SUBSTITUTIONAL NUMBER OF SITES MISMATCH");
+  reserr();
+  EXPECT_TRUE(has("SUBSTITUTIONAL NUMBER OF SITES MISMATCH"));
+  EXPECT_TRUE(has(" The database violates some of these checks:\n"));
+  EXPECT_TRUE(has(" Requirements are:\n"));
+  EXPECT_TRUE(has("    should be for the same \"interstitial\" constituents.\n"));
+  EXPECT_TRUE(has("    (Ignoring the config. entropy for DP).\n"));
+  EXPECT_TRUE(has(" may have to be rearranged for the phases B2 and A2\n"));
+  EXPECT_TRUE(has(" Type definitions are executed in the order they appear.\n"));
+  EXPECT_EQ(w[op + phw::kDisorderLink], 0);
+  EXPECT_EQ(w[dp + phw::kDisorderLink], 0);
+  EXPECT_FALSE(testb(23, w.at(op + phw::kBits)));
+}
+
+TEST_F(PartitionedGibbs, UnequalCompositionSetsGiveOnlyTheClosingLines) {
+  const i64 op = phase_rec("B2", {2.0, 2.0}, "FE NI ; FE NI");
+  const i64 dp = phase_rec("A2", {4.0}, "FE NI");
+  w[dp + phw::kSets] = w[op + phw::kSets] + 1;
+  link(op, "A2");
+  EXPECT_EQ(code(), 1184);
+  EXPECT_EQ(message(), "PARTITIONED PHASES HAVE DIFFERENT NUMBER OF COMPOSITION SETS");
+  reserr();
+  EXPECT_FALSE(has("violates"));
+  EXPECT_FALSE(has("Requirements"));
+  EXPECT_TRUE(has(" If you read from a database the type definitions\n"));
+  EXPECT_TRUE(has(" Type definitions are executed in the order they appear.\n"));
+  EXPECT_EQ(w[op + phw::kDisorderLink], 0);
+}
+
+TEST_F(PartitionedGibbs, CheckAnswerOnlySetsTheSwitch) {
+  const i64 op = phase_rec("B2", {2.0, 2.0}, "FE NI ; FE NI");
+  phase_rec("A2", {4.0}, "FE NI");
+  gzdis[6] = 0;
+  link(op, "check");
+  EXPECT_EQ(code(), 0);
+  EXPECT_TRUE(is_true(gzdis[6]));
+  EXPECT_EQ(w[op + phw::kDisorderLink], 0);
+  EXPECT_FALSE(testb(23, w.at(op + phw::kBits)));
+  gzdis[6] = 0;
+}
+
+TEST_F(PartitionedGibbs, DifferenceOfExactlyTheLimitIsDisordered) {
+  b2_with_a2();
+  // Fractions whose difference is the limit exactly in floating point (the
+  // update does not ask for sums of one).
+  set_y({0.0, 0.5, 1.0e-5, 0.5});
+  EXPECT_TRUE(gsphdd(index_of("B2"), 1, w));
+  set_y({0.0, 0.5, 1.1e-5, 0.5});
+  EXPECT_FALSE(gsphdd(index_of("B2"), 1, w));
+}
+
+TEST_F(PartitionedGibbs, SwapAndRestoreAreBitIdentical) {
+  b2_with_a2();
+  const std::vector<double> y = {0.1234567890123, 0.8765432109877, 0.6180339887, 0.3819660113};
+  set_y(y);
+  gzsod1(op_, 1, 0, nullptr, w);
+  ASSERT_EQ(code(), 0) << message();
+  const double x = 0.5 * y[0] + 0.5 * y[2];
+  for (const i64 s : {1, 2}) {
+    EXPECT_DOUBLE_EQ(loadr(list(op_, s)[0] + 4, w), loadr(list(dp_, 1)[0] + 4, w));
+  }
+  EXPECT_NEAR(loadr(list(op_, 1)[0] + 4, w), x, 1e-15);
+  gzsod2(op_, 1, w);
+  std::vector<double> back;
+  for (const i64 s : {1, 2}) {
+    for (const i64 c : list(op_, s)) back.push_back(loadr(c + 4, w));
+  }
+  ASSERT_EQ(back.size(), y.size());
+  for (std::size_t k = 0; k < y.size(); ++k) EXPECT_EQ(back[k], y[k]) << k;
+}
+
+TEST_F(PartitionedGibbs, DisorderedFractionsGiveTheDisorderedPartAndEntropy) {
+  b2_with_a2();
+  const double x = 0.3;
+  const double rt = kR * temperature();
+  const double gor = g_over_rt({x, 1.0 - x, x, 1.0 - x});
+  const double xf = x;
+  const double xn = 1.0 - x;
+  const double dis = xf * -2000.0 + xn * -3000.0 + xf * xn * (-8000.0 + 3000.0 * (xf - xn));
+  const double entropy = xf * std::log(xf) + xn * std::log(xn);
+  EXPECT_NEAR(gor * rt, dis + rt * entropy, 1e-8);
+}
+
+class PartitionedDerivatives : public PartitionedGibbs,
+                               public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PartitionedDerivatives, OrderedDerivativesMatchFiniteDifferences) {
+  const bool excess = GetParam();
+  b2_with_a2(excess);
+  const std::vector<double> y = {0.2, 0.8, 0.7, 0.3};
+  const double h = 1.0e-6;
+  const double g0 = g_over_rt(y);
+  // The closed form: disordered part at x, plus the ordered parameters at
+  // y minus the same at x, plus the entropy.
+  auto ordered = [](const std::vector<double>& v) {
+    return v[0] * v[3] * -4000.0 + v[1] * v[2] * -4000.0 + v[0] * v[1] * v[2] * 1500.0;
+  };
+  const double xf = 0.5 * (y[0] + y[2]);
+  const double xn = 0.5 * (y[1] + y[3]);
+  const double dis = xf * -2000.0 + xn * -3000.0 +
+                    (excess ? xf * xn * (-8000.0 + 3000.0 * (xf - xn)) : 0.0);
+  double entropy = 0.0;
+  for (const double v : y) entropy += 0.5 * v * std::log(v);
+  const double rt = kR * temperature();
+  EXPECT_NEAR(g0 * rt, dis + ordered(y) - ordered({xf, xn, xf, xn}) + rt * entropy, 1e-8);
+
+  std::vector<double> d1(4);
+  std::vector<double> d2(10);
+  calculate(op_);
+  for (i64 k = 1; k <= 4; ++k) d1[static_cast<std::size_t>(k - 1)] = gsq1(k, 1, 1);
+  for (i64 j = 1; j <= 4; ++j) {
+    for (i64 i = 1; i <= j; ++i) d2[static_cast<std::size_t>(pair(i, j) - 1)] = gsq2(pair(i, j), 1);
+  }
+  for (i64 k = 1; k <= 4; ++k) {
+    std::vector<double> up = y;
+    std::vector<double> down = y;
+    up[static_cast<std::size_t>(k - 1)] += h;
+    down[static_cast<std::size_t>(k - 1)] -= h;
+    const double gu = g_over_rt(up);
+    std::vector<double> du(4);
+    for (i64 i = 1; i <= 4; ++i) du[static_cast<std::size_t>(i - 1)] = gsq1(i, 1, 1);
+    const double gd = g_over_rt(down);
+    std::vector<double> dd(4);
+    for (i64 i = 1; i <= 4; ++i) dd[static_cast<std::size_t>(i - 1)] = gsq1(i, 1, 1);
+    EXPECT_NEAR(d1[static_cast<std::size_t>(k - 1)], (gu - gd) / (2.0 * h), 1e-6) << k;
+    for (i64 i = 1; i <= 4; ++i) {
+      const double fd = (du[static_cast<std::size_t>(i - 1)] - dd[static_cast<std::size_t>(i - 1)]) /
+                        (2.0 * h);
+      EXPECT_NEAR(d2[static_cast<std::size_t>(pair(i, k) - 1)], fd, 1e-5) << i << "," << k;
+    }
+  }
+  // Temperature: slot 1 holds dG/dT divided by RT.
+  const double t = temperature();
+  const double dt = 1.0e-3;
+  set_tp(t + dt);
+  const double gp = g_over_rt(y) * kR * (t + dt);
+  set_tp(t - dt);
+  const double gm = g_over_rt(y) * kR * (t - dt);
+  set_tp(t);
+  g_over_rt(y);
+  EXPECT_NEAR(gsq0(1, 2), (gp - gm) / (2.0 * dt) / (kR * t), 1e-8);
+}
+
+INSTANTIATE_TEST_SUITE_P(DisorderedPart, PartitionedDerivatives, ::testing::Bool());
+
+
+TEST_F(PartitionedGibbs, ClusterVariationMapFromElementMultiplicities) {
+  species_of("FENI", {"FE", "NI"}, {0.5, 0.5});
+  const i64 op = phase_rec("CVM", {1.0}, "FE NI FENI");
+  const i64 dp = phase_rec("A2", {1.0}, "FE NI");
+  setb(28, w.at(op + phw::kBits));
+  link(op, "A2");
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_TRUE(has("Attention, very special and at your own risk!!!\n"));
+  ASSERT_EQ(w[w[op + phw::kDisorderLink] + 5], dp);
+  // FE 0.2, NI 0.3, FENI 0.5 in the phase's constituent order.
+  std::vector<double> y;
+  for (const std::string& n : names(op, 1)) y.push_back(n == "FE" ? 0.2 : n == "NI" ? 0.3 : 0.5);
+  fractions(op, y);
+  gzdis1(op, 1, 3, y.data(), w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(gydis1[1], 2);
+  EXPECT_EQ(gydis2.r, 4.0);
+  EXPECT_NEAR(loadr(list(dp, 1)[0] + 4, w), 0.2 + 0.5 * 0.5, 1e-15);
+  EXPECT_NEAR(loadr(list(dp, 1)[1] + 4, w), 0.3 + 0.5 * 0.5, 1e-15);
+}
+
+TEST_F(PartitionedGibbs, TwoPartDescriptionChecks) {
+  const i64 op = phase_rec("B2C", {0.5, 0.5, 3.0}, "FE NI ; FE NI ; VA");
+  phase_rec("A2C", {1.0, 3.0}, "FE NI ; VA");
+  phase_rec("A2X", {1.0, 2.0}, "FE NI ; VA");
+  setb(21, w.at(op + phw::kBits));
+  link(op, "A2X");
+  EXPECT_EQ(code(), 1182);
+  EXPECT_EQ(message(), "INTERSTITIAL NUMBER OF SITES MISMATCH");
+  reserr();
+  EXPECT_EQ(w[op + phw::kDisorderLink], 0);
+  link(op, "A2C");
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_TRUE(has(" Minimal checks OK for partitioned B2C"));
+  const i64 cross = w[op + phw::kDisorderLink];
+  ASSERT_GT(cross, 0);
+  EXPECT_EQ(w[cross + 4], -1);
+}
+
+TEST_F(PartitionedGibbs, FractionSpreadAndDisorderedFlag) {
+  b2_with_a2();
+  fractions(op_, {0.2, 0.8, 0.6, 0.4});
+  gzsroy(op_, 1, w);
+  EXPECT_EQ(gsq9[402], 2.0);
+  EXPECT_EQ(gsq9[1], 0.6);
+  EXPECT_EQ(gsq9[2], 0.2);
+  EXPECT_EQ(gsq9[3], 0.8);
+  EXPECT_EQ(gsq9[4], 0.4);
+  // A phase marked partitioned without a cross record.
+  const i64 lone = phase_rec("LONE", {0.5, 0.5}, "FE NI ; FE NI");
+  setb(23, w.at(lone + phw::kBits));
+  EXPECT_FALSE(gsphdd(index_of("LONE"), 1, w));
+  EXPECT_EQ(code(), 1170);
+  EXPECT_EQ(message(), "NO CROSS RECORD");
+  reserr();
+  EXPECT_FALSE(gsphdd(index_of("A2") + 100, 1, w));
+  EXPECT_EQ(code(), 0);
+}
+
+TEST_F(PartitionedGibbs, ShortRangeOrderDialogue) {
+  const i64 compound = phase_rec("AB3", {1.0, 3.0}, "FE ; NI");
+  std::string line = "6";
+  i64 pos = 0;
+  gzsroa(line, pos, compound, w);
+  EXPECT_EQ(output(), "There must be some variable fractions\n");
+  EXPECT_EQ(w[compound + phw::kIndependent], 0);
+
+  const i64 rec = phase_rec("FCC", {1.0}, "FE NI");
+  pos = 0;
+  gzsroa(line, pos, rec, w);
+  EXPECT_TRUE(has(" as a parameter L(<phase>,A,B;8)\n"));
+  EXPECT_EQ(w[rec + phw::kIndependent], -6);
+  const i64 other = phase_rec("BCC", {1.0}, "FE NI");
+  line = "-1";
+  pos = 0;
+  gzsroa(line, pos, other, w);
+  EXPECT_TRUE(has("Illegal number of bonds\n"));
+  EXPECT_GT(w[other + phw::kIndependent], 0);
+}
+
+}  // namespace
+}  // namespace vn::testing

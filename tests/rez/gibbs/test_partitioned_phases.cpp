@@ -1,0 +1,107 @@
+// The disordered part of a partitioned phase follows the ordered phase's
+// fractions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rez/phase_fixture.hpp"
+
+namespace vn::testing {
+namespace {
+
+class PartitionedPhases : public PhaseTest {
+ protected:
+  // Links the ordered phase op to its disordered part dp through a cross
+  // record, as the console command does.
+  void link(i64 op, i64 dp) {
+    i64 cross = 0;
+    wtake(cross, 6, w);
+    ASSERT_EQ(code(), 0);
+    w[cross + 1] = 1;
+    w[cross + 2] = 0;
+    w[cross + 3] = op;
+    w[cross + 4] = 0;
+    w[cross + 5] = dp;
+    w[op + 8] = cross;
+    w[dp + 8] = cross;
+    setb(23, w.at(op + phw::kBits));
+    setb(24, w.at(dp + phw::kBits));
+  }
+  std::vector<double> fractions(i64 rec, i64 s, i64 set = 1) {
+    std::vector<double> out;
+    for (const i64 c : list(rec, s)) out.push_back(loadr(c + 3 + set, w));
+    return out;
+  }
+  bool disordered(i64 dp, i64 set = 1) {
+    return testb(set + 5, w.at(w[dp + phw::kSublattices] + 1));
+  }
+};
+
+TEST_F(PartitionedPhases, DisorderedFractionsAndFlag) {
+  element("FE");
+  element("CR");
+  const i64 op = phase("B2", "", {1, 1}, "CR FE ; CR FE");
+  const i64 dp = phase("A2", "", {2}, "CR FE");
+  link(op, dp);
+
+  struct Case {
+    std::vector<double> y;
+    bool disordered;
+  };
+  const std::vector<Case> cases = {
+      {{0.3, 0.7, 0.3, 0.7}, true},
+      {{0.1, 0.9, 0.5, 0.5}, false},
+  };
+  for (const Case& c : cases) {
+    gzdis1(op, 1, 2, c.y.data(), w);
+    ASSERT_EQ(code(), 0) << message();
+    const std::vector<double> x = fractions(dp, 1);
+    ASSERT_EQ(x.size(), 2u);
+    EXPECT_NEAR(x[0], 0.3, 1e-15);
+    EXPECT_NEAR(x[1], 0.7, 1e-15);
+    EXPECT_EQ(disordered(dp), c.disordered);
+  }
+}
+
+TEST_F(PartitionedPhases, MoreInterstitialsThanTheOrderedPhaseHasFractions) {
+  element("FE");
+  element("CR");
+  element("C");
+  const i64 op = phase("B2C", "", {1, 1, 1}, "CR FE ; CR FE ; VA");
+  const i64 dp = phase("A2C", "", {2, 1}, "CR FE ; C VA");
+  link(op, dp);
+  // Five fractions: two per ordering sublattice and VA; the disordered
+  // part's interstitial sublattice asks for a sixth.
+  const std::vector<double> y = {0.5, 0.5, 0.5, 0.5, 1.0};
+  gzdis1(op, 1, 2, y.data(), w);
+  EXPECT_EQ(code(), 1172);
+  EXPECT_EQ(message(), "CONSTITUENTS DO NOT MATCH");
+  reserr();
+}
+
+TEST_F(PartitionedPhases, MoreThan200DisorderedConstituents) {
+  element("FE");
+  element("CR");
+  element("C");
+  std::string interstitials;
+  for (int k = 2; k <= 200; ++k) {
+    const std::string name = concat({"C", std::to_string(k)});
+    species(name, {"C"}, {static_cast<double>(k)});
+    interstitials += " " + name;
+  }
+  const i64 op = phase("B2C", "", {1, 1, 1}, "CR FE ; CR FE ;" + interstitials);
+  const i64 dp = phase("A2C", "", {2, 1}, "CR FE ;" + interstitials);
+  ASSERT_EQ(list(dp, 2).size(), 199u);
+  link(op, dp);
+  std::vector<double> y(4 + 199, 0.0);
+  for (int k = 0; k < 4; ++k) y[k] = 0.5;
+  y[4] = 1.0;
+  gzdis1(op, 1, 2, y.data(), w);
+  EXPECT_EQ(code(), 1173);
+  EXPECT_EQ(message(), "TOO MANY CONSTITUENTS (>100)");
+  reserr();
+}
+
+}  // namespace
+}  // namespace vn::testing

@@ -1,0 +1,164 @@
+// Property front-ends: SI values from the engine's results, the guards of
+// the ratio properties, the cap of the second derivative, the given-T,P and
+// given-fractions forms, and the refusal of an unknown constituent.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "rez/gibbs_fixture.hpp"
+
+namespace vn::testing {
+namespace {
+
+class FrontEnds : public GibbsTest {
+ protected:
+  // Binary liquid whose G holds T ln T and pressure terms (J).
+  i64 liquid() {
+    const i64 rec = phase_rec("LIQ", {1.0}, "FE NI");
+    param("G", "LIQ", {"FE"}, {}, {}, {"-8000+3*T-2*T*LN(T)+2E-6*P"});
+    param("G", "LIQ", {"NI"}, {}, {}, {"-5000-2.5*T*LN(T)+1E-6*P+1E-12*P**2"});
+    param("L", "LIQ", {"FE"}, {1}, {"NI"}, {"-10000+3*T+4E-7*T*P"});
+    fractions(rec, {0.7, 0.3});
+    return rec;
+  }
+};
+
+TEST_F(FrontEnds, PropertiesOfAPhase) {
+  liquid();
+  const i64 iph = index_of("LIQ");
+  const double t = 1000.0;
+  const double p = 100000.0;
+  const double ya = 0.7;
+  const double yb = 0.3;
+  // Closed forms in J.
+  const double ga = -8000 + 3 * t - 2 * t * std::log(t) + 2e-6 * p;
+  const double gb = -5000 - 2.5 * t * std::log(t) + 1e-6 * p + 1e-12 * p * p;
+  const double l = -10000 + 3 * t + 4e-7 * t * p;
+  const double g = ya * ga + yb * gb + ya * yb * l + kR * t * (ya * std::log(ya) + yb * std::log(yb));
+  const double s = -(ya * (3 - 2 * std::log(t) - 2) + yb * (-2.5 * std::log(t) - 2.5) +
+                     ya * yb * (3 + 4e-7 * p) + kR * (ya * std::log(ya) + yb * std::log(yb)));
+  const double v = ya * 2e-6 + yb * (1e-6 + 2e-12 * p) + ya * yb * 4e-7 * t;
+  const double cp = -t * (ya * (-2 / t) + yb * (-2.5 / t));
+  const double dvdt = ya * yb * 4e-7;
+  const double dvdp = yb * 2e-12;
+
+  double r = 0.0;
+  native_gmc(iph, 1, r, w);
+  EXPECT_NEAR(r, g, 1e-7);
+  native_smc(iph, 1, r, w);
+  EXPECT_NEAR(r, s, 1e-9);
+  native_hmc(iph, 1, r, w);
+  EXPECT_NEAR(r, g + t * s, 1e-7);
+  native_vmc(iph, 1, r, w);
+  EXPECT_NEAR(r, v, 1e-15);
+  native_cpc(iph, 1, r, w);
+  EXPECT_NEAR(r, cp, 1e-9);
+  EXPECT_GT(r, 0.0);
+  native_vexc(iph, 1, r, w);
+  EXPECT_NEAR(r, dvdt / v, 1e-12);
+  native_vcbc(iph, 1, r, w);
+  EXPECT_NEAR(r, -dvdp / v, 1e-12);
+  fmc(iph, 1, r, w);
+  EXPECT_NEAR(r, g - p * v, 1e-7);
+  EXPECT_NEAR(gzrt(w), kR * t, 1e-9);
+
+  // Constituent derivatives (of G with respect to y_FE).
+  const i64 fe[2] = {1, species_index("FE")};
+  native_dgmc(iph, 1, fe, r, w);
+  EXPECT_NEAR(r, ga + yb * l + kR * t * (1 + std::log(ya)), 1e-7);
+  native_dsmc(iph, 1, fe, r, w);
+  EXPECT_NEAR(r, -((3 - 2 * std::log(t) - 2) + yb * (3 + 4e-7 * p) + kR * (1 + std::log(ya))), 1e-9);
+  native_dvmc(iph, 1, fe, r, w);
+  EXPECT_NEAR(r, 2e-6 + yb * 4e-7 * t, 1e-15);
+  double dg = 0.0;
+  double ds = 0.0;
+  native_dgmc(iph, 1, fe, dg, w);
+  native_dsmc(iph, 1, fe, ds, w);
+  dhmc(iph, 1, fe, r, w);
+  EXPECT_NEAR(r, dg + t * ds, 1e-7);
+  EXPECT_EQ(code(), 0) << message();
+}
+
+TEST_F(FrontEnds, GuardsAndCaps) {
+  // No pressure dependence: V 0, expansivity 1E20, compressibility -1E20.
+  const i64 rec = phase_rec("SOL", {1.0}, "FE NI");
+  param("L", "SOL", {"FE"}, {1}, {"NI"}, {"-1000"});
+  fractions(rec, {1.0, 0.0});
+  const i64 iph = index_of("SOL");
+  double r = -1.0;
+  native_vmc(iph, 1, r, w);
+  EXPECT_EQ(r, 0.0);
+  native_vexc(iph, 1, r, w);
+  EXPECT_EQ(r, 1e20);
+  native_vcbc(iph, 1, r, w);
+  EXPECT_EQ(r, -1e20);
+  // The diagonal second derivative of a vanishing fraction is capped.
+  const i64 ni = species_index("NI");
+  const i64 pair_ni[4] = {1, ni, 1, ni};
+  native_d2gmc(iph, 1, pair_ni, r, w);
+  EXPECT_EQ(r, 1e30);
+  const i64 fe = species_index("FE");
+  const i64 pair_mixed[4] = {1, fe, 1, ni};
+  native_d2gmc(iph, 1, pair_mixed, r, w);
+  EXPECT_NEAR(r, -1000.0, 1e-9);
+}
+
+TEST_F(FrontEnds, GivenStateForms) {
+  liquid();
+  const i64 iph = index_of("LIQ");
+  const double tp[2] = {1200.0, 200000.0};
+  double g1 = 0.0;
+  gmb(iph, 1, tp, g1, w);
+  EXPECT_EQ(rez508.tp[0], 1200.0);
+  double g2 = 0.0;
+  native_gmc(iph, 1, g2, w);
+  EXPECT_DOUBLE_EQ(g1, g2);
+  // Fractions given: composition set 1 recalculated, T and P stay set.
+  const std::vector<double> y = {0.4, 0.6};
+  double ga = 0.0;
+  gma(iph, tp, y.data(), ga, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_NE(ga, g1);
+  const i64 rec = rec_of("LIQ");
+  EXPECT_DOUBLE_EQ(fraction(list(rec, 1)[0]), 0.4);
+  double h = 0.0;
+  double s = 0.0;
+  hma(iph, tp, y.data(), h, w);
+  sma(iph, tp, y.data(), s, w);
+  EXPECT_NEAR(h, ga + 1200.0 * s, 1e-7);
+
+  // An unknown phase: error, result untouched, but T and P set.
+  const double other[2] = {900.0, 100000.0};
+  double r = 12345.0;
+  gmb(99, 1, other, r, w);
+  EXPECT_NE(code(), 0);
+  EXPECT_EQ(r, 12345.0);
+  EXPECT_EQ(rez508.tp[0], 900.0);
+  reserr();
+}
+
+TEST_F(FrontEnds, UnknownConstituentAbandonsTheRequest) {
+  liquid();
+  const i64 iph = index_of("LIQ");
+  const i64 cr[2] = {1, species_index("CR")};
+  double r = 7.0;
+  native_dgmc(iph, 1, cr, r, w);
+  EXPECT_EQ(code(), 1149);
+  EXPECT_EQ(std::string(trim_blanks(fel2.name)), "GZTRBO");
+  EXPECT_EQ(message(), "GZTRBO ERROR");
+  EXPECT_EQ(r, 7.0);
+  EXPECT_NE(output().find(" *** WARNING *** No turbo for phase LIQ"), std::string::npos);
+}
+
+TEST_F(FrontEnds, TraceLines) {
+  liquid();
+  gdebug[1] = 6;
+  double r = 0.0;
+  native_gmc(index_of("LIQ"), 1, r, w);
+  EXPECT_NE(output().find("GM"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vn::testing

@@ -1,0 +1,226 @@
+// Packed symmetric solvers (elimination with diagonal pivoting, inverse,
+// eigenvalue-regularised inverse), the guarded logarithm and exponential
+// and the products with inverse phase matrices.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "common/test_helpers.hpp"
+#include "support/support.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
+#include "zuvo/stepmap/stepmap.hpp"
+#include "zuvo/console/console.hpp"
+
+namespace vn::testing {
+namespace {
+
+using Matrix = std::vector<std::vector<double>>;
+
+std::vector<double> packed(const Matrix& a) {
+  const i64 m = static_cast<i64>(a.size());
+  std::vector<double> e(static_cast<std::size_t>(m * (m + 1) / 2));
+  for (i64 j = 1; j <= m; ++j) {
+    for (i64 i = 1; i <= j; ++i) {
+      e[static_cast<std::size_t>(iqind(i, j) - 1)] =
+          a[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+    }
+  }
+  return e;
+}
+double at(const std::vector<double>& e, i64 i, i64 j) {
+  return e[static_cast<std::size_t>(iqind(i, j) - 1)];
+}
+
+// Q diag(values) Q^T with Q the rotation of the first two axes by 0.3 and
+// of the last two by 0.7.
+Matrix with_eigenvalues(const std::vector<double>& values) {
+  const double c1 = std::cos(0.3), s1 = std::sin(0.3), c2 = std::cos(0.7), s2 = std::sin(0.7);
+  const Matrix r1 = {{c1, -s1, 0}, {s1, c1, 0}, {0, 0, 1}};
+  const Matrix r2 = {{1, 0, 0}, {0, c2, -s2}, {0, s2, c2}};
+  Matrix q(3, std::vector<double>(3, 0.0));
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) q[i][j] += r1[i][k] * r2[k][j];
+  Matrix a(3, std::vector<double>(3, 0.0));
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) a[i][j] += q[i][k] * values[static_cast<std::size_t>(k)] * q[j][k];
+  return a;
+}
+
+class PackedSolvers : public ::testing::Test {
+ protected:
+  void SetUp() override { reserr(); }
+  void TearDown() override {
+    reserr();
+    qinvr2b[2] = 1.0;
+  }
+  std::vector<double> a_ = std::vector<double>(201 * 201);
+  std::vector<double> aux_ = std::vector<double>(201);
+};
+
+TEST_F(PackedSolvers, EliminationSolvesIndefiniteSystemsWithSeveralRightHandSides) {
+  const Matrix a = {{2.0, -1.0, 0.5, 3.0}, {-1.0, -4.0, 1.0, 0.0},
+                    {0.5, 1.0, 0.1, 2.0}, {3.0, 0.0, 2.0, 1.0}};
+  std::vector<double> e = packed(a);
+  // Two right-hand sides made from known solutions.
+  const std::vector<std::vector<double>> x = {{1.0, -2.0, 0.5, 3.0}, {0.0, 1.0, -1.0, 2.0}};
+  std::vector<double> r(8, 0.0);
+  for (int c = 0; c < 2; ++c)
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) r[c * 4 + i] += a[i][j] * x[c][j];
+  i64 ier = 99;
+  qsymeq(r.data(), e.data(), 4, 2, 0.0, ier, aux_.data());
+  EXPECT_EQ(ier, 0);
+  for (int c = 0; c < 2; ++c)
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(r[c * 4 + i], x[c][i], 1e-12) << c << i;
+}
+
+TEST_F(PackedSolvers, EliminationFlags) {
+  i64 ier = 0;
+  // A largest diagonal of 0 fails at once.
+  std::vector<double> e = packed({{0.0, 1.0}, {1.0, 0.0}});
+  std::vector<double> r = {1.0, 1.0};
+  qsymeq(r.data(), e.data(), 2, 1, 0.0, ier, aux_.data());
+  EXPECT_EQ(ier, -1);
+  // No equations.
+  qsymeq(r.data(), e.data(), 0, 1, 0.0, ier, aux_.data());
+  EXPECT_EQ(ier, -1);
+  // A second pivot not above tol times the first: warning k - 1 = 1, the
+  // solution still formed.
+  e = packed({{4.0, 0.0}, {0.0, 1.0}});
+  r = {8.0, 3.0};
+  qsymeq(r.data(), e.data(), 2, 1, 0.5, ier, aux_.data());
+  EXPECT_EQ(ier, 1);
+  EXPECT_NEAR(r[0], 2.0, 1e-15);
+  EXPECT_NEAR(r[1], 3.0, 1e-15);
+  // A singular matrix whose remaining pivot becomes exactly 0.
+  e = packed({{1.0, 2.0}, {2.0, 4.0}});
+  r = {1.0, 1.0};
+  qsymeq(r.data(), e.data(), 2, 1, 0.0, ier, aux_.data());
+  EXPECT_EQ(ier, -1);
+}
+
+TEST_F(PackedSolvers, InverseInPackedForm) {
+  const Matrix a = {{3.0, 1.0, -2.0}, {1.0, -1.0, 0.5}, {-2.0, 0.5, 2.0}};
+  std::vector<double> e = packed(a);
+  i64 ier = 99;
+  qinvrt(a_.data(), e.data(), 3, 0.0, ier, aux_.data());
+  ASSERT_EQ(ier, 0);
+  for (i64 i = 1; i <= 3; ++i) {
+    for (i64 j = 1; j <= 3; ++j) {
+      double s = 0.0;
+      for (i64 k = 1; k <= 3; ++k) s += a[i - 1][k - 1] * at(e, k, j);
+      EXPECT_NEAR(s, i == j ? 1.0 : 0.0, 1e-13) << i << j;
+    }
+  }
+}
+
+// The regularised inverse and matrix: each eigenvalue w replaced as the
+// level asks, checked against Q diag(f(w)) Q^T built here.
+TEST_F(PackedSolvers, EigenvaluesAreMovedAwayFromZeroByLevel) {
+  const std::vector<double> w = {-1.0, 0.01, 5.0};
+  struct Case {
+    double level;
+    std::vector<double> used;
+  };
+  const Case cases[] = {
+      {1.0, {1.0, 0.04, 5.0}},       // negatives turned, small ones to 0.04
+      {0.001, {-1.0, 0.01, 5.0}},    // only |w| < 1E-4 would change
+      {0.00001, {-1.0, 0.01, 5.0}},  // only |w| < 1E-6 would change
+  };
+  for (const Case& c : cases) {
+    qinvr2b[2] = c.level;
+    std::vector<double> e = packed(with_eigenvalues(w));
+    i64 ier = 99;
+    qinvr2(a_.data(), e.data(), 3, 0.0, ier, nullptr);
+    ASSERT_EQ(ier, 0);
+    EXPECT_NEAR(qinvr2b[1], -1.0, 1e-12);
+    const Matrix inverse = with_eigenvalues({1.0 / c.used[0], 1.0 / c.used[1], 1.0 / c.used[2]});
+    const Matrix direct = with_eigenvalues(c.used);
+    std::vector<double> e3 = packed(with_eigenvalues(w));
+    qinvrt3(a_.data(), e3.data(), 3, 0.0, ier, nullptr);
+    ASSERT_EQ(ier, 0);
+    for (i64 i = 1; i <= 3; ++i) {
+      for (i64 j = i; j <= 3; ++j) {
+        EXPECT_NEAR(at(e, i, j), inverse[i - 1][j - 1], 1e-10) << c.level << " " << i << j;
+        EXPECT_NEAR(at(e3, i, j), direct[i - 1][j - 1], 1e-12) << c.level << " " << i << j;
+      }
+    }
+  }
+  // Tiny eigenvalues at the lower levels keep their sign.
+  const Case tiny[] = {{0.001, {-1e-4, 1e-4, 1.0}}, {0.0001, {-1e-6, 1e-6, 1.0}}};
+  const std::vector<double> small[] = {{-1e-5, 2e-5, 1.0}, {-1e-7, 5e-7, 1.0}};
+  for (int k = 0; k < 2; ++k) {
+    qinvr2b[2] = tiny[k].level;
+    std::vector<double> e = packed(with_eigenvalues(small[k]));
+    i64 ier = 0;
+    qinvrt3(a_.data(), e.data(), 3, 0.0, ier, nullptr);
+    const Matrix expected = with_eigenvalues(tiny[k].used);
+    for (i64 i = 1; i <= 3; ++i)
+      for (i64 j = i; j <= 3; ++j) EXPECT_NEAR(at(e, i, j), expected[i - 1][j - 1], 1e-13);
+  }
+}
+
+TEST_F(PackedSolvers, EigenDecompositionRefusesMoreThan200Rows) {
+  std::vector<double> e(201 * 202 / 2, 0.0);
+  i64 ier = 0;
+  qinvr2(a_.data(), e.data(), 201, 0.0, ier, nullptr);
+  EXPECT_EQ(ier, 1);
+  EXPECT_EQ(fel1.code, 3660);
+  EXPECT_EQ(std::string(trim_blanks(fel2.message)), "MAXN.LT.N NEED REDIMENTIONING");
+  EXPECT_EQ(std::string(trim_blanks(fel2.name)), "QINVR2");
+}
+
+TEST(GuardedFunctions, LogarithmAndExponential) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_DOUBLE_EQ(qmjdln(0.0, 1e-30), std::log(1e-30));
+  EXPECT_DOUBLE_EQ(qmjdln(1e-30, 1e-30), std::log(1e-30));
+  EXPECT_DOUBLE_EQ(qmjdln(2.5, 1e-30), std::log(2.5));
+  EXPECT_EQ(qmjdln(3e307, 1e-30), 0.0);
+  EXPECT_EQ(qmjdln(1e308, 1e-30), 708.0);
+  EXPECT_EQ(qmjex(709.0), 10.0);
+  EXPECT_EQ(qmjex(-709.0), 0.0);
+  EXPECT_EQ(qmjex(708.0), 1.0);
+  EXPECT_EQ(qmjex(nan), 1.0);
+  EXPECT_DOUBLE_EQ(qmjex(-708.0), std::exp(-708.0));
+  EXPECT_DOUBLE_EQ(qmjex(1.5), std::exp(1.5));
+}
+
+// The ideal-solution products keep the sum of the fractions; the kind 1
+// product keeps the charge, the kind 0 product changes it by zbar, which
+// the Newton step subtracts.
+TEST(IdealProducts, KeepSumsAndBringTheChargeBack) {
+  const std::vector<double> y = {0.2, 0.5, 0.3};
+  const std::vector<double> z = {2.0, 3.0, -2.0};
+  const std::vector<double> g = {0.7, -1.2, 0.4};
+  double zbar = 0.0, z2bar = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    zbar += y[i] * z[i];
+    z2bar += y[i] * z[i] * z[i];
+  }
+  for (i64 kind : {0, 1}) {
+    std::vector<double> out(3);
+    qveqmu(kind, 3, out.data(), y.data(), z.data(), g.data(), zbar, z2bar);
+    double sum = 0.0, charge = 0.0;
+    for (int i = 0; i < 3; ++i) {
+      sum += out[i];
+      charge += z[i] * out[i];
+    }
+    EXPECT_NEAR(sum, 0.0, 1e-14) << kind;
+    EXPECT_NEAR(charge, kind == 0 ? zbar : 0.0, 1e-14) << kind;
+  }
+  std::vector<double> out(3);
+  qvecmu(3, out.data(), y.data(), g.data());
+  for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(out[i], y[i] * g[i]);
+  const std::vector<double> e = packed({{1.0, 2.0, 3.0}, {2.0, 4.0, 5.0}, {3.0, 5.0, 6.0}});
+  qmatmu(3, out.data(), e.data(), g.data());
+  EXPECT_DOUBLE_EQ(out[0], 0.7 - 2.4 + 1.2);
+  EXPECT_DOUBLE_EQ(out[2], 2.1 - 6.0 + 2.4);
+}
+
+}  // namespace
+}  // namespace vn::testing

@@ -1,0 +1,329 @@
+// The global minimiser on systems read from TDB text: equilibria from
+// their conditions without start values (the lens, a miscibility gap, Cu-Ni,
+// a unary), the test of a calculated result with its 2008 and 2009
+// answers, the switches that turn it off or into a test, the grid kept
+// between calls and the global test routines.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "common/test_helpers.hpp"
+#include "common/unit_capture.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
+#include "zuvo/stepmap/stepmap.hpp"
+#include "zuvo/console/console.hpp"
+#include "zuvo/equilibrium_fixture.hpp"
+
+namespace {
+bool singular_potentials = false;
+}  // namespace
+
+namespace vn {
+
+// The element-potential solve can be made to report a singular matrix.
+void rx2x(i64 n, double* a, double* y, double* b, i64& status) {
+  using Fn = void (*)(i64, double*, double*, double*, i64&);
+  static const Fn engine = testing::next_definition<Fn>("_ZN2vn4rx2xElPdS0_S0_Rl");
+  engine(n, a, y, b, status);
+  if (singular_potentials) status = 1;
+}
+
+}  // namespace vn
+
+namespace vn::testing {
+namespace {
+
+constexpr double R = 8.31451;
+constexpr i64 kOut = 61;
+
+class GlobalMinimiser : public EquilibriumTest {
+ protected:
+  void SetUp() override {
+    EquilibriumTest::SetUp();
+    saved_roptim2_ = roptim2[1];
+    saved_out_ = sgteio[2];
+    roptim2[1] = 0;
+    sgteio[2] = kOut;
+    capture_ = std::make_unique<UnitCapture>(kOut);
+  }
+  void TearDown() override {
+    singular_potentials = false;
+    capture_.reset();
+    sgteio[2] = saved_out_;
+    roptim2[1] = saved_roptim2_;
+    grid::deallocateglobalgrid();
+    EquilibriumTest::TearDown();
+  }
+  i64 minimise(i64 mode, i64 message = 1) {
+    newphl_.fill(0);
+    qmjbsv1(mode, message, newphl_.data(), z, w);
+    return code();
+  }
+  std::string output() { return capture_->text(); }
+  void option(i64 bit, bool on) {
+    if (on) {
+      setb(bit, z.at(r3h::kOptions));
+    } else {
+      clrb(bit, z.at(r3h::kOptions));
+    }
+  }
+  // No record is left with a mark of the minimiser or of the gap test.
+  void expect_no_marks() {
+    const i64 eq = z[r3h::kCurrent];
+    for (i64 loc = z[eq + eqw::kPhases]; loc > 0; loc = z[loc]) {
+      EXPECT_NE(z[loc + zpw::kStatus], -17);
+      EXPECT_NE(z[loc + zpw::kStatus], -5);
+    }
+  }
+  void gap() {
+    load(binary_tdb(" PHASE ALPHA % 1 1 !\n CONSTITUENT ALPHA :A,B : !\n"
+                    " PARAMETER G(ALPHA,A;0) 298.15 0; 6000 N !\n"
+                    " PARAMETER G(ALPHA,B;0) 298.15 0; 6000 N !\n"
+                    " PARAMETER G(ALPHA,A,B;0) 298.15 +20000; 6000 N !\n"),
+         "A B");
+    conditions(800, 1e5, 1);
+    condition("X(B)", 0.5);
+  }
+  // The binodal of the gap at 800 K: 0.070090858 and its mirror.
+  void expect_binodal() {
+    const double rt = R * 800.0;
+    const double lo = 0.070090858;
+    EXPECT_NEAR(std::log(lo / (1 - lo)), 20000.0 / rt * (2 * lo - 1), 1e-7);
+    const double a = value("X(ALPHA#1,B)");
+    const double b = value("X(ALPHA#2,B)");
+    EXPECT_NEAR(std::min(a, b), lo, 1e-6);
+    EXPECT_NEAR(std::max(a, b), 1 - lo, 1e-6);
+    EXPECT_NEAR(value("NP(ALPHA#1)"), 0.5, 1e-6);
+    EXPECT_NEAR(value("GM"), rt * std::log(1 - lo) + 20000.0 * lo * lo, 0.01);
+  }
+
+  std::array<i64, 2 * kGlobalMaxElements + 2> newphl_{};
+
+ private:
+  i64 saved_roptim2_ = 0;
+  i64 saved_out_ = 0;
+  std::unique_ptr<UnitCapture> capture_;
+};
+
+TEST_F(GlobalMinimiser, TheLensFromItsConditionsAlone) {
+  load(lens_tdb(), "A B");
+  conditions(1150, 1e5, 1);
+  condition("X(B)", 0.4);
+  ASSERT_EQ(minimise(0), 0) << message();
+  const double rt = R * 1150.0;
+  const double ka = std::exp(-(10000.0 - 10.0 * 1150.0) / rt);
+  const double kb = std::exp(-(14000.0 - 10.0 * 1150.0) / rt);
+  const double xs = (1.0 - ka) / (kb - ka);
+  const double xl = kb * xs;
+  EXPECT_EQ(status("SOLID"), 1);
+  EXPECT_EQ(status("LIQUID"), 1);
+  EXPECT_NEAR(value("X(SOLID,B)"), xs, 1e-6);
+  EXPECT_NEAR(value("X(LIQUID,B)"), xl, 1e-6);
+  EXPECT_NEAR(value("NP(SOLID)"), (0.4 - xl) / (xs - xl), 1e-6);
+  EXPECT_NEAR(value("MU(B)"), rt * std::log(xs), 0.01);
+  EXPECT_NEAR(value("GM"), 0.6 * rt * std::log(1.0 - xs) + 0.4 * rt * std::log(xs), 0.01);
+  expect_no_marks();
+  const std::string out = output();
+  EXPECT_TRUE(has(out, " Using global minimization procedure")) << out;
+  EXPECT_TRUE(has(out, "Found the set of lowest grid points in")) << out;
+}
+
+TEST_F(GlobalMinimiser, AMassFractionConditionGivesTheTargetThroughTheMasses) {
+  load(lens_tdb(), "A B");
+  conditions(1150, 1e5, 1);
+  // Masses 10 and 20: W(B) = 0.4 is x_B = (0.4/20) / (0.6/10 + 0.4/20).
+  condition("W(B)", 0.4);
+  ASSERT_EQ(minimise(0), 0) << message();
+  EXPECT_NEAR(value("X(B)"), 0.25, 1e-9);
+  // Below the liquid's side of the lens (0.327): liquid alone.
+  EXPECT_EQ(status("LIQUID"), 1);
+  EXPECT_EQ(status("SOLID"), 0);
+}
+
+TEST_F(GlobalMinimiser, TheTestingDialogueAsksForTheGridSize) {
+  load(lens_tdb(), "A B");
+  conditions(1150, 1e5, 1);
+  condition("X(B)", 0.4);
+  std::string answers = "        2\n        0\n      300\n        0\n        0\n";
+  std::FILE* in = fmemopen(answers.data(), answers.size(), "r");
+  const i64 saved_in = sgteio[1];
+  unit_attach(63, in, false);
+  sgteio[1] = 63;
+  UnitCapture six(6);
+  EXPECT_EQ(minimise(1), 0) << message();
+  sgteio[1] = saved_in;
+  unit_close(63);
+  std::fclose(in);
+  const std::string out = output();
+  // Asked again after the answer 2.
+  const std::string question = "ENTER: 1=READ SAVED FILE, 0=COMPUTE GRID\n";
+  EXPECT_TRUE(has(out, question + question)) << out;
+  EXPECT_TRUE(has(out, "STIC<0 number of gridpoints < MNRGPT"));
+  EXPECT_TRUE(has(six.text(), "1=SAVE FILE,0=COMPUTE EQUILIBRIA"));
+  grid::phasegrid_t* pg = nullptr;
+  grid::locatephasegrid(pg, phase_index("SOLID"));
+  EXPECT_EQ(pg->mnrgpt, 2000);  // the grid module reads its own setting
+  EXPECT_EQ(status("LIQUID"), 1);
+}
+
+TEST_F(GlobalMinimiser, CopperNickelFromItsConditionsAlone) {
+  load(shared_tdb("cuni_nims.tdb"), "CU NI");
+  conditions(1000, 101325, 1);
+  condition("X(NI)", 0.5);
+  const i64 eq = z[r3h::kCurrent];
+  for (i64 c = z[eq + eqw::kComponents]; c > 0; c = z[c]) {
+    if (z[c + cmw::kElement] < 0) z[c + cmw::kStatus] = 0;
+  }
+  for (i64 p = z[eq + eqw::kPotentials]; p > 0; p = z[p]) {
+    if (z[p + ptw::kKind] == 7 && z[p + ptw::kComponent] < 0) z[p + ptw::kStatus] = -1;
+  }
+  ASSERT_EQ(minimise(0), 0) << message();
+  EXPECT_EQ(status("FCC_A1"), 1);
+  EXPECT_EQ(status("LIQUID"), 0);
+  EXPECT_NEAR(value("GM"), -48456.865, 0.05);
+}
+
+TEST_F(GlobalMinimiser, TheGapFromOneSetCreatesTheSecondAndReachesTheBinodal) {
+  gap();
+  ASSERT_EQ(minimise(0), 0) << message();
+  expect_binodal();
+  // The record of the created set.
+  EXPECT_EQ(newphl_[0], 1);
+  EXPECT_EQ(newphl_[1], phase_index("ALPHA"));
+  EXPECT_EQ(newphl_[2], 2);
+  expect_no_marks();
+}
+
+TEST_F(GlobalMinimiser, NoNewSetsWhenForbiddenOrInTheHostsMode) {
+  for (const auto& [mode, forbid] : {std::pair<i64, bool>{0, true}, {60, false}}) {
+    gap();
+    option(7, forbid);
+    EXPECT_EQ(minimise(mode), 2008) << mode;
+    EXPECT_EQ(message(), "New composition sets needed");
+    reserr();
+    EXPECT_EQ(newphl_[0], record("ALPHA"));
+    EXPECT_EQ(nocs(phase_index("ALPHA"), w), 1);
+    expect_no_marks();
+    grid::deallocateglobalgrid();
+  }
+}
+
+TEST_F(GlobalMinimiser, TestingAMetastableResultNamesTheRecordAndQbscaeClearsIt) {
+  gap();
+  i64 set = 2;
+  newcs(phase_index("ALPHA"), set, w);
+  qnewpb(z[r3h::kCurrent], z, w);
+  start("ALPHA", 0, 0.0, {0.5, 0.5}, 2);
+  start("ALPHA", 1, 1.0, {0.5, 0.5}, 1);
+  ASSERT_EQ(compute(), 0) << message();
+  EXPECT_EQ(minimise(30), 2009);
+  EXPECT_EQ(message(), "Current equilibrium not global, try again");
+  reserr();
+  EXPECT_EQ(newphl_[0], record("ALPHA", 2));
+  i64 result[2] = {-7, -7};
+  qbscae(0, result, z, w);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(result[0], record("ALPHA", 2));
+  // After the test's start the calculation finds the gap.
+  ASSERT_EQ(compute(), 0) << message();
+  expect_binodal();
+  // A result at the binodal passes the test.
+  EXPECT_EQ(minimise(30), 0) << message();
+}
+
+TEST_F(GlobalMinimiser, ASingularElementMatrixEndsTheTest) {
+  gap();
+  start("ALPHA", 1, 1.0, {0.5, 0.5});
+  ASSERT_EQ(compute(), 0) << message();
+  singular_potentials = true;
+  EXPECT_EQ(minimise(30), 21413);
+  EXPECT_EQ(message(), "Lin eq error");
+  EXPECT_EQ(routine(), "QMJBSV");
+}
+
+TEST_F(GlobalMinimiser, SwitchedOffItAnswers2005OrTestsWithBit8) {
+  gap();
+  start("ALPHA", 1, 1.0, {0.9, 0.1});
+  roptim2[1] = -2;
+  EXPECT_EQ(minimise(0), 2005);
+  EXPECT_EQ(message(), "Global minimization turned off");
+  reserr();
+  EXPECT_EQ(status("ALPHA"), 1);
+  option(8, true);
+  ASSERT_EQ(compute(), 0) << message();
+  minimise(0);
+  EXPECT_TRUE(has(output(), "Testing ZUVO result by global minimization procedure"));
+  EXPECT_FALSE(has(output(), " Using global minimization procedure"));
+}
+
+TEST_F(GlobalMinimiser, AnUntranslatableConditionAndMissingDegreesOfFreedom) {
+  gap();
+  // MU(B) in place of X(B): no component fraction for B.
+  remove_condition("X(B)");
+  condition("MU(B)", -1000.0);
+  EXPECT_EQ(minimise(0), 2004);
+  EXPECT_EQ(message(), "Condition not supported for global equilibrium");
+  EXPECT_EQ(routine(), "QBZMBV");
+  reserr();
+  remove_condition("MU(B)");
+  remove_condition("N");
+  EXPECT_EQ(minimise(0), 2003);
+  EXPECT_EQ(message(), "Degrees of freedom not zero");
+}
+
+TEST_F(GlobalMinimiser, TheGridIsKeptForTheSameTemperature) {
+  gap();
+  ASSERT_EQ(minimise(0), 0) << message();
+  EXPECT_TRUE(has(output(), "Calculated "));
+  // The Gibbs energy system takes no change of T this small from a
+  // condition: its temperature is moved directly.
+  for (const auto& [dt, kept] : {std::pair{5e-9, true}, {2e-8, false}}) {
+    UnitCapture fresh_capture(kOut);
+    rez508.tp[0] = 800.0 + dt;
+    ASSERT_EQ(minimise(0), 0) << message();
+    EXPECT_EQ(has(fresh_capture.text(), "Using already calculated grid"), kept) << dt;
+  }
+}
+
+TEST_F(GlobalMinimiser, AUnarySkipsTheSearch) {
+  load(lens_tdb(), "A");
+  conditions(1150, 1e5, 1);
+  start("SOLID", 1, 1.0, {1.0});
+  ASSERT_EQ(minimise(0), 0) << message();
+  EXPECT_FALSE(has(output(), "Found the set of lowest grid points"));
+  EXPECT_EQ(status("LIQUID"), 1);
+  EXPECT_NEAR(value("GM"), 10000.0 - 10.0 * 1150.0, 1e-6);
+}
+
+TEST_F(GlobalMinimiser, GlobalTestRoutinesWhenSwitchedOff) {
+  gap();
+  start("ALPHA", 1, 1.0, {0.9, 0.1});
+  roptim2[1] = -2;
+  i64 result[2] = {5, 5};
+  qbscae(0, result, z, w);
+  EXPECT_EQ(result[0], 0);
+  EXPECT_EQ(code(), 0);
+  // Only the ordinary calculation: one set stays in the gap.
+  computeequilibrium(z, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(nocs(phase_index("ALPHA"), w), 1);
+  roptim2[1] = 0;
+  condition("T", 800.0);  // the conditions stay complete
+  computeequilibrium(z, w);
+  ASSERT_EQ(code(), 0) << message();
+  expect_binodal();
+}
+
+TEST_F(GlobalMinimiser, ComputeEquilibriumReturns2003WithoutRetry) {
+  gap();
+  remove_condition("X(B)");
+  remove_condition("T");
+  computeequilibrium(z, w);
+  EXPECT_EQ(code(), 2003);
+  EXPECT_EQ(z[z[r3h::kCurrent] + eqw::kIterations], 0);
+}
+
+}  // namespace
+}  // namespace vn::testing
