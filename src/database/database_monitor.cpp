@@ -27,6 +27,21 @@ namespace vn {
 
 ApitdbBlock apitdb;
 
+const std::array<std::string, kTdbCommandCount>& tdb_commands() {
+  static const std::array<std::string, kTdbCommandCount> table = [] {
+    const char* names[] = {"HELP", "EXIT", "BACK", "GOTO_MODULE", "SWITCH_DATABASE",
+                           "DATABASE_INFORMATION", "DEFINE_SYSTEM", "INFORMATION", "RESTORE",
+                           "REJECT", "LIST_DATABASE", "LIST_SYSTEM", "", "AMEND_SELECTION",
+                           "GET_DATA", "DEFINE_ELEMENTS", "DEFINE_SPECIES", "APPEND_DATABASE", "",
+                           "AUTO_REJECT_CONSTITUENTS", "SET_AUTO_APPEND_DATABASE", "PATCH",
+                           "CHECK_OUT_DATABASE", ""};
+    std::array<std::string, kTdbCommandCount> t;
+    for (std::size_t k = 0; k < t.size(); ++k) t[k] = fixed_width(names[k], 24);
+    return t;
+  }();
+  return table;
+}
+
 TdbMonitorMemory::TdbMonitorMemory() {
   const char* initial[] = {"SPECIES", "PHASES", "PHASES", "CONSTITUENT", "SPECIES", "", "", ""};
   for (std::size_t k = 0; k < deflt.size(); ++k) deflt[k] = fixed_width(initial[k], 12);
@@ -41,24 +56,8 @@ TdbMonitorMemory& tdbmon_memory() {
 namespace {
 
 constexpr std::size_t kLineWidth = 256;
-constexpr i64 kCommandCount = 24;
 constexpr i64 kFullCount = 20;
 constexpr i64 kHelpSlots = 21;
-
-const std::array<std::string, kCommandCount>& commands() {
-  static const std::array<std::string, kCommandCount> table = [] {
-    const char* names[] = {"HELP", "EXIT", "BACK", "GOTO_MODULE", "SWITCH_DATABASE",
-                           "DATABASE_INFORMATION", "DEFINE_SYSTEM", "INFORMATION", "RESTORE",
-                           "REJECT", "LIST_DATABASE", "LIST_SYSTEM", "", "AMEND_SELECTION",
-                           "GET_DATA", "DEFINE_ELEMENTS", "DEFINE_SPECIES", "APPEND_DATABASE", "",
-                           "AUTO_REJECT_CONSTITUENTS", "SET_AUTO_APPEND_DATABASE", "PATCH",
-                           "CHECK_OUT_DATABASE", ""};
-    std::array<std::string, kCommandCount> t;
-    for (std::size_t k = 0; k < t.size(); ++k) t[k] = fixed_width(names[k], 24);
-    return t;
-  }();
-  return table;
-}
 
 // Commands joined to the answer of their first question.
 const std::array<std::string, kFullCount>& full_commands() {
@@ -134,17 +133,18 @@ bool refused_exit(std::string_view word) {
 // "REJECT_SYSTEM" at their last "-" or "_". Returns the command number, or
 // 0 when the line is to be read again (a message was written where due).
 i64 match_command(std::string& line, i64& pos, const Call& c) {
-  const auto& table = commands();
+  const auto& table = tdb_commands();
   const auto& full = full_commands();
   for (std::size_t splits = 0; splits <= kLineWidth; ++splits) {
     i64 last = 0;
-    const i64 command = c.entry == Entry::console ? ncomp(line, table.data(), kCommandCount, last)
-                                                  : ncomp2(line, table.data(), kCommandCount, last);
+    const i64 command = c.entry == Entry::console
+                            ? ncomp(line, table.data(), kTdbCommandCount, last)
+                            : ncomp2(line, table.data(), kTdbCommandCount, last);
     if (command > 0) {
       pos = last;
       return command;
     }
-    if (command < 0 && command >= -kCommandCount) {
+    if (command < 0 && command >= -kTdbCommandCount) {
       say("AMBIGUOUS COMMAND, USE HELP");
       return 0;
     }
@@ -192,7 +192,7 @@ void command_loop(Call& c, const std::string* module_names, i64 module_count, st
                   i64* cmdpos) {
   TdbMonitorMemory& m = tdbmon_memory();
   std::string& line = m.line;
-  const auto& table = commands();
+  const auto& table = tdb_commands();
   for (;;) {
     i64 code = 0;
     if (sg1err(code)) {

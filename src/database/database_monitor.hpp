@@ -34,6 +34,11 @@ struct TdbMonitorMemory {
 };
 TdbMonitorMemory& tdbmon_memory();
 
+// The module's commands in table order (24 characters each; slots 13, 19
+// and 24 are blank).
+inline constexpr i64 kTdbCommandCount = 24;
+const std::array<std::string, kTdbCommandCount>& tdb_commands();
+
 // Command numbers (slots of the command table).
 namespace tdbcmd_no {
 inline constexpr i64 kHelp = 1;
