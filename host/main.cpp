@@ -6,8 +6,6 @@
 // console must show its dialogue, so once the engine is up the host makes
 // standard output (unit 6) the default output and error unit again; the log
 // file stays open on its own unit for what the engine writes there.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,6 +18,7 @@
 #include "zuvo/global/global.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
 #include "zuvo/console/console.hpp"
+#include "installation_folders.hpp"
 
 namespace {
 
@@ -84,50 +83,11 @@ void print_banner() {
   std::printf(" VN computational thermodynamics, version %s\n", VN_VERSION);
 }
 
-// The console help folder is VN23A_HOME followed by "/help/". When the
-// variable is not set, the folder of this program and the folders above it
-// are searched for the help files (an installation keeps them in
-// <prefix>/help beside <prefix>/bin). The bundled databases are found the
-// same way: VNPATH, when not set, becomes the folder that holds
-// "data/vn_initd.tdb".
-void locate_database_folder() {
-  if (std::getenv("VNPATH") != nullptr) return;
-  std::string folder(4096, ' ');
-  vn::getprogpath(folder);
-  std::string dir(vn::trim_blanks(folder.substr(0, folder.find('\0'))));
-  for (int up = 0; up < 4 && !dir.empty(); ++up) {
-    if (::access((dir + "/data/vn_initd.tdb").c_str(), R_OK) == 0) {
-      ::setenv("VNPATH", dir.c_str(), 0);
-      return;
-    }
-    const std::size_t slash = dir.rfind('/');
-    if (slash == std::string::npos) return;
-    dir.resize(slash);
-  }
-}
-
-void locate_help_folder() {
-  locate_database_folder();
-  if (std::getenv("VN23A_HOME") != nullptr) return;
-  std::string folder(4096, ' ');
-  vn::getprogpath(folder);
-  std::string dir(vn::trim_blanks(folder.substr(0, folder.find('\0'))));
-  for (int up = 0; up < 4 && !dir.empty(); ++up) {
-    if (::access((dir + "/help/sysmon.hlp").c_str(), R_OK) == 0) {
-      ::setenv("VN23A_HOME", dir.c_str(), 0);
-      return;
-    }
-    const std::size_t slash = dir.rfind('/');
-    if (slash == std::string::npos) return;
-    dir.resize(slash);
-  }
-}
-
 // Starts the engine: folders, the log file (its name is shown), the
 // workspaces, then the console units and the start-up flags. Returns false
 // when the engine could not start.
 bool start_engine(int argc, char** argv) {
-  locate_help_folder();
+  vn_host::locate_installation_folders();
   vn::set_is_console();
   vn::vninit("", "", true);
   if (vn::error_pending()) {

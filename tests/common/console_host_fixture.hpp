@@ -32,6 +32,7 @@ struct Options {
   std::vector<std::string> args = {};
   bool help_home = true;  // set VN23A_HOME to the source tree
   std::filesystem::path cwd = {};      // working folder; the run's folder when empty
+  std::vector<std::string> env = {};   // further environment entries, NAME=value
 };
 
 class ConsoleHost : public ::testing::Test {
@@ -51,6 +52,7 @@ class ConsoleHost : public ::testing::Test {
     std::vector<std::string> env = {"HOME=" + dir_.string(), "VNTESTPATH=" + dir_.string() + "/"};
     if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
     if (options.help_home) env.push_back("VN23A_HOME=" + console_root().string());
+    env.insert(env.end(), options.env.begin(), options.env.end());
     std::vector<std::string> argv = {VN_HOST_EXE};
     argv.insert(argv.end(), options.args.begin(), options.args.end());
     std::vector<char*> c_env;

@@ -164,6 +164,24 @@ TEST_F(ConsoleHost, FindsItsHelpFilesWithoutTheHelpVariable) {
   EXPECT_TRUE(has(r.out, " SET_ECHO shows each command line read from a macro file")) << r.out;
 }
 
+// VN23A_HOME names the folder of the help files and, with VNPATH not set,
+// that of the databases too: neither comes from the tree `vn` was built in.
+TEST_F(ConsoleHost, TheHomeVariableNamesHelpAndDatabaseFolders) {
+  const fs::path home = dir_ / "home";
+  fs::create_directories(home / "help");
+  fs::create_directories(home / "data");
+  for (const char* file : {"sysmon.hlp", "tdb.hlp"}) {
+    fs::copy_file(kRoot / "help" / file, home / "help" / file);
+  }
+  fs::copy_file(kRoot / "data" / "cuni.tdb", home / "data" / "cuni.tdb");
+  std::ofstream(home / "data" / "vn_initd.tdb") << "CUNI cuni.tdb Cu-Ni copy of the home folder !\n";
+  const RunResult r = vn("GOTO_MODULE TDB\nDATABASE_INFORMATION\nHELP GET_DATA\nBACK\nEXIT\n",
+                         {.help_home = false, .env = {"VN23A_HOME=" + home.string()}});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "Current database: Cu-Ni copy of the home folder")) << r.out;
+  EXPECT_TRUE(has(r.out, "\n GET_DATA reads the data of the selected system")) << r.out;
+}
+
 // What `make demo` runs: the bundled macro on standard input, from the
 // examples folder, with no help variable set.
 TEST_F(ConsoleHost, DemoMacroRunsCleanly) {
