@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 
 #include "common/test_helpers.hpp"
 #include "diffusion/diffusion.hpp"
@@ -100,8 +99,12 @@ TEST_F(Compute, MinusIteratesTwiceAndTellsTheIterationsOutsideLineMode) {
   EXPECT_EQ(calculations(), 2u);
   // Both calculations' iterations. The seconds are whole seconds of the
   // process clock: a command that straddles a second boundary reads 1.
-  const std::regex iterations("     8 ITS,  CPU TIME USED [ 0-9]{3} SECONDS\n");
-  EXPECT_TRUE(std::regex_search(out_, iterations)) << out_;
+  const std::string head = "     8 ITS,  CPU TIME USED ";
+  const std::size_t at = out_.find(head);
+  ASSERT_NE(at, std::string::npos) << out_;
+  const std::string seconds = out_.substr(at + head.size(), 3);
+  EXPECT_EQ(seconds.find_first_not_of(" 0123456789"), std::string::npos) << out_;
+  EXPECT_EQ(out_.substr(at + head.size() + 3, 9), " SECONDS\n") << out_;
   line("COMPUTE_EQUILIBRIUM -;");
   EXPECT_EQ(code(), 0) << message();
   EXPECT_FALSE(has(out_, " ITS,")) << out_;
