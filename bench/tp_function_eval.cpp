@@ -78,6 +78,21 @@ void BM_TpFunctionFresh(benchmark::State& state) {
 }
 BENCHMARK(BM_TpFunctionFresh);
 
+// The same evaluation by the values-only form, which forms no derivatives.
+void BM_TpFunctionValuesOnly(benchmark::State& state) {
+  System s;
+  const double tp[2] = {1200.0, 2.0e5};
+  vn::puttp(tp, s.w);
+  double out[6];
+  for (auto _ : state) {
+    i64 f = s.function;
+    vn::gsrsel(f, s.w);
+    vn::gzefun1(f, -1, 0, tp, out, s.w);
+    benchmark::DoNotOptimize(out);
+  }
+}
+BENCHMARK(BM_TpFunctionValuesOnly);
+
 // A walk over temperatures through all three ranges, without the cache.
 void BM_TpFunctionTemperatureWalk(benchmark::State& state) {
   System s;

@@ -93,6 +93,16 @@ double rez_getter(Ws w, std::unique_ptr<ComparisonRecord>& slot, std::string_vie
   return value;
 }
 
+// The Java side's six reference-state values of the end member, each
+// multiplied by 1/t (by 1E-12 when t is exactly 0), as the entry hands
+// them on.
+void java_reference_values(i64 phase, const i64* species, double t, double* v) {
+  api_java_gzcref(phase, species, 20, v);
+  if (error_pending()) return;
+  const double factor = t == 0.0 ? 1.0e-12 : 1.0 / t;
+  for (int k = 0; k < 6; ++k) v[k] *= factor;
+}
+
 }  // namespace
 
 void gmc(i64 phase, i64 set, double& g, Ws w) {
@@ -315,10 +325,10 @@ void gzcref(i64 phase, i64 k, i64 lref, double ratio, bool quick, double* v, Ws 
   if (code == kRouteBoth) {
     native_gzcref(phase, k, lref, ratio, quick, v, w);
     if (error_pending()) return;
-    api_java_gzcref(routed, species, 20, ratio, v);
+    java_reference_values(routed, species, ratio, v);
     return;
   }
-  api_java_gzcref(routed, species, 20, ratio, v);
+  java_reference_values(routed, species, ratio, v);
   if (error_pending()) return;
   ComparisonRecord& r =
       record_for(slot, "GZCREF (calculate reference energy values)", cmp_slot::kDa1, 6);

@@ -92,8 +92,8 @@ void api_java_get_derived_property_value(i64 phase, i64 set, std::string_view na
 // Six values of the end member of phase that holds species end[0].
 void api_java_g3pc(i64 phase, const i64* end, double* values);
 // Six reference-state values of the end member of the species per
-// sublattice, each divided by t (times 1E-12 when t is 0).
-void api_java_gzcref(i64 phase, const i64* species, i64 count, double t, double* values);
+// sublattice, as the Java side returns them (the entry gzcref scales them).
+void api_java_gzcref(i64 phase, const i64* species, i64 count, double* values);
 // The Java side's name of the phase, blank padded to name.size().
 void api_java_gsphb(i64 phase, std::string& name);
 

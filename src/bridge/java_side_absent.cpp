@@ -46,7 +46,7 @@ void api_java_get_derived_property_value(i64, i64, std::string_view, double&) {
   method_missing(kGetDerivedPropertyValue);
 }
 void api_java_g3pc(i64, const i64*, double*) { method_missing(kG3pc); }
-void api_java_gzcref(i64, const i64*, i64, double, double*) {
+void api_java_gzcref(i64, const i64*, i64, double*) {
   method_missing(kGetReferenceStateValues);
 }
 void api_java_gsphb(i64, std::string&) { method_missing(kGsphb); }

@@ -28,6 +28,18 @@ void mirror_into(i64 phase, i64 set, double* y, Ws w) {
 
 void mirror_scratch(i64 phase, i64 set, Ws w) { mirror_into(phase, set, &rslask[kScratchFirst], w); }
 
+// The entries that do not test the own body's error mirror whatever the own
+// REZ holds after the call: an error the body left stays set for the
+// caller, but does not stop the list from being read and sent.
+void mirror_as_held(i64 phase, i64 set, double* y, Ws w) {
+  KeepPendingError kept;
+  mirror_into(phase, set, y, w);
+}
+
+void mirror_scratch_as_held(i64 phase, i64 set, Ws w) {
+  mirror_as_held(phase, set, &rslask[kScratchFirst], w);
+}
+
 }  // namespace
 
 void gspyf(i64 phase, i64& set, double* y, Ws w) {
@@ -47,13 +59,13 @@ void gspyf(i64 phase, i64& set, const double* y, Ws w) {
 void gspyfg(i64 phase, i64& set, double* y, double* amounts, Ws w) {
   native_gspyfg(phase, set, y, amounts, w);
   if (get_phase_setter_run_mode(phase, w) == kRouteOwn) return;
-  mirror_into(phase, set, y, w);
+  mirror_as_held(phase, set, y, w);
 }
 
 void gspyfg(i64 phase, i64& set, const double* y, double* amounts, Ws w) {
   native_gspyfg(phase, set, y, amounts, w);
   if (get_phase_setter_run_mode(phase, w) == kRouteOwn) return;
-  mirror_scratch(phase, set, w);
+  mirror_scratch_as_held(phase, set, w);
 }
 
 void gspy1f(i64 phase, i64 set, i64 sublattice, i64 species, i64 mode, double& value, Ws w) {
@@ -71,26 +83,26 @@ void gsdyf(i64 phase, i64& set, double* y, Ws w) {
 void gsdys(i64 phase, i64& set, Ws w) {
   native_gsdys(phase, set, w);
   if (get_phase_setter_run_mode(phase, w) == kRouteOwn) return;
-  mirror_scratch(phase, set, w);
+  mirror_scratch_as_held(phase, set, w);
 }
 
 void gsdys2(i64 phase, i64& s, i64& t, Ws w) {
   native_gsdys2(phase, s, t, w);
   if (get_phase_setter_run_mode(phase, w) == kRouteOwn) return;
-  mirror_scratch(phase, s, w);
-  mirror_scratch(phase, t, w);
+  mirror_scratch_as_held(phase, s, w);
+  mirror_scratch_as_held(phase, t, w);
 }
 
 void gsdys3(i64 phase, i64& set, i64& flag, i64 unused, Ws w) {
   native_gsdys3(phase, set, flag, unused, w);
   if (get_phase_setter_run_mode(phase, w) == kRouteOwn) return;
-  mirror_scratch(phase, set, w);
+  mirror_scratch_as_held(phase, set, w);
 }
 
 void gsdyfm(i64 phase, i64& set, i64& loop, double* y, Ws w) {
   native_gsdyfm(phase, set, loop, y, w);
   if (get_phase_setter_run_mode(phase, w) == kRouteOwn) return;
-  mirror_into(phase, set, y, w);
+  mirror_as_held(phase, set, y, w);
 }
 
 void gsmjyf(i64 phase, i64& set, double* y, bool& done, Ws w) {

@@ -68,7 +68,7 @@ void api_java_g3pc(i64 p, const i64* end, double* v) {
   record("G3PC", pair(p, end[0]));
   std::copy(java_side().six.begin(), java_side().six.end(), v);
 }
-void api_java_gzcref(i64 p, const i64*, i64 n, double, double* v) {
+void api_java_gzcref(i64 p, const i64*, i64 n, double* v) {
   record("getReferenceStateValues", pair(p, n));
   std::copy(java_side().six.begin(), java_side().six.end(), v);
 }

@@ -140,9 +140,9 @@ TEST_F(GetterEntries, ReferenceEnergiesUnderBothAndCompared) {
   const i64 em = end_member_record(rec_of("A"), {"FE"});
   java_side().six = {1, 2, 3, 4, 5, 6};
   double v[6] = {};
-  // Java side after the own body: its values stand.
+  // Java side after the own body: its values stand (divided by T = 1).
   prefer(2);
-  gzcref(a_, 1, em, 2.0, false, v, w);
+  gzcref(a_, 1, em, 1.0, false, v, w);
   EXPECT_EQ(v[0], 1.0);
   EXPECT_EQ(v[5], 6.0);
   EXPECT_TRUE(java_side().called("getReferenceStateValues " + std::to_string(a_) + " 20"));
@@ -152,6 +152,29 @@ TEST_F(GetterEntries, ReferenceEnergiesUnderBothAndCompared) {
   EXPECT_NEAR(v[0], -500.0, 1e-9);
   EXPECT_NE(output().find(" ERROR IN GZCREF (calculate reference energy values)\n"),
             std::string::npos);
+}
+
+// The entry divides the Java side's six values by T (the fourth argument),
+// or multiplies them by 1E-12 when T is 0, under both routing codes that
+// call the Java side.
+TEST_F(GetterEntries, ReferenceEnergiesFromTheJavaSideAreDividedByT) {
+  const i64 em = end_member_record(rec_of("A"), {"FE"});
+  java_side().six = {1, 2, 3, 4, 5, 6};
+  double v[6] = {};
+  prefer(2);
+  gzcref(a_, 1, em, 4.0, false, v, w);
+  ASSERT_EQ(code(), 0) << message();
+  for (int k = 0; k < 6; ++k) EXPECT_DOUBLE_EQ(v[k], (k + 1) / 4.0) << k;
+  gzcref(a_, 1, em, 0.0, false, v, w);
+  ASSERT_EQ(code(), 0) << message();
+  for (int k = 0; k < 6; ++k) EXPECT_DOUBLE_EQ(v[k], (k + 1) * 1e-12) << k;
+  // Compared: the saved Java values are the divided ones. The own values
+  // per mole of component are -1000/4 J; the Java side answers the same.
+  prefer(3);
+  java_side().six = {-1000, 0, 0, 0, 0, 0};
+  gzcref(a_, 1, em, 4.0, false, v, w);
+  EXPECT_NEAR(v[0], -250.0, 1e-9);
+  EXPECT_EQ(output().find("ERROR IN GZCREF"), std::string::npos) << output();
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "bridge_fixture.hpp"
 
 namespace vn::testing {
@@ -61,6 +64,58 @@ TEST_F(SetterEntries, DefaultConstitutionOfTwoSetsSendsBothInOrder) {
   EXPECT_EQ(java_side().calls[0], "GSPYF " + std::to_string(ab_) + " 1");
   EXPECT_EQ(java_side().calls[1], "GSPYF " + std::to_string(ab_) + " 2");
   EXPECT_EQ(java_side().lists[1], stored(2));
+}
+
+// The default-constitution setters and gspyfg do not test the own body's
+// error: the Java side gets what the own REZ holds, and the error stays for
+// the caller. gsdyf does test it and sends nothing.
+TEST_F(SetterEntries, MirroringSettersSendDespiteAnError) {
+  prefer(2);
+  const std::string gspyf_call = "GSPYF " + std::to_string(ab_) + " 1";
+  // The own body refuses two equal sets; the set is still sent twice.
+  i64 s = 1;
+  i64 t = 1;
+  gsdys2(ab_, s, t, w);
+  EXPECT_EQ(code(), 1111);
+  reserr();
+  ASSERT_EQ(java_side().calls.size(), 2u);
+  EXPECT_EQ(java_side().calls[0], gspyf_call);
+  EXPECT_EQ(java_side().lists[1], stored(1));
+
+  // An error left by the caller: every entry still mirrors.
+  struct Entry {
+    const char* name;
+    std::function<void()> call;
+  };
+  double y[3] = {0.2, 0.3, 0.5};
+  double amounts[3] = {};
+  const Entry entries[] = {
+      {"gsdys", [&] { i64 set = 1; gsdys(ab_, set, w); }},
+      {"gsdys3", [&] { i64 set = 1; i64 flag = -1; gsdys3(ab_, set, flag, 0, w); }},
+      {"gsdyfm", [&] { i64 set = 1; i64 loop = 0; gsdyfm(ab_, set, loop, y, w); }},
+      {"gspyfg", [&] { i64 set = 1; gspyfg(ab_, set, y, amounts, w); }},
+      {"gspyfg const", [&] {
+         i64 set = 1;
+         const double* cy = y;
+         gspyfg(ab_, set, cy, amounts, w);
+       }},
+  };
+  for (const Entry& e : entries) {
+    java_side().reset();
+    st2err(4711, "CALLER", "LEFT OVER");
+    e.call();
+    EXPECT_EQ(code(), 4711) << e.name;
+    reserr();
+    ASSERT_EQ(java_side().calls.size(), 1u) << e.name;
+    EXPECT_EQ(java_side().calls[0], gspyf_call) << e.name;
+    EXPECT_EQ(java_side().lists[0], stored(1)) << e.name;
+  }
+  java_side().reset();
+  st2err(4711, "CALLER", "LEFT OVER");
+  i64 set = 1;
+  gsdyf(ab_, set, y, w);
+  EXPECT_TRUE(java_side().calls.empty());
+  reserr();
 }
 
 TEST_F(SetterEntries, TemperatureGoesFirstUnderBothAndAfterUnderCompared) {

@@ -2,7 +2,8 @@
 // d2/dT2, d2/dTdP, d2/dP2) of an expression record, following references to
 // other functions (at most 10 levels, on fixed stacks, without recursion and
 // without allocation) and to tables, with a per-stamp cache in every
-// expression record.
+// expression record. The values-only form (gzefun1) runs the same walk
+// with every derivative left out.
 
 #include <cmath>
 #include <string>
@@ -60,9 +61,19 @@ void zero6(double* v) {
   for (int k = 0; k < 6; ++k) v[k] = 0.0;
 }
 
-// f := f**k by the chain rule (k != 1). False (with error 1299) when f is
-// zero and k negative.
-bool raise6(double* f, i64 k) {
+// What differs between the full evaluation and the values-only one: the
+// routine named in the errors (1270 keeps "GZEFUN" in both) and whether
+// derivatives are formed at all.
+struct Flavour {
+  bool values_only;
+  std::string_view routine;
+};
+constexpr Flavour kFull{false, "GZEFUN"};
+constexpr Flavour kValuesOnly{true, "GZEFUN1"};
+
+// f := f**k by the chain rule (k != 1); values only: f[0] alone. False
+// (with error 1299) when f is zero and k negative.
+bool raise6(double* f, i64 k, const Flavour& how) {
   if (k == 1) return true;
   if (k == 0) {
     zero6(f);
@@ -71,8 +82,13 @@ bool raise6(double* f, i64 k) {
   }
   const double f0 = f[0];
   if (k < 0 && std::fabs(f0) < kTinyBase) {
-    st2err(1299, "GZEFUN", "SYMBOL IS ZERO WHEN RAIZING IT TO NEGATIVE POWER");
+    st2err(1299, how.routine, "SYMBOL IS ZERO WHEN RAIZING IT TO NEGATIVE POWER");
     return false;
+  }
+  if (how.values_only) {
+    zero6(f);
+    f[0] = ipow(f0, k);
+    return true;
   }
   const double dk = static_cast<double>(k);
   const double pk1 = ipow(f0, k - 1);
@@ -138,13 +154,13 @@ i64 table_interval(double x, double t1, double t2, i64 k) {
 namespace {
 
 // Six values of a table record at temperature x.
-bool table_values(i64 table, double x, double* out, Ws w) {
+bool table_values(i64 table, double x, double* out, Ws w, std::string_view routine = "GZEFUN") {
   zero6(out);
   const i64 k = table > 0 ? w[table + 2] : 0;
   const double t1 = table > 0 ? loadr(table + 3, w) : 0.0;
   const double t2 = table > 0 ? loadr(table + 4, w) : 0.0;
   if (k < 2 || !(t2 > t1)) {
-    st2err(1274, "GZEFUN", "TPFUN LINKAGE ERROR");
+    st2err(1274, routine, "TPFUN LINKAGE ERROR");
     return false;
   }
   const double h = (t2 - t1) / static_cast<double>(k - 1);
@@ -183,7 +199,8 @@ struct Level {
 
 class Evaluator {
  public:
-  Evaluator(i64 stamp, double t, double p, Ws w) : stamp_(stamp), t_(t), p_(p), w_(w) {}
+  Evaluator(i64 stamp, double t, double p, Ws w, const Flavour& how = kFull)
+      : stamp_(stamp), t_(t), p_(p), w_(w), how_(how) {}
   bool run(i64 func, double* out);
 
  private:
@@ -192,11 +209,20 @@ class Evaluator {
   bool own_value(Level& lv);
   bool finish_term(Level& lv);
   void nesting_error(int depth, i64 sym);
+  // a := a * b by the product rule, or the values alone.
+  void multiply(double* a, const double* b) const {
+    if (how_.values_only) {
+      gzfxg1(0, a, b);
+    } else {
+      gzfxg(0, a, b);
+    }
+  }
 
   i64 stamp_;
   double t_;
   double p_;
   Ws w_;
+  Flavour how_;
   Level lv_[kMaxLevels];
 };
 
@@ -233,7 +259,10 @@ bool Evaluator::open(Level& lv, i64 rec, double factor, i64 opened_by) {
 }
 
 void Evaluator::close(Level& lv) {
-  if (!lv.store) return;
+  // The cache holds all six values: a values-only evaluation reads it but
+  // never writes it, so that a later full evaluation with the same stamp
+  // does not take missing derivatives for valid ones.
+  if (!lv.store || how_.values_only) return;
   for (int k = 0; k < 6; ++k) storr(lv.rec + 4 + k, w_, lv.sum[k]);
   w_[lv.rec + 2] = stamp_ > 0 ? stamp_ : 0;
 }
@@ -257,11 +286,15 @@ bool Evaluator::own_value(Level& lv) {
   const double da = static_cast<double>(a);
   const double db = static_cast<double>(b);
   v[0] = value;
-  v[1] = a != 0 ? value * da / t_ : 0.0;
-  v[2] = b != 0 ? value * db / p_ : 0.0;
-  v[3] = (a != 0 && a != 1) ? value * (da * (da - 1.0)) / (t_ * t_) : 0.0;
-  v[4] = (a != 0 && b != 0) ? value * (da * db) / (t_ * p_) : 0.0;
-  v[5] = (b != 0 && b != 1) ? value * (db * (db - 1.0)) / (p_ * p_) : 0.0;
+  if (how_.values_only) {
+    for (int k = 1; k < 6; ++k) v[k] = 0.0;
+  } else {
+    v[1] = a != 0 ? value * da / t_ : 0.0;
+    v[2] = b != 0 ? value * db / p_ : 0.0;
+    v[3] = (a != 0 && a != 1) ? value * (da * (da - 1.0)) / (t_ * t_) : 0.0;
+    v[4] = (a != 0 && b != 0) ? value * (da * db) / (t_ * p_) : 0.0;
+    v[5] = (b != 0 && b != 1) ? value * (db * (db - 1.0)) / (p_ * p_) : 0.0;
+  }
 
   const i64 units = code % 10;
   if (units == 1) return true;
@@ -271,14 +304,14 @@ bool Evaluator::own_value(Level& lv) {
   }
   const i64 sym = w_[tw + 3];
   if (sym <= 0) {
-    st2err(1274, "GZEFUN", "TPFUN LINKAGE ERROR");
+    st2err(1274, how_.routine, "TPFUN LINKAGE ERROR");
     return false;
   }
   const i64 k = code / 100 - 49;
   if (units == 2) {
     const double x = loadr(sym + 4, w_);
     if (k < 0 && std::fabs(x) < kTinyBase) {
-      st2err(1299, "GZEFUN", "SYMBOL IS ZERO WHEN RAIZING IT TO NEGATIVE POWER");
+      st2err(1299, how_.routine, "SYMBOL IS ZERO WHEN RAIZING IT TO NEGATIVE POWER");
       return false;
     }
     const double s = ipow(x, k);
@@ -287,9 +320,9 @@ bool Evaluator::own_value(Level& lv) {
   }
   if (testb(4, w_.at(sym + 2))) {
     double tv[6];
-    if (!table_values(w_[sym + 3], t_, tv, w_)) return false;
-    if (units == 4 && !raise6(tv, k)) return false;
-    gzfxg(0, v, tv);
+    if (!table_values(w_[sym + 3], t_, tv, w_, how_.routine)) return false;
+    if (units == 4 && !raise6(tv, k, how_)) return false;
+    multiply(v, tv);
   }
   return true;
 }
@@ -302,7 +335,7 @@ bool Evaluator::finish_term(Level& lv) {
       for (int k = 0; k < 6; ++k) lv.sum[k] += lv.term[k];
       break;
     case 1:
-      gzfxg(0, lv.term, lv.special);
+      multiply(lv.term, lv.special);
       for (int k = 0; k < 6; ++k) lv.sum[k] += lv.term[k];
       break;
     case 2:
@@ -324,6 +357,10 @@ bool Evaluator::finish_term(Level& lv) {
 }
 
 void Evaluator::nesting_error(int depth, i64 sym) {
+  if (how_.values_only) {
+    st2err(1271, how_.routine, "TOO DEEPLY NESTED");
+    return;
+  }
   const std::string prefix = "TOO DEEPLY NESTED IN ";
   const i64 unit = sgteio[2];
   unit_write_line(unit, prefix + loadc(8, w_.at(sym)));
@@ -359,11 +396,11 @@ bool Evaluator::run(i64 func, double* out) {
     for (int k = 0; k < 6; ++k) r[k] = cur.sum[k];
     const double factor = cur.factor;
     Level& parent = lv_[--depth];
-    if (parent.code % 10 == 4 && !raise6(r, parent.code / 100 - 49)) return false;
+    if (parent.code % 10 == 4 && !raise6(r, parent.code / 100 - 49, how_)) return false;
     if (factor != 1.0) {
       for (int k = 0; k < 6; ++k) r[k] *= factor;
     }
-    gzfxg(0, parent.term, r);
+    multiply(parent.term, r);
     if (!finish_term(parent)) return false;
   }
   for (int k = 0; k < 6; ++k) out[k] = lv_[0].sum[k];
@@ -397,6 +434,23 @@ void gzefun(i64 func, i64 stamp, i64 control, const double* tp, double* out, Ws 
   }
 }
 
+void gzefun1(i64 func, i64 stamp, i64 /*control*/, const double* tp, double* out, Ws w) {
+  zero6(out);
+  if (func < 1) return;
+  if (w[func] >= 0 && w[func + 1] == 0) {
+    out[0] = loadr(func + 4, w);
+    return;
+  }
+  if (!finite_tp(tp[0], tp[1], "GZEFUN1")) return;
+  double p = tp[1];
+  if (std::fabs(p) < kMinPressure) p = kMinPressure;
+  gstpf.t = tp[0];
+  gstpf.p = p;
+  Evaluator evaluator(stamp, tp[0], p, w, kValuesOnly);
+  if (!evaluator.run(func, out)) return;
+  for (int k = 1; k < 6; ++k) out[k] = 0.0;
+}
+
 void gsrsel(i64& func, Ws w) { func = select_range(func, rez508.tp[0], rez508.tp[1], w); }
 
 void gzfxg(i64 /*status*/, double* a, const double* b) {
@@ -412,6 +466,11 @@ void gzfxg(i64 /*status*/, double* a, const double* b) {
   a[3] = p3;
   a[4] = p4;
   a[5] = p5;
+}
+
+void gzfxg1(i64 /*status*/, double* a, const double* b) {
+  a[0] *= b[0];
+  for (int k = 1; k < 6; ++k) a[k] = 0.0;
 }
 
 void gzsfun(i64 kind, i64 /*status*/, double* out, double* in) {

@@ -65,6 +65,11 @@ void gzlp(std::string_view text, i64& pos);
 // (T) and tp[1] (P) into out[0..5]. stamp -1 bypasses the cache; control is
 // the caller's bit set of derivative substitutions.
 void gzefun(i64 func, i64 stamp, i64 control, const double* tp, double* out, Ws w);
+// The values-only form: out[0] the value, out[1..5] zero. The function's
+// cache is read when the stamp matches but never written. Errors: 1270
+// "ILLEGAL CODE IN A FUNCTION" (routine GZEFUN), 1271 "TOO DEEPLY NESTED",
+// 1274 "TPFUN LINKAGE ERROR" and 1299 (routine GZEFUN1).
+void gzefun1(i64 func, i64 stamp, i64 control, const double* tp, double* out, Ws w);
 // Replaces a reference to a range record by the expression of the range that
 // holds the current temperature (or pressure); sets sg593.
 void gsrsel(i64& func, Ws w);
@@ -74,6 +79,9 @@ void gsrsel(i64& func, Ws w);
 i64 table_interval(double x, double t1, double t2, i64 k);
 // a := a * b for two sets of six values (product rule).
 void gzfxg(i64 status, double* a, const double* b);
+// a := a * b for the values only (a[0] *= b[0]); the derivatives of a are
+// cleared.
+void gzfxg1(i64 status, double* a, const double* b);
 // Special functions of six values: kind 2 natural logarithm, 3 exponential,
 // 4 copy. The exponential limits in[0] and in[1] in place.
 void gzsfun(i64 kind, i64 status, double* out, double* in);

@@ -7,7 +7,10 @@
 #include "rez/gibbs/parameter_summation.hpp"
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
+#include "support/fortran_format.hpp"
 #include "support/packed_text.hpp"
+#include "support/text.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
@@ -19,6 +22,39 @@ namespace {
 constexpr double kSmallest = 1.0e-30;
 // Property type of a polymer constituent's segment volume.
 constexpr i64 kSegmentVolumeType = 11;
+
+// The relative site numbers of the first sublattices for the disordered
+// part of a partitioned phase, once sublattice s (of ns) is counted; a
+// holds the site numbers of sublattices 1-4.
+void record_site_numbers(i64 s, i64 ns, i64 k, const double* a) {
+  if (s == 1) {
+    storr1(gzdis[1], a[1]);
+    gzdis[5] = k;
+  } else if (s == 2) {
+    if (ns == 3) {
+      storr1(gzdis[1], a[1] / (a[1] + a[2]));
+      storr1(gzdis[2], a[2] / (a[1] + a[2]));
+    } else {
+      storr1(gzdis[2], a[2]);
+    }
+  } else if (s == 3) {
+    storr1(gzdis[3], a[3]);
+  } else if (s == 4) {
+    const double sum = a[1] + a[2] + a[3] + a[4];
+    for (i64 i = 1; i <= 4; ++i) storr1(gzdis[i], a[i] / sum);
+  }
+}
+
+// After the last sublattice: two or four sublattices keep their site
+// numbers as fractions of their sum.
+void normalise_site_numbers(i64 ns, const double* a) {
+  if (ns == 2) {
+    for (i64 i = 1; i <= 2; ++i) storr1(gzdis[i], a[i] / (a[1] + a[2]));
+  } else if (ns == 4) {
+    const double sum = a[1] + a[2] + a[3] + a[4];
+    for (i64 i = 1; i <= 4; ++i) storr1(gzdis[i], a[i] / sum);
+  }
+}
 
 }  // namespace
 
@@ -56,37 +92,50 @@ void gsqent(i64 lokph, i64 ics, Ws w) {
     }
     if (s <= kMaxResultSublattices) gsq5[2 + s] = k;
     if (s == ns) break;
-    // Site numbers of the first sublattices, as fractions of their sum, for
-    // the disordered part of a partitioned phase.
-    if (s == 1) {
-      storr1(gzdis[1], as);
-      gzdis[5] = k;
-    } else if (s == 2) {
-      if (ns == 3) {
-        storr1(gzdis[1], a[1] / (a[1] + a[2]));
-        storr1(gzdis[2], a[2] / (a[1] + a[2]));
-      } else {
-        storr1(gzdis[2], as);
-      }
-    } else if (s == 3) {
-      storr1(gzdis[3], as);
-    } else if (s == 4) {
-      const double sum = a[1] + a[2] + a[3] + a[4];
-      for (i64 i = 1; i <= 4; ++i) storr1(gzdis[i], a[i] / sum);
-    }
+    record_site_numbers(s, ns, k, a);
   }
-  if (ns == 2) {
-    for (i64 i = 1; i <= 2; ++i) storr1(gzdis[i], a[i] / (a[1] + a[2]));
-  } else if (ns == 4) {
-    const double sum = a[1] + a[2] + a[3] + a[4];
-    for (i64 i = 1; i <= 4; ++i) storr1(gzdis[i], a[i] / sum);
-  }
+  normalise_site_numbers(ns, a);
   if (!ideal && k != gsq5[1]) {
     st2err(1333, "GSQENT", "GSQENT, fatal error for constituents");
     return;
   }
   gsq0(1, 1) = total;
   gsq0(1, 2) = total / t;
+}
+
+void gsqent1(i64 lokph, i64 ics, Ws w) {
+  const i64 sub = w[lokph + phw::kSublattices];
+  const i64 ns = w[sub];
+  gsq5[2] = ns;
+  double total = 0.0;
+  i64 k = 0;
+  double a[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+  for (i64 s = 1; s <= ns; ++s) {
+    const double as = loadr(sub + 3 * ns + 1 + s, w);
+    if (s <= 4) a[s] = as;
+    double sum = 0.0;
+    for (i64 con = w[sub + 3 * s]; con > 0; con = w[con]) {
+      if (w[con + 2] < 0) continue;
+      ++k;
+      double y = loadr(con + 3 + ics, w);
+      if (y < kSmallest || y > 1.0) y = kSmallest;
+      sum += y * std::log(y);
+    }
+    total += as * sum;
+    if (s <= kMaxResultSublattices) gsq5[2 + s] = k;
+    if (s < ns) record_site_numbers(s, ns, k, a);
+  }
+  normalise_site_numbers(ns, a);
+  if (k != gsq5[1]) {
+    // The numbering of the phase does not match its constituents: the
+    // counts are written and the calculation is abandoned.
+    const i64 unit = sgteio[2];
+    unit_write_line(unit, concat({" Phase ", trim_blanks(loadc(24, w.at(lokph)))}));
+    write_list(unit, {k, gsq5[1]});
+    st2err(1333, "GSQENT1", "GSQENT1");
+    return;
+  }
+  gsq0(1, 1) = total;
 }
 
 void gzpent(i64 lokph, i64 ics, i64 /*model*/, double* vv, double& vsum, Ws w) {

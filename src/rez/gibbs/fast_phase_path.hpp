@@ -3,6 +3,12 @@
 // workspace changed since the last calculation. A phase that the fast path
 // cannot calculate is marked (status bit 19) and refused until gsznot lifts
 // the marks.
+//
+// The values-only forms of the engine's pieces sit beside their full forms:
+// gzefun1 and gzfxg1 (rez/data/tp_functions.hpp), gsqcg1
+// (parameter_summation.hpp), gsqcl1 (interaction_parameters.hpp, used by
+// the values-only phase calculation gzqall1), gsqent1
+// (configurational_entropy.hpp) and gsqmgn1 (magnetic_ordering.hpp).
 #pragma once
 
 #include "support/types.hpp"

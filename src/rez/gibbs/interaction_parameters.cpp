@@ -7,11 +7,16 @@
 // on (value, gradient and Hessian over a handful of constituents), so that
 // the extrapolated and ionic forms get their derivatives by the chain rule
 // without special cases.
+//
+// gsqcl1 is the values-only form of the same body: its functions go through
+// the values-only evaluator, no derivative is formed, and its errors carry
+// its own name.
 
 #include "rez/gibbs/interaction_parameters.hpp"
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "rez/gibbs/outside_services.hpp"
 #include "rez/gibbs/parameter_summation.hpp"
@@ -41,6 +46,37 @@ struct ChainState {
   i64 group[kMaxListEntries] = {};  // 1 A, 2 B, 3 C
 };
 ChainState chain;
+
+// Which form is running: the full one (gsqcl) or the values-only one
+// (gsqcl1), with the texts that differ between them.
+struct Flavour {
+  bool values_only;
+  std::string_view routine;
+  std::string_view lytva1;
+  std::string_view lytva2;
+  std::string_view lyt_compatibility;
+  std::string_view never1;
+  std::string_view never2;
+};
+constexpr Flavour kFull{false,
+                        "GSQCL",
+                        "GSQCL: IMPOSSIBLE LYTVA1",
+                        "GSQCL: IMPOSSIBLE LYTVA2",
+                        "GSQCL, LYT COMPABILITY ERROR",
+                        "NEVER NEVER ERROR 1",
+                        " *** NEVER NEVER ERROR 2 "};
+constexpr Flavour kValuesOnly{true,
+                              "GSQCL1",
+                              "GSQCL1: IMPOSSIBLE LYTVA1",
+                              "GSQCL1: IMPOSSIBLE LYTVA2",
+                              "GSQCL1, LYT COMPABILITY ERROR",
+                              "*** NEVER NEVER ERROR 3",
+                              " *** NEVER NEVER ERROR 4 "};
+const Flavour* how = &kFull;
+
+// No constituent derivatives: the values-only form, or a values-only
+// phase calculation.
+bool values_only() { return how->values_only || is_true(gzfast[1]); }
 
 // A function of a few site fractions: value, gradient and Hessian over the
 // slots of a shared slot table. Only the slots cleared by clear() are used.
@@ -80,7 +116,11 @@ void function_values(i64 word, i64 iptype, bool raw, double* out, Ws w) {
   if (f == 0) return;
   double e[6];
   gsrsel(f, w);
-  gzefun(f, gsq7[2], gsq7[1], rez508.tp, e, w);
+  if (how->values_only) {
+    gzefun1(f, gsq7[2], gsq7[1], rez508.tp, e, w);
+  } else {
+    gzefun(f, gsq7[2], gsq7[1], rez508.tp, e, w);
+  }
   swap_tp_order(e, out);
   if (iptype == ptype::kG && !raw) {
     const double t = rez508.tp[0];
@@ -103,7 +143,7 @@ void clear_gsq4() {
 // dF/dy = f1[part] * g, d2F = f2 * g g' + f1[0] * h.
 void store_derivatives(const Slots& slots, const double* g, const double (*h)[kSlots],
                        const double* f1, double f2) {
-  if (is_true(gzfast[1])) return;
+  if (values_only()) return;
   for (i64 a = 0; a < slots.m; ++a) {
     const i64 k = slots.con[a];
     if (k <= 0) continue;
@@ -129,7 +169,7 @@ bool read_list(i64 rec, Ws w) {
   chain.entries = 0;
   for (i64 e = 1; e <= na + nb + nc; ++e) {
     if (e >= 10) {
-      st2err(1258, "GSQCL", "TOO DEEP TOOP-KOHLER NESTING");
+      st2err(1258, how->routine, "TOO DEEP TOOP-KOHLER NESTING");
       return false;
     }
     const i64 crec = w[rec + 4 + e];
@@ -252,7 +292,7 @@ void one_variable(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i64& ifl
     const double yi = gsq8.y(0, s);
     const double yj = gsq8.y(1, s);
     if (degree > 0 && (i <= 0 || j <= 0)) {
-      st2err(1414, "GSQCL", "NEVER NEVER ERROR 1");
+      st2err(1414, how->routine, how->never1);
       return;
     }
     const i64 lyt3 = gzlyt1[3];
@@ -290,7 +330,7 @@ void one_variable(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i64& ifl
         n.h[b][e] -= 1.0;
         n.h[e][b] -= 1.0;
       } else {
-        st2err(1149, "GSQCL", "GSQCL, LYT COMPABILITY ERROR");
+        st2err(1149, how->routine, how->lyt_compatibility);
         return;
       }
     } else {
@@ -300,7 +340,7 @@ void one_variable(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i64& ifl
     }
   }
   if (!extrapolated && chain.denominator != 1.0) {
-    st2err(1149, "GSQCL", "KOHLER-TOOP ERROR 77");
+    st2err(1149, how->routine, "KOHLER-TOOP ERROR 77");
     return;
   }
   const Local* var = &n;
@@ -322,7 +362,8 @@ void one_variable(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i64& ifl
 // Ternary parameter: F = sum of v_m L_m with v_m = u_m + (1 - sum u)/3.
 void ternary(i64 lokpr, i64 iptype, i64 degree, Ws w) {
   if (degree != 2) {
-    st2err(1257, "GSQCL", "WRONG TERNARY COMPOSITION DEPENDENT PARAMETERS IN " + phase_name12(w));
+    st2err(1257, how->routine,
+           "WRONG TERNARY COMPOSITION DEPENDENT PARAMETERS IN " + phase_name12(w));
     return;
   }
   const i64 s = gsq8.s1;
@@ -380,7 +421,7 @@ void ternary(i64 lokpr, i64 iptype, i64 degree, Ws w) {
       }
     }
   }
-  if (is_true(gzfast[1])) return;
+  if (values_only()) return;
   for (i64 a = 0; a < slots.m; ++a) {
     const i64 k = slots.con[a];
     if (k <= 0) continue;
@@ -397,12 +438,12 @@ void ternary(i64 lokpr, i64 iptype, i64 degree, Ws w) {
 void reciprocal(i64 lokpr, i64 iptype, i64 degree, Ws w) {
   const i64 lyt3 = gzlyt1[3];
   if (lyt3 < 0) {
-    st2err(1149, "GSQCL", "GSQCL: IMPOSSIBLE LYTVA1");
+    st2err(1149, how->routine, how->lytva1);
     return;
   }
   if (lyt3 > 0) {
     if (gzlyt1[4] >= 0) {
-      st2err(1149, "GSQCL", "GSQCL: IMPOSSIBLE LYTVA2");
+      st2err(1149, how->routine, how->lytva2);
       return;
     }
     ternary(lokpr, iptype, degree, w);
@@ -416,7 +457,7 @@ void reciprocal(i64 lokpr, i64 iptype, i64 degree, Ws w) {
   const double yi[4] = {gsq8.y(0, s1), gsq8.y(1, s1), gsq8.y(0, s2), gsq8.y(1, s2)};
   for (i64 c : ci) {
     if (c <= 0) {
-      st2err(1149, "GSQCL", " *** NEVER NEVER ERROR 2 ");
+      st2err(1149, how->routine, how->never2);
       return;
     }
   }
@@ -476,7 +517,7 @@ void reciprocal(i64 lokpr, i64 iptype, i64 degree, Ws w) {
     (even ? f2a : f2b) += l[0] * pe2;
   }
   for (i64 d = 1; d <= 6; ++d) gsq4.v(d) = f[d - 1];
-  if (is_true(gzfast[1])) return;
+  if (values_only()) return;
   const double sign[4] = {1.0, -1.0, 1.0, -1.0};
   for (int a = 0; a < 4; ++a) {
     const double* f1 = a < 2 ? f1a : f1b;
@@ -493,11 +534,8 @@ void reciprocal(i64 lokpr, i64 iptype, i64 degree, Ws w) {
   }
 }
 
-}  // namespace
-
-void gsqcl_reset() { reset_chain(); }
-
-void gsqcl(i64& lokpr, i64& iptype, i64& iflag, Ws w) {
+// The common body of gsqcl and gsqcl1.
+void evaluate_parameter(i64& lokpr, i64& iptype, i64& iflag, Ws w) {
   clear_gsq4();
   iptype = w[lokpr + 1];
   // A record with a constituent list governs the records after it; the
@@ -516,7 +554,7 @@ void gsqcl(i64& lokpr, i64& iptype, i64& iflag, Ws w) {
     if (!take_list()) return;
   } else if (iptype <= -10 && iptype >= -41) {
     if (gzlyt1[3] != 0) {
-      st2err(1258, "GSQCL", "ILLEGAL TO USE LEGENDREA FOR IONIC LIQUID");
+      st2err(1258, how->routine, "ILLEGAL TO USE LEGENDREA FOR IONIC LIQUID");
       return;
     }
     chain.notrk = iptype;
@@ -529,7 +567,7 @@ void gsqcl(i64& lokpr, i64& iptype, i64& iflag, Ws w) {
   }
   const bool extrapolated = chain.lokpty0 != 0;
   if (chain.notrk != 0 && gzlyt1[3] != 0) {
-    st2err(1258, "GSQCL", "ILLEGAL TO USE LEGENDREA FOR IONIC LIQUID");
+    st2err(1258, how->routine, "ILLEGAL TO USE LEGENDREA FOR IONIC LIQUID");
     return;
   }
   const bool last = w[lokpr] <= 0;
@@ -540,7 +578,7 @@ void gsqcl(i64& lokpr, i64& iptype, i64& iflag, Ws w) {
     }
   } clear_at_end{last};
   if (iptype < 1 || iptype > 31) {
-    st2err(1147, "GSQCL", "ILLEGAL PROPERTY TYPE");
+    st2err(1147, how->routine, "ILLEGAL PROPERTY TYPE");
     return;
   }
   const i64 degree = w[lokpr + 2];
@@ -555,10 +593,27 @@ void gsqcl(i64& lokpr, i64& iptype, i64& iflag, Ws w) {
       ternary(lokpr, iptype, degree, w);
     }
   } else if (degree > 0 && s2 < 0) {
-    st2err(1148, "GSQCL", "ILLEGAL COMPOSITION DEPENDENCY");
+    st2err(1148, how->routine, "ILLEGAL COMPOSITION DEPENDENCY");
   } else {
     one_variable(lokpr, iptype, degree, extrapolated, iflag, w);
   }
+}
+
+}  // namespace
+
+void gsqcl_reset() { reset_chain(); }
+
+void gsqcl(i64& lokpr, i64& iptype, i64& iflag, Ws w) {
+  how = &kFull;
+  evaluate_parameter(lokpr, iptype, iflag, w);
+}
+
+void gsqcl1(i64& lokpr, i64& iptype, i64& iflag, Ws w) {
+  how = &kValuesOnly;
+  evaluate_parameter(lokpr, iptype, iflag, w);
+  how = &kFull;
+  // Only the value is formed: the derivative words are zero.
+  for (i64 d = 2; d <= 6; ++d) gsq4.v(d) = 0.0;
 }
 
 }  // namespace vn

@@ -25,6 +25,10 @@ inline constexpr i64 kMaxListEntries = 9;
 // record or a marker with a list). iflag := 1 when the value depends on a
 // constituent list.
 void gsqcl(i64& lokpr, i64& iptype, i64& iflag, Ws w);
+// The values-only form: the value alone in gsq4 word 1 (words 2-6 and the
+// constituent derivatives zero), the functions through gzefun1, its errors
+// under routine "GSQCL1".
+void gsqcl1(i64& lokpr, i64& iptype, i64& iflag, Ws w);
 // Forgets the extrapolation and marker state (at the start of a phase
 // calculation, so that a calculation left by an error leaves nothing).
 void gsqcl_reset();

@@ -271,6 +271,45 @@ void gsqnmgn(i64 lad, Ws w) {
   contribute(lad, kNeelSlot, kBetaSlot, w);
 }
 
+namespace {
+
+// g(tau) ln(1 + beta) for the critical temperature theta, by the
+// values-only evaluator; 0 for theta below 1E-6 or tau above 10.
+double magnetic_value(i64 lad, double theta, double beta, Ws w) {
+  if (theta < kZeroTc) return 0.0;
+  const double tau = rez508.tp[0] / theta;
+  if (tau > kHighTau) return 0.0;
+  const double tp[2] = {tau, 1.0};
+  double out[6];
+  gzefun1(w[lad + (tau <= 1.0 ? 2 : 3)], -1, 0, tp, out, w);
+  if (error_pending()) return 0.0;
+  return out[0] * std::log(1.0 + beta);
+}
+
+}  // namespace
+
+void gsqmgn1(i64 lad, Ws w) {
+  const double aff = loadr(lad + 6, w);
+  double& tc = gsq0(kTcSlot, 1);
+  double& beta = gsq0(kBetaSlot, 1);
+  double& neel = gsq0(kNeelSlot, 1);
+  if (aff != 0.0) {
+    if (tc < 0.0) tc /= aff;
+    if (beta < 0.0) beta /= aff;
+  } else {
+    if (tc < 0.0) tc = 0.0;
+    if (beta < 0.0) beta = 0.0;
+    if (neel < 0.0) neel = 0.0;
+  }
+  storr(lad + 7, w, tc);
+  storr(lad + 8, w, beta);
+  double value = magnetic_value(lad, tc, beta, w);
+  if (!error_pending() && aff == 0.0) value += magnetic_value(lad, neel, beta, w);
+  if (error_pending()) return;
+  gsq0(kGSlot, 1) += value;
+  storr(lad + 9, w, value);
+}
+
 void gsemgn(i64 lad, double* crt, double* beta, double* val, Ws w) {
   for (int k = 0; k < 4; ++k) val[k] = 0.0;
   const double aff = loadr(lad + 6, w);

@@ -7,7 +7,7 @@
 // antiferromagnetic factor AFF (real), 7 the critical temperature and 8 the
 // magnetic moment of the last evaluation (reals), 9 the Neel temperature of
 // the last evaluation when AFF is 0 (else 0), or on the addition path the
-// last contribution G/RT.
+// last contribution G/RT (also after the values-only form gsqmgn1).
 #pragma once
 
 #include <string>
@@ -35,6 +35,11 @@ void gscmgn(i64& lad, double p, double aff, Ws w);
 // Adds the magnetic contribution of record lad to the result arrays of the
 // phase being calculated (slots 2 TC, 3 BMAGN, 17 NT in; slot 1 out).
 void gsqmgn(i64 lad, Ws w);
+// The values-only form: g(tau) ln(1 + beta) added to the value of slot 1
+// and kept in word 9 of the record; words 7 and 8 receive TC and beta (with
+// AFF != 0 negative values divided by AFF; with AFF = 0 negative TC, beta
+// and Neel temperature taken as 0 and the Neel term added as well).
+void gsqmgn1(i64 lad, Ws w);
 // The factor form (AFF != 0), and the separate Curie and Neel terms.
 void gsqmgna(i64 lad, Ws w);
 void gsqmgnb(i64 lad, Ws w);

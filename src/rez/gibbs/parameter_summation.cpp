@@ -37,6 +37,10 @@ namespace {
 constexpr i64 kSuspendedSpeciesBit = 2;
 constexpr i64 kThermalConductivity = 10;
 constexpr double kHugeReciprocal = 1.0e20;
+// The values-only evaluation serves property types 1 to 10; type 11 (the
+// segment volume) is handed back negated without an evaluation.
+constexpr i64 kLastFastType = 10;
+constexpr i64 kSegmentVolume = 11;
 
 // Constituents touched by the factors of the current product.
 struct Touched {
@@ -236,6 +240,22 @@ void gsqcg(i64 lokpr, i64& iptype, Ws w) {
     const double t = rez508.tp[0];
     for (i64 d = 1; d <= 6; ++d) gsq4.v(d) /= t;
   }
+}
+
+void gsqcg1(i64 lokpr, i64& iptype, Ws w) {
+  iptype = w[lokpr + prw::kType];
+  if (iptype == kSegmentVolume) {
+    iptype = -kSegmentVolume;
+    return;
+  }
+  if (iptype < 1 || iptype > kLastFastType) {
+    st2err(1146, "GSQCG", "ILLEGAL PROPERTY TYPE");
+    return;
+  }
+  i64 f = w[lokpr + prw::kFunctions];
+  gsrsel(f, w);
+  gzefun1(f, gsq7[2], gsq7[1], rez508.tp, &gsq4.v(1), w);
+  if (iptype == ptype::kG) gsq4.v(1) /= rez508.tp[0];
 }
 
 namespace {
@@ -470,7 +490,13 @@ void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w) 
       for (i64 pr = w[node + irw::kProperties]; pr > 0; pr = w[pr]) {
         i64 t = 0;
         i64 iflag = 0;
-        gsqcl(pr, t, iflag, w);
+        // A values-only calculation evaluates its interaction parameters
+        // with the values-only form.
+        if (is_true(gzfast[1])) {
+          gsqcl1(pr, t, iflag, w);
+        } else {
+          gsqcl(pr, t, iflag, w);
+        }
         if (error_pending()) return;
         if (t < 0) continue;
         if (model == kFloryHugginsModel) {

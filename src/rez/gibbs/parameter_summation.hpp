@@ -63,6 +63,10 @@ void gsqpop(i64 level);
 // gsq4 words 1-6 (evaluator order; G divided by T). iptype := its type.
 // Error 1146 for an illegal type.
 void gsqcg(i64 lokpr, i64& iptype, Ws w);
+// The values-only form: types 1 to 10 evaluated into gsq4 word 1 (G
+// divided by T; words 2-6 zero); type 11 gives iptype = -11 and no
+// evaluation; any other type error 1146 "ILLEGAL PROPERTY TYPE".
+void gsqcg1(i64 lokpr, i64& iptype, Ws w);
 
 // Sums the parameters of phase record lokph, composition set ics, into the
 // result arrays (the mode words of gzfast and the status bits decide what

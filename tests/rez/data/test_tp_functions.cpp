@@ -621,5 +621,88 @@ TEST_F(TpDerivatives, SymbolsInsideLogarithmsAndExponentials) {
   for (const auto& pt : points) check("symbols in sub-terms", expr, pt[0], pt[1]);
 }
 
+// The values-only evaluator: the value of the closed form, every
+// derivative zero, its own routine name in the errors.
+TEST_F(TpFunctions, ValuesOnlyEvaluation) {
+  value_symbol("V", 2, 4.0);
+  function("H", "3*T**2+V**2*LN(T);");
+  const i64 expr = compile("-100+H*EXP(-1000*T**(-1))+2*H**2*P;");
+  const double tp[2] = {800.0, 2.0e5};
+  const double t = tp[0];
+  const double h = 3.0 * t * t + 16.0 * std::log(t);
+  const double expected = -100.0 + h * std::exp(-1000.0 / t) + 2.0 * h * h * tp[1];
+  double out[6] = {9, 9, 9, 9, 9, 9};
+  gzefun1(expr, -1, 0, tp, out, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_NEAR(out[0], expected, std::fabs(expected) * 1e-14);
+  for (int k = 1; k < 6; ++k) EXPECT_EQ(out[k], 0.0) << k;
+  // No function, and a constant record.
+  gzefun1(0, -1, 0, tp, out, w);
+  EXPECT_EQ(out[0], 0.0);
+  gzefun1(compile("-1000;", 2.0), -1, 0, tp, out, w);
+  EXPECT_EQ(out[0], -500.0);
+  // A pressure of 0 is taken as 1E-30.
+  const double tp0[2] = {800.0, 0.0};
+  gzefun1(compile("P**(-1);"), -1, 0, tp0, out, w);
+  EXPECT_DOUBLE_EQ(out[0], 1.0e30);
+
+  double a[6] = {2, 1, 1, 1, 1, 1};
+  const double b[6] = {3, 5, 5, 5, 5, 5};
+  gzfxg1(0, a, b);
+  EXPECT_EQ(a[0], 6.0);
+  for (int k = 1; k < 6; ++k) EXPECT_EQ(a[k], 0.0) << k;
+}
+
+// (Routine names are kept in six characters: "GZEFUN1" reads "GZEFUN".)
+TEST_F(TpFunctions, ValuesOnlyErrors) {
+  const double tp[2] = {500.0, 1e5};
+  double out[6];
+  value_symbol("Z0", 2, 0.0);
+  gzefun1(compile("Z0**(-1);"), -1, 0, tp, out, w);
+  EXPECT_EQ(code(), 1299);
+  EXPECT_EQ(trim_blanks(fel2.name), "GZEFUN");
+  EXPECT_EQ(message(), "SYMBOL IS ZERO WHEN RAIZING IT TO NEGATIVE POWER");
+  reserr();
+  // Eleven levels (the expression, F2 ... F11): no lines written, the
+  // short message.
+  function("F11", "3;");
+  for (int k = 10; k >= 1; --k) {
+    function(concat({"F", std::to_string(k)}), concat({"2*F", std::to_string(k + 1), "+1;"}));
+  }
+  UnitCapture lines(63);
+  sgteio[2] = 63;
+  gzefun1(compile("F2;"), -1, 0, tp, out, w);
+  sgteio[2] = 0;
+  EXPECT_EQ(code(), 1271);
+  EXPECT_EQ(trim_blanks(fel2.name), "GZEFUN");
+  EXPECT_EQ(message(), "TOO DEEPLY NESTED");
+  EXPECT_EQ(lines.text(), "");
+  reserr();
+  // One level less is evaluated: 2*(...)+1 eight times over 3.
+  gzefun1(compile("F3;"), -1, 0, tp, out, w);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_DOUBLE_EQ(out[0], 3.0 * 256.0 + 255.0);
+}
+
+// A values-only evaluation reads the cache of its stamp but never writes
+// it: a full evaluation with that stamp afterwards still gets derivatives.
+TEST_F(TpFunctions, ValuesOnlyEvaluationLeavesTheCacheWhole) {
+  const i64 expr = compile("10*T**2;");
+  const double tp1[2] = {400.0, 1e5};
+  const double tp2[2] = {500.0, 1e5};
+  double out[6];
+  gzefun(expr, 7, 0, tp1, out, w);
+  gzefun1(expr, 7, 0, tp2, out, w);  // same stamp: the cached value
+  EXPECT_DOUBLE_EQ(out[0], 1.6e6);
+  EXPECT_EQ(out[1], 0.0);
+  gzefun1(expr, 8, 0, tp2, out, w);
+  EXPECT_DOUBLE_EQ(out[0], 2.5e6);
+  EXPECT_EQ(w[expr + 2], 7);
+  gzefun(expr, 8, 0, tp2, out, w);
+  EXPECT_DOUBLE_EQ(out[0], 2.5e6);
+  EXPECT_DOUBLE_EQ(out[1], 20.0 * 500.0);
+  EXPECT_DOUBLE_EQ(out[3], 20.0);
+}
+
 }  // namespace
 }  // namespace vn::testing
