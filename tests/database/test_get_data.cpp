@@ -231,7 +231,10 @@ TEST_F(SharedFiles, RecordsPastColumn80OfCrFeNbAreReadWhole) {
                          1.47721e-06 * t * t * t + 139250 / t;
   EXPECT_NEAR(value_of("G(FCC_A1,CR:VA;0)", t), ghsercr + 7284 + 0.163 * t, 1e-6);
   for (const char* p : {"TC(FCC_A1,CR:VA;0)", "BMAGN(FCC_A1,CR:VA;0)"}) {
-    EXPECT_NE(w[std::abs(looked_up(p))], 0) << p;
+    const i64 fw = std::abs(looked_up(p));
+    ASSERT_GT(fw, 0) << p;
+    ASSERT_LT(fw, kWords) << p;
+    EXPECT_NE(w[fw], 0) << p;
   }
 }
 
