@@ -168,6 +168,27 @@ i64 match_command(std::string& line, i64& pos, const Call& c) {
   return 0;
 }
 
+// Commands that work on the tables of the current database.
+bool needs_current_database(i64 command) {
+  switch (command) {
+    case tdbcmd_no::kDatabaseInformation:
+    case tdbcmd_no::kDefineSystem:
+    case tdbcmd_no::kRestore:
+    case tdbcmd_no::kReject:
+    case tdbcmd_no::kListDatabase:
+    case tdbcmd_no::kListSystem:
+    case tdbcmd_no::kAmendSelection:
+    case tdbcmd_no::kGetData:
+    case tdbcmd_no::kDefineElements:
+    case tdbcmd_no::kDefineSpecies:
+    case tdbcmd_no::kAutoRejectConstituents:
+    case tdbcmd_no::kCheckOutDatabase:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Reads the next command line into LINE: false when the call is to return.
 bool read_command(Call& c, std::string* cmdline, i64* cmdpos) {
   TdbMonitorMemory& m = tdbmon_memory();
@@ -226,6 +247,13 @@ void command_loop(Call& c, const std::string* module_names, i64 module_count, st
     if (c.entry != Entry::line_keep_case && command != tdbcmd_no::kSwitchDatabase &&
         command != tdbcmd_no::kAppendDatabase) {
       capson(line);
+    }
+
+    if (needs_current_database(command) && !is_true(tdb002[1])) {
+      // The scan of the last database chosen failed: there is nothing to
+      // select, list or retrieve until a database opens cleanly.
+      st1err(1000, "TDBMON", "NO DATABASE IS OPEN, USE SWITCH_DATABASE");
+      continue;
     }
 
     switch (command) {

@@ -186,6 +186,20 @@ void complete(const Choice& c, i64& mode, bool append, Ws w) {
   if (k == tdb002[4] && !c.named_by_listed) w[tdbh::kReferenceFile] = -w[tdbh::kReferenceFile];
 }
 
+// After a scan that did not complete no database is current: the tables
+// that hold part of the failed file are emptied, and the prompt, the file
+// name and the description no longer name the database that was current
+// before (its tables were given up when the new file was opened).
+void forget_current_database() {
+  tdb_reset_tables();
+  tdb_reset_reference_list();
+  tdb002[1] = kFalse;
+  tdb001.prompt = fixed_width(kNoDatabasePrompt, 16);
+  tdb002[3] = std::max<i64>(1, lens(tdb001.prompt));
+  tdb001.file = std::string(256, ' ');
+  tdb001.description = std::string(60, ' ');
+}
+
 }  // namespace
 
 void sgtbeg(std::string& text, i64& pos, Ws /*w*/, i64& mode, bool append) {
@@ -256,7 +270,10 @@ void sgtbeg(std::string& text, i64& pos, Ws /*w*/, i64& mode, bool append) {
       complete(c, mode, append, t);
       return;
     }
-    tdb002[1] = kFalse;
+    {
+      KeepPendingError kept;
+      forget_current_database();
+    }
     if (end == ScanEnd::failed) return;
     // A user file with an unknown keyword: the choice starts again.
     copy_to_width(text, "USER ");

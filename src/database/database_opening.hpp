@@ -28,6 +28,10 @@ struct Tdb001Block {
 };
 extern Tdb001Block tdb001;
 
+// The module prompt while no database is current (after a scan that did
+// not complete).
+inline constexpr std::string_view kNoDatabasePrompt = "TDB_NONE: ";
+
 // Scan state kept for the life of the library: whether the module's banner
 // has been written.
 struct TdbscnBlock {

@@ -41,6 +41,19 @@ bool is_comment(std::string_view line) {
   return k != std::string_view::npos && line[k] == '$';
 }
 
+// The message and error of a record that does not fit the buffer: e is the
+// position that the record would need.
+void refuse_record(std::string& buffer, i64 e, std::string_view last_line, i64& end) {
+  const i64 out = sgteio[2];
+  write_list(out, {" *** Error reading database, keyword with more than", e, " characters"});
+  unit_write_line(out, " Last line read:");
+  unit_write_line(out, last_line.substr(0, std::min<std::size_t>(72, last_line.size())));
+  const std::string_view mark = "TOO LONG LINE ...";
+  buffer.replace(0, std::min<std::size_t>(mark.size(), buffer.size()), mark.substr(0, std::min<std::size_t>(mark.size(), buffer.size())));
+  end = 0;
+  st1err(1000, "TDB", std::string_view(buffer).substr(0, std::min<std::size_t>(72, buffer.size())));
+}
+
 }  // namespace
 
 void tdbrrc(i64 unit, std::string& buffer, i64& lines_read, i64& end, i64 long_lines) {
@@ -52,13 +65,7 @@ void tdbrrc(i64 unit, std::string& buffer, i64& lines_read, i64& end, i64 long_l
   std::string last_line;
   for (;;) {
     if (e > size) {
-      write_list(out, {" *** Error reading database, keyword with more than", e, " characters"});
-      unit_write_line(out, " Last line read:");
-      unit_write_line(out, std::string_view(last_line).substr(0, std::min<std::size_t>(72, last_line.size())));
-      const std::string_view mark = "TOO LONG LINE ...";
-      buffer.replace(0, std::min<std::size_t>(mark.size(), buffer.size()), mark.substr(0, std::min<std::size_t>(mark.size(), buffer.size())));
-      end = 0;
-      st1err(1000, "TDB", std::string_view(buffer).substr(0, std::min<std::size_t>(72, buffer.size())));
+      refuse_record(buffer, e, last_line, end);
       return;
     }
     std::string line;
@@ -75,8 +82,7 @@ void tdbrrc(i64 unit, std::string& buffer, i64& lines_read, i64& end, i64 long_l
       for (char& c : line) {
         if (static_cast<unsigned char>(c) < 32) c = ' ';
       }
-      if (size_of(line) > kLineWidth) line.resize(static_cast<std::size_t>(kLineWidth));
-      if (long_lines == 0 && last_non_blank(line, kLineWidth) > kNormalWidth) {
+      if (long_lines == 0 && last_non_blank(line, size_of(line)) > kNormalWidth) {
         const std::string warning = "Line longer than 80 character in database, starting with";
         unit_write_line(out, warning);
         unit_write_line(out, line);
@@ -87,13 +93,22 @@ void tdbrrc(i64 unit, std::string& buffer, i64& lines_read, i64& end, i64 long_l
         }
       }
       last_line = line;
-      line.resize(static_cast<std::size_t>(width), ' ');
       if (is_comment(line)) continue;
       break;
     }
-    buffer.replace(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(width), line);
+    // A line longer than the window is kept whole (real databases write
+    // records past column 80, the "!" among them); the window grows to the
+    // line's last non-blank character.
+    const i64 used = std::max(width, last_non_blank(line, size_of(line)));
+    line.resize(static_cast<std::size_t>(used), ' ');
+    e = p + used - 1;
+    if (e > size) {
+      refuse_record(buffer, e, last_line, end);
+      return;
+    }
+    buffer.replace(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(used), line);
     ++lines_read;
-    const std::size_t bang = std::string_view(buffer).substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(width)).find('!');
+    const std::size_t bang = std::string_view(buffer).substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(used)).find('!');
     if (bang != std::string_view::npos) {
       const i64 q = p + static_cast<i64>(bang);
       end = q + 1;

@@ -13,8 +13,11 @@ namespace vn {
 // Reads the next record from the unit into `buffer` (its size is the
 // buffer's length); lines_read is raised by one per line copied. end := the
 // position just after the "!", or -4 at the end of the file (the buffer then
-// holds "ENDOFFILE"). long_lines nonzero takes 160 characters of each line
-// instead of 80. A line whose first non-blank character is "$" is a comment
+// holds "ENDOFFILE"). Each line takes a window of 80 characters (160 with
+// long_lines nonzero); a line longer than that is kept whole, and in the
+// 80-character mode it is announced with the warning "Line longer than 80
+// character in database, starting with". A line whose first non-blank
+// character is "$" is a comment
 // and skipped; characters of code below 32 read as blanks. A record longer
 // than the buffer: error 1000 from "TDB", the buffer starting with
 // "TOO LONG LINE ...".

@@ -101,21 +101,27 @@ class GetDataTest : public DatabaseTest {
     return rec;
   }
 
-  // Site fractions by species name, sublattice by sublattice.
+  // Site fractions of composition set 1 by species name, sublattice by
+  // sublattice, set through the data model's setter, which also keeps the
+  // disordered part of a partitioned phase in step.
   void fractions(const std::string& phase, const std::vector<std::map<std::string, double>>& y) {
     const i64 rec = phase_record(phase);
     ASSERT_GT(rec, 0) << phase;
     const i64 sub = w[rec + phw::kSublattices];
     ASSERT_EQ(w[sub], static_cast<i64>(y.size()));
+    std::vector<double> array;
     for (i64 s = 1; s <= w[sub]; ++s) {
       for (i64 c = w[sub + 3 * s]; c > 0; c = w[c]) {
+        if (!constitution::listed(w, c)) continue;
         const std::string name(trim_blanks(loadc(24, w.at(w[c + 1]))));
         const auto& m = y[static_cast<std::size_t>(s - 1)];
         const auto it = m.find(name);
         ASSERT_NE(it, m.end()) << name;
-        storr(c + 4, w, it->second);
+        array.push_back(it->second);
       }
     }
+    gzpyf(rec, 1, array.data(), w);
+    ASSERT_EQ(code(), 0) << message();
     deldpst();
   }
 
@@ -173,6 +179,20 @@ class GetDataTest : public DatabaseTest {
     double values[2] = {1.0, 1.0};
     gsphpd(0, result, values, ident, phase, n, names, m, subl, inter, rd.degree, w);
     return result;
+  }
+
+  // The value (J) of a G parameter's function (held as G/R) at t.
+  double value_of(const std::string& parameter, double t) {
+    const double tp[2] = {t, 100000.0};
+    puttp(tp, w);
+    const i64 fw = std::abs(looked_up(parameter));
+    EXPECT_GT(fw, 0) << parameter;
+    if (fw == 0 || w[fw] == 0) return std::nan("");
+    i64 f = w[fw];
+    gsrsel(f, w);
+    double values[6] = {};
+    gzefun(f, -1, 0, tp, values, w);
+    return values[0] * kGasConstant;
   }
 
   Ws w;

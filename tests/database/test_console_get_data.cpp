@@ -3,6 +3,8 @@
 // the public TDB files unmodified.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,41 @@ TEST_F(ConsoleHost, AutomaticAppend) {
   EXPECT_EQ(count_of(r.out, " --"), 1u) << r.out;
   EXPECT_EQ(count_of(r.out, " -OK-"), 1u) << r.out;
   EXPECT_FALSE(has(r.out, "ERROR")) << r.out;
+}
+
+// A database whose scan fails part-way leaves no database current: the
+// prompt no longer names the previous one, the failed file's definitions
+// cannot be selected or retrieved, and what REZ holds stays as it was.
+TEST_F(ConsoleHost, FailedScanLeavesNoDatabaseCurrent) {
+  const std::string bad = (dir_ / "bad.tdb").string();
+  std::ofstream(bad) << " ELEMENT ZZ FCC_A1 1 0 0 !\n PHASE JUNK % 1 1 !\n"
+                        " CONSTITUENT JUNK : ZZ : !\n ELEMENT QQ FCC_A1 1E999 0 0 !\n";
+  const RunResult r = vn(
+      "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + kShared + "/cuni_nims.tdb\nDEFINE_ELEMENTS CU NI\n"
+      "GET_DATA\n"
+      "SWITCH_DATABASE USER " + bad + "\nDEFINE_ELEMENTS ZZ\nGET_DATA\nDATABASE_INFORMATION\n"
+      "LIST_DATABASE PHASES\nBACK\n"
+      "GOTO_MODULE ROVA3\nSET_CONDITION T=1000 P=101325 N=1 X(NI)=0.5\nCOMPUTE_EQUILIBRIUM\n"
+      "SHOW_VALUE GM\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::size_t failed = r.out.find(" IN SGTBEG/TDB");
+  ASSERT_NE(failed, std::string::npos) << r.out;
+  const std::string after = r.out.substr(failed);
+  EXPECT_TRUE(has(r.out, "TDB_USER:")) << r.out;
+  EXPECT_FALSE(has(after, "TDB_USER:")) << r.out;
+  EXPECT_TRUE(has(after, "TDB_NONE:")) << r.out;
+  // Four commands on the tables are refused with one clear error each.
+  EXPECT_EQ(count_of(after, "NO DATABASE IS OPEN, USE SWITCH_DATABASE"), 4u) << r.out;
+  EXPECT_FALSE(has(after, "JUNK")) << r.out;
+  EXPECT_FALSE(has(after, "Current database:")) << r.out;
+  // Only the first GET_DATA ran.
+  EXPECT_FALSE(has(r.out, "REINITIATING REZ")) << r.out;
+  EXPECT_EQ(count_of(r.out, " -OK-"), 1u) << r.out;
+  // REZ still holds the Cu-Ni system of cuni_nims.tdb: one fcc solution
+  // whose molar Gibbs energy from the file's parameters is -48456.865 J/mol.
+  const std::size_t at = r.out.find(" GM=");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  EXPECT_NEAR(std::strtod(r.out.c_str() + at + 4, nullptr), -48456.865, 0.005) << r.out;
 }
 
 }  // namespace

@@ -170,5 +170,93 @@ TEST_F(SharedFiles, OrderedPhaseIsLinkedToItsDisorderedPart) {
   EXPECT_NE(w[ordered + phw::kDisorderLink], 0);
 }
 
+// B2_BCC of alfe.tdb at 1000 K: its disordered part BCC_A2 at the mean
+// fractions plus the ordered part's energy, less that energy at the mean
+// fractions. Worked out here from the file's functions and parameters.
+TEST_F(SharedFiles, PartitionedB2AgreesWithTheFile) {
+  retrieve(shared_tdb("alfe.tdb"), "AL FE");
+  ASSERT_EQ(code(), 0) << message();
+  const double t = 1000.0;
+  const double lnt = std::log(t);
+  const double ghseral = -11278.378 + 188.684153 * t - 31.748192 * t * lnt - 1.230524e28 * std::pow(t, -9);
+  const double galbcc = 10083 - 4.813 * t + ghseral;
+  const double ghserfe = 1225.7 + 124.134 * t - 23.5143 * t * lnt - 0.00439752 * t * t -
+                         5.8927e-08 * t * t * t + 77359 / t;
+  auto xlnx = [](double x) { return x * std::log(x); };
+  // BCC_A2 (AL,FE)1(VA)3 with its magnetic term (AFF -1, p = 0.4).
+  auto bcc_a2 = [&](double xal) {
+    const double xfe = 1.0 - xal;
+    const double tc = xfe * 1043 + xal * xfe * 504 * (xal - xfe);
+    const double beta = xfe * 2.22;
+    const double p = 0.4;
+    const double a = 518.0 / 1125.0 + 11692.0 / 15975.0 * (1.0 / p - 1.0);
+    const double tau = t / tc;
+    EXPECT_GT(tau, 1.0);
+    const double g_tau =
+        -(std::pow(tau, -5) / 10 + std::pow(tau, -15) / 315 + std::pow(tau, -25) / 1500) / a;
+    return xal * galbcc + xfe * ghserfe + kGasConstant * t * (xlnx(xal) + xlnx(xfe)) +
+           xal * xfe * (-122960 + 31.9888 * t + 2945.2 * (xal - xfe)) +
+           kGasConstant * t * std::log(beta + 1.0) * g_tau;
+  };
+  // The ordered part (AL,FE)0.5(AL,FE)0.5(VA)3: AL:FE and FE:AL at
+  // -14300.9572, the end members of one element at 0.
+  auto ordered = [&](double y1, double y2) {
+    return (y1 * (1 - y2) + (1 - y1) * y2) * -14300.9572 +
+           kGasConstant * t * 0.5 * (xlnx(y1) + xlnx(1 - y1) + xlnx(y2) + xlnx(1 - y2));
+  };
+  struct Case {
+    double y1;  // AL on the first sublattice
+    double y2;  // AL on the second
+  };
+  for (const Case c : {Case{0.3, 0.3}, Case{0.1, 0.5}, Case{0.45, 0.15}}) {
+    SCOPED_TRACE(c.y1);
+    fractions("B2_BCC", {{{"AL", c.y1}, {"FE", 1 - c.y1}}, {{"AL", c.y2}, {"FE", 1 - c.y2}}, {{"VA", 1.0}}});
+    const double x = 0.5 * (c.y1 + c.y2);
+    const double expected = bcc_a2(x) + ordered(c.y1, c.y2) - ordered(x, x);
+    EXPECT_NEAR(gibbs("B2_BCC", t), expected, 1e-8 * std::abs(expected));
+  }
+  // The value of the disordered state, as worked out by hand.
+  EXPECT_NEAR(bcc_a2(0.3), -64516.308, 1e-3);
+}
+
+// Records written past column 80 (the "!" of G(FCC_A1,CR:VA;0) stands at
+// column 85) are read whole: the record after it is not swallowed.
+TEST_F(SharedFiles, RecordsPastColumn80OfCrFeNbAreReadWhole) {
+  const std::string out = retrieve(shared_tdb("crfenb_jacob2016.tdb"), "CR FE NB");
+  ASSERT_EQ(code(), 0) << message();
+  expect_clean_retrieval(out);
+  EXPECT_TRUE(has(out, "Line longer than 80 character in database, starting with")) << out;
+  const double t = 1000.0;
+  const double ghsercr = -8856.94 + 157.48 * t - 26.908 * t * std::log(t) + 0.00189435 * t * t -
+                         1.47721e-06 * t * t * t + 139250 / t;
+  EXPECT_NEAR(value_of("G(FCC_A1,CR:VA;0)", t), ghsercr + 7284 + 0.163 * t, 1e-6);
+  for (const char* p : {"TC(FCC_A1,CR:VA;0)", "BMAGN(FCC_A1,CR:VA;0)"}) {
+    const i64 fw = std::abs(looked_up(p));
+    ASSERT_GT(fw, 0) << p;
+    ASSERT_LT(fw, kWords) << p;
+    EXPECT_NE(w[fw], 0) << p;
+  }
+}
+
+// nbre_liu.tdb writes a coefficient as a product of numbers
+// (+8.769*0.001*T**2) on a line of 81 characters.
+TEST_F(SharedFiles, NumbersAsFactorsInNbRe) {
+  const std::string out = retrieve(shared_tdb("nbre_liu.tdb"), "NB RE");
+  ASSERT_EQ(code(), 0) << message();
+  expect_clean_retrieval(out);
+  for (const char* phase : {"BCC_RENB", "HCP_RENB", "LIQUID_RENB", "FCC_RENB", "SIGMARENB", "CHI_RENB"}) {
+    EXPECT_GT(phase_index(phase), 0) << phase;
+  }
+  const double t = 1000.0;
+  const double lnt = std::log(t);
+  const double ghserre = -7695.279 + 128.421589 * t - 24.348 * t * lnt - 2.53505e-3 * t * t +
+                         0.192818e-6 * t * t * t + 32915 / t;
+  const double ghsernb = -8519.353 + 142.045475 * t - 26.4711 * t * lnt + 0.203475e-3 * t * t -
+                         0.35012e-6 * t * t * t + 93399 / t;
+  const double expected =
+      -407760 + 0.692 * t + 8.769 * 0.001 * t * t + 10 * ghserre + 4 * ghsernb + 16 * ghsernb;
+  EXPECT_NEAR(value_of("G(SIGMARENB,RE:NB:NB;0)", t), expected, 1e-8 * std::abs(expected));
+}
+
 }  // namespace
 }  // namespace vn::testing

@@ -53,20 +53,48 @@ TEST_F(RecordReader, LinesFromTheFirstColumnJoinWithSingleBlanks) {
   EXPECT_EQ(end, 28);
 }
 
-TEST_F(RecordReader, LinesOfMoreThan80CharactersWarnAndLoseTheirTail) {
+TEST_F(RecordReader, LinesOfMoreThan80CharactersWarnAndAreKeptWhole) {
   const std::string eighty = " FUNCTION F80" + std::string(80 - 14, ' ') + "X";
   ASSERT_EQ(eighty.size(), 80u);
   const std::string eighty_one = " FUNCTION F81" + std::string(80 - 13, ' ') + "Y!";
   ASSERT_EQ(eighty_one.size(), 82u);
-  read_from(eighty + "\n !\n" + eighty_one + "\n Z !\n");
+  // A record whose "!" stands at column 85, then one continued over a line
+  // of 120 characters: nothing is lost and the next record stays apart.
+  const std::string bang_85 = " PARAMETER G(FCC_A1,CR:VA;0)" + std::string(15, ' ') +
+                              "298.15 +GHSERCR+7284+.163*T; 6000 N REF1 !";
+  ASSERT_EQ(bang_85.size(), 85u);
+  const std::string long_start = " FUNCTION G120 298.15 " + std::string(97, 'a') + "+";
+  ASSERT_EQ(long_start.size(), 120u);
+  read_from(eighty + "\n !\n" + eighty_one + "\n Z !\n" + bang_85 + "\n ELEMENT A B 1 2 3 !\n" +
+            long_start + "\n1; 6000 N !\n");
   i64 end = 0;
   EXPECT_EQ(next(end), "FUNCTION F80" + std::string(80 - 14, ' ') + "X");
   EXPECT_EQ(fresh().find("Line longer"), std::string::npos);
-  // Characters 81 and 82 are lost, so the record goes on to the next line.
-  EXPECT_EQ(next(end), "FUNCTION F81  Z");
-  const std::string out = fresh();
+  EXPECT_EQ(next(end), "FUNCTION F81" + std::string(80 - 13, ' ') + "Y");
+  EXPECT_EQ(end, 83);
+  std::string out = fresh();
   EXPECT_TRUE(has(out, "Line longer than 80 character in database, starting with")) << out;
   EXPECT_TRUE(has(out, eighty_one)) << out;
+  EXPECT_EQ(next(end), "Z");
+  EXPECT_EQ(next(end), bang_85.substr(1, 82));
+  EXPECT_EQ(end, 86);
+  EXPECT_EQ(next(end), "ELEMENT A B 1 2 3");
+  // The next line joins one blank after the long line's last character.
+  EXPECT_EQ(next(end), long_start.substr(1) + " 1; 6000 N");
+  EXPECT_EQ(end, 133);
+  EXPECT_EQ(count_of(fresh(), "Line longer than 80 character"), 2u);
+  EXPECT_EQ(code(), 0);
+}
+
+TEST_F(RecordReader, LongLinesThatDoNotFitTheBufferAreRefused) {
+  // A line of 150 characters into a buffer of 120: the record does not fit.
+  read_from(" FUNCTION LONG 298.15 " + std::string(120, '1') + "; 6000 N !\n ELEMENT A B 1 2 3 !\n");
+  i64 end = 0;
+  const std::string record = next(end, 120);
+  EXPECT_TRUE(record.starts_with("TOO LONG LINE ...")) << record;
+  EXPECT_EQ(code(), 1000);
+  EXPECT_EQ(routine(), "TDB");
+  EXPECT_TRUE(has(fresh(), "keyword with more than"));
 }
 
 TEST_F(RecordReader, RecordsLongerThanTheBufferAreRefused) {

@@ -30,19 +30,6 @@ const std::string kCuNi =
 
 class Retrieval : public GetDataTest {
  protected:
-  // The value (J) of a G parameter's function (held as G/R) at t.
-  double value_of(const std::string& parameter, double t) {
-    const double tp[2] = {t, 100000.0};
-    puttp(tp, w);
-    const i64 fw = std::abs(looked_up(parameter));
-    EXPECT_GT(fw, 0) << parameter;
-    if (fw == 0 || w[fw] == 0) return std::nan("");
-    i64 f = w[fw];
-    gsrsel(f, w);
-    double values[6] = {};
-    gzefun(f, -1, 0, tp, values, w);
-    return values[0] * kGasConstant;
-  }
   bool symbol_defined(const std::string& name) {
     std::string n = name;
     i64 index = 0;

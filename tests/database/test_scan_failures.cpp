@@ -57,6 +57,11 @@ TEST_F(ScanFailures, BadInputAbandonsTheScanWithTheErrorSet) {
          return t;
        },
        1000, "SGTBEG", " TO MANY ELEMENTS DEFINED"},
+      {"number out of range", [] { return std::string(" ELEMENT B FCC 1E999 0 0 !\n"); }, 1039,
+       "GETREL", " IN SGTBEG/TDB"},
+      {"record longer than the buffer",
+       [] { return " ELEMENT B FCC 1 0 0 " + std::string(10100, '0') + " !\n"; }, 1000, "TDB",
+       "keyword with more than"},
       {"ADD_REFERENCES first", [] { return std::string(" ADD_REFERENCES R1 'one' !\n"); }, 1668,
        "TDBRFL", "ADD_REFERENCES before LIST_ALL_REF"},
       {"illegal DEFAULT_COMMAND", [] { return std::string(" DEFAULT_COMMAND SHOUT LOUDLY !\n"); },
@@ -86,6 +91,12 @@ TEST_F(ScanFailures, BadInputAbandonsTheScanWithTheErrorSet) {
     EXPECT_TRUE(has(out, c.output)) << out;
     EXPECT_TRUE(has(out, " IN SGTBEG/TDB")) << out;
     EXPECT_FALSE(is_true(tdb002[1]));
+    // Nothing of the failed file is left to select, and the prompt and the
+    // description no longer name the database that was current before.
+    EXPECT_EQ(tdbiii[1] + tdbiii[2] + tdbiii[3], 0);
+    EXPECT_EQ(trim_blanks(tdb001.prompt), "TDB_NONE:");
+    EXPECT_EQ(trim_blanks(tdb001.description), "");
+    EXPECT_EQ(trim_blanks(tdb001.file), "");
     for (i64 unit = 50; unit <= 53; ++unit) EXPECT_FALSE(unit_is_open(unit)) << unit;
     EXPECT_FALSE(std::filesystem::exists(marker));
     reserr();

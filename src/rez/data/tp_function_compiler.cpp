@@ -3,9 +3,10 @@
 // An expression is a sum of terms ended by ";" or the end of the text. A
 // term is an optional sign, an optional real coefficient and factors each
 // introduced by "*": T or P with an optional exponent, a symbol name with an
-// optional exponent, or LN( term ), LOG( term ), EXP( term ), which ends its
-// term. A second symbol factor of a term is compiled as a product sub-term
-// stored just before its term, and so are the arguments of LN/LOG/EXP.
+// optional exponent, a real number that multiplies the coefficient, or
+// LN( term ), LOG( term ), EXP( term ), which ends its term. A second symbol
+// factor of a term is compiled as a product sub-term stored just before its
+// term, and so are the arguments of LN/LOG/EXP.
 
 #include <cfloat>
 #include <cmath>
@@ -75,6 +76,7 @@ class Compiler {
   Next factor_loop();
   Next end_of_factors(bool at_text_end);
   Next store_outer();
+  bool number_factor();
   bool symbol_factor(const std::string& name, i64 name_pos);
   i64 finish(bool check_open);
 
@@ -147,6 +149,8 @@ Compiler::Next Compiler::factor_loop() {
       ++pos_;
     }
     ident_due_ = false;
+    if (number_factor()) continue;
+    if (error_pending()) return Next::fail;
     const i64 name_pos = pos_;
     std::string name(8, ' ');
     gzxidf(text_, pos_, name);
@@ -173,6 +177,26 @@ Compiler::Next Compiler::factor_loop() {
     }
     if (!symbol_factor(name, name_pos)) return Next::fail;
   }
+}
+
+// A real number written as a factor ("8.769*0.001*T**2", as real database
+// files write a coefficient) multiplies the coefficient of the current
+// level. True when one was read; false (and nothing consumed) when the
+// factor does not start with a digit or a point, or when no number can be
+// read there, which is then the identifier error it always was.
+bool Compiler::number_factor() {
+  if (at_end() || !(is_digit(ch()) || ch() == '.')) return false;
+  const i64 start = pos_;
+  double value = 0.0;
+  getrel(text_, pos_, value);
+  if (error_pending()) {
+    reserr();
+    pos_ = start;
+    st2err(1264, "GZXIDF", "AN IDENTIFIER MUST START WITH A LETTER");
+    return false;
+  }
+  lv_[level_].coef *= value;
+  return true;
 }
 
 // A symbol factor of the current level; a second symbol of an outer term

@@ -92,6 +92,43 @@ TEST_F(TpFunctions, ProductOfTwoFunctions) {
   EXPECT_DOUBLE_EQ(eval(compile("2*A*B"), 300.0)[0], 1200.0);
 }
 
+// A real number after "*" multiplies the coefficient of its term, as real
+// database files write it ("8.769*0.001*T**2").
+TEST_F(TpFunctions, NumbersAsFactors) {
+  function("A", "T;");
+  function("B", "2;");
+  struct Case {
+    const char* text;
+    double divisor;
+    double t;
+    double value;
+  };
+  const double t = 1000.0;
+  const Case cases[] = {
+      {"-407760+0.692*T+8.769*0.001*T**2;", 1.0, t, -407760.0 + 0.692 * t + 8.769e-3 * t * t},
+      {"-407760+0.692*T+8.769*0.001*T**2;", 2.0, t, (-407760.0 + 0.692 * t + 8.769e-3 * t * t) / 2},
+      {"2*3;", 1.0, t, 6.0},
+      {"T*1E3*2;", 1.0, t, 2000.0 * t},
+      {"A*0.5*T;", 1.0, t, 0.5 * t * t},
+      {"2*A*0.25*B*3;", 1.0, t, 2.0 * 0.25 * 3.0 * t * 2.0},
+      {"LN(4*0.5*T);", 1.0, t, std::log(2.0 * t)},
+      {"3*EXP(-1000*0.5*T**(-1));", 1.0, t, 3.0 * std::exp(-500.0 / t)},
+  };
+  for (const Case& c : cases) {
+    reserr();
+    const i64 expr = compile(c.text, c.divisor);
+    ASSERT_EQ(code(), 0) << c.text << " " << message();
+    ASSERT_GT(expr, 0) << c.text;
+    EXPECT_NEAR(eval(expr, c.t)[0], c.value, 1e-12 * std::abs(c.value)) << c.text;
+  }
+  // The product is one stored coefficient: 8.769*0.001*T**2 is one term.
+  const auto stored = terms(w, compile("8.769*0.001*T**2;"));
+  ASSERT_EQ(stored.size(), 1U);
+  EXPECT_EQ(stored[0].tpow, 2);
+  EXPECT_EQ(stored[0].code, 1);
+  EXPECT_DOUBLE_EQ(stored[0].coef, 8.769 * 0.001);
+}
+
 TEST_F(TpFunctions, EmptyAndConstantExpressions) {
   for (const char* text : {"0;", "0.0*T;", ";", "", "   "}) {
     EXPECT_EQ(compile(text), 0) << text;
@@ -116,7 +153,7 @@ TEST_F(TpFunctions, SyntaxErrors) {
     const char* text;
     i64 code;
   };
-  const Case cases[] = {{"LN(T;", 1261}, {"LN(T", 1261}, {"2*T 3;", 1263}, {"2*3;", 1264},
+  const Case cases[] = {{"LN(T;", 1261}, {"LN(T", 1261}, {"2*T 3;", 1263}, {"2*;", 1264}, {"2*.;", 1264},
                         {"A**51;", 1620}, {"T**;", 1266}, {"EXP T;", 1267}, {"T**(2;", 1266},
                         {"2*A*B*C;", 1263}, {"LN(T)*2;", 1263}, {"t;", 1263}};
   for (const Case& c : cases) {

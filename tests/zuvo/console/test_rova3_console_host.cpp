@@ -3,8 +3,11 @@
 // equilibrium computed from a public database.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/console_host_fixture.hpp"
 
@@ -33,10 +36,46 @@ TEST_F(Rova3Host, TheModuleIsReachedFromSysAndLeftByBack) {
   EXPECT_TRUE(has(run.out, "ZUVO: SYS: ")) << run.out;
 }
 
+// The words of the first line of `out` that begins with `start` (after the
+// position `from`), split at blanks.
+std::vector<std::string> words_of_line(const std::string& out, const std::string& start,
+                                       std::size_t from = 0) {
+  const std::size_t at = out.find("\n" + start, from);
+  if (at == std::string::npos) return {};
+  const std::size_t end = out.find('\n', at + 1);
+  std::istringstream line(out.substr(at + 1, end - at - 1));
+  std::vector<std::string> words;
+  for (std::string w; line >> w;) words.push_back(w);
+  return words;
+}
+
+double number(const std::string& word) { return std::strtod(word.c_str(), nullptr); }
+
+// Molar Gibbs energy (J/mol) of FCC_A1 of cuni_nims.tdb at x(NI) and t:
+// the file's GHSERCU, GHSERNI, the Redlich-Kister terms and the magnetic
+// term (p = 0.28; above the Curie temperature here).
+double fcc_cuni(double xni, double t) {
+  const double r = 8.31451;
+  const double xcu = 1.0 - xni;
+  const double lnt = std::log(t);
+  const double gcu = -7770.458 + 130.485403 * t - 24.112392 * t * lnt - 0.00265684 * t * t +
+                     1.29223e-07 * t * t * t + 52478 / t;
+  const double gni = -5179.159 + 117.854 * t - 22.096 * t * lnt - 0.0048407 * t * t;
+  const double p = 0.28;
+  const double tc = xni * 633 + xcu * xni * (-935.5 - 594.9 * (xcu - xni));
+  const double beta = xni * 0.52 + xcu * xni * (-0.7320 - 0.3170 * (xcu - xni));
+  const double a = 518.0 / 1125.0 + 11692.0 / 15975.0 * (1.0 / p - 1.0);
+  const double tau = t / tc;
+  const double g_tau = -(std::pow(tau, -5) / 10 + std::pow(tau, -15) / 315 + std::pow(tau, -25) / 1500) / a;
+  return xcu * gcu + xni * gni + r * t * (xcu * std::log(xcu) + xni * std::log(xni)) +
+         xcu * xni * ((8047.72 + 3.42217 * t) + (-2041.30 + 0.99714 * t) * (xcu - xni)) +
+         r * t * std::log(beta + 1.0) * g_tau;
+}
+
 // The main road at the prompt: a public database read in the TDB module,
 // conditions set, the equilibrium computed, listed and its Gibbs energy
-// shown. Cu-Ni at 1000 K and X(NI)=0.5 is one FCC_A1 solution; its molar
-// Gibbs energy from the database's parameters is -48456.865 J/mol.
+// shown. Cu-Ni at 1000 K and X(NI)=0.5 is one FCC_A1 solution; the listed
+// values are worked out here from the database's parameters.
 TEST_F(Rova3Host, AnEquilibriumIsComputedFromAPublicDatabase) {
   Options options;
   options.cwd = console_root();
@@ -53,12 +92,76 @@ TEST_F(Rova3Host, AnEquilibriumIsComputedFromAPublicDatabase) {
       "EXIT\n",
       options);
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_TRUE(has(run.out, "FCC_A1")) << run.out;
   EXPECT_FALSE(has(run.out, "LIQUID  ")) << run.out;
-  const std::size_t at = run.out.find(" GM=");
-  ASSERT_NE(at, std::string::npos) << run.out;
-  const double gm = std::strtod(run.out.c_str() + at + 4, nullptr);
-  EXPECT_NEAR(gm, -48456.865, 0.05) << run.out;
+  const std::string& out = run.out;
+
+  const double r = 8.31451;
+  const double t = 1000.0;
+  const double x = 0.5;
+  const double h = 1e-5;
+  const double gm = fcc_cuni(x, t);
+  const double dgdx = (fcc_cuni(x + h, t) - fcc_cuni(x - h, t)) / (2 * h);
+  const double mu_cu = gm - x * dgdx;
+  const double mu_ni = gm + (1 - x) * dgdx;
+  const double enthalpy = gm - t * (fcc_cuni(x, t + 1e-3) - fcc_cuni(x, t - 1e-3)) / 2e-3;
+  const double mass_cu = 63.546;
+  const double mass_ni = 58.69;
+  const double mass = (1 - x) * mass_cu + x * mass_ni;
+  const double w_cu = (1 - x) * mass_cu / mass;
+  // The listing writes five significant digits (six in the mass fractions).
+  auto near = [](const std::string& word, double value) {
+    EXPECT_NEAR(number(word), value, 6e-5 * std::abs(value)) << word;
+  };
+
+  EXPECT_TRUE(has(out, "\n Conditions:\n T=1000, P=101325, N=1, X(NI)=0.5\n DEGREES OF FREEDOM 0\n"))
+      << out;
+  EXPECT_TRUE(has(out, "\n Temperature   1000.00 K (   726.85 C),  Pressure  1.013250E+05\n")) << out;
+  const auto moles = words_of_line(out, " Number of moles of components");
+  ASSERT_EQ(moles.size(), 10u) << out;
+  near(moles[5], 1.0);
+  near(moles[9], mass);
+  const auto total = words_of_line(out, " Total Gibbs energy");
+  ASSERT_EQ(total.size(), 8u) << out;
+  near(total[3], gm);
+  near(total[5], enthalpy);
+
+  // Component lines: moles, mass fraction, activity, potential, reference.
+  const std::size_t table = out.find("\n Component               Moles       W-Fraction  Activity   Potential  Ref.stat\n");
+  ASSERT_NE(table, std::string::npos) << out;
+  const auto cu = words_of_line(out, " CU ", table);
+  const auto ni = words_of_line(out, " NI ", table);
+  ASSERT_EQ(cu.size(), 6u) << out;
+  ASSERT_EQ(ni.size(), 6u) << out;
+  near(cu[1], 1 - x);
+  near(cu[2], w_cu);
+  near(cu[3], std::exp(mu_cu / (r * t)));
+  near(cu[4], mu_cu);
+  EXPECT_EQ(cu[5], "SER");
+  near(ni[1], x);
+  near(ni[2], 1 - w_cu);
+  near(ni[3], std::exp(mu_ni / (r * t)));
+  near(ni[4], mu_ni);
+  EXPECT_EQ(ni[5], "SER");
+
+  // The phase block: FCC_A1 stable with all of the system.
+  const auto phase = words_of_line(out, " FCC_A1 ", table);
+  ASSERT_EQ(phase.size(), 6u) << out;
+  EXPECT_EQ(phase[2], "ENTERED");
+  EXPECT_DOUBLE_EQ(number(phase[5]), 0.0);
+  const std::size_t block = out.find("\n FCC_A1 ", table);
+  const auto amounts = words_of_line(out, " Moles ", block);
+  ASSERT_GE(amounts.size(), 4u) << out;
+  near(amounts[1], 1.0);
+  near(amounts[3], mass);
+  const auto fractions = words_of_line(out, " CU  ", block);
+  ASSERT_EQ(fractions.size(), 4u) << out;
+  near(fractions[1], w_cu);
+  EXPECT_EQ(fractions[2], "NI");
+  near(fractions[3], 1 - w_cu);
+
+  const std::size_t at = out.find(" GM=");
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_NEAR(std::strtod(out.c_str() + at + 4, nullptr), gm, 0.005) << out;
 }
 
 }  // namespace
