@@ -197,6 +197,26 @@ TEST_F(ValueCommands, ShowValueOfADerivativeNeedsAnActiveCondition) {
   EXPECT_FALSE(has(out_, "HM.T=")) << out_;
 }
 
+TEST_F(ValueCommands, AnUnclosedParenthesisIsASyntaxErrorAsInSetCondition) {
+  line("SET_CONDITION X(LIQUID,FE");
+  const i64 condition_code = code();
+  const std::string condition_routine = routine();
+  const std::string condition_message = message();
+  EXPECT_EQ(condition_code, 1659);
+  reserr();
+  line("SHOW_VALUE X(LIQUID,FE");
+  EXPECT_EQ(code(), condition_code);
+  EXPECT_EQ(routine(), condition_routine);
+  EXPECT_EQ(message(), condition_message);
+  EXPECT_EQ(message(), "SYNTAX ERROR IN VARIABLE SPECIFICATION");
+  EXPECT_FALSE(has(out_, "X(LIQUID,FE)=")) << out_;
+  // Items before it are shown.
+  reserr();
+  line("SHOW_VALUE A X(LIQUID,FE");
+  EXPECT_EQ(code(), 1659);
+  EXPECT_TRUE(has(out_, " A=2.5\n")) << out_;
+}
+
 TEST_F(ValueCommands, AShowValueFileGetsEveryItemAndTheOutputUnitAllButTexts) {
   const std::string file = (dir_ / "show.dat").string();
   ASSERT_TRUE(unit_open(62, file, UnitAccess::write));
