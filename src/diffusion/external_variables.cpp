@@ -193,14 +193,12 @@ void qexfnd(std::string_view text, i64& pos, i64& code, i64* /*indices*/, Ws /*w
 // The evaluators of the kinds (mobilities, diffusivities, thermodynamic
 // factors, u-fractions) belong to the diffusion data: until they are
 // built, no kind is known here.
+// A code without entry (also where there are no diffusion data) keeps the
+// message that callers of this minimal form already see.
 void qexcal(i64 code, const i64* /*indices*/, double& value, Ws /*w*/, Ws g) {
   value = 0.0;
-  if (diffusion_data(g) == 0) {
-    st2err(kNoSuchVariable, "QEXCAL", "NO DIFFUSION DATA");
-    return;
-  }
   if (kinetic_variable_entry(code, g) == 0) {
-    st2err(kNoSuchVariable, "QEXCAL", "NO SUCH VARIABLE");
+    st2err(kNoSuchVariable, "QEXCAL", "NO SUCH EXTERNAL VARIABLE");
     return;
   }
   st2err(kNoSuchVariable, "QEXCAL", "UNKNOWN DIFFUSION COEFFICIENT TYPE");

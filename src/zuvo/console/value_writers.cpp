@@ -277,11 +277,11 @@ void qwvalu(std::string& text, i64& pos, i64 digits, double value) {
 
 void qwastv(std::string& text, i64& pos, i64& count, i64 filter, i64 row, i64 denominator,
             i64 code, const i64* indices, Ws w, Ws g) {
+  if (count >= 0 && row == 0 && count == 0) column_owners().clear();
   if (code < kKineticCodes) {
     qwestv(text, pos, count, filter, row, denominator, code, indices, w, g);
     return;
   }
-  if (count >= 0 && row == 0 && count == 0) column_owners().clear();
   const auto emit = [&](const i64* cur, i64 owner) {
     if (count < 0) {
       qwostv(text, pos, denominator, code, cur, w, g);
@@ -307,6 +307,7 @@ void np3gav(i64& n, std::vector<double>& values, i64& count, i64 filter, i64 row
   n = 0;
   values.clear();
   found.clear();
+  if (row == 0 && count == 0) column_owners().clear();
   if (code < kKineticCodes) {
     // A kinetic variable has no wildcards: one value.
     double value = 0.0;
@@ -318,7 +319,6 @@ void np3gav(i64& n, std::vector<double>& values, i64& count, i64 filter, i64 row
     n = 1;
     return;
   }
-  if (row == 0 && count == 0) column_owners().clear();
   const auto keep = [&](double value, const i64* cur) {
     values.push_back(value);
     found.insert(found.end(), cur, cur + 4);

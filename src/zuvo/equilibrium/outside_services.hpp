@@ -35,10 +35,10 @@ void qexfnd(std::string_view text, i64& pos, i64& code, i64* indices, Ws w, Ws g
 // position. Errors (routine "QEXVAW"): "NO SUCH EXTERNAL VARIABLE", "TOO
 // SHORT STRING"; nothing written.
 void qexvaw(std::string& text, i64& pos, i64 code, const i64* indices, Ws w, Ws g);
-// The value of a kinetic external variable. Errors (routine "QEXCAL"):
-// "NO DIFFUSION DATA", "NO SUCH VARIABLE" for a code without entry, and
-// "UNKNOWN DIFFUSION COEFFICIENT TYPE" while no kind can be evaluated yet;
-// the value is then 0.
+// The value of a kinetic external variable; 0 with an error (routine
+// "QEXCAL"): "NO SUCH EXTERNAL VARIABLE" for a code without entry, and
+// "UNKNOWN DIFFUSION COEFFICIENT TYPE" for one, while no kind can be
+// evaluated yet.
 void qexcal(i64 code, const i64* indices, double& value, Ws w, Ws g);
 
 }  // namespace vn
