@@ -154,7 +154,10 @@ void separator_breaks(i64 unit, i64 left, i64 indent, i64 right, char separator,
       }
     }
     if (h == 0) {
-      if (n - g <= w && f > 0 && at(text, f) == separator) drop(f);
+      // The last piece fits when it is shorter than the width, as every
+      // piece before it: awrice breaks a rest of the full width wherever it
+      // can, so the separator before it is then kept as the break.
+      if (n - g < w && f > 0 && at(text, f) == separator) drop(f);
       awrice_common(unit, left, indent, right, separator, text, false);
       return;
     }

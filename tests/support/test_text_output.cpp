@@ -192,6 +192,20 @@ TEST_F(TextOutputTest, BwriceAndCwriceUseOnlyNeededSeparators) {
     EXPECT_EQ(text, "AA BB CC ");
     EXPECT_EQ(out.text(), " AA BB CC\n");
   }
+  {
+    // A last piece that ends exactly at the width does not fit: it goes
+    // to the next line at its separator, never split inside.
+    std::string text = "X(A,V)=1/X(B,V)=2";
+    testing::UnitCapture out(kUnit);
+    bwrice(kUnit, 0, 0, 17, '/', text);
+    EXPECT_EQ(out.text(), " X(A,V)=1\n X(B,V)=2\n");
+  }
+  {
+    std::string text = "X(A,V)=1/X(B,V)=2";
+    testing::UnitCapture out(kUnit);
+    bwrice(kUnit, 0, 0, 18, '/', text);
+    EXPECT_EQ(out.text(), " X(A,V)=1 X(B,V)=2\n");
+  }
   EXPECT_FALSE(error_pending());
 }
 

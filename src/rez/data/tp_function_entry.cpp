@@ -739,6 +739,7 @@ void gzetbl_old(i64 table, i64 /*status*/, double* out, Ws w) {
   const double x = rez508.tp[0];
   const double h = (t2 - t1) / static_cast<double>(k - 1);
   const i64 i = table_interval(x, t1, t2, k);
+  if (error_pending()) return;
   auto y = [&](i64 j) { return loadr(table + 4 + j, w); };  // y(1) .. y(k)
   const double t = (x - t1 - static_cast<double>(i) * h) / h;
   const double d = y(i + 2) - y(i + 1);

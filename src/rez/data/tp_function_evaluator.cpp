@@ -138,6 +138,17 @@ i64 select_range(i64 ref, double t, double p, Ws w) {
 }  // namespace
 
 i64 table_interval(double x, double t1, double t2, i64 k) {
+  // A temperature that is not a number lies in no interval, and a table
+  // without a rising range of two or more values has none: either would
+  // reach the integer conversion below as NaN.
+  if (std::isnan(x)) {
+    st2err(1122, "GZETBL", "T OR P IS NOT A FINITE NUMBER");
+    return 0;
+  }
+  if (k < 2 || !(t2 > t1)) {
+    st2err(1274, "GZETBL", "TPFUN LINKAGE ERROR");
+    return 0;
+  }
   const double h = (t2 - t1) / static_cast<double>(k - 1);
   if (x < t1 - 1.0) {
     sg593.flag = -1;

@@ -75,7 +75,10 @@ void gzefun1(i64 func, i64 stamp, i64 control, const double* tp, double* out, Ws
 void gsrsel(i64& func, Ws w);
 // The interval i (0-based, 0..k-2) of a table of k equidistant values from
 // t1 to t2 that holds temperature x; sets sg593 (-1 below the table, more
-// than 1 K under t1; 1 above t2; else left as it is).
+// than 1 K under t1; 1 above t2; else left as it is). Interval 0 with an
+// error for an x that is not a number (1122 "T OR P IS NOT A FINITE NUMBER")
+// or a table of fewer than two values or without t2 > t1 (1274 "TPFUN
+// LINKAGE ERROR"), both of routine GZETBL.
 i64 table_interval(double x, double t1, double t2, i64 k);
 // a := a * b for two sets of six values (product rule).
 void gzfxg(i64 status, double* a, const double* b);

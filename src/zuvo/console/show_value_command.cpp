@@ -26,6 +26,7 @@ constexpr std::size_t kTextLength = 25000;
 constexpr i64 kRightMargin = 79;
 constexpr i64 kTableDigits = 6;
 constexpr i64 kTemperatureDigits = 12;
+constexpr i64 kSyntaxError = 1659;
 
 // The units an item is shown on: the show-value unit, then the output
 // unit when that is another one.
@@ -91,8 +92,13 @@ CommandEnd show_value_step(Rova3Call& c, std::string_view answer, const double* 
     std::string item(kAnswerLength, ' ');
     gparc(" ", locstr, at, 7, item, kMissingText, nohelp);
     if (error_pending()) {
+      // An item whose parentheses do not close is no state variable: the
+      // same syntax error as SET_CONDITION gives for it, reported.
+      const bool unclosed = trim_blanks(fel2.name) == "FDMTP";
       reserr();
-      return CommandEnd::loop;
+      if (!unclosed) return CommandEnd::loop;
+      st2err(kSyntaxError, "QVFIND", "SYNTAX ERROR IN VARIABLE SPECIFICATION");
+      return CommandEnd::check;
     }
     capson(item);
     const std::string_view name = trim_blanks(item);

@@ -13,6 +13,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/console/outside_services.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
 namespace vn {
@@ -24,6 +25,8 @@ namespace {
 // Codes of the driving forces DGF, DGM, DGW and DGV.
 constexpr i64 kFirstDrivingForceCode = 75;
 constexpr i64 kLastDrivingForceCode = 78;
+// Codes below this one are kinetic variables of the diffusion data.
+constexpr i64 kKineticCodes = -10000;
 // Width of the text that stands for a phase column that dropped out.
 constexpr i64 kNoneField = 7;
 constexpr i64 kPairDigits = 8;
@@ -275,6 +278,10 @@ void qwvalu(std::string& text, i64& pos, i64 digits, double value) {
 void qwastv(std::string& text, i64& pos, i64& count, i64 filter, i64 row, i64 denominator,
             i64 code, const i64* indices, Ws w, Ws g) {
   if (count >= 0 && row == 0 && count == 0) column_owners().clear();
+  if (code < kKineticCodes) {
+    qwestv(text, pos, count, filter, row, denominator, code, indices, w, g);
+    return;
+  }
   const auto emit = [&](const i64* cur, i64 owner) {
     if (count < 0) {
       qwostv(text, pos, denominator, code, cur, w, g);
@@ -301,6 +308,17 @@ void np3gav(i64& n, std::vector<double>& values, i64& count, i64 filter, i64 row
   values.clear();
   found.clear();
   if (row == 0 && count == 0) column_owners().clear();
+  if (code < kKineticCodes) {
+    // A kinetic variable has no wildcards: one value.
+    double value = 0.0;
+    qexcal(code, indices, value, w, g);
+    if (error_pending()) return;
+    ++count;
+    values.push_back(value);
+    found.assign(indices, indices + 4);
+    n = 1;
+    return;
+  }
   const auto keep = [&](double value, const i64* cur) {
     values.push_back(value);
     found.insert(found.end(), cur, cur + 4);

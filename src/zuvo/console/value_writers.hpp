@@ -25,12 +25,15 @@ extern QtbosBlock qtbos;
 // digits of a value row). filter 0 lists phases that are not suspended,
 // otherwise only phases above status 0. In a value row a phase that no
 // longer qualifies keeps its column from the head row with " NONE ".
-// Errors of the values end the expansion; what was written stays.
+// Errors of the values end the expansion; what was written stays. A code
+// below -10000 (a kinetic variable of the diffusion data) is handed whole
+// to qwestv.
 void qwastv(std::string& text, i64& pos, i64& count, i64 filter, i64 row, i64 denominator,
             i64 code, const i64* indices, Ws w, Ws g);
 // The same expansion in table mode (count 0 or more), collecting the
 // values and the four index words of each instance; n their number. A
-// phase column that drops out gets the missing-value marker.
+// phase column that drops out gets the missing-value marker. A kinetic
+// variable (code below -10000) gives its one value through qexcal.
 void np3gav(i64& n, std::vector<double>& values, i64& count, i64 filter, i64 row,
             i64 denominator, i64 code, const i64* indices, std::vector<i64>& found, Ws w,
             Ws g);

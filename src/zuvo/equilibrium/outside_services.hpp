@@ -26,14 +26,19 @@ extern CscheilBlock cscheil;
 // blank), at most 100 characters.
 void dstop(std::string_view message);
 // Parses a kinetic external variable at the position; on success its code
-// is below -10000 and the position moves behind it. Here always error
-// "NO SUCH EXTERNAL VARIABLE" (routine "QEXFND"), nothing moved.
+// is below -10000 and the position moves behind it. Until the diffusion
+// data's parsers are built only the names of variables already registered
+// are known. Errors (routine "QEXFND"): "NO DIFFUSION DATA" without a
+// phase diffusion record, "NO SUCH EXTERNAL VARIABLE"; nothing moved.
 void qexfnd(std::string_view text, i64& pos, i64& code, i64* indices, Ws w, Ws g);
-// Writes a kinetic external variable at the position; here error "NO SUCH
-// EXTERNAL VARIABLE" (routine "QEXVAW"), nothing written.
+// Writes the name of a registered kinetic external variable at the
+// position. Errors (routine "QEXVAW"): "NO SUCH EXTERNAL VARIABLE", "TOO
+// SHORT STRING"; nothing written.
 void qexvaw(std::string& text, i64& pos, i64 code, const i64* indices, Ws w, Ws g);
-// The value of a kinetic external variable; here error "NO SUCH EXTERNAL
-// VARIABLE" (routine "QEXCAL") and value 0.
+// The value of a kinetic external variable; 0 with an error (routine
+// "QEXCAL"): "NO SUCH EXTERNAL VARIABLE" for a code without entry, and
+// "UNKNOWN DIFFUSION COEFFICIENT TYPE" for one, while no kind can be
+// evaluated yet.
 void qexcal(i64 code, const i64* indices, double& value, Ws w, Ws g);
 
 }  // namespace vn

@@ -409,6 +409,36 @@ i64 table_symbol(Ws w, std::string_view name, const std::vector<double>& ys) {
   return table;
 }
 
+// The interval finder is exported and may be called with any numbers: a
+// temperature or table bound that is not a number gives an error and
+// interval 0, never an integer made of NaN.
+TEST_F(TpFunctions, TableIntervalRefusesWhatHasNoInterval) {
+  reserr();
+  EXPECT_EQ(table_interval(250.0, 100.0, 400.0, 4), 1);  // h = 100
+  EXPECT_EQ(code(), 0);
+  struct Case {
+    double x, t1, t2;
+    i64 k;
+    i64 code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {NAN, 100.0, 400.0, 4, 1122, "T OR P IS NOT A FINITE NUMBER"},
+      {250.0, NAN, 400.0, 4, 1274, "TPFUN LINKAGE ERROR"},
+      {250.0, 100.0, NAN, 4, 1274, "TPFUN LINKAGE ERROR"},
+      {250.0, 400.0, 100.0, 4, 1274, "TPFUN LINKAGE ERROR"},
+      {250.0, 100.0, 400.0, 1, 1274, "TPFUN LINKAGE ERROR"},
+  };
+  for (const Case& c : cases) {
+    reserr();
+    EXPECT_EQ(table_interval(c.x, c.t1, c.t2, c.k), 0) << c.x << " " << c.t1 << " " << c.t2;
+    EXPECT_EQ(code(), c.code);
+    EXPECT_EQ(message(), c.message);
+    EXPECT_EQ(std::string(trim_blanks(fel2.name)), "GZETBL");
+  }
+  reserr();
+}
+
 TEST_F(TpFunctions, TableDerivativesFollowTheValues) {
   // A linear table far from zero: slope 3 and no curvature everywhere,
   // also in the first and last intervals and outside the table.

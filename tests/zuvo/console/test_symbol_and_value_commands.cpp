@@ -10,8 +10,10 @@
 #include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
 #include "bridge/bridge.hpp"
+#include "database/database.hpp"
 #include "diffusion/diffusion.hpp"
 #include "zuvo/console_fixture.hpp"
+#include "zuvo/kinetic_value_probe.hpp"
 
 namespace vn::testing {
 namespace {
@@ -51,6 +53,20 @@ class ValueCommands : public Console {
     return v;
   }
   std::string routine() const { return std::string(trim_blanks(fel2.name)); }
+  // FCC with a phase diffusion record, and the mobility M(FCC,FE)
+  // registered as a kinetic variable of the diffusion data: its code.
+  i64 fcc_mobility() {
+    const i64 record = lgwvok(w);
+    EXPECT_GT(record, 0);
+    const i64 ldd = dtake(mobrec::size(0), w);
+    w[ldd + mobrec::kPhase] = index_of("FCC");
+    w[ldd + mobrec::kType] = mobtype::kMobility;
+    w[record + ddr::kMobilityChain] = ldd;
+    i64 fe = 0;
+    gsspa("FE", fe, w);
+    const i64 arguments[kinvar::kArgumentCount] = {index_of("FCC"), 1, fe, -1, 0, -3};
+    return register_kinetic_variable(arguments, w);
+  }
   // The site fractions of LIQUID (C,FE) and FCC (FE)(C,VA) used below.
   void constitutions() {
     line("SET_START_VALUE Y(LIQUID,C)=0.3 Y(LIQUID,FE)=0.7 Y(FCC,C#2)=0.2 Y(FCC,VA#2)=0.8");
@@ -195,6 +211,57 @@ TEST_F(ValueCommands, ShowValueOfADerivativeNeedsAnActiveCondition) {
   EXPECT_EQ(message(), "NO SUCH CONDITION");
   EXPECT_EQ(routine(), "QBQUIM");
   EXPECT_FALSE(has(out_, "HM.T=")) << out_;
+}
+
+TEST_F(ValueCommands, AnUnclosedParenthesisIsASyntaxErrorAsInSetCondition) {
+  line("SET_CONDITION X(LIQUID,FE");
+  const i64 condition_code = code();
+  const std::string condition_routine = routine();
+  const std::string condition_message = message();
+  EXPECT_EQ(condition_code, 1659);
+  reserr();
+  line("SHOW_VALUE X(LIQUID,FE");
+  EXPECT_EQ(code(), condition_code);
+  EXPECT_EQ(routine(), condition_routine);
+  EXPECT_EQ(message(), condition_message);
+  EXPECT_EQ(message(), "SYNTAX ERROR IN VARIABLE SPECIFICATION");
+  EXPECT_FALSE(has(out_, "X(LIQUID,FE)=")) << out_;
+  // Items before it are shown.
+  reserr();
+  line("SHOW_VALUE A X(LIQUID,FE");
+  EXPECT_EQ(code(), 1659);
+  EXPECT_TRUE(has(out_, " A=2.5\n")) << out_;
+}
+
+// A kinetic variable of the diffusion data (code below -10000) goes to the
+// diffusion data's writer: name=value, or a table column and its value
+// field. The probe gives the value that the diffusion data will compute.
+TEST_F(ValueCommands, ShowValueOfAKineticVariable) {
+  const i64 mobility = fcc_mobility();
+  ASSERT_EQ(mobility, kinvar::kFirstCode) << message();
+  i64 table = 0;
+  qcrfun(1, table, "KIN", z);
+  add_argument(table, "M(FCC,FE)");
+  ASSERT_EQ(code(), 0) << message();
+  {
+    KineticValue probe(1.5e-15);
+    line("SHOW_VALUE m(fcc,fe) KIN");
+    EXPECT_EQ(code(), 0) << message();
+    EXPECT_TRUE(has(out_, " M(FCC,FE)=1.5E-15\n col-1=M(FCC,FE),\n   1.50000E-15\n")) << out_;
+    EXPECT_EQ(kinetic_value_probe().last_code, mobility);
+  }
+  // The diffusion data cannot compute the value yet: its error ends the
+  // command, and nothing is shown for the item.
+  line("SHOW_VALUE M(FCC,FE)");
+  EXPECT_EQ(code(), 1661);
+  EXPECT_EQ(message(), "UNKNOWN DIFFUSION COEFFICIENT TYPE");
+  EXPECT_EQ(routine(), "QEXCAL");
+  EXPECT_FALSE(has(out_, "M(FCC,FE)=")) << out_;
+  reserr();
+  // A name that is not registered is no kinetic variable.
+  line("SHOW_VALUE M(FCC,C)");
+  EXPECT_EQ(code(), 1661);
+  EXPECT_EQ(routine(), "QVFIND");
 }
 
 TEST_F(ValueCommands, AShowValueFileGetsEveryItemAndTheOutputUnitAllButTexts) {
