@@ -14,8 +14,13 @@
 // freed before every call).
 // The command as a user or a module gives it: "COMPUTE_EQUILIBRIUM" handed
 // to the console (qequic) on the state as read, with option bit 14 set
-// (both workspaces copied before the calculation: 400,000 ROVA-3 and
-// 3,000,000 REZ words here) and clear (command).
+// (the words in use of both workspaces copied before the calculation) and
+// clear (command). Goal: with the copies at most 1.5 times the time
+// without.
+// A console session as the user runs it, timed as a whole process: the
+// host `vn` started, Cu-Ni read in the TDB module (GET_DATA), 50 pairs of
+// "SET_CONDITION T=..." and "COMPUTE_EQUILIBRIUM" at the ROVA3 prompt
+// (where option bit 14 is always set), EXIT. Goal: under 0.1 s.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -37,6 +42,7 @@
 #include "rez/models/models.hpp"
 #include "rez/console/console.hpp"
 #include "support/support.hpp"
+#include "host_runs.hpp"
 
 namespace {
 
@@ -293,6 +299,24 @@ void command(benchmark::State& state, const Case& c, bool copies) {
   vn::grid::deallocateglobalgrid();
 }
 
+void console_session(benchmark::State& state) {
+  std::string input = vn::concat({"GOTO_MODULE TDB\nSWITCH_DATABASE USER ", kTdbFolder,
+                                  "/cuni_nims.tdb\nDEFINE_ELEMENTS CU NI\nGET_DATA\n"
+                                  "GOTO_MODULE ROVA3\nSET_CONDITION T=1000 P=101325 N=1 X(NI)=0.5\n"});
+  for (int k = 0; k < 50; ++k) {
+    input += vn::concat({"SET_CONDITION T=", std::to_string(1000 + 4 * k), "\nCOMPUTE_EQUILIBRIUM\n"});
+  }
+  input += "EXIT\n";
+  vn_bench::LogFolder logs;
+  for (auto _ : state) {
+    rusage usage{};
+    if (!vn_bench::run_host(input, vn::concat({logs.path(), "/"}), usage)) {
+      state.SkipWithError("the console host did not run");
+      break;
+    }
+  }
+}
+
 const Case kCuNi{"cuni_nims.tdb", "CU NI", 1000.0, {{"NI", 0.5}}, {"FCC_A1"}};
 const Case kPbSn{"pbsn.tdb", "PB SN", 450.0, {{"SN", 0.5}}, {"FCC_A1", "BCT_A5"}};
 const Case kAlFe{"alfe.tdb", "AL FE", 1000.0, {{"AL", 0.3}}, {"B2_BCC"}};
@@ -309,6 +333,7 @@ BENCHMARK_CAPTURE(from_scratch, AlFe, kAlFe, true)->Unit(benchmark::kMicrosecond
 BENCHMARK_CAPTURE(from_scratch, CrTiV, kCrTiV, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(command, CuNi_with_copies, kCuNi, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(command, CuNi, kCuNi, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK(console_session)->Name("console_session/CuNi_50_computes")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(from_scratch, first_grid_CuNi, kCuNi, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(from_scratch, first_grid_PbSn, kPbSn, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(from_scratch, first_grid_AlFe, kAlFe, false)->Unit(benchmark::kMillisecond);

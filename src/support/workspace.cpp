@@ -1,5 +1,6 @@
 #include "support/workspace.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -161,6 +162,19 @@ void wrkchk(i64& used, i64 n, Ws w) {
     }
     k = next;
   }
+}
+
+i64 highest_used_word(Ws w) {
+  const i64 n = w[2];
+  i64 last = 0;
+  // Areas stand in increasing order behind the two list words, so the walk
+  // ends within n steps even on a damaged list.
+  for (i64 k = w[1]; k > 0; k = link(w, k)) {
+    if (k <= std::max<i64>(last, 2) || k >= n) return n;
+    last = k;
+  }
+  if (last == 0 || last + size(w, last) < n - 1) return n;
+  return last + 1;
 }
 
 void wlist(Ws w) {

@@ -15,6 +15,11 @@ void wtake(i64& index, i64 n, Ws w);
 void wtrest(i64& index, i64& n, Ws w);
 void wrels(i64 index, i64 n, Ws w);
 void wrkchk(i64& used, i64 n, Ws w);
+// The number of words from word 1 to the last word in use: beyond the last
+// free area's link and size words the free list makes every word
+// meaningless. The whole size (word 2) when the last free area does not
+// reach the end of the workspace or the list is damaged.
+i64 highest_used_word(Ws w);
 void wlist(Ws w);
 void wpatch(std::string_view line);
 void wphlp();

@@ -145,6 +145,38 @@ TEST_F(WorkspaceTest, ReleaseMergesWithBothNeighbours) {
   EXPECT_EQ(free_areas(w_)[0], std::make_pair(i64{63}, i64{936}));
 }
 
+// The words in use end with the last free area's link and size words;
+// everything behind them is free whatever it holds.
+TEST_F(WorkspaceTest, HighestUsedWordFollowsTheLastFreeArea) {
+  winit(1000, 60, w_);
+  EXPECT_EQ(highest_used_word(w_), 64);  // the only area starts at 63
+  i64 a = 0, b = 0, c = 0;
+  wtake(a, 100, w_);                     // 63..162
+  wtake(b, 50, w_);                      // 163..212
+  EXPECT_EQ(highest_used_word(w_), 214);
+  wrels(a, 100, w_);                     // a hole in front changes nothing
+  EXPECT_EQ(highest_used_word(w_), 214);
+  wrels(b, 50, w_);                      // merged with the hole and the tail
+  EXPECT_EQ(highest_used_word(w_), 64);
+  wtake(c, 936, w_);                     // all taken: a node of size 0 at 999
+  EXPECT_EQ(highest_used_word(w_), 1000);
+  // A list that cannot be trusted: the whole workspace.
+  struct Case {
+    i64 at, value;
+  };
+  for (const Case damage : {Case{1, 1000}, Case{1, 2}, Case{64, 10}, Case{1, -1}}) {
+    winit(1000, 60, w_);
+    w_[damage.at] = damage.value;
+    EXPECT_EQ(highest_used_word(w_), 1000) << damage.at << " " << damage.value;
+  }
+  winit(1000, 60, w_);
+  wtake(a, 10, w_);
+  wtake(b, 10, w_);
+  wrels(a, 10, w_);
+  w_[a] = a;  // a link that does not go forward
+  EXPECT_EQ(highest_used_word(w_), 1000);
+}
+
 TEST_F(WorkspaceTest, IllegalReleasesLeaveTheListIntact) {
   testing::UnitCapture out(6);
   winit(1000, 60, w_);

@@ -3,8 +3,9 @@
 // with new start values and, in small systems at the console, with one of
 // the three recovery procedures; the result tested by global minimisation
 // and for phases inside their spinodal; the iterations and CPU time told.
-// With option bit 14 both workspaces are copied first and put back when
-// the calculation fails for good.
+// With option bit 14 the words in use of both workspaces are copied first
+// and put back whenever the command ends in a failure, so that a failed
+// command leaves the state it found.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -26,6 +27,7 @@
 #include "support/questions.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
+#include "support/workspace.hpp"
 #include "zuvo/global/global.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/console/console_call.hpp"
@@ -109,16 +111,23 @@ class ComputeSequence {
     option_ = answer.empty() ? ' ' : answer[0];
   }
 
+  // Only the words up to each workspace's last word in use: the free list
+  // makes the rest meaningless, and a record that the calculation takes
+  // behind them is free again once the list is put back. The copies keep
+  // their storage from command to command of the call.
   void take_copies() {
-    const i64 nw = w_[2];
-    const i64 ng = g_[2];
-    c_.rova3_copy.assign(w_.at(1), w_.at(1) + nw);
-    c_.rez_copy.assign(g_.at(1), g_.at(1) + ng);
+    c_.rova3_copy.assign(w_.at(1), w_.at(1) + highest_used_word(w_));
+    c_.rez_copy.assign(g_.at(1), g_.at(1) + highest_used_word(g_));
   }
   void restore_copies() {
     if (!keep_) return;
     std::copy(c_.rova3_copy.begin(), c_.rova3_copy.end(), w_.at(1));
     std::copy(c_.rez_copy.begin(), c_.rez_copy.end(), g_.at(1));
+  }
+  // A failure that ends the command with its error set.
+  CommandEnd fail() {
+    restore_copies();
+    return CommandEnd::check;
   }
   void order_sets(i64 creation) {
     if (!keep_) return;
@@ -134,7 +143,10 @@ class ComputeSequence {
     i64 done = 1;
     std::array<double, 6> vals{};
     eqalt(eq_, done, vals.data(), w_, g_);
-    if (done != 0) return CommandEnd::loop;
+    if (done != 0) {
+      if (error_pending()) restore_copies();
+      return CommandEnd::loop;
+    }
     return global();
   }
 
@@ -154,7 +166,7 @@ class ComputeSequence {
         order_sets(option(kNoNewSets) ? 0 : 1);
         return finish();
       case 2003:
-        return CommandEnd::check;
+        return fail();
       case 2004:
         if (sgteio[2] != 0) console_message(list_directed({"Normal ZUVO minimization, not global"}));
         break;
@@ -163,6 +175,7 @@ class ComputeSequence {
         break;
       case 1311:
       case 1314: {
+        restore_copies();
         i64 reported = 0;
         sg1err(reported);
         return CommandEnd::check;
@@ -189,10 +202,7 @@ class ComputeSequence {
     for (;;) {
       if (!calculate()) {
         const i64 e = fel1.code;
-        if (e == st.last_global_error) {
-          restore_copies();
-          return CommandEnd::check;
-        }
+        if (e == st.last_global_error) return fail();
         if (c_.mode == MonitorMode::edit) return give_up(e);
         if (stage_ == 0) {
           if (e < 1609 || e > 1612) return give_up(e);
@@ -216,7 +226,7 @@ class ComputeSequence {
         list[0] = 0;
         qbscae(line_mode() ? 0 : 1, list.data(), w_, g_);
         if (fel1.code == 2010) reserr();
-        if (error_pending()) return CommandEnd::check;
+        if (error_pending()) return fail();
       }
       // A failure of the second calculation ends as one out of retries: a
       // handed-in line returns with it, as for any other failure.
@@ -229,7 +239,7 @@ class ComputeSequence {
           ++recalculations_;
           continue;
         }
-        if (error_pending()) return CommandEnd::check;
+        if (error_pending()) return fail();
       }
       return after_success();
     }
@@ -256,6 +266,10 @@ class ComputeSequence {
       qbce1(1, its, w_, g_);
       iterations_ += its;
       if (error_pending()) return give_up(fel1.code);
+      // The procedure clears the errors of its calculations, so whether it
+      // ended on an equilibrium is seen only by calculating once more from
+      // where it left off: a failure here is the command's failure.
+      if (!calculate()) return give_up(fel1.code);
       return after_success();
     }
     if (option_ == 'S') {
@@ -263,6 +277,7 @@ class ComputeSequence {
       qbquil(0, kph, w_, g_);
       iterations_ += w_[eq_ + eqw::kIterations];
       if (!error_pending()) return after_success();
+      restore_copies();
       const i64 e = fel1.code;
       i64 reported = 0;
       sg1err(reported);
@@ -280,6 +295,7 @@ class ComputeSequence {
       stage_ = 2;
       return iterate();
     }
+    restore_copies();
     trouble_text();
     return CommandEnd::check;
   }

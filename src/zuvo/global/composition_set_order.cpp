@@ -28,10 +28,15 @@ bool stable(i64 status) { return status > 0 && status != kStatusFixed; }
 bool compared(i64 status) { return status >= 0 && status != kStatusFixed; }
 bool stable_before(i64 status) { return status == 1 || status == 2; }
 
-// A copy of the whole REZ workspace, for the default constitutions.
-std::vector<i64> rez_copy(Ws g) {
-  const i64 n = std::max<i64>(g[2], 2);
-  return std::vector<i64>(g.data(), g.data() + n);
+// A scratch copy of the REZ workspace for the default constitutions, which
+// write start fractions into records that exist and take no new ones: the
+// words in use are all it needs. Its storage is kept from call to call, so
+// that an ordering after every calculation allocates nothing.
+Ws scratch_copy(Ws g) {
+  static std::vector<i64> words;
+  const i64 n = std::max<i64>(highest_used_word(g), 2);
+  words.assign(g.data(), g.data() + n);
+  return Ws(words.data());
 }
 
 // Default constitutions of the sets whose status passes the test, worked
@@ -352,8 +357,7 @@ void determine_composition_sets(const ScoreMatrix& scores, i64 nstable, i64 /*ns
 }
 
 void order_by_major_constituents(Ws saved_w, Ws /*saved_g*/, Ws w, Ws g, i64 creation) {
-  std::vector<i64> copy = rez_copy(g);
-  const Ws scratch(copy.data());
+  const Ws scratch = scratch_copy(g);
   const std::vector<PhaseStatuses> now = statuses_of(w);
   const std::vector<PhaseStatuses> before = statuses_of(saved_w);
   for (const PhaseStatuses& p : now) {
@@ -397,8 +401,7 @@ void check_phase_to_be_added(i64& loc, i64 check_stable, i64 creation, Ws w, Ws 
   const i64 next = w[loc];
   if (set == 1 && (next <= 0 || w[next + zpw::kPhase] != phase)) return;
   const PhaseRecords recs = records_of(phase, w);
-  std::vector<i64> copy = rez_copy(g);
-  const Ws scratch(copy.data());
+  const Ws scratch = scratch_copy(g);
   if (is_true(check_stable)) {
     for (i64 t = 1; t <= kMostCompositionSets; ++t) {
       if (t == set || recs.status[static_cast<std::size_t>(t - 1)] <= 0) continue;

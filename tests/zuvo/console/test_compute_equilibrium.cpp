@@ -32,6 +32,23 @@ void qbscae(i64 mode, i64* result, Ws w, Ws g) {
   if (probe.test_code != 0) st2err(probe.test_code, "QBSCAE", "PLAYED TEST");
 }
 
+namespace testing {
+// The third recovery procedure as the test plays it (the engine's when
+// not set).
+std::function<void(Ws, Ws)>& played_recovery() {
+  static std::function<void(Ws, Ws)> play;
+  return play;
+}
+}  // namespace testing
+
+void qbce2(i64 mode, Ws w, Ws g) {
+  using Fn = void (*)(i64, Ws, Ws);
+  static const Fn engine = testing::next_definition<Fn>("_ZN2vn5qbce2ElNS_2WsES0_");
+  const std::function<void(Ws, Ws)>& play = testing::played_recovery();
+  if (!testing::equilibrium_probe().on || !play) return engine(mode, w, g);
+  play(w, g);
+}
+
 }  // namespace vn
 
 namespace vn::testing {
@@ -44,6 +61,48 @@ std::function<void(Ws, Ws)> played(i64 e, i64 iterations = 4) {
     zw[zw[r3h::kCurrent] + eqw::kIterations] = iterations;
     if (e != 0) st2err(e, "PLAYED", "PLAYED FAILURE");
   };
+}
+
+// What a calculation that goes wrong may leave behind: another amount in
+// the first phase record and a record taken in each workspace, behind the
+// words that were in use.
+void disturb(Ws zw, Ws g) {
+  const i64 first = zw[zw[r3h::kCurrent] + eqw::kPhases];
+  storr(first + zpw::kAmount, zw, loadr(first + zpw::kAmount, zw) + 0.25);
+  for (const Ws ws : {zw, g}) {
+    i64 rec = 0;
+    wtake(rec, 40, ws);
+    ws[rec] = 4711;
+  }
+}
+
+// A played calculation that disturbs both workspaces and ends with e (0
+// none).
+std::function<void(Ws, Ws)> disturbing(i64 e) {
+  return [e](Ws zw, Ws g) {
+    zw[zw[r3h::kCurrent] + eqw::kIterations] = 4;
+    disturb(zw, g);
+    if (e != 0) st2err(e, "PLAYED", "PLAYED FAILURE");
+  };
+}
+
+// The words in use of both workspaces.
+struct UsedWords {
+  std::vector<i64> rova3;
+  std::vector<i64> rez;
+};
+UsedWords used_words(Ws zw, Ws g) {
+  return {std::vector<i64>(zw.at(1), zw.at(1) + highest_used_word(zw)),
+          std::vector<i64>(g.at(1), g.at(1) + highest_used_word(g))};
+}
+// The first word at which two copies differ (one past the shorter when
+// one is longer), 0 when they are the same.
+std::size_t first_difference(const std::vector<i64>& a, const std::vector<i64>& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t k = 0; k < n; ++k) {
+    if (a[k] != b[k]) return k + 1;
+  }
+  return a.size() == b.size() ? 0 : n + 1;
 }
 
 class Compute : public Console {
@@ -72,6 +131,7 @@ class Compute : public Console {
   }
   void TearDown() override {
     equilibrium_probe() = EquilibriumProbe{};
+    played_recovery() = nullptr;
     roptim2[1] = saved_global_;
     reserr();
     Console::TearDown();
@@ -141,17 +201,23 @@ TEST_F(Compute, GlobalMinimiserCodesChooseTheRoad) {
 TEST_F(Compute, IterationFailingAsTheMinimiserIsFinalAndRestoresBothWorkspaces) {
   const i64 eq = z[r3h::kCurrent];
   setb(14, z.at(r3h::kOptions));
-  const std::vector<i64> rova3(z.at(1), z.at(1) + z[2]);
-  const std::vector<i64> rez(w.at(1), w.at(1) + w[2]);
-  // Both change words before they fail with the same code.
+  // The words in use: the rest of each workspace is free.
+  const std::vector<i64> rova3(z.at(1), z.at(1) + highest_used_word(z));
+  const std::vector<i64> rez(w.at(1), w.at(1) + highest_used_word(w));
+  // Both change words before they fail with the same code; REZ gets new
+  // records.
   probe().global = [](Ws zw, Ws g) {
     zw[zw[r3h::kCurrent] + eqw::kIterations] = 12;
-    g[g[2] - 5] = 4711;
+    i64 rec = 0;
+    wtake(rec, 10, g);
+    g[rec] = 4711;
     st2err(1611, "PLAYED", "PLAYED FAILURE");
   };
   probe().script = [](Ws zw, Ws g) {
     storr(zw[zw[r3h::kCurrent] + eqw::kPhases] + zpw::kAmount, zw, 0.25);
-    g[g[2] - 6] = 815;
+    i64 rec = 0;
+    wtake(rec, 10, g);
+    g[rec] = 815;
     st2err(1611, "PLAYED", "PLAYED FAILURE");
   };
   console("COMPUTE_EQUILIBRIUM\nBACK\n");
@@ -162,6 +228,80 @@ TEST_F(Compute, IterationFailingAsTheMinimiserIsFinalAndRestoresBothWorkspaces) 
   EXPECT_TRUE(std::equal(rova3.begin(), rova3.end(), z.at(1)));
   EXPECT_TRUE(std::equal(rez.begin(), rez.end(), w.at(1)));
   EXPECT_EQ(z[eq + eqw::kIterations], rova3[static_cast<std::size_t>(eq + eqw::kIterations - 1)]);
+}
+
+// Every way a command can end in a failure, with bit 14 set: both
+// workspaces hold the words they held before the command, and no more.
+TEST_F(Compute, EveryFailureLeavesBothWorkspacesAsBefore) {
+  struct Case {
+    const char* kind;
+    const char* command;
+    std::function<void()> play;
+    bool test_only;
+  };
+  int n = 0;
+  const std::vector<Case> cases = {
+      {"minimiser: degrees of freedom", "COMPUTE_EQUILIBRIUM",
+       [&] { probe().global = disturbing(2003); }, false},
+      {"minimiser: condition", "COMPUTE_EQUILIBRIUM", [&] { probe().global = disturbing(1314); },
+       false},
+      {"iteration as the minimiser", "COMPUTE_EQUILIBRIUM",
+       [&] {
+         probe().global = disturbing(1611);
+         probe().script = disturbing(1611);
+       },
+       false},
+      {"out of retries", "COMPUTE_EQUILIBRIUM",
+       [&] {
+         probe().global = played(2005);
+         probe().script = disturbing(1607);
+       },
+       false},
+      {"new start values in vain", "COMPUTE_EQUILIBRIUM -",
+       [&] { probe().script = disturbing(1609); }, false},
+      {"second iteration", "COMPUTE_EQUILIBRIUM -",
+       [&] { probe().script = [&n](Ws zw, Ws g) { disturbing(++n == 2 ? 1611 : 0)(zw, g); }; },
+       false},
+      {"global test of the result", "COMPUTE_EQUILIBRIUM",
+       [&] {
+         probe().global = played(2005);
+         probe().script = disturbing(0);
+         probe().test_code = 2099;
+       },
+       false},
+      {"test only", "COMPUTE_EQUILIBRIUM",
+       [&] {
+         probe().global = [this](Ws zw, Ws g) {
+           const bool test = probe().global_modes.back() == 30;
+           played(test ? 2099 : 2005)(zw, g);
+         };
+         probe().script = disturbing(0);
+       },
+       true},
+      {"first recovery procedure", "COMPUTE_EQUILIBRIUM +",
+       [&] { probe().script = disturbing(1611); }, false},
+      {"second recovery procedure", "COMPUTE_EQUILIBRIUM S",
+       [&] { probe().script = disturbing(1611); }, false},
+      {"third recovery procedure", "COMPUTE_EQUILIBRIUM x",
+       [&] { played_recovery() = disturbing(1611); }, false},
+  };
+  for (const Case& c : cases) {
+    equilibrium_probe() = EquilibriumProbe{};
+    probe().on = true;
+    played_recovery() = nullptr;
+    n = 0;
+    c.play();
+    setb(14, z.at(r3h::kOptions));
+    if (c.test_only) setb(8, z.at(r3h::kOptions));
+    const UsedWords before = used_words(z, w);
+    line(std::string(c.command) + ";");
+    EXPECT_NE(vokdbg[2], 0) << c.kind;
+    reserr();
+    const UsedWords after = used_words(z, w);
+    EXPECT_EQ(first_difference(after.rova3, before.rova3), 0u) << c.kind;
+    EXPECT_EQ(first_difference(after.rez, before.rez), 0u) << c.kind;
+    clrb(8, z.at(r3h::kOptions));
+  }
 }
 
 TEST_F(Compute, OnlyTheFirstIterationErrorsOfTheRangeAreRetried) {
@@ -274,6 +414,41 @@ TEST_F(CuNi, GlobalMinimisationGivesTheFccSolution) {
   EXPECT_NEAR(value("GM"), -48456.865, 0.05);
   EXPECT_EQ(status("FCC_A1"), 1);
   EXPECT_FALSE(has(fresh(), " ITS,"));
+}
+
+// Al-Zn read from the public database, at 600 K: after a successful
+// calculation at X(ZN) = 0.3 the condition X(ZN) = 1.5 cannot be met.
+// Whatever road the command takes to its failure, the workspaces are left
+// as they were before it.
+class AlZn : public DriverTest {};
+
+TEST_F(AlZn, AnImpossibleConditionLeavesTheWorkspacesAsTheyWere) {
+  load(std::string(VN_SHARED_TDB_DIR) + "/alzn_mey.tdb", "AL ZN");
+  std::vector<i64> store(1000, 0);
+  auto run = [&](const std::string& text) {
+    std::string l = text;
+    i64 pos = 0;
+    qequic(l, pos, z, Ws(store.data()), w);
+  };
+  rova3_console_state().kgsama = -1;
+  run("");
+  conditions(600, 101325, 1);
+  condition("X(ZN)", 0.3);
+  setb(14, z.at(r3h::kOptions));
+  run("COMPUTE_EQUILIBRIUM");
+  ASSERT_EQ(code(), 0) << message();
+  condition("X(ZN)", 1.5);
+  fresh();
+  for (const char* option : {"", " -", " +", " S", " x"}) {
+    const UsedWords before = used_words(z, w);
+    run(std::string("COMPUTE_EQUILIBRIUM") + option);
+    EXPECT_NE(vokdbg[2], 0) << option;
+    reserr();
+    const UsedWords after = used_words(z, w);
+    EXPECT_EQ(first_difference(after.rova3, before.rova3), 0u) << option;
+    EXPECT_EQ(first_difference(after.rez, before.rez), 0u) << option;
+  }
+  fresh();
 }
 
 }  // namespace
