@@ -197,7 +197,7 @@ bool read_command(Call& c, std::string* cmdline, i64* cmdpos) {
     i64 pos = static_cast<i64>(line.size());
     const std::string prompt = tdb001.prompt.substr(0, static_cast<std::size_t>(std::clamp<i64>(tdb002[3], 1, 16)));
     copy_to_width(m.cpara, "");
-    gparc(prompt, line, pos, 5, m.cpara, ";", tophlp);
+    gparc_command_prompt(prompt, line, pos, 5, m.cpara, ";", tophlp);
     return true;
   }
   std::string item(kLineWidth, ' ');

@@ -60,6 +60,7 @@ void sioini() {
   for (i64 k = 6; k <= 14; ++k) sgteio[k] = 0;
   sgteio[14] = 1;
   reserr();
+  detail::reset_command_prompt_state();
   ngh1[1] = 0;
   ngh1[2] = 0;
   bqscct();

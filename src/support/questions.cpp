@@ -69,6 +69,42 @@ bool console_input() { return sgteio[1] == allbl2[4]; }
 bool pauses_off() { return testb(1, &sgteio[13]); }
 
 // ---------------------------------------------------------------------------
+// Where answers may come from.
+
+bool line_only = false;
+// A monitor has asked its command prompt: questions from here on are asked
+// by its commands.
+bool monitor_prompted = false;
+// Questions that failed at the end of the input since the last command
+// prompt.
+i64 questions_after_end = 0;
+
+// A directive that would read a line while answers come from the command
+// line only: it fails as an answer missing from the line.
+bool refuse_reading(i64 n, i64& pos) {
+  if (!line_only) return false;
+  pos = n + 1;
+  st2err(1032, "GPAR", "PARAMETER VALUE MISSING");
+  return true;
+}
+
+// Reads the line that answers a question. At the end of the input a
+// command prompt, and a question asked outside any monitor, reads "EXIT";
+// a question of a command fails with 1040 (the line blank, pos at its
+// end), unless too many have failed so since the last command prompt.
+bool read_answer(i64 unit, std::string& line, i64& pos, bool command_prompt) {
+  if (detail::read_input_line(unit, line)) return true;
+  if (command_prompt || !monitor_prompted || questions_after_end >= kMaxQuestionsAfterEnd) {
+    return true;
+  }
+  ++questions_after_end;
+  std::fill(line.begin(), line.end(), ' ');
+  pos = size_of(line) + 1;
+  st2err(1040, "GPAR", "END OF INPUT");
+  return false;
+}
+
+// ---------------------------------------------------------------------------
 // Cutting a text item.
 
 struct Cut {
@@ -147,6 +183,7 @@ enum class Kind { text, integer, real };
 struct Question {
   std::string_view prompt;
   bool show_default = false;
+  bool command_prompt = false;
   Kind kind = Kind::text;
   i64 option = 1;
   HelpRoutine help = nohelp;
@@ -228,11 +265,17 @@ Outcome ask(const Question& q, std::string& line, i64& pos) {
     return out;
   }
   const bool has_prompt = !trim_blanks(q.prompt).empty();
+  if (q.command_prompt) {
+    monitor_prompted = true;
+    questions_after_end = 0;
+  }
   i64 p = skip_blanks(line, question_start(pos, n));
   bool exhausted = p > n;
   for (;;) {
     if (exhausted) {
-      if (!has_prompt) {
+      // A question never prompts with a blank prompt, nor while answers come
+      // from the command line only: the end of the line is an empty reply.
+      if (!has_prompt || line_only) {
         pos = n + 1;
         out.took_default = true;
         take_default(q);
@@ -240,7 +283,7 @@ Outcome ask(const Question& q, std::string& line, i64& pos) {
       }
       const std::string shown = show_prompt(q);
       std::fill(line.begin(), line.end(), ' ');
-      bintxt(sgteio[1], line);
+      if (!read_answer(sgteio[1], line, pos, q.command_prompt)) return out;
       if (nglog.unit >= 1) {
         const std::string_view reply = trim_blanks(line);
         if (!reply.empty()) {
@@ -341,6 +384,7 @@ DirectiveResult handle_directive(std::string& line, i64& pos, std::string_view i
       pos = item_start + 1;
       return DirectiveResult::ask_again;
     case '?': {
+      if (refuse_reading(size_of(line), pos)) return DirectiveResult::done;
       if (console_input()) {
         const std::string text = directive_prompt(item, 2) + " ";
         boutxt(allbl2[5], text, size_of(text));
@@ -354,19 +398,20 @@ DirectiveResult handle_directive(std::string& line, i64& pos, std::string_view i
         }
         unit_flush(sgteio[2]);
       }
-      bintxt(allbl2[4], line);
       reserr();
+      if (!read_answer(allbl2[4], line, pos, false)) return DirectiveResult::done;
       pos = 0;
       return DirectiveResult::ask_again;
     }
     case '#': {
       if (item.size() < 3 || item[2] < '1' || item[2] > '9') return DirectiveResult::done;
+      if (refuse_reading(size_of(line), pos)) return DirectiveResult::done;
       const i64 k = item[2] - '0';
       const std::string text = directive_prompt(item, 3);
       const std::string shown = text + " ";
       boutxt(allbl2[5], shown, size_of(shown));
-      bintxt(allbl2[4], line);
       reserr();
+      if (!read_answer(allbl2[4], line, pos, false)) return DirectiveResult::done;
       genvir[k] = fixed_width(line, kParameterWidth);
       pos = size_of(text) + 1;
       if (int_answer != nullptr) *int_answer = 0;
@@ -477,6 +522,24 @@ void gqxenv(std::string& line) {
   }
 }
 
+void gparc_command_prompt(std::string_view prompt, std::string& line, i64& pos, i64 option,
+                          std::string& answer, std::string_view def, HelpRoutine help) {
+  Question q = text_question(prompt, false, option, answer, def, help);
+  q.command_prompt = true;
+  text_entry(q, line, pos);
+}
+
+AnswersFromLineOnly::AnswersFromLineOnly() : before_(line_only) { line_only = true; }
+AnswersFromLineOnly::~AnswersFromLineOnly() { line_only = before_; }
+bool answers_from_line_only() { return line_only; }
+
+namespace detail {
+void reset_command_prompt_state() {
+  monitor_prompted = false;
+  questions_after_end = 0;
+}
+}  // namespace detail
+
 void gqarcd(std::string_view prompt, std::string& line, i64& pos, i64 option, std::string& answer,
             std::string_view def, HelpRoutine help) {
   ask(text_question(prompt, true, option, answer, def, help), line, pos);
@@ -572,9 +635,14 @@ void gparop(std::string_view prompt, std::string& line, i64& pos,
   for (;;) {
     i64 p = question_start(pos, n);
     if (eolch(line, p)) {
+      // Options read from a handed-in line end with it: no options.
+      if (line_only) {
+        pos = n + 1;
+        return;
+      }
       if (!trim_blanks(prompt).empty()) boutxt(sgteio[2], prompt, size_of(prompt));
       std::fill(line.begin(), line.end(), ' ');
-      bintxt(sgteio[1], line);
+      if (!read_answer(sgteio[1], line, pos, false)) return;
       p = 1;
       if (eolch(line, p)) {
         pos = n + 1;

@@ -63,6 +63,45 @@ void gpari(std::string_view prompt, std::string& line, i64& pos, i64& answer,
 void gparr(std::string_view prompt, std::string& line, i64& pos, double& answer,
            double def, HelpRoutine help);
 
+// End of the input. The command prompt of a module's monitor, asked with
+// gparc_command_prompt, reads the end of its input as the answer "EXIT", the
+// monitor's EXIT command. A question asked by a command once a monitor has
+// prompted (until the next sioini) gets no answer at the end of the input
+// (its input unit, or the keyboard for "@?" and "@#"): it fails with 1040
+// "END OF INPUT" (GPAR), so that the command is abandoned and the next
+// command prompt ends the module. Questions asked outside any monitor read
+// "EXIT" as their answer. After kMaxQuestionsAfterEnd failures without a
+// command prompt in between, a question answers "EXIT" again, so that a
+// dialogue which clears the error and asks again cannot keep asking for
+// ever.
+inline constexpr i64 kMaxQuestionsAfterEnd = 100;
+void gparc_command_prompt(std::string_view prompt, std::string& line, i64& pos, i64 option,
+                          std::string& answer, std::string_view def, HelpRoutine help);
+
+// While one of these lives, questions take their answers from the command
+// line only, as a line handed in by a host or another module must: at the
+// end of the line a question neither prompts nor reads the input but takes
+// it as an empty reply, as with a blank prompt: its default, or 1032
+// "PARAMETER VALUE MISSING" (GPAR) when it has none. "@?" and "@#" fail
+// with 1032; gparop ends with the line (no options).
+class AnswersFromLineOnly {
+ public:
+  AnswersFromLineOnly();
+  ~AnswersFromLineOnly();
+  AnswersFromLineOnly(const AnswersFromLineOnly&) = delete;
+  AnswersFromLineOnly& operator=(const AnswersFromLineOnly&) = delete;
+
+ private:
+  bool before_;
+};
+// True while questions take their answers from the command line only.
+bool answers_from_line_only();
+
+namespace detail {
+// Back to questions outside any monitor (called by sioini).
+void reset_command_prompt_state();
+}  // namespace detail
+
 // The question engine asking once, without macro-parameter substitution and
 // without the directive loop (same arguments as above).
 void gqarcd(std::string_view prompt, std::string& line, i64& pos, i64 option,

@@ -374,7 +374,7 @@ void sysmon(i64& next_module, i64 count, const std::string* names, Ws /*unused*/
     // Every command is read from a fresh line.
     i64 pos = static_cast<i64>(line.size());
     std::string answer(kLineWidth, ' ');
-    gparc("SYS: ", line, pos, 5, answer, " ", tophlp);
+    gparc_command_prompt("SYS: ", line, pos, 5, answer, " ", tophlp);
     if (error_pending()) continue;
 
     i64 last = 0;

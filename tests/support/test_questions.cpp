@@ -192,6 +192,137 @@ TEST_F(Questions, EndOfInputReadsExit) {
   expect_error(1037, "GETINT", "NO DIGIT");
 }
 
+// Once a monitor has asked its command prompt, a question of a command
+// that meets the end of the input gets no answer: it fails with 1040 and
+// leaves its answer alone, while the command prompt reads "EXIT".
+TEST_F(Questions, EndOfInputAbandonsTheQuestionsOfACommand) {
+  type("");
+  std::string line = line_of("");
+  i64 pos = 0;
+  std::string answer(10, ' ');
+  gparc_command_prompt("SYS: ", line, pos, 5, answer, " ", nohelp);
+  EXPECT_EQ(fel1.code, 0);
+  EXPECT_EQ(trim_blanks(answer), "EXIT");
+
+  struct Case {
+    const char* what;
+    void (*ask)(std::string& line, i64& pos);
+  };
+  static i64 number = 5;
+  static double real = 2.5;
+  static std::string text(10, ' ');
+  const std::vector<Case> cases = {
+      {"integer", [](std::string& l, i64& p) { gparid("Number", l, p, number, 1, nohelp); }},
+      {"real", [](std::string& l, i64& p) { gparrd("Value", l, p, real, 1.0, nohelp); }},
+      {"text", [](std::string& l, i64& p) { gparcd("File", l, p, 1, text, "SCREEN", nohelp); }},
+      {"option list",
+       [](std::string& l, i64& p) {
+         const std::vector<std::string> names{fixed_width("VERBOSE", 24)};
+         const std::vector<std::string> defaults{""};
+         std::vector<std::string> values(1, std::string(8, ' '));
+         i64 status = 0;
+         gparop("Options: ", l, p, names, values, defaults, status, nohelp);
+       }},
+      // The keyboard ends while a macro directive asks it.
+      {"directive", [](std::string& l, i64& p) {
+         l = line_of("@?Give N");
+         gpari("N", l, p, number, 1, nohelp);
+       }}};
+  for (const Case& c : cases) {
+    line = line_of("SET_CONDITION T=");
+    pos = 16;
+    copy_to_width(text, "OLD");
+    c.ask(line, pos);
+    expect_error(1040, "GPAR", "END OF INPUT");
+    EXPECT_EQ(number, 5) << c.what;
+    EXPECT_EQ(real, 2.5) << c.what;
+    EXPECT_EQ(trim_blanks(text), "OLD") << c.what;
+    EXPECT_EQ(trim_blanks(line), "") << c.what;
+    reserr();
+  }
+
+  // A dialogue that clears the error and asks again is not kept asking:
+  // after the bound the answer is "EXIT" again, until the next prompt.
+  for (i64 k = static_cast<i64>(cases.size()); k < kMaxQuestionsAfterEnd; ++k) {
+    gparcd("File", line, pos, 1, text, "SCREEN", nohelp);
+    EXPECT_EQ(fel1.code, 1040);
+    reserr();
+  }
+  gparcd("File", line, pos, 1, text, "SCREEN", nohelp);
+  EXPECT_EQ(fel1.code, 0);
+  EXPECT_EQ(trim_blanks(text), "EXIT");
+  pos = 0;
+  gparc_command_prompt("SYS: ", line, pos, 5, answer, " ", nohelp);
+  gparcd("File", line, pos, 1, text, "SCREEN", nohelp);
+  EXPECT_EQ(fel1.code, 1040);
+  reserr();
+
+  // A new console start-up: questions outside a monitor read "EXIT".
+  sioini();
+  gparcd("File", line, pos, 1, text, "SCREEN", nohelp);
+  EXPECT_EQ(fel1.code, 0);
+  EXPECT_EQ(trim_blanks(text), "EXIT");
+}
+
+// Answers taken from a handed-in line only: an exhausted line neither
+// prompts nor reads the input.
+TEST_F(Questions, AnswersFromTheLineOnly) {
+  type("7\n");
+  std::string line = line_of("5");
+  i64 pos = 0;
+  i64 v = 0;
+  {
+    AnswersFromLineOnly only;
+    EXPECT_TRUE(answers_from_line_only());
+    gparid("Number", line, pos, v, 1, nohelp);
+    EXPECT_EQ(fel1.code, 0);
+    EXPECT_EQ(v, 5);
+    // The line is used up: the end of the line is an empty reply, which
+    // takes the default, or fails when there is none.
+    gparid("Number", line, pos, v, 1, nohelp);
+    EXPECT_EQ(fel1.code, 0);
+    EXPECT_EQ(v, 1);
+    gparid("Number", line, pos, v, kMissingInt, nohelp);
+    expect_error(1032, "GPAR", "PARAMETER VALUE MISSING");
+    EXPECT_EQ(v, 1);
+    reserr();
+    std::string text(8, ' ');
+    gparcd("File", line, pos, 1, text, "NONE", nohelp);
+    EXPECT_EQ(fel1.code, 1032);
+    reserr();
+    // "?" asks again as on an exhausted line.
+    line = line_of("?");
+    pos = 0;
+    gparid("Number", line, pos, v, kMissingInt, nohelp);
+    EXPECT_EQ(fel1.code, 1032);
+    reserr();
+    // "@?" would read the keyboard.
+    line = line_of("@?Give N");
+    pos = 0;
+    gpari("N", line, pos, v, 1, nohelp);
+    EXPECT_EQ(fel1.code, 1032);
+    reserr();
+    // Options end with the line.
+    line = line_of("");
+    pos = 0;
+    const std::vector<std::string> names{fixed_width("VERBOSE", 24)};
+    const std::vector<std::string> defaults{""};
+    std::vector<std::string> values(1, std::string(8, ' '));
+    i64 status = 0;
+    gparop("Options: ", line, pos, names, values, defaults, status, nohelp);
+    EXPECT_EQ(fel1.code, 0);
+    EXPECT_EQ(status, -1);
+  }
+  EXPECT_FALSE(answers_from_line_only());
+  EXPECT_EQ(output(), "");
+  // The input was never read.
+  line = line_of("");
+  pos = 0;
+  gparid("Number", line, pos, v, 1, nohelp);
+  EXPECT_EQ(fel1.code, 0);
+  EXPECT_EQ(v, 7);
+}
+
 TEST_F(Questions, NoneGivesTheMissingValues) {
   std::string line = line_of("NONE NONE NONE");
   i64 pos = 0;

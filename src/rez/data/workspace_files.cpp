@@ -47,12 +47,11 @@ bool open_on_file_unit(std::string_view file, i64 code, i64 status, std::string&
   return true;
 }
 
-// Whether every record that the REZ header leads to, directly or through an
-// index table or a chain, starts inside the used words, so that the data
-// model never follows an address out of the workspace. A header word is
-// looked at only when it lies before the first free area (a bare workspace
-// has no REZ header there); 0 is an absent record. In a REZ workspace
-// (layout version 52) the five index tables must be present.
+}  // namespace
+
+// A header word is looked at only when it lies before the first free area
+// (a bare workspace has no REZ header there); 0 is an absent record. In a
+// REZ workspace (layout version 52) the five index tables must be present.
 bool rez_records_fit(Ws w, i64 used) {
   auto inside = [&](i64 address, i64 words) {
     return address >= 3 && words >= 1 && address <= used - words + 1;
@@ -91,8 +90,6 @@ bool rez_records_fit(Ws w, i64 used) {
   }
   return true;
 }
-
-}  // namespace
 
 void wsave(std::string_view file, i64 /*unused*/, Ws w) {
   i64 used = 0;

@@ -23,6 +23,12 @@ void wsave(std::string_view file, i64 unused, Ws w);
 // of w changes: a damaged, truncated or inconsistent file gives an error
 // and leaves w as it was.
 void wold(std::string_view file, i64 n, Ws w);
+// Whether every record that the REZ header of w leads to, directly or
+// through an index table or a chain, starts inside the first `used` words,
+// so that the data model never follows an address out of the workspace.
+// Readers of saved workspaces check their scratch copy with it before
+// taking it over.
+bool rez_records_fit(Ws w, i64 used);
 // Prepares the database module without selecting a database, with the
 // console output unit switched off meanwhile.
 void initialize_database_for_rez_module();

@@ -1,6 +1,7 @@
 #include "zuvo/console/rova3_monitor.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "zuvo/console/outside_services.hpp"
 #include "numerics/numerics.hpp"
@@ -87,8 +88,8 @@ Read read_command(Rova3Call& c) {
       if (error_pending()) reserr();
       i64 pos = static_cast<i64>(st.line2.size());
       std::string answer(st.line.size(), ' ');
-      gparc(c.mode == MonitorMode::console ? "ZUVO: " : "ED_EXP: ", st.line2, pos, 5, answer, " ",
-            tophlp);
+      gparc_command_prompt(c.mode == MonitorMode::console ? "ZUVO: " : "ED_EXP: ", st.line2, pos,
+                           5, answer, " ", tophlp);
       const std::size_t first = std::min(answer.find_first_not_of(' '), answer.size());
       copy_to_width(st.line, std::string_view(answer).substr(first));
       return Read::command;
@@ -286,6 +287,10 @@ void command_loop(Rova3Call& c) {
 // command left behind.
 void run_call(Rova3Call& c, bool start_up) {
   ShellEscapeOff shell(c.mode == MonitorMode::line || c.mode == MonitorMode::compile);
+  // A handed-in line holds every answer its commands need: a missing one
+  // ends the command with its error instead of reading the host's input.
+  std::optional<AnswersFromLineOnly> line_only;
+  if (c.mode == MonitorMode::line) line_only.emplace();
   if (start_up) {
     const bool caller_error = error_pending();
     bool ready = true;

@@ -42,6 +42,7 @@
 #include "zuvo/equilibrium/state_variable_values.hpp"
 #include "zuvo/equilibrium/statuses.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
+#include "zuvo/equilibrium/saved_workspace_checks.hpp"
 #include "zuvo/equilibrium/component_definitions.hpp"
 #include "zuvo/equilibrium/console_variable_names.hpp"
 #include "zuvo/equilibrium/status_listings.hpp"

@@ -23,6 +23,7 @@
 #include "zuvo/equilibrium/rova3_blocks.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/rova3_setup.hpp"
+#include "zuvo/equilibrium/saved_workspace_checks.hpp"
 
 namespace vn {
 
@@ -69,7 +70,16 @@ class SaveFile {
       fail(routine_);
       return false;
     }
+    path_ = path;
     return true;
+  }
+  // Records that the file really holds (a partly written last one
+  // included); 0 when its size cannot be found.
+  i64 records() const {
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(path_, ec);
+    if (ec) return 0;
+    return static_cast<i64>((bytes + kWords * 8 - 1) / (kWords * 8));
   }
   bool read(i64 rec, std::span<i64> words) {
     if (f_.read_record(rec, std::as_writable_bytes(words)) == RecordStatus::ok) return true;
@@ -91,6 +101,7 @@ class SaveFile {
  private:
   DirectAccessFile f_;
   std::string routine_;
+  std::string path_;
 };
 
 bool record_in_file(i64 rec, i64 next_free) { return rec >= 2 && rec < next_free; }
@@ -204,9 +215,10 @@ bool list_ok(i64 list, std::string_view routine) {
 }
 
 // Reads one entry of a list into a checked scratch workspace of `capacity`
-// words (see fsread).
+// words (see fsread); words_in_use, when given, receives the words that the
+// workspace uses.
 bool read_entry_words(i64 unit, i64 list, i64& mode, i64& entry, i64& flag, i64 capacity,
-                      std::vector<i64>& scratch) {
+                      std::vector<i64>& scratch, i64* words_in_use = nullptr) {
   const std::string_view routine = "FSREAD";
   deldpst();
   if (error_pending()) return false;
@@ -219,19 +231,24 @@ bool read_entry_words(i64 unit, i64 list, i64& mode, i64& entry, i64& flag, i64 
   Header h{};
   if (!read_header(f, h)) return false;
   Header e{};
-  // Each pass moves along the list; a damaged list that loops is stopped
-  // after as many entries as the file has records.
-  for (i64 pass = 0;; ++pass) {
-    if (pass > h[2]) {
-      fail(routine);
-      return false;
-    }
+  // Each pass moves along the list. The header's own count of records may
+  // be damaged too: a list can hold no more entries than the file really
+  // has records, and an entry met twice means the list loops.
+  const i64 records = std::min(h[2], f.records());
+  std::vector<i64> passed;
+  for (;;) {
     const i64 word = mode == 0 ? first_word(list) : mode == 1 ? cursor_word(list) : last_word(list);
     entry = h[static_cast<std::size_t>(word)];
     if (entry == 0) {
       mode = -1;
       return f.close() && false;
     }
+    if (static_cast<i64>(passed.size()) >= records ||
+        std::find(passed.begin(), passed.end(), entry) != passed.end()) {
+      fail(routine);
+      return false;
+    }
+    passed.push_back(entry);
     if (!read_entry(f, entry, h, e)) return false;
     h[static_cast<std::size_t>(cursor_word(list))] = e[0];
     flag = e[1];
@@ -273,6 +290,7 @@ bool read_entry_words(i64 unit, i64 list, i64& mode, i64& entry, i64& flag, i64 
     fail(routine);
     return false;
   }
+  if (words_in_use != nullptr) *words_in_use = used;
   return true;
 }
 
@@ -635,11 +653,20 @@ void qtread(Ws w, Ws g) {
   i64 entry = 0;
   i64 flag = 0;
   i64 mode = 0;
-  if (!error_pending()) read_entry_words(unit, 1, mode, entry, flag, w[2], zuvo);
+  i64 zuvo_used = 0;
+  i64 rez_used = 0;
+  if (!error_pending()) read_entry_words(unit, 1, mode, entry, flag, w[2], zuvo, &zuvo_used);
   if (!error_pending() && mode == -1) fail("FSREAD");
   mode = 0;
-  if (!error_pending()) read_entry_words(unit, 2, mode, entry, flag, g[2], rez);
+  if (!error_pending()) read_entry_words(unit, 2, mode, entry, flag, g[2], rez, &rez_used);
   if (!error_pending() && mode == -1) fail("FSREAD");
+  // Every address that the engine follows once the copies are taken over
+  // (the current equilibrium and its potentials for qtpini, the REZ tables
+  // for the caches rebuilt after the read) must lie inside the saved words.
+  if (!error_pending() && (!rova3_records_fit(Ws(zuvo.data()), zuvo_used) ||
+                           !rez_records_fit(Ws(rez.data()), rez_used))) {
+    fail("FSREAD");
+  }
   if (error_pending()) {
     unit_close(unit);
     return;

@@ -277,6 +277,8 @@ void bqmajc(std::string& line, i64& pos, i64 phase, i64 set, PhaseStructure& s, 
       }
     }
     if (!ask_again) break;
+    // A handed-in line gives one answer: a rejected one ends the question.
+    if (answers_from_line_only()) break;
   }
   st2err(1616, "BQMAJC", "SYNTAX ERROR");
 }

@@ -105,6 +105,38 @@ TEST_F(Console, AHandedInLineRunsItsCommandsUpToTheMarkTheEndOrAFailure) {
   }
 }
 
+// A handed-in line holds every answer: a rejected one ends the command with
+// its error, the end of the line is an empty reply (the default, or an
+// error when there is none), and the host's own input is never read.
+TEST_F(Console, AHandedInLineNeverReadsTheHostsInput) {
+  line("!");
+  struct Case {
+    const char* text;
+    i64 error;
+  };
+  const Case cases[] = {
+      // C would be accepted, were it read from the input after XX.
+      {"SET_START_CONSTITUTION LIQUID XX", 1616},
+      {"SET_CONDITION", 1032},
+      {"SET_CONDITION T=", 0},
+      {"SET_NUMERICAL_LIMITS", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    UnitCapture out(6);
+    UnitInput in(5, "C\n");
+    std::string l = c.text;
+    i64 pos = 0;
+    qequic(l, pos, z, Ws(store_.data()), w);
+    EXPECT_EQ(code(), c.error) << message();
+    EXPECT_EQ(vokdbg[2], c.error);
+    reserr();
+    std::string rest;
+    EXPECT_TRUE(unit_read_line(5, rest));
+    EXPECT_EQ(rest, "C");
+  }
+}
+
 TEST_F(Console, AnErrorPendingAtEntryOutlivesTheStartUpAndEndsTheLine) {
   UnitCapture errors(7);
   const i64 saved = sgteio[3];

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -219,6 +220,44 @@ TEST_F(Rova3Host, ShowValueBreaksLinesOnlyBetweenItems) {
   EXPECT_EQ(count, 6) << shown;
   EXPECT_EQ(sums.size(), 2u) << shown;
   for (const auto& [phase, sum] : sums) EXPECT_NEAR(sum, 1.0, 1e-7) << phase;
+}
+
+// Standard input that ends inside a command's question: the command is
+// abandoned with an error that says so, writes nothing, and the prompt then
+// ends the session as EXIT does.
+TEST_F(Rova3Host, InputEndingInsideAQuestionAbandonsTheCommand) {
+  const std::string start = std::string("GOTO_MODULE TDB\nSWITCH_DATABASE USER ") +
+                            VN_SHARED_TDB_DIR +
+                            "/cuni_nims.tdb\n"
+                            "DEFINE_ELEMENTS CU NI\n"
+                            "GET_DATA\n"
+                            "GOTO_MODULE ROVA3\n"
+                            "SET_CONDITION T=1000 P=101325 N=1 X(NI)=0.5\n"
+                            "COMPUTE_EQUILIBRIUM\n";
+  struct Case {
+    const char* command;
+    const char* misleading;  // what the answer "EXIT" used to give
+  };
+  const Case cases[] = {
+      {"LIST_EQUILIBRIUM", "EXIT.PLE"},
+      {"CHANGE_STATUS PHASES LIQUID=", "NO SUCH STATUS"},
+      {"SET_CONDITION T=", "NO SUCH CONST/VAR DEFINED"},
+      {"SET_NUMERICAL_LIMITS", "NO DIGIT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const RunResult run = vn(start + c.command);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(has(run.out, " *** ERROR  1040 IN GPAR  : END OF INPUT\nZUVO: ")) << run.out;
+    EXPECT_FALSE(has(run.out, c.misleading)) << run.out;
+    // Nothing but the host's own files was written.
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "vn.out" || !entry.is_regular_file() ||
+                  name.find(".PLE") == std::string::npos)
+          << name;
+    }
+  }
 }
 
 }  // namespace

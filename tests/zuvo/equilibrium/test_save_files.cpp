@@ -404,6 +404,76 @@ TEST_F(SaveFiles, DumpAndReadBothWorkspaces) {
   EXPECT_EQ(std::vector<i64>(z.at(1), z.at(1) + z[2]), live);
 }
 
+// Addresses inside the saved words are checked in the scratch copies before
+// either live workspace is replaced: a damaged address gives the file error
+// and leaves both workspaces as they were.
+TEST_F(SaveFiles, DamagedAddressesInsideTheSavedWorkspaces) {
+  fe_c_va();
+  read_system();
+  ASSERT_EQ(code(), 0) << message();
+  const std::string f = path("dump.rova3");
+  sstfil.default_name = f + std::string(256 - f.size(), ' ');
+  const i64 current = z[r3h::kCurrent];
+  const i64 potential = z[current + eqw::kPotentials];
+  ASSERT_GT(potential, 0);
+  // Words from 0 in the file: list 1's entry is record 2, its words start
+  // in record 3; list 2's entry record is in header word 7.
+  auto zuvo_word = [](i64 k) { return 2 * 512 + k - 1; };
+  struct Damage {
+    const char* what;
+    bool rez;  // a word of the REZ workspace, else of the ROVA-3 one
+    i64 word;
+    i64 value;
+  };
+  const std::vector<Damage> cases = {
+      {"current equilibrium far outside", false, r3h::kCurrent, 1'000'000'000'000},
+      {"current equilibrium not an equilibrium record", false, r3h::kCurrent, potential},
+      {"potential list outside", false, current + eqw::kPotentials, 5'000'000},
+      {"potential record linked to itself", false, potential, potential},
+      {"equilibrium list outside", false, r3h::kEquilibria, 9'000'000},
+      {"REZ element table far outside", true, rezh::kElementTable, 1'000'000'000'000},
+      {"REZ phase table outside", true, rezh::kPhaseTable, 7'000'000},
+  };
+  for (const Damage& d : cases) {
+    fsinit(istfil[2], f, istfil[3]);
+    qtwrit(z, w);
+    ASSERT_EQ(code(), 0) << message();
+    const i64 rez_entry = words(f)[6];
+    put_word(f, d.rez ? rez_entry * 512 + d.word - 1 : zuvo_word(d.word), d.value);
+    const std::vector<i64> zuvo(z.at(1), z.at(1) + z[2]);
+    const std::vector<i64> rez(w.at(1), w.at(1) + w[2]);
+    qtread(z, w);
+    EXPECT_EQ(code(), 1640) << d.what;
+    reserr();
+    EXPECT_EQ(std::vector<i64>(z.at(1), z.at(1) + z[2]), zuvo) << d.what;
+    EXPECT_EQ(std::vector<i64>(w.at(1), w.at(1) + w[2]), rez) << d.what;
+  }
+}
+
+// A skipped entry that links to itself, in a header that claims far more
+// records than the file holds, ends the read with the file error.
+TEST_F(SaveFiles, LoopingListOfSkippedEntries) {
+  std::vector<i64> ws = workspace(1200, 600);
+  const std::string f = file_with({&ws});
+  put_word(f, 2, i64{1} << 34);  // next free record
+  put_word(f, 512 + 0, 2);       // the entry's next entry: itself
+  put_word(f, 512 + 1, 2);       // flagged to be skipped
+  std::vector<i64> live = workspace(1200, 77);
+  const std::vector<i64> before = live;
+  EXPECT_EQ(read_first(f, live), 1640);
+  EXPECT_EQ(live, before);
+  // The cursor moves along the list: mode 1 meets the loop as well.
+  fsopen(kUnit, f, kCode);
+  i64 mode = 1;
+  i64 entry = 0;
+  i64 flag = 0;
+  fsread(kUnit, 1, mode, entry, flag, static_cast<i64>(live.size()), Ws(live.data()));
+  unit_close(kUnit);
+  EXPECT_EQ(code(), 1640);
+  reserr();
+  EXPECT_EQ(live, before);
+}
+
 TEST_F(SaveFiles, JavaSideStateOnlyWithItsCheckedLength) {
   // Run mode 11: an empty state in a workspace of the smallest size.
   std::vector<i64> state;

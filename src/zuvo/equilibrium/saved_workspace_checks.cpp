@@ -1,0 +1,126 @@
+#include "zuvo/equilibrium/saved_workspace_checks.hpp"
+
+#include <initializer_list>
+
+#include "zuvo/equilibrium/rova3_layout.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr i64 kHeaderEnd = 28;
+constexpr i64 kEquilibriumWords = eqw::kSize;
+constexpr i64 kComponentDefinitionWords = cdw::kSize;
+constexpr i64 kComponentWords = cmw::kSize;
+constexpr i64 kSpeciesWords = spw::kSize;
+constexpr i64 kPotentialWords = ptw::kSize;
+constexpr i64 kConditionWords = cnw::kSize;
+constexpr i64 kStoichiometryWords = 7;
+constexpr i64 kEvaluationWords = 2;
+constexpr i64 kExperimentWords = 14;
+
+class Checker {
+ public:
+  Checker(Ws w, i64 used) : w_(w), used_(used) {}
+
+  // A record of `words` words at `address` lies behind the header and
+  // inside the words in use.
+  bool inside(i64 address, i64 words) const {
+    return address > kHeaderEnd && words >= 1 && words <= used_ &&
+           address <= used_ - words + 1;
+  }
+  // No record (0 or below, as the engine's tests read it), or a record
+  // inside.
+  bool absent_or_inside(i64 address, i64 words) const {
+    return address <= 0 || inside(address, words);
+  }
+
+  // Walks the list whose head word is `head` as the engine does (a link of
+  // 0 or below ends it): every record inside and the walk shorter than the
+  // words in use. `each` checks a record further.
+  template <typename Each>
+  bool list(i64 head, i64 words, Each each) const {
+    i64 steps = 0;
+    for (i64 rec = w_[head]; rec > 0; rec = w_[rec]) {
+      if (!inside(rec, words) || ++steps > used_ || !each(rec)) return false;
+    }
+    return true;
+  }
+  bool list(i64 head, i64 words) const {
+    return list(head, words, [](i64) { return true; });
+  }
+
+  bool stoichiometry(i64 rec) const {
+    const i64 n = w_[rec + 2];
+    if (n < 0 || n >= used_) return false;
+    for (const i64 part : {w_[rec + 3], w_[rec + 4]}) {
+      if (!absent_or_inside(part, n + 1)) return false;
+    }
+    return true;
+  }
+
+  bool phase(i64 rec) const {
+    const i64 size = w_[rec + zpw::kSize];
+    if (size < zpw::kFixedWords || !inside(rec, size)) return false;
+    const i64 fractions = w_[rec + zpw::kFractions];
+    if (fractions < 0 || fractions > size - zpw::kFixedWords) {
+      return false;
+    }
+    return absent_or_inside(w_[rec + zpw::kMatrixRecord], 1) &&
+           absent_or_inside(w_[rec + zpw::kFeatures], 1) &&
+           list(rec + zpw::kVectorRecords, 1);
+  }
+
+  bool condition(i64 rec) const {
+    return absent_or_inside(w_[rec + cnw::kTerms], cnw::kTermSize) &&
+           absent_or_inside(w_[rec + cnw::kValueWord], 1);
+  }
+
+  bool comment(i64 rec) const {
+    if (rec <= 0) return true;
+    if (!inside(rec, 1)) return false;
+    const i64 characters = w_[rec];
+    return characters >= 0 && characters / 8 < used_ && inside(rec, 1 + (characters + 7) / 8);
+  }
+
+  bool species_bits(i64 rec) const {
+    return rec == 0 || (inside(rec, 1) && inside(rec, w_[rec]));
+  }
+
+  bool equilibrium(i64 eq) const {
+    return comment(w_[eq + eqw::kComment]) && species_bits(w_[eq + eqw::kSpeciesBits]) &&
+           list(eq + eqw::kEvaluations, kEvaluationWords) &&
+           list(eq + eqw::kExperiments, kExperimentWords) && list(eq + eqw::kAxes, 1) &&
+           list(eq + eqw::kComponents, kComponentWords) &&
+           list(eq + eqw::kSpecies, kSpeciesWords) &&
+           list(eq + eqw::kPhases, zpw::kFixedWords, [&](i64 rec) { return phase(rec); }) &&
+           list(eq + eqw::kPotentials, kPotentialWords) &&
+           list(eq + eqw::kConditions, kConditionWords,
+                [&](i64 rec) { return condition(rec); });
+  }
+
+  bool all() const {
+    if (used_ <= kHeaderEnd) return false;
+    bool current_found = w_[r3h::kCurrent] == 0;
+    const bool equilibria = list(r3h::kEquilibria, kEquilibriumWords, [&](i64 eq) {
+      if (eq == w_[r3h::kCurrent]) current_found = true;
+      return equilibrium(eq);
+    });
+    return equilibria && current_found && comment(w_[r3h::kWorkspaceComment]) &&
+           list(r3h::kSettings, 1) &&
+           list(r3h::kWeightSets, 1) && list(r3h::kSymbols, 1) && list(r3h::kFunctions, 1) &&
+           list(r3h::kComponentDefinitions, kComponentDefinitionWords) &&
+           list(r3h::kSpeciesStoichiometry, kStoichiometryWords,
+                [&](i64 rec) { return stoichiometry(rec); });
+  }
+
+ private:
+  Ws w_;
+  i64 used_;
+};
+
+}  // namespace
+
+bool rova3_records_fit(Ws w, i64 used) { return Checker(w, used).all(); }
+
+}  // namespace vn

@@ -1,0 +1,20 @@
+// Checks of a ROVA-3 workspace read from a file, made on the scratch copy
+// before it replaces the live workspace: every record that the header
+// leads to, directly or through a list, must lie inside the words in use,
+// and every list must end.
+#pragma once
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// True when every header address and list of the ROVA-3 workspace w (its
+// words 1..used in use) stays inside those words: the lists of the header,
+// the workspace's comment, the current equilibrium (0 or a record of the
+// equilibrium list), and under each equilibrium its comment, species bit
+// set and the lists of its evaluations, experiments, axes, components,
+// species, phases (with their work records and feature blocks), potentials
+// and conditions. A list longer than the words in use has a loop.
+bool rova3_records_fit(Ws w, i64 used);
+
+}  // namespace vn
