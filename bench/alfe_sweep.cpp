@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -103,16 +104,20 @@ void BM_AlFeSweep(benchmark::State& state) {
   char pattern[] = "/tmp/vn_bench_sweep_XXXXXX";
   const std::string folder = mkdtemp(pattern);
   Sweep s;
-  for (auto _ : state) s = sweep_al_fe(folder);
+  double seconds = 0.0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    s = sweep_al_fe(folder);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   state.counters["points"] = s.points;
   state.counters["failed"] = s.failed;
-  state.counters["s_per_point"] =
-      benchmark::Counter(s.points, benchmark::Counter::kIsIterationInvariantRate |
-                                       benchmark::Counter::kInvert);
+  // The work is done by the host process: wall-clock time per point.
+  state.counters["s_per_point"] = s.points > 0 ? seconds / s.points : 0.0;
   if (s.failed > 0) state.SetLabel("failed at" + s.failures);
 }
-BENCHMARK(BM_AlFeSweep)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_AlFeSweep)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
