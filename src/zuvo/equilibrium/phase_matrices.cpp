@@ -1,6 +1,7 @@
 #include "zuvo/equilibrium/phase_matrices.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "bridge/bridge.hpp"
@@ -135,6 +136,53 @@ bool project_sublattice_sums(i64 m, double* a, double* b, double* s, double* dd,
   return true;
 }
 
+// Keeps the regularisation of the inverse to the changes the sublattice
+// sums allow. The matrix e (packed n x n) is replaced by P E P + (I - P),
+// P the projection onto changes that keep every sublattice sum. The
+// constrained inverse that project_sublattice_sums then forms is the same
+// for both matrices, but the eigenvalues of the new one are those of the
+// phase's constrained matrix and 1 for the changes of the sums; so the
+// eigenvalue limits of the regularisation alter only curvatures the
+// iteration can step along. Regularising the matrix as formed would also
+// flip and shift eigenvalues of directions that change the sums (an
+// ordered phase's reference energies make those negative), which changes
+// the curvature along the allowed directions of a phase that needs no
+// regularisation at all: the Newton step then overshoots and can cycle.
+// rows receives the group means of the rows (n x ngroups), means the
+// packed means over pairs of groups.
+void restrict_to_sublattice_sums(i64 n, double* e, double* rows, double* means) {
+  const auto& d = phase_data;
+  const i64 ns = d.ngroups;
+  const auto group = [&](i64 i) { return d.group[static_cast<std::size_t>(i)]; };
+  std::array<double, kMaxSublattices + 1> members{};
+  for (i64 i = 1; i <= n; ++i) members[static_cast<std::size_t>(group(i))] += 1.0;
+  const auto size = [&](i64 g) { return members[static_cast<std::size_t>(g)]; };
+  for (i64 k = 0; k < n * ns; ++k) rows[k] = 0.0;
+  for (i64 k = 0; k < ns * (ns + 1) / 2; ++k) means[k] = 0.0;
+  for (i64 i = 1; i <= n; ++i) {
+    for (i64 k = 1; k <= n; ++k) {
+      rows[(group(k) - 1) * n + (i - 1)] += e[iqind(i, k) - 1] / size(group(k));
+    }
+  }
+  for (i64 i = 1; i <= n; ++i) {
+    for (i64 t = 1; t <= ns; ++t) {
+      if (group(i) <= t) {
+        means[iqind(group(i), t) - 1] += rows[(t - 1) * n + (i - 1)] / size(group(i));
+      }
+    }
+  }
+  for (i64 j = 1; j <= n; ++j) {
+    for (i64 i = 1; i <= j; ++i) {
+      const i64 gi = group(i);
+      const i64 gj = group(j);
+      double v = e[iqind(i, j) - 1] - rows[(gj - 1) * n + (i - 1)] -
+                 rows[(gi - 1) * n + (j - 1)] + means[iqind(gi, gj) - 1];
+      if (gi == gj) v += 1.0 / size(gi);
+      e[iqind(i, j) - 1] = v;
+    }
+  }
+}
+
 // The packed inverse of the phase record: the place of its first word in
 // the matrix record and the number of reals kept there.
 i64 inverse_first(i64 loc, Ws w) {
@@ -243,6 +291,9 @@ void qinvg2(i64 loc, double* a, double* b, double* s, double* d, double* e, Ws w
     if (error_pending()) return;
   }
   i64 m = n;
+  if (!charged && pd.ngroups > 0 && header_bit(iteration::kPositiveDefiniteBit, w)) {
+    restrict_to_sublattice_sums(n, e, d, s);
+  }
   if (charged) {
     if (header_bit(iteration::kPositiveDefiniteBit, w)) {
       i64 ier = 0;

@@ -870,6 +870,8 @@ void Driver::calculate() {
       }
       break;
     }
+    // No grid point below the plane: the result is global.
+    if (point == 0) break;
     last_phase = phase;
     i64 count = 0;
     const std::vector<double> y = fractions(phase, point, count);
