@@ -123,15 +123,25 @@ void gzswy2(i64 phase, i64 s, i64 t, Ws w) {
   native_gzswy2(phase, s, t, w);
 }
 
-void puttp(const double* tp, Ws w) {
+namespace {
+
+// Routes a change of T and P: the own REZ stores it with `store`; the Java
+// side gets it first (code 13) or as the own REZ stored it (code 14).
+void route_tp(const double* tp, void (*store)(const double*, Ws), Ws w) {
   const i64 code = get_setter_run_mode();
   if (code == kRouteBoth) api_java_puttp(tp[0], tp[1]);
-  native_puttp(tp, w);
+  store(tp, w);
   if (code != kRouteCompared) return;
   double stored[2] = {0.0, 0.0};
   gettp(stored, w);
   api_java_puttp(stored[0], stored[1]);
 }
+
+}  // namespace
+
+void puttp(const double* tp, Ws w) { route_tp(tp, native_puttp, w); }
+
+void puttp_every_change(const double* tp, Ws w) { route_tp(tp, native_puttp_every_change, w); }
 
 void gsspnw(std::string_view name, i64 n, const i64* elements, const double* factors,
             i64& species, Ws w) {

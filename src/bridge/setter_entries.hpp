@@ -22,6 +22,9 @@ void gsdys2(i64 phase, i64& s, i64& t, Ws w);
 void gsdys3(i64 phase, i64& set, i64& flag, i64 unused, Ws w);
 void gsdyfm(i64 phase, i64& set, i64& loop, double* y, Ws w);
 void gsmjyf(i64 phase, i64& set, double* y, bool& done, Ws w);
+// T and P routed as puttp, taking every change however small (puttp passes
+// over relative changes up to 1E-9).
+void puttp_every_change(const double* tp, Ws w);
 // Exchange of composition sets (the Java side first).
 void gzswy(i64 phase, i64 set, Ws w);
 void gzswy2(i64 phase, i64 s, i64 t, Ws w);

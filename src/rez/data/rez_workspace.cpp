@@ -224,7 +224,11 @@ void gettp(double* tp, Ws w) {
   tp[1] = rez508.tp[1] * pus(w) / psi(w);
 }
 
-void native_puttp(const double* tp, Ws w) {
+namespace {
+
+// Stores T and P when either changed by more than the relative amount
+// `smallest_change`, raising the change counter once for each that did.
+void store_tp(const double* tp, double smallest_change, Ws w) {
   const i64 trace = rez_detail::trace_unit();
   if (trace > 0) write_list(trace, {"NEW T AND P ", tp[0], tp[1]});
   auto relative_change = [](double old_value, double new_value) {
@@ -240,7 +244,7 @@ void native_puttp(const double* tp, Ws w) {
     st2err(1122, "PUTTP", "T OR P IS NOT A FINITE NUMBER");
     return;
   }
-  if (relative_change(rez508.tp[0], t) > kRelativeChange) {
+  if (relative_change(rez508.tp[0], t) > smallest_change) {
     w[rezh::kChangeCounter] += 1;
     if (t <= 0.0) {
       st2err(1122, "PUTTP", "ATTEMPT TO SET T NEGATIVE");
@@ -251,10 +255,19 @@ void native_puttp(const double* tp, Ws w) {
     rez508.tp[0] = t;
     gs5c07.rt = rsi(w) * t;
   }
-  if (relative_change(rez508.tp[1], p) > kRelativeChange) {
+  if (relative_change(rez508.tp[1], p) > smallest_change) {
     w[rezh::kChangeCounter] += 1;
     rez508.tp[1] = p;
   }
+}
+
+}  // namespace
+
+void native_puttp(const double* tp, Ws w) { store_tp(tp, kRelativeChange, w); }
+
+void native_puttp_every_change(const double* tp, Ws w) {
+  // A relative change of 0 is no change: equal values keep the counter.
+  store_tp(tp, 0.0, w);
 }
 
 void gsfc(Ws w) {

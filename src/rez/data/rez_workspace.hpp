@@ -101,6 +101,10 @@ double psi(Ws w);
 void gettp(double* tp, Ws w);
 // Sets the current T (K) and P (user's unit) from tp[0], tp[1].
 void native_puttp(const double* tp, Ws w);
+// The same, but every change of T or P is taken, however small (native_puttp
+// passes over relative changes up to 1E-9): for a caller that must compute
+// at exactly the T and P it was given.
+void native_puttp_every_change(const double* tp, Ws w);
 
 // Marks the data as changed (header word 25 and roptim1 word 3 plus 1).
 void gsfc(Ws w);

@@ -61,6 +61,7 @@
 #include "zuvo/equilibrium/component_reference_states.hpp"
 #include "zuvo/equilibrium/phase_stability_test.hpp"
 #include "zuvo/equilibrium/standard_iteration.hpp"
+#include "zuvo/equilibrium/trace_conditions.hpp"
 #include "zuvo/equilibrium/single_set_iteration.hpp"
 #include "zuvo/equilibrium/miscibility_gap_test.hpp"
 #include "zuvo/equilibrium/equilibrium_driver.hpp"

@@ -296,7 +296,20 @@ void qtpini(i64 equilibrium, Ws w, Ws g) {
     const i64 kind = w[r + ptw::kKind];
     if (kind == 1 || kind == 2) tp[kind - 1] = loadr(r + ptw::kValue, w);
   }
-  puttp(tp, g);
+  // A new value of T or P (a condition changed, or another equilibrium)
+  // must reach the calculation even when it is too small for puttp to
+  // count, or the Gibbs energies of the previous T would stay in use. The
+  // same values as last time go through puttp as before.
+  static double handed[2] = {kMissingReal, kMissingReal};
+  if (tp[0] != handed[0] || tp[1] != handed[1]) {
+    puttp_every_change(tp, g);
+  } else {
+    puttp(tp, g);
+  }
+  if (!error_pending()) {
+    handed[0] = tp[0];
+    handed[1] = tp[1];
+  }
 }
 
 void qptini(Ws w, Ws g) {

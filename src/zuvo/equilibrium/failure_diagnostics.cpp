@@ -13,6 +13,7 @@
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/phase_structure.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/trace_conditions.hpp"
 
 namespace vn {
 
@@ -20,7 +21,6 @@ namespace {
 
 constexpr std::size_t kMessage = 512;
 constexpr double kSmallAmount = 1.0e-6;
-constexpr double kZeroPrescribed = 1.0e-9;
 constexpr double kConditionSlack = 3.0;
 
 std::string number(double v) {
@@ -114,8 +114,7 @@ void whyconditions(Ws w, Ws g) {
     const i64 value_word = w[c + cnw::kValueWord];
     const double p = value_word > 0 ? loadr(value_word, w) : 0.0;
     const double now = loadr(c + cnw::kCurrentValue, w);
-    const double deviation =
-        std::fabs(p) > kZeroPrescribed ? std::fabs((p - now) / p) : std::fabs(p - now);
+    const double deviation = condition_deviation(w[c + cnw::kCode], p, now);
     if (!(deviation > kConditionSlack * a)) continue;
     std::string text(kMessage, ' ');
     i64 pos = 1;

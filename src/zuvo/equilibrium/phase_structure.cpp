@@ -15,6 +15,7 @@
 #include "zuvo/equilibrium/phase_neutrality.hpp"
 #include "zuvo/equilibrium/rova3_blocks.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/trace_conditions.hpp"
 
 namespace vn {
 
@@ -163,7 +164,9 @@ void qtrany_normalize(i64 loc, Ws w, Ws g) {
 }
 
 void qgetymin(i64 phase, double& ymin, Ws w, Ws g) {
-  ymin = loadr(r3h::kSmallestFraction, w);
+  // A condition that prescribes a fraction below the smallest site fraction
+  // can only be met with a lower limit in this calculation.
+  ymin = trace_fraction_floor(loadr(r3h::kSmallestFraction, w), w);
   if (!gstsph(kIdealPhaseBit, phase, g)) return;
   i64 nsub = 0;
   getnosl(nsub, phase, g);

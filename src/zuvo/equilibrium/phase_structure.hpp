@@ -58,7 +58,9 @@ void qtrany(i64 loc, Ws w, Ws g);
 void qytran(i64 loc, Ws w, Ws g);
 // qtrany, normalisation around suspended constituents, qytran.
 void qtrany_normalize(i64 loc, Ws w, Ws g);
-// Header word 26, or at most 1.0E-30 for an ideal phase of one sublattice.
+// Header word 26, lowered as far as the fraction conditions of the current
+// equilibrium need (trace_fraction_floor), or at most 1.0E-30 for an ideal
+// phase of one sublattice.
 void qgetymin(i64 phase, double& ymin, Ws w, Ws g);
 // Phase and set from NAME or NAME#n; the set must exist.
 void qpname(std::string_view name, i64& phase, i64& set, Ws w, Ws g);

@@ -28,6 +28,7 @@ constexpr i64 kExtraRounds = 3;
 constexpr double kVanishingAmount = 1.0e-8;
 constexpr double kLowestSmallestFraction = 1.0e-30;
 constexpr double kStepShrink = 0.999999999;
+constexpr std::size_t kMessageLength = 512;
 
 i64 idebug = 0;
 
@@ -234,8 +235,27 @@ bool pass_goes_on(bool go_on, i64 unconverged, i64 eq, bool debug, i64& remove, 
     e.extra_rounds = 0;
     return true;
   }
-  st2err(1614, "QTHISS", "CONDITIONS CAN NOT BE FULLFILLED");
+  conditions_not_fulfilled(w, g);
   return false;
+}
+
+void conditions_not_fulfilled(Ws w, Ws g) {
+  // A trace of a component that the smallest site fraction keeps out of
+  // reach is named, since the result may look fulfilled at first sight.
+  std::string text;
+  if (const i64 trace = unmet_trace_condition(w); trace != 0) {
+    text.assign(kMessageLength, ' ');
+    i64 pos = 1;
+    qwcond(1, pos, text, trace, w, g);
+    if (error_pending()) {
+      reserr();
+      text.clear();
+    }
+  }
+  const std::string_view condition = trim_blanks(text);
+  st2err(1614, "QTHISS",
+         condition.empty() ? std::string("CONDITIONS CAN NOT BE FULLFILLED")
+                           : concat({"CONDITIONS CAN NOT BE FULLFILLED: ", condition}));
 }
 
 void report_smallest_fraction(const PassEnding& e, Ws w) {
@@ -291,10 +311,7 @@ void qconok(i64& count, Ws w, Ws /*g*/) {
     if (w[c + cnw::kStatus] != 1 || w[c + cnw::kCode] == 0) continue;
     const double prescribed = loadr(w[c + cnw::kValueWord], w);
     const double current = loadr(c + cnw::kCurrentValue, w);
-    const double deviation = std::abs(prescribed) > 1.0e-9
-                                 ? std::abs((prescribed - current) / prescribed)
-                                 : std::abs(prescribed - current);
-    if (deviation > tolerance) ++count;
+    if (condition_deviation(w[c + cnw::kCode], prescribed, current) > tolerance) ++count;
   }
 }
 

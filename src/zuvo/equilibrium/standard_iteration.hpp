@@ -64,12 +64,17 @@ struct PassEnding {
 // statuses and conditions at convergence.
 bool pass_goes_on(bool go_on, i64 unconverged, i64 eq, bool debug, i64& remove, PassEnding& e,
                   Ws w, Ws g);
+// Raises 1614 "CONDITIONS CAN NOT BE FULLFILLED" (routine QTHISS); when a
+// prescribed trace of a component is not met, the message ends with ": "
+// and that condition ("X(NI)=1E-40").
+void conditions_not_fulfilled(Ws w, Ws g);
 // Logs the smallest site fraction when the pass lowered it.
 void report_smallest_fraction(const PassEnding& e, Ws w);
 
 // Number of active conditions of the current equilibrium whose current
 // value deviates from the prescribed one by more than three times the
-// accuracy (relative, or absolute for a prescribed value near 0).
+// accuracy (condition_deviation: relative, or absolute for a prescribed
+// value near 0 that is not a trace of a component).
 void qconok(i64& count, Ws w, Ws g);
 
 }  // namespace vn

@@ -1,0 +1,122 @@
+// COMPUTE_EQUILIBRIUM on handed-in lines over Cu-Ni of the public
+// database, through the global minimiser and without it: results that meet
+// their conditions (also traces below the smallest site fraction), that
+// follow every change of the temperature, and that `why` finds nothing to
+// explain in.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "common/test_helpers.hpp"
+#include "common/unit_capture.hpp"
+#include "zuvo/compute_drivers_fixture.hpp"
+
+namespace vn::testing {
+namespace {
+
+class CuNiCompute : public DriverTest {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    saved_global_ = roptim2[1];
+    roptim2[1] = 0;
+    load(std::string(VN_SHARED_TDB_DIR) + "/cuni_nims.tdb", "CU NI");
+    rova3_console_state().kgsama = -1;
+    run("");  // the console's start-up for the new system
+    ASSERT_EQ(code(), 0) << message();
+  }
+  void TearDown() override {
+    roptim2[1] = saved_global_;
+    DriverTest::TearDown();
+  }
+  // One handed-in command line; the error code it leaves.
+  i64 run(const std::string& text) {
+    std::string l = text;
+    i64 pos = 0;
+    qequic(l, pos, z, Ws(store_.data()), w);
+    return code();
+  }
+  // The output of why on the current equilibrium.
+  std::string why_text() {
+    UnitCapture out(sgteio[2]);
+    why(z, w);
+    EXPECT_EQ(code(), 0) << message();
+    return out.text();
+  }
+
+  std::vector<i64> store_ = std::vector<i64>(1000, 0);
+  i64 saved_global_ = 0;
+};
+
+// A trace of Ni far below the smallest site fraction (1E-12) is met as
+// prescribed, through the global minimiser and without it. In so dilute a
+// solution Henry's law holds: between two traces the chemical potential of
+// Ni changes by RT ln of their ratio.
+TEST_F(CuNiCompute, TraceBelowTheSmallestFractionIsMet) {
+  const double rt = R * 1000.0;
+  for (const char* command : {"COMPUTE_EQUILIBRIUM", "COMPUTE_EQUILIBRIUM -"}) {
+    SCOPED_TRACE(command);
+    ASSERT_EQ(run("SET_CONDITION T=1000 P=101325 N=1 X(NI)=1E-13"), 0) << message();
+    ASSERT_EQ(run(command), 0) << message();
+    EXPECT_NEAR(value("X(NI)") / 1e-13, 1.0, 1e-5);
+    const double mu13 = value("MU(NI)");
+    ASSERT_EQ(run("SET_CONDITION X(NI)=1E-20"), 0) << message();
+    ASSERT_EQ(run(command), 0) << message();
+    EXPECT_NEAR(value("X(NI)") / 1e-20, 1.0, 1e-5);
+    EXPECT_NEAR(value("X(FCC_A1,NI)") / 1e-20, 1.0, 1e-5);
+    EXPECT_NEAR(value("MU(NI)") - mu13, rt * std::log(1e-7), 1e-3);
+    EXPECT_EQ(status("FCC_A1"), 1);
+    // The limit followed the condition for these calculations only.
+    EXPECT_EQ(loadr(r3h::kSmallestFraction, z), 1e-12);
+    EXPECT_EQ(why_text(), "");
+  }
+}
+
+// A trace that cannot be reached (below the lowest smallest site fraction
+// of 1E-30) ends the command with the error of conditions that cannot be
+// met, naming the condition, instead of a result held at the limit.
+TEST_F(CuNiCompute, TraceThatCannotBeReachedIsAnError) {
+  for (const char* command : {"COMPUTE_EQUILIBRIUM", "COMPUTE_EQUILIBRIUM -"}) {
+    SCOPED_TRACE(command);
+    ASSERT_EQ(run("SET_CONDITION T=1000 P=101325 N=1 X(NI)=1E-40"), 0) << message();
+    EXPECT_EQ(run(command), 1614);
+    EXPECT_EQ(message(), "CONDITIONS CAN NOT BE FULLFILLED: X(NI)=1E-40");
+    reserr();
+  }
+}
+
+// A change of T far below what puttp counts (a relative 1E-9) reaches the
+// calculation: the finite difference of G over it is -S.
+TEST_F(CuNiCompute, SmallChangeOfTemperatureIsCalculated) {
+  const double dt = 2e-7;
+  for (const char* command : {"COMPUTE_EQUILIBRIUM", "COMPUTE_EQUILIBRIUM -"}) {
+    SCOPED_TRACE(command);
+    ASSERT_EQ(run("SET_CONDITION T=1000 P=101325 N=1 X(NI)=0.5"), 0) << message();
+    ASSERT_EQ(run(command), 0) << message();
+    const double g0 = value("GM");
+    const double s0 = value("SM");
+    EXPECT_NEAR(g0, -48456.865, 0.05);
+    ASSERT_EQ(run("SET_CONDITION T=1000.0000002"), 0) << message();
+    ASSERT_EQ(run(command), 0) << message();
+    EXPECT_EQ(value("T"), 1000.0000002);
+    const double g1 = value("GM");
+    EXPECT_NEAR(-(g1 - g0) / dt, s0, 1e-3 * std::fabs(s0));
+  }
+}
+
+// After a success through the global minimiser, why has nothing to say.
+TEST_F(CuNiCompute, WhyIsSilentAfterAGlobalSuccess) {
+  ASSERT_EQ(run("SET_CONDITION T=1000 P=101325 N=2 X(NI)=0.3"), 0) << message();
+  // As at the console's prompt: composition sets keep their numbers.
+  setb(14, z.at(r3h::kOptions));
+  probe().on = true;
+  ASSERT_EQ(run("COMPUTE_EQUILIBRIUM"), 0) << message();
+  EXPECT_EQ(probe().global_modes, std::vector<i64>{0});
+  probe().on = false;
+  EXPECT_NEAR(value("N"), 2.0, 1e-9);
+  EXPECT_EQ(why_text(), "");
+}
+
+}  // namespace
+}  // namespace vn::testing
