@@ -137,19 +137,22 @@ bool project_sublattice_sums(i64 m, double* a, double* b, double* s, double* dd,
 }
 
 // Keeps the regularisation of the inverse to the changes the sublattice
-// sums allow. The matrix e (packed n x n) is replaced by P E P + (I - P),
-// P the projection onto changes that keep every sublattice sum. The
+// sums allow. The matrix e (packed n x n) is replaced by P E P + c (I - P),
+// P the projection onto changes that keep every sublattice sum, c > 0. The
 // constrained inverse that project_sublattice_sums then forms is the same
 // for both matrices, but the eigenvalues of the new one are those of the
-// phase's constrained matrix and 1 for the changes of the sums; so the
+// phase's constrained matrix and c for the changes of the sums; so the
 // eigenvalue limits of the regularisation alter only curvatures the
 // iteration can step along. Regularising the matrix as formed would also
 // flip and shift eigenvalues of directions that change the sums (an
 // ordered phase's reference energies make those negative), which changes
 // the curvature along the allowed directions of a phase that needs no
 // regularisation at all: the Newton step then overshoots and can cycle.
-// rows receives the group means of the rows (n x ngroups), means the
-// packed means over pairs of groups.
+// c is the largest diagonal element's size (at least 1): near a trace the
+// diagonal holds 1/y, and a unit added to elements of that size would be
+// lost in rounding, leaving the new matrix singular. rows receives the
+// group means of the rows (n x ngroups), means the packed means over pairs
+// of groups.
 void restrict_to_sublattice_sums(i64 n, double* e, double* rows, double* means) {
   const auto& d = phase_data;
   const i64 ns = d.ngroups;
@@ -157,6 +160,8 @@ void restrict_to_sublattice_sums(i64 n, double* e, double* rows, double* means) 
   std::array<double, kMaxSublattices + 1> members{};
   for (i64 i = 1; i <= n; ++i) members[static_cast<std::size_t>(group(i))] += 1.0;
   const auto size = [&](i64 g) { return members[static_cast<std::size_t>(g)]; };
+  double scale = 1.0;
+  for (i64 i = 1; i <= n; ++i) scale = std::max(scale, std::fabs(e[iqind(i, i) - 1]));
   for (i64 k = 0; k < n * ns; ++k) rows[k] = 0.0;
   for (i64 k = 0; k < ns * (ns + 1) / 2; ++k) means[k] = 0.0;
   for (i64 i = 1; i <= n; ++i) {
@@ -177,7 +182,7 @@ void restrict_to_sublattice_sums(i64 n, double* e, double* rows, double* means) 
       const i64 gj = group(j);
       double v = e[iqind(i, j) - 1] - rows[(gj - 1) * n + (i - 1)] -
                  rows[(gi - 1) * n + (j - 1)] + means[iqind(gi, gj) - 1];
-      if (gi == gj) v += 1.0 / size(gi);
+      if (gi == gj) v += scale / size(gi);
       e[iqind(i, j) - 1] = v;
     }
   }
