@@ -63,8 +63,10 @@ struct System {
   }
 };
 
-// One evaluation without the cache at a fixed state (range 2).
-void BM_TpFunctionFresh(benchmark::State& state) {
+// One evaluation without the cache at a fixed state (range 2), by the
+// evaluator given.
+template <void (*Evaluate)(i64, i64, i64, const double*, double*, vn::Ws)>
+void evaluate_fresh(benchmark::State& state) {
   System s;
   const double tp[2] = {1200.0, 2.0e5};
   vn::puttp(tp, s.w);
@@ -72,25 +74,16 @@ void BM_TpFunctionFresh(benchmark::State& state) {
   for (auto _ : state) {
     i64 f = s.function;
     vn::gsrsel(f, s.w);
-    vn::gzefun(f, -1, 0, tp, out, s.w);
+    Evaluate(f, -1, 0, tp, out, s.w);
     benchmark::DoNotOptimize(out);
   }
 }
+
+void BM_TpFunctionFresh(benchmark::State& state) { evaluate_fresh<vn::gzefun>(state); }
 BENCHMARK(BM_TpFunctionFresh);
 
 // The same evaluation by the values-only form, which forms no derivatives.
-void BM_TpFunctionValuesOnly(benchmark::State& state) {
-  System s;
-  const double tp[2] = {1200.0, 2.0e5};
-  vn::puttp(tp, s.w);
-  double out[6];
-  for (auto _ : state) {
-    i64 f = s.function;
-    vn::gsrsel(f, s.w);
-    vn::gzefun1(f, -1, 0, tp, out, s.w);
-    benchmark::DoNotOptimize(out);
-  }
-}
+void BM_TpFunctionValuesOnly(benchmark::State& state) { evaluate_fresh<vn::gzefun1>(state); }
 BENCHMARK(BM_TpFunctionValuesOnly);
 
 // A walk over temperatures through all three ranges, without the cache.
