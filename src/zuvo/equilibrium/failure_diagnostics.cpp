@@ -21,7 +21,6 @@ namespace {
 
 constexpr std::size_t kMessage = 512;
 constexpr double kSmallAmount = 1.0e-6;
-constexpr double kConditionSlack = 3.0;
 
 std::string number(double v) {
   const std::string field = fmt_e(v, 14, 6, 1);

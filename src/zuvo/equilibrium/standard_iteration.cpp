@@ -306,7 +306,7 @@ void qconok(i64& count, Ws w, Ws /*g*/) {
   count = 0;
   const i64 eq = w[r3h::kCurrent];
   if (eq == 0) return;
-  const double tolerance = 3.0 * loadr(r3h::kAccuracy, w);
+  const double tolerance = kConditionSlack * loadr(r3h::kAccuracy, w);
   for (i64 c = w[eq + eqw::kConditions]; c > 0; c = w[c]) {
     if (w[c + cnw::kStatus] != 1 || w[c + cnw::kCode] == 0) continue;
     const double prescribed = loadr(w[c + cnw::kValueWord], w);

@@ -29,7 +29,6 @@ constexpr double kLowestFloor = 1.0e-30;
 // Below this the fulfilment test of the iteration takes the absolute
 // deviation.
 constexpr double kAbsoluteTestLimit = 1.0e-9;
-constexpr double kConditionSlack = 3.0;
 
 bool is_fraction(i64 code) {
   return code == kSiteFraction || code == kMoleFraction || code == kMoleFractionInPhase ||

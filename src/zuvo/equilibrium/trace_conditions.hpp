@@ -8,6 +8,10 @@
 
 namespace vn {
 
+// A condition counts as fulfilled while its deviation stays within this
+// many times the required accuracy.
+inline constexpr double kConditionSlack = 3.0;
+
 // The smallest site fraction that the active fraction conditions of the
 // current equilibrium need (a thousandth of the smallest positive value
 // prescribed for X, W or Y, never below 1E-30), or `ymin` when that is
