@@ -1,7 +1,9 @@
 #include "zuvo/equilibrium/state_variable_derivatives.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "bridge/bridge.hpp"
 #include "rez/data/data.hpp"
@@ -226,12 +228,59 @@ void qvbcal(bool reference, i64 code, const i64* indices, double& value, Ws w, W
   value = d;
 }
 
+// What the last iteration left for the diagnostics of a calculation: the
+// current value of every condition (word 10) and the last site-fraction
+// changes in the phases' matrix records. A derivative re-solves the
+// converged equilibrium in the same records (the changes per unit of the
+// condition, the conditions' values cleared), so it puts them back
+// afterwards: asking for a derivative does not make a converged equilibrium
+// look unconverged.
+class IterationTrace {
+ public:
+  IterationTrace(i64 eq, Ws w) : eq_(eq), w_(w) {
+    for (i64 c = w[eq + eqw::kConditions]; c > 0; c = w[c]) {
+      words_.push_back(w[c + cnw::kCurrentValue]);
+    }
+    for (i64 r = w[eq + eqw::kPhases]; r > 0; r = w[r]) {
+      const i64 matrix = w[r + zpw::kMatrixRecord];
+      for (i64 k = 1; k <= changes(r); ++k) words_.push_back(w[matrix + k]);
+    }
+  }
+  IterationTrace(const IterationTrace&) = delete;
+  IterationTrace& operator=(const IterationTrace&) = delete;
+  ~IterationTrace() {
+    std::size_t at = 0;
+    for (i64 c = w_[eq_ + eqw::kConditions]; c > 0 && at < words_.size(); c = w_[c]) {
+      w_[c + cnw::kCurrentValue] = words_[at++];
+    }
+    for (i64 r = w_[eq_ + eqw::kPhases]; r > 0; r = w_[r]) {
+      const i64 matrix = w_[r + zpw::kMatrixRecord];
+      for (i64 k = 1; k <= changes(r) && at < words_.size(); ++k) w_[matrix + k] = words_[at++];
+    }
+  }
+
+ private:
+  // The change words of a phase's matrix record: one a site fraction, and
+  // one for the charge constraint when there is one (never past the record).
+  i64 changes(i64 r) const {
+    const i64 matrix = w_[r + zpw::kMatrixRecord];
+    const i64 n = w_[r + zpw::kMatrixDimension];
+    if (matrix <= 0 || n <= 0) return 0;
+    return std::min(n + 1, w_[matrix] - 1);
+  }
+
+  i64 eq_;
+  Ws w_;
+  std::vector<i64> words_;
+};
+
 void qvdcal(i64 mode, i64 condition, i64 code, const i64* indices, double& value, Ws w, Ws g) {
   value = 0.0;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   if (w[eq + eqw::kIterations] < 2) w[eq + eqw::kIterations] = 2;
   qtpde2.kind = 0;
+  const IterationTrace trace(eq, w);
   const i64 condition_code = w[condition + cnw::kCode];
   i64 fixed = 0;  // the T or P potential record set free here
   if (condition_code == 1 || condition_code == 2) {

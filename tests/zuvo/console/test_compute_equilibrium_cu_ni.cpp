@@ -105,17 +105,30 @@ TEST_F(CuNiCompute, SmallChangeOfTemperatureIsCalculated) {
   }
 }
 
-// After a success through the global minimiser, why has nothing to say.
+// After a success through the global minimiser, why has nothing to say,
+// also once derivatives were asked for: they re-solve the equilibrium in
+// the records that why reads (in one phase and in two, where the site
+// fractions move with T).
 TEST_F(CuNiCompute, WhyIsSilentAfterAGlobalSuccess) {
-  ASSERT_EQ(run("SET_CONDITION T=1000 P=101325 N=2 X(NI)=0.3"), 0) << message();
-  // As at the console's prompt: composition sets keep their numbers.
-  setb(14, z.at(r3h::kOptions));
-  probe().on = true;
-  ASSERT_EQ(run("COMPUTE_EQUILIBRIUM"), 0) << message();
-  EXPECT_EQ(probe().global_modes, std::vector<i64>{0});
-  probe().on = false;
-  EXPECT_NEAR(value("N"), 2.0, 1e-9);
-  EXPECT_EQ(why_text(), "");
+  for (const char* t : {"T=1000", "T=1500"}) {
+    SCOPED_TRACE(t);
+    ASSERT_EQ(run(std::string("SET_CONDITION P=101325 N=2 X(NI)=0.3 ") + t), 0) << message();
+    // As at the console's prompt: composition sets keep their numbers.
+    setb(14, z.at(r3h::kOptions));
+    probe().on = true;
+    ASSERT_EQ(run("COMPUTE_EQUILIBRIUM"), 0) << message();
+    ASSERT_FALSE(probe().global_modes.empty());
+    EXPECT_EQ(probe().global_modes.front(), 0);
+    probe().on = false;
+    EXPECT_NEAR(value("N"), 2.0, 1e-9);
+    EXPECT_EQ(why_text(), "");
+    for (const char* derivative : {"SHOW_VALUE HM.T", "SHOW_VALUE X(FCC_A1,NI).T NP(FCC_A1).T"}) {
+      ASSERT_EQ(run(derivative), 0) << message();
+      EXPECT_EQ(why_text(), "") << derivative;
+    }
+  }
+  EXPECT_GT(value("NP(LIQUID)"), 0.1);  // the second point lies in the two-phase field
+  EXPECT_GT(value("NP(FCC_A1)"), 0.1);
 }
 
 }  // namespace
