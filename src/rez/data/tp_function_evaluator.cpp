@@ -5,7 +5,9 @@
 // expression record. The values-only form (gzefun1) runs the same walk
 // with every derivative left out.
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -420,6 +422,62 @@ bool Evaluator::run(i64 func, double* out) {
 
 }  // namespace
 
+namespace {
+
+// The values remembered while a TpValueMemory is open: a direct-mapped table
+// keyed by the record's address in its workspace, T and P; a collision
+// replaces the older entry. `full` tells whether the derivatives were
+// evaluated too.
+struct RememberedValue {
+  const i64* word = nullptr;
+  double t = 0.0;
+  double p = 0.0;
+  bool full = false;
+  double v[6] = {};
+};
+
+struct ValueMemory {
+  static constexpr std::size_t kEntries = 1024;
+  int open_scopes = 0;
+  std::array<RememberedValue, kEntries> entries;
+
+  RememberedValue& slot(const i64* word) {
+    const auto key = reinterpret_cast<std::uintptr_t>(word) / sizeof(i64);
+    return entries[(key ^ (key >> 10)) % kEntries];
+  }
+  // The remembered values of the record, or null when there are none (with
+  // the derivatives when `full` is asked).
+  const RememberedValue* find(const i64* word, double t, double p, bool full) {
+    if (open_scopes == 0) return nullptr;
+    const RememberedValue& e = slot(word);
+    if (e.word != word || e.t != t || e.p != p || (full && !e.full)) return nullptr;
+    return &e;
+  }
+  void keep(const i64* word, double t, double p, bool full, const double* v) {
+    if (open_scopes == 0) return;
+    RememberedValue& e = slot(word);
+    e.word = word;
+    e.t = t;
+    e.p = p;
+    e.full = full;
+    for (int k = 0; k < 6; ++k) e.v[k] = v[k];
+  }
+};
+
+ValueMemory& value_memory() {
+  static ValueMemory memory;
+  return memory;
+}
+
+}  // namespace
+
+TpValueMemory::TpValueMemory() {
+  ValueMemory& m = value_memory();
+  if (m.open_scopes++ == 0) m.entries.fill(RememberedValue{});
+}
+
+TpValueMemory::~TpValueMemory() { --value_memory().open_scopes; }
+
 void gzefun(i64 func, i64 stamp, i64 control, const double* tp, double* out, Ws w) {
   zero6(out);
   if (func < 1) return;
@@ -432,8 +490,14 @@ void gzefun(i64 func, i64 stamp, i64 control, const double* tp, double* out, Ws 
   if (std::fabs(p) < kMinPressure) p = kMinPressure;
   gstpf.t = tp[0];
   gstpf.p = p;
-  Evaluator evaluator(stamp, tp[0], p, w);
-  if (!evaluator.run(func, out)) return;
+  ValueMemory& memory = value_memory();
+  if (const RememberedValue* known = stamp < 0 ? nullptr : memory.find(w.at(func), tp[0], p, true)) {
+    for (int k = 0; k < 6; ++k) out[k] = known->v[k];
+  } else {
+    Evaluator evaluator(stamp, tp[0], p, w);
+    if (!evaluator.run(func, out)) return;
+    if (stamp >= 0) memory.keep(w.at(func), tp[0], p, true, out);
+  }
   const bool b1 = testb(1, &control);
   const bool b2 = testb(2, &control);
   const bool b4 = testb(4, &control);
@@ -457,8 +521,14 @@ void gzefun1(i64 func, i64 stamp, i64 /*control*/, const double* tp, double* out
   if (std::fabs(p) < kMinPressure) p = kMinPressure;
   gstpf.t = tp[0];
   gstpf.p = p;
-  Evaluator evaluator(stamp, tp[0], p, w, kValuesOnly);
-  if (!evaluator.run(func, out)) return;
+  ValueMemory& memory = value_memory();
+  if (const RememberedValue* known = stamp < 0 ? nullptr : memory.find(w.at(func), tp[0], p, false)) {
+    out[0] = known->v[0];
+  } else {
+    Evaluator evaluator(stamp, tp[0], p, w, kValuesOnly);
+    if (!evaluator.run(func, out)) return;
+    if (stamp >= 0) memory.keep(w.at(func), tp[0], p, false, out);
+  }
   for (int k = 1; k < 6; ++k) out[k] = 0.0;
 }
 

@@ -70,6 +70,23 @@ void gzefun(i64 func, i64 stamp, i64 control, const double* tp, double* out, Ws 
 // "ILLEGAL CODE IN A FUNCTION" (routine GZEFUN), 1271 "TOO DEEPLY NESTED",
 // 1274 "TPFUN LINKAGE ERROR" and 1299 (routine GZEFUN1).
 void gzefun1(i64 func, i64 stamp, i64 control, const double* tp, double* out, Ws w);
+// While an object of this class lives, gzefun and gzefun1 remember the six
+// values of every expression record they evaluate and answer a repeated
+// request for the same record, workspace, T and P from memory (not for the
+// stamp -1, which bypasses every cache). A caller
+// opens it around a loop that evaluates many constitutions of one phase at
+// one T and P and changes no function or parameter inside the loop (the
+// grid of a phase): every parameter's function is then evaluated once per
+// loop instead of once per point. Scopes nest; the memory is emptied when
+// the outermost one opens and unused after it closes.
+class TpValueMemory {
+ public:
+  TpValueMemory();
+  ~TpValueMemory();
+  TpValueMemory(const TpValueMemory&) = delete;
+  TpValueMemory& operator=(const TpValueMemory&) = delete;
+};
+
 // Replaces a reference to a range record by the expression of the range that
 // holds the current temperature (or pressure); sets sg593.
 void gsrsel(i64& func, Ws w);

@@ -158,6 +158,8 @@ void computeenergyandmolefraction(phasegrid_t& pg, Ws w, Ws g) {
   pg.minatoms = 0.5 * amin;
   Limits lim;
   if (!ready_for_points(pg, "ZIZI: ", lim, w, g)) return;
+  // Only the constitution changes from point to point.
+  const TpValueMemory same_t_and_p;
   for (i64 p = 1; p <= pg.noPoints; ++p) {
     updategridpointatindexproperties(pg, p, phase, pg.sitefractions->y.column(p), lim.n,
                                      lim.elements, lim.low, lim.high, g);
@@ -180,6 +182,8 @@ void updategridpointenergy(phasegrid_t& pg, i64 point, Ws g) {
 void computeenergy(phasegrid_t& pg, Ws w, Ws g) {
   Limits lim;
   if (!ready_for_points(pg, "CE: ", lim, w, g)) return;
+  // Only the constitution changes from point to point.
+  const TpValueMemory same_t_and_p;
   for (i64 p = 1; p <= pg.noPoints; ++p) {
     if (pg.invalid(p)) continue;
     updategridpointenergy(pg, p, g);

@@ -771,5 +771,40 @@ TEST_F(TpFunctions, ValuesOnlyEvaluationLeavesTheCacheWhole) {
   EXPECT_DOUBLE_EQ(out[3], 20.0);
 }
 
+// While a TpValueMemory is open a repeated request for the same record at
+// the same T and P is answered from memory; another T or P is evaluated,
+// a values-only answer never stands in for the derivatives, and once the
+// scope closes every request is evaluated again.
+TEST_F(TpFunctions, RememberedValuesFollowTAndPAndEndWithTheScope) {
+  const i64 expr = compile("10*T**2*P;");
+  const double tp1[2] = {400.0, 2.0};
+  const double tp2[2] = {500.0, 2.0};
+  const double tp3[2] = {500.0, 3.0};
+  double out[6];
+  {
+    const TpValueMemory scope;
+    gzefun1(expr, 0, 0, tp1, out, w);
+    EXPECT_DOUBLE_EQ(out[0], 3.2e6);
+    gzefun(expr, 0, 0, tp1, out, w);
+    EXPECT_DOUBLE_EQ(out[0], 3.2e6);
+    EXPECT_DOUBLE_EQ(out[1], 20.0 * 400.0 * 2.0);
+    EXPECT_DOUBLE_EQ(out[2], 10.0 * 400.0 * 400.0);
+    gzefun1(expr, 0, 0, tp2, out, w);
+    EXPECT_DOUBLE_EQ(out[0], 5.0e6);
+    gzefun1(expr, 0, 0, tp3, out, w);
+    EXPECT_DOUBLE_EQ(out[0], 7.5e6);
+    gzefun(expr, 0, 0, tp1, out, w);  // the full values are still known
+    EXPECT_DOUBLE_EQ(out[1], 20.0 * 400.0 * 2.0);
+  }
+  // The term's coefficient (word 4 of the first term, from word 8 of a
+  // record without the full cache) changed behind the evaluator's back: a
+  // closed scope remembers nothing.
+  const i64 term = expr + (testb(2, w.at(expr + 3)) && !testb(1, w.at(expr + 3)) ? 10 : 8);
+  storr(term + 4, w, 20.0);
+  gzefun1(expr, 0, 0, tp1, out, w);
+  EXPECT_DOUBLE_EQ(out[0], 6.4e6);
+  ASSERT_EQ(code(), 0) << message();
+}
+
 }  // namespace
 }  // namespace vn::testing
