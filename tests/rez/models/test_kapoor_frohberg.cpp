@@ -65,6 +65,10 @@ class CellModel : public GibbsTest {
       for (i64 d = 1; d <= 3; ++d) gsq1(k, 1, d) = 0.0;
     }
     for (i64 b = 1; b <= n * (n + 1) / 2; ++b) gsq2(b, 1) = 0.0;
+    // The functions are evaluated afresh, not from a cache stamp that an
+    // earlier test left.
+    gsq7[1] = 0;
+    gsq7[2] = -1;
     gzkf03(rec, 1, w);
     EXPECT_EQ(code(), 0) << message();
     return gsq0(1, 1);

@@ -1,0 +1,87 @@
+// Small databases whose type definitions switch a liquid to a quasichemical
+// model: the bond-pair liquid's equilibrium through the console, and the
+// quasi-species and cell phases' Gibbs energies at a set constitution
+// against the values worked out here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/console_host_fixture.hpp"
+#include "database/get_data_fixture.hpp"
+
+namespace vn::testing {
+namespace {
+
+std::string data_file(const std::string& name) { return std::string(VN_TEST_DATA_DIR) + "/" + name; }
+
+double value_after(const std::string& out, const std::string& key) {
+  const std::size_t at = out.find(key);
+  if (at == std::string::npos) return NAN;
+  return std::strtod(out.c_str() + at + key.size(), nullptr);
+}
+
+using FactDatabase = ConsoleHost;
+
+TEST_F(FactDatabase, EquimolarLiquidIsRandom) {
+  const RunResult run = vn(
+      "GOTO_MODULE TDB\n"
+      "SWITCH_DATABASE USER " + data_file("fact_liquid.tdb") + "\n"
+      "DEFINE_ELEMENTS CU NI\n"
+      "GET_DATA\n"
+      "GOTO_MODULE ROVA3\n"
+      "SET_CONDITION T=1000 P=1E5 N=1 X(NI)=0.5\n"
+      "COMPUTE_EQUILIBRIUM\n"
+      "SHOW_VALUE GM\n"
+      "SHOW_VALUE Y(LIQUID,CU2)\n"
+      "SHOW_VALUE Y(LIQUID,CUNI)\n"
+      "EXIT\n");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out.find("1199"), std::string::npos) << run.out;
+  EXPECT_NEAR(value_after(run.out, " GM="), 8.31451 * 1000.0 * std::log(0.5), 1e-2) << run.out;
+  EXPECT_NEAR(value_after(run.out, "Y(LIQUID,CU2)="), 0.25, 1e-6) << run.out;
+  EXPECT_NEAR(value_after(run.out, "Y(LIQUID,CUNI)="), 0.5, 1e-6) << run.out;
+}
+
+class QuasichemicalPhases : public GetDataTest {};
+
+TEST_F(QuasichemicalPhases, QuasiSpeciesPhaseAtASetConstitution) {
+  const std::string out = retrieve(data_file("quasichemical_ionic.tdb"), "CA NA O /-");
+  ASSERT_EQ(code(), 0) << message() << out;
+  ASSERT_GT(phase_record("QUASION_IONIC_LIQ"), 0) << out;
+  fractions("QUASION_IONIC_LIQ", {{{"QCAO", 0.45}, {"QNA2O", 0.55}}});
+  const double t = 1200.0;
+  // Bond number 2: the pair term twice, less the cation and anion terms
+  // (the anion's fraction is 1).
+  const double cao = 0.45, nao = 0.55;
+  const double r = (2 * cao + 2 * nao) / (cao + 2 * nao);
+  const double pair = cao * std::log(cao * 0.5 * r) + nao * std::log(nao * r);
+  const double cca = cao, cna = 2 * nao;
+  const double cation = cao * std::log(cca / (cca + cna)) + nao * std::log(cna / (cca + cna));
+  EXPECT_NEAR(gibbs("QUASION_IONIC_LIQ", t), kGasConstant * t * (2.0 * pair - cation), 1e-8);
+}
+
+TEST_F(QuasichemicalPhases, CellSlagAtASetConstitution) {
+  const std::string out = retrieve(data_file("cell_slag.tdb"), "CA O SI");
+  ASSERT_EQ(code(), 0) << message() << out;
+  ASSERT_GT(phase_record("SLAG"), 0) << out;
+  fractions("SLAG", {{{"A1_1___0__1__21", 0.3}, {"A2_1___0__2__12", 0.2}, {"A3_1___1__2__00", 0.5}}});
+  const double t = 1500.0;
+  // Components (U, Z) = (2, 1) and (1, 2); the mixed cell holds Z_2 = 2 of
+  // component 1 and Z_1 = 1 of component 2.
+  const double w1 = 0.3, w2 = 0.4, w3 = 2.0 * 0.5;
+  const double n1 = w1 + w3, n2 = w2 + w3, f = n1 + n2, q = 0.3 + 0.2 + 3.0 * 0.5;
+  const double s = w1 * std::log(w1) + w2 * std::log(w2) + 2 * w3 * std::log(w3) -
+                   2 * (n1 * std::log(n1) + n2 * std::log(n2)) -
+                   2.0 * (f * std::log(f / n1) - n2 * std::log(n2 / n1)) + f * std::log(f);
+  const double e0 = 2 * w1 * n2 / f;
+  const double e1 = e0 * n1 / q;
+  const double g = kGasConstant * t * s + 0.3 * (-1000 + 2 * t) + 0.5 * -3000 + e0 * -4000 + e1 * 500;
+  EXPECT_NEAR(gibbs("SLAG", t), g, 1e-7);
+}
+
+}  // namespace
+}  // namespace vn::testing
