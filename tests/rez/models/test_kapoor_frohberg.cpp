@@ -168,6 +168,12 @@ TEST_F(CellModel, ConfigurationalTerm) {
   run(rec, y, false);
   EXPECT_DOUBLE_EQ(gskf2[1], 1e-20);
   EXPECT_NEAR(gsq2(1, 1), 1e20, 1e6);
+  // Its logarithm counts as -30: the derivative is that of a bond amount
+  // of exp(-30), not of ln 1e-20 = -46.
+  const double at_floor = gsq1(1, 1, 1);
+  y[0] = std::exp(-30.0);
+  run(rec, y, false);
+  EXPECT_NEAR(at_floor, gsq1(1, 1, 1), 1e-9);
 }
 
 TEST_F(CellModel, BasicEnergies) {

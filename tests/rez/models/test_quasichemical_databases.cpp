@@ -12,6 +12,7 @@
 
 #include "common/console_host_fixture.hpp"
 #include "database/get_data_fixture.hpp"
+#include "rez/gibbs_fixture.hpp"
 
 namespace vn::testing {
 namespace {
@@ -81,6 +82,35 @@ TEST_F(QuasichemicalPhases, CellSlagAtASetConstitution) {
   const double e1 = e0 * n1 / q;
   const double g = kGasConstant * t * s + 0.3 * (-1000 + 2 * t) + 0.5 * -3000 + e0 * -4000 + e1 * 500;
   EXPECT_NEAR(gibbs("SLAG", t), g, 1e-7);
+}
+
+using BondModelSwitch = GibbsTest;
+
+TEST_F(BondModelSwitch, OnlyOneSublatticePhasesAreSwitched) {
+  const i64 one = phase_with_type("ONE", "", {1.0}, "FE NI");
+  const i64 two = phase_with_type("TWO", "", {1.0, 1.0}, "FE ; NI");
+  setb(1, w.at(one + phw::kBits));
+  setb(15, w.at(one + phw::kBits));
+  auto amend = [&](const std::string& text) {
+    std::string line = text;
+    i64 pos = 0;
+    gscmnd(line, pos, w, w, static_cast<i64>(line.size()));
+    EXPECT_EQ(code(), 0) << text << ": " << message();
+  };
+  amend("A_P_D TWO QUASICHEM_FACT00");
+  amend("A_P_D TWO QUASICHEM_IRSID");
+  EXPECT_TRUE(has(output(), "The Quasichemical-FACT00 liquid can have just 1 sublattice"));
+  EXPECT_TRUE(has(output(), "The Quasichemical-IRSID liquid can have just 1 sublattice"));
+  for (const i64 b : {6, 17, 26, 27}) EXPECT_FALSE(phase_bit(two, b)) << b;
+  amend("A_P_D ONE QUASICHEM_IRSID");
+  EXPECT_TRUE(phase_bit(one, 6));
+  EXPECT_TRUE(phase_bit(one, 17));
+  EXPECT_FALSE(phase_bit(one, 1));
+  EXPECT_FALSE(phase_bit(one, 15));
+  EXPECT_FALSE(phase_bit(one, 26));
+  amend("A_P_D ONE QUASICHEM_FACT00");
+  EXPECT_TRUE(phase_bit(one, 26));
+  EXPECT_TRUE(phase_bit(one, 27));
 }
 
 }  // namespace
