@@ -185,7 +185,9 @@ void configurational(i64 lokph, i64 ics, bool derivatives, Ws w) {
   const i64 nset = gsq5[1];
   if (derivatives) {
     for (i64 k = 1; k <= nset; ++k) gsq1(k, 1, 1) = 0.0;
-    for (i64 b = 1; b <= nset * (nset + 1) / 2; ++b) gsq2(b, 1) = 0.0;
+    if (!is_true(gzfast[2])) {
+      for (i64 b = 1; b <= nset * (nset + 1) / 2; ++b) gsq2(b, 1) = 0.0;
+    }
   }
   double q = 0.0;
   i64 n = 0;
@@ -225,7 +227,9 @@ void configurational(i64 lokph, i64 ics, bool derivatives, Ws w) {
     s += f * l * gskf2[k];
     if (derivatives) {
       gsq1(k, 1, 1) = (l + 1.0) * f * gskf2[200 + k];
-      gsq2(result_pair(k, k), 1) = f * gskf2[200 + k] * gskf2[200 + k] / gskf2[k];
+      if (!is_true(gzfast[2])) {
+        gsq2(result_pair(k, k), 1) = f * gskf2[200 + k] * gskf2[200 + k] / gskf2[k];
+      }
     }
   }
   // Cumulative sums G_c downwards.
@@ -286,7 +290,10 @@ void configurational(i64 lokph, i64 ics, bool derivatives, Ws w) {
 
 double kf_cell_fraction(i64 k) { return cell_fraction[k]; }
 
-void gzkf02(i64 lokph, i64 ics, Ws w) { configurational(lokph, ics, true, w); }
+void gzkf02(i64 lokph, i64 ics, Ws w) {
+  // Inside a values-only phase calculation the derivatives are not formed.
+  configurational(lokph, ics, !is_true(gzfast[1]), w);
+}
 
 void gzkf02q(i64 lokph, i64 ics, Ws w) { configurational(lokph, ics, false, w); }
 

@@ -38,6 +38,8 @@ class FactQuasichemical : public GibbsTest {
   }
   // The term alone at the fractions y (list order), results cleared.
   double term(i64 rec, const std::vector<double>& y) {
+    // Full derivatives, whatever mode an earlier calculation left.
+    gzfast[1] = gzfast[2] = 0;
     fractions(rec, y);
     gsqseq(rec, w);
     const i64 n = gsq5[1];

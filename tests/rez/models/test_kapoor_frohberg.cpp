@@ -49,6 +49,8 @@ class CellModel : public GibbsTest {
   }
   // Set-up and configurational term (`energies`: then the energies alone).
   double run(i64 rec, const std::vector<double>& y, bool energies) {
+    // Full derivatives, whatever mode an earlier calculation left.
+    gzfast[1] = gzfast[2] = 0;
     fractions(rec, y);
     gzkf01(rec, w);
     EXPECT_EQ(code(), 0) << message();
@@ -275,6 +277,22 @@ TEST_F(CellModel, RefusedEnergies) {
     EXPECT_EQ(error_name(), cs.routine) << name;
     reserr();
   }
+}
+
+TEST_F(CellModel, SecondPropertyOfACellIsRefused) {
+  const i64 rec = slag("SLAG");
+  param("G", "SLAG", {names_[0]}, {}, {}, {"-1000"});
+  param("TC", "SLAG", {names_[0]}, {}, {}, {"300"});
+  fractions(rec, kY);
+  gzkf01(rec, w);
+  gzkf02(rec, 1, w);
+  gzkf03(rec, 1, w);
+  EXPECT_EQ(code(), 1166);
+  EXPECT_EQ(message(), "GZKF03: Only one property allowed!");
+  reserr();
+  gzkf03q(rec, 1, w);
+  EXPECT_EQ(message(), "GZKF03Q: More than one property!");
+  reserr();
 }
 
 TEST_F(CellModel, RefusedSetUps) {

@@ -36,6 +36,8 @@ class QuasiIonic : public GibbsTest {
     return out;
   }
   double term(i64 rec, const std::vector<double>& y) {
+    // Full derivatives, whatever mode an earlier calculation left.
+    gzfast[1] = gzfast[2] = 0;
     fractions(rec, y);
     gsqseq(rec, w);
     for (double& r : gsq0.r) r = 0.0;
