@@ -68,8 +68,9 @@ struct Work {
   std::vector<Pair> pairs;
   std::vector<i64> comps;        // component indices met, ascending
   i64 local[kFactComponents + 1] = {};
-  std::vector<double> x, z, yc, dx, dy, dzbar, dp, dbond, db;
-  std::vector<double> d2p, d2b;  // packed, n(n+1)/2
+  std::vector<double> x, z, yc, dx, dy, dzbar, dp, db;
+  std::vector<double> g_over_y;   // (dY_e/dy_j) / Y_e
+  std::vector<double> pair_amount;  // sum of y over the pairs holding e, twice for a like pair
   // Extent written into the second-derivative tables by the last call.
   i64 written_pairs = 0;
   std::vector<i64> written_comps;
@@ -278,9 +279,10 @@ void calculate(i64 lokph, i64 ics, bool derivatives, Ws w) {
     return (2.0 * work.x[m] * pj.n() * pl.n() - pl.a(e) * pj.n() - pj.a(e) * pl.n()) / (s * s);
   };
   // g_e(l) = (dY_e/dy_l) / Y_e, and the pair-weighted amounts W_e.
-  std::vector<double> gq(nk * n, 0.0);
-  auto gg = [&](i64 m, i64 j) -> double& { return gq[m * n + (j - 1)]; };
-  std::vector<double> weight(nk, 0.0);
+  work.g_over_y.assign(nk * n, 0.0);
+  auto gg = [&](i64 m, i64 j) -> double& { return work.g_over_y[m * n + (j - 1)]; };
+  std::vector<double>& weight = work.pair_amount;
+  weight.assign(nk, 0.0);
   for (i64 m = 0; m < nk; ++m) {
     for (i64 j = 1; j <= n; ++j) gg(m, j) = dy(m, j) / yfloor(work.yc[m]);
   }

@@ -207,6 +207,14 @@ TEST_F(CellModel, BasicEnergies) {
   gsq0(1, 1) = 0.0;
   gzkf03q(rec, 1, w);
   EXPECT_NEAR(gsq0(1, 1), full, 1e-14);
+  // Per unit of Q: G/Q with its derivatives.
+  const ModelEval per_q = [&](const std::vector<double>& y) {
+    run(rec, y, true);
+    gzkf06();
+    return gsq0(1, 1);
+  };
+  EXPECT_NEAR(per_q(kY), expected / h.q, 1e-12);
+  expect_fraction_derivatives(per_q, kY, true);
 }
 
 TEST_F(CellModel, ExtendedEnergies) {
