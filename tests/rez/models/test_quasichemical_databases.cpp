@@ -50,19 +50,21 @@ TEST_F(FactDatabase, EquimolarLiquidIsRandom) {
 class QuasichemicalPhases : public GetDataTest {};
 
 TEST_F(QuasichemicalPhases, QuasiSpeciesPhaseAtASetConstitution) {
-  const std::string out = retrieve(data_file("quasichemical_ionic.tdb"), "CA NA O /-");
+  const std::string out = retrieve(data_file("quasichemical_ionic.tdb"), "CA NA O /- VA");
   ASSERT_EQ(code(), 0) << message() << out;
   ASSERT_GT(phase_record("QUASION_IONIC_LIQ"), 0) << out;
-  fractions("QUASION_IONIC_LIQ", {{{"QCAO", 0.45}, {"QNA2O", 0.55}}});
+  fractions("QUASION_IONIC_LIQ", {{{"QCAO", 0.3}, {"CA", 0.15}, {"QNA2O", 0.35}, {"NA", 0.2}}});
   const double t = 1200.0;
-  // Bond number 2: the pair term twice, less the cation and anion terms
-  // (the anion's fraction is 1).
-  const double cao = 0.45, nao = 0.55;
-  const double r = (2 * cao + 2 * nao) / (cao + 2 * nao);
+  // Bond number 2: the pair and metal terms twice, less the cation, anion
+  // and vacancy terms once.
+  const double cao = 0.3, ca = 0.15, nao = 0.35, na = 0.2;
+  const double r = (2 * cao + 2 * ca + 2 * nao + na) / (cao + ca + 2 * nao + na);
   const double pair = cao * std::log(cao * 0.5 * r) + nao * std::log(nao * r);
-  const double cca = cao, cna = 2 * nao;
-  const double cation = cao * std::log(cca / (cca + cna)) + nao * std::log(cna / (cca + cna));
-  EXPECT_NEAR(gibbs("QUASION_IONIC_LIQ", t), kGasConstant * t * (2.0 * pair - cation), 1e-8);
+  const double metal = ca * std::log(ca) + na * std::log(na);
+  const double cca = cao + ca, cna = 2 * nao + na;
+  const double cation = cca * std::log(cca / (cca + cna)) + (nao + na) * std::log(cna / (cca + cna));
+  const double rest = cation + (cao + nao) * std::log(cao + nao) + (ca + na) * std::log(ca + na);
+  EXPECT_NEAR(gibbs("QUASION_IONIC_LIQ", t), kGasConstant * t * (2.0 * (pair + metal) - rest), 1e-8);
 }
 
 TEST_F(QuasichemicalPhases, CellSlagAtASetConstitution) {
