@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rez/console/quasichemical_options.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
 #include "support/command_matching.hpp"
@@ -120,7 +121,7 @@ void gscmnd(std::string& line, i64& pos, Ws rez, Ws /*diffusion*/, i64 length) {
   } else if (abbreviates(option, "DISORDERED_PART")) {
     std::string answers(text);
     gzdis2(answers, p, rec, rez);
-  } else {
+  } else if (!amend_quasichemical(option, text, p, rec, rez)) {
     st2err(1000, kRoutine, concat({"ILLEGAL COMMAND IN DATABASE TEXT ", option}));
     return;
   }

@@ -18,11 +18,6 @@ void not_available(std::string_view routine) {
 }  // namespace
 
 void gzqaql(i64, i64, Ws) { not_available("GZQAQL"); }
-void gzkf01(i64, Ws) { not_available("GZKF01"); }
-void gzkf02(i64, i64, Ws) { not_available("GZKF02"); }
-void gzkf03(i64, i64, Ws) { not_available("GZKF03"); }
-void gzfq03(i64, i64, Ws) { not_available("GZFQ03"); }
-void gzqil3(i64, i64, Ws) { not_available("GZQIL3"); }
 void gsqgls(i64, Ws) { not_available("GSQGLS"); }
 void gzro2o(i64, Ws) { not_available("GZRO2O"); }
 void gzvol(i64, Ws) { not_available("GZVOL"); }
