@@ -93,6 +93,30 @@ TEST_F(OlderGrid, TheCapacityAndTheRestoredConstitutions) {
   EXPECT_EQ(set1("SOLID", 2), (std::vector<double>{0.6, 0.4}));
 }
 
+TEST_F(OlderGrid, ElementFractionLimitsDropPoints) {
+  // LIQUID may hold at most 0.6 of A.
+  std::string line = fixed_width("A 0.0 0.6 ,", 80);
+  i64 pos = 0;
+  i64 limits = 0;
+  gsscl(line, pos, limits, w);
+  ASSERT_GT(limits, 0) << message();
+  i64 rec = 0;
+  ixind(phase_index("LIQUID"), rezh::kPhaseTable, rec, w);
+  w[rec + phw::kAdditions] = limits;
+  fresh();
+  // Mixtures: A alone (serial 3) is dropped.
+  ASSERT_EQ(build(2), 0) << message();
+  std::vector<i64> serials;
+  for (const i64 p : points_of("LIQUID")) serials.push_back(serial(p));
+  EXPECT_EQ(serials, (std::vector<i64>{1, 2}));
+  // End members alone: A (member 1) is not stored, B keeps its number.
+  ASSERT_EQ(build(1), 0) << message();
+  serials.clear();
+  for (const i64 p : points_of("LIQUID")) serials.push_back(serial(p));
+  EXPECT_EQ(serials, (std::vector<i64>{2}));
+  EXPECT_EQ(points_of("SOLID").size(), 2u);
+}
+
 TEST_F(OlderGrid, RegenerationErrors) {
   ASSERT_EQ(build(2), 0) << message();
   std::vector<double> y(1000, -1.0);
