@@ -4,6 +4,7 @@
 // of the phases after a build.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,27 @@ TEST_F(OlderGridCases, ChargedMixturesArePenalisedOrDropped) {
   EXPECT_NEAR(gval_[static_cast<std::size_t>(ion[1] - 1)], 0.0, 1e-9);
   // TWO: every mixture carries charge 1.
   EXPECT_TRUE(points_of("TWO").empty());
+}
+
+TEST_F(OlderGridCases, ASuspendedConstituentHasNoPlaceInTheSetterOrder) {
+  load(binary_tdb(" SPECIES AB A1B1 !\n PHASE P % 1 1 !\n CONSTITUENT P :A,AB,B : !\n"), "A B");
+  // The species of the first constituent is suspended: the setter takes
+  // the fractions of the other two only.
+  i64 rec = 0;
+  ixind(phase_index("P"), rezh::kPhaseTable, rec, w);
+  const i64 first = w[w[rec + phw::kSublattices] + 3];
+  setb(constitution::kSuspendedSpeciesBit, w.at(w[first + 1] + 6));
+  ASSERT_EQ(build(2), 0) << message();
+  // Serial 2 gives the second and third members one tick each.
+  i64 mid = 0;
+  for (const i64 p : points_of("P")) mid = serial(p) == 2 ? p : mid;
+  ASSERT_GT(mid, 0);
+  const std::vector<double> y = regenerate(mid);
+  ASSERT_EQ(y.size(), 2u);
+  EXPECT_NEAR(y[0], 0.5, 1e-12);
+  EXPECT_NEAR(y[1], 0.5, 1e-12);
+  // Ideal mixing of one atom and two per formula unit: -ln 2 over 1.5.
+  EXPECT_NEAR(gval_[static_cast<std::size_t>(mid - 1)], -std::log(2.0) / 1.5, 1e-9);
 }
 
 TEST_F(OlderGridCases, SixtyThreeEndMembersGetOnlyThemselves) {
