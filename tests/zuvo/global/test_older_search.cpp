@@ -138,6 +138,8 @@ TEST_F(OlderSearch, ArgumentChecks) {
       {1, {0.5, 0.5}, 661, "TOO FEW GRIDPOINTS, FEWER THAN NUMBER OF ELEMENTS"},
       {6, {4.0000001, -3.0000001}, 662, "MOLEFRACTION PROBABLY TOO LARGE"},
       {6, {0.5, 0.5 + 2e-8}, 663, "SUM OF MOLEFRACTION NOT 1.0D0"},
+      // Beyond the per-point flag table: refused before a point is read.
+      {kOlderGridCapacity + 1, {0.5, 0.5}, 664, "TOO MANY GRIDPOINTS"},
   };
   for (const Case& c : cases) {
     UnitCapture out(6);
@@ -259,8 +261,11 @@ TEST_F(OlderTest, CrowdedPlaneIsLeftToThePlainTest) {
   copies(side, 1000, 990);
   EXPECT_EQ(test(), -1);
   // One point fewer on the plane: the candidates are tried.
+  // The trial of the first finds the missing constitution; the others are
+  // its copies and the candidates then run out, all on the plane: the point
+  // found is still the answer.
   copies(side, 1000, 989);
-  EXPECT_GT(test(), 0);
+  EXPECT_EQ(test(), 1);
   EXPECT_EQ(code(), 0) << message();
 }
 
@@ -279,6 +284,13 @@ TEST_F(OlderTest, AMissingRecordKeepsTheConstitution) {
   EXPECT_EQ(result, 0);
   reserr();
   EXPECT_EQ(set1("ALPHA", 2), (std::vector<double>{0.5, 0.5}));
+}
+
+TEST_F(OlderTest, ListingOfTheConstitutions) {
+  UnitCapture out(sgteio[2]);
+  rmjshy(z, w);
+  EXPECT_EQ(out.text(), list_directed({"IPH,ICS,FAKD,NY,y_i"}) + "\n" +
+                            "  1  1   1  2     0.500     0.500\n");
 }
 
 // The gap calculated with both composition sets stands: trials end on the
