@@ -269,6 +269,24 @@ TEST_F(OlderTest, CrowdedPlaneIsLeftToThePlainTest) {
   EXPECT_EQ(code(), 0) << message();
 }
 
+TEST_F(OlderTest, ACandidateNearAPresentSetIsNotTried) {
+  // x(A) = 68/128 lies within 0.06 of set 1's 0.5; 74/128 does not, and
+  // its trial runs down to a side of the gap.
+  const std::vector<double> gval = gval_;
+  const std::vector<float> xmf = xmf_;
+  const std::vector<i64> ident = ident_;
+  const i64 ng = ng_;
+  copies(point("ALPHA", 69), 1, 1);
+  EXPECT_EQ(test(), 0);
+  gval_ = gval;
+  xmf_ = xmf;
+  ident_ = ident;
+  ng_ = ng;
+  copies(point("ALPHA", 75), 1, 1);
+  EXPECT_EQ(test(), 1);
+  EXPECT_EQ(code(), 0) << message();
+}
+
 TEST_F(OlderTest, AMissingRecordKeepsTheConstitution) {
   // Unlink ALPHA's record from the equilibrium's list.
   const i64 alpha = record("ALPHA");
