@@ -25,39 +25,4 @@ void qsstor(i64 /*index*/, i64 /*a*/, i64 /*b*/, Ws /*w*/, Ws /*w2*/, Ws /*g*/) 
 
 void qbrsph2(double* /*work*/, i64 /*eq*/, Ws /*w*/, Ws /*g*/) {}
 
-namespace {
-
-void older_grid_missing(const char* routine) {
-  st2err(2016, routine, "Older grid minimiser not available");
-}
-
-}  // namespace
-
-void qmjbsv2(i64 /*mode*/, i64 /*equilibrium*/, const double* /*tp*/, i64& /*count1*/,
-             i64& /*count2*/, double* /*energies*/, float* /*molefractions*/,
-             i64* /*identifiers*/, double* /*fractions*/, i64 /*mnrgpt*/, i64& /*stic*/,
-             Ws /*w*/, Ws /*g*/) {
-  older_grid_missing("QMJBSV2");
-}
-
-void roptim(i64 /*mode*/, i64 /*ng*/, i64 /*ne*/, const double* /*energies*/,
-            const float* /*molefractions*/, const double* /*target*/,
-            const i64* /*identifiers*/, i64* /*members*/, double* /*amounts*/, i64 /*mnrgpt*/,
-            i64 /*stic*/, double* /*potentials*/, Ws /*w*/, Ws /*g*/) {
-  older_grid_missing("ROPTIM");
-}
-
-void roptst(i64 /*ne*/, i64 /*ng*/, const float* /*molefractions*/, const double* /*energies*/,
-            const double* /*potentials*/, i64& result) {
-  result = 0;
-  older_grid_missing("ROPTST");
-}
-
-void roptstz(i64& result, i64 /*ne*/, i64 /*ng*/, const float* /*molefractions*/,
-             const double* /*energies*/, const double* /*potentials*/,
-             const i64* /*identifiers*/, i64 /*mnrgpt*/, i64 /*stic*/, Ws /*w*/, Ws /*g*/) {
-  result = 0;
-  older_grid_missing("ROPTSTZ");
-}
-
 }  // namespace vn

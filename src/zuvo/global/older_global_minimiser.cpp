@@ -70,13 +70,18 @@ class OlderGrid : public GridAccess {
     gettp(tp, g);
     i64 points = kOlderGridPoints;
     i64 elements = kOlderGridElements;
+    i64 e = eq;
     i64 s = stic;
-    qmjbsv2(1, eq, tp, points, elements, gval_.data(), mf_, ident_.data(), yfry_.data(), mnrgpt,
+    ng_ = 0;
+    qmjbsv2(1, e, tp, points, elements, gval_.data(), mf_, ident_.data(), yfry_.data(), mnrgpt,
             s, w, g);
     if (error_pending()) return 0;
     gsfc(g);
     ng_ = points;
     ne_ = elements;
+    // A point is regenerated later with the settings of this build, the
+    // tick count that the build settled included.
+    settings(mnrgpt, s, w, g);
     return ng_;
   }
   i64 points(Ws /*w*/) override { return ng_; }
@@ -84,8 +89,9 @@ class OlderGrid : public GridAccess {
               i64 mnrgpt, i64 stic, Ws w, Ws g) override {
     const i64 n = nelnova(g);
     std::vector<i64> members(static_cast<std::size_t>(std::max<i64>(n, 1)), 0);
-    roptim(1, ng_, ne_, gval_.data(), mf_, target, ident_.data(), members.data(), amounts, mnrgpt,
-           stic, potentials, w, g);
+    settings(mnrgpt, stic, w, g);
+    roptim(1, ng_, ne_, gval_.data(), mf_, target, ident_.data(), members.data(), amounts,
+           mnrgpt_, stic_, potentials, w, g);
     for (i64 k = 0; k < n; ++k) {
       const i64 p = members[static_cast<std::size_t>(k)];
       pts[k] = p;
@@ -95,16 +101,17 @@ class OlderGrid : public GridAccess {
   std::vector<double> fractions(i64 /*phase*/, i64 point, i64& count) override {
     i64 c1 = point;
     count = 0;
-    i64 stic = 0;
-    qmjbsv2(2, 0, nullptr, c1, count, gval_.data(), mf_, ident_.data(), yfry_.data(), 0, stic,
-            Ws(), Ws());
+    i64 eq = 0;
+    qmjbsv2(2, eq, nullptr, c1, count, gval_.data(), mf_, ident_.data(), yfry_.data(), mnrgpt_,
+            stic_, w_, g_);
     if (count < 0 || count > static_cast<i64>(yfry_.size())) count = 0;
     return {yfry_.begin(), yfry_.begin() + count};
   }
   void test(i64& point, i64& phase, const double* potentials, i64 mnrgpt, i64 stic, Ws w,
             Ws g) override {
     i64 r = 0;
-    roptstz(r, ne_, ng_, mf_, gval_.data(), potentials, ident_.data(), mnrgpt, stic, w, g);
+    settings(mnrgpt, stic, w, g);
+    roptstz(r, ne_, ng_, mf_, gval_.data(), potentials, ident_.data(), mnrgpt_, stic_, w, g);
     if (!error_pending() && r == -1) roptst(ne_, ng_, mf_, gval_.data(), potentials, r);
     point = error_pending() ? 0 : r;
     phase = point >= 1 && point <= ng_ ? ident_[static_cast<std::size_t>(2 * (point - 1))] : 0;
@@ -113,6 +120,17 @@ class OlderGrid : public GridAccess {
   void save_dialogue(i64 elements, i64 mnrgpt, i64 stic) override;
 
  private:
+  // The grid settings and workspaces a point is regenerated with. A tick
+  // count settled by the build (the setting below 0) is kept rather than
+  // computed again.
+  void settings(i64 mnrgpt, i64 stic, Ws w, Ws g) {
+    if (stic >= 0 || stic_ <= 0 || mnrgpt != mnrgpt_) {
+      mnrgpt_ = mnrgpt;
+      stic_ = stic;
+    }
+    w_ = w;
+    g_ = g;
+  }
   void reserve() {
     if (gval_.empty()) {
       gval_.assign(static_cast<std::size_t>(kOlderGridPoints), 0.0);
@@ -126,6 +144,10 @@ class OlderGrid : public GridAccess {
   bool write_file(const std::string& name, i64 mnrgpt, i64 stic);
 
   float* mf_ = nullptr;
+  i64 mnrgpt_ = 0;
+  i64 stic_ = 0;
+  Ws w_;
+  Ws g_;
   i64 ng_ = 0;
   i64 ne_ = 0;
   std::vector<double> gval_;
@@ -179,6 +201,8 @@ bool OlderGrid::read_file(const std::string& name, i64& mnrgpt, i64& stic) {
   ne_ = ne;
   mnrgpt = counts[2];
   stic = counts[3];
+  mnrgpt_ = mnrgpt;
+  stic_ = stic;
   key.points = ng;
   write_list(6, {"SUCCESFULLY READ THE ", ng_, " GRID POINTS ", " OF ", ne_,
                  " ELEMENTS EACH! MAX NUMBER OF POINTS PER PHASE", mnrgpt});

@@ -1,10 +1,11 @@
-// The older global minimiser: its grid file read through the testing
-// dialogue (refused beyond the grid's capacity before anything is read,
-// taken over when complete) and its grid and search routines, which are
-// not available yet.
+// The older global minimiser: an equilibrium found over its own grid and
+// its test, and its grid file read through the testing dialogue (refused
+// beyond the grid's capacity before anything is read, taken over when
+// complete).
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -58,7 +59,8 @@ class OlderMinimiser : public EquilibriumTest {
   }
 
   std::array<i64, 200> newphl_{};
-  std::vector<float> storage_ = std::vector<float>(16, -9.0f);
+  // Room for the grid's mole fractions: two elements of every point.
+  std::vector<float> storage_ = std::vector<float>(2 * kOlderGridPoints, -9.0f);
 
  private:
   i64 saved_in_ = 0;
@@ -67,10 +69,25 @@ class OlderMinimiser : public EquilibriumTest {
   std::FILE* input_ = nullptr;
 };
 
-TEST_F(OlderMinimiser, ItsGridIsNotAvailableYet) {
-  EXPECT_EQ(run(0), 2016);
-  EXPECT_EQ(message(), "Older grid minimiser not available");
-  EXPECT_EQ(routine(), "QMJBSV");
+TEST_F(OlderMinimiser, FindsTheLensTieLineAndLetsItStand) {
+  ASSERT_EQ(run(0), 0) << message();
+  // The ideal lens in closed form: x_B(LIQUID) = kB x_B(SOLID) with
+  // x_B(SOLID) = (1 - kA) / (kB - kA), k the exp(-(G_liq - G_sol)/RT) of
+  // each element.
+  const double rt = R * 1150.0;
+  const double ka = std::exp(-(10000.0 - 10.0 * 1150.0) / rt);
+  const double kb = std::exp(-(14000.0 - 10.0 * 1150.0) / rt);
+  const double xs = (1.0 - ka) / (kb - ka);
+  EXPECT_NEAR(xs, 0.424707218, 1e-9);
+  EXPECT_NEAR(value("X(SOLID,B)"), xs, 1e-7);
+  EXPECT_NEAR(value("X(LIQUID,B)"), kb * xs, 1e-7);
+  EXPECT_NEAR(value("X(LIQUID,B)"), 0.326993366, 1e-7);
+  // MU(A) = RT ln(1 - x_B(SOLID)), the solid's A end member being 0.
+  EXPECT_NEAR(value("MU(A)"), rt * std::log(1.0 - xs), 1e-3);
+  EXPECT_NEAR(value("MU(A)"), -5286.0, 1.0);
+  // The test of the result over the same grid lets it stand.
+  EXPECT_EQ(run(30), 0) << message();
+  EXPECT_NEAR(value("X(SOLID,B)"), xs, 1e-7);
 }
 
 TEST_F(OlderMinimiser, AGridFileBeyondTheCapacityIsRefusedBeforeReading) {
@@ -102,10 +119,8 @@ TEST_F(OlderMinimiser, ACompleteGridFileIsTakenOver) {
   std::filesystem::current_path(std::filesystem::path(path).parent_path());
   answers("        1\nok.grd\n");
   UnitCapture out(6);
-  // The search over the grid read is not available yet.
-  EXPECT_EQ(run(1), 2016);
+  run(1);
   std::filesystem::current_path(old);
-  EXPECT_EQ(routine(), "ROPTIM");
   EXPECT_TRUE(has(out.text(), "SUCCESFULLY READ THE")) << out.text();
   EXPECT_EQ(storage_[4], 0.5f);
   EXPECT_EQ(storage_[6], -9.0f);
