@@ -489,7 +489,7 @@ void qbxl(i64 unit, i64 option, Ws w, Ws g) {
     qgval(concat({by_mass ? "W(" : "X(", n, ")"}), fraction, w, g);
     qgval(concat({"ACR(", n, ")"}), activity, w, g);
     reserr();
-    unit_write_line(unit, concat({" ", fmt_a(n, 25), " N=", fmt_e(amount, 13, 5, 1), by_mass ? " W=" : " X=",
+    unit_write_line(unit, concat({" ", fmt_a(fixed_width(n, 24), 25), " N=", fmt_e(amount, 13, 5, 1), by_mass ? " W=" : " X=",
                                   fmt_e(fraction, 13, 5, 1), " A=", fmt_e(activity, 13, 5, 1)}));
   }
 }

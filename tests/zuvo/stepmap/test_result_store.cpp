@@ -250,10 +250,10 @@ TEST_F(ResultStore, ShortListingOfTheEquilibrium) {
   qbxl(57, 0, z, w);
   qbxl(57, 10, z, w);
   const std::string text = out.text();
-  EXPECT_TRUE(has(text, " T= " + fmt_e(1500.0, 11, 5, 1).substr(1)));
+  EXPECT_TRUE(has(text, " T=" + fmt_e(1500.0, 12, 5, 1))) << text;
   EXPECT_TRUE(has(text, " H="));
-  EXPECT_TRUE(has(text, " " + fmt_a("NI", 25) + " N="));
-  EXPECT_TRUE(has(text, " X= " + fmt_e(0.3, 12, 5, 1).substr(1)));
+  EXPECT_TRUE(has(text, "  NI" + std::string(22, ' ') + " N="));
+  EXPECT_TRUE(has(text, " X=" + fmt_e(0.3, 13, 5, 1)));
   EXPECT_TRUE(has(text, " W="));
 }
 
