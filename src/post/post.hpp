@@ -1,5 +1,6 @@
 // Public declarations of the post-processor.
 #pragma once
 
+#include "post/field_offsets.hpp"
 #include "post/label_workspace.hpp"
 #include "post/post_monitor.hpp"

@@ -6,6 +6,7 @@
 
 #include "zuvo/console/command_writers.hpp"
 #include "zuvo/console/phase_fraction_listing.hpp"
+#include "zuvo/console/point_dump.hpp"
 #include "zuvo/console/equilibrium_listing.hpp"
 #include "zuvo/console/command_tables.hpp"
 #include "zuvo/console/console_state.hpp"

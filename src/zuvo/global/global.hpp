@@ -4,6 +4,8 @@
 // result.
 #pragma once
 
+#include "zuvo/global/outside_services.hpp"
+
 #include "zuvo/global/simplex_mesh.hpp"
 #include "zuvo/global/phase_mesh.hpp"
 #include "zuvo/global/grid_records.hpp"

@@ -21,8 +21,6 @@ i64 nphi(Ws g, i64 /*unused*/) {
   return highest;
 }
 
-void qsstor(i64 /*index*/, i64 /*a*/, i64 /*b*/, Ws /*w*/, Ws /*w2*/, Ws /*g*/) {}
-
 void qbrsph2(double* /*work*/, i64 /*eq*/, Ws /*w*/, Ws /*g*/) {}
 
 }  // namespace vn

@@ -13,8 +13,6 @@ inline constexpr i64 kGlobalMaxElements = 80;
 
 // Highest phase number of the system (0 with none); `unused` is ignored.
 i64 nphi(Ws g, i64 unused);
-// Stores the current equilibrium in the result store: nothing yet.
-void qsstor(i64 index, i64 a, i64 b, Ws w, Ws w2, Ws g);
 // Improves the constitutions of the phase records: nothing yet.
 void qbrsph2(double* work, i64 eq, Ws w, Ws g);
 

@@ -25,7 +25,8 @@ void qbscae(i64 mode, i64* result, Ws w, Ws g) {
   i64 level = 10;
   i64 unit = 0;
   if (mode == -1) {
-    qsstor(1, -1, 1, w, w, g);
+    i64 unlinked = -1;
+    qsstor(1, unlinked, 1, w, w, g);
     level = 30;
     unit = -1;
   } else if (mode > 0) {

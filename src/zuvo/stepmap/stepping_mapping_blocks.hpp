@@ -1,6 +1,5 @@
-// Shared words of stepping and mapping that the console sets, and the
-// set-up of an empty result store. Least forms until stepping and mapping
-// are built.
+// Shared words of stepping and mapping that the console, STEP, MAP and the
+// result store set and read.
 #pragma once
 
 #include "support/types.hpp"
@@ -9,14 +8,23 @@ namespace vn {
 
 // Map and step mode: word 1 cleared at each new system and by
 // SET_AXIS_VARIABLE; word 2 the count of equilibria written by
-// MAKE_POP_FILE; word 4 the map-mode version (0 version S, -1 version R
+// MAKE_POP_FILE; word 3 the line code of the latest line stored (-1 while
+// points are added); word 4 the map-mode version (0 version S, -1 version R
 // forced, -2 version R chosen for the map at hand).
 using MapmodBlock = WordBlock<4>;
 extern MapmodBlock mapmod;
 
-// Makes the store workspace of n words an empty result store (8 reserved
-// header words). A size below 108 words leaves the workspace manager's
-// "TOO SMALL WORKSPACE".
-void qsinit(i64 n, Ws store);
+// Word 1 the kind of the last calculation or diagram (0 tie-lines in the
+// plane, 1 isopleth, 2 a further mapping kind, -1 STEP, -100 mixed Scheil);
+// word 2 a further code of the mapping read by the invariance test.
+using QdtypBlock = WordBlock<2>;
+extern QdtypBlock qdtyp;
+
+// Estimated number of further stores that fit in the store workspace; 0
+// makes the next store write the buffer.
+struct InospaceBlock {
+  i64 estimate = 0;
+};
+extern InospaceBlock inospace;
 
 }  // namespace vn

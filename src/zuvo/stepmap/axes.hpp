@@ -1,0 +1,72 @@
+// The step and map axes of the current equilibrium: the axis list hung on
+// the equilibrium record (word LEQ+9), its axis records, the blocks qispax
+// and qaspax through which stepping, mapping and the post-processor see
+// them, and one step along the first axis.
+//
+// Axis list at index LAX: LAX the diagram-kind code, LAX+1 the index B of
+// the axis table (B+i the record of axis i, i = 1..5), LAX+2 the number of
+// slots (5). Axis record at index LA: LA the condition that the axis varies
+// (0 unset), LA+1 the state-variable code, LA+2 the step type (0 linear,
+// -1 logarithmic), LA+3 the direction (+1, -1, -2 while a start point is
+// prepared, 0 the condition inactive), LA+4 minimum, LA+5 maximum, LA+6
+// increment or factor, LA+7 the current value (reals).
+#pragma once
+
+#include "support/types.hpp"
+#include "zuvo/equilibrium/rova3_blocks.hpp"
+
+namespace vn {
+
+namespace axl {
+inline constexpr i64 kDiagramKind = 0;
+inline constexpr i64 kTable = 1;  // MBXPL1
+inline constexpr i64 kSlots = 2;  // MBXMAX
+inline constexpr i64 kMaxAxes = 5;
+}  // namespace axl
+
+namespace axw {
+inline constexpr i64 kSize = 8;
+inline constexpr i64 kCondition = 0;  // MAXCON
+inline constexpr i64 kCode = 1;
+inline constexpr i64 kStepType = 2;
+inline constexpr i64 kDirection = 3;
+inline constexpr i64 kMinimum = 4;    // real
+inline constexpr i64 kMaximum = 5;    // real
+inline constexpr i64 kIncrement = 6;  // real
+inline constexpr i64 kValue = 7;      // real
+inline constexpr i64 kLogarithmic = -1;
+}  // namespace axw
+
+// Word 1 the number N of set axes; words k+1 their axis records and words
+// k+6 their condition codes (k = 1..N), in slot order.
+using QispaxBlock = WordBlock<11>;
+extern QispaxBlock qispax;
+// Words k, k+5, k+10: maximum, minimum and increment of the k-th set axis.
+using QaspaxBlock = RealBlock<15>;
+extern QaspaxBlock qaspax;
+
+// The record of axis slot i (1 to 5) of the equilibrium, 0 when the slot
+// or the axis list is missing.
+i64 axis_record(i64 equilibrium, i64 slot, Ws w);
+
+// Collects the set axes of the current equilibrium into qispax and qaspax
+// (N = 0 and the error of iqpreq without a current equilibrium).
+void qaxnum(Ws w, Ws g);
+// Writes each axis's current value into its condition and activates the
+// condition when the axis has a direction; a temperature or pressure axis
+// also sets its potential (temperature only when positive). Stops at an
+// error of qpfind.
+void qaxval(Ws w, Ws g);
+// One step along the first axis. mode < 0 lays the next grid value from
+// the current value, 0 keeps it (both a small start step), > 0 a regular
+// step. Returns mode 0 and the step (increment or factor) taken, or mode 1
+// and step 0 when the axis limit is reached.
+void qaxstp(i64& mode, double& step, Ws w, Ws g);
+// Called after each step with the step taken; does nothing.
+void qextra(double step, Ws w, Ws g);
+// The next grid value that qaxstp carries from call to call.
+double axis_next_grid_value();
+// Puts the carried grid value back to 0 (as at load).
+void reset_axis_grid_value();
+
+}  // namespace vn

@@ -1,0 +1,157 @@
+#include "zuvo/stepmap/break_conditions.hpp"
+
+#include <string>
+
+#include "bridge/bridge.hpp"
+#include "rez/data/data.hpp"
+#include "support/error_state.hpp"
+#include "support/host_messages.hpp"
+#include "support/number_reading.hpp"
+#include "support/run_modes.hpp"
+#include "support/text.hpp"
+#include "support/units.hpp"
+#include "support/workspace.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr std::size_t kTextWidth = 20;
+
+bool starts_with_none(std::string_view text) { return text.substr(0, 4) == "NONE"; }
+
+void clear_condition() { qbreak.text1 = fixed_width("NONE", kTextWidth); }
+
+bool condition_set() { return !starts_with_none(qbreak.text1); }
+
+}  // namespace
+
+void sbreak(std::string_view answer, i64 /*unused*/, Ws w, Ws g) {
+  const std::string text = to_upper(answer);
+  if (text.empty() || text[0] == ' ' || starts_with_none(text)) {
+    clear_condition();
+    return;
+  }
+  std::size_t at = std::string::npos;
+  for (const char relation : {'=', '>', '<'}) {
+    at = text.find(relation);
+    if (at != std::string::npos) break;
+  }
+  if (at == std::string::npos) {
+    logtofileandfirelogevent(sgteio[2], "Irrational break condition! Ignored!");
+    clear_condition();
+    return;
+  }
+  qbreak.text2 = fixed_width(text.substr(at, 1), kTextWidth);
+  qbreak.text1 = fixed_width(text.substr(0, std::min(at, kTextWidth)), kTextWidth);
+
+  // A trial evaluation; at the console its error line is not written.
+  const i64 error_unit = sgteio[3];
+  if (is_console()) sgteio[3] = 0;
+  double value = 0.0;
+  qgvalf(trim_blanks(qbreak.text1), value, w, g);
+  i64 code = 0;
+  const bool failed = sg1err(code);
+  reserr();
+  sgteio[3] = error_unit;
+  if (failed) {
+    clear_condition();
+    logtofileandfirelogevent(sgteio[2], "No such state variable or function!");
+    return;
+  }
+  qbreak.text3 = fixed_width(std::string_view(text).substr(at + 1, kTextWidth), kTextWidth);
+  if (starts_with_none(qbreak.text3)) clear_condition();
+}
+
+bool break_condition_met(Ws w, Ws g) {
+  if (!condition_set()) return false;
+  double value = 0.0;
+  qgvalf(trim_blanks(qbreak.text1), value, w, g);
+  double limit = 0.0;
+  i64 pos = 1;
+  if (!error_pending()) getrel(qbreak.text3, pos, limit);
+  i64 code = 0;
+  if (sg1err(code)) {
+    reserr();
+    return false;
+  }
+  switch (qbreak.text2[0]) {
+    case '=':
+      return value == limit;
+    case '>':
+      return value > limit;
+    case '<':
+      return value < limit;
+    default:
+      return false;
+  }
+}
+
+void qbfxc(Ws w, i64 /*unused*/) {
+  const i64 eq = iqpreq(w);
+  if (eq == 0) return;
+  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+    i64& mark = w[loc + zpw::kStatus];
+    if (mark >= 3) {
+      mark = 1;
+    } else if (mark == -2 || (mark >= -89 && mark <= -4)) {
+      mark = 0;
+    }
+  }
+}
+
+void qbcdc(i64& nph, i64* list, Ws w, Ws g) {
+  nph = 0;
+  const i64 eq = iqpreq(w);
+  if (eq == 0) return;
+  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+    if (w[loc + zpw::kStatus] == 1) {
+      w[loc + zpw::kStatus] = 0;
+      storr(loc + zpw::kAmount, w, 0.0);
+    }
+    storr(loc + zpw::kDrivingForce, w, 0.0);
+  }
+  std::string answer = "F";
+  i64 pos = 1;
+  bqtstv(answer, pos, eq, -1, w, g);
+  if (error_pending()) return;
+  w[eq + eqw::kIterations] = 0;
+  i64 result = 0;
+  qequil(0, result, w, g);
+  if (error_pending()) return;
+  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+    if (w[loc + zpw::kStatus] == 1) list[nph++] = loc;
+  }
+}
+
+void qbscs_old(i64& irema, Ws w, Ws g) {
+  const i64 eq = iqpreq(w);
+  if (eq == 0 || irema <= 0) return;
+  const i64 phase = w[irema + zpw::kPhase];
+  i64 first = w[eq + eqw::kPhases];
+  while (first > 0 && w[first + zpw::kPhase] != phase) first = w[first];
+  for (i64 loc = first; loc > 0 && w[loc + zpw::kPhase] == phase; loc = w[loc]) {
+    if (loc == irema || w[loc + zpw::kStatus] <= 0) continue;
+    i64 s = w[irema + zpw::kSet];
+    i64 t = w[loc + zpw::kSet];
+    i64 result = 0;
+    gsscsx(phase, s, t, result, g);
+    if (result == 2) {
+      w[irema + zpw::kStatus] = -5;
+      irema = 0;
+      return;
+    }
+  }
+}
+
+void qbphn2(i64 lph, Ws w, Ws g) { qbphn3("", lph, w, g); }
+
+void qbphn3(std::string_view text, i64 lph, Ws w, Ws g) {
+  if (lph <= 0) return;
+  std::string name(24, ' ');
+  qbphn1(w[lph + zpw::kPhase], w[lph + zpw::kSet], name, g);
+  logtofileandfirelogevent(sgteio[2], concat({text, trim_blanks(name)}));
+}
+
+}  // namespace vn

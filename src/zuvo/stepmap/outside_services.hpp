@@ -1,0 +1,18 @@
+// Services of subsystems above stepping and mapping that it calls: the
+// equilibrium console's point dump. Declared here, once, so that no file of
+// this folder includes a header of a folder above it; the owner's header
+// includes this one.
+#pragma once
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// Equilibrium console (zuvo/console/point_dump.cpp).
+// The point dump of calculated equilibria: code 0 writes the current
+// equilibrium to an active dump and returns its mode (1 to 4, 0 when none);
+// code 100 marks a new line; code -1 returns the dump's list unit (0 when
+// none). The scratch workspace is not used.
+void qb1dmp(i64& code, Ws scratch, Ws w, Ws g);
+
+}  // namespace vn

@@ -1,0 +1,272 @@
+#include "zuvo/stepmap/store_lines.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "support/console_units.hpp"
+#include "support/error_state.hpp"
+#include "support/fortran_format.hpp"
+#include "support/host_messages.hpp"
+#include "support/packed_text.hpp"
+#include "support/text.hpp"
+#include "support/units.hpp"
+#include "support/workspace.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/stepmap/axes.hpp"
+#include "zuvo/stepmap/outside_services.hpp"
+#include "zuvo/stepmap/result_store.hpp"
+#include "zuvo/stepmap/stepping_mapping_blocks.hpp"
+#include "zuvo/stepmap/tracer_measures.hpp"
+
+namespace vn {
+
+namespace {
+
+// The largest growth of the store's first-free index that one store has
+// caused; it only grows while the library is loaded.
+i64 largest_growth = 0;
+
+constexpr i64 kFreshEstimate = 1000;
+
+void send(i64 code, std::string_view text) {
+  const std::string host = concat({trim_blanks(text), std::string_view("\0", 1)});
+  cfpmsg(&code, host.c_str(), static_cast<i64>(host.size()));
+}
+
+void note_growth(i64 first_free_before, Ws s) {
+  largest_growth = std::max(largest_growth, s[1] - first_free_before);
+}
+
+void create_region(i64& flag, i64 code, Ws w, Ws g, Ws s) {
+  if (mapmod[4] < 0) {
+    qsceqs(flag, code, w, g, s);
+  } else {
+    qsceqs1(flag, code, w, g, s);
+  }
+}
+
+// The lines that announce a new line: the axis values and the phases of
+// positive status.
+void announce_line(i64 unit, Ws w, Ws g) {
+  i64 dump = 100;
+  qb1dmp(dump, w, w, g);
+  double values[axl::kMaxAxes] = {};
+  qwaxvl(unit, 1, values, w, g);
+  std::string text;
+  if (qispax[1] < 2) {
+    text = concat({" Phase Region from ", fmt_f(values[0], 14, 6)});
+    unit_write_line(unit, "");
+    unit_write_line(unit, concat({text, " for:"}));
+  } else {
+    text = concat({" Phase region boundary", fmt_i(mapmod[3], 4), " at: "});
+    for (i64 k = 0; k < qispax[1]; ++k) text += fmt_e(values[k], 11, 3, 1);
+    unit_write_line(unit, "");
+    unit_write_line(unit, text);
+  }
+  send(301, text);
+  const i64 eq = iqpreq(w);
+  if (eq == 0) return;
+  std::string names;
+  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+    const i64 status = w[loc + zpw::kStatus];
+    if (status <= 0) continue;
+    std::string name(30, ' ');
+    i64 pos = 1;
+    qphasw(w[loc + zpw::kPhase], w[loc + zpw::kSet], name, pos, w, g);
+    unit_write_line(unit, concat({status == 3 ? "  ** " : "     ", trim_blanks(name)}));
+    names += concat({trim_blanks(name), " "});
+  }
+  send(302, names);
+}
+
+// Appends the store workspace to the store file as a buffer and empties it.
+void write_buffer(i64 unit, Ws s) {
+  const i64 file = istfil[2];
+  const std::string name(trim_blanks(sstfil.current));
+  fsopen(file, name, istfil[3]);
+  if (!error_pending()) fsaddw(file, 3, s);
+  unit_close(file);
+  if (error_pending()) return;
+  const std::string line = list_directed({concat({"*** Buffer saved on file: ", name})});
+  unit_write_line(unit, line);
+  send(401, line);
+  qsinit(s[2], s);
+}
+
+// One call of qssave or qbsave: open a line or add a point, then keep the
+// buffer from overflowing.
+void save(i64 unit, bool open, i64 line_code, bool fresh_estimate, Ws w, Ws g, Ws s) {
+  mapmod[3] = line_code;
+  if (open && fresh_estimate) inospace.estimate = kFreshEstimate;
+  const i64 free_before = wfl(s[2], s);
+  i64 flag = 0;
+  if (open) {
+    if (unit > 0) announce_line(unit, w, g);
+    const i64 first_free = s[1];
+    create_region(flag, 0, w, g, s);
+    note_growth(first_free, s);
+  } else {
+    const i64 first_free = s[1];
+    qsceqm(flag, w, g, s);
+    note_growth(first_free, s);
+    qwaxvl(unit, 0, nullptr, w, g);
+  }
+  if (error_pending()) return;
+
+  bool written = false;
+  const bool keep = inospace.estimate != 0 && flag == -1 && s[2] - s[1] >= largest_growth + 50;
+  if (!keep) {
+    if (istfil[1] != 1) {
+      st2err(1600, "QSEQST", "Buffer full, no save file");
+    } else {
+      write_buffer(unit, s);
+      if (error_pending()) return;
+      written = true;
+      // The current line goes on in the fresh buffer.
+      create_region(flag, open ? 0 : 1, w, g, s);
+      if (!open && flag == -1) qsceqm(flag, w, g, s);
+      if (flag != -1 && !error_pending()) {
+        st2err(1600, "QSSAVE", "STORE WORKSPACE TOO SMALL FOR ONE POINT");
+      }
+    }
+  }
+  const i64 free_after = wfl(s[2], s);
+  const i64 used = free_before - free_after;
+  if (written) {
+    inospace.estimate = kFreshEstimate;
+  } else if (inospace.estimate == 1) {
+    inospace.estimate = 0;
+  } else if (used > 0) {
+    inospace.estimate = (free_after - 100) / used + 1;
+  }
+}
+
+// Marks the new region invariant when the phase set leaves no freedom.
+void mark_invariant(i64 r, bool phase_rule, Ws w, Ws g, Ws s) {
+  rword(s, r, region::kInvariant) = 0;
+  iqfri(w);
+  if (error_pending() || qdtyp[1] < 0) return;
+  bool invariant = false;
+  if (phase_rule) {
+    invariant = iqphfix(&qkod[1], w, g) == qkod[3];
+  } else {
+    const i64 d = qkod[4] - qkod[6] - qkod[3];
+    invariant = d < 0 || (d == 0 && qdtyp[2] == 0);
+  }
+  if (invariant) rword(s, r, region::kInvariant) = -1;
+}
+
+void new_region(i64& flag, i64 code, bool phase_rule, Ws w, Ws g, Ws s) {
+  i64 r = 0;
+  wtake(r, region::kSize, s);
+  if (error_pending()) {
+    reserr();
+    flag = 0;
+    return;
+  }
+  if (s[storeh::kFirstRegion] == 0) {
+    s[storeh::kFirstRegion] = r;
+    s[storeh::kLastRegion] = r;
+    s[storeh::kCurrentRegion] = r;
+    if (qdtyp[1] >= 0 && qdtyp[1] <= 2) s[storeh::kDiagramKind] = -1 - qdtyp[1];
+  } else {
+    rword(s, s[storeh::kLastRegion], region::kNext) = r;
+    s[storeh::kLastRegion] = r;
+    s[storeh::kCurrentRegion] = r;
+  }
+  const i64 number = ++s[storeh::kRegionCount];
+  rword(s, r, region::kNumber) = number;
+  rword(s, r, region::kContinuation) = code;
+  mark_invariant(r, phase_rule, w, g, s);
+  flag = -1;
+}
+
+}  // namespace
+
+void qssave(i64 unit, i64 code, Ws w, Ws g, Ws store) {
+  if (code > 0) {
+    save(unit, false, -1, false, w, g, store);
+  } else {
+    save(unit, true, code == 0 ? -1 : -code, code == 0, w, g, store);
+  }
+}
+
+void qbsave(i64 unit, i64 code, Ws w, Ws g, Ws store) {
+  if (code < 0) {
+    save(unit, false, -1, false, w, g, store);
+  } else {
+    save(unit, true, code, true, w, g, store);
+  }
+}
+
+void qsceqs(i64& flag, i64 code, Ws w, Ws g, Ws store) { new_region(flag, code, false, w, g, store); }
+void qsceqs1(i64& flag, i64 code, Ws w, Ws g, Ws store) { new_region(flag, code, true, w, g, store); }
+
+void qsceqm(i64& flag, Ws w, Ws g, Ws s) {
+  const i64 r = s[storeh::kCurrentRegion];
+  if (r <= 0) {
+    dstop("FATAL ERROR IN QSCEQM, NO EQUIL. SET RECORD");
+    return;
+  }
+  const i64 previous = rword(s, r, region::kLastPoint);
+  i64 link = r + region::kLinkPoint - 1;
+  qsstor(1, link, 0, s, w, g);
+  if (error_pending()) {
+    reserr();
+    rword(s, r, region::kLinkPoint) = 0;
+    if (rword(s, r, region::kPointCount) > 0 && previous > 0) rword(s, previous, stored::kNext) = 0;
+    flag = 0;
+    return;
+  }
+  rword(s, r, region::kLinkPoint) = link;
+  if (rword(s, r, region::kPointCount) == 0) {
+    rword(s, r, region::kFirstPoint) = link;
+  } else {
+    rword(s, previous, stored::kNext) = link;
+  }
+  rword(s, r, region::kLastPoint) = link;
+  ++rword(s, r, region::kPointCount);
+  flag = -1;
+}
+
+void qwaxvl(i64 unit, i64 mode, double* values, Ws w, Ws g) {
+  double v[axl::kMaxAxes] = {};
+  const i64 n = std::clamp<i64>(qispax[1], 0, axl::kMaxAxes);
+  for (i64 k = 0; k < n; ++k) v[k] = loadr(qispax[k + 2] + axw::kValue, w);
+  i64 dump = 0;
+  qb1dmp(dump, w, w, g);
+  if (mode == 1) {
+    std::copy(v, v + axl::kMaxAxes, values);
+    return;
+  }
+  if (mode != 0) return;
+  const bool default_unit = unit == allbl2[5];
+  if (dump == 0) {
+    if (unit <= 0 || (default_unit && !testb(2, &sgteio[13]))) return;
+    const i64 eq = iqpreq(w);
+    if (eq == 0) return;
+    std::string line = concat({fmt_i(w[eq + eqw::kIterations], 5), "  "});
+    for (i64 k = 0; k < n; ++k) {
+      if (k > 0 && k % 5 == 0) {
+        unit_write_line(unit, line);
+        line.clear();
+      }
+      line += fmt_e(v[k], 10, 3, 1);
+    }
+    unit_write_line(unit, line);
+  } else if ((dump == 3 || dump == 4) && !default_unit) {
+    unit_write_line(unit, fmt_e(v[0], 10, 3, 1));
+  }
+}
+
+i64 wfl(i64 size, Ws ws) {
+  i64 last = 0;
+  i64 blocks = 0;
+  for (i64 b = ws[1]; b != 0; b = ws[b]) {
+    if (b < 0 || b > size || ++blocks > size) return 0;
+    last = ws[b + 1];
+  }
+  return last;
+}
+
+}  // namespace vn
