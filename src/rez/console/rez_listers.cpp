@@ -21,7 +21,8 @@ namespace {
 
 constexpr i64 kListingWidth = 78;
 constexpr i64 kTableEnd = 1031;  // "end of line" of the number reader
-constexpr i64 kToggle = 15;      // the output switch's answer that toggles or ends
+constexpr i64 kToggle = 15;
+constexpr i64 kLongestRange = 100000;      // the output switch's answer that toggles or ends
 constexpr TpNames kTP = {"T", "P"};
 
 // Element record words.
@@ -369,7 +370,10 @@ void gsnnx(std::string_view line, i64& pos, i64 kind, i64& count, std::vector<i6
         reserr();
         return;
       } else {
-        for (i64 k = list.back() + 1; k <= -value; ++k) list.push_back(k);
+        // No table holds more entries than this: a range beyond it adds
+        // nothing but memory.
+        const i64 last = std::min(-value, list.back() + kLongestRange);
+        for (i64 k = list.back() + 1; k <= last; ++k) list.push_back(k);
       }
       count = static_cast<i64>(list.size());
     } else {
