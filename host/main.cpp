@@ -13,6 +13,7 @@
 
 #include "api/api.hpp"
 #include "database/database.hpp"
+#include "rez/console/console.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/global.hpp"
@@ -33,12 +34,13 @@ struct Module {
 
 void run_sys(vn::i64& next_module);
 void run_tdb(vn::i64& next_module);
+void run_rez(vn::i64& next_module);
 void run_rova3(vn::i64& next_module);
 
 // Module numbers as the monitors return them: 1 SYS, 2 TDB, 3 REZ, ...
 const std::vector<Module>& modules() {
   static const std::vector<Module> table = {
-      {"SYS", run_sys},      {"TDB", run_tdb},    {"REZ", nullptr},
+      {"SYS", run_sys},      {"TDB", run_tdb},    {"REZ", run_rez},
       {"ROVA3", run_rova3},    {"DIRI", nullptr},   {"TAB", nullptr},
       {"ZUR", nullptr},      {"SCHEIL", nullptr}, {"REACTOR", nullptr},
       {"RURIDE", nullptr},   {"DIFFUSION", nullptr},
@@ -69,6 +71,13 @@ void run_tdb(vn::i64& next_module) {
   const auto& names = module_names();
   vn::tdbmon(next_module, names.data(), static_cast<vn::i64>(names.size()), database,
              vn::Ws(vn::p3pwrk().at(vn::kRezFirstWord)), vn::vokpar(), vn::p3pwrk(), vn::vokstp());
+}
+
+// The REZ console on the engine's REZ and diffusion workspaces.
+void run_rez(vn::i64& next_module) {
+  const auto& names = module_names();
+  vn::gsmon(next_module, static_cast<vn::i64>(names.size()), names.data(),
+            vn::Ws(vn::p3pwrk().at(vn::kRezFirstWord)), vn::vokpar());
 }
 
 // The equilibrium console on the engine's ROVA-3, result-store, REZ and

@@ -13,6 +13,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/packed_text.hpp"
+#include "support/questions.hpp"
 #include "support/text.hpp"
 #include "support/text_output.hpp"
 #include "support/workspace.hpp"
@@ -117,7 +118,7 @@ void java_set_phase(std::string_view name, Ws w) {
 void java_set_parameter(std::string_view line, Ws w) {
   if (!should_call_java()) return;
   const i64 used = std::clamp<i64>(lens(line), 1, kParameterLineLimit);
-  const std::string name(line.substr(0, std::min<std::size_t>(line.size(), static_cast<std::size_t>(used))));
+  std::string name(line.substr(0, std::min<std::size_t>(line.size(), static_cast<std::size_t>(used))));
   std::string identifier(8, ' ');
   std::string phase(24, ' ');
   i64 n = 0;
@@ -127,7 +128,11 @@ void java_set_parameter(std::string_view line, Ws w) {
   std::vector<i64> sublattices;
   std::vector<std::string> interacting;
   i64 pos = 0;
-  gsinpn(name, pos, identifier, phase, n, names, m, sublattices, interacting, degree, w);
+  {
+    // The name is decoded from the text alone; nothing is asked.
+    AnswersFromLineOnly line_only;
+    gsinpn(name, pos, identifier, phase, n, names, m, sublattices, interacting, degree, w);
+  }
   if (error_pending()) return;
   i64 result = 0;
   double values[2] = {1.0, 1.0};

@@ -7,6 +7,7 @@
 #include "database/database_opening.hpp"
 #include "database/database_tables.hpp"
 #include "database/diffusion_data.hpp"
+#include "database/outside_services.hpp"
 #include "database/record_reader.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"

@@ -290,7 +290,7 @@ void link_shadow_parts(i64 ordered, i64 disordered, Ws rez, Ws diffusion) {
     }
     std::string line = "A_P_D " + shadow_o + " DIS_PART " + shadow_d + ",,,,,,,,,,,,,,,, !";
     i64 pos = 0;
-    gscmnd(line, pos, rez, diffusion, static_cast<i64>(line.size()));
+    gscmnd_database_line(line, pos, rez, diffusion, static_cast<i64>(line.size()));
     reserr();
   };
   PhaseConstitution c;

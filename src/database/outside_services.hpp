@@ -28,13 +28,19 @@ bool java_is_tdb_file(std::string_view path);
 bool api_java_is_standard_database_supported(std::string_view folder, std::string_view name);
 bool api_java_is_user_database_supported(std::string_view path);
 
+// The REZ console's guard of commands that the Java side's Gibbs energy
+// system lacks (rez/console/vez6_guard.cpp): true when that system is the
+// one in use; message: write the refusal; caller_mode 2 (a one-line entry)
+// also sets error 5600 "command not yet available in VEZ6" (routine "REZ").
+bool running_vez6(std::string_view command, bool message, i64 caller_mode);
+
 // The REZ console's command lines of database type definitions
 // (rez/console/rez_command_line.cpp).
 // Runs the command of line from after pos. The diffusion workspace and the
 // length are taken for the callers' sake. Errors (routine "GSCMND", silent):
 // 1000 "ILLEGAL COMMAND IN DATABASE TEXT", 1000 "COMMAND CHAINING NOT
 // ALLOWED", 1000 "NO SUCH PHASE ..." and those of the amendment itself.
-void gscmnd(std::string& line, i64& pos, Ws rez, Ws diffusion, i64 length);
+void gscmnd_database_line(std::string& line, i64& pos, Ws rez, Ws diffusion, i64 length);
 
 // The ROVA-3 command lines of database type definitions
 // (zuvo/console/database_command_lines.cpp).

@@ -153,7 +153,7 @@ bool evaluate(const std::vector<std::string>& items, std::size_t& i, bool value,
 void rez_line(const std::string& text, const RetrievalWorkspaces& ws) {
   std::string line = text;
   i64 pos = 0;
-  gscmnd(line, pos, ws.rez, ws.diffusion, static_cast<i64>(line.size()));
+  gscmnd_database_line(line, pos, ws.rez, ws.diffusion, static_cast<i64>(line.size()));
 }
 
 // Replaces the first "@" by the phase name.

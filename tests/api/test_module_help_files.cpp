@@ -12,6 +12,7 @@
 
 #include "common/test_helpers.hpp"
 #include "database/database.hpp"
+#include "rez/console/console.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
 
@@ -101,12 +102,14 @@ void add_commands(std::vector<std::string>& to, const Table& table) {
 TEST(ModuleHelpFiles, EveryCommandOfEveryModuleHasItsEntry) {
   std::vector<ModuleHelp> modules = {{"SYS", "sysmon.hlp", {}},
                                      {"TDB", "tdb.hlp", {}},
-                                     {"ROVA3", "rova3.hlp", {}}};
+                                     {"ROVA3", "rova3.hlp", {}},
+                                     {"REZ", "duz5.hlp", {}}};
   add_commands(modules[0].commands, sys_commands());
   add_commands(modules[1].commands, tdb_commands());
   // The console's table and the one of the experiment modes.
   add_commands(modules[2].commands, rova3_key_table());
   add_commands(modules[2].commands, rova3_xkey_table());
+  add_commands(modules[3].commands, rez_commands());
   for (const ModuleHelp& m : modules) {
     SCOPED_TRACE(m.module);
     const std::map<std::string, std::string> entries = help_entries(kHelpFolder / m.file);

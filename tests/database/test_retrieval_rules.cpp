@@ -267,6 +267,8 @@ TEST_F(Retrieval, DatabaseTextReachesOnlyThePhaseAmendments) {
       {"AMEND_PHASE_DESCRIPTION LIQUID MAJOR_CONSTITUENT 1 CU ::;", true},
       {"A_P_D LIQUID MAGNETIC -3.0 0.28; SAVE_WORKSPACES x", false},
       {"SAVE_WORKSPACES x", false},
+      {"SAVE_REZ_WORKSPACE x", false},
+      {"ENTER_ELEMENT XX", false},
       {"@touch x", false},
       {"A_P_D LIQUID COMPOSITION_SETS 2", false},
       {"A_P_D NOSUCH MAGNETIC -3.0 0.28", false},
@@ -275,7 +277,7 @@ TEST_F(Retrieval, DatabaseTextReachesOnlyThePhaseAmendments) {
     SCOPED_TRACE(c.line);
     std::string line = c.line;
     i64 pos = 0;
-    gscmnd(line, pos, w, Ws(), static_cast<i64>(line.size()));
+    gscmnd_database_line(line, pos, w, Ws(), static_cast<i64>(line.size()));
     EXPECT_EQ(code() == 0, c.accepted) << message();
     reserr();
   }

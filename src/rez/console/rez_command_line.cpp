@@ -87,7 +87,7 @@ void magnetic(std::string_view line, i64& pos, i64 rec, std::string_view name, W
 
 }  // namespace
 
-void gscmnd(std::string& line, i64& pos, Ws rez, Ws /*diffusion*/, i64 length) {
+void gscmnd_database_line(std::string& line, i64& pos, Ws rez, Ws /*diffusion*/, i64 length) {
   const std::size_t used = static_cast<std::size_t>(std::clamp<i64>(length, 0, static_cast<i64>(line.size())));
   const std::string_view text = std::string_view(line).substr(0, used);
   const std::size_t from = static_cast<std::size_t>(std::clamp<i64>(pos, 0, static_cast<i64>(used)));

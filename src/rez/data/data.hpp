@@ -22,7 +22,6 @@
 #include "rez/data/phase_cache.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/phases.hpp"
-#include "rez/data/rez_version_check.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "rez/data/site_fractions.hpp"
 #include "rez/data/species.hpp"

@@ -395,12 +395,6 @@ void gsdkk(std::string_view text, i64& pos, std::string& phase, i64& n,
   }
 }
 
-void gsinpn(std::string_view text, i64& pos, std::string& identifier, std::string& phase, i64& n,
-            std::vector<std::string>& names, i64& m, std::vector<i64>& sublattices,
-            std::vector<std::string>& interacting, i64& degree, Ws /*w*/) {
-  gsdpn(text, pos, identifier, phase, n, names, m, sublattices, interacting, degree);
-}
-
 void gsdpn(std::string_view text, i64& pos, std::string& identifier, std::string& phase, i64& n,
            std::vector<std::string>& names, i64& m, std::vector<i64>& sublattices,
            std::vector<std::string>& interacting, i64& degree) {

@@ -55,10 +55,19 @@ void gzmpl(std::string& text, i64& pos, i64 width, double x);
 void gsdpn(std::string_view text, i64& pos, std::string& identifier, std::string& phase, i64& n,
            std::vector<std::string>& names, i64& m, std::vector<i64>& sublattices,
            std::vector<std::string>& interacting, i64& degree);
-// The REZ console's reader of a parameter name IDENT(PHASE,CONST:CONST;
-// DEGREE) from pos, with the parts returned as by gsdpn (whose errors it
-// sets); the workspace is not needed to read the name.
-void gsinpn(std::string_view text, i64& pos, std::string& identifier, std::string& phase, i64& n,
+// The console's reader of a parameter name (parameter_name_questions.cpp):
+// asks "PARAMETER: " and decodes the whole name (gsdpn); pos (question rule:
+// the last character consumed) is left on the name's ")". A name that does
+// not decode gives "*** ERROR, PLEASE RE-ENTER EACH PART SEPARATELY" and the
+// part questions (IDENTIFIER, PHASE NAME, the constituents of each
+// sublattice, their interacting constituents, and DEGREE when there is an
+// interaction), whose defaults are the values of the outputs on entry.
+// Errors: those of the questions and of the phase look-up (written at once);
+// 1000 "TOO MANY INTERACTING CONSTITUENTS" (routine GSINPN) beyond 10; 1545
+// "ILLEGAL PARAMETER" (GSINPN) for an interaction in the first sublattice of
+// an ionic liquid whose second-sublattice constituents in the name are all
+// neutral.
+void gsinpn(std::string& text, i64& pos, std::string& identifier, std::string& phase, i64& n,
             std::vector<std::string>& names, i64& m, std::vector<i64>& sublattices,
             std::vector<std::string>& interacting, i64& degree, Ws w);
 // Reads PHASE,CONST:CONST from pos up to the ";" or ")" that ends it (pos

@@ -18,7 +18,9 @@
 
 namespace vn {
 
-using Rez503Block = WordBlock<4>;
+// Words 1-4 the factors of the property table; word 25 is shared by the
+// REZ console's parameter-name reader and parameter-record routines.
+using Rez503Block = WordBlock<25>;
 struct Rez502Block {
   double r[4] = {1.0, 1.0, 1.0, 1.0};
   double& operator[](i64 k) { return r[k - 1]; }

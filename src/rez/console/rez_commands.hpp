@@ -1,0 +1,21 @@
+// The bodies of the REZ monitor's commands. Each reads its answers from
+// the command line from after pos (console-question rule) and leaves a
+// failure in the error state for the monitor to report.
+#pragma once
+
+#include <string>
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// ENTER_ELEMENT, ENTER_SPECIES, ENTER_PHASE and AMEND_ELEMENT_DATA.
+void enter_element_command(std::string& line, i64& pos, Ws rez);
+void enter_species_command(std::string& line, i64& pos, Ws rez);
+void enter_phase_command(std::string& line, i64& pos, Ws rez);
+void amend_element_data_command(std::string& line, i64& pos, Ws rez);
+
+// LIST_PARAMETER (mode 0), AMEND_PARAMETER (1) and ENTER_PARAMETER (2).
+void parameter_command(i64 mode, std::string& line, i64& pos, Ws rez);
+
+}  // namespace vn

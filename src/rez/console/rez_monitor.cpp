@@ -1,0 +1,317 @@
+#include "rez/console/rez_monitor.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "bridge/bridge.hpp"
+#include "database/database.hpp"
+#include "rez/console/rez_commands.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "support/command_matching.hpp"
+#include "support/console_units.hpp"
+#include "support/engine_state.hpp"
+#include "support/error_state.hpp"
+#include "support/fortran_format.hpp"
+#include "support/help.hpp"
+#include "support/macro_files.hpp"
+#include "support/questions.hpp"
+#include "support/text.hpp"
+#include "support/units.hpp"
+#include "support/workspace.hpp"
+
+namespace vn {
+
+StrmonBlock strmon;
+
+RezMonitorMemory& rez_monitor_memory() {
+  static RezMonitorMemory memory;
+  return memory;
+}
+
+const std::array<std::string, kRezCommandCount>& rez_commands() {
+  static const std::array<std::string, kRezCommandCount> table = [] {
+    const char* names[] = {"HELP", "EXIT", "BACK", "GOTO_MODULE", "ENTER_ELEMENT",
+                           "ENTER_SPECIES", "ENTER_PHASE", "REINITIATE", "LIST_PARAMETER",
+                           "AMEND_PARAMETER", "ENTER_PARAMETER", "LIST_PHASE_DATA",
+                           "LIST_STATUS", "CHANGE_STATUS", "READ_REZ_WORKSPACE",
+                           "SAVE_REZ_WORKSPACE", "LIST_DATA", "AMEND_ELEMENT_DATA",
+                           "LIST_SYMBOLS", "ENTER_SYMBOL", "LIST_CONSTITUTION", "",
+                           "AMEND_SYMBOL", "SET_INTERACTIVE", "", "INFORMATION",
+                           "AMEND_PHASE_DESCRIPTION", "ADD_COMMENT", "", ""};
+    std::array<std::string, kRezCommandCount> t;
+    for (std::size_t k = 0; k < t.size(); ++k) t[k] = fixed_width(names[k], 24);
+    return t;
+  }();
+  return table;
+}
+
+namespace {
+
+constexpr std::string_view kRoutine = "GSMON";
+// HELP lists the first 29 slots.
+constexpr i64 kHelpSlots = 29;
+
+enum class Entry { console, pieces, whole };
+
+struct Call {
+  Entry entry = Entry::console;
+  std::string* cmdline = nullptr;
+  i64* cmdpos = nullptr;
+  Ws rez;
+  Ws diffusion;
+  i64 module = 0;
+  i64 module_count = 0;
+  const std::string* module_names = nullptr;
+  // The first error of a handed-in line, put back when the call returns.
+  std::optional<Fel1Block> first_code;
+  Fel2Block first_text;
+  Fel3Block first_written;
+};
+
+void say(std::string_view text) {
+  write_list(sgteio[2], {text});
+  unit_flush(sgteio[2]);
+}
+
+// The state that every entry starts from.
+void enter_monitor() {
+  rez503[25] = 0;
+  std::fill(dslask[1].begin(), dslask[1].end(), ' ');
+  RezMonitorMemory& m = rez_monitor_memory();
+  std::fill(m.kint.begin(), m.kint.end(), ' ');
+  std::fill(strmon.text.begin(), strmon.text.end(), ' ');
+}
+
+// REINITIATE: an empty workspace over the whole size, with new default
+// temperature limits and reference-state symbol.
+void reinitiate(std::string& line, i64& pos, const Call& c) {
+  const Ws w = c.rez;
+  std::string answer(8, ' ');
+  gparcd("UPPER CASE ONLY ", line, pos, 1, answer, gs5elb.mode == 3 ? "N" : "Y", filhlp);
+  if (error_pending()) return;
+  gs5elb.mode = yeschk(answer) ? 1 : 3;
+  const double old_low = loadr(rezh::kLowTDefault, w);
+  const double old_high = loadr(rezh::kHighTDefault, w);
+  const i64 old_symbol = w[rezh::kDefaultRefSymbol] + 1;
+  rez507.initialised = kFalse;
+  gsini(w[2], w);
+  if (error_pending()) return;
+  // The diffusion data read from a database hang from the REZ header.
+  tdbdin(w);
+  if (error_pending()) return;
+  double low = old_low;
+  gparrd("LOWER TEMPERATURE LIMIT ", line, pos, low, old_low, filhlp);
+  if (error_pending()) return;
+  if (low <= 0.0) low = 1.0;
+  storr(rezh::kLowTDefault, w, low);
+  double high = old_high;
+  gparrd("UPPER TEMPERATURE LIMIT ", line, pos, high, old_high, filhlp);
+  if (error_pending()) return;
+  if (high <= low) high = low + 1.0;
+  storr(rezh::kHighTDefault, w, high);
+  i64 symbol = old_symbol;
+  gparid("Default element reference state symbol index", line, pos, symbol, old_symbol,
+         [](std::string_view, std::string&) { grshlp(); });
+  if (error_pending()) return;
+  gsrdef(symbol, w);
+  java_rez_reinitiate(low, high);
+}
+
+enum class Read { command, leave };
+
+Read read_command(Call& c) {
+  RezMonitorMemory& m = rez_monitor_memory();
+  if (c.entry == Entry::console) {
+    i64 pos = static_cast<i64>(m.input.size());
+    gparc_command_prompt("REZ: ", m.input, pos, 5, m.line, " ", tophlp);
+    return Read::command;
+  }
+  const std::string_view text(*c.cmdline);
+  const std::size_t from = static_cast<std::size_t>(std::clamp<i64>(*c.cmdpos, 0, static_cast<i64>(text.size())));
+  if (text.find_first_not_of(' ', from) == std::string_view::npos) return Read::leave;
+  getext(text, *c.cmdpos, c.entry == Entry::pieces ? 4 : 5, m.line, "!");
+  if (error_pending()) return Read::leave;
+  const std::size_t first = m.line.find_first_not_of(' ');
+  return first != std::string::npos && m.line[first] == '!' ? Read::leave : Read::command;
+}
+
+// The slot of the command word, or 0 when the loop goes on (a message was
+// written where one is due); pos is left behind the word.
+i64 match_command(const Call& c, i64& pos) {
+  RezMonitorMemory& m = rez_monitor_memory();
+  const auto& table = rez_commands();
+  i64 last = 0;
+  const i64 slot = ncomp(m.line, table.data(), kRezCommandCount, last);
+  if (slot > 0) {
+    pos = last;
+    return slot;
+  }
+  if (slot < 0 && slot >= -kRezCommandCount) {
+    say("AMBIGUOUS COMMAND, USE HELP");
+    return 0;
+  }
+  const std::size_t first = m.line.find_first_not_of(' ');
+  // No word at all, or a shell escape that the console has run.
+  if (first == std::string::npos) return 0;
+  if (m.line[first] == '@' && c.entry == Entry::console) return 0;
+  say("NO SUCH COMMAND, USE HELP");
+  return 0;
+}
+
+enum class End { loop, leave };
+
+End run_command(Call& c, i64 slot, i64& pos) {
+  RezMonitorMemory& m = rez_monitor_memory();
+  std::string& line = m.line;
+  const bool console = c.entry == Entry::console;
+  switch (slot) {
+    case rezcmd::kHelp:
+      nghelp(line, pos, rez_commands().data(), kHelpSlots);
+      return End::loop;
+    case rezcmd::kExit:
+      // A handed-in line has no module to leave to: the call ends.
+      c.module = -1;
+      return End::leave;
+    case rezcmd::kBack:
+      c.module = 0;
+      return End::leave;
+    case rezcmd::kGotoModule: {
+      if (!console) return End::loop;
+      i64 next = 0;
+      nggoto(line, pos, c.module_count, c.module_names, next);
+      if (next > 0) {
+        c.module = next;
+        return End::leave;
+      }
+      reserr();
+      return End::loop;
+    }
+    case rezcmd::kEnterElement:
+      enter_element_command(line, pos, c.rez);
+      return End::loop;
+    case rezcmd::kEnterSpecies:
+      enter_species_command(line, pos, c.rez);
+      return End::loop;
+    case rezcmd::kEnterPhase:
+      enter_phase_command(line, pos, c.rez);
+      return End::loop;
+    case rezcmd::kReinitiate:
+      reinitiate(line, pos, c);
+      return End::loop;
+    case rezcmd::kListParameter:
+      parameter_command(0, line, pos, c.rez);
+      return End::loop;
+    case rezcmd::kAmendParameter:
+      parameter_command(1, line, pos, c.rez);
+      return End::loop;
+    case rezcmd::kEnterParameter:
+      parameter_command(2, line, pos, c.rez);
+      return End::loop;
+    case rezcmd::kAmendElementData:
+      amend_element_data_command(line, pos, c.rez);
+      return End::loop;
+    case rezcmd::kSetInteractive: {
+      i64 more = 0;
+      macend(line, pos, more);
+      return End::loop;
+    }
+    case rezcmd::kInformation:
+      filinf(line, pos);
+      return End::loop;
+    default:
+      break;
+  }
+  st2err(1000, kRoutine, concat({trim_blanks(rez_commands()[static_cast<std::size_t>(slot - 1)]),
+                                 " IS NOT AVAILABLE YET"}));
+  return End::loop;
+}
+
+// Top of the loop: a pending error is written once and followed by
+// " ERROR ", code, " RESET". True when the stop-on-error flag ends the call.
+bool report_pending(Call& c) {
+  if (!error_pending()) return false;
+  i64 code = 0;
+  sg1err(code);
+  if (is_true(gdebug[2])) {
+    c.module = -1;
+    return true;
+  }
+  if (c.entry != Entry::console && !c.first_code) {
+    c.first_code = fel1;
+    c.first_text = fel2;
+    c.first_written = fel3;
+  }
+  write_list(sgteio[2], {" ERROR ", code, " RESET"});
+  unit_flush(sgteio[2]);
+  reserr();
+  return false;
+}
+
+void command_loop(Call& c) {
+  for (;;) {
+    if (report_pending(c)) return;
+    if (read_command(c) == Read::leave) break;
+    i64 pos = 0;
+    const i64 slot = match_command(c, pos);
+    if (slot == 0) continue;
+    if (run_command(c, slot, pos) == End::leave) return;
+  }
+  // The end of a handed-in line: an error of its last command is reported
+  // like the others.
+  report_pending(c);
+}
+
+// A handed-in line: no shell, no questions beyond the line. The caller
+// sees the line's first error, already written.
+void line_entry(Entry entry, std::string& line, i64& pos, Ws rez, Ws diffusion) {
+  Call c;
+  c.entry = entry;
+  c.cmdline = &line;
+  c.cmdpos = &pos;
+  c.rez = rez;
+  c.diffusion = diffusion;
+  const bool shell = set_shell_escape_allowed(false);
+  {
+    AnswersFromLineOnly line_only;
+    enter_monitor();
+    command_loop(c);
+  }
+  set_shell_escape_allowed(shell);
+  if (c.first_code && !error_pending()) {
+    fel1 = *c.first_code;
+    fel2 = c.first_text;
+    fel3 = c.first_written;
+  }
+}
+
+}  // namespace
+
+void gsmon(i64& module, i64 module_count, const std::string* module_names, Ws rez,
+           Ws diffusion) {
+  unit_write_line(sgteio[2], " GIBBS ENERGY SYSTEM ");
+  ngstfi("duz5.hlp");
+  idup1[1] = 0;
+  enter_monitor();
+  if (running_vez6_with_no_database_loaded()) java_rez_reinitiate(298.15, 6000.0);
+  Call c;
+  c.entry = Entry::console;
+  c.rez = rez;
+  c.diffusion = diffusion;
+  c.module_count = module_count;
+  c.module_names = module_names;
+  RezMonitorMemory& m = rez_monitor_memory();
+  std::fill(m.input.begin(), m.input.end(), ' ');
+  command_loop(c);
+  module = c.module;
+}
+
+void gscmnd(std::string& line, i64& pos, Ws rez, Ws diffusion) {
+  line_entry(Entry::pieces, line, pos, rez, diffusion);
+}
+
+void gscmnd2(std::string& line, i64& pos, Ws rez, Ws diffusion) {
+  line_entry(Entry::whole, line, pos, rez, diffusion);
+}
+
+}  // namespace vn
