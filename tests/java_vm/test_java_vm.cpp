@@ -8,6 +8,7 @@
 #include <jvmti.h>
 
 #include <cstdarg>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "bridge/bridge.hpp"
 #include "bridge/java_results.hpp"
 #include "bridge/jni_layer.hpp"
+#include "bridge/jni_utilities.hpp"
 #include "common/result_buffer_builder.hpp"
 #include "support/error_state.hpp"
 #include "support/text.hpp"
@@ -486,6 +488,53 @@ TEST_F(JavaSide, CallCountersCountAndPrintOneLinePerMethod) {
   EXPECT_TRUE(out.ends_with("QWSSTS: 0\n================\n"));
   reset_no_of_wrapper_method_calls();
   EXPECT_EQ(no_of_wrapper_method_calls(java_method::kQphsts), 0);
+}
+
+TEST(JniUtilities, StartArgumentsAndSmallHelpers) {
+  JavaVMInitArgs args{};
+  create_JVM_args(args, "/opt/vn/lib/");
+  ASSERT_EQ(args.nOptions, 2);
+  EXPECT_EQ(args.version, JNI_VERSION_1_6);
+  EXPECT_EQ(args.ignoreUnrecognized, JNI_TRUE);
+  EXPECT_STREQ(args.options[0].optionString, "-Djava.class.path=/opt/vn/lib/");
+  EXPECT_STREQ(args.options[1].optionString, "-verbose:jni -verbose:class");
+  free_JVM_args(args);
+  EXPECT_EQ(args.options, nullptr);
+
+  EXPECT_EQ(concat3("a", "bc", "d"), "abcd");
+  EXPECT_EQ(get_console_jar_filename("/opt/vn/"), std::nullopt);
+  EXPECT_EQ(convert_from_wchars(convert_to_wchars("FCC_A1")), "FCC_A1");
+  const i64 ints[3] = {4, 5, -1};
+  EXPECT_EQ(get_integer_from_index(ints, 1), 5);
+  EXPECT_EQ(get_integer_from_index(nullptr, 1), 0);
+  EXPECT_EQ(get_double_from_index(nullptr, 0), 0.0);
+  EXPECT_EQ(sum_vn_int_array(ints, 3), 8u);
+  const i64 wrap[2] = {0xFFFFFFFF, 2};
+  EXPECT_EQ(sum_vn_int_array(wrap, 2), 1u);
+  char buffer[5] = {'x', 'x', 'x', 'x', 'x'};
+  vn_char_buffer_init(buffer, 4);
+  EXPECT_STREQ(buffer, "aaa");
+  EXPECT_EQ(buffer[4], 'x');
+  std::string target;
+  EXPECT_EQ(get_short_path_length_ansi("/opt/vn", 0, target), 7);
+  EXPECT_EQ(target, "/opt/vn");
+}
+
+// Pairs of b[i], a[i], never more than the shorter input holds.
+TEST(JniUtilities, TwoRealArraysMergeIntoJavaPairs) {
+  JNIEnv* e = env();
+  jobjectArray pairs = merge_two_double_arrays(e, {1.0, 2.0, 3.0}, {10.0, 20.0}, 3);
+  ASSERT_NE(pairs, nullptr);
+  ASSERT_EQ(e->GetArrayLength(pairs), 2);
+  for (jsize i = 0; i < 2; ++i) {
+    auto pair = static_cast<jdoubleArray>(e->GetObjectArrayElement(pairs, i));
+    double values[2] = {};
+    e->GetDoubleArrayRegion(pair, 0, 2, values);
+    EXPECT_EQ(values[0], 10.0 * (i + 1));
+    EXPECT_EQ(values[1], 1.0 * (i + 1));
+    e->DeleteLocalRef(pair);
+  }
+  e->DeleteLocalRef(pairs);
 }
 
 }  // namespace
