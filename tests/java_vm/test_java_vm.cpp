@@ -388,6 +388,23 @@ TEST_F(JavaSide, ARejectedBufferLeavesTheCacheAsItWas) {
   EXPECT_EQ(take_calls(), "");
 }
 
+// The buffer read in place stays alive while it is cached, even when the
+// Java side no longer refers to it.
+TEST_F(JavaSide, TheCachedBufferOutlivesTheJavaSidesReference) {
+  answer_results(two_potential_results());
+  script_call("moveBufferToJavaMemory", "()V");
+  double g = 0.0;
+  api_java_gmc(5, 1, g);
+  script_call("forgetBuffer", "()V");
+  g = 0.0;
+  double s = 0.0;
+  api_java_gmc(5, 1, g);
+  api_java_smc(5, 1, s);
+  EXPECT_EQ(g, 100.0);
+  EXPECT_EQ(s, -101.0);
+  EXPECT_EQ(take_calls(), "getResults <5> <1>");
+}
+
 TEST_F(JavaSide, TheGasConstantIsAskedOnceUntilTheDataCachesAreDropped) {
   script_real(8.31451);
   api_java_puttp(1000.0, 1.0e5);
