@@ -48,8 +48,9 @@ JNIEnv* start_machine() {
 std::vector<unsigned char> result_buffer() {
   std::vector<unsigned char> out;
   const auto put = [&out](const void* p, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    out.insert(out.end(), b, b + n);
+    const std::size_t at = out.size();
+    out.resize(at + n);
+    std::memcpy(out.data() + at, p, n);
   };
   for (std::int32_t v : {48, 1, -1, 0}) put(&v, 4);
   std::vector<double> reals(48 * 3, 0.0);
@@ -90,7 +91,7 @@ struct JavaServedPhase {
     // benchmark is dropped.
     static std::vector<unsigned char> buffer = result_buffer();
     vn::api_java_invalidate_caches();
-    jclass script = env->FindClass(vn_script_class().c_str());
+    jclass script = env->FindClass(VN_JAVA_PACKAGE_PATH "Script");
     jobject direct = env->NewDirectByteBuffer(buffer.data(), static_cast<jlong>(buffer.size()));
     env->SetStaticObjectField(
         script, env->GetStaticFieldID(script, "buffer", "Ljava/nio/ByteBuffer;"), direct);
@@ -100,7 +101,6 @@ struct JavaServedPhase {
     vn::gmc(index, 1, g, w);
     ready = !vn::error_pending() && vn::get_phase_getter_run_mode(index, w) == 12 && g == -1234.5;
   }
-  static std::string vn_script_class() { return std::string(VN_JAVA_PACKAGE_PATH) + "Script"; }
 };
 
 template <bool kFresh>

@@ -18,6 +18,7 @@
 #include "bridge/java_vm.hpp"
 #include "bridge/jni_layer.hpp"
 #include "support/error_state.hpp"
+#include "support/text.hpp"
 
 namespace vn {
 
@@ -156,7 +157,8 @@ JNIEnv* env_now() { return get_or_create_java_environment(); }
 jfieldID transfer_field_id(JNIEnv* env, int index) {
   jfieldID id = get_field(env, index);
   if (id == nullptr) {
-    st2err(404, "Java", "Lookup of field with index " + std::to_string(index) + " failed");
+    st2err(404, "Java",
+           concat({"Lookup of field with index ", std::to_string(index), " failed"}));
   }
   return id;
 }

@@ -29,8 +29,9 @@ struct ResultBufferBuilder {
   std::vector<unsigned char> bytes() const {
     std::vector<unsigned char> out;
     const auto put = [&out](const void* p, std::size_t n) {
-      const auto* b = static_cast<const unsigned char*>(p);
-      out.insert(out.end(), b, b + n);
+      const std::size_t at = out.size();
+      out.resize(at + n);
+      std::memcpy(out.data() + at, p, n);
     };
     const auto put_int = [&put](std::int32_t v) { put(&v, sizeof v); };
     for (std::int32_t v : {types, values, pressure, temperature}) put_int(v);

@@ -72,7 +72,7 @@ void add_java_side() {
 jclass script() {
   static jclass cls = nullptr;
   if (cls == nullptr) {
-    jclass local = env()->FindClass((std::string(VN_JAVA_PACKAGE_PATH) + "Script").c_str());
+    jclass local = env()->FindClass(VN_JAVA_PACKAGE_PATH "Script");
     cls = static_cast<jclass>(env()->NewGlobalRef(local));
   }
   return cls;
