@@ -334,19 +334,27 @@ void api_java_dvmc(i64 phase, i64 set, const i64* kd, double& value) {
       [&](const ResultLayout& r) { return mixed_derivative(r, kd, r.pressure_index); }, same);
 }
 
-void api_java_rsi(double& value) {
+namespace {
+
+// The gas constant, asked of the Java side while it is not cached; false
+// when the call failed.
+bool cached_gas_constant(double& value) {
   if (java_data_cache.rsi == 0.0) {
     const auto r = call_wrapper<jdouble>(kRsi);
-    if (!r) return;
+    if (!r) return false;
     java_data_cache.rsi = *r;
   }
   value = java_data_cache.rsi;
+  return true;
 }
+
+}  // namespace
+
+void api_java_rsi(double& value) { cached_gas_constant(value); }
 
 void api_java_gzrt(double& value) {
   double r = 0.0;
-  api_java_rsi(r);
-  if (!error_pending()) value = r * java_data_cache.temperature;
+  if (cached_gas_constant(r)) value = r * java_data_cache.temperature;
 }
 
 void api_java_kzgmc1(i64 phase, i64 set, double& value) { real_getter(kKzgmc1, phase, set, value); }
