@@ -6,6 +6,7 @@
 #include "bridge/consistency_checks.hpp"
 #include "bridge/database_text_mirroring.hpp"
 #include "bridge/java_side.hpp"
+#include "bridge/java_vm.hpp"
 #include "bridge/result_comparison.hpp"
 #include "bridge/run_mode_entries.hpp"
 #include "bridge/run_modes.hpp"

@@ -1,7 +1,11 @@
 // The calls to the Java side: one routine per service of the Java wrapper,
 // named api_java_ and the service. Each converts its arguments, calls the
 // wrapper method of the given index and copies the results back; a failure
-// becomes the error state and leaves the outputs as they were.
+// becomes the error state and leaves the outputs as they were. Without a
+// Java virtual machine handed in (set_JVM, bridge/java_vm.hpp) the
+// database-support queries answer false, the serialised state is empty and
+// every other call fails with the look-up line on standard output and error
+// 404 of routine "Java".
 #pragma once
 
 #include <string>
@@ -89,6 +93,13 @@ void api_java_get_stability(i64 phase, i64 set, double& value);
 void api_java_gzaddp(i64 phase, i64 set, std::string_view name, double& value);
 void api_java_get_derived_property_value(i64 phase, i64 set, std::string_view name,
                                          double& value);
+// The number of constituents the Java side has selected in phase; -1 when
+// the call failed.
+void api_java_get_no_of_selected_constituents(i64 phase, i64& n);
+// The parameter property types the Java side can select (33), and row n of
+// them (from 0): its code and its name, NUL padded to name.size().
+i64 api_java_get_no_of_selectable_properties();
+void api_java_get_selectable_property(i64 n, i64& code, std::string& name);
 // Six values of the end member of phase that holds species end[0].
 void api_java_g3pc(i64 phase, const i64* end, double* values);
 // Six reference-state values of the end member of the species per
@@ -145,6 +156,14 @@ void api_java_rez_set_v_parameter(i64 n, double value);
 // text.size()) and the total length of the listing.
 void api_java_rez_list_data(const i64* options, i64 count, bool flag, i64 first, i64 last,
                             i64& total, std::string& text);
+
+// Tells the wrapper that a system was read (0) or that the process ends (1).
+void notify_wrapper(i64 code);
+// Call counters of the wrapper methods, for hosts: all set to 0; written on
+// standard output as "================", "No of method calls:", one
+// "name: count" line per method and "================".
+void reset_no_of_wrapper_method_calls();
+void print_no_of_wrapper_method_calls();
 
 // Session: drop caches and tell the wrapper that a system was read; drop
 // caches; notice of the end of the process.
