@@ -25,6 +25,12 @@ constexpr i64 kRova3Ready = 322;
 
 std::string trimmed(std::string_view s) { return std::string(trim_blanks(s)); }
 
+// A database name without blanks on either side.
+std::string database_name(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string() : trimmed(s.substr(first));
+}
+
 // The identification of the current database (its short name first); the
 // database module opens its default one when none is open.
 std::string current_identification() {
@@ -76,7 +82,7 @@ bool one_item(std::string_view text) {
 // The database name the caller gave is pasted into a SWITCH or APPEND
 // line: it must be one item, and after "USER" one path.
 bool plain_database_name(std::string_view name) {
-  const std::string given = trimmed(name);
+  const std::string given = database_name(name);
   if (to_upper(given).starts_with("USER")) {
     const std::string rest = trimmed(std::string_view(given).substr(4));
     const bool separated = given.size() == 4 || given[4] == ' ' || given[4] == ',';
@@ -168,7 +174,7 @@ void kzopdb(std::string_view name, Ws rez, Ws rova3) {
   if (error_pending()) return;
   const std::string current = current_short_name();
   if (error_pending()) return;
-  const std::string given = trimmed(name);
+  const std::string given = database_name(name);
   const std::string wanted = to_upper(given);
   if (!is_user_name(wanted)) {
     const i64 listed = std::max<i64>(tdbbo1.count - 1, 0);
@@ -187,7 +193,7 @@ void kzopdb(std::string_view name, Ws rez, Ws rova3) {
 }
 
 void kzapdb(std::string_view name, Ws rez, Ws rova3) {
-  const std::string given = trimmed(name);
+  const std::string given = database_name(name);
   if (plain_database_name(name)) {
     const std::string current = current_short_name();
     const std::string wanted = to_upper(given);

@@ -462,10 +462,14 @@ void kzscom(i64 n, TextList names, const double* stoichiometry, Ws rez, Ws rova3
     reserr();
     std::vector<i64> elements;
     std::vector<double> factors;
+    // The species entry takes the elements by their records.
     for (i64 j = 1; j <= kMatrixSide; ++j) {
       const double f = work[static_cast<std::size_t>((i - 1) + (j - 1) * kMatrixSide)];
       if (f <= 0.0) continue;
-      elements.push_back(j);
+      i64 record = 0;
+      ixind(j, rezh::kElementTable, record, rez);
+      if (error_pending()) return;
+      elements.push_back(record);
       factors.push_back(f);
     }
     gsspnw(name, static_cast<i64>(elements.size()), elements.data(), factors.data(), species, rez);
@@ -480,6 +484,8 @@ void kzscom(i64 n, TextList names, const double* stoichiometry, Ws rez, Ws rova3
   }
   qsetcm(n, species.data(), rova3, rez);
   if (error_pending()) {
+    i64 code = 0;
+    sg1err(code);
     reserr();
     bruerr("Failed to create new components !");
     return;
