@@ -84,7 +84,7 @@ bool one_item(std::string_view text) {
 bool plain_database_name(std::string_view name) {
   const std::string given = database_name(name);
   if (to_upper(given).starts_with("USER")) {
-    const std::string rest = trimmed(std::string_view(given).substr(4));
+    const std::string rest = database_name(std::string_view(given).substr(4));
     const bool separated = given.size() == 4 || given[4] == ' ' || given[4] == ',';
     if (!separated) return one_item(given);
     return one_item(rest);
