@@ -4,7 +4,7 @@
 #   make demo  - optimised build, then the console host on the bundled example
 
 PACKAGES := cmake ninja-build g++ make libgtest-dev liblapack-dev libblas-dev \
-            minpack-dev libbenchmark-dev ccache openjdk-17-jdk-headless
+            minpack-dev libbenchmark-dev ccache openjdk-17-jdk-headless gfortran python3
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 TEST_DIR := build/test
 DEMO_DIR := build/release

@@ -22,7 +22,7 @@ fail() {
 
 "$cmake" --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 ||
   { cat "$tmp/install.log"; fail "cmake --install"; }
-for f in bin/vn include/vn/support/support.hpp include/vn/api/api.hpp \
+for f in bin/vn include/vn/support/support.hpp include/vn/api/api.hpp include/vn/api/vn_kz.h \
          share/vn/help/sysmon.hlp share/vn/help/tdb.hlp share/vn/help/rova3.hlp \
          share/vn/data/vn_initd.tdb share/vn/data/cuni.tdb; do
   [ -f "$prefix/$f" ] || fail "$f not installed"

@@ -2,3 +2,11 @@
 #pragma once
 
 #include "api/start_up.hpp"
+
+#include "api/interface_databases.hpp"
+#include "api/interface_start_up.hpp"
+#include "api/interface_state.hpp"
+#include "api/interface_streams.hpp"
+#include "api/interface_system.hpp"
+#include "api/interface_units_files.hpp"
+#include "api/text_list.hpp"

@@ -1,0 +1,51 @@
+#include "api/interface_state.hpp"
+
+#include <vector>
+
+#include "support/engine_workspaces.hpp"
+
+namespace vn {
+
+Ws kz1() {
+  static std::vector<i64> words(static_cast<std::size_t>(kKz1Words), 0);
+  return Ws(words.data());
+}
+
+Ws iwsc() {
+  const Ws block = vndata();
+  return block ? block.at(kSupport1FirstWord) : Ws();
+}
+
+Ws iwsx() {
+  const Ws block = vndata();
+  return block ? block.at(kSupport2FirstWord) : Ws();
+}
+
+Ws iwsp() {
+  const Ws block = vndata();
+  return block ? block.at(kRurideFirstWord) : Ws();
+}
+
+Kz2Block& kz2() {
+  static Kz2Block block;
+  return block;
+}
+
+Kzb1Block& kzb1() {
+  static Kzb1Block block;
+  return block;
+}
+
+Kzc2Block& kzc2() {
+  static Kzc2Block block;
+  return block;
+}
+
+void clear_interface_conditions(i64 last) {
+  for (i64 e = 1; e <= last && e <= kKzEquilibria; ++e) {
+    kzc2()[e] = 0;
+    for (i64 s = 1; s <= kKzConditionSlots; ++s) kzb1().code(e, s) = 0;
+  }
+}
+
+}  // namespace vn

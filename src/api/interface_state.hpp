@@ -1,0 +1,56 @@
+// Process-wide state of the programming interface: its scratch workspace
+// kz1, the three small support workspaces that start-up hands to the
+// engine, the phase table kz2 and the condition bookkeeping kzb1/kzc2.
+// Each block is reached through its accessor; none is exported as data.
+#pragma once
+
+#include <array>
+
+#include "support/types.hpp"
+
+namespace vn {
+
+inline constexpr i64 kKz1Words = 40'000;
+inline constexpr i64 kKz1ReservedWords = 10;
+inline constexpr i64 kKz2Entries = 500;
+inline constexpr i64 kKzEquilibria = 100;
+inline constexpr i64 kKzConditionSlots = 20;
+
+// The interface's scratch workspace (40,000 words), handed to start-up as
+// the second record workspace and to the database and ROVA-3 command lines
+// that the interface runs.
+Ws kz1();
+// The support workspaces IWSC (1,000 words) and IWSX (500 words) and the
+// RURIDE workspace IWSP (3,000 words): the engine's own blocks, so that
+// the interface and the console modules share them.
+Ws iwsc();
+Ws iwsx();
+Ws iwsp();
+
+// The interface phase table: entry i (1..count) is REZ phase phase(i) with
+// composition set set(i). Entries never move once written.
+struct Kz2Block {
+  i64 count = 0;
+  std::array<i64, kKz2Entries> phases{};
+  std::array<i64, kKz2Entries> sets{};
+  i64& phase(i64 i) { return phases[static_cast<std::size_t>(i - 1)]; }
+  i64& set(i64 i) { return sets[static_cast<std::size_t>(i - 1)]; }
+};
+Kz2Block& kz2();
+
+// Condition bookkeeping per equilibrium number 1..100: the state-variable
+// codes of 20 condition slots (kzb1) and the number of input amounts (kzc2).
+struct Kzb1Block {
+  std::array<std::array<i64, kKzConditionSlots>, kKzEquilibria> codes{};
+  i64& code(i64 equilibrium, i64 slot) {
+    return codes[static_cast<std::size_t>(equilibrium - 1)][static_cast<std::size_t>(slot - 1)];
+  }
+};
+Kzb1Block& kzb1();
+using Kzc2Block = WordBlock<kKzEquilibria>;
+Kzc2Block& kzc2();
+
+// Clears the condition bookkeeping of equilibrium numbers 1..last.
+void clear_interface_conditions(i64 last);
+
+}  // namespace vn

@@ -1,0 +1,133 @@
+// The rows of the programming interface's linkage table (see
+// kz_linkage.hpp). A file that includes this one defines
+//   VN_KZ_ROW(ret, routine, name, c_name, params, post)
+//     the Fortran-callable name_, the plain entry name and the C function
+//     c_name; post runs in c_name after the call;
+//   VN_KZ_FORTRAN_ROW(ret, routine, name, params)
+//     only the Fortran-callable name_.
+// No include guard: the rows are read once per linkage.
+
+// Start-up, I/O units, errors and version texts.
+VN_KZ_ROW(void, vn::kzini3, kzini3, kz_ini3,
+          (VN_S(installation_folder), VN_S(log_folder), VN_I(nwg), VN_I(nwp), VN_W(rez),
+           VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(void, vn::kzini, kzini, kz_ini, (VN_I(nwg), VN_I(nwp), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(void, vn::kzsio, kzsio, kz_sio, (VN_S(option), VN_I(unit)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzgio, kzgio, kz_gio, (VN_S(option), VN_IP(unit)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzgver, kzgver, kz_gver,
+          (VN_B(version), VN_B(build_date), VN_B(system), VN_B(build_number), VN_B(compiler)),
+          VN_NO_POST)
+VN_KZ_FORTRAN_ROW(void, vn::kzini0, kzini0, (VN_I(nwg), VN_I(nwp), VN_W(rez), VN_W(rova3)))
+VN_KZ_FORTRAN_ROW(void, vn::kzend, kzend, ())
+VN_KZ_FORTRAN_ROW(std::int64_t, vn::kzg1err, kzg1err, (VN_IP(code)))
+VN_KZ_FORTRAN_ROW(std::int64_t, vn::kzg2err, kzg2err, (VN_IP(code)))
+VN_KZ_FORTRAN_ROW(std::int64_t, vn::kzg3err, kzg3err, (VN_IP(code), VN_B(name), VN_B(message)))
+VN_KZ_FORTRAN_ROW(void, vn::kzrserr, kzrserr, ())
+VN_KZ_FORTRAN_ROW(void, vn::bruerr, bruerr, (VN_S(message)))
+
+// Databases.
+VN_KZ_ROW(void, vn::kzgdbn, kzgdbn, kz_gdbn, (VN_L(names, 9), VN_IP(count), VN_W(rez), VN_W(rova3)),
+          (vn::api::nul_list(names, *count, 9, true)))
+VN_KZ_ROW(void, vn::kzopdb, kzopdb, kz_opdb, (VN_S(name), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzlide, kzlide, kz_lide, (VN_L(names, 3), VN_IP(count), VN_W(rez), VN_W(rova3)),
+          (vn::api::nul_list(names, *count, 3, true)))
+VN_KZ_ROW(void, vn::kzapdb, kzapdb, kz_apdb, (VN_S(name), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzdefel, kzdefel, kz_defel, (VN_S(name), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzrejel, kzrejel, kz_rejel, (VN_S(name), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzlisph, kzlisph, kz_lisph,
+          (VN_L(names, 25), VN_IP(count), VN_W(rez), VN_W(rova3)),
+          (vn::api::nul_list(names, *count, 25, true)))
+VN_KZ_ROW(void, vn::kzlissf, kzlissf, kz_lissf,
+          (VN_L(names, 25), VN_IP(count), VN_W(rez), VN_W(rova3)),
+          (vn::api::nul_list(names, *count, 25, true)))
+VN_KZ_ROW(void, vn::kzresph, kzresph, kz_resph, (VN_S(name), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzrejph, kzrejph, kz_rejph, (VN_S(name), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzgdat, kzgdat, kz_gdat, (VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzrejsy, kzrejsy, kz_rejsy, (VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_FORTRAN_ROW(std::int64_t, vn::kziels, kziels, (VN_S(name), VN_W(rez), VN_W(rova3)))
+VN_KZ_FORTRAN_ROW(std::int64_t, vn::kziphs, kziphs, (VN_S(name), VN_W(rez), VN_W(rova3)))
+VN_KZ_FORTRAN_ROW(std::int64_t, vn::kziphs1, kziphs1, (VN_S(name), VN_W(rez), VN_W(rova3)))
+VN_KZ_FORTRAN_ROW(void, vn::kzsstfn, kzsstfn, (VN_S(name)))
+VN_KZ_FORTRAN_ROW(std::int64_t, vn::dumm, dumm, ())
+VN_KZ_FORTRAN_ROW(void, vn::sgtgel1, sgtgel1, ())
+
+// System queries, phase table and new components.
+VN_KZ_ROW(void, vn::kzsame, kzsame, kz_same, (VN_IP(stamp), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzmsts, kzmsts, kz_msts, (VN_I(first), VN_I(second), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(void, vn::kzscom, kzscom, kz_scom,
+          (VN_I(n), VN_L(names, 25), VN_DA(stoichiometry), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzgcom, kzgcom, kz_gcom, (VN_IP(count), VN_L(names, 25), VN_W(rez), VN_W(rova3)),
+          (vn::api::nul_list(names, *count, 25, false)))
+VN_KZ_ROW(void, vn::kzgsci, kzgsci, kz_gsci, (VN_IP(index), VN_S(name), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(void, vn::kzgnc, kzgnc, kz_gnc, (VN_IP(count), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzgnp, kzgnp, kz_gnp, (VN_IP(count), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzgpn, kzgpn, kz_gpn, (VN_I(index), VN_B(name), VN_W(rez), VN_W(rova3)),
+          (vn::api::blanks_to_nul(name, name_n)))
+VN_KZ_ROW(void, vn::kzgpi, kzgpi, kz_gpi, (VN_IP(index), VN_S(name), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(void, vn::kzgpcn, kzgpcn, kz_gpcn,
+          (VN_I(index), VN_I(constituent), VN_B(name), VN_W(rez), VN_W(rova3)),
+          (vn::api::blanks_to_nul(name, name_n)))
+VN_KZ_ROW(void, vn::kzgpci, kzgpci, kz_gpci,
+          (VN_I(index), VN_IP(constituent), VN_S(name), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzgccf, kzgccf, kz_gccf,
+          (VN_I(component), VN_IP(count), VN_L(names, 3), VN_DA(factors), VN_DP(mass), VN_W(rez),
+           VN_W(rova3)),
+          (vn::api::nul_list(names, *count, 3, true)))
+VN_KZ_ROW(void, vn::kzgpcs, kzgpcs, kz_gpcs,
+          (VN_I(index), VN_I(constituent), VN_DA(stoichiometry), VN_DP(mass), VN_W(rez),
+           VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(void, vn::kzgnpc, kzgnpc, kz_gnpc, (VN_I(index), VN_IP(count), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(void, vn::kzgpd, kzgpd, kz_gpd,
+          (VN_I(index), VN_IP(sublattices), VN_IA(counts), VN_DA(sites), VN_DA(fractions),
+           VN_DA(unused), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_FORTRAN_ROW(void, vn::kzgcomx, kzgcomx,
+                  (VN_IP(count), VN_L(names, 25), VN_DA(stoichiometry), VN_W(rez), VN_W(rova3)))
+VN_KZ_FORTRAN_ROW(void, vn::kzgscn, kzgscn, (VN_I(index), VN_B(name), VN_W(rez), VN_W(rova3)))
+VN_KZ_FORTRAN_ROW(void, vn::phidxloc, phidxloc,
+                  (VN_I(record), VN_IP(phase), VN_IP(set), VN_W(rova3)))
+VN_KZ_FORTRAN_ROW(std::int64_t, vn::ncm, ncm, (VN_W(rova3)))
+VN_KZ_FORTRAN_ROW(void, vn::clemat, clemat, (VN_I(rows), VN_I(columns), VN_DA(matrix)))
+
+// Workspace files and units of measure.
+VN_KZ_ROW(void, vn::kzrfil, kzrfil, kz_rfil, (VN_S(file), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzsfil, kzsfil, kz_sfil, (VN_S(file), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzssu, kzssu, kz_ssu, (VN_S(quantity), VN_S(unit), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(void, vn::kzgsu, kzgsu, kz_gsu, (VN_S(quantity), VN_B(unit), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(void, vn::kzsp3f, kzsp3f, kz_sp3f, (VN_S(file), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_FORTRAN_ROW(void, vn::qinisu, qinisu, (VN_W(rez), VN_W(rova3)))
+
+// Streams.
+VN_KZ_ROW(void, vn::kzcstm, kzcstm, kz_cstm,
+          (VN_S(name), VN_D(temperature), VN_D(pressure), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzssc, kzssc, kz_ssc,
+          (VN_S(stream), VN_I(phase), VN_I(constituent), VN_D(amount), VN_I(kind), VN_W(rez),
+           VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(void, vn::kzssic, kzssic, kz_ssic, (VN_S(variable), VN_D(value), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(void, vn::kzdstm, kzdstm, kz_dstm, (VN_S(name), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+
+// Engine routines that a program needs beside the interface.
+VN_KZ_ROW(void, vn::st1err, st1err, kz_st1err, (VN_I(code), VN_S(name), VN_S(message)), VN_NO_POST)
+VN_KZ_ROW(void, vn::st2err, st2err, kz_st2err, (VN_I(code), VN_S(name), VN_S(message)), VN_NO_POST)
+VN_KZ_ROW(std::int64_t, vn::api::sg1err_word, sg1err, kz_sg1err, (VN_IP(code)), VN_NO_POST)
+VN_KZ_ROW(std::int64_t, vn::api::sg2err_word, sg2err, kz_sg2err, (VN_IP(code)), VN_NO_POST)
+VN_KZ_ROW(std::int64_t, vn::api::sg3err_word, sg3err, kz_sg3err,
+          (VN_IP(code), VN_B(name), VN_B(message)), VN_NO_POST)
+VN_KZ_ROW(void, vn::reserr, reserr, kz_reserr, (), VN_NO_POST)
+VN_KZ_ROW(void, vn::api::free_memory, kzgfmm, kz_gfmm, (VN_IP(megabytes)), VN_NO_POST)
+VN_KZ_ROW(void, vn::syscpu, syscpu, kz_syscpu, (VN_I(mode), VN_IP(seconds)), VN_NO_POST)
+VN_KZ_ROW(void, vn::winit, winit, kz_winit, (VN_I(size), VN_I(reserved), VN_W(w)), VN_NO_POST)
+VN_KZ_ROW(void, vn::gspha, gspha, kz_gspha, (VN_S(name), VN_IP(phase), VN_W(rez)), VN_NO_POST)
+VN_KZ_ROW(void, vn::qphasw, qphasw, kz_qphasw,
+          (VN_I(phase), VN_I(set), VN_B(text), VN_IP(pos), VN_W(rova3), VN_W(rez)), VN_NO_POST)

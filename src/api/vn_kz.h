@@ -1,0 +1,106 @@
+/* The C form of the VN programming interface: functions named kz_...,
+ * exported by libvn.so.
+ *
+ * Texts the engine reads are NUL-terminated C strings. Integers and reals
+ * that a routine only reads are passed by value; everything else by
+ * address: arrays, workspaces (arrays of 8-byte integers), results.
+ * A text buffer that receives a result comes with its length in
+ * characters. Returned names have every blank turned into NUL in the
+ * buffers of kz_gpn and kz_gpcn and in the name lists of kz_gdbn (slots of
+ * 9 characters), kz_lide and kz_gccf (3), kz_lisph and kz_lissf (25), whose
+ * last slot character is NUL as well, and kz_gcom (25, no final NUL). The
+ * other returned texts stay blank padded (kz_gsu, kz_sg3err, kz_qphasw);
+ * the five texts of kz_gver end with a NUL.
+ *
+ * A failing call sets the engine's error state: test it with kz_sg2err or
+ * kz_sg3err after each call, write it with kz_sg1err, clear it with
+ * kz_reserr. Logical results are -1 for true and 0 for false.
+ */
+#ifndef VN_KZ_H
+#define VN_KZ_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Start-up, I/O units and version texts. */
+void kz_ini3(const char* installation_folder, const char* log_folder, int64_t nwg, int64_t nwp,
+             int64_t* rez, int64_t* rova3);
+void kz_ini(int64_t nwg, int64_t nwp, int64_t* rez, int64_t* rova3);
+void kz_sio(const char* option, int64_t unit);
+void kz_gio(const char* option, int64_t* unit);
+void kz_gver(char* version, int64_t version_n, char* build_date, int64_t build_date_n,
+             char* system, int64_t system_n, char* build_number, int64_t build_number_n,
+             char* compiler, int64_t compiler_n);
+
+/* Databases. */
+void kz_gdbn(char* names, int64_t* count, int64_t* rez, int64_t* rova3);
+void kz_opdb(const char* name, int64_t* rez, int64_t* rova3);
+void kz_lide(char* names, int64_t* count, int64_t* rez, int64_t* rova3);
+void kz_apdb(const char* name, int64_t* rez, int64_t* rova3);
+void kz_defel(const char* name, int64_t* rez, int64_t* rova3);
+void kz_rejel(const char* name, int64_t* rez, int64_t* rova3);
+void kz_lisph(char* names, int64_t* count, int64_t* rez, int64_t* rova3);
+void kz_lissf(char* names, int64_t* count, int64_t* rez, int64_t* rova3);
+void kz_resph(const char* name, int64_t* rez, int64_t* rova3);
+void kz_rejph(const char* name, int64_t* rez, int64_t* rova3);
+void kz_gdat(int64_t* rez, int64_t* rova3);
+void kz_rejsy(int64_t* rez, int64_t* rova3);
+
+/* Components, phases and constituents. */
+void kz_same(int64_t* stamp, int64_t* rez, int64_t* rova3);
+void kz_msts(int64_t first, int64_t second, int64_t* rez, int64_t* rova3);
+void kz_scom(int64_t n, char* names, double* stoichiometry, int64_t* rez, int64_t* rova3);
+void kz_gcom(int64_t* count, char* names, int64_t* rez, int64_t* rova3);
+void kz_gsci(int64_t* index, const char* name, int64_t* rez, int64_t* rova3);
+void kz_gnc(int64_t* count, int64_t* rez, int64_t* rova3);
+void kz_gnp(int64_t* count, int64_t* rez, int64_t* rova3);
+void kz_gpn(int64_t index, char* name, int64_t name_n, int64_t* rez, int64_t* rova3);
+void kz_gpi(int64_t* index, const char* name, int64_t* rez, int64_t* rova3);
+void kz_gpcn(int64_t index, int64_t constituent, char* name, int64_t name_n, int64_t* rez,
+             int64_t* rova3);
+void kz_gpci(int64_t index, int64_t* constituent, const char* name, int64_t* rez, int64_t* rova3);
+void kz_gccf(int64_t component, int64_t* count, char* names, double* factors, double* mass,
+             int64_t* rez, int64_t* rova3);
+void kz_gpcs(int64_t index, int64_t constituent, double* stoichiometry, double* mass,
+             int64_t* rez, int64_t* rova3);
+void kz_gnpc(int64_t index, int64_t* count, int64_t* rez, int64_t* rova3);
+void kz_gpd(int64_t index, int64_t* sublattices, int64_t* counts, double* sites,
+            double* fractions, double* unused, int64_t* rez, int64_t* rova3);
+
+/* Workspace files and units of measure. */
+void kz_rfil(const char* file, int64_t* rez, int64_t* rova3);
+void kz_sfil(const char* file, int64_t* rez, int64_t* rova3);
+void kz_ssu(const char* quantity, const char* unit, int64_t* rez, int64_t* rova3);
+void kz_gsu(const char* quantity, char* unit, int64_t unit_n, int64_t* rez, int64_t* rova3);
+void kz_sp3f(const char* file, int64_t* rez, int64_t* rova3);
+
+/* Streams. */
+void kz_cstm(const char* name, double temperature, double pressure, int64_t* rez,
+             int64_t* rova3);
+void kz_ssc(const char* stream, int64_t phase, int64_t constituent, double amount, int64_t kind,
+            int64_t* rez, int64_t* rova3);
+void kz_ssic(const char* variable, double value, int64_t* rez, int64_t* rova3);
+void kz_dstm(const char* name, int64_t* rez, int64_t* rova3);
+
+/* Error state, free memory, process time, workspaces, phase names. */
+void kz_st1err(int64_t code, const char* name, const char* message);
+void kz_st2err(int64_t code, const char* name, const char* message);
+int64_t kz_sg1err(int64_t* code);
+int64_t kz_sg2err(int64_t* code);
+int64_t kz_sg3err(int64_t* code, char* name, int64_t name_n, char* message, int64_t message_n);
+void kz_reserr(void);
+void kz_gfmm(int64_t* megabytes);
+void kz_syscpu(int64_t mode, int64_t* seconds);
+void kz_winit(int64_t size, int64_t reserved, int64_t* w);
+void kz_gspha(const char* name, int64_t* phase, int64_t* rez);
+void kz_qphasw(int64_t phase, int64_t set, char* text, int64_t text_n, int64_t* pos,
+               int64_t* rova3, int64_t* rez);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

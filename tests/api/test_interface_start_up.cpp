@@ -1,0 +1,128 @@
+// Start-up of the programming interface, its I/O units, the error state as
+// a program reads it and the version texts.
+#include <string>
+#include <vector>
+
+#include "api/interface_fixture.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+
+namespace vn::testing {
+namespace {
+
+using InterfaceStartUp = InterfaceTest;
+
+TEST_F(InterfaceStartUp, FullStartKeepsMinimisationModeAndRova3SwitchWordAndClearsConditions) {
+  const i64 mode = roptim2[1];
+  roptim2[1] = -7;
+  rova3()[7] = 0x5A5A;
+  kzc2()[3] = 4;
+  kzb1().code(100, 20) = 9;
+  kzini3(folder_.string(), folder_.string(), kRezWords, kRova3Words, rez(), rova3());
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(roptim2[1], -7);
+  EXPECT_EQ(rova3()[7], 0x5A5A);
+  EXPECT_EQ(rova3()[2], kRova3Words);
+  EXPECT_EQ(rez()[2], kRezWords);
+  EXPECT_EQ(kzc2()[3], 0);
+  EXPECT_EQ(kzb1().code(100, 20), 0);
+  EXPECT_EQ(kz1()[2], kKz1Words);
+  roptim2[1] = mode;
+}
+
+TEST_F(InterfaceStartUp, UnitsByOptionNameAndUnknownOptionsChangeNothing) {
+  kzsio("out", 7);
+  EXPECT_EQ(sgteio[2], 7);
+  i64 unit = 0;
+  kzgio("OUTPUT", unit);
+  EXPECT_EQ(unit, 7);
+  kzsio("OUTPUT", kOut);
+
+  kzgio("DEB", unit);
+  EXPECT_EQ(unit, sgteio[7]);
+
+  const SgteioBlock before = sgteio;
+  unit = 1234;
+  kzgio("NOSUCH", unit);
+  EXPECT_EQ(code(), 1100);
+  EXPECT_EQ(routine(), "KZGIO");
+  EXPECT_EQ(message(), "No such option!");
+  EXPECT_EQ(unit, 1234);
+  reserr();
+  kzsio("NOSUCH", 99);
+  EXPECT_EQ(code(), 1100);
+  EXPECT_EQ(routine(), "KZSIO");
+  EXPECT_TRUE(written());
+  EXPECT_NE(fresh().find("No such option!"), std::string::npos);
+  for (int k = 1; k <= SgteioBlock::size(); ++k) EXPECT_EQ(sgteio[k], before[k]) << k;
+}
+
+TEST_F(InterfaceStartUp, ErrorStateAsTheProgramReadsIt) {
+  i64 c = 5;
+  std::string name(10, 'x');
+  std::string text(80, 'x');
+  EXPECT_EQ(kzg3err(c, name, text), kFalse);
+  EXPECT_EQ(c, 0);
+  EXPECT_EQ(name, std::string(10, ' '));
+  EXPECT_EQ(text, std::string(80, ' '));
+
+  st2err(1234, "KZTEST", std::string(100, 'm'));
+  EXPECT_EQ(kzg2err(c), kTrue);
+  EXPECT_EQ(c, 1234);
+  EXPECT_EQ(fresh(), "");
+  std::string short_name(3, ' ');
+  EXPECT_EQ(kzg3err(c, short_name, text), kTrue);
+  EXPECT_EQ(short_name, "KZT");
+  EXPECT_EQ(text, std::string(72, 'm') + std::string(8, ' '));
+  EXPECT_EQ(kzg1err(c), kTrue);
+  EXPECT_NE(fresh().find("KZTEST"), std::string::npos);
+  kzrserr();
+  EXPECT_EQ(kzg2err(c), kFalse);
+
+  bruerr("Something failed !");
+  EXPECT_EQ(code(), 9999);
+  EXPECT_EQ(routine(), "BRUERR");
+  EXPECT_TRUE(written());
+}
+
+TEST_F(InterfaceStartUp, VersionTextsEndWithNulAndBlanks) {
+  std::string version(10, 'x');
+  std::string date(40, 'x');
+  std::string system(3, 'x');
+  std::string build(1, 'x');
+  std::string compiler(80, 'x');
+  kzgver(version, date, system, build, compiler);
+  EXPECT_EQ(version, std::string("2.5E1") + '\0' + "    ");
+  EXPECT_EQ(system, std::string("Li") + '\0');
+  EXPECT_EQ(build, std::string(1, '\0'));
+  EXPECT_NE(date.find('\0'), std::string::npos);
+  EXPECT_NE(compiler.find('\0'), std::string::npos);
+}
+
+// Each step of the light start-up runs even when one before it fails; the
+// first failure is written and left set.
+TEST_F(InterfaceStartUp, LightStartRunsEveryStepAndKeepsTheFirstError) {
+  std::vector<i64> small(50, 0);
+  kzc2()[1] = 3;
+  winit(kKz1Words, 10, kz1());
+  const i64 reserved = kz1()[1];
+  ASSERT_NE(reserved, 0);
+  kz1()[1] = 0;
+  kzini0(kRezWords, 50, rez(), Ws(small.data()));
+  EXPECT_NE(code(), 0);
+  EXPECT_TRUE(written());
+  EXPECT_EQ(kz1()[2], kKz1Words);
+  EXPECT_EQ(kz1()[1], reserved);
+  EXPECT_EQ(kzc2()[1], 0);
+  EXPECT_EQ(sgteio[1], 5);
+}
+
+TEST_F(InterfaceStartUp, LightStartKeepsAnInitialisedRezWorkspace) {
+  read_system("CUNI", {"CU", "NI"});
+  const std::vector<i64> before = rez_;
+  kzini0(kRezWords, kRova3Words, rez(), rova3());
+  EXPECT_EQ(code(), 0);
+  EXPECT_EQ(rez_, before);
+}
+
+}  // namespace
+}  // namespace vn::testing
