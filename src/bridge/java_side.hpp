@@ -145,12 +145,6 @@ void api_java_amend_phase_description(std::string_view name, std::string_view te
 void api_java_set_parameter(std::string_view text);
 void api_java_set_symbol(std::string_view text);
 void api_java_rez_reinitiate(double t, double p);
-// The parameter property types that the Java side's listing can select
-// (33): row index (from 0) gives the type's code and its name, copied into
-// the caller's text (its size) and padded with NUL characters. An index
-// outside the table leaves both unchanged.
-i64 api_java_get_no_of_selectable_properties();
-void api_java_get_selectable_property(i64 index, i64& code, std::string& name);
 void api_java_rez_set_v_parameter(i64 n, double value);
 // One slice [first, last) of the listing: its text (blank padded to
 // text.size()) and the total length of the listing.
