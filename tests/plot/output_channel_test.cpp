@@ -74,6 +74,17 @@ TEST_F(ChannelTest, ScreenAnswersWriteToTheStandardOutputOthersToFiles) {
   EXPECT_FALSE(std::filesystem::exists(log()));
 }
 
+TEST_F(ChannelTest, WindowDeviceOpensNoChannelAndKeepsTheAnswer) {
+  UnitCapture out(kStdoutUnit);
+  i64 unit = 0, status = 0;
+  seldef(1, "SCREEN", unit, status);
+  EXPECT_EQ(std::string(patch.view().substr(0, 7)), "SCREEN ");
+  seldef(1, "plot.ps", unit, status);
+  EXPECT_EQ(std::string(patch.view().substr(0, 8)), "plot.ps ");
+  EXPECT_FALSE(std::filesystem::exists(path("plot.ps")));
+  EXPECT_EQ(out.text(), "");
+}
+
 TEST_F(ChannelTest, PrintCommandsGetTheirArgumentVectors) {
   const struct {
     std::string name, argv;

@@ -181,6 +181,14 @@ TEST_F(DriverTest, UserLineWithoutLoginAndTheFooter) {
   gdori.c.fill('\0');
 }
 
+TEST_F(DriverTest, FastVariantDrawsWithoutTheDeviceRoundTrip) {
+  start(gdpslf);
+  const std::string text = out_.text();
+  EXPECT_FALSE(has(text, " /rxy {transform itransform}def\n"));
+  EXPECT_TRUE(has(text, " /m {/ym exch store/xm exch store xm ym moveto}def\n /l {lineto}def\n"));
+  EXPECT_TRUE(has(text, "\n/rxy where {pop} {/rxy {} def} ifelse\n"));  // for rm and rl
+}
+
 TEST_F(PlotTest, CharacteristicsOfTheEntries) {
   const struct {
     PlotDriver entry;
