@@ -24,8 +24,10 @@ namespace {
 
 enum class Sink { none, standard_output, file, pipe };
 
+// Until a selection names one, and again after a channel is finished, the
+// channel is the standard output.
 struct Channel {
-  Sink sink = Sink::none;
+  Sink sink = Sink::standard_output;
   std::FILE* file = nullptr;
   int fd = -1;
   pid_t pid = -1;
@@ -239,7 +241,7 @@ std::string getusername() {
 }
 
 bool cfopn(std::string_view name) {
-  if (channel.sink != Sink::none) drop_open_channel();
+  if (channel.sink == Sink::file || channel.sink == Sink::pipe) drop_open_channel();
   const std::string full = work_name(name);
   std::string copy = full;
   removeSuffix(copy);
@@ -266,7 +268,7 @@ bool cfopn(std::string_view name) {
 }
 
 void ciosto() {
-  if (channel.sink != Sink::none && channel.sink != Sink::standard_output) drop_open_channel();
+  if (channel.sink == Sink::file || channel.sink == Sink::pipe) drop_open_channel();
   channel.sink = Sink::standard_output;
   plot_channel = ChannelState{};
 }

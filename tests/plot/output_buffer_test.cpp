@@ -78,6 +78,17 @@ TEST_F(BufferTest, EmptyingSendsNulsAndNothingForAnEmptyBuffer) {
   EXPECT_EQ(out_.text(), std::string("x\0y", 3));
 }
 
+TEST_F(BufferTest, AfterAFinishedChannelTheStandardOutputTakesTheOutput) {
+  ASSERT_TRUE(cfopn(path("first.txt")));
+  cfcls();
+  double a1[1] = {6.0}, a2[1] = {1.0};
+  gbzint('\0', "", a1, a2);
+  gbinsr('w');
+  gbempt();
+  EXPECT_EQ(out_.text(), "w");
+  gbbufr[3] = 0;
+}
+
 TEST_F(BufferTest, WithoutOutputCharactersAreDropped) {
   gbbufr[3] = 0;
   ciosto();
