@@ -18,9 +18,8 @@ namespace {
 
 void PostScriptPath(benchmark::State& state) {
   const auto segments = state.range(0);
-  const std::string file =
-      (std::filesystem::temp_directory_path() / ("vn_bench_path_" + std::to_string(::getpid()) + ".ps"))
-          .string();
+  const std::string name = vn::concat({"vn_bench_path_", std::to_string(::getpid()), ".ps"});
+  const std::string file = (std::filesystem::temp_directory_path() / name).string();
   vn::inicxy();
   for (auto _ : state) {
     vn::i64 unit = 0, status = 0;
