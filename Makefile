@@ -2,6 +2,7 @@
 # fresh Debian machine (run as root), then build with CMake and Ninja.
 #   make test  - sanitizer build of everything, then every test through CTest
 #   make demo  - optimised build, then the console host on the bundled example
+#                and the example plot page (build/release/plot_page.ps)
 
 PACKAGES := cmake ninja-build g++ make libgtest-dev liblapack-dev libblas-dev \
             minpack-dev libbenchmark-dev ccache openjdk-17-jdk-headless gfortran python3
@@ -29,8 +30,9 @@ test: setup
 
 demo: setup
 	cmake -S . -B $(DEMO_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVN_BUILD_TESTS=OFF
-	cmake --build $(DEMO_DIR) -j $(JOBS) --target vn_host
+	cmake --build $(DEMO_DIR) -j $(JOBS) --target vn_host vn_plot_page
 	cd examples && ../$(DEMO_DIR)/host/vn < demo.vnm
+	cd $(DEMO_DIR) && ./examples/vn_plot_page plot_page.ps
 
 clean:
 	rm -rf build

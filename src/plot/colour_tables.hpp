@@ -1,13 +1,31 @@
-// Start-up of the plotting library's tables. Minimal forms: the font
-// tables, device buffer and colour tables come with the plotting library.
+// The default colour table and the packed red-green-blue colour
+// (red + 256 green + 65536 blue).
 #pragma once
+
+#include <array>
+
+#include "plot/device_model.hpp"
 
 namespace vn {
 
-// Initialises the font tables, character blocks, device output buffer and
-// (through inirgb) the colour tables; called once per start-up.
-void inicxy();
-// Fills the default colour table and the named-colour table.
+// Word 1 the background colour, words 2-23 the colours of the colour
+// numbers 0-21 (21 the user-defined colour), each packed; then their names.
+struct GdcolrBlock {
+  i64 w[23] = {};
+  std::array<std::array<char, 32>, 23> names{};
+  i64& operator[](i64 k) { return w[k - 1]; }
+};
+extern GdcolrBlock gdcolr;
+
+// Fills the default colour table (white background, black user colour).
 void inirgb();
+// Packs the components, each clamped to 0-255.
+i64 makrgb(i64 red, i64 green, i64 blue);
+void decrgb(i64 packed, i64& red, i64& green, i64& blue);
+void gqbclr(i64& packed, i64& status);
+void gsbclr(i64 packed, i64& status);
+// The user-defined colour on a device that defines colours by red, green
+// and blue (returns 21), else packed 0, status -1 and 1.
+i64 iquclr(i64& packed, i64& status);
 
 }  // namespace vn

@@ -48,4 +48,14 @@ struct WordBlock {
   static constexpr int size() { return N; }
 };
 
+// A block of n reals numbered from 1.
+template <int N>
+struct RealBlock {
+  double r[N] = {};
+  double& operator[](i64 k) { return r[k - 1]; }
+  const double& operator[](i64 k) const { return r[k - 1]; }
+  double* at(i64 k) { return r + (k - 1); }
+  static constexpr int size() { return N; }
+};
+
 }  // namespace vn

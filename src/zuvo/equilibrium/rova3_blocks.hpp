@@ -11,16 +11,6 @@
 
 namespace vn {
 
-// A block of n reals numbered from 1.
-template <int N>
-struct RealBlock {
-  double r[N] = {};
-  double& operator[](i64 k) { return r[k - 1]; }
-  const double& operator[](i64 k) const { return r[k - 1]; }
-  double* at(i64 k) { return r + (k - 1); }
-  static constexpr int size() { return N; }
-};
-
 // Defaults of a new workspace: iteration limit, patience of an addition
 // request, required accuracy, smallest site fraction.
 struct PdftBlock {
