@@ -2,4 +2,5 @@
 // type definitions may carry.
 #pragma once
 
+#include "rez/console/phase_additions.hpp"
 #include "rez/console/rez_command_line.hpp"

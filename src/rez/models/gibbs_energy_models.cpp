@@ -23,13 +23,7 @@ void gzkf02(i64, i64, Ws) { not_available("GZKF02"); }
 void gzkf03(i64, i64, Ws) { not_available("GZKF03"); }
 void gzfq03(i64, i64, Ws) { not_available("GZFQ03"); }
 void gzqil3(i64, i64, Ws) { not_available("GZQIL3"); }
-void gsqgls(i64, Ws) { not_available("GSQGLS"); }
-void gzro2o(i64, Ws) { not_available("GZRO2O"); }
-void gzvol(i64, Ws) { not_available("GZVOL"); }
-void gzqein(i64, Ws) { not_available("GZQEIN"); }
-void gsqglq(i64, Ws) { not_available("GSQGLQ"); }
 void gzqaql1(i64, i64, Ws) { not_available("GZQAQL1"); }
 void aqsstdhkf(i64, double, double, i64, Ws) { not_available("AQSSTDHKF"); }
-void gzvol1(i64, Ws) { not_available("GZVOL1"); }
 
 }  // namespace vn
