@@ -44,12 +44,14 @@ struct ResultView {
 ResultView engine_results(Ws w);
 
 // How one parameter varies: its property slot, whether its T-derivatives
-// (columns 2 and 3) are used, and whether its second fraction derivatives
-// are used.
+// (columns 2 and 3) are used, whether its second fraction derivatives are
+// used, and whether its P-derivatives (columns 4 to 6, and column 3 of its
+// fraction derivatives) are used.
 struct ParameterUse {
   i64 slot = 0;
   bool with_t = true;
   bool with_second = true;
+  bool with_p = false;
 };
 
 // The value of parameter `use` as Jet variable k.
@@ -59,34 +61,49 @@ Jet<N> parameter_variable(const ResultView& r, const ParameterUse& use, int k) {
 }
 
 // Adds G (a Jet over T, P and the np parameters in `uses`, variables 2 ..
-// np+1; any further variables are ignored) to slot 1 divided by rt.
+// np+1; any further variables are ignored) to slot 1 divided by rt. The
+// columns are total derivatives along T and P, the parameters following
+// them as their uses say.
 template <int N>
 void add_term(const Jet<N>& g, const ParameterUse* uses, int np, const ResultView& r, double rt) {
+  // Path derivatives of every variable: d/dT, d/dP and the second ones.
   double dt[N] = {};
+  double dp[N] = {};
   double dtt[N] = {};
-  for (int k = 0; k < np; ++k) {
-    if (!uses[k].with_t) continue;
-    dt[k + 2] = r.c0(uses[k].slot, 2);
-    dtt[k + 2] = r.c0(uses[k].slot, 3);
-  }
+  double dtp[N] = {};
+  double dpp[N] = {};
   dt[0] = 1.0;
-  // Total first and second T-derivatives, and the total T-derivative of
-  // each partial (row T of the Hessian along the path of the parameters).
-  double gt = 0.0;
-  double gtt = 0.0;
-  double row_t[N] = {};
-  for (int a = 0; a < N; ++a) {
-    gt += g.g[a] * dt[a];
-    gtt += g.g[a] * dtt[a];
-    for (int b = 0; b < N; ++b) row_t[a] += g.h[a][b] * dt[b];
+  dp[1] = 1.0;
+  for (int k = 0; k < np; ++k) {
+    const i64 s = uses[k].slot;
+    if (uses[k].with_t) {
+      dt[k + 2] = r.c0(s, 2);
+      dtt[k + 2] = r.c0(s, 3);
+    }
+    if (uses[k].with_p) {
+      dp[k + 2] = r.c0(s, 4);
+      dpp[k + 2] = r.c0(s, 6);
+      if (uses[k].with_t) dtp[k + 2] = r.c0(s, 5);
+    }
   }
-  for (int a = 0; a < N; ++a) gtt += row_t[a] * dt[a];
-  r.c0(1, 1) += g.v / rt;
-  r.c0(1, 2) += gt / rt;
-  r.c0(1, 3) += gtt / rt;
-  r.c0(1, 4) += g.g[1] / rt;
-  r.c0(1, 5) += row_t[1] / rt;
-  r.c0(1, 6) += g.h[1][1] / rt;
+  // Rows of the Hessian along the two paths.
+  double row_t[N] = {};
+  double row_p[N] = {};
+  double g1[6] = {g.v, 0.0, 0.0, 0.0, 0.0, 0.0};
+  for (int a = 0; a < N; ++a) {
+    for (int b = 0; b < N; ++b) {
+      row_t[a] += g.h[a][b] * dt[b];
+      row_p[a] += g.h[a][b] * dp[b];
+    }
+  }
+  for (int a = 0; a < N; ++a) {
+    g1[1] += g.g[a] * dt[a];
+    g1[2] += row_t[a] * dt[a] + g.g[a] * dtt[a];
+    g1[3] += g.g[a] * dp[a];
+    g1[4] += row_t[a] * dp[a] + g.g[a] * dtp[a];
+    g1[5] += row_p[a] * dp[a] + g.g[a] * dpp[a];
+  }
+  for (int c = 0; c < 6; ++c) r.c0(1, c + 1) += g1[c] / rt;
   if (!r.first || r.n <= 0) return;
   // Per constituent: the fraction derivatives of the parameters.
   auto dy = [&](i64 i, int k) { return r.c1(i, uses[k].slot, 1); };
@@ -99,8 +116,9 @@ void add_term(const Jet<N>& g, const ParameterUse* uses, int np, const ResultVie
       const int a = k + 2;
       d1 += g.g[a] * p;
       d2 += row_t[a] * p;
-      d3 += g.h[1][a] * p;
+      d3 += row_p[a] * p;
       if (uses[k].with_t) d2 += g.g[a] * r.c1(i, uses[k].slot, 2);
+      if (uses[k].with_p) d3 += g.g[a] * r.c1(i, uses[k].slot, 3);
     }
     r.c1(i, 1, 1) += d1 / rt;
     r.c1(i, 1, 2) += d2 / rt;

@@ -36,4 +36,16 @@ void gzvolmj(i64 mode, const ResultView& r, Ws w);
 // The quasi-harmonic equation of state (the first argument is not read).
 void gzvolqc(i64 mode, const ResultView& r, Ws w);
 
+// Older forms, exported and not called. gzvole: G = (P - P0 + VC) V0
+// exp(VA), VC a pressure offset that may vary with T and P; gzvol1e the
+// same on the end-member table (kinds 3, 4 and 6 to 10). gzvolmjx: the
+// molar-volume model with VC the signed scale (c = -VC, no floor) and VK
+// holding Vref - c ln(kappa0), incompressible when VC is 0 or
+// |VK/VC| > 45; gzvolmjold: the same without the T-derivatives of VC and VK
+// and, when compressible, with first fraction derivatives only.
+void gzvole(i64 mode, const ResultView& r, Ws w);
+void gzvol1e(i64 lph, Ws w);
+void gzvolmjx(i64 mode, const ResultView& r, Ws w);
+void gzvolmjold(i64 mode, const ResultView& r, Ws w);
+
 }  // namespace vn

@@ -17,23 +17,28 @@
 
 namespace vn::testing {
 
-// p(T, y) = c0 + cT T + cTT T^2 + sum_i (d_i + dT_i T) y_i + 1/2 y^T E y.
+// p(T, y) = c0 + cT T + cTT T^2 + sum_i (d_i + dT_i T) y_i + 1/2 y^T E y,
+// plus, for a parameter that varies with P, cP P + cTP T P + dP_i y_i P.
 struct MadeUpParameter {
   i64 slot = 0;
   double c0 = 0.0, ct = 0.0, ctt = 0.0;
   std::vector<double> d = {}, dt = {};
   std::vector<std::vector<double>> e = {};
+  double cp = 0.0, ctp = 0.0;
+  std::vector<double> dp = {};
 
-  double value(double t, const std::vector<double>& y) const {
-    double v = c0 + ct * t + ctt * t * t;
+  double value(double t, const std::vector<double>& y, double p = 0.0) const {
+    double v = c0 + ct * t + ctt * t * t + (cp + ctp * t) * p;
+    for (std::size_t i = 0; i < dp.size(); ++i) v += dp[i] * y[i] * p;
     for (std::size_t i = 0; i < d.size(); ++i) v += (d[i] + dt[i] * t) * y[i];
     for (std::size_t i = 0; i < e.size(); ++i) {
       for (std::size_t j = 0; j < e.size(); ++j) v += 0.5 * e[i][j] * y[i] * y[j];
     }
     return v;
   }
-  double dy(double t, const std::vector<double>& y, std::size_t i) const {
+  double dy(double t, const std::vector<double>& y, std::size_t i, double p = 0.0) const {
     double v = d.empty() ? 0.0 : d[i] + dt[i] * t;
+    if (!dp.empty()) v += dp[i] * p;
     for (std::size_t j = 0; j < e.size(); ++j) v += e[i][j] * y[j];
     return v;
   }
@@ -70,14 +75,18 @@ class ModelTermTest : public GibbsTest {
     TermArrays a(n);
     for (const MadeUpParameter& par : params) {
       const ResultView& r = a.view;
-      r.c0(par.slot, 1) = par.value(t, y);
-      r.c0(par.slot, 2) = par.ct + 2.0 * par.ctt * t;
+      r.c0(par.slot, 1) = par.value(t, y, p);
+      r.c0(par.slot, 4) = par.cp + par.ctp * t;
+      for (std::size_t i = 0; i < par.dp.size(); ++i) r.c0(par.slot, 4) += par.dp[i] * y[i];
+      r.c0(par.slot, 5) = par.ctp;
+      r.c0(par.slot, 2) = par.ct + 2.0 * par.ctt * t + par.ctp * p;
       for (std::size_t i = 0; i < par.dt.size(); ++i) r.c0(par.slot, 2) += par.dt[i] * y[i];
       r.c0(par.slot, 3) = 2.0 * par.ctt;
       for (i64 i = 1; i <= n; ++i) {
         const std::size_t k = static_cast<std::size_t>(i - 1);
-        r.c1(i, par.slot, 1) = par.dy(t, y, k);
+        r.c1(i, par.slot, 1) = par.dy(t, y, k, p);
         r.c1(i, par.slot, 2) = par.dt.empty() ? 0.0 : par.dt[k];
+        r.c1(i, par.slot, 3) = par.dp.empty() ? 0.0 : par.dp[k];
         for (i64 j = i; j <= n; ++j) {
           r.c2(result_pair(i, j), par.slot) =
               par.e.empty() ? 0.0 : par.e[k][static_cast<std::size_t>(j - 1)];

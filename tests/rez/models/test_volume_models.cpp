@@ -185,5 +185,69 @@ TEST_F(MolarVolumeTest, AVolumeEquationWithoutSolutionIsAnError) {
   reserr();
 }
 
+TEST_F(MolarVolumeTest, OlderFormsMatchFiniteDifferencesAndTheCurrentModel) {
+  const ModelTerm offset = [](const ResultView& r, Ws w) { gzvole(0, r, w); };
+  const ModelTerm signed_scale = [](const ResultView& r, Ws w) { gzvolmjx(0, r, w); };
+  const ModelTerm old = [](const ResultView& r, Ws w) { gzvolmjold(0, r, w); };
+  const MadeUpParameter v0{5, 7.0e-6, 1.0e-9, 0.0, {1.0e-6, -5.0e-7}, {1.0e-10, 0.0},
+                           {{4.0e-7, 1.0e-7}, {1.0e-7, -3.0e-7}}};
+  const MadeUpParameter va{6, 0.01, 3.0e-5, 1.0e-9, {0.02, -0.01}, {2.0e-6, 1.0e-6},
+                           {{0.01, 0.003}, {0.003, 0.02}}};
+  // gzvole: VC a pressure offset that varies with T, P and the fractions.
+  params = {v0, va,
+            {7, 2.0e8, 1.0e5, 10.0, {1.0e7, -2.0e7}, {1.0e3, 0.0}, {{1.0e6, 0.0}, {0.0, 2.0e6}},
+             0.1, 1.0e-4, {0.02, -0.01}}};
+  check_derivatives(offset, 900.0, 2.0e9, {0.3, 0.7});
+  // gzvolmjx: c = -VC, VK = Vref - c ln(kappa0); V0 constant in T, as the
+  // model takes it.
+  MadeUpParameter v0_const = v0;
+  v0_const.ct = 0.0;
+  v0_const.dt = {0.0, 0.0};
+  params = {v0_const, va,
+            {7, -1.0e-6, -1.0e-10, 0.0, {-1.0e-7, 0.0}, {0.0, 0.0}, {{0.0, 1.0e-8}, {1.0e-8, 0.0}}},
+            {8, 3.3e-5, 1.0e-9, 0.0, {1.0e-6, 2.0e-6}, {0.0, 0.0}, {{1.0e-6, 0.0}, {0.0, 0.0}}}};
+  check_derivatives(signed_scale, 900.0, 1.0e9, {0.3, 0.7});
+  // With VK = Vref - c ln(kappa0) it is the current model with VC = c and
+  // VK = kappa0; the old form gives the same value without second fraction
+  // derivatives.
+  const double vk = 7.0e-6 - 1.0e-6 * std::log(1.0e-11);
+  constants(7.0e-6, 0.0, -1.0e-6, vk);
+  const TermArrays x = evaluate(signed_scale, 1000.0, 1.0e9, {});
+  EXPECT_NEAR(x.view.c0(1, 1) * kR * 1000.0, 6965.2047, 1e-4);
+  params = {{5, 7.0e-6, 0.0, 0.0, {1.0e-6, 0.0}}, {6, 0.0}, {7, -1.0e-6}, {8, vk}};
+  const TermArrays o = evaluate(old, 1000.0, 1.0e9, {0.5, 0.5});
+  const TermArrays n = evaluate(signed_scale, 1000.0, 1.0e9, {0.5, 0.5});
+  EXPECT_DOUBLE_EQ(o.view.c0(1, 1), n.view.c0(1, 1));
+  EXPECT_DOUBLE_EQ(o.view.c1(1, 1, 1), n.view.c1(1, 1, 1));
+  EXPECT_NE(n.view.c2(1, 1), 0.0);
+  EXPECT_EQ(o.view.c2(1, 1), 0.0);
+}
+
+TEST_F(MolarVolumeTest, EndMemberTableFormsAddToRowOne) {
+  // Kind 10: value, first and second P-derivative. V0 = 7E-6, VA = 0.05,
+  // VC = 1E-6, VK = 1E-11 at 2 GPa against the model on the full arrays.
+  constants(7.0e-6, 0.05, 1.0e-6, 1.0e-11);
+  const TermArrays full = at(1000.0, 2.0e9);
+  for (double& r : rez505.r) r = 0.0;
+  rez501[3] = 10;
+  rez505[1] = 1.0;
+  const double row[4][2] = {{7.0e-6, 0.0}, {0.05, 0.0}, {1.0e-6, 0.0}, {1.0e-11, 0.0}};
+  for (int k = 0; k < 4; ++k) rez505[(5 + k - 1) * 4 + 1] = row[k][0];
+  gzvol1(0, w);
+  EXPECT_DOUBLE_EQ(rez505[1], 1.0 + full.view.c0(1, 1));
+  EXPECT_DOUBLE_EQ(rez505[2], full.view.c0(1, 4));
+  EXPECT_DOUBLE_EQ(rez505[3], full.view.c0(1, 6));
+  // The offset form on the table: kind 4, value and first P-derivative.
+  for (double& r : rez505.r) r = 0.0;
+  rez501[3] = 4;
+  rez505[(5 - 1) * 4 + 1] = 7.0e-6;
+  rez505[(7 - 1) * 4 + 1] = 3.0e8;
+  rez505[(7 - 1) * 4 + 2] = 0.5;  // dVC/dP
+  gzvol1e(0, w);
+  const double rt = kR * 1000.0;
+  EXPECT_NEAR(rez505[1] * rt, (2.0e9 - 1.0e5 + 3.0e8) * 7.0e-6, 1e-9);
+  EXPECT_NEAR(rez505[2] * rt, 1.5 * 7.0e-6, 1e-18);
+}
+
 }  // namespace
 }  // namespace vn::testing
