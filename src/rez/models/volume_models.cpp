@@ -90,6 +90,8 @@ void gzvolmj(i64 /*mode*/, const ResultView& r, Ws w) {
     add_term(s * vref, kUses, 4, r, rt);
     return;
   }
+  // A reference volume of 0 (VA below -66) leaves nothing to compress.
+  if (vref.v <= 0.0) return;
   // A scale below Vref/40 (or not positive) is Vref/40; it then varies
   // with Vref, so that the derivatives stay those of the value.
   const J c = vref.v > 40.0 * vc.v ? vref / 40.0 : vc;

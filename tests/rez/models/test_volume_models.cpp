@@ -168,10 +168,16 @@ TEST_F(MolarVolumeTest, ReferencePressureWindowScaleFloorAndIncompressibleForm) 
     EXPECT_NEAR(a.view.c0(1, 4) * rt, vref, 1e-15 * vref);
     EXPECT_EQ(a.view.c0(1, 6), 0.0);
   }
-  // A V0 that is not positive adds nothing.
-  constants(0.0, 0.05, 1.0e-6, 1.0e-11);
-  const TermArrays none = at(800.0, 1.0e9);
-  for (int c = 1; c <= 6; ++c) EXPECT_EQ(none.view.c0(1, c), 0.0) << c;
+  // A V0 that is not positive, or VA below -66 (Vref = 0), adds nothing.
+  struct Nothing {
+    double v0, va;
+  };
+  for (const Nothing& n : {Nothing{0.0, 0.05}, Nothing{7.0e-6, -70.0}}) {
+    constants(n.v0, n.va, 1.0e-6, 1.0e-11);
+    const TermArrays none = at(800.0, 1.0e9);
+    EXPECT_EQ(code(), 0) << n.va;
+    for (int c = 1; c <= 6; ++c) EXPECT_EQ(none.view.c0(1, c), 0.0) << n.va << " " << c;
+  }
 }
 
 TEST_F(MolarVolumeTest, AVolumeEquationWithoutSolutionIsAnError) {
