@@ -6,6 +6,7 @@
 
 #include "rez/console/canonical_order.hpp"
 #include "rez/console/parameter_commands.hpp"
+#include "rez/console/phase_additions.hpp"
 #include "rez/console/rez_command_line.hpp"
 #include "rez/console/rez_listers.hpp"
 #include "rez/console/rez_monitor.hpp"

@@ -1,5 +1,7 @@
 #include "rez/console/rez_command_line.hpp"
 
+#include "rez/console/phase_additions.hpp"
+
 #include <algorithm>
 #include <string_view>
 #include <vector>
@@ -118,6 +120,10 @@ void gscmnd_database_line(std::string& line, i64& pos, Ws rez, Ws /*diffusion*/,
     // The answers end at the line's ";".
     std::string answers(text.substr(0, std::min(used, text.find(';'))));
     gsetmj(answers, p, rec, rez);
+  } else if (abbreviates(option, "GLASS_TRANSITION")) {
+    amend_glass_transition(rec, index, rez);
+  } else if (abbreviates(option, "ZRO2_TRANSITION")) {
+    amend_zro2_transition(rec, index, rez);
   } else if (abbreviates(option, "DISORDERED_PART")) {
     std::string answers(text);
     gzdis2(answers, p, rec, rez);

@@ -106,54 +106,43 @@ void gsehkf(i64 /*lad*/, double* val, Ws w) {
   }
 }
 
-// The second temperature derivative of the parameter sum is read from row
-// position 3, where the derivative-set code 9 places it.
+namespace {
+
+// A term G(T, X) of one parameter X whose value and T-derivatives are
+// x[0..2]: val[0] = G/RT, val[1] and val[2] its first and second total
+// T-derivatives divided by RT. The second temperature derivative of the
+// parameter is read from row position 3, where the derivative-set code 9
+// places it.
+template <class Term>
+void term_along_t(Term term, const double* x, double* val, double rt) {
+  zero4(val);
+  using J = Jet<2>;  // T, X
+  const J g = term(J::variable(x[0], 1), J::variable(rez508.tp[0], 0));
+  const double d1 = x[1];
+  const double d2 = x[2];
+  val[0] = g.v / rt;
+  val[1] = (g.g[0] + g.g[1] * d1) / rt;
+  val[2] = (g.h[0][0] + 2.0 * g.h[0][1] * d1 + g.h[1][1] * d1 * d1 + g.g[1] * d2) / rt;
+}
+
+}  // namespace
+
 void gzglas(i64 /*lad*/, const double* x, double* val, Ws w) {
-  zero4(val);
-  const double t = rez508.tp[0];
-  const double rt = rsi(w) * t;
-  const double arg = x[0] / rt;
-  const double e = std::exp(-arg);
-  const double f = std::isinf(e) ? 1.0 : e / (1.0 + e);
-  auto xlogx = [](double v) { return v > 0.0 ? v * std::log(v) : 0.0; };
-  const double mix = xlogx(f) + xlogx(1.0 - f);
-  val[0] = f * arg + mix;
-  val[1] = mix / t + f * x[1] / rt;
-  const double slope = (x[1] - x[0] / t) / rt;
-  val[2] = x[2] * f / rt + f * (f - 1.0) * slope * slope;
+  const double r = rsi(w);
+  term_along_t([r](const auto& gd, const auto& t) { return two_state_gibbs(gd, t, r); }, x, val,
+               r * rez508.tp[0]);
 }
 
-// The second temperature derivative of ln(theta) is read from row position
-// 3, where the derivative-set code 9 places it.
-void gzeins(i64 /*lad*/, const double* x, double* val, Ws /*w*/) {
-  zero4(val);
-  const double t = rez508.tp[0];
-  const double theta = std::exp(x[0]);
-  const double theta_t = x[1] * theta;
-  const double theta_tt = x[2] * theta + x[1] * x[1] * theta;
-  const double u = theta / t;
-  const double e = -std::expm1(-u);
-  const double ut = (theta_t - u) / t;
-  const double l = ut * (1.0 - e);
-  const double ln_e = std::log(e);
-  val[0] = 1.5 * u + 3.0 * ln_e;
-  val[1] = 3.0 * l / e + (1.5 * theta_t + 3.0 * ln_e) / t;
-  val[2] = 1.5 * theta_tt / t +
-           3.0 * (2.0 * l / t - l * l / e - l * ut + (1.0 - e) * (theta_tt - 2.0 * ut) / t) / e;
+void gzeins(i64 /*lad*/, const double* x, double* val, Ws w) {
+  const double r = rsi(w);
+  term_along_t([r](const auto& l, const auto& t) { return einstein_gibbs(l, t, r); }, x, val,
+               r * rez508.tp[0]);
 }
 
-void gzeinso(i64 /*lad*/, const double* x, double* val, Ws /*w*/) {
-  zero4(val);
-  const double t = rez508.tp[0];
-  const double u = x[0] / t;
-  const double b = std::expm1(u);
-  const double lb = std::log(b);
-  val[0] = 1.5 * u + 3.0 * (lb - u);
-  val[1] = (3.0 * (lb - u) + 1.5 * x[1] + 3.0 * (x[1] - u) / b) / t;
-  val[2] = 1.5 * x[2] / t + 3.0 *
-                                (x[1] * (1.0 + b) * (2.0 * u - x[1]) / (b * t) -
-                                 u * u * (1.0 + b) / (b * t) + x[2]) /
-                                (b * t);
+void gzeinso(i64 /*lad*/, const double* x, double* val, Ws w) {
+  const double r = rsi(w);
+  term_along_t([r](const auto& th, const auto& t) { return einstein_gibbs_of_theta(th, t, r); }, x,
+               val, r * rez508.tp[0]);
 }
 
 double spvh2o(double t, double p) {

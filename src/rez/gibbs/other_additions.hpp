@@ -8,9 +8,42 @@
 // (word 3 of rez501).
 #pragma once
 
+#include <cmath>
+
+#include "numerics/second_order_jet.hpp"
 #include "support/types.hpp"
 
 namespace vn {
+
+// The terms in J/mol as templates over the number type, shared by the
+// end-member road and the phase engine's additions (which evaluate them on
+// Jets for their derivatives).
+//
+// Einstein term of the Einstein temperature theta at T, gas constant r:
+// 1.5 r theta + 3 r T ln(1 - exp(-theta/T)).
+template <class N>
+N einstein_gibbs_of_theta(const N& theta, const N& t, double r) {
+  using std::expm1;
+  using std::log;
+  return 1.5 * r * theta + 3.0 * r * t * log(-expm1(-theta / t));
+}
+// The same with l = ln(theta).
+template <class N>
+N einstein_gibbs(const N& l, const N& t, double r) {
+  using std::exp;
+  return einstein_gibbs_of_theta(exp(l), t, r);
+}
+// Two-state term -r T ln(1 + exp(-gd/(r T))), written so that neither
+// branch overflows: its limits are 0 for large positive gd and gd for
+// large negative gd.
+template <class N>
+N two_state_gibbs(const N& gd, const N& t, double r) {
+  using std::exp;
+  using std::log1p;
+  const N rt = r * t;
+  if (value_of(gd) >= 0.0) return -rt * log1p(exp(-gd / rt));
+  return gd - rt * log1p(exp(gd / rt));
+}
 
 // Take a record of 4, 4 or 10 words and set its type to 2 (Debye-Hueckel),
 // 5 (HKF electrostatic) or 3 (glass transition); lad := its address. The

@@ -32,17 +32,27 @@ void gzkf02(i64 lokph, i64 ics, Ws w);
 void gzkf03(i64 lokph, i64 ics, Ws w);
 void gzfq03(i64 lokph, i64 ics, Ws w);
 void gzqil3(i64 lokph, i64 ics, Ws w);
-void gsqgls(i64 lad, Ws w);
-void gzro2o(i64 lad, Ws w);
-void gzvol(i64 mode, Ws w);
-void gzqein(i64 mode, Ws w);
-void gsqglq(i64 mode, Ws w);
 // Fast form of the aqueous phase engine (values only).
 void gzqaql1(i64 lokph, i64 ics, Ws w);
 // HKF electrostatic terms of aqueous species j (mode 3) into g0electr; p in
 // bar.
 void aqsstdhkf(i64 mode, double p, double t, i64 j, Ws w);
-// Volume model of one end member on the end-member property table.
+
+// Additions and the volume contribution at the end of a phase calculation
+// (rez/models/einstein_glass_zro2.cpp, rez/models/volume_models.cpp); the
+// first argument is not read. Each adds its term to slot 1 of the result
+// arrays with its T, P and fraction derivatives: the two-state term of a
+// glass-transition record (TC) and the ZrO2 term of a ZrO2 record (BMAGN);
+// the volume contribution of V0, VA, VC, VK (or the quasi-harmonic set),
+// which sets an error when no volume solves its equation of state; the
+// Einstein term of THETA and the two-state term of GD.
+void gsqgls(i64 lad, Ws w);
+void gzro2o(i64 lad, Ws w);
+void gzvol(i64 mode, Ws w);
+void gzqein(i64 mode, Ws w);
+void gsqglq(i64 mode, Ws w);
+// The volume contribution of one end member on the end-member property
+// table (rez505, kind in rez501 word 3).
 void gzvol1(i64 lph, Ws w);
 
 // The ionic two-sublattice liquid (rez/models/ionic_liquid.cpp).

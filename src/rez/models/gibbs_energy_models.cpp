@@ -18,13 +18,7 @@ void not_available(std::string_view routine) {
 }  // namespace
 
 void gzqaql(i64, i64, Ws) { not_available("GZQAQL"); }
-void gsqgls(i64, Ws) { not_available("GSQGLS"); }
-void gzro2o(i64, Ws) { not_available("GZRO2O"); }
-void gzvol(i64, Ws) { not_available("GZVOL"); }
-void gzqein(i64, Ws) { not_available("GZQEIN"); }
-void gsqglq(i64, Ws) { not_available("GSQGLQ"); }
 void gzqaql1(i64, i64, Ws) { not_available("GZQAQL1"); }
 void aqsstdhkf(i64, double, double, i64, Ws) { not_available("AQSSTDHKF"); }
-void gzvol1(i64, Ws) { not_available("GZVOL1"); }
 
 }  // namespace vn

@@ -1,7 +1,8 @@
 // Public declarations of the Gibbs energy models that the phase engine calls
 // for special phases: the ionic two-sublattice liquid, the central-atom model,
-// the cluster variation method, short-range order and Legendre polynomials,
-// with the minimal forms of the models not built yet.
+// the cluster variation method, short-range order, Legendre polynomials, the
+// volume models with the quasi-harmonic equation of state, and the Einstein,
+// two-state and ZrO2 additions, with the minimal forms of the models not built yet.
 #pragma once
 
 #include "rez/models/outside_services.hpp"
@@ -12,3 +13,6 @@
 #include "rez/models/legendre_polynomials.hpp"
 #include "rez/models/short_range_order.hpp"
 #include "rez/models/tetrahedron_correlation.hpp"
+#include "rez/models/einstein_glass_zro2.hpp"
+#include "rez/models/quasi_harmonic_eos.hpp"
+#include "rez/models/volume_models.hpp"

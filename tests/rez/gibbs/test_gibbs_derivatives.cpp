@@ -25,6 +25,7 @@ struct Case {
   // Keeps dependent fractions in step after a change (a two-part phase's
   // disordered part).
   std::function<void(GibbsTest&, i64)> sync = nullptr;
+  double p = 100000.0;
 };
 
 class GibbsDerivatives : public GibbsTest {
@@ -72,7 +73,7 @@ class GibbsDerivatives : public GibbsTest {
     ASSERT_EQ(code(), 0) << message();
     sync_ = c.sync;
     if (sync_) sync_(*this, rec_);
-    set_tp(c.t);
+    set_tp(c.t, c.p);
     cons_.clear();
     const i64 sub = w[rec_ + phw::kSublattices];
     for (i64 s = 1; s <= w[sub]; ++s) {
@@ -266,6 +267,69 @@ void two_part_sync(GibbsTest& f, i64 rec) {
   EXPECT_EQ(fel1.code, 0);
 }
 
+// A binary with a compressible molar volume, Einstein and two-state terms
+// and a ZrO2 addition, all parameters varying with the fractions (BMAGN
+// linearly: the ZrO2 term leaves out its second fraction derivatives).
+i64 volume_and_additions(GibbsTest& f) {
+  const i64 rec = f.phase_rec("VOLADD", {1.0}, "FE NI");
+  f.param("G", "VOLADD", {"FE"}, {}, {}, {kGa});
+  f.param("G", "VOLADD", {"NI"}, {}, {}, {kGb});
+  f.param("V0", "VOLADD", {"FE"}, {}, {}, {"7E-6"});
+  f.param("V0", "VOLADD", {"NI"}, {}, {}, {"6.6E-6"});
+  f.param("V0", "VOLADD", {"FE"}, {1}, {"NI"}, {"3E-7"});
+  f.param("VA", "VOLADD", {"FE"}, {}, {}, {"3E-5*T"});
+  f.param("VA", "VOLADD", {"NI"}, {}, {}, {"2E-5*T+1E-9*T**2"});
+  f.param("VC", "VOLADD", {"FE"}, {}, {}, {"1E-6"});
+  f.param("VC", "VOLADD", {"NI"}, {}, {}, {"1.2E-6"});
+  f.param("VK", "VOLADD", {"FE"}, {}, {}, {"1E-11+1E-15*T"});
+  f.param("VK", "VOLADD", {"NI"}, {}, {}, {"8E-12"});
+  f.param("THETA", "VOLADD", {"FE"}, {}, {}, {"5.7+1E-4*T"});
+  f.param("THETA", "VOLADD", {"NI"}, {}, {}, {"5.5"});
+  f.param("THETA", "VOLADD", {"FE"}, {1}, {"NI"}, {"0.1"});
+  f.param("GD", "VOLADD", {"FE"}, {}, {}, {"3000-T"});
+  f.param("GD", "VOLADD", {"NI"}, {}, {}, {"5000"});
+  f.param("GD", "VOLADD", {"FE"}, {1}, {"NI"}, {"1000"});
+  f.param("BMAGN", "VOLADD", {"FE"}, {}, {}, {"0.1"});
+  f.param("BMAGN", "VOLADD", {"NI"}, {}, {}, {"0.3"});
+  i64 lad = 0;
+  wtake(lad, 2, f.w);
+  f.w[lad] = 0;
+  f.w[lad + 1] = kZrO2Addition;
+  f.w[rec + phw::kAdditions] = lad;
+  f.fractions(rec, {0.4, 0.6});
+  return rec;
+}
+
+// A binary with the quasi-harmonic equation of state, both thermal parts
+// on; only VA varies with T, as the model takes it.
+i64 quasi_harmonic(GibbsTest& f) {
+  const i64 rec = f.phase_rec("QHEOS", {1.0}, "FE NI");
+  f.param("G", "QHEOS", {"FE"}, {}, {}, {kGa});
+  f.param("G", "QHEOS", {"NI"}, {}, {}, {kGb});
+  f.param("V0", "QHEOS", {"FE"}, {}, {}, {"7E-6"});
+  f.param("V0", "QHEOS", {"NI"}, {}, {}, {"6.6E-6"});
+  f.param("V0", "QHEOS", {"FE"}, {1}, {"NI"}, {"3E-7"});
+  f.param("VA", "QHEOS", {"FE"}, {}, {}, {"3E-5*T"});
+  f.param("VA", "QHEOS", {"NI"}, {}, {}, {"2E-5*T+1E-9*T**2"});
+  f.param("VC", "QHEOS", {"FE"}, {}, {}, {"4.5"});
+  f.param("VC", "QHEOS", {"NI"}, {}, {}, {"5"});
+  f.param("VK", "QHEOS", {"FE"}, {}, {}, {"1.5E11"});
+  f.param("VK", "QHEOS", {"NI"}, {}, {}, {"1.8E11"});
+  f.param("VK", "QHEOS", {"FE"}, {1}, {"NI"}, {"1E10"});
+  f.param("TE", "QHEOS", {"FE"}, {}, {}, {"300"});
+  f.param("TE", "QHEOS", {"NI"}, {}, {}, {"350"});
+  f.param("GAMTE", "QHEOS", {"FE"}, {}, {}, {"1.8"});
+  f.param("GAMTE", "QHEOS", {"NI"}, {}, {}, {"1.6"});
+  f.param("Q", "QHEOS", {"FE"}, {}, {}, {"1.2"});
+  f.param("Q", "QHEOS", {"NI"}, {}, {}, {"1.0"});
+  f.param("A2", "QHEOS", {"FE"}, {}, {}, {"1E-4"});
+  f.param("A2", "QHEOS", {"NI"}, {}, {}, {"2E-4"});
+  f.param("GAMA2", "QHEOS", {"FE"}, {}, {}, {"1.5"});
+  f.param("GAMA2", "QHEOS", {"NI"}, {}, {}, {"1.5"});
+  f.fractions(rec, {0.3, 0.7});
+  return rec;
+}
+
 TEST_F(GibbsDerivatives, MatchFiniteDifferences) {
   const std::vector<Case> cases = {
       {"binary RK 0-2", binary},
@@ -281,6 +345,9 @@ TEST_F(GibbsDerivatives, MatchFiniteDifferences) {
       {"magnetic above Tc", [](GibbsTest& f) { return magnetic_phase(f, "MAGHIGH", "400"); }},
       {"ionic liquid", ionic},
       {"two-part phase with an interstitial", two_part, 900.0, two_part_sync},
+      {"volume, Einstein, two-state and ZrO2 terms at 1 GPa", volume_and_additions, 1000.0,
+       nullptr, 1.0e9},
+      {"quasi-harmonic equation of state at 5 GPa", quasi_harmonic, 1000.0, nullptr, 5.0e9},
   };
   for (const Case& c : cases) run(c);
 }

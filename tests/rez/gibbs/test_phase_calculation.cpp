@@ -377,8 +377,11 @@ TEST_F(PhaseCalculation, ErrorsOfTheEngine) {
          w[rec + phw::kDisorderLink] = cross;
          setb(23, w.at(rec + phw::kBits));
        }, 1181, "GZDIS3", "INCONSISTENT NUMBER OF SUBLATTICES"},
-      {"volume data", [&] { param("V0", "LIQ", {"FE"}, {}, {}, {"1E-5"}); }, 1199, "GZVOL",
-       "GIBBS ENERGY MODEL NOT AVAILABLE"},
+      {"equation of state with a negative bulk modulus", [&] {
+         param("V0", "LIQ", {"FE"}, {}, {}, {"1E-5"});
+         param("VC", "LIQ", {"FE"}, {}, {}, {"4"});
+         param("VK", "LIQ", {"FE"}, {}, {}, {"-1E11"});
+       }, 1198, "GZVOLQ", "NO EQUATION OF STATE FOR THESE PARAMETERS"},
       {"unknown addition", [&] {
          i64 lad = 0;
          wtake(lad, 4, w);

@@ -1,0 +1,59 @@
+#include "rez/console/phase_additions.hpp"
+
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "support/console_units.hpp"
+#include "support/units.hpp"
+#include "support/error_state.hpp"
+#include "support/workspace.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr i64 kMaxAdditions = 1000;
+
+// The common step of a new addition record: a record of the same type is
+// unlinked with a warning, the new one goes to the head of the chain, and
+// the phase's element fraction limits are read back (which checks them).
+void add_to_phase(i64 rec, i64 iph, i64 lad, Ws w) {
+  const i64 type = w[lad + 1];
+  i64 at = rec + phw::kAdditions;
+  for (i64 steps = 0; w[at] > 0 && steps < kMaxAdditions; ++steps) {
+    const i64 add = w[at];
+    if (w[add + 1] == type) {
+      unit_write_line(sgteio[2], " *** WARNING ***");
+      unit_write_line(sgteio[2], " REPLACING PREVIOUS ADDITION");
+      w[at] = w[add];
+      break;
+    }
+    at = add;
+  }
+  w[lad] = w[rec + phw::kAdditions];
+  w[rec + phw::kAdditions] = lad;
+  i64 n = 0;
+  i64 elements[kMaxFractionLimitElements] = {};
+  double lower[kMaxFractionLimitElements] = {};
+  double upper[kMaxFractionLimitElements] = {};
+  gsecl(iph, n, elements, lower, upper, w);
+}
+
+}  // namespace
+
+void amend_glass_transition(i64 rec, i64 iph, Ws w) {
+  i64 lad = 0;
+  gscgls(lad, w);
+  if (error_pending() || lad <= 0) return;
+  add_to_phase(rec, iph, lad, w);
+}
+
+void amend_zro2_transition(i64 rec, i64 iph, Ws w) {
+  i64 lad = 0;
+  wtake(lad, 2, w);
+  if (error_pending() || lad <= 0) return;
+  w[lad] = 0;
+  w[lad + 1] = kZrO2Addition;
+  add_to_phase(rec, iph, lad, w);
+}
+
+}  // namespace vn
