@@ -23,7 +23,7 @@ TEST_F(AdditionCommands, GlassAndZrO2AdditionsReplaceOnlyTheirOwnType) {
                            "A_P_D LIQ GLASS !"}) {
     std::string line = text;
     i64 pos = 0;
-    gscmnd(line, pos, w, Ws(), static_cast<i64>(line.size()));
+    gscmnd_database_line(line, pos, w, Ws(), static_cast<i64>(line.size()));
     ASSERT_EQ(code(), 0) << text << ": " << message();
   }
   std::vector<i64> types;

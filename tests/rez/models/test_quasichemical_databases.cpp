@@ -96,7 +96,7 @@ TEST_F(BondModelSwitch, OnlyOneSublatticePhasesAreSwitched) {
   auto amend = [&](const std::string& text) {
     std::string line = text;
     i64 pos = 0;
-    gscmnd(line, pos, w, w, static_cast<i64>(line.size()));
+    gscmnd_database_line(line, pos, w, w, static_cast<i64>(line.size()));
     EXPECT_EQ(code(), 0) << text << ": " << message();
   };
   amend("A_P_D TWO QUASICHEM_FACT00");
