@@ -5,7 +5,8 @@
 #                and the example plot page (build/release/plot_page.ps)
 
 PACKAGES := cmake ninja-build g++ make libgtest-dev liblapack-dev libblas-dev \
-            minpack-dev libbenchmark-dev ccache openjdk-17-jdk-headless gfortran python3
+            minpack-dev libbenchmark-dev ccache openjdk-17-jdk-headless gfortran python3 \
+            ghostscript
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 TEST_DIR := build/test
 DEMO_DIR := build/release
