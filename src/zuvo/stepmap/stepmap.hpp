@@ -11,5 +11,6 @@
 #include "zuvo/stepmap/result_store.hpp"
 #include "zuvo/stepmap/result_store_layout.hpp"
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"
+#include "zuvo/stepmap/stepping_start_points.hpp"
 #include "zuvo/stepmap/store_lines.hpp"
 #include "zuvo/stepmap/tracer_measures.hpp"
