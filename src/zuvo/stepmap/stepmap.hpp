@@ -8,6 +8,8 @@
 #include "zuvo/stepmap/axes.hpp"
 #include "zuvo/stepmap/break_conditions.hpp"
 #include "zuvo/stepmap/composition_set_checks.hpp"
+#include "zuvo/stepmap/mapping_node_services.hpp"
+#include "zuvo/stepmap/mapping_step_helpers.hpp"
 #include "zuvo/stepmap/result_store.hpp"
 #include "zuvo/stepmap/result_store_layout.hpp"
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"

@@ -1,0 +1,156 @@
+#include "zuvo/stepmap/mapping_node_services.hpp"
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "bridge/bridge.hpp"
+#include "rez/data/data.hpp"
+#include "support/error_state.hpp"
+#include "support/workspace.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/stepmap/result_store.hpp"
+#include "zuvo/stepmap/result_store_layout.hpp"
+
+namespace vn {
+
+namespace {
+
+// Room for the default constitution of one composition set.
+constexpr i64 kDefaultFractions = 100;
+
+// Answer of gsscsx when the two sets hold the same constitution.
+constexpr i64 kSameConstitution = 2;
+
+// True when the two sets of the phase hold the same constitution. An
+// error of the comparison is left set and counts as different.
+bool same_constitution(i64 phase, i64 a, i64 b, Ws g) {
+  i64 s = a;
+  i64 t = b;
+  i64 result = 0;
+  gsscsx(phase, s, t, result, g);
+  return !error_pending() && result == kSameConstitution;
+}
+
+// One pair of sets of a phase: a set whose status is 0 or below gets its
+// default constitution when the pair is inactive (a negative status, and
+// `inactive_counts`) or when the two coincide.
+void reset_pair(i64 a, i64 b, bool inactive_counts, i64& flag, Ws w, Ws g) {
+  const i64 sa = w[a + zpw::kStatus];
+  const i64 sb = w[b + zpw::kStatus];
+  const bool inactive = sa < 0 || sb < 0;
+  bool reset = inactive_counts && inactive;
+  if (!reset && (!inactive || !inactive_counts)) {
+    reset = same_constitution(w[a + zpw::kPhase], w[a + zpw::kSet], w[b + zpw::kSet], g);
+  }
+  if (error_pending() || !reset) return;
+  for (const i64 r : {a, b}) {
+    if (w[r + zpw::kStatus] > 0) continue;
+    qgdyf(r, w, g);
+    if (error_pending()) return;
+    flag = 2;
+  }
+}
+
+// The records of one phase, in list order (set 1 first), from record
+// `first`; `next` becomes the first record of the following phase.
+std::vector<i64> records_of_phase(i64 first, i64& next, Ws w) {
+  std::vector<i64> records;
+  const i64 phase = w[first + zpw::kPhase];
+  i64 r = first;
+  for (; r > 0 && w[r + zpw::kPhase] == phase; r = w[r]) {
+    const i64 status = w[r + zpw::kStatus];
+    if (status < kStatusSuspended && status != kStatusPutAside) continue;
+    records.push_back(r);
+  }
+  next = r;
+  return records;
+}
+
+// Walks the stored phase entries of start point s and counts the entries
+// that match the line arriving at the node; true when two match.
+bool start_point_matches(i64 s, i64 lpfix, i64 lpx, bool match_sets, Ws w) {
+  const i64 fix_phase = lpfix > 0 ? w[lpfix + zpw::kPhase] : 0;
+  const i64 fix_set = lpfix > 0 ? w[lpfix + zpw::kSet] : 0;
+  const i64 x = std::llabs(lpx);
+  const i64 x_phase = x > 0 ? w[x + zpw::kPhase] : 0;
+  const i64 x_set = x > 0 ? w[x + zpw::kSet] : 0;
+  auto same = [&](i64 e, i64 phase, i64 set) {
+    return rword(w, e, sphase::kPhase) == phase && (!match_sets || rword(w, e, sphase::kSet) == set);
+  };
+  i64 matches = 0;
+  for (i64 e = rword(w, s, stored::kFirstPhase); e > 0; e = rword(w, e, sphase::kNext)) {
+    const i64 status = rword(w, e, sphase::kStatus);
+    if (status < 0) continue;
+    if (status == 3) {
+      if (!same(e, fix_phase, fix_set)) return false;
+    } else {
+      const double force = loadr1(rword(w, e, sphase::kDrivingForce));
+      const double amount = loadr1(rword(w, e, sphase::kAmount));
+      if (std::fabs(force) >= 1e-7 || amount != 0.0) continue;
+      if (!same(e, x_phase, x_set)) return false;
+      if (lpx > 0 && status == 1) return false;
+      if (lpx < 0 && status == 0) return false;
+    }
+    if (++matches == 2) return true;
+  }
+  return false;
+}
+
+void delete_node_start_point(i64& node, i64 lpfix, i64 lpx, bool match_sets, Ws w) {
+  const i64 eq = iqpreq(w);
+  if (eq == 0) return;
+  const i64 head = w[eq + eqw::kStoreSlot];
+  if (head <= 0) return;
+  // `link` is the word that points to the start point examined.
+  i64 link = head + savedh::first(3) - 1;
+  for (i64 s = w[link]; s > 0; link = s + stored::kNext - 1, s = w[link]) {
+    if (rword(w, s, stored::kNode) != node) continue;
+    if (!start_point_matches(s, lpfix, lpx, match_sets, w)) continue;
+    qsdele(link, w);
+    return;
+  }
+  node = kNoStartPointOfNode;
+}
+
+}  // namespace
+
+void qbstlj(i64& flag) { flag = 1; }
+
+void qgdyf(i64 loc, Ws w, Ws g) {
+  std::array<double, kDefaultFractions> y{};
+  i64 set = w[loc + zpw::kSet];
+  gsdyf(w[loc + zpw::kPhase], set, y.data(), g);
+  if (error_pending()) return;
+  qtrany_normalize(loc, w, g);
+}
+
+void qbrtph(i64 leq, i64& flag, Ws w, Ws g) {
+  i64 r = w[leq + eqw::kPhases];
+  while (r > 0 && !error_pending()) {
+    i64 next = 0;
+    const std::vector<i64> sets = records_of_phase(r, next, w);
+    r = next;
+    if (sets.size() < 2) continue;
+    reset_pair(sets[0], sets[1], true, flag, w, g);
+    for (std::size_t k = 2; k < sets.size() && !error_pending(); ++k) {
+      reset_pair(sets[0], sets[k], true, flag, w, g);
+      if (!error_pending()) reset_pair(sets[1], sets[k], false, flag, w, g);
+    }
+  }
+}
+
+void qbscme(i64 /*mode*/, i64* newphl, Ws /*store*/, Ws /*w*/, Ws /*g*/) {
+  newphl[0] = 0;
+  st2err(2012, "QBSCME", "NO GLOBAL TEST AT NODES");
+}
+
+void qbdex(i64& node, i64 lpfix, i64 lpx, Ws w) { delete_node_start_point(node, lpfix, lpx, true, w); }
+
+void qbdex1(i64& node, i64 lpfix, i64 lpx, Ws w) {
+  delete_node_start_point(node, lpfix, lpx, false, w);
+}
+
+void qbsdw(double /*x*/, i64 j, Ws /*w*/, Ws store) { rword(store, j, region::kSuspended) = 1; }
+
+}  // namespace vn

@@ -1,0 +1,40 @@
+// Services around the node points of a map: resetting composition sets
+// that have run together, default constitutions, the hook for a global test
+// at a node, removing the start point that a node made for the line now
+// arriving at it, suspending a line of the result store and a trial that
+// brings back a composition set put aside by the mapping.
+#pragma once
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// Status the mapping gives a composition set that duplicates a stable one.
+inline constexpr i64 kStatusPutAside = -5;
+// Node word of qbdex when the node made no start point for the line.
+inline constexpr i64 kNoStartPointOfNode = -77;
+
+// Marks a too long jump: flag := 1.
+void qbstlj(i64& flag);
+// Gives the phase and composition set of phase record loc its default
+// constitution, in the data model and in the record. An error of the data
+// model is left set.
+void qgdyf(i64 loc, Ws w, Ws g);
+// Resets composition sets of every phase of equilibrium leq that coincide
+// with another set, or are inactive, to their default constitution; flag
+// := 2 when one was reset, else unchanged.
+void qbrtph(i64 leq, i64& flag, Ws w, Ws g);
+// Hook for a global test at a node point: no test is made; newphl[0] := 0
+// and the error 2012 "NO GLOBAL TEST AT NODES" is set for the caller.
+void qbscme(i64 mode, i64* newphl, Ws store, Ws w, Ws g);
+// Deletes the start point of list 3 that node `node` made for the line
+// that arrives with lpfix held at zero amount and phase |lpx| appearing
+// (lpx > 0) or vanishing (lpx < 0); node := -77 when there is none.
+void qbdex(i64& node, i64 lpfix, i64 lpx, Ws w);
+// As qbdex, phases matched by their phase alone, not the composition set.
+void qbdex1(i64& node, i64 lpfix, i64 lpx, Ws w);
+// Suspends the region at index j of the store workspace (its word 7 := 1).
+// x and w are not used.
+void qbsdw(double x, i64 j, Ws w, Ws store);
+
+}  // namespace vn

@@ -1,0 +1,60 @@
+// Small routines that the mapping tracers share to judge a point and move
+// along a line: where the point lies against the axis box, how curved the
+// line is, which axis to step, the step itself and its direction, the
+// phase most willing to appear, and bookkeeping of phase marks and amounts.
+#pragma once
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// Return codes between these routines and the tracers.
+namespace tracer_code {
+inline constexpr i64 kNothing = 0;
+inline constexpr i64 kAgain = 400;
+inline constexpr i64 kGiveUp = 500;
+inline constexpr i64 kBehind = 660;
+inline constexpr i64 kStartPhase = 700;
+inline constexpr i64 kNoMove = 800;
+}  // namespace tracer_code
+
+// iaxl := 0 when the current point lies inside the axis box, else the
+// number of an axis whose limit it passed, or N+1 when the straight line
+// through a two-phase tie-line misses the box of two composition axes.
+// More than 5 phases in the line's phase set give error 99998 (routine
+// "QAXLIM") and iaxl := the composition axis, which ends the line.
+void qaxlim(i64& iaxl, Ws w, Ws g);
+// fr := the curvature ratio (1.0 when there is nothing to say) of the last
+// three points a, b, c; newax := 0 or the axis to switch to.
+void qaxrad(double& fr, i64& newax, i64 npts, i64 iax, double fact, const double* a, const double* b,
+            const double* c, Ws w, Ws g);
+// The radius of the circle through three points (10 for three points on
+// one straight line).
+void radio3(double& r, double x1, double y1, double x2, double y2, double x3, double y3);
+// iaxn := the proposed step axis, negative when the step axis did not move
+// by its step; dxmax := the largest move of any axis in increments.
+void qaxch(i64& iaxn, double& dxmax, i64 npts, i64 iax, double step, const double* a,
+           const double* b, const double* unused, Ws w, Ws g);
+// Gives every phase of the line's phase set the same number of atoms.
+void qsetamount(Ws w, Ws g);
+// Sets every mark -5 of the current equilibrium back to 0.
+void qmjrph(Ws w);
+// iph := the entered phase record with the largest driving force, 0 when
+// none reaches 1e-11.
+void qmpwldf(i64& iph, Ws w, Ws g);
+// nw := the number of words from word 1 that a full copy of the workspace
+// must hold.
+void qlastused(i64& nw, Ws w);
+// found := 1 when the phase and composition set named by qbpp has a phase
+// record with a positive mark, else 0.
+void qmjphpresent(i64& found, Ws w);
+// Direction and factor for a new step axis; code := 800 when the axis did
+// not move and no direction can be given.
+void qmjsnd(i64& code, i64 iax, const double* a, const double* b, i64& idir, double& fact,
+            i64 npts, Ws w);
+// The next step on the step axis: step := the step, a[iax-1] moved by it
+// and applied to every axis; code := 500 when a fraction axis leaves 0..1.
+void qmbtipnav(i64& code, double& step, i64 npts, i64 iax, double fact, i64 idir, double* a, Ws w,
+               Ws g);
+
+}  // namespace vn

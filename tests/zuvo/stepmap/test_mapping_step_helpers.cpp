@@ -1,0 +1,212 @@
+// The helpers the mapping tracers share: the axis box, curvature, the
+// choice of the step axis, steps and directions, and phase bookkeeping.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "zuvo/stepmap/stepmap_fixture.hpp"
+
+namespace vn::testing {
+namespace {
+
+TEST(Radius, CircleThroughThreePoints) {
+  struct Case {
+    double x1, y1, x2, y2, x3, y3, r;
+  };
+  const Case cases[] = {
+      {0, 0, 1, 1, 2, 2, 10.0},    // one straight line
+      {0, 0, 1, 1, 2, 0, 1.0},     // centre (1, 0)
+      {6, 2, 1, 7, -4, 2, 5.0},    // centre (1, 2)
+      {3, 0, 0, 3, -3, 0, 3.0},    // a vertical chord's neighbour
+  };
+  for (const Case& c : cases) {
+    double r = 0.0;
+    radio3(r, c.x1, c.y1, c.x2, c.y2, c.x3, c.y3);
+    EXPECT_NEAR(r, c.r, 1e-9) << c.x1 << " " << c.y1;
+  }
+}
+
+// Cu-Ni at 1500 K with a temperature axis and an X(NI) axis.
+class StepHelpers : public StepMapTest {
+ protected:
+  void SetUp() override {
+    StepMapTest::SetUp();
+    t_ = set_axis(1, condition_record(1), 1000, 2000, 10, 1500, 1);
+    x_ = set_axis(2, composition_condition(), 0, 1, 0.01, 0.3, 0);
+    qaxnum(z, w);
+    ASSERT_EQ(code(), 0) << message();
+  }
+  // The condition record of the first condition that is not T, P or N.
+  i64 composition_condition() {
+    for (i64 c = z[eq() + eqw::kConditions]; c > 0; c = z[c]) {
+      if (c != condition_record(1) && c != condition_record(2) && c != n_condition()) return c;
+    }
+    return 0;
+  }
+  i64 n_condition() {
+    for (i64 c = z[eq() + eqw::kConditions]; c > 0; c = z[c]) {
+      if (c != condition_record(1) && c != condition_record(2)) return c;
+    }
+    return 0;
+  }
+  i64 t_ = 0;
+  i64 x_ = 0;
+};
+
+TEST_F(StepHelpers, AxisBoxOfAPotentialAndAComposition) {
+  i64 iaxl = -1;
+  qaxlim(iaxl, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(iaxl, 0);
+  // Temperature below its minimum, composition inside.
+  storr(t_ + axw::kMinimum, z, 1600.0);
+  qaxlim(iaxl, z, w);
+  EXPECT_EQ(iaxl, 1);
+  // The composition of every stable phase below the axis minimum.
+  storr(t_ + axw::kMinimum, z, 1000.0);
+  storr(x_ + axw::kMinimum, z, 0.95);
+  qaxlim(iaxl, z, w);
+  EXPECT_EQ(iaxl, 2);
+}
+
+TEST_F(StepHelpers, StepAxisChangesOnlyForAFourfoldMove) {
+  struct Case {
+    double a1, a2, step;
+    i64 iaxn;
+    double dxmax;
+  };
+  const double b[] = {1500, 0.30};
+  const Case cases[] = {
+      {1510, 0.30, 10, 1, 1.0},   // only the step axis moved
+      {1510, 0.339, 10, 1, 3.9},  // under four times as far: kept
+      {1510, 0.35, 10, 2, 5.0},   // more than four times: the other axis
+      {1510, 0.30, 30, -1, 1.0},  // moved a third of the step
+  };
+  for (const Case& c : cases) {
+    const double a[] = {c.a1, c.a2};
+    i64 iaxn = 0;
+    double dxmax = -1.0;
+    qaxch(iaxn, dxmax, 2, 1, c.step, a, b, nullptr, z, w);
+    EXPECT_EQ(iaxn, c.iaxn) << c.a2 << " " << c.step;
+    EXPECT_NEAR(dxmax, c.dxmax, 1e-9) << c.a2;
+  }
+}
+
+TEST_F(StepHelpers, DirectionAndFactorOfANewStepAxis) {
+  const double b[] = {1500, 0.3};
+  i64 code_out = 0;
+  i64 idir = 1;
+  double fact = 0.5;
+  const double far[] = {1475, 0.3};  // 2.5 increments down
+  qmjsnd(code_out, 1, far, b, idir, fact, 2, z);
+  EXPECT_EQ(code_out, 0);
+  EXPECT_EQ(idir, -1);
+  EXPECT_EQ(z[t_ + axw::kDirection], -1);
+  EXPECT_DOUBLE_EQ(fact, 1.0);
+
+  const double near[] = {1500.5, 0.3};  // a twentieth of an increment up
+  qmjsnd(code_out, 1, near, b, idir, fact, 2, z);
+  EXPECT_EQ(idir, 1);
+  EXPECT_NEAR(fact, 0.05, 1e-12);
+
+  const double tiny[] = {1500.000001, 0.3};
+  qmjsnd(code_out, 1, tiny, b, idir, fact, 3, z);
+  EXPECT_EQ(code_out, tracer_code::kNoMove);
+
+  code_out = 0;
+  fact = 0.5;
+  idir = -1;
+  qmjsnd(code_out, 1, b, b, idir, fact, 1, z);
+  EXPECT_EQ(code_out, 0);
+  EXPECT_EQ(z[t_ + axw::kDirection], -1);
+  EXPECT_DOUBLE_EQ(fact, 1.0);
+}
+
+TEST_F(StepHelpers, StepOnAFractionAxisBeyondOneIsAppliedAndRefused) {
+  double a[] = {1500, 0.999};
+  i64 code_out = -1;
+  double step = 0.0;
+  qmbtipnav(code_out, step, 3, 2, 1.0, 1, a, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(code_out, tracer_code::kGiveUp);
+  EXPECT_NEAR(step, 0.01, 1e-15);
+  EXPECT_NEAR(a[1], 1.009, 1e-12);
+  EXPECT_NEAR(loadr(x_ + axw::kValue, z), 1.009, 1e-12);
+
+  double b[] = {1500, 0.3};
+  qmbtipnav(code_out, step, 3, 1, 0.5, -1, b, z, w);
+  EXPECT_EQ(code_out, 0);
+  EXPECT_DOUBLE_EQ(step, -5.0);
+  EXPECT_DOUBLE_EQ(loadr(t_ + axw::kValue, z), 1495.0);
+  EXPECT_NEAR(value("T"), 1495.0, 1e-9);
+}
+
+TEST_F(StepHelpers, LogarithmicStepIsAFactor) {
+  z[t_ + axw::kStepType] = axw::kLogarithmic;
+  storr(t_ + axw::kIncrement, z, 1.1);
+  double a[] = {1000, 0.3};
+  i64 code_out = -1;
+  double step = 0.0;
+  qmbtipnav(code_out, step, 3, 1, 1.0, 1, a, z, w);
+  EXPECT_NEAR(a[0], 1100.0, 1e-9);
+  qmbtipnav(code_out, step, 3, 1, 1.0, -1, a, z, w);
+  EXPECT_NEAR(a[0], 1000.0, 1e-9);
+}
+
+TEST_F(StepHelpers, PhaseMarksAndTheMostWillingPhase) {
+  const i64 fcc = record("FCC_A1");
+  const i64 liquid = record("LIQUID");
+  z[liquid + zpw::kStatus] = 0;
+  storr(liquid + zpw::kDrivingForce, z, 5e-12);
+  i64 iph = -1;
+  qmpwldf(iph, z, w);
+  EXPECT_EQ(iph, 0);
+  storr(liquid + zpw::kDrivingForce, z, 0.2);
+  qmpwldf(iph, z, w);
+  EXPECT_EQ(iph, liquid);
+
+  z[liquid + zpw::kStatus] = kStatusPutAside;
+  qbpp[1] = z[liquid + zpw::kPhase];
+  qbpp[2] = z[liquid + zpw::kSet];
+  i64 found = -1;
+  qmjphpresent(found, z);
+  EXPECT_EQ(found, 0);
+  qmjrph(z);
+  EXPECT_EQ(z[liquid + zpw::kStatus], 0);
+  EXPECT_EQ(z[fcc + zpw::kStatus], 1);
+  z[liquid + zpw::kStatus] = 1;
+  qmjphpresent(found, z);
+  EXPECT_EQ(found, 1);
+  qbpp[1] = 0;
+  qbpp[2] = 0;
+}
+
+TEST_F(StepHelpers, EqualAtomsInEveryPhaseOfTheLine) {
+  const i64 fcc = record("FCC_A1");
+  const i64 liquid = record("LIQUID");
+  storr(fcc + zpw::kAmount, z, 0.8);
+  z[liquid + zpw::kStatus] = 3;
+  storr(liquid + zpw::kAmount, z, 0.0);
+  qsetamount(z, w);
+  ASSERT_EQ(code(), 0) << message();
+  // Both phases hold one mole of atoms per formula unit.
+  EXPECT_NEAR(loadr(fcc + zpw::kAmount, z), 0.4, 1e-12);
+  EXPECT_NEAR(loadr(liquid + zpw::kAmount, z), 0.4, 1e-12);
+}
+
+TEST_F(StepHelpers, LastUsedWordCoversEveryRecord) {
+  i64 record_index = 0;
+  wtake(record_index, 50, z);
+  ASSERT_EQ(code(), 0) << message();
+  i64 nw = 0;
+  qlastused(nw, z);
+  EXPECT_GE(nw, record_index + 49);
+  EXPECT_LT(nw, z[2]);
+  // Beyond nw only the last free area stands.
+  i64 last_free = 0;
+  for (i64 k = z[1]; k > 0; k = z[k]) last_free = k;
+  EXPECT_EQ(nw, last_free + 1);
+}
+
+}  // namespace
+}  // namespace vn::testing
