@@ -34,6 +34,8 @@ namespace rova3_slot {
 inline constexpr i64 kReinitiateModule = 1;
 inline constexpr i64 kInformation = 4;
 inline constexpr i64 kListSymbols = 10;
+inline constexpr i64 kSaveWorkspaces = 26;
+inline constexpr i64 kReadWorkspaces = 27;
 inline constexpr i64 kHelp = 17;
 inline constexpr i64 kBack = 22;
 inline constexpr i64 kGotoModule = 23;  // LIST_ALL_EQUILIBRIA in XKEY

@@ -50,6 +50,12 @@ void fswrit(i64 unit, i64 list, i64& entry, i64 flag, Ws w);
 // skipped.
 void fsread(i64 unit, i64 list, i64& mode, i64& entry, i64& flag, i64 capacity, Ws target);
 
+// Reads the first entry of the list into a checked scratch copy of
+// `capacity` words (see fsread), leaving the file's read cursor behind it;
+// `used` receives the words the copy uses. False without an error when the
+// list has no entry, false with the error set when the read fails.
+bool read_first_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used);
+
 // The Java side's state as a workspace and back (see the file comment of
 // bridge.hpp), saved after / restored from the last entry of a list.
 void save_state_from_vez6(i64 unit, i64 list);
