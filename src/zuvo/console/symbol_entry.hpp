@@ -9,8 +9,8 @@
 namespace vn {
 
 // ENTER_SYMBOL from the line at pos in the monitor mode (0 console, 1
-// command line, 2 experiment file, 3 experiment editor). Not part of this
-// build yet: 1000 "ENTER_SYMBOL IS NOT AVAILABLE YET" (routine "QBENSY").
+// command line, 2 experiment file, 3 experiment editor). Errors are left
+// set; in mode 2 a failure also writes a hint to move the function.
 void qbensy(std::string& line, i64& pos, i64 mode, Ws w, Ws g);
 
 }  // namespace vn

@@ -131,5 +131,40 @@ TEST_F(CuNiCompute, WhyIsSilentAfterAGlobalSuccess) {
   EXPECT_GT(value("NP(FCC_A1)"), 0.1);
 }
 
+// Symbols over a computed equilibrium: a function of the Gibbs energies of
+// two phases and a variable written by EVALUATE_FUNCTIONS, and a function
+// of a derivative that matches a finite difference of HM.
+TEST_F(CuNiCompute, SymbolsOfAComputedEquilibrium) {
+  ASSERT_EQ(run("SET_CONDITION T=1000 P=101325 N=1 X(NI)=0.5"), 0) << message();
+  ASSERT_EQ(run("COMPUTE_EQUILIBRIUM"), 0) << message();
+  ASSERT_EQ(run("ENTER_SYMBOL FUNCTION GD=GM(LIQUID)-GM(FCC_A1);"), 0) << message();
+  ASSERT_EQ(run("ENTER_SYMBOL VARIABLE V1=T*2;"), 0) << message();
+  ASSERT_EQ(run("ENTER_SYMBOL FUNCTION CP=HM.T;"), 0) << message();
+  const double gd = value("GM(LIQUID)") - value("GM(FCC_A1)");
+  std::string written;
+  {
+    UnitCapture out(sgteio[2]);
+    ASSERT_EQ(run("EVALUATE_FUNCTIONS GD V1 CP"), 0) << message();
+    written = out.text();
+  }
+  EXPECT_TRUE(has(written, " V1=2000\n")) << written;
+  EXPECT_TRUE(has(written, " GD=")) << written;
+  double symbol = 0.0;
+  qgvalf("GD", symbol, z, w);
+  EXPECT_NEAR(symbol, gd, 1e-9 * std::fabs(gd));
+  double cp = 0.0;
+  qgvalf("CP", cp, z, w);
+  ASSERT_EQ(code(), 0) << message();
+
+  ASSERT_EQ(run("SET_CONDITION T=1000.01"), 0) << message();
+  ASSERT_EQ(run("COMPUTE_EQUILIBRIUM"), 0) << message();
+  const double above = value("HM");
+  ASSERT_EQ(run("SET_CONDITION T=999.99"), 0) << message();
+  ASSERT_EQ(run("COMPUTE_EQUILIBRIUM"), 0) << message();
+  const double below = value("HM");
+  const double difference = (above - below) / 0.02;
+  EXPECT_NEAR(cp, difference, 1e-3 * std::fabs(difference));
+}
+
 }  // namespace
 }  // namespace vn::testing
