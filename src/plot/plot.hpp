@@ -12,3 +12,6 @@
 #include "plot/start_up_tables.hpp"
 #include "plot/postscript_format.hpp"
 #include "plot/postscript_driver.hpp"
+#include "plot/world_mapping.hpp"
+#include "plot/pen.hpp"
+#include "plot/outside_services.hpp"

@@ -4,3 +4,4 @@
 #include "post/field_offsets.hpp"
 #include "post/label_workspace.hpp"
 #include "post/post_monitor.hpp"
+#include "post/triangle_clip.hpp"

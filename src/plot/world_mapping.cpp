@@ -1,0 +1,70 @@
+#include "plot/world_mapping.hpp"
+
+#include <cmath>
+
+namespace vn {
+
+RealBlock<4> pltsiz;
+RealBlock<3> pltprm;
+PltcomBlock pltcom;
+RealBlock<4> pltclp;
+
+namespace {
+
+// Axis units of a world value: its decade on a logarithmic axis (a value at
+// or below zero lies at decade -100), its reciprocal on a reciprocal axis,
+// which wins when both switches are on.
+double axis_units(double value, i64 logarithmic, i64 reciprocal) {
+  double u = value;
+  if (logarithmic & 1) u = value > 0.0 ? std::log10(value) : -100.0;
+  if (reciprocal & 1) u = 1.0 / value;
+  return u;
+}
+
+double as_real(i64 flag) { return (flag & 1) ? 1.0 : 0.0; }
+i64 as_flag(double word) { return word != 0.0 ? kTrue : kFalse; }
+
+}  // namespace
+
+void dscle(double x, double y, double& px, double& py) {
+  const double xu = axis_units(x, pltcom.x_log, pltcom.x_reciprocal);
+  const double yu = axis_units(y, pltcom.y_log, pltcom.y_reciprocal);
+  double plot_x = pltsiz[1] + (xu - pltcom.x0) * pltsiz[3] / pltcom.x_range;
+  double h = (yu - pltcom.y0) * pltsiz[4] / pltcom.y_range;
+  if (pltcom.triangular & 1) {
+    plot_x += 0.5 * h;
+    h *= 0.8660254;
+  }
+  px = plot_x;
+  py = pltsiz[2] + h;
+}
+
+double cszmap() { return pltprm[2]; }
+
+void savmap(double* record) {
+  for (int k = 0; k < 4; ++k) record[k] = pltclp.r[k];
+  record[4] = pltcom.x0;
+  record[5] = pltcom.x_range;
+  record[6] = pltcom.y0;
+  record[7] = pltcom.y_range;
+  record[8] = as_real(pltcom.x_log);
+  record[9] = as_real(pltcom.y_log);
+  for (int k = 0; k < 4; ++k) record[10 + k] = pltsiz.r[k];
+  record[14] = as_real(pltcom.x_reciprocal);
+  record[15] = as_real(pltcom.y_reciprocal);
+}
+
+void rstmap(const double* record) {
+  for (int k = 0; k < 4; ++k) pltclp.r[k] = record[k];
+  pltcom.x0 = record[4];
+  pltcom.x_range = record[5];
+  pltcom.y0 = record[6];
+  pltcom.y_range = record[7];
+  pltcom.x_log = as_flag(record[8]);
+  pltcom.y_log = as_flag(record[9]);
+  for (int k = 0; k < 4; ++k) pltsiz.r[k] = record[10 + k];
+  pltcom.x_reciprocal = as_flag(record[14]);
+  pltcom.y_reciprocal = as_flag(record[15]);
+}
+
+}  // namespace vn

@@ -1,0 +1,103 @@
+// The world-to-plot mapping and saving and restoring it.
+#include "plot_fixture.hpp"
+
+namespace vn::testing {
+namespace {
+
+class MappingTest : public PlotTest {
+ protected:
+  void SetUp() override {
+    PlotTest::SetUp();
+    pltsiz = RealBlock<4>{{2, 3, 10, 8}};
+    pltcom = PltcomBlock{0, 100, 0, 50, kFalse, kFalse, kFalse, kFalse, kFalse};
+  }
+  void TearDown() override {
+    pltsiz = {};
+    pltcom = {};
+    pltclp = {};
+    PlotTest::TearDown();
+  }
+};
+
+TEST_F(MappingTest, LinearAxesScaleIntoTheFrame) {
+  double px = 0, py = 0;
+  for (double y : {-20.0, 0.0, 25.0}) {
+    dscle(50, y, px, py);
+    EXPECT_DOUBLE_EQ(px, 7.0);
+    EXPECT_DOUBLE_EQ(py, 3.0 + y * 8.0 / 50.0);
+  }
+  pltcom.x0 = 100;
+  pltcom.x_range = -100;  // reversed axis
+  dscle(25, 0, px, py);
+  EXPECT_DOUBLE_EQ(px, 2.0 + 7.5);
+}
+
+TEST_F(MappingTest, LogarithmicAndReciprocalAxes) {
+  pltcom.x_log = kTrue;
+  pltcom.x0 = -1;
+  pltcom.x_range = 3;  // decades -1 to 2
+  double px = 0, py = 0;
+  dscle(10, 0, px, py);
+  EXPECT_DOUBLE_EQ(px, 2.0 + 2.0 * 10.0 / 3.0);
+  for (double x : {0.0, -5.0}) {  // no logarithm: decade -100
+    dscle(x, 0, px, py);
+    EXPECT_DOUBLE_EQ(px, 2.0 + (-100.0 + 1.0) * 10.0 / 3.0) << x;
+  }
+  pltcom.x_reciprocal = kTrue;  // with both switches the reciprocal wins
+  pltcom.x0 = 0;
+  pltcom.x_range = 1;
+  dscle(4, 0, px, py);
+  EXPECT_DOUBLE_EQ(px, 2.0 + 0.25 * 10.0);
+  pltcom.y_reciprocal = 1;  // only the lowest bit is read
+  dscle(4, 5, px, py);
+  EXPECT_DOUBLE_EQ(py, 3.0 + 0.2 * 8.0 / 50.0);
+}
+
+TEST_F(MappingTest, TriangularDiagramInclinesTheYAxis) {
+  pltcom.triangular = kTrue;
+  double px = 0, py = 0;
+  dscle(30, 0, px, py);  // on the base: as in a rectangular frame
+  EXPECT_DOUBLE_EQ(px, 5.0);
+  EXPECT_DOUBLE_EQ(py, 3.0);
+  dscle(30, 50, px, py);  // top of the y range
+  EXPECT_DOUBLE_EQ(px, 5.0 + 0.5 * 8.0);
+  EXPECT_DOUBLE_EQ(py, 3.0 + 0.8660254 * 8.0);
+}
+
+TEST_F(MappingTest, RestoreBringsBackAllButTheTriangularSwitch) {
+  pltclp = RealBlock<4>{{1, 2, 3, 4}};
+  pltcom.x_log = kTrue;
+  pltcom.y_reciprocal = kTrue;
+  pltcom.triangular = kFalse;
+  double record[16] = {};
+  savmap(record);
+  EXPECT_EQ(record[8], 1.0);
+  EXPECT_EQ(record[9], 0.0);
+  EXPECT_EQ(record[15], 1.0);
+  EXPECT_EQ(record[10], 2.0);
+  EXPECT_EQ(record[5], 100.0);
+
+  pltsiz = RealBlock<4>{{9, 9, 9, 9}};
+  pltcom = PltcomBlock{7, 7, 7, 7, kFalse, kTrue, kTrue, kTrue, kFalse};
+  pltclp = {};
+  rstmap(record);
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(pltclp[k], k);
+  EXPECT_EQ(pltsiz[1], 2.0);
+  EXPECT_EQ(pltsiz[4], 8.0);
+  EXPECT_EQ(pltcom.x_range, 100.0);
+  EXPECT_EQ(pltcom.y_range, 50.0);
+  EXPECT_EQ(pltcom.x_log, kTrue);
+  EXPECT_EQ(pltcom.y_log, kFalse);
+  EXPECT_EQ(pltcom.x_reciprocal, kFalse);
+  EXPECT_EQ(pltcom.y_reciprocal, kTrue);
+  EXPECT_EQ(pltcom.triangular, kTrue);  // left as it was before the restore
+}
+
+TEST_F(MappingTest, AxisCharacterSize) {
+  pltprm = RealBlock<3>{{0.2, 0.35, -0.1}};
+  EXPECT_EQ(cszmap(), 0.35);
+  pltprm = {};
+}
+
+}  // namespace
+}  // namespace vn::testing
