@@ -3,7 +3,10 @@
 
 #include "api/start_up.hpp"
 
+#include "api/interface_calculation.hpp"
+#include "api/interface_conditions.hpp"
 #include "api/interface_databases.hpp"
+#include "api/interface_results.hpp"
 #include "api/interface_start_up.hpp"
 #include "api/interface_state.hpp"
 #include "api/interface_streams.hpp"

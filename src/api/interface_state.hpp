@@ -39,12 +39,19 @@ struct Kz2Block {
 Kz2Block& kz2();
 
 // Condition bookkeeping per equilibrium number 1..100: the state-variable
-// codes of 20 condition slots (kzb1) and the number of input amounts (kzc2).
+// code (0 for a free slot), the four index words and the internal value of
+// 20 condition slots (kzb1), and the number of input amounts (kzc2).
+struct Kzb1Slot {
+  i64 code = 0;
+  std::array<i64, 4> indices{};
+  double value = 0.0;
+};
 struct Kzb1Block {
-  std::array<std::array<i64, kKzConditionSlots>, kKzEquilibria> codes{};
-  i64& code(i64 equilibrium, i64 slot) {
-    return codes[static_cast<std::size_t>(equilibrium - 1)][static_cast<std::size_t>(slot - 1)];
+  std::array<std::array<Kzb1Slot, kKzConditionSlots>, kKzEquilibria> slots{};
+  Kzb1Slot& slot(i64 equilibrium, i64 slot) {
+    return slots[static_cast<std::size_t>(equilibrium - 1)][static_cast<std::size_t>(slot - 1)];
   }
+  i64& code(i64 equilibrium, i64 s) { return slot(equilibrium, s).code; }
 };
 Kzb1Block& kzb1();
 using Kzc2Block = WordBlock<kKzEquilibria>;

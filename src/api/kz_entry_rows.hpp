@@ -117,6 +117,40 @@ VN_KZ_ROW(void, vn::kzssic, kzssic, kz_ssic, (VN_S(variable), VN_D(value), VN_W(
           VN_NO_POST)
 VN_KZ_ROW(void, vn::kzdstm, kzdstm, kz_dstm, (VN_S(name), VN_W(rez), VN_W(rova3)), VN_NO_POST)
 
+// Conditions.
+VN_KZ_ROW(void, vn::kzsetc, kzsetc, kz_setc,
+          (VN_S(name), VN_I(index1), VN_I(index2), VN_D(value), VN_IP(number), VN_W(rez),
+           VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(void, vn::kzremc, kzremc, kz_remc, (VN_I(number), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzremac, kzremac, kz_remac, (VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzgncon, kzgncon, kz_gncon, (VN_IP(count), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(void, vn::kzsetr, kzsetr, kz_setr,
+          (VN_I(component), VN_I(phase), VN_D(temperature), VN_D(pressure), VN_W(rez),
+           VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_FORTRAN_ROW(std::int64_t, vn::npreq, npreq, (VN_W(rez), VN_W(rova3)))
+
+// Calculation and results.
+VN_KZ_ROW(void, vn::kzce, kzce, kz_ce,
+          (VN_S(target), VN_I(index1), VN_I(index2), VN_D(value), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(void, vn::kzget1, kzget1, kz_get1,
+          (VN_S(name), VN_I(index1), VN_I(index2), VN_DP(value), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(void, vn::kzgetv, kzgetv, kz_getv,
+          (VN_S(name), VN_I(index1), VN_I(index2), VN_I(count), VN_DA(values), VN_W(rez),
+           VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(double, vn::kzgmu, kzgmu, kz_gmu, (VN_I(component), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(double, vn::kzgmur, kzgmur, kz_gmur, (VN_I(component), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(double, vn::kzggm, kzggm, kz_ggm, (VN_I(phase), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(double, vn::kzggmr, kzggmr, kz_ggmr, (VN_I(phase), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_FORTRAN_ROW(void, vn::kzgetv0, kzgetv0,
+                  (VN_S(name), VN_I(index1), VN_I(index2), VN_DP(value), VN_W(rez), VN_W(rova3)))
+
 // Engine routines that a program needs beside the interface.
 VN_KZ_ROW(void, vn::st1err, st1err, kz_st1err, (VN_I(code), VN_S(name), VN_S(message)), VN_NO_POST)
 VN_KZ_ROW(void, vn::st2err, st2err, kz_st2err, (VN_I(code), VN_S(name), VN_S(message)), VN_NO_POST)

@@ -85,6 +85,25 @@ void kz_ssc(const char* stream, int64_t phase, int64_t constituent, double amoun
 void kz_ssic(const char* variable, double value, int64_t* rez, int64_t* rova3);
 void kz_dstm(const char* name, int64_t* rez, int64_t* rova3);
 
+/* Conditions, calculation and results. */
+void kz_setc(const char* name, int64_t index1, int64_t index2, double value, int64_t* number,
+             int64_t* rez, int64_t* rova3);
+void kz_remc(int64_t number, int64_t* rez, int64_t* rova3);
+void kz_remac(int64_t* rez, int64_t* rova3);
+void kz_gncon(int64_t* count, int64_t* rez, int64_t* rova3);
+void kz_setr(int64_t component, int64_t phase, double temperature, double pressure,
+             int64_t* rez, int64_t* rova3);
+void kz_ce(const char* target, int64_t index1, int64_t index2, double value, int64_t* rez,
+           int64_t* rova3);
+void kz_get1(const char* name, int64_t index1, int64_t index2, double* value, int64_t* rez,
+             int64_t* rova3);
+void kz_getv(const char* name, int64_t index1, int64_t index2, int64_t count, double* values,
+             int64_t* rez, int64_t* rova3);
+double kz_gmu(int64_t component, int64_t* rez, int64_t* rova3);
+double kz_gmur(int64_t component, int64_t* rez, int64_t* rova3);
+double kz_ggm(int64_t phase, int64_t* rez, int64_t* rova3);
+double kz_ggmr(int64_t phase, int64_t* rez, int64_t* rova3);
+
 /* Error state, free memory, process time, workspaces, phase names. */
 void kz_st1err(int64_t code, const char* name, const char* message);
 void kz_st2err(int64_t code, const char* name, const char* message);
