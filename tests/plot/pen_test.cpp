@@ -267,7 +267,9 @@ TEST_F(PenTest, SortReturnsFormerPositions) {
     std::vector<i64> index(values.size());
     sortrl(values.data(), n, index.data());
     for (i64 k = 0; k < n; ++k) {
-      if (k > 0) EXPECT_LE(values[k - 1], values[k]);
+      if (k > 0) {
+        EXPECT_LE(values[k - 1], values[k]);
+      }
       EXPECT_EQ(values[k], original[index[k] - 1]);
     }
   }
