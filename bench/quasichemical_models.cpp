@@ -144,7 +144,7 @@ void BM_CellSlag4(benchmark::State& state) {
     cells.push_back(n);
   };
   const char* codes[4] = {"21", "12", "22", "11"};
-  for (int c = 1; c <= 4; ++c) cell("A" + std::to_string(c), 0, c, codes[c - 1]);
+  for (int c = 1; c <= 4; ++c) cell(vn::concat({"A", std::to_string(c)}), 0, c, codes[c - 1]);
   int k = 5;
   for (int i = 1; i <= 4; ++i) {
     for (int j = i + 1; j <= 4; ++j, ++k) {

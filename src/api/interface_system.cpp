@@ -349,7 +349,7 @@ void kzgpcn(i64 index, i64 constituent, std::string& name, Ws rez, Ws /*rova3*/)
   gsspb(text, s.species[static_cast<std::size_t>(constituent - 1)], rez);
   if (error_pending()) return;
   std::string result(trim_blanks(text));
-  if (sublattice > 1) result += "#" + std::to_string(sublattice);
+  if (sublattice > 1) result += concat({"#", std::to_string(sublattice)});
   copy_to_width(name, result);
 }
 

@@ -238,8 +238,8 @@ void configurational(i64 lokph, i64 ics, bool derivatives, Ws w) {
   double check = 0.0;
   for (i64 c = 1; c <= kk; ++c) check += gskf3[c] / gskf3[10100 + c];
   if (std::fabs(check - q) > 1e-8) {
-    std::string line = " " + std::to_string(kk);
-    for (i64 c = 1; c < kk; ++c) line += " " + std::to_string(gskf3[c]);
+    std::string line = concat({" ", std::to_string(kk)});
+    for (i64 c = 1; c < kk; ++c) line += concat({" ", std::to_string(gskf3[c])});
     unit_write_line(sgteio[3], line);
     stop_on_inconsistency("SUM OF X NOT ONE");
   }
