@@ -12,6 +12,7 @@
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/older_grid.hpp"
+#include "zuvo/global/refinement.hpp"
 
 namespace vn {
 
@@ -208,19 +209,7 @@ void roptstz(i64& result, i64 ne, i64 ng, const float* xmf, const double* gval,
     }
     qtrany(loc, w, g);
     const i64 saved_force = w[loc + zpw::kDrivingForce];
-    w[eq + eqw::kIterations] = 0;
-    i64 counter = 0;
-    i64 flag = 1;
-    i64 add = 0;
-    i64 remove = 0;
-    qthisss(loc, 1, counter, flag, add, remove, w, g);
-    if (!error_pending()) {
-      counter = 0;
-      flag = 1;
-      qthisss(loc, 1, counter, flag, add, remove, w, g);
-    }
-    reserr();
-    const double force = loadr(loc + zpw::kDrivingForce, w);
+    const double force = refined_driving_force(loc, eq, w, g);
     i64 m = 0;
     gsphgy(ph, 1, m, t.yfrg2.data(), g);
     double moles = 0.0;

@@ -90,6 +90,22 @@ bool matches_a_set(i64 phase, const std::vector<double>& x, double gibbs, double
 
 }  // namespace
 
+double refined_driving_force(i64 loc, i64 eq, Ws w, Ws g) {
+  w[eq + eqw::kIterations] = 0;
+  i64 counter = 0;
+  i64 flag = 1;
+  i64 add = 0;
+  i64 remove = 0;
+  qthisss(loc, 1, counter, flag, add, remove, w, g);
+  if (!error_pending()) {
+    counter = 0;
+    flag = 1;
+    qthisss(loc, 1, counter, flag, add, remove, w, g);
+  }
+  reserr();
+  return loadr(loc + zpw::kDrivingForce, w);
+}
+
 void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
   const i64 n = nelnova(g);
   std::vector<grid::phasegrid_t*> grids;
@@ -237,19 +253,7 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
     }
     qtrany(loc, w, g);
     const i64 saved_force = w[loc + zpw::kDrivingForce];
-    w[eq + eqw::kIterations] = 0;
-    i64 counter = 0;
-    i64 flag = 1;
-    i64 add = 0;
-    i64 remove = 0;
-    qthisss(loc, 1, counter, flag, add, remove, w, g);
-    if (!error_pending()) {
-      counter = 0;
-      flag = 1;
-      qthisss(loc, 1, counter, flag, add, remove, w, g);
-    }
-    reserr();
-    const double force = loadr(loc + zpw::kDrivingForce, w);
+    const double force = refined_driving_force(loc, eq, w, g);
     double moles = 0.0;
     qpmass(0, -1, ph, 1, moles, w, g);
     std::fill(xr.begin(), xr.end(), 0.0);

@@ -15,4 +15,9 @@ namespace vn {
 // list" (routine "ROPTSTZ").
 void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g);
 
+// The phase record loc refined alone at the current potentials of
+// equilibrium eq (the single-set iteration twice, its errors cleared): the
+// driving force it is left with.
+double refined_driving_force(i64 loc, i64 eq, Ws w, Ws g);
+
 }  // namespace vn
