@@ -1,7 +1,11 @@
-// Writes one PostScript page through the plotting library's device core: a
-// box round the plotting area, its diagonals, a filled triangle and one
-// short line in each line type. Usage: vn_plot_page [plot file] (default
-// "plot_page.ps"; "SCREEN" writes to the standard output).
+// Writes two PostScript pages through the plotting library. The first, on
+// the device core alone: a box round the plotting area, its diagonals, a
+// filled triangle and one short line in each line type. The second, on the
+// colour device through the pen: dashed lines in numbered, named and
+// red-green-blue colours, lines clipped by a rectangle and by a polygon.
+// Usage: vn_plot_page [plot file] [colour plot file] (defaults
+// "plot_page.ps" and "colour_page.ps"; "SCREEN" writes to the standard
+// output).
 #include <cstdio>
 #include <string>
 
@@ -22,18 +26,71 @@ void line_type(vn::i64 type) {
   vn::gsdrvr(8, a1, a2);
 }
 
+bool open_page(vn::i64 device, const std::string& file) {
+  vn::i64 unit = 0, status = 0;
+  vn::seldef(device, file, unit, status);
+  if (status != 0)
+    std::fprintf(stderr, "vn_plot_page: cannot plot to %s (status %lld)\n", file.c_str(),
+                 static_cast<long long>(status));
+  return status == 0;
+}
+
+// One horizontal line from x0 to x1 at height y through the pen.
+void pen_line(double x0, double x1, double y) {
+  vn::gsmove(x0, y);
+  vn::gsdraw(x1, y);
+}
+
+// The colour page: each row of lines in its own colour and line type.
+void colour_page() {
+  vn::bgnplt();
+  vn::i64 status = 0;
+  // Colour numbers 1 to 7 of the device, solid.
+  for (vn::i64 colour = 1; colour <= 7; ++colour) {
+    vn::gscolr(colour, status);
+    pen_line(1, 8, 20 - 0.5 * static_cast<double>(colour));
+  }
+  // Named colours, each in the next dashed line type.
+  const char* names[] = {"navy", "ForestGreen", "dark orange", "DarkOrange", "Purple"};
+  vn::i64 type = 2;
+  double y = 15.5;
+  for (const char* name : names) {
+    const vn::i64 packed = vn::iqrgb(name);  // "dark orange" is no name: black
+    vn::gscolr(packed == 0 ? 1 : -packed, status);
+    vn::gsltyp(type);
+    pen_line(1, 8, y);
+    type = type % 4 + 2;
+    y -= 0.5;
+  }
+  vn::gsltyp(1);
+  // Red-green-blue colours in a fan of lines clipped to a rectangle.
+  double saved[4];
+  vn::gssclp(2, 7, 6, 11, saved);
+  for (int k = 0; k <= 10; ++k) {
+    vn::gscolr(-vn::makrgb(25 * k, 0, 250 - 25 * k), status);
+    vn::gsmove(0.5, 8.5);
+    vn::gsdraw(9, 4 + k);
+  }
+  vn::gsrclp(saved);
+  // A polygon clip: a diamond cuts a grid of dashed lines.
+  const double xs[4] = {13, 16, 13, 10}, ys[4] = {5, 8, 11, 8};
+  vn::setclp(2, 4, xs, ys);
+  vn::gscolr(-vn::makrgb(0, 128, 128), status);
+  vn::gsltyp(3);
+  for (int k = 0; k <= 12; ++k) pen_line(9, 17, 5 + 0.5 * k);
+  vn::gsltyp(1);
+  vn::setclp(2, 0, xs, ys);
+  vn::gscolr(1, status);
+  vn::endplt();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string file = argc > 1 ? argv[1] : "plot_page.ps";
+  const std::string colour_file = argc > 2 ? argv[2] : "colour_page.ps";
   vn::inicxy();
-  vn::i64 unit = 0, status = 0;
-  vn::seldef(5, file, unit, status);
-  if (status != 0) {
-    std::fprintf(stderr, "vn_plot_page: cannot plot to %s (status %lld)\n", file.c_str(),
-                 static_cast<long long>(status));
-    return 1;
-  }
+  if (!open_page(5, file)) return 1;
   vn::bgnplt();
   vn::gsetdp(0, 1, 1, 1, 1);
   const double w = 16.0, h = 20.0;
@@ -63,5 +120,10 @@ int main(int argc, char** argv) {
   vn::endplt();
   vn::rlsdev();
   std::printf("vn_plot_page: wrote %s\n", file.c_str());
+
+  if (!open_page(16, colour_file)) return 1;
+  colour_page();
+  vn::rlsdev();
+  std::printf("vn_plot_page: wrote %s\n", colour_file.c_str());
   return 0;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "numerics/outside_services.hpp"
+#include "plot/outside_services.hpp"
 
 #include "support/support.hpp"
 

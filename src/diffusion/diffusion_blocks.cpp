@@ -8,5 +8,6 @@ SnserrBlock snserr;
 VokdbgBlock vokdbg;
 DpstBlock dpst;
 DcgsphBlock dcgsph;
+VokfilBlock vokfil;
 
 }  // namespace vn

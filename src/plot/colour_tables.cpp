@@ -1,11 +1,15 @@
 #include "plot/colour_tables.hpp"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
+
+#include "plot/colour_names.hpp"
 
 namespace vn {
 
 GdcolrBlock gdcolr;
+RgbxxxBlock rgbxxx;
 
 namespace {
 
@@ -34,6 +38,12 @@ void inirgb() {
     gdcolr.w[k] = makrgb(kDefaults[k].red, kDefaults[k].green, kDefaults[k].blue);
     gdcolr.names[k].fill(' ');
     std::copy(kDefaults[k].name.begin(), kDefaults[k].name.end(), gdcolr.names[k].begin());
+  }
+  for (std::size_t k = 0; k < kNamedColours.size(); ++k) {
+    const NamedColour& c = kNamedColours[k];
+    rgbxxx.names[k].fill(' ');
+    std::copy(c.name.begin(), c.name.end(), rgbxxx.names[k].begin());
+    rgbxxx.packed[k] = makrgb(c.red, c.green, c.blue);
   }
 }
 
@@ -67,6 +77,18 @@ i64 iquclr(i64& packed, i64& status) {
   packed = 0;
   status = -1;
   return 1;
+}
+
+i64 iqrgb(std::string_view name) {
+  constexpr std::size_t kWidth = 32;
+  const std::size_t first = std::min(name.find_first_not_of(' '), name.size());
+  const std::size_t end = std::min(name.size(), kWidth);
+  std::string field(first < end ? name.substr(first, end - first) : std::string_view());
+  field.resize(kWidth, ' ');
+  capson(field);
+  for (std::size_t k = 0; k < rgbxxx.names.size(); ++k)
+    if (std::string_view(rgbxxx.names[k].data(), kWidth) == field) return rgbxxx.packed[k];
+  return 0;
 }
 
 }  // namespace vn

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "plot/device_model.hpp"
 
@@ -17,7 +18,16 @@ struct GdcolrBlock {
 };
 extern GdcolrBlock gdcolr;
 
-// Fills the default colour table (white background, black user colour).
+// The named colours: 665 names of 32 characters (capitals and digits,
+// blank-padded), then the packed colour of name k at position k.
+struct RgbxxxBlock {
+  std::array<std::array<char, 32>, 665> names{};
+  i64 packed[665] = {};
+};
+extern RgbxxxBlock rgbxxx;
+
+// Fills the default colour table (white background, black user colour) and
+// the named colours.
 void inirgb();
 // Packs the components, each clamped to 0-255.
 i64 makrgb(i64 red, i64 green, i64 blue);
@@ -27,5 +37,8 @@ void gsbclr(i64 packed, i64& status);
 // The user-defined colour on a device that defines colours by red, green
 // and blue (returns 21), else packed 0, status -1 and 1.
 i64 iquclr(i64& packed, i64& status);
+// The packed colour of a named colour (leading blanks skipped, at most 32
+// characters taken, capitalised, inner blanks kept); 0 when not found.
+i64 iqrgb(std::string_view name);
 
 }  // namespace vn

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "plot/character_state.hpp"
+#include "plot/front_end_driver.hpp"
 #include "plot/output_buffer.hpp"
 #include "plot/postscript_driver.hpp"
 
@@ -42,7 +43,7 @@ constexpr const char* kDeviceNames[kDeviceCount] = {
 PlotDriver drivers[kDeviceCount] = {
     nullptr, nullptr, nullptr, nullptr, gdpsp,   gdpsl,   nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, gdpspc,
-    gdpslc,  nullptr, nullptr, gdpstx,  nullptr, nullptr,
+    gdpslc,  nullptr, nullptr, gdpstx,  nullptr, gdunit,
 };
 
 PlotDriver driver_of(i64 device) {

@@ -1,9 +1,14 @@
-// Blocks and routines of the post-processor that the pen reads: the
-// triangle test of triangular-diagram lines. They are defined in post/ and
-// declared here, once, so that no plot file includes a header of a folder
-// above it; post/post.hpp includes this header.
+// Blocks and routines of folders above the plotting library that it reads:
+// the post-processor's triangle test of triangular-diagram lines and its
+// list of plotted phases (defined in post/), and the diffusion workspaces'
+// store-file name (defined in diffusion/). They are declared here, once, so
+// that no plot file includes a header of a folder above it; post/post.hpp
+// and diffusion/diffusion.hpp include this header.
 #pragma once
 
+#include <string>
+
+#include "support/text.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -17,5 +22,16 @@ extern WordBlock<2> zdrclp;
 // above the rising left side, bit 2 above the falling right side, bit 4
 // below the base; 0 inside.
 i64 jtrvis(double x, double y);
+
+// The phases listed for plotting: word 1 the count n (at most 10), words 2
+// to 11 the first list, words 12 to 21 the second list.
+extern WordBlock<31> qsusph;
+
+// The diffusion console's file names; the store file of the diffusion
+// workspaces is "NONE" until one is chosen.
+struct VokfilBlock {
+  std::string store_file = fixed_width("NONE", 256);
+};
+extern VokfilBlock vokfil;
 
 }  // namespace vn
