@@ -1,7 +1,11 @@
 #include "plot/front_end_driver.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -139,6 +143,70 @@ void new_page() {
   await_ready();
 }
 
+// The pages of a range of words that the process never touched: they read
+// as zero, and reading them would commit memory for nothing (the large
+// workspaces are mostly such pages). The kernel's page map tells; where it
+// cannot be read, every page counts as touched and is read.
+class UntouchedPages {
+ public:
+  UntouchedPages(const i64* words, i64 n) : words_(words), n_(n) {
+    const long size = ::sysconf(_SC_PAGESIZE);
+    if (size <= 0 || size % static_cast<long>(sizeof(i64)) != 0) return;
+    page_bytes_ = static_cast<std::uintptr_t>(size);
+    map_ = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+  }
+  ~UntouchedPages() {
+    if (map_ >= 0) ::close(map_);
+  }
+  UntouchedPages(const UntouchedPages&) = delete;
+  UntouchedPages& operator=(const UntouchedPages&) = delete;
+
+  // Word k (from 1), without touching an untouched page.
+  i64 word(i64 k) { return untouched(k) ? 0 : words_[k - 1]; }
+  // Whether word k lies on a page that is neither in memory nor swapped.
+  bool untouched(i64 k) {
+    if (map_ < 0) return false;
+    const std::uintptr_t page = page_of(k);
+    if (page < chunk_first_ || page >= chunk_first_ + chunk_.size()) load(page);
+    if (page < chunk_first_ || page >= chunk_first_ + chunk_.size()) return false;
+    constexpr std::uint64_t kPresent = std::uint64_t{1} << 63;
+    constexpr std::uint64_t kSwapped = std::uint64_t{1} << 62;
+    return (chunk_[page - chunk_first_] & (kPresent | kSwapped)) == 0;
+  }
+  // The last word on the page of word k (at most word n).
+  i64 page_end(i64 k) const {
+    if (page_bytes_ == 0) return k;
+    const std::uintptr_t end = (page_of(k) + 1) * page_bytes_;
+    const auto last = static_cast<i64>(
+        (end - reinterpret_cast<std::uintptr_t>(words_)) / sizeof(i64));
+    return std::min(last, n_);
+  }
+
+ private:
+  std::uintptr_t page_of(i64 k) const {
+    return reinterpret_cast<std::uintptr_t>(words_ + (k - 1)) / page_bytes_;
+  }
+  void load(std::uintptr_t page) {
+    constexpr std::size_t kChunkPages = 4096;
+    chunk_.assign(kChunkPages, 0);
+    const auto got = ::pread(map_, chunk_.data(), kChunkPages * sizeof(std::uint64_t),
+                             static_cast<off_t>(page * sizeof(std::uint64_t)));
+    if (got <= 0) {
+      chunk_.clear();
+      return;
+    }
+    chunk_.resize(static_cast<std::size_t>(got) / sizeof(std::uint64_t));
+    chunk_first_ = page;
+  }
+
+  const i64* words_;
+  i64 n_;
+  std::uintptr_t page_bytes_ = 0;
+  int map_ = -1;
+  std::uintptr_t chunk_first_ = 0;
+  std::vector<std::uint64_t> chunk_;
+};
+
 bool sub_code_is(const double* a1, i64 code) {
   return std::isfinite(a1[0]) && std::llround(a1[0]) == code;
 }
@@ -148,14 +216,24 @@ bool sub_code_is(const double* a1, i64 code) {
 void gwcwsd(i64 unit, i64 n, const i64* words) {
   if (n < 1 || words == nullptr) return;
   std::string line;
-  // words[k - 1] is word k.
+  UntouchedPages pages(words, n);
   for (i64 k = 1; k <= n;) {
     if (k % 512 == 0) unit_flush(unit);
-    const i64 v = words[k - 1];
+    const i64 v = pages.word(k);
     line.clear();
-    if (k + 2 <= n && words[k] == v && words[k + 1] == v) {
+    if (k + 2 <= n && pages.word(k + 1) == v && pages.word(k + 2) == v) {
+      // j is the last word of the run; an untouched page of zeros joins a
+      // run of zeros whole.
       i64 j = k + 2;
-      while (j < n && words[j] == v) ++j;
+      while (j < n) {
+        if (v == 0 && pages.untouched(j + 1)) {
+          j = pages.page_end(j + 1);
+        } else if (pages.word(j + 1) == v) {
+          ++j;
+        } else {
+          break;
+        }
+      }
       line.push_back('*');
       append_hex(line, j - k + 1);
       line.push_back(' ');

@@ -3,6 +3,7 @@
 // the hand-shake on standard input.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -91,6 +92,8 @@ class FrontEndPage : public PlotTest {
     sgteio[2] = saved_output_;
     for (i64 k = 1; k <= kPostWords; ++k) pstwrk()[k] = 0;
     for (i64 k = 1; k <= 200; ++k) vokpar()[k] = 0;
+    p3pwrk()[3000000] = 0;
+    p3pwrk()[kRezFirstWord + 7000000 - 1] = 0;
     qsusph = {};
     qispax = {};
     havsav.flag = 0;
@@ -142,6 +145,8 @@ TEST_F(FrontEndPage, SendsPlotTypeAndFiveWorkAreasThenWaitsForReady) {
   qsusph[2] = 11, qsusph[3] = 12, qsusph[12] = 21, qsusph[13] = 22;
   qispax[1] = 2;
   diffusion[14] = m;
+  p3pwrk()[3000000] = 42;
+  p3pwrk()[kRezFirstWord + 7000000 - 1] = -5;
 
   const auto lines = lines_of(new_page(
       "vn_keldo_ready\n VN_KELDO_READY\nVN_KELDO_READY  \r\nleft over\n"));
@@ -190,15 +195,22 @@ TEST_F(FrontEndPage, SendsPlotTypeAndFiveWorkAreasThenWaitsForReady) {
   EXPECT_EQ(vok[13], m);
   EXPECT_EQ(vok[m + 19], diffusion[m + 20]);
 
-  EXPECT_EQ(decode_block(lines, "ZUVO", size).size(), 5000000u);
+  // Words amid pages that were never touched go out in their places.
+  const auto rova3 = decode_block(lines, "ZUVO", size);
   EXPECT_EQ(size, " 64  8  5000000");
+  ASSERT_EQ(rova3.size(), 5000000u);
+  for (i64 k : {i64{1}, i64{2999999}, i64{3000000}, i64{3000001}, i64{5000000}})
+    EXPECT_EQ(rova3[k - 1], k == 3000000 ? 42 : 0) << k;
   // The state of the engine's own system alone: the bare workspace.
   const auto state = decode_block(lines, "VEZ6", size);
   EXPECT_EQ(size, " 64  8      124");
   ASSERT_EQ(state.size(), 124u);
   EXPECT_EQ(state[1], 124);
-  EXPECT_EQ(decode_block(lines, "DUZ5", size).size(), 8000000u);
+  const auto rez = decode_block(lines, "DUZ5", size);
   EXPECT_EQ(size, " 64  8  8000000");
+  ASSERT_EQ(rez.size(), 8000000u);
+  EXPECT_EQ(rez[7000000 - 1], -5);
+  EXPECT_EQ(std::count(rez.begin(), rez.end(), 0), 8000000 - 1);
 }
 
 TEST_F(FrontEndPage, SaveFileNameAndPlotSource) {
