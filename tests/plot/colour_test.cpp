@@ -136,6 +136,25 @@ TEST_F(ColourTest, DefinitionClampsTheCallersComponentsOrIsRefused) {
   EXPECT_TRUE(recorder.calls.empty());
 }
 
+// A driver that answers a negative colour number to a definition would send
+// the selection of that number back into another definition, without end.
+TEST_F(ColourTest, NegativeAnswerToADefinitionIsNoSelection) {
+  set_device_driver(12, [](i64 operation, double* a1, double* a2) {
+    recording_driver(operation, a1, a2);
+    if (operation == 10) a1[0] = -3.0;
+  });
+  recorder.characteristics[5] = 21;
+  recorder.characteristics[6] = 64;
+  i64 status = 1;
+  devsel(12, -1, status);
+  ASSERT_EQ(status, 0);
+  recorder.calls.clear();
+  gscolr(-255, status);
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(calls_of(10), 1u);
+  EXPECT_EQ(calls_of(8), 0u);
+}
+
 TEST_F(PlotTest, ColourPostScriptDefinesAndSelectsTheUserColour) {
   i64 unit = 0, status = 9;
   seldef(16, path("c.ps"), unit, status);

@@ -221,7 +221,15 @@ TEST_F(FrontEndPage, SaveFileNameAndPlotSource) {
   const std::string file = path("run1.ROVA3");
   sstfil.default_name = fixed_width(file, 256);
   pstsrc[1] = 2;
+  // A count above the ten places of each list is held to ten.
+  qsusph[1] = 12;
+  for (i64 k = 2; k <= 31; ++k) qsusph[k] = 100 + k;
   const auto lines = lines_of(new_page("VN_KELDO_READY\n"));
+  EXPECT_EQ(post[p + 128], 10);
+  EXPECT_EQ(post[p + 138], 111);  // first list, tenth entry
+  EXPECT_EQ(post[p + 139], 112);  // second list, first entry
+  EXPECT_EQ(post[p + 148], 121);
+  EXPECT_EQ(post[p + 149], 0);    // the number of axes, not a list entry
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[1], "VOLKEN");
   const std::string name = loadc(256, post.at(p + 95));
