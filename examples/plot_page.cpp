@@ -1,6 +1,7 @@
-// Writes one PostScript page through the plotting library's device core: a
-// box round the plotting area, its diagonals, a filled triangle and one
-// short line in each line type. Usage: vn_plot_page [plot file] (default
+// Writes one PostScript page through the plotting library: a box round the
+// plotting area, its diagonals, a filled triangle, one short line in each
+// line type, and texts: stroke text with escape codes, and in the
+// device's own fonts a fraction, a sum, a root, an accent and a rotated part. Usage: vn_plot_page [plot file] (default
 // "plot_page.ps"; "SCREEN" writes to the standard output).
 #include <cstdio>
 #include <string>
@@ -20,6 +21,29 @@ void pen(vn::i64 operation, double x, double y) {
 void line_type(vn::i64 type) {
   double a1[1] = {static_cast<double>(type)}, a2[2] = {0.0, 1.0};
   vn::gsdrvr(8, a1, a2);
+}
+
+// Writes the text at the plot point.
+void text_at(double x, double y, std::string text) {
+  vn::gsmove(x, y);
+  vn::gswexp(text);
+}
+
+void text_page() {
+  vn::pltprm[2] = 0.5;
+  vn::postps[1] = 0;
+  vn::gssetc(0.5, 0.0);
+  text_at(2, 10.5, "Stroke text: H^D3,2^U3,O, x^U5,2^D5, and !a!b!g");
+  text_at(2, 9.5, "Sizes ^S7smaller^S0 and ^A10angled");
+  vn::postps[1] = 1;
+  vn::i64 status = 0;
+  vn::gsfont(25, status);
+  vn::gssetc(0.5, 0.0);
+  text_at(2, 7.5, "Fraction ^KV1#10# and x^UP2#");
+  text_at(2, 6, "Sum ^SUi=1#n#x^DOi#");
+  text_at(2, 4.5, "Root ^SQa^UP2#+b^UP2#$ and accent ^CCeA");
+  text_at(2, 3, "Rotated ^RO30part^RO0 done");
+  vn::postps[1] = 0;
 }
 
 }  // namespace
@@ -59,7 +83,7 @@ int main(int argc, char** argv) {
     pen(4, 14, 12 + type);
   }
   line_type(1);
-
+  text_page();
   vn::endplt();
   vn::rlsdev();
   std::printf("vn_plot_page: wrote %s\n", file.c_str());
