@@ -279,8 +279,9 @@ void Composer::code() {
       const std::string_view ending = code == CC ? (greek ? ")CCg(" : ")CCL(") : (greek ? ")CCG(" : ")CCU(");
       emit(concat({")WS(", base_text, ")SEP(\\", kAccentCodes.substr(3 * k, 3), ending}));
     } else if (code == PS) {
-      const std::string_view rest =
-          p_ - 2 <= n_ ? text_.substr(static_cast<std::size_t>(p_ - 3), static_cast<std::size_t>(n_ - p_ + 3)) : "";
+      // Everything behind the code, its two argument characters included.
+      const auto from = static_cast<std::size_t>(p_ - 1) - argument.size();
+      const std::string_view rest = text_.substr(from, static_cast<std::size_t>(n_) - from);
       emit(concat({")WS ", rest, " ("}));
       ended_ = true;
     } else {  // RO

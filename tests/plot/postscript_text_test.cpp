@@ -63,6 +63,7 @@ TEST_F(PostScriptTextTest, CompositionOfCharactersAndSimpleCodes) {
       {"a\x0f" "101b", "a\\101b"},
       {"a\rb", "a)r(b"},
       {"^PS 1 2 moveto", ")WS  1 2 moveto ("},
+      {"a^PS", "a)WS  ("},
   };
   for (const auto& [text, composed] : cases) EXPECT_EQ(compose(text), composed) << text;
 }
