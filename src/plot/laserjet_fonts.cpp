@@ -86,9 +86,9 @@ bool load_widths(i64 font) {
   hptfm.font = 0;
   const std::string name = fixed_width(
       concat({"VNPATH/fonts/", kFonts[static_cast<std::size_t>(font - 1)].file}), 80);
+  unit_close(kLaserJetWidthUnit);
   mlopen(kLaserJetWidthUnit, name, "DIG", 110, 1, kWidthRecordWords);
-  i64 code = 0;
-  if (sg2err(code)) return false;
+  if (!unit_is_open(kLaserJetWidthUnit)) return false;
   double widths[255];
   std::FILE* f = unit_stream(kLaserJetWidthUnit);
   const bool complete = f != nullptr && std::fread(widths, sizeof(double), 255, f) == 255;

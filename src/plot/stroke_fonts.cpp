@@ -81,8 +81,11 @@ void refuse_font_file(std::string_view reason) {
 i64 load_stroke_font(i64 font, i64 s) {
   const std::string name =
       fixed_width(concat({"VNPATH/fonts/", kStrokeFonts[static_cast<std::size_t>(font - 1)].file}), 64);
+  // Success is told by the unit, so that an error pending from before does
+  // not pass for a failed opening.
+  unit_close(kStrokeFontUnit);
   mlopen(kStrokeFontUnit, name, "FON", 110, 1, kRecordBytes / 8);
-  if (error_pending()) return -2;
+  if (!unit_is_open(kStrokeFontUnit)) return -2;
   struct Closer {
     ~Closer() { unit_close(kStrokeFontUnit); }
   } closer;

@@ -121,6 +121,21 @@ TEST_F(StrokeFontTest, UnusableFilesLeaveTheStoreAsItWas) {
   EXPECT_NE(fel2.message.find("SCRIPT.FON"), std::string::npos);
 }
 
+TEST_F(StrokeFontTest, AnErrorPendingFromBeforeDoesNotFailTheLoading) {
+  write_font("GOTHEN.FON", small_font(20));
+  write_font("BROMAN.FON", small_font(8));
+  st2err(99, "EARLIER", "pending");
+  i64 status = 1;
+  gsfont(9, status);
+  EXPECT_EQ(status, 0);
+  postps[1] = 2;
+  write_font("9NB00086.DIG", std::vector<unsigned char>(2048, 0));
+  gsfont(8, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(hptfm.font, 8);
+  reserr();
+}
+
 TEST_F(StrokeFontTest, FontsWithoutFileAreRefusedAndAStaleWordOneIsNotRescaled) {
   write_font("GOTHEN.FON", small_font(20));
   i64 status = 0;
