@@ -170,6 +170,8 @@ const std::string_view kPostScriptFontProlog = R"PS(
 /QS {sh (\326) B_hlp /qx cx D} bd
 /QE {sh GS np qx cy ds 2.15 M A moveto cx cy ds 2.15 M A lineto
  .4 setlinewidth stroke GR} bd
+/HX {sh cp /hy E D /hx E D (h) sh GS np hx hy ds .55 M A moveto
+ ds .4 M 0 rlineto ds .05 M setlinewidth stroke GR} bd
 /BI {sh 0 ds 1.2 M rmoveto} bd /BIE {pop sh 0 ds 1.2 M neg rmoveto} bd
 /BD {sh 0 ds 1.2 M neg rmoveto} bd /BDE {pop sh 0 ds 1.2 M rmoveto} bd
 /TAB {sh /tw ds .6 M 8 M D cx tw div floor 1 A tw M cy m} bd

@@ -72,7 +72,7 @@ TEST_F(TextPictureTest, ComposedTextsRunInGhostscript) {
   const std::vector<std::string> texts = {
       "x^UP2#", "ab(c)", "^KV1#10#", "^KVa^KVb#c#d#", "^SUi=1#n#x^DOi#", "^INa#b#f",
       "^SQa^UP2#+b^UP2#$", "^CCeA ^CU!aG", "^RO30part^RO0 done", "!a!b ^GRg# ^DIu#l#",
-      "^BIup# ^BDdown# ^LBx^EB ^WP ^QS", "^FO25^IF26Times^UP2#", "\xC8\xE9"};
+      "^BIup# ^BDdown# ^LBx^EB ^WP ^HX ^QS", "^FO25^IF26Times^UP2#", "\xC8\xE9"};
   const std::string document = path("texts.ps");
   open_page(document);
   double y = 25.0;
