@@ -1,8 +1,10 @@
 // Writes two PostScript pages through the plotting library. The first, on
 // the device core alone: a box round the plotting area, its diagonals, a
-// filled triangle and one short line in each line type. The second, on the
-// colour device through the pen: dashed lines in numbered, named and
-// red-green-blue colours, lines clipped by a rectangle and by a polygon.
+// filled triangle, one short line in each line type, and texts: stroke text
+// with escape codes, and in the device's own fonts a fraction, a sum, a
+// root, an accent and a rotated part. The second, on the colour device
+// through the pen: dashed lines in numbered, named and red-green-blue
+// colours, lines clipped by a rectangle and by a polygon.
 // Usage: vn_plot_page [plot file] [colour plot file] (defaults
 // "plot_page.ps" and "colour_page.ps"; "SCREEN" writes to the standard
 // output).
@@ -84,6 +86,29 @@ void colour_page() {
   vn::endplt();
 }
 
+// Writes the text at the plot point.
+void text_at(double x, double y, std::string text) {
+  vn::gsmove(x, y);
+  vn::gswexp(text);
+}
+
+void text_page() {
+  vn::pltprm[2] = 0.5;
+  vn::postps[1] = 0;
+  vn::gssetc(0.5, 0.0);
+  text_at(2, 10.5, "Stroke text: H^D3,2^U3,O, x^U5,2^D5, and !a!b!g");
+  text_at(2, 9.5, "Sizes ^S7smaller^S0 and ^A10angled");
+  vn::postps[1] = 1;
+  vn::i64 status = 0;
+  vn::gsfont(25, status);
+  vn::gssetc(0.5, 0.0);
+  text_at(2, 7.5, "Fraction ^KV1#10# and x^UP2#");
+  text_at(2, 6, "Sum ^SUi=1#n#x^DOi#");
+  text_at(2, 4.5, "Root ^SQa^UP2#+b^UP2#$ and accent ^CCeA");
+  text_at(2, 3, "Rotated ^RO30part^RO0 done");
+  vn::postps[1] = 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,7 +141,7 @@ int main(int argc, char** argv) {
     pen(4, 14, 12 + type);
   }
   line_type(1);
-
+  text_page();
   vn::endplt();
   vn::rlsdev();
   std::printf("vn_plot_page: wrote %s\n", file.c_str());

@@ -134,24 +134,24 @@ const std::string_view kPostScriptFontProlog = R"PS(
 /sim {sh /se1 cx D sx sy ds .18 M round S m} bd
 /sie {sh cx se1 max sy m iFnt} bd
 
-/su {/s4 E D /s3 E D sh cp /by E D /bx E D
+/su {/s4 E D /s3 E D cp /by E D /bx E D
  29 ds 1.4 M FONT bx by ds .2 M S m (S) sh
  /sc bx cx A 2 div ds .1 M A D /se cx D /ods ds D /ds ds .75 M D dFnt
  sc s3 S by ods .95 M A m} bd
 /sum {sh sc s4 S by ds 1.15 M S m} bd
 /sue {sh se ods .3 M A by m /ds ods D dFnt} bd
-/in {/i2 E D /i1 E D sh cp /by E D /bx E D
+/in {/i2 E D /i1 E D cp /by E D /bx E D
  29 ds 1.4 M FONT bx by ds .3 M S m (!) sh
  /sc bx cx A 2 div D /se cx D /ods ds D /ds ds .75 M D dFnt
  sc ods .3 M A i1 S by ods 1.2 M A m} bd
 /inm {sh sc ods .2 M A i2 S by ods 1.6 M S m} bd
 /ine {sh se ods .3 M A by m /ds ods D dFnt} bd
-/kv {/k2 E D /k1 E D sh cp /by E D /bx E D /ods ds D /ds ds .9 M D dFnt
+/kv {/k2 E D /k1 E D cp /by E D /bx E D /ods ds D /ds ds .9 M D dFnt
  bx k1 A by ods A m} bd
 /kvm {/kn E D sh bx k2 A by ods S m} bd
 /kve {/kd E D sh /kl kn kd max D GS np bx by ods .28 M A moveto kl 0 rlineto
  3.2 setlinewidth stroke GR bx kl A by m /ds ods D dFnt} bd
-/sk {/q2 E D /q1 E D sh cp /by E D /bx E D /ods ds D /ds ds .75 M D dFnt
+/sk {/q2 E D /q1 E D cp /by E D /bx E D /ods ds D /ds ds .75 M D dFnt
  /bl by ods .15 M A D bx q1 A bl ods .65 M A m} bd
 /skm {/qn E D sh bx q2 A bl ods .75 M S m} bd
 /ske {/qd E D sh /ql qn qd max D GS np bx bl ods .28 M A moveto ql 0 rlineto
@@ -170,6 +170,8 @@ const std::string_view kPostScriptFontProlog = R"PS(
 /QS {sh (\326) B_hlp /qx cx D} bd
 /QE {sh GS np qx cy ds 2.15 M A moveto cx cy ds 2.15 M A lineto
  .4 setlinewidth stroke GR} bd
+/HX {sh cp /hy E D /hx E D (h) sh GS np hx hy ds .55 M A moveto
+ ds .4 M 0 rlineto ds .05 M setlinewidth stroke GR} bd
 /BI {sh 0 ds 1.2 M rmoveto} bd /BIE {pop sh 0 ds 1.2 M neg rmoveto} bd
 /BD {sh 0 ds 1.2 M neg rmoveto} bd /BDE {pop sh 0 ds 1.2 M rmoveto} bd
 /TAB {sh /tw ds .6 M 8 M D cx tw div floor 1 A tw M cy m} bd
@@ -187,7 +189,7 @@ const std::string_view kPostScriptFontProlog = R"PS(
 /CCg {ccD begin /cs ED /cc ED cp /ty ED /tx ED gFnt cc sh /tw cx tx S D
  dFnt tx tw 2 div A ty ds .2 M A m cs xsh tx tw A ty m end} bd
 /BS {ds .2 M M neg 0 rmoveto} bd
-/ro {/ra E D sh GS cp tr ra cvi rotate 0 0 m} bd
+/ro {/ra E D GS cp tr ra cvi rotate 0 0 m} bd
 /roe {pop sh GR} bd
 
 /Voklogo {/va E 56.6929 M D GS 0 setgray cp tr 1 .6 scale

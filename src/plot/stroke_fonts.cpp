@@ -1,0 +1,254 @@
+#include "plot/stroke_fonts.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "plot/character_state.hpp"
+#include "plot/device_switch.hpp"
+#include "plot/laserjet_fonts.hpp"
+#include "plot/stroke_font_store.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr i64 kRecordBytes = 512;
+constexpr i64 kFileFonts = 10;
+constexpr i64 kPostScriptFonts = 43;
+constexpr i64 kLaserJetFonts = 45;
+constexpr i64 kPostScriptNameWidth = 29;
+
+struct StrokeFontName {
+  std::string_view name;
+  std::string_view file;
+};
+
+constexpr std::array<StrokeFontName, kFileFonts> kStrokeFonts = {{
+    {"Cartographic Roman", ""},
+    {"Bold Roman Script", "BROMNS.FON"},
+    {"Bold Roman", "BROMAN.FON"},
+    {"Bold Italic", "BITALS.FON"},
+    {"Script", "SCRIPT.FON"},
+    {"Bold Script", "BSCRPT.FON"},
+    {"UNCIAL", "UNCIAL.FON"},
+    {"Bold Greek", "BGREEK.FON"},
+    {"Gothic English", "GOTHEN.FON"},
+    {"Gothic Greek", "GOTHGR.FON"},
+}};
+
+constexpr std::array<std::string_view, kPostScriptFonts> kPostScriptNames = {
+    "/AvantGarde-Book", "/AvantGarde-BookOblique", "/AvantGarde-Demi",
+    "/AvantGarde-DemiOblique", "/Courier", "/Courier-Oblique", "/Courier-Bold",
+    "/Courier-BoldOblique", "/Helvetica", "/Helvetica-Oblique", "/Helvetica-Bold",
+    "/Helvetica-BoldOblique", "/LubalinGraph-Book", "/LubalinGraph-BookOblique",
+    "/LubalinGraph-Demi", "/LubalinGraph-DemiOblique", "/NewCenturySchlbk-Roman",
+    "/NewCenturySchlbk-Italic", "/NewCenturySchlbk-Bold", "/NewCenturySchlbk-BoldItalic",
+    "/Souvenir-Light", "/Souvenir-LightItalic", "/Souvenir-Demi", "/Souvenir-DemiItalic",
+    "/Times-Roman", "/Times-Italic", "/Times-Bold", "/Times-BoldItalic", "/Symbol",
+    "/Helvetica-Narrow", "/Helvetica-Narrow-Bold", "/Helvetica-Narrow-Oblique",
+    "/Helvetica-Narrow-BoldOblique", "/Bookman-Demi", "/Bookman-DemiItalic",
+    "/Bookman-Light", "/Bookman-LightItalic", "/Palatino-Roman", "/Palatino-Bold",
+    "/Palatino-Italic", "/Palatino-BoldItalic", "/ZapfChancery-MediumItalic",
+    "/ZapfDingbats"};
+
+std::int32_t little_endian_int(const unsigned char* p) {
+  const std::uint32_t u = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                          static_cast<std::uint32_t>(p[2]) << 16 |
+                          static_cast<std::uint32_t>(p[3]) << 24;
+  return static_cast<std::int32_t>(u);
+}
+
+// Reads `bytes` bytes from the file on the font unit at the offset; false
+// when the file ends before them.
+bool read_bytes(i64 offset, unsigned char* out, i64 bytes) {
+  std::FILE* f = unit_stream(kStrokeFontUnit);
+  if (f == nullptr || std::fseek(f, offset, SEEK_SET) != 0) return false;
+  return static_cast<i64>(std::fread(out, 1, static_cast<std::size_t>(bytes), f)) == bytes;
+}
+
+void refuse_font_file(std::string_view reason) {
+  st2err(1, "GSFONT", concat({"BAD FONT FILE: ", reason, " ",
+                              trim_blanks(mlopen_unit_info(kStrokeFontUnit).name)}));
+}
+
+// Reads the font file of `font` into slot s, which starts at stroke position
+// `start`. Status as gsfont; the slot is not registered here. The whole file
+// is checked before anything is stored, so a refused file leaves the store
+// as it was.
+i64 load_stroke_font(i64 font, i64 s) {
+  const std::string name =
+      fixed_width(concat({"VNPATH/fonts/", kStrokeFonts[static_cast<std::size_t>(font - 1)].file}), 64);
+  // Success is told by the unit, so that an error pending from before does
+  // not pass for a failed opening.
+  unit_close(kStrokeFontUnit);
+  mlopen(kStrokeFontUnit, name, "FON", 110, 1, kRecordBytes / 8);
+  if (!unit_is_open(kStrokeFontUnit)) return -2;
+  struct Closer {
+    ~Closer() { unit_close(kStrokeFontUnit); }
+  } closer;
+  unsigned char header[kRecordBytes];
+  if (!read_bytes(0, header, kRecordBytes)) {
+    refuse_font_file("SHORT HEADER");
+    return -2;
+  }
+  const std::int32_t n = little_endian_int(header);
+  const std::int32_t h = little_endian_int(header + 4);
+  std::array<std::int32_t, 96> entries{};
+  for (int k = 0; k < 96; ++k) entries[static_cast<std::size_t>(k)] = little_endian_int(header + 8 + 4 * k);
+  const i64 start = gcfont[7 + 95 * s + 1];
+  // Entry 1 shares its word with the end of the previous slot: it must be 1.
+  if (n < 0 || h <= 0 || entries[0] != 1) return -1;
+  for (const std::int32_t e : entries)
+    if (e > n + 1) return -1;
+  if (start < 1 || start + n - 1 > kStrokeAreaSize) return -1;
+  std::vector<unsigned char> strokes(static_cast<std::size_t>(n));
+  if (n > 0 && !read_bytes(kRecordBytes, strokes.data(), n)) {
+    refuse_font_file("SHORT STROKES");
+    return -2;
+  }
+  gcfont[52 + s] = h;
+  for (int k = 1; k <= 96; ++k) {
+    const std::int32_t e = entries[static_cast<std::size_t>(k - 1)];
+    gcfont[7 + 95 * s + k] = e > 0 ? static_cast<std::int32_t>(e + start - 1) : e;
+  }
+  std::memcpy(&gcfonc[95 * (s - 2) + 1], header + 392, 95);
+  if (n > 0) std::memcpy(&gcfonc[kStrokeAreaStart + start], strokes.data(), strokes.size());
+  return 0;
+}
+
+void select_stroke_font(i64 font, i64& status) {
+  if (font < 1 || font > kFontSlots) {
+    status = -1;
+    return;
+  }
+  i64 s = 0;
+  for (i64 k = 1; k <= gcfont[2]; ++k)
+    if (gcfont[2 + k] == font) {
+      s = k;
+      break;
+    }
+  if (s == 0) {
+    // Only fonts with a file can be loaded, and only into a free slot.
+    if (font > kFileFonts || gcfont[2] >= kFontSlots) {
+      status = -1;
+      return;
+    }
+    s = gcfont[2] + 1;
+    status = load_stroke_font(font, s);
+    if (status != 0) return;
+    gcfont[2 + s] = static_cast<std::int32_t>(font);
+    gcfont[2] = static_cast<std::int32_t>(s);
+  }
+  // Keep the character height: rescale the size factor by the ratio of the
+  // height units, unless word 1 names no slot in use (after a hardware-text
+  // mode left a font number there).
+  const bool rescale = gcfont[1] >= 1 && gcfont[1] <= gcfont[2];
+  const double h0 = gschit();
+  gcfont[1] = static_cast<std::int32_t>(s);
+  const double h1 = gschit();
+  if (rescale) gccpar[1] = gccpar[1] * h0 / h1;
+  status = 0;
+}
+
+void select_hardware_font(i64 font, i64& status) {
+  i64 largest = 0;
+  if (postps[1] == 1) {
+    largest = kPostScriptFonts;
+  } else if (postps[1] == 2) {
+    largest = kLaserJetFonts;
+  } else {
+    double a1[2] = {15.0, 0.0};
+    double a2[2] = {0.0, 0.0};
+    gsdrvr(11, a1, a2);
+    largest = std::lround(a2[0]);
+  }
+  if (font == 0 || std::abs(font) > largest) {
+    status = -1;
+    return;
+  }
+  if (postps[1] == 2 && !prepare_laserjet_font(std::abs(font))) {
+    status = -2;
+    return;
+  }
+  double a1[2] = {font < 0 ? 11.0 : 14.0, 0.0};
+  double a2[2] = {static_cast<double>(font), 0.0};
+  gsdrvr(11, a1, a2);
+  gcfont[1] = static_cast<std::int32_t>(font);
+  status = 0;
+}
+
+}  // namespace
+
+void gsfont(i64 font, i64& status) {
+  if (postps[1] <= 0)
+    select_stroke_font(font, status);
+  else
+    select_hardware_font(font, status);
+}
+
+void qpsfnt(i64 font, std::string& name) {
+  std::fill(name.begin(), name.end(), ' ');
+  if (font < 1 || font > kPostScriptFonts) return;
+  copy_to_width(name, fixed_width(kPostScriptNames[static_cast<std::size_t>(font - 1)],
+                                  kPostScriptNameWidth));
+}
+
+void qpsfn(std::string_view name, i64& font) {
+  std::string wanted(trim_controls(fixed_width(name, 48)));
+  if (wanted.empty()) {
+    font = 1;
+    return;
+  }
+  capson(wanted);
+  for (i64 k = 1; k <= kPostScriptFonts; ++k) {
+    std::string candidate(kPostScriptNames[static_cast<std::size_t>(k - 1)]);
+    capson(candidate);
+    if (candidate.find(wanted) != std::string::npos) {
+      font = k;
+      return;
+    }
+  }
+  font = -1;
+}
+
+void gsfnam(i64 font, std::string& name) {
+  if (name.empty()) return;
+  const i64 mode = postps[1];
+  if (mode <= 0) {
+    name[0] = '\0';
+    if (font >= 1 && font <= kFileFonts)
+      dscopy(kStrokeFonts[static_cast<std::size_t>(font - 1)].name, name);
+    return;
+  }
+  if (mode == 1) {
+    qpsfnt(font, name);
+    name[0] = ' ';
+  } else if (mode == 2) {
+    hpl4fo(0, font, 0.0, name);
+  }
+  const auto used = static_cast<std::size_t>(lenca(name));
+  if (used < name.size()) name[used] = '\0';
+}
+
+void fnthlp() {
+  const i64 out = sgteio[2];
+  unit_write_line(out, " ");
+  unit_write_line(out, " AVAILABLE FONTS:");
+  unit_write_line(out, "");
+  if (postps[1] >= 3) return;
+  std::string name(45, ' ');
+  for (i64 font = 1;; ++font) {
+    std::fill(name.begin(), name.end(), ' ');
+    gsfnam(font, name);
+    const std::string_view used = std::string_view(name).substr(0, static_cast<std::size_t>(lenca(name)));
+    if (used.empty()) return;
+    unit_write_line(out, concat({" FONT ", fmt_i(font, 2), " IS ", used}));
+  }
+}
+
+void dggtfn() {}
+
+}  // namespace vn
