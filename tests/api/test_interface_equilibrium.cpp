@@ -30,10 +30,29 @@ class InterfaceEquilibrium : public InterfaceTest {
     return value;
   }
 
+  // T=1000, P=101325, N=1, X(NI)=0.5.
+  void set_cuni() {
+    set("T", -1, -1, 1000.0);
+    set("P", -1, -1, 101325.0);
+    set("N", -1, -1, 1.0);
+    set("X", -1, ni_, 0.5);
+    ASSERT_EQ(code(), 0);
+  }
+
   i64 ni_ = 0;
 };
 
+// The console computes -48456.865 J/mol for this state (the figure the
+// programs on the interface check as well).
+constexpr double kCuniGm = -48456.865;
 
+TEST_F(InterfaceEquilibrium, ConditionsByNameComputeCuNi) {
+  set_cuni();
+  kzce("", 0, 0, 0.0, rez(), rova3());
+  ASSERT_EQ(code(), 0) << routine() << ": " << message();
+  EXPECT_NEAR(get("GM"), kCuniGm, 0.05);
+  EXPECT_NEAR(get("X%", -1, ni_), 50.0, 1e-9);
+}
 
 TEST_F(InterfaceEquilibrium, FailedLookupLeavesItsErrorAndAMarkedValue) {
   EXPECT_EQ(get("XYZ"), -1e-36);
