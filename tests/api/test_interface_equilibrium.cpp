@@ -100,6 +100,23 @@ TEST_F(InterfaceEquilibrium, GlobalMinimisationComputesTheSameState) {
   EXPECT_NEAR(get("GM"), kCuniGm, 0.05);
 }
 
+// A condition on a chemical potential is one the global minimisation does
+// not take: the ordinary iteration computes instead.
+TEST_F(InterfaceEquilibrium, GlobalFormFallsBackForAPotentialCondition) {
+  set_cuni();
+  kzce("", 0, 0, 0.0, rez(), rova3());
+  const double mu = get("MU", -1, ni_);
+  ASSERT_EQ(code(), 0);
+  set("X", -1, ni_, 0.3);  // the state moved off the answer
+  kzce("", 0, 0, 0.0, rez(), rova3());
+  kzremc(4, rez(), rova3());
+  set("MU", -1, ni_, mu);
+  ASSERT_EQ(code(), 0);
+  kzceg(rez(), rova3());
+  ASSERT_EQ(code(), 0) << routine() << ": " << message();
+  EXPECT_NEAR(get("X", -1, ni_), 0.5, 1e-6);
+}
+
 TEST_F(InterfaceEquilibrium, MassEnthalpySetAsAConditionGivesTheTemperatureBack) {
   kzssu("MASS", "LB", rez(), rova3());
   set_cuni();

@@ -147,3 +147,48 @@ TEST_F(InterfaceStatuses, InterfacialEnergyChecksItsArgumentsInOrder) {
 
 }  // namespace
 }  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+using InterfaceSetNumbers = InterfaceTest;
+
+// Fraction of the second constituent of the first sublattice of a
+// composition set, 0 when the set has no record.
+double second_fraction(Ws rova3, i64 phase, i64 set) {
+  const i64 eq = rova3[r3h::kCurrent];
+  for (i64 p = rova3[eq + eqw::kPhases]; p > 0; p = rova3[p]) {
+    if (rova3[p + zpw::kPhase] == phase && rova3[p + zpw::kSet] == set)
+      return loadr(p + zpw::kFirstFraction + 1, rova3);
+  }
+  return 0.0;
+}
+
+TEST_F(InterfaceSetNumbers, KeptThroughTwoGlobalCalculations) {
+  read_system("ALZN", {"AL", "ZN"});
+  i64 zn = 0;
+  kzgsci(zn, "ZN", rez(), rova3());
+  i64 fcc = 0;
+  kzgpi(fcc, "FCC_A1", rez(), rova3());
+  ASSERT_GT(fcc, 0);
+  const i64 phase = kz2().phase(fcc);
+  kzkeep_cs_numbers(rova3(), 1);
+  i64 number = 0;
+  kzsetc("T", -1, -1, 600.0, number, rez(), rova3());
+  kzsetc("P", -1, -1, 1e5, number, rez(), rova3());
+  kzsetc("N", -1, -1, 1.0, number, rez(), rova3());
+  kzsetc("X", -1, zn, 0.4, number, rez(), rova3());
+  kzceg(rez(), rova3());
+  ASSERT_EQ(code(), 0) << routine() << ": " << message();
+  const double first = second_fraction(rova3(), phase, 1);
+  const double second = second_fraction(rova3(), phase, 2);
+  kzceg(rez(), rova3());
+  ASSERT_EQ(code(), 0) << routine() << ": " << message();
+  EXPECT_NEAR(second_fraction(rova3(), phase, 1), first, 1e-6);
+  EXPECT_NEAR(second_fraction(rova3(), phase, 2), second, 1e-6);
+  kzkeep_cs_numbers(rova3(), 0);
+  EXPECT_FALSE(testb(kKeepSetNumbersBit, rova3().at(r3h::kOptions)));
+}
+
+}  // namespace
+}  // namespace vn::testing
