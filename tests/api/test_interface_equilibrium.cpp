@@ -6,6 +6,7 @@
 
 #include "interface_fixture.hpp"
 #include "support/text.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
 
 namespace vn::testing {
 namespace {
@@ -212,6 +213,27 @@ TEST_F(InterfaceEquilibrium, SegmentsKeepTheirOwnConditions) {
   EXPECT_EQ(npreq(rez(), rova3()), 1);
   kzsseg("A", rez(), rova3());
   EXPECT_EQ(npreq(rez(), rova3()), 2);
+  for (auto& name : ie()) name.assign(24, ' ');
+}
+
+// The interface's tables end at equilibrium 100.
+TEST_F(InterfaceEquilibrium, AHundredAndFirstSegmentIsRefused) {
+  for (i64 k = 2; k <= kKzEquilibria; ++k) {
+    kznseg("S" + std::to_string(k), rez(), rova3());
+    ASSERT_EQ(code(), 0) << k;
+  }
+  EXPECT_EQ(npreq(rez(), rova3()), kKzEquilibria);
+  kznseg("ONE MORE", rez(), rova3());
+  EXPECT_EQ(code(), 1101);
+  EXPECT_EQ(routine(), "KZNSEG");
+  reserr();
+  EXPECT_EQ(npreq(rez(), rova3()), kKzEquilibria);
+  // An equilibrium made past the tables by another route is refused too.
+  qneweq(2, kKzEquilibria + 1, rova3(), rez());
+  ASSERT_EQ(code(), 0);
+  EXPECT_EQ(npreq(rez(), rova3()), 0);
+  EXPECT_EQ(code(), 2001);
+  reserr();
   for (auto& name : ie()) name.assign(24, ' ');
 }
 
