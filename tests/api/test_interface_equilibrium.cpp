@@ -85,10 +85,11 @@ TEST_F(InterfaceEquilibrium, ConditionsByNameComputeCuNi) {
   EXPECT_NEAR(cp, (above - below) / 2.0, 1e-3 * std::abs(cp));
 }
 
-TEST_F(InterfaceEquilibrium, FailedFirstIterationRetriesWithoutError) {
+TEST_F(InterfaceEquilibrium, ForcedStartValuesComputeWithoutError) {
   set_cuni();
-  // A constitution far from the answer and no phase stable.
+  // Every phase back to no amount and automatic start values.
   kzfasv(rez(), rova3());
+  EXPECT_NE(fresh().find("Forcing automatic start values"), std::string::npos);
   kzce("", 0, 0, 0.0, rez(), rova3());
   EXPECT_EQ(code(), 0);
   EXPECT_NEAR(get("GM"), kCuniGm, 0.05);
