@@ -278,6 +278,18 @@ void kzsetc(std::string_view name, i64 index1, i64 index2, double value, i64& nu
   set_condition(code, indices, internal, 0, rez, rova3);
 }
 
+namespace {
+
+// Frees a used slot and sets its ROVA-3 condition to none.
+void remove_slot(i64 eq, i64 number, Ws rez, Ws rova3) {
+  Kzb1Slot& entry = kzb1().slot(eq, number);
+  const i64 code = entry.code;
+  entry.code = 0;
+  set_condition(code, entry.indices, 0.0, -1, rez, rova3);
+}
+
+}  // namespace
+
 void kzremc(i64 number, Ws rez, Ws rova3) {
   const i64 eq = npreq(rez, rova3);
   if (error_pending()) return;
@@ -289,18 +301,16 @@ void kzremc(i64 number, Ws rez, Ws rova3) {
     st2err(7022, "KZREMC", "No such condition");
     return;
   }
-  Kzb1Slot& entry = kzb1().slot(eq, number);
-  const i64 code = entry.code;
-  entry.code = 0;
-  set_condition(code, entry.indices, 0.0, -1, rez, rova3);
+  remove_slot(eq, number, rez, rova3);
 }
 
+// The slots only: input amounts stay.
 void kzremac(Ws rez, Ws rova3) {
   const i64 eq = npreq(rez, rova3);
   if (error_pending()) return;
   for (i64 s = 1; s <= kKzConditionSlots; ++s) {
     if (kzb1().code(eq, s) == 0) continue;
-    kzremc(s, rez, rova3);
+    remove_slot(eq, s, rez, rova3);
     i64 code = 0;
     if (sg1err(code)) return;
   }

@@ -183,6 +183,11 @@ TEST_F(InterfaceEquilibrium, InputAmountsAreEntriesOfTheirOwn) {
   kzremi(5, rez(), rova3());
   EXPECT_EQ(code(), 1021);
   reserr();
+  // Removing all conditions frees the slots and keeps the input amount.
+  kzremac(rez(), rova3());
+  kzgncon(count, rez(), rova3());
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(kzc2()[1], 1);
   // A 26th entry is refused.
   kzc2()[1] = kKzInputAmounts;
   set("IN", fcc, cu, 0.5);
