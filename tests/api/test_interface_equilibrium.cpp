@@ -85,6 +85,16 @@ TEST_F(InterfaceEquilibrium, ConditionsByNameComputeCuNi) {
   EXPECT_NEAR(cp, (above - below) / 2.0, 1e-3 * std::abs(cp));
 }
 
+// An error left pending (as a stream set-up may leave one) makes the first
+// iteration fail at once; the retry computes and leaves no error.
+TEST_F(InterfaceEquilibrium, FailedFirstAttemptRetriesWithoutError) {
+  set_cuni();
+  st2err(4711, "CALLER", "LEFT PENDING");
+  kzce("", 0, 0, 0.0, rez(), rova3());
+  EXPECT_EQ(code(), 0);
+  EXPECT_NEAR(get("GM"), kCuniGm, 0.05);
+}
+
 TEST_F(InterfaceEquilibrium, ForcedStartValuesComputeWithoutError) {
   set_cuni();
   // Every phase back to no amount and automatic start values.
