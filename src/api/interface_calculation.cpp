@@ -106,16 +106,16 @@ void kzces(std::string_view target, i64 index1, i64 index2, double value, Ws rez
   std::string variable;
   double sum = 0.0;
   if (kind == "HD") {
-    variable = "H";
+    variable.assign(1, 'H');
     sum = kzsm().h;
   } else if (kind == "VD") {
-    variable = "V";
+    variable.assign(1, 'V');
     sum = kzsm().v;
   } else if (kind == "GD") {
-    variable = "G";
+    variable.assign(1, 'G');
     sum = kzsm().g;
   } else if (kind == "SD") {
-    variable = "S";
+    variable.assign(1, 'S');
     sum = kzsm().s;
   } else {
     st2err(2020, "KZCES", "WRONG STREAM INVARIANT VARIABLE");

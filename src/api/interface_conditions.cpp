@@ -351,8 +351,8 @@ void kzseti(std::string_view name, i64 index1, i64 index2, double value, i64& nu
   if (error_pending()) return;
   const std::string n(trim_blanks(to_upper(name)));
   std::string letter;
-  if (n == "IN") letter = "N";
-  if (n == "IM") letter = "B";
+  if (n == "IN") letter.assign(1, 'N');
+  if (n == "IM") letter.assign(1, 'B');
   if (letter.empty()) {
     st2err(1022, "KZSETI", "Wrong state variable");
     return;
@@ -471,11 +471,11 @@ void kzsncv(Ws /*rez*/, Ws /*rova3*/) { st2err(7003, "KZSNCV", "Not implemented 
 
 void kzsetr(i64 component, i64 phase, double temperature, double pressure, Ws rez, Ws rova3) {
   if (component < 1) {
-    unit_write_line(sgteio[2], " NO SUCH COMPONENT INDEX " + std::to_string(component));
+    unit_write_line(sgteio[2], concat({" NO SUCH COMPONENT INDEX ", std::to_string(component)}));
     return;
   }
   if (phase < 1 || phase > kz2().count) {
-    unit_write_line(sgteio[2], " NO SUCH PHASE INDEX " + std::to_string(phase));
+    unit_write_line(sgteio[2], concat({" NO SUCH PHASE INDEX ", std::to_string(phase)}));
     return;
   }
   const double t = temperature > 0.0 ? temperature : kMissingReal;

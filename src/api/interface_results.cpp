@@ -104,7 +104,7 @@ void kzget1(std::string_view name, i64 index1, i64 index2, double& value, Ws rez
   const std::string plain(trim_blanks(n));
   if (plain == "IN" || plain == "IM") {
     input = plain == "IN" ? 1 : 2;
-    n = "Y";
+    n.assign(1, 'Y');
   }
   double result = kKzNoValue;
   kzgetv0(n, index1, index2, result, rez, rova3);

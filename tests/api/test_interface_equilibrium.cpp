@@ -235,7 +235,7 @@ TEST_F(InterfaceEquilibrium, SegmentsKeepTheirOwnConditions) {
 // The interface's tables end at equilibrium 100.
 TEST_F(InterfaceEquilibrium, AHundredAndFirstSegmentIsRefused) {
   for (i64 k = 2; k <= kKzEquilibria; ++k) {
-    kznseg("S" + std::to_string(k), rez(), rova3());
+    kznseg(concat({"S", std::to_string(k)}), rez(), rova3());
     ASSERT_EQ(code(), 0) << k;
   }
   EXPECT_EQ(npreq(rez(), rova3()), kKzEquilibria);
