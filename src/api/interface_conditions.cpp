@@ -7,6 +7,7 @@
 #include "api/interface_units_files.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
+#include "support/common_text.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -53,7 +54,13 @@ i64 npreq(Ws /*rez*/, Ws rova3) {
     st2err(2000, "NPREQ", "NO EQUILIBRIUM ESTABLISHED");
     return 0;
   }
-  return rova3[eq + eqw::kNumber];
+  const i64 number = rova3[eq + eqw::kNumber];
+  // The interface's tables hold equilibria 1..100.
+  if (number < 1 || number > kKzEquilibria) {
+    st2err(2001, "NPREQ", "EQUILIBRIUM NUMBER BEYOND THE INTERFACE TABLES");
+    return 0;
+  }
+  return number;
 }
 
 void kzvfind(std::string_view name, i64 index1, i64 index2, i64& code, i64& no_index,
@@ -234,6 +241,15 @@ void kzsetc(std::string_view name, i64 index1, i64 index2, double value, i64& nu
   }
   std::string n;
   const bool percent = upper_name(name, n);
+  if (n[0] == 'I') {
+    if (free_slot == 0) {
+      number = kKzConditionSlots + 1;
+      st1err(7020, "KZSETC", "Too many conditions");
+      return;
+    }
+    kzseti(n, index1, index2, value, number, rez, rova3);
+    return;
+  }
   i64 code = 0;
   std::array<i64, 4> indices{};
   KzDerivative by;
@@ -262,25 +278,39 @@ void kzsetc(std::string_view name, i64 index1, i64 index2, double value, i64& nu
   set_condition(code, indices, internal, 0, rez, rova3);
 }
 
-void kzremc(i64 number, Ws rez, Ws rova3) {
-  const i64 eq = npreq(rez, rova3);
-  if (error_pending()) return;
-  if (number < 1 || number > kKzConditionSlots || kzb1().code(eq, number) == 0) {
-    st2err(7022, "KZREMC", "No such condition");
-    return;
-  }
+namespace {
+
+// Frees a used slot and sets its ROVA-3 condition to none.
+void remove_slot(i64 eq, i64 number, Ws rez, Ws rova3) {
   Kzb1Slot& entry = kzb1().slot(eq, number);
   const i64 code = entry.code;
   entry.code = 0;
   set_condition(code, entry.indices, 0.0, -1, rez, rova3);
 }
 
+}  // namespace
+
+void kzremc(i64 number, Ws rez, Ws rova3) {
+  const i64 eq = npreq(rez, rova3);
+  if (error_pending()) return;
+  if (kzc2()[eq] > 0) {
+    kzremi(number, rez, rova3);
+    return;
+  }
+  if (number < 1 || number > kKzConditionSlots || kzb1().code(eq, number) == 0) {
+    st2err(7022, "KZREMC", "No such condition");
+    return;
+  }
+  remove_slot(eq, number, rez, rova3);
+}
+
+// The slots only: input amounts stay.
 void kzremac(Ws rez, Ws rova3) {
   const i64 eq = npreq(rez, rova3);
   if (error_pending()) return;
   for (i64 s = 1; s <= kKzConditionSlots; ++s) {
     if (kzb1().code(eq, s) == 0) continue;
-    kzremc(s, rez, rova3);
+    remove_slot(eq, s, rez, rova3);
     i64 code = 0;
     if (sg1err(code)) return;
   }
@@ -295,13 +325,157 @@ void kzgncon(i64& count, Ws rez, Ws rova3) {
   }
 }
 
+namespace {
+
+// Runs "text=amount" through SET_INPUT_AMOUNTS; the amount is the caller's,
+// converted by the quantity.
+void input_amount_line(const std::string& text, double amount, Ws rez, Ws rova3) {
+  double internal = amount;
+  qsutr(text, internal, 0);
+  std::string line = concat({trim_blanks(text), "="});
+  i64 pos = static_cast<i64>(line.size()) + 1;
+  line.resize(line.size() + 40, ' ');
+  wrinum(line, pos, 6, 0, internal);
+  if (error_pending()) return;
+  i64 at = 0;
+  i64 flag = 1;
+  AnswersFromLineOnly line_only;
+  qbsia(line, at, flag, rova3, rez);
+}
+
+}  // namespace
+
+void kzseti(std::string_view name, i64 index1, i64 index2, double value, i64& number, Ws rez,
+            Ws rova3) {
+  const i64 eq = npreq(rez, rova3);
+  if (error_pending()) return;
+  const std::string n(trim_blanks(to_upper(name)));
+  std::string letter;
+  if (n == "IN") letter.assign(1, 'N');
+  if (n == "IM") letter.assign(1, 'B');
+  if (letter.empty()) {
+    st2err(1022, "KZSETI", "Wrong state variable");
+    return;
+  }
+  if (kzc2()[eq] >= kKzInputAmounts) {
+    st2err(1023, "KZSETI", "Too many input amounts");
+    return;
+  }
+  std::string constituent(kNameWidth * 2, ' ');
+  kzgpcn(index1, index2, constituent, rez, rova3);
+  if (error_pending()) return;
+  // The species amount: a sublattice mark names no other species.
+  std::string species(trim_blanks(constituent));
+  species = species.substr(0, species.find('#'));
+  const std::string text = concat({letter, "(", species, ")"});
+  input_amount_line(text, value, rez, rova3);
+  if (error_pending()) return;
+  const i64 k = ++kzc2()[eq];
+  KzInputAmount& entry = kzc34().entry(eq, k);
+  entry.text = text;
+  entry.text.resize(static_cast<std::size_t>(kKzInputTextWidth), ' ');
+  entry.amount = value;
+  number = k;
+}
+
+void kzremi(i64 number, Ws rez, Ws rova3) {
+  const i64 eq = npreq(rez, rova3);
+  if (error_pending()) return;
+  const i64 count = kzc2()[eq];
+  if (number < 1 || number > count) {
+    st2err(1021, "KZREMI", "WRONG CONDITION NUMBER");
+    return;
+  }
+  const KzInputAmount entry = kzc34().entry(eq, number);
+  input_amount_line(std::string(trim_blanks(entry.text)), -entry.amount, rez, rova3);
+  if (error_pending()) return;
+  for (i64 k = number; k < count; ++k) kzc34().entry(eq, k) = kzc34().entry(eq, k + 1);
+  kzc34().entry(eq, count) = KzInputAmount{};
+  --kzc2()[eq];
+}
+
+void kzscurc(Ws rez, Ws rova3) {
+  const i64 eq = npreq(rez, rova3);
+  if (error_pending()) return;
+  for (i64 s = 1; s <= kKzConditionSlots; ++s)
+    kzb2()[static_cast<std::size_t>(s - 1)] = kzb1().slot(eq, s);
+}
+
+void kzrestc(Ws rez, Ws rova3) {
+  const i64 eq = npreq(rez, rova3);
+  if (error_pending()) return;
+  for (i64 s = 1; s <= kKzConditionSlots; ++s) {
+    const Kzb1Slot& saved = kzb2()[static_cast<std::size_t>(s - 1)];
+    kzb1().slot(eq, s) = saved;
+    if (saved.code == 0) continue;
+    set_condition(saved.code, saved.indices, saved.value, 0, rez, rova3);
+    i64 code = 0;
+    if (sg1err(code)) return;
+  }
+}
+
+void qgcnd(i64 n, std::string& text, double& value, Ws rova3, Ws rez) {
+  i64 record = 0;
+  qcfind(record, n, rova3);
+  if (error_pending()) return;
+  copy_to_width(text, "");
+  qtext().clear();
+  i64 pos = 1;
+  qwcond(1, pos, qtext().text, record, rova3, rez);
+  if (error_pending()) return;
+  const std::string& line = qtext().text;
+  const std::size_t eq = line.find('=');
+  const std::string left = line.substr(0, eq);
+  copy_to_width(text, left.substr(0, std::min<std::size_t>(left.size(), 60)));
+  if (eq == std::string::npos) return;
+  i64 at = static_cast<i64>(eq) + 2;
+  double read = 0.0;
+  getrel(line, at, read);
+  if (error_pending()) return;
+  qsutr(left, read, 1);
+  value = read;
+}
+
+void kzgcdn(i64& number, std::string_view text, Ws rova3, Ws /*unused*/, Ws rez) {
+  const std::string wanted(trim_blanks(to_upper(text)));
+  const bool with_value = wanted.find('=') != std::string::npos;
+  i64 count = 0;
+  qgcdn(count, rova3, rez);
+  if (error_pending()) return;
+  for (i64 n = 1; n <= count; ++n) {
+    i64 record = 0;
+    qcfind(record, n, rova3);
+    if (error_pending()) return;
+    std::string written(60, ' ');
+    i64 pos = 1;
+    qwcond(with_value ? 1 : 0, pos, written, record, rova3, rez);
+    if (error_pending()) return;
+    if (trim_blanks(written) == wanted) {
+      number = n;
+      return;
+    }
+  }
+  st2err(2000, "KZGCDN", "NO SUCH CONDITION");
+}
+
+void kzsnl(i64 iterations, double accuracy, double smallest, std::string_view approximate,
+           Ws /*rez*/, Ws rova3) {
+  rova3[r3h::kMaxIterations] = iterations;
+  storr(r3h::kAccuracy, rova3, accuracy);
+  storr(r3h::kSmallestFraction, rova3, smallest);
+  const std::string answer(trim_blanks(to_upper(approximate)));
+  rova3[r3h::kDrivingForces] = !answer.empty() && answer[0] == 'Y' ? 0 : -1;
+}
+
+void kzsncv(Ws /*rez*/, Ws /*rova3*/) { st2err(7003, "KZSNCV", "Not implemented yet"); }
+
 void kzsetr(i64 component, i64 phase, double temperature, double pressure, Ws rez, Ws rova3) {
   if (component < 1) {
-    unit_write_line(sgteio[2], " NO SUCH COMPONENT INDEX " + std::to_string(component));
+    unit_write_line(sgteio[2], concat({" NO SUCH COMPONENT INDEX ", std::to_string(component)}));
     return;
   }
   if (phase < 1 || phase > kz2().count) {
-    unit_write_line(sgteio[2], " NO SUCH PHASE INDEX " + std::to_string(phase));
+    unit_write_line(sgteio[2], concat({" NO SUCH PHASE INDEX ", std::to_string(phase)}));
     return;
   }
   const double t = temperature > 0.0 ? temperature : kMissingReal;

@@ -60,6 +60,27 @@ void kzremc(i64 number, Ws rez, Ws rova3);
 void kzremac(Ws rez, Ws rova3);
 // Number of used slots of the current equilibrium.
 void kzgncon(i64& count, Ws rez, Ws rova3);
+// Adds an input amount of constituent index2 of interface phase index1:
+// "IN" in moles, "IM" in the caller's mass unit; `number` is its entry.
+// 1022 "Wrong state variable", 1023 "Too many input amounts" (KZSETI).
+void kzseti(std::string_view name, i64 index1, i64 index2, double value, i64& number, Ws rez,
+            Ws rova3);
+// Takes an input amount away again; 1021 "WRONG CONDITION NUMBER" (KZREMI).
+void kzremi(i64 number, Ws rez, Ws rova3);
+// Saves the slots of the current equilibrium / restores and sets them again.
+void kzscurc(Ws rez, Ws rova3);
+void kzrestc(Ws rez, Ws rova3);
+// Number of the active ROVA-3 condition written as `text` ("X(NI)", or
+// with its value "X(NI)=0.5"); 2000 "NO SUCH CONDITION" (KZGCDN).
+void kzgcdn(i64& number, std::string_view text, Ws rova3, Ws unused, Ws rez);
+// Text (60 characters, up to the "=") and value in the caller's units of
+// the n-th active condition; the whole condition is left in qtext.
+void qgcnd(i64 n, std::string& text, double& value, Ws rova3, Ws rez);
+// Numerical limits of the current ROVA-3 workspace.
+void kzsnl(i64 iterations, double accuracy, double smallest, std::string_view approximate,
+           Ws rez, Ws rova3);
+// Not provided: 7003 "Not implemented yet" (KZSNCV).
+void kzsncv(Ws rez, Ws rova3);
 // Reference state of a component: the phase of an interface phase index at
 // a temperature and pressure (0 or below: the current one).
 void kzsetr(i64 component, i64 phase, double temperature, double pressure, Ws rez, Ws rova3);

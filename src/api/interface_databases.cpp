@@ -331,7 +331,9 @@ void kzgdat(Ws rez, Ws rova3) {
   if (error_pending()) return;
   send("GET_DATA,,,,,,,, !;", id, true, rez, rova3);
   if (error_pending()) return;
-  gzcsts(-1, 1, 1, 0, rez);
+  // The electron is no component (its potential would stay free), as at
+  // the equilibrium console's start-up: suspended in the REZ data.
+  gzcsts(-1, 1, 0, 0, rez);
   qinit(rova3[2], rova3);
   if (!error_pending()) qcinit(rova3, rez);
   if (error_pending()) {

@@ -6,6 +6,9 @@
 #include "api/interface_calculation.hpp"
 #include "api/interface_conditions.hpp"
 #include "api/interface_state.hpp"
+#include "api/interface_system.hpp"
+#include "api/interface_units_files.hpp"
+#include "rez/data/data.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -27,6 +30,20 @@ double phase_value(i64 code, i64 phase, Ws rez, Ws rova3) {
 }
 
 }  // namespace
+
+double constituent_mass(i64 phase, i64 constituent, Ws rez, Ws rova3) {
+  std::string name(64, ' ');
+  kzgpcn(phase, constituent, name, rez, rova3);
+  if (error_pending()) return 0.0;
+  std::string species_name(trim_blanks(name));
+  species_name = species_name.substr(0, species_name.find('#'));
+  i64 species = 0;
+  gsspa(species_name, species, rez);
+  if (error_pending()) return 0.0;
+  double atoms = 0.0;
+  return wspn(species, atoms, rez);
+}
+
 
 void kzgetv0(std::string_view name, i64 index1, i64 index2, double& value, Ws rez, Ws rova3) {
   std::string n = to_upper(trim_blanks(name));
@@ -55,12 +72,39 @@ void kzgetv0(std::string_view name, i64 index1, i64 index2, double& value, Ws re
 
 void kzget1(std::string_view name, i64 index1, i64 index2, double& value, Ws rez, Ws rova3) {
   std::string n = to_upper(name.substr(0, std::min(name.size(), kNameWidth)));
+  const auto has = [&](char c) { return n.find(c) != std::string::npos; };
+  // The stream sums by the quantity's letter.
+  const auto stream_sum = [&](double& sum) {
+    if (has('H')) sum = kzsm().h;
+    else if (has('G')) sum = kzsm().g;
+    else if (has('S')) sum = kzsm().s;
+    else if (has('V')) sum = kzsm().v;
+    else return false;
+    return true;
+  };
+  if (n.size() > 1 && n[1] == 'X') {
+    if (!stream_sum(value)) st2err(4020, "KZGET1", "NO SUCH VARIABLE");
+    return;
+  }
   bool percent = false;
   for (char& c : n) {
     if (c == '%') {
       c = ' ';
       percent = true;
     }
+  }
+  bool difference = false;
+  if (n.size() > 1 && n[1] == 'D') {
+    n[1] = ' ';
+    n.erase(1, 1);
+    difference = true;
+  }
+  // Input amounts: the site fraction times the phase's amount.
+  i64 input = 0;
+  const std::string plain(trim_blanks(n));
+  if (plain == "IN" || plain == "IM") {
+    input = plain == "IN" ? 1 : 2;
+    n.assign(1, 'Y');
   }
   double result = kKzNoValue;
   kzgetv0(n, index1, index2, result, rez, rova3);
@@ -72,6 +116,20 @@ void kzget1(std::string_view name, i64 index1, i64 index2, double& value, Ws rez
   }
   if (percent) result *= 100.0;
   qsutr(n, result, 1);
+  if (input != 0) {
+    double amount = 0.0;
+    kzgetv0("NP", index1, 0, amount, rez, rova3);
+    if (input == 2) amount *= constituent_mass(index1, index2, rez, rova3) / vsu().factor[2];
+    if (sg1err(code)) {
+      value = kKzNoValue;
+      return;
+    }
+    result *= amount;
+  }
+  if (difference) {
+    double sum = 0.0;
+    if (stream_sum(sum)) result -= sum;
+  }
   value = result;
 }
 

@@ -24,6 +24,9 @@ void kzget1(std::string_view name, i64 index1, i64 index2, double& value, Ws rez
 // 2 is 0); stops at the first error. Both indices given: nothing.
 void kzgetv(std::string_view name, i64 index1, i64 index2, i64 count, double* values, Ws rez,
             Ws rova3);
+// Mass in grams of the species of constituent `constituent` of an
+// interface phase (0 with the error set when there is none).
+double constituent_mass(i64 phase, i64 constituent, Ws rez, Ws rova3);
 // Internal values: MU and MUR of a component, GM and GMR of an interface
 // phase.
 double kzgmu(i64 component, Ws rez, Ws rova3);

@@ -41,6 +41,30 @@ Kzc2Block& kzc2() {
   return block;
 }
 
+Kzb2Block& kzb2() {
+  static Kzb2Block block;
+  return block;
+}
+
+Kzc34Block& kzc34() {
+  static Kzc34Block block;
+  return block;
+}
+
+KzsmBlock& kzsm() {
+  static KzsmBlock block;
+  return block;
+}
+
+IeBlock& ie() {
+  static IeBlock block = [] {
+    IeBlock names;
+    names.fill(std::string(static_cast<std::size_t>(kKzSegmentNameWidth), ' '));
+    return names;
+  }();
+  return block;
+}
+
 void clear_interface_conditions(i64 last) {
   for (i64 e = 1; e <= last && e <= kKzEquilibria; ++e) {
     kzc2()[e] = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "support/types.hpp"
 
@@ -15,6 +16,9 @@ inline constexpr i64 kKz1ReservedWords = 10;
 inline constexpr i64 kKz2Entries = 500;
 inline constexpr i64 kKzEquilibria = 100;
 inline constexpr i64 kKzConditionSlots = 20;
+inline constexpr i64 kKzInputAmounts = 25;
+inline constexpr i64 kKzInputTextWidth = 30;
+inline constexpr i64 kKzSegmentNameWidth = 24;
 
 // The interface's scratch workspace (40,000 words), handed to start-up as
 // the second record workspace and to the database and ROVA-3 command lines
@@ -56,6 +60,36 @@ struct Kzb1Block {
 Kzb1Block& kzb1();
 using Kzc2Block = WordBlock<kKzEquilibria>;
 Kzc2Block& kzc2();
+// The saved copy of one equilibrium's 20 slots (kzb2).
+using Kzb2Block = std::array<Kzb1Slot, kKzConditionSlots>;
+Kzb2Block& kzb2();
+// Input amounts per equilibrium number: the quantity text ("N(CU)", 30
+// characters, kzc3) and the amount as the caller gave it (kzc4) of entries
+// 1..kzc2.
+struct KzInputAmount {
+  std::string text = std::string(kKzInputTextWidth, ' ');
+  double amount = 0.0;
+};
+struct Kzc34Block {
+  std::array<std::array<KzInputAmount, kKzInputAmounts>, kKzEquilibria> entries{};
+  KzInputAmount& entry(i64 equilibrium, i64 k) {
+    return entries[static_cast<std::size_t>(equilibrium - 1)][static_cast<std::size_t>(k - 1)];
+  }
+};
+Kzc34Block& kzc34();
+
+// Stream sums of the last stream mixing: H, V, G, S (kzsm).
+struct KzsmBlock {
+  double h = 0.0;
+  double v = 0.0;
+  double g = 0.0;
+  double s = 0.0;
+};
+KzsmBlock& kzsm();
+
+// Segment names (ie): entry k names equilibrium number k, 24 characters.
+using IeBlock = std::array<std::string, kKzEquilibria>;
+IeBlock& ie();
 
 // Clears the condition bookkeeping of equilibrium numbers 1..last.
 void clear_interface_conditions(i64 last);

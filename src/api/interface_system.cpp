@@ -353,6 +353,24 @@ void kzgpcn(i64 index, i64 constituent, std::string& name, Ws rez, Ws /*rova3*/)
   copy_to_width(name, result);
 }
 
+void kzgpc4(i64 phase, i64 constituent, std::array<i64, 4>& indices, Ws rez, Ws /*rova3*/) {
+  if (!phase_index_ok(phase, "KZGPCN")) return;
+  PhaseShape s;
+  if (!read_shape(kz2().phase(phase), 1, s, rez)) return;
+  if (constituent < 1 || constituent > s.total()) {
+    st2err(1100, "KZGPCN", "NO SUCH CONSTITUENT INDEX");
+    return;
+  }
+  i64 sublattice = 1;
+  i64 before = 0;
+  while (before + s.counts[static_cast<std::size_t>(sublattice - 1)] < constituent) {
+    before += s.counts[static_cast<std::size_t>(sublattice - 1)];
+    ++sublattice;
+  }
+  indices = {kz2().phase(phase), kz2().set(phase), sublattice,
+             s.species[static_cast<std::size_t>(constituent - 1)]};
+}
+
 void kzgpci(i64 index, i64& constituent, std::string_view name, Ws rez, Ws rova3) {
   std::string text(trim_blanks(name));
   if (text.find('#') == std::string::npos) text += "#1";

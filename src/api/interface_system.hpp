@@ -4,6 +4,7 @@
 // replacement of the components by species.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,9 @@ void kzgpn(i64 index, std::string& name, Ws rez, Ws rova3);
 void kzgpi(i64& index, std::string_view name, Ws rez, Ws rova3);
 void kzgnpc(i64 index, i64& count, Ws rez, Ws rova3);
 void kzgpcn(i64 index, i64 constituent, std::string& name, Ws rez, Ws rova3);
+// Phase, composition set, sublattice and species of constituent number
+// `constituent` of an interface phase (errors of routine KZGPCN).
+void kzgpc4(i64 phase, i64 constituent, std::array<i64, 4>& indices, Ws rez, Ws rova3);
 void kzgpci(i64 index, i64& constituent, std::string_view name, Ws rez, Ws rova3);
 void kzgpcs(i64 index, i64 constituent, double* stoichiometry, double& mass, Ws rez, Ws rova3);
 // Sublattices, constituents and sites per sublattice, site fractions.

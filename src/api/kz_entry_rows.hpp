@@ -117,6 +117,31 @@ VN_KZ_ROW(void, vn::kzssic, kzssic, kz_ssic, (VN_S(variable), VN_D(value), VN_W(
           VN_NO_POST)
 VN_KZ_ROW(void, vn::kzdstm, kzdstm, kz_dstm, (VN_S(name), VN_W(rez), VN_W(rova3)), VN_NO_POST)
 
+// Phase and component status, start values and phase quantities.
+VN_KZ_ROW(void, vn::kzcssc, kzcssc, kz_cssc, (VN_I(component), VN_S(status), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(std::int64_t, vn::kzgssc, kzgssc, kz_gssc, (VN_I(component), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(void, vn::kzcsp, kzcsp, kz_csp,
+          (VN_I(phase), VN_S(status), VN_D(amount), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(std::int64_t, vn::kzgsp, kzgsp, kz_gsp,
+          (VN_I(phase), VN_B(status), VN_DP(amount), VN_W(rez), VN_W(rova3)),
+          (vn::api::blanks_to_nul(status, status_n)))
+VN_KZ_ROW(void, vn::kzsga, kzsga, kz_sga, (VN_I(phase), VN_D(addition), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(void, vn::kzgga, kzgga, kz_gga, (VN_I(phase), VN_DP(addition), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(void, vn::kzfasv, kzfasv, kz_fasv, (VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzsspc, kzsspc, kz_sspc,
+          (VN_I(phase), VN_DA(fractions), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(double, vn::kzgse, kzgse, kz_gse,
+          (VN_I(matrix), VN_I(precipitate), VN_I(dependent), VN_D(temperature),
+           VN_DA(fractions), VN_D(matrix_volume), VN_D(precipitate_volume), VN_W(rez),
+           VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_FORTRAN_ROW(void, vn::kzcspc, kzcspc, (VN_I(phase), VN_W(rez), VN_W(rova3)))
+VN_KZ_FORTRAN_ROW(void, vn::kzgspc, kzgspc, (VN_I(phase), VN_W(rez), VN_W(rova3)))
+
 // Conditions.
 VN_KZ_ROW(void, vn::kzsetc, kzsetc, kz_setc,
           (VN_S(name), VN_I(index1), VN_I(index2), VN_D(value), VN_IP(number), VN_W(rez),
@@ -130,7 +155,19 @@ VN_KZ_ROW(void, vn::kzsetr, kzsetr, kz_setr,
           (VN_I(component), VN_I(phase), VN_D(temperature), VN_D(pressure), VN_W(rez),
            VN_W(rova3)),
           VN_NO_POST)
+VN_KZ_ROW(void, vn::kzscurc, kzscurc, kz_scurc, (VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzrestc, kzrestc, kz_restc, (VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzsnl, kzsnl, kz_snl,
+          (VN_I(iterations), VN_D(accuracy), VN_D(smallest), VN_S(approximate), VN_W(rez),
+           VN_W(rova3)),
+          VN_NO_POST)
 VN_KZ_FORTRAN_ROW(std::int64_t, vn::npreq, npreq, (VN_W(rez), VN_W(rova3)))
+VN_KZ_FORTRAN_ROW(void, vn::kzremi, kzremi, (VN_I(number), VN_W(rez), VN_W(rova3)))
+VN_KZ_FORTRAN_ROW(void, vn::kzgcdn, kzgcdn,
+                  (VN_IP(number), VN_S(text), VN_W(rova3), VN_W(unused), VN_W(rez)))
+VN_KZ_FORTRAN_ROW(void, vn::qgcnd, qgcnd,
+                  (VN_I(n), VN_B(text), VN_DP(value), VN_W(rova3), VN_W(rez)))
+VN_KZ_FORTRAN_ROW(void, vn::kzsncv, kzsncv, (VN_W(rez), VN_W(rova3)))
 
 // Calculation and results.
 VN_KZ_ROW(void, vn::kzce, kzce, kz_ce,
@@ -148,8 +185,41 @@ VN_KZ_ROW(double, vn::kzgmur, kzgmur, kz_gmur, (VN_I(component), VN_W(rez), VN_W
           VN_NO_POST)
 VN_KZ_ROW(double, vn::kzggm, kzggm, kz_ggm, (VN_I(phase), VN_W(rez), VN_W(rova3)), VN_NO_POST)
 VN_KZ_ROW(double, vn::kzggmr, kzggmr, kz_ggmr, (VN_I(phase), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzceg, kzceg, kz_ceg, (VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzgdf, kzgdf, kz_gdf,
+          (VN_I(matrix), VN_I(precipitate), VN_I(phases), VN_I(components), VN_DA(matrix_x),
+           VN_DA(precipitate_x), VN_DP(temperature), VN_DP(force), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(void, vn::kzls, kzls, kz_ls, (VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzlc, kzlc, kz_lc, (VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzle, kzle, kz_le, (VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzsdmc, kzsdmc, kz_sdmc, (VN_I(phase), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzssv, kzssv, kz_ssv,
+          (VN_S(name), VN_I(index1), VN_I(index2), VN_D(value), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(void, vn::kzpini, kzpini, kz_pini, (VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzsmng, kzsmng, kz_smng, (VN_I(points), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzseco, kzseco, kz_seco,
+          (VN_I(hessian), VN_I(step), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzkeep_cs_numbers, kzkeep_cs_numbers, kz_keep_cs_numbers,
+          (VN_W(rova3), VN_I(keep)), VN_NO_POST)
+VN_KZ_FORTRAN_ROW(void, vn::kzcea, kzcea,
+                  (VN_S(target), VN_I(index1), VN_I(index2), VN_D(value), VN_W(rez),
+                   VN_W(rova3)))
+VN_KZ_FORTRAN_ROW(void, vn::kzces, kzces,
+                  (VN_S(target), VN_I(index1), VN_I(index2), VN_D(value), VN_W(rez),
+                   VN_W(rova3)))
+VN_KZ_FORTRAN_ROW(void, vn::kzsmix, kzsmix, (VN_W(rez), VN_W(rova3)))
+VN_KZ_FORTRAN_ROW(void, vn::kzgeco, kzgeco, (VN_IP(hessian), VN_IP(step), VN_W(rez), VN_W(rova3)))
+VN_KZ_FORTRAN_ROW(void, vn::kzcom, kzcom, (VN_W(rez), VN_W(rova3)))
+VN_KZ_FORTRAN_ROW(void, vn::kzmon, kzmon, (VN_W(rez), VN_W(rova3)))
 VN_KZ_FORTRAN_ROW(void, vn::kzgetv0, kzgetv0,
                   (VN_S(name), VN_I(index1), VN_I(index2), VN_DP(value), VN_W(rez), VN_W(rova3)))
+
+// Equilibrium segments.
+VN_KZ_ROW(void, vn::kznseg, kznseg, kz_nseg, (VN_S(name), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzsseg, kzsseg, kz_sseg, (VN_S(name), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_FORTRAN_ROW(void, vn::qnseg, qnseg, (VN_S(name), VN_I(mode), VN_W(rez), VN_W(rova3)))
 
 // Engine routines that a program needs beside the interface.
 VN_KZ_ROW(void, vn::st1err, st1err, kz_st1err, (VN_I(code), VN_S(name), VN_S(message)), VN_NO_POST)

@@ -6,7 +6,7 @@
  * address: arrays, workspaces (arrays of 8-byte integers), results.
  * A text buffer that receives a result comes with its length in
  * characters. Returned names have every blank turned into NUL in the
- * buffers of kz_gpn and kz_gpcn and in the name lists of kz_gdbn (slots of
+ * buffers of kz_gpn, kz_gpcn and kz_gsp and in the name lists of kz_gdbn (slots of
  * 9 characters), kz_lide and kz_gccf (3), kz_lisph and kz_lissf (25), whose
  * last slot character is NUL as well, and kz_gcom (25, no final NUL). The
  * other returned texts stay blank padded (kz_gsu, kz_sg3err, kz_qphasw);
@@ -85,6 +85,21 @@ void kz_ssc(const char* stream, int64_t phase, int64_t constituent, double amoun
 void kz_ssic(const char* variable, double value, int64_t* rez, int64_t* rova3);
 void kz_dstm(const char* name, int64_t* rez, int64_t* rova3);
 
+/* Phase and component status, start values and phase quantities.
+ * kz_gsp turns every blank of its status buffer into NUL. */
+void kz_cssc(int64_t component, const char* status, int64_t* rez, int64_t* rova3);
+int64_t kz_gssc(int64_t component, int64_t* rez, int64_t* rova3);
+void kz_csp(int64_t phase, const char* status, double amount, int64_t* rez, int64_t* rova3);
+int64_t kz_gsp(int64_t phase, char* status, int64_t status_n, double* amount, int64_t* rez,
+               int64_t* rova3);
+void kz_sga(int64_t phase, double addition, int64_t* rez, int64_t* rova3);
+void kz_gga(int64_t phase, double* addition, int64_t* rez, int64_t* rova3);
+void kz_fasv(int64_t* rez, int64_t* rova3);
+void kz_sspc(int64_t phase, double* fractions, int64_t* rez, int64_t* rova3);
+double kz_gse(int64_t matrix, int64_t precipitate, int64_t dependent, double temperature,
+              double* fractions, double matrix_volume, double precipitate_volume, int64_t* rez,
+              int64_t* rova3);
+
 /* Conditions, calculation and results. */
 void kz_setc(const char* name, int64_t index1, int64_t index2, double value, int64_t* number,
              int64_t* rez, int64_t* rova3);
@@ -93,6 +108,24 @@ void kz_remac(int64_t* rez, int64_t* rova3);
 void kz_gncon(int64_t* count, int64_t* rez, int64_t* rova3);
 void kz_setr(int64_t component, int64_t phase, double temperature, double pressure,
              int64_t* rez, int64_t* rova3);
+void kz_scurc(int64_t* rez, int64_t* rova3);
+void kz_restc(int64_t* rez, int64_t* rova3);
+void kz_snl(int64_t iterations, double accuracy, double smallest, const char* approximate,
+            int64_t* rez, int64_t* rova3);
+void kz_ceg(int64_t* rez, int64_t* rova3);
+void kz_gdf(int64_t matrix, int64_t precipitate, int64_t phases, int64_t components,
+            double* matrix_x, double* precipitate_x, double* temperature, double* force,
+            int64_t* rez, int64_t* rova3);
+void kz_ls(int64_t* rez, int64_t* rova3);
+void kz_lc(int64_t* rez, int64_t* rova3);
+void kz_le(int64_t* rez, int64_t* rova3);
+void kz_sdmc(int64_t phase, int64_t* rez, int64_t* rova3);
+void kz_ssv(const char* name, int64_t index1, int64_t index2, double value, int64_t* rez,
+            int64_t* rova3);
+void kz_pini(int64_t* rez, int64_t* rova3);
+void kz_smng(int64_t points, int64_t* rez, int64_t* rova3);
+void kz_seco(int64_t hessian, int64_t step, int64_t* rez, int64_t* rova3);
+void kz_keep_cs_numbers(int64_t* rova3, int64_t keep);
 void kz_ce(const char* target, int64_t index1, int64_t index2, double value, int64_t* rez,
            int64_t* rova3);
 void kz_get1(const char* name, int64_t index1, int64_t index2, double* value, int64_t* rez,
@@ -103,6 +136,10 @@ double kz_gmu(int64_t component, int64_t* rez, int64_t* rova3);
 double kz_gmur(int64_t component, int64_t* rez, int64_t* rova3);
 double kz_ggm(int64_t phase, int64_t* rez, int64_t* rova3);
 double kz_ggmr(int64_t phase, int64_t* rez, int64_t* rova3);
+
+/* Equilibrium segments. */
+void kz_nseg(const char* name, int64_t* rez, int64_t* rova3);
+void kz_sseg(const char* name, int64_t* rez, int64_t* rova3);
 
 /* Error state, free memory, process time, workspaces, phase names. */
 void kz_st1err(int64_t code, const char* name, const char* message);

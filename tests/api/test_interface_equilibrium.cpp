@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "interface_fixture.hpp"
+#include "support/text.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
 
 namespace vn::testing {
 namespace {
@@ -30,10 +32,275 @@ class InterfaceEquilibrium : public InterfaceTest {
     return value;
   }
 
+  // T=1000, P=101325, N=1, X(NI)=0.5.
+  void set_cuni() {
+    set("T", -1, -1, 1000.0);
+    set("P", -1, -1, 101325.0);
+    set("N", -1, -1, 1.0);
+    set("X", -1, ni_, 0.5);
+    ASSERT_EQ(code(), 0);
+  }
+
   i64 ni_ = 0;
 };
 
+// The console computes -48456.865 J/mol for this state (the figure the
+// programs on the interface check as well).
+constexpr double kCuniGm = -48456.865;
 
+TEST_F(InterfaceEquilibrium, ConditionsByNameComputeCuNi) {
+  set_cuni();
+  kzce("", 0, 0, 0.0, rez(), rova3());
+  ASSERT_EQ(code(), 0) << routine() << ": " << message();
+  const double gm = get("GM");
+  EXPECT_NEAR(gm, kCuniGm, 0.05);
+  EXPECT_NEAR(get("X%", -1, ni_), 50.0, 1e-9);
+  i64 fcc = 0;
+  kzgpi(fcc, "FCC_A1", rez(), rova3());
+  ASSERT_GT(fcc, 0);
+  // One stable phase: its GM is the system's.
+  EXPECT_NEAR(kzggm(fcc, rez(), rova3()), gm, 1e-6);
+  i64 phases = 0;
+  kzgnp(phases, rez(), rova3());
+  std::vector<double> x(static_cast<std::size_t>(phases), -1.0);
+  kzgetv("X", 0, ni_, phases, x.data(), rez(), rova3());
+  ASSERT_EQ(code(), 0);
+  for (i64 p = 1; p <= phases; ++p) {
+    double one = 0.0;
+    kzget1("X", p, ni_, one, rez(), rova3());
+    EXPECT_EQ(x[static_cast<std::size_t>(p - 1)], one) << p;
+  }
+  EXPECT_NEAR(x[static_cast<std::size_t>(fcc - 1)], 0.5, 1e-9);
+
+  // The heat capacity against a central difference of HM over T +- 1.
+  const double cp = get("HM.T");
+  ASSERT_EQ(code(), 0);
+  set("T", -1, -1, 1001.0);
+  kzce("", 0, 0, 0.0, rez(), rova3());
+  const double above = get("HM");
+  set("T", -1, -1, 999.0);
+  kzce("", 0, 0, 0.0, rez(), rova3());
+  const double below = get("HM");
+  ASSERT_EQ(code(), 0);
+  EXPECT_NEAR(cp, (above - below) / 2.0, 1e-3 * std::abs(cp));
+}
+
+// An error left pending (as a stream set-up may leave one) makes the first
+// iteration fail at once; the retry computes and leaves no error.
+TEST_F(InterfaceEquilibrium, FailedFirstAttemptRetriesWithoutError) {
+  set_cuni();
+  st2err(4711, "CALLER", "LEFT PENDING");
+  kzce("", 0, 0, 0.0, rez(), rova3());
+  EXPECT_EQ(code(), 0);
+  EXPECT_NEAR(get("GM"), kCuniGm, 0.05);
+}
+
+TEST_F(InterfaceEquilibrium, ForcedStartValuesComputeWithoutError) {
+  set_cuni();
+  // Every phase back to no amount and automatic start values.
+  kzfasv(rez(), rova3());
+  EXPECT_NE(fresh().find("Forcing automatic start values"), std::string::npos);
+  kzce("", 0, 0, 0.0, rez(), rova3());
+  EXPECT_EQ(code(), 0);
+  EXPECT_NEAR(get("GM"), kCuniGm, 0.05);
+}
+
+TEST_F(InterfaceEquilibrium, GlobalMinimisationComputesTheSameState) {
+  set_cuni();
+  kzceg(rez(), rova3());
+  ASSERT_EQ(code(), 0) << routine() << ": " << message();
+  EXPECT_NEAR(get("GM"), kCuniGm, 0.05);
+}
+
+// A condition on a chemical potential is one the global minimisation does
+// not take: the ordinary iteration computes instead.
+TEST_F(InterfaceEquilibrium, GlobalFormFallsBackForAPotentialCondition) {
+  set_cuni();
+  kzce("", 0, 0, 0.0, rez(), rova3());
+  const double mu = get("MU", -1, ni_);
+  ASSERT_EQ(code(), 0);
+  set("X", -1, ni_, 0.3);  // the state moved off the answer
+  kzce("", 0, 0, 0.0, rez(), rova3());
+  kzremc(4, rez(), rova3());
+  set("MU", -1, ni_, mu);
+  ASSERT_EQ(code(), 0);
+  kzceg(rez(), rova3());
+  ASSERT_EQ(code(), 0) << routine() << ": " << message();
+  EXPECT_NEAR(get("X", -1, ni_), 0.5, 1e-6);
+}
+
+TEST_F(InterfaceEquilibrium, MassEnthalpySetAsAConditionGivesTheTemperatureBack) {
+  kzssu("MASS", "LB", rez(), rova3());
+  set_cuni();
+  kzce("", 0, 0, 0.0, rez(), rova3());
+  const double hw = get("HW");
+  ASSERT_EQ(code(), 0);
+  kzremc(1, rez(), rova3());  // T
+  set("HW", -1, -1, hw);
+  kzce("", 0, 0, 0.0, rez(), rova3());
+  ASSERT_EQ(code(), 0) << routine() << ": " << message();
+  EXPECT_NEAR(get("T"), 1000.0, 1e-4);
+}
+
+TEST_F(InterfaceEquilibrium, MuOfAPhaseSetsTheReferenceAndAConditionOnMur) {
+  set("T", -1, -1, 1000.0);
+  i64 fcc = 0;
+  kzgpi(fcc, "FCC_A1", rez(), rova3());
+  const i64 slot = set("MU", fcc, ni_, -5000.0);
+  ASSERT_EQ(code(), 0);
+  EXPECT_EQ(kzb1().slot(1, slot).code, -9);
+  EXPECT_EQ(kzb1().slot(1, slot).indices[0], ni_);
+  std::string text(60, ' ');
+  double value = 0.0;
+  qgcnd(2, text, value, rova3(), rez());
+  EXPECT_EQ(trim_blanks(text), "MUR(NI)");
+  EXPECT_NEAR(value, -5000.0, 1e-6);
+  i64 number = 0;
+  kzgcdn(number, "mur(ni)", rova3(), rova3(), rez());
+  EXPECT_EQ(number, 2);
+  kzgcdn(number, "X(NI)", rova3(), rova3(), rez());
+  EXPECT_EQ(code(), 2000);
+  EXPECT_EQ(routine(), "KZGCDN");
+  reserr();
+}
+
+TEST_F(InterfaceEquilibrium, InputAmountsAreEntriesOfTheirOwn) {
+  i64 fcc = 0;
+  kzgpi(fcc, "FCC_A1", rez(), rova3());
+  i64 cu = 0;
+  kzgpci(fcc, cu, "CU", rez(), rova3());
+  i64 ni = 0;
+  kzgpci(fcc, ni, "NI", rez(), rova3());
+  set("T", -1, -1, 1000.0);
+  set("P", -1, -1, 101325.0);
+  EXPECT_EQ(set("IN", fcc, cu, 0.5), 1);
+  EXPECT_EQ(set("in", fcc, ni, 0.5), 2);
+  ASSERT_EQ(code(), 0) << routine() << ": " << message();
+  i64 count = 0;
+  kzgncon(count, rez(), rova3());
+  EXPECT_EQ(count, 2);  // T and P; input amounts are not slots
+  kzce("", 0, 0, 0.0, rez(), rova3());
+  ASSERT_EQ(code(), 0) << routine() << ": " << message();
+  EXPECT_NEAR(get("GM"), kCuniGm, 0.05);
+  // The site fraction times the phase's amount.
+  EXPECT_NEAR(get("IN", fcc, ni), 0.5, 1e-9);
+  EXPECT_NEAR(get("IM", fcc, ni), 0.5 * 58.69 / 1000.0, 1e-6);
+  // kzremc takes input amounts while there are any.
+  kzremc(1, rez(), rova3());
+  ASSERT_EQ(code(), 0);
+  EXPECT_EQ(kzc2()[1], 1);
+  EXPECT_EQ(trim_blanks(kzc34().entry(1, 1).text), "N(NI)");
+  kzremi(5, rez(), rova3());
+  EXPECT_EQ(code(), 1021);
+  reserr();
+  // Removing all conditions frees the slots and keeps the input amount.
+  kzremac(rez(), rova3());
+  kzgncon(count, rez(), rova3());
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(kzc2()[1], 1);
+  // A 26th entry is refused.
+  kzc2()[1] = kKzInputAmounts;
+  set("IN", fcc, cu, 0.5);
+  EXPECT_EQ(code(), 1023);
+  reserr();
+  clear_interface_conditions(1);
+}
+
+TEST_F(InterfaceEquilibrium, SegmentsKeepTheirOwnConditions) {
+  set_cuni();
+  kznseg("A", rez(), rova3());
+  ASSERT_EQ(code(), 0);
+  EXPECT_EQ(npreq(rez(), rova3()), 2);
+  i64 count = -1;
+  kzgncon(count, rez(), rova3());
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(set("T", -1, -1, 800.0), 1);
+  kzremac(rez(), rova3());
+  kznseg("A", rez(), rova3());
+  EXPECT_EQ(code(), 1100);
+  reserr();
+  kzsseg("B", rez(), rova3());
+  EXPECT_EQ(code(), 7010);
+  EXPECT_EQ(message(), "Illegal segment id");
+  reserr();
+  EXPECT_EQ(npreq(rez(), rova3()), 2);
+  ie()[0] = "FIRST";
+  kzsseg("FIRST", rez(), rova3());
+  EXPECT_EQ(npreq(rez(), rova3()), 1);
+  kzsseg("A", rez(), rova3());
+  EXPECT_EQ(npreq(rez(), rova3()), 2);
+  for (auto& name : ie()) name.assign(24, ' ');
+}
+
+// The interface's tables end at equilibrium 100.
+TEST_F(InterfaceEquilibrium, AHundredAndFirstSegmentIsRefused) {
+  for (i64 k = 2; k <= kKzEquilibria; ++k) {
+    kznseg(concat({"S", std::to_string(k)}), rez(), rova3());
+    ASSERT_EQ(code(), 0) << k;
+  }
+  EXPECT_EQ(npreq(rez(), rova3()), kKzEquilibria);
+  kznseg("ONE MORE", rez(), rova3());
+  EXPECT_EQ(code(), 1101);
+  EXPECT_EQ(routine(), "KZNSEG");
+  reserr();
+  EXPECT_EQ(npreq(rez(), rova3()), kKzEquilibria);
+  // An equilibrium made past the tables by another route is refused too.
+  qneweq(2, kKzEquilibria + 1, rova3(), rez());
+  ASSERT_EQ(code(), 0);
+  EXPECT_EQ(npreq(rez(), rova3()), 0);
+  EXPECT_EQ(code(), 2001);
+  reserr();
+  for (auto& name : ie()) name.assign(24, ' ');
+}
+
+TEST_F(InterfaceEquilibrium, DrivingForceOfADormantPrecipitate) {
+  i64 fcc = 0;
+  kzgpi(fcc, "FCC_A1", rez(), rova3());
+  i64 liquid = 0;
+  kzgpi(liquid, "LIQUID", rez(), rova3());
+  i64 phases = 0;
+  kzgnp(phases, rez(), rova3());
+  std::vector<double> matrix(2, 0.5);
+  std::vector<double> precipitate(2, 0.0);
+  double force = 0.0;
+  kzgdf(fcc, liquid, phases, 2, matrix.data(), precipitate.data(), 1000.0, force, rez(),
+        rova3());
+  ASSERT_EQ(code(), 0) << routine() << ": " << message();
+  const double dgm = get("DGM", liquid);
+  EXPECT_LT(dgm, 0.0);
+  EXPECT_NEAR(force, 8.31451 * 1000.0 * dgm, 1e-6);
+  EXPECT_NEAR(precipitate[0] + precipitate[1], 1.0, 1e-9);
+  EXPECT_GT(precipitate[ni_ - 1], 0.0);
+}
+
+TEST_F(InterfaceEquilibrium, LiquidStreamAtConstantEnthalpy) {
+  i64 liquid = 0;
+  kzgpi(liquid, "LIQUID", rez(), rova3());
+  set_cuni();
+  kzcstm("S1", 1500.0, 101325.0, rez(), rova3());
+  kzssc("S1", liquid, 1, 0.5, 0, rez(), rova3());
+  kzssc("S1", liquid, 2, 0.5, 0, rez(), rova3());
+  kzssic("HD", 0.0, rez(), rova3());
+  ASSERT_EQ(code(), 0) << routine() << ": " << message();
+  kzce("", 0, 0, 0.0, rez(), rova3());
+  ASSERT_EQ(code(), 0) << routine() << ": " << message();
+  EXPECT_NEAR(get("HD"), 0.0, 1e-3);
+  const double t = get("T");
+  EXPECT_NE(t, 1000.0);
+  // A second calculation mixes anew: the same input amounts, the same T.
+  kzce("", 0, 0, 0.0, rez(), rova3());
+  ASSERT_EQ(code(), 0);
+  EXPECT_EQ(kzc2()[1], 2);
+  EXPECT_NEAR(get("T"), t, 1e-6);
+  // Another invariant is refused, and the error reaches the caller.
+  kzssic("UD", 0.0, rez(), rova3());
+  kzce("", 0, 0, 0.0, rez(), rova3());
+  EXPECT_EQ(code(), 2020);
+  EXPECT_EQ(message(), "WRONG STREAM INVARIANT VARIABLE");
+  reserr();
+  kzdstm("", rez(), rova3());
+  clear_interface_conditions(1);
+}
 
 TEST_F(InterfaceEquilibrium, FailedLookupLeavesItsErrorAndAMarkedValue) {
   EXPECT_EQ(get("XYZ"), -1e-36);

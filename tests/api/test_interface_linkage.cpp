@@ -17,6 +17,10 @@ void kzgpn_(std::int64_t* index, char* name, std::int64_t* rez, std::int64_t* ro
 std::int64_t kzg3err_(std::int64_t* code, char* name, char* message, std::int64_t name_len,
                       std::int64_t message_len);
 std::int64_t sg2err(std::int64_t* code);
+std::int64_t kzgsp_(std::int64_t* phase, char* status, double* amount, std::int64_t* rez,
+                    std::int64_t* rova3, std::int64_t status_len);
+std::int64_t kzgsp(std::int64_t* phase, char* status, double* amount, std::int64_t* rez,
+                   std::int64_t* rova3, std::int64_t status_len);
 }
 
 namespace vn::testing {
@@ -129,6 +133,26 @@ TEST_F(InterfaceLinkage, ScalarsByValueAndStreams) {
   kz_qphasw(phase, 1, text.data(), 12, &pos, rova3_.data(), rez_.data());
   EXPECT_EQ(std::string(text.data(), 6), "FCC_A1");
   EXPECT_GE(pos, 6);
+}
+
+// The phase status comes back alike from the three forms: the same word,
+// blank padded from the Fortran forms, NUL-filled from the C function.
+TEST_F(InterfaceLinkage, PhaseStatusInEveryForm) {
+  read_system("CUNI", {"CU", "NI"});
+  kz_csp(2, "dormant", 0.0, rez_.data(), rova3_.data());
+  ASSERT_EQ(code(), 0);
+  std::int64_t phase = 2;
+  double amount = -1.0;
+  std::vector<char> fortran(10, 'x');
+  EXPECT_EQ(kzgsp_(&phase, fortran.data(), &amount, rez_.data(), rova3_.data(), 10), kFalse);
+  EXPECT_EQ(std::string(fortran.data(), 10), "DORMANT   ");
+  std::vector<char> plain(10, 'x');
+  EXPECT_EQ(::kzgsp(&phase, plain.data(), &amount, rez_.data(), rova3_.data(), 10), kFalse);
+  EXPECT_EQ(plain, fortran);
+  std::vector<char> c(10, 'x');
+  EXPECT_EQ(kz_gsp(2, c.data(), 10, &amount, rez_.data(), rova3_.data()), kFalse);
+  EXPECT_EQ(std::string(c.data(), 10), std::string("DORMANT") + std::string(3, '\0'));
+  EXPECT_EQ(amount, 0.0);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 /* A C program on the engine's C interface: starts it on its own arrays,
  * reads the Cu-Ni system from a user database, prints the components and
- * phases, and checks the error state after each step.
+ * phases, sets conditions by name, computes the equilibrium, prints its
+ * molar Gibbs energy and the phase amounts, and checks the error state
+ * after each step.
  *   cuni_from_c <log folder> <database file>
  */
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -63,5 +66,35 @@ int main(int argc, char** argv) {
   kz_gsci(&index, "ZN", rez, rova3);
   if (index != -1 || !kz_sg2err(&code) || code != 7000) return 1;
   kz_reserr();
+
+  /* T=1000 K, P=101325 Pa, one mole, half of it nickel. */
+  int64_t ni = 0;
+  int64_t number = 0;
+  kz_gsci(&ni, "NI", rez, rova3);
+  kz_setc("T", -1, -1, 1000.0, &number, rez, rova3);
+  kz_setc("P", -1, -1, 101325.0, &number, rez, rova3);
+  kz_setc("N", -1, -1, 1.0, &number, rez, rova3);
+  kz_setc("X", -1, ni, 0.5, &number, rez, rova3);
+  if (failed("conditions")) return 1;
+  kz_ce("", 0, 0, 0.0, rez, rova3);
+  if (failed("calculation")) return 1;
+  double gm = 0.0;
+  kz_get1("GM", -1, -1, &gm, rez, rova3);
+  if (failed("GM")) return 1;
+  printf("GM: %.3f\n", gm);
+  kz_gnp(&count, rez, rova3);
+  printf("amounts:");
+  for (int64_t k = 1; k <= count; ++k) {
+    char name[30];
+    double amount = 0.0;
+    kz_gpn(k, name, sizeof name - 1, rez, rova3);
+    name[sizeof name - 1] = '\0';
+    kz_get1("NP", k, -1, &amount, rez, rova3);
+    printf(" %s %.4f", name, amount);
+  }
+  printf("\n");
+  if (failed("amounts")) return 1;
+  if (fabs(gm - -48456.865) > 0.05) return 1;
+  printf("GM checked\n");
   return 0;
 }

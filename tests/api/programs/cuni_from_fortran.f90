@@ -1,6 +1,8 @@
 ! A Fortran program on the engine's Fortran-callable routines: starts it on
 ! its own arrays, reads the Cu-Ni system from a user database, prints the
-! components and phases, and checks the error state after each step.
+! components and phases, sets conditions by name, computes the equilibrium,
+! prints its molar Gibbs energy and the phase amounts, and checks the error
+! state after each step.
 !   cuni_from_fortran <log folder> <database file>
 program cuni_from_fortran
   implicit none
@@ -10,7 +12,8 @@ program cuni_from_fortran
   character(len=512) :: logdir, tdb
   character(len=24) :: names(10)
   character(len=26) :: phase
-  integer(8) :: kzg2err
+  integer(8) :: kzg2err, ni, number
+  real(8) :: gm, amount
 
   call get_command_argument(1, logdir)
   call get_command_argument(2, tdb)
@@ -43,6 +46,30 @@ program cuni_from_fortran
   call kzgsci(index, 'ZN', rez, rova3)
   if (index /= -1 .or. kzg2err(code) == 0 .or. code /= 7000) stop 1
   call kzrserr()
+
+  ! T=1000 K, P=101325 Pa, one mole, half of it nickel.
+  call kzgsci(ni, 'NI', rez, rova3)
+  call kzsetc('T', -1_8, -1_8, 1000.0d0, number, rez, rova3)
+  call kzsetc('P', -1_8, -1_8, 101325.0d0, number, rez, rova3)
+  call kzsetc('N', -1_8, -1_8, 1.0d0, number, rez, rova3)
+  call kzsetc('X', -1_8, ni, 0.5d0, number, rez, rova3)
+  call check('conditions')
+  call kzce(' ', 0_8, 0_8, 0.0d0, rez, rova3)
+  call check('calculation')
+  call kzget1('GM', -1_8, -1_8, gm, rez, rova3)
+  call check('GM')
+  write(*, '(a, f0.3)') 'GM: ', gm
+  call kzgnp(n, rez, rova3)
+  write(*, '(a)', advance='no') 'amounts:'
+  do k = 1, n
+    call kzgpn(k, phase, rez, rova3)
+    call kzget1('NP', k, -1_8, amount, rez, rova3)
+    write(*, '(1x, a, 1x, f6.4)', advance='no') trim(phase), amount
+  end do
+  write(*, '(a)') ''
+  call check('amounts')
+  if (abs(gm - (-48456.865d0)) > 0.05d0) stop 1
+  write(*, '(a)') 'GM checked'
 
 contains
 

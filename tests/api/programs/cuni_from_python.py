@@ -1,6 +1,8 @@
 """A Python program on the engine's C interface through ctypes: starts it on
 its own arrays, reads the Cu-Ni system from a user database, prints the
-components and phases, and checks the error state after each step.
+components and phases, sets conditions by name, computes the equilibrium,
+prints its molar Gibbs energy and the phase amounts, and checks the error
+state after each step.
   cuni_from_python.py <libvn.so> <log folder> <database file>
 """
 import ctypes
@@ -58,6 +60,32 @@ def main(library, log_folder, database):
     if index.value != -1 or not vn.kz_sg2err(ctypes.byref(code)) or code.value != 7000:
         sys.exit(1)
     vn.kz_reserr()
+
+    # T=1000 K, P=101325 Pa, one mole, half of it nickel.
+    f64 = ctypes.c_double
+    ni = i64(0)
+    number = i64(0)
+    vn.kz_gsci(ctypes.byref(ni), b"NI", rez, rova3)
+    for name, index2, value in ((b"T", -1, 1000.0), (b"P", -1, 101325.0), (b"N", -1, 1.0),
+                                (b"X", ni.value, 0.5)):
+        vn.kz_setc(name, i64(-1), i64(index2), f64(value), ctypes.byref(number), rez, rova3)
+    check("conditions")
+    vn.kz_ce(b"", i64(0), i64(0), f64(0.0), rez, rova3)
+    check("calculation")
+    gm = f64(0.0)
+    vn.kz_get1(b"GM", i64(-1), i64(-1), ctypes.byref(gm), rez, rova3)
+    check("GM")
+    print("GM: %.3f" % gm.value)
+    amounts = []
+    for k, phase in enumerate(phases, start=1):
+        amount = f64(0.0)
+        vn.kz_get1(b"NP", i64(k), i64(-1), ctypes.byref(amount), rez, rova3)
+        amounts.append("%s %.4f" % (phase, amount.value))
+    print("amounts:", " ".join(amounts))
+    check("amounts")
+    if abs(gm.value - -48456.865) > 0.05:
+        sys.exit(1)
+    print("GM checked")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,10 @@
+#include "support/common_text.hpp"
+
+namespace vn {
+
+QtextBlock& qtext() {
+  static QtextBlock block;
+  return block;
+}
+
+}  // namespace vn
