@@ -204,6 +204,18 @@ TEST_F(SaveFile, TheReadRestoresASessionFromAFileNamedExactlyAsTyped) {
   // version 33.9 is still read.
   setb(6, z.at(r3h::kOptions));
   z[r3h::kConsoleMark] = 339;
+  // The numerical settings kept in the workspace at the save.
+  const Roptim1Block roptim1_before = roptim1;
+  const IedensBlock iedens_before = iedens;
+  const QbppBlock qbpp_before = qbpp;
+  const QbreakBlock qbreak_before = qbreak;
+  const IntstiBlock intsti_before = intsti;
+  roptim1[2] = 1234;
+  iedens.interval = 7;
+  qbpp[1] = 2;
+  qbpp[2] = 1;
+  qbreak.text1 = fixed_width("T<500", 20);
+  intsti[1] = 1;
   console("SAVE_WORKSPACES " + (dir_ / "s").string() + "\nBACK\n");
   const fs::path plain = dir_ / "plain";
   fs::rename(dir_ / "s.ROVA3", plain);
@@ -211,12 +223,29 @@ TEST_F(SaveFile, TheReadRestoresASessionFromAFileNamedExactlyAsTyped) {
   clrb(6, z.at(r3h::kOptions));
   z[r3h::kConsoleMark] = 332;
   roptim2[1] = 0;
+  roptim1[2] = 1;
+  iedens.interval = 3;
+  qbpp[1] = 0;
+  qbpp[2] = 0;
+  qbreak.text1 = fixed_width("NONE", 20);
+  intsti[1] = 0;
   ASSERT_EQ(equilibria(), std::vector<i64>{1});
   console("READ_WORKSPACES " + plain.string() + "\nBACK\n");
   EXPECT_EQ(code(), 0) << message() << out_;
   EXPECT_EQ(equilibria(), (std::vector<i64>{1, 2}));
   EXPECT_EQ(z[r3h::kConsoleMark], 339);
   EXPECT_EQ(roptim2[1], -2);
+  EXPECT_EQ(roptim1[2], 1234);
+  EXPECT_EQ(iedens.interval, 7);
+  EXPECT_EQ(qbpp[1], 2);
+  EXPECT_EQ(qbpp[2], 1);
+  EXPECT_EQ(trim_blanks(qbreak.text1), "T<500");
+  EXPECT_EQ(intsti[1], 1);
+  roptim1 = roptim1_before;
+  iedens = iedens_before;
+  qbpp = qbpp_before;
+  qbreak = qbreak_before;
+  intsti = intsti_before;
   EXPECT_EQ(trim_blanks(sstfil.default_name), plain.string());
   EXPECT_EQ(rova3_console_state().inifil, 2);
   // The REZ data read are the accepted ones: the next entry keeps the
