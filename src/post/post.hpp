@@ -1,6 +1,7 @@
 // Public declarations of the post-processor.
 #pragma once
 
+#include "post/calculation_kind.hpp"
 #include "post/field_offsets.hpp"
 #include "post/label_workspace.hpp"
 #include "post/post_monitor.hpp"

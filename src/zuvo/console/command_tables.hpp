@@ -43,6 +43,8 @@ inline constexpr i64 kExit = 24;
 inline constexpr i64 kSetInteractive = 42;  // EXPERIMENT in XKEY
 inline constexpr i64 kMacroFileOpen = 43;   // SET_WEIGHT in XKEY
 inline constexpr i64 kTableHead = 46;       // COMPUTE_TRANSITION in KEY
+inline constexpr i64 kVodizaz = 51;
+inline constexpr i64 kPatch = 52;
 }  // namespace rova3_slot
 
 // The name that runs a slot in the given table kind (the deprecated or

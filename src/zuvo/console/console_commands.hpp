@@ -40,6 +40,19 @@ CommandEnd show_value(Rova3Call& c, i64& pos);
 // The save file.
 CommandEnd save_workspaces(Rova3Call& c, i64& pos);
 CommandEnd read_workspaces(Rova3Call& c, i64& pos);
+// The start of the save file by the calculation commands: when none was
+// started for the current system, the file named by the store-file name
+// gets the ROVA-3 workspace in list 1 and the REZ workspace (and the Java
+// side's state) in list 2, without questions or settings. With
+// count_freedom the conditions are first completed where they may be, and
+// degrees of freedom left give 2003 "Degrees of freedom not zero"
+// (routine QMJBSV1). Nothing is written after the answer NONE. False when
+// an error ends the command.
+bool start_store_file(Rova3Call& c, bool count_freedom);
+// The workspace inspection commands: the equilibrium dump and the free
+// space of the workspaces.
+CommandEnd vodizaz(Rova3Call& c, i64& pos);
+CommandEnd patch(Rova3Call& c);
 // The equilibrium listing.
 CommandEnd list_equilibrium(Rova3Call& c, i64& pos);
 // Start values.

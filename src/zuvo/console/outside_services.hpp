@@ -1,10 +1,10 @@
 // Services of subsystems above the equilibrium console that it calls: what
 // its experiment modes use of the assessment module, the readers of table
-// blocks in experiment files, and the value listings' writer of the
-// diffusion data's kinetic variables. They are declared here, once, so that
-// no console file includes a header of a folder above it; the owners'
-// headers include this one. The diffusion module's debug block comes from
-// numerics/outside_services.hpp.
+// blocks in experiment files, the value listings' writer of the diffusion
+// data's kinetic variables, and the post-processor's kind of calculation.
+// They are declared here, once, so that no console file includes a header
+// of a folder above it; the owners' headers include this one. The
+// diffusion module's debug block comes from numerics/outside_services.hpp.
 #pragma once
 
 #include <string>
@@ -62,5 +62,11 @@ void qstabx(Ws units, std::string& line, i64& line_counter, bool& table_switch);
 // of the value and the name end the writing with the error set.
 void qwestv(std::string& text, i64& pos, i64& count, i64 filter, i64 row, i64 denominator,
             i64 code, const i64* indices, Ws w, Ws g);
+
+// The post-processor (post/calculation_kind.cpp).
+// The kind of the current calculation for DIRI: with one axis a code of
+// the axis variable, with two axes 1 for an isopleth, else 0 (0 always
+// until the diagram set-up is built).
+i64 ip3iso(Ws w);
 
 }  // namespace vn

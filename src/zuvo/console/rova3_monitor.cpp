@@ -240,6 +240,8 @@ CommandEnd run_slot(Rova3Call& c, i64 slot, i64& pos) {
     case 25: return list_equilibrium(c, pos);
     case rova3_slot::kSaveWorkspaces: return save_workspaces(c, pos);
     case rova3_slot::kReadWorkspaces: return read_workspaces(c, pos);
+    case rova3_slot::kVodizaz: return vodizaz(c, pos);
+    case rova3_slot::kPatch: return patch(c);
     case 31: return recover_start_values(c, pos);
     case 32: return set_reference_state(c, pos);
     case 38: return set_start_constitution(c, pos);

@@ -30,6 +30,7 @@
 #include "zuvo/console/command_tables.hpp"
 #include "zuvo/console/console_commands.hpp"
 #include "zuvo/console/console_state.hpp"
+#include "zuvo/console/outside_services.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
 
@@ -45,9 +46,6 @@ constexpr i64 kDiagramMark = 9;
 // Header word of a save file: first entry of list 3 (the stored results).
 constexpr std::size_t kFirstStoredResult = 3 * 3;
 constexpr i64 kStoredResultsList = 3;
-// Initial equilibria list header: reals per equilibrium, first record.
-constexpr i64 kInitialReals = 6;
-constexpr i64 kInitialFirst = 7;
 // Bit of the ROVA-3 status word: global minimisation off.
 constexpr i64 kGlobalOffBit = 6;
 
@@ -67,32 +65,6 @@ std::string expanded_name(const std::string& answer) {
 void set_store_names(const std::string& current) {
   sstfil.current = fixed_width(current, 256);
   sstfil.default_name = sstfil.current;
-}
-
-// Gives back the initial equilibria of the current equilibrium: they are
-// not saved. A failing release stops the releasing and is forgotten.
-void drop_initial_equilibria(Ws w) {
-  const i64 eq = iqpreq(w);
-  if (error_pending()) {
-    reserr();
-    return;
-  }
-  const i64 h = w[eq + eqw::kStoreSlot];
-  if (h <= 0) return;
-  const i64 reals = w[h + kInitialReals];
-  i64 rec = w[h + kInitialFirst];
-  w[h + kInitialReals] = 0;
-  w[h + kInitialFirst] = 0;
-  i64 steps = 0;
-  while (rec > 0 && rec <= w[2] && ++steps <= w[2]) {
-    const i64 next = w[rec];
-    wrels(rec, reals + 2, w);
-    if (error_pending()) {
-      reserr();
-      return;
-    }
-    rec = next;
-  }
 }
 
 // The overwrite check: true when the save may go on.
@@ -187,10 +159,10 @@ void take_over(Ws live, const std::vector<i64>& copy) {
   live[2] = size;
 }
 
-// The kind of the last calculation for DIRI: no active isopleth axes here,
-// less the axes whose variable is a potential-like state variable.
+// The kind of the last calculation for DIRI, and the number of active axes
+// less those whose variable is a potential-like state variable.
 void set_calculation_kind(Ws w) {
-  qdtyp[1] = 0;
+  qdtyp[1] = ip3iso(w);
   i64 potential_axes = 0;
   for (i64 j = 1; j <= std::min<i64>(qispax[1], QispaxBlock::size() - 1); ++j) {
     const i64 code = w[qispax[j + 1] + 1];
@@ -221,6 +193,33 @@ CommandEnd save_workspaces(Rova3Call& c, i64& pos) {
   if (!may_overwrite(name, pos)) return CommandEnd::check;
   write_save_file(c, name);
   return CommandEnd::check;
+}
+
+bool start_store_file(Rova3Call& c, bool count_freedom) {
+  Rova3ConsoleState& st = rova3_console_state();
+  const i64 unit = istfil[2];
+  // The answer NONE asked for no file: the results stay in memory.
+  if (st.inifil == 0 && istfil[1] != 0) {
+    if (count_freedom && iqfri(c.rova3) != 0) {
+      set_p_and_or_system_size_if_missing(iqfri(c.rova3), c.rova3, c.rez);
+      if (!error_pending() && iqfri(c.rova3) != 0) {
+        st2err(2003, "QMJBSV1", "Degrees of freedom not zero");
+      }
+      if (error_pending()) return false;
+    }
+    const std::string name(trim_blanks(sstfil.current));
+    qsacnd(st.savcond, c.rova3, c.rez);
+    if (!error_pending()) fsinit(unit, name, istfil[3]);
+    if (!error_pending()) fsopen(unit, name, istfil[3]);
+    if (!error_pending()) fsaddw(unit, 1, c.rova3);
+    if (!error_pending()) fsaddw(unit, 2, c.rez);
+    if (!error_pending()) {
+      st.inifil = 1;
+      save_state_from_vez6(unit, 2);
+    }
+  }
+  unit_close(unit);
+  return !error_pending();
 }
 
 CommandEnd read_workspaces(Rova3Call& c, i64& pos) {
@@ -274,6 +273,15 @@ CommandEnd read_workspaces(Rova3Call& c, i64& pos) {
     const i64 file_version = rova3_copy[r3h::kConsoleMark - 1] / kWorkspaceVersionDivisor;
     if (file_version > old_version) return refuse_version(c, old_version, file_version, old_size);
   }
+  // A further ROVA-3 workspace in list 1 lends its initial equilibria to
+  // the current equilibrium; a bad one is passed over.
+  std::vector<i64> lender;
+  bool have_lender = false;
+  if (ok) {
+    have_lender = read_next_entry_copy(unit, 1, c.rova3[2], lender, used) &&
+                  rova3_records_fit(Ws(lender.data()), used);
+    reserr();
+  }
   if (ok) ok = read_list_copy(2, c.rez[2], rez_copy, used);
   if (ok && !rez_records_fit(Ws(rez_copy.data()), used)) {
     st2err(1640, "FSREAD", "FILE SYSTEM ERROR");
@@ -291,6 +299,7 @@ CommandEnd read_workspaces(Rova3Call& c, i64& pos) {
 
   // All sound: the live workspaces are replaced together.
   take_over(c.rova3, rova3_copy);
+  if (have_lender) qbcpnl(c.rova3, Ws(lender.data()));
   take_over(c.rez, rez_copy);
   // Without stored results the store is emptied, so that it shows nothing
   // of the session before.

@@ -15,6 +15,7 @@
 #include "zuvo/equilibrium/phase_set_names.hpp"
 #include "zuvo/equilibrium/phase_structure.hpp"
 #include "zuvo/equilibrium/record_lists.hpp"
+#include "zuvo/equilibrium/initial_equilibria_lists.hpp"
 #include "zuvo/equilibrium/rova3_blocks.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/rova3_setup.hpp"

@@ -638,6 +638,14 @@ bool read_first_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& c
   return read_entry_words(unit, list, mode, entry, flag, capacity, copy, &used);
 }
 
+bool read_next_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used) {
+  i64 mode = 1;
+  i64 entry = 0;
+  i64 flag = 0;
+  used = 0;
+  return read_entry_words(unit, list, mode, entry, flag, capacity, copy, &used);
+}
+
 void qtwrit(Ws w, Ws g) {
   const i64 unit = istfil[2];
   const std::string name(trim_blanks(sstfil.default_name));

@@ -55,6 +55,9 @@ void fsread(i64 unit, i64 list, i64& mode, i64& entry, i64& flag, i64 capacity, 
 // `used` receives the words the copy uses. False without an error when the
 // list has no entry, false with the error set when the read fails.
 bool read_first_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used);
+// The same for the entry at the read cursor, the one after the entry read
+// last.
+bool read_next_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used);
 
 // The Java side's state as a workspace and back (see the file comment of
 // bridge.hpp), saved after / restored from the last entry of a list.

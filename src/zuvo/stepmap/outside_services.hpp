@@ -1,5 +1,5 @@
 // Services of subsystems above stepping and mapping that it calls: the
-// equilibrium console's point dump. Declared here, once, so that no file of
+// equilibrium console's point dump and the liquid enthalpies it reads. Declared here, once, so that no file of
 // this folder includes a header of a folder above it; the owner's header
 // includes this one.
 #pragma once
@@ -14,5 +14,10 @@ namespace vn {
 // code 100 marks a new line; code -1 returns the dump's list unit (0 when
 // none). The scratch workspace is not used.
 void qb1dmp(i64& code, Ws scratch, Ws w, Ws g);
+// The liquid's molar and mass enthalpies, HM(LIQ) and HW(LIQ), that a
+// solidification run sets at its start; the dump's item set 4 measures
+// the enthalpy released from them (zuvo/console/point_dump.cpp).
+using QhliqBlock = RealBlock<2>;
+extern QhliqBlock qhliq;
 
 }  // namespace vn

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "zuvo/console/console_commands.hpp"
 #include "zuvo/console_fixture.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
 
@@ -25,6 +26,7 @@ class SaveFile : public Console {
     cwd_ = fs::current_path();
     saved_istfil_ = istfil;
     saved_sstfil_ = sstfil;
+    saved_roptim2_ = roptim2;
     qsinit(static_cast<i64>(store_.size()), Ws(store_.data()));
   }
   void TearDown() override {
@@ -32,6 +34,7 @@ class SaveFile : public Console {
     fs::current_path(cwd_);
     istfil = saved_istfil_;
     sstfil = saved_sstfil_;
+    roptim2 = saved_roptim2_;
     Console::TearDown();
   }
   std::vector<i64> words(Ws ws) const { return std::vector<i64>(ws.at(1), ws.at(1) + ws[2]); }
@@ -54,6 +57,7 @@ class SaveFile : public Console {
   fs::path cwd_;
   IstfilBlock saved_istfil_;
   SstfilBlock saved_sstfil_;
+  WordBlock<4> saved_roptim2_;
 };
 
 TEST_F(SaveFile, ANewFileIsWrittenUnaskedAndReadBackAsTheDefault) {
@@ -147,6 +151,193 @@ TEST_F(SaveFile, ACutShortFileLeavesEveryLiveWorkspaceAsItWas) {
   EXPECT_EQ(words(z), rova3);
   EXPECT_EQ(words(w), rez);
   EXPECT_EQ(store_, store);
+}
+
+TEST_F(SaveFile, StoredResultsInTheFileAreOnlyReplacedWhenTheUserProceeds) {
+  console("BACK\n");
+  const fs::path file = dir_ / "results.ROVA3";
+  console("SAVE_WORKSPACES " + file.string() + "\nBACK\n");
+  // A buffer of results, appended as the result store appends it.
+  fsopen(istfil[2], file.string(), istfil[3]);
+  fsaddw(istfil[2], 3, Ws(store_.data()));
+  unit_close(istfil[2]);
+  ASSERT_EQ(code(), 0) << message();
+  const std::string before = bytes(file);
+  console("SAVE_WORKSPACES " + file.string() + "\n\nBACK\n");
+  EXPECT_TRUE(has(out_,
+                  "\n This file contains results from a previous STEP or MAP command.\n"
+                  " The SAVE command will save the current status of the program but destroy\n"
+                  " the results from the previous STEP or MAP commands.\n"
+                  "\nProceed with SAVE? /N/:   *** Nothing saved ***\n"))
+      << out_;
+  EXPECT_FALSE(has(out_, "Overwrite")) << out_;
+  EXPECT_EQ(bytes(file), before);
+  console("SAVE_WORKSPACES " + file.string() + "\nY\nBACK\n");
+  EXPECT_TRUE(entry(file, 3, 1000).empty());
+}
+
+TEST_F(SaveFile, TheAnswerNoneStopsTheFileAndReadsNothing) {
+  console("BACK\n");
+  fs::current_path(dir_);
+  istfil[1] = 1;
+  console("SAVE_WORKSPACES NONE\nBACK\n");
+  EXPECT_EQ(out_, "ZUVO: ZUVO: ");
+  EXPECT_EQ(istfil[1], 0);
+  EXPECT_EQ(trim_blanks(sstfil.current), "NONE");
+  EXPECT_EQ(trim_blanks(sstfil.default_name), "NONE");
+  EXPECT_TRUE(fs::is_empty(dir_));
+
+  istfil[1] = 1;
+  qneweq(2, 2, z, w);
+  const std::vector<i64> rova3 = words(z);
+  console("READ_WORKSPACES NONE\nBACK\n");
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(istfil[1], 0);
+  EXPECT_EQ(trim_blanks(sstfil.default_name), (fs::current_path() / "NONE.ROVA3").string());
+  EXPECT_EQ(words(z), rova3);
+}
+
+TEST_F(SaveFile, TheReadRestoresASessionFromAFileNamedExactlyAsTyped) {
+  console("BACK\n");
+  qneweq(2, 2, z, w);
+  // Global minimisation switched off for this workspace; a workspace of
+  // version 33.9 is still read.
+  setb(6, z.at(r3h::kOptions));
+  z[r3h::kConsoleMark] = 339;
+  // The numerical settings kept in the workspace at the save.
+  const Roptim1Block roptim1_before = roptim1;
+  const IedensBlock iedens_before = iedens;
+  const QbppBlock qbpp_before = qbpp;
+  const QbreakBlock qbreak_before = qbreak;
+  const IntstiBlock intsti_before = intsti;
+  roptim1[2] = 1234;
+  iedens.interval = 7;
+  qbpp[1] = 2;
+  qbpp[2] = 1;
+  qbreak.text1 = fixed_width("T<500", 20);
+  intsti[1] = 1;
+  console("SAVE_WORKSPACES " + (dir_ / "s").string() + "\nBACK\n");
+  const fs::path plain = dir_ / "plain";
+  fs::rename(dir_ / "s.ROVA3", plain);
+  console("REINITIATE_MODULE\nBACK\n");
+  clrb(6, z.at(r3h::kOptions));
+  z[r3h::kConsoleMark] = 332;
+  roptim2[1] = 0;
+  roptim1[2] = 1;
+  iedens.interval = 3;
+  qbpp[1] = 0;
+  qbpp[2] = 0;
+  qbreak.text1 = fixed_width("NONE", 20);
+  intsti[1] = 0;
+  ASSERT_EQ(equilibria(), std::vector<i64>{1});
+  console("READ_WORKSPACES " + plain.string() + "\nBACK\n");
+  EXPECT_EQ(code(), 0) << message() << out_;
+  EXPECT_EQ(equilibria(), (std::vector<i64>{1, 2}));
+  EXPECT_EQ(z[r3h::kConsoleMark], 339);
+  EXPECT_EQ(roptim2[1], -2);
+  EXPECT_EQ(roptim1[2], 1234);
+  EXPECT_EQ(iedens.interval, 7);
+  EXPECT_EQ(qbpp[1], 2);
+  EXPECT_EQ(qbpp[2], 1);
+  EXPECT_EQ(trim_blanks(qbreak.text1), "T<500");
+  EXPECT_EQ(intsti[1], 1);
+  roptim1 = roptim1_before;
+  iedens = iedens_before;
+  qbpp = qbpp_before;
+  qbreak = qbreak_before;
+  intsti = intsti_before;
+  EXPECT_EQ(trim_blanks(sstfil.default_name), plain.string());
+  EXPECT_EQ(rova3_console_state().inifil, 2);
+  // The REZ data read are the accepted ones: the next entry keeps the
+  // equilibria instead of starting afresh.
+  console("BACK\n");
+  EXPECT_EQ(equilibria(), (std::vector<i64>{1, 2}));
+}
+
+TEST_F(SaveFile, InitialEquilibriaAreDroppedOnSaveAndLentByAFurtherListOneEntry) {
+  console("BACK\n");
+  qschsp(z, w);
+  const i64 head = z[eq() + eqw::kStoreSlot];
+  ASSERT_GT(head, 0);
+  // A chain of initial equilibria of 3 reals each (records of 5 words).
+  const auto chain = [&](Ws ws, std::vector<i64> marks) {
+    ws[head + 6] = 3;
+    i64 link = head + 7;
+    for (const i64 mark : marks) {
+      i64 r = 0;
+      wtake(r, 5, ws);
+      ws[r] = 0;
+      for (i64 k = 1; k <= 4; ++k) ws[r + k] = mark + k;
+      ws[link] = r;
+      link = r;
+    }
+  };
+  chain(z, {10});
+  const fs::path file = dir_ / "initial.ROVA3";
+  console("SAVE_WORKSPACES " + file.string() + "\nBACK\n");
+  EXPECT_EQ(z[head + 6], 0);
+  EXPECT_EQ(z[head + 7], 0);
+  const std::vector<i64> saved = entry(file, 1, z[2]);
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(saved[static_cast<std::size_t>(head + 7 - 1)], 0);
+
+  // A second ROVA-3 workspace in list 1 whose current equilibrium has two.
+  std::vector<i64> lender = words(z);
+  chain(Ws(lender.data()), {100, 200});
+  fsopen(istfil[2], file.string(), istfil[3]);
+  fsaddw(istfil[2], 1, Ws(lender.data()));
+  unit_close(istfil[2]);
+  ASSERT_EQ(code(), 0) << message();
+  console("READ_WORKSPACES " + file.string() + "\nBACK\n");
+  EXPECT_EQ(code(), 0) << message();
+  const i64 h = z[eq() + eqw::kStoreSlot];
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(z[h + 6], 3);
+  std::vector<i64> copied;
+  for (i64 r = z[h + 7]; r > 0 && copied.size() < 20; r = z[r]) {
+    for (i64 k = 1; k <= 4; ++k) copied.push_back(z[r + k]);
+  }
+  EXPECT_EQ(copied, (std::vector<i64>{101, 102, 103, 104, 201, 202, 203, 204}));
+}
+
+TEST_F(SaveFile, TheCalculationStartsTheFileOnceForASystem) {
+  console("BACK\n");
+  Rova3Call c;
+  c.rova3 = z;
+  c.rez = w;
+  c.store = Ws(store_.data());
+  const fs::path file = dir_ / "run.ROVA3";
+  sstfil.current = fixed_width(file.string(), 256);
+  istfil[1] = 1;
+  rova3_console_state().inifil = 0;
+  // Conditions missing: the degrees of freedom stop it before any file.
+  {
+    UnitCapture out(6);
+    EXPECT_FALSE(start_store_file(c, true));
+  }
+  EXPECT_EQ(code(), 2003);
+  EXPECT_EQ(message(), "Degrees of freedom not zero");
+  reserr();
+  EXPECT_FALSE(fs::exists(file));
+
+  EXPECT_TRUE(start_store_file(c, false));
+  EXPECT_EQ(rova3_console_state().inifil, 1);
+  EXPECT_EQ(entry(file, 1, z[2]), words(z));
+  EXPECT_EQ(entry(file, 2, w[2]), words(w));
+  EXPECT_TRUE(entry(file, 3, 1000).empty());
+  // Started once: a later calculation appends to it and writes no start.
+  const std::string before = bytes(file);
+  qneweq(2, 2, z, w);
+  EXPECT_TRUE(start_store_file(c, false));
+  EXPECT_EQ(bytes(file), before);
+  EXPECT_FALSE(unit_is_open(istfil[2]));
+
+  // After the answer NONE nothing is written.
+  rova3_console_state().inifil = 0;
+  istfil[1] = 0;
+  fs::remove(file);
+  EXPECT_TRUE(start_store_file(c, false));
+  EXPECT_FALSE(fs::exists(file));
 }
 
 }  // namespace
