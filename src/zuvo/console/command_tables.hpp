@@ -40,6 +40,7 @@ inline constexpr i64 kHelp = 17;
 inline constexpr i64 kBack = 22;
 inline constexpr i64 kGotoModule = 23;  // LIST_ALL_EQUILIBRIA in XKEY
 inline constexpr i64 kExit = 24;
+inline constexpr i64 kTabulate = 39;        // LABEL_DATA in XKEY
 inline constexpr i64 kSetInteractive = 42;  // EXPERIMENT in XKEY
 inline constexpr i64 kMacroFileOpen = 43;   // SET_WEIGHT in XKEY
 inline constexpr i64 kTableHead = 46;       // COMPUTE_TRANSITION in KEY

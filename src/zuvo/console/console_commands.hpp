@@ -37,6 +37,7 @@ CommandEnd delete_symbol(Rova3Call& c, i64& pos);
 CommandEnd list_symbols(Rova3Call& c, i64& pos);
 CommandEnd evaluate_functions(Rova3Call& c, i64& pos);
 CommandEnd show_value(Rova3Call& c, i64& pos);
+CommandEnd tabulate(Rova3Call& c, i64& pos);
 // The save file.
 CommandEnd save_workspaces(Rova3Call& c, i64& pos);
 CommandEnd read_workspaces(Rova3Call& c, i64& pos);

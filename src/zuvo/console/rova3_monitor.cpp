@@ -245,6 +245,9 @@ CommandEnd run_slot(Rova3Call& c, i64 slot, i64& pos) {
     case 31: return recover_start_values(c, pos);
     case 32: return set_reference_state(c, pos);
     case 38: return set_start_constitution(c, pos);
+    case rova3_slot::kTabulate:
+      if (c.experiment()) break;
+      return tabulate(c, pos);
     case 53: return make_component_suspended(c, pos);
     case 54: return make_component_entered(c, pos);
     default:

@@ -1,5 +1,5 @@
 // Console commands on the symbols of the ROVA-3 workspace: ENTER_SYMBOL,
-// DELETE_SYMBOL, LIST_SYMBOLS and EVALUATE_FUNCTIONS.
+// DELETE_SYMBOL, LIST_SYMBOLS, EVALUATE_FUNCTIONS and TABULATE.
 #include <string>
 
 #include "support/error_state.hpp"
@@ -13,6 +13,7 @@
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/console/symbol_entry.hpp"
 #include "zuvo/console/symbol_lines.hpp"
+#include "zuvo/console/tabulate_command.hpp"
 
 namespace vn {
 
@@ -25,6 +26,11 @@ constexpr std::size_t kAnswerLength = 80;
 CommandEnd enter_symbol(Rova3Call& c, i64& pos) {
   qbensy(rova3_console_state().line, pos, static_cast<i64>(c.mode), c.rova3, c.rez);
   return CommandEnd::check;
+}
+
+CommandEnd tabulate(Rova3Call& c, i64& pos) {
+  qbtble(rova3_console_state().line, pos, c.rova3, c.rez, c.store);
+  return CommandEnd::loop;
 }
 
 CommandEnd delete_symbol(Rova3Call& c, i64& pos) {

@@ -10,6 +10,7 @@
 
 #include "support/types.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/stepmap/outside_services.hpp"
 
 namespace vn {
 
@@ -48,10 +49,7 @@ void qwtstv(std::string& text, i64& pos, i64 column, i64 row, i64 denominator, i
 // right-aligned in digits + 6 characters, then a blank; pos advances by
 // digits + 8.
 void qwvalu(std::string& text, i64& pos, i64 digits, double value);
-// The head line (row 0) or a value line with `digits` digits of the TABLE
-// symbol (its index, negative as iqcons gives it) on the unit, broken at
-// the items on the output unit; count returns the number of columns. flag
-// is not read.
-void qwthed(i64 unit, i64 table, i64 row, i64 flag, i64& count, i64 digits, Ws w, Ws g);
+// qwthed, the lines of a TABLE symbol, is declared in
+// zuvo/stepmap/outside_services.hpp.
 
 }  // namespace vn

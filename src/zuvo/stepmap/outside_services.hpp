@@ -1,5 +1,6 @@
 // Services of subsystems above stepping and mapping that it calls: the
-// equilibrium console's point dump and the liquid enthalpies it reads. Declared here, once, so that no file of
+// equilibrium console's point dump, the liquid enthalpies it reads and the
+// lines of TABLE symbols. Declared here, once, so that no file of
 // this folder includes a header of a folder above it; the owner's header
 // includes this one.
 #pragma once
@@ -19,5 +20,12 @@ void qb1dmp(i64& code, Ws scratch, Ws w, Ws g);
 // the enthalpy released from them (zuvo/console/point_dump.cpp).
 using QhliqBlock = RealBlock<2>;
 extern QhliqBlock qhliq;
+
+// Equilibrium console (zuvo/console/value_writers.cpp).
+// The head line (row 0) or a value line with `digits` digits of the TABLE
+// symbol (its index, negative as iqcons gives it) on the unit, broken at
+// the items on the output unit; count returns the number of columns. flag
+// is not read.
+void qwthed(i64 unit, i64 table, i64 row, i64 flag, i64& count, i64 digits, Ws w, Ws g);
 
 }  // namespace vn

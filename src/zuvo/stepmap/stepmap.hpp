@@ -1,6 +1,6 @@
 // Public declarations of stepping and mapping: the result store and its
-// lines, the axes, break conditions and phase-mark resets, composition-set
-// checks and the measures of traced points.
+// lines, the table writer, the axes, break conditions and phase-mark
+// resets, composition-set checks and the measures of traced points.
 #pragma once
 
 #include "zuvo/stepmap/outside_services.hpp"
@@ -15,4 +15,5 @@
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"
 #include "zuvo/stepmap/stepping_start_points.hpp"
 #include "zuvo/stepmap/store_lines.hpp"
+#include "zuvo/stepmap/table_writer.hpp"
 #include "zuvo/stepmap/tracer_measures.hpp"

@@ -275,6 +275,16 @@ TEST_F(ConditionCommands, NumericalLimits) {
   EXPECT_EQ(z[r3h::kMaxIterations], 1);
   EXPECT_EQ(loadr(r3h::kSmallestFraction, z), 1e-20);
   EXPECT_EQ(z[r3h::kDrivingForces], 0);
+
+  // The experiment editor shows the limits too, a compiled experiment file
+  // does not.
+  edit("SET_NUMERICAL_LIMITS 7\n\n\n\nBACK\n");
+  EXPECT_TRUE(has(out_, " LIMITATIONS of the present version of Vantrel\n")) << out_;
+  EXPECT_EQ(z[r3h::kMaxIterations], 7);
+  compile("SET_NUMERICAL_LIMITS 9 1E-7 1E-15 N\n");
+  EXPECT_FALSE(has(out_ + listing_, "LIMITATIONS")) << out_ << listing_;
+  EXPECT_EQ(z[r3h::kMaxIterations], 9);
+  EXPECT_EQ(z[r3h::kDrivingForces], -1);
 }
 
 TEST_F(ConditionCommands, InputAmountsAtTheConsole) {

@@ -222,6 +222,43 @@ TEST_F(Rova3Host, ShowValueBreaksLinesOnlyBetweenItems) {
   for (const auto& [phase, sum] : sums) EXPECT_NEAR(sum, 1.0, 1e-7) << phase;
 }
 
+// Symbols at the prompt: a function of the Gibbs energies of two phases
+// and a variable, written by EVALUATE_FUNCTIONS with the values that
+// SHOW_VALUE gives.
+TEST_F(Rova3Host, EvaluateFunctionsWritesTheEnteredSymbols) {
+  Options options;
+  options.cwd = console_root();
+  const RunResult run = vn(
+      "GOTO_MODULE TDB\n"
+      "SWITCH_DATABASE USER ../shared/data/tdb/cuni_nims.tdb\n"
+      "DEFINE_ELEMENTS CU NI\n"
+      "GET_DATA\n"
+      "GOTO_MODULE ROVA3\n"
+      "SET_CONDITION T=1000 P=101325 N=1 X(NI)=0.5\n"
+      "COMPUTE_EQUILIBRIUM\n"
+      "ENTER_SYMBOL FUNCTION GD=GM(LIQUID)-GM(FCC_A1);\n"
+      "ENTER_SYMBOL VARIABLE V1=T*2;\n"
+      "SHOW_VALUE GM(LIQUID) GM(FCC_A1)\n"
+      "EVALUATE_FUNCTIONS\n"
+      "\n"
+      "EXIT\n",
+      options);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_FALSE(has(run.out, "ERROR")) << run.out;
+  auto value_after = [&](const std::string& key) {
+    const std::size_t at = run.out.find(key);
+    EXPECT_NE(at, std::string::npos) << key << "\n" << run.out;
+    return at == std::string::npos ? 0.0 : number(run.out.substr(at + key.size()));
+  };
+  const double liquid = value_after(" GM(LIQUID)=");
+  const double fcc = value_after("GM(FCC_A1)=");
+  EXPECT_LT(liquid, -1e4);
+  EXPECT_LT(fcc, -1e4);
+  // Both shown with 8 significant digits.
+  EXPECT_NEAR(value_after(" GD="), liquid - fcc, 1e-7 * (std::abs(liquid) + std::abs(fcc)));
+  EXPECT_TRUE(has(run.out, "\n V1=2000\n")) << run.out;
+}
+
 // Standard input that ends inside a command's question: the command is
 // abandoned with an error that says so, writes nothing, and the prompt then
 // ends the session as EXIT does.
