@@ -17,5 +17,14 @@ void amend_element_data_command(std::string& line, i64& pos, Ws rez);
 
 // LIST_PARAMETER (mode 0), AMEND_PARAMETER (1) and ENTER_PARAMETER (2).
 void parameter_command(i64 mode, std::string& line, i64& pos, Ws rez);
+// LIST_STATUS: the gas constant, one bar, T and P, then the elements,
+// phases and species with their counts.
+void list_status_command(Ws rez);
+// CHANGE_STATUS: suspends or restores the listed elements, species or
+// phases. A kind other than those three: 1332 "ILLEGAL ARGUMENT".
+void change_status_command(std::string& line, i64& pos, Ws rez);
+// LIST_SYMBOLS: the symbols a name abbreviates (all for a blank name), on
+// the screen or in a file.
+void list_symbols_command(std::string& line, i64& pos, Ws rez);
 
 }  // namespace vn

@@ -208,6 +208,15 @@ End run_command(Call& c, i64 slot, i64& pos) {
     case rezcmd::kEnterParameter:
       parameter_command(2, line, pos, c.rez);
       return End::loop;
+    case rezcmd::kListStatus:
+      list_status_command(c.rez);
+      return End::loop;
+    case rezcmd::kChangeStatus:
+      change_status_command(line, pos, c.rez);
+      return End::loop;
+    case rezcmd::kListSymbols:
+      list_symbols_command(line, pos, c.rez);
+      return End::loop;
     case rezcmd::kAmendElementData:
       amend_element_data_command(line, pos, c.rez);
       return End::loop;

@@ -46,7 +46,10 @@ inline constexpr i64 kReinitiate = 8;
 inline constexpr i64 kListParameter = 9;
 inline constexpr i64 kAmendParameter = 10;
 inline constexpr i64 kEnterParameter = 11;
+inline constexpr i64 kListStatus = 13;
+inline constexpr i64 kChangeStatus = 14;
 inline constexpr i64 kAmendElementData = 18;
+inline constexpr i64 kListSymbols = 19;
 inline constexpr i64 kSetInteractive = 24;
 inline constexpr i64 kInformation = 26;
 }  // namespace rezcmd
