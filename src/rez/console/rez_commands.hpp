@@ -27,4 +27,17 @@ void change_status_command(std::string& line, i64& pos, Ws rez);
 // the screen or in a file.
 void list_symbols_command(std::string& line, i64& pos, Ws rez);
 
+// ENTER_SYMBOL: a VARIABLE, FUNCTION, TABLE or PARAMETER symbol; a name
+// entered earlier as an undefined function reads its function. A defined
+// name: 1205 "SYMBOL ALREADY ENTERED".
+void enter_symbol_command(std::string& line, i64& pos, Ws rez);
+// AMEND_SYMBOL: a variable's value, a function's expression; a table's value
+// is shown.
+void amend_symbol_command(std::string& line, i64& pos, Ws rez);
+// ADD_COMMENT: shows the workspace comment and replaces or extends it.
+void add_comment_command(std::string& line, i64& pos, Ws rez);
+// AMEND_PHASE_DESCRIPTION: one option of one phase. mode 1 the console,
+// 2 a handed-in line (an unknown phase adds the TYPE_DEF hint line).
+void amend_phase_description_command(std::string& line, i64& pos, i64 mode, Ws rez);
+
 }  // namespace vn

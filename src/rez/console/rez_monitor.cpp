@@ -225,6 +225,18 @@ End run_command(Call& c, i64 slot, i64& pos) {
       macend(line, pos, more);
       return End::loop;
     }
+    case rezcmd::kEnterSymbol:
+      enter_symbol_command(line, pos, c.rez);
+      return End::loop;
+    case rezcmd::kAmendSymbol:
+      amend_symbol_command(line, pos, c.rez);
+      return End::loop;
+    case rezcmd::kAddComment:
+      add_comment_command(line, pos, c.rez);
+      return End::loop;
+    case rezcmd::kAmendPhaseDescription:
+      amend_phase_description_command(line, pos, console ? 1 : 2, c.rez);
+      return End::loop;
     case rezcmd::kInformation:
       filinf(line, pos);
       return End::loop;
