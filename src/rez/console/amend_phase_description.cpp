@@ -398,9 +398,11 @@ void amend_phase_description_command(std::string& line, i64& pos, i64 mode, Ws r
     return;
   }
   run_option(option, line, pos, ph, mode, rez);
-  // Results calculated before the amendment no longer hold.
+  // Results calculated before the amendment no longer hold: the phase
+  // results and the global minimiser's grid of constitutions.
   gsfc(rez);
   deldpst();
+  deallocateglobalgridwrapper();
 }
 
 }  // namespace vn

@@ -61,6 +61,18 @@ void gscmnd_database_line(std::string& line, i64& pos, Ws rez, Ws /*diffusion*/,
     st2err(1000, kRoutine, concat({"ILLEGAL COMMAND IN DATABASE TEXT ", command}));
     return;
   }
+  // A phase that is not (yet) entered is refused silently, as the retrieval
+  // may meet type definitions of phases it has not entered.
+  i64 q = p;
+  const std::string phase = next_word(text, q);
+  i64 index = 0;
+  i64 rec = 0;
+  ixnam(phase, rezh::kPhaseTable, index, rec, rez);
+  if (error_pending() || rec <= 0) {
+    reserr();
+    st2err(1000, kRoutine, concat({"NO SUCH PHASE ", phase}));
+    return;
+  }
   // The answers end at the line's ";"; the phase-description body reads
   // them from the line alone and changes only the phase named.
   const std::size_t semi = std::min(used, text.find(';'));

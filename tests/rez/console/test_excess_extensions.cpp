@@ -120,6 +120,31 @@ TEST_F(ExcessExtensions, MuggianuRestoredTakesEntriesOutAlsoFromTheMiddle) {
   EXPECT_EQ(extension("AL", "NI").lists[2], Names{"CR"});
 }
 
+TEST_F(ExcessExtensions, TernaryOnOneSublatticeOfTwo) {
+  line("ENTER_ELEMENT VA", true);
+  line("ENTER_PHASE FCC_A1 A 2 1 1 AL CR FE ; VA ; N N", true);
+  for (const char* binary : {"AL,CR:VA", "AL,FE:VA", "CR,FE:VA"}) {
+    line(concat({"ENTER_PARAMETER L(FCC_A1,", binary, ";0) 298.15 -1000; 6000 N"}), true);
+  }
+  ASSERT_EQ(code(), 0) << message();
+  // The first sublattice carries the ternary, VA answers the second.
+  line("AMEND_PHASE_DESCRIPTION FCC_A1 TERNARY_EXTRAPOLAT KOHLER-ALL CR AL FE VA", true);
+  ASSERT_EQ(code(), 0) << message();
+  const i64 fcc = rec_of("FCC_A1");
+  i64 listed = 0;
+  for (i64 em = w[fcc + phw::kEndMembers]; em > 0; em = w[em]) {
+    for (i64 ir = w[em + 1]; ir > 0; ir = w[ir]) {
+      const i64 ext = extension_of(ir, w);
+      if (ext == 0) continue;
+      EXPECT_EQ(w[ext + 4], 1);
+      ++listed;
+    }
+  }
+  EXPECT_EQ(listed, 3);
+  // The liquid is untouched.
+  EXPECT_EQ(extension("AL", "CR").code, 0);
+}
+
 TEST_F(ExcessExtensions, TernaryQuestionErrors) {
   struct Case {
     std::string answers;
