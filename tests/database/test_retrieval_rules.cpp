@@ -270,7 +270,7 @@ TEST_F(Retrieval, DatabaseTextReachesOnlyThePhaseAmendments) {
       {"SAVE_REZ_WORKSPACE x", false},
       {"ENTER_ELEMENT XX", false},
       {"@touch x", false},
-      {"A_P_D LIQUID COMPOSITION_SETS 2", false},
+      {"A_P_D LIQUID COMPOSITION_SETS 2", true},
       {"A_P_D NOSUCH MAGNETIC -3.0 0.28", false},
   };
   for (const Case& c : cases) {

@@ -13,9 +13,8 @@ namespace {
 
 constexpr i64 kMaxAdditions = 1000;
 
-// The common step of a new addition record: a record of the same type is
-// unlinked with a warning, the new one goes to the head of the chain, and
-// the phase's element fraction limits are read back (which checks them).
+}  // namespace
+
 void add_to_phase(i64 rec, i64 iph, i64 lad, Ws w) {
   const i64 type = w[lad + 1];
   i64 at = rec + phw::kAdditions;
@@ -37,8 +36,6 @@ void add_to_phase(i64 rec, i64 iph, i64 lad, Ws w) {
   double upper[kMaxFractionLimitElements] = {};
   gsecl(iph, n, elements, lower, upper, w);
 }
-
-}  // namespace
 
 void amend_glass_transition(i64 rec, i64 iph, Ws w) {
   i64 lad = 0;

@@ -1,17 +1,14 @@
 #include "rez/console/rez_command_line.hpp"
 
-#include "rez/console/phase_additions.hpp"
-
 #include <algorithm>
 #include <string_view>
 #include <vector>
 
-#include "rez/console/quasichemical_options.hpp"
+#include "rez/console/rez_commands.hpp"
 #include "rez/data/data.hpp"
-#include "rez/gibbs/gibbs.hpp"
 #include "support/command_matching.hpp"
 #include "support/error_state.hpp"
-#include "support/number_reading.hpp"
+#include "support/questions.hpp"
 #include "support/text.hpp"
 #include "support/workspace.hpp"
 
@@ -48,45 +45,6 @@ bool chains(std::string_view text) {
   return more != std::string_view::npos;
 }
 
-double next_real_or(std::string_view line, i64& pos, double fallback) {
-  i64 p = pos;
-  const std::string word = next_word(line, p);
-  if (word.empty()) return fallback;
-  double value = 0.0;
-  i64 q = 0;
-  getrel(word, q, value);
-  if (error_pending()) return fallback;
-  pos = p;
-  return value;
-}
-
-// Replaces an older addition of the same type and links the new record at
-// the head of the phase's chain.
-void link_addition(i64 rec, i64 lad, Ws w) {
-  const i64 type = w[lad + 1];
-  i64 at = rec + phw::kAdditions;
-  for (i64 steps = 0; w[at] > 0 && steps < 1000; ++steps) {
-    const i64 add = w[at];
-    if (w[add + 1] == type) {
-      w[at] = w[add];
-      break;
-    }
-    at = add;
-  }
-  w[lad] = w[rec + phw::kAdditions];
-  w[rec + phw::kAdditions] = lad;
-}
-
-void magnetic(std::string_view line, i64& pos, i64 rec, std::string_view name, Ws w) {
-  const bool bcc = name.find("BCC") != std::string_view::npos;
-  const double aff = next_real_or(line, pos, bcc ? -1.0 : -3.0);
-  const double p = next_real_or(line, pos, bcc ? 0.4 : 0.28);
-  i64 lad = 0;
-  gscmgn(lad, p, aff, w);
-  if (error_pending() || lad <= 0) return;
-  link_addition(rec, lad, w);
-}
-
 }  // namespace
 
 void gscmnd_database_line(std::string& line, i64& pos, Ws rez, Ws /*diffusion*/, i64 length) {
@@ -103,33 +61,25 @@ void gscmnd_database_line(std::string& line, i64& pos, Ws rez, Ws /*diffusion*/,
     st2err(1000, kRoutine, concat({"ILLEGAL COMMAND IN DATABASE TEXT ", command}));
     return;
   }
-  const std::string phase = next_word(text, p);
+  // A phase that is not (yet) entered is refused silently, as the retrieval
+  // may meet type definitions of phases it has not entered.
+  i64 q = p;
+  const std::string phase = next_word(text, q);
   i64 index = 0;
-  gzpha(phase, index, rez);
   i64 rec = 0;
-  if (!error_pending()) ixind(index, rezh::kPhaseTable, rec, rez);
+  ixnam(phase, rezh::kPhaseTable, index, rec, rez);
   if (error_pending() || rec <= 0) {
     reserr();
     st2err(1000, kRoutine, concat({"NO SUCH PHASE ", phase}));
     return;
   }
-  const std::string option = next_word(text, p);
-  if (abbreviates(option, "MAGNETIC_ORDERING")) {
-    magnetic(text, p, rec, phase, rez);
-  } else if (abbreviates(option, "MAJOR_CONSTITUENT")) {
-    // The answers end at the line's ";".
-    std::string answers(text.substr(0, std::min(used, text.find(';'))));
-    gsetmj(answers, p, rec, rez);
-  } else if (abbreviates(option, "GLASS_TRANSITION")) {
-    amend_glass_transition(rec, index, rez);
-  } else if (abbreviates(option, "ZRO2_TRANSITION")) {
-    amend_zro2_transition(rec, index, rez);
-  } else if (abbreviates(option, "DISORDERED_PART")) {
-    std::string answers(text);
-    gzdis2(answers, p, rec, rez);
-  } else if (!amend_quasichemical(option, text, p, rec, rez)) {
-    st2err(1000, kRoutine, concat({"ILLEGAL COMMAND IN DATABASE TEXT ", option}));
-    return;
+  // The answers end at the line's ";"; the phase-description body reads
+  // them from the line alone and changes only the phase named.
+  const std::size_t semi = std::min(used, text.find(';'));
+  std::string answers(text.substr(0, semi));
+  {
+    AnswersFromLineOnly line_only;
+    amend_phase_description_command(answers, p, 2, rez);
   }
   pos = p;
 }

@@ -1,7 +1,6 @@
 // The REZ command lines that database type definitions may carry: one
-// AMEND_PHASE_DESCRIPTION of a phase with MAGNETIC_ORDERING, GLASS_TRANSITION,
-// ZRO2_TRANSITION, MAJOR_CONSTITUENT or DISORDERED_PART, answered from the line without
-// prompting. Every other command, and a line that chains a second command
+// AMEND_PHASE_DESCRIPTION of a phase, any of its options, answered from the
+// line without prompting. Every other command, and a line that chains a second command
 // after ";", is refused: text read from a database never reaches commands
 // that write, read or replace files, workspaces or the session.
 #pragma once

@@ -208,6 +208,15 @@ End run_command(Call& c, i64 slot, i64& pos) {
     case rezcmd::kEnterParameter:
       parameter_command(2, line, pos, c.rez);
       return End::loop;
+    case rezcmd::kListStatus:
+      list_status_command(c.rez);
+      return End::loop;
+    case rezcmd::kChangeStatus:
+      change_status_command(line, pos, c.rez);
+      return End::loop;
+    case rezcmd::kListSymbols:
+      list_symbols_command(line, pos, c.rez);
+      return End::loop;
     case rezcmd::kAmendElementData:
       amend_element_data_command(line, pos, c.rez);
       return End::loop;
@@ -216,6 +225,18 @@ End run_command(Call& c, i64 slot, i64& pos) {
       macend(line, pos, more);
       return End::loop;
     }
+    case rezcmd::kEnterSymbol:
+      enter_symbol_command(line, pos, c.rez);
+      return End::loop;
+    case rezcmd::kAmendSymbol:
+      amend_symbol_command(line, pos, c.rez);
+      return End::loop;
+    case rezcmd::kAddComment:
+      add_comment_command(line, pos, c.rez);
+      return End::loop;
+    case rezcmd::kAmendPhaseDescription:
+      amend_phase_description_command(line, pos, console ? 1 : 2, c.rez);
+      return End::loop;
     case rezcmd::kInformation:
       filinf(line, pos);
       return End::loop;

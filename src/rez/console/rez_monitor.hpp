@@ -46,9 +46,16 @@ inline constexpr i64 kReinitiate = 8;
 inline constexpr i64 kListParameter = 9;
 inline constexpr i64 kAmendParameter = 10;
 inline constexpr i64 kEnterParameter = 11;
+inline constexpr i64 kListStatus = 13;
+inline constexpr i64 kChangeStatus = 14;
 inline constexpr i64 kAmendElementData = 18;
+inline constexpr i64 kListSymbols = 19;
+inline constexpr i64 kEnterSymbol = 20;
+inline constexpr i64 kAmendSymbol = 23;
 inline constexpr i64 kSetInteractive = 24;
 inline constexpr i64 kInformation = 26;
+inline constexpr i64 kAmendPhaseDescription = 27;
+inline constexpr i64 kAddComment = 28;
 }  // namespace rezcmd
 
 // Console entry: runs until EXIT (module -1), BACK (0), a module chosen by

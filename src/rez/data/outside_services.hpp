@@ -69,6 +69,7 @@ void set_vez6_compatibility_state(i64 state);
 void rez_consistency(Ws w);
 // Drops the Java side's result and data caches.
 void java_invalidate_caches();
+void java_set_element_selection_status(std::string_view name, i64 status);
 void java_set_phase_selection_status(std::string_view name, i64 status);
 void java_set_species_selection_status(std::string_view name, i64 status);
 void java_set_stable_element_reference(std::string_view element, std::string_view phase,

@@ -19,8 +19,10 @@ TEST_F(ConsoleStatus, ElementToggleWritesOneLineEach) {
   gsxsts(index, 1, 6, w);
   EXPECT_EQ(w[rezh::kElementCount], count);
   EXPECT_EQ(code(), 0);
+  // The element's line, then the spreading's line for its species.
   const std::string pad(22, ' ');
-  EXPECT_EQ(output(), " ELEMENT   FE" + pad + " SUSPENDED\n ELEMENT   FE" + pad + " RESTORED\n");
+  EXPECT_EQ(output(), " ELEMENT   FE" + pad + " SUSPENDED\n SPECIES FE" + pad + " SUSPENDED\n" +
+                          " ELEMENT   FE" + pad + " RESTORED\n SPECIES FE" + pad + " RESTORED\n");
 }
 
 }  // namespace

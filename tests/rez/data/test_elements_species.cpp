@@ -255,9 +255,11 @@ TEST_F(Species, SuspendedElementGivesSuspendedSpecies) {
   element("O");
   const i64 before = nsp(w);
   gsxsts(element_index("O"), 1, 0, w);
+  // The species O went with its element.
+  EXPECT_EQ(nsp(w), before - 1);
   const i64 feo = species("FEO", {"FE", "O"}, {1.0, 1.0});
   EXPECT_TRUE(testb(2, w.at(feo + 6)) && testb(4, w.at(feo + 6)));
-  EXPECT_EQ(nsp(w), before);
+  EXPECT_EQ(nsp(w), before - 1);
   // Restoring the element brings the species back.
   i64 el = 0;
   i64 sp = 0;

@@ -372,8 +372,8 @@ TEST_F(Suspension, ElementsSuspendSpeciesAndPhases) {
   const i64 species = nsp(w);
   const i64 c_index = element_index("C");
 
-  gsxsts(c_index, 1, 0, w);
-  gzsure(1, 6, w);
+  // Suspending the element lets the suspension spread, with its lines.
+  gsxsts(c_index, 1, 6, w);
   EXPECT_EQ(code(), 0);
   EXPECT_EQ(nsp(w), species - 1);
   EXPECT_TRUE(gstssp(2, species_index("FE"), w) == false);

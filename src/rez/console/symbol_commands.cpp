@@ -1,0 +1,238 @@
+// ENTER_SYMBOL and AMEND_SYMBOL: variables, TP-functions, tables and named
+// functions that take over a model parameter's expression.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "bridge/bridge.hpp"
+#include "rez/console/rez_commands.hpp"
+#include "rez/console/rez_listers.hpp"
+#include "rez/data/data.hpp"
+#include "support/command_matching.hpp"
+#include "support/console_units.hpp"
+#include "support/error_state.hpp"
+#include "support/fortran_format.hpp"
+#include "support/help.hpp"
+#include "support/packed_text.hpp"
+#include "support/questions.hpp"
+#include "support/text.hpp"
+#include "support/units.hpp"
+#include "support/workspace.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr std::string_view kRoutine = "GSMON";
+constexpr i64 kSymbolNameLength = 8;
+constexpr TpNames kTP = {"T", "P"};
+constexpr TpDivisors kNoDivisors = {1.0, 1.0};
+// Symbol status bits (word 2 of a symbol record).
+constexpr i64 kVariableBit = 2;
+constexpr i64 kFunctionBit = 3;
+constexpr i64 kTableBit = 4;
+constexpr i64 kProtectedBit = 5;
+constexpr i64 kUndefinedBit = 6;
+
+enum SymbolType : i64 { kVariable = 1, kFunction, kTable, kParameter };
+
+const std::array<std::string, 4>& symbol_types() {
+  static const std::array<std::string, 4> table = {
+      fixed_width("VARIABLE", 10), fixed_width("FUNCTION", 10), fixed_width("TABLE", 10),
+      fixed_width("PARAMETER", 10)};
+  return table;
+}
+
+i64 bits_of(i64 b) {
+  i64 word = 0;
+  setb(b, &word);
+  return word;
+}
+
+// The function's first expression points back to its symbol.
+void link_owner(i64 sym, Ws w) {
+  const i64 f = w[sym + 3];
+  if (f <= 0) return;
+  if (w[f] >= 0) {
+    w[f] = sym;
+  } else if (w[f + 1] > 0) {
+    w[w[f + 1]] = sym;
+  }
+}
+
+// PARAMETER: the parameter's function word and factor. A parameter that
+// does not exist ends the command with an error and changes nothing.
+bool parameter_function(std::string& line, i64& pos, i64& word, double& factor,
+                        std::string& text_name, Ws w) {
+  std::string identifier(8, ' ');
+  std::string phase(24, ' ');
+  i64 n = 0;
+  std::vector<std::string> names;
+  i64 m = 0;
+  std::vector<i64> sublattices;
+  std::vector<std::string> interacting;
+  i64 degree = 0;
+  gsinpn(line, pos, identifier, phase, n, names, m, sublattices, interacting, degree, w);
+  if (error_pending()) return false;
+  std::string id = identifier;
+  std::string ph = phase;
+  i64 n2 = n;
+  auto names2 = names;
+  auto subs2 = sublattices;
+  auto inter2 = interacting;
+  double values[2] = {1.0, 1.0};
+  i64 result = 0;
+  gsphp1(0, result, values, id, ph, n2, names2, m, subs2, inter2, degree, w);
+  if (error_pending()) return false;
+  if (result <= 0) {
+    st2err(1000, kRoutine, "NO SUCH PARAMETER");
+    return false;
+  }
+  word = result;
+  factor = values[0];
+  if (should_call_java()) {
+    text_name.assign(1500, ' ');
+    i64 at = 1;
+    gscrn(text_name, at, id, ph, n2, names2.data(), m, subs2.data(), inter2.data(), degree, w);
+    text_name = std::string(trim_blanks(text_name));
+  }
+  return true;
+}
+
+}  // namespace
+
+void enter_symbol_command(std::string& line, i64& pos, Ws w) {
+  std::string answer(24, ' ');
+  gparcd("VARIABLE, FUNCTION, TABLE OR PARAMETER", line, pos, 1, answer, "FUNCTION", nohelp);
+  if (error_pending()) return;
+  i64 last = 0;
+  const i64 type = ncomp2(to_upper(trim_blanks(answer)), symbol_types().data(), 4, last);
+  if (type < 1 || type > 4) {
+    st2err(1333, kRoutine, "NO SUCH SYMBOL TYPE");
+    return;
+  }
+  std::string given(40, ' ');
+  gparcd("NAME: ", line, pos, 1, given, "NONE", nohelp);
+  if (error_pending()) return;
+  const std::string name = to_upper(trim_blanks(given));
+  if (!gscid(name)) {
+    if (!error_pending()) st2err(1000, kRoutine, "ILLEGAL SYMBOL NAME");
+    return;
+  }
+  const std::string key = fixed_width(name, kSymbolNameLength);
+  i64 index = 0;
+  i64 rec = 0;
+  ixnamx(key, rezh::kSymbolTable, index, rec, w);
+  if (!error_pending() && rec > 0) {
+    if (!testb(kUndefinedBit, w.at(rec + 2))) {
+      st2err(1205, "GESMON", "SYMBOL ALREADY ENTERED");
+      return;
+    }
+    // A name used before it was defined: it becomes the function read now,
+    // whatever type was asked for.
+    gsrnew(name, line, pos, kTP, kNoDivisors, rezh::kSymbolTable, rec + 3, w);
+    if (error_pending()) return;
+    link_owner(rec, w);
+    clrb(kUndefinedBit, w.at(rec + 2));
+    java_set_symbol(name, w);
+    return;
+  }
+  reserr();
+  i64 status = 0;
+  double value = 1.0;
+  i64 address = 0;
+  i64 parameter_word = 0;
+  std::string text_name;
+  switch (type) {
+    case kVariable:
+      gparrd("VALUE: ", line, pos, value, 1.0, nohelp);
+      if (error_pending()) return;
+      status = bits_of(kVariableBit);
+      break;
+    case kFunction:
+      w[5] = 0;
+      gsrnew(name, line, pos, kTP, kNoDivisors, rezh::kSymbolTable, 5, w);
+      if (error_pending()) return;
+      address = w[5];
+      w[5] = 0;
+      status = bits_of(kFunctionBit);
+      break;
+    case kTable:
+      gzrtbl(line, pos, 1.0, address, w);
+      if (error_pending()) return;
+      status = bits_of(kTableBit);
+      break;
+    default:
+      if (!parameter_function(line, pos, parameter_word, value, text_name, w)) return;
+      status = bits_of(kFunctionBit);
+      address = w[parameter_word];
+      break;
+  }
+  gzvrnw(key, status, value, rezh::kSymbolTable, address, index, w);
+  if (error_pending()) return;
+  if (type == kParameter) {
+    // The parameter now evaluates the symbol, which holds its former
+    // expression; the symbol's factor is divided out again, so that the
+    // parameter keeps its value.
+    i64 expr = 0;
+    i64 at = 1;
+    const std::string expression = name + ";";
+    gzcfun(expression, at, kTP, value != 0.0 ? value : 1.0, rezh::kSymbolTable, expr, w);
+    if (error_pending()) return;
+    w[parameter_word] = expr;
+  }
+  java_set_symbol(name, w);
+  if (type == kParameter && !text_name.empty()) java_set_parameter(text_name, w);
+}
+
+void amend_symbol_command(std::string& line, i64& pos, Ws w) {
+  std::string given(40, ' ');
+  gparcd("NAME: ", line, pos, 1, given, "NONE", nohelp);
+  if (error_pending()) return;
+  i64 index = 0;
+  i64 rec = 0;
+  ixnam(to_upper(trim_blanks(given)), rezh::kSymbolTable, index, rec, w);
+  if (error_pending()) return;
+  const std::string name(trim_blanks(loadc(kSymbolNameLength, w.at(rec))));
+  const i64 status = w[rec + 2];
+  if (testb(kProtectedBit, &status)) {
+    st2err(1206, kRoutine, "CANNOT BE AMENDED");
+    return;
+  }
+  const double factor = loadr(rec + 4, w);
+  if (testb(kVariableBit, &status)) {
+    double value = factor;
+    gparrd("VALUE ", line, pos, value, factor, nohelp);
+    if (!error_pending()) {
+      storr(rec + 4, w, value);
+      java_set_symbol(name, w);
+    }
+  } else if (testb(kFunctionBit, &status)) {
+    double tp[2] = {};
+    gettp(tp, w);
+    double values[6] = {};
+    i64 expr = w[rec + 3];
+    gsrsel(expr, w);
+    rez504[2] = 0;
+    if (!error_pending() && expr > 0) gzefun(expr, -1, 0, tp, values, w);
+    reserr();
+    unit_write_line(sgteio[2], " FUNCTION VALUE " + fmt_e(values[0] * factor, 15, 8, 1));
+    gzvrls(sgteio[2], name, w);
+    gsredt(name, kTP, {1.0, factor}, rezh::kSymbolTable, rec + 3, w);
+    if (!error_pending()) {
+      link_owner(rec, w);
+      java_set_symbol(name, w);
+    }
+  } else if (testb(kTableBit, &status)) {
+    double values[6] = {};
+    gzetbl(w[rec + 3], 0, values, w);
+    reserr();
+    unit_write_line(sgteio[2], " TABLE VALUE " + fmt_e(values[0] * factor, 15, 8, 1));
+  } else {
+    st2err(1207, kRoutine, "UNKNOWN SYMBOL TYPE");
+  }
+  KeepPendingError kept;
+  gsfc(w);
+}
+
+}  // namespace vn
