@@ -1,0 +1,18 @@
+#include "zuvo/stepmap/mapping_messages.hpp"
+
+#include <string>
+
+#include "support/console_units.hpp"
+#include "support/host_messages.hpp"
+#include "support/text.hpp"
+
+namespace vn {
+
+void map_log(std::string_view text) { logtofileandfirelogevent(sgteio[2], std::string(text)); }
+
+void map_event(i64 code, std::string_view text) {
+  const std::string host = concat({trim_blanks(text), std::string_view("\0", 1)});
+  cfpmsg(&code, host.c_str(), static_cast<i64>(host.size()));
+}
+
+}  // namespace vn
