@@ -7,6 +7,15 @@
 
 namespace vn {
 
+// The next point of a line of the classic tracer. nstep: the point counter
+// of the line (2 for the first step of a line), 0 on return when the line
+// must end; kax the stepping axis; dax the step taken last, out the step
+// just taken; fact the step factor; kmode 1 normal, 2 after a swap of the
+// tie-line ends. The new value of the stepped axis is written to its axis
+// record and applied. The general method serves every diagram; where the
+// tie-line method would be used the error kTracerMissing is set.
+void qbxstp(i64& nstep, i64& kax, double& dax, double& fact, i64& kmode, Ws w, Ws g);
+
 // val := the quantity of condition record lcond in phase record lph: the
 // condition's own value for a potential (code up to 10); for a per-mole,
 // per-mass or per-volume quantity (family 1-6, 10 or 11, kind 2-4) the

@@ -136,10 +136,13 @@ void automatic_start_points(bool global, Ws mapkod, Ws w, Ws g) {
       qaxval(w, g);
       if (error_pending()) return;
       if (!settle_constitutions(w, g)) break;
+      // A start point that cannot be stored is calculated again from the
+      // same value, the held phase released as it was found.
       qsseql(kStartList, 0, w, g);
       if (error_pending()) {
         map_log(" WARNING, FAILED TO STORE START POINT");
         reserr();
+        w[fixed + zpw::kStatus] = 1;
         continue;
       }
       w[axis2 + axw::kDirection] = -1;
@@ -147,6 +150,7 @@ void automatic_start_points(bool global, Ws mapkod, Ws w, Ws g) {
       if (error_pending()) {
         reserr();
         w[axis2 + axw::kDirection] = 1;
+        w[fixed + zpw::kStatus] = 1;
         continue;
       }
       w[axis2 + axw::kDirection] = 1;

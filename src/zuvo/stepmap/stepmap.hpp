@@ -16,6 +16,7 @@
 #include "zuvo/stepmap/mapping_start_points.hpp"
 #include "zuvo/stepmap/mapping_step_helpers.hpp"
 #include "zuvo/stepmap/mapping_tracers_pending.hpp"
+#include "zuvo/stepmap/new_phase_on_line.hpp"
 #include "zuvo/stepmap/result_store.hpp"
 #include "zuvo/stepmap/result_store_layout.hpp"
 #include "zuvo/stepmap/start_constitution_repair.hpp"

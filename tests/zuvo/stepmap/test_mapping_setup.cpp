@@ -79,6 +79,21 @@ TEST_F(MapSetup, BinaryWithoutConditionsOrAxesIsSetUpAutomatically) {
   EXPECT_EQ(out.find_first_not_of(" \n", out.find('\n', cpu)), std::string::npos) << out;
 }
 
+TEST_F(MapSetup, AutomaticStartPointThatCannotBeStoredEndsTheMap) {
+  bare("cuni_nims.tdb", "CU NI");
+  tracer_probe().fail_start_point_store = true;
+  Ws s = new_store(20000);
+  qormap(mapkod(), s, z, w);
+  EXPECT_EQ(code(), 1675);
+  EXPECT_EQ(routine(), "QMBZPF");
+  EXPECT_EQ(tracer_probe().failed_stores, 20);
+  const std::string out = fresh();
+  EXPECT_NE(out.find(" WARNING, FAILED TO STORE START POINT"), std::string::npos);
+  EXPECT_EQ(out.find("CPU time for mapping"), std::string::npos);
+  EXPECT_TRUE(tracer_probe().calls.empty());
+  reserr();
+}
+
 TEST_F(MapSetup, RefusalsBeforeAnyTracer) {
   struct Case {
     const char* tdb;
