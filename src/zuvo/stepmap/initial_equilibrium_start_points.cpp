@@ -237,12 +237,9 @@ class StartPointSearch {
         if (!classify()) return Outcome::Early;
       }
       if (add_ > 0 || remove_ > 0) {
-        bool test = false;
-        const Outcome o = phase_change(test);
-        if (!test) {
-          if (o == Outcome::Next && stepping_ > 0) continue;
-          return o;
-        }
+        const Change change = phase_change();
+        if (change == Change::Again) continue;
+        if (change == Change::Drop) return Outcome::Next;
         return start_point_test();
       }
       if (qdtyp[1] == 0 && !pure_step_ && count_status(1) - count_status(3) >= qispax[1]) {
@@ -278,10 +275,13 @@ class StartPointSearch {
     return !error_pending() && add == 0 && remove == 0;
   }
 
+  // What follows a located boundary: drop the initial equilibrium,
+  // calculate again along the next held axis, or test the start point.
+  enum class Change { Drop, Again, Test };
+
   // A phase-set change: locate the boundary with the phase concerned held
-  // at zero amount. `test` := true when the start-point test follows; with
-  // it false, Next with stepping_ > 0 means calculate again.
-  Outcome phase_change(bool& test) {
+  // at zero amount.
+  Change phase_change() {
     ++changes_;
     direction(stepping_, w_) = 0;
     i64 fixed = remove_ > 0 ? remove_ : add_;
@@ -309,28 +309,23 @@ class StartPointSearch {
       reserr();
       w_[fixed + zpw::kStatus] = 0;
       direction(stepping_, w_) = 1;
-      stepping_ = 0;
-      return Outcome::Next;
+      return Change::Drop;
     }
-    if (!evaluate_axis(stepping_, w_, g_)) return Outcome::Next;
-    if (chained_ && !spawn(fixed, appearing)) return Outcome::Next;
+    if (!evaluate_axis(stepping_, w_, g_)) return Change::Drop;
+    if (chained_ && !spawn(fixed, appearing)) return Change::Drop;
     ++finished_;
     i64 held = 0;
     for (i64 k = 1; k <= qispax[1]; ++k) {
       if (direction(k, w_) != -2) continue;
       if (held == 0 || axis_code(k, w_) < 10) held = k;
     }
-    if (held == 0) {
-      stepping_ = 0;
-      return Outcome::Next;
-    }
+    if (held == 0) return Change::Drop;
     stepping_ = held;
     free_axis_ = held;
     direction(held, w_) = 1;
     r_ = -1;
-    if (iqfri(w_) > 0 || finished_ != qispax[1] - 1) return Outcome::Next;
-    test = true;
-    return Outcome::Next;
+    if (iqfri(w_) > 0 || finished_ != qispax[1] - 1) return Change::Again;
+    return Change::Test;
   }
 
   // A chained code: a new initial equilibrium just past the boundary, with
