@@ -119,6 +119,23 @@ TEST_F(RepairGap, SwitchExchangesTheConstitutionsOfTwoSets) {
   EXPECT_DOUBLE_EQ(y[1], 0.8);
 }
 
+TEST_F(RepairGap, DuplicateSetIsPutAsideAndNamed) {
+  // Set 2 coincides with the stable set 1 in one case, not in the other.
+  for (const double y : {0.5, 0.9}) {
+    start("ALPHA", 0, 0.0, {1.0 - y, y}, 2);
+    const i64 loc = record("ALPHA", 2);
+    EXPECT_EQ(qbspm(loc, z, w), y == 0.5) << y;
+    EXPECT_EQ(status("ALPHA", 2), y == 0.5 ? kStatusPutAside : 0) << y;
+    start("ALPHA", 0, 0.0, {1.0 - y, y}, 2);
+    i64 lph = loc;
+    qbsusx(z[r3h::kCurrent], lph, z, w);
+    EXPECT_EQ(lph, y == 0.5 ? 0 : loc) << y;
+  }
+  std::string name;
+  qphname(name, 0, record("ALPHA", 2), z, w);
+  EXPECT_EQ(name, "ALPHA#2" + std::string(17, ' '));
+}
+
 class ClassicStepServices : public EquilibriumTest {};
 
 TEST_F(ClassicStepServices, AxisQuantityInOnePhase) {
