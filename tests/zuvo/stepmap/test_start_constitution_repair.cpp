@@ -136,6 +136,21 @@ TEST_F(RepairGap, DuplicateSetIsPutAsideAndNamed) {
   EXPECT_EQ(name, "ALPHA#2" + std::string(17, ' '));
 }
 
+TEST_F(RepairGap, NodeSearchRefusesASecondSetLikeTheStableOne) {
+  // A new phase that is only set 1 over again is no node: step again.
+  start("ALPHA", 0, 0.0, {0.5, 0.5}, 2);
+  i64 newph = record("ALPHA", 2);
+  i64 lwatch = 0;
+  i64 code_out = -1;
+  std::array<double, 5> a{};
+  const std::array<double, 5> b{};
+  qtipnps(newph, lwatch, nullptr, 0, code_out, 3, 1, 0, 0.1, 1, a.data(), b.data(), b.data(), z,
+          z, w);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(code_out, 400);
+  EXPECT_EQ(status("ALPHA", 2), kStatusPutAside);
+}
+
 class ClassicStepServices : public EquilibriumTest {};
 
 TEST_F(ClassicStepServices, AxisQuantityInOnePhase) {
