@@ -946,7 +946,10 @@ void Driver::calculate() {
   qequil(0, result, w_, g_);
   reserr();
   w_[r3h::kDrivingForces] = saved;
-  qbrsph2(nullptr, eq, w_, g_);
+  // Unstable sets of the phases that have a stable one get the best of
+  // their default constitutions.
+  i64 repair = 0;
+  qbrsph2(repair, eq, w_, g_);
   reserr();
   qequil(0, result, w_, g_);
   if (error_pending()) return exit();

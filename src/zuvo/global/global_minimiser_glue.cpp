@@ -21,6 +21,4 @@ i64 nphi(Ws g, i64 /*unused*/) {
   return highest;
 }
 
-void qbrsph2(double* /*work*/, i64 /*eq*/, Ws /*w*/, Ws /*g*/) {}
-
 }  // namespace vn

@@ -16,4 +16,13 @@ namespace vn {
 // the error set.
 void qsstor(i64 kind, i64& link, i64 number, Ws target, Ws w, Ws g);
 
+// Stepping and mapping (zuvo/stepmap/start_constitution_repair.cpp).
+// Entered sets that are not stable (status 0) of equilibrium record leq
+// try the default constitutions of their phase and keep one that differs
+// from the other sets of the phase. flag in: 0 treats only phases with a
+// set of status 1 or more, otherwise every phase; out: 1 when a set got a
+// constitution with a driving force above 1e-6, else 0. Every error is
+// cleared.
+void qbrsph2(i64& flag, i64 leq, Ws w, Ws g);
+
 }  // namespace vn

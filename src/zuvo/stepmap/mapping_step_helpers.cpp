@@ -10,6 +10,8 @@
 #include "support/fortran_format.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "bridge/bridge.hpp"
+#include "rez/data/data.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/axes.hpp"
 #include "zuvo/stepmap/mapping_node_services.hpp"
@@ -271,6 +273,31 @@ void qmjphpresent(i64& found, Ws w) {
       return;
     }
   }
+}
+
+void qmjswitch(i64 l1, i64 l2, Ws w, Ws g) {
+  static std::array<double, kSwitchFractions> yfrph1;
+  static std::array<double, kSwitchFractions> yfrph2;
+  const i64 phase = w[l1 + zpw::kPhase];
+  if (w[l2 + zpw::kPhase] != phase) return;
+  i64 ndim = 0;
+  i64 nsub = 0;
+  i64 mdim = 0;
+  qphdim(phase, ndim, nsub, mdim, g);
+  if (error_pending()) return;
+  if (ndim > kSwitchFractions) {
+    st2err(1676, "QMJSWI", "TOO MANY SITE FRACTIONS TO SWITCH COMPOSITION SETS");
+    return;
+  }
+  i64 set1 = w[l1 + zpw::kSet];
+  i64 set2 = w[l2 + zpw::kSet];
+  i64 n = 0;
+  gsphgy(phase, set1, n, yfrph1.data(), g);
+  if (!error_pending()) gsphgy(phase, set2, n, yfrph2.data(), g);
+  if (!error_pending()) gspyf(phase, set1, yfrph2.data(), g);
+  if (!error_pending()) qtrany(l1, w, g);
+  if (!error_pending()) gspyf(phase, set2, yfrph1.data(), g);
+  if (!error_pending()) qtrany(l2, w, g);
 }
 
 void qmjsnd(i64& code, i64 iax, const double* a, const double* b, i64& idir, double& fact,

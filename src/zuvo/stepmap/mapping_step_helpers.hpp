@@ -48,6 +48,12 @@ void qlastused(i64& nw, Ws w);
 // found := 1 when the phase and composition set named by qbpp has a phase
 // record with a positive mark, else 0.
 void qmjphpresent(i64& found, Ws w);
+// Most site fractions of one composition set that qmjswitch exchanges.
+inline constexpr i64 kSwitchFractions = 2000;
+// Exchanges the constitutions of records l1 and l2 when they are two
+// composition sets of one phase (else nothing). A set of more than 2000
+// site fractions gives error 1676 (routine "QMJSWI").
+void qmjswitch(i64 l1, i64 l2, Ws w, Ws g);
 // Direction and factor for a new step axis; code := 800 when the axis did
 // not move and no direction can be given.
 void qmjsnd(i64& code, i64 iax, const double* a, const double* b, i64& idir, double& fact,

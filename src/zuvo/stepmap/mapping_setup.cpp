@@ -1,0 +1,360 @@
+#include "zuvo/stepmap/mapping_setup.hpp"
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "rez/data/data.hpp"
+#include "support/console_units.hpp"
+#include "support/error_state.hpp"
+#include "support/fortran_format.hpp"
+#include "support/outside_services.hpp"
+#include "support/packed_text.hpp"
+#include "support/process_services.hpp"
+#include "support/text.hpp"
+#include "support/units.hpp"
+#include "support/workspace.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/stepmap/axes.hpp"
+#include "zuvo/stepmap/mapping_calculation.hpp"
+#include "zuvo/stepmap/mapping_messages.hpp"
+#include "zuvo/stepmap/mapping_start_points.hpp"
+#include "zuvo/stepmap/mapping_tracers_pending.hpp"
+#include "zuvo/stepmap/stepping_mapping_blocks.hpp"
+
+namespace vn {
+
+namespace {
+
+// Header bit of the calculation switches: set while the classic tracer
+// runs (no global minimisation at start points).
+constexpr i64 kClassicBit = 6;
+constexpr i64 kLastRestartCode = 99999;
+constexpr i64 kClassicWorkReals = 500;
+constexpr i64 kClassicWorkInts = 20;
+
+// Variable codes of the automatic set-up.
+constexpr i64 kCodeT = 1;
+constexpr i64 kCodeP = 2;
+constexpr i64 kCodeLnac = 7;
+constexpr i64 kCodeN = 121;
+constexpr i64 kCodeX = 102;
+
+// The mode of the first call of the MAP under way, used on every restart.
+i64 mapold = 0;
+// Work arrays of the classic tracer, kept between the calls of one MAP.
+double classic_reals[kClassicWorkReals] = {};
+i64 classic_ints[kClassicWorkInts] = {};
+
+// Writes the ZUVO and REZ workspaces and the Java side's state as the
+// first entries of a new store file, logs `line` with the file name and
+// signals the host. mapkod word 2 := 1.
+void write_workspaces(std::string_view line, i64 event, Ws mapkod, Ws w, Ws g) {
+  const i64 unit = istfil[2];
+  const std::string name(trim_blanks(sstfil.current));
+  fsinit(unit, name, istfil[3]);
+  if (!error_pending()) fsopen(unit, name, istfil[3]);
+  if (!error_pending()) fsaddw(unit, 1, w);
+  if (!error_pending()) fsaddw(unit, 2, g);
+  if (!error_pending()) save_state_from_vez6(unit, 2);
+  unit_close(unit);
+  if (error_pending()) return;
+  map_log(concat({line, name}));
+  unit_flush(sgteio[2]);
+  map_event(event, "");
+  mapkod[2] = 1;
+}
+
+// One call of the classic tracer with the code; the code it returns goes
+// into words 1 and 4, a failure code becomes the error.
+void classic(i64 code, Ws mapkod, Ws store, Ws w, Ws g) {
+  setb(kClassicBit, &w[r3h::kOptions]);
+  qormal(code, kClassicWorkReals, classic_reals, classic_ints, store, w, g);
+  clrb(kClassicBit, &w[r3h::kOptions]);
+  mapkod[1] = code;
+  mapkod[4] = code;
+  if (error_pending()) return;
+  if (code >= 1000 || code < 0) st2err(std::llabs(code), "QORMAP", "FATAL ERROR DURING MAPPING");
+}
+
+// The restart road: the classic tracer, or one line of a new tracer.
+void restart(Ws mapkod, Ws store, Ws w, Ws g) {
+  if (mapold < 0 || mapkod[3] < 0) {
+    classic(mapkod[4], mapkod, store, w, g);
+    return;
+  }
+  if (qdtyp[1] == 1) {
+    qmbipmap(mapkod, store, w, g);
+  } else {
+    qmbtipmap(mapkod, store, w, g);
+  }
+  if (mapkod[3] == 0) mapkod[1] = 0;
+}
+
+// Number of the set axes whose variable is an extensive or composition
+// variable (codes 11 to 105).
+i64 extensive_axes(Ws w) {
+  i64 n = 0;
+  for (i64 k = 1; k <= qispax[1]; ++k) {
+    const i64 code = w[qispax[k + 1] + axw::kCode];
+    if (code >= 11 && code <= 105) ++n;
+  }
+  return n;
+}
+
+// Decides whether the tie-lines lie in the plane of the axes (qdtyp word
+// 1 := 0) or not (1). False with error 1123 for an isopleth of other than
+// two axes.
+bool tie_line_test(Ws w, Ws g) {
+  qaxnum(w, g);
+  iqfri(w);
+  if (error_pending()) return false;
+  const i64 j = 1 + extensive_axes(w);
+  const i64 h = qkod[4] - qkod[6] - qkod[1];
+  qdtyp[1] = h <= j ? 0 : 1;
+  if (qdtyp[1] == 1) {
+    if (qispax[1] != 2) {
+      st2err(1123, "QMPSTE", "FOR ISOPLETS MAXIMUM TWO AXIS");
+      return false;
+    }
+    map_log("TIE-LINES NOT IN THE PLANE OF CALCULATION");
+  }
+  const i64 lax = w[w[r3h::kCurrent] + eqw::kAxes];
+  if (lax > 0) w[lax + axl::kDiagramKind] = qdtyp[1];
+  qdtyp[2] = qispax[1] - j + 1;
+  return true;
+}
+
+// The first-call road of qmbmap up to the start points.
+void first_call(Ws mapkod, Ws store, Ws w, Ws g) {
+  mapold = mapkod[3];
+  for (i64 k = 3; k <= kMapkodWords; ++k) mapkod[k] = 0;
+  const i64 eq = w[r3h::kCurrent];
+  const bool automatic = mapold >= 0 && w[r3h::kComponentCount] <= 2;
+  if (w[eq + eqw::kConditions] <= 0 && !automatic) {
+    st1err(1590, "QORMAP", "NO INITIAL EQUILIBRIUM");
+    return;
+  }
+  qaxnum(w, g);
+  if (error_pending()) return;
+  if (qispax[1] < 2 && !automatic) {
+    st1err(1599, "QORMAP", "TWO AXIS MUST BE DEFIND");
+    return;
+  }
+  if (mapkod[2] == 0) {
+    write_workspaces("INITIATED WORKSPACES ON FILE ", 300, mapkod, w, g);
+    if (error_pending()) return;
+  } else {
+    mapkod[2] = 2;
+  }
+  if (qispax[1] == 2 && mapold >= 0) {
+    mapkod[5] = 15;
+  } else {
+    mapkod[5] = 0;
+    mapkod[10] = 2;
+    if (mapold < 0 || qispax[1] >= 3) {
+      mapkod[3] = -1;
+      classic(0, mapkod, store, w, g);
+      return;
+    }
+    const i64 dof = iqfri(w);
+    if (error_pending()) return;
+    if (dof < 0) {
+      st2err(1312, "QMBMAP", "TOO MANY CONDITIONS");
+      return;
+    }
+    if (dof > 0) {
+      qmjcax1(mapkod, store, w, g);
+    } else {
+      qmjcax2(mapkod, store, w, g);
+    }
+    if (error_pending()) return;
+    if (mapkod[2] == 0) {
+      write_workspaces("SAVED WORKSPACES ON FILE ", 401, mapkod, w, g);
+      if (error_pending()) return;
+    } else {
+      mapkod[2] = 2;
+    }
+    if (!tie_line_test(w, g)) return;
+    if (qdtyp[1] == 1) {
+      map_log(" >>> TIE-LINES NOT IN PLANE, USING OLD MAPPING ROUTINE");
+      mapkod[3] = -2;
+      mapkod[4] = 0;
+      classic(0, mapkod, store, w, g);
+      return;
+    }
+    mapkod[3] = 1;
+  }
+  qmbtipzpf(mapkod, store, w, g);
+  if (error_pending()) return;
+  restart(mapkod, store, w, g);
+}
+
+// Sets the condition "code(component) = value", one term of factor 1;
+// active false enters it switched off.
+void set_condition(i64 code, i64 component, double value, bool active, Ws w, Ws g) {
+  const i64 indices[4] = {component, 0, 0, 0};
+  const double one = 1.0;
+  qscond(1, code, indices, &one, value, 0.0, active ? 0 : -1, -1, 0, w, g);
+}
+
+i64 condition_of(i64 code, i64 component, Ws w, Ws g) {
+  const i64 indices[4] = {component, 0, 0, 0};
+  const double one = 1.0;
+  return iqfcon(1, code, indices, &one, w, g);
+}
+
+// The automatic axes of a system of `elements` elements in the first two
+// axis records, the axis list created when the equilibrium has none.
+void automatic_axes(i64 elements, Ws mapkod, Ws w, Ws g) {
+  const i64 eq = w[r3h::kCurrent];
+  if (w[eq + eqw::kAxes] == 0) {
+    i64 lax = 0;
+    wtake(lax, 4, w);
+    i64 table = 0;
+    if (!error_pending()) wtake(table, 6, w);
+    if (error_pending()) return;
+    w[lax + axl::kDiagramKind] = 0;
+    w[lax + axl::kTable] = table;
+    w[lax + axl::kSlots] = axl::kMaxAxes;
+    w[table] = axl::kMaxAxes;
+    for (i64 k = 1; k <= axl::kMaxAxes; ++k) {
+      i64 la = 0;
+      wtake(la, axw::kSize, w);
+      if (error_pending()) return;
+      w[table + k] = la;
+    }
+    w[eq + eqw::kAxes] = lax;
+  }
+  struct Axis {
+    i64 code, component;
+    double lo, hi, step;
+  };
+  const Axis binary[2] = {{kCodeLnac, 2, -1000.0, 1000.0, 2.0}, {kCodeT, 0, 300.0, 4000.0, 25.0}};
+  const Axis ternary[2] = {{kCodeLnac, 2, -1000.0, 1000.0, 2.0}, {kCodeLnac, 3, -100.0, 0.0, 2.0}};
+  const Axis* axes = elements == 3 ? ternary : binary;
+  for (i64 k = 1; k <= 2; ++k) {
+    const Axis& a = axes[k - 1];
+    const i64 la = axis_record(eq, k, w);
+    if (la <= 0) return;
+    const i64 lc = condition_of(a.code, a.component, w, g);
+    w[la + axw::kCondition] = lc;
+    w[la + axw::kCode] = a.code;
+    // The axis starts at its condition's value, which setting the axis
+    // values copies back.
+    if (lc > 0 && w[lc + cnw::kValueWord] > 0) storr(la + axw::kValue, w, loadr(w[lc + cnw::kValueWord], w));
+    storr(la + axw::kMinimum, w, a.lo);
+    storr(la + axw::kMaximum, w, a.hi);
+    storr(la + axw::kIncrement, w, a.step);
+  }
+  mapkod[2] = 0;
+}
+
+}  // namespace
+
+void qormap(Ws mapkod, Ws store, Ws w, Ws g) {
+  i64 start = 0;
+  syscpu(0, start);
+  mapkod[1] = 0;
+  const i64 mode_word = w[r3h::kDrivingForces];
+  do {
+    qmbmap(mapkod, store, w, g);
+  } while (!error_pending() && mapkod[1] > 0 && mapkod[1] <= kLastRestartCode);
+  w[r3h::kDrivingForces] = mode_word;
+  if (error_pending()) return;
+  i64 end = 0;
+  syscpu(0, end);
+  map_log(concat({"CPU time for mapping", fmt_i(end - start, 8), " seconds"}));
+  unit_flush(sgteio[2]);
+}
+
+void qmbmap(Ws mapkod, Ws store, Ws w, Ws g) {
+  if (mapkod[1] <= 0) {
+    first_call(mapkod, store, w, g);
+  } else {
+    restart(mapkod, store, w, g);
+  }
+}
+
+void qmjcax1(Ws mapkod, Ws /*store*/, Ws w, Ws g) {
+  const i64 dof = iqfri(w);
+  if (error_pending()) return;
+  const i64 elements = system_elements(w);
+  if (dof > 0 && elements > 0) {
+    if (elements == 1) {
+      st2err(1316, "QMJCAX", "MANUAL AXES REQUIRED FOR ONE COMPONENT SYSTEMS");
+      return;
+    }
+    if (elements > 3) {
+      st2err(1316, "QMJCAX", "MANUAL AXES REQUIRED FOR SYSTEMS WITH >3 COMPONENTS");
+      return;
+    }
+    if (dof != 4) {
+      st2err(1313, "QMJCAX", "PLEASE SET CONDITIONS OR AXIS FOR MAPPING MANUALLY");
+      return;
+    }
+    struct Condition {
+      i64 code, component;
+      double value;
+      bool active;
+    };
+    const Condition binary[] = {{kCodeT, 0, 1000.0, true},
+                                {kCodeP, 0, 100000.0, true},
+                                {kCodeN, 0, 1.0, true},
+                                {kCodeLnac, 2, -5.0, true},
+                                {kCodeX, 2, 0.0, false}};
+    const Condition ternary[] = {{kCodeP, 0, 100000.0, true}, {kCodeN, 0, 1.0, true},
+                                 {kCodeLnac, 2, -5.0, true},  {kCodeLnac, 3, -5.0, true},
+                                 {kCodeX, 2, 0.0, false},     {kCodeX, 3, 0.0, false}};
+    const bool three = elements == 3;
+    const Condition* list = three ? ternary : binary;
+    const i64 n = three ? 6 : 5;
+    for (i64 k = 0; k < n; ++k) {
+      set_condition(list[k].code, list[k].component, list[k].value, list[k].active, w, g);
+      if (error_pending()) return;
+    }
+    mapkod[10] = 2;
+    if (three) mapkod[9] = 3;
+  }
+  qaxnum(w, g);
+  if (error_pending() || qispax[1] >= 2) return;
+  if (qispax[1] == 1) {
+    st2err(1313, "QMJCAX", "PLEASE SET CONDITIONS OR AXIS FOR MAPPING MANUALLY");
+    return;
+  }
+  automatic_axes(elements, mapkod, w, g);
+}
+
+void qmjcax2(Ws /*mapkod*/, Ws /*store*/, Ws w, Ws g) {
+  qaxnum(w, g);
+  if (error_pending()) return;
+  if (qispax[1] == 0) {
+    st2err(1321, "QMJCAX2", "NO AXIS SET");
+  } else if (qispax[1] == 1) {
+    st2err(1313, "QMJCAX", "PLEASE SET CONDITIONS OR AXIS FOR MAPPING MANUALLY");
+  }
+}
+
+void pdebug(Ws w) {
+  const auto yes = [](bool b) { return std::string(b ? "Yes" : "No "); };
+  const i64* bits = &w[r3h::kOptions];
+  const std::pair<std::string_view, std::string> lines[] = {
+      {" debug output for testing calculation options ", ""},
+      {" use global, MODGLO :", yes(roptim2[1] >= 0)},
+      {" use global, IWSE :", yes(!testb(kClassicBit, bits))},
+      {"max number of gridpoints:", fmt_i(roptim1[2], 10)},
+      {"Force positive definite phase Hessian:", yes(testb(5, bits))},
+      {"Control stepsize during minimization:", yes(testb(9, bits))},
+      {"Global test intervall:", fmt_i(w[8], 10)},
+      {"Add mesh of initial equilibria:", yes(!testb(13, bits))},
+      {"Number of mesh along an axis:", fmt_i(iedens.interval, 10)},
+      {" Use inside meshing points:", yes(testb(11, bits))},
+  };
+  for (const auto& [label, value] : lines) {
+    std::string buffer = concat({label, " ", value});
+    buffer.resize(512, ' ');
+    map_event(402, buffer);
+  }
+}
+
+}  // namespace vn

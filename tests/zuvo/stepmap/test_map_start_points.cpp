@@ -1,0 +1,163 @@
+// Start points of the mapping tracers: from initial equilibria, from a
+// mesh over the axes, and after the automatic set-up; the search's
+// answers when nothing is found.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "zuvo/stepmap/map_fixture.hpp"
+
+namespace vn::testing {
+namespace {
+
+class MapStartPoints : public MapTest {
+ protected:
+  // Cu-Ni with the axes X(NI) 0..1 and T lo..hi, no mesh of initial
+  // equilibria; the current equilibrium (1500 K, X(NI) = 0.3) is the one
+  // initial equilibrium when asked for.
+  void cuni_axes(double lo, double hi, bool initial) {
+    axis_on(1, "X(NI)", 0.3, 0.0, 1.0, 0.01);
+    axis_on(2, "T", 1500, lo, hi, 10);
+    setb(13, &z[r3h::kOptions]);
+    if (initial) qbseql(2, 0, z, w);
+    ASSERT_EQ(code(), 0) << message();
+    fresh();
+  }
+  // Writes the workspaces as the first entries of the store file.
+  void write_store_file() {
+    fsinit(istfil[2], file_.string(), istfil[3]);
+    fsopen(istfil[2], file_.string(), istfil[3]);
+    fsaddw(istfil[2], 1, z);
+    fsaddw(istfil[2], 2, w);
+    unit_close(istfil[2]);
+    ASSERT_EQ(code(), 0) << message();
+  }
+};
+
+TEST_F(MapStartPoints, LiquidusFromOneInitialEquilibrium) {
+  condition("T", 1700);
+  ASSERT_EQ(compute(), 0) << message();
+  cuni_axes(1000, 2000, true);
+  Ws s = new_store(20000);
+  qmpsteq(s, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  const std::string out = fresh();
+  EXPECT_NE(out.find("\n Organizing start points\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" Generating start point   1"), std::string::npos) << out;
+  EXPECT_NE(out.find(" Generating start point   2"), std::string::npos) << out;
+  EXPECT_EQ(qdtyp[1], 0);
+  EXPECT_EQ(qdtyp[2], 1);
+  ASSERT_EQ(list_count(3), 2);
+  // Both start points lie on the liquidus of X(NI) = 0.3: LIQUID with
+  // FCC_A1 held at zero amount, one for each direction along X(NI).
+  const i64 x_axis = axis_record(eq(), 1, z);
+  std::vector<i64> directions;
+  for (int k = 0; k < 2; ++k) {
+    i64 number = 0;
+    i64 position = 0;
+    qstloa(3, number, position, z, w);
+    ASSERT_GT(position, 0);
+    directions.push_back(z[x_axis + axw::kDirection]);
+    EXPECT_EQ(status("FCC_A1"), 3);
+    EXPECT_EQ(status("LIQUID"), 1);
+    EXPECT_NEAR(value("X(NI)"), 0.3, 1e-9);
+    const double t = value("T");
+    EXPECT_GT(t, 1450.0);
+    EXPECT_LT(t, 1700.0);
+    // At the liquidus FCC_A1's driving force vanishes: its Gibbs energy
+    // meets the liquid's tangent.
+    EXPECT_NEAR(value("DGM(FCC_A1)"), 0.0, 1e-6);
+    qstdel(3, 0, z);
+  }
+  EXPECT_EQ(directions, (std::vector<i64>{-1, 1}));
+}
+
+TEST_F(MapStartPoints, AxisLimitsOfAnInitialEquilibrium) {
+  // T of the initial equilibrium above the axis maximum by this much; a
+  // second initial equilibrium inside the limits gives two start points.
+  for (const double beyond : {1e-9, 1e-7}) {
+    prepare();
+    cuni_axes(1000, 1500, false);
+    condition("T", 1450);
+    ASSERT_EQ(compute(), 0) << message();
+    qbseql(2, 0, z, w);
+    condition("T", 1500 + beyond);
+    ASSERT_EQ(compute(), 0) << message();
+    qbseql(2, 0, z, w);
+    fresh();
+    Ws s = new_store(20000);
+    qmpsteq(s, z, w);
+    EXPECT_EQ(code(), 0) << message();
+    const std::string out = fresh();
+    const bool dropped = out.find("INITIAL EQUILIBRIUM OUTSIDE AXIS LIMITS") != std::string::npos;
+    EXPECT_EQ(dropped, beyond > 1e-8) << out;
+    EXPECT_EQ(list_count(3), dropped ? 2 : 4) << out;
+  }
+}
+
+TEST_F(MapStartPoints, NothingFoundAsksForAnInitialEquilibriumThenGivesUp) {
+  cuni_axes(1000, 2000, false);
+  write_store_file();
+  const double t = value("T");
+  Ws s = new_store(20000);
+  qmpsteq(s, z, w);
+  EXPECT_EQ(code(), 1673);
+  EXPECT_EQ(routine(), "QORMAP");
+  EXPECT_EQ(message(), "NO INITIAL EQUILIBRIUM");
+  EXPECT_NE(fresh().find("Organizing start points"), std::string::npos);
+  reserr();
+
+  // The second pass runs in added mode; finding nothing again, it reads
+  // the workspace back from the store file.
+  condition("T", 999.0);
+  qmpsteq(s, z, w);
+  EXPECT_EQ(code(), 1674);
+  EXPECT_EQ(routine(), "QORMAP");
+  EXPECT_EQ(message(), "FAILED TO GENERATE START POINTS");
+  EXPECT_EQ(fresh().find("Organizing start points"), std::string::npos);
+  reserr();
+  EXPECT_DOUBLE_EQ(loadr(z[condition_of("T") + cnw::kValueWord], z), t);
+}
+
+TEST_F(MapStartPoints, IsoplethOfATernary) {
+  bare("crtiv_ghosh.tdb", "CR TI V");
+  conditions(1500, 1e5, 1);
+  condition("X(V)", 0.1);
+  axis_on(1, "X(TI)", 0.3, 0.0, 1.0, 0.05);
+  axis_on(2, "T", 1500, 1450, 1550, 50);
+  setb(13, &z[r3h::kOptions]);
+  EXPECT_DOUBLE_EQ(qsxcond(z, z, w), 0.1);
+  qbstrt(-1, z, w);
+  ASSERT_EQ(compute(), 0) << message();
+  qbseql(2, 0, z, w);
+  fresh();
+  Ws s = new_store(20000);
+  qmpsteq(s, z, w);
+  EXPECT_EQ(qdtyp[1], 1);
+  EXPECT_NE(fresh().find("Tie-lines not in the plane of calculation"), std::string::npos);
+  reserr();
+}
+
+TEST_F(MapStartPoints, BorderOfTheMeshOverBothAxes) {
+  axis_on(1, "X(NI)", 0.3, 0.0, 1.0, 0.01);
+  axis_on(2, "T", 1500, 1000, 2000, 10);
+  qaxnum(z, w);
+  const i64 saved = iedens.interval;
+  iedens.interval = 4;
+  Ws s = new_store(20000);
+  qmpsea(0, s, z, w);
+  iedens.interval = saved;
+  ASSERT_EQ(code(), 0) << message();
+  // 16 points on the border of the 5 x 5 mesh, the four corners stored
+  // with two directions each.
+  EXPECT_EQ(list_count(2), 20);
+  EXPECT_NE(fresh().find(" Generating start equilibrium 16"), std::string::npos);
+  i64 last = 0;
+  for (const auto& e : events_) {
+    if (e.first == 202) last = std::stol(e.second.substr(e.second.size() - 2));
+  }
+  EXPECT_EQ(last, 16);
+}
+
+}  // namespace
+}  // namespace vn::testing

@@ -1,0 +1,30 @@
+// The probe of the mapping tests: this program's line tracers and its
+// qsseql stand in front of the library's (its functions are interposable).
+// While the probe is on, each tracer call is recorded and answered from a
+// script; qsseql fails on list 3 while asked to. Off, every call goes on
+// to the library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vn::testing {
+
+struct TracerProbe {
+  struct Call {
+    std::string tracer;  // "tie-line", "isopleth" or "classic"
+    std::int64_t code = 0;
+    bool classic_bit = false;
+  };
+  bool on = false;
+  std::vector<Call> calls;
+  // Codes the classic tracer returns, one per call (0 when used up).
+  std::vector<std::int64_t> classic_codes;
+  bool fail_start_point_store = false;
+  int failed_stores = 0;
+};
+
+TracerProbe& tracer_probe();
+
+}  // namespace vn::testing
