@@ -1,8 +1,10 @@
 // Services of subsystems above stepping and mapping that it calls: the
-// equilibrium console's point dump. Declared here, once, so that no file of
-// this folder includes a header of a folder above it; the owner's header
-// includes this one.
+// equilibrium console's point dump and value writer. Declared here, once,
+// so that no file of this folder includes a header of a folder above it;
+// the owners' headers include this one.
 #pragma once
+
+#include <string>
 
 #include "support/types.hpp"
 
@@ -14,5 +16,11 @@ namespace vn {
 // code 100 marks a new line; code -1 returns the dump's list unit (0 when
 // none). The scratch workspace is not used.
 void qb1dmp(i64& code, Ws scratch, Ws w, Ws g);
+
+// Equilibrium console (zuvo/console/value_writers.cpp).
+// Writes every instance of the state variable (code and four index words)
+// into text from pos; count below 0 gives name=value pairs.
+void qwastv(std::string& text, i64& pos, i64& count, i64 filter, i64 row, i64 denominator,
+            i64 code, const i64* indices, Ws w, Ws g);
 
 }  // namespace vn
