@@ -181,6 +181,10 @@ TEST_F(SteppingLoop, PbSnEutecticLeavesByTheTooManyPhasesPath) {
   EXPECT_TRUE(has(all.back().last, "BCT_A5") && has(all.back().last, "FCC_A1")) << dump;
   EXPECT_FALSE(has(all.back().last, "LIQUID"));
   EXPECT_NEAR(all.back().t.back(), 400.0, 1e-9) << dump;
+  // A fraction change above 0.05 below the liquidus retakes the step from
+  // the last stored point with a fifth of it.
+  ASSERT_GE(fcc[1].t.size(), 4u);
+  EXPECT_NEAR(fcc[1].t[2] - fcc[1].t[3], 2.0, 1e-9) << dump;
 }
 
 TEST_F(SteppingLoop, AlZnLiquidLeavesWhereHcpAppears) {
@@ -196,6 +200,185 @@ TEST_F(SteppingLoop, AlZnLiquidLeavesWhereHcpAppears) {
   ASSERT_NE(ending_at(all, 654.0085, 0.01), nullptr) << dump << out.text();
   EXPECT_TRUE(has(all.back().last, "HCP_A3")) << dump;
   EXPECT_FALSE(has(all.back().last, "LIQUID")) << dump;
+}
+
+TEST_F(SteppingLoop, ErrorsBeforeAnyCalculation) {
+  UnitCapture out(sgteio[2]);
+  qbseql(2, 0, z, w);
+  // No axis: 1779, and the keep-set-numbers bit is set again.
+  setb(14, z.at(r3h::kOptions));
+  step();
+  EXPECT_EQ(code(), 1779);
+  EXPECT_EQ(message(), "NO STEP AXIS");
+  EXPECT_TRUE(testb(14, z.at(r3h::kOptions)));
+  reserr();
+  // A listed variable with a derivative part, before any calculation: the
+  // initial equilibrium is still there.
+  t_axis(1000, 1800, 10);
+  step(-1, "HM.T");
+  EXPECT_EQ(code(), 1777);
+  EXPECT_EQ(message(), "ILLEGAL DEPENDENT AXIS");
+  reserr();
+  i64 number = 0;
+  i64 position = 0;
+  qstloa(2, number, position, z, w);
+  EXPECT_NE(position, 0);
+  // Two axes: the start points' own error.
+  set_axis(2, condition_record(1), 1000, 1800, 10, 1500, 1);
+  step();
+  EXPECT_EQ(code(), 1599);
+  reserr();
+  // A re-entry without a re-entrant run, or with an unknown code.
+  i64 icode = 3;
+  i64 ncav = 0;
+  i64 nyv = 0;
+  std::string yaxel(60, ' ');
+  qstepl(icode, ncav, nullptr, nullptr, yaxel, nyv, new_store(1000), z, w);
+  EXPECT_EQ(code(), 1789);
+  EXPECT_EQ(message(), "Illegal reenter code");
+}
+
+TEST_F(SteppingLoop, TemperatureStepsAreAtMostTenDuringTheCall) {
+  condition("T", 1700);
+  start("LIQUID", 1, 1.0, {0.7, 0.3});
+  start("FCC_A1", 0, 0.0, {0.7, 0.3, 1.0});
+  ASSERT_EQ(compute(), 0) << message();
+  qbseql(2, 0, z, w);
+  t_axis(1700, 1800, 25);
+  UnitCapture out(sgteio[2]);
+  step();
+  ASSERT_EQ(code(), 0) << message();
+  const auto all = lines();
+  ASSERT_EQ(all.size(), 1u);
+  ASSERT_EQ(all[0].t.size(), 11u);
+  EXPECT_NEAR(all[0].t[1], 1710.0, 1e-9);
+  EXPECT_DOUBLE_EQ(qaspax[11], 25.0);
+}
+
+TEST_F(SteppingLoop, BreakConditionEndsTheWholeStep) {
+  condition("T", 1000);
+  ASSERT_EQ(compute(), 0) << message();
+  qbseql(2, 0, z, w);
+  t_axis(600, 1200, 10);
+  sbreak("T<800", 0, z, w);
+  UnitCapture out(sgteio[2]);
+  const i64 icode = step();
+  sbreak("NONE", 0, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(icode, 0);
+  const auto all = lines();
+  ASSERT_GE(all.size(), 2u);
+  // Up to 1200 first; the line down stops after the first point below 800.
+  EXPECT_NEAR(all.back().t.back(), 790.0, 1e-9);
+  EXPECT_EQ(count_of(out.text(), " Terminating at "), 1u);
+}
+
+TEST_F(SteppingLoop, ReentrantRunReturnsBetweenLines) {
+  binary("cuni_nims.tdb", "CU NI", "NI", 0.5, 1700);
+  t_axis(1000, 1800, 10);
+  UnitCapture out(sgteio[2]);
+  store_ws_ = new_store(600000);
+  std::vector<double> cav(20, 0.0);
+  std::vector<i64> npr(kSteppingPhaseCodes, 0);
+  std::string yaxel = "NP(*)";
+  yaxel.resize(60, ' ');
+  i64 icode = 0;
+  i64 ncav = 20;
+  i64 nyv = 0;
+  qstepl(icode, ncav, cav.data(), npr.data(), yaxel, nyv, store_ws_, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  // The line up to 1800 in LIQUID: values appended while there is room,
+  // then a warning at every further point.
+  EXPECT_EQ(icode, 2);
+  EXPECT_EQ(ncav, 12);
+  EXPECT_EQ(nyv, 2);
+  EXPECT_NEAR(cav[0], 1710.0, 1e-9);
+  EXPECT_NEAR(cav[1], 1.0, 1e-12);
+  EXPECT_EQ(count_of(out.text(), " *** Warning,too small array for axis values"), 4u);
+  EXPECT_EQ(npr[0], 1);
+  std::vector<i64> codes;
+  for (int k = 0; k < 10 && icode != 0; ++k) {
+    qstepl(icode, ncav, cav.data(), npr.data(), yaxel, nyv, store_ws_, z, w);
+    ASSERT_EQ(code(), 0) << message();
+    codes.push_back(icode);
+  }
+  EXPECT_EQ(codes, (std::vector<i64>{1, 1, 2, 0}));
+  EXPECT_EQ(lines().size(), 4u);
+}
+
+// The forced phase-set change needs the last point of the line.
+TEST_F(SteppingLoop, ForcedChangeWithoutPointOrWithTheSameSet) {
+  set_axis(1, condition_record(1), 1000, 1800, 10, 1500, 1);
+  qaxnum(z, w);
+  Ws s = new_store(100000);
+  roptim1[2] = 2000;
+  i64 grid_during = 0;
+  stepmap_event_probe = [&]() { grid_during = roptim1[2]; };
+  i64 iflag = 5;
+  i64 noliq = 0;
+  UnitCapture out(sgteio[2]);
+  qbsmer(iflag, 1, 1, 1500, 1510, 0, noliq, s, z, w);
+  stepmap_event_probe = nullptr;
+  EXPECT_EQ(code(), 1717);
+  EXPECT_EQ(message(), "Failed to find equilibrium");
+  EXPECT_EQ(grid_during, 20000);
+  EXPECT_EQ(roptim1[2], 2000);
+  reserr();
+  for (const i64 modst : {0, 1}) {
+    qssave(0, 0, z, w, s);
+    qssave(0, 1, z, w, s);
+    ASSERT_EQ(code(), 0) << message();
+    const i64 region = s[storeh::kCurrentRegion];
+    qbsmer(iflag, 1, 1, 1500, 1505, modst, noliq, s, z, w);
+    ASSERT_EQ(code(), 0) << modst << " " << message();
+    EXPECT_EQ(iflag, 0);
+    EXPECT_EQ(rword(s, region, region::kPointCount), 1);
+    i64 number = 0;
+    i64 position = 0;
+    qstloa(3, number, position, z, w);
+    EXPECT_EQ(position, 0);
+    EXPECT_EQ(status("FCC_A1"), 1);
+    EXPECT_NEAR(value("T"), 1505.0, 1e-9);
+  }
+  EXPECT_EQ(roptim1[2], 2000);
+}
+
+TEST_F(SteppingLoop, StoichiometricPartnerOfAPolymorph) {
+  load(binary_tdb(std::string(kLensPhases) +
+                  " PHASE ALPHA % 2 1 1 !\n CONSTITUENT ALPHA :A:B: !\n"
+                  " PARAMETER G(ALPHA,A:B;0) 298.15 -10000; 6000 N !\n"
+                  " PHASE BETA % 2 1 1 !\n CONSTITUENT BETA :A:B: !\n"
+                  " PARAMETER G(BETA,A:B;0) 298.15 -10000; 6000 N !\n"
+                  " PHASE GAMMA % 2 2 1 !\n CONSTITUENT GAMMA :A:B: !\n"
+                  " PARAMETER G(GAMMA,A:B;0) 298.15 -10000; 6000 N !\n"),
+       "A B");
+  start("ALPHA", 1, 0.5, {1.0, 1.0});
+  start("GAMMA", 1, 0.5, {1.0, 1.0});
+  // Only GAMMA, of another stoichiometry, is stable besides ALPHA.
+  i64 rec = record("ALPHA");
+  qbssst(rec, z, w);
+  EXPECT_EQ(code(), 1689);
+  reserr();
+  start("BETA", 1, 0.5, {1.0, 1.0});
+  rec = record("ALPHA");
+  qbssst(rec, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(rec, record("BETA"));
+  rec = record("LIQUID");
+  qbssst(rec, z, w);
+  EXPECT_EQ(code(), 1688);
+  EXPECT_EQ(message(), "Phase is not stoichimetric");
+}
+
+TEST_F(SteppingLoop, TemperatureDerivativeSetUp) {
+  const i64 t = condition_record(1);
+  qderiv(t, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(qtpde2.kind, 1);
+  EXPECT_EQ(z[t + cnw::kStatus], -1);
+  i64 p = 0;
+  qpfind(p, 1, 0, z);
+  EXPECT_EQ(z[p + ptw::kStatus], -1);
 }
 
 }  // namespace
