@@ -29,12 +29,17 @@ class SteppingLoop : public StepMapTest {
     istfil[1] = 0;
   }
 
+  // Replaces the fixture's system by the one of the text or file.
+  void system(const std::string& text, const std::string& elements) {
+    command("REJECT_SYSTEM");
+    load(text, elements);
+  }
+
   // A binary system of a shared file at P = 101325, N = 1, T and the
   // mole fraction of `element`, computed from the global minimum.
   void binary(const std::string& file, const std::string& elements, const std::string& element, double x,
               double t) {
-    if (file != "cuni_nims.tdb") command("REJECT_SYSTEM");
-    load(shared_tdb(file), elements);
+    system(shared_tdb(file), elements);
     conditions(t, 101325, 1);
     condition("X(" + element + ")", x);
     const i64 eq = z[r3h::kCurrent];
@@ -344,7 +349,7 @@ TEST_F(SteppingLoop, ForcedChangeWithoutPointOrWithTheSameSet) {
 }
 
 TEST_F(SteppingLoop, StoichiometricPartnerOfAPolymorph) {
-  load(binary_tdb(std::string(kLensPhases) +
+  system(binary_tdb(std::string(kLensPhases) +
                   " PHASE ALPHA % 2 1 1 !\n CONSTITUENT ALPHA :A:B: !\n"
                   " PARAMETER G(ALPHA,A:B;0) 298.15 -10000; 6000 N !\n"
                   " PHASE BETA % 2 1 1 !\n CONSTITUENT BETA :A:B: !\n"
