@@ -2,7 +2,10 @@
 // the way, the lines that meet there, and the loop's errors and modes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -384,6 +387,51 @@ TEST_F(SteppingLoop, TemperatureDerivativeSetUp) {
   i64 p = 0;
   qpfind(p, 1, 0, z);
   EXPECT_EQ(z[p + ptw::kStatus], -1);
+}
+
+// The NORMAL front with the store file on, and while a Scheil
+// calculation runs.
+TEST_F(SteppingLoop, FrontWritesTheStoreFile) {
+  condition("T", 1700);
+  start("LIQUID", 1, 1.0, {0.7, 0.3});
+  start("FCC_A1", 0, 0.0, {0.7, 0.3, 1.0});
+  ASSERT_EQ(compute(), 0) << message();
+  qbseql(2, 0, z, w);
+  t_axis(1700, 1800, 10);
+  const std::string saved_name = sstfil.current;
+  const std::string file = (std::filesystem::temp_directory_path() /
+                            ("vn_stepping_front_" + std::to_string(::getpid()) + ".ROVA3"))
+                               .string();
+  copy_to_width(sstfil.current, file);
+  fsinit(istfil[2], file, istfil[3]);
+  istfil[1] = 1;
+  store_ws_ = new_store(100000);
+  UnitCapture out(sgteio[2]);
+  qstepp(store_ws_, z, w);
+  EXPECT_EQ(code(), 0) << message();
+  const std::string text = out.text();
+  // The count is the point number of the line (the start step counts).
+  EXPECT_TRUE(count_of(text, " Calculated    13 equilibria") > 0) << text;
+  EXPECT_TRUE(count_of(text, concat({"*** Buffer saved on file: ", file})) > 0) << text;
+  // The last buffer is the file's list-3 entry.
+  fsopen(istfil[2], file, istfil[3]);
+  std::vector<i64> words(100000, 0);
+  i64 mode = 0;
+  i64 entry = 0;
+  i64 state = 0;
+  fsread(istfil[2], 3, mode, entry, state, 100000, Ws(words.data()));
+  unit_close(istfil[2]);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(get_no_of_equilibria_in_iwsw(Ws(words.data())), 11);
+  std::filesystem::remove(file);
+  sstfil.current = saved_name;
+
+  cscheil[1] = 1;
+  qbseql(2, 0, z, w);
+  qstepp(store_ws_, z, w);
+  cscheil[1] = 0;
+  EXPECT_EQ(code(), 1790);
+  EXPECT_EQ(message(), "Re-entrant stepping is not available");
 }
 
 }  // namespace
