@@ -54,6 +54,8 @@ TEST_F(Backtracking, GlobalTestFindsTheMissedPhase) {
   command("REJECT_SYSTEM");
   // GAMMA, nearly pure B, appears below about 899 K at X(B) = 0.4.
   load(lens_and_tdb("GAMMA", "3000", "-12000+10*T"), "A B");
+  // The global minimiser's grid belongs to the system before.
+  grid::deallocateglobalgrid();
   conditions(1000, 101325, 1);
   condition("X(B)", 0.4);
   start("SOLID", 1, 1.0, {0.6, 0.4});
@@ -80,6 +82,7 @@ TEST_F(Backtracking, GlobalTestFindsTheMissedPhase) {
   UnitCapture out(sgteio[2]);
   qstepl(icode, ncav, cav.data(), npr.data(), yaxel, nyv, s, z, w);
   hidden_record = 0;
+  grid::deallocateglobalgrid();
   ASSERT_EQ(code(), 0) << message();
   const std::string text = out.text();
   EXPECT_TRUE(has(text, "Backtracking to find phase change for GAMMA")) << text;
