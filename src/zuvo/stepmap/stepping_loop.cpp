@@ -254,17 +254,22 @@ bool prepare_listed_variable(SteppingLoopState& s, std::string_view yaxel, i64& 
   return true;
 }
 
-// The phase codes of the stable phases into npr.
-void fill_phase_codes(SteppingLoopState& s, i64* npr) {
-  if (npr == nullptr) return;
+// The phase codes of the stable phases into npr; false with an error when
+// they do not fit.
+bool fill_phase_codes(SteppingLoopState& s, i64* npr) {
+  if (npr == nullptr) return true;
   i64 n = 0;
   for (i64 loc = s.w[s.lokce + eqw::kPhases]; loc > 0; loc = s.w[loc]) {
     if (s.w[loc + zpw::kStatus] <= 0) continue;
-    if (n + 1 >= kSteppingPhaseCodes) break;
+    if (n + 1 >= kSteppingPhaseCodes) {
+      st2err(1782, "QSTEPL", "Too many stable phases for the phase list");
+      return false;
+    }
     ++n;
     npr[n] = 10 * s.w[loc + zpw::kPhase] + s.w[loc + zpw::kSet] - 1;
   }
   npr[0] = n;
+  return true;
 }
 
 // Appends the axis value and the listed variable's values to cav.
@@ -538,8 +543,11 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
         s.backtracking = s.reduced_step = false;
         s.lokphys = 0;
         s.lokaxcheck = 0;
-        if (s.reentrant) fill_phase_codes(s, npr);
         action = StepAction::kComputePoint;
+        if (s.reentrant && !fill_phase_codes(s, npr)) {
+          s.place = 0;
+          action = StepAction::kSorry;
+        }
         break;
       }
 

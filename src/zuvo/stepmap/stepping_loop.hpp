@@ -23,7 +23,10 @@ inline constexpr i64 kSteppingPhaseCodes = 20;
 // words): the count and codes 10 * phase + set - 1 of the stable phases at
 // each line start; nyv the values per point. Errors (routine "QSTEPL"):
 // 1779 "NO STEP AXIS", 1777 "ILLEGAL DEPENDENT AXIS", 1789 "Illegal
-// reenter code"; those of the start points and calculations.
+// reenter code"; those of the start points and calculations. Bounds: 1780
+// "Too many steps in one STEP", 1781 "Too many lines start at one axis
+// value" (the STEP ends); 1782 "Too many stable phases for the phase list"
+// (the line ends).
 void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel, i64& nyv,
             Ws store, Ws w, Ws g);
 

@@ -1,6 +1,8 @@
-// A phase that the local calculation misses between two global tests: the
-// global test finds it, the loop returns to the last checked point, deletes
-// the points behind it and locates the boundary from there.
+// The stepping loop behind test doubles: a phase that the local
+// calculation misses between two global tests (the global test finds it,
+// the loop returns to the last checked point, deletes the points behind it
+// and locates the boundary from there), and start points that come back
+// without end at one axis value.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +19,8 @@ namespace {
 // is not stable.
 vn::i64 hidden_record = 0;
 double found_below = 0.0;
+// While set, a start point taken from list 3 is never removed.
+bool keep_start_points = false;
 
 }  // namespace
 
@@ -43,12 +47,25 @@ void qmjbsv1(i64 mode, i64 message, i64* newphl, Ws w, Ws g) {
   engine(mode, message, newphl, w, g);
 }
 
+void qstdel(i64 list, i64 number, Ws w) {
+  using Fn = void (*)(i64, i64, Ws);
+  static const Fn engine = testing::next_definition<Fn>("_ZN2vn6qstdelEllNS_2WsE");
+  if (keep_start_points && list == 3 && number == 0) return;
+  engine(list, number, w);
+}
+
 }  // namespace vn
 
 namespace vn::testing {
 namespace {
 
-class Backtracking : public StepMapTest {};
+class Backtracking : public StepMapTest {
+ protected:
+  void SetUp() override {
+    StepMapTest::SetUp();
+    grid::deallocateglobalgrid();
+  }
+};
 
 TEST_F(Backtracking, GlobalTestFindsTheMissedPhase) {
   command("REJECT_SYSTEM");
@@ -100,6 +117,30 @@ TEST_F(Backtracking, GlobalTestFindsTheMissedPhase) {
   EXPECT_EQ(rword(s, first, region::kPointCount), static_cast<i64>(t.size()));
   // Points had been stored below the boundary before the global test.
   EXPECT_TRUE(has(text, "8.300E+02")) << text;
+}
+
+TEST_F(Backtracking, LinesWithoutEndAtOneAxisValueStopWithAnError) {
+  condition("T", 1700);
+  start("LIQUID", 1, 1.0, {0.7, 0.3});
+  start("FCC_A1", 0, 0.0, {0.7, 0.3, 1.0});
+  ASSERT_EQ(compute(), 0) << message();
+  qbseql(2, 0, z, w);
+  set_axis(1, condition_record(1), 1700, 1710, 10, 1700, 1);
+  istfil[1] = 0;
+  reset_stepping_loop();
+  std::vector<i64> words(600000, 0);
+  Ws s(words.data());
+  qsinit(600000, s);
+  std::string yaxel(60, ' ');
+  i64 icode = -1;
+  i64 ncav = 0;
+  i64 nyv = 0;
+  UnitCapture out(sgteio[2]);
+  keep_start_points = true;
+  qstepl(icode, ncav, nullptr, nullptr, yaxel, nyv, s, z, w);
+  keep_start_points = false;
+  EXPECT_EQ(code(), 1781);
+  EXPECT_EQ(message(), "Too many lines start at one axis value");
 }
 
 }  // namespace

@@ -307,6 +307,11 @@ TEST_F(SteppingLoop, ReentrantRunReturnsBetweenLines) {
   EXPECT_NEAR(cav[1], 1.0, 1e-12);
   EXPECT_EQ(count_of(out.text(), " *** Warning,too small array for axis values"), 4u);
   EXPECT_EQ(npr[0], 1);
+  // An unknown re-enter code is refused; the run goes on with a known one.
+  i64 wrong = 3;
+  qstepl(wrong, ncav, cav.data(), npr.data(), yaxel, nyv, store_ws_, z, w);
+  EXPECT_EQ(code(), 1789);
+  reserr();
   std::vector<i64> codes;
   for (int k = 0; k < 10 && icode != 0; ++k) {
     qstepl(icode, ncav, cav.data(), npr.data(), yaxel, nyv, store_ws_, z, w);
