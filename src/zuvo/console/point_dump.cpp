@@ -12,10 +12,9 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/stepmap/liquid_reference.hpp"
 
 namespace vn {
-
-QhliqBlock qhliq;
 
 PointDumpState& point_dump_state() {
   static PointDumpState state;

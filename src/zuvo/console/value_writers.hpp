@@ -29,8 +29,7 @@ extern QtbosBlock qtbos;
 // Errors of the values end the expansion; what was written stays. A code
 // below -10000 (a kinetic variable of the diffusion data) is handed whole
 // to qwestv.
-void qwastv(std::string& text, i64& pos, i64& count, i64 filter, i64 row, i64 denominator,
-            i64 code, const i64* indices, Ws w, Ws g);
+// qwastv (declared in zuvo/stepmap/outside_services.hpp).
 // The same expansion in table mode (count 0 or more), collecting the
 // values and the four index words of each instance; n their number. A
 // phase column that drops out gets the missing-value marker. A kinetic

@@ -1,9 +1,11 @@
 // Services of subsystems above stepping and mapping that it calls: the
-// equilibrium console's point dump, the liquid enthalpies it reads and the
-// lines of TABLE symbols. Declared here, once, so that no file of
-// this folder includes a header of a folder above it; the owner's header
-// includes this one.
+// equilibrium console's point dump, its lines of TABLE symbols and its
+// value writer. Declared here, once, so that no file of this folder
+// includes a header of a folder above it; the owners' headers include this
+// one.
 #pragma once
+
+#include <string>
 
 #include "support/types.hpp"
 
@@ -15,11 +17,6 @@ namespace vn {
 // code 100 marks a new line; code -1 returns the dump's list unit (0 when
 // none). The scratch workspace is not used.
 void qb1dmp(i64& code, Ws scratch, Ws w, Ws g);
-// The liquid's molar and mass enthalpies, HM(LIQ) and HW(LIQ), that a
-// solidification run sets at its start; the dump's item set 4 measures
-// the enthalpy released from them (zuvo/console/point_dump.cpp).
-using QhliqBlock = RealBlock<2>;
-extern QhliqBlock qhliq;
 
 // Equilibrium console (zuvo/console/value_writers.cpp).
 // The head line (row 0) or a value line with `digits` digits of the TABLE
@@ -27,5 +24,11 @@ extern QhliqBlock qhliq;
 // the items on the output unit; count returns the number of columns. flag
 // is not read.
 void qwthed(i64 unit, i64 table, i64 row, i64 flag, i64& count, i64 digits, Ws w, Ws g);
+
+// Equilibrium console (zuvo/console/value_writers.cpp).
+// Writes every instance of the state variable (code and four index words)
+// into text from pos; count below 0 gives name=value pairs.
+void qwastv(std::string& text, i64& pos, i64& count, i64 filter, i64 row, i64 denominator,
+            i64 code, const i64* indices, Ws w, Ws g);
 
 }  // namespace vn

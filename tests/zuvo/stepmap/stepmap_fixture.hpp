@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,9 @@ namespace vn::testing {
 
 // Events handed to a graphical host while a test listens.
 inline std::vector<std::pair<std::int64_t, std::string>>* stepmap_host_events = nullptr;
+// Called at every event handed to the host while set (to look at the
+// engine's state in the middle of a routine).
+inline std::function<void()> stepmap_event_probe;
 
 class StepMapTest : public EquilibriumTest {
  protected:
