@@ -42,6 +42,10 @@ CommandEnd save_workspaces(Rova3Call& c, i64& pos);
 CommandEnd read_workspaces(Rova3Call& c, i64& pos);
 // The equilibrium listing.
 CommandEnd list_equilibrium(Rova3Call& c, i64& pos);
+
+CommandEnd set_axis_variable(Rova3Call& c, i64& pos);
+CommandEnd list_axis_variable(Rova3Call& c, i64& pos);
+CommandEnd amend_stored_equilibria(Rova3Call& c, i64& pos);
 // Start values.
 CommandEnd set_all_start_values(Rova3Call& c, i64& pos);
 CommandEnd recover_start_values(Rova3Call& c, i64& pos);

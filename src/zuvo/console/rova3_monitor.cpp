@@ -240,8 +240,13 @@ CommandEnd run_slot(Rova3Call& c, i64 slot, i64& pos) {
     case 25: return list_equilibrium(c, pos);
     case rova3_slot::kSaveWorkspaces: return save_workspaces(c, pos);
     case rova3_slot::kReadWorkspaces: return read_workspaces(c, pos);
+    case 28: return set_axis_variable(c, pos);
+    case 29: return list_axis_variable(c, pos);
     case 31: return recover_start_values(c, pos);
     case 32: return set_reference_state(c, pos);
+    case 37:
+      if (c.experiment()) break;
+      return amend_stored_equilibria(c, pos);
     case 38: return set_start_constitution(c, pos);
     case 53: return make_component_suspended(c, pos);
     case 54: return make_component_entered(c, pos);
