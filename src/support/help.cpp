@@ -45,10 +45,6 @@ constexpr int kMaxSubjectQuestions = 10000;
 std::string current_help(kNameWidth, ' ');
 std::optional<std::string> open_help;
 
-char char_at(std::string_view s, i64 k) {
-  return k >= 1 && k <= static_cast<i64>(s.size()) ? s[static_cast<std::size_t>(k - 1)] : ' ';
-}
-
 // Characters first..last (1-based) of a record, blank padded.
 std::string columns(std::string_view rec, std::size_t first, std::size_t last) {
   return fixed_width(rec.size() >= first ? rec.substr(first - 1) : std::string_view(),

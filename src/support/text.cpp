@@ -59,4 +59,9 @@ void write_at(std::string& text, i64& pos, std::string_view piece) {
   }
 }
 
+char char_at(std::string_view text, i64 pos) {
+  if (pos < 1 || pos > static_cast<i64>(text.size())) return ' ';
+  return text[static_cast<std::size_t>(pos - 1)];
+}
+
 }  // namespace vn

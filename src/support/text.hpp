@@ -34,5 +34,7 @@ std::string to_upper(std::string_view s);
 // fits, and advances pos by the whole length of piece, so that callers can
 // test afterwards whether the text overflowed.
 void write_at(std::string& text, i64& pos, std::string_view piece);
+// Character pos (1-based) of text; a blank outside the text.
+char char_at(std::string_view text, i64 pos);
 
 }  // namespace vn

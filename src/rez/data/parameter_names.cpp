@@ -273,8 +273,6 @@ void gzmpl(std::string& text, i64& pos, i64 width, double x) {
 
 namespace {
 
-char char_at(std::string_view text, i64 p) { return text[static_cast<std::size_t>(p - 1)]; }
-
 void skip_blanks(std::string_view text, i64& pos) {
   const i64 len = static_cast<i64>(text.size());
   while (pos <= len && char_at(text, pos) == ' ') ++pos;

@@ -56,6 +56,10 @@ CommandEnd vodizaz(Rova3Call& c, i64& pos);
 CommandEnd patch(Rova3Call& c);
 // The equilibrium listing.
 CommandEnd list_equilibrium(Rova3Call& c, i64& pos);
+
+CommandEnd set_axis_variable(Rova3Call& c, i64& pos);
+CommandEnd list_axis_variable(Rova3Call& c, i64& pos);
+CommandEnd amend_stored_equilibria(Rova3Call& c, i64& pos);
 // Start values.
 CommandEnd set_all_start_values(Rova3Call& c, i64& pos);
 CommandEnd recover_start_values(Rova3Call& c, i64& pos);

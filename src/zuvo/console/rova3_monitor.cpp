@@ -240,10 +240,15 @@ CommandEnd run_slot(Rova3Call& c, i64 slot, i64& pos) {
     case 25: return list_equilibrium(c, pos);
     case rova3_slot::kSaveWorkspaces: return save_workspaces(c, pos);
     case rova3_slot::kReadWorkspaces: return read_workspaces(c, pos);
+    case rova3_slot::kSetAxisVariable: return set_axis_variable(c, pos);
+    case rova3_slot::kListAxisVariable: return list_axis_variable(c, pos);
     case rova3_slot::kVodizaz: return vodizaz(c, pos);
     case rova3_slot::kPatch: return patch(c);
     case 31: return recover_start_values(c, pos);
     case 32: return set_reference_state(c, pos);
+    case rova3_slot::kAmendStoredEquilibria:
+      if (c.experiment()) break;
+      return amend_stored_equilibria(c, pos);
     case 38: return set_start_constitution(c, pos);
     case rova3_slot::kTabulate:
       if (c.experiment()) break;

@@ -15,6 +15,9 @@ inline constexpr i64 kDrivingForces = 4;
 inline constexpr i64 kSettings = 5;
 inline constexpr i64 kWorkspaceComment = 6;  // comment record of the whole workspace
 inline constexpr i64 kOptions = 7;  // option bits 1-128 in words 7 and 8
+// 1 while the post-processor keeps the default diagram it built from the
+// axes; defining an axis clears it.
+inline constexpr i64 kDefaultDiagram = 9;
 inline constexpr i64 kWeightSets = 12;
 inline constexpr i64 kEquilibriaCreated = 13;
 inline constexpr i64 kEquilibria = 14;

@@ -1,8 +1,8 @@
 // Services of subsystems above stepping and mapping that it calls: the
-// equilibrium console's point dump, its lines of TABLE symbols and its
-// value writer. Declared here, once, so that no file of this folder
-// includes a header of a folder above it; the owners' headers include this
-// one.
+// equilibrium console's point dump, its lines of TABLE symbols, its value
+// writer and its axis listing. Declared here, once, so that no file of this
+// folder includes a header of a folder above it; the owners' headers
+// include this one.
 #pragma once
 
 #include <string>
@@ -30,5 +30,13 @@ void qwthed(i64 unit, i64 table, i64 row, i64 flag, i64& count, i64 digits, Ws w
 // into text from pos; count below 0 gives name=value pairs.
 void qwastv(std::string& text, i64& pos, i64& count, i64 filter, i64 row, i64 denominator,
             i64 code, const i64* indices, Ws w, Ws g);
+
+// Equilibrium console (zuvo/console/axis_definitions.cpp).
+// LIST_AXIS_VARIABLE: one line per set axis of the current equilibrium on
+// the unit (" Axis No ", its number, ": ", the condition with its value,
+// "Min: ", "Max: " and "Inc: " from columns 35, 50 and 65, "*" after the
+// factor of a logarithmic axis). Nothing without a current equilibrium or
+// axis list; a failing condition writer ends the listing with its error.
+void qwaxis(i64 unit, Ws w, Ws g);
 
 }  // namespace vn

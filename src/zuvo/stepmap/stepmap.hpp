@@ -6,6 +6,7 @@
 
 #include "zuvo/stepmap/outside_services.hpp"
 
+#include "zuvo/stepmap/amend_stored_equilibria.hpp"
 #include "zuvo/stepmap/axes.hpp"
 #include "zuvo/stepmap/break_conditions.hpp"
 #include "zuvo/stepmap/classic_step.hpp"
