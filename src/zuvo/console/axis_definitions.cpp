@@ -198,7 +198,9 @@ void qwaxis(i64 unit, Ws w, Ws g) {
     field(50, "Max: ", loadr(la + axw::kMaximum, w));
     i64 end = field(65, "Inc: ", loadr(la + axw::kIncrement, w));
     if (w[la + axw::kStepType] == axw::kLogarithmic) write_at(text, end, "*");
-    bwrice(unit, 0, 3, 79, '@', text);
+    // The writer's own one-blank margin stands for the line's first blank.
+    std::string body = text.substr(1);
+    bwrice(unit, 0, 3, 79, '@', body);
   }
 }
 

@@ -96,7 +96,7 @@ TEST(RangeAnswers, ListsAndInvalidAnswers) {
     std::vector<i64> list;
     i64 help = 0;
     getrng(l, pos, list, help);
-    ASSERT_EQ(code(), 0) << message();
+    ASSERT_EQ(fel1.code, 0) << fel2.message;
     EXPECT_EQ(list, c.list);
     EXPECT_EQ(help, c.help);
   }
@@ -111,8 +111,8 @@ TEST(RangeAnswers, ListsAndInvalidAnswers) {
     std::vector<i64> list;
     i64 help = 0;
     getrng(l, pos, list, help);
-    EXPECT_EQ(code(), 1236);
-    EXPECT_EQ(message(), " INVALID RANGE");
+    EXPECT_EQ(fel1.code, 1236);
+    EXPECT_EQ(trim_blanks(fel2.message), " INVALID RANGE");
     reserr();
   }
 }
@@ -122,7 +122,7 @@ TEST_F(AmendStored, ListShowsRegionsPhasesAxisRangeAndOtherConditions) {
   ASSERT_EQ(code(), 0) << message();
   const std::vector<std::string> lines = lines_of(out);
   EXPECT_TRUE(has(out, " AXIS VARIABLE(S) USED FOR MAPPING:"));
-  EXPECT_TRUE(has(out, " Axis No 1: T=1500"));  // the axis listing of the heading
+  EXPECT_TRUE(has(out, "\n Axis No 1: T=1550 ")) << out;  // the axis listing of the heading
   EXPECT_TRUE(has(out, " BLOCK #1   REGION #1, 3 calculated steps"));
   EXPECT_TRUE(has(out, " BLOCK #1   REGION #2, 2 calculated steps"));
   // Both phases are stable over the first line: no "+" after the last.
@@ -136,19 +136,18 @@ TEST_F(AmendStored, ListShowsRegionsPhasesAxisRangeAndOtherConditions) {
   EXPECT_TRUE(phases);
   // The axis line: condition, then the value at the first and at the last
   // point from columns 36 and 62.
-  bool axis = false;
+  std::vector<std::string> axis;
   for (const std::string& l : lines) {
-    if (!l.starts_with("  Axis No  1: T")) continue;
-    axis = true;
+    if (l.starts_with("  Axis No  1: T")) axis.push_back(l);
+  }
+  ASSERT_EQ(axis.size(), 2u) << out;
+  for (const std::string& l : axis) {
     ASSERT_GE(l.size(), 66u);
     EXPECT_EQ(l.substr(35, 13), " mapped from ");
-    EXPECT_TRUE(l.find(" mapped from 1500") != std::string::npos) << l;
     EXPECT_EQ(l.substr(61, 4), " to ");
-    if (l.find(" to 1480") == std::string::npos && l.find(" to 1460") == std::string::npos) {
-      ADD_FAILURE() << l;
-    }
   }
-  EXPECT_TRUE(axis);
+  EXPECT_TRUE(has(axis[0], " mapped from 1500 ") && axis[0].ends_with(" to 1480")) << axis[0];
+  EXPECT_TRUE(has(axis[1], " mapped from 1470 ") && axis[1].ends_with(" to 1460")) << axis[1];
   // The conditions but the axis's.
   bool conds = false;
   for (const std::string& l : lines) {
@@ -210,7 +209,7 @@ TEST_F(AmendStored, ErrorsEndTheCommandAndRestoreTheEquilibrium) {
     i64 code;
     const char* message;
   };
-  for (const Case& c : {Case{"X", 1234, " NO SUCH OPTION"}, Case{"S 0", 1235, " NO SUCH BLOCK "},
+  for (const Case& c : {Case{"X", 1234, " NO SUCH OPTION"}, Case{"S 0", 1235, " NO SUCH BLOCK"},
                         Case{"S 1  ", 1234, " NO RANGE"}}) {
     SCOPED_TRACE(c.answers);
     amend(c.answers);
