@@ -466,7 +466,7 @@ void atops(std::string_view text, std::string& composed, double& width, i64& com
   composed_length = 0;
   const i64 used = lns(text);
   if (used == 0 || text[0] == '\0') {
-    composed = " ";
+    composed.assign(1, ' ');
     return;
   }
   i64 index_font = font;
