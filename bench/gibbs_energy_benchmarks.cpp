@@ -22,6 +22,7 @@
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "public_system.hpp"
 
 namespace {
 
@@ -32,28 +33,9 @@ using vn::Ws;
 class CuNi {
  public:
   CuNi() {
-    vn::reserr();
-    vn::sgteio[2] = 0;
-    vn::sgteio[3] = 0;
-    char pattern[] = "/tmp/vn_bench_XXXXXX";
-    folder_ = mkdtemp(pattern);
-    std::ofstream(folder_ + "/vn_initd.tdb") << "NONE none.tdb None !\n";
-    vn::set_database_directory(folder_);
-    vn::rez507.initialised = vn::kFalse;
-    vn::gsini(static_cast<i64>(rez_.size()), w);
-    std::string text =
-        vn::fixed_width(std::string("USER ") + VN_SHARED_TDB_DIR + "/cuni_nims.tdb", 256);
-    i64 pos = 0;
-    i64 mode = -1;
-    vn::sgtbeg(text, pos, Ws(), mode, false);
-    std::string line = vn::fixed_width("DEFINE_ELEMENTS CU NI; GET_DATA !", 2000);
-    std::string name = vn::fixed_width("USER", 256);
-    pos = 0;
-    vn::tdbcma(line, pos, name, w, Ws(diffusion_.data()), Ws(scratch_.data()), Ws(scratch2_.data()));
-    vn::qinit(static_cast<i64>(rova3_.size()), z);
-    vn::qcinit(z, w);
-    vn::qneweq(2, 1, z, w);
-    vn::qspini(z, w);
+    ok = read_public_system("cuni_nims.tdb", "CU NI", static_cast<i64>(rez_.size()), w,
+                            static_cast<i64>(rova3_.size()), z);
+    if (!ok) return;
     vn::gzpha("FCC_A1", phase, w);
     ok = !vn::error_pending();
     if (!ok) return;
@@ -61,15 +43,11 @@ class CuNi {
     vn::gettpab(a.data(), b.data());
     ok = !vn::error_pending();
   }
-  ~CuNi() { std::filesystem::remove_all(folder_); }
   CuNi(const CuNi&) = delete;
   CuNi& operator=(const CuNi&) = delete;
 
   std::vector<i64> rez_ = std::vector<i64>(3'000'000, 0);
   std::vector<i64> rova3_ = std::vector<i64>(400'000, 0);
-  std::vector<i64> diffusion_ = std::vector<i64>(100, 0);
-  std::vector<i64> scratch_ = std::vector<i64>(100, 0);
-  std::vector<i64> scratch2_ = std::vector<i64>(100, 0);
   Ws w{rez_.data()};
   Ws z{rova3_.data()};
   i64 phase = 0;
@@ -80,7 +58,6 @@ class CuNi {
   bool ok = false;
 
  private:
-  std::string folder_;
 };
 
 CuNi& cu_ni() {

@@ -20,6 +20,7 @@
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/global.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
+#include "public_system.hpp"
 
 namespace {
 
@@ -33,29 +34,9 @@ constexpr i64 kStoreWords = 200'000;
 class CuNiStep {
  public:
   CuNiStep() {
-    vn::reserr();
-    vn::sgteio[2] = 0;
-    vn::sgteio[3] = 0;
     folder_ = std::filesystem::temp_directory_path() / ("vn_bench_step_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
-    std::ofstream(folder_ / "vn_initd.tdb") << "TINY tiny.tdb Tiny database !\n";
-    std::ofstream(folder_ / "tiny.tdb") << " ELEMENT VA VACUUM 0 0 0 !\n";
-    vn::set_database_directory(folder_.string());
-    vn::rez507.initialised = vn::kFalse;
-    vn::gsini(kRezWords, g_);
-    vn::tdbmon_memory().autapp = vn::fixed_width("NONE", 8);
-    std::string text = vn::fixed_width(std::string("USER ") + VN_SHARED_TDB_DIR + "/cuni_nims.tdb", 256);
-    i64 pos = 0;
-    i64 mode = -1;
-    vn::sgtbeg(text, pos, Ws(), mode, false);
-    std::string line = vn::fixed_width("DEFINE_ELEMENTS CU NI; GET_DATA !", 2000);
-    std::string name = vn::fixed_width("USER", 256);
-    pos = 0;
-    vn::tdbcma(line, pos, name, g_, Ws(spare_.data()), Ws(spare_.data()), Ws(spare_.data()));
-    vn::qinit(kZuvoWords, w_);
-    vn::qcinit(w_, g_);
-    vn::qneweq(2, 1, w_, g_);
-    vn::qspini(w_, g_);
+    if (!read_public_system("cuni_nims.tdb", "CU NI", kRezWords, g_, kZuvoWords, w_)) return;
     const i64 eq = w_[vn::r3h::kCurrent];
     for (i64 c = w_[eq + vn::eqw::kComponents]; c > 0; c = w_[c]) {
       if (w_[c + vn::cmw::kElement] < 0) w_[c + vn::cmw::kStatus] = 0;

@@ -24,29 +24,6 @@ constexpr i64 kConditionAnswer = 80;
 // More steps than this over an axis's range draw a warning.
 constexpr double kManySteps = 10000.0;
 
-// The axis list of the equilibrium, made with five unset slots when it has
-// none yet.
-void ensure_axis_list(i64 eq, Ws w) {
-  if (w[eq + eqw::kAxes] > 0) return;
-  i64 list = 0;
-  wtake(list, 4, w);
-  if (error_pending()) return;
-  i64 table = 0;
-  wtake(table, axl::kMaxAxes + 1, w);
-  if (error_pending()) return;
-  w[list + axl::kDiagramKind] = 0;
-  w[list + axl::kTable] = table;
-  w[list + axl::kSlots] = axl::kMaxAxes;
-  w[table] = axl::kMaxAxes;
-  for (i64 slot = 1; slot <= axl::kMaxAxes; ++slot) {
-    i64 la = 0;
-    wtake(la, axw::kSize, w);
-    if (error_pending()) return;
-    w[table + slot] = la;
-  }
-  w[eq + eqw::kAxes] = list;
-}
-
 // The condition as text ("X(NI)=0.3"), or "NONE" for an unset axis.
 std::string condition_text(i64 lc, Ws w, Ws g) {
   if (lc <= 0) return std::string(kMissingText);

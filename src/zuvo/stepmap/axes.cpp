@@ -47,6 +47,26 @@ i64 axis_record(i64 equilibrium, i64 slot, Ws w) {
   return std::max<i64>(w[table + slot], 0);
 }
 
+void ensure_axis_list(i64 eq, Ws w) {
+  if (w[eq + eqw::kAxes] > 0) return;
+  i64 list = 0;
+  wtake(list, 4, w);
+  i64 table = 0;
+  if (!error_pending()) wtake(table, axl::kMaxAxes + 1, w);
+  if (error_pending()) return;
+  w[list + axl::kDiagramKind] = 0;
+  w[list + axl::kTable] = table;
+  w[list + axl::kSlots] = axl::kMaxAxes;
+  w[table] = axl::kMaxAxes;
+  for (i64 slot = 1; slot <= axl::kMaxAxes; ++slot) {
+    i64 la = 0;
+    wtake(la, axw::kSize, w);
+    if (error_pending()) return;
+    w[table + slot] = la;
+  }
+  w[eq + eqw::kAxes] = list;
+}
+
 void qaxnum(Ws w, Ws /*g*/) {
   qispax[1] = 0;
   const i64 eq = iqpreq(w);

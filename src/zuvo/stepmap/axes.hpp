@@ -49,6 +49,10 @@ extern QaspaxBlock qaspax;
 // or the axis list is missing.
 i64 axis_record(i64 equilibrium, i64 slot, Ws w);
 
+// The axis list of the equilibrium, made with five unset axis records when
+// it has none yet (an error of the workspace leaves it missing).
+void ensure_axis_list(i64 equilibrium, Ws w);
+
 // Collects the set axes of the current equilibrium into qispax and qaspax
 // (N = 0 and the error of iqpreq without a current equilibrium).
 void qaxnum(Ws w, Ws g);

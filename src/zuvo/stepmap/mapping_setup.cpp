@@ -208,24 +208,8 @@ i64 condition_of(i64 code, i64 component, Ws w, Ws g) {
 // axis records, the axis list created when the equilibrium has none.
 void automatic_axes(i64 elements, Ws mapkod, Ws w, Ws g) {
   const i64 eq = w[r3h::kCurrent];
-  if (w[eq + eqw::kAxes] == 0) {
-    i64 lax = 0;
-    wtake(lax, 4, w);
-    i64 table = 0;
-    if (!error_pending()) wtake(table, 6, w);
-    if (error_pending()) return;
-    w[lax + axl::kDiagramKind] = 0;
-    w[lax + axl::kTable] = table;
-    w[lax + axl::kSlots] = axl::kMaxAxes;
-    w[table] = axl::kMaxAxes;
-    for (i64 k = 1; k <= axl::kMaxAxes; ++k) {
-      i64 la = 0;
-      wtake(la, axw::kSize, w);
-      if (error_pending()) return;
-      w[table + k] = la;
-    }
-    w[eq + eqw::kAxes] = lax;
-  }
+  ensure_axis_list(eq, w);
+  if (error_pending()) return;
   struct Axis {
     i64 code, component;
     double lo, hi, step;

@@ -1,0 +1,57 @@
+// Reads elements of a public TDB file into a REZ workspace and starts a
+// ROVA-3 workspace on them with equilibrium 1, for benchmarks that work on
+// a real system without the console. The database folder is a scratch
+// folder of its own, so that no installed database is read.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "database/database.hpp"
+#include "rez/data/data.hpp"
+#include "support/support.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+
+namespace vn_bench {
+
+// The file (in the public TDB folder) and the elements ("CU NI") read into
+// g (rez_words long) and a fresh ROVA-3 workspace w (zuvo_words long);
+// false when anything failed.
+inline bool read_public_system(const std::string& file, const std::string& elements,
+                               vn::i64 rez_words, vn::Ws g, vn::i64 zuvo_words, vn::Ws w) {
+  vn::reserr();
+  vn::sgteio[2] = 0;
+  vn::sgteio[3] = 0;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("vn_bench_db_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "vn_initd.tdb") << "TINY tiny.tdb Tiny database !\n";
+  std::ofstream(folder / "tiny.tdb") << " ELEMENT VA VACUUM 0 0 0 !\n";
+  vn::set_database_directory(folder.string());
+  vn::rez507.initialised = vn::kFalse;
+  vn::gsini(rez_words, g);
+  vn::tdbmon_memory().autapp = vn::fixed_width("NONE", 8);
+  std::string text =
+      vn::fixed_width(std::string("USER ") + VN_SHARED_TDB_DIR + "/" + file, 256);
+  vn::i64 pos = 0;
+  vn::i64 mode = -1;
+  vn::sgtbeg(text, pos, vn::Ws(), mode, false);
+  std::string line = vn::fixed_width("DEFINE_ELEMENTS " + elements + "; GET_DATA !", 2000);
+  std::string name = vn::fixed_width("USER", 256);
+  std::vector<vn::i64> spare(100, 0);
+  pos = 0;
+  vn::tdbcma(line, pos, name, g, vn::Ws(spare.data()), vn::Ws(spare.data()),
+             vn::Ws(spare.data()));
+  vn::qinit(zuvo_words, w);
+  vn::qcinit(w, g);
+  vn::qneweq(2, 1, w, g);
+  vn::qspini(w, g);
+  std::filesystem::remove_all(folder);
+  return !vn::error_pending();
+}
+
+}  // namespace vn_bench
