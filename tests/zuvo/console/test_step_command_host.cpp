@@ -82,8 +82,8 @@ TEST_F(StepHost, NormalStepFindsTheTwoBoundariesOfCuNi) {
   EXPECT_TRUE(has(out, " T=1700\n")) << out;
 }
 
-// Errors that end the command before it steps: an unknown option, and a
-// step without an axis. Neither writes a start point nor a store.
+// Errors that end the command before it steps: an unknown option, a step
+// without an axis and an unknown variable to evaluate. Neither writes a start point nor a store.
 TEST_F(StepHost, CommandErrorsComeBeforeAnyStepping) {
   struct Case {
     const char* lines;
@@ -92,6 +92,8 @@ TEST_F(StepHost, CommandErrorsComeBeforeAnyStepping) {
   const Case cases[] = {
       {"SET_AXIS_VARIABLE 1 T 1000 1800 10\nSTEP_WITH_OPTIONS FOO\n", "NO SUCH OPTION"},
       {"STEP_WITH_OPTIONS NORMAL\n", "NO STEP AXIS"},
+      {"SET_AXIS_VARIABLE 1 T 1000 1800 10\nSTEP_WITH_OPTIONS EVALUATE NOSUCH\n",
+       "NO SUCH VARIABLE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
@@ -116,6 +118,22 @@ TEST_F(StepHost, OptionListAndEmptyEvaluate) {
   EXPECT_TRUE(has(run.out, "\n ONE_PHASE_AT_TIME  One phase at a time\n")) << run.out;
   EXPECT_TRUE(has(run.out, " No values? Use option NORMAL instead.")) << run.out;
   EXPECT_FALSE(has(run.out, "Phase Region from")) << run.out;
+}
+
+// EVALUATE with a variable steps as NORMAL does, from a start point made
+// for it, and keeps the variable on the evaluation list.
+TEST_F(StepHost, EvaluateStepsWithTheVariable) {
+  const RunResult run = vn(kCuNiStart +
+                           "ENTER_SYMBOL VARIABLE V1=T*2;\n"
+                           "SET_AXIS_VARIABLE 1 T 1000 1800 10\n"
+                           "STEP_WITH_OPTIONS EVALUATE V1\nEXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  EXPECT_FALSE(has(out, "ERROR")) << out;
+  EXPECT_EQ(numbers_after(out, " Step will start from axis value ").size(), 1u) << out;
+  EXPECT_EQ(line_after_region(out, 1534.813).substr(0, 11), "     FCC_A1") << out;
+  EXPECT_TRUE(has(out, " Terminating at     1000.000000\n")) << out;
+  EXPECT_TRUE(has(out, "*** Buffer saved on file: ")) << out;
 }
 
 }  // namespace
