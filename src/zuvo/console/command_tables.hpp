@@ -42,6 +42,7 @@ inline constexpr i64 kGotoModule = 23;  // LIST_ALL_EQUILIBRIA in XKEY
 inline constexpr i64 kExit = 24;
 inline constexpr i64 kSetAxisVariable = 28;
 inline constexpr i64 kListAxisVariable = 29;
+inline constexpr i64 kStepWithOptions = 36;
 inline constexpr i64 kAmendStoredEquilibria = 37;  // COMMENT in XKEY
 inline constexpr i64 kTabulate = 39;        // LABEL_DATA in XKEY
 inline constexpr i64 kSetInteractive = 42;  // EXPERIMENT in XKEY

@@ -60,6 +60,14 @@ CommandEnd list_equilibrium(Rova3Call& c, i64& pos);
 CommandEnd set_axis_variable(Rova3Call& c, i64& pos);
 CommandEnd list_axis_variable(Rova3Call& c, i64& pos);
 CommandEnd amend_stored_equilibria(Rova3Call& c, i64& pos);
+// STEP_WITH_OPTIONS.
+CommandEnd step_with_options(Rova3Call& c, i64& pos);
+// The start point of stepping and mapping: the current equilibrium
+// calculated (new start values twice on 1612, then one rescue through
+// global minimisation, announced by the "Calculation error " line) and
+// stored as an initial equilibrium with the direction. False when an error
+// ends the command; nothing is stored then.
+bool store_start_point(Rova3Call& c, i64 direction);
 // Start values.
 CommandEnd set_all_start_values(Rova3Call& c, i64& pos);
 CommandEnd recover_start_values(Rova3Call& c, i64& pos);

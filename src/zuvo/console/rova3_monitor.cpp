@@ -246,6 +246,9 @@ CommandEnd run_slot(Rova3Call& c, i64 slot, i64& pos) {
     case rova3_slot::kPatch: return patch(c);
     case 31: return recover_start_values(c, pos);
     case 32: return set_reference_state(c, pos);
+    case rova3_slot::kStepWithOptions:
+      if (c.experiment()) break;
+      return step_with_options(c, pos);
     case rova3_slot::kAmendStoredEquilibria:
       if (c.experiment()) break;
       return amend_stored_equilibria(c, pos);

@@ -1,0 +1,231 @@
+// STEP_WITH_OPTIONS at the ROVA-3 prompt: the option question, the store
+// file prepared at the first step, the stepping itself, a start point made
+// from the current equilibrium when none is stored, and the axis
+// conditions put back to their values from before the step.
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "support/command_matching.hpp"
+#include "support/error_state.hpp"
+#include "support/fortran_format.hpp"
+#include "support/help.hpp"
+#include "support/questions.hpp"
+#include "support/text.hpp"
+#include "support/units.hpp"
+#include "support/workspace.hpp"
+#include "zuvo/console/command_tables.hpp"
+#include "zuvo/console/console_commands.hpp"
+#include "zuvo/console/console_state.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/stepmap/stepmap.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr std::size_t kOptionWidth = 18;
+
+enum StepOption : i64 {
+  kNormal = 1,
+  kInitialEquilibria,
+  kEvaluate,
+  kSeparatePhases,
+  kTZero,
+  kParaequilibrium,
+  kMixedScheil,
+  kOnePhaseAtTime
+};
+
+const std::array<std::string, 8>& option_table() {
+  static const std::array<std::string, 8> table = [] {
+    std::array<std::string, 8> t = {"NORMAL",          "INITIAL_EQUILIBRIA", "EVALUATE",
+                                    "SEPARATE_PHASES", "T-ZERO",             "PARAEQUILIBRIUM",
+                                    "MIXED_SCHEIL",    "ONE_PHASE_AT_TIME"};
+    for (std::string& name : t) name.resize(kOptionWidth, ' ');
+    return t;
+  }();
+  return table;
+}
+
+constexpr std::array<const char*, 8> kDescriptions = {
+    " Stepping with given conditions",
+    " An initial equilibrium stored at every step",
+    " Specified variables evaluated after each step",
+    " Each phase calculated separately",
+    " T0 line calculation",
+    " Paraequilibrium diagram",
+    " Scheil with fast diffusing elements",
+    " One phase at a time"};
+
+// The answer "?" to the option question lists the options; the question
+// is then asked again.
+void list_options(std::string_view /*prompt*/, std::string& /*rest*/) {
+  const i64 out = sgteio[2];
+  unit_write_line(out, " The following options are available:");
+  for (std::size_t k = 0; k < option_table().size(); ++k) {
+    unit_write_line(out, concat({" ", option_table()[k], kDescriptions[k]}));
+  }
+}
+
+class StepCommand {
+ public:
+  StepCommand(Rova3Call& c, i64& pos) : c_(c), pos_(pos), w_(c.rova3), g_(c.rez) {}
+
+  CommandEnd run() {
+    Rova3ConsoleState& st = rova3_console_state();
+    st.leokey = 0;
+    keep_axis_values();
+    if (error_pending()) return CommandEnd::check;
+    std::string answer(kOptionWidth, ' ');
+    gparcd("Option?", st.line, pos_, 1, answer, "NORMAL", list_options);
+    if (error_pending()) return CommandEnd::check;
+    i64 last = 0;
+    const i64 option =
+        ncomp2(answer, option_table().data(), static_cast<i64>(option_table().size()), last);
+    if (option <= 0) {
+      st2err(1698, "QBQUIM", "NO SUCH OPTION");
+      return CommandEnd::check;
+    }
+    clear_evaluations();
+    switch (option) {
+      case kNormal: return normal();
+      case kEvaluate: return evaluate();
+      default: return command_not_available(c_, rova3_slot::kStepWithOptions);
+    }
+  }
+
+ private:
+  // The present value of every axis condition, put back after the step.
+  void keep_axis_values() {
+    qaxnum(w_, g_);
+    if (error_pending()) return;
+    const i64 axes = std::min<i64>(qispax[1], axl::kMaxAxes);
+    for (i64 i = 1; i <= axes; ++i) {
+      const i64 la = qispax[i + 1];
+      qcncal(before_[static_cast<std::size_t>(i - 1)], w_[la + axw::kCondition], w_, g_);
+      if (error_pending()) return;
+    }
+  }
+
+  void clear_evaluations() {
+    const i64 eq = w_[r3h::kCurrent];
+    if (eq > 0) w_[eq + eqw::kEvaluations] = 0;
+  }
+
+  CommandEnd normal() {
+    if (!start_store_file(c_, true)) return CommandEnd::check;
+    for (;;) {
+      clear_evaluations();
+      qstepp(c_.store, w_, g_);
+      const i64 code = fel1.code;
+      if (code == 1599 || code == 1779) return CommandEnd::check;
+      if (code != 1673 && code != 1674) break;
+      reserr();
+      if (!make_start_point("S")) return CommandEnd::check;
+    }
+    qbfxc(w_, 0);
+    restore_axes();
+    return CommandEnd::check;
+  }
+
+  CommandEnd evaluate() {
+    Rova3ConsoleState& st = rova3_console_state();
+    std::string names(80, ' ');
+    gparc("Variable name(s): ", st.line, pos_, 5, names, " ", filhlp);
+    if (error_pending()) return CommandEnd::check;
+    capson(names);
+    const i64 eq = w_[r3h::kCurrent];
+    for (const std::string& name : split_names(names)) {
+      const i64 symbol = iqcons(name, w_);
+      if (symbol == 0) {
+        st2err(1664, "QCOMPM", "NO SUCH VARIABLE");
+        return CommandEnd::check;
+      }
+      qeval(symbol, w_, g_);
+      if (!error_pending()) qcrevl(symbol, w_);
+      if (error_pending()) return CommandEnd::check;
+    }
+    if (eq <= 0 || w_[eq + eqw::kEvaluations] == 0) {
+      console_message(" No values? Use option NORMAL instead.");
+      return CommandEnd::loop;
+    }
+    if (!start_store_file(c_, false)) return CommandEnd::check;
+    for (;;) {
+      qstepp(c_.store, w_, g_);
+      if (fel1.code != 1673) break;
+      reserr();
+      if (!make_start_point("E")) return CommandEnd::check;
+    }
+    qbfxc(w_, 0);
+    restore_axes();
+    unit_close(istfil[2]);
+    return CommandEnd::check;
+  }
+
+  static std::vector<std::string> split_names(const std::string& text) {
+    std::vector<std::string> names;
+    std::string word;
+    for (const char ch : text) {
+      if (ch == ' ' || ch == ',') {
+        if (!word.empty()) names.push_back(word);
+        word.clear();
+      } else {
+        word += ch;
+      }
+    }
+    if (!word.empty()) names.push_back(word);
+    return names;
+  }
+
+  // The start point from the current equilibrium, stored with direction
+  // 0; the command line then holds the letter that continues this option.
+  // False when the command ends here.
+  bool make_start_point(const char* letter) {
+    Rova3ConsoleState& st = rova3_console_state();
+    double value = 0.0;
+    if (qispax[1] > 0) qcncal(value, w_[qispax[2] + axw::kCondition], w_, g_);
+    if (error_pending()) return false;
+    std::fill(st.line.begin(), st.line.end(), ' ');
+    st.line.replace(0, 3, concat({" ,", letter}));
+    pos_ = 1;
+    unit_write_line(sgteio[2], concat({" Step will start from axis value ", fmt_g(value, 14, 6)}));
+    if (!store_start_point(c_, 0)) return false;
+    if (pos_ + 2 > static_cast<i64>(st.line.size())) return false;
+    pos_ += 2;
+    return st.line[static_cast<std::size_t>(pos_ - 1)] == *letter;
+  }
+
+  // Each axis back at its value from before the step and active, its
+  // condition set from it, T and P handed to the Gibbs energy system and
+  // the temporary phase statuses reset.
+  void restore_axes() {
+    const i64 axes = std::min<i64>(qispax[1], axl::kMaxAxes);
+    for (i64 i = 1; i <= axes; ++i) {
+      const i64 la = qispax[i + 1];
+      storr(la + axw::kValue, w_, before_[static_cast<std::size_t>(i - 1)]);
+      w_[la + axw::kDirection] = 1;
+    }
+    {
+      // An error of the step stays for the loop to report.
+      const KeepPendingError keep;
+      qaxval(w_, g_);
+      if (!error_pending()) qtpini(w_[r3h::kCurrent], w_, g_);
+      if (!error_pending()) qbrps(w_);
+    }
+    c_.stored_results = 1;
+  }
+
+  Rova3Call& c_;
+  i64& pos_;
+  Ws w_;
+  Ws g_;
+  std::array<double, axl::kMaxAxes> before_{};
+};
+
+}  // namespace
+
+CommandEnd step_with_options(Rova3Call& c, i64& pos) { return StepCommand(c, pos).run(); }
+
+}  // namespace vn

@@ -1,0 +1,140 @@
+// STEP_WITH_OPTIONS as the user of `vn` meets it on Cu-Ni of the public
+// database: the start point made from the current equilibrium, the two
+// exact phase boundaries, the store file, and the errors that end the
+// command before any stepping.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/console_host_fixture.hpp"
+
+namespace vn::testing {
+namespace {
+
+using StepHost = ConsoleHost;
+
+const std::string kCuNiStart = std::string("GOTO_MODULE TDB\nSWITCH_DATABASE USER ") +
+                               VN_SHARED_TDB_DIR +
+                               "/cuni_nims.tdb\n"
+                               "DEFINE_ELEMENTS CU NI\n"
+                               "GET_DATA\n"
+                               "GOTO_MODULE ROVA3\n"
+                               "SET_CONDITION T=1700 P=101325 N=1 X(NI)=0.5\n";
+
+// The number that follows `key`, for each place `key` occurs.
+std::vector<double> numbers_after(const std::string& out, const std::string& key) {
+  std::vector<double> values;
+  for (std::size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + 1)) {
+    values.push_back(std::strtod(out.c_str() + at + key.size(), nullptr));
+  }
+  return values;
+}
+
+// The line after the first " Phase Region from " whose value lies within
+// 0.01 of `t`; empty when there is none.
+std::string line_after_region(const std::string& out, double t) {
+  const std::string key = " Phase Region from ";
+  for (std::size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + 1)) {
+    if (std::abs(std::strtod(out.c_str() + at + key.size(), nullptr) - t) > 0.01) continue;
+    const std::size_t next = out.find('\n', at);
+    if (next == std::string::npos) return {};
+    return out.substr(next + 1, out.find('\n', next + 1) - next - 1);
+  }
+  return {};
+}
+
+// Cu-Ni at x(NI) = 0.5 stepped in T from 1000 to 1800 without a stored
+// initial equilibrium: the start point is made at 1700 K, FCC_A1 appears
+// at the liquidus 1584.987 K (where LIQUID is the phase region's phase),
+// LIQUID leaves at the solidus 1534.813 K (from there FCC_A1 alone), and
+// the results go to the store file. The boundaries are those that a
+// separate program finds for this database.
+TEST_F(StepHost, NormalStepFindsTheTwoBoundariesOfCuNi) {
+  const RunResult run =
+      vn(kCuNiStart + "SET_AXIS_VARIABLE 1 T 1000 1800 10\nSTEP_WITH_OPTIONS NORMAL\n"
+                      "SHOW_VALUE T\nEXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  EXPECT_FALSE(has(out, "ERROR")) << out;
+  const auto start = numbers_after(out, " Step will start from axis value ");
+  ASSERT_EQ(start.size(), 1u) << out;
+  EXPECT_NEAR(start[0], 1700.0, 1e-6);
+  EXPECT_EQ(line_after_region(out, 1584.987).substr(0, 11), "     LIQUID") << out;
+  EXPECT_EQ(line_after_region(out, 1534.813).substr(0, 11), "     FCC_A1") << out;
+  // The ends of the two lines at the axis limits, with six decimals.
+  EXPECT_TRUE(has(out, " Terminating at     1800.000000\n")) << out;
+  EXPECT_TRUE(has(out, " Terminating at     1000.000000\n")) << out;
+  const auto counts = numbers_after(out, " Calculated ");
+  ASSERT_FALSE(counts.empty()) << out;
+  for (double n : counts) EXPECT_GT(n, 0.0);
+  const auto saved = out.find("*** Buffer saved on file: ");
+  ASSERT_NE(saved, std::string::npos) << out;
+  const std::size_t name_at = saved + std::string("*** Buffer saved on file: ").size();
+  const std::string name = out.substr(name_at, out.find('\n', name_at) - name_at);
+  EXPECT_FALSE(name.empty());
+  EXPECT_TRUE(std::filesystem::exists(dir_ / std::filesystem::path(name).filename()) ||
+              std::filesystem::exists(name))
+      << name;
+  // The temperature condition is back at its value from before the step.
+  EXPECT_TRUE(has(out, " T=1700\n")) << out;
+}
+
+// Errors that end the command before it steps: an unknown option, a step
+// without an axis and an unknown variable to evaluate. Neither writes a start point nor a store.
+TEST_F(StepHost, CommandErrorsComeBeforeAnyStepping) {
+  struct Case {
+    const char* lines;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"SET_AXIS_VARIABLE 1 T 1000 1800 10\nSTEP_WITH_OPTIONS FOO\n", "NO SUCH OPTION"},
+      {"STEP_WITH_OPTIONS NORMAL\n", "NO STEP AXIS"},
+      {"SET_AXIS_VARIABLE 1 T 1000 1800 10\nSTEP_WITH_OPTIONS EVALUATE NOSUCH\n",
+       "NO SUCH VARIABLE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    const RunResult run = vn(kCuNiStart + c.lines + "EXIT\n");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(has(run.out, c.error)) << run.out;
+    EXPECT_FALSE(has(run.out, " Step will start from axis value ")) << run.out;
+    EXPECT_FALSE(has(run.out, "Buffer saved")) << run.out;
+  }
+}
+
+// "?" lists the options with their descriptions and asks again; EVALUATE
+// without names does not step.
+TEST_F(StepHost, OptionListAndEmptyEvaluate) {
+  const RunResult run = vn(kCuNiStart +
+                           "SET_AXIS_VARIABLE 1 T 1000 1800 10\nSTEP_WITH_OPTIONS ?\nEVALUATE\n\n"
+                           "EXIT\n");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(has(run.out, " The following options are available:\n"
+                           " NORMAL             Stepping with given conditions\n"))
+      << run.out;
+  EXPECT_TRUE(has(run.out, "\n ONE_PHASE_AT_TIME  One phase at a time\n")) << run.out;
+  EXPECT_TRUE(has(run.out, " No values? Use option NORMAL instead.")) << run.out;
+  EXPECT_FALSE(has(run.out, "Phase Region from")) << run.out;
+}
+
+// EVALUATE with a variable steps as NORMAL does, from a start point made
+// for it, and keeps the variable on the evaluation list.
+TEST_F(StepHost, EvaluateStepsWithTheVariable) {
+  const RunResult run = vn(kCuNiStart +
+                           "ENTER_SYMBOL VARIABLE V1=T*2;\n"
+                           "SET_AXIS_VARIABLE 1 T 1000 1800 10\n"
+                           "STEP_WITH_OPTIONS EVALUATE V1\nEXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  EXPECT_FALSE(has(out, "ERROR")) << out;
+  EXPECT_EQ(numbers_after(out, " Step will start from axis value ").size(), 1u) << out;
+  EXPECT_EQ(line_after_region(out, 1534.813).substr(0, 11), "     FCC_A1") << out;
+  EXPECT_TRUE(has(out, " Terminating at     1000.000000\n")) << out;
+  EXPECT_TRUE(has(out, "*** Buffer saved on file: ")) << out;
+}
+
+}  // namespace
+}  // namespace vn::testing
