@@ -72,7 +72,15 @@ void calculategridforneutralphase(i64 phase, Ws w, Ws g) {
   }
   if (valid) {
     if (gridenergiesvalid(*pg, g)) return;
-    computeenergy(*pg, w, g);
+    i64 flag = 0;
+    if (pg->gesstamp != kgsame(flag, g)) {
+      // The Gibbs energy system has changed since the points were made, and
+      // may be another system whose phase has the same structure: the
+      // points' mole fractions are those of the old constituents.
+      computeenergyandmolefraction(*pg, w, g);
+    } else {
+      computeenergy(*pg, w, g);
+    }
     if (error_pending()) return;
   }
   makephasegridvalid(pg, g);

@@ -201,6 +201,10 @@ bool phasegridpointsvalidfast(const phasegrid_t& pg, Ws g) {
 
 bool phasegridpointsvalid(i64 phase, i64 ndiv, const phasegrid_t& pg, Ws w, Ws g) {
   if (!pg.sitefractions) return false;
+  // Points made while the system had another number of elements (another
+  // database read, elements added or removed) have mole-fraction columns
+  // of the wrong length.
+  if (pg.molefractions.rows != nelnova(g)) return false;
   const sitefractions_t& sf = *pg.sitefractions;
   i64 nsubl = 0;
   std::vector<i64> ncl;

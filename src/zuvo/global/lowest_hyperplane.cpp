@@ -85,6 +85,14 @@ void roptim3(i64 /*mode*/, const double* target, i64* points, i64* phases, doubl
     st2err(661, "ROPTIM", "TOO FEW GRIDPOINTS, FEWER THAN NUMBER OF ELEMENTS");
     return;
   }
+  // A grid made for a system with another number of elements has columns
+  // of another length: refused rather than read past.
+  for (const grid::phasegrid_t* pg : grids) {
+    if (pg->noPoints > 0 && pg->molefractions.rows != n) {
+      st2err(665, "ROPTIM", "GRID DOES NOT FIT THE NUMBER OF ELEMENTS");
+      return;
+    }
+  }
   i64 largest = 0;
   for (i64 i = 1; i < n; ++i) {
     if (std::abs(target[i]) > std::abs(target[largest])) largest = i;

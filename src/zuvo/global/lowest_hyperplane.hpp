@@ -20,7 +20,8 @@ i64 equilibrium_grids(std::vector<grid::phasegrid_t*>& grids, Ws w);
 // Out, n entries each: point numbers, phase indices (0 an artificial
 // member, -j suspended element j), amounts, potentials (divided by RT).
 // Composition set 1 of every phase receives the site fractions of its
-// point nearest the final plane. Errors 661 to 663 (routine "ROPTIM").
+// point nearest the final plane. Errors 661 to 663, and 665 for a grid
+// whose mole-fraction columns do not have n entries (routine "ROPTIM").
 void roptim3(i64 mode, const double* target, i64* points, i64* phases, double* amounts,
              double* potentials, Ws w, Ws g);
 

@@ -86,6 +86,42 @@ class GlobalMinimiser : public EquilibriumTest {
     conditions(800, 1e5, 1);
     condition("X(B)", 0.5);
   }
+  // The lens at 1150 K and X(B) = 0.4: the tie-line in closed form.
+  void expect_lens() {
+    const double rt = R * 1150.0;
+    const double ka = std::exp(-(10000.0 - 10.0 * 1150.0) / rt);
+    const double kb = std::exp(-(14000.0 - 10.0 * 1150.0) / rt);
+    const double xs = (1.0 - ka) / (kb - ka);
+    const double xl = kb * xs;
+    EXPECT_EQ(status("SOLID"), 1);
+    EXPECT_EQ(status("LIQUID"), 1);
+    EXPECT_NEAR(value("X(SOLID,B)"), xs, 1e-6);
+    EXPECT_NEAR(value("X(LIQUID,B)"), xl, 1e-6);
+    EXPECT_NEAR(value("NP(SOLID)"), (0.4 - xl) / (xs - xl), 1e-6);
+    EXPECT_NEAR(value("MU(B)"), rt * std::log(xs), 0.01);
+    EXPECT_NEAR(value("GM"), 0.6 * rt * std::log(1.0 - xs) + 0.4 * rt * std::log(xs), 0.01);
+    expect_no_marks();
+  }
+  // Cu-Ni of the shared database at 1000 K and X(NI) = 0.5; the electron,
+  // which no species of the system carries, is suspended.
+  void copper_nickel() {
+    load(shared_tdb("cuni_nims.tdb"), "CU NI");
+    conditions(1000, 101325, 1);
+    condition("X(NI)", 0.5);
+    const i64 eq = z[r3h::kCurrent];
+    for (i64 c = z[eq + eqw::kComponents]; c > 0; c = z[c]) {
+      if (z[c + cmw::kElement] < 0) z[c + cmw::kStatus] = 0;
+    }
+    for (i64 p = z[eq + eqw::kPotentials]; p > 0; p = z[p]) {
+      if (z[p + ptw::kKind] == 7 && z[p + ptw::kComponent] < 0) z[p + ptw::kStatus] = -1;
+    }
+  }
+  // One FCC_A1 phase with the Gibbs energy of the copper-nickel fixture.
+  void expect_copper_nickel() {
+    EXPECT_EQ(status("FCC_A1"), 1);
+    EXPECT_EQ(status("LIQUID"), 0);
+    EXPECT_NEAR(value("GM"), -48456.865, 0.05);
+  }
   // The binodal of the gap at 800 K: 0.070090858 and its mirror.
   void expect_binodal() {
     const double rt = R * 800.0;
@@ -112,19 +148,7 @@ TEST_F(GlobalMinimiser, TheLensFromItsConditionsAlone) {
   conditions(1150, 1e5, 1);
   condition("X(B)", 0.4);
   ASSERT_EQ(minimise(0), 0) << message();
-  const double rt = R * 1150.0;
-  const double ka = std::exp(-(10000.0 - 10.0 * 1150.0) / rt);
-  const double kb = std::exp(-(14000.0 - 10.0 * 1150.0) / rt);
-  const double xs = (1.0 - ka) / (kb - ka);
-  const double xl = kb * xs;
-  EXPECT_EQ(status("SOLID"), 1);
-  EXPECT_EQ(status("LIQUID"), 1);
-  EXPECT_NEAR(value("X(SOLID,B)"), xs, 1e-6);
-  EXPECT_NEAR(value("X(LIQUID,B)"), xl, 1e-6);
-  EXPECT_NEAR(value("NP(SOLID)"), (0.4 - xl) / (xs - xl), 1e-6);
-  EXPECT_NEAR(value("MU(B)"), rt * std::log(xs), 0.01);
-  EXPECT_NEAR(value("GM"), 0.6 * rt * std::log(1.0 - xs) + 0.4 * rt * std::log(xs), 0.01);
-  expect_no_marks();
+  expect_lens();
   const std::string out = output();
   EXPECT_TRUE(has(out, " Using global minimization procedure")) << out;
   EXPECT_TRUE(has(out, "Found the set of lowest grid points in")) << out;
@@ -169,20 +193,99 @@ TEST_F(GlobalMinimiser, TheTestingDialogueAsksForTheGridSize) {
 }
 
 TEST_F(GlobalMinimiser, CopperNickelFromItsConditionsAlone) {
-  load(shared_tdb("cuni_nims.tdb"), "CU NI");
-  conditions(1000, 101325, 1);
-  condition("X(NI)", 0.5);
-  const i64 eq = z[r3h::kCurrent];
-  for (i64 c = z[eq + eqw::kComponents]; c > 0; c = z[c]) {
-    if (z[c + cmw::kElement] < 0) z[c + cmw::kStatus] = 0;
-  }
-  for (i64 p = z[eq + eqw::kPotentials]; p > 0; p = z[p]) {
-    if (z[p + ptw::kKind] == 7 && z[p + ptw::kComponent] < 0) z[p + ptw::kStatus] = -1;
-  }
+  copper_nickel();
   ASSERT_EQ(minimise(0), 0) << message();
-  EXPECT_EQ(status("FCC_A1"), 1);
+  expect_copper_nickel();
+}
+
+// The grid kept between calls belongs to the system it was made for. The
+// two systems below have the same phases with the same structures; in the
+// first ZETA is pure A and never stable, in the second it is pure C, an
+// element the first lacks. Read one after the other in the same process,
+// the points of each must have the mole fractions of its own system. With
+// X(C) = 0.1 and X(B) = 0.36 the rest is the lens at X(B) = 0.4 beside
+// 0.1 mol of ZETA.
+TEST_F(GlobalMinimiser, ANewSystemGetsAGridOfItsOwn) {
+  const auto with_zeta = [](const std::string& element, const std::string& g) {
+    return " TYPE_DEFINITION % SEQ * !\n ELEMENT VA VACUUM 0 0 0 !\n"
+           " ELEMENT A SOLID 10 0 0 !\n ELEMENT B SOLID 20 0 0 !\n ELEMENT C SOLID 30 0 0 !\n" +
+           std::string(kLensPhases) + " PHASE ZETA % 1 1 !\n CONSTITUENT ZETA :" + element +
+           " : !\n PARAMETER G(ZETA," + element + ";0) 298.15 " + g + "; 6000 N !\n ENDOFFILE !\n";
+  };
+  bool loaded = false;
+  for (const bool lens_first : {true, false}) {
+    SCOPED_TRACE(lens_first ? "lens, then A-B-C" : "A-B-C, then lens");
+    for (const bool lens : {lens_first, !lens_first}) {
+      // A new system, without freeing the grid of the one before.
+      if (loaded) command("REJECT_SYSTEM");
+      loaded = true;
+      if (lens) {
+        load(with_zeta("A", "+5000"), "A B");
+        conditions(1150, 1e5, 1);
+        condition("X(B)", 0.4);
+      } else {
+        load(with_zeta("C", "-5000"), "A B C");
+        conditions(1150, 1e5, 1);
+        condition("X(B)", 0.36);
+        condition("X(C)", 0.1);
+      }
+      ASSERT_EQ(minimise(0), 0) << message();
+      if (lens) {
+        expect_lens();
+        continue;
+      }
+      const double rt = R * 1150.0;
+      const double ka = std::exp(-(10000.0 - 10.0 * 1150.0) / rt);
+      const double kb = std::exp(-(14000.0 - 10.0 * 1150.0) / rt);
+      const double xs = (1.0 - ka) / (kb - ka);
+      const double xl = kb * xs;
+      EXPECT_EQ(status("ZETA"), 1);
+      EXPECT_NEAR(value("NP(ZETA)"), 0.1, 1e-6);
+      EXPECT_NEAR(value("X(SOLID,B)"), xs, 1e-6);
+      EXPECT_NEAR(value("X(LIQUID,B)"), xl, 1e-6);
+      EXPECT_NEAR(value("NP(SOLID)"), 0.9 * (0.4 - xl) / (xs - xl), 1e-6);
+      const double lens_gm = 0.6 * rt * std::log(1.0 - xs) + 0.4 * rt * std::log(xs);
+      EXPECT_NEAR(value("GM"), 0.9 * lens_gm + 0.1 * -5000.0, 0.01);
+    }
+  }
+}
+
+// The same number of elements and the same structures, but ZETA is pure A
+// in the first system and pure B in the second: the kept points must get
+// the mole fractions of the second. At 1150 K and X(B) = 0.8 SOLID with
+// RT ln x = -5000 lies on the tangent to ZETA.
+TEST_F(GlobalMinimiser, ASystemOfTheSameSizeGetsItsOwnMoleFractions) {
+  const auto with_zeta = [](const std::string& element, const std::string& g) {
+    return binary_tdb(std::string(kLensPhases) + " PHASE ZETA % 1 1 !\n CONSTITUENT ZETA :" +
+                      element + " : !\n PARAMETER G(ZETA," + element + ";0) 298.15 " + g +
+                      "; 6000 N !\n");
+  };
+  load(with_zeta("A", "+5000"), "A B");
+  conditions(1150, 1e5, 1);
+  condition("X(B)", 0.4);
+  ASSERT_EQ(minimise(0), 0) << message();
+  expect_lens();
+  command("REJECT_SYSTEM");
+  load(with_zeta("B", "-5000"), "A B");
+  conditions(1150, 1e5, 1);
+  condition("X(B)", 0.8);
+  ASSERT_EQ(minimise(0), 0) << message();
+  const double rt = R * 1150.0;
+  const double xs = std::exp(-5000.0 / rt);
+  const double nz = (0.8 - xs) / (1.0 - xs);
+  // The search would otherwise start from a point of ZETA said to be pure A.
+  grid::phasegrid_t* zeta = nullptr;
+  grid::locatephasegrid(zeta, phase_index("ZETA"));
+  ASSERT_NE(zeta, nullptr);
+  EXPECT_EQ(zeta->molefractions(1, 1), 0.0);
+  EXPECT_EQ(zeta->molefractions(2, 1), 1.0);
+  EXPECT_EQ(status("ZETA"), 1);
+  EXPECT_EQ(status("SOLID"), 1);
   EXPECT_EQ(status("LIQUID"), 0);
-  EXPECT_NEAR(value("GM"), -48456.865, 0.05);
+  EXPECT_NEAR(value("X(SOLID,B)"), xs, 1e-6);
+  EXPECT_NEAR(value("NP(ZETA)"), nz, 1e-6);
+  const double gs = rt * (xs * std::log(xs) + (1.0 - xs) * std::log(1.0 - xs));
+  EXPECT_NEAR(value("GM"), (1.0 - nz) * gs + nz * -5000.0, 0.01);
 }
 
 TEST_F(GlobalMinimiser, TheGapFromOneSetCreatesTheSecondAndReachesTheBinodal) {

@@ -173,6 +173,16 @@ TEST_F(Hyperplane, InputChecksWriteNothing) {
   }
 }
 
+TEST_F(Hyperplane, AGridOfAnotherElementCountIsRefused) {
+  hull();
+  // BETA's point as a system of one element would have left it.
+  points("BETA", {{{0.6, 0.4}, -0.5}}).molefractions.resize(1, 1);
+  search({0.5, 0.5});
+  EXPECT_EQ(code(), 665);
+  EXPECT_EQ(message(), "GRID DOES NOT FIT THE NUMBER OF ELEMENTS");
+  EXPECT_EQ(pgrid_[0], 77);
+}
+
 TEST_F(Hyperplane, EqualDistancesGoToTheLaterPointAndAMemberCopyIsNoCandidate) {
   system({"ALPHA", "BETA", "GAMMA"}, false);
   points("ALPHA", {{{1, 0}, 0.5}, {{0, 1}, 0.5}});

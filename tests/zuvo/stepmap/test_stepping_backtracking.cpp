@@ -71,8 +71,6 @@ TEST_F(Backtracking, GlobalTestFindsTheMissedPhase) {
   command("REJECT_SYSTEM");
   // GAMMA, nearly pure B, appears below about 899 K at X(B) = 0.4.
   load(lens_and_tdb("GAMMA", "3000", "-12000+10*T"), "A B");
-  // The global minimiser's grid belongs to the system before.
-  grid::deallocateglobalgrid();
   conditions(1000, 101325, 1);
   condition("X(B)", 0.4);
   start("SOLID", 1, 1.0, {0.6, 0.4});

@@ -37,8 +37,6 @@ class SteppingLoop : public StepMapTest {
   void system(const std::string& text, const std::string& elements) {
     command("REJECT_SYSTEM");
     load(text, elements);
-    // The global minimiser's grid belongs to the system before.
-    grid::deallocateglobalgrid();
   }
 
   // A binary system of a shared file at P = 101325, N = 1, T and the
