@@ -33,8 +33,8 @@ using vn::Ws;
 class CuNi {
  public:
   CuNi() {
-    ok = read_public_system("cuni_nims.tdb", "CU NI", static_cast<i64>(rez_.size()), w,
-                            static_cast<i64>(rova3_.size()), z);
+    ok = vn_bench::read_public_system("cuni_nims.tdb", "CU NI", static_cast<i64>(rez_.size()),
+                                      w, static_cast<i64>(rova3_.size()), z);
     if (!ok) return;
     vn::gzpha("FCC_A1", phase, w);
     ok = !vn::error_pending();

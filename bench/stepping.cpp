@@ -36,7 +36,7 @@ class CuNiStep {
   CuNiStep() {
     folder_ = std::filesystem::temp_directory_path() / ("vn_bench_step_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
-    if (!read_public_system("cuni_nims.tdb", "CU NI", kRezWords, g_, kZuvoWords, w_)) return;
+    if (!vn_bench::read_public_system("cuni_nims.tdb", "CU NI", kRezWords, g_, kZuvoWords, w_)) return;
     const i64 eq = w_[vn::r3h::kCurrent];
     for (i64 c = w_[eq + vn::eqw::kComponents]; c > 0; c = w_[c]) {
       if (w_[c + vn::cmw::kElement] < 0) w_[c + vn::cmw::kStatus] = 0;
