@@ -331,20 +331,33 @@ void kzgpd(i64 index, i64& sublattices, i64* counts, double* sites, double* frac
   for (i64 j = 0; j < total; ++j) fractions[j] = s.fractions[static_cast<std::size_t>(j)];
 }
 
-void kzgpcn(i64 index, i64 constituent, std::string& name, Ws rez, Ws /*rova3*/) {
-  if (!phase_index_ok(index, "KZGPCN")) return;
-  PhaseShape s;
-  if (!read_shape(kz2().phase(index), 1, s, rez)) return;
+namespace {
+
+// The shape of the table phase `index` and the sublattice of its
+// constituent (counted over all sublattices); false with 1100 "NO SUCH
+// CONSTITUENT INDEX" (KZGPCN) outside the phase, or the errors of the look-up.
+bool constituent_sublattice(i64 index, i64 constituent, PhaseShape& s, i64& sublattice, Ws rez) {
+  if (!phase_index_ok(index, "KZGPCN")) return false;
+  if (!read_shape(kz2().phase(index), 1, s, rez)) return false;
   if (constituent < 1 || constituent > s.total()) {
     st2err(1100, "KZGPCN", "NO SUCH CONSTITUENT INDEX");
-    return;
+    return false;
   }
-  i64 sublattice = 1;
+  sublattice = 1;
   i64 before = 0;
   while (before + s.counts[static_cast<std::size_t>(sublattice - 1)] < constituent) {
     before += s.counts[static_cast<std::size_t>(sublattice - 1)];
     ++sublattice;
   }
+  return true;
+}
+
+}  // namespace
+
+void kzgpcn(i64 index, i64 constituent, std::string& name, Ws rez, Ws /*rova3*/) {
+  PhaseShape s;
+  i64 sublattice = 0;
+  if (!constituent_sublattice(index, constituent, s, sublattice, rez)) return;
   std::string text(kSpeciesNameWidth, ' ');
   gsspb(text, s.species[static_cast<std::size_t>(constituent - 1)], rez);
   if (error_pending()) return;
@@ -354,19 +367,9 @@ void kzgpcn(i64 index, i64 constituent, std::string& name, Ws rez, Ws /*rova3*/)
 }
 
 void kzgpc4(i64 phase, i64 constituent, std::array<i64, 4>& indices, Ws rez, Ws /*rova3*/) {
-  if (!phase_index_ok(phase, "KZGPCN")) return;
   PhaseShape s;
-  if (!read_shape(kz2().phase(phase), 1, s, rez)) return;
-  if (constituent < 1 || constituent > s.total()) {
-    st2err(1100, "KZGPCN", "NO SUCH CONSTITUENT INDEX");
-    return;
-  }
-  i64 sublattice = 1;
-  i64 before = 0;
-  while (before + s.counts[static_cast<std::size_t>(sublattice - 1)] < constituent) {
-    before += s.counts[static_cast<std::size_t>(sublattice - 1)];
-    ++sublattice;
-  }
+  i64 sublattice = 0;
+  if (!constituent_sublattice(phase, constituent, s, sublattice, rez)) return;
   indices = {kz2().phase(phase), kz2().set(phase), sublattice,
              s.species[static_cast<std::size_t>(constituent - 1)]};
 }
