@@ -49,17 +49,6 @@ i64 bits_of(i64 b) {
   return word;
 }
 
-// The function's first expression points back to its symbol.
-void link_owner(i64 sym, Ws w) {
-  const i64 f = w[sym + 3];
-  if (f <= 0) return;
-  if (w[f] >= 0) {
-    w[f] = sym;
-  } else if (w[f + 1] > 0) {
-    w[w[f + 1]] = sym;
-  }
-}
-
 // PARAMETER: the parameter's function word and factor. A parameter that
 // does not exist ends the command with an error and changes nothing.
 bool parameter_function(std::string& line, i64& pos, i64& word, double& factor,
@@ -132,7 +121,7 @@ void enter_symbol_command(std::string& line, i64& pos, Ws w) {
     // whatever type was asked for.
     gsrnew(name, line, pos, kTP, kNoDivisors, rezh::kSymbolTable, rec + 3, w);
     if (error_pending()) return;
-    link_owner(rec, w);
+    link_symbol_function(rec, w);
     clrb(kUndefinedBit, w.at(rec + 2));
     java_set_symbol(name, w);
     return;
@@ -220,7 +209,7 @@ void amend_symbol_command(std::string& line, i64& pos, Ws w) {
     gzvrls(sgteio[2], name, w);
     gsredt(name, kTP, {1.0, factor}, rezh::kSymbolTable, rec + 3, w);
     if (!error_pending()) {
-      link_owner(rec, w);
+      link_symbol_function(rec, w);
       java_set_symbol(name, w);
     }
   } else if (testb(kTableBit, &status)) {

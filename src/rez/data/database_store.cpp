@@ -78,17 +78,6 @@ void enter_undefined(std::string_view name, Ws w) {
 bool is_letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
-// Links a symbol's function back to the symbol, as entering a function
-// symbol does: word 0 of the expression, or of a range's first expression.
-void link_owner(i64 sym, Ws w) {
-  const i64 f = w[sym + 3];
-  if (f <= 0) return;
-  if (w[f] >= 0) {
-    w[f] = sym;
-  } else if (w[f + 1] > 0) {
-    w[w[f + 1]] = sym;
-  }
-}
 
 // Reads a function quietly into word fw; on error the text read so far is
 // written.
@@ -287,7 +276,7 @@ void gsamsy(i64 index, std::string& text, i64& pos, const TpDivisors& divisors, 
   gzysmb(text, pos, w);
   reserr();
   read_function(text, pos, divisors, rec + 3, w);
-  link_owner(rec, w);
+  link_symbol_function(rec, w);
 }
 
 void gzysmbwh(std::string& text, i64 pos, Ws w) {
@@ -622,6 +611,16 @@ void gzdum(double /*x*/) {}
 
 void gzhold(i64 n) {
   for (i64 k = 1; k <= 100 * n; ++k) gzdum(std::log(static_cast<double>(k)));
+}
+
+void link_symbol_function(i64 sym, Ws w) {
+  const i64 f = w[sym + 3];
+  if (f <= 0) return;
+  if (w[f] >= 0) {
+    w[f] = sym;
+  } else if (w[f + 1] > 0) {
+    w[w[f + 1]] = sym;
+  }
 }
 
 }  // namespace vn

@@ -102,5 +102,8 @@ void gzapp(i64 flag, Ws w);
 // A pause: 100 * n logarithms handed to gzdum.
 void gzhold(i64 n);
 void gzdum(double x);
+// Links a symbol's function back to the symbol, as entering a function
+// symbol does: word 0 of the expression, or of a range's first expression.
+void link_symbol_function(i64 sym, Ws w);
 
 }  // namespace vn
