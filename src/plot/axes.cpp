@@ -1,0 +1,475 @@
+#include "plot/axes.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "plot/character_state.hpp"
+#include "plot/colour_selection.hpp"
+#include "plot/pen.hpp"
+#include "plot/text_strings.hpp"
+#include "plot/tick_spacing.hpp"
+#include "plot/world_mapping.hpp"
+
+namespace vn {
+
+RealBlock<6> p3ppos;
+
+namespace {
+
+using namespace axis_option;
+
+// Decadic logarithms of 2 to 9: the minor ticks within a decade.
+constexpr std::array<double, 8> kMinorTicks = {0.301, 0.4771, 0.6021, 0.699, 0.7782, 0.8451, 0.9031, 0.9542};
+// The narrowest minor interval, from 9 to 10, in decades.
+constexpr double kNarrowestMinor = 0.0458;
+constexpr double kSqrt3 = 1.7320508075688772;
+constexpr double kSin60 = 0.8660254;
+// More scale passes than the shrinking interval count can take.
+constexpr int kScalePasses = 20;
+
+bool bit(i64 iopt, int b) { return ((iopt >> b) & 1) != 0; }
+
+struct Point {
+  double x = 0, y = 0;
+};
+
+Point at(double x, double y) {
+  Point p;
+  dscle(x, y, p.x, p.y);
+  return p;
+}
+
+void line(double x0, double y0, double x1, double y1) {
+  gsmove(x0, y0);
+  gsdraw(x1, y1);
+}
+
+void line(Point a, Point b) { line(a.x, a.y, b.x, b.y); }
+
+void draw_expanded(double x, double y, std::string text) {
+  gsmove(x, y);
+  gswexp(text);
+}
+
+double expanded_length(std::string text) { return gslexp(text); }
+
+// A nearest whole number that cannot overflow.
+i64 interval_count(double length, double width) {
+  if (!(width > 0.0)) return 10;
+  const double n = std::nearbyint(length / width);
+  return static_cast<i64>(std::clamp(n, -1.0, 10.0));
+}
+
+// One axis scale: its label values, exponents and label scaling.
+struct Scale {
+  double first = 0, last = 0, step = 1;
+  i64 e = 0, u = 0, ndec = 0;
+  bool log = false, expflg = false, prefix = false, minor = false;
+  i64 ticks() const { return static_cast<i64>(std::trunc((last - first) / step + 1.1)); }
+  double world(double v) const { return v * std::pow(10.0, static_cast<double>(u)); }
+  std::string label(double v) {
+    std::string text;
+    const auto value = static_cast<i64>(std::trunc(v));
+    if (log)
+      loglab(value, text);
+    else
+      linlab(value, ndec, text, expflg, prefix);
+    return text;
+  }
+};
+
+// Runs the drawing of a grid line in the grid style of the device.
+template <class Draw>
+void grid_line(Draw draw) {
+  if (postps[1] == 1) {
+    const i64 remembered = postps[2];
+    i64 status = 0;
+    gscolr(8, status);
+    if (status < 0) gscolr(1, status);
+    draw();
+    gscolr(remembered, status);
+    if (status < 0) gscolr(1, status);
+  } else {
+    gsltyp(3);
+    draw();
+    gsltyp(1);
+  }
+}
+
+// Minor tick decision: 0.0458 decade measures at least 0.1 cm.
+bool minor_ticks(const Scale& s, bool along_x) {
+  if (!s.log || s.step != 1.0) return false;
+  const Point a = along_x ? at(s.first, pltclp[3]) : at(pltclp[1], s.first);
+  const Point b = along_x ? at(s.first + kNarrowestMinor, pltclp[3]) : at(pltclp[1], s.first + kNarrowestMinor);
+  return std::hypot(b.x - a.x, b.y - a.y) >= 0.1;
+}
+
+// The linear x scale: repeated until the interval count repeats, the label
+// widths deciding how many intervals fit.
+void x_scale(double xmin, double xmax, i64 iopt, const double* pfx, Scale& s) {
+  const double w0 = pltprm[1];
+  double w = w0;
+  i64 previous = 0;
+  for (int pass = 0; pass < kScalePasses; ++pass) {
+    i64 n = interval_count(pltsiz[3], w);
+    raxis(xmin, xmax, n, bit(iopt, kXFit), bit(iopt, kFixed), pltclp[1], pltclp[2], s.first, s.last, s.step,
+          s.e);
+    s.ndec = s.e;
+    s.u = s.e;
+    if (s.prefix) prefix(s.first, s.last, s.step, s.e, s.ndec, s.u, pfx[0]);
+    for (i64 i = 0; i <= n + 1; ++i)
+      w = std::max(w, 1.25 * w0 + gslens(s.label(s.first + static_cast<double>(i) * s.step)));
+    if (n == previous) break;
+    previous = n;
+  }
+}
+
+// End of a triangular grid line from P towards Q where it meets the side
+// through (sx, sy) with slope m; false when it runs along the side.
+bool side_crossing(Point p, Point q, double sx, double sy, double m, Point& end) {
+  if (std::fabs(q.x - p.x) <= 1e-10) {
+    end = {q.x, sy + m * (q.x - sx)};
+    return true;
+  }
+  const double slope = (q.y - p.y) / (q.x - p.x);
+  if (std::fabs(slope - m) < 1e-5) return false;
+  end.x = (sy - m * sx - p.y + slope * p.x) / (slope - m);
+  end.y = p.y + slope * (end.x - p.x);
+  return true;
+}
+
+void triangular_grid(Point p, double v, const Scale& xs) {
+  const double xr = pltsiz[1] + pltsiz[3];
+  const double side_slope = pltsiz[4] * kSqrt3 / pltsiz[3];
+  pltcom.triangular = kTrue;
+  const double xe = p.x + 0.5 * (xr - p.x);
+  const double ye = pltsiz[2] + (xr - xe) * side_slope;
+  grid_line([&] { line(p.x, p.y, xe, ye); });
+  const double value = xs.world(v);
+  if (value >= pltclp[3]) {
+    const Point q = at(xs.world(xs.first), value);
+    Point end;
+    const bool right_side = value > pltclp[4];
+    const bool crosses = right_side ? side_crossing(p, q, xr, pltsiz[2], -side_slope, end)
+                                    : side_crossing(p, q, pltsiz[1], pltsiz[2], side_slope, end);
+    if (crosses) grid_line([&] { line(p, end); });
+  }
+  pltcom.triangular = kFalse;
+}
+
+void y_axes(i64 iopt, Scale& ys, std::string_view ytitle) {
+  const double w0 = pltprm[1], cs = pltprm[2], t = pltprm[3];
+  const bool triangular = bit(iopt, kTriangular);
+  double wy = 0;
+  const i64 k_ticks = ys.ticks();
+  for (int side = 0; side < 2; ++side) {
+    const bool left = side == 0;
+    if (!left && !(bit(iopt, kRightAxis) && !bit(iopt, kYReciprocal))) break;
+    const double x = left ? pltclp[1] : pltclp[2];
+    const double dir = left ? -t : t;
+    line(at(x, pltclp[4]), at(x, pltclp[3]));
+    for (i64 k = 0; k < k_ticks; ++k) {
+      const double v = ys.first + static_cast<double>(k) * ys.step;
+      const Point p = at(x, ys.world(v));
+      const bool corner = k == 0 || k == k_ticks - 1;
+      if (!triangular) {
+        line(p.x, p.y, p.x + dir, p.y);
+      } else if (t > 0 || !corner) {
+        line(p.x, p.y, p.x + dir, p.y);
+        line(p.x, p.y, p.x + 0.5 * dir, p.y - kSin60 * dir);
+      }
+      if (left && !bit(iopt, kNoYLabels)) {
+        const std::string text = ys.label(v);
+        const double w = expanded_length(text);
+        draw_expanded(p.x - std::max(0.0, t) - 0.25 * w0 - w, p.y - 0.5 * cs, text);
+        wy = std::max(wy, w + 0.25 * w0);
+      }
+      if (left && bit(iopt, kYGrid)) {
+        const Point q = triangular ? Point{pltsiz[1] + pltsiz[3] + (p.y - pltsiz[2]) / (-pltsiz[4] * kSqrt3 / pltsiz[3]), p.y}
+                                   : at(pltclp[2], ys.world(v));
+        grid_line([&] { line(p, q); });
+      }
+      if (ys.minor && k < k_ticks - 1)
+        for (double offset : kMinorTicks) {
+          const Point m = at(x, v + offset);
+          line(m.x, m.y, m.x + 0.5 * dir, m.y);
+        }
+    }
+    if (!left) continue;
+    if (bit(iopt, kExponentText) && !ys.log && ys.expflg && ys.e != 0 && !bit(iopt, kNoYLabels)) {
+      const std::string text = exponent_text(ys.e);
+      const Point p = at(pltclp[1], ys.world(ys.first + 0.5 * ys.step));
+      draw_expanded(p.x - 3.0 * w0 - expanded_length(text), p.y - 0.5 * cs, text);
+    }
+    const Point b = at(pltclp[1], pltclp[3]);
+    Point m = at(pltclp[1], 0.5 * (pltclp[3] + pltclp[4]));
+    const double w = expanded_length(std::string(ytitle));
+    double angle = 90.0;
+    if (!triangular) {
+      m.y -= 0.5 * w;
+    } else {
+      m.x -= cs + 0.25 * w;
+      m.y -= 0.4330127 * w;
+      angle = 60.0;
+    }
+    if (m.y < b.y) m = b;
+    p3ppos[3] = m.x - cs - std::max(0.0, t) - wy;
+    p3ppos[4] = m.y;
+    gssetc(cs, angle);
+    draw_expanded(p3ppos[3], p3ppos[4], std::string(ytitle));
+    gssetc(cs, 0.0);
+  }
+}
+
+void x_axes(i64 iopt, Scale& xs, std::string_view xtitle) {
+  const double cs = pltprm[2], t = pltprm[3];
+  const double dx = std::max(0.0, std::max(0.5 * cs, t));
+  const bool triangular = bit(iopt, kTriangular);
+  const i64 k_ticks = xs.ticks();
+  for (int side = 0; side < 2; ++side) {
+    const bool bottom = side == 0;
+    if (!bottom && !(bit(iopt, kTopAxis) && !bit(iopt, kXReciprocal))) break;
+    const double y = bottom ? pltclp[3] : pltclp[4];
+    const double dir = bottom ? -t : t;
+    line(at(pltclp[1], y), at(pltclp[2], y));
+    for (i64 k = 0; k < k_ticks; ++k) {
+      const double v = xs.first + static_cast<double>(k) * xs.step;
+      const Point p = at(xs.world(v), y);
+      const bool corner = k == 0 || k == k_ticks - 1;
+      if (!triangular) {
+        line(p.x, p.y, p.x, p.y + dir);
+      } else if (t > 0 || !corner) {
+        line(p.x, p.y, p.x - 0.5 * t, p.y + kSin60 * dir);
+        line(p.x, p.y, p.x + 0.5 * t, p.y + kSin60 * dir);
+      }
+      if (bottom && !bit(iopt, kNoXLabels)) {
+        const std::string text = xs.label(v);
+        const double w = expanded_length(text);
+        draw_expanded(p.x - 0.5 * w, p.y - 1.5 * cs - dx, text);
+      }
+      if (bottom && bit(iopt, kXGrid)) {
+        if (triangular) {
+          triangular_grid(p, v, xs);
+        } else {
+          const Point q = at(xs.world(v), pltclp[4]);
+          grid_line([&] { line(p, q); });
+        }
+      }
+      if (xs.minor && k < k_ticks - 1)
+        for (double offset : kMinorTicks) {
+          const Point m = at(v + offset, y);
+          line(m.x, m.y, m.x, m.y + 0.5 * dir);
+        }
+    }
+    if (!bottom) continue;
+    if (bit(iopt, kExponentText) && !xs.log && xs.expflg && xs.e != 0 && !bit(iopt, kNoXLabels)) {
+      const std::string text = exponent_text(xs.e);
+      const Point a = at(pltclp[1], pltclp[3]);
+      const Point s = at(pltclp[1] + xs.world(xs.step), pltclp[3]);
+      draw_expanded(a.x + 0.5 * (s.x - a.x - expanded_length(text)), a.y - 3.5 * cs - dx, text);
+    }
+    const Point m = at(0.5 * (pltclp[1] + pltclp[2]), pltclp[3]);
+    p3ppos[1] = m.x - 0.5 * expanded_length(std::string(xtitle));
+    p3ppos[2] = m.y - 4.0 * cs - dx;
+    draw_expanded(p3ppos[1], p3ppos[2], std::string(xtitle));
+  }
+}
+
+void third_side(const Scale& ys) {
+  const double t = pltprm[3];
+  line(at(pltclp[2], pltclp[3]), at(pltclp[1], pltclp[4]));
+  const i64 k_ticks = ys.ticks();
+  double x = pltclp[1], y = pltclp[4];
+  for (i64 k = 0; k < k_ticks; ++k) {
+    const bool corner = k == 0 || k == k_ticks - 1;
+    const Point p = at(x, y);
+    if (t > 0 || !corner) {
+      line(p.x, p.y, p.x + t, p.y);
+      line(p.x, p.y, p.x + 0.5 * t, p.y + kSin60 * t);
+    }
+    y -= ys.world(ys.step);
+    x = pltclp[1] + (y - pltclp[4]) / ((pltclp[4] - pltclp[3]) / (pltclp[1] - pltclp[2]));
+  }
+}
+
+}  // namespace
+
+void mapit(double& xmin, double& xmax, double& ymin, double& ymax, std::string_view xtitle,
+           std::string_view ytitle, std::string_view title, i64 iopt, std::string_view x2title,
+           std::string_view y2title, const double* pfx) {
+  const double w0 = pltprm[1], cs = pltprm[2], t = pltprm[3];
+  pltcom.x_log = pltcom.y_log = pltcom.triangular = pltcom.x_reciprocal = pltcom.y_reciprocal = kFalse;
+
+  double ax = 0, bx = 0, ay = 0, by = 0;
+  if (bit(iopt, kXReciprocal)) {
+    ax = std::max(1e-36, xmin);
+    bx = std::max(1e-36, xmax);
+    xmin = 1.0 / bx;
+    xmax = 1.0 / ax;
+  }
+  if (bit(iopt, kYReciprocal)) {
+    ay = std::max(1e-36, ymin);
+    by = std::max(1e-36, ymax);
+    ymin = 1.0 / by;
+    ymax = 1.0 / ay;
+  }
+
+  Scale xs, ys;
+  xs.log = bit(iopt, kXLog);
+  ys.log = bit(iopt, kYLog);
+  xs.prefix = bit(iopt, kXPrefix);
+  ys.prefix = bit(iopt, kYPrefix);
+  if (!xs.log) {
+    x_scale(xmin, xmax, iopt, pfx, xs);
+  } else {
+    laxis(xmin, xmax, interval_count(pltsiz[3], w0), pltclp[1], pltclp[2], xs.step);
+    xs.first = pltclp[1];
+    xs.last = pltclp[2];
+  }
+  i64 n = w0 > 0 ? interval_count(pltsiz[4], 3.0 * cs) : 10;
+  if (!ys.log) {
+    raxis(ymin, ymax, n, bit(iopt, kYFit), bit(iopt, kFixed), pltclp[3], pltclp[4], ys.first, ys.last, ys.step,
+          ys.e);
+    ys.ndec = ys.e;
+    ys.u = ys.e;
+    if (ys.prefix) prefix(ys.first, ys.last, ys.step, ys.e, ys.ndec, ys.u, pfx[1]);
+  } else {
+    laxis(ymin, ymax, n, pltclp[3], pltclp[4], ys.step);
+    ys.first = pltclp[3];
+    ys.last = pltclp[4];
+  }
+
+  pltcom.x0 = pltclp[1];
+  pltcom.x_range = pltclp[2] - pltclp[1];
+  pltcom.y0 = pltclp[3];
+  pltcom.y_range = pltclp[4] - pltclp[3];
+  gssetc(cs, 0.0);
+  ys.minor = minor_ticks(ys, false);
+
+  if (bit(iopt, kTopAxis)) pltsiz[4] -= std::max(0.0, t);
+  if (bit(iopt, kTriangular)) pltcom.triangular = kTrue;
+  y_axes(iopt, ys, ytitle);
+
+  pltcom.triangular = kFalse;
+  xs.minor = minor_ticks(xs, true);
+  x_axes(iopt, xs, xtitle);
+
+  const Point m = at(0.5 * (pltclp[1] + pltclp[2]), pltclp[4]);
+  const double e = bit(iopt, kTopAxis) ? std::max(0.5 * cs, t) : 0.0;
+  p3ppos[5] = m.x - 0.5 * gslens(title);
+  p3ppos[6] = m.y + cs + e;
+  gsmove(p3ppos[5], p3ppos[6]);
+  gspstr(title);
+
+  if (xs.log) {
+    pltclp[1] = std::pow(10.0, pltclp[1]);
+    pltclp[2] = std::pow(10.0, pltclp[2]);
+    pltcom.x_log = kTrue;
+  }
+  if (bit(iopt, kXReciprocal)) {
+    pltcom.x_reciprocal = kTrue;
+    gsliax(1, ax, bx, x2title, iopt);
+  }
+  if (ys.log) {
+    pltclp[3] = std::pow(10.0, pltclp[3]);
+    pltclp[4] = std::pow(10.0, pltclp[4]);
+    pltcom.y_log = kTrue;
+  }
+  if (bit(iopt, kYReciprocal)) {
+    pltcom.y_reciprocal = kTrue;
+    gsliax(2, ay, by, y2title, iopt);
+  }
+  if (bit(iopt, kTriangular)) {
+    pltcom.triangular = kTrue;
+    if (bit(iopt, kThirdSide)) third_side(ys);
+  }
+}
+
+void gsliax(i64 iax, double vmin, double vmax, std::string_view title, i64 iopt) {
+  const double w0 = pltprm[1], cs = pltprm[2], t = pltprm[3];
+  const double dx = std::max(0.0, std::max(0.5 * cs, t));
+  std::string heading(title.substr(0, std::min<std::size_t>(title.size(), 256)));
+  while (!heading.empty() && (heading.back() == ' ' || heading.back() == '\0')) heading.pop_back();
+  const bool has_title = !heading.empty();
+  if (!has_title) heading = " ";
+
+  const bool top_side = iax != 2;
+  Scale s;
+  i64 n = 0;
+  if (top_side) {
+    n = interval_count(pltsiz[3], w0) + 7;
+    raxis(vmin, vmax, n, bit(iopt, kXFit), false, pltclp[1], pltclp[2], s.first, s.last, s.step, s.e);
+  } else {
+    n = interval_count(pltsiz[4], 3.0 * cs) + 7;
+    raxis(vmin, vmax, n, bit(iopt, kYFit), false, pltclp[3], pltclp[4], s.first, s.last, s.step, s.e);
+    gssetc(cs, 0.0);
+  }
+  s.ndec = s.e;
+  s.u = s.e;
+
+  const double top = pltsiz[2] + pltsiz[4];
+  const double right = pltsiz[1] + pltsiz[3];
+  if (top_side)
+    line(pltsiz[1], top, right, top);
+  else
+    line(right, top, right, pltsiz[2]);
+
+  const bool labels = !bit(iopt, top_side ? kNoXLabels : kNoYLabels);
+  double wy = 0.25 * w0;
+  if (labels) {
+    // The edge where the previous label ended: its left end on the top side,
+    // its lower edge on the right side.
+    double previous = 0;
+    bool have_previous = false;
+    for (i64 i = 0; i <= n + 3; ++i) {
+      const double v = s.first + static_cast<double>(i) * s.step;
+      const Point p = top_side ? at(s.world(v), pltclp[3]) : at(pltclp[1], s.world(v));
+      const bool outside = top_side ? (p.x < pltsiz[1] - 0.001 || p.x > right + 0.001)
+                                    : (p.y < pltsiz[2] - 0.001 || p.y > top + 0.001);
+      if (outside) {
+        if (i == 0) {
+          previous = top_side ? right : top;
+          have_previous = true;
+        }
+        continue;
+      }
+      const std::string text = s.label(v);
+      const double w = gslens(text);
+      if (top_side) {
+        const double left_end = p.x - 0.5 * w;
+        if (have_previous && !(previous >= p.x + 0.5 * w + 0.5 * w0)) continue;
+        line(p.x, top, p.x, top + t);
+        gsmove(left_end, top + 0.5 * cs + dx);
+        gspstr(text);
+        previous = left_end;
+      } else {
+        wy = std::max(wy, w + 0.25 * w0);
+        if (have_previous && !(previous - p.y >= cs)) continue;
+        line(right, p.y, right + t, p.y);
+        gsmove(right + 0.25 * w0 + std::max(0.0, t), p.y - 0.5 * cs);
+        gspstr(text);
+        previous = p.y - 0.5 * cs;
+      }
+      have_previous = true;
+    }
+  }
+  std::string shown = heading;
+  if (bit(iopt, kExponentText) && s.expflg && labels) shown = heading + " / " + exponent_text(s.e);
+  if (!has_title && shown == heading) return;
+  const double w = expanded_length(shown);
+  if (top_side) {
+    p3ppos[1] = pltsiz[1] + 0.5 * (pltsiz[3] - w);
+    p3ppos[2] = top + 2.5 * cs + dx;
+    draw_expanded(p3ppos[1], p3ppos[2], shown);
+  } else {
+    p3ppos[1] = right + wy + 2.0 * cs;
+    p3ppos[2] = std::max(pltsiz[2], pltsiz[2] + 0.5 * (pltsiz[4] - w));
+    gssetc(cs, 90.0);
+    draw_expanded(p3ppos[1], p3ppos[2], shown);
+    gssetc(cs, 0.0);
+  }
+}
+
+}  // namespace vn
