@@ -4,13 +4,18 @@
 // with escape codes, and in the device's own fonts a fraction, a sum, a
 // root, an accent and a rotated part. The second, on the colour device
 // through the pen: dashed lines in numbered, named and red-green-blue
-// colours, lines clipped by a rectangle and by a polygon.
-// Usage: vn_plot_page [plot file] [colour plot file] (defaults
-// "plot_page.ps" and "colour_page.ps"; "SCREEN" writes to the standard
-// output).
+// colours, lines clipped by a rectangle and by a polygon. The third and
+// fourth hold one diagram (axes, a marked curve, a filled and a hatched
+// polygon, contours), in stroke text and in PostScript text.
+// Usage: vn_plot_page [plot file] [colour plot file] [diagram file]
+// [diagram text file] (defaults "plot_page.ps", "colour_page.ps",
+// "diagram_page.ps" and "diagram_text_page.ps"; "SCREEN" writes to the
+// standard output).
 #include <cstdio>
 #include <string>
+#include <utility>
 
+#include "diagram_page.hpp"
 #include "plot/plot.hpp"
 
 namespace {
@@ -114,6 +119,8 @@ void text_page() {
 int main(int argc, char** argv) {
   const std::string file = argc > 1 ? argv[1] : "plot_page.ps";
   const std::string colour_file = argc > 2 ? argv[2] : "colour_page.ps";
+  const std::string diagram_file = argc > 3 ? argv[3] : "diagram_page.ps";
+  const std::string diagram_text_file = argc > 4 ? argv[4] : "diagram_text_page.ps";
   vn::inicxy();
   if (!open_page(5, file)) return 1;
   vn::bgnplt();
@@ -150,5 +157,14 @@ int main(int argc, char** argv) {
   colour_page();
   vn::rlsdev();
   std::printf("vn_plot_page: wrote %s\n", colour_file.c_str());
+
+  for (const auto& [name, postscript_text] : {std::pair{diagram_file, false}, std::pair{diagram_text_file, true}}) {
+    if (!open_page(5, name)) return 1;
+    vn::bgnplt();
+    vn_example::draw_diagram(postscript_text);
+    vn::endplt();
+    vn::rlsdev();
+    std::printf("vn_plot_page: wrote %s\n", name.c_str());
+  }
   return 0;
 }
