@@ -2,8 +2,8 @@
 # fresh Debian machine (run as root), then build with CMake and Ninja.
 #   make test  - sanitizer build of everything, then every test through CTest
 #   make demo  - optimised build, then the console host on the bundled example
-#                and the example plot pages (build/release/plot_page.ps and
-#                colour_page.ps)
+#                and the example plot pages (build/release/plot_page.ps,
+#                colour_page.ps, diagram_page.ps and diagram_text_page.ps)
 
 PACKAGES := cmake ninja-build g++ make libgtest-dev liblapack-dev libblas-dev \
             minpack-dev libbenchmark-dev ccache openjdk-17-jdk-headless gfortran python3 \
