@@ -57,8 +57,8 @@ double expanded_length(std::string text) { return gslexp(text); }
 
 // A nearest whole number that cannot overflow.
 i64 interval_count(double length, double width) {
-  if (!(width > 0.0)) return 10;
   const double n = std::nearbyint(length / width);
+  if (!(width > 0.0) || std::isnan(n)) return 10;
   return static_cast<i64>(std::clamp(n, -1.0, 10.0));
 }
 

@@ -38,8 +38,9 @@ double chars(std::string_view text) { return static_cast<double>(lenca(text)); }
 // Whole widths that fit the length; a ratio that is whole but for the
 // rounding of the width (7 cm at 7 widths of 0.2 cm) counts as whole.
 i64 interval_count(double length, double width) {
-  if (!(width > 0.0)) return 10;
-  return static_cast<i64>(std::clamp(std::trunc(length / width + 1e-9), -1.0, 10.0));
+  const double n = std::trunc(length / width + 1e-9);
+  if (!(width > 0.0) || std::isnan(n)) return 10;
+  return static_cast<i64>(std::clamp(n, -1.0, 10.0));
 }
 
 i64 tick_count(double first, double last, double step) {

@@ -86,23 +86,32 @@ TEST_F(FillTest, ScanLinesOfTheUnitSquareOneDotRowApart) {
   }
 }
 
-TEST_F(FillTest, ManyCrossingsOnOneScanLineFillEveryGap) {
-  // A comb of 30 teeth: 60 crossings on each row through the teeth.
+// A comb of 30 teeth standing on a bar: 60 crossings on each line through
+// the teeth, more than a short list of crossings would hold.
+void comb(std::vector<double>& x, std::vector<double>& y) {
+  for (int k = 0; k < 30; ++k) {
+    x.insert(x.end(), {k * 0.5 + 1, k * 0.5 + 1.25, k * 0.5 + 1.25, k * 0.5 + 1.5});
+    y.insert(y.end(), {2.0, 4.0, 4.0, 2.0});
+  }
+  x.insert(x.end(), {16.0, 1.0});
+  y.insert(y.end(), {1.0, 1.0});
+}
+
+TEST_F(FillTest, ManyCrossingsOnOneLineFillEveryGap) {
   device(0, 40);
   std::vector<double> x, y;
-  for (int k = 0; k < 30; ++k) {
-    x.insert(x.end(), {k * 0.5, k * 0.5 + 0.25});
-    y.insert(y.end(), {0.0, 2.0});
-    x.insert(x.end(), {k * 0.5 + 0.25, k * 0.5 + 0.5});
-    y.insert(y.end(), {2.0, 0.0});
-  }
-  x.push_back(15.0), y.push_back(-1.0);
-  x.push_back(0.0), y.push_back(-1.0);
+  comb(x, y);
   fill(x, y);
   std::size_t teeth_row = 0;
   for (const auto& s : scan_lines(segments()))
-    if (std::fabs(s.y0 - 1.0) < 1e-9) ++teeth_row;
+    if (std::fabs(s.y0 - 3.0) < 1e-9) ++teeth_row;
   EXPECT_EQ(teeth_row, 30u);
+  std::vector<double> xw(x.size()), yw(x.size());
+  hatch(x.data(), y.data(), static_cast<i64>(x.size()), 0.0, 0.5, 0, xw.data(), yw.data());
+  std::size_t hatched = 0;
+  for (const auto& s : segments())
+    if (std::fabs(s.y0 - 3.0) < 1e-9) ++hatched;
+  EXPECT_EQ(hatched, 30u);
 }
 
 TEST_F(FillTest, OutlineStartsWithTheClosingEdge) {
