@@ -71,7 +71,7 @@ struct Scale {
   double world(double v) const { return v * std::pow(10.0, static_cast<double>(u)); }
   std::string label(double v) {
     std::string text;
-    const auto value = static_cast<i64>(std::trunc(v));
+    const auto value = label_value(v);
     if (log)
       loglab(value, text);
     else

@@ -81,7 +81,7 @@ void mapsml(double xmin, double xmax, double ymin, double ymax, std::string_view
     dscle(pltclp[1], v * power(ye), px, py);
     line(px, py, px - t, py);
     if (bit(iopt, kNoYLabels)) continue;
-    linlab(static_cast<i64>(std::trunc(v)), ye, text, expflg, false);
+    linlab(label_value(v), ye, text, expflg, false);
     const double l = chars(text);
     text_at(px - std::max(0.0, t) - (l + 0.25) * w0, py - 0.5 * cs, text);
     g = std::max(g, l);
@@ -108,7 +108,7 @@ void mapsml(double xmin, double xmax, double ymin, double ymax, std::string_view
     dscle(v * power(xe), pltclp[3], px, py);
     line(px, py, px, py - t);
     if (bit(iopt, kNoXLabels)) continue;
-    linlab(static_cast<i64>(std::trunc(v)), xe, text, expflg, false);
+    linlab(label_value(v), xe, text, expflg, false);
     text_at(px - 0.5 * chars(text) * w0, py - 1.5 * cs - d, text);
   }
   if (expflg && !bit(iopt, kNoXLabels)) {
@@ -163,9 +163,9 @@ void syaxis(double ymin, double ymax, std::string_view ytitle, i64 iopt) {
     line(px, py, px + t, py);
     if (!bit(iopt, kNoYLabels)) {
       if (logarithmic)
-        loglab(static_cast<i64>(std::trunc(v)), text);
+        loglab(label_value(v), text);
       else
-        linlab(static_cast<i64>(std::trunc(v)), e, text, expflg, false);
+        linlab(label_value(v), e, text, expflg, false);
       wr = std::max(wr, gslexp(text));
       gsmove(px + 0.5 * w0 + std::max(0.0, t), py - 0.5 * cs);
       gswexp(text);

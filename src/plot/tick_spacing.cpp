@@ -121,6 +121,11 @@ void linear_axis(bool small, double xmin, double xmax, i64& n, bool fit, bool fi
 
 }  // namespace
 
+i64 label_value(double v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<i64>(std::clamp(std::trunc(v), -1e12, 1e12));
+}
+
 std::string number_text(i64 value) {
   char digits[16];
   numstr(value, digits, sizeof digits);
@@ -194,12 +199,14 @@ void prefix(double& first, double& last, double& step, i64& iexp, i64& ndec, i64
 }
 
 void linlab(i64 ival, i64 ndec, std::string& text, bool& expflg, bool pfxon) {
-  const i64 v = ival < 0 ? -ival : ival;
+  // Powers of ten beyond those of 8-byte reals change no label.
+  ndec = std::clamp<i64>(ndec, -400, 400);
+  const i64 v = std::abs(label_value(static_cast<double>(ival)));
   i64 w = v;
   bool place_point = ndec < 0;
   if (pfxon) {
     expflg = true;
-    if (ndec > 0) w = v * static_cast<i64>(std::pow(10.0, static_cast<double>(ndec)));
+    if (ndec > 0) w = label_value(static_cast<double>(v) * std::pow(10.0, static_cast<double>(ndec)));
   } else {
     expflg = ndec < -2 || ndec > 2;
     if (ndec > 0 && ndec <= 2) w = v * (ndec == 1 ? 10 : 100);

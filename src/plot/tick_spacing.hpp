@@ -37,6 +37,9 @@ void strnum(i64& ival, std::string_view text);
 // True when a/b equals its integer part (false for b = 0).
 bool ldivds(double a, double b);
 
+// The whole label value of v (truncated); values beyond what a label can
+// show are held at +-1e12, which numstr writes as asterisks.
+i64 label_value(double v);
 // The digits of an integer as numstr writes them.
 std::string number_text(i64 value);
 // The exponent text of a power of ten: "10^up<E>#" in PostScript text mode,
