@@ -364,4 +364,9 @@ CommandEnd compute_equilibrium(Rova3Call& c, i64& pos) {
   return sequence.run();
 }
 
+CommandEnd compute_for_diagram(Rova3Call& c, i64& pos) {
+  ComputeSequence sequence(c, pos);
+  return sequence.run();
+}
+
 }  // namespace vn

@@ -9,6 +9,7 @@
 #include "zuvo/console/point_dump.hpp"
 #include "zuvo/console/equilibrium_listing.hpp"
 #include "zuvo/console/gibbs_energy_benchmarks.hpp"
+#include "zuvo/console/initial_equilibrium_listing.hpp"
 #include "zuvo/console/command_tables.hpp"
 #include "zuvo/console/console_state.hpp"
 #include "zuvo/console/database_command_lines.hpp"

@@ -31,6 +31,26 @@ CommandEnd list_conditions(Rova3Call& c, i64& pos);
 CommandEnd set_numerical_limits(Rova3Call& c, i64& pos);
 // The calculation.
 CommandEnd compute_equilibrium(Rova3Call& c, i64& pos);
+// The same calculation for a diagram definition: the listing flag is left
+// as it is.
+CommandEnd compute_for_diagram(Rova3Call& c, i64& pos);
+// Short cuts that define a system through the console build's hooks and
+// calculate it; the diagram is then saved, stepped and shown.
+CommandEnd define_material(Rova3Call& c, i64& pos);
+CommandEnd define_diagram(Rova3Call& c, i64& pos);
+// The initial equilibria.
+CommandEnd add_initial_equilibrium(Rova3Call& c, i64& pos);
+CommandEnd list_initial_equilibria(Rova3Call& c, i64& pos);
+CommandEnd load_initial_equilibrium(Rova3Call& c, i64& pos);
+CommandEnd delete_initial_equilibrium(Rova3Call& c, i64& pos);
+// DIRI. In the console it enters the post-processor and leaves the call
+// when EXIT was given there; in a handed-in line it only stops the
+// listing of the current equilibrium.
+CommandEnd diri(Rova3Call& c, i64& pos);
+// The post-processor entered from the console (DIRI without its first
+// settings, and a diagram definition's follow-up), the axis conditions
+// put back afterwards unless a follow-up was pending.
+CommandEnd enter_post_processor(Rova3Call& c);
 // Symbols and values.
 CommandEnd enter_symbol(Rova3Call& c, i64& pos);
 CommandEnd delete_symbol(Rova3Call& c, i64& pos);
@@ -41,6 +61,11 @@ CommandEnd tabulate(Rova3Call& c, i64& pos);
 // The save file.
 CommandEnd save_workspaces(Rova3Call& c, i64& pos);
 CommandEnd read_workspaces(Rova3Call& c, i64& pos);
+// The save of a diagram definition: "Save file: " (the current store-file
+// name by default) and the save as SAVE_WORKSPACES makes it, without the
+// overwrite check. The answer NONE writes nothing and keeps the results in
+// memory. False when an error ends the command.
+bool save_for_diagram(Rova3Call& c, i64& pos);
 // The start of the save file by the calculation commands: when none was
 // started for the current system, the file named by the store-file name
 // gets the ROVA-3 workspace in list 1 and the REZ workspace (and the Java

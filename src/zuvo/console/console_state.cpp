@@ -6,6 +6,8 @@
 
 namespace vn {
 
+Cp3pinBlock cp3pin;
+
 Rova3ConsoleState& rova3_console_state() {
   static Rova3ConsoleState state;
   return state;

@@ -62,6 +62,11 @@ struct Rova3ConsoleState {
 
 Rova3ConsoleState& rova3_console_state();
 
+// The word handed to the post-processor with the results, which takes 4711
+// as a marker; READ_WORKSPACES sets it to 0.
+using Cp3pinBlock = WordBlock<1>;
+extern Cp3pinBlock cp3pin;
+
 // A message of the console through its message buffer, on the output unit
 // and to the host, as the host sees every console message.
 void console_message(std::string_view text);

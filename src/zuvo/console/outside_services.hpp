@@ -1,7 +1,8 @@
 // Services of subsystems above the equilibrium console that it calls: what
 // its experiment modes use of the assessment module, the readers of table
 // blocks in experiment files, the value listings' writer of the diffusion
-// data's kinetic variables, and the post-processor's kind of calculation.
+// data's kinetic variables, the post-processor's entry and its kind of
+// calculation.
 // They are declared here, once, so that no console file includes a header
 // of a folder above it; the owners' headers include this one. The
 // diffusion module's debug block comes from numerics/outside_services.hpp.
@@ -62,6 +63,14 @@ void qstabx(Ws units, std::string& line, i64& line_counter, bool& table_switch);
 // of the value and the name end the writing with the error set.
 void qwestv(std::string& text, i64& pos, i64& count, i64 filter, i64 row, i64 denominator,
             i64 code, const i64* indices, Ws w, Ws g);
+
+// The post-processor's console entry (post/post_monitor.cpp): the module
+// number (0 on return for BACK, -1 for EXIT), the post-processor workspace
+// and a further argument that it does not read, the ROVA-3, result-store
+// and REZ workspaces, the marker word of the equilibrium console and the
+// stored-results flag (1: the store file holds results to read).
+void lpostp(i64& module, Ws post, Ws further, Ws rova3, Ws store, Ws rez, i64& cp3pin,
+            i64 stored_results);
 
 // The post-processor (post/calculation_kind.cpp).
 // The kind of the current calculation for DIRI: with one axis a code of

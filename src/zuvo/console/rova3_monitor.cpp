@@ -231,6 +231,9 @@ CommandEnd run_slot(Rova3Call& c, i64 slot, i64& pos) {
     case 11: return list_status(c, pos);
     case 12: return show_value(c, pos);
     case 13: return set_all_start_values(c, pos);
+    case 14:
+      if (c.experiment()) break;
+      return add_initial_equilibrium(c, pos);
     case 15: return compute_equilibrium(c, pos);
     case 16: return enter_symbol(c, pos);
     case 18: return delete_symbol(c, pos);
@@ -246,6 +249,15 @@ CommandEnd run_slot(Rova3Call& c, i64 slot, i64& pos) {
     case rova3_slot::kPatch: return patch(c);
     case 31: return recover_start_values(c, pos);
     case 32: return set_reference_state(c, pos);
+    case 33:
+      if (c.experiment()) break;
+      return delete_initial_equilibrium(c, pos);
+    case 34:
+      if (c.experiment()) break;
+      return list_initial_equilibria(c, pos);
+    case 35:
+      if (c.experiment()) break;
+      return load_initial_equilibrium(c, pos);
     case rova3_slot::kStepWithOptions:
       if (c.experiment()) break;
       return step_with_options(c, pos);
@@ -256,6 +268,15 @@ CommandEnd run_slot(Rova3Call& c, i64 slot, i64& pos) {
     case rova3_slot::kTabulate:
       if (c.experiment()) break;
       return tabulate(c, pos);
+    case 40:
+      if (c.experiment()) break;
+      return diri(c, pos);
+    case 44:
+      if (c.experiment()) break;
+      return define_material(c, pos);
+    case 45:
+      if (c.experiment()) break;
+      return define_diagram(c, pos);
     case 53: return make_component_suspended(c, pos);
     case 54: return make_component_entered(c, pos);
     default:

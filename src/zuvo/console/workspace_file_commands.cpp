@@ -195,6 +195,24 @@ CommandEnd save_workspaces(Rova3Call& c, i64& pos) {
   return CommandEnd::check;
 }
 
+bool save_for_diagram(Rova3Call& c, i64& pos) {
+  Rova3ConsoleState& st = rova3_console_state();
+  std::string answer(256, ' ');
+  gparwd("Save file: ", st.line, pos, 1, answer, trim_blanks(sstfil.current),
+         trim_blanks(sstfil.extension), 1, filhlp);
+  if (is_none(answer)) {
+    reserr();
+    istfil[1] = 0;
+    set_store_names("NONE");
+    return true;
+  }
+  if (error_pending()) return false;
+  const std::string name = expanded_name(answer);
+  set_store_names(name);
+  write_save_file(c, name);
+  return !error_pending();
+}
+
 bool start_store_file(Rova3Call& c, bool count_freedom) {
   Rova3ConsoleState& st = rova3_console_state();
   const i64 unit = istfil[2];
@@ -257,6 +275,7 @@ CommandEnd read_workspaces(Rova3Call& c, i64& pos) {
   }
   const i64 old_version = c.rova3[r3h::kConsoleMark] / kWorkspaceVersionDivisor;
   const i64 old_size = c.rova3[2];
+  cp3pin[1] = 0;
   roptim1[3] += 1;
 
   // Every workspace into a checked copy first.

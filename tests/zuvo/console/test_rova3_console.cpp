@@ -14,6 +14,7 @@
 
 #include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
+#include "support/process_services.hpp"
 #include "diffusion/diffusion.hpp"
 #include "zuvo/console_fixture.hpp"
 
@@ -325,6 +326,9 @@ TEST_F(Console, TableBlocksOfAnExperimentFileDeliverTheCommands) {
 
 TEST_F(Console, ExitInTheEditorEndsTheProcessWithTheCpuTime) {
   const auto exit_editor = [&] {
+    // The forked child's CPU clock starts afresh: its origin too.
+    i64 origin = 0;
+    syscpu(-1, origin);
     unit_attach(6, stderr, false);
     UnitInput in(5, "EXIT\n");
     std::vector<i64> units = {0, 0, 0};

@@ -1,0 +1,89 @@
+// DIRI: the post-processor on the results of STEP and MAP. The axis
+// conditions keep their values from before, whatever equilibria the
+// post-processor loads; EXIT there ends the equilibrium console too.
+#include <algorithm>
+#include <array>
+
+#include "support/error_state.hpp"
+#include "support/help.hpp"
+#include "support/workspace.hpp"
+#include "zuvo/console/console_commands.hpp"
+#include "zuvo/console/console_state.hpp"
+#include "zuvo/console/outside_services.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/stepmap/stepmap.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr double kNoCondition = 0.001;
+
+using AxisValues = std::array<double, axl::kMaxAxes>;
+
+// The present value of each defined axis's condition; nothing without a
+// current equilibrium. No error is left.
+AxisValues axis_values(Ws w, Ws g) {
+  AxisValues values{};
+  if (iqpreq(w) == 0) {
+    reserr();
+    return values;
+  }
+  qaxnum(w, g);
+  const i64 axes = error_pending() ? 0 : std::min<i64>(qispax[1], axl::kMaxAxes);
+  for (i64 i = 1; i <= axes; ++i) {
+    const i64 condition = w[qispax[i + 1] + axw::kCondition];
+    double& value = values[static_cast<std::size_t>(i - 1)];
+    value = kNoCondition;
+    if (condition > 0) qcncal(value, condition, w, g);
+    if (error_pending()) break;
+  }
+  reserr();
+  return values;
+}
+
+// Each axis active again at its value from before, applied to its
+// condition. Errors are forgotten.
+void restore_axis_values(const AxisValues& values, Ws w, Ws g) {
+  const i64 axes = std::min<i64>(qispax[1], axl::kMaxAxes);
+  for (i64 i = 1; i <= axes; ++i) {
+    const i64 la = qispax[i + 1];
+    if (la <= 0) continue;
+    w[la + axw::kDirection] = 1;
+    storr(la + axw::kValue, w, values[static_cast<std::size_t>(i - 1)]);
+  }
+  reserr();
+  set_axes(w, g);
+  reserr();
+}
+
+}  // namespace
+
+CommandEnd enter_post_processor(Rova3Call& c) {
+  Ws w = c.rova3;
+  Ws g = c.rez;
+  reserr();
+  const AxisValues before = axis_values(w, g);
+  const i64 noted = *c.module;
+  lpostp(*c.module, c.post, c.post2, w, c.store, g, cp3pin[1], c.stored_results);
+  if (*c.module != -1) *c.module = noted;
+  ngstfi("rova3.hlp");
+  if (*c.module < 0) return CommandEnd::leave;
+  qbfxc(w, 0);
+  if (c.follow_up != 0) {
+    c.follow_up = 0;
+    reserr();
+    return CommandEnd::loop;
+  }
+  restore_axis_values(before, w, g);
+  return CommandEnd::loop;
+}
+
+CommandEnd diri(Rova3Call& c, i64& /*pos*/) {
+  rova3_console_state().leokey = 0;
+  c.follow_up = 0;
+  if (c.mode != MonitorMode::console) return CommandEnd::loop;
+  return enter_post_processor(c);
+}
+
+}  // namespace vn

@@ -1,0 +1,113 @@
+// The commands that keep the initial equilibria of the current equilibrium
+// (list 2 of its store), the start points of a map: ADD, LIST, LOAD and
+// DELETE. Bit 10 of the option word asks the map for its default
+// directions.
+#include <string>
+
+#include "support/packed_text.hpp"
+#include "support/error_state.hpp"
+#include "support/fortran_format.hpp"
+#include "support/help.hpp"
+#include "support/number_reading.hpp"
+#include "support/questions.hpp"
+#include "support/units.hpp"
+#include "zuvo/console/console_commands.hpp"
+#include "zuvo/console/console_state.hpp"
+#include "zuvo/console/initial_equilibrium_listing.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/stepmap/stepmap.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr i64 kInitialList = 2;
+constexpr i64 kScratchList = 3;
+constexpr i64 kDefaultDirections = 10;
+constexpr i64 kBeyond = 1000;
+constexpr i64 kNoMember = 1000;
+
+bool console_mode(const Rova3Call& c) { return c.mode == MonitorMode::console; }
+
+char char_at(const std::string& line, i64 pos) {
+  if (pos < 1 || pos > static_cast<i64>(line.size())) return ' ';
+  return line[static_cast<std::size_t>(pos - 1)];
+}
+
+}  // namespace
+
+CommandEnd add_initial_equilibrium(Rova3Call& c, i64& pos) {
+  Rova3ConsoleState& st = rova3_console_state();
+  i64 direction = 0;
+  gpari("Direction /Default/: ", st.line, pos, direction, 0, filhlp);
+  if (error_pending()) {
+    reserr();
+    direction = 0;
+  }
+  if (direction == 0) {
+    setb(kDefaultDirections, c.rova3.at(r3h::kOptions));
+    return CommandEnd::loop;
+  }
+  if (char_at(st.line, pos) == '>') direction += direction > 0 ? kBeyond : -kBeyond;
+  if (!store_start_point(c, direction)) return CommandEnd::check;
+  // A letter two places on would hand the new start point to STEP or MAP;
+  // typed after a direction it ends the command here.
+  return CommandEnd::check;
+}
+
+CommandEnd list_initial_equilibria(Rova3Call& c, i64& /*pos*/) {
+  Ws w = c.rova3;
+  Ws g = c.rez;
+  const bool console = console_mode(c);
+  if (console) {
+    qstdel(kScratchList, -1, w);
+    if (!error_pending()) qsseql(kScratchList, 0, w, g);
+    if (error_pending()) return CommandEnd::check;
+  }
+  qwsteq(sgteio[2], kInitialList, w, g);
+  if (testb(kDefaultDirections, w.at(r3h::kOptions))) {
+    console_message(list_directed({"ADD_INITIAL_EQUILIBRIUM Default done"}));
+  }
+  if (console) {
+    const KeepPendingError keep;
+    i64 number = 0;
+    i64 position = 0;
+    qstloa(kScratchList, number, position, w, g);
+  }
+  return CommandEnd::check;
+}
+
+CommandEnd load_initial_equilibrium(Rova3Call& c, i64& pos) {
+  Rova3ConsoleState& st = rova3_console_state();
+  i64 number = kNoMember;
+  gpari("Number: ", st.line, pos, number, kNoMember, filhlp);
+  if (error_pending()) return CommandEnd::check;
+  i64 position = 0;
+  qstloa(kInitialList, number, position, c.rova3, c.rez);
+  return CommandEnd::check;
+}
+
+CommandEnd delete_initial_equilibrium(Rova3Call& c, i64& pos) {
+  Rova3ConsoleState& st = rova3_console_state();
+  Ws w = c.rova3;
+  std::string answer(24, ' ');
+  gparc("Number /ALL/: ", st.line, pos, 1, answer, "*", filhlp);
+  const char first = answer.empty() ? ' ' : answer[0];
+  if (first == '*') {
+    clrb(kDefaultDirections, w.at(r3h::kOptions));
+    qstdel(kInitialList, -1, w);
+    return CommandEnd::check;
+  }
+  if (first == 'd' || first == 'D') {
+    clrb(kDefaultDirections, w.at(r3h::kOptions));
+    return CommandEnd::check;
+  }
+  i64 at = 1;
+  i64 number = 0;
+  getint(answer, at, number);
+  if (error_pending()) return CommandEnd::check;
+  qstdel(kInitialList, number, w);
+  return CommandEnd::check;
+}
+
+}  // namespace vn
