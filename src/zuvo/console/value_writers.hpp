@@ -44,11 +44,7 @@ void qwostv(std::string& text, i64& pos, i64 denominator, i64 code, const i64* i
 // head row; the value field in a value row.
 void qwtstv(std::string& text, i64& pos, i64 column, i64 row, i64 denominator, i64 code,
             const i64* indices, Ws w, Ws g);
-// "@" and the value in scientific form with `digits` significant digits,
-// right-aligned in digits + 6 characters, then a blank; pos advances by
-// digits + 8.
-void qwvalu(std::string& text, i64& pos, i64 digits, double value);
-// qwthed, the lines of a TABLE symbol, is declared in
-// zuvo/stepmap/outside_services.hpp.
+// qwthed, the lines of a TABLE symbol, and qwvalu, one value field, are
+// declared in zuvo/stepmap/outside_services.hpp.
 
 }  // namespace vn

@@ -263,6 +263,16 @@ void qmpwldf(i64& iph, Ws w, Ws /*g*/) {
 
 void qlastused(i64& nw, Ws w) { nw = std::max<i64>(1, highest_used_word(w)); }
 
+std::vector<i64> used_words_copy(Ws w) {
+  i64 nw = 0;
+  qlastused(nw, w);
+  return std::vector<i64>(w.data(), w.data() + nw);
+}
+
+void put_back_used_words(const std::vector<i64>& copy, Ws w) {
+  std::copy(copy.begin(), copy.end(), w.data());
+}
+
 void qmjphpresent(i64& found, Ws w) {
   found = 0;
   const i64 eq = iqpreq(w);

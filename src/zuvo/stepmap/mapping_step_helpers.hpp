@@ -4,6 +4,8 @@
 // phase most willing to appear, and bookkeeping of phase marks and amounts.
 #pragma once
 
+#include <vector>
+
 #include "support/types.hpp"
 
 namespace vn {
@@ -45,6 +47,10 @@ void qmpwldf(i64& iph, Ws w, Ws g);
 // nw := the number of words from word 1 that a full copy of the workspace
 // must hold.
 void qlastused(i64& nw, Ws w);
+// The used words of the workspace (word 1 to qlastused's last), to be put
+// back later with put_back_used_words.
+std::vector<i64> used_words_copy(Ws w);
+void put_back_used_words(const std::vector<i64>& copy, Ws w);
 // found := 1 when the phase and composition set named by qbpp has a phase
 // record with a positive mark, else 0.
 void qmjphpresent(i64& found, Ws w);

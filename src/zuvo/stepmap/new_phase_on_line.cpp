@@ -31,14 +31,6 @@ constexpr i64 kMostRounds = 200;
 
 using NewPhases = std::array<i64, 2 * kGlobalMaxElements + 2>;
 
-// The used words of the workspace, to be put back later.
-std::vector<i64> copy_of(Ws w) {
-  i64 nw = 0;
-  qlastused(nw, w);
-  return std::vector<i64>(w.data(), w.data() + nw);
-}
-
-void put_back(const std::vector<i64>& copy, Ws w) { std::copy(copy.begin(), copy.end(), w.data()); }
 
 i64& direction(i64 k, Ws w) { return w[qispax[k + 1] + axw::kDirection]; }
 
@@ -94,7 +86,7 @@ i64 last_examined = 0;
 
 void newphase(i64& res, i64 lph, i64 iax, i64 idir, double step, double* a, const double* b,
               const double* c, Ws w, Ws g) {
-  const std::vector<i64> copy = copy_of(w);
+  const std::vector<i64> copy = used_words_copy(w);
   res = 0;
   const i64 eq = w[r3h::kCurrent];
   std::vector<i64> stable;
@@ -128,7 +120,7 @@ void newphase(i64& res, i64 lph, i64 iax, i64 idir, double step, double* a, cons
     i64 replaceable = 0;
     i64 count = 0;
     for (const i64 s : stable) {
-      put_back(copy, w);
+      put_back_used_words(copy, w);
       w[lph + zpw::kStatus] = 1;
       storr(lph + zpw::kAmount, w, 1e-4);
       if (w[s + zpw::kStatus] == 3) hold_at_zero(lph, w);
@@ -145,7 +137,7 @@ void newphase(i64& res, i64 lph, i64 iax, i64 idir, double step, double* a, cons
     }
     res = count == 1 && same_phase(replaceable, lph, w) ? -replaceable : tracer_code::kGiveUp;
   }
-  put_back(copy, w);
+  put_back_used_words(copy, w);
   reserr();
 }
 
@@ -360,7 +352,7 @@ void qtipnps(i64& newph, i64& lwatch, const double* newyy, i64 lstart, i64& code
 }
 
 void qchklast(i64& lph, Ws store, Ws w, Ws g) {
-  const std::vector<i64> copy = copy_of(w);
+  const std::vector<i64> copy = used_words_copy(w);
   lph = 0;
   const i64 region = store[storeh::kCurrentRegion];
   const i64 last = region > 0 ? rword(store, region, region::kLinkPoint) : 0;
@@ -373,7 +365,7 @@ void qchklast(i64& lph, Ws store, Ws w, Ws g) {
       lph = newphl[0];
     }
   }
-  put_back(copy, w);
+  put_back_used_words(copy, w);
   i64 count = 0;
   i64 apply = 0;
   qnewva(count, apply, 0.0, w, g);

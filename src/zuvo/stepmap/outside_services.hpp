@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "support/types.hpp"
 
@@ -38,5 +39,35 @@ void qwastv(std::string& text, i64& pos, i64& count, i64 filter, i64 row, i64 de
 // factor of a logarithmic axis). Nothing without a current equilibrium or
 // axis list; a failing condition writer ends the listing with its error.
 void qwaxis(i64 unit, Ws w, Ws g);
+
+// Equilibrium console (zuvo/console/value_writers.cpp).
+// "@" and the value in scientific form with `digits` significant digits,
+// right-aligned in digits + 6 characters, then a blank, written into text
+// from pos; pos advances by digits + 8.
+void qwvalu(std::string& text, i64& pos, i64 digits, double value);
+
+// Scheil module (modules/scheil_result_data.cpp): the averaged data and the
+// final phases of the last Scheil solidification.
+// The Scheil variable name of a function symbol's name.
+std::string scheil_translate_plot_variables(const std::string& name);
+// A column title of 20 characters for a Scheil variable.
+void decode_scheil_variable_to_string(const std::string& name, std::string& title);
+namespace scheil_average_plot_data {
+// True when the averaged data hold the variable.
+bool is_variable_in_scheil_dictionary(const std::string& name);
+// The number of averaged data points.
+i64 get_number_of_scheil_data_points();
+// The averaged values of the columns (their texts) at every data point,
+// point after point: value (p, c) at data[(p - 1) * columns + c - 1].
+void get_scheil_average_data_for_table(std::vector<double>& data,
+                                       const std::vector<std::string>& columns);
+}  // namespace scheil_average_plot_data
+namespace scheil_final_phases {
+// The number of phases stable at the end, their phase indices and their
+// composition sets, in the same order.
+i64 get_number_of_final_phases();
+std::vector<i64> get_final_stable_phases();
+std::vector<i64> get_final_composition_sets();
+}  // namespace scheil_final_phases
 
 }  // namespace vn

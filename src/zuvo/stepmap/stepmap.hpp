@@ -15,6 +15,7 @@
 #include "zuvo/stepmap/mapping_calculation.hpp"
 #include "zuvo/stepmap/mapping_messages.hpp"
 #include "zuvo/stepmap/mapping_node_services.hpp"
+#include "zuvo/stepmap/mapping_services.hpp"
 #include "zuvo/stepmap/mapping_setup.hpp"
 #include "zuvo/stepmap/mapping_start_points.hpp"
 #include "zuvo/stepmap/mapping_step_helpers.hpp"

@@ -1,11 +1,15 @@
 #include "zuvo/stepmap/table_writer.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
+#include "support/packed_text.hpp"
 #include "support/text.hpp"
+#include "support/text_output.hpp"
 #include "support/units.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/outside_services.hpp"
@@ -20,6 +24,46 @@ constexpr i64 kValueRow = 1;
 constexpr i64 kDigits = 6;
 constexpr i64 kStoreList = 3;
 constexpr i64 kPhaseNameWidth = 30;
+// Bit of the ROVA-3 option word that the Scheil module sets when it stores
+// its results.
+constexpr i64 kScheilResultBit = 12;
+constexpr i64 kTemperatureCode = 1;
+constexpr i64 kConsoleWidth = 79;
+
+bool scheil_result(Ws w) { return testb(kScheilResultBit, &w[r3h::kOptions]); }
+
+// Writes a line whose items are separated by "@": broken to fit the screen
+// on the console output unit, one line on any other unit.
+void write_items(i64 unit, std::string& line) {
+  const i64 right = unit == sgteio[2] ? kConsoleWidth : lens(line) + 3;
+  bwrice(unit, 0, 2, right, '@', line);
+}
+
+// The Scheil titles of the table's columns: "T" for a temperature column,
+// the 20-character title of the Scheil variable for a function symbol.
+// False when some column is neither, or names a variable the Scheil data
+// do not hold.
+bool scheil_column_titles(i64 table, std::vector<std::string>& titles, Ws w) {
+  titles.clear();
+  const i64 f = w[table + syw::kFunction];
+  for (i64 a = f > 0 ? w[f + fnw::kArguments] : 0; a > 0; a = w[a]) {
+    const i64 code = w[a + fnw::kCode];
+    if (code == kTemperatureCode) {
+      titles.emplace_back("T");
+      continue;
+    }
+    if (code != 0) return false;
+    std::string name(16, ' ');
+    i64 pos = 1;
+    qconsw(w[a + fnw::kIndices], name, pos, w);
+    const std::string variable = scheil_translate_plot_variables(std::string(trim_blanks(name)));
+    if (!scheil_average_plot_data::is_variable_in_scheil_dictionary(variable)) return false;
+    std::string title;
+    decode_scheil_variable_to_string(variable, title);
+    titles.emplace_back(trim_blanks(title));
+  }
+  return !titles.empty();
+}
 
 // The heading of a line: the phases of the loaded point that have a
 // positive status, then the column heads.
@@ -75,12 +119,63 @@ bool write_block(i64 unit, i64 table, i64& rows, Ws w, Ws g, Ws store) {
 
 }  // namespace
 
+void tabulate_freeze_in_data(i64 unit, i64 table, i64 rows, Ws w, Ws g) {
+  const i64 points = scheil_average_plot_data::get_number_of_scheil_data_points();
+  if (!scheil_result(w) || rows >= points) return;
+  const i64 symbol = std::abs(table);
+  std::vector<std::string> titles;
+  if (!scheil_column_titles(symbol, titles, w)) return;
+
+  unit_write_line(unit, " Phase Region for:");
+  const std::vector<i64> phases = scheil_final_phases::get_final_stable_phases();
+  const std::vector<i64> sets = scheil_final_phases::get_final_composition_sets();
+  const std::size_t final_count = std::min<std::size_t>(
+      {phases.size(), sets.size(),
+       static_cast<std::size_t>(std::max<i64>(0, scheil_final_phases::get_number_of_final_phases()))});
+  for (std::size_t k = 0; k < final_count; ++k) {
+    std::string name(kPhaseNameWidth, ' ');
+    i64 pos = 1;
+    qphasw(phases[k], sets[k], name, pos, w, g);
+    unit_write_line(unit, concat({"     ", trim_blanks(name)}));
+  }
+
+  std::string legend;
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    legend += concat({"col-", std::to_string(i + 1), "=", titles[i], ",@"});
+  }
+  write_items(unit, legend);
+
+  const i64 f = w[symbol + syw::kFunction];
+  const i64 n = qfunc_texts(f, w, g);
+  if (error_pending()) return;
+  std::vector<std::string> columns;
+  for (i64 k = 0; k < n; ++k) columns.emplace_back(trim_blanks(qfunc.names[static_cast<std::size_t>(k)]));
+  std::vector<double> data;
+  scheil_average_plot_data::get_scheil_average_data_for_table(data, columns);
+  const std::size_t width = columns.size();
+  for (i64 p = std::max<i64>(rows, 1); p <= points; ++p) {
+    const std::size_t first = static_cast<std::size_t>(p - 1) * width;
+    if (first + width > data.size()) break;
+    std::string line(width * (kDigits + 8) + 1, ' ');
+    i64 pos = 1;
+    for (std::size_t c = 0; c < width; ++c) qwvalu(line, pos, kDigits, data[first + c]);
+    if (error_pending()) {
+      i64 code = 0;
+      sg1err(code);
+      reserr();
+      return;
+    }
+    write_items(unit, line);
+  }
+}
+
 void qwtabw(i64 unit, i64 table, Ws w, Ws g, Ws store) {
   const i64 symbol = std::abs(table);
   // Rows written, each stored point counted once: where the freeze-in rows
   // of a Scheil result would begin.
   i64 rows = 0;
   if (istfil[1] == 0) {
+    // The store workspace alone: no Scheil rows follow.
     write_block(unit, symbol, rows, w, g, store);
     return;
   }
@@ -106,9 +201,13 @@ void qwtabw(i64 unit, i64 table, Ws w, Ws g, Ws store) {
     if (state != 0) continue;
     // A further buffer repeats the last point of the line it carries on.
     --rows;
-    if (!write_block(unit, symbol, rows, w, g, store)) break;
+    if (!write_block(unit, symbol, rows, w, g, store)) {
+      unit_close(file);
+      return;
+    }
   }
   unit_close(file);
+  if (!error_pending() && scheil_result(w)) tabulate_freeze_in_data(unit, symbol, rows, w, g);
 }
 
 }  // namespace vn

@@ -20,4 +20,14 @@ namespace vn {
 // that line is skipped.
 void qwtabw(i64 unit, i64 table, Ws w, Ws g, Ws store);
 
+// The rows of the averaged data of a Scheil solidification that follow the
+// stored points, from data point `rows` (the rows qwtabw wrote) to the
+// last: only when bit 12 of the ROVA-3 option word marks a Scheil result
+// and there are more data points than rows. Every column must be T or a
+// function symbol naming a Scheil variable, else nothing is written. Then
+// " Phase Region for:", the final stable phases, the legend ("col-", the
+// number, "=", the title, ",") and one row of 6-digit values per point,
+// broken to 79 columns on the console output unit.
+void tabulate_freeze_in_data(i64 unit, i64 table, i64 rows, Ws w, Ws g);
+
 }  // namespace vn

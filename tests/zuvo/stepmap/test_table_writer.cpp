@@ -167,6 +167,28 @@ TEST_F(TableWriter, LineThroughSeveralBuffersOfTheStoreFileIsHeadedOnce) {
   EXPECT_EQ(out, heading(h) + rows(expected)) << out;
 }
 
+TEST_F(TableWriter, ScheilResultWithoutScheilDataAddsNoRows) {
+  file_ = std::filesystem::temp_directory_path() /
+          ("vn_table_writer_scheil_" + std::to_string(::getpid()) + ".ROVA3");
+  copy_to_width(sstfil.current, file_.string());
+  fsinit(istfil[2], file_.string(), istfil[3]);
+  Ws s = new_store(20000);
+  const std::string h = head();
+  qssave(0, 0, z, w, s);
+  point(1500, s);
+  point(1510, s);
+  fsopen(istfil[2], file_.string(), istfil[3]);
+  fsaddw(istfil[2], 3, s);
+  unit_close(istfil[2]);
+  ASSERT_EQ(code(), 0) << message();
+  // Marked as a Scheil result, but no Scheil module has left data.
+  setb(12, &z[r3h::kOptions]);
+  const std::string out = tabulate(s);
+  clrb(12, &z[r3h::kOptions]);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(out, heading(h) + rows({1500, 1510})) << out;
+}
+
 TEST_F(TableWriter, StoreFileThatCannotBeReadEndsWithItsError) {
   copy_to_width(sstfil.current, "/nonexistent/vn_table_writer.ROVA3");
   istfil[1] = 1;

@@ -1,0 +1,41 @@
+#include "modules/scheil_result_data.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr std::size_t kTitleWidth = 20;
+
+}  // namespace
+
+std::string scheil_translate_plot_variables(const std::string& name) { return name; }
+
+void decode_scheil_variable_to_string(const std::string& name, std::string& title) {
+  title = name.substr(0, std::min(name.size(), kTitleWidth));
+  title.resize(kTitleWidth, ' ');
+}
+
+namespace scheil_average_plot_data {
+
+bool is_variable_in_scheil_dictionary(const std::string& /*name*/) { return false; }
+
+i64 get_number_of_scheil_data_points() { return 0; }
+
+void get_scheil_average_data_for_table(std::vector<double>& data,
+                                       const std::vector<std::string>& /*columns*/) {
+  data.clear();
+}
+
+}  // namespace scheil_average_plot_data
+
+namespace scheil_final_phases {
+
+i64 get_number_of_final_phases() { return 0; }
+
+std::vector<i64> get_final_stable_phases() { return {}; }
+
+std::vector<i64> get_final_composition_sets() { return {}; }
+
+}  // namespace scheil_final_phases
+
+}  // namespace vn
