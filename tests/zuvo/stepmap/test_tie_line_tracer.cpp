@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -198,6 +200,162 @@ TEST_F(TieLineMap, BinaryDiagramsAgreeWithReferences) {
     map_ = {};
     tie_line_tracer_state().reset();
   }
+}
+
+// The Cu-Ni start point of the fixture (1500 K, X(NI) = 0.3) with LIQUID
+// held at zero amount, as the only start point; axes T and X(NI).
+class TieLineCalls : public MapTest {
+ protected:
+  void SetUp() override {
+    MapTest::SetUp();
+    tracer_probe().on = false;
+    tie_line_tracer_state().reset();
+  }
+  Ws one_start_point(double t_lo, double t_hi) {
+    istfil[1] = 0;  // no store file
+    axis_on(1, "T", 1500, t_lo, t_hi, 10);
+    axis_on(2, "X(NI)", 0.3, 0, 1, 0.01);
+    qaxnum(z, w);
+    i64 fixed = 0;
+    double amount = 0.0;
+    qmbxph1(eq(), 1, fixed, amount, z, w);
+    EXPECT_GT(fixed, 0);
+    qsseql(3, 0, z, w);
+    EXPECT_EQ(code(), 0) << message();
+    return new_store(20000);
+  }
+};
+
+TEST_F(TieLineCalls, FirstCallOnlyLoadsTheStartPoint) {
+  Ws s = one_start_point(1000, 2000);
+  qmbtipmap(mapkod(), s, z, w);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(map_[0], 1);
+  EXPECT_EQ(map_[2], 1);
+  EXPECT_EQ(s[storeh::kFirstRegion], 0);  // nothing stored, nothing calculated
+  EXPECT_EQ(list_count(3), 1);
+}
+
+TEST_F(TieLineCalls, StartPointOutsideTheBoxIsDeletedAfterItsFirstPoint) {
+  Ws s = one_start_point(1000, 1400);
+  qmbtipmap(mapkod(), s, z, w);
+  qmbtipmap(mapkod(), s, z, w);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(list_count(3), 0);
+  // Its line was opened, and no point beyond its first stored.
+  EXPECT_GT(s[storeh::kFirstRegion], 0);
+  EXPECT_LE(get_no_of_equilibria_in_iwsw(s), 1);
+  EXPECT_EQ(map_[2], 1);
+  qmbtipmap(mapkod(), s, z, w);  // no start point left: the MAP ends
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(map_[0], 0);
+  EXPECT_EQ(map_[2], 0);
+}
+
+TEST_F(TieLineMap, CleanMapLeavesTheWorkspaceOfTheStoreFile) {
+  binary("cuni_nims.tdb", "CU NI", "X(NI)", 1500, 0.3, 500, 2000, 10);
+  map();
+  const i64 unit = istfil[2];
+  std::vector<i64> saved(static_cast<std::size_t>(z[2]), 0);
+  fsopen(unit, file_.string(), istfil[3]);
+  i64 mode = 0;
+  i64 entry = 0;
+  i64 flag = 0;
+  fsread(unit, 1, mode, entry, flag, z[2], Ws(saved.data()));
+  unit_close(unit);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_TRUE(std::equal(saved.begin(), saved.end(), z.at(1)));
+  // The gap's boundaries run down to the T minimum and end exactly there
+  // (one stored tie-line holds both).
+  const std::vector<Line> lines = lines_from_file();
+  int at_minimum = 0;
+  for (const Line& l : lines) {
+    for (const Point& p : l) {
+      EXPECT_GE(p.t, 500.0 - 1e-9);
+      if (std::fabs(p.t - 500.0) < 1e-9) ++at_minimum;
+    }
+  }
+  EXPECT_GE(at_minimum, 1);
+}
+
+TEST_F(TieLineMap, CancellationWritesTheStoreFileAndEndsWithoutError) {
+  binary("cuni_nims.tdb", "CU NI", "X(NI)", 1500, 0.3, 500, 2000, 10);
+  const std::string stop = file_.string() + ".stop";
+  set_interrupt_file(stop);
+  int lines = 0;
+  stepmap_event_probe = [&]() {
+    // The second line announced: the request arrives in the middle of it.
+    if (++lines == 2) std::ofstream(stop) << "stop\n";
+  };
+  Ws s = new_store(200000);
+  qormap(mapkod(), s, z, w);
+  stepmap_event_probe = nullptr;
+  set_interrupt_file("");
+  set_cancellation_in_progress(false);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(map_[0], 0);
+  EXPECT_EQ(map_[2], 0);
+  const std::string out = fresh();
+  EXPECT_NE(out.find("The calculation is canceled"), std::string::npos) << out;
+  EXPECT_NE(out.find("*** BUFFER SAVED ON FILE: " + file_.string()), std::string::npos) << out;
+  std::filesystem::remove(stop);
+}
+
+// Node values match within max(1, |v|) times the required accuracy.
+TEST_F(TieLineCalls, NodesMatchWithinTheAccuracyAndKeepOneValueCount) {
+  qschsp(z, w);
+  ASSERT_EQ(loadr(r3h::kAccuracy, z), 1e-6);
+  const double stored[2] = {1000.0, 0.5};
+  i64 node = 0;
+  qmjnewnode(node, stored, 2, z);
+  ASSERT_GT(node, 0);
+  struct Case {
+    double p[2];
+    bool match;
+  };
+  const Case cases[] = {
+      {{1000.0 + 5e-4, 0.5}, true},
+      {{1000.0 + 2e-3, 0.5}, false},
+      {{1000.0, 0.5 + 2e-6}, false},
+      {{1000.0, 0.5 + 5e-7}, true},
+  };
+  for (const Case& c : cases) {
+    double q[2] = {};
+    i64 found = -1;
+    qmjmatch(found, c.p, q, 2, z);
+    EXPECT_EQ(found, c.match ? node : 0) << c.p[0] << " " << c.p[1];
+  }
+  // A node with another value count is refused before anything is linked.
+  const double three[3] = {1.0, 2.0, 3.0};
+  i64 other = 0;
+  qmjnewnode(other, three, 3, z);
+  EXPECT_EQ(code(), 99999);
+  EXPECT_EQ(routine(), "QNODE");
+  EXPECT_EQ(message(), "WRONG NUMBER OF VALUES AT NODE POINT");
+  reserr();
+  const i64 head = z[eq() + eqw::kStoreSlot];
+  EXPECT_EQ(z[head + savedh::kFirstNode - 1], node);
+  EXPECT_EQ(z[node], 0);
+  // No start point of that node: -77.
+  i64 gone = node;
+  qtipdex(gone, z, w);
+  EXPECT_EQ(gone, kNoStartPointOfNode);
+}
+
+TEST_F(TieLineCalls, TooManyPotentialsAreRefused) {
+  double p[2] = {};
+  i64 n = 0;
+  qmjpot(p, 2, n, z);  // T, P and the chemical potentials: more than 2
+  EXPECT_EQ(code(), 99999);
+  EXPECT_EQ(routine(), "QMJPOT");
+  EXPECT_EQ(message(), "TOO MANY POTENTIALS");
+  reserr();
+  std::array<double, kNodeValueRoom> room{};
+  qmjpot(room.data(), kNodeValueRoom, n, z);
+  EXPECT_EQ(code(), 0);
+  EXPECT_GE(n, 4);
+  EXPECT_DOUBLE_EQ(room[0], 1500.0);
+  EXPECT_DOUBLE_EQ(room[1], 101325.0);
 }
 
 }  // namespace
