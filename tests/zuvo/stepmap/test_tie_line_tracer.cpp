@@ -301,6 +301,38 @@ TEST_F(TieLineMap, CancellationWritesTheStoreFileAndEndsWithoutError) {
   std::filesystem::remove(stop);
 }
 
+// A point that the global test calls not global, while the line's last
+// point passes and no other composition set exists, is calculated again
+// three times and rejected at the fourth answer: the factor halves.
+TEST_F(TieLineCalls, NotGlobalAnswersRecomputeTheStepThenReject) {
+  Ws s = one_start_point(1000, 2000);
+  z[8] = 1;  // the global test at every point
+  const std::string stop = file_.string() + ".stop";
+  set_interrupt_file(stop);
+  TracerProbe& probe = tracer_probe();
+  // The first point passes; then four times: the point fails, the last
+  // stored point passes.
+  probe.global_answers = {0, 2009, 0, 2009, 0, 2009, 0, 2009, 0};
+  double fact_at_point = 0.0;
+  probe.after_global_test = [&]() {
+    if (probe.global_tests == 2) fact_at_point = tie_line_tracer_state().fact;
+    if (probe.global_answers.empty()) std::ofstream(stop) << "stop\n";
+  };
+  qmbtipmap(mapkod(), s, z, w);
+  qmbtipmap(mapkod(), s, z, w);
+  probe.after_global_test = nullptr;
+  set_interrupt_file("");
+  set_cancellation_in_progress(false);
+  std::filesystem::remove(stop);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(probe.global_tests, 9);
+  const TieLineTracerState& st = tie_line_tracer_state();
+  EXPECT_EQ(st.noeq, 2);
+  EXPECT_EQ(st.nnglob, 4);
+  EXPECT_GT(fact_at_point, 0.0);
+  EXPECT_DOUBLE_EQ(st.fact, 0.5 * fact_at_point);
+}
+
 // Node values match within max(1, |v|) times the required accuracy.
 TEST_F(TieLineCalls, NodesMatchWithinTheAccuracyAndKeepOneValueCount) {
   qschsp(z, w);
