@@ -4,6 +4,9 @@
 #include "support/error_state.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/global.hpp"
+#include "support/outside_services.hpp"
+#include "support/packed_text.hpp"
+#include "support/workspace.hpp"
 #include "zuvo/stepmap/axes.hpp"
 
 namespace vn {
@@ -11,6 +14,8 @@ namespace vn {
 namespace {
 
 constexpr i64 kShortRunIterations = 50;
+// ROVA-3 switch bit: no global minimisation in MAP.
+constexpr i64 kNoGlobalInMapBit = 6;
 
 bool iterate(i64 count, i64& add, i64& remove, Ws w, Ws g) {
   w[w[r3h::kCurrent] + eqw::kIterations] = count;
@@ -43,6 +48,32 @@ bool confirmed_calculation(bool optimise_sets, bool short_run, i64& add, i64& re
     reserr();
   }
   return iterate(0, add, remove, w, g);
+}
+
+bool tracer_calculation(i64& add, i64& remove, Ws w, Ws g) {
+  if (!iterate(0, add, remove, w, g)) return false;
+  if (add >= 1) qcsopt(w, g);
+  w[r3h::kDrivingForces] = -1;
+  iterate(w[r3h::kMaxIterations] - kShortRunIterations, add, remove, w, g);
+  w[r3h::kDrivingForces] = 0;
+  reserr();
+  return iterate(0, add, remove, w, g);
+}
+
+bool single_calculation(i64& add, i64& remove, Ws w, Ws g) { return iterate(0, add, remove, w, g); }
+
+bool map_global_test_on(Ws w) { return roptim2[1] >= 0 && !testb(kNoGlobalInMapBit, &w[r3h::kOptions]); }
+
+bool evaluate_axes(double* a, Ws w, Ws g) {
+  for (i64 k = 1; k <= qispax[1]; ++k) {
+    const i64 la = qispax[k + 1];
+    double v = 0.0;
+    qcncal(v, w[la + axw::kCondition], w, g);
+    if (error_pending()) return false;
+    a[k - 1] = v;
+    storr(la + axw::kValue, w, v);
+  }
+  return true;
 }
 
 }  // namespace vn

@@ -4,10 +4,6 @@
 
 namespace vn {
 
-void qmbtipmap(Ws /*mapkod*/, Ws /*store*/, Ws /*w*/, Ws /*g*/) {
-  st2err(kTracerMissing, "QMBTIP", "TIE-LINE TRACER NOT AVAILABLE YET");
-}
-
 void qmbipmap(Ws /*mapkod*/, Ws /*store*/, Ws /*w*/, Ws /*g*/) {
   st2err(kTracerMissing, "QMBIPM", "ISOPLETH TRACER NOT AVAILABLE YET");
 }

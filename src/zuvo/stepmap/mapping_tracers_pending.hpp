@@ -1,5 +1,5 @@
-// The three line tracers of a MAP. Until they are built, each stands in
-// with an error saying that the tracer is not available yet.
+// The line tracers of a MAP that are not built yet: each stands in with an
+// error saying that the tracer is not available yet.
 #pragma once
 
 #include "support/types.hpp"
@@ -9,10 +9,8 @@ namespace vn {
 // Error of a tracer that is not available yet.
 inline constexpr i64 kTracerMissing = 99997;
 
-// Tie-line tracer: traces one line per call. mapkod is the caller's map
+// Isopleth tracer: traces one line per call. mapkod is the caller's map
 // state of 10 words.
-void qmbtipmap(Ws mapkod, Ws store, Ws w, Ws g);
-// Isopleth tracer, arguments as qmbtipmap.
 void qmbipmap(Ws mapkod, Ws store, Ws w, Ws g);
 // Classic tracer: code in the restart code (0 a new MAP), out 1 or 2 to be
 // called again, 0 when done, 1673 or a negative code on failure; cav the

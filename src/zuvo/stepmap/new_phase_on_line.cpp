@@ -41,20 +41,6 @@ void hold_at_zero(i64 p, Ws w) {
   storr(p + zpw::kAmount, w, 0.0);
 }
 
-// The axis variables evaluated into a and into the axis records; false
-// with the error set.
-bool evaluate_axes(double* a, Ws w, Ws g) {
-  for (i64 k = 1; k <= qispax[1]; ++k) {
-    const i64 la = qispax[k + 1];
-    double v = 0.0;
-    qcncal(v, w[la + axw::kCondition], w, g);
-    if (error_pending()) return false;
-    a[k - 1] = v;
-    storr(la + axw::kValue, w, v);
-  }
-  return true;
-}
-
 bool global_test_passes(Ws w, Ws g) {
   NewPhases newphl{};
   qmjbsv1(30, 0, newphl.data(), w, g);

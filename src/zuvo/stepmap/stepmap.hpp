@@ -32,5 +32,8 @@
 #include "zuvo/stepmap/stepping_start_points.hpp"
 #include "zuvo/stepmap/store_lines.hpp"
 #include "zuvo/stepmap/table_writer.hpp"
+#include "zuvo/stepmap/tie_line_nodes.hpp"
+#include "zuvo/stepmap/tie_line_tracer.hpp"
+#include "zuvo/stepmap/tie_line_tracer_state.hpp"
 #include "zuvo/stepmap/tp_derivatives.hpp"
 #include "zuvo/stepmap/tracer_measures.hpp"

@@ -11,6 +11,7 @@
 #include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
 #include "stepmap_fixture.hpp"
+#include "tracer_probe.hpp"
 
 namespace {
 
@@ -36,6 +37,17 @@ void qthiss(i64 interval, i64& counter, i64& flag, i64& add, i64& remove, Ws zw,
 void qmjbsv1(i64 mode, i64 message, i64* newphl, Ws w, Ws g) {
   using Fn = void (*)(i64, i64, i64*, Ws, Ws);
   static const Fn engine = testing::next_definition<Fn>("_ZN2vn7qmjbsv1EllPlNS_2WsES1_");
+  testing::TracerProbe& probe = testing::tracer_probe();
+  if (mode == 30 && !probe.global_answers.empty()) {
+    // The scripted answers of the tie-line tracer's tests.
+    ++probe.global_tests;
+    const i64 answer = probe.global_answers.front();
+    probe.global_answers.erase(probe.global_answers.begin());
+    if (newphl != nullptr) newphl[0] = 0;
+    if (answer != 0) st2err(answer, "QMJBSV", "SCRIPTED ANSWER");
+    if (probe.after_global_test) probe.after_global_test();
+    return;
+  }
   double t = 0.0;
   if (hidden_record != 0 && mode == 10) qgval("T", t, w, g);
   if (hidden_record != 0 && mode == 10 && t < found_below && w[hidden_record + zpw::kStatus] == 0) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ struct TracerProbe {
   std::vector<std::int64_t> classic_codes;
   bool fail_start_point_store = false;
   int failed_stores = 0;
+  // Answers of the global test with 30 (a result test), one per call while
+  // any are left: 0 passes, any other code fails with that code.
+  std::vector<std::int64_t> global_answers;
+  int global_tests = 0;
+  // Called after each scripted answer.
+  std::function<void()> after_global_test;
 };
 
 TracerProbe& tracer_probe();

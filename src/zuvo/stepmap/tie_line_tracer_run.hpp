@@ -1,0 +1,37 @@
+// The pieces of one call of the tie-line tracer that its recovery paths
+// share with the stepping: the call's workspaces, the tracer's saved
+// state, and the places they hand control to.
+#pragma once
+
+#include <string_view>
+
+#include "support/types.hpp"
+#include "zuvo/stepmap/tie_line_tracer_state.hpp"
+
+namespace vn {
+
+struct TipRun {
+  TieLineTracerState& s;
+  Ws mapkod;
+  Ws store;
+  Ws w;
+  Ws g;
+};
+
+// Logs the prefix, the count and " equilibria" as one list-directed line.
+void log_calculated(std::string_view prefix, i64 noeq);
+// Gives the watched phase the site fractions kept for it.
+void impose_watched(TipRun& r);
+
+// Code 2008 of the global test: create the sets and restart the line.
+TipLabel tip_new_sets(TipRun& r);
+// Code 2009: check the last point, exchange composition sets or restart.
+TipLabel tip_not_global(TipRun& r);
+// Restarts the line with phase f watched (f > 0), or from the next call.
+TipLabel tip_restart(TipRun& r, i64 f);
+// The new phase appeared behind the line.
+TipLabel tip_behind(TipRun& r);
+// Tries every entered phase as the one that starts the line.
+TipLabel tip_phase_search(TipRun& r);
+
+}  // namespace vn

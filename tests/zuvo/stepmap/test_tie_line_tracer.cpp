@@ -1,0 +1,394 @@
+// Binary phase diagrams traced by the tie-line tracer, read back from the
+// store file and compared with independent reference values; the calling
+// protocol of the tracer and its finish.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "zuvo/stepmap/map_fixture.hpp"
+
+namespace vn::testing {
+namespace {
+
+// One stored point: its temperature and the X of the second element in
+// each phase of its phase set ("NAME" or "NAME#2").
+struct Point {
+  double t = 0.0;
+  std::map<std::string, double> x;
+};
+using Line = std::vector<Point>;
+
+class TieLineMap : public MapTest {
+ protected:
+  void SetUp() override {
+    MapTest::SetUp();
+    tracer_probe().on = false;
+    tie_line_tracer_state().reset();
+  }
+
+  // The binary with conditions T, P, N and X(second) and the axes
+  // X(second) 0..1 step 0.01 and T lo..hi step dt; start points from the
+  // mesh of initial equilibria.
+  void binary(const std::string& tdb, const std::string& elements, const std::string& x, double t,
+              double x0, double lo, double hi, double dt) {
+    bare(tdb, elements);
+    second_ = elements.substr(elements.find(' ') + 1);
+    conditions(t, 101325, 1);
+    axis_on(1, x, x0, 0, 1, 0.01);
+    axis_on(2, "T", t, lo, hi, dt);
+  }
+
+  void map() {
+    Ws s = new_store(200000);
+    qormap(mapkod(), s, z, w);
+    ASSERT_EQ(code(), 0) << message() << fresh();
+  }
+
+  // The lines of every buffer of the store file, suspended ones left out.
+  std::vector<Line> lines_from_file() {
+    std::vector<Line> lines;
+    const i64 unit = istfil[2];
+    std::vector<i64> words(200000, 0);
+    Ws s(words.data());
+    i64 mode = 0;
+    for (int buffer = 0; buffer < 10000; ++buffer) {
+      fsopen(unit, file_.string(), istfil[3]);
+      i64 entry = 0;
+      i64 flag = 0;
+      fsread(unit, 3, mode, entry, flag, static_cast<i64>(words.size()), s);
+      unit_close(unit);
+      EXPECT_EQ(code(), 0) << message();
+      if (mode < 0 || code() != 0) break;
+      for (i64 r = s[storeh::kFirstRegion]; r > 0; r = rword(s, r, region::kNext)) {
+        if (rword(s, r, region::kSuspended) == 1) continue;
+        Line line;
+        for (i64 p = rword(s, r, region::kFirstPoint); p > 0; p = rword(s, p, stored::kNext)) {
+          qsload(p, s, z, w);
+          EXPECT_EQ(code(), 0) << message();
+          line.push_back(point());
+        }
+        if (!line.empty()) lines.push_back(line);
+      }
+    }
+    return lines;
+  }
+
+  Point point() {
+    Point pt;
+    pt.t = value("T");
+    for (i64 loc = z[eq() + eqw::kPhases]; loc > 0; loc = z[loc]) {
+      const i64 status = z[loc + zpw::kStatus];
+      if (status != 1 && status != 3) continue;
+      std::string name;
+      qphname(name, 0, loc, z, w);
+      const std::string trimmed(trim_blanks(name));
+      pt.x[trimmed.find("#1") == trimmed.size() - 2 ? trimmed.substr(0, trimmed.size() - 2) : trimmed] =
+          value("X(" + trimmed + "," + second_ + ")");
+    }
+    return pt;
+  }
+
+  static bool holds(const Point& p, const std::vector<std::string>& phases) {
+    if (p.x.size() != phases.size()) return false;
+    return std::all_of(phases.begin(), phases.end(), [&](const std::string& n) { return p.x.count(n) == 1; });
+  }
+
+  // The points of three phases (nodes).
+  static std::vector<Point> nodes(const std::vector<Line>& lines) {
+    std::vector<Point> found;
+    for (const Line& l : lines) {
+      for (const Point& p : l) {
+        if (p.x.size() == 3) found.push_back(p);
+      }
+    }
+    return found;
+  }
+
+  // The tie-line of the two phases at temperature t, interpolated between
+  // the two stored points of a line around it; false when none brackets t.
+  static bool tie_line_at(const std::vector<Line>& lines, const std::string& a, const std::string& b,
+                          double t, double& xa, double& xb) {
+    for (const Line& l : lines) {
+      for (std::size_t k = 1; k < l.size(); ++k) {
+        const Point& p = l[k - 1];
+        const Point& q = l[k];
+        if (!holds(p, {a, b}) || !holds(q, {a, b})) continue;
+        if ((p.t - t) * (q.t - t) > 0.0 || p.t == q.t) continue;
+        const double f = (t - p.t) / (q.t - p.t);
+        xa = p.x.at(a) + f * (q.x.at(a) - p.x.at(a));
+        xb = p.x.at(b) + f * (q.x.at(b) - p.x.at(b));
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::string second_;
+};
+
+struct NodeCase {
+  double t;
+  std::map<std::string, double> x;
+};
+struct TieCase {
+  const char* a;
+  const char* b;
+  double t, xa, xb;
+};
+
+void expect_node(const std::vector<Point>& found, const NodeCase& want) {
+  ASSERT_FALSE(found.empty());
+  for (const Point& p : found) {
+    EXPECT_NEAR(p.t, want.t, 0.01);
+    for (const auto& [name, x] : want.x) {
+      ASSERT_EQ(p.x.count(name), 1u) << name;
+      EXPECT_NEAR(p.x.at(name), x, 1e-4) << name;
+    }
+  }
+}
+
+// References of two independent programs at P = 101325, N = 1.
+TEST_F(TieLineMap, BinaryDiagramsAgreeWithReferences) {
+  struct Case {
+    const char* tdb;
+    const char* elements;
+    const char* x;
+    double lo, hi, dt;
+    std::vector<NodeCase> nodes;
+    std::vector<TieCase> ties;
+  };
+  const Case cases[] = {
+      {"pbsn.tdb", "PB SN", "X(SN)", 300, 650, 5,
+       {{454.5621, {{"LIQUID", 0.73733}, {"FCC_A1", 0.26321}, {"BCT_A5", 0.97552}}}},
+       {{"FCC_A1", "LIQUID", 500, 0.206977, 0.558952}}},
+      {"alzn_mey.tdb", "AL ZN", "X(ZN)", 400, 1000, 5,
+       {{654.0085, {{"FCC_A1", 0.67311}, {"HCP_A3", 0.96910}, {"LIQUID", 0.88354}}}},
+       {{"FCC_A1", "HCP_A3", 500, 0.078166, 0.990902}}},
+      {"cuni_nims.tdb", "CU NI", "X(NI)", 500, 2000, 10, {},
+       {{"LIQUID", "FCC_A1", 1500, 0.270645, 0.398597}, {"FCC_A1", "FCC_A1#2", 500, 0.220289, 0.951845}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tdb);
+    binary(c.tdb, c.elements, c.x, 0.5 * (c.lo + c.hi), 0.3, c.lo, c.hi, c.dt);
+    map();
+    const std::string out = fresh();
+    EXPECT_NE(out.find("*** BUFFER SAVED ON FILE: " + file_.string()), std::string::npos) << out;
+    EXPECT_EQ(map_[0], 0);
+    EXPECT_EQ(map_[2], 0);
+    const std::vector<Line> lines = lines_from_file();
+    const std::vector<Point> found = nodes(lines);
+    if (c.nodes.empty()) {
+      EXPECT_TRUE(found.empty());
+    }
+    for (const NodeCase& n : c.nodes) expect_node(found, n);
+    for (const TieCase& t : c.ties) {
+      double xa = 0.0;
+      double xb = 0.0;
+      ASSERT_TRUE(tie_line_at(lines, t.a, t.b, t.t, xa, xb)) << t.a << "+" << t.b;
+      // Which of two sets of one phase is the first is not fixed.
+      if (std::string(t.b).rfind(std::string(t.a) + "#", 0) == 0 && xa > xb) std::swap(xa, xb);
+      EXPECT_NEAR(xa, t.xa, 5e-4) << t.a;
+      EXPECT_NEAR(xb, t.xb, 5e-4) << t.b;
+    }
+    map_ = {};
+    tie_line_tracer_state().reset();
+  }
+}
+
+// The Cu-Ni start point of the fixture (1500 K, X(NI) = 0.3) with LIQUID
+// held at zero amount, as the only start point; axes T and X(NI).
+class TieLineCalls : public MapTest {
+ protected:
+  void SetUp() override {
+    MapTest::SetUp();
+    tracer_probe().on = false;
+    tie_line_tracer_state().reset();
+  }
+  Ws one_start_point(double t_lo, double t_hi) {
+    istfil[1] = 0;  // no store file
+    axis_on(1, "T", 1500, t_lo, t_hi, 10);
+    axis_on(2, "X(NI)", 0.3, 0, 1, 0.01);
+    qaxnum(z, w);
+    i64 fixed = 0;
+    double amount = 0.0;
+    qmbxph1(eq(), 1, fixed, amount, z, w);
+    EXPECT_GT(fixed, 0);
+    qsseql(3, 0, z, w);
+    EXPECT_EQ(code(), 0) << message();
+    return new_store(20000);
+  }
+};
+
+TEST_F(TieLineCalls, FirstCallOnlyLoadsTheStartPoint) {
+  Ws s = one_start_point(1000, 2000);
+  qmbtipmap(mapkod(), s, z, w);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(map_[0], 1);
+  EXPECT_EQ(map_[2], 1);
+  EXPECT_EQ(s[storeh::kFirstRegion], 0);  // nothing stored, nothing calculated
+  EXPECT_EQ(list_count(3), 1);
+}
+
+TEST_F(TieLineCalls, StartPointOutsideTheBoxIsDeletedAfterItsFirstPoint) {
+  Ws s = one_start_point(1000, 1400);
+  qmbtipmap(mapkod(), s, z, w);
+  qmbtipmap(mapkod(), s, z, w);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(list_count(3), 0);
+  // Its line was opened, and no point beyond its first stored.
+  EXPECT_GT(s[storeh::kFirstRegion], 0);
+  EXPECT_LE(get_no_of_equilibria_in_iwsw(s), 1);
+  EXPECT_EQ(map_[2], 1);
+  qmbtipmap(mapkod(), s, z, w);  // no start point left: the MAP ends
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(map_[0], 0);
+  EXPECT_EQ(map_[2], 0);
+}
+
+TEST_F(TieLineMap, CleanMapLeavesTheWorkspaceOfTheStoreFile) {
+  binary("cuni_nims.tdb", "CU NI", "X(NI)", 1500, 0.3, 500, 2000, 10);
+  map();
+  const i64 unit = istfil[2];
+  std::vector<i64> saved(static_cast<std::size_t>(z[2]), 0);
+  fsopen(unit, file_.string(), istfil[3]);
+  i64 mode = 0;
+  i64 entry = 0;
+  i64 flag = 0;
+  fsread(unit, 1, mode, entry, flag, z[2], Ws(saved.data()));
+  unit_close(unit);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_TRUE(std::equal(saved.begin(), saved.end(), z.at(1)));
+  // The gap's boundaries run down to the T minimum and end exactly there
+  // (one stored tie-line holds both).
+  const std::vector<Line> lines = lines_from_file();
+  int at_minimum = 0;
+  for (const Line& l : lines) {
+    for (const Point& p : l) {
+      EXPECT_GE(p.t, 500.0 - 1e-9);
+      if (std::fabs(p.t - 500.0) < 1e-9) ++at_minimum;
+    }
+  }
+  EXPECT_GE(at_minimum, 1);
+}
+
+TEST_F(TieLineMap, CancellationWritesTheStoreFileAndEndsWithoutError) {
+  binary("cuni_nims.tdb", "CU NI", "X(NI)", 1500, 0.3, 500, 2000, 10);
+  const std::string stop = file_.string() + ".stop";
+  set_interrupt_file(stop);
+  int lines = 0;
+  stepmap_event_probe = [&]() {
+    // The second line announced: the request arrives in the middle of it.
+    if (++lines == 2) std::ofstream(stop) << "stop\n";
+  };
+  Ws s = new_store(200000);
+  qormap(mapkod(), s, z, w);
+  stepmap_event_probe = nullptr;
+  set_interrupt_file("");
+  set_cancellation_in_progress(false);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(map_[0], 0);
+  EXPECT_EQ(map_[2], 0);
+  const std::string out = fresh();
+  EXPECT_NE(out.find("The calculation is canceled"), std::string::npos) << out;
+  EXPECT_NE(out.find("*** BUFFER SAVED ON FILE: " + file_.string()), std::string::npos) << out;
+  std::filesystem::remove(stop);
+}
+
+// A point that the global test calls not global, while the line's last
+// point passes and no other composition set exists, is calculated again
+// three times and rejected at the fourth answer: the factor halves.
+TEST_F(TieLineCalls, NotGlobalAnswersRecomputeTheStepThenReject) {
+  Ws s = one_start_point(1000, 2000);
+  z[8] = 1;  // the global test at every point
+  const std::string stop = file_.string() + ".stop";
+  set_interrupt_file(stop);
+  TracerProbe& probe = tracer_probe();
+  // The first point passes; then four times: the point fails, the last
+  // stored point passes.
+  probe.global_answers = {0, 2009, 0, 2009, 0, 2009, 0, 2009, 0};
+  double fact_at_point = 0.0;
+  probe.after_global_test = [&]() {
+    if (probe.global_tests == 2) fact_at_point = tie_line_tracer_state().fact;
+    if (probe.global_answers.empty()) std::ofstream(stop) << "stop\n";
+  };
+  qmbtipmap(mapkod(), s, z, w);
+  qmbtipmap(mapkod(), s, z, w);
+  probe.after_global_test = nullptr;
+  set_interrupt_file("");
+  set_cancellation_in_progress(false);
+  std::filesystem::remove(stop);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(probe.global_tests, 9);
+  const TieLineTracerState& st = tie_line_tracer_state();
+  EXPECT_EQ(st.noeq, 2);
+  EXPECT_EQ(st.nnglob, 4);
+  EXPECT_GT(fact_at_point, 0.0);
+  EXPECT_DOUBLE_EQ(st.fact, 0.5 * fact_at_point);
+}
+
+// Node values match within max(1, |v|) times the required accuracy.
+TEST_F(TieLineCalls, NodesMatchWithinTheAccuracyAndKeepOneValueCount) {
+  qschsp(z, w);
+  ASSERT_EQ(loadr(r3h::kAccuracy, z), 1e-6);
+  const double stored[2] = {1000.0, 0.5};
+  i64 node = 0;
+  qmjnewnode(node, stored, 2, z);
+  ASSERT_GT(node, 0);
+  struct Case {
+    double p[2];
+    bool match;
+  };
+  const Case cases[] = {
+      {{1000.0 + 5e-4, 0.5}, true},
+      {{1000.0 + 2e-3, 0.5}, false},
+      {{1000.0, 0.5 + 2e-6}, false},
+      {{1000.0, 0.5 + 5e-7}, true},
+  };
+  for (const Case& c : cases) {
+    double q[2] = {};
+    i64 found = -1;
+    qmjmatch(found, c.p, q, 2, z);
+    EXPECT_EQ(found, c.match ? node : 0) << c.p[0] << " " << c.p[1];
+  }
+  // A node with another value count is refused before anything is linked.
+  const double three[3] = {1.0, 2.0, 3.0};
+  i64 other = 0;
+  qmjnewnode(other, three, 3, z);
+  EXPECT_EQ(code(), 99999);
+  EXPECT_EQ(routine(), "QNODE");
+  EXPECT_EQ(message(), "WRONG NUMBER OF VALUES AT NODE POINT");
+  reserr();
+  const i64 head = z[eq() + eqw::kStoreSlot];
+  EXPECT_EQ(z[head + savedh::kFirstNode - 1], node);
+  EXPECT_EQ(z[node], 0);
+  // No start point of that node: -77.
+  i64 gone = node;
+  qtipdex(gone, z, w);
+  EXPECT_EQ(gone, kNoStartPointOfNode);
+}
+
+TEST_F(TieLineCalls, TooManyPotentialsAreRefused) {
+  double p[2] = {};
+  i64 n = 0;
+  qmjpot(p, 2, n, z);  // T, P and the chemical potentials: more than 2
+  EXPECT_EQ(code(), 99999);
+  EXPECT_EQ(routine(), "QMJPOT");
+  EXPECT_EQ(message(), "TOO MANY POTENTIALS");
+  reserr();
+  std::array<double, kNodeValueRoom> room{};
+  qmjpot(room.data(), kNodeValueRoom, n, z);
+  EXPECT_EQ(code(), 0);
+  EXPECT_GE(n, 4);
+  EXPECT_DOUBLE_EQ(room[0], 1500.0);
+  EXPECT_DOUBLE_EQ(room[1], 101325.0);
+}
+
+}  // namespace
+}  // namespace vn::testing
