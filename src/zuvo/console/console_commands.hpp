@@ -31,6 +31,9 @@ CommandEnd list_conditions(Rova3Call& c, i64& pos);
 CommandEnd set_numerical_limits(Rova3Call& c, i64& pos);
 // The calculation.
 CommandEnd compute_equilibrium(Rova3Call& c, i64& pos);
+// COMPUTE_TRANSITION: the value of a released condition at which a phase
+// forms.
+CommandEnd compute_transition(Rova3Call& c, i64& pos);
 // Symbols and values.
 CommandEnd enter_symbol(Rova3Call& c, i64& pos);
 CommandEnd delete_symbol(Rova3Call& c, i64& pos);
