@@ -119,7 +119,7 @@ class TransitionSearch {
     i64 remove = 0;
     if (!iterate(add, remove)) return;
     for (i64 steps = 0; add == 0 && remove == 0; ++steps) {
-      if (steps >= kMostForwardSteps || kabort() != 0) {
+      if (steps >= kMostForwardSteps || kabort() == 1) {
         cannot_find();
         return;
       }
@@ -209,7 +209,7 @@ class TransitionSearch {
       const Outcome o = bracket_and_bisect(step, attempts, found);
       if (o == Outcome::failed) return;
       if (o == Outcome::done) break;
-      if (kabort() != 0) {
+      if (kabort() == 1) {
         give_up();
         return;
       }
@@ -234,7 +234,7 @@ class TransitionSearch {
         give_up();
         return Outcome::failed;
       }
-      if (j > kMostForwardSteps || kabort() != 0) {
+      if (j > kMostForwardSteps || kabort() == 1) {
         give_up();
         return Outcome::failed;
       }

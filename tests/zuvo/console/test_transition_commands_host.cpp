@@ -87,6 +87,25 @@ TEST_F(TransitionHost, FailedTransitionResetsTheCondition) {
   EXPECT_FALSE(has(out, "FIXED")) << out;
 }
 
+// ANY searches along the released condition with global minimisation:
+// from 450 K upward the phase set changes at the eutectic; a condition
+// that is not set, or a search that reaches a value of 0 or less, is
+// refused and leaves the condition as it was.
+TEST_F(TransitionHost, AnyPhaseSearchesForTheChange) {
+  const RunResult run = vn(kPbSn + "COMPUTE_EQUILIBRIUM\nCOMPUTE_TRANSITION ANY H 1\n"
+                                   "COMPUTE_TRANSITION ANY X(SN) -1\nLIST_CONDITIONS\n"
+                                   "COMPUTE_TRANSITION ANY T 1\nLIST_CONDITIONS\nEXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  EXPECT_TRUE(has(out, "ERROR  1616 IN QBFNP7: NO SUCH CONDITION")) << out;
+  EXPECT_TRUE(has(out, "ERROR  1633 IN QBFNP7: CANNOT FIND NEW PHASE\n"
+                       "ZUVO:  T=450, P=101325, N=1, X(SN)=0.3\n"))
+      << out;
+  const double t = number_after(out, " PHASE CHANGE AT ");
+  EXPECT_NEAR(t, 454.562, 0.01) << out;
+  EXPECT_NEAR(number_after(out, " T="), t, 1e-4) << out;
+}
+
 // A value of GM for one phase alone at T and x(NI).
 std::string one_phase_gm(const char* phase, const char* other, double t, double x) {
   std::ostringstream s;
