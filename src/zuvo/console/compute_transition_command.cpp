@@ -220,11 +220,15 @@ class TransitionCommand {
     return text;
   }
 
-  void set_condition_again(std::string text) {
+  // The condition set from the text; the phase gets its saved status back
+  // (a saved 0 becomes ENTERED unless `exact`).
+  void set_condition_again(std::string text, bool exact = false) {
     i64 at = 0;
     qbsetc(text, at, static_cast<i64>(c_.mode), w_, g_);
     if (error_pending()) return;
-    if (lokph_ > 0) w_[lokph_ + zpw::kStatus] = saved_status_ != 0 ? saved_status_ : kStatusEntered;
+    if (lokph_ > 0) {
+      w_[lokph_ + zpw::kStatus] = saved_status_ != 0 || exact ? saved_status_ : kStatusEntered;
+    }
     released_ = false;
   }
 
@@ -234,7 +238,7 @@ class TransitionCommand {
     if (released_) {
       const KeepPendingError keep;
       reserr();
-      set_condition_again(condition_text(old_value_));
+      set_condition_again(condition_text(old_value_), true);
     }
     return CommandEnd::check;
   }
