@@ -12,4 +12,5 @@ namespace vn {
 #include "modules/ruride_setup.hpp"
 #include "modules/assessment_services.hpp"
 #include "modules/table_blocks.hpp"
+#include "modules/scheil_equilibrium_stand_ins.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"

@@ -17,3 +17,5 @@
 #include "zuvo/console/symbol_entry.hpp"
 #include "zuvo/console/tabulate_command.hpp"
 #include "zuvo/console/value_writers.hpp"
+#include "zuvo/console/transition_search.hpp"
+#include "zuvo/console/tzero_temperature.hpp"

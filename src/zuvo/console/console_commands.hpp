@@ -51,6 +51,9 @@ CommandEnd diri(Rova3Call& c, i64& pos);
 // settings, and a diagram definition's follow-up), the axis conditions
 // put back afterwards unless a follow-up was pending.
 CommandEnd enter_post_processor(Rova3Call& c);
+// COMPUTE_TRANSITION: the value of a released condition at which a phase
+// forms.
+CommandEnd compute_transition(Rova3Call& c, i64& pos);
 // Symbols and values.
 CommandEnd enter_symbol(Rova3Call& c, i64& pos);
 CommandEnd delete_symbol(Rova3Call& c, i64& pos);

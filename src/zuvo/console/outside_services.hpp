@@ -72,6 +72,33 @@ void qwestv(std::string& text, i64& pos, i64& count, i64 filter, i64 row, i64 de
 void lpostp(i64& module, Ws post, Ws further, Ws rova3, Ws store, Ws rez, i64& cp3pin,
             i64 stored_results);
 
+// Phase-set services of the Scheil module
+// (modules/scheil_equilibrium_stand_ins.cpp), least forms.
+// The number of phase records (phases and composition sets) of the
+// current equilibrium.
+i64 number_of_phases(Ws w);
+// Sorts the n pairs (phase index, composition-set number) by phase, then
+// set.
+void sort_phase_list(i64* phases, i64* sets, i64 n);
+// The phase records of the current equilibrium whose amount divided by
+// total exceeds threshold, sorted, into the new lists (at most `room`
+// pairs); changed when the count or some pair differs from the old lists.
+void q_get_new_phase_set(bool& changed, i64 nold, const i64* old_phases, const i64* old_sets,
+                         i64& nnew, i64* new_phases, i64* new_sets, i64 room, double total,
+                         double threshold, Ws w, Ws g);
+// Records every fixed phase of the current equilibrium with its
+// constitution in the programming-interface workspace `api`.
+void q_set_kz_order(Ws w, Ws g, Ws api);
+// Calculates the current equilibrium, once more with automatic start
+// values when it fails; with check the result is tested by global
+// minimisation. An error that remains stays set. `scratch` is not used by
+// the least form.
+void scheil_compute_eq(bool check, Ws w, Ws scratch, Ws g);
+
+// The programming interface: makes `api` an empty reorder workspace of
+// `size` words (g and w: the REZ and ROVA-3 workspaces).
+void kzroinit(i64 size, Ws api, Ws g, Ws w);
+
 // The post-processor (post/calculation_kind.cpp).
 // The kind of the current calculation for DIRI: with one axis a code of
 // the axis variable, with two axes 1 for an isopleth, else 0 (0 always

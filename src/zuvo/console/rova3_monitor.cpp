@@ -217,7 +217,7 @@ CommandEnd run_slot(Rova3Call& c, i64 slot, i64& pos) {
       return CommandEnd::loop;
     }
     case rova3_slot::kTableHead:
-      if (!c.experiment()) break;
+      if (!c.experiment()) return compute_transition(c, pos);
       qstabh(c.units, st.line, st.line_counter, st.table_switch);
       return CommandEnd::loop;
     case 2: return select_equilibrium(c, pos);

@@ -18,6 +18,7 @@
 #include "zuvo/console/command_tables.hpp"
 #include "zuvo/console/console_commands.hpp"
 #include "zuvo/console/console_state.hpp"
+#include "zuvo/console/tzero_temperature.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
 
@@ -92,6 +93,7 @@ class StepCommand {
     switch (option) {
       case kNormal: return normal();
       case kEvaluate: return evaluate();
+      case kTZero: return tzero();
       default: return command_not_available(c_, rova3_slot::kStepWithOptions);
     }
   }
@@ -161,6 +163,16 @@ class StepCommand {
     qbfxc(w_, 0);
     restore_axes();
     unit_close(istfil[2]);
+    return CommandEnd::check;
+  }
+
+  // The T0 line of two phases along the axis; the axis conditions stay as
+  // the calculation left them.
+  CommandEnd tzero() {
+    if (!start_store_file(c_, false)) return CommandEnd::check;
+    unit_close(istfil[2]);
+    qbtz1(rova3_console_state().line, pos_, 1, c_.store, w_, g_);
+    if (!error_pending()) c_.stored_results = 1;
     return CommandEnd::check;
   }
 

@@ -1,0 +1,447 @@
+// The transition search along one condition. Without global minimisation
+// the equilibrium iteration itself reports the phase that wants to form or
+// disappear; with it every trial equilibrium is checked globally and the
+// change of the phase set is bracketed and bisected.
+#include "zuvo/console/transition_search.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "bridge/bridge.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
+#include "support/error_state.hpp"
+#include "support/host_messages.hpp"
+#include "support/process_services.hpp"
+#include "support/text.hpp"
+#include "support/text_output.hpp"
+#include "support/units.hpp"
+#include "support/workspace.hpp"
+#include "zuvo/console/outside_services.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr i64 kGlobalOff = 6;
+constexpr i64 kQuiet = 12;
+constexpr i64 kDefaultTestInterval = 5;
+constexpr i64 kFixAttempts = 4;
+constexpr i64 kMostSets = 500;
+constexpr i64 kMostForwardSteps = 10000;
+constexpr i64 kMostBisections = 1000;
+constexpr i64 kReorderWords = 5000;
+constexpr i64 kScratchWords = 40000;
+constexpr double kPresent = 1.0e-12;
+constexpr i64 kGlobalMethod = 30;
+constexpr i64 kEntered = 0;
+
+void cannot_find() { st2err(1633, "QBFNP7", "CANNOT FIND NEW PHASE"); }
+
+class TransitionSearch {
+ public:
+  TransitionSearch(bool set_again, Ws w, Ws g) : set_again_(set_again), w_(w), g_(g) {}
+
+  void run(std::string& text, double change, i64& result) {
+    result = 0;
+    std::array<i64, 4 * kMaxConditionTerms> indices{};
+    std::array<double, kMaxConditionTerms> factors{};
+    i64 terms = 0;
+    qbdsv(text, terms, code_, indices.data(), factors.data(), w_, g_);
+    if (error_pending()) return;
+    if (terms != 1) {
+      st2err(1634, "QBFNP7", "ILLEGAL CONDITION");
+      return;
+    }
+    std::copy(indices.begin(), indices.begin() + 4, indices_.begin());
+    condition_ = iqfcon(1, code_, indices.data(), factors.data(), w_, g_);
+    if (error_pending()) return;
+    if (condition_ == 0) {
+      st2err(1616, "QBFNP7", "NO SUCH CONDITION");
+      return;
+    }
+    v0_ = loadr(condition_ + cnw::kValue, w_);
+    eq_ = w_[r3h::kCurrent];
+    const bool global = roptim2[1] >= 0 && !testb(kGlobalOff, w_.at(r3h::kOptions));
+    if (global) {
+      i64 n = w_[r3h::kOptions + 1];
+      if (n <= 0) n = kDefaultTestInterval;
+      step_ = std::max(std::abs(10.0 * static_cast<double>(n) * change), std::abs(change));
+      step_ = std::copysign(step_, change);
+      tolerance_ = std::abs(1.0e-5 * change);
+    } else {
+      step_ = 10.0 * change;
+    }
+    qcwrec(w_, g_);
+    if (error_pending()) return;
+    gstaba(g_);
+    if (global) {
+      method_two();
+    } else {
+      method_one(result);
+    }
+    const KeepPendingError keep;
+    gstabb(g_);
+  }
+
+ private:
+  void store(double v) { qvacon(condition_, v, 0.0, 0, -1, 0, w_, g_); }
+
+  // The iteration with the phase set fixed; add and remove name the phase
+  // records that should form or disappear.
+  bool iterate(i64& add, i64& remove) {
+    w_[eq_ + eqw::kIterations] = 0;
+    qsplitp(w_, g_);
+    i64 counter = 0;
+    i64 flag = 1;
+    add = 0;
+    remove = 0;
+    qthiss(1, counter, flag, add, remove, w_, g_);
+    return !error_pending();
+  }
+
+  void set_again_at_found_value(i64 phase_record) {
+    double value = 0.0;
+    qvacal(0, code_, indices_.data(), value, w_, g_);
+    if (error_pending()) return;
+    store(value);
+    w_[phase_record + zpw::kStatus] = kEntered;
+  }
+
+  void method_one(i64& result) {
+    double v = v0_;
+    i64 add = 0;
+    i64 remove = 0;
+    if (!iterate(add, remove)) return;
+    for (i64 steps = 0; add == 0 && remove == 0; ++steps) {
+      if (steps >= kMostForwardSteps || kabort() == 1) {
+        cannot_find();
+        return;
+      }
+      v += step_;
+      store(v);
+      if (!iterate(add, remove)) return;
+    }
+    i64 p = add > 0 ? add : remove;
+    v -= step_;
+    store(v);
+    if (!iterate(add, remove)) return;
+    qvacon(condition_, v, 0.0, -1, -1, 0, w_, g_);
+    for (i64 attempt = 1; attempt <= kFixAttempts; ++attempt) {
+      w_[p + zpw::kStatus] = kStatusFixed;
+      storr(p + zpw::kAmount, w_, 0.0);
+      storr(p + zpw::kAmountChange, w_, 0.0);
+      qcomix(w_, g_);
+      if (error_pending() || !iterate(add, remove)) {
+        reserr();
+        set_again_at_found_value(p);
+        reserr();
+        st2err(1635, "QBFNP7", "COMPUTATION FAILED");
+        return;
+      }
+      if (add > 0) {
+        w_[p + zpw::kStatus] = kEntered;
+        p = add;
+      } else if (remove > 0) {
+        w_[p + zpw::kStatus] = kEntered;
+        p = remove;
+        storr(p + zpw::kAmount, w_, 0.0);
+        storr(p + zpw::kAmountChange, w_, 0.0);
+      } else {
+        result = p;
+        if (set_again_) set_again_at_found_value(p);
+        return;
+      }
+    }
+    cannot_find();
+  }
+
+  // Method two: the calculation with the global check on or off, then the
+  // snapshot and the new phase set.
+  bool compute(bool check) {
+    scheil_compute_eq(check, w_, Ws(scratch_.data()), g_);
+    return !error_pending();
+  }
+  bool new_set() {
+    std::copy(w_.at(1), w_.at(1) + w_[2], snap_w_.begin());
+    std::copy(g_.at(1), g_.at(1) + g_[2], snap_g_.begin());
+    order_by_major_constituents(Ws(snap_w_.data()), Ws(snap_g_.data()), w_, g_, 0);
+    if (error_pending()) return false;
+    q_get_new_phase_set(changed_, nold_, old_p_.data(), old_s_.data(), nnew_, new_p_.data(),
+                        new_s_.data(), kMostSets, 1.0, kPresent, w_, g_);
+    return !error_pending();
+  }
+  void take_new_as_old() {
+    nold_ = nnew_;
+    std::copy(new_p_.begin(), new_p_.begin() + nnew_, old_p_.begin());
+    std::copy(new_s_.begin(), new_s_.begin() + nnew_, old_s_.begin());
+  }
+  void give_up() {
+    reserr();
+    store(v0_);
+    const KeepPendingError keep;
+    cannot_find();
+  }
+
+  enum class Outcome { done, restart, failed };
+
+  void method_two() {
+    snap_w_.assign(static_cast<std::size_t>(w_[2]) + 1, 0);
+    snap_g_.assign(static_cast<std::size_t>(g_[2]) + 1, 0);
+    scratch_.assign(kScratchWords + 1, 0);
+    reorder_.assign(kReorderWords + 1, 0);
+    kzroinit(kReorderWords, Ws(reorder_.data()), g_, w_);
+    q_set_kz_order(w_, g_, Ws(reorder_.data()));
+    if (error_pending()) return;
+    // The old set: the phases present now.
+    nold_ = 0;
+    if (!new_set()) return;
+    take_new_as_old();
+    double step = step_;
+    i64 attempts = 0;
+    double found = 0.0;
+    for (;;) {
+      const Outcome o = bracket_and_bisect(step, attempts, found);
+      if (o == Outcome::failed) return;
+      if (o == Outcome::done) break;
+      if (kabort() == 1) {
+        give_up();
+        return;
+      }
+    }
+    finish(found);
+  }
+
+  Outcome bracket_and_bisect(double& step, i64& attempts, double& found) {
+    const i64 p0 = number_of_phases(w_);
+    ++attempts;
+    store(v0_);
+    if (!compute(true) || !new_set()) {
+      give_up();
+      return Outcome::failed;
+    }
+    take_new_as_old();
+    double low = v0_;
+    double x = v0_;
+    double high = 0.0;
+    for (i64 j = 1;; ++j) {
+      if (x <= 0.0) {
+        give_up();
+        return Outcome::failed;
+      }
+      if (j > kMostForwardSteps || kabort() == 1) {
+        give_up();
+        return Outcome::failed;
+      }
+      bool change = false;
+      if (j > 1) {
+        store(x);
+        if (!compute(true)) {
+          reserr();
+          if (attempts >= 4) {
+            give_up();
+            return Outcome::failed;
+          }
+          step = attempts == 1 ? step_ / 10.0 : attempts == 2 ? step_ / 100.0 : 10.0 * step_;
+          return Outcome::restart;
+        }
+        if (number_of_phases(w_) != p0) {
+          attempts = 0;
+          return Outcome::restart;
+        }
+        if (!new_set()) {
+          give_up();
+          return Outcome::failed;
+        }
+        change = changed_;
+      }
+      if (change) {
+        high = x;
+        break;
+      }
+      low = x;
+      x += step;
+    }
+    return bisect(low, high, p0, attempts, found);
+  }
+
+  Outcome bisect(double low, double high, i64 p0, i64& attempts, double& found) {
+    double best = kMissingReal;
+    const double nudge = std::copysign(tolerance_ / 1000.0, step_);
+    double v = 0.5 * (low + high);
+    for (i64 k = 1;; ++k) {
+      if (k > kMostBisections) {
+        give_up();
+        return Outcome::failed;
+      }
+      for (i64 tries = 1;; ++tries) {
+        store(v);
+        if (compute(false)) break;
+        if (fel1.code == 1611) {
+          reserr();
+          std::array<i64, 30> list{};
+          qmjbsv1(kGlobalMethod, 0, list.data(), w_, g_);
+          if (!error_pending()) break;
+        }
+        reserr();
+        if (tries >= 3) {
+          give_up();
+          return Outcome::failed;
+        }
+        qbstrt(0, w_, g_);
+        reserr();
+        if (tries >= 2) v += nudge;
+      }
+      if (number_of_phases(w_) != p0) {
+        attempts = 0;
+        return Outcome::restart;
+      }
+      if (!new_set()) {
+        give_up();
+        return Outcome::failed;
+      }
+      if (changed_) {
+        high = v;
+        best = v;
+      } else {
+        low = v;
+      }
+      if (std::abs(low - high) > tolerance_) {
+        v = 0.5 * (low + high);
+        continue;
+      }
+      found = best != kMissingReal ? best : 0.5 * (low + high);
+      return Outcome::done;
+    }
+  }
+
+  // The condition at the value found, the equilibrium there, and the phase
+  // that forms or disappears told.
+  void finish(double value) {
+    store(value);
+    if (!compute(false) || !new_set()) {
+      give_up();
+      return;
+    }
+    std::string name;
+    const char* kind = " phase change.....";
+    if (nnew_ != nold_) {
+      const bool forms = nnew_ > nold_;
+      kind = forms ? " forms" : " disappears";
+      const i64* from_p = forms ? new_p_.data() : old_p_.data();
+      const i64* from_s = forms ? new_s_.data() : old_s_.data();
+      const i64* in_p = forms ? old_p_.data() : new_p_.data();
+      const i64* in_s = forms ? old_s_.data() : new_s_.data();
+      const i64 nfrom = forms ? nnew_ : nold_;
+      const i64 nin = forms ? nold_ : nnew_;
+      for (i64 k = 0; k < nfrom && name.empty(); ++k) {
+        bool listed = false;
+        for (i64 m = 0; m < nin && !listed; ++m) listed = in_p[m] == from_p[k] && in_s[m] == from_s[k];
+        if (listed) continue;
+        for (i64 rec = w_[eq_ + eqw::kPhases]; rec > 0; rec = w_[rec]) {
+          if (w_[rec + zpw::kPhase] != from_p[k] || w_[rec + zpw::kSet] != from_s[k]) continue;
+          const double amount = loadr(rec + zpw::kAmount, w_);
+          const double force = loadr(rec + zpw::kDrivingForce, w_);
+          if (forms ? (amount > 0.0 && force >= 0.0) : (amount == 0.0 && force < 0.0)) {
+            std::string text(27, ' ');
+            qbphn1(from_p[k], from_s[k], text, g_);
+            name = trim_blanks(text);
+            break;
+          }
+        }
+      }
+    }
+    if (testb(kQuiet, w_.at(r3h::kOptions))) return;
+    std::string line(" PHASE CHANGE AT");
+    i64 pos = static_cast<i64>(line.size()) + 2;
+    line.resize(line.size() + 40, ' ');
+    wrinum(line, pos, 12, 0, value);
+    line.resize(static_cast<std::size_t>(pos - 1));
+    logtofileandfirelogevent(sgteio[2], line);
+    logtofileandfirelogevent(sgteio[2], concat({name, kind}));
+  }
+
+  bool set_again_;
+  Ws w_;
+  Ws g_;
+  i64 code_ = 0;
+  std::array<i64, 4> indices_{};
+  i64 condition_ = 0;
+  i64 eq_ = 0;
+  double v0_ = 0.0;
+  double step_ = 0.0;
+  double tolerance_ = 0.0;
+  std::vector<i64> snap_w_;
+  std::vector<i64> snap_g_;
+  std::vector<i64> scratch_;
+  std::vector<i64> reorder_;
+  std::array<i64, kMostSets> old_p_{};
+  std::array<i64, kMostSets> old_s_{};
+  std::array<i64, kMostSets> new_p_{};
+  std::array<i64, kMostSets> new_s_{};
+  i64 nold_ = 0;
+  i64 nnew_ = 0;
+  bool changed_ = false;
+};
+
+}  // namespace
+
+void qbfnp7(std::string& text, double change, i64& result, Ws w, Ws g) {
+  TransitionSearch(false, w, g).run(text, change, result);
+}
+
+void qbfnp2(std::string& text, double change, i64& result, Ws w, Ws g) {
+  TransitionSearch(true, w, g).run(text, change, result);
+}
+
+void qsplitp(Ws w, Ws g) {
+  const i64 eq = w[r3h::kCurrent];
+  if (eq <= 0) return;
+  std::string previous;
+  bool previous_stable = true;
+  for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
+    const i64 status = w[rec + zpw::kStatus];
+    if (status < 0) continue;
+    std::string text(27, ' ');
+    qbphn1(w[rec + zpw::kPhase], w[rec + zpw::kSet], text, g);
+    const std::string name(trim_blanks(text));
+    if (status > 0) {
+      previous = name;
+      previous_stable = true;
+      continue;
+    }
+    if (name.find("#2") != std::string::npos) {
+      for (const std::string& target : {name, previous_stable ? std::string() : previous}) {
+        if (target.empty()) continue;
+        std::string answer = concat({target, " *,,"});
+        i64 pos = 0;
+        cqmajc(answer, pos, w, g);
+        reserr();
+      }
+    }
+    previous = name;
+    previous_stable = false;
+  }
+}
+
+void qgphst(i64& records, i64& stable, i64* phases, i64* sets, Ws w) {
+  records = 0;
+  stable = 0;
+  const i64 eq = w[r3h::kCurrent];
+  if (eq <= 0) return;
+  for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
+    ++records;
+    if (loadr(rec + zpw::kAmount, w) > 0.0 && loadr(rec + zpw::kDrivingForce, w) >= 0.0) {
+      phases[stable] = w[rec + zpw::kPhase];
+      sets[stable] = w[rec + zpw::kSet];
+      ++stable;
+    }
+  }
+}
+
+}  // namespace vn

@@ -1,0 +1,45 @@
+// The T0 temperature of two phases: the temperature at which each phase
+// alone, at the overall composition of the current conditions, has the
+// same molar Gibbs energy. Computed once for the current equilibrium or
+// along one stepping axis into the result store.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// The difference G1 - G2 of the two phases' molar Gibbs energies at
+// temperature t; `trial` is false for the start temperature (taken as it
+// is) and true for every trial temperature (set as the condition T first).
+// False when the calculation failed, with the error set.
+using TzeroDifference = std::function<bool(double t, bool trial, double& difference)>;
+
+// The search of one point from `start` with the first step `first_step`:
+// it walks towards a smaller |difference|, reverses when the difference
+// grew (from the second reversal on also shrinking the step by 0.4) and
+// ends when the last step is below 0.001 K or the difference below
+// 0.01 J/mol. Leaving 1 K to 10000 K gives 1687 "Too low or too high
+// temperature" (routine QBTZ2). False on an error.
+bool tzero_search(double start, double first_step, const TzeroDifference& difference,
+                  double& t0);
+
+// The command: stepping 0 computes one T0 temperature and writes it,
+// stepping 1 steps the T0 line along the single axis into `store` and
+// appends the store to the store file. Asks "Name of first phase:" and
+// "Name of second phase:". The current equilibrium is loaded back from
+// the copy taken at the start on every way out. Errors: 1692 "No
+// equilibrium calculated" (routine QBTZ1) when the degrees of freedom are
+// not zero, those of qbtz2 and of the phase names.
+void qbtz1(std::string& line, i64& pos, i64 stepping, Ws store, Ws w, Ws g);
+// The search for the phase records `first` and `second` of the current
+// equilibrium (nothing when either is not positive). Errors (routine
+// QBTZ2): 1688 "No fix phases allowed", 1687, and for stepping 1599 "One
+// axis must be defined", 1693 "Initial equilibrium outside limits" and
+// 1693 "Axis variable must not be T", all but 1687 before any status or
+// condition is changed.
+void qbtz2(i64 first, i64 second, i64 stepping, double& t0, Ws store, Ws w, Ws g);
+
+}  // namespace vn

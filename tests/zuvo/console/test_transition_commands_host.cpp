@@ -1,0 +1,202 @@
+// COMPUTE_TRANSITION and the T0 line as the user of `vn` meets them on the
+// public Pb-Sn and Cu-Ni databases.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/console_host_fixture.hpp"
+
+namespace vn::testing {
+namespace {
+
+using TransitionHost = ConsoleHost;
+
+std::string system_of(const char* tdb, const char* elements) {
+  return std::string("GOTO_MODULE TDB\nSWITCH_DATABASE USER ") + VN_SHARED_TDB_DIR + "/" + tdb +
+         "\nDEFINE_ELEMENTS " + elements + "\nGET_DATA\nGOTO_MODULE ROVA3\n";
+}
+
+const std::string kPbSn = system_of("pbsn.tdb", "PB SN") +
+                          "SET_CONDITION T=450 P=101325 N=1 X(SN)=0.3\n";
+
+// The number after the last place `key` occurs.
+double number_after(const std::string& out, const std::string& key) {
+  const std::size_t at = out.rfind(key);
+  if (at == std::string::npos) return NAN;
+  return std::strtod(out.c_str() + at + key.size(), nullptr);
+}
+
+// Pb-Sn at x(SN) = 0.3 below the eutectic: releasing T to form LIQUID
+// finds the eutectic temperature that two independent programs give, and
+// the condition T keeps that value.
+TEST_F(TransitionHost, LiquidFormsAtTheEutecticOfPbSn) {
+  const RunResult run =
+      vn(kPbSn + "COMPUTE_EQUILIBRIUM\nCOMPUTE_TRANSITION LIQUID T\nSHOW_VALUE T\n"
+                 "LIST_STATUS PHASES\nEXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  EXPECT_FALSE(has(out, "ERROR")) << out;
+  EXPECT_TRUE(has(out, " This command is a combination of CHANGE_STATUS and SET_CONDITION\n"))
+      << out;
+  const double t = number_after(out, "To form LIQUID the condition is set to T=");
+  EXPECT_NEAR(t, 454.562, 0.01) << out;
+  EXPECT_NEAR(number_after(out, " T="), t, 1e-4) << out;
+}
+
+// Before any equilibrium can be calculated the command explains itself
+// and changes nothing; a phase that is already the major one asks for a
+// new major phase, and NONE ends the command with nothing changed.
+TEST_F(TransitionHost, RefusalsChangeNothing) {
+  {
+    const RunResult run = vn(system_of("pbsn.tdb", "PB SN") +
+                             "SET_CONDITION T=450 P=101325 N=1\n"
+                             "COMPUTE_TRANSITION LIQUID T\nLIST_CONDITIONS\nEXIT\n");
+    EXPECT_TRUE(has(run.out, "You can use this command only after you first calculated\n"
+                             "successfully at least one equilibrium\n"))
+        << run.out;
+    EXPECT_FALSE(has(run.out, "Phase to form")) << run.out;
+    EXPECT_TRUE(has(run.out, " T=450, P=101325, N=1\n")) << run.out;
+  }
+  {
+    const RunResult run = vn(kPbSn + "COMPUTE_EQUILIBRIUM\nCOMPUTE_TRANSITION FCC_A1 NONE\n"
+                                     "LIST_CONDITIONS\nLIST_STATUS PHASES\nEXIT\n");
+    EXPECT_TRUE(has(run.out, "You want to find when the current major phase is formed, please give"))
+        << run.out;
+    EXPECT_FALSE(has(run.out, "ERROR")) << run.out;
+    EXPECT_FALSE(has(run.out, "Give the state variable")) << run.out;
+    EXPECT_TRUE(has(run.out, " T=450, P=101325, N=1, X(SN)=0.3\n")) << run.out;
+    EXPECT_FALSE(has(run.out, "FIXED")) << run.out;
+  }
+}
+
+// No liquid forms at 450 K whatever the composition: both calculations
+// fail, the command explains, sets X(SN) back and leaves LIQUID entered.
+TEST_F(TransitionHost, FailedTransitionResetsTheCondition) {
+  const RunResult run = vn(kPbSn + "COMPUTE_EQUILIBRIUM\nCOMPUTE_TRANSITION LIQUID X(SN)\n"
+                                   "LIST_CONDITIONS\nLIST_STATUS PHASES\nEXIT\n");
+  const std::string& out = run.out;
+  EXPECT_TRUE(has(out, "The calculation failed but it might be due to the fact that there is no\n"
+                       "equilibrium with the phase stable by varying the condition you selected.\n"))
+      << out;
+  EXPECT_TRUE(has(out, " Condition reset to X(SN)=.3\n")) << out;
+  EXPECT_TRUE(has(out, " T=450, P=101325, N=1, X(SN)=0.3\n")) << out;
+  EXPECT_FALSE(has(out, "FIXED")) << out;
+}
+
+// ANY searches along the released condition with global minimisation:
+// from 450 K upward the phase set changes at the eutectic; a condition
+// that is not set, or a search that reaches a value of 0 or less, is
+// refused and leaves the condition as it was.
+TEST_F(TransitionHost, AnyPhaseSearchesForTheChange) {
+  const RunResult run = vn(kPbSn + "COMPUTE_EQUILIBRIUM\nCOMPUTE_TRANSITION ANY H 1\n"
+                                   "COMPUTE_TRANSITION ANY X(SN) -1\nLIST_CONDITIONS\n"
+                                   "COMPUTE_TRANSITION ANY T 1\nLIST_CONDITIONS\nEXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  EXPECT_TRUE(has(out, "ERROR  1616 IN QBFNP7: NO SUCH CONDITION")) << out;
+  EXPECT_TRUE(has(out, "ERROR  1633 IN QBFNP7: CANNOT FIND NEW PHASE\n"
+                       "ZUVO:  T=450, P=101325, N=1, X(SN)=0.3\n"))
+      << out;
+  const double t = number_after(out, " PHASE CHANGE AT ");
+  EXPECT_NEAR(t, 454.562, 0.01) << out;
+  EXPECT_NEAR(number_after(out, " T="), t, 1e-4) << out;
+}
+
+// A value of GM for one phase alone at T and x(NI).
+std::string one_phase_gm(const char* phase, const char* other, double t, double x) {
+  std::ostringstream s;
+  s.precision(10);
+  s << "CHANGE_STATUS PHASE " << other << "=SUSPENDED\nCHANGE_STATUS PHASE " << phase
+    << "=ENTERED 1\nSET_CONDITION T=" << t << " X(NI)=" << x
+    << "\nCOMPUTE_EQUILIBRIUM -\nSHOW_VALUE GM\n";
+  return s.str();
+}
+
+std::vector<double> values_of(const std::string& out, const std::string& key) {
+  std::vector<double> v;
+  for (std::size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + 1)) {
+    v.push_back(std::strtod(out.c_str() + at + key.size(), nullptr));
+  }
+  return v;
+}
+
+// The T0 line of FCC_A1 and LIQUID along x(NI): one line per point and
+// the store file; at each point (written with two decimals) the two
+// phases' molar Gibbs energies, calculated here one phase at a time, meet
+// within the written precision.
+TEST_F(TransitionHost, TzeroLineOfCuNi) {
+  const std::string start = system_of("cuni_nims.tdb", "CU NI") +
+                            "SET_CONDITION T=1500 P=101325 N=1 X(NI)=0.5\nCOMPUTE_EQUILIBRIUM\n"
+                            "SET_AXIS_VARIABLE 1 X(NI) 0.1 0.9 0.1\n";
+  const RunResult run =
+      vn(start + "STEP_WITH_OPTIONS T-ZERO FCC_A1 LIQUID\nLIST_CONDITIONS\nEXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  EXPECT_FALSE(has(out, "ERROR")) << out;
+  EXPECT_TRUE(has(out, " *** Buffer savend on file ")) << out;
+  // The temperature condition is the one from before the command.
+  EXPECT_TRUE(has(out, " T=1500, P=101325, N=1, X(NI)=")) << out;
+  std::vector<std::pair<double, double>> points;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() != 30 || line.find('E') != 11) continue;
+    points.emplace_back(std::strtod(line.c_str(), nullptr), std::strtod(line.c_str() + 15, nullptr));
+  }
+  ASSERT_GE(points.size(), 8u) << out;
+  std::string check = system_of("cuni_nims.tdb", "CU NI") + "SET_CONDITION P=101325 N=1\n";
+  constexpr double kHalfDigit = 0.006;
+  for (const auto& [x, t] : points) {
+    for (const double dt : {-kHalfDigit, kHalfDigit}) {
+      check += one_phase_gm("FCC_A1", "LIQUID", t + dt, x);
+      check += one_phase_gm("LIQUID", "FCC_A1", t + dt, x);
+    }
+  }
+  const RunResult own = vn(check + "EXIT\n");
+  const std::vector<double> gm = values_of(own.out, "GM=");
+  ASSERT_EQ(gm.size(), 4 * points.size()) << own.out;
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    SCOPED_TRACE(points[k].first);
+    const double below = gm[4 * k] - gm[4 * k + 1];
+    const double above = gm[4 * k + 2] - gm[4 * k + 3];
+    EXPECT_TRUE(below * above <= 0.0 || std::abs(below) < 0.01 || std::abs(above) < 0.01)
+        << below << " " << above;
+  }
+}
+
+// The refusals of the T0 line, each before any phase status or condition
+// is changed and before anything is stored.
+TEST_F(TransitionHost, TzeroRefusals) {
+  const std::string start = system_of("cuni_nims.tdb", "CU NI") +
+                            "SET_CONDITION T=1500 P=101325 N=1 X(NI)=0.5\nCOMPUTE_EQUILIBRIUM\n";
+  struct Case {
+    const char* lines;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"SET_AXIS_VARIABLE 1 T 1000 2000 10\n", "Axis variable must not be T"},
+      {"SET_AXIS_VARIABLE 1 X(NI) 0.1 0.9 0.1\nSET_AXIS_VARIABLE 2 P 1E5 2E5 1E4\n",
+       "One axis must be defined"},
+      {"SET_AXIS_VARIABLE 1 X(NI) 0.6 0.9 0.1\n", "Initial equilibrium outside limits"},
+      {"SET_AXIS_VARIABLE 1 X(NI) 0.1 0.9 0.1\nSET_CONDITION X(NI)=NONE\n",
+       "No equilibrium calculated"},
+      {"SET_AXIS_VARIABLE 1 X(NI) 0.1 0.9 0.1\nSET_CONDITION T=NONE\n"
+       "CHANGE_STATUS PHASE LIQUID=FIXED 0\nCOMPUTE_EQUILIBRIUM\n",
+       "No fix phases allowed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    const RunResult run = vn(start + c.lines +
+                             "STEP_WITH_OPTIONS T-ZERO FCC_A1 LIQUID\nLIST_STATUS PHASES\nEXIT\n");
+    EXPECT_TRUE(has(run.out, c.error)) << run.out;
+    EXPECT_FALSE(has(run.out, "Buffer savend")) << run.out;
+    EXPECT_FALSE(has(run.out, "SUSPENDED")) << run.out;
+    EXPECT_FALSE(has(run.out, "DORMANT")) << run.out;
+  }
+}
+
+}  // namespace
+}  // namespace vn::testing
