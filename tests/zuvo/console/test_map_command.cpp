@@ -11,6 +11,8 @@
 #include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
 #include "zuvo/compute_drivers_fixture.hpp"
+#include "zuvo/console/console_commands.hpp"
+#include "zuvo/console/console_state.hpp"
 
 namespace vn {
 
@@ -187,6 +189,46 @@ TEST_F(MapCommandTest, FailedStartPointEndsTheCommandWithTheError) {
   EXPECT_TRUE(said(" Failed to calculate start point for mapping")) << out_;
   EXPECT_TRUE(testb(6, z.at(r3h::kOptions)));
   EXPECT_EQ(initial_equilibria(z), 0);
+}
+
+// The question that leads a diagram definition into MAP: "Y" maps from the
+// initial equilibria as they are, after deleting them; any other answer
+// stores the current equilibrium in the four default directions first.
+TEST_F(MapCommandTest, MultipleStartPointsQuestion) {
+  ASSERT_EQ(run("COMPUTE_EQUILIBRIUM"), 0) << message();
+  Rova3Call c;
+  c.mode = MonitorMode::line;
+  c.rova3 = z;
+  c.rez = w;
+  c.store = Ws(store_.data());
+  struct Case {
+    const char* answer;
+    i64 stored;
+    bool default_directions;
+  };
+  for (const Case cs : {Case{"Y", 0, false}, Case{"N", 4, true}}) {
+    SCOPED_TRACE(cs.answer);
+    qbseql(2, 1, z, w);
+    map_probe().calls.clear();
+    Rova3ConsoleState& st = rova3_console_state();
+    st.line = fixed_width(cs.answer, 512);
+    i64 pos = 0;
+    UnitCapture out(sgteio[2]);
+    multiple_start_points(c, pos);
+    ASSERT_EQ(code(), 0) << message();
+    ASSERT_EQ(map_probe().calls.size(), 1u);
+    EXPECT_EQ(map_probe().calls[0].initial_equilibria, cs.stored);
+    EXPECT_EQ(testb(10, z.at(r3h::kOptions)), cs.default_directions);
+  }
+  std::vector<i64> codes;
+  for (i64 n = 4; n >= 1; --n) {
+    i64 number = 0;
+    i64 position = 0;
+    qstloa(2, number, position, z, w);
+    codes.push_back(number);
+    qstdel(2, 0, z);
+  }
+  EXPECT_EQ(codes, (std::vector<i64>{-2, 2, -1, 1}));
 }
 
 }  // namespace

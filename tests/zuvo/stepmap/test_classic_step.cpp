@@ -206,5 +206,27 @@ TEST_F(LineChecks, WorkspaceIsLeftAsItWasFound) {
   EXPECT_EQ(std::vector<i64>(z.data(), z.data() + nw), entered);
 }
 
+// A state variable shown on the output unit during a map: every instance
+// of a wildcard as name=value; a name that does not parse writes nothing.
+using StateVariableDisplay = StepMapTest;
+
+TEST_F(StateVariableDisplay, NameValuePairsOnTheOutputUnit) {
+  fresh();
+  qbshsv("T", z, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(fresh(), " T=1500\n");
+  qbshsv("X(NI)", z, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(fresh(), " X(NI)=0.3\n");
+  qbshsv("NP(*)", z, w);
+  ASSERT_EQ(code(), 0) << message();
+  const std::string both = fresh();
+  EXPECT_NE(both.find("NP(FCC_A1)="), std::string::npos) << both;
+  EXPECT_NE(both.find("NP(LIQUID)="), std::string::npos) << both;
+  qbshsv("NOSUCH(CU", z, w);
+  EXPECT_NE(code(), 0);
+  EXPECT_EQ(fresh(), "");
+}
+
 }  // namespace
 }  // namespace vn::testing
