@@ -45,6 +45,7 @@ inline constexpr i64 kListAxisVariable = 29;
 inline constexpr i64 kStepWithOptions = 36;
 inline constexpr i64 kAmendStoredEquilibria = 37;  // COMMENT in XKEY
 inline constexpr i64 kTabulate = 39;        // LABEL_DATA in XKEY
+inline constexpr i64 kMap = 41;             // FLUSH_BUFFER in XKEY
 inline constexpr i64 kSetInteractive = 42;  // EXPERIMENT in XKEY
 inline constexpr i64 kMacroFileOpen = 43;   // SET_WEIGHT in XKEY
 inline constexpr i64 kTableHead = 46;       // COMPUTE_TRANSITION in KEY

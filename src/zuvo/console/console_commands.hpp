@@ -90,6 +90,12 @@ CommandEnd list_axis_variable(Rova3Call& c, i64& pos);
 CommandEnd amend_stored_equilibria(Rova3Call& c, i64& pos);
 // STEP_WITH_OPTIONS.
 CommandEnd step_with_options(Rova3Call& c, i64& pos);
+// MAP: the version choice, the mapping and its start-point recovery.
+CommandEnd map_command(Rova3Call& c, i64& pos);
+// The question "Multiple start points?" that leads a diagram definition
+// into MAP: Y maps from the current start points, any other answer stores
+// the current equilibrium with the four default directions first.
+CommandEnd multiple_start_points(Rova3Call& c, i64& pos);
 // The start point of stepping and mapping: the current equilibrium
 // calculated (new start values twice on 1612, then one rescue through
 // global minimisation, announced by the "Calculation error " line) and

@@ -277,6 +277,9 @@ CommandEnd run_slot(Rova3Call& c, i64 slot, i64& pos) {
     case 45:
       if (c.experiment()) break;
       return define_diagram(c, pos);
+    case rova3_slot::kMap:
+      if (c.experiment()) break;
+      return map_command(c, pos);
     case 53: return make_component_suspended(c, pos);
     case 54: return make_component_entered(c, pos);
     default:

@@ -16,7 +16,6 @@
 #include "zuvo/stepmap/mapping_calculation.hpp"
 #include "zuvo/stepmap/mapping_messages.hpp"
 #include "zuvo/stepmap/mapping_node_services.hpp"
-#include "zuvo/stepmap/mapping_tracers_pending.hpp"
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"
 
 namespace vn {
@@ -253,6 +252,277 @@ void general_step(i64 big_w, i64& nstep, i64& kax, double& dax, double& fact, i6
   st.lastax = a;
 }
 
+// What the tie-line method keeps from call to call: the two ends of the
+// tie-line and the axis quantities in them (index 1, 2 for the axes), and
+// the relative changes (1, 2 of the stable end on axes 1, 2; 3, 4 of the
+// end held at zero amount). Index 0 is not used.
+struct TieState {
+  i64 ltie1 = 0;
+  i64 ltie2 = 0;
+  std::array<double, 3> p1val{};
+  std::array<double, 3> p2val{};
+  std::array<double, 3> q1val{};
+  std::array<double, 3> q2val{};
+  std::array<double, 5> vd{};
+  std::array<double, 5> vds{};
+  std::array<double, 5> vdl{};
+  std::array<double, 5> ss{};
+  std::array<i64, 5> is{};
+  std::array<i64, 5> js{};
+};
+TieState tie;
+
+std::size_t ix(i64 i) { return static_cast<std::size_t>(i); }
+i64 sign_of(double x) { return x < 0.0 ? -1 : 1; }
+i64 axis_code(i64 i, Ws w) { return w[w[axis_record_of(i) + axw::kCondition] + cnw::kCode]; }
+
+// The axis quantity of axis j in phase record lph; false, with the error
+// set, when it cannot be evaluated (no such record included).
+bool tie_value(i64 lph, i64 j, double& value, Ws w, Ws g) {
+  const i64 lc = w[axis_record_of(j) + axw::kCondition];
+  if (lph <= 0 && w[lc + cnw::kCode] > 10) {
+    st2err(1645, "QBBPCC", "ILLEGAL CONDITION FOR PHASE DIAGRAM");
+    return false;
+  }
+  qbbpcc(lph, lc, value, w, g);
+  return !error_pending();
+}
+
+// The trial calculation after a swap of the ends or a change of axis.
+// new_phase: the record that wants to appear, 0 when none.
+bool tie_trial(i64& new_phase, Ws w, Ws g) {
+  const i64 eq = w[r3h::kCurrent];
+  qaxval(w, g);
+  if (!error_pending()) qtpini(eq, w, g);
+  i64 count = 0;
+  i64 apply = 0;
+  if (!error_pending()) qnewva(count, apply, 0.0, w, g);
+  if (!error_pending()) qcomix(w, g);
+  if (error_pending()) return false;
+  w[eq + eqw::kIterations] = 0;
+  i64 counter = 0;
+  i64 flag = 1;
+  i64 remove = 0;
+  new_phase = -17;
+  qthiss(1, counter, flag, new_phase, remove, w, g);
+  return !error_pending();
+}
+
+// The tie-line method: both ends of the tie-line are followed and the
+// roles of the ends and of the axes may change.
+void tie_line_step(i64 big_w, i64& nstep, i64& kax, double& dax, double& fact, i64& kmode,
+                   Ws w, Ws g) {
+  if (st.nomore == 1) {
+    nstep = 0;
+    return;
+  }
+  const i64 k = kax;
+  const i64 other = 3 - k;
+  const i64 d = w[axis_record_of(k) + axw::kDirection];
+  const i64 eq = w[r3h::kCurrent];
+  tie.ltie1 = 0;
+  tie.ltie2 = 0;
+  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+    if (w[p + zpw::kStatus] == 1) tie.ltie1 = p;
+    if (w[p + zpw::kStatus] == 3) tie.ltie2 = p;
+  }
+  bool evaluated = true;
+  for (i64 j = 1; j <= 2 && evaluated; ++j) {
+    evaluated = tie_value(tie.ltie1, j, tie.p2val[ix(j)], w, g) &&
+                tie_value(tie.ltie2, j, tie.q2val[ix(j)], w, g);
+  }
+  double fs = 0.0;
+  double gfac = 1.0;
+  i64 use = k;  // the axis stepped from here on
+  double step_d = 0.0;
+  bool normal = true;
+  if (!evaluated) {
+    reserr();
+    // Without a previous point the step starts from the axis value.
+    if (st.notie < 0) tie.p1val[ix(k)] = loadr(axis_record_of(k) + axw::kValue, w);
+  } else {
+    if (st.notie < 0) {
+      tie.p1val = tie.p2val;
+      tie.q1val = tie.q2val;
+    }
+    st.notie = k;
+    if (big_w == 0) {
+      // First step after a re-initialisation: 1e-5 increments.
+      step_d = d * 1e-5 * increment(k);
+      if (logarithmic(k, w)) step_d = std::exp(step_d);
+      tie.is.fill(0);
+      tie.is[ix(k)] = d;
+      normal = false;
+    } else {
+      for (i64 j = 1; j <= 2; ++j) {
+        const double range = maximum(j) - minimum(j);
+        const auto change = [&](double now, double before) {
+          if (!logarithmic(j, w)) return (now - before) / range;
+          const double span = std::max(std::fabs(maximum(j)) / std::max(std::fabs(minimum(j)), 1e-30), 1e-30);
+          return std::log(std::fabs(now) / std::max(std::fabs(before), 1e-30)) / std::log(span);
+        };
+        tie.vd[ix(j)] = change(tie.p2val[ix(j)], tie.p1val[ix(j)]);
+        tie.vd[ix(j + 2)] = change(tie.q2val[ix(j)], tie.q1val[ix(j)]);
+      }
+      tie.p1val = tie.p2val;
+      tie.q1val = tie.q2val;
+      for (std::size_t m = 1; m <= 4; ++m) {
+        tie.vdl[m] = tie.vds[m];
+        tie.vds[m] = tie.vd[m];
+        tie.ss[m] = tie.vds[m] * tie.vdl[m];
+        tie.is[m] = sign_of(tie.vd[m]);
+        tie.vd[m] = std::fabs(tie.vd[m]);
+      }
+      if (big_w < 4 && axis_code(k, w) > 10) tie.is[ix(k)] = d;
+      const double rho = std::max(tie.vd[ix(other)] / std::max(tie.vd[ix(k)], 1e-12), 0.3);
+      fs = rho < 1.0 ? std::max(1.0 / std::pow(1.0 + rho * rho, 4), 0.4) : 0.4;
+
+      bool choose = false;
+      if (big_w == 4 || (big_w < 4 && kmode == 1 && axis_code(k, w) > 9) ||
+          (big_w >= 5 && kmode == 1)) {
+        choose = true;
+      } else if (big_w >= 5) {
+        kmode = 1;
+      }
+      i64 c = k;
+      if (choose) {
+        std::array<double, 4> sorted{tie.vd[1], tie.vd[2], tie.vd[3], tie.vd[4]};
+        std::array<i64, 4> mm{};
+        sortrd(sorted.data(), 4, mm.data());
+        c = mm[3];
+        const double amount = loadr(tie.ltie1 + zpw::kAmount, w);
+        const i64 c_axis = c > 2 ? c - 2 : c;
+        if (big_w > 3 && !logarithmic(c_axis, w)) {
+          i64 crossing = 0;
+          for (i64 j = 1; j <= 2; ++j) {
+            if (tie.vds[ix(j)] == 0.0) continue;
+            const double range = maximum(j) - minimum(j);
+            const double e1 = tie.p2val[ix(j)] + 3.0 * tie.vds[ix(j)] * range;
+            if (e1 >= minimum(j) && e1 <= maximum(j)) continue;
+            const double e2 = tie.q2val[ix(j)] + 3.0 * tie.vds[ix(j + 2)] * range;
+            const bool inside = e2 >= minimum(j) && e2 <= maximum(j);
+            crossing = inside || std::fabs(e2) <= std::fabs(e1) ? j : j + 2;
+          }
+          if (crossing != 0 && crossing != c) gfac = 0.5;
+        }
+        const bool two_sets = tie.ltie1 > 0 && tie.ltie2 > 0 &&
+                              w[tie.ltie1 + zpw::kPhase] == w[tie.ltie2 + zpw::kPhase];
+        if (c > 2 && two_sets && tie.ss[ix(7 - c)] < 0.0) {
+          // The gap between two sets of one phase closes.
+          c = k;
+          if (axis_code(1, w) < 11 || axis_code(2, w) < 11) nstep = 0;
+        } else if (c > 2) {
+          st.notie = c - 2;
+          w[tie.ltie1 + zpw::kStatus] = 3;
+          storr(tie.ltie1 + zpw::kAmount, w, 0.0);
+          w[tie.ltie2 + zpw::kStatus] = 1;
+          storr(tie.ltie2 + zpw::kAmount, w, 1.0);
+          const i64 nt = st.notie;
+          if (k == nt) {
+            w[axis_record_of(k) + axw::kDirection] = tie.is[ix(c)];
+          } else {
+            w[axis_record_of(k) + axw::kDirection] = 0;
+            if (tie.vd[ix(c)] == 0.0) {
+              tie.is[ix(c)] = tie.is[ix(nt)];
+              tie.js[ix(c)] = tie.js[ix(nt)];
+            }
+            const i64 jc = tie.js[ix(c)];
+            w[axis_record_of(nt) + axw::kDirection] = jc == 1 || jc == -1 ? jc : tie.is[ix(nt)];
+          }
+          storr(axis_record_of(nt) + axw::kValue, w, tie.q1val[ix(nt)]);
+        } else if (c != k) {
+          w[axis_record_of(k) + axw::kDirection] = 0;
+          w[axis_record_of(c) + axw::kDirection] = tie.is[ix(c)];
+          storr(axis_record_of(c) + axw::kValue, w, tie.p1val[ix(c)]);
+          st.notie = c;
+        }
+        if (c != k) {
+          // Trial of the swap or the axis change.
+          bool accepted = false;
+          for (i64 attempt = 1; attempt <= 2; ++attempt) {
+            i64 fresh = 0;
+            const bool ok = tie_trial(fresh, w, g);
+            if (ok && (fresh < 1 || big_w != 2)) {
+              accepted = true;
+              break;
+            }
+            if (!ok || attempt == 2) break;
+            const i64 la = axis_record_of(st.notie);
+            storr(la + axw::kValue, w, loadr(la + axw::kValue, w) - 2.0 * dax);
+          }
+          if (accepted) {
+            st.lastax = kax;
+            st.laxbyt = 2;
+            if (c > 2) {
+              std::swap(tie.ltie1, tie.ltie2);
+              std::swap(tie.p1val, tie.q1val);
+              kmode = 2;
+              use = c - 2;
+            } else {
+              use = c;
+            }
+            kax = use;
+            step_d = tie.is[ix(c)] * 1e-5 * increment(use);
+            if (logarithmic(use, w)) step_d = std::exp(step_d);
+            normal = false;
+          } else {
+            reserr();
+            w[tie.ltie1 + zpw::kStatus] = 1;
+            storr(tie.ltie1 + zpw::kAmount, w, amount);
+            w[tie.ltie2 + zpw::kStatus] = 3;
+            w[axis_record_of(st.notie) + axw::kDirection] = 0;
+            w[axis_record_of(k) + axw::kDirection] = d;
+            storr(axis_record_of(k) + axw::kValue, w, tie.p1val[ix(k)]);
+          }
+        }
+      }
+      if (big_w == 3) fs = 0.04;
+    }
+  }
+  if (normal) {
+    reserr();
+    if (fact <= 1.0) fact = std::min(3.0 * fact, 1.0);
+    const double i = tie.is[ix(k)];
+    step_d = logarithmic(k, w) ? std::exp(gfac * fs * fact * i * increment(k))
+                               : gfac * fact * fs * i * increment(k);
+  }
+  double v = logarithmic(use, w) ? tie.p1val[ix(use)] * step_d : tie.p1val[ix(use)] + step_d;
+  dax = step_d;
+  if (big_w < 3) {
+    st.nomore = 0;
+  } else if (v > maximum(use) || v < minimum(use)) {
+    const bool above = v > maximum(use);
+    const double limit = above ? maximum(use) : minimum(use);
+    const auto far = [&](i64 j) {
+      const double q = tie.q1val[ix(j)];
+      return above ? q < maximum(j) - increment(j) : q > minimum(j) + increment(j);
+    };
+    bool kept = false;
+    if (far(use)) {
+      kept = far(3 - use);
+      if (!kept) nstep = 0;
+    }
+    if (!kept) {
+      const double h = (limit - tie.p1val[ix(use)]) / 2.0;
+      const double edge = 1e-5 * increment(use);
+      if (logarithmic(use, w)) {
+        v = above ? limit / std::exp(edge) : limit * std::exp(edge);
+        st.nomore = 1;
+      } else if (std::fabs(h) > 0.2 * increment(use)) {
+        v = (limit + tie.p1val[ix(use)]) / 2.0;
+        dax = h;
+      } else {
+        v = above ? limit - edge : limit + edge;
+        st.nomore = 1;
+      }
+    }
+  }
+  tie.js = tie.is;
+  storr(axis_record_of(use) + axw::kValue, w, v);
+  qaxval(w, g);
+  st.lastax = kax;
+}
+
 }  // namespace
 
 void qbxstp(i64& nstep, i64& kax, double& dax, double& fact, i64& kmode, Ws w, Ws g) {
@@ -294,7 +564,7 @@ void qbxstp(i64& nstep, i64& kax, double& dax, double& fact, i64& kmode, Ws w, W
     return;
   }
   if (qdtyp[1] == 0 && qispax[1] == 2 && st.nya == 0) {
-    st2err(kTracerMissing, "QBXSTP", "TIE-LINE STEP OF THE CLASSIC TRACER NOT AVAILABLE YET");
+    tie_line_step(big_w, nstep, kax, dax, fact, kmode, w, g);
     return;
   }
   general_step(big_w, nstep, kax, dax, fact, kmode, scale, w, g);

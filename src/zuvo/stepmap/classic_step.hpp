@@ -12,8 +12,10 @@ namespace vn {
 // must end; kax the stepping axis; dax the step taken last, out the step
 // just taken; fact the step factor; kmode 1 normal, 2 after a swap of the
 // tie-line ends. The new value of the stepped axis is written to its axis
-// record and applied. The general method serves every diagram; where the
-// tie-line method would be used the error kTracerMissing is set.
+// record and applied. The tie-line method follows both ends of a tie-line
+// (tie-lines in the plane, two axes, at most one phase held at zero);
+// the general method, which steps the fastest-changing axis, serves every
+// other case.
 void qbxstp(i64& nstep, i64& kax, double& dax, double& fact, i64& kmode, Ws w, Ws g);
 
 // val := the quantity of condition record lcond in phase record lph: the

@@ -25,6 +25,7 @@
 #include "zuvo/stepmap/result_store.hpp"
 #include "zuvo/stepmap/result_store_layout.hpp"
 #include "zuvo/stepmap/start_constitution_repair.hpp"
+#include "zuvo/stepmap/state_variable_display.hpp"
 #include "zuvo/stepmap/stepping_front.hpp"
 #include "zuvo/stepmap/stepping_loop.hpp"
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"

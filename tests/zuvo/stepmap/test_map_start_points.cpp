@@ -72,6 +72,51 @@ TEST_F(MapStartPoints, LiquidusFromOneInitialEquilibrium) {
   EXPECT_EQ(directions, (std::vector<i64>{-1, 1}));
 }
 
+// Code 1002 steps along axis 2 (T) from the FCC_A1 region up to the
+// solidus; the initial equilibria it leaves behind carry 2002.
+TEST_F(MapStartPoints, ChainedCodeStepsTheSecondAxis) {
+  condition("T", 1300);
+  ASSERT_EQ(compute(), 0) << message();
+  cuni_axes(1000, 2000, false);
+  qbseql(2, 1002, z, w);
+  tracer_probe().initial_codes.clear();
+  Ws s = new_store(20000);
+  qmpsteq(s, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  const std::string out = fresh();
+  ASSERT_FALSE(tracer_probe().initial_codes.empty()) << out;
+  EXPECT_EQ(tracer_probe().initial_codes[0], 2002) << out;
+  EXPECT_NE(out.find(" Generating start point   1"), std::string::npos) << out;
+  // The first start point lies on the solidus at X(NI) = 0.3: FCC_A1
+  // stable, LIQUID at zero amount.
+  ASSERT_GE(list_count(3), 1);
+  i64 number = 1;
+  i64 position = 0;
+  qstloa(3, number, position, z, w);
+  ASSERT_GT(position, 0);
+  EXPECT_NEAR(value("X(NI)"), 0.3, 1e-9);
+  EXPECT_GT(value("T"), 1300.0);
+  EXPECT_LT(value("T"), 1700.0);
+  EXPECT_NEAR(value("DGM(LIQUID)"), 0.0, 1e-6);
+}
+
+// The global test of a start point: the stable state passes; with global
+// minimisation off the test fails and leaves 2005 for the caller.
+TEST_F(MapStartPoints, GlobalTestOfAStartPoint) {
+  const i64 saved = roptim2[1];
+  i64 flag = -1;
+  qglobtest(flag, z, w);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(flag, 1);
+
+  roptim2[1] = -1;
+  qglobtest(flag, z, w);
+  EXPECT_EQ(code(), 2005) << message();
+  EXPECT_EQ(flag, 0);
+  reserr();
+  roptim2[1] = saved;
+}
+
 TEST_F(MapStartPoints, AxisLimitsOfAnInitialEquilibrium) {
   // T of the initial equilibrium above the axis maximum by this much; a
   // second initial equilibrium inside the limits gives two start points.

@@ -59,4 +59,12 @@ void qsseql(i64 list, i64 direction, Ws w, Ws g) {
   engine(list, direction, w, g);
 }
 
+void qbseql(i64 list, i64 direction, Ws w, Ws g) {
+  using Fn = void (*)(i64, i64, Ws, Ws);
+  static const Fn engine = testing::next_definition<Fn>("_ZN2vn6qbseqlEllNS_2WsES0_");
+  testing::TracerProbe& probe = testing::tracer_probe();
+  if (probe.on && list == 2) probe.initial_codes.push_back(direction);
+  engine(list, direction, w, g);
+}
+
 }  // namespace vn

@@ -1,7 +1,8 @@
 // The probe of the mapping tests: this program's line tracers and its
 // qsseql stand in front of the library's (its functions are interposable).
 // While the probe is on, each tracer call is recorded and answered from a
-// script; qsseql fails on list 3 while asked to. Off, every call goes on
+// script; qsseql fails on list 3 while asked to and qbseql records the
+// codes of initial equilibria. Off, every call goes on
 // to the library.
 #pragma once
 
@@ -30,6 +31,8 @@ struct TracerProbe {
   int global_tests = 0;
   // Called after each scripted answer.
   std::function<void()> after_global_test;
+  // Direction codes of the initial equilibria added (list 2) while on.
+  std::vector<std::int64_t> initial_codes;
 };
 
 TracerProbe& tracer_probe();
