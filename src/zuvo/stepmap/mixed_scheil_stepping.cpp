@@ -73,9 +73,9 @@ struct MixedScheilState {
 
 MixedScheilState st;
 
-std::string phase_name(Ws w, i64 loc) {
+std::string phase_name(Ws w, Ws g, i64 loc) {
   std::string name(30, ' ');
-  qbphn1(w[loc + zpw::kPhase], w[loc + zpw::kSet], name, w);
+  qbphn1(w[loc + zpw::kPhase], w[loc + zpw::kSet], name, g);
   return std::string(trim_blanks(name));
 }
 
@@ -248,7 +248,7 @@ bool start_run(i64 nfast, const std::string* fnames, i64 flag, Ws store, Ws w, W
   if (error_pending() || !compute(w, g, false)) return false;
   i64 liquid = 0;
   for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
-    const std::string name = phase_name(w, loc);
+    const std::string name = phase_name(w, g, loc);
     if (w[loc + zpw::kStatus] == 1) {
       if (liquid == 0 && name.find("LIQ") != std::string::npos) {
         liquid = loc;
@@ -429,7 +429,7 @@ bool collect_stable(i64& nph, std::string* phnames, bool& new_slot, Ws w, Ws g) 
   for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
     const i64 status = w[loc + zpw::kStatus];
     if (status != 0 && status != 1) continue;
-    const std::string name = phase_name(w, loc);
+    const std::string name = phase_name(w, g, loc);
     const double dgm = value_of(concat({"DGM(", name, ")"}), w, g);
     const double np = value_of(concat({"NP(", name, ")"}), w, g);
     if (error_pending()) return false;

@@ -36,9 +36,9 @@ i64 pending_code_or_zero() {
   return code;
 }
 
-std::string name_of(Ws w, i64 loc) {
+std::string name_of(Ws w, Ws g, i64 loc) {
   std::string name(30, ' ');
-  qbphn1(w[loc + zpw::kPhase], w[loc + zpw::kSet], name, w);
+  qbphn1(w[loc + zpw::kPhase], w[loc + zpw::kSet], name, g);
   return std::string(trim_blanks(name));
 }
 
@@ -95,9 +95,9 @@ bool lacks_required_phase(Ws w, i64 eq) {
   return true;
 }
 
-std::string required_phase_name(Ws w, i64 eq) {
+std::string required_phase_name(Ws w, Ws g, i64 eq) {
   for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
-    if (w[loc + zpw::kPhase] == qbpp[1]) return name_of(w, loc);
+    if (w[loc + zpw::kPhase] == qbpp[1]) return name_of(w, g, loc);
   }
   return "";
 }
@@ -139,7 +139,7 @@ void pairs_at_node(Ws store, Ws w, Ws g, i64 eq, const std::array<double, axl::k
         }
       }
       if (made != 2) {
-        unit_write_line(sgteio[2], concat({"Not 2 startpoints with fix ", name_of(w, pa)}));
+        unit_write_line(sgteio[2], concat({"Not 2 startpoints with fix ", name_of(w, g, pa)}));
       }
       set_phase(w, pa, 1, 0.0);
       set_phase(w, pb, 1, 0.0);
@@ -149,7 +149,7 @@ void pairs_at_node(Ws store, Ws w, Ws g, i64 eq, const std::array<double, axl::k
 
 // A map node: the given phase released on both sides of the node.
 void release_one(i64 phase, Ws w, Ws g, i64 eq) {
-  const std::string name = name_of(w, phase);
+  const std::string name = name_of(w, g, phase);
   set_phase(w, phase, 1, kReleasedAmount);
   i64 add = 0;
   i64 remove = 0;
@@ -163,7 +163,7 @@ void release_one(i64 phase, Ws w, Ws g, i64 eq) {
     return;
   }
   if (lacks_required_phase(w, eq)) {
-    log_line(concat({"Skipping line without ", required_phase_name(w, eq)}));
+    log_line(concat({"Skipping line without ", required_phase_name(w, g, eq)}));
     return;
   }
   queue_start(1, w, g);
@@ -229,10 +229,10 @@ void qbsnexd(i64& lphn, i64 lphx, Ws store, Ws w, Ws g) {
     if (w[loc + zpw::kStatus] == 3) held.push_back(loc);
   }
   for (const i64 loc : held) {
-    const std::string name = name_of(w, loc);
+    const std::string name = name_of(w, g, loc);
     w[loc + zpw::kStatus] = 0;
     if (lacks_required_phase(w, eq)) {
-      log_line(concat({"Skipping line without ", required_phase_name(w, eq)}));
+      log_line(concat({"Skipping line without ", required_phase_name(w, g, eq)}));
     } else if (!iterate(w, g, eq, add, remove)) {
       log_line(concat({"Error generating start point varying ", name, fmt_i(pending_code_or_zero(), 6)}));
       reserr();

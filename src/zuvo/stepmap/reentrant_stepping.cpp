@@ -88,9 +88,18 @@ double moved(double v, double fraction) {
   return v + fraction * rs.h * static_cast<double>(rs.d);
 }
 
+// The axis condition back with the direction, or released; the
+// equations are then numbered anew for the changed set of free potentials.
 void restore_direction(i64 d) {
   rs.s.w[rs.la + axw::kDirection] = d;
   qaxval(rs.s.w, rs.s.g);
+  if (!error_pending()) qcomix(rs.s.w, rs.s.g);
+}
+
+i64 release() {
+  const i64 d = release_axis(rs.s);
+  if (!error_pending()) qcomix(rs.s.w, rs.s.g);
+  return d;
 }
 
 void log_value(std::string_view text, double v) { log_line(concat({text, fmt_g(v, 15, 7)})); }
@@ -184,7 +193,7 @@ Go locate_disappearance(i64 phase);
 // Where phase p appears: held at zero amount with the axis free.
 Go locate_appearance(i64 p, bool from_gap) {
   Ws w = rs.s.w;
-  const i64 d = release_axis(rs.s);
+  const i64 d = release();
   for (int attempt = 0; attempt < 4; ++attempt) {
     hold_at_zero(w, p);
     i64 add = 0;
@@ -253,7 +262,7 @@ Go locate_appearance(i64 p, bool from_gap) {
     // side begins where one of the other stable phases leaves.
     set_status(w, p, 1);
     if (!open_line(rs.s) || !store_point(rs.s)) return Go::kEnd;
-    const i64 d2 = release_axis(rs.s);
+    const i64 d2 = release();
     std::vector<i64> others;
     for (i64 loc = w[rs.s.lokce + eqw::kPhases]; loc > 0; loc = w[loc]) {
       if (loc != p && w[loc + zpw::kStatus] == 1) others.push_back(loc);
@@ -289,7 +298,7 @@ Go locate_appearance(i64 p, bool from_gap) {
 // Where phase dp disappears: held at zero amount with the axis free.
 Go locate_disappearance(i64 dp) {
   Ws w = rs.s.w;
-  const i64 d = release_axis(rs.s);
+  const i64 d = release();
   for (int attempt = 0; attempt < 3; ++attempt) {
     const double amount = loadr(dp + zpw::kAmount, w);
     const double change = loadr(dp + zpw::kAmountChange, w);
@@ -441,7 +450,7 @@ Go compute_point() {
   i64 add = 0;
   i64 remove = 0;
   bool ok = iterate_once(rs.s, add, remove);
-  if (kabort("QSTEPP") != 0) {
+  if (kabort("QSTEPP") == 1) {
     reserr();
     rs.returns_before_line = true;
     return Go::kNextStart;
@@ -631,7 +640,7 @@ void qsteplr(i64& istep, i64& nv, double* cav, i64* npr, std::string_view yaxel,
         rs.ax850 = x;
         rs.boundary_at_start = false;
         if (rs.iremd2 > 0) {
-          const i64 d = release_axis(rs.s);
+          const i64 d = release();
           hold_at_zero(w, rs.iremd2);
           i64 add = 0;
           i64 remove = 0;

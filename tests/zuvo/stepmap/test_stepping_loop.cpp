@@ -405,12 +405,14 @@ TEST_F(SteppingLoop, FrontWritesTheStoreFile) {
   std::filesystem::remove(file);
   sstfil.current = saved_name;
 
+  // In a Scheil calculation the front runs the re-entrant loop.
   cscheil[1] = 1;
+  istfil[1] = 0;
   qbseql(2, 0, z, w);
   qstepp(store_ws_, z, w);
   cscheil[1] = 0;
-  EXPECT_EQ(code(), 1790);
-  EXPECT_EQ(message(), "Re-entrant stepping is not available");
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_GT(get_no_of_equilibria_in_iwsw(store_ws_), 0);
 }
 
 }  // namespace
