@@ -25,8 +25,8 @@ class MixedScheil : public StepMapTest {
     set_axis(1, condition_record(1), 1000, 1800, 10, 1700, 1);
   }
 
-  i64 run(std::vector<std::string> fast = {}) {
-    store_ws_ = new_store(4000000);
+  i64 run(std::vector<std::string> fast = {}, i64 store_words = 4000000) {
+    store_ws_ = new_store(store_words);
     i64 istep = -1;
     i64 nph = 0;
     std::vector<std::string> names(kMixedScheilMaxEquilibria);
@@ -107,6 +107,18 @@ TEST_F(MixedScheil, LargeSolidificationStepsAreRetakenWithHalfTheIncrement) {
     }
   }
   EXPECT_TRUE(halved);
+}
+
+// A run that fails on the way (here a store that fills up without a store
+// file) reports the error and leaves it set for the caller.
+TEST_F(MixedScheil, FailureOnTheWayStaysSet) {
+  cu_ni_liquid();
+  UnitCapture out(sgteio[2]);
+  run({}, 3000);
+  EXPECT_EQ(code(), 1600) << message();
+  EXPECT_NE(out.text().find(" *** Error  1600"), std::string::npos) << out.text().substr(0, 2000);
+  EXPECT_GT(get_no_of_equilibria_in_iwsw(store_ws_), 0);
+  reserr();
 }
 
 TEST_F(MixedScheil, Refusals) {
