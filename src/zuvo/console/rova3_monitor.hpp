@@ -12,6 +12,7 @@
 #include <string>
 
 #include "support/types.hpp"
+#include "zuvo/stepmap/outside_services.hpp"
 
 namespace vn {
 

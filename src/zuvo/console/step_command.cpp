@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "rez/data/data.hpp"
 #include "support/command_matching.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
@@ -92,8 +93,12 @@ class StepCommand {
     clear_evaluations();
     switch (option) {
       case kNormal: return normal();
+      case kInitialEquilibria: return initial_equilibria();
       case kEvaluate: return evaluate();
       case kTZero: return tzero();
+      case kSeparatePhases:
+      case kOnePhaseAtTime: return one_phase_options(option);
+      case kMixedScheil: return mixed_scheil();
       default: return command_not_available(c_, rova3_slot::kStepWithOptions);
     }
   }
@@ -173,6 +178,92 @@ class StepCommand {
     unit_close(istfil[2]);
     qbtz1(rova3_console_state().line, pos_, 1, c_.store, w_, g_);
     if (!error_pending()) c_.stored_results = 1;
+    return CommandEnd::check;
+  }
+
+  CommandEnd initial_equilibria() {
+    qststp(c_.store, w_, g_);
+    if (error_pending()) return CommandEnd::check;
+    qbfxc(w_, 0);
+    restore_axes();
+    return CommandEnd::check;
+  }
+
+  // SEPARATE_PHASES and ONE_PHASE_AT_TIME.
+  CommandEnd one_phase_options(i64 option) {
+    const i64 eq = w_[r3h::kCurrent];
+    i64 phases = 0;
+    for (i64 loc = eq > 0 ? w_[eq + eqw::kPhases] : 0; loc > 0; loc = w_[loc]) {
+      if (w_[loc + zpw::kStatus] >= -1) ++phases;
+    }
+    if (phases > kSeparatePhasesMax) {
+      st2err(1663, "QBQUIM", "TOO MANY PHASES");
+      return CommandEnd::check;
+    }
+    if (!start_store_file(c_, false)) return CommandEnd::check;
+    for (;;) {
+      clear_evaluations();
+      if (option == kOnePhaseAtTime) {
+        qstsphq(c_.store, w_, g_);
+      } else {
+        qstsph(c_.store, w_, g_);
+      }
+      if (fel1.code != 1673) break;
+      reserr();
+      if (!make_start_point("Z")) return CommandEnd::check;
+    }
+    qbfxc(w_, 0);
+    restore_axes();
+    unit_close(istfil[2]);
+    return CommandEnd::check;
+  }
+
+  CommandEnd mixed_scheil() {
+    Rova3ConsoleState& st = rova3_console_state();
+    std::vector<std::string> names;
+    for (;;) {
+      const i64 before = pos_;
+      std::string answer(80, ' ');
+      gparc("Fast diffusing components:", st.line, pos_, 5, answer, " ", filhlp);
+      if (error_pending()) return CommandEnd::check;
+      const std::size_t amp = answer.find('&');
+      if (amp != std::string::npos) {
+        answer.resize(amp);
+        pos_ = before + static_cast<i64>(amp) + 1;
+      }
+      capson(answer);
+      names = split_names(answer);
+      if (names.size() > kMixedScheilMaxFast) names.resize(kMixedScheilMaxFast);
+      bool known = true;
+      for (const std::string& name : names) {
+        i64 element = 0;
+        if (name.size() <= 2) gsela(name, element, g_);
+        if (name.size() > 2 || error_pending() || element <= 0) {
+          if (!error_pending()) st2err(1000, "QBQUIM", concat({"NO SUCH ELEMENT ", name}));
+          i64 code = 0;
+          sg1err(code);
+          reserr();
+          known = false;
+          break;
+        }
+      }
+      if (known) break;
+    }
+    i64 flag = 1;
+    if (!names.empty()) {
+      std::string yesno(1, ' ');
+      gparcd("Allow BCC -> FCC ? ", st.line, pos_, 1, yesno, "Y", filhlp);
+      if (error_pending()) return CommandEnd::check;
+      capson(yesno);
+      flag = yesno.front() == 'Y' ? 0 : 1;
+    }
+    i64 istep = -1;
+    i64 nph = 0;
+    std::array<std::string, kMixedScheilMaxEquilibria> phases;
+    qbscq1(istep, static_cast<i64>(names.size()), names.data(), flag, nph, phases.data(), c_.store, w_,
+           g_);
+    restore_axes();
+    unit_close(istfil[2]);
     return CommandEnd::check;
   }
 

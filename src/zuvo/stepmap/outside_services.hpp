@@ -1,8 +1,8 @@
 // Services of subsystems above stepping and mapping that it calls: the
 // equilibrium console's point dump, its lines of TABLE symbols, its value
-// writer and its axis listing. Declared here, once, so that no file of this
-// folder includes a header of a folder above it; the owners' headers
-// include this one.
+// writer, its axis listing and its command-line entry. Declared here, once,
+// so that no file of this folder includes a header of a folder above it;
+// the owners' headers include this one.
 #pragma once
 
 #include <string>
@@ -31,6 +31,11 @@ void qwthed(i64 unit, i64 table, i64 row, i64 flag, i64& count, i64 digits, Ws w
 // into text from pos; count below 0 gives name=value pairs.
 void qwastv(std::string& text, i64& pos, i64& count, i64 filter, i64 row, i64 denominator,
             i64 code, const i64* indices, Ws w, Ws g);
+
+// Equilibrium console (zuvo/console/rova3_monitor.cpp).
+// Runs the commands of the line from after pos (its first `length`
+// characters; -1: the whole text) as the console's command-line entry.
+void qequic(std::string& line, i64& pos, Ws rova3, Ws store, Ws rez, i64 length);
 
 // Equilibrium console (zuvo/console/axis_definitions.cpp).
 // LIST_AXIS_VARIABLE: one line per set axis of the current equilibrium on

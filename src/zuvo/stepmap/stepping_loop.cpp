@@ -223,15 +223,6 @@ bool beyond_one_step(const SteppingLoopState& s, double x) {
 
 bool outside_range(double x) { return x > qaspax[1] || x < qaspax[6]; }
 
-}  // namespace stepping
-
-namespace {
-
-using namespace stepping;
-
-// The bit set of the ROVA-3 header's option words.
-i64* options(Ws w) { return w.at(r3h::kOptions); }
-
 // The listed variable: its symbol index, or its syntax checked as a state
 // variable; 1777 for a table or a derivative.
 bool prepare_listed_variable(SteppingLoopState& s, std::string_view yaxel, i64& ncav, double* cav) {
@@ -319,6 +310,15 @@ bool append_values(SteppingLoopState& s, std::string_view yaxel, i64& ncav, doub
   if (nyv == 0) nyv = ncav;
   return true;
 }
+
+}  // namespace stepping
+
+namespace {
+
+using namespace stepping;
+
+// The bit set of the ROVA-3 header's option words.
+i64* options(Ws w) { return w.at(r3h::kOptions); }
 
 // Ends the call: the pending error reported and set again, the store
 // written to the store file, the settings of the call put back.

@@ -162,6 +162,18 @@ void send(i64 code, std::string_view text);
 // " Calculated ", the count and " equilibria" on the output unit (and to
 // the host with code 303 when send_host).
 void write_count(i64 count, bool send_host);
+// The listed variable of a re-entrant run: its symbol index into s.iwv
+// (its value the first of cav), or its syntax checked as a state variable;
+// 1777 "ILLEGAL DEPENDENT AXIS" (routine "QSTEPL") for a table or a
+// derivative.
+bool prepare_listed_variable(SteppingLoopState& s, std::string_view yaxel, i64& ncav, double* cav);
+// The count and codes 10 * phase + set - 1 of the stable phases into npr;
+// 1782 when they do not fit.
+bool fill_phase_codes(SteppingLoopState& s, i64* npr);
+// Appends s.alast and the listed variable's values to cav (nothing but a
+// warning when s.mda values are there already); false with an error of the
+// evaluation.
+bool append_values(SteppingLoopState& s, std::string_view yaxel, i64& ncav, double* cav, i64& nyv);
 
 }  // namespace stepping
 

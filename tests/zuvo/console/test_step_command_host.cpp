@@ -82,6 +82,31 @@ TEST_F(StepHost, NormalStepFindsTheTwoBoundariesOfCuNi) {
   EXPECT_TRUE(has(out, " T=1700\n")) << out;
 }
 
+// The options that step one phase at a time: each makes its start point,
+// steps and saves the store to the store file.
+TEST_F(StepHost, OnePhaseOptionsSaveTheirBuffers) {
+  for (const char* option : {"SEPARATE_PHASES", "ONE_PHASE_AT_TIME"}) {
+    const RunResult run = vn(kCuNiStart + "SET_AXIS_VARIABLE 1 T 1000 1800 50\nSTEP_WITH_OPTIONS " +
+                             option + "\nSHOW_VALUE T\nEXIT\n");
+    const std::string& out = run.out;
+    EXPECT_EQ(run.status, 0) << option << out;
+    EXPECT_FALSE(has(out, "ERROR")) << option << out;
+    EXPECT_TRUE(has(out, "*** Buffer saved on file *** ")) << option << out;
+    EXPECT_TRUE(has(out, " Phase Region from ")) << option << out;
+    EXPECT_TRUE(has(out, " T=1700\n")) << option << out;
+  }
+}
+
+// MIXED_SCHEIL answered on one line: the fast components before "&", the
+// BCC question after it; a fast component without an amount condition is
+// refused by the run.
+TEST_F(StepHost, MixedScheilTakesItsAnswersFromTheLine) {
+  const RunResult run =
+      vn(kCuNiStart + "SET_AXIS_VARIABLE 1 T 1000 1800 10\n"
+                      "STEP_WITH_OPTIONS MIXED_SCHEIL CU & N\nEXIT\n");
+  EXPECT_TRUE(has(run.out, "No condition on amount of fast-diffusing component")) << run.out;
+}
+
 // Errors that end the command before it steps: an unknown option, a step
 // without an axis and an unknown variable to evaluate. Neither writes a start point nor a store.
 TEST_F(StepHost, CommandErrorsComeBeforeAnyStepping) {

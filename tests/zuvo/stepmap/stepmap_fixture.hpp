@@ -58,6 +58,45 @@ class StepMapTest : public EquilibriumTest {
 
   i64 eq() { return z[r3h::kCurrent]; }
 
+  // Commands of the equilibrium console on a handed-in line, the console
+  // taking the present system as its own.
+  void rova3(const std::string& text) {
+    i64 all_species = 0;
+    rova3_console_state().kgsama = kgsame(all_species, w);
+    std::vector<i64> store(1000, 0);
+    std::string line = text;
+    i64 pos = 0;
+    qequic(line, pos, z, Ws(store.data()), w);
+  }
+
+  // Replaces the fixture's system by the one of the text or file.
+  void system(const std::string& text, const std::string& elements) {
+    command("REJECT_SYSTEM");
+    load(text, elements);
+  }
+
+  // A binary system of a shared file at P = 101325, N = 1, T and the
+  // mole fraction of `element`, computed from the global minimum.
+  void binary(const std::string& file, const std::string& elements, const std::string& element, double x,
+              double t) {
+    system(shared_tdb(file), elements);
+    conditions(t, 101325, 1);
+    condition("X(" + element + ")", x);
+    const i64 eq = z[r3h::kCurrent];
+    for (i64 c = z[eq + eqw::kComponents]; c > 0; c = z[c]) {
+      if (z[c + cmw::kElement] < 0) z[c + cmw::kStatus] = 0;
+    }
+    for (i64 p = z[eq + eqw::kPotentials]; p > 0; p = z[p]) {
+      if (z[p + ptw::kKind] == 7 && z[p + ptw::kComponent] < 0) z[p + ptw::kStatus] = -1;
+    }
+    i64 newphl[2] = {0, 0};
+    qmjbsv1(0, 0, newphl, z, w);
+    ASSERT_EQ(code(), 0) << message();
+    qbseql(2, 0, z, w);
+    ASSERT_EQ(code(), 0) << message();
+  }
+
+
   // Total of the free areas of a workspace.
   static i64 free_words(Ws ws) {
     i64 total = 0;

@@ -33,33 +33,6 @@ class SteppingLoop : public StepMapTest {
     istfil[1] = 0;
   }
 
-  // Replaces the fixture's system by the one of the text or file.
-  void system(const std::string& text, const std::string& elements) {
-    command("REJECT_SYSTEM");
-    load(text, elements);
-  }
-
-  // A binary system of a shared file at P = 101325, N = 1, T and the
-  // mole fraction of `element`, computed from the global minimum.
-  void binary(const std::string& file, const std::string& elements, const std::string& element, double x,
-              double t) {
-    system(shared_tdb(file), elements);
-    conditions(t, 101325, 1);
-    condition("X(" + element + ")", x);
-    const i64 eq = z[r3h::kCurrent];
-    for (i64 c = z[eq + eqw::kComponents]; c > 0; c = z[c]) {
-      if (z[c + cmw::kElement] < 0) z[c + cmw::kStatus] = 0;
-    }
-    for (i64 p = z[eq + eqw::kPotentials]; p > 0; p = z[p]) {
-      if (z[p + ptw::kKind] == 7 && z[p + ptw::kComponent] < 0) z[p + ptw::kStatus] = -1;
-    }
-    i64 newphl[2] = {0, 0};
-    qmjbsv1(0, 0, newphl, z, w);
-    ASSERT_EQ(code(), 0) << message();
-    qbseql(2, 0, z, w);
-    ASSERT_EQ(code(), 0) << message();
-  }
-
   // A T axis; the store of the run.
   i64 t_axis(double lo, double hi, double h) {
     return set_axis(1, condition_record(1), lo, hi, h, value("T"), 1);
@@ -432,12 +405,14 @@ TEST_F(SteppingLoop, FrontWritesTheStoreFile) {
   std::filesystem::remove(file);
   sstfil.current = saved_name;
 
+  // In a Scheil calculation the front runs the re-entrant loop.
   cscheil[1] = 1;
+  istfil[1] = 0;
   qbseql(2, 0, z, w);
   qstepp(store_ws_, z, w);
   cscheil[1] = 0;
-  EXPECT_EQ(code(), 1790);
-  EXPECT_EQ(message(), "Re-entrant stepping is not available");
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_GT(get_no_of_equilibria_in_iwsw(store_ws_), 0);
 }
 
 }  // namespace

@@ -1,0 +1,164 @@
+// Scheil solidification step by step on Cu-Ni and its refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/test_helpers.hpp"
+#include "common/unit_capture.hpp"
+#include "zuvo/stepmap/stepmap_fixture.hpp"
+
+namespace vn::testing {
+namespace {
+
+class MixedScheil : public StepMapTest {
+ protected:
+  void SetUp() override {
+    StepMapTest::SetUp();
+    istfil[1] = 0;
+  }
+
+  void cu_ni_liquid() {
+    binary("cuni_nims.tdb", "CU NI", "NI", 0.5, 1700);
+    set_axis(1, condition_record(1), 1000, 1800, 10, 1700, 1);
+  }
+
+  i64 run(std::vector<std::string> fast = {}, i64 store_words = 4000000) {
+    store_ws_ = new_store(store_words);
+    i64 istep = -1;
+    i64 nph = 0;
+    std::vector<std::string> names(kMixedScheilMaxEquilibria);
+    qbscq1(istep, static_cast<i64>(fast.size()), fast.data(), 0, nph, names.data(), store_ws_, z, w);
+    return istep;
+  }
+
+  // (T, NP(LIQUID), NP(FCC_A1), x(FCC_A1,NI)) of every stored point in
+  // store order.
+  struct Point {
+    double t, liquid, fcc, x_fcc;
+  };
+  std::vector<Point> points() {
+    std::vector<Point> all;
+    Ws s = store_ws_;
+    for (i64 r = s[storeh::kFirstRegion]; r > 0; r = rword(s, r, region::kNext)) {
+      for (i64 p = rword(s, r, region::kFirstPoint); p > 0 && rword(s, r, region::kPointCount) > 0;
+           p = rword(s, p, stored::kNext)) {
+        qsload(p, s, z, w);
+        EXPECT_EQ(code(), 0) << message();
+        all.push_back({value("T"), value("NP(LIQUID)"), value("NP(FCC_A1)"), value("X(FCC_A1,NI)")});
+      }
+    }
+    return all;
+  }
+
+  Ws store_ws_;
+};
+
+// The liquidus of X(NI) = 0.5 at 1584.987 K with the first solid at x(NI)
+// 0.6351 (two independent programs); the liquid only shrinks and is used
+// up well above the melting point of pure Cu (1357.77 K).
+TEST_F(MixedScheil, CuNiSolidifiesInTheScheilManner) {
+  cu_ni_liquid();
+  UnitCapture out(sgteio[2]);
+  EXPECT_EQ(run(), 0);  // the liquid is used up
+  ASSERT_EQ(code(), 0) << message() << out.text().substr(0, 3000);
+  EXPECT_EQ(qdtyp[1], -100);
+  const auto all = points();
+  ASSERT_GT(all.size(), 10u);
+  EXPECT_NEAR(all.front().t, 1701.0, 1e-9);
+  std::size_t first_solid = 0;
+  while (first_solid < all.size() && !(all[first_solid].fcc > 0.0)) ++first_solid;
+  ASSERT_LT(first_solid, all.size());
+  EXPECT_LT(all[first_solid].t, 1584.987);
+  EXPECT_GT(all[first_solid].t, 1584.987 - 1.0);
+  EXPECT_NEAR(all[first_solid].x_fcc, 0.635, 0.005);
+  for (std::size_t k = 1; k < all.size(); ++k) {
+    EXPECT_LE(all[k].liquid, all[k - 1].liquid + 1e-9) << all[k].t;
+  }
+  // The run ends when less than 0.01 mol of liquid is left: the last line
+  // of amounts (T, liquid, solid, heat) shows it.
+  const std::string text = out.text();
+  const std::size_t last = text.rfind('\n', text.size() - 2);
+  std::istringstream line(text.substr(last + 1));
+  double t = 0.0, liquid = 0.0, solid = 0.0;
+  line >> t >> liquid >> solid;
+  EXPECT_LT(liquid, 0.01) << text.substr(last + 1);
+  EXPECT_GT(t, 1357.0);
+  EXPECT_NEAR(liquid + solid, 1.0, 1e-6);
+}
+
+// A step that solidifies more than 2 % is taken again with half the
+// increment, down to 0.1: just below the liquidus the temperatures of
+// successive points differ by less than one increment.
+TEST_F(MixedScheil, LargeSolidificationStepsAreRetakenWithHalfTheIncrement) {
+  cu_ni_liquid();
+  UnitCapture out(sgteio[2]);
+  run();
+  ASSERT_EQ(code(), 0) << message();
+  const auto all = points();
+  bool halved = false;
+  for (std::size_t k = 1; k < all.size(); ++k) {
+    const double dt = all[k - 1].t - all[k].t;
+    if (dt > 1e-9 && dt < 0.99) halved = true;
+    if (dt > 1e-9) {
+      EXPECT_GE(dt, 0.1 - 1e-9) << all[k].t;
+    }
+  }
+  EXPECT_TRUE(halved);
+}
+
+// A run that fails on the way (here a store that fills up without a store
+// file) reports the error and leaves it set for the caller.
+TEST_F(MixedScheil, FailureOnTheWayStaysSet) {
+  cu_ni_liquid();
+  UnitCapture out(sgteio[2]);
+  run({}, 3000);
+  EXPECT_EQ(code(), 1600) << message();
+  EXPECT_NE(out.text().find(" *** Error  1600"), std::string::npos) << out.text().substr(0, 2000);
+  EXPECT_GT(get_no_of_equilibria_in_iwsw(store_ws_), 0);
+  reserr();
+}
+
+TEST_F(MixedScheil, Refusals) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> fast;
+    i64 code;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"six fast components", {"CU", "NI", "CU", "NI", "CU", "NI"}, 1598, "Max 5 fast-diffusing components"},
+      {"no amount condition", {"CU"}, 1690, "No condition on amount of fast-diffusing component"},
+      {"a name that is no component", {"C;SAVE"}, 1598, "Illegal component name"},
+  };
+  for (const Case& c : cases) {
+    cu_ni_liquid();
+    run(c.fast);
+    EXPECT_EQ(code(), c.code) << c.what;
+    EXPECT_EQ(message(), c.message) << c.what;
+    EXPECT_EQ(routine(), "QBSCQ1") << c.what;
+    reserr();
+  }
+  // Two phases stable at the start.
+  binary("cuni_nims.tdb", "CU NI", "NI", 0.5, 1560);
+  set_axis(1, condition_record(1), 1000, 1800, 10, 1560, 1);
+  run();
+  EXPECT_EQ(message(), "More than one phase stable at start");
+  reserr();
+  // An axis on another variable.
+  binary("cuni_nims.tdb", "CU NI", "NI", 0.5, 1700);
+  i64 lc = 0;
+  for (i64 c = z[eq() + eqw::kConditions]; c > 0; c = z[c]) {
+    if (std::llabs(z[c + cnw::kCode]) >= 100 && z[c + cnw::kStatus] == 1) lc = c;
+  }
+  set_axis(1, lc, 0, 1, 0.1, 0.5, 1);
+  run();
+  EXPECT_EQ(code(), 1693);
+  EXPECT_EQ(message(), "Axis variable must be T");
+  reserr();
+}
+
+}  // namespace
+}  // namespace vn::testing
