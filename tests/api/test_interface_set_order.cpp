@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "interface_fixture.hpp"
+#include "rez/data/data.hpp"
 #include "support/text.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -121,6 +122,35 @@ TEST_F(InterfaceSetOrder, NamesThatStoreNothing) {
   reserr();
   fresh();
   kzlrox(ws(), rez(), rova3());
+  EXPECT_EQ(fresh(), "");
+}
+
+// The mobility queries, also on a workspace without diffusion data.
+TEST_F(InterfaceSetOrder, MobilityQueries) {
+  compute_gap();
+  i64 zn = 0;
+  kzgsspi("Z", zn, rez(), rova3());
+  ASSERT_EQ(code(), 0) << message();
+  i64 exact = 0;
+  gsspa("ZN", exact, rez());
+  EXPECT_EQ(zn, exact);
+  EXPECT_EQ(mobility_variable(fcc2_, zn, rez(), rova3()), "M(FCC_A1#2,ZN)");
+  EXPECT_EQ(mobility_variable(fcc1_, zn, rez(), rova3()), "M(FCC_A1,ZN)");
+  // The retrieval keeps a mobility record for every phase.
+  EXPECT_EQ(kzcmobb(fcc1_, rez(), rova3()), -1);
+  EXPECT_EQ(kzcmoba(fcc1_, zn, rez()), -1);
+  ASSERT_EQ(code(), 0);
+  // A workspace without diffusion data (header word 35 empty).
+  rez()[35] = 0;
+  fresh();
+  EXPECT_EQ(kzcmobb(fcc1_, rez(), rova3()), 0);
+  EXPECT_EQ(routine(), "DMCALC");
+  EXPECT_EQ(message(), "No diffusion data");
+  EXPECT_FALSE(written());
+  reserr();
+  EXPECT_EQ(kzcmoba(fcc1_, zn, rez()), 0);
+  EXPECT_EQ(message(), "No diffusion data");
+  reserr();
   EXPECT_EQ(fresh(), "");
 }
 
