@@ -248,6 +248,7 @@ VN_KZ_ROW(void, vn::kzstp, kzstp, kz_stp, (VN_DA(tp), VN_W(rez), VN_W(rova3)), V
 VN_KZ_ROW(void, vn::kzsyf, kzsyf, kz_syf, (VN_I(index), VN_DA(y), VN_W(rez), VN_W(rova3)),
           VN_NO_POST)
 VN_KZ_FORTRAN_ROW(void, vn::kzgmd2y, kzgmd2y, (VN_I(index), VN_DA(dg), VN_DA(d2g), VN_W(rez)))
+VN_KZ_FORTRAN_ROW(void, vn::gzqall2, gzqall2, (VN_I(lokph), VN_IP(ics), VN_W(rez)))
 
 // Mole fractions and derivatives with respect to them.
 VN_KZ_ROW(void, vn::kzgphp, kzgphp, kz_gphp,
