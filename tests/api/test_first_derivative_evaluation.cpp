@@ -13,8 +13,27 @@ namespace {
 class FirstDerivativeEvaluation : public InterfaceTest {
  protected:
   std::string directory_text() const override {
-    return InterfaceTest::directory_text() + "PBSN " + shared("pbsn.tdb") + " Pb-Sn !\n";
+    const std::string wild =
+        const_cast<FirstDerivativeEvaluation*>(this)->write("wild.tdb", kWildcardPhase);
+    return InterfaceTest::directory_text() + "PBSN " + shared("pbsn.tdb") + " Pb-Sn !\n" +
+           "WILD " + wild + " wildcard !\n";
   }
+
+  // A two-sublattice phase with an interaction parameter whose second
+  // sublattice is the wildcard.
+  static constexpr const char* kWildcardPhase =
+      " ELEMENT /-   ELECTRON_GAS  0.0 0.0 0.0 !\n"
+      " ELEMENT VA   VACUUM        0.0 0.0 0.0 !\n"
+      " ELEMENT CU   FCC_A1        6.3546E+01 5.0041E+03 3.3150E+01 !\n"
+      " ELEMENT NI   FCC_A1        5.8690E+01 4.7870E+03 2.9796E+01 !\n"
+      " TYPE_DEFINITION % SEQ *!\n"
+      " DEFINE_SYSTEM_DEFAULT ELEMENT 2 !\n"
+      " DEFAULT_COMMAND DEF_SYS_ELEMENT VA /- !\n"
+      " PHASE TWO %  2  1.0  1.0 !\n"
+      "    CONSTITUENT TWO :CU,NI : CU,NI :  !\n"
+      " PARAMETER G(TWO,CU:CU;0) 298.15 -1000; 6000 N !\n"
+      " PARAMETER G(TWO,NI:NI;0) 298.15 -2000; 6000 N !\n"
+      " PARAMETER G(TWO,CU,NI:*;0) 298.15 5000; 6000 N !\n";
 
   void at(double t) {
     const double tp[2] = {t, 101325.0};
@@ -94,6 +113,19 @@ TEST_F(FirstDerivativeEvaluation, ValuesAndFirstDerivativesOfTheFullEvaluation) 
         EXPECT_EQ(gsq2(b, 1), kept2[static_cast<std::size_t>(b - 1)]) << where;
       }
     }
+  }
+}
+
+TEST_F(FirstDerivativeEvaluation, WildcardInteractionWarnsAtEveryCall) {
+  read_system("WILD", {"CU", "NI"});
+  const i64 rec = records().front();
+  const std::string line = "Warning L(phase,a,b,*) give errors\n";
+  for (int call = 0; call < 2; ++call) {
+    fresh();
+    i64 ics = 1;
+    gzqall2(rec, ics, rez());
+    EXPECT_EQ(code(), 0) << message();
+    EXPECT_EQ(fresh(), line + line) << call;  // one line per constituent of the wildcard sublattice
   }
 }
 

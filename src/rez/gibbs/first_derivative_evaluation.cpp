@@ -6,6 +6,7 @@
 
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
+#include "support/units.hpp"
 
 namespace vn {
 
@@ -26,6 +27,36 @@ struct KeptWords {
   std::array<double, kMaxConstituents * kPropertySlots * kConstituentWords> derivatives{};
   std::array<double, kMaxConstituents * (kMaxConstituents + 1) / 2 * kPropertySlots> pairs{};
 };
+
+// Interaction records with parameters in the tree below `first`.
+i64 parameter_interactions(i64 first, Ws w) {
+  i64 count = 0;
+  for (i64 ir = first; ir > 0; ir = w[ir + irw::kNext]) {
+    if (w[ir + irw::kProperties] > 0) ++count;
+    count += parameter_interactions(w[ir + irw::kNextLevel], w);
+  }
+  return count;
+}
+
+// The derivatives with respect to the constituents of a wildcard
+// sublattice are meant for end-member parameters only: every interaction
+// parameter under an end member with a wildcard gets one warning line per
+// constituent of the wildcard sublattice, at every evaluation.
+void warn_wildcard_interactions(i64 lokph, Ws w) {
+  const i64 nsub = phase_sublattices(lokph, w);
+  for (i64 em = w[lokph + phw::kEndMembers]; em > 0; em = w[em + emw::kNext]) {
+    i64 lines = 0;
+    for (i64 s = 1; s <= nsub; ++s) {
+      if (w[em + emw::kFirstConstituent + s - 1] != kWildcardRecord) continue;
+      for (i64 c = sublattice_first(lokph, s, w); c > 0; c = w[c]) ++lines;
+    }
+    if (lines == 0) continue;
+    const i64 parameters = parameter_interactions(w[em + emw::kInteractions], w);
+    for (i64 k = 0; k < parameters * lines; ++k) {
+      unit_write_line(sgteio[2], "Warning L(phase,a,b,*) give errors");
+    }
+  }
+}
 
 KeptWords& kept() {
   static KeptWords k;
@@ -56,6 +87,7 @@ void gzqall2(i64 lokph, i64& ics, Ws w) {
   std::copy(gsq1.r, gsq1.r + words, k.derivatives.begin());
   const std::size_t pair_words = static_cast<std::size_t>(n * (n + 1) / 2 * kPropertySlots);
   std::copy(gsq2.r, gsq2.r + pair_words, k.pairs.begin());
+  warn_wildcard_interactions(lokph, w);
   gzqallgy(lokph, ics, w);
   if (error_pending()) return;
   std::copy(k.pairs.begin(), k.pairs.begin() + static_cast<std::ptrdiff_t>(pair_words), gsq2.r);
