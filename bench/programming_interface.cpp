@@ -9,6 +9,14 @@
 // figure to read is the difference per call between kz_ce and console_ce,
 // and between kz_ceg and console_ceg. Goal: the interface costs at most a
 // few microseconds per call over the console.
+// One phase (FCC_A1 of that state):
+//   kz_gmc:   G through kzgmc, the fast path finding its results held;
+//   gztrbo1:  the fast path called directly, results held;
+//   kz_dgyy:  G with first and second derivatives through kzdgyy, the phase
+//             recalculated every call (the calculation key dropped);
+//   gzqall:   the full phase calculation called directly.
+// Goal: the entries add well under a microsecond per call to the engine
+// routine they call.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -19,6 +27,8 @@
 #include <vector>
 
 #include "api/api.hpp"
+#include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
 
@@ -130,6 +140,48 @@ void console_ceg(benchmark::State& state) {
   run(state, [](CuNi& s) { s.console("COMPUTE_EQUILIBRIUM"); });
 }
 
+i64 fcc_index(CuNi& s) {
+  i64 index = 0;
+  vn::kzgpi(index, "FCC_A1", s.rez(), s.rova3());
+  return index;
+}
+i64 fcc_record(CuNi& s) {
+  i64 rec = 0;
+  vn::ixind(vn::kz2().phase(fcc_index(s)), vn::rezh::kPhaseTable, rec, s.rez());
+  return rec;
+}
+
+void kz_gmc(benchmark::State& state) {
+  const i64 index = fcc_index(cuni());
+  double g = 0.0;
+  run(state, [&](CuNi& s) { vn::kzgmc(index, g, s.rez(), s.rova3()); });
+  benchmark::DoNotOptimize(g);
+}
+void gztrbo1(benchmark::State& state) {
+  const i64 rec = fcc_record(cuni());
+  const i64 none[4] = {0, 0, 0, 0};
+  run(state, [&](CuNi& s) { vn::gztrbo1(rec, 1, none, vn::rez505.r, 0, s.rez()); });
+}
+void kz_dgyy(benchmark::State& state) {
+  const i64 index = fcc_index(cuni());
+  std::vector<double> dg(4), d2g(6);
+  run(state, [&](CuNi& s) {
+    vn::gsqc[1] = 0;
+    vn::kzdgyy(index, dg.data(), d2g.data(), s.rez(), s.rova3());
+  });
+}
+void gzqall(benchmark::State& state) {
+  const i64 rec = fcc_record(cuni());
+  run(state, [&](CuNi& s) {
+    i64 ics = 1;
+    vn::gzqall(rec, ics, s.rez());
+  });
+}
+
+BENCHMARK(kz_gmc)->Unit(benchmark::kMicrosecond);
+BENCHMARK(gztrbo1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(kz_dgyy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(gzqall)->Unit(benchmark::kMicrosecond);
 BENCHMARK(kz_ce)->Unit(benchmark::kMicrosecond);
 BENCHMARK(console_ce)->Unit(benchmark::kMicrosecond);
 BENCHMARK(kz_ceg)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 
 #include "api/start_up.hpp"
 
+#include "api/composition_set_order.hpp"
 #include "api/interface_calculation.hpp"
 #include "api/interface_conditions.hpp"
 #include "api/interface_databases.hpp"
@@ -14,4 +15,8 @@
 #include "api/interface_streams.hpp"
 #include "api/interface_system.hpp"
 #include "api/interface_units_files.hpp"
+#include "api/mobility_queries.hpp"
+#include "api/mole_fraction_derivatives.hpp"
+#include "api/phase_pair_slopes.hpp"
+#include "api/one_phase_gibbs_energy.hpp"
 #include "api/text_list.hpp"

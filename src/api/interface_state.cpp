@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "support/engine_workspaces.hpp"
+#include "support/error_state.hpp"
 
 namespace vn {
 
@@ -29,6 +30,16 @@ Ws iwsp() {
 Kz2Block& kz2() {
   static Kz2Block block;
   return block;
+}
+
+bool kz2_entry(i64 index, std::string_view routine, i64& phase, i64& set) {
+  if (index < 1 || index > kz2().count) {
+    st2err(7000, routine, "No phase with this index");
+    return false;
+  }
+  phase = kz2().phase(index);
+  set = kz2().set(index);
+  return true;
 }
 
 Kzb1Block& kzb1() {

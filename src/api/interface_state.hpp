@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "support/types.hpp"
 
@@ -41,6 +42,10 @@ struct Kz2Block {
   i64& set(i64 i) { return sets[static_cast<std::size_t>(i - 1)]; }
 };
 Kz2Block& kz2();
+// The REZ phase number and composition set of interface phase `index`;
+// false with error 7000 "No phase with this index" (routine `routine`)
+// when the index lies outside the table.
+bool kz2_entry(i64 index, std::string_view routine, i64& phase, i64& set);
 
 // Condition bookkeeping per equilibrium number 1..100: the state-variable
 // code (0 for a free slot), the four index words and the internal value of

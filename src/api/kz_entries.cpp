@@ -9,6 +9,7 @@
 #include "api/vn_kz.h"
 #include "support/support.hpp"
 #include "rez/data/data.hpp"
+#include "rez/gibbs/gibbs.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
 namespace vn::api {

@@ -221,6 +221,68 @@ VN_KZ_ROW(void, vn::kznseg, kznseg, kz_nseg, (VN_S(name), VN_W(rez), VN_W(rova3)
 VN_KZ_ROW(void, vn::kzsseg, kzsseg, kz_sseg, (VN_S(name), VN_W(rez), VN_W(rova3)), VN_NO_POST)
 VN_KZ_FORTRAN_ROW(void, vn::qnseg, qnseg, (VN_S(name), VN_I(mode), VN_W(rez), VN_W(rova3)))
 
+// Composition-set reordering.
+VN_KZ_ROW(void, vn::kzroinit, kzroinit, kz_roinit,
+          (VN_I(nwords), VN_W(ws), VN_W(unused1), VN_W(unused2)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzsetrx, kzsetrx, kz_setrx,
+          (VN_S(name), VN_DA(x), VN_W(ws), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzorder, kzorder, kz_order, (VN_W(ws), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzlrox, kzlrox, kz_lrox, (VN_W(ws), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_FORTRAN_ROW(void, vn::kzsetrxidx, kzsetrxidx,
+                  (VN_I(phase), VN_I(set), VN_I(n), VN_DA(x), VN_W(ws)))
+VN_KZ_FORTRAN_ROW(void, vn::kzorderph, kzorderph,
+                  (VN_I(entry), VN_W(ws), VN_W(rova3), VN_W(rez)))
+
+// One-phase Gibbs energy and the fast path's state.
+VN_KZ_ROW(void, vn::kzgma, kzgma, kz_gma,
+          (VN_I(index), VN_DA(tp), VN_DA(y), VN_DP(g), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzgmb, kzgmb, kz_gmb,
+          (VN_I(index), VN_DA(tp), VN_DP(g), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzgmc, kzgmc, kz_gmc, (VN_I(index), VN_DP(g), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(void, vn::kzgmdy, kzgmdy, kz_gmdy, (VN_I(index), VN_DA(dg), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(void, vn::kzdgyy, kzdgyy, kz_dgyy,
+          (VN_I(index), VN_DA(dg), VN_DA(d2g), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzstp, kzstp, kz_stp, (VN_DA(tp), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzsyf, kzsyf, kz_syf, (VN_I(index), VN_DA(y), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_FORTRAN_ROW(void, vn::kzgmd2y, kzgmd2y, (VN_I(index), VN_DA(dg), VN_DA(d2g), VN_W(rez)))
+VN_KZ_FORTRAN_ROW(void, vn::gzqall2, gzqall2, (VN_I(lokph), VN_IP(ics), VN_W(rez)))
+
+// Mole fractions and derivatives with respect to them.
+VN_KZ_ROW(void, vn::kzgphp, kzgphp, kz_gphp,
+          (VN_I(index), VN_IP(nc), VN_IP(ny), VN_IP(ncon), VN_IA(map), VN_DA(composition),
+           VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(void, vn::kzx2y, kzx2y, kz_x2y,
+          (VN_I(index), VN_I(nc), VN_I(ny), VN_I(ncon), VN_IA(map), VN_DA(composition),
+           VN_DA(x), VN_DA(y), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_ROW(void, vn::kzgmdx, kzgmdx, kz_gmdx,
+          (VN_I(index), VN_I(nc), VN_I(ny), VN_I(ncon), VN_IA(map), VN_DA(composition),
+           VN_DA(y), VN_DA(dg), VN_DP(gm), VN_DA(dgmdx), VN_DA(x), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+VN_KZ_FORTRAN_ROW(void, vn::kzgmdx1, kzgmdx1,
+                  (VN_I(index), VN_DP(gm), VN_DA(dgmdx), VN_DA(x), VN_W(rez), VN_W(rova3)))
+VN_KZ_FORTRAN_ROW(void, vn::kzx2y1, kzx2y1,
+                  (VN_I(index), VN_I(nc), VN_DA(x), VN_IP(ncon), VN_DA(y), VN_W(rez),
+                   VN_W(rova3)))
+VN_KZ_FORTRAN_ROW(void, vn::qmatinv, qmatinv, (VN_I(m), VN_I(n), VN_DA(p)))
+VN_KZ_FORTRAN_ROW(void, vn::qmatinv1, qmatinv1, (VN_I(m), VN_I(n), VN_DA(p)))
+VN_KZ_FORTRAN_ROW(void, vn::fraction, fraction,
+                  (VN_I(n), VN_DA(m), VN_I(ld), VN_DA(b), VN_DA(z), VN_IP(status)))
+
+// Mobilities.
+VN_KZ_ROW(void, vn::kzgmob, kzgmob, kz_gmob,
+          (VN_I(index), VN_I(species), VN_DP(mobility), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(void, vn::kzgsspi, kzgsspi, kz_gsspi,
+          (VN_S(name), VN_IP(species), VN_W(rez), VN_W(rova3)), VN_NO_POST)
+VN_KZ_ROW(std::int64_t, vn::kzcmoba, kzcmoba, kz_cmoba, (VN_I(index), VN_I(species), VN_W(rez)),
+          VN_NO_POST)
+VN_KZ_ROW(std::int64_t, vn::kzcmobb, kzcmobb, kz_cmobb, (VN_I(index), VN_W(rez), VN_W(rova3)),
+          VN_NO_POST)
+
 // Engine routines that a program needs beside the interface.
 VN_KZ_ROW(void, vn::st1err, st1err, kz_st1err, (VN_I(code), VN_S(name), VN_S(message)), VN_NO_POST)
 VN_KZ_ROW(void, vn::st2err, st2err, kz_st2err, (VN_I(code), VN_S(name), VN_S(message)), VN_NO_POST)

@@ -141,6 +141,36 @@ double kz_ggmr(int64_t phase, int64_t* rez, int64_t* rova3);
 void kz_nseg(const char* name, int64_t* rez, int64_t* rova3);
 void kz_sseg(const char* name, int64_t* rez, int64_t* rova3);
 
+/* Composition-set reordering: a reorder workspace of the caller's own. */
+void kz_roinit(int64_t nwords, int64_t* ws, int64_t* unused1, int64_t* unused2);
+void kz_setrx(const char* name, double* x, int64_t* ws, int64_t* rez, int64_t* rova3);
+void kz_order(int64_t* ws, int64_t* rez, int64_t* rova3);
+void kz_lrox(int64_t* ws, int64_t* rez, int64_t* rova3);
+
+/* One-phase Gibbs energy: tp holds T and P; dg G and its derivatives. */
+void kz_gma(int64_t index, double* tp, double* y, double* g, int64_t* rez, int64_t* rova3);
+void kz_gmb(int64_t index, double* tp, double* g, int64_t* rez, int64_t* rova3);
+void kz_gmc(int64_t index, double* g, int64_t* rez, int64_t* rova3);
+void kz_gmdy(int64_t index, double* dg, int64_t* rez, int64_t* rova3);
+void kz_dgyy(int64_t index, double* dg, double* d2g, int64_t* rez, int64_t* rova3);
+void kz_stp(double* tp, int64_t* rez, int64_t* rova3);
+void kz_syf(int64_t index, double* y, int64_t* rez, int64_t* rova3);
+
+/* Mole fractions and derivatives with respect to them. */
+void kz_gphp(int64_t index, int64_t* nc, int64_t* ny, int64_t* ncon, int64_t* map,
+             double* composition, int64_t* rez, int64_t* rova3);
+void kz_x2y(int64_t index, int64_t nc, int64_t ny, int64_t ncon, int64_t* map,
+            double* composition, double* x, double* y, int64_t* rez, int64_t* rova3);
+void kz_gmdx(int64_t index, int64_t nc, int64_t ny, int64_t ncon, int64_t* map,
+             double* composition, double* y, double* dg, double* gm, double* dgmdx, double* x,
+             int64_t* rez, int64_t* rova3);
+
+/* Mobilities. */
+void kz_gmob(int64_t index, int64_t species, double* mobility, int64_t* rez, int64_t* rova3);
+void kz_gsspi(const char* name, int64_t* species, int64_t* rez, int64_t* rova3);
+int64_t kz_cmoba(int64_t index, int64_t species, int64_t* rez);
+int64_t kz_cmobb(int64_t index, int64_t* rez, int64_t* rova3);
+
 /* Error state, free memory, process time, workspaces, phase names. */
 void kz_st1err(int64_t code, const char* name, const char* message);
 void kz_st2err(int64_t code, const char* name, const char* message);

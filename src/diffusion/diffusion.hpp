@@ -10,6 +10,7 @@ namespace vn {
 
 
 }  // namespace vn
+#include "diffusion/diffusion_data_lookup.hpp"
 #include "diffusion/diffusion_services.hpp"
 #include "diffusion/diffusion_setup.hpp"
 #include "diffusion/external_variables.hpp"

@@ -31,6 +31,13 @@ void dgelsd_(const int* m, const int* n, const int* nrhs, double* a, const int* 
              const int* ldb, double* s, const double* rcond, int* rank, double* work,
              const int* lwork, int* iwork, int* info);
 
+// LAPACK: LU factorisation with partial pivoting of an m x n matrix, and the
+// inverse of a square matrix from that factorisation (lwork -1 asks for the
+// work size). info > 0: a zero pivot at that position.
+void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
+void dgetri_(const int* n, double* a, const int* lda, const int* ipiv, double* work,
+             const int* lwork, int* info);
+
 // LAPACK: eigenvalues (ascending) and, with jobz "V", eigenvectors (the
 // columns of z) of a symmetric matrix packed as the columns of its upper
 // (uplo "U") or lower triangle; ap is destroyed; work: 3n places.

@@ -9,6 +9,7 @@
 #include "rez/gibbs/end_member_evaluation.hpp"
 #include "rez/gibbs/end_member_tables.hpp"
 #include "rez/gibbs/fast_phase_path.hpp"
+#include "rez/gibbs/first_derivative_evaluation.hpp"
 #include "rez/gibbs/outside_services.hpp"
 #include "rez/gibbs/interaction_parameters.hpp"
 #include "rez/gibbs/magnetic_ordering.hpp"
