@@ -95,7 +95,8 @@ void q_set_kz_order(Ws w, Ws g, Ws api);
 // the least form.
 void scheil_compute_eq(bool check, Ws w, Ws scratch, Ws g);
 
-// The programming interface: makes `api` an empty reorder workspace of
+// The programming interface (api/composition_set_order.cpp): makes `api`
+// an empty reorder workspace of
 // `size` words (g and w: the REZ and ROVA-3 workspaces).
 void kzroinit(i64 size, Ws api, Ws g, Ws w);
 
