@@ -44,6 +44,8 @@ const std::vector<Module>& modules() {
       {"ROVA3", run_rova3},    {"DIRI", nullptr},   {"TAB", nullptr},
       {"ZUR", nullptr},      {"SCHEIL", nullptr}, {"REACTOR", nullptr},
       {"RURIDE", nullptr},   {"DIFFUSION", nullptr},
+      // The REZ module under its older name, with which set-up files start.
+      {"GIBBS", run_rez},
   };
   return table;
 }

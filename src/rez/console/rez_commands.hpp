@@ -40,4 +40,17 @@ void add_comment_command(std::string& line, i64& pos, Ws rez);
 // 2 a handed-in line (an unknown phase adds the TYPE_DEF hint line).
 void amend_phase_description_command(std::string& line, i64& pos, i64 mode, Ws rez);
 
+// LIST_DATA: the REZ data on the screen or in a file, as a readable
+// listing, a TDB database file (option N) or a set-up macro file (P).
+void list_data_command(std::string& line, i64& pos, Ws rez);
+// LIST_PHASE_DATA: one phase in full. LIST_CONSTITUTION: the site fractions
+// of every phase.
+void list_phase_data_command(std::string& line, i64& pos, Ws rez);
+void list_constitution_command(Ws rez);
+// READ_REZ_WORKSPACE and SAVE_REZ_WORKSPACE. A file of another layout
+// version is refused with " WORKSPACE VERSION NOT THE SAME AS THE PROGRAM"
+// and both versions; the workspace stays as it was.
+void read_rez_workspace_command(std::string& line, i64& pos, Ws rez, Ws diffusion);
+void save_rez_workspace_command(std::string& line, i64& pos, Ws rez);
+
 }  // namespace vn

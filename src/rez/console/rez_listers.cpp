@@ -35,16 +35,6 @@ constexpr i64 kSymbolStatus = 2;
 constexpr i64 kSymbolFunction = 3;
 constexpr i64 kSymbolValue = 4;
 
-// The record of index in the table of header word hw; false at the end of
-// the table (the look-up error is cleared).
-bool record_of(i64 index, i64 hw, i64& rec, Ws w) {
-  KeepPendingError kept;
-  ixind(index, hw, rec, w);
-  const bool found = !error_pending() && rec > 0;
-  reserr();
-  return found;
-}
-
 std::string hex_word(i64 word) {
   std::string text(8, ' ');
   wrihex(text, word);
@@ -87,6 +77,14 @@ class ElementNameLines {
 
 }  // namespace
 
+bool rez_table_record(i64 index, i64 hw, i64& rec, Ws w) {
+  KeepPendingError kept;
+  ixind(index, hw, rec, w);
+  const bool found = !error_pending() && rec > 0;
+  reserr();
+  return found;
+}
+
 void gselst(i64 unit, i64 kind, Ws w) {
   if (kind == 1 || kind == 2) {
     line_out(unit, "");
@@ -95,7 +93,7 @@ void gselst(i64 unit, i64 kind, Ws w) {
   ElementNameLines names(unit);
   for (i64 index = -1;; ++index) {
     i64 rec = 0;
-    if (!record_of(index, rezh::kElementTable, rec, w)) break;
+    if (!rez_table_record(index, rezh::kElementTable, rec, w)) break;
     const i64* status = w.at(rec + kElementStatus);
     if (kind == 2 && testb(2, status)) continue;
     const std::string name = loadc(2, w.at(rec));
@@ -138,7 +136,7 @@ void gsspst(i64 unit, i64 kind, Ws w) {
   bool writing = true;
   for (i64 index = 1;; ++index) {
     i64 rec = 0;
-    if (!record_of(index, rezh::kSpeciesTable, rec, w)) break;
+    if (!rez_table_record(index, rezh::kSpeciesTable, rec, w)) break;
     if (ionoff() == kToggle) writing = !writing;
     const i64* status = w.at(rec + kSpeciesStatus);
     if ((kind == 3 || kind == 4) && testb(1, status)) continue;
@@ -193,7 +191,7 @@ void gsphst(i64 unit, i64 /*kind*/, Ws w) {
   line_out(unit, concat({" PHASE", std::string(26, ' '), "STATUS   SUBLATTICES"}));
   for (i64 index = 1;; ++index) {
     i64 rec = 0;
-    if (!record_of(index, rezh::kPhaseTable, rec, w)) break;
+    if (!rez_table_record(index, rezh::kPhaseTable, rec, w)) break;
     line_out(unit, concat({fmt_i(index, 4), " ", loadc(24, w.at(rec)), "   ",
                            hex_word(w[rec + phw::kBits]), "    ",
                            fmt_i(phase_sublattices(rec, w), 2), std::string(6, ' ')}));
@@ -271,7 +269,7 @@ void gzvrls(i64 unit, std::string_view selector, Ws w) {
   bool unassigned_seen = false;
   for (i64 index = 1;; ++index) {
     i64 rec = 0;
-    if (!record_of(index, rezh::kSymbolTable, rec, w)) break;
+    if (!rez_table_record(index, rezh::kSymbolTable, rec, w)) break;
     if (ionoff() == kToggle) break;
     if (file && index <= 2) continue;
     const std::string name = loadc(8, w.at(rec));
@@ -319,7 +317,7 @@ void gzvrlt(i64 unit, Ws w) {
   line_out(unit, "     SYMBOL    STATUS   VALUE/FUNCTION");
   for (i64 index = 1;; ++index) {
     i64 rec = 0;
-    if (!record_of(index, rezh::kSymbolTable, rec, w)) break;
+    if (!rez_table_record(index, rezh::kSymbolTable, rec, w)) break;
     const std::string name = loadc(8, w.at(rec));
     const i64 status = w[rec + kSymbolStatus];
     const std::string head = concat({fmt_i(index, 4), " ", name, "  ", hex_word(status), "  "});

@@ -12,6 +12,10 @@
 
 namespace vn {
 
+// The record of entry index in the index table of header word hw; false
+// at the end of the table (the look-up's error is cleared, an error pending
+// before the call stays).
+bool rez_table_record(i64 index, i64 hw, i64& rec, Ws w);
 // Elements, the electron and the vacancy included. kind 1 status listing
 // (with the status word), 2 readable listing (suspended elements left out),
 // 3 ELEMENT records of a database file, 4 "am_el_d" set-up commands, 5

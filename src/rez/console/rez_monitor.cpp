@@ -208,6 +208,21 @@ End run_command(Call& c, i64 slot, i64& pos) {
     case rezcmd::kEnterParameter:
       parameter_command(2, line, pos, c.rez);
       return End::loop;
+    case rezcmd::kListPhaseData:
+      list_phase_data_command(line, pos, c.rez);
+      return End::loop;
+    case rezcmd::kListConstitution:
+      list_constitution_command(c.rez);
+      return End::loop;
+    case rezcmd::kListData:
+      list_data_command(line, pos, c.rez);
+      return End::loop;
+    case rezcmd::kReadRezWorkspace:
+      read_rez_workspace_command(line, pos, c.rez, c.diffusion);
+      return End::loop;
+    case rezcmd::kSaveRezWorkspace:
+      save_rez_workspace_command(line, pos, c.rez);
+      return End::loop;
     case rezcmd::kListStatus:
       list_status_command(c.rez);
       return End::loop;

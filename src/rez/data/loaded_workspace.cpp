@@ -2,11 +2,22 @@
 
 #include "rez/data/outside_services.hpp"
 #include "rez/data/phase_cache.hpp"
+#include "rez/data/rez_workspace.hpp"
 #include "support/error_state.hpp"
+#include "support/text.hpp"
+
+#include <string>
 
 namespace vn {
 
 void rez_workspace_was_loaded(i64 unit, i64 list, Ws g) {
+  std::string database(24, ' ');
+  gstdbg(database, g);
+  if (error_pending()) return;
+  set_current_database_index(trim_blanks(database));
+  if (error_pending()) return;
+  java_invalidate_caches();
+  if (error_pending()) return;
   deldpst();
   if (error_pending()) return;
   deallocateglobalgridwrapper();
@@ -14,6 +25,8 @@ void rez_workspace_was_loaded(i64 unit, i64 list, Ws g) {
   init_ghost_phase_index(g);
   if (error_pending()) return;
   restore_state_to_vez6(unit, list);
+  if (error_pending()) return;
+  rez_consistency(g);
 }
 
 }  // namespace vn

@@ -56,6 +56,11 @@ void sgtgel(std::string_view name, std::string& line, Ws w);
 // silently): "NO REFERENCE FILE", "NO SUCH REFERENCE".
 void tdbgrt(i64 number, std::string& text, i64& pos);
 
+// With a preferred Gibbs energy system other than the engine's own and no
+// directory read yet: reads it and records the database of that name as
+// the current one without opening it.
+void set_current_database_index(std::string_view name);
+
 // Run-mode dispatch and the Java side (bridge/).
 // Routing code of the REZ-wide services.
 i64 get_run_mode();

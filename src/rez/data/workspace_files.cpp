@@ -128,7 +128,7 @@ void wsave(std::string_view file, i64 /*unused*/, Ws w) {
   if (!ok || !closed) st1err(1234, "WSAVE", "FILE SYSTEM ERROR");
 }
 
-void wold(std::string_view file, i64 n, Ws w) {
+void wold(std::string_view file, i64 n, Ws w, i64 version, i64* file_version) {
   std::string path;
   if (!open_on_file_unit(file, 101, 1, path)) return;
   struct stat st {};
@@ -181,6 +181,11 @@ void wold(std::string_view file, i64 n, Ws w) {
   data.clear();
   data.shrink_to_fit();
   const Ws copy(scratch.data());
+  if (version != 0 && copy[rezh::kVersion] != version) {
+    if (file_version != nullptr) *file_version = count >= rezh::kVersion ? copy[rezh::kVersion] : 0;
+    refuse("WORKSPACE VERSION NOT THE SAME AS THE PROGRAM");
+    return;
+  }
   i64 used = 0;
   wrkchk(used, n, copy);
   if (error_pending()) return;

@@ -22,7 +22,10 @@ void wsave(std::string_view file, i64 unused, Ws w);
 // scratch copy and checked (sizes, counts, the free list) before anything
 // of w changes: a damaged, truncated or inconsistent file gives an error
 // and leaves w as it was.
-void wold(std::string_view file, i64 n, Ws w);
+// With a version other than 0, a file whose header word 10 differs from it
+// is refused before anything is taken over ("WORKSPACE VERSION NOT THE SAME
+// AS THE PROGRAM"), its version returned in *file_version when given.
+void wold(std::string_view file, i64 n, Ws w, i64 version = 0, i64* file_version = nullptr);
 // Whether every record that the REZ header of w leads to, directly or
 // through an index table or a chain, starts inside the first `used` words,
 // so that the data model never follows an address out of the workspace.

@@ -221,6 +221,8 @@ void gscmgn(i64& lad, double p, double aff, Ws w) {
   if (error_pending()) return;
   w[lad + 1] = kMagneticAddition;
   storr(lad + 6, w, aff);
+  // Kept so that the addition can be written out again as it was entered.
+  storr(lad + 5, w, p);
   std::string below;
   std::string above;
   magnetic_function_texts(p, below, above);

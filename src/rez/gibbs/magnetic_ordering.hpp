@@ -3,7 +3,8 @@
 // Addition record (chain from phase word 11): 0 the next record, 1 the type
 // (below), from 2 the data of the type. Magnetic record (10 words): 2, 3
 // the compiled functions g(tau) below and above the critical temperature,
-// 4 the series below it in the limit p -> 0, 5 zero, 6 the
+// 4 the series below it in the limit p -> 0, 5 the short-range fraction p
+// (real; 0 in records made before it was kept), 6 the
 // antiferromagnetic factor AFF (real), 7 the critical temperature and 8 the
 // magnetic moment of the last evaluation (reals), 9 the Neel temperature of
 // the last evaluation when AFF is 0 (else 0), or on the addition path the

@@ -26,7 +26,7 @@ TEST_F(RezMonitor, CommandWordsAndTheModuleReturned) {
       {"EXI\nEXIT\n", -1, "NO SUCH COMMAND, USE HELP"},
       {"?\nEXIT\n", -1, "AMEND_PHASE_DESCRIPTION"},
       {"GOTO_MODULE TD\n", 2, ""},
-      {"\nLIST_DATA\nEXIT\n", -1, "LIST_DATA IS NOT AVAILABLE YET"},
+      {"\nLIST_DATA\n\n\nEXIT\n", -1, " ALL DATA IN SI UNITS"},
   };
   for (const Case& c : cases) {
     const std::size_t before = output().size();

@@ -1,0 +1,36 @@
+// The phase part of the REZ data listing: phases with their models,
+// additions, constituents and parameters, and the list of references, as a
+// readable listing, as database-style texts, as the records of a TDB
+// database file or as the commands of a set-up macro file.
+#pragma once
+
+#include <string_view>
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// Listing modes of gsppst (mode is changed by the call):
+//   1 constitution (site fractions of every composition set), 2 phases with
+//   their models and constituents, 3 as 2 with the parameters, 4 as 3 with
+//   the unassessed parameters only (mode := 3), -k phase k only as 3
+//   (mode := 3); 11..1000 database-style texts of mode % 10; 1001..2000 a
+//   TDB database file, 2001 and above a set-up file; a part of 100 (mode %
+//   200 > 100) lists the references. Every mode of 11 and above comes back
+//   as mode % 10. Writes on unit; an error pending when the walk ends is
+//   cleared, a workspace error met during the walk ends it and stays set.
+void gsppst(i64 unit, i64& mode, Ws w);
+// The same walk over pseudo-phases of mobility data: a phase named
+// PHASE<sep>SPECIES is headed as the mobility of SPECIES in PHASE, and the
+// property identifiers beginning with T, B and W are written as tname,
+// bname and wname. A phase name without the separator: error 1000
+// "NO SEPARATOR IN MOBILITY PHASE NAME" (routine GSPPSX), the walk ends.
+void gsppsx(i64 unit, i64& mode, Ws w, std::string_view sep, std::string_view tname,
+            std::string_view bname, std::string_view wname);
+
+// Parameter counters of the listing: word 2 is raised for every parameter
+// with a reference that the readable listing writes.
+using SgtaccBlock = WordBlock<2>;
+extern SgtaccBlock sgtacc;
+
+}  // namespace vn

@@ -1,0 +1,153 @@
+// The public databases read by GET_DATA, written by LIST_DATA as a TDB file
+// or saved as a REZ workspace, and read back: the same Gibbs energy.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/console_host_fixture.hpp"
+
+namespace vn::testing {
+namespace {
+
+struct System {
+  const char* file;
+  const char* elements;
+  const char* conditions;
+};
+
+const System kSystems[] = {
+    // Al-Fe in the B2_BCC region.
+    {"alfe.tdb", "AL FE", "T=1000 P=1E5 N=1 X(AL)=0.3"},
+    {"crtiv_ghosh.tdb", "CR TI V", "T=1200 P=1E5 N=1 X(TI)=0.3 X(V)=0.3"},
+    {"cuni_nims.tdb", "CU NI", "T=1000 P=1E5 N=1 X(NI)=0.4"},
+};
+
+std::string read_text(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The value shown after "name=" (the first from position from).
+double shown_value(const std::string& out, const std::string& name, std::size_t from = 0) {
+  const std::size_t at = out.find(name + "=", from);
+  return at == std::string::npos ? 1e300 : std::stod(out.substr(at + name.size() + 1));
+}
+
+class DataFilesInTheHost : public ConsoleHost {
+ protected:
+  static std::string get_data(const std::string& file, const std::string& elements) {
+    return "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + file + "\nDEFINE_SYSTEM " + elements +
+           "\nGET_DATA\n";
+  }
+  static std::string calculate(const std::string& conditions) {
+    return "GOTO_MODULE ROVA3\nSET_CONDITION " + conditions +
+           "\nCOMPUTE_EQUILIBRIUM\nSHOW_VALUE GM\nSHOW_VALUE NP(*)\n";
+  }
+  // SHOW_VALUE writes eight digits: the difference to a rounded value shows
+  // GM to far below 1e-6 J/mol.
+  static std::string difference(const std::string& name, double rounded) {
+    return "ENTER_SYMBOL FUNCTION " + name + "=GM+" + std::to_string(-rounded) + ";\nSHOW_VALUE " + name +
+           "\n";
+  }
+  static std::string shared(const char* file) { return std::string(VN_SHARED_TDB_DIR) + "/" + file; }
+  // No error, no undefined symbol and no warning in a session.
+  static void expect_clean(const RunResult& run) {
+    EXPECT_EQ(run.status, 0) << run.out;
+    for (const char* bad : {"ERROR", "UNDEFINED SYMBOL", "WARNING", "Line longer"}) {
+      EXPECT_EQ(run.out.find(bad), std::string::npos) << bad << "\n" << run.out;
+    }
+  }
+  // The NP values of the stable phases, in the order SHOW_VALUE writes them.
+  static std::string phase_amounts(const std::string& out, std::size_t from) {
+    const std::size_t at = out.find("NP(", from);
+    if (at == std::string::npos) return {};
+    return out.substr(at, out.find('\n', at) - at);
+  }
+};
+
+TEST_F(DataFilesInTheHost, WrittenDatabaseAndSavedWorkspaceGiveTheSameGibbsEnergy) {
+  for (const System& s : kSystems) {
+    SCOPED_TRACE(s.file);
+    const RunResult plain = vn(get_data(shared(s.file), s.elements) + calculate(s.conditions) + "EXIT\n");
+    expect_clean(plain);
+    const double rounded = shown_value(plain.out, "GM");
+    ASSERT_LT(rounded, 0.0) << plain.out;
+
+    const RunResult run =
+        vn(get_data(shared(s.file), s.elements) + calculate(s.conditions) + difference("DGA", rounded) +
+           "GOTO_MODULE REZ\nLIST_DATA rt N\nLIST_DATA rt2 N\nSAVE_REZ_WORKSPACE rt\n"
+           "REINITIATE Y 298.15 6000 1\nREAD_REZ_WORKSPACE rt\n" +
+           calculate(s.conditions) + difference("DGB", rounded) +
+           "GOTO_MODULE REZ\nREINITIATE Y 298.15 6000 1\n" + get_data("rt.TDB", s.elements) +
+           calculate(s.conditions) + difference("DGC", rounded) + "EXIT\n");
+    expect_clean(run);
+    const double original = shown_value(run.out, "DGA");
+    ASSERT_LT(std::abs(original), 1.0) << run.out;
+    EXPECT_NEAR(shown_value(run.out, "DGB"), original, 1e-6) << "workspace read back";
+    EXPECT_NEAR(shown_value(run.out, "DGC"), original, 1e-6) << "database read back";
+    const std::size_t a = run.out.find("DGA=");
+    const std::size_t b = run.out.find("DGB=");
+    const std::string amounts = phase_amounts(run.out, run.out.find("GM="));
+    EXPECT_FALSE(amounts.empty());
+    EXPECT_EQ(phase_amounts(run.out, a), amounts);
+    EXPECT_EQ(phase_amounts(run.out, b), amounts);
+
+    // A second listing equals the first but for the date.
+    std::string first = read_text(dir_ / "rt.TDB");
+    std::string second = read_text(dir_ / "rt2.TDB");
+    ASSERT_FALSE(first.empty());
+    const auto drop_date = [](std::string& text) {
+      const std::size_t at = text.find("$ Database file written");
+      if (at != std::string::npos) text.erase(at, text.find('\n', at) - at);
+    };
+    drop_date(first);
+    drop_date(second);
+    EXPECT_EQ(first, second);
+  }
+}
+
+// The sites of a one-sublattice phase and the short-range fraction of its
+// magnetic addition survive the written database.
+TEST_F(DataFilesInTheHost, OneSublatticeSitesAndMagneticFractionReadBack) {
+  const std::string fixture = std::string(VN_TEST_DATA_DIR) + "/one_sublattice_magnetic.tdb";
+  const std::string conditions = "T=700 P=1E5 N=1 X(NI)=0.6";
+  const RunResult plain = vn(get_data(fixture, "CU NI") + calculate(conditions) + "EXIT\n");
+  expect_clean(plain);
+  const double rounded = shown_value(plain.out, "GM");
+  ASSERT_LT(rounded, 0.0) << plain.out;
+  const RunResult run = vn(get_data(fixture, "CU NI") + calculate(conditions) + difference("DGA", rounded) +
+                           "GOTO_MODULE REZ\nLIST_DATA one N\nREINITIATE Y 298.15 6000 1\n" +
+                           get_data("one.TDB", "CU NI") + calculate(conditions) +
+                           difference("DGB", rounded) + "EXIT\n");
+  expect_clean(run);
+  const std::string written = read_text(dir_ / "one.TDB");
+  EXPECT_NE(written.find(" PHASE DOUBLE %&  1  2.0  !"), std::string::npos) << written;
+  EXPECT_NE(written.find(" MAGNETIC  -1.0    2.80000E-01 !"), std::string::npos) << written;
+  const double original = shown_value(run.out, "DGA");
+  ASSERT_LT(std::abs(original), 1.0) << run.out;
+  EXPECT_NEAR(shown_value(run.out, "DGB"), original, 1e-6) << run.out;
+}
+
+// A set-up file starts with " go gibbs" and replays as a macro file at the
+// vn prompt, entering the same system.
+TEST_F(DataFilesInTheHost, SetupFileReplaysAsMacroFile) {
+  const std::string conditions = "T=1000 P=1E5 N=1 X(NI)=0.4";
+  const RunResult plain = vn(get_data(shared("cuni_nims.tdb"), "CU NI") + calculate(conditions) +
+                             "GOTO_MODULE REZ\nLIST_DATA su P\nEXIT\n");
+  expect_clean(plain);
+  const double rounded = shown_value(plain.out, "GM");
+  ASSERT_LT(rounded, 0.0) << plain.out;
+  const RunResult replay = vn("MACRO_FILE_OPEN su.VNM\n" + calculate(conditions) + "EXIT\n");
+  EXPECT_EQ(replay.out.find("ERROR"), std::string::npos) << replay.out;
+  EXPECT_NEAR(shown_value(replay.out, "GM"), rounded, 0.01) << replay.out;
+}
+
+}  // namespace
+}  // namespace vn::testing

@@ -1,0 +1,261 @@
+// LIST_DATA and the walk behind it: the readable listing with its options,
+// the records of a TDB database file and of a set-up file, and the walk's
+// refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "rez/console/data_listing.hpp"
+#include "rez/console/rez_console_fixture.hpp"
+
+namespace vn::testing {
+namespace {
+
+class DataListing : public RezConsoleTest {
+ protected:
+  void SetUp() override {
+    RezConsoleTest::SetUp();
+    line("ENTER_ELEMENT AL FE", true);
+    line("ENTER_PHASE BCC_A2 B 2 1 3 AL FE ; VA ; N N", true);
+    line("ENTER_PHASE B2_BCC B 3 0.5 0.5 3 AL FE ; AL FE ; VA ; N N", true);
+    line("ENTER_PHASE HCP_A3 , 2 1 0.5 AL FE ; VA ; N N", true);
+    line("ENTER_PHASE LIQUID L 1 AL FE ; N N", true);
+    line("AMEND_PHASE_DESCRIPTION B2_BCC DIS_PART BCC_A2", true);
+    line("AMEND_PHASE_DESCRIPTION BCC_A2 MAGNETIC -1 0.4", true);
+    line("AMEND_PHASE_DESCRIPTION HCP_A3 MAGNETIC -3 0.28", true);
+    line("ENTER_PARAMETER G(BCC_A2,FE:VA;0) 298.15 -1000-2*T; 6000 N", true);
+    line("ENTER_PARAMETER G(BCC_A2,AL,FE:VA;0) 298.15 -500; 6000 N", true);
+    line("ENTER_PARAMETER G(LIQUID,AL;0) 298.15 100; 6000 N", true);
+    line("ENTER_PARAMETER G(LIQUID,FE;0) 298.15 200; 6000 N", true);
+    line("ENTER_PARAMETER G(LIQUID,AL,FE;0) 298.15 -3000; 6000 N", true);
+    ASSERT_EQ(code(), 0) << message();
+  }
+  std::string listed(const std::string& options) {
+    return line("LIST_DATA SCREEN " + options, true);
+  }
+  std::string walked(i64& mode) {
+    const std::size_t before = output().size();
+    gsppst(6, mode, w);
+    return output().substr(before);
+  }
+  static std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) {
+      out.push_back(text.substr(at, nl - at));
+    }
+    return out;
+  }
+  static i64 line_index(const std::vector<std::string>& lines, const std::string& start) {
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      if (lines[k].rfind(start, 0) == 0) return static_cast<i64>(k);
+    }
+    return -1;
+  }
+  // Makes the G parameter of degree 0 of the end member (first constituent
+  // array of the phase) an unassessed placeholder.
+  void unassess_first_end_member(std::string_view phase) {
+    const i64 em = w[rec_of(phase) + phw::kEndMembers];
+    const i64 prop = w[em + emw::kProperties];
+    ASSERT_GT(prop, 0);
+    w[prop + prw::kFunctions] = -1;
+    setb(15, w.at(prop + prw::kStatus));
+  }
+};
+
+TEST_F(DataListing, DatabaseFileRecords) {
+  const std::string out = listed("N");
+  ASSERT_EQ(code(), 0) << message();
+  const std::vector<std::string> lines = lines_of(out);
+  const i64 head = line_index(lines, " TYPE_DEFINITION % SEQ *!");
+  ASSERT_GE(head, 0) << out;
+  EXPECT_EQ(lines[static_cast<std::size_t>(head + 1)], " DEFINE_SYSTEM_DEFAULT ELEMENT 2 !");
+  EXPECT_EQ(lines[static_cast<std::size_t>(head + 2)], " DEFAULT_COMMAND DEF_SYS_ELEMENT VA /- !");
+  EXPECT_NE(out.find("$ Database file written "), std::string::npos);
+  EXPECT_NE(out.find("FUNCTION UN_ASS"), std::string::npos) << out;
+
+  // One order/disorder record, in the section of the phase written later,
+  // whose PHASE record carries its code.
+  EXPECT_EQ(count_of(out, "AMEND_PHASE_DESCRIPTION"), 1) << out;
+  i64 pair_line = -1;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (lines[k].find("AMEND_PHASE_DESCRIPTION") != std::string::npos) pair_line = static_cast<i64>(k);
+  }
+  ASSERT_GE(pair_line, 0) << out;
+  const std::string& td = lines[static_cast<std::size_t>(pair_line)];
+  EXPECT_NE(td.find(" REZ AMEND_PHASE_DESCRIPTION B2_BCC DIS_PART BCC_A2 ,,,!"),
+            std::string::npos)
+      << td;
+  const std::string code_text = td.substr(std::string(" TYPE_DEFINITION ").size(), 1);
+  const i64 b2 = line_index(lines, " PHASE B2_BCC");
+  const i64 a2 = line_index(lines, " PHASE BCC_A2");
+  ASSERT_GE(b2, 0) << out;
+  ASSERT_GE(a2, 0) << out;
+  const i64 later = std::max(a2, b2);
+  EXPECT_GT(pair_line, std::min(a2, b2));
+  EXPECT_LT(pair_line, later);
+  const std::string& phase = lines[static_cast<std::size_t>(later)];
+  EXPECT_NE(phase.substr(phase.find('%')).find(code_text), std::string::npos) << phase;
+  EXPECT_NE(out.find(" PHASE B2_BCC:B %  3 0.5   0.5   3 !"), std::string::npos) << out;
+
+  // Magnetic additions with their own fractions; codes from "&" upwards.
+  EXPECT_NE(out.find(" REZ A_P_D BCC_A2 MAGNETIC  -1.0    4.00000E-01 !"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(" MAGNETIC  -3.0    2.80000E-01 !"), std::string::npos) << out;
+  EXPECT_NE(out.find(" TYPE_DEFINITION & "), std::string::npos) << out;
+  EXPECT_NE(out.find(" TYPE_DEFINITION ' "), std::string::npos) << out;
+
+  EXPECT_NE(out.find(" PHASE LIQUID:L %  1  1.0  !"), std::string::npos) << out;
+  EXPECT_NE(out.find("CONSTITUENT LIQUID:L :AL,FE :  !"), std::string::npos) << out;
+  EXPECT_NE(out.find("PARAMETER G(LIQUID,AL,FE;0)             298.15 -3000;"), std::string::npos) << out;
+  EXPECT_NE(out.find("PARAMETER G(BCC_A2,FE:VA;0)"), std::string::npos) << out;
+  EXPECT_NE(out.find("N REF0 !"), std::string::npos) << out;
+  // End members without a parameter get a zero G.
+  EXPECT_NE(out.find("PARA G(BCC_A2,AL:VA;0) 298.15 +0; 6000 N!"), std::string::npos) << out;
+  // The references block closes the file, also when it is empty.
+  const i64 refs = line_index(lines, " LIST_OF_REFERENCES");
+  ASSERT_GE(refs, 0) << out;
+  EXPECT_EQ(lines[static_cast<std::size_t>(refs + 1)], " NUMBER  SOURCE");
+  EXPECT_EQ(lines[static_cast<std::size_t>(refs + 2)], " ! ");
+}
+
+// A one-sublattice phase keeps its site number; a magnetic addition keeps
+// its short-range fraction whatever its factor.
+TEST_F(DataListing, DatabaseFileKeepsSitesAndMagneticFraction) {
+  enter("DOUBLE", "", {2.0});
+  constituents("DOUBLE", "AL FE ; N N");
+  line("AMEND_PHASE_DESCRIPTION DOUBLE MAGNETIC -1 0.28", true);
+  ASSERT_EQ(code(), 0) << message();
+  i64 mode = 1013;
+  const std::string out = walked(mode);
+  EXPECT_EQ(mode, 3);
+  EXPECT_NE(out.find(" PHASE DOUBLE %(  1  2.0  !"), std::string::npos) << out;
+  EXPECT_NE(out.find("DOUBLE MAGNETIC  -1.0    2.80000E-01 !"), std::string::npos) << out;
+}
+
+TEST_F(DataListing, SetupFileCommands) {
+  const std::string out = listed("P");
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_NE(out.find("@@ Setup file written "), std::string::npos);
+  EXPECT_NE(out.find("@@ Database:"), std::string::npos);
+  EXPECT_NE(out.find("\n go gibbs\n"), std::string::npos);
+  EXPECT_NE(out.find("ent-el"), std::string::npos);
+  EXPECT_NE(out.find(" ent-phase LIQUID L,  1   \n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" amend_phase BCC_A2 magnetic  -1.0    4.00000E-01"), std::string::npos) << out;
+  EXPECT_NE(out.find(" amend_phase_description B2_BCC DISORD_PAR BCC_A2"), std::string::npos) << out;
+  EXPECT_NE(out.find("ent-param G(LIQUID,AL,FE;0)"), std::string::npos) << out;
+  const std::size_t phases = out.find("ent-phase");
+  EXPECT_EQ(out.find('%', phases), std::string::npos) << out;
+  EXPECT_EQ(out.find('#', phases), std::string::npos) << out;
+  EXPECT_NE(out.find(" go ruride\n@@ move \"set-fix\" lines here\n create work\n set-interactive\n"),
+            std::string::npos)
+      << out;
+}
+
+TEST_F(DataListing, ReadableListing) {
+  line("CHANGE_STATUS PHASE HCP_A3 = SUSPENDED", true);
+  setb(2, w.at(rec_of("BCC_A2") + phw::kBits));
+  setb(2, w.at(rec_of("HCP_A3") + phw::kBits));
+  const std::string out = listed(" ");
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_NE(out.find("\n ALL DATA IN SI UNITS\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" FUNCTIONS VALID FOR   298.15<T< 6000.00 K UNLESS OTHER LIMITS STATED\n"),
+            std::string::npos)
+      << out;
+  // Hidden: BCC_A2 stays as the disordered part of B2_BCC, HCP_A3 goes.
+  EXPECT_NE(out.find("$ THIS PHASE IS THE DISORDERED PART OF B2_BCC"), std::string::npos) << out;
+  EXPECT_EQ(out.find(" HCP_A3"), std::string::npos) << out;
+  EXPECT_NE(out.find("L(LIQUID,AL,FE;0) = -3000"), std::string::npos) << out;
+  EXPECT_NE(out.find("EXCESS MODEL IS "), std::string::npos) << out;
+}
+
+TEST_F(DataListing, SelectionsOfTheListing) {
+  unassess_first_end_member("LIQUID");
+  const std::string unassessed = listed("U");
+  EXPECT_NE(unassessed.find("G(LIQUID,AL;0)"), std::string::npos) << unassessed;
+  EXPECT_NE(unassessed.find("  ***UNASSESSED***"), std::string::npos) << unassessed;
+  EXPECT_EQ(unassessed.find("G(LIQUID,FE;0)"), std::string::npos) << unassessed;
+  EXPECT_EQ(unassessed.find("L(LIQUID,AL,FE;0)"), std::string::npos) << unassessed;
+  // The unassessed end member in a database file.
+  const std::string database = listed("N");
+  EXPECT_NE(database.find("G(LIQUID,AL;0) 298.15 UN_ASS; 300 N "), std::string::npos) << database;
+
+  // E without VA confines to FE and the vacancy; C asks for FE somewhere.
+  const std::string confined = line("LIST_DATA SCREEN E FE", true);
+  EXPECT_NE(confined.find("G(BCC_A2,FE:VA;0)"), std::string::npos) << confined;
+  EXPECT_EQ(confined.find("L(LIQUID,AL,FE;0)"), std::string::npos) << confined;
+  const std::string containing = line("LIST_DATA SCREEN C FE", true);
+  EXPECT_NE(containing.find("L(LIQUID,AL,FE;0)"), std::string::npos) << containing;
+  EXPECT_EQ(containing.find("G(LIQUID,AL;0)"), std::string::npos) << containing;
+  // The selection does not reach database-style texts, and it ends with
+  // the command.
+  const std::string texts = line("LIST_DATA SCREEN DE FE", true);
+  EXPECT_NE(texts.find("G(LIQUID,AL,FE;0)"), std::string::npos) << texts;
+  EXPECT_EQ(selpar.word1, 0);
+  const std::string mixed = line("LIST_DATA SCREEN CE FE", true);
+  EXPECT_NE(mixed.find("Cannot mix options I, C and E"), std::string::npos) << mixed;
+}
+
+TEST_F(DataListing, OnePhaseAndConstitution) {
+  i64 mode = -index_of("LIQUID");
+  const std::string one = walked(mode);
+  EXPECT_EQ(mode, 3);
+  EXPECT_NE(one.find(" LIQUID"), std::string::npos) << one;
+  EXPECT_EQ(one.find("BCC_A2"), std::string::npos) << one;
+  EXPECT_NE(one.find("G(LIQUID,AL;0)"), std::string::npos) << one;
+  const std::string phase = line("LIST_PHASE_DATA LIQ", true);
+  EXPECT_NE(phase.find("L(LIQUID,AL,FE;0)"), std::string::npos) << phase;
+  const std::string constitution = line("LIST_CONSTITUTION", true);
+  EXPECT_NE(constitution.find("     AL                      "), std::string::npos) << constitution;
+  EXPECT_EQ(constitution.find("G(LIQUID"), std::string::npos) << constitution;
+}
+
+TEST_F(DataListing, SublatticeWithoutConstituentsEndsThePhase) {
+  enter("EMPTY", "", {1.0, 2.0});
+  i64 mode = -index_of("EMPTY");
+  const std::string out = walked(mode);
+  EXPECT_NE(out.find(" EMPTY"), std::string::npos) << out;
+  EXPECT_NE(out.find(" 1\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("CONSTITUENTS"), std::string::npos) << out;
+}
+
+// An interaction tree that does not end (a damaged workspace) and a
+// mobility name without its separator are refused, not followed.
+TEST_F(DataListing, RefusesEndlessTreesAndNamesWithoutSeparator) {
+  const i64 em = w[rec_of("BCC_A2") + phw::kEndMembers];
+  i64 ir = 0;
+  for (i64 e = em; e > 0 && ir == 0; e = w[e + emw::kNext]) ir = w[e + emw::kInteractions];
+  ASSERT_GT(ir, 0);
+  w[ir + irw::kNextLevel] = ir;
+  i64 mode = 3;
+  walked(mode);
+  EXPECT_EQ(code(), 1000);
+  EXPECT_NE(message().find("DEEPER THAN 10"), std::string::npos) << message();
+  reserr();
+  w[ir + irw::kNextLevel] = 0;
+
+  mode = 3;
+  const std::size_t before = output().size();
+  gsppsx(6, mode, w, "&", "MQ", "MF", "WA");
+  EXPECT_EQ(code(), 1000);
+  EXPECT_NE(message().find("NO SEPARATOR"), std::string::npos) << output().substr(before);
+  reserr();
+}
+
+TEST_F(DataListing, MobilityPseudoPhases) {
+  line("ENTER_PHASE FCC_A1&FE , 1 1 AL FE ; N N", true);
+  line("ENTER_PARAMETER G(FCC_A1&FE,FE;0) 298.15 -7; 6000 N", true);
+  ASSERT_EQ(code(), 0) << message();
+  i64 mode = -index_of("FCC_A1&FE");
+  const std::size_t before = output().size();
+  gsppsx(6, mode, w, "&", "MQ", "MF", "WA");
+  const std::string out = output().substr(before);
+  ASSERT_EQ(code(), 0) << message() << out;
+  EXPECT_NE(out.find(" FCC_A1:  MOBILITY OF FE"), std::string::npos) << out;
+  EXPECT_NE(out.find("G(FCC_A1,FE;0)"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace vn::testing
