@@ -408,6 +408,10 @@ void Amender::run() {
     i64 flag = 0;
     fsread(unit, 3, mode, entry, flag, store_[2], store_);
     if (error_pending() || mode < 0) break;
+    if (!store_chains_fit(store_)) {
+      st2err(1237, "QLSTAE", " DAMAGED BLOCK ON STORE FILE");
+      break;
+    }
     mode = 1;
     const bool going_on = process_block(entry);
     if (block_changed_ && !error_pending()) {

@@ -6,7 +6,9 @@
 
 #include "bridge/bridge.hpp"
 #include "rez/data/data.hpp"
+#include "support/console_units.hpp"
 #include "support/error_state.hpp"
+#include "support/fortran_format.hpp"
 #include "support/outside_services.hpp"
 #include "support/text.hpp"
 #include "support/workspace.hpp"
@@ -16,6 +18,7 @@
 #include "zuvo/stepmap/mapping_calculation.hpp"
 #include "zuvo/stepmap/mapping_step_helpers.hpp"
 #include "zuvo/stepmap/result_store.hpp"
+#include "zuvo/stepmap/tie_line_nodes.hpp"
 
 namespace vn {
 
@@ -35,6 +38,13 @@ constexpr i64 kMostAdditions = 100;
 // differing from another stable set of its phase by more than kOtherSet.
 constexpr double kNoDrivingForce = 1e-6;
 constexpr double kOtherSet = 1e-3;
+// qmjpotcheck: at most this many potentials; a drop counts when the lowest
+// lies below kLowPotential, more than kGap under every other and fell by
+// more than kFall since the last call.
+constexpr i64 kMostPotentials = 42;
+constexpr double kLowPotential = -10.0;
+constexpr double kGap = 5.0;
+constexpr double kFall = 1.0;
 
 using NewPhases = std::array<i64, 2 * kGlobalMaxElements + 2>;
 
@@ -272,6 +282,39 @@ void qmstoich(i64& flag, Ws w) {
       return;
     }
   }
+}
+
+void qmjpotcheck(i64& flag, i64 count, Ws w) {
+  std::array<double, kMostPotentials> p{};
+  i64 n = 0;
+  qmjpot(p.data(), kMostPotentials, n, w);
+  flag = 0;
+  if (error_pending()) return;
+  std::vector<double>& saved = watched_potentials();
+  if (count >= 3) {
+    // The search starts from 0: only a value below every earlier one and
+    // below 0 counts.
+    double lowest = 0.0;
+    i64 at = -1;
+    for (i64 k = 0; k < n; ++k) {
+      if (p[static_cast<std::size_t>(k)] < lowest) {
+        lowest = p[static_cast<std::size_t>(k)];
+        at = k;
+      }
+    }
+    if (lowest < kLowPotential && at >= 0 && static_cast<std::size_t>(at) < saved.size()) {
+      double others = 0.0;
+      for (i64 k = 0; k < n; ++k) {
+        if (k != at) others = std::min(others, p[static_cast<std::size_t>(k)]);
+      }
+      const double fall = saved[static_cast<std::size_t>(at)] - lowest;
+      if (others - lowest > kGap && fall > kFall) {
+        unit_write_line(6, list_directed({others - lowest, fall}));
+        flag = 1;
+      }
+    }
+  }
+  saved.assign(p.begin(), p.begin() + n);
 }
 
 void qmjstable(i64& out, i64 lph, Ws w, Ws g) {

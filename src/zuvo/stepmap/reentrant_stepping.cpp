@@ -475,40 +475,7 @@ Go compute_point() {
 // The end of the STEP: a pending error reported, the store written to the
 // store file, the error set again.
 void end_step(i64& istep) {
-  i64 code = 0;
-  std::string routine(6, ' ');
-  std::string message(80, ' ');
-  sg3err(code, routine, message);
-  if (code != 0) {
-    unit_write_line(sgteio[2], concat({" *** Error ", fmt_i(code, 5), " in ", trim_blanks(routine), ":"}));
-    unit_write_line(sgteio[2], trim_blanks(message));
-    reserr();
-  }
-  if (istfil[1] == 1) {
-    const std::string name(trim_blanks(sstfil.current));
-    fsopen(istfil[2], name, istfil[3]);
-    if (!error_pending()) fsaddw(istfil[2], 3, rs.s.store);
-    unit_close(istfil[2]);
-    if (!error_pending()) {
-      if (rs.n > 2) write_count(rs.n, true);
-      log_line(concat({"*** Buffer saved on file: ", name}));
-      i64 dump = -1;
-      qb1dmp(dump, rs.s.w, rs.s.w, rs.s.g);
-      if (dump > 0) {
-        unit_write_line(dump, " CODE FINIS NO MORE");
-        if (dump != sgteio[2]) unit_close(dump);
-      }
-    }
-  }
-  if (code != 0 && !error_pending()) st2err(code, routine, trim_blanks(message));
-  if (rs.reentrant) {
-    const i64 c = pending_code();
-    if (c == 1673 || c == 1674) {
-      istep = c;
-    } else if (c != 0) {
-      istep = -c;
-    }
-  }
+  end_step_run(true, rs.reentrant, rs.n, istep, rs.s.store, rs.s.w, rs.s.g);
   rs.active = false;
 }
 

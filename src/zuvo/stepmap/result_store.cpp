@@ -494,4 +494,18 @@ void qbxl(i64 unit, i64 option, Ws w, Ws g) {
   }
 }
 
+bool store_chains_fit(Ws store) {
+  const i64 size = store[2];
+  const auto fits = [size](i64 record, i64 words) { return record >= 1 && record + words - 1 <= size; };
+  // Each record is visited once: more steps than words means a loop.
+  i64 steps = 0;
+  for (i64 r = store[storeh::kFirstRegion]; r > 0; r = rword(store, r, region::kNext)) {
+    if (!fits(r, region::kSize) || ++steps > size) return false;
+    for (i64 p = rword(store, r, region::kFirstPoint); p > 0; p = rword(store, p, stored::kNext)) {
+      if (!fits(p, stored::kSize) || ++steps > size) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace vn

@@ -48,6 +48,10 @@ void qseqfn(i64& position, i64 number, Ws w);
 // Deletes record `number` (0 the last) of list 2 or 3, or all of it with
 // its counter for a negative number; list -1 empties lists 2 and 3.
 void qstdel(i64 list, i64 number, Ws w);
+// True when every region of the store workspace, and every point of each
+// region, lies inside it and the chains end: a block read from the store
+// file is checked so before its records are followed.
+bool store_chains_fit(Ws store);
 // Deletes every record linked from the head word at `position`.
 void qsldel(i64 position, Ws ws);
 // Releases the stored equilibrium that the word at `position` points to,

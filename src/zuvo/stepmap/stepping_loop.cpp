@@ -75,6 +75,43 @@ void write_count(i64 count, bool send_host) {
   if (send_host) send(303, line);
 }
 
+void end_step_run(bool write_file, bool reentrant, i64 points, i64& reenter, Ws store, Ws w, Ws g) {
+  i64 code = 0;
+  std::string routine(6, ' ');
+  std::string message(80, ' ');
+  sg3err(code, routine, message);
+  if (code != 0) {
+    unit_write_line(sgteio[2], concat({" *** Error ", fmt_i(code, 5), " in ", trim_blanks(routine), ":"}));
+    unit_write_line(sgteio[2], trim_blanks(message));
+    reserr();
+  }
+  if (write_file && istfil[1] == 1) {
+    const std::string name(trim_blanks(sstfil.current));
+    fsopen(istfil[2], name, istfil[3]);
+    if (!error_pending()) fsaddw(istfil[2], 3, store);
+    unit_close(istfil[2]);
+    if (!error_pending()) {
+      if (points > 2) write_count(points, true);
+      log_line(concat({"*** Buffer saved on file: ", name}));
+      i64 dump = -1;
+      qb1dmp(dump, w, w, g);
+      if (dump > 0) {
+        unit_write_line(dump, " CODE FINIS NO MORE");
+        if (dump != sgteio[2]) unit_close(dump);
+      }
+    }
+  }
+  if (code != 0 && !error_pending()) st2err(code, routine, trim_blanks(message));
+  if (reentrant) {
+    const i64 c = pending_code();
+    if (c == 1673 || c == 1674) {
+      reenter = c;
+    } else if (c != 0) {
+      reenter = -c;
+    }
+  }
+}
+
 i64 axis_record_of_step(const SteppingLoopState& /*s*/) { return qispax[2]; }
 
 double axis_value(SteppingLoopState& s) {
@@ -323,40 +360,7 @@ i64* options(Ws w) { return w.at(r3h::kOptions); }
 // Ends the call: the pending error reported and set again, the store
 // written to the store file, the settings of the call put back.
 void end_call(SteppingLoopState& s, bool write_file) {
-  i64 code = 0;
-  std::string routine(6, ' ');
-  std::string message(80, ' ');
-  sg3err(code, routine, message);
-  if (code != 0) {
-    unit_write_line(sgteio[2], concat({" *** Error ", fmt_i(code, 5), " in ", trim_blanks(routine), ":"}));
-    unit_write_line(sgteio[2], trim_blanks(message));
-    reserr();
-  }
-  if (write_file && istfil[1] == 1) {
-    const std::string name(trim_blanks(sstfil.current));
-    fsopen(istfil[2], name, istfil[3]);
-    if (!error_pending()) fsaddw(istfil[2], 3, s.store);
-    unit_close(istfil[2]);
-    if (!error_pending()) {
-      if (s.noeq > 2) write_count(s.noeq, true);
-      log_line(concat({"*** Buffer saved on file: ", name}));
-      i64 dump = -1;
-      qb1dmp(dump, s.w, s.w, s.g);
-      if (dump > 0) {
-        unit_write_line(dump, " CODE FINIS NO MORE");
-        if (dump != sgteio[2]) unit_close(dump);
-      }
-    }
-  }
-  if (code != 0 && !error_pending()) st2err(code, routine, trim_blanks(message));
-  if (s.reentrant) {
-    const i64 c = pending_code();
-    if (c == 1673 || c == 1674) {
-      s.icode = c;
-    } else if (c != 0) {
-      s.icode = -c;
-    }
-  }
+  end_step_run(write_file, s.reentrant, s.noeq, s.icode, s.store, s.w, s.g);
   s.mcsph = s.mcsphsave;
   qaspax[11] = s.increment_before;
   s.active = false;

@@ -174,6 +174,12 @@ bool fill_phase_codes(SteppingLoopState& s, i64* npr);
 // warning when s.mda values are there already); false with an error of the
 // evaluation.
 bool append_values(SteppingLoopState& s, std::string_view yaxel, i64& ncav, double* cav, i64& nyv);
+// The end of a STEP run: a pending error reported on the output unit, the
+// store written to the store file (with write_file and the file in use:
+// the count of `points` above 2, "*** Buffer saved on file: " and the
+// point dump's end marker), then the error set again; in the re-entrant
+// mode 1673 and 1674 go into `reenter` as they are, other errors negated.
+void end_step_run(bool write_file, bool reentrant, i64 points, i64& reenter, Ws store, Ws w, Ws g);
 
 }  // namespace stepping
 

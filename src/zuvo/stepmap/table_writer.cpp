@@ -199,6 +199,10 @@ void qwtabw(i64 unit, i64 table, Ws w, Ws g, Ws store) {
     fsread(file, kStoreList, mode, entry, state, store[2], store);
     if (error_pending() || mode == -1) break;
     if (state != 0) continue;
+    if (!store_chains_fit(store)) {
+      st2err(1237, "QWTABW", " DAMAGED BLOCK ON STORE FILE");
+      break;
+    }
     // A further buffer repeats the last point of the line it carries on.
     --rows;
     if (!write_block(unit, symbol, rows, w, g, store)) {

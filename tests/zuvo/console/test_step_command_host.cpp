@@ -161,5 +161,41 @@ TEST_F(StepHost, EvaluateStepsWithTheVariable) {
   EXPECT_TRUE(has(out, "*** Buffer saved on file: ")) << out;
 }
 
+// The lines that STEP stored, listed at the prompt: one block with its
+// regions, their phases and the axis range each was mapped over (the
+// FCC_A1 + LIQUID region between the two boundaries, 6 digits), and the
+// conditions other than the axis's.
+TEST_F(StepHost, StoredLinesAreListedAfterTheStep) {
+  const RunResult run =
+      vn(kCuNiStart + "SET_AXIS_VARIABLE 1 T 1000 1800 10\nSTEP_WITH_OPTIONS NORMAL\n"
+                      "AMEND_STORED_EQUILIBRIA L * SCREEN\nEXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  const std::size_t block = out.find(" BLOCK #");
+  ASSERT_NE(block, std::string::npos) << out;
+  const std::string listing = out.substr(block);
+  EXPECT_NE(listing.find("   REGION #"), std::string::npos) << listing;
+  EXPECT_NE(listing.find(" calculated steps"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("  PHASES    :"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("     CONDITIONS:"), std::string::npos) << listing;
+  // The two-phase region: its axis line maps from one boundary to the other.
+  bool two_phase = false;
+  for (std::size_t at = listing.find("  Axis No  "); at != std::string::npos;
+       at = listing.find("  Axis No  ", at + 1)) {
+    const std::string line = listing.substr(at, listing.find('\n', at) - at);
+    ASSERT_GT(line.size(), 62u) << line;
+    EXPECT_EQ(line.substr(35, 12), " mapped from") << line;
+    EXPECT_EQ(line.substr(61, 4), " to ") << line;
+    if (line.find("1584.99") != std::string::npos && line.find("1534.81") != std::string::npos) {
+      two_phase = true;
+    }
+  }
+  EXPECT_TRUE(two_phase) << listing;
+  // The axis condition is not among the conditions listed.
+  const std::size_t conditions = listing.find("     CONDITIONS:");
+  const std::string rest = listing.substr(conditions, listing.find('\n', conditions) - conditions);
+  EXPECT_EQ(rest.find("T="), std::string::npos) << rest;
+}
+
 }  // namespace
 }  // namespace vn::testing

@@ -253,5 +253,39 @@ TEST_F(AmendStored, ChangedBlocksAreWrittenBackToTheStoreFile) {
   std::filesystem::remove(file);
 }
 
+TEST_F(AmendStored, DamagedBlockOnTheStoreFileIsRefused) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("vn_amend_damaged_" + std::to_string(::getpid()) + ".ROVA3");
+  const std::string saved_name = sstfil.current;
+  copy_to_width(sstfil.current, file.string());
+  // The second region's link points far beyond the workspace; then a
+  // point of a region outside it.
+  for (const int damage : {0, 1}) {
+    std::vector<i64> copy(s_.data(), s_.data() + s_[2]);
+    Ws bad(copy.data());
+    const i64 first = bad[storeh::kFirstRegion];
+    if (damage == 0) {
+      rword(bad, rword(bad, first, region::kNext), region::kNext) = bad[2] + 1000;
+    } else {
+      rword(bad, first, region::kFirstPoint) = bad[2] - 3;
+    }
+    fsinit(istfil[2], file.string(), istfil[3]);
+    fsopen(istfil[2], file.string(), istfil[3]);
+    fsaddw(istfil[2], 3, bad);
+    unit_close(istfil[2]);
+    ASSERT_EQ(code(), 0) << message();
+    istfil[1] = 1;
+    amend("L * SCREEN");
+    EXPECT_EQ(code(), 1237) << damage;
+    EXPECT_TRUE(has(message(), "DAMAGED BLOCK ON STORE FILE")) << message();
+    reserr();
+    // The equilibrium that was current is current again.
+    EXPECT_NEAR(value("T"), 1550.0, 1e-9);
+    istfil[1] = 0;
+  }
+  sstfil.current = saved_name;
+  std::filesystem::remove(file);
+}
+
 }  // namespace
 }  // namespace vn::testing

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_helpers.hpp"
 #include "zuvo/stepmap/map_fixture.hpp"
 
 namespace vn::testing {
@@ -74,6 +75,37 @@ TEST_F(MappingServices, PresentPhasesAsOneText) {
   EXPECT_EQ(text, names.substr(0, 4));
 }
 
+TEST_F(MappingServices, TwoSetsOfOnePhaseAndTheLimitOfTheAxisWatch) {
+  // Four more composition sets of FCC_A1.
+  const i64 fcc = phase_index("FCC_A1");
+  for (i64 k = 2; k <= 5; ++k) {
+    i64 set = k;
+    newcs(fcc, set, w);
+    ASSERT_EQ(code(), 0) << message();
+  }
+  qnewpb(eq(), z, w);
+  ASSERT_EQ(code(), 0) << message();
+  for (i64 r = z[eq() + eqw::kPhases]; r > 0; r = z[r]) z[r + zpw::kStatus] = 0;
+  z[record("FCC_A1", 1) + zpw::kStatus] = 1;
+  z[record("FCC_A1", 2) + zpw::kStatus] = 1;
+  i64 count = 0;
+  std::string text;
+  qmbphases(count, text, z, w, 40);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(text.substr(0, text.find('\0') + 1), std::string("FCC_A1 FCC_A1#2") + '\0');
+  // Six present records are more than the axis watch keeps: an error,
+  // nothing recorded.
+  for (i64 r = z[eq() + eqw::kPhases]; r > 0; r = z[r]) z[r + zpw::kStatus] = 1;
+  reset_mapping_watches();
+  i64 flag = -1;
+  qmbcsc(flag, 1, 0, 0, 0, z, w);
+  EXPECT_NE(code(), 0);
+  EXPECT_TRUE(has(message(), "TOO MANY PHASES OR SITE FRACTIONS")) << message();
+  reserr();
+  reset_mapping_watches();
+}
+
 TEST_F(MappingServices, ChangesAlongAnAxis) {
   reset_mapping_watches();
   i64 flag = -1;
@@ -139,6 +171,39 @@ TEST_F(MappingServices, NewPhasesNeedGlobalMinimisation) {
   EXPECT_EQ(fresh(), "");  // silent
   reserr();
   roptim2[1] = saved;
+}
+
+TEST_F(MappingServices, SuddenDropOfAPotential) {
+  reset_mapping_watches();
+  // The chemical potentials set by hand: T and P stay positive, so the
+  // lowest value is a chemical potential.
+  std::vector<i64> mus;
+  for (i64 p = z[eq() + eqw::kPotentials]; p > 0; p = z[p]) {
+    if (z[p + ptw::kKind] == 7 && z[p + ptw::kComponent] > 0) mus.push_back(p);
+  }
+  ASSERT_EQ(mus.size(), 2u);
+  const auto set = [&](double a, double b) {
+    storr(mus[0] + ptw::kValue, z, a);
+    storr(mus[1] + ptw::kValue, z, b);
+  };
+  struct Case {
+    double a, b;
+    i64 count, flag;
+  };
+  // A count below 3 only records; a fall of the lowest by more than 1 and
+  // more than 5 under the others raises the flag; no further fall, or a
+  // lowest value not below -10, does not.
+  const std::vector<Case> cases = {
+      {-20, -3, 2, 0}, {-30, -3, 2, 0}, {-40, -3, 3, 1}, {-40, -3, 3, 0},
+      {-40.5, -3, 3, 0}, {-42, -38, 3, 0}, {-8, -1, 3, 0}};
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    set(cases[k].a, cases[k].b);
+    i64 flag = -1;
+    qmjpotcheck(flag, cases[k].count, z);
+    ASSERT_EQ(code(), 0) << message();
+    EXPECT_EQ(flag, cases[k].flag) << k;
+  }
+  reset_mapping_watches();
 }
 
 TEST_F(MappingServices, NodeChainIsCopiedValueForValue) {
