@@ -393,7 +393,7 @@ void gsliax(i64 iax, double vmin, double vmax, std::string_view title, i64 iopt)
   std::string heading(title.substr(0, std::min<std::size_t>(title.size(), 256)));
   while (!heading.empty() && (heading.back() == ' ' || heading.back() == '\0')) heading.pop_back();
   const bool has_title = !heading.empty();
-  if (!has_title) heading = " ";
+  if (!has_title) heading.assign(1, ' ');
 
   const bool top_side = iax != 2;
   Scale s;

@@ -6,6 +6,7 @@
 
 #include "plot/pen.hpp"
 #include "plot/world_mapping.hpp"
+#include "support/text.hpp"
 
 namespace vn {
 
@@ -26,7 +27,7 @@ i64& mark_of(i64* mark, i64 nx, i64 i, i64 j) { return mark[(i - 1) + (j - 1) * 
 // Hands a contour point on: drawn, or written as a move or draw line.
 void emit(double x, double y, bool first, i64 iunit) {
   if (iunit > 0) {
-    unit_write_line(iunit, " " + fmt_f(x, 10, 5) + " " + fmt_f(y, 10, 5) + (first ? " MWA " : " DWA "));
+    unit_write_line(iunit, concat({" ", fmt_f(x, 10, 5), " ", fmt_f(y, 10, 5), first ? " MWA " : " DWA "}));
     return;
   }
   double px = 0, py = 0;

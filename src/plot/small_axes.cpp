@@ -12,6 +12,7 @@
 #include "plot/text_strings.hpp"
 #include "plot/tick_spacing.hpp"
 #include "plot/world_mapping.hpp"
+#include "support/text.hpp"
 
 namespace vn {
 
@@ -87,7 +88,7 @@ void mapsml(double xmin, double xmax, double ymin, double ymax, std::string_view
     g = std::max(g, l);
   }
   if (expflg && !bit(iopt, kNoYLabels)) {
-    const std::string e = "E" + number_text(ye);
+    const std::string e = concat({"E", number_text(ye)});
     dscle(pltclp[1], (yf + 0.5 * ystep) * power(ye), px, py);
     text_at(px - (chars(e) + 0.5) * w0, py - 0.5 * cs, e);
   }
@@ -113,7 +114,7 @@ void mapsml(double xmin, double xmax, double ymin, double ymax, std::string_view
   }
   if (expflg && !bit(iopt, kNoXLabels)) {
     dscle(pltclp[1], pltclp[3], px, py);
-    text_at(px + 3.0 * w0, py - 2.75 * cs - d, "E" + number_text(xe));
+    text_at(px + 3.0 * w0, py - 2.75 * cs - d, concat({"E", number_text(xe)}));
   }
   dscle(0.5 * (pltclp[1] + pltclp[2]), pltclp[3], px, py);
   text_at(px - 0.5 * chars(xtitle) * w0, py - 4.0 * cs - d, xtitle);
@@ -184,7 +185,7 @@ void syaxis(double ymin, double ymax, std::string_view ytitle, i64 iopt) {
   }
   if (!logarithmic && expflg && !bit(iopt, kNoYLabels)) {
     dscle(pltclp[2], (first + 0.5 * step) * power(e), px, py);
-    text_at(px + 0.5 * w0, py - 0.5 * cs, "E" + number_text(e));
+    text_at(px + 0.5 * w0, py - 0.5 * cs, concat({"E", number_text(e)}));
   }
   dscle(pltclp[2], 0.5 * (pltclp[3] + pltclp[4]), px, py);
   gssetc(cs, 90.0);

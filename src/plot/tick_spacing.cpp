@@ -216,7 +216,7 @@ void linlab(i64 ival, i64 ndec, std::string& text, bool& expflg, bool pfxon) {
   if (place_point && digits.find('*') == std::string::npos) {
     const auto g = static_cast<std::size_t>(-ndec);
     if (digits.size() > g)
-      digits.insert(digits.size() - g, ".");
+      digits.insert(digits.size() - g, 1, '.');
     else
       digits = "0." + std::string(g - digits.size(), '0') + digits;
   }

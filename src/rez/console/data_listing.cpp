@@ -175,8 +175,12 @@ void Walk::run() {
 }
 
 void Walk::phase(i64 /*k*/) {
-  tdbkod = "%";
-  phkod = syntax == Syntax::setup ? "" : ":";
+  tdbkod.assign(1, '%');
+  if (syntax == Syntax::setup) {
+    phkod.clear();
+  } else {
+    phkod.assign(1, ':');
+  }
   phz.clear();
   cut_end_members = false;
   pair_remembered = false;
