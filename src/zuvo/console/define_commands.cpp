@@ -31,7 +31,6 @@ constexpr i64 kCheckUnstable = 4;
 constexpr i64 kFollowStep = 1;
 constexpr i64 kElectron = -1;
 constexpr i64 kElementKind = 1;
-constexpr i64 kMapSlot = 41;
 
 // The definition of the system; false when the command ends here.
 bool define_system(Rova3Call& c, i64& pos, bool diagram) {
@@ -133,9 +132,9 @@ CommandEnd define_diagram(Rova3Call& c, i64& pos) {
     return CommandEnd::check;
   }
   if (c.follow_up != kFollowStep) {
-    // A map asked for by the diagram hook; the library's hook never does.
+    // A map asked for by the diagram hook (the library's hook never asks).
     c.follow_up = 0;
-    return command_not_available(c, kMapSlot);
+    return multiple_start_points(c, pos);
   }
   step_normal(c);
   if (error_pending() || c.mode != MonitorMode::console) {

@@ -3,6 +3,7 @@
 // DELETE. Bit 10 of the option word asks the map for its default
 // directions.
 #include <string>
+#include <string_view>
 
 #include "support/packed_text.hpp"
 #include "support/error_state.hpp"
@@ -10,6 +11,7 @@
 #include "support/help.hpp"
 #include "support/number_reading.hpp"
 #include "support/questions.hpp"
+#include "support/text.hpp"
 #include "support/units.hpp"
 #include "zuvo/console/console_commands.hpp"
 #include "zuvo/console/console_state.hpp"
@@ -21,6 +23,9 @@ namespace vn {
 
 namespace {
 
+// Positions at and beyond this one hold no continuation letter.
+constexpr i64 kLineEnd = 512;
+
 constexpr i64 kInitialList = 2;
 constexpr i64 kScratchList = 3;
 constexpr i64 kDefaultDirections = 10;
@@ -28,11 +33,6 @@ constexpr i64 kBeyond = 1000;
 constexpr i64 kNoMember = 1000;
 
 bool console_mode(const Rova3Call& c) { return c.mode == MonitorMode::console; }
-
-char char_at(const std::string& line, i64 pos) {
-  if (pos < 1 || pos > static_cast<i64>(line.size())) return ' ';
-  return line[static_cast<std::size_t>(pos - 1)];
-}
 
 }  // namespace
 
@@ -50,9 +50,26 @@ CommandEnd add_initial_equilibrium(Rova3Call& c, i64& pos) {
   }
   if (char_at(st.line, pos) == '>') direction += direction > 0 ? kBeyond : -kBeyond;
   if (!store_start_point(c, direction)) return CommandEnd::check;
-  // A letter two places on would hand the new start point to STEP or MAP;
-  // typed after a direction it ends the command here.
-  return CommandEnd::check;
+  // A letter two places on hands the new start point on: M to MAP, S, E
+  // and Z to the stepping of STEP_WITH_OPTIONS NORMAL, EVALUATE and
+  // SEPARATE_PHASES; anything else ends the command.
+  if (pos >= kLineEnd) return CommandEnd::check;
+  pos += 2;
+  const char letter = char_at(st.line, pos);
+  if (letter == 'M') return map_command(c, pos);
+  const char* option = letter == 'S'   ? " NORMAL"
+                       : letter == 'E' ? " EVALUATE"
+                       : letter == 'Z' ? " SEPARATE_PHASES"
+                                       : nullptr;
+  if (option == nullptr) return CommandEnd::check;
+  // The option is read where the letter stood; what follows on the line
+  // answers the option's own questions.
+  const std::size_t width = st.line.size();
+  std::string next = concat({option, std::string_view(st.line).substr(static_cast<std::size_t>(pos))});
+  next.resize(width, ' ');
+  st.line = next;
+  pos = 1;
+  return step_with_options(c, pos);
 }
 
 CommandEnd list_initial_equilibria(Rova3Call& c, i64& /*pos*/) {

@@ -1,5 +1,5 @@
-// This program replaces the library's post-processor entry and its
-// system-definition hook (the library's functions are interposable) by
+// This program replaces the library's post-processor entry, its
+// system-definition hook and its diagram-definition hook (the library's functions are interposable) by
 // doubles that note each call. By default they change nothing and the
 // post-processor returns 0 as after BACK, as the library's own do.
 #include "zuvo/console/console_hook_doubles.hpp"
@@ -22,7 +22,17 @@ SystemDefinitionDouble& system_definition_double() {
   return state;
 }
 
+DiagramDefinitionDouble& diagram_definition_double() {
+  static DiagramDefinitionDouble state;
+  return state;
+}
+
 }  // namespace testing
+
+void defdia(std::string& /*line*/, i64& /*pos*/, i64& diagram_kind, Ws, Ws, Ws) {
+  const i64 request = testing::diagram_definition_double().request;
+  if (request != 0) diagram_kind = request;
+}
 
 void lpostp(i64& module, Ws /*post*/, Ws /*further*/, Ws rova3, Ws /*store*/, Ws rez,
             i64& /*cp3pin*/, i64 stored_results) {

@@ -28,4 +28,11 @@ struct SystemDefinitionDouble {
 };
 SystemDefinitionDouble& system_definition_double();
 
+// The diagram-definition hook: the follow-up it asks for (0 leaves the
+// request as the command set it; 2 asks for a map instead of a step).
+struct DiagramDefinitionDouble {
+  i64 request = 0;
+};
+DiagramDefinitionDouble& diagram_definition_double();
+
 }  // namespace vn::testing

@@ -31,6 +31,7 @@ class DiagramCommands : public CuNiConsole {
   void TearDown() override {
     post_processor_double() = PostProcessorDouble{};
     system_definition_double() = SystemDefinitionDouble{};
+    diagram_definition_double() = DiagramDefinitionDouble{};
     sstfil.current = saved_store_name_;
     rova3_console_state().inifil = saved_inifil_;
     std::filesystem::remove(save_file());
@@ -123,6 +124,19 @@ TEST_F(DiagramCommands, DefineDiagramOnAHandedInLineStepsWithoutPostProcessor) {
   EXPECT_TRUE(has(out_, " The degrees of freedom are not zero.\n"
                         " You have to read data from the database again.\n"))
       << out_;
+}
+
+// A diagram hook that asks for a map: after the save, "Multiple start
+// points?" (the default Y on a handed-in line) and MAP over both axes.
+TEST_F(DiagramCommands, DefineDiagramMapsWhenTheHookAsksForAMap) {
+  ASSERT_EQ(run("SET_AXIS_VARIABLE 2 X(NI) 0 1 0.025"), 0) << message();
+  diagram_definition_double().request = 2;
+  ASSERT_EQ(run("DEFINE_DIAGRAM N"), 0) << message() << out_;
+  EXPECT_TRUE(std::filesystem::exists(save_file()));
+  EXPECT_FALSE(has(out_, "NOT AVAILABLE YET")) << out_;
+  EXPECT_TRUE(has(out_, "CPU time for mapping")) << out_;
+  EXPECT_FALSE(has(out_, " Terminating at ")) << out_;  // no STEP
+  EXPECT_TRUE(post_processor_double().stored_results.empty());
 }
 
 // At the console the diagram is saved under the typed name and shown by

@@ -2,6 +2,9 @@
 // stored under which number and direction, the listing's columns, the
 // default-directions flag, and the current equilibrium left as it was.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -139,6 +142,34 @@ TEST_F(InitialEquilibria, DeleteAnswers) {
   }
   EXPECT_NE(run("DELETE_INITIAL_EQUILIB X"), 0);
   EXPECT_TRUE(has(message(), "NO DIGIT")) << message();
+}
+
+// A letter after the direction hands the new start point on: S to the
+// stepping of STEP_WITH_OPTIONS NORMAL from that point, M to MAP; any
+// other letter only stores.
+TEST_F(InitialEquilibria, ContinuationLetters) {
+  const std::string saved_name = sstfil.current;
+  const i64 saved_inifil = rova3_console_state().inifil;
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("vn_add_continued_" + std::to_string(::getpid()) + ".ROVA3");
+  sstfil.current = fixed_width(file.string(), 256);
+  ASSERT_EQ(run("SET_AXIS_VARIABLE 1 T 1000 1800 25"), 0) << message();
+  add("1 ,S");
+  EXPECT_TRUE(has(out_, " Terminating at ")) << out_;
+  EXPECT_TRUE(has(out_, "*** Buffer saved on file: ")) << out_;
+
+  ASSERT_EQ(run("SET_AXIS_VARIABLE 2 X(NI) 0 1 0.025"), 0) << message();
+  add("-1 ,M");
+  EXPECT_TRUE(has(out_, " Version S mapping is selected")) << out_;
+  EXPECT_TRUE(has(out_, "CPU time for mapping")) << out_;
+
+  add("2 ,Q");
+  EXPECT_FALSE(has(out_, "mapping")) << out_;
+  EXPECT_FALSE(has(out_, " Terminating at ")) << out_;
+
+  sstfil.current = saved_name;
+  rova3_console_state().inifil = saved_inifil;
+  std::filesystem::remove(file);
 }
 
 }  // namespace
