@@ -32,6 +32,9 @@ class DiagramCommands : public CuNiConsole {
     post_processor_double() = PostProcessorDouble{};
     system_definition_double() = SystemDefinitionDouble{};
     diagram_definition_double() = DiagramDefinitionDouble{};
+    // A step or map leaves the current equilibrium unlistable; later tests
+    // of this program begin after a calculation.
+    rova3_console_state().leokey = 1;
     sstfil.current = saved_store_name_;
     rova3_console_state().inifil = saved_inifil_;
     std::filesystem::remove(save_file());

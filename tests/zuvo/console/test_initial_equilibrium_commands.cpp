@@ -169,6 +169,7 @@ TEST_F(InitialEquilibria, ContinuationLetters) {
 
   sstfil.current = saved_name;
   rova3_console_state().inifil = saved_inifil;
+  rova3_console_state().leokey = 1;
   std::filesystem::remove(file);
 }
 
