@@ -128,7 +128,14 @@ void qsetax(std::string& line, i64& pos, Ws w, Ws g) {
   getrel(step_text, sp, step);
   if (error_pending()) return;
   i64 type = 0;
-  if (char_at(step_text, sp) == '*') {
+  const bool logarithmic = char_at(step_text, sp) == '*';
+  // A factor of 0 or below, or a linear increment of 0, would give no
+  // steps (or a division by zero): refused, the axis left as it was.
+  if ((logarithmic && step <= 0.0) || (!logarithmic && step == 0.0)) {
+    st2err(1616, "QSETAX", "ILLEGAL AXIS INCREMENT");
+    return;
+  }
+  if (logarithmic) {
     type = axw::kLogarithmic;
     logtofileandfirelogevent(sgteio[2], " Logarithmic step set");
     if (step <= 1.0) {

@@ -106,6 +106,10 @@ TEST_F(AxisCommands, RefusalsLeaveTheAxisAsItWas) {
       {"SET_AXIS_VARIABLE 6", 1700, "NO SUCH AXIS"},
       {"SET_AXIS_VARIABLE 3 X(C)", 1122, "AXIS 3 AND HIGHER CAN ONLY HAVE POTENTIAL CONDITIONS"},
       {"SET_AXIS_VARIABLE 1 T 900 800", 1616, "MAX LESS OR EQUAL TO MIN"},
+      // A factor of 0 or below and a zero increment give no steps.
+      {"SET_AXIS_VARIABLE 1 T 300 2000 -2*", 1616, "ILLEGAL AXIS INCREMENT"},
+      {"SET_AXIS_VARIABLE 1 T 300 2000 0*", 1616, "ILLEGAL AXIS INCREMENT"},
+      {"SET_AXIS_VARIABLE 1 T 300 2000 0", 1616, "ILLEGAL AXIS INCREMENT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
