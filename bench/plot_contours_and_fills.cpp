@@ -13,32 +13,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
+#include "counting_plot_device.hpp"
 #include "plot/plot.hpp"
 
 namespace {
 
-vn::i64 driver_calls = 0;
-
-void counting_driver(vn::i64 operation, double* a1, double* a2) {
-  ++driver_calls;
-  if (operation == 7) {
-    const double characteristics[8] = {12.0, 21.0, 28.0, 50.0, 50.0, 7.0, 1.0, 1.0};
-    std::memcpy(a1, characteristics, sizeof characteristics);
-  }
-  if (operation == 1) a2[0] = 0.0;
-}
-
-bool select_counting_device(benchmark::State& state) {
-  vn::inicxy();
-  vn::set_device_driver(12, counting_driver);
-  vn::i64 status = 0;
-  vn::devsel(12, -1, status);
-  if (status != 0) state.SkipWithError("cannot select the counting device");
-  return status == 0;
-}
+using vn_bench::driver_calls;
+using vn_bench::select_counting_device;
 
 void ContoursOfAHill(benchmark::State& state) {
   if (!select_counting_device(state)) return;

@@ -21,6 +21,7 @@
 #include "zuvo/global/global.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
 #include "public_system.hpp"
+#include "stepmap_system.hpp"
 
 namespace {
 
@@ -37,20 +38,15 @@ class CuNiStep {
     folder_ = std::filesystem::temp_directory_path() / ("vn_bench_step_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
     if (!vn_bench::read_public_system("cuni_nims.tdb", "CU NI", kRezWords, g_, kZuvoWords, w_)) return;
-    const i64 eq = w_[vn::r3h::kCurrent];
-    for (i64 c = w_[eq + vn::eqw::kComponents]; c > 0; c = w_[c]) {
-      if (w_[c + vn::cmw::kElement] < 0) w_[c + vn::cmw::kStatus] = 0;
-    }
-    for (i64 p = w_[eq + vn::eqw::kPotentials]; p > 0; p = w_[p]) {
-      if (w_[p + vn::ptw::kKind] == 7 && w_[p + vn::ptw::kComponent] < 0) w_[p + vn::ptw::kStatus] = -1;
-    }
-    condition("T", 1000.0);
-    condition("P", 101325.0);
-    condition("N", 1.0);
-    condition("X(NI)", 0.5);
+    vn_bench::suspend_electron(w_);
+    const i64 t = vn_bench::set_condition("T", 1000.0, w_, g_);
+    vn_bench::set_condition("P", 101325.0, w_, g_);
+    vn_bench::set_condition("N", 1.0, w_, g_);
+    vn_bench::set_condition("X(NI)", 0.5, w_, g_);
     std::vector<i64> newphl(2 * vn::kGlobalMaxElements + 2, 0);
     vn::qmjbsv1(0, 0, newphl.data(), w_, g_);
-    t_axis();
+    // A T axis over 1000..1800 with increment 1.
+    vn_bench::set_axis(1, t, 1000.0, 1000.0, 1800.0, 1.0, w_);
     store_file_ = (folder_ / "step.ROVA3").string();
     vn::copy_to_width(vn::sstfil.current, store_file_);
     ok_ = !vn::error_pending();
@@ -75,58 +71,17 @@ class CuNiStep {
     vn::istfil[1] = 1;
   }
   // The error of a failed STEP, empty when it succeeded.
-  std::string step() {
+  std::string run() {
     vn::qstepp(Ws(store_.data()), w_, g_);
-    std::string error;
-    if (vn::error_pending()) {
-      error = std::to_string(vn::fel1.code) + " " + std::string(vn::trim_blanks(vn::fel2.message));
-    }
-    vn::reserr();
-    return error;
+    return vn_bench::take_error();
   }
 
  private:
-  void condition(const std::string& variable, double value) {
-    i64 pos = 1;
-    i64 code = 0;
-    i64 no_index = 0;
-    i64 indices[4] = {};
-    vn::qvfind(variable + " ", pos, code, no_index, indices, w_, g_);
-    const double factor = 1.0;
-    vn::qscond(1, code, indices, &factor, value, 0.0, 0, -1, 0, w_, g_);
-  }
-  // A T axis over 1000..1800 with increment 1 at the current equilibrium.
-  void t_axis() {
-    const i64 eq = w_[vn::r3h::kCurrent];
-    i64 lc = 0;
-    for (i64 c = w_[eq + vn::eqw::kConditions]; c > 0; c = w_[c]) {
-      if (std::llabs(w_[c + vn::cnw::kCode]) == 1) lc = c;
-    }
-    i64 list = 0;
-    vn::wtake(list, 3, w_);
-    i64 table = 0;
-    vn::wtake(table, 6, w_);
-    w_[list + vn::axl::kTable] = table;
-    w_[list + vn::axl::kSlots] = vn::axl::kMaxAxes;
-    w_[eq + vn::eqw::kAxes] = list;
-    i64 la = 0;
-    vn::wtake(la, vn::axw::kSize, w_);
-    w_[table + 1] = la;
-    w_[la + vn::axw::kCondition] = lc;
-    w_[la + vn::axw::kCode] = w_[lc + vn::cnw::kCode];
-    w_[la + vn::axw::kDirection] = 1;
-    vn::storr(la + vn::axw::kMinimum, w_, 1000.0);
-    vn::storr(la + vn::axw::kMaximum, w_, 1800.0);
-    vn::storr(la + vn::axw::kIncrement, w_, 1.0);
-    vn::storr(la + vn::axw::kValue, w_, 1000.0);
-  }
-
   std::filesystem::path folder_;
   std::string store_file_;
   std::vector<i64> rez_ = std::vector<i64>(kRezWords, 0);
   std::vector<i64> zuvo_ = std::vector<i64>(kZuvoWords, 0);
   std::vector<i64> store_ = std::vector<i64>(kStoreWords, 0);
-  std::vector<i64> spare_ = std::vector<i64>(100, 0);
   std::vector<i64> saved_w_, saved_g_;
   Ws g_{rez_.data()};
   Ws w_{zuvo_.data()};
@@ -135,20 +90,7 @@ class CuNiStep {
 
 void BM_StepCuNi(benchmark::State& state) {
   CuNiStep system;
-  if (!system.ok()) {
-    state.SkipWithError("Cu-Ni could not be set up");
-    return;
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    system.prepare();
-    state.ResumeTiming();
-    const std::string error = system.step();
-    if (!error.empty()) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-  }
+  vn_bench::time_runs(state, system);
 }
 BENCHMARK(BM_StepCuNi)->Unit(benchmark::kMillisecond);
 
