@@ -23,6 +23,7 @@
 namespace vn {
 
 SgtaccBlock sgtacc;
+ListedReferences gsppst_references;
 
 namespace {
 
@@ -42,7 +43,12 @@ constexpr i64 kCrossDisordered = 5;
 constexpr i64 kMagneticFactor = 6;
 constexpr i64 kMagneticFraction = 5;
 
+// The most list entries an extension record is read with.
+constexpr i64 kMaxTernaryEntries = 1000;
+
 enum class Syntax { listing, texts, database, setup };
+
+void collect_reference(i64 reference);
 
 // A number with up to 6 significant digits, trailing zeros and point
 // removed.
@@ -127,6 +133,9 @@ struct Walk {
   bool never_disorder = false;
   i64 magnetic = 0;
   bool default_model_due = false;
+  bool excess_seen = false;
+  bool phase_examined = false;
+  bool neutral_array = false;
 
   // The parameter walk's stacks.
   std::vector<std::string> splist;
@@ -153,8 +162,12 @@ struct Walk {
   void additions();
   bool constituents();
   void parameters();
-  bool walk_interactions(i64 first, i64 depth, bool& any);
-  void parameter_chain(i64 chain, bool end_member, bool& any, bool& stop);
+  void settle_model_bits();
+  bool walk_interactions(i64 link, i64 depth);
+  void extension_lines(i64 ext);
+  void array_names(i64& n, const std::string*& names, std::vector<i64>& sublattices) const;
+  void parameter_chain(i64 link, bool end_member, bool& any, bool& stop);
+  void parameter_record(i64 p, bool end_member, bool& any, bool& stop);
   void empty_end_member();
   void references_block();
 };
@@ -187,6 +200,8 @@ void Walk::phase(i64 /*k*/) {
   never_disorder = false;
   magnetic = 0;
   default_model_due = false;
+  excess_seen = false;
+  phase_examined = false;
   line("");
   line("");
   phnam = std::string(trim_blanks(loadc(24, w.at(rec))));
@@ -247,30 +262,42 @@ void Walk::order_disorder() {
 
 void Walk::models() {
   const i64* bits = w.at(rec + phw::kBits);
-  if (testb(1, bits) || testb(15, bits)) return;
-  if (testb(10, bits)) {
-    if (file_syntax()) {
+  const bool special = testb(10, bits) || testb(17, bits) || testb(28, bits) || testb(26, bits);
+  // The type letters go into every file whatever the model lines: the
+  // database and ENTER_PHASE read the phase's kind from them.
+  if (file_syntax()) {
+    if (testb(10, bits)) {
       phkod += 'Y';
-    } else {
-      free_line("IONIC TWO-SUBLATTICE LIQUID MODEL");
+    } else if (!special) {
+      if (testb(6, bits)) phkod += 'L';
+      if (testb(9, bits)) phkod += 'I';
     }
-  } else if (testb(17, bits)) {
+  }
+  if (testb(1, bits) || testb(15, bits)) return;
+  const i64 model_word = w[rec + phw::kIndependent];
+  if (model_word == 0) return;
+  if (testb(10, bits)) {
+    if (!file_syntax()) free_line("IONIC TWO-SUBLATTICE LIQUID MODEL");
+    return;
+  }
+  if (testb(17, bits)) {
     const bool csiro = testb(27, bits);
     free_line(csiro ? "$ QUASICHEMICAL-CSIRO CELL MODEL" : "$ QUASICHEMICAL-IRSID CELL MODEL");
     if (file_syntax()) free_line(csiro ? "$ SET BIT xxxx8x2x " : "$ SET BIT xxxx8xxx ");
-  } else if (testb(28, bits)) {
+    return;
+  }
+  if (testb(28, bits)) {
     free_line("$ CVM-SRO ENTROPY CONTRIBUTION");
-  } else if (testb(26, bits)) {
+    return;
+  }
+  if (testb(26, bits)) {
     const bool fact = testb(27, bits);
     free_line(fact ? "$ QUASICHEMICAL-FACT00 ENTROPY CONTRIBUTION"
                    : "$ QUASICHEMICAL-IONIC ENTROPY CONTRIBUTION");
     if (file_syntax()) free_line(fact ? "$ SET BIT xxxxxx6x " : "$ SET BIT xxxxxx4x ");
-  } else if (db_texts()) {
-    if (syntax != Syntax::texts) {
-      if (testb(6, bits)) phkod += 'L';
-      if (testb(9, bits)) phkod += 'I';
-    }
-  } else {
+    return;
+  }
+  if (!db_texts()) {
     const i64 code = w[rec + phw::kExcessModel];
     std::string name;
     for (i64 m = w[rezh::kExcessModels]; m > 0; m = w[m]) {
@@ -285,6 +312,9 @@ void Walk::models() {
       free_line(concat({code == 30 ? "MIXING MODEL IS " : "EXCESS MODEL IS ", name}));
     }
   }
+  // A short-range-order phase keeps minus its bonds per site in the model
+  // word.
+  if (model_word < 0) line(concat({"$ Short Range Order contribution with ", fmt_i(-model_word, 2), " bonds"}));
 }
 
 void Walk::additions() {
@@ -359,7 +389,10 @@ bool Walk::constituents() {
     text = concat({"CONSTITUENT ", phnam, kod, " :"});
   } else if (syntax == Syntax::setup) {
     std::string head = concat({" ent-phase ", phnam, " ", kod, ", "});
-    if (n == 1) {
+    if (!kod.empty() && kod.back() == 'Y') {
+      // ENTER_PHASE asks neither sublattices nor sites of an ionic liquid.
+      head += "  ";
+    } else if (n == 1) {
       // ENTER_PHASE asks no site number for a single sublattice.
       head += " 1   ";
     } else {
@@ -441,6 +474,7 @@ void Walk::parameters() {
   const i64 n = phase_sublattices(rec, w);
   const i64* bits = w.at(rec + phw::kBits);
   const bool ordered4 = n >= 4 && (testb(32, bits) || testb(22, bits));
+  const bool ionic = testb(10, bits) && n == 2;
   for (i64 em = w[rec + phw::kEndMembers]; em > 0; em = w[em + emw::kNext]) {
     splist.assign(static_cast<std::size_t>(n), "*");
     bool hidden = false;
@@ -451,163 +485,297 @@ void Walk::parameters() {
     }
     if (hidden) continue;
     if (ordered4 && !(testb(32, bits) ? ginorder_f(em, w) : ginorder_b(em, w))) continue;
+    neutral_array = false;
+    if (ionic) {
+      const i64 second = w[em + emw::kFirstConstituent + 1];
+      if (second > 0 && second != kWildcardRecord) {
+        const i64* sp = w.at(w[second + 1] + kSpeciesStatus);
+        neutral_array = !testb(5, sp) && !testb(8, sp);
+      }
+    }
     cint.clear();
     lint.clear();
-    default_model_due = false;
     bool any = false;
     bool stop = false;
-    parameter_chain(w[em + emw::kProperties], true, any, stop);
+    parameter_chain(em + emw::kProperties, true, any, stop);
     if (error_pending()) return;
     if (!any) empty_end_member();
+    if (error_pending()) return;
     if (stop) continue;
-    bool deeper = false;
-    if (!walk_interactions(w[em + emw::kInteractions], 1, deeper)) return;
+    if (!walk_interactions(em + emw::kInteractions, 1)) return;
+  }
+  if (!mobility) settle_model_bits();
+}
+
+// A phase whose walk met no parameter, and whose sublattices from the
+// second on hold one constituent each (a charged species counts as two),
+// is marked as simple: an aqueous phase gets the dilute entropy, any other
+// one-sublattice phase the ideal-phase bit.
+void Walk::settle_model_bits() {
+  if (phase_examined) return;
+  const i64 n = phase_sublattices(rec, w);
+  for (i64 s = 2; s <= n; ++s) {
+    i64 count = 0;
+    for (i64 c = sublattice_first(rec, s, w); c > 0; c = w[c]) {
+      count += testb(5, w.at(w[c + 1] + kSpeciesStatus)) ? 2 : 1;
+    }
+    if (count >= 2) return;
+  }
+  i64* bits = w.at(rec + phw::kBits);
+  if (testb(13, bits)) {
+    if (!testb(15, bits)) {
+      setb(15, bits);
+      gsfc(w);
+    }
+  } else if (n == 1 && !testb(26, bits) && w[rec + phw::kExcessModel] != 30 && !testb(1, bits)) {
+    setb(1, bits);
+    gsfc(w);
   }
 }
 
-// Depth-first walk of one level of interaction records; false when the walk
-// must end (an error is set).
-bool Walk::walk_interactions(i64 first, i64 depth, bool& any) {
-  for (i64 ir = first; ir > 0; ir = w[ir + irw::kNext]) {
+// Depth-first walk of the interaction records hanging from word `link`;
+// false when the walk must end (an error is set). An interaction record
+// left without parameters and without deeper records is released.
+bool Walk::walk_interactions(i64 link, i64 depth) {
+  for (i64 ir = w[link]; ir > 0;) {
     if (depth > kMaxDepth) {
       st2err(1000, kRoutine, "INTERACTION TREE DEEPER THAN 10 LEVELS");
       return false;
     }
+    const i64 next = w[ir + irw::kNext];
     const i64 crec = w[ir + irw::kConstituent];
-    if (constituent_hidden(crec, w)) continue;
+    if (constituent_hidden(crec, w)) {
+      link = ir + irw::kNext;
+      ir = next;
+      continue;
+    }
     cint.push_back(constituent_name(crec, w));
     lint.push_back(w[ir + irw::kSublattice]);
+    if (excess_seen) {
+      default_model_due = true;
+      excess_seen = false;
+    }
+    bool any = false;
     bool stop = false;
-    parameter_chain(w[ir + irw::kProperties], false, any, stop);
+    parameter_chain(ir + irw::kProperties, false, any, stop);
     if (error_pending()) return false;
-    if (!stop && !walk_interactions(w[ir + irw::kNextLevel], depth + 1, any)) return false;
+    if (!stop && !walk_interactions(ir + irw::kNextLevel, depth + 1)) return false;
     cint.pop_back();
     lint.pop_back();
+    if (!stop && w[ir + irw::kProperties] == 0 && w[ir + irw::kNextLevel] == 0) {
+      w[link] = next;
+      wrels(ir, kInteractionWords, w);
+      if (error_pending()) return false;
+      gsfc(w);
+    } else {
+      link = ir + irw::kNext;
+    }
+    ir = next;
   }
   return true;
 }
 
-void Walk::parameter_chain(i64 chain, bool end_member, bool& any, bool& stop) {
+// The comment lines of an extension record: its binary excess series and
+// the ternaries of the binary (end member constituent i, interacting j)
+// that are not extrapolated after Muggianu.
+void Walk::extension_lines(i64 ext) {
   const i64 n = static_cast<i64>(splist.size());
-  const i64 m = static_cast<i64>(cint.size());
-  for (i64 p = chain; p > 0; p = w[p + prw::kNext]) {
-    const i64 type = w[p + prw::kType];
-    if (type == -1) continue;
-    if (type <= -10 && type >= -41) {
-      const i64 kind = type - type % 10;
-      if (kind != -10 && kind != -20 && kind != -30 && kind != -40) {
-        write_list(sgteio[2], {" *** WARNING: Illegal non-RK excess record"});
-        continue;
-      }
-      std::string independent;
-      if (kind == -10 || kind == -30) {
-        const i64 s = lint.empty() ? 1 : lint.back();
-        independent = s >= 1 && s <= n ? splist[static_cast<std::size_t>(s - 1)] : "*";
+  const i64 code = w[ext + prw::kType];
+  if (code <= -10) {
+    const i64 kind = code - code % 10;
+    if (kind != -10 && kind != -20 && kind != -30 && kind != -40) {
+      write_list(sgteio[2], {" *** WARNING: Illegal non-RK excess record"});
+      return;
+    }
+    std::string independent;
+    if (kind == -10 || kind == -30) {
+      const i64 s = lint.empty() ? 1 : lint.back();
+      independent = s >= 1 && s <= n ? splist[static_cast<std::size_t>(s - 1)] : "*";
+    } else {
+      independent = cint.empty() ? "*" : cint.front();
+    }
+    line(concat({"$ Binary excess model ", (kind == -10 || kind == -20) ? "Polynom" : "Legendre",
+                 " with ", independent, " as independent"}));
+    excess_seen = true;
+  }
+  if (code % 10 != -1 || cint.empty()) return;
+  const i64 s = lint.back();
+  const std::string i = s >= 1 && s <= n ? splist[static_cast<std::size_t>(s - 1)] : "*";
+  const std::string& j = cint.back();
+  i64 at = ext + 5;
+  for (i64 list = 1; list <= 3; ++list) {
+    const i64 count = std::clamp<i64>(w[ext + 1 + list], 0, kMaxTernaryEntries);
+    for (i64 e = 0; e < count; ++e, ++at) {
+      const std::string k = constituent_name(w[at], w);
+      // List 1: j is the Toop constituent, list 2: i is, list 3: Kohler.
+      const std::string names = list == 1   ? concat({i, " ", k, " ", j})
+                                : list == 2 ? concat({j, " ", k, " ", i})
+                                            : concat({i, " ", j, " ", k});
+      const std::string model = list == 3 ? "KOHLER" : "TOOP-KOHLER";
+      if (syntax == Syntax::listing) {
+        line(concat({"$ Ternary extrapolation for ", phnam, " using ", model, " ", names}));
       } else {
-        independent = cint.empty() ? "*" : cint.front();
+        line(concat({syntax == Syntax::setup ? "@@" : "$", " AMEND_PHASE ", phnam, " TERN-EXT ", model, " ",
+                     names}));
       }
-      line(concat({"$ Binary excess model ", (kind == -10 || kind == -20) ? "Polynom" : "Legendre",
-                   " with ", independent, " as independent"}));
-      default_model_due = true;
+    }
+  }
+}
+
+// The names a parameter of the current arrays is written with: an ionic
+// liquid's array of a neutral names the neutral alone.
+void Walk::array_names(i64& n, const std::string*& names, std::vector<i64>& sublattices) const {
+  n = static_cast<i64>(splist.size());
+  names = splist.data();
+  sublattices = lint;
+  if (!neutral_array) return;
+  if (std::any_of(lint.begin(), lint.end(), [](i64 l) { return l != 2; })) return;
+  n = 1;
+  names = splist.data() + 1;
+  std::fill(sublattices.begin(), sublattices.end(), 1);
+}
+
+// Walks the chain hanging from word `link`. Records without any degree in
+// front of the first one that has one are released.
+void Walk::parameter_chain(i64 link, bool end_member, bool& any, bool& stop) {
+  bool chain_had_degree = false;
+  for (i64 p = w[link]; p > 0;) {
+    const i64 type = w[p + prw::kType];
+    const i64 next = w[p + prw::kNext];
+    if (type <= -1) {
+      if (type == -1 || (type <= -10 && type >= -41)) extension_lines(p);
+      link = p + prw::kNext;
+      p = next;
       continue;
     }
-    if (type < 1) continue;
-    std::string ident(8, ' ');
-    gzvrsm(type, ident, rezh::kPropertyTable, w);
-    if (error_pending()) return;
-    ident = std::string(trim_blanks(ident));
-    // Functions are stored divided by the identifier's factor (R for G).
-    double values[2] = {1.0, 1.0};
-    i64 checked = 0;
-    gzidtp(ident, checked, values, w);
-    if (error_pending()) return;
-    const double factor = values[0];
-    if (mobility && !ident.empty()) {
-      if (ident[0] == 'T') ident = tname;
-      else if (ident[0] == 'B') ident = bname;
-      else if (ident[0] == 'W') ident = wname;
-    }
-    if (!end_member && ident == "G" && syntax == Syntax::listing) ident = "L";
-    const i64 status = w[p + prw::kStatus];
-    const bool unassessed_flag = testb(15, &status);
-    const i64 reference = status & kReferenceMask;
     const i64 degree = w[p + prw::kDegree];
-    for (i64 d = 0; d <= degree; ++d) {
-      const i64 func = w[p + prw::kFunctions + d];
-      if (func == 0) continue;
-      any = true;
-      if (ionoff("GSPPST3") == kToggle) writing = !writing;
-      const bool unassessed = func < 0 && unassessed_flag;
-      if (unassessed && !end_member && !unassessed_only) continue;
-      if (unassessed && !end_member && file_syntax()) continue;
-      if (syntax == Syntax::listing) {
-        if (unassessed_only && !unassessed) continue;
-        if (selection == 1 && !occurs(selected, std::to_string(reference))) continue;
-        if (selection == 2) {
-          bool hit = false;
-          for (const std::string& s : splist) hit = hit || occurs(selected, s);
-          for (const std::string& s : cint) hit = hit || occurs(selected, s);
-          if (!hit) continue;
-        }
-        if (selection == 3) {
-          bool inside = true;
-          for (const std::string& s : splist) inside = inside && occurs(selected, s);
-          for (const std::string& s : cint) inside = inside && occurs(selected, s);
-          if (!inside) {
-            stop = true;
-            return;
-          }
-        }
-        if (unassessed && selection != 0) continue;
-      }
-      if (default_model_due) {
-        line(syntax == Syntax::setup ? "@@ Using default excess model" : "$ Using default excess model");
-        default_model_due = false;
-      }
-      if (!writing) continue;
-      std::string text(2000, ' ');
-      i64 pos = 1;
-      if (syntax == Syntax::database) write_at(text, pos, "PARAMETER ");
-      if (syntax == Syntax::setup) write_at(text, pos, "ent-param ");
-      const bool plain_name = end_member && (db_texts() || cut_end_members);
-      if (plain_name || ident != "G" || !end_member) {
-        gscpn(text, pos, ident, phnam, n, splist.data(), m, lint.data(), cint.data(), d);
-      } else {
-        gscrn(text, pos, ident, phnam, n, splist.data(), m, lint.data(), cint.data(), d, w);
-      }
-      if (error_pending()) return;
-      if (unassessed && db_texts()) {
-        write_at(text, pos, " 298.15 UN_ASS; 300 N  ");
-      } else if (unassessed) {
-        write_at(text, pos, "  ***UNASSESSED*** $$ ");
-      } else if (db_texts()) {
-        pos = std::max<i64>(pos + 1, 40);
-        i64 at = -pos;
-        gsrlss(func, kTP, factor, text, at, w);
-        if (error_pending()) return;
-        pos = std::abs(at) - 2;
-      } else {
-        write_at(text, pos, " = ");
-        gsrlst(func, kTP, factor, text, pos, w);
-        if (error_pending()) return;
-      }
-      if (syntax == Syntax::database) {
-        write_at(text, pos, concat({" REF", std::to_string(reference), " !"}));
-      } else if (syntax == Syntax::listing && references) {
-        write_at(text, pos, reference == 0 ? "$NO REFERENCE FOR THIS PARAMETER$"
-                                           : concat({"$REFERENCE:", fmt_i(reference, 5), "$"}));
-      }
-      std::string shown(trim_blanks(text.substr(0, static_cast<std::size_t>(std::max<i64>(pos - 1, 1)))));
-      if (syntax == Syntax::setup) {
-        const std::size_t before = shown.size();
-        std::erase(shown, '#');
-        shown.append(before - shown.size(), ' ');
-      }
-      const bool file = file_syntax();
-      bwrice(unit, file ? 1 : 5, file ? 1 : 10, kWidth, '$', shown);
-      if (error_pending()) return;
-      if (syntax == Syntax::listing && !unassessed_only && reference > 0) ++sgtacc[2];
+    if (type < 1 || degree < 0 || degree > kMaxParameterDegree) {
+      link = p + prw::kNext;
+      p = next;
+      continue;
     }
+    bool has_degree = false;
+    for (i64 d = 0; d <= degree; ++d) has_degree = has_degree || w[p + prw::kFunctions + d] != 0;
+    if (!has_degree && !chain_had_degree) {
+      w[link] = next;
+      wrels(p, degree + 5, w);
+      if (error_pending()) return;
+      gsfc(w);
+      p = next;
+      continue;
+    }
+    chain_had_degree = chain_had_degree || has_degree;
+    parameter_record(p, end_member, any, stop);
+    if (error_pending() || stop) return;
+    link = p + prw::kNext;
+    p = next;
+  }
+}
+
+void Walk::parameter_record(i64 p, bool end_member, bool& any, bool& stop) {
+  const i64 type = w[p + prw::kType];
+  std::string ident(8, ' ');
+  gzvrsm(type, ident, rezh::kPropertyTable, w);
+  if (error_pending()) return;
+  ident = std::string(trim_blanks(ident));
+  // Functions are stored divided by the identifier's factor (R for G).
+  double values[2] = {1.0, 1.0};
+  i64 checked = 0;
+  gzidtp(ident, checked, values, w);
+  if (error_pending()) return;
+  const double factor = values[0];
+  if (mobility && !ident.empty()) {
+    if (ident[0] == 'T') ident = tname;
+    else if (ident[0] == 'B') ident = bname;
+    else if (ident[0] == 'W') ident = wname;
+  }
+  if (!end_member && ident == "G" && syntax == Syntax::listing) ident = "L";
+  i64 n = 0;
+  const std::string* names = nullptr;
+  std::vector<i64> sublattices;
+  array_names(n, names, sublattices);
+  const i64 m = static_cast<i64>(cint.size());
+  const i64 status = w[p + prw::kStatus];
+  const bool unassessed_flag = testb(15, &status);
+  const i64 reference = status & kReferenceMask;
+  const i64 degree = w[p + prw::kDegree];
+  for (i64 d = 0; d <= degree; ++d) {
+    const i64 func = w[p + prw::kFunctions + d];
+    if (func == 0) continue;
+    any = true;
+    phase_examined = true;
+    if (ionoff("GSPPST3") == kToggle) writing = !writing;
+    const bool unassessed = func < 0 && unassessed_flag;
+    if (unassessed && !end_member && !unassessed_only) continue;
+    if (unassessed && !end_member && file_syntax()) continue;
+    if (syntax == Syntax::listing) {
+      if (unassessed_only && !unassessed) continue;
+      if (selection == 1 && !occurs(selected, std::to_string(reference))) continue;
+      if (selection == 2) {
+        bool hit = false;
+        for (const std::string& s : splist) hit = hit || occurs(selected, s);
+        for (const std::string& s : cint) hit = hit || occurs(selected, s);
+        if (!hit) continue;
+      }
+      if (selection == 3) {
+        bool inside = true;
+        for (const std::string& s : splist) inside = inside && occurs(selected, s);
+        for (const std::string& s : cint) inside = inside && occurs(selected, s);
+        if (!inside) {
+          stop = true;
+          return;
+        }
+      }
+      if (unassessed && selection != 0) continue;
+    }
+    if (default_model_due) {
+      line(syntax == Syntax::setup ? "@@ Using default excess model" : "$ Using default excess model");
+      default_model_due = false;
+    }
+    if (!writing) continue;
+    std::string text(2000, ' ');
+    i64 pos = 1;
+    if (syntax == Syntax::database) write_at(text, pos, "PARAMETER ");
+    if (syntax == Syntax::setup) write_at(text, pos, "ent-param ");
+    const bool plain_name = end_member && (db_texts() || cut_end_members);
+    if (plain_name || ident != "G" || !end_member) {
+      gscpn(text, pos, ident, phnam, n, names, m, sublattices.data(), cint.data(), d);
+    } else {
+      gscrn(text, pos, ident, phnam, n, names, m, sublattices.data(), cint.data(), d, w);
+    }
+    if (error_pending()) return;
+    if (unassessed && db_texts()) {
+      write_at(text, pos, " 298.15 UN_ASS; 300 N  ");
+    } else if (unassessed) {
+      write_at(text, pos, "  ***UNASSESSED*** $$ ");
+    } else if (db_texts()) {
+      pos = std::max<i64>(pos + 1, 40);
+      i64 at = -pos;
+      gsrlss(func, kTP, factor, text, at, w);
+      if (error_pending()) return;
+      pos = std::abs(at) - 2;
+    } else {
+      write_at(text, pos, " = ");
+      gsrlst(func, kTP, factor, text, pos, w);
+      if (error_pending()) return;
+    }
+    if (syntax == Syntax::database) {
+      write_at(text, pos, concat({" REF", std::to_string(reference), " !"}));
+    } else if (syntax == Syntax::listing && references) {
+      write_at(text, pos, reference == 0 ? "$NO REFERENCE FOR THIS PARAMETER$"
+                                         : concat({"$REFERENCE:", fmt_i(reference, 5), "$"}));
+    }
+    std::string shown(trim_blanks(text.substr(0, static_cast<std::size_t>(std::max<i64>(pos - 1, 1)))));
+    if (syntax == Syntax::setup) {
+      const std::size_t before = shown.size();
+      std::erase(shown, '#');
+      shown.append(before - shown.size(), ' ');
+    }
+    const bool file = file_syntax();
+    bwrice(unit, file ? 1 : 5, file ? 1 : 10, kWidth, '$', shown);
+    if (error_pending()) return;
+    if (!unassessed_only && testb(1, &status)) ++sgtacc[2];
+    if (references) collect_reference(reference);
   }
 }
 
@@ -618,20 +786,30 @@ void Walk::empty_end_member() {
       if (!occurs(selected, s)) return;
     }
   }
+  i64 n = 0;
+  const std::string* names = nullptr;
+  std::vector<i64> sublattices;
+  array_names(n, names, sublattices);
   std::string text(400, ' ');
   i64 pos = 1;
-  gscpn(text, pos, "G", phnam, static_cast<i64>(splist.size()), splist.data(), 0, nullptr, nullptr, 0);
+  gscpn(text, pos, "G", phnam, n, names, 0, nullptr, nullptr, 0);
   if (error_pending()) return;
   const std::string name = text.substr(0, static_cast<std::size_t>(pos - 1));
-  if (syntax == Syntax::database) {
-    mwrice(unit, 5, kWidth, concat({"PARA ", name, " 298.15 +0; 6000 N!"}));
-  } else if (syntax == Syntax::setup) {
+  if (syntax == Syntax::setup) {
     mwrice(unit, 5, kWidth, concat({"e-pa ", name, " 298.15 +0; 6000 N!"}));
   } else if (syntax == Syntax::listing) {
     mwrice(unit, 5, kWidth, concat({name, " = 0.0"}));
   } else {
     mwrice(unit, 5, kWidth, concat({"PARA ", name, " 298.15 +0; 6000 N!"}));
   }
+}
+
+void collect_reference(i64 reference) {
+  if (reference <= 0 || gsppst_references.count >= kMaxListedReferences) return;
+  i64* const end = gsppst_references.numbers + gsppst_references.count;
+  if (std::find(gsppst_references.numbers, end, reference) != end) return;
+  *end = reference;
+  ++gsppst_references.count;
 }
 
 void Walk::references_block() {
@@ -677,6 +855,7 @@ void walk(i64 unit, i64& mode, Walk& walk) {
   }
   walk.mode = m;
   mode = m;
+  if (walk.references) gsppst_references.count = 0;
   if (walk.syntax == Syntax::listing) {
     walk.selection = selpar.word1;
     walk.selected = selpar.text;

@@ -19,6 +19,12 @@ namespace vn {
 //   200 > 100) lists the references. Every mode of 11 and above comes back
 //   as mode % 10. Writes on unit; an error pending when the walk ends is
 //   cleared, a workspace error met during the walk ends it and stays set.
+// The walk tidies the workspace as it goes: a phase with excess model 30
+// loses the ideal-phase bit 1; parameter records without any function in
+// front of a chain, and interaction records left empty, are released; a
+// phase whose parameter walk met nothing and whose sublattices after the
+// first hold a single constituent gets bit 15 (aqueous) or bit 1 (one
+// sublattice). List copies of a workspace to compare listings.
 void gsppst(i64 unit, i64& mode, Ws w);
 // The same walk over pseudo-phases of mobility data: a phase named
 // PHASE<sep>SPECIES is headed as the mobility of SPECIES in PHASE, and the
@@ -29,8 +35,19 @@ void gsppsx(i64 unit, i64& mode, Ws w, std::string_view sep, std::string_view tn
             std::string_view bname, std::string_view wname);
 
 // Parameter counters of the listing: word 2 is raised for every parameter
-// with a reference that the readable listing writes.
+// text written whose reference word carries bit 1, except when only the
+// unassessed parameters are listed.
 using SgtaccBlock = WordBlock<2>;
 extern SgtaccBlock sgtacc;
+
+// The reference numbers of the parameters written by the last walk that
+// listed references (a database file always does), each once, in the order
+// met; at most kMaxListedReferences.
+inline constexpr i64 kMaxListedReferences = 200;
+struct ListedReferences {
+  i64 count = 0;
+  i64 numbers[kMaxListedReferences] = {};
+};
+extern ListedReferences gsppst_references;
 
 }  // namespace vn

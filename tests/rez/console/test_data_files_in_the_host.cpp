@@ -149,5 +149,24 @@ TEST_F(DataFilesInTheHost, SetupFileReplaysAsMacroFile) {
   EXPECT_NEAR(shown_value(replay.out, "GM"), rounded, 0.01) << replay.out;
 }
 
+// The whole path at the console: the written database, and a saved
+// workspace made in between, serve a later session's GET_DATA, which gives
+// the Gibbs energy of the public file.
+TEST_F(DataFilesInTheHost, WrittenDatabaseServesGetDataInTheSameSession) {
+  const std::string conditions = "T=1000 P=1E5 N=1 X(AL)=0.3";
+  const RunResult plain = vn(get_data(shared("alfe.tdb"), "AL FE") + calculate(conditions) + "EXIT\n");
+  expect_clean(plain);
+  const RunResult run = vn(get_data(shared("alfe.tdb"), "AL FE") +
+                           "GOTO_MODULE REZ\nLIST_DATA rt N\nSAVE_REZ_WORKSPACE rt\n"
+                           "REINITIATE Y 298.15 6000 1\n" +
+                           get_data("rt.TDB", "AL FE") + calculate(conditions) + "EXIT\n");
+  expect_clean(run);
+  int oks = 0;
+  for (std::size_t at = run.out.find("-OK-"); at != std::string::npos; at = run.out.find("-OK-", at + 1)) ++oks;
+  EXPECT_EQ(oks, 2) << run.out;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "rt.DUZ5"));
+  EXPECT_NEAR(shown_value(run.out, "GM"), shown_value(plain.out, "GM"), 1e-6) << run.out;
+}
+
 }  // namespace
 }  // namespace vn::testing

@@ -9,6 +9,7 @@
 
 #include "rez/console/data_listing.hpp"
 #include "rez/console/rez_console_fixture.hpp"
+#include "rez/gibbs/partitioned_phases.hpp"
 
 namespace vn::testing {
 namespace {
@@ -255,6 +256,170 @@ TEST_F(DataListing, MobilityPseudoPhases) {
   ASSERT_EQ(code(), 0) << message() << out;
   EXPECT_NE(out.find(" FCC_A1:  MOBILITY OF FE"), std::string::npos) << out;
   EXPECT_NE(out.find("G(FCC_A1,FE;0)"), std::string::npos) << out;
+}
+
+// Ternary extrapolations and binary excess series are comments: in the
+// listing, in database-style records and in the set-up file; the note on
+// the default model comes with the next binary, not with the binary's own
+// coefficients.
+TEST_F(DataListing, ExtrapolationsAndExcessSeriesAreComments) {
+  line("ENTER_ELEMENT CR", true);
+  line("ENTER_PHASE TERN L 1 AL CR FE ; N N", true);
+  for (const char* binary : {"AL,CR", "AL,FE", "CR,FE"}) {
+    line(concat({"ENTER_PARAMETER L(TERN,", binary, ";0) 298.15 -1000; 6000 N"}), true);
+  }
+  line("AMEND_PHASE_DESCRIPTION TERN TERNARY_EXTRAPOLAT TOOP-KOHLER AL CR FE", true);
+  line("AMEND_PHASE_DESCRIPTION TERN EXCESS_MODEL MIX AL CR L", true);
+  ASSERT_EQ(code(), 0) << message();
+  const i64 tern = index_of("TERN");
+  // FE is the Toop constituent: AL-CR is extrapolated after Kohler, AL-FE
+  // and CR-FE after Toop with FE.
+  struct Case {
+    i64 mode;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {-tern,
+       {"$ Binary excess model Legendre with AL as independent", "$ Ternary extrapolation for TERN using KOHLER AL CR FE",
+        "$ Ternary extrapolation for TERN using TOOP-KOHLER AL CR FE",
+        "$ Ternary extrapolation for TERN using TOOP-KOHLER CR AL FE", "$ Using default excess model"}},
+      {1013,
+       {"$ Binary excess model Legendre with AL as independent", "$ AMEND_PHASE TERN TERN-EXT KOHLER AL CR FE",
+        "$ AMEND_PHASE TERN TERN-EXT TOOP-KOHLER AL CR FE", "$ AMEND_PHASE TERN TERN-EXT TOOP-KOHLER CR AL FE",
+        "$ Using default excess model"}},
+      {2013,
+       {"$ Binary excess model Legendre with AL as independent", "@@ AMEND_PHASE TERN TERN-EXT KOHLER AL CR FE",
+        "@@ AMEND_PHASE TERN TERN-EXT TOOP-KOHLER AL CR FE", "@@ AMEND_PHASE TERN TERN-EXT TOOP-KOHLER CR AL FE",
+        "@@ Using default excess model"}},
+  };
+  for (const Case& c : cases) {
+    i64 mode = c.mode;
+    const std::string out = walked(mode);
+    ASSERT_EQ(code(), 0) << message();
+    const std::vector<std::string> lines = lines_of(out);
+    for (const std::string& expected : c.lines) {
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), expected), 1) << c.mode << ": " << expected << "\n" << out;
+    }
+    const std::size_t own = out.find("(TERN,AL,CR;0)");
+    const std::size_t note = out.find(c.lines.back());
+    const std::size_t next = out.find("(TERN,AL,FE;0)");
+    EXPECT_LT(own, note) << out;
+    EXPECT_LT(note, next) << out;
+  }
+}
+
+// An ionic liquid names the arrays of a neutral by the neutral alone, and
+// the set-up file enters it without sublattices or sites.
+TEST_F(DataListing, IonicLiquidNeutralsAndSetupEntry) {
+  line("ENTER_ELEMENT O /-", true);
+  line("ENTER_SPECIES FE+2 FE1/+2 O-2 O1/-2 FEO FE1O1", true);
+  line("ENTER_PHASE IONLIQ Y FE+2 ; O-2 VA FEO ; N N", true);
+  ASSERT_EQ(code(), 0) << message();
+  line("ENTER_PARAMETER G(IONLIQ,FE+2:O-2;0) 298.15 -1000; 6000 N", true);
+  ASSERT_EQ(code(), 0) << message();
+  line("ENTER_PARAMETER G(IONLIQ,FEO;0) 298.15 -700; 6000 N", true);
+  ASSERT_EQ(code(), 0) << message();
+  line("ENTER_PARAMETER G(IONLIQ,FE+2:O-2,FEO;0) 298.15 -50; 6000 N", true);
+  ASSERT_EQ(code(), 0) << message();
+  const i64 liquid = index_of("IONLIQ");
+  for (const i64 start : {-liquid, i64{1013}, i64{2013}}) {
+    i64 mode = start;
+    const std::string out = walked(mode);
+    ASSERT_EQ(code(), 0) << message();
+    EXPECT_NE(out.find("G(IONLIQ,FEO;0)"), std::string::npos) << start << "\n" << out;
+    EXPECT_NE(out.find("(IONLIQ,FE+2:O-2,FEO;0)"), std::string::npos) << start << "\n" << out;
+    EXPECT_EQ(out.find(":FEO;"), std::string::npos) << start << "\n" << out;
+    if (start == 2013) {
+      EXPECT_NE(out.find("\n ent-phase IONLIQ Y,   \n"), std::string::npos) << out;
+    } else if (start == 1013) {
+      EXPECT_NE(out.find(" PHASE IONLIQ:Y % "), std::string::npos) << out;
+    }
+  }
+}
+
+// The walk of the parameters tidies the workspace: leading records without
+// a function and emptied interaction records are released, phases whose
+// walk met no parameter become ideal (one sublattice) or dilute (aqueous).
+TEST_F(DataListing, ParameterWalkTidiesTheWorkspace) {
+  enter("BARE", "", {1.0});
+  constituents("BARE", "AL FE ; N N");
+  enter("AQ", "", {1.0});
+  constituents("AQ", "AL FE ; N N");
+  enter("AQ2", "", {1.0, 1.0});
+  constituents("AQ2", "AL ; AL FE ; N N");
+  line("ENTER_PARAMETER TC(LIQUID,FE;0) 298.15 10; 6000 N", true);
+  ASSERT_EQ(code(), 0) << message();
+  setb(13, w.at(rec_of("AQ") + phw::kBits));
+  setb(13, w.at(rec_of("AQ2") + phw::kBits));
+  for (const char* phase : {"BARE", "AQ", "AQ2"}) clrb(1, w.at(rec_of(phase) + phw::kBits));
+  auto bit = [&](std::string_view phase, i64 b) { return testb(b, w.at(rec_of(phase) + phw::kBits)); };
+
+  // LIQUID: the G of AL and the AL-FE interaction lose their functions, the
+  // TC of FE behind an assessed G too.
+  const i64 liquid = rec_of("LIQUID");
+  const i64 em_al = w[liquid + phw::kEndMembers];
+  const i64 em_fe = w[em_al + emw::kNext];
+  const i64 g_al = w[em_al + emw::kProperties];
+  const i64 ir = w[em_al + emw::kInteractions];
+  ASSERT_GT(g_al, 0);
+  ASSERT_GT(ir, 0);
+  w[g_al + prw::kFunctions] = 0;
+  w[w[ir + irw::kProperties] + prw::kFunctions] = 0;
+  const i64 g_fe = w[em_fe + emw::kProperties];
+  const i64 tc_fe = w[g_fe + prw::kNext];
+  ASSERT_GT(tc_fe, 0);
+  w[tc_fe + prw::kFunctions] = 0;
+
+  // Without parameters (mode 2) nothing changes.
+  i64 mode = 2;
+  walked(mode);
+  EXPECT_FALSE(bit("BARE", 1));
+  EXPECT_EQ(w[em_al + emw::kProperties], g_al);
+
+  mode = 3;
+  const std::string out = walked(mode);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_NE(out.find("G(LIQUID,AL;0) = 0.0"), std::string::npos) << out;
+  EXPECT_EQ(w[em_al + emw::kProperties], 0);
+  EXPECT_EQ(w[em_al + emw::kInteractions], 0);
+  EXPECT_EQ(w[g_fe + prw::kNext], tc_fe);
+  EXPECT_TRUE(bit("BARE", 1));
+  EXPECT_TRUE(bit("AQ", 15));
+  EXPECT_FALSE(bit("AQ", 1));
+  EXPECT_FALSE(bit("AQ2", 15));
+  EXPECT_FALSE(bit("HCP_A3", 1));
+  EXPECT_FALSE(bit("LIQUID", 1));
+  // The workspace stays sound: the released records are taken again.
+  line("ENTER_PARAMETER G(LIQUID,AL,FE;1) 298.15 -20; 6000 N", true);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_NE(line("LIST_PHASE_DATA LIQUID", true).find("L(LIQUID,AL,FE;1) = -20"), std::string::npos);
+}
+
+// The short-range-order line, and the references a listing collects and
+// counts.
+TEST_F(DataListing, ShortRangeOrderAndCollectedReferences) {
+  std::string answer = "8";
+  i64 pos = 0;
+  gzsroa(answer, pos, rec_of("LIQUID"), w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_NE(listed(" ").find("\n$ Short Range Order contribution with  8 bonds\n"), std::string::npos);
+
+  const i64 liquid = rec_of("LIQUID");
+  const i64 em_al = w[liquid + phw::kEndMembers];
+  const i64 em_fe = w[em_al + emw::kNext];
+  w[w[em_al + emw::kProperties] + prw::kStatus] = 12;
+  w[w[em_fe + emw::kProperties] + prw::kStatus] = 7;
+  setb(1, w.at(w[em_fe + emw::kProperties] + prw::kStatus));
+  w[w[w[em_al + emw::kInteractions] + irw::kProperties] + prw::kStatus] = 7;
+  sgtacc[2] = 0;
+  const std::string out = listed("R");
+  EXPECT_NE(out.find("REFERENCE:   12"), std::string::npos) << out;
+  EXPECT_NE(out.find("NO REFERENCE FOR THIS PARAMETER"), std::string::npos) << out;
+  EXPECT_EQ(std::vector<i64>(gsppst_references.numbers, gsppst_references.numbers + gsppst_references.count),
+            (std::vector<i64>{12, 7}));
+  EXPECT_EQ(sgtacc[2], 1);
+  listed("U");
+  EXPECT_EQ(sgtacc[2], 1);
 }
 
 }  // namespace
