@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/bridge.hpp"
 #include "rez/console/data_listing.hpp"
 #include "rez/console/rez_console_fixture.hpp"
 #include "rez/gibbs/partitioned_phases.hpp"
@@ -182,6 +183,15 @@ TEST_F(DataListing, SelectionsOfTheListing) {
   // The unassessed end member in a database file.
   const std::string database = listed("N");
   EXPECT_NE(database.find("G(LIQUID,AL;0) 298.15 UN_ASS; 300 N "), std::string::npos) << database;
+  // An unassessed interaction appears with U alone.
+  const i64 ir = w[w[rec_of("BCC_A2") + phw::kEndMembers] + emw::kInteractions];
+  ASSERT_GT(ir, 0);
+  const i64 prop = w[ir + irw::kProperties];
+  w[prop + prw::kFunctions] = -1;
+  setb(15, w.at(prop + prw::kStatus));
+  EXPECT_NE(listed("U").find("L(BCC_A2,AL,FE:VA;0)  ***UNASSESSED***"), std::string::npos);
+  EXPECT_EQ(listed(" ").find("L(BCC_A2,AL,FE:VA;0)"), std::string::npos);
+  EXPECT_EQ(listed("N").find("G(BCC_A2,AL,FE:VA;0)"), std::string::npos);
 
   // E without VA confines to FE and the vacancy; C asks for FE somewhere.
   const std::string confined = line("LIST_DATA SCREEN E FE", true);
@@ -420,6 +430,21 @@ TEST_F(DataListing, ShortRangeOrderAndCollectedReferences) {
   EXPECT_EQ(sgtacc[2], 1);
   listed("U");
   EXPECT_EQ(sgtacc[2], 1);
+}
+
+// While the Java side takes part it writes the database file: the engine's
+// own walk writes nothing (without a Java side the call fails).
+TEST_F(DataListing, JavaSideWritesTheDatabaseFile) {
+  set_zuvo_run_mode(2);
+  std::string out;
+  typed("\n", [&] { out = listed("N"); });
+  set_zuvo_run_mode(1);
+  // Handed to the Java side: without one, error 404.
+  EXPECT_EQ(code(), 404) << message();
+  reserr();
+  EXPECT_EQ(out.find("TYPE_DEFINITION % SEQ"), std::string::npos) << out;
+  EXPECT_EQ(out.find("$ Database file written"), std::string::npos) << out;
+  EXPECT_EQ(selpar.word1, 0);
 }
 
 }  // namespace
