@@ -154,6 +154,11 @@ TEST_F(DataListing, SetupFileCommands) {
   EXPECT_NE(out.find(" go ruride\n@@ move \"set-fix\" lines here\n create work\n set-interactive\n"),
             std::string::npos)
       << out;
+  // With references the references block takes the place of the closing
+  // commands.
+  const std::string referenced = listed("PR");
+  EXPECT_NE(referenced.find("\n LIST_OF_REFERENCES\n NUMBER  SOURCE\n ! \n"), std::string::npos) << referenced;
+  EXPECT_EQ(referenced.find(" go ruride"), std::string::npos) << referenced;
 }
 
 TEST_F(DataListing, ReadableListing) {
