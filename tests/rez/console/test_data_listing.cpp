@@ -452,5 +452,31 @@ TEST_F(DataListing, JavaSideWritesTheDatabaseFile) {
   EXPECT_EQ(selpar.word1, 0);
 }
 
+// The references block: the number right behind "REF", the text from
+// column 11, "&" starting a line of margin 10.
+TEST_F(DataListing, ReferencesBlockLayout) {
+  for (const auto& [number, text] : {std::pair<i64, std::string>{123456, "B. Second, 2001"},
+                                     std::pair<i64, std::string>{7, "A. First, J. Phase Equil. 1 (1990)&pp. 1-10"}}) {
+    const i64 length = static_cast<i64>(text.size());
+    i64 rec = 0;
+    wtake(rec, (length + 8) / 8 + 3, w);
+    ASSERT_EQ(code(), 0) << message();
+    w[rec + 1] = length;
+    w[rec + 2] = number;
+    storc(length, w.at(rec + 3), text);
+    w[rec] = w[rezh::kReferenceChain];
+    w[rezh::kReferenceChain] = rec;
+  }
+  i64 mode = 1013;
+  const std::string out = walked(mode);
+  EXPECT_NE(out.find("\n LIST_OF_REFERENCES\n NUMBER  SOURCE\n"
+                     " REF7     A. First, J. Phase Equil. 1 (1990)\n"
+                     "           pp. 1-10\n"
+                     " REF123456B. Second, 2001\n"
+                     " ! \n"),
+            std::string::npos)
+      << out;
+}
+
 }  // namespace
 }  // namespace vn::testing
