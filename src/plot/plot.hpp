@@ -13,6 +13,8 @@
 #include "plot/start_up_tables.hpp"
 #include "plot/postscript_format.hpp"
 #include "plot/postscript_driver.hpp"
+#include "plot/hpgl_driver.hpp"
+#include "plot/laserjet_raster_driver.hpp"
 #include "plot/world_mapping.hpp"
 #include "plot/pen.hpp"
 #include "plot/front_end_driver.hpp"
