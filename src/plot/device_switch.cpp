@@ -8,6 +8,8 @@
 #include "plot/laserjet_raster_driver.hpp"
 #include "plot/output_buffer.hpp"
 #include "plot/postscript_driver.hpp"
+#include "plot/regis_driver.hpp"
+#include "plot/tektronix_drivers.hpp"
 
 namespace vn {
 
@@ -43,8 +45,8 @@ constexpr const char* kDeviceNames[kDeviceCount] = {
 
 // Devices whose drivers are not built act as driverless.
 PlotDriver drivers[kDeviceCount] = {
-    nullptr, nullptr, nullptr, nullptr, gdpsp,  gdpsl,   gd475l,  gd475t,
-    nullptr, nullptr, gdhpj,   nullptr, nullptr, gdlj3p, gdlj3l,  gdpspc,
+    nullptr, gdvtxx,  gdcmps,  gdregi,  gdpsp,  gdpsl,   gd475l,  gd475t,
+    gd4010,  gdtand,  gdhpj,   gd4105,  gd4107, gdlj3p, gdlj3l,  gdpspc,
     gdpslc,  gdhpjl,  nullptr, gdpstx,  nullptr, gdunit,
 };
 

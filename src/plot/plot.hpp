@@ -15,6 +15,8 @@
 #include "plot/postscript_driver.hpp"
 #include "plot/hpgl_driver.hpp"
 #include "plot/laserjet_raster_driver.hpp"
+#include "plot/tektronix_drivers.hpp"
+#include "plot/regis_driver.hpp"
 #include "plot/world_mapping.hpp"
 #include "plot/pen.hpp"
 #include "plot/front_end_driver.hpp"
