@@ -3,7 +3,8 @@
 #   make test  - sanitizer build of everything, then every test through CTest
 #   make demo  - optimised build, then the console host on the bundled example
 #                and the example plot pages (build/release/plot_page.ps,
-#                colour_page.ps, diagram_page.ps and diagram_text_page.ps)
+#                colour_page.ps, diagram_page.ps, diagram_text_page.ps, and the
+#                diagram as HP-GL and HP-GL/2: diagram_page.hpgl, diagram_page.pcl)
 
 PACKAGES := cmake ninja-build g++ make libgtest-dev liblapack-dev libblas-dev \
             minpack-dev libbenchmark-dev ccache openjdk-17-jdk-headless gfortran python3 \

@@ -1,8 +1,8 @@
 // A diagram on the plotting library's main road: the frame fixed by origin
 // and lengths, an axis pair with ticks, labels and titles, a curve marked
 // with symbols, a filled and a hatched polygon and the contours of a hill.
-// The page must be open; with postscript_text the texts are the device's
-// own fonts, else stroke text.
+// The page must be open; the text mode is 0 for stroke text, 1 for the
+// PostScript fonts or 2 for the LaserJet's fonts.
 #pragma once
 
 #include <cmath>
@@ -15,11 +15,12 @@ namespace vn_example {
 // The curve of the diagram: y = x^2 at x = 0, 1, ..., 10.
 inline double diagram_curve(double x) { return x * x; }
 
-inline void draw_diagram(bool postscript_text) {
-  vn::postps[1] = postscript_text ? 1 : 0;
-  // Helvetica, or the built-in stroke font.
+inline void draw_diagram(vn::i64 text_mode) {
+  vn::postps[1] = text_mode;
+  // Helvetica, the LaserJet's CG Times (widths built in), or the built-in
+  // stroke font.
   vn::i64 status = 0;
-  vn::gsfont(postscript_text ? 9 : 1, status);
+  vn::gsfont(text_mode == 1 ? 9 : text_mode == 2 ? 21 : 1, status);
   double xorg = 3, yorg = 3;
   vn::mapfix(xorg, 12, yorg, 9, 0.35, 0.2);
   double xmin = 0, xmax = 10, ymin = 0, ymax = 100;

@@ -6,14 +6,16 @@
 // through the pen: dashed lines in numbered, named and red-green-blue
 // colours, lines clipped by a rectangle and by a polygon. The third and
 // fourth hold one diagram (axes, a marked curve, a filled and a hatched
-// polygon, contours), in stroke text and in PostScript text.
+// polygon, contours), in stroke text and in PostScript text; the same
+// diagram goes to the HP7475 plotter as HP-GL and to the LaserJet as
+// HP-GL/2 with the printer's own fonts.
 // Usage: vn_plot_page [plot file] [colour plot file] [diagram file]
-// [diagram text file] (defaults "plot_page.ps", "colour_page.ps",
-// "diagram_page.ps" and "diagram_text_page.ps"; "SCREEN" writes to the
-// standard output).
+// [diagram text file] [HP-GL file] [LaserJet file] (defaults
+// "plot_page.ps", "colour_page.ps", "diagram_page.ps",
+// "diagram_text_page.ps", "diagram_page.hpgl" and "diagram_page.pcl";
+// "SCREEN" writes to the standard output).
 #include <cstdio>
 #include <string>
-#include <utility>
 
 #include "diagram_page.hpp"
 #include "plot/plot.hpp"
@@ -121,6 +123,8 @@ int main(int argc, char** argv) {
   const std::string colour_file = argc > 2 ? argv[2] : "colour_page.ps";
   const std::string diagram_file = argc > 3 ? argv[3] : "diagram_page.ps";
   const std::string diagram_text_file = argc > 4 ? argv[4] : "diagram_text_page.ps";
+  const std::string hpgl_file = argc > 5 ? argv[5] : "diagram_page.hpgl";
+  const std::string laserjet_file = argc > 6 ? argv[6] : "diagram_page.pcl";
   vn::inicxy();
   if (!open_page(5, file)) return 1;
   vn::bgnplt();
@@ -158,10 +162,18 @@ int main(int argc, char** argv) {
   vn::rlsdev();
   std::printf("vn_plot_page: wrote %s\n", colour_file.c_str());
 
-  for (const auto& [name, postscript_text] : {std::pair{diagram_file, false}, std::pair{diagram_text_file, true}}) {
-    if (!open_page(5, name)) return 1;
+  // Device, file and text mode of each diagram page.
+  struct DiagramPage {
+    vn::i64 device;
+    std::string file;
+    vn::i64 text_mode;
+  };
+  const DiagramPage pages[] = {
+      {5, diagram_file, 0}, {5, diagram_text_file, 1}, {7, hpgl_file, 0}, {15, laserjet_file, 2}};
+  for (const auto& [device, name, text_mode] : pages) {
+    if (!open_page(device, name)) return 1;
     vn::bgnplt();
-    vn_example::draw_diagram(postscript_text);
+    vn_example::draw_diagram(text_mode);
     vn::endplt();
     vn::rlsdev();
     std::printf("vn_plot_page: wrote %s\n", name.c_str());

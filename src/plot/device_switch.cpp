@@ -4,8 +4,12 @@
 
 #include "plot/character_state.hpp"
 #include "plot/front_end_driver.hpp"
+#include "plot/hpgl_driver.hpp"
+#include "plot/laserjet_raster_driver.hpp"
 #include "plot/output_buffer.hpp"
 #include "plot/postscript_driver.hpp"
+#include "plot/regis_driver.hpp"
+#include "plot/tektronix_drivers.hpp"
 
 namespace vn {
 
@@ -41,9 +45,9 @@ constexpr const char* kDeviceNames[kDeviceCount] = {
 
 // Devices whose drivers are not built act as driverless.
 PlotDriver drivers[kDeviceCount] = {
-    nullptr, nullptr, nullptr, nullptr, gdpsp,   gdpsl,   nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, gdpspc,
-    gdpslc,  nullptr, nullptr, gdpstx,  nullptr, gdunit,
+    nullptr, gdvtxx,  gdcmps,  gdregi,  gdpsp,  gdpsl,   gd475l,  gd475t,
+    gd4010,  gdtand,  gdhpj,   gd4105,  gd4107, gdlj3p, gdlj3l,  gdpspc,
+    gdpslc,  gdhpjl,  nullptr, gdpstx,  nullptr, gdunit,
 };
 
 PlotDriver driver_of(i64 device) {

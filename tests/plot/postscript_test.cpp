@@ -4,8 +4,7 @@
 #include <fstream>
 
 #include "common/test_helpers.hpp"
-#include "common/unit_capture.hpp"
-#include "plot_fixture.hpp"
+#include "driver_fixture.hpp"
 
 // The login name the drivers see: the system's unless a test sets one.
 namespace {
@@ -24,43 +23,13 @@ std::string getusername() {
 namespace vn::testing {
 namespace {
 
-// A driver entry initialised on the standard output, whose output after
-// initialisation is read with `drawn()`.
-class DriverTest : public PlotTest {
+// The PostScript entries, with the login name set back after each test.
+class DriverTest : public StreamDriverTest {
  protected:
-  void start(PlotDriver entry) {
-    entry_ = entry;
-    ciosto();
-    double a1[1] = {0.0}, a2[1] = {9.0};
-    entry_(1, a1, a2);
-    EXPECT_EQ(a2[0], 0.0);
-    mark_ = out_.text().size();
-  }
-  void op(i64 operation, double x = 0, double y = 0) {
-    double a1[2] = {x, 0}, a2[2] = {y, 1};
-    entry_(operation, a1, a2);
-  }
-  void op3(i64 operation, double w1, double w2, double w3) {
-    double a1[2] = {0, 0}, a2[3] = {w1, w2, w3};
-    entry_(operation, a1, a2);
-  }
-  // Everything written since the last call (the buffer emptied first).
-  std::string drawn() {
-    gbempt();
-    const std::string all = out_.text();
-    const std::string part = all.substr(mark_);
-    mark_ = all.size();
-    return part;
-  }
   void TearDown() override {
-    gbbufr[3] = 0;
     login_name.reset();
-    PlotTest::TearDown();
+    StreamDriverTest::TearDown();
   }
-
-  UnitCapture out_{kStdoutUnit};
-  PlotDriver entry_ = nullptr;
-  std::size_t mark_ = 0;
 };
 
 TEST_F(DriverTest, WholeDocumentFromSelectionToRelease) {
