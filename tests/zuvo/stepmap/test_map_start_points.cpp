@@ -225,6 +225,29 @@ TEST_F(MapStartPoints, NothingFoundAsksForAnInitialEquilibriumThenGivesUp) {
   EXPECT_DOUBLE_EQ(loadr(z[condition_of("T") + cnw::kValueWord], z), t);
 }
 
+// The same end with a store file whose workspace names its current
+// equilibrium outside the workspace: the file is refused and the live
+// workspace left as it was.
+TEST_F(MapStartPoints, DamagedStoreFileIsNotTakenOver) {
+  cuni_axes(1000, 2000, false);
+  const i64 saved = z[r3h::kCurrent];
+  z[r3h::kCurrent] = z[2] + 100;
+  write_store_file();
+  z[r3h::kCurrent] = saved;
+  Ws s = new_store(20000);
+  qmpsteq(s, z, w);
+  ASSERT_EQ(code(), 1673);
+  reserr();
+  condition("T", 999.0);
+  qmpsteq(s, z, w);
+  EXPECT_EQ(code(), 1643);
+  EXPECT_EQ(routine(), "FSREAD");
+  EXPECT_EQ(message(), "WRONG TYPE OF FILE");
+  reserr();
+  EXPECT_EQ(z[r3h::kCurrent], saved);
+  EXPECT_DOUBLE_EQ(loadr(z[condition_of("T") + cnw::kValueWord], z), 999.0);
+}
+
 TEST_F(MapStartPoints, IsoplethOfATernary) {
   bare("crtiv_ghosh.tdb", "CR TI V");
   conditions(1500, 1e5, 1);

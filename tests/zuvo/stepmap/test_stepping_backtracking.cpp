@@ -43,6 +43,7 @@ void qmjbsv1(i64 mode, i64 message, i64* newphl, Ws w, Ws g) {
   using Fn = void (*)(i64, i64, i64*, Ws, Ws);
   static const Fn engine = testing::next_definition<Fn>("_ZN2vn7qmjbsv1EllPlNS_2WsES1_");
   testing::TracerProbe& probe = testing::tracer_probe();
+  if (mode == 30 && probe.record_global_tests) probe.global_test_points.push_back(tie_line_tracer_state().noeq);
   if (mode == 30 && !probe.global_answers.empty()) {
     // The scripted answers of the tie-line tracer's tests.
     ++probe.global_tests;

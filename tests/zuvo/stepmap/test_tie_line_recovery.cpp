@@ -244,5 +244,26 @@ TEST_F(TieLineProtocol, NewPhaseBehindTheLineFailingTheGlobalTestIsRejected) {
   EXPECT_TRUE(halved);
 }
 
+// With the global test interval at 0 a line is tested every 1000 points,
+// and at the first point found inside a spinodal (here the fifth, by
+// script); after that test passes the spinodal check is off for the line.
+// The line: T upwards in steps of 0.2 K from 1500 K to the melting point
+// of Ni, more than 1000 points.
+TEST_F(TieLineProtocol, GlobalTestEveryThousandPointsAndAtTheFirstSpinodal) {
+  axis_on(1, "T", 1500, 1000, 2000, 0.2);
+  axis_on(2, "X(NI)", 0.3, 0, 1, 0.01);
+  store_ = only_start_point(400000);
+  TracerProbe& probe = tracer_probe();
+  probe.spinodal_at = 5;
+  probe.record_global_tests = true;
+  trace_one_line();
+  const std::vector<std::int64_t>& at = probe.global_test_points;
+  ASSERT_GE(at.size(), 2u);
+  EXPECT_EQ(at[0], 5);
+  EXPECT_EQ(at[1], 1005);
+  // The rest come at the line's end (its node at the axis limit).
+  for (std::size_t k = 2; k < at.size(); ++k) EXPECT_GT(at[k], 1005);
+}
+
 }  // namespace
 }  // namespace vn::testing

@@ -288,6 +288,35 @@ TEST_F(TieLineMap, CleanMapLeavesTheWorkspaceOfTheStoreFile) {
   EXPECT_GE(at_minimum, 1);
 }
 
+// A store file whose first entry is damaged while the MAP runs: at the
+// finish it is refused and the live workspace kept.
+TEST_F(TieLineMap, DamagedStoreFileIsNotTakenOverAtTheFinish) {
+  binary("cuni_nims.tdb", "CU NI", "X(NI)", 1500, 0.3, 500, 2000, 10);
+  const i64 current = z[r3h::kCurrent];
+  bool damaged = false;
+  stepmap_event_probe = [&]() {
+    if (damaged || tie_line_tracer_state().line < 3) return;
+    damaged = true;
+    std::vector<i64> copy(z.at(1), z.at(1) + z[2]);
+    Ws c(copy.data());
+    c[r3h::kCurrent] = z[2] + 100;
+    const i64 unit = istfil[2];
+    fsinit(unit, file_.string(), istfil[3]);
+    fsopen(unit, file_.string(), istfil[3]);
+    fsaddw(unit, 1, c);
+    fsaddw(unit, 2, w);
+    unit_close(unit);
+  };
+  Ws s = new_store(200000);
+  qormap(mapkod(), s, z, w);
+  stepmap_event_probe = nullptr;
+  EXPECT_TRUE(damaged);
+  EXPECT_EQ(code(), 1643) << message();
+  EXPECT_EQ(routine(), "FSREAD");
+  reserr();
+  EXPECT_EQ(z[r3h::kCurrent], current);
+}
+
 TEST_F(TieLineMap, CancellationWritesTheStoreFileAndEndsWithoutError) {
   binary("cuni_nims.tdb", "CU NI", "X(NI)", 1500, 0.3, 500, 2000, 10);
   const std::string stop = file_.string() + ".stop";

@@ -107,6 +107,17 @@ void qtipnps(i64& newph, i64& lwatch, const double* newyy, i64 lstart, i64& code
   code = 660;
 }
 
+void qbstbw(i64 mode, i64& iout, Ws w, Ws g) {
+  using Fn = void (*)(i64, i64&, Ws, Ws);
+  static const Fn engine = testing::next_definition<Fn>("_ZN2vn6qbstbwElRlNS_2WsES1_");
+  const testing::TracerProbe& probe = testing::tracer_probe();
+  if (probe.spinodal_at != 0 && tie_line_tracer_state().noeq == probe.spinodal_at) {
+    st2err(1625, "QBSTBW", "SCRIPTED SPINODAL");
+    return;
+  }
+  engine(mode, iout, w, g);
+}
+
 void qsseql(i64 list, i64 direction, Ws w, Ws g) {
   using Fn = void (*)(i64, i64, Ws, Ws);
   static const Fn engine = testing::next_definition<Fn>("_ZN2vn6qsseqlEllNS_2WsES0_");

@@ -65,6 +65,13 @@ struct TracerProbe {
   std::int64_t behind_phase = 0;
   std::int64_t behind_after = 0;
   std::int64_t behind_at = 0;
+  // While set, the stability check of the tie-line tracer reports a
+  // spinodal when the line holds this many points.
+  std::int64_t spinodal_at = 0;
+  // The points on the tie-line tracer's line at every global test of a
+  // point (mode 30), while record_global_tests.
+  bool record_global_tests = false;
+  std::vector<std::int64_t> global_test_points;
 };
 
 TracerProbe& tracer_probe();
