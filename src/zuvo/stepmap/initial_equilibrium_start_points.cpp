@@ -26,6 +26,7 @@
 #include "zuvo/stepmap/mapping_start_points.hpp"
 #include "zuvo/stepmap/result_store.hpp"
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"
+#include "zuvo/stepmap/store_lines.hpp"
 
 namespace vn {
 
@@ -583,29 +584,6 @@ class StartPointSearch {
   i64 remove_ = 0;
 };
 
-// The end of a search without start points after a pass that itself
-// answered an earlier failure: the workspace as it was before the MAP is
-// read back from the store file through a checked copy.
-bool reload_from_store_file(Ws w, Ws g) {
-  const i64 unit = istfil[2];
-  const std::string name(trim_blanks(sstfil.current));
-  fsopen(unit, name, istfil[3]);
-  if (error_pending()) return false;
-  std::vector<i64> copy;
-  i64 used = 0;
-  const bool found = read_first_entry_copy(unit, 1, w[2], copy, used);
-  unit_close(unit);
-  if (error_pending()) return false;
-  if (!found) return true;
-  if (!rova3_records_fit(Ws(copy.data()), used)) {
-    st2err(1643, "FSREAD", "WRONG TYPE OF FILE");
-    return false;
-  }
-  std::copy(copy.begin(), copy.begin() + std::min<i64>(w[2], static_cast<i64>(copy.size())), w.at(1));
-  if (w[r3h::kCurrent] != 0) qtpini(w[r3h::kCurrent], w, g);
-  return !error_pending();
-}
-
 }  // namespace
 
 void qmpsteq(Ws /*store*/, Ws w, Ws g) {
@@ -674,7 +652,7 @@ void qmpsteq(Ws /*store*/, Ws w, Ws g) {
   }
   if (after_failure) {
     noadd = 0;
-    if (istfil[2] > 0 && !reload_from_store_file(w, g)) return;
+    if (istfil[2] > 0 && !reload_workspace_from_store_file(w, g)) return;
     st2err(1674, "QORMAP", "FAILED TO GENERATE START POINTS");
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
@@ -267,6 +268,26 @@ i64 wfl(i64 size, Ws ws) {
     last = ws[b + 1];
   }
   return last;
+}
+
+bool reload_workspace_from_store_file(Ws w, Ws g) {
+  const i64 unit = istfil[2];
+  const std::string name(trim_blanks(sstfil.current));
+  fsopen(unit, name, istfil[3]);
+  if (error_pending()) return false;
+  std::vector<i64> copy;
+  i64 used = 0;
+  const bool found = read_first_entry_copy(unit, 1, w[2], copy, used);
+  unit_close(unit);
+  if (error_pending()) return false;
+  if (!found) return true;
+  if (!rova3_records_fit(Ws(copy.data()), used)) {
+    st2err(1643, "FSREAD", "WRONG TYPE OF FILE");
+    return false;
+  }
+  std::copy(copy.begin(), copy.begin() + std::min<i64>(w[2], static_cast<i64>(copy.size())), w.at(1));
+  if (w[r3h::kCurrent] != 0) qtpini(w[r3h::kCurrent], w, g);
+  return !error_pending();
 }
 
 }  // namespace vn

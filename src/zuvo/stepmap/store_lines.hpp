@@ -33,5 +33,10 @@ void qwaxvl(i64 unit, i64 mode, double* values, Ws w, Ws g);
 // The length of the last block of the workspace's free list (0 for a
 // damaged list).
 i64 wfl(i64 size, Ws ws);
+// Reads the ROVA-3 workspace that a STEP or MAP wrote as the first entry
+// of its store file back into w, through a copy that is checked first: a
+// damaged entry gives 1643 "WRONG TYPE OF FILE" (routine "FSREAD") and
+// leaves w as it was. True also when the file holds no such entry.
+bool reload_workspace_from_store_file(Ws w, Ws g);
 
 }  // namespace vn

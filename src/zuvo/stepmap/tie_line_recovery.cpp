@@ -256,7 +256,11 @@ TipLabel tip_phase_search(TipRun& r) {
   i64 progress = 0;
   map_log("");
   unit_flush(sgteio[2]);
-  for (;;) {
+  for (i64 walk = 0;; ++walk) {
+    // Each walk starts from the marks of the start point: the phase tried
+    // last in the walk before still carries the mark its trial gave it and
+    // would be passed over in every later direction, axis and factor.
+    if (walk > 0 && !reload_start(r)) return error_pending() ? TipLabel::Finish : TipLabel::DeleteStart;
     const i64 eq = current(w);
     for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
       if (kabort("QMBTIPMAP") == 1) return TipLabel::Finish;

@@ -616,18 +616,8 @@ TipLabel finish(TipRun& r) {
   reserr();
   if (istfil[1] >= 1) {
     if (!append_store(r, true)) return TipLabel::Return;
-    if (code == 0) {
-      // The ROVA-3 workspace as it was at the start of the MAP: the file's
-      // reader fills a scratch copy, checks it and only then takes it over.
-      const i64 unit = istfil[2];
-      fsopen(unit, trim_blanks(sstfil.current), istfil[3]);
-      i64 mode = 0;
-      i64 entry = 0;
-      i64 flag = 0;
-      if (!error_pending()) fsread(unit, 1, mode, entry, flag, w[2], w);
-      unit_close(unit);
-      if (error_pending()) return TipLabel::Return;
-    }
+    // The ROVA-3 workspace as it was at the start of the MAP.
+    if (code == 0 && !reload_workspace_from_store_file(w, g)) return TipLabel::Return;
   }
   if (code != 0) {
     for (i64 k = 1; k <= axis_count(); ++k) {

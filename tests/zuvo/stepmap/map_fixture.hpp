@@ -78,6 +78,21 @@ class MapTest : public StepMapTest {
 
   Ws mapkod() { return Ws(map_.data()); }
 
+  // The current equilibrium with its second stable phase held at zero
+  // amount as the only start point of the axes set before, no store file;
+  // a result store of n words.
+  Ws only_start_point(i64 n = 20000) {
+    istfil[1] = 0;
+    qaxnum(z, w);
+    i64 fixed = 0;
+    double amount = 0.0;
+    qmbxph1(eq(), 1, fixed, amount, z, w);
+    EXPECT_GT(fixed, 0);
+    qsseql(3, 0, z, w);
+    EXPECT_EQ(code(), 0) << message();
+    return new_store(n);
+  }
+
   std::array<i64, 10> map_{};
   std::string saved_name_;
   std::filesystem::path file_;

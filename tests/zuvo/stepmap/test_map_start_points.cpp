@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "zuvo/stepmap/map_fixture.hpp"
 
@@ -117,6 +118,66 @@ TEST_F(MapStartPoints, GlobalTestOfAStartPoint) {
   roptim2[1] = saved;
 }
 
+// The global test answering 2008 creates the composition sets; 2009 with
+// no second set of the named phase leaves it; in both the start point is
+// not taken, the error is cleared and the equilibrium calculated again.
+TEST_F(MapStartPoints, GlobalTestAnswersOfAStartPoint) {
+  struct Case {
+    i64 answer;
+    int tests, new_sets;
+    bool trying;
+  };
+  const Case cases[] = {{2008, 1, 1, true}, {2009, 1, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    TracerProbe& probe = tracer_probe();
+    probe.global_answers = {c.answer};
+    probe.global_tests = 0;
+    probe.new_set_calls = 0;
+    probe.named_phase = record("LIQUID");
+    i64 flag = -1;
+    qglobtest(flag, z, w);
+    probe.named_phase = 0;
+    EXPECT_EQ(code(), 0) << message();
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(probe.global_tests, c.tests);
+    EXPECT_EQ(probe.new_set_calls, c.new_sets);
+    EXPECT_EQ(fresh().find("Trying global minimization! 1") != std::string::npos, c.trying);
+    EXPECT_NEAR(value("T"), 1500.0, 1e-9);
+  }
+}
+
+// While initial equilibria are turned into start points, "Working hard"
+// is logged whenever the count of start points made is a multiple of 5.
+TEST_F(MapStartPoints, WorkingHardAtEveryFifthStartPoint) {
+  axis_on(1, "X(NI)", 0.3, 0.0, 1.0, 0.01);
+  axis_on(2, "T", 1500, 1000, 2000, 10);
+  qaxnum(z, w);
+  const i64 saved = iedens.interval;
+  iedens.interval = 4;
+  Ws s = new_store(20000);
+  qmpsea(0, s, z, w);
+  iedens.interval = saved;
+  ASSERT_EQ(code(), 0) << message();
+  fresh();
+  qmpsteq(s, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  const std::string out = fresh();
+  std::vector<int> counts;
+  int made = 0;
+  std::size_t at = 0;
+  while (at < out.size()) {
+    const std::size_t end = std::min(out.find('\n', at), out.size());
+    const std::string line = out.substr(at, end - at);
+    if (line.rfind(" Generating start point ", 0) == 0) ++made;
+    if (line.find("Working hard") != std::string::npos) counts.push_back(made);
+    at = end + 1;
+  }
+  ASSERT_GE(made, 5) << out;
+  ASSERT_FALSE(counts.empty()) << out;
+  for (const int n : counts) EXPECT_EQ(n % 5, 0) << n;
+}
+
 TEST_F(MapStartPoints, AxisLimitsOfAnInitialEquilibrium) {
   // T of the initial equilibrium above the axis maximum by this much; a
   // second initial equilibrium inside the limits gives two start points.
@@ -162,6 +223,29 @@ TEST_F(MapStartPoints, NothingFoundAsksForAnInitialEquilibriumThenGivesUp) {
   EXPECT_EQ(fresh().find("Organizing start points"), std::string::npos);
   reserr();
   EXPECT_DOUBLE_EQ(loadr(z[condition_of("T") + cnw::kValueWord], z), t);
+}
+
+// The same end with a store file whose workspace names its current
+// equilibrium outside the workspace: the file is refused and the live
+// workspace left as it was.
+TEST_F(MapStartPoints, DamagedStoreFileIsNotTakenOver) {
+  cuni_axes(1000, 2000, false);
+  const i64 saved = z[r3h::kCurrent];
+  z[r3h::kCurrent] = z[2] + 100;
+  write_store_file();
+  z[r3h::kCurrent] = saved;
+  Ws s = new_store(20000);
+  qmpsteq(s, z, w);
+  ASSERT_EQ(code(), 1673);
+  reserr();
+  condition("T", 999.0);
+  qmpsteq(s, z, w);
+  EXPECT_EQ(code(), 1643);
+  EXPECT_EQ(routine(), "FSREAD");
+  EXPECT_EQ(message(), "WRONG TYPE OF FILE");
+  reserr();
+  EXPECT_EQ(z[r3h::kCurrent], saved);
+  EXPECT_DOUBLE_EQ(loadr(z[condition_of("T") + cnw::kValueWord], z), 999.0);
 }
 
 TEST_F(MapStartPoints, IsoplethOfATernary) {

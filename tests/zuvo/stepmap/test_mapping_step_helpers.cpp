@@ -3,8 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
+#include "common/test_helpers.hpp"
 #include "zuvo/stepmap/stepmap_fixture.hpp"
+#include "zuvo/stepmap/tracer_probe.hpp"
+
+namespace {
+// While above 0, the number of site fractions that every phase reports.
+vn::i64 reported_fractions = 0;
+}  // namespace
+
+namespace vn {
+void qphdim(i64 phase, i64& ndim, i64& nsub, i64& mdim, Ws g) {
+  using Fn = void (*)(i64, i64&, i64&, i64&, Ws);
+  static const Fn engine = testing::next_definition<Fn>("_ZN2vn6qphdimElRlS0_S0_NS_2WsE");
+  engine(phase, ndim, nsub, mdim, g);
+  if (reported_fractions > 0) ndim = reported_fractions;
+}
+}  // namespace vn
 
 namespace vn::testing {
 namespace {
@@ -206,6 +223,95 @@ TEST_F(StepHelpers, LastUsedWordCoversEveryRecord) {
   i64 last_free = 0;
   for (i64 k = z[1]; k > 0; k = z[k]) last_free = k;
   EXPECT_EQ(nw, last_free + 1);
+}
+
+// Two sets of FCC_A1 exchange their constitutions; a set of more than 2000
+// site fractions is refused with an error and nothing changes.
+TEST_F(StepHelpers, SwitchOfSetsBeyondItsRoomIsRefused) {
+  const i64 fcc = phase_index("FCC_A1");
+  i64 set = 2;
+  newcs(fcc, set, w);
+  ASSERT_EQ(code(), 0) << message();
+  qnewpb(eq(), z, w);
+  start("FCC_A1", 0, 0.0, {0.1, 0.9, 1.0}, 2);
+  const i64 one = record("FCC_A1", 1);
+  const i64 two = record("FCC_A1", 2);
+  const auto ni = [&](i64 set_no) {
+    i64 n = 0;
+    std::vector<double> y(10, 0.0);
+    gsphgy(fcc, set_no, n, y.data(), w);
+    return y[1];
+  };
+  const double before1 = ni(1);
+  ASSERT_NEAR(ni(2), 0.9, 1e-12);
+  for (const i64 room : {kSwitchFractions + 1, i64{0}}) {
+    SCOPED_TRACE(room);
+    reported_fractions = room;
+    qmjswitch(one, two, z, w);
+    reported_fractions = 0;
+    if (room > kSwitchFractions) {
+      EXPECT_EQ(code(), 1676);
+      EXPECT_EQ(routine(), "QMJSWI");
+      reserr();
+      EXPECT_DOUBLE_EQ(ni(1), before1);
+      EXPECT_DOUBLE_EQ(ni(2), 0.9);
+    } else {
+      EXPECT_EQ(code(), 0) << message();
+      EXPECT_DOUBLE_EQ(ni(1), 0.9);
+      EXPECT_DOUBLE_EQ(ni(2), before1);
+    }
+  }
+}
+
+// Al-Fe at 1200 K, X(FE) = 0.3: a node search in which every phase tried
+// asks for yet another one. It makes at most ten phases dormant, then
+// gives up with 500.
+TEST_F(StepMapTest, NodeSearchGivesUpAfterTenDormantPhases) {
+  binary("alfe.tdb", "AL FE", "FE", 0.3, 1200);
+  std::vector<i64> candidates;
+  const auto collect = [&]() {
+    candidates.clear();
+    for (i64 loc = z[eq() + eqw::kPhases]; loc > 0; loc = z[loc]) {
+      if (z[loc + zpw::kStatus] == 0) candidates.push_back(loc);
+    }
+  };
+  collect();
+  ASSERT_FALSE(candidates.empty());
+  const i64 spare = z[candidates[0] + zpw::kPhase];
+  for (int k = 0; k < 8 && candidates.size() < 11; ++k) {
+    i64 set = 0;
+    newcs(spare, set, w);
+    ASSERT_EQ(code(), 0) << message();
+    qnewpb(eq(), z, w);
+    collect();
+  }
+  ASSERT_GE(candidates.size(), 11u);
+  set_axis(1, condition_record(1), 1000, 1400, 10, 1200, 1);
+  qaxnum(z, w);
+  Ws s = new_store(20000);
+  qbsave(sgteio[2], 1, z, w, s);
+  qbsave(sgteio[2], -1, z, w, s);
+  ASSERT_EQ(code(), 0) << message();
+  TracerProbe& probe = tracer_probe();
+  probe = TracerProbe{};
+  probe.scripted_search = true;
+  probe.scripted_add = candidates[10];
+  probe.willing.assign(candidates.begin() + 1, candidates.begin() + 11);
+  probe.willing.push_back(candidates[0]);
+  i64 newph = candidates[0];
+  i64 lwatch = 0;
+  i64 result = -1;
+  double a[5] = {1200.0};
+  const double b[5] = {1190.0};
+  const double c[5] = {1180.0};
+  qtipnps(newph, lwatch, nullptr, 0, result, 5, 1, 0, 10.0, 1, a, b, c, s, z, w);
+  probe = TracerProbe{};
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(result, 500);
+  EXPECT_EQ(newph, candidates[10]);
+  i64 dormant = 0;
+  for (i64 loc = z[eq() + eqw::kPhases]; loc > 0; loc = z[loc]) dormant += z[loc + zpw::kStatus] == -2 ? 1 : 0;
+  EXPECT_EQ(dormant, 10);
 }
 
 }  // namespace

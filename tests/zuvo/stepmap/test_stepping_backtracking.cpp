@@ -30,6 +30,11 @@ namespace vn {
 void qthiss(i64 interval, i64& counter, i64& flag, i64& add, i64& remove, Ws zw, Ws w) {
   using Fn = void (*)(i64, i64&, i64&, i64&, i64&, Ws, Ws);
   static const Fn engine = testing::next_definition<Fn>("_ZN2vn6qthissElRlS0_S0_S0_NS_2WsES1_");
+  const testing::TracerProbe& probe = testing::tracer_probe();
+  if (probe.fail_calculation && probe.fail_calculation()) {
+    st2err(1611, "QTHISS", "SCRIPTED FAILURE");
+    return;
+  }
   engine(interval, counter, flag, add, remove, zw, w);
   if (hidden_record != 0 && add == hidden_record) add = 0;
 }
@@ -38,6 +43,7 @@ void qmjbsv1(i64 mode, i64 message, i64* newphl, Ws w, Ws g) {
   using Fn = void (*)(i64, i64, i64*, Ws, Ws);
   static const Fn engine = testing::next_definition<Fn>("_ZN2vn7qmjbsv1EllPlNS_2WsES1_");
   testing::TracerProbe& probe = testing::tracer_probe();
+  if (mode == 30 && probe.record_global_tests) probe.global_test_points.push_back(tie_line_tracer_state().noeq);
   if (mode == 30 && !probe.global_answers.empty()) {
     // The scripted answers of the tie-line tracer's tests.
     ++probe.global_tests;
@@ -46,6 +52,12 @@ void qmjbsv1(i64 mode, i64 message, i64* newphl, Ws w, Ws g) {
     if (newphl != nullptr) newphl[0] = 0;
     if (answer != 0) st2err(answer, "QMJBSV", "SCRIPTED ANSWER");
     if (probe.after_global_test) probe.after_global_test();
+    return;
+  }
+  if (mode == 10 && probe.named_phase != 0) {
+    // The sets are there already; the test names the phase to watch.
+    ++probe.new_set_calls;
+    newphl[0] = probe.named_phase;
     return;
   }
   double t = 0.0;

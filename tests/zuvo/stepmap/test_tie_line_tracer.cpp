@@ -202,6 +202,24 @@ TEST_F(TieLineMap, BinaryDiagramsAgreeWithReferences) {
   }
 }
 
+// A line that reaches the T maximum ends exactly there, recomputed at the
+// limit: its last tie-line is the one of the reference at 1500 K.
+TEST_F(TieLineMap, LineReachingTheTemperatureMaximumEndsAtIt) {
+  binary("cuni_nims.tdb", "CU NI", "X(NI)", 1000, 0.3, 500, 1500, 10);
+  map();
+  int at_maximum = 0;
+  for (const Line& l : lines_from_file()) {
+    for (const Point& p : l) {
+      EXPECT_LE(p.t, 1500.0 + 1e-9);
+      if (std::fabs(p.t - 1500.0) > 1e-9 || !holds(p, {"LIQUID", "FCC_A1"})) continue;
+      ++at_maximum;
+      EXPECT_NEAR(p.x.at("LIQUID"), 0.270645, 1e-4);
+      EXPECT_NEAR(p.x.at("FCC_A1"), 0.398597, 1e-4);
+    }
+  }
+  EXPECT_GE(at_maximum, 1);
+}
+
 // The Cu-Ni start point of the fixture (1500 K, X(NI) = 0.3) with LIQUID
 // held at zero amount, as the only start point; axes T and X(NI).
 class TieLineCalls : public MapTest {
@@ -212,17 +230,9 @@ class TieLineCalls : public MapTest {
     tie_line_tracer_state().reset();
   }
   Ws one_start_point(double t_lo, double t_hi) {
-    istfil[1] = 0;  // no store file
     axis_on(1, "T", 1500, t_lo, t_hi, 10);
     axis_on(2, "X(NI)", 0.3, 0, 1, 0.01);
-    qaxnum(z, w);
-    i64 fixed = 0;
-    double amount = 0.0;
-    qmbxph1(eq(), 1, fixed, amount, z, w);
-    EXPECT_GT(fixed, 0);
-    qsseql(3, 0, z, w);
-    EXPECT_EQ(code(), 0) << message();
-    return new_store(20000);
+    return only_start_point();
   }
 };
 
@@ -276,6 +286,35 @@ TEST_F(TieLineMap, CleanMapLeavesTheWorkspaceOfTheStoreFile) {
     }
   }
   EXPECT_GE(at_minimum, 1);
+}
+
+// A store file whose first entry is damaged while the MAP runs: at the
+// finish it is refused and the live workspace kept.
+TEST_F(TieLineMap, DamagedStoreFileIsNotTakenOverAtTheFinish) {
+  binary("cuni_nims.tdb", "CU NI", "X(NI)", 1500, 0.3, 500, 2000, 10);
+  const i64 current = z[r3h::kCurrent];
+  bool damaged = false;
+  stepmap_event_probe = [&]() {
+    if (damaged || tie_line_tracer_state().line < 3) return;
+    damaged = true;
+    std::vector<i64> copy(z.at(1), z.at(1) + z[2]);
+    Ws c(copy.data());
+    c[r3h::kCurrent] = z[2] + 100;
+    const i64 unit = istfil[2];
+    fsinit(unit, file_.string(), istfil[3]);
+    fsopen(unit, file_.string(), istfil[3]);
+    fsaddw(unit, 1, c);
+    fsaddw(unit, 2, w);
+    unit_close(unit);
+  };
+  Ws s = new_store(200000);
+  qormap(mapkod(), s, z, w);
+  stepmap_event_probe = nullptr;
+  EXPECT_TRUE(damaged);
+  EXPECT_EQ(code(), 1643) << message();
+  EXPECT_EQ(routine(), "FSREAD");
+  reserr();
+  EXPECT_EQ(z[r3h::kCurrent], current);
 }
 
 TEST_F(TieLineMap, CancellationWritesTheStoreFileAndEndsWithoutError) {
@@ -388,6 +427,69 @@ TEST_F(TieLineCalls, TooManyPotentialsAreRefused) {
   EXPECT_GE(n, 4);
   EXPECT_DOUBLE_EQ(room[0], 1500.0);
   EXPECT_DOUBLE_EQ(room[1], 101325.0);
+}
+
+
+// Pb-Sn at 500 K, X(SN) = 0.3 (FCC_A1 + LIQUID) as a start point made by
+// the set-up, T stepped downwards to the eutectic.
+class EutecticNode : public MapTest {
+ protected:
+  void SetUp() override {
+    MapTest::SetUp();
+    tracer_probe().on = false;
+    tie_line_tracer_state().reset();
+    StepMapTest::binary("pbsn.tdb", "PB SN", "SN", 0.3, 500);
+    const i64 t = axis_on(1, "T", 500, 300, 650, 5);
+    z[t + axw::kDirection] = -1;
+    axis_on(2, "X(SN)", 0.3, 0, 1, 0.01);
+    store_ = only_start_point(200000);
+  }
+  void call() {
+    qmbtipmap(mapkod(), store_, z, w);
+    ASSERT_EQ(code(), 0) << message();
+  }
+  i64 first_node() { return z[z[eq() + eqw::kStoreSlot] + savedh::kFirstNode - 1]; }
+  Ws store_{nullptr};
+};
+
+// The line ends at the new node: its region is suspended and three start
+// points are left (the line traced back, and the two exits). The exit
+// whose phases and compositions are those of the current equilibrium is
+// the one removed for the node; then none matches.
+TEST_F(EutecticNode, NewNodeFromASetUpStartPointLeavesThreeStartPoints) {
+  call();
+  call();
+  EXPECT_NE(fresh().find("Calculated. "), std::string::npos);
+  EXPECT_NEAR(value("T"), 454.5621, 0.01);
+  EXPECT_EQ(list_count(3), 3);
+  i64 suspended = 0;
+  for (i64 r = store_[storeh::kFirstRegion]; r > 0; r = rword(store_, r, region::kNext)) {
+    suspended += rword(store_, r, region::kSuspended) == 1 ? 1 : 0;
+  }
+  EXPECT_EQ(suspended, 1);
+  const i64 node = first_node();
+  ASSERT_GT(node, 0);
+  i64 exit = node;
+  qtipdex(exit, z, w);
+  EXPECT_EQ(exit, node);
+  EXPECT_EQ(list_count(3), 2);
+  qtipdex(exit, z, w);
+  EXPECT_EQ(exit, kNoStartPointOfNode);
+  EXPECT_EQ(list_count(3), 2);
+}
+
+// A second start point on the same line arrives at the node after the
+// first made it: the line ends at the known node.
+TEST_F(EutecticNode, SecondArrivalEndsAtTheKnownNode) {
+  qsseql(3, 0, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  call();
+  for (int k = 0; k < 60 && map_[2] == 1; ++k) call();
+  EXPECT_EQ(map_[2], 0);
+  const std::string out = fresh();
+  EXPECT_NE(out.find(" Terminating at known equilibrium"), std::string::npos) << out;
+  const std::pair<std::int64_t, std::string> known{400, "Terminating at known equilibrium"};
+  EXPECT_NE(std::find(events_.begin(), events_.end(), known), events_.end());
 }
 
 }  // namespace

@@ -47,6 +47,77 @@ void qormal(i64& code, i64 size, double* cav, i64* npr, Ws store, Ws w, Ws g) {
   code = n <= probe.classic_codes.size() ? probe.classic_codes[n - 1] : 0;
 }
 
+void qmbtipnav(i64& code, double& step, i64 npts, i64 iax, double fact, i64 idir, double* a, Ws w,
+               Ws g) {
+  using Fn = void (*)(i64&, double&, i64, i64, double, i64, double*, Ws, Ws);
+  static const Fn engine = testing::next_definition<Fn>("_ZN2vn9qmbtipnavERlRdlldlPdNS_2WsES3_");
+  testing::TracerProbe& probe = testing::tracer_probe();
+  if (probe.record_steps) probe.steps.push_back({iax, idir, fact, npts});
+  engine(code, step, npts, iax, fact, idir, a, w, g);
+}
+
+bool confirmed_calculation(bool optimise_sets, bool short_run, i64& add, i64& remove, Ws w, Ws g) {
+  using Fn = bool (*)(bool, bool, i64&, i64&, Ws, Ws);
+  static const Fn engine = testing::next_definition<Fn>("_ZN2vn21confirmed_calculationEbbRlS0_NS_2WsES1_");
+  const testing::TracerProbe& probe = testing::tracer_probe();
+  if (!probe.scripted_search) return engine(optimise_sets, short_run, add, remove, w, g);
+  add = probe.scripted_add;
+  remove = 0;
+  return true;
+}
+
+void qbscs(i64& lrec, Ws w, Ws g) {
+  using Fn = void (*)(i64&, Ws, Ws);
+  static const Fn engine = testing::next_definition<Fn>("_ZN2vn5qbscsERlNS_2WsES1_");
+  if (!testing::tracer_probe().scripted_search) engine(lrec, w, g);
+}
+
+void qmpwldf(i64& iph, Ws w, Ws g) {
+  using Fn = void (*)(i64&, Ws, Ws);
+  static const Fn engine = testing::next_definition<Fn>("_ZN2vn7qmpwldfERlNS_2WsES1_");
+  testing::TracerProbe& probe = testing::tracer_probe();
+  if (!probe.scripted_search) return engine(iph, w, g);
+  iph = probe.willing_used < probe.willing.size() ? probe.willing[probe.willing_used++] : 0;
+}
+
+bool tracer_calculation(i64& add, i64& remove, Ws w, Ws g) {
+  using Fn = bool (*)(i64&, i64&, Ws, Ws);
+  static const Fn engine = testing::next_definition<Fn>("_ZN2vn18tracer_calculationERlS0_NS_2WsES1_");
+  const bool ok = engine(add, remove, w, g);
+  const testing::TracerProbe& probe = testing::tracer_probe();
+  if (probe.tracer_add) probe.tracer_add(add);
+  return ok;
+}
+
+void qtipnps(i64& newph, i64& lwatch, const double* newyy, i64 lstart, i64& code, i64 npts,
+             i64 idir, i64 unused, double step, i64 iax, double* a, const double* b,
+             const double* c, Ws store, Ws w, Ws g) {
+  using Fn = void (*)(i64&, i64&, const double*, i64, i64&, i64, i64, i64, double, i64, double*,
+                      const double*, const double*, Ws, Ws, Ws);
+  static const Fn engine =
+      testing::next_definition<Fn>("_ZN2vn7qtipnpsERlS0_PKdlS0_llldlPdS2_S2_NS_2WsES4_S4_");
+  const testing::TracerProbe& probe = testing::tracer_probe();
+  if (probe.behind_phase == 0 || npts != probe.behind_after) {
+    return engine(newph, lwatch, newyy, lstart, code, npts, idir, unused, step, iax, a, b, c, store, w, g);
+  }
+  const auto& at = tie_line_tracer_state().eqv[static_cast<std::size_t>(probe.behind_at - 1)];
+  a[0] = at[0];
+  a[1] = at[1];
+  newph = probe.behind_phase;
+  code = 660;
+}
+
+void qbstbw(i64 mode, i64& iout, Ws w, Ws g) {
+  using Fn = void (*)(i64, i64&, Ws, Ws);
+  static const Fn engine = testing::next_definition<Fn>("_ZN2vn6qbstbwElRlNS_2WsES1_");
+  const testing::TracerProbe& probe = testing::tracer_probe();
+  if (probe.spinodal_at != 0 && tie_line_tracer_state().noeq == probe.spinodal_at) {
+    st2err(1625, "QBSTBW", "SCRIPTED SPINODAL");
+    return;
+  }
+  engine(mode, iout, w, g);
+}
+
 void qsseql(i64 list, i64 direction, Ws w, Ws g) {
   using Fn = void (*)(i64, i64, Ws, Ws);
   static const Fn engine = testing::next_definition<Fn>("_ZN2vn6qsseqlEllNS_2WsES0_");

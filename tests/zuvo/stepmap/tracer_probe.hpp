@@ -33,6 +33,45 @@ struct TracerProbe {
   std::function<void()> after_global_test;
   // Direction codes of the initial equilibria added (list 2) while on.
   std::vector<std::int64_t> initial_codes;
+  // While set and answering true, the equilibrium iteration fails.
+  std::function<bool()> fail_calculation;
+  // While set, the phase record that the creation of new composition sets
+  // (global test mode 10) names, and the count of such calls.
+  std::int64_t named_phase = 0;
+  int new_set_calls = 0;
+  // While record_steps, every step of the tie-line tracer: step axis,
+  // direction, factor and the points stored on the line before it.
+  struct Step {
+    std::int64_t iax = 0;
+    std::int64_t idir = 0;
+    double fact = 0.0;
+    std::int64_t npts = 0;
+  };
+  bool record_steps = false;
+  std::vector<Step> steps;
+  // While scripted_search: every confirmed calculation succeeds and asks
+  // to add scripted_add, the composition-set check keeps every phase, and
+  // the most willing phase is the next of `willing` (0 when used up).
+  bool scripted_search = false;
+  std::int64_t scripted_add = 0;
+  std::vector<std::int64_t> willing;
+  std::size_t willing_used = 0;
+  // Called after each confirmed calculation of the tie-line tracer with
+  // the phase it asks to add, which it may change.
+  std::function<void(std::int64_t&)> tracer_add;
+  // While behind_phase is set, the node search at the step after point
+  // behind_after of a line answers that behind_phase appears behind the
+  // line, at the axis values of stored point behind_at.
+  std::int64_t behind_phase = 0;
+  std::int64_t behind_after = 0;
+  std::int64_t behind_at = 0;
+  // While set, the stability check of the tie-line tracer reports a
+  // spinodal when the line holds this many points.
+  std::int64_t spinodal_at = 0;
+  // The points on the tie-line tracer's line at every global test of a
+  // point (mode 30), while record_global_tests.
+  bool record_global_tests = false;
+  std::vector<std::int64_t> global_test_points;
 };
 
 TracerProbe& tracer_probe();
