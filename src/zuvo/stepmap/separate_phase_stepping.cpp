@@ -362,6 +362,10 @@ void qstsph(Ws store, Ws w, Ws g) {
     if (error_pending()) break;
     const std::size_t n = lphlis.size();
     for (bool first = true;; first = false) {
+      // The step's value into the axis condition first, so that every phase
+      // is computed at the value the point is stored with.
+      qaxval(w, g);
+      if (error_pending()) break;
       bool changed = false;
       for (std::size_t i = 0; i < n; ++i) {
         double amount = 0.0;

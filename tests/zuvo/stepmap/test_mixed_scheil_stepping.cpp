@@ -89,24 +89,32 @@ TEST_F(MixedScheil, CuNiSolidifiesInTheScheilManner) {
   EXPECT_NEAR(liquid + solid, 1.0, 1e-6);
 }
 
-// A step that solidifies more than 2 % is taken again with half the
-// increment, down to 0.1: just below the liquidus the temperatures of
-// successive points differ by less than one increment.
+// A step that solidifies more than 2 % of the liquid is taken again with
+// half the increment (1, 0.5, 0.25, 0.125, 0.0625: the halving stops once
+// the increment is 0.1 or below): every temperature step is one of these,
+// and a step kept with an increment above 0.1 solidified at most 2 %.
 TEST_F(MixedScheil, LargeSolidificationStepsAreRetakenWithHalfTheIncrement) {
   cu_ni_liquid();
   UnitCapture out(sgteio[2]);
   run();
   ASSERT_EQ(code(), 0) << message();
   const auto all = points();
-  bool halved = false;
+  const std::vector<double> increments = {1.0, 0.5, 0.25, 0.125, 0.0625};
+  std::vector<int> used(increments.size(), 0);
   for (std::size_t k = 1; k < all.size(); ++k) {
     const double dt = all[k - 1].t - all[k].t;
-    if (dt > 1e-9 && dt < 0.99) halved = true;
-    if (dt > 1e-9) {
-      EXPECT_GE(dt, 0.1 - 1e-9) << all[k].t;
+    if (dt < 1e-9) continue;  // a point stored again at a line start
+    std::size_t i = 0;
+    while (i < increments.size() && std::fabs(dt - increments[i]) > 1e-6) ++i;
+    ASSERT_LT(i, increments.size()) << "step of " << dt << " K at " << all[k].t;
+    ++used[i];
+    if (dt > 0.1) {
+      EXPECT_LE(1.0 - all[k].liquid / all[k - 1].liquid, 0.02 + 1e-6) << all[k].t;
     }
   }
-  EXPECT_TRUE(halved);
+  EXPECT_GT(used[0], 0);
+  EXPECT_GT(used[1], 0);
+  EXPECT_GT(used[2], 0);
 }
 
 // A run that fails on the way (here a store that fills up without a store
@@ -119,6 +127,30 @@ TEST_F(MixedScheil, FailureOnTheWayStaysSet) {
   EXPECT_NE(out.text().find(" *** Error  1600"), std::string::npos) << out.text().substr(0, 2000);
   EXPECT_GT(get_no_of_equilibria_in_iwsw(store_ws_), 0);
   reserr();
+}
+
+// More components than the run's tables hold (31 elements): an error
+// before anything is computed.
+TEST_F(MixedScheil, MoreThanThirtyComponentsAreRefused) {
+  std::string elements;
+  std::string text = " TYPE_DEFINITION % SEQ * !\n ELEMENT VA VACUUM 0 0 0 !\n";
+  std::string constituents;
+  for (int k = 0; k < 31; ++k) {
+    const std::string name = {static_cast<char>('A' + k / 26), static_cast<char>('A' + k % 26)};
+    text += " ELEMENT " + name + " SOLID 10 0 0 !\n";
+    elements += name + " ";
+    constituents += (k == 0 ? "" : ",") + name + (k % 10 == 9 ? "\n" : "");
+  }
+  text += " PHASE LIQUID % 1 1 !\n CONSTITUENT LIQUID :" + constituents + ": !\n ENDOFFILE !\n";
+  system(text, elements);
+  conditions(1700, 101325, 1);
+  set_axis(1, condition_record(1), 1000, 1800, 10, 1700, 1);
+  run();
+  EXPECT_EQ(code(), 1598) << message();
+  EXPECT_EQ(message(), "Too many components");
+  EXPECT_EQ(routine(), "QBSCQ1");
+  reserr();
+  EXPECT_EQ(get_no_of_equilibria_in_iwsw(store_ws_), 0);
 }
 
 TEST_F(MixedScheil, Refusals) {

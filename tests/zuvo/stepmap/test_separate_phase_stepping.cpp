@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,50 @@
 #include "common/unit_capture.hpp"
 #include "zuvo/stepmap/stepmap_fixture.hpp"
 
+namespace vn {
+
+// The phase record whose start values fail while it is the phase being
+// set up (status 1); 0 leaves the library's routine alone.
+i64 fail_start_values_of = 0;
+
+void bqtstv(std::string& line, i64& pos, i64 eq, i64 mode, Ws w, Ws g) {
+  if (fail_start_values_of > 0 && w[fail_start_values_of + zpw::kStatus] == 1) {
+    st2err(1616, "BQMAJC", "SYNTAX ERROR");
+    return;
+  }
+  using Routine = void (*)(std::string&, i64&, i64, i64, Ws, Ws);
+  static const auto library = testing::next_definition<Routine>(
+      "_ZN2vn6bqtstvERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERlllNS_2WsES8_");
+  library(line, pos, eq, mode, w, g);
+}
+
+}  // namespace vn
+
 namespace vn::testing {
 namespace {
+
+// Ideal A-B phases with the B end members at 25000 - 30.5T (BETA) and
+// +20000 (GAMMA): at AC(B) = 1.2 a phase alone needs y(B) = 1.2
+// exp(-G(B)/RT), so BETA can be computed alone only below T = 25000/(30.5
+// + R ln 1.2) = 780.9 K, GAMMA always.
+const char* kActivityPhases =
+    " PHASE BETA % 1 1 !\n CONSTITUENT BETA :A,B : !\n"
+    " PARAMETER G(BETA,A;0) 298.15 0; 6000 N !\n"
+    " PARAMETER G(BETA,B;0) 298.15 +25000-30.5*T; 6000 N !\n"
+    " PHASE GAMMA % 1 1 !\n CONSTITUENT GAMMA :A,B : !\n"
+    " PARAMETER G(GAMMA,A;0) 298.15 0; 6000 N !\n"
+    " PARAMETER G(GAMMA,B;0) 298.15 +20000; 6000 N !\n";
+
+// n ideal A-B phases P0001 ... Pn.
+std::string many_phases(int n) {
+  std::string text;
+  for (int k = 1; k <= n; ++k) {
+    std::string name = std::to_string(k);
+    name = "P" + std::string(4 - name.size(), '0') + name;
+    text += " PHASE " + name + " % 1 1 !\n CONSTITUENT " + name + " :A,B : !\n";
+  }
+  return text;
+}
 
 struct StoredPoint {
   double axis = 0.0;
@@ -98,6 +141,79 @@ TEST_F(SeparatePhases, EveryStoredPhaseHasTheOverallCompositionAndAmount) {
   }
 }
 
+// From 800 K: BETA cannot be computed at the first point, so it is in no
+// point of the line up to 1000 K; down from 800 K it can be from 775 K on
+// (below 780.9 K): that point is the last of the old line and, with BETA,
+// the first of a new one.
+TEST_F(SeparatePhases, PhaseComputableMidLineOpensANewLine) {
+  system(binary_tdb(kActivityPhases), "A B");
+  conditions(800, 101325, 1);
+  condition("AC(B)", 1.2);
+  // BETA, which cannot hold the activity at 800 K, would make the
+  // equilibrium impossible: dormant, it still takes part in the stepping.
+  start("GAMMA", 1, 1.0, {0.92, 0.08});
+  start("BETA", -1, 0.0, {0.5, 0.5});
+  ASSERT_EQ(compute(), 0) << message();
+  qbseql(2, 0, z, w);
+  set_axis(1, condition_record(1), 600, 1000, 25, 800, 1);
+  store_ws_ = new_store(600000);
+  UnitCapture out(sgteio[2]);
+  qstsph(store_ws_, z, w);
+  ASSERT_EQ(code(), 0) << message() << out.text();
+  const auto all = lines("T", [&](const std::string& phase) {
+    const double t = value("T");
+    const double gb = phase == "BETA" ? 25000.0 - 30.5 * t : 20000.0;
+    EXPECT_NEAR(value("X(" + phase + ",B)"), 1.2 * std::exp(-gb / (R * t)), 1e-7) << phase << t;
+    EXPECT_NEAR(value("NP(" + phase + ")"), 1.0, 1e-8) << phase;
+  });
+  // Lines: 800 up to 1000 without BETA; 800 down to the point where BETA
+  // is first computed; from that point again, with BETA, down to 600.
+  ASSERT_EQ(all.size(), 3u) << out.text();
+  for (const StoredPoint& p : all[0]) EXPECT_FALSE(has(p, "BETA")) << p.axis;
+  for (const StoredPoint& p : all[1]) EXPECT_FALSE(has(p, "BETA")) << p.axis;
+  for (const StoredPoint& p : all[2]) EXPECT_TRUE(has(p, "BETA")) << p.axis;
+  EXPECT_NEAR(all[0].back().axis, 1000.0, 1e-9);
+  EXPECT_NEAR(all[2].front().axis, all[1].back().axis, 1e-9);
+  // Below the limit of 780.9 K; the one-phase calculations of at most 10
+  // iterations may need a step or two to come back from the constitution
+  // that the failed ones left.
+  EXPECT_LT(all[2].front().axis, 780.9);
+  EXPECT_GE(all[2].front().axis, 725.0 - 1e-9);
+  EXPECT_NEAR(all[2].back().axis, 600.0, 1e-9);
+}
+
+// More phases than the tables hold: an error, nothing stepped.
+TEST_F(SeparatePhases, TooManyPhases) {
+  struct Case {
+    int phases;
+    bool composition_axis;
+  };
+  for (const Case c : {Case{101, true}, Case{1001, false}}) {
+    system(binary_tdb(many_phases(c.phases)), "A B");
+    conditions(1000, 101325, 1);
+    condition("X(B)", 0.5);
+    start("P0001", 1, 1.0, {0.5, 0.5});
+    qbseql(2, 0, z, w);
+    ASSERT_EQ(code(), 0) << message();
+    i64 lc = condition_record(1);
+    for (i64 r = z[eq() + eqw::kConditions]; c.composition_axis && r > 0; r = z[r]) {
+      if (std::llabs(z[r + cnw::kCode]) >= 100) lc = r;
+    }
+    set_axis(1, lc, c.composition_axis ? 0.0 : 500.0, c.composition_axis ? 1.0 : 1500.0,
+             c.composition_axis ? 0.1 : 100.0, c.composition_axis ? 0.5 : 1000.0, 1);
+    store_ws_ = new_store(100000);
+    UnitCapture out(sgteio[2]);
+    qstsph(store_ws_, z, w);
+    EXPECT_EQ(code(), 1663) << c.phases << message();
+    EXPECT_EQ(message(), "TOO MANY PHASES");
+    EXPECT_EQ(routine(), "QSTSPH");
+    reserr();
+    EXPECT_EQ(get_no_of_equilibria_in_iwsw(store_ws_), 0) << c.phases;
+    // The phases take part again.
+    for (i64 loc = z[eq() + eqw::kPhases]; loc > 0; loc = z[loc]) EXPECT_GE(z[loc + zpw::kStatus], -1);
+  }
+}
+
 TEST_F(SeparatePhases, AxisErrors) {
   // No axis: qstster's error.
   store_ws_ = new_store(100000);
@@ -156,6 +272,42 @@ TEST_F(SeparatePhases, OnePhaseAtTimeWalksUpThenDown) {
   }
   EXPECT_EQ(all[0][0].phases[0], all[1][0].phases[0]);
   EXPECT_NE(all[0][0].phases[0], all[2][0].phases[0]);
+}
+
+// One phase at a time on A-B at X(B) = 0.5: the compound AB, of fixed
+// composition, gives one point per direction; LIQUID, whose start values
+// fail, is skipped with a message; SOLID is stepped as usual.
+TEST_F(SeparatePhases, OnePhaseAtTimeFixedCompositionAndFailedStartValues) {
+  system(binary_tdb(std::string(kLensPhases) +
+                    " PHASE AB % 2 1 1 !\n CONSTITUENT AB :A:B: !\n"
+                    " PARAMETER G(AB,A:B;0) 298.15 -3000; 6000 N !\n"),
+         "A B");
+  conditions(1000, 101325, 1);
+  condition("X(B)", 0.5);
+  start("SOLID", 1, 1.0, {0.5, 0.5});
+  ASSERT_EQ(compute(), 0) << message();
+  set_axis(1, condition_record(1), 500, 1500, 100, 1000, 1);
+  i64 liquid = 0;
+  for (i64 loc = z[eq() + eqw::kPhases]; loc > 0; loc = z[loc]) {
+    std::string name(30, ' ');
+    qbphn1(z[loc + zpw::kPhase], z[loc + zpw::kSet], name, w);
+    if (trim_blanks(name).substr(0, 6) == "LIQUID") liquid = loc;
+  }
+  ASSERT_GT(liquid, 0);
+  store_ws_ = new_store(600000);
+  UnitCapture out(sgteio[2]);
+  fail_start_values_of = liquid;
+  qstsphq(store_ws_, z, w);
+  fail_start_values_of = 0;
+  ASSERT_EQ(code(), 0) << message() << out.text();
+  EXPECT_EQ(count_of(out.text(), "Cannot set start values for phase"), 1u) << out.text();
+  std::map<std::string, std::vector<std::size_t>> sizes;  // points of each line of a phase
+  for (const auto& line : lines("T", [](const std::string&) {})) {
+    ASSERT_EQ(line.front().phases.size(), 1u);
+    sizes[line.front().phases[0]].push_back(line.size());
+  }
+  using Sizes = std::vector<std::size_t>;
+  EXPECT_EQ(sizes, (std::map<std::string, Sizes>{{"AB", Sizes{1, 1}}, {"SOLID", Sizes{6, 6}}})) << out.text();
 }
 
 }  // namespace

@@ -47,6 +47,14 @@ void qormal(i64& code, i64 size, double* cav, i64* npr, Ws store, Ws w, Ws g) {
   code = n <= probe.classic_codes.size() ? probe.classic_codes[n - 1] : 0;
 }
 
+void qthiss(i64 interval, i64& counter, i64& flag, i64& add, i64& remove, Ws zw, Ws w) {
+  using Fn = void (*)(i64, i64&, i64&, i64&, i64&, Ws, Ws);
+  static const Fn engine = testing::next_definition<Fn>("_ZN2vn6qthissElRlS0_S0_S0_NS_2WsES1_");
+  engine(interval, counter, flag, add, remove, zw, w);
+  testing::TracerProbe& probe = testing::tracer_probe();
+  if (probe.after_iteration && !error_pending()) probe.after_iteration(add, remove);
+}
+
 void qsseql(i64 list, i64 direction, Ws w, Ws g) {
   using Fn = void (*)(i64, i64, Ws, Ws);
   static const Fn engine = testing::next_definition<Fn>("_ZN2vn6qsseqlEllNS_2WsES0_");
