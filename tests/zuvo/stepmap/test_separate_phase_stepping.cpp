@@ -34,17 +34,27 @@ void bqtstv(std::string& line, i64& pos, i64 eq, i64 mode, Ws w, Ws g) {
 namespace vn::testing {
 namespace {
 
-// Ideal A-B phases with the B end members at 25000 - 30.5T (BETA) and
-// +20000 (GAMMA): at AC(B) = 1.2 a phase alone needs y(B) = 1.2
-// exp(-G(B)/RT), so BETA can be computed alone only below T = 25000/(30.5
-// + R ln 1.2) = 780.9 K, GAMMA always.
+// Ideal A-B phases; at AC(B) = 1.2 a phase alone needs y(B) = 1.2
+// exp(-G(B)/RT) below 1. ALPHA (G(B) = +20000) can always be computed
+// alone. BETA has G(B) = RT (0.1 + 2.3e-5 (T - 800)^2), written out as a
+// polynomial: it cannot be computed between 740.2 and 859.8 K. ZETA
+// (G(B) = -25000 + 30.5T) can only above 25000/(30.5 - R ln 1.2) = 862.6 K.
 const char* kActivityPhases =
+    " PHASE ALPHA % 1 1 !\n CONSTITUENT ALPHA :A,B : !\n"
+    " PARAMETER G(ALPHA,A;0) 298.15 0; 6000 N !\n"
+    " PARAMETER G(ALPHA,B;0) 298.15 +20000; 6000 N !\n"
     " PHASE BETA % 1 1 !\n CONSTITUENT BETA :A,B : !\n"
     " PARAMETER G(BETA,A;0) 298.15 0; 6000 N !\n"
-    " PARAMETER G(BETA,B;0) 298.15 +25000-30.5*T; 6000 N !\n"
-    " PHASE GAMMA % 1 1 !\n CONSTITUENT GAMMA :A,B : !\n"
-    " PARAMETER G(GAMMA,A;0) 298.15 0; 6000 N !\n"
-    " PARAMETER G(GAMMA,B;0) 298.15 +20000; 6000 N !\n";
+    " PARAMETER G(BETA,B;0) 298.15 +0.0001912337*T**3-0.3059739*T**2+123.2211*T; 6000 N !\n"
+    " PHASE ZETA % 1 1 !\n CONSTITUENT ZETA :A,B : !\n"
+    " PARAMETER G(ZETA,A;0) 298.15 0; 6000 N !\n"
+    " PARAMETER G(ZETA,B;0) 298.15 -25000+30.5*T; 6000 N !\n";
+
+double g_b(const std::string& phase, double t) {
+  if (phase == "ALPHA") return 20000.0;
+  if (phase == "BETA") return 0.0001912337 * t * t * t - 0.3059739 * t * t + 123.2211 * t;
+  return -25000.0 + 30.5 * t;
+}
 
 // n ideal A-B phases P0001 ... Pn.
 std::string many_phases(int n) {
@@ -141,45 +151,57 @@ TEST_F(SeparatePhases, EveryStoredPhaseHasTheOverallCompositionAndAmount) {
   }
 }
 
-// From 800 K: BETA cannot be computed at the first point, so it is in no
-// point of the line up to 1000 K; down from 800 K it can be from 775 K on
-// (below 780.9 K): that point is the last of the old line and, with BETA,
-// the first of a new one.
-TEST_F(SeparatePhases, PhaseComputableMidLineOpensANewLine) {
+// From 700 K up: BETA is lost at 750 K, where a line ends and the next
+// begins without it, and found again above 859.8 K (some steps late: its
+// failed calculations of at most 10 iterations left it far off):
+// that point ends its line and opens the next one with BETA. ZETA cannot
+// be computed at 700 K and is in no point of that start point, not even
+// above 862.6 K. Down from 700 K every point has BETA. Each phase is
+// stored with its own calculation's constitution and amount.
+TEST_F(SeparatePhases, PhasesThatStartOrStopBeingComputable) {
   system(binary_tdb(kActivityPhases), "A B");
-  conditions(800, 101325, 1);
+  conditions(700, 101325, 1);
   condition("AC(B)", 1.2);
-  // BETA, which cannot hold the activity at 800 K, would make the
-  // equilibrium impossible: dormant, it still takes part in the stepping.
-  start("GAMMA", 1, 1.0, {0.92, 0.08});
-  start("BETA", -1, 0.0, {0.5, 0.5});
+  // BETA is the equilibrium at 700 K, so that it starts from its own
+  // constitution there (a one-phase calculation has 10 iterations); ZETA
+  // would make the equilibrium impossible: dormant, it still takes part,
+  // like ALPHA.
+  start("BETA", 1, 1.0, {0.14, 0.86});
+  start("ALPHA", -1, 0.0, {0.96, 0.04});
+  start("ZETA", -1, 0.0, {0.5, 0.5});
   ASSERT_EQ(compute(), 0) << message();
   qbseql(2, 0, z, w);
-  set_axis(1, condition_record(1), 600, 1000, 25, 800, 1);
+  set_axis(1, condition_record(1), 600, 1000, 25, 700, 1);
   store_ws_ = new_store(600000);
   UnitCapture out(sgteio[2]);
   qstsph(store_ws_, z, w);
   ASSERT_EQ(code(), 0) << message() << out.text();
   const auto all = lines("T", [&](const std::string& phase) {
     const double t = value("T");
-    const double gb = phase == "BETA" ? 25000.0 - 30.5 * t : 20000.0;
-    EXPECT_NEAR(value("X(" + phase + ",B)"), 1.2 * std::exp(-gb / (R * t)), 1e-7) << phase << t;
+    EXPECT_NE(phase, "ZETA") << t;
+    // A phase lost at this point is kept with amount 0 in the line's last
+    // point.
+    if (value("NP(" + phase + ")") == 0.0) return;
+    EXPECT_NEAR(value("X(" + phase + ",B)"), 1.2 * std::exp(-g_b(phase, t) / (R * t)), 1e-7) << phase << t;
     EXPECT_NEAR(value("NP(" + phase + ")"), 1.0, 1e-8) << phase;
   });
-  // Lines: 800 up to 1000 without BETA; 800 down to the point where BETA
-  // is first computed; from that point again, with BETA, down to 600.
-  ASSERT_EQ(all.size(), 3u) << out.text();
-  for (const StoredPoint& p : all[0]) EXPECT_FALSE(has(p, "BETA")) << p.axis;
-  for (const StoredPoint& p : all[1]) EXPECT_FALSE(has(p, "BETA")) << p.axis;
-  for (const StoredPoint& p : all[2]) EXPECT_TRUE(has(p, "BETA")) << p.axis;
-  EXPECT_NEAR(all[0].back().axis, 1000.0, 1e-9);
-  EXPECT_NEAR(all[2].front().axis, all[1].back().axis, 1e-9);
-  // Below the limit of 780.9 K; the one-phase calculations of at most 10
-  // iterations may need a step or two to come back from the constitution
-  // that the failed ones left.
-  EXPECT_LT(all[2].front().axis, 780.9);
-  EXPECT_GE(all[2].front().axis, 725.0 - 1e-9);
-  EXPECT_NEAR(all[2].back().axis, 600.0, 1e-9);
+  ASSERT_EQ(all.size(), 4u) << out.text();
+  const auto& lost = all[0];
+  const auto& gap = all[1];
+  const auto& found = all[2];
+  const auto& down = all[3];
+  EXPECT_NEAR(lost.front().axis, 700.0, 0.01);
+  EXPECT_TRUE(has(lost.front(), "BETA"));
+  EXPECT_NEAR(lost.back().axis, 750.0, 1e-9);
+  EXPECT_NEAR(gap.front().axis, 750.0, 1e-9);
+  for (const StoredPoint& p : gap) EXPECT_FALSE(has(p, "BETA")) << p.axis;
+  EXPECT_NEAR(found.front().axis, gap.back().axis, 1e-9);
+  EXPECT_GT(found.front().axis, 859.8);
+  EXPECT_LT(found.front().axis, 1000.0 - 1e-9);
+  for (const StoredPoint& p : found) EXPECT_TRUE(has(p, "BETA")) << p.axis;
+  EXPECT_NEAR(found.back().axis, 1000.0, 1e-9);
+  EXPECT_NEAR(down.back().axis, 600.0, 1e-9);
+  for (const StoredPoint& p : down) EXPECT_TRUE(has(p, "BETA")) << p.axis;
 }
 
 // More phases than the tables hold: an error, nothing stepped.
