@@ -2,13 +2,34 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
 #include "zuvo/stepmap/stepmap_fixture.hpp"
+
+namespace vn {
+
+// While set, the components and amounts that a host hands over through
+// getnel (the library's own hook hands over none).
+std::vector<std::pair<std::string, double>>* host_components = nullptr;
+
+void getnel(std::span<std::string> names, std::span<double> amounts, i64& count, i64& /*unused*/,
+            std::string_view /*type*/, Ws /*store*/, Ws /*rova3*/, Ws /*rez*/) {
+  if (host_components == nullptr) return;
+  count = static_cast<i64>(host_components->size());
+  for (std::size_t k = 0; k < host_components->size() && k < names.size() && k < amounts.size(); ++k) {
+    names[k] = (*host_components)[k].first;
+    amounts[k] = (*host_components)[k].second;
+  }
+}
+
+}  // namespace vn
 
 namespace vn::testing {
 namespace {
@@ -153,6 +174,47 @@ TEST_F(MixedScheil, MoreThanThirtyComponentsAreRefused) {
   EXPECT_EQ(get_no_of_equilibria_in_iwsw(store_ws_), 0);
 }
 
+// A host's component list is checked before any name goes into a
+// condition: a name that is not one item, or not a component, or more
+// components than the tables hold, is refused and the conditions stay.
+TEST_F(MixedScheil, HostComponentListsAreChecked) {
+  using List = std::vector<std::pair<std::string, double>>;
+  struct Case {
+    const char* what;
+    List components;
+    const char* message;
+  };
+  List many;
+  for (int k = 0; k < 31; ++k) many.emplace_back(k % 2 == 0 ? "CU" : "NI", 0.01);
+  const std::vector<Case> cases = {
+      {"a further command", {{"CU;SAVE X", 0.5}, {"NI", 0.5}}, "Illegal component name"},
+      {"a comment mark", {{"CU!", 0.5}, {"NI", 0.5}}, "Illegal component name"},
+      {"a shell escape", {{"@CU", 0.5}, {"NI", 0.5}}, "Illegal component name"},
+      {"too many", many, "Too many components"},
+  };
+  for (const Case& c : cases) {
+    cu_ni_liquid();
+    List list = c.components;
+    host_components = &list;
+    run();
+    host_components = nullptr;
+    EXPECT_EQ(code(), 1598) << c.what;
+    EXPECT_EQ(message(), c.message) << c.what;
+    reserr();
+    // X(NI) = 0.5 is still a condition: nothing was set.
+    EXPECT_NEAR(value("X(NI)"), 0.5, 1e-9) << c.what;
+    EXPECT_EQ(get_no_of_equilibria_in_iwsw(store_ws_), 0) << c.what;
+  }
+  // A name that is no component of the system.
+  cu_ni_liquid();
+  List unknown = {{"FE", 0.5}, {"NI", 0.5}};
+  host_components = &unknown;
+  run();
+  host_components = nullptr;
+  EXPECT_NE(code(), 0);
+  reserr();
+}
+
 TEST_F(MixedScheil, Refusals) {
   struct Case {
     const char* what;
@@ -173,6 +235,18 @@ TEST_F(MixedScheil, Refusals) {
     EXPECT_EQ(routine(), "QBSCQ1") << c.what;
     reserr();
   }
+  // A fast component whose only amount condition, W(NI), is inactive.
+  cu_ni_liquid();
+  rova3("SET_CONDITION X(NI)=NONE");
+  rova3("SET_CONDITION W(NI)=0.5");
+  ASSERT_EQ(code(), 0) << message();
+  for (i64 c = z[eq() + eqw::kConditions]; c > 0; c = z[c]) {
+    if (std::llabs(z[c + cnw::kCode]) >= 100) z[c + cnw::kStatus] = 0;
+  }
+  run({"NI"});
+  EXPECT_EQ(code(), 1690);
+  EXPECT_EQ(message(), "No condition on amount of fast-diffusing component");
+  reserr();
   // Two phases stable at the start.
   binary("cuni_nims.tdb", "CU NI", "NI", 0.5, 1560);
   set_axis(1, condition_record(1), 1000, 1800, 10, 1560, 1);
