@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bridge/bridge.hpp"
+#include "rez/gibbs/gibbs.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
@@ -36,6 +37,7 @@ using namespace stepping;
 constexpr i64 kStartList = 3;
 constexpr i64 kHeldOut = -73;
 constexpr i64 kExcluded = -4;
+constexpr i64 kStabilityCheckBit = 3;
 constexpr i64 kRetryOptionBit = 9;
 // Sections taken in one call at most (a run that never reaches its end
 // stops with an error instead of running on).
@@ -72,6 +74,7 @@ struct ReentrantState {
   i64 failures = 0;  // failed iterations in a row
   i64 mcsph = 5;
   bool boundary_at_start = false;
+  std::vector<i64> warned_spinodal;  // entered phases already reported inside a spinodal
   bool returns_before_line = false;  // the line ended at a boundary or by a cancel
   i64 previous_points = 0;
   Go resume = Go::kNextStart;
@@ -431,6 +434,40 @@ Go failed_iteration() {
   return Go::kAccept;
 }
 
+std::string record_name(i64 loc) {
+  std::string name(30, ' ');
+  qbphn1(rs.s.w[loc + zpw::kPhase], rs.s.w[loc + zpw::kSet], name, rs.s.g);
+  return std::string(trim_blanks(name));
+}
+
+// After a point computed with the stability test on: false when a stable
+// phase lies inside its spinodal (the line cannot go on). An entered phase
+// found inside its spinodal is reported once a STEP.
+bool outside_spinodals() {
+  Ws w = rs.s.w;
+  i64 unstable = 0;
+  qbstbw(2, unstable, w, rs.s.g);
+  if (error_pending() && unstable > 0) {
+    reserr();
+    log_line(concat({" *** Terminating as ", record_name(unstable), " is inside a spinodal."}));
+    log_line("Please create additional composition sets and try");
+    log_line(" again or");
+    log_line("set SPECIAL-OPTION stability-check OFF.");
+    return false;
+  }
+  reserr();
+  for (i64 loc = w[rs.s.lokce + eqw::kPhases]; loc > 0; loc = w[loc]) {
+    if (w[loc + zpw::kStatus] != 0 || w[loc + zpw::kMatrixDimension] == 0) continue;
+    if (loadr(loc + zpw::kStability, w) >= 0.0) continue;
+    bool known = false;
+    for (const i64 seen : rs.warned_spinodal) known = known || seen == loc;
+    if (known) continue;
+    rs.warned_spinodal.push_back(loc);
+    log_line(concat({"*** Warning, phase ", record_name(loc), " is inside a spinodal."}));
+  }
+  return true;
+}
+
 // The point at the current axis value: applied and iterated.
 Go compute_point() {
   Ws w = rs.s.w;
@@ -447,10 +484,13 @@ Go compute_point() {
     return Go::kEnd;
   }
   liquid_reference();
+  const bool stability = testb(kStabilityCheckBit, w.at(r3h::kOptions)) && rs.n % rs.mcsph == 0;
+  if (stability) gstaba(g);
   i64 add = 0;
   i64 remove = 0;
   bool ok = iterate_once(rs.s, add, remove);
   if (kabort("QSTEPP") == 1) {
+    if (stability) gstabb(g);
     reserr();
     rs.returns_before_line = true;
     return Go::kNextStart;
@@ -462,8 +502,10 @@ Go compute_point() {
     ok = iterate_once(rs.s, add, remove);
     if (bit9) setb(kRetryOptionBit, w.at(r3h::kOptions));
   }
+  if (stability) gstabb(g);
   if (!ok) return failed_iteration();
   rs.failures = 0;
+  if (stability && !outside_spinodals()) return Go::kSorry;
   if (rs.n > 1 && (add > 0 || remove > 0)) return proposals(add, remove);
   if (rs.n > 1) {
     rs.iremas = rs.iremas > 0 ? -rs.iremas : 0;

@@ -332,9 +332,13 @@ void qstsph(Ws store, Ws w, Ws g) {
   mark_kind(w);
   const i64 eq = iqpreq(w);
   // KPHLIS: 1 computable, -2 just became uncomputable, 2 just became
-  // computable again, -1 uncomputable from the first point on.
+  // computable again, -1 uncomputable (from the first point on, or since
+  // it was lost on the way).
   std::vector<i64> lphlis;
   std::vector<i64> kphlis;
+  // Not computable at the first point of the start point: left out of
+  // every point of it, even where it could be computed later.
+  std::vector<bool> out_from_start;
   std::vector<double> apn;
   i64 points = 0;
   for (;;) {
@@ -347,6 +351,7 @@ void qstsph(Ws store, Ws w, Ws g) {
     if (error_pending() || position == 0) break;
     lphlis.clear();
     kphlis.clear();
+    out_from_start.clear();
     apn.clear();
     for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
       if (w[loc + zpw::kStatus] < -1) continue;
@@ -357,16 +362,21 @@ void qstsph(Ws store, Ws w, Ws g) {
       set_phase(w, loc, kOutside, 0.0);
       lphlis.push_back(loc);
       kphlis.push_back(1);
+      out_from_start.push_back(false);
       apn.push_back(1.0);
     }
     if (error_pending()) break;
     const std::size_t n = lphlis.size();
     for (bool first = true;; first = false) {
+      // The step's value into the axis condition first, so that every phase
+      // is computed at the value the point is stored with.
+      qaxval(w, g);
+      if (error_pending()) break;
       bool changed = false;
       for (std::size_t i = 0; i < n; ++i) {
         double amount = 0.0;
         if (compute_alone(w, g, eq, lphlis[i], amount)) {
-          if (kphlis[i] < 0) {
+          if (kphlis[i] < 0 && !out_from_start[i]) {
             kphlis[i] = 2;
             changed = true;
           }
@@ -382,6 +392,7 @@ void qstsph(Ws store, Ws w, Ws g) {
       for (std::size_t i = 0; i < n; ++i) {
         if (kphlis[i] == -2 && first) {
           kphlis[i] = -1;
+          out_from_start[i] = true;
         } else if (kphlis[i] == 1 || kphlis[i] == -2) {
           set_phase(w, lphlis[i], 1, apn[i]);
         }

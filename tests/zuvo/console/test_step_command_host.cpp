@@ -91,7 +91,14 @@ TEST_F(StepHost, OnePhaseOptionsSaveTheirBuffers) {
     const std::string& out = run.out;
     EXPECT_EQ(run.status, 0) << option << out;
     EXPECT_FALSE(has(out, "ERROR")) << option << out;
-    EXPECT_TRUE(has(out, "*** Buffer saved on file *** ")) << option << out;
+    const std::string key = "*** Buffer saved on file *** ";
+    const auto saved = out.find(key);
+    ASSERT_NE(saved, std::string::npos) << option << out;
+    const std::string name = out.substr(saved + key.size(), out.find('\n', saved) - saved - key.size());
+    EXPECT_FALSE(name.empty()) << option;
+    EXPECT_TRUE(std::filesystem::exists(dir_ / std::filesystem::path(name).filename()) ||
+                std::filesystem::exists(name))
+        << option << " " << name;
     EXPECT_TRUE(has(out, " Phase Region from ")) << option << out;
     EXPECT_TRUE(has(out, " T=1700\n")) << option << out;
   }

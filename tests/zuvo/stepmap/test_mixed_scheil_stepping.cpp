@@ -2,13 +2,34 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
 #include "zuvo/stepmap/stepmap_fixture.hpp"
+
+namespace vn {
+
+// While set, the components and amounts that a host hands over through
+// getnel (the library's own hook hands over none).
+std::vector<std::pair<std::string, double>>* host_components = nullptr;
+
+void getnel(std::span<std::string> names, std::span<double> amounts, i64& count, i64& /*unused*/,
+            std::string_view /*type*/, Ws /*store*/, Ws /*rova3*/, Ws /*rez*/) {
+  if (host_components == nullptr) return;
+  count = static_cast<i64>(host_components->size());
+  for (std::size_t k = 0; k < host_components->size() && k < names.size() && k < amounts.size(); ++k) {
+    names[k] = (*host_components)[k].first;
+    amounts[k] = (*host_components)[k].second;
+  }
+}
+
+}  // namespace vn
 
 namespace vn::testing {
 namespace {
@@ -89,24 +110,32 @@ TEST_F(MixedScheil, CuNiSolidifiesInTheScheilManner) {
   EXPECT_NEAR(liquid + solid, 1.0, 1e-6);
 }
 
-// A step that solidifies more than 2 % is taken again with half the
-// increment, down to 0.1: just below the liquidus the temperatures of
-// successive points differ by less than one increment.
+// A step that solidifies more than 2 % of the liquid is taken again with
+// half the increment (1, 0.5, 0.25, 0.125, 0.0625: the halving stops once
+// the increment is 0.1 or below): every temperature step is one of these,
+// and a step kept with an increment above 0.1 solidified at most 2 %.
 TEST_F(MixedScheil, LargeSolidificationStepsAreRetakenWithHalfTheIncrement) {
   cu_ni_liquid();
   UnitCapture out(sgteio[2]);
   run();
   ASSERT_EQ(code(), 0) << message();
   const auto all = points();
-  bool halved = false;
+  const std::vector<double> increments = {1.0, 0.5, 0.25, 0.125, 0.0625};
+  std::vector<int> used(increments.size(), 0);
   for (std::size_t k = 1; k < all.size(); ++k) {
     const double dt = all[k - 1].t - all[k].t;
-    if (dt > 1e-9 && dt < 0.99) halved = true;
-    if (dt > 1e-9) {
-      EXPECT_GE(dt, 0.1 - 1e-9) << all[k].t;
+    if (dt < 1e-9) continue;  // a point stored again at a line start
+    std::size_t i = 0;
+    while (i < increments.size() && std::fabs(dt - increments[i]) > 1e-6) ++i;
+    ASSERT_LT(i, increments.size()) << "step of " << dt << " K at " << all[k].t;
+    ++used[i];
+    if (dt > 0.1) {
+      EXPECT_LE(1.0 - all[k].liquid / all[k - 1].liquid, 0.02 + 1e-6) << all[k].t;
     }
   }
-  EXPECT_TRUE(halved);
+  EXPECT_GT(used[0], 0);
+  EXPECT_GT(used[1], 0);
+  EXPECT_GT(used[2], 0);
 }
 
 // A run that fails on the way (here a store that fills up without a store
@@ -118,6 +147,71 @@ TEST_F(MixedScheil, FailureOnTheWayStaysSet) {
   EXPECT_EQ(code(), 1600) << message();
   EXPECT_NE(out.text().find(" *** Error  1600"), std::string::npos) << out.text().substr(0, 2000);
   EXPECT_GT(get_no_of_equilibria_in_iwsw(store_ws_), 0);
+  reserr();
+}
+
+// More components than the run's tables hold (31 elements): an error
+// before anything is computed.
+TEST_F(MixedScheil, MoreThanThirtyComponentsAreRefused) {
+  std::string elements;
+  std::string text = " TYPE_DEFINITION % SEQ * !\n ELEMENT VA VACUUM 0 0 0 !\n";
+  std::string constituents;
+  for (int k = 0; k < 31; ++k) {
+    const std::string name = {static_cast<char>('A' + k / 26), static_cast<char>('A' + k % 26)};
+    text += " ELEMENT " + name + " SOLID 10 0 0 !\n";
+    elements += name + " ";
+    constituents += (k == 0 ? "" : ",") + name + (k % 10 == 9 ? "\n" : "");
+  }
+  text += " PHASE LIQUID % 1 1 !\n CONSTITUENT LIQUID :" + constituents + ": !\n ENDOFFILE !\n";
+  system(text, elements);
+  conditions(1700, 101325, 1);
+  set_axis(1, condition_record(1), 1000, 1800, 10, 1700, 1);
+  run();
+  EXPECT_EQ(code(), 1598) << message();
+  EXPECT_EQ(message(), "Too many components");
+  EXPECT_EQ(routine(), "QBSCQ1");
+  reserr();
+  EXPECT_EQ(get_no_of_equilibria_in_iwsw(store_ws_), 0);
+}
+
+// A host's component list is checked before any name goes into a
+// condition: a name that is not one item, or not a component, or more
+// components than the tables hold, is refused and the conditions stay.
+TEST_F(MixedScheil, HostComponentListsAreChecked) {
+  using List = std::vector<std::pair<std::string, double>>;
+  struct Case {
+    const char* what;
+    List components;
+    const char* message;
+  };
+  List many;
+  for (int k = 0; k < 31; ++k) many.emplace_back(k % 2 == 0 ? "CU" : "NI", 0.01);
+  const std::vector<Case> cases = {
+      {"a further command", {{"CU;SAVE X", 0.5}, {"NI", 0.5}}, "Illegal component name"},
+      {"a comment mark", {{"CU!", 0.5}, {"NI", 0.5}}, "Illegal component name"},
+      {"a shell escape", {{"@CU", 0.5}, {"NI", 0.5}}, "Illegal component name"},
+      {"too many", many, "Too many components"},
+  };
+  for (const Case& c : cases) {
+    cu_ni_liquid();
+    List list = c.components;
+    host_components = &list;
+    run();
+    host_components = nullptr;
+    EXPECT_EQ(code(), 1598) << c.what;
+    EXPECT_EQ(message(), c.message) << c.what;
+    reserr();
+    // X(NI) = 0.5 is still a condition: nothing was set.
+    EXPECT_NEAR(value("X(NI)"), 0.5, 1e-9) << c.what;
+    EXPECT_EQ(get_no_of_equilibria_in_iwsw(store_ws_), 0) << c.what;
+  }
+  // A name that is no component of the system.
+  cu_ni_liquid();
+  List unknown = {{"FE", 0.5}, {"NI", 0.5}};
+  host_components = &unknown;
+  run();
+  host_components = nullptr;
+  EXPECT_NE(code(), 0);
   reserr();
 }
 
@@ -141,6 +235,18 @@ TEST_F(MixedScheil, Refusals) {
     EXPECT_EQ(routine(), "QBSCQ1") << c.what;
     reserr();
   }
+  // A fast component whose only amount condition, W(NI), is inactive.
+  cu_ni_liquid();
+  rova3("SET_CONDITION X(NI)=NONE");
+  rova3("SET_CONDITION W(NI)=0.5");
+  ASSERT_EQ(code(), 0) << message();
+  for (i64 c = z[eq() + eqw::kConditions]; c > 0; c = z[c]) {
+    if (std::llabs(z[c + cnw::kCode]) >= 100) z[c + cnw::kStatus] = 0;
+  }
+  run({"NI"});
+  EXPECT_EQ(code(), 1690);
+  EXPECT_EQ(message(), "No condition on amount of fast-diffusing component");
+  reserr();
   // Two phases stable at the start.
   binary("cuni_nims.tdb", "CU NI", "NI", 0.5, 1560);
   set_axis(1, condition_record(1), 1000, 1800, 10, 1560, 1);

@@ -3,13 +3,16 @@
 // the values collected per point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
+#include "support/process_services.hpp"
 #include "zuvo/stepmap/stepmap_fixture.hpp"
+#include "zuvo/stepmap/tracer_probe.hpp"
 
 namespace vn::testing {
 namespace {
@@ -145,6 +148,132 @@ TEST_F(ReentrantStepping, RepeatedStartPointIsSkipped) {
   call(istep);
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(lines().size(), 3u) << out.text();
+}
+
+// With the stability check at every point, one composition set of ALPHA
+// (A,B with L = 20000 J) at x(B) = 0.5 stepped downwards from 1500 K: the
+// spinodal at x = 0.5 begins at L/(2R) = 1202.7 K, so the line ends at the
+// first point below it and nothing below is stored.
+TEST_F(ReentrantStepping, StablePhaseInsideItsSpinodalEndsTheLine) {
+  system(binary_tdb(" PHASE ALPHA % 1 1 !\n CONSTITUENT ALPHA :A,B : !\n"
+                    " PARAMETER G(ALPHA,A;0) 298.15 0; 6000 N !\n"
+                    " PARAMETER G(ALPHA,B;0) 298.15 0; 6000 N !\n"
+                    " PARAMETER G(ALPHA,A,B;0) 298.15 +20000; 6000 N !\n"),
+         "A B");
+  conditions(1500, 101325, 1);
+  condition("X(B)", 0.5);
+  start("ALPHA", 1, 1.0, {0.5, 0.5});
+  ASSERT_EQ(compute(), 0) << message();
+  qbseql(2, 0, z, w);
+  set_axis(1, condition_record(1), 800, 1500, 50, 1500, 1);
+  setb(3, &z[r3h::kOptions]);
+  z[8] = 1;  // the check at every point
+  UnitCapture out(sgteio[2]);
+  i64 istep = -1;
+  call(istep);
+  ASSERT_EQ(code(), 0) << message();
+  const std::string text = out.text();
+  EXPECT_NE(text.find(" *** Terminating as ALPHA"), std::string::npos) << text;
+  EXPECT_NE(text.find(" is inside a spinodal."), std::string::npos);
+  EXPECT_NE(text.find("set SPECIAL-OPTION stability-check OFF."), std::string::npos);
+  EXPECT_NE(text.find(" *** Sorry cannot continue"), std::string::npos);
+  double lowest = 1e9;
+  for (const Line& line : lines()) {
+    for (const double t : line.t) lowest = std::min(lowest, t);
+  }
+  EXPECT_NEAR(lowest, 1250.0, 1e-9);
+}
+
+// FCC_A1 located at the liquidus (1584.987 K) and proposed again at the
+// second point of the next line, which lies 1e-5 of a step beyond: it is
+// excluded (-4) for the rest of the STEP, and the lines below go on with
+// the liquid alone.
+TEST_F(ReentrantStepping, PhaseAppearingAgainAtItsLastPlaceIsExcluded) {
+  const i64 la = set_axis(1, condition_record(1), 1000, 1800, 10, 1700, 1);
+  i64 fcc = 0;
+  for (i64 loc = z[eq() + eqw::kPhases]; loc > 0; loc = z[loc]) {
+    std::string name(30, ' ');
+    qbphn1(z[loc + zpw::kPhase], z[loc + zpw::kSet], name, w);
+    if (trim_blanks(name).substr(0, 6) == "FCC_A1") fcc = loc;
+  }
+  ASSERT_GT(fcc, 0);
+  bool proposed = false;
+  tracer_probe().after_iteration = [&](i64& add, i64&) {
+    const double t = loadr(la + axw::kValue, z);
+    if (!proposed && z[fcc + zpw::kStatus] == 1 && t < 1584.9 && t > 1570.0) {
+      proposed = true;
+      add = fcc;
+    }
+  };
+  UnitCapture out(sgteio[2]);
+  i64 istep = -1;
+  call(istep);
+  tracer_probe().after_iteration = nullptr;
+  ASSERT_EQ(code(), 0) << message();
+  ASSERT_TRUE(proposed) << out.text();
+  EXPECT_EQ(z[fcc + zpw::kStatus], -4);
+  EXPECT_NE(out.text().find("Error at first increment"), std::string::npos) << out.text();
+  double lowest_with_fcc = 1e9;
+  double lowest = 1e9;
+  for (const Line& line : lines()) {
+    lowest = std::min(lowest, line.t.back());
+    for (const std::string& p : line.first_phases) {
+      if (p == "FCC_A1") lowest_with_fcc = std::min(lowest_with_fcc, line.t.front());
+    }
+  }
+  EXPECT_GT(lowest_with_fcc, 1584.9);
+  EXPECT_NEAR(lowest, 1000.0, 1e-9);
+}
+
+// A cancel request ends the line it meets, not the STEP: the other start
+// point's lines are still stepped.
+TEST_F(ReentrantStepping, CancelRequestMovesToTheNextStartPoint) {
+  const std::string stop = file("stop", "stop\n");
+  set_interrupt_file(stop);
+  UnitCapture out(sgteio[2]);
+  i64 istep = -1;
+  call(istep);
+  set_interrupt_file("");
+  set_cancellation_in_progress(false);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_NE(out.text().find("The calculation is canceled"), std::string::npos);
+  // Without the request: four lines, one up from 1700 K and three down.
+  const std::size_t n = lines().size();
+  EXPECT_TRUE(n == 1 || n == 3) << n << out.text();
+}
+
+// Between liquidus and solidus of X(NI) = 0.5 (1560 K) with only the
+// liquid allowed: the whole system is liquid of the overall composition.
+// With no phase allowed the failure is logged and cleared. The marks are
+// back afterwards in both cases.
+TEST_F(ReentrantStepping, OnlyOnePhaseAllowedToBeStable) {
+  binary("cuni_nims.tdb", "CU NI", "NI", 0.5, 1560);
+  i64 liquid = 0;
+  for (i64 loc = z[eq() + eqw::kPhases]; loc > 0; loc = z[loc]) {
+    std::string name(30, ' ');
+    qbphn1(z[loc + zpw::kPhase], z[loc + zpw::kSet], name, w);
+    if (trim_blanks(name).substr(0, 6) == "LIQUID") liquid = loc;
+  }
+  ASSERT_GT(liquid, 0);
+  ASSERT_GT(value("NP(FCC_A1)"), 0.1);
+  std::vector<i64> marks;
+  for (i64 loc = z[eq() + eqw::kPhases]; loc > 0; loc = z[loc]) {
+    marks.push_back(z[loc + zpw::kStatus] == 1 ? 0 : z[loc + zpw::kStatus]);
+  }
+  UnitCapture out(sgteio[2]);
+  qblqc(eq(), z[liquid + zpw::kPhase], z, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_NEAR(value("NP(LIQUID)"), 1.0, 1e-8);
+  EXPECT_NEAR(value("X(LIQUID,NI)"), 0.5, 1e-8);
+  EXPECT_NEAR(value("NP(FCC_A1)"), 0.0, 1e-12);
+  qblqc(eq(), 9999, z, w);
+  EXPECT_EQ(code(), 0);
+  EXPECT_NE(out.text().find("Error when just calculating liquid"), std::string::npos) << out.text();
+  std::vector<i64> after;
+  for (i64 loc = z[eq() + eqw::kPhases]; loc > 0; loc = z[loc]) {
+    after.push_back(z[loc + zpw::kStatus] == 1 ? 0 : z[loc + zpw::kStatus]);
+  }
+  EXPECT_EQ(after, marks);
 }
 
 TEST_F(ReentrantStepping, Errors) {

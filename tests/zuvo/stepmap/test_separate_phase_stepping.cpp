@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,60 @@
 #include "common/unit_capture.hpp"
 #include "zuvo/stepmap/stepmap_fixture.hpp"
 
+namespace vn {
+
+// The phase record whose start values fail while it is the phase being
+// set up (status 1); 0 leaves the library's routine alone.
+i64 fail_start_values_of = 0;
+
+void bqtstv(std::string& line, i64& pos, i64 eq, i64 mode, Ws w, Ws g) {
+  if (fail_start_values_of > 0 && w[fail_start_values_of + zpw::kStatus] == 1) {
+    st2err(1616, "BQMAJC", "SYNTAX ERROR");
+    return;
+  }
+  using Routine = void (*)(std::string&, i64&, i64, i64, Ws, Ws);
+  static const auto library = testing::next_definition<Routine>(
+      "_ZN2vn6bqtstvERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERlllNS_2WsES8_");
+  library(line, pos, eq, mode, w, g);
+}
+
+}  // namespace vn
+
 namespace vn::testing {
 namespace {
+
+// Ideal A-B phases; at AC(B) = 1.2 a phase alone needs y(B) = 1.2
+// exp(-G(B)/RT) below 1. ALPHA (G(B) = +20000) can always be computed
+// alone. BETA has G(B) = RT (0.1 + 2.3e-5 (T - 800)^2), written out as a
+// polynomial: it cannot be computed between 740.2 and 859.8 K. ZETA
+// (G(B) = -25000 + 30.5T) can only above 25000/(30.5 - R ln 1.2) = 862.6 K.
+const char* kActivityPhases =
+    " PHASE ALPHA % 1 1 !\n CONSTITUENT ALPHA :A,B : !\n"
+    " PARAMETER G(ALPHA,A;0) 298.15 0; 6000 N !\n"
+    " PARAMETER G(ALPHA,B;0) 298.15 +20000; 6000 N !\n"
+    " PHASE BETA % 1 1 !\n CONSTITUENT BETA :A,B : !\n"
+    " PARAMETER G(BETA,A;0) 298.15 0; 6000 N !\n"
+    " PARAMETER G(BETA,B;0) 298.15 +0.0001912337*T**3-0.3059739*T**2+123.2211*T; 6000 N !\n"
+    " PHASE ZETA % 1 1 !\n CONSTITUENT ZETA :A,B : !\n"
+    " PARAMETER G(ZETA,A;0) 298.15 0; 6000 N !\n"
+    " PARAMETER G(ZETA,B;0) 298.15 -25000+30.5*T; 6000 N !\n";
+
+double g_b(const std::string& phase, double t) {
+  if (phase == "ALPHA") return 20000.0;
+  if (phase == "BETA") return 0.0001912337 * t * t * t - 0.3059739 * t * t + 123.2211 * t;
+  return -25000.0 + 30.5 * t;
+}
+
+// n ideal A-B phases P0001 ... Pn.
+std::string many_phases(int n) {
+  std::string text;
+  for (int k = 1; k <= n; ++k) {
+    std::string name = std::to_string(k);
+    name = "P" + std::string(4 - name.size(), '0') + name;
+    text += " PHASE " + name + " % 1 1 !\n CONSTITUENT " + name + " :A,B : !\n";
+  }
+  return text;
+}
 
 struct StoredPoint {
   double axis = 0.0;
@@ -98,6 +151,91 @@ TEST_F(SeparatePhases, EveryStoredPhaseHasTheOverallCompositionAndAmount) {
   }
 }
 
+// From 700 K up: BETA is lost at 750 K, where a line ends and the next
+// begins without it, and found again above 859.8 K (some steps late: its
+// failed calculations of at most 10 iterations left it far off):
+// that point ends its line and opens the next one with BETA. ZETA cannot
+// be computed at 700 K and is in no point of that start point, not even
+// above 862.6 K. Down from 700 K every point has BETA. Each phase is
+// stored with its own calculation's constitution and amount.
+TEST_F(SeparatePhases, PhasesThatStartOrStopBeingComputable) {
+  system(binary_tdb(kActivityPhases), "A B");
+  conditions(700, 101325, 1);
+  condition("AC(B)", 1.2);
+  // BETA is the equilibrium at 700 K, so that it starts from its own
+  // constitution there (a one-phase calculation has 10 iterations); ZETA
+  // would make the equilibrium impossible: dormant, it still takes part,
+  // like ALPHA.
+  start("BETA", 1, 1.0, {0.14, 0.86});
+  start("ALPHA", -1, 0.0, {0.96, 0.04});
+  start("ZETA", -1, 0.0, {0.5, 0.5});
+  ASSERT_EQ(compute(), 0) << message();
+  qbseql(2, 0, z, w);
+  set_axis(1, condition_record(1), 600, 1000, 25, 700, 1);
+  store_ws_ = new_store(600000);
+  UnitCapture out(sgteio[2]);
+  qstsph(store_ws_, z, w);
+  ASSERT_EQ(code(), 0) << message() << out.text();
+  const auto all = lines("T", [&](const std::string& phase) {
+    const double t = value("T");
+    EXPECT_NE(phase, "ZETA") << t;
+    // A phase lost at this point is kept with amount 0 in the line's last
+    // point.
+    if (value("NP(" + phase + ")") == 0.0) return;
+    EXPECT_NEAR(value("X(" + phase + ",B)"), 1.2 * std::exp(-g_b(phase, t) / (R * t)), 1e-7) << phase << t;
+    EXPECT_NEAR(value("NP(" + phase + ")"), 1.0, 1e-8) << phase;
+  });
+  ASSERT_EQ(all.size(), 4u) << out.text();
+  const auto& lost = all[0];
+  const auto& gap = all[1];
+  const auto& found = all[2];
+  const auto& down = all[3];
+  EXPECT_NEAR(lost.front().axis, 700.0, 0.01);
+  EXPECT_TRUE(has(lost.front(), "BETA"));
+  EXPECT_NEAR(lost.back().axis, 750.0, 1e-9);
+  EXPECT_NEAR(gap.front().axis, 750.0, 1e-9);
+  for (const StoredPoint& p : gap) EXPECT_FALSE(has(p, "BETA")) << p.axis;
+  EXPECT_NEAR(found.front().axis, gap.back().axis, 1e-9);
+  EXPECT_GT(found.front().axis, 859.8);
+  EXPECT_LT(found.front().axis, 1000.0 - 1e-9);
+  for (const StoredPoint& p : found) EXPECT_TRUE(has(p, "BETA")) << p.axis;
+  EXPECT_NEAR(found.back().axis, 1000.0, 1e-9);
+  EXPECT_NEAR(down.back().axis, 600.0, 1e-9);
+  for (const StoredPoint& p : down) EXPECT_TRUE(has(p, "BETA")) << p.axis;
+}
+
+// More phases than the tables hold: an error, nothing stepped.
+TEST_F(SeparatePhases, TooManyPhases) {
+  struct Case {
+    int phases;
+    bool composition_axis;
+  };
+  for (const Case c : {Case{101, true}, Case{1001, false}}) {
+    system(binary_tdb(many_phases(c.phases)), "A B");
+    conditions(1000, 101325, 1);
+    condition("X(B)", 0.5);
+    start("P0001", 1, 1.0, {0.5, 0.5});
+    qbseql(2, 0, z, w);
+    ASSERT_EQ(code(), 0) << message();
+    i64 lc = condition_record(1);
+    for (i64 r = z[eq() + eqw::kConditions]; c.composition_axis && r > 0; r = z[r]) {
+      if (std::llabs(z[r + cnw::kCode]) >= 100) lc = r;
+    }
+    set_axis(1, lc, c.composition_axis ? 0.0 : 500.0, c.composition_axis ? 1.0 : 1500.0,
+             c.composition_axis ? 0.1 : 100.0, c.composition_axis ? 0.5 : 1000.0, 1);
+    store_ws_ = new_store(100000);
+    UnitCapture out(sgteio[2]);
+    qstsph(store_ws_, z, w);
+    EXPECT_EQ(code(), 1663) << c.phases << message();
+    EXPECT_EQ(message(), "TOO MANY PHASES");
+    EXPECT_EQ(routine(), "QSTSPH");
+    reserr();
+    EXPECT_EQ(get_no_of_equilibria_in_iwsw(store_ws_), 0) << c.phases;
+    // The phases take part again.
+    for (i64 loc = z[eq() + eqw::kPhases]; loc > 0; loc = z[loc]) EXPECT_GE(z[loc + zpw::kStatus], -1);
+  }
+}
+
 TEST_F(SeparatePhases, AxisErrors) {
   // No axis: qstster's error.
   store_ws_ = new_store(100000);
@@ -156,6 +294,42 @@ TEST_F(SeparatePhases, OnePhaseAtTimeWalksUpThenDown) {
   }
   EXPECT_EQ(all[0][0].phases[0], all[1][0].phases[0]);
   EXPECT_NE(all[0][0].phases[0], all[2][0].phases[0]);
+}
+
+// One phase at a time on A-B at X(B) = 0.5: the compound AB, of fixed
+// composition, gives one point per direction; LIQUID, whose start values
+// fail, is skipped with a message; SOLID is stepped as usual.
+TEST_F(SeparatePhases, OnePhaseAtTimeFixedCompositionAndFailedStartValues) {
+  system(binary_tdb(std::string(kLensPhases) +
+                    " PHASE AB % 2 1 1 !\n CONSTITUENT AB :A:B: !\n"
+                    " PARAMETER G(AB,A:B;0) 298.15 -3000; 6000 N !\n"),
+         "A B");
+  conditions(1000, 101325, 1);
+  condition("X(B)", 0.5);
+  start("SOLID", 1, 1.0, {0.5, 0.5});
+  ASSERT_EQ(compute(), 0) << message();
+  set_axis(1, condition_record(1), 500, 1500, 100, 1000, 1);
+  i64 liquid = 0;
+  for (i64 loc = z[eq() + eqw::kPhases]; loc > 0; loc = z[loc]) {
+    std::string name(30, ' ');
+    qbphn1(z[loc + zpw::kPhase], z[loc + zpw::kSet], name, w);
+    if (trim_blanks(name).substr(0, 6) == "LIQUID") liquid = loc;
+  }
+  ASSERT_GT(liquid, 0);
+  store_ws_ = new_store(600000);
+  UnitCapture out(sgteio[2]);
+  fail_start_values_of = liquid;
+  qstsphq(store_ws_, z, w);
+  fail_start_values_of = 0;
+  ASSERT_EQ(code(), 0) << message() << out.text();
+  EXPECT_EQ(count_of(out.text(), "Cannot set start values for phase"), 1u) << out.text();
+  std::map<std::string, std::vector<std::size_t>> sizes;  // points of each line of a phase
+  for (const auto& line : lines("T", [](const std::string&) {})) {
+    ASSERT_EQ(line.front().phases.size(), 1u);
+    sizes[line.front().phases[0]].push_back(line.size());
+  }
+  using Sizes = std::vector<std::size_t>;
+  EXPECT_EQ(sizes, (std::map<std::string, Sizes>{{"AB", Sizes{1, 1}}, {"SOLID", Sizes{6, 6}}})) << out.text();
 }
 
 }  // namespace

@@ -15,9 +15,9 @@
 
 namespace {
 
-// While set, the iteration never proposes to add this phase record, and
-// the global test of the minimiser names it below `found_below` while it
-// is not stable.
+// While set, the iteration never proposes to add this phase record (through
+// the probe's iteration hook), and the global test of the minimiser names
+// it below `found_below` while it is not stable.
 vn::i64 hidden_record = 0;
 double found_below = 0.0;
 // While set, a start point taken from list 3 is never removed.
@@ -26,18 +26,6 @@ bool keep_start_points = false;
 }  // namespace
 
 namespace vn {
-
-void qthiss(i64 interval, i64& counter, i64& flag, i64& add, i64& remove, Ws zw, Ws w) {
-  using Fn = void (*)(i64, i64&, i64&, i64&, i64&, Ws, Ws);
-  static const Fn engine = testing::next_definition<Fn>("_ZN2vn6qthissElRlS0_S0_S0_NS_2WsES1_");
-  const testing::TracerProbe& probe = testing::tracer_probe();
-  if (probe.fail_calculation && probe.fail_calculation()) {
-    st2err(1611, "QTHISS", "SCRIPTED FAILURE");
-    return;
-  }
-  engine(interval, counter, flag, add, remove, zw, w);
-  if (hidden_record != 0 && add == hidden_record) add = 0;
-}
 
 void qmjbsv1(i64 mode, i64 message, i64* newphl, Ws w, Ws g) {
   using Fn = void (*)(i64, i64, i64*, Ws, Ws);
@@ -109,6 +97,9 @@ TEST_F(Backtracking, GlobalTestFindsTheMissedPhase) {
   // the boundary finds it.
   hidden_record = record("GAMMA");
   found_below = 890.0;
+  tracer_probe().after_iteration = [](i64& add, i64&) {
+    if (hidden_record != 0 && add == hidden_record) add = 0;
+  };
   std::vector<i64> words(600000, 0);
   Ws s(words.data());
   qsinit(600000, s);
@@ -121,6 +112,7 @@ TEST_F(Backtracking, GlobalTestFindsTheMissedPhase) {
   UnitCapture out(sgteio[2]);
   qstepl(icode, ncav, cav.data(), npr.data(), yaxel, nyv, s, z, w);
   hidden_record = 0;
+  tracer_probe().after_iteration = nullptr;
   grid::deallocateglobalgrid();
   ASSERT_EQ(code(), 0) << message();
   const std::string text = out.text();

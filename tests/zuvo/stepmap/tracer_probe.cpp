@@ -118,6 +118,18 @@ void qbstbw(i64 mode, i64& iout, Ws w, Ws g) {
   engine(mode, iout, w, g);
 }
 
+void qthiss(i64 interval, i64& counter, i64& flag, i64& add, i64& remove, Ws zw, Ws w) {
+  using Fn = void (*)(i64, i64&, i64&, i64&, i64&, Ws, Ws);
+  static const Fn engine = testing::next_definition<Fn>("_ZN2vn6qthissElRlS0_S0_S0_NS_2WsES1_");
+  testing::TracerProbe& probe = testing::tracer_probe();
+  if (probe.fail_calculation && probe.fail_calculation()) {
+    st2err(1611, "QTHISS", "SCRIPTED FAILURE");
+    return;
+  }
+  engine(interval, counter, flag, add, remove, zw, w);
+  if (probe.after_iteration && !error_pending()) probe.after_iteration(add, remove);
+}
+
 void qsseql(i64 list, i64 direction, Ws w, Ws g) {
   using Fn = void (*)(i64, i64, Ws, Ws);
   static const Fn engine = testing::next_definition<Fn>("_ZN2vn6qsseqlEllNS_2WsES0_");

@@ -1,5 +1,6 @@
-// The probe of the mapping tests: this program's line tracers and its
-// qsseql stand in front of the library's (its functions are interposable).
+// The probe of the mapping tests: this program's line tracers, its qthiss
+// and its qsseql stand in front of the library's (its functions are
+// interposable).
 // While the probe is on, each tracer call is recorded and answered from a
 // script; qsseql fails on list 3 while asked to and qbseql records the
 // codes of initial equilibria. Off, every call goes on
@@ -72,6 +73,9 @@ struct TracerProbe {
   // point (mode 30), while record_global_tests.
   bool record_global_tests = false;
   std::vector<std::int64_t> global_test_points;
+  // While set, called after every iteration (qthiss) that succeeded, with
+  // the phase records it proposes to add and to remove; it may change them.
+  std::function<void(std::int64_t& add, std::int64_t& remove)> after_iteration;
 };
 
 TracerProbe& tracer_probe();
