@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
@@ -65,6 +66,9 @@ constexpr i64 kGlobalIntervalWord = 8;
 // and calls.
 constexpr i64 kMostPasses = 2000000;
 constexpr i64 kMostCalls = 100000;
+// Error of a ROVA-3 workspace on the store file that is not the live
+// workspace's size.
+constexpr i64 kWorkspaceMisfit = 1680;
 
 i64 axis_count() { return qispax[1]; }
 i64& direction(i64 k, Ws w) { return w[qispax[k + 1] + axw::kDirection]; }
@@ -280,6 +284,8 @@ IsoLabel step_loop(IsoRun& r) {
     if (code == tracer_code::kGiveUp) return IsoLabel::Reduce;
     if (code == tracer_code::kBehind) return IsoLabel::TooLate;
     if (code == tracer_code::kStartPhase) return IsoLabel::Failed;
+    // The node's own calculation left no phase that wants to appear.
+    s.newph = 0;
   } else if (s.newph >= 1 && s.noeq >= 1) {
     const IsoLabel tests = composition_tests(r);
     if (tests != IsoLabel::StepLoop) return tests;
@@ -638,16 +644,23 @@ IsoLabel finish(IsoRun& r) {
   if (istfil[1] >= 1) {
     if (!append_store_to_file(r.store, w, g, true)) return IsoLabel::Return;
     if (code == 0) {
-      // The ROVA-3 workspace as it was at the start of the MAP: the file's
-      // reader fills a scratch copy, checks it and only then takes it over.
+      // The ROVA-3 workspace as it was at the start of the MAP, read into a
+      // scratch copy and taken over only when it is a workspace of the
+      // live one's size.
       const i64 unit = istfil[2];
+      std::vector<i64> scratch(&w[1], &w[1] + w[2]);
       fsopen(unit, trim_blanks(sstfil.current), istfil[3]);
       i64 mode = 0;
       i64 entry = 0;
       i64 flag = 0;
-      if (!error_pending()) fsread(unit, 1, mode, entry, flag, w[2], w);
+      if (!error_pending()) fsread(unit, 1, mode, entry, flag, w[2], Ws(scratch.data()));
       unit_close(unit);
       if (error_pending()) return IsoLabel::Return;
+      if (mode < 0 || scratch.size() < 2 || scratch[1] != w[2]) {
+        st2err(kWorkspaceMisfit, "QMBIPM", "WORKSPACE ON FILE DOES NOT FIT");
+        return IsoLabel::Return;
+      }
+      std::copy(scratch.begin(), scratch.end(), &w[1]);
     }
   }
   if (code != 0) {

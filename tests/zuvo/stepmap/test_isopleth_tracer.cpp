@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,200 @@ TEST_F(IsoplethMap, CrTiVLinesHoldOnePhaseAtZeroAndTheLiquidBoundaryIsExact) {
   }
   EXPECT_GT(zpf_lines, 3);
   EXPECT_GT(checked, 10);
+}
+
+TEST_F(IsoplethMap, CancellationWritesTheStoreFileAndEndsWithoutError) {
+  crtiv();
+  const std::string stop = file_.string() + ".stop";
+  set_interrupt_file(stop);
+  int lines = 0;
+  stepmap_event_probe = [&]() {
+    // The second line announced: the request arrives in the middle of it.
+    if (++lines == 2) std::ofstream(stop) << "stop\n";
+  };
+  Ws s = new_store(200000);
+  qormap(mapkod(), s, z, w);
+  stepmap_event_probe = nullptr;
+  set_interrupt_file("");
+  set_cancellation_in_progress(false);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(map_[0], 0);
+  EXPECT_EQ(map_[2], 0);
+  const std::string out = fresh();
+  EXPECT_NE(out.find("The calculation is canceled"), std::string::npos) << out;
+  EXPECT_NE(out.find("*** BUFFER SAVED ON FILE: " + file_.string()), std::string::npos) << out;
+  std::filesystem::remove(stop);
+}
+
+// The Cu-Ni point of the fixture (1500 K, X(NI) = 0.3) as the only start
+// point; axes T and X(NI).
+class IsoplethCalls : public MapTest {
+ protected:
+  void SetUp() override {
+    MapTest::SetUp();
+    tracer_probe().on = false;
+    isopleth_tracer_state().reset();
+    axis_on(1, "T", 1500, 1000, 2000, 10);
+    axis_on(2, "X(NI)", 0.3, 0, 1, 0.01);
+    qaxnum(z, w);
+  }
+  void one_start_point() {
+    qsseql(3, 0, z, w);
+    ASSERT_EQ(code(), 0) << message();
+  }
+  // A store file whose first entry is `workspace`, as the MAP set-up
+  // leaves it.
+  void store_file_with(Ws workspace) {
+    const i64 unit = istfil[2];
+    fsinit(unit, file_.string(), istfil[3]);
+    fsopen(unit, file_.string(), istfil[3]);
+    fsaddw(unit, 1, workspace);
+    fsaddw(unit, 2, w);
+    unit_close(unit);
+    ASSERT_EQ(code(), 0) << message();
+    istfil[1] = 1;
+  }
+};
+
+TEST_F(IsoplethCalls, FirstCallOnlyLoadsTheStartPoint) {
+  istfil[1] = 0;
+  one_start_point();
+  Ws s = new_store(20000);
+  qmbipmap(mapkod(), s, z, w);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(map_[0], 1);
+  EXPECT_EQ(map_[2], 1);
+  EXPECT_EQ(s[storeh::kFirstRegion], 0);  // nothing stored, nothing calculated
+  EXPECT_EQ(list_count(3), 1);
+}
+
+TEST_F(IsoplethCalls, NoStartPointLeftEndsTheMapWithTheWorkspaceOfTheFile) {
+  const i64 limit = z[r3h::kMaxIterations] = 200;
+  store_file_with(z);
+  Ws s = new_store(20000);
+  map_[0] = 4;
+  qmbipmap(mapkod(), s, z, w);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(map_[0], 0);
+  EXPECT_EQ(map_[2], 0);
+  // The tracer's own iteration limit is gone with the workspace read back.
+  EXPECT_EQ(z[r3h::kMaxIterations], limit);
+  EXPECT_NE(fresh().find("*** BUFFER SAVED ON FILE: " + file_.string()), std::string::npos);
+}
+
+TEST_F(IsoplethCalls, ACutStoreFileIsAnErrorAndLeavesTheWorkspaceAsItWas) {
+  z[r3h::kMaxIterations] = 200;
+  const i64 unit = istfil[2];
+  fsinit(unit, file_.string(), istfil[3]);
+  fsopen(unit, file_.string(), istfil[3]);
+  fsaddw(unit, 1, z);
+  unit_close(unit);
+  ASSERT_EQ(code(), 0) << message();
+  istfil[1] = 1;
+  // The file ends inside the saved workspace.
+  std::filesystem::resize_file(file_, std::filesystem::file_size(file_) / 2);
+  Ws s = new_store(20000);
+  map_[0] = 4;
+  qmbipmap(mapkod(), s, z, w);
+  EXPECT_NE(code(), 0);
+  reserr();
+  EXPECT_EQ(map_[0], 0);
+  EXPECT_EQ(z[r3h::kMaxIterations], 105);  // the tracer's, not the file's
+}
+
+TEST_F(IsoplethCalls, LeavingStartPhaseAtTheFirstStepOfANodeLineAnswers700) {
+  const i64 fcc = record("FCC_A1");
+  i64 igone = fcc;
+  i64 answer = 0;
+  double a[5] = {1500, 0.3};
+  const double b[5] = {1500, 0.3};
+  const double c[5] = {1500, 0.3};
+  Ws s = new_store(20000);
+  for (const i64 noeq : {0, 1}) {
+    qtipnps2(igone, 0, nullptr, fcc, answer, noeq, 1, 10.0, 1, a, b, c, s, z, w);
+    EXPECT_EQ(answer, 700);
+    EXPECT_EQ(igone, fcc);
+    EXPECT_EQ(z[fcc + zpw::kStatus], 1);  // nothing was changed
+  }
+  EXPECT_EQ(code(), 0) << message();
+}
+
+TEST_F(IsoplethCalls, AmountsOfPhasesAtZeroAndOfStablePhases) {
+  struct Case {
+    i64 status;
+    double amount, want;
+  };
+  const Case cases[] = {
+      {3, 0.5, 0.0},      // held at zero: no amount
+      {1, 1e-15, 1e-12},  // stable with almost nothing: raised
+      {1, 0.0, 1e-12},
+      {1, 0.3, 0.3},      // stable: as it is
+      {0, 1e-15, 1e-15},  // not stable: untouched
+      {2, 1e-13, 1e-12},  // fixed with a positive status: raised
+  };
+  const i64 liquid = record("LIQUID");
+  for (const Case& k : cases) {
+    z[liquid + zpw::kStatus] = k.status;
+    storr(liquid + zpw::kAmount, z, k.amount);
+    qsetamount2(z, w);
+    ASSERT_EQ(code(), 0) << message();
+    EXPECT_DOUBLE_EQ(loadr(liquid + zpw::kAmount, z), k.want) << k.status << " " << k.amount;
+  }
+}
+
+TEST_F(IsoplethCalls, AxisLimitsAreWidenedByATenThousandth) {
+  // The point stays at T = 1500, X(NI) = 0.3; the limits move around it.
+  // A limit is widened by max(1e-4, 1e-4 |limit|): 0.15 for T = 1500,
+  // 1e-4 for X(NI).
+  struct Case {
+    i64 axis;
+    double lo, hi;
+    i64 want;
+  };
+  const Case cases[] = {
+      {1, 1500.1, 2000, 0}, {1, 1500.2, 2000, 1}, {1, 1000, 1499.9, 0}, {1, 1000, 1499.8, 1},
+      {2, 0.30005, 1, 0},   {2, 0.3002, 1, 2},    {2, 0, 0.29995, 0},   {2, 0, 0.2998, 2},
+  };
+  const auto set_limits = [&](i64 axis, double lo, double hi) {
+    storr(qispax[axis + 1] + axw::kMinimum, z, lo);
+    storr(qispax[axis + 1] + axw::kMaximum, z, hi);
+  };
+  for (const Case& k : cases) {
+    set_limits(1, 1000, 2000);
+    set_limits(2, 0, 1);
+    set_limits(k.axis, k.lo, k.hi);
+    i64 limax = -1;
+    qaxlim2(limax, z, w);
+    ASSERT_EQ(code(), 0) << message();
+    EXPECT_EQ(limax, k.want) << k.axis << " " << k.lo << " " << k.hi;
+  }
+  // Both axes beyond their limits: the last one counts.
+  set_limits(1, 1600, 2000);
+  set_limits(2, 0.4, 1);
+  i64 limax = 0;
+  qaxlim2(limax, z, w);
+  EXPECT_EQ(limax, 2);
+}
+
+TEST_F(IsoplethCalls, PhaseSearchWithoutCandidatesGivesUpAfterTwelveWalks) {
+  // Only FCC_A1 is left in the set: no entered phase that is not stable.
+  const i64 fcc = record("FCC_A1");
+  for (i64 loc = z[eq() + eqw::kPhases]; loc > 0; loc = z[loc]) {
+    if (loc != fcc) z[loc + zpw::kStatus] = -1;
+  }
+  one_start_point();
+  IsoplethTracerState& st = isopleth_tracer_state();
+  st.iax = 1;
+  st.idir = 1;
+  Ws s = new_store(20000);
+  IsoRun run{st, mapkod(), s, z, w};
+  EXPECT_EQ(iso_phase_search(run), IsoLabel::DeleteExit);
+  EXPECT_EQ(code(), 0) << message();
+  // Walks at 0.001, 0.01 and 0.1, each up, down, on the next axis down
+  // and up: the last on axis 2 upwards with the factor 0.1.
+  EXPECT_DOUBLE_EQ(st.fact, 0.1);
+  EXPECT_EQ(st.iax, 2);
+  EXPECT_EQ(st.idir, 1);
 }
 
 }  // namespace
