@@ -345,5 +345,31 @@ TEST_F(IsoplethCalls, PhaseSearchWithoutCandidatesGivesUpAfterTwelveWalks) {
   EXPECT_EQ(st.idir, 1);
 }
 
+TEST_F(IsoplethCalls, KnownNodeDeletesOnlyTheExitOfTheSamePhasesAndStatuses) {
+  // Exits of node 7 and node 8 with FCC_A1 stable and LIQUID at zero.
+  const i64 liquid = record("LIQUID");
+  z[liquid + zpw::kStatus] = 3;
+  qbsseql(3, 0, 7, z, w);
+  qbsseql(3, 0, 8, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  struct Case {
+    i64 node, liquid_status, want_node, left;
+  };
+  const Case cases[] = {
+      {9, 3, -77, 2},  // no exit of that node
+      {7, 1, -77, 2},  // LIQUID stable now, at zero at the exit
+      {7, 3, 7, 1},    // the exit of node 7 goes, node 8's stays
+      {7, 3, -77, 1},  // and only once
+  };
+  for (const Case& k : cases) {
+    z[liquid + zpw::kStatus] = k.liquid_status;
+    i64 node = k.node;
+    qipdex(node, z, w);
+    ASSERT_EQ(code(), 0) << message();
+    EXPECT_EQ(node, k.want_node) << k.node << " " << k.liquid_status;
+    EXPECT_EQ(list_count(3), k.left);
+  }
+}
+
 }  // namespace
 }  // namespace vn::testing
