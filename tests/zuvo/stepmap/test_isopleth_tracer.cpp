@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zuvo/stepmap/map_fixture.hpp"
@@ -368,6 +369,36 @@ TEST_F(IsoplethCalls, KnownNodeDeletesOnlyTheExitOfTheSamePhasesAndStatuses) {
     ASSERT_EQ(code(), 0) << message();
     EXPECT_EQ(node, k.want_node) << k.node << " " << k.liquid_status;
     EXPECT_EQ(list_count(3), k.left);
+  }
+}
+
+TEST_F(IsoplethCalls, AmountDerivativeAlongTheAxisAgreesWithAFiniteDifference) {
+  // A temperature inside the two-phase band of Cu-Ni at X(NI) = 0.3.
+  double t = 0.0;
+  for (double tt = 1400; tt <= 1650 && t == 0.0; tt += 10) {
+    condition("T", tt);
+    ASSERT_EQ(compute(), 0) << message();
+    if (status("FCC_A1") == 1 && status("LIQUID") == 1) t = tt;
+  }
+  ASSERT_GT(t, 0.0);
+  const auto np_at = [&](double temperature) {
+    condition("T", temperature);
+    EXPECT_EQ(compute(), 0) << message();
+    return value("NP(FCC_A1)");
+  };
+  const double h = 0.01;
+  const double fd = (np_at(t + h) - np_at(t - h)) / (2 * h);
+  np_at(t);
+  double deriv = 0.0;
+  qdph(deriv, 141, record("FCC_A1"), 1, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_LT(deriv, 0.0);  // the solid melts as T rises
+  EXPECT_NEAR(deriv, fd, 1e-4 * std::fabs(fd) + 1e-8);
+  // Nothing to derive: the value is left alone.
+  for (const auto& [rec, axis] : {std::pair<i64, i64>{0, 1}, {record("FCC_A1"), 0}}) {
+    double kept = 123.0;
+    qdph(kept, 141, rec, axis, z, w);
+    EXPECT_EQ(kept, 123.0);
   }
 }
 
