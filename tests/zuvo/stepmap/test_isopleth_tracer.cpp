@@ -251,6 +251,26 @@ TEST_F(IsoplethCalls, ACutStoreFileIsAnErrorAndLeavesTheWorkspaceAsItWas) {
   EXPECT_EQ(z[r3h::kMaxIterations], 105);  // the tracer's, not the file's
 }
 
+TEST_F(IsoplethCalls, StartPointBeyondALimitIsDeletedAfterItsFirstPoint) {
+  istfil[1] = 0;
+  storr(qispax[2] + axw::kMaximum, z, 1400.0);  // T = 1500 lies beyond
+  one_start_point();
+  Ws s = new_store(20000);
+  qmbipmap(mapkod(), s, z, w);
+  qmbipmap(mapkod(), s, z, w);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(list_count(3), 0);
+  // Its line was opened and holds no point beyond its first.
+  EXPECT_GT(s[storeh::kFirstRegion], 0);
+  EXPECT_LE(get_no_of_equilibria_in_iwsw(s), 1);
+  EXPECT_EQ(map_[2], 1);
+  EXPECT_EQ(fresh().find("Terminating at axis limit."), std::string::npos);
+  qmbipmap(mapkod(), s, z, w);  // no start point left: the MAP ends
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(map_[0], 0);
+  EXPECT_EQ(map_[2], 0);
+}
+
 TEST_F(IsoplethCalls, LeavingStartPhaseAtTheFirstStepOfANodeLineAnswers700) {
   const i64 fcc = record("FCC_A1");
   i64 igone = fcc;
