@@ -288,6 +288,53 @@ TEST_F(IsoplethCalls, LeavingStartPhaseAtTheFirstStepOfANodeLineAnswers700) {
   EXPECT_EQ(code(), 0) << message();
 }
 
+TEST_F(IsoplethCalls, NodeOfALeavingPhaseIsJudgedAgainstTheLastSteps) {
+  // Cu-Ni at X(NI) = 0.3 inside its two-phase band, stepping T upwards:
+  // FCC_A1 wants to leave; its node is the liquidus.
+  double t = 0.0;
+  for (double tt = 1400; tt <= 1650 && t == 0.0; tt += 10) {
+    condition("T", tt);
+    ASSERT_EQ(compute(), 0) << message();
+    if (status("FCC_A1") == 1 && status("LIQUID") == 1) t = tt;
+  }
+  ASSERT_GT(t, 0.0);
+  const i64 fcc = record("FCC_A1");
+  Ws s = new_store(20000);
+  // The node from the two-phase point at t; axis values a, b, c.
+  const auto node = [&](double b_t, double c_t, i64& answer) {
+    z[fcc + zpw::kStatus] = 1;
+    z[qispax[2] + axw::kDirection] = 1;
+    storr(qispax[2] + axw::kValue, z, t);
+    condition("T", t);
+    EXPECT_EQ(compute(), 0) << message();
+    double a[5] = {t, 0.3};
+    const double b[5] = {b_t, 0.3};
+    const double c[5] = {c_t, 0.3};
+    i64 igone = fcc;
+    qtipnps2(igone, 0, nullptr, 0, answer, 3, 1, 10.0, 1, a, b, c, s, z, w);
+    EXPECT_EQ(code(), 0) << message();
+    return a[0];
+  };
+  i64 answer = -1;
+  const double liquidus = node(t - 5, t - 15, answer);
+  EXPECT_GT(liquidus, t);
+  EXPECT_EQ(z[fcc + zpw::kStatus], 3);  // held at zero at the node
+  EXPECT_EQ(z[qispax[2] + axw::kDirection], 0);
+  struct Case {
+    double b, c;  // previous and earlier point, relative to the node
+    i64 want;
+  };
+  // Step 10 upwards: ahead by more than 15 gives 500; behind by more
+  // than half of the previous step 660.
+  const Case cases[] = {
+      {-5, -15, 0}, {-14, -24, 0}, {-16, -26, 500}, {2, -8, 0}, {6, -4, 660},
+  };
+  for (const Case& k : cases) {
+    node(liquidus + k.b, liquidus + k.c, answer);
+    EXPECT_EQ(answer, k.want) << k.b << " " << k.c;
+  }
+}
+
 TEST_F(IsoplethCalls, AmountsOfPhasesAtZeroAndOfStablePhases) {
   struct Case {
     i64 status;
