@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -333,6 +334,41 @@ TEST_F(IsoplethCalls, NodeOfALeavingPhaseIsJudgedAgainstTheLastSteps) {
     node(liquidus + k.b, liquidus + k.c, answer);
     EXPECT_EQ(answer, k.want) << k.b << " " << k.c;
   }
+}
+
+TEST_F(IsoplethCalls, ANodeWithoutAPhaseAtZeroIsRefusedAndTakenBack) {
+  // The liquidus node of Cu-Ni at X(NI) = 0.3: a binary line has no phase
+  // held at zero besides the leaving one.
+  double t = 0.0;
+  for (double tt = 1400; tt <= 1650 && t == 0.0; tt += 10) {
+    condition("T", tt);
+    ASSERT_EQ(compute(), 0) << message();
+    if (status("FCC_A1") == 1 && status("LIQUID") == 1) t = tt;
+  }
+  ASSERT_GT(t, 0.0);
+  const i64 fcc = record("FCC_A1");
+  Ws s = new_store(20000);
+  double a[5] = {t, 0.3};
+  const double b[5] = {t, 0.3};
+  const double c[5] = {t - 10, 0.3};
+  i64 igone = fcc;
+  i64 answer = -1;
+  qtipnps2(igone, 0, nullptr, 0, answer, 3, 1, 1000.0, 1, a, b, c, s, z, w);
+  ASSERT_EQ(answer, 0);
+  i64 line = 1;
+  qbsave(sgteio[2], line++, z, w, s);
+  qsseql(3, 0, z, w);
+  i64 ieq = 0;
+  std::array<i64, 5> newphl{};
+  qipnode(1, 0, fcc, 1, line, ieq, 1, newphl.data(), answer, s, z, w);
+  EXPECT_EQ(code(), 99999);
+  EXPECT_EQ(routine(), "QNODE");
+  EXPECT_EQ(message(), "Not a fix and a stable phase !");
+  reserr();
+  EXPECT_EQ(line, 2);                     // no line opened
+  EXPECT_EQ(list_count(3), 1);            // the start point kept
+  EXPECT_EQ(z[fcc + zpw::kStatus], 1);    // the leaving phase back in the set
+  EXPECT_EQ(z[qispax[2] + axw::kDirection], 1);
 }
 
 TEST_F(IsoplethCalls, AmountsOfPhasesAtZeroAndOfStablePhases) {
