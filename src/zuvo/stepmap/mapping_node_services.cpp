@@ -1,5 +1,6 @@
 #include "zuvo/stepmap/mapping_node_services.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -118,7 +119,13 @@ void delete_node_start_point(i64& node, i64 lpfix, i64 lpx, bool match_sets, Ws 
 void qbstlj(i64& flag) { flag = 1; }
 
 void qgdyf(i64 loc, Ws w, Ws g) {
-  std::array<double, kDefaultFractions> y{};
+  // Sized from the phase, so that no phase's fractions run past the array.
+  i64 ndim = 0;
+  i64 nsub = 0;
+  i64 mdim = 0;
+  qphdim(w[loc + zpw::kPhase], ndim, nsub, mdim, g);
+  if (error_pending()) return;
+  std::vector<double> y(static_cast<std::size_t>(std::max<i64>(ndim, kDefaultFractions)), 0.0);
   i64 set = w[loc + zpw::kSet];
   gsdyf(w[loc + zpw::kPhase], set, y.data(), g);
   if (error_pending()) return;

@@ -66,6 +66,34 @@ double moles_of(i64 p, Ws w, Ws g) {
   return m;
 }
 
+// Puts axis iaxl at the limit and makes its condition the only active one.
+void apply_limit(i64 iaxl, double limit, Ws w, Ws g) {
+  for (i64 k = 1; k <= axis_count(); ++k) direction(k, w) = 0;
+  direction(iaxl, w) = 1;
+  storr(qispax[iaxl + 1] + axw::kValue, w, limit);
+  set_axes(w, g);
+}
+
+// The three calculations of a limit point; false when one failed or a
+// phase is to be added or removed.
+bool limit_point(Ws w, Ws g) {
+  i64 add = 0;
+  i64 remove = 0;
+  return !error_pending() && confirmed_calculation(false, true, add, remove, w, g) && add == 0 &&
+         remove == 0;
+}
+
+// The last phase record with the mark, 0 when none.
+i64 last_with_mark(i64 mark, Ws w) {
+  i64 found = 0;
+  for (i64 r = w[iqpreq(w) + eqw::kPhases]; r > 0; r = w[r]) {
+    if (w[r + zpw::kStatus] == mark) found = r;
+  }
+  return found;
+}
+
+}  // namespace
+
 // The global test at a new node: 0 when it passed (or is off), else the
 // code for the tracer (2008, 2009 or 500 after logging the unhandled one).
 i64 node_global_test(std::string_view unhandled, i64* newphl, Ws w, Ws g) {
@@ -97,34 +125,6 @@ bool find_node(std::array<double, kNodeValueRoom + 1>& p, i64& n, i64& node, Ws 
   qmjmatch(node, p.data(), q.data(), n, w);
   return !error_pending();
 }
-
-// Puts axis iaxl at the limit and makes its condition the only active one.
-void apply_limit(i64 iaxl, double limit, Ws w, Ws g) {
-  for (i64 k = 1; k <= axis_count(); ++k) direction(k, w) = 0;
-  direction(iaxl, w) = 1;
-  storr(qispax[iaxl + 1] + axw::kValue, w, limit);
-  set_axes(w, g);
-}
-
-// The three calculations of a limit point; false when one failed or a
-// phase is to be added or removed.
-bool limit_point(Ws w, Ws g) {
-  i64 add = 0;
-  i64 remove = 0;
-  return !error_pending() && confirmed_calculation(false, true, add, remove, w, g) && add == 0 &&
-         remove == 0;
-}
-
-// The last phase record with the mark, 0 when none.
-i64 last_with_mark(i64 mark, Ws w) {
-  i64 found = 0;
-  for (i64 r = w[iqpreq(w) + eqw::kPhases]; r > 0; r = w[r]) {
-    if (w[r + zpw::kStatus] == mark) found = r;
-  }
-  return found;
-}
-
-}  // namespace
 
 void qlnode(i64& iaxl, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store, Ws w, Ws g) {
   code = 0;

@@ -4,6 +4,9 @@
 // second time from its other end.
 #pragma once
 
+#include <array>
+#include <string_view>
+
 #include "support/types.hpp"
 
 namespace vn {
@@ -18,6 +21,16 @@ inline constexpr i64 kUnhandled = 500;
 inline constexpr i64 kNewSets = 2008;
 inline constexpr i64 kNotGlobal = 2009;
 }  // namespace node_code
+
+// The global test at a new node: 0 when it passed (or is off), else 2008,
+// 2009, or 500 after logging `unhandled` with the code. The error cleared.
+i64 node_global_test(std::string_view unhandled, i64* newphl, Ws w, Ws g);
+// Writes and sends "Terminating at known equilibrium" and deletes the
+// line's start point (the last of list 3).
+void terminate_at_known_node(Ws w);
+// p := the node values of the current equilibrium (n of them), node := the
+// stored node they match, 0 when none; false with an error set.
+bool find_node(std::array<double, kNodeValueRoom + 1>& p, i64& n, i64& node, Ws w);
 
 // Ends a line at the axis box. iaxl in: the axis whose limit was passed
 // (qaxlim), or N+1 when the tie-line left a box of two composition axes;

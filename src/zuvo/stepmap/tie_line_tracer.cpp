@@ -96,28 +96,6 @@ void recalculate_when_duplicate(TipRun& r, bool& ok) {
   if (checked == 0) ok = single_calculation(r.s.newph, r.s.igone, r.w, r.g);
 }
 
-// Appends the result store to the store file; on the dump unit the end
-// mark. False with the error set.
-bool append_store(TipRun& r, bool log) {
-  const i64 unit = istfil[2];
-  const std::string name(trim_blanks(sstfil.current));
-  fsopen(unit, name, istfil[3]);
-  if (!error_pending()) fsaddw(unit, kStartList, r.store);
-  unit_close(unit);
-  if (error_pending()) return false;
-  if (log) {
-    map_log(concat({"*** BUFFER SAVED ON FILE: ", name}));
-    unit_flush(out_unit());
-  }
-  i64 dump = -1;
-  qb1dmp(dump, r.w, r.w, r.g);
-  if (dump > 0) {
-    unit_write_line(dump, " CODE FINIS NO MORE");
-    unit_flush(out_unit());
-  }
-  return true;
-}
-
 TipLabel attempt(TipRun& r) {
   TieLineTracerState& s = r.s;
   Ws w = r.w;
@@ -183,7 +161,7 @@ TipLabel attempt(TipRun& r) {
   if (!error_pending()) qiniid(w, g);
   if (error_pending()) return TipLabel::Finish;
   if (istfil[1] >= 1) {
-    if (!append_store(r, false)) return TipLabel::Return;
+    if (!append_store_to_file(r.store, r.w, r.g, false)) return TipLabel::Return;
     qsinit(r.store[2], r.store);
   }
   s.idir = direction(s.iax, w) < 0 ? -1 : 1;
@@ -615,7 +593,7 @@ TipLabel finish(TipRun& r) {
   sg3err(code, routine, message);
   reserr();
   if (istfil[1] >= 1) {
-    if (!append_store(r, true)) return TipLabel::Return;
+    if (!append_store_to_file(r.store, r.w, r.g, true)) return TipLabel::Return;
     // The ROVA-3 workspace as it was at the start of the MAP.
     if (code == 0 && !reload_workspace_from_store_file(w, g)) return TipLabel::Return;
   }
@@ -694,6 +672,26 @@ TipLabel dispatch(TipRun& r, TipLabel at) {
 TieLineTracerState& tie_line_tracer_state() {
   static TieLineTracerState state;
   return state;
+}
+
+bool append_store_to_file(Ws store, Ws w, Ws g, bool log) {
+  const i64 unit = istfil[2];
+  const std::string name(trim_blanks(sstfil.current));
+  fsopen(unit, name, istfil[3]);
+  if (!error_pending()) fsaddw(unit, kStartList, store);
+  unit_close(unit);
+  if (error_pending()) return false;
+  if (log) {
+    map_log(concat({"*** BUFFER SAVED ON FILE: ", name}));
+    unit_flush(out_unit());
+  }
+  i64 dump = -1;
+  qb1dmp(dump, w, w, g);
+  if (dump > 0) {
+    unit_write_line(dump, " CODE FINIS NO MORE");
+    unit_flush(out_unit());
+  }
+  return true;
 }
 
 void log_calculated(std::string_view prefix, i64 noeq) {

@@ -20,6 +20,10 @@ struct TipRun {
 
 // Logs the prefix, the count and " equilibria" as one list-directed line.
 void log_calculated(std::string_view prefix, i64 noeq);
+// Appends the result store to the store file as one entry, logs the file
+// name when asked and writes the end mark on the point-dump unit. False
+// with the error set.
+bool append_store_to_file(Ws store, Ws w, Ws g, bool log);
 // Gives the watched phase the site fractions kept for it.
 void impose_watched(TipRun& r);
 

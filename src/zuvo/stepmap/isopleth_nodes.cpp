@@ -1,0 +1,584 @@
+#include "zuvo/stepmap/isopleth_nodes.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bridge/bridge.hpp"
+#include "rez/data/data.hpp"
+#include "support/console_units.hpp"
+#include "support/error_state.hpp"
+#include "support/packed_text.hpp"
+#include "support/text.hpp"
+#include "support/units.hpp"
+#include "support/workspace.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
+#include "zuvo/stepmap/axes.hpp"
+#include "zuvo/stepmap/composition_set_checks.hpp"
+#include "zuvo/stepmap/mapping_calculation.hpp"
+#include "zuvo/stepmap/mapping_messages.hpp"
+#include "zuvo/stepmap/mapping_node_services.hpp"
+#include "zuvo/stepmap/mapping_step_helpers.hpp"
+#include "zuvo/stepmap/result_store.hpp"
+#include "zuvo/stepmap/result_store_layout.hpp"
+#include "zuvo/stepmap/start_constitution_repair.hpp"
+#include "zuvo/stepmap/store_lines.hpp"
+#include "zuvo/stepmap/tie_line_nodes.hpp"
+#include "zuvo/stepmap/tracer_measures.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr i64 kStartList = 3;
+constexpr i64 kAxisLimitEnd = -1;
+constexpr i64 kLimitPasses = 4;
+constexpr double kSmallestAtoms = 1e-6;
+constexpr double kSmallestAmount = 1e-12;
+constexpr double kLimitWidening = 1e-4;
+constexpr double kSameComposition = 1e-4;
+constexpr i64 kTraceBit = 2;
+// Rounds of the node search before it gives up (each round makes a phase
+// dormant, reloads the point or repairs a constitution).
+constexpr i64 kMostRounds = 200;
+
+i64 axis_count() { return qispax[1]; }
+i64& direction(i64 k, Ws w) { return w[qispax[k + 1] + axw::kDirection]; }
+i64& status(i64 p, Ws w) { return w[p + zpw::kStatus]; }
+bool trace_on() { return testb(kTraceBit, &sgteio[13]); }
+bool same_phase(i64 r1, i64 r2, Ws w) { return w[r1 + zpw::kPhase] == w[r2 + zpw::kPhase]; }
+
+void hold_at_zero(i64 p, Ws w) {
+  status(p, w) = 3;
+  storr(p + zpw::kAmount, w, 0.0);
+}
+
+// The last stored point of the current region, 0 when there is none.
+i64 last_point(Ws store) {
+  const i64 region = store[storeh::kCurrentRegion];
+  return region > 0 ? rword(store, region, region::kLinkPoint) : 0;
+}
+
+// The last phase record of the current equilibrium with the status, 0
+// when none.
+i64 last_with_status(i64 mark, Ws w) {
+  i64 found = 0;
+  for (i64 r = w[iqpreq(w) + eqw::kPhases]; r > 0; r = w[r]) {
+    if (status(r, w) == mark) found = r;
+  }
+  return found;
+}
+
+// The confirmed calculation of the isopleth routines; the composition sets
+// optimised after every successful first iteration when asked.
+bool calculate(bool optimise, i64& add, i64& remove, Ws w, Ws g) {
+  w[w[r3h::kCurrent] + eqw::kIterations] = 0;
+  return confirmed_calculation(optimise, true, add, remove, w, g);
+}
+
+// One calculation with 50 iterations left and header word 4 at 0.
+bool short_calculation(i64& add, i64& remove, Ws w, Ws g) {
+  const i64 saved = w[r3h::kDrivingForces];
+  w[r3h::kDrivingForces] = 0;
+  w[w[r3h::kCurrent] + eqw::kIterations] = w[r3h::kMaxIterations] - 50;
+  i64 counter = 0;
+  i64 flag = 1;
+  add = 0;
+  remove = 0;
+  qthiss(1, counter, flag, add, remove, w, g);
+  w[r3h::kDrivingForces] = saved;
+  return !error_pending();
+}
+
+// Keeps the pending error while `f` tidies up, then sets it again when its
+// code is positive.
+template <class F>
+void keeping_error(F f) {
+  i64 kept = 0;
+  std::string routine(6, ' ');
+  std::string message(80, ' ');
+  sg3err(kept, routine, message);
+  reserr();
+  f();
+  if (kept > 0) st2err(kept, trim_blanks(routine), trim_blanks(message));
+}
+
+}  // namespace
+
+void qsetamount2(Ws w, Ws g) {
+  const i64 eq = iqpreq(w);
+  if (eq == 0) return;
+  for (i64 r = w[eq + eqw::kPhases]; r > 0; r = w[r]) {
+    if (status(r, w) == 3) {
+      storr(r + zpw::kAmount, w, 0.0);
+    } else if (status(r, w) > 0 && loadr(r + zpw::kAmount, w) < kSmallestAmount) {
+      storr(r + zpw::kAmount, w, kSmallestAmount);
+    } else {
+      continue;
+    }
+    qtrany(r, w, g);
+    if (error_pending()) return;
+  }
+}
+
+void qaxlim2(i64& limax, Ws w, Ws g) {
+  limax = 0;
+  for (i64 k = 1; k <= axis_count(); ++k) {
+    const i64 la = qispax[k + 1];
+    const double a = loadr(la + axw::kMinimum, w);
+    const double b = loadr(la + axw::kMaximum, w);
+    const double lo = std::min({(1.0 - kLimitWidening) * a, a - kLimitWidening, (1.0 + kLimitWidening) * a});
+    const double hi = std::max({(1.0 + kLimitWidening) * b, b + kLimitWidening, (1.0 - kLimitWidening) * b});
+    double v = 0.0;
+    qcncal(v, w[la + axw::kCondition], w, g);
+    if (error_pending()) return;
+    if (v < lo || v > hi) limax = k;
+  }
+}
+
+void qdph(double& deriv, i64 code, i64 phaserec, i64 axis, Ws w, Ws g) {
+  if (phaserec <= 0 || axis <= 0 || axis > axis_count()) return;
+  const i64 condition = w[qispax[axis + 1] + axw::kCondition];
+  if (condition <= 0) return;
+  const i64 indices[4] = {w[phaserec + zpw::kPhase], w[phaserec + zpw::kSet], 0, 0};
+  double v = 0.0;
+  qvdcal(0, condition, code, indices, v, w, g);
+  if (!error_pending()) deriv = v;
+}
+
+void qtipnps2(i64& igone, i64 lwatch, const double* newyy, i64 lstart, i64& code, i64 noeq, i64 idir,
+              double step, i64 iax, double* a, const double* b, const double* c, Ws store, Ws w,
+              Ws g) {
+  std::array<i64, kIsoplethMostDormant> dormant{};
+  i64 nd = 0;
+  bool reloaded = false;
+  bool woken = false;
+  const auto mark_dormant = [&](i64 mark) {
+    for (i64 k = 0; k < nd; ++k) status(dormant[static_cast<std::size_t>(k)], w) = mark;
+  };
+  const auto restore = [&]() {
+    status(igone, w) = 1;
+    direction(iax, w) = idir;
+    set_axes(w, g);
+  };
+  enum class Step { Check, Hold, Calculate, Reload };
+  Step at = Step::Check;
+  i64 reload_code = 0;
+  code = tracer_code::kNothing;
+  for (i64 round = 0; round < kMostRounds; ++round) {
+    switch (at) {
+      case Step::Check:
+        if (lstart >= 1 && noeq < 2 && same_phase(igone, lstart, w)) {
+          code = tracer_code::kStartPhase;
+          return;
+        }
+        at = Step::Hold;
+        break;
+      case Step::Hold:
+        direction(iax, w) = 0;
+        hold_at_zero(igone, w);
+        set_axes(w, g);
+        at = Step::Calculate;
+        break;
+      case Step::Calculate: {
+        i64 add = 0;
+        i64 remove = 0;
+        if (error_pending() || !calculate(true, add, remove, w, g)) {
+          reserr();
+          if (reloaded) {
+            code = tracer_code::kStartPhase;
+            restore();
+            return;
+          }
+          reload_code = tracer_code::kStartPhase;
+          at = Step::Reload;
+          break;
+        }
+        if (add > 0) {
+          i64 checked = add;
+          qbscs(checked, w, g);
+          if (!error_pending() && checked == 0) break;
+          reserr();
+          code = tracer_code::kGiveUp;
+          return;
+        }
+        if (remove == 0) {
+          code = tracer_code::kNothing;
+          i64 repaired = 0;
+          qbrsph1(repaired, w[r3h::kCurrent], w, g);
+          reserr();
+          if (repaired != 0) break;
+          if (nd > 0 && !woken) {
+            // The phases put aside may take part at the node: once more
+            // with them entered.
+            woken = true;
+            mark_dormant(0);
+            break;
+          }
+          if (!evaluate_axes(a, w, g)) return;
+          set_axes(w, g);
+          if (error_pending()) return;
+          const double u = (a[iax - 1] - b[iax - 1]) * static_cast<double>(idir);
+          if (u > 1.5 * step * static_cast<double>(idir)) {
+            code = tracer_code::kGiveUp;
+          } else if (u < 0.5 * static_cast<double>(idir) * (c[iax - 1] - b[iax - 1])) {
+            code = tracer_code::kBehind;
+          }
+          return;
+        }
+        if (remove != igone) {
+          code = tracer_code::kGiveUp;
+          return;
+        }
+        i64 replacement = 0;
+        qmpwldf(replacement, w, g);
+        reserr();
+        if (replacement < 1) {
+          if (code == tracer_code::kNothing) code = tracer_code::kGiveUp;
+          return;
+        }
+        if (nd >= kIsoplethMostDormant) {
+          code = tracer_code::kGiveUp;
+          return;
+        }
+        dormant[static_cast<std::size_t>(nd++)] = igone;
+        status(igone, w) = -2;
+        igone = replacement;
+        reload_code = tracer_code::kNothing;
+        at = Step::Reload;
+        break;
+      }
+      case Step::Reload: {
+        reloaded = true;
+        const i64 last = last_point(store);
+        if (last <= 0) {
+          code = tracer_code::kGiveUp;
+          restore();
+          return;
+        }
+        code = reload_code;
+        qsload(last, store, w, g);
+        if (error_pending()) return;
+        for (i64 k = 1; k <= axis_count(); ++k) direction(k, w) = k == iax ? idir : 0;
+        if (!evaluate_axes(a, w, g)) return;
+        if (lwatch > 0 && newyy != nullptr) {
+          i64 set = w[lwatch + zpw::kSet];
+          gspyf(w[lwatch + zpw::kPhase], set, newyy, g);
+          if (!error_pending()) qtrany(lwatch, w, g);
+          if (error_pending()) return;
+        }
+        mark_dormant(-2);
+        at = Step::Check;
+        break;
+      }
+    }
+  }
+  code = tracer_code::kGiveUp;
+  st2err(1677, "QTIPN2", "NODE POINT SEARCH DID NOT END");
+}
+
+void qipnode(i64 nodest, i64 newph, i64 igone, i64 iax, i64& line, i64& ieq, i64 idir, i64* newphl,
+             i64& code, Ws store, Ws w, Ws g) {
+  code = 0;
+  ieq = w[r3h::kCurrent];
+  const i64 out = sgteio[2];
+  const i64 changing = newph > 0 ? newph : igone;
+  // Takes back the change that made the node: the new phase entered, the
+  // leaving one stable.
+  const auto take_back = [&]() {
+    if (newph > 0) {
+      status(newph, w) = 0;
+    } else if (igone > 0) {
+      status(igone, w) = 1;
+    }
+  };
+  const auto restore = [&]() {
+    keeping_error([&]() {
+      direction(iax, w) = idir;
+      take_back();
+      set_axes(w, g);
+    });
+  };
+  if (newph > 0) {
+    double m = 0.0;
+    qpmass(0, -1, w[newph + zpw::kPhase], w[newph + zpw::kSet], m, w, g);
+    if (error_pending()) return;
+    if (std::fabs(m) < kSmallestAtoms) {
+      code = node_code::kUnhandled;
+      return;
+    }
+  }
+  take_back();
+  direction(iax, w) = idir;
+  set_axes(w, g);
+  if (!error_pending()) qbsave(out, -1, w, g, store);
+  if (error_pending()) return;
+  if (nodest == 0) qbsdw(0.0, store[storeh::kCurrentRegion], w, store);
+  const i64 stable = last_with_status(1, w);
+  const i64 zero = last_with_status(3, w);
+  if (stable == 0 || zero == 0 || changing <= 0) {
+    st2err(99999, "QNODE", "Not a fix and a stable phase !");
+    restore();
+    return;
+  }
+  std::array<double, kNodeValueRoom + 1> p{};
+  i64 count = 0;
+  i64 node = 0;
+  if (!find_node(p, count, node, w)) return;
+  if (node != 0) {
+    terminate_at_known_node(w);
+    if (nodest == 1) qipdex(node, w, g);
+    return;
+  }
+  if (map_global_test_on(w)) {
+    hold_at_zero(changing, w);
+    direction(iax, w) = 0;
+    set_axes(w, g);
+    if (error_pending()) {
+      restore();
+      return;
+    }
+    code = node_global_test("UNHANDLED ERROR IN QipNODE", newphl, w, g);
+    if (code != 0) {
+      restore();
+      return;
+    }
+    if (trace_on()) unit_write_line(out, "Global Test: PASSED");
+  }
+  qmjnewnode(node, p.data(), count, w);
+  if (error_pending()) return;
+  qstdel(kStartList, 0, w);
+  if (nodest == 0) {
+    // The line just traced is traced again from the node backwards.
+    direction(iax, w) = -idir;
+    take_back();
+    set_axes(w, g);
+    if (!error_pending()) qbsseql(kStartList, changing, node, w, g);
+    if (error_pending()) return;
+  }
+  hold_at_zero(changing, w);
+  direction(iax, w) = 0;
+  set_axes(w, g);
+  if (!error_pending()) qbsave(out, line, w, g, store);
+  if (error_pending()) {
+    restore();
+    return;
+  }
+  ++line;
+
+  iqfri(w);
+  const bool invariant = iqphfix(&qkod[1], w, g) == qkod[3];
+  if (invariant) {
+    status(changing, w) = 1;
+    status(zero, w) = 1;
+    std::vector<i64> set;
+    for (i64 r = w[iqpreq(w) + eqw::kPhases]; r > 0; r = w[r]) {
+      if (status(r, w) == 1) set.push_back(r);
+    }
+    for (std::size_t iq = 0; iq < set.size(); ++iq) {
+      const i64 q = set[iq];
+      status(q, w) = 3;
+      for (std::size_t is = 0; is < set.size(); ++is) {
+        const i64 s = set[is];
+        if (s == q || status(s, w) != 1) continue;
+        status(s, w) = 3;
+        qsetamount2(w, g);
+        set_axes(w, g);
+        i64 add = 0;
+        i64 remove = 0;
+        const bool ok = !error_pending() && short_calculation(add, remove, w, g) && add == 0 && remove == 0;
+        reserr();
+        if (ok) {
+          if (q < s) {
+            qbsave(out, -1, w, g, store);
+            if (error_pending()) {
+              restore();
+              return;
+            }
+          }
+          if (!(s == zero && q == newph)) {
+            // The line on which q leaves the invariant, the others at zero.
+            status(q, w) = -2;
+            direction(iax, w) = idir;
+            set_axes(w, g);
+            bool exit_ok = !error_pending() && short_calculation(add, remove, w, g);
+            if (exit_ok && add > 0 && remove == 0) {
+              i64 checked = add;
+              qbscs(checked, w, g);
+              if (!error_pending() && checked == 0) exit_ok = short_calculation(add, remove, w, g);
+            }
+            exit_ok = exit_ok && add == 0 && remove == 0;
+            reserr();
+            if (exit_ok) {
+              status(q, w) = 0;
+              qbsseql(kStartList, q, node, w, g);
+              if (error_pending()) {
+                restore();
+                return;
+              }
+            }
+            status(q, w) = 3;
+            direction(iax, w) = 0;
+            set_axes(w, g);
+            reserr();
+          }
+        }
+        status(s, w) = 1;
+      }
+      status(q, w) = 1;
+    }
+    status(changing, w) = 3;
+    status(zero, w) = 3;
+    return;
+  }
+
+  qbsave(out, -1, w, g, store);
+  if (error_pending()) {
+    restore();
+    return;
+  }
+  direction(iax, w) = idir;
+  set_axes(w, g);
+  if (error_pending()) return;
+  if ((newph > 0) == (igone > 0)) return;
+  // The three lines that leave an ordinary node: the old zero phase stable
+  // or absent with the changing phase at zero, and the old zero phase at
+  // zero with the changing phase on the other side of its boundary.
+  const i64 other_side = newph > 0 ? 1 : 0;
+  const std::array<std::array<i64, 3>, 3> exits = {{{1, 3, zero}, {0, 3, zero}, {3, other_side, changing}}};
+  for (const auto& e : exits) {
+    status(zero, w) = e[0];
+    status(changing, w) = e[1];
+    qsetamount2(w, g);
+    if (!error_pending()) qbsseql(kStartList, e[2], node, w, g);
+    if (error_pending()) return;
+  }
+}
+
+void qlnode2(i64& limax, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store, Ws w, Ws g) {
+  code = 0;
+  const i64 n = axis_count();
+  i64 reverse = limax;
+  for (i64 k = 1; k <= n; ++k) {
+    if (direction(k, w) != 0) reverse = k;
+  }
+  bool retried = false;
+  for (i64 pass = 1; pass <= kLimitPasses; ++pass) {
+    if (limax < 1 || limax > n) return;
+    const i64 la = qispax[limax + 1];
+    double v = 0.0;
+    qcncal(v, w[la + axw::kCondition], w, g);
+    if (error_pending()) return;
+    const double lo = loadr(la + axw::kMinimum, w);
+    const double hi = loadr(la + axw::kMaximum, w);
+    if (v >= lo && v <= hi) {
+      map_log("PROBLEM IN SUBROUTINE QLNODE");
+      return;
+    }
+    const double limit = v < lo ? lo : hi;
+    const auto apply_limit = [&]() {
+      for (i64 k = 1; k <= n; ++k) direction(k, w) = 0;
+      direction(limax, w) = 1;
+      storr(la + axw::kValue, w, limit);
+      set_axes(w, g);
+    };
+    apply_limit();
+    i64 add = 0;
+    i64 remove = 0;
+    bool ok = !error_pending() && calculate(false, add, remove, w, g) && add == 0 && remove == 0;
+    if (!ok) {
+      reserr();
+      const i64 last = last_point(store);
+      bool again = false;
+      if (!retried && last > 0) {
+        retried = true;
+        qsload(last, store, w, g);
+        if (!error_pending()) apply_limit();
+        again = !error_pending() && single_calculation(add, remove, w, g);
+      }
+      if (again) ok = calculate(false, add, remove, w, g) && add == 0 && remove == 0;
+      if (!ok) {
+        reserr();
+        qstdel(kStartList, 0, w);
+        return;
+      }
+    }
+    limax = 0;
+    i64 further = 0;
+    qaxlim2(further, w, g);
+    if (error_pending()) return;
+    if (further == 0 || pass > 3) break;
+    limax = further;
+  }
+  limax = 0;
+
+  if (nodest == 0) qbsdw(0.0, store[storeh::kCurrentRegion], w, store);
+  std::array<double, kNodeValueRoom + 1> p{};
+  i64 count = 0;
+  i64 node = 0;
+  if (!find_node(p, count, node, w)) return;
+  if (node != 0) {
+    terminate_at_known_node(w);
+    if (nodest == 1) qipdex(node, w, g);
+    return;
+  }
+  code = node_global_test("UNHANDLED ERROR IN QLNODE2", newphl, w, g);
+  if (code != 0) return;
+  if (trace_on()) unit_write_line(sgteio[2], "Global Test: PASSED");
+  qmjnewnode(node, p.data(), count, w);
+  if (error_pending()) return;
+  qstdel(kStartList, 0, w);
+  if (nodest != 0) return;
+  for (i64 k = 1; k <= n; ++k) direction(k, w) = 0;
+  if (reverse >= 1 && reverse <= n) direction(reverse, w) = -idir;
+  double unused[8] = {};
+  if (!evaluate_axes(unused, w, g)) return;
+  set_axes(w, g);
+  if (!error_pending()) qbsseql(kStartList, kAxisLimitEnd, node, w, g);
+}
+
+void qipdex(i64& node, Ws w, Ws g) {
+  const i64 eq = iqpreq(w);
+  // Sized from the system: the stable records of the current equilibrium.
+  std::vector<i64> stable;
+  for (i64 r = w[eq + eqw::kPhases]; r > 0; r = w[r]) {
+    if (status(r, w) > 0) stable.push_back(r);
+  }
+  const i64 head = eq > 0 ? w[eq + eqw::kStoreSlot] : 0;
+  if (head > 0) {
+    i64 link = head + savedh::first(kStartList) - 1;
+    for (i64 s = w[link]; s > 0; link = s + stored::kNext - 1, s = w[link]) {
+      if (rword(w, s, stored::kNode) != node) continue;
+      std::vector<i64> left = stable;
+      std::size_t matched = 0;
+      bool match = true;
+      for (i64 e = rword(w, s, stored::kFirstPhase); e > 0 && match; e = rword(w, e, sphase::kNext)) {
+        const i64 mark = rword(w, e, sphase::kStatus);
+        if (mark < 1) continue;
+        const auto found = std::find_if(left.begin(), left.end(), [&](i64 r) {
+          if (w[r + zpw::kPhase] != rword(w, e, sphase::kPhase) || status(r, w) != mark) return false;
+          double d = 0.0;
+          samex(d, e, r, w, g);
+          return d < kSameComposition;
+        });
+        if (found == left.end()) {
+          match = false;
+        } else {
+          left.erase(found);
+          ++matched;
+        }
+      }
+      if (match && matched == stable.size()) {
+        qsdele(link, w);
+        return;
+      }
+    }
+  }
+  node = kNoStartPointOfNode;
+}
+
+}  // namespace vn

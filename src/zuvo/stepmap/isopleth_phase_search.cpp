@@ -1,0 +1,291 @@
+// The isopleth tracer's search at a start point it cannot leave: every
+// entered phase that is not stable is tried as a phase that comes in along
+// the stepping direction; the first that gives a consistent neighbouring
+// equilibrium makes the node of the line.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "rez/data/data.hpp"
+#include "support/console_units.hpp"
+#include "support/error_state.hpp"
+#include "support/process_services.hpp"
+#include "support/units.hpp"
+#include "support/workspace.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
+#include "zuvo/stepmap/axes.hpp"
+#include "zuvo/stepmap/composition_set_checks.hpp"
+#include "zuvo/stepmap/isopleth_nodes.hpp"
+#include "zuvo/stepmap/isopleth_tracer_state.hpp"
+#include "zuvo/stepmap/mapping_calculation.hpp"
+#include "zuvo/stepmap/mapping_messages.hpp"
+#include "zuvo/stepmap/mapping_node_services.hpp"
+#include "zuvo/stepmap/mapping_step_helpers.hpp"
+#include "zuvo/stepmap/result_store.hpp"
+#include "zuvo/stepmap/result_store_layout.hpp"
+#include "zuvo/stepmap/tie_line_nodes.hpp"
+#include "zuvo/stepmap/tie_line_tracer_run.hpp"
+#include "zuvo/stepmap/tracer_measures.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr i64 kStartList = 3;
+constexpr i64 kLnacCode = 7;
+constexpr double kSearchFactor = 0.001;
+constexpr double kSearchAmount = 0.001;
+constexpr double kHugePotential = 1e10;
+constexpr double kSamePotential = 0.002;
+constexpr double kLargestChange = 0.025;
+constexpr double kFarthestSteps = 1.5;
+constexpr i64 kMostNotGlobal = 3;
+constexpr i64 kMostBoosts = 2;
+// Calculations of one candidate before it is given up (each repeats after
+// a new composition set or a not-global answer).
+constexpr i64 kMostRounds = 20;
+
+i64& direction(i64 k, Ws w) { return w[qispax[k + 1] + axw::kDirection]; }
+i64& status(i64 p, Ws w) { return w[p + zpw::kStatus]; }
+
+double lnac(i64 k, Ws w, Ws g) {
+  const i64 indices[4] = {k, 0, 0, 0};
+  double v = 0.0;
+  qvacal(0, kLnacCode, indices, v, w, g);
+  return v;
+}
+
+// Loads the start point of the attempt anew; false without one or with an
+// error set.
+bool reload_start(IsoRun& r) {
+  r.s.lstart = 0;
+  i64 number = 0;
+  i64 position = 0;
+  qstloa(kStartList, number, position, r.w, r.g);
+  if (error_pending() || position == 0) return false;
+  r.s.lstart = number;
+  qbsacs(r.s.lstart, r.w, r.g);
+  return !error_pending();
+}
+
+// The confirmed calculation of a candidate; on failure or a proposed
+// change once more from the candidate's default constitution.
+bool candidate_calculation(i64 p, i64& add, i64& remove, Ws w, Ws g) {
+  bool ok = confirmed_calculation(true, true, add, remove, w, g);
+  if (ok && add == 0 && remove == 0) return true;
+  reserr();
+  qgdyf(p, w, g);
+  reserr();
+  return confirmed_calculation(true, true, add, remove, w, g);
+}
+
+// After a proposed change: true when the proposed phase is a second set of
+// a stable one (the calculation is to be repeated); the error cleared.
+bool resolved_as_set(bool ok, i64 add, i64 remove, Ws w, Ws g) {
+  bool again = false;
+  if (ok && add > 0 && remove == 0) {
+    i64 copy = add;
+    qbscs(copy, w, g);
+    again = !error_pending() && copy == 0;
+  }
+  reserr();
+  return again;
+}
+
+enum class Outcome { NextRecord, EndWalk, Leave };
+
+}  // namespace
+
+IsoLabel iso_phase_search(IsoRun& r) {
+  IsoplethTracerState& s = r.s;
+  Ws w = r.w;
+  Ws g = r.g;
+  if (!reload_start(r)) return error_pending() ? IsoLabel::Finish : IsoLabel::DeleteExit;
+  // Reference activities, one per element of the system.
+  const i64 elements = nelnova(g);
+  s.chpot.assign(static_cast<std::size_t>(std::max<i64>(elements, 1)), 0.0);
+  const i64 start_phase = s.lstart;
+  if (start_phase > 0) status(start_phase, w) = 3;
+  for (i64 j = 1; j <= elements; ++j) s.chpot[static_cast<std::size_t>(j - 1)] = lnac(j, w, g);
+  if (start_phase > 0) status(start_phase, w) = 0;
+  reserr();
+  s.igone = 0;
+  i64 nboost2 = 0;
+  i64 progress = 0;
+  bool flipped2 = false;
+  bool switched2 = false;
+  s.fact = kSearchFactor;
+  map_log("");
+  unit_flush(sgteio[2]);
+  IsoLabel leave = IsoLabel::Return;
+  for (;;) {
+    bool walk_ended = false;
+    for (i64 p = w[w[r3h::kCurrent] + eqw::kPhases]; p > 0 && !walk_ended; p = w[p]) {
+      if (kabort("QMBIPMAP") == 1) return IsoLabel::Finish;
+      waitline(++progress);
+      if (status(p, w) != 0) continue;
+      // a: the start point again, the step axis alone moving.
+      if (!reload_start(r)) {
+        if (error_pending()) return IsoLabel::Finish;
+        return IsoLabel::DeleteExit;
+      }
+      qmjrph(w);
+      qsetamount2(w, g);
+      if (!error_pending() && evaluate_axes(s.axval.data(), w, g)) {
+        s.bxval = s.axval;
+        s.cxval = s.axval;
+        for (i64 a = 1; a <= qispax[1]; ++a) direction(a, w) = a == s.iax ? s.idir : 0;
+        // b: one step.
+        i64 code = 0;
+        qmbtipnav(code, s.step, s.noeq, s.iax, s.fact, s.idir, s.axval.data(), w, g);
+        if (code == tracer_code::kGiveUp) walk_ended = true;
+      }
+      if (error_pending()) {
+        reserr();
+        walk_ended = true;
+      }
+      if (walk_ended) break;
+      // c: the candidate in the phase set.
+      status(p, w) = 1;
+      storr(p + zpw::kAmount, w, kSearchAmount);
+      set_axes(w, g);
+      i64 dependent = 0;
+      i64 inconsistent = 0;
+      if (!error_pending()) {
+        iqfri(w);
+        qdepeq(dependent, inconsistent, 1, 1, w, g);
+      }
+      if (error_pending() || dependent != 0) {
+        reserr();
+        continue;
+      }
+      i64 nsrch = 0;
+      Outcome outcome = Outcome::NextRecord;
+      for (i64 round = 0; round < kMostRounds; ++round) {
+        // d: the candidate stable.
+        i64 add = 0;
+        i64 remove = 0;
+        bool ok = candidate_calculation(p, add, remove, w, g);
+        if (!ok || add != 0 || remove != 0) {
+          if (resolved_as_set(ok, add, remove, w, g)) continue;
+          break;
+        }
+        // e: the candidate at zero amount, the step axis free.
+        s.newph = p;
+        status(p, w) = 3;
+        storr(p + zpw::kAmount, w, 0.0);
+        direction(s.iax, w) = 0;
+        set_axes(w, g);
+        if (error_pending()) {
+          outcome = Outcome::Leave;
+          leave = IsoLabel::Return;
+          break;
+        }
+        ok = single_calculation(add, remove, w, g);
+        if (!ok || add != 0 || remove != 0) {
+          if (resolved_as_set(ok, add, remove, w, g)) continue;
+          break;
+        }
+        if (!evaluate_axes(s.axval.data(), w, g)) {
+          reserr();
+          break;
+        }
+        set_axes(w, g);
+        if (error_pending()) {
+          reserr();
+          break;
+        }
+        // g: did the candidate change anything, and is the point near?
+        bool huge = false;
+        bool unchanged = true;
+        for (i64 j = 1; j <= elements; ++j) {
+          const double v = lnac(j, w, g);
+          huge = huge || std::fabs(v) >= kHugePotential;
+          unchanged = unchanged &&
+                      std::fabs(s.chpot[static_cast<std::size_t>(j - 1)] - v) < std::fabs(kSamePotential * v);
+        }
+        reserr();
+        if (huge || unchanged) break;
+        qxcal(s.x.data(), s.nx, s.listph.data(), s.nph, s.noeq, w, g);
+        if (error_pending()) {
+          reserr();
+          outcome = Outcome::Leave;
+          leave = IsoLabel::DeleteExit;
+          break;
+        }
+        double change = 0.0;
+        qxch(change, s.x.data(), s.xsave.data(), s.nx, s.noeq, w, g);
+        if (change > kLargestChange) break;
+        const std::size_t ax = static_cast<std::size_t>(s.iax - 1);
+        const double d = (s.axval[ax] - s.bxval[ax]) * static_cast<double>(s.idir);
+        if (std::fabs(d) > kFarthestSteps * s.step * static_cast<double>(s.idir)) break;
+        // h: the node where the candidate comes in.
+        waitline(0);
+        if (error_pending()) return IsoLabel::Finish;
+        if (s.noeq > 0) log_calculated("Calculated. ", s.noeq);
+        s.newph = p;
+        s.igone = 0;
+        i64 answer = 0;
+        i64 ieq = 0;
+        qipnode(s.nodest, s.newph, s.igone, s.iax, s.line, ieq, s.idir, s.newphl.data(), answer, r.store,
+                w, g);
+        if (answer == node_code::kUnhandled) {
+          reserr();
+          break;
+        }
+        if (answer == node_code::kNewSets) return iso_new_sets(r);
+        if (answer != node_code::kNotGlobal) {
+          if (error_pending()) return IsoLabel::Finish;
+          s.noeq = 0;
+          return IsoLabel::NextLine;
+        }
+        if (++nsrch > kMostNotGlobal) break;
+        const i64 named = s.newphl[0];
+        if (nsrch == 1 && named > 0) {
+          i64 other = 0;
+          double distance = 0.0;
+          qmjphdist(named, other, distance, w, g);
+          reserr();
+          if (other > 0 && distance < kLargestChange) {
+            qmjswitch(named, other, w, g);
+            reserr();
+            if (s.lwatch == named) {
+              s.lwatch = other;
+            } else if (s.lwatch == other) {
+              s.lwatch = named;
+            }
+          }
+        }
+        if (nsrch == kMostNotGlobal) {
+          if (s.lwatch != 0) {
+            if (s.gtint < 2) break;
+            s.gtint = 1;
+          }
+          s.lwatch = named;
+        }
+      }
+      if (outcome == Outcome::Leave) return leave;
+    }
+    // 5: the next walk, reversed, on the next axis, with a larger factor.
+    if (!flipped2) {
+      flipped2 = true;
+      s.idir = -s.idir;
+    } else if (!switched2) {
+      switched2 = true;
+      flipped2 = false;
+      s.iax = s.iax < qispax[1] ? s.iax + 1 : 1;
+    } else if (nboost2 < kMostBoosts) {
+      ++nboost2;
+      s.fact = kSearchFactor * std::pow(10.0, static_cast<double>(nboost2));
+      flipped2 = false;
+      switched2 = false;
+    } else {
+      waitline(0);
+      reserr();
+      return IsoLabel::DeleteExit;
+    }
+  }
+}
+
+}  // namespace vn
