@@ -183,12 +183,14 @@ class Paraequilibrium {
   }
 
   // The amount conditions give way to activity conditions at the present
-  // activities. The component statuses are remembered only the first time:
-  // after a turn of the stepping direction they are already special.
+  // activities. The amounts and component statuses are remembered only the
+  // first time: after a turn of the stepping direction the components are
+  // special already, and their amounts would read as fractions of the other
+  // components.
   void swap_conditions(bool first_time) {
     for (i64 i = 0; i < n_ && !error_pending(); ++i) {
       FastDiffuser& d = diffusers_[i];
-      qcncal(d.amount, d.condition, w_, g_);
+      if (first_time) qcncal(d.amount, d.condition, w_, g_);
       if (error_pending()) return;
       d.lnac = current_lnac(d, w_, g_);
       if (first_time) qelstg(d.component, d.status, w_, g_);
@@ -324,8 +326,6 @@ class Paraequilibrium {
   // The start equilibrium back from list 3, the axis at its value there,
   // upward from it. False when the run ends.
   bool turn_upward() {
-    direction_ = 1;
-    w_[la_ + axw::kDirection] = 1;
     i64 number = 0;
     i64 position = 0;
     qstloa(3, number, position, w_, g_);
@@ -333,6 +333,8 @@ class Paraequilibrium {
     double next = 0.0;
     qcncal(next, w_[la_ + axw::kCondition], w_, g_);
     if (error_pending()) return false;
+    direction_ = 1;
+    w_[la_ + axw::kDirection] = 1;
     qstdel(3, 0, w_);
     storr(la_ + axw::kValue, w_, next);
     qaxval(w_, g_);
