@@ -183,17 +183,14 @@ class Paraequilibrium {
   }
 
   // The amount conditions give way to activity conditions at the present
-  // activities. The amounts and component statuses are remembered only the
-  // first time: after a turn of the stepping direction the components are
-  // special already, and their amounts would read as fractions of the other
-  // components.
+  // activities; amounts and component statuses are remembered first.
   void swap_conditions(bool first_time) {
     for (i64 i = 0; i < n_ && !error_pending(); ++i) {
       FastDiffuser& d = diffusers_[i];
-      if (first_time) qcncal(d.amount, d.condition, w_, g_);
+      qcncal(d.amount, d.condition, w_, g_);
       if (error_pending()) return;
       d.lnac = current_lnac(d, w_, g_);
-      if (first_time) qelstg(d.component, d.status, w_, g_);
+      qelstg(d.component, d.status, w_, g_);
       qelsts(d.component, 2, w_, g_);
       if (error_pending()) return;
       swapped_ = true;
@@ -324,8 +321,12 @@ class Paraequilibrium {
   }
 
   // The start equilibrium back from list 3, the axis at its value there,
-  // upward from it. False when the run ends.
+  // upward from it. The fast diffusers are ordinary components with their
+  // amount conditions while it loads, since loading evaluates the
+  // conditions anew. False when the run ends.
   bool turn_upward() {
+    restore_conditions();
+    if (error_pending()) return false;
     i64 number = 0;
     i64 position = 0;
     qstloa(3, number, position, w_, g_);
@@ -339,15 +340,21 @@ class Paraequilibrium {
     storr(la_ + axw::kValue, w_, next);
     qaxval(w_, g_);
     if (error_pending()) return false;
-    // The loaded equilibrium's own amounts and activities.
-    for (i64 i = 0; i < n_ && !error_pending(); ++i) {
-      FastDiffuser& d = diffusers_[i];
-      const i64 lnac = lnac_condition(d, w_, g_);
-      if (lnac > 0) qvacon(lnac, 0.0, 0.0, -1, -1, 0, w_, g_);
-      if (!error_pending()) qvacon(d.condition, d.amount, 0.0, 0, -1, 0, w_, g_);
-    }
     swap_conditions(false);
     return !error_pending();
+  }
+
+  // The fast diffusers' component statuses and amount conditions as they
+  // were; their activity conditions inactive.
+  void restore_conditions() {
+    for (i64 i = 0; i < n_ && swapped_ && !error_pending(); ++i) {
+      const FastDiffuser& d = diffusers_[i];
+      qelsts(d.component, d.status, w_, g_);
+      if (!error_pending()) qvacon(d.condition, d.amount, 0.0, 0, -1, 0, w_, g_);
+      const i64 lnac = error_pending() ? 0 : lnac_condition(d, w_, g_);
+      if (lnac > 0) qvacon(lnac, 0.0, 0.0, -1, -1, 0, w_, g_);
+    }
+    swapped_ = false;
   }
 
   // Statuses and conditions back; the error that ended the run (or a point
@@ -356,13 +363,7 @@ class Paraequilibrium {
     {
       const KeepPendingError keep;
       unmark_phases(kAbsentSingle, w_);
-      for (i64 i = 0; i < n_ && swapped_ && !error_pending(); ++i) {
-        const FastDiffuser& d = diffusers_[i];
-        qelsts(d.component, d.status, w_, g_);
-        if (!error_pending()) qvacon(d.condition, d.amount, 0.0, 0, -1, 0, w_, g_);
-        const i64 lnac = error_pending() ? 0 : lnac_condition(d, w_, g_);
-        if (lnac > 0) qvacon(lnac, 0.0, 0.0, -1, -1, 0, w_, g_);
-      }
+      restore_conditions();
       if (stepping_) unit_close(istfil[2]);
     }
     if (kept_code_ != 0 && !error_pending()) st2err(kept_code_, kept_name_, kept_message_);

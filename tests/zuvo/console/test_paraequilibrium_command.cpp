@@ -123,6 +123,8 @@ TEST_F(ParaequilibriumCommand, WritesTheResultAndLoadsTheEquilibriumBack) {
   EXPECT_LT(np, 1.0);
   EXPECT_EQ(statuses(), before);
   EXPECT_NEAR(value("NP(FCC_A1)"), np_fcc, 1e-9);
+  EXPECT_EQ(condition_value("X(NI)"), 0.02);
+  EXPECT_EQ(condition_value("N"), 1.0);
 }
 
 // A mass-fraction condition on carbon is used as its amount and comes back
