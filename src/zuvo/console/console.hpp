@@ -18,4 +18,5 @@
 #include "zuvo/console/tabulate_command.hpp"
 #include "zuvo/console/value_writers.hpp"
 #include "zuvo/console/transition_search.hpp"
+#include "zuvo/console/paraequilibrium_command.hpp"
 #include "zuvo/console/tzero_temperature.hpp"

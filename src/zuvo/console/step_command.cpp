@@ -19,6 +19,7 @@
 #include "zuvo/console/command_tables.hpp"
 #include "zuvo/console/console_commands.hpp"
 #include "zuvo/console/console_state.hpp"
+#include "zuvo/console/paraequilibrium_command.hpp"
 #include "zuvo/console/tzero_temperature.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
@@ -96,6 +97,7 @@ class StepCommand {
       case kInitialEquilibria: return initial_equilibria();
       case kEvaluate: return evaluate();
       case kTZero: return tzero();
+      case kParaequilibrium: return paraequilibrium();
       case kSeparatePhases:
       case kOnePhaseAtTime: return one_phase_options(option);
       case kMixedScheil: return mixed_scheil();
@@ -177,6 +179,16 @@ class StepCommand {
     if (!start_store_file(c_, false)) return CommandEnd::check;
     unit_close(istfil[2]);
     qbtz1(rova3_console_state().line, pos_, 1, c_.store, w_, g_);
+    if (!error_pending()) c_.stored_results = 1;
+    return CommandEnd::check;
+  }
+
+  // The paraequilibrium diagram along the axis; the axis conditions stay as
+  // the calculation left them.
+  CommandEnd paraequilibrium() {
+    if (!start_store_file(c_, false)) return CommandEnd::check;
+    unit_close(istfil[2]);
+    qbpeq1(rova3_console_state().line, pos_, 1, c_.store, w_, g_);
     if (!error_pending()) c_.stored_results = 1;
     return CommandEnd::check;
   }

@@ -43,22 +43,6 @@ constexpr i64 kStoppedByTzero = -101;
 
 void out_of_range() { st2err(1687, "QBTZ2", "Too low or too high temperature"); }
 
-// Every other phase of status 0 or 1 is given `absent`.
-void mark_other_phases(i64 first, i64 second, i64 absent, Ws w) {
-  const i64 eq = w[r3h::kCurrent];
-  for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
-    if (rec == first || rec == second) continue;
-    const i64 s = w[rec + zpw::kStatus];
-    if (s == 0 || s == 1) w[rec + zpw::kStatus] = absent;
-  }
-}
-
-void unmark_phases(i64 absent, Ws w) {
-  const i64 eq = w[r3h::kCurrent];
-  for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
-    if (w[rec + zpw::kStatus] == absent) w[rec + zpw::kStatus] = 0;
-  }
-}
 
 class TzeroPoints {
  public:
@@ -113,14 +97,6 @@ class TzeroPoints {
   Ws g_;
 };
 
-bool has_fixed_phase(Ws w) {
-  const i64 eq = w[r3h::kCurrent];
-  for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
-    if (w[rec + zpw::kStatus] == kStatusFixed) return true;
-  }
-  return false;
-}
-
 // The stepping run along the single axis.
 class TzeroStepping {
  public:
@@ -136,7 +112,7 @@ class TzeroStepping {
       if (finished_) break;
       if (!turn_upward()) return;
     }
-    write_store_file();
+    append_store_file(store_);
   }
 
  private:
@@ -259,15 +235,6 @@ class TzeroStepping {
     return !error_pending();
   }
 
-  void write_store_file() {
-    const std::string name(trim_blanks(sstfil.current));
-    fsopen(istfil[2], name, istfil[3]);
-    if (!error_pending()) fsaddw(istfil[2], 3, store_);
-    unit_close(istfil[2]);
-    if (error_pending()) return;
-    logtofileandfirelogevent(sgteio[2], concat({" *** Buffer savend on file ", name}));
-  }
-
   i64 first_;
   i64 second_;
   Ws store_;
@@ -281,23 +248,6 @@ class TzeroStepping {
   i64 direction_ = -1;
   bool finished_ = false;
 };
-
-// The phase record of the current equilibrium that the answer names.
-bool ask_phase_record(std::string_view prompt, std::string& line, i64& pos, i64& record, Ws w,
-                      Ws g) {
-  std::string answer(24, ' ');
-  gparc(prompt, line, pos, 1, answer, "NONE", filhlp);
-  if (error_pending()) return false;
-  i64 phase = 0;
-  i64 set = 0;
-  qpname(trim_blanks(answer), phase, set, w, g);
-  if (error_pending()) return false;
-  const i64 eq = w[r3h::kCurrent];
-  for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
-    if (w[rec + zpw::kPhase] == phase && w[rec + zpw::kSet] == set) record = rec;
-  }
-  return true;
-}
 
 // The condition on T as it was before the search: a loaded copy of the
 // equilibrium brings back its potentials and results but not the values
@@ -334,6 +284,57 @@ void restore_temperature_condition(const TemperatureCondition& t, Ws w, Ws g) {
 }
 
 }  // namespace
+
+// Every other phase of status 0 or 1 is given `absent`.
+void mark_other_phases(i64 first, i64 second, i64 absent, Ws w) {
+  const i64 eq = w[r3h::kCurrent];
+  for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
+    if (rec == first || rec == second) continue;
+    const i64 s = w[rec + zpw::kStatus];
+    if (s == 0 || s == 1) w[rec + zpw::kStatus] = absent;
+  }
+}
+
+void unmark_phases(i64 absent, Ws w) {
+  const i64 eq = w[r3h::kCurrent];
+  for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
+    if (w[rec + zpw::kStatus] == absent) w[rec + zpw::kStatus] = 0;
+  }
+}
+
+bool has_fixed_phase(Ws w) {
+  const i64 eq = w[r3h::kCurrent];
+  for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
+    if (w[rec + zpw::kStatus] == kStatusFixed) return true;
+  }
+  return false;
+}
+
+// The phase record of the current equilibrium that the answer names.
+bool ask_phase_record(std::string_view prompt, std::string& line, i64& pos, i64& record,
+                      std::string& answer, Ws w, Ws g) {
+  answer.assign(24, ' ');
+  gparc(prompt, line, pos, 1, answer, "NONE", filhlp);
+  if (error_pending()) return false;
+  i64 phase = 0;
+  i64 set = 0;
+  qpname(trim_blanks(answer), phase, set, w, g);
+  if (error_pending()) return false;
+  const i64 eq = w[r3h::kCurrent];
+  for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
+    if (w[rec + zpw::kPhase] == phase && w[rec + zpw::kSet] == set) record = rec;
+  }
+  return true;
+}
+
+void append_store_file(Ws store) {
+  const std::string name(trim_blanks(sstfil.current));
+  fsopen(istfil[2], name, istfil[3]);
+  if (!error_pending()) fsaddw(istfil[2], 3, store);
+  unit_close(istfil[2]);
+  if (error_pending()) return;
+  logtofileandfirelogevent(sgteio[2], concat({" *** Buffer savend on file ", name}));
+}
 
 bool tzero_search(double start, double first_step, const TzeroDifference& difference,
                   double& t0) {
@@ -406,11 +407,12 @@ void qbtz1(std::string& line, i64& pos, i64 stepping, Ws store, Ws w, Ws g) {
   qsseql(1, 0, w, g);
   if (error_pending()) return;
   const TemperatureCondition before = temperature_condition(w, g);
+  std::string answer;
   i64 first = 0;
   i64 second = 0;
   double t0 = 0.0;
-  if (ask_phase_record("Name of first phase:", line, pos, first, w, g) &&
-      ask_phase_record("Name of second phase:", line, pos, second, w, g)) {
+  if (ask_phase_record("Name of first phase:", line, pos, first, answer, w, g) &&
+      ask_phase_record("Name of second phase:", line, pos, second, answer, w, g)) {
     qbtz2(first, second, stepping, t0, store, w, g);
     if (!error_pending() && stepping == 0) {
       unit_write_line(out, "");

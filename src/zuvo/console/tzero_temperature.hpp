@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "support/types.hpp"
 
@@ -16,6 +17,22 @@ namespace vn {
 // is) and true for every trial temperature (set as the condition T first).
 // False when the calculation failed, with the error set.
 using TzeroDifference = std::function<bool(double t, bool trial, double& difference)>;
+
+// Helpers of the two-phase commands (T0 and paraequilibrium).
+// Every other phase of the current equilibrium whose status is 0 or 1 gets
+// `absent`; unmark_phases gives every phase of status `absent` 0 again.
+void mark_other_phases(i64 first, i64 second, i64 absent, Ws w);
+void unmark_phases(i64 absent, Ws w);
+// True when a phase of the current equilibrium is fixed.
+bool has_fixed_phase(Ws w);
+// Asks for a phase name (default "NONE") into `answer` and finds the phase
+// record of the current equilibrium that it names (record unchanged when
+// there is none). False on an error of the question or the name.
+bool ask_phase_record(std::string_view prompt, std::string& line, i64& pos, i64& record,
+                      std::string& answer, Ws w, Ws g);
+// Appends the result store to the store file as its list 3 and logs " ***
+// Buffer savend on file " and the name.
+void append_store_file(Ws store);
 
 // The search of one point from `start` with the first step `first_step`:
 // it walks towards a smaller |difference|, reverses when the difference

@@ -26,6 +26,8 @@
 #include "zuvo/stepmap/mapping_tracers_pending.hpp"
 #include "zuvo/stepmap/new_phase_on_line.hpp"
 #include "zuvo/stepmap/node_exits.hpp"
+#include "zuvo/stepmap/orthoequilibrium.hpp"
+#include "zuvo/stepmap/paraequilibrium.hpp"
 #include "zuvo/stepmap/reentrant_stepping.hpp"
 #include "zuvo/stepmap/result_store.hpp"
 #include "zuvo/stepmap/separate_phase_stepping.hpp"

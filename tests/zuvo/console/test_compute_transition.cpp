@@ -74,5 +74,40 @@ TEST_F(PbSnTransition, FailedGlobalTestPutsConditionAndStatusBack) {
   EXPECT_EQ(status("LIQUID"), liquid);
 }
 
+// Without a state-variable answer the condition on T is released; the
+// search of ANY under bit 12 leaves out its " PHASE CHANGE AT " line.
+TEST_F(PbSnTransition, DefaultVariableAndQuietSearch) {
+  calculated();
+  fresh();
+  run("COMPUTE_TRANSITION LIQUID");
+  std::string out = fresh();
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_TRUE(has(out, "To form LIQUID the condition is set to T=")) << out;
+  i64 c = temperature_condition();
+  ASSERT_GT(c, 0);
+  EXPECT_NEAR(loadr(c + cnw::kValue, z), 454.562, 0.01);
+
+  calculated();
+  setb(12, z.at(r3h::kOptions));
+  fresh();
+  run("COMPUTE_TRANSITION ANY T 1");
+  out = fresh();
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_FALSE(has(out, " PHASE CHANGE AT ")) << out;
+  c = temperature_condition();
+  ASSERT_GT(c, 0);
+  EXPECT_NEAR(loadr(c + cnw::kValue, z), 454.562, 0.01);
+}
+
+// Both calculations at the transition fail: the code is kept in vokdbg
+// word 2 and the command ends without an error.
+TEST_F(PbSnTransition, FailedTransitionKeepsTheCodeWithoutError) {
+  calculated();
+  vokdbg[2] = 0;
+  run("COMPUTE_TRANSITION LIQUID X(SN)");
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_NE(vokdbg[2], 0);
+}
+
 }  // namespace
 }  // namespace vn::testing

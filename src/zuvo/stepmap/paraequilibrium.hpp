@@ -1,0 +1,73 @@
+// Paraequilibrium of a matrix and a precipitate phase in which only the
+// interstitial components partition, at a given temperature and overall
+// composition: the driving force of the precipitate, its composition, and
+// (when the driving force is positive) both phases' compositions at common
+// interstitial chemical potentials. The routines set up the current
+// equilibrium from scratch and leave it without an active condition and
+// with every phase entered.
+#pragma once
+
+#include "numerics/powell_hybrid.hpp"
+#include "support/types.hpp"
+
+namespace vn {
+
+// Largest number of components and of interstitials.
+inline constexpr i64 kParaMaxComponents = 30;
+inline constexpr i64 kParaMaxInterstitials = 5;
+
+// Problem data: 1 matrix phase, 2 precipitate phase, 3 and 4 their
+// composition sets, 6 NC, 7 NS = NC - NI, 8-12 the interstitials' component
+// numbers, 13-42 the substitutional components ascending, 43 the signed mode.
+using CqparaBlock = WordBlock<71>;
+extern CqparaBlock cqpara;
+// Real data: 1-30 the normalised overall composition, 31-60 the
+// interstitials' chemical potentials, 61 the driving force of the first
+// solve, 62-91 the precipitate composition of the first solve, 92-121 and
+// 122-151 the matrix and precipitate compositions of the second solve, 152
+// RT.
+using Cqpara1Block = RealBlock<152>;
+extern Cqpara1Block cqpara1;
+
+// Every condition of the current equilibrium inactive; every phase record
+// suspended (-3); every phase record entered (1). Nothing while an error is
+// pending; without a current equilibrium the error of iqpreq.
+void qclearc(Ws w);
+void qsuspha(Ws w);
+void qentpha(Ws w);
+
+// The paraequilibrium. mode: |1| mole fractions, |2| mass fractions, |3|
+// u-fractions (sum not checked); negative: the first solve only. ni
+// interstitials by component number; composition and the outputs xp, xim,
+// xip, amu hold NC values. np is the driving force of the first solve (for
+// mode +3 times 1 + the precipitate's interstitial fractions). amu holds the
+// interstitials' chemical potentials and 0 for the other components.
+// Errors (routine QPARADE, QPARADE1 or QPARADE2): 601 "No such mode !",
+// 602 "Number of interstitials not given !", 606 "Too many interstitials
+// !", 603 "Illegal interstitial index !", 607 "Interstitial given twice !",
+// 608 "Too many components !", 604 "Total concentration greater than 1 !",
+// 605 "Temperature not given !", all before anything is changed; later the
+// errors of the calculations and the solver's status with "Numerical
+// error", after which the conditions and statuses are still cleaned up.
+// qparade gives the interstitials component status 1 again at the end;
+// qparade1 does not; qparade2 makes the first solve only.
+void qparade(i64 mode, i64 matrix, i64 matrix_set, i64 precipitate, i64 precipitate_set, i64 ni,
+             const i64* interstitials, const double* composition, double t, double& np,
+             double* xp, double* xim, double* xip, double* amu, double* work, Ws w, Ws g);
+void qparade1(i64 mode, i64 matrix, i64 matrix_set, i64 precipitate, i64 precipitate_set,
+              i64 ni, const i64* interstitials, const double* composition, double t, double& np,
+              double* xp, double* xim, double* xip, double* amu, double* work, Ws w, Ws g);
+void qparade2(i64 mode, i64 matrix, i64 matrix_set, i64 precipitate, i64 precipitate_set,
+              i64 ni, const i64* interstitials, const double* composition, double t, double& np,
+              double* xp, double* work, Ws w, Ws g);
+
+// Residuals of the first solve (precipitate alone at trial LNAC values) and
+// of the second (matrix and precipitate alone each). a2 and a4 point to the
+// ROVA-3 and REZ workspaces (Ws), a5 to the reference values of qcqp21. A
+// failed calculation leaves its error set and every residual at 1E10.
+void qcqp21(i64 n, double* x, double* f, i64& flag, void* a1, void* a2, void* a3, void* a4,
+            void* a5, void* a6, void* a7, void* a8, void* a9);
+void qcqp31(i64 n, double* x, double* f, i64& flag, void* a1, void* a2, void* a3, void* a4,
+            void* a5, void* a6, void* a7, void* a8, void* a9);
+
+}  // namespace vn
