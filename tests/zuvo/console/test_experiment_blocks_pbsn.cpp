@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +72,53 @@ class PbSnAssessment : public DriverTest {
     DriverTest::TearDown();
   }
 
+  // The experiment file compiled into the work file, then the typed lines
+  // in the editor; what the editor wrote.
+  std::string compile_and_edit(const std::string& pop_text, const std::string& typed) {
+    const std::filesystem::path pop = dir_ / "pbsn.POP";
+    std::ofstream(pop) << pop_text;
+    EXPECT_TRUE(unit_open(kExperimentUnit, pop.string(), UnitAccess::read));
+    std::vector<i64> units = {kExperimentUnit, 0, kWorkUnit};
+    {
+      UnitCapture out(sgteio[2]);
+      vokdbg[2] = 0;
+      qcompm(Ws(units.data()), z, Ws(assessment_.data()), w);
+      EXPECT_EQ(vokdbg[2], 0) << out.text();
+    }
+    unit_close(kExperimentUnit);
+    UnitCapture out(sgteio[2]);
+    UnitInput in(sgteio[1], typed);
+    qeditm(Ws(units.data()), z, Ws(assessment_.data()), w);
+    return out.text();
+  }
+  // The table lines written after the heading, up to the next prompt.
+  static std::vector<std::string> table_of(const std::string& listing) {
+    const std::vector<std::string> lines = lines_of(listing);
+    std::vector<std::string> rows;
+    bool in = false;
+    for (const std::string& l : lines) {
+      if (l.ends_with(" Eq  Lab  Iter Weight Temp   Exp  Fix phases or comments")) {
+        in = true;
+      } else if (in && l.starts_with("ED_EXP:")) {
+        break;
+      } else if (in) {
+        rows.push_back(l);
+      }
+    }
+    return rows;
+  }
+  static std::string liquid_at(int number, double t, double x, const std::string& extra = "") {
+    return "CREATE_NEW_EQUILIBRIUM " + std::to_string(number) +
+           ",1\nCHANGE_STATUS PHASE FCC_A1 BCT_A5=SUSPENDED\nCHANGE_STATUS PHASE LIQUID=ENTERED 1\n"
+           "SET_CONDITION T=" + std::to_string(t) + " P=1E5 N=1 X(SN)=" + std::to_string(x) + "\n" +
+           extra;
+  }
+  // The site fractions of the current equilibrium's liquid record.
+  std::vector<double> liquid_fractions() {
+    const i64 p = z[z[r3h::kCurrent] + eqw::kPhases];
+    return {loadr(p + zpw::kFirstFraction, z), loadr(p + zpw::kFirstFraction + 1, z)};
+  }
+
   std::vector<i64> assessment_ = std::vector<i64>(1000, 0);
   std::filesystem::path dir_;
 };
@@ -122,6 +170,52 @@ TEST_F(PbSnAssessment, ACompiledBlockIsReadBackAndAllItsEquilibriaCalculated) {
   qgval("X(LIQUID,SN)", x, z, w);
   EXPECT_NEAR(x, 0.3, 1e-9);
   EXPECT_EQ(code(), 0) << message();
+}
+
+TEST_F(PbSnAssessment, ComputeAllStartsAtTheCurrentOneAndStopsAtAFailure) {
+  std::string pop;
+  for (int n = 1; n <= 5; ++n) pop += liquid_at(n, 500 + 10 * n, 0.6, n == 4 ? "SET_WEIGHT 0 PRESENT\n" : "");
+  std::string listing = compile_and_edit(
+      pop + "SAVE_WORKSPACES\n",
+      "READ_WORKSPACES 1\nSELECT_EQUILIBRIUM 3\nCOMPUTE_ALL_EQUILIBRIA\nBACK\n");
+  std::vector<std::string> rows = table_of(listing);
+  ASSERT_EQ(rows.size(), 3u) << listing;
+  EXPECT_TRUE(rows[0].starts_with("   3 A1   ")) << rows[0];
+  EXPECT_EQ(rows[1], "   4 A1   < unused >   540.0");
+  // Equilibrium 4 was not calculated.
+  const i64 fourth = z[z[z[z[r3h::kEquilibria]]]];
+  EXPECT_EQ(z[fourth + eqw::kNumber], 4);
+  EXPECT_EQ(z[fourth + eqw::kIterations], 0);
+  EXPECT_TRUE(rows[2].starts_with("   5 A1   ")) << rows[2];
+  EXPECT_GT(std::atoi(rows[2].substr(10, 3).c_str()), 0) << rows[2];
+
+  // Equilibrium 2 has one condition too few: the heading, equilibrium 1,
+  // the error, and nothing of 3.
+  pop = liquid_at(1, 500, 0.6) + "CREATE_NEW_EQUILIBRIUM 2,1\nSET_CONDITION T=500 P=1E5 N=1\n" +
+        liquid_at(3, 500, 0.6);
+  listing = compile_and_edit(pop + "SAVE_WORKSPACES\n",
+                             "READ_WORKSPACES 2\nCOMPUTE_ALL_EQUILIBRIA\nBACK\n");
+  rows = table_of(listing);
+  ASSERT_GE(rows.size(), 2u) << listing;
+  EXPECT_TRUE(rows[0].starts_with("   1 A1   ")) << listing;
+  EXPECT_TRUE(rows[1].starts_with(" *** ERROR")) << listing;
+  for (const std::string& r : rows) EXPECT_FALSE(r.starts_with("   3 ")) << listing;
+  const i64 third = z[z[z[r3h::kEquilibria]]];
+  EXPECT_EQ(z[third + eqw::kNumber], 3);
+  EXPECT_EQ(z[third + eqw::kIterations], 0);
+}
+
+TEST_F(PbSnAssessment, TransferStartValuesTakesTheConstitutionOfAnotherCalculation) {
+  const std::string listing = compile_and_edit(
+      liquid_at(1, 500, 0.75) + liquid_at(2, 600, 0.4) + "SAVE_WORKSPACES\n",
+      "READ_WORKSPACES 1\nSELECT_EQUILIBRIUM 2\nTRANSFER_START_VALUES\nnext\n1\nBACK\n");
+  EXPECT_EQ(count_of(listing, " Please give a number!\n"), 1u) << listing;
+  // Equilibrium 2 is current and holds the liquid of equilibrium 1, whose
+  // site fractions are its mole fractions.
+  EXPECT_EQ(z[z[r3h::kCurrent] + eqw::kNumber], 2);
+  const std::vector<double> y = liquid_fractions();
+  EXPECT_NEAR(y[0] + y[1], 1.0, 1e-12);
+  EXPECT_NEAR(std::max(y[0], y[1]), 0.75, 1e-9);
 }
 
 }  // namespace

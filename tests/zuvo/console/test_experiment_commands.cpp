@@ -204,6 +204,20 @@ TEST_F(ExperimentCommands, SetWeightByPresentRangeOrLabels) {
   EXPECT_DOUBLE_EQ(weight_of(2), 7.0);
 }
 
+TEST_F(ExperimentCommands, WeightSetsAreStoredAndRestoredInTheEditorOnly) {
+  compile_blocks(creates(1, 2));
+  edit_blocks("SET_WEIGHT 3 1-2\nSTORE_ALL_WEIGHTS first set\nSET_WEIGHT 5 1-2\n"
+              "RESTORE_ALL_WEIGHTS 1\nBACK\n");
+  EXPECT_DOUBLE_EQ(weight_of(1), 3.0);
+  EXPECT_DOUBLE_EQ(weight_of(2), 3.0);
+  edit_blocks("RESTORE_ALL_WEIGHTS 7\nBACK\n");
+  EXPECT_TRUE(has(out_, "NO SUCH WEIGHT RECORD")) << out_;
+
+  compile_blocks(creates(1, 1) + "STORE_ALL_WEIGHTS first\n" + creates(2, 2));
+  EXPECT_EQ(vokdbg[2], 1699);
+  EXPECT_EQ(equilibria(), std::vector<i64>{1});
+}
+
 TEST_F(ExperimentCommands, ALabelMustBeginWithA) {
   compile_blocks("CREATE_NEW_EQUILIBRIUM 1,1\nLABEL_DATA B1\nCREATE_NEW_EQUILIBRIUM 2,1\n");
   EXPECT_TRUE(has(out_, " A label must start with the letter A\n")) << out_;
