@@ -10,7 +10,7 @@
 
 namespace vn {
 
-void attach_comment_buffer(Ws rova3) {
+void attach_comment_buffer(Ws rova3, bool workspace_fallback) {
   Rova3ConsoleState& st = rova3_console_state();
   if (st.ipopcom < 2) return;
   // The count word says how many characters follow: the used part of the
@@ -19,6 +19,11 @@ void attach_comment_buffer(Ws rova3) {
   i64 owner = iqpreq(rova3);
   if (owner == 0) {
     reserr();
+    if (!workspace_fallback) {
+      st.ipopcom = 1;
+      std::fill(st.popcom.begin(), st.popcom.end(), ' ');
+      return;
+    }
     // Word 2 of a record at this index is the workspace's own comment word.
     owner = r3h::kWorkspaceComment - eqw::kComment;
   }

@@ -10,6 +10,8 @@ namespace vn {
 
 // Does nothing while the buffer is empty. A workspace without room for the
 // record loses the text silently; the buffer is emptied in every case.
-void attach_comment_buffer(Ws rova3);
+// Without a current equilibrium the text becomes the workspace comment
+// when `workspace_fallback`, else it is dropped.
+void attach_comment_buffer(Ws rova3, bool workspace_fallback = true);
 
 }  // namespace vn

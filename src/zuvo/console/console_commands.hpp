@@ -3,6 +3,8 @@
 // word. Each returns how the command ended (console_call.hpp).
 #pragma once
 
+#include <optional>
+
 #include "support/types.hpp"
 #include "zuvo/console/console_call.hpp"
 
@@ -107,5 +109,37 @@ CommandEnd set_all_start_values(Rova3Call& c, i64& pos);
 CommandEnd recover_start_values(Rova3Call& c, i64& pos);
 CommandEnd set_start_value(Rova3Call& c, i64& pos);
 CommandEnd set_start_constitution(Rova3Call& c, i64& pos);
+
+// The commands of the experiment table (compilation and ED_EXP); the slots
+// whose names differ from the console table's, or nullopt for a slot that
+// runs the console's command.
+std::optional<CommandEnd> run_experiment_slot(Rova3Call& c, i64 slot, i64& pos);
+// Experiments, weights, labels, comments and alternate conditions of the
+// current equilibrium; weight sets; exported and imported symbols.
+CommandEnd experiment(Rova3Call& c, i64& pos);
+CommandEnd set_weight(Rova3Call& c, i64& pos);
+CommandEnd label_data(Rova3Call& c, i64& pos);
+CommandEnd comment(Rova3Call& c, i64& pos);
+CommandEnd set_alternate_condition(Rova3Call& c, i64& pos);
+CommandEnd store_all_weights(Rova3Call& c, i64& pos);
+CommandEnd restore_all_weights(Rova3Call& c, i64& pos);
+CommandEnd export_symbol(Rova3Call& c, i64& pos);
+CommandEnd import_symbol(Rova3Call& c, i64& pos);
+// Every equilibrium from the current one to the last, calculated and
+// listed, or only listed.
+CommandEnd compute_all_equilibria(Rova3Call& c, i64& pos);
+CommandEnd list_all_equilibria(Rova3Call& c, i64& pos);
+// Blocks of the assessment work file: FLUSH_BUFFER, SAVE_WORKSPACES and
+// READ_WORKSPACES in the experiment modes. Saving ends a compilation
+// (leave); in ED_EXP it rewrites the block last read.
+CommandEnd flush_buffer(Rova3Call& c, i64& pos);
+CommandEnd save_experiment_block(Rova3Call& c);
+CommandEnd read_experiment_block(Rova3Call& c, i64& pos);
+// The block written out as an experiment file.
+CommandEnd make_pop_file(Rova3Call& c, i64& pos);
+// A measured point for the graphics data (compilation only).
+CommandEnd graphics_plot(Rova3Call& c, i64& pos);
+// Start values taken from another equilibrium's calculation (ED_EXP only).
+CommandEnd transfer_start_values(Rova3Call& c, i64& pos);
 
 }  // namespace vn

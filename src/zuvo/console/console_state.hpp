@@ -15,6 +15,10 @@ namespace vn {
 // Largest number of components whose definitions and reference states the
 // console keeps over REINITIATE_MODULE.
 inline constexpr i64 kKeptComponents = 80;
+// The unit of the graphics data of an experiment compilation and the
+// number of points collected before they are written.
+inline constexpr i64 kGraphicsUnit = 43;
+inline constexpr i64 kGraphicsPoints = 500;
 
 struct Rova3ConsoleState {
   // The current command text and the console line buffer.
@@ -58,6 +62,22 @@ struct Rova3ConsoleState {
   i64 line_counter = 0;
   // The message buffer.
   std::string logmessage = std::string(512, ' ');
+  // Experiment commands: the label last read or listed, the default that
+  // LABEL_DATA offers, the text of the last EXPERIMENT command.
+  std::string lab1 = "A1  ";
+  std::string lab2 = "A1  ";
+  std::string xpers = std::string(80, ' ');
+  // The work-file entry of the block last read in ED_EXP (0: none read in
+  // this call of the editor).
+  i64 kblock = 0;
+  // Graphics data collected by GRAPHICS_PLOT: the unit, the points held
+  // and per point its dataset, x, y and symbol code.
+  i64 igrout = kGraphicsUnit;
+  i64 nogb = 0;
+  std::array<i64, kGraphicsPoints> igrap{};
+  std::array<double, kGraphicsPoints> xgrap{};
+  std::array<double, kGraphicsPoints> ygrap{};
+  std::array<std::string, kGraphicsPoints> jgrap{};
 };
 
 Rova3ConsoleState& rova3_console_state();

@@ -171,6 +171,9 @@ bool goto_module(Rova3Call& c, i64& pos) {
 CommandEnd run_slot(Rova3Call& c, i64 slot, i64& pos) {
   Rova3ConsoleState& st = rova3_console_state();
   const bool console = c.mode == MonitorMode::console;
+  if (c.experiment()) {
+    if (const std::optional<CommandEnd> end = run_experiment_slot(c, slot, pos)) return *end;
+  }
   switch (slot) {
     case rova3_slot::kReinitiateModule:
       return reinitiate_module(c);
@@ -433,6 +436,7 @@ void qcompm(Ws units, Ws rova3, Ws assessment, Ws rez) {
 void qeditm(Ws units, Ws rova3, Ws assessment, Ws rez) {
   Rova3Call c = experiment_call(MonitorMode::edit, units, rova3, assessment, rez);
   rova3_console_state().jexpbl = 0;
+  rova3_console_state().kblock = 0;
   run_call(c, true);
 }
 

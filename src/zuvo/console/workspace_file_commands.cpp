@@ -174,7 +174,7 @@ void set_calculation_kind(Ws w) {
 }  // namespace
 
 CommandEnd save_workspaces(Rova3Call& c, i64& pos) {
-  if (c.experiment()) return command_not_available(c, rova3_slot::kSaveWorkspaces);
+  if (c.experiment()) return save_experiment_block(c);
   Rova3ConsoleState& st = rova3_console_state();
   c.follow_up = 0;
   const std::string outmsg(trim_blanks(sstfil.current));
@@ -247,7 +247,7 @@ CommandEnd read_workspaces(Rova3Call& c, i64& pos) {
     st2err(1699, "QCOMPM", "ILLEGAL COMMAND");
     return CommandEnd::check;
   }
-  if (c.experiment()) return command_not_available(c, rova3_slot::kReadWorkspaces);
+  if (c.experiment()) return read_experiment_block(c, pos);
   const std::string outmsg(trim_blanks(sstfil.default_name));
   std::string answer(256, ' ');
   gparfd("File name: ", st.line, pos, 1, answer, outmsg, trim_blanks(sstfil.extension), 1,

@@ -630,20 +630,26 @@ void restore_state_to_vez6(i64 unit, i64 list) {
   setstatefromworkspace(std::span<const i64>(scratch.data(), static_cast<std::size_t>(size)));
 }
 
-bool read_first_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used) {
+bool read_first_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used,
+                           i64* entry) {
   i64 mode = 0;
-  i64 entry = 0;
+  i64 record = 0;
   i64 flag = 0;
   used = 0;
-  return read_entry_words(unit, list, mode, entry, flag, capacity, copy, &used);
+  const bool ok = read_entry_words(unit, list, mode, record, flag, capacity, copy, &used);
+  if (entry != nullptr) *entry = ok ? record : 0;
+  return ok;
 }
 
-bool read_next_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used) {
+bool read_next_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used,
+                          i64* entry) {
   i64 mode = 1;
-  i64 entry = 0;
+  i64 record = 0;
   i64 flag = 0;
   used = 0;
-  return read_entry_words(unit, list, mode, entry, flag, capacity, copy, &used);
+  const bool ok = read_entry_words(unit, list, mode, record, flag, capacity, copy, &used);
+  if (entry != nullptr) *entry = ok ? record : 0;
+  return ok;
 }
 
 void qtwrit(Ws w, Ws g) {

@@ -54,10 +54,14 @@ void fsread(i64 unit, i64 list, i64& mode, i64& entry, i64& flag, i64 capacity, 
 // `capacity` words (see fsread), leaving the file's read cursor behind it;
 // `used` receives the words the copy uses. False without an error when the
 // list has no entry, false with the error set when the read fails.
-bool read_first_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used);
+// `entry`, when given, receives the entry's record number (0 when none was
+// read).
+bool read_first_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used,
+                           i64* entry = nullptr);
 // The same for the entry at the read cursor, the one after the entry read
 // last.
-bool read_next_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used);
+bool read_next_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used,
+                          i64* entry = nullptr);
 
 // The Java side's state as a workspace and back (see the file comment of
 // bridge.hpp), saved after / restored from the last entry of a list.
