@@ -29,6 +29,7 @@ constexpr i64 kOptions = 19;
 // How often "Which option?" is asked before the command gives up.
 constexpr i64 kMostOptionAnswers = 100;
 constexpr i64 kTooManyAnswers = 1099;
+constexpr i64 kNoSuchOption = 1098;
 // Grid sizes with a mode of their own.
 constexpr i64 kLargeGrid = 20000;
 constexpr i64 kModeLargeGrid = 0;
@@ -134,6 +135,13 @@ CommandEnd advanced_options(Rova3Call& c, i64& pos) {
     nghelp(listing, from, table.data(), kOptions);
     reserr();
     pos = static_cast<i64>(st.line.size());
+    // A handed-in line cannot be answered again: asked once more, the
+    // question would take its default and run STEP_AND_MAP.
+    if (answers_from_line_only()) {
+      if (answer[0] == '?') return CommandEnd::loop;
+      st2err(kNoSuchOption, "QBQUIM", concat({"NO SUCH OPTION: ", trim_blanks(answer)}));
+      return CommandEnd::check;
+    }
   }
   st2err(kTooManyAnswers, "QBQUIM", "NO OPTION CHOSEN");
   return CommandEnd::check;

@@ -131,6 +131,8 @@ CommandEnd special_options(Rova3Call& c, i64& pos) {
       unit_write_line(out, " No such option, use one of ");
       for (const std::string& name : table) unit_write_line(out, concat({"    ", name}));
       pos = static_cast<i64>(st.line.size());
+      // A handed-in line has no further answer: the listing ends it.
+      if (answers_from_line_only()) return CommandEnd::loop;
       continue;
     }
     i64 last = 0;

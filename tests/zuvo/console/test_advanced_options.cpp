@@ -244,6 +244,14 @@ TEST_F(AdvancedOptions, OptionsAreChosenAmongVisibleAndHiddenNamesAndAskedAgain)
   run("ADVANCED_OPTIONS MAP_MODE_OLD;");
   EXPECT_EQ(mapmod[4], -1);
 
+  // A handed-in line cannot answer again: an unknown option is an error,
+  // "?" only lists.
+  EXPECT_EQ(run("ADVANCED_OPTIONS XYZ;"), 1098);
+  EXPECT_TRUE(has(out_, " No such option, use one of \n")) << out_;
+  reserr();
+  EXPECT_EQ(run("ADVANCED_OPTIONS ?;"), 0) << message();
+  EXPECT_TRUE(has(out_, "GLOBAL_MINIMIZATION")) << out_;
+
   // The question is asked a bounded number of times.
   std::string typed = "ADVANCED_OPTIONS\n";
   for (int k = 0; k < 120; ++k) typed += "BENCH\n";
