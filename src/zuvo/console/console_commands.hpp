@@ -104,6 +104,10 @@ CommandEnd multiple_start_points(Rova3Call& c, i64& pos);
 // stored as an initial equilibrium with the direction. False when an error
 // ends the command; nothing is stored then.
 bool store_start_point(Rova3Call& c, i64 direction);
+// ADVANCED_OPTIONS and its deprecated forerunners.
+CommandEnd advanced_options(Rova3Call& c, i64& pos);
+CommandEnd special_options(Rova3Call& c, i64& pos);
+CommandEnd set_minimization_options(Rova3Call& c, i64& pos);
 // Start values.
 CommandEnd set_all_start_values(Rova3Call& c, i64& pos);
 CommandEnd recover_start_values(Rova3Call& c, i64& pos);

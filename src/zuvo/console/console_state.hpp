@@ -28,6 +28,9 @@ struct Rova3ConsoleState {
   i64 kgsama = -1;
   // The unit SHOW_VALUE writes to.
   i64 noshf = 6;
+  // The mode word the compute commands hand to the global minimiser, as
+  // the global-minimisation options left it.
+  i64 modec = 0;
   // Per component: species, reference phase, temperature and pressure,
   // kept over REINITIATE_MODULE.
   std::array<i64, kKeptComponents> lcm{};

@@ -283,6 +283,9 @@ CommandEnd run_slot(Rova3Call& c, i64 slot, i64& pos) {
     case rova3_slot::kMap:
       if (c.experiment()) break;
       return map_command(c, pos);
+    case 30: return special_options(c, pos);
+    case 48: return set_minimization_options(c, pos);
+    case 49: return advanced_options(c, pos);
     case 53: return make_component_suspended(c, pos);
     case 54: return make_component_entered(c, pos);
     default:

@@ -178,9 +178,9 @@ TEST_F(Console, MatcherMessagesLeaveTheLoopGoingInEveryMode) {
 
   // A deprecated name is announced and runs its slot; an abbreviated EXIT
   // is refused and the loop goes on.
-  console("SPECIAL\nEXI\nBACK\n");
+  console("SPECIAL\nLIST_PHASE_ADDITION\nEXI\nBACK\n");
   EXPECT_TRUE(has(out_, " This command is DEPRECATED and to be removed in the future!\n")) << out_;
-  EXPECT_TRUE(has(out_, "SPECIAL_OPTIONS IS NOT AVAILABLE YET")) << out_;
+  EXPECT_TRUE(has(out_, " Please use ADVANCED_OPTIONS instead of SPECIAL_OPTIONS\n")) << out_;
   EXPECT_TRUE(has(out_, " NO ABBREVIATION IS ALLOWED FOR THE EXIT COMMAND\n")) << out_;
   EXPECT_TRUE(has(out_, " No such command: EXI. Use ?")) << out_;
 }
