@@ -8,10 +8,4 @@ void qmbipmap(Ws /*mapkod*/, Ws /*store*/, Ws /*w*/, Ws /*g*/) {
   st2err(kTracerMissing, "QMBIPM", "ISOPLETH TRACER NOT AVAILABLE YET");
 }
 
-void qormal(i64& code, i64 /*size*/, double* /*cav*/, i64* /*npr*/, Ws /*store*/, Ws /*w*/,
-            Ws /*g*/) {
-  code = 0;
-  st2err(kTracerMissing, "QORMAL", "CLASSIC TRACER NOT AVAILABLE YET");
-}
-
 }  // namespace vn

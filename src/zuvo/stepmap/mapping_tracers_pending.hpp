@@ -12,9 +12,5 @@ inline constexpr i64 kTracerMissing = 99997;
 // Isopleth tracer: traces one line per call. mapkod is the caller's map
 // state of 10 words.
 void qmbipmap(Ws mapkod, Ws store, Ws w, Ws g);
-// Classic tracer: code in the restart code (0 a new MAP), out 1 or 2 to be
-// called again, 0 when done, 1673 or a negative code on failure; cav the
-// real work array of `size` reals, npr the integer work array (20).
-void qormal(i64& code, i64 size, double* cav, i64* npr, Ws store, Ws w, Ws g);
 
 }  // namespace vn

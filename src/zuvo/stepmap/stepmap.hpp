@@ -10,6 +10,7 @@
 #include "zuvo/stepmap/axes.hpp"
 #include "zuvo/stepmap/break_conditions.hpp"
 #include "zuvo/stepmap/classic_step.hpp"
+#include "zuvo/stepmap/classic_tracer.hpp"
 #include "zuvo/stepmap/composition_set_checks.hpp"
 #include "zuvo/stepmap/liquid_reference.hpp"
 #include "zuvo/stepmap/mixed_scheil_stepping.hpp"
