@@ -70,11 +70,6 @@ void set_amount(i64 l, double a, Ws w) {
   storr(l + zpw::kAmountChange, w, 0.0);
 }
 i64 first_phase(Ws w) { return w[iqpreq(w) + eqw::kPhases]; }
-std::string name_of(i64 rec, Ws w) {
-  std::string name;
-  qbphn1(w[rec + zpw::kPhase], 1, name, w);
-  return std::string(trim_blanks(name));
-}
 
 // The iteration with a full count; add and remove its proposals; true when
 // it converged.
@@ -160,17 +155,17 @@ i64 global_test(NodeRun& r, bool case_a, i64& add) {
     if (p <= 0) return 0;
     reserr();
     map_log(concat({"LINE TERMINATED AT META-STABLE NODE POINT ", fmt_i(e, 6)}));
-    map_log(concat({case_a ? "GLOBAL TEST ERROR, " : "GLOBAL TEST ERR, ", fmt_i(e, 6), " FOUND: ", name_of(p, r.w)}));
-    map_log(concat({case_a ? "WHEN TRYING TO ADD: " : "WHEN TRYING TO REMOVE: ", name_of(own, r.w)}));
+    map_log(concat({case_a ? "GLOBAL TEST ERROR, " : "GLOBAL TEST ERR, ", fmt_i(e, 6), " FOUND: ", cl_phase_name(p, r.w, r.g)}));
+    map_log(concat({case_a ? "WHEN TRYING TO ADD: " : "WHEN TRYING TO REMOVE: ", cl_phase_name(own, r.w, r.g)}));
     warning_block();
     return testb(1, &roptim2[2]) ? 5 : 2;
   }
   if (p == 0) {
     if (case_a && r.lpnew != ns.iokph) {
-      map_log(concat({"GLOBAL TEST OK TO ADD: ", name_of(r.lpnew, r.w)}));
+      map_log(concat({"GLOBAL TEST OK TO ADD: ", cl_phase_name(r.lpnew, r.w, r.g)}));
       ns.iokph = r.lpnew;
     } else if (!case_a && r.lpold != -ns.iokph) {
-      map_log(concat({"GLOBAL TEST OK TO REMOVE: ", name_of(r.lpold, r.w)}));
+      map_log(concat({"GLOBAL TEST OK TO REMOVE: ", cl_phase_name(r.lpold, r.w, r.g)}));
       ns.iokph = -r.lpold;
     }
     return 0;
@@ -180,8 +175,8 @@ i64 global_test(NodeRun& r, bool case_a, i64& add) {
     suspend_region(r.store);
     return 2;
   }
-  map_log(concat({"WHEN TRYING TO ADD: ", name_of(own, r.w)}));
-  map_log(concat({"GLOBAL EQUILIBRUM WANTS TO ADD: ", name_of(p, r.w)}));
+  map_log(concat({"WHEN TRYING TO ADD: ", cl_phase_name(own, r.w, r.g)}));
+  map_log(concat({"GLOBAL EQUILIBRUM WANTS TO ADD: ", cl_phase_name(p, r.w, r.g)}));
   warning_block();
   add = p;
   return 0;

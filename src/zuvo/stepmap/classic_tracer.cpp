@@ -54,12 +54,6 @@ constexpr i64 kMostPasses = 5000000;
 i64& nstep() { return mapmod[2]; }
 i64 diagram_type() { return qdtyp[1]; }
 
-std::string phase_name(i64 rec, Ws w) {
-  std::string name;
-  qbphn1(w[rec + zpw::kPhase], 1, name, w);
-  return std::string(trim_blanks(name));
-}
-
 void log_calculated(i64 n, const char* tail) {
   unit_write_line(cl_out(), concat({" CALCULATED ", fmt_i(n, 5), tail}));
   unit_flush(cl_out());
@@ -230,7 +224,7 @@ Cl load_start(ClRun& r) {
   for (i64 l = w[s.lokce + eqw::kPhases]; l > 0; l = w[l]) {
     const i64 status = w[l + zpw::kStatus];
     if (present > 0 && w[l + zpw::kPhase] == present && w[l + zpw::kSet] == qbpp[2] && status < 1) {
-      skip = phase_name(l, w);
+      skip = cl_phase_name(l, w, r.g);
       break;
     }
     bool zero_case = false;
@@ -260,7 +254,7 @@ Cl load_start(ClRun& r) {
   }
   if (skip.empty() && qbpp[1] < 0 && stable > 1) {
     for (i64 l = w[s.lokce + eqw::kPhases]; l > 0; l = w[l]) {
-      if (w[l + zpw::kPhase] == present) skip = phase_name(l, w);
+      if (w[l + zpw::kPhase] == present) skip = cl_phase_name(l, w, r.g);
     }
   }
   if (!skip.empty()) {
@@ -712,6 +706,12 @@ void cl_set_value(i64 i, double v, Ws w) { storr(cl_axis(i) + axw::kValue, w, v)
 bool cl_linear(i64 i, Ws w) { return w[cl_axis(i) + axw::kStepType] != axw::kLogarithmic; }
 i64 cl_out() { return sgteio[2]; }
 
+std::string cl_phase_name(i64 rec, Ws w, Ws g) {
+  std::string name;
+  qbphn1(w[rec + zpw::kPhase], 1, name, g);
+  return std::string(trim_blanks(name));
+}
+
 void cl_report(i64 code, bool report_error) {
   i64 pending = 0;
   if (report_error) sg1err(pending);
@@ -747,6 +747,9 @@ void qormal(i64& code, i64 size, double* cav, i64* npr, Ws store, Ws w, Ws g) {
   } else if (code == 1 || code == 2) {
     qaxnum(w, g);
     s.lokce = iqpreq(w);
+    // Without a map started in this library the record at hand is the
+    // record of the map.
+    if (s.lokce2 == 0) s.lokce2 = s.lokce;
     s.ncav = 0;
     if (code == 1) {
       at = Cl::LoadStart;

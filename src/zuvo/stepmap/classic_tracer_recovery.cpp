@@ -54,12 +54,6 @@ void clear_marks(ClRun& r) {
   }
 }
 
-std::string phase_name(i64 rec, Ws w) {
-  std::string name;
-  qbphn1(w[rec + zpw::kPhase], 1, name, w);
-  return std::string(trim_blanks(name));
-}
-
 // The value of axis i evaluated into its record; false with the error set.
 bool evaluate(i64 i, ClRun& r) {
   double v = 0.0;
@@ -463,7 +457,7 @@ Cl cl_final_search(ClRun& r) {
   if (found > 0) {
     qaxval(w, r.g);
     if (!error_pending()) qtpini(s.lokce, w, r.g);
-    map_log(concat({"FOUND A NEW STABLE PHASE ", phase_name(found, w)}));
+    map_log(concat({"FOUND A NEW STABLE PHASE ", cl_phase_name(found, w, r.g)}));
     r.nw = found;
     return Cl::NodeDecision;
   }
@@ -476,7 +470,7 @@ Cl cl_final_search(ClRun& r) {
 Cl cl_spinodal(ClRun& r) {
   Ws w = r.w;
   const i64 sp = r.sp;
-  const std::string name = phase_name(sp, w);
+  const std::string name = cl_phase_name(sp, w, r.g);
   const i64 phase = w[sp + zpw::kPhase];
   i64 free = 0;
   bool from = w[sp + zpw::kSet] == 1;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "support/types.hpp"
 #include "zuvo/stepmap/axes.hpp"
@@ -115,6 +116,8 @@ double cl_value(i64 i, Ws w);
 void cl_set_value(i64 i, double v, Ws w);
 bool cl_linear(i64 i, Ws w);
 i64 cl_out();
+// The name of the phase of record rec (composition set 1), trimmed.
+std::string cl_phase_name(i64 rec, Ws w, Ws g);
 // Writes " *** SORRY CANNOT CONTINUE *** " with the code, also to the host;
 // report_error first reports a pending error once. The error is cleared.
 void cl_report(i64 code, bool report_error);

@@ -3,8 +3,10 @@
 // recovery and its start points.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zuvo/stepmap/map_lines.hpp"
@@ -59,6 +61,173 @@ TEST_F(ClassicMap, LeadTinDiagramAgreesWithReferences) {
   ASSERT_TRUE(tie_line_at(lines, "FCC_A1", "LIQUID", 500, xa, xb)) << out;
   EXPECT_NEAR(xa, 0.206977, 5e-4);
   EXPECT_NEAR(xb, 0.558952, 5e-4);
+}
+
+// Direct calls of the tracer on the lead-tin system.
+class ClassicCalls : public ClassicMap {
+ protected:
+  void SetUp() override {
+    ClassicMap::SetUp();
+    istfil[1] = 0;  // no store file
+    binary("pbsn.tdb", "PB SN", "X(SN)", 500, 0.3, 300, 650, 5);
+    setb(6, &z[r3h::kOptions]);  // start points from the initial equilibria
+  }
+  void TearDown() override {
+    qbpp = QbppBlock{};
+    ClassicMap::TearDown();
+  }
+  // The liquidus point at 500 K (FCC_A1 held at zero amount, X(SN)
+  // released) as the only start point, stored with the axis directions
+  // given.
+  void boundary_start_point(i64 dir1, i64 dir2) {
+    z[record("LIQUID") + zpw::kStatus] = 1;
+    storr(record("LIQUID") + zpw::kAmount, z, 1.0);
+    ASSERT_EQ(compute(), 0) << message();
+    z[record("FCC_A1") + zpw::kStatus] = 3;
+    storr(record("FCC_A1") + zpw::kAmount, z, 0.0);
+    qaxnum(z, w);
+    z[qispax[2] + axw::kDirection] = 0;
+    z[qispax[3] + axw::kDirection] = 1;
+    qaxval(z, w);
+    ASSERT_EQ(compute(), 0) << message();
+    ASSERT_NEAR(value("X(SN)"), 0.558952, 1e-4);
+    z[qispax[2] + axw::kDirection] = dir1;
+    z[qispax[3] + axw::kDirection] = dir2;
+    qsseql(3, 0, z, w);
+    ASSERT_EQ(code(), 0) << message();
+  }
+  // X(SN) of the first and the last point of the first line of the store.
+  std::pair<double, double> first_line(Ws s) {
+    const i64 r = s[storeh::kFirstRegion];
+    const i64 first = rword(s, r, region::kFirstPoint);
+    const i64 last = rword(s, r, region::kLinkPoint);
+    qsload(first, s, z, w);
+    const double a = value("X(SN)");
+    qsload(last, s, z, w);
+    return {a, value("X(SN)")};
+  }
+  i64 call(i64 irc, Ws s) {
+    qormal(irc, 100, cav_.data(), npr_.data(), s, z, w);
+    return irc;
+  }
+  static i64 regions(Ws s) { return s[storeh::kRegionCount]; }
+
+  std::array<double, 100> cav_{};
+  std::array<i64, 20> npr_{};
+};
+
+TEST_F(ClassicCalls, OneLinePerCallUntilNoStartPointIsLeft) {
+  add_initial();
+  Ws s = new_store(200000);
+  ASSERT_EQ(call(0, s), 1) << message() << fresh();
+  int calls = 1;
+  i64 irc = 1;
+  while (irc == 1 && calls < 100) {
+    irc = call(1, s);
+    ++calls;
+  }
+  EXPECT_EQ(irc, 0) << message() << fresh();
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_GT(calls, 2);
+  EXPECT_EQ(list_count(3), 0);
+  // The axis values of the lines went into CAV, never past its end.
+  EXPECT_NE(cav_[0], 0.0);
+}
+
+TEST_F(ClassicCalls, OneAxisFailsBeforeAnythingIsStored) {
+  const i64 table = z[z[eq() + eqw::kAxes] + axl::kTable];
+  z[table + 2] = 0;  // axis 2 unset
+  Ws s = new_store(20000);
+  for (const i64 entry : {0, -1}) {
+    reserr();
+    EXPECT_EQ(call(entry, s), -1599);
+    EXPECT_EQ(code(), 1599);
+    EXPECT_EQ(message().find("TWO AXIS MUST BE DEFINED"), 0u) << message();
+    EXPECT_EQ(regions(s), 0);
+  }
+  reserr();
+  EXPECT_EQ(call(7, s), -17);
+  EXPECT_EQ(code(), 0);
+}
+
+TEST_F(ClassicCalls, StartPointWithoutDirectionStepsAxisOneUpwards) {
+  boundary_start_point(0, 0);
+  Ws s = new_store(200000);
+  EXPECT_EQ(call(1, s), 1) << message();
+  const std::string out = fresh();
+  EXPECT_NE(out.find(" *** NO STEPPING AXIS"), std::string::npos) << out;
+  ASSERT_GE(regions(s), 1);
+  // The line went up the liquidus in X(SN) towards the eutectic.
+  const auto [from, to] = first_line(s);
+  EXPECT_NEAR(from, 0.558952, 1e-4);
+  EXPECT_GT(to, from + 0.1) << out;
+}
+
+TEST_F(ClassicCalls, PresentPhaseNotStableSkipsTheLine) {
+  boundary_start_point(1, 0);
+  qbpp[1] = z[record("BCT_A5") + zpw::kPhase];
+  qbpp[2] = 1;
+  Ws s = new_store(20000);
+  EXPECT_EQ(call(1, s), 1) << message();
+  const std::string out = fresh();
+  EXPECT_NE(out.find("SKIPPING LINE WITHOUT BCT_A5"), std::string::npos) << out;
+  EXPECT_EQ(regions(s), 0);
+  EXPECT_EQ(list_count(3), 0);
+}
+
+TEST_F(ClassicCalls, GapCheckMessageOnlyForAPositiveInterval) {
+  for (const i64 interval : {0, -1, 3}) {
+    SCOPED_TRACE(interval);
+    binary("pbsn.tdb", "PB SN", "X(SN)", 500, 0.3, 300, 650, 5);
+    boundary_start_point(1, 0);
+    z[8] = interval;
+    Ws s = new_store(200000);
+    i64 irc = 1;
+    for (int calls = 0; irc == 1 && calls < 50; ++calls) irc = call(1, s);
+    EXPECT_EQ(irc, 0) << message();
+    const std::string out = fresh();
+    EXPECT_EQ(out.find("MISCIBILITY GAPS WERE CHECKED EVERY ") != std::string::npos, interval > 0) << out;
+    if (interval > 0) {
+      EXPECT_NE(out.find("MISCIBILITY GAPS WERE CHECKED EVERY     3 CALCULATION"), std::string::npos);
+    }
+  }
+}
+
+// The node-point routine without a phase: code 1 when the line has its
+// phase held at zero amount, code 3 when it has none.
+TEST_F(ClassicCalls, NodeWithoutPhaseDoesNothing) {
+  boundary_start_point(1, 0);
+  Ws s = new_store(20000);
+  for (const bool held : {true, false}) {
+    z[record("FCC_A1") + zpw::kStatus] = held ? 3 : 0;
+    i64 mode = 1;
+    i64 lpnew = 0;
+    i64 lpold = 0;
+    qbnps(mode, 0.01, lpnew, lpold, s, z, w);
+    EXPECT_EQ(mode, held ? 1 : 3);
+    EXPECT_EQ(code(), 0);
+  }
+}
+
+// Start points made by the classic tracer's own routine: none without an
+// initial equilibrium (and the next call in added mode), and from one
+// initial equilibrium the start points of its boundary.
+TEST_F(ClassicCalls, OwnStartPoints) {
+  Ws s = new_store(20000);
+  qmpste(s, z, w);
+  EXPECT_EQ(code(), 1673);
+  std::string out = fresh();
+  EXPECT_NE(out.find(" ORGANIZING START POINTS"), std::string::npos) << out;
+  ASSERT_FALSE(events_.empty());
+  EXPECT_EQ(events_.front().first, 200);
+  reserr();
+  events_.clear();
+  add_initial();
+  qmpste(s, z, w);
+  out = fresh();
+  EXPECT_EQ(code(), 0) << message() << out;
+  EXPECT_EQ(out.find(" ORGANIZING START POINTS"), std::string::npos) << out;
+  EXPECT_GE(list_count(3), 2) << out;
 }
 
 }  // namespace
