@@ -209,6 +209,89 @@ TEST_F(ClassicCalls, NodeWithoutPhaseDoesNothing) {
   }
 }
 
+// A liquidus line at 456 K with `held` at zero amount arrives at the
+// eutectic where `appearing` forms.
+class ClassicNodes : public ClassicCalls {
+ protected:
+  i64 arrive(const std::string& held, const std::string& appearing, Ws s) {
+    for (i64 loc = z[eq() + eqw::kPhases]; loc > 0; loc = z[loc]) z[loc + zpw::kStatus] = 0;
+    z[record("LIQUID") + zpw::kStatus] = 1;
+    storr(record("LIQUID") + zpw::kAmount, z, 1.0);
+    qaxnum(z, w);
+    // The liquid at 456 K and X(SN) = 0.74, then on its boundary with `held`.
+    for (const i64 k : {2, 3}) z[qispax[k] + axw::kDirection] = 1;
+    storr(qispax[2] + axw::kValue, z, 0.74);
+    storr(qispax[3] + axw::kValue, z, 456.0);
+    qaxval(z, w);
+    EXPECT_EQ(compute(), 0) << message();
+    z[record(held) + zpw::kStatus] = 3;
+    storr(record(held) + zpw::kAmount, z, 0.0);
+    z[qispax[2] + axw::kDirection] = 0;
+    z[qispax[3] + axw::kDirection] = -1;
+    qaxval(z, w);
+    EXPECT_EQ(compute(), 0) << message();
+    qschsp(z, w);
+    i64 lpnew = record(appearing);
+    const i64 head = z[eq() + eqw::kStoreSlot];
+    if (node_values_ != 0) rword(z, head, savedh::kNodeValues) = node_values_;
+    node_values_ = 0;
+    qaucu[1] = value("X(SN)");
+    qaucu[2] = 456;
+    if (s[storeh::kCurrentRegion] == 0) {
+      // A store file for the buffers.
+      istfil[1] = 1;
+      fsinit(istfil[2], file_.string(), istfil[3]);
+      qssave(0, -1, z, w, s);
+    }
+    i64 mode = 2;
+    i64 lpold = 0;
+    qbnps(mode, -1.0, lpnew, lpold, s, z, w);
+    EXPECT_EQ(code(), 0) << message();
+    return mode;
+  }
+  i64 first_node() { return rword(z, z[eq() + eqw::kStoreSlot], savedh::kFirstNode); }
+  // A value count to put into the node list before the node is recorded.
+  i64 node_values_ = 0;
+};
+
+// The eutectic found from the FCC_A1 side, then met again from both sides:
+// the line from the BCT_A5 side takes back the exit made for it, the line
+// from the FCC_A1 side has none and its region is suspended.
+TEST_F(ClassicNodes, KnownNodeEndsTheLineArrivingAtIt) {
+  Ws s = new_store(200000);
+  EXPECT_EQ(arrive("FCC_A1", "BCT_A5", s), 2);
+  const std::string first = fresh();
+  EXPECT_NEAR(value("T"), 454.562, 0.01) << first;
+  const i64 exits = list_count(3);
+  ASSERT_GE(exits, 1);
+  EXPECT_EQ(fresh().find("Terminating at known equilibrium"), std::string::npos);
+
+  EXPECT_EQ(arrive("BCT_A5", "FCC_A1", s), 2);
+  std::string out = fresh();
+  EXPECT_NE(out.find(" Terminating at known equilibrium"), std::string::npos) << out;
+  EXPECT_EQ(list_count(3), exits - 1);
+
+  const i64 region = s[storeh::kCurrentRegion];
+  EXPECT_EQ(arrive("FCC_A1", "BCT_A5", s), 2);
+  out = fresh();
+  EXPECT_NE(out.find(" Terminating at known equilibrium"), std::string::npos) << out;
+  EXPECT_EQ(list_count(3), exits - 1);
+  EXPECT_EQ(rword(s, region, region::kSuspended), 1);
+}
+
+// A node list that holds another number of values per node is not
+// extended: "ERROR CODE" 99999, code 2, the error cleared.
+TEST_F(ClassicNodes, OtherValueCountIsRefused) {
+  Ws s = new_store(200000);
+  node_values_ = 3;
+  EXPECT_EQ(arrive("FCC_A1", "BCT_A5", s), 2);
+  const std::string out = fresh();
+  EXPECT_NE(out.find("ERROR CODE"), std::string::npos) << out;
+  EXPECT_NE(out.find("99999"), std::string::npos) << out;
+  EXPECT_EQ(code(), 0);
+  EXPECT_EQ(first_node(), 0);
+}
+
 // Start points made by the classic tracer's own routine: none without an
 // initial equilibrium (and the next call in added mode), and from one
 // initial equilibrium the start points of its boundary.
