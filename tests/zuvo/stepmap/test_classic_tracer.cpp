@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "zuvo/stepmap/classic_tracer_state.hpp"
 #include "zuvo/stepmap/map_lines.hpp"
 
 namespace vn::testing {
@@ -311,6 +312,106 @@ TEST_F(ClassicCalls, OwnStartPoints) {
   EXPECT_EQ(code(), 0) << message() << out;
   EXPECT_EQ(out.find(" ORGANIZING START POINTS"), std::string::npos) << out;
   EXPECT_GE(list_count(3), 2) << out;
+}
+
+// The recovery places of the tracer on the lead-tin liquidus point, driven
+// one by one.
+class ClassicRecovery : public ClassicCalls {
+ protected:
+  void SetUp() override {
+    ClassicCalls::SetUp();
+    boundary_start_point(0, 1);
+    qaxnum(z, w);
+    state().lokce = state().lokce2 = eq();
+    state().k = 2;
+  }
+  static ClassicTracerState& state() { return classic_tracer_state(); }
+  ClRun run() { return ClRun{state(), irc_, cav_.data(), npr_.data(), store(), z, w}; }
+  Ws store() { return Ws(store_words_.data()); }
+  i64 irc_ = -1;
+  std::vector<i64> store_words_ = std::vector<i64>(20000, 0);
+};
+
+TEST_F(ClassicRecovery, ReversalGoesBackByTwiceTheSmallStep) {
+  // The temperature axis with increment 10, last step +5 from 500.
+  storr(qispax[3] + axw::kIncrement, z, 10.0);
+  qaxnum(z, w);
+  state().dxval[1] = 500.0;
+  ClRun r = run();
+  r.dx = 5.0;
+  mapmod[2] = 3;
+  EXPECT_EQ(cl_reverse(r), Cl::PointLoop);
+  EXPECT_DOUBLE_EQ(loadr(qispax[3] + axw::kValue, z), 500.0 - 2e-4);
+  EXPECT_DOUBLE_EQ(r.dx, -1e-4);
+  EXPECT_EQ(z[qispax[3] + axw::kDirection], -1);
+  EXPECT_EQ(mapmod[2], 2);
+  EXPECT_EQ(r.v, -1);
+}
+
+TEST_F(ClassicRecovery, EachReductionDividesTheFactorByTen) {
+  ClRun r = run();
+  r.dx = 1.0;
+  const double x0 = loadr(qispax[3] + axw::kValue, z);
+  const double factors[] = {0.03, 0.003, 3e-4, 3e-5, 3e-6};
+  for (const double want : factors) {
+    r.r = 0.1;  // reset at every pass of the point loop
+    ASSERT_EQ(cl_reduce(r), Cl::PointLoop);
+    EXPECT_NEAR(r.f, want, want * 1e-12);
+  }
+  EXPECT_NEAR(loadr(qispax[3] + axw::kValue, z), x0 + 0.03 + 0.003 + 3e-4 + 3e-5 + 3e-6, 1e-9);
+  r.r = 0.1;
+  EXPECT_EQ(cl_reduce(r), Cl::NextLine);
+}
+
+// In a tie-line diagram from the third point on: failures 1, 2, 4 and 5
+// reduce the step, 3 scans the composition sets (one more failure when
+// nothing is put aside), 6 runs the final search; the ninth gives up.
+TEST_F(ClassicRecovery, LadderOfFailuresInATieLineDiagram) {
+  qdtyp[1] = 0;
+  ClRun r = run();
+  mapmod[2] = 3;
+  EXPECT_EQ(cl_ladder(r), Cl::Reduce);
+  EXPECT_EQ(cl_ladder(r), Cl::Reduce);
+  // The third: nothing to put aside here, so it counts the fourth at once.
+  EXPECT_EQ(cl_ladder(r), Cl::Ladder);
+  EXPECT_EQ(cl_ladder(r), Cl::Reduce);
+  EXPECT_EQ(cl_ladder(r), Cl::Reduce);
+  EXPECT_EQ(cl_ladder(r), Cl::FinalSearch);
+  EXPECT_EQ(r.nf, 6);
+  r.nf = 8;
+  events_.clear();
+  EXPECT_EQ(cl_ladder(r), Cl::NextLine);
+  const std::string out = fresh();
+  EXPECT_NE(out.find(" *** SORRY CANNOT CONTINUE ***    4"), std::string::npos) << out;
+  ASSERT_FALSE(events_.empty());
+  EXPECT_EQ(events_.back().first, 400);
+  // Iterations of failed calculations above three times the limit.
+  ClRun q = run();
+  mapmod[2] = 3;
+  z[eq() + eqw::kIterations] = 3 * z[r3h::kMaxIterations] + 1;
+  EXPECT_EQ(cl_ladder(q), Cl::NextLine);
+  EXPECT_NE(fresh().find(" *** SORRY CANNOT CONTINUE ***    4"), std::string::npos);
+}
+
+// A phase inside a spinodal without a free composition set stops the map
+// for a new set: -1686 and the description of the set in qmgx.
+TEST_F(ClassicRecovery, SpinodalWithoutFreeSetAsksForANewSet) {
+  ClRun r = run();
+  r.sp = record("LIQUID");
+  EXPECT_EQ(cl_spinodal(r), Cl::NewSet);
+  const std::string out = fresh();
+  EXPECT_NE(out.find(" *** TERMINATING MAPPING AS "), std::string::npos) << out;
+  EXPECT_NE(out.find(" IS INSIDE A SPINODAL AND THERE ARE"), std::string::npos) << out;
+  EXPECT_EQ(qmgx.elements, nelnova(w));
+  EXPECT_EQ(qmgx.record, record("LIQUID"));
+  double sum = 0.0;
+  for (i64 e = 1; e <= qmgx.elements; ++e) sum += qmgx.x[e];
+  EXPECT_NEAR(sum, 1.0, 1e-9);
+  EXPECT_EQ(cl_new_set(r), Cl::Return);
+  EXPECT_EQ(irc_, -1686);
+  EXPECT_EQ(code(), 1686);
+  EXPECT_EQ(message().find("NEW COMPOSITION SET NEEDED"), 0u);
+  reserr();
 }
 
 }  // namespace
