@@ -16,11 +16,11 @@
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/axes.hpp"
+#include "zuvo/stepmap/classic_tracer.hpp"
 #include "zuvo/stepmap/mapping_calculation.hpp"
 #include "zuvo/stepmap/mapping_messages.hpp"
 #include "zuvo/stepmap/mapping_start_points.hpp"
 #include "zuvo/stepmap/isopleth_tracer.hpp"
-#include "zuvo/stepmap/mapping_tracers_pending.hpp"
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"
 #include "zuvo/stepmap/tie_line_tracer.hpp"
 

@@ -67,5 +67,55 @@ TEST_F(MapHost, MapTracesTheLeadTinDiagram) {
   EXPECT_TRUE(has(out, "CPU time for mapping")) << out;
 }
 
+// The lead-tin session of the test above with the given MAP commands.
+std::string lead_tin(const std::string& maps) {
+  return std::string("GOTO_MODULE TDB\nSWITCH_DATABASE USER ") + VN_SHARED_TDB_DIR +
+         "/pbsn.tdb\n"
+         "DEFINE_ELEMENTS PB SN\n"
+         "GET_DATA\n"
+         "GOTO_MODULE ROVA3\n"
+         "SET_CONDITION T=500 P=101325 N=1 X(SN)=0.3\n"
+         "SET_AXIS_VARIABLE 1 X(SN) 0 1 0.01\n"
+         "SET_AXIS_VARIABLE 2 T 300 650 5\n" +
+         maps + "EXIT\n";
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(MapHost, OldMapModeTracesTheLeadTinDiagram) {
+  const RunResult run = vn(lead_tin("MAP -\n"));
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  for (const char* line : {" Version R mapping is selected", "Terminating at diagram limit",
+                           "*** LAST BUFFER SAVED ON FILE: ", "CPU time for mapping"}) {
+    EXPECT_TRUE(has(out, line)) << line << "\n" << out;
+  }
+  // " CALCULATED " with the count in five places.
+  const std::size_t at = out.find(" CALCULATED ");
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string count = out.substr(at + 12, 5);
+  EXPECT_EQ(count.find_first_not_of(" 0123456789"), std::string::npos) << count;
+  EXPECT_EQ(out.substr(at + 17, 11), " EQUILIBRIA") << out;
+}
+
+// Each MAP starts with an empty node list: a classic map after a tie-line
+// map meets its nodes exactly as a classic map alone does.
+TEST_F(MapHost, ClassicMapAfterTieLineMapStartsWithoutNodes) {
+  const std::string alone = vn(lead_tin("MAP -\n")).out;
+  const RunResult both = vn(lead_tin("MAP\nMAP -\n"));
+  EXPECT_EQ(both.status, 0) << both.out;
+  const std::size_t second = both.out.find(" Version R mapping is selected");
+  ASSERT_NE(second, std::string::npos) << both.out;
+  const std::string after = both.out.substr(second);
+  const std::string known = " Terminating at known equilibrium";
+  EXPECT_EQ(count_of(after, known), count_of(alone, known)) << after;
+  EXPECT_EQ(count_of(after, " CALCULATED "), count_of(alone, " CALCULATED ")) << after;
+  EXPECT_TRUE(has(after, "*** LAST BUFFER SAVED ON FILE: ")) << after;
+}
+
 }  // namespace
 }  // namespace vn::testing

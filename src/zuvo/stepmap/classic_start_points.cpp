@@ -1,0 +1,536 @@
+// Start points of the classic tracer: from each initial equilibrium of
+// list 2 a step along one axis until the stable phase set changes, the
+// phase concerned held at zero amount so that the point lands on the
+// boundary, and that point stored in list 3 with the directions in which
+// its line is to be followed. With global minimisation a search over
+// twelve default positions of the two axes may come first.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "bridge/bridge.hpp"
+#include "support/error_state.hpp"
+#include "support/fortran_format.hpp"
+#include "support/outside_services.hpp"
+#include "support/packed_text.hpp"
+#include "support/text.hpp"
+#include "support/units.hpp"
+#include "support/workspace.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
+#include "zuvo/global/outside_services.hpp"
+#include "zuvo/stepmap/axes.hpp"
+#include "zuvo/stepmap/classic_step.hpp"
+#include "zuvo/stepmap/classic_tracer.hpp"
+#include "zuvo/stepmap/classic_tracer_state.hpp"
+#include "zuvo/stepmap/composition_set_checks.hpp"
+#include "zuvo/stepmap/mapping_messages.hpp"
+#include "zuvo/stepmap/mapping_node_services.hpp"
+#include "zuvo/stepmap/result_store.hpp"
+#include "zuvo/stepmap/stepping_mapping_blocks.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr i64 kInitialList = 2;
+constexpr i64 kStartList = 3;
+constexpr i64 kNoGlobalBit = 6;
+constexpr i64 kDefaultPointsBit = 10;
+constexpr i64 kMostRequeues = 20;
+constexpr i64 kMostBoundaryTries = 4;
+// Bound of the initial equilibria taken in one call (re-queues add more).
+constexpr i64 kMostInitial = 10000;
+// Bound of the calculations along one initial equilibrium.
+constexpr i64 kMostSteps = 2000;
+
+// Kept between calls.
+struct StartState {
+  i64 noadd = 0;
+  std::array<i64, 40> lphstp{};
+  i64 nlphstp = 0;
+};
+StartState st;
+
+i64 status(i64 l, Ws w) { return w[l + zpw::kStatus]; }
+void hold(i64 l, Ws w) {
+  w[l + zpw::kStatus] = 3;
+  storr(l + zpw::kAmount, w, 0.0);
+  storr(l + zpw::kAmountChange, w, 0.0);
+}
+
+bool prepare(Ws w, Ws g) {
+  qaxval(w, g);
+  if (!error_pending()) qtpini(iqpreq(w), w, g);
+  i64 count = 0;
+  i64 apply = 0;
+  if (!error_pending()) qnewva(count, apply, 0.0, w, g);
+  if (!error_pending()) qiniid(w, g);
+  if (!error_pending()) qcomix(w, g);
+  return !error_pending();
+}
+
+bool iterate(i64& add, i64& remove, Ws w, Ws g) {
+  w[iqpreq(w) + eqw::kIterations] = 0;
+  i64 counter = 0;
+  i64 flag = 1;
+  add = -17;
+  remove = 0;
+  qthiss(1, counter, flag, add, remove, w, g);
+  if (add < 0) add = 0;
+  return !error_pending();
+}
+
+double mx(i64 i) { return qaspax[i]; }
+double mn(i64 i) { return qaspax[i + 5]; }
+double inc(i64 i) { return qaspax[i + 10]; }
+
+// The phase records of positive status, in chain order (at most 40).
+i64 positive_records(std::array<i64, 40>& list, Ws w) {
+  i64 n = 0;
+  for (i64 l = w[iqpreq(w) + eqw::kPhases]; l > 0; l = w[l]) {
+    if (status(l, w) > 0 && n < static_cast<i64>(list.size())) list[static_cast<std::size_t>(n++)] = l;
+  }
+  return n;
+}
+
+struct Call {
+  Ws store;
+  Ws w;
+  Ws g;
+  bool added = false;
+  bool header = false;
+  bool first = true;
+  i64 n = 0;  // start points made
+  i64 processed = 0;
+  i64 requeued = 0;
+  i64 last_error = 0;
+};
+
+void searching_header(Call& c) {
+  if (c.header) return;
+  c.header = true;
+  unit_write_line(cl_out(), "");
+  unit_write_line(cl_out(), " SEARCHING FOR ZERO PHASE FRACTION LINES");
+  if (!c.added) st.noadd = 2;
+}
+
+// Default positions of axes 1 and 2 (k = 1..12) and the direction codes
+// stored with them when default initial equilibria are asked for.
+void position(i64 k, double& x1, double& x2) {
+  const double lo1 = mn(1), hi1 = mx(1), in1 = inc(1);
+  const double lo2 = mn(2), hi2 = mx(2), in2 = inc(2);
+  switch (k) {
+    case 1: x1 = lo1 + 0.1 * in1; x2 = lo2 + 0.1 * in2; break;
+    case 2: case 6: case 9: x1 = 0.31 * (2 * lo1 + hi1); break;
+    case 3: case 7: case 10: x1 = 0.31 * (2 * hi1 + lo1); break;
+    case 4: x1 = hi1 - 0.2 * in1; break;
+    case 5: x1 = lo1 + 0.01 * in1; x2 = 0.31 * (2 * lo2 + hi2); break;
+    case 8: x1 = lo1 + 0.01 * in1; x2 = 0.31 * (2 * hi2 + lo2); break;
+    case 11: x1 = lo1 + in1; x2 = hi2 - 2 * in2; break;
+    case 12: x1 = hi1 - in1; break;
+    default: break;
+  }
+}
+std::array<i64, 2> position_codes(i64 k) {
+  switch (k) {
+    case 1: return {1001, 1002};
+    case 4: return {-1, 1002};
+    case 6: return {-1, -2};
+    case 8: return {1, 2};
+    case 11: return {-1002, 1001};
+    case 12: return {-1, -1002};
+    default: return {0, 0};
+  }
+}
+
+// The global search over the default positions; false on the failure end.
+bool default_positions(Call& c, bool def) {
+  Ws w = c.w;
+  Ws g = c.g;
+  qormal1.added = 0;
+  double v1 = 0.0;
+  double v2 = 0.0;
+  qcncal(v1, w[cl_axis(1) + axw::kCondition], w, g);
+  if (!error_pending()) qcncal(v2, w[cl_axis(2) + axw::kCondition], w, g);
+  if (error_pending()) return false;
+  qormal1.axis1 = v1;
+  qormal1.axis2 = v2;
+  const bool global_off = roptim2[1] < 0 || testb(kNoGlobalBit, &w[r3h::kOptions]);
+  if (global_off && def) {
+    st2err(1673, "QMPSTE", "NO INITIAL EQUILIBRIUM");
+    st.noadd = -1;
+    return false;
+  }
+  const bool run = !global_off && !(cl_axes() >= 3) && mapmod[1] != 1;
+  if (!global_off && cl_axes() >= 3) map_log("DEFAULT START POINTS ONLY WITH 2 AXIS");
+  for (int round = 0; run && round < 2; ++round) {
+    unit_write(cl_out(), def ? " GENERATING EXTRA MANY GLOBAL DEFAULT START POINTS"
+                             : " GLOBAL SEARCH FOR MISCIBILITY GAPS");
+    cl_dir(1, w) = 1;
+    cl_dir(2, w) = 1;
+    bool g_flag = false;
+    i64 stored = 0;
+    double x1 = cl_value(1, w);
+    double x2 = cl_value(2, w);
+    for (i64 k = 1; k <= 12; ++k) {
+      position(k, x1, x2);
+      cl_set_value(1, x1, w);
+      cl_set_value(2, x2, w);
+      for (i64 l = w[iqpreq(w) + eqw::kPhases]; l > 0; l = w[l]) qgdyf(l, w, g);
+      reserr();
+      if (!prepare(w, g)) return false;
+      std::array<i64, 30> newphl{};
+      qmjbsv1(0, 0, newphl.data(), w, g);
+      bool ok = !error_pending();
+      if (ok && newphl[0] > 0) g_flag = true;
+      for (int t = 0; !ok && t < 3; ++t) {
+        reserr();
+        i64 result = 0;
+        qequil(0, result, w, g);
+        if (error_pending()) {
+          reserr();
+          break;
+        }
+        newphl[0] = 0;
+        qmjbsv1(10, 0, newphl.data(), w, g);
+        i64 e = 0;
+        sg2err(e);
+        if (e == 0) {
+          ok = true;
+          if (newphl[0] != 0) g_flag = true;
+        } else if (e != 2009) {
+          reserr();
+          map_log(concat({"ERROR ", fmt_i(e, 6)}));
+          break;
+        }
+      }
+      reserr();
+      if (!ok) continue;
+      unit_write(cl_out(), fmt_i(k, 3));
+      if (def) {
+        for (const i64 code : position_codes(k)) {
+          if (code == 0) continue;
+          qbseql(kInitialList, code, w, g);
+          if (error_pending()) {
+            reserr();
+          } else {
+            ++stored;
+          }
+        }
+      }
+    }
+    unit_write_line(cl_out(), "");
+    mapmod[1] = 1;
+    if (!g_flag) {
+      if (def) {
+        unit_write_line(cl_out(), "");
+        unit_write_line(cl_out(), concat({" NUMBER OF START POINTS GENERATED: ", fmt_i(stored, 2)}));
+      }
+      break;
+    }
+    if (!def) break;
+    qstdel(kInitialList, -1, w);
+    reserr();
+    unit_write_line(cl_out(), "");
+    unit_write_line(cl_out(), " NEW COMPOSITION SETS CREATED, NEW START POINTS NEEDED");
+  }
+  cl_set_value(1, qormal1.axis1, w);
+  cl_set_value(2, qormal1.axis2, w);
+  cl_dir(1, w) = 1;
+  cl_dir(2, w) = 1;
+  qaxval(w, g);
+  if (!error_pending()) qtpini(iqpreq(w), w, g);
+  reserr();
+  return true;
+}
+
+// Re-queues the current equilibrium as an initial equilibrium with code k.
+void requeue(Call& c, i64 d, i64 s, i64 k) {
+  Ws w = c.w;
+  if (++c.requeued >= kMostRequeues) {
+    c.requeued = 0;
+    return;
+  }
+  const i64 before = cl_dir(d, w);
+  if (before == 0) cl_dir(d, w) = s;
+  qaxval(w, c.g);
+  if (!error_pending()) qbseql(kInitialList, k, w, c.g);
+  reserr();
+  cl_dir(d, w) = before;
+  qaxval(w, c.g);
+  reserr();
+}
+
+// Stores the start points of the boundary along the free axis (the one of
+// the boundary just found, at value xb).
+bool store_pair(Call& c, i64 free, double xb) {
+  Ws w = c.w;
+  for (i64 i = 1; i <= cl_axes(); ++i) {
+    if (i != free && cl_dir(i, w) != 0) cl_dir(i, w) = 0;
+  }
+  qaxval(w, c.g);
+  iqfri(w);
+  if (error_pending()) return false;
+  const i64 e = qdtyp[2] + qkod[4] - qkod[6] - qkod[3];
+  if (free < 1 || e <= 0) return true;
+  cl_set_value(free, xb, w);
+  for (const i64 dir : {1, -1}) {
+    cl_dir(free, w) = dir;
+    qsseql(kStartList, 0, w, c.g);
+    if (error_pending()) {
+      reserr();
+      map_log("TOO MANY START POINTS");
+      return false;
+    }
+  }
+  c.n += 2;
+  st.nlphstp = positive_records(st.lphstp, w);
+  return true;
+}
+
+enum class Next { Line, Skip, End, EndOfList };
+
+// One initial equilibrium: steps along its axis to a boundary and stores
+// the start points there.
+Next one_initial(Call& c) {
+  Ws w = c.w;
+  Ws g = c.g;
+  const i64 requeued_before = c.requeued;
+  i64 k = 0;
+  i64 position_word = 0;
+  qstloa(kInitialList, k, position_word, w, g);
+  if (error_pending()) return Next::End;
+  if (position_word == 0) return Next::EndOfList;
+  if (requeued_before == c.requeued) c.requeued = 0;
+  if (!c.added) searching_header(c);
+  qstdel(kInitialList, 0, w);
+  ++c.processed;
+  const i64 a = std::llabs(k);
+  const bool searching = a > 1000;
+  i64 d = a > 2000 ? a - 2000 : (a > 1000 ? a - 1000 : a);
+  if (d > cl_axes()) d = 0;
+  i64 s = k > 0 ? 1 : -1;
+  for (i64 j = 1; j <= cl_axes(); ++j) {
+    double v = 0.0;
+    qcncal(v, w[cl_axis(j) + axw::kCondition], w, g);
+    if (error_pending()) return Next::End;
+    cl_set_value(j, v, w);
+    if (v + 1e-8 < mn(j) || v - 1e-8 > mx(j)) {
+      map_log("INITIAL EQUILIBRIUM OUTSIDE AXIS LIMITS");
+      return Next::Skip;
+    }
+    if (d == 0 && w[cl_axis(j) + axw::kCode] < 10) {
+      d = j;
+    } else {
+      cl_dir(j, w) = -2;
+    }
+  }
+  if (d == 0) d = 1;
+  const double x0 = cl_value(d, w);
+  cl_dir(d, w) = 1;
+  const double f = w[cl_axis(d) + axw::kCode] == 1 ? 4.0 : 1.0;
+  bool turned = false;
+  i64 finished = 0;
+  for (i64 pass = 0; pass < kMostSteps; ++pass) {
+    if (!prepare(w, g)) return Next::End;
+    if (iqfri(w) != 0) {
+      qwacnd(cl_out(), w, g);
+      st1err(1677, "QMPSTE", "INCOMPATIBLE CONDITIONS AND AXIS CONDITIONS");
+      return Next::End;
+    }
+    i64 add = 0;
+    i64 remove = 0;
+    if (!iterate(add, remove, w, g)) return Next::Line;
+    if (c.first) {
+      iqfri(w);
+      i64 u = 1;
+      for (i64 i = 1; i <= cl_axes(); ++i) {
+        if (w[cl_axis(i) + axw::kCode] > 10) ++u;
+      }
+      const i64 h = qkod[4] - qkod[1] - qkod[6];
+      if (h > u) {
+        qdtyp[1] = 1;
+        if (cl_axes() != 2) {
+          st2err(1123, "QMPSTE", "FOR ISOPLETS MAXIMUM TWO AXIS");
+          return Next::End;
+        }
+        if (c.n == 0) unit_write_line(cl_out(), "TIE-LINES NOT IN THE PLANE OF CALCULATION");
+        searching_header(c);
+      } else {
+        qdtyp[1] = 0;
+      }
+      const i64 lax = w[iqpreq(w) + eqw::kAxes];
+      if (lax > 0) w[lax + axl::kDiagramKind] = qdtyp[1];
+      qdtyp[2] = cl_axes() - u + 1;
+      c.first = false;
+    }
+    if (add <= 0 && remove <= 0) {
+      // Step along axis d.
+      const double x = cl_value(d, w);
+      const double hstep = std::max(0.025 * (mx(d) - mn(d)), inc(d));
+      const double nx = cl_linear(d, w) ? x + s * f * hstep : x * std::pow(hstep, static_cast<double>(s));
+      const bool inside = s < 0 ? nx > mn(d) : nx < mx(d);
+      if (inside) {
+        cl_set_value(d, nx, w);
+        continue;
+      }
+      if (searching) return Next::Line;
+      if (k == 0 && !turned) {
+        turned = true;
+        s = 1;
+        cl_set_value(d, x0, w);
+        continue;
+      }
+      return Next::Skip;
+    }
+    // Boundary: hold the phase that changes.
+    i64 p = remove > 0 ? remove : add;
+    bool appearing = remove <= 0;
+    hold(p, w);
+    cl_dir(d, w) = 0;
+    if (!prepare(w, g)) return Next::End;
+    bool found = false;
+    for (i64 t = 0; t <= kMostBoundaryTries && !found; ++t) {
+      const bool ok = iterate(add, remove, w, g);
+      if (ok && add <= 0 && remove <= 0) {
+        found = true;
+        break;
+      }
+      reserr();
+      if (ok && add > 0) {
+        i64 checked = add;
+        qbscs(checked, w, g);
+        reserr();
+        if (checked == 0) continue;
+        w[p + zpw::kStatus] = appearing ? 0 : 1;
+        p = add;
+        appearing = true;
+        hold(p, w);
+      } else if (ok && remove > 0) {
+        w[p + zpw::kStatus] = appearing ? 0 : 1;
+        p = remove;
+        appearing = false;
+        hold(p, w);
+      }
+    }
+    if (!found) return Next::Skip;
+    double xb = 0.0;
+    qcncal(xb, w[cl_axis(d) + axw::kCondition], w, g);
+    if (error_pending()) return Next::End;
+    if (searching) {
+      cl_dir(d, w) = 1;
+      const double next = qdtyp[1] != 1 ? (cl_linear(d, w) ? xb + s * f * inc(d) : xb * std::pow(inc(d), static_cast<double>(s)))
+                                        : (cl_linear(d, w) ? xb * (1.0 + s * 1e-4) : xb * std::pow(1.0001, static_cast<double>(s)));
+      cl_set_value(d, next, w);
+      for (int t = 0; t < 2; ++t) {
+        w[p + zpw::kStatus] = appearing ? 1 : 0;
+        storr(p + zpw::kAmount, w, appearing ? 1e-4 : 0.0);
+        if (prepare(w, g) && iterate(add, remove, w, g) && add <= 0 && remove <= 0) {
+          requeue(c, d, s, k);
+          break;
+        }
+        reserr();
+      }
+      cl_dir(d, w) = 0;
+      cl_set_value(d, xb, w);
+      hold(p, w);
+      if (!prepare(w, g) || !iterate(add, remove, w, g)) return Next::Line;
+    }
+    ++finished;
+    const i64 boundary_axis = d;
+    if (!searching) {
+      i64 next_axis = 0;
+      for (i64 i = 1; i <= cl_axes(); ++i) {
+        if (cl_dir(i, w) == -2 && w[cl_axis(i) + axw::kCode] < 10) next_axis = i;
+      }
+      for (i64 i = 1; i <= cl_axes() && next_axis == 0; ++i) {
+        if (cl_dir(i, w) == -2) next_axis = i;
+      }
+      if (next_axis == 0) return Next::Skip;
+      d = next_axis;
+      cl_dir(d, w) = 1;
+      s = -1;
+    }
+    if (iqfri(w) > 0 || finished < cl_axes() - 1) continue;
+    return store_pair(c, boundary_axis, xb) ? Next::Line : Next::End;
+  }
+  return Next::Line;
+}
+
+}  // namespace
+
+void qmpste(Ws store, Ws w, Ws g) {
+  Call c{store, w, g};
+  if (st.noadd < 0) {
+    c.added = true;
+    st.noadd = 1;
+    qormal1.added = 1;
+  } else {
+    unit_write_line(cl_out(), "");
+    unit_write_line(cl_out(), " ORGANIZING START POINTS");
+    unit_write_line(cl_out(), "");
+    map_event(200, "ORGANIZING START POINTS");
+    st.noadd = 0;
+  }
+  const auto failure_end = [&]() {
+    sg2err(c.last_error);
+    unit_write_line(cl_out(), "");
+    unit_write_line(cl_out(), concat({" *** FAILED TO FIND START POINTS, LAST ERROR ", fmt_i(c.last_error, 5)}));
+    unit_write_line(cl_out(), " *** TRY TO SET OTHER CONDITIONS OR USE THE ADD COMMAND");
+  };
+  qdwrek(w);
+  if (!error_pending()) qcwrec(w, g);
+  if (error_pending()) return failure_end();
+  if (iqfri(w) != 0) {
+    set_p_and_or_system_size_if_missing(iqfri(w), w, g);
+    if (!error_pending() && iqfri(w) != 0) st1err(1607, "QMPSTE", "DEGREES OF FREEDOM NOT ZERO");
+    if (error_pending()) return failure_end();
+  }
+  i64 link = 0;
+  qsstor(1, link, 1, store, w, g);
+  reserr();
+  i64 k = 0;
+  i64 position_word = 0;
+  qstloa(kInitialList, k, position_word, w, g);
+  if (error_pending()) return failure_end();
+  if (position_word != 0) map_log("USING ADDED START EQUILIBRIA");
+  const bool def = testb(kDefaultPointsBit, &w[r3h::kOptions]);
+  if ((def || c.added) && !default_positions(c, def)) {
+    if (fel1.code == 1673) return;
+    return failure_end();
+  }
+  for (i64 taken = 0; taken < kMostInitial; ++taken) {
+    const Next next = one_initial(c);
+    if (next == Next::End) break;
+    if (next == Next::EndOfList) {
+      if (c.n == 0 && c.processed == 0 && !c.added) {
+        st2err(1673, "QMPSTE", "NO INITIAL EQUILIBRIUM");
+        st.noadd = -1;
+        return;
+      }
+      break;
+    }
+    if (next == Next::Line) {
+      sg2err(c.last_error);
+      reserr();
+      if (c.n % 10 == 0) {
+        unit_write_line(cl_out(), concat({" FOUND ", fmt_i(c.n / 2, 5), " LINES, CONTINUING WORKING HARD"}));
+      }
+    } else {
+      sg2err(c.last_error);
+      reserr();
+    }
+  }
+  if (c.n > 0) {
+    map_log(concat({"FOUND ", fmt_i(c.n, 5), " ZERO PHASE FRACTION LINES TO START MAPPING"}));
+    reserr();
+    return;
+  }
+  failure_end();
+}
+
+void reset_classic_start_points() { st = StartState{}; }
+
+}  // namespace vn

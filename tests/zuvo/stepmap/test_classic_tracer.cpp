@@ -1,0 +1,418 @@
+// The classic tracer of MAP: a binary diagram traced line by line and read
+// back from the store file, its calling protocol, its node points, its
+// recovery and its start points.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "zuvo/stepmap/classic_tracer_state.hpp"
+#include "zuvo/stepmap/map_lines.hpp"
+
+namespace vn::testing {
+namespace {
+
+class ClassicMap : public MapLinesTest {
+ protected:
+  void SetUp() override {
+    MapLinesTest::SetUp();
+    tracer_probe().on = false;
+    reset_classic_tracer();
+  }
+  void TearDown() override {
+    reset_classic_tracer();
+    MapLinesTest::TearDown();
+  }
+
+  // The current equilibrium calculated from the liquid and added as an
+  // initial equilibrium with direction code 0.
+  void add_initial() {
+    z[record("LIQUID") + zpw::kStatus] = 1;
+    storr(record("LIQUID") + zpw::kAmount, z, 1.0);
+    ASSERT_EQ(compute(), 0) << message();
+    qbseql(2, 0, z, w);
+    ASSERT_EQ(code(), 0) << message();
+  }
+};
+
+// The Pb-Sn diagram in the old map mode: its eutectic node and a
+// tie-line of the liquid and FCC_A1, against an independent program.
+TEST_F(ClassicMap, LeadTinDiagramAgreesWithReferences) {
+  binary("pbsn.tdb", "PB SN", "X(SN)", 500, 0.3, 300, 650, 5);
+  add_initial();
+  map_[2] = -1;
+  Ws s = new_store(200000);
+  qormap(mapkod(), s, z, w);
+  const std::string out = fresh();
+  ASSERT_EQ(code(), 0) << message() << out;
+  EXPECT_NE(out.find("*** LAST BUFFER SAVED ON FILE: " + file_.string()), std::string::npos) << out;
+  EXPECT_NE(out.find("Terminating at diagram limit"), std::string::npos) << out;
+  const std::vector<MapLine> lines = lines_from_file();
+  const std::vector<MapPoint> found = nodes(lines);
+  ASSERT_FALSE(found.empty()) << out;
+  for (const MapPoint& p : found) {
+    EXPECT_NEAR(p.t, 454.562, 0.01);
+    EXPECT_TRUE(holds(p, {"LIQUID", "FCC_A1", "BCT_A5"}));
+  }
+  double xa = 0.0;
+  double xb = 0.0;
+  ASSERT_TRUE(tie_line_at(lines, "FCC_A1", "LIQUID", 500, xa, xb)) << out;
+  EXPECT_NEAR(xa, 0.206977, 5e-4);
+  EXPECT_NEAR(xb, 0.558952, 5e-4);
+}
+
+// Direct calls of the tracer on the lead-tin system.
+class ClassicCalls : public ClassicMap {
+ protected:
+  void SetUp() override {
+    ClassicMap::SetUp();
+    istfil[1] = 0;  // no store file
+    binary("pbsn.tdb", "PB SN", "X(SN)", 500, 0.3, 300, 650, 5);
+    setb(6, &z[r3h::kOptions]);  // start points from the initial equilibria
+  }
+  void TearDown() override {
+    qbpp = QbppBlock{};
+    ClassicMap::TearDown();
+  }
+  // The liquidus point at 500 K (FCC_A1 held at zero amount, X(SN)
+  // released) as the only start point, stored with the axis directions
+  // given.
+  void boundary_start_point(i64 dir1, i64 dir2) {
+    z[record("LIQUID") + zpw::kStatus] = 1;
+    storr(record("LIQUID") + zpw::kAmount, z, 1.0);
+    ASSERT_EQ(compute(), 0) << message();
+    z[record("FCC_A1") + zpw::kStatus] = 3;
+    storr(record("FCC_A1") + zpw::kAmount, z, 0.0);
+    qaxnum(z, w);
+    z[qispax[2] + axw::kDirection] = 0;
+    z[qispax[3] + axw::kDirection] = 1;
+    qaxval(z, w);
+    ASSERT_EQ(compute(), 0) << message();
+    ASSERT_NEAR(value("X(SN)"), 0.558952, 1e-4);
+    z[qispax[2] + axw::kDirection] = dir1;
+    z[qispax[3] + axw::kDirection] = dir2;
+    qsseql(3, 0, z, w);
+    ASSERT_EQ(code(), 0) << message();
+  }
+  // X(SN) of the first and the last point of the first line of the store.
+  std::pair<double, double> first_line(Ws s) {
+    const i64 r = s[storeh::kFirstRegion];
+    const i64 first = rword(s, r, region::kFirstPoint);
+    const i64 last = rword(s, r, region::kLinkPoint);
+    qsload(first, s, z, w);
+    const double a = value("X(SN)");
+    qsload(last, s, z, w);
+    return {a, value("X(SN)")};
+  }
+  i64 call(i64 irc, Ws s) {
+    qormal(irc, 100, cav_.data(), npr_.data(), s, z, w);
+    return irc;
+  }
+  static i64 regions(Ws s) { return s[storeh::kRegionCount]; }
+
+  std::array<double, 100> cav_{};
+  std::array<i64, 20> npr_{};
+};
+
+TEST_F(ClassicCalls, OneLinePerCallUntilNoStartPointIsLeft) {
+  add_initial();
+  Ws s = new_store(200000);
+  ASSERT_EQ(call(0, s), 1) << message() << fresh();
+  int calls = 1;
+  i64 irc = 1;
+  while (irc == 1 && calls < 100) {
+    irc = call(1, s);
+    ++calls;
+  }
+  EXPECT_EQ(irc, 0) << message() << fresh();
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_GT(calls, 2);
+  EXPECT_EQ(list_count(3), 0);
+  // The axis values of the lines went into CAV, never past its end.
+  EXPECT_NE(cav_[0], 0.0);
+}
+
+TEST_F(ClassicCalls, OneAxisFailsBeforeAnythingIsStored) {
+  const i64 table = z[z[eq() + eqw::kAxes] + axl::kTable];
+  z[table + 2] = 0;  // axis 2 unset
+  Ws s = new_store(20000);
+  for (const i64 entry : {0, -1}) {
+    reserr();
+    EXPECT_EQ(call(entry, s), -1599);
+    EXPECT_EQ(code(), 1599);
+    EXPECT_EQ(message().find("TWO AXIS MUST BE DEFINED"), 0u) << message();
+    EXPECT_EQ(regions(s), 0);
+  }
+  reserr();
+  EXPECT_EQ(call(7, s), -17);
+  EXPECT_EQ(code(), 0);
+}
+
+TEST_F(ClassicCalls, StartPointWithoutDirectionStepsAxisOneUpwards) {
+  boundary_start_point(0, 0);
+  Ws s = new_store(200000);
+  EXPECT_EQ(call(1, s), 1) << message();
+  const std::string out = fresh();
+  EXPECT_NE(out.find(" *** NO STEPPING AXIS"), std::string::npos) << out;
+  ASSERT_GE(regions(s), 1);
+  // The line went up the liquidus in X(SN) towards the eutectic.
+  const auto [from, to] = first_line(s);
+  EXPECT_NEAR(from, 0.558952, 1e-4);
+  EXPECT_GT(to, from + 0.1) << out;
+}
+
+TEST_F(ClassicCalls, PresentPhaseNotStableSkipsTheLine) {
+  boundary_start_point(1, 0);
+  qbpp[1] = z[record("BCT_A5") + zpw::kPhase];
+  qbpp[2] = 1;
+  Ws s = new_store(20000);
+  EXPECT_EQ(call(1, s), 1) << message();
+  const std::string out = fresh();
+  EXPECT_NE(out.find("SKIPPING LINE WITHOUT BCT_A5"), std::string::npos) << out;
+  EXPECT_EQ(regions(s), 0);
+  EXPECT_EQ(list_count(3), 0);
+}
+
+TEST_F(ClassicCalls, GapCheckMessageOnlyForAPositiveInterval) {
+  for (const i64 interval : {0, -1, 3}) {
+    SCOPED_TRACE(interval);
+    binary("pbsn.tdb", "PB SN", "X(SN)", 500, 0.3, 300, 650, 5);
+    boundary_start_point(1, 0);
+    z[8] = interval;
+    Ws s = new_store(200000);
+    i64 irc = 1;
+    for (int calls = 0; irc == 1 && calls < 50; ++calls) irc = call(1, s);
+    EXPECT_EQ(irc, 0) << message();
+    const std::string out = fresh();
+    EXPECT_EQ(out.find("MISCIBILITY GAPS WERE CHECKED EVERY ") != std::string::npos, interval > 0) << out;
+    if (interval > 0) {
+      EXPECT_NE(out.find("MISCIBILITY GAPS WERE CHECKED EVERY     3 CALCULATION"), std::string::npos);
+    }
+  }
+}
+
+// The node-point routine without a phase: code 1 when the line has its
+// phase held at zero amount, code 3 when it has none.
+TEST_F(ClassicCalls, NodeWithoutPhaseDoesNothing) {
+  boundary_start_point(1, 0);
+  Ws s = new_store(20000);
+  for (const bool held : {true, false}) {
+    z[record("FCC_A1") + zpw::kStatus] = held ? 3 : 0;
+    i64 mode = 1;
+    i64 lpnew = 0;
+    i64 lpold = 0;
+    qbnps(mode, 0.01, lpnew, lpold, s, z, w);
+    EXPECT_EQ(mode, held ? 1 : 3);
+    EXPECT_EQ(code(), 0);
+  }
+}
+
+// A liquidus line at 456 K with `held` at zero amount arrives at the
+// eutectic where `appearing` forms.
+class ClassicNodes : public ClassicCalls {
+ protected:
+  i64 arrive(const std::string& held, const std::string& appearing, Ws s) {
+    for (i64 loc = z[eq() + eqw::kPhases]; loc > 0; loc = z[loc]) z[loc + zpw::kStatus] = 0;
+    z[record("LIQUID") + zpw::kStatus] = 1;
+    storr(record("LIQUID") + zpw::kAmount, z, 1.0);
+    qaxnum(z, w);
+    // The liquid at 456 K and X(SN) = 0.74, then on its boundary with `held`.
+    for (const i64 k : {2, 3}) z[qispax[k] + axw::kDirection] = 1;
+    storr(qispax[2] + axw::kValue, z, 0.74);
+    storr(qispax[3] + axw::kValue, z, 456.0);
+    qaxval(z, w);
+    EXPECT_EQ(compute(), 0) << message();
+    z[record(held) + zpw::kStatus] = 3;
+    storr(record(held) + zpw::kAmount, z, 0.0);
+    z[qispax[2] + axw::kDirection] = 0;
+    z[qispax[3] + axw::kDirection] = -1;
+    qaxval(z, w);
+    EXPECT_EQ(compute(), 0) << message();
+    qschsp(z, w);
+    i64 lpnew = record(appearing);
+    const i64 head = z[eq() + eqw::kStoreSlot];
+    if (node_values_ != 0) rword(z, head, savedh::kNodeValues) = node_values_;
+    node_values_ = 0;
+    qaucu[1] = value("X(SN)");
+    qaucu[2] = 456;
+    if (s[storeh::kCurrentRegion] == 0) {
+      // A store file for the buffers.
+      istfil[1] = 1;
+      fsinit(istfil[2], file_.string(), istfil[3]);
+      qssave(0, -1, z, w, s);
+    }
+    i64 mode = 2;
+    i64 lpold = 0;
+    qbnps(mode, -1.0, lpnew, lpold, s, z, w);
+    EXPECT_EQ(code(), 0) << message();
+    return mode;
+  }
+  i64 first_node() { return rword(z, z[eq() + eqw::kStoreSlot], savedh::kFirstNode); }
+  // A value count to put into the node list before the node is recorded.
+  i64 node_values_ = 0;
+};
+
+// The eutectic found from the FCC_A1 side, then met again from both sides:
+// the line from the BCT_A5 side takes back the exit made for it, the line
+// from the FCC_A1 side has none and its region is suspended.
+TEST_F(ClassicNodes, KnownNodeEndsTheLineArrivingAtIt) {
+  Ws s = new_store(200000);
+  EXPECT_EQ(arrive("FCC_A1", "BCT_A5", s), 2);
+  const std::string first = fresh();
+  EXPECT_NEAR(value("T"), 454.562, 0.01) << first;
+  const i64 exits = list_count(3);
+  ASSERT_GE(exits, 1);
+  EXPECT_EQ(fresh().find("Terminating at known equilibrium"), std::string::npos);
+
+  EXPECT_EQ(arrive("BCT_A5", "FCC_A1", s), 2);
+  std::string out = fresh();
+  EXPECT_NE(out.find(" Terminating at known equilibrium"), std::string::npos) << out;
+  EXPECT_EQ(list_count(3), exits - 1);
+
+  const i64 region = s[storeh::kCurrentRegion];
+  EXPECT_EQ(arrive("FCC_A1", "BCT_A5", s), 2);
+  out = fresh();
+  EXPECT_NE(out.find(" Terminating at known equilibrium"), std::string::npos) << out;
+  EXPECT_EQ(list_count(3), exits - 1);
+  EXPECT_EQ(rword(s, region, region::kSuspended), 1);
+}
+
+// A node list that holds another number of values per node is not
+// extended: "ERROR CODE" 99999, code 2, the error cleared.
+TEST_F(ClassicNodes, OtherValueCountIsRefused) {
+  Ws s = new_store(200000);
+  node_values_ = 3;
+  EXPECT_EQ(arrive("FCC_A1", "BCT_A5", s), 2);
+  const std::string out = fresh();
+  EXPECT_NE(out.find("ERROR CODE"), std::string::npos) << out;
+  EXPECT_NE(out.find("99999"), std::string::npos) << out;
+  EXPECT_EQ(code(), 0);
+  EXPECT_EQ(first_node(), 0);
+}
+
+// Start points made by the classic tracer's own routine: none without an
+// initial equilibrium (and the next call in added mode), and from one
+// initial equilibrium the start points of its boundary.
+TEST_F(ClassicCalls, OwnStartPoints) {
+  Ws s = new_store(20000);
+  qmpste(s, z, w);
+  EXPECT_EQ(code(), 1673);
+  std::string out = fresh();
+  EXPECT_NE(out.find(" ORGANIZING START POINTS"), std::string::npos) << out;
+  ASSERT_FALSE(events_.empty());
+  EXPECT_EQ(events_.front().first, 200);
+  reserr();
+  events_.clear();
+  add_initial();
+  qmpste(s, z, w);
+  out = fresh();
+  EXPECT_EQ(code(), 0) << message() << out;
+  EXPECT_EQ(out.find(" ORGANIZING START POINTS"), std::string::npos) << out;
+  EXPECT_GE(list_count(3), 2) << out;
+}
+
+// The recovery places of the tracer on the lead-tin liquidus point, driven
+// one by one.
+class ClassicRecovery : public ClassicCalls {
+ protected:
+  void SetUp() override {
+    ClassicCalls::SetUp();
+    boundary_start_point(0, 1);
+    qaxnum(z, w);
+    state().lokce = state().lokce2 = eq();
+    state().k = 2;
+  }
+  static ClassicTracerState& state() { return classic_tracer_state(); }
+  ClRun run() { return ClRun{state(), irc_, cav_.data(), npr_.data(), store(), z, w}; }
+  Ws store() { return Ws(store_words_.data()); }
+  i64 irc_ = -1;
+  std::vector<i64> store_words_ = std::vector<i64>(20000, 0);
+};
+
+TEST_F(ClassicRecovery, ReversalGoesBackByTwiceTheSmallStep) {
+  // The temperature axis with increment 10, last step +5 from 500.
+  storr(qispax[3] + axw::kIncrement, z, 10.0);
+  qaxnum(z, w);
+  state().dxval[1] = 500.0;
+  ClRun r = run();
+  r.dx = 5.0;
+  mapmod[2] = 3;
+  EXPECT_EQ(cl_reverse(r), Cl::PointLoop);
+  EXPECT_DOUBLE_EQ(loadr(qispax[3] + axw::kValue, z), 500.0 - 2e-4);
+  EXPECT_DOUBLE_EQ(r.dx, -1e-4);
+  EXPECT_EQ(z[qispax[3] + axw::kDirection], -1);
+  EXPECT_EQ(mapmod[2], 2);
+  EXPECT_EQ(r.v, -1);
+}
+
+TEST_F(ClassicRecovery, EachReductionDividesTheFactorByTen) {
+  ClRun r = run();
+  r.dx = 1.0;
+  const double x0 = loadr(qispax[3] + axw::kValue, z);
+  const double factors[] = {0.03, 0.003, 3e-4, 3e-5, 3e-6};
+  for (const double want : factors) {
+    r.r = 0.1;  // reset at every pass of the point loop
+    ASSERT_EQ(cl_reduce(r), Cl::PointLoop);
+    EXPECT_NEAR(r.f, want, want * 1e-12);
+  }
+  EXPECT_NEAR(loadr(qispax[3] + axw::kValue, z), x0 + 0.03 + 0.003 + 3e-4 + 3e-5 + 3e-6, 1e-9);
+  r.r = 0.1;
+  EXPECT_EQ(cl_reduce(r), Cl::NextLine);
+}
+
+// In a tie-line diagram from the third point on: failures 1, 2, 4 and 5
+// reduce the step, 3 scans the composition sets (one more failure when
+// nothing is put aside), 6 runs the final search; the ninth gives up.
+TEST_F(ClassicRecovery, LadderOfFailuresInATieLineDiagram) {
+  qdtyp[1] = 0;
+  ClRun r = run();
+  mapmod[2] = 3;
+  EXPECT_EQ(cl_ladder(r), Cl::Reduce);
+  EXPECT_EQ(cl_ladder(r), Cl::Reduce);
+  // The third: nothing to put aside here, so it counts the fourth at once.
+  EXPECT_EQ(cl_ladder(r), Cl::Ladder);
+  EXPECT_EQ(cl_ladder(r), Cl::Reduce);
+  EXPECT_EQ(cl_ladder(r), Cl::Reduce);
+  EXPECT_EQ(cl_ladder(r), Cl::FinalSearch);
+  EXPECT_EQ(r.nf, 6);
+  r.nf = 8;
+  events_.clear();
+  EXPECT_EQ(cl_ladder(r), Cl::NextLine);
+  const std::string out = fresh();
+  EXPECT_NE(out.find(" *** SORRY CANNOT CONTINUE ***    4"), std::string::npos) << out;
+  ASSERT_FALSE(events_.empty());
+  EXPECT_EQ(events_.back().first, 400);
+  // Iterations of failed calculations above three times the limit.
+  ClRun q = run();
+  mapmod[2] = 3;
+  z[eq() + eqw::kIterations] = 3 * z[r3h::kMaxIterations] + 1;
+  EXPECT_EQ(cl_ladder(q), Cl::NextLine);
+  EXPECT_NE(fresh().find(" *** SORRY CANNOT CONTINUE ***    4"), std::string::npos);
+}
+
+// A phase inside a spinodal without a free composition set stops the map
+// for a new set: -1686 and the description of the set in qmgx.
+TEST_F(ClassicRecovery, SpinodalWithoutFreeSetAsksForANewSet) {
+  ClRun r = run();
+  r.sp = record("LIQUID");
+  EXPECT_EQ(cl_spinodal(r), Cl::NewSet);
+  const std::string out = fresh();
+  EXPECT_NE(out.find(" *** TERMINATING MAPPING AS "), std::string::npos) << out;
+  EXPECT_NE(out.find(" IS INSIDE A SPINODAL AND THERE ARE"), std::string::npos) << out;
+  EXPECT_EQ(qmgx.elements, nelnova(w));
+  EXPECT_EQ(qmgx.record, record("LIQUID"));
+  double sum = 0.0;
+  for (i64 e = 1; e <= qmgx.elements; ++e) sum += qmgx.x[e];
+  EXPECT_NEAR(sum, 1.0, 1e-9);
+  EXPECT_EQ(cl_new_set(r), Cl::Return);
+  EXPECT_EQ(irc_, -1686);
+  EXPECT_EQ(code(), 1686);
+  EXPECT_EQ(message().find("NEW COMPOSITION SET NEEDED"), 0u);
+  reserr();
+}
+
+}  // namespace
+}  // namespace vn::testing
