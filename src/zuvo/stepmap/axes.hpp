@@ -45,6 +45,9 @@ extern QispaxBlock qispax;
 using QaspaxBlock = RealBlock<15>;
 extern QaspaxBlock qaspax;
 
+// The stepping direction of the k-th set axis (0 when it has none).
+inline i64& axis_direction(i64 k, Ws w) { return w[qispax[k + 1] + axw::kDirection]; }
+
 // The record of axis slot i (1 to 5) of the equilibrium, 0 when the slot
 // or the axis list is missing.
 i64 axis_record(i64 equilibrium, i64 slot, Ws w);

@@ -47,7 +47,6 @@ constexpr i64 kTraceBit = 2;
 constexpr i64 kMostRounds = 200;
 
 i64 axis_count() { return qispax[1]; }
-i64& direction(i64 k, Ws w) { return w[qispax[k + 1] + axw::kDirection]; }
 i64& status(i64 p, Ws w) { return w[p + zpw::kStatus]; }
 bool trace_on() { return testb(kTraceBit, &sgteio[13]); }
 bool same_phase(i64 r1, i64 r2, Ws w) { return w[r1 + zpw::kPhase] == w[r2 + zpw::kPhase]; }
@@ -162,7 +161,7 @@ void qtipnps2(i64& igone, i64 lwatch, const double* newyy, i64 lstart, i64& code
   };
   const auto restore = [&]() {
     status(igone, w) = 1;
-    direction(iax, w) = idir;
+    axis_direction(iax, w) = idir;
     set_axes(w, g);
   };
   enum class Step { Check, Hold, Calculate, Reload };
@@ -179,7 +178,7 @@ void qtipnps2(i64& igone, i64 lwatch, const double* newyy, i64 lstart, i64& code
         at = Step::Hold;
         break;
       case Step::Hold:
-        direction(iax, w) = 0;
+        axis_direction(iax, w) = 0;
         hold_at_zero(igone, w);
         set_axes(w, g);
         at = Step::Calculate;
@@ -263,7 +262,7 @@ void qtipnps2(i64& igone, i64 lwatch, const double* newyy, i64 lstart, i64& code
         code = reload_code;
         qsload(last, store, w, g);
         if (error_pending()) return;
-        for (i64 k = 1; k <= axis_count(); ++k) direction(k, w) = k == iax ? idir : 0;
+        for (i64 k = 1; k <= axis_count(); ++k) axis_direction(k, w) = k == iax ? idir : 0;
         if (!evaluate_axes(a, w, g)) return;
         if (lwatch > 0 && newyy != nullptr) {
           i64 set = w[lwatch + zpw::kSet];
@@ -298,7 +297,7 @@ void qipnode(i64 nodest, i64 newph, i64 igone, i64 iax, i64& line, i64& ieq, i64
   };
   const auto restore = [&]() {
     keeping_error([&]() {
-      direction(iax, w) = idir;
+      axis_direction(iax, w) = idir;
       take_back();
       set_axes(w, g);
     });
@@ -313,7 +312,7 @@ void qipnode(i64 nodest, i64 newph, i64 igone, i64 iax, i64& line, i64& ieq, i64
     }
   }
   take_back();
-  direction(iax, w) = idir;
+  axis_direction(iax, w) = idir;
   set_axes(w, g);
   if (!error_pending()) qbsave(out, -1, w, g, store);
   if (error_pending()) return;
@@ -336,7 +335,7 @@ void qipnode(i64 nodest, i64 newph, i64 igone, i64 iax, i64& line, i64& ieq, i64
   }
   if (map_global_test_on(w)) {
     hold_at_zero(changing, w);
-    direction(iax, w) = 0;
+    axis_direction(iax, w) = 0;
     set_axes(w, g);
     if (error_pending()) {
       restore();
@@ -354,14 +353,14 @@ void qipnode(i64 nodest, i64 newph, i64 igone, i64 iax, i64& line, i64& ieq, i64
   qstdel(kStartList, 0, w);
   if (nodest == 0) {
     // The line just traced is traced again from the node backwards.
-    direction(iax, w) = -idir;
+    axis_direction(iax, w) = -idir;
     take_back();
     set_axes(w, g);
     if (!error_pending()) qbsseql(kStartList, changing, node, w, g);
     if (error_pending()) return;
   }
   hold_at_zero(changing, w);
-  direction(iax, w) = 0;
+  axis_direction(iax, w) = 0;
   set_axes(w, g);
   if (!error_pending()) qbsave(out, line, w, g, store);
   if (error_pending()) {
@@ -403,7 +402,7 @@ void qipnode(i64 nodest, i64 newph, i64 igone, i64 iax, i64& line, i64& ieq, i64
           if (!(s == zero && q == newph)) {
             // The line on which q leaves the invariant, the others at zero.
             status(q, w) = -2;
-            direction(iax, w) = idir;
+            axis_direction(iax, w) = idir;
             set_axes(w, g);
             bool exit_ok = !error_pending() && short_calculation(add, remove, w, g);
             if (exit_ok && add > 0 && remove == 0) {
@@ -422,7 +421,7 @@ void qipnode(i64 nodest, i64 newph, i64 igone, i64 iax, i64& line, i64& ieq, i64
               }
             }
             status(q, w) = 3;
-            direction(iax, w) = 0;
+            axis_direction(iax, w) = 0;
             set_axes(w, g);
             reserr();
           }
@@ -441,7 +440,7 @@ void qipnode(i64 nodest, i64 newph, i64 igone, i64 iax, i64& line, i64& ieq, i64
     restore();
     return;
   }
-  direction(iax, w) = idir;
+  axis_direction(iax, w) = idir;
   set_axes(w, g);
   if (error_pending()) return;
   if ((newph > 0) == (igone > 0)) return;
@@ -464,7 +463,7 @@ void qlnode2(i64& limax, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store,
   const i64 n = axis_count();
   i64 reverse = limax;
   for (i64 k = 1; k <= n; ++k) {
-    if (direction(k, w) != 0) reverse = k;
+    if (axis_direction(k, w) != 0) reverse = k;
   }
   bool retried = false;
   for (i64 pass = 1; pass <= kLimitPasses; ++pass) {
@@ -481,8 +480,8 @@ void qlnode2(i64& limax, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store,
     }
     const double limit = v < lo ? lo : hi;
     const auto apply_limit = [&]() {
-      for (i64 k = 1; k <= n; ++k) direction(k, w) = 0;
-      direction(limax, w) = 1;
+      for (i64 k = 1; k <= n; ++k) axis_direction(k, w) = 0;
+      axis_direction(limax, w) = 1;
       storr(la + axw::kValue, w, limit);
       set_axes(w, g);
     };
@@ -533,8 +532,8 @@ void qlnode2(i64& limax, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store,
   if (error_pending()) return;
   qstdel(kStartList, 0, w);
   if (nodest != 0) return;
-  for (i64 k = 1; k <= n; ++k) direction(k, w) = 0;
-  if (reverse >= 1 && reverse <= n) direction(reverse, w) = -idir;
+  for (i64 k = 1; k <= n; ++k) axis_direction(k, w) = 0;
+  if (reverse >= 1 && reverse <= n) axis_direction(reverse, w) = -idir;
   double unused[8] = {};
   if (!evaluate_axes(unused, w, g)) return;
   set_axes(w, g);

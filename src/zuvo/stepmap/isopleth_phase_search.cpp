@@ -46,7 +46,6 @@ constexpr i64 kMostBoosts = 2;
 // a new composition set or a not-global answer).
 constexpr i64 kMostRounds = 20;
 
-i64& direction(i64 k, Ws w) { return w[qispax[k + 1] + axw::kDirection]; }
 i64& status(i64 p, Ws w) { return w[p + zpw::kStatus]; }
 
 double lnac(i64 k, Ws w, Ws g) {
@@ -135,7 +134,7 @@ IsoLabel iso_phase_search(IsoRun& r) {
       if (!error_pending() && evaluate_axes(s.axval.data(), w, g)) {
         s.bxval = s.axval;
         s.cxval = s.axval;
-        for (i64 a = 1; a <= qispax[1]; ++a) direction(a, w) = a == s.iax ? s.idir : 0;
+        for (i64 a = 1; a <= qispax[1]; ++a) axis_direction(a, w) = a == s.iax ? s.idir : 0;
         // b: one step.
         i64 code = 0;
         qmbtipnav(code, s.step, s.noeq, s.iax, s.fact, s.idir, s.axval.data(), w, g);
@@ -175,7 +174,7 @@ IsoLabel iso_phase_search(IsoRun& r) {
         s.newph = p;
         status(p, w) = 3;
         storr(p + zpw::kAmount, w, 0.0);
-        direction(s.iax, w) = 0;
+        axis_direction(s.iax, w) = 0;
         set_axes(w, g);
         if (error_pending()) {
           outcome = Outcome::Leave;

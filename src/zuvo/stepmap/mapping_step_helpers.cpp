@@ -361,4 +361,34 @@ void qmbtipnav(i64& code, double& step, i64 /*npts*/, i64 iax, double fact, i64 
   qiniid(w, g);
 }
 
+i64 start_step_axis(i64 lstart, Ws w) {
+  // Condition code of the temperature.
+  constexpr i64 temperature_code = 1;
+  const i64 n = qispax[1];
+  i64 temperature = 0;
+  for (i64 k = 1; k <= n; ++k) {
+    if (w[qispax[k + 1] + axw::kCode] == temperature_code) temperature = k;
+  }
+  if (lstart >= 1 && temperature > 0) {
+    for (i64 k = 1; k <= n; ++k) {
+      if (k == temperature) {
+        if (axis_direction(k, w) == 0) axis_direction(k, w) = 1;
+      } else {
+        axis_direction(k, w) = 0;
+      }
+    }
+    return temperature;
+  }
+  i64 iax = 0;
+  for (i64 k = 1; k <= n; ++k) {
+    if (axis_direction(k, w) == 0) continue;
+    if (iax == 0) {
+      iax = k;
+    } else {
+      axis_direction(k, w) = 0;
+    }
+  }
+  return iax;
+}
+
 }  // namespace vn

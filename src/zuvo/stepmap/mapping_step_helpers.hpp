@@ -39,6 +39,11 @@ void qaxch(i64& iaxn, double& dxmax, i64 npts, i64 iax, double step, const doubl
            const double* b, const double* unused, Ws w, Ws g);
 // Gives every phase of the line's phase set the same number of atoms.
 void qsetamount(Ws w, Ws g);
+// The axis a line from a start point steps along: from a node (lstart 1 or
+// more) the temperature axis when there is one, upwards unless it has a
+// direction; otherwise the first axis with a direction. Every other axis
+// loses its direction. 0 when no axis has one.
+i64 start_step_axis(i64 lstart, Ws w);
 // Sets every mark -5 of the current equilibrium back to 0.
 void qmjrph(Ws w);
 // iph := the entered phase record with the largest driving force, 0 when

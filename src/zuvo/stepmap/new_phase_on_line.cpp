@@ -32,7 +32,6 @@ constexpr i64 kMostRounds = 200;
 using NewPhases = std::array<i64, 2 * kGlobalMaxElements + 2>;
 
 
-i64& direction(i64 k, Ws w) { return w[qispax[k + 1] + axw::kDirection]; }
 
 bool same_phase(i64 r1, i64 r2, Ws w) { return w[r1 + zpw::kPhase] == w[r2 + zpw::kPhase]; }
 
@@ -82,7 +81,7 @@ void newphase(i64& res, i64 lph, i64 iax, i64 idir, double step, double* a, cons
   const bool short_run = w[r3h::kDrivingForces] >= 0;
 
   // Trial A: the phase held at zero amount at the current step.
-  direction(iax, w) = 0;
+  axis_direction(iax, w) = 0;
   hold_at_zero(lph, w);
   set_axes(w, g);
   i64 add = 0;
@@ -208,7 +207,7 @@ void qtipnps(i64& newph, i64& lwatch, const double* newyy, i64 lstart, i64& code
         }
       }
       // Hold the new phase at zero amount with the step axis off.
-      direction(iax, w) = 0;
+      axis_direction(iax, w) = 0;
       hold_at_zero(newph, w);
       set_axes(w, g);
       if (error_pending()) return;
@@ -308,7 +307,7 @@ void qtipnps(i64& newph, i64& lwatch, const double* newyy, i64 lstart, i64& code
       }
       qsload(last, store, w, g);
       if (error_pending()) return;
-      for (i64 k = 1; k <= qispax[1]; ++k) direction(k, w) = k == iax ? idir : 0;
+      for (i64 k = 1; k <= qispax[1]; ++k) axis_direction(k, w) = k == iax ? idir : 0;
       if (!evaluate_axes(a, w, g)) return;
       a[iax - 1] += step;
       for (i64 k = 1; k <= qispax[1]; ++k) storr(qispax[k + 1] + axw::kValue, w, a[k - 1]);
@@ -329,7 +328,7 @@ void qtipnps(i64& newph, i64& lwatch, const double* newyy, i64 lstart, i64& code
     }
     if (code == tracer_code::kNothing) code = npts < 2 ? tracer_code::kStartPhase : tracer_code::kGiveUp;
     w[newph + zpw::kStatus] = 0;
-    direction(iax, w) = idir;
+    axis_direction(iax, w) = idir;
     set_axes(w, g);
     return;
   }

@@ -41,7 +41,6 @@ constexpr i64 kChemicalPotential = 7;
 constexpr i64 kTraceBit = 2;
 
 i64 axis_count() { return qispax[1]; }
-i64& direction(i64 k, Ws w) { return w[qispax[k + 1] + axw::kDirection]; }
 
 // The saved-equilibria head of the current equilibrium, 0 when none.
 i64 saved_head(Ws w) {
@@ -68,8 +67,8 @@ double moles_of(i64 p, Ws w, Ws g) {
 
 // Puts axis iaxl at the limit and makes its condition the only active one.
 void apply_limit(i64 iaxl, double limit, Ws w, Ws g) {
-  for (i64 k = 1; k <= axis_count(); ++k) direction(k, w) = 0;
-  direction(iaxl, w) = 1;
+  for (i64 k = 1; k <= axis_count(); ++k) axis_direction(k, w) = 0;
+  axis_direction(iaxl, w) = 1;
   storr(qispax[iaxl + 1] + axw::kValue, w, limit);
   set_axes(w, g);
 }
@@ -131,7 +130,7 @@ void qlnode(i64& iaxl, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store, W
   const i64 n = axis_count();
   i64 c = iaxl;
   for (i64 k = 1; k <= n; ++k) {
-    if (direction(k, w) != 0) c = k;
+    if (axis_direction(k, w) != 0) c = k;
   }
   const auto reload_last = [&]() {
     const i64 last = last_point(store);
@@ -211,10 +210,10 @@ void qlnode(i64& iaxl, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store, W
   qstdel(kStartList, 0, w);
   if (nodest != 0) return;
   if (c >= 1) {
-    for (i64 k = 1; k <= n; ++k) direction(k, w) = 0;
-    direction(c, w) = -idir;
+    for (i64 k = 1; k <= n; ++k) axis_direction(k, w) = 0;
+    axis_direction(c, w) = -idir;
   } else {
-    for (i64 k = 1; k <= n; ++k) direction(k, w) = -direction(k, w);
+    for (i64 k = 1; k <= n; ++k) axis_direction(k, w) = -axis_direction(k, w);
   }
   set_axes(w, g);
   if (!error_pending()) qbsseql(kStartList, kAxisBoxEnd, node, w, g);
@@ -236,13 +235,13 @@ void qtipnode(i64 nodest, i64 newph, i64 iax, i64& l, i64 idir, i64* newphl, i64
     std::string message(80, ' ');
     sg3err(kept, routine, message);
     reserr();
-    direction(iax, w) = idir;
+    axis_direction(iax, w) = idir;
     w[newph + zpw::kStatus] = 0;
     set_axes(w, g);
     if (kept > 0) st2err(kept, trim_blanks(routine), trim_blanks(message));
   };
   w[newph + zpw::kStatus] = 0;
-  direction(iax, w) = idir;
+  axis_direction(iax, w) = idir;
   set_axes(w, g);
   if (!error_pending()) qbsave(out, -1, w, g, store);
   if (error_pending()) return;
@@ -255,7 +254,7 @@ void qtipnode(i64 nodest, i64 newph, i64 iax, i64& l, i64 idir, i64* newphl, i64
     return;
   }
   w[newph + zpw::kStatus] = 3;
-  direction(iax, w) = 0;
+  axis_direction(iax, w) = 0;
   set_axes(w, g);
   if (error_pending()) return;
   std::array<double, kNodeValueRoom + 1> p{};
@@ -281,7 +280,7 @@ void qtipnode(i64 nodest, i64 newph, i64 iax, i64& l, i64 idir, i64* newphl, i64
   if (error_pending()) return;
   qstdel(kStartList, 0, w);
   if (nodest == 0) {
-    direction(iax, w) = -idir;
+    axis_direction(iax, w) = -idir;
     w[newph + zpw::kStatus] = 0;
     set_axes(w, g);
     if (!error_pending()) qbsseql(kStartList, newph, node, w, g);
@@ -289,14 +288,14 @@ void qtipnode(i64 nodest, i64 newph, i64 iax, i64& l, i64 idir, i64* newphl, i64
   }
   // The node point as a line of its own, then its two exits.
   w[newph + zpw::kStatus] = 3;
-  direction(iax, w) = 0;
+  axis_direction(iax, w) = 0;
   set_axes(w, g);
   if (!error_pending()) qbsave(out, l, w, g, store);
   if (error_pending()) return;
   ++l;
   qbsave(out, -1, w, g, store);
   if (error_pending()) return;
-  direction(iax, w) = idir;
+  axis_direction(iax, w) = idir;
   set_axes(w, g);
   if (error_pending()) return;
   const double m_s = moles_of(s, w, g);

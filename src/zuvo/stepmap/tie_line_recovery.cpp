@@ -48,7 +48,6 @@ constexpr i64 kMostBoosts = 2;
 constexpr i64 kMostTrialRounds = 20;
 
 i64 current(Ws w) { return w[r3h::kCurrent]; }
-i64& direction(i64 k, Ws w) { return w[qispax[k + 1] + axw::kDirection]; }
 
 // The global test of the current equilibrium with NEWPHL word 1 cleared;
 // the pending code (0 when it passed), the error cleared.
@@ -274,7 +273,7 @@ TipLabel tip_phase_search(TipRun& r) {
         if (evaluate_axes(s.axval.data(), w, g)) {
           s.bxval = s.axval;
           s.cxval = s.axval;
-          for (i64 a = 1; a <= qispax[1]; ++a) direction(a, w) = a == s.iax ? s.idir : 0;
+          for (i64 a = 1; a <= qispax[1]; ++a) axis_direction(a, w) = a == s.iax ? s.idir : 0;
           i64 code = 0;
           qmbtipnav(code, s.step, s.noeq, s.iax, s.fact, s.idir, s.axval.data(), w, g);
           if (code == tracer_code::kGiveUp) trial = Trial::EndWalk;
@@ -305,7 +304,7 @@ TipLabel tip_phase_search(TipRun& r) {
         s.newph = p;
         w[p + zpw::kStatus] = 3;
         storr(p + zpw::kAmount, w, 0.0);
-        direction(s.iax, w) = 0;
+        axis_direction(s.iax, w) = 0;
         set_axes(w, g);
         if (error_pending()) return TipLabel::Return;
         i64 add = 0;

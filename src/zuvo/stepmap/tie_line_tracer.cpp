@@ -53,7 +53,6 @@ constexpr i64 kSlowSteps = 99;
 constexpr i64 kMostAxisChanges = 8;
 constexpr i64 kMostGlobalAnswers = 4;
 constexpr double kSmallestKeptFactor = 1e-5;
-constexpr i64 kTemperatureCode = 1;
 constexpr i64 kTraceBit = 2;
 constexpr i64 kStabilityCheckBit = 3;
 // ROVA-3 header word of the global test interval in points.
@@ -64,7 +63,6 @@ constexpr i64 kMostPasses = 2000000;
 constexpr i64 kMostCalls = 100000;
 
 i64 axis_count() { return qispax[1]; }
-i64& direction(i64 k, Ws w) { return w[qispax[k + 1] + axw::kDirection]; }
 i64 current(Ws w) { return w[r3h::kCurrent]; }
 
 // The axis before k, from 1 round to the last.
@@ -84,7 +82,7 @@ Reload reload_last_point(TipRun& r) {
   if (last <= 0) return Reload::None;
   qsload(last, r.store, r.w, r.g);
   if (error_pending()) return Reload::Error;
-  for (i64 k = 1; k <= axis_count(); ++k) direction(k, r.w) = k == r.s.iax ? r.s.idir : 0;
+  for (i64 k = 1; k <= axis_count(); ++k) axis_direction(k, r.w) = k == r.s.iax ? r.s.idir : 0;
   return evaluate_axes(r.s.axval.data(), r.w, r.g) ? Reload::Done : Reload::Error;
 }
 
@@ -130,32 +128,8 @@ TipLabel attempt(TipRun& r) {
   qsetamount(w, g);
   if (error_pending()) return TipLabel::Finish;
 
-  const i64 n = axis_count();
-  i64 temperature = 0;
-  for (i64 k = 1; k <= n; ++k) {
-    if (w[qispax[k + 1] + axw::kCode] == kTemperatureCode) temperature = k;
-  }
-  if (s.lstart >= 1 && temperature > 0) {
-    s.iax = temperature;
-    for (i64 k = 1; k <= n; ++k) {
-      if (k == temperature) {
-        if (direction(k, w) == 0) direction(k, w) = 1;
-      } else {
-        direction(k, w) = 0;
-      }
-    }
-  } else {
-    s.iax = 0;
-    for (i64 k = 1; k <= n; ++k) {
-      if (direction(k, w) == 0) continue;
-      if (s.iax == 0) {
-        s.iax = k;
-      } else {
-        direction(k, w) = 0;
-      }
-    }
-    if (s.iax == 0) return TipLabel::Finish;
-  }
+  s.iax = start_step_axis(s.lstart, w);
+  if (s.iax == 0) return TipLabel::Finish;
   qdwrek(w);
   qcwrec(w, g);
   if (!error_pending()) qiniid(w, g);
@@ -164,7 +138,7 @@ TipLabel attempt(TipRun& r) {
     if (!append_store_to_file(r.store, r.w, r.g, false)) return TipLabel::Return;
     qsinit(r.store[2], r.store);
   }
-  s.idir = direction(s.iax, w) < 0 ? -1 : 1;
+  s.idir = axis_direction(s.iax, w) < 0 ? -1 : 1;
   s.nodest = s.lstart != 0 ? 1 : 0;
   s.lstart = std::max<i64>(s.lstart, 0);
   if (!evaluate_axes(s.axval.data(), w, g)) return TipLabel::Finish;
@@ -392,7 +366,7 @@ TipLabel axis_change(TipRun& r) {
   Ws w = r.w;
   s.iaxold = s.iax;
   s.iax = s.iaxn;
-  direction(s.iaxold, w) = 0;
+  axis_direction(s.iaxold, w) = 0;
   i64 code = 0;
   qmjsnd(code, s.iax, s.axval.data(), s.bxval.data(), s.idir, s.fact, s.noeq, w);
   if (code == tracer_code::kNoMove) {
@@ -493,7 +467,7 @@ TipLabel switch_axis(TipRun& r) {
     case Reload::Done:
       break;
   }
-  direction(s.iax, w) = 0;
+  axis_direction(s.iax, w) = 0;
   if (s.iaxold != 0) {
     s.iax = s.iaxold;
     s.iaxold = 0;
@@ -501,7 +475,7 @@ TipLabel switch_axis(TipRun& r) {
     s.iax = next_axis(s.iax);
   }
   if (s.noeq < 2) {
-    direction(s.iax, w) = s.idir;
+    axis_direction(s.iax, w) = s.idir;
   } else {
     i64 code = 0;
     qmjsnd(code, s.iax, s.bxval.data(), s.cxval.data(), s.idir, s.fact, s.noeq, w);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,11 +32,13 @@ class MapLinesTest : public MapTest {
     axis_on(2, "T", t, lo, hi, dt);
   }
 
-  // The lines of every buffer of the store file, suspended ones left out.
-  std::vector<MapLine> lines_from_file() {
-    std::vector<MapLine> lines;
+  // Loads every stored point of every buffer of the store file in turn,
+  // region by region with suspended regions left out: on_point runs after
+  // each load, end_region after each region.
+  void for_each_stored_point(const std::function<void()>& on_point,
+                             const std::function<void()>& end_region) {
     const i64 unit = istfil[2];
-    std::vector<i64> words(200000, 0);
+    std::vector<i64> words(400000, 0);
     Ws s(words.data());
     i64 mode = 0;
     for (int buffer = 0; buffer < 10000; ++buffer) {
@@ -48,15 +51,25 @@ class MapLinesTest : public MapTest {
       if (mode < 0 || code() != 0) break;
       for (i64 r = s[storeh::kFirstRegion]; r > 0; r = rword(s, r, region::kNext)) {
         if (rword(s, r, region::kSuspended) == 1) continue;
-        MapLine line;
         for (i64 p = rword(s, r, region::kFirstPoint); p > 0; p = rword(s, p, stored::kNext)) {
           qsload(p, s, z, w);
           EXPECT_EQ(code(), 0) << message();
-          line.push_back(point());
+          on_point();
         }
-        if (!line.empty()) lines.push_back(line);
+        end_region();
       }
     }
+  }
+
+  // The lines of every buffer of the store file, suspended ones left out.
+  std::vector<MapLine> lines_from_file() {
+    std::vector<MapLine> lines;
+    MapLine line;
+    for_each_stored_point([&] { line.push_back(point()); },
+                          [&] {
+                            if (!line.empty()) lines.push_back(line);
+                            line.clear();
+                          });
     return lines;
   }
 

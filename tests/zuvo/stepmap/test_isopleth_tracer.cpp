@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "zuvo/stepmap/map_fixture.hpp"
+#include "zuvo/stepmap/map_lines.hpp"
 
 namespace vn::testing {
 namespace {
@@ -29,10 +29,10 @@ struct ZpfPoint {
 };
 using ZpfLine = std::vector<ZpfPoint>;
 
-class IsoplethMap : public MapTest {
+class IsoplethMap : public MapLinesTest {
  protected:
   void SetUp() override {
-    MapTest::SetUp();
+    MapLinesTest::SetUp();
     tracer_probe().on = false;
     isopleth_tracer_state().reset();
   }
@@ -75,34 +75,20 @@ class IsoplethMap : public MapTest {
   // X(TI) at the point's value, from the point's phase set.
   std::vector<ZpfLine> stored_lines(bool check_liquid, int& checked) {
     std::vector<ZpfLine> lines;
-    const i64 unit = istfil[2];
-    std::vector<i64> words(400000, 0);
-    Ws s(words.data());
-    i64 mode = 0;
-    for (int buffer = 0; buffer < 10000; ++buffer) {
-      fsopen(unit, file_.string(), istfil[3]);
-      i64 entry = 0;
-      i64 flag = 0;
-      fsread(unit, 3, mode, entry, flag, static_cast<i64>(words.size()), s);
-      unit_close(unit);
-      EXPECT_EQ(code(), 0) << message();
-      if (mode < 0 || code() != 0) break;
-      for (i64 r = s[storeh::kFirstRegion]; r > 0; r = rword(s, r, region::kNext)) {
-        if (rword(s, r, region::kSuspended) == 1) continue;
-        ZpfLine line;
-        for (i64 p = rword(s, r, region::kFirstPoint); p > 0; p = rword(s, p, stored::kNext)) {
-          qsload(p, s, z, w);
-          EXPECT_EQ(code(), 0) << message();
+    ZpfLine line;
+    for_each_stored_point(
+        [&] {
           line.push_back(point());
           const ZpfPoint& pt = line.back();
           if (check_liquid && pt.zero.size() == 1 && pt.zero[0] == "LIQUID") {
             EXPECT_NEAR(liquid_boundary_t(pt.xti), pt.t, 0.01) << "X(TI) " << pt.xti;
             ++checked;
           }
-        }
-        if (!line.empty()) lines.push_back(line);
-      }
-    }
+        },
+        [&] {
+          if (!line.empty()) lines.push_back(line);
+          line.clear();
+        });
     return lines;
   }
 

@@ -12,37 +12,21 @@
 #include <utility>
 #include <vector>
 
-#include "zuvo/stepmap/map_fixture.hpp"
+#include "zuvo/stepmap/map_lines.hpp"
 
 namespace vn::testing {
 namespace {
 
-// One stored point: its temperature and the X of the second element in
-// each phase of its phase set ("NAME" or "NAME#2").
-struct Point {
-  double t = 0.0;
-  std::map<std::string, double> x;
-};
-using Line = std::vector<Point>;
+using Point = MapPoint;
+using Line = MapLine;
 
-class TieLineMap : public MapTest {
+// Start points come from the mesh of initial equilibria.
+class TieLineMap : public MapLinesTest {
  protected:
   void SetUp() override {
-    MapTest::SetUp();
+    MapLinesTest::SetUp();
     tracer_probe().on = false;
     tie_line_tracer_state().reset();
-  }
-
-  // The binary with conditions T, P, N and X(second) and the axes
-  // X(second) 0..1 step 0.01 and T lo..hi step dt; start points from the
-  // mesh of initial equilibria.
-  void binary(const std::string& tdb, const std::string& elements, const std::string& x, double t,
-              double x0, double lo, double hi, double dt) {
-    bare(tdb, elements);
-    second_ = elements.substr(elements.find(' ') + 1);
-    conditions(t, 101325, 1);
-    axis_on(1, x, x0, 0, 1, 0.01);
-    axis_on(2, "T", t, lo, hi, dt);
   }
 
   void map() {
@@ -50,87 +34,6 @@ class TieLineMap : public MapTest {
     qormap(mapkod(), s, z, w);
     ASSERT_EQ(code(), 0) << message() << fresh();
   }
-
-  // The lines of every buffer of the store file, suspended ones left out.
-  std::vector<Line> lines_from_file() {
-    std::vector<Line> lines;
-    const i64 unit = istfil[2];
-    std::vector<i64> words(200000, 0);
-    Ws s(words.data());
-    i64 mode = 0;
-    for (int buffer = 0; buffer < 10000; ++buffer) {
-      fsopen(unit, file_.string(), istfil[3]);
-      i64 entry = 0;
-      i64 flag = 0;
-      fsread(unit, 3, mode, entry, flag, static_cast<i64>(words.size()), s);
-      unit_close(unit);
-      EXPECT_EQ(code(), 0) << message();
-      if (mode < 0 || code() != 0) break;
-      for (i64 r = s[storeh::kFirstRegion]; r > 0; r = rword(s, r, region::kNext)) {
-        if (rword(s, r, region::kSuspended) == 1) continue;
-        Line line;
-        for (i64 p = rword(s, r, region::kFirstPoint); p > 0; p = rword(s, p, stored::kNext)) {
-          qsload(p, s, z, w);
-          EXPECT_EQ(code(), 0) << message();
-          line.push_back(point());
-        }
-        if (!line.empty()) lines.push_back(line);
-      }
-    }
-    return lines;
-  }
-
-  Point point() {
-    Point pt;
-    pt.t = value("T");
-    for (i64 loc = z[eq() + eqw::kPhases]; loc > 0; loc = z[loc]) {
-      const i64 status = z[loc + zpw::kStatus];
-      if (status != 1 && status != 3) continue;
-      std::string name;
-      qphname(name, 0, loc, z, w);
-      const std::string trimmed(trim_blanks(name));
-      pt.x[trimmed.find("#1") == trimmed.size() - 2 ? trimmed.substr(0, trimmed.size() - 2) : trimmed] =
-          value("X(" + trimmed + "," + second_ + ")");
-    }
-    return pt;
-  }
-
-  static bool holds(const Point& p, const std::vector<std::string>& phases) {
-    if (p.x.size() != phases.size()) return false;
-    return std::all_of(phases.begin(), phases.end(), [&](const std::string& n) { return p.x.count(n) == 1; });
-  }
-
-  // The points of three phases (nodes).
-  static std::vector<Point> nodes(const std::vector<Line>& lines) {
-    std::vector<Point> found;
-    for (const Line& l : lines) {
-      for (const Point& p : l) {
-        if (p.x.size() == 3) found.push_back(p);
-      }
-    }
-    return found;
-  }
-
-  // The tie-line of the two phases at temperature t, interpolated between
-  // the two stored points of a line around it; false when none brackets t.
-  static bool tie_line_at(const std::vector<Line>& lines, const std::string& a, const std::string& b,
-                          double t, double& xa, double& xb) {
-    for (const Line& l : lines) {
-      for (std::size_t k = 1; k < l.size(); ++k) {
-        const Point& p = l[k - 1];
-        const Point& q = l[k];
-        if (!holds(p, {a, b}) || !holds(q, {a, b})) continue;
-        if ((p.t - t) * (q.t - t) > 0.0 || p.t == q.t) continue;
-        const double f = (t - p.t) / (q.t - p.t);
-        xa = p.x.at(a) + f * (q.x.at(a) - p.x.at(a));
-        xb = p.x.at(b) + f * (q.x.at(b) - p.x.at(b));
-        return true;
-      }
-    }
-    return false;
-  }
-
-  std::string second_;
 };
 
 struct NodeCase {
