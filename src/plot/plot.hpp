@@ -18,6 +18,7 @@
 #include "plot/tektronix_drivers.hpp"
 #include "plot/regis_driver.hpp"
 #include "plot/world_mapping.hpp"
+#include "plot/graphic_input.hpp"
 #include "plot/pen.hpp"
 #include "plot/front_end_driver.hpp"
 #include "plot/placeholder_routines.hpp"

@@ -25,6 +25,10 @@ struct DriverCall {
 struct Recorder {
   double characteristics[8] = {12.0, 21.492, 16.114, 47.6, 47.6, 7.0, 1.0, 1.0};
   std::vector<DriverCall> calls;
+  // The answer to graphic input (9) and cursor reads (12): key or button
+  // state, device x, device y; only filled in when answers_input is set.
+  bool answers_input = false;
+  double input[3] = {0.0, 0.0, 0.0};
 };
 inline Recorder recorder;
 
@@ -33,6 +37,8 @@ inline void recording_driver(i64 operation, double* a1, double* a2) {
   if (operation == 7)
     for (int k = 0; k < 8; ++k) a1[k] = recorder.characteristics[k];
   if (operation == 1) a2[0] = 0.0;
+  if ((operation == 9 || operation == 12) && recorder.answers_input)
+    for (int k = 0; k < 3; ++k) a1[k] = recorder.input[k];
 }
 
 // The number of recorded calls with the operation.
