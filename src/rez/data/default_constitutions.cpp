@@ -562,7 +562,9 @@ void gsetmj(std::string& line, i64& pos, i64 rec, Ws w) {
     std::string answer(kAnswerLength, ' ');
     gparcd(prompt, line, pos, kCutAtColon, answer, def, filhlp);
     if (error_pending()) return;
-    std::string text = to_upper(answer);
+    // A handed-in command line keeps its ";" in the answer; the command
+    // ends there, so a name written against it is still a whole word.
+    std::string text = to_upper(answer.substr(0, answer.find(';')));
     for (char& c : text) {
       if (c == ',') c = ' ';
     }

@@ -312,6 +312,14 @@ TEST_F(DefaultConstitutions, ConsoleQuestionForMajors) {
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(marks(rec, 3), (std::vector<bool>{false, false, true, true}));
 
+  // The ";" that ends a handed-in command is no part of the last name.
+  clear_marks(1);
+  std::string line7 = "1 FE,NI;:C";
+  pos = 0;
+  gzetmj(line7, pos, p, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(marks(rec, 1), (std::vector<bool>{false, true, true, true}));
+
   std::string line6 = "7";
   pos = 0;
   gzetmj(line6, pos, p, w);

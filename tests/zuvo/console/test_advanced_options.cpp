@@ -45,7 +45,7 @@ class AdvancedOptions : public DriverTest {
     saved_iedens_ = iedens.interval;
     saved_io13_ = sgteio[13];
     saved_run_mode_ = get_preferred_run_mode();
-    load(fe_c_tdb(), "FE C");
+    load(fe_c_tdb(), "VA FE C");
     rova3_console_state().kgsama = -1;
     qsinit(static_cast<i64>(store_.size()), Ws(store_.data()));
     run("");
@@ -97,6 +97,16 @@ class AdvancedOptions : public DriverTest {
     return rec;
   }
   i64 modec() { return rova3_console_state().modec; }
+  // The major marks of a composition set of FCC_A1, constituents in list
+  // order: FE; C, VA.
+  std::vector<bool> fcc_majors(i64 set) {
+    const i64 lsub = w[phase_record("FCC_A1") + phw::kSublattices];
+    std::vector<bool> marks;
+    for (i64 l = 1; l <= w[lsub]; ++l) {
+      for (i64 con = w[lsub + 3 * l]; con > 0; con = w[con]) marks.push_back(testb(set, w.at(con + 3)));
+    }
+    return marks;
+  }
 
   std::vector<i64> store_ = std::vector<i64>(200'000, 0);
   std::vector<std::string> names_;
@@ -301,6 +311,15 @@ TEST_F(AdvancedOptions, SpecialOptionsRunTheOlderDialogues) {
   EXPECT_TRUE(has(out_, " Please use ADVANCED_OPTIONS instead of SPECIAL_OPTIONS")) << out_;
   EXPECT_EQ(sets("FCC_A1"), 2);
   EXPECT_GT(record("FCC_A1", 2), 0);
+  EXPECT_EQ(fcc_majors(2), (std::vector<bool>{true, true, true}));
+
+  // The majors of set 1 handed in; asked again, they are the defaults.
+  ASSERT_EQ(run("ADVANCED_OPTIONS MAJOR_CONSTITUENTS FCC_A1 1 FE: VA;"), 0) << message();
+  EXPECT_EQ(fcc_majors(1), (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(fcc_majors(2), (std::vector<bool>{true, true, true}));
+  console("ADVANCED_OPTIONS MAJOR_CONSTITUENTS FCC_A1 1\n\n\nBACK\n");
+  EXPECT_TRUE(has(out_, "Major constituent(s) for sublattice 2: /VA/:")) << out_;
+  EXPECT_EQ(fcc_majors(1), (std::vector<bool>{true, false, true}));
 
   // Switched off without the further global questions; the safeguards
   // keep their bits.
@@ -337,6 +356,7 @@ TEST_F(AdvancedOptions, SpecialOptionsRunTheOlderDialogues) {
   console(typed + "BACK\n");
   EXPECT_TRUE(has(out_, "NO OPTION CHOSEN")) << out_.substr(out_.size() - 500);
 }
+
 
 TEST_F(AdvancedOptions, NewCompositionSetsAtTheConsole) {
   console(
