@@ -209,9 +209,6 @@ class TzeroStepping {
       if (error_pending()) return false;
       if (previous != 0.0) {
         d0 = kPredictedFactor * (previous - last_t0);
-        // A predicted step of (nearly) zero would end the next search at
-        // its start temperature whatever the difference there.
-        if (std::abs(d0) < kSmallestStep) d0 = kFirstStep;
       }
       previous = started;
     }
@@ -339,7 +336,9 @@ void append_store_file(Ws store) {
 bool tzero_search(double start, double first_step, const TzeroDifference& difference,
                   double& t0) {
   double t = start;
-  double d = first_step;
+  // A first step of (nearly) zero would end the search at its start
+  // temperature whatever the difference there.
+  double d = std::abs(first_step) < kSmallestStep ? kFirstStep : first_step;
   i64 reversals = 0;
   double before = 0.0;
   if (!difference(t, false, before)) return false;

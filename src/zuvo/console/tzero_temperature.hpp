@@ -34,7 +34,8 @@ bool ask_phase_record(std::string_view prompt, std::string& line, i64& pos, i64&
 // Buffer savend on file " and the name.
 void append_store_file(Ws store);
 
-// The search of one point from `start` with the first step `first_step`:
+// The search of one point from `start` with the first step `first_step`
+// (-5 K when it is below 0.001 K):
 // it walks towards a smaller |difference|, reverses when the difference
 // grew (from the second reversal on also shrinking the step by 0.4) and
 // ends when the last step is below 0.001 K or the difference below

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/test_helpers.hpp"
 #include "zuvo/compute_drivers_fixture.hpp"
 #include "zuvo/console_fixture.hpp"
+#include "zuvo/console/tzero_temperature.hpp"
 
 namespace vn::testing {
 namespace {
@@ -107,6 +110,122 @@ TEST_F(PbSnTransition, FailedTransitionKeepsTheCodeWithoutError) {
   run("COMPUTE_TRANSITION LIQUID X(SN)");
   EXPECT_EQ(code(), 0) << message();
   EXPECT_NE(vokdbg[2], 0);
+}
+
+// The default answer to "Give the state variable to be removed": without
+// a condition on T the first condition's variable, blank when that is N or
+// P (then nothing is named and nothing released). The calculation is
+// played by the probe.
+TEST_F(PbSnTransition, DefaultVariableWithoutTemperatureCondition) {
+  struct Case {
+    std::vector<std::string> order;
+    bool releases_x;
+  };
+  for (const Case& c : {Case{{"X(SN)", "P", "N"}, true}, Case{{"N", "X(SN)", "P"}, false},
+                        Case{{"P", "X(SN)", "N"}, false}}) {
+    load(std::string(VN_SHARED_TDB_DIR) + "/pbsn.tdb", "PB SN");
+    rova3_console_state().kgsama = -1;
+    run("");
+    for (const std::string& v : c.order) condition(v, v == "P" ? 101325.0 : v == "N" ? 1.0 : 0.3);
+    probe().on = true;
+    probe().script = [](Ws, Ws) {};
+    fresh();
+    run("COMPUTE_TRANSITION LIQUID");
+    const std::string out = fresh();
+    const std::string front = c.order.front();
+    EXPECT_EQ(has(out, "To form LIQUID the condition is set to X(SN)="), c.releases_x) << front << out;
+    EXPECT_EQ(code() != 0, !c.releases_x) << front << out;
+    reserr();
+    probe() = EquilibriumProbe{};
+    std::string set(400, ' ');
+    qsacnd(set, z, w);
+    EXPECT_EQ(has(set, "X(SN)=0.3"), !c.releases_x) << front << set;
+  }
+}
+
+// The condition cannot be set again at the value the calculation gave:
+// the condition and the phase's status go back, then the error stands.
+TEST_F(PbSnTransition, FailedSettingAgainPutsConditionAndStatusBack) {
+  calculated();
+  const i64 liquid = status("LIQUID");
+  probe().on = true;
+  // The first calculation is the command's check of the last one; the
+  // second, at the transition, leaves a temperature no condition takes.
+  probe().script = [](Ws zw, Ws) {
+    if (equilibrium_probe().calls.size() < 2) return;
+    i64 t = 0;
+    qpfind(t, 1, 0, zw);
+    storr(t + ptw::kValue, zw, -5.0);
+  };
+  run("COMPUTE_TRANSITION LIQUID T");
+  EXPECT_NE(code(), 0);
+  reserr();
+  probe() = EquilibriumProbe{};
+  const i64 c = temperature_condition();
+  ASSERT_GT(c, 0);
+  EXPECT_NE(z[c + cnw::kStatus], 0);
+  EXPECT_DOUBLE_EQ(loadr(c + cnw::kValue, z), 450.0);
+  EXPECT_EQ(status("LIQUID"), liquid);
+}
+
+// Without global minimisation the forward stepping stops at a cancel
+// request with "CANNOT FIND NEW PHASE".
+TEST_F(PbSnTransition, CancelledStepping) {
+  calculated();
+  setb(6, z.at(r3h::kOptions));
+  const std::string file = ::testing::TempDir() + "vn_transition_interrupt";
+  { std::ofstream(file) << "stop\n"; }
+  set_interrupt_file(file);
+  std::string text = "T";
+  i64 result = 0;
+  qbfnp7(text, -1.0, result, z, w);
+  EXPECT_EQ(code(), 1633) << message();
+  EXPECT_EQ(result, 0);
+  reserr();
+  set_interrupt_file("");
+  reset_cancellation();
+  std::remove(file.c_str());
+}
+
+// With global minimisation, T and the default test interval, the first
+// trial beyond the start is V0 + 50 for a change of 1.
+TEST_F(PbSnTransition, GlobalSearchFirstTriesFiftyKelvinUp) {
+  calculated();
+  probe().on = true;
+  std::string text = "T";
+  i64 result = 0;
+  qbfnp7(text, 1.0, result, z, w);
+  EXPECT_EQ(code(), 0) << message();
+  std::vector<double> ts;
+  for (const EquilibriumProbe::Call& call : probe().calls) ts.push_back(call.t);
+  probe() = EquilibriumProbe{};
+  std::size_t k = 0;
+  while (k < ts.size() && ts[k] == 450.0) ++k;
+  ASSERT_LT(k, ts.size());
+  EXPECT_DOUBLE_EQ(ts[k], 500.0);
+  EXPECT_NEAR(value("T"), 454.562, 0.01);
+}
+
+// A failed T0 search loads the start equilibrium back: T is its start
+// value, not the last trial temperature.
+TEST_F(PbSnTransition, FailedTzeroSearchLeavesTemperatureAtStart) {
+  calculated();
+  probe().on = true;
+  probe().script = [](Ws, Ws) {
+    if (equilibrium_probe().calls.size() >= 4) st2err(1611, "TEST", "FAILED");
+  };
+  std::string line = "LIQUID FCC_A1";
+  i64 pos = 0;
+  qbtz1(line, pos, 0, Ws(store_.data()), z, w);
+  EXPECT_EQ(code(), 1611) << message();
+  ASSERT_GE(probe().calls.size(), 4U);
+  EXPECT_NE(probe().calls.back().t, 450.0);
+  reserr();
+  probe() = EquilibriumProbe{};
+  const i64 c = temperature_condition();
+  ASSERT_GT(c, 0);
+  EXPECT_DOUBLE_EQ(loadr(c + cnw::kValue, z), 450.0);
+  EXPECT_DOUBLE_EQ(value("T"), 450.0);
 }
 
 }  // namespace

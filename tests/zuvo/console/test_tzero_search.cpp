@@ -52,6 +52,21 @@ TEST(TzeroSearch, StartAtEqualityStillStepsFirst) {
   EXPECT_DOUBLE_EQ(t0, 700.0);
 }
 
+// A first step predicted from the previous point can be (nearly) zero; it
+// would end the search at its start whatever the difference there.
+TEST(TzeroSearch, NegligibleFirstStepBecomesFiveKelvinDown) {
+  for (const double step : {0.0, 0.0005, -0.0009}) {
+    reserr();
+    Script s;
+    s.root = 1000.0 - 12.0;
+    double t0 = 0.0;
+    ASSERT_TRUE(tzero_search(1000.0, step, of(s), t0)) << step;
+    ASSERT_FALSE(s.trials.empty());
+    EXPECT_DOUBLE_EQ(s.trials.front(), 995.0) << step;
+    EXPECT_LT(std::abs(t0 - s.root), 0.01) << step;
+  }
+}
+
 TEST(TzeroSearch, CurvesThatNeverMeetLeaveTheRange) {
   struct Case {
     double start;
