@@ -143,28 +143,10 @@ class Paraequilibrium {
     unit_write_line(out, " Output during stepping is:");
     unit_write_line(out, " axis value, phase amounts, u-fractions of interstitial(s) in phase 1 and 2,");
     unit_write_line(out, " and LNACR value(s) of interstitial(s)");
-    qdtyp[1] = kKindParaequilibrium;
-    const i64 axes = w_[w_[r3h::kCurrent] + eqw::kAxes];
-    if (axes > 0) w_[axes + axl::kDiagramKind] = kKindParaequilibrium;
-    qsseql(3, 1, w_, g_);
-    if (error_pending()) return false;
-    qsinit(store_[2], store_);
-    qaxnum(w_, g_);
-    if (error_pending()) return false;
-    if (qispax[1] != 1) {
-      st2err(1599, "QBPEQ2", "One axis must be defined");
-      return false;
-    }
-    la_ = qispax[2];
-    const i64 lc = w_[la_ + axw::kCondition];
+    i64 lc = 0;
     double start = 0.0;
-    qcncal(start, lc, w_, g_);
-    if (error_pending()) return false;
-    max_ = qaspax[1];
-    min_ = qaspax[6];
-    step_ = qaspax[11];
-    if (start < min_ || start > max_) {
-      st2err(1693, "QBPEQ2", "Initial equilibrium outside limits");
+    if (!set_up_line_axis(kKindParaequilibrium, 3, "QBPEQ2", la_, lc, start, min_, max_, step_,
+                          store_, w_, g_)) {
       return false;
     }
     const i64 term = w_[lc + cnw::kTerms];

@@ -117,29 +117,10 @@ class TzeroStepping {
 
  private:
   bool set_up() {
-    qdtyp[1] = kStoppedByTzero;
-    const i64 eq = w_[r3h::kCurrent];
-    const i64 axes = w_[eq + eqw::kAxes];
-    if (axes > 0) w_[axes + axl::kDiagramKind] = kStoppedByTzero;
-    qsseql(2, 1, w_, g_);
-    if (error_pending()) return false;
-    qsinit(store_[2], store_);
-    qaxnum(w_, g_);
-    if (error_pending()) return false;
-    if (qispax[1] != 1) {
-      st2err(1599, "QBTZ2", "One axis must be defined");
-      return false;
-    }
-    la_ = qispax[2];
-    const i64 lc = w_[la_ + axw::kCondition];
+    i64 lc = 0;
     double start = 0.0;
-    qcncal(start, lc, w_, g_);
-    if (error_pending()) return false;
-    max_ = qaspax[1];
-    min_ = qaspax[6];
-    step_ = qaspax[11];
-    if (start < min_ || start > max_) {
-      st2err(1693, "QBTZ2", "Initial equilibrium outside limits");
+    if (!set_up_line_axis(kStoppedByTzero, 2, "QBTZ2", la_, lc, start, min_, max_, step_, store_,
+                          w_, g_)) {
       return false;
     }
     if (std::llabs(w_[lc + cnw::kCode]) == kTemperatureCode) {
@@ -297,6 +278,35 @@ void unmark_phases(i64 absent, Ws w) {
   for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
     if (w[rec + zpw::kStatus] == absent) w[rec + zpw::kStatus] = 0;
   }
+}
+
+bool set_up_line_axis(i64 kind, i64 list, const char* routine, i64& axis, i64& condition,
+                      double& start, double& min, double& max, double& step, Ws store, Ws w,
+                      Ws g) {
+  qdtyp[1] = kind;
+  const i64 axes = w[w[r3h::kCurrent] + eqw::kAxes];
+  if (axes > 0) w[axes + axl::kDiagramKind] = kind;
+  qsseql(list, 1, w, g);
+  if (error_pending()) return false;
+  qsinit(store[2], store);
+  qaxnum(w, g);
+  if (error_pending()) return false;
+  if (qispax[1] != 1) {
+    st2err(1599, routine, "One axis must be defined");
+    return false;
+  }
+  axis = qispax[2];
+  condition = w[axis + axw::kCondition];
+  qcncal(start, condition, w, g);
+  if (error_pending()) return false;
+  max = qaspax[1];
+  min = qaspax[6];
+  step = qaspax[11];
+  if (start < min || start > max) {
+    st2err(1693, routine, "Initial equilibrium outside limits");
+    return false;
+  }
+  return true;
 }
 
 bool has_fixed_phase(Ws w) {

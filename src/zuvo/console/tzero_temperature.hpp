@@ -30,6 +30,15 @@ bool has_fixed_phase(Ws w);
 // there is none). False on an error of the question or the name.
 bool ask_phase_record(std::string_view prompt, std::string& line, i64& pos, i64& record,
                       std::string& answer, Ws w, Ws g);
+// The one axis of a two-phase line: the diagram kind `kind` set, the start
+// point stored as list `list`, the result store emptied and the axis read
+// (its record, condition, value at the start point and limits). 1599 "One
+// axis must be defined" unless exactly one axis is set, 1693 "Initial
+// equilibrium outside limits" when the start lies outside them; `routine`
+// names the caller in both. False on an error.
+bool set_up_line_axis(i64 kind, i64 list, const char* routine, i64& axis, i64& condition,
+                      double& start, double& min, double& max, double& step, Ws store, Ws w,
+                      Ws g);
 // Appends the result store to the store file as its list 3 and logs " ***
 // Buffer savend on file " and the name.
 void append_store_file(Ws store);
