@@ -17,14 +17,7 @@
 // (the words in use of both workspaces copied before the calculation) and
 // clear (command). Goal: with the copies at most 1.5 times the time
 // without.
-// A console session as the user runs it, timed as a whole process: the
-// host `vn` started, Cu-Ni read in the TDB module (GET_DATA), 50 pairs of
-// "SET_CONDITION T=..." and "COMPUTE_EQUILIBRIUM" at the ROVA3 prompt
-// (where option bit 14 is always set), EXIT. Goal: under 0.1 s.
-// A whole one-equilibrium run, timed as a process: the host started, one
-// public file read (GET_DATA), one COMPUTE_EQUILIBRIUM from scratch, EXIT;
-// peak_rss_MiB is the largest resident size of those processes. Goal: at
-// most 40 ms and 30 MB.
+// The whole-process runs of the console host are in host_sessions.cpp.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -48,7 +41,6 @@
 #include "rez/models/models.hpp"
 #include "rez/console/console.hpp"
 #include "support/support.hpp"
-#include "host_runs.hpp"
 
 namespace {
 
@@ -305,48 +297,6 @@ void command(benchmark::State& state, const Case& c, bool copies) {
   vn::grid::deallocateglobalgrid();
 }
 
-void console_session(benchmark::State& state) {
-  std::string input = vn::concat({"GOTO_MODULE TDB\nSWITCH_DATABASE USER ", kTdbFolder,
-                                  "/cuni_nims.tdb\nDEFINE_ELEMENTS CU NI\nGET_DATA\n"
-                                  "GOTO_MODULE ROVA3\nSET_CONDITION T=1000 P=101325 N=1 X(NI)=0.5\n"});
-  for (int k = 0; k < 50; ++k) {
-    input += vn::concat({"SET_CONDITION T=", std::to_string(1000 + 4 * k), "\nCOMPUTE_EQUILIBRIUM\n"});
-  }
-  input += "EXIT\n";
-  vn_bench::LogFolder logs;
-  for (auto _ : state) {
-    rusage usage{};
-    if (!vn_bench::run_host(input, vn::concat({logs.path(), "/"}), usage)) {
-      state.SkipWithError("the console host did not run");
-      break;
-    }
-  }
-}
-
-// The console lines that read `c` and compute its equilibrium once.
-std::string one_equilibrium_script(const Case& c) {
-  std::string conditions = vn::concat({"T=", std::to_string(static_cast<int>(c.t)), " P=101325 N=1"});
-  for (const auto& [element, x] : c.x) conditions += vn::concat({" X(", element, ")=", std::to_string(x)});
-  return vn::concat({"GOTO_MODULE TDB\nSWITCH_DATABASE USER ", kTdbFolder, "/", c.file,
-                     "\nDEFINE_ELEMENTS ", c.elements, "\nGET_DATA\nGOTO_MODULE ROVA3\nSET_CONDITION ",
-                     conditions, "\nCOMPUTE_EQUILIBRIUM\nEXIT\n"});
-}
-
-void whole_run(benchmark::State& state, const Case& c) {
-  const std::string input = one_equilibrium_script(c);
-  vn_bench::LogFolder logs;
-  double peak = 0.0;
-  for (auto _ : state) {
-    rusage usage{};
-    if (!vn_bench::run_host(input, vn::concat({logs.path(), "/"}), usage)) {
-      state.SkipWithError("the console host did not run");
-      break;
-    }
-    peak = std::max(peak, vn_bench::mib(usage));
-  }
-  state.counters["peak_rss_MiB"] = peak;
-}
-
 const Case kCuNi{"cuni_nims.tdb", "CU NI", 1000.0, {{"NI", 0.5}}, {"FCC_A1"}};
 const Case kPbSn{"pbsn.tdb", "PB SN", 450.0, {{"SN", 0.5}}, {"FCC_A1", "BCT_A5"}};
 const Case kAlFe{"alfe.tdb", "AL FE", 1000.0, {{"AL", 0.3}}, {"B2_BCC"}};
@@ -363,9 +313,6 @@ BENCHMARK_CAPTURE(from_scratch, AlFe, kAlFe, true)->Unit(benchmark::kMicrosecond
 BENCHMARK_CAPTURE(from_scratch, CrTiV, kCrTiV, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(command, CuNi_with_copies, kCuNi, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(command, CuNi, kCuNi, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK(console_session)->Name("console_session/CuNi_50_computes")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(whole_run, CuNi, kCuNi)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(whole_run, AlFe, kAlFe)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(from_scratch, first_grid_CuNi, kCuNi, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(from_scratch, first_grid_PbSn, kPbSn, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(from_scratch, first_grid_AlFe, kAlFe, false)->Unit(benchmark::kMillisecond);

@@ -83,18 +83,15 @@ void cmplb(i64 b, i64* words) {
   if (index >= 1) words[index - 1] ^= mask;
 }
 
-bool testb(i64 b, const i64* words) {
-  if (b < 1) {
-    // A bit number below 1 here is a programming error inside the engine,
-    // not bad outside input: the process ends.
-    unit_flush(sgteio[2]);
-    std::fputs("BIT NUMBER <=0\n", stderr);
-    std::fflush(stderr);
-    std::_Exit(1);
-  }
-  const u64 w = static_cast<u64>(words[(b - 1) / 64]);
-  return ((w >> (63 - (b - 1) % 64)) & 1U) != 0;
+void bit_number_below_one() {
+  unit_flush(sgteio[2]);
+  std::fputs("BIT NUMBER <=0\n", stderr);
+  std::fflush(stderr);
+  std::_Exit(1);
 }
+
+// The exported copy of the inline test.
+[[gnu::used]] bool (*const kExportedTestb)(i64, const i64*) = &testb;
 
 i64 nwbs(i64 n) { return n <= 0 ? 0 : (n + 63) / 64; }
 

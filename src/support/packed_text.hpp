@@ -3,6 +3,7 @@
 // of the first word. Both are file formats: workspace files carry them as is.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,16 @@ i64 nwss(i64 n);
 void setb(i64 b, i64* words);
 void clrb(i64 b, i64* words);
 void cmplb(i64 b, i64* words);
-bool testb(i64 b, const i64* words);
+// Ends the process for a bit number below 1 (a programming error inside
+// the engine, not bad outside input).
+[[noreturn]] void bit_number_below_one();
+// True when bit b is set. Inline: the phase calculation tests bits in its
+// innermost loops; packed_text.cpp keeps an exported copy for hosts.
+inline bool testb(i64 b, const i64* words) {
+  if (b < 1) [[unlikely]] bit_number_below_one();
+  const auto w = static_cast<std::uint64_t>(words[(b - 1) / 64]);
+  return ((w >> (63 - (b - 1) % 64)) & 1U) != 0;
+}
 void wmask(i64 b, i64& index, i64& mask, i64& inverted);
 i64 nwbs(i64 n);
 i64 iand(i64 a, i64 b);

@@ -206,10 +206,12 @@ void wphlp() {
   unit_write_line(out, " command line and changes nothing.");
 }
 
-void storr1(i64& word, double r) { word = std::bit_cast<i64>(r); }
-double loadr1(i64 word) { return std::bit_cast<double>(word); }
-void storr(i64 i, Ws w, double r) { w[i] = std::bit_cast<i64>(r); }
-double loadr(i64 i, Ws w) { return std::bit_cast<double>(w[i]); }
+// The exported copies of the inline accessors: taking their addresses makes
+// the library emit them.
+[[gnu::used]] void (*const kExportedStorr1)(i64&, double) = &storr1;
+[[gnu::used]] double (*const kExportedLoadr1)(i64) = &loadr1;
+[[gnu::used]] void (*const kExportedStorr)(i64, Ws, double) = &storr;
+[[gnu::used]] double (*const kExportedLoadr)(i64, Ws) = &loadr;
 
 void storrn(i64 n, i64* first, const double* values) {
   for (i64 k = 0; k < n; ++k) first[k] = std::bit_cast<i64>(values[k]);

@@ -4,6 +4,7 @@
 // owner's header.
 #pragma once
 
+#include <bit>
 #include <string_view>
 
 #include "support/types.hpp"
@@ -24,11 +25,13 @@ void wlist(Ws w);
 void wpatch(std::string_view line);
 void wphlp();
 
-// Reals in words by bit copy.
-void storr1(i64& word, double r);
-double loadr1(i64 word);
-void storr(i64 i, Ws w, double r);
-double loadr(i64 i, Ws w);
+// Reals in words by bit copy. Inline because every phase and equilibrium
+// calculation reads its reals through them; workspace.cpp keeps one
+// exported copy of each for hosts.
+inline void storr1(i64& word, double r) { word = std::bit_cast<i64>(r); }
+inline double loadr1(i64 word) { return std::bit_cast<double>(word); }
+inline void storr(i64 i, Ws w, double r) { w[i] = std::bit_cast<i64>(r); }
+inline double loadr(i64 i, Ws w) { return std::bit_cast<double>(w[i]); }
 void storrn(i64 n, i64* first, const double* values);
 void loadrn(i64 n, const i64* first, double* values);
 

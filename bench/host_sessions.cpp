@@ -1,0 +1,84 @@
+// The console host `vn` timed as whole processes, as a user at the prompt
+// waits for it.
+// A console session: the host started, Cu-Ni read in the TDB module
+// (GET_DATA), 50 pairs of "SET_CONDITION T=..." and "COMPUTE_EQUILIBRIUM"
+// at the ROVA3 prompt (where option bit 14 is always set), EXIT. Goal:
+// under 0.1 s.
+// A whole one-equilibrium run: the host started, one public file read
+// (GET_DATA), one COMPUTE_EQUILIBRIUM from scratch, EXIT; peak_rss_MiB is
+// the largest resident size of those processes. Goal: at most 40 ms and
+// 30 MB.
+// This program calls nothing of the engine itself: Linux starts a spawned
+// child's peak resident size at the spawning process's own, so the
+// measuring process must stay small for the figure to be the host's.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host_runs.hpp"
+
+namespace {
+
+const std::string kTdbFolder = std::string(VN_SHARED_TDB_DIR);
+
+struct Case {
+  const char* file;
+  const char* elements;
+  int t;
+  std::vector<std::pair<std::string, double>> x;  // mole fractions of the solutes
+};
+
+void console_session(benchmark::State& state) {
+  std::string input = vn::concat({"GOTO_MODULE TDB\nSWITCH_DATABASE USER ", kTdbFolder,
+                                  "/cuni_nims.tdb\nDEFINE_ELEMENTS CU NI\nGET_DATA\n"
+                                  "GOTO_MODULE ROVA3\nSET_CONDITION T=1000 P=101325 N=1 X(NI)=0.5\n"});
+  for (int k = 0; k < 50; ++k) {
+    input += vn::concat({"SET_CONDITION T=", std::to_string(1000 + 4 * k), "\nCOMPUTE_EQUILIBRIUM\n"});
+  }
+  input += "EXIT\n";
+  vn_bench::LogFolder logs;
+  for (auto _ : state) {
+    rusage usage{};
+    if (!vn_bench::run_host(input, vn::concat({logs.path(), "/"}), usage)) {
+      state.SkipWithError("the console host did not run");
+      break;
+    }
+  }
+}
+
+// The console lines that read `c` and compute its equilibrium once.
+std::string one_equilibrium_script(const Case& c) {
+  std::string conditions = vn::concat({"T=", std::to_string(c.t), " P=101325 N=1"});
+  for (const auto& [element, x] : c.x) conditions += vn::concat({" X(", element, ")=", std::to_string(x)});
+  return vn::concat({"GOTO_MODULE TDB\nSWITCH_DATABASE USER ", kTdbFolder, "/", c.file,
+                     "\nDEFINE_ELEMENTS ", c.elements, "\nGET_DATA\nGOTO_MODULE ROVA3\nSET_CONDITION ",
+                     conditions, "\nCOMPUTE_EQUILIBRIUM\nEXIT\n"});
+}
+
+void whole_run(benchmark::State& state, const Case& c) {
+  const std::string input = one_equilibrium_script(c);
+  vn_bench::LogFolder logs;
+  double peak = 0.0;
+  for (auto _ : state) {
+    rusage usage{};
+    if (!vn_bench::run_host(input, vn::concat({logs.path(), "/"}), usage)) {
+      state.SkipWithError("the console host did not run");
+      break;
+    }
+    peak = std::max(peak, vn_bench::mib(usage));
+  }
+  state.counters["peak_rss_MiB"] = peak;
+}
+
+const Case kCuNi{"cuni_nims.tdb", "CU NI", 1000, {{"NI", 0.5}}};
+const Case kAlFe{"alfe.tdb", "AL FE", 1000, {{"AL", 0.3}}};
+
+}  // namespace
+
+BENCHMARK(console_session)->Name("console_session/CuNi_50_computes")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(whole_run, CuNi, kCuNi)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(whole_run, AlFe, kAlFe)->Unit(benchmark::kMillisecond)->UseRealTime();
