@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/console_host_fixture.hpp"
+#include "zuvo/console/equilibrium_output.hpp"
 
 namespace vn::testing {
 namespace {
@@ -44,26 +45,6 @@ double disordered_bcc_gm(double t, double x) {
       -(std::pow(tau, -5.0) / 10.0 + std::pow(tau, -15.0) / 315.0 + std::pow(tau, -25.0) / 1500.0) /
       d;
   return chemical + rt * std::log(beta + 1.0) * g_tau;
-}
-
-// The values of every " GM=" shown, in order.
-std::vector<double> shown_gm(const std::string& out) {
-  std::vector<double> values;
-  for (std::size_t at = out.find(" GM="); at != std::string::npos; at = out.find(" GM=", at + 4)) {
-    values.push_back(std::strtod(out.c_str() + at + 4, nullptr));
-  }
-  return values;
-}
-
-// The part of the output from the n-th (from 0) equilibrium listing up to
-// the next one.
-std::string listing(const std::string& out, std::size_t n) {
-  const std::string head = "Output from ROVA-3";
-  std::size_t at = out.find(head);
-  for (std::size_t k = 0; k < n && at != std::string::npos; ++k) at = out.find(head, at + 1);
-  if (at == std::string::npos) return {};
-  const std::size_t end = out.find(head, at + 1);
-  return out.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
 // Sum over the components of a listing of moles times potential, read
