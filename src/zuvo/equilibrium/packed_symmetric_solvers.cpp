@@ -20,12 +20,11 @@ constexpr double kNarrowLimit = 1.0e-6;
 constexpr double kWideLevel = 0.01;
 constexpr double kMediumLevel = 1.0e-4;
 
-// Eigenvalues and the two product matrices of the regularisation.
+// Eigenvalues and LAPACK's workspace of the regularisation (the workspace
+// then holds the regularised eigenvalues).
 struct EigenScratch {
   std::array<double, kMaxEigenDimension> values{};
   std::array<double, 3 * kMaxEigenDimension> work{};
-  std::array<double, kMaxEigenDimension * kMaxEigenDimension> diagonal{};
-  std::array<double, kMaxEigenDimension * kMaxEigenDimension> product{};
 };
 EigenScratch eigen_scratch;
 
@@ -41,7 +40,8 @@ double regularised(double w, double level) {
   return w;
 }
 
-// Z diag(f(w)) Z^T into z (full) and e (packed upper triangle).
+// Z diag(f(w)) Z^T into e (packed upper triangle); z receives the
+// eigenvectors Z.
 void regularise(double* z, double* e, i64 m, bool invert, i64& ier) {
   if (m > kMaxEigenDimension) {
     st2err(3660, "QINVR2", "MAXN.LT.N NEED REDIMENTIONING");
@@ -59,21 +59,19 @@ void regularise(double* z, double* e, i64 m, bool invert, i64& ier) {
   }
   qinvr2b[1] = s.values[0];
   const double level = qinvr2b[2];
-  for (i64 k = 0; k < m * m; ++k) s.diagonal[static_cast<std::size_t>(k)] = 0.0;
+  double* f = s.work.data();
   for (i64 k = 0; k < m; ++k) {
     const double w = regularised(s.values[static_cast<std::size_t>(k)], level);
-    s.diagonal[static_cast<std::size_t>(k * m + k)] = invert ? 1.0 / w : w;
+    f[k] = invert ? 1.0 / w : w;
   }
-  const double one = 1.0;
-  const double zero = 0.0;
-  dgemm_("N", "N", &n, &n, &n, &one, z, &n, s.diagonal.data(), &n, &zero, s.product.data(), &n,
-         1, 1);
-  // The diagonal matrix is spent: it receives the result, then z.
-  dgemm_("N", "T", &n, &n, &n, &one, s.product.data(), &n, z, &n, &zero, s.diagonal.data(), &n,
-         1, 1);
-  for (i64 k = 0; k < m * m; ++k) z[k] = s.diagonal[static_cast<std::size_t>(k)];
-  for (i64 j = 1; j <= m; ++j) {
-    for (i64 i = 1; i <= j; ++i) e[iqind(i, j) - 1] = z[(j - 1) * m + (i - 1)];
+  // The upper triangle of Z diag(f) Z^T on the true size, each element
+  // summed over the eigenvectors in order; the eigenvectors stay in z.
+  for (i64 j = 0; j < m; ++j) {
+    for (i64 i = 0; i <= j; ++i) {
+      double sum = 0.0;
+      for (i64 k = 0; k < m; ++k) sum += z[k * m + i] * f[k] * z[k * m + j];
+      e[iqind(i + 1, j + 1) - 1] = sum;
+    }
   }
   ier = 0;
 }

@@ -23,7 +23,7 @@ void qinvrt(double* a, double* e, i64 m, double tol, i64& ier, double* aux);
 // Regularised inverse by eigen-decomposition: eigenvalues are moved away
 // from 0 according to the level in qinvr2b word 2 (negative ones turned
 // positive at levels above 0.01) and the packed e is replaced by
-// Z diag(1/w) Z^T. z: m*m places (receives the full result). tol and aux
+// Z diag(1/w) Z^T. z: m*m places (receives the eigenvectors Z). tol and aux
 // are not used. Errors 3660 "MAXN.LT.N NEED REDIMENTIONING" (m above 200)
 // and 3661 "EIGENVALUE SOLUTION FAILED", routine "QINVR2", with ier 1.
 void qinvr2(double* z, double* e, i64 m, double tol, i64& ier, double* aux);

@@ -266,8 +266,12 @@ void qveqmu(i64 kind, i64 m, double* out, const double* y, const double* z, cons
   }
 }
 
-void qinvg2(i64 loc, double* a, double* b, double* s, double* d, double* e, Ws w, Ws g) {
-  if (!iteration::load_phase(loc, w, g)) return;
+namespace {
+
+// The routines below work on the phase the iteration's phase data holds
+// (loaded by the caller), so that one phase matrix loads its record once.
+
+void inverse_of_loaded(double* a, double* b, double* s, double* d, double* e, Ws w, Ws g) {
   const auto& pd = phase_data;
   const i64 phase = pd.phase;
   const i64 set = pd.set;
@@ -280,6 +284,7 @@ void qinvg2(i64 loc, double* a, double* b, double* s, double* d, double* e, Ws w
   const i64 eq = iqpreq(w);
   const bool ionic = gstsph(iteration::kIonicLiquidBit, phase, g) && eq > 0 &&
                      w[eq + eqw::kIterations] > 1;
+  const double rt = qrt(g);
   for (i64 i = 1; i <= n; ++i) {
     const auto ii = static_cast<std::size_t>(i);
     for (i64 j = 1; j <= i; ++j) {
@@ -288,7 +293,7 @@ void qinvg2(i64 loc, double* a, double* b, double* s, double* d, double* e, Ws w
       double v = 0.0;
       d2gmc(phase, set, icon, v, g);
       if (error_pending()) return;
-      e[iqind(j, i) - 1] = v / qrt(g);
+      e[iqind(j, i) - 1] = v / rt;
     }
   }
   if (ionic) {
@@ -318,9 +323,7 @@ void qinvg2(i64 loc, double* a, double* b, double* s, double* d, double* e, Ws w
   }
 }
 
-void qinvaq(i64 loc, double* a, double* /*b*/, double* /*s*/, double* /*d*/, double* e, Ws w,
-            Ws g) {
-  if (!iteration::load_phase(loc, w, g)) return;
+void aqueous_inverse_of_loaded(double* a, double* e, Ws w, Ws g) {
   const auto& pd = phase_data;
   const i64 phase = pd.phase;
   const i64 set = pd.set;
@@ -337,6 +340,7 @@ void qinvaq(i64 loc, double* a, double* /*b*/, double* /*s*/, double* /*d*/, dou
     return;
   }
   const bool charged = pd.charged;
+  const double rt = qrt(g);
   // The matrix over the constituents of sublattice 1 without the vacancy.
   const i64 k1 = n1 - 1;
   auto constituent = [&](i64 i) { return i < vacancy ? i : i + 1; };
@@ -349,7 +353,7 @@ void qinvaq(i64 loc, double* a, double* /*b*/, double* /*s*/, double* /*d*/, dou
       double v = 0.0;
       d2gmc(phase, set, icon, v, g);
       if (error_pending()) return;
-      e[iqind(j, i) - 1] = v / qrt(g);
+      e[iqind(j, i) - 1] = v / rt;
     }
   }
   i64 m = k1;
@@ -374,8 +378,8 @@ void qinvaq(i64 loc, double* a, double* /*b*/, double* /*s*/, double* /*d*/, dou
   }
 }
 
-void qeical(i64 mode, i64 loc, double* gv, double* v, Ws w, Ws g) {
-  if (!iteration::load_phase(loc, w, g)) return;
+void ideal_vectors_of_loaded(i64 mode, double* gv, double* v, Ws w, Ws g) {
+  const i64 loc = phase_data.loc;
   const auto& pd = phase_data;
   const i64 n = pd.n;
   const double rt = qrt(g);
@@ -444,8 +448,8 @@ void qeical(i64 mode, i64 loc, double* gv, double* v, Ws w, Ws g) {
   }
 }
 
-void qedcal(i64 mode, i64 loc, double* gv, Ws w, Ws g) {
-  if (!iteration::load_phase(loc, w, g)) return;
+void ideal_form_vectors_of_loaded(i64 mode, double* gv, Ws w, Ws g) {
+  const i64 loc = phase_data.loc;
   const auto& pd = phase_data;
   const i64 n = pd.n;
   const i64 phase = pd.phase;
@@ -478,8 +482,8 @@ void qedcal(i64 mode, i64 loc, double* gv, Ws w, Ws g) {
   }
 }
 
-void qezcal(i64 mode, i64 loc, double* gv, double* v, double* /*d*/, double* e, Ws w, Ws g) {
-  if (!iteration::load_phase(loc, w, g)) return;
+void vectors_of_loaded(i64 mode, double* gv, double* v, const double* e, Ws w, Ws g) {
+  const i64 loc = phase_data.loc;
   const auto& pd = phase_data;
   const i64 n = pd.n;
   const i64 phase = pd.phase;
@@ -528,6 +532,34 @@ void qezcal(i64 mode, i64 loc, double* gv, double* v, double* /*d*/, double* e, 
   }
 }
 
+}  // namespace
+
+void qinvg2(i64 loc, double* a, double* b, double* s, double* d, double* e, Ws w, Ws g) {
+  if (!iteration::load_phase(loc, w, g)) return;
+  inverse_of_loaded(a, b, s, d, e, w, g);
+}
+
+void qinvaq(i64 loc, double* a, double* /*b*/, double* /*s*/, double* /*d*/, double* e, Ws w,
+            Ws g) {
+  if (!iteration::load_phase(loc, w, g)) return;
+  aqueous_inverse_of_loaded(a, e, w, g);
+}
+
+void qeical(i64 mode, i64 loc, double* gv, double* v, Ws w, Ws g) {
+  if (!iteration::load_phase(loc, w, g)) return;
+  ideal_vectors_of_loaded(mode, gv, v, w, g);
+}
+
+void qedcal(i64 mode, i64 loc, double* gv, Ws w, Ws g) {
+  if (!iteration::load_phase(loc, w, g)) return;
+  ideal_form_vectors_of_loaded(mode, gv, w, g);
+}
+
+void qezcal(i64 mode, i64 loc, double* gv, double* v, double* /*d*/, double* e, Ws w, Ws g) {
+  if (!iteration::load_phase(loc, w, g)) return;
+  vectors_of_loaded(mode, gv, v, e, w, g);
+}
+
 void qphinv(i64 mode, i64 recompute, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
@@ -574,11 +606,11 @@ void phase_matrix_of_record(i64 loc, i64 mode, i64 recompute, bool lift, Ws w, W
     const i64 first = inverse_first(loc, w);
     if (recompute == 1) {
       if (aqueous) {
-        qinvaq(loc, a, b, s, d, e, w, g);
+        aqueous_inverse_of_loaded(a, e, w, g);
       } else {
         lift = lift && mode != 0 && header_bit(iteration::kPositiveDefiniteBit, w);
         if (lift) clrb(iteration::kPositiveDefiniteBit, w.at(r3h::kOptions));
-        qinvg2(loc, a, b, s, d, e, w, g);
+        inverse_of_loaded(a, b, s, d, e, w, g);
         if (lift) setb(iteration::kPositiveDefiniteBit, w.at(r3h::kOptions));
       }
       if (error_pending()) return;
@@ -590,11 +622,11 @@ void phase_matrix_of_record(i64 loc, i64 mode, i64 recompute, bool lift, Ws w, W
     }
   }
   if (ideal) {
-    qeical(mode, loc, gv, v, w, g);
+    ideal_vectors_of_loaded(mode, gv, v, w, g);
   } else if (ideal_form) {
-    qedcal(mode, loc, gv, w, g);
+    ideal_form_vectors_of_loaded(mode, gv, w, g);
   } else {
-    qezcal(mode, loc, gv, v, d, e, w, g);
+    vectors_of_loaded(mode, gv, v, e, w, g);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <string>
 
 #include "bridge/bridge.hpp"
@@ -28,6 +29,15 @@ constexpr i64 kExtraRounds = 3;
 constexpr double kVanishingAmount = 1.0e-8;
 constexpr double kLowestSmallestFraction = 1.0e-30;
 constexpr double kStepShrink = 0.999999999;
+
+// The process's CPU time in whole seconds (rounded), the unit of the
+// iteration passes' time limit. One clock_gettime call: the refinement
+// starts thousands of short passes, and each notes the time once.
+i64 process_cpu_seconds() {
+  timespec now{};
+  if (::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now) != 0) return 0;
+  return static_cast<i64>(now.tv_sec) + std::llround(static_cast<double>(now.tv_nsec) / 1.0e9);
+}
 constexpr std::size_t kMessageLength = 512;
 
 i64 idebug = 0;
@@ -274,12 +284,10 @@ bool next_iteration(i64 eq, PassClock& clock, const char* routine, Ws w) {
   }
   if (clock.next_check == 0) clock.next_check = limit;
   if (iteration == 1) {
-    syscpu(0, clock.cpu_note);
+    clock.cpu_note = process_cpu_seconds();
     clock.next_check = 10;
   } else if (iteration >= clock.next_check) {
-    i64 now = 0;
-    syscpu(0, now);
-    const i64 used = now - clock.cpu_note;
+    const i64 used = process_cpu_seconds() - clock.cpu_note;
     clock.next_check = limit / std::max<i64>(1, used / iteration);
     if (used > limit) {
       st2err(1611, "QEQUIL", "TOO MUCH CPU TIME USED");

@@ -62,11 +62,11 @@ bool same_property(double a, double refined) {
 }
 
 // True when the refined phase (element fractions x, G, S) matches a
-// taking-part composition set of the phase.
+// taking-part composition set of the phase; xs receives the sets' element
+// fractions (kMaxElementIndex + 1 places).
 bool matches_a_set(i64 phase, const std::vector<double>& x, double gibbs, double entropy, i64 nel,
-                   Ws w, Ws g) {
+                   std::vector<double>& xs, Ws w, Ws g) {
   const i64 eq = w[r3h::kCurrent];
-  std::vector<double> xs(static_cast<std::size_t>(kMaxElementIndex + 1), 0.0);
   for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
     if (w[loc + zpw::kPhase] != phase || w[loc + zpw::kStatus] < 0) continue;
     const i64 set = w[loc + zpw::kSet];
@@ -191,6 +191,7 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
   tried.reserve(kMostRefined + 1);
   std::vector<double> y, other, saved, current;
   std::vector<double> xr(static_cast<std::size_t>(kMaxElementIndex + 1), 0.0);
+  std::vector<double> xs(xr.size(), 0.0);
 
   for (const i64 idx : order) {
     const Candidate& cand = cands[static_cast<std::size_t>(idx - 1)];
@@ -290,7 +291,7 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
       if (v < lo[static_cast<std::size_t>(l)] || v > hi[static_cast<std::size_t>(l)]) outside = true;
     }
     if (outside) continue;
-    if (matches_a_set(ph, xr, gibbs, entropy, n, w, g)) continue;
+    if (matches_a_set(ph, xr, gibbs, entropy, n, xs, w, g)) continue;
     if (force > best) {
       best = force;
       best_point = cand.point;
