@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -166,5 +167,33 @@ TEST(ClassicPutAside, ListOfPutAsideRecordsNeverOverruns) {
   EXPECT_TRUE(std::all_of(state.lpr.begin(), state.lpr.end(), [](i64 v) { return v == 77; }));
 }
 
+
+// The stable phase set kept between start points has room for 40 records.
+// An equilibrium with 45 records of positive status (statuses 1, 2 and 3,
+// between absent ones) fills the list with the first 40 in chain order and
+// writes nothing past it.
+TEST(ClassicStartPhases, StablePhaseListNeverOverruns) {
+  std::vector<i64> words(2000, 0);
+  Ws ws(words.data());
+  const i64 eq = 100;
+  ws[r3h::kCurrent] = eq;
+  std::vector<i64> positive;
+  i64 link = eq + eqw::kPhases;
+  for (i64 i = 0; i < 60; ++i) {
+    const i64 rec = 200 + 30 * i;
+    ws[link] = rec;
+    link = rec;
+    ws[rec + zpw::kStatus] = i % 4 == 3 ? 0 : 1 + i % 3;
+    if (ws[rec + zpw::kStatus] > 0) positive.push_back(rec);
+  }
+  ASSERT_EQ(positive.size(), 45u);
+  struct {
+    std::array<i64, kStartPointPhases> list{};
+    std::array<i64, 4> after{77, 77, 77, 77};
+  } kept;
+  EXPECT_EQ(cl_positive_records(kept.list, ws), kStartPointPhases);
+  EXPECT_TRUE(std::equal(kept.list.begin(), kept.list.end(), positive.begin()));
+  EXPECT_EQ(kept.after, (std::array<i64, 4>{77, 77, 77, 77}));
+}
 }  // namespace
 }  // namespace vn::testing

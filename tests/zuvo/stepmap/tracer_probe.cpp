@@ -123,6 +123,12 @@ void qthiss(i64 interval, i64& counter, i64& flag, i64& add, i64& remove, Ws zw,
   using Fn = void (*)(i64, i64&, i64&, i64&, i64&, Ws, Ws);
   static const Fn engine = testing::next_definition<Fn>("_ZN2vn6qthissElRlS0_S0_S0_NS_2WsES1_");
   testing::TracerProbe& probe = testing::tracer_probe();
+  if (probe.scripted_iteration) {
+    add = 0;
+    remove = 0;
+    if (!probe.scripted_iteration(add, remove)) st2err(1611, "QTHISS", "SCRIPTED FAILURE");
+    return;
+  }
   if (probe.iteration) {
     add = 0;
     remove = 0;

@@ -96,6 +96,10 @@ struct TracerProbe {
   // While set, called instead of every iteration (qthiss): the point is
   // what it leaves in the workspace, and nothing is proposed to change.
   std::function<void()> iteration;
+  // While set, answers every iteration (qthiss) in place of the engine:
+  // true with the phase records proposed to add and to remove (both 0 on
+  // entry), false for a failure (error 1611).
+  std::function<bool(std::int64_t& add, std::int64_t& remove)> scripted_iteration;
   // While set, called with every value of the element activities (LNAC)
   // that the value routine gives (element index, value); it may change it.
   std::function<void(std::int64_t, double&)> lnac;
