@@ -400,7 +400,23 @@ Stored store_points(Call& c, i64 free, double xb, bool at_boundary) {
     qaxval(w, g);
     if (error_pending() || !store_one(0, w, g)) return Stored::End;
     cl_dir(free, w) = 0;
+    i64 stable = 0;  // the stable record met on the walk
     for (i64 l = w[eq + eqw::kPhases]; l > 0; l = w[l]) {
+      if (status(l, w) == 1 && l != stable) {
+        if (stable == 0) {
+          stable = l;
+          continue;
+        }
+        // A second stable record: the one with the smaller mixing count
+        // (the earlier on a tie) is held in place of the other, and the
+        // walk goes on from the record just held.
+        const bool hold_this = mixing_count(l, w) < mixing_count(stable, w);
+        const i64 held = hold_this ? l : stable;
+        stable = hold_this ? stable : l;
+        e1 = stable;
+        hold(held, w);
+        l = held;
+      }
       if (status(l, w) != 3) continue;
       if (noted == 0 || mixing_count(l, w) > mixing_count(noted, w)) noted = l;
       last = l;

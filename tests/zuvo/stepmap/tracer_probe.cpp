@@ -196,6 +196,16 @@ void qsseql(i64 list, i64 direction, Ws w, Ws g) {
     return;
   }
   engine(list, direction, w, g);
+  if (list == 3 && probe.record_start_codes && !error_pending()) probe.start_codes.push_back(direction);
+}
+
+i64 iqfri(Ws w) {
+  using Fn = i64 (*)(Ws);
+  static const Fn engine = testing::next_definition<Fn>("_ZN2vn5iqfriENS_2WsE");
+  const i64 dof = engine(w);
+  const testing::TracerProbe& probe = testing::tracer_probe();
+  if (probe.after_counts) probe.after_counts();
+  return dof;
 }
 
 void qbseql(i64 list, i64 direction, Ws w, Ws g) {

@@ -34,6 +34,13 @@ struct TracerProbe {
   std::function<void()> after_global_test;
   // Direction codes of the initial equilibria added (list 2) while on.
   std::vector<std::int64_t> initial_codes;
+  // Direction codes of the start points stored (list 3) while
+  // record_start_codes.
+  bool record_start_codes = false;
+  std::vector<std::int64_t> start_codes;
+  // While set, called after every count of the degrees of freedom (iqfri);
+  // it may change the counts.
+  std::function<void()> after_counts;
   // While set and answering true, the equilibrium iteration fails.
   std::function<bool()> fail_calculation;
   // While set, the phase record that the creation of new composition sets
