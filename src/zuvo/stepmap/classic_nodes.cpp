@@ -38,13 +38,7 @@ constexpr i64 kChemicalPotential = 7;
 constexpr double kNodeTolerance = 5e-7;
 constexpr double kRelativePrecision = 1e-14;
 
-// Kept from call to call and from one map to the next.
-struct NodeState {
-  std::array<double, axl::kMaxAxes> axsav{};
-  i64 iokph = 0;
-  double alast = 0.0;
-};
-NodeState ns;
+ClassicNodeState& ns = classic_node_state();
 
 enum class Case { Accepted, Failed, Done };
 
@@ -593,7 +587,7 @@ i64 case_a(NodeRun& r) {
   qaxval(w, r.g);
   if (!error_pending()) qcomix(w, r.g);
   if (error_pending()) return 2;
-  i64 jump = 0;
+  ns.jump = 0;
   i64 tries = 0;
   bool log_retry = false;
   for (int guard = 0; guard < 100; ++guard) {
@@ -651,7 +645,7 @@ i64 case_a(NodeRun& r) {
       const double x = cl_value(r.iax, w);
       const double before = ns.axsav[static_cast<std::size_t>(r.iax - 1)];
       if (std::fabs(r.dstep) > 0.0 && r.iax > 0 && r.f == 0 && std::fabs(x - before) > 2.0 * std::fabs(r.dstep)) {
-        if (++jump > 2) return node_failed(r);
+        if (++ns.jump > 2) return node_failed(r);
         map_log("TOO LONG JUMP IN AXIS, TRYING AGAIN");
         i64 mark = 0;
         qbstlj(mark);
@@ -801,6 +795,11 @@ void qbnps(i64& mode, double dstep, i64& lpnew, i64& lpold, Ws store, Ws w, Ws g
   if (roptix[2] != passed && roptix[2] > 0) mode += 10 * roptix[2];
 }
 
-void reset_classic_nodes() { ns = NodeState{}; }
+ClassicNodeState& classic_node_state() {
+  static ClassicNodeState state;
+  return state;
+}
+
+void reset_classic_nodes() { classic_node_state() = ClassicNodeState{}; }
 
 }  // namespace vn

@@ -51,7 +51,7 @@ constexpr i64 kMostGlobalRetries = 20;
 // Kept between calls.
 struct StartState {
   i64 noadd = 0;
-  std::array<i64, 40> lphstp{};
+  std::array<i64, kStartPointPhases> lphstp{};
   i64 nlphstp = 0;
 };
 StartState st;
@@ -88,15 +88,6 @@ bool iterate(i64& add, i64& remove, Ws w, Ws g) {
 double mx(i64 i) { return qaspax[i]; }
 double mn(i64 i) { return qaspax[i + 5]; }
 double inc(i64 i) { return qaspax[i + 10]; }
-
-// The phase records of positive status, in chain order (at most 40).
-i64 positive_records(std::array<i64, 40>& list, Ws w) {
-  i64 n = 0;
-  for (i64 l = w[iqpreq(w) + eqw::kPhases]; l > 0; l = w[l]) {
-    if (status(l, w) > 0 && n < static_cast<i64>(list.size())) list[static_cast<std::size_t>(n++)] = l;
-  }
-  return n;
-}
 
 struct Call {
   Ws store;
@@ -363,7 +354,7 @@ Stored store_points(Call& c, i64 free, double xb, bool at_boundary) {
       if (!store_one(0, w, g)) return Stored::End;
     }
     c.n += 2;
-    st.nlphstp = positive_records(st.lphstp, w);
+    st.nlphstp = cl_positive_records(st.lphstp, w);
     return Stored::Done;
   }
   const i64 eq = iqpreq(w);
@@ -409,7 +400,23 @@ Stored store_points(Call& c, i64 free, double xb, bool at_boundary) {
     qaxval(w, g);
     if (error_pending() || !store_one(0, w, g)) return Stored::End;
     cl_dir(free, w) = 0;
+    i64 stable = 0;  // the stable record met on the walk
     for (i64 l = w[eq + eqw::kPhases]; l > 0; l = w[l]) {
+      if (status(l, w) == 1 && l != stable) {
+        if (stable == 0) {
+          stable = l;
+          continue;
+        }
+        // A second stable record: the one with the smaller mixing count
+        // (the earlier on a tie) is held in place of the other, and the
+        // walk goes on from the record just held.
+        const bool hold_this = mixing_count(l, w) < mixing_count(stable, w);
+        const i64 held = hold_this ? l : stable;
+        stable = hold_this ? stable : l;
+        e1 = stable;
+        hold(held, w);
+        l = held;
+      }
       if (status(l, w) != 3) continue;
       if (noted == 0 || mixing_count(l, w) > mixing_count(noted, w)) noted = l;
       last = l;
@@ -646,8 +653,8 @@ Next one_initial(Call& c) {
       iqfri(w);
       bool step = qdtyp[1] == 1 || step_flag || qkod[2] - qkod[1] < cl_axes();
       if (!step) {
-        std::array<i64, 40> now{};
-        const i64 n = positive_records(now, w);
+        std::array<i64, kStartPointPhases> now{};
+        const i64 n = cl_positive_records(now, w);
         step = n == st.nlphstp && std::equal(now.begin(), now.begin() + n, st.lphstp.begin());
       }
       if (!step) {
@@ -749,6 +756,14 @@ Next one_initial(Call& c) {
 }
 
 }  // namespace
+
+i64 cl_positive_records(std::array<i64, kStartPointPhases>& list, Ws w) {
+  i64 n = 0;
+  for (i64 l = w[iqpreq(w) + eqw::kPhases]; l > 0; l = w[l]) {
+    if (status(l, w) > 0 && n < kStartPointPhases) list[static_cast<std::size_t>(n++)] = l;
+  }
+  return n;
+}
 
 void qmpste(Ws store, Ws w, Ws g) {
   Call c{store, w, g};

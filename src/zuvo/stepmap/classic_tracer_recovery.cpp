@@ -1,8 +1,8 @@
 // What the classic tracer does when a point cannot be calculated: the
 // ladder of retries, reversal, another axis or the other side of the
-// tie-line, shorter steps, a scan of composition sets, a final search for
-// a phase that ends the line, a last calculation with released axes, and
-// the stop for a new composition set when a phase sits inside a spinodal.
+// tie-line, shorter steps, a scan of composition sets, a last calculation
+// with released axes, and the stop for a new composition set when a phase
+// sits inside a spinodal (the final search has a file of its own).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -46,13 +46,6 @@ void set_amount(i64 l, double a, Ws w) {
   storr(l + zpw::kAmountChange, w, 0.0);
 }
 i64 first_phase(ClRun& r) { return r.w[r.s.lokce + eqw::kPhases]; }
-
-// Records marked -13 back to 0.
-void clear_marks(ClRun& r) {
-  for (i64 l = first_phase(r); l > 0; l = r.w[l]) {
-    if (status(l, r.w) == -13) set_status(l, 0, r.w);
-  }
-}
 
 // The value of axis i evaluated into its record; false with the error set.
 bool evaluate(i64 i, ClRun& r) {
@@ -166,6 +159,7 @@ bool cl_reload_start(ClRun& r) {
   i64 position = 0;
   qstloa(kStartList, number, position, r.w, r.g);
   if (error_pending()) return false;
+  r.p0 = number;
   cl_find_axis(r);
   return true;
 }
@@ -387,84 +381,6 @@ Cl cl_reduce(ClRun& r) {
   }
   if (kabort("DUMMY") == 1) return Cl::NextLine;
   return Cl::PointLoop;
-}
-
-Cl cl_final_search(ClRun& r) {
-  ClassicTracerState& s = r.s;
-  Ws w = r.w;
-  const i64 k = s.k;
-  const double x0 = cl_value(k, w);
-  const i64 d0 = cl_dir(k, w);
-  cl_dir(k, w) = 0;
-  qaxval(w, r.g);
-  const auto reload = [&]() {
-    if (s.kvar == 0 && nstep() < 3) {
-      cl_dir(k, w) = 0;
-      cl_reload_start(r);
-    } else if (nstep() > 1) {
-      cl_reload_last(r);
-    }
-    cl_dir(k, w) = 0;
-  };
-  reload();
-  if (error_pending()) return Cl::Finish;
-  clear_marks(r);
-  double q0 = 0.0;
-  if (r.z >= 1) {
-    qbbpcc(r.z, w[cl_axis(k) + axw::kCondition], q0, w, r.g);
-    reserr();
-  }
-  i64 found = 0;
-  for (i64 l = first_phase(r); l > 0 && found == 0; l = w[l]) {
-    if (status(l, w) != 0) continue;
-    reload();
-    reserr();
-    set_status(l, 1, w);
-    set_amount(l, 0.0, w);
-    qgdyf(l, w, r.g);
-    reserr();
-    if (!cl_prepare(r, false)) {
-      reserr();
-      set_status(l, 0, w);
-      continue;
-    }
-    if (kabort("DUMMY") == 1) {
-      set_status(l, 0, w);
-      cl_dir(k, w) = d0;
-      return Cl::NextLine;
-    }
-    const bool ok = cl_calculate(r);
-    if (ok && r.gone == 0 && r.nw <= 0) {
-      set_status(l, 0, w);
-      bool same = false;
-      if (l == r.z) {
-        double q = 0.0;
-        qbbpcc(r.z, w[cl_axis(k) + axw::kCondition], q, w, r.g);
-        reserr();
-        same = std::fabs(q - q0) < 0.01 * std::fabs(q0);
-      }
-      if (!same) found = l;
-    } else if (ok && r.nw >= 1) {
-      set_status(r.nw, 1, w);
-      set_status(l, 0, w);
-    } else {
-      reserr();
-      set_status(l, 0, w);
-    }
-  }
-  cl_set_value(k, x0, w);
-  cl_dir(k, w) = d0;
-  if (found > 0) {
-    qaxval(w, r.g);
-    if (!error_pending()) qtpini(s.lokce, w, r.g);
-    map_log(concat({"FOUND A NEW STABLE PHASE ", cl_phase_name(found, w, r.g)}));
-    r.nw = found;
-    return Cl::NodeDecision;
-  }
-  const i64 pending = r.e;
-  reserr();
-  cl_report(pending == 0 ? 17 : 9, false);
-  return Cl::NextLine;
 }
 
 Cl cl_spinodal(ClRun& r) {

@@ -62,6 +62,19 @@ struct ClassicTracerState {
 };
 ClassicTracerState& classic_tracer_state();
 
+// Kept by the node-point routine from call to call and from one map to
+// the next: the axis values on entry, the phase last accepted by the
+// global test, the axis value of the last node stored as a line point,
+// and the count of too long jumps along the line (cleared when a node of
+// an appearing phase is computed).
+struct ClassicNodeState {
+  std::array<double, axl::kMaxAxes> axsav{};
+  i64 iokph = 0;
+  double alast = 0.0;
+  i64 jump = 0;
+};
+ClassicNodeState& classic_node_state();
+
 // One call of the tracer.
 struct ClRun {
   ClassicTracerState& s;
@@ -126,8 +139,8 @@ bool cl_calculate(ClRun& r);
 // Reloads the last point of the current store block and puts the records
 // of IPHSUS aside again; false without a point.
 bool cl_reload_last(ClRun& r);
-// Reloads the start point and finds the stepping axis again; false with
-// the error of qstloa set.
+// Reloads the start point (P0 takes the record stored with it) and finds
+// the stepping axis again; false with the error of qstloa set.
 bool cl_reload_start(ClRun& r);
 // The last axis with a direction becomes k (k with +1 when none).
 void cl_find_axis(ClRun& r);
@@ -135,6 +148,13 @@ void cl_find_axis(ClRun& r);
 bool cl_prepare(ClRun& r, bool with_iniid);
 // Adds the record to IPHSUS after compacting it (never past its end).
 void cl_put_aside(ClRun& r, i64 rec);
+
+// Most phase records of the stable set kept between the start points of
+// one search.
+inline constexpr i64 kStartPointPhases = 40;
+// The phase records of positive status of the current equilibrium in
+// chain order, as many as the list holds; their number.
+i64 cl_positive_records(std::array<i64, kStartPointPhases>& list, Ws w);
 
 // The saved values of the node-point routine back to those at load.
 void reset_classic_nodes();

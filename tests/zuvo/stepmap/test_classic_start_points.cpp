@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,64 @@ TEST_F(ClassicStartPoints, SearchingStartSkipsEveryTwentiethRequeue) {
   reserr();
 }
 
+// A point whose stable phases leave no degree of freedom along the free
+// axis (the counts are scripted so, and LIQUID is held beside the free
+// FCC_A1) gets its start points by walking the phases held at zero amount. When a second stable record turns up on that
+// walk (BCT_A5, made stable by the walk's first calculation, which is
+// scripted from then on, is met before FCC_A1), the one with the smaller
+// mixing count, the earlier on a tie (BCT_A5), is held in place of the
+// other and the walk goes on from it: BCT_A5 gets a start point of its
+// own, and FCC_A1, still stable, the last one.
+TEST_F(ClassicStartPoints, SecondStableRecordOnTheWalkIsHeldInstead) {
+  add_initial(0.5, 0);
+  ASSERT_EQ(status("LIQUID"), 1);
+  ASSERT_EQ(status("FCC_A1"), 1);
+  std::vector<std::string> chain;
+  for (i64 l = z[eq() + eqw::kPhases]; l > 0; l = z[l]) {
+    for (const char* name : {"LIQUID", "FCC_A1", "BCT_A5"}) {
+      if (record(name) == l) chain.push_back(name);
+    }
+  }
+  ASSERT_EQ(chain, (std::vector<std::string>{"LIQUID", "BCT_A5", "FCC_A1"}));
+  const i64 liquid = record("LIQUID");
+  const i64 fcc = record("FCC_A1");
+  const i64 bct = record("BCT_A5");
+  TracerProbe& probe = tracer_probe();
+  bool held = false;
+  bool counted = false;
+  int scripted = 0;
+  probe.after_iteration = [&](i64&, i64&) { held = held || status("LIQUID") == 3 || status("FCC_A1") == 3; };
+  probe.after_counts = [&]() {
+    if (!held || counted) return;
+    counted = true;
+    qkod[3] += 10;
+    // LIQUID is the phase held, FCC_A1 the free one.
+    z[liquid + zpw::kStatus] = 3;
+    storr(liquid + zpw::kAmount, z, 0.0);
+    z[fcc + zpw::kStatus] = 1;
+    storr(fcc + zpw::kAmount, z, 1.0);
+    probe.scripted_iteration = [&](i64&, i64&) {
+      if (++scripted == 1) {
+        z[bct + zpw::kStatus] = 1;
+        storr(bct + zpw::kAmount, z, 0.5);
+      }
+      return true;
+    };
+  };
+  probe.record_start_codes = true;
+  Ws s = new_store(20000);
+  qmpste(s, z, w);
+  probe.after_counts = nullptr;
+  probe.after_iteration = nullptr;
+  probe.scripted_iteration = nullptr;
+  const std::string out = fresh();
+  EXPECT_EQ(code(), 0) << message() << out;
+  EXPECT_TRUE(counted) << out;
+  EXPECT_EQ(probe.start_codes, (std::vector<i64>{0, liquid, bct, fcc})) << out;
+  EXPECT_EQ(scripted, 3);
+  reserr();
+}
+
 // The records put aside during a line are listed in room for ten. A
 // twelfth record put aside while ten are listed writes nothing past the
 // list (the word after it stays as it was); once a listed record is no
@@ -166,5 +225,33 @@ TEST(ClassicPutAside, ListOfPutAsideRecordsNeverOverruns) {
   EXPECT_TRUE(std::all_of(state.lpr.begin(), state.lpr.end(), [](i64 v) { return v == 77; }));
 }
 
+
+// The stable phase set kept between start points has room for 40 records.
+// An equilibrium with 45 records of positive status (statuses 1, 2 and 3,
+// between absent ones) fills the list with the first 40 in chain order and
+// writes nothing past it.
+TEST(ClassicStartPhases, StablePhaseListNeverOverruns) {
+  std::vector<i64> words(2000, 0);
+  Ws ws(words.data());
+  const i64 eq = 100;
+  ws[r3h::kCurrent] = eq;
+  std::vector<i64> positive;
+  i64 link = eq + eqw::kPhases;
+  for (i64 i = 0; i < 60; ++i) {
+    const i64 rec = 200 + 30 * i;
+    ws[link] = rec;
+    link = rec;
+    ws[rec + zpw::kStatus] = i % 4 == 3 ? 0 : 1 + i % 3;
+    if (ws[rec + zpw::kStatus] > 0) positive.push_back(rec);
+  }
+  ASSERT_EQ(positive.size(), 45u);
+  struct {
+    std::array<i64, kStartPointPhases> list{};
+    std::array<i64, 4> after{77, 77, 77, 77};
+  } kept;
+  EXPECT_EQ(cl_positive_records(kept.list, ws), kStartPointPhases);
+  EXPECT_TRUE(std::equal(kept.list.begin(), kept.list.end(), positive.begin()));
+  EXPECT_EQ(kept.after, (std::array<i64, 4>{77, 77, 77, 77}));
+}
 }  // namespace
 }  // namespace vn::testing

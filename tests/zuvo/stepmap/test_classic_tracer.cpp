@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "zuvo/equilibrium/conditions.hpp"
 #include "zuvo/stepmap/classic_tracer_state.hpp"
 #include "zuvo/stepmap/map_lines.hpp"
 
@@ -110,8 +111,8 @@ class ClassicCalls : public ClassicMap {
   }
   // The liquidus point at 500 K (FCC_A1 held at zero amount, X(SN)
   // released) as the only start point, stored with the axis directions
-  // given.
-  void boundary_start_point(i64 dir1, i64 dir2) {
+  // given and the record `carried` stored with it.
+  void boundary_start_point(i64 dir1, i64 dir2, i64 carried = 0) {
     z[record("LIQUID") + zpw::kStatus] = 1;
     storr(record("LIQUID") + zpw::kAmount, z, 1.0);
     ASSERT_EQ(compute(), 0) << message();
@@ -125,7 +126,7 @@ class ClassicCalls : public ClassicMap {
     ASSERT_NEAR(value("X(SN)"), 0.558952, 1e-4);
     z[qispax[2] + axw::kDirection] = dir1;
     z[qispax[3] + axw::kDirection] = dir2;
-    qsseql(3, 0, z, w);
+    qsseql(3, carried, z, w);
     ASSERT_EQ(code(), 0) << message();
   }
   // X(SN) of the first and the last point of the first line of the store.
@@ -410,6 +411,46 @@ TEST_F(ClassicNodes, TooLongJumps) {
   EXPECT_NE(first_node(), 0);
 }
 
+// The third too long jump along the line gives the node up. The count is
+// cleared whenever a node of an appearing phase is computed and the node is
+// taken after its first jump, so the calls of a map never reach a third:
+// the test presets the count in the node routine's saved state to 0, 1 and
+// 2 at the node's first calculation (the temperature axis released, after
+// the count was cleared). The first two jumps log "TRYING AGAIN" and the
+// node is taken; the third gives it up with the axis values restored.
+TEST_F(ClassicNodes, ThirdLongJumpGivesTheNodeUp) {
+  qaxnum(z, w);
+  storr(qispax[3] + axw::kIncrement, z, 5.0);
+  dstep_ = -0.5;
+  for (const i64 preset : {0, 1, 2}) {
+    SCOPED_TRACE(preset);
+    Ws s = new_store(200000);
+    bool armed = true;
+    tracer_probe().after_iteration = [&](i64&, i64&) {
+      if (armed && z[qispax[3] + axw::kDirection] == 0) {
+        armed = false;
+        classic_node_state().jump = preset;
+      }
+    };
+    const i64 mode = arrive("FCC_A1", "BCT_A5", s);
+    tracer_probe().after_iteration = nullptr;
+    const std::string out = fresh();
+    EXPECT_FALSE(armed);
+    EXPECT_EQ(classic_node_state().jump, preset + 1);
+    if (preset < 2) {
+      EXPECT_EQ(mode, 2);
+      EXPECT_NE(out.find("TOO LONG JUMP IN AXIS, TRYING AGAIN"), std::string::npos) << out;
+      EXPECT_NEAR(value("T"), 454.562, 0.01);
+    } else {
+      EXPECT_EQ(mode, 3);
+      EXPECT_EQ(out.find("TRYING AGAIN"), std::string::npos) << out;
+      EXPECT_EQ(loadr(qispax[3] + axw::kValue, z), 456.0);
+      EXPECT_EQ(loadr(qispax[2] + axw::kValue, z), x_arrival_);
+      EXPECT_EQ(z[record("BCT_A5") + zpw::kStatus], 0);
+    }
+  }
+}
+
 // X(SN) stepped into the eutectic: the temperature axis (axis 2) is the
 // one released at the node and is reported with the code.
 TEST_F(ClassicNodes, CompositionStepReportsTheTemperatureAxis) {
@@ -602,5 +643,195 @@ TEST_F(ClassicRecovery, SpinodalWithoutFreeSetAsksForANewSet) {
   reserr();
 }
 
+
+// The final search from the start point just reloaded, which carries the
+// record of FCC_A1, the phase held on the line. The calculations are
+// scripted: with that record held and both axes released the first names
+// BCT_A5 as the absent phase closest to forming; BCT_A5 is made stable
+// with the line's two phases at the middle of their compositions, moved
+// 1 % away from the record's; when it vanishes it is put aside and the
+// calculation repeated; it is then held beside FCC_A1 with both axes
+// released, and at that invariant reported as the new phase of the line.
+TEST_F(ClassicRecovery, ThreePhaseAttemptReportsThePhaseOfTheInvariant) {
+  const i64 fcc = record("FCC_A1");
+  const i64 liquid = record("LIQUID");
+  const i64 bct = record("BCT_A5");
+  qstdel(3, 0, z);
+  qsseql(3, fcc, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  const double xf = value("X(FCC_A1,SN)");
+  const double xl = value("X(LIQUID,SN)");
+  const double middle = 0.5 * (xf + xl);
+  const i64 x_axis = qispax[2];
+  const i64 t_axis = qispax[3];
+  ClRun r = run();
+  r.srec = liquid;
+  state().h = fcc;
+  state().kvar = 0;
+  mapmod[2] = 2;
+  const auto dir = [&](i64 la) { return z[la + axw::kDirection]; };
+  const auto status_of = [&](i64 l) { return z[l + zpw::kStatus]; };
+  int calls = 0;
+  tracer_probe().scripted_iteration = [&](i64&, i64& remove) {
+    switch (++calls) {
+      case 1:
+        EXPECT_EQ(dir(x_axis), 0);
+        EXPECT_EQ(dir(t_axis), 0);
+        EXPECT_EQ(status_of(fcc), 3);
+        EXPECT_EQ(status_of(liquid), 1);
+        storr(bct + zpw::kDrivingForce, z, -0.3);
+        return true;
+      case 2:
+        EXPECT_NEAR(loadr(x_axis + axw::kValue, z), middle + (middle - xf) * 0.01, 1e-12);
+        EXPECT_DOUBLE_EQ(loadr(t_axis + axw::kValue, z), 500.0);
+        EXPECT_EQ(dir(x_axis), 1);
+        EXPECT_EQ(dir(t_axis), 1);
+        for (const i64 l : {fcc, liquid, bct}) EXPECT_EQ(status_of(l), 1) << l;
+        remove = bct;
+        return true;
+      case 3:
+        EXPECT_EQ(status_of(bct), kStatusPutAside);
+        return true;
+      case 4:
+        EXPECT_EQ(dir(x_axis), 0);
+        EXPECT_EQ(dir(t_axis), 0);
+        EXPECT_EQ(status_of(bct), 3);
+        EXPECT_EQ(status_of(fcc), 3);
+        return true;
+      default:
+        ADD_FAILURE() << "calculation " << calls;
+        return false;
+    }
+  };
+  EXPECT_EQ(cl_final_search(r), Cl::NodeDecision);
+  tracer_probe().scripted_iteration = nullptr;
+  EXPECT_EQ(calls, 4);
+  EXPECT_EQ(r.nw, bct);
+  const std::string out = fresh();
+  EXPECT_NE(out.find("FOUND A NEW STABLE PHASE BCT_A5"), std::string::npos) << out;
+  EXPECT_DOUBLE_EQ(loadr(t_axis + axw::kValue, z), 500.0);
+  EXPECT_EQ(dir(t_axis), 1);
+}
+
+// The attempt gives up when its first calculation fails or when no absent
+// phase is close to forming; the search then walks the absent phases (one
+// scripted failure for BCT_A5) and ends the line.
+TEST_F(ClassicRecovery, ThreePhaseAttemptGivesUp) {
+  const i64 fcc = record("FCC_A1");
+  const i64 bct = record("BCT_A5");
+  qstdel(3, 0, z);
+  qsseql(3, fcc, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  struct Case {
+    const char* what;
+    bool first_fails;
+    double bct_force;
+  };
+  for (const Case c : {Case{"first calculation fails", true, -0.3}, Case{"nothing near forming", false, -200.0}}) {
+    SCOPED_TRACE(c.what);
+    ClRun r = run();
+    r.srec = record("LIQUID");
+    state().h = fcc;
+    state().kvar = 0;
+    state().k = 2;
+    mapmod[2] = 2;
+    int calls = 0;
+    bool walked = false;
+    tracer_probe().scripted_iteration = [&](i64&, i64&) {
+      if (++calls == 1) {
+        storr(bct + zpw::kDrivingForce, z, c.bct_force);
+        return !c.first_fails;
+      }
+      walked = z[bct + zpw::kStatus] == 1 && z[fcc + zpw::kStatus] == 3;
+      return false;
+    };
+    EXPECT_EQ(cl_final_search(r), Cl::NextLine);
+    tracer_probe().scripted_iteration = nullptr;
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(walked);
+    const std::string out = fresh();
+    EXPECT_EQ(out.find("FOUND A NEW STABLE PHASE"), std::string::npos) << out;
+    EXPECT_NE(out.find(" *** SORRY CANNOT CONTINUE ***   17"), std::string::npos) << out;
+    EXPECT_EQ(list_count(3), 1);
+  }
+}
+
+// A line stopped at X(SN) = 0, the minimum of its axis: the final search
+// finds no phase and sets LNAC(SN) = -100 in place of the X(SN) condition.
+// A scripted calculation leaves FCC_A1 at X(SN) = 0.005; within twice the
+// increment of the axis value that point is stored on the line. On every
+// path the added condition is inactive afterwards and the axis active.
+TEST_F(ClassicRecovery, ActivityExtrapolationAtTheEdgeOfTheCompositionAxis) {
+  const i64 x_axis = qispax[2];
+  for (const i64 la : {qispax[2], qispax[3]}) z[la + axw::kDirection] = 1;
+  for (i64 l = z[eq() + eqw::kPhases]; l > 0; l = z[l]) z[l + zpw::kStatus] = 0;
+  z[record("FCC_A1") + zpw::kStatus] = 1;
+  storr(record("FCC_A1") + zpw::kAmount, z, 1.0);
+  storr(x_axis + axw::kValue, z, 0.005);
+  storr(qispax[3] + axw::kValue, z, 500.0);
+  qaxval(z, w);
+  ASSERT_EQ(compute(), 0) << message();
+  ASSERT_NEAR(value("X(SN)"), 0.005, 1e-12);
+  i64 indices[4] = {};
+  const i64 term = z[condition_of("X(SN)") + cnw::kTerms];
+  for (i64 j = 0; j < 4; ++j) indices[j] = z[term + 1 + j];
+  const double one = 1.0;
+  const auto lnac = [&]() { return iqfcon(1, 7, indices, &one, z, w); };
+  ASSERT_EQ(lnac(), 0);
+  struct Case {
+    const char* what;
+    bool fails;
+    double increment;
+    bool stored;
+  };
+  for (const Case c : {Case{"close to the axis value", false, 0.01, true},
+                       Case{"calculation fails", true, 0.01, false},
+                       Case{"farther than twice the increment", false, 0.001, false}}) {
+    SCOPED_TRACE(c.what);
+    storr(x_axis + axw::kIncrement, z, c.increment);
+    qaxnum(z, w);
+    Ws s = new_store(20000);
+    qssave(0, -1, z, w, s);
+    ASSERT_EQ(code(), 0) << message();
+    const i64 region = s[storeh::kCurrentRegion];
+    const auto points = [&]() {
+      i64 n = 0;
+      for (i64 p = rword(s, region, region::kFirstPoint); p > 0; p = rword(s, p, stored::kNext)) ++n;
+      return n;
+    };
+    const i64 before = points();
+    storr(x_axis + axw::kValue, z, 0.0);
+    state().k = 1;
+    state().kvar = -1;
+    mapmod[2] = 1;
+    ClRun r = run();
+    r.store = s;
+    int extrapolations = 0;
+    tracer_probe().scripted_iteration = [&](i64&, i64&) {
+      const i64 added = lnac();
+      if (added == 0 || z[added + cnw::kStatus] != 1) return false;
+      ++extrapolations;
+      EXPECT_DOUBLE_EQ(loadr(added + cnw::kValue, z), -100.0);
+      EXPECT_EQ(z[x_axis + axw::kDirection], 0);
+      return !c.fails;
+    };
+    EXPECT_EQ(cl_final_search(r), Cl::NextLine);
+    tracer_probe().scripted_iteration = nullptr;
+    const std::string out = fresh();
+    EXPECT_EQ(extrapolations, 1) << out;
+    EXPECT_NE(out.find("ATTEMPT TO EXTRAPOLATE ACTIVITY"), std::string::npos) << out;
+    EXPECT_NE(out.find(" *** SORRY CANNOT CONTINUE ***   17"), std::string::npos) << out;
+    ASSERT_GT(lnac(), 0);
+    EXPECT_EQ(z[lnac() + cnw::kStatus], 0);
+    EXPECT_EQ(z[x_axis + axw::kDirection], 1);
+    EXPECT_EQ(points(), before + (c.stored ? 1 : 0));
+    if (c.stored) {
+      EXPECT_DOUBLE_EQ(loadr(x_axis + axw::kValue, z), 0.005);
+      qsload(rword(s, region, region::kLinkPoint), s, z, w);
+      EXPECT_NEAR(value("X(SN)"), 0.005, 1e-12);
+    }
+    EXPECT_EQ(code(), 0) << message();
+  }
+}
 }  // namespace
 }  // namespace vn::testing

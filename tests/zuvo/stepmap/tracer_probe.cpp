@@ -123,6 +123,12 @@ void qthiss(i64 interval, i64& counter, i64& flag, i64& add, i64& remove, Ws zw,
   using Fn = void (*)(i64, i64&, i64&, i64&, i64&, Ws, Ws);
   static const Fn engine = testing::next_definition<Fn>("_ZN2vn6qthissElRlS0_S0_S0_NS_2WsES1_");
   testing::TracerProbe& probe = testing::tracer_probe();
+  if (probe.scripted_iteration) {
+    add = 0;
+    remove = 0;
+    if (!probe.scripted_iteration(add, remove)) st2err(1611, "QTHISS", "SCRIPTED FAILURE");
+    return;
+  }
   if (probe.iteration) {
     add = 0;
     remove = 0;
@@ -190,6 +196,16 @@ void qsseql(i64 list, i64 direction, Ws w, Ws g) {
     return;
   }
   engine(list, direction, w, g);
+  if (list == 3 && probe.record_start_codes && !error_pending()) probe.start_codes.push_back(direction);
+}
+
+i64 iqfri(Ws w) {
+  using Fn = i64 (*)(Ws);
+  static const Fn engine = testing::next_definition<Fn>("_ZN2vn5iqfriENS_2WsE");
+  const i64 dof = engine(w);
+  const testing::TracerProbe& probe = testing::tracer_probe();
+  if (probe.after_counts) probe.after_counts();
+  return dof;
 }
 
 void qbseql(i64 list, i64 direction, Ws w, Ws g) {

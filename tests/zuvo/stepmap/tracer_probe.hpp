@@ -34,6 +34,13 @@ struct TracerProbe {
   std::function<void()> after_global_test;
   // Direction codes of the initial equilibria added (list 2) while on.
   std::vector<std::int64_t> initial_codes;
+  // Direction codes of the start points stored (list 3) while
+  // record_start_codes.
+  bool record_start_codes = false;
+  std::vector<std::int64_t> start_codes;
+  // While set, called after every count of the degrees of freedom (iqfri);
+  // it may change the counts.
+  std::function<void()> after_counts;
   // While set and answering true, the equilibrium iteration fails.
   std::function<bool()> fail_calculation;
   // While set, the phase record that the creation of new composition sets
@@ -96,6 +103,10 @@ struct TracerProbe {
   // While set, called instead of every iteration (qthiss): the point is
   // what it leaves in the workspace, and nothing is proposed to change.
   std::function<void()> iteration;
+  // While set, answers every iteration (qthiss) in place of the engine:
+  // true with the phase records proposed to add and to remove (both 0 on
+  // entry), false for a failure (error 1611).
+  std::function<bool(std::int64_t& add, std::int64_t& remove)> scripted_iteration;
   // While set, called with every value of the element activities (LNAC)
   // that the value routine gives (element index, value); it may change it.
   std::function<void(std::int64_t, double&)> lnac;
