@@ -9,6 +9,7 @@
 #include "bridge/bridge.hpp"
 #include "zuvo/global/grid_points.hpp"
 #include "rez/data/data.hpp"
+#include "rez/data/phase_element_map.hpp"
 #include "rez/gibbs/gibbs.hpp"
 #include "rez/models/models.hpp"
 #include "rez/console/console.hpp"
@@ -120,23 +121,34 @@ bool energy_of(i64 phase, const double* y, double& energy, double& atoms, double
   return true;
 }
 
-}  // namespace
+// The element map of the phase whose points are being computed; reused
+// from phase to phase so that it allocates only while it grows.
+PhaseElementMap& element_map() {
+  static PhaseElementMap map;
+  return map;
+}
 
-void updategridpointatindexproperties(phasegrid_t& pg, i64 point, i64 phase, const double* y,
-                                      i64 nlimits, const i64* elements, const double* low,
-                                      const double* high, Ws g) {
+// Energy, mole fractions, limits and charge of one point; `map` (when not
+// null) gives the mole fractions without reading the phase structure again.
+void update_point(phasegrid_t& pg, i64 point, i64 phase, const double* y, i64 nlimits,
+                  const i64* elements, const double* low, const double* high,
+                  const PhaseElementMap* map, Ws g) {
   const auto fail = [&pg, point] { pg.set_flags(point, true, false); };
   double energy = 0.0;
   double atoms = 0.0;
   if (!energy_of(phase, y, energy, atoms, pg.minatoms, g)) return fail();
-  // gsgxf writes up to the largest element index it meets; the column holds
-  // the elements without the vacancy.
-  std::array<double, kMaxElementIndex + 1> all{};
-  gsgxf(phase, 1, all.data(), g);
-  if (error_pending()) return fail();
   double* x = pg.molefractions.column(point);
   const i64 nel = std::min<i64>(pg.molefractions.rows, kMaxElementIndex);
-  std::copy_n(all.begin(), nel, x);
+  if (map != nullptr) {
+    mole_fractions_from_map(*map, y, nel, x);
+  } else {
+    // gsgxf writes up to the largest element index it meets; the column
+    // holds the elements without the vacancy.
+    std::array<double, kMaxElementIndex + 1> all{};
+    gsgxf(phase, 1, all.data(), g);
+    if (error_pending()) return fail();
+    std::copy_n(all.begin(), nel, x);
+  }
   for (i64 k = 0; k < nlimits; ++k) {
     const i64 e = elements[k];
     const double v = e >= 1 && e <= nel ? x[e - 1] : 0.0;
@@ -150,6 +162,14 @@ void updategridpointatindexproperties(phasegrid_t& pg, i64 point, i64 phase, con
   pg.set_flags(point, false, false);
 }
 
+}  // namespace
+
+void updategridpointatindexproperties(phasegrid_t& pg, i64 point, i64 phase, const double* y,
+                                      i64 nlimits, const i64* elements, const double* low,
+                                      const double* high, Ws g) {
+  update_point(pg, point, phase, y, nlimits, elements, low, high, nullptr, g);
+}
+
 void computeenergyandmolefraction(phasegrid_t& pg, Ws w, Ws g) {
   const i64 phase = pg.phaseIndex;
   double amin = 0.0;
@@ -158,11 +178,14 @@ void computeenergyandmolefraction(phasegrid_t& pg, Ws w, Ws g) {
   pg.minatoms = 0.5 * amin;
   Limits lim;
   if (!ready_for_points(pg, "ZIZI: ", lim, w, g)) return;
+  // The phase structure is read once for all points.
+  PhaseElementMap& map = element_map();
+  const PhaseElementMap* known = read_phase_element_map(phase, map, g) ? &map : nullptr;
   // Only the constitution changes from point to point.
   const TpValueMemory same_t_and_p;
   for (i64 p = 1; p <= pg.noPoints; ++p) {
-    updategridpointatindexproperties(pg, p, phase, pg.sitefractions->y.column(p), lim.n,
-                                     lim.elements, lim.low, lim.high, g);
+    update_point(pg, p, phase, pg.sitefractions->y.column(p), lim.n, lim.elements, lim.low,
+                 lim.high, known, g);
     if (error_pending()) {
       reserr();
       pg.set_flags(p, true, false);

@@ -193,11 +193,13 @@ void roptim3(i64 /*mode*/, const double* target, i64* points, i64* phases, doubl
       for (grid::phasegrid_t* pg : grids) {
         for (i64 p = 1; p <= pg->noPoints; ++p) {
           if (pg->invalid(p) || pg->excluded(p)) continue;
-          if (is_member(n, points, phases, p, pg->phaseIndex)) continue;
           const double* x = pg->molefractions.column(p);
           const double e = pg->energies[static_cast<std::size_t>(p - 1)];
           const double d = e - dot(n, potentials, x);
+          // Most points lie above the lowest found so far: that test comes
+          // before the look through the members.
           if (d > lowest) continue;
+          if (is_member(n, points, phases, p, pg->phaseIndex)) continue;
           if (std::abs(d) < std::abs(e) * 1e-13 &&
               std::find(best.g.begin(), best.g.end(), e) != best.g.end()) {
             continue;

@@ -103,6 +103,45 @@ TEST_F(PhaseGrids, PointsEnergiesAndMoleFractions) {
   EXPECT_DOUBLE_EQ(fraction(cons[2]), 0.5);
 }
 
+// Sites (2, 1), a species of two elements and the vacancy: per point
+// n(FE) = 2 y(FE), n(NI) = 2 y(NI) + 2 y(CRNI2), n(CR) = y(CRNI2), and x is
+// n over their sum.
+TEST_F(PhaseGrids, MoleFractionsWeighSitesAndSpeciesFormulae) {
+  species("CRNI2", {"CR", "NI"}, {1.0, 2.0});
+  const i64 rec = phase_rec("TWO", {2.0, 1.0}, "FE NI ; CRNI2 VA");
+  read_system();
+  roptim1[2] = 200;
+  build();
+  const grid::phasegrid_t& pg = grid_of("TWO");
+  ASSERT_GT(pg.noPoints, 20);
+  const std::vector<std::string> first = names(rec, 1);
+  const std::vector<std::string> second = names(rec, 2);
+  ASSERT_EQ(first.size() + second.size(), 4u);
+  const i64 cr = element_index("CR");
+  const i64 fe = element_index("FE");
+  const i64 ni = element_index("NI");
+  for (i64 p = 1; p <= pg.noPoints; ++p) {
+    ASSERT_FALSE(pg.invalid(p)) << p;
+    const std::vector<double> y = point(pg, p);
+    double n_fe = 0.0;
+    double n_ni = 0.0;
+    double n_cr = 0.0;
+    for (std::size_t k = 0; k < first.size(); ++k) {
+      (first[k] == "FE" ? n_fe : n_ni) += 2.0 * y[k];
+    }
+    for (std::size_t k = 0; k < second.size(); ++k) {
+      if (second[k] != "CRNI2") continue;
+      const double v = y[first.size() + k];
+      n_cr += v;
+      n_ni += 2.0 * v;
+    }
+    const double total = n_fe + n_ni + n_cr;
+    EXPECT_NEAR(pg.molefractions(fe, p), n_fe / total, 1e-14) << p;
+    EXPECT_NEAR(pg.molefractions(ni, p), n_ni / total, 1e-14) << p;
+    EXPECT_NEAR(pg.molefractions(cr, p), n_cr / total, 1e-14) << p;
+  }
+}
+
 TEST_F(PhaseGrids, SecondBuildRecomputesOnlyWhatChanged) {
   const i64 rec = liquid();
   read_system();
