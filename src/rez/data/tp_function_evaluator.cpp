@@ -439,6 +439,8 @@ struct RememberedValue {
 struct ValueMemory {
   static constexpr std::size_t kEntries = 1024;
   int open_scopes = 0;
+  // Counts the openings of an outermost scope.
+  i64 generation = 0;
   std::array<RememberedValue, kEntries> entries;
 
   RememberedValue& slot(const i64* word) {
@@ -473,10 +475,18 @@ ValueMemory& value_memory() {
 
 TpValueMemory::TpValueMemory() {
   ValueMemory& m = value_memory();
-  if (m.open_scopes++ == 0) m.entries.fill(RememberedValue{});
+  if (m.open_scopes++ == 0) {
+    m.entries.fill(RememberedValue{});
+    ++m.generation;
+  }
 }
 
 TpValueMemory::~TpValueMemory() { --value_memory().open_scopes; }
+
+i64 tp_value_memory_scope() {
+  const ValueMemory& m = value_memory();
+  return m.open_scopes == 0 ? 0 : m.generation;
+}
 
 void gzefun(i64 func, i64 stamp, i64 control, const double* tp, double* out, Ws w) {
   zero6(out);

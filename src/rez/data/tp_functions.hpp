@@ -86,6 +86,10 @@ class TpValueMemory {
   TpValueMemory(const TpValueMemory&) = delete;
   TpValueMemory& operator=(const TpValueMemory&) = delete;
 };
+// 0 while no TpValueMemory is open; else a number that is new each time
+// the outermost scope opens. Values derived from TP-functions at one T and
+// P may be remembered under it for as long as it stays the same.
+i64 tp_value_memory_scope();
 
 // Replaces a reference to a range record by the expression of the range that
 // holds the current temperature (or pressure); sets sg593.

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "rez/gibbs/outside_services.hpp"
+#include "rez/gibbs/parameter_function_values.hpp"
 #include "rez/gibbs/parameter_summation.hpp"
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
@@ -111,21 +112,11 @@ void clear(Local& f, i64 m = kSlots) {
 // The six values of the function in word `word` (0: none) in the result
 // order; G functions divided by T unless raw.
 void function_values(i64 word, i64 iptype, bool raw, double* out, Ws w) {
-  for (int d = 0; d < 6; ++d) out[d] = 0.0;
-  i64 f = w[word];
-  if (f == 0) return;
-  double e[6];
-  gsrsel(f, w);
-  if (how->values_only) {
-    gzefun1(f, gsq7[2], gsq7[1], rez508.tp, e, w);
-  } else {
-    gzefun(f, gsq7[2], gsq7[1], rez508.tp, e, w);
-  }
-  swap_tp_order(e, out);
-  if (iptype == ptype::kG && !raw) {
-    const double t = rez508.tp[0];
-    for (int d = 0; d < 6; ++d) out[d] /= t;
-  }
+  FunctionForm form;
+  form.values_only = how->values_only;
+  form.result_order = true;
+  form.divide_by_t = iptype == ptype::kG && !raw;
+  parameter_function_values(word, form, out, w);
 }
 
 // Clears what the previous call left in gsq4.
@@ -268,8 +259,69 @@ void series(i64 lokpr, i64 degree, i64 iptype, double x, double* f, double* f1, 
 
 std::string phase_name12(Ws w) { return loadc(12, w.at(gsq7[3])); }
 
+// The values-only form of one_variable below: the same variable and series
+// without the gradient and Hessian tables, which a grid point never reads.
+void one_variable_value(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i64& iflag,
+                        Ws w) {
+  const i64 s = gsq8.s1;
+  double n = 0.0;
+  if (chain.notrk != 0) {
+    const bool first = chain.iqp == -10 || chain.iqp == -30;
+    if (chain.iqp == -30 || chain.iqp == -40) {
+      double fleg[3];
+      gzlegr(degree, 0.0, fleg);
+      return;
+    }
+    n = gsq8.y(first ? 0 : 1, s);
+  } else {
+    const i64 i = gsq8.c(0, s);
+    const i64 j = gsq8.c(1, s);
+    const double yi = gsq8.y(0, s);
+    const double yj = gsq8.y(1, s);
+    if (degree > 0 && (i <= 0 || j <= 0)) {
+      st2err(1414, how->routine, how->never1);
+      return;
+    }
+    const i64 lyt3 = gzlyt1[3];
+    if (lyt3 > 0) {
+      n = (yi - yj) * gsq8.y(0, 2);
+    } else if (lyt3 < 0) {
+      const double ya = gsq8.y(0, 1);
+      if (i == gzlyt1[1]) {
+        n = yi * ya - yj;
+      } else if (j == gzlyt1[1]) {
+        n = yi - yj * ya;
+      } else {
+        st2err(1149, how->routine, how->lyt_compatibility);
+        return;
+      }
+    } else {
+      n = yi - yj;
+    }
+  }
+  if (!extrapolated && chain.denominator != 1.0) {
+    st2err(1149, how->routine, "KOHLER-TOOP ERROR 77");
+    return;
+  }
+  if (extrapolated) {
+    // As extrapolate(): x = (N + sigma) / D.
+    n = (n + chain.sigma) * (1.0 / chain.denominator);
+    iflag = 1;
+  }
+  double f[6];
+  double f1[3];
+  double f2 = 0.0;
+  series(lokpr, degree, iptype, n, f, f1, f2, w);
+  if (error_pending()) return;
+  for (i64 d = 1; d <= 6; ++d) gsq4.v(d) = f[d - 1];
+}
+
 // The Redlich-Kister series and the power series under a marker.
 void one_variable(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i64& iflag, Ws w) {
+  if (values_only()) {
+    one_variable_value(lokpr, iptype, degree, extrapolated, iflag, w);
+    return;
+  }
   const i64 s = gsq8.s1;
   Slots slots;
   Local n;
@@ -405,6 +457,7 @@ void ternary(i64 lokpr, i64 iptype, i64 degree, Ws w) {
     for (int m = 0; m < 3; ++m) f += (u[m].val + delta) * l[m][d - 1];
     gsq4.v(d) = f;
   }
+  if (values_only()) return;
   // dF = sum over m of du_m (L_m - mean L), per part.
   double g[3][kSlots] = {};
   double h[kSlots][kSlots] = {};
@@ -421,7 +474,6 @@ void ternary(i64 lokpr, i64 iptype, i64 degree, Ws w) {
       }
     }
   }
-  if (values_only()) return;
   for (i64 a = 0; a < slots.m; ++a) {
     const i64 k = slots.con[a];
     if (k <= 0) continue;

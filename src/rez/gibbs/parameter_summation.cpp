@@ -20,6 +20,7 @@
 #include "rez/gibbs/disordered_part_sums.hpp"
 #include "rez/gibbs/outside_services.hpp"
 #include "rez/gibbs/interaction_parameters.hpp"
+#include "rez/gibbs/parameter_function_values.hpp"
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
@@ -233,13 +234,9 @@ void gsqcg(i64 lokpr, i64& iptype, Ws w) {
     st2err(1146, "GSQCG", "ILLEGAL PROPERTY TYPE");
     return;
   }
-  i64 f = w[lokpr + prw::kFunctions];
-  gsrsel(f, w);
-  gzefun(f, gsq7[2], gsq7[1], rez508.tp, &gsq4.v(1), w);
-  if (iptype == ptype::kG) {
-    const double t = rez508.tp[0];
-    for (i64 d = 1; d <= 6; ++d) gsq4.v(d) /= t;
-  }
+  FunctionForm form;
+  form.divide_by_t = iptype == ptype::kG;
+  parameter_function_values(lokpr + prw::kFunctions, form, &gsq4.v(1), w);
 }
 
 void gsqcg1(i64 lokpr, i64& iptype, Ws w) {

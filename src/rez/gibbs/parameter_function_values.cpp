@@ -1,0 +1,121 @@
+// Parameter function values with a memory for one T and P (see the header).
+// The memory is a direct-mapped table keyed by the parameter word's address
+// and the function it refers to, the form, T, P, the evaluator's stamp and
+// control words and the open TpValueMemory scope; a collision replaces the
+// older entry. Entries of an earlier scope never match, so nothing is
+// cleared when a scope opens.
+
+#include "rez/gibbs/parameter_function_values.hpp"
+
+#include <array>
+#include <cstdint>
+
+#include "rez/data/data.hpp"
+#include "rez/gibbs/parameter_summation.hpp"
+#include "support/error_state.hpp"
+#include "support/workspace.hpp"
+
+namespace vn {
+
+namespace {
+
+// A range flag no range selection writes: tells whether the evaluation
+// wrote the flag at all.
+constexpr i64 kFlagNotWritten = -999;
+
+// What every remembered value depends on besides its word and form: the
+// open scope, the evaluator's stamp and control words, T and P. A change
+// of any of them starts a new epoch, and entries of an older epoch never
+// match.
+struct Context {
+  i64 scope = 0;
+  i64 stamp = 0;
+  i64 control = 0;
+  double t = 0.0;
+  double p = 0.0;
+  bool operator==(const Context&) const = default;
+};
+Context current;
+i64 epoch = 0;
+
+struct Remembered {
+  const i64* word = nullptr;
+  i64 function = 0;            // the reference the word held
+  i64 tag = 0;                 // epoch and form
+  i64 flag = kFlagNotWritten;  // the range flag the evaluation left
+  double v[6] = {};
+};
+
+constexpr std::size_t kEntries = 1024;
+std::array<Remembered, kEntries> memory;
+
+i64 form_bits(FunctionForm f) {
+  return (f.values_only ? 1 : 0) | (f.result_order ? 2 : 0) | (f.divide_by_t ? 4 : 0);
+}
+
+Remembered& slot(const i64* word, i64 form) {
+  const auto key = reinterpret_cast<std::uintptr_t>(word) / sizeof(i64);
+  return memory[((key ^ (key >> 10)) * 8 + static_cast<std::uintptr_t>(form)) % kEntries];
+}
+
+void evaluate(i64 word, FunctionForm form, double* out, Ws w) {
+  i64 f = w[word];
+  double e[6];
+  gsrsel(f, w);
+  if (form.values_only) {
+    gzefun1(f, gsq7[2], gsq7[1], rez508.tp, e, w);
+  } else {
+    gzefun(f, gsq7[2], gsq7[1], rez508.tp, e, w);
+  }
+  if (form.result_order) {
+    swap_tp_order(e, out);
+  } else {
+    for (int d = 0; d < 6; ++d) out[d] = e[d];
+  }
+  if (form.divide_by_t) {
+    const double t = rez508.tp[0];
+    for (int d = 0; d < 6; ++d) out[d] /= t;
+  }
+}
+
+}  // namespace
+
+void parameter_function_values(i64 word, FunctionForm form, double* out, Ws w) {
+  if (w[word] == 0) {
+    for (int d = 0; d < 6; ++d) out[d] = 0.0;
+    return;
+  }
+  const Context now{tp_value_memory_scope(), gsq7[2], gsq7[1], rez508.tp[0], rez508.tp[1]};
+  // The stamp -1 bypasses every memory of function values.
+  if (now.scope == 0 || now.stamp < 0) {
+    evaluate(word, form, out, w);
+    return;
+  }
+  if (!(now == current)) {
+    current = now;
+    ++epoch;
+  }
+  const i64 bits = form_bits(form);
+  const i64 tag = epoch * 8 + bits;
+  const i64* key = w.at(word);
+  Remembered& e = slot(key, bits);
+  const i64 function = w[word];
+  if (e.word == key && e.tag == tag && e.function == function) {
+    for (int d = 0; d < 6; ++d) out[d] = e.v[d];
+    if (e.flag != kFlagNotWritten) sg593.flag = e.flag;
+    return;
+  }
+  const i64 flag_before = sg593.flag;
+  sg593.flag = kFlagNotWritten;
+  evaluate(word, form, out, w);
+  const i64 flag = sg593.flag;
+  if (flag == kFlagNotWritten) sg593.flag = flag_before;
+  if (error_pending()) return;
+  e.word = key;
+  e.function = function;
+  e.tag = tag;
+  e.flag = flag;
+  for (int d = 0; d < 6; ++d) e.v[d] = out[d];
+}
+
+}  // namespace vn

@@ -1,0 +1,81 @@
+// The parameter values remembered while a grid's TpValueMemory is open:
+// every change of what they depend on (T, P, the constitution, the function
+// a parameter refers to, a new scope after a change) gives the value worked
+// out by hand from the parameters, in the values-only and the full forms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "rez/data/tp_functions.hpp"
+#include "rez/gibbs_fixture.hpp"
+
+namespace vn::testing {
+namespace {
+
+class ParameterFunctionMemory : public GibbsTest {
+ protected:
+  // A regular solution FE-NI with a T-dependent L0 and a constant L1.
+  i64 liquid(const std::string& l0) {
+    const i64 rec = phase_rec("LIQ", {1.0}, "FE NI");
+    param("G", "LIQ", {"FE"}, {}, {}, {"-1000-3*T"});
+    param("G", "LIQ", {"NI"}, {}, {}, {"-2000"});
+    param("L", "LIQ", {"FE"}, {1}, {"NI"}, {l0, "3000"});
+    return rec;
+  }
+  // G/RT at T and fractions y1, y2 with L0 = a + b T.
+  static double g_rt(double t, double y1, double y2, double a, double b) {
+    const double l = a + b * t + 3000.0 * (y1 - y2);
+    return (y1 * (-1000.0 - 3.0 * t) + y2 * -2000.0 + y1 * y2 * l) / (kR * t) +
+           y1 * std::log(y1) + y2 * std::log(y2);
+  }
+  // d(G/RT)/dy1 with the fractions taken as independent.
+  static double dg_dy1(double t, double y1, double y2, double a, double b) {
+    const double l = a + b * t + 3000.0 * (y1 - y2);
+    return (-1000.0 - 3.0 * t + y2 * l + y1 * y2 * 3000.0) / (kR * t) + std::log(y1) + 1.0;
+  }
+  double values_only_g(i64 rec) {
+    i64 ics = 1;
+    gzqall1(rec, ics, w);
+    EXPECT_EQ(code(), 0) << message();
+    return gsq0(1, 1);
+  }
+};
+
+TEST_F(ParameterFunctionMemory, FollowsTemperatureConstitutionAndParameters) {
+  const i64 rec = liquid("-8000+2*T");
+  {
+    const TpValueMemory grid;
+    struct Step {
+      double t;
+      double y1;
+    };
+    // T changes back and forth, the constitution from point to point.
+    for (const Step s : {Step{1000.0, 0.3}, Step{1000.0, 0.6}, Step{1200.0, 0.6},
+                         Step{1000.0, 0.25}, Step{1200.0, 0.9}}) {
+      SCOPED_TRACE(s.t);
+      set_tp(s.t);
+      fractions(rec, {s.y1, 1.0 - s.y1});
+      EXPECT_NEAR(values_only_g(rec), g_rt(s.t, s.y1, 1.0 - s.y1, -8000.0, 2.0), 1e-12);
+    }
+    // The full form inside the same scope: the value and a derivative the
+    // values-only form never formed.
+    ASSERT_TRUE(calculate(rec));
+    EXPECT_NEAR(gsq0(1, 1), g_rt(1200.0, 0.9, 0.1, -8000.0, 2.0), 1e-12);
+    EXPECT_NEAR(gsq1(1, 1, 1), dg_dy1(1200.0, 0.9, 0.1, -8000.0, 2.0), 1e-11);
+    // A parameter given another function while the scope is open.
+    param("L", "LIQ", {"FE"}, {1}, {"NI"}, {"-5000+1*T"});
+    EXPECT_NEAR(values_only_g(rec), g_rt(1200.0, 0.9, 0.1, -5000.0, 1.0), 1e-12);
+  }
+  // A new scope after the parameter changed again, at a T seen before; then
+  // a change of P alone.
+  param("L", "LIQ", {"FE"}, {1}, {"NI"}, {"-7000+0.001*P"});
+  const TpValueMemory next_grid;
+  set_tp(1000.0);
+  fractions(rec, {0.3, 0.7});
+  EXPECT_NEAR(values_only_g(rec), g_rt(1000.0, 0.3, 0.7, -6900.0, 0.0), 1e-12);
+  set_tp(1000.0, 2.0e5);
+  EXPECT_NEAR(values_only_g(rec), g_rt(1000.0, 0.3, 0.7, -6800.0, 0.0), 1e-12);
+}
+
+}  // namespace
+}  // namespace vn::testing
