@@ -11,6 +11,7 @@
 
 #include "rez/gibbs/disordered_part_sums.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "rez/gibbs/outside_services.hpp"
@@ -23,6 +24,8 @@
 namespace vn {
 
 SavedResults gzlyt3;
+i64 result_slots = kPropertySlots;
+i64 summed_slots = 1;
 
 namespace {
 
@@ -95,6 +98,7 @@ void gslyt3(Ws w) {
     return;
   }
   gzlyt3.n = n;
+  gzlyt3.slots = result_slots;
   for (i64 i = 0; i < kPropertySlots * 6; ++i) {
     gzlyt3.q0[i] = gsq0.r[i];
     gsq0.r[i] = 0.0;
@@ -154,11 +158,14 @@ void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
     return;
   }
   for (i64 i = 0; i < kPropertySlots * 6; ++i) gsq0.r[i] += gzlyt3.q0[i];
+  // Above both parts' slots in use every derivative word is zero.
+  const i64 slots = std::max(result_slots, gzlyt3.slots);
+  result_slots = slots;
   if (first_derivatives()) {
     for (i64 c = 1; c <= n; ++c) {
       const double wc = weight(c);
       const i64 d = mapped(c);
-      for (i64 k = 1; k <= kPropertySlots; ++k) {
+      for (i64 k = 1; k <= slots; ++k) {
         for (i64 e = 1; e <= 3; ++e) gsq1(c, k, e) += wc * s1(d, k, e);
       }
     }
@@ -169,7 +176,7 @@ void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
         const double ww = weight(c1) * weight(c2);
         const i64 from = pair(mapped(c1), mapped(c2));
         const i64 to = pair(c1, c2);
-        for (i64 k = 1; k <= kPropertySlots; ++k) gsq2(to, k) += ww * s2(from, k);
+        for (i64 k = 1; k <= slots; ++k) gsq2(to, k) += ww * s2(from, k);
       }
     }
   }
@@ -188,12 +195,16 @@ void gzsubo(Ws w) {
   double r[5] = {};
   for (i64 t = 1; t <= m; ++t) r[t] = ratio(t);
   for (i64 i = 0; i < kPropertySlots * 6; ++i) gsq0.r[i] = gzlyt3.q0[i] - gsq0.r[i];
+  // Above both sums' slots in use every derivative word is zero, and stays
+  // zero through the chain rule and the subtraction.
+  const i64 slots = std::max(result_slots, gzlyt3.slots);
+  result_slots = slots;
   if (first_derivatives()) {
     // The ordered sum at the averaged fractions x depends on an ordered
     // fraction of sublattice t through x with the weight r_t: its derivative
     // is r_t times the sum over the sublattices.
     for (i64 d = 1; d <= b; ++d) {
-      for (i64 k = 1; k <= kPropertySlots; ++k) {
+      for (i64 k = 1; k <= slots; ++k) {
         for (i64 e = 1; e <= 3; ++e) {
           double sum = 0.0;
           for (i64 t = 1; t <= m; ++t) sum += gsq1((t - 1) * b + d, k, e);
@@ -205,7 +216,7 @@ void gzsubo(Ws w) {
   if (second_derivatives()) {
     for (i64 d2 = 1; d2 <= b; ++d2) {
       for (i64 d1 = 1; d1 <= d2; ++d1) {
-        for (i64 k = 1; k <= kPropertySlots; ++k) {
+        for (i64 k = 1; k <= slots; ++k) {
           double sum = 0.0;
           for (i64 t = 1; t <= m; ++t) {
             for (i64 u = 1; u <= m; ++u) sum += gsq2(pair((t - 1) * b + d2, (u - 1) * b + d1), k);
@@ -221,7 +232,7 @@ void gzsubo(Ws w) {
     if (s == 3 || s == 5) {
       for (i64 d = 1; d <= b; ++d) {
         for (i64 h = (s - 1) * b + 1; h <= n; ++h) {
-          for (i64 k = 1; k <= kPropertySlots; ++k) {
+          for (i64 k = 1; k <= slots; ++k) {
             double sum = 0.0;
             for (i64 t = 1; t <= m; ++t) sum += gsq2(pair((t - 1) * b + d, h), k);
             for (i64 t = 1; t <= m; ++t) gsq2(pair((t - 1) * b + d, h), k) = r[t] * sum;
@@ -231,11 +242,15 @@ void gzsubo(Ws w) {
     }
   }
   if (first_derivatives()) {
-    for (i64 i = 0; i < n * kSlot1; ++i) gsq1.r[i] = gzlyt3.q1[i] - gsq1.r[i];
+    for (i64 c = 0; c < n; ++c) {
+      for (i64 i = c * kSlot1; i < c * kSlot1 + slots * 3; ++i) gsq1.r[i] = gzlyt3.q1[i] - gsq1.r[i];
+    }
   }
   if (second_derivatives()) {
-    for (i64 i = 0; i < n * (n + 1) / 2 * kPropertySlots; ++i) {
-      gsq2.r[i] = gzlyt3.q2[i] - gsq2.r[i];
+    for (i64 p = 0; p < n * (n + 1) / 2; ++p) {
+      for (i64 i = p * kPropertySlots; i < p * kPropertySlots + slots; ++i) {
+        gsq2.r[i] = gzlyt3.q2[i] - gsq2.r[i];
+      }
     }
   }
 }

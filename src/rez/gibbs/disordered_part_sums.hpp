@@ -12,14 +12,27 @@ inline constexpr i64 kSavedConstituents = 200;
 
 // The saved results: all of gsq0, the first-derivative blocks of at most
 // 200 constituents and the pair blocks of their pairs (same layouts as the
-// result arrays); n the number of constituents saved.
+// result arrays); n the number of constituents saved, slots the value of
+// result_slots when they were saved.
 struct SavedResults {
   double q0[kPropertySlots * 6] = {};
   double q1[kSavedConstituents * kPropertySlots * 3] = {};
   double q2[kResultPairs * kPropertySlots] = {};
   i64 n = 0;
+  i64 slots = kPropertySlots;
 };
 extern SavedResults gzlyt3;
+
+// The highest property slot in which the current first and second
+// derivative results may be non-zero: above it every derivative word of the
+// current constituents and their pairs is zero, so gzdis3 and gzsubo need
+// not touch it. Clearing the results sets it to kPropertySlots; the phase
+// engine lowers it to the slots the summation added to when the phase's
+// model writes nothing but slot 1 besides the summation.
+extern i64 result_slots;
+// The highest property slot the parameter summation has added to since the
+// results were last cleared (at least 1, the slot of the entropy).
+extern i64 summed_slots;
 
 // Saves the current results into gzlyt3 and clears them. The argument is
 // not read.

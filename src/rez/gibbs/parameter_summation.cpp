@@ -260,6 +260,7 @@ namespace {
 // Adds an end-member parameter (gsq4 in the evaluator's order) times the
 // product to slot t.
 void add_end_member(i64 t) {
+  if (t > summed_slots) summed_slots = t;
   double f = gsq4.v(1);
   const double ft = gsq4.v(2);
   const double fp = gsq4.v(3);
@@ -321,6 +322,7 @@ inline double param_d1(i64 k, i64 part, bool listed) { return listed ? gsq4.d1(k
 // Adds an interaction parameter (gsq4 in the result order) with the product
 // rule.
 void add_interaction(i64 t) {
+  if (t > summed_slots) summed_slots = t;
   const double p = gsq3.p();
   gsq0(t, 1) += gsq4.v(1) * p;
   if (!mode.derivatives) return;
@@ -358,6 +360,7 @@ void add_interaction(i64 t) {
 
 // Flory-Huggins: interaction terms divided by the volume sum V.
 void add_interaction_polymer(i64 t, const double* vv, double vsum) {
+  if (t > summed_slots) summed_slots = t;
   const double p = gsq3.p();
   const double v = vsum;
   gsq0(t, 1) += gsq4.v(1) * p / v;

@@ -62,6 +62,8 @@ bool accepted_model(i64 model) {
 // Clears the result arrays for n constituents as the mode asks.
 void clear_results(i64 rec, i64 n, Ws w) {
   for (double& r : gsq0.r) r = 0.0;
+  result_slots = kPropertySlots;
+  summed_slots = 1;
   if (bit(w, rec, phase_bit::kValuesOnly)) return;
   if (!is_true(gzfast[1])) {
     for (i64 k = 1; k <= n; ++k) {
@@ -77,6 +79,22 @@ void clear_results(i64 rec, i64 n, Ws w) {
     }
   }
   gesfq4[1] = 0;
+}
+
+// Whether the derivative results of phase record rec hold nothing but what
+// the configurational entropy (slot 1) and the parameter summation wrote
+// over cleared arrays: the other models write slots of their own, an ideal
+// phase clears only the diagonal pairs, and a values-only phase clears no
+// derivative words.
+bool summation_slots_only(i64 rec, Ws w) {
+  const i64 own_model[] = {phase_bit::kIdeal,       phase_bit::kValuesOnly,
+                           phase_bit::kCellModel,   phase_bit::kIonicLiquid,
+                           phase_bit::kQuasichemical, phase_bit::kClusterVariation,
+                           phase_bit::kAqueous,     phase_bit::kTwoPart};
+  for (i64 b : own_model) {
+    if (bit(w, rec, b)) return false;
+  }
+  return w[rec + phw::kExcessModel] != kCentralAtomModelCode;
 }
 
 enum class Pass { kOnly, kDisordered, kOrdered, kSubtraction, kFallback };
@@ -252,6 +270,7 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
       gslyt4(cur, w);
       if (error_pending()) break;
     }
+    if (summation && summation_slots_only(cur, w)) result_slots = summed_slots;
     switch (pass) {
       case Pass::kOnly:
       case Pass::kFallback:

@@ -227,6 +227,39 @@ TEST_P(PartitionedDerivatives, OrderedDerivativesMatchFiniteDifferences) {
 
 INSTANTIATE_TEST_SUITE_P(DisorderedPart, PartitionedDerivatives, ::testing::Bool());
 
+// Properties other than G: V0 only in the disordered part, TC only in the
+// ordered part (a lower slot than V0). The fraction derivatives of both
+// must come through the addition of the disordered part and the
+// subtraction at the averaged fractions.
+TEST_F(PartitionedGibbs, DerivativesOfPropertiesInOnlyOnePart) {
+  b2_with_a2();
+  param("V0", "A2", {"FE"}, {}, {}, {"7E-6"});
+  param("V0", "A2", {"NI"}, {}, {}, {"6E-6"});
+  const double tc = 300.0;
+  param("TC", "B2", {"FE", "NI"}, {}, {}, {"300"});
+  param("TC", "B2", {"NI", "FE"}, {}, {}, {"300"});
+  const std::vector<double> y = {0.2, 0.8, 0.7, 0.3};
+  g_over_rt(y);
+  ASSERT_EQ(code(), 0) << message();
+  const double xf = 0.5 * (y[0] + y[2]);
+  const double xn = 0.5 * (y[1] + y[3]);
+  const bool fe[] = {true, false, true, false};
+  const std::size_t partner[] = {3, 2, 1, 0};  // FE:NI and NI:FE end members
+  EXPECT_NEAR(gsq0(5, 1), 7.0e-6 * xf + 6.0e-6 * xn, 1e-18);
+  EXPECT_NEAR(gsq0(2, 1), tc * (y[0] * y[3] + y[1] * y[2] - 2.0 * xf * xn), 1e-9);
+  for (i64 k = 1; k <= 4; ++k) {
+    const auto i = static_cast<std::size_t>(k - 1);
+    EXPECT_NEAR(gsq1(k, 5, 1), 0.5 * (fe[i] ? 7.0e-6 : 6.0e-6), 1e-18) << k;
+    EXPECT_NEAR(gsq1(k, 2, 1), tc * (y[partner[i]] - (fe[i] ? xn : xf)), 1e-9) << k;
+    EXPECT_EQ(gsq1(k, 4, 1), 0.0) << k;
+    for (i64 l = k; l <= 4; ++l) {
+      const auto j = static_cast<std::size_t>(l - 1);
+      const double d2 = (partner[i] == j ? tc : 0.0) - (fe[i] != fe[j] ? 0.5 * tc : 0.0);
+      EXPECT_NEAR(gsq2(pair(k, l), 2), d2, 1e-9) << k << "," << l;
+      EXPECT_NEAR(gsq2(pair(k, l), 5), 0.0, 1e-18) << k << "," << l;
+    }
+  }
+}
 
 TEST_F(PartitionedGibbs, ClusterVariationMapFromElementMultiplicities) {
   species_of("FENI", {"FE", "NI"}, {0.5, 0.5});
