@@ -34,37 +34,22 @@ constexpr i64 kLnActivity = 7;
 constexpr double kLowActivity = -100.0;
 
 i64& nstep() { return mapmod[2]; }
-i64 status(i64 l, Ws w) { return w[l + zpw::kStatus]; }
-void set_status(i64 l, i64 st, Ws w) { w[l + zpw::kStatus] = st; }
-void set_amount(i64 l, double a, Ws w) {
-  storr(l + zpw::kAmount, w, a);
-  storr(l + zpw::kAmountChange, w, 0.0);
-}
 void hold(i64 l, Ws w) {
-  set_status(l, 3, w);
-  set_amount(l, 0.0, w);
+  cl_set_status(l, 3, w);
+  cl_set_amount(l, 0.0, w);
 }
-i64 first_phase(ClRun& r) { return r.w[r.s.lokce + eqw::kPhases]; }
 
 bool in_chain(i64 rec, ClRun& r) {
-  for (i64 l = first_phase(r); l > 0; l = r.w[l]) {
+  for (i64 l = cl_first_phase(r); l > 0; l = r.w[l]) {
     if (l == rec) return true;
   }
   return false;
 }
 
 void clear_marks(ClRun& r) {
-  for (i64 l = first_phase(r); l > 0; l = r.w[l]) {
-    if (status(l, r.w) == -13) set_status(l, 0, r.w);
+  for (i64 l = cl_first_phase(r); l > 0; l = r.w[l]) {
+    if (cl_status(l, r.w) == -13) cl_set_status(l, 0, r.w);
   }
-}
-
-bool evaluate(i64 i, ClRun& r) {
-  double v = 0.0;
-  qcncal(v, r.w[cl_axis(i) + axw::kCondition], r.w, r.g);
-  if (error_pending()) return false;
-  cl_set_value(i, v, r.w);
-  return true;
 }
 
 // The three-phase equilibrium next to the start point just reloaded: P0
@@ -82,13 +67,13 @@ i64 three_phase(ClRun& r, i64 d0) {
   const i64 h = s.h;
   if (!in_chain(p0, r)) return 0;
   cl_dir(k, w) = 0;
-  const i64 p0_status = status(p0, w);
+  const i64 p0_status = cl_status(p0, w);
   const double p0_amount = loadr(p0 + zpw::kAmount, w);
   hold(p0, w);
   const auto give_up = [&]() -> i64 {
     cl_dir(o, w) = 0;
     cl_dir(k, w) = d0;
-    set_status(p0, p0_status, w);
+    cl_set_status(p0, p0_status, w);
     storr(p0 + zpw::kAmount, w, p0_amount);
     if (h > 0) storr(h + zpw::kAmount, w, 0.0);
     clear_marks(r);
@@ -100,8 +85,8 @@ i64 three_phase(ClRun& r, i64 d0) {
   }
   i64 t = 0;
   double most = kLowActivity;
-  for (i64 l = first_phase(r); l > 0; l = w[l]) {
-    if (status(l, w) != 0) continue;
+  for (i64 l = cl_first_phase(r); l > 0; l = w[l]) {
+    if (cl_status(l, w) != 0) continue;
     const double dg = loadr(l + zpw::kDrivingForce, w);
     if (dg < 0.0 && dg > kLowActivity && (t == 0 || dg > most)) {
       t = l;
@@ -127,11 +112,11 @@ i64 three_phase(ClRun& r, i64 d0) {
   }
   cl_dir(k, w) = d0;
   cl_dir(o, w) = 1;
-  set_status(p0, p0_status, w);
+  cl_set_status(p0, p0_status, w);
   storr(p0 + zpw::kAmount, w, p0_amount);
   for (const i64 l : {h, t}) {
-    set_status(l, 1, w);
-    set_amount(l, 1.0, w);
+    cl_set_status(l, 1, w);
+    cl_set_amount(l, 1.0, w);
   }
   if (!cl_prepare(r, false)) {
     reserr();
@@ -152,18 +137,18 @@ i64 three_phase(ClRun& r, i64 d0) {
         y = appeared;
         continue;
       }
-      if (t > 0) set_status(t, 0, w);
-      set_status(r.nw, 1, w);
+      if (t > 0) cl_set_status(t, 0, w);
+      cl_set_status(r.nw, 1, w);
       t = appeared = r.nw;
       if (suspended > 0) {
-        set_status(suspended, 0, w);
+        cl_set_status(suspended, 0, w);
         return give_up();
       }
       continue;
     }
     reserr();
     if (t > 0 && r.gone == t) {
-      set_status(t, kStatusPutAside, w);
+      cl_set_status(t, kStatusPutAside, w);
       suspended = t;
       t = 0;
       continue;
@@ -176,7 +161,7 @@ i64 three_phase(ClRun& r, i64 d0) {
   // The invariant: both axes released, Y held beside H.
   for (i64 pass = 0;; ++pass) {
     if (pass >= kMostRepeats) {
-      set_status(y, 0, w);
+      cl_set_status(y, 0, w);
       return give_up();
     }
     cl_dir(1, w) = 0;
@@ -186,7 +171,7 @@ i64 three_phase(ClRun& r, i64 d0) {
     qaxval(w, r.g);
     const bool ok = !error_pending() && cl_calculate(r);
     if (ok && r.gone < 1 && r.nw >= 1) {
-      set_status(y, 0, w);
+      cl_set_status(y, 0, w);
       y = r.nw;
       continue;
     }
@@ -195,7 +180,7 @@ i64 three_phase(ClRun& r, i64 d0) {
       return y;
     }
     reserr();
-    set_status(y, 0, w);
+    cl_set_status(y, 0, w);
     return give_up();
   }
 }
@@ -294,14 +279,14 @@ Cl cl_final_search(ClRun& r) {
     clear_marks(r);
     if (cl_value(k, w) == 0.0) {
       i64 s1 = 0;
-      for (i64 l = first_phase(r); l > 0 && s1 == 0; l = w[l]) {
-        if (status(l, w) == 1) s1 = l;
+      for (i64 l = cl_first_phase(r); l > 0 && s1 == 0; l = w[l]) {
+        if (cl_status(l, w) == 1) s1 = l;
       }
       if (s1 > 0 && in_chain(s.h, r) && s1 != s.h) {
         hold(s1, w);
-        set_status(s.h, 1, w);
-        set_amount(s.h, 1.0, w);
-        evaluate(k, r);
+        cl_set_status(s.h, 1, w);
+        cl_set_amount(s.h, 1.0, w);
+        cl_evaluate_axis(k, r);
         reserr();
       }
     }
@@ -310,27 +295,27 @@ Cl cl_final_search(ClRun& r) {
       qbbpcc(r.z, w[cl_axis(k) + axw::kCondition], q0, w, r.g);
       reserr();
     }
-    for (i64 l = first_phase(r); l > 0 && found == 0; l = w[l]) {
-      if (status(l, w) != 0) continue;
+    for (i64 l = cl_first_phase(r); l > 0 && found == 0; l = w[l]) {
+      if (cl_status(l, w) != 0) continue;
       reload();
       reserr();
-      set_status(l, 1, w);
-      set_amount(l, 0.0, w);
+      cl_set_status(l, 1, w);
+      cl_set_amount(l, 0.0, w);
       qgdyf(l, w, r.g);
       reserr();
       if (!cl_prepare(r, false)) {
         reserr();
-        set_status(l, 0, w);
+        cl_set_status(l, 0, w);
         continue;
       }
       if (kabort("DUMMY") == 1) {
-        set_status(l, 0, w);
+        cl_set_status(l, 0, w);
         cl_dir(k, w) = d0;
         return Cl::NextLine;
       }
       const bool ok = cl_calculate(r);
       if (ok && r.gone == 0 && r.nw <= 0) {
-        set_status(l, 0, w);
+        cl_set_status(l, 0, w);
         bool same = false;
         if (l == r.z) {
           double q = 0.0;
@@ -340,11 +325,11 @@ Cl cl_final_search(ClRun& r) {
         }
         if (!same) found = l;
       } else if (ok && r.nw >= 1) {
-        set_status(r.nw, 1, w);
-        set_status(l, 0, w);
+        cl_set_status(r.nw, 1, w);
+        cl_set_status(l, 0, w);
       } else {
         reserr();
-        set_status(l, 0, w);
+        cl_set_status(l, 0, w);
       }
     }
   }

@@ -39,34 +39,18 @@ constexpr double kReverseFraction = 1e-5;
 
 i64& nstep() { return mapmod[2]; }
 i64 diagram_type() { return qdtyp[1]; }
-i64 status(i64 l, Ws w) { return w[l + zpw::kStatus]; }
-void set_status(i64 l, i64 st, Ws w) { w[l + zpw::kStatus] = st; }
-void set_amount(i64 l, double a, Ws w) {
-  storr(l + zpw::kAmount, w, a);
-  storr(l + zpw::kAmountChange, w, 0.0);
-}
-i64 first_phase(ClRun& r) { return r.w[r.s.lokce + eqw::kPhases]; }
-
-// The value of axis i evaluated into its record; false with the error set.
-bool evaluate(i64 i, ClRun& r) {
-  double v = 0.0;
-  qcncal(v, r.w[cl_axis(i) + axw::kCondition], r.w, r.g);
-  if (error_pending()) return false;
-  cl_set_value(i, v, r.w);
-  return true;
-}
 
 // The composition-set scan: true when something was put aside.
 bool scan_sets(ClRun& r) {
   Ws w = r.w;
   bool any = false;
   i64 l = 0;
-  for (i64 m = first_phase(r); m > 0; m = w[m]) {
-    if (status(m, w) == -3) continue;
+  for (i64 m = cl_first_phase(r); m > 0; m = w[m]) {
+    if (cl_status(m, w) == -3) continue;
     if (l > 0 && w[l + zpw::kPhase] == w[m + zpw::kPhase]) {
       const double dl = loadr(l + zpw::kDrivingForce, w);
       const double dm = loadr(m + zpw::kDrivingForce, w);
-      const auto absent = [&](i64 x) { return status(x, w) == 0 || status(x, w) == -1; };
+      const auto absent = [&](i64 x) { return cl_status(x, w) == 0 || cl_status(x, w) == -1; };
       i64 target = 0;
       if (std::fabs(dm - dl) < 1e-9) {
         target = absent(m) ? m : (absent(l) ? l : 0);
@@ -91,7 +75,7 @@ Cl last_calculation(ClRun& r) {
   bool marked = false;
   i64 released = 0;
   for (i64 i = 1; i <= cl_axes(); ++i) {
-    if (!evaluate(i, r)) {
+    if (!cl_evaluate_axis(i, r)) {
       cl_report(3, false);
       return Cl::NextLine;
     }
@@ -121,7 +105,7 @@ Cl last_calculation(ClRun& r) {
     cl_report(1, false);
     return Cl::NextLine;
   }
-  evaluate(released, r);
+  cl_evaluate_axis(released, r);
   qaxval(w, r.g);
   if (!error_pending()) qssave(cl_out(), 1, w, r.g, r.store);
   reserr();
@@ -130,6 +114,14 @@ Cl last_calculation(ClRun& r) {
 
 }  // namespace
 
+bool cl_evaluate_axis(i64 i, ClRun& r) {
+  double v = 0.0;
+  qcncal(v, r.w[cl_axis(i) + axw::kCondition], r.w, r.g);
+  if (error_pending()) return false;
+  cl_set_value(i, v, r.w);
+  return true;
+}
+
 bool cl_reload_last(ClRun& r) {
   const i64 region = r.store[storeh::kCurrentRegion];
   const i64 last = region > 0 ? rword(r.store, region, region::kLinkPoint) : 0;
@@ -137,7 +129,7 @@ bool cl_reload_last(ClRun& r) {
   qbsfs(r.s.nphsus, r.s.iphsus.data(), r.w);
   for (i64 i = 0; i < r.s.nphsus; ++i) {
     const i64 l = r.s.iphsus[static_cast<std::size_t>(i)];
-    if (l > 0 && l <= r.w[2]) set_status(l, kStatusPutAside, r.w);
+    if (l > 0 && l <= r.w[2]) cl_set_status(l, kStatusPutAside, r.w);
   }
   return last > 0;
 }
@@ -176,7 +168,7 @@ bool cl_prepare(ClRun& r, bool with_iniid) {
 }
 
 void cl_put_aside(ClRun& r, i64 rec) {
-  set_status(rec, kStatusPutAside, r.w);
+  cl_set_status(rec, kStatusPutAside, r.w);
   qbsfs(r.s.nphsus, r.s.iphsus.data(), r.w);
   if (r.s.nphsus < kPutAsideRecords) r.s.iphsus[static_cast<std::size_t>(r.s.nphsus++)] = rec;
 }
@@ -246,8 +238,8 @@ Cl cl_ladder(ClRun& r) {
     return Cl::NextLine;
   }
   i64 held = 0;
-  for (i64 l = first_phase(r); l > 0 && held == 0; l = w[l]) {
-    if (status(l, w) == 3) held = l;
+  for (i64 l = cl_first_phase(r); l > 0 && held == 0; l = w[l]) {
+    if (cl_status(l, w) == 3) held = l;
   }
   if (held > 0 && loadr(held + zpw::kAmount, w) == 0.0) {
     storr(held + zpw::kAmount, w, r.r);
@@ -306,16 +298,16 @@ Cl cl_switch(ClRun& r) {
         s.k = s.k < cl_axes() ? s.k + 1 : s.k - 1;
         double x = 0.0;
         if (r.swap == 0) {
-          if (!evaluate(s.k, r)) return Cl::NextLine;
+          if (!cl_evaluate_axis(s.k, r)) return Cl::NextLine;
           x = cl_value(s.k, w);
         } else {
-          for (i64 l = first_phase(r); l > 0; l = w[l]) {
+          for (i64 l = cl_first_phase(r); l > 0; l = w[l]) {
             if (l == r.z) {
-              set_status(l, 1, w);
-              set_amount(l, 1.0, w);
+              cl_set_status(l, 1, w);
+              cl_set_amount(l, 1.0, w);
             } else if (l == r.srec) {
-              set_status(l, 3, w);
-              set_amount(l, 0.0, w);
+              cl_set_status(l, 3, w);
+              cl_set_amount(l, 0.0, w);
             }
           }
           x = s.exval[static_cast<std::size_t>(s.k - 1)];
@@ -340,18 +332,18 @@ Cl cl_switch(ClRun& r) {
   r.a = 0;
   i64 l1 = 0;
   i64 l3 = 0;
-  for (i64 l = first_phase(r); l > 0; l = w[l]) {
-    if (status(l, w) == 1) l1 = l;
-    if (status(l, w) == 3) l3 = l;
+  for (i64 l = cl_first_phase(r); l > 0; l = w[l]) {
+    if (cl_status(l, w) == 1) l1 = l;
+    if (cl_status(l, w) == 3) l3 = l;
   }
   if (l1 == 0 || l3 == 0) {
     cl_report(5, false);
     return Cl::NextLine;
   }
-  set_status(l1, 3, w);
-  set_amount(l1, nstep() == 1 ? 0.1 : 0.0, w);
-  set_status(l3, 1, w);
-  set_amount(l3, 1.0, w);
+  cl_set_status(l1, 3, w);
+  cl_set_amount(l1, nstep() == 1 ? 0.1 : 0.0, w);
+  cl_set_status(l3, 1, w);
+  cl_set_amount(l3, 1.0, w);
   for (i64 i = 1; i <= cl_axes(); ++i) {
     double x = 0.0;
     qbbpcc(l3, w[cl_axis(i) + axw::kCondition], x, w, r.g);
@@ -390,16 +382,16 @@ Cl cl_spinodal(ClRun& r) {
   const i64 phase = w[sp + zpw::kPhase];
   i64 free = 0;
   bool from = w[sp + zpw::kSet] == 1;
-  for (i64 l = first_phase(r); l > 0 && free == 0; l = w[l]) {
+  for (i64 l = cl_first_phase(r); l > 0 && free == 0; l = w[l]) {
     if (l == sp) from = true;
     if (!from || w[l + zpw::kPhase] != phase || l == sp) continue;
-    if (status(l, w) < 1) free = l;
+    if (cl_status(l, w) < 1) free = l;
   }
   if (free > 0) {
     unit_write_line(cl_out(), "");
     unit_write_line(cl_out(), concat({" FOUND THAT ", name, " IS INSIDE A SPINODAL."}));
     unit_write_line(cl_out(), " TRYING TO FIND THE NODE POINT.");
-    set_status(free, 0, w);
+    cl_set_status(free, 0, w);
     std::array<i64, 30> newphl{};
     qmjbsv1(30, 0, newphl.data(), w, r.g);
     reserr();
@@ -442,7 +434,7 @@ Cl cl_new_set(ClRun& r) {
   reserr();
   for (i64 i = 1; i <= cl_axes(); ++i) {
     cl_dir(i, w) = 1;
-    evaluate(i, r);
+    cl_evaluate_axis(i, r);
     reserr();
   }
   qaxval(w, r.g);
@@ -461,8 +453,8 @@ Cl cl_node_code3(ClRun& r) {
   Ws w = r.w;
   if (r.nw == 0) return Cl::Ladder;
   const i64 phase = w[r.nw + zpw::kPhase];
-  for (i64 l = first_phase(r); l > 0; l = w[l]) {
-    if (l != r.nw && w[l + zpw::kPhase] == phase && status(l, w) > 0) {
+  for (i64 l = cl_first_phase(r); l > 0; l = w[l]) {
+    if (l != r.nw && w[l + zpw::kPhase] == phase && cl_status(l, w) > 0) {
       cl_put_aside(r, r.nw);
       return Cl::Calculate;
     }

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "support/types.hpp"
+#include "support/workspace.hpp"
+#include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/stepmap/axes.hpp"
 #include "zuvo/stepmap/classic_tracer.hpp"
 
@@ -129,6 +131,18 @@ double cl_value(i64 i, Ws w);
 void cl_set_value(i64 i, double v, Ws w);
 bool cl_linear(i64 i, Ws w);
 i64 cl_out();
+// Status and amount of a phase record of the current equilibrium.
+inline i64 cl_status(i64 l, Ws w) { return w[l + zpw::kStatus]; }
+inline void cl_set_status(i64 l, i64 st, Ws w) { w[l + zpw::kStatus] = st; }
+// Sets the amount and clears its change.
+inline void cl_set_amount(i64 l, double a, Ws w) {
+  storr(l + zpw::kAmount, w, a);
+  storr(l + zpw::kAmountChange, w, 0.0);
+}
+// The first phase record of the tracer's equilibrium.
+inline i64 cl_first_phase(ClRun& r) { return r.w[r.s.lokce + eqw::kPhases]; }
+// The value of axis i evaluated into its record; false with the error set.
+bool cl_evaluate_axis(i64 i, ClRun& r);
 // The name of the phase of record rec (composition set 1), trimmed.
 std::string cl_phase_name(i64 rec, Ws w, Ws g);
 // Writes " *** SORRY CANNOT CONTINUE *** " with the code, also to the host;
