@@ -80,6 +80,24 @@ void fill_pixmap_white() {
   XSetForeground(display, gc, XBlackPixel(display, screen));
 }
 
+// Creates the backing pixmap of the window with the given depth; false
+// (with the message) when the server has no room for it.
+bool create_pixmap(int depth) {
+  bpixmap = XCreatePixmap(display, win, static_cast<unsigned>(width),
+                          static_cast<unsigned>(pheight), static_cast<unsigned>(depth));
+  if (bpixmap == 0) no_pixmap();
+  return bpixmap != 0;
+}
+
+// Prepares the window and its pixmap for drawing: properties, font and
+// graphics context, a white page. 0, or -12 without a font.
+int prepare_for_drawing() {
+  set_standard_properties();
+  if (new_font_and_context() != 0) return -12;
+  fill_pixmap_white();
+  return 0;
+}
+
 void free_colour_contexts() {
   for (GC& context : colors) {
     if (context != nullptr) XFreeGC(display, context);
@@ -169,17 +187,8 @@ int xinitdpy(const char* name) {
   attributes.event_mask = ExposureMask;
   XChangeWindowAttributes(display, win, CWBitGravity | CWBackingStore | CWSaveUnder | CWEventMask,
                           &attributes);
-  if (bpixmap == 0) {
-    bpixmap = XCreatePixmap(display, win, static_cast<unsigned>(width),
-                            static_cast<unsigned>(pheight), static_cast<unsigned>(depth));
-    if (bpixmap == 0) {
-      no_pixmap();
-      return -11;
-    }
-  }
-  set_standard_properties();
-  if (new_font_and_context() != 0) return -12;
-  fill_pixmap_white();
+  if (bpixmap == 0 && !create_pixmap(depth)) return -11;
+  if (prepare_for_drawing() != 0) return -12;
   XMapWindow(display, win);
   XFlush(display);
   XEvent first_exposure;
@@ -229,17 +238,9 @@ int xclwnd() {
   pheight = attributes.height;
   if (bpixmap != 0) {
     XFreePixmap(display, bpixmap);
-    bpixmap = XCreatePixmap(display, win, static_cast<unsigned>(width),
-                            static_cast<unsigned>(pheight),
-                            static_cast<unsigned>(XDefaultDepth(display, screen)));
-    if (bpixmap == 0) {
-      no_pixmap();
-      return -11;
-    }
+    if (!create_pixmap(XDefaultDepth(display, screen))) return -11;
   }
-  set_standard_properties();
-  if (new_font_and_context() != 0) return -12;
-  fill_pixmap_white();
+  if (prepare_for_drawing() != 0) return -12;
   XGetWindowAttributes(display, win, &attributes);
   wheight = attributes.height;
   XMapRaised(display, win);
