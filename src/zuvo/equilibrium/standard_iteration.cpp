@@ -31,12 +31,31 @@ constexpr double kLowestSmallestFraction = 1.0e-30;
 constexpr double kStepShrink = 0.999999999;
 
 // The process's CPU time in whole seconds (rounded), the unit of the
-// iteration passes' time limit. One clock_gettime call: the refinement
-// starts thousands of short passes, and each notes the time once.
+// iteration passes' time limit. Reading the CPU clock is a system call
+// (one to two microseconds on a virtual machine), and the refinement starts
+// thousands of short passes a second, each noting the time at its first
+// iteration. So a reading is reused while the monotonic clock, which is
+// read without a system call, shows less than a millisecond since it was
+// taken: in whole seconds that changes at most a reading taken within a
+// millisecond of a half second, by one.
 i64 process_cpu_seconds() {
-  timespec now{};
-  if (::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now) != 0) return 0;
-  return static_cast<i64>(now.tv_sec) + std::llround(static_cast<double>(now.tv_nsec) / 1.0e9);
+  constexpr i64 kReuseNanoseconds = 1'000'000;
+  struct Reading {
+    i64 taken = -1;  // monotonic nanoseconds, -1 before the first reading
+    i64 seconds = 0;
+  };
+  static Reading last;
+  timespec wall{};
+  i64 now = -1;
+  if (::clock_gettime(CLOCK_MONOTONIC, &wall) == 0) {
+    now = static_cast<i64>(wall.tv_sec) * 1'000'000'000 + static_cast<i64>(wall.tv_nsec);
+    if (last.taken >= 0 && now >= last.taken && now - last.taken < kReuseNanoseconds) return last.seconds;
+  }
+  timespec cpu{};
+  if (::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu) != 0) return 0;
+  last.taken = now;
+  last.seconds = static_cast<i64>(cpu.tv_sec) + std::llround(static_cast<double>(cpu.tv_nsec) / 1.0e9);
+  return last.seconds;
 }
 constexpr std::size_t kMessageLength = 512;
 
