@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "bridge/run_mode_entries.hpp"
 #include "rez/data/data.hpp"
@@ -15,6 +16,7 @@
 #include "zuvo/equilibrium/iteration_blocks.hpp"
 #include "zuvo/equilibrium/iteration_phase_data.hpp"
 #include "zuvo/equilibrium/phase_matrices.hpp"
+#include "zuvo/equilibrium/packed_symmetric_solvers.hpp"
 #include "zuvo/equilibrium/phase_structure.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/rova3_setup.hpp"
@@ -60,8 +62,11 @@ struct StepMemory {
 };
 StepMemory memory;
 
-// The full structure of a phase record's set, every constituent counted.
+// The full structure of a phase record's set, every constituent counted,
+// and for each of its constituents whether it counts in the equilibrium
+// (newqspent): both read by load_full, once per record and pass.
 PhaseStructure full;
+std::vector<char> counted;
 
 double accuracy(Ws w) { return loadr(r3h::kAccuracy, w); }
 
@@ -71,34 +76,39 @@ double phase_ymin(i64 loc, Ws w, Ws g) {
   return ymin;
 }
 
-bool load_full(i64 loc, Ws w, Ws g) {
-  return load_phase_structure(w[loc + zpw::kPhase], w[loc + zpw::kSet], false, full, g);
+bool load_full(i64 eq, i64 loc, Ws w, Ws g) {
+  if (!load_phase_structure(w[loc + zpw::kPhase], w[loc + zpw::kSet], false, full, g)) {
+    return false;
+  }
+  counted.resize(full.species.size());
+  for (std::size_t k = 0; k < full.species.size(); ++k) {
+    counted[k] = newqspent(full.species[k], eq, static_cast<i64>(k) + 1, loc, w) ? 1 : 0;
+  }
+  return true;
 }
 
 // Number of entered constituents of sublattice l (0-based) whose first
 // constituent has the global place `place` (0-based).
-i64 entered_in(i64 eq, i64 loc, i64 l, std::size_t place, Ws w) {
+i64 entered_in(i64 l, std::size_t place) {
   i64 count = 0;
   const i64 n = full.counts[static_cast<std::size_t>(l)];
-  for (i64 c = 0; c < n; ++c) {
-    const std::size_t k = place + static_cast<std::size_t>(c);
-    if (newqspent(full.species[k], eq, static_cast<i64>(k) + 1, loc, w)) ++count;
-  }
+  for (i64 c = 0; c < n; ++c) count += counted[place + static_cast<std::size_t>(c)];
   return count;
 }
 
 // Calls f(global constituent number, place in dy) for each entered
-// constituent of the sublattices with at least two entered ones.
+// constituent of the sublattices with at least two entered ones (of the
+// record load_full read last).
 template <typename F>
-void for_each_independent(i64 eq, i64 loc, Ws w, F f) {
+void for_each_independent(F f) {
   std::size_t place = 0;
   i64 k = 0;
   for (i64 l = 0; l < full.nsub; ++l) {
     const i64 n = full.counts[static_cast<std::size_t>(l)];
-    if (entered_in(eq, loc, l, place, w) >= 2) {
+    if (entered_in(l, place) >= 2) {
       for (i64 c = 0; c < n; ++c) {
         const std::size_t gk = place + static_cast<std::size_t>(c);
-        if (newqspent(full.species[gk], eq, static_cast<i64>(gk) + 1, loc, w)) {
+        if (counted[gk] != 0) {
           f(static_cast<i64>(gk) + 1, ++k);
         }
       }
@@ -164,9 +174,9 @@ void limit_step(double y, double d, double ymin, double& step,
 
 // Damps the changes of a record's independent fractions (stored back) and
 // limits the step by them.
-void damped_step_limit(i64 eq, i64 loc, i64 matrix, double ymin, const Damping& how,
+void damped_step_limit(i64 loc, i64 matrix, double ymin, const Damping& how,
                        double& step, Ws w) {
-  for_each_independent(eq, loc, w, [&](i64 gk, i64 k) {
+  for_each_independent([&](i64 gk, i64 k) {
     const double y = fraction_of(loc, gk, w);
     const double d = damp(y, loadr(matrix + k, w), ymin, step, how);
     storr(matrix + k, w, d);
@@ -175,7 +185,7 @@ void damped_step_limit(i64 eq, i64 loc, i64 matrix, double ymin, const Damping& 
 }
 
 // Constitution changes of every phase (steps shared by both variants):
-// dy into the matrix records. After each phase, limit(loc, ymin) limits the
+// dy into the matrix records. After each phase, limit(loc, matrix, ymin) limits the
 // step.
 // With `only` above 0 just that record, whatever its status, and with its
 // driving force as the shift whatever its status.
@@ -233,7 +243,7 @@ void constitution_changes(i64 mode, Ws w, Ws g, Limit limit, i64 only = 0) {
       const i64 first = matrix + 1 + n;
       for (i64 i = 1; i <= n; ++i) {
         double sum = 0.0;
-        for (i64 j = 1; j <= n; ++j) sum += loadr(first + iqind(i, j) - 1, w) * a[j - 1];
+        for (i64 j = 1; j <= n; ++j) sum += loadr(first + packed_index(i, j) - 1, w) * a[j - 1];
         dy[i - 1] = sum - v[i - 1];
       }
     } else if (!charged) {
@@ -282,8 +292,8 @@ void constitution_changes(i64 mode, Ws w, Ws g, Limit limit, i64 only = 0) {
       for (i64 i = 1; kind2 > 0 && i <= n; ++i) dy[i - 1] -= dp * iteration::vector_value(kind2, i, w);
     }
     for (i64 i = 1; i <= n; ++i) storr(matrix + i, w, dy[i - 1]);
-    if (!load_full(loc, w, g)) return;
-    limit(eq, loc, matrix, phase_ymin(loc, w, g));
+    if (!load_full(eq, loc, w, g)) return;
+    limit(loc, matrix, phase_ymin(loc, w, g));
     if (error_pending()) return;
   }
 }
@@ -333,7 +343,7 @@ bool update_fractions(i64 eq, i64 loc, i64 apply, double step, const UpdateOptio
   const i64 status = w[loc + zpw::kStatus];
   const i64 phase = w[loc + zpw::kPhase];
   const bool aqueous = w[loc + zpw::kSublattices] == 2 && gstsph(iteration::kAqueousBit, phase, g);
-  if (!load_full(loc, w, g)) return false;
+  if (!load_full(eq, loc, w, g)) return false;
   const double acc = accuracy(w);
   const double ymin = phase_ymin(loc, w, g);
   const i64 matrix = w[loc + zpw::kMatrixRecord];
@@ -341,7 +351,7 @@ bool update_fractions(i64 eq, i64 loc, i64 apply, double step, const UpdateOptio
   // Phases outside the set damp their own changes with a step of their own.
   if (o.step_control && !in_set && apply != 0 && matrix > 0) {
     step = 1.0;
-    for_each_independent(eq, loc, w, [&](i64 gk, i64 k) {
+    for_each_independent([&](i64 gk, i64 k) {
       const double y = fraction_of(loc, gk, w);
       const double d = damp(y, loadr(matrix + k, w), ymin, step, o.outside);
       storr(matrix + k, w, d);
@@ -352,7 +362,7 @@ bool update_fractions(i64 eq, i64 loc, i64 apply, double step, const UpdateOptio
   i64 k = 0;
   for (i64 l = 0; l < full.nsub; ++l) {
     const i64 n = full.counts[static_cast<std::size_t>(l)];
-    if (entered_in(eq, loc, l, place, w) < 2) {
+    if (entered_in(l, place) < 2) {
       place += static_cast<std::size_t>(n);
       continue;
     }
@@ -360,7 +370,7 @@ bool update_fractions(i64 eq, i64 loc, i64 apply, double step, const UpdateOptio
     for (i64 c = 0; c < n; ++c) {
       const std::size_t gk = place + static_cast<std::size_t>(c);
       const i64 number = static_cast<i64>(gk) + 1;
-      if (!newqspent(full.species[gk], eq, number, loc, w)) continue;
+      if (counted[gk] == 0) continue;
       ++k;
       const double y = fraction_of(loc, number, w);
       double d = apply != 0 && matrix > 0 ? loadr(matrix + k, w) : 0.0;
@@ -385,7 +395,7 @@ bool update_fractions(i64 eq, i64 loc, i64 apply, double step, const UpdateOptio
       const std::size_t gk = place + static_cast<std::size_t>(c);
       const i64 number = static_cast<i64>(gk) + 1;
       double y = fraction_of(loc, number, w);
-      if (!newqspent(full.species[gk], eq, number, loc, w)) {
+      if (counted[gk] == 0) {
         if (y > 0.0) y = 0.0;
       } else if (aqueous) {
         if (iteration::is_vacancy(full.species[gk])) y = y + 1.0 - sum;
@@ -547,8 +557,8 @@ void qasbny(i64 mode, i64 which, i64 loc, double* out, Ws w, Ws g) {
 }
 
 void qdycal(i64 mode, double& step, Ws w, Ws g) {
-  constitution_changes(mode, w, g, [&](i64 eq, i64 loc, i64 matrix, double ymin) {
-    for_each_independent(eq, loc, w, [&](i64 gk, i64 k) {
+  constitution_changes(mode, w, g, [&](i64 loc, i64 matrix, double ymin) {
+    for_each_independent([&](i64 gk, i64 k) {
       const double y = fraction_of(loc, gk, w);
       const double d = loadr(matrix + k, w);
       if (y > ymin && y + d < 0.0) lower(step, -y / d);
@@ -557,9 +567,9 @@ void qdycal(i64 mode, double& step, Ws w, Ws g) {
 }
 
 void qdycal1(i64 mode, double& step, Ws w, Ws g) {
-  constitution_changes(mode, w, g, [&](i64 eq, i64 loc, i64 matrix, double ymin) {
+  constitution_changes(mode, w, g, [&](i64 loc, i64 matrix, double ymin) {
     if (w[loc + zpw::kStatus] <= 0) return;
-    damped_step_limit(eq, loc, matrix, ymin, Damping{}, step, w);
+    damped_step_limit(loc, matrix, ymin, Damping{}, step, w);
   });
 }
 
@@ -599,12 +609,12 @@ void record_constitution_change(i64 loc, i64 mode, double& step, const Damping* 
                                 Ws g) {
   constitution_changes(
       mode, w, g,
-      [&](i64 eq, i64 rec, i64 matrix, double ymin) {
+      [&](i64 rec, i64 matrix, double ymin) {
         if (how != nullptr) {
-          damped_step_limit(eq, rec, matrix, ymin, *how, step, w);
+          damped_step_limit(rec, matrix, ymin, *how, step, w);
           return;
         }
-        for_each_independent(eq, rec, w, [&](i64 gk, i64 k) {
+        for_each_independent([&](i64 gk, i64 k) {
           const double y = fraction_of(rec, gk, w);
           const double d = loadr(matrix + k, w);
           if (y > ymin && y + d < 0.0) lower(step, -y / d);

@@ -70,7 +70,7 @@ void regularise(double* z, double* e, i64 m, bool invert, i64& ier) {
     for (i64 i = 0; i <= j; ++i) {
       double sum = 0.0;
       for (i64 k = 0; k < m; ++k) sum += z[k * m + i] * f[k] * z[k * m + j];
-      e[iqind(i + 1, j + 1) - 1] = sum;
+      e[packed_index(i + 1, j + 1) - 1] = sum;
     }
   }
   ier = 0;
@@ -198,7 +198,7 @@ void qinvrt(double* a, double* e, i64 m, double tol, i64& ier, double* aux) {
   qsymeq(a, e, m, m, tol, ier, aux);
   if (ier != 0) return;
   for (i64 j = 1; j <= m; ++j) {
-    for (i64 i = 1; i <= j; ++i) e[iqind(i, j) - 1] = a[(j - 1) * m + (i - 1)];
+    for (i64 i = 1; i <= j; ++i) e[packed_index(i, j) - 1] = a[(j - 1) * m + (i - 1)];
   }
 }
 

@@ -88,7 +88,7 @@ void ionic_liquid_correction(i64 phase, i64 set, double* e, Ws w, Ws g) {
       if (d.sublattice[ii] == 2 && d.sublattice[jj] == 1 && iteration::is_vacancy(d.species[ii])) {
         c += d.z[jj] * sublattice1_sum;
       }
-      e[iqind(j, i) - 1] -= c;
+      e[packed_index(j, i) - 1] -= c;
     }
   }
 }
@@ -106,12 +106,12 @@ bool project_sublattice_sums(i64 m, double* a, double* b, double* s, double* dd,
     const i64 gi = d.group[static_cast<std::size_t>(i)];
     for (i64 j = 1; j <= d.n; ++j) {
       const i64 gj = d.group[static_cast<std::size_t>(j)];
-      if (gi <= gj) s[iqind(gi, gj) - 1] += e[iqind(i, j) - 1];
+      if (gi <= gj) s[packed_index(gi, gj) - 1] += e[packed_index(i, j) - 1];
     }
   }
   for (i64 j = 1; j <= d.n; ++j) {
     const i64 t = d.group[static_cast<std::size_t>(j)];
-    for (i64 k = 1; k <= m; ++k) dd[(k - 1) * ns + (t - 1)] += e[iqind(j, k) - 1];
+    for (i64 k = 1; k <= m; ++k) dd[(k - 1) * ns + (t - 1)] += e[packed_index(j, k) - 1];
   }
   i64 ier = 0;
   qinvrt(a, s, ns, kNoTolerance, ier, b + ns * m);
@@ -120,7 +120,7 @@ bool project_sublattice_sums(i64 m, double* a, double* b, double* s, double* dd,
   for (i64 k = 1; k <= m; ++k) {
     for (i64 sg = 1; sg <= ns; ++sg) {
       double sum = 0.0;
-      for (i64 t = 1; t <= ns; ++t) sum += s[iqind(sg, t) - 1] * dd[(k - 1) * ns + (t - 1)];
+      for (i64 t = 1; t <= ns; ++t) sum += s[packed_index(sg, t) - 1] * dd[(k - 1) * ns + (t - 1)];
       b[(sg - 1) * m + (k - 1)] = sum;
     }
   }
@@ -130,7 +130,7 @@ bool project_sublattice_sums(i64 m, double* a, double* b, double* s, double* dd,
       for (i64 sg = 1; sg <= ns; ++sg) {
         sum += b[(sg - 1) * m + (j - 1)] * dd[(k - 1) * ns + (sg - 1)];
       }
-      e[iqind(j, k) - 1] -= sum;
+      e[packed_index(j, k) - 1] -= sum;
     }
   }
   return true;
@@ -161,18 +161,18 @@ void restrict_to_sublattice_sums(i64 n, double* e, double* rows, double* means) 
   for (i64 i = 1; i <= n; ++i) members[static_cast<std::size_t>(group(i))] += 1.0;
   const auto size = [&](i64 g) { return members[static_cast<std::size_t>(g)]; };
   double scale = 1.0;
-  for (i64 i = 1; i <= n; ++i) scale = std::max(scale, std::fabs(e[iqind(i, i) - 1]));
+  for (i64 i = 1; i <= n; ++i) scale = std::max(scale, std::fabs(e[packed_index(i, i) - 1]));
   for (i64 k = 0; k < n * ns; ++k) rows[k] = 0.0;
   for (i64 k = 0; k < ns * (ns + 1) / 2; ++k) means[k] = 0.0;
   for (i64 i = 1; i <= n; ++i) {
     for (i64 k = 1; k <= n; ++k) {
-      rows[(group(k) - 1) * n + (i - 1)] += e[iqind(i, k) - 1] / size(group(k));
+      rows[(group(k) - 1) * n + (i - 1)] += e[packed_index(i, k) - 1] / size(group(k));
     }
   }
   for (i64 i = 1; i <= n; ++i) {
     for (i64 t = 1; t <= ns; ++t) {
       if (group(i) <= t) {
-        means[iqind(group(i), t) - 1] += rows[(t - 1) * n + (i - 1)] / size(group(i));
+        means[packed_index(group(i), t) - 1] += rows[(t - 1) * n + (i - 1)] / size(group(i));
       }
     }
   }
@@ -180,10 +180,10 @@ void restrict_to_sublattice_sums(i64 n, double* e, double* rows, double* means) 
     for (i64 i = 1; i <= j; ++i) {
       const i64 gi = group(i);
       const i64 gj = group(j);
-      double v = e[iqind(i, j) - 1] - rows[(gj - 1) * n + (i - 1)] -
-                 rows[(gi - 1) * n + (j - 1)] + means[iqind(gi, gj) - 1];
+      double v = e[packed_index(i, j) - 1] - rows[(gj - 1) * n + (i - 1)] -
+                 rows[(gi - 1) * n + (j - 1)] + means[packed_index(gi, gj) - 1];
       if (gi == gj) v += scale / size(gi);
-      e[iqind(i, j) - 1] = v;
+      e[packed_index(i, j) - 1] = v;
     }
   }
 }
@@ -242,7 +242,7 @@ double qmjex(double x) {
 void qmatmu(i64 m, double* out, const double* e, const double* gv) {
   for (i64 i = 1; i <= m; ++i) {
     double sum = 0.0;
-    for (i64 j = 1; j <= m; ++j) sum += e[iqind(i, j) - 1] * gv[j - 1];
+    for (i64 j = 1; j <= m; ++j) sum += e[packed_index(i, j) - 1] * gv[j - 1];
     out[i - 1] = sum;
   }
 }
@@ -293,7 +293,7 @@ void inverse_of_loaded(double* a, double* b, double* s, double* d, double* e, Ws
       double v = 0.0;
       d2gmc(phase, set, icon, v, g);
       if (error_pending()) return;
-      e[iqind(j, i) - 1] = v / rt;
+      e[packed_index(j, i) - 1] = v / rt;
     }
   }
   if (ionic) {
@@ -313,9 +313,9 @@ void inverse_of_loaded(double* a, double* b, double* s, double* d, double* e, Ws
     m = n + 1;
     for (i64 i = 1; i <= n; ++i) {
       const auto ii = static_cast<std::size_t>(i);
-      e[iqind(i, m) - 1] = pd.z[ii] * pd.sites[ii];
+      e[packed_index(i, m) - 1] = pd.z[ii] * pd.sites[ii];
     }
-    e[iqind(m, m) - 1] = 0.0;
+    e[packed_index(m, m) - 1] = 0.0;
   }
   if (!invert(a, e, m, charged, "QINVG2", w)) return;
   if (!project_sublattice_sums(m, a, b, s, d, e)) {
@@ -353,16 +353,16 @@ void aqueous_inverse_of_loaded(double* a, double* e, Ws w, Ws g) {
       double v = 0.0;
       d2gmc(phase, set, icon, v, g);
       if (error_pending()) return;
-      e[iqind(j, i) - 1] = v / rt;
+      e[packed_index(j, i) - 1] = v / rt;
     }
   }
   i64 m = k1;
   if (charged) {
     m = k1 + 1;
     for (i64 i = 1; i <= k1; ++i) {
-      e[iqind(i, m) - 1] = pd.s.charges[static_cast<std::size_t>(constituent(i) - 1)] * sites;
+      e[packed_index(i, m) - 1] = pd.s.charges[static_cast<std::size_t>(constituent(i) - 1)] * sites;
     }
-    e[iqind(m, m) - 1] = 0.0;
+    e[packed_index(m, m) - 1] = 0.0;
   }
   if (!invert(a, e, m, charged, "QINVAQ", w)) return;
   // Re-expand to sublattice 1 (and the charge row) with a zero row and
@@ -373,7 +373,7 @@ void aqueous_inverse_of_loaded(double* a, double* e, Ws w, Ws g) {
     for (i64 i = j; i >= 1; --i) {
       const i64 ri = reduced(i);
       const i64 rj = reduced(j);
-      e[iqind(i, j) - 1] = ri == 0 || rj == 0 ? 0.0 : e[iqind(ri, rj) - 1];
+      e[packed_index(i, j) - 1] = ri == 0 || rj == 0 ? 0.0 : e[packed_index(ri, rj) - 1];
     }
   }
 }

@@ -61,27 +61,47 @@ bool same_property(double a, double refined) {
   return std::abs(a - refined) <= kSameProperty * std::max(1.0, std::abs(refined));
 }
 
+// Element fractions, G and S of a taking-part composition set, read once
+// per refinement: the refinement changes only set 1 of a candidate's phase
+// and puts it back before the sets are compared, and T and P stay, so what
+// the Gibbs energy system gives for a set does not change within one call.
+struct SetProperties {
+  i64 phase = 0;
+  i64 set = 0;
+  bool valid = false;
+  std::vector<double> x;
+  double gibbs = 0.0;
+  double entropy = 0.0;
+};
+
+const SetProperties& properties_of(i64 phase, i64 set, std::vector<SetProperties>& known, Ws g) {
+  for (const SetProperties& p : known) {
+    if (p.phase == phase && p.set == set) return p;
+  }
+  SetProperties& p = known.emplace_back();
+  p.phase = phase;
+  p.set = set;
+  p.x.assign(static_cast<std::size_t>(kMaxElementIndex + 1), 0.0);
+  gsgxf(phase, set, p.x.data(), g);
+  gmc(phase, set, p.gibbs, g);
+  smc(phase, set, p.entropy, g);
+  p.valid = !error_pending();
+  reserr();
+  return p;
+}
+
 // True when the refined phase (element fractions x, G, S) matches a
-// taking-part composition set of the phase; xs receives the sets' element
-// fractions (kMaxElementIndex + 1 places).
+// taking-part composition set of the phase; known keeps the sets' values
+// met so far.
 bool matches_a_set(i64 phase, const std::vector<double>& x, double gibbs, double entropy, i64 nel,
-                   std::vector<double>& xs, Ws w, Ws g) {
+                   std::vector<SetProperties>& known, Ws w, Ws g) {
   const i64 eq = w[r3h::kCurrent];
   for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
     if (w[loc + zpw::kPhase] != phase || w[loc + zpw::kStatus] < 0) continue;
-    const i64 set = w[loc + zpw::kSet];
-    std::fill(xs.begin(), xs.end(), 0.0);
-    gsgxf(phase, set, xs.data(), g);
-    double gs = 0.0;
-    double ss = 0.0;
-    gmc(phase, set, gs, g);
-    smc(phase, set, ss, g);
-    if (error_pending()) {
-      reserr();
-      continue;
-    }
-    if (largest_difference(xs.data(), x.data(), nel) <= kSameProperty &&
-        same_property(gs, gibbs) && same_property(ss, entropy)) {
+    const SetProperties& p = properties_of(phase, w[loc + zpw::kSet], known, g);
+    if (!p.valid) continue;
+    if (largest_difference(p.x.data(), x.data(), nel) <= kSameProperty &&
+        same_property(p.gibbs, gibbs) && same_property(p.entropy, entropy)) {
       return true;
     }
   }
@@ -191,7 +211,7 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
   tried.reserve(kMostRefined + 1);
   std::vector<double> y, other, saved, current;
   std::vector<double> xr(static_cast<std::size_t>(kMaxElementIndex + 1), 0.0);
-  std::vector<double> xs(xr.size(), 0.0);
+  std::vector<SetProperties> sets;
 
   for (const i64 idx : order) {
     const Candidate& cand = cands[static_cast<std::size_t>(idx - 1)];
@@ -291,7 +311,7 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
       if (v < lo[static_cast<std::size_t>(l)] || v > hi[static_cast<std::size_t>(l)]) outside = true;
     }
     if (outside) continue;
-    if (matches_a_set(ph, xr, gibbs, entropy, n, xs, w, g)) continue;
+    if (matches_a_set(ph, xr, gibbs, entropy, n, sets, w, g)) continue;
     if (force > best) {
       best = force;
       best_point = cand.point;

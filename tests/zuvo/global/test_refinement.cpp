@@ -149,6 +149,23 @@ TEST_F(Refinement, ARefinedSetMatchingATakingPartSetIsNotReturned) {
   EXPECT_EQ(rp.stability_tests, 1);
 }
 
+// The taking-part set is set 1 of the candidates' own phase, which each
+// refinement changes and puts back: every candidate that refines onto it
+// is still recognised, and the first that does not is returned.
+TEST_F(Refinement, EveryCandidateRefinedOntoTheTakingPartSetIsRecognised) {
+  start("ALPHA", 0, 0.0, {0.9, 0.1, 1.0});
+  points("ALPHA", {at(0.5, -0.5), at(0.3, -0.4), at(0.7, -0.3)});
+  rp.refine = [](double xb) {
+    return xb < 0.6 ? std::pair{0.1, xb < 0.4 ? 0.8 : 0.9} : std::pair{0.75, 0.2};
+  };
+  test();
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(refined(), 3);
+  EXPECT_EQ(point_, 3);
+  EXPECT_EQ(phase_, phase_index("ALPHA"));
+  EXPECT_NEAR(value("Y(ALPHA,B)"), 0.1, 1e-12);
+}
+
 TEST_F(Refinement, AClearBestStopsAtTheNextCandidateOffThePlane) {
   points("ALPHA", {at(0.3, -0.5), at(0.7, 2e-6)});
   rp.refine = [](double xb) { return std::pair{-1.0, xb < 0.5 ? 2e-4 : 0.9}; };
