@@ -54,11 +54,6 @@ void progress(i64 message, const std::string& text, i64 event, bool list) {
   cfpmsg(&event, host.c_str(), static_cast<i64>(text.size()));
 }
 
-i64 cpu_seconds() {
-  i64 s = 0;
-  syscpu(0, s);
-  return s;
-}
 
 // Statuses -17 and -5 of the current equilibrium back to 0.
 void clear_marks(Ws w) {
@@ -219,6 +214,13 @@ class Driver {
 
  private:
   void exit() { clear_marks(w_); }
+  // CPU seconds for the timing messages; the clock is read only when the
+  // messages are shown.
+  i64 cpu_seconds() const {
+    i64 s = 0;
+    if (message_ > 0) syscpu(0, s);
+    return s;
+  }
   bool search();
   void test();
   void calculate();

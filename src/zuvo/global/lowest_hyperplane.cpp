@@ -1,6 +1,7 @@
 #include "zuvo/global/lowest_hyperplane.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -58,6 +59,61 @@ bool is_member(i64 n, const i64* points, const i64* phases, i64 point, i64 phase
     if (points[k] == point && phases[k] == phase) return true;
   }
   return false;
+}
+
+// The deepest usable point below the hyperplane of one pass.
+struct Candidate {
+  double distance = kFar;
+  i64 point = 0;
+  i64 phase = 0;
+  double energy = 0.0;
+  const double* x = nullptr;
+};
+
+// The scan of one pass over every usable point that is not a member. N is
+// the number of elements when the caller knows it at compile time (the
+// dot product then runs without a loop), 0 otherwise; the sums are formed
+// in the same order either way.
+template <int N>
+Candidate deepest_point(i64 n, const std::vector<grid::phasegrid_t*>& grids,
+                        const double* potentials, const i64* points, const i64* phases,
+                        const std::vector<double>& member_energies) {
+  const i64 size = N > 0 ? N : n;
+  Candidate c;
+  for (const grid::phasegrid_t* pg : grids) {
+    const std::uint8_t* flags = pg->pointflags.data();
+    const double* energies = pg->energies.data();
+    const double* x = pg->molefractions.v.data();
+    for (i64 p = 1; p <= pg->noPoints; ++p, flags += 2, x += size) {
+      if (flags[0] != 0 || flags[1] != 0) continue;
+      double plane = 0.0;
+      for (i64 i = 0; i < size; ++i) plane += potentials[i] * x[i];
+      const double e = energies[p - 1];
+      const double d = e - plane;
+      // Most points lie above the lowest found so far: that test comes
+      // before the look through the members.
+      if (d > c.distance) continue;
+      if (is_member(n, points, phases, p, pg->phaseIndex)) continue;
+      if (std::abs(d) < std::abs(e) * 1e-13 &&
+          std::find(member_energies.begin(), member_energies.end(), e) !=
+              member_energies.end()) {
+        continue;
+      }
+      c = {d, p, pg->phaseIndex, e, x};
+    }
+  }
+  return c;
+}
+
+Candidate deepest_point(i64 n, const std::vector<grid::phasegrid_t*>& grids,
+                        const double* potentials, const i64* points, const i64* phases,
+                        const std::vector<double>& member_energies) {
+  switch (n) {
+    case 2: return deepest_point<2>(n, grids, potentials, points, phases, member_energies);
+    case 3: return deepest_point<3>(n, grids, potentials, points, phases, member_energies);
+    case 4: return deepest_point<4>(n, grids, potentials, points, phases, member_energies);
+    default: return deepest_point<0>(n, grids, potentials, points, phases, member_energies);
+  }
 }
 
 }  // namespace
@@ -185,37 +241,21 @@ void roptim3(i64 /*mode*/, const double* target, i64* points, i64* phases, doubl
     i64 stalls = 0;
     bool go_on = true;
     while (go_on) {
-      double lowest = kFar;
       ++passes;
-      i64 cand_point = 0;
-      i64 cand_phase = 0;
-      double cand_energy = 0.0;
-      for (grid::phasegrid_t* pg : grids) {
-        for (i64 p = 1; p <= pg->noPoints; ++p) {
-          if (pg->invalid(p) || pg->excluded(p)) continue;
-          const double* x = pg->molefractions.column(p);
-          const double e = pg->energies[static_cast<std::size_t>(p - 1)];
-          const double d = e - dot(n, potentials, x);
-          // Most points lie above the lowest found so far: that test comes
-          // before the look through the members.
-          if (d > lowest) continue;
-          if (is_member(n, points, phases, p, pg->phaseIndex)) continue;
-          if (std::abs(d) < std::abs(e) * 1e-13 &&
-              std::find(best.g.begin(), best.g.end(), e) != best.g.end()) {
-            continue;
-          }
-          lowest = d;
-          cand_point = p;
-          cand_phase = pg->phaseIndex;
-          cand_energy = e;
-          std::copy_n(x, n, xc.begin());
-        }
-      }
+      const Candidate c = deepest_point(n, grids, potentials, points, phases, best.g);
+      const double lowest = c.distance;
+      const i64 cand_point = c.point;
+      const i64 cand_phase = c.phase;
+      const double cand_energy = c.energy;
+      if (c.x != nullptr) std::copy_n(c.x, n, xc.begin());
       if (lowest > 0.0) break;
 
       // Exchange the candidate for the member that keeps the target
       // enclosed: the first slot giving all amounts positive, else the slot
-      // with the largest smallest amount.
+      // with the largest smallest amount. Once a trial with all amounts
+      // positive has been counted, no later slot can be recorded (the plane
+      // value is the same for every slot and the best smallest amount is
+      // then above 0), so its solves are not made.
       double best_min = -1e30;
       double best_plane = 1.01e8;
       i64 slot = 0;
@@ -243,6 +283,7 @@ void roptim3(i64 /*mode*/, const double* target, i64* points, i64* phases, doubl
           slot = k;
           std::copy(y.begin(), y.end(), amounts);
         }
+        if (m > 0.0) break;
       }
       if (slot == 0) break;
       exchanged = true;
@@ -275,16 +316,16 @@ void roptim3(i64 /*mode*/, const double* target, i64* points, i64* phases, doubl
     if (ph < 1 || ph > top_phase) continue;
     const auto slot = static_cast<std::size_t>(ph);
     for (i64 p = 1; p <= pg->noPoints; ++p) {
-      if (pg->invalid(p) || is_member(n, points, phases, p, ph)) continue;
+      if (pg->invalid(p)) continue;
       const double* x = pg->molefractions.column(p);
+      const double d = pg->energies[static_cast<std::size_t>(p - 1)] - dot(n, potentials, x);
+      // The distance test first: most points lie farther than the nearest.
+      if (!(d <= nearest[slot]) || is_member(n, points, phases, p, ph)) continue;
       double xsum = 0.0;
       for (i64 i = 0; i < n; ++i) xsum += x[i];
       if (xsum < 0.999999 || xsum > 1.000001) continue;
-      const double d = pg->energies[static_cast<std::size_t>(p - 1)] - dot(n, potentials, x);
-      if (d <= nearest[slot]) {
-        nearest[slot] = d;
-        nearest_point[slot] = p;
-      }
+      nearest[slot] = d;
+      nearest_point[slot] = p;
     }
   }
   for (i64 ph = 1; ph <= top_phase; ++ph) {

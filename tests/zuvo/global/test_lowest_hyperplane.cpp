@@ -1,7 +1,8 @@
 // The lowest-hyperplane search over hand-made grids: the hull members,
 // potentials and amounts against the closed form, its input checks, ties,
-// copies of members, stalled passes, suspended and missing elements, the
-// target on a grid point and a refused constitution.
+// the slot that takes a candidate, copies of members, stalled passes,
+// suspended and missing elements, the target on a grid point and a refused
+// constitution.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -219,6 +220,32 @@ TEST_F(Hyperplane, AnElementNoPointHoldsKeepsAnArtificialSlot) {
   EXPECT_EQ(members(), (std::vector<std::pair<i64, i64>>{{0, 0}, {alpha, 2}, {alpha, 3}}));
   EXPECT_EQ(amount_of(0, 0), 0.0);
   EXPECT_NEAR(amount_of(alpha, 3), 0.8, 1e-12);
+}
+
+TEST_F(Hyperplane, OfTwoSlotsWithAllAmountsPositiveTheFirstTakesTheCandidate) {
+  system({"ALPHA"}, true);
+  points("ALPHA", {{{0, 0.25, 0.75}, -0.5},
+                   {{0.25, 0, 0.75}, -1.5},
+                   {{0.5, 0.5, 0}, 0.0},
+                   {{0.75, 0, 0.25}, -2.0},
+                   {{1, 0, 0}, -1.75}});
+  search({0.375, 0.375, 0.25});
+  ASSERT_EQ(code(), 0) << message();
+  // Start members 5, 3, 2 (richest in A, B, C). Pass 1 puts point 4 in
+  // slot 1 (no trial positive; slot 2 singular, slot 1 the larger smallest
+  // amount). Pass 2: point 1 gives all amounts positive in slots 1 and 3;
+  // slot 1 takes it. Pass 3 puts point 4 back, into slot 3. Taking slot 3
+  // in pass 2 would have ended after two exchanges with the members in
+  // the order 4, 3, 1.
+  EXPECT_EQ(pgrid_, (std::array<i64, 3>{1, 3, 4}));
+  EXPECT_EQ(probe.transposed, 1 + 3);
+  // Plane through (0, 1/4, 3/4; -1/2), (1/2, 1/2, 0; 0), (3/4, 0, 1/4; -2).
+  EXPECT_NEAR(chpot_[0], -2.2, 1e-12);
+  EXPECT_NEAR(chpot_[1], 2.2, 1e-12);
+  EXPECT_NEAR(chpot_[2], -1.4, 1e-12);
+  EXPECT_NEAR(xs_[0], 0.3, 1e-12);
+  EXPECT_NEAR(xs_[1], 0.6, 1e-12);
+  EXPECT_NEAR(xs_[2], 0.1, 1e-12);
 }
 
 TEST_F(Hyperplane, ASuspendedElementKeepsItsSlot) {
