@@ -89,6 +89,32 @@ void add_cluster_disordered_part() {
   }
 }
 
+// Moves the first `words` of each of `rows` rows of `stride` reals from the
+// current results into the saved ones and clears them there. The saved
+// words outside the region written are zero, except in the rows and words
+// of `extent` (what earlier moves wrote): those are cleared here, so that
+// a later reader of any slot above the current ones finds zero.
+void move_rows(double* saved, double* current, i64 rows, i64 stride, i64 words,
+               SavedExtent& extent) {
+  for (i64 r = 0; r < rows; ++r) {
+    double* to = saved + r * stride;
+    double* from = current + r * stride;
+    for (i64 i = 0; i < words; ++i) {
+      to[i] = from[i];
+      from[i] = 0.0;
+    }
+    if (r < extent.rows) {
+      for (i64 i = words; i < extent.words; ++i) to[i] = 0.0;
+    }
+  }
+  for (i64 r = rows; r < extent.rows; ++r) {
+    double* to = saved + r * stride;
+    for (i64 i = 0; i < extent.words; ++i) to[i] = 0.0;
+  }
+  extent.rows = rows;
+  extent.words = words;
+}
+
 }  // namespace
 
 void gslyt3(Ws w) {
@@ -97,35 +123,32 @@ void gslyt3(Ws w) {
     st2err(1142, "GSLYT3", "TOO MANY CONSTITUENTS");
     return;
   }
+  // Above result_slots every current word is zero: only the slots below it
+  // are copied and cleared, and the saved words above it are made zero.
+  const i64 slots = result_slots;
   gzlyt3.n = n;
-  gzlyt3.slots = result_slots;
-  for (i64 i = 0; i < kPropertySlots * 6; ++i) {
-    gzlyt3.q0[i] = gsq0.r[i];
-    gsq0.r[i] = 0.0;
-  }
+  gzlyt3.slots = slots;
+  move_rows(gzlyt3.q0, gsq0.r, 1, 6, slots * 6, gzlyt3.q0_extent);
   if (first_derivatives()) {
-    for (i64 i = 0; i < n * kSlot1; ++i) {
-      gzlyt3.q1[i] = gsq1.r[i];
-      gsq1.r[i] = 0.0;
-    }
+    move_rows(gzlyt3.q1, gsq1.r, n, kSlot1, slots * 3, gzlyt3.q1_extent);
   }
   if (second_derivatives()) {
-    const i64 pairs = n * (n + 1) / 2 * kPropertySlots;
+    const i64 pairs = n * (n + 1) / 2;
     if (gsq7[3] > 0 && testb(phase_bit::kIdeal, w.at(gsq7[3] + phw::kBits))) {
       // An ideal phase keeps only the diagonal, block k for constituent k:
       // saved in the pair layout that the other routines read.
-      for (i64 i = 0; i < pairs; ++i) gzlyt3.q2[i] = 0.0;
+      for (i64 i = 0; i < pairs * kPropertySlots; ++i) gzlyt3.q2[i] = 0.0;
       for (i64 k = 1; k <= n; ++k) {
         for (i64 slot = 1; slot <= kPropertySlots; ++slot) {
           s2(pair(k, k), slot) = gsq2(k, slot);
           gsq2(k, slot) = 0.0;
         }
       }
+      // The rows above the pairs keep what an earlier save left there.
+      gzlyt3.q2_extent.rows = std::max(gzlyt3.q2_extent.rows, pairs);
+      gzlyt3.q2_extent.words = kPropertySlots;
     } else {
-      for (i64 i = 0; i < pairs; ++i) {
-        gzlyt3.q2[i] = gsq2.r[i];
-        gsq2.r[i] = 0.0;
-      }
+      move_rows(gzlyt3.q2, gsq2.r, pairs, kPropertySlots, slots, gzlyt3.q2_extent);
     }
   }
 }
@@ -157,10 +180,10 @@ void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
     st2err(1183, "GZDIS3", "INCONSISTENT SET OF CONSTITUENTS");
     return;
   }
-  for (i64 i = 0; i < kPropertySlots * 6; ++i) gsq0.r[i] += gzlyt3.q0[i];
-  // Above both parts' slots in use every derivative word is zero.
+  // Above both parts' slots in use every word is zero.
   const i64 slots = std::max(result_slots, gzlyt3.slots);
   result_slots = slots;
+  for (i64 i = 0; i < slots * 6; ++i) gsq0.r[i] += gzlyt3.q0[i];
   if (first_derivatives()) {
     for (i64 c = 1; c <= n; ++c) {
       const double wc = weight(c);
@@ -194,11 +217,11 @@ void gzsubo(Ws w) {
   // The site ratios of the ordering sublattices, read once for the loops.
   double r[5] = {};
   for (i64 t = 1; t <= m; ++t) r[t] = ratio(t);
-  for (i64 i = 0; i < kPropertySlots * 6; ++i) gsq0.r[i] = gzlyt3.q0[i] - gsq0.r[i];
-  // Above both sums' slots in use every derivative word is zero, and stays
-  // zero through the chain rule and the subtraction.
+  // Above both sums' slots in use every word is zero, and stays zero
+  // through the chain rule and the subtraction.
   const i64 slots = std::max(result_slots, gzlyt3.slots);
   result_slots = slots;
+  for (i64 i = 0; i < slots * 6; ++i) gsq0.r[i] = gzlyt3.q0[i] - gsq0.r[i];
   if (first_derivatives()) {
     // The ordered sum at the averaged fractions x depends on an ordered
     // fraction of sublattice t through x with the weight r_t: its derivative
@@ -214,17 +237,21 @@ void gzsubo(Ws w) {
     }
   }
   if (second_derivatives()) {
+    // The pair blocks of the m x m sublattice combinations of (d2, d1),
+    // found once for all slots.
+    i64 block[4][4] = {};
     for (i64 d2 = 1; d2 <= b; ++d2) {
       for (i64 d1 = 1; d1 <= d2; ++d1) {
+        for (i64 t = 1; t <= m; ++t) {
+          for (i64 u = 1; u <= m; ++u) block[t - 1][u - 1] = pair((t - 1) * b + d2, (u - 1) * b + d1);
+        }
         for (i64 k = 1; k <= slots; ++k) {
           double sum = 0.0;
           for (i64 t = 1; t <= m; ++t) {
-            for (i64 u = 1; u <= m; ++u) sum += gsq2(pair((t - 1) * b + d2, (u - 1) * b + d1), k);
+            for (i64 u = 1; u <= m; ++u) sum += gsq2(block[t - 1][u - 1], k);
           }
           for (i64 t = 1; t <= m; ++t) {
-            for (i64 u = 1; u <= m; ++u) {
-              gsq2(pair((t - 1) * b + d2, (u - 1) * b + d1), k) = r[t] * r[u] * sum;
-            }
+            for (i64 u = 1; u <= m; ++u) gsq2(block[t - 1][u - 1], k) = r[t] * r[u] * sum;
           }
         }
       }
@@ -232,10 +259,11 @@ void gzsubo(Ws w) {
     if (s == 3 || s == 5) {
       for (i64 d = 1; d <= b; ++d) {
         for (i64 h = (s - 1) * b + 1; h <= n; ++h) {
+          for (i64 t = 1; t <= m; ++t) block[t - 1][0] = pair((t - 1) * b + d, h);
           for (i64 k = 1; k <= slots; ++k) {
             double sum = 0.0;
-            for (i64 t = 1; t <= m; ++t) sum += gsq2(pair((t - 1) * b + d, h), k);
-            for (i64 t = 1; t <= m; ++t) gsq2(pair((t - 1) * b + d, h), k) = r[t] * sum;
+            for (i64 t = 1; t <= m; ++t) sum += gsq2(block[t - 1][0], k);
+            for (i64 t = 1; t <= m; ++t) gsq2(block[t - 1][0], k) = r[t] * sum;
           }
         }
       }

@@ -135,12 +135,24 @@ void contribute(i64 lad, i64 tslot, i64 bslot, Ws w) {
 
   const Extent e = extent(w);
   if (!e.first) return;
+  // The fraction derivatives of Tc, beta and tau of every constituent, read
+  // and formed once for the first and the second derivatives.
+  constexpr i64 kKept = 200;
+  double th_y[kKept];
+  double b_y[kKept];
+  double tau_y[kKept];
+  const bool kept = e.n <= kKept;
   for (i64 i = 1; i <= e.n; ++i) {
     const double thi = gsq1(i, tslot, 1);
     const double bi = gsq1(i, bslot, 1);
     const double thip = gsq1(i, tslot, 3);
     const double bip = gsq1(i, bslot, 3);
     const double taui = -t * thi / th2;
+    if (kept) {
+      th_y[i - 1] = thi;
+      b_y[i - 1] = bi;
+      tau_y[i - 1] = taui;
+    }
     const double tauip = t * (2.0 * thi * thp / theta - thip) / th2;
     gsq1(i, kGSlot, 1) += g * bi / b1 + g1 * taui * l;
     gsq1(i, kGSlot, 2) +=
@@ -151,14 +163,19 @@ void contribute(i64 lad, i64 tslot, i64 bslot, Ws w) {
   }
   if (!e.second) return;
   const bool ideal = e.pairs == e.n;
+  // An ideal phase may have more constituents than are kept: those are
+  // read again.
+  auto th_of = [&](i64 i) { return kept ? th_y[i - 1] : gsq1(i, tslot, 1); };
+  auto b_of = [&](i64 i) { return kept ? b_y[i - 1] : gsq1(i, bslot, 1); };
+  auto tau_of = [&](i64 i) { return kept ? tau_y[i - 1] : -t * gsq1(i, tslot, 1) / th2; };
   for (i64 j = 1; j <= e.n; ++j) {
-    const double thj = gsq1(j, tslot, 1);
-    const double bj = gsq1(j, bslot, 1);
-    const double tauj = -t * thj / th2;
+    const double thj = th_of(j);
+    const double bj = b_of(j);
+    const double tauj = tau_of(j);
     for (i64 i = ideal ? j : 1; i <= j; ++i) {
-      const double thi = gsq1(i, tslot, 1);
-      const double bi = gsq1(i, bslot, 1);
-      const double taui = -t * thi / th2;
+      const double thi = th_of(i);
+      const double bi = b_of(i);
+      const double taui = tau_of(i);
       const i64 b = ideal ? i : result_pair(i, j);
       const double thij = gsq2(b, tslot);
       const double bij = gsq2(b, bslot);

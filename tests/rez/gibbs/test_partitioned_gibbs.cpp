@@ -341,5 +341,64 @@ TEST_F(PartitionedGibbs, ShortRangeOrderDialogue) {
   EXPECT_GT(w[other + phw::kIndependent], 0);
 }
 
+// Saving the results moves only the slots in use; a saved slot above them,
+// written by an earlier save with more slots or more constituents, reads
+// zero afterwards (the two-part and cluster additions read every slot).
+TEST_F(PartitionedGibbs, SavingFewerSlotsLeavesNoEarlierWordsBehind) {
+  gzfast[1] = logical_word(false);
+  gzfast[2] = logical_word(false);
+  gsq7[3] = 0;
+  auto fill = [](i64 n, i64 slots, double base) {
+    for (i64 s = 1; s <= slots; ++s) {
+      for (i64 d = 1; d <= 6; ++d) gsq0(s, d) = base + 10.0 * s + d;
+      for (i64 k = 1; k <= n; ++k) {
+        for (i64 d = 1; d <= 3; ++d) gsq1(k, s, d) = base + 100.0 * k + 10.0 * s + d;
+      }
+      for (i64 b = 1; b <= n * (n + 1) / 2; ++b) gsq2(b, s) = base + 1000.0 * b + s;
+    }
+    gsq5[1] = n;
+    result_slots = slots;
+  };
+  auto saved1 = [](i64 k, i64 s, i64 d) {
+    return gzlyt3.q1[((k - 1) * kPropertySlots + (s - 1)) * 3 + (d - 1)];
+  };
+  auto saved2 = [](i64 b, i64 s) { return gzlyt3.q2[(b - 1) * kPropertySlots + (s - 1)]; };
+  fill(3, 5, 0.5);
+  gslyt3(w);
+  ASSERT_EQ(code(), 0);
+  EXPECT_EQ(gzlyt3.q0[(5 - 1) * 6 + 2], 0.5 + 50.0 + 3.0);
+  EXPECT_EQ(saved1(3, 5, 2), 0.5 + 300.0 + 50.0 + 2.0);
+  EXPECT_EQ(saved2(6, 5), 0.5 + 6000.0 + 5.0);
+
+  fill(2, 1, 0.25);
+  gslyt3(w);
+  EXPECT_EQ(gzlyt3.n, 2);
+  EXPECT_EQ(gzlyt3.slots, 1);
+  for (i64 d = 1; d <= 6; ++d) EXPECT_EQ(gzlyt3.q0[d - 1], 0.25 + 10.0 + d) << d;
+  EXPECT_EQ(saved1(2, 1, 3), 0.25 + 200.0 + 10.0 + 3.0);
+  EXPECT_EQ(saved2(3, 1), 0.25 + 3000.0 + 1.0);
+  // Nothing of the first save outside the second one survives.
+  double left = 0.0;
+  for (i64 s = 2; s <= kPropertySlots; ++s) {
+    for (i64 d = 1; d <= 6; ++d) left += std::fabs(gzlyt3.q0[(s - 1) * 6 + (d - 1)]);
+  }
+  for (i64 k = 1; k <= 3; ++k) {
+    for (i64 s = k <= 2 ? 2 : 1; s <= kPropertySlots; ++s) {
+      for (i64 d = 1; d <= 3; ++d) left += std::fabs(saved1(k, s, d));
+    }
+  }
+  for (i64 b = 1; b <= 6; ++b) {
+    for (i64 s = b <= 3 ? 2 : 1; s <= kPropertySlots; ++s) left += std::fabs(saved2(b, s));
+  }
+  EXPECT_EQ(left, 0.0);
+  // The current results are cleared.
+  double current = 0.0;
+  for (const double r : gsq0.r) current += std::fabs(r);
+  for (i64 i = 0; i < 3 * kPropertySlots * 3; ++i) current += std::fabs(gsq1.r[i]);
+  for (i64 i = 0; i < 6 * kPropertySlots; ++i) current += std::fabs(gsq2.r[i]);
+  EXPECT_EQ(current, 0.0);
+  result_slots = kPropertySlots;
+}
+
 }  // namespace
 }  // namespace vn::testing
