@@ -16,7 +16,6 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "rez/data/data.hpp"
 #include "rez/gibbs/parameter_summation.hpp"
@@ -61,7 +60,8 @@ std::array<Remembered, kEntries> memory;
 // list stops growing at kMostInOrder entries; later requests go to the
 // table alone.
 constexpr std::size_t kMostInOrder = 4096;
-std::vector<Remembered> in_order;
+std::array<Remembered, kMostInOrder> in_order;
+std::size_t in_order_size = 0;
 std::size_t cursor = 0;
 
 bool matches(const Remembered& e, const i64* key, i64 tag, i64 function) {
@@ -70,12 +70,9 @@ bool matches(const Remembered& e, const i64* key, i64 tag, i64 function) {
 
 // Puts e at the cursor's place of the list and moves the cursor on.
 void keep_in_order(const Remembered& e) {
-  if (cursor < in_order.size()) {
-    in_order[cursor++] = e;
-  } else if (cursor < kMostInOrder) {
-    in_order.push_back(e);
-    ++cursor;
-  }
+  if (cursor >= kMostInOrder) return;
+  in_order[cursor++] = e;
+  if (cursor > in_order_size) in_order_size = cursor;
 }
 
 void answer(const Remembered& e, double* out) {
@@ -135,7 +132,7 @@ void parameter_function_values(i64 word, FunctionForm form, double* out, Ws w) {
   const i64 tag = epoch * 8 + bits;
   const i64* key = w.at(word);
   const i64 function = w[word];
-  if (cursor < in_order.size() && matches(in_order[cursor], key, tag, function)) {
+  if (cursor < in_order_size && matches(in_order[cursor], key, tag, function)) {
     answer(in_order[cursor++], out);
     return;
   }
