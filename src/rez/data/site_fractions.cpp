@@ -236,14 +236,17 @@ void set_all_with_amounts(i64 rec, i64 set, const double* y, double* amounts, i6
     double value = 0.0;
     for (i64 con = head; con > 0; con = w[con]) {
       const i64 sp = w[con + 1];
-      if (bit(w, sp + 6, kSuspendedSpeciesBit)) continue;
+      // The species' status word, read once: the stores below go to the
+      // constituent record, never to the species.
+      const i64 status = w[sp + 6];
+      if (testb(kSuspendedSpeciesBit, &status)) continue;
       value = y[k++];
       if (!keep_work_word) w[con + 2] = 0;
       store_fraction(w, con, set, value);
-      if (bit(w, sp + 6, kNegativeSpeciesBit) || bit(w, sp + 6, kPositiveSpeciesBit)) {
+      if (testb(kNegativeSpeciesBit, &status) || testb(kPositiveSpeciesBit, &status)) {
         charge_sum += loadr(sp + 9, w) * value;
       }
-      if (bit(w, sp + 6, kVacancySpeciesBit)) {
+      if (testb(kVacancySpeciesBit, &status)) {
         if (l == 2) vacancy2 = value;
       } else {
         sum += value;

@@ -425,11 +425,13 @@ bool Evaluator::run(i64 func, double* out) {
 namespace {
 
 // The values remembered while a TpValueMemory is open: a direct-mapped table
-// keyed by the record's address in its workspace, T and P; a collision
-// replaces the older entry. `full` tells whether the derivatives were
-// evaluated too.
+// keyed by the record's address in its workspace, T, P and the scope's
+// generation; a collision replaces the older entry. Entries of an earlier
+// scope never match, so nothing is cleared when a scope opens. `full`
+// tells whether the derivatives were evaluated too.
 struct RememberedValue {
   const i64* word = nullptr;
+  i64 generation = 0;
   double t = 0.0;
   double p = 0.0;
   bool full = false;
@@ -452,13 +454,17 @@ struct ValueMemory {
   const RememberedValue* find(const i64* word, double t, double p, bool full) {
     if (open_scopes == 0) return nullptr;
     const RememberedValue& e = slot(word);
-    if (e.word != word || e.t != t || e.p != p || (full && !e.full)) return nullptr;
+    if (e.word != word || e.generation != generation || e.t != t || e.p != p ||
+        (full && !e.full)) {
+      return nullptr;
+    }
     return &e;
   }
   void keep(const i64* word, double t, double p, bool full, const double* v) {
     if (open_scopes == 0) return;
     RememberedValue& e = slot(word);
     e.word = word;
+    e.generation = generation;
     e.t = t;
     e.p = p;
     e.full = full;
@@ -473,19 +479,15 @@ ValueMemory& value_memory() {
 
 }  // namespace
 
+i64 tp_value_memory_generation = 0;
+
 TpValueMemory::TpValueMemory() {
   ValueMemory& m = value_memory();
-  if (m.open_scopes++ == 0) {
-    m.entries.fill(RememberedValue{});
-    ++m.generation;
-  }
+  if (m.open_scopes++ == 0) tp_value_memory_generation = ++m.generation;
 }
 
-TpValueMemory::~TpValueMemory() { --value_memory().open_scopes; }
-
-i64 tp_value_memory_scope() {
-  const ValueMemory& m = value_memory();
-  return m.open_scopes == 0 ? 0 : m.generation;
+TpValueMemory::~TpValueMemory() {
+  if (--value_memory().open_scopes == 0) tp_value_memory_generation = 0;
 }
 
 void gzefun(i64 func, i64 stamp, i64 control, const double* tp, double* out, Ws w) {

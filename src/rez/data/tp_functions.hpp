@@ -88,8 +88,11 @@ class TpValueMemory {
 };
 // 0 while no TpValueMemory is open; else a number that is new each time
 // the outermost scope opens. Values derived from TP-functions at one T and
-// P may be remembered under it for as long as it stays the same.
-i64 tp_value_memory_scope();
+// P may be remembered under it for as long as it stays the same. Read
+// through tp_value_memory_scope(), inline because the parameter summation
+// asks for it once per parameter.
+extern i64 tp_value_memory_generation;
+inline i64 tp_value_memory_scope() { return tp_value_memory_generation; }
 
 // Replaces a reference to a range record by the expression of the range that
 // holds the current temperature (or pressure); sets sg593.

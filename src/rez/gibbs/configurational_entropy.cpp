@@ -79,10 +79,11 @@ void gsqent(i64 lokph, i64 ics, Ws w) {
       }
       double y = loadr(con + 3 + ics, w);
       if (y < kSmallest || y > 1.0) y = kSmallest;
-      const double l = 1.0 + std::log(y);
+      const double log_y = std::log(y);
+      const double l = 1.0 + log_y;
       gsq1(k, 1, 1) = as * l;
       gsq1(k, 1, 2) = as * l / t;
-      total += as * y * std::log(y);
+      total += as * y * log_y;
       if (ideal) {
         gsq2(k, 1) = as / y;
       } else {

@@ -257,6 +257,21 @@ void series(i64 lokpr, i64 degree, i64 iptype, double x, double* f, double* f1, 
   }
 }
 
+// The value of the series alone, as series() forms it: what the values-only
+// form keeps (its functions have no derivative words).
+double series_value(i64 lokpr, i64 degree, i64 iptype, double x, Ws w) {
+  double f = 0.0;
+  double l[6];
+  double xv = 1.0;
+  for (i64 v = 0; v <= degree && v <= kMaxParameterDegree; ++v) {
+    if (v >= 1) xv *= x;
+    if (w[lokpr + 4 + v] == 0) continue;
+    function_values(lokpr + 4 + v, iptype, false, l, w);
+    f += l[0] * xv;
+  }
+  return f;
+}
+
 std::string phase_name12(Ws w) { return loadc(12, w.at(gsq7[3])); }
 
 // The values-only form of one_variable below: the same variable and series
@@ -307,6 +322,12 @@ void one_variable_value(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i6
     // As extrapolate(): x = (N + sigma) / D.
     n = (n + chain.sigma) * (1.0 / chain.denominator);
     iflag = 1;
+  }
+  if (how->values_only) {
+    const double f = series_value(lokpr, degree, iptype, n, w);
+    if (error_pending()) return;
+    gsq4.v(1) = f;
+    return;
   }
   double f[6];
   double f1[3];

@@ -1,9 +1,16 @@
 // Parameter function values with a memory for one T and P (see the header).
-// The memory is a direct-mapped table keyed by the parameter word's address
-// and the function it refers to, the form, T, P, the evaluator's stamp and
-// control words and the open TpValueMemory scope; a collision replaces the
-// older entry. Entries of an earlier scope never match, so nothing is
-// cleared when a scope opens.
+// Every remembered value is keyed by the parameter word's address and the
+// function it refers to, the form, T, P, the evaluator's stamp and control
+// words and the open TpValueMemory scope. Entries of an earlier scope never
+// match, so nothing is cleared when a scope opens.
+//
+// Two memories hold them. The phase engine asks for the parameters of a
+// phase in the same order at every point of a grid, so the values are kept
+// in that order in a flat list that a cursor walks from the start of each
+// phase calculation: a hit reads the next entry of the list. A request that
+// differs from the list's entry there (another phase, another branch) is
+// answered by a direct-mapped table, where a collision replaces the older
+// entry, or evaluated; the answer then takes that place of the list.
 
 #include "rez/gibbs/parameter_function_values.hpp"
 
@@ -49,6 +56,30 @@ struct Remembered {
 constexpr std::size_t kEntries = 1024;
 std::array<Remembered, kEntries> memory;
 
+// The values in the order of the requests since the last restart. The
+// list stops growing at kMostInOrder entries; later requests go to the
+// table alone.
+constexpr std::size_t kMostInOrder = 4096;
+std::array<Remembered, kMostInOrder> in_order;
+std::size_t in_order_size = 0;
+std::size_t cursor = 0;
+
+bool matches(const Remembered& e, const i64* key, i64 tag, i64 function) {
+  return e.word == key && e.tag == tag && e.function == function;
+}
+
+// Puts e at the cursor's place of the list and moves the cursor on.
+void keep_in_order(const Remembered& e) {
+  if (cursor >= kMostInOrder) return;
+  in_order[cursor++] = e;
+  if (cursor > in_order_size) in_order_size = cursor;
+}
+
+void answer(const Remembered& e, double* out) {
+  for (int d = 0; d < 6; ++d) out[d] = e.v[d];
+  if (e.flag != kFlagNotWritten) sg593.flag = e.flag;
+}
+
 i64 form_bits(FunctionForm f) {
   return (f.values_only ? 1 : 0) | (f.result_order ? 2 : 0) | (f.divide_by_t ? 4 : 0);
 }
@@ -80,6 +111,8 @@ void evaluate(i64 word, FunctionForm form, double* out, Ws w) {
 
 }  // namespace
 
+void restart_parameter_values() { cursor = 0; }
+
 void parameter_function_values(i64 word, FunctionForm form, double* out, Ws w) {
   if (w[word] == 0) {
     for (int d = 0; d < 6; ++d) out[d] = 0.0;
@@ -98,11 +131,15 @@ void parameter_function_values(i64 word, FunctionForm form, double* out, Ws w) {
   const i64 bits = form_bits(form);
   const i64 tag = epoch * 8 + bits;
   const i64* key = w.at(word);
-  Remembered& e = slot(key, bits);
   const i64 function = w[word];
-  if (e.word == key && e.tag == tag && e.function == function) {
-    for (int d = 0; d < 6; ++d) out[d] = e.v[d];
-    if (e.flag != kFlagNotWritten) sg593.flag = e.flag;
+  if (cursor < in_order_size && matches(in_order[cursor], key, tag, function)) {
+    answer(in_order[cursor++], out);
+    return;
+  }
+  Remembered& e = slot(key, bits);
+  if (matches(e, key, tag, function)) {
+    answer(e, out);
+    keep_in_order(e);
     return;
   }
   const i64 flag_before = sg593.flag;
@@ -116,6 +153,7 @@ void parameter_function_values(i64 word, FunctionForm form, double* out, Ws w) {
   e.tag = tag;
   e.flag = flag;
   for (int d = 0; d < 6; ++d) e.v[d] = out[d];
+  keep_in_order(e);
 }
 
 }  // namespace vn

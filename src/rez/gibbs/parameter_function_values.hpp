@@ -22,4 +22,8 @@ struct FunctionForm {
 // in the given form. Errors of the evaluator are left set.
 void parameter_function_values(i64 word, FunctionForm form, double* out, Ws w);
 
+// Tells the memory that a new phase calculation starts: its requests come
+// in the order of the previous one's (see the source file).
+void restart_parameter_values();
+
 }  // namespace vn

@@ -193,9 +193,8 @@ bool stack_level(i64 level, std::string_view routine) {
   return true;
 }
 
-}  // namespace
-
-void gsqpsh(i64 level) {
+// The bodies of gsqpsh and gsqpop, called directly by the tree walk.
+void push_product(i64 level) {
   if (!stack_level(level, "PUSH")) return;
   const i64 l = level - 1;
   gsq6.p[l] = gsq3.p();
@@ -209,7 +208,7 @@ void gsqpsh(i64 level) {
   }
 }
 
-void gsqpop(i64 level) {
+void pop_product(i64 level) {
   if (!stack_level(level, "POP ")) return;
   const i64 l = level - 1;
   gsq3.p() = gsq6.p[l];
@@ -223,7 +222,15 @@ void gsqpop(i64 level) {
   }
 }
 
-void gsqcg(i64 lokpr, i64& iptype, Ws w) {
+}  // namespace
+
+void gsqpsh(i64 level) { push_product(level); }
+void gsqpop(i64 level) { pop_product(level); }
+
+namespace {
+
+// The body of gsqcg, called directly by the summation.
+void end_member_values(i64 lokpr, i64& iptype, Ws w) {
   iptype = w[lokpr + prw::kType];
   if (iptype <= 0) {
     st2err(1146, "GSQCG", "ILLEGAL PROPERTY TYPE");
@@ -238,6 +245,10 @@ void gsqcg(i64 lokpr, i64& iptype, Ws w) {
   form.divide_by_t = iptype == ptype::kG;
   parameter_function_values(lokpr + prw::kFunctions, form, &gsq4.v(1), w);
 }
+
+}  // namespace
+
+void gsqcg(i64 lokpr, i64& iptype, Ws w) { end_member_values(lokpr, iptype, w); }
 
 void gsqcg1(i64 lokpr, i64& iptype, Ws w) {
   iptype = w[lokpr + prw::kType];
@@ -451,7 +462,7 @@ void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w,
         st2err(1143, aqueous ? aqueous->routine : "GZQALL", "TOO HIGH INTERACTION");
         return;
       }
-      gsqpsh(level);
+      push_product(level);
     }
     lirstk[level] = w[node + irw::kNext];
     double y = 1.0;
@@ -529,7 +540,7 @@ void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w,
       if (--level == 0) return;
       node = lirstk[level];
     }
-    gsqpop(level);
+    pop_product(level);
     descend = false;
   }
 }
@@ -624,7 +635,7 @@ void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w,
     if (skip) continue;
     for (i64 pr = w[em + emw::kProperties]; pr > 0; pr = w[pr]) {
       i64 t = 0;
-      gsqcg(pr, t, w);
+      end_member_values(pr, t, w);
       if (error_pending()) return;
       if (t <= 0 || !is_parameter_supported_in_duz5(t)) continue;
       if (aqueous && aqueous->end_member) {

@@ -10,6 +10,7 @@
 #include "rez/data/data.hpp"
 #include "rez/gibbs/interaction_parameters.hpp"
 #include "rez/gibbs/magnetic_ordering.hpp"
+#include "rez/gibbs/parameter_function_values.hpp"
 #include "rez/gibbs/parameter_summation.hpp"
 #include "rez/gibbs/stability_test.hpp"
 #include "support/console_units.hpp"
@@ -209,6 +210,7 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
   // the set in the request block: it is the set calculated here.
   rez501[6] = ics;
   gsqcl_reset();
+  restart_parameter_values();
   const i64 ordered = lokph;
   i64 cross = 0;
   i64 disordered = 0;

@@ -77,5 +77,41 @@ TEST_F(ParameterFunctionMemory, FollowsTemperatureConstitutionAndParameters) {
   EXPECT_NEAR(values_only_g(rec), g_rt(1000.0, 0.3, 0.7, -6800.0, 0.0), 1e-12);
 }
 
+// Two phases calculated in turn inside one scope, as the grid of several
+// phases or an equilibrium would: each calculation asks for another
+// phase's parameters than the one before, and each must still get its own.
+TEST_F(ParameterFunctionMemory, PhasesInTurnKeepTheirOwnValues) {
+  const i64 liq = liquid("-8000+2*T");
+  const i64 fcc = phase_rec("FCC", {1.0}, "FE NI");
+  param("G", "FCC", {"FE"}, {}, {}, {"-500-4*T"});
+  param("G", "FCC", {"NI"}, {}, {}, {"-2500+1*T"});
+  param("L", "FCC", {"FE"}, {1}, {"NI"}, {"-6000", "1000-1*T"});
+  // G/RT of the FCC phase, worked out from its parameters.
+  const auto fcc_g_rt = [](double t, double y1) {
+    const double y2 = 1.0 - y1;
+    const double l = -6000.0 + (1000.0 - t) * (y1 - y2);
+    return (y1 * (-500.0 - 4.0 * t) + y2 * (-2500.0 + t) + y1 * y2 * l) / (kR * t) +
+           y1 * std::log(y1) + y2 * std::log(y2);
+  };
+  const TpValueMemory grid;
+  struct Step {
+    bool fcc;
+    double t;
+    double y1;
+  };
+  for (const Step s : {Step{false, 1000.0, 0.3}, Step{true, 1000.0, 0.3}, Step{true, 1000.0, 0.7},
+                       Step{false, 1000.0, 0.8}, Step{true, 1300.0, 0.45},
+                       Step{false, 1300.0, 0.45}, Step{false, 1300.0, 0.1}}) {
+    SCOPED_TRACE(std::string(s.fcc ? "FCC " : "LIQ ") + std::to_string(s.t) + " " +
+                 std::to_string(s.y1));
+    set_tp(s.t);
+    const i64 rec = s.fcc ? fcc : liq;
+    fractions(rec, {s.y1, 1.0 - s.y1});
+    const double want =
+        s.fcc ? fcc_g_rt(s.t, s.y1) : g_rt(s.t, s.y1, 1.0 - s.y1, -8000.0, 2.0);
+    EXPECT_NEAR(values_only_g(rec), want, 1e-12);
+  }
+}
+
 }  // namespace
 }  // namespace vn::testing
