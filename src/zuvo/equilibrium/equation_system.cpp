@@ -461,6 +461,8 @@ void solve_equation_system(i64 mode, i64& flag, const EquationSystemForm& form, 
     for (i64 r = 1; r <= n; ++r) cell(r, k) = 0.0;
     rhs(k) = 0.0;
   }
+  // The rows read the amounts of the same phases many times over.
+  const PhaseStructureMemory structures;
   i64 row = 0;
   for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
     if (w[loc + zpw::kStatus] <= 0) continue;

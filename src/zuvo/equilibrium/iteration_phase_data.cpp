@@ -69,19 +69,11 @@ i64 site_number_data(i64 loc, i64 m, Ws w) {
   return w[loc + zpw::kMatrixRecord] + 1 + w[loc + zpw::kMatrixDimension] + m * (m + 1) / 2;
 }
 
-SpeciesFormula formula_of(i64 species) {
-  SpeciesFormula f;
-  double atoms = 0.0;
-  double charge = 0.0;
-  qgssps(species, f.n, f.elements.data(), f.factors.data(), atoms, charge);
-  return f;
-}
-
 double potential_sum(i64 species, i64 word, Ws w) {
   const SpeciesFormula f = formula_of(species);
   double sum = 0.0;
   for (i64 e = 0; e < f.n; ++e) {
-    const i64 element = f.elements[static_cast<std::size_t>(e)];
+    const i64 element = f.elements[e];
     if (element <= 0) continue;
     i64 p = 0;
     qpfind(p, 7, element, w);
@@ -89,14 +81,9 @@ double potential_sum(i64 species, i64 word, Ws w) {
       reserr();
       continue;
     }
-    sum += f.factors[static_cast<std::size_t>(e)] * loadr(p + word, w);
+    sum += f.factors[e] * loadr(p + word, w);
   }
   return sum;
-}
-
-bool is_vacancy(i64 species) {
-  const SpeciesFormula f = formula_of(species);
-  return f.n >= 1 && f.elements[0] == 0;
 }
 
 void internal_stop(std::string_view routine, std::string_view text) {

@@ -64,20 +64,20 @@ void store_vector(i64 record, i64 count, const double* values, Ws w);
 i64 site_number_data(i64 loc, i64 m, Ws w);
 
 // The elements (index 0 the vacancy) and stoichiometric factors of a
-// species, from the species table.
-struct SpeciesFormula {
-  i64 n = 0;
-  std::array<i64, kMaxSpeciesEntries> elements{};
-  std::array<double, kMaxSpeciesEntries> factors{};
-};
-SpeciesFormula formula_of(i64 species);
+// species, read in place from the species table (inline: it is asked for
+// per matrix cell).
+using SpeciesFormula = SpeciesEntries;
+inline SpeciesFormula formula_of(i64 species) { return species_entries(species); }
 
 // Sum over the elements (index above 0) of a species of the stoichiometric
 // factor times the element's chemical potential record word (4 the value
 // over RT, 5 its change).
 double potential_sum(i64 species, i64 word, Ws w);
 // The species is the vacancy (its first element has index 0).
-bool is_vacancy(i64 species);
+inline bool is_vacancy(i64 species) {
+  const SpeciesFormula f = formula_of(species);
+  return f.n >= 1 && f.elements[0] == 0;
+}
 
 // An internal inconsistency (broken work records): the fatal stop, and,
 // where that returns (no console host), error 1645 with the text under the

@@ -16,8 +16,6 @@ namespace vn {
 namespace {
 
 constexpr i64 kNoneHandedOut = -10;
-constexpr i64 kCountBase = 5000;
-constexpr i64 kEntryBase = 10000;
 
 void too_many() { st2err(1600, "QSPINI", "TOO MANY SPECIES"); }
 
@@ -28,13 +26,13 @@ bool store_species(i64 s, i64 n, const i64* elements, const double* factors, dou
     too_many();
     return false;
   }
-  iqspec[kCountBase + s] = n;
+  iqspec[kSpeciesCountBase + s] = n;
   qspec[s] = atoms;
-  qspec[kCountBase + s] = charge;
+  qspec[kSpeciesCountBase + s] = charge;
   iqspec[s] = position;
   for (i64 k = 0; k < n; ++k) {
-    iqspec[kEntryBase + position] = elements[k];
-    qspec[kEntryBase + position] = factors[k];
+    iqspec[kSpeciesEntryBase + position] = elements[k];
+    qspec[kSpeciesEntryBase + position] = factors[k];
     ++position;
     if (position >= kSpeciesTableEntries) {
       st2err(1600, "QSPINI", "TOO MUCH STOI");
@@ -99,14 +97,12 @@ void qgssps(i64 species, i64& n, i64* elements, double* factors, double& atoms,
   atoms = 0.0;
   charge = 0.0;
   if (species < 1 || species > kSpeciesTableSpecies) return;
-  n = std::clamp<i64>(iqspec[kCountBase + species], 0, kMaxSpeciesEntries);
-  const i64 first = iqspec[species];
-  for (i64 k = 0; k < n; ++k) {
-    elements[k] = iqspec[kEntryBase + first + k];
-    factors[k] = qspec[kEntryBase + first + k];
-  }
+  const SpeciesEntries e = species_entries(species);
+  n = e.n;
+  std::copy_n(e.elements, n, elements);
+  std::copy_n(e.factors, n, factors);
   atoms = qspec[species];
-  charge = qspec[kCountBase + species];
+  charge = qspec[kSpeciesCountBase + species];
 }
 
 void qgsspz(i64 species, i64& n, i64* elements, double* factors, double& atoms,

@@ -3,7 +3,10 @@
 // iteration instead of the Gibbs energy system.
 #pragma once
 
+#include <algorithm>
+
 #include "support/types.hpp"
+#include "zuvo/equilibrium/rova3_blocks.hpp"
 
 namespace vn {
 
@@ -12,12 +15,31 @@ namespace vn {
 void qspini(Ws w, Ws g);
 // Most entries of one species: one per component and the vacancy.
 inline constexpr i64 kMaxSpeciesEntries = 81;
+// Table words: species s has its entry count at kSpeciesCountBase + s, and
+// entry i is at kSpeciesEntryBase + i.
+inline constexpr i64 kSpeciesCountBase = 5000;
+inline constexpr i64 kSpeciesEntryBase = 10000;
 
 // One species back from the table: n entries (elements or components;
 // arrays of kMaxSpeciesEntries places), factors, atoms and charge. An
 // unknown species gives n = 0.
 void qgssps(i64 species, i64& n, i64* elements, double* factors, double& atoms,
             double& charge);
+
+// The entries of one species read in place from the table (what qgssps
+// copies out): n entries, the elements (or components) and their factors.
+// An unknown species gives n = 0.
+struct SpeciesEntries {
+  i64 n = 0;
+  const i64* elements = nullptr;
+  const double* factors = nullptr;
+};
+inline SpeciesEntries species_entries(i64 species) {
+  if (species < 1 || species > kSpeciesTableSpecies) return {};
+  const i64 first = iqspec[species];
+  return {std::clamp<i64>(iqspec[kSpeciesCountBase + species], 0, kMaxSpeciesEntries),
+          &iqspec[kSpeciesEntryBase + first], qspec.at(kSpeciesEntryBase + first)};
+}
 void qgsspz(i64 species, i64& n, i64* elements, double* factors, double& atoms,
             double& charge);
 // As qgssps, nothing done when the species is the one handed out last.

@@ -76,14 +76,9 @@ double structure_sum(const PhaseStructure& s, Weight weight) {
   for (i64 l = 0; l < s.nsub; ++l) {
     const double a = s.sites[static_cast<std::size_t>(l)];
     for (i64 c = 0; c < s.counts[static_cast<std::size_t>(l)]; ++c, ++k) {
-      i64 n = 0;
-      i64 comps[kMaxSpeciesEntries] = {};
-      double nu[kMaxSpeciesEntries] = {};
-      double atoms = 0.0;
-      double charge = 0.0;
-      qgssps(s.species[k], n, comps, nu, atoms, charge);
+      const SpeciesEntries f = species_entries(s.species[k]);
       double inner = 0.0;
-      for (i64 e = 0; e < n; ++e) inner += nu[e] * weight(comps[e]);
+      for (i64 e = 0; e < f.n; ++e) inner += f.factors[e] * weight(f.elements[e]);
       total += a * s.fractions[k] * inner;
     }
   }
@@ -98,6 +93,43 @@ bool load_kept_structure(i64 phase, i64 set, PhaseStructure& s, Ws w, Ws g) {
   return !error_pending();
 }
 
+// The structures read while a PhaseStructureMemory is open: the first
+// `used` entries are valid. Entries past them keep their storage for reuse.
+struct KeptStructure {
+  i64 phase = 0;
+  i64 set = 0;
+  PhaseStructure s;
+};
+struct StructureMemory {
+  int open = 0;
+  std::size_t used = 0;
+  std::vector<KeptStructure> kept;
+};
+StructureMemory structure_memory;
+
+void forget_structures() { structure_memory.used = 0; }
+
+// The structure of the phase set as qgetkp gives it for the phase record,
+// from memory when one is open; nullptr when the set has no record or the
+// structure cannot be read (then the error is set).
+const PhaseStructure* kept_structure(i64 phase, i64 set, Ws w, Ws g) {
+  StructureMemory& m = structure_memory;
+  if (m.open == 0) {
+    static PhaseStructure single;  // storage kept between calls
+    return load_kept_structure(phase, set, single, w, g) ? &single : nullptr;
+  }
+  for (std::size_t k = 0; k < m.used; ++k) {
+    if (m.kept[k].phase == phase && m.kept[k].set == set) return &m.kept[k].s;
+  }
+  if (m.used == m.kept.size()) m.kept.emplace_back();
+  KeptStructure& entry = m.kept[m.used];
+  if (!load_kept_structure(phase, set, entry.s, w, g)) return nullptr;
+  entry.phase = phase;
+  entry.set = set;
+  ++m.used;
+  return &entry.s;
+}
+
 void property(i64 phase, i64 set, std::string_view name, double& value, Ws g) {
   value = 0.0;
   get_property_value(phase, set, name, value, g);
@@ -110,6 +142,7 @@ struct SavedConstitution {
   std::vector<double> y;
   Ws g;
   ~SavedConstitution() {
+    forget_structures();
     const i64 code = fel1.code;
     i64 s = set;
     if (!y.empty()) {
@@ -273,18 +306,13 @@ void qvacal(i64 mode, i64 code, const i64* indices, double& value, Ws w, Ws g) {
       if (c == 9) value = l * rt;
       return;
     }
-    i64 n = 0;
-    i64 comps[kMaxSpeciesEntries] = {};
-    double nu[kMaxSpeciesEntries] = {};
-    double atoms = 0.0;
-    double charge = 0.0;
-    qgssps(indices[0], n, comps, nu, atoms, charge);
-    for (i64 e = 0; e < n; ++e) {
-      if (comps[e] <= 0) continue;
+    const SpeciesEntries f = species_entries(indices[0]);
+    for (i64 e = 0; e < f.n; ++e) {
+      if (f.elements[e] <= 0) continue;
       i64 loc = 0;
-      qpfind(loc, 7, comps[e], w);
+      qpfind(loc, 7, f.elements[e], w);
       if (loc == 0) return;
-      l += nu[e] * loadr(loc + ptw::kValue, w);
+      l += f.factors[e] * loadr(loc + ptw::kValue, w);
     }
     double gsp = 0.0;
     qresp(0, indices, gsp, w, g);
@@ -526,15 +554,24 @@ void qvnorm(i64 digit, const i64* indices, double& factor, Ws w, Ws g) {
 
 void qpmass(i64 mode, i64 component, i64 phase, i64 set, double& value, Ws w, Ws g) {
   value = 0.0;
-  // Kept between calls: the equation system asks for it in every iteration.
-  static PhaseStructure s;
-  if (!load_kept_structure(phase, set, s, w, g)) return;
+  const PhaseStructure* s = kept_structure(phase, set, w, g);
+  if (s == nullptr) return;
   const double own = mode == 1 && component > 0 ? qwcma(component, w, g) : 1.0;
-  value = structure_sum(s, [&](i64 c) {
+  value = structure_sum(*s, [&](i64 c) {
     if (component > 0) return c == component ? own : 0.0;
     if (c <= 0) return 0.0;
     return mode == 1 ? qwcma(c, w, g) : 1.0;
   });
+}
+
+PhaseStructureMemory::PhaseStructureMemory() {
+  forget_structures();
+  ++structure_memory.open;
+}
+
+PhaseStructureMemory::~PhaseStructureMemory() {
+  --structure_memory.open;
+  forget_structures();
 }
 
 void qrecm(i64 family, i64 order, i64 component, double& value, Ws w, Ws g) {
@@ -596,9 +633,9 @@ void qrecms(i64 family, i64 order, Ws w, Ws g) {
 
 void qrepha(i64 /*family*/, const i64* indices, double& value, Ws w, Ws g) {
   value = 0.0;
-  static PhaseStructure s;  // kept between calls, as in qpmass
-  if (!load_kept_structure(indices[0], indices[1], s, w, g)) return;
-  value = structure_sum(s, [](i64 c) {
+  const PhaseStructure* s = kept_structure(indices[0], indices[1], w, g);
+  if (s == nullptr) return;
+  value = structure_sum(*s, [](i64 c) {
     return c > 0 && c <= QrvalBlock::size() ? qrval[c] : 0.0;
   });
 }

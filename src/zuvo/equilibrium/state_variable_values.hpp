@@ -34,6 +34,18 @@ void qvnorm(i64 digit, const i64* indices, double& factor, Ws w, Ws g);
 // Moles (mode 0) or mass (mode 1) of a component (-1: all components) per
 // formula unit of the phase.
 void qpmass(i64 mode, i64 component, i64 phase, i64 set, double& value, Ws w, Ws g);
+// While a PhaseStructureMemory is open (the building of one equation
+// system: no constitution, phase record or constituent status changes
+// meanwhile), qpmass and qrepha read the structure of each phase set once
+// and take it from memory afterwards. Opening and closing both forget what
+// was kept, so a nested calculation and whatever follows read afresh.
+class PhaseStructureMemory {
+ public:
+  PhaseStructureMemory();
+  ~PhaseStructureMemory();
+  PhaseStructureMemory(const PhaseStructureMemory&) = delete;
+  PhaseStructureMemory& operator=(const PhaseStructureMemory&) = delete;
+};
 // Reference values: all components into qrval; one component; a phase per
 // formula unit from qrval; a species as an end member of a phase (order 0
 // the value, 1 and 2 its T and P derivatives).

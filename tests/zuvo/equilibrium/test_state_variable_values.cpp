@@ -85,6 +85,39 @@ TEST_F(Values, SystemTotalsAndPhaseAmounts) {
   EXPECT_EQ(z[liq_ + zpw::kStatus], 0);
 }
 
+TEST_F(Values, PhaseAmountsFollowTheConstitutionAcrossStructureMemories) {
+  // Inside a memory the structures are read once; each phase set its own.
+  {
+    const PhaseStructureMemory memory;
+    EXPECT_NEAR(value("X(LIQUID,C)"), 0.3, 1e-12);
+    EXPECT_NEAR(value("N(FE)"), 2.0 * 0.7, 1e-12);
+    EXPECT_NEAR(value("NP(FCC)"), 1.5 * 1.2, 1e-12);
+    EXPECT_NEAR(value("X(FE)"), 0.7, 1e-12);
+  }
+  // A new constitution is seen by the next memory.
+  fractions(rec_of("LIQUID"), {0.6, 0.4});
+  {
+    const PhaseStructureMemory memory;
+    EXPECT_NEAR(value("X(LIQUID,C)"), 0.6, 1e-12);
+    EXPECT_NEAR(value("N(FE)"), 2.0 * 0.4, 1e-12);
+  }
+  // A nested memory, and a calculation inside it that moves the
+  // constitution, leave the outer one reading afresh.
+  {
+    const PhaseStructureMemory outer;
+    EXPECT_NEAR(value("N(C)"), 2.0 * 0.6, 1e-12);
+    {
+      const PhaseStructureMemory inner;
+      fractions(rec_of("LIQUID"), {0.1, 0.9});
+      EXPECT_NEAR(value("N(C)"), 2.0 * 0.1, 1e-12);
+    }
+    EXPECT_NEAR(value("N(C)"), 2.0 * 0.1, 1e-12);
+  }
+  // No memory open: every call reads the Gibbs energy system.
+  fractions(rec_of("FCC"), {1.0, 0.5, 0.5});
+  EXPECT_NEAR(value("NP(FCC)"), 1.5 * 1.5, 1e-12);
+}
+
 TEST_F(Values, EnergiesOfAOnePhaseState) {
   const double mix = 0.3 * std::log(0.3) + 0.7 * std::log(0.7);
   const double g = kGas * kT * mix;  // per formula unit = per mole of atoms
