@@ -1,6 +1,8 @@
 #include "support/text.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace vn {
 
@@ -33,6 +35,15 @@ std::string_view trim_blanks(std::string_view s) {
 
 std::string_view trim_controls(std::string_view s) {
   std::size_t n = s.size();
+  // Fixed-width texts are mostly blank at their end (some are 25000
+  // characters long): whole blocks of eight blanks are passed over first.
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+  while (n >= 8) {
+    std::uint64_t block = 0;
+    std::memcpy(&block, s.data() + n - 8, 8);
+    if (block != kEightBlanks) break;
+    n -= 8;
+  }
   while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= 32) --n;
   return s.substr(0, n);
 }

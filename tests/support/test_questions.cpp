@@ -779,6 +779,19 @@ TEST_F(Questions, SmallTextRoutines) {
   EXPECT_FALSE(yeschk(" Y"));
   EXPECT_FALSE(yeschk(""));
   EXPECT_EQ(lens("ab \t\r "), 2);
+  // Long blank tails are passed over in blocks of eight: every length of
+  // text and tail, and a control character inside a would-be block.
+  for (std::size_t length = 0; length <= 17; ++length) {
+    for (std::size_t tail = 0; tail <= 25; ++tail) {
+      std::string text(length, 'x');
+      text.append(tail, ' ');
+      EXPECT_EQ(lens(text), static_cast<i64>(length)) << length << " + " << tail;
+      if (tail >= 3) {
+        text[length + 1] = '\n';
+        EXPECT_EQ(lens(text), static_cast<i64>(length)) << length << " + " << tail << " with a newline";
+      }
+    }
+  }
 
   gparq("Give the value", line_of("x  "), 1);
   EXPECT_EQ(output(), " Give the value\n");
