@@ -15,6 +15,7 @@
 #include "rez/data/outside_services.hpp"
 #include "rez/data/elements.hpp"
 #include "rez/data/index_tables.hpp"
+#include "rez/data/parameter_support.hpp"
 #include "rez/data/phases.hpp"
 #include "rez/data/rez_internal.hpp"
 #include "rez/data/rez_workspace.hpp"
@@ -556,9 +557,7 @@ void gzidtp(std::string_view identifier, i64& type, double* values, Ws w) {
 
 bool isextensiveproperty(i64 type) { return type == 1 || type == 5 || type == 7; }
 
-bool is_parameter_supported_in_duz5(i64 type) {
-  return !(type == 19 || type == 20 || (type >= 22 && type <= 31));
-}
+bool is_parameter_supported_in_duz5(i64 type) { return parameter_enters_gibbs_energy(type); }
 
 bool ginorder(i64 a, i64 b, Ws w) { return record_key(a, w) <= record_key(b, w); }
 

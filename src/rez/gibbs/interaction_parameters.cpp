@@ -116,7 +116,7 @@ void function_values(i64 word, i64 iptype, bool raw, double* out, Ws w) {
   form.values_only = how->values_only;
   form.result_order = true;
   form.divide_by_t = iptype == ptype::kG && !raw;
-  parameter_function_values(word, form, out, w);
+  parameter_function_values_in_library(word, form, out, w);
 }
 
 // Clears what the previous call left in gsq4.

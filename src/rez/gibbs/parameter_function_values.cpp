@@ -80,7 +80,7 @@ void answer(const Remembered& e, double* out) {
   if (e.flag != kFlagNotWritten) sg593.flag = e.flag;
 }
 
-i64 form_bits(FunctionForm f) {
+i64 form_bits(const FunctionForm& f) {
   return (f.values_only ? 1 : 0) | (f.result_order ? 2 : 0) | (f.divide_by_t ? 4 : 0);
 }
 
@@ -89,7 +89,7 @@ Remembered& slot(const i64* word, i64 form) {
   return memory[((key ^ (key >> 10)) * 8 + static_cast<std::uintptr_t>(form)) % kEntries];
 }
 
-void evaluate(i64 word, FunctionForm form, double* out, Ws w) {
+void evaluate(i64 word, const FunctionForm& form, double* out, Ws w) {
   i64 f = w[word];
   double e[6];
   gsrsel(f, w);
@@ -114,6 +114,11 @@ void evaluate(i64 word, FunctionForm form, double* out, Ws w) {
 void restart_parameter_values() { cursor = 0; }
 
 void parameter_function_values(i64 word, FunctionForm form, double* out, Ws w) {
+  parameter_function_values_in_library(word, form, out, w);
+}
+
+void parameter_function_values_in_library(i64 word, const FunctionForm& form, double* out,
+                                          Ws w) {
   if (w[word] == 0) {
     for (int d = 0; d < 6; ++d) out[d] = 0.0;
     return;

@@ -22,6 +22,14 @@ struct FunctionForm {
 // in the given form. Errors of the evaluator are left set.
 void parameter_function_values(i64 word, FunctionForm form, double* out, Ws w);
 
+// The same routine bound inside the library: a call to it is a direct call
+// rather than one through the PLT, which the summation makes once per
+// parameter of every grid point. The form is passed by reference: its
+// fields are read one by one, never as one word assembled from byte stores.
+// The exported name above stays for hosts.
+[[gnu::visibility("hidden")]] void parameter_function_values_in_library(
+    i64 word, const FunctionForm& form, double* out, Ws w);
+
 // Tells the memory that a new phase calculation starts: its requests come
 // in the order of the previous one's (see the source file).
 void restart_parameter_values();

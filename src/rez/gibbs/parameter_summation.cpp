@@ -22,6 +22,7 @@
 #include "rez/gibbs/interaction_parameters.hpp"
 #include "rez/gibbs/parameter_function_values.hpp"
 #include "rez/data/data.hpp"
+#include "rez/data/parameter_support.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
 #include "support/workspace.hpp"
@@ -236,14 +237,14 @@ void end_member_values(i64 lokpr, i64& iptype, Ws w) {
     st2err(1146, "GSQCG", "ILLEGAL PROPERTY TYPE");
     return;
   }
-  if (!is_parameter_supported_in_duz5(iptype)) return;
+  if (!parameter_enters_gibbs_energy(iptype)) return;
   if (iptype > 22) {
     st2err(1146, "GSQCG", "ILLEGAL PROPERTY TYPE");
     return;
   }
   FunctionForm form;
   form.divide_by_t = iptype == ptype::kG;
-  parameter_function_values(lokpr + prw::kFunctions, form, &gsq4.v(1), w);
+  parameter_function_values_in_library(lokpr + prw::kFunctions, form, &gsq4.v(1), w);
 }
 
 }  // namespace
@@ -637,7 +638,7 @@ void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w,
       i64 t = 0;
       end_member_values(pr, t, w);
       if (error_pending()) return;
-      if (t <= 0 || !is_parameter_supported_in_duz5(t)) continue;
+      if (t <= 0 || !parameter_enters_gibbs_energy(t)) continue;
       if (aqueous && aqueous->end_member) {
         const bool add = aqueous->end_member(t, em, ics, w);
         if (error_pending()) return;

@@ -81,15 +81,27 @@ void nopointsperdimneutralphase(i64 phase, i64& ndiv, Ws w, Ws g) {
   // its end members (one division), so that it still takes part.
   const i64 wanted = roptim1[2];
   if (wanted <= 0) return;
-  for (i64 d = 2; d <= kMostDivisions + 1; ++d) {
+  // The first d in 2..kMostDivisions+1 whose mesh holds at least the wanted
+  // number of points. The count never falls as d grows (each sublattice's
+  // count grows with d, the end-member points join at d = 3 and stay, and
+  // a count beyond the integer range is held at the largest integer), so
+  // halving the range finds the same d as a walk from d = 2.
+  const auto enough = [&](i64 d) {
     i64 count = 0;
     nopointsmesh(count, d, nsubl, ncl.data());
-    if (count >= wanted) {
-      ndiv = d - 1;
-      return;
+    return count >= wanted;
+  };
+  i64 low = 2;
+  i64 high = kMostDivisions + 2;  // one past the last d tried
+  while (low < high) {
+    const i64 mid = low + (high - low) / 2;
+    if (enough(mid)) {
+      high = mid;
+    } else {
+      low = mid + 1;
     }
   }
-  ndiv = kMostDivisions;
+  ndiv = low <= kMostDivisions + 1 ? low - 1 : kMostDivisions;
 }
 
 void read_phase_name(phasegrid_t& pg, i64 phase, Ws g) {
