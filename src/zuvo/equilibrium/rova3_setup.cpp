@@ -1,6 +1,7 @@
 #include "zuvo/equilibrium/rova3_setup.hpp"
 
 #include "support/support.hpp"
+#include "zuvo/equilibrium/packed_symmetric_solvers.hpp"
 #include "zuvo/equilibrium/rova3_blocks.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 
@@ -83,9 +84,6 @@ void create_default_store_file_names(std::string_view folder) {
 
 namespace vn {
 
-i64 iqind(i64 i, i64 j) {
-  if (i > j) return j + i * (i - 1) / 2;
-  return i + j * (j - 1) / 2;
-}
+i64 iqind(i64 i, i64 j) { return packed_index(i, j); }
 
 }  // namespace vn

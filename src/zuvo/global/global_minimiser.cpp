@@ -54,7 +54,6 @@ void progress(i64 message, const std::string& text, i64 event, bool list) {
   cfpmsg(&event, host.c_str(), static_cast<i64>(text.size()));
 }
 
-
 // Statuses -17 and -5 of the current equilibrium back to 0.
 void clear_marks(Ws w) {
   const i64 eq = w[r3h::kCurrent];

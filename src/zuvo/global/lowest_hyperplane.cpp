@@ -1,7 +1,6 @@
 #include "zuvo/global/lowest_hyperplane.hpp"
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -81,11 +80,10 @@ Candidate deepest_point(i64 n, const std::vector<grid::phasegrid_t*>& grids,
   const i64 size = N > 0 ? N : n;
   Candidate c;
   for (const grid::phasegrid_t* pg : grids) {
-    const std::uint8_t* flags = pg->pointflags.data();
     const double* energies = pg->energies.data();
-    const double* x = pg->molefractions.v.data();
-    for (i64 p = 1; p <= pg->noPoints; ++p, flags += 2, x += size) {
-      if (flags[0] != 0 || flags[1] != 0) continue;
+    for (i64 p = 1; p <= pg->noPoints; ++p) {
+      if (pg->invalid(p) || pg->excluded(p)) continue;
+      const double* x = pg->molefractions.column(p);
       double plane = 0.0;
       for (i64 i = 0; i < size; ++i) plane += potentials[i] * x[i];
       const double e = energies[p - 1];
