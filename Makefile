@@ -8,7 +8,7 @@
 
 PACKAGES := cmake ninja-build g++ make libgtest-dev liblapack-dev libblas-dev \
             minpack-dev libbenchmark-dev ccache openjdk-17-jdk-headless gfortran python3 \
-            ghostscript libx11-dev xvfb
+            ghostscript libx11-dev xvfb hershey-fonts-data
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 TEST_DIR := build/test
 DEMO_DIR := build/release

@@ -27,7 +27,7 @@ fail() {
   { cat "$tmp/install.log"; fail "cmake --install"; }
 for f in bin/vn include/vn/support/support.hpp include/vn/api/api.hpp include/vn/api/vn_kz.h \
          share/vn/help/sysmon.hlp share/vn/help/tdb.hlp share/vn/help/rova3.hlp \
-         share/vn/data/vn_initd.tdb share/vn/data/cuni.tdb share/vn/fonts/GOTHEN.FON; do
+         share/vn/data/vn_initd.tdb share/vn/data/cuni.tdb share/vn/data/fonts/GOTHEN.FON; do
   [ -f "$prefix/$f" ] || fail "$f not installed"
 done
 [ -n "$(find "$prefix" -name libvn.so)" ] || fail "libvn.so not installed"

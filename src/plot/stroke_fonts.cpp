@@ -1,5 +1,8 @@
 #include "plot/stroke_fonts.hpp"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -69,6 +72,41 @@ bool read_bytes(i64 offset, unsigned char* out, i64 bytes) {
   return static_cast<i64>(std::fread(out, 1, static_cast<std::size_t>(bytes), f)) == bytes;
 }
 
+bool readable(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
+
+// The folder of the shared library that holds this code ("" when unknown).
+std::string library_folder() {
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<void*>(&gsfont), &info) == 0 || info.dli_fname == nullptr) return "";
+  const std::string path = info.dli_fname;
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// The name under which the font file is opened. With an installation
+// folder (VNPATH, or a VN..._HOME variable standing for it) its folder
+// "fonts", or else its "data/fonts"; without one, "data/fonts" of the
+// installation the library belongs to, then of the source tree it was built
+// from. When no candidate can be read, the name in the installation folder's
+// "fonts", so that the opening reports the file as missing there.
+std::string font_file_name(std::string_view file) {
+  std::string folder(4096, ' ');
+  getvnp(folder);
+  const std::string installation(trim_blanks(folder));
+  std::vector<std::string> candidates;
+  if (!installation.empty()) {
+    candidates.push_back(concat({installation, "/fonts/", file}));
+    candidates.push_back(concat({installation, "/data/fonts/", file}));
+  } else {
+    const std::string library = library_folder();
+    if (!library.empty()) candidates.push_back(concat({library, "/", VN_SHARE_FROM_LIB, "/data/fonts/", file}));
+    candidates.push_back(concat({VN_SOURCE_TREE, "/data/fonts/", file}));
+  }
+  for (const std::string& candidate : candidates)
+    if (readable(candidate)) return candidate;
+  return concat({"VNPATH/fonts/", file});
+}
+
 void refuse_font_file(std::string_view reason) {
   st2err(1, "GSFONT", concat({"BAD FONT FILE: ", reason, " ",
                               trim_blanks(mlopen_unit_info(kStrokeFontUnit).name)}));
@@ -79,8 +117,7 @@ void refuse_font_file(std::string_view reason) {
 // is checked before anything is stored, so a refused file leaves the store
 // as it was.
 i64 load_stroke_font(i64 font, i64 s) {
-  const std::string name =
-      fixed_width(concat({"VNPATH/fonts/", kStrokeFonts[static_cast<std::size_t>(font - 1)].file}), 64);
+  const std::string name = font_file_name(kStrokeFonts[static_cast<std::size_t>(font - 1)].file);
   // Success is told by the unit, so that an error pending from before does
   // not pass for a failed opening.
   unit_close(kStrokeFontUnit);
@@ -94,22 +131,33 @@ i64 load_stroke_font(i64 font, i64 s) {
     refuse_font_file("SHORT HEADER");
     return -2;
   }
-  const std::int32_t n = little_endian_int(header);
-  const std::int32_t h = little_endian_int(header + 4);
+  // Counts are taken to 8 bytes before any arithmetic: a count word of
+  // 2^31 - 1 must be refused, not overflow.
+  const i64 n = little_endian_int(header);
+  const i64 h = little_endian_int(header + 4);
   std::array<std::int32_t, 96> entries{};
   for (int k = 0; k < 96; ++k) entries[static_cast<std::size_t>(k)] = little_endian_int(header + 8 + 4 * k);
   const i64 start = gcfont[7 + 95 * s + 1];
   // Entry 1 shares its word with the end of the previous slot: it must be 1.
-  if (n < 0 || h <= 0 || entries[0] != 1) return -1;
+  if (n < 0 || h <= 0 || entries[0] != 1) {
+    refuse_font_file("BAD HEADER");
+    return -1;
+  }
   for (const std::int32_t e : entries)
-    if (e > n + 1) return -1;
-  if (start < 1 || start + n - 1 > kStrokeAreaSize) return -1;
+    if (static_cast<i64>(e) > n + 1) {
+      refuse_font_file("INDEX BEYOND THE STROKES");
+      return -1;
+    }
+  if (start < 1 || start + n - 1 > kStrokeAreaSize) {
+    refuse_font_file("STROKES DO NOT FIT");
+    return -1;
+  }
   std::vector<unsigned char> strokes(static_cast<std::size_t>(n));
   if (n > 0 && !read_bytes(kRecordBytes, strokes.data(), n)) {
     refuse_font_file("SHORT STROKES");
     return -2;
   }
-  gcfont[52 + s] = h;
+  gcfont[52 + s] = static_cast<std::int32_t>(h);
   for (int k = 1; k <= 96; ++k) {
     const std::int32_t e = entries[static_cast<std::size_t>(k - 1)];
     gcfont[7 + 95 * s + k] = e > 0 ? static_cast<std::int32_t>(e + start - 1) : e;

@@ -89,12 +89,17 @@ TEST_F(StrokeFontTest, UnusableFilesLeaveTheStoreAsItWas) {
   cut.resize(520);
   put_int(cut, 0, 600);
   put_int(cut, 8 + 4 * 95, 601);
+  // The largest count word: its index check must not overflow.
+  auto huge = small_font(8);
+  put_int(huge, 0, 2147483647);
+  put_int(huge, 8 + 4 * 95, 2147483647);
   const std::vector<Case> cases = {{"missing", {}, -2},
                                    {"short header", std::vector<unsigned char>(100, 1), -2},
                                    {"height 0", zero_height, -1},
                                    {"entry beyond N", beyond, -1},
                                    {"first entry not 1", shared, -1},
-                                   {"strokes cut short", cut, -2}};
+                                   {"strokes cut short", cut, -2},
+                                   {"count 2^31 - 1", huge, -1}};
   for (const auto& c : cases) {
     inicxy();
     reserr();
@@ -109,9 +114,7 @@ TEST_F(StrokeFontTest, UnusableFilesLeaveTheStoreAsItWas) {
       EXPECT_EQ(gcfont[2], 1) << c.what << ": not registered";
       EXPECT_DOUBLE_EQ(gccpar[1], 0.05) << c.what;
     }
-    if (c.status == -2) {
-      EXPECT_TRUE(error_pending()) << c.what;
-    }
+    EXPECT_TRUE(error_pending()) << c.what;
   }
   reserr();
   std::filesystem::remove(folder_ / "fonts" / "SCRIPT.FON");
