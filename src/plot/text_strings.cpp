@@ -221,9 +221,24 @@ void gsexpr(i64 mode, std::string_view text, double x, double y, i64 font, doubl
   if (measuring) width = 0;
   const auto cosine = [] { return gccpar[2]; };
   const auto sine = [] { return -gccpar[3]; };
+  // The first font that could not be loaded: its error is set again at the
+  // end, since the state is cleared before every element.
+  i64 font_error = 0;
+  std::string font_error_name, font_error_message;
+  const auto select_font = [&](i64 wanted) {
+    gsfont(wanted, status);
+    if (status == -2 && font_error == 0 && error_pending()) {
+      font_error = fel1.code;
+      font_error_name = fel2.name;
+      font_error_message = fel2.message;
+    }
+    return status == 0;
+  };
   // A run drawn at the pen and (x, y) advanced over it, or its length added.
+  // Its length counts every character, trailing blanks included (measured
+  // up to the NUL that ends it), so that the next element starts behind them.
   const auto run = [&](std::string_view piece) {
-    const double length = gslens(piece);
+    const double length = gslens(concat({piece, std::string_view("\0", 1)}));
     if (measuring) {
       width += length;
       return;
@@ -246,8 +261,8 @@ void gsexpr(i64 mode, std::string_view text, double x, double y, i64 font, doubl
       if (p == n) break;
       i64 greek = 0;
       gsgrek(greek);
-      gsfont(greek, status);
-      run(std::string_view(copy).substr(static_cast<std::size_t>(p), 1));
+      // Without its Greek font the character is not drawn in another.
+      if (select_font(greek)) run(std::string_view(copy).substr(static_cast<std::size_t>(p), 1));
       gsfont(local_font, status);
       p += 2;
       continue;
@@ -267,7 +282,7 @@ void gsexpr(i64 mode, std::string_view text, double x, double y, i64 font, doubl
     }
     if (letter == 'G') {
       gsgrek(local_font);
-      gsfont(local_font, status);
+      select_font(local_font);
       continue;
     }
     if (letter == 'N') {
@@ -318,8 +333,7 @@ void gsexpr(i64 mode, std::string_view text, double x, double y, i64 font, doubl
         break;
       case 'F':
         local_font = number;
-        gsfont(local_font, status);
-        if (status != 0) {
+        if (!select_font(local_font)) {
           local_font = font;
           gsfont(font, status);
         }
@@ -332,6 +346,7 @@ void gsexpr(i64 mode, std::string_view text, double x, double y, i64 font, doubl
     gssetc(size, 0.0);
   else
     gszetc(size);
+  if (font_error != 0) st2err(font_error, font_error_name, trim_blanks(font_error_message));
 }
 
 void gswexp(std::string& text) {

@@ -109,5 +109,21 @@ TEST_F(LaserJetTest, PclTextIsSentWithANulAndMeasuredWithTheWidths) {
   EXPECT_EQ(text_log.strings[0], std::string("AI\0", 3));
 }
 
+// A blank before an escape code keeps its width in PCL text too: the text
+// with the code measures as the same text with the blank in its middle.
+TEST_F(LaserJetTest, BlankBeforeAnEscapeCodeCountsInPclText) {
+  postps[1] = 2;
+  i64 status = 1;
+  gsfont(21, status);
+  ASSERT_EQ(status, 0);
+  text_log.size = 0.3;
+  pltprm[2] = 0.3;
+  const double plain = gslens("AB C");
+  EXPECT_GT(plain, gslens("ABC"));
+  std::string text = "AB ^UC" + std::string(20, ' ');
+  EXPECT_NEAR(gslexp(text), plain, 1e-12);
+  pltprm = {};
+}
+
 }  // namespace
 }  // namespace vn::testing

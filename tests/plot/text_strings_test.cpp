@@ -58,6 +58,9 @@ TEST_F(TextStringTest, MeasuredWidths) {
       {"^S5A", kChar},                   // the size is tracked, not applied
       {"!aA", 20.0 / 8.0 + kChar},
       {"^IAB;CD;", 2 * kChar},           // the width of the superscript
+      {"AB ^UC", 4 * kChar},             // a blank before a code counts
+      {"Sizes ^S7smaller", 13 * kChar},
+      {"A !a", 2 * kChar + 20.0 / 8.0},  // a blank before "!"
   };
   for (const auto& [text, width] : cases) {
     EXPECT_NEAR(measure(text), width, 1e-12) << text;
@@ -148,6 +151,35 @@ TEST_F(TextStringTest, GreekCharacterAndFontCodesReturnToTheFontInForce) {
   EXPECT_NEAR(measure("A!aA"), (12.0 + 20.0 + 12.0) / 8.0, 1e-12);
   EXPECT_EQ(gcfont[1], 2);
   EXPECT_NEAR(measure("^F7A"), 12.0 / 8.0, 1e-12) << "a font that fails falls back";
+}
+
+// The run before a code ends with a blank: the next element starts behind
+// it, so "Sizes ^S7smaller" does not print "Sizessmaller".
+TEST_F(TextStringTest, BlankBeforeACodeKeepsItsPlace) {
+  draw("AB ^UC");
+  EXPECT_NEAR(gcvpos.x, 4 * kChar, 1e-12);
+  EXPECT_NEAR(gcvpos.y, 0.3, 1e-12);
+  // The C starts one character width behind the blank: its first point is
+  // that of "67" in font 1, (6, 7) units from its origin.
+  text_log.points.clear();
+  gcvpos = {};
+  draw("AB ^UC");
+  const auto c_start = text_log.points.at(text_log.points.size() - 8);
+  EXPECT_EQ(c_start.operation, 3);
+  EXPECT_NEAR(c_start.x, device(3 * kChar + 6.0 / 8.0, 0).first, 1e-12);
+}
+
+// A Greek character whose font file is missing is an error, and is not
+// drawn in the Latin font instead.
+TEST_F(TextStringTest, MissingGreekFontIsAnErrorNotLatin) {
+  std::filesystem::remove(folder_ / "fonts" / "BGREEK.FON");
+  draw("!a");
+  EXPECT_TRUE(error_pending());
+  EXPECT_NE(fel2.message.find("BGREEK.FON"), std::string::npos);
+  EXPECT_TRUE(text_log.points.empty()) << "no strokes of the Latin a";
+  reserr();
+  measure("x^F7A");
+  EXPECT_TRUE(error_pending()) << "a font code whose file is missing";
 }
 
 TEST_F(TextStringTest, PlainStringsKeepTheLineType) {
