@@ -103,9 +103,8 @@ void rectangle_draw(double x, double y) {
       gcltyp.in_place = kFalse;
     }
     const double dx = ex - sx, dy = ey - sy;
-    if (dx == 0.0 && dy == 0.0) {
-      // A segment of zero length draws nothing.
-    } else if (c0 == 0 && c1 == 0) {
+    if (c0 == 0 && c1 == 0) {
+      // Wholly inside, even with both ends at one point (a dot).
       double px = ex, py = ey;
       if (dash_draw(sx, sy, px, py)) end_x = px, end_y = py;
     } else {

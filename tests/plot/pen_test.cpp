@@ -76,7 +76,13 @@ TEST_F(PenTest, SolidLineLeavingAndReenteringTheRectangle) {
   expect_ops({{3, 5, 2.5}, {4, 3, 3}});
   gsdraw(4, 4);  // continues from the pen: no move
   expect_ops({{4, 4, 4}});
-  gsdraw(4, 4);  // zero length
+  gsdraw(4, 4);  // zero length inside the rectangle: a dot, from the pen
+  expect_ops({{4, 4, 4}});
+  gsmove(3, 2);
+  gsdraw(3, 2);  // after a move: a move and a draw to the same point
+  expect_ops({{3, 3, 2}, {4, 3, 2}});
+  gsmove(7, 2);
+  gsdraw(7, 2);  // outside: nothing
   expect_ops({});
 }
 

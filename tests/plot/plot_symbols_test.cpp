@@ -35,6 +35,26 @@ TEST_F(SymbolTest, PlusDrawsTwoStrokesAndReturnsThePen) {
   EXPECT_TRUE(same(mirrored[0], 2, 3, 2, 3 - 0.666667));
 }
 
+// The dot and a one-point polygon are zero-length lines: the driver gets a
+// move and a draw to the same point, so that they show.
+TEST_F(SymbolTest, DotAndOnePointPolygonReachTheDriver) {
+  at(2, 3);
+  symbol(19, 1.0);
+  const std::vector<std::pair<i64, std::pair<double, double>>> expected = {{3, {2, 3}}, {4, {2, 3}}};
+  const auto pen_calls = [] {
+    std::vector<std::pair<i64, std::pair<double, double>>> calls;
+    for (const auto& c : recorder.calls)
+      if (c.operation == 3 || c.operation == 4) calls.push_back({c.operation, {c.a1_1, c.a2_1}});
+    recorder.calls.clear();
+    return calls;
+  };
+  EXPECT_EQ(pen_calls(), expected);
+  at(2, 3);
+  const double x[1] = {2}, y[1] = {3};
+  gspoly(x, y, 1);
+  EXPECT_EQ(pen_calls(), expected);
+}
+
 TEST_F(SymbolTest, NumbersThatNameNoSymbol) {
   at(2, 3);
   for (i64 n : {0, -3, 50, 21, 99}) symbol(n, 1.0);
@@ -128,12 +148,14 @@ TEST_F(SymbolTest, FigureTwentyEndsAtItsLastStroke) {
   EXPECT_NEAR(gcvpos.x, 4 - 0.02, 1e-12);
   EXPECT_NEAR(gcvpos.y, 4 - 0.3, 1e-12);
   const auto lines = segments();
-  // Three outlines of 37 points (the closing edge has no length) and two
-  // strokes traced there and back.
-  EXPECT_EQ(lines.size(), 3u * 36u + 4u);
+  // Three outlines of 37 points, each beginning with the draw from point 37
+  // to the equal point 1 (a line of no length, which still reaches the
+  // device), and two strokes traced there and back.
+  EXPECT_EQ(lines.size(), 3u * 37u + 4u);
+  EXPECT_TRUE(same(lines[0], 4.5, 4, 4.5, 4));
   // The outer ellipse reaches 0.5 to the right and 0.3 up.
-  EXPECT_TRUE(same(lines[0], 4.5, 4, lines[0].x1, lines[0].y1));
-  EXPECT_NEAR(lines[8].y1, 4.3, 1e-9);
+  EXPECT_TRUE(same(lines[1], 4.5, 4, lines[1].x1, lines[1].y1));
+  EXPECT_NEAR(lines[9].y1, 4.3, 1e-9);
 }
 
 }  // namespace
