@@ -4,6 +4,12 @@
 // the time per segment; the goal is well under a microsecond per segment
 // (the driver's own formatting and the buffer, with the file written in
 // blocks).
+//
+// TriangleFill: a triangle filled on the same device, once wholly on the
+// page (the device fills it) and once with a vertex 1e7 cm above or below
+// it (scan-filled, since it leaves the clip window). Goal: the far triangles
+// cost what the visible part of them costs, within a few times the one on
+// the page, not the hundreds of millions of scan rows they span.
 
 #include <benchmark/benchmark.h>
 
@@ -46,5 +52,27 @@ void PostScriptPath(benchmark::State& state) {
   std::filesystem::remove(file);
 }
 BENCHMARK(PostScriptPath)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void TriangleFill(benchmark::State& state) {
+  const double far = static_cast<double>(state.range(0));
+  const std::string name = vn::concat({"vn_bench_fill_", std::to_string(::getpid()), ".ps"});
+  const std::string file = (std::filesystem::temp_directory_path() / name).string();
+  vn::inicxy();
+  vn::i64 unit = 0, status = 0;
+  vn::seldef(5, file, unit, status);
+  if (status != 0) {
+    state.SkipWithError("cannot open the plot file");
+    return;
+  }
+  vn::bgnplt();
+  // The apex on the page, or far above or below it.
+  const double x[3] = {4, 12, 8}, y[3] = {4, 4, far == 0 ? 10 : far};
+  double tx[3], ty[3];
+  for (auto _ : state) vn::gsfill(x, y, 3, tx, ty);
+  vn::endplt();
+  vn::rlsdev();
+  std::filesystem::remove(file);
+}
+BENCHMARK(TriangleFill)->Arg(0)->Arg(10000000)->Arg(-10000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "plot/character_state.hpp"
 #include "plot/colour_selection.hpp"
+#include "plot/device_switch.hpp"
 #include "plot/pen.hpp"
 #include "plot/text_strings.hpp"
 #include "plot/tick_spacing.hpp"
@@ -299,6 +300,11 @@ void third_side(const Scale& ys) {
 void mapit(double& xmin, double& xmax, double& ymin, double& ymax, std::string_view xtitle,
            std::string_view ytitle, std::string_view title, i64 iopt, std::string_view x2title,
            std::string_view y2title, const double* pfx) {
+  // Limits that are not numbers give no frame: an error, nothing drawn.
+  if (!std::isfinite(xmin) || !std::isfinite(xmax) || !std::isfinite(ymin) || !std::isfinite(ymax)) {
+    st2err(kNumberOutOfRange, "MAPIT", "NUMBER OUT OF RANGE");
+    return;
+  }
   const double w0 = pltprm[1], cs = pltprm[2], t = pltprm[3];
   pltcom.x_log = pltcom.y_log = pltcom.triangular = pltcom.x_reciprocal = pltcom.y_reciprocal = kFalse;
 

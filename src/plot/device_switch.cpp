@@ -64,7 +64,40 @@ PlotDriver set_device_driver(i64 device, PlotDriver driver) {
   return old;
 }
 
+namespace {
+
+bool usable(const double* values, i64 n) {
+  for (i64 k = 0; k < n; ++k)
+    if (!(std::fabs(values[k]) <= kLargestDeviceValue)) return false;
+  return true;
+}
+
+// Whether the numbers that the operation hands a driver can be taken: the
+// point of a move or draw, the points of a fill, a colour's number or its
+// red, green and blue, a hardware-text code with its value or character.
+bool usable_input(i64 operation, const double* a1, const double* a2) {
+  switch (operation) {
+    case 3:
+    case 4: return usable(a1, 1) && usable(a2, 1);
+    case 11:
+      // Sub-codes 0 and 1 carry a character code in word 2.
+      if (!usable(a1, 1) || !usable(a2, 1)) return false;
+      return !(a1[0] == 0.0 || a1[0] == 1.0) || usable(a1 + 1, 1);
+    case 8: return usable(a1, 1);
+    case 10: return usable(a2, 3);
+    default:
+      if (operation > 1024) return usable(a1, operation - 1024) && usable(a2, operation - 1024);
+      return true;
+  }
+}
+
+}  // namespace
+
 void gsdrvr(i64 operation, double* a1, double* a2) {
+  if (!usable_input(operation, a1, a2)) {
+    st2err(kNumberOutOfRange, "GSDRVR", "NUMBER OUT OF RANGE");
+    return;
+  }
   if (const PlotDriver d = driver_of(gcdsel[1])) {
     d(operation, a1, a2);
   } else if (operation == 7) {

@@ -11,8 +11,15 @@ namespace vn {
 
 inline constexpr i64 kDeviceCount = 22;
 
+// Error code of a number that a device cannot take (not finite, or beyond
+// the largest value a device coordinate, size or angle may have).
+inline constexpr i64 kNumberOutOfRange = 1302;
+inline constexpr double kLargestDeviceValue = 1.0e9;
+
 // Calls the driver of the selected device; without one, operation 7 answers
-// identifier 0 and every other operation does nothing.
+// identifier 0 and every other operation does nothing. A move, draw, fill,
+// colour or hardware-text operation whose numbers are not finite or beyond
+// kLargestDeviceValue sets error kNumberOutOfRange and reaches no driver.
 void gsdrvr(i64 operation, double* a1, double* a2);
 // The device's name, ended by a NUL, in the field (empty for no device).
 void gsdnam(i64 device, std::string& name);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "plot/device_switch.hpp"
 #include "plot/laserjet_fonts.hpp"
 #include "plot/output_buffer.hpp"
 #include "plot/postscript_format.hpp"
@@ -45,7 +46,12 @@ struct HpglState {
 };
 HpglState hp;
 
-i64 truncated(double v) { return static_cast<i64>(std::trunc(v)); }
+// Plotter units of a value, truncated toward zero; held within the range of
+// an 8-byte integer (which the plotter's number writer shows as asterisks).
+i64 truncated(double v) {
+  if (!(std::fabs(v) < 4.0e18)) return std::isnan(v) ? 0 : (v > 0 ? 4000000000000000000 : -4000000000000000000);
+  return static_cast<i64>(std::trunc(v));
+}
 
 void set_family_constants(Family f) {
   if (f == Family::hp7475) {
@@ -137,6 +143,10 @@ void new_page() {
 }
 
 void move_or_draw(Entry e, bool draw, double x, double y) {
+  if (!std::isfinite(x) || !std::isfinite(y)) {
+    st2err(kNumberOutOfRange, "GDHPGL", "NUMBER OUT OF RANGE");
+    return;
+  }
   make_room(20);
   if (!draw && !hp.lpenup) {
     close_vector();

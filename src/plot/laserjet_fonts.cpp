@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "plot/device_switch.hpp"
 #include "plot/font_metrics_table.hpp"
 #include "plot/postscript_format.hpp"
 
@@ -132,6 +133,11 @@ void hpl4fo(i64 mode, i64& font, double size, std::string& text) {
   if (font != hptfm.font && !load_widths(font)) return;
   hptfm.font = font;
   if (mode == 2) return;
+  // A height that cannot be written gives no font definition.
+  if (!writable_real(40.0 * size)) {
+    st2err(kNumberOutOfRange, "HPL4FO", "NUMBER OUT OF RANGE");
+    return;
+  }
   std::string height(16, ' ');
   i64 p = 1;
   wrirel(height, p, 5, 0, 40.0 * size);

@@ -1,9 +1,11 @@
 #include "plot/laserjet_raster_driver.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include "plot/device_switch.hpp"
 #include "plot/output_buffer.hpp"
 
 namespace vn {
@@ -18,8 +20,20 @@ RasterBitmap bmap = {};
 // The current point in dots; 16-bit, as the printer's raster addresses.
 std::int16_t current_x = 0, current_y = 0;
 
-// Both entries convert at 27 dots per cm (100 dots per inch).
-std::int16_t to_dots(double cm) { return static_cast<std::int16_t>(std::trunc(27.0 * cm + 0.5)); }
+// Both entries convert at 27 dots per cm (100 dots per inch). A point beyond
+// the 16-bit range is held at its end; its dots lie off the bitmap anyway.
+std::int16_t to_dots(double cm) {
+  const double dots = std::clamp(std::trunc(27.0 * cm + 0.5), -32767.0, 32767.0);
+  return static_cast<std::int16_t>(dots);
+}
+
+// A point that is not a number cannot be converted: an error, and the pen
+// stays where it was.
+bool finite_point(const double* a1, const double* a2) {
+  if (std::isfinite(a1[0]) && std::isfinite(a2[0])) return true;
+  st2err(kNumberOutOfRange, "GDHPJ", "NUMBER OUT OF RANGE");
+  return false;
+}
 
 void put_escape(const char* text) {
   gbinsr(kEsc);
@@ -82,10 +96,13 @@ void run(bool large, i64 operation, double* a1, double* a2) {
     case 1: initialise(a1, a2); return;
     case 2: gbnwbf(); return;
     case 3:
+      if (!finite_point(a1, a2)) return;
       current_x = to_dots(a1[0]);
       current_y = to_dots(a2[0]);
       return;
-    case 4: draw_to(to_dots(a1[0]), to_dots(a2[0])); return;
+    case 4:
+      if (finite_point(a1, a2)) draw_to(to_dots(a1[0]), to_dots(a2[0]));
+      return;
     case 5: gbempt(); return;
     case 6: release(); return;
     case 7: {

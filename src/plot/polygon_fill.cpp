@@ -55,6 +55,25 @@ bool convex(const double* x, const double* y, i64 n) {
   return true;
 }
 
+// The range of plot y that the clip rectangle covers (its corners taken back
+// through the device transformation); false when the transformation cannot
+// be inverted or the window is not a finite range.
+bool clip_rows(double& low, double& high) {
+  const double c = gcdprm[5], t = gcdprm[6], sx = gcdprm[1], sy = gcdprm[2];
+  const double det = c * c + t * t;
+  if (sx == 0 || sy == 0 || !(det > 0)) return false;
+  bool any = false;
+  for (const double dx : {gcclip[1], gcclip[2]})
+    for (const double dy : {gcclip[3], gcclip[4]}) {
+      const double u = (dx - gcdprm[3]) / sx, v = (dy - gcdprm[4]) / sy;
+      const double y = (t * u + c * v) / det;
+      low = any ? std::min(low, y) : y;
+      high = any ? std::max(high, y) : y;
+      any = true;
+    }
+  return std::isfinite(low) && std::isfinite(high) && low <= high;
+}
+
 // Paints the polygon with one solid line per device dot row, then outlines it.
 void scan_fill(const double* x, const double* y, i64 n, double* levels) {
   const double s = 16.0 * gcdprm[2] * gcdchr.y_resolution;
@@ -63,8 +82,16 @@ void scan_fill(const double* x, const double* y, i64 n, double* levels) {
   for (i64 k = 0; k < n; ++k) levels[k] = 2.0 * aint(y[k] * s + 0.5) + 1.0;
   double ymin = 0, ymax = 0;
   minmax(y, n, ymin, ymax);
-  const double first = aint((2.0 * aint(ymin * s + 0.5) + 1.0) / 32.0) * 32.0 + 32.0;
-  const double last = aint((2.0 * aint(ymax * s + 0.5) + 1.0) / 32.0) * 32.0;
+  double first = aint((2.0 * aint(ymin * s + 0.5) + 1.0) / 32.0) * 32.0 + 32.0;
+  double last = aint((2.0 * aint(ymax * s + 0.5) + 1.0) / 32.0) * 32.0;
+  // Rows outside the clip window would be clipped away by the pen: only the
+  // rows inside it (and one beyond each side) are scanned, so that a polygon
+  // reaching far off the page costs what its visible part costs.
+  double clip_low = 0, clip_high = 0;
+  if (s > 0 && clip_rows(clip_low, clip_high)) {
+    first = std::max(first, std::floor(2.0 * s * clip_low / 32.0) * 32.0 - 32.0);
+    last = std::min(last, std::ceil(2.0 * s * clip_high / 32.0) * 32.0 + 32.0);
+  }
   auto& list = crossings();
   bool descending = true;
   for (double level = first; level <= last; level += 32.0) {
@@ -107,6 +134,12 @@ void minmax(const double* x, i64 n, double& xmin, double& xmax) {
 
 void gsfill(const double* x, const double* y, i64 n, double* tx, double* ty) {
   if (n < 3) return;
+  // A point that is not a number has no place among the scan lines.
+  for (i64 k = 0; k < n; ++k)
+    if (!std::isfinite(x[k]) || !std::isfinite(y[k])) {
+      st2err(kNumberOutOfRange, "GSFILL", "NUMBER OUT OF RANGE");
+      return;
+    }
   for (i64 k = 0; k < n; ++k) gsrst(x[k], y[k], tx[k], ty[k]);
   double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
   minmax(ty, n, ymin, ymax);

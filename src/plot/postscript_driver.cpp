@@ -5,6 +5,7 @@
 #include <string>
 
 #include "plot/colour_tables.hpp"
+#include "plot/device_switch.hpp"
 #include "plot/output_buffer.hpp"
 #include "plot/output_channel.hpp"
 #include "plot/postscript_format.hpp"
@@ -254,6 +255,11 @@ void define_colour(double* a1, const double* a2) {
 }
 
 void font_line() {
+  // A size that cannot be written leaves the font as it was.
+  if (!writable_real(ps.fsize)) {
+    st2err(kNumberOutOfRange, "GDPSP", "NUMBER OUT OF RANGE");
+    return;
+  }
   std::string line(128, ' ');
   i64 p = 1;
   write_at(line, p, concat({" ", fmt_i(ps.ifont, 2), " ndFnt ", fmt_i(ps.ifont, 2), " niFnt "}));

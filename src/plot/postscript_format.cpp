@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plot/device_switch.hpp"
 #include "plot/output_buffer.hpp"
 
 namespace vn {
@@ -57,6 +58,11 @@ void wrirel(std::string& field, i64& position, i64 digits, i64 sign_flag, double
     write_at(field, position, sign_flag > 0 ? "+0" : "0");
     return;
   }
+  if (!writable_real(value)) {
+    st2err(kNumberOutOfRange, "WRIREL", "NUMBER OUT OF RANGE");
+    write_at(field, position, std::string(static_cast<std::size_t>(n), '*'));
+    return;
+  }
   if (value < 0.0) {
     write_at(field, position, "-");
   } else if (sign_flag > 0) {
@@ -83,6 +89,11 @@ void wrirel(std::string& field, i64& position, i64 digits, i64 sign_flag, double
     if (f.find('*') == std::string::npos) break;
   }
   write_at(field, position, text);
+}
+
+bool writable_real(double value) {
+  const double a = std::fabs(value);
+  return a == 0.0 || (a >= 1.0e-99 && a < 1.0e99);
 }
 
 void ltexip() {

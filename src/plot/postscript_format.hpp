@@ -25,7 +25,12 @@ void gdpsms(i64 x, i64 y, char letter);
 // Writes the value with `digits` significant digits into the field at the
 // 1-based position and advances the position; "+" before positive values
 // and zero when sign_flag > 0.
+// A value that it cannot write (not finite, or with an exponent of three
+// digits) sets error kNumberOutOfRange and is written as asterisks.
 void wrirel(std::string& field, i64& position, i64 digits, i64 sign_flag, double value);
+// True when wrirel can write the value: zero, or finite with a magnitude
+// from 1e-99 up to below 1e99.
+bool writable_real(double value);
 void ltexip();
 void fntini();
 

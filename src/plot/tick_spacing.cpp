@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "plot/device_switch.hpp"
+
 namespace vn {
 
 namespace {
@@ -22,6 +24,18 @@ double trunc_real(double v) { return std::trunc(v); }
 void linear_axis(bool small, double xmin, double xmax, i64& n, bool fit, bool fixed, double& low,
                  double& high, double& first, double& last, double& step, i64& iexp) {
   n = std::max<i64>(1, n);
+  // Limits that are not numbers, or whose range is not one, give no axis:
+  // an error, and the axis of 0 to 1.
+  if (!std::isfinite(xmin) || !std::isfinite(xmax) || !std::isfinite(xmax - xmin)) {
+    st2err(kNumberOutOfRange, small ? "AXIS" : "RAXIS", "NUMBER OUT OF RANGE");
+    low = 0;
+    high = 1;
+    first = 0;
+    last = 10;
+    step = 1;
+    iexp = -1;
+    return;
+  }
   const i64 nmin = small ? std::max<i64>(1, n / 2) : std::min<i64>(2, n);
   const bool reversed = !(xmax >= xmin);
   double lo = std::min(xmin, xmax), hi = std::max(xmin, xmax);
@@ -148,6 +162,13 @@ void axis(double xmin, double xmax, i64& n, bool fit, bool fixed, double& low, d
 }
 
 void laxis(double xmin, double xmax, i64 n, double& low, double& high, double& step) {
+  if (std::isnan(xmin) || std::isnan(xmax) || std::isinf(xmin) || std::isinf(xmax)) {
+    st2err(kNumberOutOfRange, "LAXIS", "NUMBER OUT OF RANGE");
+    low = 0;
+    high = 1;
+    step = 1;
+    return;
+  }
   const double a = std::log10(std::max(2e-38, std::min(xmin, xmax)));
   const double b = std::log10(std::max({xmin, xmax, 2e-36}));
   double d = b - a;
