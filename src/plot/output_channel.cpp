@@ -119,8 +119,10 @@ void flush_pending() {
   channel.pending.clear();
 }
 
-bool start_program(const std::vector<std::string>& args) {
-  unit_write_line(kStdoutUnit, concat({" Sending to ", args[0]}));
+// Starts the program of the argument vector with a pipe to its standard
+// input, after announcing the command as the user knows it.
+bool start_program(const std::vector<std::string>& args, std::string_view announced) {
+  unit_write_line(kStdoutUnit, concat({" Sending to ", announced}));
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     st1err(kChannelOpenError, "CFOPN", concat({"CANNOT START ", args[0]}));
@@ -248,15 +250,16 @@ bool cfopn(std::string_view name) {
   copy = std::string(nul_ended(copy));
   plot_channel = ChannelState{};
   if (auto gs = is_gs_cmd(copy); !gs.empty()) {
-    if (!start_program(gs)) return false;
+    if (!start_program(gs, "gs - ")) return false;
     plot_channel.igs = 1;
     channel.pending = "/showpage { copypage initgraphics } def\n";
     flush_pending();
     return true;
   }
-  if (auto command = is_print_cmd(copy); !command.empty()) return start_program(command);
+  if (auto command = is_print_cmd(copy); !command.empty())
+    return start_program(command, copy == "printer" ? std::string("lpr") : copy);
   if (auto printer = is_printer(copy); !printer.empty())
-    return start_program({"lpr", "-P", printer});
+    return start_program({"lpr", "-P", printer}, concat({"lpr -P ", printer}));
   channel.file = std::fopen(full.c_str(), "wb");
   if (channel.file == nullptr) {
     st1err(kChannelOpenError, "CFOPN",

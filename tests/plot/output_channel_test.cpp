@@ -86,21 +86,23 @@ TEST_F(ChannelTest, WindowDeviceOpensNoChannelAndKeepsTheAnswer) {
 }
 
 TEST_F(ChannelTest, PrintCommandsGetTheirArgumentVectors) {
+  // The command as the standard output announces it: a printer of the list
+  // as "lpr -P" and its name.
   const struct {
-    std::string name, argv;
-  } cases[] = {{"printer", "argv: lpr "},
-               {"lpr -Plaser", "argv: lpr -Plaser"},
-               {"lp", "argv: lp "},
-               {"lp -d x.ps", "argv: lp -d x"},  // the name is cut at its last "."
-               {"laser", "argv: lpr -P laser"},
-               {"laser.ps", "argv: lpr -P laser"},
-               {"lp0", "argv: lpr -P lp0"}};
+    std::string name, argv, announced;
+  } cases[] = {{"printer", "argv: lpr ", "lpr"},
+               {"lpr -Plaser", "argv: lpr -Plaser", "lpr -Plaser"},
+               {"lp", "argv: lp ", "lp"},
+               {"lp -d x.ps", "argv: lp -d x", "lp -d x"},  // the name is cut at its last "."
+               {"laser", "argv: lpr -P laser", "lpr -P laser"},
+               {"laser.ps", "argv: lpr -P laser", "lpr -P laser"},
+               {"lp0", "argv: lpr -P lp0", "lpr -P lp0"}};
   for (const auto& c : cases) {
     std::filesystem::remove(log());
     UnitCapture out(kStdoutUnit);
     send(c.name, "page\n");
     EXPECT_EQ(read_file(log()), c.argv + "\npage\n") << c.name;
-    EXPECT_TRUE(out.text().starts_with(" Sending to ")) << c.name;
+    EXPECT_EQ(out.text(), concat({" Sending to ", c.announced, "\n"})) << c.name;
     EXPECT_FALSE(error_pending()) << c.name;
   }
   // Comment and continuation lines of the printer list name no printer.
@@ -128,7 +130,7 @@ TEST_F(ChannelTest, GhostscriptGetsSaferAndKeepsPagesOnScreen) {
     EXPECT_EQ(read_file(log()),
               "argv: gs -dSAFER -\n/showpage { copypage initgraphics } def\npage\n")
         << name;
-    EXPECT_EQ(out.text(), " Sending to gs\n hit return to continue") << name;
+    EXPECT_EQ(out.text(), " Sending to gs - \n hit return to continue") << name;
   }
 }
 
