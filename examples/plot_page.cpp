@@ -103,8 +103,9 @@ void text_page() {
   vn::pltprm[2] = 0.5;
   vn::postps[1] = 0;
   vn::gssetc(0.5, 0.0);
-  text_at(2, 10.5, "Stroke text: H^D3,2^U3,O, x^U5,2^D5, and !a!b!g");
-  text_at(2, 9.5, "Sizes ^S7smaller^S0 and ^A10angled");
+  text_at(2, 11.2, "Stroke text: H^D3,2^U3,O and x^U5,2^D5,");
+  text_at(2, 10.3, "Greek letters: !a !b !g");
+  text_at(2, 9.3, "Sizes ^S7smaller^S0 and ^A10angled");
   vn::postps[1] = 1;
   vn::i64 status = 0;
   vn::gsfont(25, status);
