@@ -5,11 +5,12 @@
 // (the driver's own formatting and the buffer, with the file written in
 // blocks).
 //
-// TriangleFill: a triangle filled on the same device, once wholly on the
-// page (the device fills it) and once with a vertex 1e7 cm above or below
-// it (scan-filled, since it leaves the clip window). Goal: the far triangles
-// cost what the visible part of them costs, within a few times the one on
-// the page, not the hundreds of millions of scan rows they span.
+// TriangleFill: a triangle filled on the same device with its apex on the
+// page at 10 cm (the device fills it), just above the page at 30 cm, and
+// 1e7 cm above or below it (both scan-filled, since they leave the clip
+// window). Goal: the far triangles cost no more than the one just off the
+// page, whose scan lines cover the page's height: only the rows inside the
+// clip window are scanned, not the hundreds of millions the triangle spans.
 
 #include <benchmark/benchmark.h>
 
@@ -54,7 +55,7 @@ void PostScriptPath(benchmark::State& state) {
 BENCHMARK(PostScriptPath)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void TriangleFill(benchmark::State& state) {
-  const double far = static_cast<double>(state.range(0));
+  const double apex = static_cast<double>(state.range(0));
   const std::string name = vn::concat({"vn_bench_fill_", std::to_string(::getpid()), ".ps"});
   const std::string file = (std::filesystem::temp_directory_path() / name).string();
   vn::inicxy();
@@ -65,14 +66,13 @@ void TriangleFill(benchmark::State& state) {
     return;
   }
   vn::bgnplt();
-  // The apex on the page, or far above or below it.
-  const double x[3] = {4, 12, 8}, y[3] = {4, 4, far == 0 ? 10 : far};
+  const double x[3] = {4, 12, 8}, y[3] = {4, 4, apex};
   double tx[3], ty[3];
   for (auto _ : state) vn::gsfill(x, y, 3, tx, ty);
   vn::endplt();
   vn::rlsdev();
   std::filesystem::remove(file);
 }
-BENCHMARK(TriangleFill)->Arg(0)->Arg(10000000)->Arg(-10000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TriangleFill)->Arg(10)->Arg(30)->Arg(10000000)->Arg(-10000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
