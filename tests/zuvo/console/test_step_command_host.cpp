@@ -204,5 +204,32 @@ TEST_F(StepHost, StoredLinesAreListedAfterTheStep) {
   EXPECT_EQ(rest.find("T="), std::string::npos) << rest;
 }
 
+// A STEP session whose log folder variable names a folder without its
+// separator: the log lies inside that folder, and after EXIT neither the
+// log (it held only its first line) nor the process's private folder with
+// the default store file is left.
+TEST_F(StepHost, NormalExitLeavesNoLogAndNoPrivateFolder) {
+  const std::filesystem::path logs = dir_ / "logs";
+  std::filesystem::create_directory(logs);
+  Options options;
+  options.env = {"VNTESTPATH=" + logs.string()};
+  const RunResult run =
+      vn(kCuNiStart + "SET_AXIS_VARIABLE 1 T 1500 1700 50\nSTEP_WITH_OPTIONS NORMAL\nEXIT\n", options);
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  EXPECT_TRUE(has(out, " Log file: " + logs.string() + "/VNTEST_")) << out;
+  const std::string key = "*** Buffer saved on file: ";
+  const std::size_t saved = out.find(key);
+  ASSERT_NE(saved, std::string::npos) << out;
+  const std::size_t at = saved + key.size();
+  const std::filesystem::path store = out.substr(at, out.find('\n', at) - at);
+  EXPECT_EQ(store.parent_path().string().rfind("/tmp/vn-", 0), 0U) << store;
+  EXPECT_FALSE(std::filesystem::exists(store.parent_path())) << store;
+  EXPECT_TRUE(std::filesystem::is_empty(logs));
+  for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+    EXPECT_NE(e.path().filename().string().rfind("logsVNTEST_", 0), 0U) << e.path();
+  }
+}
+
 }  // namespace
 }  // namespace vn::testing
