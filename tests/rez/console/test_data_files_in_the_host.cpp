@@ -20,11 +20,16 @@ struct System {
   const char* conditions;
 };
 
+// All seven public databases.
 const System kSystems[] = {
     // Al-Fe in the B2_BCC region.
     {"alfe.tdb", "AL FE", "T=1000 P=1E5 N=1 X(AL)=0.3"},
+    {"alzn_mey.tdb", "AL ZN", "T=700 P=1E5 N=1 X(ZN)=0.3"},
+    {"crfenb_jacob2016.tdb", "CR FE NB", "T=1400 P=1E5 N=1 X(CR)=0.1 X(NB)=0.02"},
     {"crtiv_ghosh.tdb", "CR TI V", "T=1200 P=1E5 N=1 X(TI)=0.3 X(V)=0.3"},
     {"cuni_nims.tdb", "CU NI", "T=1000 P=1E5 N=1 X(NI)=0.4"},
+    {"nbre_liu.tdb", "NB RE", "T=2000 P=1E5 N=1 X(RE)=0.3"},
+    {"pbsn.tdb", "PB SN", "T=500 P=1E5 N=1 X(SN)=0.3"},
 };
 
 std::string read_text(const std::filesystem::path& path) {
@@ -80,18 +85,21 @@ TEST_F(DataFilesInTheHost, WrittenDatabaseAndSavedWorkspaceGiveTheSameGibbsEnerg
     const double rounded = shown_value(plain.out, "GM");
     ASSERT_LT(rounded, 0.0) << plain.out;
 
+    // The second write is made from the written file read back.
     const RunResult run =
         vn(get_data(shared(s.file), s.elements) + calculate(s.conditions) + difference("DGA", rounded) +
-           "GOTO_MODULE REZ\nLIST_DATA rt N\nLIST_DATA rt2 N\nSAVE_REZ_WORKSPACE rt\n"
+           "GOTO_MODULE REZ\nLIST_DATA rt N\nSAVE_REZ_WORKSPACE rt\n"
            "REINITIATE Y 298.15 6000 1\nREAD_REZ_WORKSPACE rt\n" +
            calculate(s.conditions) + difference("DGB", rounded) +
            "GOTO_MODULE REZ\nREINITIATE Y 298.15 6000 1\n" + get_data("rt.TDB", s.elements) +
-           calculate(s.conditions) + difference("DGC", rounded) + "EXIT\n");
+           calculate(s.conditions) + difference("DGC", rounded) +
+           "GOTO_MODULE REZ\nLIST_DATA rt2 N\nEXIT\n");
     expect_clean(run);
     const double original = shown_value(run.out, "DGA");
     ASSERT_LT(std::abs(original), 1.0) << run.out;
     EXPECT_NEAR(shown_value(run.out, "DGB"), original, 1e-6) << "workspace read back";
-    EXPECT_NEAR(shown_value(run.out, "DGC"), original, 1e-6) << "database read back";
+    // The writer's nine digits: within 0.01 J/mol.
+    EXPECT_NEAR(shown_value(run.out, "DGC"), original, 0.01) << "database read back";
     const std::size_t a = run.out.find("DGA=");
     const std::size_t b = run.out.find("DGB=");
     const std::string amounts = phase_amounts(run.out, run.out.find("GM="));
@@ -99,7 +107,8 @@ TEST_F(DataFilesInTheHost, WrittenDatabaseAndSavedWorkspaceGiveTheSameGibbsEnerg
     EXPECT_EQ(phase_amounts(run.out, a), amounts);
     EXPECT_EQ(phase_amounts(run.out, b), amounts);
 
-    // A second listing equals the first but for the date.
+    // A second listing, of the file read back, equals the first but for
+    // the date.
     std::string first = read_text(dir_ / "rt.TDB");
     std::string second = read_text(dir_ / "rt2.TDB");
     ASSERT_FALSE(first.empty());
@@ -166,6 +175,46 @@ TEST_F(DataFilesInTheHost, WrittenDatabaseServesGetDataInTheSameSession) {
   EXPECT_EQ(oks, 2) << run.out;
   EXPECT_TRUE(std::filesystem::exists(dir_ / "rt.DUZ5"));
   EXPECT_NEAR(shown_value(run.out, "GM"), shown_value(plain.out, "GM"), 1e-6) << run.out;
+}
+
+// A ternary composition-dependent parameter whose expression fails to read
+// (its range ends below its start: 1265 and "Results may be wrong") is
+// kept as 0; the written database holds it as 0, so the file read back
+// gives the same Gibbs energy, and writing it again gives the same file.
+TEST_F(DataFilesInTheHost, DamagedTernaryParameterIsWrittenAsItIsKept) {
+  std::string text = read_text(shared("crtiv_ghosh.tdb"));
+  const std::string sound = "G(BCC_A2,CR,TI,V:VA;2)   298.15   96150.43-50.14293*T ; 6000 N !";
+  const std::size_t at = text.find(sound);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, sound.size(), "G(BCC_A2,CR,TI,V:VA;2)   298.15   96150.43-50.14293*T ; 200 N !");
+  const std::filesystem::path damaged = dir_ / "damaged.tdb";
+  std::ofstream(damaged) << text;
+  const std::string conditions = "T=1200 P=1E5 N=1 X(TI)=0.3 X(V)=0.3";
+  const RunResult first = vn(get_data(damaged.string(), "CR TI V") + calculate(conditions) + "EXIT\n");
+  EXPECT_NE(first.out.find("1265"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("Results may be wrong"), std::string::npos) << first.out;
+  const double rounded = shown_value(first.out, "GM");
+  ASSERT_LT(rounded, 0.0) << first.out;
+  const RunResult run = vn(get_data(damaged.string(), "CR TI V") + calculate(conditions) +
+                           difference("DGA", rounded) + "GOTO_MODULE REZ\nLIST_DATA rt N\n"
+                           "REINITIATE Y 298.15 6000 1\n" + get_data("rt.TDB", "CR TI V") +
+                           calculate(conditions) + difference("DGB", rounded) +
+                           "GOTO_MODULE REZ\nLIST_DATA rt2 N\nEXIT\n");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out.find("1257"), std::string::npos) << run.out;
+  const double original = shown_value(run.out, "DGA");
+  ASSERT_LT(std::abs(original), 1.0) << run.out;
+  EXPECT_NEAR(shown_value(run.out, "DGB"), original, 0.01) << run.out;
+  std::string written = read_text(dir_ / "rt.TDB");
+  std::string again = read_text(dir_ / "rt2.TDB");
+  EXPECT_NE(written.find("G(BCC_A2,CR,TI,V:VA;2)"), std::string::npos) << written;
+  const auto drop_date = [](std::string& t) {
+    const std::size_t d = t.find("$ Database file written");
+    if (d != std::string::npos) t.erase(d, t.find('\n', d) - d);
+  };
+  drop_date(written);
+  drop_date(again);
+  EXPECT_EQ(written, again);
 }
 
 }  // namespace
