@@ -38,6 +38,14 @@ struct Session {
   std::string folder;
   std::string file;
   bool ready = false;
+  // What went wrong first in setting the session up.
+  std::string failure;
+
+  void note_failure(const std::string& step) {
+    if (failure.empty() && error_pending()) {
+      failure = concat({step, ": ", std::to_string(fel1.code), " ", std::string(trim_blanks(fel2.message))});
+    }
+  }
 
   Ws z() { return Ws(rova3.data()); }
   Ws g() { return Ws(rez.data()); }
@@ -49,6 +57,7 @@ struct Session {
     i64 pos = 0;
     qequic(line, pos, z(), s(), g());
     const bool ok = !error_pending();
+    note_failure(text);
     reserr();
     return ok;
   }
@@ -61,15 +70,21 @@ Session& session() {
     made->folder = private_temp_folder();
     if (made->folder.empty()) return made;
     made->file = made->folder + "store.ROVA3";
-    kz_ini3("", made->folder.c_str(), kRezWords, kRova3Words, made->rez.data(), made->rova3.data());
+    // The source tree is the installation folder: its data/ lists the
+    // databases.
+    kz_ini3(VN_SOURCE_DIR, made->folder.c_str(), kRezWords, kRova3Words, made->rez.data(), made->rova3.data());
     mlopen(kQuietUnit, "/dev/null", "", 0, 0, 0);
     sgteio[2] = kQuietUnit;
     sgteio[3] = kQuietUnit;
     const std::string user = std::string("USER ") + VN_SHARED_TDB_DIR + "/pbsn.tdb";
+    made->note_failure("start");
     kz_opdb(user.c_str(), made->rez.data(), made->rova3.data());
+    made->note_failure("database");
     kz_defel("PB", made->rez.data(), made->rova3.data());
     kz_defel("SN", made->rez.data(), made->rova3.data());
+    made->note_failure("elements");
     kz_gdat(made->rez.data(), made->rova3.data());
+    made->note_failure("data");
     qsinit(kStoreWords, made->s());
     made->ready = !error_pending() && made->run("SET_CONDITION T=450 P=101325 N=1 X(SN)=0.3") &&
                   made->run("COMPUTE_EQUILIBRIUM") && made->run("ENTER_SYMBOL TABLE TAB1=T GM;");
@@ -82,6 +97,8 @@ Session& session() {
 }  // namespace
 
 bool store_file_session_ready() { return session().ready; }
+
+std::string store_file_session_failure() { return session().failure; }
 
 bool write_store_file_seed(const std::string& path, bool damaged) {
   Session& s = session();

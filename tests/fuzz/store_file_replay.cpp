@@ -34,10 +34,12 @@ int main(int argc, char** argv) {
     const fs::path folder = argv[2];
     const bool ok = vn::fuzz::write_store_file_seed((folder / "step_block").string(), false) &&
                     vn::fuzz::write_store_file_seed((folder / "two_words_damaged").string(), true);
+    if (!ok) std::printf("no seeds: %s\n", vn::fuzz::store_file_session_failure().c_str());
     return ok ? 0 : 1;
   }
   if (!vn::fuzz::store_file_session_ready()) {
-    std::printf("the engine session of the target could not be set up\n");
+    std::printf("the engine session of the target could not be set up: %s\n",
+                vn::fuzz::store_file_session_failure().c_str());
     return 1;
   }
   int files = 0;

@@ -2,6 +2,7 @@
 // or saved as a REZ workspace, and read back: the same Gibbs energy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,34 @@ std::string read_text(const std::filesystem::path& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The statements of a written database ("!" ends each), blanks and line
+// ends made single blanks, comment lines and the date left out, sorted.
+std::vector<std::string> statements(const std::string& text) {
+  std::string kept;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos && line[first] == '$') continue;
+    kept += line + " ";
+  }
+  std::vector<std::string> found;
+  std::string current;
+  for (const char c : kept) {
+    if (c == '!') {
+      if (current.find_first_not_of(' ') != std::string::npos) found.push_back(current);
+      current.clear();
+    } else if (c != ' ' || (!current.empty() && current.back() != ' ')) {
+      current += c;
+    }
+  }
+  for (std::string& st : found) {
+    while (!st.empty() && st.back() == ' ') st.pop_back();
+  }
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 // The value shown after "name=" (the first from position from).
@@ -107,18 +136,11 @@ TEST_F(DataFilesInTheHost, WrittenDatabaseAndSavedWorkspaceGiveTheSameGibbsEnerg
     EXPECT_EQ(phase_amounts(run.out, a), amounts);
     EXPECT_EQ(phase_amounts(run.out, b), amounts);
 
-    // A second listing, of the file read back, equals the first but for
-    // the date.
-    std::string first = read_text(dir_ / "rt.TDB");
-    std::string second = read_text(dir_ / "rt2.TDB");
+    // A second listing, of the file read back, holds the same statements
+    // as the first (functions come in the order they were read).
+    const std::vector<std::string> first = statements(read_text(dir_ / "rt.TDB"));
     ASSERT_FALSE(first.empty());
-    const auto drop_date = [](std::string& text) {
-      const std::size_t at = text.find("$ Database file written");
-      if (at != std::string::npos) text.erase(at, text.find('\n', at) - at);
-    };
-    drop_date(first);
-    drop_date(second);
-    EXPECT_EQ(first, second);
+    EXPECT_EQ(statements(read_text(dir_ / "rt2.TDB")), first);
   }
 }
 
@@ -205,16 +227,9 @@ TEST_F(DataFilesInTheHost, DamagedTernaryParameterIsWrittenAsItIsKept) {
   const double original = shown_value(run.out, "DGA");
   ASSERT_LT(std::abs(original), 1.0) << run.out;
   EXPECT_NEAR(shown_value(run.out, "DGB"), original, 0.01) << run.out;
-  std::string written = read_text(dir_ / "rt.TDB");
-  std::string again = read_text(dir_ / "rt2.TDB");
+  const std::string written = read_text(dir_ / "rt.TDB");
   EXPECT_NE(written.find("G(BCC_A2,CR,TI,V:VA;2)"), std::string::npos) << written;
-  const auto drop_date = [](std::string& t) {
-    const std::size_t d = t.find("$ Database file written");
-    if (d != std::string::npos) t.erase(d, t.find('\n', d) - d);
-  };
-  drop_date(written);
-  drop_date(again);
-  EXPECT_EQ(written, again);
+  EXPECT_EQ(statements(read_text(dir_ / "rt2.TDB")), statements(written));
 }
 
 }  // namespace
