@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/console_host_fixture.hpp"
@@ -19,6 +20,9 @@ struct System {
   const char* file;
   const char* elements;
   const char* conditions;
+  // The file has lines longer than 80 characters, which the reader keeps
+  // whole with a warning.
+  bool long_lines = false;
 };
 
 // All seven public databases.
@@ -26,7 +30,7 @@ const System kSystems[] = {
     // Al-Fe in the B2_BCC region.
     {"alfe.tdb", "AL FE", "T=1000 P=1E5 N=1 X(AL)=0.3"},
     {"alzn_mey.tdb", "AL ZN", "T=700 P=1E5 N=1 X(ZN)=0.3"},
-    {"crfenb_jacob2016.tdb", "CR FE NB", "T=1400 P=1E5 N=1 X(CR)=0.1 X(NB)=0.02"},
+    {"crfenb_jacob2016.tdb", "CR FE NB", "T=1400 P=1E5 N=1 X(CR)=0.1 X(NB)=0.02", true},
     {"crtiv_ghosh.tdb", "CR TI V", "T=1200 P=1E5 N=1 X(TI)=0.3 X(V)=0.3"},
     {"cuni_nims.tdb", "CU NI", "T=1000 P=1E5 N=1 X(NI)=0.4"},
     {"nbre_liu.tdb", "NB RE", "T=2000 P=1E5 N=1 X(RE)=0.3"},
@@ -92,9 +96,10 @@ class DataFilesInTheHost : public ConsoleHost {
   }
   static std::string shared(const char* file) { return std::string(VN_SHARED_TDB_DIR) + "/" + file; }
   // No error, no undefined symbol and no warning in a session.
-  static void expect_clean(const RunResult& run) {
+  static void expect_clean(const RunResult& run, bool long_lines = false) {
     EXPECT_EQ(run.status, 0) << run.out;
     for (const char* bad : {"ERROR", "UNDEFINED SYMBOL", "WARNING", "Line longer"}) {
+      if (long_lines && std::string_view(bad) == "Line longer") continue;
       EXPECT_EQ(run.out.find(bad), std::string::npos) << bad << "\n" << run.out;
     }
   }
@@ -110,7 +115,7 @@ TEST_F(DataFilesInTheHost, WrittenDatabaseAndSavedWorkspaceGiveTheSameGibbsEnerg
   for (const System& s : kSystems) {
     SCOPED_TRACE(s.file);
     const RunResult plain = vn(get_data(shared(s.file), s.elements) + calculate(s.conditions) + "EXIT\n");
-    expect_clean(plain);
+    expect_clean(plain, s.long_lines);
     const double rounded = shown_value(plain.out, "GM");
     ASSERT_LT(rounded, 0.0) << plain.out;
 
@@ -123,7 +128,7 @@ TEST_F(DataFilesInTheHost, WrittenDatabaseAndSavedWorkspaceGiveTheSameGibbsEnerg
            "GOTO_MODULE REZ\nREINITIATE Y 298.15 6000 1\n" + get_data("rt.TDB", s.elements) +
            calculate(s.conditions) + difference("DGC", rounded) +
            "GOTO_MODULE REZ\nLIST_DATA rt2 N\nEXIT\n");
-    expect_clean(run);
+    expect_clean(run, s.long_lines);
     const double original = shown_value(run.out, "DGA");
     ASSERT_LT(std::abs(original), 1.0) << run.out;
     EXPECT_NEAR(shown_value(run.out, "DGB"), original, 1e-6) << "workspace read back";
