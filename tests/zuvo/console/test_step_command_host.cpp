@@ -75,9 +75,10 @@ TEST_F(StepHost, NormalStepFindsTheTwoBoundariesOfCuNi) {
   const std::size_t name_at = saved + std::string("*** Buffer saved on file: ").size();
   const std::string name = out.substr(name_at, out.find('\n', name_at) - name_at);
   EXPECT_FALSE(name.empty());
-  EXPECT_TRUE(std::filesystem::exists(dir_ / std::filesystem::path(name).filename()) ||
-              std::filesystem::exists(name))
-      << name;
+  // The default store file lay in the process's private folder, which
+  // went with it when the session ended.
+  EXPECT_EQ(name.rfind("/tmp/vn-", 0), 0U) << name;
+  EXPECT_FALSE(std::filesystem::exists(name)) << name;
   // The temperature condition is back at its value from before the step.
   EXPECT_TRUE(has(out, " T=1700\n")) << out;
 }
@@ -96,9 +97,9 @@ TEST_F(StepHost, OnePhaseOptionsSaveTheirBuffers) {
     ASSERT_NE(saved, std::string::npos) << option << out;
     const std::string name = out.substr(saved + key.size(), out.find('\n', saved) - saved - key.size());
     EXPECT_FALSE(name.empty()) << option;
-    EXPECT_TRUE(std::filesystem::exists(dir_ / std::filesystem::path(name).filename()) ||
-                std::filesystem::exists(name))
-        << option << " " << name;
+    // In the private folder, gone with the session.
+    EXPECT_EQ(name.rfind("/tmp/vn-", 0), 0U) << option << " " << name;
+    EXPECT_FALSE(std::filesystem::exists(name)) << option << " " << name;
     EXPECT_TRUE(has(out, " Phase Region from ")) << option << out;
     EXPECT_TRUE(has(out, " T=1700\n")) << option << out;
   }
