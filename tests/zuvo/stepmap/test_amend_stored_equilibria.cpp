@@ -282,10 +282,17 @@ TEST_F(AmendStored, DamagedBlockOnTheStoreFileIsRefused) {
       case 4: bad[storeh::kFirstRegion] = point; break;
       case 5: bad[storeh::kLastRegion] = first; break;
       default: {
-        i64 e = entry;
-        while (e > 0 && rword(bad, e, sphase::kConstitution) <= 0) e = rword(bad, e, sphase::kNext);
-        ASSERT_GT(e, 0);
-        bad[rword(bad, e, sphase::kConstitution)] = bad[2];
+        // The first constitution array of any stored point.
+        i64 array = 0;
+        for (i64 r = first; r > 0 && array == 0; r = rword(bad, r, region::kNext)) {
+          for (i64 p = rword(bad, r, region::kFirstPoint); p > 0 && array == 0; p = rword(bad, p, stored::kNext)) {
+            for (i64 e = rword(bad, p, stored::kFirstPhase); e > 0 && array == 0; e = rword(bad, e, sphase::kNext)) {
+              if (rword(bad, e, sphase::kStatus) > -3) array = rword(bad, e, sphase::kConstitution);
+            }
+          }
+        }
+        if (array == 0) continue;  // no stored point of this system keeps one
+        bad[array] = bad[2];
       }
     }
     fsinit(istfil[2], file.string(), istfil[3]);
