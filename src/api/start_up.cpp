@@ -56,14 +56,16 @@ void fix_database_folder(std::string_view argument) {
   }
 }
 
-// Log folder: VNTESTPATH as a prefix when no folder is given, else the
-// given folder made absolute and ending with "/"; "/tmp/" when blank.
+// Log folder: the given folder made absolute, else VNTESTPATH, each ending
+// with "/" (a folder named without its separator holds the log, rather than
+// giving its name as a prefix to a file beside it); "/tmp/" when blank.
 std::string log_folder_of(std::string_view argument) {
   std::string folder;
   const std::string given = cut(trimmed(argument), kFileNameWidth);
   if (given.empty()) {
-    const char* prefix = std::getenv("VNTESTPATH");
-    folder = prefix != nullptr ? cut(trimmed(prefix), kFileNameWidth) : std::string();
+    const char* variable = std::getenv("VNTESTPATH");
+    folder = variable != nullptr ? cut(trimmed(variable), kFileNameWidth) : std::string();
+    if (!folder.empty() && folder.back() != '/') folder = cut(folder + "/", kFileNameWidth);
   } else {
     std::string absolute = fixed_width(given, kFileNameWidth);
     if (given.find('/') == std::string::npos) cfpspn(absolute);
@@ -78,11 +80,13 @@ std::string log_folder_of(std::string_view argument) {
   return folder;
 }
 
+constexpr std::string_view kFirstLogLine = " LOG FILE INIT\n";
+
 // Writes the first line of the log; false when it cannot be written.
 bool write_first_log_line() {
   std::FILE* fp = unit_stream(kLogUnit);
   if (fp == nullptr) return false;
-  const bool written = std::fputs(" LOG FILE INIT\n", fp) >= 0;
+  const bool written = std::fputs(std::string(kFirstLogLine).c_str(), fp) >= 0;
   return std::fflush(fp) == 0 && written;
 }
 
@@ -116,7 +120,13 @@ void open_log_file(std::string_view log_folder_argument) {
       st2err(1234, "VNINIT", " ERROR WRITING TO FILE");
       unit_close(kLogUnit);
     }
-    if (!error_pending() || counter > kLastFallbackNumber) return;
+    if (!error_pending()) {
+      // A log that holds nothing beyond its first line when the process
+      // ends normally goes, like the private temporary folder.
+      remove_log_file_at_exit(mlopen_unit_info(kLogUnit).name, static_cast<i64>(kFirstLogLine.size()));
+      return;
+    }
+    if (counter > kLastFallbackNumber) return;
     reserr();
     stem = "VNTEST_" + std::to_string(counter);
     ++counter;

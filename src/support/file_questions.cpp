@@ -189,6 +189,11 @@ void file_question(i64 kind, std::string_view prompt, std::string& line, i64& po
   } else {
     console_question(prompt, line, pos, option, answer, def, folder_flag, help);
   }
+  // A file that the user named inside the private temporary folder keeps
+  // the folder when the process ends; the default offered there does not.
+  if (!error_pending() && trim_blanks(answer) != trim_blanks(def) && inside_private_temp_folder(answer)) {
+    keep_private_temp_folder();
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -544,32 +545,31 @@ std::string made_folder;
 pid_t folder_owner = 0;
 // The same name as plain characters, for the signal handler.
 char made_folder_path[PATH_MAX] = {};
+// Set when the user named a file inside the private folder: the folder
+// and what it holds then stay.
+volatile std::sig_atomic_t keep_folder = 0;
 
-void remove_private_folder() {
-  if (::getpid() == folder_owner) ::rmdir(made_folder.c_str());
+// The engine's own log file and the bytes of its first line: removed at the
+// end of the process when nothing else was written to it.
+char log_path[PATH_MAX] = {};
+off_t log_first_line_bytes = 0;
+pid_t log_owner = 0;
+
+// Removes the log file when it holds no more than its first line; only
+// calls that are safe in a signal handler.
+void remove_plain_log() noexcept {
+  if (log_path[0] == '\0' || ::getpid() != log_owner) return;
+  struct stat st {};
+  if (::lstat(log_path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > log_first_line_bytes) return;
+  ::unlink(log_path);
+  log_path[0] = '\0';
 }
 
-}  // namespace
-
-const std::string& private_temp_folder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/vn-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return std::string();
-    made_folder = pattern;
-    std::memcpy(made_folder_path, pattern, sizeof pattern);
-    folder_owner = ::getpid();
-    std::atexit(remove_private_folder);
-    return made_folder + "/";
-  }();
-  return folder;
-}
-
-void remove_private_temp_folder_in_signal() noexcept {
-  if (made_folder_path[0] == '\0' || ::getpid() != folder_owner) return;
-  // The folder holds plain files only; they are found with the raw
-  // directory read, since the directory stream functions are not safe here.
-  // Removing entries while reading may hide some from the pass, so a few
-  // passes are made until the folder itself goes.
+// The files of the private folder and the folder itself, found with the
+// raw directory read, since the directory stream functions are not safe in
+// a signal handler. Removing entries while reading may hide some from the
+// pass, so a few passes are made until the folder itself goes.
+void remove_folder_with_files() noexcept {
   for (int pass = 0; pass < 4 && ::rmdir(made_folder_path) != 0; ++pass) {
     const int dir = ::open(made_folder_path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0) return;
@@ -587,6 +587,63 @@ void remove_private_temp_folder_in_signal() noexcept {
     }
     ::close(dir);
   }
+}
+
+void remove_private_folder() noexcept {
+  if (made_folder_path[0] == '\0' || ::getpid() != folder_owner) return;
+  if (keep_folder != 0) {
+    ::rmdir(made_folder_path);
+  } else {
+    remove_folder_with_files();
+  }
+}
+
+void remove_at_exit() {
+  remove_plain_log();
+  remove_private_folder();
+}
+
+void remove_at_exit_once() {
+  static const bool registered = [] { return std::atexit(remove_at_exit) == 0; }();
+  (void)registered;
+}
+
+}  // namespace
+
+const std::string& private_temp_folder() {
+  static const std::string folder = [] {
+    char pattern[] = "/tmp/vn-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return std::string();
+    made_folder = pattern;
+    std::memcpy(made_folder_path, pattern, sizeof pattern);
+    folder_owner = ::getpid();
+    remove_at_exit_once();
+    return made_folder + "/";
+  }();
+  return folder;
+}
+
+bool inside_private_temp_folder(std::string_view path) {
+  if (made_folder.empty()) return false;
+  const std::string_view p = trim_blanks(path);
+  return p.size() > made_folder.size() + 1 && p.starts_with(made_folder) && p[made_folder.size()] == '/';
+}
+
+void keep_private_temp_folder() { keep_folder = 1; }
+
+void remove_log_file_at_exit(std::string_view path, i64 first_line_bytes) {
+  const std::string_view p = trim_blanks(path);
+  if (p.empty() || p.size() >= sizeof log_path) return;
+  std::memcpy(log_path, p.data(), p.size());
+  log_path[p.size()] = '\0';
+  log_first_line_bytes = static_cast<off_t>(first_line_bytes);
+  log_owner = ::getpid();
+  remove_at_exit_once();
+}
+
+void remove_private_temp_folder_in_signal() noexcept {
+  remove_plain_log();
+  remove_private_folder();
 }
 
 }  // namespace vn

@@ -113,12 +113,25 @@ void getprogpath(std::string& out);
 void a1lnm(std::string_view name, i64 unused, std::string& out);
 
 // The private folder of this process for temporary and default scratch
-// files, made once with mode 0700 under "/tmp/"; ends with "/". Empty when
-// it cannot be made. It is removed at exit when it is empty.
+// files (default store files among them), made once with mode 0700 under
+// "/tmp/"; ends with "/". Empty when it cannot be made. When the process
+// ends normally it is removed with what it holds, unless the user named a
+// file inside it (keep_private_temp_folder); then only an empty folder
+// goes.
 const std::string& private_temp_folder();
-// Removes the private folder with whatever it holds, using only calls that
-// are safe in a signal handler (for the process end at a second Ctrl-C).
-// Does nothing when the folder was not made, or was made by another process.
+// True when the full path names a file inside the private folder (false
+// while the folder has not been made).
+bool inside_private_temp_folder(std::string_view path);
+// The user named a file inside the private folder: the folder stays.
+void keep_private_temp_folder();
+// The engine's own log file at `path`, whose first line takes
+// `first_line_bytes` bytes: removed when the process ends normally, or at
+// the second Ctrl-C, if nothing more was written to it.
+void remove_log_file_at_exit(std::string_view path, i64 first_line_bytes);
+// The removals of the end of the process (the log file and the private
+// folder, as above), using only calls that are safe in a signal handler
+// (for the process end at a second Ctrl-C). Does nothing for a folder or log
+// made by another process.
 void remove_private_temp_folder_in_signal() noexcept;
 
 }  // namespace vn

@@ -273,12 +273,15 @@ TEST_F(StartUpTest, LogFileFallsBackWhenItsNameIsTaken) {
   EXPECT_FALSE(fs::exists(dir_ / "victim"));
 }
 
-TEST_F(StartUpTest, LogFolderVariableIsUsedAsPrefix) {
-  EnvOverride prefix("VNTESTPATH", dir_.string() + "/pre_");
+// The log folder variable names a folder, with or without its separator:
+// the log lies inside it, not beside it.
+TEST_F(StartUpTest, LogFolderVariableNamesAFolder) {
+  EnvOverride folder("VNTESTPATH", dir_.string());
   Workspaces ws;
   ws.start("", "", true);
   ASSERT_FALSE(error_pending());
-  const fs::path log = dir_ / ("pre_VNTEST_" + std::to_string(::getpid()) + ".LOG");
+  const fs::path log = dir_ / ("VNTEST_" + std::to_string(::getpid()) + ".LOG");
+  EXPECT_EQ(mlopen_unit_info(kLogUnit).name, log.string());
   EXPECT_EQ(lines_of(log), std::vector<std::string>{" LOG FILE INIT"});
 }
 

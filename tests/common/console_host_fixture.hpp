@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -49,7 +50,12 @@ class ConsoleHost : public ::testing::Test {
   RunResult vn(const std::string& input, const Options& options = {}) {
     const std::filesystem::path output = dir_ / "vn.out";
     const std::filesystem::path cwd = options.cwd.empty() ? dir_ : options.cwd;
-    std::vector<std::string> env = {"HOME=" + dir_.string(), "VNTESTPATH=" + dir_.string() + "/"};
+    std::vector<std::string> env = {"HOME=" + dir_.string()};
+    // The run's folder is the log folder unless the options name one.
+    const bool log_folder_given = std::any_of(options.env.begin(), options.env.end(), [](const std::string& e) {
+      return e.rfind("VNTESTPATH=", 0) == 0;
+    });
+    if (!log_folder_given) env.push_back("VNTESTPATH=" + dir_.string() + "/");
     if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
     if (options.help_home) env.push_back("VN23A_HOME=" + console_root().string());
     env.insert(env.end(), options.env.begin(), options.env.end());

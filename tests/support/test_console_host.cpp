@@ -47,16 +47,12 @@ TEST_F(ConsoleHost, CommandLoopMessagesAndModuleSwitch) {
   // The database module opens the bundled default database and BACK
   // returns to SYS.
   EXPECT_TRUE(has(r.out, "TDB_CUNI:SYS: ")) << r.out;
-  // The dialogue is on the terminal; the log file holds only its first line.
-  const auto logs = std::vector<fs::directory_entry>(fs::directory_iterator(dir_), {});
-  bool found_log = false;
-  for (const auto& e : logs) {
-    if (e.path().filename().string().rfind("VNTEST_", 0) == 0) {
-      found_log = true;
-      EXPECT_EQ(read_file(e.path()), " LOG FILE INIT\n");
-    }
+  // The dialogue is on the terminal: the log file held only its first line,
+  // and such a log goes when the session ends normally.
+  EXPECT_TRUE(has(r.out, " Log file: " + dir_.string() + "/VNTEST_")) << r.out;
+  for (const auto& e : fs::directory_iterator(dir_)) {
+    EXPECT_NE(e.path().filename().string().rfind("VNTEST_", 0), 0U) << e.path();
   }
-  EXPECT_TRUE(found_log);
 }
 
 TEST_F(ConsoleHost, ErrorsAreResetUnlessStopOnErrorIsOn) {

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -396,6 +398,61 @@ TEST_F(FilesTest, PrivateTemporaryFolderIsOwnerOnly) {
   ASSERT_EQ(::stat(folder.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// Run in a fresh process by the test below: makes the private folder with
+// a file in it, names that file as the user would when VN_TEST_NAMED is
+// set, writes the folder's name and ends normally.
+TEST(FilesChild, DISABLED_PrivateFolderAtExit) {
+  const std::string folder = private_temp_folder();
+  if (folder.empty()) ::_exit(4);
+  std::ofstream(folder + "RESULT_001.ROVA3") << "results\n";
+  if (!inside_private_temp_folder(folder + "RESULT_001.ROVA3") ||
+      inside_private_temp_folder("/tmp/elsewhere.ROVA3")) {
+    ::_exit(5);
+  }
+  if (std::getenv("VN_TEST_NAMED") != nullptr) keep_private_temp_folder();
+  std::printf("\nFOLDER=%s\n", folder.c_str());
+  std::fflush(stdout);
+}
+
+// At a normal exit the private folder goes with the files in it, unless
+// the user named a file inside it.
+TEST_F(FilesTest, PrivateFolderGoesAtExitUnlessTheUserNamedAFileInIt) {
+  for (const bool named : {false, true}) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      ::dup2(fds[1], STDOUT_FILENO);
+      if (named) ::setenv("VN_TEST_NAMED", "1", 1);
+      char self[] = "/proc/self/exe";
+      char all[] = "--gtest_also_run_disabled_tests";
+      char filter[] = "--gtest_filter=FilesChild.DISABLED_PrivateFolderAtExit";
+      char* argv[] = {self, all, filter, nullptr};
+      ::execv(self, argv);
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char buffer[256];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << text;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    const std::size_t at = text.find("\nFOLDER=");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string folder = text.substr(at + 8, text.find('\n', at + 1) - at - 8);
+    ASSERT_FALSE(folder.empty()) << text;
+    EXPECT_EQ(fs::exists(folder + "RESULT_001.ROVA3"), named) << folder;
+    EXPECT_EQ(fs::exists(folder), named) << folder;
+    if (named) fs::remove_all(folder);
+  }
 }
 
 TEST_F(FilesTest, DiffusionFileRoutines) {

@@ -286,6 +286,11 @@ TEST(ProcessServicesChild, DISABLED_SecondCtrlCWithTheTerminalSwitched) {
   const std::string folder = private_temp_folder();
   if (folder.empty()) ::_exit(4);
   std::ofstream(folder + "left.tmp") << "scratch\n";
+  // A log that holds only its first line goes too.
+  if (const char* log = std::getenv("VN_TEST_LOG")) {
+    std::ofstream(log) << " LOG FILE INIT\n";
+    remove_log_file_at_exit(log, 15);
+  }
   std::printf("\nFOLDER=%s\n", folder.c_str());
   std::fflush(stdout);
   bqscct();
@@ -307,6 +312,8 @@ TEST_F(ProcessServicesTest, SecondCtrlCRestoresTheTerminalAndRemovesThePrivateFo
 
   static int terminal = -1;
   terminal = slave;
+  const fs::path log = dir_ / "VNTEST_1.LOG";
+  ::setenv("VN_TEST_LOG", log.c_str(), 1);
   const auto [status, text] = in_child([] {
     ::dup2(terminal, STDIN_FILENO);
     char self[] = "/proc/self/exe";
@@ -331,6 +338,8 @@ TEST_F(ProcessServicesTest, SecondCtrlCRestoresTheTerminalAndRemovesThePrivateFo
   const std::string folder = text.substr(at + 8, text.find('\n', at + 1) - at - 8);
   ASSERT_FALSE(folder.empty());
   EXPECT_FALSE(fs::exists(folder)) << folder;
+  ::unsetenv("VN_TEST_LOG");
+  EXPECT_FALSE(fs::exists(log));
 }
 
 // ic1c on a terminal: standard input is the slave side of a pseudo-terminal

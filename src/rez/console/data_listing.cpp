@@ -699,9 +699,14 @@ void Walk::parameter_record(i64 p, bool end_member, bool& any, bool& stop) {
   const bool unassessed_flag = testb(15, &status);
   const i64 reference = status & kReferenceMask;
   const i64 degree = w[p + prw::kDegree];
+  // A ternary composition-dependent parameter is computed only with all of
+  // its degrees: a degree that holds no function (one whose expression
+  // failed to read) counts as 0 and is written so, to be read back as the
+  // same parameter.
+  const bool ternary = m == 2 && lint.size() == 2 && lint[0] == lint[1] && degree > 0;
   for (i64 d = 0; d <= degree; ++d) {
     const i64 func = w[p + prw::kFunctions + d];
-    if (func == 0) continue;
+    if (func == 0 && !(ternary && file_syntax())) continue;
     any = true;
     phase_examined = true;
     if (ionoff("GSPPST3") == kToggle) writing = !writing;

@@ -310,6 +310,12 @@ CommandEnd read_workspaces(Rova3Call& c, i64& pos) {
   if (ok) {
     have_results = read_first_entry_copy(unit, kStoredResultsList, c.store[2], store_copy, used);
     ok = !error_pending();
+    // The stored results are walked by later commands: their chains must
+    // lie inside the block.
+    if (ok && have_results && !store_chains_fit(Ws(store_copy.data()))) {
+      st2err(1640, "FSREAD", "FILE SYSTEM ERROR");
+      ok = false;
+    }
   }
   if (!ok) {
     unit_close(unit);

@@ -214,11 +214,34 @@ bool list_ok(i64 list, std::string_view routine) {
   return false;
 }
 
+// The read position of a list as the copy readers keep it: in memory, so
+// that reading a file never writes it. Forgotten when a file is opened or
+// made on the unit.
+struct CopyCursor {
+  i64 unit = 0;
+  i64 list = 0;
+  i64 next = 0;
+};
+std::vector<CopyCursor> copy_cursors;
+
+void forget_copy_cursors(i64 unit) {
+  std::erase_if(copy_cursors, [unit](const CopyCursor& c) { return c.unit == unit; });
+}
+
+CopyCursor* copy_cursor(i64 unit, i64 list) {
+  for (CopyCursor& c : copy_cursors) {
+    if (c.unit == unit && c.list == list) return &c;
+  }
+  return nullptr;
+}
+
 // Reads one entry of a list into a checked scratch workspace of `capacity`
 // words (see fsread); words_in_use, when given, receives the words that the
-// workspace uses.
+// workspace uses. With `read_only` the file is not written: the list's read
+// position moves in memory only (the copy readers' cursor).
 bool read_entry_words(i64 unit, i64 list, i64& mode, i64& entry, i64& flag, i64 capacity,
-                      std::vector<i64>& scratch, i64* words_in_use = nullptr) {
+                      std::vector<i64>& scratch, i64* words_in_use = nullptr,
+                      bool read_only = false) {
   const std::string_view routine = "FSREAD";
   deldpst();
   if (error_pending()) return false;
@@ -235,6 +258,9 @@ bool read_entry_words(i64 unit, i64 list, i64& mode, i64& entry, i64& flag, i64 
   // be damaged too: a list can hold no more entries than the file really
   // has records, and an entry met twice means the list loops.
   const i64 records = std::min(h[2], f.records());
+  if (read_only && mode == 1) {
+    if (const CopyCursor* c = copy_cursor(unit, list)) h[static_cast<std::size_t>(cursor_word(list))] = c->next;
+  }
   std::vector<i64> passed;
   for (;;) {
     const i64 word = mode == 0 ? first_word(list) : mode == 1 ? cursor_word(list) : last_word(list);
@@ -252,7 +278,13 @@ bool read_entry_words(i64 unit, i64 list, i64& mode, i64& entry, i64& flag, i64 
     if (!read_entry(f, entry, h, e)) return false;
     h[static_cast<std::size_t>(cursor_word(list))] = e[0];
     flag = e[1];
-    if (!write_header(f, h)) return false;
+    if (read_only) {
+      CopyCursor* c = copy_cursor(unit, list);
+      if (c == nullptr) c = &copy_cursors.emplace_back(CopyCursor{unit, list, 0});
+      c->next = e[0];
+    } else if (!write_header(f, h)) {
+      return false;
+    }
     mode = 1;
     if (flag != kSkippedEntry) break;
   }
@@ -297,6 +329,7 @@ bool read_entry_words(i64 unit, i64 list, i64& mode, i64& entry, i64& flag, i64 
 }  // namespace
 
 void fsinit(i64 unit, std::string_view name, i64 type_code) {
+  forget_copy_cursors(unit);
   mlopen(unit, name, "", 112, 0, kWords);
   if (error_pending()) return;
   const std::string path = mlopen_unit_info(unit).name;
@@ -317,6 +350,7 @@ void fsinit(i64 unit, std::string_view name, i64 type_code) {
 }
 
 void fsopen(i64 unit, std::string_view name, i64 type_code) {
+  forget_copy_cursors(unit);
   mlopen(unit, name, "", 112, 1, kWords);
   if (error_pending()) return;
   SaveFile f("FSOPEN");
@@ -625,7 +659,7 @@ void restore_state_to_vez6(i64 unit, i64 list) {
   i64 entry = 0;
   i64 flag = 0;
   const i64 capacity = std::max<i64>(size, 100);
-  if (!read_entry_words(unit, list, mode, entry, flag, capacity, scratch)) return;
+  if (!read_entry_words(unit, list, mode, entry, flag, capacity, scratch, nullptr, true)) return;
   // Only the checked length of the state is handed on.
   setstatefromworkspace(std::span<const i64>(scratch.data(), static_cast<std::size_t>(size)));
 }
@@ -636,7 +670,7 @@ bool read_first_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& c
   i64 record = 0;
   i64 flag = 0;
   used = 0;
-  const bool ok = read_entry_words(unit, list, mode, record, flag, capacity, copy, &used);
+  const bool ok = read_entry_words(unit, list, mode, record, flag, capacity, copy, &used, true);
   if (entry != nullptr) *entry = ok ? record : 0;
   return ok;
 }
@@ -647,7 +681,7 @@ bool read_next_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& co
   i64 record = 0;
   i64 flag = 0;
   used = 0;
-  const bool ok = read_entry_words(unit, list, mode, record, flag, capacity, copy, &used);
+  const bool ok = read_entry_words(unit, list, mode, record, flag, capacity, copy, &used, true);
   if (entry != nullptr) *entry = ok ? record : 0;
   return ok;
 }
@@ -677,10 +711,10 @@ void qtread(Ws w, Ws g) {
   i64 mode = 0;
   i64 zuvo_used = 0;
   i64 rez_used = 0;
-  if (!error_pending()) read_entry_words(unit, 1, mode, entry, flag, w[2], zuvo, &zuvo_used);
+  if (!error_pending()) read_entry_words(unit, 1, mode, entry, flag, w[2], zuvo, &zuvo_used, true);
   if (!error_pending() && mode == -1) fail("FSREAD");
   mode = 0;
-  if (!error_pending()) read_entry_words(unit, 2, mode, entry, flag, g[2], rez, &rez_used);
+  if (!error_pending()) read_entry_words(unit, 2, mode, entry, flag, g[2], rez, &rez_used, true);
   if (!error_pending() && mode == -1) fail("FSREAD");
   // Every address that the engine follows once the copies are taken over
   // (the current equilibrium and its potentials for qtpini, the REZ tables

@@ -51,15 +51,17 @@ void fswrit(i64 unit, i64 list, i64& entry, i64 flag, Ws w);
 void fsread(i64 unit, i64 list, i64& mode, i64& entry, i64& flag, i64 capacity, Ws target);
 
 // Reads the first entry of the list into a checked scratch copy of
-// `capacity` words (see fsread), leaving the file's read cursor behind it;
-// `used` receives the words the copy uses. False without an error when the
+// `capacity` words (see fsread) without writing the file: the read position
+// behind the entry is kept in memory for this unit and list until the next
+// fsopen or fsinit on the unit, so a file that is only read stays as it
+// was, byte for byte; `used` receives the words the copy uses. False without an error when the
 // list has no entry, false with the error set when the read fails.
 // `entry`, when given, receives the entry's record number (0 when none was
 // read).
 bool read_first_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used,
                            i64* entry = nullptr);
-// The same for the entry at the read cursor, the one after the entry read
-// last.
+// The same for the entry after the one that a copy reader read last from
+// this unit and list (without such a read: the file's read cursor).
 bool read_next_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used,
                           i64* entry = nullptr);
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "rez/data/data.hpp"
 #include "support/console_units.hpp"
@@ -47,6 +49,60 @@ i64 mapold = 0;
 // Work arrays of the classic tracer, kept between the calls of one MAP.
 double classic_reals[kClassicWorkReals] = {};
 i64 classic_ints[kClassicWorkInts] = {};
+
+// The number of composition sets of each phase when the MAP under way
+// began.
+std::vector<std::pair<i64, i64>> sets_before_map;
+
+void note_composition_sets(Ws g) {
+  sets_before_map.clear();
+  i64 phase = 0;
+  for (ffph(phase, g); phase != kMissingInt && phase > 0; fnph(phase, g)) {
+    sets_before_map.emplace_back(phase, nocs(phase, g));
+  }
+}
+
+// True when some equilibrium has a phase record of the phase's set `set`.
+bool set_in_use(i64 phase, i64 set, Ws w) {
+  i64 guard = 0;
+  for (i64 eq = w[r3h::kEquilibria]; eq > 0 && guard < w[2]; eq = w[eq], ++guard) {
+    for (i64 loc = w[eq + eqw::kPhases]; loc > 0 && guard < w[2]; loc = w[loc], ++guard) {
+      if (w[loc + zpw::kPhase] == phase && w[loc + zpw::kSet] == set) return true;
+    }
+  }
+  return false;
+}
+
+// At the end of a MAP: the composition sets that it created on its way are
+// deleted again where no equilibrium keeps a phase record of them (the
+// tie-line and isopleth tracers put the ROVA-3 workspace back as it was
+// before the MAP), so that every MAP of a session starts from the same
+// system instead of adding one more set each time. Sets that an
+// equilibrium still uses stay, and the next MAP uses them. Stored points
+// that name a deleted set create it again when they are loaded. A pending
+// error stays as it was.
+void remove_sets_created_by_map(Ws w, Ws g) {
+  const Fel1Block e1 = fel1;
+  const Fel2Block e2 = fel2;
+  const Fel3Block e3 = fel3;
+  reserr();
+  for (const auto& [phase, before] : sets_before_map) {
+    // A disordered part loses its sets with its ordered phase.
+    if (before < 1 || gstsph(24, phase, g)) continue;
+    reserr();
+    for (i64 n = nocs(phase, g); n > before && !set_in_use(phase, n, w); n = nocs(phase, g)) {
+      delcs(phase, g);
+      if (error_pending() || nocs(phase, g) != n - 1) break;
+    }
+  }
+  reserr();
+  sets_before_map.clear();
+  if (e1.code != 0) {
+    fel1 = e1;
+    fel2 = e2;
+    fel3 = e3;
+  }
+}
 
 // Writes the ZUVO and REZ workspaces and the Java side's state as the
 // first entries of a new store file, logs `line` with the file name and
@@ -256,10 +312,13 @@ void qormap(Ws mapkod, Ws store, Ws w, Ws g) {
 
 void qmbmap(Ws mapkod, Ws store, Ws w, Ws g) {
   if (mapkod[1] <= 0) {
+    note_composition_sets(g);
     first_call(mapkod, store, w, g);
   } else {
     restart(mapkod, store, w, g);
   }
+  const bool finished = error_pending() || mapkod[1] <= 0 || mapkod[1] > kLastRestartCode;
+  if (finished && !sets_before_map.empty()) remove_sets_created_by_map(w, g);
 }
 
 void qmjcax1(Ws mapkod, Ws /*store*/, Ws w, Ws g) {

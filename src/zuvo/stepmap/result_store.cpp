@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
@@ -494,18 +496,91 @@ void qbxl(i64 unit, i64 option, Ws w, Ws g) {
   }
 }
 
-bool store_chains_fit(Ws store) {
-  const i64 size = store[2];
-  const auto fits = [size](i64 record, i64 words) { return record >= 1 && record + words - 1 <= size; };
-  // Each record is visited once: more steps than words means a loop.
-  i64 steps = 0;
-  for (i64 r = store[storeh::kFirstRegion]; r > 0; r = rword(store, r, region::kNext)) {
-    if (!fits(r, region::kSize) || ++steps > size) return false;
-    for (i64 p = rword(store, r, region::kFirstPoint); p > 0; p = rword(store, p, stored::kNext)) {
-      if (!fits(p, stored::kSize) || ++steps > size) return false;
-    }
+namespace {
+
+// The records of a store workspace read from a file, gathered while its
+// chains are followed: each as its first word and its length.
+class StoreRecords {
+ public:
+  explicit StoreRecords(Ws store) : s_(store), size_(store[2]) {}
+
+  // A record of `words` words at `index`: behind the header words and
+  // inside the workspace. Every record taken counts as a step, so that a
+  // chain that loops ends the walk.
+  bool take(i64 index, i64 words) {
+    if (words < 1 || words > size_ || index < kFirstRecord || index > size_ - words + 1) return false;
+    if (static_cast<i64>(spans_.size()) >= size_) return false;
+    spans_.push_back({index, words});
+    return true;
   }
-  return true;
+  // An array of max(n, 2) words that holds n values.
+  bool take_array(i64 index, i64 n) { return n >= 0 && n <= size_ && take(index, array_words(n)); }
+
+  // A stored equilibrium of kind 1 (a point of a line) with its arrays
+  // and phase entries.
+  bool take_point(i64 r) {
+    if (!take(r, stored::kSize) || rword(s_, r, stored::kKind) != 1) return false;
+    if (!take_array(rword(s_, r, stored::kPotentials), rword(s_, r, stored::kPotentialCount))) return false;
+    if (rword(s_, r, stored::kExtraLength) > 0 &&
+        !take_array(rword(s_, r, stored::kExtra), rword(s_, r, stored::kExtraLength))) {
+      return false;
+    }
+    for (i64 e = rword(s_, r, stored::kFirstPhase); e != 0; e = rword(s_, e, sphase::kNext)) {
+      if (!take(e, sphase::kSize)) return false;
+      const i64 a = rword(s_, e, sphase::kConstitution);
+      if (rword(s_, e, sphase::kStatus) <= kStatusSuspended || a == 0) continue;
+      if (a < kFirstRecord || a > size_ - 1 || s_[a] < 2 || !take(a, s_[a])) return false;
+    }
+    return true;
+  }
+
+  // No two records share a word, and none lies in a free area: so no link
+  // of one kind can point into a record of another.
+  bool disjoint() {
+    for (i64 k = s_[1]; k > 0; k = s_[k]) {
+      if (k > size_ - 1 || !take(k, std::max<i64>(s_[k + 1], 2))) return false;
+    }
+    std::sort(spans_.begin(), spans_.end());
+    for (std::size_t i = 1; i < spans_.size(); ++i) {
+      if (spans_[i - 1].first + spans_[i - 1].second > spans_[i].first) return false;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr i64 kFirstRecord = 2 + storeh::kHeaderWords + 1;
+  Ws s_;
+  i64 size_;
+  std::vector<std::pair<i64, i64>> spans_;
+};
+
+}  // namespace
+
+bool store_chains_fit(Ws store) {
+  StoreRecords records(store);
+  if (store[2] < 100) return false;
+  const i64 first = store[storeh::kFirstRegion];
+  i64 last_region = 0;
+  bool current_found = store[storeh::kCurrentRegion] == 0;
+  for (i64 r = first; r != 0; r = rword(store, r, region::kNext)) {
+    if (!records.take(r, region::kSize)) return false;
+    last_region = r;
+    if (r == store[storeh::kCurrentRegion]) current_found = true;
+    if (rword(store, r, region::kPointCount) < 0) return false;
+    i64 last_point = 0;
+    for (i64 p = rword(store, r, region::kFirstPoint); p != 0; p = rword(store, p, stored::kNext)) {
+      if (!records.take_point(p)) return false;
+      last_point = p;
+    }
+    // The region's own links to its last point (the one that receives the
+    // next point) name the end of its chain, or nothing.
+    if (rword(store, r, region::kLastPoint) != last_point) return false;
+    const i64 link = rword(store, r, region::kLinkPoint);
+    if (link != 0 && link != last_point) return false;
+  }
+  // The head's last and current regions are regions of the chain.
+  if (store[storeh::kLastRegion] != last_region || !current_found) return false;
+  return records.disjoint();
 }
 
 }  // namespace vn

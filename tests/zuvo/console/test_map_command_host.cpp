@@ -3,7 +3,9 @@
 // diagram are traced.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/console_host_fixture.hpp"
 
@@ -137,6 +139,59 @@ TEST_F(MapHost, ClassicMapAfterTieLineMapStartsWithoutNodes) {
   EXPECT_EQ(count_of(after, known), count_of(alone, known)) << after;
   EXPECT_EQ(count_of(after, " CALCULATED "), count_of(alone, " CALCULATED ")) << after;
   EXPECT_TRUE(has(after, "*** LAST BUFFER SAVED ON FILE: ")) << after;
+}
+
+// The boundary lines that one MAP printed: each " Phase region boundary"
+// line with the phase lines under it.
+std::vector<std::string> boundaries(const std::string& out) {
+  std::vector<std::string> found;
+  std::istringstream in(out);
+  std::string line;
+  bool in_block = false;
+  while (std::getline(in, line)) {
+    if (line.rfind(" Phase region boundary", 0) == 0) {
+      found.push_back(line);
+      in_block = true;
+    } else if (in_block && (line.rfind("     ", 0) == 0 || line.rfind("  ** ", 0) == 0)) {
+      found.back() += "|" + line;
+    } else {
+      in_block = false;
+    }
+  }
+  return found;
+}
+
+// Al-Zn mapped nine times in one session: every MAP prints the boundary
+// lines of the first, and none needs a composition set beyond the first
+// MAP's (FCC_A1#2 for the gap).
+TEST_F(MapHost, NineMapsInOneSessionTraceTheSameDiagram) {
+  std::string maps;
+  for (int k = 0; k < 9; ++k) maps += "MAP\n";
+  const RunResult run = vn(std::string("GOTO_MODULE TDB\nSWITCH_DATABASE USER ") + VN_SHARED_TDB_DIR +
+                           "/alzn_mey.tdb\n"
+                           "DEFINE_ELEMENTS AL ZN\n"
+                           "GET_DATA\n"
+                           "GOTO_MODULE ROVA3\n"
+                           "SET_CONDITION T=700 P=101325 N=1 X(ZN)=0.3\n"
+                           "SET_AXIS_VARIABLE 1 X(ZN) 0 1 0.02\n"
+                           "SET_AXIS_VARIABLE 2 T 400 1000 10\n" +
+                           maps + "EXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  std::vector<std::string> runs;
+  std::size_t from = 0;
+  for (std::size_t at = out.find("CPU time for mapping"); at != std::string::npos;
+       at = out.find("CPU time for mapping", at + 1)) {
+    runs.push_back(out.substr(from, at - from));
+    from = at + 1;
+  }
+  ASSERT_EQ(runs.size(), 9u) << out;
+  const std::vector<std::string> first = boundaries(runs.front());
+  ASSERT_FALSE(first.empty()) << out;
+  for (std::size_t k = 1; k < runs.size(); ++k) {
+    EXPECT_EQ(boundaries(runs[k]), first) << "MAP " << k + 1;
+  }
+  EXPECT_FALSE(has(out, "FCC_A1#3")) << out;
 }
 
 }  // namespace

@@ -75,9 +75,10 @@ TEST_F(StepHost, NormalStepFindsTheTwoBoundariesOfCuNi) {
   const std::size_t name_at = saved + std::string("*** Buffer saved on file: ").size();
   const std::string name = out.substr(name_at, out.find('\n', name_at) - name_at);
   EXPECT_FALSE(name.empty());
-  EXPECT_TRUE(std::filesystem::exists(dir_ / std::filesystem::path(name).filename()) ||
-              std::filesystem::exists(name))
-      << name;
+  // The default store file lay in the process's private folder, which
+  // went with it when the session ended.
+  EXPECT_EQ(name.rfind("/tmp/vn-", 0), 0U) << name;
+  EXPECT_FALSE(std::filesystem::exists(name)) << name;
   // The temperature condition is back at its value from before the step.
   EXPECT_TRUE(has(out, " T=1700\n")) << out;
 }
@@ -96,9 +97,9 @@ TEST_F(StepHost, OnePhaseOptionsSaveTheirBuffers) {
     ASSERT_NE(saved, std::string::npos) << option << out;
     const std::string name = out.substr(saved + key.size(), out.find('\n', saved) - saved - key.size());
     EXPECT_FALSE(name.empty()) << option;
-    EXPECT_TRUE(std::filesystem::exists(dir_ / std::filesystem::path(name).filename()) ||
-                std::filesystem::exists(name))
-        << option << " " << name;
+    // In the private folder, gone with the session.
+    EXPECT_EQ(name.rfind("/tmp/vn-", 0), 0U) << option << " " << name;
+    EXPECT_FALSE(std::filesystem::exists(name)) << option << " " << name;
     EXPECT_TRUE(has(out, " Phase Region from ")) << option << out;
     EXPECT_TRUE(has(out, " T=1700\n")) << option << out;
   }
@@ -202,6 +203,33 @@ TEST_F(StepHost, StoredLinesAreListedAfterTheStep) {
   const std::size_t conditions = listing.find("     CONDITIONS:");
   const std::string rest = listing.substr(conditions, listing.find('\n', conditions) - conditions);
   EXPECT_EQ(rest.find("T="), std::string::npos) << rest;
+}
+
+// A STEP session whose log folder variable names a folder without its
+// separator: the log lies inside that folder, and after EXIT neither the
+// log (it held only its first line) nor the process's private folder with
+// the default store file is left.
+TEST_F(StepHost, NormalExitLeavesNoLogAndNoPrivateFolder) {
+  const std::filesystem::path logs = dir_ / "logs";
+  std::filesystem::create_directory(logs);
+  Options options;
+  options.env = {"VNTESTPATH=" + logs.string()};
+  const RunResult run =
+      vn(kCuNiStart + "SET_AXIS_VARIABLE 1 T 1500 1700 50\nSTEP_WITH_OPTIONS NORMAL\nEXIT\n", options);
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  EXPECT_TRUE(has(out, " Log file: " + logs.string() + "/VNTEST_")) << out;
+  const std::string key = "*** Buffer saved on file: ";
+  const std::size_t saved = out.find(key);
+  ASSERT_NE(saved, std::string::npos) << out;
+  const std::size_t at = saved + key.size();
+  const std::filesystem::path store = out.substr(at, out.find('\n', at) - at);
+  EXPECT_EQ(store.parent_path().string().rfind("/tmp/vn-", 0), 0U) << store;
+  EXPECT_FALSE(std::filesystem::exists(store.parent_path())) << store;
+  EXPECT_TRUE(std::filesystem::is_empty(logs));
+  for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+    EXPECT_NE(e.path().filename().string().rfind("logsVNTEST_", 0), 0U) << e.path();
+  }
 }
 
 }  // namespace

@@ -258,16 +258,42 @@ TEST_F(AmendStored, DamagedBlockOnTheStoreFileIsRefused) {
                                      ("vn_amend_damaged_" + std::to_string(::getpid()) + ".ROVA3");
   const std::string saved_name = sstfil.current;
   copy_to_width(sstfil.current, file.string());
-  // The second region's link points far beyond the workspace; then a
-  // point of a region outside it.
-  for (const int damage : {0, 1}) {
+  // One or two words changed, each a link that the command would follow:
+  // the second region's link far beyond the workspace; a point of a region
+  // outside it; a region's first point on the header; a phase entry's link
+  // far outside; the first region on a point record; the last region of
+  // the head not the chain's last; a point's constitution array running
+  // past the end.
+  for (const int damage : {0, 1, 2, 3, 4, 5, 6}) {
     std::vector<i64> copy(s_.data(), s_.data() + s_[2]);
     Ws bad(copy.data());
     const i64 first = bad[storeh::kFirstRegion];
-    if (damage == 0) {
-      rword(bad, rword(bad, first, region::kNext), region::kNext) = bad[2] + 1000;
-    } else {
-      rword(bad, first, region::kFirstPoint) = bad[2] - 3;
+    const i64 second = rword(bad, first, region::kNext);
+    const i64 point = rword(bad, second, region::kFirstPoint);
+    const i64 entry = rword(bad, point, stored::kFirstPhase);
+    switch (damage) {
+      case 0: rword(bad, second, region::kNext) = bad[2] + 1000; break;
+      case 1: rword(bad, first, region::kFirstPoint) = bad[2] - 3; break;
+      case 2:
+        rword(bad, first, region::kFirstPoint) = 3;
+        rword(bad, entry, sphase::kNext) = i64{1} << 40;
+        break;
+      case 3: rword(bad, entry, sphase::kNext) = i64{1} << 40; break;
+      case 4: bad[storeh::kFirstRegion] = point; break;
+      case 5: bad[storeh::kLastRegion] = first; break;
+      default: {
+        // The first constitution array of any stored point.
+        i64 array = 0;
+        for (i64 r = first; r > 0 && array == 0; r = rword(bad, r, region::kNext)) {
+          for (i64 p = rword(bad, r, region::kFirstPoint); p > 0 && array == 0; p = rword(bad, p, stored::kNext)) {
+            for (i64 e = rword(bad, p, stored::kFirstPhase); e > 0 && array == 0; e = rword(bad, e, sphase::kNext)) {
+              if (rword(bad, e, sphase::kStatus) > -3) array = rword(bad, e, sphase::kConstitution);
+            }
+          }
+        }
+        if (array == 0) continue;  // no stored point of this system keeps one
+        bad[array] = bad[2];
+      }
     }
     fsinit(istfil[2], file.string(), istfil[3]);
     fsopen(istfil[2], file.string(), istfil[3]);
