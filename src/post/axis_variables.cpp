@@ -130,15 +130,15 @@ void store_axis_text(Ws post, i64 axis, std::string_view text) {
   }
 }
 
-// The U-FRACTION denominator list from the answer to its question; false
-// (with the axis switched off) when it failed.
-bool denominator(std::string& line, i64& pos, Ws post, i64 a, Ws w, Ws g) {
-  const i64 n = std::max<i64>(iqncm(w), 2);
-  reserr();
+enum class Path { state_variable, keyword, symbol, function, done };
+
+}  // namespace
+
+i64 take_ufraction_list(Ws post, i64 n) {
   if (post[psth::kUFraction] == 0) {
     i64 at = 0;
     wtake(at, 2, post);
-    if (error_pending()) return false;
+    if (error_pending()) return 0;
     post[psth::kUFraction] = at;
   }
   const i64 u = post[psth::kUFraction];
@@ -151,13 +151,20 @@ bool denominator(std::string& line, i64& pos, Ws post, i64 a, Ws w, Ws g) {
   if (post[u + 1] == 0) {
     i64 at = 0;
     wtake(at, n, post);
-    if (error_pending()) return false;
+    if (error_pending()) return 0;
     post[u + 1] = at;
     post[u] = n;
   }
-  const i64 size = post[u];
-  const i64 list = post[u + 1];
-  for (i64 k = 0; k < size; ++k) post[list + k] = -1;
+  for (i64 k = 0; k < post[u]; ++k) post[post[u + 1] + k] = -1;
+  return post[u + 1];
+}
+
+bool read_ufraction_denominator(std::string& line, i64& pos, Ws post, i64 a, Ws w, Ws g) {
+  const i64 n = std::max<i64>(iqncm(w), 2);
+  reserr();
+  const i64 list = take_ufraction_list(post, n);
+  if (list <= 0) return false;
+  const i64 size = post[post[psth::kUFraction]];
   std::string names;
   for (i64 c = qffc(w); c != kMissingInt; c = qfnc(c, w)) {
     std::string name(24, ' ');
@@ -200,10 +207,6 @@ bool denominator(std::string& line, i64& pos, Ws post, i64 a, Ws w, Ws g) {
   }
   return true;
 }
-
-enum class Path { state_variable, keyword, symbol, function, done };
-
-}  // namespace
 
 i64 iqncm(Ws w) {
   const i64 eq = iqpreq(w);
@@ -360,7 +363,7 @@ void lp3sda(std::string& line, i64& pos, std::string& answer, i64 a, i64 axis,
           const std::string text = concat({keyword_name(k), " ", comp});
           copy_to_width(description, text);
           copy_to_width(axis_text, text);
-          if (k == kw::kUFraction && !denominator(local, pos, post, a, w, g)) return;
+          if (k == kw::kUFraction && !read_ufraction_denominator(local, pos, post, a, w, g)) return;
           break;
         }
         case kw::kEnthalpy:

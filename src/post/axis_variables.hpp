@@ -33,6 +33,21 @@ i64 iqncm(Ws rova3);
 // False, with error 1789 reported, for the state variable SURF (code 325),
 // which the built-in Gibbs energy system does not deliver.
 bool is_axis_variable_supported_in_duz5(std::string_view name, i64 code);
+// The u-fraction denominator list (header word 21) for n components,
+// filled with -1: taken on first use, and taken again when it holds fewer
+// than n entries. Returns its location (0 when the workspace is full).
+i64 take_ufraction_list(Ws post, i64 n);
+// The u-fraction denominator list (header word 21) for n components,
+// filled with -1: taken on first use, and taken again when it holds fewer
+// than n entries. Returns its location (0 when the workspace is full).
+i64 take_ufraction_list(Ws post, i64 n);
+// The u-fraction denominator of the axis record at `axis_record` from the
+// question "COMPONENTS IN DENOMINATOR :" (default: every component): the
+// components named, each once. An empty answer gives 1234 "NO COMPOMENTS"
+// (LPOSTP), an unknown component its error reported at once; both switch
+// the axis off and give false.
+bool read_ufraction_denominator(std::string& line, i64& pos, Ws post, i64 axis_record,
+                                Ws rova3, Ws rez);
 // LIST_PLOT_SETTINGS on the output unit; `letters` names the axes ("XYZ").
 void lp3lps(std::string* texts, std::string_view letters, Ws post, Ws rez);
 
