@@ -260,8 +260,11 @@ void lp3sda(std::string& line, i64& pos, std::string& answer, i64 a, i64 axis,
   i64 kind = avk::kStateVariable;
   Path path = Path::keyword;
   i64 symbol = 0;
-  const bool keyword_form = name.size() >= 2 && name[1] == '-' &&
-                            std::string_view("TWUPM").find(name[0]) != std::string_view::npos;
+  // An abbreviated keyword such as T-C is no expression; NONE is the
+  // keyword that switches the axis off, never a state variable.
+  const bool keyword_form = (name.size() >= 2 && name[1] == '-' &&
+                             std::string_view("TWUPM").find(name[0]) != std::string_view::npos) ||
+                            name == "NONE";
   if (!keyword_form) {
     if (axis == 3 && name.find('*') != std::string::npos) return z_axis_refusal();
     if (scheil) {

@@ -67,8 +67,14 @@ void pstcdp(i64& device, std::string& plot_file, std::string& device_name, i64& 
         postck[1] = 1;
       }
     }
+    // The font wanted is selected ahead of the device; whether it can be
+    // had is decided after the device's own font is known (below).
     i64 status = 0;
-    gsfont(font, status);
+    {
+      const bool before = error_pending();
+      gsfont(font, status);
+      if (!before) reserr();
+    }
     std::string name(40, ' ');
     gsdnam(device, name);
     const std::string upper = to_upper(library_name(name));
@@ -112,8 +118,10 @@ void pstcdp(i64& device, std::string& plot_file, std::string& device_name, i64& 
       std::string fname(40, ' ');
       gsfnam(font, fname);
       copy_to_width(font_name, library_name(fname));
+      const bool before = error_pending();
       gsfont(font, status);
       if (status >= 0) break;
+      if (!before) reserr();
       if (font == 1) {
         st2err(1234, "PSTCDP", "NO FONTS AVAILABLE");
         return;

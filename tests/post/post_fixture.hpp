@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ class PostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     sioini();
+    // The stroke fonts are read from the fonts folder of the installation.
+    ::setenv("VNPATH", VN_SOURCE_DIR "/data", 1);
     saved_default_ = postck[1];
     for (i64 d = 1; d <= kDeviceCount; ++d) saved_drivers_.push_back(set_device_driver(d, post_recording_driver));
     post_recorder = PostRecorder{};
