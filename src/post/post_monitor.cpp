@@ -444,7 +444,9 @@ void command_loop(Call& c) {
     const i64 p = plot_record(c);
     ccond1.flag = p > 0 ? c.post[p + plw::kWriteConditions] : 0;
     i64 last = 0;
-    const i64 command = ncomp(c.line, diri_command_table().data(), kCommandCount, last);
+    i64 command = ncomp(c.line, diri_command_table().data(), kCommandCount, last);
+    // A word of which only a leading part names a command names none.
+    if (command < -kCommandCount) command = 0;
     if (command == 0 && c.line.find_first_not_of(' ') != std::string::npos &&
         c.line[c.line.find_first_not_of(' ')] == '@')
       continue;

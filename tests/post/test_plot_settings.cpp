@@ -41,7 +41,9 @@ TEST_F(PlotSettings, AxisNamesAndTypes) {
   for (const Case& c : {Case{"x2", 4, 0}, Case{"Y", 2, 0}, Case{"XY", 0, 3005}, Case{"R", 0, 3005}}) {
     i64 axis = 0;
     EXPECT_EQ(answer(c.answer, [&](std::string& l, i64& p) { pstgax(l, p, axis); }), c.code) << c.answer;
-    if (c.code == 0) EXPECT_EQ(axis, c.axis) << c.answer;
+    if (c.code == 0) {
+      EXPECT_EQ(axis, c.axis) << c.answer;
+    }
   }
   const i64 a = post()[psth::kXAxis];
   struct TypeCase {
