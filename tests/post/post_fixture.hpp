@@ -35,6 +35,7 @@ inline void post_recording_driver(i64 operation, double* a1, double* a2) {
   if (operation == 7)
     for (int k = 0; k < 8; ++k) a1[k] = post_recorder.characteristics[k];
   if (operation == 1) a2[0] = 0.0;
+  if (operation == 11 && a1[0] == 15.0) a2[0] = 30.0;  // the device's own fonts
 }
 
 // A driver that reports no device.
@@ -48,6 +49,9 @@ class PostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     sioini();
+    rlsdev();
+    inicxy();  // the plotting library's start-up state: stroke font 1 at hand
+    postps = WordBlock<3>{};
     // The stroke fonts are read from the fonts folder of the installation.
     ::setenv("VNPATH", VN_SOURCE_DIR "/data", 1);
     saved_default_ = postck[1];

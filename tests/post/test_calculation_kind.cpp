@@ -23,6 +23,7 @@ class CalculationKind : public PostTest {
     w[list + axl::kDiagramKind] = kind;
     w[list + axl::kTable] = table;
     w[list + axl::kSlots] = 5;
+    for (i64 slot = 1; slot <= 5; ++slot) w[table + slot] = 0;
     i64 a = 400, s = 1;
     for (i64 code : axes) {
       w[table + s++] = a;

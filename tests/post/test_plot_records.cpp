@@ -11,7 +11,7 @@ using PlotRecords = PostTest;
 TEST_F(PlotRecords, DefaultsOfColoursAxesAndOptions) {
   lay_out();
   lpinit(post());
-  ASSERT_EQ(fel1.code, 0);
+  ASSERT_EQ(fel1.code, 0) << fel2.message;
   const i64 diri_colours[6] = {1, 2, 3, 1, 1, 5};
   for (i64 k = 1; k <= 6; ++k) EXPECT_EQ(zfarg[k], diri_colours[k - 1]) << k;
   for (i64 h : {psth::kXAxis, psth::kYAxis, psth::kZAxis}) {
@@ -46,7 +46,7 @@ TEST_F(PlotRecords, LabelsAndArrowsSurviveCornerTextsAndExperimentFilesGo) {
   post()[psth::kLabels] = 1234;
   post()[psth::kArrows] = 5678;
   lpinit(post());
-  ASSERT_EQ(fel1.code, 0);
+  ASSERT_EQ(fel1.code, 0) << fel2.message;
   EXPECT_EQ(post()[psth::kFirstCorner + 1], 0);
   EXPECT_EQ(post()[psth::kExpFiles], 0);
   EXPECT_EQ(post()[psth::kLabels], 1234);
@@ -61,6 +61,7 @@ TEST_F(PlotRecords, HardwareTextOfTheDefaultDevice) {
   EXPECT_EQ(postps[1], 1);
   postck[1] = 22;  // the graphical front end
   lpinit(post());
+  EXPECT_EQ(fel1.code, 0) << fel2.message;
   EXPECT_EQ(plot(plw::kDevice), 22);
   EXPECT_EQ(postps[1], 3);
   i64 mode = 0, font = 7;
@@ -96,7 +97,10 @@ TEST_F(PlotRecords, NoDeviceGivesAnErrorAndTheEngineGoesOn) {
 }
 
 TEST_F(PlotRecords, CharacterSizeOnADeviceWithoutGrid) {
+  const GcdchrBlock saved = gcdchr;
+  gcdchr = GcdchrBlock{};
   EXPECT_NEAR(finecs(0.36, 0.44), 0.4, 1e-12);
+  gcdchr = saved;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ class PlotSettings : public PostTest {
     PostTest::SetUp();
     lay_out();
     lpinit(post());
-    ASSERT_EQ(fel1.code, 0);
+    ASSERT_EQ(fel1.code, 0) << fel2.message;
   }
   // Runs a setting routine on the answers; the error code it left.
   template <class F>

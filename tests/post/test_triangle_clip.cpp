@@ -73,12 +73,14 @@ TEST_F(TriangleClip, BothEndsOutsideAndWhollyOutside) {
 }
 
 TEST_F(TriangleClip, RightSideDoesNotCutWithoutThirdAxisClipping) {
+  EXPECT_EQ(jtrvis(9, 6), 2);
   updtri(true, false);
-  gsmove(5, 4);
-  zdrlin(6, 20);
+  gsmove(6, 4);
+  zdrlin(9, 6);
   const auto drawn = lines();
   ASSERT_EQ(drawn.size(), 1U);
-  EXPECT_NEAR(drawn[0][3], 20.0, 1e-9);
+  EXPECT_NEAR(drawn[0][2], 9.0, 1e-9);
+  EXPECT_NEAR(drawn[0][3], 6.0, 1e-9);
 }
 
 TEST_F(TriangleClip, VerticalSegmentsAreCutAgainstEverySide) {
