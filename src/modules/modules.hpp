@@ -14,3 +14,4 @@ namespace vn {
 #include "modules/table_blocks.hpp"
 #include "modules/scheil_equilibrium_stand_ins.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
+#include "post/outside_services.hpp"

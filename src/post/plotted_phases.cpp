@@ -6,4 +6,10 @@ namespace vn {
 
 WordBlock<31> qsusph;
 
+void lp3spp(std::string& /*line*/, i64& /*pos*/, i64& /*curves_ready*/, Ws /*post*/,
+            Ws /*rova3*/, Ws /*rez*/) {}
+
+void lp3rpp(std::string& /*line*/, i64& /*pos*/, i64& /*curves_ready*/, Ws /*post*/,
+            Ws /*rova3*/, Ws /*rez*/) {}
+
 }  // namespace vn

@@ -101,9 +101,12 @@ void scheil_compute_eq(bool check, Ws w, Ws scratch, Ws g);
 void kzroinit(i64 size, Ws api, Ws g, Ws w);
 
 // The post-processor (post/calculation_kind.cpp).
-// The kind of the current calculation for DIRI: with one axis a code of
-// the axis variable, with two axes 1 for an isopleth, else 0 (0 always
-// until the diagram set-up is built).
+// The kind of the current calculation for DIRI, from the axes that carry
+// a condition (their number goes into qispax word 1): with one axis the
+// axis list's kind word when it is 2, -100 or -101, else -1; with two
+// axes 1 for an isopleth (fewer composition conditions on the axes than
+// among the active conditions), else 0; 0 without a current equilibrium,
+// axis list or conditioned axis, and for three or more.
 i64 ip3iso(Ws w);
 
 }  // namespace vn

@@ -1,0 +1,12 @@
+// The DIRI commands whose dialogues live in the monitor: the settings of
+// the plot record, labels, experimental data, tables, the line finder,
+// images and the front end. Each slot is dispatched here; a slot whose
+// command is not built yet does nothing.
+#include "post/post_commands.hpp"
+
+namespace vn {
+
+void run_diri_command(i64 /*command*/, std::string& /*line*/, i64& /*pos*/, Ws /*post*/,
+                      Ws /*rova3*/, Ws /*store*/, Ws /*rez*/) {}
+
+}  // namespace vn

@@ -1,0 +1,28 @@
+// Services of the Scheil module (defined in modules/) that the
+// post-processor calls for the axes of a Scheil result. They are declared
+// here, once, so that no post file includes a header of a folder above
+// it; modules/modules.hpp includes this header.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// The display label of a variable or symbol name of a Scheil result in
+// `label`: a name that codes a phase (and a component) by numbers becomes
+// the phase name with its composition set (and the component); any other
+// name is copied unchanged.
+void scheil_get_label(std::string_view name, std::string& label, Ws rova3, Ws rez);
+// The help of the axis question in Scheil mode: the Scheil plot variables
+// on the output unit.
+void scheil_plot_info(std::string_view prompt, std::string& rest);
+// Rewrites a Scheil plot-variable name (`variable`, in and out) into a
+// ROVA-3 expression and returns its axis text (128 characters, blank when
+// there is none). `line` and `pos` are the command line being read.
+void scheil_translate_plot_variables(std::string& variable, std::string& line, i64& pos,
+                                     std::string& axis_text, Ws rova3, Ws rez);
+
+}  // namespace vn

@@ -1,0 +1,16 @@
+// The global blocks of the post-processor.
+#include "post/post_records.hpp"
+
+namespace vn {
+
+Ccond1Block ccond1;
+WordBlock<1> cmninc;
+WordBlock<1> itzzc;
+WordBlock<2> pstlab;
+XyzcmnBlock xyzcmn;
+WordBlock<6> zfarg;
+WordBlock<1> qptie;
+WordBlock<1> clpon;
+WordBlock<1> ztr;
+
+}  // namespace vn

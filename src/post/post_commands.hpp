@@ -1,0 +1,34 @@
+// DIRI commands that the monitor hands on: the plot page and its plot
+// format, the phases suspended in plots, the VRML scene, and the setting,
+// label, experimental-data, table, line-finder, image and front-end
+// commands of the command table.
+#pragma once
+
+#include <string>
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// PLOT_DIAGRAM: the page of the current diagram, for post-processor kind
+// 1 (DIRI), with the curve arrays and their capacity. Draws nothing until
+// the plot page is built.
+void lp3pd(std::string& line, i64& pos, i64& curves_ready, i64 kind, Ws rova3, Ws rez, Ws post,
+           i64 capacity, double* x, double* y, double* z);
+// SET_PLOT_FORMAT: the device dialogue on the plot record's device, font,
+// plot file and character size.
+void lp3spf(std::string& line, i64& pos, Ws post);
+// SUSPEND_PHASE_IN_PLOT and RESTORE_PHASE_IN_PLOT (no change until phase
+// suspension in plots is built).
+void lp3spp(std::string& line, i64& pos, i64& curves_ready, Ws post, Ws rova3, Ws rez);
+void lp3rpp(std::string& line, i64& pos, i64& curves_ready, Ws post, Ws rova3, Ws rez);
+// CREATE_3D_PLOTFILE with a scratch list of `room` reals (writes nothing
+// until the VRML writer is built).
+void q3dwrl(std::string& line, i64& pos, Ws post, Ws rova3, Ws store, Ws rez, double* scratch,
+            i64 room);
+// The other commands of the DIRI table by slot number; a slot whose
+// command is not built yet does nothing.
+void run_diri_command(i64 command, std::string& line, i64& pos, Ws post, Ws rova3, Ws store,
+                      Ws rez);
+
+}  // namespace vn
