@@ -58,6 +58,10 @@ void fsread(i64 unit, i64 list, i64& mode, i64& entry, i64& flag, i64 capacity, 
 // read).
 bool read_first_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used,
                            i64* entry = nullptr);
+// read_first_entry_copy without the words behind those in use: `copy`
+// holds at least the `used` words (the saved ones), checked as a workspace
+// of `capacity` words.
+bool read_first_entry_in_use(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used);
 // The same for the entry at the read cursor, the one after the entry read
 // last.
 bool read_next_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used,
