@@ -17,6 +17,11 @@
 // (the words in use of both workspaces copied before the calculation) and
 // clear (command). Goal: with the copies at most 1.5 times the time
 // without.
+// An extra "COMPUTE_EQUILIBRIUM" at the prompt after T moved by 0.25 K
+// (repeated): each iteration sets T 0.25 K away from the last one, outside
+// the timed region, and the command starts from the result and the grid
+// of the one before, as at the prompt. Goals: Cu-Ni 0.15 ms, Al-Fe
+// 1.5 ms, Cr-Ti-V 3 ms.
 // The whole-process runs of the console host are in host_sessions.cpp.
 
 #include <benchmark/benchmark.h>
@@ -166,6 +171,7 @@ class Equilibrium {
     vn::reserr();
     return good;
   }
+  void set_temperature(double t) { condition("T", t); }
   // Iterations of the last calculation.
   i64 iterations() const { return z_[z_[vn::r3h::kCurrent] + vn::eqw::kIterations]; }
   bool compute() {
@@ -297,6 +303,15 @@ void command(benchmark::State& state, const Case& c, bool copies) {
   vn::grid::deallocateglobalgrid();
 }
 
+void repeated(benchmark::State& state, const Case& c) {
+  Equilibrium e(c);
+  e.restore();
+  int k = 0;
+  timed(
+      state, e, [&] { e.set_temperature(c.t + 0.25 * (++k % 2)); }, [&] { return e.compute_command(true); });
+  vn::grid::deallocateglobalgrid();
+}
+
 const Case kCuNi{"cuni_nims.tdb", "CU NI", 1000.0, {{"NI", 0.5}}, {"FCC_A1"}};
 const Case kPbSn{"pbsn.tdb", "PB SN", 450.0, {{"SN", 0.5}}, {"FCC_A1", "BCT_A5"}};
 const Case kAlFe{"alfe.tdb", "AL FE", 1000.0, {{"AL", 0.3}}, {"B2_BCC"}};
@@ -311,6 +326,9 @@ BENCHMARK_CAPTURE(from_scratch, CuNi, kCuNi, true)->Unit(benchmark::kMicrosecond
 BENCHMARK_CAPTURE(from_scratch, PbSn, kPbSn, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(from_scratch, AlFe, kAlFe, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(from_scratch, CrTiV, kCrTiV, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(repeated, CuNi, kCuNi)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(repeated, AlFe, kAlFe)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(repeated, CrTiV, kCrTiV)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(command, CuNi_with_copies, kCuNi, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(command, CuNi, kCuNi, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(from_scratch, first_grid_CuNi, kCuNi, false)->Unit(benchmark::kMillisecond);

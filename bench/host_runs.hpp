@@ -35,9 +35,11 @@ class LogFolder {
 inline double mib(const rusage& usage) { return static_cast<double>(usage.ru_maxrss) / 1024.0; }
 
 // Runs the console host with `input` on its standard input and its output
-// discarded; returns false when it could not be run or did not end with
-// status 0.
-inline bool run_host(const std::string& input, const std::string& log_prefix, rusage& usage) {
+// discarded, in the working folder `folder` when one is given (the files a
+// command writes go there); returns false when it could not be run or did
+// not end with status 0.
+inline bool run_host(const std::string& input, const std::string& log_prefix, rusage& usage,
+                     const std::string& folder = {}) {
   int to_host[2];
   if (::pipe(to_host) != 0) return false;
   posix_spawn_file_actions_t actions;
@@ -46,6 +48,7 @@ inline bool run_host(const std::string& input, const std::string& log_prefix, ru
   posix_spawn_file_actions_addclose(&actions, to_host[1]);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   const std::string setting = vn::concat({"VNTESTPATH=", log_prefix});
   std::string exe = VN_HOST_EXE;
   char* argv[] = {exe.data(), nullptr};

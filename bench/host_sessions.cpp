@@ -8,6 +8,10 @@
 // (GET_DATA), one COMPUTE_EQUILIBRIUM from scratch, EXIT; peak_rss_MiB is
 // the largest resident size of those processes. Goal: at most 40 ms and
 // 30 MB.
+// A MAP at the prompt: the host started, Cu-Ni read, conditions T = 1500,
+// X(NI) = 0.3, axes X(NI) 0..1 step 0.01 and T 500..2000 step 10, MAP
+// with its store file in a private folder, EXIT; the console's own
+// workspaces and store. Goal: at most 0.2 s and 20 MiB.
 // This program calls nothing of the engine itself: Linux starts a spawned
 // child's peak resident size at the spawning process's own, so the
 // measuring process must stay small for the figure to be the host's.
@@ -74,11 +78,31 @@ void whole_run(benchmark::State& state, const Case& c) {
   state.counters["peak_rss_MiB"] = peak;
 }
 
+void console_map(benchmark::State& state) {
+  const std::string input = vn::concat({"GOTO_MODULE TDB\nSWITCH_DATABASE USER ", kTdbFolder,
+                                        "/cuni_nims.tdb\nDEFINE_ELEMENTS CU NI\nGET_DATA\n"
+                                        "GOTO_MODULE ROVA3\nSET_CONDITION T=1500 P=101325 N=1 X(NI)=0.3\n"
+                                        "SET_AXIS_VARIABLE 1 X(NI) 0 1 0.01\n"
+                                        "SET_AXIS_VARIABLE 2 T 500 2000 10\nMAP\nEXIT\n"});
+  vn_bench::LogFolder logs;
+  double peak = 0.0;
+  for (auto _ : state) {
+    rusage usage{};
+    if (!vn_bench::run_host(input, vn::concat({logs.path(), "/"}), usage, logs.path())) {
+      state.SkipWithError("the console host did not run");
+      break;
+    }
+    peak = std::max(peak, vn_bench::mib(usage));
+  }
+  state.counters["peak_rss_MiB"] = peak;
+}
+
 const Case kCuNi{"cuni_nims.tdb", "CU NI", 1000, {{"NI", 0.5}}};
 const Case kAlFe{"alfe.tdb", "AL FE", 1000, {{"AL", 0.3}}};
 
 }  // namespace
 
 BENCHMARK(console_session)->Name("console_session/CuNi_50_computes")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(console_map)->Name("console_map/CuNi")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(whole_run, CuNi, kCuNi)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(whole_run, AlFe, kAlFe)->Unit(benchmark::kMillisecond)->UseRealTime();

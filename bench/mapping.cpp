@@ -2,8 +2,11 @@
 // Cu-Ni of cuni_nims.tdb at T = 1500, P = 101325, N = 1, X(NI) = 0.3 as
 // conditions, no initial equilibrium (the start points come from the mesh
 // of initial equilibria), axes X(NI) 0..1 step 0.01 and T 500..2000 step
-// 10, the store file on. Each iteration restores the workspaces as they
-// were before the MAP. Goal: at most 0.2 s per MAP.
+// 10, the store file on. The ROVA-3 and REZ workspaces have the sizes the
+// console declares, so that the MAP's work on them (the reload of the
+// ROVA-3 workspace at its end) is what a user meets. Each iteration
+// restores the workspaces as they were before the MAP. Goal: at most 0.2 s
+// per MAP.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "rez/data/data.hpp"
+#include "support/engine_workspaces.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
@@ -25,9 +29,9 @@ namespace {
 using vn::i64;
 using vn::Ws;
 
-constexpr i64 kRezWords = 3'000'000;
-constexpr i64 kZuvoWords = 400'000;
-constexpr i64 kStoreWords = 200'000;
+constexpr i64 kRezWords = vn::kRezWords;
+constexpr i64 kZuvoWords = vn::kRova3Words;
+constexpr i64 kStoreWords = vn::kSecondRecordWords;
 
 class CuNiMap {
  public:

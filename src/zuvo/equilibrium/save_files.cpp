@@ -238,10 +238,14 @@ CopyCursor* copy_cursor(i64 unit, i64 list) {
 // Reads one entry of a list into a checked scratch workspace of `capacity`
 // words (see fsread); words_in_use, when given, receives the words that the
 // workspace uses. With `read_only` the file is not written: the list's read
-// position moves in memory only (the copy readers' cursor).
+// position moves in memory only (the copy readers' cursor). With `whole` the
+// scratch holds all `capacity` words (zero after the saved ones); without it
+// only the saved words, which hold every word in use: the free list's last
+// area then ends at `capacity` as it would in the whole copy, and the words
+// behind it are never read.
 bool read_entry_words(i64 unit, i64 list, i64& mode, i64& entry, i64& flag, i64 capacity,
                       std::vector<i64>& scratch, i64* words_in_use = nullptr,
-                      bool read_only = false) {
+                      bool read_only = false, bool whole = true) {
   const std::string_view routine = "FSREAD";
   deldpst();
   if (error_pending()) return false;
@@ -293,8 +297,12 @@ bool read_entry_words(i64 unit, i64 list, i64& mode, i64& entry, i64& flag, i64 
     st2err(1644, routine, "TOO LARGE WORKSPACE");
     return false;
   }
+  // The free-list check walks no farther than the scratch: a link at or
+  // behind the saved words would make the words in use reach past them
+  // and is refused in either form.
+  const i64 held = whole ? std::max(n, capacity) : std::max<i64>(n, 100);
   try {
-    scratch.assign(static_cast<std::size_t>(std::max(n, capacity)), 0);
+    scratch.assign(static_cast<std::size_t>(held), 0);
   } catch (...) {
     st2err(1644, routine, "TOO LARGE WORKSPACE");
     return false;
@@ -316,11 +324,17 @@ bool read_entry_words(i64 unit, i64 list, i64& mode, i64& entry, i64& flag, i64 
     fail(routine);
     return false;
   }
-  wrkchk(used, capacity, copy);
+  wrkchk(used, held, copy);
   if (error_pending() || used > n) {
     reserr();
     fail(routine);
     return false;
+  }
+  if (!whole) {
+    // The size and the last free area as the check of the whole copy
+    // leaves them.
+    copy[2] = capacity;
+    copy[used] = capacity - used;
   }
   if (words_in_use != nullptr) *words_in_use = used;
   return true;
@@ -673,6 +687,14 @@ bool read_first_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& c
   const bool ok = read_entry_words(unit, list, mode, record, flag, capacity, copy, &used, true);
   if (entry != nullptr) *entry = ok ? record : 0;
   return ok;
+}
+
+bool read_first_entry_in_use(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used) {
+  i64 mode = 0;
+  i64 record = 0;
+  i64 flag = 0;
+  used = 0;
+  return read_entry_words(unit, list, mode, record, flag, capacity, copy, &used, true, false);
 }
 
 bool read_next_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used,

@@ -60,8 +60,13 @@ void fsread(i64 unit, i64 list, i64& mode, i64& entry, i64& flag, i64 capacity, 
 // read).
 bool read_first_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used,
                            i64* entry = nullptr);
-// The same for the entry after the one that a copy reader read last from
-// this unit and list (without such a read: the file's read cursor).
+// read_first_entry_copy without the words behind those in use: `copy`
+// holds at least the `used` words (the saved ones), checked as a workspace
+// of `capacity` words.
+bool read_first_entry_in_use(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used);
+// The same as read_first_entry_copy for the entry after the one that a copy
+// reader read last from this unit and list (without such a read: the file's
+// read cursor).
 bool read_next_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used,
                           i64* entry = nullptr);
 

@@ -277,7 +277,7 @@ bool reload_workspace_from_store_file(Ws w, Ws g) {
   if (error_pending()) return false;
   std::vector<i64> copy;
   i64 used = 0;
-  const bool found = read_first_entry_copy(unit, 1, w[2], copy, used);
+  const bool found = read_first_entry_in_use(unit, 1, w[2], copy, used);
   unit_close(unit);
   if (error_pending()) return false;
   if (!found) return true;
@@ -285,7 +285,14 @@ bool reload_workspace_from_store_file(Ws w, Ws g) {
     st2err(1643, "FSREAD", "WRONG TYPE OF FILE");
     return false;
   }
-  std::copy(copy.begin(), copy.begin() + std::min<i64>(w[2], static_cast<i64>(copy.size())), w.at(1));
+  // The words in use are copied; behind them the saved workspace is all
+  // zero. Those words are only read, and cleared where the MAP or earlier
+  // work left something: words never written stay untouched, so the
+  // reload costs what the workspace uses, not its declared size.
+  std::copy(copy.begin(), copy.begin() + used, w.at(1));
+  for (i64 k = used + 1; k <= w[2]; ++k) {
+    if (w[k] != 0) w[k] = 0;
+  }
   if (w[r3h::kCurrent] != 0) qtpini(w[r3h::kCurrent], w, g);
   return !error_pending();
 }

@@ -354,6 +354,61 @@ TEST_F(SaveFiles, DamagedFilesLeaveTheTargetAlone) {
   }
 }
 
+// The copy of the words in use holds the saved words only, and they agree
+// with the whole copy: the size and the last free area are those of a
+// workspace of the full capacity. A damaged entry is refused by both.
+TEST_F(SaveFiles, CopyOfTheWordsInUseAgreesWithTheWholeCopy) {
+  std::vector<i64> ws = workspace(1200, 600);
+  const i64 n = used(ws);
+  const i64 capacity = 50000;
+  const std::string f = file_with({&ws});
+  std::vector<i64> whole;
+  std::vector<i64> in_use;
+  i64 whole_used = 0;
+  i64 in_use_used = 0;
+  fsopen(kUnit, f, kCode);
+  ASSERT_TRUE(read_first_entry_copy(kUnit, 1, capacity, whole, whole_used)) << message();
+  unit_close(kUnit);
+  fsopen(kUnit, f, kCode);
+  ASSERT_TRUE(read_first_entry_in_use(kUnit, 1, capacity, in_use, in_use_used)) << message();
+  unit_close(kUnit);
+  EXPECT_EQ(in_use_used, n);
+  EXPECT_EQ(whole_used, n);
+  EXPECT_EQ(whole.size(), static_cast<std::size_t>(capacity));
+  ASSERT_GE(in_use.size(), static_cast<std::size_t>(n));
+  EXPECT_LT(in_use.size(), static_cast<std::size_t>(capacity));
+  EXPECT_TRUE(std::equal(in_use.begin(), in_use.begin() + n, whole.begin()));
+  EXPECT_EQ(in_use[1], capacity);
+  // The last free area begins at word n - 1 and reaches word capacity - 2.
+  EXPECT_EQ(in_use[static_cast<std::size_t>(n - 1)], capacity - n);
+
+  struct Damage {
+    const char* what;
+    i64 word;  // from 0 in the file
+    i64 value;
+  };
+  const Damage cases[] = {
+      {"free list pointing outside the saved words", 2 * 512 + 0, n + 50},
+      {"free list pointing behind the capacity", 2 * 512 + 0, capacity + 50},
+      {"count larger than the capacity", 512 + 3, capacity + 1},
+  };
+  for (const Damage& d : cases) {
+    const std::string g = file_with({&ws});
+    put_word(g, d.word, d.value);
+    fsopen(kUnit, g, kCode);
+    EXPECT_FALSE(read_first_entry_copy(kUnit, 1, capacity, whole, whole_used)) << d.what;
+    unit_close(kUnit);
+    const i64 whole_code = code();
+    reserr();
+    fsopen(kUnit, g, kCode);
+    EXPECT_FALSE(read_first_entry_in_use(kUnit, 1, capacity, in_use, in_use_used)) << d.what;
+    unit_close(kUnit);
+    EXPECT_NE(whole_code, 0) << d.what;
+    EXPECT_EQ(code(), whole_code) << d.what;
+    reserr();
+  }
+}
+
 TEST_F(SaveFiles, DumpAndReadBothWorkspaces) {
   fe_c_va();
   read_system();
