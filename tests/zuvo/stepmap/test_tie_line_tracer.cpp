@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -121,6 +122,67 @@ TEST_F(TieLineMap, LineReachingTheTemperatureMaximumEndsAtIt) {
     }
   }
   EXPECT_GE(at_maximum, 1);
+}
+
+// Two-phase lines that reach a pure element end at its transition: no
+// stored tie-line near that end lies above the transition temperature, the
+// line comes up to it, and every stored point is a global equilibrium.
+// Transition temperatures of the pure elements are those of the
+// databases' unary descriptions (where the two Gibbs energies cross).
+TEST_F(TieLineMap, LinesAtAPureElementEndAtItsTransition) {
+  struct End {
+    double x;  // the fraction at the pure element, 0 or 1
+    double t;  // its transition temperature
+    const char* a;
+    const char* b;
+  };
+  struct Case {
+    const char* tdb;
+    const char* elements;
+    const char* x;
+    double lo, hi, dt;
+    std::vector<End> ends;
+  };
+  const Case cases[] = {
+      {"cuni_nims.tdb", "CU NI", "X(NI)", 500, 2000, 10, {{1.0, 1728.25, "LIQUID", "FCC_A1"}}},
+      {"pbsn.tdb", "PB SN", "X(SN)", 300, 650, 5, {{1.0, 505.06, "LIQUID", "BCT_A5"}}},
+      {"alfe.tdb", "AL FE", "X(FE)", 500, 2000, 10, {{1.0, 1184.81, "B2_BCC", "FCC_A1"}}},
+  };
+  // Nearer the end than this, a point of the line lies at the transition.
+  constexpr double kNearEnd = 0.01;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tdb);
+    binary(c.tdb, c.elements, c.x, 0.5 * (c.lo + c.hi), 0.3, c.lo, c.hi, c.dt);
+    map();
+    fresh();
+    int failed_tests = 0;
+    for_each_stored_point(
+        [&] {
+          std::array<i64, 5> newphl{};
+          qmjbsv1(30, 0, newphl.data(), z, w);
+          if (code() != 0) {
+            ++failed_tests;
+            ADD_FAILURE() << "not global at T = " << value("T") << ": " << message();
+            reserr();
+          }
+        },
+        [] {});
+    EXPECT_EQ(failed_tests, 0);
+    for (const End& e : c.ends) {
+      double highest = 0.0;
+      for (const Line& l : lines_from_file()) {
+        for (const Point& p : l) {
+          if (!holds(p, {e.a, e.b})) continue;
+          if (std::fabs(p.x.at(e.a) - e.x) > kNearEnd || std::fabs(p.x.at(e.b) - e.x) > kNearEnd) continue;
+          EXPECT_LE(p.t, e.t + 0.05) << e.a << "+" << e.b;
+          highest = std::max(highest, p.t);
+        }
+      }
+      EXPECT_NEAR(highest, e.t, 0.05) << e.a << "+" << e.b;
+    }
+    map_ = {};
+    tie_line_tracer_state().reset();
+  }
 }
 
 // The Cu-Ni start point of the fixture (1500 K, X(NI) = 0.3) with LIQUID
