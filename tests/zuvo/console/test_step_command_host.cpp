@@ -87,12 +87,8 @@ TEST_F(StepHost, NormalStepFindsTheTwoBoundariesOfCuNi) {
 // boundaries as above.
 TEST_F(StepHost, StepAfterComputeEquilibriumStartsFromItWithoutComplaint) {
   const RunResult run = vn(kCuNiStart +
-                           "COMPUTE_EQUILIBRIUM
-SET_AXIS_VARIABLE 1 T 1000 1800 10
-"
-                           "STEP_WITH_OPTIONS NORMAL
-EXIT
-");
+                           "COMPUTE_EQUILIBRIUM\nSET_AXIS_VARIABLE 1 T 1000 1800 10\n"
+                           "STEP_WITH_OPTIONS NORMAL\nEXIT\n");
   const std::string& out = run.out;
   EXPECT_EQ(run.status, 0) << out;
   EXPECT_FALSE(has(out, "No initial equilibrium, using default")) << out;
@@ -107,12 +103,8 @@ EXIT
 // itself and saves its results there.
 TEST_F(StepHost, MixedScheilAsTheFirstStepSavesItsResults) {
   const RunResult run = vn(kCuNiStart +
-                           "SET_AXIS_VARIABLE 1 T 1000 1800 10
-"
-                           "STEP_WITH_OPTIONS MIXED_SCHEIL
-
-EXIT
-");
+                           "COMPUTE_EQUILIBRIUM\nSET_AXIS_VARIABLE 1 T 1000 1800 10\n"
+                           "STEP_WITH_OPTIONS MIXED_SCHEIL\n\nEXIT\n");
   const std::string& out = run.out;
   EXPECT_EQ(run.status, 0) << out;
   EXPECT_FALSE(has(out, "1717")) << out;
