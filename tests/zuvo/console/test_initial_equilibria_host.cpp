@@ -44,7 +44,8 @@ TEST_F(InitialEquilibriaHost, AxesInitialEquilibriumAndStepOptions) {
   }
   // "No" in column 1, the number from column 4, the direction's sign,
   // digit and ">" in columns 7 to 9, the conditions from column 11.
-  EXPECT_EQ(line_from(out, "\nNo 1 "), "\nNo 1  +2> T=1700, P=101325, N=1, X(NI)=0.5") << out;
+  // The listing follows the prompt directly.
+  EXPECT_EQ(line_from(out, "ZUVO: No 1 "), "ZUVO: No 1  +2> T=1700, P=101325, N=1, X(NI)=0.5") << out;
   EXPECT_FALSE(has(out, "Default done")) << out;
   EXPECT_TRUE(has(out, " The following options are available:\n"
                        " NORMAL             Stepping with given conditions\n"))

@@ -91,7 +91,11 @@ TEST_F(InitialEquilibria, ListingLeavesTheCurrentEquilibrium) {
   ASSERT_EQ(run("LIST_INITIAL_EQUILIBRIA"), 0) << message();
   EXPECT_EQ(state(), before);
   console("LIST_INITIAL_EQUILIBRIA\nBACK\n");
-  EXPECT_TRUE(has(out_, "\nNo 1  +1  T=1700, P=101325, N=1, X(NI)=0.5\n")) << out_;
+  // "No" in column 1: after the prompt, not after a further blank.
+  const std::size_t listed = out_.find("No 1  +1  T=1700, P=101325, N=1, X(NI)=0.5\n");
+  ASSERT_NE(listed, std::string::npos) << out_;
+  ASSERT_GE(listed, 2u);
+  EXPECT_NE(out_.substr(listed - 2, 2), "  ") << out_;
   EXPECT_EQ(state(), before);
 }
 
