@@ -80,7 +80,7 @@ void qaxstp(i64& mode, double& step, Ws w, Ws g);
 void qextra(double step, Ws w, Ws g);
 // Most steps an axis range may take at its increment: a STEP or MAP over
 // more would not end in a time a user can wait for.
-inline constexpr double kMostAxisSteps = 100000.0;
+inline constexpr double kMostAxisSteps = 1000000.0;
 // Highest temperature an axis may reach, in kelvin.
 inline constexpr double kHighestAxisTemperature = 100000.0;
 // False, with error 1616 for `routine`, for an axis that no STEP or MAP

@@ -7,6 +7,7 @@
 
 #include "bridge/bridge.hpp"
 #include "rez/data/data.hpp"
+#include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/text.hpp"
@@ -125,9 +126,9 @@ void delete_node_start_point(i64& node, i64 lpfix, i64 lpx, bool match_sets, Ws 
 }
 
 // " QBLSP: ", the head text, and the phase codes of the current equilibrium
-// on unit 0.
+// on the error unit (the standard error of a console session).
 void list_phases(std::string_view head, Ws w) {
-  const i64 unit = 0;
+  const i64 unit = allbl2[6];
   unit_write_line(unit, concat({" QBLSP: ", head}));
   const i64 eq = iqpreq(w);
   if (eq == 0) {

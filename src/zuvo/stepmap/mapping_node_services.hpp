@@ -38,7 +38,8 @@ void qbdex1(i64& node, i64 lpfix, i64 lpx, Ws w);
 // Suspends the region at index j of the store workspace (its word 7 := 1).
 // x and w are not used.
 void qbsdw(double x, i64 j, Ws w, Ws store);
-// Debugging lists of the phases of the current equilibrium on unit 0:
+// Debugging lists of the phases of the current equilibrium on the error
+// unit:
 // " QBLSP: ", the tag (qblsp2 also the three integers), then the code
 // 10*phase + composition set of every phase record of positive status, at
 // most 40 of them, twenty to a line.

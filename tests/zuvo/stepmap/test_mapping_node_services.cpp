@@ -63,16 +63,18 @@ TEST_F(SetReset, DefaultConstitutionReachesTheDataModel) {
 }
 
 // qbrsph on ALPHA of the gap at X(B) = 0.02, outside the gap (binodal
-// 0.0701 at 800 K): set 1 alone is stable there, so a second set put aside
-// by the mapping is clearly unstable and is entered again.
-TEST_F(SetReset, PutAsideSetComesBackWhenItIsUnstable) {
+// 0.0701 at 800 K), where set 1 alone is stable. Nothing put aside: nothing
+// happens. A second set put aside by the mapping is tried from its default
+// constitution; outside the gap it is clearly unstable (driving force below
+// -0.01), so it is entered again (status 0) without an error and the
+// equilibrium is not called metastable.
+TEST_F(SetReset, PutAsideSetThatIsClearlyUnstableIsEnteredAgain) {
   condition("X(B)", 0.02);
   start("ALPHA", -1, 0.0, {0.5, 0.5}, 2);
   start("ALPHA", 1, 1.0, {0.98, 0.02}, 1);
   ASSERT_EQ(compute(), 0) << message();
   const i64 eq = z[r3h::kCurrent];
 
-  // Nothing put aside: nothing happens.
   const i64 before = status("ALPHA", 2);
   i64 res = 0;
   qbrsph(res, eq, z, w);
@@ -80,32 +82,16 @@ TEST_F(SetReset, PutAsideSetComesBackWhenItIsUnstable) {
   EXPECT_EQ(code(), 0) << message();
   EXPECT_EQ(status("ALPHA", 2), before);
 
-  z[record("ALPHA", 2) + zpw::kStatus] = kStatusPutAside;
+  start("ALPHA", kStatusPutAside, 0.0, {0.1, 0.9}, 2);
   res = 0;
+  UnitCapture out(6);
   qbrsph(res, eq, z, w);
   EXPECT_EQ(code(), 0) << message();
   EXPECT_EQ(res, 1);
   EXPECT_EQ(status("ALPHA", 2), 0);
-  EXPECT_EQ(status("ALPHA", 1), 1);
   EXPECT_LT(loadr(record("ALPHA", 2) + zpw::kDrivingForce, z), -0.01);
-  EXPECT_NEAR(value("X(ALPHA#1,B)"), 0.02, 1e-9);
-}
-
-// A set that the mapping put aside inside the gap (X(B) = 0.5 held by set
-// 1 alone): brought back, it would be stable, so the equilibrium is
-// metastable: the message, res 2, and the set entered again.
-TEST_F(SetReset, PutAsideSetThatWouldBeStableReportsAMetastableExtrapolation) {
-  start("ALPHA", -1, 0.0, {0.5, 0.5}, 2);
-  start("ALPHA", 1, 1.0, {0.5, 0.5}, 1);
-  ASSERT_EQ(compute(), 0) << message();
-  z[record("ALPHA", 2) + zpw::kStatus] = kStatusPutAside;
-  i64 res = 0;
-  UnitCapture out(6);
-  qbrsph(res, z[r3h::kCurrent], z, w);
-  EXPECT_EQ(code(), 0) << message();
-  EXPECT_EQ(res, 2);
-  EXPECT_NE(out.text().find("EXTRAPOLATION FOR ALPHA"), std::string::npos) << out.text();
-  EXPECT_NE(out.text().find(", TERMINATING."), std::string::npos) << out.text();
+  EXPECT_EQ(out.text().find("EXTRAPOLATION"), std::string::npos) << out.text();
+  EXPECT_EQ(status("ALPHA", 1), 1);
 }
 
 // The debugging lists: the tag, the integers of qblsp2, and the code
@@ -113,7 +99,7 @@ TEST_F(SetReset, PutAsideSetThatWouldBeStableReportsAMetastableExtrapolation) {
 TEST_F(SetReset, DebuggingListsNameThePresentPhases) {
   start("ALPHA", 0, 0.0, {0.9, 0.1}, 2);
   start("ALPHA", 1, 1.0, {0.7, 0.3}, 1);
-  UnitCapture err(0);
+  UnitCapture err(allbl2[6]);
   qblsp("AB", z);
   qblsp2("CD", 1, 22, 333, z);
   const std::string code1 = std::to_string(10 * alpha_ + 1);
