@@ -97,6 +97,9 @@ void qsetax(std::string& line, i64& pos, Ws w, Ws g) {
     st2err(1616, "QSETAX", "MAX LESS OR EQUAL TO MIN");
     return;
   }
+  // A temperature range that no step can follow is refused before a
+  // condition is created; the increment is judged once it is known.
+  if (!axis_range_sound(code, lo, hi, hi - lo, false, "QSETAX")) return;
 
   if (lc == 0) {
     const double value = std::fabs(lo) > 1.0 ? 0.4711 * (lo + hi) : lo + 0.1234 * (lo + hi);
@@ -146,6 +149,7 @@ void qsetax(std::string& line, i64& pos, Ws w, Ws g) {
   } else if (std::fabs((hi - lo) / step) > kManySteps) {
     logtofileandfirelogevent(sgteio[2], "  *** Warning, axis increment very small!");
   }
+  if (!axis_range_sound(code, lo, hi, std::fabs(step), logarithmic, "QSETAX")) return;
 
   w[la + axw::kCondition] = lc;
   w[la + axw::kCode] = code;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/error_state.hpp"
+#include "support/host_messages.hpp"
 #include "support/text_output.hpp"
 #include "support/workspace.hpp"
 #include "rez/data/data.hpp"
@@ -16,6 +17,9 @@ namespace {
 
 constexpr std::size_t kLineLength = 4000;
 constexpr i64 kBeyond = 1000;
+// Last column of a line, and the blanks that open a continued line.
+constexpr std::size_t kRightColumn = 79;
+constexpr std::size_t kContinuation = 4;
 
 // "No", the number and the direction in columns 1 to 9.
 void write_head(i64 number, i64 direction, std::string& text) {
@@ -50,6 +54,30 @@ bool write_conditions(std::string& text, i64& pos, Ws w, Ws g) {
   return true;
 }
 
+// Writes the line from column 1, "No" first, breaking it only at the "@"
+// separators (which become blanks) so that no line runs past column 79;
+// a continued line opens with four blanks.
+void write_listing_line(i64 unit, const std::string& text) {
+  std::string line;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t to = text.find('@', from);
+    if (to == std::string::npos) to = text.size() - 1;
+    const std::string piece = text.substr(from, to - from + 1);
+    if (!line.empty() && line.size() + piece.size() > kRightColumn + 1 &&
+        line.find_first_not_of(' ') != std::string::npos) {
+      while (line.back() == ' ') line.pop_back();
+      logtofileandfirelogevent(unit, line);
+      line.assign(kContinuation, ' ');
+    }
+    line += piece;
+    if (line.back() == '@') line.back() = ' ';
+    from = to + 1;
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  logtofileandfirelogevent(unit, line);
+}
+
 }  // namespace
 
 void qwsteq(i64 unit, i64 list, Ws w, Ws g) {
@@ -67,8 +95,7 @@ void qwsteq(i64 unit, i64 list, Ws w, Ws g) {
     i64 pos = 11;
     if (!write_conditions(text, pos, w, g)) break;
     text.resize(static_cast<std::size_t>(pos - 1));
-    bwrice(unit, 0, 3, 79, '@', text);
-    if (error_pending()) break;
+    write_listing_line(unit, text);
   }
   // The current equilibrium as it was, whatever stopped the listing; an
   // error of the listing stays.

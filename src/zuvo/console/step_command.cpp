@@ -29,6 +29,10 @@ namespace vn {
 namespace {
 
 constexpr std::size_t kOptionWidth = 18;
+// Header bit 10 of the calculation switches: default initial equilibria
+// asked for. List 2 of the saved-equilibria head: the initial equilibria.
+constexpr i64 kUserDefaultBit = 10;
+constexpr i64 kInitialList = 2;
 
 enum StepOption : i64 {
   kNormal = 1,
@@ -91,6 +95,13 @@ class StepCommand {
       st2err(1698, "QBQUIM", "NO SUCH OPTION");
       return CommandEnd::check;
     }
+    // A missing axis, or one that no step can follow, is refused before
+    // the store file is written.
+    if (qispax[1] < 1) {
+      st2err(1779, "QSTEPL", "NO STEP AXIS");
+      return CommandEnd::check;
+    }
+    if (!step_axis_sound(w_, "QSTEPL")) return CommandEnd::check;
     clear_evaluations();
     switch (option) {
       case kNormal: return normal();
@@ -125,6 +136,7 @@ class StepCommand {
 
   CommandEnd normal() {
     if (!start_store_file(c_, true)) return CommandEnd::check;
+    if (!start_from_current_equilibrium("S")) return CommandEnd::check;
     for (;;) {
       clear_evaluations();
       qstepp(c_.store, w_, g_);
@@ -161,6 +173,7 @@ class StepCommand {
       return CommandEnd::loop;
     }
     if (!start_store_file(c_, false)) return CommandEnd::check;
+    if (!start_from_current_equilibrium("E")) return CommandEnd::check;
     for (;;) {
       qstepp(c_.store, w_, g_);
       if (fel1.code != 1673) break;
@@ -213,6 +226,7 @@ class StepCommand {
       return CommandEnd::check;
     }
     if (!start_store_file(c_, false)) return CommandEnd::check;
+    if (!start_from_current_equilibrium("Z")) return CommandEnd::check;
     for (;;) {
       clear_evaluations();
       if (option == kOnePhaseAtTime) {
@@ -232,6 +246,9 @@ class StepCommand {
 
   CommandEnd mixed_scheil() {
     Rova3ConsoleState& st = rova3_console_state();
+    // The store file is prepared as for NORMAL, so that the buffers of the
+    // step have a file to go to even when this is the first step.
+    if (!start_store_file(c_, false)) return CommandEnd::check;
     std::vector<std::string> names;
     for (;;) {
       const i64 before = pos_;
@@ -310,6 +327,18 @@ class StepCommand {
     if (pos_ + 2 > static_cast<i64>(st.line.size())) return false;
     pos_ += 2;
     return st.line[static_cast<std::size_t>(pos_ - 1)] == *letter;
+  }
+
+  // Without an initial equilibrium of its own (none added, no default
+  // asked for) the step starts from the current equilibrium at once, as it
+  // would after the step's own complaint that it has none: a state just
+  // computed is used without that complaint. False when the command ends.
+  bool start_from_current_equilibrium(const char* letter) {
+    const i64 eq = w_[r3h::kCurrent];
+    if (eq <= 0 || testb(kUserDefaultBit, &w_[r3h::kOptions])) return true;
+    const i64 head = w_[eq + eqw::kStoreSlot];
+    if (head > 0 && rword(w_, head, savedh::first(kInitialList)) > 0) return true;
+    return make_start_point(letter);
   }
 
   // Each axis back at its value from before the step and active, its

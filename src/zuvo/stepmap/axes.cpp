@@ -36,6 +36,38 @@ void clip_logarithmic(double& g, double lo, double hi) {
 
 }  // namespace
 
+bool axis_range_sound(i64 code, double lo, double hi, double h, bool logarithmic, std::string_view routine) {
+  const bool temperature = std::llabs(code) == 1;
+  if (temperature && lo <= 0.0) {
+    st2err(1616, routine, "TEMPERATURE AXIS MINIMUM MUST BE ABOVE 0 K");
+    return false;
+  }
+  if (temperature && hi > kHighestAxisTemperature) {
+    st2err(1616, routine, "TEMPERATURE AXIS MAXIMUM TOO HIGH");
+    return false;
+  }
+  double steps = 0.0;
+  if (!logarithmic) {
+    steps = h > 0.0 ? (hi - lo) / h : HUGE_VAL;
+  } else if (lo > 0.0) {
+    steps = h > 1.0 ? std::log(hi / lo) / std::log(h) : HUGE_VAL;
+  }
+  // Written so that a NaN range is refused as well.
+  if (!(steps <= kMostAxisSteps)) {
+    st2err(1616, routine, "AXIS INCREMENT TOO SMALL FOR ITS RANGE");
+    return false;
+  }
+  return true;
+}
+
+bool step_axis_sound(Ws w, std::string_view routine) {
+  if (qispax[1] < 1) return true;
+  const i64 la = qispax[2];
+  return axis_range_sound(w[la + axw::kCode], loadr(la + axw::kMinimum, w), loadr(la + axw::kMaximum, w),
+                          loadr(la + axw::kIncrement, w), w[la + axw::kStepType] == axw::kLogarithmic,
+                          routine);
+}
+
 double axis_next_grid_value() { return valnxt; }
 void reset_axis_grid_value() { valnxt = 0.0; }
 

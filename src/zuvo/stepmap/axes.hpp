@@ -12,6 +12,8 @@
 // increment or factor, LA+7 the current value (reals).
 #pragma once
 
+#include <string_view>
+
 #include "support/types.hpp"
 #include "zuvo/equilibrium/rova3_blocks.hpp"
 
@@ -76,6 +78,21 @@ double axis_kept_value(i64 k, Ws w, Ws g);
 void qaxstp(i64& mode, double& step, Ws w, Ws g);
 // Called after each step with the step taken; does nothing.
 void qextra(double step, Ws w, Ws g);
+// Most steps an axis range may take at its increment: a STEP or MAP over
+// more would not end in a time a user can wait for.
+inline constexpr double kMostAxisSteps = 1000000.0;
+// Highest temperature an axis may reach, in kelvin.
+inline constexpr double kHighestAxisTemperature = 100000.0;
+// False, with error 1616 for `routine`, for an axis that no STEP or MAP
+// can follow: a temperature axis (state-variable code 1) whose minimum is
+// 0 K or below or whose maximum lies above kHighestAxisTemperature, or an
+// increment that divides the range into more than kMostAxisSteps steps
+// (counted in factors for a logarithmic axis with a positive minimum).
+bool axis_range_sound(i64 code, double minimum, double maximum, double increment, bool logarithmic,
+                      std::string_view routine);
+// The same test of the first set axis of the current equilibrium (qispax
+// current); true when there is none.
+bool step_axis_sound(Ws w, std::string_view routine);
 // The next grid value that qaxstp carries from call to call.
 double axis_next_grid_value();
 // Puts the carried grid value back to 0 (as at load).

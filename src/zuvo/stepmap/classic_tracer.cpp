@@ -110,6 +110,7 @@ void append_cav(ClRun& r, bool phases) {
 Cl start(ClRun& r) {
   ClassicTracerState& s = r.s;
   Ws w = r.w;
+  keep_map_session_conditions(s.session, w);
   s.stability_check = testb(kStabilityCheckBit, &w[r3h::kOptions]);
   s.mcsph = w[kGlobalIntervalWord] < 0 ? 1000 : (w[kGlobalIntervalWord] == 0 ? 5 : w[kGlobalIntervalWord]);
   mapmod[3] = 0;
@@ -658,6 +659,9 @@ Cl finish(ClRun& r) {
   }
   w[r3h::kMaxIterations] = r.s.maxit;
   w[r3h::kPatience] = r.s.minit;
+  restore_map_session_conditions(r.s.session, w, r.g);
+  sg1err(code);
+  reserr();
   if (r.irc > 0) r.irc = -17;
   return Cl::Return;
 }

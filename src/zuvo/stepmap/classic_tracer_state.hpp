@@ -11,6 +11,7 @@
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/stepmap/axes.hpp"
 #include "zuvo/stepmap/classic_tracer.hpp"
+#include "zuvo/stepmap/map_session_conditions.hpp"
 
 namespace vn {
 
@@ -60,6 +61,8 @@ struct ClassicTracerState {
   std::array<double, axl::kMaxAxes> dxval{};
   std::array<double, axl::kMaxAxes> bxval{};
   std::array<double, axl::kMaxAxes> exval{};
+  // The user's conditions at the start of the map, put back at its end.
+  MapSessionConditions session;
   void reset() { *this = ClassicTracerState{}; }
 };
 ClassicTracerState& classic_tracer_state();

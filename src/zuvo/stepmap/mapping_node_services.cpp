@@ -7,7 +7,11 @@
 
 #include "bridge/bridge.hpp"
 #include "rez/data/data.hpp"
+#include "support/console_units.hpp"
 #include "support/error_state.hpp"
+#include "support/fortran_format.hpp"
+#include "support/text.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/result_store.hpp"
@@ -19,6 +23,13 @@ namespace {
 
 // Room for the default constitution of one composition set.
 constexpr i64 kDefaultFractions = 100;
+
+// Phase codes the debugging lists write, and how many to a line.
+constexpr std::size_t kListedPhases = 40;
+constexpr std::size_t kCodesPerLine = 20;
+// Driving forces that tell a put-aside set stable or clearly unstable, and
+// the largest change between two iterations of a settled trial.
+constexpr double kForceMargin = 0.01;
 
 // Answer of gsscsx when the two sets hold the same constitution.
 constexpr i64 kSameConstitution = 2;
@@ -114,6 +125,86 @@ void delete_node_start_point(i64& node, i64 lpfix, i64 lpx, bool match_sets, Ws 
   node = kNoStartPointOfNode;
 }
 
+// " QBLSP: ", the head text, and the phase codes of the current equilibrium
+// on the error unit (the standard error of a console session).
+void list_phases(std::string_view head, Ws w) {
+  const i64 unit = allbl2[6];
+  unit_write_line(unit, concat({" QBLSP: ", head}));
+  const i64 eq = iqpreq(w);
+  if (eq == 0) {
+    reserr();
+    return;
+  }
+  std::vector<i64> codes;
+  for (i64 r = w[eq + eqw::kPhases]; r > 0 && codes.size() < kListedPhases; r = w[r]) {
+    if (w[r + zpw::kStatus] > 0) codes.push_back(10 * w[r + zpw::kPhase] + w[r + zpw::kSet]);
+  }
+  std::string line;
+  for (std::size_t k = 0; k < codes.size(); ++k) {
+    line += fmt_i(codes[k], 5);
+    if ((k + 1) % kCodesPerLine == 0 || k + 1 == codes.size()) {
+      unit_write_line(unit, line);
+      line.clear();
+    }
+  }
+}
+
+// One iteration of the equilibrium from a cleared iteration count; false on
+// an error, which stays set. add and remove name the phase records that the
+// iteration wants to enter or take out.
+bool iterate(i64 leq, i64& add, i64& remove, Ws w, Ws g) {
+  w[leq + eqw::kIterations] = 0;
+  i64 counter = 0;
+  i64 flag = 1;
+  add = -17;
+  remove = 0;
+  qthiss(1, counter, flag, add, remove, w, g);
+  return !error_pending();
+}
+
+void write_extrapolation(std::string_view kind, i64 loc, Ws w, Ws g) {
+  std::string name;
+  qbphn1(w[loc + zpw::kPhase], w[loc + zpw::kSet], name, g);
+  unit_write_line(sgteio[2], concat({" ", kind, " EXTRAPOLATION FOR ", fixed_width(name, 26), ", TERMINATING."}));
+}
+
+enum class Trial { Restore, Entered, Metastable };
+
+// The trial of qbrsph for the put-aside set at loc, whose constitution has
+// been saved in mapsl.
+Trial try_put_aside_set(i64& res, i64 leq, i64 loc, Ws w, Ws g) {
+  w[loc + zpw::kStatus] = -1;
+  qgdyf(loc, w, g);
+  if (error_pending()) return Trial::Restore;
+  i64 add = 0;
+  i64 remove = 0;
+  for (int k = 1; k <= 3; ++k) {
+    const bool ok = iterate(leq, add, remove, w, g);
+    if (!ok && k == 3) return Trial::Restore;
+    reserr();
+  }
+  if (add > 0 || remove > 0) {
+    write_extrapolation("UNSTABLE", loc, w, g);
+    res = 2;
+    return Trial::Restore;
+  }
+  const double d1 = loadr(loc + zpw::kDrivingForce, w);
+  if (!iterate(leq, add, remove, w, g)) return Trial::Restore;
+  const double d2 = loadr(loc + zpw::kDrivingForce, w);
+  if (std::fabs(d2 - d1) > kForceMargin) return Trial::Restore;
+  if (d2 > kForceMargin) {
+    write_extrapolation("METASTABLE", loc, w, g);
+    res = 2;
+    w[loc + zpw::kStatus] = 0;
+    return Trial::Metastable;
+  }
+  if (d2 < -kForceMargin) {
+    w[loc + zpw::kStatus] = 0;
+    return Trial::Entered;
+  }
+  return Trial::Restore;
+}
+
 }  // namespace
 
 void qbstlj(i64& flag) { flag = 1; }
@@ -159,5 +250,38 @@ void qbdex1(i64& node, i64 lpfix, i64 lpx, Ws w) {
 }
 
 void qbsdw(double /*x*/, i64 j, Ws /*w*/, Ws store) { rword(store, j, region::kSuspended) = 1; }
+
+void qblsp(std::string_view tag, Ws w) { list_phases(tag, w); }
+
+void qblsp2(std::string_view tag, i64 i1, i64 i2, i64 i3, Ws w) {
+  list_phases(concat({tag, fmt_i(i1, 5), fmt_i(i2, 5), fmt_i(i3, 5)}), w);
+}
+
+void qbrsph(i64& res, i64 leq, Ws w, Ws g) {
+  res = 1;
+  if (leq <= 0) return;
+  for (i64 loc = w[leq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+    if (w[loc + zpw::kStatus] != kStatusPutAside) continue;
+    mapsl.phase = w[loc + zpw::kPhase];
+    mapsl.set = w[loc + zpw::kSet];
+    gsphs(mapsl.phase, mapsl.set, mapsl.nsub, mapsl.counts, mapsl.species, mapsl.fractions, mapsl.sites,
+          mapsl.sums, g);
+    if (error_pending()) {
+      reserr();
+      return;
+    }
+    const Trial trial = try_put_aside_set(res, leq, loc, w, g);
+    if (trial == Trial::Entered) continue;
+    if (trial == Trial::Metastable) return;
+    // The set as it was: put aside, with its own constitution.
+    reserr();
+    i64 set = mapsl.set;
+    gspyf(mapsl.phase, set, mapsl.fractions, g);
+    if (!error_pending()) qtrany(loc, w, g);
+    reserr();
+    w[loc + zpw::kStatus] = kStatusPutAside;
+    return;
+  }
+}
 
 }  // namespace vn

@@ -5,6 +5,8 @@
 // brings back a composition set put aside by the mapping.
 #pragma once
 
+#include <string_view>
+
 #include "support/types.hpp"
 
 namespace vn {
@@ -36,5 +38,20 @@ void qbdex1(i64& node, i64 lpfix, i64 lpx, Ws w);
 // Suspends the region at index j of the store workspace (its word 7 := 1).
 // x and w are not used.
 void qbsdw(double x, i64 j, Ws w, Ws store);
+// Debugging lists of the phases of the current equilibrium on the error
+// unit:
+// " QBLSP: ", the tag (qblsp2 also the three integers), then the code
+// 10*phase + composition set of every phase record of positive status, at
+// most 40 of them, twenty to a line.
+void qblsp(std::string_view tag, Ws w);
+void qblsp2(std::string_view tag, i64 i1, i64 i2, i64 i3, Ws w);
+// Tries to bring back the composition sets of equilibrium leq that the
+// mapping put aside (status -5): each is given its default constitution,
+// made dormant and iterated; a set clearly unstable (driving force below
+// -0.01) is entered again at status 0 and the next one tried. res := 2 when
+// the equilibrium proves metastable or unstable against a set (a message
+// on the output unit), else 1. A failed trial puts the set aside again with
+// its old constitution; no error is left set.
+void qbrsph(i64& res, i64 leq, Ws w, Ws g);
 
 }  // namespace vn

@@ -431,6 +431,7 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
     qstdel(kStartList, -1, w);
     qaxnum(w, g);
     if (!error_pending() && qispax[1] == 0) st2err(1779, "QSTEPL", "NO STEP AXIS");
+    if (!error_pending()) step_axis_sound(w, "QSTEPL");
     if (error_pending()) {
       restore_bit14(s);
       if (s.reentrant) icode = -pending_code();

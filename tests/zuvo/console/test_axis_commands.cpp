@@ -3,6 +3,7 @@
 // listing's columns.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,13 @@ TEST_F(AxisCommands, RefusalsLeaveTheAxisAsItWas) {
       {"SET_AXIS_VARIABLE 1 T 300 2000 -2*", 1616, "ILLEGAL AXIS INCREMENT"},
       {"SET_AXIS_VARIABLE 1 T 300 2000 0*", 1616, "ILLEGAL AXIS INCREMENT"},
       {"SET_AXIS_VARIABLE 1 T 300 2000 0", 1616, "ILLEGAL AXIS INCREMENT"},
+      // Ranges that no step can follow: a temperature at or below 0 K or
+      // far above any database, and more steps than a user can wait for.
+      {"SET_AXIS_VARIABLE 1 T -50 300 10", 1616, "TEMPERATURE AXIS MINIMUM MUST BE ABOVE 0 K"},
+      {"SET_AXIS_VARIABLE 1 T 0 300 10", 1616, "TEMPERATURE AXIS MINIMUM MUST BE ABOVE 0 K"},
+      {"SET_AXIS_VARIABLE 1 T 300 1E30 10", 1616, "TEMPERATURE AXIS MAXIMUM TOO HIGH"},
+      {"SET_AXIS_VARIABLE 1 T 900 1100 1E-6", 1616, "AXIS INCREMENT TOO SMALL FOR ITS RANGE"},
+      {"SET_AXIS_VARIABLE 1 T 300 2000 1.000001*", 1616, "AXIS INCREMENT TOO SMALL FOR ITS RANGE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -121,6 +129,44 @@ TEST_F(AxisCommands, RefusalsLeaveTheAxisAsItWas) {
     EXPECT_EQ(z[r3h::kDefaultDiagram], 0);
     EXPECT_EQ(range(axis(1)), (std::vector<double>{300, 2000, 10}));
   }
+}
+
+// An axis that reached the workspace without the command's checks (a
+// workspace file, a host) and one that is missing: STEP refuses it before
+// it writes its store file.
+TEST_F(AxisCommands, StepRefusesAnUnusableAxisBeforeItsStoreFile) {
+  const std::string saved_name = sstfil.current;
+  const std::filesystem::path file = dir_ / "STEP.ROVA3";
+  copy_to_width(sstfil.current, file.string());
+  rova3_console_state().inifil = 0;
+  struct Case {
+    double lo, hi, step;
+    i64 code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {-50, 300, 10, 1616, "TEMPERATURE AXIS MINIMUM MUST BE ABOVE 0 K"},
+      {900, 1100, 1e-6, 1616, "AXIS INCREMENT TOO SMALL FOR ITS RANGE"},
+      {0, 0, 0, 1779, "NO STEP AXIS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    line("SET_AXIS_VARIABLE 1 T 300 2000 10");
+    ASSERT_EQ(code(), 0) << message();
+    if (c.code == 1779) {
+      line("SET_AXIS_VARIABLE 1 NONE");
+    } else {
+      storr(axis(1) + axw::kMinimum, z, c.lo);
+      storr(axis(1) + axw::kMaximum, z, c.hi);
+      storr(axis(1) + axw::kIncrement, z, c.step);
+    }
+    line("STEP_WITH_OPTIONS NORMAL");
+    EXPECT_EQ(code(), c.code);
+    EXPECT_EQ(message(), c.message);
+    reserr();
+    EXPECT_FALSE(std::filesystem::exists(file));
+  }
+  sstfil.current = saved_name;
 }
 
 TEST_F(AxisCommands, NoneUnsetsTheAxisAndTheListingShowsTheRest) {

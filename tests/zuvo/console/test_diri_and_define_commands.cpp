@@ -138,7 +138,7 @@ TEST_F(DiagramCommands, DefineDiagramMapsWhenTheHookAsksForAMap) {
   EXPECT_TRUE(std::filesystem::exists(save_file()));
   EXPECT_FALSE(has(out_, "NOT AVAILABLE YET")) << out_;
   EXPECT_TRUE(has(out_, "CPU time for mapping")) << out_;
-  EXPECT_FALSE(has(out_, " Terminating at ")) << out_;  // no STEP
+  EXPECT_FALSE(has(out_, " Phase Region from ")) << out_;  // no STEP
   EXPECT_TRUE(post_processor_double().stored_results.empty());
 }
 

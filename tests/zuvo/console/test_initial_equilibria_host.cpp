@@ -42,7 +42,10 @@ TEST_F(InitialEquilibriaHost, AxesInitialEquilibriumAndStepOptions) {
     EXPECT_EQ(line.find("Max: "), 49u) << line;
     EXPECT_EQ(line.find("Inc: "), 64u) << line;
   }
-  EXPECT_EQ(line_from(out, " No 1 "), " No 1  +2> T=1700, P=101325, N=1, X(NI)=0.5") << out;
+  // "No" in column 1, the number from column 4, the direction's sign,
+  // digit and ">" in columns 7 to 9, the conditions from column 11.
+  // The listing follows the prompt directly.
+  EXPECT_EQ(line_from(out, "ZUVO: No 1 "), "ZUVO: No 1  +2> T=1700, P=101325, N=1, X(NI)=0.5") << out;
   EXPECT_FALSE(has(out, "Default done")) << out;
   EXPECT_TRUE(has(out, " The following options are available:\n"
                        " NORMAL             Stepping with given conditions\n"))

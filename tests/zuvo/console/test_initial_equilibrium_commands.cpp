@@ -51,8 +51,8 @@ TEST_F(InitialEquilibria, AnEmptyDirectionStoresNothing) {
 }
 
 // Numbers count on after a deletion; ">" adds 1000 to the magnitude. The
-// listing shows number, sign, digit and ">" in columns 4 to 9 and the
-// conditions of each member from column 11.
+// listing shows "No" in columns 1 and 2, number, sign, digit and ">" in
+// columns 4 to 9 and the conditions of each member from column 11.
 TEST_F(InitialEquilibria, NumbersDirectionsAndTheirListing) {
   add("1");
   ASSERT_EQ(run("SET_CONDITION T=1000"), 0) << message();
@@ -65,9 +65,9 @@ TEST_F(InitialEquilibria, NumbersDirectionsAndTheirListing) {
   ASSERT_EQ(run("LIST_INITIAL_EQUILIBRIA"), 0) << message();
   // The values are those of each calculated member (N within rounding).
   const std::size_t second = out_.find('\n') + 1;
-  EXPECT_EQ(out_.substr(0, 16), " No 2  -2  T=100") << out_;
-  EXPECT_EQ(out_.substr(second, 16), " No 3  +2> T=120") << out_;
-  EXPECT_EQ(out_.find(" No ", second + 1), std::string::npos) << out_;
+  EXPECT_EQ(out_.substr(0, 15), "No 2  -2  T=100") << out_;
+  EXPECT_EQ(out_.substr(second, 15), "No 3  +2> T=120") << out_;
+  EXPECT_EQ(out_.find("\nNo ", second), std::string::npos) << out_;
   EXPECT_FALSE(default_directions());
 }
 
@@ -77,7 +77,7 @@ TEST_F(InitialEquilibria, NegativeDirectionBeyondThousand) {
   EXPECT_EQ(members(), (Members{{1, -1002}}));
   UnitCapture out(sgteio[2]);
   qwsteq(sgteio[2], 2, z, w);
-  EXPECT_EQ(out.text().substr(0, 11), " No 1  -2> ");
+  EXPECT_EQ(out.text().substr(0, 10), "No 1  -2> ");
 }
 
 // Listing loads every member in turn; at the console and on a handed-in
@@ -91,7 +91,11 @@ TEST_F(InitialEquilibria, ListingLeavesTheCurrentEquilibrium) {
   ASSERT_EQ(run("LIST_INITIAL_EQUILIBRIA"), 0) << message();
   EXPECT_EQ(state(), before);
   console("LIST_INITIAL_EQUILIBRIA\nBACK\n");
-  EXPECT_TRUE(has(out_, " No 1  +1  T=1700, P=101325, N=1, X(NI)=0.5\n")) << out_;
+  // "No" in column 1: after the prompt, not after a further blank.
+  const std::size_t listed = out_.find("No 1  +1  T=1700, P=101325, N=1, X(NI)=0.5\n");
+  ASSERT_NE(listed, std::string::npos) << out_;
+  ASSERT_GE(listed, 2u);
+  EXPECT_NE(out_.substr(listed - 2, 2), "  ") << out_;
   EXPECT_EQ(state(), before);
 }
 

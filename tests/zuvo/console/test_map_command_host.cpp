@@ -126,6 +126,29 @@ TEST_F(MapHost, OldMapModeFromTheConsoleStartTracesTheWholeDiagram) {
   EXPECT_GE(count_of(out, "Terminating at diagram limit"), 3u) << out;
 }
 
+// "MAP -" moves its lines along by switching conditions and fixing phases;
+// afterwards the session's conditions are those typed before it, and a
+// second MAP traces the diagram from them.
+TEST_F(MapHost, OldMapModeLeavesTheTypedConditions) {
+  const RunResult run = vn(lead_tin("LIST_CONDITIONS\nMAP -\nLIST_CONDITIONS\nMAP\n"));
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  const std::string typed = "T=500, P=101325, N=1, X(SN)=0.3\n";
+  const std::size_t before = out.find(typed);
+  ASSERT_NE(before, std::string::npos) << out;
+  const std::size_t classic_end = out.find("*** LAST BUFFER SAVED ON FILE: ");
+  ASSERT_NE(classic_end, std::string::npos) << out;
+  const std::size_t after = out.find(typed, classic_end);
+  ASSERT_NE(after, std::string::npos) << out.substr(classic_end);
+  const std::string second = out.substr(after);
+  for (const char* error : {"Degrees of freedom not zero", "1674", "1673", "FIX"}) {
+    EXPECT_FALSE(has(second, error)) << error << "\n" << second;
+  }
+  EXPECT_TRUE(has(second, " Version S mapping is selected")) << second;
+  EXPECT_TRUE(has(second, " Phase region boundary")) << second;
+  EXPECT_TRUE(has(second, "CPU time for mapping")) << second;
+}
+
 // Each MAP starts with an empty node list: a classic map after a tie-line
 // map meets its nodes exactly as a classic map alone does.
 TEST_F(MapHost, ClassicMapAfterTieLineMapStartsWithoutNodes) {

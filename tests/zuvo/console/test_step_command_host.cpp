@@ -83,6 +83,36 @@ TEST_F(StepHost, NormalStepFindsTheTwoBoundariesOfCuNi) {
   EXPECT_TRUE(has(out, " T=1700\n")) << out;
 }
 
+// A STEP right after COMPUTE_EQUILIBRIUM starts from the state just
+// computed: no complaint that there is no initial equilibrium, and the same
+// boundaries as above.
+TEST_F(StepHost, StepAfterComputeEquilibriumStartsFromItWithoutComplaint) {
+  const RunResult run = vn(kCuNiStart +
+                           "COMPUTE_EQUILIBRIUM\nSET_AXIS_VARIABLE 1 T 1000 1800 10\n"
+                           "STEP_WITH_OPTIONS NORMAL\nEXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  EXPECT_FALSE(has(out, "No initial equilibrium, using default")) << out;
+  EXPECT_FALSE(has(out, "1673")) << out;
+  EXPECT_FALSE(has(out, "ERROR")) << out;
+  EXPECT_EQ(line_after_region(out, 1584.987).substr(0, 11), "     LIQUID") << out;
+  EXPECT_EQ(line_after_region(out, 1534.813).substr(0, 11), "     FCC_A1") << out;
+  EXPECT_TRUE(has(out, "*** Buffer saved on file: ")) << out;
+}
+
+// MIXED_SCHEIL as the first STEP of a session prepares the store file
+// itself and saves its results there.
+TEST_F(StepHost, MixedScheilAsTheFirstStepSavesItsResults) {
+  const RunResult run = vn(kCuNiStart +
+                           "COMPUTE_EQUILIBRIUM\nSET_AXIS_VARIABLE 1 T 1000 1800 10\n"
+                           "STEP_WITH_OPTIONS MIXED_SCHEIL\n\nEXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  EXPECT_FALSE(has(out, "1717")) << out;
+  EXPECT_FALSE(has(out, "FILE DOES NOT EXIST")) << out;
+  EXPECT_TRUE(has(out, "*** Buffer saved on file")) << out;
+}
+
 // The options that step one phase at a time: each makes its start point,
 // steps and saves the store to the store file.
 TEST_F(StepHost, OnePhaseOptionsSaveTheirBuffers) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
+#include "common/unit_capture.hpp"
 #include "zuvo/stepmap/stepmap_fixture.hpp"
 
 namespace vn::testing {
@@ -58,6 +60,52 @@ TEST_F(SetReset, DefaultConstitutionReachesTheDataModel) {
   gsphgy(alpha_, 2, count, y.data(), w);
   EXPECT_NEAR(y[1], kDefaultB, kDefaultSpread);
   EXPECT_NEAR(fraction_b(2), y[1], 1e-12);
+}
+
+// qbrsph on ALPHA of the gap at X(B) = 0.02, outside the gap (binodal
+// 0.0701 at 800 K), where set 1 alone is stable. Nothing put aside: nothing
+// happens. A second set put aside by the mapping is tried from its default
+// constitution; outside the gap it is clearly unstable (driving force below
+// -0.01), so it is entered again (status 0) without an error and the
+// equilibrium is not called metastable.
+TEST_F(SetReset, PutAsideSetThatIsClearlyUnstableIsEnteredAgain) {
+  condition("X(B)", 0.02);
+  start("ALPHA", -1, 0.0, {0.5, 0.5}, 2);
+  start("ALPHA", 1, 1.0, {0.98, 0.02}, 1);
+  ASSERT_EQ(compute(), 0) << message();
+  const i64 eq = z[r3h::kCurrent];
+
+  const i64 before = status("ALPHA", 2);
+  i64 res = 0;
+  qbrsph(res, eq, z, w);
+  EXPECT_EQ(res, 1);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(status("ALPHA", 2), before);
+
+  start("ALPHA", kStatusPutAside, 0.0, {0.1, 0.9}, 2);
+  res = 0;
+  UnitCapture out(6);
+  qbrsph(res, eq, z, w);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(res, 1);
+  EXPECT_EQ(status("ALPHA", 2), 0);
+  EXPECT_LT(loadr(record("ALPHA", 2) + zpw::kDrivingForce, z), -0.01);
+  EXPECT_EQ(out.text().find("EXTRAPOLATION"), std::string::npos) << out.text();
+  EXPECT_EQ(status("ALPHA", 1), 1);
+}
+
+// The debugging lists: the tag, the integers of qblsp2, and the code
+// 10*phase + set of each present phase record.
+TEST_F(SetReset, DebuggingListsNameThePresentPhases) {
+  start("ALPHA", 0, 0.0, {0.9, 0.1}, 2);
+  start("ALPHA", 1, 1.0, {0.7, 0.3}, 1);
+  UnitCapture err(allbl2[6]);
+  qblsp("AB", z);
+  qblsp2("CD", 1, 22, 333, z);
+  const std::string code1 = std::to_string(10 * alpha_ + 1);
+  const std::string want = std::string(5 - code1.size(), ' ') + code1 + "\n";
+  EXPECT_NE(err.text().find(" QBLSP: AB\n" + want), std::string::npos) << err.text();
+  EXPECT_NE(err.text().find(" QBLSP: CD    1   22  333\n" + want), std::string::npos) << err.text();
 }
 
 using NodeServices = StepMapTest;
