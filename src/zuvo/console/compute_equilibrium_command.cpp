@@ -140,7 +140,7 @@ class ComputeSequence {
     const PhaseFailure f = last_phase_failure();
     const i64 e = fel1.code;
     const bool no_equilibrium = (e >= 1609 && e <= 1612) || e == 1629;
-    if (f.code == 0 || !no_equilibrium) return e;
+    if (f.code == 0 || (!no_equilibrium && e != f.code)) return e;
     reserr();
     st2err(f.code, f.routine, f.message);
     if (!line_mode()) console_message(concat({" The phase ", f.phase, " cannot be calculated"}));

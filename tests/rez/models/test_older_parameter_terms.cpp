@@ -18,8 +18,6 @@ class OlderTerms : public GibbsTest {
   // -500 and L(ALPHA,FE,NI) of degrees 0 and 1 (W and n of the
   // higher-order term).
   i64 build() {
-    element("FE");
-    element("NI");
     const i64 rec = phase_rec("ALPHA", {1.0}, "FE NI");
     param("G", "ALPHA", {"FE"}, {}, {}, {"1000+2*T-T*LN(T)"});
     param("G", "ALPHA", {"NI"}, {}, {}, {"-500"});
