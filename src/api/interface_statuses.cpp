@@ -157,7 +157,7 @@ double kzgse(i64 matrix, i64 precipitate, i64 dependent, double temperature,
     i64 code;
     const char* message;
   };
-  const i64 components = nel(rez) - 1;
+  const i64 components = nelnova(rez);
   const std::array<Check, 6> checks = {{
       {matrix < 1 || matrix > kz2().count, 227, "No phase with IPM as index"},
       {precipitate < 1 || precipitate > kz2().count, 228, "No phase with IPP as index"},

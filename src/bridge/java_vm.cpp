@@ -23,11 +23,37 @@ JavaVM* set_JVM(JavaVM* vm) {
   return vm;
 }
 
+namespace {
+
+// Detaches, when its thread ends, a thread that this library attached, so
+// that the machine keeps no record of a thread that is gone.
+class AttachedHere {
+ public:
+  void note(JavaVM* vm) { vm_ = vm; }
+  ~AttachedHere() {
+    // Only while the machine is still the one the thread was attached to:
+    // a machine replaced or destroyed meanwhile has forgotten the thread.
+    if (vm_ != nullptr && vm_ == jvm) vm_->DetachCurrentThread();
+  }
+
+ private:
+  JavaVM* vm_ = nullptr;
+};
+
+thread_local AttachedHere attached_here;
+
+}  // namespace
+
 JNIEnv* get_java_environment() {
   if (jvm == nullptr) return nullptr;
   void* env = nullptr;
-  // A thread attached before gets its environment back at once.
-  if (jvm->AttachCurrentThread(&env, nullptr) != JNI_OK) return nullptr;
+  // A thread of the machine itself, or one attached before, has its
+  // environment already and is left as it is.
+  if (jvm->GetEnv(&env, JNI_VERSION_1_6) == JNI_OK) return static_cast<JNIEnv*>(env);
+  // A native thread of the host is attached as a daemon: the machine's exit
+  // does not wait for it, and it is detached again when it ends.
+  if (jvm->AttachCurrentThreadAsDaemon(&env, nullptr) != JNI_OK) return nullptr;
+  attached_here.note(jvm);
   return static_cast<JNIEnv*>(env);
 }
 

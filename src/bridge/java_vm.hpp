@@ -21,8 +21,10 @@ extern JavaVM_* jvm;
 
 // Stores vm (replacing one stored before) and returns it.
 JavaVM_* set_JVM(JavaVM_* vm);
-// With a virtual machine stored: the calling thread attached to it (it
-// stays attached) and its environment; otherwise none.
+// With a virtual machine stored: the calling thread's environment, the
+// thread attached to the machine when it was not yet (as a daemon thread,
+// detached again when the thread ends, so that the machine's exit never
+// waits for it); otherwise none.
 JNIEnv_* get_java_environment();
 // As get_java_environment, running start_JVM first while none is stored.
 JNIEnv_* get_or_create_java_environment();

@@ -31,6 +31,55 @@ namespace {
 JavaVM* machine = nullptr;
 bool jar_added = false;
 
+void add_java_side();
+void script_boolean(bool v);
+std::string take_calls();
+
+// What the first hand-over showed, as a host makes it: the support queries
+// before any machine is handed in, with the machine but without the Java
+// side's classes, and once the classes are there. It runs before every
+// test, since the class look-ups of the bridge are made only once.
+struct FirstHandOver {
+  bool user_before = true;
+  bool standard_before = true;
+  std::string output_before;
+  i64 code_before = -1;
+  bool user_without_classes = true;
+  std::string output_without_classes;
+  i64 code_without_classes = 0;
+  bool user_with_classes = false;
+  std::string output_with_classes;
+  std::string calls_with_classes;
+  i64 code_with_classes = -1;
+};
+FirstHandOver first;
+
+void hand_over_first() {
+  ::testing::internal::CaptureStdout();
+  first.user_before = api_java_is_user_database_supported("steel.tdb");
+  first.standard_before = api_java_is_standard_database_supported("/db", "STEEL");
+  first.output_before = ::testing::internal::GetCapturedStdout();
+  first.code_before = fel1.code;
+
+  set_JVM(machine);
+  ::testing::internal::CaptureStdout();
+  first.user_without_classes = api_java_is_user_database_supported("steel.tdb");
+  first.output_without_classes = ::testing::internal::GetCapturedStdout();
+  first.code_without_classes = fel1.code;
+  reserr();
+
+  // The next use looks the classes up again; the method the double lacks
+  // is reported and the others work.
+  add_java_side();
+  script_boolean(true);
+  ::testing::internal::CaptureStdout();
+  first.user_with_classes = api_java_is_user_database_supported("steel.tdb");
+  first.output_with_classes = ::testing::internal::GetCapturedStdout();
+  first.calls_with_classes = take_calls();
+  first.code_with_classes = fel1.code;
+  reserr();
+}
+
 // Starts the virtual machine with an empty class path: the doubles are
 // added later, so that the first look-up finds no wrapper class.
 class JavaVmEnvironment : public ::testing::Environment {
@@ -49,6 +98,7 @@ class JavaVmEnvironment : public ::testing::Environment {
     args.ignoreUnrecognized = JNI_FALSE;
     void* env = nullptr;
     ASSERT_EQ(JNI_CreateJavaVM(&machine, &env, &args), JNI_OK);
+    hand_over_first();
   }
 };
 const ::testing::Environment* const registered =
@@ -156,35 +206,23 @@ class JavaSide : public ::testing::Test {
   std::vector<std::vector<unsigned char>> buffers_;
 };
 
-// The hand-over as a host makes it; the first look-ups run here, so this
-// test checks them only when it is the first to reach the Java side.
+// The hand-over as a host makes it (made before the first test).
 TEST(JavaVmHandOver, SupportQueriesAnswerOnlyOnceAMachineIsHandedInAndTheClassesFound) {
-  if (jvm != nullptr || jar_added) GTEST_SKIP() << "the machine was handed in before";
-  ::testing::internal::CaptureStdout();
-  EXPECT_FALSE(api_java_is_user_database_supported("steel.tdb"));
-  EXPECT_FALSE(api_java_is_standard_database_supported("/db", "STEEL"));
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(fel1.code, 0);
+  EXPECT_FALSE(first.user_before);
+  EXPECT_FALSE(first.standard_before);
+  EXPECT_EQ(first.output_before, "");
+  EXPECT_EQ(first.code_before, 0);
 
-  set_JVM(machine);
-  ::testing::internal::CaptureStdout();
-  EXPECT_FALSE(api_java_is_user_database_supported("steel.tdb"));
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+  EXPECT_FALSE(first.user_without_classes);
+  EXPECT_EQ(first.output_without_classes,
             "ERROR! Java wrapper class not found: " VN_JAVA_PACKAGE_PATH "JavaWrapper \n"
             "ERROR! Lookup of wrapper method with index 4 failed \n");
-  EXPECT_EQ(fel1.code, 404);
-  reserr();
+  EXPECT_EQ(first.code_without_classes, 404);
 
-  // The next use looks the classes up again; the method the double lacks
-  // is reported and the others work.
-  add_java_side();
-  script_boolean(true);
-  ::testing::internal::CaptureStdout();
-  EXPECT_TRUE(api_java_is_user_database_supported("steel.tdb"));
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-            "ERROR! Java method not found: QWSSTS ()V \n");
-  EXPECT_EQ(take_calls(), "isUserDatabaseSupported <steel.tdb>");
-  EXPECT_EQ(fel1.code, 0);
+  EXPECT_TRUE(first.user_with_classes);
+  EXPECT_EQ(first.output_with_classes, "ERROR! Java method not found: QWSSTS ()V \n");
+  EXPECT_EQ(first.calls_with_classes, "isUserDatabaseSupported <steel.tdb>");
+  EXPECT_EQ(first.code_with_classes, 0);
 }
 
 TEST_F(JavaSide, ACallFromAnotherThreadAttachesThatThread) {

@@ -35,16 +35,18 @@ void mark_changed(Ws w) {
 void toggle_element(i64 rec, i64 unit, Ws w) {
   const std::string name = loadc(2, w.at(rec));
   i64& word = w[rec + 6];
+  // The electron and the vacancy (indexes -1 and 0) are never counted.
+  const i64 counted = w[rec + 1] > 0 ? 1 : 0;
   if (testb(2, &word)) {
     clrb(2, &word);
     clrb(3, &word);
-    w[rezh::kElementCount] += 1;
+    w[rezh::kElementCount] += counted;
     note(unit, "ELEMENT  ", name, true);
     java_set_element_selection_status(name, kTrue);
   } else {
     setb(2, &word);
     setb(3, &word);
-    w[rezh::kElementCount] -= 1;
+    w[rezh::kElementCount] -= counted;
     note(unit, "ELEMENT  ", name, false);
     java_set_element_selection_status(name, kFalse);
   }
@@ -68,7 +70,7 @@ void toggle_species(i64 rec, i64 unit, Ws w) {
         clrb(2, w.at(el + 6));
         clrb(3, w.at(el + 6));
         clrb(4, w.at(el + 6));
-        w[rezh::kElementCount] += 1;
+        if (w[el + 1] > 0) w[rezh::kElementCount] += 1;
         const std::string element = loadc(2, w.at(el));
         note(unit, "ELEMENT  ", element, true);
         java_set_element_selection_status(element, kTrue);

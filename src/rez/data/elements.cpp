@@ -93,13 +93,10 @@ void gselnw(std::string_view name, i64& element, i64& species, Ws w) {
   }
   std::string n2 = fixed_width(name, 2);
 
-  // Limit: 80 elements besides "/-" and "VA", 81 with "ZE".
-  i64 count = w[rezh::kElementCount];
+  // Limit: 80 elements besides "/-" and "VA" (which the count never
+  // holds), 81 with "ZE".
+  const i64 count = w[rezh::kElementCount];
   if (count >= kMaxElements) {
-    for (i64 idx = -1; idx <= 0; ++idx) {
-      const i64 rec = table_record(w, rezh::kElementTable, idx);
-      if (rec != 0 && !bit(w, rec + 6, 2)) --count;
-    }
     const bool ze = n2 == "ZE" || find_element(w, "ZE") != 0;
     if (ze ? count > kMaxElements : count >= kMaxElements) {
       st2err(1203, "GSELNW", "NO MORE ELEMENTS ALLOWED");
@@ -156,7 +153,8 @@ void gselnw(std::string_view name, i64& element, i64& species, Ws w) {
 
   i64 sp = 0;
   if (existing == 0) {
-    w[rezh::kElementCount] += 1;
+    // The electron and the vacancy are pseudo-elements: never counted.
+    if (index > 0) w[rezh::kElementCount] += 1;
     element = rec;
     if (index >= 0) {
       const double one = 1.0;
@@ -177,7 +175,7 @@ void gselnw(std::string_view name, i64& element, i64& species, Ws w) {
       clrb(2, w.at(existing + 6));
       clrb(3, w.at(existing + 6));
       clrb(4, w.at(existing + 6));
-      w[rezh::kElementCount] += 1;
+      if (w[existing + 1] > 0) w[rezh::kElementCount] += 1;
       gzsure(1, 0, w);
     } else {
       st2err(1210, "GSELNW", "ELEMENT ALREADY ENTERED");

@@ -154,7 +154,6 @@ void gsini(i64 n, Ws w) {
   setb(1, w.at(element + 6));
   setb(3, w.at(element + 6));
   setb(2, w.at(element + 6));
-  w[rezh::kElementCount] -= 1;
 
   gselnw("VA", element, species, w);
   if (failed()) return;

@@ -15,6 +15,7 @@
 #include "rez/gibbs/magnetic_ordering.hpp"
 #include "rez/gibbs/other_additions.hpp"
 #include "rez/gibbs/parameter_summation.hpp"
+#include "rez/gibbs/phase_failures.hpp"
 #include "rez/gibbs/phase_properties.hpp"
 #include "rez/gibbs/partitioned_phases.hpp"
 #include "rez/gibbs/reference_states.hpp"

@@ -12,6 +12,7 @@
 #include "rez/gibbs/magnetic_ordering.hpp"
 #include "rez/gibbs/parameter_function_values.hpp"
 #include "rez/gibbs/parameter_summation.hpp"
+#include "rez/gibbs/phase_failures.hpp"
 #include "rez/gibbs/stability_test.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
@@ -351,6 +352,13 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
   if (gsq0(10, 1) != 0.0) gsq0(10, 1) = 1.0 / gsq0(10, 1);
 }
 
+// The engine, noting the error it ends with (not one that stood before).
+void calculate_noting_failure(i64 lokph, i64& ics, i64 level, Ws w) {
+  const bool clean = !error_pending();
+  engine(lokph, ics, level, w);
+  if (clean) note_phase_failure(lokph, w);
+}
+
 // The constituent number of (sublattice s, species sp) among the results,
 // or 0.
 i64 result_constituent(i64 s, i64 sp) {
@@ -428,9 +436,11 @@ void ensure_calculated(i64 iph, i64 ics, i64 rec, Ws w) {
 
 }  // namespace
 
-void gzqall(i64 lokph, i64& ics, Ws w) { engine(lokph, ics, kEverything, w); }
-void gzqallgy(i64 lokph, i64& ics, Ws w) { engine(lokph, ics, kFirstDerivatives, w); }
-void gzqall1(i64 lokph, i64& ics, Ws w) { engine(lokph, ics, kValuesOnly, w); }
+void gzqall(i64 lokph, i64& ics, Ws w) { calculate_noting_failure(lokph, ics, kEverything, w); }
+void gzqallgy(i64 lokph, i64& ics, Ws w) {
+  calculate_noting_failure(lokph, ics, kFirstDerivatives, w);
+}
+void gzqall1(i64 lokph, i64& ics, Ws w) { calculate_noting_failure(lokph, ics, kValuesOnly, w); }
 
 bool copy_results(i64 lokph, const i64* ispec, double* val, i64 itype, bool fast, Ws w) {
   if (itype < 0) itype = 3;

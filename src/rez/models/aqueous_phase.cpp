@@ -344,6 +344,80 @@ void debye_huckel_functions(double ionic, double& a, double& f0, double& f1, dou
   f2 = x > 0.0 ? a / (2.0 * x * d * d) : 0.0;
 }
 
+// The Debye-Hueckel form with the tabulated A, for solvent fraction yw,
+// ionic strength i and total solute molality m (over the ideal part that
+// the sweep left in the results). The value is
+//   G/RT = S + 1 + yw (ln aw - ln yw - 3 ln10 Mw F0(I)),
+//   ln aw = -2 Mw A I^(3/2)/(1 + 1.5 sqrt(I)) - Mw m,
+// with I = (55.508435/2) sum(y z^2)/yw and m = 55.508435 (1 - yw)/yw; its
+// first and second derivatives by the site fractions are those of this
+// value itself (the water activity is not the Gibbs-Duhem partner of the
+// solutes' log gamma, so the fraction derivatives are formed from the value
+// and not from those two).
+void debye_huckel_contribution(double entropy, double yw, double ionic, double molality,
+                               double t) {
+  double a = 0.0, f0 = 0.0, f1 = 0.0, f2 = 0.0;
+  debye_huckel_functions(ionic, a, f0, f1, f2);
+  gsq4.v(1) = f0;
+  gsq4.v(2) = f1;
+  gsq4.v(3) = f2;
+  constexpr double kTwoMw = 0.0360304;       // twice the molar mass of water, kg/mol
+  constexpr double kMw = 0.0180152;          // the molar mass of water, kg/mol
+  constexpr double kF0Factor = 0.12444459290191899;  // 3 ln10 Mw
+  const double x = std::sqrt(std::max(ionic, 0.0));
+  const double d = 1.0 + 1.5 * x;
+  const double b = kTwoMw * a;
+  const double lnaw = -b * ionic * x / d - kMw * molality;
+  aqspp[1] = std::exp(lnaw);
+  // Without solutes the osmotic coefficient is 1, its limit.
+  aqspp[2] = molality > 0.0 ? -kWaterMolality * lnaw / molality : 1.0;
+  const double lnyw = std::log(yw);
+  gsq0(1, 1) = entropy + 1.0 + yw * (lnaw - lnyw - kF0Factor * f0);
+  gsq0(1, 2) = (entropy + 1.0) / t;
+  for (i64 k = 3; k <= 6; ++k) gsq0(1, k) = 0.0;
+  // h(I) = -b I^(3/2)/(1 + 1.5 sqrt I) - 3 ln10 Mw F0(I), the part of
+  // ln aw - 3 ln10 Mw F0 that depends on I, with its first two
+  // derivatives (F0' = F1, F0'' = F2; the second derivative grows without
+  // bound as I goes to 0 and is 0 there, as F2 is).
+  const double h = -b * ionic * x / d - kF0Factor * f0;
+  const double h1 = -1.5 * b * x * (1.0 + x) / (d * d) - kF0Factor * f1;
+  const double h2 = x > 0.0 ? -0.75 * b * (1.0 + 0.5 * x) / (x * d * d * d) - kF0Factor * f2 : 0.0;
+  // dI/dy_k = c_k/yw with c_k = 27.7542175 z_k^2, and for the solvent
+  // c_w = 27.7542175 z_w^2 - I. The sum of the solutes' fractions:
+  double others = 0.0;
+  for (i64 k = 1; k <= sweep.n; ++k) {
+    if (sweep.result[k] > 0 && k != sweep.solvent) others += compw(k, 1);
+  }
+  auto c = [&](i64 k) {
+    const double zz = 27.7542175 * compw(k, 2) * compw(k, 2);
+    return k == sweep.solvent ? zz - ionic : zz;
+  };
+  for (i64 k = 1; k <= sweep.n; ++k) {
+    const i64 r = sweep.result[k];
+    if (r <= 0) continue;
+    if (k == sweep.solvent) {
+      // d/dyw of S + 1 + yw (ln aw - ln yw - 3 ln10 Mw F0), with
+      // yw ln aw = yw h(I) - Mw 55.508435 (1 - yw).
+      gsq1(r, 1, 1) = -others / yw + h + h1 * c(k) + kMw * kWaterMolality - 1.0;
+    } else {
+      gsq1(r, 1, 1) = std::log(compw(k, 1)) - lnyw + h1 * c(k);
+    }
+    gsq1(r, 1, 2) = gsq1(r, 1, 1) / t;
+    gsq1(r, 1, 3) = 0.0;
+    for (i64 j = k; j <= sweep.n; ++j) {
+      const i64 rj = sweep.result[j];
+      if (rj <= 0) continue;
+      double ideal = 0.0;
+      if (j == k) {
+        ideal = k == sweep.solvent ? others / (yw * yw) : 1.0 / compw(k, 1);
+      } else if (k == sweep.solvent || j == sweep.solvent) {
+        ideal = -1.0 / yw;
+      }
+      gsq2(result_pair(r, rj), 1) = ideal + h2 * c(k) * c(j) / yw;
+    }
+  }
+}
+
 // One evaluation of the HKF activity model at a shifted state; the log10
 // gamma of every species into lg when given.
 double hkf_at(double t, double p, double* lg, Ws w) {
@@ -356,8 +430,16 @@ double hkf_at(double t, double p, double* lg, Ws w) {
 
 }  // namespace
 
-void gzqaql(i64 lokph, i64& ics, Ws w) { engine(lokph, ics, kEverything, w); }
-void gzqaql1(i64 lokph, i64& ics, Ws w) { engine(lokph, ics, kValuesOnly, w); }
+void gzqaql(i64 lokph, i64& ics, Ws w) {
+  const bool clean = !error_pending();
+  engine(lokph, ics, kEverything, w);
+  if (clean) note_phase_failure(lokph, w);
+}
+void gzqaql1(i64 lokph, i64& ics, Ws w) {
+  const bool clean = !error_pending();
+  engine(lokph, ics, kValuesOnly, w);
+  if (clean) note_phase_failure(lokph, w);
+}
 
 void gzaq2(double ionic, Ws /*w*/) { gzaqs2(ionic); }
 
@@ -453,37 +535,7 @@ void gzaqs1(i64 mode1, i64 /*mode2*/, i64 lokph, i64 ics, Ws w) {
   const double molality = (1.0 - yw) * kWaterMolality / yw;
   aqspp[4] = molality;
   if (model == kDebyeHuckelModel) {
-    double a = 0.0, f0 = 0.0, f1 = 0.0, f2 = 0.0;
-    debye_huckel_functions(ionic, a, f0, f1, f2);
-    gsq4.v(1) = f0;
-    gsq4.v(2) = f1;
-    gsq4.v(3) = f2;
-    const double lnaw = -0.0360304 * a * std::pow(ionic, 1.5) / (1.0 + 1.5 * std::sqrt(ionic)) -
-                        0.0180152 * molality;
-    aqspp[1] = std::exp(lnaw);
-    // Without solutes the osmotic coefficient is 1, its limit.
-    aqspp[2] = molality > 0.0 ? -kWaterMolality * lnaw / molality : 1.0;
-    gsq0(1, 1) = entropy + 1.0 + yw * (lnaw - lnyw - 0.12444459290191899 * f0);
-    gsq0(1, 2) = (entropy + 1.0) / t;
-    for (i64 d = 3; d <= 6; ++d) gsq0(1, d) = 0.0;
-    for (i64 k = 1; k <= n; ++k) {
-      const i64 r = sweep.result[k];
-      if (r <= 0) continue;
-      const double zk = compw(k, 2) * compw(k, 2);
-      if (k == sweep.solvent) {
-        gsq1(r, 1, 1) += lnaw - lnyw;
-      } else {
-        gsq1(r, 1, 1) -= kLn10 * f1 * zk;
-      }
-      gsq1(r, 1, 2) = gsq1(r, 1, 1) / t;
-      gsq1(r, 1, 3) = 0.0;
-      for (i64 j = k; j <= n; ++j) {
-        const i64 rj = sweep.result[j];
-        if (rj <= 0) continue;
-        const double zj = compw(j, 2) * compw(j, 2);
-        gsq2(result_pair(r, rj), 1) -= f2 * zk * zj * 63.90644748321447 / yw;
-      }
-    }
+    debye_huckel_contribution(entropy, yw, ionic, molality, t);
     return;
   }
   if (model != kHkfModel) return;

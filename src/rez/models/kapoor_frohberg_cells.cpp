@@ -156,6 +156,9 @@ void gzkf01(i64 lokph, Ws w) {
     }
   }
   const i64 n = k;
+  // The cells are the phase's one sublattice: the readers of the results
+  // find a constituent among the first gsq5[3] places.
+  gsq5[3] = n;
   if (groups >= 1) gskf6[1406 + groups] = static_cast<double>(n + 1);
   for (i64 g = groups + 1; g <= kMaxCellGroups; ++g) gskf6[1406 + g] = 0.0;
   gskf1[1] = ncomp;

@@ -74,6 +74,7 @@ class ComputeSequence {
 
   CommandEnd run() {
     syscpu(0, start_);
+    last_phase_failure() = PhaseFailure{};
     eq_ = iqpreq(w_);
     if (eq_ == 0) return CommandEnd::check;
     keep_ = testb(kKeepSets, w_.at(r3h::kOptions));
@@ -126,8 +127,24 @@ class ComputeSequence {
   }
   // A failure that ends the command with its error set.
   CommandEnd fail() {
+    blame_failing_phase();
     restore_copies();
     return CommandEnd::check;
+  }
+  // When a phase could not be calculated during the command (the global
+  // minimiser and the start values pass over such a phase) and the command
+  // found no equilibrium, the phase is the likely cause: its model's error
+  // replaces the solver's, and the phase is named. Returns the code that
+  // stands.
+  i64 blame_failing_phase() {
+    const PhaseFailure f = last_phase_failure();
+    const i64 e = fel1.code;
+    const bool no_equilibrium = (e >= 1609 && e <= 1612) || e == 1629;
+    if (f.code == 0 || (!no_equilibrium && e != f.code)) return e;
+    reserr();
+    st2err(f.code, f.routine, f.message);
+    if (!line_mode()) console_message(concat({" The phase ", f.phase, " cannot be calculated"}));
+    return f.code;
   }
   void order_sets(i64 creation) {
     if (!keep_) return;
@@ -186,6 +203,13 @@ class ComputeSequence {
         break;
       default:
         st.last_global_error = code;
+        if (last_phase_failure().code != 0) {
+          // The minimiser failed for want of a phase it could not
+          // calculate: its model's error stands for the minimiser's.
+          const PhaseFailure& f = last_phase_failure();
+          code = f.code;
+          text = concat({f.routine, ": ", f.message});
+        }
         if (!line_mode()) {
           console_message(list_directed({"Global minimization failed, error code ", code, text,
                              ". Using normal ZUVO minimization."}));
@@ -248,6 +272,7 @@ class ComputeSequence {
   // Out of retries: the workspaces back; a handed-in line returns with the
   // error, elsewhere it is reported and the user advised.
   CommandEnd give_up(i64 e) {
+    e = blame_failing_phase();
     restore_copies();
     if (line_mode()) {
       vokdbg[2] = e;
@@ -277,8 +302,8 @@ class ComputeSequence {
       qbquil(0, kph, w_, g_);
       iterations_ += w_[eq_ + eqw::kIterations];
       if (!error_pending()) return after_success();
+      const i64 e = blame_failing_phase();
       restore_copies();
-      const i64 e = fel1.code;
       i64 reported = 0;
       sg1err(reported);
       reserr();
@@ -295,6 +320,7 @@ class ComputeSequence {
       stage_ = 2;
       return iterate();
     }
+    blame_failing_phase();
     restore_copies();
     trouble_text();
     return CommandEnd::check;

@@ -39,13 +39,17 @@ i64 element_species(i64 element, Ws g) {
 
 // Appends the component records of every element (step 3 of qneweq).
 bool add_components(i64 eq, i64 mode, Ws w, Ws g) {
-  const i64 n = nel(g);
+  // One component record for each element that is not suspended, the
+  // electron and the vacancy included when a database restored them (the
+  // element count holds neither).
+  i64 n = 0;
+  i64 element = 0;
+  for (ffel(element, g); element != kMissingInt; fnel(element, g)) ++n;
   if (n > kMaxElementsInEquilibrium) {
     st2err(1620, "QNEWEQ", "TOO MANY ELEMENTS");
     return false;
   }
   w[eq + eqw::kEnteredComponents] = n;
-  i64 element = 0;
   for (ffel(element, g); element != kMissingInt; fnel(element, g)) {
     const i64 rec = append_record(eq + eqw::kComponents, cmw::kSize, w);
     if (rec == 0) return false;
@@ -179,10 +183,11 @@ void not_found(i64& loc, i64 code, const char* routine, const char* message) {
 }  // namespace
 
 void qcinit(Ws w, Ws g) {
+  // The elements with an index of their own: the element count, which
+  // holds neither the electron nor the vacancy.
   w[r3h::kComponentCount] = nel(g);
   i64 element = 0;
   for (ffel(element, g); element != kMissingInt; fnel(element, g)) {
-    if (element <= 0) --w[r3h::kComponentCount];
     const i64 rec = append_record(r3h::kComponentDefinitions, cdw::kSize, w);
     if (rec == 0) return;
     w[rec + cdw::kElement] = element;

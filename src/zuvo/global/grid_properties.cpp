@@ -109,7 +109,9 @@ void restore_fractions(i64 phase, Ws g) {
 // error. atoms := moles of atoms per formula unit.
 bool energy_of(i64 phase, const double* y, double& energy, double& atoms, double minatoms, Ws g) {
   i64 set = 1;
-  double amounts[2] = {0.0, 0.0};
+  // Two amounts per formula unit, and for an ionic two-sublattice liquid
+  // its two site numbers behind them.
+  double amounts[4] = {0.0, 0.0, 0.0, 0.0};
   gspyfg(phase, set, y, amounts, g);
   if (error_pending()) return false;
   atoms = amounts[1];

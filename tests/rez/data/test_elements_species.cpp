@@ -74,6 +74,29 @@ TEST_F(Elements, SuspendedElementIsRestored) {
   EXPECT_FALSE(testb(2, w.at(fe + 6)));
 }
 
+TEST_F(Elements, TheElectronAndTheVacancyAreNeverCounted) {
+  // A database enters both again: they are restored, not counted, and the
+  // count stays that of the real elements.
+  element("NI");
+  element("CU");
+  for (const char* name : {"/-", "VA"}) {
+    i64 el = 0;
+    i64 sp = 0;
+    gselnw(name, el, sp, w);
+    EXPECT_EQ(code(), 0) << name;
+    EXPECT_FALSE(testb(2, w.at(el + 6))) << name;
+  }
+  EXPECT_EQ(nel(w), 2);
+  EXPECT_EQ(nelnova(w), 2);
+  // Suspending and restoring the vacancy leaves the count alone too.
+  gsxsts(0, 1, 0, w);
+  EXPECT_EQ(nel(w), 2);
+  gsxsts(0, 1, 0, w);
+  EXPECT_EQ(nel(w), 2);
+  gsxsts(element_index("CU"), 1, 0, w);
+  EXPECT_EQ(nel(w), 1);
+}
+
 TEST_F(Elements, LimitOfEighty) {
   std::vector<std::string> names;
   for (char a = 'A'; a <= 'Y' && names.size() < 81; ++a) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -80,57 +81,76 @@ class AqueousPhase : public GibbsTest {
   double end_members(const std::vector<double>& y) const {
     return (y[0] * kG[0] + y[1] * kG[1] + y[2] * kG[2] + kG[3]) / rt();
   }
-};
 
-// The Debye-Hueckel form at 25 C computed by hand; the solvent is
-// constituent `sv` (0-based).
-void expect_debye_huckel(const std::vector<double>& y, std::size_t sv) {
-  const double yw = y[sv];
-  double s = 0.0;
-  double charge = 0.0;
-  for (std::size_t i = 0; i < 3; ++i) {
-    s += y[i] * (std::log(y[i]) - 1.0 - std::log(yw));
-    charge += y[i] * kZ[i] * kZ[i];
+  // The Debye-Hueckel form at 25 C: the value computed by hand, its
+  // fraction derivatives against central differences of the value and of
+  // the first derivatives the phase returns (the solvent, constituent `sv`
+  // 0-based, stays the largest fraction under the steps).
+  void expect_debye_huckel(i64 rec, const std::vector<double>& y, std::size_t sv) {
+    const double yw = y[sv];
+    double s = 0.0;
+    double charge = 0.0;
+    for (std::size_t i = 0; i < 3; ++i) {
+      s += y[i] * (std::log(y[i]) - 1.0 - std::log(yw));
+      charge += y[i] * kZ[i] * kZ[i];
+    }
+    s += yw * std::log(yw);
+    const double ionic = 27.7542175 * charge / yw;
+    const double mstar = (1.0 - yw) * 55.508435 / yw;
+    const double a = 0.5091;
+    const double x = std::sqrt(ionic), d = 1.0 + 1.5 * x;
+    const double f0 = a / 3.375 * (2.25 * ionic - 3.0 * x + 2.0 * std::log(d));
+    const double lnaw = -0.0360304 * a * std::pow(ionic, 1.5) / d - 0.0180152 * mstar;
+    const double rt = kR * 298.15;
+    EXPECT_NEAR(aqspp[1], std::exp(lnaw), 1e-13);
+    EXPECT_NEAR(aqspp[2], -55.508435 * lnaw / mstar, 1e-12);
+    EXPECT_NEAR(aqspp[3], ionic, 1e-13);
+    EXPECT_NEAR(aqspp[4], mstar, 1e-12);
+    EXPECT_EQ(aqspp[5], yw);
+    const double g = s + 1.0 + yw * (lnaw - std::log(yw) - 0.12444459290191899 * f0) +
+                     (y[0] * kG[0] + y[1] * kG[1] + y[2] * kG[2] + kG[3]) / rt;
+    EXPECT_NEAR(gsq0(1, 1), g, 1e-10 * std::fabs(g));
+    EXPECT_NEAR(gsq0(1, 2), (s + 1.0) / 298.15, 1e-12);
+    EXPECT_EQ(reac2[1], 4);
+    double g1[3] = {};
+    double g2[3][3] = {};
+    for (std::size_t i = 0; i < 3; ++i) {
+      const i64 k = static_cast<i64>(i) + 1;
+      g1[i] = gsq1(k, 1, 1);
+      EXPECT_NEAR(gsq1(k, 1, 2), (g1[i] - kG[i] / rt) / 298.15, 1e-12) << kNames[i];
+      EXPECT_NEAR(compw(k, 2), kZ[i], 0.0) << kNames[i];
+      for (std::size_t j = 0; j < 3; ++j) {
+        g2[i][j] = gsq2(result_pair(std::min(k, static_cast<i64>(j) + 1),
+                                    std::max(k, static_cast<i64>(j) + 1)), 1);
+      }
+    }
+    const double h = 1e-6;
+    for (std::size_t i = 0; i < 3; ++i) {
+      std::vector<double> up = y, down = y;
+      up[i] += h;
+      down[i] -= h;
+      ASSERT_TRUE(run(rec, up)) << message();
+      const double gu = gsq0(1, 1);
+      double du[3] = {gsq1(1, 1, 1), gsq1(2, 1, 1), gsq1(3, 1, 1)};
+      ASSERT_TRUE(run(rec, down)) << message();
+      const double gd = gsq0(1, 1);
+      double dd[3] = {gsq1(1, 1, 1), gsq1(2, 1, 1), gsq1(3, 1, 1)};
+      EXPECT_NEAR(g1[i], (gu - gd) / (2.0 * h), 1e-7) << kNames[i];
+      for (std::size_t j = 0; j < 3; ++j) {
+        EXPECT_NEAR(g2[i][j], (du[j] - dd[j]) / (2.0 * h), 1e-5 * std::max(1.0, std::fabs(g2[i][j])))
+            << kNames[i] << " " << kNames[j];
+      }
+    }
+    ASSERT_TRUE(run(rec, y)) << message();
   }
-  s += yw * std::log(yw);
-  const double ionic = 27.7542175 * charge / yw;
-  const double mstar = (1.0 - yw) * 55.508435 / yw;
-  const double a = 0.5091;
-  const double x = std::sqrt(ionic), d = 1.0 + 1.5 * x;
-  const double f0 = a / 3.375 * (2.25 * ionic - 3.0 * x + 2.0 * std::log(d));
-  const double f1 = a * x / d;
-  const double f2 = a / (2.0 * x * d * d);
-  const double lnaw = -0.0360304 * a * std::pow(ionic, 1.5) / d - 0.0180152 * mstar;
-  const double rt = kR * 298.15;
-  EXPECT_NEAR(aqspp[1], std::exp(lnaw), 1e-13);
-  EXPECT_NEAR(aqspp[2], -55.508435 * lnaw / mstar, 1e-12);
-  EXPECT_NEAR(aqspp[3], ionic, 1e-13);
-  EXPECT_NEAR(aqspp[4], mstar, 1e-12);
-  EXPECT_EQ(aqspp[5], yw);
-  const double g = s + 1.0 + yw * (lnaw - std::log(yw) - 0.12444459290191899 * f0) +
-                   (y[0] * kG[0] + y[1] * kG[1] + y[2] * kG[2] + kG[3]) / rt;
-  EXPECT_NEAR(gsq0(1, 1), g, 1e-10 * std::fabs(g));
-  EXPECT_NEAR(gsq0(1, 2), (s + 1.0) / 298.15, 1e-12);
-  for (std::size_t i = 0; i < 3; ++i) {
-    const i64 k = static_cast<i64>(i) + 1;
-    const double mu = i == sv ? lnaw : std::log(y[i]) - std::log(yw) - kLn10 * f1 * kZ[i] * kZ[i];
-    EXPECT_NEAR(gsq1(k, 1, 1), mu + kG[i] / rt, 1e-10) << kNames[i];
-    EXPECT_NEAR(gsq1(k, 1, 2), mu / 298.15, 1e-12) << kNames[i];
-    EXPECT_NEAR(compw(k, 2), kZ[i], 0.0) << kNames[i];
-  }
-  const double dh = f2 * 63.90644748321447 / yw;
-  EXPECT_NEAR(gsq2(result_pair(1, 3), 1), -dh, 1e-10);
-  EXPECT_NEAR(gsq2(result_pair(3, 3), 1), 1.0 / y[2] - dh, 1e-9);
-  EXPECT_NEAR(gsq2(result_pair(2, 2), 1), 1.0 / y[1], 1e-9);
-  EXPECT_EQ(reac2[1], 4);
-}
+};
 
 TEST_F(AqueousPhase, DebyeHuckelWithTheElementZe) {
   const i64 rec = build(1, true);
   const std::vector<double> y = {0.05, 0.9, 0.05, 0.0};
   gzlyt1[1] = 2;  // left by some earlier calculation
   ASSERT_TRUE(run(rec, y)) << message();
-  expect_debye_huckel(y, 1);
+  expect_debye_huckel(rec, y, 1);
   EXPECT_EQ(gzlyt1[1], 4);  // found afresh: the vacancy
   // The values-only form agrees.
   const double g = gsq0(1, 1);
@@ -142,7 +162,7 @@ TEST_F(AqueousPhase, DebyeHuckelWithStoredCharges) {
   const i64 rec = build(1, false);
   const std::vector<double> y = {0.05, 0.9, 0.05, 0.0};
   ASSERT_TRUE(run(rec, y)) << message();
-  expect_debye_huckel(y, 1);
+  expect_debye_huckel(rec, y, 1);
 }
 
 TEST_F(AqueousPhase, SolventIsTheLargestFraction) {
@@ -150,7 +170,7 @@ TEST_F(AqueousPhase, SolventIsTheLargestFraction) {
   // NA+1 has the largest fraction: it is the solvent of the molality scale.
   const std::vector<double> y = {0.1, 0.1, 0.8, 0.0};
   ASSERT_TRUE(run(rec, y)) << message();
-  expect_debye_huckel(y, 2);
+  expect_debye_huckel(rec, y, 2);
 }
 
 TEST_F(AqueousPhase, PitzerAndMixedModelsAddNoConfigurationalTerm) {

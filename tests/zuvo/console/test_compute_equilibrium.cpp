@@ -322,7 +322,7 @@ TEST_F(Compute, OnlyTheFirstIterationErrorsOfTheRangeAreRetried) {
 }
 
 // Recovery after the retry: only at the console and with at most three
-// elements (the vacancy counted); Fe-C-VA has three.
+// elements (neither the electron nor the vacancy counted); Fe-C has two.
 TEST_F(Compute, RecoveryNeedsTheConsoleAndASmallSystem) {
   probe().global = played(2005);
   probe().script = played(1610);
@@ -349,9 +349,10 @@ TEST_F(Compute, RecoveryNeedsTheConsoleAndASmallSystem) {
   line("COMPUTE_EQUILIBRIUM;");
   EXPECT_EQ(calculations(), 2u);
   reserr();
-  // A fourth element.
+  // A third and a fourth element.
   probe().on = false;
   element("CR");
+  element("NI");
   rova3_console_state().kgsama = -1;
   start_up();
   probe().calls.clear();

@@ -320,10 +320,11 @@ TEST_F(Conditions, ComponentFractionsIntoElementFractions) {
 using CopperNickel = EquilibriumTest;
 
 TEST_F(CopperNickel, AnElectronEnteredAsAnElementIsNoComponent) {
-  // The database enters "/-" as an element: it raises the element count
-  // but has no index of its own and no condition.
+  // The database enters "/-" and "VA" as elements: neither is counted,
+  // neither has an index of its own or a condition.
   load(shared_tdb("cuni_nims.tdb"), "CU NI");
-  ASSERT_EQ(nelnova(w), 3);
+  ASSERT_EQ(nel(w), 2);
+  ASSERT_EQ(nelnova(w), 2);
   conditions(1000, 101325, 1);
   condition("X(NI)", 0.3);
   i64 ne = 0;
