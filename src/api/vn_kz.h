@@ -31,10 +31,11 @@
  *   long as it uses the interface. Start-up formats them; zero both before
  *   the first start-up all the same (static or calloc'ed arrays are),
  *   since kz_ini3 carries word 7 of the ROVA-3 array, the calculation
- *   switches, across a new start-up. Sizes: 1,000,000 words each hold a
- *   system of a few elements with room to spare (a Cu-Ni equilibrium uses
- *   about 70,000 REZ and 20,000 ROVA-3 words); the console host gives
- *   8,000,000 and 5,000,000. An array too small for start-up gives 1002
+ *   switches, across a new start-up. Sizes: start-up itself takes about
+ *   600 REZ words; Cu-Ni read from a database and computed globally uses
+ *   about 1,500 REZ and 400 ROVA-3 words, and a system grows with its
+ *   elements, phases and parameters; 1,000,000 words each leave room for
+ *   large systems (the console host gives 8,000,000 and 5,000,000). An array too small for start-up gives 1002
  *   "TOO SMALL WORKSPACE" (routine WINIT); a size larger than the array is
  *   not detected. Until a start-up has succeeded, and with any arrays but
  *   the ones it formatted, the routines on the system do nothing but set
@@ -46,9 +47,11 @@
  *   The installation folder names where the databases are: its "data"
  *   folder (the folder itself when its name holds "data") must hold the
  *   database directory file "vn_initd.tdb" that lists them. A blank folder
- *   takes the default: VNPATH/data (a VN..._HOME variable stands in for
- *   VNPATH when that is not set), else the share/vn/data of the
- *   installation beside libvn.so. kz_ini starts with both folders blank.
+ *   takes VNPATH/data (a VN..._HOME variable stands in for VNPATH when that
+ *   is not set), so a program that gives none sets VNPATH to the
+ *   installation's share/vn (or to a folder of its own with a "data"
+ *   folder). kz_ini starts with both folders blank. A "USER <file>"
+ *   database needs no directory file.
  *   The log folder receives the log file "VN-API_" and the process number
  *   (blank: the folder of VNTESTPATH, else the system's temporary folder,
  *   and the file "VNTEST_" and the process number).
