@@ -4,6 +4,7 @@
 #include "api/start_up.hpp"
 
 #include "api/composition_set_order.hpp"
+#include "api/first_derivative_copies.hpp"
 #include "api/interface_calculation.hpp"
 #include "api/interface_conditions.hpp"
 #include "api/interface_databases.hpp"

@@ -69,6 +69,7 @@ void set(std::string_view name, i64 index1, i64 index2, double value, Ws rez, Ws
 }  // namespace
 
 void kzce(std::string_view target, i64 index1, i64 index2, double value, Ws rez, Ws rova3) {
+  if (!finite_conditions("KZCE", rova3)) return;
   SetCopies copies(rova3, rez);
   if (streams_exist()) {
     kzces(target, index1, index2, value, rez, rova3);
@@ -80,6 +81,7 @@ void kzce(std::string_view target, i64 index1, i64 index2, double value, Ws rez,
 }
 
 void kzceg(Ws rez, Ws rova3) {
+  if (!finite_conditions("KZCEG", rova3)) return;
   const bool global_off = option_set(kGlobalOffBit, rova3);
   clrb(kGlobalOffBit, rova3.at(r3h::kOptions));
   SetCopies copies(rova3, rez);
@@ -95,7 +97,11 @@ void kzceg(Ws rez, Ws rova3) {
 }
 
 void kzcea(std::string_view target, i64 index1, i64 index2, double value, Ws rez, Ws rova3) {
+  // The target must be met: a value that is no number ends the call here,
+  // where the retry would clear its error and compute without the target.
+  if (!finite_condition_value(value, "KZCEA")) return;
   set(target, index1, index2, value, rez, rova3);
+  if (!finite_conditions("KZCEA", rova3)) return;
   equilibrium_with_retry(rez, rova3);
 }
 

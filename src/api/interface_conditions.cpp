@@ -1,5 +1,6 @@
 #include "api/interface_conditions.hpp"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "api/interface_state.hpp"
@@ -35,6 +36,7 @@ bool upper_name(std::string_view name, std::string& out) {
 
 bool begins(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
+
 // Sets (value_source 0) or removes (-1) the one-term condition.
 void set_condition(i64 code, const std::array<i64, 4>& indices, double value, i64 value_source,
                    Ws rez, Ws rova3) {
@@ -47,6 +49,14 @@ void set_condition(i64 code, const std::array<i64, 4>& indices, double value, i6
 }
 
 }  // namespace
+
+// A condition holds a number: NaN or an infinity would be stored as one and
+// then never met by a calculation.
+bool finite_condition_value(double value, std::string_view routine) {
+  if (std::isfinite(value)) return true;
+  if (!error_pending()) st2err(7021, routine, "Condition value is not a finite number");
+  return false;
+}
 
 i64 npreq(Ws /*rez*/, Ws rova3) {
   const i64 eq = rova3[r3h::kCurrent];
@@ -107,6 +117,13 @@ void kzvfind(std::string_view name, i64 index1, i64 index2, i64& code, i64& no_i
     }
     return true;
   };
+  auto component_of = [&](i64 index) {
+    if (index < 1 || index > ncm(rova3)) {
+      st2err(7000, "KZVFIND", "NO SUCH COMPONENT INDEX");
+      return false;
+    }
+    return true;
+  };
   switch (kind) {
     case 1:
       if (!phase_of(index1)) return;
@@ -114,10 +131,11 @@ void kzvfind(std::string_view name, i64 index1, i64 index2, i64& code, i64& no_i
       indices[1] = kz2().set(index1);
       return;
     case 2:
+      if (!component_of(index2)) return;
       indices[0] = index2;
       return;
     case 3:
-      if (!phase_of(index1)) return;
+      if (!phase_of(index1) || !component_of(index2)) return;
       indices[0] = kz2().phase(index1);
       indices[1] = kz2().set(index1);
       indices[2] = index2;
@@ -233,6 +251,7 @@ void qsutr(std::string_view name, double& value, i64 direction) {
 
 void kzsetc(std::string_view name, i64 index1, i64 index2, double value, i64& number, Ws rez,
             Ws rova3) {
+  if (!finite_condition_value(value, "KZSETC")) return;
   const i64 eq = npreq(rez, rova3);
   if (error_pending()) return;
   i64 free_slot = 0;
@@ -276,6 +295,16 @@ void kzsetc(std::string_view name, i64 index1, i64 index2, double value, i64& nu
   entry.indices = indices;
   entry.value = internal;
   set_condition(code, indices, internal, 0, rez, rova3);
+}
+
+bool finite_conditions(std::string_view routine, Ws rova3) {
+  const i64 eq = rova3[r3h::kCurrent];
+  if (eq <= 0) return true;
+  for (i64 c = rova3[eq + eqw::kConditions]; c > 0; c = rova3[c]) {
+    if (rova3[c + cnw::kStatus] == 0 || rova3[c + cnw::kValueWord] != c + cnw::kValue) continue;
+    if (!finite_condition_value(loadr(c + cnw::kValue, rova3), routine)) return false;
+  }
+  return true;
 }
 
 namespace {
@@ -347,6 +376,7 @@ void input_amount_line(const std::string& text, double amount, Ws rez, Ws rova3)
 
 void kzseti(std::string_view name, i64 index1, i64 index2, double value, i64& number, Ws rez,
             Ws rova3) {
+  if (!finite_condition_value(value, "KZSETI")) return;
   const i64 eq = npreq(rez, rova3);
   if (error_pending()) return;
   const std::string n(trim_blanks(to_upper(name)));
@@ -470,7 +500,7 @@ void kzsnl(i64 iterations, double accuracy, double smallest, std::string_view ap
 void kzsncv(Ws /*rez*/, Ws /*rova3*/) { st2err(7003, "KZSNCV", "Not implemented yet"); }
 
 void kzsetr(i64 component, i64 phase, double temperature, double pressure, Ws rez, Ws rova3) {
-  if (component < 1) {
+  if (component < 1 || component > ncm(rova3)) {
     unit_write_line(sgteio[2], concat({" NO SUCH COMPONENT INDEX ", std::to_string(component)}));
     return;
   }

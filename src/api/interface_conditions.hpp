@@ -54,6 +54,16 @@ void qsutr(std::string_view name, double& value, i64 direction);
 // slot. Errors: 7020 "Too many conditions" (KZSETC, number 21), 1661.
 void kzsetc(std::string_view name, i64 index1, i64 index2, double value, i64& number, Ws rez,
             Ws rova3);
+// True when the value is a finite number; otherwise error 7021 "Condition
+// value is not a finite number" under `routine` (unless an error is
+// pending already).
+bool finite_condition_value(double value, std::string_view routine);
+// True when every active condition of the current equilibrium that holds
+// its own value holds a finite number; otherwise error 7021 "Condition
+// value is not a finite number" under `routine` (a condition set by
+// another route than kzsetc, which refuses such values): no calculation
+// can meet it.
+bool finite_conditions(std::string_view routine, Ws rova3);
 // Removes the condition in a slot; 7022 "No such condition" (KZREMC).
 void kzremc(i64 number, Ws rez, Ws rova3);
 // Removes every condition of the table of the current equilibrium.

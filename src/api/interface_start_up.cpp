@@ -82,6 +82,7 @@ void version_text(std::string& buffer, std::string_view text) {
 
 void kzini3(std::string_view installation_folder, std::string_view log_folder, i64 nwg, i64 nwp,
             Ws rez, Ws rova3) {
+  kz_started() = {};
   xagain.initialised = kFalse;
   rez507.initialised = kFalse;
   const i64 minimisation_mode = roptim2[1];
@@ -101,8 +102,14 @@ void kzini3(std::string_view installation_folder, std::string_view log_folder, i
             kKz1Words, support2, kSupport2Words);
   roptim2[1] = minimisation_mode;
   if (keep_switches) rova3[7] = switches;
+  // The REZ workspace is initialised before the ROVA-3 one; a later
+  // failure leaves it formatted for a light start-up to keep.
+  if (is_true(rez507.initialised)) kz_started().rez = rez.data();
+  // The phase table named the phases of the system just discarded.
+  kz2().count = 0;
   if (error_pending()) return;
   clear_interface_conditions(kKzEquilibria);
+  kz_started().rova3 = rova3.data();
 }
 
 void kzini(i64 nwg, i64 nwp, Ws rez, Ws rova3) {
@@ -111,13 +118,23 @@ void kzini(i64 nwg, i64 nwp, Ws rez, Ws rova3) {
 }
 
 void kzini0(i64 nwg, i64 nwp, Ws rez, Ws rova3) {
+  // An initialised REZ workspace is kept as it is, so the caller's array
+  // holds one only when it is the array that was initialised.
+  const bool rez_kept = is_true(rez507.initialised);
+  const KzStartedWorkspaces before = kz_started();
+  kz_started() = {};
   FirstError first;
   reserr();
   sioini();
   first.take();
   gsini(nwg, rez);
+  const bool rez_formatted =
+      !error_pending() && is_true(rez507.initialised) && (!rez_kept || before.rez == rez.data());
+  // A REZ workspace formatted anew holds no phases the table could name.
+  if (!rez_kept) kz2().count = 0;
   first.take();
   qinit(nwp, rova3);
+  const bool rova3_formatted = !error_pending();
   first.take();
   winit(kKz1Words, kKz1ReservedWords, kz1());
   first.take();
@@ -125,6 +142,8 @@ void kzini0(i64 nwg, i64 nwp, Ws rez, Ws rova3) {
   syscpu(-1, seconds);
   first.take();
   clear_interface_conditions(kKzEquilibria);
+  if (rez_formatted) kz_started().rez = rez.data();
+  if (rova3_formatted) kz_started().rova3 = rova3.data();
   first.restore();
 }
 

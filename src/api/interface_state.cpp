@@ -83,4 +83,9 @@ void clear_interface_conditions(i64 last) {
   }
 }
 
+KzStartedWorkspaces& kz_started() {
+  static KzStartedWorkspaces block;
+  return block;
+}
+
 }  // namespace vn

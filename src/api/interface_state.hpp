@@ -99,4 +99,14 @@ IeBlock& ie();
 // Clears the condition bookkeeping of equilibrium numbers 1..last.
 void clear_interface_conditions(i64 last);
 
+// The caller's REZ and ROVA-3 arrays that the last start-up (kzini3, kzini,
+// kzini0) formatted, each null until one did. The exported entries of the
+// interface refuse other arrays, so that no call reads the index tables of
+// an array that holds none.
+struct KzStartedWorkspaces {
+  const i64* rez = nullptr;
+  const i64* rova3 = nullptr;
+};
+KzStartedWorkspaces& kz_started();
+
 }  // namespace vn

@@ -1,6 +1,10 @@
 // The three linkages of every routine in kz_entry_rows.hpp: the
 // Fortran-callable symbols, the plain entries and the C functions of
 // vn_kz.h, whose declarations the definitions here must match.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +27,53 @@ std::int64_t sg3err_word(std::int64_t& code, std::string& name, std::string& mes
 }
 // The machine's free memory in megabytes, as a subroutine.
 void free_memory(std::int64_t& megabytes) { vn::kzgfmm(megabytes); }
+
+// The routines whose index and value results are fixed-size arrays, with
+// the caller's arrays in their place.
+void vfind_words(std::string_view name, i64 index1, i64 index2, i64& code, i64& no_index,
+                 i64* indices, Ws rez, Ws rova3) {
+  std::array<i64, 4> found{};
+  vn::kzvfind(name, index1, index2, code, no_index, found, rez, rova3);
+  std::copy(found.begin(), found.end(), indices);
+}
+// The derivative's denominator in three arrays: its code, four index words
+// and one factor per term (up to 10 terms), the count of terms apart.
+void fvarn_words(std::string& name, i64& index1, i64 index2, i64& code, i64* indices,
+                 i64& terms, i64& by_code, i64* by_indices, double* by_factors, Ws rez,
+                 Ws rova3) {
+  std::array<i64, 4> found{};
+  vn::KzDerivative by;
+  vn::kzfvarn(name, index1, index2, code, found, by, rez, rova3);
+  std::copy(found.begin(), found.end(), indices);
+  terms = by.terms;
+  by_code = by.code;
+  const std::ptrdiff_t n = std::clamp<i64>(by.terms, 0, kKzDerivativeTerms);
+  std::copy(by.indices.begin(), by.indices.begin() + 4 * n, by_indices);
+  std::copy(by.factors.begin(), by.factors.begin() + n, by_factors);
+}
+void gpc4_words(i64 phase, i64 constituent, i64* indices, Ws rez, Ws rova3) {
+  std::array<i64, 4> found{};
+  vn::kzgpc4(phase, constituent, found, rez, rova3);
+  std::copy(found.begin(), found.end(), indices);
+}
+void gsphm_values(i64 phase, i64 constituent, double* values, Ws rova3, Ws scratch, Ws rez) {
+  std::array<double, 8> found{};
+  vn::qgsphm(phase, constituent, found, rova3, scratch, rez);
+  std::copy(found.begin(), found.end(), values);
+}
+
+// The arrays of the last start-up; only their addresses are compared.
+bool started_rez(const std::int64_t* rez) { return rez != nullptr && rez == kz_started().rez; }
+bool started_rova3(const std::int64_t* rova3) {
+  return rova3 != nullptr && rova3 == kz_started().rova3;
+}
+
+void refuse_unstarted(const char* routine) {
+  if (vn::error_pending()) return;
+  std::string name(routine);
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  vn::st2err(7004, name, "Workspace not started: call kzini3, kzini or kzini0 first");
+}
 
 }  // namespace vn::api
 

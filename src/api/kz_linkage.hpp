@@ -12,10 +12,16 @@
 //   VN_I(x)  integer read (by value in C)    VN_IP(x) integer written
 //   VN_D(x)  real read (by value in C)       VN_DP(x) real written
 //   VN_IA(x) array of integers               VN_DA(x) array of reals
-//   VN_W(x)  workspace                       VN_L(x, w) list of texts, slots
+//   VN_WG(x) the REZ workspace               VN_WP(x) the ROVA-3 workspace
+//   VN_W(x)  any other workspace             VN_L(x, w) list of texts, slots
 //                                            of w characters in C
 //   VN_V(x)  integer the plain entry and the C function take by value; the
 //            plain entry hands the routine the address of its own copy
+//   VN_A(x)  address handed on untouched (a solver's pass-through argument)
+// A routine with a VN_WG or VN_WP parameter runs only on the arrays that
+// start-up formatted: any other array (one a failed start-up left as it
+// was, or one never started) gives error 7004 and the routine is not
+// called. The start-up rows name their arrays VN_W.
 #pragma once
 
 #include <algorithm>
@@ -83,6 +89,20 @@ inline void nul_list(char* list, std::int64_t count, std::int64_t width, bool la
   }
 }
 
+// Whether the array is the REZ (ROVA-3) workspace that the last start-up
+// formatted.
+bool started_rez(const std::int64_t* rez);
+bool started_rova3(const std::int64_t* rova3);
+// Sets error 7004 under the routine's upper-case name (unless an error is
+// pending already, which then stands) and gives the routine's "nothing"
+// result.
+void refuse_unstarted(const char* routine);
+template <class R>
+R refused(const char* routine) {
+  refuse_unstarted(routine);
+  if constexpr (!std::is_void_v<R>) return R{};
+}
+
 // Calls f, then post, and returns what f returned.
 template <class F, class P>
 auto call_then(F f, P post) {
@@ -125,6 +145,9 @@ auto call_then(F f, P post) {
 #define VN_F_DECL_VN_DP(x) , double* x
 #define VN_F_DECL_VN_DA(x) , double* x
 #define VN_F_DECL_VN_W(x) , std::int64_t* x
+#define VN_F_DECL_VN_WG(x) , std::int64_t* x
+#define VN_F_DECL_VN_WP(x) , std::int64_t* x
+#define VN_F_DECL_VN_A(x) , void* x
 #define VN_F_DECL_VN_L(x, w) , char* x
 #define VN_F_DECL_VN_V(x) , std::int64_t* x
 #define VN_F_HIDDEN(p) VN_CAT(VN_F_HIDDEN_, p)
@@ -137,6 +160,9 @@ auto call_then(F f, P post) {
 #define VN_F_HIDDEN_VN_DP(x)
 #define VN_F_HIDDEN_VN_DA(x)
 #define VN_F_HIDDEN_VN_W(x)
+#define VN_F_HIDDEN_VN_WG(x)
+#define VN_F_HIDDEN_VN_WP(x)
+#define VN_F_HIDDEN_VN_A(x)
 #define VN_F_HIDDEN_VN_L(x, w) , std::int64_t x##_len
 #define VN_F_HIDDEN_VN_V(x)
 #define VN_F_PARAMS(...) \
@@ -153,6 +179,9 @@ auto call_then(F f, P post) {
 #define VN_F_HIDDEN_NAME_VN_DP(x)
 #define VN_F_HIDDEN_NAME_VN_DA(x)
 #define VN_F_HIDDEN_NAME_VN_W(x)
+#define VN_F_HIDDEN_NAME_VN_WG(x)
+#define VN_F_HIDDEN_NAME_VN_WP(x)
+#define VN_F_HIDDEN_NAME_VN_A(x)
 #define VN_F_HIDDEN_NAME_VN_L(x, w) , x##_len
 #define VN_F_HIDDEN_NAME_VN_V(x)
 
@@ -167,6 +196,9 @@ auto call_then(F f, P post) {
 #define VN_F_PREP_VN_DP(x)
 #define VN_F_PREP_VN_DA(x)
 #define VN_F_PREP_VN_W(x)
+#define VN_F_PREP_VN_WG(x)
+#define VN_F_PREP_VN_WP(x)
+#define VN_F_PREP_VN_A(x)
 #define VN_F_PREP_VN_L(x, w)
 #define VN_F_PREP_VN_V(x)
 #define VN_F_ARG(p) VN_CAT(VN_F_ARG_, p)
@@ -179,6 +211,9 @@ auto call_then(F f, P post) {
 #define VN_F_ARG_VN_DP(x) , *x
 #define VN_F_ARG_VN_DA(x) , x
 #define VN_F_ARG_VN_W(x) , vn::Ws(x)
+#define VN_F_ARG_VN_WG(x) , vn::Ws(x)
+#define VN_F_ARG_VN_WP(x) , vn::Ws(x)
+#define VN_F_ARG_VN_A(x) , x
 #define VN_F_ARG_VN_L(x, w) , vn::TextList{x, x##_len}
 #define VN_F_ARG_VN_V(x) , *x
 #define VN_F_ARGS(...) VN_LIST(~ VN_FOR_EACH(VN_F_ARG, __VA_ARGS__))
@@ -196,6 +231,9 @@ auto call_then(F f, P post) {
 #define VN_P_DECL_VN_DP(x) VN_F_DECL_VN_DP(x)
 #define VN_P_DECL_VN_DA(x) VN_F_DECL_VN_DA(x)
 #define VN_P_DECL_VN_W(x) VN_F_DECL_VN_W(x)
+#define VN_P_DECL_VN_WG(x) VN_F_DECL_VN_W(x)
+#define VN_P_DECL_VN_WP(x) VN_F_DECL_VN_W(x)
+#define VN_P_DECL_VN_A(x) VN_F_DECL_VN_A(x)
 #define VN_P_DECL_VN_L(x, w) VN_F_DECL_VN_L(x, w)
 #define VN_P_DECL_VN_V(x) , std::int64_t x
 #define VN_P_PARAMS(...) \
@@ -210,6 +248,9 @@ auto call_then(F f, P post) {
 #define VN_P_NAME_VN_DP(x) , x
 #define VN_P_NAME_VN_DA(x) , x
 #define VN_P_NAME_VN_W(x) , x
+#define VN_P_NAME_VN_WG(x) , x
+#define VN_P_NAME_VN_WP(x) , x
+#define VN_P_NAME_VN_A(x) , x
 #define VN_P_NAME_VN_L(x, w) , x
 #define VN_P_NAME_VN_V(x) , &x
 #define VN_P_NAMES(...) \
@@ -226,6 +267,9 @@ auto call_then(F f, P post) {
 #define VN_C_DECL_VN_DP(x) , double* x
 #define VN_C_DECL_VN_DA(x) , double* x
 #define VN_C_DECL_VN_W(x) , std::int64_t* x
+#define VN_C_DECL_VN_WG(x) , std::int64_t* x
+#define VN_C_DECL_VN_WP(x) , std::int64_t* x
+#define VN_C_DECL_VN_A(x) , void* x
 #define VN_C_DECL_VN_L(x, w) , char* x
 #define VN_C_DECL_VN_V(x) , std::int64_t x
 #define VN_C_PARAMS(...) VN_LIST(~ VN_FOR_EACH(VN_C_DECL, __VA_ARGS__))
@@ -239,6 +283,9 @@ auto call_then(F f, P post) {
 #define VN_C_ARG_VN_DP(x) , x
 #define VN_C_ARG_VN_DA(x) , x
 #define VN_C_ARG_VN_W(x) , x
+#define VN_C_ARG_VN_WG(x) , x
+#define VN_C_ARG_VN_WP(x) , x
+#define VN_C_ARG_VN_A(x) , x
 #define VN_C_ARG_VN_L(x, w) , x
 #define VN_C_ARG_VN_V(x) , x
 #define VN_C_HIDDEN(p) VN_CAT(VN_C_HIDDEN_, p)
@@ -251,10 +298,30 @@ auto call_then(F f, P post) {
 #define VN_C_HIDDEN_VN_DP(x)
 #define VN_C_HIDDEN_VN_DA(x)
 #define VN_C_HIDDEN_VN_W(x)
+#define VN_C_HIDDEN_VN_WG(x)
+#define VN_C_HIDDEN_VN_WP(x)
+#define VN_C_HIDDEN_VN_A(x)
 #define VN_C_HIDDEN_VN_L(x, w) , static_cast<std::int64_t>(w)
 #define VN_C_HIDDEN_VN_V(x)
 #define VN_C_ARGS(...) \
   VN_LIST(~ VN_FOR_EACH(VN_C_ARG, __VA_ARGS__) VN_FOR_EACH(VN_C_HIDDEN, __VA_ARGS__))
+
+// The start-up test of the workspace parameters.
+#define VN_F_READY(p) VN_CAT(VN_F_READY_, p)
+#define VN_F_READY_VN_S(x)
+#define VN_F_READY_VN_B(x)
+#define VN_F_READY_VN_I(x)
+#define VN_F_READY_VN_IP(x)
+#define VN_F_READY_VN_IA(x)
+#define VN_F_READY_VN_D(x)
+#define VN_F_READY_VN_DP(x)
+#define VN_F_READY_VN_DA(x)
+#define VN_F_READY_VN_W(x)
+#define VN_F_READY_VN_WG(x) &&vn::api::started_rez(x)
+#define VN_F_READY_VN_WP(x) &&vn::api::started_rova3(x)
+#define VN_F_READY_VN_A(x)
+#define VN_F_READY_VN_L(x, w)
+#define VN_F_READY_VN_V(x)
 
 #define VN_UNPAREN(...) __VA_ARGS__
 #define VN_NO_POST ((void)0)
@@ -262,15 +329,21 @@ auto call_then(F f, P post) {
 // The Fortran-callable symbol of a routine.
 #define VN_DEFINE_FORTRAN(ret, routine, name, params)                     \
   extern "C" ret name##_(VN_F_PARAMS params) {                           \
+    if (!(true VN_FOR_EACH(VN_F_READY, VN_UNPAREN params)))              \
+      return vn::api::refused<ret>(#name);                               \
     VN_FOR_EACH(VN_F_PREP, VN_UNPAREN params)                            \
     return static_cast<ret>(routine(VN_F_ARGS params));                  \
   }
 // The plain entry, handing its arguments on to the Fortran-callable symbol.
 #define VN_DEFINE_PLAIN(ret, name, params) \
   extern "C" ret name(VN_P_PARAMS params) { return name##_(VN_P_NAMES params); }
-// The C function with NUL-terminated texts; `post` runs after the call.
+// The C function with NUL-terminated texts; `post` runs after the call,
+// and not at all when the call is refused (a count it would read is then
+// the caller's own).
 #define VN_DEFINE_C(ret, name, c_name, params, post)                        \
   extern "C" ret c_name(VN_C_PARAMS params) {                               \
+    if (!(true VN_FOR_EACH(VN_F_READY, VN_UNPAREN params)))                 \
+      return vn::api::refused<ret>(#name);                                  \
     return vn::api::call_then([&] { return ::name(VN_C_ARGS params); },     \
                               [&] { post; });                               \
   }

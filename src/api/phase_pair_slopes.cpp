@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "api/interface_calculation.hpp"
@@ -23,7 +24,11 @@ constexpr double kGasConstant = 8.31451;
 constexpr std::size_t kNameWidth = 24;
 constexpr i64 kMaxEvaluations = 100;
 constexpr char kRoutine[] = "QBMCRSS";
+// The routine's name as the error state keeps it (six characters).
+constexpr char kRoutineName[] = "QBMCRS";
 constexpr i64 kFailure = 7100;
+constexpr std::size_t kErrorNameWidth = 6;
+constexpr std::size_t kErrorMessageWidth = 512;
 
 // Condition numbers of the mole-fraction conditions (by component).
 std::array<i64, kPhasePairMaxComponents> x_conditions{};
@@ -40,21 +45,24 @@ void restore(const std::vector<SavedPhase>& saved, Ws rez, Ws rova3) {
   }
 }
 
-// Ends the operation: the statuses go back and the error (the one pending,
-// else `text`) is left set.
-void fail(const std::string& text, const std::vector<SavedPhase>& saved, Ws rez, Ws rova3) {
+// Ends the operation: the statuses go back, and error 7100 is left with
+// the failure's text. A failure of the residual function has set 7100
+// with its own text already, which then stands.
+void fail(std::string text, const std::vector<SavedPhase>& saved, Ws rez, Ws rova3) {
   i64 code = 0;
-  std::string name;
-  std::string message;
-  const bool pending = sg3err(code, name, message);
+  std::string name(kErrorNameWidth, ' ');
+  std::string message(kErrorMessageWidth, ' ');
+  if (sg3err(code, name, message) && code == kFailure && same_text(name, kRoutineName))
+    text = std::string(trim_blanks(message));
   reserr();
   restore(saved, rez, rova3);
   reserr();
-  if (pending) {
-    st2err(code, trim_blanks(name), trim_blanks(message));
-  } else {
-    st2err(kFailure, kRoutine, text);
-  }
+  st2err(kFailure, kRoutine, text);
+}
+
+// The text of a failure with the code of the error that caused it.
+std::string with_code(std::string_view text, i64 code) {
+  return concat({text, std::to_string(code)});
 }
 
 void set_fraction_conditions(const double* x, Ws rez, Ws rova3) {
@@ -169,7 +177,7 @@ void qbmcrss(i64 ph1, i64 ph2, const double* amounts, double t, i64 dep, const d
     i64 code = 0;
     sg2err(code);
     write_list(sgteio[2], {"*** error 1: ", code});
-    fail("", saved, rez, rova3);
+    fail(with_code("*** error 1: ", code), saved, rez, rova3);
     return;
   }
 
@@ -183,7 +191,8 @@ void qbmcrss(i64 ph1, i64 ph2, const double* amounts, double t, i64 dep, const d
          rez.at(1));
   if (error_pending() || ns01b[3] != 0) {
     write_list(sgteio[2], {"*** error ", ns01b[3], " in numerical routine"});
-    fail("error " + std::to_string(ns01b[3]) + " in numerical routine", saved, rez, rova3);
+    fail(concat({"*** error ", std::to_string(ns01b[3]), " in numerical routine"}), saved, rez,
+         rova3);
     return;
   }
 
@@ -199,7 +208,7 @@ void qbmcrss(i64 ph1, i64 ph2, const double* amounts, double t, i64 dep, const d
     sg2err(code);
     write_list(sgteio[2], {" *** error 2: ", code});
     kzlc(rez, rova3);
-    fail("", saved, rez, rova3);
+    fail(with_code("*** error 2: ", code), saved, rez, rova3);
     return;
   }
   double found = 0.0;

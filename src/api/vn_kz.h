@@ -1,20 +1,116 @@
 /* The C form of the VN programming interface: functions named kz_...,
- * exported by libvn.so.
+ * exported by libvn.so. Build a program with
+ *   cc prog.c $(pkg-config --cflags --libs vn)
+ * and include "api/vn_kz.h".
  *
- * Texts the engine reads are NUL-terminated C strings. Integers and reals
- * that a routine only reads are passed by value; everything else by
- * address: arrays, workspaces (arrays of 8-byte integers), results.
- * A text buffer that receives a result comes with its length in
- * characters. Returned names have every blank turned into NUL in the
- * buffers of kz_gpn, kz_gpcn and kz_gsp and in the name lists of kz_gdbn (slots of
- * 9 characters), kz_lide and kz_gccf (3), kz_lisph and kz_lissf (25), whose
- * last slot character is NUL as well, and kz_gcom (25, no final NUL). The
- * other returned texts stay blank padded (kz_gsu, kz_sg3err, kz_qphasw);
- * the five texts of kz_gver end with a NUL.
+ * Calling rules
+ *   Texts the engine reads are NUL-terminated C strings. Integers and reals
+ *   that a routine only reads are passed by value; everything else by
+ *   address: arrays, workspaces (arrays of 8-byte integers), results. A
+ *   text buffer that receives a result comes with its length in
+ *   characters. Returned names have every blank turned into NUL in the
+ *   buffers of kz_gpn, kz_gpcn and kz_gsp and in the name lists of kz_gdbn
+ *   (slots of 9 characters), kz_lide and kz_gccf (3), kz_lisph and kz_lissf
+ *   (25), whose last slot character is NUL as well, and kz_gcom (25, no
+ *   final NUL). The other returned texts stay blank padded (kz_gsu,
+ *   kz_sg3err, kz_qphasw); the five texts of kz_gver end with a NUL.
  *
- * A failing call sets the engine's error state: test it with kz_sg2err or
- * kz_sg3err after each call, write it with kz_sg1err, clear it with
- * kz_reserr. Logical results are -1 for true and 0 for false.
+ * Errors
+ *   A failing call sets the engine's error state and returns; nothing is
+ *   returned as a code. Test it with kz_sg2err (or read code, routine and
+ *   message with kz_sg3err) after each call, write it with kz_sg1err, clear
+ *   it with kz_reserr before going on: most routines return at once while
+ *   an error is left set. Logical results are -1 for true and 0 for false.
+ *
+ * The two workspaces
+ *   Every routine on the system takes the REZ workspace (the thermodynamic
+ *   data: elements, species, phases, parameters) and then the ROVA-3
+ *   workspace (equilibria, conditions, results) as its last two arguments:
+ *   two int64_t arrays that the program allocates, passes to kz_ini3 (or
+ *   kz_ini) with their sizes in words, and keeps alive and unmoved for as
+ *   long as it uses the interface. Start-up formats them; zero both before
+ *   the first start-up all the same (static or calloc'ed arrays are),
+ *   since kz_ini3 carries word 7 of the ROVA-3 array, the calculation
+ *   switches, across a new start-up. Sizes: start-up itself takes about
+ *   600 REZ words; Cu-Ni read from a database and computed globally uses
+ *   about 1,500 REZ and 400 ROVA-3 words, and a system grows with its
+ *   elements, phases and parameters; 1,000,000 words each leave room for
+ *   large systems (the console host gives 8,000,000 and 5,000,000). An array too small for start-up gives 1002
+ *   "TOO SMALL WORKSPACE" (routine WINIT); a size larger than the array is
+ *   not detected. Until a start-up has succeeded, and with any arrays but
+ *   the ones it formatted, the routines on the system do nothing but set
+ *   7004 "Workspace not started: call kzini3, kzini or kzini0 first". A
+ *   NULL workspace pointer is not caught: it is the program's fault, as
+ *   for any C array argument.
+ *
+ * Installation and log folders (kz_ini3)
+ *   The installation folder names where the databases are: its "data"
+ *   folder (the folder itself when its name holds "data") must hold the
+ *   database directory file "vn_initd.tdb" that lists them. A blank folder
+ *   takes VNPATH/data (a VN..._HOME variable stands in for VNPATH when that
+ *   is not set), so a program that gives none sets VNPATH to the
+ *   installation's share/vn (or to a folder of its own with a "data"
+ *   folder). kz_ini starts with both folders blank. A "USER <file>"
+ *   database needs no directory file.
+ *   The log folder receives the log file "VN-API_" and the process number
+ *   (blank: the folder of VNTESTPATH, else the system's temporary folder,
+ *   and the file "VNTEST_" and the process number).
+ *
+ * Where output goes
+ *   Start-up points the output unit (listings of kz_le, kz_lc, kz_ls and the
+ *   messages of the database and equilibrium modules) and the error unit at
+ *   the log file. kz_sio("OUTPUT", 6) sends listings to standard output,
+ *   kz_sio("ERROR", 6) error lines; a unit of 0 or less writes no error
+ *   lines.
+ *
+ * Databases
+ *   kz_opdb opens a database by the short name its directory file lists
+ *   ("CUNI"), or a TDB file of the program's own as "USER <file>" (for
+ *   example "USER ../data/cuni.tdb"); then kz_defel selects elements and
+ *   kz_gdat reads the system. A database or file name is one item of a
+ *   command line: it may hold no blank, tab, ",", ";" or "!" and may not
+ *   begin with "@"; such a name gives 1002 "NO SUCH DATABASE" (routine
+ *   KZOPDB), as does a name the directory does not list.
+ *
+ * Indices
+ *   An index of 0 or below means "none" (write -1). Components are numbered
+ *   1..kz_gnc in the order kz_gcom lists them (kz_gsci finds one by name);
+ *   phases 1..kz_gnp as kz_gpn names them (kz_gpi by name), each
+ *   composition set a phase of its own ("FCC_A1#2"), new sets appended so
+ *   that indices stay valid; constituents of a phase 1..kz_gnpc, running
+ *   over the sublattices in order (kz_gpci by name, kz_gpcn the name). An
+ *   index outside these ranges is refused with 7000 ("No phase with this
+ *   index", "NO SUCH COMPONENT INDEX", "NO SUCH CONSTITUENT INDEX").
+ *
+ * State variables (kz_setc, kz_ssv, kz_get1, kz_getv), with index1 and
+ * index2:
+ *   T, P, N (total moles), B (total mass; M is read as B)  -1, -1
+ *   X, W (mole, mass fraction), N, B of a component         -1, component
+ *   X, W, N, B of a component in a phase                    phase, component
+ *   NP, BP (moles, mass of a phase), GM of a phase, DGM     phase, -1
+ *   MU, AC, LNAC of a component                             -1, component
+ *   MU, AC of a component with a phase as reference         phase, component
+ *   Y (site fraction)                                       phase, constituent
+ *   GM, HM, SM, VM, G, H, S, V of the system                -1, -1
+ *   "X%" and "W%" take and give percent. A name with "." is a derivative
+ *   ("HM.T", the heat capacity; CP is read as HM.T). "IN" and "IM" set an
+ *   input amount (moles, mass) of a constituent: phase, constituent.
+ *   Values are in the units set with kz_ssu (K, PA, J, KG, M3 by default).
+ *   A condition value must be a finite number: NaN or an infinity gives
+ *   7021 "Condition value is not a finite number" (KZSETC) and nothing is
+ *   stored.
+ *
+ * Calculations
+ *   kz_ce computes locally: it iterates from the current state (the last
+ *   result, the start values) and keeps the phases it starts with, so a
+ *   loop of kz_ce over temperature follows one branch and can miss a phase
+ *   or a miscibility gap that appears on the way (Cu-Ni at x(NI) = 0.5
+ *   below 631 K splits into two FCC_A1 sets that such a loop never finds).
+ *   On failure it sets automatic start values and tries once more.
+ *   kz_ceg computes globally: a grid search over all phase constitutions
+ *   first finds the stable set (new composition sets included), then the
+ *   iteration refines it. Use kz_ceg where the stable phases are not known,
+ *   kz_ce to follow a known state cheaply.
  */
 #ifndef VN_KZ_H
 #define VN_KZ_H
@@ -25,7 +121,11 @@
 extern "C" {
 #endif
 
-/* Start-up, I/O units and version texts. */
+/* Start-up, I/O units and version texts. kz_ini3 (installation folder,
+ * log folder, the sizes of the REZ and ROVA-3 arrays in words, the two
+ * arrays) starts the whole engine; call it first, and again to discard the
+ * system. kz_sio/kz_gio set and read a unit: "INPUT", "OUTPUT", "ERROR",
+ * "LIST", "LANGUAGE", "DEBUG" (abbreviations taken). */
 void kz_ini3(const char* installation_folder, const char* log_folder, int64_t nwg, int64_t nwp,
              int64_t* rez, int64_t* rova3);
 void kz_ini(int64_t nwg, int64_t nwp, int64_t* rez, int64_t* rova3);
@@ -35,7 +135,8 @@ void kz_gver(char* version, int64_t version_n, char* build_date, int64_t build_d
              char* system, int64_t system_n, char* build_number, int64_t build_number_n,
              char* compiler, int64_t compiler_n);
 
-/* Databases. */
+/* Databases: kz_opdb ("CUNI" or "USER <file>"), kz_defel per element,
+ * kz_gdat to read the system; kz_gdbn lists the directory's databases. */
 void kz_gdbn(char* names, int64_t* count, int64_t* rez, int64_t* rova3);
 void kz_opdb(const char* name, int64_t* rez, int64_t* rova3);
 void kz_lide(char* names, int64_t* count, int64_t* rez, int64_t* rova3);
@@ -49,7 +150,9 @@ void kz_rejph(const char* name, int64_t* rez, int64_t* rova3);
 void kz_gdat(int64_t* rez, int64_t* rova3);
 void kz_rejsy(int64_t* rez, int64_t* rova3);
 
-/* Components, phases and constituents. */
+/* Components, phases and constituents: the indices the other routines
+ * take (see Indices above). kz_gsci and kz_gpi give -1 and 0 for a name
+ * that is not there. */
 void kz_same(int64_t* stamp, int64_t* rez, int64_t* rova3);
 void kz_msts(int64_t first, int64_t second, int64_t* rez, int64_t* rova3);
 void kz_scom(int64_t n, char* names, double* stoichiometry, int64_t* rez, int64_t* rova3);
@@ -100,7 +203,12 @@ double kz_gse(int64_t matrix, int64_t precipitate, int64_t dependent, double tem
               double* fractions, double matrix_volume, double precipitate_volume, int64_t* rez,
               int64_t* rova3);
 
-/* Conditions, calculation and results. */
+/* Conditions, calculation and results. kz_setc sets or replaces a
+ * condition by state-variable name and indices (see State variables) and
+ * returns its number for kz_remc; kz_ce computes locally from the current
+ * state, kz_ceg globally (see Calculations); kz_get1 reads one value,
+ * kz_getv one value per phase (index1 0). kz_le, kz_lc, kz_ls list the
+ * equilibrium, the conditions, the statuses on the output unit. */
 void kz_setc(const char* name, int64_t index1, int64_t index2, double value, int64_t* number,
              int64_t* rez, int64_t* rova3);
 void kz_remc(int64_t number, int64_t* rez, int64_t* rova3);

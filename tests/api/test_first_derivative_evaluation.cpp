@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "api/first_derivative_copies.hpp"
 #include "interface_fixture.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
@@ -142,6 +143,37 @@ TEST_F(FirstDerivativeEvaluation, ModelOutsideTheOnePhaseEntriesIsRefused) {
   EXPECT_EQ(routine(), "GZQALL");  // six characters of GZQALL2
   EXPECT_EQ(message(), "NOT WITH TURBO");
   reserr();
+}
+
+// The copy of the end-member evaluation takes the types of the one-phase
+// entries only: type 11 (segment sizes) comes back negated and is not
+// evaluated, a type outside 1..11 is an error under the engine routine's
+// name. A record of a scratch workspace stands for a parameter record.
+TEST(FirstDerivativeCopies, EndMemberTypesOfTheOnePhaseEntries) {
+  std::vector<i64> words(64, 0);
+  const Ws w(words.data());
+  const i64 lokpr = 10;
+  struct Case {
+    i64 type;
+    i64 iptype;
+    i64 code;
+  };
+  for (const Case c : {Case{11, -11, 0}, Case{0, 0, 1146}, Case{12, 12, 1146}, Case{22, 22, 1146}}) {
+    w[lokpr + prw::kType] = c.type;
+    i64 iptype = 99;
+    gsqcg2(lokpr, iptype, w);
+    i64 code = 0;
+    std::string name(6, ' ');
+    std::string message(40, ' ');
+    sg3err(code, name, message);
+    EXPECT_EQ(code, c.code) << c.type;
+    EXPECT_EQ(iptype, c.iptype) << c.type;
+    if (c.code != 0) {
+      EXPECT_EQ(trim_blanks(name), "GSQCG");
+      EXPECT_EQ(trim_blanks(message), "ILLEGAL PROPERTY TYPE");
+    }
+    reserr();
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "api/vn_kz.h"
 #include "interface_fixture.hpp"
 #include "support/text.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -41,12 +42,25 @@ class InterfaceEquilibrium : public InterfaceTest {
     ASSERT_EQ(code(), 0);
   }
 
+  // The phases with an amount, by name.
+  std::vector<std::string> stable_phases() {
+    i64 count = 0;
+    kzgnp(count, rez(), rova3());
+    std::vector<std::string> names;
+    for (i64 p = 1; p <= count; ++p) {
+      if (get("NP", p, -1) > 1e-10) names.push_back(phase_name(p));
+    }
+    return names;
+  }
+
   i64 ni_ = 0;
 };
 
-// The console computes -48456.865 J/mol for this state (the figure the
-// programs on the interface check as well).
-constexpr double kCuniGm = -48456.865;
+// Independent values for Cu-Ni at x(NI) = 0.5 and 101325 Pa: GM at 1000 K
+// (the figure the programs on the interface check as well) and at 500 K,
+// inside the FCC_A1 miscibility gap, whose top lies at 631 K.
+constexpr double kCuniGm = -48456.858;
+constexpr double kCuniGm500 = -17651.99;
 
 TEST_F(InterfaceEquilibrium, ConditionsByNameComputeCuNi) {
   set_cuni();
@@ -105,11 +119,23 @@ TEST_F(InterfaceEquilibrium, ForcedStartValuesComputeWithoutError) {
   EXPECT_NEAR(get("GM"), kCuniGm, 0.05);
 }
 
-TEST_F(InterfaceEquilibrium, GlobalMinimisationComputesTheSameState) {
+// Inside the miscibility gap the two calculations differ: from the
+// one-phase state of 1000 K the local one stays in one FCC_A1 above the
+// stable GM, the global one finds the two FCC_A1 sets.
+TEST_F(InterfaceEquilibrium, GlobalAndLocalDifferInTheMiscibilityGap) {
   set_cuni();
+  kzce("", 0, 0, 0.0, rez(), rova3());
+  set("T", -1, -1, 500.0);
+  kzce("", 0, 0, 0.0, rez(), rova3());
+  ASSERT_EQ(code(), 0) << routine() << ": " << message();
+  const double local = get("GM");
+  EXPECT_EQ(stable_phases(), std::vector<std::string>{"FCC_A1"});
   kzceg(rez(), rova3());
   ASSERT_EQ(code(), 0) << routine() << ": " << message();
-  EXPECT_NEAR(get("GM"), kCuniGm, 0.05);
+  const double global = get("GM");
+  EXPECT_NEAR(global, kCuniGm500, 0.1);
+  EXPECT_GT(local, global + 1.0);
+  EXPECT_EQ(stable_phases(), (std::vector<std::string>{"FCC_A1", "FCC_A1#2"}));
 }
 
 // A condition on a chemical potential is one the global minimisation does
@@ -419,6 +445,99 @@ TEST_F(InterfaceEquilibrium, NewCompositionSetIsAppended) {
   EXPECT_EQ(count, before + 1);
   EXPECT_EQ(phase_name(count), "FCC_A1#2");
   EXPECT_EQ(phase_name(fcc), "FCC_A1");
+}
+
+// NaN and the infinities are no condition values: refused through the
+// error state with the conditions as they were, so that the next
+// calculation computes the earlier state.
+TEST_F(InterfaceEquilibrium, NonFiniteConditionValuesAreRefused) {
+  set_cuni();
+  fresh();
+  kzlc(rez(), rova3());
+  const std::string listed = fresh();
+  struct Case {
+    const char* name;
+    i64 index2;
+  };
+  const Case cases[] = {{"X", ni_}, {"T", -1}, {"N", -1}, {"W%", ni_}, {"IN", 1}};
+  for (const Case& c : cases) {
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+      std::int64_t number = -5;
+      kz_setc(c.name, -1, c.index2, bad, &number, rez_.data(), rova3_.data());
+      EXPECT_EQ(code(), 7021) << c.name << " " << bad;
+      EXPECT_EQ(routine(), "KZSETC");
+      EXPECT_EQ(message(), "Condition value is not a finite number");
+      EXPECT_EQ(number, -5);
+      reserr();
+      kzlc(rez(), rova3());
+      EXPECT_EQ(fresh(), listed) << c.name << " " << bad;
+    }
+  }
+  kz_ce("", 0, 0, 0.0, rez_.data(), rova3_.data());
+  ASSERT_EQ(code(), 0) << routine() << ": " << message();
+  EXPECT_NEAR(get("GM"), kCuniGm, 0.05);
+  EXPECT_NEAR(get("X", -1, ni_), 0.5, 1e-12);
+}
+
+// A condition that holds no number by another route than the interface's
+// setter: the calculations refuse it rather than report the last state.
+TEST_F(InterfaceEquilibrium, CalculationsRefuseAConditionThatHoldsNoNumber) {
+  set_cuni();
+  kzce("", 0, 0, 0.0, rez(), rova3());
+  const Kzb1Slot& x = kzb1().slot(1, 4);
+  const double factor = 1.0;
+  qscond(1, x.code, x.indices.data(), &factor, std::nan(""), 0.0, 0, -1, 0, rova3(), rez());
+  ASSERT_EQ(code(), 0);
+  kz_ce("", 0, 0, 0.0, rez_.data(), rova3_.data());
+  EXPECT_EQ(code(), 7021);
+  EXPECT_EQ(routine(), "KZCE");
+  reserr();
+  kz_ceg(rez_.data(), rova3_.data());
+  EXPECT_EQ(code(), 7021);
+  EXPECT_EQ(routine(), "KZCEG");
+  reserr();
+  // Set again through the interface, the condition computes.
+  set("X", -1, ni_, 0.5);
+  kz_ce("", 0, 0, 0.0, rez_.data(), rova3_.data());
+  EXPECT_EQ(code(), 0) << routine() << ": " << message();
+  EXPECT_NEAR(get("GM"), kCuniGm, 0.05);
+}
+
+// An index outside the system is refused by the look-up, before any slot
+// or ROVA-3 condition is written.
+TEST_F(InterfaceEquilibrium, IndicesOutsideTheSystemAreRefused) {
+  set_cuni();
+  fresh();
+  kzlc(rez(), rova3());
+  const std::string listed = fresh();
+  i64 used = 0;
+  kzgncon(used, rez(), rova3());
+  struct Case {
+    const char* name;
+    i64 index1;
+    i64 index2;
+    const char* message;
+  };
+  const Case cases[] = {{"X", -1, 99, "NO SUCH COMPONENT INDEX"},
+                        {"X", -1, 0 - 99, "NO SUCH STATE VARIABLE"},
+                        {"W", 1, 3, "NO SUCH COMPONENT INDEX"},
+                        {"MU", -1, 99, "NO SUCH COMPONENT INDEX"},
+                        {"NP", 99, -1, "No phase with this index"},
+                        {"X", 99, 1, "No phase with this index"}};
+  for (const Case& c : cases) {
+    std::int64_t number = -5;
+    kz_setc(c.name, c.index1, c.index2, 0.5, &number, rez_.data(), rova3_.data());
+    EXPECT_NE(code(), 0) << c.name << " " << c.index1 << " " << c.index2;
+    EXPECT_EQ(message(), c.message) << c.name << " " << c.index1 << " " << c.index2;
+    EXPECT_EQ(number, -5);
+    reserr();
+    kzlc(rez(), rova3());
+    EXPECT_EQ(fresh(), listed) << c.name;
+    i64 now = 0;
+    kzgncon(now, rez(), rova3());
+    EXPECT_EQ(now, used);
+  }
+  EXPECT_EQ(code(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // with NUL-terminated texts.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,10 @@ void kzgpn_(std::int64_t* index, char* name, std::int64_t* rez, std::int64_t* ro
 std::int64_t kzg3err_(std::int64_t* code, char* name, char* message, std::int64_t name_len,
                       std::int64_t message_len);
 std::int64_t sg2err(std::int64_t* code);
+void kzvfind_(const char* name, std::int64_t* index1, std::int64_t* index2, std::int64_t* code,
+              std::int64_t* no_index, std::int64_t* indices, std::int64_t* rez,
+              std::int64_t* rova3, std::int64_t name_len);
+void qsutr_(const char* name, double* value, std::int64_t* direction, std::int64_t name_len);
 std::int64_t kzgsp_(std::int64_t* phase, char* status, double* amount, std::int64_t* rez,
                     std::int64_t* rova3, std::int64_t status_len);
 std::int64_t kzgsp(std::int64_t* phase, char* status, double* amount, std::int64_t* rez,
@@ -355,6 +360,78 @@ TEST(InterfaceExports, ExactlyTheBridgedRoutinesHavePlainAndCNames) {
     if (p.starts_with("kz")) plain_kz.insert(p);
   }
   EXPECT_EQ(exported_plain_kz, plain_kz);
+}
+
+// Every routine of the programming interface is Fortran-callable under its
+// name and an underscore.
+const char* const kInterfaceRoutines[] = {
+    "bruerr", "fraction", "gsqcg2", "gsqcl2", "gsqent2", "gsqmgn2", "gzefun2", "gzpent2",
+    "gzqall2", "kzapdb", "kzce", "kzcea", "kzceg", "kzces", "kzcmoba", "kzcmobb", "kzcom",
+    "kzcsp", "kzcspc", "kzcssc", "kzcstm", "kzdefel", "kzdgyy", "kzdstm", "kzend", "kzfasv",
+    "kzfvarn", "kzg1err", "kzg2err", "kzg3err", "kzgccf", "kzgcdn", "kzgcom", "kzgcomx",
+    "kzgdat", "kzgdbn", "kzgdf", "kzgdf2", "kzgeco", "kzget1", "kzgetv", "kzgetv0", "kzgfmm",
+    "kzgga", "kzggm", "kzggmr", "kzgio", "kzgma", "kzgmb", "kzgmc", "kzgmd2y", "kzgmdx",
+    "kzgmdx1", "kzgmdy", "kzgmob", "kzgmu", "kzgmur", "kzgnc", "kzgncon", "kzgnp", "kzgnpc",
+    "kzgpc4", "kzgpci", "kzgpcn", "kzgpcs", "kzgpd", "kzgphp", "kzgpi", "kzgpn", "kzgsci",
+    "kzgscn", "kzgse", "kzgsp", "kzgspc", "kzgssc", "kzgsspi", "kzgsu", "kzgver", "kziels",
+    "kzini", "kzini0", "kzini3", "kziphs", "kziphs1", "kzips_calc_gridpoint_spacing",
+    "kzips_clear_branch", "kzips_get_memory_usage", "kzips_get_n_values",
+    "kzips_get_n_values_ext", "kzips_get_value", "kzips_init_branch", "kzips_init_function",
+    "kzips_init_function2", "kzips_init_top", "kzips_read_ips_data_from_file",
+    "kzips_set_global", "kzips_set_optimization", "kzips_write_ips_data_to_file",
+    "kzkeep_cs_numbers", "kzlc", "kzle", "kzlide", "kzlisph", "kzlissf", "kzlrox", "kzls",
+    "kzmon", "kzmsts", "kznseg", "kzopdb", "kzorder", "kzorderph", "kzpacs", "kzpdf", "kzpini",
+    "kzrejel", "kzrejph", "kzrejsy", "kzremac", "kzremc", "kzremi", "kzresph", "kzrestc",
+    "kzrews", "kzrfil", "kzroinit", "kzrserr", "kzsame", "kzsaws", "kzscom", "kzscurc",
+    "kzsdmc", "kzseco", "kzsetc", "kzseti", "kzsetr", "kzsetrx", "kzsetrxidx", "kzsfil",
+    "kzsga", "kzsio", "kzsmix", "kzsmng", "kzsncv", "kzsnl", "kzsp3f", "kzssc", "kzsseg",
+    "kzssic", "kzsspc", "kzsstfn", "kzssu", "kzssv", "kzstp", "kzsyf", "kzvfind", "kzx2y",
+    "kzx2y1", "npreq", "phidxloc", "qb2mcrss", "qbmcrss", "qcqp2", "qcqp3", "qgcnd", "qgsphm",
+    "qinisu", "qmatinv", "qmatinv1", "qnseg", "qsutr", "qvaltr", "qvaltr1"};
+
+// The first-derivative copies are exported as the engine's routines are,
+// as functions of namespace vn (their mangled names begin so).
+const char* const kFirstDerivativeCopies[] = {"_ZN2vn6gsqcl2E",  "_ZN2vn7gsqent2E",
+                                              "_ZN2vn7gzpent2E", "_ZN2vn6gsqcg2E",
+                                              "_ZN2vn7gsqmgn2E", "_ZN2vn7gzefun2E"};
+
+TEST(InterfaceExports, EveryRoutineHasItsFortranEntryAndTheCopiesExist) {
+  const std::set<std::string> exported = exported_names();
+  ASSERT_FALSE(exported.empty());
+  for (const char* routine : kInterfaceRoutines) {
+    EXPECT_TRUE(exported.contains(std::string(routine) + "_")) << routine;
+  }
+  for (const char* copy : kFirstDerivativeCopies) {
+    const bool found = std::any_of(exported.begin(), exported.end(),
+                                   [&](const std::string& name) { return name.starts_with(copy); });
+    EXPECT_TRUE(found) << copy;
+  }
+}
+
+// Through its Fortran entry a routine checks as it does when called
+// directly: a component index outside the system is refused, and the
+// conversion of a value by its name follows the units set.
+TEST_F(InterfaceLinkage, FortranEntriesOfTheLookUpAndTheUnitConversion) {
+  read_system("CUNI", {"CU", "NI"});
+  std::int64_t code_word = 0;
+  std::int64_t no_index = 0;
+  std::int64_t indices[4] = {-1, -1, -1, -1};
+  std::int64_t index1 = -1;
+  std::int64_t index2 = 2;
+  kzvfind_("X", &index1, &index2, &code_word, &no_index, indices, rez_.data(), rova3_.data(), 1);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(indices[0], 2);
+  index2 = 99;
+  kzvfind_("X", &index1, &index2, &code_word, &no_index, indices, rez_.data(), rova3_.data(), 1);
+  EXPECT_EQ(code(), 7000);
+  EXPECT_EQ(message(), "NO SUCH COMPONENT INDEX");
+  reserr();
+  kz_ssu("ENERGY", "CAL", rez_.data(), rova3_.data());
+  double value = 1.0;
+  std::int64_t direction = 0;
+  qsutr_("GM", &value, &direction, 2);
+  EXPECT_DOUBLE_EQ(value, 4.184);
+  kz_ssu("ENERGY", "J", rez_.data(), rova3_.data());
 }
 
 }  // namespace

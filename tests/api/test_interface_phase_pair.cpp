@@ -105,5 +105,39 @@ TEST_F(InterfacePhasePair, PhaseIndexOutsideTheTableIsAnError) {
   EXPECT_EQ(routine(), "QBMCRS");
 }
 
+// Cu-Ni at 1550 K, where liquid and FCC_A1 meet, with the caller's
+// condition on X(NI) still set beside the routine's own: every calculation
+// inside is over-determined. The failure leaves 7100 with its text, and the
+// statuses as they were.
+using PhasePairOnCuNi = InterfaceTest;
+
+TEST_F(PhasePairOnCuNi, AFailureLeavesItsCodeWithItsText) {
+  read_system("CUNI", {"CU", "NI"});
+  i64 ni = 0;
+  i64 liquid = 0;
+  i64 fcc = 0;
+  kzgsci(ni, "NI", rez(), rova3());
+  kzgpi(liquid, "LIQUID", rez(), rova3());
+  kzgpi(fcc, "FCC_A1", rez(), rova3());
+  i64 number = 0;
+  kzsetc("X", -1, ni, 0.5, number, rez(), rova3());
+  ASSERT_EQ(code(), 0);
+  const double amounts[2] = {1.0, 1.0};
+  const double x0[2] = {0.5, 0.5};
+  double x1[2] = {0.5, 0.5};
+  double x2[2] = {};
+  double gadd = 0.0;
+  double d1[2] = {};
+  double d2[2] = {};
+  qbmcrss(liquid, fcc, amounts, 1550.0, 2, x0, x1, x2, gadd, d1, d2, rez(), rova3());
+  EXPECT_EQ(code(), 7100);
+  EXPECT_EQ(routine(), "QBMCRS");
+  EXPECT_EQ(message(), "Failed equilibrium calculation 2");
+  std::string status(12, ' ');
+  double amount = -1.0;
+  kzgsp(fcc, status, amount, rez(), rova3());
+  EXPECT_EQ(trim_blanks(status), "ENTERED");
+}
+
 }  // namespace
 }  // namespace vn::testing

@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "api/interface_fixture.hpp"
+#include "api/vn_kz.h"
 #include "zuvo/equilibrium/equilibrium.hpp"
+
+extern "C" void kzopdb_(const char* name, std::int64_t* rez, std::int64_t* rova3,
+                        std::int64_t name_len);
 
 namespace vn::testing {
 namespace {
@@ -122,6 +126,84 @@ TEST_F(InterfaceStartUp, LightStartKeepsAnInitialisedRezWorkspace) {
   kzini0(kRezWords, kRova3Words, rez(), rova3());
   EXPECT_EQ(code(), 0);
   EXPECT_EQ(rez_, before);
+}
+
+// The routines a program calls on arrays that no start-up formatted: each
+// sets 7004 under its own name and leaves the arrays and its results as
+// they were (the sanitizer build catches any read outside the arrays).
+void expect_refused(const char* routine, std::int64_t* rez, std::int64_t* rova3) {
+  std::int64_t count = -3;
+  std::int64_t number = -3;
+  double value = -3.0;
+  const std::vector<std::int64_t> rez_before(rez, rez + 50);
+  auto refused = [&](const char* name) {
+    std::int64_t code = 0;
+    char routine_name[7] = {0};
+    char message[81] = {0};
+    EXPECT_EQ(kz_sg3err(&code, routine_name, 6, message, 80), kTrue) << name;
+    EXPECT_EQ(code, 7004) << routine << ": " << name;
+    EXPECT_EQ(trim_blanks(routine_name), name);
+    EXPECT_EQ(trim_blanks(message), "Workspace not started: call kzini3, kzini or kzini0 first");
+    kz_reserr();
+  };
+  kz_opdb("CUNI", rez, rova3);
+  refused("KZOPDB");
+  kz_defel("CU", rez, rova3);
+  refused("KZDEFE");
+  kz_gdat(rez, rova3);
+  refused("KZGDAT");
+  kz_gnp(&count, rez, rova3);
+  refused("KZGNP");
+  kz_setc("T", -1, -1, 1000.0, &number, rez, rova3);
+  refused("KZSETC");
+  kz_ce("", 0, 0, 0.0, rez, rova3);
+  refused("KZCE");
+  kz_get1("GM", -1, -1, &value, rez, rova3);
+  refused("KZGET1");
+  char names[25 * 4];
+  kz_lisph(names, &count, rez, rova3);  // a count it would read stays the caller's
+  refused("KZLISP");
+  kzopdb_("CUNI", rez, rova3, 4);
+  refused("KZOPDB");
+  EXPECT_EQ(count, -3);
+  EXPECT_EQ(number, -3);
+  EXPECT_EQ(value, -3.0);
+  EXPECT_EQ(std::vector<std::int64_t>(rez, rez + 50), rez_before) << routine;
+}
+
+// A start-up on a REZ array too small for it fails; a program that clears
+// the error and goes on gets an error from every routine on the system,
+// and no routine touches the arrays.
+TEST_F(InterfaceStartUp, RoutinesRefuseArraysThatNoStartUpFormatted) {
+  std::vector<std::int64_t> small(50, 0);
+  kz_ini3(folder_.c_str(), folder_.c_str(), 50, kRova3Words, small.data(), rova3_.data());
+  std::int64_t c = 0;
+  ASSERT_EQ(kz_sg2err(&c), kTrue);
+  EXPECT_EQ(c, 1002);
+  EXPECT_EQ(routine(), "WINIT");
+  EXPECT_EQ(message(), "TOO SMALL WORKSPACE");
+  kz_reserr();
+  expect_refused("after the failed start-up", small.data(), rova3_.data());
+
+  // Started: the arrays work, other arrays are still refused.
+  kz_ini3(folder_.c_str(), folder_.c_str(), kRezWords, kRova3Words, rez_.data(), rova3_.data());
+  ASSERT_EQ(code(), 0) << message();
+  std::vector<std::int64_t> other_rez(rez_.size(), 0);
+  std::vector<std::int64_t> other_rova3(rova3_.size(), 0);
+  expect_refused("another REZ array", other_rez.data(), rova3_.data());
+  expect_refused("another ROVA-3 array", rez_.data(), other_rova3.data());
+  std::int64_t count = -3;
+  kz_gnp(&count, rez_.data(), rova3_.data());
+  EXPECT_EQ(code(), 0) << routine() << ": " << message();
+  EXPECT_EQ(count, 0);
+
+  // The light start-up formats arrays of its own as well.
+  std::vector<std::int64_t> light_rova3(rova3_.size(), 0);
+  kzini0(kRezWords, kRova3Words, rez(), Ws(light_rova3.data()));
+  ASSERT_EQ(code(), 0) << message();
+  kz_gnp(&count, rez_.data(), light_rova3.data());
+  EXPECT_EQ(code(), 0) << routine() << ": " << message();
+  expect_refused("the ROVA-3 array of the full start-up", rez_.data(), rova3_.data());
 }
 
 }  // namespace

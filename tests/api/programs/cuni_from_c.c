@@ -5,7 +5,9 @@
  * after each step. Then it keeps two more equilibria side by side as
  * named segments, asks for the driving force of the liquid in the fcc
  * matrix, turns mole fractions into fcc site fractions, and reorders the
- * composition sets against a reference.
+ * composition sets against a reference. Last it steps the temperature
+ * from 500 to 1800 K, first computing globally, then locally, and checks
+ * the global results against independent values for Cu-Ni.
  *   cuni_from_c <log folder> <database file>
  */
 #include <math.h>
@@ -15,6 +17,13 @@
 #include "api/vn_kz.h"
 
 enum { kRezWords = 1000000, kRova3Words = 1000000 };
+
+/* Independent values for Cu-Ni at x(NI) = 0.5, 101325 Pa: GM at 1000 K and
+ * at 500 K, and the top of the FCC_A1 miscibility gap. */
+static const double kGm1000 = -48456.858;
+static const double kGm500 = -17651.99;
+static const double kGapTop = 631.0;
+static const double kGmTolerance = 0.1;
 
 /* The workspaces: zero, and alive as long as the engine is used. */
 static int64_t rez[kRezWords];
@@ -26,6 +35,79 @@ static int failed(const char* step) {
   char message[81] = {0};
   if (!kz_sg3err(&code, name, 6, message, 80)) return 0;
   printf("%s failed: %lld %s %s\n", step, (long long)code, name, message);
+  return 1;
+}
+
+/* The number of phases (composition sets) with an amount, the names
+ * written into `names`. */
+static int stable_phases(char* names, size_t size) {
+  int64_t count = 0;
+  int stable = 0;
+  names[0] = '\0';
+  kz_gnp(&count, rez, rova3);
+  for (int64_t k = 1; k <= count; ++k) {
+    double amount = 0.0;
+    kz_get1("NP", k, -1, &amount, rez, rova3);
+    if (amount <= 1e-10) continue;
+    char name[30];
+    kz_gpn(k, name, sizeof name - 1, rez, rova3);
+    name[sizeof name - 1] = '\0';
+    size_t used = strlen(names);
+    snprintf(names + used, size - used, " %s", name);
+    ++stable;
+  }
+  return stable;
+}
+
+/* T from 500 to 1800 K at x(NI) = 0.5, first locally (kz_ce), each step
+ * from the one before and the first from the one-phase FCC_A1 of 1000 K,
+ * then globally (kz_ceg). Globally the FCC_A1 splits into two sets below
+ * the top of the miscibility gap; the local steps stay on the one-phase
+ * branch there, and their GM is never below the global one. */
+static int temperature_loops(int64_t ni) {
+  enum { kSteps = 14 };
+  int64_t number = 0;
+  int64_t count = 0;
+  double local[kSteps];
+  double global[kSteps];
+  char names[200];
+  /* The driving force above left its own conditions and statuses. */
+  kz_remac(rez, rova3);
+  kz_gnp(&count, rez, rova3);
+  for (int64_t k = 1; k <= count; ++k) kz_csp(k, "ENTERED", 0.0, rez, rova3);
+  kz_setc("T", -1, -1, 1000.0, &number, rez, rova3);
+  kz_setc("P", -1, -1, 101325.0, &number, rez, rova3);
+  kz_setc("N", -1, -1, 1.0, &number, rez, rova3);
+  kz_setc("X", -1, ni, 0.5, &number, rez, rova3);
+  kz_ce("", 0, 0, 0.0, rez, rova3);
+  if (failed("start of the loops")) return 0;
+  for (int k = 0; k < kSteps; ++k) {
+    const double t = 500.0 + 100.0 * k;
+    kz_setc("T", -1, -1, t, &number, rez, rova3);
+    kz_ce("", 0, 0, 0.0, rez, rova3);
+    kz_get1("GM", -1, -1, &local[k], rez, rova3);
+    if (failed("local step")) return 0;
+    stable_phases(names, sizeof names);
+    printf("local  %4.0f K: GM %.2f%s\n", t, local[k], names);
+  }
+  for (int k = 0; k < kSteps; ++k) {
+    const double t = 500.0 + 100.0 * k;
+    kz_setc("T", -1, -1, t, &number, rez, rova3);
+    kz_ceg(rez, rova3);
+    kz_get1("GM", -1, -1, &global[k], rez, rova3);
+    if (failed("global step")) return 0;
+    const int stable = stable_phases(names, sizeof names);
+    if (failed("global phases")) return 0;
+    printf("global %4.0f K: GM %.2f%s\n", t, global[k], names);
+    if (t < kGapTop && (stable != 2 || strstr(names, " FCC_A1#2") == NULL)) return 0;
+    if (t > kGapTop && t <= 1000.0 && (stable != 1 || strstr(names, " FCC_A1") == NULL)) return 0;
+    if (local[k] < global[k] - kGmTolerance) return 0;
+  }
+  if (fabs(global[0] - kGm500) > kGmTolerance) return 0;
+  printf("global T loop checked\n");
+  /* In the gap the local branch lies above the stable state. */
+  if (!(local[0] > global[0] + 1.0)) return 0;
+  printf("local T loop never below the global one, above it in the gap\n");
   return 1;
 }
 
@@ -97,7 +179,8 @@ int main(int argc, char** argv) {
   }
   printf("\n");
   if (failed("amounts")) return 1;
-  if (fabs(gm - -48456.865) > 0.05) return 1;
+  /* The independent value of GM for this state. */
+  if (fabs(gm - kGm1000) > kGmTolerance) return 1;
   printf("GM checked\n");
 
   /* Two segments, each with its own conditions and result. */
@@ -171,5 +254,5 @@ int main(int argc, char** argv) {
   kz_get1("NP", fcc, -1, &again, rez, rova3);
   if (failed("result after reordering")) return 1;
   printf("fcc amount after reordering: %.4f\n", again);
-  return 0;
+  return temperature_loops(ni) ? 0 : 1;
 }

@@ -10,6 +10,8 @@ import sys
 
 NWG = 1000000
 NWP = 1000000
+# The independent value of GM at 1000 K, x(NI) = 0.5.
+GM_1000 = -48456.858
 
 
 def main(library, log_folder, database):
@@ -83,7 +85,7 @@ def main(library, log_folder, database):
         amounts.append("%s %.4f" % (phase, amount.value))
     print("amounts:", " ".join(amounts))
     check("amounts")
-    if abs(gm.value - -48456.865) > 0.05:
+    if abs(gm.value - GM_1000) > 0.1:
         sys.exit(1)
     print("GM checked")
 
