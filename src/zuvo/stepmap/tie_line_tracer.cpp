@@ -53,10 +53,6 @@ constexpr i64 kSlowSteps = 99;
 constexpr i64 kMostAxisChanges = 8;
 constexpr i64 kMostGlobalAnswers = 4;
 constexpr double kSmallestKeptFactor = 1e-5;
-// Step factor below which a line that runs into a pure element's
-// transition ends at its last point: the transition is then bracketed
-// within this fraction of an axis increment.
-constexpr double kFractionEndFactor = 1e-4;
 constexpr i64 kTraceBit = 2;
 constexpr i64 kStabilityCheckBit = 3;
 // ROVA-3 header word of the global test interval in points.
@@ -197,29 +193,6 @@ bool global_test_of_point(TipRun& r, TipLabel& go) {
   return false;
 }
 
-// The line has left the axis box across the limit of axis iaxl (or N+1):
-// it ends at the limit, or at its last point for a composition axis.
-TipLabel end_at_axis_limit(TipRun& r, i64 iaxl) {
-  TieLineTracerState& s = r.s;
-  Ws w = r.w;
-  Ws g = r.g;
-  if (s.noeq < 2) return TipLabel::DeleteStart;
-  if (s.newph != 0) return TipLabel::GiveUp;
-  log_calculated("Calculated.. ", s.noeq);
-  i64 code = 0;
-  qlnode(iaxl, s.nodest, s.idir, s.newphl.data(), code, r.store, w, g);
-  if (error_pending()) return TipLabel::Finish;
-  if (code == node_code::kNewSets) return TipLabel::NewSets;
-  if (code == node_code::kNotGlobal) return TipLabel::NotGlobal;
-  if (iaxl == 0) {
-    qbsave(out_unit(), -1, w, g, r.store);
-    if (error_pending()) return TipLabel::Finish;
-  }
-  map_log("Terminating at axis limit.");
-  s.noeq = 0;
-  return TipLabel::NextStart;
-}
-
 TipLabel step_loop(TipRun& r) {
   TieLineTracerState& s = r.s;
   Ws w = r.w;
@@ -299,17 +272,6 @@ TipLabel step_loop(TipRun& r) {
   qxsame(same, s.x.data(), s.listph.data(), s.nph, w, g);
   qaxlim(iaxl, w, g);
   if (error_pending()) return TipLabel::Finish;
-  if (s.noeq >= 1 && s.newph == 0) {
-    // Past a pure element's transition: step back with shorter steps until
-    // the transition is closely bracketed, then end the line at its last
-    // point as at an axis limit. Such points are never stored.
-    const i64 end_axis = tie_line_at_fraction_end(w, g);
-    if (error_pending()) return TipLabel::Finish;
-    if (end_axis > 0) {
-      if (s.noeq < 2 || s.fact > kFractionEndFactor) return TipLabel::Rejected;
-      return end_at_axis_limit(r, end_axis);
-    }
-  }
   if (s.iaxn < 0) {
     if (s.newph == 0 && s.igone == 0) return TipLabel::GiveUp;
     s.iaxn = -s.iaxn;
@@ -320,7 +282,23 @@ TipLabel step_loop(TipRun& r) {
   }
   if (ratio < 1.0 || change > kLargestChange || dxmax > kLargestStep) return TipLabel::Rejected;
   if (same != 0 && s.noeq >= 2) return TipLabel::Rejected;
-  if (iaxl > 0) return end_at_axis_limit(r, iaxl);
+  if (iaxl > 0) {
+    if (s.noeq < 2) return TipLabel::DeleteStart;
+    if (s.newph != 0) return TipLabel::GiveUp;
+    log_calculated("Calculated.. ", s.noeq);
+    i64 code = 0;
+    qlnode(iaxl, s.nodest, s.idir, s.newphl.data(), code, r.store, w, g);
+    if (error_pending()) return TipLabel::Finish;
+    if (code == node_code::kNewSets) return TipLabel::NewSets;
+    if (code == node_code::kNotGlobal) return TipLabel::NotGlobal;
+    if (iaxl == 0) {
+      qbsave(out_unit(), -1, w, g, r.store);
+      if (error_pending()) return TipLabel::Finish;
+    }
+    map_log("Terminating at axis limit.");
+    s.noeq = 0;
+    return TipLabel::NextStart;
+  }
   if (s.newph > 0 && s.noeq > 0) {
     log_calculated("Calculated. ", s.noeq);
     i64 code = 0;
