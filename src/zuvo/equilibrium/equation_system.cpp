@@ -14,6 +14,7 @@
 #include "zuvo/equilibrium/current_rt.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/iteration_blocks.hpp"
+#include "zuvo/equilibrium/ideal_form.hpp"
 #include "zuvo/equilibrium/iteration_phase_data.hpp"
 #include "zuvo/equilibrium/linear_rank_solvers.hpp"
 #include "zuvo/equilibrium/phase_derivatives.hpp"
@@ -111,7 +112,7 @@ bool add_reference(bool value_term, i64 row, double a, double rt, Getter get) {
 void describe_phase(i64 mode, i64 loc, Ws w, Ws g) {
   const i64 phase = w[loc + zpw::kPhase];
   qcphst.ideal = gstsph(iteration::kIdealBit, phase, g);
-  qcphst.ideal_form = gstsph(iteration::kIdealFormBit, phase, g);
+  qcphst.ideal_form = iteration::ideal_form(phase, g);
   qcphst.charged = phase_data.charged;
   qcphst.ionic_liquid = gstsph(iteration::kIonicLiquidBit, phase, g);
   auto data = [&](i64 kind) {

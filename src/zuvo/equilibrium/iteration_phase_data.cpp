@@ -1,6 +1,8 @@
 #include "zuvo/equilibrium/iteration_phase_data.hpp"
 
 #include "zuvo/equilibrium/outside_services.hpp"
+#include "rez/data/data.hpp"
+#include "zuvo/equilibrium/ideal_form.hpp"
 #include "support/error_state.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/degrees_of_freedom.hpp"
@@ -89,6 +91,16 @@ double potential_sum(i64 species, i64 word, Ws w) {
 void internal_stop(std::string_view routine, std::string_view text) {
   dstop(text);
   st2err(1645, routine, text);
+}
+
+bool ideal_form(i64 phase, Ws g) {
+  constexpr i64 kDebyeHuckelModel = 1;
+  if (!gstsph(kIdealFormBit, phase, g)) return false;
+  if (!gstsph(kAqueousBit, phase, g)) return true;
+  i64 rec = 0;
+  ixind(phase, rezh::kPhaseTable, rec, g);
+  if (error_pending()) return true;
+  return g[rec + phw::kExcessModel] != kDebyeHuckelModel;
 }
 
 bool t_free() { return qkod[9] == 0; }

@@ -14,6 +14,7 @@
 #include "zuvo/equilibrium/equation_system.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/iteration_blocks.hpp"
+#include "zuvo/equilibrium/ideal_form.hpp"
 #include "zuvo/equilibrium/iteration_phase_data.hpp"
 #include "zuvo/equilibrium/phase_matrices.hpp"
 #include "zuvo/equilibrium/packed_symmetric_solvers.hpp"
@@ -208,7 +209,7 @@ void constitution_changes(i64 mode, Ws w, Ws g, Limit limit, i64 only = 0) {
     if ((only == 0 && status < kLowestWorkedStatus) || n == 0) continue;
     const i64 phase = w[loc + zpw::kPhase];
     const bool ideal = gstsph(iteration::kIdealBit, phase, g);
-    const bool ideal_form = gstsph(iteration::kIdealFormBit, phase, g);
+    const bool ideal_form = iteration::ideal_form(phase, g);
     double shift = status < 1 || only > 0 ? loadr(loc + zpw::kDrivingForce, w) : 0.0;
     if (!iteration::load_phase(loc, w, g)) return;
     const auto& d = phase_data;

@@ -15,6 +15,7 @@
 #include "zuvo/equilibrium/current_rt.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/iteration_blocks.hpp"
+#include "zuvo/equilibrium/ideal_form.hpp"
 #include "zuvo/equilibrium/iteration_phase_data.hpp"
 #include "zuvo/equilibrium/packed_symmetric_solvers.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
@@ -582,7 +583,7 @@ void phase_matrix_of_record(i64 loc, i64 mode, i64 recompute, bool lift, Ws w, W
   const i64 phase = w[loc + zpw::kPhase];
   const i64 set = w[loc + zpw::kSet];
   const bool ideal = gstsph(iteration::kIdealBit, phase, g);
-  const bool ideal_form = gstsph(iteration::kIdealFormBit, phase, g);
+  const bool ideal_form = iteration::ideal_form(phase, g);
   const bool aqueous = w[loc + zpw::kSublattices] == 2 && gstsph(iteration::kAqueousBit, phase, g);
   const i64 n = w[loc + zpw::kMatrixDimension];
   double gm = 0.0;

@@ -1,9 +1,10 @@
 // Equilibria at the `vn` prompt with the model families that are otherwise
 // tested phase by phase: a cell slag, the quasi-species phase of an ionic
-// liquid, and phases whose model cannot be calculated, which must fail
-// with the model's own error.
+// liquid, a Debye-Hueckel aqueous solution, and phases whose model cannot
+// be calculated, which must fail with the model's own error.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -87,6 +88,125 @@ TEST_F(ModelEquilibria, QuasiSpeciesPhaseOfAnIonicLiquid) {
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out.find("ERROR"), std::string::npos) << run.out;
   EXPECT_NEAR(value_after(run.out, " GM="), -6578.1157, 1e-3) << run.out;
+}
+
+// The aqueous phase of debye_huckel_water.tdb at 25 C, constituents in the
+// order H2O (the solvent), CL-1, H+1, NA+1, OH-1: G per formula unit (J)
+// computed here from the Debye-Hueckel form, split into the end members'
+// part and the part over RT.
+struct Aqueous {
+  static constexpr int n = 5;
+  static constexpr const char* names[n] = {"H2O", "CL-1", "H+1", "NA+1", "OH-1"};
+  static constexpr double g0[n] = {-237140.0, -131228.0, 0.0, -261881.0, -157220.0};
+  static constexpr double z[n] = {0.0, -1.0, 1.0, 1.0, -1.0};
+  static constexpr double atoms[n] = {3.0, 1.0, 1.0, 1.0, 2.0};
+  // Amounts of O, H, NA, CL in each constituent.
+  static constexpr double amounts[n][4] = {
+      {1, 2, 0, 0}, {0, 0, 0, 1}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 1, 0, 0}};
+  static constexpr double t = 298.15;
+  static constexpr double a = 0.5091;  // the tabulated A at 25 C
+
+  // G/RT without the end members: the molality-scale ideal part S and
+  // 1 + yw (ln aw - ln yw - 3 ln10 Mw F0(I)).
+  static double mixing(const std::array<double, n>& y) {
+    const double yw = y[0];
+    const double mw = 0.0180152;
+    double s = yw * std::log(yw);
+    double zz = 0.0;
+    for (int i = 0; i < n; ++i) {
+      s += y[i] * (std::log(y[i]) - 1.0 - std::log(yw));
+      zz += y[i] * z[i] * z[i];
+    }
+    const double ionic = 55.508435 / 2.0 * zz / yw;
+    const double m = 55.508435 * (1.0 - yw) / yw;
+    const double x = std::sqrt(ionic);
+    const double d = 1.0 + 1.5 * x;
+    const double lnaw = -2.0 * mw * a * ionic * x / d - mw * m;
+    const double f0 = a / 3.375 * (2.25 * ionic - 3.0 * x + 2.0 * std::log(d));
+    return s + 1.0 + yw * (lnaw - std::log(yw) - 3.0 * std::log(10.0) * mw * f0);
+  }
+  static double gibbs(const std::array<double, n>& y) {
+    double g = 0.0;
+    for (int i = 0; i < n; ++i) g += y[i] * g0[i];
+    return g + kR * t * mixing(y);
+  }
+  // dG/dy_i by central differences of the part over RT.
+  static double derivative(std::array<double, n> y, int i) {
+    const double h = 1e-3 * y[i];
+    const double y0 = y[i];
+    y[i] = y0 + h;
+    const double up = mixing(y);
+    y[i] = y0 - h;
+    const double down = mixing(y);
+    return g0[i] + kR * t * (up - down) / (2.0 * h);
+  }
+};
+
+// Water with 0.02 mol of NaCl per mole of H2O: the equilibrium converges,
+// with and without the global minimiser, to the constitution that the
+// amounts and electroneutrality fix; GM is the Gibbs energy of the form at
+// that constitution, each fraction derivative the finite difference of it,
+// and the chemical potentials of the neutral combinations of constituents
+// those of the components.
+TEST_F(ModelEquilibria, DebyeHuckelSodiumChlorideSolution) {
+  using A = Aqueous;
+  for (const char* option : {"", " -"}) {
+    std::string show = "SHOW_VALUE GM(AQUEOUS)\nSHOW_VALUE NP(AQUEOUS)\nSHOW_VALUE MU(*)\n";
+    for (const char* name : A::names) {
+      show += std::string("SHOW_VALUE Y(AQUEOUS,") + name + ")\n";
+      show += std::string("SHOW_VALUE D1G(AQUEOUS,") + name + ")\n";
+    }
+    const RunResult run = vn(session("debye_huckel_water.tdb", "CL H NA O /- VA",
+                                     "SET_CONDITION T=298.15 P=1E5 N(O)=1 N(H)=2 N(NA)=0.02 "
+                                     "N(CL)=0.02\n"
+                                     "COMPUTE_EQUILIBRIUM" + std::string(option) + "\n" + show));
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.find("ERROR"), std::string::npos) << option << run.out;
+    EXPECT_EQ(run.out.find("AQUEOUS#2"), std::string::npos) << option << run.out;
+    std::array<double, A::n> y{};
+    for (int i = 0; i < A::n; ++i) {
+      y[i] = value_after(run.out, std::string("Y(AQUEOUS,") + A::names[i] + ")=");
+      ASSERT_TRUE(y[i] > 0.0 && y[i] < 1.0) << option << run.out;
+    }
+    // The amounts: formula units from the moles of atoms.
+    double atoms = 0.0, charge = 0.0;
+    for (int i = 0; i < A::n; ++i) {
+      atoms += y[i] * A::atoms[i];
+      charge += y[i] * A::z[i];
+    }
+    const double units = value_after(run.out, " NP(AQUEOUS)=") / atoms;
+    const double wanted[4] = {1.0, 2.0, 0.02, 0.02};
+    for (int e = 0; e < 4; ++e) {
+      double amount = 0.0;
+      for (int i = 0; i < A::n; ++i) amount += units * y[i] * A::amounts[i][e];
+      EXPECT_NEAR(amount, wanted[e], 2e-7 * wanted[e]) << option << " element " << e;
+    }
+    EXPECT_NEAR(charge, 0.0, 1e-8) << option;
+    // The ions of water: H+1 and OH-1 balance, as NA+1 and CL-1 do.
+    EXPECT_NEAR(y[2] / y[4], 1.0, 1e-6) << option;
+    const double g = A::gibbs(y);
+    EXPECT_NEAR(value_after(run.out, " GM(AQUEOUS)="), g / atoms, 0.01) << option << run.out;
+    double dg[A::n], weighted = 0.0;
+    for (int i = 0; i < A::n; ++i) {
+      dg[i] = A::derivative(y, i);
+      weighted += y[i] * dg[i];
+      EXPECT_NEAR(value_after(run.out, std::string(" D1G(AQUEOUS,") + A::names[i] + "#1)="), dg[i],
+                  0.05)
+          << option << " " << A::names[i] << run.out;
+    }
+    // Chemical potentials G + dG/dy_i - sum y_j dG/dy_j of the constituents
+    // in neutral combinations against the components' MU.
+    auto mu = [&](int i) { return g + dg[i] - weighted; };
+    const double mu_o = value_after(run.out, " MU(O)=");
+    const double mu_h = value_after(run.out, "MU(H)=");
+    const double mu_na = value_after(run.out, "MU(NA)=");
+    const double mu_cl = value_after(run.out, "MU(CL)=");
+    const double tolerance = 0.05;
+    EXPECT_NEAR(mu(0), 2.0 * mu_h + mu_o, tolerance) << option;
+    EXPECT_NEAR(mu(3) + mu(1), mu_na + mu_cl, tolerance) << option;
+    EXPECT_NEAR(mu(2) + mu(4), 2.0 * mu_h + mu_o, tolerance) << option;
+    EXPECT_NEAR(mu(3) + mu(4), mu_na + mu_o + mu_h, tolerance) << option;
+  }
 }
 
 // A phase that no calculation can reach fails with its model's error and
