@@ -46,15 +46,31 @@ struct TieCase {
   double t, xa, xb;
 };
 
-void expect_node(const std::vector<Point>& found, const NodeCase& want) {
-  ASSERT_FALSE(found.empty());
+// Every stored node point belongs to the reference invariant nearest to it
+// in temperature, and every reference invariant is found.
+void expect_nodes(const std::vector<Point>& found, const std::vector<NodeCase>& wants) {
+  std::vector<int> hits(wants.size(), 0);
   for (const Point& p : found) {
+    std::size_t nearest = 0;
+    for (std::size_t k = 1; k < wants.size(); ++k) {
+      if (std::fabs(p.t - wants[k].t) < std::fabs(p.t - wants[nearest].t)) nearest = k;
+    }
+    const NodeCase& want = wants[nearest];
+    ++hits[nearest];
     EXPECT_NEAR(p.t, want.t, 0.01);
+    // Which set of a phase holds a side of the invariant is not fixed: a
+    // name stands for any set of its phase, the one nearest in composition.
     for (const auto& [name, x] : want.x) {
-      ASSERT_EQ(p.x.count(name), 1u) << name;
-      EXPECT_NEAR(p.x.at(name), x, 1e-4) << name;
+      double nearest_x = -1.0;
+      for (const auto& [held, v] : p.x) {
+        if (held != name && held.rfind(name + "#", 0) != 0) continue;
+        if (nearest_x < 0.0 || std::fabs(v - x) < std::fabs(nearest_x - x)) nearest_x = v;
+      }
+      ASSERT_GE(nearest_x, 0.0) << name;
+      EXPECT_NEAR(nearest_x, x, 1e-4) << name;
     }
   }
+  for (std::size_t k = 0; k < wants.size(); ++k) EXPECT_GT(hits[k], 0) << "no node at " << wants[k].t;
 }
 
 // References of two independent programs at P = 101325, N = 1.
@@ -72,7 +88,10 @@ TEST_F(TieLineMap, BinaryDiagramsAgreeWithReferences) {
        {{454.5621, {{"LIQUID", 0.73733}, {"FCC_A1", 0.26321}, {"BCT_A5", 0.97552}}}},
        {{"FCC_A1", "LIQUID", 500, 0.206977, 0.558952}}},
       {"alzn_mey.tdb", "AL ZN", "X(ZN)", 400, 1000, 5,
-       {{654.0085, {{"FCC_A1", 0.67311}, {"HCP_A3", 0.96910}, {"LIQUID", 0.88354}}}},
+       // The eutectic, and the monotectoid of the FCC_A1 miscibility gap
+       // (550.39 K, the reference transition at X(ZN) = 0.5).
+       {{654.0085, {{"FCC_A1", 0.67311}, {"HCP_A3", 0.96910}, {"LIQUID", 0.88354}}},
+        {550.39, {}}},
        {{"FCC_A1", "HCP_A3", 500, 0.078166, 0.990902}}},
       {"cuni_nims.tdb", "CU NI", "X(NI)", 500, 2000, 10, {},
        {{"LIQUID", "FCC_A1", 1500, 0.270645, 0.398597}, {"FCC_A1", "FCC_A1#2", 500, 0.220289, 0.951845}}},
@@ -89,8 +108,9 @@ TEST_F(TieLineMap, BinaryDiagramsAgreeWithReferences) {
     const std::vector<Point> found = nodes(lines);
     if (c.nodes.empty()) {
       EXPECT_TRUE(found.empty());
+    } else {
+      expect_nodes(found, c.nodes);
     }
-    for (const NodeCase& n : c.nodes) expect_node(found, n);
     for (const TieCase& t : c.ties) {
       double xa = 0.0;
       double xb = 0.0;
