@@ -471,8 +471,8 @@ void command_loop(Call& c) {
   }
 }
 
-void interactive(i64& module, Ws post, Ws console, Ws rova3, Ws store, Ws rez, i64 key,
-                 i64 store_flag, std::string_view title) {
+// The workspaces and module number that one entry of the monitor works on.
+Call call_on(i64& module, Ws post, Ws console, Ws rova3, Ws store, Ws rez, i64 store_flag) {
   Call c;
   c.module = &module;
   c.post = post;
@@ -480,8 +480,14 @@ void interactive(i64& module, Ws post, Ws console, Ws rova3, Ws store, Ws rez, i
   c.rova3 = rova3;
   c.store = store;
   c.rez = rez;
-  c.keyed = key == kKeyed;
   c.store_flag = store_flag;
+  return c;
+}
+
+void interactive(i64& module, Ws post, Ws console, Ws rova3, Ws store, Ws rez, i64 key,
+                 i64 store_flag, std::string_view title) {
+  Call c = call_on(module, post, console, rova3, store, rez, store_flag);
+  c.keyed = key == kKeyed;
   set_title(title);
   cmninc[1] = 0;
   set_up(c, true);
@@ -579,16 +585,9 @@ void cpostp(std::string_view line, Ws post, Ws console, Ws rova3, Ws store, Ws r
             i64& module, i64 store_flag) {
   const bool shell = set_shell_escape_allowed(false);
   AnswersFromLineOnly line_only;
-  Call c;
-  c.module = &module;
-  c.post = post;
-  c.console = console;
-  c.rova3 = rova3;
-  c.store = store;
-  c.rez = rez;
+  Call c = call_on(module, post, console, rova3, store, rez, store_flag);
   c.line_entry = true;
   c.keyed = true;
-  c.store_flag = store_flag;
   set_title(" POSTPROCESSOR");
   post_monitor_state().keep_settings = true;
   set_up(c, false);
