@@ -62,6 +62,15 @@ void zero_amount_advice() {
                   "MAKE_COMPONENT_SUSPENDED command."));
 }
 
+// True when the text holds only blanks and tabs from position p (1-based)
+// to its end.
+bool only_blanks_from(std::string_view text, i64 p) {
+  for (std::size_t k = static_cast<std::size_t>(std::max<i64>(p, 1) - 1); k < text.size(); ++k) {
+    if (text[k] != ' ' && text[k] != '\t') return false;
+  }
+  return true;
+}
+
 // The uncertainty of a condition in the experiment modes, read behind the
 // value. Returns false with the error set when it names no symbol.
 bool read_uncertainty(std::string& line, i64& pos, i64 mode, double& uncertainty,
@@ -160,6 +169,9 @@ bool set_one_condition(Entry entry, std::string& line, i64& pos, i64 mode, doubl
     } else {
       i64 p = 1;
       getrel(answer, p, value);
+      // A value must be the whole answer: "1200X" or a control character
+      // inside the digits is no number, and no symbol either.
+      if (!error_pending() && !only_blanks_from(answer, p)) st2err(1041, "QBSETC", "NO NUMBER");
       if (error_pending()) {
         reserr();
         const i64 symbol = iqcons(trim_blanks(answer), zw);
