@@ -45,7 +45,7 @@ TEST_F(ConsoleInputHost, OverLongLinesAreRefusedAndTheNextLinesRun) {
 // A number with a letter or a control character glued to it is refused
 // and the condition keeps its value; a TAB separates like a blank.
 TEST_F(ConsoleInputHost, GluedCharactersAreErrorsAndTabsSeparate) {
-  for (const char* value : {"1200X", "1\a000", "12\x01"}) {
+  for (const char* value : {"1200X", "1\a000", "1\x01""5"}) {
     SCOPED_TRACE(value);
     const RunResult run =
         vn(kCuNi + "SET_CONDITION T=" + value + "\nLIST_CONDITIONS\nEXIT\n");
