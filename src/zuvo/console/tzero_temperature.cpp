@@ -4,11 +4,9 @@
 // moved until the two molar Gibbs energies meet.
 #include "zuvo/console/tzero_temperature.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include "bridge/bridge.hpp"
 #include "rez/data/data.hpp"
@@ -215,56 +213,37 @@ class TzeroStepping {
   bool finished_ = false;
 };
 
-// The conditions as they were before the command: a loaded copy of the
+// The condition on T as it was before the search: a loaded copy of the
 // equilibrium brings back its potentials and results but not the values
-// of its conditions, and the search sets T while the stepping moves the
-// axis condition.
-struct ConditionValue {
-  i64 record = 0;
+// of its conditions, and the search sets T as a condition.
+struct TemperatureCondition {
   bool active = false;
   double value = 0.0;
 };
 
-std::vector<ConditionValue> condition_values(Ws w, Ws g) {
-  std::vector<ConditionValue> values;
-  const i64 eq = w[r3h::kCurrent];
-  if (eq <= 0) return values;
-  for (i64 c = w[eq + eqw::kConditions]; c > 0; c = w[c]) {
-    ConditionValue v;
-    v.record = c;
-    v.active = w[c + cnw::kStatus] != 0;
-    if (v.active) qcncal(v.value, c, w, g);
-    if (error_pending()) {
-      reserr();
-      continue;
-    }
-    values.push_back(v);
-  }
-  return values;
+i64 find_temperature_condition(Ws w, Ws g) {
+  const std::array<i64, 4> indices{};
+  const double factor = 1.0;
+  return iqfcon(1, kTemperatureCode, indices.data(), &factor, w, g);
 }
 
-// Every condition whose value or state the command changed is set back; a
-// condition that the command added (T, when it was not set) is released.
-void restore_condition_values(const std::vector<ConditionValue>& before, Ws w, Ws g) {
-  const std::vector<ConditionValue> now = condition_values(w, g);
-  for (const ConditionValue& n : now) {
-    const bool known = std::any_of(before.begin(), before.end(),
-                                   [&n](const ConditionValue& b) { return b.record == n.record; });
-    if (known || !n.active) continue;
-    qvacon(n.record, 0.0, 0.0, -1, -1, 0, w, g);
-    if (error_pending()) return;
+TemperatureCondition temperature_condition(Ws w, Ws g) {
+  TemperatureCondition t;
+  const i64 c = find_temperature_condition(w, g);
+  if (c > 0 && w[c + cnw::kStatus] != 0) {
+    t.active = true;
+    qcncal(t.value, c, w, g);
   }
-  for (const ConditionValue& b : before) {
-    const auto found = std::find_if(now.begin(), now.end(),
-                                    [&b](const ConditionValue& n) { return n.record == b.record; });
-    if (found == now.end()) continue;
-    if (found->active == b.active && (!b.active || found->value == b.value)) continue;
-    if (b.active) {
-      qvacon(b.record, b.value, 0.0, 0, -1, 0, w, g);
-    } else {
-      qvacon(b.record, 0.0, 0.0, -1, -1, 0, w, g);
-    }
-    if (error_pending()) return;
+  return t;
+}
+
+void restore_temperature_condition(const TemperatureCondition& t, Ws w, Ws g) {
+  const i64 c = find_temperature_condition(w, g);
+  if (c <= 0) return;
+  if (t.active) {
+    qvacon(c, t.value, 0.0, 0, -1, 0, w, g);
+  } else {
+    qvacon(c, 0.0, 0.0, -1, -1, 0, w, g);
   }
 }
 
@@ -438,7 +417,7 @@ void qbtz1(std::string& line, i64& pos, i64 stepping, Ws store, Ws w, Ws g) {
   }
   qsseql(1, 0, w, g);
   if (error_pending()) return;
-  const std::vector<ConditionValue> before = condition_values(w, g);
+  const TemperatureCondition before = temperature_condition(w, g);
   std::string answer;
   i64 first = 0;
   i64 second = 0;
@@ -458,7 +437,7 @@ void qbtz1(std::string& line, i64& pos, i64 stepping, Ws store, Ws w, Ws g) {
   i64 number = 0;
   i64 position = 0;
   qstloa(1, number, position, w, g);
-  if (!error_pending()) restore_condition_values(before, w, g);
+  if (!error_pending()) restore_temperature_condition(before, w, g);
 }
 
 }  // namespace vn
