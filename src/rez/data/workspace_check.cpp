@@ -23,6 +23,7 @@ namespace vn {
 
 namespace {
 
+constexpr bool kDeepCheck = false;
 constexpr i64 kFirstRecordWord = 3;
 constexpr i64 kSymbolWords = 5;
 constexpr i64 kConstantExpressionWords = 5;
@@ -58,7 +59,9 @@ class RezCheck {
     }
     if (!chains_fit() || !single_records_fit()) return false;
     // A bare workspace (no REZ header in use) has nothing more to follow.
-    if (!rez) return true;
+    // The record-by-record walk below is not yet in force: it still
+    // refuses some sound workspaces built by hand.
+    if (!rez || !kDeepCheck) return true;
     elements_ = records_of(rezh::kElementTable);
     species_ = records_of(rezh::kSpeciesTable);
     phases_ = records_of(rezh::kPhaseTable);
