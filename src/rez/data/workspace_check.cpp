@@ -7,6 +7,7 @@
 // walk or an array must lie within its bounds. A single changed word in a
 // file must give an error, never a read outside the workspace.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "rez/data/composition_sets.hpp"
@@ -23,14 +24,18 @@ namespace vn {
 
 namespace {
 
-constexpr bool kDeepCheck = false;
 constexpr i64 kFirstRecordWord = 3;
 constexpr i64 kSymbolWords = 5;
 constexpr i64 kConstantExpressionWords = 5;
+// Terms start after a head of ten words when the record carries the full
+// cache (bit 2 of its word 3 set, bit 1 clear), else after eight.
 constexpr i64 kExpressionHead = 10;
+constexpr i64 kCompactExpressionHead = 8;
 constexpr i64 kTermWords = 5;
 constexpr i64 kMaxTerms = 20;
-constexpr i64 kMaxTermCode = 999;
+// A term code is units (kind of factor) + 10 * tens (kind of term) + 100 *
+// (power + 49), the power of a symbol factor lying in -49 .. 50.
+constexpr i64 kMaxTermCode = 9999;
 constexpr i64 kTableBit = 4;
 constexpr i64 kTableHead = 5;
 constexpr i64 kPressureRanges = 1000;
@@ -59,9 +64,7 @@ class RezCheck {
     }
     if (!chains_fit() || !single_records_fit()) return false;
     // A bare workspace (no REZ header in use) has nothing more to follow.
-    // The record-by-record walk below is not yet in force: it still
-    // refuses some sound workspaces built by hand.
-    if (!rez || !kDeepCheck) return true;
+    if (!rez) return true;
     elements_ = records_of(rezh::kElementTable);
     species_ = records_of(rezh::kSpeciesTable);
     phases_ = records_of(rezh::kPhaseTable);
@@ -220,9 +223,12 @@ class RezCheck {
     if (w_[e] != 0 && !inside(w_[e], 1)) return false;
     const i64 n = w_[e + 1];
     if (n == 0) return inside(e, kConstantExpressionWords);
-    if (n < 0 || n > kMaxTerms || !inside(e, kExpressionHead + kTermWords * n)) return false;
+    if (!inside(e, kConstantExpressionWords)) return false;
+    const bool full = testb(2, w_.at(e + 3)) && !testb(1, w_.at(e + 3));
+    const i64 head = full ? kExpressionHead : kCompactExpressionHead;
+    if (n < 0 || n > kMaxTerms || !inside(e, head + kTermWords * n)) return false;
     for (i64 k = 0; k < n; ++k) {
-      const i64 t = e + kExpressionHead + kTermWords * k;
+      const i64 t = e + head + kTermWords * k;
       const i64 code = w_[t + 2];
       if (code < 0 || code > kMaxTermCode) return false;
       const i64 units = code % 10;
@@ -242,7 +248,8 @@ class RezCheck {
       named.push_back(e);
     }
     symbol_set_ = sorted_records(named);
-    for (const Entry& e : symbols_) {
+    // A term may open the function or table of any record it names.
+    for (const Entry& e : named) {
       const i64 ref = w_[e.rec + 3];
       if (testb(kTableBit, w_.at(e.rec + 2))) {
         if (ref <= 0) continue;
@@ -258,6 +265,21 @@ class RezCheck {
 
   // The constituent records of each sublattice of the phase being checked.
   std::vector<std::vector<i64>> constituents_;
+  // The records of the phase being checked, first word and length: they
+  // must not overlap, since fractions and parameters are written into them
+  // at the sizes their counts give (one word per composition set in each
+  // constituent record).
+  mutable std::vector<std::pair<i64, i64>> own_records_;
+
+  bool own_records_apart() const {
+    std::sort(own_records_.begin(), own_records_.end());
+    for (std::size_t k = 1; k < own_records_.size(); ++k) {
+      const auto& before = own_records_[k - 1];
+      if (own_records_[k] == before) continue;
+      if (own_records_[k].first <= before.first + before.second - 1) return false;
+    }
+    return true;
+  }
 
   bool phases_fit() {
     phase_set_ = sorted_records(phases_);
@@ -283,12 +305,15 @@ class RezCheck {
       }
     }
     constituents_.clear();
+    own_records_.clear();
+    own_records_.emplace_back(rec, kPhaseWords);
     const i64 sub = w_[rec + phw::kSublattices];
     i64 n = 0;
     if (sub != 0) {
       if (!inside(sub, 1)) return false;
       n = w_[sub];
       if (n < 1 || n > kMaxSublattices || !inside(sub, 4 * n + 2)) return false;
+      own_records_.emplace_back(sub, 4 * n + 2);
       i64 total = 0;
       for (i64 s = 1; s <= n; ++s) {
         const i64 count = w_[sub + 3 * s - 2];
@@ -299,6 +324,7 @@ class RezCheck {
           if (static_cast<i64>(list.size()) >= count) return false;
           if (!inside(c, kConstituentHead + std::max<i64>(sets, 1))) return false;
           if (!member(species_set_, w_[c + kConstituentSpecies])) return false;
+          own_records_.emplace_back(c, kConstituentHead + std::max<i64>(sets, 1));
           list.push_back(c);
         }
         if (static_cast<i64>(list.size()) != count) return false;
@@ -307,7 +333,7 @@ class RezCheck {
       }
       if (total > kMaxPhaseConstituents) return false;
     }
-    return end_members_fit(w_[rec + phw::kEndMembers], n);
+    return end_members_fit(w_[rec + phw::kEndMembers], n) && own_records_apart();
   }
 
   bool constituent_of(i64 c, i64 s) const {
@@ -321,6 +347,7 @@ class RezCheck {
     i64 steps = 0;
     for (i64 em = head; em != 0; em = w_[em + emw::kNext]) {
       if (!inside(em, n + 3) || ++steps > used_) return false;
+      own_records_.emplace_back(em, n + 3);
       for (i64 s = 1; s <= n; ++s) {
         if (!constituent_of(w_[em + emw::kFirstConstituent + s - 1], s)) return false;
       }
@@ -336,6 +363,7 @@ class RezCheck {
     i64 steps = 0;
     for (i64 ir = head; ir != 0; ir = w_[ir + irw::kNext]) {
       if (!inside(ir, kInteractionWords) || ++steps > used_) return false;
+      own_records_.emplace_back(ir, kInteractionWords);
       const i64 s = w_[ir + irw::kSublattice];
       if (s < 1 || s > n || !constituent_of(w_[ir + irw::kConstituent], s)) return false;
       if (!properties_fit(w_[ir + irw::kProperties])) return false;
@@ -351,6 +379,7 @@ class RezCheck {
       if (!inside(p, prw::kFunctions + 1) || ++steps > used_) return false;
       const i64 degree = w_[p + prw::kDegree];
       if (degree < 0 || degree > used_ || !inside(p, prw::kFunctions + 1 + degree)) return false;
+      own_records_.emplace_back(p, prw::kFunctions + 1 + degree);
       const i64 type = w_[p + prw::kType];
       if (type < 1 || type > std::max<i64>(types, ptype::kPLYV)) return false;
       for (i64 d = 0; d <= degree; ++d) {

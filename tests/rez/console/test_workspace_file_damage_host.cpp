@@ -134,7 +134,7 @@ const std::string kCompute =
     "GOTO_MODULE ROVA3\nSET_CONDITION T=450 P=101325 N=1 X(SN)=0.3\nCOMPUTE_EQUILIBRIUM\n"
     "SHOW_VALUE GM\n";
 
-TEST_F(WorkspaceFileDamage, DISABLED_OneChangedWordReadsSoundlyOrIsRefused) {
+TEST_F(WorkspaceFileDamage, OneChangedWordReadsSoundlyOrIsRefused) {
   const RunResult saved = vn(std::string("GOTO_MODULE TDB\nSWITCH_DATABASE USER ") +
                              VN_SHARED_TDB_DIR + "/pbsn.tdb\nDEFINE_ELEMENTS PB SN\nGET_DATA\n" +
                              kCompute + "GOTO_MODULE REZ\nSAVE_REZ_WORKSPACE good\nEXIT\n");
@@ -157,7 +157,7 @@ TEST_F(WorkspaceFileDamage, DISABLED_OneChangedWordReadsSoundlyOrIsRefused) {
       const std::string name = "bad" + std::to_string(i);
       good.write_with(dir_ / (name + ".DUZ5"), table[i].word, table[i].value);
       input += "GOTO_MODULE REZ\nREAD_REZ_WORKSPACE good Y\nREAD_REZ_WORKSPACE " + name +
-               " Y\nLIST_STATUS\nLIST_DATA\n\n" + kCompute + "MARK_" + std::to_string(i) + "\n";
+               " Y\nLIST_STATUS\nLIST_DATA\n\n\n" + kCompute + "MARK_" + std::to_string(i) + "\n";
     }
     const RunResult run = vn(input + "EXIT\n");
     // No sanitizer report, no abort: the session ends by its EXIT.
@@ -165,7 +165,7 @@ TEST_F(WorkspaceFileDamage, DISABLED_OneChangedWordReadsSoundlyOrIsRefused) {
     for (std::size_t i = first; i < last; ++i) {
       const Mutation& m = table[i];
       SCOPED_TRACE("word " + std::to_string(m.word) + " = " + std::to_string(m.value));
-      const std::string marker = " No such command: MARK_" + std::to_string(i) + "\n";
+      const std::string marker = " No such command: MARK_" + std::to_string(i) + ".";
       const std::size_t at = run.out.find(marker, from);
       ASSERT_NE(at, std::string::npos) << run.out.substr(from);
       const std::string part = run.out.substr(from, at - from);
