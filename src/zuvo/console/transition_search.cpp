@@ -196,8 +196,17 @@ class TransitionSearch {
     low_w_.assign(w_.at(1), w_.at(1) + highest_used_word(w_));
     low_g_.assign(g_.at(1), g_.at(1) + highest_used_word(g_));
   }
-  static void put_back(const std::vector<i64>& copy, Ws w) {
-    std::copy(copy.begin(), copy.end(), w.at(1));
+  // Puts back a copy of both workspaces. The Gibbs energy workspace's
+  // change counter is not taken back but raised: the copy holds Gibbs
+  // energies cached at the temperature and pressure of its own calculation,
+  // and with the old counter they would be taken as valid at the current
+  // ones.
+  void put_back(const std::vector<i64>& copy_w, const std::vector<i64>& copy_g) {
+    const i64 counter = g_[rezh::kChangeCounter];
+    std::copy(copy_w.begin(), copy_w.end(), w_.at(1));
+    std::copy(copy_g.begin(), copy_g.end(), g_.at(1));
+    g_[rezh::kChangeCounter] = counter;
+    gsfc(g_);
   }
   // A point whose phase set changed is calculated once more, started from
   // the unchanged side; when that calculation passes the global test with
@@ -211,8 +220,7 @@ class TransitionSearch {
     if (error_pending()) return false;
     here_w_.assign(w_.at(1), w_.at(1) + highest_used_word(w_));
     here_g_.assign(g_.at(1), g_.at(1) + highest_used_word(g_));
-    put_back(low_w_, w_);
-    put_back(low_g_, g_);
+    put_back(low_w_, low_g_);
     store(v);
     double g_low = 0.0;
     if (compute_stable() && number_of_phases(w_) == p0 && new_set() && !changed_) {
@@ -221,8 +229,7 @@ class TransitionSearch {
       if (!error_pending() && g_low <= g_here) return true;
     }
     reserr();
-    put_back(here_w_, w_);
-    put_back(here_g_, g_);
+    put_back(here_w_, here_g_);
     return new_set();
   }
   bool new_set() {

@@ -112,7 +112,10 @@ TEST_F(TransitionHost, AnyPhaseSearchesForTheChange) {
 // on either side of it), and the condition T holds it. Al-Zn at
 // x(ZN) = 0.5: the Zn-rich HCP gives way to a second FCC set at the
 // monotectoid, 550.39 K (from the public assessment, found independently
-// of this engine).
+// of this engine). Cu-Ni at x(NI) = 0.5: the FCC miscibility gap ends at
+// 631.47 K (found independently of this engine); the bisection points
+// that the global test reads as one phase are calculated again from the
+// two-phase side.
 TEST_F(TransitionHost, AnyFindsChangesWhereACompositionSetPersists) {
   struct Case {
     const char* tdb;
@@ -125,6 +128,7 @@ TEST_F(TransitionHost, AnyFindsChangesWhereACompositionSetPersists) {
       {"alzn_mey.tdb", "AL ZN", "X(ZN)=0.5", "0.3", 550.39},
       {"alzn_mey.tdb", "AL ZN", "X(ZN)=0.5", "50", 550.39},
       {"alzn_mey.tdb", "AL ZN", "X(ZN)=0.5", "100", 550.39},
+      {"cuni_nims.tdb", "CU NI", "X(NI)=0.5", "1", 631.47},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tdb) + " " + c.change);
