@@ -97,6 +97,9 @@ namespace {
 constexpr std::size_t kInputWidth = 512;
 constexpr i64 kPlainInput = 4711;
 
+// Whether the last line read did not fit the text it was read into.
+bool line_cut = false;
+
 // The default input unit is the console; any other input unit is a file
 // (a macro file being run).
 bool console_input() { return sgteio[1] == allbl2[4]; }
@@ -132,6 +135,7 @@ bool read_input_line(i64 unit, std::string& line) {
   }
   if (out_unit == allbl2[5]) unit_flush(out_unit);
   std::fill(line.begin(), line.end(), ' ');
+  line_cut = false;
 
   std::string input;
   bool got = false;
@@ -152,9 +156,12 @@ bool read_input_line(i64 unit, std::string& line) {
       copy_to_width(line, "EXIT");
       return false;
     }
-    if (input.size() > kInputWidth) input.resize(kInputWidth);
   }
-  copy_to_width(line, trim_controls(input));
+  // A TAB separates like a blank wherever the line is read.
+  std::replace(input.begin(), input.end(), '\t', ' ');
+  const std::string_view text = trim_controls(input);
+  line_cut = text.size() > std::min(kInputWidth, line.size());
+  copy_to_width(line, text.substr(0, std::min(text.size(), kInputWidth)));
   const bool empty = lens(line) == 0;
   if (unit == default_in) return true;
   if (empty) {
@@ -164,6 +171,8 @@ bool read_input_line(i64 unit, std::string& line) {
   }
   return true;
 }
+
+bool last_input_line_cut() { return line_cut; }
 
 }  // namespace detail
 

@@ -161,6 +161,9 @@ namespace detail {
 // bintxt, telling the end of the input apart: false when the input has ended
 // (the line then reads "EXIT").
 bool read_input_line(i64 unit, std::string& line);
+// True when the last line that read_input_line read was longer than the
+// text it was read into (the line then holds only its beginning).
+bool last_input_line_cut();
 // The line editor of igchar working on the given file descriptors, without
 // touching the terminal mode (used by igchar and by tests through pipes).
 // Returns 0, or 1 at the end of the input (the buffer then holds "EXIT").

@@ -93,7 +93,22 @@ bool refuse_reading(i64 n, i64& pos) {
 // a question of a command fails with 1040 (the line blank, pos at its
 // end), unless too many have failed so since the last command prompt.
 bool read_answer(i64 unit, std::string& line, i64& pos, bool command_prompt) {
-  if (detail::read_input_line(unit, line)) return true;
+  if (detail::read_input_line(unit, line)) {
+    if (!detail::last_input_line_cut()) return true;
+    // A line longer than the text it fills is refused whole, so that its
+    // cut-off rest (a ";" that ends a continued answer, say) cannot make
+    // the lines after it be read as part of it. At a command prompt the
+    // error is told at once and the prompt gets an empty line.
+    std::fill(line.begin(), line.end(), ' ');
+    pos = size_of(line) + 1;
+    if (command_prompt) {
+      st1err(1269, "GPAR", "TOO LONG INPUT");
+      reserr();
+      return true;
+    }
+    st2err(1269, "GPAR", "TOO LONG INPUT");
+    return false;
+  }
   if (command_prompt || !monitor_prompted || questions_after_end >= kMaxQuestionsAfterEnd) {
     return true;
   }
@@ -256,6 +271,18 @@ void take_default(const Question& q) {
   }
 }
 
+// A number must end where its item ends: a letter or a control character
+// right behind it ("1200X", a bell inside the digits) makes the answer an
+// error instead of a number cut short.
+void refuse_glued_character(std::string_view line, i64 pos) {
+  if (error_pending() || pos < 1 || pos > size_of(line)) return;
+  const unsigned char c = static_cast<unsigned char>(at(line, pos));
+  if (c == '\t') return;
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c < 32 || c == 127) {
+    st2err(1041, "GPAR", "ILLEGAL CHARACTER AFTER NUMBER");
+  }
+}
+
 Outcome ask(const Question& q, std::string& line, i64& pos) {
   Outcome out;
   const i64 entry_pos = pos;
@@ -327,8 +354,14 @@ Outcome ask(const Question& q, std::string& line, i64& pos) {
   pos = p;
   out.item_start = p;
   switch (q.kind) {
-    case Kind::integer: getint(line, pos, *q.integer); break;
-    case Kind::real: getrel(line, pos, *q.real); break;
+    case Kind::integer:
+      getint(line, pos, *q.integer);
+      refuse_glued_character(line, pos);
+      break;
+    case Kind::real:
+      getrel(line, pos, *q.real);
+      refuse_glued_character(line, pos);
+      break;
     case Kind::text: {
       Cut cut = cut_item(line, p, q.option, true);
       if (!cut.ok) return out;

@@ -343,11 +343,10 @@ TEST_F(Questions, NumberErrorsEndTheQuestion) {
   i64 pos = 0;
   double r = 0;
   gparr("R", line, pos, r, 1.0, nohelp);
-  EXPECT_EQ(r, 12.0);
+  // A letter glued to the number makes the answer an error.
+  expect_error(1041, "GPAR", "ILLEGAL CHARACTER AFTER NUMBER");
   EXPECT_EQ(pos, 3);  // on the "x"
-  i64 i = 0;
-  gpari(" ", line, pos, i, 1, nohelp);  // starts after the "x": exhausted
-  EXPECT_EQ(i, 1);
+  reserr();
 
   line = line_of("1E999");
   pos = 0;

@@ -23,6 +23,8 @@ namespace {
 constexpr std::string_view kExtension = "DUZ5";
 // Word of the diffusion workspace that tells it a REZ workspace was read.
 constexpr i64 kDiffusionRezRead = 25;
+// The error of a question that met the end of the input.
+constexpr i64 kEndOfInput = 1040;
 
 void yes_help(std::string_view, std::string&) {
   write_list(sgteio[2], {"Any answer beginning with Y is taken as YES."});
@@ -49,6 +51,8 @@ bool has_own_element(Ws w) {
 void read_rez_workspace_command(std::string& line, i64& pos, Ws rez, Ws diffusion) {
   std::string file(512, ' ');
   gparf("WORKSPACE FILE: ", line, pos, 1, file, "NONE", kExtension, 0, filhlp);
+  // The end of the input is no answer, not an empty one: its error stays.
+  if (error_pending() && fel1.code == kEndOfInput) return;
   if (is_none(file)) {
     reserr();
     return;

@@ -49,48 +49,6 @@ bool open_on_file_unit(std::string_view file, i64 code, i64 status, std::string&
 
 }  // namespace
 
-// A header word is looked at only when it lies before the first free area
-// (a bare workspace has no REZ header there); 0 is an absent record. In a
-// REZ workspace (layout version 52) the five index tables must be present.
-bool rez_records_fit(Ws w, i64 used) {
-  auto inside = [&](i64 address, i64 words) {
-    return address >= 3 && words >= 1 && address <= used - words + 1;
-  };
-  const bool rez = w[1] > rezh::kVersion && w[rezh::kVersion] == kRezVersion;
-  for (const i64 hw : {rezh::kElementTable, rezh::kSpeciesTable, rezh::kPhaseTable,
-                       rezh::kPropertyTable, rezh::kSymbolTable}) {
-    if (hw >= w[1]) continue;
-    const i64 table = w[hw];
-    if (table == 0 && !rez) continue;
-    if (!inside(table, 2)) return false;
-    const i64 slots = w[table];
-    if (slots < 0 || slots > used || !inside(table, slots + 2)) return false;
-    for (i64 k = table + 2; k <= table + slots + 1; ++k) {
-      if (w[k] >= 1 && !inside(w[k], 1)) return false;
-    }
-  }
-  // Chains: each record's word 0 leads to the next; a chain longer than the
-  // used words has a loop.
-  for (const i64 hw : {rezh::kExcessModels, rezh::kAdditions, rezh::kInfoChain,
-                       rezh::kReferenceChain}) {
-    if (hw >= w[1]) continue;
-    i64 steps = 0;
-    for (i64 rec = w[hw]; rec != 0; rec = w[rec]) {
-      if (!inside(rec, 1) || ++steps > used) return false;
-    }
-  }
-  constexpr i64 kDiffusionRecordWords = 50;
-  if (rezh::kDiffusionRecord < w[1] && w[rezh::kDiffusionRecord] != 0 &&
-      !inside(w[rezh::kDiffusionRecord], kDiffusionRecordWords)) {
-    return false;
-  }
-  if (rezh::kCommentRecord < w[1] && w[rezh::kCommentRecord] != 0) {
-    const i64 comment = w[rezh::kCommentRecord];
-    if (!inside(comment, 1) || !inside(comment, w[comment])) return false;
-  }
-  return true;
-}
-
 void wsave(std::string_view file, i64 /*unused*/, Ws w) {
   i64 used = 0;
   wrkchk(used, w[2], w);

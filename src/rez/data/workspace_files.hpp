@@ -26,11 +26,14 @@ void wsave(std::string_view file, i64 unused, Ws w);
 // is refused before anything is taken over ("WORKSPACE VERSION NOT THE SAME
 // AS THE PROGRAM"), its version returned in *file_version when given.
 void wold(std::string_view file, i64 n, Ws w, i64 version = 0, i64* file_version = nullptr);
-// Whether every record that the REZ header of w leads to, directly or
-// through an index table or a chain, starts inside the first `used` words,
-// so that the data model never follows an address out of the workspace.
-// Readers of saved workspaces check their scratch copy with it before
-// taking it over.
+// Whether every record that the REZ header of w leads to (index tables,
+// elements, species, phases with their sublattices, constituents, end
+// members, interactions and parameters, symbols with their functions,
+// ranges and tables, the chains) lies inside the first `used` words and
+// every count that sizes a walk lies within its bounds, so that the data
+// model, the listings and the Gibbs energy engine never follow an address
+// out of the workspace. Readers of saved workspaces check their scratch
+// copy with it before taking it over.
 bool rez_records_fit(Ws w, i64 used);
 // Prepares the database module without selecting a database, with the
 // console output unit switched off meanwhile.

@@ -88,7 +88,7 @@ class TransitionCommand {
   bool ask_phase() {
     Rova3ConsoleState& st = rova3_console_state();
     phase_name_.assign(kNameWidth, ' ');
-    gparc("Phase to form: ", st.line, pos_, 1, phase_name_, "NONE", tophlp);
+    gparc("Phase to form: ", st.line, pos_, 1, phase_name_, "NONE", filhlp);
     if (error_pending()) return false;
     const std::string name = trimmed(phase_name_);
     i64 phase = 0;
@@ -117,7 +117,7 @@ class TransitionCommand {
     if (fraction <= 0.5) return true;
     unit_write_line(sgteio[2], "You want to find when the current major phase is formed, please give");
     std::string major(kNameWidth, ' ');
-    gparc("New major phase: ", st.line, pos_, 1, major, "NONE", tophlp);
+    gparc("New major phase: ", st.line, pos_, 1, major, "NONE", filhlp);
     if (error_pending()) return false;
     if (trimmed(major) == "NONE") {
       go_on = false;
@@ -146,7 +146,7 @@ class TransitionCommand {
       unit_flush(out);
     }
     std::string answer(kVariableWidth, ' ');
-    gparcd("Give the state variable to be removed", st.line, pos_, 1, answer, def, tophlp);
+    gparcd("Give the state variable to be removed", st.line, pos_, 1, answer, def, filhlp);
     if (error_pending()) return false;
     capson(answer);
     variable_ = trimmed(answer);
@@ -158,7 +158,7 @@ class TransitionCommand {
     if (any_) {
       Rova3ConsoleState& st = rova3_console_state();
       double change = 1.0;
-      gparrd("Estimated change (with sign)", st.line, pos_, change, 1.0, tophlp);
+      gparrd("Estimated change (with sign)", st.line, pos_, change, 1.0, filhlp);
       if (error_pending()) return CommandEnd::check;
       std::string text = variable_;
       qbfnp7(text, change, lokph_, w_, g_);

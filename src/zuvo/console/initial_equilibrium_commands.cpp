@@ -31,6 +31,8 @@ constexpr i64 kScratchList = 3;
 constexpr i64 kDefaultDirections = 10;
 constexpr i64 kBeyond = 1000;
 constexpr i64 kNoMember = 1000;
+// The error of a question that met the end of the input.
+constexpr i64 kEndOfInput = 1040;
 
 bool console_mode(const Rova3Call& c) { return c.mode == MonitorMode::console; }
 
@@ -40,6 +42,8 @@ CommandEnd add_initial_equilibrium(Rova3Call& c, i64& pos) {
   Rova3ConsoleState& st = rova3_console_state();
   i64 direction = 0;
   gpari("Direction /Default/: ", st.line, pos, direction, 0, filhlp);
+  // The end of the input is no answer: the command changes nothing.
+  if (error_pending() && fel1.code == kEndOfInput) return CommandEnd::check;
   if (error_pending()) {
     reserr();
     direction = 0;

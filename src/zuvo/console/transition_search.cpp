@@ -1,7 +1,11 @@
 // The transition search along one condition. Without global minimisation
 // the equilibrium iteration itself reports the phase that wants to form or
 // disappear; with it every trial equilibrium is checked globally and the
-// change of the phase set is bracketed and bisected.
+// change of the phase set is bracketed and bisected. The bisection points
+// get the same global check as the bracket: a composition set that can
+// persist metastably would otherwise read the same on both sides of the
+// change, and the bisection would close in on a bracket end instead of the
+// transition.
 #include "zuvo/console/transition_search.hpp"
 
 #include <algorithm>
@@ -35,10 +39,14 @@ constexpr i64 kFixAttempts = 4;
 constexpr i64 kMostSets = 500;
 constexpr i64 kMostForwardSteps = 10000;
 constexpr i64 kMostBisections = 1000;
+// Restarts after a calculation created or removed a composition set.
+constexpr i64 kMostRestarts = 100;
 constexpr i64 kReorderWords = 5000;
 constexpr i64 kScratchWords = 40000;
 constexpr double kPresent = 1.0e-12;
-constexpr i64 kGlobalMethod = 30;
+// Method codes of the global minimisation: without, and with the creation
+// of new composition sets.
+constexpr i64 kGlobalMethodNewSets = 10;
 constexpr i64 kEntered = 0;
 
 void cannot_find() { st2err(1633, "QBFNP7", "CANNOT FIND NEW PHASE"); }
@@ -167,6 +175,63 @@ class TransitionSearch {
     scheil_compute_eq(check, w_, Ws(scratch_.data()), g_);
     return !error_pending();
   }
+  // The globally stable equilibrium at the stored value: the calculation
+  // with the global check, and when it fails (the iteration started from
+  // the other side of a change need not converge, and the stable state may
+  // need a composition set that does not exist yet) a global minimisation
+  // that may create composition sets.
+  bool compute_stable() {
+    if (compute(true)) return true;
+    reserr();
+    std::array<i64, 30> list{};
+    qmjbsv1(kGlobalMethodNewSets, 0, list.data(), w_, g_);
+    return !error_pending();
+  }
+
+  // The equilibrium of the last value on the unchanged side of the
+  // bracket: each bisection point starts from it, so that a phase set that
+  // the global test cannot find from the other side (a miscibility gap seen
+  // from its homogeneous side) is still reached where it is stable.
+  void keep_unchanged_side() {
+    low_w_.assign(w_.at(1), w_.at(1) + highest_used_word(w_));
+    low_g_.assign(g_.at(1), g_.at(1) + highest_used_word(g_));
+  }
+  // Puts back a copy of both workspaces. The Gibbs energy workspace's
+  // change counter is not taken back but raised: the copy holds Gibbs
+  // energies cached at the temperature and pressure of its own calculation,
+  // and with the old counter they would be taken as valid at the current
+  // ones.
+  void put_back(const std::vector<i64>& copy_w, const std::vector<i64>& copy_g) {
+    const i64 counter = g_[rezh::kChangeCounter];
+    std::copy(copy_w.begin(), copy_w.end(), w_.at(1));
+    std::copy(copy_g.begin(), copy_g.end(), g_.at(1));
+    g_[rezh::kChangeCounter] = counter;
+    gsfc(g_);
+  }
+  // A point whose phase set changed is calculated once more, started from
+  // the unchanged side; when that calculation passes the global test with
+  // the old phase set and a molar Gibbs energy no higher than the first
+  // one, the set has not changed there. Otherwise the first result is put
+  // back. False when the result cannot be put back.
+  bool unchanged_from_other_side(double v, i64 p0) {
+    if (low_w_.empty() || low_g_.empty()) return true;
+    double g_here = 0.0;
+    qgval("GM", g_here, w_, g_);
+    if (error_pending()) return false;
+    here_w_.assign(w_.at(1), w_.at(1) + highest_used_word(w_));
+    here_g_.assign(g_.at(1), g_.at(1) + highest_used_word(g_));
+    put_back(low_w_, low_g_);
+    store(v);
+    double g_low = 0.0;
+    if (compute_stable() && number_of_phases(w_) == p0 && new_set() && !changed_) {
+      qgval("GM", g_low, w_, g_);
+      // The lower molar Gibbs energy is the stable state.
+      if (!error_pending() && g_low <= g_here) return true;
+    }
+    reserr();
+    put_back(here_w_, here_g_);
+    return new_set();
+  }
   bool new_set() {
     std::copy(w_.at(1), w_.at(1) + w_[2], snap_w_.begin());
     std::copy(g_.at(1), g_.at(1) + g_[2], snap_g_.begin());
@@ -174,7 +239,18 @@ class TransitionSearch {
     if (error_pending()) return false;
     q_get_new_phase_set(changed_, nold_, old_p_.data(), old_s_.data(), nnew_, new_p_.data(),
                         new_s_.data(), kMostSets, 1.0, kPresent, w_, g_);
-    return !error_pending();
+    if (error_pending()) return false;
+    // Two sets that differ only in which composition set of a phase holds
+    // which part (a global minimisation may number them the other way) are
+    // the same set of phases: the count of each phase decides.
+    if (changed_ && nnew_ == nold_) {
+      std::vector<i64> a(old_p_.begin(), old_p_.begin() + nold_);
+      std::vector<i64> b(new_p_.begin(), new_p_.begin() + nnew_);
+      std::sort(a.begin(), a.end());
+      std::sort(b.begin(), b.end());
+      changed_ = a != b;
+    }
+    return true;
   }
   void take_new_as_old() {
     nold_ = nnew_;
@@ -205,11 +281,11 @@ class TransitionSearch {
     double step = step_;
     i64 attempts = 0;
     double found = 0.0;
-    for (;;) {
+    for (i64 restarts = 0;; ++restarts) {
       const Outcome o = bracket_and_bisect(step, attempts, found);
       if (o == Outcome::failed) return;
       if (o == Outcome::done) break;
-      if (kabort() == 1) {
+      if (restarts >= kMostRestarts || kabort() == 1) {
         give_up();
         return;
       }
@@ -264,6 +340,7 @@ class TransitionSearch {
         high = x;
         break;
       }
+      keep_unchanged_side();
       low = x;
       x += step;
     }
@@ -281,13 +358,7 @@ class TransitionSearch {
       }
       for (i64 tries = 1;; ++tries) {
         store(v);
-        if (compute(false)) break;
-        if (fel1.code == 1611) {
-          reserr();
-          std::array<i64, 30> list{};
-          qmjbsv1(kGlobalMethod, 0, list.data(), w_, g_);
-          if (!error_pending()) break;
-        }
+        if (compute_stable()) break;
         reserr();
         if (tries >= 3) {
           give_up();
@@ -305,10 +376,15 @@ class TransitionSearch {
         give_up();
         return Outcome::failed;
       }
+      if (changed_ && !unchanged_from_other_side(v, p0)) {
+        give_up();
+        return Outcome::failed;
+      }
       if (changed_) {
         high = v;
         best = v;
       } else {
+        keep_unchanged_side();
         low = v;
       }
       if (std::abs(low - high) > tolerance_) {
@@ -324,7 +400,7 @@ class TransitionSearch {
   // that forms or disappears told.
   void finish(double value) {
     store(value);
-    if (!compute(false) || !new_set()) {
+    if (!compute_stable() || !new_set()) {
       give_up();
       return;
     }
@@ -378,6 +454,10 @@ class TransitionSearch {
   double tolerance_ = 0.0;
   std::vector<i64> snap_w_;
   std::vector<i64> snap_g_;
+  std::vector<i64> low_w_;
+  std::vector<i64> low_g_;
+  std::vector<i64> here_w_;
+  std::vector<i64> here_g_;
   std::vector<i64> scratch_;
   std::vector<i64> reorder_;
   std::array<i64, kMostSets> old_p_{};

@@ -62,6 +62,17 @@ void zero_amount_advice() {
                   "MAKE_COMPONENT_SUSPENDED command."));
 }
 
+// True when the character at position p (1-based) of the text, right
+// behind a number, is a letter or a control character other than TAB: the
+// number was cut short ("1200X", a bell inside the digits). Any other
+// character (a blank, the ";" that ends a command) ends the number as before.
+bool glued_to_number(std::string_view text, i64 p) {
+  if (p < 1 || p > static_cast<i64>(text.size())) return false;
+  const unsigned char c = static_cast<unsigned char>(text[static_cast<std::size_t>(p - 1)]);
+  if (c == '\t') return false;
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c < 32 || c == 127;
+}
+
 // The uncertainty of a condition in the experiment modes, read behind the
 // value. Returns false with the error set when it names no symbol.
 bool read_uncertainty(std::string& line, i64& pos, i64 mode, double& uncertainty,
@@ -160,6 +171,9 @@ bool set_one_condition(Entry entry, std::string& line, i64& pos, i64 mode, doubl
     } else {
       i64 p = 1;
       getrel(answer, p, value);
+      // "1200X" or a control character inside the digits is no number, and
+      // no symbol either.
+      if (!error_pending() && glued_to_number(answer, p)) st2err(1041, "QBSETC", "NO NUMBER");
       if (error_pending()) {
         reserr();
         const i64 symbol = iqcons(trim_blanks(answer), zw);

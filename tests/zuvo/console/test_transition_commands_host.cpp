@@ -106,6 +106,63 @@ TEST_F(TransitionHost, AnyPhaseSearchesForTheChange) {
   EXPECT_NEAR(number_after(out, " T="), t, 1e-4) << out;
 }
 
+// ANY along T where a composition set persists metastably across the
+// change: every bisection point gets the global test, so the printed value
+// is the transition whatever the estimated change (the bracket then lies
+// on either side of it), and the condition T holds it. Al-Zn at
+// x(ZN) = 0.5: the Zn-rich HCP gives way to a second FCC set at the
+// monotectoid, 550.39 K (from the public assessment, found independently
+// of this engine). Cu-Ni at x(NI) = 0.5: the FCC miscibility gap ends at
+// 631.47 K (found independently of this engine); the bisection points
+// that the global test reads as one phase are calculated again from the
+// two-phase side.
+TEST_F(TransitionHost, AnyFindsChangesWhereACompositionSetPersists) {
+  struct Case {
+    const char* tdb;
+    const char* elements;
+    const char* conditions;
+    const char* change;
+    double expected;
+  };
+  const Case cases[] = {
+      {"alzn_mey.tdb", "AL ZN", "X(ZN)=0.5", "0.3", 550.39},
+      {"alzn_mey.tdb", "AL ZN", "X(ZN)=0.5", "50", 550.39},
+      {"alzn_mey.tdb", "AL ZN", "X(ZN)=0.5", "100", 550.39},
+      {"cuni_nims.tdb", "CU NI", "X(NI)=0.5", "1", 631.47},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tdb) + " " + c.change);
+    const RunResult run = vn(system_of(c.tdb, c.elements) + "SET_CONDITION T=500 P=101325 N=1 " +
+                             c.conditions + "\nCOMPUTE_EQUILIBRIUM\nCOMPUTE_TRANSITION ANY T " +
+                             c.change + "\nSHOW_VALUE T\nEXIT\n");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_FALSE(has(run.out, "ERROR")) << run.out;
+    const double t = number_after(run.out, " PHASE CHANGE AT ");
+    EXPECT_NEAR(t, c.expected, 0.05) << run.out;
+    EXPECT_NEAR(number_after(run.out, " T="), t, 1e-4) << run.out;
+  }
+}
+
+// "?" at each question of the command shows that question's help and asks
+// it again; the answers typed after it are taken as usual.
+TEST_F(TransitionHost, QuestionMarkShowsHelpAndAsksAgain) {
+  const RunResult run = vn(kPbSn + "COMPUTE_EQUILIBRIUM\nCOMPUTE_TRANSITION\n?\nLIQUID\n?\nT\n"
+                                   "SHOW_VALUE T\nEXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  EXPECT_FALSE(has(out, "ERROR")) << out;
+  EXPECT_TRUE(has(out, "Give the name of the phase that shall form")) << out;
+  EXPECT_TRUE(has(out, "Give the state variable of the condition that is released")) << out;
+  EXPECT_NEAR(number_after(out, "To form LIQUID the condition is set to T="), 454.562, 0.01) << out;
+  // Each question was asked twice: before and after its help.
+  std::size_t asked = 0;
+  for (std::size_t at = out.find("Phase to form:"); at != std::string::npos;
+       at = out.find("Phase to form:", at + 1)) {
+    ++asked;
+  }
+  EXPECT_EQ(asked, 2u) << out;
+}
+
 // A value of GM for one phase alone at T and x(NI).
 std::string one_phase_gm(const char* phase, const char* other, double t, double x) {
   std::ostringstream s;
