@@ -212,6 +212,9 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
   std::vector<double> y, other, saved, current;
   std::vector<double> xr(static_cast<std::size_t>(kMaxElementIndex + 1), 0.0);
   std::vector<SetProperties> sets;
+  // The refinements change constitutions only: T, P and every function
+  // stay, so each parameter's function is evaluated once for all of them.
+  const TpValueMemory same_t_and_p;
 
   for (const i64 idx : order) {
     const Candidate& cand = cands[static_cast<std::size_t>(idx - 1)];
