@@ -343,7 +343,7 @@ TEST_F(Ghostscript, RunsWithTheArgumentVectorOfKindAndSize) {
   EXPECT_EQ(arguments(),
             (std::vector<std::string>{"-g1684x1190", "-r144", "-q", "-dNOPAUSE", "-dQUIET",
                                       "-dSAFER", "-sDEVICE=pdfwrite", "-sOutputFile=picture.pdf",
-                                      "landscap.ps", "plot.ps", "quit.ps"}));
+                                      "landscap.ps", "plot.ps", "-c", "quit"}));
 }
 
 TEST_F(Ghostscript, DevicesAndSizes) {
@@ -362,7 +362,7 @@ TEST_F(Ghostscript, DevicesAndSizes) {
     gsdumpimage(c.kind, c.size, "a.ps", "b.img");
     std::vector<std::string> expected = c.head;
     expected.insert(expected.end(), {"-dSAFER", c.device, "-sOutputFile=b.img", "landscap.ps",
-                                     "a.ps", "quit.ps"});
+                                     "a.ps", "-c", "quit"});
     EXPECT_EQ(arguments(), expected) << c.kind << " " << c.size;
   }
 }
