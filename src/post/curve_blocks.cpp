@@ -75,7 +75,12 @@ void makeformat_1pe17(std::string& format) {
 }
 
 void makeformat_g18(std::string& format) {
-  const i64 d = std::clamp<i64>(makeexp[1], 1, 6);
+  // Six digits and more: the widest general form, written as it stands.
+  if (makeexp[1] >= 6) {
+    format = fixed_width("G18.6", 9);
+    return;
+  }
+  const i64 d = std::max<i64>(makeexp[1], 1);
   format = fixed_width(concat({"G", fmt_i(d + 12, 2), ".", fmt_i(d, 2)}), 9);
 }
 
@@ -283,9 +288,7 @@ void lp3pie(i64 unit, i64 mode, i64 block_text, i64 x_column_text, i64 y_column_
     cy[k] = cy[0];
     for (i64 i = 0; i < k; ++i) {
       if (mode == 1) {
-        double px = 0.0, py = 0.0;
-        dscle(cx[i], cy[i], px, py);
-        gsmove(px, py);
+        // The side starts where the pen stands after the previous one.
         i64 visible = 0;
         draw_segment(cx[i], cy[i], cx[i + 1], cy[i + 1], logarithmic, visible, post);
       } else {
