@@ -370,7 +370,7 @@ TEST_F(Ghostscript, DevicesAndSizes) {
 TEST_F(Ghostscript, NamesReachItAsPlainFileArguments) {
   gsdumpimage(1, 1, std::string("my plot; rm -rf x.ps") + '\0', std::string("$(id) `x`.png") + '\0');
   std::vector<std::string> args = arguments();
-  ASSERT_EQ(args.size(), 11U);
+  ASSERT_EQ(args.size(), 12U);
   EXPECT_EQ(args[7], "-sOutputFile=$(id) `x`.png");
   EXPECT_EQ(args[9], "my plot; rm -rf x.ps");
 
@@ -378,12 +378,12 @@ TEST_F(Ghostscript, NamesReachItAsPlainFileArguments) {
   // device stay file names.
   gsdumpimage(1, 1, "-dNOSAFER", "|sh -c x");
   args = arguments();
-  ASSERT_EQ(args.size(), 11U);
+  ASSERT_EQ(args.size(), 12U);
   EXPECT_EQ(args[7], "-sOutputFile=./|sh -c x");
   EXPECT_EQ(args[9], "./-dNOSAFER");
   gsdumpimage(1, 1, "@args", "%pipe%x");
   args = arguments();
-  ASSERT_EQ(args.size(), 11U);
+  ASSERT_EQ(args.size(), 12U);
   EXPECT_EQ(args[7], "-sOutputFile=./%pipe%x");
   EXPECT_EQ(args[9], "./@args");
 }
