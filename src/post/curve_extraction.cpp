@@ -300,6 +300,10 @@ bool Walk::point_values(i64 point, i64 naxl, i64& xcols, i64& ycols, i64& zcols,
   // A changed column count within a line: the previous point gives way to
   // this one, whose values then stand for both.
   if (!first_of_line && (nx != xcols || ny != ycols) && point > 1) {
+    if (xstart + 2 * nx - 1 > capacity || ystart + 2 * ny - 1 > capacity) {
+      undo();
+      return false;
+    }
     for (i64 m = 0; m < nx; ++m) x[xstart - 1 + m] = x[x0 - 1 + m];
     for (i64 m = 0; m < ny; ++m) y[ystart - 1 + m] = y[y0 - 1 + m];
     for (i64 m = 0; m < nx; ++m) x[xstart - 1 + nx + m] = x[x0 - 1 + m];
@@ -762,8 +766,11 @@ CurveExtractionState& curve_extraction_state() {
   return state;
 }
 
-void lp3tva(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, double* y, double* z,
-            ExtractionCall& call) {
+namespace {
+
+// The extraction proper; lp3tva puts the evaluator's flag word back.
+void extract(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, double* y, double* z,
+             ExtractionCall& call) {
   CurveExtractionState& st = curve_extraction_state();
   Walk walk(call, st);
   walk.rova3 = rova3;
@@ -933,6 +940,17 @@ void lp3tva(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, double
     gscolr(zfarg[4], status);
   }
   if (mode == 4 && call.answer != nullptr) p3sdtp(st.nearest, *call.answer);
+}
+
+}  // namespace
+
+void lp3tva(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, double* y, double* z,
+            ExtractionCall& call) {
+  // The walk stores every evaluated variable's value; what the console
+  // evaluates afterwards follows its own setting again.
+  const i64 kept = qcvarb[1];
+  extract(rova3, rez, store, post, capacity, x, y, z, call);
+  qcvarb[1] = kept;
 }
 
 void lp3tvxc(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, double* y,
