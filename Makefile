@@ -2,7 +2,8 @@
 # fresh Debian machine (run as root), then build with CMake and Ninja.
 #   make test  - sanitizer build of everything, then every test through CTest
 #   make demo  - optimised build, then the console host on the bundled example
-#                and the example plot pages (build/release/plot_page.ps,
+#                (ending in the Cu-Ni phase diagram: build/release/cuni_map.ps
+#                and cuni_map.png) and the example plot pages (build/release/plot_page.ps,
 #                colour_page.ps, diagram_page.ps, diagram_text_page.ps, and the
 #                diagram as HP-GL and HP-GL/2: diagram_page.hpgl, diagram_page.pcl)
 
@@ -34,7 +35,8 @@ test: setup
 demo: setup
 	cmake -S . -B $(DEMO_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVN_BUILD_TESTS=OFF
 	cmake --build $(DEMO_DIR) -j $(JOBS) --target vn_host vn_plot_page
-	cd examples && ../$(DEMO_DIR)/host/vn < demo.vnm
+	cp examples/demo.vnm $(DEMO_DIR)/demo.vnm
+	cd $(DEMO_DIR) && ./host/vn < demo.vnm
 	cd $(DEMO_DIR) && ./examples/vn_plot_page plot_page.ps
 
 clean:

@@ -659,9 +659,8 @@ void lp3lps(std::string* /*texts*/, std::string_view letters, Ws post, Ws g) {
     if (post[a + paw::kTextAuto] == 1) {
       line += ": YES";
     } else {
-      std::string text(trim_blanks(loadc(kPostTextChars, post.at(a + paw::kText))));
-      if (text.empty()) text = " ";
-      line = concat({line, ": NO", "   ", "TEXT = ", text});
+      const std::string text(trim_blanks(loadc(kPostTextChars, post.at(a + paw::kText))));
+      line = concat({line, ": NO", "   ", "TEXT = ", text.empty() ? std::string_view(" ") : std::string_view(text)});
     }
     unit_write_line(out, line);
   }

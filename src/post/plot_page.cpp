@@ -1,14 +1,417 @@
-// The plot page of DIRI and its plot format.
-#include "post/post_commands.hpp"
+// The plot page of DIRI: PLOT_DIAGRAM, SET_PLOT_FORMAT, the page with its
+// layers (axes, curves, experimental data and labels, logo, corner texts,
+// header and conditions), the axes and the limits in use.
+#include "post/plot_page.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+#include <tuple>
+
+#include "plot/plot.hpp"
+#include "post/curve_extraction.hpp"
 #include "post/plot_settings.hpp"
+#include "post/post_commands.hpp"
 #include "post/post_records.hpp"
+#include "post/triangle_clip.hpp"
+#include "rez/data/data.hpp"
 #include "support/support.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
 
 namespace vn {
 
-void lp3pd(std::string& /*line*/, i64& /*pos*/, i64& /*curves_ready*/, i64 /*kind*/,
-           Ws /*rova3*/, Ws /*rez*/, Ws /*post*/, i64 /*capacity*/, double* /*x*/,
-           double* /*y*/, double* /*z*/) {}
+WordBlock<6> player{{1, 1, 1, 1, 1, 1}};
+
+namespace {
+
+constexpr i64 kPageUnit = 30;
+constexpr i64 kScheilResultBit = 12;
+
+std::string text_at(Ws post, i64 word, i64 chars = kPostTextChars) {
+  return loadc(chars, post.at(word));
+}
+
+void set_layer(Ws post, i64 layer) { post[psth::kCurrentLayer] = layer; }
+
+void select_colour(i64 colour) {
+  i64 status = 0;
+  gscolr(colour, status);
+  if (status != 0) gscolr(1, status);
+}
+
+// Draws the text at the point (plot centimetres).
+void text_from(double x, double y, std::string_view text) {
+  if (text.empty()) return;
+  std::string copy(text.size() + 1, ' ');
+  dscopy(text, copy);
+  gsmove(x, y);
+  gspstr(nul_ended(copy));
+}
+
+// " VANTREL (yyyy.mm.dd:hh.mm) :" from the clock.
+std::string header_stamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return concat({" VANTREL (", fmt_i(t.tm_year + 1900, 4), ".", fmt_i(t.tm_mon + 1, 2, 2), ".",
+                 fmt_i(t.tm_mday, 2, 2), ":", fmt_i(t.tm_hour, 2, 2), ".", fmt_i(t.tm_min, 2, 2),
+                 ") :"});
+}
+
+// Twelve characters of a Z-axis number with four significant digits.
+std::string z_number(double v) {
+  const double a = std::fabs(v);
+  const double rounded = a == 0.0 ? 0.0 : std::stod(fmt_e(a, 12, 3));
+  if (rounded >= 0.1 && rounded < 10000.0) {
+    const int before = rounded >= 1.0 ? static_cast<int>(std::floor(std::log10(rounded))) + 1 : 0;
+    const int decimals = std::max(0, 4 - before);
+    return concat({fmt_f(v, 8, decimals), "    "});
+  }
+  return fmt_e(v, 12, 4, 1);
+}
+
+// The title copies of PLOT_DIAGRAM: copy (or blank) the automatic titles
+// into the axis records whose automatic switches are on.
+void automatic_titles(Ws post, bool copy) {
+  const i64 tr = post[psth::kTextRecord];
+  if (tr <= 0) return;
+  const std::string blank(kPostTextChars, ' ');
+  const auto put = [&](i64 target, i64 source) {
+    storc(kPostTextChars, post.at(target), copy ? text_at(post, tr + source) : blank);
+  };
+  const i64 xa = post[psth::kXAxis], ya = post[psth::kYAxis], za = post[psth::kZAxis];
+  for (const auto& [axis, auto1, auto2] : {std::tuple{xa, ptxw::kAutoX, ptxw::kAuto2X},
+                                          std::tuple{ya, ptxw::kAutoY, ptxw::kAuto2Y}}) {
+    if (axis <= 0) continue;
+    if (post[axis + paw::kTextAuto] == 1) put(axis + paw::kText, auto1);
+    if (post[axis + paw::kText2Auto] == 1) put(axis + paw::kText2, auto2);
+  }
+  if (za > 0 && post[za + paw::kInUse] == 1 && post[za + paw::kTextAuto] == 1)
+    put(za + paw::kText, ptxw::kAutoZ);
+}
+
+// The labels of the label chain, each at its position in axis units.
+void draw_labels(Ws post) {
+  const bool frame_clip = is_true(clpon[1]);
+  for (i64 l = post[psth::kLabels]; l > 0; l = post[l]) {
+    zsqclp(post[l + 2] == 1);
+    const i64 font = post[l + 6];
+    const i64 kept = post[post[psth::kPlotRecord] + plw::kFont];
+    if (font != 0) {
+      i64 status = 0;
+      gsfont(font, status);
+    }
+    gssetc(loadr(l + 7, post), loadr(l + 5, post));
+    double px = 0.0, py = 0.0;
+    dscle(loadr(l + 3, post), loadr(l + 4, post), px, py);
+    const bool inside = px >= pltsiz[1] - 1e-9 && px <= pltsiz[1] + pltsiz[3] + 1e-9 &&
+                        py >= pltsiz[2] - 1e-9 && py <= pltsiz[2] + pltsiz[4] + 1e-9;
+    if (inside || post[l + 2] == 1) {
+      const i64 t = post[l + 8];
+      text_from(px, py, t > 0 ? loadc(std::clamp<i64>(post[t], 0, 2000), post.at(t + 1)) : " ");
+    }
+    if (font != 0) {
+      i64 status = 0;
+      gsfont(kept, status);
+    }
+  }
+  zsqclp(false);
+  if (!frame_clip) zsqclp(true);
+}
+
+// Layer 1: logo, corner texts, header line, database and conditions.
+void page_texts(Ws post, Ws rova3, Ws rez, double xo, double yo, double lx, double ly, double cs,
+                double t, bool triangular) {
+  const i64 p = post[psth::kPlotRecord];
+  const i64 za = post[psth::kZAxis];
+  const auto corner = [&](i64 k) {
+    const i64 c = post[psth::kFirstCorner + k];
+    return c > 0 ? std::string(trim_blanks(text_at(post, c))) : std::string();
+  };
+  const std::string lower_left = corner(0);
+  double lx_logo = xo / 2.5, ly_logo = yo * 0.5;
+  if (!lower_left.empty()) {
+    lx_logo = 1.5 * cs;
+    ly_logo = yo + ly + t + 2.25 * cs;
+  }
+  select_colour(1);
+  if (post[p + plw::kLogo] == 1) {
+    gsmove(lx_logo, ly_logo);
+    symbol(18, 0.5);
+  }
+  const bool z_manual = za > 0 && post[za + paw::kInUse] == 1 && post[za + paw::kScalingAuto] == 0;
+  const double h = gsylcm() - yo - ly - (z_manual ? 1.5 * cs : 0.0);
+  select_colour(zfarg[1]);
+  gssetc(cs, 0.0);
+  for (i64 k = 0; k < 4; ++k) {
+    const std::string text = corner(k);
+    if (text.empty()) continue;
+    const double n = static_cast<double>(text.size());
+    double x = xo - t - (0.5 * n + 2.0) * cs, y = yo - t - 3.0 * cs;
+    if (k == 1) {
+      if (triangular) continue;
+      y = yo + ly + cs;
+    } else if (k == 2) {
+      if (triangular) {
+        x = (lx - n * cs) * 0.5 + xo;
+        y = ly * 0.8660254037844386 + yo + t + cs;
+      } else {
+        x = xo + lx + t + (3.0 - n) * cs;
+        y = yo + ly + cs;
+      }
+    } else if (k == 3) {
+      x = xo + lx + (4.0 - n) * cs;
+    }
+    text_from(x, y, text);
+  }
+  if (post[p + plw::kHeader] != 1 || h < 1.5 * cs) return;
+  const std::string conditions = ccond1.text.substr(0, ccond1.text.find('\0'));
+  const double k = static_cast<double>(std::count(conditions.begin(), conditions.end(), '$'));
+  const double e = 1.5 * cs * k;
+  const double b = yo + ly + std::max(0.75 * cs, t);
+  const i64 xa = post[psth::kXAxis];
+  const bool inverse_x = xa > 0 && post[xa + paw::kType] == 2;
+  const std::string title(trim_blanks(text_at(post, p + plw::kTitle)));
+  text_from(3.0 * cs, b + e + (inverse_x ? 5.0 : 3.5) * cs, concat({header_stamp(), title}));
+  gsmove(3.0 * cs, b + e + 2.0 * cs);
+  if (post[p + plw::kWriteDatabase] == 1) {
+    std::string name(64, ' ');
+    gstdbg(name, rez);
+    reserr();
+    const std::string db(trim_blanks(name));
+    if (!db.empty() && db != "UNKNOWN") text_from(3.0 * cs, b + e + 2.0 * cs, concat({" DATABASE:", db}));
+  }
+  const bool z_in_use = za > 0 && post[za + paw::kInUse] == 1;
+  if (z_in_use || ccond1.flag != 1) return;
+  std::string rest = conditions;
+  const std::size_t semicolon = rest.find(';');
+  if (semicolon != std::string::npos) rest.erase(semicolon);
+  double i = 1.0;
+  for (;;) {
+    const std::size_t d = rest.find('$');
+    const std::string piece(trim_blanks(rest.substr(0, d)));
+    text_from(3.0 * cs, b + e - 1.5 * cs * (i - 1.0) + 0.5 * cs, concat({" ", piece}));
+    if (d == std::string::npos) break;
+    rest.erase(0, d + 1);
+    i += 1.0;
+  }
+  (void)rova3;
+}
+
+i64 lpaxis_option(Ws post) {
+  const i64 p = post[psth::kPlotRecord];
+  const i64 xa = post[psth::kXAxis], ya = post[psth::kYAxis];
+  i64 option = 0;
+  if (post[p + plw::kRaster] == 1) option += 12;
+  if (post[p + plw::kDiagramType] == 3) {
+    option += 2048;
+    if (post[p + plw::kThirdAxisPlot] == 1) option += 4096;
+  } else {
+    option += 192;
+    if (post[xa + paw::kType] == 1) option += 1;
+    if (post[ya + paw::kType] == 1) option += 2;
+    if (post[xa + paw::kType] == 2) option += 8192;
+    if (post[ya + paw::kType] == 2) option += 16384;
+  }
+  if (post[p + plw::kAxisPlot] != 1) option += 1536;
+  if (post[xa + paw::kTrueManual] == 1) option += 16;
+  if (post[ya + paw::kTrueManual] == 1) option += 32;
+  const i64 xp = post[xa + paw::kPrefix], yp = post[ya + paw::kPrefix];
+  if (xp == 1 || xp == 2) option += 32768;
+  if (yp == 1 || yp == 2) option += 65536;
+  if (post[p + plw::kRemoteExponents] == 1) option += 131072;
+  return option;
+}
+
+}  // namespace
+
+bool islayerchecked(i64 n) {
+  const auto u = static_cast<std::uint64_t>(n);
+  if (u > 5) return true;
+  return player[n + 1] == 1;
+}
+
+void lscale(double& xmin, double& xmax, double& ymin, double& ymax, Ws post) {
+  const i64 xa = post[psth::kXAxis], ya = post[psth::kYAxis];
+  const auto limits = [&](i64 a, double& lo, double& hi) {
+    const bool automatic = post[a + paw::kScalingAuto] != 0;
+    lo = loadr(a + (automatic ? paw::kCalcMin : paw::kMin), post);
+    hi = loadr(a + (automatic ? paw::kCalcMax : paw::kMax), post);
+  };
+  limits(xa, xmin, xmax);
+  limits(ya, ymin, ymax);
+}
+
+void lpaxis(double xmin, double xmax, double ymin, double ymax, i64& option, Ws post) {
+  const i64 p = post[psth::kPlotRecord];
+  const i64 xa = post[psth::kXAxis], ya = post[psth::kYAxis], za = post[psth::kZAxis];
+  std::string texts[5];
+  texts[0] = std::string(trim_blanks(text_at(post, xa + paw::kText)));
+  texts[1] = std::string(trim_blanks(text_at(post, ya + paw::kText)));
+  if (za > 0 && post[za + paw::kInUse] == 1) {
+    const bool manual = post[za + paw::kScalingAuto] == 0;
+    const double zmin = loadr(za + (manual ? paw::kMin : paw::kCalcMin), post);
+    const double zmax = loadr(za + (manual ? paw::kMax : paw::kCalcMax), post);
+    const double d = (zmax - zmin) / 10.0;
+    const std::string s = d < 0.0 ? "-" : "+";
+    if (zmin != 0.0 && d == 0.0) texts[2] = concat({" Z-AXIS = ", z_number(zmin), " + 0.0 * Z"});
+    else if (zmin != 0.0) texts[2] = concat({" Z-AXIS = ", z_number(zmin), " ", s, z_number(std::fabs(d)), "* Z"});
+    else if (d != 0.0) texts[2] = concat({" Z-AXIS = 0.0 ", s, z_number(std::fabs(d)), "* Z"});
+    else texts[2] = " Z-AXIS = 0.0";
+  }
+  texts[3] = std::string(trim_blanks(text_at(post, xa + paw::kText2)));
+  texts[4] = std::string(trim_blanks(text_at(post, ya + paw::kText2)));
+  option = lpaxis_option(post);
+  if (post[p + plw::kAxisPlot] != 1)
+    for (std::string& t : texts) t.clear();
+  double extra[2] = {0.0, 0.0};
+  const i64 prefixes[2] = {post[xa + paw::kPrefix], post[ya + paw::kPrefix]};
+  const i64 records[2] = {xa, ya};
+  for (int k = 0; k < 2; ++k) {
+    if (prefixes[k] == 1) extra[k] = -999.0;
+    if (prefixes[k] == 2) extra[k] = loadr(records[k] + paw::kPrefixExponent, post);
+  }
+  mapit(xmin, xmax, ymin, ymax, texts[0], texts[1], texts[2], option, texts[3], texts[4], extra);
+}
+
+void lplot(i64 kind, Ws post, i64 capacity, double* x, double* y, double* z, Ws rova3, Ws rez,
+           Ws store, std::string* texts) {
+  const i64 p = post[psth::kPlotRecord];
+  gdprog.footer = post[p + plw::kFooter];
+  copy_to_width(texts[1], trim_blanks(text_at(post, p + plw::kPlotFile)));
+  i64 unit = kPageUnit, status = 0;
+  seldef(post[p + plw::kDevice], trim_blanks(texts[1]), unit, status);
+  if (status != 0 || error_pending()) {
+    reserr();
+    st2err(3009, "LPLOT", " ERROR IN OPENING PLOT FILE");
+    return;
+  }
+  bgnplt();
+  const double size = loadr(p + plw::kGlobalSize, post);
+  gsetdp(0.0, size, size, 0.0, 0.0);
+  gsfont(post[p + plw::kFont], status);
+  if (status != 0) gsfont(1, status);
+  select_colour(zfarg[1]);
+
+  double xo = loadr(p + plw::kOriginX, post), yo = loadr(p + plw::kOriginY, post);
+  const i64 xa = post[psth::kXAxis], ya = post[psth::kYAxis];
+  double lx = loadr(xa + paw::kLength, post), ly = loadr(ya + paw::kLength, post);
+  const double cs = loadr(p + plw::kCharSize, post);
+  if (lx <= 0.0) lx = gsxlcm() - xo - 3.0 * cs;
+  if (ly <= 0.0) ly = gsylcm() - yo - 6.0 * cs;
+  if (lx <= 0.0 && ly <= 0.0) lx = ly = std::min(lx, ly);
+  const double t = loadr(p + plw::kTicType, post) * 0.75 * cs;
+  const bool triangular = post[p + plw::kDiagramType] == 3;
+  if (!triangular) ly += std::max(0.0, t);
+  mapfix(xo, lx, yo, ly, cs, t);
+
+  double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+  lscale(xmin, xmax, ymin, ymax, post);
+  if (triangular && post[xa + paw::kScalingAuto] != 0 && post[ya + paw::kScalingAuto] != 0) {
+    xmin = ymin = std::min(xmin, ymin);
+    xmax = ymax = std::max(xmax, ymax);
+  }
+  const bool postscript = postps[1] == 1;
+
+  set_layer(post, 0);
+  if (postscript) gspatt(std::string_view("% * * *   START OF AXIS PLOTS   * * *\0", 38));
+  if (islayerchecked(0)) {
+    i64 option = 0;
+    lpaxis(xmin, xmax, ymin, ymax, option, post);
+  }
+  if (postscript) gspatt(std::string_view("% * * *   END OF AXIS PLOTS   * * *\0", 36));
+  zsqclp(false);
+
+  set_layer(post, 2);
+  bool curves_failed = false;
+  if (islayerchecked(2)) {
+    select_colour(zfarg[4]);
+    if (post[xa + paw::kVariableCode] != 0) {
+      ExtractionCall call;
+      call.mode = 1;
+      call.unit = sgteio[2];
+      for (int k = 0; k < 4; ++k) call.work_texts[k] = &texts[k];
+      lp3tva(rova3, rez, store, post, capacity, x, y, z, call);
+    }
+    curves_failed = error_pending();
+  }
+  if (!curves_failed) {
+    set_layer(post, 4);
+    if (islayerchecked(4)) {
+      select_colour(zfarg[5]);
+      if (post[p + plw::kExpData] == 1) {
+        const bool scheil = testb(kScheilResultBit, rova3.at(r3h::kOptions)) || (cscheil[1] & 1) != 0;
+        if (scheil) gsltyp(2);
+        if (postscript) gspatt(std::string_view("% * * *   START OF PLOTEXP FILE   * * *\0", 40));
+        // The appended files are drawn by the experimental-data
+        // interpreter; without it the layer holds only its markers.
+        post[p + plw::kColour] = zfarg[4];
+        select_colour(zfarg[1]);
+        if (postscript) gspatt(std::string_view("% * * *   END OF PLOTEXP FILE   * * *\0", 38));
+        if (scheil) gsltyp(1);
+      }
+    }
+    set_layer(post, 5);
+    set_layer(post, 4);
+    if (islayerchecked(4)) draw_labels(post);
+    set_layer(post, 1);
+    if (islayerchecked(1)) page_texts(post, rova3, rez, xo, yo, lx, ly, cs, t, triangular);
+  }
+  endplt();
+  rlsdev();
+  if (unit > 0 && unit != sgteio[2] && unit_is_open(unit)) unit_close(unit);
+  (void)kind;
+}
+
+void lp3pd(std::string& line, i64& pos, i64& curves_ready, i64 kind, Ws rova3, Ws rez, Ws store,
+           Ws post, i64 capacity, double* x, double* y, double* z) {
+  const i64 p = post[psth::kPlotRecord];
+  if (p <= 0 || post[psth::kXAxis] <= 0 || post[psth::kYAxis] <= 0) return;
+  automatic_titles(post, true);
+  std::string kept_file = text_at(post, p + plw::kPlotFile);
+  const i64 kept_device = post[p + plw::kDevice];
+  const i64 kept_font = post[p + plw::kFont];
+  const double kept_size = loadr(p + plw::kCharSize, post);
+  const i64 kept_class = postps[1];
+  std::string default_file = kept_file;
+  std::string file(kPostTextChars, ' ');
+  i64 device = 0, font = 0, text_class = 0;
+  double size = 0.0;
+  pstgpf(line, pos, default_file, kept_device, kept_font, kept_size, kept_class, file, device, font,
+         size, text_class);
+  if (error_pending()) return;
+  storc(kPostTextChars, post.at(p + plw::kPlotFile), file);
+  post[p + plw::kDevice] = device;
+  post[p + plw::kFont] = font;
+  storr(p + plw::kCharSize, post, size);
+  postps[1] = text_class;
+  const i64 xa = post[psth::kXAxis], ya = post[psth::kYAxis];
+  bool drawn = true;
+  if (curves_ready == 0 && post[xa + paw::kVariableCode] != 0 && post[ya + paw::kVariableCode] != 0) {
+    ExtractionCall call;
+    call.mode = 0;
+    call.unit = sgteio[2];
+    lp3tva(rova3, rez, store, post, capacity, x, y, z, call);
+    drawn = !error_pending();
+    if (drawn) curves_ready = 1;
+  }
+  if (drawn) {
+    std::string texts[4] = {std::string(256, ' '), std::string(256, ' '), std::string(256, ' '),
+                            std::string(256, ' ')};
+    lplot(kind, post, capacity, x, y, z, rova3, rez, store, texts);
+  }
+  // The answers hold for this one plot: the settings of before come back.
+  postps[1] = kept_class;
+  i64 status = 0;
+  gsfont(kept_font, status);
+  post[p + plw::kFont] = kept_font;
+  storr(p + plw::kCharSize, post, kept_size);
+  devsel(kept_device, -1, status);
+  storc(kPostTextChars, post.at(p + plw::kPlotFile), kept_file);
+  post[p + plw::kDevice] = kept_device;
+  automatic_titles(post, false);
+}
 
 void lp3spf(std::string& line, i64& pos, Ws post) {
   const i64 p = post[psth::kPlotRecord];

@@ -6,18 +6,11 @@
 
 #include <string>
 
+#include "post/plot_page.hpp"
 #include "support/types.hpp"
 
 namespace vn {
 
-// PLOT_DIAGRAM: the page of the current diagram, for post-processor kind
-// 1 (DIRI), with the curve arrays and their capacity. Draws nothing until
-// the plot page is built.
-void lp3pd(std::string& line, i64& pos, i64& curves_ready, i64 kind, Ws rova3, Ws rez, Ws post,
-           i64 capacity, double* x, double* y, double* z);
-// SET_PLOT_FORMAT: the device dialogue on the plot record's device, font,
-// plot file and character size.
-void lp3spf(std::string& line, i64& pos, Ws post);
 // SUSPEND_PHASE_IN_PLOT and RESTORE_PHASE_IN_PLOT (no change until phase
 // suspension in plots is built).
 void lp3spp(std::string& line, i64& pos, i64& curves_ready, Ws post, Ws rova3, Ws rez);

@@ -4,6 +4,7 @@
 
 #include "plot/plot.hpp"
 #include "post/axis_variables.hpp"
+#include "post/image_export.hpp"
 #include "post/post_commands.hpp"
 #include "post/plot_defaults.hpp"
 #include "post/plot_settings.hpp"
@@ -320,14 +321,26 @@ Next run_command(Call& c, i64 command, i64& pos) {
     }
     case slot::kPlot: {
       scheil_plot_test(c);
+      if (p > 0 && post[p + plw::kDevice] == plw::kFrontEndDevice) {
+        close_store_unit();
+        c.screen_switch = true;
+        front_end_plot(post, c.rova3, c.rez, c.store);
+        return Next::loop;
+      }
       const i64 old = cmninc[1];
       cmninc[1] = -1;
       pstlab[1] = 0;
-      lp3pd(c.line, pos, itzzc[1], 1, c.rova3, c.rez, post, kCurvePoints, xyzcmn.x, xyzcmn.y,
-            xyzcmn.z);
+      lp3pd(c.line, pos, itzzc[1], 1, c.rova3, c.rez, c.store, post, kCurvePoints, xyzcmn.x,
+            xyzcmn.y, xyzcmn.z);
       cmninc[1] = old;
       return Next::loop;
     }
+    case slot::kDump:
+      dump_diagram(c.line, pos, post, c.rova3, c.rez, c.store);
+      return Next::loop;
+    case slot::kSelectPlot:
+      select_plot(c.line, pos, post);
+      return Next::loop;
     case slot::kColour:
       if (!refused_on_front_end(c)) zfarga(c.line, pos, post);
       return Next::loop;

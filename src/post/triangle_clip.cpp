@@ -137,7 +137,9 @@ void pcline(double x1, double y1, double x2, double y2, i64& visible, Ws post) {
   dscle(x2, y2, px2, py2);
   cnpcln[1] = 4711;
   ztr[1] = kTrue;
-  gsmove(px1, py1);
+  // A curve drawn segment by segment keeps its pen down: the move is made
+  // only when the pen stands elsewhere.
+  if (gcvpos.x != px1 || gcvpos.y != py1) gsmove(px1, py1);
   zdrlin(px2, py2);
   const i64 p = post[psth::kPlotRecord];
   if (p > 0 && post[p + plw::kNodeSymbol] != 0) {

@@ -319,7 +319,9 @@ i64 gsdumpimage(i64 kind, i64 size, std::string_view postscript_file,
   args.push_back("-sOutputFile=" + plain_file_argument(c_text(output_file)));
   args.emplace_back("landscap.ps");
   args.push_back(plain_file_argument(c_text(postscript_file)));
-  args.emplace_back("quit.ps");
+  // The quit that Ghostscript's own quit.ps made; newer Ghostscript no
+  // longer carries that file, so the operator is given directly.
+  args.insert(args.end(), {"-c", "quit"});
 
   const i64 status = run_program(args);
   if (status == -1) {

@@ -178,10 +178,11 @@ TEST_F(ConsoleHost, TheHomeVariableNamesHelpAndDatabaseFolders) {
   EXPECT_TRUE(has(r.out, "\n GET_DATA reads the data of the selected system")) << r.out;
 }
 
-// What `make demo` runs: the bundled macro on standard input, from the
-// examples folder, with no help variable set.
+// What `make demo` runs: the bundled macro on standard input, from a
+// folder that holds a copy of it, with no help variable set.
 TEST_F(ConsoleHost, DemoMacroRunsCleanly) {
   const std::string demo = read_file(kRoot / "examples" / "demo.vnm");
+  fs::copy_file(kRoot / "examples" / "demo.vnm", dir_ / "demo.vnm");
   ASSERT_FALSE(demo.empty());
   for (const std::string& line : lines_of(demo)) {
     // No shell escape: the demo shows the engine, not the machine's shell.
@@ -189,7 +190,7 @@ TEST_F(ConsoleHost, DemoMacroRunsCleanly) {
       EXPECT_TRUE(line.size() > 1 && (line[1] == '@' || line[1] == '#')) << line;
     }
   }
-  const RunResult r = vn(demo, {.help_home = false, .cwd = kRoot / "examples"});
+  const RunResult r = vn(demo, {.help_home = false});
   EXPECT_EQ(r.status, 0) << r.out;
   for (const char* bad : {" RESET", "NO SUCH", "AMBIGUOUS", "NO HELP", "UNKNOWN QUESTION"}) {
     EXPECT_FALSE(has(r.out, bad)) << bad << "\n" << r.out;
@@ -201,6 +202,9 @@ TEST_F(ConsoleHost, DemoMacroRunsCleanly) {
   EXPECT_FALSE(has(r.out, "*** ERROR")) << r.out;
   EXPECT_TRUE(has(r.out, "FCC_A1")) << r.out;
   EXPECT_TRUE(has(r.out, " GM=")) << r.out;
+  // The Cu-Ni phase diagram as a PostScript page and its picture.
+  EXPECT_GT(fs::file_size(dir_ / "cuni_map.ps"), 1000U) << r.out;
+  EXPECT_TRUE(fs::exists(dir_ / "cuni_map.png")) << r.out;
 }
 
 }  // namespace

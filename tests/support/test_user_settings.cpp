@@ -343,7 +343,7 @@ TEST_F(Ghostscript, RunsWithTheArgumentVectorOfKindAndSize) {
   EXPECT_EQ(arguments(),
             (std::vector<std::string>{"-g1684x1190", "-r144", "-q", "-dNOPAUSE", "-dQUIET",
                                       "-dSAFER", "-sDEVICE=pdfwrite", "-sOutputFile=picture.pdf",
-                                      "landscap.ps", "plot.ps", "quit.ps"}));
+                                      "landscap.ps", "plot.ps", "-c", "quit"}));
 }
 
 TEST_F(Ghostscript, DevicesAndSizes) {
@@ -362,7 +362,7 @@ TEST_F(Ghostscript, DevicesAndSizes) {
     gsdumpimage(c.kind, c.size, "a.ps", "b.img");
     std::vector<std::string> expected = c.head;
     expected.insert(expected.end(), {"-dSAFER", c.device, "-sOutputFile=b.img", "landscap.ps",
-                                     "a.ps", "quit.ps"});
+                                     "a.ps", "-c", "quit"});
     EXPECT_EQ(arguments(), expected) << c.kind << " " << c.size;
   }
 }
@@ -370,7 +370,7 @@ TEST_F(Ghostscript, DevicesAndSizes) {
 TEST_F(Ghostscript, NamesReachItAsPlainFileArguments) {
   gsdumpimage(1, 1, std::string("my plot; rm -rf x.ps") + '\0', std::string("$(id) `x`.png") + '\0');
   std::vector<std::string> args = arguments();
-  ASSERT_EQ(args.size(), 11U);
+  ASSERT_EQ(args.size(), 12U);
   EXPECT_EQ(args[7], "-sOutputFile=$(id) `x`.png");
   EXPECT_EQ(args[9], "my plot; rm -rf x.ps");
 
@@ -378,12 +378,12 @@ TEST_F(Ghostscript, NamesReachItAsPlainFileArguments) {
   // device stay file names.
   gsdumpimage(1, 1, "-dNOSAFER", "|sh -c x");
   args = arguments();
-  ASSERT_EQ(args.size(), 11U);
+  ASSERT_EQ(args.size(), 12U);
   EXPECT_EQ(args[7], "-sOutputFile=./|sh -c x");
   EXPECT_EQ(args[9], "./-dNOSAFER");
   gsdumpimage(1, 1, "@args", "%pipe%x");
   args = arguments();
-  ASSERT_EQ(args.size(), 11U);
+  ASSERT_EQ(args.size(), 12U);
   EXPECT_EQ(args[7], "-sOutputFile=./%pipe%x");
   EXPECT_EQ(args[9], "./@args");
 }
