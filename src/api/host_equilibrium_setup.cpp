@@ -86,9 +86,8 @@ std::string status_word(std::string_view status) {
 template <class F>
 void each_component(i64 eq, F f) {
   const Ws w = rova3();
-  i64 number = 0;
   for (i64 r = w[eq + eqw::kComponents]; r > 0 && !error_pending(); r = w[r]) {
-    if (!f(r, ++number)) return;
+    if (!f(r, w[r + cmw::kElement])) return;
   }
 }
 
@@ -245,7 +244,7 @@ i64 cfncomps(i64& count) {
   if (error_pending()) return -host::result();
   each_component(eq, [&](i64, i64 number) {
     component_name(number, kNameWidth);
-    count = number;
+    ++count;
     return true;
   });
   return -host::result();
@@ -258,8 +257,7 @@ i64 cflisc(TextList names, i64& count) {
   each_component(eq, [&](i64, i64 number) {
     const std::string name = component_name(number, kNameWidth);
     if (error_pending()) return false;
-    host::put_entry(names, number, name);
-    count = number;
+    host::put_entry(names, ++count, name);
     return true;
   });
   return host::result();

@@ -6,6 +6,7 @@
 #include "api/interface_databases.hpp"
 #include "api/start_up.hpp"
 #include "numerics/numerics.hpp"
+#include "rez/data/data.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
 
@@ -30,7 +31,10 @@ i64 start_up(std::string_view log_folder, std::string_view database_folder, bool
     cfdata(versio.version);
     if (error_pending()) return kStartUpFailed;
   }
+  // Every module workspace is brought up anew, the REZ workspace too
+  // (which start-up otherwise keeps once it is formatted).
   xagain.initialised = kFalse;
+  rez507.initialised = kFalse;
   vninit(log_folder, database_folder, logging);
   if (error_pending()) return kStartUpFailed;
   const std::string current = host::current_database(kDatabaseLine);
