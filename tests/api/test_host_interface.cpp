@@ -2,7 +2,11 @@
 // calls them: every argument by address, one hidden length per text, on
 // the public TDB files and two small fixture databases.
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <functional>
 
 #include <filesystem>
 #include <fstream>
@@ -639,6 +643,52 @@ TEST_F(HostTest, SpeciesNamesFormulasAndStatuses) {
   std::string status(12, ' ');
   EXPECT_EQ(::cfgsst("O-1", status.data(), 3, len(status)), 0);
   EXPECT_EQ(c_text(status), "ENTERED");
+}
+
+TEST_F(HostTest, NamesPastedIntoCommandLinesAreOneItemEach) {
+  read_system(shared("cuni_nims.tdb"), "CU NI");
+  double value = 1.0;
+  i64 one = 1;
+  std::string defined = std::string("CU;BACK") + std::string(25, ' ');
+  struct Case {
+    const char* what;
+    std::function<i64()> call;
+    i64 result;  // cfspad and cfdcnd return 0 and leave the error pending
+  };
+  const std::vector<Case> cases = {
+      {"cfscst component", [] { return ::cfscst("CU;BACK", "ENTERED", 7, 7); }, 1235},
+      {"cfscst status", [] { return ::cfscst("CU", "SUS,X", 2, 5); }, 1235},
+      {"cfsref phase", [&] { return ::cfsref("CU", "FCC_A1 !", &value, &value, 2, 8); }, 1235},
+      {"cfsref component", [&] { return ::cfsref("@CU", "FCC_A1", &value, &value, 3, 6); }, 1235},
+      {"cfspad", [&] { return ::cfspad("LIQUID;EXIT", &value, 11); }, 0},
+      {"cfdcnd", [] { return ::cfdcnd("T;EXIT", 6); }, 0},
+      {"cfdefc", [&] { return ::cfdefc(defined.data(), &one, len(defined)); }, 1235},
+      {"cfspst phase", [&] { return ::cfspst("LIQUID\"", "ENT", &value, 7, 3); }, 1235},
+  };
+  for (const Case& c : cases) {
+    reserr();
+    host_lines().clear();
+    EXPECT_EQ(c.call(), c.result) << c.what;
+    EXPECT_EQ(fel1.code, 1235) << c.what;
+    EXPECT_TRUE(host_lines().rova3.empty()) << c.what;
+  }
+}
+
+TEST(HostExports, EveryRoutineAndBothSecondNamesAreExported) {
+  const char* names[] = {
+      "cfvni0", "cfvnin", "cfvni3", "cfvnin3", "cfver", "cfbld", "cfdata", "cfp3c", "cfp3ct",
+      "cfp3c_no_error_throwing", "cf_set_interrupt_file", "cfssfn",
+      "cf_set_working_dir_to_vnpath", "cflida", "cflidi", "cfopda", "cfapda", "cfgdbn",
+      "cfdinflen", "cfdinf", "cfgdel", "cfgdssp", "cfgdsph", "cfgdsco", "cfgdrco", "cfsele",
+      "cfreje", "cfiels", "cfsels", "cfrejs", "cfselp", "cfrejp", "cfrjc", "cfrsc", "cfrjsy",
+      "cfgdat", "cflise", "cflsps", "cflisp", "cfliap", "cfips", "cfipi", "cflns", "cflapl",
+      "cflaph2", "cflphc", "cflapc", "cfidph", "cflssp", "cfgpst", "cfgetphaseaddition",
+      "cfspst", "cfspad", "cfgns", "cfgsi", "cfliss", "cfgsst", "cfncomps", "cflisc", "cfgcst",
+      "cfscst", "cfdefc", "cfgcmp", "cfsref", "cfnconds", "cflcnd", "cfscnd", "cfdcnd"};
+  void* library = ::dlopen("libvn.so", RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(library, nullptr);
+  for (const char* name : names) EXPECT_NE(::dlsym(library, name), nullptr) << name;
+  ::dlclose(library);
 }
 
 }  // namespace
