@@ -20,6 +20,7 @@
 #include "common/test_helpers.hpp"
 #include "database/database.hpp"
 #include "rez/data/data.hpp"
+#include "rez/console/console.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -643,6 +644,29 @@ TEST_F(HostTest, SpeciesNamesFormulasAndStatuses) {
   std::string status(12, ' ');
   EXPECT_EQ(::cfgsst("O-1", status.data(), 3, len(status)), 0);
   EXPECT_EQ(c_text(status), "ENTERED");
+}
+
+TEST_F(HostTest, FormulaHasRoomForTenEntries) {
+  // Nine elements and the charge: the ten entries the formula holds (the
+  // REZ workspace takes no species with more).
+  std::string tdb = " ELEMENT /- ELECTRON_GAS 0 0 0 !\n ELEMENT VA VACUUM 0 0 0 !\n"
+                    " DEFAULT_COMMAND DEF_SYS_ELEMENT VA /- !\n";
+  std::string elements;
+  for (const char* e : {"A", "B", "C", "F", "G", "H", "K", "L", "M"}) {
+    tdb += std::string(" ELEMENT ") + e + " SER 1 0 0 !\n";
+    elements += std::string(e) + " ";
+  }
+  tdb += " PHASE SOLID % 1 1 !\n CONSTITUENT SOLID :A,B : !\n";
+  read_system(write("big.tdb", tdb), elements);
+  std::string line = "ENTER_SPECIES NINE A1B1C1F1G1H1K1L1M1/-1";
+  i64 pos = 0;
+  gscmnd2(line, pos, p3pwrk().at(kRezFirstWord), Ws());
+  ASSERT_EQ(fel1.code, 0) << message();
+  i64 index = 0;
+  gsspa("NINE", index, p3pwrk().at(kRezFirstWord));
+  std::string name(10, ' '), text(30, ' ');
+  ASSERT_EQ(::cfgsi(&index, name.data(), text.data(), len(name), len(text)), 0) << message();
+  EXPECT_EQ(c_text(text), "A1B1C1F1G1H1K1L1M1/-1");
 }
 
 TEST_F(HostTest, NamesPastedIntoCommandLinesAreOneItemEach) {
