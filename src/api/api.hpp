@@ -5,6 +5,12 @@
 
 #include "api/composition_set_order.hpp"
 #include "api/first_derivative_copies.hpp"
+#include "api/host_conventions.hpp"
+#include "api/host_databases.hpp"
+#include "api/host_equilibrium_setup.hpp"
+#include "api/host_listings.hpp"
+#include "api/host_start_up.hpp"
+#include "api/host_system.hpp"
 #include "api/interface_calculation.hpp"
 #include "api/interface_conditions.hpp"
 #include "api/interface_databases.hpp"

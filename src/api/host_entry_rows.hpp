@@ -1,0 +1,91 @@
+// The rows of the host interface's C linkage: one exported function per
+// routine, named as the routine, every argument by address and one hidden
+// 8-byte length per text or list after the others, in the order of the
+// texts (parameter kinds as in kz_linkage.hpp). A file that includes this
+// one defines VN_HOST_ROW(routine, name, params).
+// No include guard: the rows are read once per linkage.
+
+// Start-up and command passing; cfvnin and cfvnin3 are second names.
+VN_HOST_ROW(vn::cfvni0, cfvni0, ())
+VN_HOST_ROW(vn::cfvni0, cfvnin, ())
+VN_HOST_ROW(vn::cfvni3, cfvni3, (VN_S(log_folder), VN_S(database_folder), VN_I(logging)))
+VN_HOST_ROW(vn::cfvni3, cfvnin3, (VN_S(log_folder), VN_S(database_folder), VN_I(logging)))
+VN_HOST_ROW(vn::cfver, cfver, (VN_B(text)))
+VN_HOST_ROW(vn::cfbld, cfbld, (VN_B(text)))
+VN_HOST_ROW(vn::cfdata, cfdata, (VN_B(text)))
+VN_HOST_ROW(vn::cfp3c, cfp3c, (VN_S(command)))
+VN_HOST_ROW(vn::cfp3ct, cfp3ct, (VN_S(command)))
+VN_HOST_ROW(vn::cfp3c_no_error_throwing, cfp3c_no_error_throwing, (VN_S(command)))
+VN_HOST_ROW(vn::cf_set_interrupt_file, cf_set_interrupt_file, (VN_S(name)))
+VN_HOST_ROW(vn::cfssfn, cfssfn, (VN_S(name)))
+VN_HOST_ROW(vn::cf_set_working_dir_to_vnpath, cf_set_working_dir_to_vnpath, ())
+
+// Databases.
+VN_HOST_ROW(vn::cflida, cflida, (VN_L(names, 0), VN_IP(count)))
+VN_HOST_ROW(vn::cflidi, cflidi, (VN_B(names), VN_B(descriptions), VN_B(paths), VN_IP(count)))
+VN_HOST_ROW(vn::cfopda, cfopda, (VN_S(database)))
+VN_HOST_ROW(vn::cfapda, cfapda, (VN_S(database)))
+VN_HOST_ROW(vn::cfgdbn, cfgdbn, (VN_B(name)))
+VN_HOST_ROW(vn::cfdinflen, cfdinflen, ())
+VN_HOST_ROW(vn::cfdinf, cfdinf, (VN_B(text)))
+VN_HOST_ROW(vn::cfgdel, cfgdel, (VN_B(text)))
+VN_HOST_ROW(vn::cfgdssp, cfgdssp, (VN_B(text)))
+VN_HOST_ROW(vn::cfgdsph, cfgdsph, (VN_B(text)))
+VN_HOST_ROW(vn::cfgdsco, cfgdsco, (VN_B(text)))
+VN_HOST_ROW(vn::cfgdrco, cfgdrco, (VN_B(text)))
+
+// System selection and retrieval.
+VN_HOST_ROW(vn::cfsele, cfsele, (VN_S(names)))
+VN_HOST_ROW(vn::cfreje, cfreje, (VN_S(names)))
+VN_HOST_ROW(vn::cfiels, cfiels, (VN_S(element)))
+VN_HOST_ROW(vn::cfsels, cfsels, (VN_S(names)))
+VN_HOST_ROW(vn::cfrejs, cfrejs, (VN_S(names)))
+VN_HOST_ROW(vn::cfselp, cfselp, (VN_S(names)))
+VN_HOST_ROW(vn::cfrejp, cfrejp, (VN_S(names)))
+VN_HOST_ROW(vn::cfrjc, cfrjc, (VN_S(phase), VN_I(sublattice), VN_S(constituent)))
+VN_HOST_ROW(vn::cfrsc, cfrsc, (VN_S(phase), VN_I(sublattice), VN_S(constituent)))
+VN_HOST_ROW(vn::cfrjsy, cfrjsy, ())
+VN_HOST_ROW(vn::cfgdat, cfgdat, ())
+
+// Database and system listings.
+VN_HOST_ROW(vn::cflise, cflise, (VN_L(names, 0), VN_IP(count)))
+VN_HOST_ROW(vn::cflsps, cflsps, (VN_L(names, 0), VN_L(formulas, 0), VN_IP(count)))
+VN_HOST_ROW(vn::cflisp, cflisp, (VN_L(names, 0), VN_IP(count)))
+VN_HOST_ROW(vn::cfliap, cfliap, (VN_L(names, 0), VN_IP(count)))
+VN_HOST_ROW(vn::cfips, cfips, (VN_S(phase), VN_IP(found)))
+VN_HOST_ROW(vn::cfipi, cfipi, (VN_S(phase), VN_IP(found)))
+VN_HOST_ROW(vn::cflns, cflns, (VN_S(phase), VN_IP(sublattices), VN_DA(ratios)))
+VN_HOST_ROW(vn::cflapl, cflapl, (VN_S(phase), VN_IP(length)))
+VN_HOST_ROW(vn::cflaph2, cflaph2,
+            (VN_S(phase), VN_IP(sublattices), VN_IA(counts), VN_B(constituents), VN_IA(flags),
+             VN_DA(ratios)))
+VN_HOST_ROW(vn::cflphc, cflphc,
+            (VN_S(phase), VN_IP(sublattices), VN_IA(counts), VN_L(constituents, 0),
+             VN_DA(ratios)))
+VN_HOST_ROW(vn::cflapc, cflapc,
+            (VN_S(phase), VN_IP(sublattices), VN_IA(counts), VN_L(constituents, 0),
+             VN_DA(ratios)))
+VN_HOST_ROW(vn::cfidph, cfidph, (VN_I(phase), VN_B(name)))
+VN_HOST_ROW(vn::cflssp, cflssp, (VN_L(names, 0), VN_IP(count)))
+
+// Phases, species, components, reference states and conditions.
+VN_HOST_ROW(vn::cfgpst, cfgpst, (VN_S(phase), VN_B(status)))
+VN_HOST_ROW(vn::cfgetphaseaddition, cfgetphaseaddition, (VN_S(phase), VN_DP(value)))
+VN_HOST_ROW(vn::cfspst, cfspst, (VN_S(phase), VN_S(status), VN_D(amount)))
+VN_HOST_ROW(vn::cfspad, cfspad, (VN_S(phase), VN_D(value)))
+VN_HOST_ROW(vn::cfgns, cfgns, (VN_IP(count)))
+VN_HOST_ROW(vn::cfgsi, cfgsi, (VN_I(species), VN_B(name), VN_B(formula)))
+VN_HOST_ROW(vn::cfliss, cfliss, (VN_L(names, 0), VN_IP(count)))
+VN_HOST_ROW(vn::cfgsst, cfgsst, (VN_S(species), VN_B(status)))
+VN_HOST_ROW(vn::cfncomps, cfncomps, (VN_IP(count)))
+VN_HOST_ROW(vn::cflisc, cflisc, (VN_L(names, 0), VN_IP(count)))
+VN_HOST_ROW(vn::cfgcst, cfgcst, (VN_S(component), VN_B(status)))
+VN_HOST_ROW(vn::cfscst, cfscst, (VN_S(component), VN_S(status)))
+VN_HOST_ROW(vn::cfdefc, cfdefc, (VN_L(names, 0), VN_I(count)))
+VN_HOST_ROW(vn::cfgcmp, cfgcmp, (VN_B(names)))
+VN_HOST_ROW(vn::cfsref, cfsref,
+            (VN_S(component), VN_S(phase), VN_D(temperature), VN_D(pressure)))
+VN_HOST_ROW(vn::cfnconds, cfnconds, (VN_IP(count)))
+VN_HOST_ROW(vn::cflcnd, cflcnd, (VN_L(texts, 0), VN_IP(count)))
+VN_HOST_ROW(vn::cfscnd, cfscnd, (VN_S(expression), VN_D(value)))
+VN_HOST_ROW(vn::cfdcnd, cfdcnd, (VN_S(variable)))

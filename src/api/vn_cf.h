@@ -1,0 +1,136 @@
+/* The host interface of VN for a graphical host or a script (ctypes and
+ * the like): functions named cf..., exported by libvn.so with C linkage.
+ *
+ * Calling rules
+ *   Every argument is passed by address: integers and logicals as int64_t,
+ *   reals as double, texts as character buffers. After the other arguments
+ *   comes one hidden length (an int64_t passed by value) for each text or
+ *   list argument, in the order of those arguments. Texts handed in are
+ *   read up to their last character above the blank (trailing blanks, NULs
+ *   and control characters are ignored; a blank text means none or the
+ *   default). Texts handed back are blank padded to their length or cut at
+ *   it; where a routine says NUL-terminated, a NUL follows right after the
+ *   last non-blank character when there is room. Lists come back as an
+ *   array of entries of the hidden length, each a name and a NUL, with the
+ *   count in an integer (form a), or as one text in which each name is
+ *   followed by a separator, the whole NUL-terminated (form b).
+ *
+ * Results
+ *   Every function returns an int64_t: 0 for success, else the engine's
+ *   error code, the error being left set for the host to read (code,
+ *   routine and message). Some return codes of their own: 9999 start-up
+ *   failed, 1234 a host buffer too short or no such record, 3717 a text
+ *   longer than the interface's buffer. Messages reach the host through its
+ *   callbacks fire_event (code 100) and throw_exception (1002).
+ *
+ * Names pasted into command lines (databases, phases, constituents,
+ * components, statuses, condition variables) must each be one item: a
+ * name holding ";", "!", ",", a blank or a double quote, or beginning with
+ * "@", gives error 1235 and nothing is sent. A user's TDB file path after
+ * "USER " may hold blanks, never a double quote, ";" or "!".
+ *
+ * Call cfvni0 or cfvni3 first. No two calls may run at once. */
+#ifndef VN_CF_H
+#define VN_CF_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Start-up and command passing. */
+int64_t cfvni0(void);
+int64_t cfvnin(void);
+int64_t cfvni3(const char* log_folder, const char* database_folder, int64_t* logging,
+               int64_t log_folder_len, int64_t database_folder_len);
+int64_t cfvnin3(const char* log_folder, const char* database_folder, int64_t* logging,
+                int64_t log_folder_len, int64_t database_folder_len);
+int64_t cfver(char* text, int64_t text_len);
+int64_t cfbld(char* text, int64_t text_len);
+int64_t cfdata(char* text, int64_t text_len);
+int64_t cfp3c(const char* command, int64_t command_len);
+int64_t cfp3ct(const char* command, int64_t command_len);
+int64_t cfp3c_no_error_throwing(const char* command, int64_t command_len);
+int64_t cf_set_interrupt_file(const char* name, int64_t name_len);
+int64_t cfssfn(const char* name, int64_t name_len);
+int64_t cf_set_working_dir_to_vnpath(void);
+
+/* Databases. */
+int64_t cflida(char* names, int64_t* count, int64_t names_len);
+int64_t cflidi(char* names, char* descriptions, char* paths, int64_t* count, int64_t names_len,
+               int64_t descriptions_len, int64_t paths_len);
+int64_t cfopda(const char* database, int64_t database_len);
+int64_t cfapda(const char* database, int64_t database_len);
+int64_t cfgdbn(char* name, int64_t name_len);
+int64_t cfdinflen(void);
+int64_t cfdinf(char* text, int64_t text_len);
+int64_t cfgdel(char* text, int64_t text_len);
+int64_t cfgdssp(char* text, int64_t text_len);
+int64_t cfgdsph(char* text, int64_t text_len);
+int64_t cfgdsco(char* text, int64_t text_len);
+int64_t cfgdrco(char* text, int64_t text_len);
+
+/* System selection and retrieval. */
+int64_t cfsele(const char* names, int64_t names_len);
+int64_t cfreje(const char* names, int64_t names_len);
+int64_t cfiels(const char* element, int64_t element_len);
+int64_t cfsels(const char* names, int64_t names_len);
+int64_t cfrejs(const char* names, int64_t names_len);
+int64_t cfselp(const char* names, int64_t names_len);
+int64_t cfrejp(const char* names, int64_t names_len);
+int64_t cfrjc(const char* phase, int64_t* sublattice, const char* constituent, int64_t phase_len,
+              int64_t constituent_len);
+int64_t cfrsc(const char* phase, int64_t* sublattice, const char* constituent, int64_t phase_len,
+              int64_t constituent_len);
+int64_t cfrjsy(void);
+int64_t cfgdat(void);
+
+/* Database and system listings. */
+int64_t cflise(char* names, int64_t* count, int64_t names_len);
+int64_t cflsps(char* names, char* formulas, int64_t* count, int64_t names_len,
+               int64_t formulas_len);
+int64_t cflisp(char* names, int64_t* count, int64_t names_len);
+int64_t cfliap(char* names, int64_t* count, int64_t names_len);
+int64_t cfips(const char* phase, int64_t* found, int64_t phase_len);
+int64_t cfipi(const char* phase, int64_t* found, int64_t phase_len);
+int64_t cflns(const char* phase, int64_t* sublattices, double* ratios, int64_t phase_len);
+int64_t cflapl(const char* phase, int64_t* length, int64_t phase_len);
+int64_t cflaph2(const char* phase, int64_t* sublattices, int64_t* counts, char* constituents,
+                int64_t* flags, double* ratios, int64_t phase_len, int64_t constituents_len);
+int64_t cflphc(const char* phase, int64_t* sublattices, int64_t* counts, char* constituents,
+               double* ratios, int64_t phase_len, int64_t constituents_len);
+int64_t cflapc(const char* phase, int64_t* sublattices, int64_t* counts, char* constituents,
+               double* ratios, int64_t phase_len, int64_t constituents_len);
+int64_t cfidph(int64_t* phase, char* name, int64_t name_len);
+int64_t cflssp(char* names, int64_t* count, int64_t names_len);
+
+/* Phases, species, components, reference states and conditions. */
+int64_t cfgpst(const char* phase, char* status, int64_t phase_len, int64_t status_len);
+int64_t cfgetphaseaddition(const char* phase, double* value, int64_t phase_len);
+int64_t cfspst(const char* phase, const char* status, double* amount, int64_t phase_len,
+               int64_t status_len);
+int64_t cfspad(const char* phase, double* value, int64_t phase_len);
+int64_t cfgns(int64_t* count);
+int64_t cfgsi(int64_t* species, char* name, char* formula, int64_t name_len, int64_t formula_len);
+int64_t cfliss(char* names, int64_t* count, int64_t names_len);
+int64_t cfgsst(const char* species, char* status, int64_t species_len, int64_t status_len);
+int64_t cfncomps(int64_t* count);
+int64_t cflisc(char* names, int64_t* count, int64_t names_len);
+int64_t cfgcst(const char* component, char* status, int64_t component_len, int64_t status_len);
+int64_t cfscst(const char* component, const char* status, int64_t component_len,
+               int64_t status_len);
+int64_t cfdefc(char* names, int64_t* count, int64_t names_len);
+int64_t cfgcmp(char* names, int64_t names_len);
+int64_t cfsref(const char* component, const char* phase, double* temperature, double* pressure,
+               int64_t component_len, int64_t phase_len);
+int64_t cfnconds(int64_t* count);
+int64_t cflcnd(char* texts, int64_t* count, int64_t texts_len);
+int64_t cfscnd(const char* expression, double* value, int64_t expression_len);
+int64_t cfdcnd(const char* variable, int64_t variable_len);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

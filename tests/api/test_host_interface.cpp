@@ -1,0 +1,719 @@
+// The host interface through its exported C functions, as a graphical host
+// calls them: every argument by address, one hidden length per text, on
+// the public TDB files and two small fixture databases.
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/api.hpp"
+#include "api/host_line_recorder.hpp"
+#include "api/vn_cf.h"
+#include "common/test_helpers.hpp"
+#include "database/database.hpp"
+#include "rez/data/data.hpp"
+#include "rez/console/console.hpp"
+#include "support/support.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+
+namespace vn::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A small database: an anion, two information texts, default-system
+// directives, and two phases one of whose names begins the other's.
+constexpr const char* kFixtureTdb =
+    " ELEMENT /-   ELECTRON_GAS      0.0 0.0 0.0 !\n"
+    " ELEMENT VA   VACUUM            0.0 0.0 0.0 !\n"
+    " ELEMENT FE   BCC_A2            55.847 4489.0 27.28 !\n"
+    " ELEMENT O    1/2_MOLE_O2(GAS)  15.999 4341.0 102.57 !\n"
+    " SPECIES FE+2   FE1/+2 !\n"
+    " SPECIES O-1    O1/-1 !\n"
+    " DATABASE_INFORMATION First information text !\n"
+    " DATABASE_INFORMATION Second information text !\n"
+    " DEFAULT_COMMAND DEF_SYS_ELEMENT VA /- !\n"
+    " DEFAULT_COMMAND REJECT_PHASES OXIDE_B !\n"
+    " PHASE OXIDE % 2 1 1 !\n"
+    " CONSTITUENT OXIDE :FE+2 : O-1,VA : !\n"
+    " PHASE OXIDE_B % 1 1 !\n"
+    " CONSTITUENT OXIDE_B :FE,O : !\n";
+
+// A database without directives and without information texts.
+constexpr const char* kPlainTdb =
+    " ELEMENT VA   VACUUM  0.0 0.0 0.0 !\n"
+    " ELEMENT FE   BCC_A2  55.847 4489.0 27.28 !\n"
+    " PHASE BCC % 1 1 !\n"
+    " CONSTITUENT BCC :FE : !\n";
+
+std::string shared(const std::string& name) { return std::string(VN_SHARED_TDB_DIR) + "/" + name; }
+
+// Texts the host hands in and gets back.
+std::int64_t len(const std::string& s) { return static_cast<std::int64_t>(s.size()); }
+std::string c_text(const std::string& buffer) { return buffer.substr(0, buffer.find('\0')); }
+
+i64 opda(const std::string& s) { return ::cfopda(s.data(), len(s)); }
+i64 p3c(const std::string& s) { return ::cfp3c(s.data(), len(s)); }
+i64 sele(const std::string& s) { return ::cfsele(s.data(), len(s)); }
+i64 rjc(const std::string& phase, i64 sublattice, const std::string& constituent) {
+  return ::cfrjc(phase.data(), &sublattice, constituent.data(), len(phase), len(constituent));
+}
+
+// Entries of a list of form (a) up to their NUL.
+std::vector<std::string> entries(const std::string& list, i64 count, std::size_t width) {
+  std::vector<std::string> out;
+  for (i64 k = 0; k < count; ++k) out.push_back(c_text(list.substr(static_cast<std::size_t>(k) * width, width)));
+  return out;
+}
+
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int serial = 0;
+    folder_ = fs::temp_directory_path() /
+              ("vn_cf_data_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+    fs::create_directories(folder_);
+    write("vn_initd.tdb", "PBSN " + shared("pbsn.tdb") + " Pb-Sn !\nCUNI " +
+                              shared("cuni_nims.tdb") + " Cu-Ni !\n");
+    log_folder_ = std::make_unique<EnvOverride>("VNTESTPATH", folder_.string());
+    forget_databases();
+    reserr();
+    host_lines().clear();
+    ASSERT_EQ(start(folder_.string()), 0) << trim_blanks(fel2.message);
+    host_lines().clear();
+  }
+
+  void TearDown() override {
+    runacon.graphical = kFalse;
+    unset_throw_exception_on_error();
+    for (i64 unit = 50; unit <= 60; ++unit) unit_close(unit);
+    unit_close(kLogUnit);
+    sioini();
+    forget_databases();
+    reserr();
+    host_lines().clear();
+    log_folder_.reset();
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+
+  static void forget_databases() {
+    tdb002 = Tdb002Block{};
+    tdb001 = Tdb001Block{};
+    tdbbo1.count = 0;
+    tdbbo1.default_index = 0;
+  }
+
+  i64 start(const std::string& folder) {
+    i64 logging = kTrue;
+    return ::cfvni3(folder.data(), folder.data(), &logging, len(folder), len(folder));
+  }
+
+  std::string write(const std::string& name, const std::string& text) {
+    const fs::path p = folder_ / name;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+    return p.string();
+  }
+
+  // Opens a user database file, selects the elements and reads the system.
+  void read_system(const std::string& file, const std::string& elements) {
+    ASSERT_EQ(opda("USER " + file), 0) << trim_blanks(fel2.message);
+    ASSERT_EQ(sele(elements), 0) << trim_blanks(fel2.message);
+    ASSERT_EQ(::cfgdat(), 0) << trim_blanks(fel2.message);
+    ASSERT_EQ(fel1.code, 0) << trim_blanks(fel2.name) << ": " << trim_blanks(fel2.message);
+  }
+
+  static std::string routine() { return std::string(trim_blanks(fel2.name)); }
+  static std::string message() { return std::string(trim_blanks(fel2.message)); }
+
+  fs::path folder_;
+  std::unique_ptr<EnvOverride> log_folder_;
+};
+
+// --- Start-up ----------------------------------------------------------
+
+TEST_F(HostTest, StartUpLogsUnderTheHostsFolderAndAgainDiscardsTheSystem) {
+  // The log folder given: "VN-API_" and the process number.
+  const std::string log = "VN-API_" + std::to_string(::getpid());
+  bool logged = false;
+  for (const auto& e : fs::directory_iterator(folder_)) {
+    const std::string name = e.path().filename().string();
+    logged = logged || name == log || name.starts_with(log + ".");
+  }
+  EXPECT_TRUE(logged);
+  std::string version(80, 'x'), build(80, 'x');
+  ::cfver(version.data(), len(version));
+  ::cfbld(build.data(), len(build));
+  EXPECT_TRUE(c_text(version).starts_with("S ")) << version;
+
+  read_system(shared("pbsn.tdb"), "PB SN");
+  std::string names(25 * 10, ' ');
+  i64 count = 0;
+  ASSERT_EQ(::cflssp(names.data(), &count, 25), 0);
+  ASSERT_GT(count, 0);
+
+  EXPECT_EQ(::cfvni0(), 0) << message();
+  ASSERT_EQ(::cflssp(names.data(), &count, 25), 0);
+  EXPECT_EQ(count, 0);
+  std::string again(80, ' '), build_again(80, ' ');
+  ::cfver(again.data(), len(again));
+  ::cfbld(build_again.data(), len(build_again));
+  EXPECT_EQ(again, version);
+  EXPECT_EQ(build_again, build);
+}
+
+TEST_F(HostTest, StartUpWithoutADirectoryFileReturnsTheDatabaseModulesCode) {
+  const fs::path empty = folder_ / "other_data";
+  fs::create_directories(empty);
+  forget_databases();
+  EXPECT_EQ(start(empty.string()), 1001);
+  EXPECT_EQ(routine(), "TDBSET");
+}
+
+TEST_F(HostTest, StartUpClearsFailuresOfItsTwoCleanUpLines) {
+  for (const char* failing : {"REJECT_SYSTEM", "REINITIATE_MODULE"}) {
+    host_lines().fail_on = failing;
+    EXPECT_EQ(start(folder_.string()), 0) << failing;
+    EXPECT_EQ(fel1.code, 0) << failing;
+  }
+  ASSERT_FALSE(host_lines().database.empty());
+  EXPECT_EQ(host_lines().database.back(), "REJECT_SYSTEM,,,,,,,, !;");
+  EXPECT_EQ(host_lines().rova3.back(), "REINITIATE_MODULE,,,,,,!;");
+}
+
+TEST_F(HostTest, BuildDateTextIsCutAndGetsItsNulOnlyWhenThereIsRoom) {
+  std::string exact(21, 'x');
+  EXPECT_EQ(::cfdata(exact.data(), len(exact)), 0);
+  EXPECT_EQ(exact.find('\0'), std::string::npos);
+  EXPECT_TRUE(exact.starts_with("S "));
+  std::string wide(30, 'x');
+  ::cfdata(wide.data(), len(wide));
+  EXPECT_EQ(wide.substr(0, 21), exact);
+  EXPECT_EQ(wide[21], '\0');
+  std::string narrow(5, 'x');
+  ::cfdata(narrow.data(), len(narrow));
+  EXPECT_EQ(narrow, exact.substr(0, 5));
+}
+
+// --- Command lines -----------------------------------------------------
+
+TEST_F(HostTest, CommandLineReturnsTheCodeOfItsFailingCommand) {
+  read_system(shared("pbsn.tdb"), "PB SN");
+  const i64 alone = p3c("SET_CONDITION NOSUCH(X)=1");
+  ASSERT_NE(alone, 0);
+  reserr();
+  EXPECT_EQ(p3c("SET_CONDITION T=1000"), 0);
+  EXPECT_EQ(p3c("SET_CONDITION T=900; SET_CONDITION NOSUCH(X)=1"), alone);
+  EXPECT_EQ(host_lines().rova3.back(), "SET_CONDITION T=900; SET_CONDITION NOSUCH(X)=1 ;!");
+  reserr();
+  // A blank command: the line " ;!" alone.
+  EXPECT_EQ(p3c("   "), 0);
+  EXPECT_EQ(host_lines().rova3.back(), ";!");
+}
+
+TEST_F(HostTest, LineAsGivenIsCutAt512Characters) {
+  const std::string command = "LIST_STATUS ,,, !;" + std::string(600 - 18, 'A');
+  ::cfp3ct(command.data(), len(command));
+  EXPECT_EQ(host_lines().rova3_size, 512u);
+  EXPECT_EQ(host_lines().rova3_length, 512);
+  EXPECT_EQ(host_lines().rova3.back(), command.substr(0, 512));
+}
+
+TEST_F(HostTest, NoErrorThrowingKeepsExceptionEventsAwayAndTheFlagSet) {
+  // An error the host left pending is reported when ROVA-3 takes the line:
+  // with the throw flag set, as an exception event.
+  read_system(shared("pbsn.tdb"), "PB SN");
+  set_throw_exception_on_error();
+  const std::string line = "SET_CONDITION T=1000";
+  st2err(4711, "HOST", "LEFT PENDING");
+  ::cfp3c_no_error_throwing(line.data(), len(line));
+  EXPECT_TRUE(host_lines().exceptions.empty());
+  EXPECT_TRUE(is_throw_exception_on_error());
+  st2err(4711, "HOST", "LEFT PENDING");
+  p3c(line);
+  EXPECT_EQ(host_lines().exceptions, std::vector<std::int64_t>{1002});
+}
+
+// --- Databases ---------------------------------------------------------
+
+TEST_F(HostTest, DirectoryListsItsDatabasesWithoutTheUserEntry) {
+  std::string names(9 * 4, ' ');
+  i64 count = 0;
+  ASSERT_EQ(::cflida(names.data(), &count, 9), 0);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(entries(names, 2, 9), (std::vector<std::string>{"PBSN", "CUNI"}));
+
+  std::string first(23, ' '), second(200, ' '), third(700, ' ');
+  ASSERT_EQ(::cflidi(first.data(), second.data(), third.data(), &count, len(first), len(second),
+                     len(third)),
+            0);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(c_text(first), "PBSN\\\\CUNI\\\\");
+  EXPECT_EQ(c_text(second), "Pb-Sn\\\\Cu-Ni\\\\");
+  EXPECT_EQ(c_text(third), shared("pbsn.tdb") + "\\\\" + shared("cuni_nims.tdb") + "\\\\");
+
+  // One character less: no 11 characters to spare after the last name.
+  std::string short_first(22, ' ');
+  EXPECT_EQ(::cflidi(short_first.data(), second.data(), third.data(), &count, len(short_first),
+                     len(second), len(third)),
+            1234);
+  EXPECT_EQ(fel1.code, 1234);
+  EXPECT_EQ(routine(), "CFLIDI");
+  EXPECT_EQ(message(), "STRING 1 TOO SHORT");
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(short_first.find('\0'), std::string::npos);
+}
+
+TEST_F(HostTest, UserDatabaseFileIsOpenedAsGiven) {
+  const std::string with_blank = write("a folder/pbsn copy.tdb", "");
+  fs::copy_file(shared("pbsn.tdb"), with_blank, fs::copy_options::overwrite_existing);
+  ASSERT_EQ(opda("user " + with_blank), 0) << message();
+  ASSERT_EQ(host_lines().database.size(), 1u);
+  EXPECT_EQ(host_lines().database[0], "SWITCH USER \"" + with_blank + "\" !;");
+  EXPECT_TRUE(host_lines().kept_case[0]);
+  std::string names(3 * 8, ' ');
+  i64 count = 0;
+  ::cflise(names.data(), &count, 3);
+  EXPECT_EQ(entries(names, count, 3), (std::vector<std::string>{"/-", "VA", "PB", "SN"}));
+
+  // A name without "/" is taken in the working folder.
+  const fs::path before = fs::current_path();
+  fs::current_path(VN_SHARED_TDB_DIR);
+  host_lines().clear();
+  const i64 code = opda("USER cuni_nims.tdb");
+  const std::string cwd = fs::current_path().string();
+  fs::current_path(before);
+  EXPECT_EQ(code, 0) << message();
+  ASSERT_EQ(host_lines().database.size(), 1u);
+  EXPECT_EQ(host_lines().database[0], "SWITCH USER " + cwd + "/cuni_nims.tdb !;");
+}
+
+TEST_F(HostTest, CurrentDatabaseIsNotOpenedAgain) {
+  EXPECT_EQ(opda("pbsn"), 0);
+  EXPECT_TRUE(host_lines().database.empty());
+  EXPECT_EQ(opda("CUNI"), 0);
+  ASSERT_EQ(host_lines().database.size(), 1u);
+  EXPECT_EQ(host_lines().database[0], "SWITCH CUNI !;");
+}
+
+TEST_F(HostTest, RequestsThatAreNotOneItemSendNothing) {
+  for (const std::string request :
+       {"PBSN;REINITIATE_MODULE", "PBSN!", "PB,SN", "PB SN", "@ls", "USER /tmp/a;b.tdb",
+        "USER /tmp/a\"b.tdb", "user /tmp/x.tdb!"}) {
+    reserr();
+    EXPECT_EQ(opda(request), 1235) << request;
+    EXPECT_EQ(fel1.code, 1235) << request;
+  }
+  const std::string open = "PBSN;REINITIATE_MODULE";
+  EXPECT_EQ(::cfapda(open.data(), len(open)), 1235);
+  EXPECT_TRUE(host_lines().database.empty());
+  EXPECT_TRUE(host_lines().rova3.empty());
+  reserr();
+  EXPECT_EQ(opda(std::string(300, 'P')), 3717);
+  EXPECT_EQ(fel1.code, 31337);
+  EXPECT_EQ(message(), "INTERNAL STRING TO SHORT");
+}
+
+TEST_F(HostTest, InformationAndDefaultSystemOfTheDatabase) {
+  // Without directives the phase text stays as it was; without
+  // information records the message is all there is.
+  ASSERT_EQ(opda("USER " + write("plain.tdb", kPlainTdb)), 0) << message();
+  std::string text(100, 'x');
+  EXPECT_EQ(::cfgdsph(text.data(), len(text)), 0);
+  EXPECT_EQ(text, std::string(100, 'x'));
+  EXPECT_EQ(::cfdinflen(), 63);
+  ::cfdinf(text.data(), len(text));
+  EXPECT_EQ(c_text(text).size(), 63u);
+
+  ASSERT_EQ(opda("USER " + write("host.tdb", kFixtureTdb)), 0) << message();
+  // The records as the reader keeps them: a blank on either side.
+  EXPECT_EQ(::cfdinflen(), static_cast<i64>(std::string(" First information text ").size()));
+  ::cfdinf(text.data(), len(text));
+  EXPECT_EQ(c_text(text), " Second information text");
+  EXPECT_EQ(::cfgdel(text.data(), len(text)), 1);
+  EXPECT_EQ(c_text(text), "/- VA ");
+  EXPECT_EQ(::cfgdssp(text.data(), len(text)), 1);
+  EXPECT_EQ(c_text(text), "");
+  EXPECT_EQ(::cfgdsph(text.data(), len(text)), 1);
+  EXPECT_EQ(c_text(text), "OXIDE ");
+  // Names that do not fit with their blank and the NUL are left out.
+  std::string narrow(6, 'x');
+  ::cfgdel(narrow.data(), len(narrow));
+  EXPECT_EQ(narrow, std::string("/- \0  ", 6));
+}
+
+// --- System selection ----------------------------------------------------
+
+TEST_F(HostTest, ConstituentRejectionFindsThePhaseByItsWholeNameOrItsOnlyBeginning) {
+  ASSERT_EQ(opda("USER " + shared("crtiv_ghosh.tdb")), 0) << message();
+  ASSERT_EQ(sele("CR TI V"), 0);
+  host_lines().clear();
+  EXPECT_EQ(rjc("LAVES", 1, "CR"), 1244);
+  EXPECT_EQ(routine(), "CFRJC");
+  EXPECT_EQ(message(), "PHASE NAME NOT UNIQUE");
+  reserr();
+  EXPECT_EQ(rjc(" ", 1, "CR"), 1243);
+  EXPECT_EQ(message(), "NO SUCH PHASE");
+  reserr();
+  EXPECT_EQ(rjc("LIQUID", 1, ""), 1243);
+  EXPECT_EQ(message(), "NO SUCH CONSTITUENT");
+  reserr();
+  EXPECT_EQ(rjc("SIGMA", 1, "CR"), 1243);
+  reserr();
+  EXPECT_TRUE(host_lines().database.empty());
+
+  EXPECT_EQ(rjc("LIQUID", 2, "V"), 0) << message();
+  EXPECT_EQ(host_lines().database.back(), "REJECT_CONSTITUENT LIQUID V,,,,,, !;");
+  EXPECT_EQ(rjc("LAVES_C15", 2, "V"), 0) << message();
+  EXPECT_EQ(host_lines().database.back(), "REJECT_CONSTITUENT LAVES_C15 2 V,,,,,, !;");
+  const std::string phase = "LAVES_C15";
+  i64 sublattice = 2;
+  EXPECT_EQ(::cfrsc(phase.data(), &sublattice, "V", len(phase), 1), 0) << message();
+  EXPECT_EQ(host_lines().database.back(), "RESTORE_CONSTITUENT LAVES_C15 2 V,,,,,, !;");
+  // A name pasted into the line must be one item.
+  host_lines().clear();
+  EXPECT_EQ(rjc("LIQUID;REINITIATE_MODULE", 1, "V"), 1235);
+  EXPECT_EQ(rjc("LIQUID", 1, "V!"), 1235);
+  EXPECT_TRUE(host_lines().database.empty());
+}
+
+TEST_F(HostTest, WholeNameThatBeginsAnotherIsTaken) {
+  ASSERT_EQ(opda("USER " + write("host.tdb", kFixtureTdb)), 0) << message();
+  host_lines().swallow_database = true;
+  EXPECT_EQ(rjc("OXIDE", 2, "VA"), 0) << message();
+  EXPECT_EQ(host_lines().database.back(), "REJECT_CONSTITUENT OXIDE 2 VA,,,,,, !;");
+}
+
+TEST_F(HostTest, MarkingAndRetrieval) {
+  ASSERT_EQ(opda("USER " + shared("crtiv_ghosh.tdb")), 0) << message();
+  EXPECT_EQ(::cfiels("CR", 2), -1);
+  EXPECT_EQ(sele("CR TI V"), 0);
+  EXPECT_EQ(::cfiels("CR", 2), 0);
+  EXPECT_EQ(::cfiels("ZZ", 2), 1);
+  // The list is cut at 79 characters: the name after them is not read.
+  const std::string names = std::string(77, ' ') + "V TI";
+  EXPECT_EQ(::cfreje(names.data(), len(names)), 0) << message();
+  EXPECT_EQ(::cfiels("V", 1), -1);
+  EXPECT_EQ(::cfiels("TI", 2), 0);
+  host_lines().clear();
+  EXPECT_EQ(::cfgdat(), 0) << message();
+  ASSERT_FALSE(host_lines().database.empty());
+  EXPECT_EQ(host_lines().database.back(), "GET_DATA,,,,,,,, !;");
+  EXPECT_EQ(host_lines().rova3.front(), "REINITIATE_MODULE ;!");
+  EXPECT_EQ(::cfrjsy(), 0);
+  EXPECT_EQ(host_lines().database.back(), "REJECT_SYSTEM,,,,,,, !;");
+}
+
+// --- Listings ------------------------------------------------------------
+
+TEST_F(HostTest, PossiblePhasesAndTheirConstituents) {
+  ASSERT_EQ(sele("PB SN"), 0);
+  i64 found = -1;
+  EXPECT_EQ(::cfips("FCC", &found, 3), 0);
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(::cfipi("FCC", &found, 3), 0);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(::cfipi("FCC_A1", &found, 6), 0);
+  EXPECT_EQ(found, 1);
+
+  i64 length = -1;
+  ASSERT_EQ(::cflapl("FCC_A1", &length, 6), 0);
+  EXPECT_EQ(length, 9);  // "PB;SN;VA;"
+  std::string text(static_cast<std::size_t>(length), 'x');
+  i64 sublattices = 0;
+  i64 counts[4] = {};
+  i64 flags[8] = {};
+  double ratios[4] = {};
+  ASSERT_EQ(::cflaph2("FCC_A1", &sublattices, counts, text.data(), flags, ratios, 6, length), 0);
+  EXPECT_EQ(text, "PB;SN;VA;");
+  EXPECT_EQ(sublattices, 2);
+  EXPECT_EQ(counts[0], 2);
+  EXPECT_EQ(counts[1], 1);
+  EXPECT_DOUBLE_EQ(ratios[0], 1.0);
+  EXPECT_DOUBLE_EQ(ratios[1], 1.0);
+  EXPECT_EQ(flags[2], 1);
+
+  std::string constituents(25 * 8, ' ');
+  ASSERT_EQ(::cflphc("BCT", &sublattices, counts, constituents.data(), ratios, 3, 25), 0);
+  EXPECT_EQ(sublattices, 2);
+  EXPECT_DOUBLE_EQ(ratios[1], 3.0);
+  EXPECT_EQ(entries(constituents, counts[0] + counts[1], 25),
+            (std::vector<std::string>{"PB", "SN", "VA"}));
+
+  std::string names(25 * 8, ' ');
+  i64 count = 0;
+  ASSERT_EQ(::cflisp(names.data(), &count, 25), 0);
+  EXPECT_EQ(entries(names, count, 25), (std::vector<std::string>{"LIQUID:L", "FCC_A1", "BCT_A5"}));
+}
+
+TEST_F(HostTest, AmbiguousPhaseAbbreviationLeavesNoSublattices) {
+  ASSERT_EQ(opda("USER " + shared("crtiv_ghosh.tdb")), 0) << message();
+  ASSERT_EQ(sele("CR TI V"), 0);
+  i64 sublattices = 0;
+  i64 counts[4] = {};
+  double ratios[4] = {};
+  std::string constituents(25 * 8, ' ');
+  EXPECT_EQ(::cflphc("LAVES", &sublattices, counts, constituents.data(), ratios, 5, 25), 2201);
+  EXPECT_EQ(sublattices, -1);
+  EXPECT_EQ(message(), "Phase not existing or abbreviation not unique: LAVES");
+}
+
+TEST_F(HostTest, SystemPhasesListEverySet) {
+  read_system(shared("crtiv_ghosh.tdb"), "CR TI V");
+  i64 phase = 0;
+  gspha("BCC_A2", phase, p3pwrk().at(kRezFirstWord));
+  i64 set = 2;
+  newcs(phase, set, p3pwrk().at(kRezFirstWord));
+  ASSERT_EQ(fel1.code, 0) << message();
+  std::string names(25 * 12, ' ');
+  i64 count = 0;
+  ASSERT_EQ(::cflssp(names.data(), &count, 25), 0);
+  const std::vector<std::string> listed = entries(names, count, 25);
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), "BCC_A2"), 1);
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), "BCC_A2#2"), 1);
+  std::string name(10, ' ');
+  EXPECT_EQ(::cfidph(&phase, name.data(), len(name)), 0);
+  EXPECT_EQ(c_text(name), "BCC_A2");
+}
+
+// --- Statuses, components and conditions ------------------------------
+
+TEST_F(HostTest, PhaseStatusesByNameAndCompositionSet) {
+  read_system(shared("pbsn.tdb"), "PB SN");
+  const Ws rez = p3pwrk().at(kRezFirstWord);
+  i64 phase = 0;
+  gspha("FCC_A1", phase, rez);
+  i64 set = 2;
+  newcs(phase, set, rez);
+  qnewpb(iqpreq(p3pwrk()), p3pwrk(), rez);
+  ASSERT_EQ(fel1.code, 0) << message();
+
+  auto status_of = [](const std::string& name) {
+    std::string status(12, ' ');
+    const i64 code = ::cfgpst(name.data(), status.data(), len(name), len(status));
+    return std::make_pair(code, c_text(status));
+  };
+  const std::string second = "FCC_A1#2";
+  const std::string fix = "FIX";
+  double amount = 0.5;
+  host_lines().clear();
+  ASSERT_EQ(::cfspst(second.data(), fix.data(), &amount, len(second), len(fix)), 0) << message();
+  EXPECT_EQ(host_lines().rova3.back(), "CHANGE_STATUS PHASE FCC_A1#2=FIX .5 ;!");
+  EXPECT_EQ(status_of("FCC_A1#2"), std::make_pair(i64{0}, std::string("FIXED")));
+  EXPECT_EQ(status_of("FCC_A1"), std::make_pair(i64{0}, std::string("ENTERED")));
+  // No third set: 1234 and no error.
+  EXPECT_EQ(status_of("FCC_A1#3").first, 1234);
+  EXPECT_EQ(fel1.code, 0);
+  // A "#" alone stays part of the name.
+  EXPECT_NE(status_of("FCC_A1#").first, 0);
+  EXPECT_NE(fel1.code, 0);
+  reserr();
+
+  const std::string liquid = "LIQUID";
+  const std::string ent = "ent";
+  amount = 1.5;
+  ::cfspst(liquid.data(), ent.data(), &amount, len(liquid), len(ent));
+  EXPECT_EQ(host_lines().rova3.back(), "CHANGE_STATUS PHASE LIQUID=ENT 1.5 ;!");
+  const std::string sus = "SUS";
+  ::cfspst(liquid.data(), sus.data(), &amount, len(liquid), len(sus));
+  EXPECT_EQ(host_lines().rova3.back(), "CHANGE_STATUS PHASE LIQUID=SUS ;!");
+  EXPECT_EQ(status_of("LIQUID").second, "SUSPENDED");
+  // Status words and names pasted into the line are one item each.
+  const std::string chained = "SUS;REINITIATE_MODULE";
+  const std::size_t lines = host_lines().rova3.size();
+  EXPECT_EQ(::cfspst(liquid.data(), chained.data(), &amount, len(liquid), len(chained)), 1235);
+  EXPECT_EQ(host_lines().rova3.size(), lines);
+}
+
+TEST_F(HostTest, ComponentsDefinedFirstWhenThereIsNoEquilibrium) {
+  read_system(shared("cuni_nims.tdb"), "CU NI");
+  p3pwrk()[r3h::kCurrent] = 0;  // no current equilibrium
+  std::string names(25 * 4, ' ');
+  i64 count = 0;
+  host_lines().clear();
+  ASSERT_EQ(::cflisc(names.data(), &count, 25), 0) << message();
+  ASSERT_FALSE(host_lines().rova3.empty());
+  EXPECT_EQ(host_lines().rova3.front(), "def-comp,,,,,,,,,,,,,, ;!");
+  const std::vector<std::string> listed = entries(names, count, 25);
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "CU"), listed.end());
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "NI"), listed.end());
+  i64 components = 0;
+  EXPECT_EQ(::cfncomps(&components), 0);
+  EXPECT_EQ(components, count);
+
+  std::string text(8, 'x');
+  EXPECT_EQ(::cfgcmp(text.data(), len(text)), 0);
+  EXPECT_EQ(text, std::string("CU NI\0  ", 8));
+
+  std::string status(12, ' ');
+  EXPECT_EQ(::cfgcst("NI", status.data(), 2, len(status)), 0);
+  EXPECT_EQ(c_text(status), "ENTERED");
+  EXPECT_EQ(::cfgcst("N", status.data(), 1, len(status)), 1234);
+
+  // Only up to a NUL that is not the first character.
+  std::string defined(32 * 2, ' ');
+  defined.replace(0, 6, std::string("CU\0xyz", 6));
+  defined.replace(32, 2, "NI");
+  i64 two = 2;
+  host_lines().clear();
+  EXPECT_EQ(::cfdefc(defined.data(), &two, 32), 0) << message();
+  EXPECT_EQ(host_lines().rova3.back(), "DEFINE_COMPONENTS CU NI");
+}
+
+TEST_F(HostTest, ReferenceStateAndConditions) {
+  read_system(shared("cuni_nims.tdb"), "CU NI");
+  const std::string cu = "CU";
+  const std::string fcc = "FCC_A1";
+  double t = -1.0;
+  double p = 101325.0;
+  host_lines().clear();
+  EXPECT_EQ(::cfsref(cu.data(), fcc.data(), &t, &p, 2, 6), 0) << message();
+  EXPECT_EQ(host_lines().rova3.back(), "SET_REFERENCE_STATE CU FCC_A1 * 101325 ;!");
+
+  double value = 1000.0;
+  EXPECT_EQ(::cfscnd("T", &value, 1), 0);
+  value = 0.3;
+  EXPECT_EQ(::cfscnd("X(NI)", &value, 5), 0);
+  i64 count = 0;
+  EXPECT_EQ(::cfnconds(&count), 0);
+  EXPECT_EQ(count, 2);
+  std::string texts(40 * 4, ' ');
+  EXPECT_EQ(::cflcnd(texts.data(), &count, 40), 0);
+  const std::vector<std::string> listed = entries(texts, count, 40);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0], "T=1000");
+  EXPECT_EQ(listed[1], "X(NI)=0.3");
+
+  EXPECT_EQ(::cfdcnd("T", 1), 0);
+  EXPECT_EQ(host_lines().rova3.back(), "set-condition T=NONE");
+  ::cfnconds(&count);
+  EXPECT_EQ(count, 1);
+  // A variable ROVA-3 refuses: 0, its error left for the host.
+  EXPECT_EQ(::cfdcnd("X(ZZ)", 5), 0);
+  EXPECT_NE(fel1.code, 0);
+  reserr();
+  // The variable is one item of the line; commas inside parentheses belong
+  // to it.
+  EXPECT_EQ(::cfdcnd("T=1,P", 5), 0);
+  EXPECT_EQ(fel1.code, 1235);
+  reserr();
+  const std::string in_phase = "X(FCC_A1,NI)";
+  host_lines().clear();
+  ::cfdcnd(in_phase.data(), len(in_phase));
+  ASSERT_FALSE(host_lines().rova3.empty());
+  EXPECT_EQ(host_lines().rova3.back(), "set-condition X(FCC_A1,NI)=NONE");
+}
+
+TEST_F(HostTest, ConditionListWithoutAnyEquilibriumReturnsMinusOne) {
+  read_system(shared("cuni_nims.tdb"), "CU NI");
+  p3pwrk()[r3h::kCurrent] = 0;
+  host_lines().fail_on = "def-comp";
+  std::string texts(40 * 4, ' ');
+  i64 count = 7;
+  EXPECT_EQ(::cflcnd(texts.data(), &count, 40), -1);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(fel1.code, 0);
+  EXPECT_EQ(::cfncomps(&count), -1601);
+}
+
+TEST_F(HostTest, SpeciesNamesFormulasAndStatuses) {
+  read_system(write("host.tdb", kFixtureTdb), "FE O");
+  i64 count = 0;
+  ASSERT_EQ(::cfgns(&count), 0);
+  std::string names(25 * 12, ' ');
+  ASSERT_EQ(::cfliss(names.data(), &count, 25), 0);
+  const std::vector<std::string> listed = entries(names, count, 25);
+  const auto at = std::find(listed.begin(), listed.end(), "O-1");
+  ASSERT_NE(at, listed.end());
+  i64 index = 0;
+  gsspa("O-1", index, p3pwrk().at(kRezFirstWord));
+  std::string name(10, ' '), formula(12, ' ');
+  ASSERT_EQ(::cfgsi(&index, name.data(), formula.data(), len(name), len(formula)), 0) << message();
+  EXPECT_EQ(c_text(name), "O-1");
+  // The charge is the last entry, "/-" with its factor 1.
+  EXPECT_EQ(c_text(formula), "O1/-1");
+  std::string status(12, ' ');
+  EXPECT_EQ(::cfgsst("O-1", status.data(), 3, len(status)), 0);
+  EXPECT_EQ(c_text(status), "ENTERED");
+}
+
+TEST_F(HostTest, FormulaHasRoomForTenEntries) {
+  // Nine elements and the charge: the ten entries the formula holds (the
+  // REZ workspace takes no species with more).
+  std::string tdb = " ELEMENT /- ELECTRON_GAS 0 0 0 !\n ELEMENT VA VACUUM 0 0 0 !\n"
+                    " DEFAULT_COMMAND DEF_SYS_ELEMENT VA /- !\n";
+  std::string elements;
+  for (const char* e : {"A", "B", "C", "F", "G", "H", "K", "L", "M"}) {
+    tdb += std::string(" ELEMENT ") + e + " SER 1 0 0 !\n";
+    elements += std::string(e) + " ";
+  }
+  tdb += " PHASE SOLID % 1 1 !\n CONSTITUENT SOLID :A,B : !\n";
+  read_system(write("big.tdb", tdb), elements);
+  std::string line = "ENTER_SPECIES NINE A1B1C1F1G1H1K1L1M1/-1";
+  i64 pos = 0;
+  gscmnd2(line, pos, p3pwrk().at(kRezFirstWord), Ws());
+  ASSERT_EQ(fel1.code, 0) << message();
+  i64 index = 0;
+  gsspa("NINE", index, p3pwrk().at(kRezFirstWord));
+  std::string name(10, ' '), text(30, ' ');
+  ASSERT_EQ(::cfgsi(&index, name.data(), text.data(), len(name), len(text)), 0) << message();
+  EXPECT_EQ(c_text(text), "A1B1C1F1G1H1K1L1M1/-1");
+}
+
+TEST_F(HostTest, NamesPastedIntoCommandLinesAreOneItemEach) {
+  read_system(shared("cuni_nims.tdb"), "CU NI");
+  double value = 1.0;
+  i64 one = 1;
+  std::string defined = std::string("CU;BACK") + std::string(25, ' ');
+  struct Case {
+    const char* what;
+    std::function<i64()> call;
+    i64 result;  // cfspad and cfdcnd return 0 and leave the error pending
+  };
+  const std::vector<Case> cases = {
+      {"cfscst component", [] { return ::cfscst("CU;BACK", "ENTERED", 7, 7); }, 1235},
+      {"cfscst status", [] { return ::cfscst("CU", "SUS,X", 2, 5); }, 1235},
+      {"cfsref phase", [&] { return ::cfsref("CU", "FCC_A1 !", &value, &value, 2, 8); }, 1235},
+      {"cfsref component", [&] { return ::cfsref("@CU", "FCC_A1", &value, &value, 3, 6); }, 1235},
+      {"cfspad", [&] { return ::cfspad("LIQUID;EXIT", &value, 11); }, 0},
+      {"cfdcnd", [] { return ::cfdcnd("T;EXIT", 6); }, 0},
+      {"cfdefc", [&] { return ::cfdefc(defined.data(), &one, len(defined)); }, 1235},
+      {"cfspst phase", [&] { return ::cfspst("LIQUID\"", "ENT", &value, 7, 3); }, 1235},
+  };
+  for (const Case& c : cases) {
+    reserr();
+    host_lines().clear();
+    EXPECT_EQ(c.call(), c.result) << c.what;
+    EXPECT_EQ(fel1.code, 1235) << c.what;
+    EXPECT_TRUE(host_lines().rova3.empty()) << c.what;
+  }
+}
+
+TEST(HostExports, EveryRoutineAndBothSecondNamesAreExported) {
+  const char* names[] = {
+      "cfvni0", "cfvnin", "cfvni3", "cfvnin3", "cfver", "cfbld", "cfdata", "cfp3c", "cfp3ct",
+      "cfp3c_no_error_throwing", "cf_set_interrupt_file", "cfssfn",
+      "cf_set_working_dir_to_vnpath", "cflida", "cflidi", "cfopda", "cfapda", "cfgdbn",
+      "cfdinflen", "cfdinf", "cfgdel", "cfgdssp", "cfgdsph", "cfgdsco", "cfgdrco", "cfsele",
+      "cfreje", "cfiels", "cfsels", "cfrejs", "cfselp", "cfrejp", "cfrjc", "cfrsc", "cfrjsy",
+      "cfgdat", "cflise", "cflsps", "cflisp", "cfliap", "cfips", "cfipi", "cflns", "cflapl",
+      "cflaph2", "cflphc", "cflapc", "cfidph", "cflssp", "cfgpst", "cfgetphaseaddition",
+      "cfspst", "cfspad", "cfgns", "cfgsi", "cfliss", "cfgsst", "cfncomps", "cflisc", "cfgcst",
+      "cfscst", "cfdefc", "cfgcmp", "cfsref", "cfnconds", "cflcnd", "cfscnd", "cfdcnd"};
+  void* library = ::dlopen("libvn.so", RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(library, nullptr);
+  for (const char* name : names) EXPECT_NE(::dlsym(library, name), nullptr) << name;
+  ::dlclose(library);
+}
+
+}  // namespace
+}  // namespace vn::testing
