@@ -47,8 +47,9 @@ class CuNiScheme : public InterfaceTest {
     return err;
   }
 
-  // A branch over x(NI) and T at fixed P, both phases entered; returns its
-  // number, or 0 with the error flag in `err`.
+  // A branch over x(NI) and T at fixed P, both phases entered, its slots
+  // allowed a negligible share of the free memory; returns its number, or
+  // 0 with the error flag in `err`.
   i64 branch(i64& err, i64 discretization = 1, std::vector<i64> status = {1, 1},
              i64 resolution = 100) {
     const i64 axes[2] = {kFalse, kTrue};
@@ -59,7 +60,7 @@ class CuNiScheme : public InterfaceTest {
     status.resize(ips::ipsroot().phase_indices.size(), 1);
     const std::vector<double> amounts(status.size(), 1.0);
     init_branch(rez(), rova3(), kTrue, kFalse, kTrue, kTrue, axes, discretization, resolution,
-                status.data(), 1000.0, 500.0, 2000.0, 1e5, 1e5, 1e5, 0.001, amounts.data(), x_min,
+                status.data(), 1000.0, 500.0, 2000.0, 1e5, 1e5, 1e5, 1e-9, amounts.data(), x_min,
                 x_max, number, err);
     return err == 0 ? number : 0;
   }
