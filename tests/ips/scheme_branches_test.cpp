@@ -3,6 +3,7 @@
 // and its removal.
 #include <gtest/gtest.h>
 
+#include "common/unit_capture.hpp"
 #include "ips/scheme_fixture.hpp"
 
 namespace vn::testing {
@@ -256,6 +257,51 @@ TEST_F(SchemeBranches, RemovalDeletesTheSymbolsOfItsFunctions) {
   EXPECT_FALSE(error_pending());
   EXPECT_EQ(ips::find_branch(number), nullptr);
   EXPECT_EQ(ips::ipsroot().free_numbers, std::vector<i64>{number});
+}
+
+TEST_F(SchemeBranches, ReferenceStatesAreRememberedForLaterBranches) {
+  ASSERT_EQ(branch(), 1);
+  i64 err = 0;
+  {
+    UnitCapture out(kStdoutUnit);
+    set_ref_state("  CU", "FCC_A1", 298.15, 1e5, rez(), rova3(), err);
+    EXPECT_EQ(err, 0);
+    st2err(1234, "TEST", "PENDING");
+    set_ref_state("NI", "FCC_A1", 298.15, 1e5, rez(), rova3(), err);
+    EXPECT_EQ(err, 1);
+    EXPECT_FALSE(error_pending());
+    EXPECT_EQ(out.text(), " error on arrival\n");
+  }
+  ASSERT_EQ(ips::ipsroot().nr_of_ref_states, 1);
+  EXPECT_EQ(ips::ipsroot().ref_states[0].element, 1);
+  // A new branch sets the remembered state in its own equilibrium.
+  err = 0;
+  EXPECT_EQ(branch(err), 2);
+  EXPECT_EQ(err, 0) << fresh();
+}
+
+TEST_F(SchemeBranches, PhaseAdditionAndStatusCheck) {
+  ASSERT_EQ(branch(), 1);
+  qequic_runs_lines() = false;
+  qequic_lines().clear();
+  i64 err = 0;
+  phase_addition(rez(), rova3(), 1, branch_record(1).branch_phases[1], 2, -500.0, err);
+  EXPECT_EQ(err, 0);
+  ASSERT_EQ(qequic_lines().size(), 1u);
+  EXPECT_EQ(qequic_lines()[0].substr(0, 41), "ADVANCED_OPTIONS PHASE_ADDITION FCC_A1#2 ");
+  EXPECT_DOUBLE_EQ(std::stod(qequic_lines()[0].substr(41)), -500.0);
+  EXPECT_EQ(qequic_lines()[0].substr(qequic_lines()[0].size() - 4), ",,,;");
+  phase_addition(rez(), rova3(), 4, 1, 1, 1.0, err);
+  EXPECT_EQ(err, 1);
+  EXPECT_EQ(fresh(), " ERROR. WRONG BRANCH NUMBER.\n");
+
+  // Nothing changed since set-up: no command, no error.
+  qequic_lines().clear();
+  err = 0;
+  check_and_fix_phase_status(1, err, rez(), rova3(), kz1());
+  EXPECT_EQ(err, 0);
+  EXPECT_TRUE(qequic_lines().empty());
+  EXPECT_EQ(fresh(), "");
 }
 
 }  // namespace
