@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "ips/outside_services.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -21,10 +22,10 @@ inline constexpr i64 kKzInputAmounts = 25;
 inline constexpr i64 kKzInputTextWidth = 30;
 inline constexpr i64 kKzSegmentNameWidth = 24;
 
-// The interface's scratch workspace (40,000 words), handed to start-up as
-// the second record workspace and to the database and ROVA-3 command lines
-// that the interface runs.
-Ws kz1();
+// The interface's scratch workspace kz1() (40,000 words), handed to
+// start-up as the second record workspace and to the database and ROVA-3
+// command lines that the interface runs, is declared in
+// ips/outside_services.hpp: the interpolation scheme passes it too.
 // The support workspaces IWSC (1,000 words) and IWSX (500 words) and the
 // RURIDE workspace IWSP (3,000 words): the engine's own blocks, so that
 // the interface and the console modules share them.

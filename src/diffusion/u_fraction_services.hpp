@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ips/outside_services.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -20,9 +21,8 @@ struct PhaseComponents {
   std::vector<i64> dependent;
 };
 
-// Sets the ROVA-3 condition "text=value" (the scratch workspace as the
-// console's store).
-void dscond(const std::string& text, double value, Ws rova3, Ws rez);
+// dscond, the ROVA-3 condition "text=value" (the scratch workspace as the
+// console's store), is declared in ips/outside_services.hpp.
 // Refreshes the phase's y-to-u data (nothing is cached here).
 void updy2u(i64 phase, Ws diffusion, Ws rez);
 // The species, in species order, that occur in the phase only on

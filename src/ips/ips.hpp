@@ -1,16 +1,28 @@
 // Public declarations of the interpolation scheme: the routines through
 // which the programming interface reaches the scheme's cache of equilibrium
-// values over composition, temperature and pressure.
+// values over composition, temperature and pressure, and the headers of the
+// scheme's parts.
 //
-// The scheme itself (its grid, hash, look-up and files) is not part of this
-// build. Each routine here refuses: it sets error 1000 (routine "IPS") with
-// the message "<ROUTINE> NOT IMPLEMENTED YET", its own name in upper case,
-// silently, and sets its status argument to 1, so that no caller mistakes the refusal for success. Output
-// arrays and the branch number are left as they were.
+// Routines take an error flag that they set to 1 on failure and leave as
+// it was on success (callers set it to 0 first), and write their messages
+// as one line, a blank first, on the output unit (sgteio word 2).
+//
+// The look-ups (get_value, get_n_values, get_n_values_ext) and the file
+// (read_ips_data_from_file, write_ips_data_to_file) are not built yet.
+// Each of them refuses: it sets error 1000 (routine "IPS") with the message
+// "<ROUTINE> NOT IMPLEMENTED YET", its own name in upper case, silently, and
+// sets its status argument to 1, so that no caller mistakes the refusal for
+// success. Output arrays are left as they were.
 #pragma once
 
 #include <string_view>
 
+#include "ips/distribution_layer.hpp"
+#include "ips/numeric_routines.hpp"
+#include "ips/outside_services.hpp"
+#include "ips/scheme_branches.hpp"
+#include "ips/scheme_functions.hpp"
+#include "ips/scheme_root.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -18,6 +30,8 @@ namespace vn {
 // Root record of the scheme for the current system: number of elements,
 // number of phase entries and their names (phase name with "#" and the
 // composition-set number), each `name_width` characters wide in `names`.
+// Branches that exist are released first, since the ROVA-3
+// reinitialisation removes their equilibria; the settings stay.
 void init_top(Ws rez, Ws rova3, i64 nr_of_elements, i64 nr_of_phases, const char* names,
               i64& err, i64 name_width);
 

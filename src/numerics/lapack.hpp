@@ -37,6 +37,9 @@ void dgelsd_(const int* m, const int* n, const int* nrhs, double* a, const int* 
 void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
 void dgetri_(const int* n, double* a, const int* lda, const int* ipiv, double* work,
              const int* lwork, int* info);
+// LAPACK: solves A X = B (trans "N") with the factorisation of dgetrf.
+void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda,
+             const int* ipiv, double* b, const int* ldb, int* info, std::size_t trans_len);
 
 // LAPACK: eigenvalues (ascending) and, with jobz "V", eigenvectors (the
 // columns of z) of a symmetric matrix packed as the columns of its upper
@@ -53,6 +56,11 @@ void dgesvx_(const char* fact, const char* trans, const int* n, const int* nrhs,
              double* c, double* b, const int* ldb, double* x, const int* ldx, double* rcond,
              double* ferr, double* berr, double* work, int* iwork, int* info,
              std::size_t fact_len, std::size_t trans_len, std::size_t equed_len);
+
+// BLAS: y := alpha op(a) x + beta y, op selected by trans ("N" or "T").
+void dgemv_(const char* trans, const int* m, const int* n, const double* alpha, const double* a,
+            const int* lda, const double* x, const int* incx, const double* beta, double* y,
+            const int* incy, std::size_t trans_len);
 
 // BLAS: c := alpha op(a) op(b) + beta c, op selected by transa/transb ("N"
 // or "T").

@@ -1,0 +1,29 @@
+// Routines of higher folders that the interpolation scheme calls. Their
+// owners define them and include this header instead of declaring them
+// again; folders above the scheme see them through `ips/ips.hpp`.
+#pragma once
+
+#include <string>
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// The programming interface's scratch workspace (api/interface_state.cpp),
+// the extra workspace of the scheme's ROVA-3 command lines.
+Ws kz1();
+
+// Diffusion module (diffusion/phase_status_commands.cpp): the status of a
+// phase and composition set in the current equilibrium of `rova3`, by a
+// ready-made CHANGE_STATUS line. Codes: 1 FIX, 2 DORMANT, 3 ENTERED,
+// 4 SUSPEND; a phase below 0 stands for all phases. dsetst gives FIX and
+// ENTERED the amount 1, dsphst the amount passed. Errors stay set as the
+// command entry left them.
+void dsetst(i64 phase, i64 set, i64 status, Ws rova3, Ws store, Ws rez);
+void dsphst(i64 phase, i64 set, i64 status, double amount, Ws rova3, Ws store, Ws rez);
+
+// Diffusion module (diffusion/u_fraction_services.cpp): one condition of
+// the current equilibrium from a state-variable name and a value.
+void dscond(const std::string& text, double value, Ws rova3, Ws rez);
+
+}  // namespace vn
