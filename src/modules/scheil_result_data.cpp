@@ -28,14 +28,4 @@ void get_scheil_average_data_for_table(std::vector<double>& data,
 
 }  // namespace scheil_average_plot_data
 
-namespace scheil_final_phases {
-
-i64 get_number_of_final_phases() { return 0; }
-
-std::vector<i64> get_final_stable_phases() { return {}; }
-
-std::vector<i64> get_final_composition_sets() { return {}; }
-
-}  // namespace scheil_final_phases
-
 }  // namespace vn

@@ -95,6 +95,17 @@ void q_set_kz_order(Ws w, Ws g, Ws api);
 // the least form.
 void scheil_compute_eq(bool check, Ws w, Ws scratch, Ws g);
 
+// Scheil results carried in a ROVA-3 workspace (modules/scheil/), rebuilt
+// after a workspace file was read: the phase entries of the last run, then
+// its special temperatures. A workspace without their data blocks keeps the
+// final phases and leaves no temperatures; a damaged block is an error.
+namespace scheil_final_phases {
+void read_final_phases_from_zuvo_workspace(Ws w);
+}  // namespace scheil_final_phases
+namespace scheil_temperatures {
+void read_scheil_temperatures_from_zuvo_workspace(Ws w);
+}  // namespace scheil_temperatures
+
 // The programming interface (api/composition_set_order.cpp): makes `api`
 // an empty reorder workspace of
 // `size` words (g and w: the REZ and ROVA-3 workspaces).

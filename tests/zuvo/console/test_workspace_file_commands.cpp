@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/scheil/scheil.hpp"
 #include "zuvo/console/console_commands.hpp"
 #include "zuvo/console_fixture.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
@@ -252,6 +253,33 @@ TEST_F(SaveFile, TheReadRestoresASessionFromAFileNamedExactlyAsTyped) {
   // equilibria instead of starting afresh.
   console("BACK\n");
   EXPECT_EQ(equilibria(), (std::vector<i64>{1, 2}));
+}
+
+// The Scheil results a workspace carries (final phases, special
+// temperatures) come back with READ_WORKSPACES.
+TEST_F(SaveFile, TheReadRestoresTheScheilResultsOfTheWorkspace) {
+  console("BACK\n");
+  const std::vector<i64> phases{2, 1};
+  const std::vector<i64> sets{1, 2};
+  scheil_final_phases::set_final_stable_phases(2, phases.data(), sets.data());
+  scheil_final_phases::write_final_phases_to_zuvo_workspace(z);
+  scheil_temperatures::add_liquidus_temperature(1723.15);
+  scheil_temperatures::add_solidus_temperature(1500.0);
+  scheil_temperatures::write_scheil_temperatures_to_zuvo_workspace(z);
+  ASSERT_EQ(code(), 0) << message();
+  console("SAVE_WORKSPACES " + (dir_ / "scheil").string() + "\nBACK\n");
+  ASSERT_EQ(code(), 0) << message() << out_;
+
+  const std::vector<i64> other{3};
+  scheil_final_phases::set_final_stable_phases(1, other.data(), other.data());
+  dict_destroy(scheil_temperatures::dict);
+  console("READ_WORKSPACES " + (dir_ / "scheil").string() + "\nBACK\n");
+  EXPECT_EQ(code(), 0) << message() << out_;
+  EXPECT_EQ(scheil_final_phases::get_final_stable_phases(), phases);
+  EXPECT_EQ(scheil_final_phases::get_final_composition_sets(), sets);
+  EXPECT_EQ(scheil_temperatures::get_scheil_temperature("LIQUIDUS"), 1723.15);
+  EXPECT_EQ(scheil_temperatures::get_scheil_temperature("SOLIDUS"), 1500.0);
+  dict_destroy(scheil_temperatures::dict);
 }
 
 TEST_F(SaveFile, InitialEquilibriaAreDroppedOnSaveAndLentByAFurtherListOneEntry) {

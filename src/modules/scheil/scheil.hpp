@@ -1,0 +1,11 @@
+// Public declarations of the Scheil module: the state of a temperature
+// step, the keyed dictionaries, the special temperatures, the final phases,
+// freeze-in and gas settings, and the state of the solute-trapping model.
+#pragma once
+
+#include "modules/scheil/keyed_dictionary.hpp"
+#include "modules/scheil/scheil_data_blocks.hpp"
+#include "modules/scheil/scheil_state.hpp"
+#include "modules/scheil/scheil_support_modules.hpp"
+#include "modules/scheil/scheil_temperatures.hpp"
+#include "modules/scheil/solute_trapping_variables.hpp"

@@ -1,0 +1,59 @@
+#include "modules/scheil/scheil_data_blocks.hpp"
+
+#include "support/error_state.hpp"
+#include "support/workspace.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+
+namespace vn {
+
+namespace {
+
+// The word that links to the record at `loc` (header word 5 or the
+// previous record's word 1).
+i64 link_to(i64 loc, Ws w) {
+  i64 link = r3h::kSettings;
+  while (w[link] != loc) link = w[link];
+  return link;
+}
+
+}  // namespace
+
+void replace_scheil_block(i64 type, const std::vector<i64>& body, Ws w) {
+  i64 loc = 0;
+  i64 link = 0;
+  i64 next = 0;
+  if (finddata(loc, type, w)) {
+    link = link_to(loc, w);
+    next = w[loc];
+    // Unlinked before the release, so that no failure after it leaves a
+    // freed block in the chain.
+    w[link] = next;
+    wrels(loc, w[loc + 2] + 3, w);
+    if (error_pending()) return;
+  } else {
+    link = loc;  // the last record of the chain, or header word 5
+    next = 0;
+  }
+  i64 rec = 0;
+  wtake(rec, static_cast<i64>(body.size()) + 3, w);
+  if (error_pending()) return;
+  w[rec] = next;
+  w[rec + 1] = type;
+  w[rec + 2] = static_cast<i64>(body.size());
+  for (std::size_t k = 0; k < body.size(); ++k) w[rec + 3 + static_cast<i64>(k)] = body[k];
+  w[link] = rec;
+}
+
+i64 find_scheil_block(i64 type, i64 least_body, std::string_view routine, Ws w) {
+  i64 loc = 0;
+  if (!finddata(loc, type, w)) return 0;
+  const i64 size = w[2];
+  const i64 body = w[loc + 2];
+  if (body < least_body || body > size || loc + 2 + body > size) {
+    st2err(7899, routine, "Damaged Scheil data block in the workspace");
+    return 0;
+  }
+  return loc;
+}
+
+}  // namespace vn

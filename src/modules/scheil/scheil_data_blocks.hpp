@@ -1,0 +1,32 @@
+// The Scheil module's data blocks in the chain of data records of the
+// ROVA-3 workspace (headed in header word 5): type 6 averaged data, type 7
+// final phases, type 8 special temperatures. A block's word 1 links to the
+// next record, word 2 holds the type and word 3 the number of words that
+// follow; the blocks are saved and read with the workspace.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "support/types.hpp"
+
+namespace vn {
+
+inline constexpr i64 kScheilAveragedDataBlock = 6;
+inline constexpr i64 kScheilFinalPhasesBlock = 7;
+inline constexpr i64 kScheilTemperaturesBlock = 8;
+
+// Writes the block of the type with the given words after word 3, in place
+// of the block of that type when there is one (the old block is released
+// first, then the new one taken). A failure of the workspace manager stops
+// the writer with its error set; no partial block is linked, and a released
+// old block is unlinked from the chain.
+void replace_scheil_block(i64 type, const std::vector<i64>& body, Ws w);
+
+// The first word (index) of the block of the type, or 0 when the chain has
+// none. A block that does not lie wholly inside the workspace, or whose word
+// 3 is below `least_body`, is refused with error 7899 under the reader's routine name and 0 (a damaged
+// workspace file must not be read past its end).
+i64 find_scheil_block(i64 type, i64 least_body, std::string_view routine, Ws w);
+
+}  // namespace vn
