@@ -53,6 +53,10 @@ constexpr i64 kSlowSteps = 99;
 constexpr i64 kMostAxisChanges = 8;
 constexpr i64 kMostGlobalAnswers = 4;
 constexpr double kSmallestKeptFactor = 1e-5;
+// Step factor below which a line that runs into a pure element's
+// transition ends at its last stored point: the transition is then
+// bracketed within this fraction of an axis increment.
+constexpr double kFractionEndFactor = 1e-4;
 constexpr i64 kTraceBit = 2;
 constexpr i64 kStabilityCheckBit = 3;
 // ROVA-3 header word of the global test interval in points.
@@ -193,6 +197,24 @@ bool global_test_of_point(TipRun& r, TipLabel& go) {
   return false;
 }
 
+// A tie-line whose phases all sit at one end of a fraction axis has run
+// past the transition of the pure element there: such a point is no
+// equilibrium of the system and is never stored. The step is taken again
+// shorter until the transition is bracketed, and the line ends at its last
+// stored point, like a line that cannot go on: its start point is deleted,
+// no node is made and nothing is traced back from there. StepLoop when the
+// point is not at a fraction end.
+TipLabel pure_element_end(TipRun& r) {
+  TieLineTracerState& s = r.s;
+  const i64 end_axis = tie_line_at_fraction_end(r.w, r.g);
+  if (error_pending()) return TipLabel::Finish;
+  if (end_axis == 0) return TipLabel::StepLoop;
+  if (s.noeq < 2 || s.fact > kFractionEndFactor) return TipLabel::Rejected;
+  log_calculated("Calculated.. ", s.noeq);
+  s.noeq = 0;
+  return TipLabel::DeleteStart;
+}
+
 TipLabel step_loop(TipRun& r) {
   TieLineTracerState& s = r.s;
   Ws w = r.w;
@@ -272,6 +294,10 @@ TipLabel step_loop(TipRun& r) {
   qxsame(same, s.x.data(), s.listph.data(), s.nph, w, g);
   qaxlim(iaxl, w, g);
   if (error_pending()) return TipLabel::Finish;
+  if (s.noeq >= 1 && s.newph == 0) {
+    const TipLabel end = pure_element_end(r);
+    if (end != TipLabel::StepLoop) return end;
+  }
   if (s.iaxn < 0) {
     if (s.newph == 0 && s.igone == 0) return TipLabel::GiveUp;
     s.iaxn = -s.iaxn;
