@@ -185,14 +185,28 @@ TEST_F(TieLineMap, LinesAtAPureElementEndAtItsTransition) {
         [&] {
           // The point's own conditions: its T and overall composition, P
           // and N; a phase that the tracer held at its amount (status 2
-          // or 3) is entered at that amount.
+          // or 3) is entered at that amount. Three phases of a binary
+          // (an invariant) fix T themselves: T is then left free and the
+          // held phase of least amount stays fixed, or the point would be
+          // over-determined and the refinement inside the test could not
+          // iterate a candidate.
           const double t = value("T");
           const double x = value(c.x);
+          std::vector<i64> held;
+          i64 taking_part = 0;
           for (i64 loc = z[eq() + eqw::kPhases]; loc > 0; loc = z[loc]) {
-            if (z[loc + zpw::kStatus] >= kStatusFixed) z[loc + zpw::kStatus] = kStatusEntered;
+            if (z[loc + zpw::kStatus] >= kStatusFixed) held.push_back(loc);
+            if (z[loc + zpw::kStatus] >= kStatusEntered) ++taking_part;
           }
+          const bool invariant = taking_part == 3 && !held.empty();
+          i64 kept = 0;
+          for (const i64 loc : held) {
+            if (invariant && (kept == 0 || loadr(loc + zpw::kAmount, z) < loadr(kept + zpw::kAmount, z))) kept = loc;
+          }
+          for (const i64 loc : held) z[loc + zpw::kStatus] = loc == kept ? kStatusFixed : kStatusEntered;
           conditions(t, 101325, 1);
           condition(c.x, x);
+          if (invariant) remove_condition("T");
           std::array<i64, 5> newphl{};
           qmjbsv1(30, 0, newphl.data(), z, w);
           if (code() != 0) {
