@@ -222,6 +222,17 @@ TEST_F(TieLineMap, LinesAtAPureElementEndAtItsTransition) {
         },
         [] {});
     EXPECT_EQ(failed_tests, 0);
+    // A line that cannot go on ends: no point is stored twice in a row,
+    // except the last good point that closes a line given up.
+    for (const Line& l : lines_from_file()) {
+      for (std::size_t k = 1; k + 1 < l.size(); ++k) {
+        const Point& p = l[k - 1];
+        const Point& q = l[k];
+        bool same = p.t == q.t && p.x.size() == q.x.size();
+        for (const auto& [name, xp] : p.x) same = same && q.x.count(name) == 1 && q.x.at(name) == xp;
+        EXPECT_FALSE(same) << "repeated point at T = " << q.t << " (" << k << " of " << l.size() << ")";
+      }
+    }
     const End& e = c.end;
     std::vector<bool> met(e.t.size(), false);
     for (const Line& l : lines_from_file()) {
