@@ -57,6 +57,10 @@ constexpr double kSmallestKeptFactor = 1e-5;
 // transition ends at its last stored point: the transition is then
 // bracketed within this fraction of an axis increment.
 constexpr double kFractionEndFactor = 1e-4;
+// A point that moved less than this fraction of every axis increment from
+// the last stored point is no progress: the line has stalled in front of a
+// point it cannot pass and ends at its last stored point.
+constexpr double kStalledStep = 1e-4;
 constexpr i64 kTraceBit = 2;
 constexpr i64 kStabilityCheckBit = 3;
 // ROVA-3 header word of the global test interval in points.
@@ -215,6 +219,26 @@ TipLabel pure_element_end(TipRun& r) {
   return TipLabel::DeleteStart;
 }
 
+// True when the current point lies within kStalledStep increments of the
+// last stored point on every axis (a logarithmic axis measured by the ratio).
+bool stalled(const TieLineTracerState& s, Ws w) {
+  for (i64 k = 1; k <= axis_count(); ++k) {
+    const i64 la = qispax[k + 1];
+    const double a = s.axval[static_cast<std::size_t>(k - 1)];
+    const double b = s.bxval[static_cast<std::size_t>(k - 1)];
+    const double inc = loadr(la + axw::kIncrement, w);
+    double moved = std::fabs(a - b);
+    double unit = std::fabs(inc);
+    if (w[la + axw::kStepType] == axw::kLogarithmic) {
+      if (a <= 0.0 || b <= 0.0 || inc <= 0.0) return false;
+      moved = std::fabs(std::log(a / b));
+      unit = std::fabs(std::log(inc));
+    }
+    if (moved > kStalledStep * unit) return false;
+  }
+  return true;
+}
+
 TipLabel step_loop(TipRun& r) {
   TieLineTracerState& s = r.s;
   Ws w = r.w;
@@ -356,6 +380,7 @@ TipLabel step_loop(TipRun& r) {
     s.sumf = 0.0;
     s.nslow = 0;
   }
+  if (s.noeq >= 2 && stalled(s, w)) return TipLabel::GiveUp;
   s.tested = false;
   TipLabel go = TipLabel::StepLoop;
   if (global_test_of_point(r, go)) return go;

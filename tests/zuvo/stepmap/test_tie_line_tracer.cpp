@@ -222,14 +222,15 @@ TEST_F(TieLineMap, LinesAtAPureElementEndAtItsTransition) {
         },
         [] {});
     EXPECT_EQ(failed_tests, 0);
-    // A line that cannot go on ends: no point is stored twice in a row,
-    // except the last good point that closes a line given up.
+    // A line that cannot go on ends: no point is stored again, or creeping
+    // within a ten-thousandth of the increments (T and X) of the one
+    // before, except the last good point that closes a line given up.
     for (const Line& l : lines_from_file()) {
       for (std::size_t k = 1; k + 1 < l.size(); ++k) {
         const Point& p = l[k - 1];
         const Point& q = l[k];
-        bool same = p.t == q.t && p.x.size() == q.x.size();
-        for (const auto& [name, xp] : p.x) same = same && q.x.count(name) == 1 && q.x.at(name) == xp;
+        bool same = std::fabs(p.t - q.t) <= 1e-4 * c.dt && p.x.size() == q.x.size();
+        for (const auto& [name, xp] : p.x) same = same && q.x.count(name) == 1 && std::fabs(q.x.at(name) - xp) <= 1e-6;
         EXPECT_FALSE(same) << "repeated point at T = " << q.t << " (" << k << " of " << l.size() << ")";
       }
     }
