@@ -148,6 +148,10 @@ Cl start(ClRun& r) {
     return Cl::NextLine;
   }
   if (s.nomore != 0) {
+    // No start point again: the cause is written once before the map ends
+    // with its fatal code, which by itself does not say why.
+    i64 failed = 0;
+    sg1err(failed);
     reserr();
     s.nomore = 0;
     return Cl::Finish;

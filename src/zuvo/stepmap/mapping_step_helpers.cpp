@@ -145,6 +145,32 @@ void qaxlim(i64& iaxl, Ws w, Ws g) {
   }
 }
 
+i64 tie_line_at_fraction_end(Ws w, Ws g) {
+  const std::vector<i64> set = line_phase_set(w);
+  if (set.size() < 2) return 0;
+  std::vector<double> amounts;
+  for (const i64 r : set) amounts.push_back(loadr(r + zpw::kAmount, w));
+  i64 found = 0;
+  for (i64 k = 1; k <= axis_count() && found == 0 && !error_pending(); ++k) {
+    const i64 la = axis_at(k);
+    const i64 kind = std::llabs(w[la + axw::kCode]);
+    if (std::find(kFractionCodes.begin(), kFractionCodes.end(), kind) == kFractionCodes.end()) continue;
+    bool at_zero = true;
+    bool at_one = true;
+    // The axis variable in each phase alone, as qaxlim evaluates it.
+    for (std::size_t l = 0; l < set.size() && !error_pending(); ++l) {
+      for (std::size_t m = 0; m < set.size(); ++m) storr(set[m] + zpw::kAmount, w, m == l ? amounts[m] : 0.0);
+      double v = 0.0;
+      qcncal(v, w[la + axw::kCondition], w, g);
+      at_zero = at_zero && v <= kFractionEndGap;
+      at_one = at_one && v >= 1.0 - kFractionEndGap;
+    }
+    if (!error_pending() && (at_zero || at_one)) found = k;
+  }
+  for (std::size_t l = 0; l < set.size(); ++l) storr(set[l] + zpw::kAmount, w, amounts[l]);
+  return found;
+}
+
 void radio3(double& r, double x1, double y1, double x2, double y2, double x3, double y3) {
   const double m2 = chord_slope(x2, y2, x3, y3);
   const double m1 = chord_slope(x1, y1, x2, y2);

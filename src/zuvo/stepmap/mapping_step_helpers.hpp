@@ -26,6 +26,13 @@ inline constexpr i64 kNoMove = 800;
 // More than 5 phases in the line's phase set give error 99998 (routine
 // "QAXLIM") and iaxl := the composition axis, which ends the line.
 void qaxlim(i64& iaxl, Ws w, Ws g);
+// The number of a mole- or mass-fraction axis at whose end 0 or 1 every
+// phase of the line's phase set (two or more) lies within kFractionEndGap,
+// else 0. Such a tie-line has run past the transition of a pure element:
+// its phases sit at the fraction floor and are no equilibrium of the
+// binary. Errors of the evaluation are left set.
+inline constexpr double kFractionEndGap = 1e-9;
+i64 tie_line_at_fraction_end(Ws w, Ws g);
 // fr := the curvature ratio (1.0 when there is nothing to say) of the last
 // three points a, b, c; newax := 0 or the axis to switch to.
 void qaxrad(double& fr, i64& newax, i64 npts, i64 iax, double fact, const double* a, const double* b,

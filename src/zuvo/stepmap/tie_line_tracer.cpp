@@ -53,6 +53,14 @@ constexpr i64 kSlowSteps = 99;
 constexpr i64 kMostAxisChanges = 8;
 constexpr i64 kMostGlobalAnswers = 4;
 constexpr double kSmallestKeptFactor = 1e-5;
+// Step factor below which a line that runs into a pure element's
+// transition ends at its last stored point: the transition is then
+// bracketed within this fraction of an axis increment.
+constexpr double kFractionEndFactor = 1e-4;
+// A point that moved less than this fraction of every axis increment from
+// the last stored point is no progress: the line has stalled in front of a
+// point it cannot pass and ends at its last stored point.
+constexpr double kStalledStep = 1e-4;
 constexpr i64 kTraceBit = 2;
 constexpr i64 kStabilityCheckBit = 3;
 // ROVA-3 header word of the global test interval in points.
@@ -193,6 +201,44 @@ bool global_test_of_point(TipRun& r, TipLabel& go) {
   return false;
 }
 
+// A tie-line whose phases all sit at one end of a fraction axis has run
+// past the transition of the pure element there: such a point is no
+// equilibrium of the system and is never stored. The step is taken again
+// shorter until the transition is bracketed, and the line ends at its last
+// stored point, like a line that cannot go on: its start point is deleted,
+// no node is made and nothing is traced back from there. StepLoop when the
+// point is not at a fraction end.
+TipLabel pure_element_end(TipRun& r) {
+  TieLineTracerState& s = r.s;
+  const i64 end_axis = tie_line_at_fraction_end(r.w, r.g);
+  if (error_pending()) return TipLabel::Finish;
+  if (end_axis == 0) return TipLabel::StepLoop;
+  if (s.noeq < 2 || s.fact > kFractionEndFactor) return TipLabel::Rejected;
+  log_calculated("Calculated.. ", s.noeq);
+  s.noeq = 0;
+  return TipLabel::DeleteStart;
+}
+
+// True when the current point lies within kStalledStep increments of the
+// last stored point on every axis (a logarithmic axis measured by the ratio).
+bool stalled(const TieLineTracerState& s, Ws w) {
+  for (i64 k = 1; k <= axis_count(); ++k) {
+    const i64 la = qispax[k + 1];
+    const double a = s.axval[static_cast<std::size_t>(k - 1)];
+    const double b = s.bxval[static_cast<std::size_t>(k - 1)];
+    const double inc = loadr(la + axw::kIncrement, w);
+    double moved = std::fabs(a - b);
+    double unit = std::fabs(inc);
+    if (w[la + axw::kStepType] == axw::kLogarithmic) {
+      if (a <= 0.0 || b <= 0.0 || inc <= 0.0) return false;
+      moved = std::fabs(std::log(a / b));
+      unit = std::fabs(std::log(inc));
+    }
+    if (moved > kStalledStep * unit) return false;
+  }
+  return true;
+}
+
 TipLabel step_loop(TipRun& r) {
   TieLineTracerState& s = r.s;
   Ws w = r.w;
@@ -272,6 +318,10 @@ TipLabel step_loop(TipRun& r) {
   qxsame(same, s.x.data(), s.listph.data(), s.nph, w, g);
   qaxlim(iaxl, w, g);
   if (error_pending()) return TipLabel::Finish;
+  if (s.noeq >= 1 && s.newph == 0) {
+    const TipLabel end = pure_element_end(r);
+    if (end != TipLabel::StepLoop) return end;
+  }
   if (s.iaxn < 0) {
     if (s.newph == 0 && s.igone == 0) return TipLabel::GiveUp;
     s.iaxn = -s.iaxn;
@@ -330,6 +380,7 @@ TipLabel step_loop(TipRun& r) {
     s.sumf = 0.0;
     s.nslow = 0;
   }
+  if (s.noeq >= 2 && stalled(s, w)) return TipLabel::GiveUp;
   s.tested = false;
   TipLabel go = TipLabel::StepLoop;
   if (global_test_of_point(r, go)) return go;

@@ -217,5 +217,44 @@ TEST_F(MapHost, NineMapsInOneSessionTraceTheSameDiagram) {
   EXPECT_FALSE(has(out, "FCC_A1#3")) << out;
 }
 
+// Three axes (two fractions and T of a ternary) are traced by the classic
+// tracer: its start points are found and its lines stored, not ended by a
+// fatal error.
+TEST_F(MapHost, ThreeAxesAreTracedByTheClassicTracer) {
+  const std::string input = std::string("GOTO_MODULE TDB\nSWITCH_DATABASE USER ") + VN_SHARED_TDB_DIR +
+                            "/crtiv_ghosh.tdb\n"
+                            "DEFINE_ELEMENTS CR TI V\n"
+                            "GET_DATA\n"
+                            "GOTO_MODULE ROVA3\n"
+                            "SET_CONDITION T=1500 P=101325 N=1 X(TI)=0.4 X(V)=0.1\n"
+                            "SET_AXIS_VARIABLE 1 X(TI) 0 1 0.02\n"
+                            "SET_AXIS_VARIABLE 2 X(V) 0 1 0.02\n"
+                            "SET_AXIS_VARIABLE 3 T 800 2300 25\n"
+                            "COMPUTE_EQUILIBRIUM\n"
+                            "MAP\nEXIT\n";
+  const RunResult run = vn(input);
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  for (const char* line : {" Version R mapping is selected", " Generating start point   1", " Phase region boundary",
+                           " CALCULATED ", "*** LAST BUFFER SAVED ON FILE: ", "CPU time for mapping"}) {
+    EXPECT_TRUE(has(out, line)) << line << "\n" << out;
+  }
+  EXPECT_FALSE(has(out, "FATAL ERROR DURING MAPPING")) << out;
+}
+
+// Three axes on which no start point can be found (a binary whose phases
+// do not depend on P, with P as the third axis): the map ends with the
+// cause written before its fatal code.
+TEST_F(MapHost, ThreeAxesWithoutStartPointsSayWhy) {
+  const RunResult run = vn(lead_tin("SET_AXIS_VARIABLE 3 P 1E5 2E5 1E4\nMAP\n"));
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  const std::size_t cause = out.find("FAILED TO GENERATE START POINTS");
+  const std::size_t fatal = out.find("FATAL ERROR DURING MAPPING");
+  ASSERT_NE(cause, std::string::npos) << out;
+  ASSERT_NE(fatal, std::string::npos) << out;
+  EXPECT_LT(cause, fatal) << out;
+}
+
 }  // namespace
 }  // namespace vn::testing

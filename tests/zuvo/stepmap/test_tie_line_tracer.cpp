@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -141,6 +142,117 @@ TEST_F(TieLineMap, LineReachingTheTemperatureMaximumEndsAtIt) {
     }
   }
   EXPECT_GE(at_maximum, 1);
+}
+
+// Two-phase lines that reach a pure element end at its transitions: no
+// stored point of the line sits at the fraction floor, none near that end
+// lies above the highest transition, the line comes up to each transition,
+// and every stored point is a global equilibrium. Transition temperatures
+// of the pure elements are those of the databases' unary descriptions
+// (where the two Gibbs energies cross); iron's two-phase loop meets pure
+// iron twice.
+TEST_F(TieLineMap, LinesAtAPureElementEndAtItsTransition) {
+  struct End {
+    double x;  // the fraction at the pure element, 0 or 1
+    std::vector<double> t;  // its transitions, the highest last
+    const char* a;
+    const char* b;
+  };
+  struct Case {
+    const char* tdb;
+    const char* elements;
+    const char* x;
+    double lo, hi, dt;
+    End end;
+  };
+  const Case cases[] = {
+      {"cuni_nims.tdb", "CU NI", "X(NI)", 500, 2000, 10, {1.0, {1728.25}, "LIQUID", "FCC_A1"}},
+      {"pbsn.tdb", "PB SN", "X(SN)", 300, 650, 5, {1.0, {505.06}, "LIQUID", "BCT_A5"}},
+      {"alfe.tdb", "AL FE", "X(FE)", 500, 2000, 10, {1.0, {1184.81, 1667.47}, "B2_BCC", "FCC_A1"}},
+  };
+  // Nearer the end than this, a point of the line lies within a few
+  // kelvin of a transition; nearer than the floor gap it is no equilibrium.
+  constexpr double kNearEnd = 0.01;
+  constexpr double kAtEnd = 1e-3;
+  constexpr double kFloorGap = 1e-9;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tdb);
+    binary(c.tdb, c.elements, c.x, 0.5 * (c.lo + c.hi), 0.3, c.lo, c.hi, c.dt);
+    map();
+    fresh();
+    int failed_tests = 0;
+    for_each_stored_point(
+        [&] {
+          // The point's own conditions: its T and overall composition, P
+          // and N; a phase that the tracer held at its amount (status 2
+          // or 3) is entered at that amount. Three phases of a binary
+          // (an invariant) fix T themselves: T is then left free and the
+          // held phase of least amount stays fixed, or the point would be
+          // over-determined and the refinement inside the test could not
+          // iterate a candidate.
+          const double t = value("T");
+          const double x = value(c.x);
+          std::vector<i64> held;
+          i64 taking_part = 0;
+          for (i64 loc = z[eq() + eqw::kPhases]; loc > 0; loc = z[loc]) {
+            if (z[loc + zpw::kStatus] >= kStatusFixed) held.push_back(loc);
+            if (z[loc + zpw::kStatus] >= kStatusEntered) ++taking_part;
+          }
+          const bool invariant = taking_part == 3 && !held.empty();
+          i64 kept = 0;
+          for (const i64 loc : held) {
+            if (invariant && (kept == 0 || loadr(loc + zpw::kAmount, z) < loadr(kept + zpw::kAmount, z))) kept = loc;
+          }
+          for (const i64 loc : held) z[loc + zpw::kStatus] = loc == kept ? kStatusFixed : kStatusEntered;
+          conditions(t, 101325, 1);
+          condition(c.x, x);
+          if (invariant) remove_condition("T");
+          std::array<i64, 5> newphl{};
+          qmjbsv1(30, 0, newphl.data(), z, w);
+          if (code() != 0) {
+            ++failed_tests;
+            const i64 failed = code();
+            const std::string text = message();
+            reserr();
+            std::string phases;
+            for (const auto& [name, xp] : point().x) phases += " " + name + " " + std::to_string(xp);
+            ADD_FAILURE() << "not global at T = " << t << ", " << c.x << " = " << x << ":" << phases << ": "
+                          << failed << " " << text;
+          }
+        },
+        [] {});
+    EXPECT_EQ(failed_tests, 0);
+    // A line that cannot go on ends: no point is stored again, or creeping
+    // within a ten-thousandth of the increments (T and X) of the one
+    // before, except the last good point that closes a line given up.
+    for (const Line& l : lines_from_file()) {
+      for (std::size_t k = 1; k + 1 < l.size(); ++k) {
+        const Point& p = l[k - 1];
+        const Point& q = l[k];
+        bool same = std::fabs(p.t - q.t) <= 1e-4 * c.dt && p.x.size() == q.x.size();
+        for (const auto& [name, xp] : p.x) same = same && q.x.count(name) == 1 && std::fabs(q.x.at(name) - xp) <= 1e-6;
+        EXPECT_FALSE(same) << "repeated point at T = " << q.t << " (" << k << " of " << l.size() << ")";
+      }
+    }
+    const End& e = c.end;
+    std::vector<bool> met(e.t.size(), false);
+    for (const Line& l : lines_from_file()) {
+      for (const Point& p : l) {
+        if (!holds(p, {e.a, e.b})) continue;
+        const double da = std::fabs(p.x.at(e.a) - e.x);
+        const double db = std::fabs(p.x.at(e.b) - e.x);
+        EXPECT_FALSE(da < kFloorGap && db < kFloorGap) << "T = " << p.t;
+        if (da > kNearEnd || db > kNearEnd) continue;
+        EXPECT_LE(p.t, e.t.back() + 0.05) << e.a << "+" << e.b;
+        for (std::size_t k = 0; k < e.t.size(); ++k) {
+          if (da < kAtEnd && db < kAtEnd && std::fabs(p.t - e.t[k]) <= 0.05) met[k] = true;
+        }
+      }
+    }
+    for (std::size_t k = 0; k < e.t.size(); ++k) EXPECT_TRUE(met[k]) << e.a << "+" << e.b << " at " << e.t[k];
+    map_ = {};
+    tie_line_tracer_state().reset();
+  }
 }
 
 // The Cu-Ni start point of the fixture (1500 K, X(NI) = 0.3) with LIQUID
