@@ -109,7 +109,9 @@ void dcrlsr(i64 link, i64 base, i64 npt, double& sum, double* ratio, const i64* 
     i64 j = 0;
     for (i64 s = 1; s <= ns; ++s) {
       bool counts = false;
-      for (i64 k = 1; k <= varges1[3 + s]; ++k) counts = counts || !dczvsy(species[j++], rez);
+      for (i64 k = 1; k <= varges1[3 + s]; ++k, ++j) {
+        if (!dczvsy(species[j], rez)) counts = true;
+      }
       if (counts) sum += sites(s);
     }
     // A phase of zero-volume constituents only keeps its plain sites.
