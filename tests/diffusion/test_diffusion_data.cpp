@@ -516,6 +516,16 @@ TEST_F(PhaseRecords, ConversionCache) {
   EXPECT_EQ(message(), "UPDY2U: LDD=0");
   EXPECT_EQ(dphd00.key, key);
   reserr();
+
+  // A sixth sublattice does not fit the cache: refused, and no key.
+  const i64 big = phase_record("LIQUID", el("B"));
+  iw[iw[big + phrec::kSites] + siterec::kSublattice] = 6;
+  iw[main_ + mainrec::kCurrentPhase] = big;
+  updy2u(ph("LIQUID"), lapout, w, iw);
+  EXPECT_EQ(routine(), "UPDY2U");
+  EXPECT_EQ(message(), "PHASE TOO LARGE FOR CONVERSION CACHE");
+  EXPECT_EQ(dphd00.key, kConversionCacheInvalid);
+  reserr();
 }
 
 }  // namespace
