@@ -168,7 +168,8 @@ void solvent_species(const std::string& text, i64 pos, i64 model, i64 rec, i64 d
   const i64 db_rec = std::abs(tdbpk1[kTdbPhaseBase + db_phase]);
   const i64 sublattices = db_rec > 0 ? tdbwrk[db_rec + 2] : 1;
   const i64 slots = model == kSimplisticModel ? 1 : std::max<i64>(sublattices, 2);
-  const i64 solvent = dtake(slots + 2, rez);
+  i64 solvent = 0;
+  dtake(solvent, slots + 2, rez);
   if (solvent == 0) return;
   release_sized(rez[rec + mobrec::kSolvent], rez);
   rez[rec + mobrec::kSolvent] = solvent;
@@ -218,8 +219,10 @@ void magnetic(const std::string& text, i64 pos, i64 rec, i64 phase, Ws rez) {
   const i64 nsp = species_count(rez);
   release_sized(rez[rec + mobrec::kAlpha], rez);
   release_sized(rez[rec + mobrec::kAlphaVariables], rez);
-  const i64 values = dtake(nsp + 2, rez);
-  const i64 variables = dtake(nsp + 2, rez);
+  i64 values = 0;
+  i64 variables = 0;
+  dtake(values, nsp + 2, rez);
+  if (values != 0) dtake(variables, nsp + 2, rez);
   if (values == 0 || variables == 0) return;
   rez[rec + mobrec::kAlpha] = values;
   rez[rec + mobrec::kAlphaVariables] = variables;
@@ -294,10 +297,10 @@ void link_shadow_parts(i64 ordered, i64 disordered, Ws rez, Ws diffusion) {
     reserr();
   };
   PhaseConstitution c;
-  if (!gsphsc(ordered, c, rez)) return;
+  if (!phase_constitution(ordered, c, rez)) return;
   if (c.sublattices < 4) {
-    for (i64 e = dffc(rez); e > 0; e = dfnc(e, rez)) {
-      if (dczvcm(e, rez)) continue;
+    for (i64 e = dffc(rez); e != kMissingInt; e = dfnc(e, rez)) {
+      if (e <= 0 || dczvcm(e, rez)) continue;
       std::string element(24, ' ');
       gselb(element, e, rez);
       const std::string el(trim_blanks(element));
@@ -349,7 +352,7 @@ bool ordered(const std::string& text, i64 pos, i64 model, i64 rec, i64 phase, Ws
   }
   i64& ordering = rez[rec + mobrec::kOrdering];
   if (ordering <= 0) {
-    ordering = dtake(kOrderingWords, rez);
+    dtake(ordering, kOrderingWords, rez);
     if (ordering == 0) return false;
   }
   rez[rec + mobrec::kOrderKind] = model == kOldOrdered ? 1 : 2;
@@ -374,7 +377,8 @@ void order_function(const std::string& text, i64 pos, i64 model, i64 rec, const 
   i64& word = rez[ordering + (model == kQOrder ? 2 : 3)];
   release_sized(word, rez);
   const i64 n = static_cast<i64>(rest.size());
-  const i64 record = dtake(2 + nwss(n), rez);
+  i64 record = 0;
+  dtake(record, 2 + nwss(n), rez);
   if (record == 0) return;
   rez[record + 1] = n;
   storc(n, rez.at(record + 2), rest);
@@ -440,7 +444,8 @@ bool correction_function(const std::string& text, i64 pos, i64 rec, i64 phase, W
     return false;
   }
   if (rez[rec + mobrec::kCorrection] > 0) return false;
-  const i64 record = dtake(kCorrectionWords, rez);
+  i64 record = 0;
+  dtake(record, kCorrectionWords, rez);
   if (record == 0) return false;
   rez[record + 2] = phase;
   rez[record + 3] = sp;
@@ -473,13 +478,15 @@ void delldd(Ws rez) {
   if (ddr_record <= 0) return;
   release_sized(rez[ddr_record + ddr::kZeroVolumeSpecies], rez);
   release_sized(rez[ddr_record + ddr::kZeroVolumeElements], rez);
+  // The records differ in size: each goes with the size in its word 0.
   i64 guard = 0;
-  for (i64 rec = rez[ddr_record + ddr::kMobilityChain]; rec > 0 && guard < kChainGuard;
-       rec = rez[rec + mobrec::kNext], ++guard) {
+  for (i64 rec = rez[ddr_record + ddr::kMobilityChain]; rec > 0 && guard < kChainGuard; ++guard) {
+    const i64 next = rez[rec + mobrec::kNext];
     release_subrecords(rec, rez);
+    drels(rec, rez[rec], rez);
+    if (error_pending()) break;
+    rec = next;
   }
-  const i64 first = rez[ddr_record + ddr::kMobilityChain];
-  if (first > 0) delrec(first, rez[first], rez);
   reserr();
   rez[ddr_record + ddr::kMobilityChain] = 0;
 }
@@ -496,12 +503,12 @@ void tdbmup(Ws rez) {
   if (t[tdbh::kZeroVolumeHead] > 0) {
     i64& species_flags = rez[ddr_record + ddr::kZeroVolumeSpecies];
     if (species_flags <= 0) {
-      species_flags = dtake(nsp + 2, rez);
+      dtake(species_flags, nsp + 2, rez);
       if (species_flags > 0) rez[species_flags + 1] = nsp;
     }
     i64& element_flags = rez[ddr_record + ddr::kZeroVolumeElements];
     if (element_flags <= 0) {
-      element_flags = dtake(nel + 3, rez);
+      dtake(element_flags, nel + 3, rez);
       if (element_flags > 0) rez[element_flags + 1] = nel;
     }
     i64 guard = 0;
@@ -538,7 +545,7 @@ void tdbmup(Ws rez) {
     }
     rez[rec + mobrec::kPhase] = phase;
     PhaseConstitution c;
-    if (!gsphsc(phase, c, rez)) {
+    if (!phase_constitution(phase, c, rez)) {
       reserr();
       continue;
     }
@@ -727,7 +734,7 @@ void tdbctm(Ws rez, Ws /*diffusion*/) {
     if (klass != 2) continue;
     PhaseConstitution c;
     const i64 phase = rez[rec + mobrec::kPhase];
-    if (phase <= 0 || !gsphsc(phase, c, rez)) {
+    if (phase <= 0 || !phase_constitution(phase, c, rez)) {
       reserr();
       continue;
     }
@@ -792,7 +799,7 @@ void dadnph(bool quiet, i64 /*unused*/, Ws rez) {
 
 bool dcicph(i64 phase, i64 /*unused*/, Ws rez) {
   PhaseConstitution c;
-  if (!gsphsc(phase, c, rez)) {
+  if (!phase_constitution(phase, c, rez)) {
     reserr();
     return false;
   }
@@ -824,7 +831,8 @@ void dfordp(i64 ordering, i64 which, Ws rova3, Ws rez) {
     return;
   }
   release_sized(word, rez);
-  const i64 record = dtake(kSymbolWords * used + 8, rez);
+  i64 record = 0;
+  dtake(record, kSymbolWords * used + 8, rez);
   if (record == 0) return;
   rez[record + 1] = used;
   rez[record + 5] = root;
@@ -843,7 +851,8 @@ void dfordp(i64 ordering, i64 which, Ws rova3, Ws rez) {
     rez[base] = code;
     for (i64 j = 0; j < 12; ++j) rez[base + 1 + j] = indices[j];
   }
-  const i64 symbols = dtake(3 * used + 2, rez);
+  i64 symbols = 0;
+  dtake(symbols, 3 * used + 2, rez);
   if (symbols > 0) {
     for (i64 k = 0; k < used; ++k) storc(24, rez.at(symbols + 2 + 3 * k), fixed_width(names[static_cast<std::size_t>(k)], 24));
   }

@@ -86,7 +86,8 @@ i64 find_mobility_record(std::string_view name, Ws rez) {
 i64 append_mobility_record(i64 n, Ws rez) {
   const i64 ddr_record = lgwvok(rez);
   if (ddr_record <= 0) return 0;
-  const i64 rec = dtake(mobrec::size(n), rez);
+  i64 rec = 0;
+  dtake(rec, mobrec::size(n), rez);
   if (rec == 0) return 0;
   rez[rec + mobrec::kCount] = n;
   rez[rec + mobrec::kOne] = 1;
@@ -98,13 +99,13 @@ i64 append_mobility_record(i64 n, Ws rez) {
 
 i64 idgns(i64 phase, Ws rez) {
   PhaseConstitution c;
-  if (!gsphsc(phase, c, rez)) return 0;
+  if (!phase_constitution(phase, c, rez)) return 0;
   return c.total();
 }
 
 bool dphqsp(i64 phase, i64 /*set*/, i64 species, Ws rez) {
   PhaseConstitution c;
-  if (!gsphsc(phase, c, rez)) {
+  if (!phase_constitution(phase, c, rez)) {
     reserr();
     return false;
   }
@@ -113,7 +114,7 @@ bool dphqsp(i64 phase, i64 /*set*/, i64 species, Ws rez) {
 
 void gspnam(i64 phase, i64 /*set*/, std::string& name, i64 position, Ws rez) {
   PhaseConstitution c;
-  if (!gsphsc(phase, c, rez)) return;
+  if (!phase_constitution(phase, c, rez)) return;
   if (position < 1 || position > c.total()) {
     st2err(1000, "GSPNAM", "NO SUCH CONSTITUENT");
     return;
@@ -187,7 +188,7 @@ void deshph(bool order, i64 mother, i64 /*set*/, i64 species, i64 sublattice, i6
   if (ddr_record <= 0) return;
   const i64 mabs = std::abs(mother);
   PhaseConstitution c;
-  if (!gsphsc(mabs, c, rez)) return;
+  if (!phase_constitution(mabs, c, rez)) return;
   const std::string mname = phase_name(mabs, rez);
   std::string shadow = mname;
   if (species < 0) {
@@ -287,7 +288,7 @@ void tdbppm(std::string_view /*record*/, std::string& identifier, std::string& p
   if (error_pending()) return;
   sname = species_name(sp, rez);
   PhaseConstitution c;
-  if (!gsphsc(mother, c, rez)) return;
+  if (!phase_constitution(mother, c, rez)) return;
   if (sublattice == 0) {
     i64 found = 0;
     i64 where = 0;
@@ -386,7 +387,7 @@ void dsphpd(const std::string& record, std::string& identifier, std::string& pha
     i64 phase_index = 0;
     gspha(trim_blanks(phase), phase_index, rez);
     PhaseConstitution c;
-    if (error_pending() || !gsphsc(phase_index, c, rez)) {
+    if (error_pending() || !phase_constitution(phase_index, c, rez)) {
       reserr();
       return;
     }
@@ -471,7 +472,8 @@ void dmkvnm(const std::string& record, Ws rez, Ws /*diffusion*/) {
   }
   const i64 ddr_record = lgwvok(rez);
   if (ddr_record <= 0) return;
-  const i64 v = dtake(7, rez);
+  i64 v = 0;
+  dtake(v, 7, rez);
   if (v == 0) return;
   storc(24, rez.at(v + 3), fixed_width(name, 24));
   i64* link = &rez[ddr_record + ddr::kVolumeChain];

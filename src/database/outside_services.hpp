@@ -61,12 +61,15 @@ void qequic_database_line(std::string_view text, Ws rova3, Ws store, Ws rez);
 void qbidsv(std::string& text, i64& pos, i64& code, i64* indices, Ws w, Ws g);
 
 // The diffusion module's services that the database reader uses
-// (diffusion/diffusion_services.cpp, diffusion_setup.cpp).
+// (diffusion/: record taking, the constitution cache, the component and
+// constituent queries, the molar volumes).
 // Words of the diffusion-data record (REZ header word 35).
 namespace ddr {
+inline constexpr i64 kVersion = 3;
 inline constexpr i64 kMobilityChain = 15;
 inline constexpr i64 kZeroVolumeSpecies = 16;
 inline constexpr i64 kVolumeChain = 17;
+inline constexpr i64 kKineticVariables = 20;
 inline constexpr i64 kVacancyElement = 21;
 inline constexpr i64 kVacancySpecies = 22;
 inline constexpr i64 kMobilityRead = 25;
@@ -74,7 +77,8 @@ inline constexpr i64 kZeroVolumeElements = 26;
 inline constexpr i64 kElectronElement = 29;
 }  // namespace ddr
 
-// The constitution of a phase (composition set 1).
+// The constitution of a phase (composition set 1) as the constitution
+// cache holds it, 0-based.
 struct PhaseConstitution {
   i64 sublattices = 0;
   std::vector<i64> counts;   // per sublattice
@@ -84,21 +88,21 @@ struct PhaseConstitution {
   // Sublattice (1-based) of the constituent at 0-based position k.
   i64 sublattice_of(i64 k) const;
 };
-// Loads it; the last phase asked is kept (the cache is dropped whenever the
-// REZ change counter moved).
-bool gsphsc(i64 phase, PhaseConstitution& c, Ws w);
-// A zero-filled record of n words with n in word 0; 0 and error 1000
-// "FATAL ERROR IN DTAKE" (routine "DTAKE") when there is no room.
-i64 dtake(i64 n, Ws w);
-// Releases a record taken by dtake of n words; a record whose word 0 is
-// not n is left alone with error 1000 "INCORRECT SIZE OF RECORD".
-void drels(i64 record, i64 n, Ws w);
-// Releases a record of n words and the records chained behind it through
-// word 1 (each with the size in its word 0).
-void delrec(i64 first, i64 n, Ws w);
-// Species index from a name or abbreviation: "BLANK NAME" or
-// "NO SPECIES NAMED " (routine "GSSPAX").
-void gsspax(std::string_view name, i64& index, Ws w);
+// Fills c through the constitution cache; false with the error of the
+// structure query pending.
+bool phase_constitution(i64 phase, PhaseConstitution& c, Ws w);
+// A zero record of n words at l with n in word 0; a full workspace is the
+// fatal stop " FATAL ERROR IN DTAKE" (routine "DSTOP") with l = 0.
+void dtake(i64& l, i64 n, Ws iw);
+// Releases the n-word record at l; another size in word 0 is error 1234
+// "INCORRECT SIZE OF RECORD l n" (routine "DRELS") and the fatal stop.
+void drels(i64 l, i64 n, Ws iw);
+// Releases the chain of n-word records from l linked through word k (k
+// below 0: the first only); l ends as 0.
+void delrec(i64& l, i64 n, i64 k, Ws iw);
+// Species index from an exact name, suspended species passed over:
+// "BLANK NAME", 1113 "NO SPECIES NAMED \"name\"" (routine "GSSPAX").
+void gsspax(std::string_view name, i64& isp, Ws iw);
 // Names of a REZ phase and species (trimmed; blank after an error).
 std::string rez_phase_name(i64 phase, Ws w);
 std::string rez_species_name(i64 species, Ws w);
@@ -107,31 +111,31 @@ i64 rez_table_count(i64 hw, Ws w);
 // The species number of the vacancy (the diffusion-data record's, else
 // the species named VA), 0 when there is none.
 i64 vacancy_species(Ws w);
-// Position of the species' occurrence in sublattice s among the phase's
-// constituents (set 1), vacancies not counted; 0 when absent.
-i64 igspid(i64 phase, i64 set, i64 species, i64 s, Ws w);
-// With s = 0 the position when the species occurs in one sublattice only
-// ("SAME SPECIE ON SEVERAL SUBLATTICES" otherwise), with s its position
-// there; the vacancy or an absent species: "NO SUCH SPECIE" (routine
-// "KNRD", silent).
-i64 knrd(i64 phase, i64 species, i64 s, Ws w);
-// Position of the first occurrence, the vacancy not counted; error
-// "NO SUCH SPECIE" (routine "KNRQ").
-i64 knrq(i64 phase, i64 species, Ws w);
+// Position of the species on sublattice isub counted over sublattices
+// 1..isub, vacancies not counted; 0 when absent.
+i64 igspid(i64 iph, i64 ics, i64 isp, i64 isub, Ws iw);
+// Position among the constituents, vacancies not counted; isub 0: the
+// species must occur once ("SAME SPECIE ON SEVERAL SUBLATTICES"), else its
+// occurrence there; the vacancy or an absent species: "NO SUCH SPECIE"
+// (routine "KNRD", silent); NONE on failure.
+i64 knrd(i64 iph, i64 isp, i64 isub, Ws iw);
+// Position of the first occurrence among all constituents, less 1 when a
+// vacancy's last occurrence lies before the species' last; absent: "NO
+// SUCH SPECIE" (routine "KNRQ", written at once) and NONE.
+i64 knrq(i64 iph, i64 isp, Ws iw);
 // A charged constituent in a sublattice of several constituents.
-bool dccph(i64 phase, Ws w);
-// An element other than the vacancy's occurring more than once among the
-// constituents of the sublattices holding several constituents.
-bool dcicxp(i64 phase, Ws w);
-// True when the species is flagged zero-volume (its own flag, or one of
-// its elements').
-bool dczvsp(i64 species, i64 phase, Ws w);
-// True when the element is flagged zero-volume.
-bool dczvcm(i64 element, Ws w);
-// First and next diffusion component (REZ elements, the electron left
-// out); 0 at the end.
-i64 dffc(Ws w);
-i64 dfnc(i64 element, Ws w);
+bool dccph(i64 iph, Ws iw);
+// An element other than the vacancy's in more than one constituent of the
+// sublattices holding several constituents (current constitution).
+bool dcicxp(i64 iph, Ws iwg);
+// Species isp counts as zero-volume in phase iph.
+bool dczvsp(i64 isp, i64 iph, Ws iw);
+// Element iel is flagged zero-volume.
+bool dczvcm(i64 iel, Ws iw);
+// First and next diffusion component (REZ elements in element order, the
+// vacancy included, the electron left out); NONE after the last.
+i64 dffc(Ws iw);
+i64 dfnc(i64 iel, Ws iw);
 // Reads a piecewise temperature function from the text after pos (ranges
 // "low expression ; high Y|N") into a function record stored at word
 // `target` of the REZ workspace.
@@ -139,8 +143,7 @@ void dprmp1(std::string_view function, std::string& text, i64 pos, i64 target, W
 // Every phase without a volume record gets the default molar volume, and
 // every volume record its phase index.
 void dcvldt(Ws diffusion, Ws rez);
-// Header word 35 of the REZ workspace: the address of the diffusion-data
-// record kept with the thermodynamic data, 0 when there is none.
+// The diffusion-data record (REZ header word 35 when positive), else 0.
 i64 lgwvok(Ws rez);
 
 }  // namespace vn

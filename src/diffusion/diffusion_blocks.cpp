@@ -9,5 +9,9 @@ VokdbgBlock vokdbg;
 DpstBlock dpst;
 DcgsphBlock dcgsph;
 VokfilBlock vokfil;
+VokgsBlock vokgs;
+VokioBlock vokio;
+Varges1Block varges1;
+Varges2Block varges2;
 
 }  // namespace vn

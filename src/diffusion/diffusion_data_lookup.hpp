@@ -1,18 +1,38 @@
 // Look-ups in the diffusion data that a database retrieval keeps with the
-// thermodynamic data: the phase mobility record of a phase, and the test
-// of a value for zero.
+// thermodynamic data (REZ header word 35): the phase diffusion (LDD)
+// records and their data types, phase names with the mobility
+// pseudo-phases left out, and the order functions as text.
 #pragma once
 
+#include <string>
+#include <string_view>
+
+#include "database/outside_services.hpp"
 #include "support/types.hpp"
 
 namespace vn {
 
-// True with the phase mobility record of REZ phase `phase` in `record`.
-// False, with the error set silently: "No diffusion data" (DMCALC) when the
-// workspace holds no diffusion data, "NO DIFFUSION DATA RECORD" (DFDDPH)
-// and the integer missing-value marker as record when the phase has none.
-bool dfddph(i64 phase, i64& record, Ws rez);
-// True when |value| is at most the tiny value 1e-36.
-bool dzero(double value);
+// True with the LDD record of REZ phase iph in ldd. False, with the error
+// set silently: "No diffusion data" (DMCALC) without the header, "NO
+// DIFFUSION DATA RECORD" (DFDDPH) and ldd = NONE when the phase has none.
+bool dfddph(i64 iph, i64& ldd, Ws iw);
+// The data type (LDD word 6) of the phase, -1 when it has no LDD record
+// (the error of dfddph stays set).
+i64 igpmod(i64 iph, Ws iw);
+// Data type 3 (NONE) / 5 (SIMPLISTIC). A phase without LDD record is the
+// fatal stop "DCIDN: LDD=0" / "NO LDD RECORD FOR THIS PHASE IN DCIDS" and
+// false.
+bool dcidn(i64 iph, Ws iw);
+bool dcids(i64 iph, Ws iw);
+// Phase index from a name or abbreviation among the phases whose names do
+// not hold sep; error 1115 "NO PHASE NAMED " and the name (routine
+// "DGSPHA"). dgspha (declared with the data model's services) is dspha
+// with sep "&".
+void dspha(std::string_view name, std::string_view sep, i64& iph, Ws iw);
+// The Q (ifun 2) or F (ifun 3) function of the ordering record ord as a
+// line "Q_ORDER_FUNCTION = ..." on unit lun, or into text when lun is
+// negative. A compiled function without root: the fatal stop
+// " WRTOFU : LROT=0".
+void wrtofu(std::string& text, i64 lun, i64 ord, i64 ifun, Ws iw);
 
 }  // namespace vn

@@ -2,12 +2,6 @@
 
 namespace vn {
 
-namespace {
-constexpr i64 kDiffusionRecordWord = 35;
-}  // namespace
-
-i64 lgwvok(Ws rez) { return rez[kDiffusionRecordWord]; }
-
 // Minimal form: the main records come with the diffusion module.
 void dmnini(i64 /*mode*/, i64 /*flag1*/, i64 /*flag2*/, std::string& /*line*/,
             std::string& /*text*/, Ws /*diffusion*/, Ws /*rez*/, Ws /*rova3*/) {}

@@ -149,7 +149,8 @@ i64 register_kinetic_variable(const i64* arguments, Ws rez) {
     }
     last = e;
   }
-  const i64 entry = dtake(kinvar::kWords, rez);
+  i64 entry = 0;
+  dtake(entry, kinvar::kWords, rez);
   if (error_pending()) return 0;
   rez[entry + kinvar::kCode] = last > 0 ? rez[last + kinvar::kCode] - 1 : kinvar::kFirstCode;
   std::copy(arguments, arguments + kinvar::kArgumentCount, rez.at(entry + kinvar::kArguments));

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "diffusion/diffusion_services.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
 #include "rez/models/models.hpp"
@@ -15,8 +14,6 @@
 namespace vn {
 
 GhostPhaseBlock ghost_phase;
-
-void dgspha(std::string_view name, i64& phase, Ws w) { dspha(name, '&', phase, w); }
 
 void init_ghost_phase_index(Ws w) {
   // A failed look-up means there is no ghost phase; it must not disturb an

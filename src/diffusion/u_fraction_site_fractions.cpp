@@ -46,6 +46,16 @@ Kept& kept() {
   return k;
 }
 
+// The element name of a component.
+std::string dcmb2(i64 element, Ws rez) {
+  std::string name(2, ' ');
+  if (vn::dcmb2(name, element, rez)) {
+    reserr();
+    return {};
+  }
+  return std::string(trim_blanks(name));
+}
+
 // Sends one ROVA-3 command line, with the scratch workspace as its store;
 // false when it failed.
 bool send(std::string line, Ws rova3, Ws rez) {
@@ -84,9 +94,12 @@ void du2ycp(i64 phase, const double* u, i64 b, i64 f, double* y, double* amounts
   }
   if (f == 1) {
     if (!send("SET-COND *=NONE;!", rova3, rez)) return;
-    updy2u(phase, diffusion, rez);
+    i64 current = 0;
+    updy2u(phase, current, rez, diffusion);
+    if (error_pending()) return;
     k.sublattice_species = dclssp(phase, rez);
-    k.components = crlcmp(phase, rez);
+    crlcmp(lap, k.components, rez, diffusion);
+    if (error_pending()) return;
     k.saved = false;
   }
   const auto& independent = k.components.independent;
@@ -125,7 +138,8 @@ void du2ycp(i64 phase, const double* u, i64 b, i64 f, double* y, double* amounts
     }
   }
   for (const i64 c : independent) {
-    const i64 position = ixccmp(c, k.components);
+    i64 record = 0;
+    const i64 position = ixccmp(lap, record, c, diffusion);
     if (position < 1) continue;
     double value = u_of(position);
     if (value < 0.0) value = kSmallest;
@@ -141,7 +155,7 @@ void du2ycp(i64 phase, const double* u, i64 b, i64 f, double* y, double* amounts
     }
     if (iqfri(rova3) > 0) {
       i64 diffusion_components = 0;
-      for (i64 e = dffc(rez); e > 0; e = dfnc(e, rez)) ++diffusion_components;
+      for (i64 e = dffc(rez); e != kMissingInt; e = dfnc(e, rez)) ++diffusion_components;
       const i64 extra = diffusion_components - k.conditions - 2;
       for (i64 j = 0; j < extra && j < static_cast<i64>(independent.size()); ++j) {
         unit_write_line(sgteio[2], " DU2YCP: OOPS!");

@@ -313,7 +313,8 @@ TEST_F(MobilityData, OrderedModelsOrderFunctionsAndTheCorrectionFunction) {
   EXPECT_EQ(w[w[ordering + 2] + 1], 1);
   EXPECT_EQ(w[w[ordering + 2] + 8], 1);  // the code of T
   const std::string bad = "T*(((";
-  const i64 text = dtake(2 + nwss(5), w);
+  i64 text = 0;
+  dtake(text, 2 + nwss(5), w);
   w[text + 1] = 5;
   storc(5, w.at(text + 2), bad);
   w[ordering + 3] = text;

@@ -1,6 +1,6 @@
-// The fatal stop: under a console host the reason is written and the
-// process ends with a failure status; otherwise the call returns after
-// writing it.
+// The fatal stop: the reason is written on the error unit and left in the
+// error state; the process goes on under every host. And the tolerance
+// test of the diffusion engines.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,31 +13,54 @@ namespace {
 
 constexpr i64 kUnit = 3456;
 
-// The stop as a console run makes it, with the error unit on stderr.
-void console_stop(const char* reason) {
-  unit_attach(kUnit, stderr, false);
-  sgteio[3] = kUnit;
-  set_is_console();
-  dstop(reason);
-}
-
-TEST(FatalStopDeathTest, ConsoleRunEndsWithTheReason) {
-  EXPECT_EXIT(console_stop("QDYCAL  FATAL ERROR   "), ::testing::ExitedWithCode(EXIT_FAILURE),
-              "^ DSTOP: QDYCAL  FATAL ERROR\n");
-  EXPECT_EXIT(console_stop("   "), ::testing::ExitedWithCode(EXIT_FAILURE),
-              " DSTOP: UNKNOWN REASON");
-}
-
-TEST(FatalStop, LibraryRunReturnsAfterWriting) {
-  const i64 saved = sgteio[3];
-  set_is_not_console();
-  {
-    UnitCapture capture(kUnit);
+class FatalStop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = sgteio[3];
     sgteio[3] = kUnit;
-    dstop("QEZCAL, FATAL ERROR");
-    EXPECT_EQ(capture.text(), " DSTOP: QEZCAL, FATAL ERROR\n");
+    reserr();
   }
-  sgteio[3] = saved;
+  void TearDown() override {
+    sgteio[3] = saved_;
+    set_is_not_console();
+    reserr();
+  }
+  i64 saved_ = 0;
+};
+
+TEST_F(FatalStop, ReasonIsWrittenAndLeftInTheErrorStateUnderEveryHost) {
+  struct Case {
+    bool console;
+    const char* reason;
+    std::string line;
+    std::string message;
+  };
+  const std::string long_reason(120, 'X');
+  const Case cases[] = {
+      {true, "QDYCAL  FATAL ERROR   ", " DSTOP: QDYCAL  FATAL ERROR", "QDYCAL  FATAL ERROR"},
+      {false, "QEZCAL, FATAL ERROR", " DSTOP: QEZCAL, FATAL ERROR", "QEZCAL, FATAL ERROR"},
+      {true, "   ", " DSTOP: UNKNOWN REASON", "UNKNOWN REASON"},
+      // The line is cut at 100 characters.
+      {false, long_reason.c_str(), " DSTOP: " + std::string(92, 'X'), long_reason},
+  };
+  for (const Case& c : cases) {
+    c.console ? set_is_console() : set_is_not_console();
+    UnitCapture capture(kUnit);
+    dstop(c.reason);
+    EXPECT_EQ(capture.text(), c.line + "\n") << c.reason;
+    EXPECT_EQ(fel1.code, kFatalStopCode);
+    EXPECT_EQ(std::string(trim_blanks(fel2.name)), "DSTOP");
+    EXPECT_EQ(std::string(trim_blanks(fel2.message)), c.message);
+    reserr();
+  }
+}
+
+TEST(TinyValue, ZeroWithinOneE36) {
+  EXPECT_TRUE(dzero(1e-36));
+  EXPECT_TRUE(dzero(-1e-36));
+  EXPECT_TRUE(dzero(0.0));
+  EXPECT_FALSE(dzero(2e-36));
+  EXPECT_FALSE(dzero(-2e-36));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The species that fix a phase's stoichiometry: those found only on
-// sublattices where they are the sole constituent, the vacancy left out.
+// sublattices where they are the sole constituent, the vacancy of the
+// diffusion data left out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@ using SublatticeSpecies = PhaseTest;
 
 TEST_F(SublatticeSpecies, OnlySoleConstituentsInSpeciesOrder) {
   for (const char* e : {"FE", "NI", "C"}) element(e);
+  // The vacancy species as the diffusion data name it.
+  w[lgwvok(w) + ddr::kVacancySpecies] = species_index("VA");
   auto species_of = [&](const std::vector<std::string>& names) {
     std::vector<i64> out;
     for (const auto& n : names) {

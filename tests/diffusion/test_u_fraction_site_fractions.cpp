@@ -36,6 +36,7 @@ class UFractions : public GetDataTest {
                                   " ELEMENT C GRAPHITE 12.011 1054 5.74 !\n"
                                   " ELEMENT FE BCC_A2 55.847 4489 27.28 !\n"
                                   " ELEMENT NI FCC_A1 58.69 4787 29.79 !\n"
+                                  " ZEROVOLUME_SPECIES C VA !\n"
                                   " PHASE FCC_A1 % 2 1 1 !\n"
                                   " CONSTITUENT FCC_A1 :FE,NI : C,VA : !\n"
                                   " PHASE BCC_A2 % 2 1 3 !\n"
@@ -51,10 +52,23 @@ class UFractions : public GetDataTest {
     qinit(kRova3Words, rova3());
     qcinit(rova3(), w);
     ASSERT_EQ(code(), 0) << message();
-    dw_.assign(200, 0);
-    word(14) = 20;    // the main record at 20
-    word(21) = 50;    // its word 1: the phase-in-region record at 50
-    word(52) = fcc_;  // whose word 2 is the phase
+    // A diffusion workspace with a main record whose current phase record
+    // is FCC_A1's, with its element records (NI the reference element).
+    dw_.assign(kDiffusionWords + 1, 0);
+    const Ws dw(dw_.data());
+    winit(kDiffusionWords, dws::kHeaderWords, dw);
+    i64& main = main_;
+    i64& lap = lap_;
+    dtake(main, mainrec::kWords, dw);
+    dtake(lap, phrec::kWords, dw);
+    dw[dws::kMainRecord] = main;
+    dw[main + mainrec::kCurrentPhase] = lap;
+    dw[lap + phrec::kPhase] = fcc_;
+    i64 ni = 0;
+    gsela("NI", ni, w);
+    dcrlci(lap, ni, dw, w);
+    dcrlei(lap, ni, dw, w);
+    ASSERT_EQ(code(), 0) << message();
   }
   void TearDown() override {
     qequic_runs_lines() = false;
@@ -63,10 +77,13 @@ class UFractions : public GetDataTest {
   Ws rova3() { return Ws(rv_.data()); }
   // Word k of the diffusion workspace.
   i64& word(i64 k) { return dw_[static_cast<std::size_t>(k - 1)]; }
-  // Point f (1 to 3) with u(FE) and u(C), the independent components.
+  i64 main_ = 0;
+  i64 lap_ = 0;
+  // Point f (1 to 3) with u(FE) and u(C), the independent components, in
+  // element order (C, then FE).
   void point(i64 f, double fe, double c) {
-    u_[static_cast<std::size_t>(f - 1)] = fe;
-    u_[static_cast<std::size_t>(kPoints + f - 1)] = c;
+    u_[static_cast<std::size_t>(f - 1)] = c;
+    u_[static_cast<std::size_t>(kPoints + f - 1)] = fe;
     du2ycp(fcc_, u_.data(), kPoints, f, y_.data(), amounts_.data(), Ws(dw_.data()), w, rova3());
   }
   static i64 lines_with(const std::string& part) {
@@ -91,6 +108,7 @@ class UFractions : public GetDataTest {
   }
 
   static constexpr i64 kRova3Words = 200'000;
+  static constexpr i64 kDiffusionWords = 5'000;
   static constexpr i64 kPoints = 3;
   i64 fcc_ = 0;
   std::vector<i64> dw_;
@@ -164,7 +182,7 @@ TEST_F(UFractions, TheDefaultEquilibriumIsCreatedOnce) {
 }
 
 TEST_F(UFractions, StartValuesAreSetWhenTheMainRecordAsks) {
-  word(20 + 85) = 1;
+  word(main_ + mainrec::kForcedStartValues) = 1;
   point(1, 0.3, 0.2);
   ASSERT_EQ(code(), 0) << message() << fresh();
   EXPECT_EQ(lines_with("SET-ALL-START F;!"), 1);
@@ -183,15 +201,15 @@ TEST_F(UFractions, AFailingCalculationIsReportedAndLeavesTheOutputs) {
 }
 
 TEST_F(UFractions, ChecksOfTheDiffusionRecordsSetTheErrorState) {
-  word(52) = fcc_ + 1;
+  word(lap_ + phrec::kPhase) = fcc_ + 1;
   point(1, 0.3, 0.2);
   EXPECT_EQ(message(), "DU2YCP: NO SUCH PHASE");
   reserr();
-  word(21) = 0;
+  word(main_ + mainrec::kCurrentPhase) = 0;
   point(1, 0.3, 0.2);
   EXPECT_EQ(message(), "DU2YCP: LAP=0");
   reserr();
-  word(14) = 0;
+  word(dws::kMainRecord) = 0;
   point(1, 0.3, 0.2);
   EXPECT_EQ(message(), "DU2YCP: LIC=0");
   EXPECT_TRUE(qequic_lines().empty());

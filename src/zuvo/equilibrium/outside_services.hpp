@@ -23,7 +23,8 @@ extern CscheilBlock cscheil;
 
 // Diffusion module (diffusion/fatal_stop.cpp, external_variables.cpp).
 // Writes " DSTOP: " and the message (" DSTOP: UNKNOWN REASON" when it is
-// blank), at most 100 characters.
+// blank), at most 100 characters, on the error unit and sets the message as
+// the error state (routine "DSTOP"); it never ends the process.
 void dstop(std::string_view message);
 // Parses a kinetic external variable at the position; on success its code
 // is below -10000 and the position moves behind it. Until the diffusion

@@ -58,7 +58,8 @@ class ValueCommands : public Console {
   i64 fcc_mobility() {
     const i64 record = lgwvok(w);
     EXPECT_GT(record, 0);
-    const i64 ldd = dtake(mobrec::size(0), w);
+    i64 ldd = 0;
+    dtake(ldd, mobrec::size(0), w);
     w[ldd + mobrec::kPhase] = index_of("FCC");
     w[ldd + mobrec::kType] = mobtype::kMobility;
     w[record + ddr::kMobilityChain] = ldd;

@@ -1,0 +1,97 @@
+// A one-phase cache in front of the REZ phase-structure query, and the
+// composition queries built on it and on the element records of a phase
+// record of the diffusion workspace. The cache key is COMMON dcgsph (the
+// REZ phase, 0 for empty), cleared by deldpst whenever the REZ workspace is
+// initialised, read or loaded; the cache is also dropped when another REZ
+// workspace is asked or a phase has been entered since it was filled,
+// since phase indices then move. A failed structure query leaves no key.
+#pragma once
+
+#include <vector>
+
+#include "database/outside_services.hpp"
+#include "support/types.hpp"
+
+namespace vn {
+
+// Capacities of the cached copy.
+inline constexpr i64 kCachedConstituents = 1000;
+inline constexpr i64 kCachedSublattices = 25;
+
+// The cached structure of one phase (composition set of the query that
+// filled it), 1-based arrays in constituent order.
+struct CachedStructure {
+  i64 nsl = 0;
+  std::vector<i64> nkl;       // [1..nsl]
+  std::vector<i64> knr;       // [1..nc]
+  std::vector<double> asite;  // [1..nsl]
+  std::vector<double> yf;     // [1..nc]
+  double extra[5] = {};
+  i64 nc() const;
+  // Sublattice of constituent k.
+  i64 sublattice(i64 k) const;
+  // First and last constituent of sublattice s.
+  i64 first(i64 s) const;
+  i64 last(i64 s) const;
+};
+
+// gsphs through the cache: arrays as gsphs fills them (nkl, asite at least
+// the number of sublattices, knr and yf the number of constituents, extra 2
+// reals). A phase beyond the cache's capacities: error 1000 "PHASE TOO
+// LARGE FOR CONSTITUTION CACHE" (routine "GSPHSC").
+void gsphsc(i64 iph, i64& ics, i64& nsl, i64* nkl, i64* knr, double* asite, double* yf,
+            double* extra, Ws iwg);
+// The cached structure of the phase without a copy; nullptr with the
+// error of the query pending.
+const CachedStructure* cached_structure(i64 iph, Ws iwg);
+// The structure of composition set ics read past the cache into varges1
+// and varges2; a phase beyond their room: error 1000 "PHASE TOO LARGE FOR
+// STRUCTURE BUFFER" (routine "VARGES").
+bool load_varges(i64 iph, i64 ics, Ws iwg);
+
+// Queries of a phase's structure (composition set 1, cached).
+bool ispiph(i64 isp, i64 iph, Ws iwg);
+bool ispsip(i64 isp, i64 iph, Ws iwg);
+bool ieliph(i64 iel, i64 iph, Ws iwg);
+bool ielsip(i64 iel, i64 iph, Ws iwg);
+// As ielsip's opposite with presence required; the structure of
+// composition set 0 is read into varges1/varges2.
+bool dceis(i64 iel, i64 iph, Ws iwg);
+bool dcipsp(i64 iph, Ws iwg);
+bool dcisie(i64 iph, Ws iwg);
+// Error 1234 "NO PHASE INDEX" (routine "DCZVEP") for iph 0 or NONE.
+bool dczvep(i64 iel, i64 iph, Ws iwg);
+bool dczvel(i64 iel, Ws iwg);
+// Reads the current structure (not cached), as dcicxp (declared with the
+// database's services) does; errors reported and cleared.
+bool dciccp(i64 iph, Ws iwg);
+i64 ispeln(i64 iel, Ws iwg);
+i64 ielspn(i64 isp, Ws iwg);
+i64 indsub(i64 isp, i64 iph, Ws iwg);
+i64 indesb(i64 iel, i64 iph, Ws iwg);
+i64 indiyf(i64 isp, i64 iph, Ws iwg);
+double sumsub(i64 iph, i64 isub, i64 isp, Ws iwg);
+double sumsub2(i64 iph, i64 isub, i64 iel, Ws iwg);
+
+// Queries of a phase record LAP of the diffusion workspace iw.
+bool ieldep(i64 iel, i64 lap, Ws iw);
+bool ispdep(i64 isp, i64 lap, Ws iw);
+i64 ixcel(i64 lap, i64 iel, Ws iw, Ws iwg);
+i64 ixcsp(i64 lap, i64 isp, Ws iw, Ws iwg);
+i64 ixcspb(i64 lap, i64 isp, Ws iw, Ws iwg);
+i64 ixcspa(i64 lap, i64 isp, Ws iw, Ws iwg);
+i64 inddsp(i64 n, i64 lap, Ws iw, Ws iwg);
+i64 inddel(i64 n, i64 lap, Ws iw, Ws iwg);
+
+// The composition of a species: its elements (the electron included) with
+// their factors, and its charge; false (error cleared) when the query fails.
+struct SpeciesComposition {
+  std::vector<i64> elements;
+  std::vector<double> factors;
+  double charge = 0.0;
+  bool contains(i64 iel) const;
+  double factor(i64 iel) const;
+};
+bool species_composition(i64 isp, SpeciesComposition& c, Ws iwg);
+
+}  // namespace vn

@@ -1,0 +1,532 @@
+// What the diffusion code reads of the data that GET_DATA stored from a
+// small mobility database: LDD records and data types, phase names with
+// the pseudo-phases left out, order functions as text, diffusion
+// components, zero-volume species and elements, constituent numbers, the
+// constitution cache and its queries, the element and site records of a
+// phase record, and the conversion cache.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "database/get_data_fixture.hpp"
+#include "diffusion/diffusion.hpp"
+
+namespace vn::testing {
+namespace {
+
+// A (A,B)(VA) with mobility data, C and VA zero-volume, and phases without
+// data whose constitutions the look-ups are tried on.
+constexpr const char* kMobilityDatabase =
+    " TYPE_DEFINITION % SEQ * !\n"
+    " ELEMENT /- ELECTRON_GAS 0 0 0 !\n"
+    " ELEMENT VA VACUUM 0 0 0 !\n"
+    " ELEMENT A FCC_A1 10 0 0 !\n"
+    " ELEMENT B FCC_A1 20 0 0 !\n"
+    " ELEMENT C GRAPHITE 12.011 1054 5.74 !\n"
+    " ZEROVOLUME_SPECIES C VA !\n"
+    " PHASE FCC_A1 % 2 1 1 !\n"
+    " CONSTITUENT FCC_A1 :A,B : VA : !\n"
+    " PHASE LIQUID:L % 1 1 !\n"
+    " CONSTITUENT LIQUID:L :A,B,C : !\n"
+    " PHASE LIQTWO % 2 1 1 !\n"
+    " CONSTITUENT LIQTWO :A : B,C : !\n"
+    " PHASE KSI % 2 1 1 !\n"
+    " CONSTITUENT KSI :A : B,C : !\n"
+    " PHASE SOLO % 2 1 1 !\n"
+    " CONSTITUENT SOLO :A : C,VA : !\n"
+    " PHASE DUO % 2 1 1 !\n"
+    " CONSTITUENT DUO :A,C : C,VA : !\n"
+    " PHASE VAC % 2 1 1 !\n"
+    " CONSTITUENT VAC :A,VA : C : !\n"
+    " PHASE ALLVA % 2 1 1 !\n"
+    " CONSTITUENT ALLVA :A,VA : C,VA : !\n"
+    " PARAMETER MQ(FCC_A1&A,A:VA;0) 298.15 -150000; 6000 N !\n"
+    " PARAMETER MF(FCC_A1&A,A:VA;0) 298.15 -10; 6000 N !\n"
+    " PARAMETER MQ(FCC_A1&B,B:VA;0) 298.15 -160000; 6000 N !\n"
+    " ENDOFFILE !\n";
+
+class DiffusionData : public GetDataTest {
+ protected:
+  void SetUp() override {
+    GetDataTest::SetUp();
+    const std::string out = retrieve(file("mob.tdb", kMobilityDatabase), "A B C VA /-");
+    ASSERT_EQ(code(), 0) << message() << out;
+    if (getenv("SHOW_RETRIEVAL")) std::cout << out;
+    deldpst();
+    fresh();
+  }
+  i64 ph(const std::string& name) { return phase_index(name); }
+  i64 sp(const std::string& name) {
+    i64 index = 0;
+    gsspa(name, index, w);
+    EXPECT_EQ(code(), 0) << name;
+    return index;
+  }
+  i64 el(const std::string& name) {
+    i64 index = 0;
+    gsela(name, index, w);
+    EXPECT_EQ(code(), 0) << name;
+    return index;
+  }
+  std::string routine() const { return std::string(trim_blanks(fel2.name)); }
+  // Stores the fractions of composition set `set` of the phase, sublattice
+  // by sublattice in list order.
+  void fractions(i64 phase, const std::vector<double>& y, i64 set) {
+    i64 rec = 0;
+    ixind(phase, rezh::kPhaseTable, rec, w);
+    std::size_t k = 0;
+    const i64 sub = w[rec + phw::kSublattices];
+    for (i64 s = 1; s <= w[sub]; ++s) {
+      for (i64 c = w[sub + 3 * s]; c > 0; c = w[c]) storr(c + 3 + set, w, y.at(k++));
+    }
+  }
+  double cached_first_fraction(i64 phase, i64 set) {
+    i64 ics = set;
+    i64 nsl = 0;
+    std::vector<i64> nkl(25), knr(1000);
+    std::vector<double> asite(25), yf(1000);
+    double extra[2] = {};
+    gsphsc(phase, ics, nsl, nkl.data(), knr.data(), asite.data(), yf.data(), extra, w);
+    EXPECT_EQ(code(), 0) << message();
+    return yf[0];
+  }
+};
+
+TEST_F(DiffusionData, LddRecordsAndDataTypes) {
+  // Phases without parameters got a record of type NONE.
+  for (const char* phase : {"LIQUID", "SOLO", "ALLVA"}) {
+    EXPECT_EQ(igpmod(ph(phase), w), 3) << phase;
+    EXPECT_TRUE(dcidn(ph(phase), w)) << phase;
+    EXPECT_FALSE(dcids(ph(phase), w)) << phase;
+  }
+  EXPECT_EQ(igpmod(ph("FCC_A1"), w), 0);
+  EXPECT_FALSE(dcidn(ph("FCC_A1"), w));
+  EXPECT_EQ(code(), 0) << message();
+
+  // A pseudo-phase has no record of its own.
+  const i64 pseudo = ph("FCC_A1&A#1");
+  i64 ldd = 0;
+  EXPECT_FALSE(dfddph(pseudo, ldd, w));
+  EXPECT_EQ(ldd, kMissingInt);
+  EXPECT_EQ(routine(), "DFDDPH");
+  EXPECT_EQ(message(), "NO DIFFUSION DATA RECORD");
+  reserr();
+  EXPECT_EQ(igpmod(pseudo, w), -1);
+  reserr();
+  // dcidn and dcids: the fatal stop, left in the error state.
+  EXPECT_FALSE(dcidn(pseudo, w));
+  EXPECT_EQ(routine(), "DSTOP");
+  EXPECT_EQ(message(), "DCIDN: LDD=0");
+  reserr();
+  EXPECT_FALSE(dcids(pseudo, w));
+  EXPECT_EQ(message(), "NO LDD RECORD FOR THIS PHASE IN DCIDS");
+  reserr();
+
+  // Without the diffusion-data header.
+  const i64 header = w[rezh::kDiffusionRecord];
+  w[rezh::kDiffusionRecord] = 0;
+  EXPECT_FALSE(dfddph(ph("FCC_A1"), ldd, w));
+  EXPECT_EQ(routine(), "DMCALC");
+  EXPECT_EQ(message(), "No diffusion data");
+  reserr();
+  EXPECT_EQ(igpmod(ph("FCC_A1"), w), -1);
+  EXPECT_EQ(message(), "No diffusion data");
+  reserr();
+  EXPECT_EQ(dffc(w), kMissingInt);
+  EXPECT_EQ(routine(), "DFFC");
+  reserr();
+  w[rezh::kDiffusionRecord] = header;
+}
+
+TEST_F(DiffusionData, PhaseNamesLeaveThePseudoPhasesOut) {
+  i64 index = 0;
+  dgspha("fcc", index, w);
+  EXPECT_EQ(index, ph("FCC_A1"));
+  dgspha("LIQ", index, w);  // LIQUID and LIQTWO
+  EXPECT_EQ(code(), 1115);
+  EXPECT_EQ(routine(), "DGSPHA");
+  EXPECT_EQ(message(), "NO PHASE NAMED LIQ");
+  reserr();
+  // With another separator the pseudo-phases are found.
+  dspha("FCC_A1&A", "@", index, w);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(index, ph("FCC_A1&A#1"));
+}
+
+TEST_F(DiffusionData, OrderFunctionsAsText) {
+  i64 ordering = 0;
+  dtake(ordering, 5, w);
+  std::string text(40, 'x');
+  {
+    UnitCapture unit(3458);
+    wrtofu(text, 3458, ordering, 3, w);
+    EXPECT_EQ(unit.text(), "F_ORDER_FUNCTION = 0\n");
+  }
+  // A compiled function with variables but no symbol names.
+  i64 q = 0;
+  dtake(q, 13 + 8, w);
+  w[ordering + 2] = q;
+  w[q + 2] = 1;
+  w[q + 6] = 0;
+  wrtofu(text, -1, ordering, 2, w);
+  EXPECT_EQ(message(), " WRTOFU : LROT=0");
+  reserr();
+  // Any positive root: the text is made before the tree is read.
+  w[q + 6] = q;
+  wrtofu(text, -1, ordering, 2, w);
+  EXPECT_EQ(trim_blanks(text), "Q_ORDER_FUNCTION = ?");
+  std::string narrow(6, 'x');
+  wrtofu(narrow, -1, ordering, 2, w);
+  EXPECT_EQ(narrow, "Q_ORDE");
+  EXPECT_EQ(code(), 0);
+}
+
+TEST_F(DiffusionData, ComponentsAndZeroVolumeData) {
+  // Element order without the electron; the vacancy is selected.
+  std::vector<i64> components;
+  for (i64 e = dffc(w); e != kMissingInt; e = dfnc(e, w)) components.push_back(e);
+  EXPECT_EQ(components, (std::vector<i64>{el("VA"), el("A"), el("B"), el("C")}));
+  EXPECT_EQ(idnc(w), w[rezh::kElementCount]);
+  EXPECT_TRUE(dczvsy(sp("C"), w));
+  EXPECT_TRUE(dczvsy(sp("VA"), w));
+  EXPECT_FALSE(dczvsy(sp("A"), w));
+  EXPECT_TRUE(dczvcm(el("C"), w));
+  EXPECT_FALSE(dczvcm(el("B"), w));
+  EXPECT_TRUE(dczvel(el("C"), w));
+  EXPECT_FALSE(dczvel(el("A"), w));
+  // A flagged species beside an unflagged one: zero-volume except in a
+  // liquid of two sublattices.
+  EXPECT_TRUE(dczvsp(sp("C"), ph("KSI"), w));
+  EXPECT_FALSE(dczvsp(sp("C"), ph("LIQTWO"), w));
+  EXPECT_TRUE(dczvsp(sp("C"), ph("LIQUID"), w));
+  EXPECT_TRUE(dczvep(el("C"), ph("LIQUID"), w));
+  EXPECT_FALSE(dczvep(el("A"), ph("LIQUID"), w));
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_FALSE(dczvep(el("C"), 0, w));
+  EXPECT_EQ(code(), 1234);
+  EXPECT_EQ(routine(), "DCZVEP");
+  EXPECT_EQ(message(), "NO PHASE INDEX");
+  reserr();
+  EXPECT_TRUE(dcisva(sp("VA"), w));
+  EXPECT_FALSE(dcisva(sp("A"), w));
+  EXPECT_EQ(ispeln(el("C"), w), sp("C"));
+  EXPECT_EQ(ispeln(el("VA"), w), sp("VA"));
+  EXPECT_EQ(ielspn(sp("B"), w), el("B"));
+  i64 iel = 99;
+  gtcmsp(sp("C"), iel, w);
+  EXPECT_EQ(iel, el("C"));
+  EXPECT_EQ(idsioc(el("A"), w), sp("A"));
+}
+
+TEST_F(DiffusionData, SpeciesByExactNamePassOverSuspendedOnes) {
+  i64 isp = 0;
+  gsspax("b", isp, w);
+  EXPECT_EQ(code(), 0);
+  EXPECT_EQ(isp, sp("B"));
+  i64 index = 0;
+  i64 rec = 0;
+  ixnamx(fixed_width("B", 24), rezh::kSpeciesTable, index, rec, w);
+  setb(2, &w[rec + 6]);
+  isp = 0;
+  gsspax("B", isp, w);
+  EXPECT_EQ(code(), 1113);
+  EXPECT_EQ(routine(), "GSSPAX");
+  EXPECT_EQ(message(), "NO SPECIES NAMED \"B\"");
+  EXPECT_EQ(isp, 0);
+  reserr();
+  // The name hidden during the search is back.
+  EXPECT_EQ(trim_blanks(loadc(24, w.at(rec))), "B");
+  gsspax("BB", isp, w);
+  EXPECT_EQ(code(), 1113);
+  reserr();
+  EXPECT_EQ(trim_blanks(loadc(24, w.at(rec))), "B");
+}
+
+TEST_F(DiffusionData, ConstituentNumbers) {
+  struct Case {
+    const char* phase;
+    const char* species;
+    i64 isub;
+    i64 knrd;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"SOLO", "C", 0, 2, ""},
+      {"SOLO", "VA", 0, kMissingInt, "NO SUCH SPECIE"},
+      {"DUO", "C", 0, kMissingInt, "SAME SPECIE ON SEVERAL SUBLATTICES"},
+      {"DUO", "C", 2, 3, ""},
+      {"DUO", "C", 1, 2, ""},
+      {"FCC_A1", "C", 0, kMissingInt, "NO SUCH SPECIE"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(knrd(ph(c.phase), sp(c.species), c.isub, w), c.knrd) << c.phase << " " << c.species;
+    EXPECT_EQ(message(), c.error) << c.phase << " " << c.species;
+    if (*c.error != '\0') {
+      EXPECT_EQ(routine(), "KNRD");
+    }
+    reserr();
+  }
+  // knrq counts the vacancy unless a vacancy's last occurrence lies before
+  // the species' last.
+  EXPECT_EQ(knrq(ph("VAC"), sp("C"), w), 2);
+  EXPECT_EQ(knrq(ph("VAC"), sp("A"), w), 1);
+  EXPECT_EQ(knrq(ph("FCC_A1"), sp("VA"), w), 3);
+  EXPECT_EQ(knrq(ph("FCC_A1"), sp("B"), w), 2);
+  EXPECT_EQ(code(), 0);
+  EXPECT_EQ(fresh(), "");
+  EXPECT_EQ(knrq(ph("FCC_A1"), sp("C"), w), kMissingInt);
+  EXPECT_EQ(message(), "NO SUCH SPECIE");
+  EXPECT_TRUE(has(fresh(), "IN KNRQ: NO SUCH SPECIE"));  // reported at once
+  reserr();
+  EXPECT_EQ(igspid(ph("DUO"), 1, sp("C"), 2, w), 3);
+  EXPECT_EQ(igspid(ph("ALLVA"), 1, sp("C"), 2, w), 2);
+  EXPECT_EQ(igspid(ph("SOLO"), 1, sp("B"), 1, w), 0);
+}
+
+TEST_F(DiffusionData, ConstitutionQueries) {
+  EXPECT_TRUE(ielsip(el("B"), ph("SOLO"), w));  // absent
+  EXPECT_TRUE(ielsip(el("A"), ph("SOLO"), w));
+  EXPECT_FALSE(ielsip(el("C"), ph("SOLO"), w));
+  EXPECT_EQ(indesb(el("C"), ph("DUO"), w), 2);
+  EXPECT_EQ(indsub(sp("C"), ph("DUO"), w), 1);
+  EXPECT_EQ(indsub(sp("B"), ph("DUO"), w), kMissingInt);
+  EXPECT_EQ(indiyf(sp("VA"), ph("DUO"), w), 4);
+  EXPECT_TRUE(ispiph(sp("VA"), ph("FCC_A1"), w));
+  EXPECT_TRUE(ispsip(sp("VA"), ph("FCC_A1"), w));
+  EXPECT_FALSE(ispsip(sp("A"), ph("FCC_A1"), w));
+  EXPECT_TRUE(ieliph(el("C"), ph("LIQUID"), w));
+  EXPECT_FALSE(ieliph(el("C"), ph("FCC_A1"), w));
+  EXPECT_TRUE(dceis(el("A"), ph("KSI"), w));
+  EXPECT_FALSE(dceis(el("B"), ph("KSI"), w));
+  EXPECT_TRUE(dcisie(ph("LIQUID"), w));
+  EXPECT_FALSE(dcipis(ph("FCC_A1"), w));
+  EXPECT_TRUE(dcipsp(ph("SOLO"), w));
+  EXPECT_FALSE(dcipsp(ph("DUO"), w));
+  EXPECT_TRUE(dcicxp(ph("DUO"), w));  // C on both mixing sublattices
+  EXPECT_FALSE(dcicxp(ph("FCC_A1"), w));
+  EXPECT_FALSE(dciccp(ph("FCC_A1"), w));
+  EXPECT_TRUE(only1v(ph("SOLO"), sp("A"), w));
+  EXPECT_FALSE(only1v(ph("FCC_A1"), sp("A"), w));
+  EXPECT_EQ(idcnns(ph("ALLVA"), w), 0);
+  EXPECT_EQ(dcfcs1(ph("ALLVA"), w), (std::vector<i64>{sp("VA"), sp("VA")}));
+  EXPECT_EQ(code(), 0) << message();
+}
+
+TEST_F(DiffusionData, ConstitutionCacheKeyIsThePhase) {
+  const i64 fcc = ph("FCC_A1");
+  i64 set = 0;
+  newcs(fcc, set, w);
+  ASSERT_EQ(set, 2);
+  fractions(fcc, {0.3, 0.7, 1.0}, 1);
+  fractions(fcc, {0.9, 0.1, 1.0}, 2);
+  deldpst();
+  EXPECT_DOUBLE_EQ(cached_first_fraction(fcc, 1), 0.3);
+  // Another composition set, new fractions: the cached copy.
+  EXPECT_DOUBLE_EQ(cached_first_fraction(fcc, 2), 0.3);
+  fractions(fcc, {0.4, 0.6, 1.0}, 1);
+  EXPECT_DOUBLE_EQ(cached_first_fraction(fcc, 1), 0.3);
+  EXPECT_DOUBLE_EQ(sumsub(fcc, 1, sp("A"), w), 0.3);
+  // A re-read workspace resets the key: REZ is asked again.
+  deldpst();
+  EXPECT_DOUBLE_EQ(cached_first_fraction(fcc, 1), 0.4);
+  EXPECT_DOUBLE_EQ(sumsub2(fcc, 1, el("B"), w), 0.6);
+  // A failed query leaves no key, so a repeat fails again.
+  i64 ics = 1;
+  i64 nsl = 0;
+  std::vector<i64> nkl(25), knr(1000);
+  std::vector<double> asite(25), yf(1000);
+  double extra[2] = {};
+  for (int repeat = 0; repeat < 2; ++repeat) {
+    gsphsc(999, ics, nsl, nkl.data(), knr.data(), asite.data(), yf.data(), extra, w);
+    EXPECT_NE(code(), 0) << repeat;
+    EXPECT_EQ(dcgsph[1], 0);
+    reserr();
+  }
+}
+
+TEST_F(DiffusionData, ChargeBalanceWithTheVacancyEverywhereIsAnError) {
+  std::vector<double> y = {0.5, 0.5, 0.5, 0.5};
+  const std::vector<i64> fix = {0, 0, 0, 0};
+  dcdsf2(ph("ALLVA"), y.data(), fix.data(), w);
+  EXPECT_EQ(routine(), "DCDSF2");
+  EXPECT_EQ(message(), "error 1 in dcdsf2");
+  EXPECT_TRUE(has(fresh(), "error 1 in dcdsf2"));
+  EXPECT_EQ(y, (std::vector<double>{0.5, 0.5, 0.5, 0.5}));
+  reserr();
+}
+
+// A diffusion workspace with a main record and phase records built on the
+// retrieved system.
+class PhaseRecords : public DiffusionData {
+ protected:
+  static constexpr i64 kWords = 20'000;
+  void SetUp() override {
+    DiffusionData::SetUp();
+    words_.assign(kWords + 1, 0);
+    iw = Ws(words_.data());
+    winit(kWords, dws::kHeaderWords, iw);
+    dtake(main_, mainrec::kWords, iw);
+    iw[dws::kMainRecord] = main_;
+    dphd00.key = kConversionCacheInvalid;
+  }
+  // A phase record of the phase with its element, short element and site
+  // records; iref the reference element.
+  i64 phase_record(const std::string& phase, i64 iref, double* sum = nullptr) {
+    i64 lap = 0;
+    dtake(lap, phrec::kWords, iw);
+    iw[lap + phrec::kPhase] = ph(phase);
+    dcrlci(lap, iref, iw, w);
+    dcrlei(lap, iref, iw, w);
+    EXPECT_TRUE(load_varges(ph(phase), 1, w));
+    std::vector<i64> species(varges2.w, varges2.w + kVargesConstituents);
+    double s = 0.0;
+    double ratio[5] = {};
+    dcrlsr(lap + phrec::kSites, 0, 0, s, ratio, species.data(), iref, iw, w);
+    if (sum != nullptr) *sum = s;
+    EXPECT_EQ(code(), 0) << message();
+    return lap;
+  }
+  std::vector<i64> site_word(i64 lap, i64 word) {
+    std::vector<i64> out;
+    for (i64 r = iw[lap + phrec::kSites]; r > 0; r = iw[r + 1]) out.push_back(iw[r + word]);
+    return out;
+  }
+  std::vector<i64> words_;
+  Ws iw;
+  i64 main_ = 0;
+};
+
+TEST_F(PhaseRecords, ElementAndSiteRecords) {
+  double sum = 0.0;
+  const i64 lap = phase_record("FCC_A1", el("A"), &sum);
+  // The vacancy-only second sublattice does not count.
+  EXPECT_DOUBLE_EQ(sum, 1.0);
+  EXPECT_EQ(site_word(lap, siterec::kSpecies), (std::vector<i64>{sp("A"), sp("B"), sp("VA")}));
+  EXPECT_EQ(site_word(lap, siterec::kSublattice), (std::vector<i64>{1, 1, 2}));
+  EXPECT_EQ(site_word(lap, siterec::kIndependent), (std::vector<i64>{0, 1, 0}));
+  EXPECT_EQ(site_word(lap, siterec::kRunning), (std::vector<i64>{1, 2, 3}));
+  // Every element has a record: the electron and C absent, the vacancy
+  // and the reference element dependent.
+  std::vector<std::pair<i64, i64>> roles;
+  for (i64 r = iw[lap + phrec::kElements]; r > 0; r = iw[r + 1]) {
+    roles.emplace_back(iw[r + elrec::kElement], iw[r + elrec::kRole]);
+  }
+  EXPECT_EQ(roles, (std::vector<std::pair<i64, i64>>{
+                       {el("/-"), -1}, {el("VA"), 0}, {el("A"), 0}, {el("B"), 1}, {el("C"), -1}}));
+  i64 lrec = -1;
+  EXPECT_EQ(ixccmp(lap, lrec, el("B"), iw), 1);
+  EXPECT_GT(lrec, 0);
+  // The reference element has a record but is not independent.
+  EXPECT_EQ(ixccmp(lap, lrec, el("A"), iw), kMissingInt);
+  EXPECT_EQ(lrec, 0);
+  EXPECT_EQ(idxcmp(lap, lrec, el("B"), iw), 1);
+  EXPECT_GT(lrec, 0);
+  EXPECT_FALSE(ieldep(el("B"), lap, iw));
+  EXPECT_TRUE(ieldep(el("A"), lap, iw));
+  EXPECT_EQ(ixcel(lap, el("B"), iw, w), 1);
+  EXPECT_EQ(ixcspb(lap, sp("B"), iw, w), 2);
+  EXPECT_EQ(ixcspb(lap, sp("VA"), iw, w), kMissingInt);
+  EXPECT_EQ(inddel(2, lap, iw, w), el("VA"));
+  PhaseComponents lists;
+  crlcmp(lap, lists, w, iw);
+  EXPECT_EQ(lists.independent, (std::vector<i64>{el("B")}));
+  EXPECT_EQ(lists.substitutional, (std::vector<i64>{el("A"), el("B")}));
+  EXPECT_EQ(lists.dependent, (std::vector<i64>{el("A")}));
+  EXPECT_EQ(code(), 0) << message();
+}
+
+TEST_F(PhaseRecords, GlobalListAndFatalStops) {
+  const i64 first = idgalb(7, iw);
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(idgalb(7, iw), first);
+  EXPECT_EQ(idglbc(7, iw), first);
+  EXPECT_EQ(idglbc(8, iw), 0);
+  i64 entries = 0;
+  for (i64 e = iw[dws::kGlobalList]; e > 0; e = iw[e + 1]) ++entries;
+  EXPECT_EQ(entries, 1);
+
+  const std::vector<i64> before(words_);
+  dcrlci(0, 0, iw, w);
+  EXPECT_EQ(message(), "DCRLCI: LAP=0");
+  EXPECT_EQ(fresh(), " DSTOP: DCRLCI: LAP=0\n");
+  EXPECT_EQ(words_, before);
+  reserr();
+}
+
+TEST_F(PhaseRecords, ConversionCache) {
+  i64 lapout = 0;
+  const i64 liquid = phase_record("LIQUID", el("B"));
+  iw[main_ + mainrec::kCurrentPhase] = liquid;
+  updy2u(ph("LIQUID"), lapout, w, iw);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(lapout, liquid);
+  EXPECT_EQ(dphd00.key, ph("LIQUID"));
+  // One sublattice with the zero-volume C (running number 3).
+  EXPECT_EQ(dy2u4[1], -1);
+  EXPECT_EQ(dy2u4[2], -1);
+  EXPECT_EQ(dy2u2[1], 3);
+  EXPECT_EQ(dy2u2[3], 1);
+  EXPECT_EQ(dy2u1[1], 3);
+  EXPECT_DOUBLE_EQ(dy2u3.sites, 1.0);
+
+  // Another phase record of the same phase: the cache holds.
+  const i64 other = phase_record("LIQUID", el("A"));
+  iw[main_ + mainrec::kCurrentPhase] = other;
+  dy2u2[1] = 99;
+  updy2u(ph("LIQUID"), lapout, w, iw);
+  EXPECT_EQ(dy2u2[1], 99);
+  EXPECT_EQ(lapout, other);
+
+  // A zero-volume constituent on the first of two sublattices: word 1 of
+  // dy2u4 ends as 0.
+  const i64 duo = phase_record("DUO", el("A"));
+  iw[main_ + mainrec::kCurrentPhase] = duo;
+  updy2u(ph("DUO"), lapout, w, iw);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(dy2u2[3], 1);
+  EXPECT_EQ(dy2u4[1], 0);
+  EXPECT_EQ(dy2u4[2], -1);
+
+  // A with the vacancy dependent, B independent.
+  const i64 fcc = phase_record("FCC_A1", el("A"));
+  iw[main_ + mainrec::kCurrentPhase] = fcc;
+  updy2u(ph("FCC_A1"), lapout, w, iw);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(dy2u4[1], 0);
+  EXPECT_EQ(dy2u4[2], 0);
+  EXPECT_EQ(dy2u2[2], 1);
+  EXPECT_EQ(dphd02[1], 2);    // B
+  EXPECT_EQ(dphd02[81], 1);   // on sublattice 1
+  EXPECT_EQ(dphd01[3], 2);    // A and VA
+  EXPECT_EQ(dy2u1[6], 1);
+  EXPECT_EQ(dy2u1[7], 3);
+  EXPECT_EQ(dy2u1[8], -1);
+  EXPECT_EQ(dy2u2[4], 3);  // the zero-volume vacancy
+  EXPECT_DOUBLE_EQ(dy2u3.sites, 1.0);
+
+  // The fatal stops leave the cache and the output alone.
+  const i64 key = dphd00.key;
+  updy2u(ph("LIQUID"), lapout, w, iw);
+  EXPECT_EQ(message(), "UPDY2U: BAD PHASE POINTER");
+  reserr();
+  iw[fcc + phrec::kPhase] = ph("FCC_A1&A#1");
+  lapout = 0;
+  updy2u(ph("FCC_A1&A#1"), lapout, w, iw);
+  EXPECT_EQ(message(), "UPDY2U: LDD=0");
+  EXPECT_EQ(dphd00.key, key);
+  reserr();
+
+  // A sixth sublattice does not fit the cache: refused, and no key.
+  const i64 big = phase_record("LIQUID", el("B"));
+  iw[iw[big + phrec::kSites] + siterec::kSublattice] = 6;
+  iw[main_ + mainrec::kCurrentPhase] = big;
+  updy2u(ph("LIQUID"), lapout, w, iw);
+  EXPECT_EQ(routine(), "UPDY2U");
+  EXPECT_EQ(message(), "PHASE TOO LARGE FOR CONVERSION CACHE");
+  EXPECT_EQ(dphd00.key, kConversionCacheInvalid);
+  reserr();
+}
+
+}  // namespace
+}  // namespace vn::testing
