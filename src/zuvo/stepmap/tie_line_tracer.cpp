@@ -705,7 +705,7 @@ void qmbtipmap(Ws mapkod, Ws store, Ws w, Ws g) {
     s.calls = 0;
     // Nodes of an earlier MAP, or of another tracer, are never read.
     clear_nodes(w);
-    s.traced.clear();
+    start_traced_lines(s.traced, store);
     at = TipLabel::NextStart;
   } else {
     s.line = mapkod[1];

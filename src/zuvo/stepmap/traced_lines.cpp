@@ -138,15 +138,25 @@ bool on_segment(const std::vector<double>& q, const double* a, const double* b, 
 
 }  // namespace
 
+void start_traced_lines(TracedLines& traced, Ws store) {
+  traced.clear();
+  for (i64 r = store[storeh::kFirstRegion]; r > 0; r = rword(store, r, region::kNext)) ++traced.foreign;
+}
+
 void note_traced_lines(TracedLines& traced, Ws store, Ws w, bool written) {
   traced.lines.resize(traced.kept);
   const i64 eq = iqpreq(w);
   if (eq != 0) {
+    i64 skip = traced.foreign;
     const std::vector<bool> counted = counted_potentials(eq, w);
     const auto potentials = static_cast<std::size_t>(std::count(counted.begin(), counted.end(), true));
     std::vector<i64> phases;
     std::vector<double> values;
     for (i64 r = store[storeh::kFirstRegion]; r > 0; r = rword(store, r, region::kNext)) {
+      if (skip > 0) {
+        --skip;
+        continue;
+      }
       if (rword(store, r, region::kSuspended) == 1) continue;
       // A new line at the region's start and wherever the phase set or
       // the number of values changes.
@@ -166,7 +176,10 @@ void note_traced_lines(TracedLines& traced, Ws store, Ws w, bool written) {
   }
   // A line of fewer than two points has no inside.
   std::erase_if(traced.lines, [&](const TracedLine& l) { return l.size() < 2; });
-  if (written) traced.kept = traced.lines.size();
+  if (written) {
+    traced.kept = traced.lines.size();
+    traced.foreign = 0;
+  }
 }
 
 bool on_traced_line(const TracedLines& traced, Ws w) {

@@ -29,11 +29,19 @@ struct TracedLines {
   // Lines taken from buffers that have since gone to the store file; the
   // lines after them are those of the store workspace as it is now.
   std::size_t kept = 0;
+  // Regions at the head of the store workspace that an earlier STEP or MAP
+  // left there: they are not lines of this MAP.
+  i64 foreign = 0;
   void clear() {
     lines.clear();
     kept = 0;
+    foreign = 0;
   }
 };
+
+// Empties the record at the start of a MAP and marks the regions now in
+// `store` as not this MAP's.
+void start_traced_lines(TracedLines& traced, Ws store);
 
 // Takes the lines of the regions of `store` that are not suspended, for
 // the current equilibrium of `w`. With

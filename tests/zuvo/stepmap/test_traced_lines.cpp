@@ -57,6 +57,24 @@ TEST_F(TracedLinesTest, AnEquilibriumInsideAStoredLineIsOnItAndOneAtItsEndsOrBey
   }
 }
 
+// Lines that an earlier STEP or MAP left in the store are not this MAP's.
+TEST_F(TracedLinesTest, RegionsInTheStoreWhenTheMapStartsAreLeftOut) {
+  Ws s = stored_line();
+  TracedLines traced;
+  start_traced_lines(traced, s);
+  note_traced_lines(traced, s, z, false);
+  at(1495, 0.3);
+  EXPECT_FALSE(on_traced_line(traced, z));
+  // The same line stored again by this MAP counts.
+  for (const double t : {1480.0, 1490.0, 1500.0, 1510.0}) {
+    at(t, 0.3);
+    qbsave(0, t == 1480.0 ? 2 : -1, z, w, s);
+  }
+  note_traced_lines(traced, s, z, false);
+  at(1495, 0.3);
+  EXPECT_TRUE(on_traced_line(traced, z));
+}
+
 TEST_F(TracedLinesTest, SuspendedRegionsAreLeftOutAndWrittenBuffersKept) {
   Ws s = stored_line();
   TracedLines traced;
