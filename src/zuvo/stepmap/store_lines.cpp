@@ -7,6 +7,7 @@
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/free_words.hpp"
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
 #include "support/text.hpp"
@@ -286,13 +287,12 @@ bool reload_workspace_from_store_file(Ws w, Ws g) {
     return false;
   }
   // The words in use are copied; behind them the saved workspace is all
-  // zero. Those words are only read, and cleared where the MAP or earlier
-  // work left something: words never written stay untouched, so the
-  // reload costs what the workspace uses, not its declared size.
+  // zero. Those words are cleared where the MAP or earlier work left
+  // something, reading only pages in memory: words never written stay
+  // untouched and unread, so the reload costs what the workspace uses, in
+  // time and in memory, not its declared size.
   std::copy(copy.begin(), copy.begin() + used, w.at(1));
-  for (i64 k = used + 1; k <= w[2]; ++k) {
-    if (w[k] != 0) w[k] = 0;
-  }
+  clear_free_words(w, used + 1, w[2]);
   if (w[r3h::kCurrent] != 0) qtpini(w[r3h::kCurrent], w, g);
   return !error_pending();
 }

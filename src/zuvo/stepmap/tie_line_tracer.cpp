@@ -31,6 +31,7 @@
 #include "zuvo/stepmap/store_lines.hpp"
 #include "zuvo/stepmap/tie_line_nodes.hpp"
 #include "zuvo/stepmap/tie_line_tracer_run.hpp"
+#include "zuvo/stepmap/traced_lines.hpp"
 #include "zuvo/stepmap/tracer_measures.hpp"
 
 namespace vn {
@@ -142,9 +143,19 @@ TipLabel attempt(TipRun& r) {
   qcwrec(w, g);
   if (!error_pending()) qiniid(w, g);
   if (error_pending()) return TipLabel::Finish;
-  if (istfil[1] >= 1) {
+  const bool written = istfil[1] >= 1;
+  note_traced_lines(s.traced, r.store, w, written);
+  if (written) {
     if (!append_store_to_file(r.store, r.w, r.g, false)) return TipLabel::Return;
     qsinit(r.store[2], r.store);
+  }
+  // A start point of the start-point routines that lies inside a line
+  // already stored would only trace that line again: it is dropped and
+  // the next one taken in this call.
+  if (s.lstart == 0 && on_traced_line(s.traced, w)) {
+    qstdel(kStartList, 0, w);
+    s.attempts = 0;
+    return TipLabel::AttemptAgain;
   }
   s.idir = axis_direction(s.iax, w) < 0 ? -1 : 1;
   s.nodest = s.lstart != 0 ? 1 : 0;
@@ -745,6 +756,7 @@ void qmbtipmap(Ws mapkod, Ws store, Ws w, Ws g) {
     s.calls = 0;
     // Nodes of an earlier MAP, or of another tracer, are never read.
     clear_nodes(w);
+    start_traced_lines(s.traced, store);
     at = TipLabel::NextStart;
   } else {
     s.line = mapkod[1];

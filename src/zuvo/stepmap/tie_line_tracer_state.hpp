@@ -8,6 +8,7 @@
 
 #include "support/types.hpp"
 #include "zuvo/stepmap/axes.hpp"
+#include "zuvo/stepmap/traced_lines.hpp"
 #include "zuvo/stepmap/tracer_measures.hpp"
 
 namespace vn {
@@ -56,6 +57,8 @@ struct TieLineTracerState {
   // Site fractions of the watched phase, sized by the phase.
   std::vector<double> newyy;
   std::array<i64, kTracerPhaseList> newphl{};
+  // The lines stored so far in this MAP.
+  TracedLines traced;
 
   // One call.
   i64 line = 1;

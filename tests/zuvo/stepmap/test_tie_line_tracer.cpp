@@ -514,9 +514,11 @@ TEST_F(EutecticNode, NewNodeFromASetUpStartPointLeavesThreeStartPoints) {
 }
 
 // A second start point on the same line arrives at the node after the
-// first made it: the line ends at the known node.
+// first made it: the line ends at the known node. (It is left as a line's
+// end leaves one, direction code -1: only start points of the start-point
+// routines are dropped when a stored line runs through them.)
 TEST_F(EutecticNode, SecondArrivalEndsAtTheKnownNode) {
-  qsseql(3, 0, z, w);
+  qsseql(3, -1, z, w);
   ASSERT_EQ(code(), 0) << message();
   call();
   for (int k = 0; k < 60 && map_[2] == 1; ++k) call();
@@ -525,6 +527,20 @@ TEST_F(EutecticNode, SecondArrivalEndsAtTheKnownNode) {
   EXPECT_NE(out.find(" Terminating at known equilibrium"), std::string::npos) << out;
   const std::pair<std::int64_t, std::string> known{400, "Terminating at known equilibrium"};
   EXPECT_NE(std::find(events_.begin(), events_.end(), known), events_.end());
+}
+
+// A second start point of the start-point routines (direction code 0) on
+// the same line: the line traced back from the node runs through it, so it
+// is dropped untraced, and no line arrives at the known node.
+TEST_F(EutecticNode, SecondStartPointOnAStoredLineIsDropped) {
+  qsseql(3, 0, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  call();
+  for (int k = 0; k < 60 && map_[2] == 1; ++k) call();
+  EXPECT_EQ(map_[2], 0);
+  EXPECT_EQ(list_count(3), 0);
+  const std::string out = fresh();
+  EXPECT_EQ(out.find(" Terminating at known equilibrium"), std::string::npos) << out;
 }
 
 }  // namespace
