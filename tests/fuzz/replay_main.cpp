@@ -1,7 +1,8 @@
 // Runs a fuzz target over the files given (or the files of the folders
 // given), for compilers without libFuzzer: every input of a committed
 // corpus is replayed once, so that CTest catches a regression in the
-// inputs that once found a fault.
+// inputs that once found a fault. GCC builds no libFuzzer, so CI replays
+// the corpora through the same entry under the sanitizers.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,10 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+// A target's own set-up, as libFuzzer calls it before the first input;
+// optional. A target may take options of its own from the command line
+// there; a non-zero result fails the replay.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) __attribute__((weak));
 
 namespace {
 
@@ -30,6 +35,7 @@ int replay(const std::filesystem::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (LLVMFuzzerInitialize != nullptr && LLVMFuzzerInitialize(&argc, &argv) != 0) return 1;
   int failed = 0;
   int run = 0;
   for (int i = 1; i < argc; ++i) {

@@ -413,4 +413,11 @@ bool rez_records_fit(Ws w, i64 used) {
   }
 }
 
+bool rez_workspace_fits(Ws w, i64 used) {
+  if (used <= rezh::kVersion || w[1] <= rezh::kVersion || w[rezh::kVersion] != kRezVersion) {
+    return false;
+  }
+  return rez_records_fit(w, used);
+}
+
 }  // namespace vn

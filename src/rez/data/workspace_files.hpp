@@ -35,6 +35,11 @@ void wold(std::string_view file, i64 n, Ws w, i64 version = 0, i64* file_version
 // out of the workspace. Readers of saved workspaces check their scratch
 // copy with it before taking it over.
 bool rez_records_fit(Ws w, i64 used);
+// rez_records_fit for a copy that must be a REZ workspace of this
+// program's version (the REZ part of a save file): a header without the
+// version, or with another one, is refused too, so that no damaged header
+// passes as a bare workspace whose records go unchecked.
+bool rez_workspace_fits(Ws w, i64 used);
 // Prepares the database module without selecting a database, with the
 // console output unit switched off meanwhile.
 void initialize_database_for_rez_module();

@@ -149,14 +149,45 @@ void aqueous_excess(i64 /*t*/) {
       aqspp[2] += l * p * (kLn10 / 2.0) * kWaterMolality * kWaterMolality / (molality * yw * yw);
     }
     const double f = kLn10 * kWaterMolality / yw;
+    // The parameter L as evaluated, before it is scaled: its value and the
+    // T and P derivatives that the fraction derivatives carry (value, T, P
+    // in the result order value, T, TT, P, TP, PP).
+    const double l_parts[3] = {gsq4.v(1), gsq4.v(2), gsq4.v(4)};
     for (i64 d = 1; d <= 6; ++d) gsq4.v(d) *= f;
     if (!passes.values_only) {
       const i64 nc = gsq5[1];
+      const i64 rw = sweep.solvent > 0 ? sweep.result[sweep.solvent] : 0;
+      bool solvent_listed = false;
+      for (i64 a = 0; a < gsq4.count; ++a) solvent_listed = solvent_listed || gsq4.list[a] == rw;
+      double lw = 0.0;  // dL/dyw as evaluated
+      if (solvent_listed) lw = gsq4.d1(rw, 1);
       for (i64 a = 0; a < gsq4.count; ++a) {
         const i64 k = gsq4.list[a];
         for (i64 part = 1; part <= 3; ++part) gsq4.d1(k, part) *= f;
       }
       for (i64 b = 1; b <= nc * (nc + 1) / 2; ++b) gsq4.d2(b) *= f;
+      // The factor depends on the solvent's fraction too: with
+      // F = f(yw) L, f' = -f/yw and f'' = 2 f/yw^2,
+      //   dF/dyw = f dL/dyw + f' L,
+      //   d2F/dyw2 = f d2L/dyw2 + 2 f' dL/dyw + f'' L,
+      //   d2F/dyw dyk = f d2L/dyw dyk + f' dL/dyk.
+      if (rw > 0 && rw <= nc && gsq4.count < kInteractionConstituents) {
+        const double f1 = -f / yw;
+        const double f2 = 2.0 * f / (yw * yw);
+        if (!solvent_listed) {
+          gsq4.list[gsq4.count++] = rw;
+          for (i64 part = 1; part <= 3; ++part) gsq4.d1(rw, part) = 0.0;
+          for (i64 a = 0; a < gsq4.count; ++a) gsq4.d2(result_pair(rw, gsq4.list[a])) = 0.0;
+        }
+        for (i64 part = 1; part <= 3; ++part) gsq4.d1(rw, part) += f1 * l_parts[part - 1];
+        for (i64 a = 0; a < gsq4.count; ++a) {
+          const i64 k = gsq4.list[a];
+          if (k == rw) continue;
+          // dL/dyk as evaluated: the scaled value over f.
+          gsq4.d2(result_pair(rw, k)) += f1 * (gsq4.d1(k, 1) / f);
+        }
+        gsq4.d2(result_pair(rw, rw)) += 2.0 * f1 * lw + f2 * l_parts[0];
+      }
     }
     if (!passes.values_only) aqspp[1] = std::exp(-aqspp[2] * molality / kWaterMolality);
     return;

@@ -186,8 +186,8 @@ class StepCommand {
     return CommandEnd::check;
   }
 
-  // The T0 line of two phases along the axis; the axis conditions stay as
-  // the calculation left them.
+  // The T0 line of two phases along the axis; the calculation itself puts
+  // the axis and its condition back as they were.
   CommandEnd tzero() {
     if (!start_store_file(c_, false)) return CommandEnd::check;
     unit_close(istfil[2]);

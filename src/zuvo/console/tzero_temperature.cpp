@@ -97,6 +97,41 @@ class TzeroPoints {
   Ws g_;
 };
 
+// A condition as it was before the command: a loaded copy of the
+// equilibrium brings back its potentials and results but not the values
+// of its conditions, and the search sets T as a condition and the stepping
+// moves the axis condition.
+struct KeptCondition {
+  i64 record = 0;
+  bool active = false;
+  double value = 0.0;
+};
+
+KeptCondition kept_condition(i64 record, Ws w, Ws g) {
+  KeptCondition c;
+  c.record = record;
+  if (record > 0 && w[record + cnw::kStatus] != 0) {
+    c.active = true;
+    qcncal(c.value, record, w, g);
+  }
+  return c;
+}
+
+void restore_condition(const KeptCondition& c, Ws w, Ws g) {
+  if (c.record <= 0) return;
+  if (c.active) {
+    qvacon(c.record, c.value, 0.0, 0, -1, 0, w, g);
+  } else {
+    qvacon(c.record, 0.0, 0.0, -1, -1, 0, w, g);
+  }
+}
+
+i64 find_temperature_condition(Ws w, Ws g) {
+  const std::array<i64, 4> indices{};
+  const double factor = 1.0;
+  return iqfcon(1, kTemperatureCode, indices.data(), &factor, w, g);
+}
+
 // The stepping run along the single axis.
 class TzeroStepping {
  public:
@@ -105,7 +140,20 @@ class TzeroStepping {
         points_(first, second, kAbsentStepping, w, g) {}
 
   void run() {
-    if (!set_up()) return;
+    if (set_up()) walk();
+    // The axis and its condition as they were before the command, whether
+    // the run ended or failed.
+    if (la_ > 0) {
+      const KeepPendingError keep;
+      reserr();
+      storr(la_ + axw::kValue, w_, axis_value_);
+      w_[la_ + axw::kDirection] = axis_direction_;
+      restore_condition(axis_condition_, w_, g_);
+    }
+  }
+
+ private:
+  void walk() {
     direction_ = -1;
     for (;;) {
       if (!one_direction()) return;
@@ -115,14 +163,18 @@ class TzeroStepping {
     append_store_file(store_);
   }
 
- private:
   bool set_up() {
     i64 lc = 0;
     double start = 0.0;
     if (!set_up_line_axis(kStoppedByTzero, 2, "QBTZ2", la_, lc, start, min_, max_, step_, store_,
                           w_, g_)) {
+      la_ = 0;
       return false;
     }
+    axis_value_ = loadr(la_ + axw::kValue, w_);
+    axis_direction_ = w_[la_ + axw::kDirection];
+    axis_condition_ = kept_condition(lc, w_, g_);
+    if (error_pending()) return false;
     if (std::llabs(w_[lc + cnw::kCode]) == kTemperatureCode) {
       st2err(1693, "QBTZ2", "Axis variable must not be T");
       return false;
@@ -206,46 +258,15 @@ class TzeroStepping {
   Ws g_;
   TzeroPoints points_;
   i64 la_ = 0;
+  double axis_value_ = 0.0;
+  i64 axis_direction_ = 1;
+  KeptCondition axis_condition_;
   double min_ = 0.0;
   double max_ = 0.0;
   double step_ = 0.0;
   i64 direction_ = -1;
   bool finished_ = false;
 };
-
-// The condition on T as it was before the search: a loaded copy of the
-// equilibrium brings back its potentials and results but not the values
-// of its conditions, and the search sets T as a condition.
-struct TemperatureCondition {
-  bool active = false;
-  double value = 0.0;
-};
-
-i64 find_temperature_condition(Ws w, Ws g) {
-  const std::array<i64, 4> indices{};
-  const double factor = 1.0;
-  return iqfcon(1, kTemperatureCode, indices.data(), &factor, w, g);
-}
-
-TemperatureCondition temperature_condition(Ws w, Ws g) {
-  TemperatureCondition t;
-  const i64 c = find_temperature_condition(w, g);
-  if (c > 0 && w[c + cnw::kStatus] != 0) {
-    t.active = true;
-    qcncal(t.value, c, w, g);
-  }
-  return t;
-}
-
-void restore_temperature_condition(const TemperatureCondition& t, Ws w, Ws g) {
-  const i64 c = find_temperature_condition(w, g);
-  if (c <= 0) return;
-  if (t.active) {
-    qvacon(c, t.value, 0.0, 0, -1, 0, w, g);
-  } else {
-    qvacon(c, 0.0, 0.0, -1, -1, 0, w, g);
-  }
-}
 
 }  // namespace
 
@@ -417,7 +438,7 @@ void qbtz1(std::string& line, i64& pos, i64 stepping, Ws store, Ws w, Ws g) {
   }
   qsseql(1, 0, w, g);
   if (error_pending()) return;
-  const TemperatureCondition before = temperature_condition(w, g);
+  const KeptCondition before = kept_condition(find_temperature_condition(w, g), w, g);
   std::string answer;
   i64 first = 0;
   i64 second = 0;
@@ -437,7 +458,7 @@ void qbtz1(std::string& line, i64& pos, i64 stepping, Ws store, Ws w, Ws g) {
   i64 number = 0;
   i64 position = 0;
   qstloa(1, number, position, w, g);
-  if (!error_pending()) restore_temperature_condition(before, w, g);
+  if (!error_pending()) restore_condition(before, w, g);
 }
 
 }  // namespace vn

@@ -302,7 +302,7 @@ CommandEnd read_workspaces(Rova3Call& c, i64& pos) {
     reserr();
   }
   if (ok) ok = read_list_copy(2, c.rez[2], rez_copy, used);
-  if (ok && !rez_records_fit(Ws(rez_copy.data()), used)) {
+  if (ok && !rez_workspace_fits(Ws(rez_copy.data()), used)) {
     st2err(1640, "FSREAD", "FILE SYSTEM ERROR");
     ok = false;
   }

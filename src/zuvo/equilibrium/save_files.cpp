@@ -742,7 +742,7 @@ void qtread(Ws w, Ws g) {
   // (the current equilibrium and its potentials for qtpini, the REZ tables
   // for the caches rebuilt after the read) must lie inside the saved words.
   if (!error_pending() && (!rova3_records_fit(Ws(zuvo.data()), zuvo_used) ||
-                           !rez_records_fit(Ws(rez.data()), rez_used))) {
+                           !rez_workspace_fits(Ws(rez.data()), rez_used))) {
     fail("FSREAD");
   }
   if (error_pending()) {

@@ -1,6 +1,7 @@
-// Damaged REZ workspace files at the `vn` prompt: a file with one word
-// changed either reads and is then listed and computed with, or is refused
-// with the workspace as it was; the session goes on either way. The words
+// Damaged REZ workspace data at the `vn` prompt, in a REZ workspace file
+// and in the REZ part of a ROVA-3 save file: a file with one word changed
+// either reads and is then listed and computed with, or is refused with the
+// workspaces as they were; the session goes on either way. The words
 // changed are those that lead the data model from one record to the next
 // and the counts that size its walks.
 #include <gtest/gtest.h>
@@ -21,31 +22,63 @@
 namespace vn::testing {
 namespace {
 
-using WorkspaceFileDamage = ConsoleHost;
-
 constexpr std::int64_t kHuge = std::int64_t{1} << 40;
 
-// The words of a workspace file: word 0 the count, then workspace words
-// 1..n, between the record's two 4-byte markers.
+// The REZ workspace words of a file: word k (1..count) at byte
+// base + 8 k. A REZ workspace file is one record, word 0 its count, after
+// the record's 4-byte marker. A ROVA-3 save file is made of records of 512
+// words; word 7 of the first (the first entry of list 2, the REZ
+// workspace) names the entry's record, whose word 4 is the count of words
+// that follow from the next record on.
 struct WorkspaceFile {
   std::vector<char> bytes;
+  std::size_t base = 4;
+  std::int64_t words = 0;
   std::int64_t word(std::int64_t k) const {
     std::int64_t v = 0;
-    std::memcpy(&v, bytes.data() + 4 + 8 * k, 8);
+    std::memcpy(&v, bytes.data() + base + 8 * k, 8);
     return v;
   }
-  std::int64_t count() const { return word(0); }
+  std::int64_t count() const { return words; }
   void write_with(const std::filesystem::path& path, std::int64_t k, std::int64_t value) const {
     std::vector<char> copy = bytes;
-    std::memcpy(copy.data() + 4 + 8 * k, &value, 8);
-    std::ofstream(path, std::ios::binary).write(copy.data(), static_cast<std::streamsize>(copy.size()));
+    std::memcpy(copy.data() + base + 8 * k, &value, 8);
+    std::ofstream(path, std::ios::binary)
+        .write(copy.data(), static_cast<std::streamsize>(copy.size()));
   }
 };
 
-WorkspaceFile read_workspace_file(const std::filesystem::path& path) {
+std::vector<char> bytes_of(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+WorkspaceFile read_workspace_file(const std::filesystem::path& path) {
   WorkspaceFile f;
-  f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  f.bytes = bytes_of(path);
+  if (f.bytes.size() >= 12) f.words = f.word(0);
+  return f;
+}
+
+WorkspaceFile read_rez_part_of_save_file(const std::filesystem::path& path) {
+  constexpr std::size_t kRecordBytes = 512 * 8;
+  WorkspaceFile f;
+  f.bytes = bytes_of(path);
+  auto word_at = [&f](std::size_t byte) {
+    std::int64_t v = 0;
+    if (byte + 8 <= f.bytes.size()) std::memcpy(&v, f.bytes.data() + byte, 8);
+    return v;
+  };
+  const std::int64_t entry = word_at(6 * 8);
+  if (entry < 2) return f;
+  f.words = word_at(static_cast<std::size_t>(entry - 1) * kRecordBytes + 3 * 8);
+  // Word 1 of the workspace is the first word of the record after the
+  // entry's own.
+  f.base = static_cast<std::size_t>(entry) * kRecordBytes - 8;
+  if (f.base + 8 * static_cast<std::size_t>(std::max<std::int64_t>(f.words, 0)) + 8 >
+      f.bytes.size() + 8) {
+    f.words = 0;
+  }
   return f;
 }
 
@@ -55,7 +88,7 @@ struct Mutation {
 };
 
 // Words that lead somewhere, each set to values that lead nowhere: the
-// header's tables, counts and chains; the first slots of the element,
+// header's version, tables, counts and chains; the first slots of the element,
 // species, phase and symbol tables; of each phase record its sublattice,
 // end-member, addition and set words; the sublattice record's counts and
 // chains; the first end member's constituent and parameter words; the first
@@ -64,7 +97,8 @@ struct Mutation {
 std::vector<Mutation> mutations(const WorkspaceFile& f) {
   const std::int64_t used = f.count();
   std::vector<std::int64_t> words;
-  for (std::int64_t k : {1, 14, 15, 16, 17, 18, 19, 21, 22, 24, 29, 34, 35, 36, 37}) words.push_back(k);
+  for (std::int64_t k : {1, 10, 14, 15, 16, 17, 18, 19, 21, 22, 24, 29, 34, 35, 36, 37})
+    words.push_back(k);
   auto add_table = [&](std::int64_t hw) {
     const std::int64_t t = f.word(hw);
     if (t <= 0 || t > used) return;
@@ -134,10 +168,70 @@ const std::string kCompute =
     "GOTO_MODULE ROVA3\nSET_CONDITION T=450 P=101325 N=1 X(SN)=0.3\nCOMPUTE_EQUILIBRIUM\n"
     "SHOW_VALUE GM\n";
 
+struct Reading {
+  std::string extension;              // of the file's name
+  std::string read_good;              // lines that read the sound file "good"
+  std::string read_bad;               // the command that reads a file, before its name
+  std::string answers;                // after the name, up to the end of its line
+  std::string after;                  // lines that list and compute with what was read
+  std::vector<std::string> refusals;  // texts of which one marks a refused file
+};
+
+class WorkspaceFileDamage : public ConsoleHost {
+ protected:
+  // Runs every mutation of the table in sessions of a few files each: in each
+  // the sound file is read, then the damaged one, which is then listed and
+  // computed with; an unknown command marks the end of each file's part of
+  // the output. A file is refused when its part holds one of the refusals;
+  // the workspaces read before are then the ones computed with. Returns
+  // which files were refused.
+  std::vector<bool> run_mutations(const WorkspaceFile& good, const std::vector<Mutation>& table,
+                                  const Reading& r, double gm) {
+    constexpr std::size_t kPerSession = 20;
+    std::vector<bool> refused(table.size(), false);
+    for (std::size_t first = 0; first < table.size(); first += kPerSession) {
+      const std::size_t last = std::min(table.size(), first + kPerSession);
+      std::string input = r.read_good;
+      for (std::size_t i = first; i < last; ++i) {
+        const std::string name = "bad" + std::to_string(i);
+        good.write_with(dir_ / (name + r.extension), table[i].word, table[i].value);
+        input += r.read_good + r.read_bad + name + r.answers + "\n" + r.after + "MARK_" +
+                 std::to_string(i) + "\n";
+      }
+      const RunResult run = vn(input + "EXIT\n");
+      // No sanitizer report, no abort: the session ends by its EXIT.
+      std::size_t from = 0;
+      for (std::size_t i = first; i < last; ++i) {
+        const Mutation& m = table[i];
+        SCOPED_TRACE("word " + std::to_string(m.word) + " = " + std::to_string(m.value));
+        const std::string marker = " No such command: MARK_" + std::to_string(i) + ".";
+        const std::size_t at = run.out.find(marker, from);
+        EXPECT_NE(at, std::string::npos) << run.out.substr(from);
+        if (at == std::string::npos) return refused;
+        const std::string part = run.out.substr(from, at - from);
+        from = at + marker.size();
+        if (std::any_of(r.refusals.begin(), r.refusals.end(),
+                        [&part](const std::string& r) { return has(part, r); })) {
+          refused[i] = true;
+          // The workspace read before is the one computed with.
+          EXPECT_NEAR(value_after(part, "GM="), gm, 1e-6) << part;
+        }
+      }
+      EXPECT_EQ(run.status, 0) << run.out.substr(from);
+      EXPECT_FALSE(has(run.out, "Sanitizer")) << run.out;
+      EXPECT_FALSE(has(run.out, "runtime error")) << run.out;
+      if (run.status != 0) return refused;
+    }
+    return refused;
+  }
+};
+
+const std::string kSystem = std::string("GOTO_MODULE TDB\nSWITCH_DATABASE USER ") +
+                            VN_SHARED_TDB_DIR + "/pbsn.tdb\nDEFINE_ELEMENTS PB SN\nGET_DATA\n";
+
 TEST_F(WorkspaceFileDamage, OneChangedWordReadsSoundlyOrIsRefused) {
-  const RunResult saved = vn(std::string("GOTO_MODULE TDB\nSWITCH_DATABASE USER ") +
-                             VN_SHARED_TDB_DIR + "/pbsn.tdb\nDEFINE_ELEMENTS PB SN\nGET_DATA\n" +
-                             kCompute + "GOTO_MODULE REZ\nSAVE_REZ_WORKSPACE good\nEXIT\n");
+  const RunResult saved =
+      vn(kSystem + kCompute + "GOTO_MODULE REZ\nSAVE_REZ_WORKSPACE good\nEXIT\n");
   ASSERT_FALSE(has(saved.out, "ERROR")) << saved.out;
   const double gm = value_after(saved.out, "GM=");
   ASSERT_LT(gm, 0.0) << saved.out;
@@ -145,44 +239,50 @@ TEST_F(WorkspaceFileDamage, OneChangedWordReadsSoundlyOrIsRefused) {
   ASSERT_GT(good.bytes.size(), 1000u);
   const std::vector<Mutation> table = mutations(good);
   ASSERT_GT(table.size(), 150u);
-  // Sessions of a few files each: every file is read over the sound one,
-  // then listed and computed with; an unknown command marks the end of
-  // each file's part of the output.
-  constexpr std::size_t kPerSession = 20;
-  int refused = 0;
-  for (std::size_t first = 0; first < table.size(); first += kPerSession) {
-    const std::size_t last = std::min(table.size(), first + kPerSession);
-    std::string input = "GOTO_MODULE REZ\nREAD_REZ_WORKSPACE good\n";
-    for (std::size_t i = first; i < last; ++i) {
-      const std::string name = "bad" + std::to_string(i);
-      good.write_with(dir_ / (name + ".DUZ5"), table[i].word, table[i].value);
-      input += "GOTO_MODULE REZ\nREAD_REZ_WORKSPACE good Y\nREAD_REZ_WORKSPACE " + name +
-               " Y\nLIST_STATUS\nLIST_DATA\n\n\n" + kCompute + "MARK_" + std::to_string(i) + "\n";
-    }
-    const RunResult run = vn(input + "EXIT\n");
-    // No sanitizer report, no abort: the session ends by its EXIT.
-    std::size_t from = 0;
-    for (std::size_t i = first; i < last; ++i) {
-      const Mutation& m = table[i];
-      SCOPED_TRACE("word " + std::to_string(m.word) + " = " + std::to_string(m.value));
-      const std::string marker = " No such command: MARK_" + std::to_string(i) + ".";
-      const std::size_t at = run.out.find(marker, from);
-      ASSERT_NE(at, std::string::npos) << run.out.substr(from);
-      const std::string part = run.out.substr(from, at - from);
-      from = at + marker.size();
-      if (has(part, "INCONSISTENT WORKSPACE FILE") || has(part, "WRKCHK") ||
-          has(part, "WRONG WORDSIZE")) {
-        ++refused;
-        // The workspace read before is the one computed with.
-        EXPECT_NEAR(value_after(part, "GM="), gm, 1e-6) << part;
-      }
-    }
-    ASSERT_EQ(run.status, 0) << run.out.substr(from);
-    ASSERT_FALSE(has(run.out, "Sanitizer")) << run.out;
-    ASSERT_FALSE(has(run.out, "runtime error")) << run.out;
-  }
+  const std::vector<bool> refused =
+      run_mutations(good, table,
+                    {".DUZ5",
+                     "GOTO_MODULE REZ\nREAD_REZ_WORKSPACE good Y\n",
+                     "READ_REZ_WORKSPACE ",
+                     " Y",
+                     "LIST_STATUS\nLIST_DATA\n\n\n" + kCompute,
+                     {"INCONSISTENT WORKSPACE FILE", "WRKCHK", "WRONG WORDSIZE",
+                      "WORKSPACE VERSION NOT THE SAME AS THE PROGRAM"}},
+                    gm);
   // Most of these words cannot take such values.
-  EXPECT_GT(refused, static_cast<int>(table.size()) / 2);
+  EXPECT_GT(std::count(refused.begin(), refused.end(), true), std::ssize(table) / 2);
+}
+
+// The same words of the REZ workspace inside a ROVA-3 save file: the file
+// is read whole or not at all, so a refused file leaves the conditions and
+// the data of the sound one, and the same equilibrium is computed.
+TEST_F(WorkspaceFileDamage, OneChangedWordOfTheSaveFilesRezPartReadsSoundlyOrIsRefused) {
+  const RunResult saved = vn(kSystem + kCompute + "SAVE_WORKSPACES good\nEXIT\n");
+  ASSERT_FALSE(has(saved.out, "ERROR")) << saved.out;
+  const double gm = value_after(saved.out, "GM=");
+  ASSERT_LT(gm, 0.0) << saved.out;
+  const WorkspaceFile good = read_rez_part_of_save_file(dir_ / "good.ROVA3");
+  ASSERT_GT(good.count(), 100) << good.bytes.size();
+  const std::vector<Mutation> table = mutations(good);
+  ASSERT_GT(table.size(), 150u);
+  const std::vector<bool> refused =
+      run_mutations(good, table,
+                    {".ROVA3",
+                     "GOTO_MODULE ROVA3\nREAD_WORKSPACES good\n",
+                     "READ_WORKSPACES ",
+                     "",
+                     "LIST_STATUS\nGOTO_MODULE REZ\nLIST_DATA\n\n\n"
+                     "GOTO_MODULE ROVA3\nCOMPUTE_EQUILIBRIUM\nSHOW_VALUE GM\n",
+                     {"FILE SYSTEM ERROR"}},
+                    gm);
+  // A REZ part of another version is refused as a whole: its records would
+  // otherwise go unchecked.
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (table[i].word == 10) {
+      EXPECT_TRUE(refused[i]) << table[i].value;
+    }
+  }
+  EXPECT_GT(std::count(refused.begin(), refused.end(), true), std::ssize(table) / 2);
 }
 
 // The end of the input at the file question: the command says so and

@@ -82,6 +82,28 @@ class AqueousPhase : public GibbsTest {
     return (y[0] * kG[0] + y[1] * kG[1] + y[2] * kG[2] + kG[3]) / rt();
   }
 
+  // G/RT of the Debye-Hueckel form at 25 C computed by hand (the solvent,
+  // constituent `sv` 0-based, the largest fraction), with the end members.
+  static double debye_huckel_value(const std::vector<double>& y, std::size_t sv) {
+    const double yw = y[sv];
+    double s = 0.0;
+    double charge = 0.0;
+    for (std::size_t i = 0; i < 3; ++i) {
+      s += y[i] * (std::log(y[i]) - 1.0 - std::log(yw));
+      charge += y[i] * kZ[i] * kZ[i];
+    }
+    s += yw * std::log(yw);
+    const double ionic = 27.7542175 * charge / yw;
+    const double mstar = (1.0 - yw) * 55.508435 / yw;
+    const double a = 0.5091;
+    const double x = std::sqrt(ionic), d = 1.0 + 1.5 * x;
+    const double f0 = a / 3.375 * (2.25 * ionic - 3.0 * x + 2.0 * std::log(d));
+    const double lnaw = -0.0360304 * a * std::pow(ionic, 1.5) / d - 0.0180152 * mstar;
+    const double rt = kR * 298.15;
+    return s + 1.0 + yw * (lnaw - std::log(yw) - 0.12444459290191899 * f0) +
+           (y[0] * kG[0] + y[1] * kG[1] + y[2] * kG[2] + kG[3]) / rt;
+  }
+
   // The Debye-Hueckel form at 25 C: the value computed by hand, its
   // fraction derivatives against central differences of the value and of
   // the first derivatives the phase returns (the solvent, constituent `sv`
@@ -99,26 +121,34 @@ class AqueousPhase : public GibbsTest {
     const double mstar = (1.0 - yw) * 55.508435 / yw;
     const double a = 0.5091;
     const double x = std::sqrt(ionic), d = 1.0 + 1.5 * x;
-    const double f0 = a / 3.375 * (2.25 * ionic - 3.0 * x + 2.0 * std::log(d));
     const double lnaw = -0.0360304 * a * std::pow(ionic, 1.5) / d - 0.0180152 * mstar;
-    const double rt = kR * 298.15;
     EXPECT_NEAR(aqspp[1], std::exp(lnaw), 1e-13);
     EXPECT_NEAR(aqspp[2], -55.508435 * lnaw / mstar, 1e-12);
     EXPECT_NEAR(aqspp[3], ionic, 1e-13);
     EXPECT_NEAR(aqspp[4], mstar, 1e-12);
     EXPECT_EQ(aqspp[5], yw);
-    const double g = s + 1.0 + yw * (lnaw - std::log(yw) - 0.12444459290191899 * f0) +
-                     (y[0] * kG[0] + y[1] * kG[1] + y[2] * kG[2] + kG[3]) / rt;
+    const double g = debye_huckel_value(y, sv);
     EXPECT_NEAR(gsq0(1, 1), g, 1e-10 * std::fabs(g));
     EXPECT_NEAR(gsq0(1, 2), (s + 1.0) / 298.15, 1e-12);
     EXPECT_EQ(reac2[1], 4);
+    for (std::size_t i = 0; i < 3; ++i) {
+      const i64 k = static_cast<i64>(i) + 1;
+      EXPECT_NEAR(gsq1(k, 1, 2), (gsq1(k, 1, 1) - kG[i] / rt()) / 298.15, 1e-12) << kNames[i];
+      EXPECT_NEAR(compw(k, 2), kZ[i], 0.0) << kNames[i];
+    }
+    expect_fraction_derivatives(rec, y);
+  }
+
+  // The first and second fraction derivatives that the phase returns at y
+  // against central differences of its value and of its first derivatives
+  // (the three constituents other than the vacancy).
+  void expect_fraction_derivatives(i64 rec, const std::vector<double>& y) {
+    ASSERT_TRUE(run(rec, y)) << message();
     double g1[3] = {};
     double g2[3][3] = {};
     for (std::size_t i = 0; i < 3; ++i) {
       const i64 k = static_cast<i64>(i) + 1;
       g1[i] = gsq1(k, 1, 1);
-      EXPECT_NEAR(gsq1(k, 1, 2), (g1[i] - kG[i] / rt) / 298.15, 1e-12) << kNames[i];
-      EXPECT_NEAR(compw(k, 2), kZ[i], 0.0) << kNames[i];
       for (std::size_t j = 0; j < 3; ++j) {
         g2[i][j] = gsq2(result_pair(std::min(k, static_cast<i64>(j) + 1),
                                     std::max(k, static_cast<i64>(j) + 1)), 1);
@@ -163,6 +193,48 @@ TEST_F(AqueousPhase, DebyeHuckelWithStoredCharges) {
   const std::vector<double> y = {0.05, 0.9, 0.05, 0.0};
   ASSERT_TRUE(run(rec, y)) << message();
   expect_debye_huckel(rec, y, 1);
+}
+
+// Excess parameters of the Debye-Hueckel form are molality coefficients:
+// the term ln10 55.508/yw L y_CL y_NA, with L = L0 + L1 (y_CL - y_NA). Near
+// unit ionic strength, and with unequal ion fractions, the value is that
+// formula over the form without parameters, the fraction derivatives those
+// of the value (the factor's own dependence on the solvent included), and
+// the chemical potentials G + dG/dy_i - sum_j y_j dG/dy_j the derivatives of
+// the whole phase's G by the amounts.
+TEST_F(AqueousPhase, DebyeHuckelExcessParametersNearUnitIonicStrength) {
+  const i64 rec = build(1, true);
+  param("G", "AQUEOUS", {"CL-1"}, {1}, {"NA+1"}, {"800", "-300"});
+  for (const std::vector<double>& y :
+       {std::vector<double>{0.0175, 0.965, 0.0175, 0.0}, std::vector<double>{0.02, 0.964, 0.016, 0.0}}) {
+    SCOPED_TRACE(y[0]);
+    ASSERT_TRUE(run(rec, y)) << message();
+    EXPECT_NEAR(aqspp[3], 27.7542175 * (y[0] + y[2]) / y[1], 1e-12);
+    EXPECT_GT(aqspp[3], 0.9);
+    const double l = 800.0 - 300.0 * (y[0] - y[2]);
+    const double excess = kLn10 * 55.508435 / y[1] * l * y[0] * y[2] / rt();
+    const double g = debye_huckel_value(y, 1) + excess;
+    EXPECT_NEAR(gsq0(1, 1), g, 1e-10 * std::fabs(g));
+    expect_fraction_derivatives(rec, y);
+    // The chemical potentials over RT from the derivatives, against the
+    // amounts' central differences of N G(n/N).
+    double g1[3] = {gsq1(1, 1, 1), gsq1(2, 1, 1), gsq1(3, 1, 1)};
+    const double gm = gsq0(1, 1);
+    const double weighted = y[0] * g1[0] + y[1] * g1[1] + y[2] * g1[2];
+    auto total = [&](std::vector<double> n) {
+      const double sum = n[0] + n[1] + n[2];
+      for (std::size_t k = 0; k < 3; ++k) n[k] /= sum;
+      EXPECT_TRUE(run(rec, n)) << message();
+      return sum * gsq0(1, 1);
+    };
+    const double h = 1e-6;
+    for (std::size_t i = 0; i < 3; ++i) {
+      std::vector<double> up = y, down = y;
+      up[i] += h;
+      down[i] -= h;
+      EXPECT_NEAR(gm + g1[i] - weighted, (total(up) - total(down)) / (2.0 * h), 1e-6) << kNames[i];
+    }
+  }
 }
 
 TEST_F(AqueousPhase, SolventIsTheLargestFraction) {

@@ -1,7 +1,8 @@
 // Equilibria at the `vn` prompt with the model families that are otherwise
 // tested phase by phase: a cell slag, the quasi-species phase of an ionic
-// liquid, a Debye-Hueckel aqueous solution, and phases whose model cannot
-// be calculated, which must fail with the model's own error.
+// liquid, a Debye-Hueckel aqueous solution, a central-atom oxide, and
+// phases whose model cannot be calculated, which must fail with the
+// model's own error.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -206,6 +207,34 @@ TEST_F(ModelEquilibria, DebyeHuckelSodiumChlorideSolution) {
     EXPECT_NEAR(mu(3) + mu(1), mu_na + mu_cl, tolerance) << option;
     EXPECT_NEAR(mu(2) + mu(4), 2.0 * mu_h + mu_o, tolerance) << option;
     EXPECT_NEAR(mu(3) + mu(4), mu_na + mu_o + mu_h, tolerance) << option;
+  }
+}
+
+// A central-atom halite of FeO and MgO takes its whole Gibbs energy from
+// the model, RT (y ln y + (1 - y) ln(1 - y)) per formula unit of two atoms,
+// its parameters left aside. The oxygen potential is a condition: with the
+// amounts of all three elements the two oxides would tie O to FE + MG and
+// leave the split of their potentials open. Then MU(FE) - MU(MG) is
+// RT ln(y/(1 - y)).
+TEST_F(ModelEquilibria, CentralAtomHaliteTakesItsEnergyFromTheModel) {
+  for (const double y : {0.5, 0.3}) {
+    SCOPED_TRACE(y);
+    const std::string amounts =
+        "N(FE)=" + std::to_string(y) + " N(MG)=" + std::to_string(1.0 - y);
+    const RunResult run = vn(session("central_atom_halite.tdb", "FE MG O /- VA",
+                                     "SET_CONDITION T=1000 P=1E5 MU(O)=-200000 " + amounts +
+                                         "\nCOMPUTE_EQUILIBRIUM\n"
+                                         "SHOW_VALUE GM Y(HALITE,FEO) MU(FE) MU(MG)\n"));
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.find("ERROR"), std::string::npos) << run.out;
+    const double rt = kR * 1000.0;
+    EXPECT_NEAR(value_after(run.out, "Y(HALITE,FEO)="), y, 1e-8) << run.out;
+    EXPECT_NEAR(value_after(run.out, " GM="), rt * (y * std::log(y) + (1 - y) * std::log(1 - y)) / 2,
+                1e-3)
+        << run.out;
+    EXPECT_NEAR(value_after(run.out, "MU(FE)=") - value_after(run.out, "MU(MG)="),
+                rt * std::log(y / (1 - y)), 0.02)  // two values of 8 digits
+        << run.out;
   }
 }
 

@@ -195,8 +195,9 @@ TEST_F(TransitionHost, TzeroLineOfCuNi) {
   EXPECT_EQ(run.status, 0) << out;
   EXPECT_FALSE(has(out, "ERROR")) << out;
   EXPECT_TRUE(has(out, " *** Buffer savend on file ")) << out;
-  // The temperature condition is the one from before the command.
-  EXPECT_TRUE(has(out, " T=1500, P=101325, N=1, X(NI)=")) << out;
+  // The temperature and the axis condition are those from before the
+  // command, though the run ended with the axis at its upper limit.
+  EXPECT_TRUE(has(out, " T=1500, P=101325, N=1, X(NI)=0.5\n")) << out;
   std::vector<std::pair<double, double>> points;
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);) {

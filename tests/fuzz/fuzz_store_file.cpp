@@ -20,7 +20,6 @@
 #include "zuvo/console/console.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
-#include "fuzz/store_file_fuzz.hpp"
 
 namespace vn::fuzz {
 namespace {
@@ -96,10 +95,8 @@ Session& session() {
 
 }  // namespace
 
-bool store_file_session_ready() { return session().ready; }
-
-std::string store_file_session_failure() { return session().failure; }
-
+// Writes a store file holding one block of a short STEP of the session (as
+// list 3), or that block with two words damaged; false when it fails.
 bool write_store_file_seed(const std::string& path, bool damaged) {
   Session& s = session();
   if (!s.ready) return false;
@@ -130,6 +127,27 @@ bool write_store_file_seed(const std::string& path, bool damaged) {
 }
 
 }  // namespace vn::fuzz
+
+// Sets the session up before the first input. The replay program runs it
+// too: `replay_store_file --write-seeds <folder>` writes the corpus' seeds
+// from a short STEP instead of replaying, and a session that cannot be set
+// up fails the replay rather than letting every input pass unread.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  using namespace vn;
+  fuzz::Session& s = fuzz::session();
+  if (*argc == 3 && std::string((*argv)[1]) == "--write-seeds") {
+    const std::filesystem::path folder = (*argv)[2];
+    const bool ok = fuzz::write_store_file_seed((folder / "step_block").string(), false) &&
+                    fuzz::write_store_file_seed((folder / "two_words_damaged").string(), true);
+    if (!ok) std::printf("no seeds: %s\n", s.failure.c_str());
+    std::exit(ok ? 0 : 1);
+  }
+  if (!s.ready) {
+    std::printf("the engine session of the target could not be set up: %s\n", s.failure.c_str());
+    return 1;
+  }
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vn;
