@@ -48,15 +48,6 @@ enum Directive : i64 {
   kRejectConstituent
 };
 
-const std::array<std::string, 8>& directives() {
-  static const std::array<std::string, 8> table = {
-      fixed_width("DEFINE_SYSTEM_ELEMENTS", 28),    fixed_width("REJECT_SYSTEM_ELEMENTS", 28),
-      fixed_width("DEFINE_SYSTEM_SPECIES", 28),     fixed_width("REJECT_SYSTEM_SPECIES", 28),
-      fixed_width("RESTORE_PHASES", 28),            fixed_width("REJECT_PHASES", 28),
-      fixed_width("DEFINE_SYSTEM_CONSTITUENT", 28), fixed_width("REJECT_SYSTEM_CONSTITUENT", 28)};
-  return table;
-}
-
 // The text of a default-system record (its length in word 1, the packed
 // characters from word 2), without leading blanks.
 std::string directive_text(i64 record) {
@@ -71,7 +62,7 @@ std::string directive_text(i64 record) {
 // The keyword number of a directive text, 0 for none.
 i64 directive_of(const std::string& text) {
   i64 pos = 0;
-  const i64 k = ncomp3(text, directives().data(), static_cast<i64>(directives().size()), pos);
+  const i64 k = ncomp3(text, default_system_directives().data(), static_cast<i64>(default_system_directives().size()), pos);
   if (k < 1) {
     reserr();
     return 0;

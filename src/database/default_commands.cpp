@@ -15,9 +15,7 @@
 
 namespace vn {
 
-namespace {
-
-const std::array<std::string, 8>& command_table() {
+const std::array<std::string, 8>& default_system_directives() {
   static const std::array<std::string, 8> table = {
       fixed_width("DEFINE_SYSTEM_ELEMENTS", 28),    fixed_width("REJECT_SYSTEM_ELEMENTS", 28),
       fixed_width("DEFINE_SYSTEM_SPECIES", 28),     fixed_width("REJECT_SYSTEM_SPECIES", 28),
@@ -26,11 +24,9 @@ const std::array<std::string, 8>& command_table() {
   return table;
 }
 
-}  // namespace
-
 void tdbdcm(std::string_view text, i64& pos, bool store, Ws w) {
   const i64 start = pos;
-  const auto& table = command_table();
+  const auto& table = default_system_directives();
   const i64 command = ncomp3(text, table.data(), static_cast<i64>(table.size()), pos);
   if (command < 1 || command > static_cast<i64>(table.size())) {
     const std::string_view rest = text.substr(static_cast<std::size_t>(std::clamp<i64>(start, 0, static_cast<i64>(text.size()))));
