@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/pgm_image.hpp"
 #include "../../examples/diagram_page.hpp"
 #include "plot_fixture.hpp"
 
@@ -28,19 +29,7 @@ struct Grey {
 };
 
 bool read_grey(const std::string& file, Grey& g) {
-  std::ifstream in(file, std::ios::binary);
-  std::string magic;
-  int maximum = 0;
-  in >> magic;
-  while (in >> std::ws && in.peek() == '#') {
-    std::string comment;
-    std::getline(in, comment);
-  }
-  in >> g.width >> g.height >> maximum;
-  if (!in || magic != "P5" || maximum != 255) return false;
-  in.get();
-  g.pixels.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return g.pixels.size() == static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height);
+  return read_pgm(file, g.width, g.height, g.pixels);
 }
 
 // Plot centimetres to pixels of an A4 page at 72 dots an inch.

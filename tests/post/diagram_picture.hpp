@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "common/pgm_image.hpp"
+
 namespace vn::testing {
 
 struct Picture {
@@ -86,19 +88,7 @@ inline bool render(const std::filesystem::path& page, Picture& p, const std::fil
                                "' '" + page.string() + "' > /dev/null 2>&1";
     if (std::system(colour.c_str()) != 0) return false;
   }
-  std::ifstream in(raster, std::ios::binary);
-  std::string magic;
-  int maximum = 0;
-  in >> magic;
-  while (in >> std::ws && in.peek() == '#') {
-    std::string comment;
-    std::getline(in, comment);
-  }
-  in >> p.width >> p.height >> maximum;
-  if (!in || magic != "P5" || maximum != 255) return false;
-  in.get();
-  p.pixels.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return p.pixels.size() == static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
+  return read_pgm(raster.string(), p.width, p.height, p.pixels);
 }
 
 // Width and height from a PNG file's header.
