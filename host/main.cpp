@@ -19,6 +19,8 @@
 #include "zuvo/global/global.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
 #include "zuvo/console/console.hpp"
+#include "modules/tab/tab.hpp"
+#include "support/workspace.hpp"
 #include "installation_folders.hpp"
 
 namespace {
@@ -36,12 +38,13 @@ void run_sys(vn::i64& next_module);
 void run_tdb(vn::i64& next_module);
 void run_rez(vn::i64& next_module);
 void run_rova3(vn::i64& next_module);
+void run_tab(vn::i64& next_module);
 
 // Module numbers as the monitors return them: 1 SYS, 2 TDB, 3 REZ, ...
 const std::vector<Module>& modules() {
   static const std::vector<Module> table = {
       {"SYS", run_sys},      {"TDB", run_tdb},    {"REZ", run_rez},
-      {"ROVA3", run_rova3},    {"DIRI", nullptr},   {"TAB", nullptr},
+      {"ROVA3", run_rova3},    {"DIRI", nullptr},   {"TAB", run_tab},
       {"ZUR", nullptr},      {"SCHEIL", nullptr}, {"REACTOR", nullptr},
       {"RURIDE", nullptr},   {"DIFFUSION", nullptr},
       // The REZ module under its older name, with which set-up files start.
@@ -88,6 +91,21 @@ void run_rova3(vn::i64& next_module) {
   const auto& names = module_names();
   vn::qbquim(next_module, static_cast<vn::i64>(names.size()), names.data(), vn::p3pwrk(),
              vn::vokstp(), vn::Ws(vn::p3pwrk().at(vn::kRezFirstWord)), vn::pstwrk(), vn::Ws());
+}
+
+// The TAB module on a record workspace of its own, which holds its entered
+// function and its stored reaction for the session.
+void run_tab(vn::i64& next_module) {
+  constexpr vn::i64 kTabWords = 20'000;
+  static std::vector<vn::i64> words = [] {
+    std::vector<vn::i64> w(kTabWords, 0);
+    vn::winit(kTabWords, vn::kTabReservedWords, vn::Ws(w.data()));
+    return w;
+  }();
+  const auto& names = module_names();
+  vn::Ws rez(vn::p3pwrk().at(vn::kRezFirstWord));
+  vn::chemon(next_module, names.data(), static_cast<vn::i64>(names.size()), vn::Ws(words.data()),
+             vn::vokpar(), vn::pstwrk(), vn::vndata(), vn::p3pwrk(), vn::vokstp(), rez);
 }
 
 void print_banner() {

@@ -5,7 +5,7 @@
 cd "$(dirname "$0")/../src" || exit 2
 order="support numerics rez/data rez/gibbs rez/models database bridge
 rez/console zuvo/equilibrium zuvo/global zuvo/stepmap zuvo/console plot post
-ips modules/scheil modules diffusion precipitation api"
+ips modules/scheil modules/tab modules diffusion precipitation api"
 status=0
 below=""
 for folder in $order; do

@@ -1,0 +1,443 @@
+// The TAB monitor, its small commands and the output-file dialogue of the
+// table commands.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "database/database_tables.hpp"
+#include "database/get_data.hpp"
+#include "database/record_items.hpp"
+#include "modules/tab/tab.hpp"
+#include "rez/data/rez_workspace.hpp"
+#include "rez/data/species_formulae.hpp"
+#include "support/command_matching.hpp"
+#include "support/console_units.hpp"
+#include "support/engine_state.hpp"
+#include "support/error_state.hpp"
+#include "support/expressions.hpp"
+#include "support/files.hpp"
+#include "support/fortran_format.hpp"
+#include "support/help.hpp"
+#include "support/macro_files.hpp"
+#include "support/process_services.hpp"
+#include "support/questions.hpp"
+#include "support/text.hpp"
+#include "support/units.hpp"
+#include "support/workspace.hpp"
+
+namespace vn {
+
+Vntab1Block vntab1;
+
+namespace {
+
+constexpr std::size_t kLineWidth = 256;
+constexpr std::size_t kCommandWidth = 24;
+constexpr i64 kCommandCount = 20;
+constexpr std::size_t kFunctionTextWidth = 500;
+// Element names of one LIST_SUBSTANCES selection.
+constexpr std::size_t kMaxSelectedElements = 10;
+
+enum Command : i64 {
+  kHelp = 1,
+  kExit,
+  kBack,
+  kGotoModule,
+  kTabulateReaction,
+  kSetPlotFormat,
+  kSwitchDatabase,
+  kEnterReaction,
+  kListSubstances,
+  kTabulateDerivatives = 11,
+  kTabulateSubstance,
+  kSetEnergyUnit,
+  kEnterFunction = 15,
+  kSetInteractive,
+  kMacroFileOpen,
+  kPatch,
+};
+
+const std::array<std::string, kCommandCount>& commands() {
+  static const std::array<std::string, kCommandCount> table = [] {
+    const char* names[kCommandCount] = {
+        "HELP",          "EXIT",           "BACK",           "GOTO_MODULE",
+        "TABULATE_REACTION", "SET_PLOT_FORMAT", "SWITCH_DATABASE", "ENTER_REACTION",
+        "LIST_SUBSTANCES", "",             "TABULATE_DERIVATIVES", "TABULATE_SUBSTANCE",
+        "SET_ENERGY_UNIT", "",             "ENTER_FUNCTION", "SET_INTERACTIVE",
+        "MACRO_FILE_OPEN", "PATCH",        "",               ""};
+    std::array<std::string, kCommandCount> t;
+    for (std::size_t k = 0; k < t.size(); ++k) t[k] = fixed_width(names[k], kCommandWidth);
+    return t;
+  }();
+  return table;
+}
+
+i64 out_unit() { return sgteio[2]; }
+void say(std::string_view text) { unit_write_line(out_unit(), text); }
+
+// Closes a table file left open and makes the terminal the table unit.
+void close_table_file(TabState& s) {
+  if (s.table_unit != out_unit() && s.table_unit > 0 && unit_is_open(s.table_unit)) {
+    unit_close(s.table_unit);
+  }
+  s.table_unit = out_unit();
+}
+
+std::string text_answer(std::size_t width) { return std::string(width, ' '); }
+
+void set_plot_format(std::string& line, i64& pos) {
+  i64 device = postck[1];
+  gparid("Graphical output: ", line, pos, device, postck[1], nohelp);
+  if (!error_pending()) postck[1] = device;
+}
+
+void switch_database(std::string& line, i64& pos, Ws database, Ws rez) {
+  TabState& s = tab_state();
+  std::string name = text_answer(8);
+  gparcd("Database ", line, pos, 1, name, trim_blanks(vntab1.database), nohelp);
+  if (error_pending()) return;
+  name = fixed_width(to_upper(trim_blanks(name)), 8);
+  tdbgsp({"VA"}, std::string(trim_blanks(name)), 0, rez, database);
+  if (error_pending()) return;
+  vntab1.database = name;
+  s.database_unread = false;
+}
+
+void set_energy_unit(std::string& line, i64& pos) {
+  std::string answer = text_answer(24);
+  gparcd("Energy unit (C=Cal, J=Joule): ", line, pos, 1, answer, "J", nohelp);
+  if (error_pending()) return;
+  answer = to_upper(trim_blanks(answer));
+  tab_state().unit = answer.starts_with('J') ? 'J' : 'C';
+}
+
+void enter_function(std::string& line, i64& pos, Ws tab) {
+  TabState& s = tab_state();
+  std::string name = text_answer(8);
+  gparc("Name: ", line, pos, 1, name, kMissingText, nohelp);
+  if (error_pending()) return;
+  s.function_name = fixed_width(to_upper(trim_blanks(name)), 8);
+  std::string text(kFunctionTextWidth, ' ');
+  gzrfun("Function: ", line, pos, text, nohelp);
+  if (error_pending()) return;
+  std::array<std::string, kTabVariables> names = tab_variables();
+  std::array<i64, kTabVariables> addresses{};
+  i64 root = 0;
+  i64 used = 0;
+  i64 at = 1;
+  putfun(to_upper(text), at, kTabVariables, names, addresses, root, used, tab);
+  if (error_pending() || root == 0) return;
+  i64 old = tab[kTabFunctionWord];
+  if (old != 0) delfun(old, tab);
+  tab[kTabFunctionWord] = root;
+}
+
+// Asks for the element selection of LIST_SUBSTANCES until every item is an
+// element name; false on an error of the question.
+bool ask_elements(std::string& line, i64& pos, std::vector<std::string>& elements, bool& all) {
+  for (;;) {
+    std::string answer = text_answer(70);
+    gparcd("With elements ", line, pos, 5, answer, "*", nohelp);
+    if (error_pending()) return false;
+    answer = to_upper(answer);
+    const std::string_view given = trim_blanks(answer);
+    all = given.empty() || given.front() == '*';
+    elements.clear();
+    if (all) return true;
+    bool legal = true;
+    std::size_t k = 0;
+    while (k < given.size()) {
+      while (k < given.size() && (given[k] == ' ' || given[k] == ',')) ++k;
+      std::size_t end = k;
+      while (end < given.size() && given[end] != ' ' && given[end] != ',') ++end;
+      const std::string item(given.substr(k, end - k));
+      k = end;
+      if (item.empty()) break;
+      if (item.size() > 2) {
+        say("Illegal element " + item);
+        legal = false;
+        break;
+      }
+      if (elements.size() >= kMaxSelectedElements) {
+        st2err(1000, "CHEMON", "AT MOST 10 ELEMENTS IN A SELECTION");
+        return false;
+      }
+      elements.push_back(fixed_width(item, 2));
+    }
+    if (legal) return true;
+  }
+}
+
+void list_substances(std::string& line, i64& pos, Ws database, Ws rez) {
+  TabState& s = tab_state();
+  if (s.database_unread) {
+    tdbgsp({"AG"}, std::string(trim_blanks(vntab1.database)), 0, rez, database);
+    // A database without silver still has its tables loaded.
+    reserr();
+    s.database_unread = false;
+  }
+  std::vector<std::string> elements;
+  bool all = true;
+  if (!ask_elements(line, pos, elements, all)) return;
+  bool exclusive = false;
+  if (!all && !elements.empty()) {
+    std::string answer = text_answer(24);
+    gparcd("Exclusivly with those elements? ", line, pos, 1, answer, "Y", nohelp);
+    if (error_pending()) return;
+    exclusive = to_upper(trim_blanks(answer)).starts_with('Y');
+  }
+  std::string out;
+  for (i64 j = 1; j <= tdbiii[2]; ++j) {
+    const i64 record = tdbpk1[kTdbSpeciesBase + j];
+    if (record <= 0) continue;
+    const std::string name(trim_blanks(tdbitem::load_text(record, 1, 2, tdbwrk.ws())));
+    if (name == "/-") continue;
+    if (!all) {
+      i64 code = 0;
+      if (sg2err(code)) {
+        say(fmt_i(code, 0));
+        reserr();
+      }
+      i64 at = 1;
+      i64 n = 0;
+      std::vector<std::string> names;
+      std::vector<double> factors;
+      std::string formula(80, ' ');
+      std::string phase(24, ' ');
+      gsspcf(name + "  ", at, n, names, factors, formula, phase);
+      if (error_pending()) return;
+      i64 inside = 0;
+      for (i64 k = 0; k < n && k < static_cast<i64>(names.size()); ++k) {
+        const std::string element = fixed_width(trim_blanks(names[static_cast<std::size_t>(k)]), 2);
+        for (const std::string& e : elements) {
+          if (e == element) {
+            ++inside;
+            break;
+          }
+        }
+      }
+      if (inside == 0 || (exclusive && inside < n)) continue;
+    }
+    out += fixed_width(name, 24);
+    if (out.size() > 70) {
+      say(std::string(trim_blanks(out)));
+      out.clear();
+    }
+  }
+  if (!trim_blanks(out).empty()) say(std::string(trim_blanks(out)));
+}
+
+// Sets up the TAB workspace afresh when the REZ data changed since the
+// monitor last saw them: the function and the reaction go with it.
+void refresh_workspace(Ws tab, Ws rez) {
+  TabState& s = tab_state();
+  i64 flag = 0;
+  const i64 stamp = kgsame(flag, rez);
+  if (stamp == s.rez_stamp) return;
+  winit(tab[2], kTabReservedWords, tab);
+  s.substance = std::string(24, ' ');
+  s.rez_stamp = stamp;
+}
+
+// True when a file name would change the meaning of a command line that it
+// is written into: ";" ends a command, "!" the line, a double quote opens a
+// text and a leading "@" runs the rest as a shell command.
+bool unsafe_in_command_line(std::string_view name) {
+  return name.find_first_of(";!\"") != std::string_view::npos || name.starts_with('@');
+}
+
+// The date header of a table, on the terminal and in the table file.
+void write_date_header(i64 table_unit, i64 plot_column) {
+  i64 year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  sysdat(year, month, day);
+  systim(hour, minute, second);
+  const std::string date = fmt_i(year, 4) + "." + fmt_i(month, 2) + "." + fmt_i(day, 2);
+  const std::string time = fmt_i(hour, 2) + "." + fmt_i(minute, 2) + "." + fmt_i(second, 2);
+  const std::string indent(15, ' ');
+  const std::vector<std::string> header = {"", indent + "O U T P U T  F R O M  V A N T R E L",
+                                           indent + date + std::string(27, ' ') + time, "", ""};
+  for (const std::string& l : header) say(l);
+  if (table_unit == out_unit()) return;
+  if (plot_column > 0) {
+    unit_write_line(table_unit,
+                    "$ TABULAR OUTPUT  FROM  VANTREL " + date + std::string(10, ' ') + time);
+  } else {
+    for (const std::string& l : header) unit_write_line(table_unit, l);
+  }
+}
+
+}  // namespace
+
+const std::array<std::string, kTabVariables>& tab_variables() {
+  static const std::array<std::string, kTabVariables> names = {
+      fixed_width("G", 6),     fixed_width("S", 6), fixed_width("V", 6), fixed_width("CP", 6),
+      fixed_width("ALPHA", 6), fixed_width("KAPPA", 6), fixed_width("T", 6), fixed_width("P", 6),
+      fixed_width("H", 6),     fixed_width("R", 6), fixed_width("H298", 6)};
+  return names;
+}
+
+TabState& tab_state() {
+  static TabState state;
+  return state;
+}
+
+void tbmouf(i64& table_unit, std::string& line, i64& pos, std::string& file, i64& plot_column) {
+  TabState& s = tab_state();
+  plot_column = 0;
+  std::string answer = text_answer(kLineWidth);
+  gparcd("Output file", line, pos, 1, answer, trim_blanks(s.default_file), filhlp);
+  if (error_pending()) return;
+  copy_to_width(file, answer);
+  if (to_upper(trim_blanks(answer).substr(0, 6)) == "SCREEN") {
+    close_table_file(s);
+    table_unit = s.table_unit;
+    write_date_header(table_unit, 0);
+    return;
+  }
+  const std::string name(trim_blanks(answer));
+  if (unsafe_in_command_line(name)) {
+    st2err(1000, "TBMOUF", "ILLEGAL CHARACTER IN FILE NAME " + name);
+    return;
+  }
+  std::string extension = "TAB";
+  std::string graphical = text_answer(24);
+  gparcd("Grapical output? ", line, pos, 1, graphical, "Y", nohelp);
+  if (error_pending()) return;
+  if (to_upper(trim_blanks(graphical)).starts_with('Y')) {
+    i64 column = 2;
+    gparid("Plot column?", line, pos, column, 2, nohelp);
+    if (error_pending()) return;
+    plot_column = column < 2 || column > 6 ? 2 : column;
+    extension = "exp";
+  }
+  // A file of an earlier table that is still open is finished first.
+  close_table_file(s);
+  const i64 unit = next_file_unit();
+  mlopen(unit, name, extension, 0, 0, 0);
+  if (error_pending()) {
+    reserr();
+    st1err(1650, "TBMOUF", "FILE SYSTEM ERROR");
+    table_unit = s.table_unit;
+    return;
+  }
+  s.table_unit = unit;
+  table_unit = unit;
+  s.default_file = name;
+  write_date_header(table_unit, plot_column);
+}
+
+void chemon(i64& next_module, const std::string* names, i64 count, Ws tab, Ws database, Ws /*post*/,
+            Ws /*console*/, Ws /*rova3*/, Ws /*store*/, Ws rez) {
+  TabState& s = tab_state();
+  refresh_workspace(tab, rez);
+  ngstfi("tabmon.hlp");
+  if (s.table_unit == 0) s.table_unit = out_unit();
+  std::string line(kLineWidth, ' ');
+  const auto& table = commands();
+
+  for (;;) {
+    i64 code = 0;
+    if (sg1err(code)) {
+      if (gdebug[2] != 0) {
+        next_module = -1;
+        break;
+      }
+      say(" ERROR " + fmt_i(code, 0) + " RESET");
+      unit_flush(out_unit());
+      reserr();
+    }
+    i64 pos = static_cast<i64>(line.size());
+    std::string answer(kLineWidth, ' ');
+    gparc_command_prompt("TAB:", line, pos, 5, answer, " ", tophlp);
+    if (error_pending()) continue;
+
+    i64 last = 0;
+    const i64 command = ncomp(line, table.data(), kCommandCount, last);
+    if (command < 0) {
+      say("AMBIGUOUS COMMAND, USE HELP *");
+      continue;
+    }
+    if (command == 0) {
+      if (last >= 1 && last <= static_cast<i64>(kLineWidth) - 1) say("NO SUCH COMMAND, USE HELP *");
+      continue;
+    }
+    pos = last;
+    bool leave = false;
+    switch (command) {
+      case kHelp:
+        nghelp(line, pos, table.data(), kCommandCount);
+        break;
+      case kExit:
+        next_module = -1;
+        leave = true;
+        break;
+      case kBack:
+        next_module = 0;
+        leave = true;
+        break;
+      case kGotoModule: {
+        i64 module = 0;
+        nggoto(line, pos, count, names, module);
+        if (module >= 1) {
+          next_module = module;
+          leave = true;
+        }
+        break;
+      }
+      case kSetPlotFormat:
+        set_plot_format(line, pos);
+        break;
+      case kSwitchDatabase:
+        switch_database(line, pos, database, rez);
+        break;
+      case kListSubstances:
+        list_substances(line, pos, database, rez);
+        break;
+      case kTabulateReaction:
+      case kEnterReaction:
+        tabulate_reaction(line, pos, tab, database, rez);
+        break;
+      case kTabulateDerivatives:
+        tabulate_derivatives(line, pos, rez);
+        break;
+      case kTabulateSubstance:
+        tabulate_substance(line, pos, tab, database, rez);
+        break;
+      case kSetEnergyUnit:
+        set_energy_unit(line, pos);
+        break;
+      case kEnterFunction:
+        enter_function(line, pos, tab);
+        break;
+      case kSetInteractive: {
+        i64 more = 0;
+        macend(line, pos, more);
+        if (more != 0) {
+          i64 module = 0;
+          nggoto(line, pos, count, names, module);
+          if (module >= 1) {
+            next_module = module;
+            leave = true;
+          }
+        }
+        break;
+      }
+      case kMacroFileOpen: {
+        unit_flush(out_unit());
+        i64 started = 0;
+        macbeg(line, pos, started);
+        break;
+      }
+      case kPatch:
+        wpatch(line);
+        wlist(tdbwrk.ws());
+        break;
+      default:
+        break;
+    }
+    if (leave) break;
+  }
+  close_table_file(s);
+}
+
+}  // namespace vn

@@ -1,0 +1,31 @@
+// The temperatures of the rows of a TAB table.
+#include <cmath>
+
+#include "modules/tab/tab.hpp"
+
+namespace vn {
+
+TemperatureSequence::TemperatureSequence(double low, double high, double step)
+    : low_(low), high_(high), step_(step), next_step_(step) {
+  // The second row falls on a multiple of the step, unless that multiple
+  // lies less than 1 K above the first row.
+  const double k = std::floor((low - 1.0 + step) / step);
+  const double first_step = k * step - low;
+  if (first_step >= 1.0) next_step_ = first_step;
+}
+
+bool TemperatureSequence::next(double& t) {
+  const double candidate = t + next_step_;
+  next_step_ = step_;
+  if (candidate < high_) {
+    t = candidate;
+    return true;
+  }
+  if (candidate < high_ - 1.0 + step_ && t < high_) {
+    t = high_;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace vn

@@ -1,0 +1,314 @@
+// The TAB module at the `vn` prompt on the bundled Cu-Ni database: the
+// substance table against the closed forms of the database's functions,
+// its temperature rows, calorie mode, the function column, table files and
+// the small commands.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/console_host_fixture.hpp"
+#include "common/test_helpers.hpp"
+#include "modules/tab/tab.hpp"
+
+namespace vn::testing {
+namespace {
+
+// Cu in fcc (GHSERCU) and in the liquid (GLIQCU) of data/cuni.tdb: G, and
+// S, H and Cp from its derivatives written out by hand.
+struct Thermo {
+  double g, s, h, cp;
+};
+
+Thermo fcc_copper(double t) {
+  double g, dg, d2g;
+  if (t < 1357.77) {
+    g = -7770.458 + 130.485235 * t - 24.112392 * t * std::log(t) - .00265684 * t * t +
+        1.29223E-07 * t * t * t + 52478 / t;
+    dg = 130.485235 - 24.112392 * (std::log(t) + 1) - 2 * .00265684 * t + 3 * 1.29223E-07 * t * t -
+         52478 / (t * t);
+    d2g = -24.112392 / t - 2 * .00265684 + 6 * 1.29223E-07 * t + 2 * 52478 / (t * t * t);
+  } else {
+    g = -13542.026 + 183.803828 * t - 31.38 * t * std::log(t) + 3.64167E+29 * std::pow(t, -9);
+    dg = 183.803828 - 31.38 * (std::log(t) + 1) - 9 * 3.64167E+29 * std::pow(t, -10);
+    d2g = -31.38 / t + 90 * 3.64167E+29 * std::pow(t, -11);
+  }
+  return {g, -dg, g - t * dg, -t * d2g};
+}
+
+Thermo liquid_copper(double t) {
+  if (t < 1357.77) {
+    const Thermo f = fcc_copper(t);
+    const double g = f.g + 12964.736 - 9.511904 * t - 5.8489E-21 * std::pow(t, 7);
+    const double dg = -f.s - 9.511904 - 7 * 5.8489E-21 * std::pow(t, 6);
+    const double d2g = -f.cp / t - 42 * 5.8489E-21 * std::pow(t, 5);
+    return {g, -dg, g - t * dg, -t * d2g};
+  }
+  const double g = -46.545 + 173.881484 * t - 31.38 * t * std::log(t);
+  const double dg = 173.881484 - 31.38 * (std::log(t) + 1);
+  return {g, -dg, g - t * dg, 31.38};
+}
+
+struct Row {
+  double t = 0;
+  std::vector<double> values;  // Cp, H, S, G[, function]
+};
+
+// The table rows: lines that begin with the temperature in F8.2 followed by
+// numbers only.
+std::vector<Row> rows_of(const std::string& text) {
+  std::vector<Row> rows;
+  for (const std::string& line : lines_of(text)) {
+    if (line.size() < 8 + 14 * 4 || line[5] != '.') continue;
+    std::istringstream in(line);
+    Row row;
+    if (!(in >> row.t)) continue;
+    double v;
+    while (in >> v) row.values.push_back(v);
+    if (in.eof() && row.values.size() >= 4) rows.push_back(row);
+  }
+  return rows;
+}
+
+void expect_near_relative(double got, double want, const std::string& what) {
+  EXPECT_NEAR(got, want, 1e-5 * std::max(1.0, std::abs(want))) << what;
+}
+
+const std::string kCopperTable =
+    "GOTO_MODULE TAB\nSWITCH_DATABASE CUNI\n"
+    "TABULATE_SUBSTANCE CU CUNI 101325 298.15 2000 100 SCREEN\n";
+
+TEST_F(ConsoleHost, CopperTableMatchesTheDatabaseFunctions) {
+  const RunResult r = vn(kCopperTable + "BACK\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, " Phase : FCC_A1                     Pressure :      101325.00")) << r.out;
+  EXPECT_TRUE(has(r.out, " Specie: CU")) << r.out;
+  EXPECT_TRUE(has(r.out, "   (K)    (Joule/K)      (Joule)      (Joule/K)      (Joule)")) << r.out;
+  const std::vector<Row> rows = rows_of(r.out);
+  std::vector<double> want_t = {298.15};
+  for (double t = 300; t <= 2000; t += 100) want_t.push_back(t);
+  ASSERT_EQ(rows.size(), want_t.size()) << r.out;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const double t = want_t[k];
+    EXPECT_DOUBLE_EQ(rows[k].t, t);
+    const Thermo want = t < 1357.77 ? fcc_copper(t) : liquid_copper(t);
+    const std::string at = "T=" + std::to_string(t);
+    expect_near_relative(rows[k].values[0], want.cp, "Cp " + at);
+    expect_near_relative(rows[k].values[1], want.h, "H " + at);
+    expect_near_relative(rows[k].values[2], want.s, "S " + at);
+    expect_near_relative(rows[k].values[3], want.g, "G " + at);
+  }
+  // The melting is reported once, between the 1300 and the 1400 row.
+  EXPECT_EQ(count_of(r.out, "$ Stable phase is LIQUID"), 1u) << r.out;
+  const auto melt = r.out.find("$ Stable phase is LIQUID");
+  EXPECT_LT(r.out.find(" 1300.00 "), melt);
+  EXPECT_GT(r.out.find(" 1400.00 "), melt);
+}
+
+TEST_F(ConsoleHost, CalorieModeAndFunctionColumn) {
+  const RunResult r = vn("GOTO_MODULE TAB\nSWITCH_DATABASE CUNI\nSET_ENERGY_UNIT C\n"
+                         "ENTER_FUNCTION HMG H-G;\n"
+                         "TABULATE_SUBSTANCE CU CUNI 101325 298.15 1000 100 SCREEN\nBACK\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "Column 6: HMG")) << r.out;
+  EXPECT_TRUE(has(r.out, "   (K)     (Cal/K)        (Cal)        (Cal/K)        (Cal)")) << r.out;
+  const std::vector<Row> rows = rows_of(r.out);
+  ASSERT_EQ(rows.size(), 9u) << r.out;
+  for (const Row& row : rows) {
+    ASSERT_EQ(row.values.size(), 5u);
+    const Thermo want = fcc_copper(row.t);
+    const std::string at = "T=" + std::to_string(row.t);
+    expect_near_relative(row.values[0], want.cp / 4.184, "Cp " + at);
+    expect_near_relative(row.values[1], want.h / 4.184, "H " + at);
+    expect_near_relative(row.values[2], want.s / 4.184, "S " + at);
+    expect_near_relative(row.values[3], want.g / 4.184, "G " + at);
+    expect_near_relative(row.values[4], row.t * want.s / 4.184, "H-G " + at);
+  }
+}
+
+TEST(TabTemperatureSequence, RowsOfATable) {
+  struct Case {
+    double low, high, step;
+    std::vector<double> rows;
+  };
+  std::vector<double> from_299_5;
+  for (double t = 299.5; t < 2000; t += 100) from_299_5.push_back(t);
+  const std::vector<Case> cases = {
+      {298.15, 299, 100, {298.15, 299}},
+      {299.5, 2000, 100, from_299_5},  // 2099.5 is not below 2099: no row at 2000
+      {500, 400, 100, {500}},
+      {450, 420, 100, {450}},
+      {300, 1000, 300, {300, 600, 900, 1000}},
+  };
+  for (const Case& c : cases) {
+    TemperatureSequence seq(c.low, c.high, c.step);
+    std::vector<double> got = {seq.first()};
+    double t = seq.first();
+    while (seq.next(t) && got.size() < 100) got.push_back(t);
+    ASSERT_EQ(got.size(), c.rows.size()) << c.low << " " << c.high;
+    for (std::size_t k = 0; k < got.size(); ++k) EXPECT_DOUBLE_EQ(got[k], c.rows[k]);
+  }
+}
+
+TEST_F(ConsoleHost, StepNotPositiveIsRefusedBeforeAnyRow) {
+  const RunResult r = vn("GOTO_MODULE TAB\nSWITCH_DATABASE CUNI\n"
+                         "TABULATE_SUBSTANCE CU CUNI 101325 298.15 2000 0 SCREEN\nBACK\nEXIT\n");
+  EXPECT_TRUE(rows_of(r.out).empty()) << r.out;
+  EXPECT_TRUE(has(r.out, " ERROR 1000 RESET")) << r.out;
+}
+
+TEST_F(ConsoleHost, TableFiles) {
+  // A text file keeps the rows and is closed when the module is left.
+  RunResult r = vn(kCopperTable.substr(0, kCopperTable.rfind("SCREEN")) + "cu N\nBACK\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::string text = read_file(dir_ / "cu.TAB");
+  EXPECT_TRUE(has(text, "O U T P U T  F R O M  V A N T R E L")) << text;
+  EXPECT_EQ(rows_of(text).size(), 19u) << text;
+  EXPECT_EQ(count_of(text, "$ Stable phase is LIQUID"), 1u) << text;
+
+  // A plot file: column 7 becomes 2, as does 6 without a function.
+  for (const std::string column : {"7", "6"}) {
+    r = vn(kCopperTable.substr(0, kCopperTable.rfind("SCREEN")) + "cup Y " + column + "\nBACK\nEXIT\n");
+    const std::string exp = read_file(dir_ / "cup.exp");
+    EXPECT_TRUE(has(exp, "$ TABULAR OUTPUT  FROM  VANTREL ")) << exp;
+    EXPECT_TRUE(has(exp, " BLOCK X=C1; Y=C2; GOC=C7,DAW; ")) << exp;
+    EXPECT_TRUE(has(exp, " BLOCKEND")) << exp;
+    EXPECT_FALSE(has(exp, " M\n")) << exp;
+    EXPECT_EQ(has(r.out, " *** Warning: no function entered"), column == "6") << r.out;
+  }
+
+  // Names that would change DIRI's command line are refused before the table.
+  for (const std::string name : {"a;b", "a!b", "@x"}) {
+    r = vn(kCopperTable.substr(0, kCopperTable.rfind("SCREEN")) + name + " N\nBACK\nEXIT\n");
+    EXPECT_TRUE(rows_of(r.out).empty()) << r.out;
+    EXPECT_TRUE(has(r.out, " ERROR 1000 RESET")) << r.out;
+  }
+}
+
+TEST_F(ConsoleHost, SmallCommandsAndListing) {
+  const RunResult r = vn("GOTO_MODULE TAB\nFOO\n\nSWITCH_DATABASE CUNI\nLIST_SUBSTANCES *\n"
+                         "LIST_SUBSTANCES FEE\nCU\nY\nBACK\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(count_of(r.out, "NO SUCH COMMAND, USE HELP *"), 1u) << r.out;
+  EXPECT_TRUE(has(r.out, "Illegal element FEE")) << r.out;
+  EXPECT_GE(count_of(r.out, "SYS:"), 2u) << r.out;  // BACK returned to SYS
+  bool all_three = false;
+  for (const std::string& line : lines_of(r.out)) {
+    if (has(line, "CU") && has(line, "NI") && has(line, "VA")) {
+      all_three = true;
+      EXPECT_FALSE(has(line, "/-")) << line;
+    }
+  }
+  EXPECT_TRUE(all_three) << r.out;
+  // With Y only the species of copper alone.
+  const auto asked = r.out.find("Exclusivly with those elements?");
+  ASSERT_NE(asked, std::string::npos) << r.out;
+  const std::string exclusive = r.out.substr(asked, r.out.find("TAB:", asked) - asked);
+  EXPECT_TRUE(has(exclusive, "CU")) << exclusive;
+  EXPECT_FALSE(has(exclusive, "NI")) << exclusive;
+}
+
+TEST_F(ConsoleHost, ReactionOfTwoFixedPhases) {
+  const RunResult r = vn("GOTO_MODULE TAB\nSWITCH_DATABASE CUNI\n"
+                         "TABULATE_REACTION CU<LIQUID>=CU<FCC_A1>; CUNI 101325 298.15 2000 100 SCREEN\n"
+                         "BACK\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "Reaction:  CU<L>=CU<C>")) << r.out;
+  EXPECT_FALSE(has(r.out, "becomes")) << r.out;
+  const std::vector<Row> rows = rows_of(r.out);
+  ASSERT_EQ(rows.size(), 19u) << r.out;
+  for (const Row& row : rows) {
+    const Thermo fcc = fcc_copper(row.t);
+    const Thermo liq = liquid_copper(row.t);
+    const std::string at = "T=" + std::to_string(row.t);
+    EXPECT_NEAR(row.values[0], fcc.cp - liq.cp, 1e-5 * std::abs(fcc.cp) + 1e-9) << at;
+    EXPECT_NEAR(row.values[1], fcc.h - liq.h, 1e-5 * std::abs(fcc.h - liq.h) + 1e-6) << at;
+    EXPECT_NEAR(row.values[2], fcc.s - liq.s, 1e-5 * std::abs(fcc.s - liq.s) + 1e-9) << at;
+    EXPECT_NEAR(row.values[3], fcc.g - liq.g, 1e-5 * std::abs(fcc.g - liq.g) + 1e-6) << at;
+  }
+}
+
+TEST_F(ConsoleHost, MeltingFoundBetweenTwoRows) {
+  const RunResult r = vn("GOTO_MODULE TAB\nSWITCH_DATABASE CUNI\n"
+                         "TABULATE_REACTION CU<LIQUID>=CU; CUNI 101325 1300 1400 100 SCREEN\n"
+                         "TABULATE_REACTION\nN\nCU<LIQUID>=CU<FCC_A1>; CUNI 101325 1300 1400 100 SCREEN\n"
+                         "BACK\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  // The melting point by hand: GHSERCU = GLIQCU, by bisection.
+  double lo = 1300, hi = 1400;
+  for (int k = 0; k < 60; ++k) {
+    const double mid = (lo + hi) / 2;
+    (liquid_copper(mid).g < fcc_copper(mid).g ? hi : lo) = mid;
+  }
+  // The sixth probe of a search with a 100 K step: 1350, 1375, 1362.5,
+  // 1356.25, 1359.375, 1357.8125.
+  const double probe = 1357.8125;
+  EXPECT_LT(std::abs(probe - lo), 1.6);
+  const double dh = liquid_copper(probe).h - fcc_copper(probe).h;
+  EXPECT_EQ(count_of(r.out, "becomes"), 1u) << r.out;
+  const auto line_at = r.out.find(" 1358.   ---- CU becomes LIQUID ,delta-H =");
+  ASSERT_NE(line_at, std::string::npos) << r.out;
+  EXPECT_LT(line_at, r.out.find(" 1400.00 ")) << r.out;
+  EXPECT_GT(line_at, r.out.find(" 1300.00 ")) << r.out;
+  const double printed = std::stod(r.out.substr(r.out.find("delta-H =", line_at) + 9, 10));
+  EXPECT_NEAR(printed, dh, 0.01) << r.out;
+  // The second command asked whether to keep the reaction, then for a new one.
+  EXPECT_EQ(count_of(r.out, "Same reaction?"), 1u) << r.out;
+  EXPECT_EQ(count_of(r.out, "Reaction: "), 3u) << r.out;  // the prompt and two tables
+  EXPECT_TRUE(has(r.out, "Reaction:  CU<L>=CU<C>")) << r.out;
+}
+
+TEST_F(ConsoleHost, UnbalancedReactionAndStaleReaction) {
+  const RunResult r = vn("GOTO_MODULE TAB\nSWITCH_DATABASE CUNI\n"
+                         "TABULATE_REACTION H2=H;\nN\n"
+                         "TABULATE_REACTION CU<LIQUID>=CU<FCC_A1>; CUNI 101325 298.15 299 100 SCREEN\n"
+                         "TABULATE_SUBSTANCE NI CUNI 101325 298.15 299 100 SCREEN\n"
+                         "TABULATE_REACTION\nCU<LIQUID>=CU<FCC_A1>; CUNI 101325 298.15 299 100 SCREEN\n"
+                         "BACK\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "FORMULA NOT BALANCED FOR ELEMENT ")) << r.out;
+  EXPECT_TRUE(has(r.out, "Do you want to amend the reaction ")) << r.out;
+  EXPECT_TRUE(has(r.out, " ERROR 1355 RESET")) << r.out;
+  // The substance table replaced the REZ data: no "Same reaction?".
+  EXPECT_FALSE(has(r.out, "Same reaction?")) << r.out;
+  EXPECT_EQ(count_of(r.out, "Reaction:  CU<L>=CU<C>"), 2u) << r.out;
+}
+
+// The number after a label of the derivative listing.
+double listed(const std::string& text, const std::string& label, std::size_t from = 0) {
+  const auto at = text.find(label, from);
+  if (at == std::string::npos) return NAN;
+  return std::stod(text.substr(at + label.size(), 16));
+}
+
+TEST_F(ConsoleHost, DerivativesOfTheFccPhase) {
+  const std::string setup = "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_SHARED_TDB_DIR) +
+                            "/cuni_nims.tdb\nDEFINE_ELEMENTS CU NI\nGET_DATA\nBACK\nGOTO_MODULE TAB\n";
+  const RunResult r = vn(setup + "TABULATE_DERIVATIVES SCREEN FCC_A1 0 0.5 1000 101325\n"
+                                 "TABULATE_DERIVATIVES fcc FCC_A1 0 0.5 1000 101325\nBACK\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  const double g = listed(r.out, "Gibbs energy: ..................... ");
+  EXPECT_NEAR(g, -48456.858, 0.1) << r.out;
+  const double v = listed(r.out, "Molar volume: ..................... ");
+  const double h = listed(r.out, "Enthalpy: ......................... ");
+  EXPECT_NEAR(listed(r.out, "Helmholtz energy: ................. "), g - 101325 * v, 1e-3);
+  EXPECT_NEAR(listed(r.out, "Internal energy: .................. "), h - 101325 * v, 1e-3);
+  // The first list: CU and NI of the first sublattice, none for VA alone.
+  const std::string screen = r.out.substr(0, r.out.find("\n Gibbs energy", r.out.find("\n Gibbs energy") + 1));
+  EXPECT_EQ(count_of(screen, " First partial derivative with respect to CU in sublattice  1"), 1u)
+      << screen;
+  EXPECT_EQ(count_of(screen, " First partial derivative with respect to NI in sublattice  1"), 1u);
+  EXPECT_EQ(count_of(screen, "First partial derivative with respect to VA"), 0u);
+  EXPECT_EQ(count_of(screen, "       CU                       in  1: "), 1u) << screen;
+  EXPECT_EQ(count_of(screen, "       NI                       in  1: "), 2u) << screen;
+  // A file answer writes every line twice: in the file and on the terminal.
+  const std::string file = read_file(dir_ / "fcc.dat");
+  EXPECT_TRUE(has(file, "Gibbs energy: ..................... ")) << file;
+  EXPECT_EQ(count_of(r.out, " First partial derivative with respect to CU"), 2u) << r.out;
+}
+
+}  // namespace
+}  // namespace vn::testing
