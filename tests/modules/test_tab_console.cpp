@@ -310,5 +310,54 @@ TEST_F(ConsoleHost, DerivativesOfTheFccPhase) {
   EXPECT_EQ(count_of(r.out, " First partial derivative with respect to CU"), 2u) << r.out;
 }
 
+// Along y(CU) + y(NI) = 1 the derivatives of the listing combine into the
+// derivative of the listed integral values: a central difference of G, H,
+// S between y(CU) = 0.5 - h and 0.5 + h (h = 0.001; 0.01 for the second
+// derivative, where the printed digits limit a smaller step).
+TEST_F(ConsoleHost, DerivativesAgreeWithDifferencesOfTheListedValues) {
+  const std::string setup = "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_SHARED_TDB_DIR) +
+                            "/cuni_nims.tdb\nDEFINE_ELEMENTS CU NI\nGET_DATA\nBACK\nGOTO_MODULE TAB\n";
+  const double h = 1e-3;
+  const double h2 = 1e-2;
+  const auto listing = [&](double y) {
+    return "TABULATE_DERIVATIVES SCREEN FCC_A1 0 " + std::to_string(y) + " 1000 101325\n";
+  };
+  const RunResult r = vn(setup + listing(0.5) + listing(0.5 - h) + listing(0.5 + h) +
+                         listing(0.5 - h2) + listing(0.5 + h2) + "BACK\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  const auto lists = [&](int k) {
+    std::size_t at = 0;
+    for (int n = 0; n <= k; ++n) at = r.out.find("\n Gibbs energy: ", at + 1);
+    return at;
+  };
+  const std::size_t at0 = lists(0), below = lists(1), above = lists(2);
+  const std::size_t below2 = lists(3), above2 = lists(4);
+  ASSERT_NE(above2, std::string::npos) << r.out;
+  const std::size_t cu = r.out.find("with respect to CU", at0);
+  const std::size_t ni = r.out.find("with respect to NI", at0);
+  struct Quantity {
+    const char* integral;
+    const char* derivative;
+  };
+  for (const Quantity q : {Quantity{"Gibbs energy: ..................... ", "   of Gibbs energy: ................  "},
+                           Quantity{"Enthalpy: ......................... ", "   of enthalpy: ....................  "},
+                           Quantity{"Entropy: .......................... ", "   of entropy: .....................  "}}) {
+    const double difference =
+        (listed(r.out, q.integral, above) - listed(r.out, q.integral, below)) / (2 * h);
+    const double along = listed(r.out, q.derivative, cu) - listed(r.out, q.derivative, ni);
+    EXPECT_NEAR(along, difference, 1e-3 * std::max(1.0, std::abs(difference))) << q.integral;
+  }
+  const double g0 = listed(r.out, "Gibbs energy: ..................... ", at0);
+  const double second_difference = (listed(r.out, "Gibbs energy: ..................... ", above2) - 2 * g0 +
+                                    listed(r.out, "Gibbs energy: ..................... ", below2)) /
+                                   (h2 * h2);
+  const std::string cu_cu = "       CU                       in  1: ";
+  const std::string ni_any = "       NI                       in  1: ";
+  const double d_cucu = listed(r.out, cu_cu, cu);
+  const double d_cuni = listed(r.out, ni_any, cu);
+  const double d_nini = listed(r.out, ni_any, ni);
+  EXPECT_NEAR(d_cucu - 2 * d_cuni + d_nini, second_difference, 1e-3 * std::abs(second_difference));
+}
+
 }  // namespace
 }  // namespace vn::testing
