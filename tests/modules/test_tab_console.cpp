@@ -359,5 +359,49 @@ TEST_F(ConsoleHost, DerivativesAgreeWithDifferencesOfTheListedValues) {
   EXPECT_NEAR(d_cucu - 2 * d_cuni + d_nini, second_difference, 1e-3 * std::abs(second_difference));
 }
 
+// Water formed from the gas species of a small database beside this test
+// (G of each species a + b T): the stored order, the listing and the
+// species found by composition and isomer suffix.
+TEST_F(ConsoleHost, ReactionStoreListingAndIsomers) {
+  const std::string setup = "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_TEST_DATA_DIR) +
+                            "/tab_water.tdb\nBACK\nGOTO_MODULE TAB\n";
+  const RunResult r = vn(setup +
+                         "TABULATE_REACTION 2H2+O2=2H2O; USER 101325 298.15 299 100 SCREEN\n"
+                         "TABULATE_REACTION\nN\nH2O_A=H2O; USER 101325 400 400 100 SCREEN\n"
+                         "TABULATE_REACTION\nN\n2H2<G>+O2<G>=2H2O<G>; USER 101325 400 400 100 SCREEN\n"
+                         "BACK\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "Reaction:  2H2+O2=2H2O\n")) << r.out;
+  EXPECT_TRUE(has(r.out, "Reaction:  H2O_A=H2O\n")) << r.out;
+  EXPECT_TRUE(has(r.out, "Reaction:  2H2<G>+O2<G>=2H2O<G>\n")) << r.out;
+  const std::vector<Row> rows = rows_of(r.out);
+  ASSERT_EQ(rows.size(), 4u) << r.out;
+  // 2 H2O - 2 H2 - O2: dG = -496000 + 100 T, dS = -100, dH = -496000.
+  for (std::size_t k : {0u, 1u}) {
+    const double t = rows[k].t;
+    expect_near_relative(rows[k].values[3], -496000 + 100 * t, "dG");
+    expect_near_relative(rows[k].values[2], -100, "dS");
+    expect_near_relative(rows[k].values[1], -496000, "dH");
+  }
+  // H2O - H2O_A: dG = -10000 - 10 T; the suffix found the isomer.
+  expect_near_relative(rows[2].values[3], -10000 - 10 * 400.0, "isomer dG");
+  expect_near_relative(rows[3].values[3], -496000 + 100 * 400.0, "fixed gas dG");
+}
+
+TEST_F(ConsoleHost, ReactionErrorsLeaveNothingStored) {
+  const std::string setup = "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_TEST_DATA_DIR) +
+                            "/tab_water.tdb\nBACK\nGOTO_MODULE TAB\n";
+  // 21 species: more than a reaction holds.
+  std::string many;
+  for (int k = 0; k < 21; ++k) many += (k ? "+" : "") + std::string("H2");
+  const RunResult r = vn(setup + "TABULATE_REACTION " + many + "=" + std::to_string(21) + "H2;\nN\n"
+                         "TABULATE_REACTION H2<LIQUID>=H2; USER 101325 400 400 100 SCREEN\n"
+                         "TABULATE_REACTION\nBACK\nEXIT\n");
+  EXPECT_TRUE(has(r.out, "TOO MANY SPECIES OR ELEMENTS IN A REACTION")) << r.out;
+  EXPECT_TRUE(has(r.out, "NO RECORD WITH THIS NAME")) << r.out;
+  EXPECT_FALSE(has(r.out, "Same reaction?")) << r.out;
+  EXPECT_TRUE(rows_of(r.out).empty()) << r.out;
+}
+
 }  // namespace
 }  // namespace vn::testing

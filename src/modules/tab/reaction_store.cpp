@@ -158,22 +158,11 @@ void gsspfs(i64 n, const std::string* elements, const double* stoichiometries,
 }
 
 void rcdbdt(const Reaction& r, std::string_view database, Ws rez, Ws db_ws) {
+  // The database module fetches species by their names, so each species
+  // goes by the name it was typed under (its formula with any isomer
+  // suffix); a written-out formula such as H2O1 names no species there.
   std::vector<std::string> names;
-  std::size_t at = 0;
-  for (std::size_t k = 0; k < r.names.size(); ++k) {
-    const auto count = static_cast<std::size_t>(r.element_counts[k]);
-    std::string formula(24, ' ');
-    i64 pos = 1;
-    gswsp(formula, pos, static_cast<i64>(count), r.element_names.data() + at,
-          r.stoichiometries.data() + at);
-    if (error_pending()) return;
-    at += count;
-    std::string name(trim_blanks(formula));
-    if (const auto bar = r.names[k].find('_'); bar != std::string::npos) {
-      name += trim_blanks(r.names[k].substr(bar));
-    }
-    names.push_back(name);
-  }
+  for (const std::string& name : r.names) names.emplace_back(trim_blanks(name));
   tdbgsp(names, std::string(trim_blanks(database)), 0, rez, db_ws);
 }
 
@@ -189,6 +178,7 @@ void rcstor(const Reaction& r, Ws tab, Ws rez) {
     const auto s = static_cast<std::size_t>(i);
     const auto count = static_cast<std::size_t>(r.element_counts[s]);
     std::vector<std::string> elements;
+    std::vector<i64> element_records;
     for (std::size_t e = at; e < at + count; ++e) {
       const std::string element = case_mode(trim_blanks(r.element_names[e]));
       i64 index = 0, rec = 0;
@@ -197,9 +187,11 @@ void rcstor(const Reaction& r, Ws tab, Ws rez) {
         reserr();
         i64 species = 0;
         gselnw(element, index, species, rez);
+        if (!error_pending()) ixind(index, rezh::kElementTable, rec, rez);
         if (error_pending()) break;
       }
       elements.push_back(element);
+      element_records.push_back(rec);
     }
     i64 phase_record = 0;
     if (!error_pending() && !trim_blanks(r.phases[s]).empty()) {
@@ -215,23 +207,12 @@ void rcstor(const Reaction& r, Ws tab, Ws rez) {
       gsspfs(static_cast<i64>(count), elements.data(), r.stoichiometries.data() + at,
              fixed_width(suffix, kSuffixWidth), species, rez);
       if (error_pending()) {
+        // Not in REZ yet: entered under its name; gsspnw gives its record.
         reserr();
-        std::vector<i64> indices;
-        for (const std::string& e : elements) {
-          i64 index = 0;
-          gsela(e, index, rez);
-          indices.push_back(index);
-        }
-        if (!error_pending()) {
-          gsspnw(name, static_cast<i64>(count), indices.data(), r.stoichiometries.data() + at,
-                 species, rez);
-        }
-      }
-      if (!error_pending()) {
-        std::string found(24, ' ');
-        gsspb(found, species, rez);
-        i64 index = 0;
-        if (!error_pending()) ixnamx(found, rezh::kSpeciesTable, index, species_record, rez);
+        gsspnw(name, static_cast<i64>(count), element_records.data(), r.stoichiometries.data() + at,
+               species_record, rez);
+      } else {
+        ixind(species, rezh::kSpeciesTable, species_record, rez);
       }
     }
     if (error_pending()) {

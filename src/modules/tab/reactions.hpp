@@ -42,7 +42,7 @@ void rcstor(const Reaction& reaction, Ws tab, Ws rez);
 // Error 1283 when there is none.
 void gsspfs(i64 n, const std::string* elements, const double* stoichiometries,
             std::string_view suffix, i64& species, Ws rez);
-// Fetches the species of the reaction by their formulas.
+// Fetches the species of the reaction from the database by their names.
 void rcdbdt(const Reaction& reaction, std::string_view database, Ws rez, Ws db_ws);
 // Appends the stored reaction as text (beginning with a blank) at pos.
 void rclist(std::string& line, i64& pos, Ws tab, Ws rez);
