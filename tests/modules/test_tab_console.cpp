@@ -229,6 +229,25 @@ TEST_F(ConsoleHost, ReactionOfTwoFixedPhases) {
     EXPECT_NEAR(row.values[2], fcc.s - liq.s, 1e-5 * std::abs(fcc.s - liq.s) + 1e-9) << at;
     EXPECT_NEAR(row.values[3], fcc.g - liq.g, 1e-5 * std::abs(fcc.g - liq.g) + 1e-6) << at;
   }
+  // A plot file: five values in every row, the first row marked.
+  const RunResult plot = vn("GOTO_MODULE TAB\nSWITCH_DATABASE CUNI\n"
+                            "TABULATE_REACTION CU<LIQUID>=CU<FCC_A1>; CUNI 101325 298.15 500 100 rx Y 3\n"
+                            "BACK\nEXIT\n");
+  const std::string exp = read_file(dir_ / "rx.exp");
+  EXPECT_TRUE(has(exp, "$ Reaction:  CU<L>=CU<C>")) << exp;
+  EXPECT_TRUE(has(exp, " TITLE REACTION TABULATION")) << exp;
+  EXPECT_TRUE(has(exp, " BLOCK X=C1; Y=C3; GOC=C7,DAW; ")) << exp;
+  EXPECT_EQ(count_of(exp, " M\n"), 1u) << exp;
+  EXPECT_TRUE(has(exp, "  298.15 ")) << exp;
+  EXPECT_TRUE(has(exp, " BLOCKEND")) << exp;
+  std::size_t five = 0;
+  for (const std::string& line : lines_of(exp)) {
+    if (line.size() > 8 && line[5] == '.' && line.substr(8, 13 * 5).find('E') != std::string::npos &&
+        line.size() >= 8 + 13 * 5) {
+      ++five;
+    }
+  }
+  EXPECT_EQ(five, 4u) << exp;  // 298.15, 300, 400, 500
 }
 
 TEST_F(ConsoleHost, MeltingFoundBetweenTwoRows) {
