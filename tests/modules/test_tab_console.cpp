@@ -190,10 +190,12 @@ TEST_F(ConsoleHost, TableFiles) {
 
 TEST_F(ConsoleHost, SmallCommandsAndListing) {
   const RunResult r = vn("GOTO_MODULE TAB\nFOO\n\nSWITCH_DATABASE CUNI\nLIST_SUBSTANCES *\n"
-                         "LIST_SUBSTANCES FEE\nCU\nY\nBACK\nEXIT\n");
+                         "LIST_SUBSTANCES FEE\nCU\nY\n"
+                         "LIST_SUBSTANCES A B C D E F G H I J K\nBACK\nEXIT\n");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(count_of(r.out, "NO SUCH COMMAND, USE HELP *"), 1u) << r.out;
   EXPECT_TRUE(has(r.out, "Illegal element FEE")) << r.out;
+  EXPECT_TRUE(has(r.out, "AT MOST 10 ELEMENTS IN A SELECTION")) << r.out;
   EXPECT_GE(count_of(r.out, "SYS:"), 2u) << r.out;  // BACK returned to SYS
   bool all_three = false;
   for (const std::string& line : lines_of(r.out)) {
