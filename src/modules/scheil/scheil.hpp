@@ -1,10 +1,13 @@
 // Public declarations of the Scheil module: the state of a temperature
-// step, the keyed dictionaries, the special temperatures, the final phases,
+// step, the keyed dictionaries, the averaged data store and the averaging
+// of a run's properties, the special temperatures, the final phases,
 // freeze-in and gas settings, and the state of the solute-trapping model.
 #pragma once
 
 #include "modules/scheil/keyed_dictionary.hpp"
+#include "modules/scheil/scheil_average_plot_data.hpp"
 #include "modules/scheil/scheil_data_blocks.hpp"
+#include "modules/scheil/scheil_property_averaging.hpp"
 #include "modules/scheil/scheil_state.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
 #include "modules/scheil/scheil_temperatures.hpp"

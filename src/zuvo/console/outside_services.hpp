@@ -96,9 +96,13 @@ void q_set_kz_order(Ws w, Ws g, Ws api);
 void scheil_compute_eq(bool check, Ws w, Ws scratch, Ws g);
 
 // Scheil results carried in a ROVA-3 workspace (modules/scheil/), rebuilt
-// after a workspace file was read: the phase entries of the last run, then
-// its special temperatures. A workspace without their data blocks keeps the
-// final phases and leaves no temperatures; a damaged block is an error.
+// after a workspace file was read: the averaged data of the last run, its
+// phase entries, then its special temperatures. A workspace without their
+// data blocks keeps the final phases and leaves no averaged data and no
+// temperatures; a damaged block is an error.
+namespace scheil_average_plot_data {
+void read_scheil_data_from_zuvo_workspace(Ws w);
+}  // namespace scheil_average_plot_data
 namespace scheil_final_phases {
 void read_final_phases_from_zuvo_workspace(Ws w);
 }  // namespace scheil_final_phases

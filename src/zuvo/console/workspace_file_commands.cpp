@@ -337,6 +337,7 @@ CommandEnd read_workspaces(Rova3Call& c, i64& pos) {
   c.rova3[kDiagramMark] = 0;
   st.inifil = 2;
   getsettings(c.rova3);
+  if (!error_pending()) scheil_average_plot_data::read_scheil_data_from_zuvo_workspace(c.rova3);
   if (!error_pending()) scheil_final_phases::read_final_phases_from_zuvo_workspace(c.rova3);
   if (!error_pending()) scheil_temperatures::read_scheil_temperatures_from_zuvo_workspace(c.rova3);
   if (!error_pending()) rez_workspace_was_loaded(unit, 2, c.rez);
