@@ -89,3 +89,40 @@ VN_HOST_ROW(vn::cfnconds, cfnconds, (VN_IP(count)))
 VN_HOST_ROW(vn::cflcnd, cflcnd, (VN_L(texts, 0), VN_IP(count)))
 VN_HOST_ROW(vn::cfscnd, cfscnd, (VN_S(expression), VN_D(value)))
 VN_HOST_ROW(vn::cfdcnd, cfdcnd, (VN_S(variable)))
+
+// Equilibria, their calculation and the pending error.
+VN_HOST_ROW(vn::cfcrne, cfcrne, (VN_I(number)))
+VN_HOST_ROW(vn::cfsleq, cfsleq, (VN_I(number)))
+VN_HOST_ROW(vn::cfdof, cfdof, (VN_IP(degrees)))
+VN_HOST_ROW(vn::cfce, cfce, ())
+VN_HOST_ROW(vn::cfceth, cfceth, ())
+VN_HOST_ROW(vn::cfaie, cfaie, (VN_I(direction)))
+VN_HOST_ROW(vn::cfadie, cfadie, (VN_I(flag)))
+VN_HOST_ROW(vn::cfsgti, cfsgti, (VN_I(interval)))
+VN_HOST_ROW(vn::cfsmsz, cfsmsz, (VN_I(number)))
+VN_HOST_ROW(vn::cfsims, cfsims, (VN_I(flag)))
+VN_HOST_ROW(vn::cfsgwm, cfsgwm, (VN_I(mode)))
+VN_HOST_ROW(vn::cfpsmo, cfpsmo, (VN_I(mode), VN_I(grid_points), VN_I(interval), VN_I(flag)))
+VN_HOST_ROW(vn::cferr, cferr, (VN_IP(code), VN_B(message)))
+VN_HOST_ROW(vn::cfrese, cfrese, ())
+
+// Values.
+VN_HOST_ROW(vn::cfgetv, cfgetv, (VN_S(name), VN_DP(value)))
+VN_HOST_ROW(vn::cfstbp, cfstbp, (VN_L(names, 0), VN_IP(count)))
+VN_HOST_ROW(vn::cfphnc, cfphnc, (VN_S(phase), VN_IP(count)))
+VN_HOST_ROW(vn::cfphsr, cfphsr,
+            (VN_S(phase), VN_IP(sublattices), VN_IA(constituents), VN_DA(sites),
+             VN_L(names, 0)))
+
+// Symbols and axes.
+VN_HOST_ROW(vn::cflsym, cflsym, (VN_L(texts, 0), VN_IA(kinds), VN_IP(count)))
+VN_HOST_ROW(vn::cfensy, cfensy,
+            (VN_S(name), VN_S(kind), VN_I(value_type), VN_I(integer), VN_D(real),
+             VN_S(expression)))
+VN_HOST_ROW(vn::cfdels, cfdels, (VN_S(name)))
+VN_HOST_ROW(vn::cflax, cflax,
+            (VN_L(texts, 0), VN_DA(minima), VN_DA(maxima), VN_DA(increments), VN_IA(axes),
+             VN_IP(count)))
+VN_HOST_ROW(vn::cfsavr, cfsavr,
+            (VN_I(axis), VN_S(variable), VN_D(minimum), VN_D(maximum), VN_D(increment),
+             VN_I(type)))

@@ -129,6 +129,45 @@ int64_t cflcnd(char* texts, int64_t* count, int64_t texts_len);
 int64_t cfscnd(const char* expression, double* value, int64_t expression_len);
 int64_t cfdcnd(const char* variable, int64_t variable_len);
 
+/* Equilibria, their calculation and the pending error. cferr returns the
+ * pending error's code (0 when none) and leaves it pending; cfrese clears
+ * it. */
+int64_t cfcrne(int64_t* number);
+int64_t cfsleq(int64_t* number);
+int64_t cfdof(int64_t* degrees);
+int64_t cfce(void);
+int64_t cfceth(void);
+int64_t cfaie(int64_t* direction);
+int64_t cfadie(int64_t* flag);
+int64_t cfsgti(int64_t* interval);
+int64_t cfsmsz(int64_t* number);
+int64_t cfsims(int64_t* flag);
+int64_t cfsgwm(int64_t* mode);
+int64_t cfpsmo(int64_t* mode, int64_t* grid_points, int64_t* interval, int64_t* flag);
+int64_t cferr(int64_t* code, char* message, int64_t message_len);
+int64_t cfrese(void);
+
+/* Values: a state variable, symbol or derivative ("HM.T") of the current
+ * equilibrium by name (read up to a ";"; -1e-36 on failure); the phases
+ * that are or could become stable; a phase's sublattices (at most 5) and
+ * constituents. */
+int64_t cfgetv(const char* name, double* value, int64_t name_len);
+int64_t cfstbp(char* names, int64_t* count, int64_t names_len);
+int64_t cfphnc(const char* phase, int64_t* count, int64_t phase_len);
+int64_t cfphsr(const char* phase, int64_t* sublattices, int64_t* constituents, double* sites,
+               char* names, int64_t phase_len, int64_t names_len);
+
+/* Symbols and axes. */
+int64_t cflsym(char* texts, int64_t* kinds, int64_t* count, int64_t texts_len);
+int64_t cfensy(const char* name, const char* kind, int64_t* value_type, int64_t* integer,
+               double* real, const char* expression, int64_t name_len, int64_t kind_len,
+               int64_t expression_len);
+int64_t cfdels(const char* name, int64_t name_len);
+int64_t cflax(char* texts, double* minima, double* maxima, double* increments, int64_t* axes,
+              int64_t* count, int64_t texts_len);
+int64_t cfsavr(int64_t* axis, const char* variable, double* minimum, double* maximum,
+               double* increment, int64_t* type, int64_t variable_len);
+
 #ifdef __cplusplus
 }
 #endif

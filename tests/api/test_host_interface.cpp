@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include <filesystem>
@@ -19,8 +20,10 @@
 #include "api/vn_cf.h"
 #include "common/test_helpers.hpp"
 #include "database/database.hpp"
+#include "modules/scheil/scheil_temperatures.hpp"
 #include "rez/data/data.hpp"
 #include "rez/console/console.hpp"
+#include "support/outside_services.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -698,6 +701,382 @@ TEST_F(HostTest, NamesPastedIntoCommandLinesAreOneItemEach) {
   }
 }
 
+// --- Calculation, options and the pending error ------------------------
+
+TEST_F(HostTest, CalculationRunsOnlyWithoutDegreesOfFreedom) {
+  read_system(shared("cuni_nims.tdb"), "CU NI");
+  double t = 1000.0, p = 101325.0, n = 1.0, x = 0.5;
+  ASSERT_EQ(::cfscnd("T", &t, 1) + ::cfscnd("P", &p, 1) + ::cfscnd("N", &n, 1), 0);
+  i64 degrees = -1;
+  EXPECT_EQ(::cfdof(&degrees), 0);
+  EXPECT_EQ(degrees, 1);
+  host_lines().clear();
+  EXPECT_EQ(::cfce(), 1234);
+  EXPECT_EQ(routine(), "CFCE");
+  EXPECT_EQ(message(), "DEGREES OF FREEDOM NOT EQUAL TO ZERO");
+  reserr();
+  EXPECT_EQ(::cfceth(), 1234);
+  EXPECT_EQ(routine(), "CFCETH");
+  EXPECT_TRUE(host_lines().rova3.empty());
+  EXPECT_EQ(::cfrese(), 0);
+  EXPECT_EQ(fel1.code, 0);
+
+  ASSERT_EQ(::cfscnd("X(NI)", &x, 5), 0);
+  EXPECT_EQ(::cfce(), 0) << message();
+  EXPECT_EQ(host_lines().rova3.back(), "COMPUTE_EQUILIBRIUM");
+  EXPECT_EQ(::cfceth(), 0) << message();
+  EXPECT_EQ(host_lines().rova3.back(), "COMPUTE_EQUILIBRIUM *");
+
+  // A failing calculation: cfce hands on the calculation's own code and
+  // error, cfceth replaces both.
+  host_lines().fail_on = "COMPUTE_EQUILIBRIUM";
+  EXPECT_EQ(::cfce(), 4242);
+  EXPECT_EQ(fel1.code, 4242);
+  reserr();
+  EXPECT_EQ(::cfceth(), 1234);
+  EXPECT_EQ(fel1.code, 1234);
+  EXPECT_EQ(routine(), "CFCETH");
+  EXPECT_EQ(message(), "ERROR COMPUTING EQUILIBRIUM");
+}
+
+TEST_F(HostTest, EquilibriaAreCreatedAndSelectedByNumber) {
+  read_system(shared("pbsn.tdb"), "PB SN");
+  i64 number = 2;
+  host_lines().clear();
+  EXPECT_EQ(::cfcrne(&number), 0) << message();
+  EXPECT_EQ(host_lines().rova3.back(), "CREATE_NEW_EQUILIBRIUM 2 2");
+  number = 1;
+  EXPECT_EQ(::cfsleq(&number), 0) << message();
+  number = 99;
+  EXPECT_EQ(::cfsleq(&number), 1601);
+}
+
+TEST_F(HostTest, InitialEquilibriumDirections) {
+  read_system(shared("pbsn.tdb"), "PB SN");
+  struct Case {
+    i64 direction;
+    const char* line;  // nullptr: nothing sent
+  } cases[] = {{3, nullptr},
+               {-3, nullptr},
+               {0, "ADD-INITIAL-EQUILI Default     ! ;!"},
+               {-2, "ADD-INITIAL-EQUILI -2 ;!"},
+               {1, "ADD-INITIAL-EQUILI 1 ;!"}};
+  for (Case& c : cases) {
+    host_lines().clear();
+    reserr();
+    const i64 code = ::cfaie(&c.direction);
+    if (c.line == nullptr) {
+      EXPECT_EQ(code, 1234) << c.direction;
+      EXPECT_TRUE(host_lines().rova3.empty()) << c.direction;
+      i64 pending = -1;
+      std::string text(80, 'x');
+      EXPECT_EQ(::cferr(&pending, text.data(), len(text)), 0) << c.direction;
+      EXPECT_EQ(pending, -1);
+      EXPECT_EQ(text, std::string(80, 'x'));
+    } else {
+      ASSERT_FALSE(host_lines().rova3.empty()) << c.direction;
+      EXPECT_EQ(host_lines().rova3.back(), c.line);
+    }
+  }
+  reserr();
+}
+
+TEST_F(HostTest, CalculationAndGlobalMinimisationSwitches) {
+  const Ws w = host::rova3();
+  i64* bits = w.at(r3h::kOptions);
+  for (const bool test_only : {true, false}) {
+    if (test_only) setb(8, bits); else clrb(8, bits);
+    i64 mode = 2, grid = 1234, interval = 7, flag = 0;
+    EXPECT_EQ(::cfpsmo(&mode, &grid, &interval, &flag), 0);
+    EXPECT_TRUE(testb(6, bits) && testb(7, bits));
+    EXPECT_EQ(testb(8, bits), test_only);
+    EXPECT_TRUE(testb(13, bits));
+    EXPECT_EQ(roptim2[1], -2);
+    EXPECT_EQ(roptim1[2], 1234);
+    EXPECT_EQ(w[r3h::kOptions + 1], 7);
+    mode = 1;
+    flag = 5;
+    EXPECT_EQ(::cfpsmo(&mode, &grid, &interval, &flag), 0);
+    EXPECT_FALSE(testb(6, bits) || testb(7, bits));
+    EXPECT_EQ(testb(8, bits), test_only);
+    EXPECT_FALSE(testb(13, bits));
+    EXPECT_EQ(roptim2[1], 0);
+  }
+  i64 flag = 0;
+  ::cfadie(&flag);
+  EXPECT_TRUE(testb(13, bits));
+  flag = 1;
+  ::cfsims(&flag);
+  EXPECT_TRUE(testb(11, bits));
+  flag = 0;
+  ::cfsims(&flag);
+  EXPECT_FALSE(testb(11, bits));
+  i64 value = 9;
+  ::cfsgti(&value);
+  EXPECT_EQ(w[r3h::kOptions + 1], 9);
+  ::cfsmsz(&value);
+  EXPECT_EQ(iedens.interval, 9);
+}
+
+TEST_F(HostTest, ErrorTextIsCutToTheHostsLengthAndEndsWithNul) {
+  st2err(1234, "CFCE", "0123456789012345678901234567890123456789");
+  i64 code = 0;
+  // 30 characters: the message may take 30 - 4 - 18 = 8 characters.
+  std::string text(30, 'x');
+  EXPECT_EQ(::cferr(&code, text.data(), len(text)), 1234);
+  EXPECT_EQ(code, 1234);
+  EXPECT_EQ(c_text(text), " ERROR IN CFCE   : 01234567");
+  EXPECT_EQ(text.size(), 30u);
+  // Shorter than the name and 18: nothing of the message, the NUL inside.
+  std::string narrow(20, 'x');
+  ::cferr(&code, narrow.data(), len(narrow));
+  EXPECT_EQ(c_text(narrow), " ERROR IN CFCE   : ");
+  std::string tiny(5, 'x');
+  ::cferr(&code, tiny.data(), len(tiny));
+  EXPECT_EQ(tiny, std::string(" ERR") + '\0');
+  // The error stays until cleared.
+  EXPECT_EQ(fel1.code, 1234);
+  std::string wide(200, 'x');
+  ::cferr(&code, wide.data(), len(wide));
+  EXPECT_EQ(c_text(wide), " ERROR IN CFCE   : 0123456789012345678901234567890123456789");
+  EXPECT_EQ(::cfrese(), 0);
+  EXPECT_EQ(::cferr(&code, wide.data(), len(wide)), 0);
+}
+
+// --- Values by name ----------------------------------------------------
+
+double getv(const std::string& name, i64& code) {
+  double value = 0.0;
+  code = ::cfgetv(name.data(), &value, len(name));
+  return value;
+}
+
+TEST_F(HostTest, ValuesByNameAndTheirDerivatives) {
+  read_system(shared("cuni_nims.tdb"), "CU NI");
+  double t = 1000.0, p = 101325.0, n = 1.0, x = 0.5;
+  ASSERT_EQ(::cfscnd("T", &t, 1) + ::cfscnd("P", &p, 1) + ::cfscnd("N", &n, 1) +
+                ::cfscnd("X(NI)", &x, 5),
+            0);
+  ASSERT_EQ(::cfce(), 0) << message();
+  i64 code = -1;
+  // The independent value of GM at 1000 K, x(NI) = 0.5.
+  EXPECT_NEAR(getv("GM", code), -48456.858, 0.1);
+  EXPECT_EQ(code, 0);
+  // Read up to the ";" and in upper case.
+  const double hm = getv("HM", code);
+  EXPECT_EQ(getv("hm;x", code), hm);
+  EXPECT_EQ(code, 0);
+  const double slope = getv("HM.T", code);
+  EXPECT_EQ(code, 0) << message();
+
+  // The slope against a central difference of HM over T +- 0.5 K.
+  double around[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    double tk = 1000.0 + (k == 0 ? -0.5 : 0.5);
+    ASSERT_EQ(::cfscnd("T", &tk, 1), 0);
+    ASSERT_EQ(::cfce(), 0) << message();
+    around[k] = getv("HM", code);
+  }
+  EXPECT_NEAR(slope, around[1] - around[0], 1e-4 * std::abs(slope));
+
+  // Failures leave the missing-value marker.
+  EXPECT_EQ(getv("NOSUCH(X)", code), -1.0e-36);
+  EXPECT_NE(code, 0);
+  reserr();
+  // Without an active T condition there is no derivative over T.
+  ASSERT_EQ(::cfdcnd("T", 1), 0);
+  EXPECT_EQ(getv("HM.T", code), -1.0e-36);
+  EXPECT_EQ(code, 1616);
+  EXPECT_EQ(routine(), "cfgetv");
+  EXPECT_EQ(message(), "NO SUCH CONDITION");
+  reserr();
+}
+
+TEST_F(HostTest, ScheilResultsAnswerTheirTemperaturesFirst) {
+  read_system(shared("cuni_nims.tdb"), "CU NI");
+  double t = 1000.0, p = 101325.0, n = 1.0, x = 0.5;
+  ::cfscnd("T", &t, 1);
+  ::cfscnd("P", &p, 1);
+  ::cfscnd("N", &n, 1);
+  ::cfscnd("X(NI)", &x, 5);
+  ASSERT_EQ(::cfce(), 0) << message();
+  scheil_temperatures::add_liquidus_temperature(1234.5);
+  i64* bits = host::rova3().at(r3h::kOptions);
+  setb(12, bits);
+  i64 code = -1;
+  EXPECT_EQ(getv("liquidus", code), 1234.5);
+  EXPECT_EQ(code, 0);
+  // Not one of the store's keys: the state variable.
+  EXPECT_EQ(getv("T", code), 1000.0);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(fel1.code, 0);
+  clrb(12, bits);
+}
+
+TEST_F(HostTest, StablePhasesSkipSuspendedOnesAndListEverySet) {
+  read_system(shared("cuni_nims.tdb"), "CU NI");
+  double t = 500.0, p = 101325.0, n = 1.0, x = 0.5;
+  ::cfscnd("T", &t, 1);
+  ::cfscnd("P", &p, 1);
+  ::cfscnd("N", &n, 1);
+  ::cfscnd("X(NI)", &x, 5);
+  double amount = 0.0;
+  ASSERT_EQ(::cfspst("LIQUID", "SUSPENDED", &amount, 6, 9), 0) << message();
+  ASSERT_EQ(::cfce(), 0) << message();
+  std::string names(30 * 6, ' ');
+  i64 count = -1;
+  EXPECT_EQ(::cfstbp(names.data(), &count, 30), 0) << message();
+  // Below the miscibility gap's top both sets of FCC_A1 are stable.
+  EXPECT_EQ(entries(names, count, 30), (std::vector<std::string>{"FCC_A1#1", "FCC_A1#2"}));
+}
+
+TEST_F(HostTest, PhaseStructureFitsTheHostsArrays) {
+  read_system(shared("cuni_nims.tdb"), "CU NI");
+  i64 count = 0;
+  EXPECT_EQ(::cfphnc("FCC_A1#2", &count, 8), 0) << message();
+  EXPECT_EQ(count, 3);
+  i64 sublattices = 0;
+  i64 constituents[5] = {};
+  double sites[5] = {};
+  std::string names(10 * 5, ' ');
+  EXPECT_EQ(::cfphsr("FCC_A1", &sublattices, constituents, sites, names.data(), 6, 10), 0);
+  EXPECT_EQ(sublattices, 2);
+  EXPECT_EQ(constituents[0], 2);
+  EXPECT_EQ(constituents[1], 1);
+  EXPECT_EQ(sites[0], 1.0);
+  EXPECT_EQ(entries(names, 3, 10), (std::vector<std::string>{"CU", "NI", "VA"}));
+  EXPECT_NE(::cfphnc("NOSUCH", &count, 6), 0);
+  reserr();
+
+  // Six sublattices do not fit the host's five.
+  const std::string six = write("six.tdb",
+                                " ELEMENT VA   VACUUM  0.0 0.0 0.0 !\n"
+                                " ELEMENT FE   BCC_A2  55.847 4489.0 27.28 !\n"
+                                " PHASE SIXER % 6 1 1 1 1 1 1 !\n"
+                                " CONSTITUENT SIXER :FE:FE:FE:FE:FE:FE: !\n");
+  read_system(six, "FE");
+  sublattices = -1;
+  EXPECT_EQ(::cfphsr("SIXER", &sublattices, constituents, sites, names.data(), 5, 10), 1234);
+  EXPECT_EQ(message(), "TOO MANY SUBLATTICES");
+  EXPECT_EQ(sublattices, -1);
+  reserr();
+  EXPECT_EQ(::cfphnc("SIXER", &count, 5), 1234);
+  reserr();
+}
+
+// --- Symbols and axes ----------------------------------------------------
+
+i64 ensy(const std::string& name, const std::string& kind, i64 type, i64 integer, double real,
+         const std::string& expression) {
+  return ::cfensy(name.data(), kind.data(), &type, &integer, &real, expression.data(), len(name),
+                  len(kind), len(expression));
+}
+
+TEST_F(HostTest, SymbolsAreEnteredAndDeletedByName) {
+  read_system(shared("cuni_nims.tdb"), "CU NI");
+  double t = 1000.0, p = 101325.0, n = 1.0, x = 0.5;
+  ::cfscnd("T", &t, 1);
+  ::cfscnd("P", &p, 1);
+  ::cfscnd("N", &n, 1);
+  ::cfscnd("X(NI)", &x, 5);
+  ASSERT_EQ(::cfce(), 0) << message();
+  i64 code = -1;
+  EXPECT_EQ(ensy("gml", "variable", 3, 0, 0.0, "GM(LIQUID)"), 0) << message();
+  EXPECT_EQ(getv("GML", code), getv("GM(LIQUID)", code));
+  EXPECT_EQ(ensy("half", "const", 2, 0, 0.5, " "), 0) << message();
+  EXPECT_EQ(getv("HALF", code), 0.5);
+  EXPECT_EQ(ensy("three", "Con", 1, 3, 0.0, " "), 0) << message();
+  EXPECT_EQ(getv("THREE", code), 3.0);
+
+  struct Refused {
+    const char* name;
+    const char* kind;
+    i64 code;
+  } refused[] = {{"ok", "XYZ", 1618}, {"", "VAR", 1617}, {"NINECHARS", "CON", 1617}};
+  for (const Refused& r : refused) {
+    reserr();
+    EXPECT_EQ(ensy(r.name, r.kind, 2, 0, 1.0, " "), r.code) << r.name << " " << r.kind;
+    EXPECT_EQ(routine(), "CFENSY");
+  }
+  reserr();
+
+  // The listing: constants, then variables and functions, then tables.
+  EXPECT_EQ(ensy("gmf", "FUNCTION", 3, 0, 0.0, "GM(LIQUID)*2"), 0) << message();
+  EXPECT_EQ(ensy("tab", "table", 3, 0, 0.0, "X(LIQUID,CU),X(LIQUID,NI)"), 0) << message();
+  std::string texts(80 * 8, ' ');
+  i64 kinds[8] = {};
+  i64 count = 0;
+  EXPECT_EQ(::cflsym(texts.data(), kinds, &count, 80), 0) << message();
+  const std::vector<std::string> listed = entries(texts, count, 80);
+  ASSERT_EQ(listed.size(), 5u);
+  EXPECT_EQ(listed[0], "HALF=0.5");
+  EXPECT_EQ(listed[1], "THREE=3");
+  EXPECT_EQ(listed[2], "GML=GM(LIQUID)");
+  EXPECT_EQ(listed[3].substr(0, 4), "GMF=");
+  EXPECT_EQ(listed[4], "TAB=X(LIQUID,CU),X(LIQUID,NI)");
+  EXPECT_EQ(std::vector<i64>(kinds, kinds + 5), (std::vector<i64>{1, 1, 2, 3, 4}));
+
+  host_lines().clear();
+  EXPECT_EQ(::cfdels("half", 4), 0) << message();
+  EXPECT_EQ(host_lines().rova3.back(), "DELETE-SYMBOL half");
+  EXPECT_EQ(getv("HALF", code), -1.0e-36);
+  reserr();
+  host_lines().clear();
+  EXPECT_EQ(::cfdels("half", 4), 1617);
+  EXPECT_EQ(routine(), "CFDELS");
+  EXPECT_EQ(message(), "ILLEGAL SYMBOL NAME");
+  EXPECT_TRUE(host_lines().rova3.empty());
+  reserr();
+}
+
+TEST_F(HostTest, AxesAreSetAndListedWithTheirNumbers) {
+  read_system(shared("pbsn.tdb"), "PB SN");
+  double t = 500.0, p = 101325.0, n = 1.0, x = 0.3;
+  ::cfscnd("T", &t, 1);
+  ::cfscnd("P", &p, 1);
+  ::cfscnd("N", &n, 1);
+  ::cfscnd("X(SN)", &x, 5);
+  // No axis yet.
+  std::string texts(40 * 5, ' ');
+  double minima[5] = {}, maxima[5] = {}, increments[5] = {};
+  i64 axes[5] = {};
+  i64 count = -1;
+  EXPECT_EQ(::cflax(texts.data(), minima, maxima, increments, axes, &count, 40), 0);
+  EXPECT_EQ(count, 0);
+
+  const std::string xsn = "X(SN)";
+  i64 axis = 1, type = 0;
+  double low = 0.0, high = 1.0, step = 0.01;
+  host_lines().clear();
+  EXPECT_EQ(::cfsavr(&axis, xsn.data(), &low, &high, &step, &type, len(xsn)), 0) << message();
+  EXPECT_EQ(host_lines().rova3.back(), "SET-AXIS-VARIABLE 1 X(SN) 0 1 1E-2 ;!");
+  axis = 3;
+  type = 1;
+  low = 300.0;
+  high = 650.0;
+  step = 5.0;
+  EXPECT_EQ(::cfsavr(&axis, "T", &low, &high, &step, &type, 1), 0) << message();
+  EXPECT_EQ(host_lines().rova3.back(), "SET-AXIS-VARIABLE 3 T 300 650 5* ;!");
+
+  EXPECT_EQ(::cflax(texts.data(), minima, maxima, increments, axes, &count, 40), 0);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(entries(texts, count, 40), (std::vector<std::string>{"X(SN)", "T"}));
+  EXPECT_EQ(axes[0], 1);
+  EXPECT_EQ(axes[1], 3);
+  EXPECT_EQ(maxima[0], 1.0);
+  EXPECT_EQ(increments[0], 0.01);
+  EXPECT_EQ(minima[1], 300.0);
+
+  // The variable is one item of the line: nothing else is sent.
+  reserr();
+  host_lines().clear();
+  const std::string smuggled = "T 300 650 5; SET-CONDITION T=1";
+  axis = 2;
+  EXPECT_EQ(::cfsavr(&axis, smuggled.data(), &low, &high, &step, &type, len(smuggled)), 1235);
+  EXPECT_TRUE(host_lines().rova3.empty());
+  reserr();
+}
+
 TEST(HostExports, EveryRoutineAndBothSecondNamesAreExported) {
   const char* names[] = {
       "cfvni0", "cfvnin", "cfvni3", "cfvnin3", "cfver", "cfbld", "cfdata", "cfp3c", "cfp3ct",
@@ -708,7 +1087,10 @@ TEST(HostExports, EveryRoutineAndBothSecondNamesAreExported) {
       "cfgdat", "cflise", "cflsps", "cflisp", "cfliap", "cfips", "cfipi", "cflns", "cflapl",
       "cflaph2", "cflphc", "cflapc", "cfidph", "cflssp", "cfgpst", "cfgetphaseaddition",
       "cfspst", "cfspad", "cfgns", "cfgsi", "cfliss", "cfgsst", "cfncomps", "cflisc", "cfgcst",
-      "cfscst", "cfdefc", "cfgcmp", "cfsref", "cfnconds", "cflcnd", "cfscnd", "cfdcnd"};
+      "cfscst", "cfdefc", "cfgcmp", "cfsref", "cfnconds", "cflcnd", "cfscnd", "cfdcnd", "cfcrne", "cfsleq", "cfdof",
+      "cfce", "cfceth", "cfaie", "cfadie", "cfsgti", "cfsmsz", "cfsims", "cfsgwm", "cfpsmo",
+      "cferr", "cfrese", "cfgetv", "cfensy", "cfdels", "cflax",
+      "cfsavr", "cflsym", "cfstbp", "cfphnc", "cfphsr"};
   void* library = ::dlopen("libvn.so", RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(library, nullptr);
   for (const char* name : names) EXPECT_NE(::dlsym(library, name), nullptr) << name;
