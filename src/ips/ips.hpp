@@ -6,13 +6,6 @@
 // Routines take an error flag that they set to 1 on failure and leave as
 // it was on success (callers set it to 0 first), and write their messages
 // as one line, a blank first, on the output unit (sgteio word 2).
-//
-// The look-ups (get_value, get_n_values, get_n_values_ext) and the file
-// (read_ips_data_from_file, write_ips_data_to_file) are not built yet.
-// Each of them refuses: it sets error 1000 (routine "IPS") with the message
-// "<ROUTINE> NOT IMPLEMENTED YET", its own name in upper case, silently, and
-// sets its status argument to 1, so that no caller mistakes the refusal for
-// success. Output arrays are left as they were.
 #pragma once
 
 #include <string_view>
@@ -68,10 +61,15 @@ void memory_usage(Ws rez, Ws rova3, i64 branch, double& fill, i64& slots, i64& u
 void set_global(Ws rez, Ws rova3, i64 on, i64& err);
 
 // The whole scheme to and from a file; the name is a text of 256
-// characters, blank padded.
+// characters, blank padded. Reading replaces the scheme by the file's,
+// rebuilt for the current system (which must have the saved elements and
+// phases); a positive memory allowance replaces the saved ones. A file that
+// is missing or not of this system leaves the live scheme as it was.
 void read_ips_data_from_file(Ws rez, Ws rova3, std::string_view file, double memory_allowance,
                              i64& err);
 void write_ips_data_to_file(Ws rez, Ws rova3, std::string_view file, i64& err);
+void readwrite_ips_data_fromto_file(Ws rez, Ws rova3, bool read, std::string_view file,
+                                    double memory_allowance, i64& err);
 
 // Grid spacing of a branch around a point, and removal of a branch.
 void calc_gridpoint_spacing(i64 branch, const double* point, double* spacing, i64& err);

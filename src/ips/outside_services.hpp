@@ -26,4 +26,9 @@ void dsphst(i64 phase, i64 set, i64 status, double amount, Ws rova3, Ws store, W
 // the current equilibrium from a state-variable name and a value.
 void dscond(const std::string& text, double value, Ws rova3, Ws rez);
 
+// Diffusion module (diffusion/constitution_cache.cpp): whether the element
+// (REZ index) has a fixed stoichiometry in the phase: no sublattice of its
+// first composition set with more than one constituent holds it.
+bool ielsip(i64 iel, i64 iph, Ws iwg);
+
 }  // namespace vn

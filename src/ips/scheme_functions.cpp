@@ -234,41 +234,6 @@ bool parse_part(FunctionDescription& f, std::size_t j, std::string_view text, Ws
   return true;
 }
 
-// The texts of one part's combinations: the stored quantity with its
-// phase and element written out, phases outer and elements inner.
-std::vector<std::string> part_combinations(const FunctionDescription& f, std::size_t j) {
-  const IpsRoot& root = ipsroot();
-  const std::string& q = f.function_string[j];
-  if (!f.by_phase[j] && !f.by_element[j]) return {q};
-  std::vector<std::string> phases;
-  std::vector<std::string> elements;
-  if (f.by_phase[j]) {
-    if (f.by_specific_phase[j]) {
-      phases.push_back(root.phase_names[static_cast<std::size_t>(f.specific_phase_index[j] - 1)]);
-    } else {
-      phases = root.phase_names;
-    }
-  }
-  if (f.by_element[j]) {
-    if (f.by_specific_element[j]) {
-      elements.push_back(
-          root.element_names[static_cast<std::size_t>(f.specific_element_index[j] - 1)]);
-    } else {
-      elements = root.element_names;
-    }
-  }
-  std::vector<std::string> out;
-  if (phases.empty()) {
-    for (const std::string& e : elements) out.push_back(concat({q, "(", e, ")"}));
-  } else if (elements.empty()) {
-    for (const std::string& p : phases) out.push_back(concat({q, "(", p, ")"}));
-  } else {
-    for (const std::string& p : phases) {
-      for (const std::string& e : elements) out.push_back(concat({q, "(", p, ",", e, ")"}));
-    }
-  }
-  return out;
-}
 
 std::string symbol_name(i64 number) { return concat({"HL", ips::stripped(fmt_i(number, 8))}); }
 
@@ -464,6 +429,40 @@ void get_function_indices(FunctionDescription& f, Ws rez, Ws rova3, i64& err) {
       return;
     }
   }
+}
+
+std::vector<std::string> part_combinations(const FunctionDescription& f, std::size_t j) {
+  const IpsRoot& root = ipsroot();
+  const std::string& q = f.function_string[j];
+  if (!f.by_phase[j] && !f.by_element[j]) return {q};
+  std::vector<std::string> phases;
+  std::vector<std::string> elements;
+  if (f.by_phase[j]) {
+    if (f.by_specific_phase[j]) {
+      phases.push_back(root.phase_names[static_cast<std::size_t>(f.specific_phase_index[j] - 1)]);
+    } else {
+      phases = root.phase_names;
+    }
+  }
+  if (f.by_element[j]) {
+    if (f.by_specific_element[j]) {
+      elements.push_back(
+          root.element_names[static_cast<std::size_t>(f.specific_element_index[j] - 1)]);
+    } else {
+      elements = root.element_names;
+    }
+  }
+  std::vector<std::string> out;
+  if (phases.empty()) {
+    for (const std::string& e : elements) out.push_back(concat({q, "(", e, ")"}));
+  } else if (elements.empty()) {
+    for (const std::string& p : phases) out.push_back(concat({q, "(", p, ")"}));
+  } else {
+    for (const std::string& p : phases) {
+      for (const std::string& e : elements) out.push_back(concat({q, "(", p, ",", e, ")"}));
+    }
+  }
+  return out;
 }
 
 }  // namespace vn

@@ -3,7 +3,9 @@
 // state-variable codes of the values.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "ips/scheme_records.hpp"
 #include "support/types.hpp"
@@ -27,5 +29,10 @@ bool init_differential(Ws rez, Ws rova3, ips::FunctionDescription& function);
 // The symbol index, or the state-variable code and index words, of each
 // value of the function; err = 1 on a parse failure.
 void get_function_indices(ips::FunctionDescription& function, Ws rez, Ws rova3, i64& err);
+// The state-variable texts of part j (0 or 1) of a function: the stored
+// quantity with its phase and element written out, phases outer and
+// elements inner.
+std::vector<std::string> part_combinations(const ips::FunctionDescription& function,
+                                           std::size_t j);
 
 }  // namespace vn

@@ -74,10 +74,22 @@ struct FunctionDescription {
   std::vector<i64> variable_indices;  // 5 x n_values
 };
 
-// One point of the start-value scheme; its contents belong to the
-// start-value look-up.
+// The converged state of one point of the start-value scheme, copied out
+// of ROVA-3's current equilibrium after its calculation and back before
+// the next one.
 struct StartValueRecord {
-  bool filled = false;
+  bool valid = false;
+  i64 phase_real_capacity = 0;
+  i64 phase_int_capacity = 0;
+  // Per potential record: 5, 3, its words 1 to 3; and its words 4 to 6,
+  // bit for bit.
+  std::vector<i64> component_ints;
+  std::vector<double> component_reals;
+  // Per stored phase record: 4, m + 3, phase, composition set; a final 0.
+  std::vector<i64> phase_ints;
+  // Per stored phase record: driving force, stability, amount, then its m
+  // site fractions.
+  std::vector<double> phase_reals;
 };
 
 struct RefStateRecord {

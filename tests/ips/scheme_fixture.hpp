@@ -27,6 +27,9 @@ class CuNiScheme : public InterfaceTest {
     qneweq_numbers().clear();
     qbensy_lines().clear();
     getmem_free_megabytes() = -1;
+    analytic_values() = nullptr;
+    analytic_failure() = nullptr;
+    sc_ce_points().clear();
     fresh();
   }
 
@@ -35,6 +38,9 @@ class CuNiScheme : public InterfaceTest {
     qequic_runs_lines() = false;
     qequic_lines().clear();
     getmem_free_megabytes() = -1;
+    analytic_values() = nullptr;
+    analytic_failure() = nullptr;
+    sc_ce_points().clear();
     InterfaceTest::TearDown();
   }
 

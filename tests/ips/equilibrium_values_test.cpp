@@ -1,0 +1,116 @@
+// Reading a computed point of a branch out of ROVA-3 on the Cu-Ni system
+// (elements CU, NI; phases LIQUID#1, FCC_A1#1), and the clamping of
+// non-negative values on their way out.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ips/equilibrium_values.hpp"
+#include "ips/scheme_fixture.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+
+namespace vn::testing {
+namespace {
+
+class EquilibriumValues : public CuNiScheme {
+ protected:
+  void SetUp() override {
+    CuNiScheme::SetUp();
+    ASSERT_EQ(top({"LIQUID", "FCC_A1"}), 0) << fresh();
+    number_ = branch();
+    ASSERT_EQ(number_, 1);
+    fresh();
+  }
+
+  i64 add(const std::string& text) {
+    i64 err = 0;
+    init_function(rez(), rova3(), text, number_, err);
+    return err;
+  }
+
+  // The branch's equilibrium at 1000 K (its T condition) and x(NI) = 0.4:
+  // FCC_A1 alone, so the FCC_A1 fractions are the overall composition.
+  void compute_fcc() {
+    qseleq(branch_record(number_).equilibrium, rova3());
+    for (const char* line :
+         {"SET-CONDITION N(CU)=0.6;!", "SET-CONDITION N(NI)=0.4;!", "COMP-EQ;!"}) {
+      ASSERT_TRUE(ips::send_rova3_line(line, rez(), rova3())) << line << fresh();
+    }
+    fresh();
+  }
+
+  i64 number_ = 0;
+};
+
+TEST_F(EquilibriumValues, PhaseAndElementValuesComePhaseOuterElementInner) {
+  ASSERT_EQ(add("X(*,*)"), 0) << fresh();
+  ASSERT_EQ(add("X(NI)"), 0) << fresh();
+  compute_fcc();
+  i64 err = 0;
+  get_equil_values(rez(), rova3(), number_, err);
+  ASSERT_EQ(err, 0) << fresh();
+  ips::Branch& b = branch_record(number_);
+  ASSERT_EQ(b.value_buffers.size(), 2u);
+  const std::vector<double>& x = b.value_buffers[0].values;
+  ASSERT_EQ(x.size(), 4u);
+  // LIQUID (CU, NI), then FCC_A1 (CU, NI); the unstable liquid still has
+  // a composition of its own, read as ROVA-3 gives it.
+  EXPECT_NEAR(x[0] + x[1], 1.0, 1e-9);
+  EXPECT_NEAR(x[2], 0.6, 1e-9);
+  EXPECT_NEAR(x[3], 0.4, 1e-9);
+  EXPECT_NEAR(b.value_buffers[1].values[0], 0.4, 1e-9);
+  EXPECT_EQ(fresh(), "");
+}
+
+TEST_F(EquilibriumValues, AFreeTemperatureIsReadBackAfterEachExtraction) {
+  ASSERT_EQ(add("GM(FCC_A1)"), 0) << fresh();
+  compute_fcc();
+  ips::Branch& b = branch_record(number_);
+  b.t_condition = false;
+  b.t_value = 0.0;
+  i64 err = 0;
+  get_equil_values(rez(), rova3(), number_, err);
+  ASSERT_EQ(err, 0) << fresh();
+  EXPECT_DOUBLE_EQ(b.t_value, 1000.0);
+}
+
+TEST_F(EquilibriumValues, RefusesAMissingBranchOrOneWithoutFunctions) {
+  struct Case {
+    i64 branch;
+    const char* line;
+  };
+  for (const Case& c : {Case{0, " ERROR. WRONG BRANCH NUMBER.\n"},
+                        Case{7, " ERROR. WRONG BRANCH NUMBER.\n"},
+                        Case{1, " ERROR. NO FUNCTION DEFINED\n"}}) {
+    SCOPED_TRACE(c.branch);
+    i64 err = 0;
+    get_equil_values(rez(), rova3(), c.branch, err);
+    EXPECT_EQ(err, 1);
+    EXPECT_EQ(fresh(), c.line);
+  }
+}
+
+TEST(ConvertValues, ClampsNegativeValuesOfNonNegativeFunctionsButNotTheirQuotients) {
+  ips::Branch b;
+  b.nr_of_axes = 2;
+  ips::FunctionDescription ac;
+  ac.n_values = 2;
+  ac.non_negative = true;
+  ac.with_derivatives = true;
+  ips::FunctionDescription gm;
+  gm.n_values = 1;
+  ips::FunctionDescription np;
+  np.n_values = 1;
+  np.non_negative = true;
+  b.functions = {ac, gm, np};
+  // AC: 2 values, then 2 x 2 x 2 quotients; GM: 1 value; NP: 1 value.
+  std::vector<double> v = {-1e-3, 0.5, -1, -2, -3, -4, 5, -6, 7, -8, -9, -0.25};
+  std::vector<double> expected = {0.0, 0.5, -1, -2, -3, -4, 5, -6, 7, -8, -9, 0.0};
+  convert_values(b, v.data(), nullptr, true);
+  EXPECT_EQ(v[0], -1e-3);  // the storing direction changes nothing
+  convert_values(b, v.data(), nullptr, false);
+  EXPECT_EQ(v, expected);
+}
+
+}  // namespace
+}  // namespace vn::testing
