@@ -16,6 +16,7 @@
 #include "diffusion/element_records.hpp"
 #include "diffusion/external_variables.hpp"
 #include "diffusion/fatal_stop.hpp"
+#include "diffusion/grid_integrals.hpp"
 #include "diffusion/phase_lookup.hpp"
 #include "diffusion/u_fraction_services.hpp"
 #include "diffusion/u_fraction_site_fractions.hpp"
