@@ -18,5 +18,6 @@
 #include "diffusion/fatal_stop.hpp"
 #include "diffusion/grid_integrals.hpp"
 #include "diffusion/phase_lookup.hpp"
+#include "diffusion/time_functions.hpp"
 #include "diffusion/u_fraction_services.hpp"
 #include "diffusion/u_fraction_site_fractions.hpp"
