@@ -17,6 +17,7 @@
 #include "diffusion/external_variables.hpp"
 #include "diffusion/fatal_stop.hpp"
 #include "diffusion/grid_integrals.hpp"
+#include "diffusion/listing_files.hpp"
 #include "diffusion/phase_lookup.hpp"
 #include "diffusion/time_functions.hpp"
 #include "diffusion/u_fraction_services.hpp"
