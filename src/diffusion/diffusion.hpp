@@ -11,6 +11,7 @@
 #include "diffusion/conversion_cache.hpp"
 #include "diffusion/diffusion_data_lookup.hpp"
 #include "diffusion/diffusion_records.hpp"
+#include "diffusion/diffusion_none_phases.hpp"
 #include "diffusion/diffusion_setup.hpp"
 #include "diffusion/diffusion_workspace.hpp"
 #include "diffusion/element_records.hpp"
