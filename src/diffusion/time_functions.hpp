@@ -7,6 +7,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "support/types.hpp"
 #include "support/workspace.hpp"
@@ -26,6 +27,11 @@ void drtmpt(i64& lpos, std::span<const double> vars, double& value, Ws iw);
 // "NO FUNCTION RECORD" (DRTMLL), reported; the ranges are user input, so
 // the run goes on.
 void drtmll(i64& lpos, std::span<const double> values, double& value, i64 ivar, Ws iw);
+
+// Rewrites the phase references of a matrix-function text in place, in
+// upper case: L(phase#s) becomes L<phase index>L<s>, V(phase#s) likewise
+// V<index>V<s>. An unknown phase ends it with the look-up's error set.
+void dchfun(std::string& text, Ws rez);
 
 // Temperature (default 273.15 K), pressure (default 100000 Pa) and heat
 // flux times FACTOR (default 0) at TIME. IERR := 9 when the function is

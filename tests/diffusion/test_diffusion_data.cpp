@@ -389,6 +389,23 @@ TEST_F(DiffusionData, DiffusionNonePhasesAreNamedOnceEach) {
   EXPECT_EQ(code(), 0) << message();
 }
 
+TEST_F(DiffusionData, MatrixFunctionPhaseReferences) {
+  std::string text = "l(fcc_a1#1)*v(Liquid#2)+LOG(2)    ";
+  const std::size_t length = text.size();
+  dchfun(text, w);
+  ASSERT_EQ(code(), 0) << message();
+  const std::string expected = "L" + std::to_string(ph("FCC_A1")) + "L1*V" +
+                               std::to_string(ph("LIQUID")) + "V2+LOG(2)";
+  EXPECT_EQ(std::string(trim_blanks(text)), expected);
+  EXPECT_EQ(text.size(), length);
+  // An unknown phase leaves the look-up's error and the text as it was.
+  text = "L(NOSUCH#1)";
+  dchfun(text, w);
+  EXPECT_NE(code(), 0);
+  EXPECT_EQ(text, "L(NOSUCH#1)");
+  reserr();
+}
+
 // A diffusion workspace with a main record and phase records built on the
 // retrieved system.
 class PhaseRecords : public DiffusionData {
