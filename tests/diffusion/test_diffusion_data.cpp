@@ -356,6 +356,56 @@ TEST_F(DiffusionData, ChargeBalanceWithTheVacancyEverywhereIsAnError) {
   reserr();
 }
 
+TEST_F(DiffusionData, DiffusionNonePhasesAreNamedOnceEach) {
+  fresh();
+  dmnedn(w);
+  std::string out = fresh();
+  for (const char* phase : {"LIQUID", "LIQTWO", "KSI", "SOLO", "DUO", "VAC", "ALLVA"}) {
+    const std::string line = std::string(" *** ENTERING ") + phase + " AS A DIFFUSION NONE PHASE";
+    const auto at = out.find(line + "\n");
+    EXPECT_NE(at, std::string::npos) << phase << "\n" << out;
+    EXPECT_EQ(out.find(line, at + 1), std::string::npos) << phase;
+  }
+  EXPECT_FALSE(has(out, "FCC_A1")) << out;
+
+  // Two neighbouring records of one phase (as two composition sets give)
+  // write one line.
+  const i64 header = lgwvok(w);
+  i64 first = 0;
+  for (i64 l = w[header + ddr::kMobilityChain]; l > 0 && first == 0; l = w[l + 1]) {
+    if (w[l + 6] == 3 && w[l + 1] > 0 && w[w[l + 1] + 6] == 3) first = l;
+  }
+  ASSERT_GT(first, 0);
+  std::string name(24, ' ');
+  gsphb(name, w[first + 4], w);
+  const std::string kept(trim_blanks(name));
+  w[w[first + 1] + 4] = w[first + 4];
+  dmnedn(w);
+  out = fresh();
+  const std::string line = " *** ENTERING " + kept + " AS A DIFFUSION NONE PHASE";
+  const auto at = out.find(line);
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_EQ(out.find(line, at + 1), std::string::npos) << out;
+  EXPECT_EQ(code(), 0) << message();
+}
+
+TEST_F(DiffusionData, MatrixFunctionPhaseReferences) {
+  std::string text = "l(fcc_a1#1)*v(Liquid#2)+LOG(2)    ";
+  const std::size_t length = text.size();
+  dchfun(text, w);
+  ASSERT_EQ(code(), 0) << message();
+  const std::string expected = "L" + std::to_string(ph("FCC_A1")) + "L1*V" +
+                               std::to_string(ph("LIQUID")) + "V2+LOG(2)";
+  EXPECT_EQ(std::string(trim_blanks(text)), expected);
+  EXPECT_EQ(text.size(), length);
+  // An unknown phase leaves the look-up's error and the text as it was.
+  text = "L(NOSUCH#1)";
+  dchfun(text, w);
+  EXPECT_NE(code(), 0);
+  EXPECT_EQ(text, "L(NOSUCH#1)");
+  reserr();
+}
+
 // A diffusion workspace with a main record and phase records built on the
 // retrieved system.
 class PhaseRecords : public DiffusionData {
