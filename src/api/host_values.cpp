@@ -27,7 +27,7 @@ constexpr i64 kNoData = 7896;
 // (at least one), upper case.
 std::string name_line(std::string_view name) {
   std::string line(name.substr(0, std::min(name.size(), kNameLine)));
-  if (line.empty()) line = " ";
+  if (line.empty()) line.assign(1, ' ');
   const std::size_t cut = line.find(';');
   if (cut != std::string::npos) line.resize(cut);
   return std::string(trim_blanks(to_upper(line)));

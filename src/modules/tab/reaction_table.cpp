@@ -287,7 +287,7 @@ void tabulate_reaction(std::string& line, i64& pos, Ws tab, Ws database, Ws rez)
     tb.phase_at_last_row[k] = phase;
   }
 
-  const std::string stars = " " + std::string(78, '*');
+  const std::string stars = concat({" ", std::string(78, '*')});
   const std::string units =
       s.unit == 'J' ? "   (K)    (Joule/K)      (Joule)      (Joule/K)      (Joule)"
                     : "   (K)     (Cal/K)        (Cal)        (Cal/K)        (Cal)";

@@ -128,7 +128,7 @@ bool read_substance(std::string& line, i64& pos, Substance& sub, Ws database, Ws
     gsphyi(line, pos, phase, sub.y.data(), rez);
     if (error_pending()) return false;
     gsphb(s.phase, phase, rez);
-    sub.shown = "*";
+    sub.shown.assign(1, '*');
     return true;
   }
   reserr();
@@ -222,7 +222,7 @@ void write_function_line(const Output& out, Ws tab) {
   const std::string_view written = trim_blanks(text);
   wrice(out_unit(), kRightMargin, written);
   if (out.text_file()) wrice(out.unit, kRightMargin, written);
-  if (out.file() && out.plot_column > 0) unit_write_line(out.unit, "$" + std::string(written));
+  if (out.file() && out.plot_column > 0) unit_write_line(out.unit, concat({"$", written}));
 }
 
 void write_header(const Output& out, const Substance& sub, double p) {
