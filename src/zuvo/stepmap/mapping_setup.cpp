@@ -24,6 +24,7 @@
 #include "zuvo/stepmap/mapping_start_points.hpp"
 #include "zuvo/stepmap/isopleth_tracer.hpp"
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"
+#include "zuvo/stepmap/store_lines.hpp"
 #include "zuvo/stepmap/tie_line_tracer.hpp"
 
 namespace vn {
@@ -200,9 +201,14 @@ void first_call(Ws mapkod, Ws store, Ws w, Ws g) {
     return;
   }
   if (mapkod[2] == 0) {
+    forget_workspace_at_map_start();
     write_workspaces("INITIATED WORKSPACES ON FILE ", 300, mapkod, w, g);
     if (error_pending()) return;
   } else {
+    // The file's first entry is the workspace of the command that started
+    // it: the MAP keeps its own for the reload at its end.
+    keep_workspace_at_map_start(w);
+    if (error_pending()) return;
     mapkod[2] = 2;
   }
   if (qispax[1] == 2 && mapold >= 0) {

@@ -28,6 +28,10 @@ namespace {
 // caused; it only grows while the library is loaded.
 i64 largest_growth = 0;
 
+// The ROVA-3 words in use when a MAP began on a store file that a STEP (or
+// an earlier MAP) had started; empty when the MAP started the file itself.
+std::vector<i64> map_start_words;
+
 constexpr i64 kFreshEstimate = 1000;
 
 void send(i64 code, std::string_view text) {
@@ -271,7 +275,32 @@ i64 wfl(i64 size, Ws ws) {
   return last;
 }
 
+void keep_workspace_at_map_start(Ws w) {
+  map_start_words.clear();
+  i64 used = 0;
+  wrkchk(used, w[2], w);
+  if (error_pending()) return;
+  try {
+    map_start_words.assign(w.at(1), w.at(1) + used);
+  } catch (...) {
+    map_start_words.clear();
+    st2err(1002, "QMBMAP", "TOO SMALL WORKSPACE");
+  }
+}
+
+void forget_workspace_at_map_start() { std::vector<i64>().swap(map_start_words); }
+
 bool reload_workspace_from_store_file(Ws w, Ws g) {
+  if (!map_start_words.empty()) {
+    // The MAP's own start state: the words in use as they were, and the
+    // free words behind them cleared as after a read of the file.
+    const i64 used = static_cast<i64>(map_start_words.size());
+    std::copy(map_start_words.begin(), map_start_words.end(), w.at(1));
+    clear_free_words(w, used + 1, w[2]);
+    forget_workspace_at_map_start();
+    if (w[r3h::kCurrent] != 0) qtpini(w[r3h::kCurrent], w, g);
+    return !error_pending();
+  }
   const i64 unit = istfil[2];
   const std::string name(trim_blanks(sstfil.current));
   fsopen(unit, name, istfil[3]);

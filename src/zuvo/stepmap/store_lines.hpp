@@ -36,7 +36,15 @@ i64 wfl(i64 size, Ws ws);
 // Reads the ROVA-3 workspace that a STEP or MAP wrote as the first entry
 // of its store file back into w, through a copy that is checked first: a
 // damaged entry gives 1643 "WRONG TYPE OF FILE" (routine "FSREAD") and
-// leaves w as it was. True also when the file holds no such entry.
+// leaves w as it was. True also when the file holds no such entry. A MAP
+// that appends to a store file an earlier command started gets back the
+// workspace it began with (kept by keep_workspace_at_map_start) instead,
+// since the file's first entry holds that earlier command's workspace.
 bool reload_workspace_from_store_file(Ws w, Ws g);
+// A MAP on a store file that it does not start itself keeps the words in
+// use of its ROVA-3 workspace for the reload at its end; a MAP that starts
+// the file forgets any such copy, so the file's first entry serves.
+void keep_workspace_at_map_start(Ws w);
+void forget_workspace_at_map_start();
 
 }  // namespace vn

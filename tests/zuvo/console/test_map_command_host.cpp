@@ -149,6 +149,38 @@ TEST_F(MapHost, OldMapModeLeavesTheTypedConditions) {
   EXPECT_TRUE(has(second, "CPU time for mapping")) << second;
 }
 
+// A MAP after a STEP appends to the store file the STEP started, whose
+// first entry is the STEP's workspace: at its end the session is as the
+// MAP began (both axes, the typed conditions), not as the STEP began, and
+// a second MAP traces again.
+TEST_F(MapHost, MapAfterStepKeepsItsOwnAxesAndConditions) {
+  const std::string input = std::string("GOTO_MODULE TDB\nSWITCH_DATABASE USER ") + VN_SHARED_TDB_DIR +
+                            "/pbsn.tdb\n"
+                            "DEFINE_ELEMENTS PB SN\n"
+                            "GET_DATA\n"
+                            "GOTO_MODULE ROVA3\n"
+                            "SET_CONDITION T=500 P=101325 N=1 X(SN)=0.3\n"
+                            "SET_AXIS_VARIABLE 1 T 300 650 5\n"
+                            "STEP_WITH_OPTIONS NORMAL\n"
+                            "SET_AXIS_VARIABLE 1 X(SN) 0 1 0.01\n"
+                            "SET_AXIS_VARIABLE 2 T 300 650 5\n"
+                            "MAP\nLIST_AXIS_VARIABLE\nLIST_CONDITIONS\nMAP\nEXIT\n";
+  const RunResult run = vn(input);
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  const std::size_t first = out.find("CPU time for mapping");
+  ASSERT_NE(first, std::string::npos) << out;
+  const std::string after = out.substr(first);
+  EXPECT_TRUE(has(after, "Axis No 1: X(SN)=0.3")) << after;
+  EXPECT_TRUE(has(after, "Axis No 2: T=500")) << after;
+  EXPECT_TRUE(has(after, "T=500, P=101325, N=1")) << after;
+  EXPECT_TRUE(has(after, ", X(SN)=0.3\n")) << after;
+  const std::size_t second = after.find(" Version S mapping is selected");
+  ASSERT_NE(second, std::string::npos) << after;
+  EXPECT_TRUE(has(after.substr(second), " Phase region boundary")) << after;
+  EXPECT_FALSE(has(after, "TWO AXIS MUST BE DEFIND")) << after;
+}
+
 // Each MAP starts with an empty node list: a classic map after a tie-line
 // map meets its nodes exactly as a classic map alone does.
 TEST_F(MapHost, ClassicMapAfterTieLineMapStartsWithoutNodes) {
