@@ -94,6 +94,15 @@ TEST_F(PbSnState, CaptureAndRestoreGiveTheCapturedEquilibrium) {
   EXPECT_EQ(value("T"), 500.0);
   ASSERT_EQ(compute(), 0) << message();
   EXPECT_NEAR(value("GM"), -31559.968, 0.1);
+  // The conditions are those captured.
+  std::unique_ptr<t_scheil_state> again;
+  scheil_get_rova3_state(again, z, w);
+  std::vector<std::string> restored;
+  for (const t_scheil_condition* c = again->conditions.get(); c != nullptr; c = c->next.get()) {
+    restored.push_back(c->condition_text.substr(0, static_cast<std::size_t>(c->length)));
+  }
+  scheil_state_t::deallocate_scheil_state_record(again);
+  EXPECT_EQ(restored, texts);
 }
 
 // One table of what a restore does with records and conditions that
