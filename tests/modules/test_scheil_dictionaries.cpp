@@ -38,7 +38,7 @@ TEST(KeyedDictionary, KeysBucketsAndValues) {
   EXPECT_TRUE(dict_has_key(t, "T      "));
   dict_add_key(t, "T   ", 2.0);  // the same key: replaced
   EXPECT_EQ(dict_get_key(t, "T", 0.0), 2.0);
-  EXPECT_EQ(dict_get_key(t, "LIQUIDUS", 0.0), 0.0);
+  EXPECT_EQ(dict_get_key(t, "LIQUIDUS", scheil_temperature_dictionary::dict_null), 0.0);
   dict_delete_key(t, "ABSENT");
   EXPECT_TRUE(dict_has_key(t, "T"));
 
@@ -69,8 +69,8 @@ TEST(KeyedDictionary, KeysBucketsAndValues) {
   DictionaryHandle<std::vector<double>> a;
   dict_create(a, "NS", std::vector<double>(10, 1.0));
   dict_add_key(a, "NS", std::vector<double>(12, 2.0));
-  EXPECT_EQ(dict_get_key(a, "NS", {}).size(), 12u);
-  EXPECT_TRUE(dict_get_key(a, "MISSING", {}).empty());
+  EXPECT_EQ(dict_get_key(a, "NS", scheil_average_data_dictionary::dict_null).size(), 12u);
+  EXPECT_TRUE(dict_get_key(a, "MISSING", scheil_average_data_dictionary::dict_null).empty());
   dict_destroy(a);
 }
 

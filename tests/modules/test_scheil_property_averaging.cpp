@@ -273,6 +273,8 @@ TEST_F(ScheilAveraging, ThresholdsAndMissingVolume) {
   EXPECT_EQ(series("THR"), std::vector<double>(3, 0.0));
   EXPECT_EQ(series("DS"), std::vector<double>(3, kMarker));
   EXPECT_EQ(series("NHV"), std::vector<double>(3, 100.0));  // no solid share
+  EXPECT_EQ(series("BT"), std::vector<double>(3, kMarker));
+  EXPECT_EQ(series("THC00201"), std::vector<double>(3, kMarker));
   for (const std::string key : {"NVA", "DS", "BT", "THC00201", "THD", "CP"}) {
     for (double x : series(key)) EXPECT_TRUE(std::isfinite(x)) << key;
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/unit_capture.hpp"
 #include "modules/scheil/scheil.hpp"
 #include "zuvo/equilibrium_fixture.hpp"
 
@@ -93,6 +94,15 @@ TEST_F(PbSnState, CaptureAndRestoreGiveTheCapturedEquilibrium) {
   EXPECT_EQ(value("T"), 500.0);
   ASSERT_EQ(compute(), 0) << message();
   EXPECT_NEAR(value("GM"), -31559.968, 0.1);
+  // The conditions are those captured.
+  std::unique_ptr<t_scheil_state> again;
+  scheil_get_rova3_state(again, z, w);
+  std::vector<std::string> restored;
+  for (const t_scheil_condition* c = again->conditions.get(); c != nullptr; c = c->next.get()) {
+    restored.push_back(c->condition_text.substr(0, static_cast<std::size_t>(c->length)));
+  }
+  scheil_state_t::deallocate_scheil_state_record(again);
+  EXPECT_EQ(restored, texts);
 }
 
 // One table of what a restore does with records and conditions that
@@ -266,6 +276,27 @@ TEST_F(PbSnState, PrimaryCandidatesAndTheTrappingState) {
   EXPECT_EQ(trap::systemp, 777.0);
 }
 
+// Cu-Ni of the shared database: FCC_A1 (CU,NI)(VA) has the elements with
+// the vacancy, LIQUID (CU,NI) those without it. The electron that the file
+// defines as an element with the vacancy is never counted.
+class CuNiCandidates : public EquilibriumTest {};
+
+TEST_F(CuNiCandidates, TheElectronIsNoElementOfTheTest) {
+  load(shared_tdb("cuni_nims.tdb"), "CU NI");
+  struct Case {
+    const char* phase;
+    bool novac;
+    bool expected;
+  };
+  const Case cases[] = {{"FCC_A1", false, true}, {"FCC_A1", true, true},
+                        {"LIQUID", false, false}, {"LIQUID", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.phase) + (c.novac ? " novac" : ""));
+    EXPECT_EQ(trap::primary_candidate_has_all_elements(phase_index(c.phase), 1, c.novac, w),
+              c.expected);
+  }
+  EXPECT_EQ(code(), 0) << message();
+}
 
 // A liquid and a gas, both ideal with constant end-member energies: the
 // gas's composition, molar mass, evaporation enthalpy and driving force
@@ -326,6 +357,52 @@ TEST_F(LiquidAndGas, EvaporationQuantitiesByHand) {
   EXPECT_NEAR(enthalpy, x[0] * (20000.0 - 1000.0) + x[1] * (25000.0 - 3000.0), 1e-3);
   EXPECT_NEAR(force, rt * std::log(ea + eb), 0.1);
   EXPECT_NEAR(mass / (10.0 * x[0] + 20.0 * x[1]), 1.0, 1e-9);
+}
+
+// A gas whose enthalpy cannot be evaluated at 1000 K (its end member
+// holds 1/(T - 1000)), though its constitution, mass and driving force are
+// read from the state computed at 1001 K; suspended, it takes no part in
+// the partial enthalpies of the liquid-only system, which are those of the
+// pure liquids (1000 and 3000 J/mol, ideal mixing). The evaporation
+// enthalpy is then -sum x_i h_i, the failure is written once and no error
+// is left.
+class FailingGasEnthalpy : public EquilibriumTest {};
+
+TEST_F(FailingGasEnthalpy, EnthalpyWithoutTheGasTerm) {
+  load(binary_tdb(" FUNCTION ZZ 298.15 T-1000; 6000 N !\n"
+                  " PHASE LIQUID:L % 1 1 !\n CONSTITUENT LIQUID:L :A,B : !\n"
+                  " PHASE GAS:G % 1 1 !\n CONSTITUENT GAS:G :A,B : !\n"
+                  " PARAMETER G(LIQUID,A;0) 298.15 1000; 6000 N !\n"
+                  " PARAMETER G(LIQUID,B;0) 298.15 3000; 6000 N !\n"
+                  " PARAMETER G(GAS,A;0) 298.15 20000+ZZ**(-1); 6000 N !\n"
+                  " PARAMETER G(GAS,B;0) 298.15 25000; 6000 N !\n"),
+       "A B");
+  conditions(1001, 1e5, 0);
+  condition("N(A)", 0.7);
+  condition("N(B)", 0.3);
+  start("LIQUID", 1, 1.0, {0.7, 0.3});
+  start("GAS", 0, 0.0, {0.5, 0.5});
+  ASSERT_EQ(compute(), 0) << message();
+  condition("T", 1000);
+  z[record("GAS") + zpw::kStatus] = -3;
+  scheil_gas::gas_in_system = true;
+  scheil_gas::set_gas_phase_index(phase_index("GAS"));
+  std::vector<double> x;
+  double mass = 0.0;
+  double enthalpy = 0.0;
+  double force = 0.0;
+  UnitCapture errors(sgteio[3]);
+  scheil_gas::scheil_heat_of_evaporation_and_driving_force(2, {"A", "B"}, 1000.0, x, mass,
+                                                           enthalpy, force, z, w);
+  scheil_gas::gas_in_system = false;
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(errors.text(),
+            " *** ERROR  1299 IN GZEFUN: SYMBOL IS ZERO WHEN RAIZING IT TO NEGATIVE POWER\n");
+  ASSERT_EQ(x.size(), 2u);
+  EXPECT_NEAR(x[0] + x[1], 1.0, 1e-9);
+  EXPECT_GT(x[0], 0.5);
+  EXPECT_NEAR(enthalpy, -(x[0] * 1000.0 + x[1] * 3000.0), 1e-6);
+  EXPECT_NEAR(mass, 10.0 * x[0] + 20.0 * x[1], 1e-9);
 }
 
 }  // namespace

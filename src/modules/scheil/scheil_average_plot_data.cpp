@@ -33,7 +33,7 @@ void build_scheil_element_code_string(i64 element, std::string& code) {
 
 namespace scheil_average_plot_data {
 
-DictionaryHandle<std::vector<double>> dict;
+DictionaryHandle<scheil_average_data_dictionary::scheil_average_data_module> dict;
 std::vector<std::string> dictionary_keys;
 
 namespace {

@@ -23,6 +23,13 @@ namespace vn {
 void build_scheil_phase_code_string(i64 phase, i64 set, std::string& code);
 void build_scheil_element_code_string(i64 element, std::string& code);
 
+// The averaged-data instance of the keyed dictionary: an array of reals a
+// key; an absent key gives the empty array.
+namespace scheil_average_data_dictionary {
+using scheil_average_data_module = std::vector<double>;
+inline const scheil_average_data_module dict_null{};
+}  // namespace scheil_average_data_dictionary
+
 namespace scheil_average_plot_data {
 
 // The value of a missing or unreadable point.
@@ -32,7 +39,7 @@ inline constexpr double kNoPhaseValue = -1e-36;
 
 // Key to series; none until a run's averaging or a read of a workspace that
 // holds the block.
-extern DictionaryHandle<std::vector<double>> dict;
+extern DictionaryHandle<scheil_average_data_dictionary::scheil_average_data_module> dict;
 // All keys in their fixed order, 20 characters each.
 extern std::vector<std::string> dictionary_keys;
 

@@ -136,7 +136,13 @@ void scheil_get_rova3_state(std::unique_ptr<t_scheil_state>& slot, Ws w, Ws g) {
       }
     }
     p.stable = p.amount > 0.0;
-    if (error_pending()) return;
+    // A failing look-up of the phase's name or values ends the capture as
+    // a failing component name does: reported, and left pending.
+    if (error_pending()) {
+      i64 code = 0;
+      sg1err(code);
+      return;
+    }
   }
 
   t_scheil_condition* last_condition = nullptr;

@@ -89,15 +89,26 @@ constexpr std::size_t kMaxSpecies = 200;
 constexpr std::size_t kMaxSublattices = 10;
 constexpr double kPresentAmount = 1e-12;
 
-// The elements of the system with the vacancy, when it is entered as an
-// element, and without it.
-i64 elements_with_vacancy(Ws g) {
+// The elements of the system, counted as the primary-phase test means
+// them: the vacancy counted or not, the electron never. They are walked in
+// REZ (suspended ones left out) rather than taken from its element count,
+// which does not say whether the vacancy and the electron are in it.
+i64 system_elements(bool with_vacancy, Ws g) {
   const KeepPendingError keep;
-  std::string name(2, ' ');
-  gselb(name, 0, g);
-  const bool vacancy = !error_pending() && trim_blanks(name) == "VA";
-  reserr();
-  return nelnova(g) + (vacancy ? 1 : 0);
+  std::vector<std::string> names;
+  i64 e = 0;
+  for (ffel(e, g); e != kMissingInt; fnel(e, g)) {
+    std::string name(2, ' ');
+    gselb(name, e, g);
+    if (error_pending()) {
+      reserr();
+      continue;
+    }
+    const std::string shown(trim_blanks(name));
+    if (shown.empty() || shown == "/-" || (!with_vacancy && shown == "VA")) continue;
+    if (std::find(names.begin(), names.end(), shown) == names.end()) names.push_back(shown);
+  }
+  return static_cast<i64>(names.size());
 }
 
 }  // namespace
@@ -130,8 +141,8 @@ bool primary_candidate_has_all_elements(i64 phase, i64 set, bool novac, Ws g) {
     std::sort(distinct.begin(), distinct.end());
     count = std::unique(distinct.begin(), distinct.end()) - distinct.begin();
   }
-  if (count == elements_with_vacancy(g)) return true;
-  return novac && count == nelnova(g);
+  if (count == system_elements(true, g)) return true;
+  return novac && count == system_elements(false, g);
 }
 
 void set_solute_trapping_liquid_cs() {

@@ -255,8 +255,8 @@ TEST_F(SaveFile, TheReadRestoresASessionFromAFileNamedExactlyAsTyped) {
   EXPECT_EQ(equilibria(), (std::vector<i64>{1, 2}));
 }
 
-// The Scheil results a workspace carries (final phases, special
-// temperatures) come back with READ_WORKSPACES.
+// The Scheil results a workspace carries (averaged data, final phases,
+// special temperatures) come back with READ_WORKSPACES.
 TEST_F(SaveFile, TheReadRestoresTheScheilResultsOfTheWorkspace) {
   console("BACK\n");
   const std::vector<i64> phases{2, 1};
@@ -266,6 +266,16 @@ TEST_F(SaveFile, TheReadRestoresTheScheilResultsOfTheWorkspace) {
   scheil_temperatures::add_liquidus_temperature(1723.15);
   scheil_temperatures::add_solidus_temperature(1500.0);
   scheil_temperatures::write_scheil_temperatures_to_zuvo_workspace(z);
+  namespace avg = scheil_average_plot_data;
+  dict_destroy(avg::dict);
+  avg::set_number_of_scheil_avg_variables(0, 0);
+  // Three evaluated points in two regions: four data points.
+  avg::set_number_of_scheil_data_points(4);
+  avg::create_dictionary_key_list(0, {}, {}, 0);
+  avg::create_scheil_dict_and_add_1st("T", {600.0, 590.0, 580.0}, {1, 1, 2});
+  avg::add_variable_to_scheil_dictionary("CP", {30.0, 31.0, 32.0}, 0, {}, {}, {1, 1, 2},
+                                         nullptr);
+  avg::write_scheil_data_to_zuvo_workspace(z);
   ASSERT_EQ(code(), 0) << message();
   console("SAVE_WORKSPACES " + (dir_ / "scheil").string() + "\nBACK\n");
   ASSERT_EQ(code(), 0) << message() << out_;
@@ -273,8 +283,18 @@ TEST_F(SaveFile, TheReadRestoresTheScheilResultsOfTheWorkspace) {
   const std::vector<i64> other{3};
   scheil_final_phases::set_final_stable_phases(1, other.data(), other.data());
   dict_destroy(scheil_temperatures::dict);
+  dict_destroy(avg::dict);
+  avg::set_number_of_scheil_data_points(0);
   console("READ_WORKSPACES " + (dir_ / "scheil").string() + "\nBACK\n");
   EXPECT_EQ(code(), 0) << message() << out_;
+  EXPECT_EQ(avg::get_number_of_scheil_data_points(), 4);
+  std::vector<double> series;
+  avg::get_scheil_average_data_for_key(series, "CP");
+  EXPECT_EQ(series, (std::vector<double>{30.0, 31.0, 31.0, 32.0}));
+  avg::get_scheil_average_data_for_key(series, "T");
+  EXPECT_EQ(series, (std::vector<double>{600.0, 590.0, 590.0, 580.0}));
+  dict_destroy(avg::dict);
+  avg::set_number_of_scheil_data_points(0);
   EXPECT_EQ(scheil_final_phases::get_final_stable_phases(), phases);
   EXPECT_EQ(scheil_final_phases::get_final_composition_sets(), sets);
   EXPECT_EQ(scheil_temperatures::get_scheil_temperature("LIQUIDUS"), 1723.15);
