@@ -125,6 +125,21 @@ TEST_F(CurveBlocks, InvariantCornersGoRoundTheOutline) {
   psortl(x, y, 4);
   EXPECT_EQ((std::vector<double>{x[0], x[1], x[2], x[3]}), (std::vector<double>{0, 1, 1, 0}));
   EXPECT_EQ((std::vector<double>{y[0], y[1], y[2], y[3]}), (std::vector<double>{0, -1, 1, 1}));
+
+  // Drawn, the four stored corners are one closed polygon in that order
+  // (world y from -2 to 2 over the frame, so that y = -1 lies inside it).
+  pltcom.y0 = -2.0;
+  pltcom.y_range = 4.0;
+  const auto corner = [](i64 operation, double x, double y) { return at(operation, x, (y + 2.0) / 4.0); };
+  const i64 xa = post()[psth::kXAxis], ya = post()[psth::kYAxis];
+  post()[xa + paw::kColumns] = 1;
+  post()[ya + paw::kColumns] = 1;
+  const double xs[4] = {0, 1, 1, 0}, ys[4] = {0, 1, -1, 1};
+  std::string xn(256, ' '), yn(256, ' ');
+  NearestLines nearest;
+  lp3pie(6, 1, 0, psth::kXColumnText, psth::kYColumnText, xn, yn, 4, xs, 1, ys, 1, false, post(), rova3(),
+         rez(), 0, 0, nearest);
+  expect_calls(pen(), {corner(3, 0, 0), corner(4, 1, -1), corner(4, 1, 1), corner(4, 0, 1), corner(4, 0, 0)});
 }
 
 TEST_F(CurveBlocks, InvariantPolygonKeepsARepeatedCornerOnceAndCloses) {
