@@ -102,6 +102,20 @@ TEST_F(CurveBlocks, TieLinesAtEveryNthPointLeaveTheEndsOut) {
     // The header and both colour lines come whatever qualifies.
     EXPECT_EQ(text.rfind("$ TIELINES  \nCOLOR   3\n", 0), 0U) << text;
     EXPECT_NE(text.find("COLOR   1\n"), std::string::npos) << text;
+
+    // Drawn (world x / 20 in the unit frame): a move to the first end and a
+    // draw to the second for each tie-line.
+    double xd[20], yd[20];
+    for (int k = 0; k < 20; ++k) xd[k] = x[k] / 20.0, yd[k] = y[k] / 20.0;
+    post_recorder.calls.clear();
+    ptiepl(6, 1, c.interval, c.n, xd, 2, 1, 2, yd, 2, 1, 2, visible, false, false, false, post(), 0, 0, 0,
+           nearest, rova3(), rez());
+    std::vector<PenCall> want;
+    for (int j : c.points) {
+      want.push_back(at(3, j / 20.0, j / 20.0));
+      want.push_back(at(4, (j + 0.5) / 20.0, j / 20.0));
+    }
+    expect_calls(pen(), want);
   }
 }
 
