@@ -1,5 +1,5 @@
 // The DIRI diagram of a stored MAP: Cu-Ni of cuni_nims.tdb mapped once
-// (X(NI) 0..1 step 0.01, T 500..2000 step 10, about 2,000 stored points,
+// (X(NI) 0..1 step 0.0005, T 500..2000 step 10, about 2,000 stored points,
 // the store file on), the diagram axes MOLE_FRACTION NI and T.
 //   BM_PlotDiagramCurvesKept: PLOT_DIAGRAM to a PostScript file with the
 //     curves already extracted (the second PLOT_DIAGRAM of a session).
@@ -39,7 +39,7 @@ class MappedCuNi {
     if (!vn_bench::read_public_system("cuni_nims.tdb", "CU NI", vn::kRezWords, g_, vn::kRova3Words, w_))
       return;
     vn_bench::suspend_electron(w_);
-    vn_bench::set_axis(1, vn_bench::set_condition("X(NI)", 0.3, w_, g_), 0.3, 0.0, 1.0, 0.01, w_);
+    vn_bench::set_axis(1, vn_bench::set_condition("X(NI)", 0.3, w_, g_), 0.3, 0.0, 1.0, 0.0005, w_);
     vn_bench::set_axis(2, vn_bench::set_condition("T", 1500.0, w_, g_), 1500.0, 500.0, 2000.0, 10.0, w_);
     vn_bench::set_condition("P", 101325.0, w_, g_);
     vn_bench::set_condition("N", 1.0, w_, g_);

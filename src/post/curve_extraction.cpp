@@ -51,6 +51,18 @@ i64 axis_conditions(Ws rova3, i64* conditions) {
   return count;
 }
 
+void release_label_chain(Ws post) {
+  const i64 size = post[psth::kSize];
+  for (i64 r = post[psth::kLabelChain], k = 0; r > 0 && r + 3 < size && k < size; ++k) {
+    const i64 next = post[r];
+    const i64 words = post[r + 3] / 4 + 5;
+    if (words >= 2 && r + words <= size) wrels(r, words, post);
+    reserr();
+    r = next;
+  }
+  post[psth::kLabelChain] = 0;
+}
+
 // The column-count records of the post workspace: n + 1 words each.
 struct CountRecords {
   i64 sizes[3] = {0, 0, 0};
@@ -174,6 +186,7 @@ struct Walk {
   i64 line_counter = 0;
   i64 label_counter = 0;
   i64 work = 0;
+  i64 line_mark = 0;  // the mark (from 1) that the probe of this line sets; 0 none
   bool stop = false;  // the extraction ends (error pending)
 
   Walk(ExtractionCall& c, CurveExtractionState& s) : call(c), st(s) {}
@@ -189,6 +202,12 @@ struct Walk {
     const i64 at = post[header];
     if (at <= 0 || k < 1 || k > post[at]) return 0;
     return post[at + k];
+  }
+  // Block k is drawn dashed when the mark of its line says so.
+  bool dashed(i64 k) const {
+    if (k < 1 || k > psth::kMostBlocks) return false;
+    const i64 m = st.block_marks[k - 1];
+    return m >= 1 && m <= CurveExtractionState::kMarks && st.line_marks[m - 1] == -1;
   }
   i64 points_of(i64 k) const {
     if (block_table <= 0 || k < 1 || k > psth::kMostBlocks) return 0;
@@ -233,10 +252,8 @@ void Walk::probe(i64 axis) {
   if (call.work_texts[0] != nullptr) copy_to_width(*call.work_texts[0], concat({"DGM(", trim_blanks(text), ")"}));
   if (axis == xa) storr(xa + paw::kPhaseDgm, post, value);
   if (mode == -3) return;
-  if (ip3iso(rova3) == 0 || qispax[1] == 1) {
-    const i64 mark = std::max<i64>(st.open_marks, 1);
-    st.line_marks[mark - 1] = value < -1e-12 ? -1 : 0;
-  }
+  if ((ip3iso(rova3) == 0 || qispax[1] == 1) && line_mark > 0)
+    st.line_marks[line_mark - 1] = value < -1e-12 ? -1 : 0;
 }
 
 bool Walk::point_values(i64 point, i64 naxl, i64& xcols, i64& ycols, i64& zcols,
@@ -470,7 +487,7 @@ void Walk::output_block(i64 k, i64 line) {
     gscolr(raw < 0 ? zfarg[2] : zfarg[4], status);
     if (label_option < 5) gscolr(zfarg[4], status);
   }
-  const bool dashed = k <= CurveExtractionState::kMarks && st.line_marks[k - 1] == -1;
+  const bool dashed = this->dashed(k);
   const i64 iso = ip3iso(rova3);
   if (rword(store, line, region::kInvariant) == -1 && (iso == 0 || iso == 1)) {
     if (mode == 3) return;
@@ -505,8 +522,25 @@ void Walk::walk_line(i64 line) {
   st.axes = std::max<i64>(naxl, 0);
   ++line_counter;
   bool flagged = false;
+  // The mark this line's driving-force probe sets: in mode 0 the one it
+  // opens (none beyond the 2,000th line, whose marks are not kept), without
+  // an axis list the last one opened; in the other modes the mark of the
+  // block the line gives.
+  if (mode == 0) {
+    line_mark = st.open_marks < CurveExtractionState::kMarks ? std::max<i64>(st.open_marks, 1) : 0;
+  } else {
+    const i64 k = blocks + 1;
+    line_mark = k <= psth::kMostBlocks ? st.block_marks[k - 1] : 0;
+  }
   if (naxl >= 0) {
-    if (mode == 0 && st.open_marks < CurveExtractionState::kMarks) st.line_marks[st.open_marks++] = 0;
+    if (mode == 0) {
+      if (st.open_marks < CurveExtractionState::kMarks) {
+        st.line_marks[st.open_marks++] = 0;
+        line_mark = st.open_marks;
+      } else {
+        line_mark = 0;
+      }
+    }
     if (conditions[2] != 0) {
       const i64 first = rword(store, line, region::kFirstPoint);
       const i64 last = rword(store, line, region::kLastPoint);
@@ -607,6 +641,7 @@ void Walk::walk_line(i64 line) {
   // The point count of the block from the values its line left.
   const i64 n = xcols > 0 ? (xnext - 1 - xoff) / xcols : points;
   post[block_table + blocks - 1] = flagged ? -n : n;
+  if (mode == 0) st.block_marks[blocks - 1] = line_mark;
   const bool invariant = rword(store, line, region::kInvariant) == -1;
   post[xr + blocks] = invariant ? -xcols : xcols;
   post[yr + blocks] = invariant ? -ycols : ycols;
@@ -651,8 +686,7 @@ void Walk::draw_from_arrays() {
     offx += n * xcols;
     offy += n * ycols;
     offz += n * zcols;
-    const bool dashed = k <= CurveExtractionState::kMarks && st.line_marks[k - 1] == -1;
-    gsltyp(dashed && metltyp[1] == 0 ? 3 : 1);
+    gsltyp(dashed(k) && metltyp[1] == 0 ? 3 : 1);
     gscolr(raw >= 0 ? zfarg[4] : zfarg[2], status);
     if (xc < 0 && yc < 0 && iso != 2) {
       invariant_blocks.push_back(k);
@@ -751,11 +785,11 @@ i64 scheil_last_symbol(Ws rova3, Ws post, i64 xa, i64 ya, i64 za, bool z_defined
   const i64 xcode = std::abs(post[xa + paw::kVariableCode]);
   const i64 ycode = std::abs(post[ya + paw::kVariableCode]);
   if (xcode <= n && ycode <= n) return 0;
+  const i64 zcode = z_defined ? std::abs(post[za + paw::kVariableCode]) : 0;
+  const auto named = [n](i64 s, i64 code) { return code > n && s == code; };
   i64 chosen = 0;
-  for (i64 s = rova3[r3h::kSymbols]; s > 0; s = rova3[s]) {
-    if (s == xcode || s == ycode || (z_defined && s == std::abs(post[za + paw::kVariableCode])))
-      chosen = s;
-  }
+  for (i64 s = rova3[r3h::kSymbols]; s > 0; s = rova3[s])
+    if (named(s, xcode) || named(s, ycode) || named(s, zcode)) chosen = s;
   return chosen;
 }
 
@@ -796,8 +830,9 @@ void extract(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, doubl
   qcvarb[1] = -1;
   qaxnum(rova3, rez);
   reserr();
-  // The label records of the last extraction go.
-  post[psth::kLabelChain] = 0;
+  // The label records of the last extraction go: each is (word 3)/4 + 5
+  // words long, linked through word 0.
+  release_label_chain(post);
   const i64 p = post[psth::kPlotRecord];
   walk.xa = post[psth::kXAxis];
   walk.ya = post[psth::kYAxis];
@@ -826,6 +861,7 @@ void extract(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, doubl
     pstlab[2] = 0;
     if (mode == 0) {
       std::fill(std::begin(st.line_marks), std::end(st.line_marks), 0);
+      std::fill(std::begin(st.block_marks), std::end(st.block_marks), 0);
       st.open_marks = 0;
     }
   }

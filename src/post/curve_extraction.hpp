@@ -32,6 +32,9 @@ struct CurveExtractionState {
   static constexpr i64 kMarks = 2000;
   i64 line_marks[kMarks] = {};  // per stored line of the walk: 0 solid, -1 dashed
   i64 open_marks = 0;
+  // Per block: the number (from 1) of the mark of the line it came from;
+  // 0 for a line beyond the marks, which is drawn solid.
+  i64 block_marks[psth::kMostBlocks] = {};
   double x_min = 0.0, x_max = 0.0, y_min = 0.0, y_max = 0.0, z_min = 0.0, z_max = 0.0;
   i64 previous_x_column = 0, previous_y_column = 0;
   i64 axes = 0;  // axes of the current calculation that carry a condition

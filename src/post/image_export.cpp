@@ -223,7 +223,10 @@ void front_end_dump(std::string& line, i64& pos, Ws post, Ws rova3, Ws rez, Ws s
 
 void front_end_plot(Ws post, Ws rova3, Ws rez, Ws store) {
   if (unit_is_open(istfil[2])) unit_close(istfil[2]);
+  // Whether a save file is open stays as it was.
+  const i64 kept_save_flag = havsav.flag;
   fsopen(istfil[2], trim_blanks(sstfil.current), istfil[3]);
+  havsav.flag = kept_save_flag;
   reserr();
   if (store && store[storeh::kFirstRegion] > 0) {
     const i64 first = rword(store, store[storeh::kFirstRegion], region::kFirstPoint);

@@ -34,6 +34,13 @@ std::string text_at(Ws post, i64 word, i64 chars = kPostTextChars) {
 
 void set_layer(Ws post, i64 layer) { post[psth::kCurrentLayer] = layer; }
 
+// A line handed to the device's output as it stands, ended by a NUL.
+void pass_through(std::string_view line) {
+  std::string text(line);
+  text.push_back('\0');
+  gspatt(text);
+}
+
 void select_colour(i64 colour) {
   i64 status = 0;
   gscolr(colour, status);
@@ -116,8 +123,10 @@ void draw_labels(Ws post) {
       gsfont(kept, status);
     }
   }
+  // Back to the frame, then to the whole device when the frame was the
+  // clip window before the labels (the page texts lie outside it).
   zsqclp(false);
-  if (!frame_clip) zsqclp(true);
+  if (frame_clip) zsqclp(true);
 }
 
 // Layer 1: logo, corner texts, header line, database and conditions.
@@ -315,12 +324,12 @@ void lplot(i64 kind, Ws post, i64 capacity, double* x, double* y, double* z, Ws 
   const bool postscript = postps[1] == 1;
 
   set_layer(post, 0);
-  if (postscript) gspatt(std::string_view("% * * *   START OF AXIS PLOTS   * * *\0", 38));
+  if (postscript) pass_through("% * * *   START OF AXIS PLOTS   * * *");
   if (islayerchecked(0)) {
     i64 option = 0;
     lpaxis(xmin, xmax, ymin, ymax, option, post);
   }
-  if (postscript) gspatt(std::string_view("% * * *   END OF AXIS PLOTS   * * *\0", 36));
+  if (postscript) pass_through("% * * *   END OF AXIS PLOTS   * * *");
   zsqclp(false);
 
   set_layer(post, 2);
@@ -339,20 +348,42 @@ void lplot(i64 kind, Ws post, i64 capacity, double* x, double* y, double* z, Ws 
   if (!curves_failed) {
     set_layer(post, 4);
     if (islayerchecked(4)) {
+      // The user colour 21 of an RGB device, which the experimental data
+      // may redefine, comes back afterwards.
+      i64 user_colour = 0, rgb_status = 0;
+      iquclr(user_colour, rgb_status);
       select_colour(zfarg[5]);
       if (post[p + plw::kExpData] == 1) {
         const bool scheil = testb(kScheilResultBit, rova3.at(r3h::kOptions)) || (cscheil[1] & 1) != 0;
+        const bool white_chars = post[p + plw::kWhiteChars] == 1;
         if (scheil) gsltyp(2);
-        if (postscript) gspatt(std::string_view("% * * *   START OF PLOTEXP FILE   * * *\0", 40));
+        if (postscript) {
+          pass_through("% * * *   START OF PLOTEXP FILE   * * *");
+          // Every character stroked in white first, then shown.
+          if (white_chars) {
+            pass_through("/STATUSsave save def/show{/T$ ed GS 1 setgray ds 5.0");
+            pass_through("div slw T$ true charpath s GR T$ show}bd/sh{show}bd");
+          }
+        }
         // The appended files are drawn by the experimental-data
         // interpreter; without it the layer holds only its markers.
         post[p + plw::kColour] = zfarg[4];
+        std::fill(texts[0].begin(), texts[0].end(), ' ');
         select_colour(zfarg[1]);
-        if (postscript) gspatt(std::string_view("% * * *   END OF PLOTEXP FILE   * * *\0", 38));
+        if (postscript) {
+          if (white_chars) pass_through("STATUSsave restore");
+          pass_through("% * * *   END OF PLOTEXP FILE   * * *");
+        }
         if (scheil) gsltyp(1);
+      }
+      if (rgb_status == 0) {
+        i64 colour = 21, red = 0, green = 0, blue = 0, status = 0;
+        decrgb(user_colour, red, green, blue);
+        gsdrgb(colour, red, green, blue, status);
       }
     }
     set_layer(post, 5);
+    (void)islayerchecked(5);
     set_layer(post, 4);
     if (islayerchecked(4)) draw_labels(post);
     set_layer(post, 1);

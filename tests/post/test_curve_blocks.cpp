@@ -102,6 +102,20 @@ TEST_F(CurveBlocks, TieLinesAtEveryNthPointLeaveTheEndsOut) {
     // The header and both colour lines come whatever qualifies.
     EXPECT_EQ(text.rfind("$ TIELINES  \nCOLOR   3\n", 0), 0U) << text;
     EXPECT_NE(text.find("COLOR   1\n"), std::string::npos) << text;
+
+    // Drawn (world x / 20 in the unit frame): a move to the first end and a
+    // draw to the second for each tie-line.
+    double xd[20], yd[20];
+    for (int k = 0; k < 20; ++k) xd[k] = x[k] / 20.0, yd[k] = y[k] / 20.0;
+    post_recorder.calls.clear();
+    ptiepl(6, 1, c.interval, c.n, xd, 2, 1, 2, yd, 2, 1, 2, visible, false, false, false, post(), 0, 0, 0,
+           nearest, rova3(), rez());
+    std::vector<PenCall> want;
+    for (int j : c.points) {
+      want.push_back(at(3, j / 20.0, j / 20.0));
+      want.push_back(at(4, (j + 0.5) / 20.0, j / 20.0));
+    }
+    expect_calls(pen(), want);
   }
 }
 
@@ -125,6 +139,21 @@ TEST_F(CurveBlocks, InvariantCornersGoRoundTheOutline) {
   psortl(x, y, 4);
   EXPECT_EQ((std::vector<double>{x[0], x[1], x[2], x[3]}), (std::vector<double>{0, 1, 1, 0}));
   EXPECT_EQ((std::vector<double>{y[0], y[1], y[2], y[3]}), (std::vector<double>{0, -1, 1, 1}));
+
+  // Drawn, the four stored corners are one closed polygon in that order
+  // (world y from -2 to 2 over the frame, so that y = -1 lies inside it).
+  pltcom.y0 = -2.0;
+  pltcom.y_range = 4.0;
+  const auto corner = [](i64 operation, double x, double y) { return at(operation, x, (y + 2.0) / 4.0); };
+  const i64 xa = post()[psth::kXAxis], ya = post()[psth::kYAxis];
+  post()[xa + paw::kColumns] = 1;
+  post()[ya + paw::kColumns] = 1;
+  const double xs[4] = {0, 1, 1, 0}, ys[4] = {0, 1, -1, 1};
+  std::string xn(256, ' '), yn(256, ' ');
+  NearestLines nearest;
+  lp3pie(6, 1, 0, psth::kXColumnText, psth::kYColumnText, xn, yn, 4, xs, 1, ys, 1, false, post(), rova3(),
+         rez(), 0, 0, nearest);
+  expect_calls(pen(), {corner(3, 0, 0), corner(4, 1, -1), corner(4, 1, 1), corner(4, 0, 1), corner(4, 0, 0)});
 }
 
 TEST_F(CurveBlocks, InvariantPolygonKeepsARepeatedCornerOnceAndCloses) {

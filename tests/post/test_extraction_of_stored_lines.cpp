@@ -5,6 +5,7 @@
 // whose eutectic row lies where the thermodynamics puts it.
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -87,6 +88,31 @@ class StoredLines : public StepMapTest {
     return iqfcon(1, c, indices, &one, z, w);
   }
   i64 blocks() { return post()[post()[psth::kBlockTable] + psth::kMostBlocks]; }
+  // The recording device with a frame of 1 cm by 1 cm whose world values
+  // run from (x0, y0) over the ranges; no pen call recorded yet.
+  void unit_frame(double x0, double x_range, double y0, double y_range) {
+    i64 unit = 0, status = 0;
+    seldef(kTestDevice, "SCREEN", unit, status);
+    ASSERT_EQ(status, 0);
+    bgnplt();
+    pltsiz = RealBlock<4>{{0.0, 0.0, 1.0, 1.0}};
+    pltcom = PltcomBlock{};
+    pltcom.x0 = x0;
+    pltcom.x_range = x_range;
+    pltcom.y0 = y0;
+    pltcom.y_range = y_range;
+    double saved[4] = {};
+    gssclp(-50.0, 50.0, -50.0, 50.0, saved);
+    post_recorder.calls.clear();
+  }
+  // Adds `lines` stored lines of `points` points (the current equilibrium).
+  void add_lines(Ws s, i64 lines, i64 points) {
+    for (i64 l = 0; l < lines; ++l) {
+      qbsave(0, 5, z, w, s);
+      for (i64 p = 0; p < points; ++p) qbsave(0, -1, z, w, s);
+    }
+    ASSERT_EQ(code(), 0) << message();
+  }
 
   std::vector<i64> post_;
   std::string diri_out_;
@@ -167,11 +193,7 @@ TEST_F(StoredLines, WithoutAStoreFileTheCountRecordsFollowTheChain) {
 // (here lines without points) open none, and the walk goes on unharmed.
 TEST_F(StoredLines, LinesBeyondTheMarksAreNotMarked) {
   Ws s = store_lines(2100, 0);
-  for (i64 l = 0; l < 3; ++l) {
-    qbsave(0, 5, z, w, s);
-    for (i64 p = 0; p < 2; ++p) qbsave(0, -1, z, w, s);
-  }
-  ASSERT_EQ(code(), 0) << message();
+  add_lines(s, 3, 2);
   axes("X(NI)", "T", s);
   extract(0, s);
   ASSERT_FALSE(error_pending()) << fel2.message;
@@ -182,6 +204,55 @@ TEST_F(StoredLines, LinesBeyondTheMarksAreNotMarked) {
   EXPECT_NEAR(st.x_min, 0.3, 1e-9);
   EXPECT_NEAR(st.x_max, 0.3, 1e-9);
   EXPECT_NEAR(st.y_min, 1500.0, 1e-9);
+}
+
+// A block is drawn dashed when the mark of the line it came from says so,
+// whatever lines without points came before it; a block whose line lies
+// beyond the 2,000 marks is drawn solid.
+TEST_F(StoredLines, ABlockTakesTheLineTypeOfItsOwnLine) {
+  struct Case {
+    i64 empty_lines;
+    i64 dashed_mark;  // the mark set dashed after the walk, 0 all of them
+    std::array<bool, 2> dashed;  // blocks 1 and 2
+  };
+  for (const Case& c : {Case{1, 2, {true, false}}, Case{1, 3, {false, true}}, Case{2000, 0, {false, false}}}) {
+    SCOPED_TRACE(c.empty_lines);
+    Ws s = store_lines(c.empty_lines, 0);
+    add_lines(s, 2, 2);
+    axes("X(NI)", "T", s);
+    extract(0, s);
+    ASSERT_FALSE(error_pending()) << fel2.message;
+    ASSERT_EQ(blocks(), 2);
+    CurveExtractionState& st = curve_extraction_state();
+    for (i64 m = 1; m <= CurveExtractionState::kMarks; ++m)
+      st.line_marks[m - 1] = c.dashed_mark == 0 || m == c.dashed_mark ? -1 : 0;
+    // Block 1 along y = 0.2, block 2 along y = 0.6, both from x 0.1 to 0.9.
+    const double ys[2] = {0.2, 0.6};
+    for (int b = 0; b < 2; ++b) {
+      xyzcmn.x[2 * b] = 0.1, xyzcmn.x[2 * b + 1] = 0.9;
+      xyzcmn.y[2 * b] = ys[b], xyzcmn.y[2 * b + 1] = ys[b];
+    }
+    unit_frame(0.0, 1.0, 0.0, 1.0);
+    double device_y[2] = {};
+    for (int b = 0; b < 2; ++b) {
+      double dx = 0;
+      gsrst(0.5, ys[b], dx, device_y[b]);
+    }
+    extract(1, s);
+    ASSERT_FALSE(error_pending()) << fel2.message;
+    rlsdev();
+    for (int b = 0; b < 2; ++b) {
+      const double dy = device_y[b];
+      const auto draws = std::count_if(post_recorder.calls.begin(), post_recorder.calls.end(), [&](const PenCall& p) {
+        return p.operation == 4 && std::fabs(p.y - dy) < 1e-6;
+      });
+      // A solid line is one draw; the dashes of line type 3 are several.
+      if (c.dashed[static_cast<std::size_t>(b)])
+        EXPECT_GT(draws, 2) << "block " << b + 1;
+      else
+        EXPECT_EQ(draws, 1) << "block " << b + 1;
+    }
+  }
 }
 
 // Pb-Sn mapped in process (X(SN) 0..1, T 300..650) and drawn in a unit
@@ -208,19 +279,7 @@ TEST_F(StoredLines, LeadTinEutecticIsAHorizontalSegmentOnTheRecordingDevice) {
   ASSERT_FALSE(error_pending()) << fel2.message;
   ASSERT_GT(blocks(), 0);
 
-  i64 unit = 0, status = 0;
-  seldef(kTestDevice, "SCREEN", unit, status);
-  ASSERT_EQ(status, 0);
-  bgnplt();
-  pltsiz = RealBlock<4>{{0.0, 0.0, 1.0, 1.0}};
-  pltcom = PltcomBlock{};
-  pltcom.x0 = 0.0;
-  pltcom.x_range = 1.0;
-  pltcom.y0 = 300.0;
-  pltcom.y_range = 350.0;
-  double saved[4] = {};
-  gssclp(-50.0, 50.0, -50.0, 50.0, saved);
-  post_recorder.calls.clear();
+  unit_frame(0.0, 1.0, 300.0, 350.0);
   extract(1, s);
   ASSERT_FALSE(error_pending()) << fel2.message;
 

@@ -82,6 +82,34 @@ TEST_F(PlotPage, HeaderLineCarriesDateAndTitleAndConditionsTakeALineEach) {
   EXPECT_NE(page.find("% * * *   START OF AXIS PLOTS   * * *"), std::string::npos);
 }
 
+// With experimental data appended and white-contoured characters, the
+// layer passes its markers and the PostScript that strokes each character
+// in white, and restores the state afterwards.
+TEST_F(PlotPage, ExperimentalDataLayerPassesItsPostScriptInOrder) {
+  set_device_driver(5, gdpsp);
+  const std::string file = (std::filesystem::path(::testing::TempDir()) / "page_exp.ps").string();
+  post()[p_ + plw::kDevice] = 5;
+  storc(kPostTextChars, post().at(p_ + plw::kPlotFile), file);
+  post()[p_ + plw::kFont] = 9;
+  postps[1] = 1;
+  post()[p_ + plw::kExpData] = 1;
+  post()[p_ + plw::kWhiteChars] = 1;
+  std::string texts[4] = {std::string(256, ' '), std::string(256, ' '), std::string(256, ' '),
+                          std::string(256, ' ')};
+  lplot(1, post(), kCurvePoints, xyzcmn.x, xyzcmn.y, xyzcmn.z, rova3(), rez(), store(), texts);
+  ASSERT_FALSE(error_pending()) << fel2.message;
+  const std::string page = read_file(file);
+  std::size_t at = 0;
+  for (const char* line : {"% * * *   START OF PLOTEXP FILE   * * *",
+                           "/STATUSsave save def/show{/T$ ed GS 1 setgray ds 5.0",
+                           "div slw T$ true charpath s GR T$ show}bd/sh{show}bd", "STATUSsave restore",
+                           "% * * *   END OF PLOTEXP FILE   * * *"}) {
+    const std::size_t next = page.find(std::string("\n") + line + "\n", at);
+    ASSERT_NE(next, std::string::npos) << line << "\n" << page;
+    at = next + 1;
+  }
+}
+
 TEST_F(PlotPage, AnOutputThatCannotBeOpenedLeavesTheSettingsAsTheyWere) {
   set_device_driver(5, gdpsp);
   post()[p_ + plw::kDevice] = 5;
