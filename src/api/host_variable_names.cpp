@@ -56,7 +56,7 @@ struct Parts {
 // it, with the set number going to `set` ("*" and 0 for a wildcard).
 void phase_part(i64 p, i64 s, i64 written_set, Parts& parts, i64& set, Ws w, Ws g) {
   if (wildcard(p)) {
-    parts.phase = "*";
+    parts.phase.assign(1, '*');
     set = 0;
     return;
   }
@@ -69,7 +69,7 @@ void phase_part(i64 p, i64 s, i64 written_set, Parts& parts, i64& set, Ws w, Ws 
 bool index_parts(i64 kind, const i64* ix, Parts& parts, i64& set, i64& sublattice, Ws w, Ws g) {
   unit_flush(sgteio[2]);
   const auto component = [&](i64 c) {
-    return wildcard(c) ? std::string("*")
+    return wildcard(c) ? std::string(1, '*')
                        : written([&](std::string& t, i64& pos) { qelemw(c, t, pos, w, g); });
   };
   switch (kind) {
@@ -87,14 +87,14 @@ bool index_parts(i64 kind, const i64* ix, Parts& parts, i64& set, i64& sublattic
       phase_part(ix[0], ix[1], ix[1], parts, set, w, g);
       if (error_pending()) break;
       if (wildcard(ix[3])) {
-        parts.component = "*";
+        parts.component.assign(1, '*');
       } else {
         parts.component = written([&](std::string& t, i64& pos) { qsitew(ix[2], ix[3], t, pos, g); });
       }
       sublattice = wildcard(ix[2]) ? 0 : ix[2];
       break;
     case 5:
-      parts.component = wildcard(ix[0]) ? std::string("*")
+      parts.component = wildcard(ix[0]) ? std::string(1, '*')
                                         : written([&](std::string& t, i64& pos) { qspecw(ix[0], t, pos, w, g); });
       if (error_pending()) break;
       // The phase written without its set; the set is the third index.
@@ -167,7 +167,7 @@ i64 cfwsvi(i64 mode, i64 code, const i64* indices, i64& kind, std::string& name,
       put_nul_filled(name, diffusion_name(code));
       if (code == 1004 || code == 1007) {
         if (wildcard(indices[2])) {
-          parts.component = "*";
+          parts.component.assign(1, '*');
         } else {
           parts.component = written([&](std::string& t, i64& pos) { qspecw(indices[2], t, pos, w, g); });
           if (error_pending()) {

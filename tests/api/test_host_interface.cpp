@@ -1330,7 +1330,8 @@ TEST_F(HostTest, SymbolsAreEnteredAndDeletedByName) {
     const char* name;
     const char* kind;
     i64 code;
-  } refused[] = {{"ok", "XYZ", 1618}, {"", "VAR", 1617}, {"NINECHARS", "CON", 1617}};
+  } refused[] = {{"ok", "XYZ", 1618}, {"", "VAR", 1617}, {"NINECHARS", "CON", 1617},
+                 {"A=1;!", "CON", 1235}};
   for (const Refused& r : refused) {
     reserr();
     EXPECT_EQ(ensy(r.name, r.kind, 2, 0, 1.0, " "), r.code) << r.name << " " << r.kind;
