@@ -14,6 +14,7 @@
 #include "api/host_symbols.hpp"
 #include "api/host_system.hpp"
 #include "api/host_values.hpp"
+#include "api/host_variable_names.hpp"
 #include "api/interface_calculation.hpp"
 #include "api/interface_conditions.hpp"
 #include "api/interface_databases.hpp"

@@ -1,15 +1,20 @@
 #include "api/host_calculation.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "api/host_conventions.hpp"
 #include "api/host_start_up.hpp"
+#include "bridge/equilibrium_entries.hpp"
 #include "numerics/numerics.hpp"
 #include "rez/data/data.hpp"
 #include "support/outside_services.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/advanced_options.hpp"
+#include "zuvo/console/outside_services.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global.hpp"
+#include "zuvo/stepmap/stepmap.hpp"
 
 namespace vn {
 
@@ -34,6 +39,181 @@ bool no_freedom_left(std::string_view routine) {
     return false;
   }
   return true;
+}
+
+// The MAP step.
+constexpr i64 kStepSizeBit = 9;
+constexpr i64 kGlobalOffBit = 6;
+constexpr i64 kNoStartPoint = 1673;
+constexpr i64 kNewSetNeeded = 1686;
+constexpr i64 kFreedomNotZero = 2003;
+constexpr i64 kMapComplete = -999;
+constexpr i64 kFirstErrorCode = 1000;
+constexpr i64 kInitialEquilibria = 2;
+constexpr i64 kStartDirection = 2;
+constexpr i64 kOneNewPhase = 40;
+constexpr i64 kWithMessages = 1;
+using NewPhases = std::array<i64, 2 * kGlobalMaxElements + 2>;
+
+// The map state of the MAP under way, kept between the host's calls, and
+// the header word of the driving forces as it was when the MAP began (the
+// mapping changes it; it is put back when the MAP ends).
+std::array<i64, kMapkodWords> map_state{};
+i64 mode_word_before_map = 0;
+bool map_under_way = false;
+
+// Step-size control during minimisation is off while a MAP step runs and
+// as the host had it afterwards, whichever way the step ends.
+class StepSizeControlOff {
+ public:
+  explicit StepSizeControlOff(Ws w) : bits_(w.at(r3h::kOptions)), was_on_(testb(kStepSizeBit, bits_)) {
+    clrb(kStepSizeBit, bits_);
+  }
+  ~StepSizeControlOff() {
+    if (was_on_) setb(kStepSizeBit, bits_);
+  }
+  StepSizeControlOff(const StepSizeControlOff&) = delete;
+  StepSizeControlOff& operator=(const StepSizeControlOff&) = delete;
+
+ private:
+  i64* bits_;
+  bool was_on_;
+};
+
+bool global_minimisation_allowed(Ws w) {
+  return roptim2[1] >= 0 && !testb(kGlobalOffBit, w.at(r3h::kOptions));
+}
+
+// One call of the mapping with the code; the code it returns. Code 0
+// begins a new MAP in the mapping version selected last.
+i64 mapping_step(i64 code, Ws w, Ws g) {
+  Ws state(map_state.data());
+  if (code <= 0) {
+    map_state.fill(0);
+    state[3] = mapmod[4];
+    roptim1[3] += 1;
+    qdtyp[1] = ip3iso(w);
+    if (!map_under_way) mode_word_before_map = w[r3h::kDrivingForces];
+    map_under_way = true;
+  }
+  state[1] = code;
+  // The classic tracer goes on from the code it returned last.
+  if (state[3] < 0) state[4] = code;
+  qmbmap(state, host::scratch(), w, g);
+  return state[1];
+}
+
+void end_of_map(Ws w) {
+  if (map_under_way) w[r3h::kDrivingForces] = mode_word_before_map;
+  map_under_way = false;
+}
+
+// The code of the pending error, or `kept` when none is pending.
+i64 pending_or(i64 kept) { return error_pending() ? fel1.code : kept; }
+
+// A start point from the current equilibrium when the mapping found no
+// initial equilibrium: computed (with the global minimisation where it is
+// allowed, and new start values when the first calculation fails) and
+// stored as an initial equilibrium of direction 2. 0, or the code that
+// ends the step.
+i64 make_start_point(Ws w, Ws g) {
+  reserr();
+  NewPhases new_phases{};
+  i64 kept = 0;
+  const bool global = global_minimisation_allowed(w);
+  if (global) {
+    qmjbsv1(0, 0, new_phases.data(), w, g);
+    if (error_pending() && fel1.code == kFreedomNotZero) return kFreedomNotZero;
+    kept = pending_or(0);
+    reserr();
+  }
+  i64 result = 0;
+  qequil(0, result, w, g);
+  if (error_pending()) {
+    reserr();
+    qbstrt(0, w, g);
+    if (!error_pending()) qequil(0, result, w, g);
+    if (error_pending()) {
+      kept = fel1.code;
+      reserr();
+    }
+  }
+  if (kept != 0 && (roptim2[1] >= 0 || !testb(kGlobalOffBit, w.at(r3h::kOptions)))) {
+    kept = 0;
+    new_phases.fill(0);
+    qmjbsv1(0, 0, new_phases.data(), w, g);
+  }
+  if (error_pending() || kept != 0) {
+    unit_write_line(sgteio[3], "Failed to calculate start point for mapping");
+    return pending_or(kept);
+  }
+  qequil(0, result, w, g);
+  reserr();
+  qbseql(kInitialEquilibria, kStartDirection, w, g);
+  return host::result();
+}
+
+// The store file made again with the workspaces as they are now (entries
+// 1 and 2 and the Java side's state).
+void save_workspaces(Ws w, Ws g) {
+  const i64 unit = istfil[2];
+  const std::string name(trim_blanks(sstfil.current));
+  fsinit(unit, name, istfil[3]);
+  if (!error_pending()) fsopen(unit, name, istfil[3]);
+  if (!error_pending()) fsaddw(unit, 1, w);
+  if (!error_pending()) fsaddw(unit, 2, g);
+  if (!error_pending()) save_state_from_vez6(unit, 2);
+  unit_close(unit);
+  if (error_pending()) return;
+  unit_write_line(sgteio[2], concat({"Saved workspaces on file ", name}));
+}
+
+// The composition set that the mapping asked for, added by the global
+// minimisation for the phase it named (any phase when it named none); the
+// workspaces saved again and the axes put back where the mapping stopped.
+// 0, or the code that ends the step.
+i64 add_composition_set(Ws w, Ws g) {
+  NewPhases new_phases{};
+  const i64 record = qmgx.record;
+  if (record >= 1) {
+    new_phases[0] = record;
+    qmjbsv1(kOneNewPhase, kWithMessages, new_phases.data(), w, g);
+  } else {
+    qmjbsv1(0, kWithMessages, new_phases.data(), w, g);
+  }
+  if (error_pending()) {
+    const i64 code = fel1.code;
+    const i64 out = sgteio[2];
+    if (record >= 1) {
+      std::string name;
+      {
+        const KeepPendingError keep;
+        reserr();
+        qbphn1(w[record + zpw::kPhase], w[record + zpw::kSet], name, g);
+        reserr();
+      }
+      unit_write_line(out, concat({" *** Error ", fmt_i(code, 4),
+                                   " when trying to add composition set to ", trim_blanks(name)}));
+      unit_write_line(out, " You may try to do that using SPECIAL-OPTION");
+    } else {
+      unit_write_line(out, concat({" *** Error ", fmt_i(code, 4),
+                                   " when trying to add a composition set.  Mapping terminated"}));
+    }
+    return code;
+  }
+  const i64 eq = iqpreq(w);
+  if (error_pending()) return host::result();
+  w[eq + eqw::kStoreSlot] = 0;
+  save_workspaces(w, g);
+  if (error_pending()) return host::result();
+  if (qormal1.added == 0) {
+    qaxnum(w, g);
+    if (error_pending()) return host::result();
+    if (qispax[1] >= 1) storr(qispax[2] + axw::kValue, w, qormal1.axis1);
+    if (qispax[1] >= 2) storr(qispax[3] + axw::kValue, w, qormal1.axis2);
+    qaxval(w, g);
+  }
+  return host::result();
 }
 
 }  // namespace
@@ -131,6 +311,65 @@ i64 cfpsmo(i64 mode, i64 grid_points, i64 interval, i64 flag) {
   roptim1[2] = grid_points;
   cfsgti(interval);
   cfadie(flag);
+  return 0;
+}
+
+i64 cfmre1(i64& code, i64& count, std::string& phases) {
+  const Ws w = host::rova3();
+  const Ws g = host::rez();
+  const StepSizeControlOff step_size(w);
+  i64 given = code;
+  bool start_point_made = false;
+  bool set_added = false;
+  i64 returned = 0;
+  for (;;) {
+    returned = mapping_step(given, w, g);
+    code = returned;
+    if (error_pending()) {
+      // The classic tracer reports its stop for a new composition set
+      // through the error state; that is the request, not a failure.
+      if (fel1.code == kNewSetNeeded && returned == -kNewSetNeeded && !set_added) {
+        reserr();
+      } else if (fel1.code == kNoStartPoint && !start_point_made) {
+        start_point_made = true;
+        const i64 made = make_start_point(w, g);
+        if (made != 0) {
+          end_of_map(w);
+          return made;
+        }
+        given = 0;
+        continue;
+      } else {
+        end_of_map(w);
+        return host::result();
+      }
+    }
+    if (returned != -kNewSetNeeded || set_added) break;
+    set_added = true;
+    const i64 added = add_composition_set(w, g);
+    if (added != 0) {
+      end_of_map(w);
+      return added;
+    }
+  }
+  if (returned > 0) {
+    qmbphases(count, phases, w, g, static_cast<i64>(phases.size()));
+    if (error_pending()) return host::result();
+  }
+  if (returned < 0) {
+    st1err(-returned, "QORMAP", "FATAL ERROR");
+    end_of_map(w);
+    return returned;
+  }
+  if (returned >= kFirstErrorCode) {
+    st1err(returned, "QORMAP", "ERROR");
+    end_of_map(w);
+    return returned;
+  }
+  if (returned == 0) {
+    code = kMapComplete;
+    end_of_map(w);
+  }
   return 0;
 }
 

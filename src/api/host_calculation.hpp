@@ -42,6 +42,18 @@ i64 cfsgwm(i64 mode);
 // mode; the switch for test only is kept), its grid points per phase, the
 // global test interval and the automatic initial equilibria (as cfadie).
 i64 cfpsmo(i64 mode, i64 grid_points, i64 interval, i64 flag);
+// One step of a MAP. The host calls it with code 0 first and then with the
+// code it got back, until the code comes back as -999 (the map is complete,
+// result 0) or the result is not 0. A mapping that finds no initial
+// equilibrium gets a start point made from the current equilibrium; one
+// that asks for a new composition set gets it from the global minimisation
+// and goes on. For a positive code the phases of the current equilibrium
+// are listed (count and names separated by a blank, NUL-terminated). A
+// negative code is a fatal error of the mapping (error "QORMAP" "FATAL
+// ERROR" with the code negated), a code of 1000 or more an error "QORMAP"
+// "ERROR". The step-size switch of the minimisation is off during the call
+// and as on entry afterwards.
+i64 cfmre1(i64& code, i64& count, std::string& phases);
 // The pending error: its code, and " ERROR IN ", the routine, " : " and the
 // message cut to the host text's length less the routine name's trimmed
 // length less 18, then a NUL. 0 and both arguments untouched when none.

@@ -103,10 +103,15 @@ VN_HOST_ROW(vn::cfsmsz, cfsmsz, (VN_I(number)))
 VN_HOST_ROW(vn::cfsims, cfsims, (VN_I(flag)))
 VN_HOST_ROW(vn::cfsgwm, cfsgwm, (VN_I(mode)))
 VN_HOST_ROW(vn::cfpsmo, cfpsmo, (VN_I(mode), VN_I(grid_points), VN_I(interval), VN_I(flag)))
+VN_HOST_ROW(vn::cfmre1, cfmre1, (VN_IP(code), VN_IP(count), VN_B(phases)))
 VN_HOST_ROW(vn::cferr, cferr, (VN_IP(code), VN_B(message)))
 VN_HOST_ROW(vn::cfrese, cfrese, ())
 
-// Values.
+// Values and the names of state variables.
+VN_HOST_ROW(vn::cfwsvi, cfwsvi,
+            (VN_I(mode), VN_I(code), VN_IA(indices), VN_IP(kind), VN_B(name), VN_B(phase),
+             VN_IP(set), VN_B(component), VN_IP(sublattice)))
+VN_HOST_ROW(vn::cfwstv, cfwstv, (VN_I(code), VN_IA(indices), VN_B(name)))
 VN_HOST_ROW(vn::cfgetv, cfgetv, (VN_S(name), VN_DP(value)))
 VN_HOST_ROW(vn::cfstbp, cfstbp, (VN_L(names, 0), VN_IP(count)))
 VN_HOST_ROW(vn::cfphnc, cfphnc, (VN_S(phase), VN_IP(count)))

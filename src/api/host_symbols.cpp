@@ -112,6 +112,8 @@ i64 cfensy(std::string_view name, std::string_view kind, i64 value_type, i64 int
            double real, std::string_view expression) {
   const std::string_view symbol = host::given(name);
   if (!legal_name(symbol, "CFENSY")) return host::result();
+  // The name is one item of the ENTER_SYMBOL line.
+  if (!host::one_item(symbol, "CFENSY")) return host::result();
   const std::string selector = to_upper(host::given(kind).substr(0, 3));
   std::string keyword;
   if (selector == "CON") {

@@ -16,7 +16,7 @@ namespace vn {
 i64 cflsym(TextList texts, i64* kinds, i64& count);
 // ENTER_SYMBOL: kind "CON…", "VAR…", "FUN…" or "TAB…" (any case, else 1618
 // "ILLEGAL SYMBOL TYPE"), the name of 1 to 8 characters (else 1617
-// "ILLEGAL SYMBOL NAME"); the value is the real (value type 2), the
+// "ILLEGAL SYMBOL NAME") and one item of the line (else 1235); the value is the real (value type 2), the
 // expression (3) or the integer (any other). Errors of the symbol entry
 // come back as the result.
 i64 cfensy(std::string_view name, std::string_view kind, i64 value_type, i64 integer,

@@ -144,6 +144,10 @@ int64_t cfsmsz(int64_t* number);
 int64_t cfsims(int64_t* flag);
 int64_t cfsgwm(int64_t* mode);
 int64_t cfpsmo(int64_t* mode, int64_t* grid_points, int64_t* interval, int64_t* flag);
+/* One step of a MAP: call with *code 0 first, then with the code returned,
+ * until it comes back as -999 or the result is not 0; for a positive code
+ * the phases of the current equilibrium are listed. */
+int64_t cfmre1(int64_t* code, int64_t* count, char* phases, int64_t phases_len);
 int64_t cferr(int64_t* code, char* message, int64_t message_len);
 int64_t cfrese(void);
 
@@ -152,6 +156,12 @@ int64_t cfrese(void);
  * that are or could become stable; a phase's sublattices (at most 5) and
  * constituents. */
 int64_t cfgetv(const char* name, double* value, int64_t name_len);
+/* A state variable given by code and 4 index words: its index kind, name,
+ * phase, composition set, component and sublattice; its full name. */
+int64_t cfwsvi(int64_t* mode, int64_t* code, int64_t* indices, int64_t* kind, char* name,
+               char* phase, int64_t* set, char* component, int64_t* sublattice,
+               int64_t name_len, int64_t phase_len, int64_t component_len);
+int64_t cfwstv(int64_t* code, int64_t* indices, char* name, int64_t name_len);
 int64_t cfstbp(char* names, int64_t* count, int64_t names_len);
 int64_t cfphnc(const char* phase, int64_t* count, int64_t phase_len);
 int64_t cfphsr(const char* phase, int64_t* sublattices, int64_t* constituents, double* sites,

@@ -6,9 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bridge/equilibrium_entries.hpp"
 #include "database/database.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
+#include "zuvo/console/symbol_entry.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/global/global_minimiser.hpp"
+#include "zuvo/stepmap/mapping_setup.hpp"
 
 namespace vn::testing {
 
@@ -78,6 +83,59 @@ void qequic(std::string& line, i64& pos, Ws rova3, Ws store, Ws rez, i64 length)
   r.rova3_size = line.size();
   if (fails(text)) return;
   library(line, pos, rova3, store, rez, length);
+}
+
+void qbensy(std::string& line, i64& pos, i64 mode, Ws w, Ws g) {
+  using Fn = void (*)(std::string&, i64&, i64, Ws, Ws);
+  static const Fn library = library_definition<Fn>(&qbensy);
+  testing::host_lines().symbols.push_back(from(line, pos, -1));
+  library(line, pos, mode, w, g);
+}
+
+void qmbmap(Ws mapkod, Ws store, Ws w, Ws g) {
+  using Fn = void (*)(Ws, Ws, Ws, Ws);
+  static const Fn library = library_definition<Fn>(&qmbmap);
+  auto& r = testing::host_lines();
+  if (!r.map_scripted) {
+    library(mapkod, store, w, g);
+    return;
+  }
+  r.map_codes_given.push_back(mapkod[1]);
+  r.step_size_control_during_map.push_back(testb(9, w.at(r3h::kOptions)));
+  if (r.map_script.empty()) {
+    st2err(4245, "RECORD", "MAPPING STEP NOT SCRIPTED");
+    return;
+  }
+  const testing::HostLineRecorder::MapCall call = r.map_script.front();
+  r.map_script.erase(r.map_script.begin());
+  mapkod[1] = call.returns;
+  if (call.error != 0) st2err(call.error, "QORMAP", "SCRIPTED MAPPING ERROR");
+}
+
+void qmjbsv1(i64 mode, i64 message, i64* newphl, Ws w, Ws g) {
+  using Fn = void (*)(i64, i64, i64*, Ws, Ws);
+  static const Fn library = library_definition<Fn>(&qmjbsv1);
+  auto& r = testing::host_lines();
+  const std::size_t k = r.global_calls.size();
+  r.global_calls.push_back({mode, message, newphl != nullptr ? newphl[0] : 0});
+  const i64 decision = k < r.global_script.size() ? r.global_script[k] : 0;
+  if (decision == 0) {
+    library(mode, message, newphl, w, g);
+  } else if (decision > 0) {
+    st2err(decision, "RECORD", "GLOBAL MINIMISATION FAILED BY THE TEST");
+  }
+}
+
+void qequil(i64 mode, i64& result, Ws zw, Ws w) {
+  using Fn = void (*)(i64, i64&, Ws, Ws);
+  static const Fn library = library_definition<Fn>(&qequil);
+  auto& r = testing::host_lines();
+  if (r.failing_equilibria > 0) {
+    --r.failing_equilibria;
+    st2err(4244, "RECORD", "CALCULATION FAILED BY THE TEST");
+    return;
+  }
+  library(mode, result, zw, w);
 }
 
 void tdbcmd(std::string& line, i64& pos, std::string& db_name, Ws rez, Ws diffusion, Ws rova3,

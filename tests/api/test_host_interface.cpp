@@ -19,6 +19,7 @@
 #include "api/host_line_recorder.hpp"
 #include "api/vn_cf.h"
 #include "common/test_helpers.hpp"
+#include "common/unit_capture.hpp"
 #include "database/database.hpp"
 #include "modules/scheil/scheil_temperatures.hpp"
 #include "rez/data/data.hpp"
@@ -26,6 +27,7 @@
 #include "support/outside_services.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/stepmap/stepmap.hpp"
 
 namespace vn::testing {
 namespace {
@@ -843,6 +845,249 @@ TEST_F(HostTest, ErrorTextIsCutToTheHostsLengthAndEndsWithNul) {
   EXPECT_EQ(::cferr(&code, wide.data(), len(wide)), 0);
 }
 
+// --- The MAP step --------------------------------------------------------
+
+class HostMapTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    saved_store_name_ = sstfil.current;
+  }
+  void TearDown() override {
+    sstfil.current = saved_store_name_;
+    clrb(9, host::rova3().at(r3h::kOptions));
+    HostTest::TearDown();
+  }
+
+  // Pb-Sn at 500 K, x(SN) = 0.1 (FCC_A1 alone), computed, with the axes of
+  // a T-x diagram.
+  void pbsn_diagram() {
+    read_system(shared("pbsn.tdb"), "PB SN");
+    double t = 500.0, p = 101325.0, n = 1.0, x = 0.1;
+    ASSERT_EQ(::cfscnd("T", &t, 1) + ::cfscnd("P", &p, 1) + ::cfscnd("N", &n, 1) +
+                  ::cfscnd("X(SN)", &x, 5),
+              0);
+    ASSERT_EQ(::cfce(), 0) << message();
+    i64 axis = 1, type = 0;
+    double low = 0.0, high = 1.0, step = 0.01;
+    ASSERT_EQ(::cfsavr(&axis, "X(SN)", &low, &high, &step, &type, 5), 0);
+    axis = 2;
+    low = 300.0;
+    high = 650.0;
+    step = 5.0;
+    ASSERT_EQ(::cfsavr(&axis, "T", &low, &high, &step, &type, 1), 0);
+    ASSERT_EQ(fel1.code, 0) << message();
+    // The store file in this test's folder (a new system names it anew).
+    copy_to_width(sstfil.current, (folder_ / "host_map.ROVA3").string());
+  }
+
+  // One scripted step from `code`: the result, the code handed back and the
+  // phases listed.
+  i64 step(i64& code, std::string& phases, i64& count) {
+    phases.assign(60, 'x');
+    count = -1;
+    return ::cfmre1(&code, &count, phases.data(), len(phases));
+  }
+
+  std::string saved_store_name_;
+};
+
+TEST_F(HostMapTest, ScriptedStepsHandBackTheirCodes) {
+  pbsn_diagram();
+  i64* bits = host::rova3().at(r3h::kOptions);
+  struct Case {
+    i64 returns;
+    i64 result;      // of cfmre1
+    i64 code_after;  // in the host's argument
+    i64 error;       // pending afterwards
+    const char* message;
+  } cases[] = {{0, 0, -999, 0, ""},
+               {7, 0, 7, 0, ""},
+               {1200, 1200, 1200, 1200, "ERROR"},
+               {-5, -5, -5, 5, "FATAL ERROR"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.returns);
+    for (const bool step_size_on : {true, false}) {
+      reserr();
+      if (step_size_on) setb(9, bits); else clrb(9, bits);
+      host_lines().clear();
+      host_lines().map_scripted = true;
+      host_lines().map_script = {{c.returns, 0}};
+      i64 code = 0, count = 0;
+      std::string phases;
+      EXPECT_EQ(step(code, phases, count), c.result);
+      EXPECT_EQ(code, c.code_after);
+      EXPECT_EQ(fel1.code, c.error);
+      if (c.error != 0) {
+        EXPECT_EQ(routine(), "QORMAP");
+        EXPECT_EQ(message(), c.message);
+      }
+      // The phases of the current equilibrium for a positive code.
+      if (c.returns > 0) {
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(c_text(phases), "FCC_A1");
+      } else {
+        EXPECT_EQ(count, -1);
+      }
+      EXPECT_EQ(host_lines().map_codes_given, std::vector<std::int64_t>{0});
+      EXPECT_EQ(host_lines().step_size_control_during_map, std::vector<bool>{false});
+      EXPECT_EQ(testb(9, bits), step_size_on);
+    }
+  }
+  reserr();
+}
+
+TEST_F(HostMapTest, NewCompositionSetComesFromTheGlobalMinimisation) {
+  pbsn_diagram();
+  const Ws w = host::rova3();
+  i64 fcc = 0;
+  i64 phase = 0;
+  gspha("FCC_A1", phase, host::rez());
+  qffind(fcc, phase, 1, w);
+  ASSERT_GT(fcc, 0);
+  setb(9, w.at(r3h::kOptions));
+  struct Case {
+    i64 record;            // in qmgx word 2
+    i64 global;            // the minimisation: -1 done, else its error
+    i64 result;
+    std::vector<std::int64_t> modes;
+    const char* written;
+  } cases[] = {
+      {fcc, -1, 0, {40}, "Saved workspaces on file "},
+      {0, -1, 0, {0}, "Saved workspaces on file "},
+      {fcc, 4243, 4243, {40}, " *** Error 4243 when trying to add composition set to FCC_A1"},
+      {0, 4243, 4243, {0}, " *** Error 4243 when trying to add a composition set.  Mapping terminated"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    reserr();
+    host_lines().clear();
+    host_lines().map_scripted = true;
+    // The classic tracer's request comes with its error 1686.
+    host_lines().map_script = {{-1686, 1686}, {1, 0}};
+    host_lines().global_script = {c.global};
+    qmgx.record = c.record;
+    qormal1.added = 1;
+    i64 code = 3, count = 0;
+    std::string phases;
+    UnitCapture out(sgteio[2]);
+    EXPECT_EQ(step(code, phases, count), c.result) << message();
+    std::vector<std::int64_t> modes;
+    for (const auto& g : host_lines().global_calls) modes.push_back(g.mode);
+    EXPECT_EQ(modes, c.modes);
+    ASSERT_FALSE(host_lines().global_calls.empty());
+    EXPECT_EQ(host_lines().global_calls[0].message, 1);
+    EXPECT_EQ(host_lines().global_calls[0].first_new_phase, c.record);
+    const std::string text = out.text();
+    EXPECT_NE(text.find(c.written), std::string::npos) << text;
+    if (c.result == 0) {
+      // The mapping goes on from the host's code.
+      EXPECT_EQ(host_lines().map_codes_given, (std::vector<std::int64_t>{3, 3}));
+      EXPECT_EQ(code, 1);
+      EXPECT_NE(text.find("Saved workspaces on file " + (folder_ / "host_map.ROVA3").string()),
+                std::string::npos);
+      EXPECT_TRUE(fs::exists(folder_ / "host_map.ROVA3"));
+    } else {
+      EXPECT_EQ(fel1.code, 4243);
+      EXPECT_EQ(host_lines().map_codes_given, std::vector<std::int64_t>{3});
+      if (c.record > 0) {
+        EXPECT_NE(text.find(" You may try to do that using SPECIAL-OPTION"), std::string::npos);
+      }
+    }
+    EXPECT_TRUE(testb(9, w.at(r3h::kOptions)));
+  }
+  qmgx.record = 0;
+  qormal1.added = 0;
+  reserr();
+}
+
+TEST_F(HostMapTest, StartPointIsMadeWhenTheMappingFindsNone) {
+  pbsn_diagram();
+  const Ws w = host::rova3();
+  setb(9, w.at(r3h::kOptions));
+  host_lines().clear();
+  host_lines().map_scripted = true;
+  host_lines().map_script = {{0, 1673}, {2, 0}};
+  i64 code = 0, count = 0;
+  std::string phases;
+  EXPECT_EQ(step(code, phases, count), 0) << message();
+  EXPECT_EQ(code, 2);
+  // A new MAP from the start point stored with direction 2.
+  EXPECT_EQ(host_lines().map_codes_given, (std::vector<std::int64_t>{0, 0}));
+  i64 direction = 0, position = 0;
+  qstloa(2, direction, position, w, host::rez());
+  EXPECT_GT(position, 0);
+  EXPECT_EQ(direction, 2);
+  EXPECT_TRUE(testb(9, w.at(r3h::kOptions)));
+  reserr();
+
+  // Every attempt fails: the message on the error unit and the code of the
+  // last failure.
+  host_lines().clear();
+  host_lines().map_scripted = true;
+  host_lines().map_script = {{0, 1673}};
+  host_lines().global_script = {4243, 4246};
+  host_lines().failing_equilibria = 2;
+  code = 0;
+  UnitCapture errors(sgteio[3]);
+  EXPECT_EQ(step(code, phases, count), 4246);
+  EXPECT_EQ(fel1.code, 4246);
+  EXPECT_EQ(host_lines().map_codes_given, std::vector<std::int64_t>{0});
+  EXPECT_NE(errors.text().find("Failed to calculate start point for mapping"),
+            std::string::npos);
+  EXPECT_TRUE(testb(9, w.at(r3h::kOptions)));
+  reserr();
+}
+
+TEST_F(HostMapTest, HostLoopMapsPbSnWithItsEutectic) {
+  pbsn_diagram();
+  i64 code = 0, count = 0;
+  std::string phases(60, ' ');
+  int calls = 0;
+  for (; calls < 5000; ++calls) {
+    ASSERT_EQ(::cfmre1(&code, &count, phases.data(), len(phases)), 0) << code << " " << routine() << " " << message();
+    if (code == -999) break;
+  }
+  ASSERT_EQ(code, -999);
+  EXPECT_GT(calls, 0);
+  // The stored points read back from the store file: one of three phases
+  // at the eutectic of an independent reference.
+  const Ws w = host::rova3();
+  const Ws g = host::rez();
+  const std::string file = (folder_ / "host_map.ROVA3").string();
+  std::vector<i64> words(400000, 0);
+  Ws s(words.data());
+  std::vector<double> invariants;
+  const i64 unit = istfil[2];
+  i64 mode = 0;
+  int points = 0;
+  for (int buffer = 0; buffer < 1000; ++buffer) {
+    i64 entry = 0, flag = 0;
+    fsopen(unit, file, istfil[3]);
+    fsread(unit, 3, mode, entry, flag, static_cast<i64>(words.size()), s);
+    unit_close(unit);
+    ASSERT_EQ(fel1.code, 0) << message();
+    if (mode < 0) break;
+    for (i64 r = s[storeh::kFirstRegion]; r > 0; r = rword(s, r, region::kNext)) {
+      if (rword(s, r, region::kSuspended) == 1) continue;
+      for (i64 p = rword(s, r, region::kFirstPoint); p > 0; p = rword(s, p, stored::kNext)) {
+        qsload(p, s, w, g);
+        ASSERT_EQ(fel1.code, 0) << message();
+        ++points;
+        int stable = 0;
+        for (i64 loc = w[w[r3h::kCurrent] + eqw::kPhases]; loc > 0; loc = w[loc]) {
+          if (w[loc + zpw::kStatus] == 1 || w[loc + zpw::kStatus] == 3) ++stable;
+        }
+        double t = 0.0;
+        qgval("T", t, w, g);
+        if (stable == 3) invariants.push_back(t);
+      }
+    }
+  }
+  ASSERT_FALSE(invariants.empty()) << points << " points stored";
+  for (const double t : invariants) EXPECT_NEAR(t, 454.562, 0.01);
+}
+
 // --- Values by name ----------------------------------------------------
 
 double getv(const std::string& name, i64& code) {
@@ -890,6 +1135,94 @@ TEST_F(HostTest, ValuesByNameAndTheirDerivatives) {
   EXPECT_EQ(routine(), "cfgetv");
   EXPECT_EQ(message(), "NO SUCH CONDITION");
   reserr();
+}
+
+// The code and index words of a state variable as ROVA-3 reads it.
+void variable_code(const std::string& text, i64& code, i64* indices) {
+  i64 pos = 1;
+  i64 no_index = 0;
+  qvfind(text + " ", pos, code, no_index, indices, host::rova3(), host::rez());
+  ASSERT_EQ(fel1.code, 0) << text << ": " << trim_blanks(fel2.message);
+}
+
+struct Described {
+  i64 result = -1;
+  i64 kind = -1;
+  std::string name, phase, component;
+  i64 set = -1, sublattice = -1;
+};
+
+Described describe(i64 mode, i64 code, i64* indices) {
+  Described d;
+  std::string name(40, 'x'), phase(30, 'x'), component(30, 'x');
+  d.result = ::cfwsvi(&mode, &code, indices, &d.kind, name.data(), phase.data(), &d.set,
+                      component.data(), &d.sublattice, len(name), len(phase), len(component));
+  d.name = c_text(name);
+  d.phase = c_text(phase);
+  d.component = c_text(component);
+  return d;
+}
+
+TEST_F(HostTest, StateVariablesAreDescribedByTheirCodes) {
+  read_system(shared("cuni_nims.tdb"), "CU NI");
+  // Below the top of the miscibility gap: FCC_A1 gets its second set.
+  double t = 500.0, p = 101325.0, n = 1.0, x = 0.5;
+  ASSERT_EQ(::cfscnd("T", &t, 1) + ::cfscnd("P", &p, 1) + ::cfscnd("N", &n, 1) +
+                ::cfscnd("X(NI)", &x, 5),
+            0);
+  ASSERT_EQ(::cfce(), 0) << message();
+  i64 code = 0;
+  i64 indices[4] = {};
+  // X of the second set of FCC_A1: the phase without "#2", set 2, kind 3.
+  variable_code("X(FCC_A1#2,NI)", code, indices);
+  Described d = describe(1, code, indices);
+  EXPECT_EQ(d.result, 0) << message();
+  EXPECT_EQ(d.name, "X");
+  EXPECT_EQ(d.phase, "FCC_A1");
+  EXPECT_EQ(d.set, 2);
+  EXPECT_EQ(d.kind, 3);
+  EXPECT_EQ(d.component, "NI");
+  // A wildcard phase.
+  variable_code("NP(*)", code, indices);
+  d = describe(1, code, indices);
+  EXPECT_EQ(d.name, "NP");
+  EXPECT_EQ(d.phase, "*");
+  EXPECT_EQ(d.set, 0);
+  EXPECT_EQ(d.kind, 1);
+  // The negative code of HM: "R" after the name.
+  variable_code("HM", code, indices);
+  d = describe(1, -code, indices);
+  EXPECT_EQ(d.name, "HMR");
+  EXPECT_EQ(d.kind, 0);
+
+  // Diffusion variables in mode 2.
+  i64 species[4] = {0, 0, -100, 0};
+  d = describe(2, 1004, species);
+  EXPECT_EQ(d.result, 0);
+  EXPECT_EQ(d.name, "FLUX");
+  EXPECT_EQ(d.component, "*");
+  d = describe(2, 1500, species);
+  EXPECT_EQ(d.name, "NYI");
+  // Mode 1 knows no diffusion variable: the full name, which does not
+  // exist either.
+  reserr();
+  d = describe(1, 1500, species);
+  std::string full(128, 'x');
+  i64 unknown = 1500;
+  EXPECT_EQ(::cfwstv(&unknown, species, full.data(), len(full)), 0);
+  EXPECT_EQ(d.name, c_text(full));
+  reserr();
+
+  d = describe(1, 0, indices);
+  EXPECT_EQ(d.result, 1234);
+  EXPECT_EQ(message(), "Variable index is zero");
+  reserr();
+
+  // Full names with the indices.
+  variable_code("X(FCC_A1#2,NI)", code, indices);
+  EXPECT_EQ(::cfwstv(&code, indices, full.data(), len(full)), 0);
+  EXPECT_EQ(c_text(full), "X(FCC_A1#2,NI)");
+  EXPECT_EQ(fel1.code, 0) << message();
 }
 
 TEST_F(HostTest, ScheilResultsAnswerTheirTemperaturesFirst) {
@@ -981,9 +1314,14 @@ TEST_F(HostTest, SymbolsAreEnteredAndDeletedByName) {
   ::cfscnd("X(NI)", &x, 5);
   ASSERT_EQ(::cfce(), 0) << message();
   i64 code = -1;
+  host_lines().clear();
   EXPECT_EQ(ensy("gml", "variable", 3, 0, 0.0, "GM(LIQUID)"), 0) << message();
+  ASSERT_EQ(host_lines().symbols.size(), 1u);
+  EXPECT_EQ(host_lines().symbols[0], "VARIABLE gml=GM(LIQUID) ;!");
   EXPECT_EQ(getv("GML", code), getv("GM(LIQUID)", code));
   EXPECT_EQ(ensy("half", "const", 2, 0, 0.5, " "), 0) << message();
+  ASSERT_EQ(host_lines().symbols.size(), 2u);
+  EXPECT_EQ(host_lines().symbols[1], "CONSTANT half=0.5");
   EXPECT_EQ(getv("HALF", code), 0.5);
   EXPECT_EQ(ensy("three", "Con", 1, 3, 0.0, " "), 0) << message();
   EXPECT_EQ(getv("THREE", code), 3.0);
@@ -992,7 +1330,8 @@ TEST_F(HostTest, SymbolsAreEnteredAndDeletedByName) {
     const char* name;
     const char* kind;
     i64 code;
-  } refused[] = {{"ok", "XYZ", 1618}, {"", "VAR", 1617}, {"NINECHARS", "CON", 1617}};
+  } refused[] = {{"ok", "XYZ", 1618}, {"", "VAR", 1617}, {"NINECHARS", "CON", 1617},
+                 {"A=1;!", "CON", 1235}};
   for (const Refused& r : refused) {
     reserr();
     EXPECT_EQ(ensy(r.name, r.kind, 2, 0, 1.0, " "), r.code) << r.name << " " << r.kind;
@@ -1089,7 +1428,7 @@ TEST(HostExports, EveryRoutineAndBothSecondNamesAreExported) {
       "cfspst", "cfspad", "cfgns", "cfgsi", "cfliss", "cfgsst", "cfncomps", "cflisc", "cfgcst",
       "cfscst", "cfdefc", "cfgcmp", "cfsref", "cfnconds", "cflcnd", "cfscnd", "cfdcnd", "cfcrne", "cfsleq", "cfdof",
       "cfce", "cfceth", "cfaie", "cfadie", "cfsgti", "cfsmsz", "cfsims", "cfsgwm", "cfpsmo",
-      "cferr", "cfrese", "cfgetv", "cfensy", "cfdels", "cflax",
+      "cfmre1", "cferr", "cfrese", "cfgetv", "cfwsvi", "cfwstv", "cfensy", "cfdels", "cflax",
       "cfsavr", "cflsym", "cfstbp", "cfphnc", "cfphsr"};
   void* library = ::dlopen("libvn.so", RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(library, nullptr);

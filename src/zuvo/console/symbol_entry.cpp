@@ -154,7 +154,8 @@ void enter_function(std::string& line, i64& pos, i64 mode, std::string_view name
       delfun(root, w);
       break;
     }
-    if (root > lowest) break;
+    // Tree 0 is the empty formula or the constant 0: nothing to place.
+    if (root == 0 || root > lowest) break;
     discarded.push_back(root);
     if (tries == kMaxCompilations) {
       st2err(1699, "QBENSY", "CANNOT PLACE THE EXPRESSION TREE");

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/types.hpp"
@@ -51,12 +52,16 @@ void qwaxis(i64 unit, Ws w, Ws g);
 // from pos; pos advances by digits + 8.
 void qwvalu(std::string& text, i64& pos, i64 digits, double value);
 
-// Scheil module (modules/scheil_result_data.cpp): the averaged data and the
-// final phases of the last Scheil solidification.
-// The Scheil variable name of a function symbol's name.
-std::string scheil_translate_plot_variables(const std::string& name);
-// A column title of 20 characters for a Scheil variable.
-void decode_scheil_variable_to_string(const std::string& name, std::string& title);
+// Scheil module (modules/scheil_vocabulary.cpp): the names of the result
+// vocabulary of the last Scheil solidification.
+// The symbol name of a typed name (in and out), its axis text; a table
+// writes " *" into the line at pos.
+void scheil_translate_plot_variables(std::string& name, std::string& line, i64& pos,
+                                     std::string& text, Ws w, Ws g);
+// A symbol name as a table head, cut or padded to the text's length.
+void decode_scheil_variable_to_string(std::string_view name, std::string& text, Ws w, Ws g);
+// Scheil module (modules/scheil/): the averaged data and the final phases of
+// the last Scheil solidification.
 namespace scheil_average_plot_data {
 // True when the averaged data hold the variable.
 bool is_variable_in_scheil_dictionary(const std::string& name);

@@ -19,6 +19,9 @@ namespace vn {
 
 namespace {
 
+// The width of a Scheil column title.
+constexpr std::size_t kScheilTitleWidth = 20;
+
 constexpr i64 kHeadRow = 0;
 constexpr i64 kValueRow = 1;
 constexpr i64 kDigits = 6;
@@ -43,7 +46,7 @@ void write_items(i64 unit, std::string& line) {
 // the 20-character title of the Scheil variable for a function symbol.
 // False when some column is neither, or names a variable the Scheil data
 // do not hold.
-bool scheil_column_titles(i64 table, std::vector<std::string>& titles, Ws w) {
+bool scheil_column_titles(i64 table, std::vector<std::string>& titles, Ws w, Ws g) {
   titles.clear();
   const i64 f = w[table + syw::kFunction];
   for (i64 a = f > 0 ? w[f + fnw::kArguments] : 0; a > 0; a = w[a]) {
@@ -56,10 +59,22 @@ bool scheil_column_titles(i64 table, std::vector<std::string>& titles, Ws w) {
     std::string name(16, ' ');
     i64 pos = 1;
     qconsw(w[a + fnw::kIndices], name, pos, w);
-    const std::string variable = scheil_translate_plot_variables(std::string(trim_blanks(name)));
+    std::string variable(trim_blanks(name));
+    std::string line(2, ' ');
+    i64 at = 0;
+    std::string axis_text(128, ' ');
+    scheil_translate_plot_variables(variable, line, at, axis_text, w, g);
+    if (error_pending()) {
+      reserr();
+      return false;
+    }
     if (!scheil_average_plot_data::is_variable_in_scheil_dictionary(variable)) return false;
-    std::string title;
-    decode_scheil_variable_to_string(variable, title);
+    std::string title(kScheilTitleWidth, ' ');
+    decode_scheil_variable_to_string(variable, title, w, g);
+    if (error_pending()) {
+      reserr();
+      return false;
+    }
     titles.emplace_back(trim_blanks(title));
   }
   return !titles.empty();
@@ -124,7 +139,7 @@ void tabulate_freeze_in_data(i64 unit, i64 table, i64 rows, Ws w, Ws g) {
   if (!scheil_result(w) || rows >= points) return;
   const i64 symbol = std::abs(table);
   std::vector<std::string> titles;
-  if (!scheil_column_titles(symbol, titles, w)) return;
+  if (!scheil_column_titles(symbol, titles, w, g)) return;
 
   unit_write_line(unit, " Phase Region for:");
   const std::vector<i64> phases = scheil_final_phases::get_final_stable_phases();
