@@ -2,7 +2,6 @@
 // calls them: every argument by address, one hidden length per text, on
 // the public TDB files and two small fixture databases.
 #include <gtest/gtest.h>
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,11 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "api/api.hpp"
 #include "api/host_line_recorder.hpp"
+#include "api/library_exports.hpp"
 #include "api/vn_cf.h"
 #include "common/test_helpers.hpp"
 #include "database/database.hpp"
@@ -306,6 +307,11 @@ TEST_F(HostTest, CurrentDatabaseIsNotOpenedAgain) {
   EXPECT_EQ(opda("CUNI"), 0);
   ASSERT_EQ(host_lines().database.size(), 1u);
   EXPECT_EQ(host_lines().database[0], "SWITCH CUNI !;");
+  const std::string appended = "pbsn";
+  EXPECT_EQ(::cfapda(appended.data(), len(appended)), 0) << message();
+  ASSERT_EQ(host_lines().database.size(), 2u);
+  EXPECT_EQ(host_lines().database[1], "APPEND pbsn !;");
+  EXPECT_TRUE(host_lines().kept_case[1]);
 }
 
 TEST_F(HostTest, RequestsThatAreNotOneItemSendNothing) {
@@ -516,9 +522,10 @@ TEST_F(HostTest, PhaseStatusesByNameAndCompositionSet) {
   // No third set: 1234 and no error.
   EXPECT_EQ(status_of("FCC_A1#3").first, 1234);
   EXPECT_EQ(fel1.code, 0);
-  // A "#" alone stays part of the name.
-  EXPECT_NE(status_of("FCC_A1#").first, 0);
-  EXPECT_NE(fel1.code, 0);
+  // A "#" alone stays part of the name, which the phase look-up refuses.
+  EXPECT_EQ(status_of("FCC_A1#").first, 1115);
+  EXPECT_EQ(routine(), "DGSPHA");
+  EXPECT_EQ(message(), "NO PHASE NAMED FCC_A1#");
   reserr();
 
   const std::string liquid = "LIQUID";
@@ -600,6 +607,12 @@ TEST_F(HostTest, ReferenceStateAndConditions) {
   EXPECT_EQ(host_lines().rova3.back(), "set-condition T=NONE");
   ::cfnconds(&count);
   EXPECT_EQ(count, 1);
+  // A variable without a condition: ROVA-3 takes NONE for it as well.
+  EXPECT_EQ(::cfdcnd("P", 1), 0);
+  EXPECT_EQ(host_lines().rova3.back(), "set-condition P=NONE");
+  EXPECT_EQ(fel1.code, 0) << message();
+  ::cfnconds(&count);
+  EXPECT_EQ(count, 1);
   // A variable ROVA-3 refuses: 0, its error left for the host.
   EXPECT_EQ(::cfdcnd("X(ZZ)", 5), 0);
   EXPECT_NE(fel1.code, 0);
@@ -670,6 +683,21 @@ TEST_F(HostTest, FormulaHasRoomForTenEntries) {
   std::string name(10, ' '), text(30, ' ');
   ASSERT_EQ(::cfgsi(&index, name.data(), text.data(), len(name), len(text)), 0) << message();
   EXPECT_EQ(c_text(text), "A1B1C1F1G1H1K1L1M1/-1");
+
+  // A record that claims more elements (a workspace the host handed back,
+  // say) is refused before any of them is read.
+  const Ws rez = p3pwrk().at(kRezFirstWord);
+  i64 record = 0;
+  ixind(index, rezh::kSpeciesTable, record, rez);
+  const i64 stored = rez[record + 7];
+  rez[record + 7] = 11;
+  text.assign(30, 'x');
+  EXPECT_EQ(::cfgsi(&index, name.data(), text.data(), len(name), len(text)), 1000);
+  EXPECT_EQ(routine(), "CFGSI");
+  EXPECT_EQ(message(), "TOO MANY ENTRIES IN SPECIES FORMULA");
+  EXPECT_EQ(text, std::string(30, ' '));
+  rez[record + 7] = stored;
+  reserr();
 }
 
 TEST_F(HostTest, NamesPastedIntoCommandLinesAreOneItemEach) {
@@ -1091,10 +1119,9 @@ TEST(HostExports, EveryRoutineAndBothSecondNamesAreExported) {
       "cfce", "cfceth", "cfaie", "cfadie", "cfsgti", "cfsmsz", "cfsims", "cfsgwm", "cfpsmo",
       "cferr", "cfrese", "cfgetv", "cfensy", "cfdels", "cflax",
       "cfsavr", "cflsym", "cfstbp", "cfphnc", "cfphsr"};
-  void* library = ::dlopen("libvn.so", RTLD_NOW | RTLD_NOLOAD);
-  ASSERT_NE(library, nullptr);
-  for (const char* name : names) EXPECT_NE(::dlsym(library, name), nullptr) << name;
-  ::dlclose(library);
+  const std::set<std::string> exported = exported_names();
+  ASSERT_FALSE(exported.empty());
+  for (const char* name : names) EXPECT_TRUE(exported.contains(name)) << name;
 }
 
 }  // namespace
