@@ -462,6 +462,25 @@ TEST_F(HostTest, PossiblePhasesAndTheirConstituents) {
   i64 count = 0;
   ASSERT_EQ(::cflisp(names.data(), &count, 25), 0);
   EXPECT_EQ(entries(names, count, 25), (std::vector<std::string>{"LIQUID:L", "FCC_A1", "BCT_A5"}));
+
+  // Sublattices and site ratios by the whole name only, as the file
+  // states them ("PHASE BCT_A5 % 2 1 3"); a rejected phase is still listed
+  // among all phases.
+  ASSERT_EQ(::cfrejp("BCT_A5", 6), 0) << message();
+  double sites[2] = {-7.0, -7.0};
+  sublattices = -7;
+  EXPECT_EQ(::cflns("BCT", &sublattices, sites, 3), 0);
+  EXPECT_EQ(sublattices, -7);
+  EXPECT_EQ(sites[0], -7.0);
+  EXPECT_EQ(::cflns("BCT_A5", &sublattices, sites, 6), 0);
+  EXPECT_EQ(sublattices, 2);
+  EXPECT_EQ(sites[0], 1.0);
+  EXPECT_EQ(sites[1], 3.0);
+  ASSERT_EQ(::cfliap(names.data(), &count, 25), 0);
+  EXPECT_EQ(entries(names, count, 25), (std::vector<std::string>{"LIQUID:L", "FCC_A1", "BCT_A5"}));
+  // Only the unflagged phases count for the beginning of a name.
+  EXPECT_EQ(::cfips("BCT", &found, 3), 0);
+  EXPECT_EQ(found, 0);
 }
 
 TEST_F(HostTest, AmbiguousPhaseAbbreviationLeavesNoSublattices) {
@@ -660,6 +679,18 @@ TEST_F(HostTest, SpeciesNamesFormulasAndStatuses) {
   std::string status(12, ' ');
   EXPECT_EQ(::cfgsst("O-1", status.data(), 3, len(status)), 0);
   EXPECT_EQ(c_text(status), "ENTERED");
+
+  // The database's own species with the formulas the file gives them.
+  std::string formulas(41 * 12, ' ');
+  ASSERT_EQ(::cflsps(names.data(), formulas.data(), &count, 25, 41), 0);
+  const std::vector<std::string> species = entries(names, count, 25);
+  const std::vector<std::string> written = entries(formulas, count, 41);
+  const auto fe2 = std::find(species.begin(), species.end(), "FE+2");
+  ASSERT_NE(fe2, species.end());
+  EXPECT_EQ(written[static_cast<std::size_t>(fe2 - species.begin())], "FE1/+2");
+  const auto o1 = std::find(species.begin(), species.end(), "O-1");
+  ASSERT_NE(o1, species.end());
+  EXPECT_EQ(written[static_cast<std::size_t>(o1 - species.begin())], "O1/-1");
 }
 
 TEST_F(HostTest, FormulaHasRoomForTenEntries) {
