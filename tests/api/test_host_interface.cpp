@@ -458,6 +458,20 @@ TEST_F(HostTest, PossiblePhasesAndTheirConstituents) {
   EXPECT_EQ(entries(constituents, counts[0] + counts[1], 25),
             (std::vector<std::string>{"PB", "SN", "VA"}));
 
+  // The same through an abbreviation, with the selected or possible
+  // species of each sublattice; an unknown phase is error 1000.
+  counts[0] = counts[1] = -1;
+  constituents.assign(25 * 8, ' ');
+  ASSERT_EQ(::cflapc("FCC", &sublattices, counts, constituents.data(), ratios, 3, 25), 0);
+  EXPECT_EQ(sublattices, 2);
+  EXPECT_EQ(counts[0], 2);
+  EXPECT_EQ(counts[1], 1);
+  EXPECT_EQ(entries(constituents, 3, 25), (std::vector<std::string>{"PB", "SN", "VA"}));
+  EXPECT_EQ(::cflapc("ZZ", &sublattices, counts, constituents.data(), ratios, 2, 25), 1000);
+  EXPECT_EQ(routine(), "TDBMPE");
+  EXPECT_EQ(message(), "NO SUCH PHASE");
+  reserr();
+
   std::string names(25 * 8, ' ');
   i64 count = 0;
   ASSERT_EQ(::cflisp(names.data(), &count, 25), 0);
