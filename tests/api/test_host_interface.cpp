@@ -764,6 +764,8 @@ TEST_F(HostTest, NamesPastedIntoCommandLinesAreOneItemEach) {
       {"cfdcnd", [] { return ::cfdcnd("T;EXIT", 6); }, 0},
       {"cfdefc", [&] { return ::cfdefc(defined.data(), &one, len(defined)); }, 1235},
       {"cfspst phase", [&] { return ::cfspst("LIQUID\"", "ENT", &value, 7, 3); }, 1235},
+      {"cfrsc constituent", [&] { return ::cfrsc("LIQUID", &one, "CU,NI", 6, 5); }, 1235},
+      {"cfrsc phase", [&] { return ::cfrsc("@LIQUID", &one, "CU", 7, 2); }, 1235},
   };
   for (const Case& c : cases) {
     reserr();
@@ -771,6 +773,7 @@ TEST_F(HostTest, NamesPastedIntoCommandLinesAreOneItemEach) {
     EXPECT_EQ(c.call(), c.result) << c.what;
     EXPECT_EQ(fel1.code, 1235) << c.what;
     EXPECT_TRUE(host_lines().rova3.empty()) << c.what;
+    EXPECT_TRUE(host_lines().database.empty()) << c.what;
   }
 }
 
