@@ -59,12 +59,16 @@ std::string directive_text(i64 record) {
   return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-// The keyword number of a directive text, 0 for none.
+// The keyword number of a directive text, 0 for none (the matcher's
+// complaint about an unknown word is not the host's error; one the host
+// left pending stays).
 i64 directive_of(const std::string& text) {
+  const bool pending = error_pending();
   i64 pos = 0;
-  const i64 k = ncomp3(text, default_system_directives().data(), static_cast<i64>(default_system_directives().size()), pos);
+  const auto& keywords = default_system_directives();
+  const i64 k = ncomp3(text, keywords.data(), static_cast<i64>(keywords.size()), pos);
   if (k < 1) {
-    reserr();
+    if (!pending) reserr();
     return 0;
   }
   return k;
@@ -118,11 +122,18 @@ i64 constituent_directive(std::string& text, i64 wanted) {
   return 1;
 }
 
-// Whether the first blank of the text is at position 3, 4 or 5 (1-based)
-// after "US", "USE" or "USER": then the rest is a user's TDB file.
-bool names_user_file(std::string_view text, std::string_view& path) {
+// Whether the first blank of the text is at position 3, 4 or 5 (1-based),
+// where it may end the word "US", "USE" or "USER".
+bool blank_after_user_word(std::string_view text) {
   const std::size_t blank = text.find(' ');
-  if (blank < 2 || blank > 4) return false;
+  return blank >= 2 && blank <= 4;
+}
+
+// Whether the text is "US", "USE" or "USER" and a blank: then the rest is
+// a user's TDB file.
+bool names_user_file(std::string_view text, std::string_view& path) {
+  if (!blank_after_user_word(text)) return false;
+  const std::size_t blank = text.find(' ');
   const std::string word = to_upper(text.substr(0, blank));
   if (word != "US" && word != "USE" && word != "USER") return false;
   std::string_view rest = text.substr(blank + 1);
@@ -133,7 +144,8 @@ bool names_user_file(std::string_view text, std::string_view& path) {
 
 // The request pasted into the SWITCH or APPEND line; none, with an error
 // pending, when it cannot be sent.
-std::optional<std::string> request_of(std::string_view database, std::string_view routine, bool length_check) {
+std::optional<std::string> request_of(std::string_view database, std::string_view routine,
+                                      bool length_check) {
   const std::string_view text = host::given(database);
   std::string_view path;
   if (names_user_file(text, path)) {
@@ -149,7 +161,7 @@ std::optional<std::string> request_of(std::string_view database, std::string_vie
     const bool quoted = file.find_first_of(" ,") != std::string::npos || file.front() == '@';
     return quoted ? concat({"USER \"", file, "\""}) : concat({"USER ", file});
   }
-  if (length_check && text.size() > kRequestWidth) {
+  if (length_check && !blank_after_user_word(text) && text.size() > kRequestWidth) {
     st2err(31337, "cfopda", "INTERNAL STRING TO SHORT");
     return std::nullopt;
   }
@@ -228,7 +240,9 @@ i64 cfgdbn(std::string& name) {
 
 i64 cfdinflen() {
   const i64 head = tdbwrk[tdbh::kInformationHead];
-  if (head <= 0 || tdbwrk[tdbh::kInformationCount] < 1) return static_cast<i64>(kNoInformation.size());
+  if (head <= 0 || tdbwrk[tdbh::kInformationCount] < 1) {
+    return static_cast<i64>(kNoInformation.size());
+  }
   return tdbwrk[head + 2];
 }
 

@@ -2,7 +2,6 @@
 // calls them: every argument by address, one hidden length per text, on
 // the public TDB files and two small fixture databases.
 #include <gtest/gtest.h>
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,11 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "api/api.hpp"
 #include "api/host_line_recorder.hpp"
+#include "api/library_exports.hpp"
 #include "api/vn_cf.h"
 #include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
@@ -308,6 +309,11 @@ TEST_F(HostTest, CurrentDatabaseIsNotOpenedAgain) {
   EXPECT_EQ(opda("CUNI"), 0);
   ASSERT_EQ(host_lines().database.size(), 1u);
   EXPECT_EQ(host_lines().database[0], "SWITCH CUNI !;");
+  const std::string appended = "pbsn";
+  EXPECT_EQ(::cfapda(appended.data(), len(appended)), 0) << message();
+  ASSERT_EQ(host_lines().database.size(), 2u);
+  EXPECT_EQ(host_lines().database[1], "APPEND pbsn !;");
+  EXPECT_TRUE(host_lines().kept_case[1]);
 }
 
 TEST_F(HostTest, RequestsThatAreNotOneItemSendNothing) {
@@ -454,10 +460,43 @@ TEST_F(HostTest, PossiblePhasesAndTheirConstituents) {
   EXPECT_EQ(entries(constituents, counts[0] + counts[1], 25),
             (std::vector<std::string>{"PB", "SN", "VA"}));
 
+  // The same through an abbreviation, with the selected or possible
+  // species of each sublattice; an unknown phase is error 1000.
+  counts[0] = counts[1] = -1;
+  constituents.assign(25 * 8, ' ');
+  ASSERT_EQ(::cflapc("FCC", &sublattices, counts, constituents.data(), ratios, 3, 25), 0);
+  EXPECT_EQ(sublattices, 2);
+  EXPECT_EQ(counts[0], 2);
+  EXPECT_EQ(counts[1], 1);
+  EXPECT_EQ(entries(constituents, 3, 25), (std::vector<std::string>{"PB", "SN", "VA"}));
+  EXPECT_EQ(::cflapc("ZZ", &sublattices, counts, constituents.data(), ratios, 2, 25), 1000);
+  EXPECT_EQ(routine(), "TDBMPE");
+  EXPECT_EQ(message(), "NO SUCH PHASE");
+  reserr();
+
   std::string names(25 * 8, ' ');
   i64 count = 0;
   ASSERT_EQ(::cflisp(names.data(), &count, 25), 0);
   EXPECT_EQ(entries(names, count, 25), (std::vector<std::string>{"LIQUID:L", "FCC_A1", "BCT_A5"}));
+
+  // Sublattices and site ratios by the whole name only, as the file
+  // states them ("PHASE BCT_A5 % 2 1 3"); a rejected phase is still listed
+  // among all phases.
+  ASSERT_EQ(::cfrejp("BCT_A5", 6), 0) << message();
+  double sites[2] = {-7.0, -7.0};
+  sublattices = -7;
+  EXPECT_EQ(::cflns("BCT", &sublattices, sites, 3), 0);
+  EXPECT_EQ(sublattices, -7);
+  EXPECT_EQ(sites[0], -7.0);
+  EXPECT_EQ(::cflns("BCT_A5", &sublattices, sites, 6), 0);
+  EXPECT_EQ(sublattices, 2);
+  EXPECT_EQ(sites[0], 1.0);
+  EXPECT_EQ(sites[1], 3.0);
+  ASSERT_EQ(::cfliap(names.data(), &count, 25), 0);
+  EXPECT_EQ(entries(names, count, 25), (std::vector<std::string>{"LIQUID:L", "FCC_A1", "BCT_A5"}));
+  // Only the unflagged phases count for the beginning of a name.
+  EXPECT_EQ(::cfips("BCT", &found, 3), 0);
+  EXPECT_EQ(found, 0);
 }
 
 TEST_F(HostTest, AmbiguousPhaseAbbreviationLeavesNoSublattices) {
@@ -518,9 +557,10 @@ TEST_F(HostTest, PhaseStatusesByNameAndCompositionSet) {
   // No third set: 1234 and no error.
   EXPECT_EQ(status_of("FCC_A1#3").first, 1234);
   EXPECT_EQ(fel1.code, 0);
-  // A "#" alone stays part of the name.
-  EXPECT_NE(status_of("FCC_A1#").first, 0);
-  EXPECT_NE(fel1.code, 0);
+  // A "#" alone stays part of the name, which the phase look-up refuses.
+  EXPECT_EQ(status_of("FCC_A1#").first, 1115);
+  EXPECT_EQ(routine(), "DGSPHA");
+  EXPECT_EQ(message(), "NO PHASE NAMED FCC_A1#");
   reserr();
 
   const std::string liquid = "LIQUID";
@@ -602,6 +642,12 @@ TEST_F(HostTest, ReferenceStateAndConditions) {
   EXPECT_EQ(host_lines().rova3.back(), "set-condition T=NONE");
   ::cfnconds(&count);
   EXPECT_EQ(count, 1);
+  // A variable without a condition: ROVA-3 takes NONE for it as well.
+  EXPECT_EQ(::cfdcnd("P", 1), 0);
+  EXPECT_EQ(host_lines().rova3.back(), "set-condition P=NONE");
+  EXPECT_EQ(fel1.code, 0) << message();
+  ::cfnconds(&count);
+  EXPECT_EQ(count, 1);
   // A variable ROVA-3 refuses: 0, its error left for the host.
   EXPECT_EQ(::cfdcnd("X(ZZ)", 5), 0);
   EXPECT_NE(fel1.code, 0);
@@ -649,6 +695,18 @@ TEST_F(HostTest, SpeciesNamesFormulasAndStatuses) {
   std::string status(12, ' ');
   EXPECT_EQ(::cfgsst("O-1", status.data(), 3, len(status)), 0);
   EXPECT_EQ(c_text(status), "ENTERED");
+
+  // The database's own species with the formulas the file gives them.
+  std::string formulas(41 * 12, ' ');
+  ASSERT_EQ(::cflsps(names.data(), formulas.data(), &count, 25, 41), 0);
+  const std::vector<std::string> species = entries(names, count, 25);
+  const std::vector<std::string> written = entries(formulas, count, 41);
+  const auto fe2 = std::find(species.begin(), species.end(), "FE+2");
+  ASSERT_NE(fe2, species.end());
+  EXPECT_EQ(written[static_cast<std::size_t>(fe2 - species.begin())], "FE1/+2");
+  const auto o1 = std::find(species.begin(), species.end(), "O-1");
+  ASSERT_NE(o1, species.end());
+  EXPECT_EQ(written[static_cast<std::size_t>(o1 - species.begin())], "O1/-1");
 }
 
 TEST_F(HostTest, FormulaHasRoomForTenEntries) {
@@ -672,6 +730,21 @@ TEST_F(HostTest, FormulaHasRoomForTenEntries) {
   std::string name(10, ' '), text(30, ' ');
   ASSERT_EQ(::cfgsi(&index, name.data(), text.data(), len(name), len(text)), 0) << message();
   EXPECT_EQ(c_text(text), "A1B1C1F1G1H1K1L1M1/-1");
+
+  // A record that claims more elements (a workspace the host handed back,
+  // say) is refused before any of them is read.
+  const Ws rez = p3pwrk().at(kRezFirstWord);
+  i64 record = 0;
+  ixind(index, rezh::kSpeciesTable, record, rez);
+  const i64 stored = rez[record + 7];
+  rez[record + 7] = 11;
+  text.assign(30, 'x');
+  EXPECT_EQ(::cfgsi(&index, name.data(), text.data(), len(name), len(text)), 1000);
+  EXPECT_EQ(routine(), "CFGSI");
+  EXPECT_EQ(message(), "TOO MANY ENTRIES IN SPECIES FORMULA");
+  EXPECT_EQ(text, std::string(30, ' '));
+  rez[record + 7] = stored;
+  reserr();
 }
 
 TEST_F(HostTest, NamesPastedIntoCommandLinesAreOneItemEach) {
@@ -693,6 +766,8 @@ TEST_F(HostTest, NamesPastedIntoCommandLinesAreOneItemEach) {
       {"cfdcnd", [] { return ::cfdcnd("T;EXIT", 6); }, 0},
       {"cfdefc", [&] { return ::cfdefc(defined.data(), &one, len(defined)); }, 1235},
       {"cfspst phase", [&] { return ::cfspst("LIQUID\"", "ENT", &value, 7, 3); }, 1235},
+      {"cfrsc constituent", [&] { return ::cfrsc("LIQUID", &one, "CU,NI", 6, 5); }, 1235},
+      {"cfrsc phase", [&] { return ::cfrsc("@LIQUID", &one, "CU", 7, 2); }, 1235},
   };
   for (const Case& c : cases) {
     reserr();
@@ -700,6 +775,7 @@ TEST_F(HostTest, NamesPastedIntoCommandLinesAreOneItemEach) {
     EXPECT_EQ(c.call(), c.result) << c.what;
     EXPECT_EQ(fel1.code, 1235) << c.what;
     EXPECT_TRUE(host_lines().rova3.empty()) << c.what;
+    EXPECT_TRUE(host_lines().database.empty()) << c.what;
   }
 }
 
@@ -1430,10 +1506,9 @@ TEST(HostExports, EveryRoutineAndBothSecondNamesAreExported) {
       "cfce", "cfceth", "cfaie", "cfadie", "cfsgti", "cfsmsz", "cfsims", "cfsgwm", "cfpsmo",
       "cfmre1", "cferr", "cfrese", "cfgetv", "cfwsvi", "cfwstv", "cfensy", "cfdels", "cflax",
       "cfsavr", "cflsym", "cfstbp", "cfphnc", "cfphsr"};
-  void* library = ::dlopen("libvn.so", RTLD_NOW | RTLD_NOLOAD);
-  ASSERT_NE(library, nullptr);
-  for (const char* name : names) EXPECT_NE(::dlsym(library, name), nullptr) << name;
-  ::dlclose(library);
+  const std::set<std::string> exported = exported_names();
+  ASSERT_FALSE(exported.empty());
+  for (const char* name : names) EXPECT_TRUE(exported.contains(name)) << name;
 }
 
 }  // namespace

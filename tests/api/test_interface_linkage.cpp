@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "api/interface_fixture.hpp"
+#include "api/library_exports.hpp"
 #include "api/vn_kz.h"
 #include "common/test_helpers.hpp"
 
@@ -312,24 +313,6 @@ const char* const kBridged[] = {
 
 std::string c_name(const std::string& plain) {
   return plain.starts_with("kz") ? "kz_" + plain.substr(2) : "kz_" + plain;
-}
-
-// The names that `nm -D --defined-only` lists for the library.
-std::set<std::string> exported_names() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&kz_setc), &info) == 0 || info.dli_fname == nullptr) return {};
-  const std::string command = std::string("nm -D --defined-only '") + info.dli_fname + "'";
-  std::set<std::string> names;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return {};
-  char line[4096];
-  while (std::fgets(line, sizeof line, pipe) != nullptr) {
-    std::istringstream fields(line);
-    std::string address, kind, name;
-    if (fields >> address >> kind >> name) names.insert(name);
-  }
-  ::pclose(pipe);
-  return names;
 }
 
 // The library exports exactly the 116 plain entries and the 116 C
