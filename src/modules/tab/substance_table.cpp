@@ -212,14 +212,8 @@ void divide_energies(std::array<double, kTabVariables>& res) {
 
 // "Column 6: NAME expression" in lines of at most 78 characters.
 void write_function_line(const Output& out, Ws tab) {
-  const TabState& s = tab_state();
-  std::string text(600, ' ');
-  i64 at = 1;
-  cons(text, at, "Column 6: " + s.function_name + " ");
-  const auto& names = tab_variables();
-  wrtfun(text, at, tab[kTabFunctionWord], names, tab);
+  const std::string written = tab_function_text(tab);
   if (error_pending()) return;
-  const std::string_view written = trim_blanks(text);
   wrice(out_unit(), kRightMargin, written);
   if (out.text_file()) wrice(out.unit, kRightMargin, written);
   if (out.file() && out.plot_column > 0) unit_write_line(out.unit, concat({"$", written}));
@@ -271,8 +265,9 @@ void write_prologue(const Output& out, double y) {
 
 }  // namespace
 
-void tabulate_substance(std::string& line, i64& pos, Ws tab, Ws database, Ws rez) {
+void tabulate_substance(std::string& line, i64& pos, Ws tab, Ws database, const DiriWorkspaces& diri) {
   TabState& s = tab_state();
+  Ws rez = diri.rez;
   Substance sub;
   if (!read_substance(line, pos, sub, database, rez)) return;
 
@@ -382,6 +377,7 @@ void tabulate_substance(std::string& line, i64& pos, Ws tab, Ws database, Ws rez
     unit_close(out.unit);
     s.table_unit = out_unit();
     out.unit = out_unit();
+    tab_plot(file, nullptr, diri);
   }
   unit_write_line(s.table_unit, "");
 }
