@@ -236,6 +236,28 @@ TEST_F(TabTables, ReactionPlotFileAndScaling) {
   EXPECT_EQ(d.keys, std::vector<i64>{4711});
 }
 
+// A substance fetched from another database than the one of the stored
+// reaction replaces the REZ data: the reaction is deleted, and the other
+// database becomes TAB's.
+TEST_F(TabTables, SubstanceFromAnotherDatabaseDeletesTheReaction) {
+  write("cuni.tdb", read_file(std::string(VN_TEST_DATA_DIR) + "/../../data/cuni.tdb"));
+  write("water.tdb", read_file(std::string(VN_TEST_DATA_DIR) + "/tab_water.tdb"));
+  write("vn_initd.tdb", "CUNI cuni.tdb Cu-Ni !\nWATER water.tdb Water !\n");
+  forget_databases();
+  vntab1.database = fixed_width("CUNI", 8);
+  std::string out = run([&](std::string& l, i64& p) { tabulate_reaction(l, p, tab, Ws(), diri()); },
+                        "CU<LIQUID>=CU<FCC_A1>; CUNI 101325 298.15 299 100 SCREEN");
+  ASSERT_EQ(code(), 0) << message() << out;
+  ASSERT_NE(tab[kTabReactionWord], 0) << out;
+  out = run([&](std::string& l, i64& p) { tabulate_substance(l, p, tab, Ws(), diri()); },
+            "H2O<G> WATER 101325 298.15 299 100 SCREEN");
+  ASSERT_EQ(code(), 0) << message() << out;
+  EXPECT_EQ(count_of(out, "Previous reactions deleted"), 1u) << out;
+  EXPECT_EQ(tab[kTabReactionWord], 0);
+  EXPECT_EQ(trimmed(vntab1.database), "WATER");
+  EXPECT_TRUE(has(out, " Phase : GAS ")) << out;
+}
+
 // The species of REZ found by element composition and isomer suffix.
 TEST_F(TabTables, SpeciesByStoichiometry) {
   retrieve(std::string(VN_TEST_DATA_DIR) + "/tab_water.tdb", "H O");

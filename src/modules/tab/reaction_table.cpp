@@ -18,6 +18,7 @@
 #include "support/expressions.hpp"
 #include "support/fortran_format.hpp"
 #include "support/help.hpp"
+#include "support/process_services.hpp"
 #include "support/questions.hpp"
 #include "support/sorting.hpp"
 #include "support/text.hpp"
@@ -32,6 +33,7 @@ constexpr std::size_t kFileWidth = 256;
 constexpr i64 kRightMargin = 78;
 constexpr i64 kRangeExceededBit = 16;
 constexpr i64 kNoDataForSpecies = 1280;
+constexpr i64 kStopAnswer = 15;
 // Phase changes of all species within one step.
 constexpr std::size_t kMaxChanges = 10;
 // Room for the species and the phase name in a transition line.
@@ -134,6 +136,8 @@ bool search_phase_change(Table& tb, std::size_t k, double t0, i64 row_phase, Ws 
 
 // One pass at temperature t: the sums of the reaction into res.
 Pass pass(Table& tb, double t, bool search, std::array<double, kTabVariables>& res, Ws rez) {
+  // The terminal's answer 15 stops the table.
+  if (ionoff("TABMON") == kStopAnswer) return Pass::end_command;
   res.fill(0.0);
   tb.changes.clear();
   for (std::size_t k = 0; k < tb.species.size(); ++k) {
