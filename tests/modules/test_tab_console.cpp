@@ -200,11 +200,12 @@ TEST_F(ConsoleHost, LeavingClosesTheTableFileAndExitEnds) {
 }
 
 TEST_F(ConsoleHost, SmallCommandsAndListing) {
-  const RunResult r = vn("GOTO_MODULE TAB\nFOO\n\nSWITCH_DATABASE CUNI\nLIST_SUBSTANCES *\n"
+  const RunResult r = vn("GOTO_MODULE TAB\nFOO\n\nHELP SET_ENERGY_UNIT\nSWITCH_DATABASE CUNI\nLIST_SUBSTANCES *\n"
                          "LIST_SUBSTANCES FEE\nCU\nY\n"
                          "LIST_SUBSTANCES A B C D E F G H I J K\nBACK\nEXIT\n");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(count_of(r.out, "NO SUCH COMMAND, USE HELP *"), 1u) << r.out;
+  EXPECT_TRUE(has(r.out, "One calorie is 4.184 joule.")) << r.out;  // the module's help file
   EXPECT_TRUE(has(r.out, "Illegal element FEE")) << r.out;
   EXPECT_TRUE(has(r.out, "AT MOST 10 ELEMENTS IN A SELECTION")) << r.out;
   EXPECT_GE(count_of(r.out, "SYS:"), 2u) << r.out;  // BACK returned to SYS
@@ -308,6 +309,47 @@ TEST_F(ConsoleHost, UnbalancedReactionAndStaleReaction) {
   // The substance table replaced the REZ data: no "Same reaction?".
   EXPECT_FALSE(has(r.out, "Same reaction?")) << r.out;
   EXPECT_EQ(count_of(r.out, "Reaction:  CU<L>=CU<C>"), 2u) << r.out;
+}
+
+// Species that all melt between the rows 1300 and 1400 (each at its own
+// temperature, G(LIQ) - G(SOL) = 10 (Tm - T)): ten changes in one step
+// are listed in increasing temperature before the 1400 row, an eleventh
+// is an error before that row, and nothing is overrun.
+TEST_F(ConsoleHost, PhaseChangesOfOneStep) {
+  const std::string setup = "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_TEST_DATA_DIR) +
+                            "/tab_melting.tdb\nBACK\nGOTO_MODULE TAB\n";
+  const RunResult r = vn(setup + "TABULATE_REACTION X+X2+X3+X4+X5+X6+X7+X8+X9=X45; USER 101325 1300 1400 100 SCREEN\n"
+                         "TABULATE_REACTION N X+X2+X3+X4+X5+X6+X7+X8+X9+X10=X55; USER 101325 1300 1400 100 SCREEN\n"
+                         "BACK\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::size_t split = r.out.find("Reaction:  X", r.out.find("Reaction:  X") + 1);
+  ASSERT_NE(split, std::string::npos) << r.out;
+  const std::string first = r.out.substr(0, split);
+  // The species in the file's order (X, X2, ..., X10, X45, X55): the k-th
+  // melts at 1310 + k with delta-H 10 Tm.
+  const std::vector<std::string> names = {"X",  "X2", "X3", "X4",  "X5", "X6",
+                                          "X7", "X8", "X9", "X10", "X45"};
+  std::vector<double> at;
+  for (const std::string& line : lines_of(first)) {
+    const auto becomes = line.find(" becomes LIQ ,delta-H =");
+    if (becomes == std::string::npos) continue;
+    at.push_back(std::stod(line.substr(0, 6)));
+    const std::string name = line.substr(14, becomes - 14);
+    const auto k = std::find(names.begin(), names.end(), name) - names.begin();
+    ASSERT_LT(k, 11) << line;
+    const double tm = 1310.0 + static_cast<double>(k);
+    EXPECT_LT(std::abs(at.back() - tm), 1.6) << line;
+    EXPECT_NEAR(std::stod(line.substr(becomes + 23)), 10 * tm, 0.01) << line;
+  }
+  ASSERT_EQ(at.size(), 10u) << first;
+  EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << first;
+  EXPECT_LT(first.find("becomes"), first.find(" 1400.00 ")) << first;
+  EXPECT_GT(first.find("becomes"), first.find(" 1300.00 ")) << first;
+  const std::string second = r.out.substr(split);
+  EXPECT_TRUE(has(second, "TOO MANY PHASE CHANGES IN ONE STEP")) << second;
+  EXPECT_TRUE(has(second, " 1300.00 ")) << second;
+  EXPECT_FALSE(has(second, " 1400.00 ")) << second;
+  EXPECT_FALSE(has(second, "becomes")) << second;
 }
 
 // The number after a label of the derivative listing.
