@@ -4,6 +4,7 @@
 // the small commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -12,45 +13,11 @@
 
 #include "common/console_host_fixture.hpp"
 #include "common/test_helpers.hpp"
+#include "modules/copper_functions.hpp"
 #include "modules/tab/tab.hpp"
 
 namespace vn::testing {
 namespace {
-
-// Cu in fcc (GHSERCU) and in the liquid (GLIQCU) of data/cuni.tdb: G, and
-// S, H and Cp from its derivatives written out by hand.
-struct Thermo {
-  double g, s, h, cp;
-};
-
-Thermo fcc_copper(double t) {
-  double g, dg, d2g;
-  if (t < 1357.77) {
-    g = -7770.458 + 130.485235 * t - 24.112392 * t * std::log(t) - .00265684 * t * t +
-        1.29223E-07 * t * t * t + 52478 / t;
-    dg = 130.485235 - 24.112392 * (std::log(t) + 1) - 2 * .00265684 * t + 3 * 1.29223E-07 * t * t -
-         52478 / (t * t);
-    d2g = -24.112392 / t - 2 * .00265684 + 6 * 1.29223E-07 * t + 2 * 52478 / (t * t * t);
-  } else {
-    g = -13542.026 + 183.803828 * t - 31.38 * t * std::log(t) + 3.64167E+29 * std::pow(t, -9);
-    dg = 183.803828 - 31.38 * (std::log(t) + 1) - 9 * 3.64167E+29 * std::pow(t, -10);
-    d2g = -31.38 / t + 90 * 3.64167E+29 * std::pow(t, -11);
-  }
-  return {g, -dg, g - t * dg, -t * d2g};
-}
-
-Thermo liquid_copper(double t) {
-  if (t < 1357.77) {
-    const Thermo f = fcc_copper(t);
-    const double g = f.g + 12964.736 - 9.511904 * t - 5.8489E-21 * std::pow(t, 7);
-    const double dg = -f.s - 9.511904 - 7 * 5.8489E-21 * std::pow(t, 6);
-    const double d2g = -f.cp / t - 42 * 5.8489E-21 * std::pow(t, 5);
-    return {g, -dg, g - t * dg, -t * d2g};
-  }
-  const double g = -46.545 + 173.881484 * t - 31.38 * t * std::log(t);
-  const double dg = 173.881484 - 31.38 * (std::log(t) + 1);
-  return {g, -dg, g - t * dg, 31.38};
-}
 
 struct Row {
   double t = 0;
@@ -113,7 +80,7 @@ TEST_F(ConsoleHost, CalorieModeAndFunctionColumn) {
                          "ENTER_FUNCTION HMG H-G;\n"
                          "TABULATE_SUBSTANCE CU CUNI 101325 298.15 1000 100 SCREEN\nBACK\nEXIT\n");
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(has(r.out, "Column 6: HMG")) << r.out;
+  EXPECT_TRUE(has(r.out, "\n Column 6: HMG      H-G\n")) << r.out;
   EXPECT_TRUE(has(r.out, "   (K)     (Cal/K)        (Cal)        (Cal/K)        (Cal)")) << r.out;
   const std::vector<Row> rows = rows_of(r.out);
   ASSERT_EQ(rows.size(), 9u) << r.out;
@@ -158,6 +125,12 @@ TEST_F(ConsoleHost, StepNotPositiveIsRefusedBeforeAnyRow) {
                          "TABULATE_SUBSTANCE CU CUNI 101325 298.15 2000 0 SCREEN\nBACK\nEXIT\n");
   EXPECT_TRUE(rows_of(r.out).empty()) << r.out;
   EXPECT_TRUE(has(r.out, " ERROR 1000 RESET")) << r.out;
+  const RunResult reaction = vn("GOTO_MODULE TAB\nSWITCH_DATABASE CUNI\n"
+                                "TABULATE_REACTION CU<LIQUID>=CU; CUNI 101325 298.15 2000 -100 SCREEN\n"
+                                "BACK\nEXIT\n");
+  EXPECT_TRUE(rows_of(reaction.out).empty()) << reaction.out;
+  EXPECT_FALSE(has(reaction.out, "stable as")) << reaction.out;
+  EXPECT_TRUE(has(reaction.out, " ERROR 1000 RESET")) << reaction.out;
 }
 
 TEST_F(ConsoleHost, TableFiles) {
@@ -170,7 +143,7 @@ TEST_F(ConsoleHost, TableFiles) {
   EXPECT_EQ(count_of(text, "$ Stable phase is LIQUID"), 1u) << text;
 
   // A plot file: column 7 becomes 2, as does 6 without a function.
-  for (const std::string column : {"7", "6"}) {
+  for (const std::string column : {"7", "1", "6"}) {
     r = vn(kCopperTable.substr(0, kCopperTable.rfind("SCREEN")) + "cup Y " + column + "\nBACK\nEXIT\n");
     const std::string exp = read_file(dir_ / "cup.exp");
     EXPECT_TRUE(has(exp, "$ TABULAR OUTPUT  FROM  VANTREL ")) << exp;
@@ -181,19 +154,58 @@ TEST_F(ConsoleHost, TableFiles) {
   }
 
   // Names that would change DIRI's command line are refused before the table.
-  for (const std::string name : {"a;b", "a!b", "@x"}) {
+  for (const std::string name : {"a;b", "a!b", "a\"b", "@x"}) {
     r = vn(kCopperTable.substr(0, kCopperTable.rfind("SCREEN")) + name + " N\nBACK\nEXIT\n");
     EXPECT_TRUE(rows_of(r.out).empty()) << r.out;
     EXPECT_TRUE(has(r.out, " ERROR 1000 RESET")) << r.out;
   }
 }
 
+// An EXP table with a function: five values in E13.5 and the marker on
+// the first row only; the table is handed to DIRI, whose prompt follows,
+// and BACK there returns to TAB.
+TEST_F(ConsoleHost, PlotFileWithAFunctionGoesToDiri) {
+  const RunResult r = vn("GOTO_MODULE TAB\nSWITCH_DATABASE CUNI\nENTER_FUNCTION HMG H-G;\n"
+                         "TABULATE_SUBSTANCE CU CUNI 101325 298.15 400 100 cup Y 6\nBACK\n"
+                         "SET_ENERGY_UNIT J\nBACK\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::string exp = read_file(dir_ / "cup.exp");
+  EXPECT_TRUE(has(exp, "\n$Column 6: HMG      H-G\n")) << exp;
+  EXPECT_TRUE(has(exp, "\n YSCALE  0.00000000E+00 ")) << exp;  // 1.1 min(T S, 0)
+  EXPECT_EQ(count_of(exp, " M\n"), 1u) << exp;
+  const std::vector<std::string> lines = lines_of(exp);
+  const auto first = std::find_if(lines.begin(), lines.end(),
+                                  [](const std::string& l) { return l.starts_with("  298.15"); });
+  ASSERT_NE(first, lines.end()) << exp;
+  EXPECT_EQ(first->size(), 8u + 5 * 13 + 2) << *first;
+  EXPECT_TRUE(first->ends_with(" M")) << *first;
+  const auto diri = r.out.find("DIRI:");
+  ASSERT_NE(diri, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("TAB:", diri), std::string::npos) << r.out;
+  EXPECT_FALSE(has(r.out, " ERROR ")) << r.out;
+}
+
+// A plain table file stays open after its table (the unit's writes are
+// buffered) and is closed when the module is left: its rows are in the
+// file when the next module reads it. EXIT leaves the program.
+TEST_F(ConsoleHost, LeavingClosesTheTableFileAndExitEnds) {
+  RunResult r = vn(kCopperTable.substr(0, kCopperTable.rfind("SCREEN")) + "cu N\nBACK\n@cat cu.TAB\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  const auto shown = r.out.rfind("O U T P U T  F R O M  V A N T R E L");
+  ASSERT_NE(shown, std::string::npos) << r.out;
+  EXPECT_EQ(count_of(r.out.substr(r.out.find("SYS:", r.out.find("TAB:"))), " 2000.00 "), 1u) << r.out;
+  r = vn("GOTO_MODULE TAB\nEXIT\nGOTO_MODULE TDB\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(has(r.out, "TDB:")) << r.out;
+}
+
 TEST_F(ConsoleHost, SmallCommandsAndListing) {
-  const RunResult r = vn("GOTO_MODULE TAB\nFOO\n\nSWITCH_DATABASE CUNI\nLIST_SUBSTANCES *\n"
+  const RunResult r = vn("GOTO_MODULE TAB\nFOO\n\nHELP SET_ENERGY_UNIT\nSWITCH_DATABASE CUNI\nLIST_SUBSTANCES *\n"
                          "LIST_SUBSTANCES FEE\nCU\nY\n"
                          "LIST_SUBSTANCES A B C D E F G H I J K\nBACK\nEXIT\n");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(count_of(r.out, "NO SUCH COMMAND, USE HELP *"), 1u) << r.out;
+  EXPECT_TRUE(has(r.out, "One calorie is 4.184 joule.")) << r.out;  // the module's help file
   EXPECT_TRUE(has(r.out, "Illegal element FEE")) << r.out;
   EXPECT_TRUE(has(r.out, "AT MOST 10 ELEMENTS IN A SELECTION")) << r.out;
   EXPECT_GE(count_of(r.out, "SYS:"), 2u) << r.out;  // BACK returned to SYS
@@ -290,12 +302,54 @@ TEST_F(ConsoleHost, UnbalancedReactionAndStaleReaction) {
                          "TABULATE_REACTION\nCU<LIQUID>=CU<FCC_A1>; CUNI 101325 298.15 299 100 SCREEN\n"
                          "BACK\nEXIT\n");
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(has(r.out, "FORMULA NOT BALANCED FOR ELEMENT ")) << r.out;
+  // Reported once, when the parse fails; the command loop only resets it.
+  EXPECT_EQ(count_of(r.out, "FORMULA NOT BALANCED FOR ELEMENT "), 1u) << r.out;
   EXPECT_TRUE(has(r.out, "Do you want to amend the reaction ")) << r.out;
   EXPECT_TRUE(has(r.out, " ERROR 1355 RESET")) << r.out;
   // The substance table replaced the REZ data: no "Same reaction?".
   EXPECT_FALSE(has(r.out, "Same reaction?")) << r.out;
   EXPECT_EQ(count_of(r.out, "Reaction:  CU<L>=CU<C>"), 2u) << r.out;
+}
+
+// Species that all melt between the rows 1300 and 1400 (each at its own
+// temperature, G(LIQ) - G(SOL) = 10 (Tm - T)): ten changes in one step
+// are listed in increasing temperature before the 1400 row, an eleventh
+// is an error before that row, and nothing is overrun.
+TEST_F(ConsoleHost, PhaseChangesOfOneStep) {
+  const std::string setup = "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_TEST_DATA_DIR) +
+                            "/tab_melting.tdb\nBACK\nGOTO_MODULE TAB\n";
+  const RunResult r = vn(setup + "TABULATE_REACTION X+X2+X3+X4+X5+X6+X7+X8+X9=X45; USER 101325 1300 1400 100 SCREEN\n"
+                         "TABULATE_REACTION N X+X2+X3+X4+X5+X6+X7+X8+X9+X10=X55; USER 101325 1300 1400 100 SCREEN\n"
+                         "BACK\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::size_t split = r.out.find("Reaction:  X", r.out.find("Reaction:  X") + 1);
+  ASSERT_NE(split, std::string::npos) << r.out;
+  const std::string first = r.out.substr(0, split);
+  // The species in the file's order (X, X2, ..., X10, X45, X55): the k-th
+  // melts at 1310 + k with delta-H 10 Tm.
+  const std::vector<std::string> names = {"X",  "X2", "X3", "X4",  "X5", "X6",
+                                          "X7", "X8", "X9", "X10", "X45"};
+  std::vector<double> at;
+  for (const std::string& line : lines_of(first)) {
+    const auto becomes = line.find(" becomes LIQ ,delta-H =");
+    if (becomes == std::string::npos) continue;
+    at.push_back(std::stod(line.substr(0, 6)));
+    const std::string name = line.substr(14, becomes - 14);
+    const auto k = std::find(names.begin(), names.end(), name) - names.begin();
+    ASSERT_LT(k, 11) << line;
+    const double tm = 1310.0 + static_cast<double>(k);
+    EXPECT_LT(std::abs(at.back() - tm), 1.6) << line;
+    EXPECT_NEAR(std::stod(line.substr(becomes + 23)), 10 * tm, 0.01) << line;
+  }
+  ASSERT_EQ(at.size(), 10u) << first;
+  EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << first;
+  EXPECT_LT(first.find("becomes"), first.find(" 1400.00 ")) << first;
+  EXPECT_GT(first.find("becomes"), first.find(" 1300.00 ")) << first;
+  const std::string second = r.out.substr(split);
+  EXPECT_TRUE(has(second, "TOO MANY PHASE CHANGES IN ONE STEP")) << second;
+  EXPECT_TRUE(has(second, " 1300.00 ")) << second;
+  EXPECT_FALSE(has(second, " 1400.00 ")) << second;
+  EXPECT_FALSE(has(second, "becomes")) << second;
 }
 
 // The number after a label of the derivative listing.
@@ -390,13 +444,15 @@ TEST_F(ConsoleHost, ReactionStoreListingAndIsomers) {
                          "TABULATE_REACTION 2H2+O2=2H2O; USER 101325 298.15 299 100 SCREEN\n"
                          "TABULATE_REACTION\nN\nH2O_A=H2O; USER 101325 400 400 100 SCREEN\n"
                          "TABULATE_REACTION\nN\n2H2<G>+O2<G>=2H2O<G>; USER 101325 400 400 100 SCREEN\n"
+                         "TABULATE_REACTION\nN\nH2O=H2+1/2O2; USER 101325 400 400 100 SCREEN\n"
                          "BACK\nEXIT\n");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(has(r.out, "Reaction:  2H2+O2=2H2O\n")) << r.out;
   EXPECT_TRUE(has(r.out, "Reaction:  H2O_A=H2O\n")) << r.out;
   EXPECT_TRUE(has(r.out, "Reaction:  2H2<G>+O2<G>=2H2O<G>\n")) << r.out;
   const std::vector<Row> rows = rows_of(r.out);
-  ASSERT_EQ(rows.size(), 4u) << r.out;
+  EXPECT_TRUE(has(r.out, "Reaction:  H2O=.5O2+H2\n")) << r.out;
+  ASSERT_EQ(rows.size(), 5u) << r.out;
   // 2 H2O - 2 H2 - O2: dG = -496000 + 100 T, dS = -100, dH = -496000.
   for (std::size_t k : {0u, 1u}) {
     const double t = rows[k].t;
@@ -407,6 +463,8 @@ TEST_F(ConsoleHost, ReactionStoreListingAndIsomers) {
   // H2O - H2O_A: dG = -10000 - 10 T; the suffix found the isomer.
   expect_near_relative(rows[2].values[3], -10000 - 10 * 400.0, "isomer dG");
   expect_near_relative(rows[3].values[3], -496000 + 100 * 400.0, "fixed gas dG");
+  // H2 + O2/2 - H2O: dG = 248000 - 50 T.
+  expect_near_relative(rows[4].values[3], 248000 - 50 * 400.0, "decomposition dG");
 }
 
 TEST_F(ConsoleHost, ReactionErrorsLeaveNothingStored) {
@@ -415,10 +473,14 @@ TEST_F(ConsoleHost, ReactionErrorsLeaveNothingStored) {
   // 21 species: more than a reaction holds.
   std::string many;
   for (int k = 0; k < 21; ++k) many += (k ? "+" : "") + std::string("H2");
+  // 12 species of two elements each: 24 element entries, more than 20.
+  std::string waters;
+  for (int k = 0; k < 11; ++k) waters += (k ? "+" : "") + std::string("H2O");
   const RunResult r = vn(setup + "TABULATE_REACTION " + many + "=" + std::to_string(21) + "H2;\nN\n"
+                         "TABULATE_REACTION " + waters + "=11H2O;\nN\n"
                          "TABULATE_REACTION H2<LIQUID>=H2; USER 101325 400 400 100 SCREEN\n"
                          "TABULATE_REACTION\nBACK\nEXIT\n");
-  EXPECT_TRUE(has(r.out, "TOO MANY SPECIES OR ELEMENTS IN A REACTION")) << r.out;
+  EXPECT_EQ(count_of(r.out, "TOO MANY SPECIES OR ELEMENTS IN A REACTION"), 2u) << r.out;
   EXPECT_TRUE(has(r.out, "NO RECORD WITH THIS NAME")) << r.out;
   EXPECT_FALSE(has(r.out, "Same reaction?")) << r.out;
   EXPECT_TRUE(rows_of(r.out).empty()) << r.out;

@@ -299,13 +299,16 @@ void reacnw(std::string& line, i64& pos, Ws tab, Ws rez, Ws db_ws) {
     sg1err(code);
     std::string answer(24, ' ');
     // The failed parse is still set; the question needs a clear state.
+    // It has been reported: the command loop must not report it again.
     const Fel1Block kept1 = fel1;
     const Fel2Block kept2 = fel2;
+    const Fel3Block kept3 = fel3;
     reserr();
     gparcd("Do you want to amend the reaction ", line, pos, 1, answer, "Y", nohelp);
     if (error_pending() || !to_upper(trim_blanks(answer)).starts_with('Y')) {
       fel1 = kept1;
       fel2 = kept2;
+      fel3 = kept3;
       return;
     }
     wrice(out_unit(), kRightMargin, trim_blanks(text));

@@ -18,6 +18,7 @@
 #include "support/expressions.hpp"
 #include "support/fortran_format.hpp"
 #include "support/help.hpp"
+#include "support/process_services.hpp"
 #include "support/questions.hpp"
 #include "support/sorting.hpp"
 #include "support/text.hpp"
@@ -32,6 +33,7 @@ constexpr std::size_t kFileWidth = 256;
 constexpr i64 kRightMargin = 78;
 constexpr i64 kRangeExceededBit = 16;
 constexpr i64 kNoDataForSpecies = 1280;
+constexpr i64 kStopAnswer = 15;
 // Phase changes of all species within one step.
 constexpr std::size_t kMaxChanges = 10;
 // Room for the species and the phase name in a transition line.
@@ -134,6 +136,8 @@ bool search_phase_change(Table& tb, std::size_t k, double t0, i64 row_phase, Ws 
 
 // One pass at temperature t: the sums of the reaction into res.
 Pass pass(Table& tb, double t, bool search, std::array<double, kTabVariables>& res, Ws rez) {
+  // The terminal's answer 15 stops the table.
+  if (ionoff("TABMON") == kStopAnswer) return Pass::end_command;
   res.fill(0.0);
   tb.changes.clear();
   for (std::size_t k = 0; k < tb.species.size(); ++k) {
@@ -182,8 +186,9 @@ void write_text(const Table& tb, std::string_view text, std::string_view exp_pre
 
 }  // namespace
 
-void tabulate_reaction(std::string& line, i64& pos, Ws tab, Ws database, Ws rez) {
+void tabulate_reaction(std::string& line, i64& pos, Ws tab, Ws database, const DiriWorkspaces& diri) {
   TabState& s = tab_state();
+  Ws rez = diri.rez;
   i64 flag = 0;
   // A reaction stored before another command replaced the REZ data refers
   // to records that are gone: it is asked for again.
@@ -247,12 +252,9 @@ void tabulate_reaction(std::string& line, i64& pos, Ws tab, Ws database, Ws rez)
   if (error_pending()) return;
   const bool with_function = !trim_blanks(s.function_name).empty();
   if (with_function) {
-    std::string text(600, ' ');
-    i64 at = 1;
-    cons(text, at, "Column 6: " + s.function_name + " ");
-    wrtfun(text, at, tab[kTabFunctionWord], tab_variables(), tab);
+    const std::string text = tab_function_text(tab);
     if (error_pending()) return;
-    write_text(tb, trim_blanks(text), "$");
+    write_text(tb, text, "$");
   } else if (tb.plot_column == 6) {
     say(" *** Warning: no function entered");
     tb.plot_column = 2;
@@ -317,6 +319,8 @@ void tabulate_reaction(std::string& line, i64& pos, Ws tab, Ws database, Ws rez)
   TemperatureSequence rows(low, high, step);
   double t = rows.first();
   bool first_row = true;
+  // The least and the greatest value of the plotted column, as written.
+  double bounds[2] = {1e20, -1e20};
   for (;;) {
     const Pass row = pass(tb, t, true, res, rez);
     if (row == Pass::end_command) return;
@@ -341,14 +345,23 @@ void tabulate_reaction(std::string& line, i64& pos, Ws tab, Ws database, Ws rez)
       for (double v : {res[kCp], res[kH], res[kS], res[kG], f}) plot_row += fmt_e(v, 13, 4, 1);
       if (first_row) plot_row += " M";
       unit_write_line(tb.table_unit, plot_row);
+      const double columns[5] = {res[kCp], res[kH], res[kS], res[kG], f};
+      const double y = columns[tb.plot_column - 2];
+      bounds[0] = std::min(bounds[0], y);
+      bounds[1] = std::max(bounds[1], y);
     }
     first_row = false;
     if (!rows.next(t)) break;
   }
   if (tb.table_unit != out_unit()) {
-    if (tb.plot_file()) unit_write_line(tb.table_unit, " BLOCKEND");
+    const bool plot = tb.plot_file();
+    if (plot) unit_write_line(tb.table_unit, " BLOCKEND");
     unit_close(tb.table_unit);
     s.table_unit = out_unit();
+    if (plot) {
+      say("");
+      tab_plot(file, bounds, diri);
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "bridge/getter_entries.hpp"
 #include "database/get_data.hpp"
 #include "database/selection.hpp"
+#include "modules/tab/reactions.hpp"
 #include "modules/tab/tab.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/data/phase_queries.hpp"
@@ -107,7 +108,7 @@ bool evaluate(const Substance& sub, double t, double p, bool with_function,
 
 // Reads the substance: a phase of the current data with its fractions, or
 // a species formula fetched from a database. False when the command ends.
-bool read_substance(std::string& line, i64& pos, Substance& sub, Ws database, Ws rez) {
+bool read_substance(std::string& line, i64& pos, Substance& sub, Ws tab, Ws database, Ws rez) {
   TabState& s = tab_state();
   std::string answer(24, ' ');
   gparc("Substance (phase): ", line, pos, 1, answer, "", nohelp);
@@ -143,12 +144,13 @@ bool read_substance(std::string& line, i64& pos, Substance& sub, Ws database, Ws
   if (error_pending()) return false;
   std::string fixed_phase(trim_blanks(phase_part));
   if (fixed_phase == "G") fixed_phase = "GAS";
-  std::string name(24, ' ');
-  i64 written = 1;
-  gswsp(name, written, n, names.data(), factors.data());
-  if (error_pending()) return false;
-  name = std::string(trim_blanks(name));
-  sub.shown = std::string(trim_blanks(typed));
+  // The database module fetches species by their names, so the species
+  // goes by the name it was typed under, as those of a reaction do: a
+  // written-out formula such as H2O1 names no species of a database that
+  // calls it H2O.
+  std::string name(trim_blanks(typed));
+  if (const auto cut = name.find('<'); cut != std::string::npos) name.resize(cut);
+  sub.shown = name;
 
   std::string db(8, ' ');
   gparc(" ", line, pos, 1, db, trim_blanks(vntab1.database), nohelp);
@@ -158,7 +160,12 @@ bool read_substance(std::string& line, i64& pos, Substance& sub, Ws database, Ws
   tdbgsp({name}, std::string(trim_blanks(db)), 0, rez, database);
   if (error_pending()) return false;
   i64 flag = 0;
-  if (!gssame(flag, rez) && db != vntab1.database) vntab1.database = db;
+  if (!gssame(flag, rez) && db != vntab1.database) {
+    // The stored reaction's species came from the other database.
+    vntab1.database = db;
+    if (tab[kTabReactionWord] != 0) say("Previous reactions deleted");
+    release_reaction(tab);
+  }
 
   gsspa(name, sub.species, rez);
   if (error_pending()) return false;
@@ -212,14 +219,8 @@ void divide_energies(std::array<double, kTabVariables>& res) {
 
 // "Column 6: NAME expression" in lines of at most 78 characters.
 void write_function_line(const Output& out, Ws tab) {
-  const TabState& s = tab_state();
-  std::string text(600, ' ');
-  i64 at = 1;
-  cons(text, at, "Column 6: " + s.function_name + " ");
-  const auto& names = tab_variables();
-  wrtfun(text, at, tab[kTabFunctionWord], names, tab);
+  const std::string written = tab_function_text(tab);
   if (error_pending()) return;
-  const std::string_view written = trim_blanks(text);
   wrice(out_unit(), kRightMargin, written);
   if (out.text_file()) wrice(out.unit, kRightMargin, written);
   if (out.file() && out.plot_column > 0) unit_write_line(out.unit, concat({"$", written}));
@@ -271,10 +272,11 @@ void write_prologue(const Output& out, double y) {
 
 }  // namespace
 
-void tabulate_substance(std::string& line, i64& pos, Ws tab, Ws database, Ws rez) {
+void tabulate_substance(std::string& line, i64& pos, Ws tab, Ws database, const DiriWorkspaces& diri) {
   TabState& s = tab_state();
+  Ws rez = diri.rez;
   Substance sub;
-  if (!read_substance(line, pos, sub, database, rez)) return;
+  if (!read_substance(line, pos, sub, tab, database, rez)) return;
 
   double tp[2] = {};
   gettp(tp, rez);
@@ -382,6 +384,7 @@ void tabulate_substance(std::string& line, i64& pos, Ws tab, Ws database, Ws rez
     unit_close(out.unit);
     s.table_unit = out_unit();
     out.unit = out_unit();
+    tab_plot(file, nullptr, diri);
   }
   unit_write_line(s.table_unit, "");
 }

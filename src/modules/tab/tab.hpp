@@ -6,6 +6,8 @@
 
 #include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/types.hpp"
 
@@ -30,6 +32,9 @@ inline constexpr i64 kTabReactionWord = 10;
 inline constexpr i64 kTabVariables = 11;
 enum TabValue : std::size_t { kG, kS, kV, kCp, kAlpha, kKappa, kT, kP, kH, kR, kH298 };
 const std::array<std::string, kTabVariables>& tab_variables();
+// "Column 6: ", the function's name in 8 characters, one blank and the
+// entered expression written back; errors of the writer are left set.
+std::string tab_function_text(Ws tab);
 
 // What the monitor keeps from one call to the next.
 struct TabState {
@@ -82,13 +87,30 @@ void chemon(i64& next_module, const std::string* names, i64 count, Ws tab, Ws da
 // to 6 for a plot file. Errors are left set.
 void tbmouf(i64& table_unit, std::string& line, i64& pos, std::string& file, i64& plot_column);
 
+// The workspaces that the plot module's entries take, in their order.
+struct DiriWorkspaces {
+  Ws post;
+  Ws console;
+  Ws rova3;
+  Ws store;
+  Ws rez;
+};
+
+// The command lines that plot a finished EXP table: "QUICK-EXP-PLOT" with
+// the file, for a reaction table (bounds: its least and greatest plotted
+// value) "SET_SCALING Y NO" with the two values, then "PLOT,,,,".
+std::vector<std::string> tab_plot_lines(std::string_view file, const double* bounds);
+// Hands the lines to the plot module's command entry, then enters its
+// interactive monitor until the user leaves it.
+void tab_plot(std::string_view file, const double* bounds, const DiriWorkspaces& diri);
+
 // TABULATE_REACTION and ENTER_REACTION.
-void tabulate_reaction(std::string& line, i64& pos, Ws tab, Ws database, Ws rez);
+void tabulate_reaction(std::string& line, i64& pos, Ws tab, Ws database, const DiriWorkspaces& diri);
 
 // TABULATE_DERIVATIVES.
 void tabulate_derivatives(std::string& line, i64& pos, Ws rez);
 
 // TABULATE_SUBSTANCE.
-void tabulate_substance(std::string& line, i64& pos, Ws tab, Ws database, Ws rez);
+void tabulate_substance(std::string& line, i64& pos, Ws tab, Ws database, const DiriWorkspaces& diri);
 
 }  // namespace vn

@@ -276,6 +276,14 @@ const std::array<std::string, kTabVariables>& tab_variables() {
   return names;
 }
 
+std::string tab_function_text(Ws tab) {
+  const TabState& s = tab_state();
+  std::string text = fixed_width(concat({"Column 6: ", fixed_width(s.function_name, 8), " "}), 600);
+  i64 at = 20;
+  wrtfun(text, at, tab[kTabFunctionWord], tab_variables(), tab);
+  return std::string(trim_blanks(text));
+}
+
 TabState& tab_state() {
   static TabState state;
   return state;
@@ -326,8 +334,9 @@ void tbmouf(i64& table_unit, std::string& line, i64& pos, std::string& file, i64
   write_date_header(table_unit, plot_column);
 }
 
-void chemon(i64& next_module, const std::string* names, i64 count, Ws tab, Ws database, Ws /*post*/,
-            Ws /*console*/, Ws /*rova3*/, Ws /*store*/, Ws rez) {
+void chemon(i64& next_module, const std::string* names, i64 count, Ws tab, Ws database, Ws post,
+            Ws console, Ws rova3, Ws store, Ws rez) {
+  const DiriWorkspaces diri{post, console, rova3, store, rez};
   TabState& s = tab_state();
   refresh_workspace(tab, rez);
   ngstfi("tabmon.hlp");
@@ -395,13 +404,13 @@ void chemon(i64& next_module, const std::string* names, i64 count, Ws tab, Ws da
         break;
       case kTabulateReaction:
       case kEnterReaction:
-        tabulate_reaction(line, pos, tab, database, rez);
+        tabulate_reaction(line, pos, tab, database, diri);
         break;
       case kTabulateDerivatives:
         tabulate_derivatives(line, pos, rez);
         break;
       case kTabulateSubstance:
-        tabulate_substance(line, pos, tab, database, rez);
+        tabulate_substance(line, pos, tab, database, diri);
         break;
       case kSetEnergyUnit:
         set_energy_unit(line, pos);
