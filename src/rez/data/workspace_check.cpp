@@ -47,6 +47,12 @@ constexpr i64 kSpeciesHead = 10;
 constexpr i64 kSpeciesCountWord = 7;
 constexpr i64 kSpeciesIndexWord = 3;
 constexpr i64 kElementIndexWord = 1;
+constexpr i64 kFirstElementIndex = -1;
+constexpr i64 kSymbolIndexWord = 1;
+// Word 6 of an element or species record holds its status bits; bit 2
+// marks it suspended.
+constexpr i64 kStatusWord = 6;
+constexpr i64 kSuspendedBit = 2;
 constexpr i64 kElementSpeciesWord = 2;
 constexpr i64 kConstituentHead = 4;
 constexpr i64 kConstituentSpecies = 1;
@@ -176,26 +182,38 @@ class RezCheck {
     return true;
   }
 
+  // Elements are looked up by index from the electron (-1) on, and the
+  // header counts the real ones that are not suspended: the indices must
+  // follow one another without a gap and the count must be that number.
   bool elements_fit() {
     const std::vector<i64> species = sorted_records(species_);
+    i64 counted = 0;
+    i64 next = kFirstElementIndex;
     for (const Entry& e : elements_) {
+      if (e.index != next++) return false;
       if (!inside(e.rec, kElementWords) || w_[e.rec + kElementIndexWord] != e.index) return false;
       const i64 own = w_[e.rec + kElementSpeciesWord];
       if (own > 0 && !member(species, own)) return false;
+      if (e.index > 0 && !testb(kSuspendedBit, w_.at(e.rec + kStatusWord))) ++counted;
     }
+    if (counted != w_[rezh::kElementCount]) return false;
     element_set_ = sorted_records(elements_);
     return true;
   }
 
+  // The header counts the species that are not suspended.
   bool species_fit() {
+    i64 counted = 0;
     for (const Entry& e : species_) {
       if (!inside(e.rec, kSpeciesHead) || w_[e.rec + kSpeciesIndexWord] != e.index) return false;
+      if (!testb(kSuspendedBit, w_.at(e.rec + kStatusWord))) ++counted;
       const i64 n = w_[e.rec + kSpeciesCountWord];
       if (n < 0 || n > kMaxSpeciesElements || !inside(e.rec, kSpeciesHead + 2 * n)) return false;
       for (i64 k = 0; k < n; ++k) {
         if (!member(element_set_, w_[e.rec + kSpeciesHead + k])) return false;
       }
     }
+    if (counted != w_[rezh::kSpeciesCount]) return false;
     species_set_ = sorted_records(species_);
     return true;
   }
@@ -237,14 +255,16 @@ class RezCheck {
     return true;
   }
 
+  // Symbols and property identifiers are found by index: each record
+  // carries the index of its slot.
   bool symbols_fit() {
     for (const Entry& e : symbols_) {
-      if (!inside(e.rec, kSymbolWords)) return false;
+      if (!inside(e.rec, kSymbolWords) || w_[e.rec + kSymbolIndexWord] != e.index) return false;
     }
     // Terms name symbols, or the property identifiers kept in the same form.
     std::vector<Entry> named = symbols_;
     for (const Entry& e : records_of(rezh::kPropertyTable)) {
-      if (!inside(e.rec, kSymbolWords)) return false;
+      if (!inside(e.rec, kSymbolWords) || w_[e.rec + kSymbolIndexWord] != e.index) return false;
       named.push_back(e);
     }
     symbol_set_ = sorted_records(named);

@@ -458,7 +458,16 @@ void qbtz1(std::string& line, i64& pos, i64 stepping, Ws store, Ws w, Ws g) {
   i64 number = 0;
   i64 position = 0;
   qstloa(1, number, position, w, g);
-  if (!error_pending()) restore_condition(before, w, g);
+  if (error_pending()) return;
+  if (before.record > 0) {
+    restore_condition(before, w, g);
+  } else {
+    // T was no condition: the one the search set is released again, or
+    // the equilibrium would have one condition too many.
+    KeptCondition added;
+    added.record = find_temperature_condition(w, g);
+    restore_condition(added, w, g);
+  }
 }
 
 }  // namespace vn

@@ -215,6 +215,12 @@ class WorkspaceFileDamage : public ConsoleHost {
           refused[i] = true;
           // The workspace read before is the one computed with.
           EXPECT_NEAR(value_after(part, "GM="), gm, 1e-6) << part;
+        } else {
+          // A file taken over is listed and computed with without an error.
+          // Its GM may differ from the sound one's: a chain cut short at a
+          // parameter leaves a sound workspace without that parameter.
+          EXPECT_FALSE(has(part, "ERROR")) << part;
+          EXPECT_TRUE(std::isfinite(value_after(part, "GM="))) << part;
         }
       }
       EXPECT_EQ(run.status, 0) << run.out.substr(from);

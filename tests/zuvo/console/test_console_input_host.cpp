@@ -40,6 +40,14 @@ TEST_F(ConsoleInputHost, OverLongLinesAreRefusedAndTheNextLinesRun) {
     EXPECT_TRUE(has(run.out, " T=1000\n")) << run.out;
     EXPECT_FALSE(has(run.out, "END OF INPUT")) << run.out;
   }
+  // An answer of about 200 characters fits the function's answer piece:
+  // it is taken whole (50 terms of T), not cut, and the lines after it run.
+  const RunResult run = vn(kCuNi + "ENTER_SYMBOL FUNCTION LONGF\n" + long_expression(200) +
+                           ";\nSHOW_VALUE LONGF\nEXIT\n");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_FALSE(has(run.out, "ERROR")) << run.out;
+  EXPECT_TRUE(has(run.out, " LONGF=50000\n")) << run.out;
+  EXPECT_FALSE(has(run.out, "& ")) << run.out;
 }
 
 // A number with a letter or a control character glued to it is refused

@@ -225,6 +225,56 @@ TEST_F(TransitionHost, TzeroLineOfCuNi) {
   }
 }
 
+// The single T0 temperature of FCC_A1 and LIQUID at x(NI) = 0.5: the two
+// phases' molar Gibbs energies, calculated here one phase at a time, meet
+// within the written precision, and afterwards the conditions are those
+// from before the command. Where T was no condition (H fixes the state
+// instead) the search fails, and the T it set is released again, so the
+// next calculation is not over-determined and comes back to the same
+// state.
+TEST_F(TransitionHost, TzeroTemperaturePutsTheConditionsBack) {
+  const std::string cuni = system_of("cuni_nims.tdb", "CU NI");
+  const RunResult first = vn(cuni + "SET_CONDITION T=1500 P=101325 N=1 X(NI)=0.5\n"
+                                    "COMPUTE_EQUILIBRIUM\nSHOW_VALUE H\n"
+                                    "ADVANCED_OPTIONS T-ZERO FCC_A1 LIQUID\n"
+                                    "LIST_CONDITIONS\nCOMPUTE_EQUILIBRIUM\nSHOW_VALUE T\nEXIT\n");
+  EXPECT_EQ(first.status, 0) << first.out;
+  EXPECT_FALSE(has(first.out, "ERROR")) << first.out;
+  const double t0 = number_after(first.out, " The T0 temperature is");
+  ASSERT_GT(t0, 1000.0) << first.out;
+  EXPECT_TRUE(has(first.out, " T=1500, P=101325, N=1, X(NI)=0.5\n")) << first.out;
+  EXPECT_NEAR(number_after(first.out, " T="), 1500.0, 1e-9) << first.out;
+  constexpr double kHalfDigit = 0.006;
+  std::string check = cuni + "SET_CONDITION P=101325 N=1\n";
+  for (const double dt : {-kHalfDigit, kHalfDigit}) {
+    check += one_phase_gm("FCC_A1", "LIQUID", t0 + dt, 0.5);
+    check += one_phase_gm("LIQUID", "FCC_A1", t0 + dt, 0.5);
+  }
+  const RunResult own = vn(check + "EXIT\n");
+  const std::vector<double> gm = values_of(own.out, "GM=");
+  ASSERT_EQ(gm.size(), 4u) << own.out;
+  EXPECT_LE((gm[0] - gm[1]) * (gm[2] - gm[3]), 0.0) << own.out;
+
+  const double h = number_after(first.out, " H=");
+  ASSERT_TRUE(std::isfinite(h)) << first.out;
+  std::ostringstream conditions;
+  conditions.precision(12);
+  conditions << "SET_CONDITION P=101325 N=1 X(NI)=0.5 H=" << h << "\n";
+  const RunResult run = vn(cuni + conditions.str() +
+                           "COMPUTE_EQUILIBRIUM\nADVANCED_OPTIONS T-ZERO FCC_A1 LIQUID\n"
+                           "LIST_CONDITIONS\nCOMPUTE_EQUILIBRIUM\nSHOW_VALUE T\nEXIT\n");
+  EXPECT_EQ(run.status, 0) << run.out;
+  // The search sets T beside H, which leaves no degree of freedom.
+  EXPECT_TRUE(has(run.out, "DEGREES OF FREEDOM NOT EQUAL TO ZERO")) << run.out;
+  EXPECT_FALSE(has(run.out, " The T0 temperature is")) << run.out;
+  const std::size_t listed = run.out.find(" P=101325, N=1, X(NI)=0.5, H=");
+  ASSERT_NE(listed, std::string::npos) << run.out;
+  const std::size_t line_start = run.out.rfind('\n', listed) + 1;
+  const std::string line = run.out.substr(line_start, run.out.find('\n', listed) - line_start);
+  EXPECT_EQ(line.find("T="), std::string::npos) << line;
+  EXPECT_NEAR(number_after(run.out, " T="), 1500.0, 1e-4) << run.out;
+}
+
 // The refusals of the T0 line, each before any phase status or condition
 // is changed and before anything is stored.
 TEST_F(TransitionHost, TzeroRefusals) {
