@@ -158,6 +158,37 @@ TEST_F(ValueLookup, APointAboveTheUpperLimitWidensItAndVoidsTheGrid) {
   EXPECT_EQ(computations(), 3);
 }
 
+TEST_F(ValueLookup, ANewCellOfTwoAxesCostsItsGridPointAndFourNeighbours) {
+  const i64 axes[2] = {kFalse, kTrue};
+  const double x_min[2] = {0.0, 0.0};
+  const double x_max[2] = {1.0, 0.5};
+  const i64 status[2] = {1, 1};
+  const double amounts[2] = {1.0, 1.0};
+  i64 err = 0;
+  i64 b = 0;
+  // x(NI) and T (cells of 0.01 x 20 K).
+  init_branch(rez(), rova3(), kTrue, kFalse, kTrue, kTrue, axes, 1, 100, status, 1000.0, 500.0,
+              2000.0, 1e5, 1e5, 1e5, 1e-9, amounts, x_min, x_max, b, err);
+  init_function(rez(), rova3(), "GM(FCC_A1)", b, err);
+  ASSERT_EQ(err, 0) << fresh();
+  ASSERT_EQ(branch_record(b).nr_of_axes, 2);
+  const auto request = [&](double x, double t) {
+    const double point[4] = {1.0 - x, x, t, 1e5};
+    double v = 0.0;
+    i64 hint = 0;
+    i64 e = 0;
+    sc_ce_points().clear();
+    get_value(rez(), rova3(), b, 0, point, &v, e, hint);
+    EXPECT_EQ(e, 0) << fresh();
+    return computations();
+  };
+  EXPECT_EQ(request(0.306, 1013.0), 5);
+  EXPECT_EQ(request(0.309, 1004.0), 0);
+  // In the cell of the upper x neighbour: its own grid point and the three
+  // neighbours that are no grid point of the branch.
+  EXPECT_EQ(request(0.316, 1013.0), 4);
+}
+
 TEST_F(ValueLookup, BadPointsAreRefused) {
   std::vector<double> v;
   i64 hint = 0;
