@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "api/api.hpp"
+#include "database/database.hpp"
 #include "ips/scheme_records.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
@@ -37,15 +38,36 @@ std::atomic<long long> allocations{0};
 
 }  // namespace
 
-// Kept out of line: inlined, the compiler would pair a new expression
-// with the free inside.
-[[gnu::noinline]] void* operator new(std::size_t size) {
+// Every plain form of the global allocation functions counts and goes to
+// malloc, so that each pair matches. Kept out of line: inlined, the
+// compiler would pair a new expression with the free inside.
+namespace {
+void* counted(std::size_t size) noexcept {
   allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* counted_or_throw(std::size_t size) {
+  if (void* p = counted(size)) return p;
   throw std::bad_alloc();
 }
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t size) { return counted_or_throw(size); }
+[[gnu::noinline]] void* operator new[](std::size_t size) { return counted_or_throw(size); }
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return counted(size);
+}
+[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return counted(size);
+}
 [[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
 [[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -59,9 +81,10 @@ struct Axis {
 };
 
 struct Setting {
+  const char* name;  // of the database in the directory file
   const char* database;
-  std::vector<const char*> elements;
   const char* phase;  // the one entered phase
+  std::vector<const char*> elements;
   std::vector<Axis> axes;
   double t_min;
   double t_max;
@@ -76,11 +99,17 @@ class Scheme {
     folder_ = mkdtemp(pattern);
     std::filesystem::create_directories(folder_ + "/data");
     std::ofstream(folder_ + "/data/vn_initd.tdb")
-        << "SYS " << VN_SHARED_TDB_DIR << "/" << s.database << " bench !\n";
+        << s.name << " " << VN_SHARED_TDB_DIR << "/" << s.database << " bench !\n";
     vn::reserr();
+    // The database module keeps the directory and databases of the last
+    // system; this one has its own.
+    vn::tdb002 = vn::Tdb002Block{};
+    vn::tdb001 = vn::Tdb001Block{};
+    vn::tdbbo1.count = 0;
+    vn::tdbbo1.default_index = 0;
     vn::kzini3(folder_, folder_, static_cast<i64>(rez_.size()), static_cast<i64>(rova3_.size()),
                rez(), rova3());
-    vn::kzopdb("SYS", rez(), rova3());
+    vn::kzopdb(s.name, rez(), rova3());
     for (const char* e : s.elements) vn::kzdefel(e, rez(), rova3());
     vn::kzgdat(rez(), rova3());
     if (failed("reading")) return;
@@ -235,15 +264,10 @@ Scheme& scheme(const Setting& s) {
   return *current;
 }
 
-const Setting kCuNi{"cuni_nims.tdb", {"CU", "NI"}, "FCC_A1", {{"NI", 0.3, 0.7}}, 1000.0, 1200.0,
-                    10};
-const Setting kCrTiV{"crtiv_ghosh.tdb",
-                     {"CR", "TI", "V"},
-                     "BCC_A2",
-                     {{"TI", 0.2, 0.4}, {"V", 0.2, 0.4}},
-                     1400.0,
-                     1600.0,
-                     4};
+const Setting kCuNi{"CUNI",   "cuni_nims.tdb",        "FCC_A1", {"CU", "NI"},
+                    {{"NI", 0.3, 0.7}}, 1000.0, 1200.0, 10};
+const Setting kCrTiV{"CRTIV", "crtiv_ghosh.tdb", "BCC_A2", {"CR", "TI", "V"},
+                     {{"TI", 0.2, 0.4}, {"V", 0.2, 0.4}}, 1400.0, 1600.0, 4};
 
 enum class Road { kHint, kHash, kEquilibrium };
 
