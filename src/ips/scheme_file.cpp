@@ -82,12 +82,15 @@ class ItemFile {
   bool words(std::vector<T>& v, i64 n) {
     if (reading_) v.assign(static_cast<std::size_t>(std::max<i64>(n, 0)), T{});
     for (i64 k = 0; k < n; ++k) {
-      if (k >= static_cast<i64>(v.size())) v.resize(static_cast<std::size_t>(k + 1));
+      // Writing more items than the record holds pads with zeros and
+      // leaves the record as it is.
+      T padding{};
+      T& item = k < static_cast<i64>(v.size()) ? v[static_cast<std::size_t>(k)] : padding;
       bool done = false;
       if constexpr (std::is_same_v<T, double>) {
-        done = real(v[static_cast<std::size_t>(k)]);
+        done = real(item);
       } else {
-        done = word(v[static_cast<std::size_t>(k)]);
+        done = word(item);
       }
       if (!done) return false;
     }
