@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "ips/grid_hash.hpp"
@@ -45,6 +46,7 @@ class ItemFile {
   }
   bool close() { return file_.close() == RecordStatus::ok && ok_; }
   bool ok() const { return ok_; }
+  bool reading() const { return reading_; }
 
   bool word(i64& v) {
     if (!ok_) return false;
@@ -80,12 +82,15 @@ class ItemFile {
   bool words(std::vector<T>& v, i64 n) {
     if (reading_) v.assign(static_cast<std::size_t>(std::max<i64>(n, 0)), T{});
     for (i64 k = 0; k < n; ++k) {
-      if (k >= static_cast<i64>(v.size())) v.resize(static_cast<std::size_t>(k + 1));
+      // Writing more items than the record holds pads with zeros and
+      // leaves the record as it is.
+      T padding{};
+      T& item = k < static_cast<i64>(v.size()) ? v[static_cast<std::size_t>(k)] : padding;
       bool done = false;
       if constexpr (std::is_same_v<T, double>) {
-        done = real(v[static_cast<std::size_t>(k)]);
+        done = real(item);
       } else {
-        done = word(v[static_cast<std::size_t>(k)]);
+        done = word(item);
       }
       if (!done) return false;
     }
@@ -146,8 +151,10 @@ bool count(ItemFile& f, i64& n) { return f.word(n) && n >= 0 && n <= kCountLimit
 bool root_section(ItemFile& f, RootSection& r) {
   i64 refs = static_cast<i64>(r.ref_states.size());
   if (!f.word(r.nr_of_branches) || !count(f, refs)) return false;
-  r.ref_states.resize(static_cast<std::size_t>(refs));
-  for (ips::RefStateRecord& s : r.ref_states) {
+  if (f.reading()) r.ref_states.clear();
+  for (std::size_t k = 0; k < static_cast<std::size_t>(refs); ++k) {
+    if (f.reading()) r.ref_states.emplace_back();
+    ips::RefStateRecord& s = r.ref_states[k];
     if (!f.word(s.element) || !f.word(s.phase) || !f.real(s.t) || !f.real(s.p)) return false;
   }
   return f.logical(r.global) && f.logical(r.force) && count(f, r.nr_of_elements) &&
@@ -252,10 +259,16 @@ bool branch_section(ItemFile& f, BranchSection& b, i64 n_phases, i64 n_elements)
   ok = f.words(b.x_min, n_elements) && f.words(b.x_max, n_elements) && count(f, b.nr_of_slots) &&
        f.word(b.hash_length);
   if (!ok) return false;
-  b.functions.resize(static_cast<std::size_t>(b.nr_of_functions));
-  for (ips::FunctionDescription& d : b.functions) {
-    if (!function_block(f, d)) return false;
+  // Read block by block, so that storage grows with what the file holds,
+  // not with the count it claims.
+  const std::size_t wanted = static_cast<std::size_t>(b.nr_of_functions);
+  std::vector<ips::FunctionDescription> read;
+  if (!f.reading()) read = std::move(b.functions);
+  for (std::size_t k = 0; k < wanted; ++k) {
+    if (f.reading()) read.emplace_back();
+    if (!function_block(f, read[k])) return false;
   }
+  b.functions = std::move(read);
   return true;
 }
 

@@ -33,15 +33,17 @@ struct Axis {
   std::size_t element = 0;
 };
 
-// The branch's axes in order: axis elements in element order, T, P.
-std::vector<Axis> axes_of(const Branch& b) {
-  std::vector<Axis> axes;
+// Calls f(i, axis) for the branch's axes in order (i from 0): the axis
+// elements in element order, then T, then P; f returns false to stop. It
+// allocates nothing, since every look-up walks the axes.
+template <typename F>
+void for_each_axis(const Branch& b, F&& f) {
+  std::size_t i = 0;
   for (std::size_t k = 0; k < b.element_is_axis.size(); ++k) {
-    if (b.element_is_axis[k]) axes.push_back({AxisKind::kElement, k});
+    if (b.element_is_axis[k] && !f(i++, Axis{AxisKind::kElement, k})) return;
   }
-  if (b.t_condition && !b.t_constant) axes.push_back({AxisKind::kTemperature, 0});
-  if (b.p_condition && !b.p_constant) axes.push_back({AxisKind::kPressure, 0});
-  return axes;
+  if (b.t_condition && !b.t_constant && !f(i++, Axis{AxisKind::kTemperature, 0})) return;
+  if (b.p_condition && !b.p_constant) f(i, Axis{AxisKind::kPressure, 0});
 }
 
 void report_and_clear() {
@@ -135,11 +137,11 @@ void void_grid(Branch& b) {
 enum class Limits { kInside, kChanged, kError };
 
 // Extends the limits of every axis the point lies outside of.
-Limits check_limits(Branch& b, const std::vector<Axis>& axes, const double* point, bool& floor,
-                    i64& err) {
+Limits check_limits(Branch& b, const double* point, bool& floor, i64& err) {
   const std::size_t ne = b.element_is_axis.size();
   bool changed = false;
-  for (const Axis& a : axes) {
+  bool refused = false;
+  for_each_axis(b, [&](std::size_t, const Axis& a) {
     if (a.kind == AxisKind::kElement) {
       const double x = point[a.element];
       double& lo = b.x_min[a.element];
@@ -150,7 +152,8 @@ Limits check_limits(Branch& b, const std::vector<Axis>& axes, const double* poin
         if (lowered <= 0.0) {
           lo = lowered;
           fail("ERROR. MOLE FRACTION LESS THAN OR EQUAL TO ZERO", err);
-          return Limits::kError;
+          refused = true;
+          return false;
         }
         if (lowered < kEpsilon) {
           lo = kEpsilon;
@@ -164,10 +167,11 @@ Limits check_limits(Branch& b, const std::vector<Axis>& axes, const double* poin
         changed = true;
         if (hi >= 1.0) {
           fail("ERROR. MOLE FRACTION GREATER THAN OR EQUAL TO ONE", err);
-          return Limits::kError;
+          refused = true;
+          return false;
         }
       }
-      continue;
+      return true;
     }
     const bool t = a.kind == AxisKind::kTemperature;
     const double v = t ? point[ne] : point[ne + 1];
@@ -179,7 +183,8 @@ Limits check_limits(Branch& b, const std::vector<Axis>& axes, const double* poin
       if (lowered < 0.0) {
         lo = lowered;
         fail(t ? "ERROR. TEMPERATURE LESS THAN ZERO" : "ERROR. PRESSURE LESS THAN ZERO", err);
-        return Limits::kError;
+        refused = true;
+        return false;
       }
       if (lowered / hi < kEpsilon) {
         lo = hi * kEpsilon;
@@ -192,28 +197,31 @@ Limits check_limits(Branch& b, const std::vector<Axis>& axes, const double* poin
       hi *= t ? 2.0 : 10.0;
       changed = true;
     }
-  }
+    return true;
+  });
+  if (refused) return Limits::kError;
   return changed ? Limits::kChanged : Limits::kInside;
 }
 
 // Whether some axis value is too small for the grid (computed directly).
-bool too_small(const Branch& b, const std::vector<Axis>& axes, const double* point) {
+bool too_small(const Branch& b, const double* point) {
   const std::size_t ne = b.element_is_axis.size();
-  for (std::size_t i = 0; i < axes.size(); ++i) {
-    const Axis& a = axes[i];
+  bool small = false;
+  for_each_axis(b, [&](std::size_t i, const Axis& a) {
     const double v = a.kind == AxisKind::kElement       ? point[a.element]
                      : a.kind == AxisKind::kTemperature ? point[ne]
                                                         : point[ne + 1];
     if (b.discretization == 1) {
-      if (v < b.dy[i]) return true;
+      small = v < b.dy[i];
     } else {
       const double scale = a.kind == AxisKind::kElement       ? 1.0
                            : a.kind == AxisKind::kTemperature ? b.t_max
                                                               : b.p_max;
-      if (v < scale * kEpsilon) return true;
+      small = v < scale * kEpsilon;
     }
-  }
-  return false;
+    return !small;
+  });
+  return small;
 }
 
 // The direct road: values computed at the point itself.
@@ -304,7 +312,8 @@ bool quotients(Branch& b, DataSlot& g, Ws rez, Ws rova3, i64& hint, i64& err) {
 void interpolate(Branch& b, const DataSlot& g, const double* point, double* values) {
   const auto n = static_cast<std::size_t>(b.nr_of_axes);
   get_value_03(b, point, b.cell_centre.data());
-  const std::vector<Axis> axes = axes_of(b);
+  // The element axes come first; T and P report no quotients.
+  const auto element_axes = static_cast<std::size_t>(b.nr_of_element_axes);
   double* v = values;
   for (std::size_t f = 0; f < b.functions.size(); ++f) {
     const ips::ValueBuffer& at_g = g.values[f];
@@ -321,7 +330,7 @@ void interpolate(Branch& b, const DataSlot& g, const double* point, double* valu
     if (!b.functions[f].with_derivatives) continue;
     for (std::size_t j = 0; j < count; ++j) {
       for (std::size_t i = 0; i < n; ++i) {
-        const double factor = axes[i].kind == AxisKind::kElement ? 1.0 : 0.0;
+        const double factor = i < element_axes ? 1.0 : 0.0;
         *v++ = factor * at_g.derivatives[(n + i) * count + j];
         *v++ = factor * at_g.derivatives[i * count + j];
       }
@@ -333,18 +342,17 @@ void interpolate(Branch& b, const DataSlot& g, const double* point, double* valu
 
 void get_value_03(const Branch& b, const double* point, double* c) {
   const std::size_t ne = b.element_is_axis.size();
-  std::size_t i = 0;
-  for (const Axis& a : axes_of(b)) {
-    c[i++] = a.kind == AxisKind::kElement       ? point[a.element]
-             : a.kind == AxisKind::kTemperature ? point[ne] / b.t_max
-                                                : point[ne + 1] / b.p_max;
-  }
+  for_each_axis(b, [&](std::size_t i, const Axis& a) {
+    c[i] = a.kind == AxisKind::kElement       ? point[a.element]
+           : a.kind == AxisKind::kTemperature ? point[ne] / b.t_max
+                                              : point[ne + 1] / b.p_max;
+    return true;
+  });
 }
 
 void get_value_01(const Branch& b, const double* c, double* point) {
   const std::size_t ne = b.element_is_axis.size();
-  std::size_t i = 0;
-  for (const Axis& a : axes_of(b)) {
+  for_each_axis(b, [&](std::size_t i, const Axis& a) {
     if (a.kind == AxisKind::kElement) {
       point[a.element] = c[i];
     } else if (a.kind == AxisKind::kTemperature) {
@@ -352,8 +360,8 @@ void get_value_01(const Branch& b, const double* c, double* point) {
     } else {
       point[ne + 1] = c[i] * b.p_max;
     }
-    ++i;
-  }
+    return true;
+  });
 }
 
 void get_value_02(Branch& b, DataSlot& s) {
@@ -408,8 +416,7 @@ void get_value(Ws rez, Ws rova3, i64 branch, i64 lookup_mode, const double* poin
         return;
       }
     }
-    const std::vector<Axis> axes = axes_of(b);
-    const bool road_direct = mode == 1 || (mode != -1 && too_small(b, axes, point));
+    const bool road_direct = mode == 1 || (mode != -1 && too_small(b, point));
     if (road_direct) {
       if (!root.start_value_scheme) hint = 0;
       if (!direct(b, rez, rova3, point, hint, err)) return;
@@ -418,7 +425,7 @@ void get_value(Ws rez, Ws rova3, i64 branch, i64 lookup_mode, const double* poin
       return;
     }
     if (floor_reached && !direct(b, rez, rova3, point, hint, err)) return;
-    const Limits limits = check_limits(b, axes, point, floor_reached, err);
+    const Limits limits = check_limits(b, point, floor_reached, err);
     if (limits == Limits::kError) return;
     if (limits == Limits::kChanged) {
       void_grid(b);

@@ -90,6 +90,48 @@ TEST_F(EquilibriumValues, RefusesAMissingBranchOrOneWithoutFunctions) {
   }
 }
 
+// Three elements: Cr-Ti-V with LIQUID#1 and BCC_A2#1.
+class ThreeElementValues : public CuNiScheme {
+ protected:
+  std::string directory_text() const override {
+    return CuNiScheme::directory_text() + "CRTIV " + shared("crtiv_ghosh.tdb") + " Cr-Ti-V !\n";
+  }
+};
+
+TEST_F(ThreeElementValues, EveryPhaseEntryTimesEveryElementPhaseOuter) {
+  read_system("CRTIV", {"CR", "TI", "V"});
+  ASSERT_EQ(top({"LIQUID", "BCC_A2"}, 3), 0) << fresh();
+  ASSERT_EQ(ips::ipsroot().element_names, (std::vector<std::string>{"CR", "TI", "V"}));
+  const i64 axes[3] = {kTrue, kTrue, kTrue};
+  const double x_min[3] = {0.0, 0.0, 0.0};
+  const double x_max[3] = {1.0, 1.0, 1.0};
+  const i64 status[2] = {1, 1};
+  const double amounts[2] = {1.0, 1.0};
+  i64 err = 0;
+  i64 b = 0;
+  init_branch(rez(), rova3(), kTrue, kTrue, kTrue, kTrue, axes, 1, 100, status, 1500.0, 500.0,
+              2000.0, 1e5, 1e5, 1e5, 1e-9, amounts, x_min, x_max, b, err);
+  init_function(rez(), rova3(), "X(*,*)", b, err);
+  ASSERT_EQ(err, 0) << fresh();
+  EXPECT_EQ(branch_record(b).nr_of_values, 6);
+  for (const char* line : {"SET-CONDITION N(CR)=0.4;!", "SET-CONDITION N(TI)=0.3;!",
+                           "SET-CONDITION N(V)=0.3;!", "COMP-EQ;!"}) {
+    ASSERT_TRUE(ips::send_rova3_line(line, rez(), rova3())) << line << fresh();
+  }
+  double liquid = 1.0;
+  qgval("NP(LIQUID)", liquid, rova3(), rez());
+  ASSERT_NEAR(liquid, 0.0, 1e-12);
+  get_equil_values(rez(), rova3(), b, err);
+  ASSERT_EQ(err, 0) << fresh();
+  const std::vector<double>& x = branch_record(b).value_buffers[0].values;
+  ASSERT_EQ(x.size(), 6u);
+  // LIQUID (CR, TI, V), then the stable BCC_A2 at the overall composition.
+  EXPECT_NEAR(x[0] + x[1] + x[2], 1.0, 1e-9);
+  EXPECT_NEAR(x[3], 0.4, 1e-9);
+  EXPECT_NEAR(x[4], 0.3, 1e-9);
+  EXPECT_NEAR(x[5], 0.3, 1e-9);
+}
+
 TEST(ConvertValues, ClampsNegativeValuesOfNonNegativeFunctionsButNotTheirQuotients) {
   ips::Branch b;
   b.nr_of_axes = 2;

@@ -150,5 +150,47 @@ TEST_F(GridPointEquilibrium, WrongBranch) {
   EXPECT_EQ(fresh(), " ERROR. WRONG BRANCH NUMBER.\n");
 }
 
+// Al-Fe with the stoichiometric AL2FE ((AL)2(FE)1, no vacancies) as the
+// only entered phase: the element axes are set as activities.
+class CompoundPoint : public CuNiScheme {
+ protected:
+  std::string directory_text() const override {
+    return CuNiScheme::directory_text() + "ALFE " + shared("alfe.tdb") + " Al-Fe !\n";
+  }
+};
+
+TEST_F(CompoundPoint, AnOnlyCompoundWithoutVacanciesTakesActivities) {
+  read_system("ALFE", {"AL", "FE"});
+  i64 n = 0;
+  kzgnp(n, rez(), rova3());
+  std::vector<std::string> phases;
+  for (i64 k = 1; k <= n; ++k) phases.push_back(phase_name(k));
+  ASSERT_EQ(top(phases), 0) << fresh();
+  std::vector<i64> status(phases.size(), 2);
+  const auto compound = std::find(phases.begin(), phases.end(), "AL2FE");
+  ASSERT_NE(compound, phases.end());
+  status[static_cast<std::size_t>(compound - phases.begin())] = 1;
+  const std::vector<double> amounts(phases.size(), 1.0);
+  const i64 axes[2] = {kTrue, kTrue};
+  const double x_min[2] = {0.0, 0.0};
+  const double x_max[2] = {1.0, 1.0};
+  i64 err = 0;
+  i64 b = 0;
+  init_branch(rez(), rova3(), kTrue, kTrue, kTrue, kTrue, axes, 1, 100, status.data(), 800.0,
+              500.0, 2000.0, 1e5, 1e5, 1e5, 1e-9, amounts.data(), x_min, x_max, b, err);
+  ASSERT_EQ(err, 0) << fresh();
+  // Only the conditions matter here; the calculation is not run.
+  qequic_runs_lines() = false;
+  dscond_calls().clear();
+  const double point[4] = {0.6, 0.0, 800.0, 1e5};
+  sc_ce(rez(), rova3(), b, 0, err, point);
+  ASSERT_EQ(dscond_calls().size(), 2u);
+  EXPECT_EQ(trim_blanks(dscond_calls()[0].first), "AC(AL)");
+  EXPECT_EQ(dscond_calls()[0].second, 0.6);
+  EXPECT_EQ(trim_blanks(dscond_calls()[1].first), "AC(FE)");
+  EXPECT_EQ(dscond_calls()[1].second, 1e-36);
+  reserr();
+}
+
 }  // namespace
 }  // namespace vn::testing

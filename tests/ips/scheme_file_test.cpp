@@ -159,5 +159,34 @@ TEST_F(SchemeFile, AFileOfAnotherSystemLeavesTheSchemeAsItWas) {
   EXPECT_EQ(ips::ipsroot().branches.size(), 1u);
 }
 
+TEST_F(SchemeFile, SavedSizesMustBeThoseOfTheRebuiltBranch) {
+  struct Case {
+    const char* what;
+    void (*tamper)(ips::Branch&);
+    const char* lines;
+  };
+  const Case cases[] = {
+      {"axes", [](ips::Branch& b) { ++b.nr_of_axes; },
+       " error reading/writing from/to file\n"},
+      {"values of a function", [](ips::Branch& b) { b.functions[0].n_values = 5; },
+       " error initializing function\n error reading/writing from/to file\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(top({"LIQUID", "FCC_A1"}), 0) << fresh();
+    const i64 b = add_branch();
+    i64 hint = 0;
+    look_up(b, 0.303, hint);
+    // The file is written as a branch of the other size would be.
+    ips::Branch& saved = *ips::find_branch(b);
+    const ips::Branch kept = saved;
+    c.tamper(saved);
+    ASSERT_EQ(write(), 0) << fresh();
+    saved = kept;
+    EXPECT_EQ(read(0.0), 1);
+    EXPECT_EQ(fresh(), c.lines);
+  }
+}
+
 }  // namespace
 }  // namespace vn::testing

@@ -148,5 +148,44 @@ TEST_F(StartValues, PointNumbersAreCheckedAndTheTableDoubles) {
   }
 }
 
+// A phase-status problem found after a successful calculation is not
+// cleared by storing the point's state.
+TEST_F(StartValues, AStatusProblemSurvivesTheStoreOfThePoint) {
+  ASSERT_EQ(top({"LIQUID", "FCC_A1"}), 0) << fresh();
+  const i64 axes[2] = {kTrue, kTrue};
+  const double x_min[2] = {0.0, 0.0};
+  const double x_max[2] = {1.0, 1.0};
+  const i64 status[2] = {2, 1};
+  const double amounts[2] = {0.0, 1.0};
+  i64 err = 0;
+  i64 b = 0;
+  init_branch(rez(), rova3(), kTrue, kTrue, kTrue, kTrue, axes, 3, 10, status, 1000.0, 0.0, 0.0,
+              1e5, 0.0, 0.0, 1.0, amounts, x_min, x_max, b, err);
+  init_function(rez(), rova3(), "GM(FCC_A1)", b, err);
+  ASSERT_EQ(err, 0) << fresh();
+  ASSERT_TRUE(ips::ipsroot().start_value_scheme);
+  const double point[4] = {0.6, 0.4, 1000.0, 1e5};
+  double value = 0.0;
+  i64 hint = 3;
+  get_value(rez(), rova3(), b, 0, point, &value, err, hint);
+  ASSERT_EQ(err, 0) << fresh();
+  EXPECT_EQ(hint, 3);
+  ASSERT_TRUE(branch_record(b).start_values[2].valid);
+
+  // FCC_A1#1 recorded as absent at set-up: its stable state reads as a
+  // changed composition set, which the check cannot swap back (there is
+  // no second set), so the check fails after a good calculation.
+  branch_record(b).initial_status(1, 2) = -1;
+  fresh();
+  get_value(rez(), rova3(), b, 0, point, &value, err, hint);
+  EXPECT_EQ(err, 1);
+  EXPECT_TRUE(branch_record(b).start_values[2].valid);
+  const std::string out = fresh();
+  EXPECT_NE(out.find(" error setting status of phases\n ERROR COMPUTING EQUILIBRIUM\n"),
+            std::string::npos)
+      << out;
+  reserr();
+}
+
 }  // namespace
 }  // namespace vn::testing

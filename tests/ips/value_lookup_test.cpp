@@ -158,6 +158,95 @@ TEST_F(ValueLookup, APointAboveTheUpperLimitWidensItAndVoidsTheGrid) {
   EXPECT_EQ(computations(), 3);
 }
 
+TEST_F(ValueLookup, ANewCellOfTwoAxesCostsItsGridPointAndFourNeighbours) {
+  const i64 axes[2] = {kFalse, kTrue};
+  const double x_min[2] = {0.0, 0.0};
+  const double x_max[2] = {1.0, 0.5};
+  const i64 status[2] = {1, 1};
+  const double amounts[2] = {1.0, 1.0};
+  i64 err = 0;
+  i64 b = 0;
+  // x(NI) and T (cells of 0.01 x 20 K).
+  init_branch(rez(), rova3(), kTrue, kFalse, kTrue, kTrue, axes, 1, 100, status, 1000.0, 500.0,
+              2000.0, 1e5, 1e5, 1e5, 1e-9, amounts, x_min, x_max, b, err);
+  init_function(rez(), rova3(), "GM(FCC_A1)", b, err);
+  ASSERT_EQ(err, 0) << fresh();
+  ASSERT_EQ(branch_record(b).nr_of_axes, 2);
+  const auto request = [&](double x, double t) {
+    const double point[4] = {1.0 - x, x, t, 1e5};
+    double v = 0.0;
+    i64 hint = 0;
+    i64 e = 0;
+    sc_ce_points().clear();
+    get_value(rez(), rova3(), b, 0, point, &v, e, hint);
+    EXPECT_EQ(e, 0) << fresh();
+    return computations();
+  };
+  EXPECT_EQ(request(0.306, 1013.0), 5);
+  EXPECT_EQ(request(0.309, 1004.0), 0);
+  // In the cell of the upper x neighbour: its own grid point and the three
+  // neighbours that are no grid point of the branch.
+  EXPECT_EQ(request(0.316, 1013.0), 4);
+}
+
+TEST_F(ValueLookup, TAndPAboveTheirLimitsWidenThem) {
+  const i64 axes[2] = {kFalse, kTrue};
+  const double x_min[2] = {0.0, 0.0};
+  const double x_max[2] = {1.0, 1.0};
+  const i64 status[2] = {1, 1};
+  const double amounts[2] = {1.0, 1.0};
+  i64 err = 0;
+  i64 b = 0;
+  init_branch(rez(), rova3(), kTrue, kFalse, kTrue, kFalse, axes, 1, 100, status, 800.0, 500.0,
+              1000.0, 1e5, 1e4, 1e5, 1e-9, amounts, x_min, x_max, b, err);
+  init_function(rez(), rova3(), "GM(FCC_A1)", b, err);
+  ASSERT_EQ(err, 0) << fresh();
+  const double point[4] = {0.7, 0.3, 1500.0, 5e5};
+  double v = 0.0;
+  i64 hint = 0;
+  get_value(rez(), rova3(), b, 0, point, &v, err, hint);
+  ASSERT_EQ(err, 0) << fresh();
+  EXPECT_EQ(branch_record(b).t_max, 2000.0);
+  EXPECT_EQ(branch_record(b).p_max, 1e6);
+  // Served on the new grid: from the grid point at 0.305, backward.
+  const auto gm = [](double x) { return x * x + 3.0 * x; };
+  EXPECT_NEAR(v, gm(0.305) - 0.005 * (gm(0.305) - gm(0.295)) / 0.01, 1e-12);
+}
+
+TEST_F(ValueLookup, PointsOfSeveralBranchesArePackedByTheirOwnLayouts) {
+  i64 err = 0;
+  const i64 axes[2] = {kFalse, kTrue};
+  const double x_min[2] = {0.0, 0.0};
+  const double x_max[2] = {1.0, 1.0};
+  const i64 status[2] = {1, 1};
+  const double amounts[2] = {1.0, 1.0};
+  i64 second = 0;
+  init_branch(rez(), rova3(), kTrue, kTrue, kTrue, kTrue, axes, 1, 100, status, 1000.0, 500.0,
+              2000.0, 1e5, 1e5, 1e5, 1e-9, amounts, x_min, x_max, second, err);
+  init_function(rez(), rova3(), "GM(FCC_A1)", second, err);
+  ASSERT_EQ(err, 0) << fresh();
+  const i64 branches[2] = {second, number_};
+  const double points[8] = {0.8, 0.2, 1000.0, 1e5, 0.6, 0.4, 1000.0, 1e5};
+  std::vector<double> values(7, -99.0);
+  i64 hints[2] = {0, 0};
+  get_n_values_ext(rez(), rova3(), branches, 1, 2, points, values.data(), err, hints);
+  ASSERT_EQ(err, 0) << fresh();
+  EXPECT_DOUBLE_EQ(values[0], 0.2 * 0.2 + 0.6);
+  EXPECT_DOUBLE_EQ(values[1], 0.4 * 0.4 + 1.2);
+  EXPECT_EQ(values[6], -99.0);
+  // A failing second point.
+  const i64 unknown[2] = {second, 9};
+  get_n_values_ext(rez(), rova3(), unknown, 1, 2, points, values.data(), err, hints);
+  EXPECT_EQ(err, 2);
+  EXPECT_EQ(fresh(), " ERROR. WRONG BRANCH NUMBER.\n");
+  // No branch at all: no message.
+  clear_branch(rez(), rova3(), second, err);
+  clear_branch(rez(), rova3(), number_, err);
+  get_n_values_ext(rez(), rova3(), branches, 1, 2, points, values.data(), err, hints);
+  EXPECT_EQ(err, 1);
+  EXPECT_EQ(fresh(), "");
+}
+
 TEST_F(ValueLookup, BadPointsAreRefused) {
   std::vector<double> v;
   i64 hint = 0;
