@@ -284,5 +284,27 @@ TEST_F(WorkspaceSave, FailedFullSaveDeletesNothingAndTheNextSaveIsFull) {
   EXPECT_EQ(iw[m_ + mainrec::kStoreFileState], 1);
 }
 
+TEST_F(WorkspaceSave, SaveFailingHalfWayIsFullAgainNextTime) {
+  const std::vector<i64> ts = steps({0.0, 1.0, 2.0});
+  dasvws(iw, p3, ws2, rez);
+  ASSERT_FALSE(error_pending()) << fel2.message;
+  const std::vector<i64> kept = chain();
+  // The ROVA-3 workspace cannot be written: its free area lies beyond it.
+  const i64 first_free = p3[1];
+  p3[1] = p3[2] + 10;
+  dasvws(iw, p3, ws2, rez);
+  EXPECT_TRUE(error_pending());
+  EXPECT_EQ(iw[m_ + mainrec::kStoreFileState], 1);
+  EXPECT_EQ(chain(), kept);
+  reserr();
+  p3[1] = first_free;
+  dasvws(iw, p3, ws2, rez);
+  ASSERT_FALSE(error_pending()) << fel2.message;
+  const std::string file = dir_ + "/store.VOK";
+  EXPECT_EQ(entries(file, 4).size(), 2u);
+  EXPECT_EQ(entries(file, 5).size(), 2u);
+  EXPECT_EQ(iw[m_ + mainrec::kStoreFileState], 1);
+}
+
 }  // namespace
 }  // namespace vn::testing
