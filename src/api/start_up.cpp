@@ -204,7 +204,9 @@ void vninitall(std::string_view log_folder, std::string_view database_folder, bo
   std::string text(256, ' ');
   i64 lts = 0;
   i64 lcell = 0;
-  dmnini(1, lts, lcell, line, text, diffusion, rez, rova3);
+  // After a failed step the diffusion records are not made: a record take
+  // would count the pending error as its own and replace it.
+  if (!error_pending()) dmnini(1, lts, lcell, line, text, diffusion, rez, rova3);
   roptim2[1] = minimisation_mode;
   if (keep_options) rova3[7] = calculation_options;
 
