@@ -202,7 +202,11 @@ void vninitall(std::string_view log_folder, std::string_view database_folder, bo
   const i64 calculation_options = keep_options ? rova3[7] : 0;
   std::string line(256, ' ');
   std::string text(256, ' ');
-  dmnini(1, 0, 0, line, text, diffusion, rez, rova3);
+  i64 lts = 0;
+  i64 lcell = 0;
+  // After a failed step the diffusion records are not made: a record take
+  // would count the pending error as its own and replace it.
+  if (!error_pending()) dmnini(1, lts, lcell, line, text, diffusion, rez, rova3);
   roptim2[1] = minimisation_mode;
   if (keep_options) rova3[7] = calculation_options;
 

@@ -1,5 +1,4 @@
-// Set-up of the diffusion workspace at engine start. Minimal forms: the
-// main records come with the diffusion module.
+// Main-record initialisation of the diffusion workspace.
 #pragma once
 
 #include <string>
@@ -9,10 +8,15 @@
 
 namespace vn {
 
-// Creates the diffusion workspace's main records when they are missing.
-// mode 1: no messages; two integer flags; two texts of 256 characters used
-// as work buffers; the diffusion, REZ and ROVA-3 workspaces.
-void dmnini(i64 mode, i64 flag1, i64 flag2, std::string& line, std::string& text,
-            Ws diffusion, Ws rez, Ws rova3);
+// Makes sure the diffusion workspace IW holds the global pressure function
+// (100000 at any time) and the main record with its defaults, and gives the
+// current time step LTS and its first cell LCELL (0 when none). Turns global
+// minimisation off (roptim2 word 1 = -2). QUIET 0 (the diffusion monitor):
+// also sets the switches 5, 6 and 9 of the ROVA-3 workspace P3, writes the
+// current time step or "NO TIME STEP DEFINED " and completes the volume
+// functions of the phases. LINE is a work buffer for the pressure
+// function's command text; NAME is blanked when the main record is made.
+void dmnini(i64 quiet, i64& lts, i64& lcell, std::string& line, std::string& name, Ws iw,
+            Ws rez, Ws p3);
 
 }  // namespace vn

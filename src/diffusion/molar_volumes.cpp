@@ -1,66 +1,87 @@
+// Molar volumes of the phases, kept with the diffusion data in the REZ
+// workspace: one volume record a phase (word 2 the REZ phase, words 3-5 its
+// name, word 6 the link to the ranges of its function "VS" of T, P and
+// TIME). Phases without a volume function get the default 1.0E-5 m3/mol.
 #include <string>
 
+#include "database/mobility_parameters.hpp"
 #include "diffusion/diffusion_data_lookup.hpp"
-#include "diffusion/diffusion_records.hpp"
+#include "diffusion/diffusion_workspace.hpp"
+#include "diffusion/molar_volumes.hpp"
+#include "diffusion/time_functions.hpp"
 #include "rez/data/data.hpp"
-#include "rez/gibbs/gibbs.hpp"
+#include "rez/data/rez_workspace.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
+#include "support/questions.hpp"
 #include "support/text.hpp"
 
 namespace vn {
 
 namespace {
 
-// Default molar volume of a phase without volume data.
+constexpr i64 kVolumeWords = 7;
+constexpr i64 kVolumePhase = 2;
+constexpr i64 kVolumeName = 3;
+constexpr i64 kVolumeFunction = 6;
+
+// Default volume function of a phase, valid from 298.15 K to 6000 K.
 constexpr std::string_view kDefaultVolume = ") 298.15 1.E-5; 6000 N";
+
+// Stores the phase index of every volume record in its word 2; a name that
+// is no phase of the system gets 0.
+void index_volume_records(i64 header, Ws rez) {
+  for (i64 v = rez[header + ddr::kVolumeChain]; v > 0; v = rez[v + 1]) {
+    i64 index = 0;
+    dgspha(trim_blanks(loadc(24, rez.at(v + kVolumeName))), index, rez);
+    if (error_pending()) {
+      reserr();
+      index = 0;
+    }
+    rez[v + kVolumePhase] = index;
+  }
+}
+
+bool has_volume_record(i64 header, i64 iph, Ws rez) {
+  for (i64 v = rez[header + ddr::kVolumeChain]; v > 0; v = rez[v + 1]) {
+    if (rez[v + kVolumePhase] == iph) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
-void dprmp1(std::string_view /*function*/, std::string& text, i64 pos, i64 target, Ws w) {
-  i64 at = pos;
-  gzftpd(text, at, TpDivisors{1.0, 1.0}, target, 0, w);
+void dgtvol(i64 iph, double& v, std::span<const double> tpt, Ws rez) {
+  const i64 header = lgwvok(rez);
+  for (i64 r = header > 0 ? rez[header + ddr::kVolumeChain] : 0; r > 0; r = rez[r + 1]) {
+    if (rez[r + kVolumePhase] != iph) continue;
+    i64 lpos = r + kVolumeFunction;
+    drtmpt(lpos, tpt, v, rez);
+    return;
+  }
+  st2err(1234, "DGTVOL", "NO VOLUME DATA FOR THIS PHASE");
 }
 
 void dcvldt(Ws /*diffusion*/, Ws rez) {
-  const i64 record = lgwvok(rez);
-  if (record <= 0) return;
+  const i64 header = lgwvok(rez);
+  if (header <= 0) return;
+  index_volume_records(header, rez);
   const i64 phases = rez_table_count(rezh::kPhaseTable, rez);
+  bool added = false;
   for (i64 p = 1; p <= phases; ++p) {
     const std::string pname = rez_phase_name(p, rez);
     if (error_pending()) {
       reserr();
       continue;
     }
+    // Mobility pseudo-phases and ordered shadows have no volume of their own.
     if (pname.find('&') != std::string::npos || pname.find('@') != std::string::npos) continue;
-    bool has_volume = false;
-    for (i64 v = rez[record + ddr::kVolumeChain]; v > 0; v = rez[v + 1]) {
-      if (trim_blanks(loadc(24, rez.at(v + 3))) == pname) {
-        has_volume = true;
-        break;
-      }
-    }
-    if (has_volume) continue;
-    std::string text = "VS(" + pname + std::string(kDefaultVolume);
-    i64 v = 0;
-    dtake(v, 7, rez);
-    if (v == 0) return;
-    storc(24, rez.at(v + 3), fixed_width(pname, 24));
-    i64* link = &rez[record + ddr::kVolumeChain];
-    while (*link > 0) link = &rez[*link + 1];
-    *link = v;
-    dprmp1("VS", text, static_cast<i64>(pname.size()) + 4, v + 6, rez);
+    if (has_volume_record(header, p, rez)) continue;
+    dmkvnm("VS(" + pname + std::string(kDefaultVolume), rez, Ws());
     reserr();
+    added = true;
   }
-  for (i64 v = rez[record + ddr::kVolumeChain]; v > 0; v = rez[v + 1]) {
-    i64 index = 0;
-    dspha(loadc(24, rez.at(v + 3)), "&", index, rez);
-    if (error_pending()) {
-      reserr();
-      continue;
-    }
-    rez[v + 2] = index;
-  }
+  if (added) index_volume_records(header, rez);
 }
 
 }  // namespace vn

@@ -27,10 +27,15 @@ i64 jtrvis(double x, double y);
 // to 11 the first list, words 12 to 21 the second list.
 extern WordBlock<31> qsusph;
 
-// The diffusion console's file names; the store file of the diffusion
-// workspaces is "NONE" until one is chosen.
+// The store file of the diffusion workspaces: a status word, the unit the
+// file is written on, its name ("NONE" until one is chosen), a read
+// position and the count of save-and-reclaim calls.
 struct VokfilBlock {
+  i64 status = 0;
+  i64 unit = 91;
   std::string store_file = fixed_width("NONE", 256);
+  i64 read_position = 0;
+  i64 saves = 0;
 };
 extern VokfilBlock vokfil;
 

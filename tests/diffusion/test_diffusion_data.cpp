@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "database/get_data_fixture.hpp"
@@ -44,6 +45,7 @@ constexpr const char* kMobilityDatabase =
     " PARAMETER MQ(FCC_A1&A,A:VA;0) 298.15 -150000; 6000 N !\n"
     " PARAMETER MF(FCC_A1&A,A:VA;0) 298.15 -10; 6000 N !\n"
     " PARAMETER MQ(FCC_A1&B,B:VA;0) 298.15 -160000; 6000 N !\n"
+    " PARAMETER VS(FCC_A1) 298.15 7E-6+1E-9*T; 6000 N !\n"
     " ENDOFFILE !\n";
 
 class DiffusionData : public GetDataTest {
@@ -575,6 +577,302 @@ TEST_F(PhaseRecords, ConversionCache) {
   EXPECT_EQ(routine(), "UPDY2U");
   EXPECT_EQ(message(), "PHASE TOO LARGE FOR CONVERSION CACHE");
   EXPECT_EQ(dphd00.key, kConversionCacheInvalid);
+  reserr();
+}
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+i64 volume_records(Ws w) {
+  i64 n = 0;
+  for (i64 v = w[lgwvok(w) + ddr::kVolumeChain]; v > 0; v = w[v + 1]) ++n;
+  return n;
+}
+
+TEST_F(DiffusionData, EveryPhaseHasAMolarVolumeAfterTheRetrieval) {
+  const i64 records = volume_records(w);
+  for (const char* name : {"FCC_A1", "LIQUID", "LIQTWO", "KSI", "SOLO", "DUO", "VAC", "ALLVA"}) {
+    for (double t : {300.0, 3000.0}) {
+      double v = 0.0;
+      dgtvol(ph(name), v, std::vector<double>{t, 1e5, 0.0}, w);
+      ASSERT_EQ(code(), 0) << name << " " << message();
+      const double expected = std::string(name) == "FCC_A1" ? 7e-6 + 1e-9 * t : 1.0e-5;
+      EXPECT_DOUBLE_EQ(v, expected) << name << " at " << t;
+    }
+  }
+  EXPECT_EQ(records, 8);
+  // A second completion finds every phase with its volume.
+  dcvldt(Ws(), w);
+  EXPECT_EQ(volume_records(w), records);
+  double v = 0.0;
+  dgtvol(ph("FCC_A1&A#1"), v, std::vector<double>{300.0, 1e5, 0.0}, w);
+  EXPECT_EQ(code(), 1234);
+  EXPECT_EQ(routine(), "DGTVOL");
+  EXPECT_EQ(message(), "NO VOLUME DATA FOR THIS PHASE");
+  reserr();
+}
+
+// A fresh diffusion workspace for the main-record initialisation.
+class MainRecord : public DiffusionData {
+ protected:
+  static constexpr i64 kWords = 20'000;
+  void SetUp() override {
+    DiffusionData::SetUp();
+    words_.assign(kWords + 1, 0);
+    iw = Ws(words_.data());
+    winit(kWords, dws::kHeaderWords, iw);
+    p3_.assign(100, 0);
+    saved_minimisation_ = roptim2[1];
+  }
+  void TearDown() override {
+    roptim2[1] = saved_minimisation_;
+    DiffusionData::TearDown();
+  }
+  std::vector<i64> words_;
+  std::vector<i64> p3_;
+  Ws iw;
+  i64 saved_minimisation_ = 0;
+};
+
+TEST_F(MainRecord, QuietCallMakesThePressureFunctionAndEveryDefault) {
+  std::string line(256, ' ');
+  std::string name = "REGION";
+  i64 lts = -1;
+  i64 lcell = -1;
+  roptim2[1] = 7;
+  dmnini(1, lts, lcell, line, name, iw, w, Ws(p3_.data()));
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(lts, 0);
+  EXPECT_EQ(lcell, 0);
+  EXPECT_EQ(roptim2[1], -2);
+  EXPECT_EQ(std::string(trim_blanks(name)), "");
+  EXPECT_EQ(Ws(p3_.data())[7], 0);
+  EXPECT_EQ(fresh(), "");
+  // The pressure function: one range of TIME, 0 to no limit, 100000.
+  const i64 f = iw[dws::kFunctions];
+  ASSERT_GT(f, 0);
+  EXPECT_EQ(iw[f], funcrec::kWords);
+  EXPECT_EQ(loadc(1, iw.at(f + funcrec::kName)), "P");
+  const i64 r = iw[f + funcrec::kFirstRange];
+  ASSERT_GT(r, 0);
+  EXPECT_EQ(iw[r + 1], 0);
+  EXPECT_EQ(iw[r + rangerec::kKind], 2);
+  EXPECT_EQ(loadr(r + rangerec::kLow, iw), 0.0);
+  EXPECT_EQ(loadr(r + rangerec::kHigh, iw), 1e36);
+  i64 ierr = -1;
+  EXPECT_EQ(dcpres(1e6, ierr, iw), 100000.0);
+  EXPECT_EQ(ierr, 0);
+  // The main record with the defaults of its table.
+  const i64 m = iw[dws::kMainRecord];
+  ASSERT_GT(m, 0);
+  EXPECT_EQ(iw[m], 102);
+  const std::pair<i64, double> reals[] = {
+      {2, 1e-7},   {3, 0.05}, {4, 1e-5},  {7, 0.01},  {8, 0.1},   {10, 1e-4},
+      {11, 1e12},  {19, 1e-7}, {55, 1.0}, {57, 1e-16}, {65, 0.05}, {71, 1e-16},
+      {74, 0.01},  {75, -1.0}, {83, 2.0}, {89, 1.0}};
+  const std::pair<i64, i64> integers[] = {{6, 300}, {56, 1}, {62, 2},  {63, -1},
+                                          {64, 75}, {72, 1}, {85, -1}, {86, 1}};
+  std::vector<bool> set(103, false);
+  for (const auto& [word, value] : reals) {
+    EXPECT_EQ(loadr(m + word, iw), value) << "word " << word;
+    set[static_cast<std::size_t>(word)] = true;
+  }
+  for (const auto& [word, value] : integers) {
+    EXPECT_EQ(iw[m + word], value) << "word " << word;
+    set[static_cast<std::size_t>(word)] = true;
+  }
+  EXPECT_EQ(loadc(256, iw.at(m + 20)), std::string(256, ' '));
+  for (i64 k = 20; k <= 51; ++k) set[static_cast<std::size_t>(k)] = true;
+  for (i64 k = 1; k <= 101; ++k) {
+    if (!set[static_cast<std::size_t>(k)]) {
+      EXPECT_EQ(iw[m + k], 0) << "word " << k;
+    }
+  }
+  EXPECT_EQ(vokgs[1], 0);
+  EXPECT_EQ(vokgs[2], 0);
+
+  // A second call finds both records and changes only roptim2.
+  const std::vector<i64> before = words_;
+  roptim2[1] = 3;
+  dmnini(1, lts, lcell, line, name, iw, w, Ws(p3_.data()));
+  EXPECT_EQ(words_, before);
+  EXPECT_EQ(roptim2[1], -2);
+}
+
+TEST_F(MainRecord, MonitorCallSetsTheSwitchesAndNamesTheTimeStep) {
+  std::string line(256, ' ');
+  std::string name(24, ' ');
+  i64 lts = -1;
+  i64 lcell = -1;
+  dmnini(0, lts, lcell, line, name, iw, w, Ws(p3_.data()));
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(fresh(), " NO TIME STEP DEFINED \n");
+  // Bits 5, 6 and 9 of ROVA-3 header word 7, and no other.
+  const i64* options = Ws(p3_.data()).at(7);
+  for (i64 b = 1; b <= 64; ++b) EXPECT_EQ(testb(b, options), b == 5 || b == 6 || b == 9) << b;
+  // A current time step with a cell.
+  i64 step = 0;
+  i64 cell = 0;
+  dtake(step, tsrec::kWords, iw);
+  dtake(cell, cellrec::kWords, iw);
+  iw[step + tsrec::kFirstCell] = cell;
+  storr(step + tsrec::kTime, iw, 0.125);
+  iw[iw[dws::kMainRecord] + mainrec::kCurrentTimeStep] = step;
+  const i64 functions = iw[dws::kFunctions];
+  dmnini(0, lts, lcell, line, name, iw, w, Ws(p3_.data()));
+  EXPECT_EQ(lts, step);
+  EXPECT_EQ(lcell, cell);
+  EXPECT_EQ(fresh(), " TIME STEP AT TIME  1.25000E-01\n");
+  EXPECT_EQ(iw[dws::kFunctions], functions);
+}
+
+// Region records for the matrix function: phase records of FCC_A1 sets 1
+// (matrix) and 2 and of the diffusion-none LIQUID.
+class MatrixFunction : public PhaseRecords {
+ protected:
+  void SetUp() override {
+    PhaseRecords::SetUp();
+    a_.assign(kMatrixRows * kMatrixRows * kMatrixPhaseSlots * 2, 0.0);
+    vf_.assign(kMatrixPhaseSlots * 2, 0.0);
+    res_.assign(kMatrixRows * kMatrixRows, 0.0);
+    idx_.assign(80, 0);
+    idx_[static_cast<std::size_t>(el("A") - 1)] = 1;
+    idx_[static_cast<std::size_t>(el("B") - 1)] = 2;
+    dtake(lrg_, regrec::kWords, iw);
+    i64* link = &iw[lrg_ + regrec::kFirstPhase];
+    for (auto [phase, set, type] : {std::tuple<const char*, i64, i64>{"FCC_A1", 1, 1},
+                                    {"FCC_A1", 2, 3}, {"LIQUID", 1, 3}}) {
+      const i64 lap = phase_record(phase, el("A"));
+      iw[lap + phrec::kSet] = set;
+      iw[lap + phrec::kType] = type;
+      *link = lap;
+      link = &iw[lap + 1];
+    }
+  }
+  double& a(i64 i, i64 j, i64 phase, i64 set) {
+    return a_[static_cast<std::size_t>((i - 1) + 80 * (j - 1) + 6400 * (phase - 1) +
+                                       256000 * (set - 1))];
+  }
+  double& vf(i64 phase, i64 set) {
+    return vf_[static_cast<std::size_t>((phase - 1) + 40 * (set - 1))];
+  }
+  void matrix_function(const std::string& text) {
+    std::string line = text;
+    i64 pos = 0;
+    dprmp4("F", line, pos, lrg_, lrg_ + regrec::kMatrixFunction, iw, w);
+    ASSERT_EQ(code(), 0) << message();
+  }
+  std::vector<double> a_, vf_, res_;
+  std::vector<i64> idx_;
+  i64 lrg_ = 0;
+};
+
+TEST_F(MatrixFunction, SeriesRuleIsTheWeightedHarmonicMean) {
+  const i64 fcc = ph("FCC_A1");
+  const double m1[2][2] = {{4e-14, 1e-14}, {2e-14, 3e-14}};
+  const double m2[2][2] = {{1e-13, -2e-14}, {0.0, 5e-14}};
+  for (i64 i = 1; i <= 2; ++i) {
+    for (i64 j = 1; j <= 2; ++j) {
+      a(i, j, fcc, 1) = m1[i - 1][j - 1];
+      a(i, j, fcc, 2) = m2[i - 1][j - 1];
+      a(i, j, ph("LIQUID"), 1) = 1.0;  // diffusion-none: never used
+    }
+  }
+  vf(fcc, 1) = 0.3;
+  vf(fcc, 2) = 0.7;
+  // By hand: inverses of the 2x2 blocks, their weighted sum, its inverse.
+  auto inverse = [](const double m[2][2], double out[2][2]) {
+    const double det = m[0][0] * m[1][1] - m[0][1] * m[1][0];
+    out[0][0] = m[1][1] / det;
+    out[0][1] = -m[0][1] / det;
+    out[1][0] = -m[1][0] / det;
+    out[1][1] = m[0][0] / det;
+  };
+  double i1[2][2], i2[2][2], sum[2][2], expected[2][2];
+  inverse(m1, i1);
+  inverse(m2, i2);
+  for (int i = 0; i < 2; ++i) {
+    for (int j = 0; j < 2; ++j) sum[i][j] = 0.3 * i1[i][j] + 0.7 * i2[i][j];
+  }
+  inverse(sum, expected);
+  dserie(a_.data(), res_.data(), vf_.data(), lrg_, 2, iw, w);
+  ASSERT_EQ(code(), 0) << message();
+  for (i64 i = 1; i <= 2; ++i) {
+    for (i64 j = 1; j <= 2; ++j) {
+      EXPECT_NEAR(res_[static_cast<std::size_t>((i - 1) + 20 * (j - 1))],
+                  expected[i - 1][j - 1], 1e-12 * 1e-13)
+          << i << "," << j;
+    }
+  }
+  // dcepps takes the series rule from the range holding the matrix
+  // phase's volume fraction.
+  matrix_function("0 SERIES; 1 N");
+  std::vector<double> res2(res_.size(), 0.0);
+  dcepps(a_.data(), res2.data(), vf_.data(), lrg_, idx_.data(), 2, iw, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(std::vector<double>(res2.begin(), res2.begin() + 22),
+            std::vector<double>(res_.begin(), res_.begin() + 22));
+  // Beyond the 20 x 20 block, and without a region.
+  dserie(a_.data(), res_.data(), vf_.data(), lrg_, 21, iw, w);
+  EXPECT_EQ(code(), 1234);
+  reserr();
+  dserie(a_.data(), res_.data(), vf_.data(), 0, 2, iw, w);
+  EXPECT_EQ(message(), " NO REGION");
+  EXPECT_EQ(routine(), "DSERIE");
+  reserr();
+  dcepps(a_.data(), res_.data(), vf_.data(), 0, idx_.data(), 2, iw, w);
+  EXPECT_EQ(routine(), "DCEPPS");
+  EXPECT_EQ(fresh(), "");
+  reserr();
+}
+
+TEST_F(MatrixFunction, ExpressionOfThePhasesValuesForEveryElementPair) {
+  const i64 fcc = ph("FCC_A1");
+  matrix_function("0 0; 0.2 Y L(FCC_A1#1)*V(FCC_A1#1)+L(FCC_A1#2)*V(FCC_A1#2); 1 N");
+  for (i64 i = 1; i <= 2; ++i) {
+    for (i64 j = 1; j <= 2; ++j) {
+      a(i, j, fcc, 1) = 10.0 * i + j;
+      a(i, j, fcc, 2) = 100.0 * i + j;
+    }
+  }
+  vf(fcc, 1) = 0.6;
+  vf(fcc, 2) = 0.4;
+  dcepps(a_.data(), res_.data(), vf_.data(), lrg_, idx_.data(), 2, iw, w);
+  ASSERT_EQ(code(), 0) << message();
+  for (i64 i = 1; i <= 2; ++i) {
+    for (i64 j = 1; j <= 2; ++j) {
+      EXPECT_DOUBLE_EQ(res_[static_cast<std::size_t>((i - 1) + 80 * (j - 1))],
+                       0.6 * (10.0 * i + j) + 0.4 * (100.0 * i + j));
+    }
+  }
+  // The prompt replaced the old chain: two ranges, the first 0 to 0.2.
+  const i64 r = iw[lrg_ + regrec::kMatrixFunction];
+  ASSERT_GT(r, 0);
+  EXPECT_EQ(loadr(r + rangerec::kHigh, iw), 0.2);
+  ASSERT_GT(iw[r + 1], 0);
+  EXPECT_EQ(iw[iw[r + 1] + 1], 0);
+}
+
+TEST_F(MatrixFunction, MoreThanEightPhaseRecordsAreRefused) {
+  i64 last = iw[lrg_ + regrec::kFirstPhase];
+  while (iw[last + 1] > 0) last = iw[last + 1];
+  for (int k = 0; k < 6; ++k) {
+    const i64 lap = phase_record("FCC_A1", el("A"));
+    iw[lap + phrec::kSet] = 1;
+    iw[last + 1] = lap;
+    last = lap;
+  }
+  std::string line = "0 1; 1 N";
+  i64 pos = 0;
+  dprmp4("F", line, pos, lrg_, lrg_ + regrec::kMatrixFunction, iw, w);
+  EXPECT_NE(code(), 0);
+  EXPECT_EQ(iw[lrg_ + regrec::kMatrixFunction], 0);
+  reserr();
+  dcepps(a_.data(), res_.data(), vf_.data(), lrg_, idx_.data(), 2, iw, w);
+  EXPECT_NE(code(), 0);
   reserr();
 }
 

@@ -198,5 +198,146 @@ TEST_F(TimeFunctions, TemperatureFromTimeStepRecords) {
   EXPECT_EQ(dctemp(1.0, 0.0, ierr, iw), 975.0);
 }
 
+
+// The ranges of the chain at word `link`: kind, low, high, and the value at
+// a variable vector.
+struct Range {
+  i64 kind;
+  double low, high;
+  i64 tree;
+};
+
+class TimeFunctionPrompts : public TimeFunctions {
+ protected:
+  std::vector<Range> chain(i64 link) {
+    std::vector<Range> out;
+    for (i64 r = iw[link]; r > 0; r = iw[r + 1]) {
+      out.push_back({iw[r + rangerec::kKind], loadr(r + rangerec::kLow, iw),
+                     loadr(r + rangerec::kHigh, iw), iw[r + rangerec::kTree]});
+    }
+    return out;
+  }
+  double value(i64 tree, std::vector<double> vars) { return evalf(tree, vars, iw); }
+};
+
+TEST_F(TimeFunctionPrompts, PressureTextGivesOneTimeRangeWithoutUpperLimit) {
+  std::string line = "0  1.00000E+05; * N";
+  i64 pos = 0;
+  dprmp3("P", line, pos, 20, iw);
+  ASSERT_FALSE(error_pending()) << fel2.message;
+  const std::vector<Range> r = chain(20);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].kind, 2);
+  EXPECT_EQ(r[0].low, 0.0);
+  EXPECT_EQ(r[0].high, 1e36);
+  i64 lpos = 20;
+  double v = 0.0;
+  drtmpt(lpos, std::vector<double>{300.0, 0.0, 1e20}, v, iw);
+  EXPECT_EQ(v, 100000.0);
+}
+
+TEST_F(TimeFunctionPrompts, EachKindStoresItsLimitsAndVariables) {
+  struct Case {
+    void (*entry)(std::string_view, std::string&, i64&, i64, Ws);
+    const char* text;
+    i64 kind;
+    double low, high;
+    std::vector<double> vars;  // as the expression sees them
+    double expected;
+  };
+  const Case cases[] = {
+      {dprmp2, "5 T+P+TIME; 10 N", 1, 5.0, 10.0, {1.0, 2.0, 3.0}, 6.0},
+      {dprmp3, "0 2*TIME; 7 N", 2, 0.0, 7.0, {4.0}, 8.0},
+      {dprmp5, "1 H0*TIME; * N", 4, 1.0, 1e36, {3.0, 5.0}, 15.0},
+      {dprmp6, "0 TIME-X; 3 N", 5, 0.0, 3.0, {4.0, 1.0}, 3.0},
+  };
+  i64 link = 20;
+  for (const Case& c : cases) {
+    std::string line = c.text;
+    i64 pos = 0;
+    c.entry("F", line, pos, link, iw);
+    ASSERT_FALSE(error_pending()) << c.text << ": " << fel2.message;
+    const std::vector<Range> r = chain(link);
+    ASSERT_EQ(r.size(), 1u) << c.text;
+    EXPECT_EQ(r[0].kind, c.kind) << c.text;
+    EXPECT_EQ(r[0].low, c.low) << c.text;
+    EXPECT_EQ(r[0].high, c.high) << c.text;
+    EXPECT_EQ(value(r[0].tree, c.vars), c.expected) << c.text;
+    ++link;
+  }
+  // The temperature entries: defaults 298.15 and 6000 for empty answers.
+  std::string line = ", 1000-T; , N";
+  i64 pos = 0;
+  dprmpt("VS", line, pos, 30, iw, Ws());
+  ASSERT_FALSE(error_pending()) << fel2.message;
+  std::vector<Range> r = chain(30);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].kind, 0);
+  EXPECT_EQ(r[0].low, 298.15);
+  EXPECT_EQ(r[0].high, 6000.0);
+  EXPECT_EQ(value(r[0].tree, {400.0, 0.0, 0.0}), 600.0);
+  line = "300 1E-5; 2000 Y 2E-5; 3000 N";
+  dprmp1("VS", line, 0, 31, iw);
+  ASSERT_FALSE(error_pending()) << fel2.message;
+  r = chain(31);
+  ASSERT_EQ(r.size(), 2u);
+  // The second range starts where the first ended.
+  EXPECT_EQ(r[1].low, 2000.0);
+  EXPECT_EQ(r[1].high, 3000.0);
+}
+
+TEST_F(TimeFunctionPrompts, FifteenthRangeIsAnnouncedAndStored) {
+  std::string text = "0";
+  for (int k = 1; k <= 16; ++k) {
+    text += " " + std::to_string(k) + "; " + std::to_string(k) + (k < 16 ? " Y" : " N");
+  }
+  i64 pos = 0;
+  dprmp2("F", text, pos, 20, iw);
+  ASSERT_FALSE(error_pending()) << fel2.message;
+  const std::vector<Range> r = chain(20);
+  ASSERT_EQ(r.size(), 16u);
+  EXPECT_EQ(r[14].low, 14.0);
+  EXPECT_EQ(r[14].high, 15.0);
+  EXPECT_EQ(value(r[14].tree, {0.0, 0.0, 0.0}), 15.0);
+  const std::string o = out();
+  const auto at = o.find("LAST RANGE!");
+  EXPECT_NE(at, std::string::npos) << o;
+  EXPECT_EQ(o.find("LAST RANGE!", at + 1), std::string::npos) << o;
+}
+
+TEST_F(TimeFunctionPrompts, StarIsNoLimitForTimeOnlyAndAnErrorKeepsEarlierRanges) {
+  std::string line = "300 1; 500 Y 2; * N";
+  i64 pos = 0;
+  dprmpt("T", line, pos, 20, iw, Ws());
+  EXPECT_TRUE(error_pending());
+  std::vector<Range> r = chain(20);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].high, 500.0);
+  // A time range cannot take a word that is not a number or "*".
+  reserr();
+  line = "0 1; 5 Y 2; X N";
+  pos = 0;
+  dprmp2("F", line, pos, 21, iw);
+  EXPECT_TRUE(error_pending());
+  EXPECT_EQ(chain(21).size(), 1u);
+  // A bad expression ends the prompt too.
+  reserr();
+  line = "0 1+; 5 N";
+  pos = 0;
+  dprmp2("F", line, pos, 22, iw);
+  EXPECT_TRUE(error_pending());
+  EXPECT_TRUE(chain(22).empty());
+}
+
+TEST_F(TimeFunctionPrompts, MatrixFunctionNeedsARegion) {
+  std::string line = "0 SERIES; 1 N";
+  i64 pos = 0;
+  dprmp4("F", line, pos, 0, 0, iw, Ws());
+  EXPECT_EQ(fel1.code, 1234);
+  EXPECT_EQ(std::string(trim_blanks(fel2.name)), "DPRMP4");
+  EXPECT_EQ(std::string(trim_blanks(fel2.message)), "NO REGION");
+  EXPECT_NE(out().find("NO REGION"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vn::testing
