@@ -4,7 +4,9 @@
 // conditions put back to their values from before the step.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rez/data/data.hpp"
@@ -126,6 +128,33 @@ class StepCommand {
       const i64 la = qispax[i + 1];
       qcncal(before_[static_cast<std::size_t>(i - 1)], w_[la + axw::kCondition], w_, g_);
       if (error_pending()) return;
+    }
+    typed_.clear();
+    const i64 eq = w_[r3h::kCurrent];
+    if (eq <= 0) return;
+    for (i64 c = w_[eq + eqw::kConditions]; c > 0; c = w_[c]) {
+      if (w_[c + cnw::kStatus] == 1 && w_[c + cnw::kValueWord] == c + cnw::kValue) {
+        typed_.push_back({c, loadr(c + cnw::kValue, w_)});
+      }
+    }
+  }
+
+  // Loading the stored points sets every condition from the loaded state,
+  // whose amounts and fractions carry round-off: a condition whose value
+  // moved by round-off only gets back the value it had before the step (as
+  // typed, N=1 rather than 1.0000000000000002).
+  void restore_typed_values() {
+    constexpr double kRoundOff = 1e-12;
+    const i64 eq = w_[r3h::kCurrent];
+    if (eq <= 0) return;
+    for (const auto& [record, value] : typed_) {
+      for (i64 c = w_[eq + eqw::kConditions]; c > 0; c = w_[c]) {
+        if (c != record || w_[c + cnw::kValueWord] != c + cnw::kValue) continue;
+        const double now = loadr(c + cnw::kValue, w_);
+        if (std::fabs(now - value) <= kRoundOff * std::max(std::fabs(now), std::fabs(value))) {
+          storr(c + cnw::kValue, w_, value);
+        }
+      }
     }
   }
 
@@ -351,6 +380,7 @@ class StepCommand {
       storr(la + axw::kValue, w_, before_[static_cast<std::size_t>(i - 1)]);
       w_[la + axw::kDirection] = 1;
     }
+    restore_typed_values();
     {
       // An error of the step stays for the loop to report.
       const KeepPendingError keep;
@@ -366,6 +396,7 @@ class StepCommand {
   Ws w_;
   Ws g_;
   std::array<double, axl::kMaxAxes> before_{};
+  std::vector<std::pair<i64, double>> typed_;
 };
 
 }  // namespace

@@ -86,9 +86,12 @@ double stepped(i64 k, double v, i64 r, Ws w) {
   return logarithmic(k, w) ? v * std::pow(step, static_cast<double>(r)) : v + r * step;
 }
 
-bool inside(i64 k, double v) {
-  return v >= qaspax[k + 5] - kLimitTolerance && v <= qaspax[k] + kLimitTolerance;
-}
+// A walk step that lands beyond an axis end, be it only by the round-off of
+// the steps and of the calculated values (X = -1E-15 after a walk from 0.99
+// down in steps of 0.01), leaves the axis: calculating there would ask for
+// a composition outside the diagram. The tolerance of the check of an
+// initial equilibrium's own values does not apply to the steps.
+bool inside(i64 k, double v) { return v >= qaspax[k + 5] && v <= qaspax[k]; }
 
 // The lines that tell the user that an axis cannot be followed in a phase.
 void unsuitable_axis(i64 k) {

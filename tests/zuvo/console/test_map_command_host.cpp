@@ -288,5 +288,25 @@ TEST_F(MapHost, ThreeAxesWithoutStartPointsSayWhy) {
   EXPECT_LT(cause, fatal) << out;
 }
 
+// The start equilibria of the mesh at X(NI) = 0.99 in the one-phase rows
+// (T = 1010, 1336.67 and 1990 K) walk down X(NI) in steps of 0.01 without
+// meeting a boundary; the 100th step lands just below 0 by round-off,
+// outside the axis: the walk ends there without asking for an equilibrium
+// at a negative fraction, and the start points and lines stay those of the
+// diagram.
+TEST_F(MapHost, StartPointWalksStopAtTheCompositionAxisEnds) {
+  const RunResult run = vn(
+      "GOTO_MODULE TDB\nDEFINE_ELEMENTS CU NI\nGET_DATA\nGOTO_MODULE ROVA3\n"
+      "SET_CONDITION P=101325 N=1 T=1500 X(NI)=0.5\nCOMPUTE_EQUILIBRIUM\n"
+      "SET_AXIS_VARIABLE 1 X(NI) 0 1 0.01\nSET_AXIS_VARIABLE 2 T 1000 2000 10\nMAP\nEXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  EXPECT_FALSE(has(out, "when calculating equilibrium")) << out;
+  EXPECT_TRUE(has(out, " Generating start point  20\n")) << out;
+  EXPECT_FALSE(has(out, " Generating start point  21\n")) << out;
+  EXPECT_TRUE(has(out, " Phase region boundary   2 at:")) << out;
+  EXPECT_TRUE(has(out, "CPU time for mapping")) << out;
+}
+
 }  // namespace
 }  // namespace vn::testing

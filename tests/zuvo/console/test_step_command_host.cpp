@@ -100,6 +100,33 @@ TEST_F(StepHost, StepAfterComputeEquilibriumStartsFromItWithoutComplaint) {
   EXPECT_TRUE(has(out, "*** Buffer saved on file: ")) << out;
 }
 
+// A STEP along T loads its start point and the stored points, whose
+// amounts and fractions carry round-off: the conditions that are not the
+// axis keep the values the user typed (N=1, not N=1.) in LIST_CONDITIONS.
+TEST_F(StepHost, NormalStepLeavesTheOtherConditionsAsTyped) {
+  const RunResult run = vn(std::string("GOTO_MODULE TDB\nSWITCH_DATABASE USER ") + VN_SHARED_TDB_DIR +
+                           "/pbsn.tdb\n"
+                           "DEFINE_ELEMENTS PB SN\n"
+                           "GET_DATA\n"
+                           "GOTO_MODULE ROVA3\n"
+                           "SET_CONDITION T=500 P=101325 N=1 X(SN)=0.3\n"
+                           "LIST_CONDITIONS\n"
+                           "SET_AXIS_VARIABLE 1 T 300 650 5\n"
+                           "STEP_WITH_OPTIONS NORMAL\n"
+                           "LIST_CONDITIONS\n"
+                           "EXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  const std::string typed = " T=500, P=101325, N=1, X(SN)=0.3\n";
+  const std::size_t before = out.find(typed);
+  ASSERT_NE(before, std::string::npos) << out;
+  const std::size_t saved = out.find("*** Buffer saved on file: ", before);
+  ASSERT_NE(saved, std::string::npos) << out;
+  const std::string after = out.substr(saved);
+  EXPECT_TRUE(has(after, typed)) << after;
+  EXPECT_FALSE(has(after, "N=1., ")) << after;
+}
+
 // MIXED_SCHEIL as the first STEP of a session prepares the store file
 // itself and saves its results there.
 TEST_F(StepHost, MixedScheilAsTheFirstStepSavesItsResults) {
