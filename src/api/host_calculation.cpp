@@ -156,16 +156,8 @@ i64 make_start_point(Ws w, Ws g) {
 // The store file made again with the workspaces as they are now (entries
 // 1 and 2 and the Java side's state).
 void save_workspaces(Ws w, Ws g) {
-  const i64 unit = istfil[2];
-  const std::string name(trim_blanks(sstfil.current));
-  fsinit(unit, name, istfil[3]);
-  if (!error_pending()) fsopen(unit, name, istfil[3]);
-  if (!error_pending()) fsaddw(unit, 1, w);
-  if (!error_pending()) fsaddw(unit, 2, g);
-  if (!error_pending()) save_state_from_vez6(unit, 2);
-  unit_close(unit);
-  if (error_pending()) return;
-  unit_write_line(sgteio[2], concat({"Saved workspaces on file ", name}));
+  if (!start_store_file(w, g)) return;
+  unit_write_line(sgteio[2], concat({"Saved workspaces on file ", trim_blanks(sstfil.current)}));
 }
 
 // The composition set that the mapping asked for, added by the global

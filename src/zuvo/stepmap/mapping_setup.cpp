@@ -105,20 +105,11 @@ void remove_sets_created_by_map(Ws w, Ws g) {
   }
 }
 
-// Writes the ZUVO and REZ workspaces and the Java side's state as the
-// first entries of a new store file, logs `line` with the file name and
-// signals the host. mapkod word 2 := 1.
+// Writes the workspaces as the first entries of a new store file, logs
+// `line` with the file name and signals the host. mapkod word 2 := 1.
 void write_workspaces(std::string_view line, i64 event, Ws mapkod, Ws w, Ws g) {
-  const i64 unit = istfil[2];
-  const std::string name(trim_blanks(sstfil.current));
-  fsinit(unit, name, istfil[3]);
-  if (!error_pending()) fsopen(unit, name, istfil[3]);
-  if (!error_pending()) fsaddw(unit, 1, w);
-  if (!error_pending()) fsaddw(unit, 2, g);
-  if (!error_pending()) save_state_from_vez6(unit, 2);
-  unit_close(unit);
-  if (error_pending()) return;
-  map_log(concat({line, name}));
+  if (!start_store_file(w, g)) return;
+  map_log(concat({line, trim_blanks(sstfil.current)}));
   unit_flush(sgteio[2]);
   map_event(event, "");
   mapkod[2] = 1;
@@ -384,6 +375,18 @@ void qmjcax2(Ws /*mapkod*/, Ws /*store*/, Ws w, Ws g) {
   } else if (qispax[1] == 1) {
     st2err(1313, "QMJCAX", "PLEASE SET CONDITIONS OR AXIS FOR MAPPING MANUALLY");
   }
+}
+
+bool start_store_file(Ws w, Ws g) {
+  const i64 unit = istfil[2];
+  const std::string name(trim_blanks(sstfil.current));
+  fsinit(unit, name, istfil[3]);
+  if (!error_pending()) fsopen(unit, name, istfil[3]);
+  if (!error_pending()) fsaddw(unit, 1, w);
+  if (!error_pending()) fsaddw(unit, 2, g);
+  if (!error_pending()) save_state_from_vez6(unit, 2);
+  unit_close(unit);
+  return !error_pending();
 }
 
 void pdebug(Ws w) {

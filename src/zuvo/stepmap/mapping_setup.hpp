@@ -31,5 +31,9 @@ void qmjcax1(Ws mapkod, Ws store, Ws w, Ws g);
 void qmjcax2(Ws mapkod, Ws store, Ws w, Ws g);
 // Sends a dump of the calculation options to a graphical host (code 402).
 void pdebug(Ws w);
+// Makes the store file named in sstfil anew with the ZUVO and REZ
+// workspaces as its first two entries and the Java side's state behind
+// them; false with the file routines' error pending.
+bool start_store_file(Ws w, Ws g);
 
 }  // namespace vn
