@@ -275,6 +275,19 @@ i64 wfl(i64 size, Ws ws) {
   return last;
 }
 
+namespace {
+
+// Puts the first `used` words of a checked copy into the ROVA-3 workspace,
+// clears the free words behind them and prepares the current equilibrium.
+bool take_over_words(const std::vector<i64>& words, i64 used, Ws w, Ws g) {
+  std::copy(words.begin(), words.begin() + used, w.at(1));
+  clear_free_words(w, used + 1, w[2]);
+  if (w[r3h::kCurrent] != 0) qtpini(w[r3h::kCurrent], w, g);
+  return !error_pending();
+}
+
+}  // namespace
+
 void keep_workspace_at_map_start(Ws w) {
   map_start_words.clear();
   i64 used = 0;
@@ -294,12 +307,9 @@ bool reload_workspace_from_store_file(Ws w, Ws g) {
   if (!map_start_words.empty()) {
     // The MAP's own start state: the words in use as they were, and the
     // free words behind them cleared as after a read of the file.
-    const i64 used = static_cast<i64>(map_start_words.size());
-    std::copy(map_start_words.begin(), map_start_words.end(), w.at(1));
-    clear_free_words(w, used + 1, w[2]);
-    forget_workspace_at_map_start();
-    if (w[r3h::kCurrent] != 0) qtpini(w[r3h::kCurrent], w, g);
-    return !error_pending();
+    std::vector<i64> words;
+    words.swap(map_start_words);
+    return take_over_words(words, static_cast<i64>(words.size()), w, g);
   }
   const i64 unit = istfil[2];
   const std::string name(trim_blanks(sstfil.current));
@@ -320,10 +330,7 @@ bool reload_workspace_from_store_file(Ws w, Ws g) {
   // something, reading only pages in memory: words never written stay
   // untouched and unread, so the reload costs what the workspace uses, in
   // time and in memory, not its declared size.
-  std::copy(copy.begin(), copy.begin() + used, w.at(1));
-  clear_free_words(w, used + 1, w[2]);
-  if (w[r3h::kCurrent] != 0) qtpini(w[r3h::kCurrent], w, g);
-  return !error_pending();
+  return take_over_words(copy, used, w, g);
 }
 
 }  // namespace vn
