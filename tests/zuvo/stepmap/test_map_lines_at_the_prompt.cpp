@@ -1,7 +1,9 @@
 // MAP of the public binaries at the `vn` prompt, its lines read back as a
 // user reads them, with TABULATE (one " Phase Region for:" block per stored
-// line that is not suspended): each line of the diagram is stored once, and
-// the invariants and tie-lines of independent references are among them.
+// line that is not suspended): each line of the diagram is stored once (no
+// two lines share a tie-line, and each phase set has the lines its diagram
+// has, no more and no fewer), and the invariants and tie-lines of
+// independent references are among them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,6 +85,9 @@ struct Case {
     double t, xa, xb;
   };
   std::vector<Tie> ties;
+  // Lines of each phase set (names without composition sets) that the
+  // diagram has: a duplicate raises a count, a lost line lowers one.
+  std::map<std::string, int> lines;
 };
 
 // The mole fractions of the region's phases at row r, sorted for each
@@ -152,16 +157,26 @@ TEST_F(MapLinesAtThePrompt, EachLineIsStoredOnceAndTheReferencesAreAmongThem) {
       {"cuni_nims.tdb", "CU NI", "T=1500 P=101325 N=1 X(NI)=0.3", "X(NI) 0 1 0.01", "T 500 2000 10",
        {"LIQUID", "FCC_A1#1", "FCC_A1#2"},
        {},
-       {{"LIQUID", "FCC_A1", 1500, 0.270645, 0.398597}, {"FCC_A1", "FCC_A1", 500, 0.220289, 0.951845}}},
+       {{"LIQUID", "FCC_A1", 1500, 0.270645, 0.398597}, {"FCC_A1", "FCC_A1", 500, 0.220289, 0.951845}},
+       {{"FCC_A1 + LIQUID", 1}, {"FCC_A1 + FCC_A1", 1}}},
       {"pbsn.tdb", "PB SN", "T=500 P=101325 N=1 X(SN)=0.3", "X(SN) 0 1 0.01", "T 300 650 5",
        {"LIQUID", "FCC_A1", "BCT_A5"},
        {{454.5621, {{"LIQUID", 0.73733}, {"FCC_A1", 0.26321}, {"BCT_A5", 0.97552}}}},
-       {{"FCC_A1", "LIQUID", 500, 0.206977, 0.558952}}},
+       {{"FCC_A1", "LIQUID", 500, 0.206977, 0.558952}},
+       {{"BCT_A5 + FCC_A1", 1}, {"BCT_A5 + LIQUID", 1}, {"FCC_A1 + LIQUID", 1}, {"BCT_A5 + FCC_A1 + LIQUID", 1}}},
       {"alzn_mey.tdb", "AL ZN", "T=700 P=101325 N=1 X(ZN)=0.3", "X(ZN) 0 1 0.01", "T 400 1000 5",
        {"LIQUID", "FCC_A1#1", "FCC_A1#2", "HCP_A3"},
        // The eutectic, and the monotectoid of the FCC_A1 miscibility gap.
        {{654.0085, {{"FCC_A1", 0.67311}, {"HCP_A3", 0.96910}, {"LIQUID", 0.88354}}}, {550.39, {}}},
-       {{"FCC_A1", "HCP_A3", 500, 0.078166, 0.990902}}},
+       {{"FCC_A1", "HCP_A3", 500, 0.078166, 0.990902}},
+       // FCC_A1 + HCP_A3 twice: the Al-rich FCC below the monotectoid, the
+       // Zn-rich one between the monotectoid and the eutectic.
+       {{"FCC_A1 + HCP_A3", 2},
+        {"FCC_A1 + FCC_A1", 1},
+        {"FCC_A1 + LIQUID", 1},
+        {"HCP_A3 + LIQUID", 1},
+        {"FCC_A1 + FCC_A1 + HCP_A3", 1},
+        {"FCC_A1 + HCP_A3 + LIQUID", 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tdb);
@@ -206,6 +221,32 @@ TEST_F(MapLinesAtThePrompt, EachLineIsStoredOnceAndTheReferencesAreAmongThem) {
                              << counts;
       }
     }
+
+    // Stored lines per phase set. The two halves of a line traced both
+    // ways from one start point begin at the same tie-line and count once.
+    const auto same_start = [&](const Region& a, const Region& b) {
+      if (a.rows.empty() || b.rows.empty() || std::fabs(a.rows.front().t - b.rows.front().t) > 1e-6) return false;
+      const auto sa = sides(a, a.rows.front(), c);
+      const auto sb = sides(b, b.rows.front(), c);
+      if (sa.size() != sb.size()) return false;
+      for (const auto& [name, v] : sa) {
+        const auto it = sb.find(name);
+        if (it == sb.end() || it->second.size() != v.size()) return false;
+        for (std::size_t k = 0; k < v.size(); ++k) {
+          if (std::fabs(v[k] - it->second[k]) > 1e-6) return false;
+        }
+      }
+      return true;
+    };
+    std::map<std::string, int> lines;
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+      bool half = false;
+      for (std::size_t j = 0; j < i && !half; ++j) {
+        half = phase_set(regions[i]) == phase_set(regions[j]) && same_start(regions[i], regions[j]);
+      }
+      if (!half) ++lines[phase_set(regions[i])];
+    }
+    EXPECT_EQ(lines, c.lines) << counts;
 
     for (const auto& [t, x] : c.nodes) {
       bool found = false;
