@@ -29,6 +29,7 @@
 #include "rez/data/data.hpp"
 #include "rez/data/iterators.hpp"
 #include "rez/data/outside_services.hpp"
+#include "rez/data/rez_workspace.hpp"
 #include "rez/data/phase_cache.hpp"
 #include "rez/data/species.hpp"
 #include "rez/models/outside_services.hpp"
@@ -65,6 +66,8 @@ struct Direct {
   std::vector<double> val1 = std::vector<double>(kSites + 1, 0.0);
   std::vector<double> val2 = std::vector<double>(kSites * (kSites + 1) / 2, 0.0);
   MobilityStructure structure;
+  std::vector<signed char> zv_species;
+  std::vector<signed char> zv_elements;
 };
 Direct& direct() {
   static Direct d;
@@ -144,6 +147,22 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
   }
   const i64 type = iwg[ldd + mobrec::kType];
   const i64 n0 = n;
+  // Zero-volume answers of this call, each asked once.
+  const i64 species_count = nsp(iwg);
+  d.zv_species.assign(static_cast<std::size_t>(std::max<i64>(species_count, 0) + 1), -1);
+  d.zv_elements.assign(static_cast<std::size_t>(kConversionElements + 2), -1);
+  auto zero_species = [&](i64 sp) {
+    if (sp < 0 || sp > species_count) return dczvsp(sp, iph, iwg);
+    signed char& v = d.zv_species[static_cast<std::size_t>(sp)];
+    if (v < 0) v = dczvsp(sp, iph, iwg) ? 1 : 0;
+    return v == 1;
+  };
+  auto zero_element = [&](i64 e) {
+    if (e < -1 || e > kConversionElements) return dczvep(e, iph, iwg);
+    signed char& v = d.zv_elements[static_cast<std::size_t>(e + 1)];
+    if (v < 0) v = dczvep(e, iph, iwg) ? 1 : 0;
+    return v == 1;
+  };
   auto G = [&](i64 i, i64 j) -> double& { return g[(j - 1) * n0 + i - 1]; };
   if (type == mobtype::kNone) {
     for (i64 i = 1; i <= n0; ++i) {
@@ -186,7 +205,7 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
       const i64 e = iwd[r + elrec::kElement];
       if (iwd[r + elrec::kRole] != 1 || e == va || !ieliph(e, iph, iwg)) continue;
       if (k >= n0) break;
-      if (!dczvep(e, iph, iwg)) {
+      if (!zero_element(e)) {
         sum += d.uxnos[static_cast<std::size_t>(k)];
         summed[static_cast<std::size_t>(k)] = true;
       }
@@ -268,7 +287,7 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
       k = 0;
       for (i64 s = 1; s <= st.nsl; ++s) {
         bool zero = false;
-        for (i64 j = 0; j < st.counts()[s - 1]; ++j) zero = zero || dczvsp(st.species_list()[k + j], iph, iwg);
+        for (i64 j = 0; j < st.counts()[s - 1]; ++j) zero = zero || zero_species(st.species_list()[k + j]);
         k += st.counts()[s - 1];
         if (!zero) big_s += st.site_numbers()[s - 1];
       }
@@ -284,12 +303,12 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
     for (ffsp(sp, iwg); sp != kMissingInt; fnsp(sp, iwg)) {
       if (!ispiph(sp, iph, iwg)) continue;
       ++rank;
-      if (dczvsp(sp, iph, iwg) && rank <= n0) factor -= u[(rank - 1) * inc];
+      if (rank <= n0 && zero_species(sp)) factor -= u[(rank - 1) * inc];
     }
     sdphd1.vacancy_factor = factor;
     double zsum = 1.0;
     for (i64 kk = 1; kk <= st.nc && kk <= kSites; ++kk) {
-      if (dczvsp(st.species(kk), iph, iwg)) zsum += d.yf[static_cast<std::size_t>(kk - 1)];
+      if (zero_species(st.species(kk))) zsum += d.yf[static_cast<std::size_t>(kk - 1)];
     }
     sdphd1.zero_volume_sum = zsum;
     i64 dep = kMissingInt;
@@ -324,7 +343,7 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
     x.fraction = pf > 0 && pf <= kSites ? pf : 0;
     x.y = x.fraction > 0 ? d.yf[static_cast<std::size_t>(x.fraction - 1)] : 0.0;
     x.sublattice = indesb(x.el, iph, iwg);
-    x.zero_volume = dczvep(x.el, iph, iwg);
+    x.zero_volume = zero_element(x.el);
     x.fixed = ielsip(x.el, iph, iwg);
   }
   reserr();
