@@ -203,7 +203,11 @@ TEST_F(PhaseDefinitionTest, InterstitialCarbonAndTheVacancyFloor) {
   ASSERT_EQ(code(), 0) << message();
   EXPECT_NEAR(g[0], expected, 1e-6 * expected);
   EXPECT_NEAR(sdphd1.vacancy_factor, 1.0 - yc, 1e-12);
-  EXPECT_EQ(sdphd1.elements, 3);  // VA, C, FE
+  EXPECT_EQ(sdphd1.elements, 3);
+  // The entries' elements for the grid-point routines: VA, C, FE.
+  EXPECT_EQ(sdphd2[kSdphd2Keys + 1], el("VA"));
+  EXPECT_EQ(sdphd2[kSdphd2Keys + 2], el("C"));
+  EXPECT_EQ(sdphd2[kSdphd2Keys + 3], el("FE"));
   // Nearly full: the vacancy factor of the carbon mobility stops at 0.001.
   const double full = 0.9995;
   interstitial("FECP", full);
