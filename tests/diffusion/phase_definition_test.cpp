@@ -208,6 +208,14 @@ TEST_F(PhaseDefinitionTest, InterstitialCarbonAndTheVacancyFloor) {
   EXPECT_EQ(sdphd2[kSdphd2Keys + 1], el("VA"));
   EXPECT_EQ(sdphd2[kSdphd2Keys + 2], el("C"));
   EXPECT_EQ(sdphd2[kSdphd2Keys + 3], el("FE"));
+  // The general path: the kinetic coefficients list A, B and C (elements
+  // absent from the phase kept), the factors only C; the product is taken
+  // over the phase record's C all the same.
+  set_type("FECP", mobtype::kGeneral);
+  call(1, {yc});
+  ASSERT_EQ(code(), 0) << message() << fresh();
+  EXPECT_NEAR(g[0], expected, 1e-6 * expected);
+  set_type("FECP", mobtype::kMobility);
   // Nearly full: the vacancy factor of the carbon mobility stops at 0.001.
   const double full = 0.9995;
   interstitial("FECP", full);
