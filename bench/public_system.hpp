@@ -18,11 +18,11 @@
 
 namespace vn_bench {
 
-// The file (in the public TDB folder) and the elements ("CU NI") read into
-// g (rez_words long) and a fresh ROVA-3 workspace w (zuvo_words long);
-// false when anything failed.
-inline bool read_public_system(const std::string& file, const std::string& elements,
-                               vn::i64 rez_words, vn::Ws g, vn::i64 zuvo_words, vn::Ws w) {
+// The TDB file at path and the elements ("CU NI") read into g (rez_words
+// long) and a fresh ROVA-3 workspace w (zuvo_words long); false when
+// anything failed.
+inline bool read_system_file(const std::string& path, const std::string& elements,
+                             vn::i64 rez_words, vn::Ws g, vn::i64 zuvo_words, vn::Ws w) {
   vn::reserr();
   vn::sgteio[2] = 0;
   vn::sgteio[3] = 0;
@@ -36,7 +36,7 @@ inline bool read_public_system(const std::string& file, const std::string& eleme
   vn::gsini(rez_words, g);
   vn::tdbmon_memory().autapp = vn::fixed_width("NONE", 8);
   std::string text =
-      vn::fixed_width(std::string("USER ") + VN_SHARED_TDB_DIR + "/" + file, 256);
+      vn::fixed_width(std::string("USER ") + path, 256);
   vn::i64 pos = 0;
   vn::i64 mode = -1;
   vn::sgtbeg(text, pos, vn::Ws(), mode, false);
@@ -52,6 +52,13 @@ inline bool read_public_system(const std::string& file, const std::string& eleme
   vn::qspini(w, g);
   std::filesystem::remove_all(folder);
   return !vn::error_pending();
+}
+
+// The same for a file of the public TDB folder.
+inline bool read_public_system(const std::string& file, const std::string& elements,
+                               vn::i64 rez_words, vn::Ws g, vn::i64 zuvo_words, vn::Ws w) {
+  return read_system_file(std::string(VN_SHARED_TDB_DIR) + "/" + file, elements, rez_words, g,
+                          zuvo_words, w);
 }
 
 }  // namespace vn_bench

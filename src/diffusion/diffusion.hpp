@@ -27,6 +27,7 @@
 #include "diffusion/grid_point_equilibria.hpp"
 #include "diffusion/molar_volumes.hpp"
 #include "diffusion/phase_status_commands.hpp"
+#include "diffusion/phase_definition.hpp"
 #include "diffusion/phase_lookup.hpp"
 #include "diffusion/saved_potentials.hpp"
 #include "diffusion/simulation_equilibria.hpp"

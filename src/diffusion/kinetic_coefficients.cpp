@@ -11,6 +11,7 @@
 #include "diffusion/diffusion_workspace.hpp"
 #include "diffusion/fatal_stop.hpp"
 #include "diffusion/mobility_evaluation.hpp"
+#include "diffusion/mobility_structure.hpp"
 #include "diffusion/site_fraction_conversions.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/gibbs/outside_services.hpp"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr i64 kNoRecord = 1234;
 constexpr i64 kStructureRoom = 1000;
-constexpr i64 kSublatticeRoom = 25;
 
 std::size_t at(i64 i, i64 j, i64 n) { return static_cast<std::size_t>(idind(i, j, n) - 1); }
 
@@ -135,21 +135,14 @@ void dlbisc(i64 kind, i64 /*cls*/, double* tp, i64 iph, i64 ics, i64 idep, doubl
     return;
   }
   // Full branch: the site fractions, their u-fractions and the mobilities.
-  i64 set = ics;
-  i64 nsl = 0;
-  std::array<i64, kSublatticeRoom> counts{};
-  std::vector<i64> species(kStructureRoom, 0);
-  std::vector<double> yf(kStructureRoom, 0.0);
-  std::array<double, kSublatticeRoom> sites{};
-  std::array<double, 3> sums{};
-  gsphs(iph, set, nsl, counts.data(), species.data(), yf.data(), sites.data(), sums.data(), iwg);
-  if (error_pending()) {
+  static MobilityStructure structure;
+  if (!structure.read(iph, ics, iwg)) {
     i64 code = 0;
     sg1err(code);
     return;
   }
   std::array<double, kConversionElements> xe{};
-  spy2ae(yf.data(), xe.data(), iph, iwg, iwg);
+  spy2ae(structure.fractions(), xe.data(), iph, iwg, iwg);
   const i64 header = lgwvok(iwg);
   const i64 w = header > 0 && iwg[header + ddr::kVacancyElement] != kMissingInt ? 1 : 0;
   std::vector<double> u(static_cast<std::size_t>(n) + 1, 0.0);

@@ -19,7 +19,7 @@ MobilityStructure::MobilityStructure()
 bool MobilityStructure::read(i64 iph, i64 ics, Ws iw) {
   nsl = 0;
   nc = 0;
-  i64 set = ics < 1 ? 1 : ics;
+  set = ics < 1 ? 1 : ics;
   i64 n = 0;
   gsphs(iph, set, n, counts_.data(), species_.data(), fractions_.data(), sites_.data(), sums_, iw);
   if (error_pending()) return false;

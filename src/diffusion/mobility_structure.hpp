@@ -1,7 +1,9 @@
 // The structure and current site fractions of one phase as the mobility
 // routines walk it: sublattices, sites, constituents in sublattice order
 // and which of them are vacancies. Each routine family keeps its own
-// buffer (the evaluation may be called while a caller walks its own).
+// buffer (the evaluation may be called while a caller walks its own). The
+// kinetic-coefficient, thermodynamic-factor and phase-definition routines
+// read the phase structure through it too.
 #pragma once
 
 #include <vector>
@@ -19,6 +21,14 @@ class MobilityStructure {
 
   i64 nsl = 0;
   i64 nc = 0;
+  // The composition set as the query left it.
+  i64 set = 1;
+  // The query's arrays as it filled them: constituents per sublattice,
+  // species and site fractions in constituent order, sites per sublattice.
+  const i64* counts() const { return counts_.data(); }
+  const i64* species_list() const { return species_.data(); }
+  const double* fractions() const { return fractions_.data(); }
+  const double* site_numbers() const { return sites_.data(); }
   // Constituent c (from 1) and sublattice s (from 1).
   i64 species(i64 c) const { return species_[static_cast<std::size_t>(c - 1)]; }
   double fraction(i64 c) const { return fractions_[static_cast<std::size_t>(c - 1)]; }

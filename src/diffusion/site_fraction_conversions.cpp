@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "diffusion/back_conversion_equilibria.hpp"
 #include "diffusion/component_queries.hpp"
 #include "diffusion/constitution_cache.hpp"
 #include "diffusion/diffusion_data_lookup.hpp"
@@ -26,9 +27,10 @@ i64 vacancy_element(Ws iwg) {
   return header > 0 ? iwg[header + ddr::kVacancyElement] : kMissingInt;
 }
 
-// The phase needs the scratch equilibrium, which is not available.
-void no_formula(const char* routine) {
-  st2err(1000, routine, "NO FORMULA FOR THE SITE FRACTIONS OF THIS PHASE");
+// spie2y's scratch equilibrium, prepared only when it is needed.
+void elements_by_equilibrium(double* yf, const double* ue, i64 lap, Ws iw, Ws iwg, Ws iwx) {
+  if (!prepare_scratch(BackConversion::kElements, iwg, iwx)) return;
+  scratch_elements(yf, ue, lap, iw, iwg, iwx);
 }
 
 bool has_element_records(i64 lap, Ws iw, const char* routine) {
@@ -77,7 +79,7 @@ void cached_constitution(const CachedStructure& s, double* yf) {
 
 // spie2y in a one-sublattice phase of interstitial type.
 void one_sublattice_elements(double* yf, const double* ue, i64 lap, i64 iph, i64 vacancy,
-                             const CachedStructure& s, Ws iw, Ws iwg) {
+                             const CachedStructure& s, Ws iw, Ws iwg, Ws iwx) {
   const IndependentPositions position(lap, iw, iwg);
   i64 dependent = kMissingInt;
   each_record(lap, iw, [&](i64 e, i64 role) {
@@ -92,7 +94,7 @@ void one_sublattice_elements(double* yf, const double* ue, i64 lap, i64 iph, i64
     zero_element = e;
   }
   if (zero_volume >= 2) {
-    no_formula("SPIE2Y");
+    elements_by_equilibrium(yf, ue, lap, iw, iwg, iwx);
     return;
   }
   i64 ldd = 0;
@@ -231,7 +233,8 @@ void pure_end(double* yf, i64 lap, const CachedStructure& s, Ws iw, Ws iwg) {
 
 }  // namespace
 
-void spiu2y(double* yf, const double* uf, i64 lap, Ws iw, Ws /*unused*/, Ws iwg, Ws /*iwx*/) {
+void spiu2y(double* yf, const double* uf, i64 lap, Ws iw, Ws /*unused*/, Ws iwg, Ws iwx) {
+  if (!prepare_scratch(BackConversion::kSpecies, iwg, iwx)) return;
   if (!has_element_records(lap, iw, "spiu2y")) return;
   const i64 iph = iw[lap + phrec::kPhase];
   const CachedStructure* s = cached_structure(iph, iwg);
@@ -267,7 +270,7 @@ void spiu2y(double* yf, const double* uf, i64 lap, Ws iw, Ws /*unused*/, Ws iwg,
     return;
   }
   if (!dcipsp(iph, iwg)) {
-    no_formula("spiu2y");
+    scratch_species(yf, uf, lap, iw, iwg, iwx);
     return;
   }
   for (i64 k = 1; k <= s->nc(); ++k) {
@@ -294,7 +297,7 @@ void spiu2y(double* yf, const double* uf, i64 lap, Ws iw, Ws /*unused*/, Ws iwg,
   }
 }
 
-void spie2y(double* yf, const double* ue, i64 lap, Ws iw, Ws /*unused*/, Ws iwg, Ws /*iwx*/) {
+void spie2y(double* yf, const double* ue, i64 lap, Ws iw, Ws /*unused*/, Ws iwg, Ws iwx) {
   if (!has_element_records(lap, iw, "SPIE2Y")) return;
   const i64 iph = iw[lap + phrec::kPhase];
   const CachedStructure* s = cached_structure(iph, iwg);
@@ -303,7 +306,7 @@ void spie2y(double* yf, const double* ue, i64 lap, Ws iw, Ws /*unused*/, Ws iwg,
   const i64 vacancy = vacancy_element(iwg);
   if (dcipsp(iph, iwg) && dcisie(iph, iwg)) {
     if (s->nsl == 1) {
-      one_sublattice_elements(yf, ue, lap, iph, vacancy, *s, iw, iwg);
+      one_sublattice_elements(yf, ue, lap, iph, vacancy, *s, iw, iwg, iwx);
     } else {
       two_sublattice_elements(yf, ue, lap, iph, *s, iw, iwg);
     }
@@ -313,16 +316,17 @@ void spie2y(double* yf, const double* ue, i64 lap, Ws iw, Ws /*unused*/, Ws iwg,
     pure_end(yf, lap, *s, iw, iwg);
     return;
   }
-  no_formula("SPIE2Y");
+  elements_by_equilibrium(yf, ue, lap, iw, iwg, iwx);
 }
 
-void spau2y(double* yf, const double* ua, i64 lap, Ws iw, Ws /*unused*/, Ws iwg, Ws /*iwx*/) {
+void spau2y(double* yf, const double* ua, i64 lap, Ws iw, Ws /*unused*/, Ws iwg, Ws iwx) {
+  if (!prepare_scratch(BackConversion::kAllSpecies, iwg, iwx)) return;
   if (!has_element_records(lap, iw, "spau2y")) return;
   const i64 iph = iw[lap + phrec::kPhase];
   const CachedStructure* s = cached_structure(iph, iwg);
   if (s == nullptr) return;
   if (!dcipsp(iph, iwg)) {
-    no_formula("spau2y");
+    scratch_all_species(yf, ua, lap, iw, iwg, iwx);
     return;
   }
   const double f2 = s->nsl == 2 ? ratio_of(*s) : 1.0;

@@ -5,9 +5,11 @@
 // every non-vacancy species of the system. Closed formulas serve a phase
 // of one sublattice, a phase of one substitutional and one interstitial
 // sublattice, and (spie2y) a two-element system at a pure end. Any other
-// phase needs a scratch equilibrium that this engine does not run yet: the
-// conversion then leaves yf as it was and sets error 1000 "NO FORMULA FOR
-// THE SITE FRACTIONS OF THIS PHASE".
+// phase is converted by a scratch equilibrium of the phase alone in a
+// private ROVA-3 workspace (back_conversion_equilibria.hpp); one that does
+// not converge leaves yf as it was with no error pending. spiu2y and
+// spau2y prepare that workspace on every call, spie2y only when it needs
+// it.
 //
 // yf holds the site fractions in constituent order; only the constituents
 // a formula assigns are written, except that spie2y first fills yf with
@@ -23,7 +25,7 @@ namespace vn {
 // lap 0 or without element records: error 1234 "Pointer = 0 " (routine
 // "spiu2y", "spau2y"; "SPIE2Y" for spie2y), yf untouched. The fifth
 // argument is not read; iwx is the second record workspace the scratch
-// equilibrium would hand to ROVA-3.
+// equilibrium hands to ROVA-3.
 void spiu2y(double* yf, const double* uf, i64 lap, Ws iw, Ws unused, Ws iwg, Ws iwx);
 // The pure-end shortcut without a constituent holding an independent
 // element: error 1234 "FATAL ERROR" (routine "SPIE2Y").

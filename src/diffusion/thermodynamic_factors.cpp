@@ -10,6 +10,7 @@
 #include "diffusion/diffusion_data_lookup.hpp"
 #include "diffusion/fatal_stop.hpp"
 #include "diffusion/kinetic_coefficients.hpp"
+#include "diffusion/mobility_structure.hpp"
 #include "diffusion/u_fraction_conversions.hpp"
 #include "ips/outside_services.hpp"
 #include "numerics/outside_services.hpp"
@@ -70,6 +71,10 @@ struct Work {
   std::vector<double> gbmf = std::vector<double>(kMatrixBuffer, 0.0);
   std::vector<double> d2gm = std::vector<double>(kMatrixBuffer, 0.0);
   std::vector<double> tmp = std::vector<double>(kMatrixBuffer, 0.0);
+  // G and its derivatives of the Hessian method.
+  std::vector<double> g = std::vector<double>(kStructureRoom + 1, 0.0);
+  std::vector<double> d2g =
+      std::vector<double>(static_cast<std::size_t>(kStructureRoom * (kStructureRoom + 1) / 2), 0.0);
 };
 Work& work() {
   static Work w;
@@ -114,9 +119,8 @@ void from_hessian(i64 iph, i64 ics, i64 idep, i64 n, const double* yf, i64 nsl, 
     wk.gbmf[static_cast<std::size_t>(k)] = 0.0;
     tfall[k] = 0.0;
   }
-  std::vector<double> g(kStructureRoom + 1, 0.0);
-  std::vector<double> d2g(static_cast<std::size_t>(kStructureRoom * (kStructureRoom + 1) / 2), 0.0);
-  dgzm(iph, ics, g.data(), d2g.data(), iwg);
+  std::vector<double>& d2g = wk.d2g;
+  dgzm(iph, ics, wk.g.data(), d2g.data(), iwg);
   reserr();
   const double rt = qrt(iwg);
   std::vector<i64> con(static_cast<std::size_t>(m) + 1, 0);
@@ -293,30 +297,24 @@ void dtfcal(i64 kind, i64 cls, const double* tp, i64 iph, i64 ics, i64 idep, dou
     }
     return;
   }
-  i64 set = ics;
-  i64 nsl = 0;
-  std::array<i64, kSublatticeRoom> counts{};
-  std::vector<i64> species(kStructureRoom, 0);
-  std::vector<double> yf(kStructureRoom, 0.0);
-  std::array<double, kSublatticeRoom> sites{};
-  std::array<double, 3> sums{};
-  gsphs(iph, set, nsl, counts.data(), species.data(), yf.data(), sites.data(), sums.data(), iwg);
-  if (error_pending()) {
+  static MobilityStructure structure;
+  if (!structure.read(iph, ics, iwg)) {
     i64 code = 0;
     sg1err(code);
     return;
   }
+  const i64 set = structure.set;
   Work& wk = work();
   const i64 acls = cls < 0 ? -cls : cls;
   if (acls == 2 && akind < 7) {
-    from_hessian(iph, set, idep, n, yf.data(), nsl, counts.data(), species.data(), sites.data(),
-                 tfall, iwg);
+    from_hessian(iph, set, idep, n, structure.fractions(), structure.nsl, structure.counts(),
+                 structure.species_list(), structure.site_numbers(), tfall, iwg);
   } else {
     // The command of the calculation may change header word 7; it is put
     // back whatever the outcome.
     const i64 saved = iwp[kHeaderWord];
     const bool done =
-        from_equilibrium(kind, iph, set, tp, list, yf.data(), tfall, tfout, iwp, iwg, iws);
+        from_equilibrium(kind, iph, set, tp, list, structure.fractions(), tfall, tfout, iwp, iwg, iws);
     iwp[kHeaderWord] = saved;
     if (!done) return;
   }

@@ -4,15 +4,18 @@
 // each other: forward and back conversions of one-sublattice phases, of a
 // phase of one substitutional and one interstitial sublattice, the
 // extension to all elements of a carbide, profiles, zero sums, the
-// electron of a real database, and the phases without a formula.
+// electron of a real database, and the phases without a formula, whose
+// conversions run a scratch equilibrium.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "common/rova3_line_double.hpp"
 #include "database/get_data_fixture.hpp"
 #include "diffusion/diffusion.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
 
 namespace vn::testing {
 namespace {
@@ -300,20 +303,136 @@ TEST_F(Conversions, ProfilesAreConstituentMajor) {
               "nsy2au");
 }
 
-TEST_F(Conversions, PhasesWithoutAFormula) {
-  const i64 three = record("THREE", "B");
+TEST_F(Conversions, MissingPhaseRecordIsRefused) {
   std::vector<double> yf(5, -1.0);
-  for (auto f : {spiu2y, spie2y, spau2y}) {
-    f(yf.data(), std::vector<double>{0.5, 0.5, 0.5, 0.5, 0.5}.data(), three, iw(), Ws(), w, Ws());
-    EXPECT_EQ(code(), 1000);
-    EXPECT_EQ(message(), "NO FORMULA FOR THE SITE FRACTIONS OF THIS PHASE");
-    reserr();
-  }
-  yf.assign(5, -1.0);
   spiu2y(yf.data(), std::vector<double>{0.2, 0.3}.data(), 0, iw(), Ws(), w, Ws());
   EXPECT_EQ(message(), "Pointer = 0");
   EXPECT_EQ(routine(), "spiu2y");
   reserr();
+  EXPECT_EQ(yf, std::vector<double>(5, -1.0));
+}
+
+// THREE (A,B)(A,B)(VA) has no formula: the conversions compute a scratch
+// equilibrium of the phase alone, in their own ROVA-3 workspace, through
+// the real ROVA-3 console.
+class ScratchConversions : public Conversions {
+ protected:
+  static constexpr i64 kRova3Words = 200'000;
+  void SetUp() override {
+    Conversions::SetUp();
+    const double tp[2] = {1000.0, 100000.0};
+    puttp(tp, w);
+    rova3_.assign(kRova3Words + 1, 0);
+    qinit(kRova3Words, z());
+    qcinit(z(), w);
+    ASSERT_EQ(code(), 0) << message();
+    qequic_lines().clear();
+    qequic_reaction() = nullptr;
+    qequic_runs_lines() = true;
+    vokdbg[2] = 0;
+  }
+  void TearDown() override {
+    qequic_runs_lines() = false;
+    qequic_reaction() = nullptr;
+    qequic_lines().clear();
+    vokdbg[2] = 0;
+    Conversions::TearDown();
+  }
+  Ws z() { return Ws(rova3_.data()); }
+  static i64 lines_with(const std::string& part) {
+    i64 n = 0;
+    for (const std::string& l : qequic_lines()) n += l.find(part) != std::string::npos ? 1 : 0;
+    return n;
+  }
+  static bool has_line(const std::string& line) {
+    for (const std::string& l : qequic_lines()) {
+      if (l == line) return true;
+    }
+    return false;
+  }
+  std::vector<i64> rova3_;
+};
+
+TEST_F(ScratchConversions, IdealPhaseGetsTheOverallFractionsOnEverySublattice) {
+  const i64 three = record("THREE", "B");
+  const std::vector<i64> before = rova3_;
+  std::vector<double> yf(5, -1.0);
+  spie2y(yf.data(), std::vector<double>{0.3}.data(), three, iw(), Ws(), w, vokstp());
+  ASSERT_EQ(code(), 0) << message();
+  expect_near(yf, {0.3, 0.7, 0.3, 0.7, 1.0}, 1e-8, "spie2y");
+  EXPECT_EQ(lines_with("CREATE_NEW_EQUIL 10333 1;!"), 1);
+  // The species' u-fractions (A independent) give the same constitution.
+  yf.assign(5, -1.0);
+  spiu2y(yf.data(), std::vector<double>{0.3}.data(), three, iw(), Ws(), w, vokstp());
+  ASSERT_EQ(code(), 0) << message();
+  expect_near(yf, {0.3, 0.7, 0.3, 0.7, 1.0}, 1e-8, "spiu2y");
+  // The species of all elements: A, B, C, D, E in species order.
+  yf.assign(5, -1.0);
+  spau2y(yf.data(), std::vector<double>{0.3, 0.7, 0.0, 0.0, 0.0}.data(), three, iw(), Ws(), w,
+         vokstp());
+  ASSERT_EQ(code(), 0) << message();
+  expect_near(yf, {0.3, 0.7, 0.3, 0.7, 1.0}, 1e-8, "spau2y");
+  // The simulation's ROVA-3 workspace is not touched.
+  EXPECT_TRUE(rova3_ == before);
+}
+
+TEST_F(ScratchConversions, SpeciesConversionMakesItsEquilibriumAnewEachCall) {
+  const i64 three = record("THREE", "B");
+  const std::string number = std::to_string(10333 + ph("THREE"));
+  std::vector<double> yf(5, -1.0);
+  // u = 0: the species' site fractions sum to 0.
+  spiu2y(yf.data(), std::vector<double>{0.0}.data(), three, iw(), Ws(), w, vokstp());
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_TRUE(has_line("set-condition Y(THREE,A#1)+Y(THREE,A#2)=0 ;!"));
+  EXPECT_NEAR(yf[0], 0.0, 1e-8);
+  EXPECT_NEAR(yf[3], 1.0, 1e-8);
+  spiu2y(yf.data(), std::vector<double>{0.4}.data(), three, iw(), Ws(), w, vokstp());
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_NEAR(yf[0], 0.4, 1e-8);
+  EXPECT_EQ(lines_with("CREATE_NEW_EQUIL " + number + " 1;!"), 2);
+}
+
+TEST_F(ScratchConversions, NoConvergenceLeavesTheFractions) {
+  const i64 three = record("THREE", "B");
+  qequic_reaction() = [](const std::string& line) {
+    if (line.find("COMP-EQ") != std::string::npos) {
+      qequic_runs_lines() = false;
+      vokdbg[2] = 1;
+    } else {
+      qequic_runs_lines() = true;
+    }
+  };
+  using Conversion = void (*)(double*, const double*, i64, Ws, Ws, Ws, Ws);
+  for (const Conversion f : {spie2y, spiu2y, spau2y}) {
+    qequic_lines().clear();
+    std::vector<double> yf(5, -1.0);
+    f(yf.data(), std::vector<double>{0.3, 0.7, 0.0, 0.0, 0.0}.data(), three, iw(), Ws(), w,
+      vokstp());
+    EXPECT_EQ(code(), 0) << message();
+    // spie2y starts from the cached constitution: 1 everywhere here.
+    EXPECT_EQ(yf, std::vector<double>(5, f == spie2y ? 1.0 : -1.0));
+    EXPECT_EQ(lines_with("LIST-CONDITION; !"), 1);
+    EXPECT_EQ(lines_with("LIST-STATUS"), f == spie2y ? 1 : 0);
+  }
+}
+
+TEST_F(ScratchConversions, FailedComponentDefinitionPutsBackTheStoreFileNames) {
+  const i64 three = record("THREE", "B");
+  const SstfilBlock saved = sstfil;
+  qequic_reaction() = [](const std::string& line) {
+    if (line.rfind("def-comp", 0) == 0) {
+      qequic_runs_lines() = false;
+      sstfil.current.replace(0, 7, "REPLACE");
+      st2err(1000, "QEQUIC", "FAILED");
+    } else {
+      qequic_runs_lines() = true;
+    }
+  };
+  std::vector<double> yf(5, -1.0);
+  spiu2y(yf.data(), std::vector<double>{0.3}.data(), three, iw(), Ws(), w, vokstp());
+  EXPECT_EQ(code(), 1000);
+  reserr();
+  EXPECT_EQ(sstfil.current, saved.current);
   EXPECT_EQ(yf, std::vector<double>(5, -1.0));
 }
 

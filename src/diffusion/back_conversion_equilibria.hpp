@@ -1,0 +1,36 @@
+// The scratch equilibria of the back conversions to site fractions, for
+// phases whose constitution does not follow from u-fractions by a formula.
+// Each back conversion owns a private ROVA-3 workspace of 5,000,000 words,
+// taken on its first use and initialised afresh on every preparation, so
+// that the simulation's own ROVA-3 workspace and equilibria are never
+// touched. The phase is the only one entered; temperature and pressure are
+// those of REZ; the u-fractions become conditions; the calculated site
+// fractions are read back from REZ. On a calculation that does not
+// converge the error is cleared, the conditions are listed on the output
+// unit and yf is left as it was.
+#pragma once
+
+#include "support/types.hpp"
+
+namespace vn {
+
+inline constexpr i64 kScratchWorkspaceWords = 5'000'000;
+inline constexpr i64 kScratchEquilibrium = 10333;
+
+enum class BackConversion { kSpecies, kAllSpecies, kElements };
+
+// Initialises the conversion's scratch workspace and defines the elements
+// as components ("def-comp"); the names of the result-store file are put
+// back whatever the outcome. False with the failure left pending.
+bool prepare_scratch(BackConversion which, Ws iwg, Ws iwx);
+// The scratch calculation after preparation; true when yf was filled.
+// uf: the u-fractions of the phase record's independent species (spiu2y),
+// of every non-vacancy species of the system (spau2y), or of the
+// independent elements (spie2y).
+bool scratch_species(double* yf, const double* uf, i64 lap, Ws iw, Ws iwg, Ws iwx);
+bool scratch_all_species(double* yf, const double* ua, i64 lap, Ws iw, Ws iwg, Ws iwx);
+bool scratch_elements(double* yf, const double* ue, i64 lap, Ws iw, Ws iwg, Ws iwx);
+// The scratch workspace of a conversion (taken on first use).
+Ws scratch_workspace(BackConversion which);
+
+}  // namespace vn
