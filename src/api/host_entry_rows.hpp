@@ -131,3 +131,17 @@ VN_HOST_ROW(vn::cflax, cflax,
 VN_HOST_ROW(vn::cfsavr, cfsavr,
             (VN_I(axis), VN_S(variable), VN_D(minimum), VN_D(maximum), VN_D(increment),
              VN_I(type)))
+
+// Phase data and paraequilibrium.
+VN_HOST_ROW(vn::cfg5gn, cfg5gn, (VN_IP(count)))
+VN_HOST_ROW(vn::cfg5ge, cfg5ge, (VN_L(names, 0)))
+VN_HOST_ROW(vn::cfg5py, cfg5py, (VN_S(phase), VN_DA(fractions)))
+VN_HOST_ROW(vn::cfg5gd, cfg5gd, (VN_S(phase), VN_DA(first), VN_DA(second)))
+VN_HOST_ROW(vn::cfsigma, cfsigma,
+            (VN_DP(sigma), VN_S(matrix), VN_S(precipitate), VN_I(dependent),
+             VN_D(temperature), VN_DA(fractions), VN_D(first), VN_D(second)))
+VN_HOST_ROW(vn::cfcpe, cfcpe,
+            (VN_I(mode), VN_S(first_phase), VN_S(second_phase), VN_S(elements),
+             VN_S(interstitials), VN_DA(fractions), VN_D(temperature), VN_DA(results),
+             VN_DP(scalar), VN_DA(first_results), VN_DA(second_results),
+             VN_DA(third_results)))

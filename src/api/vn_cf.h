@@ -178,6 +178,30 @@ int64_t cflax(char* texts, double* minima, double* maxima, double* increments, i
 int64_t cfsavr(int64_t* axis, const char* variable, double* minimum, double* maximum,
                double* increment, int64_t* type, int64_t variable_len);
 
+/* Phase data and paraequilibrium. cfg5gn counts the element table's
+ * entries (electron and vacancy included), cfg5ge lists their names;
+ * cfg5py sets the site fractions of composition set 1 of a phase; cfg5gd
+ * gives G of a phase ("NAME#2" for composition set 2) at the current T, P
+ * and constitution in first[0], its derivatives with respect to the c
+ * constituent fractions in first[1..c] and the second derivatives row by
+ * row ((1,1), (1,2) .. (1,c), (2,2) ..., c(c+1)/2 values), J/mol; 1333 for
+ * a phase it may not calculate. cfsigma estimates an interfacial energy;
+ * cfcpe calculates a paraequilibrium: element names separated by one
+ * blank each (one per element of the system, vacancy left out), the
+ * fractions and the per-element results in the order of those names. */
+int64_t cfg5gn(int64_t* count);
+int64_t cfg5ge(char* names, int64_t names_len);
+int64_t cfg5py(const char* phase, double* fractions, int64_t phase_len);
+int64_t cfg5gd(const char* phase, double* first, double* second, int64_t phase_len);
+int64_t cfsigma(double* sigma, const char* matrix, const char* precipitate, int64_t* dependent,
+                double* temperature, double* fractions, double* first, double* second,
+                int64_t matrix_len, int64_t precipitate_len);
+int64_t cfcpe(int64_t* mode, const char* first_phase, const char* second_phase,
+              const char* elements, const char* interstitials, double* fractions,
+              double* temperature, double* results, double* scalar, double* first_results,
+              double* second_results, double* third_results, int64_t first_phase_len,
+              int64_t second_phase_len, int64_t elements_len, int64_t interstitials_len);
+
 #ifdef __cplusplus
 }
 #endif
