@@ -33,4 +33,5 @@
 #include "api/mole_fraction_derivatives.hpp"
 #include "api/phase_pair_slopes.hpp"
 #include "api/one_phase_gibbs_energy.hpp"
+#include "api/phase_region_file.hpp"
 #include "api/text_list.hpp"

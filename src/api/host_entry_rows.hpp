@@ -145,3 +145,6 @@ VN_HOST_ROW(vn::cfcpe, cfcpe,
              VN_S(interstitials), VN_DA(fractions), VN_D(temperature), VN_DA(results),
              VN_DP(scalar), VN_DA(first_results), VN_DA(second_results),
              VN_DA(third_results)))
+
+// The phase-region file reader.
+VN_HOST_ROW(vn::cfpprw, cfpprw, (VN_S(input_file), VN_S(output_file)))

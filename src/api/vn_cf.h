@@ -202,6 +202,13 @@ int64_t cfcpe(int64_t* mode, const char* first_phase, const char* second_phase,
               double* second_results, double* third_results, int64_t first_phase_len,
               int64_t second_phase_len, int64_t elements_len, int64_t interstitials_len);
 
+/* The phase-region file reader: the phase-region text file of a
+ * two-component isobaric diagram becomes an EXP file of filled
+ * single-phase fields with a legend entry each and the invariants on top;
+ * 0, or the code of the error that abandoned it. */
+int64_t cfpprw(const char* input_file, const char* output_file, int64_t input_file_len,
+               int64_t output_file_len);
+
 #ifdef __cplusplus
 }
 #endif
