@@ -209,6 +209,49 @@ int64_t cfcpe(int64_t* mode, const char* first_phase, const char* second_phase,
 int64_t cfpprw(const char* input_file, const char* output_file, int64_t input_file_len,
                int64_t output_file_len);
 
+/* Diffusion set-up: regions, grids, phases and their site-fraction
+ * profiles, global and boundary conditions, geometry, simulation time and
+ * conditions, the run, and the workspace saved and read. Names pasted into
+ * the module's command lines must each be one item; expressions, answers
+ * and file names may hold no ";" or "!" nor begin with "@". Logical
+ * arguments are true when their lowest bit is set. cfdegc and cfdebc take
+ * arrays of texts of their hidden length; cfd_f_2_y takes the component
+ * names in one text, separated by commas or blanks. */
+int64_t cfder(const char* region, const char* attach_to, int64_t* position, int64_t region_len,
+              int64_t attach_to_len);
+int64_t cfdeg(const char* region, double* width, int64_t* type, int64_t* points,
+              double* first_factor, double* second_factor, int64_t region_len);
+int64_t cfdep(const char* region, int64_t* status, int64_t* type, const char* phase,
+              int64_t region_len, int64_t phase_len);
+int64_t cfdec(const char* region, const char* phase, const char* substitutional,
+              const char* interstitial, int64_t* points, int64_t* fractions, double* values,
+              int64_t region_len, int64_t phase_len, int64_t substitutional_len,
+              int64_t interstitial_len);
+int64_t cfd_enter_grid(int64_t* cell, const char* region, int64_t* points, double* coordinates,
+                       int64_t region_len);
+int64_t cfd_enter_compositions(int64_t* cell, const char* region, const char* phase,
+                               const char* element, int64_t* fractions, int64_t* points,
+                               double* values, int64_t region_len, int64_t phase_len,
+                               int64_t element_len);
+int64_t cfd_f_2_y(int64_t* type, const char* phase, int64_t* components, double* values,
+                  const char* names, int64_t* points, double* fractions, int64_t phase_len,
+                  int64_t names_len);
+int64_t cfdegc(const char* variable, int64_t* ranges, double* limits, char* expressions,
+               int64_t variable_len, int64_t expressions_len);
+int64_t cfdebc(int64_t* boundary, int64_t* type, int64_t* count, char* texts, int64_t texts_len);
+int64_t cfdege(int64_t* geometry);
+int64_t cfdsst(double* end_time, int64_t* control, double* largest, double* smallest,
+               double* initial);
+int64_t cfdssc(int64_t* print_control, double* flux_correction, int64_t* delta_steps,
+               int64_t* check_interface, int64_t* unknowns, int64_t* no_switching,
+               const char* save_option, double* implicity, double* max_change,
+               int64_t* forced_start, int64_t* stiffness, int64_t* dependent_residual,
+               int64_t save_option_len);
+int64_t cfdsr(void);
+int64_t cfdmon(int64_t* initialise, const char* line, int64_t line_len);
+int64_t cfdsw(const char* file, int64_t file_len);
+int64_t cfdrw(const char* file, int64_t file_len);
+
 #ifdef __cplusplus
 }
 #endif

@@ -8,6 +8,7 @@
 
 #include "diffusion/boundary_conditions.hpp"
 #include "diffusion/component_queries.hpp"
+#include "diffusion/console_entries.hpp"
 #include "diffusion/constitution_cache.hpp"
 #include "diffusion/conversion_cache.hpp"
 #include "diffusion/diffusion_data_lookup.hpp"
@@ -28,6 +29,7 @@
 #include "diffusion/molar_volumes.hpp"
 #include "diffusion/phase_status_commands.hpp"
 #include "diffusion/phase_lookup.hpp"
+#include "diffusion/region_lookup.hpp"
 #include "diffusion/saved_potentials.hpp"
 #include "diffusion/simulation_equilibria.hpp"
 #include "diffusion/site_fraction_conversions.hpp"
