@@ -8,6 +8,7 @@
 #include "api/host_calculation.hpp"
 #include "api/host_conventions.hpp"
 #include "api/host_databases.hpp"
+#include "api/host_diffusion_results.hpp"
 #include "api/host_diffusion_setup.hpp"
 #include "api/host_equilibrium_setup.hpp"
 #include "api/host_listings.hpp"

@@ -181,3 +181,17 @@ VN_HOST_ROW(vn::cfdsr, cfdsr, ())
 VN_HOST_ROW(vn::cfdmon, cfdmon, (VN_I(initialise), VN_S(line)))
 VN_HOST_ROW(vn::cfdsw, cfdsw, (VN_S(file)))
 VN_HOST_ROW(vn::cfdrw, cfdrw, (VN_S(file)))
+
+// Diffusion results.
+VN_HOST_ROW(vn::cfdnumts, cfdnumts, ())
+VN_HOST_ROW(vn::cfdlts, cfdlts, (VN_IP(count), VN_DA(times)))
+VN_HOST_ROW(vn::cfdsts, cfdsts, (VN_I(time_step)))
+VN_HOST_ROW(vn::cfdlp, cfdlp,
+            (VN_S(region), VN_S(phase), VN_IP(points), VN_IP(profiles), VN_DA(coordinates),
+             VN_DA(values)))
+VN_HOST_ROW(vn::cfdri, cfdri, (VN_S(region), VN_IP(points), VN_DP(last), VN_DP(lower)))
+VN_HOST_ROW(vn::cfdgic, cfdgic, (VN_S(region), VN_IP(count), VN_L(names, 0)))
+VN_HOST_ROW(vn::cfdcyf, cfdcyf,
+            (VN_S(phase), VN_DA(site_fractions), VN_DA(fractions), VN_I(kind)))
+VN_HOST_ROW(vn::cfisip, cfisip, (VN_S(phase), VN_S(species), VN_IP(answer)))
+VN_HOST_ROW(vn::cfdzep, cfdzep, (VN_S(phase), VN_S(element)))

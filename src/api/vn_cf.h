@@ -252,6 +252,28 @@ int64_t cfdmon(int64_t* initialise, const char* line, int64_t line_len);
 int64_t cfdsw(const char* file, int64_t file_len);
 int64_t cfdrw(const char* file, int64_t file_len);
 
+/* Diffusion results: the time steps of the store file (their number,
+ * their times, one made current with the others dropped), a region's grid,
+ * last coordinate and lower boundary, a phase's site-fraction profiles,
+ * constituent after constituent, the region's independent components;
+ * a phase's site fractions as mole (1), mass (2) or element fractions (3
+ * and more, the vacancy left out); whether a species is a constituent of a
+ * phase; whether an element is a zero-volume element of a phase (1, -1). */
+int64_t cfdnumts(void);
+int64_t cfdlts(int64_t* count, double* times);
+int64_t cfdsts(int64_t* time_step);
+int64_t cfdlp(const char* region, const char* phase, int64_t* points, int64_t* profiles,
+              double* coordinates, double* values, int64_t region_len, int64_t phase_len);
+int64_t cfdri(const char* region, int64_t* points, double* last, double* lower,
+              int64_t region_len);
+int64_t cfdgic(const char* region, int64_t* count, char* names, int64_t region_len,
+               int64_t names_len);
+int64_t cfdcyf(const char* phase, double* site_fractions, double* fractions, int64_t* kind,
+               int64_t phase_len);
+int64_t cfisip(const char* phase, const char* species, int64_t* answer, int64_t phase_len,
+               int64_t species_len);
+int64_t cfdzep(const char* phase, const char* element, int64_t phase_len, int64_t element_len);
+
 #ifdef __cplusplus
 }
 #endif

@@ -34,6 +34,7 @@
 #include "diffusion/simulation_equilibria.hpp"
 #include "diffusion/site_fraction_conversions.hpp"
 #include "diffusion/time_functions.hpp"
+#include "diffusion/time_step_listing.hpp"
 #include "diffusion/u_fraction_conversions.hpp"
 #include "diffusion/u_fraction_services.hpp"
 #include "diffusion/u_fraction_site_fractions.hpp"

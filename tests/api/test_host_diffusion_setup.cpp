@@ -1,6 +1,7 @@
-// Diffusion set-up through the host interface: the command lines handed to
-// the diffusion module, the words written straight into a hand-built
-// diffusion workspace, and the composition conversion by scratch
+// Diffusion set-up and results through the host interface: the command
+// lines handed to the diffusion module, the words written straight into a
+// hand-built diffusion workspace and read back from it, the time steps of
+// hand-made store files, and the composition conversion by scratch
 // equilibria on the public Cu-Ni database.
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "diffusion/diffusion.hpp"
 #include "rez/data/data.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/equilibrium/save_files.hpp"
 
 namespace vn::testing {
 namespace {
@@ -226,6 +228,7 @@ class DiffusionWorkspaceTest : public DiffusionSetupTest {
     iw[r1_ + regrec::kFirstPhase] = lap_;
     iw[lap_ + phrec::kPhase] = fcc_;
     iw[lap_ + phrec::kSet] = 1;
+    iw[lap_ + phrec::kType] = phrec::kMatrix;
     i64 array = 0;
     take(array, 2 * 5 + 2);
     iw[array + 1] = 2;
@@ -413,6 +416,157 @@ TEST_F(DiffusionWorkspaceTest, RunMakesTheFirstTimeStepCurrentAndKeepsTheLast) {
   diffusion_lines().fail_on = "simulate";
   EXPECT_EQ(::cfdsr(), 4343);
   EXPECT_TRUE(diffusion_lines().selections.empty());
+}
+
+// Store files of entries with the given numbers of time steps; the time
+// of step j of entry e is 10e + j, and each entry names its first step
+// current.
+class StoreFileTest : public DiffusionWorkspaceTest {
+ protected:
+  void write_store(const std::vector<int>& steps) {
+    const Ws iw = host::diffusion();
+    const std::string name = (folder_ / "store.VOK").string();
+    vokfil.store_file = fixed_width(name, 256);
+    fsinit(vokfil.unit, name, kStoreFileType);
+    fsopen(vokfil.unit, name, kStoreFileType);
+    ASSERT_EQ(fel1.code, 0) << message();
+    for (std::size_t e = 0; e < steps.size(); ++e) {
+      i64 previous = 0;
+      for (int j = 0; j < steps[e]; ++j) {
+        i64 ts = 0;
+        take(ts, tsrec::kWords);
+        storr(ts + tsrec::kTime, iw, 10.0 * static_cast<double>(e + 1) + j);
+        if (previous == 0) {
+          iw[dws::kFirstTimeStep] = ts;
+          iw[main_ + mainrec::kCurrentTimeStep] = ts;
+        } else {
+          iw[previous + 1] = ts;
+        }
+        previous = ts;
+      }
+      fsaddw(vokfil.unit, 3, iw);
+    }
+    unit_close(vokfil.unit);
+    ASSERT_EQ(fel1.code, 0) << message();
+    // The live workspace no longer has a time step.
+    iw[dws::kFirstTimeStep] = 0;
+    iw[main_ + mainrec::kCurrentTimeStep] = 0;
+  }
+  static double current_time() {
+    const i64 main = word(dws::kMainRecord);
+    return real(word(main + mainrec::kCurrentTimeStep) + tsrec::kTime);
+  }
+};
+
+TEST_F(StoreFileTest, TimeStepsAreNumberedAcrossEntriesAndOneIsSelected) {
+  write_store({2, 3, 1});
+  EXPECT_EQ(::cfdnumts(), 6);
+  i64 count = 0;
+  std::vector<double> times(8, -1.0);
+  EXPECT_EQ(::cfdlts(&count, times.data()), 0) << message();
+  EXPECT_EQ(count, 6);
+  EXPECT_EQ(std::vector<double>(times.begin(), times.begin() + 6),
+            (std::vector<double>{10, 11, 20, 21, 22, 30}));
+  EXPECT_EQ(times[6], -1.0);
+
+  i64 k = 4;
+  ASSERT_EQ(::cfdsts(&k), 0) << message();
+  EXPECT_EQ(current_time(), 21.0);
+  const i64 selected = word(word(dws::kMainRecord) + mainrec::kCurrentTimeStep);
+  EXPECT_EQ(word(dws::kFirstTimeStep), selected);
+  EXPECT_EQ(word(selected + 1), 0);
+
+  for (i64 bad : {0, -1, 7}) {
+    reserr();
+    EXPECT_EQ(::cfdsts(&bad), 1234) << bad;
+    EXPECT_EQ(routine(), "CFDSTS");
+    EXPECT_EQ(std::string(fel2.message).substr(0, 18), " NO SUCH TIMESTEP ");
+  }
+}
+
+TEST_F(StoreFileTest, OneEntryIsReadAgainAndAMissingFileCountsNothing) {
+  write_store({3});
+  EXPECT_EQ(::cfdnumts(), 3);
+  // Read again as stored: its first time step current, not the last visited.
+  EXPECT_EQ(current_time(), 10.0);
+  vokfil.store_file = fixed_width((folder_ / "none.VOK").string(), 256);
+  EXPECT_EQ(::cfdnumts(), 0);
+  EXPECT_NE(fel1.code, 0);
+}
+
+TEST_F(DiffusionWorkspaceTest, RegionsProfilesAndComponentsAreReadBack) {
+  std::vector<double> values;
+  for (int p = 1; p <= 5; ++p) values.insert(values.end(), {0.1 * p, 1.0 - 0.1 * p});
+  ASSERT_EQ(compositions(1, "R1", "FCC_A1", 2, values), 0) << message();
+
+  i64 n = 0, m = -7;
+  std::vector<double> x(6, -1.0), y(12, -1.0);
+  ASSERT_EQ(::cfdlp("r1", "fcc_a1", &n, &m, x.data(), y.data(), 2, 6), 0) << message();
+  EXPECT_EQ(n, 5);
+  EXPECT_EQ(m, 2);
+  EXPECT_EQ(x[4], 4e-6);
+  EXPECT_DOUBLE_EQ(y[1], 0.2);   // CU at point 2
+  EXPECT_DOUBLE_EQ(y[6], 0.8);   // NI at point 2
+  // A phase the region does not hold: coordinates only, m unchanged.
+  m = -7;
+  EXPECT_EQ(::cfdlp("R1", "LIQUID", &n, &m, x.data(), y.data(), 2, 6), 0);
+  EXPECT_EQ(m, -7);
+  // A region without a grid: n is set, then the error.
+  word(r2_ + regrec::kGrid) = 0;
+  n = 0;
+  EXPECT_EQ(::cfdlp("R2", "FCC_A1", &n, &m, x.data(), y.data(), 2, 6), 1234);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(std::string(fel2.message).substr(0, 15), " NO GRID FOUND ");
+  reserr();
+
+  double last = -1.0, lower = -1.0;
+  EXPECT_EQ(::cfdri("R1", &n, &last, &lower, 2), 0);
+  EXPECT_EQ(n, 5);
+  EXPECT_EQ(last, 4e-6);
+  EXPECT_EQ(lower, 0.0);
+  EXPECT_EQ(::cfdri("R2", &n, &last, &lower, 2), 0);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(last, 0.0);
+  EXPECT_EQ(lower, 4e-6);
+
+  i64 count = -1;
+  std::string names(3 * 4, '*');
+  EXPECT_EQ(::cfdgic("R1", &count, names.data(), 2, 4), 0) << message();
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(names.substr(0, 4), std::string("CU\0 ", 4));
+  EXPECT_EQ(::cfdgic("R2", &count, names.data(), 2, 4), 0);
+  EXPECT_EQ(count, 0);
+  word(main_ + mainrec::kCurrentTimeStep) = 0;
+  EXPECT_EQ(::cfdgic("R1", &count, names.data(), 2, 4), 1234);
+  EXPECT_EQ(std::string(fel2.message).substr(0, 18), " NO SUCH TIMESTEP ");
+}
+
+TEST_F(DiffusionWorkspaceTest, ConstitutionQueriesOfAPhase) {
+  std::vector<double> y{0.25, 0.75};
+  std::vector<double> out(4, -1.0);
+  i64 kind = 3;
+  EXPECT_EQ(::cfdcyf("FCC_A1", y.data(), out.data(), &kind, 6), 0) << message();
+  EXPECT_DOUBLE_EQ(out[0], 0.25);
+  EXPECT_DOUBLE_EQ(out[1], 0.75);
+  EXPECT_EQ(out[2], -1.0);
+  kind = 1;
+  EXPECT_EQ(::cfdcyf("fcc_a1", y.data(), out.data(), &kind, 6), 0);
+  EXPECT_DOUBLE_EQ(out[1], 0.75);
+
+  i64 answer = -1;
+  EXPECT_EQ(::cfisip("FCC_A1", "cu", &answer, 6, 2), 0);
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(::cfisip("FCC_A1", "VA", &answer, 6, 2), 0);
+  EXPECT_EQ(answer, 0);
+
+  EXPECT_EQ(::cfdzep("FCC_A1", "  ", 6, 2), 1243);
+  EXPECT_EQ(routine(), "CFDZEP");
+  EXPECT_EQ(message(), "NO SUCH ELEMENT");
+  reserr();
+  EXPECT_EQ(::cfdzep(" ", "CU", 1, 2), 1243);
+  EXPECT_EQ(message(), "NO SUCH PHASE");
+  reserr();
+  EXPECT_EQ(::cfdzep("FCC_A1", "CU", 6, 2), -1);
 }
 
 class CompositionConversionTest : public HostSession {
