@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "api/host_session_fixture.hpp"
+#include "api/library_exports.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -283,6 +285,25 @@ TEST_F(ParaequilibriumTest, MoreThanFiveHundredPhaseRecordsAreRefused) {
   EXPECT_NE(code, 0);
   EXPECT_EQ(code, fel1.code);
   EXPECT_EQ(para().calls, 0);
+}
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+TEST(HostDiffusionAndPhaseDataExports, EveryRoutineIsExportedUnderItsName) {
+  const std::set<std::string> exported = exported_names();
+  ASSERT_FALSE(exported.empty());
+  for (const char* name :
+       {"cfder", "cfdeg", "cfdep", "cfdec", "cfd_enter_grid", "cfd_enter_compositions",
+        "cfd_f_2_y", "cfdegc", "cfdebc", "cfdege", "cfdsst", "cfdssc", "cfdsr", "cfdmon",
+        "cfdsw", "cfdrw", "cfdnumts", "cfdlts", "cfdsts", "cfdlp", "cfdri", "cfdgic", "cfdcyf",
+        "cfisip", "cfdzep", "cfg5gn", "cfg5ge", "cfg5py", "cfg5gd", "cfsigma", "cfcpe",
+        "cfpprw"}) {
+    EXPECT_TRUE(exported.contains(name)) << name;
+  }
 }
 
 }  // namespace
