@@ -131,3 +131,67 @@ VN_HOST_ROW(vn::cflax, cflax,
 VN_HOST_ROW(vn::cfsavr, cfsavr,
             (VN_I(axis), VN_S(variable), VN_D(minimum), VN_D(maximum), VN_D(increment),
              VN_I(type)))
+
+// Phase data and paraequilibrium.
+VN_HOST_ROW(vn::cfg5gn, cfg5gn, (VN_IP(count)))
+VN_HOST_ROW(vn::cfg5ge, cfg5ge, (VN_L(names, 0)))
+VN_HOST_ROW(vn::cfg5py, cfg5py, (VN_S(phase), VN_DA(fractions)))
+VN_HOST_ROW(vn::cfg5gd, cfg5gd, (VN_S(phase), VN_DA(first), VN_DA(second)))
+VN_HOST_ROW(vn::cfsigma, cfsigma,
+            (VN_DP(sigma), VN_S(matrix), VN_S(precipitate), VN_I(dependent),
+             VN_D(temperature), VN_DA(fractions), VN_D(first), VN_D(second)))
+VN_HOST_ROW(vn::cfcpe, cfcpe,
+            (VN_I(mode), VN_S(first_phase), VN_S(second_phase), VN_S(elements),
+             VN_S(interstitials), VN_DA(fractions), VN_D(temperature), VN_DA(results),
+             VN_DP(scalar), VN_DA(first_results), VN_DA(second_results),
+             VN_DA(third_results)))
+
+// The phase-region file reader.
+VN_HOST_ROW(vn::cfpprw, cfpprw, (VN_S(input_file), VN_S(output_file)))
+
+// Diffusion set-up.
+VN_HOST_ROW(vn::cfder, cfder, (VN_S(region), VN_S(attach_to), VN_I(position)))
+VN_HOST_ROW(vn::cfdeg, cfdeg,
+            (VN_S(region), VN_D(width), VN_I(type), VN_I(points), VN_D(first_factor),
+             VN_D(second_factor)))
+VN_HOST_ROW(vn::cfdep, cfdep, (VN_S(region), VN_I(status), VN_I(type), VN_S(phase)))
+VN_HOST_ROW(vn::cfdec, cfdec,
+            (VN_S(region), VN_S(phase), VN_S(substitutional), VN_S(interstitial),
+             VN_I(points), VN_I(fractions), VN_DA(values)))
+VN_HOST_ROW(vn::cfd_enter_grid, cfd_enter_grid,
+            (VN_I(cell), VN_S(region), VN_I(points), VN_DA(coordinates)))
+VN_HOST_ROW(vn::cfd_enter_compositions, cfd_enter_compositions,
+            (VN_I(cell), VN_S(region), VN_S(phase), VN_S(element), VN_I(fractions),
+             VN_I(points), VN_DA(values)))
+VN_HOST_ROW(vn::cfd_f_2_y, cfd_f_2_y,
+            (VN_I(type), VN_S(phase), VN_I(components), VN_DA(values), VN_S(names),
+             VN_I(points), VN_DA(fractions)))
+VN_HOST_ROW(vn::cfdegc, cfdegc,
+            (VN_S(variable), VN_I(ranges), VN_DA(limits), VN_L(expressions, 0)))
+VN_HOST_ROW(vn::cfdebc, cfdebc, (VN_I(boundary), VN_I(type), VN_I(count), VN_L(texts, 0)))
+VN_HOST_ROW(vn::cfdege, cfdege, (VN_I(geometry)))
+VN_HOST_ROW(vn::cfdsst, cfdsst,
+            (VN_D(end_time), VN_I(control), VN_D(largest), VN_D(smallest), VN_D(initial)))
+VN_HOST_ROW(vn::cfdssc, cfdssc,
+            (VN_I(print_control), VN_D(flux_correction), VN_I(delta_steps),
+             VN_I(check_interface), VN_I(unknowns), VN_I(no_switching), VN_S(save_option),
+             VN_D(implicity), VN_D(max_change), VN_I(forced_start), VN_I(stiffness),
+             VN_I(dependent_residual)))
+VN_HOST_ROW(vn::cfdsr, cfdsr, ())
+VN_HOST_ROW(vn::cfdmon, cfdmon, (VN_I(initialise), VN_S(line)))
+VN_HOST_ROW(vn::cfdsw, cfdsw, (VN_S(file)))
+VN_HOST_ROW(vn::cfdrw, cfdrw, (VN_S(file)))
+
+// Diffusion results.
+VN_HOST_ROW(vn::cfdnumts, cfdnumts, ())
+VN_HOST_ROW(vn::cfdlts, cfdlts, (VN_IP(count), VN_DA(times)))
+VN_HOST_ROW(vn::cfdsts, cfdsts, (VN_I(time_step)))
+VN_HOST_ROW(vn::cfdlp, cfdlp,
+            (VN_S(region), VN_S(phase), VN_IP(points), VN_IP(profiles), VN_DA(coordinates),
+             VN_DA(values)))
+VN_HOST_ROW(vn::cfdri, cfdri, (VN_S(region), VN_IP(points), VN_DP(last), VN_DP(lower)))
+VN_HOST_ROW(vn::cfdgic, cfdgic, (VN_S(region), VN_IP(count), VN_L(names, 0)))
+VN_HOST_ROW(vn::cfdcyf, cfdcyf,
+            (VN_S(phase), VN_DA(site_fractions), VN_DA(fractions), VN_I(kind)))
+VN_HOST_ROW(vn::cfisip, cfisip, (VN_S(phase), VN_S(species), VN_IP(answer)))
+VN_HOST_ROW(vn::cfdzep, cfdzep, (VN_S(phase), VN_S(element)))

@@ -46,13 +46,7 @@ bool derivatives_ready(i64 index, const char* routine, i64 level, i64& lokph, Ws
   i64 phase = 0;
   i64 set = 0;
   if (!phase_of(index, routine, phase, set, lokph, rez)) return false;
-  const i64* bits = rez.at(lokph + phw::kBits);
-  const bool eligible =
-      testb(phase_bit::kCalculated, bits) ||
-      (!testb(phase_bit::kRefusedOnce, bits) && !testb(phase_bit::kNeverFast, bits) &&
-       (testb(phase_bit::kOrdered, bits) || rez[lokph + phw::kIndependent] != 0) &&
-       fast_model(rez[lokph + phw::kExcessModel]));
-  if (!eligible) {
+  if (!one_phase_calculation_allowed(lokph, rez)) {
     st2err(1333, routine, "NO TURBO FOR THIS PHASE");
     return false;
   }
@@ -84,6 +78,14 @@ void first_derivatives(double rt, double* dg) {
 }
 
 }  // namespace
+
+bool one_phase_calculation_allowed(i64 lokph, Ws rez) {
+  const i64* bits = rez.at(lokph + phw::kBits);
+  return testb(phase_bit::kCalculated, bits) ||
+         (!testb(phase_bit::kRefusedOnce, bits) && !testb(phase_bit::kNeverFast, bits) &&
+          (testb(phase_bit::kOrdered, bits) || rez[lokph + phw::kIndependent] != 0) &&
+          fast_model(rez[lokph + phw::kExcessModel]));
+}
 
 void kzgma(i64 index, const double* tp, const double* y, double& g, Ws rez, Ws /*rova3*/) {
   i64 phase = 0;

@@ -8,6 +8,11 @@
 
 namespace vn {
 
+// Whether the one-phase entries may calculate the phase at record lokph:
+// calculated before, or neither refused nor barred from the fast path, with
+// independent fractions (or ordered) and a model the fast path knows.
+bool one_phase_calculation_allowed(i64 lokph, Ws rez);
+
 // G (J per mole of formula units) at the given T and P (tp[0], tp[1]) and
 // site fractions y. The fractions are stored into composition set 1 of the
 // phase, whatever set the index names.

@@ -178,6 +178,102 @@ int64_t cflax(char* texts, double* minima, double* maxima, double* increments, i
 int64_t cfsavr(int64_t* axis, const char* variable, double* minimum, double* maximum,
                double* increment, int64_t* type, int64_t variable_len);
 
+/* Phase data and paraequilibrium. cfg5gn counts the element table's
+ * entries (electron and vacancy included), cfg5ge lists their names;
+ * cfg5py sets the site fractions of composition set 1 of a phase; cfg5gd
+ * gives G of a phase ("NAME#2" for composition set 2) at the current T, P
+ * and constitution in first[0], its derivatives with respect to the c
+ * constituent fractions in first[1..c] and the second derivatives row by
+ * row ((1,1), (1,2) .. (1,c), (2,2) ..., c(c+1)/2 values), J/mol; 1333 for
+ * a phase it may not calculate. cfsigma estimates an interfacial energy;
+ * cfcpe calculates a paraequilibrium: element names separated by one
+ * blank each (one per element of the system, vacancy left out), the
+ * fractions and the per-element results in the order of those names. */
+int64_t cfg5gn(int64_t* count);
+int64_t cfg5ge(char* names, int64_t names_len);
+int64_t cfg5py(const char* phase, double* fractions, int64_t phase_len);
+int64_t cfg5gd(const char* phase, double* first, double* second, int64_t phase_len);
+int64_t cfsigma(double* sigma, const char* matrix, const char* precipitate, int64_t* dependent,
+                double* temperature, double* fractions, double* first, double* second,
+                int64_t matrix_len, int64_t precipitate_len);
+int64_t cfcpe(int64_t* mode, const char* first_phase, const char* second_phase,
+              const char* elements, const char* interstitials, double* fractions,
+              double* temperature, double* results, double* scalar, double* first_results,
+              double* second_results, double* third_results, int64_t first_phase_len,
+              int64_t second_phase_len, int64_t elements_len, int64_t interstitials_len);
+
+/* The phase-region file reader: the phase-region text file of a
+ * two-component isobaric diagram becomes an EXP file of filled
+ * single-phase fields with a legend entry each and the invariants on top;
+ * 0, or the code of the error that abandoned it. */
+int64_t cfpprw(const char* input_file, const char* output_file, int64_t input_file_len,
+               int64_t output_file_len);
+
+/* Diffusion set-up: regions, grids, phases and their site-fraction
+ * profiles, global and boundary conditions, geometry, simulation time and
+ * conditions, the run, and the workspace saved and read. Names pasted into
+ * the module's command lines must each be one item; expressions, answers
+ * and file names may hold no ";" or "!" nor begin with "@". Logical
+ * arguments are true when their lowest bit is set. cfdegc and cfdebc take
+ * arrays of texts of their hidden length; cfd_f_2_y takes the component
+ * names in one text, separated by commas or blanks. */
+int64_t cfder(const char* region, const char* attach_to, int64_t* position, int64_t region_len,
+              int64_t attach_to_len);
+int64_t cfdeg(const char* region, double* width, int64_t* type, int64_t* points,
+              double* first_factor, double* second_factor, int64_t region_len);
+int64_t cfdep(const char* region, int64_t* status, int64_t* type, const char* phase,
+              int64_t region_len, int64_t phase_len);
+int64_t cfdec(const char* region, const char* phase, const char* substitutional,
+              const char* interstitial, int64_t* points, int64_t* fractions, double* values,
+              int64_t region_len, int64_t phase_len, int64_t substitutional_len,
+              int64_t interstitial_len);
+int64_t cfd_enter_grid(int64_t* cell, const char* region, int64_t* points, double* coordinates,
+                       int64_t region_len);
+int64_t cfd_enter_compositions(int64_t* cell, const char* region, const char* phase,
+                               const char* element, int64_t* fractions, int64_t* points,
+                               double* values, int64_t region_len, int64_t phase_len,
+                               int64_t element_len);
+int64_t cfd_f_2_y(int64_t* type, const char* phase, int64_t* components, double* values,
+                  const char* names, int64_t* points, double* fractions, int64_t phase_len,
+                  int64_t names_len);
+int64_t cfdegc(const char* variable, int64_t* ranges, double* limits, char* expressions,
+               int64_t variable_len, int64_t expressions_len);
+int64_t cfdebc(int64_t* boundary, int64_t* type, int64_t* count, char* texts, int64_t texts_len);
+int64_t cfdege(int64_t* geometry);
+int64_t cfdsst(double* end_time, int64_t* control, double* largest, double* smallest,
+               double* initial);
+int64_t cfdssc(int64_t* print_control, double* flux_correction, int64_t* delta_steps,
+               int64_t* check_interface, int64_t* unknowns, int64_t* no_switching,
+               const char* save_option, double* implicity, double* max_change,
+               int64_t* forced_start, int64_t* stiffness, int64_t* dependent_residual,
+               int64_t save_option_len);
+int64_t cfdsr(void);
+int64_t cfdmon(int64_t* initialise, const char* line, int64_t line_len);
+int64_t cfdsw(const char* file, int64_t file_len);
+int64_t cfdrw(const char* file, int64_t file_len);
+
+/* Diffusion results: the time steps of the store file (their number,
+ * their times, one made current with the others dropped), a region's grid,
+ * last coordinate and lower boundary, a phase's site-fraction profiles,
+ * constituent after constituent, the region's independent components;
+ * a phase's site fractions as mole (1), mass (2) or element fractions (3
+ * and more, the vacancy left out); whether a species is a constituent of a
+ * phase; whether an element is a zero-volume element of a phase (1, -1). */
+int64_t cfdnumts(void);
+int64_t cfdlts(int64_t* count, double* times);
+int64_t cfdsts(int64_t* time_step);
+int64_t cfdlp(const char* region, const char* phase, int64_t* points, int64_t* profiles,
+              double* coordinates, double* values, int64_t region_len, int64_t phase_len);
+int64_t cfdri(const char* region, int64_t* points, double* last, double* lower,
+              int64_t region_len);
+int64_t cfdgic(const char* region, int64_t* count, char* names, int64_t region_len,
+               int64_t names_len);
+int64_t cfdcyf(const char* phase, double* site_fractions, double* fractions, int64_t* kind,
+               int64_t phase_len);
+int64_t cfisip(const char* phase, const char* species, int64_t* answer, int64_t phase_len,
+               int64_t species_len);
+int64_t cfdzep(const char* phase, const char* element, int64_t phase_len, int64_t element_len);
+
 #ifdef __cplusplus
 }
 #endif
