@@ -129,7 +129,11 @@ void postgexp(i64& n, const double* x, const double* y, const i64* move, const i
     reused = true;
   } else {
     e = new_primitive(kept);
-    if (root->exp_last != nullptr) root->exp_last->next = e;
+    exp_data* tail = root->exp_last;
+    if (tail == nullptr)  // the tail was not kept: find it
+      for (tail = root->exps; tail->next != nullptr; tail = tail->next) {
+      }
+    tail->next = e;
     root->exp_last = e;
   }
   if (given == 1)
