@@ -51,6 +51,8 @@ class ExportTextsTest : public ::testing::Test {
 
   void SetUp() override {
     saved_folder_ = dbdir.text;
+    // The interface's unit settings change the console's defaults.
+    saved_allbl2_ = allbl2;
     folder_ = std::filesystem::temp_directory_path() / ("vn_export_texts_" + std::to_string(::getpid()));
     // The database folder of an installation is its data/ folder.
     const std::filesystem::path data = folder_ / "data";
@@ -80,7 +82,10 @@ class ExportTextsTest : public ::testing::Test {
     rova3_post_t::pdata = nullptr;
     rova3_post_t::deallocate_precord(rova3_post_t::root);
     capture_.reset();
+    allbl2 = saved_allbl2_;
     sioini();
+    // The database module's file units.
+    for (i64 unit = 50; unit <= 60; ++unit) unit_close(unit);
     dbdir.text = saved_folder_;
     forget_databases();
     reserr();
@@ -140,6 +145,7 @@ class ExportTextsTest : public ::testing::Test {
 
  private:
   std::string saved_folder_;
+  decltype(allbl2) saved_allbl2_;
   std::unique_ptr<UnitCapture> capture_;
 };
 
