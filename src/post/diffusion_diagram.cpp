@@ -104,7 +104,7 @@ Settings read_settings(Ws post) {
   s.z_on = s.word(s.z, "LADSTS") == 1;
   s.kind = s.word(s.pc, "LPCTYP");
   if (s.pc > 0) s.region = std::string(trim_blanks(loadc(kRegionChars, post.at(s.pc + inp3gp("LPCREG")))));
-  if (s.region.empty()) s.region = " ";
+  if (s.region.empty()) s.region.assign(1, ' ');
   s.font = s.word(s.pd, "LPDFNT");
   s.size = s.real(s.pd, "LPDFSZ");
   s.x_length = s.real(s.x, "LADLEN");
