@@ -30,6 +30,7 @@
 #include "diffusion/phase_status_commands.hpp"
 #include "diffusion/phase_definition.hpp"
 #include "diffusion/phase_lookup.hpp"
+#include "diffusion/plot_data_blocks.hpp"
 #include "diffusion/region_lookup.hpp"
 #include "diffusion/saved_potentials.hpp"
 #include "diffusion/simulation_equilibria.hpp"

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "post/diffusion_outside_services.hpp"
 #include "support/types.hpp"
 
 namespace vn {
