@@ -70,7 +70,8 @@ Attributes current_attributes() {
 void record_single(double x, double y, i64 move, i64 symbol, std::string_view text) {
   const Attributes a = current_attributes();
   const std::string_view t = text.empty() ? std::string_view(" ") : text;
-  postgexp(1, &x, &y, &move, &symbol, drawing_layer.ifunp, t.data(), &a.colour, &a.line_type,
+  i64 n = 1;
+  postgexp(n, &x, &y, &move, &symbol, drawing_layer.ifunp, t.data(), &a.colour, &a.line_type,
            &a.font, &a.char_height, &a.symbol_size, &a.clip, &a.normalised, &a.placement,
            static_cast<i64>(t.size()));
 }
@@ -88,7 +89,8 @@ void hand_over(const std::string* statement) {
   if (statement != nullptr)
     for (i64 k = 1; k <= s.icount; ++k)
       std::copy_n(statement->data(), kLayerTextChars, text_slot(k));
-  postgexp(s.icount, b.x.data(), b.y.data(), b.move.data(), b.symbol.data(), s.ifunp,
+  i64 n = s.icount;
+  postgexp(n, b.x.data(), b.y.data(), b.move.data(), b.symbol.data(), s.ifunp,
            b.text.data(), b.colour.data(), b.line_type.data(), b.font.data(),
            b.char_height.data(), b.symbol_size.data(), b.clip.data(), b.normalised.data(),
            b.placement.data(), kLayerTextChars);

@@ -5,9 +5,7 @@
 // in-memory plot recorder `postgexp`. Blocks and FUNCTIONs are buffered and
 // handed over as one recorder call.
 //
-// `postgexp` here is the recorder's least form: it keeps nothing, since no
-// in-memory plot root exists until the diagram export builds one. Tests
-// watch its calls through `set_postgexp_observer`.
+// Tests watch the recorder's calls through `set_postgexp_observer`.
 #pragma once
 
 #include <string>
@@ -21,12 +19,13 @@ namespace vn {
 // ---------------------------------------------------------------------------
 // The in-memory plot recorder.
 
-// Stores n drawing records as one item of the in-memory plot. `text` holds n
-// texts of `text_length` characters each, one after another (not
-// NUL-terminated as a whole). Move flags are -1 (move) or 0 (draw); the clip
-// and normalised flags 1 or 0; text placement 0 bottom, 1 center, 2 top.
-// Without an in-memory plot root it does nothing.
-void postgexp(i64 n, const double* x, const double* y, const i64* move, const i64* symbol,
+// Stores n drawing records as one primitive of the in-memory plot
+// (rova3_post.hpp), merging points that coincide; n comes back reduced by
+// the merged points. `text` holds n texts of `text_length` characters each,
+// one after another (not NUL-terminated as a whole). Move flags are -1
+// (move) or 0 (draw); the clip and normalised flags 1 or 0; text placement
+// 0 bottom, 1 center, 2 top. Without an in-memory plot root it does nothing.
+void postgexp(i64& n, const double* x, const double* y, const i64* move, const i64* symbol,
               i64 function_flag, const char* text, const i64* colour, const i64* line_type,
               const i64* font, const double* char_height, const double* symbol_size,
               const i64* clip, const i64* normalised, const i64* placement, i64 text_length);

@@ -3,6 +3,7 @@
 // exists and a recorder call keeps nothing. An observer set by a test sees
 // every call as it comes.
 #include "post/drawing_layer.hpp"
+#include "post/rova3_post.hpp"
 
 namespace vn {
 
@@ -16,7 +17,7 @@ PostgexpObserver set_postgexp_observer(PostgexpObserver observer) {
   return before;
 }
 
-void postgexp(i64 n, const double* x, const double* y, const i64* move, const i64* symbol,
+void postgexp(i64& n, const double* x, const double* y, const i64* move, const i64* symbol,
               i64 function_flag, const char* text, const i64* colour, const i64* line_type,
               const i64* font, const double* char_height, const double* symbol_size,
               const i64* clip, const i64* normalised, const i64* placement, i64 text_length) {
@@ -26,5 +27,7 @@ void postgexp(i64 n, const double* x, const double* y, const i64* move, const i6
                                    text_length});
   // No in-memory plot root: nothing is kept.
 }
+
+bool is_nearly_same(double a, double b, double) { return a == b; }
 
 }  // namespace vn

@@ -5,6 +5,7 @@
 #include "post/post_records.hpp"
 #include "post/calculation_kind.hpp"
 #include "post/field_offsets.hpp"
+#include "post/rova3_post.hpp"
 #include "post/label_workspace.hpp"
 #include "post/plot_defaults.hpp"
 #include "post/plot_settings.hpp"
