@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "post/equilibrium_axis_quantities.hpp"
 #include "post/rova3_post.hpp"
 #include "support/types.hpp"
 

@@ -38,6 +38,9 @@ namespace scheil_average_plot_data {
 double get_scheil_average_value_for_key_at_temperature(std::string_view key, double t);
 double get_scheil_average_value_for_key_at_temperature_index(std::string_view key, i64 index);
 void get_scheil_average_data_for_key(std::vector<double>& result, std::string_view key);
+// `count` rows of P values, one row per comma-separated key of `columns`.
+void get_scheil_average_data_for_table(std::vector<double>& result, std::string_view columns,
+                                       i64 count);
 }  // namespace scheil_average_plot_data
 
 // 1 while the diagram being exported is a Scheil plot (modules/).
