@@ -28,6 +28,7 @@
 #include "diffusion/molar_volumes.hpp"
 #include "diffusion/phase_status_commands.hpp"
 #include "diffusion/phase_lookup.hpp"
+#include "diffusion/plot_data_blocks.hpp"
 #include "diffusion/saved_potentials.hpp"
 #include "diffusion/simulation_equilibria.hpp"
 #include "diffusion/site_fraction_conversions.hpp"

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "post/diffusion_outside_services.hpp"
 #include "support/types.hpp"
 
 namespace vn {

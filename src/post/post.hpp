@@ -15,6 +15,8 @@
 #include "post/curve_blocks.hpp"
 #include "post/curve_extraction.hpp"
 #include "post/curve_labels.hpp"
+#include "post/diagram_texts.hpp"
+#include "post/diffusion_diagram.hpp"
 #include "post/line_finder.hpp"
 #include "post/data_table.hpp"
 #include "post/plot_page.hpp"
