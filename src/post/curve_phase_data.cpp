@@ -89,18 +89,33 @@ void update_phase_constituent_data(bool new_curve, i64 phase_record, iarray* dat
   const i64* e = elements<i64>(data);
   const i64 length = extent_of(data);
   if (e == nullptr || length < 1) return;
-  const i64 stored_nsub = std::clamp<i64>(e[0], 0, std::min(kMostSublattices, length - 1));
+  const std::vector<i64> merged =
+      merge_constituent_data(std::vector<i64>(e, e + length), nsub, counts, species);
+  if (merged.empty()) return;
+  iarray* h = data;
+  if (extent_of(h) != static_cast<i64>(merged.size())) reallocate_iarray(h, static_cast<i64>(merged.size()));
+  std::copy(merged.begin(), merged.end(), elements<i64>(h));
+}
+
+std::vector<i64> merge_constituent_data(const std::vector<i64>& data, i64 nsub,
+                                        const std::array<i64, 10>& counts,
+                                        const std::vector<i64>& species) {
+  const i64 length = static_cast<i64>(data.size());
+  if (length < 1) return {};
+  nsub = std::clamp<i64>(nsub, 0, kMostSublattices);
+  const i64 stored_nsub = std::clamp<i64>(data[0], 0, std::min(kMostSublattices, length - 1));
   // The stored lists per sublattice.
   std::vector<std::vector<i64>> stored(static_cast<std::size_t>(std::max(stored_nsub, nsub)));
   i64 at = 1 + stored_nsub;
   for (i64 k = 0; k < stored_nsub; ++k)
-    for (i64 m = 0; m < e[1 + k] && at < length; ++m) stored[static_cast<std::size_t>(k)].push_back(e[at++]);
+    for (i64 m = 0; m < data[static_cast<std::size_t>(1 + k)] && at < length; ++m)
+      stored[static_cast<std::size_t>(k)].push_back(data[static_cast<std::size_t>(at++)]);
   std::vector<std::vector<i64>> fresh(stored.size());
   std::size_t next = 0;
   for (i64 k = 0; k < nsub; ++k)
     for (i64 m = 0; m < counts[static_cast<std::size_t>(k)] && next < species.size(); ++m)
       fresh[static_cast<std::size_t>(k)].push_back(species[next++]);
-  if (stored_nsub == nsub && stored == fresh) return;
+  if (stored_nsub == nsub && stored == fresh) return data;
   // The new major constituents first, then the stored ones not among them;
   // the merged lists hold at most 100 constituents in all.
   std::vector<std::vector<i64>> merged(stored.size());
@@ -113,16 +128,10 @@ void update_phase_constituent_data(bool new_curve, i64 phase_record, iarray* dat
         merged[k].push_back(c), ++total;
   }
   const i64 n = static_cast<i64>(merged.size());
-  const i64 new_length = 1 + n + static_cast<i64>(total);
-  iarray* h = data;
-  if (extent_of(h) != new_length) reallocate_iarray(h, new_length);
-  i64* out = elements<i64>(h);
-  out[0] = n;
-  i64 w = 1 + n;
-  for (i64 k = 0; k < n; ++k) {
-    out[1 + k] = static_cast<i64>(merged[static_cast<std::size_t>(k)].size());
-    for (i64 c : merged[static_cast<std::size_t>(k)]) out[w++] = c;
-  }
+  std::vector<i64> out(1, n);
+  for (const auto& m : merged) out.push_back(static_cast<i64>(m.size()));
+  for (const auto& m : merged) out.insert(out.end(), m.begin(), m.end());
+  return out;
 }
 
 void update_phase_ordering_text(bool new_curve, i64 phase_record, carray* text, Ws rova3, Ws rez) {

@@ -5,8 +5,10 @@
 // hosts may call on the in-memory diagram (post/rova3_post.hpp).
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "post/equilibrium_axis_quantities.hpp"
 #include "post/rova3_post.hpp"
@@ -114,6 +116,13 @@ i64 find_index(i64 phase_record, const rova3_post_t::iarray* phases,
                const rova3_post_t::iarray* sets, Ws rova3);
 void update_phase_constituent_data(bool new_curve, i64 phase_record, rova3_post_t::iarray* data,
                                    Ws rova3, Ws rez);
+// The constituent data (n, counts per sublattice, constituent numbers)
+// widened by the major constituents of the current point: per sublattice
+// the new ones first, then the stored ones not among them; at most 10
+// sublattices and 100 constituents. Unchanged when they are the same.
+std::vector<i64> merge_constituent_data(const std::vector<i64>& data, i64 nsub,
+                                        const std::array<i64, 10>& counts,
+                                        const std::vector<i64>& species);
 void update_phase_ordering_text(bool new_curve, i64 phase_record, rova3_post_t::carray* text,
                                 Ws rova3, Ws rez);
 void clear_phase_ordering_text(rova3_post_t::carray* text);
@@ -142,13 +151,16 @@ void check_and_sort_ascending(i64 axis);
 void post_sort_invariants();
 void check_if_monovar(bool& flag, Ws rez, Ws rova3, Ws store);
 bool find_1_phase(rova3_post_t::plot_data* head, i64 unused, Ws rez);
+// The major-constituent text of phase `phase_position` (from 1) of the
+// lists `phases` and `sets`: stored at a new curve, "(?)" when it changed.
 void update_phase_constitution_text(bool new_curve, i64 phase_position,
-                                    rova3_post_t::carray*& text, i64 phase_record, Ws rez,
-                                    Ws rova3);
+                                    rova3_post_t::carray*& text,
+                                    const rova3_post_t::iarray* phases,
+                                    const rova3_post_t::iarray* sets, Ws rez);
 void post_exp_transform(double& value, i64 item_type);
-// The listings go to "vn_diagram_debug.txt", made exclusively in the
-// process' private temporary folder; the file name used is returned
-// (empty when it could not be made).
+// The listings go to a new file "vn_diagram_debug_N.txt" (the first N
+// free), made exclusively in the process' private temporary folder; the
+// file name is returned (empty when none could be made).
 std::string print_list();
 std::string print_edata();
 
