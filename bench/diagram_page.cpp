@@ -91,8 +91,8 @@ class MappedCuNi {
   // The curve data of the diagram export; the number of curves.
   i64 export_curves() {
     i64 mode = 1, curves = 0, labels = 0, primitives = 0, calc = 0, settings = 0;
-    vn::posttv2(&mode, &curves, &labels, &primitives, &calc, &settings, "", w_.at(0), g_.at(0),
-                store_.at(0), post().at(0), nullptr, 0);
+    vn::posttv2(&mode, &curves, &labels, &primitives, &calc, &settings, "", w_.data(), g_.data(),
+                store_.data(), post().data(), nullptr, 0);
     i64 n = 0;
     for (const auto* c = vn::rova3_post_t::root->first; c != nullptr; c = c->next) ++n;
     return n;

@@ -2,6 +2,7 @@
 // phases of a curve: recorded at its first point, widened along it.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,22 +135,25 @@ std::vector<i64> merge_constituent_data(const std::vector<i64>& data, i64 nsub,
   return out;
 }
 
+std::optional<std::string> ordering_text_update(bool new_curve, const carray* text,
+                                                std::string_view designation) {
+  const std::string_view d = trim_blanks(designation);
+  const std::size_t length = std::max<std::size_t>(d.size(), 1);
+  const std::string_view tail = d.size() > 1 ? d.substr(1) : std::string_view();
+  if (new_curve) return std::string(tail);
+  if (extent_of(text) < 1) return std::nullopt;
+  if (static_cast<std::size_t>(extent_of(text)) == length && (length == 1 || stored_text(text) == tail))
+    return std::nullopt;
+  return std::string(kChangedOrdering);
+}
+
 void update_phase_ordering_text(bool new_curve, i64 phase_record, carray* text, Ws rova3, Ws rez) {
   std::string designation(15, ' ');
   if (!gsorder(designation, rova3[phase_record + zpw::kPhase], rova3[phase_record + zpw::kSet], rez))
     return;
   if (error_pending()) return;
-  const std::string_view d = trim_blanks(designation);
-  const std::size_t length = std::max<std::size_t>(d.size(), 1);
-  const std::string_view tail = d.size() > 1 ? d.substr(1) : std::string_view();
-  if (new_curve) {
-    set_text(text, tail.substr(0, length - 1));
-    return;
-  }
-  if (extent_of(text) < 1) return;
-  const std::string_view now = stored_text(text);
-  if (static_cast<std::size_t>(extent_of(text)) == length && (length == 1 || now == tail)) return;
-  set_text(text, kChangedOrdering);
+  const std::optional<std::string> next = ordering_text_update(new_curve, text, designation);
+  if (next) set_text(text, *next);
 }
 
 void clear_phase_ordering_text(carray* text) { set_text(text, ""); }

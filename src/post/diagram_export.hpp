@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,6 +124,11 @@ void update_phase_constituent_data(bool new_curve, i64 phase_record, rova3_post_
 std::vector<i64> merge_constituent_data(const std::vector<i64>& data, i64 nsub,
                                         const std::array<i64, 10>& counts,
                                         const std::vector<i64>& species);
+// The ordering text that follows the stored one for the phase's ordering
+// designation (its first character dropped); " ORD + DISORD " once it
+// changed along the curve; nothing when the text stays.
+std::optional<std::string> ordering_text_update(bool new_curve, const rova3_post_t::carray* text,
+                                                std::string_view designation);
 void update_phase_ordering_text(bool new_curve, i64 phase_record, rova3_post_t::carray* text,
                                 Ws rova3, Ws rez);
 void clear_phase_ordering_text(rova3_post_t::carray* text);

@@ -340,6 +340,8 @@ struct Builder {
 
   void buffer(i64 record) {
     line_id = record;
+    // A buffer whose chains leave the workspace or do not end is not read.
+    if (!store_chains_fit(store)) return;
     i64 guard = 0;
     for (i64 r = store[storeh::kFirstRegion]; r > 0 && guard < kMostEntries; r = rword(store, r, region::kNext), ++guard) {
       if (rword(store, r, region::kSuspended) == 1) continue;

@@ -84,8 +84,8 @@ class DiagramFromStore : public StepMapTest {
   };
   Outputs export_mode(i64 mode, Ws s, const std::string& file = "") {
     Outputs o;
-    posttv2(&mode, &o.curves, &o.labels, &o.primitives, &o.calc, &o.settings, file.c_str(), z.at(0),
-            w.at(0), s.at(0), post().at(0), Ws(diffusion_.data()).at(0), static_cast<i64>(file.size()));
+    posttv2(&mode, &o.curves, &o.labels, &o.primitives, &o.calc, &o.settings, file.c_str(), z.data(),
+            w.data(), s.data(), post().data(), Ws(diffusion_.data()).data(), static_cast<i64>(file.size()));
     return o;
   }
   static std::vector<const plot_data*> curves() {
@@ -133,7 +133,7 @@ class DiagramFromStore : public StepMapTest {
 };
 
 TEST_F(DiagramFromStore, AnEmptyStoreGivesNoCurvesButTheRecords) {
-  Ws s = store_lines(0, 0);
+  Ws s = store_lines(1, 0);  // a line without points
   axes("NP(*)", "T", s);
   const Outputs o = export_mode(1, s);
   EXPECT_FALSE(error_pending()) << fel2.message;

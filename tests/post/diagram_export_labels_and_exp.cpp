@@ -10,6 +10,7 @@
 #include "post/diagram_export_fixture.hpp"
 #include "post/labels_arrows.hpp"
 #include "post/post_fixture.hpp"
+#include "zuvo/stepmap/stepmap.hpp"
 
 namespace vn::testing {
 namespace {
