@@ -1,17 +1,101 @@
-// Small readers of the post, ROVA-3, REZ and store workspaces.
+// Small readers of the post, REZ and store workspaces used by the diagram
+// builders: manual axis limits, the phases of a stored line, the middle
+// visible point of a curve and the binary-system test.
+#include <string>
+
+#include "post/post_records.hpp"
 #include "post/rova3_post.hpp"
+#include "rez/data/elements.hpp"
+#include "rez/data/iterators.hpp"
+#include "rez/data/rez_workspace.hpp"
+#include "support/error_state.hpp"
+#include "support/workspace.hpp"
 
 namespace vn {
 
-void np3ups(double&, double&, double&, double&, Ws) {}
-void np3pth(i64, i64& nfixed, i64& nentered, std::vector<i64>&, std::vector<i64>&,
-            std::vector<i64>&, std::vector<i64>&, Ws, Ws, Ws) {
+namespace {
+
+// The limits of the axis whose descriptor header word is `header`, when the
+// axis scales manually.
+void manual_limits(i64 header, double& low, double& high, Ws post) {
+  const i64 axis = post[header];
+  if (axis <= 0 || post[axis + paw::kScalingAuto] != 0) return;
+  low = loadr(axis + paw::kMin, post);
+  high = loadr(axis + paw::kMax, post);
+}
+
+// Stored equilibrium record: the head of its phase entries; an entry's
+// fields: link, phase number, composition set, status.
+constexpr i64 kStoredPhases = 12;
+constexpr i64 kEntryPhase = 1;
+constexpr i64 kEntrySet = 2;
+constexpr i64 kEntryStatus = 3;
+constexpr i64 kFixed = 2;
+constexpr i64 kFixedNegated = 3;
+
+}  // namespace
+
+void np3ups(double& xmin, double& xmax, double& ymin, double& ymax, Ws post) {
+  manual_limits(psth::kXAxis, xmin, xmax, post);
+  manual_limits(psth::kYAxis, ymin, ymax, post);
+}
+
+void np3pth(i64 line, i64& nfixed, i64& nentered, std::vector<i64>& fixed_phases,
+            std::vector<i64>& fixed_sets, std::vector<i64>& entered_phases,
+            std::vector<i64>& entered_sets, Ws /*rova3*/, Ws /*rez*/, Ws store) {
   nfixed = 0;
   nentered = 0;
+  fixed_phases.clear();
+  fixed_sets.clear();
+  entered_phases.clear();
+  entered_sets.clear();
+  const i64 record = store[line + 1];
+  if (record == 0) return;
+  for (i64 entry = store[record + kStoredPhases]; entry != 0; entry = store[entry]) {
+    const i64 phase = store[entry + kEntryPhase];
+    const i64 set = store[entry + kEntrySet];
+    const i64 status = store[entry + kEntryStatus];
+    if (status == kFixed || status == kFixedNegated) {
+      fixed_phases.push_back(status == kFixed ? phase : -phase);
+      fixed_sets.push_back(set);
+      ++nfixed;
+    } else if (status > 0) {
+      entered_phases.push_back(phase);
+      entered_sets.push_back(set);
+      ++nentered;
+    }
+  }
 }
-void npgpid(i64& result, const double*, const double*, i64, double, double, double, double) {
-  result = 0;
+
+void npgpid(i64& result, const double* x, const double* y, i64 n, double xmin, double xmax,
+            double ymin, double ymax) {
+  i64 first = 0;
+  i64 last = 0;
+  for (i64 i = 1; i <= n; ++i) {
+    const double xi = x[i - 1];
+    const double yi = y[i - 1];
+    if (!(xi >= xmin && xi <= xmax && yi >= ymin && yi <= ymax)) continue;  // NaN is outside
+    if (first == 0) first = i;
+    last = i;
+  }
+  result = (first + last) / 2;
 }
-bool is_binsystem(Ws) { return false; }
+
+bool is_binsystem(Ws rez) {
+  const bool pending = error_pending();
+  const i64 count = nel(rez);
+  bool vacancy = false;
+  if (count == 3) {
+    std::string name(2, ' ');
+    i64 index = 0;
+    for (ffel(index, rez); index != kMissingInt && !error_pending(); fnel(index, rez)) {
+      gselb(name, index, rez);
+      if (name.rfind("VA", 0) == 0) vacancy = true;
+    }
+  }
+  // An error raised by the walk is not the caller's.
+  if (!pending && error_pending()) reserr();
+  return count == 2 || (count == 3 && vacancy);
+}
 
 }  // namespace vn
