@@ -227,8 +227,15 @@ void np3gfw(i64 /*mode*/, i64 axis, double* values, i64& count, i64* codes, i64*
   const i64* axis_indices = post.at(axis + paw::kIndices);
   const i64 item_type = post[axis + paw::kValueKind];
 
+  // Symbols are numbered by their place in the ROVA-3 workspace, which may
+  // lie below the highest state-variable number: the axis' item type tells
+  // a table (list) or function symbol from a state variable.
   enum class Kind { kSymbol, kList, kState } kind = Kind::kState;
-  if (q < kKineticLimit) {
+  if (item_type == avk::kTableColumn) {
+    kind = Kind::kList;
+  } else if (item_type == avk::kSymbol) {
+    kind = Kind::kSymbol;
+  } else if (q < kKineticLimit) {
     double probe = 0.0;
     qexcal(q, axis_indices, probe, rova3, rez);
     if (error_pending()) {
@@ -243,16 +250,17 @@ void np3gfw(i64 /*mode*/, i64 axis, double* values, i64& count, i64* codes, i64*
 
   std::vector<AxisValue> out;
   if (kind == Kind::kSymbol) {
+    const i64 symbol = std::abs(q);
     count = 1;
     codes[0] = q;
     table_indices[0] = 0;
     for (int j = 0; j < 4; ++j) indices[j] = kMissingInt;
     double value = 0.0;
-    if (!scheil_symbol_value(q, value, rova3, rez)) {
+    if (!scheil_symbol_value(symbol, value, rova3, rez)) {
       i64 flag = 0;
       qteval(flag, rova3, rez);
       if (error_pending()) return;
-      value = loadr(q + syw::kValue, rova3);
+      value = loadr(symbol + syw::kValue, rova3);
     }
     values[0] = converted(value, item_type);
     return;

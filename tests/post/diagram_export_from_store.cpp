@@ -228,8 +228,8 @@ TEST_F(DiagramFromStore, AxisQuantitiesOfOneEquilibrium) {
   ASSERT_EQ(code(), 0) << message();
   i64 symbol = 0;
   for (i64 sym = z[r3h::kSymbols]; sym > 0; sym = z[sym]) symbol = sym;
-  post()[xa + paw::kValueKind] = 3;
-  post()[xa + paw::kVariableCode] = -symbol;
+  post()[xa + paw::kValueKind] = 1;
+  post()[xa + paw::kVariableCode] = symbol;
   const i64 selection[4] = {2, -4, 6, 0};
   for (int k = 0; k < 40; ++k) post()[xa + paw::kColumns + k] = k < 4 ? selection[k] : 0;
   np3gfw(1, xa, values.data(), n, codes.data(), ids.data(), tables.data(), z, s, w, post());
@@ -304,17 +304,22 @@ TEST_F(DiagramFromStore, LeadTinMapExportsTieLinesInvariantsAndAnExpFile) {
   ASSERT_NE(invariants, std::string::npos);
   ASSERT_NE(last_tie, std::string::npos);
   EXPECT_LT(last_tie, invariants);
-  diri("APPEND_EXPERIMENTAL_DATA Y " + file + ".exp 0", s);
+  // Drawn on the recording device, with only the appended file on: its
+  // curves add many pen moves to those of the frame alone.
+  const auto pen_calls = [&] {
+    post_recorder.calls.clear();
+    post()[post()[psth::kPlotRecord] + plw::kDevice] = kTestDevice;
+    diri("PLOT_DIAGRAM SCREEN", s);
+    return post_recorder.calls.size();
+  };
+  player[3] = 0;
+  const std::size_t frame = pen_calls();
+  diri("APPEND_EXPERIMENTAL_DATA Y " + file + ".exp 1 1", s);
   ASSERT_NE(post()[psth::kExpFiles], 0) << diri_out_;
-  player[3] = 0;  // only the appended file is drawn
-  post_recorder.calls.clear();
-  post()[post()[psth::kPlotRecord] + plw::kDevice] = kTestDevice;
-  diri("PLOT_DIAGRAM SCREEN", s);
+  const std::size_t with_file = pen_calls();
   player[3] = 1;
   EXPECT_EQ(diri_out_.find("ERROR"), std::string::npos) << diri_out_;
-  const std::size_t draws = static_cast<std::size_t>(std::count_if(
-      post_recorder.calls.begin(), post_recorder.calls.end(), [](const PenCall& c) { return c.operation == 4; }));
-  EXPECT_GT(draws, 100u);
+  EXPECT_GT(with_file, frame + 100) << frame;
   std::filesystem::remove(file + ".exp");
 }
 
