@@ -4,7 +4,9 @@
 // that hosts call.
 #include <sys/stat.h>
 
+#include <array>
 #include <cmath>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -185,6 +187,39 @@ TEST_F(DiagramRecords, DebugListingsGoToNewPrivateFiles) {
   text << in.rdbuf();
   EXPECT_NE(text.str().find(" start ------------ plot data"), std::string::npos);
   EXPECT_NE(text.str().find(" end -------------- label data"), std::string::npos);
+}
+
+
+TEST(CurvePhaseData, MajorConstituentsAreWidenedAlongTheCurve) {
+  // FE on sublattice 1 and C on sublattice 2 stored; FE and VA now.
+  const std::vector<i64> stored = {2, 1, 1, 11, 12};
+  const std::array<i64, 10> counts = {1, 1};
+  EXPECT_EQ(merge_constituent_data(stored, 2, counts, {11, 13}), (std::vector<i64>{2, 1, 2, 11, 13, 12}));
+  // The same constituents change nothing.
+  EXPECT_EQ(merge_constituent_data(stored, 2, counts, {11, 12}), stored);
+  // Never more than 100 constituents, whatever appears along a curve.
+  std::vector<i64> many = {1, 100};
+  for (i64 k = 1; k <= 100; ++k) many.push_back(k);
+  const std::array<i64, 10> one = {1};
+  const std::vector<i64> merged = merge_constituent_data(many, 1, one, {500});
+  EXPECT_EQ(merged.size(), 102u);
+  EXPECT_EQ(merged[1], 100);
+  EXPECT_EQ(merged[2], 500);
+}
+
+TEST_F(DiagramRecords, AnOrderingThatChangesAlongTheCurveIsMarked) {
+  carray* text = nullptr;
+  ASSERT_EQ(ordering_text_update(true, text, "_ORD"), std::optional<std::string>("ORD"));
+  store_carray_text(text, "ORD");
+  EXPECT_EQ(ordering_text_update(false, text, "_ORD"), std::nullopt);
+  EXPECT_EQ(ordering_text_update(false, text, "_DISORD"), std::optional<std::string>(" ORD + DISORD "));
+  store_carray_text(text, " ORD + DISORD ");
+  EXPECT_EQ(ordering_text_update(false, text, "_ORD"), std::optional<std::string>(" ORD + DISORD "));
+  // A text without storage is left as it is.
+  carray* none = nullptr;
+  EXPECT_EQ(ordering_text_update(false, none, "_ORD"), std::nullopt);
+  deallocate_carray(text);
+  delete text;
 }
 
 }  // namespace

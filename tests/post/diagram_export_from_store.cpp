@@ -283,8 +283,17 @@ TEST_F(DiagramFromStore, LeadTinMapExportsTieLinesInvariantsAndAnExpFile) {
     }
   // Option N labels a two-axis diagram as E: colours by number.
   std::size_t legends = 0;
-  for (const label_data* l = root->labels; l != nullptr; l = l->next) legends += l->label_kind == 2;
+  for (const label_data* l = root->labels; l != nullptr; l = l->next) {
+    if (l->label_kind != 2) continue;
+    ++legends;
+    // Phase texts (option E), not axis texts (option F).
+    const std::string text(l->label_text);
+    EXPECT_TRUE(text.find("LIQUID") != std::string::npos || text.find("FCC_A1") != std::string::npos) << text;
+  }
   EXPECT_GT(legends, 0u);
+  // Colours of option E: number n takes the n-th colour of the table.
+  for (const plot_data* c : curves())
+    if (c->invariant == 0 && c->block_start != 0) EXPECT_NE(c->color, 0);
   ASSERT_NE(pcalcinfo, nullptr);
   EXPECT_EQ(pcalcinfo->naxis_conditions, 2);
   EXPECT_GE(pcalcinfo->nconditions, 3);
@@ -320,6 +329,20 @@ TEST_F(DiagramFromStore, LeadTinMapExportsTieLinesInvariantsAndAnExpFile) {
   player[3] = 1;
   EXPECT_EQ(diri_out_.find("ERROR"), std::string::npos) << diri_out_;
   EXPECT_GT(with_file, frame + 100) << frame;
+  // Mode 2 records the primitives of the diagram with its appended file;
+  // mode 4 builds curves and primitives, each time from an empty structure.
+  const std::size_t built = curves().size();
+  const Outputs drawn = export_mode(2, s);
+  ASSERT_FALSE(error_pending()) << fel2.message;
+  EXPECT_NE(drawn.primitives, 0);
+  EXPECT_EQ(drawn.curves, 0);
+  for (int k = 0; k < 2; ++k) {
+    const Outputs both = export_mode(4, s);
+    ASSERT_FALSE(error_pending()) << fel2.message;
+    EXPECT_NE(both.curves, 0);
+    EXPECT_NE(both.primitives, 0);
+    EXPECT_EQ(curves().size(), built);
+  }
   std::filesystem::remove(file + ".exp");
 }
 
