@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "post/diagram_export.hpp"
+#include "modules/scheil/scheil.hpp"
 #include "post/post_fixture.hpp"
 #include "zuvo/stepmap/stepmap_fixture.hpp"
 
@@ -344,6 +345,82 @@ TEST_F(DiagramFromStore, LeadTinMapExportsTieLinesInvariantsAndAnExpFile) {
     EXPECT_EQ(curves().size(), built);
   }
   std::filesystem::remove(file + ".exp");
+}
+
+
+TEST_F(DiagramFromStore, ACurveOfAPhaseWithNegativeDrivingForceIsDashed) {
+  // Below the solidus the liquid is metastable: DGM(LIQUID) < 0.
+  conditions(1300, 101325, 1);
+  ASSERT_EQ(compute(), 0) << message();
+  Ws s = store_lines(1, 1);
+  qispax[1] = 1;
+  double fcc = 0.0, liquid = 0.0;
+  qgval("DGM(FCC_A1)", fcc, z, w);
+  qgval("DGM(LIQUID)", liquid, z, w);
+  ASSERT_EQ(code(), 0) << message();
+  ASSERT_LT(liquid, 0.0);
+  for (const auto& [phase, dgm] : {std::pair<i64, double>{1, liquid}, {2, fcc}}) {
+    i64 types[1] = {0};
+    const i64 x_id[4] = {phase, 1, 1, 0}, y_id[4] = {0, 0, 0, 0};
+    const i64 x_code[1] = {106}, y_code[1] = {1};
+    get_line_type(types, 1, x_id, x_code, 1, y_id, y_code, z, w);
+    EXPECT_EQ(types[0], dgm < 0.0 ? 3 : 1) << "phase " << phase << " DGM " << dgm;
+  }
+  (void)s;
+}
+
+TEST_F(DiagramFromStore, OnlyTheValuesOfASuspendedPhaseAreDropped) {
+  Ws s = store_lines(1, 1);
+  axes("NP(*)", "T", s);
+  std::vector<double> values(kMostAxisValues);
+  std::vector<i64> codes(kMostAxisValues), ids(4 * kMostAxisValues), tables(kMostAxisValues);
+  i64 n = 0;
+  np3gfw(1, x_axis(), values.data(), n, codes.data(), ids.data(), tables.data(), z, s, w, post());
+  ASSERT_EQ(n, 2);
+  const i64 kept = ids[4];  // the second phase
+  qsusph[1] = 1;
+  qsusph[2] = ids[0];
+  qsusph[12] = 0;  // every composition set
+  np3gfw(1, x_axis(), values.data(), n, codes.data(), ids.data(), tables.data(), z, s, w, post());
+  qsusph[1] = 0;
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(ids[0], kept);
+}
+
+TEST_F(DiagramFromStore, AScheilResultGoesOnOverTheDataPointsBeyondTheStore) {
+  Ws s = store_lines(1, 100);
+  rova3("ENTER_SYMBOL FUNCTION FS=NP(FCC_A1);");
+  ASSERT_EQ(code(), 0) << message();
+  axes("T", "FS", s);
+  // 120 averaged data points, of which the store holds the first 100.
+  namespace avg = scheil_average_plot_data;
+  avg::set_number_of_scheil_data_points(120);
+  std::vector<double> t(120), fs(120);
+  const std::vector<i64> regions(120, 1);
+  for (int k = 0; k < 120; ++k) {
+    t[k] = 1700.0 - 2.0 * k;
+    fs[k] = k / 119.0;
+  }
+  avg::create_scheil_dict_and_add_1st("T", t, regions);
+  avg::add_variable_to_scheil_dictionary("FS", fs, 0, {}, {}, regions, nullptr);
+  const i64 final_phase[1] = {2}, final_set[1] = {1};
+  scheil_final_phases::set_final_stable_phases(1, final_phase, final_set);
+  setb(12, z.at(r3h::kOptions));
+  export_mode(1, s);
+  clrb(12, z.at(r3h::kOptions));
+  dict_destroy(avg::dict);
+  avg::set_number_of_scheil_data_points(0);
+  scheil_final_phases::set_final_stable_phases(0, final_phase, final_set);
+  ASSERT_FALSE(error_pending()) << fel2.message;
+  const plot_data* freeze_in = nullptr;
+  for (const plot_data* c : curves())
+    if (c->capacity == 21) freeze_in = c;
+  ASSERT_NE(freeze_in, nullptr);
+  EXPECT_EQ(freeze_in->nentered, 1);
+  EXPECT_EQ(rova3_post_t::elements<i64>(freeze_in->entered_phases)[0], 2);
+  // From data point 100 on: T and FS of the averaged data.
+  EXPECT_EQ(rova3_post_t::elements<double>(freeze_in->x_values)[0], t[99]);
+  EXPECT_EQ(rova3_post_t::elements<double>(freeze_in->y_values)[20], fs[119]);
 }
 
 }  // namespace
