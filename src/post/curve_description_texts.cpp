@@ -91,7 +91,15 @@ std::string shown_name(i64 code, const i64* indices, i64 item_type, bool u_fract
   return name;
 }
 
-bool names_phase(const i64* index) { return index[0] > 0 && index[1] >= 0; }
+// A quantity names a phase when index 1 holds a phase number and index 2 a
+// composition set. Only state variables whose indices begin with a phase
+// (of a phase, of a component or a constituent in a phase) hold one there:
+// in X(CR) or W(CR) index 1 is the component.
+bool names_phase(i64 code, const i64* index) {
+  const i64 slot = code > 0 && code <= mxnsvi() ? state_variable_slot(code) : 0;
+  const i64 kind = slot > 0 ? qvari2.kind(slot) : -1;
+  return (kind == 1 || kind == 3 || kind == 4) && index[0] > 0 && index[1] >= 0;
+}
 
 }  // namespace
 
@@ -197,8 +205,8 @@ void create_axis_line(i64 mode, std::string& text, bool tie_lines, Ws rova3, Ws 
   const bool y_symbol = c->y_code > m;
 
   if (mode != 0 && tie_lines) {
-    const bool x_phase = names_phase(c->x_index);
-    const bool y_phase = names_phase(c->y_index);
+    const bool x_phase = names_phase(c->x_code, c->x_index);
+    const bool y_phase = names_phase(c->y_code, c->y_index);
     const i64* index = x_phase && (!y_phase || c->x_index[2] > 0) ? c->x_index
                        : y_phase                                  ? c->y_index
                                                                   : nullptr;

@@ -46,8 +46,8 @@ void create_plot_settings_info_structure(Ws post);
 // is cut off. Positions are 1-based.
 
 // The phase line: mode 0 the EXP comment form ("$F0 FCC_A1   E LIQUID"),
-// mode 1 fixed phases with "*" and the entered phases, 2 fixed phases with
-// "*", above 2 fixed phases alone; a negative mode gives a blank text.
+// mode 1 the fixed phases with "*" and the entered phases, 2 and above the
+// fixed phases alone; a negative mode gives a blank text.
 void create_phase_line(i64 mode, std::string& text, Ws rova3, Ws rez, Ws post);
 // Appends the legend suffixes (ordering, constitution, legend name, by the
 // legend option LPCLEG) of the curve's phase with that number and set.
