@@ -150,6 +150,7 @@ TEST_F(DiagramFromStore, AnEmptyStoreGivesNoCurvesButTheRecords) {
 TEST_F(DiagramFromStore, OneCurvePerPhaseValueInTheOrderOfX) {
   Ws s = store_lines(2, 3);
   axes("NP(*)", "T", s);
+  post()[post()[psth::kCurveLabels] + pclw::kOption] = 0;  // N: F for one axis
   const Outputs first = export_mode(1, s);
   ASSERT_FALSE(error_pending()) << fel2.message;
   const std::size_t built = curves().size();
@@ -166,6 +167,12 @@ TEST_F(DiagramFromStore, OneCurvePerPhaseValueInTheOrderOfX) {
   }
   EXPECT_EQ(first.curves, static_cast<i64>(reinterpret_cast<std::uintptr_t>(curves()[0])));
   EXPECT_NE(first.labels, 0);
+  // Option F: the legends name the axis quantities, one per phase.
+  std::vector<std::string> legends;
+  for (const label_data* l = root->labels; l != nullptr; l = l->next)
+    if (l->label_kind == 2) legends.emplace_back(l->label_text);
+  ASSERT_EQ(legends.size(), 2u);
+  for (const std::string& l : legends) EXPECT_NE(l.find("NP("), std::string::npos) << l;
   // The calculation information of the last point read.
   ASSERT_NE(pcalcinfo, nullptr);
   EXPECT_EQ(pcalcinfo->ncomponents, 2);
@@ -173,8 +180,8 @@ TEST_F(DiagramFromStore, OneCurvePerPhaseValueInTheOrderOfX) {
   EXPECT_EQ(pcalcinfo->naxis_conditions, 1);
   std::vector<double> values;
   for (const condition_entry* e = pcalcinfo->conditions; e != nullptr; e = e->next) values.push_back(e->value);
-  EXPECT_NE(std::find(values.begin(), values.end(), 1500.0), values.end());
-  EXPECT_NE(std::find(values.begin(), values.end(), 0.3), values.end());
+  std::sort(values.begin(), values.end());
+  EXPECT_EQ(values, (std::vector<double>{0.3, 1.0, 1500.0, 101325.0}));
   EXPECT_EQ(pcalcinfo->axis_conditions->state_code, 1);
   EXPECT_EQ(pcalcinfo->axis_conditions->value, 0.0);
 
