@@ -198,8 +198,8 @@ void update_phase_constitution_text(bool new_curve, i64 phase_position, carray*&
   std::string major(100, ' ');
   qmajor(major, std::abs(p[phase_position - 1]), s[phase_position - 1], rez);
   if (error_pending()) return;
-  std::string t(trim_blanks(major));
-  if (t.empty()) t = " ";
+  const std::string_view trimmed = trim_blanks(major);
+  const std::string t = trimmed.empty() ? std::string(1, ' ') : std::string(trimmed);
   if (new_curve) {
     store_carray_text(text, t);
     return;
