@@ -14,6 +14,7 @@
 
 #include "post/diagram_export.hpp"
 #include "modules/scheil/scheil.hpp"
+#include "post/diffusion_outside_services.hpp"
 #include "post/post_fixture.hpp"
 #include "zuvo/stepmap/stepmap_fixture.hpp"
 
@@ -428,6 +429,34 @@ TEST_F(DiagramFromStore, AScheilResultGoesOnOverTheDataPointsBeyondTheStore) {
   // From data point 100 on: T and FS of the averaged data.
   EXPECT_EQ(rova3_post_t::elements<double>(freeze_in->x_values)[0], t[99]);
   EXPECT_EQ(rova3_post_t::elements<double>(freeze_in->y_values)[20], fs[119]);
+}
+
+
+TEST_F(DiagramFromStore, TheDiffusionDiagramOfFilledBlocksBuildsCurves) {
+  Ws s = store_lines(1, 1);
+  axes("NP(*)", "T", s);
+  // One group of one line of three points, one X and one Y column.
+  pstv2[1] = 1;
+  pstv2[kPlotGroups + 1] = 1;
+  pstv3[1] = 3;
+  pstv3[kPlotGroupCountWord] = 1;
+  pstv3[kPlotGroupCountWord + 1] = 1;
+  for (int k = 1; k <= 3; ++k) {
+    pstv1[k] = 1e-6 * k;
+    pstv1[kPlotRegionValues + k] = 0.1 * k;
+  }
+  pstv4.count = 6;
+  const Outputs o = export_mode(5, s);
+  const bool failed = error_pending();
+  pstv2 = WordBlock<3 * kPlotGroups>{};
+  pstv3 = WordBlock<kPlotGroupCountWord + kPlotGroups>{};
+  pstv4.count = 0;
+  ASSERT_FALSE(failed) << fel2.message;
+  ASSERT_NE(o.curves, 0);
+  ASSERT_FALSE(curves().empty());
+  EXPECT_EQ(curves()[0]->capacity, 3);
+  EXPECT_NEAR(rova3_post_t::elements<double>(curves()[0]->y_values)[2], 0.3, 1e-12);
+  EXPECT_NE(o.settings, 0);
 }
 
 }  // namespace
