@@ -6,6 +6,10 @@
 //     Goal: well under 50 ms.
 //   BM_ExtractCurves: the collecting walk alone (every stored equilibrium
 //     loaded and its axis values evaluated), for comparison.
+//   BM_ExportCurveData: the curve data of the diagram export for a host
+//     (posttv2 mode 1: the in-memory curves, their texts and labels built
+//     from the store). Goal: of the order of the collecting walk, which
+//     loads every stored equilibrium once; the export loads each twice.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "plot/plot.hpp"
+#include "post/diagram_export.hpp"
 #include "post/post.hpp"
 #include "rez/data/data.hpp"
 #include "support/engine_workspaces.hpp"
@@ -83,6 +88,15 @@ class MappedCuNi {
     vn::lp3pd(line, pos, vn::itzzc[1], 1, w_, g_, store_, post(), vn::kCurvePoints, vn::xyzcmn.x,
               vn::xyzcmn.y, vn::xyzcmn.z);
   }
+  // The curve data of the diagram export; the number of curves.
+  i64 export_curves() {
+    i64 mode = 1, curves = 0, labels = 0, primitives = 0, calc = 0, settings = 0;
+    vn::posttv2(&mode, &curves, &labels, &primitives, &calc, &settings, "", w_.data(), g_.data(),
+                store_.data(), post().data(), nullptr, 0);
+    i64 n = 0;
+    for (const auto* c = vn::rova3_post_t::root->first; c != nullptr; c = c->next) ++n;
+    return n;
+  }
   i64 blocks() { return post()[post()[vn::psth::kBlockTable] + vn::psth::kMostBlocks]; }
   i64 points() {
     i64 n = 0;
@@ -145,5 +159,23 @@ void BM_ExtractCurves(benchmark::State& state) {
   state.counters["blocks"] = static_cast<double>(s.blocks());
 }
 BENCHMARK(BM_ExtractCurves)->Unit(benchmark::kMillisecond);
+
+void BM_ExportCurveData(benchmark::State& state) {
+  MappedCuNi& s = mapped();
+  if (!s.ok()) {
+    state.SkipWithError(s.why().c_str());
+    return;
+  }
+  i64 curves = 0;
+  for (auto _ : state) {
+    curves = s.export_curves();
+    if (vn::error_pending()) {
+      state.SkipWithError(vn::fel2.message.c_str());
+      return;
+    }
+  }
+  state.counters["curves"] = static_cast<double>(curves);
+}
+BENCHMARK(BM_ExportCurveData)->Unit(benchmark::kMillisecond);
 
 }  // namespace

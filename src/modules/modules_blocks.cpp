@@ -5,5 +5,6 @@ namespace vn {
 
 HslmsgBlock hslmsg;
 CscheilBlock cscheil;
+WordBlock<1> shcmod;
 
 }  // namespace vn

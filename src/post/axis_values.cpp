@@ -467,9 +467,10 @@ void pfindp(double x, double y, i64 n, const double* xs, i64 x_column, i64 x_cou
 i64 ip3exdax(i64 x_code, i64 y_code) {
   const auto phase_quantity = [](i64 code) {
     for (i64 slot = 1; slot <= 200; ++slot) {
+      // Index kinds 3 and 4: a phase with a component or a constituent.
       if (std::abs(qvari2.code(slot)) == std::abs(code) && code != 0) {
-        const i64 n = qvari2.indices(qvari2.kind(slot));
-        return n == 3 || n == 4 ? 1 : 0;
+        const i64 kind = qvari2.kind(slot);
+        return kind == 3 || kind == 4 ? 1 : 0;
       }
     }
     return -1;

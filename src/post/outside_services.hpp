@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "post/diffusion_outside_services.hpp"
 #include "support/types.hpp"
@@ -30,5 +31,20 @@ void scheil_plot_info(std::string_view prompt, std::string& rest);
 // there is none). `line` and `pos` are the command line being read.
 void scheil_translate_plot_variables(std::string& variable, std::string& line, i64& pos,
                                      std::string& axis_text, Ws rova3, Ws rez);
+
+// The averaged data of the last Scheil run (modules/scheil/) beyond what
+// zuvo/stepmap/outside_services.hpp declares: one key's value at a
+// temperature or at a data point (from 1), and the columns of a table.
+namespace scheil_average_plot_data {
+double get_scheil_average_value_for_key_at_temperature(std::string_view key, double t);
+double get_scheil_average_value_for_key_at_temperature_index(std::string_view key, i64 index);
+void get_scheil_average_data_for_key(std::vector<double>& result, std::string_view key);
+// `count` rows of P values, one row per comma-separated key of `columns`.
+void get_scheil_average_data_for_table(std::vector<double>& result, std::string_view columns,
+                                       i64 count);
+}  // namespace scheil_average_plot_data
+
+// 1 while the diagram being exported is a Scheil plot (modules/).
+extern WordBlock<1> shcmod;
 
 }  // namespace vn
