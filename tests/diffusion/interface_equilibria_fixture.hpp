@@ -120,6 +120,7 @@ class InterfaceCell : public BoundaryFixture {
     }
     dstrtv(iw(), p3(), ws2(), w);
     ASSERT_EQ(code(), 0) << message() << fresh();
+    qequic_runs_lines() = false;
     qequic_lines().clear();
     fresh();
   }
