@@ -28,6 +28,7 @@ inline constexpr const char* kIdealBinary =
     " ELEMENT VA VACUUM 0 0 0 !\n"
     " ELEMENT A FCC_A1 10 0 0 !\n"
     " ELEMENT B FCC_A1 20 0 0 !\n"
+    " ZEROVOLUME_SPECIES VA !\n"
     " PHASE FCC_A1 % 2 1 1 !\n"
     " CONSTITUENT FCC_A1 :A,B : VA : !\n"
     " PHASE BCC_A2 % 2 1 3 !\n"

@@ -102,6 +102,56 @@ TEST_F(BinaryCell, ASecondFailureLeavesTheLaterBoundariesUntouched) {
   EXPECT_EQ(iw()[element_record(bcc_, el("A")) + elrec::kUnknowns], 0);
 }
 
+// The closed-system recomputation of the inner boundary's equilibrium: the
+// amounts are the time step's mean (regions of 1 and 1.2 micrometres with
+// uniform u(A) of 0.6 and 0.4), and the lever rule of the tie-line gives
+// the amount of BCC_A2.
+TEST_F(BinaryCell, ClosedSystemRecomputation) {
+  for (const i64 r : {left_, right_}) {
+    const i64 g = take(kPoints + 1);
+    const double z0 = r == left_ ? 0.0 : 1e-6;
+    const double dz = r == left_ ? 0.5e-6 : 0.6e-6;
+    for (i64 i = 1; i <= kPoints; ++i) storr1(iw()[g + i], z0 + dz * static_cast<double>(i - 1));
+    iw()[r + regrec::kGrid] = g;
+  }
+  qequic_runs_lines() = true;
+  run();
+  ASSERT_EQ(code(), 0) << message();
+  qseleq(1002, p3());
+  const std::size_t before = conditions(1002).size();
+  // The amount of BCC_A2 as computed, before the phases are fixed again.
+  double np = -1.0;
+  qequic_reaction() = [&](const std::string& l) {
+    if (l.rfind("CHANGE_STATUS PHASE BCC_A2=FIX", 0) == 0) qgval("NP(BCC_A2)", np, p3(), w);
+  };
+  dcxqes(lts_, iw(), p3(), ws2(), w, 0, 0);
+  qequic_reaction() = nullptr;
+  ASSERT_EQ(code(), 0) << message() << fresh();
+  const TieLine tie = ideal_tie_line(kT);
+  const double mean_b = 1.0 - (0.6 * 1.0 + 0.4 * 1.2) / 2.2;
+  EXPECT_NEAR(np, (mean_b - tie.fcc_b) / (tie.bcc_b - tie.fcc_b), 1e-8);
+  EXPECT_EQ(lines_with("SET-COND N(A)+N(B)=1;!"), 1);
+  EXPECT_EQ(lines_with("SET-COND N(A)+N(B)=NONE;!"), 1);
+  // The conditions and the fixed phases are as before.
+  EXPECT_EQ(conditions(1002).size(), before);
+  for (const char* p : {"FCC_A1", "BCC_A2"}) {
+    i64 loc = 0;
+    qffind(loc, phase_index(p), 1, p3());
+    EXPECT_EQ(p3()[loc + zpw::kStatus], kStatusFixed) << p;
+  }
+  // More potential conditions than can be held back: refused, nothing sent.
+  for (i64 k = 1; k <= 31; ++k) {
+    dscond("MUR(A)-" + std::to_string(k) + "*MUR(B)", -1000.0, p3(), w);
+    ASSERT_EQ(code(), 0) << message();
+  }
+  qequic_lines().clear();
+  dcxqes(lts_, iw(), p3(), ws2(), w, 0, 0);
+  EXPECT_EQ(code(), 1234);
+  EXPECT_EQ(routine(), "DCXQES");
+  EXPECT_TRUE(qequic_lines().empty());
+  reserr();
+}
+
 class WatchedPhases : public BinaryCell {
  protected:
   i64 record(const std::vector<std::string>& phases) {
