@@ -152,6 +152,32 @@ TEST_F(BinaryCell, ClosedSystemRecomputation) {
   reserr();
 }
 
+// Each inconsistency that ends the call leaves its error set; the process
+// goes on.
+TEST_F(BinaryCell, StopsReturnWithTheErrorSet) {
+  struct Case {
+    const char* what;
+    const char* message;
+  };
+  const i64 lbc = idgalb(1, iw());
+  const i64 r = take(condrec::kWords);
+  iw()[r + condrec::kType] = 6;
+  for (const Case& c : {Case{"no equilibria", "ERROR IN DCALEQ"}, Case{"type 6 without arrays", "DCALEQ, LC1,LC2,LC3 = 0"},
+                        Case{"21 matrix phases", " TOO MANY MATRIX PHASES IN A REGION"}}) {
+    const std::string what = c.what;
+    iw()[cell_ + cellrec::kNumber] = what == "no equilibria" ? 9 : 1;
+    iw()[lbc + 2] = what == "no equilibria" ? 0 : r;
+    if (what == "21 matrix phases") {
+      for (const i64 word : {condrec::kFunctions, condrec::kActivityFunctions, condrec::kValues}) iw()[r + word] = take(2);
+      for (int k = 0; k < 20; ++k) phase_record(right_, "BCC_A2", phrec::kMatrix, {0.4, 0.6, 1.0});
+    }
+    run();
+    EXPECT_NE(code(), 0) << c.what;
+    EXPECT_EQ(message(), c.message) << c.what;
+    reserr();
+  }
+}
+
 class WatchedPhases : public BinaryCell {
  protected:
   i64 record(const std::vector<std::string>& phases) {
