@@ -140,6 +140,14 @@ std::string short_name(i64 iel, Ws rez) {
 
 bool line(Call& c, std::string_view text) { return run_rova3_line(text, c.p3, c.ws2, c.rez); }
 
+// A condition line whose failure ends the call: a failure that ROVA-3 only
+// flagged in vokdbg still leaves an error.
+bool condition_line(Call& c, std::string_view text) {
+  if (line(c, text)) return true;
+  if (!error_pending()) st2err(1990, "DCALEQ", " ERROR SETTING CONDITION");
+  return false;
+}
+
 void log_line(std::string_view text) { unit_write_line(sgteio[2], text); }
 
 // Scaled value of a fixed-potential record: V * F, or V * F^2 for an
@@ -501,7 +509,7 @@ bool boundary_conditions(Call& c, Boundary& bd) {
         st2err(1990, "DCALEQ", concat({" ILLEGAL CONDITION TEXT: ", t}));
         return false;
       }
-      if (!line(c, concat({"SET-CONDITION ", t, ";"}))) return false;
+      if (!condition_line(c, concat({"SET-CONDITION ", t, ";"}))) return false;
       ++bd.conditions;
     }
     *bd.side_fixed = true;
@@ -625,7 +633,7 @@ bool far_field(Call& c, Boundary& bd, CellFlags& flags) {
   }
   dsetst(iph, ics, kEntered, c.p3, c.ws2, c.rez);
   if (error_pending()) return false;
-  if (!line(c, "SET-CONDITION *=NONE;!")) return false;
+  if (!condition_line(c, "SET-CONDITION *=NONE;!")) return false;
   std::string sum = "SET-CONDITION ";
   for (i64 e = dffc(c.rez); e != kMissingInt; e = dfnc(e, c.rez)) {
     if (dczvcm(e, c.rez)) continue;
@@ -633,7 +641,7 @@ bool far_field(Call& c, Boundary& bd, CellFlags& flags) {
   }
   if (error_pending()) return false;
   if (sum.back() == '+') sum.pop_back();
-  if (!line(c, sum + "=1;!")) return false;
+  if (!condition_line(c, sum + "=1;!")) return false;
   std::vector<double> totals(static_cast<std::size_t>(kConversionElements), 0.0);
   double size = 0.0;
   dgtauf(c.lts, totals.data(), size, c.a, c.b, iw, c.ws2, c.rez);
@@ -894,7 +902,7 @@ bool take_back(Call& c, Boundary& bd, CellFlags& flags) {
     }
     dsetst(lprg, ics, kFix, c.p3, c.ws2, c.rez);
     if (error_pending() || !dormant_extras(bd.link, c)) return false;
-    return line(c, "SET-CONDITION *=NONE;!");
+    return condition_line(c, "SET-CONDITION *=NONE;!");
   }
   if (right && iw[c.m + mainrec::kCoarsening] == 0 && iw[c.lts + tsrec::kCells] >= 2) {
     const std::string reference = short_name(iw[c.m + mainrec::kReferenceElement], c.rez);
@@ -906,7 +914,7 @@ bool take_back(Call& c, Boundary& bd, CellFlags& flags) {
       if (error_pending()) return false;
       const std::string text = dczvcm(iel, c.rez) ? concat({"MUR(", name, ")"})
                                                   : concat({"MUR(", name, ")-MUR(", reference, ")"});
-      if (!line(c, concat({"SET-CONDITION ", text, "=NONE; !"}))) return false;
+      if (!condition_line(c, concat({"SET-CONDITION ", text, "=NONE; !"}))) return false;
     }
     return true;
   }
@@ -941,7 +949,7 @@ bool take_back(Call& c, Boundary& bd, CellFlags& flags) {
       }
       const std::string name = short_name(iw[p + 7], c.rez);
       if (error_pending()) return false;
-      if (!line(c, concat({"SET-CONDITION ", kind_prefix(c.kind), name, ")=NONE; !"}))) return false;
+      if (!condition_line(c, concat({"SET-CONDITION ", kind_prefix(c.kind), name, ")=NONE; !"}))) return false;
       p = iw[p + 1];
     }
     return true;

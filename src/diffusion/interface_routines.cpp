@@ -360,7 +360,11 @@ void dcxqes(i64 lts, Ws iw, Ws p3, Ws ws2, Ws rez, i64 a, i64 b) {
     }
     phases.push_back({p3[r + zpw::kPhase], p3[r + zpw::kSet]});
   }
-  const auto run = [&](std::string_view text) { return run_rova3_line(text, p3, ws2, rez); };
+  const auto run = [&](std::string_view text) {
+    if (run_rova3_line(text, p3, ws2, rez)) return true;
+    if (!error_pending()) st2err(1990, "DCXQES", " ERROR SETTING CONDITION");
+    return false;
+  };
   for (const HeldCondition& c : conditions) {
     if (!run(concat({"SET-COND ", c.text, "=NONE;!"}))) return;
   }
@@ -400,7 +404,7 @@ void dcxqes(i64 lts, Ws iw, Ws p3, Ws ws2, Ws rez, i64 a, i64 b) {
     dscond(amounts.back(), v, p3, rez);
     if (error_pending()) return;
   }
-  const bool computed = run("COMP-EQ - ;!");
+  const bool computed = run_rova3_line("COMP-EQ - ;!", p3, ws2, rez);
   if (!computed) {
     reserr();
     std::string line = fixed_width(" F !", 80);
