@@ -31,26 +31,32 @@ using BinaryCell = InterfaceCell;
 
 TEST_F(BinaryCell, TieLineWrittenToBothSidesAndUnknownsNumbered) {
   qequic_runs_lines() = true;
-  const i64 k = run();
-  ASSERT_EQ(code(), 0) << message() << fresh();
   const TieLine tie = ideal_tie_line(kT);
-  // u(A) = x(A) here: the left region's right end, the right region's left
-  // end.
-  EXPECT_NEAR(u(fcc_, "A", elrec::kRightU), 1.0 - tie.fcc_b, 1e-8);
-  EXPECT_NEAR(u(bcc_, "A", elrec::kLeftU), 1.0 - tie.bcc_b, 1e-8);
-  // The dependent element is left as it was.
-  EXPECT_EQ(u(fcc_, "B", elrec::kRightU), kUnset);
-  // The open outer ends get 0.
-  EXPECT_EQ(u(fcc_, "A", elrec::kLeftU), 0.0);
-  EXPECT_EQ(u(bcc_, "A", elrec::kRightU), 0.0);
-  // One independent element times 3 points in each region right of a
-  // boundary.
-  EXPECT_EQ(k, 6);
-  EXPECT_EQ(iw()[main_ + mainrec::kGridUnknowns], 6);
-  EXPECT_EQ(iw()[element_record(fcc_, el("A")) + elrec::kUnknowns], 1);
-  EXPECT_EQ(iw()[element_record(bcc_, el("A")) + elrec::kUnknowns], 4);
-  EXPECT_EQ(iw()[main_ + mainrec::kSelectedCell], 1);
-  EXPECT_EQ(iw()[main_ + mainrec::kSelectedInterface], 3);
+  // Second-matrix mode takes the amount-weighted u-fractions of the region;
+  // each phase here is fixed with 1 mole of atoms.
+  for (const i64 second : {0, 1}) {
+    iw()[main_ + mainrec::kSecondMatrix] = second;
+    const i64 k = run();
+    ASSERT_EQ(code(), 0) << message() << fresh();
+    // u(A) = x(A) here: the left region's right end, the right region's
+    // left end.
+    EXPECT_NEAR(u(fcc_, "A", elrec::kRightU), 1.0 - tie.fcc_b, 1e-8) << second;
+    EXPECT_NEAR(u(bcc_, "A", elrec::kLeftU), 1.0 - tie.bcc_b, 1e-8) << second;
+    // The dependent element is left as it was, the open outer ends get 0.
+    if (second == 0) {
+      EXPECT_EQ(u(fcc_, "B", elrec::kRightU), kUnset);
+    }
+    EXPECT_EQ(u(fcc_, "A", elrec::kLeftU), 0.0);
+    EXPECT_EQ(u(bcc_, "A", elrec::kRightU), 0.0);
+    // One independent element times 3 points in each region right of a
+    // boundary.
+    EXPECT_EQ(k, 6);
+    EXPECT_EQ(iw()[main_ + mainrec::kGridUnknowns], 6);
+    EXPECT_EQ(iw()[element_record(fcc_, el("A")) + elrec::kUnknowns], 1);
+    EXPECT_EQ(iw()[element_record(bcc_, el("A")) + elrec::kUnknowns], 4);
+    EXPECT_EQ(iw()[main_ + mainrec::kSelectedCell], 1);
+    EXPECT_EQ(iw()[main_ + mainrec::kSelectedInterface], 3);
+  }
   // The potentials of the components at the inner boundary, A and B.
   i64 n = 0;
   for (i64 r = iw()[links_[1] + linkrec::kPotentials]; r > 0; r = iw()[r + 1]) ++n;
