@@ -11,6 +11,7 @@
 #include "diffusion/diffusion_workspace.hpp"
 #include "diffusion/fatal_stop.hpp"
 #include "diffusion/grid_point_equilibria.hpp"
+#include "diffusion/interface_services.hpp"
 #include "diffusion/molar_volumes.hpp"
 #include "diffusion/rova3_lines.hpp"
 #include "diffusion/u_fraction_conversions.hpp"
@@ -23,7 +24,14 @@
 #include "support/text.hpp"
 #include "support/text_output.hpp"
 #include "support/workspace.hpp"
+#include "ips/outside_services.hpp"
+#include "zuvo/equilibrium/conditions.hpp"
+#include "zuvo/equilibrium/degrees_of_freedom.hpp"
+#include "zuvo/equilibrium/equilibrium_records.hpp"
+#include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/start_values.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
+#include "zuvo/stepmap/result_store.hpp"
 
 namespace vn {
 
@@ -303,6 +311,122 @@ bool dcxfop(i64 p1, i64 p2, Ws iw, Ws p3, Ws rez) {
     return false;
   }
   return true;
+}
+
+namespace {
+
+constexpr std::size_t kHeldEntries = 30;
+
+struct HeldCondition {
+  std::string text;
+  double value = 0.0;
+};
+struct HeldPhase {
+  i64 phase = 0, set = 0;
+};
+
+bool held_condition(const std::string& text) {
+  const auto eq = text.find('=');
+  return (text.rfind("AC", 0) == 0 || text.rfind("MU", 0) == 0) && eq != std::string::npos && eq >= 4;
+}
+
+}  // namespace
+
+void dcxqes(i64 lts, Ws iw, Ws p3, Ws ws2, Ws rez, i64 a, i64 b) {
+  const i64 eq = iqpreq(p3);
+  if (error_pending()) return;
+  std::vector<HeldCondition> conditions;
+  for (i64 r = p3[eq + eqw::kConditions]; r > 0; r = p3[r]) {
+    if (p3[r + cnw::kStatus] == 0) continue;
+    std::string text(80, ' ');
+    i64 pos = 1;
+    qwcond(1, pos, text, r, p3, rez);
+    if (error_pending()) return;
+    const std::string t(trim_blanks(text));
+    if (!held_condition(t)) continue;
+    if (conditions.size() == kHeldEntries) {
+      st2err(1234, "DCXQES", " TOO MANY CONDITIONS");
+      return;
+    }
+    conditions.push_back({t.substr(0, t.find('=')), loadr1(p3[r + cnw::kValue])});
+  }
+  std::vector<HeldPhase> phases;
+  for (i64 r = p3[eq + eqw::kPhases]; r > 0; r = p3[r]) {
+    const i64 status = p3[r + zpw::kStatus];
+    if (status >= -3 && status <= 1) continue;
+    if (phases.size() == kHeldEntries) {
+      st2err(1234, "DCXQES", " TOO MANY FIXED PHASES");
+      return;
+    }
+    phases.push_back({p3[r + zpw::kPhase], p3[r + zpw::kSet]});
+  }
+  const auto run = [&](std::string_view text) {
+    if (run_rova3_line(text, p3, ws2, rez)) return true;
+    if (!error_pending()) st2err(1990, "DCXQES", " ERROR SETTING CONDITION");
+    return false;
+  };
+  for (const HeldCondition& c : conditions) {
+    if (!run(concat({"SET-COND ", c.text, "=NONE;!"}))) return;
+  }
+  for (const HeldPhase& p : phases) {
+    dsetst(p.phase, p.set, 3, p3, ws2, rez);
+    if (error_pending()) return;
+  }
+  // The sum of the amounts of the components with volume, then their
+  // amounts, zero-volume components first, while freedom is left.
+  std::string sum;
+  std::vector<i64> zero_volume, others;
+  const i64 vx = excluded_element(rez);
+  for (i64 e = dffc(rez); e != kMissingInt; e = dfnc(e, rez)) {
+    const std::string name = rez_element_name(e, rez);
+    if (error_pending()) return;
+    if (dczvcm(e, rez)) {
+      if (e != vx) zero_volume.push_back(e);
+      continue;
+    }
+    sum += concat({"N(", name, ")+"});
+    if (e != vx) others.push_back(e);
+  }
+  if (!sum.empty()) sum.pop_back();
+  if (!run(concat({"SET-COND ", sum, "=1;!"}))) return;
+  std::vector<double> totals(static_cast<std::size_t>(kElementPlaces), 0.0);
+  double size = 0.0;
+  dgtauf(lts, totals.data(), size, a, b, iw, ws2, rez);
+  if (error_pending()) return;
+  std::vector<std::string> amounts;
+  zero_volume.insert(zero_volume.end(), others.begin(), others.end());
+  for (const i64 e : zero_volume) {
+    if (iqfri(p3) <= 0) break;
+    if (error_pending()) return;
+    const i64 slot = element_slot(e, rez);
+    const double v = slot >= 0 && slot < kElementPlaces ? totals[static_cast<std::size_t>(slot)] : 0.0;
+    amounts.push_back(concat({"N(", rez_element_name(e, rez), ")"}));
+    dscond(amounts.back(), v, p3, rez);
+    if (error_pending()) return;
+  }
+  const bool computed = run_rova3_line("COMP-EQ - ;!", p3, ws2, rez);
+  if (!computed) {
+    reserr();
+    std::string line = fixed_width(" F !", 80);
+    i64 pos = 1;
+    qstart(line, pos, -3, p3, rez);
+    if (!error_pending()) qssteq(p3, rez);
+    reserr();
+  }
+  for (const HeldCondition& c : conditions) {
+    dscond(c.text, c.value, p3, rez);
+    if (error_pending()) return;
+  }
+  for (const HeldPhase& p : phases) {
+    dsetst(p.phase, p.set, 1, p3, ws2, rez);
+    if (error_pending()) return;
+  }
+  if (!run(concat({"SET-COND ", sum, "=NONE;!"}))) return;
+  for (const std::string& n : amounts) {
+    if (!run(concat({"SET-COND ", n, "=NONE;!"}))) return;
+  }
+  // A failed calculation is not reported as a success.
+  if (!computed) st2err(1990, "DCXQES", " ERROR COMPUTING EQUILIBIUM");
 }
 
 }  // namespace vn

@@ -39,6 +39,14 @@ void desufe(i64 lrg, double* u, Ws iw, Ws p3, Ws rez);
 // True when the current constitutions of the phases of records p1 and p2
 // give the same u-fraction for every element other than the excluded one.
 bool dcxfop(i64 p1, i64 p2, Ws iw, Ws p3, Ws rez);
+// A closed-system recomputation of the current equilibrium: its potential
+// and activity conditions and its fixed phases are let go, the amounts of
+// the components are fixed to the mean u-fractions of time step lts, the
+// equilibrium is computed, and the conditions and phase statuses are put
+// back. At most 30 conditions and 30 phases are let go; more is refused
+// with an error before anything changes. a and b go to the mean
+// u-fractions.
+void dcxqes(i64 lts, Ws iw, Ws p3, Ws ws2, Ws rez, i64 a, i64 b);
 
 // The position in the element-indexed arrays of the diffusion code of REZ
 // element iel (0-based): the vacancy element, when one is selected, takes

@@ -1,0 +1,92 @@
+#include "diffusion/interface_services.hpp"
+
+#include <algorithm>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "database/outside_services.hpp"
+#include "diffusion/diffusion_records.hpp"
+#include "diffusion/diffusion_workspace.hpp"
+#include "diffusion/grid_integrals.hpp"
+#include "diffusion/grid_point_equilibria.hpp"
+#include "diffusion/interface_routines.hpp"
+#include "diffusion/rova3_lines.hpp"
+#include "diffusion/simulation_equilibria.hpp"
+#include "diffusion/u_fraction_conversions.hpp"
+#include "support/error_state.hpp"
+#include "support/text.hpp"
+#include "support/workspace.hpp"
+#include "zuvo/equilibrium/state_variable_values.hpp"
+
+namespace vn {
+
+void dsavmu(i64 lb, Ws iw, Ws p3, Ws rez) {
+  delrec(iw[lb + linkrec::kPotentials], linkrec::kPotentialWords, 1, iw);
+  if (error_pending()) return;
+  i64* next = &iw[lb + linkrec::kPotentials];
+  for (i64 iel = dffc(rez); iel != kMissingInt; iel = dfnc(iel, rez)) {
+    const std::string name = rez_element_name(iel, rez);
+    if (error_pending()) return;
+    if (name == "VA") continue;
+    double mu = 0.0;
+    qgval(concat({"MU(", name, ")"}), mu, p3, rez);
+    if (error_pending()) return;
+    i64 r = 0;
+    dtake(r, linkrec::kPotentialWords, iw);
+    if (r <= 0 || error_pending()) return;
+    iw[r + 2] = iel;
+    storr1(iw[r + 3], mu);
+    *next = r;
+    next = &iw[r + 1];
+  }
+}
+
+void dgtauf(i64 lts, double* uf, double& total, i64, i64, Ws iw, Ws, Ws rez) {
+  std::fill(uf, uf + kConversionElements, 0.0);
+  total = 0.0;
+  if (lts <= 0) return;
+  const i64 g = iw[dws::kGeometry];
+  std::vector<double> sum(static_cast<std::size_t>(kConversionElements), 0.0);
+  std::vector<double> yf(static_cast<std::size_t>(kProfileConstituents), 0.0);
+  std::vector<double> u(static_cast<std::size_t>(kConversionElements), 0.0);
+  for (i64 cell = iw[lts + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
+    double weight = loadr1(iw[cell + cellrec::kWeight]);
+    if (weight == 0.0) weight = 1.0;
+    for (i64 link = iw[cell + cellrec::kFirstLink]; link > 0; link = iw[link + 1]) {
+      const i64 lrg = iw[link + linkrec::kRegion];
+      if (lrg <= 0) continue;
+      const i64 npt = iw[lrg + regrec::kPoints];
+      const i64 grid = iw[lrg + regrec::kGrid];
+      if (npt < 2 || grid <= 0 || iw[grid] < npt + 1) continue;
+      std::vector<double> z(static_cast<std::size_t>(npt));
+      for (i64 i = 1; i <= npt; ++i) z[static_cast<std::size_t>(i - 1)] = loadr1(iw[grid + i]);
+      const std::vector<double> ones(z.size(), 1.0);
+      total += weight * spznt(ones, z, npt, g);
+      // Per element the profile of u-fraction times volume fraction.
+      std::vector<std::vector<double>> profile(static_cast<std::size_t>(kConversionElements),
+                                               std::vector<double>(z.size(), 0.0));
+      const i64 first = iw[lrg + regrec::kFirstPhase];
+      for (i64 lap = first; lap > 0; lap = iw[lap + 1]) {
+        const i64 iph = iw[lap + phrec::kPhase];
+        for (i64 ipt = 1; ipt <= npt; ++ipt) {
+          dlyfw(lrg, lap, ipt, yf.data(), iw);
+          if (error_pending()) return;
+          std::fill(u.begin(), u.end(), 0.0);
+          spy2ae(yf.data(), u.data(), iph, Ws(), rez);
+          if (error_pending()) return;
+          const double f = dgvfop(iph, iw[lap + phrec::kSet], ipt, first, iw);
+          if (error_pending()) return;
+          for (std::size_t e = 0; e < u.size(); ++e) profile[e][static_cast<std::size_t>(ipt - 1)] += f * u[e];
+        }
+      }
+      for (std::size_t e = 0; e < sum.size(); ++e) sum[e] += weight * spznt(profile[e], z, npt, g);
+    }
+  }
+  if (total <= 0.0) return;
+  for (std::size_t e = 0; e < sum.size(); ++e) uf[e] = sum[e] / total;
+}
+
+void dmovpr(i64, Ws, Ws, Ws, i64, i64, i64) {}
+
+}  // namespace vn
