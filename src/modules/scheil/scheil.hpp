@@ -7,6 +7,7 @@
 #include "modules/scheil/keyed_dictionary.hpp"
 #include "modules/scheil/scheil_average_plot_data.hpp"
 #include "modules/scheil/scheil_data_blocks.hpp"
+#include "modules/scheil/scheil_fast_diffusers.hpp"
 #include "modules/scheil/scheil_phase_sets.hpp"
 #include "modules/scheil/scheil_property_averaging.hpp"
 #include "modules/scheil/scheil_state.hpp"
