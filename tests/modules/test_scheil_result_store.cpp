@@ -52,7 +52,7 @@ class ScheilResultFiles : public EquilibriumTest {
     send("COMPUTE_EQUILIBRIUM");
     ASSERT_EQ(code(), 0) << message();
     liquid_ = phase_index("LIQUID");
-    cscheil.exp_name = folder_ + "/curve.exp";
+    cscheil_text.exp_name = folder_ + "/curve.exp";
     cscheil[1] = kTrue;
     scheil_doubles().lines.clear();
   }
@@ -60,7 +60,7 @@ class ScheilResultFiles : public EquilibriumTest {
     scheil_doubles().clear();
     diri_entry_double() = DiriEntryDouble{};
     cscheil[1] = kFalse;
-    cscheil.exp_name.assign(256, ' ');
+    cscheil_text.exp_name.assign(256, ' ');
     (void)::chdir(home_.c_str());
     std::filesystem::remove_all(folder_);
     EquilibriumTest::TearDown();
@@ -121,7 +121,7 @@ TEST_F(ScheilResultFiles, EquilibriumCurveOfPbSn) {
   EXPECT_EQ(diri.lines, (std::vector<std::string>{
                             "REINITIATE_PLOT_SETTINGS", "ENT FUN FS=1-NPM(LIQUID);",
                             "SET_DIAGRAM-AXIS X FS", "SET_DIAGRAM-AXIS Y T-C",
-                            "MAKE \"" + cscheil.exp_name.substr(0, cscheil.exp_name.find(' ')) +
+                            "MAKE \"" + cscheil_text.exp_name.substr(0, cscheil_text.exp_name.find(' ')) +
                                 "\" Y"}));
   EXPECT_EQ(diri.flags, (std::vector<i64>{1, 0, 0, 0, 0}));
   const std::string log = out.text();
@@ -186,7 +186,7 @@ TEST_F(ScheilResultFiles, NamesThatCannotBeQuotedAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + " " + c.exp);
-    cscheil.exp_name = c.exp;
+    cscheil_text.exp_name = c.exp;
     curve(kLiquidus, 1.0, c.file);
     EXPECT_EQ(code(), 1000);
     EXPECT_NE(message().find("ILLEGAL CHARACTER IN FILE NAME"), std::string::npos);

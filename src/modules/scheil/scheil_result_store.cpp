@@ -3,6 +3,7 @@
 // header of the log.
 #include "modules/scheil/scheil_result_store.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"
 
 namespace vn {
+
+CscheilText cscheil_text;
 
 namespace {
 
@@ -142,7 +145,7 @@ void scheil_calculate_eq_curve(double liquidus, double step, std::string_view ro
                                bool /*spare*/, i64 liquid, Ws w, Ws scratch, Ws g, Ws post,
                                Ws console) {
   const std::string file(trim_blanks(rova3_file));
-  const std::string exp_name(trim_blanks(cscheil.exp_name));
+  const std::string exp_name(trim_blanks(cscheil_text.exp_name));
   if (scheil_refuse_file_name(file, "SCHEQC") || scheil_refuse_file_name(exp_name, "SCHEQC")) {
     return;
   }
@@ -158,15 +161,15 @@ void scheil_calculate_eq_curve(double liquidus, double step, std::string_view ro
   cscheil[1] = kTrue;
 }
 
-void scheil_init_store_file(Ws w, Ws g, Ws store) {
-  qdtyp[1] = -100;
-  const i64 unit = istfil[2];
-  const i64 type = istfil[3];
+namespace {
+
+// The store file's entries after it was made: false at the first error.
+bool fill_store_file(i64 unit, i64 type, Ws w, Ws g, Ws store) {
   const std::string name(trim_blanks(sstfil.current));
   fsinit(unit, name, type);
-  if (error_pending()) return;
+  if (error_pending()) return false;
   fsopen(unit, name, type);
-  if (error_pending()) return;
+  if (error_pending()) return false;
   if (!name.empty()) {
     std::string full = name;
     full.resize(std::max<std::size_t>(sstfil.current.size(), 512), ' ');
@@ -176,23 +179,32 @@ void scheil_init_store_file(Ws w, Ws g, Ws store) {
   }
   sstfil.default_name = sstfil.current;
   pushsettings(w);
-  if (error_pending()) return;
+  if (error_pending()) return false;
   scheil_average_plot_data::write_scheil_data_to_zuvo_workspace(w);
-  if (error_pending()) return;
+  if (error_pending()) return false;
   scheil_final_phases::write_final_phases_to_zuvo_workspace(w);
-  if (error_pending()) return;
+  if (error_pending()) return false;
   scheil_temperatures::write_scheil_temperatures_to_zuvo_workspace(w);
-  if (error_pending()) return;
+  if (error_pending()) return false;
   fsaddw(unit, 1, w);
-  if (error_pending()) return;
+  if (error_pending()) return false;
   fsaddw(unit, 2, g);
-  if (error_pending()) return;
+  if (error_pending()) return false;
   save_state_from_vez6(unit, 2);
-  if (error_pending()) return;
+  if (error_pending()) return false;
   qsinit(store[2], store);
-  if (error_pending()) return;
+  return !error_pending();
+}
+
+}  // namespace
+
+void scheil_init_store_file(Ws w, Ws g, Ws store) {
+  qdtyp[1] = -100;
+  const i64 unit = istfil[2];
+  const bool filled = fill_store_file(unit, istfil[3], w, g, store);
+  // The unit is not left open, also after an error.
   unit_close(unit);
-  qsinit(store[2], store);
+  if (filled) qsinit(store[2], store);
 }
 
 void scheil_save_stepping_workspace(Ws store) {

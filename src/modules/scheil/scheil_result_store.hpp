@@ -5,11 +5,19 @@
 // post-processor, and the phase-region header of the run's log.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "support/types.hpp"
 
 namespace vn {
+
+// The text that follows the Scheil switch (cscheil word 1): the name of
+// the EXP file of the equilibrium curve, 256 characters.
+struct CscheilText {
+  std::string exp_name = std::string(256, ' ');
+};
+extern CscheilText cscheil_text;
 
 // True when a file name cannot go between the double quotes of a command
 // line unchanged: it holds a double quote, ";" or "!". With the error set
@@ -25,7 +33,7 @@ void scheil_prepare_zuvo_file(std::string_view name, bool add_equilibrium, Ws g,
 // with the workspace saved to rova3_file first and read back from it at the
 // end (also when a line fails; the error is kept), drawn by the
 // post-processor (post and console are its workspaces) into the EXP file
-// named in cscheil.
+// named in cscheil_text.
 void scheil_calculate_eq_curve(double liquidus, double step, std::string_view rova3_file,
                                bool spare, i64 liquid, Ws w, Ws scratch, Ws g, Ws post,
                                Ws console);

@@ -17,12 +17,8 @@ namespace vn {
 // Scheil solidification (modules/modules_blocks.cpp).
 // Scheil mode: the low bit of word 1 is set while a Scheil calculation
 // runs; the caption text of the conditions then shows the current values
-// of conditions whose values are Scheil symbols. The text behind it names
-// the EXP file of the run's equilibrium solidification curve (256
-// characters).
-struct CscheilBlock : WordBlock<1> {
-  std::string exp_name = std::string(256, ' ');
-};
+// of conditions whose values are Scheil symbols.
+using CscheilBlock = WordBlock<1>;
 extern CscheilBlock cscheil;
 
 // Diffusion module (diffusion/fatal_stop.cpp, external_variables.cpp).
