@@ -14,8 +14,9 @@ DiriEntryDouble& diri_entry_double() {
 
 }  // namespace testing
 
-void cpostp(std::string_view line, Ws, Ws, Ws, Ws, Ws, i64& module, i64) {
+void cpostp(std::string_view line, Ws, Ws, Ws, Ws, Ws, i64& module, i64 flag) {
   testing::diri_entry_double().lines.emplace_back(trim_blanks(line));
+  testing::diri_entry_double().flags.push_back(flag);
   module = 0;
 }
 

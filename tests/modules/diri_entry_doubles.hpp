@@ -13,6 +13,7 @@ namespace vn::testing {
 
 struct DiriEntryDouble {
   std::vector<std::string> lines;  // the command lines, trailing blanks cut
+  std::vector<i64> flags;          // the last argument of each command line
   std::vector<i64> keys;           // the key of each interactive entry
 };
 DiriEntryDouble& diri_entry_double();

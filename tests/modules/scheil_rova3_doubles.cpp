@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -60,3 +62,21 @@ void qmjbsv1(i64 mode, i64 message, i64* newphl, Ws w, Ws g) {
 }
 
 }  // namespace vn
+
+namespace {
+
+std::string event_text(const char* text) {
+  std::string t = text != nullptr ? text : "";
+  t.erase(0, std::min(t.size(), t.find_first_not_of(' ')));
+  return std::string(vn::trim_blanks(t));
+}
+
+}  // namespace
+
+extern "C" void fire_event(std::int64_t code, const char* text) {
+  vn::testing::scheil_doubles().host_events.emplace_back(code, event_text(text));
+}
+
+extern "C" void throw_exception(std::int64_t /*code*/, const char* text) {
+  vn::testing::scheil_doubles().host_events.emplace_back(-1, event_text(text));
+}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct ScheilDoubles {
   i64 global_tests = 0;
   i64 global_minimisations = 0;
   std::function<void(i64* newphl)> after_global_test;
+  // The events handed to a graphical host (code, text from its first
+  // non-blank character, trailing blanks cut); exceptions come first as
+  // code -1 entries.
+  std::vector<std::pair<i64, std::string>> host_events;
   void clear() { *this = ScheilDoubles{}; }
 };
 

@@ -17,5 +17,8 @@ bool dcidn(i64 iph, Ws iw);
 // Stores x (one value per component) as the reference constitution of the
 // phase and set that name gives, in the reorder workspace ws.
 void kzsetrx(std::string_view name, const double* x, Ws ws, Ws rez, Ws rova3);
+// Renumbers the composition sets of the current equilibrium after the
+// references in the reorder workspace ws.
+void kzorder(Ws ws, Ws rez, Ws rova3);
 
 }  // namespace vn

@@ -24,6 +24,9 @@ struct t_scheil_phase {
   i64 status = 0;
   double amount = 0.0;
   double np = 0.0;
+  // Amount of the frozen solid of this entry summed over the steps up to
+  // this one; 0 at capture.
+  double accumulated_amount = 0.0;
   double driving_force = 0.0;
   double gibbs_energy = 0.0;
   i64 n_constituents = 0;

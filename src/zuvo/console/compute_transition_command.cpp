@@ -95,7 +95,8 @@ class TransitionCommand {
     i64 set = 0;
     qpname(name, phase, set, w_, g_);
     if (error_pending()) {
-      if (phase_name_.compare(0, 4, "ANY ") != 0) return false;
+      // ANY in any case, as command words are.
+      if (to_upper(phase_name_).compare(0, 4, "ANY ") != 0) return false;
       reserr();
       lokph_ = 0;
       any_ = true;

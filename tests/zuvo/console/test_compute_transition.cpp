@@ -102,6 +102,17 @@ TEST_F(PbSnTransition, DefaultVariableAndQuietSearch) {
   EXPECT_NEAR(loadr(c + cnw::kValue, z), 454.562, 0.01);
 }
 
+// ANY is a word of the command, taken in any case, as callers that drive
+// the console write it ("comp-trans any T -1").
+TEST_F(PbSnTransition, AnyInLowerCase) {
+  calculated();
+  run("comp-trans any T 1");
+  EXPECT_EQ(code(), 0) << message();
+  const i64 c = temperature_condition();
+  ASSERT_GT(c, 0);
+  EXPECT_NEAR(loadr(c + cnw::kValue, z), 454.562, 0.01);
+}
+
 // Both calculations at the transition fail: the code is kept in vokdbg
 // word 2 and the command ends without an error.
 TEST_F(PbSnTransition, FailedTransitionKeepsTheCodeWithoutError) {
