@@ -302,7 +302,9 @@ TEST_F(DiagramFromStore, LeadTinMapExportsTieLinesInvariantsAndAnExpFile) {
   EXPECT_GT(legends, 0u);
   // Colours of option E: number n takes the n-th colour of the table.
   for (const plot_data* c : curves())
-    if (c->invariant == 0 && c->block_start != 0) EXPECT_NE(c->color, 0);
+    if (c->invariant == 0 && c->block_start != 0) {
+      EXPECT_NE(c->color, 0);
+    }
   ASSERT_NE(pcalcinfo, nullptr);
   EXPECT_EQ(pcalcinfo->naxis_conditions, 2);
   EXPECT_GE(pcalcinfo->nconditions, 3);
