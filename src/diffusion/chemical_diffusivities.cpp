@@ -55,6 +55,7 @@ struct Structure {
 };
 
 bool read_structure(i64 iph, i64 ics, Structure& s, Ws iwg) {
+  if (!structure_fits(iph, kMaxFractions, kMaxSublattices, "DCHEMD", iwg)) return false;
   i64 set = ics;
   gsphs(iph, set, s.sublattices, s.counts.data(), s.species.data(), s.fractions.data(),
         s.sites.data(), s.sums.data(), iwg);

@@ -110,6 +110,7 @@ struct Reselect {
 void dcsite(i64 iph, i64 ics, i64 icol, double* ym, Ws iwg) {
   Work& w = work();
   i64 set = ics;
+  if (!structure_fits(iph, kFractionRoomHere, kSublatticeRoomHere, "DINTRD", iwg)) return;
   gsphs(iph, set, w.sublattices, w.counts.data(), w.species.data(), w.y.data(), w.sites.data(),
         w.sums.data(), iwg);
   if (error_pending()) return;
@@ -160,6 +161,7 @@ void dintd3(i64 iflag, const i64* indy, double& d, const double* y, Ws iwg, Ws i
   if (error_pending() || lap <= 0) return;
   {
     i64 set = ics;
+    if (!structure_fits(iph, kFractionRoomHere, kSublatticeRoomHere, "DINTRD", iwg)) return;
     gsphs(iph, set, w.sublattices, w.counts.data(), w.species.data(), w.y.data(), w.sites.data(),
           w.sums.data(), iwg);
     if (error_pending()) return;
@@ -227,10 +229,6 @@ void dintd3(i64 iflag, const i64* indy, double& d, const double* y, Ws iwg, Ws i
     if (!dczvep(e, iph, iwg)) sum += "N(" + name + ")+";
   }
   reserr();
-  if (sum.size() > kCommandRoom) {
-    st2err(1000, "DINTD3", "TOO MANY COMPONENTS FOR THE SUM CONDITION");
-    return;
-  }
   if (sum.back() != '+') return;
   sum.pop_back();
   if (!send(sum + "=1;!", iwp, iwg)) return;
@@ -274,6 +272,7 @@ void dintd3(i64 iflag, const i64* indy, double& d, const double* y, Ws iwg, Ws i
   {
     i64 set = ics;
     gspyf(iph, set, kept.data(), iwg);
+    if (!structure_fits(iph, kFractionRoomHere, kSublatticeRoomHere, "DINTRD", iwg)) return;
     gsphs(iph, set, w.sublattices, w.counts.data(), w.species.data(), w.y.data(), w.sites.data(),
           w.sums.data(), iwg);
     if (error_pending()) return;
@@ -310,6 +309,7 @@ void dintrd(double& d, const i64* indy, Ws iwp, Ws iwg, Ws iwd) {
   Work& w = work();
   {
     i64 set = ics;
+    if (!structure_fits(iph, kFractionRoomHere, kSublatticeRoomHere, "DINTRD", iwg)) return;
     gsphs(iph, set, w.sublattices, w.counts.data(), w.species.data(), w.y.data(), w.sites.data(),
           w.sums.data(), iwg);
     if (error_pending()) return;

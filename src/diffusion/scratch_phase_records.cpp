@@ -44,6 +44,16 @@ void discard(i64 lap, i64 previous, Ws iwd) {
 
 }  // namespace
 
+bool structure_fits(i64 iph, i64 fractions, i64 sublattices, const char* routine, Ws iwg) {
+  const CachedStructure* s = cached_structure(iph, iwg);
+  if (s == nullptr) return false;
+  if (s->nc() > fractions || s->nsl > sublattices) {
+    st2err(1000, routine, "PHASE TOO LARGE FOR THE DIFFUSIVITY BUFFERS");
+    return false;
+  }
+  return true;
+}
+
 void dmklap(i64 iph, i64& lap, const i64* indy, i64& nind, PhaseStructureOut& out, Ws /*iwp*/,
             Ws iwg, Ws iwd) {
   i64 previous = 0;
@@ -69,6 +79,10 @@ void dmklap(i64 iph, i64& lap, const i64* indy, i64& nind, PhaseStructureOut& ou
   }
   iwd[rec + phrec::kType] = phrec::kMatrix;
   i64 ics = indy[indy::kSet - 1];
+  if (!structure_fits(iph, kLargestConstituentCount, kLargestSublatticeCount, "DMKLAP", iwg)) {
+    discard(rec, previous, iwd);
+    return;
+  }
   gsphs(iph, ics, out.sublattices, out.counts, out.species, out.fractions, out.sites, out.sums,
         iwg);
   if (error_pending() || out.sublattices > kLargestSublatticeCount) {

@@ -27,6 +27,12 @@ struct PhaseStructureOut {
   double* sums = nullptr;
 };
 
+// True when the phase's structure fits arrays of the given room (site
+// fractions, sublattices); otherwise error 1000 "PHASE TOO LARGE FOR THE
+// DIFFUSIVITY BUFFERS" under the routine name given, or the error of the
+// structure query.
+bool structure_fits(i64 iph, i64 fractions, i64 sublattices, const char* routine, Ws iwg);
+
 // lap := the scratch phase record of iph, made when there is none
 // (composition set indy word 5, dependent species indy word 4). Only a new
 // record fills nind (the independent constituent fractions: constituents
