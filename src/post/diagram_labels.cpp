@@ -29,6 +29,7 @@ constexpr i64 kTemperatureCode = 1;
 constexpr i64 kPhaseMoleFraction = 106;
 constexpr i64 kPhaseMassFraction = 117;
 constexpr i64 kMostLabelRecords = 100000;
+constexpr i64 kLogarithmicAxis = 1;  // axis type: 0 linear, 1 logarithmic, 2 inverse
 
 // The text without trailing blanks and NUL characters; an empty text
 // counts as one blank.
@@ -182,8 +183,8 @@ void post_make_labels(Ws rova3, Ws rez, Ws post, double x_min, double x_max, dou
     i64 k = (m / 2 + n) % m;
     if (k < 2) k = 1;
     double x = xs[k - 1], y = ys[k - 1];
-    if (ya > 0 && post[ya + paw::kType] == 2) y = shifted(y, y_min, y_max);
-    if (xa > 0 && post[xa + paw::kType] == 2) x = shifted(x, x_min, x_max);
+    if (ya > 0 && post[ya + paw::kType] == kLogarithmicAxis) y = shifted(y, y_min, y_max);
+    if (xa > 0 && post[xa + paw::kType] == kLogarithmicAxis) x = shifted(x, x_min, x_max);
     if (!(x == 0.0 && y == 0.0)) {
       i64 mid = 0;
       npgpid(mid, xs, ys, m, x_min, x_max, y_min, y_max);

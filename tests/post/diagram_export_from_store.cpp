@@ -258,6 +258,67 @@ TEST_F(DiagramFromStore, AxisQuantitiesOfOneEquilibrium) {
   }
 }
 
+TEST_F(DiagramFromStore, UFractionSumsStartAfreshOnEveryCall) {
+  Ws s = store_lines(1, 1);
+  axes("X(*,NI)", "T", s);
+  const i64 xa = x_axis();
+  const i64* id = post().at(xa + paw::kIndices);
+  // The sum list names the varied index twice: every value is x / (x + x).
+  const i64 entry = id[1] != 0 || id[2] != 0 ? id[2] : id[0];
+  i64 list = 0;
+  wtake(list, 6, post());
+  ASSERT_GT(list, 0) << message();
+  post()[list + 1] = list + 2;
+  post()[list + 2] = entry;
+  post()[list + 3] = entry;
+  post()[list + 4] = -1;
+  const i64 saved_list = post()[psth::kUFraction];
+  post()[psth::kUFraction] = list;
+  post()[xa + paw::kValueKind] = avk::kUFraction;
+  std::vector<double> values(kMostAxisValues);
+  std::vector<i64> codes(kMostAxisValues), ids(4 * kMostAxisValues), tables(kMostAxisValues);
+  for (int call = 1; call <= 2; ++call) {
+    i64 n = 0;
+    np3gfw(1, xa, values.data(), n, codes.data(), ids.data(), tables.data(), z, s, w, post());
+    ASSERT_GE(n, 2) << "call " << call;
+    for (i64 k = 0; k < n; ++k) {
+      EXPECT_NEAR(values[k], 0.5, 1e-12) << "call " << call << " value " << k + 1;
+    }
+  }
+  post()[psth::kUFraction] = saved_list;
+}
+
+TEST_F(DiagramFromStore, NoMoreAxisValuesThanTheArraysHold) {
+  Ws s = store_lines(1, 1);
+  axes("T", "T", s);
+  // A table whose one entry, NP(*), gives a value per phase; linked to
+  // itself it runs on until the walk's bound.
+  rova3("ENTER_SYMBOL TABLE BOTH=NP(*);");
+  ASSERT_EQ(code(), 0) << message();
+  i64 symbol = 0;
+  for (i64 sym = z[r3h::kSymbols]; sym > 0; sym = z[sym]) symbol = sym;
+  const i64 entry = z[z[symbol + syw::kFunction] + fnw::kArguments];
+  ASSERT_GT(entry, 0);
+  const i64 saved_link = z[entry];
+  z[entry] = entry;
+  const i64 xa = x_axis();
+  post()[xa + paw::kValueKind] = avk::kTableColumn;
+  post()[xa + paw::kVariableCode] = symbol;
+  for (int k = 0; k < 40; ++k) post()[xa + paw::kColumns + k] = k == 0 ? -1 : k == 1 ? 2 * kMostAxisValues : 0;
+  // Arrays of exactly the documented room: a write past them is caught.
+  std::vector<double> values(kMostAxisValues);
+  std::vector<i64> codes(kMostAxisValues), ids(4 * kMostAxisValues), tables(kMostAxisValues);
+  i64 n = 0;
+  np3gfw(1, xa, values.data(), n, codes.data(), ids.data(), tables.data(), z, s, w, post());
+  z[entry] = saved_link;
+  ASSERT_EQ(n, kMostAxisValues);
+  // Two phases a pass: value k comes from entry (k + 1) div 2.
+  for (i64 k : {i64{1}, i64{2}, i64{3}, kMostAxisValues - 1, kMostAxisValues}) {
+    EXPECT_EQ(tables[k - 1], (k + 1) / 2) << k;
+    EXPECT_EQ(values[k - 1], values[(k - 1) % 2]) << k;
+  }
+}
+
 TEST_F(DiagramFromStore, LeadTinMapExportsTieLinesInvariantsAndAnExpFile) {
   Ws s = lead_tin_map();
   axes("X(*,SN) *", "T", s);

@@ -133,6 +133,33 @@ TEST_F(DiagramOutput, OptionDSharesTheNumberOfEqualAxisTexts) {
   EXPECT_EQ(labels(2).size(), 1u);
 }
 
+TEST_F(DiagramOutput, ALabelOffTheRangeIsShiftedOnlyOnLogarithmicAxes) {
+  // Every point lies right of the range 0..10, so the label stays at point
+  // k = (3 div 2 + 1) mod 3 = 2, (30, 6); a logarithmic axis (type 1)
+  // moves it by a hundredth of the range: Y to 6 - 0.1, X to the limit 10.
+  struct Case {
+    i64 x_type, y_type;
+    double x, y;
+  };
+  option(1);
+  qispax[1] = 1;
+  const i64 xa = post()[psth::kXAxis], ya = post()[psth::kYAxis];
+  for (const Case& c : {Case{0, 0, 30.0, 6.0}, Case{0, 1, 30.0, 5.9}, Case{1, 0, 10.0, 6.0},
+                        Case{1, 1, 10.0, 5.9}, Case{2, 2, 30.0, 6.0}}) {
+    records_.TearDownRecords();
+    records_.SetUpRecords();
+    post()[xa + paw::kType] = c.x_type;
+    post()[ya + paw::kType] = c.y_type;
+    curve({20, 30, 40}, {5, 6, 7});
+    make_labels();
+    const auto curves = labels(1);
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_DOUBLE_EQ(curves[0]->label_x, c.x) << c.x_type << " " << c.y_type;
+    EXPECT_DOUBLE_EQ(curves[0]->label_y, c.y) << c.x_type << " " << c.y_type;
+  }
+  post()[xa + paw::kType] = post()[ya + paw::kType] = 0;
+}
+
 TEST_F(DiagramOutput, AUserLabelWithoutTextGivesNoneAndTheNextIsStillMade) {
   option(1);
   qispax[1] = 3;
