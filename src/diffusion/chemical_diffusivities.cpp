@@ -13,6 +13,7 @@
 #include "diffusion/diffusion_records.hpp"
 #include "diffusion/diffusion_workspace.hpp"
 #include "diffusion/kinetic_coefficients.hpp"
+#include "diffusion/phase_definition.hpp"
 #include "diffusion/scratch_phase_records.hpp"
 #include "diffusion/species_mobility.hpp"
 #include "diffusion/thermodynamic_factors.hpp"
@@ -99,24 +100,6 @@ i64 header_word(i64 word, Ws iwg) {
 }
 
 std::size_t at(i64 i, i64 j, i64 n) { return static_cast<std::size_t>(idind(i, j, n) - 1); }
-
-// Position (1-based) of element e in the element order of the kinetic
-// coefficients (all elements but the vacancy element and the dependent
-// one, less those both zero-volume and of fixed stoichiometry) or, with
-// phase_only, of the thermodynamic factors (the same restricted to the
-// phase's elements); 0 when not listed.
-i64 matrix_position(i64 e, i64 iph, i64 dep, bool phase_only, i64 va, Ws iwg) {
-  i64 p = 0;
-  i64 x = 0;
-  for (ffel(x, iwg); x != kMissingInt; fnel(x, iwg)) {
-    if (x < 0 || x == va || x == dep) continue;
-    if (phase_only && !ieliph(x, iph, iwg)) continue;
-    if (dczvep(x, iph, iwg) && ielsip(x, iph, iwg)) continue;
-    ++p;
-    if (x == e) return p;
-  }
-  return 0;
-}
 
 bool save_constitutions(Ws iwg) {
   std::vector<SavedConstitution>& all = saved();
@@ -269,34 +252,8 @@ void chemical_body(i64 kind, double& dc, double& lb, double& tf, const i64* indy
     return;
   }
   if (m < 1) return;
-  // The two matrices list their elements in different orders: both are
-  // taken over the independent elements before the product.
-  i64 ol = 0;
-  i64 ot = 0;
-  {
-    i64 x = 0;
-    for (ffel(x, iwg); x != kMissingInt; fnel(x, iwg)) {
-      if (x < 0 || x == va || x == dep) continue;
-      if (dczvep(x, iph, iwg) && ielsip(x, iph, iwg)) continue;
-      ++ol;
-      if (ieliph(x, iph, iwg)) ++ot;
-    }
-  }
-  std::fill(w.lsub.begin(), w.lsub.begin() + m * m, 0.0);
-  std::fill(w.tsub.begin(), w.tsub.begin() + m * m, 0.0);
-  for (i64 a = 1; a <= m; ++a) {
-    const i64 ea = independent[static_cast<std::size_t>(a - 1)];
-    const i64 la = matrix_position(ea, iph, dep, false, va, iwg);
-    const i64 ta = matrix_position(ea, iph, dep, true, va, iwg);
-    for (i64 b = 1; b <= m; ++b) {
-      const i64 eb = independent[static_cast<std::size_t>(b - 1)];
-      const i64 lbp = matrix_position(eb, iph, dep, false, va, iwg);
-      const i64 tbp = matrix_position(eb, iph, dep, true, va, iwg);
-      if (la > 0 && lbp > 0) w.lsub[at(a, b, m)] = w.lbout[at(la, lbp, ol)];
-      if (ta > 0 && tbp > 0) w.tsub[at(a, b, m)] = w.tfout[at(ta, tbp, ot)];
-    }
-  }
-  matmul(w.lsub.data(), w.tsub.data(), w.dcout.data(), m);
+  diffusion_matrix_product(independent.data(), m, m, iph, dep, w.lbout.data(), w.tfout.data(),
+                           w.lsub.data(), w.tsub.data(), w.dcout.data(), iwg);
   if (full) {
     restore_constitutions(iwg);
     if (error_pending()) return;

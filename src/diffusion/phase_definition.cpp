@@ -140,6 +140,38 @@ i64 scheme_for(i64 iph, i64 lic, Ws iwd) {
 
 }  // namespace
 
+void diffusion_matrix_product(const i64* elements, i64 count, i64 order, i64 iph, i64 dep,
+                              const double* lbout, const double* tfout, double* lsub, double* tsub,
+                              double* dcout, Ws iwg) {
+  const i64 va = vacancy_element(iwg);
+  // The kinetic coefficients keep elements absent from the phase, the
+  // thermodynamic factors drop them: the orders of the two matrices.
+  i64 ol = 0;
+  i64 ot = 0;
+  i64 x = 0;
+  for (ffel(x, iwg); x != kMissingInt; fnel(x, iwg)) {
+    if (x < 0 || x == va || x == dep) continue;
+    if (dczvep(x, iph, iwg) && ielsip(x, iph, iwg)) continue;
+    ++ol;
+    if (ieliph(x, iph, iwg)) ++ot;
+  }
+  std::fill(lsub, lsub + order * order, 0.0);
+  std::fill(tsub, tsub + order * order, 0.0);
+  for (i64 a = 1; a <= count; ++a) {
+    const i64 ea = elements[a - 1];
+    const i64 la = reduced_position(ea, iph, dep, false, iwg);
+    const i64 ta = reduced_position(ea, iph, dep, true, iwg);
+    for (i64 b = 1; b <= count; ++b) {
+      const i64 eb = elements[b - 1];
+      const i64 lb = reduced_position(eb, iph, dep, false, iwg);
+      const i64 tb = reduced_position(eb, iph, dep, true, iwg);
+      if (la > 0 && lb > 0) lsub[at(a, b, order)] = lbout[at(la, lb, ol)];
+      if (ta > 0 && tb > 0) tsub[at(a, b, order)] = tfout[at(ta, tb, ot)];
+    }
+  }
+  matmul(lsub, tsub, dcout, order);
+}
+
 void pdef(i64 mode, i64& n, i64 inc, i64 ip, double reuse, const double* u, const double* du,
           double* f, double* g, double* c, const double* scale, i64 cell, i64 region, i64 count,
           Ws iwg, Ws iwp, Ws iwd) {
@@ -338,35 +370,8 @@ void pdef2(i64 mode, i64 n, i64 inc, i64 ip, const double* u, const double* /*du
   dtfcal(-kind, cls, tp, iph, ics, dep, s.tfout.data(), s.tfall.data(), iwp, iwg, vokstp());
   dlbisc(kind, cls, tp, iph, ics, dep, s.rlbout.data(), s.rlball.data(), s.gl0jj.data(),
          s.gltjj.data(), iwg, iwp, iwd);
-  // The two matrices list their elements in different orders (the
-  // kinetic coefficients keep elements absent from the phase): both are
-  // taken over the phase record's independent elements before the product.
-  i64 ol = 0;
-  i64 ot = 0;
-  {
-    i64 x = 0;
-    for (ffel(x, iwg); x != kMissingInt; fnel(x, iwg)) {
-      if (x < 0 || x == va || x == dep) continue;
-      if (dczvep(x, iph, iwg) && ielsip(x, iph, iwg)) continue;
-      ++ol;
-      if (ieliph(x, iph, iwg)) ++ot;
-    }
-  }
-  std::fill(s.lsub.begin(), s.lsub.begin() + n * n, 0.0);
-  std::fill(s.tsub.begin(), s.tsub.begin() + n * n, 0.0);
-  for (i64 a = 1; a <= counted; ++a) {
-    const i64 ea = s.jlist[static_cast<std::size_t>(a - 1)];
-    const i64 la = reduced_position(ea, iph, dep, false, iwg);
-    const i64 ta = reduced_position(ea, iph, dep, true, iwg);
-    for (i64 b = 1; b <= counted; ++b) {
-      const i64 eb = s.jlist[static_cast<std::size_t>(b - 1)];
-      const i64 lb = reduced_position(eb, iph, dep, false, iwg);
-      const i64 tb = reduced_position(eb, iph, dep, true, iwg);
-      if (la > 0 && lb > 0) s.lsub[at(a, b, n)] = s.rlbout[at(la, lb, ol)];
-      if (ta > 0 && tb > 0) s.tsub[at(a, b, n)] = s.tfout[at(ta, tb, ot)];
-    }
-  }
-  matmul(s.lsub.data(), s.tsub.data(), s.dcout.data(), n);
+  diffusion_matrix_product(s.jlist.data(), counted, n, iph, dep, s.rlbout.data(), s.tfout.data(),
+                           s.lsub.data(), s.tsub.data(), s.dcout.data(), iwg);
   for (i64 i = 1; i <= n; ++i) {
     f[i - 1] = 0.0;
     c[i - 1] = 1.0;

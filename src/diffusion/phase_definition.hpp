@@ -61,6 +61,15 @@ inline constexpr i64 kSdphd2Keys = 160;
 using Sdphd2Block = WordBlock<kSdphd2Keys + kPdefComponents>;
 extern Sdphd2Block sdphd2;
 
+// The diffusion matrix `dcout` (order `order`) as the product of the
+// kinetic coefficients `lbout` and the thermodynamic factors `tfout` of phase
+// iph with dependent element dep, over the `count` elements listed. The two
+// matrices list their elements in different orders, so both are first taken
+// over the listed elements into `lsub` and `tsub`.
+void diffusion_matrix_product(const i64* elements, i64 count, i64 order, i64 iph, i64 dep,
+                              const double* lbout, const double* tfout, double* lsub, double* tsub,
+                              double* dcout, Ws iwg);
+
 // The entry of every caller. mode 0 from the engines; 1 evaluates exactly
 // the current phase record (no region redirection, no interpolation
 // scheme, no per-point reuse); another value is 0 without the scheme. n

@@ -47,19 +47,6 @@ void set_condition(const std::string& expression, double value, Ws w, Ws g) {
   qbstcr(expression, pos, 1, value, w, g);
 }
 
-double value_of(const std::string& name, Ws w, Ws g) {
-  double v = 0.0;
-  qgval(name, v, w, g);
-  return v;
-}
-
-std::string phase_text(i64 phase, i64 set, Ws w, Ws g) {
-  std::string text(64, ' ');
-  i64 pos = 1;
-  qphasw(phase, set, text, pos, w, g);
-  return std::string(trim_blanks(text));
-}
-
 i64 first_phase_record(Ws w) {
   const i64 eq = w[r3h::kCurrent];
   return eq > 0 ? w[eq + eqw::kPhases] : 0;
@@ -182,7 +169,7 @@ void get_n_from_phase(i64 mode, i64 phase, i64 set, double /*accumulated*/,
   total = 0.0;
   std::vector<double> read(c.names.size(), 0.0);
   for (std::size_t k = 0; k < c.names.size(); ++k) {
-    read[k] = value_of(concat({"N(", c.names[k], ")"}), w, g);
+    read[k] = scheil_state_value(concat({"N(", c.names[k], ")"}), w, g);
     if (error_pending()) return;
     total += read[k];
     for (i64 j = 0; j < n_fast; ++j) {
@@ -339,8 +326,8 @@ void scheil_equilibrate_phase_entries(t_scheil_state& state, bool include_liquid
     std::string value(40, ' ');
     i64 at = 1;
     qrealw(0, p->amount, 8, value, at);
-    std::string line = concat({"change-stat phase ", phase_text(p->phase, p->composition_set, w, g),
-                               "=ENT ", trim_blanks(value)});
+    const std::string name = scheil_phase_name(p->phase, p->composition_set, w, g);
+    std::string line = concat({"change-stat phase ", name, "=ENT ", trim_blanks(value)});
     if (error_pending()) return;
     i64 pos = 0;
     qequic(line, pos, w, further, g, static_cast<i64>(line.size()));

@@ -14,20 +14,6 @@ namespace {
 
 constexpr std::size_t kConditionBuffer = 256;
 
-double value_of(const std::string& name, Ws w, Ws g) {
-  double v = 0.0;
-  qgval(name, v, w, g);
-  return v;
-}
-
-// The phase name with its composition-set suffix as ROVA-3 writes it.
-std::string phase_text(i64 phase, i64 set, Ws w, Ws g) {
-  std::string text(64, ' ');
-  i64 pos = 1;
-  qphasw(phase, set, text, pos, w, g);
-  return std::string(trim_blanks(text));
-}
-
 // The names of the components in use, the vacancy left out.
 bool component_names(std::vector<std::string>& names, i64 eq, Ws w, Ws g) {
   for (i64 rec = w[eq + eqw::kComponents]; rec > 0; rec = w[rec]) {
@@ -94,6 +80,19 @@ bool restore_into_matching(const t_scheil_phase& saved, bool amount_rule, bool u
 
 }  // namespace
 
+double scheil_state_value(const std::string& name, Ws w, Ws g) {
+  double v = 0.0;
+  qgval(name, v, w, g);
+  return v;
+}
+
+std::string scheil_phase_name(i64 phase, i64 set, Ws w, Ws g) {
+  std::string text(64, ' ');
+  i64 pos = 1;
+  qphasw(phase, set, text, pos, w, g);
+  return std::string(trim_blanks(text));
+}
+
 void scheil_get_rova3_state(std::unique_ptr<t_scheil_state>& slot, Ws w, Ws g) {
   if (!slot) slot = std::make_unique<t_scheil_state>();
   t_scheil_state& s = *slot;
@@ -103,14 +102,15 @@ void scheil_get_rova3_state(std::unique_ptr<t_scheil_state>& slot, Ws w, Ws g) {
   std::vector<std::string> names;
   if (!component_names(names, eq, w, g)) return;
   s.mu.assign(names.size(), 0.0);
-  for (std::size_t k = 0; k < names.size(); ++k) s.mu[k] = value_of(concat({"MU(", names[k], ")"}), w, g);
+  for (std::size_t k = 0; k < names.size(); ++k)
+    s.mu[k] = scheil_state_value(concat({"MU(", names[k], ")"}), w, g);
 
   t_scheil_potential* last_potential = nullptr;
   for (i64 rec = w[eq + eqw::kPotentials]; rec >= 1; rec = w[rec]) {
     append_node(s.potentials, last_potential)->value = loadr(rec + ptw::kValue, w);
   }
-  s.state_temperature = value_of("T", w, g);
-  s.state_pressure = value_of("P", w, g);
+  s.state_temperature = scheil_state_value("T", w, g);
+  s.state_pressure = scheil_state_value("P", w, g);
 
   t_scheil_phase* last_phase = nullptr;
   for (i64 rec = w[eq + eqw::kPhases]; rec >= 1; rec = w[rec]) {
@@ -127,12 +127,12 @@ void scheil_get_rova3_state(std::unique_ptr<t_scheil_state>& slot, Ws w, Ws g) {
       p.site_fractions[static_cast<std::size_t>(k)] = loadr(rec + zpw::kFirstFraction + k, w);
     }
     p.site_fractions2 = p.site_fractions;
-    const std::string name = phase_text(p.phase, p.composition_set, w, g);
-    p.np = value_of(concat({"NP(", name, ")"}), w, g);
+    const std::string name = scheil_phase_name(p.phase, p.composition_set, w, g);
+    p.np = scheil_state_value(concat({"NP(", name, ")"}), w, g);
     p.moles.assign(names.size(), 0.0);
     if (p.status >= 1) {
       for (std::size_t k = 0; k < names.size(); ++k) {
-        p.moles[k] = value_of(concat({"N(", name, ",", names[k], ")"}), w, g);
+        p.moles[k] = scheil_state_value(concat({"N(", name, ",", names[k], ")"}), w, g);
       }
     }
     p.stable = p.amount > 0.0;
