@@ -1,0 +1,105 @@
+// COMPUTE_EQUILIBRIUM repeated after a small change of T, as at the prompt:
+// the command starts from the result and the grid of the one before, and
+// must give what the same command gives on a system just read at that T
+// (the same stable phases, GM to 1e-9 relative), on public databases.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "zuvo/compute_drivers_fixture.hpp"
+
+namespace vn::testing {
+namespace {
+
+struct Answer {
+  double gm = 0.0;
+  std::vector<std::string> stable;  // "PHASE#set", sorted
+};
+
+struct Case {
+  const char* file;
+  const char* elements;
+  std::vector<std::pair<std::string, double>> composition;  // conditions besides T, P and N
+  double t;  // the T of the answer; the first compute is 0.25 K below
+};
+
+class RepeatedCompute : public DriverTest, public ::testing::WithParamInterface<Case> {
+ protected:
+  void SetUp() override {
+    DriverTest::SetUp();
+    saved_global_ = roptim2[1];
+    roptim2[1] = 0;
+  }
+  void TearDown() override {
+    roptim2[1] = saved_global_;
+    grid::deallocateglobalgrid();
+    DriverTest::TearDown();
+  }
+  void read(const Case& c) {
+    grid::deallocateglobalgrid();
+    load(std::string(VN_SHARED_TDB_DIR) + "/" + c.file, c.elements);
+    rova3_console_state().kgsama = -1;
+    run("");  // the console's start-up for the new system
+    ASSERT_EQ(code(), 0) << message();
+    conditions(c.t, 101325.0, 1.0);
+    for (const auto& [variable, x] : c.composition) condition(variable, x);
+  }
+  i64 run(const std::string& text) {
+    std::string l = text;
+    i64 pos = 0;
+    qequic(l, pos, z, Ws(store_.data()), w);
+    return code();
+  }
+  Answer compute_at(double t) {
+    condition("T", t);
+    EXPECT_EQ(run("COMPUTE_EQUILIBRIUM"), 0) << message();
+    Answer a;
+    a.gm = value("GM");
+    const i64 eq = z[r3h::kCurrent];
+    for (i64 p = z[eq + eqw::kPhases]; p > 0; p = z[p]) {
+      if (z[p + zpw::kStatus] <= 0) continue;
+      std::string name(24, ' ');
+      gsphb(name, z[p + zpw::kPhase], w);
+      a.stable.push_back(std::string(trim_blanks(name)) + "#" + std::to_string(z[p + zpw::kSet]));
+    }
+    std::sort(a.stable.begin(), a.stable.end());
+    return a;
+  }
+
+  std::vector<i64> store_ = std::vector<i64>(1000, 0);
+  i64 saved_global_ = 0;
+};
+
+// One system a test: each test reads its database afresh.
+TEST_P(RepeatedCompute, AfterAChangeOfTemperatureGivesTheFreshAnswer) {
+  const Case& c = GetParam();
+  read(c);
+  const Answer fresh = compute_at(c.t);
+  ASSERT_FALSE(fresh.stable.empty());
+  read(c);
+  compute_at(c.t - 0.25);
+  const Answer repeated = compute_at(c.t);
+  EXPECT_EQ(repeated.stable, fresh.stable);
+  EXPECT_NEAR(repeated.gm, fresh.gm, 1e-9 * std::abs(fresh.gm));
+  // And back again: the grid of the higher T serves the lower.
+  const Answer lower_repeated = compute_at(c.t - 0.25);
+  read(c);
+  const Answer lower_fresh = compute_at(c.t - 0.25);
+  EXPECT_EQ(lower_repeated.stable, lower_fresh.stable);
+  EXPECT_NEAR(lower_repeated.gm, lower_fresh.gm, 1e-9 * std::abs(lower_fresh.gm));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PublicSystems, RepeatedCompute,
+    ::testing::Values(Case{"cuni_nims.tdb", "CU NI", {{"X(NI)", 0.5}}, 1000.25},
+                      Case{"cuni_nims.tdb", "CU NI", {{"X(NI)", 0.4}}, 1550.25},
+                      Case{"alfe.tdb", "AL FE", {{"X(AL)", 0.3}}, 1000.25},
+                      Case{"alfe.tdb", "AL FE", {{"X(AL)", 0.35}}, 1700.25},
+                      Case{"crtiv_ghosh.tdb", "CR TI V", {{"X(TI)", 0.3}, {"X(V)", 0.3}}, 1000.25}));
+
+}  // namespace
+}  // namespace vn::testing
