@@ -49,7 +49,8 @@ void scheil_plot_info(std::string_view /*prompt*/, std::string& /*rest*/) {
     return concat({" ", std::string(width - name.size(), ' '), name, " - ", text});
   };
   const i64 out = sgteio[2];
-  const std::string dots = " " + std::string(width + 3 + 49, '.');
+  std::string dots(width + 3 + 50, '.');
+  dots[0] = ' ';
   unit_write_line(out, dots);
   unit_write_line(out, " The following axis variables are available");
   unit_write_line(out, " ");

@@ -77,7 +77,7 @@ void ssetst(i64 phase, i64 set, i64 status, double amount, Ws w, Ws scratch, Ws 
     std::string value(40, ' ');
     i64 pos = 1;
     qrealw(0, amount, 8, value, pos);
-    line += " " + std::string(trim_blanks(value)) + ",,,,,,,,;!";
+    line += concat({" ", trim_blanks(value), ",,,,,,,,;!"});
   } else {
     line += ",,,,;!";
   }

@@ -377,7 +377,7 @@ void scheil_calculate_above_liquidus(double liquidus, double start, t_scheil_sta
       nold = nnew;
       step = regular_step(nold, old_phases);
     }
-    log_line(" " + fmt_f(t - 273.15, 14, 7) + " " + fmt_f(0.0, 14, 7));
+    log_line(concat({" ", fmt_f(t - 273.15, 14, 7), " ", fmt_f(0.0, 14, 7)}));
     t -= step;
   }
   set_t(liquidus, w, g);
