@@ -24,6 +24,8 @@ namespace scheil_solute_trapping_variables {
 namespace {
 
 constexpr double kPerturbation = 0.001;
+// Characters of an error message written after a failed equilibrium.
+constexpr std::size_t kErrorLineLength = 72;
 
 Ws rova3() { return Ws(iwse.data()); }
 Ws rez() { return Ws(iwsg.data()); }
@@ -176,11 +178,11 @@ void pointcal(double t, const double* x) {
   if (!error_pending()) scheil_compute_eq(false, rova3(), scratch(), rez());
   if (!error_pending()) return;
   i64 code = 0;
-  std::string name;
-  std::string message;
+  std::string name(6, ' ');
+  std::string message(kErrorLineLength, ' ');
   sg3err(code, name, message);
   log_line("Error in Single Point Calculation:");
-  log_line(message.substr(0, std::min<std::size_t>(message.size(), 72)));
+  log_line(std::string(trim_blanks(message)));
   fatal_solute_trap_error = true;
   reserr();
 }
