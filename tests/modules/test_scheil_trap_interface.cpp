@@ -9,6 +9,7 @@
 
 #include "modules/scheil/scheil.hpp"
 #include "modules/scheil/trapping/scheil_trap_interface.hpp"
+#include "modules/scheil/trapping/scheil_trap_step.hpp"
 #include "modules/scheil/trapping/scheil_trap_stores.hpp"
 #include "support/error_state.hpp"
 #include "zuvo/equilibrium_fixture.hpp"
@@ -193,6 +194,26 @@ TEST_F(TrapInterface, FasterFrontTrapsSoluteInTheFirstSolid) {
   EXPECT_NEAR(l.amount + s.amount, 1.0, 1e-12);
   // The equilibrium compositions stay in xeq.
   EXPECT_NEAR(s.xeq[0], kSolidSn500, 1e-5);
+  EXPECT_EQ(st::systemp, 500.0);
+}
+
+TEST_F(TrapInterface, RegularTrappedStepAtZeroVelocityGivesTheTieLineAndConservesTheAmount) {
+  ASSERT_NO_FATAL_FAILURE(pbsn(500.0));
+  first_trapped_step_stores(500.0);
+  st::numsolid = 1;
+  st::idstph[0] = 1;
+  st::comp_tmp = st::composition;
+  st::frac_gm = 1.0;
+  st::dtstep = 1.0;
+  st::calcstp3(false);
+  ASSERT_FALSE(st::fatal_solute_trap_error);
+  const st::t_trap_point& l = st::liquidph.points[1];
+  const st::t_trap_point& s = st::solids[0].points[0];
+  EXPECT_NEAR(l.x[0], kLiquidSn500, 1e-5);
+  EXPECT_NEAR(s.x[0], kSolidSn500, 1e-5);
+  EXPECT_NEAR(l.amount + s.amount, 1.0, 1e-12);
+  EXPECT_NEAR(st::valp, l.amount, 1e-14);
+  EXPECT_EQ(st::composition[0], l.x[0]);
   EXPECT_EQ(st::systemp, 500.0);
 }
 
