@@ -242,7 +242,7 @@ void calhfus1() {
     for (std::size_t j = 0; j < m; ++j)
       a2 += g[j * m + i] * (s_s1.x[i] - p_l1.x[i]) * (p_l2.x[j] - p_l1.x[j]);
   const double r = a2 / a1;
-  // A zero first sum gives no usable ratio: frac_gm keeps its value then.
+  // A ratio that is not a positive number (0/0 included) keeps frac_gm.
   if (!(r > 0.0)) return;
   frac_gm = std::min(r, 1.0);
 }
