@@ -15,6 +15,8 @@
 #include "api/host_system.hpp"
 #include "api/host_values.hpp"
 #include "api/host_variable_names.hpp"
+#include "api/host_workspace_files.hpp"
+#include "api/host_workspace_reload.hpp"
 #include "api/interface_calculation.hpp"
 #include "api/interface_conditions.hpp"
 #include "api/interface_databases.hpp"

@@ -131,3 +131,11 @@ VN_HOST_ROW(vn::cflax, cflax,
 VN_HOST_ROW(vn::cfsavr, cfsavr,
             (VN_I(axis), VN_S(variable), VN_D(minimum), VN_D(maximum), VN_D(increment),
              VN_I(type)))
+
+// ROVA-3 workspace files and the reload of the host's workspaces.
+VN_HOST_ROW(vn::cfsp3f, cfsp3f, (VN_S(name)))
+VN_HOST_ROW(vn::cfrp3f, cfrp3f, (VN_S(name)))
+VN_HOST_ROW(vn::cfupws, cfupws,
+            (VN_I(mode), VN_IA(diri), VN_I(diri_size), VN_IA(rova3), VN_I(rova3_size),
+             VN_IA(diffusion), VN_I(diffusion_size), VN_IA(rez), VN_I(rez_size),
+             VN_IA(java_state)))

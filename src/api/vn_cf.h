@@ -178,6 +178,20 @@ int64_t cflax(char* texts, double* minima, double* maxima, double* increments, i
 int64_t cfsavr(int64_t* axis, const char* variable, double* minimum, double* maximum,
                double* increment, int64_t* type, int64_t variable_len);
 
+/* ROVA-3 workspace files (default extension ROVA3), saved and read from
+ * inside the file's folder; the working folder is restored on every path.
+ * 123 for a blank name (error 1234 "NO FILE"), else the error's code. */
+int64_t cfsp3f(const char* name, int64_t name_len);
+int64_t cfrp3f(const char* name, int64_t name_len);
+/* Reload of the host's copies of the DIRI work area and the ROVA-3,
+ * diffusion and REZ workspaces (40,000, 5,000,000, 1,600,000 and 8,000,000
+ * words; 6661 to 6664 for a wrong size); mode 1 ROVA-3 results, 2
+ * diffusion results. java_state: the Java side's state workspace (its
+ * word 2 its size) or NULL. */
+int64_t cfupws(int64_t* mode, int64_t* diri, int64_t* diri_size, int64_t* rova3,
+               int64_t* rova3_size, int64_t* diffusion, int64_t* diffusion_size, int64_t* rez,
+               int64_t* rez_size, int64_t* java_state);
+
 #ifdef __cplusplus
 }
 #endif

@@ -22,7 +22,10 @@
 #include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
 #include "database/database.hpp"
+#include "diffusion/post_processor_services.hpp"
 #include "modules/scheil/scheil_temperatures.hpp"
+#include "plot/outside_services.hpp"
+#include "post/diffusion_outside_services.hpp"
 #include "rez/data/data.hpp"
 #include "rez/console/console.hpp"
 #include "support/outside_services.hpp"
@@ -1509,6 +1512,251 @@ TEST(HostExports, EveryRoutineAndBothSecondNamesAreExported) {
   const std::set<std::string> exported = exported_names();
   ASSERT_FALSE(exported.empty());
   for (const char* name : names) EXPECT_TRUE(exported.contains(name)) << name;
+}
+
+// --- ROVA-3 workspace files --------------------------------------------
+
+i64 sp3f(const std::string& s) { return ::cfsp3f(s.data(), len(s)); }
+i64 rp3f(const std::string& s) { return ::cfrp3f(s.data(), len(s)); }
+
+// Runs the test from inside a folder and changes back afterwards.
+class WorkingIn {
+ public:
+  explicit WorkingIn(const fs::path& folder) : before_(fs::current_path()) {
+    fs::create_directories(folder);
+    fs::current_path(folder);
+  }
+  ~WorkingIn() { fs::current_path(before_); }
+  WorkingIn(const WorkingIn&) = delete;
+  WorkingIn& operator=(const WorkingIn&) = delete;
+
+ private:
+  fs::path before_;
+};
+
+class HostFileTest : public HostTest {
+ protected:
+  // Cu-Ni at 1000 K, x(NI) = 0.5, computed.
+  void compute_cuni(double t) {
+    read_system(shared("cuni_nims.tdb"), "CU NI");
+    double p = 101325.0, n = 1.0, x = 0.5;
+    ASSERT_EQ(::cfscnd("T", &t, 1) + ::cfscnd("P", &p, 1) + ::cfscnd("N", &n, 1) +
+                  ::cfscnd("X(NI)", &x, 5),
+              0);
+    ASSERT_EQ(::cfce(), 0) << message();
+  }
+  static double value(const std::string& name) {
+    i64 code = -1;
+    const double v = getv(name, code);
+    EXPECT_EQ(code, 0) << name << ": " << message();
+    return v;
+  }
+};
+
+TEST_F(HostFileTest, SavedWorkspaceReadsBackConditionsAndResult) {
+  const fs::path work = folder_ / "work";
+  const WorkingIn inside(work);
+  compute_cuni(1000.0);
+  const double gm = value("GM");
+  host_lines().clear();
+  ASSERT_EQ(sp3f("run"), 0) << message();
+  EXPECT_EQ(host_lines().rova3.back(), "SAVE run.ROVA3 Y,,,,!;");
+  EXPECT_TRUE(fs::exists(work / "run.ROVA3"));
+  EXPECT_EQ(fs::current_path(), work);
+
+  double t = 1300.0;
+  ASSERT_EQ(::cfscnd("T", &t, 1), 0);
+  ASSERT_EQ(::cfce(), 0) << message();
+  ASSERT_NE(value("GM"), gm);
+
+  ASSERT_EQ(rp3f("run"), 0) << message();
+  EXPECT_EQ(host_lines().rova3.back(), "READ \"run.ROVA3\" !;");
+  EXPECT_EQ(value("T"), 1000.0);
+  EXPECT_EQ(value("GM"), gm);
+  EXPECT_EQ(trim_blanks(sstfil.current), (work / "run.ROVA3").string());
+  EXPECT_EQ(fs::current_path(), work);
+}
+
+TEST_F(HostFileTest, AbsoluteNameInAFolderWithBlanks) {
+  const fs::path work = folder_ / "work";
+  const WorkingIn inside(work);
+  compute_cuni(1000.0);
+  const fs::path runs = folder_ / "my runs";
+  fs::create_directories(runs);
+  const std::string name = (runs / "calc").string();
+  host_lines().clear();
+  ASSERT_EQ(sp3f(name), 0) << message();
+  EXPECT_EQ(host_lines().rova3.back(), "SAVE calc.ROVA3 Y,,,,!;");
+  EXPECT_TRUE(fs::exists(runs / "calc.ROVA3"));
+  EXPECT_EQ(fs::current_path(), work);
+
+  // The absolute name goes into READ as the host gave it; the store name
+  // gets the extension.
+  ASSERT_EQ(rp3f(name), 0) << message();
+  EXPECT_EQ(host_lines().rova3.back(), "READ \"" + name + "\" !;");
+  EXPECT_EQ(trim_blanks(sstfil.current), name + ".ROVA3");
+  EXPECT_EQ(fs::current_path(), work);
+}
+
+TEST_F(HostFileTest, BlankNameRunsNothing) {
+  for (const auto& [call, routine_name] :
+       std::vector<std::pair<i64 (*)(const std::string&), std::string>>{{sp3f, "cfsp3f"},
+                                                                        {rp3f, "cfrp3f"}}) {
+    reserr();
+    host_lines().clear();
+    EXPECT_EQ(call("   "), 123) << routine_name;
+    EXPECT_EQ(fel1.code, 1234);
+    EXPECT_EQ(routine(), routine_name);
+    EXPECT_EQ(message(), "NO FILE");
+    EXPECT_TRUE(host_lines().rova3.empty());
+  }
+}
+
+TEST_F(HostFileTest, FailingSaveOrReadReturnsItsCodeFromTheFolderItStartedIn) {
+  const fs::path work = folder_ / "work";
+  const WorkingIn inside(work);
+  compute_cuni(1000.0);
+  fs::create_directories(folder_ / "elsewhere");
+  host_lines().fail_on = "SAVE";
+  EXPECT_EQ(sp3f((folder_ / "elsewhere" / "run").string()), 4242);
+  EXPECT_EQ(fs::current_path(), work);
+  host_lines().fail_on.clear();
+  reserr();
+  const i64 code = rp3f((folder_ / "elsewhere" / "missing").string());
+  EXPECT_NE(code, 0);
+  EXPECT_EQ(code, fel1.code);
+  EXPECT_EQ(fs::current_path(), work);
+}
+
+TEST_F(HostFileTest, NamesThatWouldChangeTheCommandLineSendNothing) {
+  const WorkingIn inside(folder_ / "work");
+  for (const std::string name : {"a\"b", "a;b", "a!b", "@a", "my run", "a,b"}) {
+    for (auto call : {sp3f, rp3f}) {
+      reserr();
+      host_lines().clear();
+      EXPECT_EQ(call(name), 1235) << name;
+      EXPECT_TRUE(host_lines().rova3.empty()) << name;
+    }
+  }
+  // A blank in the folder is fine for READ of an absolute name, which is
+  // quoted; "my run" above is refused because the bare name has it.
+  reserr();
+  EXPECT_EQ(sp3f(std::string(300, 'a')), 3717);
+  EXPECT_TRUE(host_lines().rova3.empty());
+}
+
+// --- Reload of the host's workspaces -----------------------------------
+
+// The host's copies of the engine's four workspaces.
+struct HostCopies {
+  std::vector<i64> diri, rova3, diffusion, rez;
+  HostCopies()
+      : diri(pstwrk().data(), pstwrk().data() + kDiriWords),
+        rova3(host::rova3().data(), host::rova3().data() + kRova3Words),
+        diffusion(vokpar().data(), vokpar().data() + kDiffusionWords),
+        rez(host::rez().data(), host::rez().data() + kRezWords) {}
+  i64 reload(i64 mode, i64 diri_size = kDiriWords, i64 rova3_size = kRova3Words) {
+    i64 diffusion_size = kDiffusionWords, rez_size = kRezWords;
+    return ::cfupws(&mode, diri.data(), &diri_size, rova3.data(), &rova3_size, diffusion.data(),
+                    &diffusion_size, rez.data(), &rez_size, nullptr);
+  }
+  // Word k of the plot-settings record, which is placed at `record`.
+  i64& settings(i64 k) { return diri[static_cast<std::size_t>(diri[11] + k - 1)]; }
+  void plot_settings(i64 record, const std::string& rova3_file) {
+    diri[11] = record;
+    storc(256, &settings(95), fixed_width(rova3_file, 256));
+  }
+};
+
+TEST_F(HostFileTest, ReloadOfRova3ResultsTakesOverThePlotSettings) {
+  compute_cuni(1000.0);
+  const i64 counter = host::rez()[rezh::kChangeCounter];
+  auto host = std::make_unique<HostCopies>();
+  host->plot_settings(2000, "NONE");
+  host->settings(127) = 1;  // Scheil results
+  host->settings(128) = 2;
+  host->settings(129) = 7;
+  host->settings(130) = 8;
+  host->settings(139) = 1;
+  host->settings(140) = 2;
+  host->settings(149) = 1;
+  host_lines().clear();
+  EXPECT_EQ(host->reload(1), 0) << message();
+  EXPECT_TRUE(host_lines().rova3.empty());  // "NONE": nothing read
+  EXPECT_EQ(qsusph[1], 2);
+  EXPECT_EQ(qsusph[2], 7);
+  EXPECT_EQ(qsusph[3], 8);
+  EXPECT_EQ(qsusph[12], 1);
+  EXPECT_EQ(qsusph[13], 2);
+  EXPECT_EQ(qispax[1], 1);
+  EXPECT_EQ(cscheil[1], kTrue);
+  EXPECT_EQ(pstwrk()[2000 + 128], 2);
+  EXPECT_EQ(host::rez()[rezh::kChangeCounter], counter + 1);
+  host.reset();
+  host = std::make_unique<HostCopies>();  // the host keeps the engine's words
+  EXPECT_EQ(host->reload(0), 0) << message();
+  EXPECT_EQ(host::rez()[rezh::kChangeCounter], counter + 2);
+  EXPECT_EQ(cscheil[1], 0);
+}
+
+TEST_F(HostFileTest, ReloadReadsTheNamedRova3FileBeforeTakingTheHostsWords) {
+  const WorkingIn inside(folder_ / "work");
+  compute_cuni(1000.0);
+  ASSERT_EQ(sp3f("run"), 0) << message();
+  double t = 1300.0;
+  ASSERT_EQ(::cfscnd("T", &t, 1), 0);
+  auto host = std::make_unique<HostCopies>();  // T = 1300 in the host's words
+  host->plot_settings(2000, (folder_ / "work" / "run.ROVA3").string());
+  host_lines().clear();
+  EXPECT_EQ(host->reload(1), 0) << message();
+  ASSERT_FALSE(host_lines().rova3.empty());
+  EXPECT_EQ(host_lines().rova3.back().rfind("READ \"", 0), 0u);
+  EXPECT_EQ(value("T"), 1300.0);
+}
+
+TEST_F(HostFileTest, ReloadRefusesWrongSizesAndRecordsOutsideTheArrays) {
+  auto host = std::make_unique<HostCopies>();
+  const i64 marker = pstwrk()[39000];
+  host->diri[38999] = marker + 1;
+  EXPECT_EQ(host->reload(1, kDiriWords - 1), 6661);
+  EXPECT_EQ(message(), "Wrong size of array");
+  reserr();
+  EXPECT_EQ(host->reload(1, kDiriWords, kRova3Words - 1), 6662);
+  EXPECT_EQ(routine(), "cfupws");
+  reserr();
+  host->diri[11] = kDiriWords - 100;  // the record's words would run past the area
+  EXPECT_EQ(host->reload(1), 6665);
+  reserr();
+  host->plot_settings(2000, "NONE");
+  host->settings(128) = 11;  // more plotted phases than the list holds
+  EXPECT_EQ(host->reload(1), 6665);
+  reserr();
+  host->settings(128) = 0;
+  host->diffusion[13] = kDiffusionWords;  // the main record outside
+  EXPECT_EQ(host->reload(2), 6665);
+  EXPECT_EQ(pstwrk()[39000], marker);  // nothing copied
+}
+
+TEST_F(HostFileTest, ReloadOfDiffusionResultsSelectsTheFirstCellForCellWordZero) {
+  auto host = std::make_unique<HostCopies>();
+  host->plot_settings(2000, "NONE");
+  host->settings(150) = 0;
+  host->diffusion[9] = 5000;    // first time step
+  host->diffusion[13] = 6000;   // main record
+  host->diffusion[5000 + 2 - 1] = 77;
+  storc(256, &host->diffusion[6000 + 20 - 1], fixed_width("/runs/store.VOK", 256));
+  regtbl[kRegionTableCell] = 5;
+  pstcel[1] = 5;
+  dcgsph[1] = 3;
+  // The diffusion post-processor is not built: its table refresh refuses,
+  // and the reload says so instead of succeeding.
+  EXPECT_EQ(host->reload(2), 1000);
+  EXPECT_EQ(regtbl[kRegionTableCell], 1);
+  EXPECT_EQ(pstcel[1], 1);
+  EXPECT_EQ(pstcel[2], 77);
+  EXPECT_EQ(vokpar()[6000 + 59], 5000);
+  EXPECT_EQ(trim_blanks(vokfil.store_file), "/runs/store.VOK");
+  EXPECT_EQ(dcgsph[1], 0);
 }
 
 }  // namespace
