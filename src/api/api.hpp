@@ -10,6 +10,7 @@
 #include "api/host_databases.hpp"
 #include "api/host_equilibrium_setup.hpp"
 #include "api/host_listings.hpp"
+#include "api/host_post_processing.hpp"
 #include "api/host_start_up.hpp"
 #include "api/host_symbols.hpp"
 #include "api/host_system.hpp"

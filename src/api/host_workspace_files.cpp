@@ -40,44 +40,6 @@ WorkspaceFile locate(std::string_view given) {
   return file;
 }
 
-// The host's file name is pasted into a command line: a double quote, ";"
-// or "!" in it, or a leading "@", would end or change that line. `bare` is
-// pasted without quotes, so there a blank or a comma would split it too.
-bool plain_name(std::string_view given, std::string_view bare, std::string_view routine) {
-  const bool bad = (!given.empty() && given.front() == '@') ||
-                   given.find_first_of("\";!") != std::string_view::npos ||
-                   bare.find_first_of(" ,") != std::string_view::npos;
-  if (bad) st1err(1235, routine, concat({"ILLEGAL CHARACTER IN NAME: ", given}));
-  return !bad;
-}
-
-// Works from inside a folder for the life of the object and changes back
-// to the folder it found, whatever way the call ends.
-class InFolder {
- public:
-  InFolder(const std::string& folder, std::string_view routine) {
-    if (folder.empty()) return;
-    std::string here(kFileNameWidth, ' ');
-    getwd(here);
-    previous_ = std::string(trim_blanks(here));
-    if (setwd(folder) != 0) {
-      st1err(1234, routine, concat({"CANNOT CHANGE TO FOLDER ", folder}));
-      previous_.clear();
-      failed_ = true;
-    }
-  }
-  InFolder(const InFolder&) = delete;
-  InFolder& operator=(const InFolder&) = delete;
-  ~InFolder() {
-    if (!previous_.empty()) setwd(previous_);
-  }
-  bool failed() const { return failed_; }
-
- private:
-  std::string previous_;
-  bool failed_ = false;
-};
-
 bool no_file(std::string_view given, std::string_view routine) {
   if (!given.empty()) return false;
   st2err(1234, routine, "NO FILE");
@@ -99,8 +61,8 @@ i64 cfsp3f(std::string_view name) {
   if (no_file(given, "cfsp3f")) return kNoFileName;
   if (too_long(given, "cfsp3f")) return kTooLong;
   const WorkspaceFile file = locate(given);
-  if (!plain_name(given, file.bare, "cfsp3f")) return host::result();
-  const InFolder inside(file.folder, "cfsp3f");
+  if (!host::plain_file_name(given, file.bare, "cfsp3f")) return host::result();
+  const host::InFolder inside(file.folder, "cfsp3f");
   if (inside.failed()) return host::result();
   host::to_rova3(concat({"SAVE ", file.bare, " Y,,,,!;"}), kNameWidth);
   return host::result();
@@ -115,8 +77,8 @@ i64 cfrp3f(std::string_view name) {
   if (no_file(given, "cfrp3f")) return kNoFileName;
   if (too_long(given, "cfrp3f")) return kTooLong;
   const WorkspaceFile file = locate(given);
-  if (!plain_name(given, file.bare, "cfrp3f")) return host::result();
-  const InFolder inside(file.folder, "cfrp3f");
+  if (!host::plain_file_name(given, file.bare, "cfrp3f")) return host::result();
+  const host::InFolder inside(file.folder, "cfrp3f");
   if (inside.failed()) return host::result();
   unit_close(istfil[2]);
   const std::string_view read = given.front() == '/' ? given : std::string_view(file.bare);
