@@ -88,6 +88,30 @@ bool one_variable(std::string_view text, std::string_view routine) {
   return ok;
 }
 
+bool plain_file_name(std::string_view name, std::string_view bare, std::string_view routine) {
+  const bool bad = (!name.empty() && name.front() == '@') ||
+                   name.find_first_of("\";!") != std::string_view::npos ||
+                   bare.find_first_of(" ,") != std::string_view::npos;
+  if (bad) refuse(name, routine);
+  return !bad;
+}
+
+InFolder::InFolder(std::string_view folder, std::string_view routine) {
+  if (folder.empty()) return;
+  std::string here(kFileNameWidth, ' ');
+  getwd(here);
+  previous_ = std::string(trim_blanks(here));
+  if (setwd(folder) != 0) {
+    st1err(1234, to_upper(routine), concat({"CANNOT CHANGE TO FOLDER ", folder}));
+    previous_.clear();
+    failed_ = true;
+  }
+}
+
+InFolder::~InFolder() {
+  if (!previous_.empty()) setwd(previous_);
+}
+
 i64 result() { return fel1.code; }
 
 std::string current_database(std::size_t width) {

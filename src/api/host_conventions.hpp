@@ -63,6 +63,29 @@ bool one_item(std::string_view text, std::string_view routine);
 // parentheses (X(LIQUID,FE)) belong to the variable; "=" is refused.
 bool one_variable(std::string_view text, std::string_view routine);
 
+// A file name that a routine pastes into a command line: a double quote,
+// ";" or "!" in the host's name, or a leading "@", would end or change the
+// line; `bare`, the part pasted without quotes, may hold no blank or comma
+// either. Refused with error 1235 as one_item does; nothing is sent.
+bool plain_file_name(std::string_view name, std::string_view bare, std::string_view routine);
+
+// Works from inside a folder (none when the folder is empty) for the life
+// of the object and changes back to the working folder it found, whatever
+// way the routine ends. A folder that cannot be entered sets error 1234
+// "CANNOT CHANGE TO FOLDER " and the folder (failed() is then true).
+class InFolder {
+ public:
+  InFolder(std::string_view folder, std::string_view routine);
+  ~InFolder();
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+  bool failed() const { return failed_; }
+
+ private:
+  std::string previous_;
+  bool failed_ = false;
+};
+
 // 0, or the code of the pending error.
 i64 result();
 

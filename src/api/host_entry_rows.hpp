@@ -195,3 +195,31 @@ VN_HOST_ROW(vn::cfdcyf, cfdcyf,
             (VN_S(phase), VN_DA(site_fractions), VN_DA(fractions), VN_I(kind)))
 VN_HOST_ROW(vn::cfisip, cfisip, (VN_S(phase), VN_S(species), VN_IP(answer)))
 VN_HOST_ROW(vn::cfdzep, cfdzep, (VN_S(phase), VN_S(element)))
+
+// ROVA-3 workspace files and the reload of the host's workspaces.
+VN_HOST_ROW(vn::cfsp3f, cfsp3f, (VN_S(name)))
+VN_HOST_ROW(vn::cfrp3f, cfrp3f, (VN_S(name)))
+VN_HOST_ROW(vn::cfupws, cfupws,
+            (VN_I(mode), VN_IA(diri), VN_I(diri_size), VN_IA(rova3), VN_I(rova3_size),
+             VN_IA(diffusion), VN_I(diffusion_size), VN_IA(rez), VN_I(rez_size),
+             VN_IA(java_state)))
+
+// Post-processing settings and diagram data.
+VN_HOST_ROW(vn::cfpostc, cfpostc, (VN_I(post), VN_S(command)))
+VN_HOST_ROW(vn::cfpsda, cfpsda, (VN_I(post), VN_I(axis), VN_S(variable)))
+VN_HOST_ROW(vn::cfpsts, cfpsts, (VN_I(setting)))
+VN_HOST_ROW(vn::cfpqep, cfpqep, (VN_S(file), VN_I(number), VN_I(count), VN_IA(numbers)))
+VN_HOST_ROW(vn::cfpgat, cfpgat, (VN_I(axis), VN_IP(type)))
+VN_HOST_ROW(vn::cfpgtx, cfpgtx, (VN_I(axis), VN_IP(status), VN_B(text)))
+VN_HOST_ROW(vn::cfpgss, cfpgss, (VN_I(axis), VN_IP(status), VN_DP(minimum), VN_DP(maximum)))
+VN_HOST_ROW(vn::cfpgts, cfpgts, (VN_IP(setting)))
+VN_HOST_ROW(vn::cfglco, cfglco, (VN_IP(value)))
+VN_HOST_ROW(vn::cfpgdt, cfpgdt, (VN_IP(type)))
+VN_HOST_ROW(vn::cfgtit, cfgtit, (VN_B(title)))
+VN_HOST_ROW(vn::cfpgrs, cfpgrs, (VN_IP(value)))
+VN_HOST_ROW(vn::cfpgpd, cfpgpd, (VN_IP(count), VN_L(names, 0)))
+VN_HOST_ROW(vn::cfgpds, cfgpds,
+            (VN_I(kind), VN_IP(plot_data), VN_IP(labels), VN_IP(calc_information),
+             VN_IP(plot_settings)))
+VN_HOST_ROW(vn::cfgeds, cfgeds, (VN_IP(exp_data), VN_IP(plot_settings)))
+VN_HOST_ROW(vn::cfnmef, cfnmef, (VN_S(file)))

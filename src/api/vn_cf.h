@@ -274,6 +274,60 @@ int64_t cfisip(const char* phase, const char* species, int64_t* answer, int64_t 
                int64_t species_len);
 int64_t cfdzep(const char* phase, const char* element, int64_t phase_len, int64_t element_len);
 
+/* ROVA-3 workspace files (default extension ROVA3), saved and read from
+ * inside the file's folder; the working folder is restored on every path.
+ * 123 for a blank name (error 1234 "NO FILE"), else the error's code. */
+int64_t cfsp3f(const char* name, int64_t name_len);
+int64_t cfrp3f(const char* name, int64_t name_len);
+/* Reload of the host's copies of the DIRI work area and the ROVA-3,
+ * diffusion and REZ workspaces (40,000, 5,000,000, 1,600,000 and 8,000,000
+ * words; 6661 to 6664 for a wrong size); mode 1 ROVA-3 results, 2
+ * diffusion results. java_state: the Java side's state workspace (its
+ * word 2 its size) or NULL. */
+int64_t cfupws(int64_t* mode, int64_t* diri, int64_t* diri_size, int64_t* rova3,
+               int64_t* rova3_size, int64_t* diffusion, int64_t* diffusion_size, int64_t* rez,
+               int64_t* rez_size, int64_t* java_state);
+
+/* Post-processors (1 DIRI, 2 the diffusion post-processor), the plot
+ * settings DIRI keeps and the diagram as data or as an EXP file. The
+ * addresses cfgpds and cfgeds give stay valid until the next build. */
+int64_t cfpostc(int64_t* post, const char* command, int64_t command_len);
+int64_t cfpsda(int64_t* post, int64_t* axis, const char* variable, int64_t variable_len);
+int64_t cfpsts(int64_t* setting);
+int64_t cfpqep(const char* file, int64_t* number, int64_t* count, int64_t* numbers,
+               int64_t file_len);
+int64_t cfpgat(int64_t* axis, int64_t* type);
+int64_t cfpgtx(int64_t* axis, int64_t* status, char* text, int64_t text_len);
+int64_t cfpgss(int64_t* axis, int64_t* status, double* minimum, double* maximum);
+int64_t cfpgts(int64_t* setting);
+int64_t cfglco(int64_t* value);
+int64_t cfpgdt(int64_t* type);
+int64_t cfgtit(char* title, int64_t title_len);
+int64_t cfpgrs(int64_t* value);
+int64_t cfpgpd(int64_t* count, char* names, int64_t names_len);
+int64_t cfgpds(int64_t* kind, int64_t* plot_data, int64_t* labels, int64_t* calc_information,
+               int64_t* plot_settings);
+int64_t cfgeds(int64_t* exp_data, int64_t* plot_settings);
+int64_t cfnmef(const char* file, int64_t file_len);
+/* Kept for hosts that call them: they do nothing (iswin9x gives 0). */
+int64_t rtopli(void);
+int64_t atopli(void);
+int64_t outitm(void);
+int64_t foplps(void);
+int64_t fopsda(void);
+int64_t fopfil(void);
+int64_t fqline(void);
+int64_t atowin(void);
+int64_t vngsdf(void);
+int64_t dgsdf(void);
+int64_t vngspf(void);
+int64_t dgspf(void);
+int64_t vnggsp(void);
+int64_t iswin9x(void);
+/* The working folder into the text (0, or -1); a change of it (0 or -1). */
+int64_t getdrivedirqq(char* text, int64_t text_len);
+int64_t changedirqq(const char* folder, int64_t folder_len);
+
 #ifdef __cplusplus
 }
 #endif

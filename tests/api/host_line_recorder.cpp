@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "bridge/equilibrium_entries.hpp"
 #include "database/database.hpp"
+#include "numerics/outside_services.hpp"
+#include "post/post_monitor.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/console/symbol_entry.hpp"
@@ -136,6 +139,22 @@ void qequil(i64 mode, i64& result, Ws zw, Ws w) {
     return;
   }
   library(mode, result, zw, w);
+}
+
+void cpostp(std::string_view line, Ws post, Ws console, Ws rova3, Ws store, Ws rez, i64& module,
+            i64 store_flag) {
+  using Fn = void (*)(std::string_view, Ws, Ws, Ws, Ws, Ws, i64&, i64);
+  static const Fn library = library_definition<Fn>(&cpostp);
+  auto& r = testing::host_lines();
+  const std::string text = from(std::string(line), 0, -1);
+  r.post.push_back(text);
+  r.post_flags.push_back(store_flag);
+  r.post_folders.push_back(std::filesystem::current_path().string());
+  if (!r.post_rova3_fails_on.empty() && text.find(r.post_rova3_fails_on) != std::string::npos) {
+    vokdbg[2] = r.post_rova3_code;
+    return;
+  }
+  library(line, post, console, rova3, store, rez, module, store_flag);
 }
 
 void tdbcmd(std::string& line, i64& pos, std::string& db_name, Ws rez, Ws diffusion, Ws rova3,

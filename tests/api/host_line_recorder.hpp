@@ -19,6 +19,13 @@ struct HostLineRecorder {
   std::size_t rova3_size = 0;         // the size of its line buffer
   std::vector<std::int64_t> exceptions;  // codes handed to throw_exception
   std::vector<std::string> symbols;   // lines given to ENTER_SYMBOL (qbensy), trimmed
+  std::vector<std::string> post;      // lines given to DIRI (cpostp), trimmed
+  std::vector<std::int64_t> post_flags;  // the settings flag of each
+  std::vector<std::string> post_folders;  // the working folder during each
+  // A DIRI line that contains this text is not run: it records this code
+  // as the failing ROVA-3 command's (vokdbg word 2), as ROVA-3 does.
+  std::string post_rova3_fails_on;
+  std::int64_t post_rova3_code = 4243;
   // A line that contains this text is not run: its module fails with error
   // 4242 instead (empty: every line runs).
   std::string fail_on;

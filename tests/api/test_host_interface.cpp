@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 #include <filesystem>
 #include <fstream>
@@ -22,7 +23,12 @@
 #include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
 #include "database/database.hpp"
+#include "diffusion/post_processor_services.hpp"
 #include "modules/scheil/scheil_temperatures.hpp"
+#include "plot/outside_services.hpp"
+#include "plot/device_switch.hpp"
+#include "post/diffusion_outside_services.hpp"
+#include "post/post_records.hpp"
 #include "rez/data/data.hpp"
 #include "rez/console/console.hpp"
 #include "support/outside_services.hpp"
@@ -1505,10 +1511,460 @@ TEST(HostExports, EveryRoutineAndBothSecondNamesAreExported) {
       "cfscst", "cfdefc", "cfgcmp", "cfsref", "cfnconds", "cflcnd", "cfscnd", "cfdcnd", "cfcrne", "cfsleq", "cfdof",
       "cfce", "cfceth", "cfaie", "cfadie", "cfsgti", "cfsmsz", "cfsims", "cfsgwm", "cfpsmo",
       "cfmre1", "cferr", "cfrese", "cfgetv", "cfwsvi", "cfwstv", "cfensy", "cfdels", "cflax",
-      "cfsavr", "cflsym", "cfstbp", "cfphnc", "cfphsr"};
+      "cfsavr", "cflsym", "cfstbp", "cfphnc", "cfphsr", "cfsp3f", "cfrp3f", "cfupws",
+      "cfpostc", "cfpsda", "cfpsts", "cfpqep", "cfpgat", "cfpgtx", "cfpgss", "cfpgts", "cfglco",
+      "cfpgdt", "cfgtit", "cfpgrs", "cfpgpd", "cfgpds", "cfgeds", "cfnmef", "rtopli", "atopli",
+      "outitm", "foplps", "fopsda", "fopfil", "fqline", "atowin", "vngsdf", "dgsdf", "vngspf",
+      "dgspf", "vnggsp", "iswin9x", "getdrivedirqq", "changedirqq"};
   const std::set<std::string> exported = exported_names();
   ASSERT_FALSE(exported.empty());
   for (const char* name : names) EXPECT_TRUE(exported.contains(name)) << name;
+}
+
+// --- ROVA-3 workspace files --------------------------------------------
+
+i64 sp3f(const std::string& s) { return ::cfsp3f(s.data(), len(s)); }
+i64 rp3f(const std::string& s) { return ::cfrp3f(s.data(), len(s)); }
+
+// Runs the test from inside a folder and changes back afterwards.
+class WorkingIn {
+ public:
+  explicit WorkingIn(const fs::path& folder) : before_(fs::current_path()) {
+    fs::create_directories(folder);
+    fs::current_path(folder);
+  }
+  ~WorkingIn() { fs::current_path(before_); }
+  WorkingIn(const WorkingIn&) = delete;
+  WorkingIn& operator=(const WorkingIn&) = delete;
+
+ private:
+  fs::path before_;
+};
+
+class HostFileTest : public HostTest {
+ protected:
+  // Cu-Ni at 1000 K, x(NI) = 0.5, computed.
+  void compute_cuni(double t) {
+    read_system(shared("cuni_nims.tdb"), "CU NI");
+    double p = 101325.0, n = 1.0, x = 0.5;
+    ASSERT_EQ(::cfscnd("T", &t, 1) + ::cfscnd("P", &p, 1) + ::cfscnd("N", &n, 1) +
+                  ::cfscnd("X(NI)", &x, 5),
+              0);
+    ASSERT_EQ(::cfce(), 0) << message();
+  }
+  static double value(const std::string& name) {
+    i64 code = -1;
+    const double v = getv(name, code);
+    EXPECT_EQ(code, 0) << name << ": " << message();
+    return v;
+  }
+};
+
+TEST_F(HostFileTest, SavedWorkspaceReadsBackConditionsAndResult) {
+  const fs::path work = folder_ / "work";
+  const WorkingIn inside(work);
+  compute_cuni(1000.0);
+  const double gm = value("GM");
+  host_lines().clear();
+  ASSERT_EQ(sp3f("run"), 0) << message();
+  EXPECT_EQ(host_lines().rova3.back(), "SAVE run.ROVA3 Y,,,,!;");
+  EXPECT_TRUE(fs::exists(work / "run.ROVA3"));
+  EXPECT_EQ(fs::current_path(), work);
+
+  double t = 1300.0;
+  ASSERT_EQ(::cfscnd("T", &t, 1), 0);
+  ASSERT_EQ(::cfce(), 0) << message();
+  ASSERT_NE(value("GM"), gm);
+
+  ASSERT_EQ(rp3f("run"), 0) << message();
+  EXPECT_EQ(host_lines().rova3.back(), "READ \"run.ROVA3\" !;");
+  EXPECT_EQ(value("T"), 1000.0);
+  EXPECT_EQ(value("GM"), gm);
+  EXPECT_EQ(trim_blanks(sstfil.current), (work / "run.ROVA3").string());
+  EXPECT_EQ(fs::current_path(), work);
+}
+
+TEST_F(HostFileTest, AbsoluteNameInAFolderWithBlanks) {
+  const fs::path work = folder_ / "work";
+  const WorkingIn inside(work);
+  compute_cuni(1000.0);
+  const fs::path runs = folder_ / "my runs";
+  fs::create_directories(runs);
+  const std::string name = (runs / "calc").string();
+  host_lines().clear();
+  ASSERT_EQ(sp3f(name), 0) << message();
+  EXPECT_EQ(host_lines().rova3.back(), "SAVE calc.ROVA3 Y,,,,!;");
+  EXPECT_TRUE(fs::exists(runs / "calc.ROVA3"));
+  EXPECT_EQ(fs::current_path(), work);
+
+  // The absolute name goes into READ as the host gave it; the store name
+  // gets the extension.
+  ASSERT_EQ(rp3f(name), 0) << message();
+  EXPECT_EQ(host_lines().rova3.back(), "READ \"" + name + "\" !;");
+  EXPECT_EQ(trim_blanks(sstfil.current), name + ".ROVA3");
+  EXPECT_EQ(fs::current_path(), work);
+}
+
+TEST_F(HostFileTest, BlankNameRunsNothing) {
+  for (const auto& [call, routine_name] :
+       std::vector<std::pair<i64 (*)(const std::string&), std::string>>{{sp3f, "cfsp3f"},
+                                                                        {rp3f, "cfrp3f"}}) {
+    reserr();
+    host_lines().clear();
+    EXPECT_EQ(call("   "), 123) << routine_name;
+    EXPECT_EQ(fel1.code, 1234);
+    EXPECT_EQ(routine(), routine_name);
+    EXPECT_EQ(message(), "NO FILE");
+    EXPECT_TRUE(host_lines().rova3.empty());
+  }
+}
+
+TEST_F(HostFileTest, FailingSaveOrReadReturnsItsCodeFromTheFolderItStartedIn) {
+  const fs::path work = folder_ / "work";
+  const WorkingIn inside(work);
+  compute_cuni(1000.0);
+  fs::create_directories(folder_ / "elsewhere");
+  host_lines().fail_on = "SAVE";
+  EXPECT_EQ(sp3f((folder_ / "elsewhere" / "run").string()), 4242);
+  EXPECT_EQ(fs::current_path(), work);
+  host_lines().fail_on.clear();
+  reserr();
+  const i64 code = rp3f((folder_ / "elsewhere" / "missing").string());
+  EXPECT_NE(code, 0);
+  EXPECT_EQ(code, fel1.code);
+  EXPECT_EQ(fs::current_path(), work);
+}
+
+TEST_F(HostFileTest, NamesThatWouldChangeTheCommandLineSendNothing) {
+  const WorkingIn inside(folder_ / "work");
+  for (const std::string name : {"a\"b", "a;b", "a!b", "@a", "my run", "a,b"}) {
+    for (auto call : {sp3f, rp3f}) {
+      reserr();
+      host_lines().clear();
+      EXPECT_EQ(call(name), 1235) << name;
+      EXPECT_TRUE(host_lines().rova3.empty()) << name;
+    }
+  }
+  // A blank in the folder is fine for READ of an absolute name, which is
+  // quoted; "my run" above is refused because the bare name has it.
+  reserr();
+  EXPECT_EQ(sp3f(std::string(300, 'a')), 3717);
+  EXPECT_TRUE(host_lines().rova3.empty());
+}
+
+// --- Reload of the host's workspaces -----------------------------------
+
+// The host's copies of the engine's four workspaces.
+struct HostCopies {
+  std::vector<i64> diri, rova3, diffusion, rez;
+  HostCopies()
+      : diri(pstwrk().data(), pstwrk().data() + kDiriWords),
+        rova3(host::rova3().data(), host::rova3().data() + kRova3Words),
+        diffusion(vokpar().data(), vokpar().data() + kDiffusionWords),
+        rez(host::rez().data(), host::rez().data() + kRezWords) {}
+  i64 reload(i64 mode, i64 diri_size = kDiriWords, i64 rova3_size = kRova3Words) {
+    i64 diffusion_size = kDiffusionWords, rez_size = kRezWords;
+    return ::cfupws(&mode, diri.data(), &diri_size, rova3.data(), &rova3_size, diffusion.data(),
+                    &diffusion_size, rez.data(), &rez_size, nullptr);
+  }
+  // Word k of the plot-settings record, which is placed at `record`.
+  i64& settings(i64 k) { return diri[static_cast<std::size_t>(diri[11] + k - 1)]; }
+  void plot_settings(i64 record, const std::string& rova3_file) {
+    diri[11] = record;
+    storc(256, &settings(95), fixed_width(rova3_file, 256));
+  }
+};
+
+TEST_F(HostFileTest, ReloadOfRova3ResultsTakesOverThePlotSettings) {
+  compute_cuni(1000.0);
+  const i64 counter = host::rez()[rezh::kChangeCounter];
+  auto host = std::make_unique<HostCopies>();
+  host->plot_settings(2000, "NONE");
+  host->settings(127) = 1;  // Scheil results
+  host->settings(128) = 2;
+  host->settings(129) = 7;
+  host->settings(130) = 8;
+  host->settings(139) = 1;
+  host->settings(140) = 2;
+  host->settings(149) = 1;
+  host_lines().clear();
+  EXPECT_EQ(host->reload(1), 0) << message();
+  EXPECT_TRUE(host_lines().rova3.empty());  // "NONE": nothing read
+  EXPECT_EQ(qsusph[1], 2);
+  EXPECT_EQ(qsusph[2], 7);
+  EXPECT_EQ(qsusph[3], 8);
+  EXPECT_EQ(qsusph[12], 1);
+  EXPECT_EQ(qsusph[13], 2);
+  EXPECT_EQ(qispax[1], 1);
+  EXPECT_EQ(cscheil[1], kTrue);
+  EXPECT_EQ(pstwrk()[2000 + 128], 2);
+  EXPECT_EQ(host::rez()[rezh::kChangeCounter], counter + 1);
+  host.reset();
+  host = std::make_unique<HostCopies>();  // the host keeps the engine's words
+  EXPECT_EQ(host->reload(0), 0) << message();
+  EXPECT_EQ(host::rez()[rezh::kChangeCounter], counter + 2);
+  EXPECT_EQ(cscheil[1], 0);
+}
+
+TEST_F(HostFileTest, ReloadReadsTheNamedRova3FileBeforeTakingTheHostsWords) {
+  const WorkingIn inside(folder_ / "work");
+  compute_cuni(1000.0);
+  ASSERT_EQ(sp3f("run"), 0) << message();
+  double t = 1300.0;
+  ASSERT_EQ(::cfscnd("T", &t, 1), 0);
+  auto host = std::make_unique<HostCopies>();  // T = 1300 in the host's words
+  host->plot_settings(2000, (folder_ / "work" / "run.ROVA3").string());
+  host_lines().clear();
+  EXPECT_EQ(host->reload(1), 0) << message();
+  ASSERT_FALSE(host_lines().rova3.empty());
+  EXPECT_EQ(host_lines().rova3.back().rfind("READ \"", 0), 0u);
+  EXPECT_EQ(value("T"), 1300.0);
+}
+
+TEST_F(HostFileTest, ReloadRefusesWrongSizesAndRecordsOutsideTheArrays) {
+  auto host = std::make_unique<HostCopies>();
+  const i64 marker = pstwrk()[39000];
+  host->diri[38999] = marker + 1;
+  EXPECT_EQ(host->reload(1, kDiriWords - 1), 6661);
+  EXPECT_EQ(message(), "Wrong size of array");
+  reserr();
+  EXPECT_EQ(host->reload(1, kDiriWords, kRova3Words - 1), 6662);
+  EXPECT_EQ(routine(), "cfupws");
+  reserr();
+  host->diri[11] = kDiriWords - 100;  // the record's words would run past the area
+  EXPECT_EQ(host->reload(1), 6665);
+  reserr();
+  host->plot_settings(2000, "NONE");
+  host->settings(128) = 11;  // more plotted phases than the list holds
+  EXPECT_EQ(host->reload(1), 6665);
+  reserr();
+  host->settings(128) = 0;
+  host->diffusion[13] = kDiffusionWords;  // the main record outside
+  EXPECT_EQ(host->reload(2), 6665);
+  EXPECT_EQ(pstwrk()[39000], marker);  // nothing copied
+}
+
+TEST_F(HostFileTest, ReloadOfDiffusionResultsSelectsTheFirstCellForCellWordZero) {
+  auto host = std::make_unique<HostCopies>();
+  host->plot_settings(2000, "NONE");
+  host->settings(150) = 0;
+  host->diffusion[9] = 5000;    // first time step
+  host->diffusion[13] = 6000;   // main record
+  host->diffusion[5000 + 2 - 1] = 77;
+  storc(256, &host->diffusion[6000 + 20 - 1], fixed_width("/runs/store.VOK", 256));
+  regtbl[kRegionTableCell] = 5;
+  pstcel[1] = 5;
+  dcgsph[1] = 3;
+  // The diffusion post-processor is not built: its table refresh refuses,
+  // and the reload says so instead of succeeding.
+  EXPECT_EQ(host->reload(2), 1000);
+  EXPECT_EQ(regtbl[kRegionTableCell], 1);
+  EXPECT_EQ(pstcel[1], 1);
+  EXPECT_EQ(pstcel[2], 77);
+  EXPECT_EQ(vokpar()[6000 + 59], 5000);
+  EXPECT_EQ(trim_blanks(vokfil.store_file), "/runs/store.VOK");
+  EXPECT_EQ(dcgsph[1], 0);
+}
+
+// --- Post-processors, plot settings and diagram data -------------------
+
+i64 postc(i64 post, const std::string& line) { return ::cfpostc(&post, line.data(), len(line)); }
+i64 psda(i64 post, i64 axis, const std::string& v) {
+  return ::cfpsda(&post, &axis, v.data(), len(v));
+}
+i64 pqep(const std::string& file, i64 number, std::vector<i64> numbers) {
+  i64 count = static_cast<i64>(numbers.size());
+  return ::cfpqep(file.data(), &number, &count, numbers.data(), len(file));
+}
+
+TEST_F(HostFileTest, PostProcessorLinesAndTheirFailures) {
+  const fs::path work = folder_ / "work";
+  const WorkingIn inside(work);
+  host_lines().clear();
+  EXPECT_EQ(postc(3, "PLOT"), 0);
+  EXPECT_TRUE(host_lines().post.empty());
+
+  // The first ROVA-3 command of the line that fails gives its code.
+  host_lines().post_rova3_fails_on = "LIST";
+  EXPECT_EQ(postc(1, "LIST_SOMETHING"), 4243);
+  EXPECT_EQ(host_lines().post.back(), "LIST_SOMETHING  ;!");
+  EXPECT_EQ(routine(), "CFP3C");
+  EXPECT_EQ(message(), "ERROR RETURNED FROM ROVA-3");
+  host_lines().post_rova3_fails_on.clear();
+  reserr();
+
+  host_lines().clear();
+  psda(1, 2, "T");
+  ASSERT_EQ(host_lines().post.size(), 1u);
+  EXPECT_EQ(host_lines().post.back(), "SET-DIAGRAM-AXIS Y T,,,,,");
+  EXPECT_EQ(host_lines().post_flags.back(), 1);
+  reserr();
+  host_lines().clear();
+  EXPECT_EQ(psda(1, 2, "  "), 1999);
+  EXPECT_EQ(routine(), "CFPSDA");
+  EXPECT_EQ(message(), "ILLEGAL VARIABLE");
+  reserr();
+  EXPECT_EQ(psda(1, 2, "T;PLOT"), 1235);
+  EXPECT_TRUE(host_lines().post.empty());
+  reserr();
+
+  // The quick plot runs from inside the file's folder and comes back.
+  const fs::path data = folder_ / "data files";
+  fs::create_directories(data);
+  EXPECT_EQ(pqep((data / "data.exp").string(), 1, {2, 3}), 0);
+  EXPECT_EQ(host_lines().post.back(), "QUICK data.exp 1; 2,3;");
+  EXPECT_EQ(host_lines().post_folders.back(), data.string());
+  EXPECT_EQ(fs::current_path(), work);
+  // A later call without a folder runs here, not in the earlier folder.
+  EXPECT_EQ(pqep("other.exp", 4, {}), 0);
+  EXPECT_EQ(host_lines().post.back(), "QUICK other.exp 4;");
+  EXPECT_EQ(host_lines().post_folders.back(), work.string());
+  EXPECT_EQ(fs::current_path(), work);
+  EXPECT_EQ(pqep("  ", 1, {}), 0);
+  EXPECT_EQ(host_lines().post.back(), "QUICK N ,,,,,,");
+  reserr();
+  const std::size_t sent = host_lines().post.size();
+  EXPECT_EQ(pqep("a;b.exp", 1, {}), 0);
+  EXPECT_EQ(fel1.code, 1235);
+  EXPECT_EQ(host_lines().post.size(), sent);
+}
+
+// Plot settings read from DIRI's work area, on records placed by hand.
+TEST_F(HostFileTest, PlotSettingsAreReadFromTheDiriWorkArea) {
+  const Ws post = pstwrk();
+  std::vector<i64> kept(post.data(), post.data() + kDiriWords);
+  constexpr i64 kPlot = 30000, kX = 30200, kY = 30500, kTexts = 30800, kLabels = 31100;
+  post[psth::kPlotRecord] = kPlot;
+  post[psth::kXAxis] = kX;
+  post[psth::kYAxis] = kY;
+  post[psth::kZAxis] = 0;
+  post[psth::kTextRecord] = kTexts;
+  post[psth::kCurveLabels] = kLabels;
+  post[kX + paw::kInUse] = 1;
+  post[kX + paw::kType] = 1;
+  post[kX + paw::kScalingAuto] = 0;
+  storr(kX + paw::kMin, post, 1.5);
+  storr(kX + paw::kMax, post, 2.5);
+  post[kX + paw::kTextAuto] = 1;
+  storc(256, post.at(kTexts), fixed_width("Temperature", 256));
+  post[kY + paw::kInUse] = 0;
+  post[kY + paw::kScalingAuto] = 1;
+  post[kY + paw::kTextAuto] = 0;
+  storc(256, post.at(kY + paw::kText), fixed_width("NP(*)", 256));
+  storc(256, post.at(kPlot + plw::kTitle), fixed_width("Lead and tin", 256));
+  post[kPlot + plw::kRaster] = 6;
+  post[kPlot + plw::kTielineInterval] = 3;
+  post[kLabels + pclw::kOption] = 9;
+
+  i64 axis = 1, type = -1, status = -1;
+  double low = 0.0, high = 0.0;
+  EXPECT_EQ(::cfpgat(&axis, &type), 0);
+  EXPECT_EQ(type, 2);
+  EXPECT_EQ(::cfpgss(&axis, &status, &low, &high), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(low, 1.5);
+  EXPECT_EQ(high, 2.5);
+  std::string text(20, 'x');
+  EXPECT_EQ(::cfpgtx(&axis, &status, text.data(), len(text)), 0);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(c_text(text), "Temperature");
+  axis = 2;
+  EXPECT_EQ(::cfpgat(&axis, &type), 0);
+  EXPECT_EQ(type, 0);
+  EXPECT_EQ(::cfpgss(&axis, &status, &low, &high), 0);
+  EXPECT_EQ(status, 1);  // automatic scaling
+  EXPECT_EQ(low, -1e-36);
+  EXPECT_EQ(high, -1e-36);
+  EXPECT_EQ(::cfpgtx(&axis, &status, text.data(), len(text)), 0);
+  EXPECT_EQ(c_text(text), "NP(*)");
+  axis = 4;
+  type = 7;
+  EXPECT_EQ(::cfpgat(&axis, &type), 0);
+  EXPECT_EQ(type, 0);
+  EXPECT_EQ(fel1.code, 1999);
+  EXPECT_EQ(routine(), "CFPGAT");
+  EXPECT_EQ(message(), "NO SUCH AXIS");
+  reserr();
+
+  for (const auto& [format, expected, error] :
+       std::vector<std::tuple<i64, i64, i64>>{{0, 1, 0}, {3, 2, 0}, {5, -1, 1999}}) {
+    post[kPlot + plw::kDiagramType] = format;
+    type = -1;
+    EXPECT_EQ(::cfpgdt(&type), 0);
+    EXPECT_EQ(type, expected) << format;
+    EXPECT_EQ(fel1.code, error) << format;
+    reserr();
+  }
+  std::string title(30, 'x');
+  EXPECT_EQ(::cfgtit(title.data(), len(title)), 0);
+  EXPECT_EQ(c_text(title), "Lead and tin");
+  i64 value = 0;
+  EXPECT_EQ(::cfpgrs(&value), 0);
+  EXPECT_EQ(value, 6);
+  EXPECT_EQ(::cfpgts(&value), 0);
+  EXPECT_EQ(value, 3);
+  EXPECT_EQ(qptie[1], 3);
+  EXPECT_EQ(::cfglco(&value), 0);
+  EXPECT_EQ(value, 9);
+  std::copy(kept.begin(), kept.end(), post.data());
+}
+
+TEST_F(HostFileTest, PlotDevicesAreListedByName) {
+  i64 count = 0;
+  std::string names(40 * 30, 'x');
+  EXPECT_EQ(::cfpgpd(&count, names.data(), 30), 0);
+  EXPECT_EQ(count, 22);
+  std::string first(30, ' ');
+  gsdnam(1, first);
+  EXPECT_EQ(trim_blanks(names.substr(0, 30)), trim_blanks(first.substr(0, first.find('\0'))));
+}
+
+TEST_F(HostMapTest, SteppedPointsAsAnExpFileAndAsData) {
+  pbsn_diagram();
+  i64 axis = 2, type = 0;
+  double low = 0.0, high = 0.0, step = 0.0;
+  // One axis only: T from 400 to 600 K.
+  ASSERT_EQ(::cfsavr(&axis, "NONE", &low, &high, &step, &type, 4), 0) << message();
+  axis = 1;
+  low = 400.0;
+  high = 600.0;
+  step = 10.0;
+  ASSERT_EQ(::cfsavr(&axis, "T", &low, &high, &step, &type, 1), 0) << message();
+  ASSERT_EQ(p3c("STEP NORMAL"), 0) << message();
+  ASSERT_EQ(psda(1, 1, "T"), 0) << message();
+  ASSERT_EQ(psda(1, 2, "NP(*)"), 0) << message();
+  i64 kind = 1, curves = 0, labels = 0, info = 0, settings = 0;
+  EXPECT_EQ(::cfgpds(&kind, &curves, &labels, &info, &settings), 0);
+  EXPECT_EQ(fel1.code, 0) << message();
+  EXPECT_NE(curves, 0);
+  EXPECT_NE(info, 0);
+  EXPECT_NE(settings, 0);
+  // A second build frees the first (the leak checker sees to the rest).
+  EXPECT_EQ(::cfgpds(&kind, &curves, &labels, &info, &settings), 0);
+  EXPECT_NE(curves, 0);
+
+  // The EXP file holds what the last build left.
+  const std::string file = (folder_ / "stepped").string();
+  EXPECT_EQ(::cfnmef(file.data(), len(file)), 0);
+  EXPECT_EQ(fel1.code, 0) << message();
+  std::ifstream in(file + ".exp");
+  ASSERT_TRUE(in.good());
+  std::string line;
+  int points = 0;
+  bool block = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("BLOCK ", 0) == 0) block = true;
+    double t = 0.0, np = 0.0;
+    if (block && std::sscanf(line.c_str(), "%lf %lf", &t, &np) == 2 && t >= 400.0 && t <= 600.0) ++points;
+  }
+  EXPECT_TRUE(block);
+  EXPECT_GE(points, 15);  // the stepped temperatures, at least once each
+
+  i64 primitives = -1;
+  settings = 0;
+  EXPECT_EQ(::cfgeds(&primitives, &settings), 0);
+  EXPECT_EQ(fel1.code, 0) << message();
+  EXPECT_NE(settings, 0);
 }
 
 }  // namespace
