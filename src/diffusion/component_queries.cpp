@@ -62,8 +62,8 @@ bool vacancy(i64 isp, Ws iw) {
 
 // The species consists of the one element.
 bool made_of(i64 isp, i64 iel, Ws iw) {
-  SpeciesComposition c;
-  return species_composition(isp, c, iw) && c.elements.size() == 1 && c.elements[0] == iel;
+  const SpeciesComposition* c = known_composition(isp, iw);
+  return c != nullptr && c->elements.size() == 1 && c->elements[0] == iel;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "diffusion/component_queries.hpp"
@@ -25,6 +26,57 @@ struct Cache {
 Cache& cache() {
   static Cache c;
   return c;
+}
+
+// Raised by a fill that finds the structure cache dropped (dcgsph cleared
+// by deldpst or by a failed query), so that the name index goes with it.
+i64 structure_generation = 0;
+
+// Species-element name matches and species compositions of one REZ
+// workspace, filled entry by entry as they are asked. They are used only
+// while the structure cache holds a phase (dcgsph set) and kept while its
+// generation, the workspace and its numbers of elements, species and
+// phases stay the same; with an error pending they are passed by, so that
+// the queries see and clear it as before.
+struct NameIndex {
+  static constexpr i64 kUnknown = std::numeric_limits<i64>::min();
+  static constexpr i64 kFirst = -1;  // the electron's element index
+  static constexpr i64 kRoom = 100000;
+  const i64* workspace = nullptr;
+  i64 generation = -1;
+  i64 elements = -1;
+  i64 species = -1;
+  i64 phases = -1;
+  std::vector<i64> element_of_species;
+  std::vector<i64> species_of_element;
+  std::vector<bool> composed;
+  std::vector<SpeciesComposition> compositions;
+
+  static bool in_range(i64 i) { return i >= kFirst && i < kRoom; }
+  static std::size_t slot(i64 i) { return static_cast<std::size_t>(i - kFirst); }
+  template <typename T>
+  static void make_room(std::vector<T>& v, i64 i, const T& fill) {
+    if (v.size() <= slot(i)) v.resize(slot(i) + 1, fill);
+  }
+};
+
+NameIndex* name_index(Ws iwg) {
+  if (dcgsph[1] == 0 || error_pending()) return nullptr;
+  static NameIndex n;
+  if (n.workspace != &iwg[1] || n.generation != structure_generation ||
+      n.elements != iwg[rezh::kElementCount] || n.species != iwg[rezh::kSpeciesCount] ||
+      n.phases != iwg[rezh::kPhaseCount]) {
+    n.element_of_species.clear();
+    n.species_of_element.clear();
+    n.composed.clear();
+    n.compositions.clear();
+    n.workspace = &iwg[1];
+    n.generation = structure_generation;
+    n.elements = iwg[rezh::kElementCount];
+    n.species = iwg[rezh::kSpeciesCount];
+    n.phases = iwg[rezh::kPhaseCount];
+  }
+  return &n;
 }
 
 // Room for whatever gsphs may list.
@@ -58,6 +110,7 @@ bool query(i64 iph, i64& ics, Ws iwg) {
 
 bool fill(i64 iph, i64& ics, Ws iwg) {
   Cache& c = cache();
+  if (dcgsph[1] == 0) ++structure_generation;
   dcgsph[1] = 0;
   if (!query(iph, ics, iwg)) return false;
   const Scratch& t = scratch();
@@ -189,7 +242,9 @@ double SpeciesComposition::factor(i64 iel) const {
   return f;
 }
 
-bool species_composition(i64 isp, SpeciesComposition& c, Ws iwg) {
+namespace {
+
+bool query_composition(i64 isp, SpeciesComposition& c, Ws iwg) {
   i64 n = 0;
   i64 elements[kMaxSpeciesElements] = {};
   double factors[kMaxSpeciesElements] = {};
@@ -205,6 +260,41 @@ bool species_composition(i64 isp, SpeciesComposition& c, Ws iwg) {
   n = std::clamp<i64>(n, 0, kMaxSpeciesElements);
   c.elements.assign(elements, elements + n);
   c.factors.assign(factors, factors + n);
+  return true;
+}
+
+}  // namespace
+
+const SpeciesComposition* known_composition(i64 isp, Ws iwg) {
+  NameIndex* names = NameIndex::in_range(isp) ? name_index(iwg) : nullptr;
+  if (names == nullptr) {
+    static SpeciesComposition scratch;
+    return query_composition(isp, scratch, iwg) ? &scratch : nullptr;
+  }
+  const std::size_t k = NameIndex::slot(isp);
+  if (names->composed.size() > k && names->composed[k]) return &names->compositions[k];
+  SpeciesComposition c;
+  if (!query_composition(isp, c, iwg)) return nullptr;
+  NameIndex::make_room(names->composed, isp, false);
+  NameIndex::make_room(names->compositions, isp, SpeciesComposition{});
+  names->compositions[k] = std::move(c);
+  names->composed[k] = true;
+  return &names->compositions[k];
+}
+
+bool species_composition(i64 isp, SpeciesComposition& c, Ws iwg) {
+  const SpeciesComposition* known = known_composition(isp, iwg);
+  if (known == nullptr) {
+    c.elements.clear();
+    c.factors.clear();
+    c.charge = 0.0;
+    return false;
+  }
+  if (known != &c) {
+    c.elements.assign(known->elements.begin(), known->elements.end());
+    c.factors.assign(known->factors.begin(), known->factors.end());
+    c.charge = known->charge;
+  }
   return true;
 }
 
@@ -334,10 +424,10 @@ bool dczvep(i64 iel, i64 iph, Ws iwg) {
   }
   const CachedStructure* s = structure(iph, iwg);
   if (s == nullptr) return false;
-  SpeciesComposition c;
   for (i64 k = 1; k <= s->nc(); ++k) {
     const i64 sp = s->knr[static_cast<std::size_t>(k)];
-    if (species_composition(sp, c, iwg) && c.contains(iel) && dczvsp(sp, iph, iwg)) return true;
+    const SpeciesComposition* c = known_composition(sp, iwg);
+    if (c != nullptr && c->contains(iel) && dczvsp(sp, iph, iwg)) return true;
   }
   return false;
 }
@@ -397,12 +487,11 @@ bool dciccp(i64 iph, Ws iwg) {
   return false;
 }
 
-i64 ispeln(i64 iel, Ws iwg) {
-  const i64 header = lgwvok(iwg);
-  if (header > 0 && iel == iwg[header + ddr::kVacancyElement] && iel != kMissingInt) {
-    return iwg[header + ddr::kVacancySpecies];
-  }
-  bool ok = false;
+namespace {
+
+// The first species named as element iel; ok false when the element has no
+// name.
+i64 species_named_as(i64 iel, Ws iwg, bool& ok) {
   const std::string name = element_name(iel, iwg, ok);
   if (!ok) return kMissingInt;
   i64 sp = 0;
@@ -413,8 +502,9 @@ i64 ispeln(i64 iel, Ws iwg) {
   return kMissingInt;
 }
 
-i64 ielspn(i64 isp, Ws iwg) {
-  bool ok = false;
+// The first element named as species isp; ok false when the species has
+// no name.
+i64 element_named_as(i64 isp, Ws iwg, bool& ok) {
   const std::string name = species_name(isp, iwg, ok);
   if (!ok) return kMissingInt;
   i64 e = 0;
@@ -423,6 +513,38 @@ i64 ielspn(i64 isp, Ws iwg) {
     if (same_name(element_name(e, iwg, named), name) && named) return e;
   }
   return kMissingInt;
+}
+
+// A name match through the index: asked once per entry while the index
+// holds.
+template <typename Match>
+i64 indexed_match(i64 i, std::vector<i64> NameIndex::*table, Match&& match, Ws iwg) {
+  NameIndex* names = NameIndex::in_range(i) ? name_index(iwg) : nullptr;
+  bool ok = false;
+  if (names == nullptr) return match(i, iwg, ok);
+  std::vector<i64>& known = names->*table;
+  const std::size_t k = NameIndex::slot(i);
+  if (known.size() > k && known[k] != NameIndex::kUnknown) return known[k];
+  const i64 found = match(i, iwg, ok);
+  if (ok) {
+    NameIndex::make_room(known, i, NameIndex::kUnknown);
+    known[k] = found;
+  }
+  return found;
+}
+
+}  // namespace
+
+i64 ispeln(i64 iel, Ws iwg) {
+  const i64 header = lgwvok(iwg);
+  if (header > 0 && iel == iwg[header + ddr::kVacancyElement] && iel != kMissingInt) {
+    return iwg[header + ddr::kVacancySpecies];
+  }
+  return indexed_match(iel, &NameIndex::species_of_element, species_named_as, iwg);
+}
+
+i64 ielspn(i64 isp, Ws iwg) {
+  return indexed_match(isp, &NameIndex::element_of_species, element_named_as, iwg);
 }
 
 i64 indsub(i64 isp, i64 iph, Ws iwg) {

@@ -93,5 +93,8 @@ struct SpeciesComposition {
   double factor(i64 iel) const;
 };
 bool species_composition(i64 isp, SpeciesComposition& c, Ws iwg);
+// The same without a copy: valid until the next composition query; nullptr
+// (error cleared) when the query fails.
+const SpeciesComposition* known_composition(i64 isp, Ws iwg);
 
 }  // namespace vn

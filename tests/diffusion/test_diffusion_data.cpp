@@ -348,6 +348,40 @@ TEST_F(DiffusionData, ConstitutionCacheKeyIsThePhase) {
   }
 }
 
+// The species-element name matches and species compositions are kept
+// between calls; a system read anew must not see the old ones.
+TEST_F(DiffusionData, NameMatchesFollowAReadSystem) {
+  const i64 fcc = ph("FCC_A1");
+  ASSERT_NE(cached_structure(fcc, w), nullptr);
+  const i64 c = sp("C");
+  EXPECT_EQ(ielspn(c, w), el("C"));
+  SpeciesComposition before;
+  ASSERT_TRUE(species_composition(c, before, w));
+  EXPECT_EQ(before.elements, (std::vector<i64>{el("C")}));
+  rez507.initialised = kFalse;
+  gzapp(0, w);
+  gsini(kWords, w);
+  const std::string out = retrieve(file("mob2.tdb",
+                                        " ELEMENT /- ELECTRON_GAS 0 0 0 !\n"
+                                        " ELEMENT VA VACUUM 0 0 0 !\n"
+                                        " ELEMENT A FCC_A1 10 0 0 !\n"
+                                        " ELEMENT B FCC_A1 20 0 0 !\n"
+                                        " SPECIES C A1B2 !\n"
+                                        " PHASE FCC_A1 % 2 1 1 !\n"
+                                        " CONSTITUENT FCC_A1 :A,B,C : VA : !\n"
+                                        " ENDOFFILE !\n"),
+                                   "A B VA /-");
+  ASSERT_EQ(code(), 0) << message() << out;
+  ASSERT_NE(cached_structure(ph("FCC_A1"), w), nullptr);
+  const i64 molecule = sp("C");
+  EXPECT_EQ(ielspn(molecule, w), kMissingInt);
+  SpeciesComposition after;
+  ASSERT_TRUE(species_composition(molecule, after, w));
+  EXPECT_EQ(after.elements.size(), 2u);
+  EXPECT_TRUE(after.contains(el("A")) && after.contains(el("B")));
+  EXPECT_EQ(ispeln(el("B"), w), sp("B"));
+}
+
 TEST_F(DiffusionData, ChargeBalanceWithTheVacancyEverywhereIsAnError) {
   std::vector<double> y = {0.5, 0.5, 0.5, 0.5};
   const std::vector<i64> fix = {0, 0, 0, 0};
