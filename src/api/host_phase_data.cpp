@@ -70,6 +70,13 @@ std::vector<std::string> split_at_blanks(std::string_view text, std::size_t widt
   return words;
 }
 
+// The phase and composition set a host names ("NAME#2" for set 2); false,
+// with the error pending, when ROVA-3 has no such phase.
+bool find_phase(std::string_view name, i64& phase, i64& set, Ws rova3, Ws rez) {
+  qpname(to_upper(phase_name(name)), phase, set, rova3, rez);
+  return !error_pending();
+}
+
 }  // namespace
 
 i64 cfg5gn(i64& count) {
@@ -161,10 +168,9 @@ i64 cfsigma(double& sigma, std::string_view matrix, std::string_view precipitate
   i64 matrix_set = 0;
   i64 precipitate_phase = 0;
   i64 precipitate_set = 0;
-  qpname(to_upper(phase_name(matrix)), matrix_phase, matrix_set, rova3, rez);
-  if (error_pending()) return reported();
-  qpname(to_upper(phase_name(precipitate)), precipitate_phase, precipitate_set, rova3, rez);
-  if (error_pending()) return reported();
+  if (!find_phase(matrix, matrix_phase, matrix_set, rova3, rez) ||
+      !find_phase(precipitate, precipitate_phase, precipitate_set, rova3, rez))
+    return reported();
   sigma = qcsigma(matrix_phase, matrix_set, precipitate_phase, precipitate_set, dependent,
                   temperature, fractions, nelnova(rez), first, second, rova3, host::scratch(),
                   rez);
@@ -182,10 +188,9 @@ i64 cfcpe(i64 mode, std::string_view first_phase, std::string_view second_phase,
   i64 set1 = 0;
   i64 phase2 = 0;
   i64 set2 = 0;
-  qpname(to_upper(phase_name(first_phase)), phase1, set1, rova3, rez);
-  if (error_pending()) return reported();
-  qpname(to_upper(phase_name(second_phase)), phase2, set2, rova3, rez);
-  if (error_pending()) return reported();
+  if (!find_phase(first_phase, phase1, set1, rova3, rez) ||
+      !find_phase(second_phase, phase2, set2, rova3, rez))
+    return reported();
 
   const std::vector<std::string> names = split_at_blanks(elements, kElementName);
   if (static_cast<i64>(names.size()) != m) {
