@@ -170,8 +170,11 @@ TEST_F(TrapBridge, FirstTrappedStepAtZeroVelocityGivesTheTieLineInTheCallersOrde
   EXPECT_FALSE(st::above_liquidus_in_solute_trap());
 }
 
-TEST_F(TrapBridge, RepeatedStepStartsFromTheSameCompositionAndRatioAndKeepsOnePointPerTemperature) {
+TEST_F(TrapBridge, RepeatedStepStartsFromTheLiquidBeforeItsFirstAttemptAndKeepsOnePointPerTemperature) {
   ASSERT_NO_FATAL_FAILURE(pbsn());
+  ASSERT_NO_FATAL_FAILURE(equilibrium(499.0));
+  const double xl = value("X(LIQUID,SN)");
+  const double xs = value("X(FCC_A1,SN)");
   ASSERT_NO_FATAL_FAILURE(start_run());
   ASSERT_NO_FATAL_FAILURE(equilibrium(500.0));
   ASSERT_TRUE(step(500.0, 1.0));
@@ -181,19 +184,24 @@ TEST_F(TrapBridge, RepeatedStepStartsFromTheSameCompositionAndRatioAndKeepsOnePo
   UnitCapture out(sgteio[2]);
   ASSERT_TRUE(step(498.0, fliq));
   EXPECT_TRUE(st::passed_dynamic_liquidus);
-  const std::vector<double> first = amounts_;
   const i64 points = st::liquidph.npoint;
   const double a0 = st::liquidph.points[static_cast<std::size_t>(points - 2)].amount;
   const st::t_trap_store& prim = st::solids[static_cast<std::size_t>(st::findstid(fcc_, 1) - 1)];
   EXPECT_NEAR(last_amount(st::liquidph) + last_amount(prim), (1.0 - st::solidamt) * a0, 1e-12);
   ASSERT_NE(st::composition[0], before[0]);
-  // The step moved the composition on; the repetition must start from the
-  // one before it.
-  ASSERT_NO_FATAL_FAILURE(equilibrium(498.0));
-  ASSERT_TRUE(step(498.0, fliq, true));
+  // The step is redone at 499 K, as after a change of the phase set: at
+  // V = 0 the tie-line there and the lever from the liquid before the
+  // first attempt. The caller's own equilibrium after the model's work at
+  // 499 K is the one computed before the run.
+  ASSERT_NO_FATAL_FAILURE(equilibrium(499.0));
+  EXPECT_NEAR(value("X(LIQUID,SN)"), xl, 1e-9);
+  ASSERT_TRUE(step(499.0, fliq, true));
   EXPECT_EQ(st::liquidph.npoint, points);
   EXPECT_EQ(prim.npoint, 2);
-  for (std::size_t j = 0; j < 2; ++j) EXPECT_NEAR(amounts_[j], first[j], 1e-10) << j;
+  EXPECT_EQ(st::liquidph.points[static_cast<std::size_t>(points - 1)].t, 499.0);
+  const double a = a0 * (before[0] - xs) / (xl - xs);
+  EXPECT_NEAR(last_amount(st::liquidph), a, 1e-6);
+  EXPECT_NEAR(amounts_[1], xl * a, 1e-6);
   EXPECT_NEAR(last_amount(st::liquidph) + last_amount(prim), (1.0 - st::solidamt) * a0, 1e-12);
   EXPECT_EQ(out.text().find("approximate model"), std::string::npos) << out.text();
   EXPECT_EQ(out.text().find("classic Scheil step"), std::string::npos) << out.text();

@@ -12,6 +12,7 @@
 #include "modules/scheil/trapping/scheil_trap_step_store.hpp"
 #include "modules/scheil/trapping/scheil_trap_stores.hpp"
 #include "rez/data/outside_services.hpp"
+#include "rez/data/rez_workspace.hpp"
 #include "support/error_state.hpp"
 #include "support/host_messages.hpp"
 #include "support/text.hpp"
@@ -56,6 +57,22 @@ void copy_in_use(Ws from, std::vector<i64>& to, std::size_t words) {
   const i64 used = std::clamp<i64>(highest_used_word(from), 0, static_cast<i64>(words));
   std::copy(from.at(1), from.at(1) + used, to.begin());
 }
+
+// The model's calculations set the engine's current T and P, while each
+// REZ workspace keeps its own Gibbs energies cached under its own change
+// counter. Raising the caller's counter when the model hands back keeps
+// the caller from taking its cached values as valid at a temperature the
+// model last set.
+class CallerCachesInvalidated {
+ public:
+  explicit CallerCachesInvalidated(Ws rez_ws) : rez_(rez_ws) {}
+  ~CallerCachesInvalidated() { gsfc(rez_); }
+  CallerCachesInvalidated(const CallerCachesInvalidated&) = delete;
+  CallerCachesInvalidated& operator=(const CallerCachesInvalidated&) = delete;
+
+ private:
+  Ws rez_;
+};
 
 bool sizes_match(Ws zuvo, Ws rez_ws, Ws scratch_ws) {
   return zuvo[2] == static_cast<i64>(kRova3Words) && rez_ws[2] == static_cast<i64>(kRezWords) &&
@@ -194,6 +211,7 @@ void initialize_solute_trapping_variables(i64 n, i64 /*nel*/, std::span<const st
   }
   fatal_solute_trap_error = false;
   if (!trap_velocity_usable()) return;
+  const CallerCachesInvalidated handing_back(rez_ws);
   copy_in_use(zuvo, iwse, kRova3Words);
   copy_in_use(rez_ws, iwsg, kRezWords);
   copy_in_use(scratch_ws, iwsw, kScratchWords);
@@ -253,6 +271,7 @@ void scheil_solute_trapping_calculation(i64& iprim, i64& csprim, std::span<doubl
                                         Ws rez_ws) {
   done = false;
   if (fatal_solute_trap_error) return;
+  const CallerCachesInvalidated handing_back(rez_ws);
   copy_in_use(zuvo, iwse, kRova3Words);
   copy_in_use(rez_ws, iwsg, kRezWords);
   copy_in_use(scratch_ws, iwsw, kScratchWords);
