@@ -1,12 +1,15 @@
 // The interface equations of the solute-trapping model: closed forms of the
 // residuals on an ideal ternary, and the dynamic liquidus and first trapped
 // step of Pb-Sn at X(SN) = 0.3 against the equilibrium liquidus and tie-line.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <minpack.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "common/unit_capture.hpp"
 #include "modules/scheil/scheil.hpp"
 #include "modules/scheil/trapping/scheil_trap_interface.hpp"
 #include "modules/scheil/trapping/scheil_trap_step.hpp"
@@ -19,6 +22,29 @@ namespace vn::testing {
 namespace {
 
 namespace st = scheil_solute_trapping_variables;
+
+// When set, stands for the solver: writes the residuals and gives info.
+int (*hybrd_script)(int n, double* f) = nullptr;
+int hybrd_calls = 0;
+
+}  // namespace
+}  // namespace vn::testing
+
+// In front of MINPACK's solver for the scripted solves; every other call
+// goes on to the library.
+extern "C" void hybrd1_(void (*fcn)(int*, double*, double*, int*), int* n, double* x, double* fvec, double* tol,
+                        int* info, double* wa, int* lwa) {
+  ++vn::testing::hybrd_calls;
+  if (vn::testing::hybrd_script != nullptr) {
+    *info = vn::testing::hybrd_script(*n, fvec);
+    return;
+  }
+  static const auto next = reinterpret_cast<decltype(&hybrd1_)>(dlsym(RTLD_NEXT, "hybrd1_"));
+  next(fcn, n, x, fvec, tol, info, wa, lwa);
+}
+
+namespace vn::testing {
+namespace {
 
 // Independent references for Pb-Sn at X(SN) = 0.3: the liquidus, and the
 // tie-line at 500 K (liquid and FCC X(SN)).
@@ -215,6 +241,46 @@ TEST_F(TrapInterface, RegularTrappedStepAtZeroVelocityGivesTheTieLineAndConserve
   EXPECT_NEAR(st::valp, l.amount, 1e-14);
   EXPECT_EQ(st::composition[0], l.x[0]);
   EXPECT_EQ(st::systemp, 500.0);
+}
+
+TEST_F(TrapInterface, DynamicLiquidusWithoutSolutionFallsBackToTheLiquidusWithAMessage) {
+  // A solid that is the liquid 100 J/mol higher can never grow.
+  const std::string tdb = binary_tdb(
+      " PHASE LIQUID % 1 1 !\n CONSTITUENT LIQUID :A,B : !\n"
+      " PARAMETER G(LIQUID,A;0) 298.15 +10000-10*T; 6000 N !\n"
+      " PARAMETER G(LIQUID,B;0) 298.15 +14000-10*T; 6000 N !\n"
+      " PHASE SOLID % 1 1 !\n CONSTITUENT SOLID :A,B : !\n"
+      " PARAMETER G(SOLID,A;0) 298.15 +10100-10*T; 6000 N !\n"
+      " PARAMETER G(SOLID,B;0) 298.15 +14100-10*T; 6000 N !\n");
+  ASSERT_NO_FATAL_FAILURE(system(tdb, "A B", {"B", "A"}, "T=1100 P=1E5 N=1 X(B)=0.4", "SOLID"));
+  st::comp_org = {0.4, 0.6};
+  st::composition = st::comp_org;
+  st::liquidus = 1100.0;
+  st::t_dyliq = -1.0;
+  st::ifp = 47;
+  UnitCapture out(st::ifp);
+  st::caldliq2();
+  EXPECT_FALSE(st::fatal_solute_trap_error);
+  EXPECT_FALSE(error_pending()) << message();
+  EXPECT_EQ(st::t_dyliq, 1100.0);
+  EXPECT_EQ(out.text(), "Can't find solution for dynamic liquidus, using regular liquidus temperature.\n");
+}
+
+TEST(TrapSolver, ToleranceIsDividedAtMostTenTimesBeforeTheSolveCountsAsFailed) {
+  // Every solve reports convergence with a residual of 1.
+  hybrd_script = [](int n, double* f) {
+    for (int i = 0; i < n; ++i) f[i] = 1.0;
+    return 1;
+  };
+  hybrd_calls = 0;
+  double x[2] = {0.3, 0.4};
+  double f[2] = {0.0, 0.0};
+  double tol = 1e-3;
+  const int info = st::solve_trap_system(st::caldlfn, 2, x, f, tol);
+  hybrd_script = nullptr;
+  EXPECT_EQ(info, 0);
+  EXPECT_EQ(hybrd_calls, 11);
+  EXPECT_NEAR(tol, 1e-13, 1e-25);
 }
 
 TEST_F(TrapInterface, VelocityAtTheLimitingGrowthSpeedStopsWithAnError) {
