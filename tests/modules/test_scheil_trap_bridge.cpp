@@ -19,6 +19,7 @@
 #include "support/run_modes.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "trap_solver_double.hpp"
 #include "zuvo/equilibrium_fixture.hpp"
 #include "zuvo/stepmap/outside_services.hpp"
 
@@ -205,6 +206,48 @@ TEST_F(TrapBridge, RepeatedStepStartsFromTheLiquidBeforeItsFirstAttemptAndKeepsO
   EXPECT_NEAR(last_amount(st::liquidph) + last_amount(prim), (1.0 - st::solidamt) * a0, 1e-12);
   EXPECT_EQ(out.text().find("approximate model"), std::string::npos) << out.text();
   EXPECT_EQ(out.text().find("classic Scheil step"), std::string::npos) << out.text();
+}
+
+TEST_F(TrapBridge, FailedRepetitionKeepsTheFirstAttemptSilentlyWhereAFirstAttemptTriesTheApproximateModel) {
+  ASSERT_NO_FATAL_FAILURE(pbsn());
+  ASSERT_NO_FATAL_FAILURE(start_run());
+  ASSERT_NO_FATAL_FAILURE(equilibrium(500.0));
+  ASSERT_TRUE(step(500.0, 1.0));
+  const double fliq = st::valp;
+  ASSERT_NO_FATAL_FAILURE(equilibrium(498.0));
+  ASSERT_TRUE(step(498.0, fliq));
+  const st::t_trap_store liquid = st::liquidph;
+  const std::vector<double> first = amounts_;
+  // From here on no trapping equation can be solved.
+  TrapSolverDouble& solver = trap_solver_double();
+  solver.clear();
+  solver.script = [](int, double*) { return 4; };
+  UnitCapture out(sgteio[2]);
+  // What each step writes, apart from the caller's equilibria.
+  ASSERT_NO_FATAL_FAILURE(equilibrium(498.0));
+  std::size_t from = out.text().size();
+  const bool repeated = step(498.0, fliq, true);
+  const std::vector<double> again = amounts_;
+  const std::string repetition = out.text().substr(from);
+  const bool stopped = st::solute_trap_loop_should_stop();
+  ASSERT_NO_FATAL_FAILURE(equilibrium(497.0));
+  from = out.text().size();
+  const bool next = step(497.0, st::valp);
+  const std::string first_attempt = out.text().substr(from);
+  solver.clear();
+  EXPECT_TRUE(repeated);
+  EXPECT_FALSE(stopped);
+  EXPECT_EQ(repetition, "") << repetition;
+  // The first attempt stands, its liquid amounts included.
+  for (std::size_t j = 0; j < 2; ++j) EXPECT_NEAR(again[j], first[j], 1e-12) << j;
+  EXPECT_TRUE(next);
+  EXPECT_EQ(first_attempt, "Trying with approximate model\n") << first_attempt;
+  ASSERT_EQ(st::liquidph.npoint, liquid.npoint + 1);
+  for (i64 k = 0; k < liquid.npoint; ++k) {
+    EXPECT_EQ(st::liquidph.points[static_cast<std::size_t>(k)].t, liquid.points[static_cast<std::size_t>(k)].t);
+    EXPECT_EQ(st::liquidph.points[static_cast<std::size_t>(k)].amount,
+              liquid.points[static_cast<std::size_t>(k)].amount);
+  }
 }
 
 TEST_F(TrapBridge, PrimaryPhaseIsOnlyChosenWhileTheLiquidFractionIsAboveTheLimitAndNotKept) {

@@ -1,9 +1,7 @@
 // The interface equations of the solute-trapping model: closed forms of the
 // residuals on an ideal ternary, and the dynamic liquidus and first trapped
 // step of Pb-Sn at X(SN) = 0.3 against the equilibrium liquidus and tie-line.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <minpack.h>
 
 #include <cmath>
 #include <string>
@@ -15,6 +13,7 @@
 #include "modules/scheil/trapping/scheil_trap_step.hpp"
 #include "modules/scheil/trapping/scheil_trap_stores.hpp"
 #include "support/error_state.hpp"
+#include "trap_solver_double.hpp"
 #include "zuvo/equilibrium_fixture.hpp"
 #include "zuvo/stepmap/outside_services.hpp"
 
@@ -22,29 +21,6 @@ namespace vn::testing {
 namespace {
 
 namespace st = scheil_solute_trapping_variables;
-
-// When set, stands for the solver: writes the residuals and gives info.
-int (*hybrd_script)(int n, double* f) = nullptr;
-int hybrd_calls = 0;
-
-}  // namespace
-}  // namespace vn::testing
-
-// In front of MINPACK's solver for the scripted solves; every other call
-// goes on to the library.
-extern "C" void hybrd1_(void (*fcn)(int*, double*, double*, int*), int* n, double* x, double* fvec, double* tol,
-                        int* info, double* wa, int* lwa) {
-  ++vn::testing::hybrd_calls;
-  if (vn::testing::hybrd_script != nullptr) {
-    *info = vn::testing::hybrd_script(*n, fvec);
-    return;
-  }
-  static const auto next = reinterpret_cast<decltype(&hybrd1_)>(dlsym(RTLD_NEXT, "hybrd1_"));
-  next(fcn, n, x, fvec, tol, info, wa, lwa);
-}
-
-namespace vn::testing {
-namespace {
 
 // Independent references for Pb-Sn at X(SN) = 0.3: the liquidus, and the
 // tie-line at 500 K (liquid and FCC X(SN)).
@@ -268,18 +244,20 @@ TEST_F(TrapInterface, DynamicLiquidusWithoutSolutionFallsBackToTheLiquidusWithAM
 
 TEST(TrapSolver, ToleranceIsDividedAtMostTenTimesBeforeTheSolveCountsAsFailed) {
   // Every solve reports convergence with a residual of 1.
-  hybrd_script = [](int n, double* f) {
+  TrapSolverDouble& solver = trap_solver_double();
+  solver.clear();
+  solver.script = [](int n, double* f) {
     for (int i = 0; i < n; ++i) f[i] = 1.0;
     return 1;
   };
-  hybrd_calls = 0;
   double x[2] = {0.3, 0.4};
   double f[2] = {0.0, 0.0};
   double tol = 1e-3;
   const int info = st::solve_trap_system(st::caldlfn, 2, x, f, tol);
-  hybrd_script = nullptr;
+  const int calls = solver.calls;
+  solver.clear();
   EXPECT_EQ(info, 0);
-  EXPECT_EQ(hybrd_calls, 11);
+  EXPECT_EQ(calls, 11);
   EXPECT_NEAR(tol, 1e-13, 1e-25);
 }
 

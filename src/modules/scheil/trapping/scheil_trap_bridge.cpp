@@ -151,6 +151,18 @@ void start_repetition() {
   }
 }
 
+// A repeated step whose trapped step failed goes on with the stores of its
+// first attempt; the liquid composition is that attempt's too, so that the
+// amounts handed back match the stores.
+void keep_first_attempt() {
+  reset_newset_iteration_results();
+  fatal_solute_trap_error = false;
+  const i64 l = liquidph.npoint;
+  if (l < 1 || liquidph.points.size() < static_cast<std::size_t>(l)) return;
+  const t_trap_point& p = liquidph.points[static_cast<std::size_t>(l - 1)];
+  std::copy(p.x.begin(), p.x.begin() + static_cast<std::ptrdiff_t>(n_of()), composition.begin());
+}
+
 // The trapped part of a step: the first trapped step, the step above the
 // dynamic liquidus, or a regular trapped step. False when the step ends
 // with the fatal flag set.
@@ -168,8 +180,7 @@ bool trapped_step(double t, bool newset) {
           log_exception(ifp, "Can't find a working solution, ending simulation.");
           return false;
         }
-        reset_newset_iteration_results();
-        fatal_solute_trap_error = false;
+        keep_first_attempt();
       }
       firstprm = false;
     } else {
@@ -186,8 +197,7 @@ bool trapped_step(double t, bool newset) {
   calcstp3(newset);
   if (fatal_solute_trap_error) {
     if (!newset) return false;
-    reset_newset_iteration_results();
-    fatal_solute_trap_error = false;
+    keep_first_attempt();
   }
   passed_dynamic_liquidus = true;
   return true;
