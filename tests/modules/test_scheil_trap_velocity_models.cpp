@@ -189,5 +189,32 @@ TEST_F(TrapVelocityModels, OutOfRangeFractionWithoutSecondarySolidsEndsClassic) 
   EXPECT_NEAR(st::liquidph.points[1].amount, 0.5, 1e-15);
 }
 
+TEST_F(TrapVelocityModels, ZeroLiquidFractionInAPartitionRatioIsFlooredAtTheSmallestFraction) {
+  // The previous liquid point holds no SN while the previous solid does:
+  // the ratio is taken over 1E-12, so the solid keeps a finite fraction
+  // (0.2 / 1E-12 times the floored liquid 1E-12) and the step conserves
+  // the amount instead of dividing by zero.
+  st::composition = {0.1, 0.9};
+  st::liquidph.npoint = 3;
+  st::liquidph.points.assign(3, st::t_trap_point{});
+  point(st::liquidph.points[0], 502.0, 0.0, 1.0);
+  point(st::liquidph.points[1], 501.0, 0.0, 1.0);
+  point(st::liquidph.points[2], 500.0, 0.55, 0.5);
+  st::solids[0].npoint = 2;
+  st::solids[0].points.assign(2, st::t_trap_point{});
+  point(st::solids[0].points[0], 501.0, 0.2, 0.0);
+  point(st::solids[0].points[1], 500.0, 0.2, 0.5);
+  double phi = 1.0;
+  st::estmodel(phi);
+  ASSERT_FALSE(st::fatal_solute_trap_error);
+  const st::t_trap_point& l = st::liquidph.points[2];
+  const st::t_trap_point& s = st::solids[0].points[1];
+  EXPECT_EQ(l.x[0], 1e-12);
+  EXPECT_NEAR(s.x[0], 0.2, 1e-15);
+  const double w = (0.1 - 0.2) / (1e-12 - 0.2);
+  EXPECT_NEAR(l.amount, w, 1e-12);
+  EXPECT_NEAR(l.amount + s.amount, 1.0, 1e-12);
+}
+
 }  // namespace
 }  // namespace vn::testing
