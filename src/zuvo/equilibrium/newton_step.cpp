@@ -15,6 +15,7 @@
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/iteration_blocks.hpp"
 #include "zuvo/equilibrium/ideal_form.hpp"
+#include "zuvo/equilibrium/loaded_record_steps.hpp"
 #include "zuvo/equilibrium/iteration_phase_data.hpp"
 #include "zuvo/equilibrium/phase_matrices.hpp"
 #include "zuvo/equilibrium/packed_symmetric_solvers.hpp"
@@ -68,6 +69,8 @@ StepMemory memory;
 // (newqspent): both read by load_full, once per record and pass.
 PhaseStructure full;
 std::vector<char> counted;
+// The record they were read for (0: none).
+i64 full_loc = 0;
 
 double accuracy(Ws w) { return loadr(r3h::kAccuracy, w); }
 
@@ -78,9 +81,11 @@ double phase_ymin(i64 loc, Ws w, Ws g) {
 }
 
 bool load_full(i64 eq, i64 loc, Ws w, Ws g) {
+  full_loc = 0;
   if (!load_phase_structure(w[loc + zpw::kPhase], w[loc + zpw::kSet], false, full, g)) {
     return false;
   }
+  full_loc = loc;
   counted.resize(full.species.size());
   for (std::size_t k = 0; k < full.species.size(); ++k) {
     counted[k] = newqspent(full.species[k], eq, static_cast<i64>(k) + 1, loc, w) ? 1 : 0;
@@ -189,9 +194,10 @@ void damped_step_limit(i64 loc, i64 matrix, double ymin, const Damping& how,
 // dy into the matrix records. After each phase, limit(loc, matrix, ymin) limits the
 // step.
 // With `only` above 0 just that record, whatever its status, and with its
-// driving force as the shift whatever its status.
+// driving force as the shift whatever its status; `loaded` says that the
+// iteration's phase data already hold that record as it stands.
 template <typename Limit>
-void constitution_changes(i64 mode, Ws w, Ws g, Limit limit, i64 only = 0) {
+void constitution_changes(i64 mode, Ws w, Ws g, Limit limit, i64 only = 0, bool loaded = false) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   const i64 word = mode == 0 ? ptw::kValue : ptw::kChange;
@@ -211,7 +217,7 @@ void constitution_changes(i64 mode, Ws w, Ws g, Limit limit, i64 only = 0) {
     const bool ideal = gstsph(iteration::kIdealBit, phase, g);
     const bool ideal_form = iteration::ideal_form(phase, g);
     double shift = status < 1 || only > 0 ? loadr(loc + zpw::kDrivingForce, w) : 0.0;
-    if (!iteration::load_phase(loc, w, g)) return;
+    if (!(loaded && phase_data.loc == loc) && !iteration::load_phase(loc, w, g)) return;
     const auto& d = phase_data;
     const bool charged = d.charged;
     qasbny(mode, 1, loc, a, w, g);
@@ -334,6 +340,9 @@ struct UpdateOptions {
   // convergence word 0; its own damping outside the set.
   bool single = false;
   Damping outside{kSmallCeiling, true, true, kLargestStepChange};
+  // The record's full structure, read by its constitution step, still
+  // holds its constitution: it is used as it is.
+  bool loaded = false;
 };
 
 // New fractions of one phase record: the damped changes applied with the
@@ -344,7 +353,7 @@ bool update_fractions(i64 eq, i64 loc, i64 apply, double step, const UpdateOptio
   const i64 status = w[loc + zpw::kStatus];
   const i64 phase = w[loc + zpw::kPhase];
   const bool aqueous = w[loc + zpw::kSublattices] == 2 && gstsph(iteration::kAqueousBit, phase, g);
-  if (!load_full(eq, loc, w, g)) return false;
+  if (!(o.loaded && full_loc == loc) && !load_full(eq, loc, w, g)) return false;
   const double acc = accuracy(w);
   const double ymin = phase_ymin(loc, w, g);
   const i64 matrix = w[loc + zpw::kMatrixRecord];
@@ -606,8 +615,10 @@ void qnewva1(i64& count, i64& apply, double step, Ws w, Ws g) {
 
 void reset_newton_step_memory() { memory = StepMemory{}; }
 
-void record_constitution_change(i64 loc, i64 mode, double& step, const Damping* how, Ws w,
-                                Ws g) {
+namespace {
+
+void constitution_change_of(i64 loc, i64 mode, double& step, const Damping* how, Ws w, Ws g,
+                            bool loaded) {
   constitution_changes(
       mode, w, g,
       [&](i64 rec, i64 matrix, double ymin) {
@@ -621,11 +632,11 @@ void record_constitution_change(i64 loc, i64 mode, double& step, const Damping* 
           if (y > ymin && y + d < 0.0) lower(step, -y / d);
         });
       },
-      loc);
+      loc, loaded);
 }
 
-void record_constitution_update(i64 loc, i64& count, i64 apply, double step, bool step_control,
-                                const Damping& outside, Ws w, Ws g) {
+void constitution_update_of(i64 loc, i64& count, i64 apply, double step, bool step_control,
+                            const Damping& outside, Ws w, Ws g, bool loaded) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   if (step_control) qinvr2b[2] = 0.0;
@@ -636,9 +647,32 @@ void record_constitution_update(i64 loc, i64& count, i64 apply, double step, boo
   o.step_control = step_control;
   o.single = step_control;
   o.outside = outside;
+  o.loaded = loaded;
   double largest = 0.0;
   update_fractions(eq, loc, apply, step, o, count, largest, w, g);
   if (step_control) qinvr2b[2] = largest;
+}
+
+}  // namespace
+
+void record_constitution_change(i64 loc, i64 mode, double& step, const Damping* how, Ws w,
+                                Ws g) {
+  constitution_change_of(loc, mode, step, how, w, g, false);
+}
+
+void record_constitution_change_loaded(i64 loc, i64 mode, double& step, const Damping* how, Ws w,
+                                       Ws g) {
+  constitution_change_of(loc, mode, step, how, w, g, true);
+}
+
+void record_constitution_update(i64 loc, i64& count, i64 apply, double step, bool step_control,
+                                const Damping& outside, Ws w, Ws g) {
+  constitution_update_of(loc, count, apply, step, step_control, outside, w, g, false);
+}
+
+void record_constitution_update_loaded(i64 loc, i64& count, i64 apply, double step,
+                                       bool step_control, const Damping& outside, Ws w, Ws g) {
+  constitution_update_of(loc, count, apply, step, step_control, outside, w, g, true);
 }
 
 void update_free_tp(double step, i64& count, bool step_control, Ws w, Ws g) {

@@ -6,6 +6,7 @@
 #include "rez/console/console.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/equilibrium/loaded_record_steps.hpp"
 
 namespace vn {
 
@@ -50,11 +51,16 @@ void qthisss(i64 loc, i64 interval, i64& counter, i64& flag, i64& add, i64& remo
     i64 unused = 0;
     qptests(loc, unused, w, g);
     if (error_pending()) return;
+    // The phase matrix above loaded the record's phase data, and nothing
+    // since has changed its constitution: the step reuses them.
     double step = 1.0;
-    qdycal1s(loc, 0, step, w, g);
+    if (loc != 0) record_constitution_change_loaded(loc, 0, step, &kRecordStep, w, g);
     if (error_pending()) return;
+    // The update follows the step directly: the constitution is the one
+    // the step read.
     i64 unconverged = 0;
-    qnewva1s(loc, unconverged, 1, combined_step(step), w, g);
+    record_constitution_update_loaded(loc, unconverged, 1, combined_step(step), true,
+                                      kRecordUpdate, w, g);
     if (error_pending()) return;
     advance_schedule(interval, counter, flag);
     if (unconverged > 0) continue;

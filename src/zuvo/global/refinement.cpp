@@ -108,6 +108,19 @@ bool matches_a_set(i64 phase, const std::vector<double>& x, double gibbs, double
   return false;
 }
 
+// The distances of the grid points from the plane, reused from call to
+// call so that a test allocates nothing once the grid is built.
+std::vector<double>& distance_buffer() {
+  static std::vector<double> d;
+  return d;
+}
+
+i64 total_points(const std::vector<grid::phasegrid_t*>& grids) {
+  i64 n = 0;
+  for (const grid::phasegrid_t* pg : grids) n += std::max<i64>(pg->noPoints, 0);
+  return n;
+}
+
 }  // namespace
 
 double refined_driving_force(i64 loc, i64 eq, Ws w, Ws g) {
@@ -145,16 +158,21 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
     return pg.energies[static_cast<std::size_t>(p - 1)] - s;
   };
 
-  // Histogram of distances; the farthest point is noted on the way.
+  // Histogram of distances; the farthest point is noted on the way. The
+  // distances are kept, grid after grid, for the choice of candidates.
   point = 0;
   phase = 0;
   std::array<i64, kBins + 1> histogram{};
   double farthest = 0.0;
   bool first = true;
+  std::vector<double>& distances = distance_buffer();
+  distances.resize(static_cast<std::size_t>(total_points(grids)));
+  std::size_t at = 0;
   for (const grid::phasegrid_t* pg : grids) {
-    for (i64 p = 1; p <= pg->noPoints; ++p) {
+    for (i64 p = 1; p <= pg->noPoints; ++p, ++at) {
       if (pg->invalid(p)) continue;
       const double d = distance(*pg, p);
+      distances[at] = d;
       if (first || d > farthest) {
         first = false;
         farthest = d;
@@ -190,12 +208,16 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
   const double threshold = 1e-6 * std::pow(1.2, static_cast<double>(k - 1));
   std::vector<Candidate> cands;
   cands.reserve(kMostCandidates);
+  at = 0;
   for (const grid::phasegrid_t* pg : grids) {
-    for (i64 p = 1; p <= pg->noPoints && static_cast<i64>(cands.size()) < kMostCandidates; ++p) {
+    const std::size_t next = at + static_cast<std::size_t>(std::max<i64>(pg->noPoints, 0));
+    for (i64 p = 1; p <= pg->noPoints && static_cast<i64>(cands.size()) < kMostCandidates;
+         ++p, ++at) {
       if (pg->invalid(p)) continue;
-      const double d = distance(*pg, p);
+      const double d = distances[at];
       if (d < threshold) cands.push_back({p, pg->phaseIndex, d});
     }
+    at = next;
   }
   std::vector<double> dist(cands.size());
   for (std::size_t c = 0; c < cands.size(); ++c) dist[c] = cands[c].distance;
