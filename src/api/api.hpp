@@ -13,6 +13,7 @@
 #include "api/host_equilibrium_setup.hpp"
 #include "api/host_listings.hpp"
 #include "api/host_phase_data.hpp"
+#include "api/host_phase_labels.hpp"
 #include "api/host_post_processing.hpp"
 #include "api/host_start_up.hpp"
 #include "api/host_symbols.hpp"
