@@ -40,4 +40,5 @@
 #include "api/phase_pair_slopes.hpp"
 #include "api/one_phase_gibbs_energy.hpp"
 #include "api/phase_region_file.hpp"
+#include "api/rova3_state_snapshots.hpp"
 #include "api/text_list.hpp"

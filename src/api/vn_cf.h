@@ -35,6 +35,9 @@
 
 #include <stdint.h>
 
+/* Snapshots of the ROVA-3 state: their records and routines. */
+#include "api/vn_rova3_state.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
