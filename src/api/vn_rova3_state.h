@@ -17,7 +17,7 @@
  * then the snapshot's component statuses, potentials (by position),
  * phases (by phase and composition set number; a set the equilibrium
  * lacks is created) and conditions (head first, each at most 256
- * characters) are applied. A snapshot of another system is refused with
+ * characters: 3717 for a longer one) are applied. A snapshot of another system is refused with
  * routine "set_Rova3_State" and "SYSTEM NOT SAME" at the first mismatch:
  * 9034 more potentials than the equilibrium has, 9035 a phase unknown,
  * 9036 another number of site fractions, 9037 components where the
@@ -34,17 +34,17 @@ extern "C" {
 
 typedef struct rova3_potential {
   struct rova3_potential* next;
-  double value;
+  double value; /* MIPVAL, matched to the equilibrium's potentials by position */
 } rova3_potential;
 
 typedef struct rova3_phase {
   struct rova3_phase* next;
-  int64_t phase;           /* the phase's number */
-  int64_t composition_set; /* from 1 */
-  int64_t status;          /* the phase record's status code */
-  double amount;
-  double driving_force;
-  double stability;
+  int64_t phase;           /* the phase's number in REZ (MCFANO) */
+  int64_t composition_set; /* from 1 (MCIFNO) */
+  int64_t status;          /* the phase record's status code (MCFAKD) */
+  double amount;           /* MCAN */
+  double driving_force;    /* MCDG */
+  double stability;        /* MCQF */
   int64_t site_fraction_count;
   double* site_fractions;
 } rova3_phase;
@@ -57,8 +57,8 @@ typedef struct rova3_condition {
 
 typedef struct rova3_component {
   struct rova3_component* next;
-  int64_t number;
-  int64_t status;
+  int64_t number; /* MFELNO */
+  int64_t status; /* MFELKD */
 } rova3_component;
 
 typedef struct rova3_state {

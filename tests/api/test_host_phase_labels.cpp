@@ -81,11 +81,11 @@ class HostLabelTest : public HostSession {
     for (i64 k = 0; k < count; ++k) out.push_back(c_text(texts.substr(static_cast<std::size_t>(k) * 80, 80)));
     return out;
   }
+  // Only the user's P and N are left set: no axis condition, and no
+  // condition made at a point.
   static bool axis_conditions_inactive() {
-    for (const std::string& c : set_conditions()) {
-      if (c.rfind("T=", 0) == 0 || c.rfind("X(SN)=", 0) == 0) return false;
-    }
-    return true;
+    const std::vector<std::string> set = set_conditions();
+    return set.size() == 2 && set[0].rfind("P=", 0) == 0 && set[1].rfind("N=", 0) == 0;
   }
   static std::vector<std::string> phases_of(const std::string& label) {
     std::vector<std::string> names;
