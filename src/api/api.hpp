@@ -13,6 +13,7 @@
 #include "api/host_equilibrium_setup.hpp"
 #include "api/host_listings.hpp"
 #include "api/host_phase_data.hpp"
+#include "api/host_phase_labels.hpp"
 #include "api/host_post_processing.hpp"
 #include "api/host_start_up.hpp"
 #include "api/host_symbols.hpp"
@@ -39,4 +40,5 @@
 #include "api/phase_pair_slopes.hpp"
 #include "api/one_phase_gibbs_energy.hpp"
 #include "api/phase_region_file.hpp"
+#include "api/rova3_state_snapshots.hpp"
 #include "api/text_list.hpp"

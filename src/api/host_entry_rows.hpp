@@ -223,3 +223,9 @@ VN_HOST_ROW(vn::cfgpds, cfgpds,
              VN_IP(plot_settings)))
 VN_HOST_ROW(vn::cfgeds, cfgeds, (VN_IP(exp_data), VN_IP(plot_settings)))
 VN_HOST_ROW(vn::cfnmef, cfnmef, (VN_S(file)))
+
+// Phase-region labels.
+VN_HOST_ROW(vn::cfialp, cfialp, (VN_IP(possible), VN_B(message)))
+VN_HOST_ROW(vn::cfp3cl, cfp3cl, ())
+VN_HOST_ROW(vn::cfp3gp, cfp3gp, (VN_D(x), VN_D(y), VN_B(label)))
+VN_HOST_ROW(vn::cfp3al, cfp3al, (VN_D(x), VN_D(y)))

@@ -35,6 +35,9 @@
 
 #include <stdint.h>
 
+/* Snapshots of the ROVA-3 state: their records and routines. */
+#include "api/vn_rova3_state.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -327,6 +330,19 @@ int64_t iswin9x(void);
 /* The working folder into the text (0, or -1); a change of it (0 or -1). */
 int64_t getdrivedirqq(char* text, int64_t text_len);
 int64_t changedirqq(const char* folder, int64_t folder_len);
+
+/* Phase-region labels on a diagram mapped with two axes: whether labels
+ * can be placed (possible 1 or 0, the reason NUL-terminated in the text);
+ * cfp3cl true (-1) when they cannot; the phases stable at (x, y) in
+ * diagram coordinates joined by "+", as a NUL-terminated text or added as
+ * a label of the diagram. 1234 not two axes or a diagram axis missing,
+ * 7777 an axis a label cannot take, 1235 (cfp3gp) the point outside the
+ * valid region or not calculated. The current equilibrium is left at the
+ * point, both axis conditions inactive. */
+int64_t cfialp(int64_t* possible, char* message, int64_t message_len);
+int64_t cfp3cl(void);
+int64_t cfp3gp(double* x, double* y, char* label, int64_t label_len);
+int64_t cfp3al(double* x, double* y);
 
 #ifdef __cplusplus
 }

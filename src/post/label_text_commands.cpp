@@ -6,6 +6,7 @@
 
 #include "bridge/bridge.hpp"
 #include "plot/plot.hpp"
+#include "post/label_points.hpp"
 #include "post/labels_arrows.hpp"
 #include "post/post_commands.hpp"
 #include "post/post_records.hpp"
@@ -51,47 +52,20 @@ struct LineFinderOff {
   LineFinderOff& operator=(const LineFinderOff&) = delete;
 };
 
-// The condition for one diagram axis at the coordinate v (axis units).
-struct PointCondition {
-  i64 code = 0;
-  std::array<i64, 4> indices{};
-  double value = 0.0;
-};
-
-double condition_value(i64 kind, double v) {
-  switch (kind) {
-    case avk::kCelsius: return v + 273.15;
-    case avk::kPercent: return v * 0.01;
-    case avk::kFahrenheit: return (v + 459.67) * 5.0 / 9.0;
-    default: return v;
-  }
-}
-
 // False (with the line written) when the axis cannot be turned into a
 // condition.
 bool axis_condition(i64 axis, double v, Ws post, PointCondition& c) {
-  const i64 kind = post[axis + paw::kValueKind];
-  const bool known = kind == avk::kStateVariable || kind == avk::kCelsius ||
-                     kind == avk::kPercent || kind == avk::kFahrenheit;
-  if (!known || post[axis + paw::kColumnCount] != 1) {
-    message("Sorry cannot handle these diagram axes");
-    return false;
+  switch (point_axis(axis, post)) {
+    case PointAxis::not_handled:
+      message("Sorry cannot handle these diagram axes");
+      return false;
+    case PointAxis::extensive:
+      message("Sorry cannot handle extensive property axes");
+      return false;
+    case PointAxis::accepted:
+      break;
   }
-  const i64 code = post[axis + paw::kVariableCode];
-  if (!(code < 10 || (code >= 101 && code <= 119))) {
-    message("Sorry cannot handle extensive property axes");
-    return false;
-  }
-  c.code = code == 106 ? 102 : (code == 117 ? 113 : code);
-  c.indices = {0, 0, 0, 0};
-  const i64 magnitude = code < 0 ? -code : code;
-  if (magnitude == 3 || magnitude == 4 || magnitude == 5) {
-    for (i64 k = 0; k < 4; ++k) c.indices[static_cast<std::size_t>(k)] = post[axis + paw::kIndices + k];
-  } else if (code != 1) {
-    const i64 first = post[axis + paw::kIndices];
-    c.indices[0] = first == -100 ? post[axis + paw::kIndices + 2] : first;
-  }
-  c.value = condition_value(kind, v);
+  c = point_condition(axis, v, post);
   return true;
 }
 
@@ -151,23 +125,6 @@ bool calculate_point(Ws w, Ws g, i64& saved_forces, bool& forces_changed) {
   return true;
 }
 
-// The stable phases of the current equilibrium joined by "+".
-std::string stable_phases(Ws w, Ws g) {
-  std::string text;
-  const i64 eq = w[r3h::kCurrent];
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
-    if (w[p + zpw::kStatus] <= 0) continue;
-    std::string name;
-    qbphn1(w[p + zpw::kPhase], w[p + zpw::kSet], name, g);
-    name = right_trimmed(name);
-    if (w[p + zpw::kSet] == 1 && name.size() >= 2 && name.ends_with("#1")) name.resize(name.size() - 2);
-    text += name;
-    text += '+';
-  }
-  if (!text.empty()) text.pop_back();
-  return text;
-}
-
 // The text of an automatic label at (x, y); false when there is none.
 bool automatic_label(double x, double y, Ws post, Ws w, Ws g, std::string& text) {
   qaxnum(w, g);
@@ -216,7 +173,7 @@ bool automatic_label(double x, double y, Ws post, Ws w, Ws g, std::string& text)
     reserr();
   }
   if (failed) return false;
-  text = stable_phases(w, g);
+  text = stable_phase_label(w, g);
   message(concat({"Stable phases are: ", text}));
   return true;
 }
