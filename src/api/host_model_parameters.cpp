@@ -218,6 +218,12 @@ void write_duz5_parameter_expression(i64 word, const TpNames& names, double real
     }
     return;
   }
+  // The word may come from a host: a record outside the workspace is
+  // refused before it is read.
+  if (word + 1 > w[2]) {
+    st2err(1274, "GSRLST", "TPFUN LINKAGE ERROR");
+    return;
+  }
   if (w[word] >= 0) {
     gzwfun(word, names, real, text, pos, marks, w);
     return;
@@ -466,7 +472,8 @@ extern "C" void write_duz5_parameter_expression(const std::int64_t* word, const 
                                                 std::int64_t names_len, std::int64_t text_len) {
   // The engine's own REZ workspace, or the one that the programming
   // interface's start-up formatted; any other array is refused.
-  if (rez == nullptr || (rez != vn::host::rez().data() && !vn::api::started_rez(rez))) {
+  if (rez == nullptr || (rez != vn::host::rez().data() && !vn::api::started_rez(rez)) ||
+      word == nullptr || real == nullptr || pos == nullptr || mode == nullptr) {
     vn::api::refuse_unstarted("write_duz5_parameter_expression");
     return;
   }

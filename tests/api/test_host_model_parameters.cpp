@@ -353,6 +353,13 @@ TEST_F(ModelParameters, CommandLinesAndTheExpressionWriter) {
                                     host::rez().data(), 2, text_len(text));
   EXPECT_EQ(text, " 0.0        ");
   EXPECT_EQ(pos, 5);
+  // A word beyond the workspace is not read.
+  const std::int64_t outside = host::rez()[2] + 10;
+  pos = 1;
+  ::write_duz5_parameter_expression(&outside, names.data(), &real, text.data(), &pos, &mode,
+                                    host::rez().data(), 2, text_len(text));
+  EXPECT_EQ(fel1.code, 1274);
+  EXPECT_EQ(pos, 1);
 }
 
 TEST(ModelParameterExports, CallableByTheirNames) {
