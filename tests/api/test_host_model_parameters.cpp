@@ -377,3 +377,41 @@ TEST(ModelParameterExports, CallableByTheirNames) {
 }  // namespace
 
 }  // namespace vn::testing
+
+namespace vn::testing {
+
+namespace {
+
+using IonicLiquidParameters = HostSession;
+
+// An ionic liquid's parameter whose end member has a neutral in the second
+// sublattice is named as one of a one-sublattice phase.
+TEST_F(IonicLiquidParameters, NeutralEndMembersNamedWithoutTheCation) {
+  read_system(std::string(VN_TEST_DATA_DIR) + "/ionic_liquid.tdb", "CU O VA /-");
+  for (const std::string name :
+       {"G(IONIC_LIQ,CU+2:O-2;0)", "G(IONIC_LIQ,CU+2:O;0)", "G(IONIC_LIQ,CU+2:O-2,VA;0)",
+        "G(IONIC_LIQ,CU+2:CUO,O;1)"}) {
+    std::string expression = "100     ";
+    double low = 298.15;
+    double high = 6000.0;
+    std::int64_t one = 1;
+    ASSERT_EQ(::cfg5ap(name.data(), expression.data(), &low, &high, &one, text_len(name), 8), 0)
+        << name << " " << message();
+  }
+  std::int64_t count = 0;
+  ASSERT_EQ(::get_duz5_number_of_parameters(&count), 0);
+  std::string list(static_cast<std::size_t>(count * kEntry), '?');
+  ASSERT_EQ(::get_duz5_parameterlist(&count, list.data(), kEntry), 0);
+  std::vector<std::string> names;
+  for (std::int64_t k = 0; k < count; ++k) {
+    const std::string entry = list.substr(static_cast<std::size_t>(k * kEntry), kEntry);
+    names.emplace_back(trim_blanks(entry.substr(0, entry.find('\0'))));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"G(IONIC_LIQ,CU+2:O-2;0)", "G(IONIC_LIQ,O;0)",
+                                             "L(IONIC_LIQ,CU+2:O-2,VA;0)",
+                                             "L(IONIC_LIQ,CUO,O;1)"}));
+}
+
+}  // namespace
+
+}  // namespace vn::testing
