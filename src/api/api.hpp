@@ -12,6 +12,7 @@
 #include "api/host_diffusion_setup.hpp"
 #include "api/host_equilibrium_setup.hpp"
 #include "api/host_listings.hpp"
+#include "api/host_model_parameters.hpp"
 #include "api/host_phase_data.hpp"
 #include "api/host_phase_labels.hpp"
 #include "api/host_post_processing.hpp"

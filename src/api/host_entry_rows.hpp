@@ -132,6 +132,23 @@ VN_HOST_ROW(vn::cfsavr, cfsavr,
             (VN_I(axis), VN_S(variable), VN_D(minimum), VN_D(maximum), VN_D(increment),
              VN_I(type)))
 
+// Model parameters and functions.
+VN_HOST_ROW(vn::cfg5c, cfg5c, (VN_S(command)))
+VN_HOST_ROW(vn::cfg5gp, cfg5gp, (VN_S(name), VN_B(expression)))
+VN_HOST_ROW(vn::cfg5ep, cfg5ep, (VN_S(name), VN_S(expression)))
+VN_HOST_ROW(vn::cfg5ap, cfg5ap,
+            (VN_S(name), VN_L(expressions, 0), VN_D(low), VN_DA(highs), VN_I(count)))
+VN_HOST_ROW(vn::cfg5as, cfg5as,
+            (VN_S(name), VN_L(expressions, 0), VN_D(low), VN_DA(highs), VN_I(count)))
+VN_HOST_ROW(vn::enter_duz5_function, enter_duz5_function,
+            (VN_S(name), VN_L(expressions, 0), VN_D(low), VN_DA(highs), VN_I(count)))
+VN_HOST_ROW(vn::duz5_function_exists, duz5_function_exists, (VN_B(name)))
+VN_HOST_ROW(vn::get_duz5_function, get_duz5_function, (VN_B(name), VN_B(expression)))
+VN_HOST_ROW(vn::get_duz5_listsize, get_duz5_listsize, (VN_IP(count)))
+VN_HOST_ROW(vn::get_duz5_functionlist, get_duz5_functionlist, (VN_I(entries), VN_L(names, 0)))
+VN_HOST_ROW(vn::get_duz5_number_of_parameters, get_duz5_number_of_parameters, (VN_IP(count)))
+VN_HOST_ROW(vn::get_duz5_parameterlist, get_duz5_parameterlist, (VN_I(entries), VN_L(names, 0)))
+
 // Phase data and paraequilibrium.
 VN_HOST_ROW(vn::cfg5gn, cfg5gn, (VN_IP(count)))
 VN_HOST_ROW(vn::cfg5ge, cfg5ge, (VN_L(names, 0)))

@@ -181,6 +181,39 @@ int64_t cflax(char* texts, double* minima, double* maxima, double* increments, i
 int64_t cfsavr(int64_t* axis, const char* variable, double* minimum, double* maximum,
                double* increment, int64_t* type, int64_t variable_len);
 
+/* Model parameters and functions. cfg5c runs a REZ command line; cfg5gp
+ * and get_duz5_function give an expression as a NUL-terminated text
+ * ("$low<T<high: expression" per range); cfg5ep enters a parameter from
+ * 298.15 K to 6000 K; cfg5ap, cfg5as and enter_duz5_function take n
+ * expressions (an array of texts of one length), the low limit and n high
+ * limits (a negative low limit below -10000 marks pressure ranges in Pa).
+ * duz5_function_exists and get_duz5_function upper-case the name in place.
+ * The two lists take at most `entries` entries (each blank padded with a
+ * NUL as its last character) and give 1234 when there are more; size them
+ * with get_duz5_listsize and get_duz5_number_of_parameters. */
+int64_t cfg5c(const char* command, int64_t command_len);
+int64_t cfg5gp(const char* name, char* expression, int64_t name_len, int64_t expression_len);
+int64_t cfg5ep(const char* name, const char* expression, int64_t name_len,
+               int64_t expression_len);
+int64_t cfg5ap(const char* name, char* expressions, double* low, double* highs, int64_t* count,
+               int64_t name_len, int64_t expressions_len);
+int64_t cfg5as(const char* name, char* expressions, double* low, double* highs, int64_t* count,
+               int64_t name_len, int64_t expressions_len);
+int64_t enter_duz5_function(const char* name, char* expressions, double* low, double* highs,
+                            int64_t* count, int64_t name_len, int64_t expressions_len);
+int64_t duz5_function_exists(char* name, int64_t name_len);
+int64_t get_duz5_function(char* name, char* expression, int64_t name_len,
+                          int64_t expression_len);
+int64_t get_duz5_listsize(int64_t* count);
+int64_t get_duz5_functionlist(int64_t* entries, char* names, int64_t names_len);
+int64_t get_duz5_number_of_parameters(int64_t* count);
+int64_t get_duz5_parameterlist(int64_t* entries, char* names, int64_t names_len);
+/* Writes the function record held by *word at *pos of the text (advanced),
+ * naming T and P by the two names (an array of texts of one length). */
+void write_duz5_parameter_expression(const int64_t* word, const char* names, const double* real,
+                                     char* text, int64_t* pos, const int64_t* mode, int64_t* rez,
+                                     int64_t names_len, int64_t text_len);
+
 /* Phase data and paraequilibrium. cfg5gn counts the element table's
  * entries (electron and vacancy included), cfg5ge lists their names;
  * cfg5py sets the site fractions of composition set 1 of a phase; cfg5gd
