@@ -11,6 +11,10 @@
 #include "support/support.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 #include "zuvo/stepmap/store_lines.hpp"
+#include "zuvo/equilibrium/conditions.hpp"
+#include "support/text.hpp"
+#include "zuvo/equilibrium/conditions.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
 
 namespace vn {
 
@@ -38,6 +42,23 @@ Entry library_definition(Entry self) {
 }
 
 double library_value(std::string_view name, Ws w, Ws g);
+
+// The sum of the active conditions on N(component): the system's amount.
+double amount_conditions(Ws w, Ws g) {
+  double sum = 0.0;
+  const i64 eq = w[r3h::kCurrent];
+  for (i64 rec = eq > 0 ? w[eq + eqw::kConditions] : 0; rec >= 1; rec = w[rec]) {
+    if (w[rec + cnw::kStatus] == 0) continue;
+    std::string text(256, ' ');
+    i64 pos = 1;
+    qwcond(1, pos, text, rec, w, g);
+    const std::string shown(trim_blanks(text));
+    const std::size_t eq_sign = shown.find('=');
+    if (shown.rfind("N(", 0) == 0 && eq_sign != std::string::npos)
+      sum += std::strtod(shown.c_str() + eq_sign + 1, nullptr);
+  }
+  return sum;
+}
 
 }  // namespace
 
@@ -83,7 +104,7 @@ void scheil_compute_eq(bool global, Ws w, Ws further, Ws g, bool check) {
     {
       const KeepPendingError keep;
       c.t = library_value("T", w, g);
-      c.n = library_value("N", w, g);
+      c.n = amount_conditions(w, g);
       reserr();
     }
     c.global = global;

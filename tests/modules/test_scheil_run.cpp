@@ -21,6 +21,7 @@
 #include "scheil_rova3_doubles.hpp"
 #include "scheil_run_doubles.hpp"
 #include "support/packed_text.hpp"
+#include "support/questions.hpp"
 #include "zuvo/equilibrium/conditions.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
 #include "zuvo/equilibrium_fixture.hpp"
@@ -235,6 +236,213 @@ TEST_F(ScheilRun, PlainScheilOfPbSnFollowsTheLiquidusDownToTheEutectic) {
   EXPECT_EQ(store_entries(1), 1);
   EXPECT_GE(store_entries(2), 1);
   EXPECT_GE(store_entries(3), 1);
+}
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+// The step equilibria of the loop: the first step and the first after a
+// new region without global minimisation, a global test at every
+// GLOBAL_TEST_INTERVAL-th step and every bisection step (none periodic
+// below 1), and each phase boundary bracketed from the middle of
+// [T - 0.02 TSTEP, T + step] down to 0.1 TSTEP.
+TEST_F(ScheilRun, StepSwitchesAndPhaseBoundaryBisection) {
+  struct Case {
+    double tstep;
+    i64 interval;
+  };
+  for (const Case c : {Case{1.0, 10}, Case{2.0, 0}}) {
+    SCOPED_TRACE(c.tstep);
+    pbsn();
+    Settings s;
+    s.tstep = c.tstep;
+    s.interval = c.interval;
+    const std::string log = run(s);
+    ASSERT_EQ(code(), 0) << message();
+    const auto& calcs = scheil_run_doubles().calculations;
+    ASSERT_GT(calcs.size(), 20u);
+    // The loop's set-up computes at the liquidus as the driver asked.
+    EXPECT_TRUE(calcs[0].global);
+    EXPECT_TRUE(calcs[0].check);
+    EXPECT_DOUBLE_EQ(calcs[1].t, calcs[0].t);
+    EXPECT_FALSE(calcs[1].global);
+
+    // Regular steps go down by TSTEP; the others are bisection steps.
+    const auto regular = [&](std::size_t i) {
+      return i == 1 || std::abs(calcs[i].t - (calcs[i - 1].t - c.tstep)) < 1e-9;
+    };
+    i64 counter = 0;
+    i64 bisections = 0;
+    i64 skipped_after_region = 0;
+    for (std::size_t i = 1; i < calcs.size(); ++i) {
+      SCOPED_TRACE(calcs[i].t);
+      if (regular(i)) {
+        ++counter;
+        EXPECT_EQ(calcs[i].check, c.interval >= 1 && counter % c.interval == 0);
+        // Without global minimisation: the first step, and a step after an
+        // accepted bisection (a new region).
+        if (!calcs[i].global) {
+          EXPECT_TRUE(i == 1 || !regular(i - 1));
+          if (i > 1) ++skipped_after_region;
+        }
+        continue;
+      }
+      counter = 0;
+      EXPECT_TRUE(calcs[i].check);
+      EXPECT_TRUE(calcs[i].global);
+      if (regular(i - 1)) {
+        ++bisections;
+        const double tc = calcs[i - 1].t;
+        EXPECT_NEAR(calcs[i].t, 0.5 * ((tc + c.tstep) + (tc - 0.02 * c.tstep)), 1e-9);
+      }
+      EXPECT_LE(std::abs(calcs[i].t - calcs[i - 1].t), c.tstep + 1e-9);
+      // The last point of a bracket lies within 0.1 TSTEP of a boundary.
+      if (i + 1 == calcs.size() || regular(i + 1)) {
+        const double boundary =
+            std::abs(calcs[i].t - kLiquidus) < std::abs(calcs[i].t - kEutectic) ? kLiquidus : kEutectic;
+        EXPECT_LE(std::abs(calcs[i].t - boundary), 0.1 * c.tstep + 1e-3);
+      }
+    }
+    EXPECT_GE(bisections, 2);
+    EXPECT_GE(skipped_after_region, 1);
+    EXPECT_EQ(log.find("Restarting"), std::string::npos);
+  }
+}
+
+// Where the loop stops: plain Scheil makes one step more once the liquid
+// fraction is at MAX_REMAINING_LIQUID, back diffusion stops before it; a
+// liquidus at or below TEND makes no step.
+TEST_F(ScheilRun, WhereTheLoopStops) {
+  struct Case {
+    const char* what;
+    bool back_diffusion;
+    double max_liquid;
+    double tend;
+    std::size_t steps_past;  // logged steps with fs >= 1 - MAX_REMAINING_LIQUID
+  };
+  const Case cases[] = {
+      {"plain", false, 0.9, 300.0, 2},
+      {"back diffusion", true, 0.9, 300.0, 1},
+      {"liquidus below TEND", false, 0.01, 600.0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pbsn();
+    Settings s;
+    s.back_diffusion = c.back_diffusion;
+    s.max_liquid = c.max_liquid;
+    s.tend = c.tend;
+    const std::string log = run(s);
+    ASSERT_EQ(code(), 0) << message();
+    const auto steps = step_lines(log);
+    std::size_t past = 0;
+    for (const auto& [t, fs] : steps) past += fs >= 1.0 - c.max_liquid ? 1 : 0;
+    EXPECT_EQ(past, c.steps_past);
+    if (c.tend > kLiquidus) {
+      EXPECT_TRUE(steps.empty());
+      EXPECT_EQ(scheil_run_doubles().calculations.size(), 1u);
+    } else {
+      // The remaining liquid is more than 1 %: all states but the last
+      // are stored as points.
+      const auto& states = scheil_run_doubles().states;
+      const auto& points = scheil_run_doubles().stored_points;
+      ASSERT_GE(states.size(), 3u);
+      ASSERT_FALSE(points.empty());
+      EXPECT_NEAR(points.back(), states[states.size() - 2].t, 1e-6);
+    }
+  }
+}
+
+// The ways out of a run: a failed step with little liquid left, a failed
+// step with much liquid, an interrupt, and no liquid at the liquidus. The
+// user's conditions come back on each, and the profile is written on each.
+TEST_F(ScheilRun, WaysOut) {
+  struct Case {
+    const char* what;
+    double fail_below_amount;  // scripted failures below this amount
+    double fail_below_t;       // or below this T, and from then on
+    i64 abort_on_call;
+    i64 error;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"failed step, little liquid", 0.09, 0.0, 0, 0, " Sorry cannot continue"},
+      {"failed step, much liquid", 0.0, 570.0, 0, 7856, nullptr},
+      {"interrupt", 0.0, 0.0, 30, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pbsn("T=600 P=1E5 N=1 X(SN)=0.1");
+    const std::vector<std::string> before = conditions();
+    // From the first failure on, every calculation fails.
+    scheil_run_doubles().fail = [c, failing = false](const ScheilRunDoubles::Calculation& calc) mutable {
+      failing = failing || (calc.n > 0.0 && calc.n < c.fail_below_amount) || calc.t < c.fail_below_t;
+      return failing;
+    };
+    scheil_run_doubles().abort_on_call = c.abort_on_call;
+    Settings s;
+    s.profile = true;
+    s.slices = 10;
+    std::filesystem::remove("XF.TXT");
+    const std::string log = run(s);
+    scheil_run_doubles().fail = nullptr;
+    scheil_run_doubles().abort_on_call = 0;
+    EXPECT_EQ(code(), c.error) << message();
+    reserr();
+    const auto lines = lines_of(log);
+    if (c.line != nullptr) {
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(c.line)), 1) << log;
+    }
+    EXPECT_EQ(log.find("Restarting"), std::string::npos);
+    std::vector<std::string> after = conditions();
+    ASSERT_EQ(after.size(), before.size());
+    after[0] = before[0];
+    EXPECT_EQ(after, before);
+    // The profile of the solid laid down so far.
+    EXPECT_NE(log.find("\n WRITING SEGREGATION PROFILE TO FILE\n"), std::string::npos);
+    std::ifstream xf("XF.TXT");
+    std::size_t n = 0;
+    for (std::string line; std::getline(xf, line);) ++n;
+    EXPECT_EQ(n, 10u);
+    if (c.error != 0) continue;
+    // Stopped with liquid left: every state but the last is a point.
+    const auto& states = scheil_run_doubles().states;
+    const auto& points = scheil_run_doubles().stored_points;
+    ASSERT_GE(states.size(), 3u);
+    ASSERT_FALSE(points.empty());
+    EXPECT_NEAR(points.back(), states[states.size() - 2].t, 1e-6);
+    EXPECT_GT(scheil_temperatures::get_scheil_temperature("SCHEILEND"), kEutectic);
+    EXPECT_EQ(store_entries(3), 1);
+  }
+
+  // No liquid at the liquidus: the message, no error, no store; the
+  // conditions exactly as on entry; an empty profile is an error of the
+  // file only.
+  pbsn("T=400 P=1E5 N=1 X(SN)=0.3");
+  const std::vector<std::string> before = conditions();
+  UnitCapture out(sgteio[2]);
+  i64 restart = 7;
+  i64 primary = -1;
+  i64 set = -1;
+  double rate = 1.0;
+  double spacing = 1e-4;
+  new_scheil_calc(restart, 400.0, 1.0, true, liquid_, 0, 0, 0.01, 300.0, 0, nullptr, false,
+                  primary, set, rate, spacing, false, false, 10, false, 400.0, true, 10, 0,
+                  "XF.TXT", w, z, further());
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_EQ(restart, 0);
+  const std::string log = out.text();
+  const auto lines = lines_of(log);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       std::string(" Error calculating initial equilibrium in Scheil: no liquid")),
+            1)
+      << log;
+  EXPECT_NE(log.find("\n ERROR WRITING SEGREGATION PROFILE TO FILE\n"), std::string::npos);
+  EXPECT_EQ(conditions(), before);
+  EXPECT_FALSE(std::filesystem::exists("SCHEIL_STORE"));
 }
 
 }  // namespace
