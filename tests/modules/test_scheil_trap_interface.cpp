@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "common/unit_capture.hpp"
 #include "modules/scheil/scheil.hpp"
 #include "modules/scheil/trapping/scheil_trap_interface.hpp"
 #include "modules/scheil/trapping/scheil_trap_step.hpp"
 #include "modules/scheil/trapping/scheil_trap_stores.hpp"
 #include "support/error_state.hpp"
+#include "trap_solver_double.hpp"
 #include "zuvo/equilibrium_fixture.hpp"
 #include "zuvo/stepmap/outside_services.hpp"
 
@@ -215,6 +217,48 @@ TEST_F(TrapInterface, RegularTrappedStepAtZeroVelocityGivesTheTieLineAndConserve
   EXPECT_NEAR(st::valp, l.amount, 1e-14);
   EXPECT_EQ(st::composition[0], l.x[0]);
   EXPECT_EQ(st::systemp, 500.0);
+}
+
+TEST_F(TrapInterface, DynamicLiquidusWithoutSolutionFallsBackToTheLiquidusWithAMessage) {
+  // A solid that is the liquid 100 J/mol higher can never grow.
+  const std::string tdb = binary_tdb(
+      " PHASE LIQUID % 1 1 !\n CONSTITUENT LIQUID :A,B : !\n"
+      " PARAMETER G(LIQUID,A;0) 298.15 +10000-10*T; 6000 N !\n"
+      " PARAMETER G(LIQUID,B;0) 298.15 +14000-10*T; 6000 N !\n"
+      " PHASE SOLID % 1 1 !\n CONSTITUENT SOLID :A,B : !\n"
+      " PARAMETER G(SOLID,A;0) 298.15 +10100-10*T; 6000 N !\n"
+      " PARAMETER G(SOLID,B;0) 298.15 +14100-10*T; 6000 N !\n");
+  ASSERT_NO_FATAL_FAILURE(system(tdb, "A B", {"B", "A"}, "T=1100 P=1E5 N=1 X(B)=0.4", "SOLID"));
+  st::comp_org = {0.4, 0.6};
+  st::composition = st::comp_org;
+  st::liquidus = 1100.0;
+  st::t_dyliq = -1.0;
+  st::ifp = 47;
+  UnitCapture out(st::ifp);
+  st::caldliq2();
+  EXPECT_FALSE(st::fatal_solute_trap_error);
+  EXPECT_FALSE(error_pending()) << message();
+  EXPECT_EQ(st::t_dyliq, 1100.0);
+  EXPECT_EQ(out.text(), "Can't find solution for dynamic liquidus, using regular liquidus temperature.\n");
+}
+
+TEST(TrapSolver, ToleranceIsDividedAtMostTenTimesBeforeTheSolveCountsAsFailed) {
+  // Every solve reports convergence with a residual of 1.
+  TrapSolverDouble& solver = trap_solver_double();
+  solver.clear();
+  solver.script = [](int n, double* f) {
+    for (int i = 0; i < n; ++i) f[i] = 1.0;
+    return 1;
+  };
+  double x[2] = {0.3, 0.4};
+  double f[2] = {0.0, 0.0};
+  double tol = 1e-3;
+  const int info = st::solve_trap_system(st::caldlfn, 2, x, f, tol);
+  const int calls = solver.calls;
+  solver.clear();
+  EXPECT_EQ(info, 0);
+  EXPECT_EQ(calls, 11);
+  EXPECT_NEAR(tol, 1e-13, 1e-25);
 }
 
 TEST_F(TrapInterface, VelocityAtTheLimitingGrowthSpeedStopsWithAnError) {

@@ -3,12 +3,14 @@
 // chemical-potential derivatives have a closed form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "common/unit_capture.hpp"
 #include "modules/scheil/scheil.hpp"
+#include "modules/scheil/trapping/scheil_trap_step_helpers.hpp"
 #include "modules/scheil/trapping/scheil_trap_stores.hpp"
 #include "support/error_state.hpp"
 #include "support/units.hpp"
@@ -310,19 +312,67 @@ TEST(TrapPrestep, SecondarySolidsLeaveTheLiquidCompositionAndOnlyThePrimaryLeave
 
 TEST_F(TrapStores, FailingFullEquilibriumWritesTwoLinesAndSetsTheFatalFlag) {
   ASSERT_NO_FATAL_FAILURE(pbsn(500.0));
-  st::ifp = 47;
-  UnitCapture out(st::ifp);
-  // A component the system does not have cannot carry a condition.
-  st::component[0] = "ZZ";
-  const double x[2] = {0.3, 0.7};
-  st::pointcal(500.0, x);
-  EXPECT_TRUE(st::fatal_solute_trap_error);
-  EXPECT_FALSE(error_pending());
-  const std::string text = out.text();
-  EXPECT_EQ(text.rfind("Error in Single Point Calculation:\n", 0), 0u) << text;
-  const std::string second = text.substr(std::string("Error in Single Point Calculation:\n").size());
-  EXPECT_GT(second.size(), 1u) << text;
-  EXPECT_LE(second.size(), 73u) << text;
+  // The equilibrium of a chosen composition and the one of a trapped step
+  // differ in the first line by its full stop.
+  struct Case {
+    void (*calculation)(double, const double*);
+    const char* first;
+  };
+  for (const Case c : {Case{st::pointcal, "Error in Single Point Calculation:\n"},
+                       Case{st::ptcalloc, "Error in Single Point Calculation:.\n"}}) {
+    st::fatal_solute_trap_error = false;
+    st::ifp = 47;
+    UnitCapture out(st::ifp);
+    // A component the system does not have cannot carry a condition.
+    st::component[0] = "ZZ";
+    const double x[2] = {0.3, 0.7};
+    c.calculation(500.0, x);
+    EXPECT_TRUE(st::fatal_solute_trap_error) << c.first;
+    EXPECT_FALSE(error_pending()) << c.first;
+    const std::string text = out.text();
+    EXPECT_EQ(text.rfind(c.first, 0), 0u) << text;
+    const std::string second = text.substr(std::string(c.first).size());
+    EXPECT_GT(second.size(), 1u) << text;
+    EXPECT_LE(second.size(), 73u) << text;
+    EXPECT_EQ(second.find('\n'), second.size() - 1) << text;
+  }
+}
+
+TEST_F(TrapStores, LiquidPointMergesTheLiquidCompositionSetsByTheirAmounts) {
+  // A liquid with a miscibility gap at 800 K; X(B) = 0.4 lies inside it.
+  load(binary_tdb(" PHASE LIQUID % 1 1 !\n CONSTITUENT LIQUID :A,B : !\n"
+                  " PARAMETER G(LIQUID,A;0) 298.15 0; 6000 N !\n"
+                  " PARAMETER G(LIQUID,B;0) 298.15 0; 6000 N !\n"
+                  " PARAMETER G(LIQUID,A,B;0) 298.15 +20000; 6000 N !\n"),
+       "A B");
+  const i64 liquid = phase_index("LIQUID");
+  i64 set = 2;
+  newcs(liquid, set, w);
+  qnewpb(z[r3h::kCurrent], z, w);
+  ASSERT_EQ(code(), 0) << message();
+  conditions(800, 1e5, 1);
+  condition("X(B)", 0.4);
+  start("LIQUID", 1, 0.6, {0.93, 0.07}, 1);
+  start("LIQUID", 1, 0.4, {0.07, 0.93}, 2);
+  ASSERT_EQ(compute(), 0) << message();
+  ASSERT_GT(std::min(value("NP(LIQUID#1)"), value("NP(LIQUID#2)")), 0.1);
+  ASSERT_GT(std::abs(value("X(LIQUID#1,B)") - 0.4), 0.2);
+  st::iwse.assign(z.data(), z.data() + kZuvoWords);
+  st::iwsg.assign(w.data(), w.data() + GetDataTest::kWords);
+  st::iwsw.assign(200'000, 0);
+  st::numcomp = 2;
+  st::component[0] = "B";
+  st::component[1] = "A";
+  st::iliquid = liquid;
+  st::cs_liquid = 1;
+  st::strliqin(800.0);
+  // Both sets together are the whole alloy.
+  ASSERT_EQ(st::liquidph.npoint, 1);
+  const st::t_trap_point& p = st::liquidph.points[0];
+  EXPECT_NEAR(p.x[0], 0.4, 1e-9);
+  EXPECT_NEAR(p.x[1], 0.6, 1e-9);
+  EXPECT_NEAR(p.amount, 1.0, 1e-9);
+  EXPECT_NEAR(st::liqamt, 1.0, 1e-9);
 }
 
 }  // namespace

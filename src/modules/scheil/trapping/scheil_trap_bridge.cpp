@@ -12,6 +12,7 @@
 #include "modules/scheil/trapping/scheil_trap_step_store.hpp"
 #include "modules/scheil/trapping/scheil_trap_stores.hpp"
 #include "rez/data/outside_services.hpp"
+#include "rez/data/rez_workspace.hpp"
 #include "support/error_state.hpp"
 #include "support/host_messages.hpp"
 #include "support/text.hpp"
@@ -56,6 +57,22 @@ void copy_in_use(Ws from, std::vector<i64>& to, std::size_t words) {
   const i64 used = std::clamp<i64>(highest_used_word(from), 0, static_cast<i64>(words));
   std::copy(from.at(1), from.at(1) + used, to.begin());
 }
+
+// The model's calculations set the engine's current T and P, while each
+// REZ workspace keeps its own Gibbs energies cached under its own change
+// counter. Raising the caller's counter when the model hands back keeps
+// the caller from taking its cached values as valid at a temperature the
+// model last set.
+class CallerCachesInvalidated {
+ public:
+  explicit CallerCachesInvalidated(Ws rez_ws) : rez_(rez_ws) {}
+  ~CallerCachesInvalidated() { gsfc(rez_); }
+  CallerCachesInvalidated(const CallerCachesInvalidated&) = delete;
+  CallerCachesInvalidated& operator=(const CallerCachesInvalidated&) = delete;
+
+ private:
+  Ws rez_;
+};
 
 bool sizes_match(Ws zuvo, Ws rez_ws, Ws scratch_ws) {
   return zuvo[2] == static_cast<i64>(kRova3Words) && rez_ws[2] == static_cast<i64>(kRezWords) &&
@@ -134,6 +151,18 @@ void start_repetition() {
   }
 }
 
+// A repeated step whose trapped step failed goes on with the stores of its
+// first attempt; the liquid composition is that attempt's too, so that the
+// amounts handed back match the stores.
+void keep_first_attempt() {
+  reset_newset_iteration_results();
+  fatal_solute_trap_error = false;
+  const i64 l = liquidph.npoint;
+  if (l < 1 || liquidph.points.size() < static_cast<std::size_t>(l)) return;
+  const t_trap_point& p = liquidph.points[static_cast<std::size_t>(l - 1)];
+  std::copy(p.x.begin(), p.x.begin() + static_cast<std::ptrdiff_t>(n_of()), composition.begin());
+}
+
 // The trapped part of a step: the first trapped step, the step above the
 // dynamic liquidus, or a regular trapped step. False when the step ends
 // with the fatal flag set.
@@ -151,8 +180,7 @@ bool trapped_step(double t, bool newset) {
           log_exception(ifp, "Can't find a working solution, ending simulation.");
           return false;
         }
-        reset_newset_iteration_results();
-        fatal_solute_trap_error = false;
+        keep_first_attempt();
       }
       firstprm = false;
     } else {
@@ -169,8 +197,7 @@ bool trapped_step(double t, bool newset) {
   calcstp3(newset);
   if (fatal_solute_trap_error) {
     if (!newset) return false;
-    reset_newset_iteration_results();
-    fatal_solute_trap_error = false;
+    keep_first_attempt();
   }
   passed_dynamic_liquidus = true;
   return true;
@@ -194,6 +221,7 @@ void initialize_solute_trapping_variables(i64 n, i64 /*nel*/, std::span<const st
   }
   fatal_solute_trap_error = false;
   if (!trap_velocity_usable()) return;
+  const CallerCachesInvalidated handing_back(rez_ws);
   copy_in_use(zuvo, iwse, kRova3Words);
   copy_in_use(rez_ws, iwsg, kRezWords);
   copy_in_use(scratch_ws, iwsw, kScratchWords);
@@ -253,6 +281,7 @@ void scheil_solute_trapping_calculation(i64& iprim, i64& csprim, std::span<doubl
                                         Ws rez_ws) {
   done = false;
   if (fatal_solute_trap_error) return;
+  const CallerCachesInvalidated handing_back(rez_ws);
   copy_in_use(zuvo, iwse, kRova3Words);
   copy_in_use(rez_ws, iwsg, kRezWords);
   copy_in_use(scratch_ws, iwsw, kScratchWords);
