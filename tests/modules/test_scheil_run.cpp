@@ -447,3 +447,115 @@ TEST_F(ScheilRun, WaysOut) {
 
 }  // namespace
 }  // namespace vn::testing
+
+#include "modules/scheil/trapping/scheil_trap_bridge.hpp"
+
+namespace vn::testing {
+namespace {
+
+namespace st = scheil_solute_trapping_variables;
+
+// A run with solute trapping at an interface velocity near 0, in
+// workspaces of the sizes the trapping model works in: the model then
+// freezes what plain Scheil freezes.
+class ScheilTrappingRun : public EquilibriumTest {
+ protected:
+  void SetUp() override {
+    EquilibriumTest::SetUp();
+    scheil_doubles().clear();
+    scheil_run_doubles().clear();
+    rez_.assign(static_cast<std::size_t>(st::kRezWords), 0);
+    w = Ws(rez_.data());
+    rez507.initialised = kFalse;
+    gsini(static_cast<i64>(st::kRezWords), w);
+    further_.assign(static_cast<std::size_t>(st::kScratchWords), 0);
+    winit(static_cast<i64>(st::kScratchWords), 10, Ws(further_.data()));
+    char pattern[] = "/tmp/vn_scheil_trap_run_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    char here[PATH_MAX];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    home_ = here;
+    ASSERT_EQ(::chdir(folder_.c_str()), 0);
+    sstfil.current = "SCHEIL_STORE";
+    sstfil.current.resize(256, ' ');
+  }
+  void TearDown() override {
+    st::iwse = {};
+    st::iwsg = {};
+    st::iwsw = {};
+    st::liquidph = st::t_trap_store{};
+    st::solids = {};
+    st::previous_liquid_stored = st::t_trap_store{};
+    st::previous_solids_stored = {};
+    st::numocc = 0;
+    st::numsolid = 0;
+    st::velocity = 0.0;
+    st::fatal_solute_trap_error = false;
+    st::ifp = 0;
+    scheil_doubles().clear();
+    scheil_run_doubles().clear();
+    (void)::chdir(home_.c_str());
+    std::filesystem::remove_all(folder_);
+    EquilibriumTest::TearDown();
+  }
+  void send(const std::string& text) {
+    std::string line = text + " !";
+    i64 pos = 0;
+    qequic(line, pos, z, Ws(further_.data()), w, static_cast<i64>(line.size()));
+  }
+  std::vector<i64> rez_;
+  std::vector<i64> rova3_;
+  std::vector<i64> further_;
+  std::string folder_;
+  std::string home_;
+};
+
+TEST_F(ScheilTrappingRun, NearZeroVelocityFreezesAsPlainScheil) {
+  retrieve(shared_tdb("pbsn.tdb"), "PB SN");
+  ASSERT_EQ(code(), 0) << message();
+  rova3_.assign(static_cast<std::size_t>(st::kRova3Words), 0);
+  z = Ws(rova3_.data());
+  qinit(static_cast<i64>(st::kRova3Words), z);
+  qcinit(z, w);
+  qneweq(2, 1, z, w);
+  qspini(z, w);
+  send("SET_CONDITION T=600 P=1E5 N=1 X(SN)=0.3");
+  send("COMPUTE_EQUILIBRIUM");
+  ASSERT_EQ(code(), 0) << message();
+  const i64 liquid = phase_index("LIQUID");
+  st::set_solidification_speed(1e-9);
+
+  UnitCapture out(sgteio[2]);
+  i64 primary = -1;
+  i64 set = -1;
+  double rate = 1.0;
+  double spacing = 1e-4;
+  bool above = false;
+  const i64 fast[5] = {};
+  newsch(true, 1.0, 500.0, 0.01, liquid, 0, 0, 0, fast, false, rate, spacing, primary, set, true,
+         10, above, false, "SCHEIL_WS", false, 100, 0, "XF.TXT", Ws(further_.data()),
+         Ws(further_.data()), z, w, Ws(further_.data()));
+  const std::string log = out.text();
+  ASSERT_EQ(code(), 0) << message() << log;
+  EXPECT_NEAR(scheil_temperatures::get_scheil_temperature("LIQUIDUS"), kLiquidus, 0.01);
+  const auto steps = step_lines(log);
+  ASSERT_GT(steps.size(), 20u) << log;
+  for (std::size_t k = 1; k < steps.size(); ++k) EXPECT_GE(steps[k].second, steps[k - 1].second - 1e-9);
+  // Frozen solid and liquid hold the alloy; the liquid of the last state,
+  // near 500 K, lies on the liquidus.
+  const auto& states = scheil_run_doubles().states;
+  ASSERT_FALSE(states.empty());
+  for (const auto& s : states) {
+    EXPECT_NEAR(s.total[0], 0.7, 1e-8) << s.t;
+    EXPECT_NEAR(s.total[1], 0.3, 1e-8) << s.t;
+  }
+  const auto& last = states.back();
+  // The run ends at TEND: the last state lies within a step above it.
+  EXPECT_GT(last.t, 500.0);
+  EXPECT_LE(last.t, 501.0);
+  EXPECT_NEAR(last.liquid[1] / (last.liquid[0] + last.liquid[1]), kLiquidAt500, 2e-3);
+}
+
+}  // namespace
+}  // namespace vn::testing
