@@ -51,6 +51,9 @@ class TrapBridge : public EquilibriumTest {
     winit(kScratch, 10, scratch());
     ASSERT_EQ(code(), 0) << message();
     scheil_doubles().clear();
+    // The interface velocity is the console's setting; these runs are at
+    // V = 0 whatever an earlier test left.
+    st::velocity = 0.0;
   }
   void TearDown() override {
     st::iwse = {};

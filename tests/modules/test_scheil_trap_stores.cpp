@@ -373,6 +373,16 @@ TEST_F(TrapStores, LiquidPointMergesTheLiquidCompositionSetsByTheirAmounts) {
   EXPECT_NEAR(p.x[1], 0.6, 1e-9);
   EXPECT_NEAR(p.amount, 1.0, 1e-9);
   EXPECT_NEAR(st::liqamt, 1.0, 1e-9);
+  // A set of 1E-12 or less does not count.
+  i64 loc = 0;
+  qffind(loc, liquid, 2, Ws(st::iwse.data()));
+  ASSERT_GT(loc, 0);
+  storr(loc + zpw::kAmount, Ws(st::iwse.data()), 1e-12);
+  st::strliqin(799.0);
+  ASSERT_EQ(st::liquidph.npoint, 2);
+  const st::t_trap_point& q = st::liquidph.points[1];
+  EXPECT_NEAR(q.x[0], value("X(LIQUID#1,B)"), 1e-12);
+  EXPECT_NEAR(q.amount, value("NP(LIQUID#1)"), 1e-12);
 }
 
 }  // namespace
