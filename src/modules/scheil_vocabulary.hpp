@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "modules/scheil/scheil_outside_services.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -29,10 +30,7 @@ std::string scheil_short_phase_code(i64 phase, i64 set);
 // records. The phase records are given as parallel lists of phase index
 // and composition set. Sums and tables without a term are left out. The
 // first refused symbol ends the run (its error reported and left set).
-void scheil_define_symbols(i64 liquid, const std::vector<i64>& phases,
-                           const std::vector<i64>& sets, const std::vector<std::string>& components,
-                           double hm0, double hw0, double tm0, double b0,
-                           const std::vector<double>& n0, bool omit_distribution, Ws w, Ws g);
+// (Declared with the Scheil module's outside services, which its run calls.)
 // The stored values of the accumulating variables (NS, BS, the per-phase NS
 // and BS and the distribution variables) set to 0 before a table of the
 // stored steps is evaluated; names that are no symbol are passed over.

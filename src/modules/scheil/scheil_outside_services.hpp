@@ -1,11 +1,16 @@
-// Services of the folders above the Scheil module that its phase-set and
-// step routines call: the diffusion-none test of a phase (diffusion/) and
-// the reference constitutions of the composition-set reordering (api/).
+// Services of the folders above the Scheil module that its phase-set, step
+// and run routines call: the diffusion-none test of a phase (diffusion/),
+// the reference constitutions of the composition-set reordering (api/),
+// the Scheil symbols of a finished run (modules/) and the solute-trapping
+// model's entries for the stepping loop (modules/scheil/trapping/).
 // Declared here with the owners' signatures, so that the module stays below
 // those folders.
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/types.hpp"
 
@@ -20,5 +25,29 @@ void kzsetrx(std::string_view name, const double* x, Ws ws, Ws rez, Ws rova3);
 // Renumbers the composition sets of the current equilibrium after the
 // references in the reorder workspace ws.
 void kzorder(Ws ws, Ws rez, Ws rova3);
+
+// Enters the Scheil symbols of a finished run (modules/scheil_vocabulary.cpp);
+// the first refused symbol ends it with its error reported and left set.
+void scheil_define_symbols(i64 liquid, const std::vector<i64>& phases,
+                           const std::vector<i64>& sets, const std::vector<std::string>& components,
+                           double hm0, double hw0, double tm0, double b0,
+                           const std::vector<double>& n0, bool omit_distribution, Ws w, Ws g);
+
+// The solute-trapping model as the stepping loop drives it
+// (modules/scheil/trapping/scheil_trap_bridge.cpp): its start at the
+// liquidus (idep 1-based, x the mole fractions), one model step after the
+// loop's own equilibrium, and its stop and status tests.
+namespace scheil_solute_trapping_variables {
+void initialize_solute_trapping_variables(i64 n, i64 nel, std::span<const std::string> names, i64 idep,
+                                          std::span<const double> x, i64 iliq, double t, double p,
+                                          double dt, Ws zuvo, Ws rez, Ws scratch);
+void scheil_solute_trapping_calculation(i64& iprim, i64& csprim, std::span<double> amounts, bool& done,
+                                        i64 nel, std::span<const std::string> names, double t,
+                                        bool newset, double fliq, bool keep, Ws scratch, Ws zuvo,
+                                        Ws rez);
+bool solute_trap_loop_should_stop();
+void solute_trap_check_primary_phase_status();
+bool above_liquidus_in_solute_trap();
+}  // namespace scheil_solute_trapping_variables
 
 }  // namespace vn

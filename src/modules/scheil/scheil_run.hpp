@@ -1,0 +1,44 @@
+// A Scheil solidification run: the driver that finds the liquidus,
+// optionally steps the equilibrium curve first and fixes the
+// global-minimisation choice, and the stepping loop that lowers the
+// temperature from the liquidus, freezes the solid of every step and
+// brackets each change of the stable phase set. The end of the loop writes
+// the result store, the Scheil symbols, the averaged data and, on request,
+// the segregation profile, and gives the user's conditions back.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// One Scheil simulation with the monitor's settings (in the monitor's
+// order; the primary phase and set, the cooling rate and the arm spacing
+// and CALC_ABOVE_LIQUIDUS may be written back). `post` and `console` are
+// handed unchanged to the equilibrium-curve routine; w, g and further are
+// the ROVA-3, REZ and further workspaces (the further one is scratch and
+// the result-store workspace). Errors come back through the error state,
+// reported once.
+void newsch(bool use_global, double tstep, double tend, double max_remaining_liquid, i64 liquid,
+            i64 bcc, i64 fcc, i64 n_backdiffusers, const i64* backdiffusers,
+            bool use_back_diffusion, double& cooling_rate, double& arm_spacing, i64& primary,
+            i64& primary_set, bool use_solute_trapping, i64 global_test_interval,
+            bool& calc_above_liquidus, bool calc_eq_curve, std::string_view finame,
+            bool eval_segr_prof, i64 nr_segr_gp, i64 backward_mode, std::string_view xfname,
+            Ws post, Ws console, Ws w, Ws g, Ws further);
+
+// The stepping loop from the liquidus and the end stage of the run. The
+// restart request is set to 0 and never otherwise. A GLOBAL_TEST_INTERVAL
+// below 1 means no periodic global test.
+void new_scheil_calc(i64& restart, double liquidus, double tstep, bool use_global, i64 liquid,
+                     i64 bcc, i64 fcc, double max_remaining_liquid, double tend,
+                     i64 n_backdiffusers, const i64* backdiffusers, bool use_back_diffusion,
+                     i64& primary, i64& primary_set, double& cooling_rate, double& arm_spacing,
+                     bool primary_given, bool use_solute_trapping, i64 global_test_interval,
+                     bool calc_above_liquidus, double tstart, bool eval_segr_prof,
+                     i64 nr_segr_gp, i64 backward_mode, std::string_view xfname, Ws g, Ws w,
+                     Ws further);
+
+}  // namespace vn
