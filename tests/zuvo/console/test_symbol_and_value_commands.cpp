@@ -259,8 +259,9 @@ TEST_F(ValueCommands, ShowValueOfAKineticVariable) {
   EXPECT_EQ(routine(), "QEXCAL");
   EXPECT_FALSE(has(out_, "M(FCC,FE)=")) << out_;
   reserr();
-  // A name that is not registered is no kinetic variable.
-  line("SHOW_VALUE M(FCC,C)");
+  // A name that no kinetic-variable parser takes (there is no species
+  // NOSUCH) is no kinetic variable.
+  line("SHOW_VALUE M(FCC,NOSUCH)");
   EXPECT_EQ(code(), 1661);
   EXPECT_EQ(routine(), "QVFIND");
 }
