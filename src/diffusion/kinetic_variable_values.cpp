@@ -11,6 +11,7 @@
 #include "diffusion/diffusion_data_lookup.hpp"
 #include "diffusion/external_variables.hpp"
 #include "diffusion/intrinsic_diffusivities.hpp"
+#include "diffusion/kinetic_variable_names.hpp"
 #include "diffusion/species_mobility.hpp"
 #include "rez/data/data.hpp"
 #include "rez/data/iterators.hpp"
@@ -47,31 +48,6 @@ constexpr double kSmallest = 1e-72;
 constexpr double kStep = 0.001;
 // Significant digits of a value in a name=value pair.
 constexpr i64 kPairDigits = 8;
-
-// Kind codes of the registry.
-namespace kind {
-inline constexpr i64 kDc = 1;
-inline constexpr i64 kLogDc = 2;
-inline constexpr i64 kDt = 3;
-inline constexpr i64 kLogDt = 4;
-inline constexpr i64 kM = -3;
-inline constexpr i64 kLogM = -4;
-inline constexpr i64 kDi = 5;
-inline constexpr i64 kLogDi = 6;
-inline constexpr i64 kLb = 7;
-inline constexpr i64 kTf = 8;
-inline constexpr i64 kMq = 11;
-inline constexpr i64 kMf = 12;
-inline constexpr i64 kDq = 13;
-inline constexpr i64 kDf = 14;
-inline constexpr i64 kQc = 21;
-inline constexpr i64 kQt = 22;
-inline constexpr i64 kQi = 23;
-inline constexpr i64 kFc = 24;
-inline constexpr i64 kFt = 25;
-inline constexpr i64 kFi = 26;
-inline constexpr i64 kXr = 101;
-}  // namespace kind
 
 i64 argument(i64 entry, i64 a, Ws g) { return g[entry + kinvar::kArguments + a - 1]; }
 
@@ -148,15 +124,15 @@ double arrhenius_base(i64 k, i64 flag, const i64* indy, Ws w, Ws g, Ws iwd) {
   gsqc[1] = 0;
   double d = 0.0;
   switch (k) {
-    case kind::kQc:
-    case kind::kFc: {
+    case kinkind::kQc:
+    case kinkind::kFc: {
       double lb = 0.0;
       double tf = 0.0;
       dchem2(flag, d, lb, tf, indy, w, g, iwd);
       break;
     }
-    case kind::kQt:
-    case kind::kFt:
+    case kinkind::kQt:
+    case kinkind::kFt:
       dtracd(d, indy, w, g);
       if (error_pending()) {
         i64 code = 0;
@@ -208,7 +184,7 @@ void dmqget(i64 /*flag*/, i64 entry, double& value, Ws iwp, Ws iwg) {
   gsaprp(pseudo, set, prop, iwg);
   if (error_pending()) return;
   const i64 k = argument(entry, kinvar::kKind, iwg);
-  if (k == kind::kMq || k == kind::kDq) {
+  if (k == kinkind::kMq || k == kinkind::kDq) {
     value = prop[1];
     return;
   }
@@ -304,12 +280,12 @@ void dqcget(i64 flag, i64 entry, double& value, Ws iwp, Ws iwg, Ws iwd) {
   const i64 k = argument(entry, kinvar::kKind, iwg);
   i64 indy[indy::kWords] = {};
   switch (k) {
-    case kind::kQc:
-    case kind::kFc:
-    case kind::kQi:
-    case kind::kFi: four_argument_indices(entry, indy, iwg); break;
-    case kind::kQt:
-    case kind::kFt: species_indices(entry, indy, iwg); break;
+    case kinkind::kQc:
+    case kinkind::kFc:
+    case kinkind::kQi:
+    case kinkind::kFi: four_argument_indices(entry, indy, iwg); break;
+    case kinkind::kQt:
+    case kinkind::kFt: species_indices(entry, indy, iwg); break;
     default: st2err(kNoSuchVariable, "DQCGET", "NO SUCH VARIABLE"); return;
   }
   const double r = rsi(iwg);
@@ -331,7 +307,7 @@ void dqcget(i64 flag, i64 entry, double& value, Ws iwp, Ws iwg, Ws iwd) {
   if (std::abs(d1) <= kSmallest) return;
   const double q = r * (std::log(std::abs(d0)) - std::log(std::abs(d1))) / (1.0 / t1 - 1.0 / t0);
   value = q;
-  if (k == kind::kFc || k == kind::kFt || k == kind::kFi) {
+  if (k == kinkind::kFc || k == kinkind::kFt || k == kinkind::kFi) {
     const double sign = d0 > 0.0 && d1 > 0.0 ? 1.0 : -1.0;
     value = sign * std::exp(std::log(std::abs(d0)) + q / (r * t0));
   }
@@ -361,59 +337,59 @@ void qexcal(i64& code, const i64* /*indices*/, double& value, Ws w, Ws g) {
   i64 indy[indy::kWords] = {};
   double d = 0.0;
   switch (std::abs(k)) {
-    case kind::kDc:
-    case kind::kLogDc:
-    case kind::kLb:
-    case kind::kTf: {
+    case kinkind::kDc:
+    case kinkind::kLogDc:
+    case kinkind::kLb:
+    case kinkind::kTf: {
       four_argument_indices(entry, indy, g);
       double lb = 0.0;
       double tf = 0.0;
       dchem2(std::abs(k), d, lb, tf, indy, w, g, iwd);
-      if (k == kind::kLb) {
+      if (k == kinkind::kLb) {
         value = lb;
-      } else if (k == kind::kTf) {
+      } else if (k == kinkind::kTf) {
         value = tf;
       } else {
-        value = k == kind::kLogDc ? signed_logarithm(d) : d;
+        value = k == kinkind::kLogDc ? signed_logarithm(d) : d;
       }
       return;
     }
-    case kind::kDt:
-    case kind::kLogDt: {
+    case kinkind::kDt:
+    case kinkind::kLogDt: {
       species_indices(entry, indy, g);
       gsqc[1] = 0;
       double v = 0.0;
-      if (k == kind::kM || k == kind::kLogM) {
+      if (k == kinkind::kM || k == kinkind::kLogM) {
         dmobil(v, indy, w, g);
       } else {
         dtracd(v, indy, w, g);
       }
-      if (k == kind::kLogM) {
+      if (k == kinkind::kLogM) {
         value = warned_logarithm(v, "WARNING: NEGATIVE M-VALUE");
-      } else if (k == kind::kLogDt) {
+      } else if (k == kinkind::kLogDt) {
         value = warned_logarithm(v, "WARNING: NEGATIVE D-VALUE");
       } else {
         value = v;
       }
       return;
     }
-    case kind::kDi:
-    case kind::kLogDi:
+    case kinkind::kDi:
+    case kinkind::kLogDi:
       four_argument_indices(entry, indy, g);
       dintrd(d, indy, w, g, iwd);
-      value = k == kind::kLogDi ? signed_logarithm(d) : d;
+      value = k == kinkind::kLogDi ? signed_logarithm(d) : d;
       return;
-    case kind::kMq:
-    case kind::kMf:
-    case kind::kDq:
-    case kind::kDf: dmqget(flag, entry, value, w, g); return;
-    case kind::kQc:
-    case kind::kQt:
-    case kind::kQi:
-    case kind::kFc:
-    case kind::kFt:
-    case kind::kFi: dqcget(flag, entry, value, w, g, iwd); return;
-    case kind::kXr: dxrget(flag, entry, value, w, g); return;
+    case kinkind::kMq:
+    case kinkind::kMf:
+    case kinkind::kDq:
+    case kinkind::kDf: dmqget(flag, entry, value, w, g); return;
+    case kinkind::kQc:
+    case kinkind::kQt:
+    case kinkind::kQi:
+    case kinkind::kFc:
+    case kinkind::kFt:
+    case kinkind::kFi: dqcget(flag, entry, value, w, g, iwd); return;
+    case kinkind::kXr: dxrget(flag, entry, value, w, g); return;
     default: st2err(kNoSuchVariable, "QEXCAL", "UNKNOWN DIFFUSION COEFFICIENT TYPE"); return;
   }
 }
