@@ -147,8 +147,7 @@ double arrhenius_base(i64 k, i64 flag, const i64* indy, Ws w, Ws g, Ws iwd) {
 
 }  // namespace
 
-void dmqget(i64 /*flag*/, i64 entry, double& value, Ws iwp, Ws iwg) {
-  (void)iwp;
+void dmqget(i64 /*flag*/, i64 entry, double& value, Ws /*iwp*/, Ws iwg) {
   value = kKineticMissingValue;
   const i64 phase = argument(entry, kinvar::kPhase, iwg);
   const i64 set = std::max<i64>(argument(entry, kinvar::kSet, iwg), 1);
