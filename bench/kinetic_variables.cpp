@@ -3,8 +3,8 @@
 // (A,B,C,D,E)(VA) with E dependent, once at a new state (the thermodynamic
 // factors, the kinetic coefficients and the 4x4 diffusion matrix computed
 // and stored) and once for a second element at the same state (read from
-// the stored matrix). Goals: at most 2 ms at a new state, at most 20 us
-// from the stored matrix.
+// the stored matrix). Goals (Release build): at most 200 us at a new
+// state, at most 10 us from the stored matrix.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -132,8 +132,10 @@ TEST_F(KineticValueTest, RegularSolutionByHand) {
       {"TF", reg(8, "FCC_A1", "A", "A", "B"), phi},
       {"DI", reg(5, "FCC_A1", "A", "A", "B"), di},
       {"LOGDI", reg(6, "FCC_A1", "A", "A", "B"), std::log10(di)},
-      // A NONE phase has no tracer diffusivity.
+      // A NONE phase has no tracer diffusivity; the logarithm of its zero
+      // chemical diffusivity is |log10(1e-72)|.
       {"DT(LIQUID)", reg(3, "LIQUID", "A"), 0.0},
+      {"LOGDC(LIQUID)", reg(2, "LIQUID", "A", "A", "B"), 72.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
