@@ -21,7 +21,8 @@ namespace vn {
 using CscheilBlock = WordBlock<1>;
 extern CscheilBlock cscheil;
 
-// Diffusion module (diffusion/fatal_stop.cpp, external_variables.cpp).
+// Diffusion module (diffusion/fatal_stop.cpp, external_variables.cpp,
+// kinetic_variable_values.cpp).
 // Writes " DSTOP: " and the message (" DSTOP: UNKNOWN REASON" when it is
 // blank), at most 100 characters, on the error unit and sets the message as
 // the error state (routine "DSTOP"); it never ends the process.
@@ -37,10 +38,11 @@ void qexfnd(std::string_view text, i64& pos, i64& code, i64* indices, Ws w, Ws g
 // position. Errors (routine "QEXVAW"): "NO SUCH EXTERNAL VARIABLE", "TOO
 // SHORT STRING"; nothing written.
 void qexvaw(std::string& text, i64& pos, i64 code, const i64* indices, Ws w, Ws g);
-// The value of a kinetic external variable; 0 with an error (routine
-// "QEXCAL"): "NO SUCH EXTERNAL VARIABLE" for a code without entry, and
-// "UNKNOWN DIFFUSION COEFFICIENT TYPE" for one, while no kind can be
-// evaluated yet.
-void qexcal(i64 code, const i64* indices, double& value, Ws w, Ws g);
+// The value of a kinetic external variable at the current state; the code
+// is made negative first. Errors (routine "QEXCAL"): "NO DIFFUSION DATA",
+// "NO SUCH VARIABLE" for a code without entry, "UNKNOWN DIFFUSION
+// COEFFICIENT TYPE", and those of the evaluators
+// (diffusion/kinetic_variable_values.cpp).
+void qexcal(i64& code, const i64* indices, double& value, Ws w, Ws g);
 
 }  // namespace vn
