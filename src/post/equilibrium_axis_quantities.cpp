@@ -237,7 +237,8 @@ void np3gfw(i64 /*mode*/, i64 axis, double* values, i64& count, i64* codes, i64*
     kind = Kind::kSymbol;
   } else if (q < kKineticLimit) {
     double probe = 0.0;
-    qexcal(q, axis_indices, probe, rova3, rez);
+    i64 kinetic = q;
+    qexcal(kinetic, axis_indices, probe, rova3, rez);
     if (error_pending()) {
       reserr();
       if (-rova3[2] < q && q < -n_state) kind = Kind::kList;

@@ -15,9 +15,9 @@ KineticValueProbe& kinetic_value_probe() {
 }
 }  // namespace testing
 
-void qexcal(i64 code, const i64* indices, double& value, Ws w, Ws g) {
-  using Fn = void (*)(i64, const i64*, double&, Ws, Ws);
-  static const Fn engine = testing::next_definition<Fn>("_ZN2vn6qexcalElPKlRdNS_2WsES3_");
+void qexcal(i64& code, const i64* indices, double& value, Ws w, Ws g) {
+  using Fn = void (*)(i64&, const i64*, double&, Ws, Ws);
+  static const Fn engine = testing::next_definition<Fn>("_ZN2vn6qexcalERlPKlRdNS_2WsES4_");
   testing::KineticValueProbe& probe = testing::kinetic_value_probe();
   if (!probe.on) return engine(code, indices, value, w, g);
   ++probe.calls;

@@ -251,16 +251,14 @@ TEST_F(ValueCommands, ShowValueOfAKineticVariable) {
     EXPECT_TRUE(has(out_, " M(FCC,FE)=1.5E-15\n col-1=M(FCC,FE),\n   1.50000E-15\n")) << out_;
     EXPECT_EQ(kinetic_value_probe().last_code, mobility);
   }
-  // The diffusion data cannot compute the value yet: its error ends the
-  // command, and nothing is shown for the item.
+  // Without the probe the diffusion data compute the value themselves.
   line("SHOW_VALUE M(FCC,FE)");
-  EXPECT_EQ(code(), 1661);
-  EXPECT_EQ(message(), "UNKNOWN DIFFUSION COEFFICIENT TYPE");
-  EXPECT_EQ(routine(), "QEXCAL");
-  EXPECT_FALSE(has(out_, "M(FCC,FE)=")) << out_;
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_TRUE(has(out_, " M(FCC,FE)=")) << out_;
   reserr();
-  // A name that is not registered is no kinetic variable.
-  line("SHOW_VALUE M(FCC,C)");
+  // A name that no kinetic-variable parser takes (there is no species
+  // NOSUCH) is no kinetic variable.
+  line("SHOW_VALUE M(FCC,NOSUCH)");
   EXPECT_EQ(code(), 1661);
   EXPECT_EQ(routine(), "QVFIND");
 }
