@@ -251,16 +251,14 @@ TEST_F(ValueCommands, ShowValueOfAKineticVariable) {
     EXPECT_TRUE(has(out_, " M(FCC,FE)=1.5E-15\n col-1=M(FCC,FE),\n   1.50000E-15\n")) << out_;
     EXPECT_EQ(kinetic_value_probe().last_code, mobility);
   }
-  // The diffusion data cannot compute the value yet: its error ends the
-  // command, and nothing is shown for the item.
+  // Computed by the diffusion data: FCC's record holds no mobility of FE,
+  // so the mean over the constituents holding FE is 0.
   line("SHOW_VALUE M(FCC,FE)");
-  EXPECT_EQ(code(), 1661);
-  EXPECT_EQ(message(), "UNKNOWN DIFFUSION COEFFICIENT TYPE");
-  EXPECT_EQ(routine(), "QEXCAL");
-  EXPECT_FALSE(has(out_, "M(FCC,FE)=")) << out_;
-  reserr();
-  // A name that is not registered is no kinetic variable.
-  line("SHOW_VALUE M(FCC,C)");
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_TRUE(has(out_, " M(FCC,FE)=0\n")) << out_;
+  // A name that no parser of the diffusion data takes is no kinetic
+  // variable.
+  line("SHOW_VALUE M(NOSUCH,C)");
   EXPECT_EQ(code(), 1661);
   EXPECT_EQ(routine(), "QVFIND");
 }
