@@ -10,11 +10,10 @@
 // gradient species j (four-argument kinds) or the sublattice given with the
 // species (-1 for none), the dependent species, and the kind.
 //
-// Minimal forms until the diffusion data are built: names are parsed only
-// as the variables already registered are written, and no kind can be
-// evaluated yet. The routines of the equilibrium module and of its console
-// that reach these are declared in zuvo/equilibrium/outside_services.hpp
-// and zuvo/console/outside_services.hpp.
+// The names are parsed and written in kinetic_variable_names.hpp, the
+// values computed in kinetic_variable_values.hpp. The routines of the
+// equilibrium module and of its console that reach these are declared in
+// zuvo/equilibrium/outside_services.hpp and zuvo/console/outside_services.hpp.
 #pragma once
 
 #include "support/types.hpp"

@@ -27,11 +27,11 @@ extern CscheilBlock cscheil;
 // blank), at most 100 characters, on the error unit and sets the message as
 // the error state (routine "DSTOP"); it never ends the process.
 void dstop(std::string_view message);
-// Parses a kinetic external variable at the position; on success its code
-// is below -10000 and the position moves behind it. Until the diffusion
-// data's parsers are built only the names of variables already registered
-// are known. Errors (routine "QEXFND"): "NO DIFFUSION DATA" without a
-// phase diffusion record, "NO SUCH EXTERNAL VARIABLE"; nothing moved.
+// Parses and registers a kinetic external variable at the position, such
+// as DC(FCC_A1,C,C,FE) (diffusion/kinetic_variable_names.hpp); on success
+// its code is below -10000 and the position moves behind it. Errors
+// (routine "QEXFND"): "NO DIFFUSION DATA" without a phase diffusion record,
+// "NO SUCH EXTERNAL VARIABLE"; nothing moved.
 void qexfnd(std::string_view text, i64& pos, i64& code, i64* indices, Ws w, Ws g);
 // Writes the name of a registered kinetic external variable at the
 // position. Errors (routine "QEXVAW"): "NO SUCH EXTERNAL VARIABLE", "TOO

@@ -256,9 +256,9 @@ TEST_F(ValueCommands, ShowValueOfAKineticVariable) {
   line("SHOW_VALUE M(FCC,FE)");
   EXPECT_EQ(code(), 0) << message();
   EXPECT_TRUE(has(out_, " M(FCC,FE)=0\n")) << out_;
-  // A name that no parser of the diffusion data takes is no kinetic
-  // variable.
-  line("SHOW_VALUE M(NOSUCH,C)");
+  // A name that no kinetic-variable parser takes (there is no species
+  // NOSUCH) is no kinetic variable.
+  line("SHOW_VALUE M(FCC,NOSUCH)");
   EXPECT_EQ(code(), 1661);
   EXPECT_EQ(routine(), "QVFIND");
 }
