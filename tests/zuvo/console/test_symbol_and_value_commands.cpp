@@ -251,11 +251,11 @@ TEST_F(ValueCommands, ShowValueOfAKineticVariable) {
     EXPECT_TRUE(has(out_, " M(FCC,FE)=1.5E-15\n col-1=M(FCC,FE),\n   1.50000E-15\n")) << out_;
     EXPECT_EQ(kinetic_value_probe().last_code, mobility);
   }
-  // Without the probe the diffusion data compute the value themselves.
+  // Computed by the diffusion data: FCC's record holds no mobility of FE,
+  // so the mean over the constituents holding FE is 0.
   line("SHOW_VALUE M(FCC,FE)");
   EXPECT_EQ(code(), 0) << message();
-  EXPECT_TRUE(has(out_, " M(FCC,FE)=")) << out_;
-  reserr();
+  EXPECT_TRUE(has(out_, " M(FCC,FE)=0\n")) << out_;
   // A name that no kinetic-variable parser takes (there is no species
   // NOSUCH) is no kinetic variable.
   line("SHOW_VALUE M(FCC,NOSUCH)");

@@ -218,11 +218,11 @@ TEST_F(Values, FailuresAndGuards) {
   EXPECT_EQ(code(), 1647);
   reserr();
 
-  // A kinetic variable goes to the diffusion data, which know none yet.
+  // A kinetic variable goes to the diffusion data; this system has none.
   v = 3.0;
   qvacal(0, -10001, indices, v, z, w);
   EXPECT_EQ(code(), 1661);
-  EXPECT_EQ(message(), "NO SUCH EXTERNAL VARIABLE");
+  EXPECT_EQ(message(), "NO DIFFUSION DATA");
   EXPECT_EQ(v, 0.0);
   reserr();
 }
