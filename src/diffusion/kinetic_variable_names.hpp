@@ -115,8 +115,8 @@ void prsvar(std::string_view line, i64& pos, i64 narg, std::string& id, i64* ind
 void varprs(std::string_view text, i64 kind, i64* iarr, Ws iwp, Ws iw);
 // Phase index and composition set (1 when not given or below 1) of a phase
 // name or abbreviation, optionally followed by "#" and a number; a
-// mobility pseudo-phase (a name holding "&") is found only when named in
-// full. match is 2 for the full name, 1 for an abbreviation, 0 on failure
+// mobility pseudo-phase (a name holding "&") is found only when no other
+// phase has the name. match is 2 for the full name, 1 for an abbreviation, 0 on failure
 // (with the error of the look-up set).
 void phaprs(std::string_view text, i64& iph, i64& ics, Ws iw, i64& match);
 // Species index of a name, optionally followed by "#" and a sublattice
