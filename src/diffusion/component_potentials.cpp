@@ -153,6 +153,9 @@ void updphd(i64 iph, i64 ics, Ws lws, i64) {
 
 void gmuref(i64 sp, double& muref, Ws lwp, Ws lws) {
   muref = 0.0;
+  // The vacancy, the reference species of an interstitial sublattice, is
+  // no component and has no reference state: it contributes 0.
+  if (dcisva(sp, lws)) return;
   i64 iel = 0;
   gtcmsp(sp, iel, lws);
   if (error_pending() || iel <= 0) {

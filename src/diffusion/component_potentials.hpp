@@ -28,7 +28,8 @@ extern PstphdBlock pstphd;
 // PHASE OR COMPOSITION SET" and 101 "ILLEGAL PHASE TYPE" (UPDPHD).
 void updphd(i64 iph, i64 ics, Ws lws, i64 spare = 0);
 // muref := the reference Gibbs energy of the component of species sp
-// divided by RT (0 for a component keeping its default reference).
+// divided by RT (0 for a component keeping its default reference, and
+// for the vacancy, which has no reference state).
 // Error 1000 "CANNOT HANDLE THIS COMPONENT" (GMUREF).
 void gmuref(i64 sp, double& muref, Ws lwp, Ws lws);
 // The potential (J/mol) of component ksp against the reference species

@@ -93,8 +93,9 @@ void dmovpr(i64, Ws, Ws, Ws, i64, i64, i64) {}
 
 void dsmajc(i64 lap, Ws iw, Ws, Ws) {
   if (lap <= 0) return;
+  // A record never given a text holds zero words.
   const std::string text = loadc(24, iw.at(lap + phrec::kMajorText));
-  if (trim_blanks(text).empty()) return;
+  if (text.find_first_not_of(std::string_view(" \0", 2)) == std::string::npos) return;
   st2err(1234, "DSMAJC", "MAJOR CONSTITUENTS CANNOT BE SET");
 }
 

@@ -29,7 +29,7 @@ void dgtauf(i64 lts, double* uf, double& total, i64 a, i64 b, Ws iw, Ws p3, Ws r
 // nothing to do.
 void dmovpr(i64 lts, Ws iw, Ws p3, Ws rez, i64 a, i64 b, i64 c);
 // The major constituents stored with phase record lap (from word 19): a
-// blank text (or lap 0) sets nothing; a non-blank one cannot be set yet
+// blank text, a record never given one, or lap 0 sets nothing; a non-blank one cannot be set yet
 // and gives error 1234 "MAJOR CONSTITUENTS CANNOT BE SET" (DSMAJC).
 void dsmajc(i64 lap, Ws iw, Ws rez, Ws iws);
 // left (right) := 1 when the lower (upper) outer boundary condition of any

@@ -77,6 +77,20 @@ TEST_F(ComponentPotentials, PotentialAgainstAReferenceComponentAndItsDerivative)
   }
 }
 
+TEST_F(ComponentPotentials, InterstitialIsMeasuredAgainstTheSecondReferenceSpeciesPerSiteOfItsSublattice) {
+  // C on the second sublattice of 3 sites, against the vacancy:
+  // (g_C - g_VA)/3 = ln(yC/yVA) + yA L (yVA - yC)/(3 RT).
+  const double ya = 0.6, yc = 0.2, yv = 0.8;
+  const std::vector<i64> r = {sp("B"), sp("VA")};
+  const std::vector<double> y = {ya, 1 - ya, yc, yv};
+  EXPECT_NEAR(fik_of("INT", "C", r, y), rt() * std::log(yc / yv) + ya * kL * (yv - yc) / 3, 1e-6)
+      << message();
+  // By the fraction of A on the first sublattice.
+  double d = 0.0;
+  dfikdu(phase_index("INT"), 1, sp("C"), sp("A"), r.data(), y.data(), d, w, 0);
+  EXPECT_NEAR(d, kL * (yv - yc) / 3, 1e-6) << message();
+}
+
 TEST_F(ComponentPotentials, ZeroVolumeComponentOfAClassThreePhaseSubtractsNoReferenceSpecies) {
   // For the zero-volume C of (A,C): mu_C = RT ln yC + L yA^2, whatever
   // reference species is passed; A is measured against C.

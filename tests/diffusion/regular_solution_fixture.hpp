@@ -13,7 +13,8 @@ namespace vn::testing {
 inline constexpr double kL = -8000.0;
 
 // REG: (A,B)1(VA)1, class 2. LIQ: (A,B), class 1. ZV: (A,C) with C
-// zero-volume, class 3. SIG: (A,B)1(C)1, class 4. GRAPH holds no A.
+// zero-volume, class 3. SIG: (A,B)1(C)1, class 4. INT: (A,B)1(C,VA)3
+// with L yA yC yVA, class 2. GRAPH holds no A.
 inline constexpr const char* kRegular =
     " TYPE_DEFINITION % SEQ * !\n"
     " ELEMENT VA VACUUM 0 0 0 !\n"
@@ -36,6 +37,10 @@ inline constexpr const char* kRegular =
     " PARAMETER MQ(LIQ&A,A;0) 298.15 -200000; 6000 N !\n"
     " PARAMETER MQ(ZV&A,A;0) 298.15 -200000; 6000 N !\n"
     " PARAMETER MQ(SIG&A,A:C;0) 298.15 -200000; 6000 N !\n"
+    " PHASE INT % 2 1 3 !\n"
+    " CONSTITUENT INT :A,B : C,VA : !\n"
+    " PARAMETER G(INT,A:C,VA;0) 298.15 -8000; 6000 N !\n"
+    " PARAMETER MQ(INT&A,A:VA;0) 298.15 -200000; 6000 N !\n"
     " PHASE PURE % 1 1 !\n"
     " CONSTITUENT PURE :B : !\n"
     " PARAMETER G(PURE,B;0) 298.15 +3000; 6000 N !\n"
