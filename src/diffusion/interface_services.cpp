@@ -8,6 +8,7 @@
 #include "database/outside_services.hpp"
 #include "diffusion/diffusion_records.hpp"
 #include "diffusion/diffusion_workspace.hpp"
+#include "diffusion/element_records.hpp"
 #include "diffusion/grid_integrals.hpp"
 #include "diffusion/grid_point_equilibria.hpp"
 #include "diffusion/interface_routines.hpp"
@@ -15,6 +16,7 @@
 #include "diffusion/simulation_equilibria.hpp"
 #include "diffusion/u_fraction_conversions.hpp"
 #include "support/error_state.hpp"
+#include "support/packed_text.hpp"
 #include "support/text.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
@@ -88,5 +90,45 @@ void dgtauf(i64 lts, double* uf, double& total, i64, i64, Ws iw, Ws, Ws rez) {
 }
 
 void dmovpr(i64, Ws, Ws, Ws, i64, i64, i64) {}
+
+void dsmajc(i64 lap, Ws iw, Ws, Ws) {
+  if (lap <= 0) return;
+  // A record never given a text holds zero words.
+  const std::string text = loadc(24, iw.at(lap + phrec::kMajorText));
+  if (text.find_first_not_of(std::string_view(" \0", 2)) == std::string::npos) return;
+  st2err(1234, "DSMAJC", "MAJOR CONSTITUENTS CANNOT BE SET");
+}
+
+i64 iafabc(i64 lts, i64& left, i64& right, Ws iw) {
+  left = 0;
+  right = 0;
+  i64 count = 0;
+  if (lts <= 0) return 0;
+  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+    const i64 record = idglbc(iw[lc + cellrec::kNumber], iw);
+    if (record <= 0) continue;
+    const i64 lower = iw[record + glist::kLower];
+    const i64 upper = iw[record + glist::kUpper];
+    if (lower > 0 && iw[lower + condrec::kType] == kIterativeActivityCondition) {
+      left = 1;
+      count += iw[lower + condrec::kCount] - 1;
+    }
+    if (upper > 0 && iw[upper + condrec::kType] == kIterativeActivityCondition) {
+      right = 1;
+      count += iw[upper + condrec::kCount] - 1;
+    }
+  }
+  return count;
+}
+
+i64 idpneq(i64, Ws, Ws, Ws rez, Ws) {
+  const i64 header = lgwvok(rez);
+  const i64 va = header > 0 ? rez[header + ddr::kVacancyElement] : kMissingInt;
+  i64 n = 1;
+  for (i64 iel = dffc(rez); iel != kMissingInt; iel = dfnc(iel, rez)) {
+    if (iel != va && dczvcm(iel, rez)) ++n;
+  }
+  return n;
+}
 
 }  // namespace vn

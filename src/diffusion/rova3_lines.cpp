@@ -23,6 +23,15 @@ bool run_rova3_line(std::string_view text, Ws p3, Ws ws2, Ws rez) {
   return !error_pending() && vokdbg[2] == 0;
 }
 
+bool one_command_item(std::string_view text, std::string_view routine) {
+  if (text.find(';') == std::string_view::npos && text.find('!') == std::string_view::npos &&
+      (text.empty() || text.front() != '@')) {
+    return true;
+  }
+  st2err(1235, routine, concat({"ILLEGAL CHARACTER IN NAME: ", text}));
+  return false;
+}
+
 std::string rova3_phase_text(i64 iph, i64 ics, Ws p3, Ws rez) {
   std::string field(kNameField, ' ');
   i64 pos = 1;

@@ -13,6 +13,11 @@ namespace vn {
 // vokdbg cleared first. True when neither the error state nor word 2 of
 // vokdbg is set afterwards.
 bool run_rova3_line(std::string_view text, Ws p3, Ws ws2, Ws rez);
+// A text pasted into a command line must be the one item it stands for:
+// one holding ";" or "!", or beginning with "@", is refused with error
+// 1235 "ILLEGAL CHARACTER IN NAME: " and the text under the routine's
+// name (silent); false then.
+bool one_command_item(std::string_view text, std::string_view routine);
 // The phase with its composition set as ROVA-3 writes it; empty (with the
 // error set) when the look-up fails.
 std::string rova3_phase_text(i64 iph, i64 ics, Ws p3, Ws rez);
