@@ -45,12 +45,13 @@ bool failed() {
 }
 
 // "SET-REFERENCE-STATE" lines of every reference state for the current
-// equilibrium.
+// equilibrium; a record for all components (species -1) is written "*",
+// one of the elements' own reference (phase 0) "SER".
 void reference_states(Ws iw, Ws p3, Ws ws2, Ws rez) {
   for (i64 r = iw[dws::kReferenceStates]; r > 0; r = iw[r + 1]) {
-    std::string species(24, ' '), phase(24, ' ');
-    gsspb(species, iw[r + 2], rez);
-    if (!error_pending()) gsphb(phase, iw[r + 3], rez);
+    std::string species = fixed_width("*", 24), phase = fixed_width("SER", 24);
+    if (iw[r + 2] != -1) gsspb(species, iw[r + 2], rez);
+    if (!error_pending() && iw[r + 3] != 0) gsphb(phase, iw[r + 3], rez);
     if (!error_pending()) {
       std::string line = concat({"SET-REFERENCE-STATE ", trim_blanks(species), " ", trim_blanks(phase)});
       for (const i64 word : {i64{4}, i64{5}}) {

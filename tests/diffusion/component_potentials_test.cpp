@@ -46,13 +46,14 @@ TEST_F(ComponentPotentials, ChemicalPotentialActivityAndLnActivityFollowTheRegul
   // Pure B in PURE as B's reference state: measured from it, mu_B is
   // lower by G(PURE,B).
   qequic_runs_lines() = true;
-  ASSERT_TRUE(run_rova3_line("SET-REFERENCE-STATE B PURE * 100000 ;!", p3(), ws2(), w)) << message();
+  ASSERT_TRUE(run_rova3_line("SET-REFERENCE-STATE B PURE * 100000 ;!", p3(), ws2(), w))
+      << message();
   qequic_runs_lines() = false;
   set_constitution("LIQ", {0.3, 0.7});
   EXPECT_NEAR(muk_of("LIQ", "B", 1), muk_of("LIQ", "B", 0) - 3000.0, 1e-6) << message();
   const std::vector<double> y = {0.3, 0.7};
-  EXPECT_NEAR(fik_of("LIQ", "A", {sp("B"), sp("VA")}, y), muk_of("LIQ", "A") - muk_of("LIQ", "B") + 3000.0,
-              1e-6);
+  const double difference = muk_of("LIQ", "A") - muk_of("LIQ", "B");
+  EXPECT_NEAR(fik_of("LIQ", "A", {sp("B"), sp("VA")}, y), difference + 3000.0, 1e-6);
 }
 
 TEST_F(ComponentPotentials, PotentialAgainstAReferenceComponentAndItsDerivative) {
@@ -77,7 +78,7 @@ TEST_F(ComponentPotentials, PotentialAgainstAReferenceComponentAndItsDerivative)
   }
 }
 
-TEST_F(ComponentPotentials, InterstitialIsMeasuredAgainstTheSecondReferenceSpeciesPerSiteOfItsSublattice) {
+TEST_F(ComponentPotentials, InterstitialIsMeasuredAgainstTheVacancyPerSiteOfItsSublattice) {
   // C on the second sublattice of 3 sites, against the vacancy:
   // (g_C - g_VA)/3 = ln(yC/yVA) + yA L (yVA - yC)/(3 RT).
   const double ya = 0.6, yc = 0.2, yv = 0.8;

@@ -90,6 +90,24 @@ TEST_F(SimulationEquilibria, EquilibriaWithTheirReferenceStates) {
   EXPECT_EQ(code(), 0);
 }
 
+TEST_F(SimulationEquilibria, ReferenceStateOfAllComponentsOnTheirOwnReference) {
+  // The record SET_REFERENCE_STATE keeps for "*" and "SER".
+  const i64 r = take(6);
+  iw()[dws::kReferenceStates] = r;
+  iw()[r + 2] = -1;
+  iw()[r + 3] = 0;
+  storr1(iw()[r + 4], 298.15);
+  storr1(iw()[r + 5], 1e5);
+  const i64 cell = take(cellrec::kWords), link = take(linkrec::kWords);
+  iw()[cell + cellrec::kNumber] = 3;
+  i64 n = 0;
+  defint(link, cell, n, iw(), p3(), ws2(), w);
+  EXPECT_EQ(lines_with("SET-REFERENCE-STATE * SER " + twelve_digit_text(298.15) + " " +
+                       twelve_digit_text(1e5) + " ;!"),
+            2);
+  EXPECT_EQ(code(), 0) << message();
+}
+
 TEST_F(SimulationEquilibria, StartValuesOfAFixedBoundary) {
   dstrtv(iw(), p3(), ws2(), w);
   ASSERT_EQ(code(), 0) << message() << fresh();

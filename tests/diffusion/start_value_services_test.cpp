@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "diffusion/boundary_fixture.hpp"
@@ -47,11 +48,14 @@ TEST_F(StartValueServices, ExtraUnknownsOfIterativeActivityBoundaries) {
       {{{2, 3}}, {{7, 1}}, 0, 1, 0},
       {{{7, 3}, {0, 0}}, {{0, 0}, {7, 4}}, 1, 1, 5},
   };
+  const auto record = [&](std::pair<i64, i64> t) {
+    return t.first != 0 ? condition(t.first, t.second) : 0;
+  };
+  i64 number = 0;  // every cell its own number, so its own list entry
   for (const Case& c : cases) {
     const i64 lts = take(tsrec::kWords);
     for (std::size_t k = 0; k < c.lower.size(); ++k) {
-      const auto record = [&](std::pair<i64, i64> t) { return t.first != 0 ? condition(t.first, t.second) : 0; };
-      cell(lts, static_cast<i64>(100 * (&c - cases.data()) + k + 1), record(c.lower[k]), record(c.upper[k]));
+      cell(lts, ++number, record(c.lower[k]), record(c.upper[k]));
     }
     i64 left = -5, right = -5;
     EXPECT_EQ(iafabc(lts, left, right, iw()), c.count);
