@@ -53,6 +53,18 @@ std::string number_text(double value, i64 plus) {
   return text.substr(0, static_cast<std::size_t>(pos - 1));
 }
 
+std::string species_name(i64 isp, Ws rez) {
+  std::string name(24, ' ');
+  gsspb(name, isp, rez);
+  return std::string(trim_blanks(name));
+}
+
+std::string phase_name(i64 iph, Ws rez) {
+  std::string name(24, ' ');
+  gsphb(name, iph, rez);
+  return std::string(trim_blanks(name));
+}
+
 }  // namespace
 
 std::string_view unknown_prefix(i64 kind) { return kind == 1 ? "ACR(" : kind == 2 ? "LNACR(" : "MUR("; }
@@ -139,19 +151,10 @@ void select_scratch(InterfaceSearch& s) {
   search_line(s, concat({"CREATE_NEW_EQUILIBRIUM ", std::to_string(s.e2()), " 1; !"}));
   reserr();
   for (i64 r = s.iw[dws::kReferenceStates]; r > 0; r = s.iw[r + refrec::kNext]) {
-    std::string species(24, ' '), phase(24, ' ');
-    if (s.iw[r + refrec::kSpecies] > 0) {
-      gsspb(species, s.iw[r + refrec::kSpecies], s.rez);
-      species = std::string(trim_blanks(species));
-    } else {
-      species = "*";
-    }
-    if (s.iw[r + refrec::kPhase] > 0) {
-      gsphb(phase, s.iw[r + refrec::kPhase], s.rez);
-      phase = std::string(trim_blanks(phase));
-    } else {
-      phase = "SER";
-    }
+    const i64 isp = s.iw[r + refrec::kSpecies];
+    const i64 iph = s.iw[r + refrec::kPhase];
+    const std::string species = isp > 0 ? species_name(isp, s.rez) : std::string("*");
+    const std::string phase = iph > 0 ? phase_name(iph, s.rez) : std::string("SER");
     if (error_pending()) {
       reserr();
       continue;

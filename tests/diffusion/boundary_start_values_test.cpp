@@ -167,6 +167,18 @@ TEST_F(BoundaryStartValues, CellEndPotentialsAgainstTheReferenceElement) {
   EXPECT_EQ(lines_with("COMP-EQ"), 1);
 }
 
+TEST_F(BoundaryStartValues, AStoredCellEndValueIsAPotentialDifference) {
+  iw()[main_ + mainrec::kReferenceElement] = el("B");
+  const double ab = 0.99 * 2000.0 + kRT * std::log(0.4 / 0.6);
+  const double c = (0.4 * -1000.0 + 0.6 * 1000.0) / 3 + kRT * std::log(0.01 / 0.99);
+  stored(0, "A", ab);
+  cell_end();
+  ASSERT_EQ(code(), 0) << message();
+  ASSERT_EQ(n_, 1);
+  EXPECT_EQ(icarr_[0], el("C"));
+  EXPECT_NEAR(rmuval_[0], c, 1e-3);
+}
+
 TEST_F(BoundaryStartValues, NoMatrixPhaseInTheBoundaryRegion) {
   iw()[main_ + mainrec::kReferenceElement] = el("B");
   struct Case {
