@@ -1,7 +1,9 @@
 // Chemical diffusivities of a phase against D = L'·Φ worked out by hand
 // (regular solution: Φ = RT/(xA·xB) - 2L; ideal interstitial: Φ = RT·(1/yC
-// + 1/yVA)), the tracer and NONE forms, the stored matrix record that
-// later questions at one state read, and the refusals.
+// + 1/yVA); ideal ternary with constant mobilities), the tracer and NONE
+// forms, the stored matrix record that later questions at one state read,
+// and the refusals.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -43,8 +45,12 @@ class ChemicalDiffusivityTest : public MobilityTest {
     return r;
   }
   i64 stored() { return iw()[main_ + mainrec::kDiffusionMatrix]; }
-  // Element 1 of the stored diffusivities.
-  void plant(double v) { storr(iw()[stored() + dmrec::kDiffusivities], iw(), v); }
+  // Element (k, j) of the stored diffusivities, stored column by column;
+  // the binary's matrix has the one element (1, 1).
+  void plant(double v, i64 k = 1, i64 j = 1) {
+    const i64 m = iw()[stored() + dmrec::kOrder];
+    storr(iw()[stored() + dmrec::kDiffusivities] + (j - 1) * m + (k - 1), iw(), v);
+  }
   i64 main_ = 0;
 
  private:
@@ -169,6 +175,78 @@ TEST_F(ChemicalDiffusivityTest, Refusals) {
     EXPECT_EQ(r.dc, 0.0);
     reserr();
   }
+}
+
+// TERN: (A,B,FE)(VA) ideal, each species' mobility the same over the end
+// members, so constant in composition.
+constexpr double kQa = -150000.0;
+constexpr double kQb = -170000.0;
+constexpr double kQfe = -190000.0;
+constexpr const char* kTernaryTdb =
+    " ELEMENT /- ELECTRON_GAS 0 0 0 !\n"
+    " ELEMENT VA VACUUM 0 0 0 !\n"
+    " ELEMENT A FCC_A1 10 0 0 !\n"
+    " ELEMENT B FCC_A1 20 0 0 !\n"
+    " ELEMENT C GRAPHITE 12.011 0 0 !\n"
+    " ELEMENT FE BCC_A2 55.847 0 0 !\n"
+    " ZEROVOLUME_SPECIES C VA !\n"
+    " TYPE_DEFINITION % SEQ * !\n"
+    " PHASE TERN % 2 1 1 !\n"
+    " CONSTITUENT TERN :A,B,FE : VA : !\n"
+    " PARAMETER MQ(TERN&A,A:VA;0) 298.15 -150000; 6000 N !\n"
+    " PARAMETER MQ(TERN&A,B:VA;0) 298.15 -150000; 6000 N !\n"
+    " PARAMETER MQ(TERN&A,FE:VA;0) 298.15 -150000; 6000 N !\n"
+    " PARAMETER MQ(TERN&B,A:VA;0) 298.15 -170000; 6000 N !\n"
+    " PARAMETER MQ(TERN&B,B:VA;0) 298.15 -170000; 6000 N !\n"
+    " PARAMETER MQ(TERN&B,FE:VA;0) 298.15 -170000; 6000 N !\n"
+    " PARAMETER MQ(TERN&FE,A:VA;0) 298.15 -190000; 6000 N !\n"
+    " PARAMETER MQ(TERN&FE,B:VA;0) 298.15 -190000; 6000 N !\n"
+    " PARAMETER MQ(TERN&FE,FE:VA;0) 298.15 -190000; 6000 N !\n"
+    " ENDOFFILE !\n";
+
+class TernaryDiffusivityTest : public ChemicalDiffusivityTest {
+ protected:
+  const char* mobility_database() const override { return kTernaryTdb; }
+};
+
+// Ideal ternary, FE dependent, mobilities constant: with
+// μi = RT·ln xi the flux of k in the volume-fixed frame gives
+// D(k, j) = RT·((δkj - xk)·Mj + xk·M_FE).
+TEST_F(TernaryDiffusivityTest, ClosedFormAndTheStoredRecord) {
+  const double t = 1200.0;
+  at_temperature(t);
+  const double x[2] = {0.2, 0.3};  // A, B; FE 0.5
+  fractions("TERN", {{{"A", x[0]}, {"B", x[1]}, {"FE", 1.0 - x[0] - x[1]}}, {{"VA", 1.0}}});
+  const double rt = kGasConstant * t;
+  const double m[2] = {mobility_of(kQa, 0.0, t), mobility_of(kQb, 0.0, t)};
+  const double mfe = mobility_of(kQfe, 0.0, t);
+  ASSERT_NEAR(dmobil_of("TERN", "B"), m[1], 1e-9 * m[1]);
+  const auto by_hand = [&](int k, int j) {
+    return rt * (((k == j ? 1.0 : 0.0) - x[k]) * m[j] + x[k] * mfe);
+  };
+  const char* name[2] = {"A", "B"};
+  // D(A, B) at a new state computes and stores the matrix; the other
+  // elements, read from the record, agree with the closed form too.
+  const double dab = ask("TERN", "A", "B", "FE").dc;
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_NEAR(dab, by_hand(0, 1), 1e-6 * std::abs(by_hand(0, 1)));
+  ASSERT_GT(stored(), 0);
+  EXPECT_EQ(iw()[stored() + dmrec::kOrder], 2);
+  for (int k = 0; k < 2; ++k) {
+    for (int j = 0; j < 2; ++j) {
+      SCOPED_TRACE(std::string(name[k]) + " " + name[j]);
+      const double d = ask("TERN", name[k], name[j], "FE").dc;
+      ASSERT_EQ(code(), 0) << message();
+      EXPECT_NEAR(d, by_hand(k, j), 1e-6 * std::abs(by_hand(k, j)));
+    }
+  }
+  // D(B, A) after D(A, B) at the same state is the stored (B, A) element:
+  // a value planted there comes back, and (A, B) is left as it was.
+  plant(42.0, 2, 1);
+  EXPECT_EQ(ask("TERN", "B", "A", "FE").dc, 42.0);
+  EXPECT_NEAR(ask("TERN", "A", "B", "FE").dc, by_hand(0, 1), 1e-6 * std::abs(by_hand(0, 1)));
+  // Kind 0 recomputes it.
+  EXPECT_NEAR(ask("TERN", "B", "A", "FE", 0).dc, by_hand(1, 0), 1e-6 * std::abs(by_hand(1, 0)));
 }
 
 }  // namespace

@@ -97,6 +97,50 @@ TEST_F(IntrinsicDiffusivityTest, DataTypesAndRefusals) {
   reserr();
 }
 
+// THREE: (A,B)(VA)(FE) with mobility data, unordered; FE sits on the third
+// sublattice only.
+constexpr const char* kThreeSublatticeTdb =
+    " ELEMENT /- ELECTRON_GAS 0 0 0 !\n"
+    " ELEMENT VA VACUUM 0 0 0 !\n"
+    " ELEMENT A FCC_A1 10 0 0 !\n"
+    " ELEMENT B FCC_A1 20 0 0 !\n"
+    " ELEMENT C GRAPHITE 12.011 0 0 !\n"
+    " ELEMENT FE BCC_A2 55.847 0 0 !\n"
+    " ZEROVOLUME_SPECIES C VA !\n"
+    " TYPE_DEFINITION % SEQ * !\n"
+    " PHASE THREE % 3 1 1 1 !\n"
+    " CONSTITUENT THREE :A,B : VA : FE : !\n"
+    " PARAMETER MQ(THREE&A,A:VA:FE;0) 298.15 -150000; 6000 N !\n"
+    " PARAMETER MQ(THREE&A,B:VA:FE;0) 298.15 -160000; 6000 N !\n"
+    " PARAMETER MQ(THREE&FE,A:VA:FE;0) 298.15 -200000; 6000 N !\n"
+    " PARAMETER MQ(THREE&FE,B:VA:FE;0) 298.15 -210000; 6000 N !\n"
+    " ENDOFFILE !\n";
+
+class ThreeSublatticeTest : public IntrinsicDiffusivityTest {
+ protected:
+  const char* mobility_database() const override { return kThreeSublatticeTdb; }
+};
+
+// The reader gives a three-sublattice phase class 5 and the general data
+// type, both of which take the scratch-equilibrium path; with mobility data
+// and a class that has the closed formula set here instead, a species on
+// the third sublattice is refused, one on the first is not.
+TEST_F(ThreeSublatticeTest, SpeciesOnTheThirdSublattice) {
+  at_temperature(1100.0);
+  fractions("THREE", {{{"A", 0.3}, {"B", 0.7}}, {{"VA", 1.0}}, {{"FE", 1.0}}});
+  const i64 rec = ldd("THREE");
+  ASSERT_EQ(w[rec + mobrec::kOrdering], 0);
+  w[rec + mobrec::kType] = mobtype::kMobility;
+  w[rec + mobrec::kClass] = 2;
+  EXPECT_EQ(di("THREE", "FE", "A", "B"), 0.0);
+  EXPECT_EQ(code(), 1000);
+  EXPECT_EQ(message(), "TOO MANY SUB-LATTICES");
+  EXPECT_EQ(routine(), "DINTRD");
+  reserr();
+  EXPECT_GT(di("THREE", "A", "A", "B"), 0.0);
+  EXPECT_EQ(code(), 0) << message();
+}
+
 // The scratch-equilibrium path, with the ROVA-3 lines run.
 class IntrinsicByEquilibriumTest : public IntrinsicDiffusivityTest {
  protected:

@@ -183,7 +183,7 @@ class MobilityTest : public GetDataTest {
   static constexpr i64 kRova3Words = 400'000;
   void SetUp() override {
     GetDataTest::SetUp();
-    const std::string out = retrieve(file("mob.tdb", kMobilityTdb), "A B C FE VA /-");
+    const std::string out = retrieve(file("mob.tdb", mobility_database()), "A B C FE VA /-");
     ASSERT_EQ(code(), 0) << message() << out;
     if (getenv("SHOW_RETRIEVAL")) std::cout << out;
     deldpst();
@@ -201,6 +201,9 @@ class MobilityTest : public GetDataTest {
     vokdbg[1] = 0;
     GetDataTest::TearDown();
   }
+  // The database read; a fixture with phases of its own gives another one
+  // on the same elements.
+  virtual const char* mobility_database() const { return kMobilityTdb; }
   i64 ph(const std::string& name) {
     const i64 index = phase_index(name);
     EXPECT_GT(index, 0) << name;
