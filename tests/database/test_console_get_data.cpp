@@ -3,6 +3,7 @@
 // the public TDB files unmodified.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -109,6 +110,44 @@ TEST_F(ConsoleHost, FailedScanLeavesNoDatabaseCurrent) {
   const std::size_t at = r.out.find(" GM=");
   ASSERT_NE(at, std::string::npos) << r.out;
   EXPECT_NEAR(std::strtod(r.out.c_str() + at + 4, nullptr), -48456.865, 0.005) << r.out;
+}
+
+// An ionic liquid (CU+2)P (O-2,CUO)Q at x(O) = 0.5: every constitution has
+// that composition (Q = 2, P = 2 y(O-2), four atoms a formula unit), so the
+// equilibrium is the minimum over y = y(O-2) of
+// y G(CU+2:O-2) + Q (1 - y) G(CUO) + RT Q (y ln y + (1 - y) ln(1 - y)),
+// reached where y / (1 - y) = exp((2 G(CUO) - G(CU+2:O-2)) / (2 RT)).
+TEST_F(ConsoleHost, EquilibriumOfAnIonicLiquid) {
+  const std::string tdb = (dir_ / "ionic.tdb").string();
+  std::ofstream(tdb) << " ELEMENT /-   ELECTRON_GAS  0.0 0.0 0.0 !\n"
+                        " ELEMENT VA   VACUUM        0.0 0.0 0.0 !\n"
+                        " ELEMENT CU   FCC_A1        63.546 5004.1 33.15 !\n"
+                        " ELEMENT O    1/2_MOLE_O2(GAS) 15.999 4341.0 102.52 !\n"
+                        " SPECIES CU+2  CU1/+2 !\n SPECIES O-2  O1/-2 !\n SPECIES CUO  CU1O1 !\n"
+                        " TYPE_DEFINITION % SEQ * !\n"
+                        " PHASE IONIC_LIQ:Y %  2 1 1 !\n"
+                        " CONSTITUENT IONIC_LIQ:Y :CU+2 : O-2,CUO :  !\n"
+                        " PARAMETER G(IONIC_LIQ,CU+2:O-2;0)  298.15 -100000+10*T; 6000 N !\n"
+                        " PARAMETER G(IONIC_LIQ,CUO;0)  298.15 -45000; 6000 N !\n";
+  const RunResult r = vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER " + tdb +
+                         "\nDEFINE_ELEMENTS CU O VA /-\nGET_DATA\nBACK\n"
+                         "GOTO_MODULE ROVA3\nSET_CONDITION T=1500 P=101325 N=1 X(O)=0.5\n"
+                         "COMPUTE_EQUILIBRIUM\nSHOW_VALUE GM\nSHOW_VALUE Y(IONIC_LIQ,O-2#2)\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  expect_clean_retrieval(r.out);
+  const double rt = kGasConstant * 1500.0;
+  const double g1 = -100000.0 + 10.0 * 1500.0;
+  const double g2 = -45000.0;
+  const double ratio = std::exp((2.0 * g2 - g1) / (2.0 * rt));
+  const double y = ratio / (1.0 + ratio);
+  const double gm = (y * g1 + 2.0 * (1.0 - y) * g2 +
+                     2.0 * rt * (y * std::log(y) + (1.0 - y) * std::log(1.0 - y))) / 4.0;
+  const std::size_t at = r.out.find(" GM=");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  EXPECT_NEAR(std::strtod(r.out.c_str() + at + 4, nullptr), gm, 1e-4 * std::abs(gm)) << r.out;
+  const std::size_t fraction = r.out.find("=", r.out.find("Y(IONIC_LIQ,O-2"));
+  ASSERT_NE(fraction, std::string::npos) << r.out;
+  EXPECT_NEAR(std::strtod(r.out.c_str() + fraction + 1, nullptr), y, 1e-4) << r.out;
 }
 
 }  // namespace

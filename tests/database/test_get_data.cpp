@@ -260,3 +260,96 @@ TEST_F(SharedFiles, NumbersAsFactorsInNbRe) {
 
 }  // namespace
 }  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+// A Cu-O ionic two-sublattice liquid with a vacancy and two neutrals; the
+// phase's type code "%" is declared a parameter-file code by TYPE_DEFINITION,
+// which is what lets the parameter pass read this file's PARAMETER records.
+constexpr const char* kIonicLiquid =
+    " ELEMENT /-   ELECTRON_GAS  0.0 0.0 0.0 !\n"
+    " ELEMENT VA   VACUUM        0.0 0.0 0.0 !\n"
+    " ELEMENT CU   FCC_A1        63.546 5004.1 33.15 !\n"
+    " ELEMENT O    1/2_MOLE_O2(GAS) 15.999 4341.0 102.52 !\n"
+    " SPECIES CU+2  CU1/+2 !\n"
+    " SPECIES O-2   O1/-2 !\n"
+    " SPECIES CUO   CU1O1 !\n"
+    " TYPE_DEFINITION % SEQ * !\n"
+    " PHASE IONIC_LIQ:Y %  2 1 1 !\n"
+    " CONSTITUENT IONIC_LIQ:Y :CU+2 : O-2,VA,CUO,O :  !\n"
+    " PARAMETER G(IONIC_LIQ,CU+2:O-2;0)  298.15 -100000+10*T; 6000 N !\n"
+    " PARAMETER G(IONIC_LIQ,CU+2:VA;0)  298.15 -1000; 6000 N !\n"
+    " PARAMETER G(IONIC_LIQ,CUO;0)  298.15 -150000; 6000 N !\n"
+    " PARAMETER G(IONIC_LIQ,O;0)  298.15 -500; 6000 N !\n";
+
+class IonicLiquidRetrieval : public GetDataTest {};
+
+TEST_F(IonicLiquidRetrieval, ParametersReachTheDataModel) {
+  const std::string out = retrieve(file("ionic.tdb", kIonicLiquid), "CU O VA /-");
+  ASSERT_EQ(code(), 0) << message();
+  expect_clean_retrieval(out);
+  EXPECT_FALSE(has(out, "ILLEGAL TYPE-DEFINITION")) << out;
+  ASSERT_GT(phase_index("IONIC_LIQ"), 0);
+  const double t = 1500.0;
+  EXPECT_NEAR(value_of("G(IONIC_LIQ,CU+2:O-2;0)", t), -100000.0 + 10.0 * t, 1e-6);
+  EXPECT_NEAR(value_of("G(IONIC_LIQ,CU+2:VA;0)", t), -1000.0, 1e-6);
+  EXPECT_NEAR(value_of("G(IONIC_LIQ,CUO;0)", t), -150000.0, 1e-6);
+  EXPECT_NEAR(value_of("G(IONIC_LIQ,O;0)", t), -500.0, 1e-6);
+}
+
+// G of the liquid: site numbers Q = 2 y(CU+2) and P = 2 y(O-2) + Q y(VA),
+// ideal mixing on each sublattice weighted by its site number, the vacancy
+// and neutral end members counted per Q sites.
+TEST_F(IonicLiquidRetrieval, GibbsEnergyFollowsFromTheParameters) {
+  retrieve(file("ionic.tdb", kIonicLiquid), "CU O VA /-");
+  ASSERT_EQ(code(), 0) << message();
+  const double t = 1500.0;
+  const double o2 = 0.4;
+  const double va = 0.3;
+  const double cuo = 0.2;
+  const double o = 0.1;
+  fractions("IONIC_LIQ", {{{"CU+2", 1.0}}, {{"O-2", o2}, {"VA", va}, {"CUO", cuo}, {"O", o}}});
+  const double q = 2.0;
+  const double p = 2.0 * o2 + q * va;
+  auto yln = [](double y) { return y * std::log(y); };
+  const double expected = o2 * (-100000.0 + 10.0 * t) +
+                          q * (va * -1000.0 + cuo * -150000.0 + o * -500.0) +
+                          kGasConstant * t * (p * yln(1.0) + q * (yln(o2) + yln(va) + yln(cuo) + yln(o)));
+  EXPECT_NEAR(gibbs("IONIC_LIQ", t), expected, 1e-8 * std::abs(expected));
+}
+
+// A phase line's type code names which files hold its parameters; with "%"
+// left undeclared the phase is entered with a warning and no PARAMETER
+// record is read.
+TEST_F(IonicLiquidRetrieval, UndeclaredTypeCodeReadsNoParameters) {
+  std::string text = kIonicLiquid;
+  const std::string declaration = " TYPE_DEFINITION % SEQ * !\n";
+  text.erase(text.find(declaration), declaration.size());
+  const std::string out = retrieve(file("undeclared.tdb", text), "CU O VA /-");
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_TRUE(has(out, "WARNING: IN TDBEPH, ILLEGAL TYPE-DEFINITION \"%\"  AT PHASE IONIC_LIQ\n"))
+      << out;
+  ASSERT_GT(phase_index("IONIC_LIQ"), 0);
+  for (const char* parameter : {"G(IONIC_LIQ,CU+2:O-2;0)", "G(IONIC_LIQ,CUO;0)"}) {
+    const i64 fw = std::abs(looked_up(parameter));
+    reserr();
+    EXPECT_TRUE(fw == 0 || w[fw] == 0) << parameter;
+  }
+}
+
+// Without /- the cation is not selected: the liquid keeps only its neutrals,
+// as one sublattice, with their parameters.
+TEST_F(IonicLiquidRetrieval, WithoutCationsOnlyTheNeutralsRemain) {
+  const std::string out = retrieve(file("ionic.tdb", kIonicLiquid), "CU O");
+  ASSERT_EQ(code(), 0) << message();
+  expect_clean_retrieval(out);
+  const i64 rec = phase_record("IONIC_LIQ");
+  ASSERT_GT(rec, 0);
+  EXPECT_EQ(w[w[rec + phw::kSublattices]], 1);
+  EXPECT_NEAR(value_of("G(IONIC_LIQ,CUO;0)", 1500.0), -150000.0, 1e-6);
+  EXPECT_NEAR(value_of("G(IONIC_LIQ,O;0)", 1500.0), -500.0, 1e-6);
+}
+
+}  // namespace
+}  // namespace vn::testing
