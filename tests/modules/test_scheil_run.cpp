@@ -596,8 +596,9 @@ constexpr double kCarbonAboveLiquid = 5000.0;
 // its initial amount in frozen solid and liquid together.
 // Disabled for now: an ordinary equilibrium of this system at 850 K, where
 // FCC_A1 of x(B) = 0.3 lies about 800 J/mol below the liquid, leaves FCC_A1
-// unstable with a driving force of -2.6 RT, so the liquidus search finds no
-// solid down to 98 K.
+// unstable with a driving force of -2.6 RT, and FCC_A1 computed alone there
+// fails (1611) with y(C) at 1 and the potentials running off to 1e20, so
+// the liquidus search finds no solid down to 98 K.
 TEST_F(ScheilRun, DISABLED_FastDiffuserSharesOnePotentialBetweenLiquidAndFrozenSolid) {
   load(kInterstitialTernary, "A B C");
   send("SET_CONDITION T=1100 P=1E5 N=1 X(B)=0.3 X(C)=0.01");
