@@ -194,6 +194,7 @@ void calculate_avg_phase_composition_variables(const t_scheil_state_list& root, 
         if (p->phase == liquid) s.liquid[k] += p->moles[k];
       }
       if (p->amount > 0.0) s.present.emplace_back(p->phase, p->composition_set);
+      s.entries.push_back({p->phase, p->composition_set, p->accumulated_amount, p->moles});
     }
     d.states.push_back(std::move(s));
   }

@@ -56,6 +56,14 @@ struct ScheilRunDoubles {
     std::vector<double> liquid;
     std::vector<double> total;
     std::vector<std::pair<i64, i64>> present;
+    // Every entry with its moles and accumulated amount.
+    struct Entry {
+      i64 phase = 0;
+      i64 set = 0;
+      double accumulated = 0.0;
+      std::vector<double> moles;
+    };
+    std::vector<Entry> entries;
   };
   std::vector<State> states;
   i64 liquid_phase = 0;

@@ -107,6 +107,16 @@ TEST_F(ScheilSegregationProfile, NothingWritten) {
   status = -1;
   scheil_store_segregation_profile(root.get(), 0, file_, z, w, status);
   EXPECT_EQ(status, 0);
+  // Slices left empty: a list without solid (the records the loop opens
+  // but never fills), and a solid too small for a quarter of it to be
+  // told from 0.
+  for (const auto& amounts : std::vector<std::vector<std::vector<double>>>{
+           {{0.0, 0.0}, {-0.1, 0.05}}, {{1e-323, 0.0}}}) {
+    const auto empty = steps(amounts);
+    status = -1;
+    scheil_store_segregation_profile(empty.get(), 4, file_, z, w, status);
+    EXPECT_EQ(status, 1) << amounts.size();
+  }
   std::ifstream in(file_);
   std::string line;
   std::getline(in, line);

@@ -78,15 +78,30 @@ double relative_misfit(i64 n, const double* f, const double* totals) {
   return sum;
 }
 
-bool takes_part(const t_scheil_phase& p) { return p.accumulated_amount > kSmallestAmount; }
+// The totals are the fast diffusers' amounts in the whole system, so the
+// remaining liquid shares in the balance beside the frozen solid: it holds
+// the diffuser at the same potential, and leaving it out would put the
+// liquid's share into the solid a second time.
+bool is_remaining_liquid(const t_scheil_phase& p, i64 liquid) {
+  if (p.phase != liquid) return false;
+  double sum = 0.0;
+  for (const double n : p.moles) sum += n;
+  return sum > kSmallestAmount;
+}
 
-// The amounts of the fast diffusers summed over the frozen phases at mu.
-bool sum_over_phases(t_scheil_state& state, i64 n_fast, const i64* fast, const double* mu,
-                     std::vector<double>& f, Ws w, Ws g, Ws further, Ws reorder) {
+bool takes_part(const t_scheil_phase& p, i64 liquid) {
+  return p.accumulated_amount > kSmallestAmount || is_remaining_liquid(p, liquid);
+}
+
+// The amounts of the fast diffusers summed over the frozen phases and the
+// remaining liquid at mu.
+bool sum_over_phases(t_scheil_state& state, i64 liquid, i64 n_fast, const i64* fast,
+                     const double* mu, std::vector<double>& f, Ws w, Ws g, Ws further,
+                     Ws reorder) {
   std::fill(f.begin(), f.end(), 0.0);
   std::vector<double> part(static_cast<std::size_t>(n_fast), 0.0);
   for (t_scheil_phase* p = state.phases.get(); p != nullptr; p = p->next.get()) {
-    if (!takes_part(*p)) continue;
+    if (!takes_part(*p, liquid)) continue;
     double total = 0.0;
     get_n_from_phase(0, p->phase, p->composition_set, p->accumulated_amount, p->moles, n_fast,
                      fast, mu, part.data(), total, p->site_fractions, state.state_pressure,
@@ -245,10 +260,10 @@ void scheil_fast_diffuser_equilibrium(t_scheil_state& state, i64 n_fast, const i
   std::vector<double> mu2(n, 0.0);
   std::vector<double> mu3(n, 0.0);
   for (std::size_t j = 0; j < n; ++j) mu2[j] = kSecondTrial * mu1[j];
-  if (!sum_over_phases(state, n_fast, fast, mu1.data(), f1, w, g, further, reorder)) return;
+  if (!sum_over_phases(state, step.liquid, n_fast, fast, mu1.data(), f1, w, g, further, reorder)) return;
   if (relative_misfit(n_fast, f1.data(), totals) > kConverged) {
     for (i64 k = 0;;) {
-      if (!sum_over_phases(state, n_fast, fast, mu2.data(), f2, w, g, further, reorder)) return;
+      if (!sum_over_phases(state, step.liquid, n_fast, fast, mu2.data(), f2, w, g, further, reorder)) return;
       ++k;
       scheil_fast_diffuser_next_potentials(n_fast, totals, f1.data(), f2.data(), mu1.data(),
                                            mu2.data(), mu3.data());
@@ -263,16 +278,19 @@ void scheil_fast_diffuser_equilibrium(t_scheil_state& state, i64 n_fast, const i
     }
   }
 
-  // The converged potentials applied to every frozen phase.
+  // The converged potentials applied to every frozen phase and to the
+  // liquid, which holds no frozen solid and so keeps its accumulated
+  // amount.
   std::vector<double> part(n, 0.0);
   for (t_scheil_phase* p = state.phases.get(); p != nullptr; p = p->next.get()) {
-    if (!takes_part(*p)) continue;
+    if (!takes_part(*p, step.liquid)) continue;
+    const bool liquid = is_remaining_liquid(*p, step.liquid);
     double total = p->accumulated_amount;
     get_n_from_phase(1, p->phase, p->composition_set, p->accumulated_amount, p->moles, n_fast,
                      fast, mu1.data(), part.data(), total, p->site_fractions, state.state_pressure,
                      state.state_temperature, w, g, further, reorder);
     if (error_pending()) return;
-    p->accumulated_amount = total;
+    if (!liquid) p->accumulated_amount = total;
   }
   if (step.backward_mode == 1) return;
   scheil_equilibrate_phase_entries(state, true, step, w, g, further, reorder);

@@ -55,8 +55,9 @@ struct ScheilFastDiffuserStep {
 
 // Records each fast diffuser's potential in the state's back-diffuser list;
 // when fL differs from 1 by more than 1e-12, brings the entries with frozen
-// solid into the partial equilibrium and (backward_mode other than 1)
-// equilibrates every entry alone with its new amounts. `totals` holds each
+// solid and the remaining liquid into the partial equilibrium and
+// (backward_mode other than 1) equilibrates every entry alone with its new
+// amounts. `totals` holds each
 // fast diffuser's fixed amount in the system. An iteration that does not
 // converge within 1000 steps per fast diffuser fails with 7855 "SCLT"
 // "UNABLE TO FIND STABLE SOLUTION" (reported); ROVA-3 errors stay set.
