@@ -128,6 +128,29 @@ double weighted_sum(const double* y, const GibbsBuffer& b) {
   return s;
 }
 
+// The phase at the caller's constitution y: G and its derivatives into b.
+// Gives the phase class, or 0 with an error under the routine's name.
+i64 evaluate_at(i64 iph, i64 ics, const double* y, double& value, const char* routine,
+                GibbsBuffer& b, Ws lws) {
+  b.clear();
+  if (!start(iph, ics, value, lws)) return 0;
+  i64 set = ics;
+  gspyf(iph, set, y, lws);
+  if (error_pending()) return 0;
+  const i64 klass = phase_class(lws);
+  if (klass == 4) {
+    st2err(1000, routine, "THIS PHASE TYPE IS NOT SUPPORTED YET");
+    return 0;
+  }
+  if (klass < 1 || klass > 4) {
+    st2err(1000, routine, "UNKNOWN PHASE TYPE");
+    return 0;
+  }
+  dgzm(iph, ics, b.g.data(), b.d2g.data(), lws);
+  if (error_pending()) return 0;
+  return klass;
+}
+
 }  // namespace
 
 void updphd(i64 iph, i64 ics, Ws lws, i64) {
@@ -172,22 +195,8 @@ void gmuref(i64 sp, double& muref, Ws lwp, Ws lws) {
 void fik(i64 iph, i64 ics, i64 ksp, const i64* rsp, const double* y, double& value, Ws lws,
          i64, Ws lwp) {
   static GibbsBuffer b;
-  b.clear();
-  if (!start(iph, ics, value, lws)) return;
-  i64 set = ics;
-  gspyf(iph, set, y, lws);
-  if (error_pending()) return;
-  const i64 klass = phase_class(lws);
-  if (klass == 4) {
-    st2err(1000, "FIK", "THIS PHASE TYPE IS NOT SUPPORTED YET");
-    return;
-  }
-  if (klass < 1 || klass > 4) {
-    st2err(1000, "FIK", "UNKNOWN PHASE TYPE");
-    return;
-  }
-  dgzm(iph, ics, b.g.data(), b.d2g.data(), lws);
-  if (error_pending()) return;
+  const i64 klass = evaluate_at(iph, ics, y, value, "FIK", b, lws);
+  if (klass == 0) return;
   const i64 ik = constituent(iph, ksp, "FIK", lws);
   if (ik == 0) return;
   double m0k = 0.0;
@@ -210,18 +219,8 @@ void fik(i64 iph, i64 ics, i64 ksp, const i64* rsp, const double* y, double& val
 void dfikdu(i64 iph, i64 ics, i64 ksp, i64 jsp, const i64* rsp, const double* y, double& value,
             Ws lws, i64) {
   static GibbsBuffer b;
-  b.clear();
-  if (!start(iph, ics, value, lws)) return;
-  i64 set = ics;
-  gspyf(iph, set, y, lws);
-  if (error_pending()) return;
-  const i64 klass = phase_class(lws);
-  if (klass == 4) {
-    st2err(1000, "DFIKU", "THIS PHASE TYPE IS NOT SUPPORTED YET");
-    return;
-  }
-  dgzm(iph, ics, b.g.data(), b.d2g.data(), lws);
-  if (error_pending()) return;
+  const i64 klass = evaluate_at(iph, ics, y, value, "DFIKU", b, lws);
+  if (klass == 0) return;
   const i64 ik = constituent(iph, ksp, "DFIKU", lws);
   if (ik == 0) return;
   const i64 ij = constituent(iph, jsp, "DFIKU", lws);
