@@ -114,6 +114,12 @@ InFolder::~InFolder() {
 
 i64 result() { return fel1.code; }
 
+i64 reported() {
+  i64 code = 0;
+  sg1err(code);
+  return code;
+}
+
 std::string current_database(std::size_t width) {
   std::string text(width, ' ');
   i64 pos = 0;

@@ -88,6 +88,9 @@ class InFolder {
 
 // 0, or the code of the pending error.
 i64 result();
+// Reports the pending error through the error line (sg1err) and returns its
+// code, 0 when none was pending.
+i64 reported();
 
 // The current database's identification from the database module
 // (sgtbeg in its query mode, which opens the directory's default database

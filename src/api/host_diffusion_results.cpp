@@ -19,12 +19,6 @@ std::string upper_name(std::string_view text) {
   return to_upper(host::at_least_one(host::given(text).substr(0, kNameLength)));
 }
 
-i64 reported() {
-  i64 code = 0;
-  sg1err(code);
-  return code;
-}
-
 i64 silent(const char* routine, std::string_view message) {
   st2err(1234, routine, message);
   return 1234;
@@ -42,7 +36,7 @@ i64 region_of(std::string_view region, const char* routine, i64& chain, i64& def
   if (cell <= 0) return silent(routine, " NO CELL IN TIMESTEP ");
   std::string name = fixed_width(upper_name(region), kNameLength);
   drfind(chain, definition, name, cell, iw);
-  return error_pending() ? reported() : 0;
+  return error_pending() ? host::reported() : 0;
 }
 
 }  // namespace
@@ -51,21 +45,21 @@ i64 cfdnumts() { return walk_store_file(host::diffusion(), 0, nullptr).time_step
 
 i64 cfdlts(i64& count, double* times) {
   dlstt2(count, times, host::diffusion());
-  return error_pending() ? reported() : 0;
+  return error_pending() ? host::reported() : 0;
 }
 
 i64 cfdsts(i64 time_step) {
   const Ws iw = host::diffusion();
   const StoreFileWalk walk = walk_store_file(iw, time_step, nullptr);
-  if (!walk.opened) return reported();
-  if (error_pending()) reported();
+  if (!walk.opened) return host::reported();
+  if (error_pending()) host::reported();
   if (!walk.stopped) return silent("CFDSTS", " NO SUCH TIMESTEP ");
   const i64 main = iw[dws::kMainRecord];
   const i64 selected = iw[main + mainrec::kCurrentTimeStep];
   for (i64 ts = iw[dws::kFirstTimeStep]; ts > 0;) {
     const i64 next = iw[ts + 1];
     if (ts != selected) delets(ts, iw, host::rez());
-    if (error_pending()) return reported();
+    if (error_pending()) return host::reported();
     ts = next;
   }
   iw[dws::kFirstTimeStep] = selected;
@@ -78,7 +72,7 @@ i64 cfdlp(std::string_view region, std::string_view phase, i64& points, i64& pro
   const Ws iw = host::diffusion();
   i64 iph = 0;
   dgspha(upper_name(phase), iph, host::rez());
-  if (error_pending()) return reported();
+  if (error_pending()) return host::reported();
   i64 chain = 0;
   i64 definition = 0;
   if (const i64 code = region_of(region, "CFDLP", chain, definition); code != 0) return code;
@@ -132,7 +126,7 @@ i64 cfdgic(std::string_view region, i64& count, TextList names) {
     if (iw[e + elrec::kRole] != 1) continue;
     std::string name(32, ' ');
     dcmb2(name, iw[e + elrec::kElement], host::rez());
-    if (error_pending()) return reported();
+    if (error_pending()) return host::reported();
     host::put_entry(names, ++count, host::at_least_one(name));
   }
   return 0;
@@ -142,11 +136,11 @@ i64 cfdcyf(std::string_view phase, const double* site_fractions, double* fractio
   const Ws rez = host::rez();
   i64 iph = 0;
   dgspha(upper_name(phase), iph, rez);
-  if (error_pending()) return reported();
+  if (error_pending()) return host::reported();
   if (kind <= 2) {
     i64 set = 1;
     gspyf(iph, set, site_fractions, rez);
-    if (error_pending()) return reported();
+    if (error_pending()) return host::reported();
     if (kind == 1) {
       gsgxf(iph, 1, fractions, rez);
     } else {
@@ -166,7 +160,7 @@ i64 cfdcyf(std::string_view phase, const double* site_fractions, double* fractio
       for (i64 k = 1; k <= m; ++k) fractions[k - 1] = all[static_cast<std::size_t>(k)];
     }
   }
-  return error_pending() ? reported() : 0;
+  return error_pending() ? host::reported() : 0;
 }
 
 i64 cfisip(std::string_view phase, std::string_view species, i64& answer) {
@@ -175,9 +169,9 @@ i64 cfisip(std::string_view phase, std::string_view species, i64& answer) {
   i64 isp = 0;
   dgspha(upper_name(phase), iph, rez);
   if (!error_pending()) gsspa(upper_name(species), isp, rez);
-  if (error_pending()) return reported();
+  if (error_pending()) return host::reported();
   const CachedStructure* s = cached_structure(iph, rez);
-  if (s == nullptr) return reported();
+  if (s == nullptr) return host::reported();
   answer = 0;
   for (i64 k = 1; k <= s->nc(); ++k) {
     if (s->knr[static_cast<std::size_t>(k)] == isp) answer = 1;

@@ -49,12 +49,6 @@ constexpr i64 kFunctionNotFound = 9898;
 constexpr i64 kCannotAmend = 1206;
 constexpr i64 kIllegalCharacter = 1235;
 
-i64 reported() {
-  i64 code = 0;
-  sg1err(code);
-  return code;
-}
-
 void exception_event(std::string text) { logtofileandfireexception(sgteio[2], text); }
 
 void refuse(std::string_view text, std::string_view routine) {
@@ -295,7 +289,7 @@ i64 cfg5ep(std::string_view name, std::string_view expression) {
     AnswersFromLineOnly line_only;
     gssapm(line, pos, mode, std::string(32, ' '), host::rez());
   }
-  return reported();
+  return host::reported();
 }
 
 i64 cfg5ap(std::string_view name, TextList expressions, double low, const double* highs,
@@ -319,14 +313,14 @@ i64 cfg5ap(std::string_view name, TextList expressions, double low, const double
     AnswersFromLineOnly line_only;
     gsinpn(line, pos, identifier, phase, n, names, m, sublattices, interacting, degree, w);
   }
-  if (error_pending()) return reported();
+  if (error_pending()) return host::reported();
   i64 result = 0;
   double values[2] = {1.0, 1.0};
   gsphpd(2, result, values, identifier, phase, n, names, m, sublattices, interacting, degree, w);
-  if (error_pending()) return reported();
+  if (error_pending()) return host::reported();
   const i64 slot = std::abs(result);
   if (!read_ranges("*", expressions, low, highs, count, {values[0], values[1]}, slot, w)) {
-    return reported();
+    return host::reported();
   }
   gsfc(w);
   java_set_parameter(given, w);
@@ -344,7 +338,7 @@ i64 cfg5as(std::string_view name, TextList expressions, double low, const double
   i64 index = 0;
   i64 rec = 0;
   ixnam(key, rezh::kSymbolTable, index, rec, w);
-  if (error_pending()) return reported();
+  if (error_pending()) return host::reported();
   // Only a function has a record to amend; the other symbols cannot be
   // amended here either.
   const i64* status = w.at(rec + kSymbolStatus);
@@ -354,7 +348,7 @@ i64 cfg5as(std::string_view name, TextList expressions, double low, const double
   }
   const TpDivisors divisors{1.0, loadr(rec + kSymbolValue, w)};
   if (!read_ranges("*", expressions, low, highs, count, divisors, rec + kSymbolFunction, w)) {
-    return reported();
+    return host::reported();
   }
   link_symbol_function(rec, w);
   gsfc(w);
@@ -369,7 +363,7 @@ i64 enter_duz5_function(std::string_view name, TextList expressions, double low,
   if (const i64 code = check_ranges(key, expressions, count, "enGfun", "no name", &texts)) {
     return code;
   }
-  if (!gscid(key)) return reported();
+  if (!gscid(key)) return host::reported();
   const Ws w = host::rez();
   i64 index = 0;
   i64 rec = 0;
@@ -384,7 +378,7 @@ i64 enter_duz5_function(std::string_view name, TextList expressions, double low,
   w[kNewFunctionWord] = 0;
   if (!read_ranges("**", expressions, low, highs, count, kNoDivisors, kNewFunctionWord, w)) {
     w[kNewFunctionWord] = 0;
-    return reported();
+    return host::reported();
   }
   const i64 record = w[kNewFunctionWord];
   w[kNewFunctionWord] = 0;

@@ -46,13 +46,6 @@ i64 walk_elements(Visit visit) {
   return count;
 }
 
-// Reports the pending error and returns its code.
-i64 reported() {
-  i64 code = 0;
-  sg1err(code);
-  return code;
-}
-
 // The words of a text split at every blank, each cut to `width`; two
 // blanks in a row give an empty word.
 std::vector<std::string> split_at_blanks(std::string_view text, std::size_t width) {
@@ -100,10 +93,10 @@ i64 cfg5py(std::string_view phase, const double* fractions) {
   const Ws rez = host::rez();
   i64 iph = 0;
   gspha(to_upper(phase_name(phase)), iph, rez);
-  if (error_pending()) return reported();
+  if (error_pending()) return host::reported();
   i64 set = 1;
   gspyf(iph, set, fractions, rez);
-  if (error_pending()) return reported();
+  if (error_pending()) return host::reported();
   return 0;
 }
 
@@ -170,7 +163,7 @@ i64 cfsigma(double& sigma, std::string_view matrix, std::string_view precipitate
   i64 precipitate_set = 0;
   if (!find_phase(matrix, matrix_phase, matrix_set, rova3, rez) ||
       !find_phase(precipitate, precipitate_phase, precipitate_set, rova3, rez))
-    return reported();
+    return host::reported();
   sigma = qcsigma(matrix_phase, matrix_set, precipitate_phase, precipitate_set, dependent,
                   temperature, fractions, nelnova(rez), first, second, rova3, host::scratch(),
                   rez);
@@ -190,7 +183,7 @@ i64 cfcpe(i64 mode, std::string_view first_phase, std::string_view second_phase,
   i64 set2 = 0;
   if (!find_phase(first_phase, phase1, set1, rova3, rez) ||
       !find_phase(second_phase, phase2, set2, rova3, rez))
-    return reported();
+    return host::reported();
 
   const std::vector<std::string> names = split_at_blanks(elements, kElementName);
   if (static_cast<i64>(names.size()) != m) {
@@ -212,7 +205,7 @@ i64 cfcpe(i64 mode, std::string_view first_phase, std::string_view second_phase,
   for (i64 e = 1; place < m; ++e) {
     std::string name;
     gselb(name, e, rez);
-    if (error_pending()) return reported();
+    if (error_pending()) return host::reported();
     const std::string_view symbol = trim_blanks(name);
     if (same_text(symbol, "VA")) continue;
     ++place;
@@ -232,7 +225,7 @@ i64 cfcpe(i64 mode, std::string_view first_phase, std::string_view second_phase,
 
   // The statuses of the phase records of the current equilibrium.
   const i64 eq = iqpreq(rova3);
-  if (error_pending()) return reported();
+  if (error_pending()) return host::reported();
   std::vector<std::pair<i64, i64>> statuses;
   for (i64 p = rova3[eq + eqw::kPhases]; p > 0; p = rova3[p]) {
     if (static_cast<i64>(statuses.size()) == kSavedStatuses) {

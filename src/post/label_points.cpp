@@ -23,11 +23,6 @@ double condition_value(i64 kind, double v) {
   }
 }
 
-std::string right_trimmed(std::string_view text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
-}
-
 }  // namespace
 
 PointAxis point_axis(i64 axis, Ws post) {
@@ -64,7 +59,7 @@ std::string stable_phase_label(Ws w, Ws g) {
     if (w[p + zpw::kStatus] <= 0) continue;
     std::string name;
     qbphn1(w[p + zpw::kPhase], w[p + zpw::kSet], name, g);
-    name = right_trimmed(name);
+    name = std::string(trim_blanks(name));
     if (w[p + zpw::kSet] == 1 && name.ends_with("#1")) name.resize(name.size() - 2);
     text += name;
     text += '+';
