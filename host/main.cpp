@@ -23,6 +23,7 @@
 #include "modules/reactor/reactor.hpp"
 #include "modules/zur/zur.hpp"
 #include "modules/ruride/ruride.hpp"
+#include "modules/scheil/scheil_console.hpp"
 #include "support/workspace.hpp"
 #include "installation_folders.hpp"
 
@@ -45,13 +46,14 @@ void run_tab(vn::i64& next_module);
 void run_zur(vn::i64& next_module);
 void run_reactor(vn::i64& next_module);
 void run_ruride(vn::i64& next_module);
+void run_scheil(vn::i64& next_module);
 
 // Module numbers as the monitors return them: 1 SYS, 2 TDB, 3 REZ, ...
 const std::vector<Module>& modules() {
   static const std::vector<Module> table = {
       {"SYS", run_sys},      {"TDB", run_tdb},    {"REZ", run_rez},
       {"ROVA3", run_rova3},    {"DIRI", nullptr},   {"TAB", run_tab},
-      {"ZUR", run_zur},      {"SCHEIL", nullptr}, {"REACTOR", run_reactor},
+      {"ZUR", run_zur},      {"SCHEIL", run_scheil}, {"REACTOR", run_reactor},
       {"RURIDE", run_ruride},   {"DIFFUSION", nullptr},
       // The REZ module under its older name, with which set-up files start.
       {"GIBBS", run_rez},
@@ -136,6 +138,16 @@ void run_ruride(vn::i64& next_module) {
   vn::qparrm(next_module, names.data(), static_cast<vn::i64>(names.size()), vn::p3pwrk(),
              vn::Ws(vn::vndata().at(vn::kRurideFirstWord)), vn::Ws(vn::p3pwrk().at(vn::kRezFirstWord)),
              vn::pstwrk(), vn::Ws(), vn::vokstp());
+}
+
+// The Scheil module: the run's further workspace is the second record
+// workspace (the solute-trapping model needs its 200,000 words); DIRI
+// gets its own workspaces.
+void run_scheil(vn::i64& next_module) {
+  const auto& names = module_names();
+  vn::scheil_mon(next_module, names.data(), static_cast<vn::i64>(names.size()), vn::vokpar(),
+                 vn::vokstp(), vn::p3pwrk(), vn::Ws(vn::p3pwrk().at(vn::kRezFirstWord)),
+                 vn::pstwrk(), vn::vndata(), 40);
 }
 
 void print_banner() {
