@@ -1,0 +1,7 @@
+#include "modules/scheil/scheil_liquid_name.hpp"
+
+namespace vn {
+
+CfshlqBlock cfshlq;
+
+}  // namespace vn
