@@ -51,7 +51,9 @@ std::string ask_keyword(std::string_view prompt, std::string_view def, OwnBuffer
 }
 
 // A real with its default. An unusable answer keeps the value with a
-// message; false when the input ended, the error left pending.
+// message, and the rest of its line is dropped so that the next question is
+// not answered by the same item; false when the input ended, the error left
+// pending.
 bool ask_real(std::string_view prompt, double& value, OwnBuffer& in) {
   const double start = value;
   gparrd(prompt, in.line, in.pos, value, start, nohelp);
@@ -60,6 +62,7 @@ bool ask_real(std::string_view prompt, double& value, OwnBuffer& in) {
   log_line("Using default value");
   reserr();
   value = start;
+  in.drop();
   return true;
 }
 
