@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/unit_capture.hpp"
+#include "diffusion/component_list_double.hpp"
 #include "database/get_data_fixture.hpp"
 #include "diffusion/diffusion.hpp"
 #include "diffusion/pearlite_data.hpp"
@@ -489,6 +490,22 @@ TEST_F(PearliteSetupZeroVolume, OnlyZeroVolumeComponentsGiveNoDependentElement) 
   EXPECT_EQ(routine(), "PEAINI");
   EXPECT_EQ(message(), "ONLY ZERO VOLUME ELEMENTS");
   EXPECT_EQ(out.find("ONLY ZERO"), std::string::npos) << out;
+  EXPECT_EQ(iw()[lrg_ + regrec::kPearlite], 0);
+  EXPECT_EQ(lpe_, 0);
+  EXPECT_EQ(free_words(), before);
+}
+
+// A system without diffusion components has no dependent element: 1001,
+// set silently, and nothing left of the dialogue.
+TEST_F(PearliteSetup, NoComponentsGiveNoDependentElement) {
+  const i64 before = free_words();
+  dffc_finds_nothing() = true;
+  const std::string out = run(std::string(kPhasesAndTensions) + "2");
+  dffc_finds_nothing() = false;
+  EXPECT_EQ(code(), 1001);
+  EXPECT_EQ(routine(), "PEAINI");
+  EXPECT_EQ(message(), "NO ELEMENTS DEFINED IN REZ");
+  EXPECT_EQ(out.find("NO ELEMENTS"), std::string::npos) << out;
   EXPECT_EQ(iw()[lrg_ + regrec::kPearlite], 0);
   EXPECT_EQ(lpe_, 0);
   EXPECT_EQ(free_words(), before);
