@@ -6,7 +6,6 @@
 // and the help texts.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -379,15 +378,18 @@ TEST_F(PearliteSetup, ZeroVolumeDependentElementIsAskedAgain) {
       << out;
 }
 
-// Thicknesses of 0 or less and fractions outside (0, 1) are asked again
-// after the help text; the values go to their positions in order.
+// Thicknesses of 0 or less, a growth rate of 0 and fractions outside
+// (0, 1) are asked again after the help text; the values go to their
+// positions in order.
 TEST_F(PearliteSetup, StartValuesOutOfRangeAreAskedAgain) {
   const std::string out = run(std::string(kPhasesAndTensions) +
                               "2 FE V TDB B 1 2 N 1E-7 0 -1E-8 2E-7 N -1 -2 -3 -4 -5 -6 -7 -8 "
-                              "1E-5 N 1.2 0 0.88 -11 -12 -13 -14 -15 -16 -17 -18");
+                              "0 1E-5 N 1.2 0 0.88 -11 -12 -13 -14 -15 -16 -17 -18");
   ASSERT_EQ(code(), 0) << message() << out;
   EXPECT_EQ(count(out, " For binary Fe-C alloys the pearlite lamellar"), 2U) << out;
-  EXPECT_EQ(count(out, " For binary Fe-C alloys the pearlite growth rate is"), 2U) << out;
+  // A growth rate of 0 has no logarithm: it is asked again like a fraction
+  // out of range.
+  EXPECT_EQ(count(out, " For binary Fe-C alloys the pearlite growth rate is"), 3U) << out;
   EXPECT_EQ(count(out, " Give potentials for \"ALPHA\"/\"GAMMA\" equil.\n"), 2U) << out;
   EXPECT_EQ(count(out, " Give potentials for \"BETA\"/\"GAMMA\" equil.\n"), 2U) << out;
   const i64 s0 = iw()[lpe_ + pearlite::kFirst];
@@ -420,9 +422,15 @@ TEST_F(PearliteSetup, StoredStartValuesAreTheDefaults) {
   EXPECT_NE(out.find(" Fraction of \"ALPHA\" phase /.7/: "), std::string::npos) << out;
   EXPECT_NE(out.find(" \"ALPHA\" MU(C ) /1/: "), std::string::npos) << out;
   EXPECT_NE(out.find(" \"GAMMA\" MU(MN) /8/: "), std::string::npos) << out;
-  // Modes other than 1 and 2 do nothing.
+  // Modes other than 1 and 2 do nothing; without a current pearlite
+  // record nothing is asked.
   pstrt(line_, pos, 3, iw());
   EXPECT_EQ(code(), 0);
+  pealpe.record = 0;
+  pstrt(line_, pos, 1, iw());
+  EXPECT_EQ(code(), 100);
+  EXPECT_EQ(routine(), "PSTRT");
+  EXPECT_EQ(message(), "ILLEGAL LPE RECORD POINTER");
   EXPECT_EQ(fresh(), "");
 }
 
