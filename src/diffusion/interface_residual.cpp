@@ -99,7 +99,8 @@ bool velocities_unchanged(const Trial& c, const double* x) {
 
 // The interface equilibria of the trial at tnew. False when they left an
 // error: it is reported and the evaluation ends.
-bool interface_equilibria(const Trial& c, double tnew, i64 n, const double* x) {
+bool interface_equilibria(const Trial& c, double tnew, i64 n, const double* x, double* u,
+                          double* w) {
   if (c.iw[dws::kParaequilibrium] != 0) {
     // Paraequilibrium holds only at moving interfaces; without interface
     // unknowns there is none to compute.
@@ -108,7 +109,7 @@ bool interface_equilibria(const Trial& c, double tnew, i64 n, const double* x) {
     return false;
   }
   dcaleq(c.ts, tnew, std::span<const double>(x, static_cast<std::size_t>(std::max<i64>(n, 0))),
-         c.iw, c.p3, c.scr, c.rez);
+         c.iw, c.p3, c.scr, c.rez, u, w);
   if (error_pending()) {
     i64 code = 0;
     sg1err(code);
@@ -206,7 +207,7 @@ void f(i64 n, double* x, double* fvec, i64& iflag, Ws iw, Ws p3, Ws scr, Ws rez,
   set_conditions(c, tnew);
 
   if (!velocities_unchanged(c, x)) {
-    if (!interface_equilibria(c, tnew, n, x)) return;
+    if (!interface_equilibria(c, tnew, n, x, u, w)) return;
 
     if (kabort("F") == 1 || is_cancellation_in_progress()) {
       iw[m + mainrec::kSearchCancelled] = 1;
@@ -264,7 +265,7 @@ void f(i64 n, double* x, double* fvec, i64& iflag, Ws iw, Ws p3, Ws scr, Ws rez,
       if (!fixed_step && iw[m + mainrec::kTimestepFrozen] == 0 &&
           std::abs((dt0 - dt) / dt) > c.real(mainrec::kMaxRelativeError) / 10.0) {
         set_conditions(c, tnew);
-        if (!interface_equilibria(c, tnew, n, x)) return;
+        if (!interface_equilibria(c, tnew, n, x, u, w)) return;
         if (error_pending()) {
           zero(n, fvec);
           return;

@@ -296,17 +296,57 @@ struct Solve {
     status = 0;
   }
 
+  // Every return after the step copy. An error left pending is a failed
+  // run (status 9), so that the time loop removes the copy and reports the
+  // failure rather than taking the run as finished.
   void leave() {
+    if (error_pending()) status = 9;
     if (iw[m + mainrec::kTemperatureSource] != 0 && ltlim == 1) {
       set_real(mainrec::kMaxTimestep, saved_dtmax);
     }
   }
 
+  bool fits_the_step() const;
   void run(i64& first_call);
   // One solve attempt with unknowns; false when the call must return.
   enum class Outcome { kAccept, kFinish, kReturn };
   Outcome solve_with_unknowns();
 };
+
+// The diffusion step works with fixed-size arrays: at most 20 integrated
+// elements a phase, and for a phase with charged constituents at most 1000
+// grid points and 10000 profile values. Its end fluxes are averaged over
+// main-record word 62 sub-steps, which must be at least 1. A run that does
+// not fit is refused before anything changes.
+bool Solve::fits_the_step() const {
+  if (iw[m + mainrec::kDeltaTimesteps] < 1) {
+    st1err(1234, "DCNS01", "NUMBER OF SUB-STEPS OF THE DIFFUSION STEP BELOW 1");
+    return false;
+  }
+  for (i64 lc = iw[current() + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+      const i64 lrg = iw[lr + linkrec::kRegion];
+      if (lrg <= 0) continue;
+      const i64 n = iw[lrg + regrec::kPoints];
+      for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+        i64 nc = 0;
+        for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+          if (iw[le + elrec::kRole] == 1) ++nc;
+        }
+        if (nc > kStepElements) {
+          st1err(1234, "DCNS01", "MORE THAN 20 INDEPENDENT ELEMENTS IN A PHASE");
+          return false;
+        }
+        if (dccph(iw[lap + phrec::kPhase], rez) &&
+            (n > kChargedGridPoints || nc * n > kChargedProfileWords)) {
+          st1err(1234, "DCNS01", "TOO MANY GRID POINTS FOR A PHASE WITH CHARGED CONSTITUENTS");
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
 
 Solve::Outcome Solve::solve_with_unknowns() {
   dspini(iw, rez);
@@ -408,10 +448,11 @@ void Solve::run(i64& first_call) {
   vokfst.fresh_copy = kTrue;
   copy_current();
   if (error_pending()) return;
+  if (!fits_the_step()) return leave();
   set_conditions(loadr(current() + tsrec::kTime, iw));
-  if (!clear_boundary_conditions()) return;
+  if (!clear_boundary_conditions()) return leave();
   nmklur(current(), neq, nmb, ncb, nact, iw, p3, scr, rez);
-  if (error_pending()) return;
+  if (error_pending()) return leave();
   std::fill(x, x + neq, 1.0);
 
   for (;;) {  // one time step

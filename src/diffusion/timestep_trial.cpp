@@ -45,6 +45,25 @@ bool trial_step(double t0, double t1, i64 lts, i64 off, Ws iw, double* u, double
 
 }  // namespace
 
+double trial_step_ratio(double theta, double tol_r, double tol_a, const double* full,
+                        const double* halves, i64 n, i64& count) {
+  // The local error of a step of order q scales as dt^(q+1), so the
+  // difference of the two results tells how far the step may go.
+  const double q = theta < 0.5 ? 1.0 + 2.0 * theta : 3.0 - 2.0 * theta;
+  const double c = 0.5 * tol_r * (1.0 - std::pow(2.0, -q));
+  double ratio = 1.0 / 1e-14;
+  count = 0;
+  for (i64 i = 0; i < n; ++i) {
+    const double y1 = full[i];
+    const double y2 = halves[i];
+    if (std::abs(y1 - y2) > tol_a) {
+      ratio = std::min(ratio, std::pow(c * std::abs((y1 + y2) / (y1 - y2)), 1.0 / q));
+      ++count;
+    }
+  }
+  return ratio;
+}
+
 void dgetts(i64& flag, Ws iw, double* u, double* gridw, double* flux, Ws rez, i64 lw, double* w,
             Ws p3, const double* x) {
   flag = kFalse;
@@ -57,7 +76,7 @@ void dgetts(i64& flag, Ws iw, double* u, double* gridw, double* flux, Ws rez, i6
   const double tol_a = real(mainrec::kMaxAbsoluteError);
   const double dtmax = real(mainrec::kMaxTimestep);
   const double dtmin = real(mainrec::kSmallestTimestep);
-  const double theta = real(mainrec::kImplicity);
+  const double theta = real(mainrec::kImplicity);  // implicitness of the scheme
   const double factor = real(mainrec::kMaxTimestepChange);
 
   int trials = 0;
@@ -103,20 +122,8 @@ void dgetts(i64& flag, Ws iw, double* u, double* gridw, double* flux, Ws rez, i6
       continue;
     }
 
-    // The step that meets the accuracy, from the difference of the two
-    // results: the error of a step of order q scales as dt^(q+1).
-    const double q = theta < 0.5 ? 1.0 + 2.0 * theta : 3.0 - 2.0 * theta;
-    const double c = 0.5 * tol_r * (1.0 - std::pow(2.0, -q));
-    double ratio = 1.0 / 1e-14;
-    count = 0;
-    for (i64 i = 0; i < nblock; ++i) {
-      const double y1 = u[i];
-      const double y2 = u[nblock + i];
-      if (std::abs(y1 - y2) > tol_a) {
-        ratio = std::min(ratio, std::pow(c * std::abs((y1 + y2) / (y1 - y2)), 1.0 / q));
-        ++count;
-      }
-    }
+    const double ratio =
+        trial_step_ratio(theta, tol_r, tol_a, u, u + nblock, nblock, count);
     estimate = ratio * dt;
     dmovpr(lts, iw, p3, rez, u, w);
     ++trials;
@@ -152,6 +159,12 @@ void dgetts(i64& flag, Ws iw, double* u, double* gridw, double* flux, Ws rez, i6
 void dgdtmn(i64 lts, double& dt, Ws iw, Ws p3, Ws rez, double* work) {
   const i64 m = iw[dws::kMainRecord];
   dt = loadr(m + mainrec::kSmallestTimestep, iw);
+  // A failure is reported and cleared; dt stays the smallest timestep.
+  auto stop_quietly = [] {
+    i64 code = 0;
+    sg1err(code);
+    reserr();
+  };
   double smallest = loadr(m + mainrec::kMaxTimestep, iw);
   {
     const double t = loadr(lts + tsrec::kTime, iw);
@@ -159,11 +172,7 @@ void dgdtmn(i64 lts, double& dt, Ws iw, Ws p3, Ws rez, double* work) {
     std::array<double, 2> tp{dctemp(t, 0.0, ierr, iw), 0.0};
     tp[1] = dcpres(t, ierr, iw);
     puttp(tp.data(), rez);
-    if (error_pending()) {
-      i64 code = 0;
-      sg1err(code);
-      return;
-    }
+    if (error_pending()) return stop_quietly();
   }
   std::vector<double> y1;
   std::vector<double> y2;
@@ -201,33 +210,19 @@ void dgdtmn(i64 lts, double& dt, Ws iw, Ws p3, Ws rez, double* work) {
         y2.assign(y1.size(), 0.0);
         dlyfw(lrg, lap, narrowest, y1.data(), iw);
         if (!error_pending()) dlyfw(lrg, lap, narrowest + 1, y2.data(), iw);
-        if (error_pending()) {
-          i64 code = 0;
-          sg1err(code);
-          return;
-        }
+        if (error_pending()) return stop_quietly();
         for (std::size_t k = 0; k < y1.size(); ++k) y1[k] = 0.5 * (y1[k] + y2[k]);
         spy2ie(y1.data(), uf.data(), lap, iw, Ws(), rez);
         i64 k = 0;
         for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
           if (iw[le + elrec::kRole] == 1) ++k;
         }
-        if (k == 0 || error_pending()) {
-          if (error_pending()) {
-            i64 code = 0;
-            sg1err(code);
-            return;
-          }
-          continue;
-        }
+        if (error_pending()) return stop_quietly();
+        if (k == 0) continue;
         dphd00.key = -4711;
         pdef(0, k, 1, narrowest, 0.0, uf.data(), zeros.data(), fv.data(), g.data(), cv.data(),
              ones.data(), lc, lr, 1, rez, p3, iw);
-        if (error_pending()) {
-          i64 code = 0;
-          sg1err(code);
-          return;
-        }
+        if (error_pending()) return stop_quietly();
         for (i64 j = 0; j < k; ++j) {
           const double djj = g[static_cast<std::size_t>(j * k + j)];
           if (djj > 0.0) smallest = std::min(smallest, h / djj);
