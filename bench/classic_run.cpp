@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -94,7 +95,9 @@ class OneRegion {
   void restore() {
     std::copy(saved_.begin(), saved_.end(), vn::host::diffusion().data());
   }
-  // The run; false when it failed or did not take its 100 steps.
+  // The run; false when it failed or did not reach the end time in steps
+  // of the fixed timestep (word 5 of a time step is the timestep that
+  // ended at it).
   bool run() {
     i64 result = 0;
     const Ws iw = vn::host::diffusion();
@@ -103,7 +106,9 @@ class OneRegion {
     const i64 m = iw[vn::dws::kMainRecord];
     const i64 last = iw[m + vn::mainrec::kCurrentTimeStep];
     const bool done = vn::loadr(last + vn::tsrec::kTime, iw) >= kEndTime * (1.0 - 1e-9);
-    return !vn::error_pending() && vn::vokfil.status == 0 && done;
+    const double dt = vn::loadr(last + 5, iw);
+    return !vn::error_pending() && vn::vokfil.status == 0 && done &&
+           std::abs(dt - kEndTime / static_cast<double>(kSteps)) < 1e-9 * kEndTime;
   }
 
  private:
