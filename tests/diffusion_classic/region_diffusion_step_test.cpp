@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "diffusion_classic/one_region_fixture.hpp"
+#include "diffusion_classic/side_records.hpp"
 #include "common/test_helpers.hpp"
 #include "numerics/solver_test_support.hpp"
 
@@ -107,28 +108,6 @@ class RegionStep : public OneRegionRun {
     return ifail;
   }
 
-  // A lower side record of the given type for element `element`: entry 1
-  // with flux function `f` (a function of T, P and TIME; empty: none).
-  i64 lower_side(i64 type, i64 element, const std::string& f) {
-    const Ws w = iw();
-    const i64 entry = idgalb(1, w);
-    const i64 r = take(condrec::kWords);
-    w[r + condrec::kType] = type;
-    w[r + condrec::kCount] = 1;
-    for (const i64 word : {condrec::kElements, condrec::kFunctions, condrec::kActivityFunctions,
-                           condrec::kValues}) {
-      w[r + word] = take(2);
-    }
-    w[w[r + condrec::kElements] + 1] = element;
-    if (!f.empty()) {
-      std::string line = fixed_width("0 " + f + "; * N", 80);
-      i64 pos = 0;
-      dprmp2("F", line, pos, w[r + condrec::kFunctions] + 1, w);
-    }
-    w[entry + glist::kLower] = r;
-    return r;
-  }
-
   i64 unknowns_ = 0;
   double last_t0_ = 0.0, last_t1_ = 0.0;
   std::vector<double> u_ = std::vector<double>(2 * 2000, 0.0);
@@ -174,7 +153,7 @@ TEST_F(RegionStep, FixedFluxEndsAddItsIntegralAndStoreTheMeanOfTheSubSteps) {
   const double vm = 1e-5;
   const double c = 1e-12;
   const i64 b = iw()[element_b() + elrec::kElement];
-  lower_side(1, b, "-1E-12*TIME");
+  make_side_record(iw(), 1, 0, 1, b, "-1E-12*TIME");
   ASSERT_EQ(fel1.code, 0) << message();
   ASSERT_EQ(word(mainrec::kDeltaTimesteps), 2);
   const std::vector<double> x = grid(lts_);
