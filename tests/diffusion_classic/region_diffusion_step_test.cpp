@@ -201,6 +201,7 @@ TEST_F(RegionStep, FailingIntegrationsAreReportedOnLargeRegionsOnly) {
 
 TEST_F(RegionStep, AnUnconvergedSubStepAsksForASecondRemovalPassWhateverTheRegionSize) {
   alternating_matrix = true;
+  word(mainrec::kStiffnessMatrix) = 1;
   for (const i64 points : {kRegionPoints, i64{5}}) {
     dcmflg.flag = 0;
     iw()[region_ + regrec::kPoints] = points;
