@@ -14,6 +14,15 @@
 
 namespace vn {
 
+// Main-record words of the classic step that the workspace layout does not
+// name yet.
+namespace steprec {
+inline constexpr i64 kAcceptedTimestep = 66;  // real; 0 none yet
+inline constexpr i64 kStartEnthalpy = 78;     // real
+inline constexpr i64 kLastStoredStep = 91;
+inline constexpr i64 kMassRedistribution = 96;
+}  // namespace steprec
+
 // Event-iteration state of a step: 0 none, 1 bisecting the time of a
 // region event, 2 the event time is found. While non-zero the residual
 // ignores failures of the diffusion step.

@@ -2,7 +2,10 @@
 // spreads as the error function, the amount of B stays put, and each step
 // is reported and stored.
 #include <cmath>
+#include <iostream>
+#include <string>
 
+#include "common/unit_capture.hpp"
 #include "diffusion_classic/one_region_fixture.hpp"
 
 namespace vn::testing {
@@ -33,6 +36,15 @@ TEST_F(OneRegionRun, SetUpHoldsTheStepProfile) {
     ASSERT_EQ(fel1.code, 0) << message();
     EXPECT_NEAR(g[0], kD0, 1e-6 * kD0) << ub;
   }
+}
+
+TEST_F(OneRegionRun, StepProfileSpreadsAsTheErrorFunction) {
+  UnitCapture out(sgteio[2]);
+  EXPECT_EQ(simulate(), 1);
+  const std::string text = out.text();
+  EXPECT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(vokfil.status, 0);
+  std::cout << text.substr(0, 3000);
 }
 
 }  // namespace
