@@ -5,6 +5,7 @@
 // shows directly.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -17,6 +18,10 @@
 #include "common/unit_capture.hpp"
 #include "diffusion/boundary_fixture.hpp"
 #include "diffusion/component_queries.hpp"
+#include "diffusion/element_records.hpp"
+#include "diffusion/simulation_equilibria.hpp"
+#include "support/expressions.hpp"
+#include "support/packed_text.hpp"
 #include "diffusion/interface_start_values.hpp"
 #include "diffusion/start_scheme_double.hpp"
 #include "support/process_services.hpp"
@@ -478,6 +483,175 @@ TEST_P(StartValueGroups, AListWithABrokenGroupIsReleased) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Interstitials, StartValueGroups, ::testing::Values(false, true));
+
+// A substitutional ternary without the vacancy: FCC_A1 and BCC_A2 ideal,
+// BCC_A2 above FCC_A1 by 1000 J/mol for A, below it by 1000 for B, equal
+// for C. One value per interface.
+constexpr const char* kSubstitutional =
+    " TYPE_DEFINITION % SEQ * !\n"
+    " ELEMENT VA VACUUM 0 0 0 !\n"
+    " ELEMENT A FCC_A1 10 0 0 !\n"
+    " ELEMENT B FCC_A1 20 0 0 !\n"
+    " ELEMENT C FCC_A1 30 0 0 !\n"
+    " PHASE FCC_A1 % 1 1 !\n"
+    " CONSTITUENT FCC_A1 :A,B,C : !\n"
+    " PHASE BCC_A2 % 1 1 !\n"
+    " CONSTITUENT BCC_A2 :A,B,C : !\n"
+    " PARAMETER G(BCC_A2,A;0) 298.15 +1000; 6000 N !\n"
+    " PARAMETER G(BCC_A2,B;0) 298.15 -1000; 6000 N !\n"
+    " PARAMETER MQ(FCC_A1&A,A;0) 298.15 -200000; 6000 N !\n"
+    " PARAMETER MQ(FCC_A1&B,A;0) 298.15 -200000; 6000 N !\n"
+    " PARAMETER MQ(FCC_A1&C,A;0) 298.15 -200000; 6000 N !\n"
+    " PARAMETER MQ(BCC_A2&A,A;0) 298.15 -200000; 6000 N !\n"
+    " PARAMETER MQ(BCC_A2&B,A;0) 298.15 -200000; 6000 N !\n"
+    " PARAMETER MQ(BCC_A2&C,A;0) 298.15 -200000; 6000 N !\n"
+    " ENDOFFILE !\n";
+
+class RealSchemes : public BoundaryFixture {
+ protected:
+  const char* database() const override { return kSubstitutional; }
+  std::string elements() const override { return "A B C"; }
+  void SetUp() override {
+    BoundaryFixture::SetUp();
+    if (HasFatalFailure()) return;
+    saved_ = sgteio;
+    sgteio[2] = kOut;
+    capture_ = std::make_unique<UnitCapture>(kOut);
+    function("T", "1000+0*TIME;");
+    function("P", "1E5+0*TIME;");
+    lts_ = take(tsrec::kWords);
+    iw()[dws::kFirstTimeStep] = lts_;
+    iw()[main_ + mainrec::kCurrentTimeStep] = lts_;
+    iw()[lts_ + tsrec::kCells] = 1;
+    cell_ = take(cellrec::kWords);
+    iw()[lts_ + tsrec::kFirstCell] = cell_;
+    iw()[cell_ + cellrec::kNumber] = 1;
+    storr1(iw()[cell_ + cellrec::kWeight], 1.0);
+    left_ = region();
+    right_ = region();
+    for (const auto& [r, phase, y] : {std::tuple{left_, "FCC_A1", std::vector<double>{0.5, 0.3, 0.2}},
+                                      std::tuple{right_, "BCC_A2", std::vector<double>{0.3, 0.5, 0.2}}}) {
+      site_records(phase_record(r, phase, phrec::kMatrix, y), {"A", "B", "C"}, {1, 1, 1});
+    }
+    i64* next = &iw()[cell_ + cellrec::kFirstLink];
+    for (i64 h = 1; h <= 3; ++h) {
+      links_.push_back(take(linkrec::kWords));
+      iw()[links_.back() + linkrec::kRegion] = h == 1 ? left_ : h == 2 ? right_ : 0;
+      storr1(iw()[links_.back() + linkrec::kPosition], 1e-6 * static_cast<double>(h - 1));
+      *next = links_.back();
+      next = &iw()[links_.back() + 1];
+    }
+    qequic_runs_lines() = true;
+    for (const i64 link : links_) {
+      i64 number = 0;
+      defint(link, cell_, number, iw(), p3(), ws2(), w);
+    }
+    dstrtv(iw(), p3(), ws2(), w);
+    ASSERT_EQ(code(), 0) << message() << fresh();
+    fresh();
+  }
+  void TearDown() override {
+    capture_.reset();
+    sgteio = saved_;
+    reset_cancellation();
+    set_interrupt_file("");
+    BoundaryFixture::TearDown();
+  }
+  void function(std::string_view name, std::string_view text) {
+    const i64 f = take(funcrec::kWords);
+    storc(static_cast<i64>(name.size()), &iw()[f + funcrec::kName], name);
+    iw()[f + 1] = iw()[dws::kFunctions];
+    iw()[dws::kFunctions] = f;
+    const i64 r = take(rangerec::kWords);
+    iw()[f + funcrec::kFirstRange] = r;
+    iw()[r + rangerec::kKind] = 1;
+    storr1(iw()[r + rangerec::kLow], 0.0);
+    storr1(iw()[r + rangerec::kHigh], rangerec::kNoLimit);
+    std::vector<std::string> names = {"T", "P", "TIME"};
+    std::vector<i64> addresses(names.size(), 0);
+    i64 pos = 1, used = 0;
+    putfun(text, pos, 3, names, addresses, iw()[r + rangerec::kTree], used, iw());
+    ASSERT_EQ(code(), 0) << message();
+  }
+  void run(i64 isch) {
+    std::string cmd(80, ' ');
+    dchpot(isch, lts_, cmd, 0, 0, 0, iw(), w, p3(), ws2(), 80);
+  }
+  // The stored entries: (element, value).
+  std::vector<std::pair<i64, double>> values() {
+    std::vector<std::pair<i64, double>> out;
+    const i64 lsv = iw()[lts_ + tsrec::kStartValues];
+    for (i64 e = lsv > 0 ? iw()[lsv + startrec::kPotentials] : 0; e > 0; e = iw()[e + 1]) {
+      EXPECT_EQ(iw()[e + 3], 2);
+      EXPECT_EQ(iw()[e + 5], 1);
+      EXPECT_EQ(iw()[e + 7], phase_index("FCC_A1"));
+      EXPECT_EQ(iw()[e + 8], phase_index("BCC_A2"));
+      out.emplace_back(iw()[e + 4], loadr1(iw()[e + 2]));
+    }
+    return out;
+  }
+  // Whether a two-phase equilibrium of the ideal phases exists with the
+  // potential mu of element `name` (FCC_A1 reference): x_i(BCC) =
+  // x_i(FCC) exp(-dG_i/RT), both sums 1, all fractions positive.
+  static bool tie_line_exists(const std::string& name, double mu) {
+    const double rt = 8.31451 * 1000.0;
+    const std::map<std::string, double> dg = {{"A", 1000.0}, {"B", -1000.0}, {"C", 0.0}};
+    const double xf = std::exp(mu / rt);
+    if (!(xf > 0.0 && xf < 1.0)) return false;
+    std::vector<double> e;
+    for (const auto& [k, g] : dg) {
+      if (k != name) e.push_back(std::exp(-g / rt));
+    }
+    const double ef = std::exp(-dg.at(name) / rt);
+    // x1 + x2 = 1 - xf; x1 e1 + x2 e2 = 1 - xf ef.
+    const double x1 = ((1 - xf * ef) - (1 - xf) * e[1]) / (e[0] - e[1]);
+    const double x2 = (1 - xf) - x1;
+    return x1 > 0 && x2 > 0;
+  }
+
+  i64 lts_ = 0, cell_ = 0, left_ = 0, right_ = 0;
+  std::vector<i64> links_;
+  SgteioBlock saved_;
+  std::unique_ptr<UnitCapture> capture_;
+};
+
+TEST_F(RealSchemes, EitherSchemeStoresOneValueOfATieLine) {
+  // A ternary fixes one potential at an interface: NC - 3 = 1 with the
+  // vacancy counted among the components.
+  if (idnc(w) != 4) GTEST_SKIP() << "the count of diffusion components leaves out the vacancy: " << idnc(w);
+  for (const i64 isch : {i64{1}, i64{0}}) {
+    SCOPED_TRACE(isch);
+    iw()[lts_ + tsrec::kStartValues] = 0;
+    run(isch);
+    ASSERT_EQ(code(), 0) << message();
+    const auto v = values();
+    ASSERT_EQ(v.size(), 1U);
+    std::string name;
+    dcmb2(name, v[0].first, w);
+    EXPECT_TRUE(tie_line_exists(std::string(trim_blanks(name)), v[0].second)) << name << " " << v[0].second;
+    EXPECT_NE(capture_->text().find(isch == 1 ? " Trying old scheme 4" : " Trying new scheme"), std::string::npos);
+    // Nothing is left to determine: a second call asks no equilibrium.
+    qequic_lines().clear();
+    run(isch);
+    EXPECT_EQ(code(), 0) << message();
+    EXPECT_EQ(values(), v);
+    EXPECT_TRUE(qequic_lines().empty()) << qequic_lines().front();
+  }
+}
+
+TEST_F(RealSchemes, TheInterruptFileCancelsTheSearch) {
+  iw()[left_ + regrec::kMadeBySimulation] = 1;
+  iw()[right_ + regrec::kMadeBySimulation] = 1;
+  const std::string name = (std::filesystem::temp_directory_path() / "s-interrupt-real-schemes").string();
+  std::fclose(std::fopen(name.c_str(), "w"));
+  set_interrupt_file(name);
+  run(0);
+  EXPECT_EQ(iw()[main_ + mainrec::kSearchCancelled], 1);
+  EXPECT_EQ(iw()[left_ + regrec::kMadeBySimulation], 0);
+  EXPECT_EQ(iw()[right_ + regrec::kMadeBySimulation], 0);
+  EXPECT_TRUE(values().empty());
+  std::remove(name.c_str());
+}
 
 }  // namespace
 }  // namespace vn::testing
