@@ -19,6 +19,7 @@
 #include "diffusion/boundary_fixture.hpp"
 #include "diffusion/component_queries.hpp"
 #include "diffusion/element_records.hpp"
+#include "diffusion/fatal_stop.hpp"
 #include "diffusion/simulation_equilibria.hpp"
 #include "support/expressions.hpp"
 #include "support/packed_text.hpp"
@@ -84,6 +85,7 @@ class InterfaceStartValues : public BoundaryFixture {
   }
   void TearDown() override {
     scheme_stand_in() = nullptr;
+    boundary_stand_in() = nullptr;
     input_.reset();
     capture_.reset();
     sgteio = saved_;
@@ -437,6 +439,107 @@ TEST_F(InterfaceStartValues, CancellationStopsAtTheInterfaceSearched) {
   ASSERT_EQ(e.size(), 2U);
   EXPECT_EQ(e[0].cell, 1);
   EXPECT_TRUE(interfaces().empty());
+}
+
+TEST_F(InterfaceStartValues, BoundaryValuesFillTheirLists) {
+  const i64 c1 = cell(1, {"FCC_A1", "BCC_A2"});
+  std::vector<i64> asked;
+  std::map<i64, std::vector<std::pair<std::string, double>>> found;
+  boundary_stand_in() = [&](i64 side, i64& n, i64* icarr, double* rmuval) {
+    asked.push_back(side);
+    n = static_cast<i64>(found[side].size());
+    for (i64 j = 0; j < n; ++j) {
+      icarr[j] = el(found[side][static_cast<std::size_t>(j)].first);
+      rmuval[j] = found[side][static_cast<std::size_t>(j)].second;
+    }
+  };
+  // Entries of a boundary list: (value, element, word 4, word 5).
+  using B = std::tuple<double, std::string, i64, i64>;
+  const auto list = [&](i64 which) {
+    std::vector<B> out;
+    const i64 lsv = start_record();
+    for (i64 e = lsv > 0 ? iw()[lsv + which] : 0; e > 0; e = iw()[e + 1]) {
+      std::string name;
+      dcmb2(name, iw()[e + 3], w);
+      out.emplace_back(loadr1(iw()[e + 2]), std::string(trim_blanks(name)), iw()[e + 4],
+                       which == startrec::kOuterBoundaries ? iw()[e + 5] : 0);
+    }
+    return out;
+  };
+  const auto entry = [&](i64 which, double value, const char* element, i64 side) {
+    i64& lsv = iw()[lts_ + tsrec::kStartValues];
+    if (lsv == 0) lsv = take(startrec::kWords);
+    const i64 e = take(which == startrec::kOuterBoundaries ? startrec::kOuterBoundaryWords
+                                                           : startrec::kCellBoundaryWords);
+    storr1(iw()[e + 2], value);
+    iw()[e + 3] = el(element);
+    if (which == startrec::kOuterBoundaries) iw()[e + 4] = side;
+    i64* next = &iw()[lsv + which];
+    while (*next > 0) next = &iw()[*next + 1];
+    *next = e;
+  };
+
+  // One cell: no cell-end values are asked.
+  run(0);
+  EXPECT_TRUE(asked.empty());
+
+  // Two cells: the undetermined entries are filled in list order and
+  // numbered by their place; an empty list gets new entries.
+  cell(2, {"FCC_A1", "BCC_A2"});
+  found[-1] = {{"A", -1.0}, {"D", -2.0}};
+  entry(startrec::kCellBoundaries, -9.0, "E", 0);
+  entry(startrec::kCellBoundaries, kMissingReal, "E", 0);
+  entry(startrec::kCellBoundaries, kMissingReal, "E", 0);
+  run(0);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(asked, std::vector<i64>{-1});
+  EXPECT_EQ(list(startrec::kCellBoundaries), (std::vector<B>{{-9.0, "E", 0, 0}, {-1.0, "A", 2, 0}, {-2.0, "D", 3, 0}}));
+  iw()[start_record() + startrec::kCellBoundaries] = 0;
+  run(0);
+  EXPECT_EQ(list(startrec::kCellBoundaries), (std::vector<B>{{-1.0, "A", 1, 0}, {-2.0, "D", 2, 0}}));
+  // Too few undetermined entries for the values found: the fatal stop.
+  iw()[start_record() + startrec::kCellBoundaries] = 0;
+  entry(startrec::kCellBoundaries, kMissingReal, "E", 0);
+  run(0);
+  EXPECT_EQ(code(), kFatalStopCode);
+  EXPECT_EQ(message(), "DCHPOT, LJC = 0");
+  reserr();
+  found[-1].clear();
+
+  // Iterative activity conditions on both outer boundaries of cell 1,
+  // no list yet: each side gets its own entries.
+  const i64 sides = idgalb(1, iw());
+  for (const i64 word : {glist::kLower, glist::kUpper}) {
+    const i64 cond = take(condrec::kWords);
+    iw()[cond + condrec::kType] = 7;
+    iw()[cond + condrec::kCount] = 2;
+    iw()[sides + word] = cond;
+  }
+  found[0] = {{"A", -3.0}};
+  found[1] = {{"B", -4.0}, {"E", -5.0}};
+  asked.clear();
+  run(0);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(asked, (std::vector<i64>{-1, 0, 1}));
+  EXPECT_EQ(list(startrec::kOuterBoundaries),
+            (std::vector<B>{{-3.0, "A", -1, 1}, {-4.0, "B", 1, 2}, {-5.0, "E", 1, 3}}));
+  // A list made beforehand: each side fills its own undetermined entries.
+  iw()[start_record() + startrec::kOuterBoundaries] = 0;
+  entry(startrec::kOuterBoundaries, kMissingReal, "A", 1);
+  entry(startrec::kOuterBoundaries, kMissingReal, "A", -1);
+  entry(startrec::kOuterBoundaries, -8.0, "E", 1);
+  entry(startrec::kOuterBoundaries, kMissingReal, "E", 1);
+  run(0);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(list(startrec::kOuterBoundaries),
+            (std::vector<B>{{-4.0, "B", 1, 1}, {-3.0, "A", -1, 2}, {-8.0, "E", 1, 0}, {-5.0, "E", 1, 4}}));
+  found[0] = {{"A", -3.0}, {"D", -6.0}};
+  iw()[start_record() + startrec::kOuterBoundaries] = 0;
+  entry(startrec::kOuterBoundaries, kMissingReal, "A", -1);
+  run(0);
+  EXPECT_EQ(code(), kFatalStopCode);
+  EXPECT_EQ(message(), "DCHPOT, LAC = 0");
+  (void)c1;
 }
 
 // Groups of the potential list must hold whole sets of values: NC - 3, or

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "diffusion/boundary_start_values.hpp"
 #include "diffusion/interface_start_schemes.hpp"
 
 namespace vn {
@@ -17,12 +18,19 @@ std::function<void(SchemeCall&)>& scheme_stand_in() {
   return stand_in;
 }
 
+std::function<void(i64, i64&, i64*, double*)>& boundary_stand_in() {
+  static std::function<void(i64, i64&, i64*, double*)> stand_in;
+  return stand_in;
+}
+
 }  // namespace testing
 
 namespace {
 
 using NewScheme = void (*)(i64, i64, i64, i64, std::string&, i64&, i64*, double*, i64&, i64&, i64,
                            i64, i64, Ws, Ws, Ws, Ws, i64);
+using OuterSearch = void (*)(i64, i64, i64, std::string&, i64&, i64*, double*, Ws, Ws, Ws, Ws);
+using CellEndSearch = void (*)(i64, i64, std::string&, i64&, i64*, double*, Ws, Ws, Ws, Ws);
 using OldScheme = void (*)(i64&, i64, i64, i64, i64&, std::string&, i64&, i64*, double*, i64&, i64&,
                            i64, i64, i64, Ws, Ws, Ws, Ws, i64);
 
@@ -64,6 +72,26 @@ void dchpto(i64& status, i64 lts, i64 cell, i64 link, i64& nc, std::string& cmd,
   static const OldScheme library = library_entry<OldScheme>(&dchpto);
   library(status, lts, cell, link, nc, cmd, n, icarr, rmuval, pl, pr, ieq, ia, ib, iw, rez, p3, ws2,
           lcmd);
+}
+
+void dchapt(i64 lts, i64 iside, i64 nc, std::string& cmd, i64& n, i64* icarr, double* rmuval, Ws iw,
+            Ws rez, Ws p3, Ws ws2) {
+  if (auto& stand_in = testing::boundary_stand_in()) {
+    stand_in(iside, n, icarr, rmuval);
+    return;
+  }
+  static const OuterSearch library = library_entry<OuterSearch>(&dchapt);
+  library(lts, iside, nc, cmd, n, icarr, rmuval, iw, rez, p3, ws2);
+}
+
+void dchcpt(i64 lts, i64 nc, std::string& cmd, i64& n, i64* icarr, double* rmuval, Ws iw, Ws rez,
+            Ws p3, Ws ws2) {
+  if (auto& stand_in = testing::boundary_stand_in()) {
+    stand_in(-1, n, icarr, rmuval);
+    return;
+  }
+  static const CellEndSearch library = library_entry<CellEndSearch>(&dchcpt);
+  library(lts, nc, cmd, n, icarr, rmuval, iw, rez, p3, ws2);
 }
 
 }  // namespace vn

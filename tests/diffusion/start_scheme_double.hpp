@@ -1,7 +1,7 @@
 // The driver of the interface start values is tested with stand-ins for
 // its two search schemes where a test needs a scheme to fail or to return
-// chosen values: this program places its own dchipt and dchpto in front of
-// the library's (the library's functions are interposable). Without a
+// chosen values: this program places its own dchipt and dchpto (and the
+// boundary searches dchcpt and dchapt) in front of the library's (the library's functions are interposable). Without a
 // stand-in they run the library's schemes.
 #pragma once
 
@@ -29,5 +29,9 @@ struct SchemeCall {
 // Empty by default (the library's schemes run); a test that sets it empties
 // it again.
 std::function<void(SchemeCall&)>& scheme_stand_in();
+
+// The same for the values at the cell ends (side -1) and the outer
+// boundaries (side 0 left, 1 right): the stand-in fills n, icarr, rmuval.
+std::function<void(i64 side, i64& n, i64* icarr, double* rmuval)>& boundary_stand_in();
 
 }  // namespace vn::testing
