@@ -126,6 +126,37 @@ TEST_F(SolveRun, ThinningKeepsMultiplesOfTheIntervalAndTheLastSteps) {
   EXPECT_EQ(deleted, expected) << text;
 }
 
+TEST_F(SolveRun, CancelledRunEndsWithoutErrorAndWithoutAStep) {
+  fixed_steps(100.0, 500.0);
+  const std::string file = (folder_ / "interrupt").string();
+  std::ofstream(file) << "stop\n";
+  set_interrupt_file(file);
+  const std::string text = solve();
+  set_cancellation_in_progress(false);
+  set_interrupt_file("");
+  EXPECT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(status_, 0);
+  EXPECT_EQ(word(mainrec::kSearchCancelled), 1);
+  EXPECT_TRUE(lines_with(text, " TIME =").empty()) << text;
+  EXPECT_EQ(time_of(current()), 0.0);
+}
+
+TEST_F(SolveRun, FailingDiffusionStepIsRetriedShorterThenGivesUp) {
+  // A grid with two equal coordinates cannot be integrated: the 100 s step
+  // is tried again at 5 s, then at the smallest step, and the run fails.
+  fixed_steps(100.0, 500.0);
+  set_real(mainrec::kSmallestTimestep, 1e-7);
+  const i64 g = iw()[region_ + regrec::kGrid];
+  storr(g + 51, iw(), loadr(g + 50, iw()));
+  solve();
+  EXPECT_EQ(status_, 9);
+  EXPECT_EQ(fel1.code, 1892);
+  EXPECT_EQ(message(), "ERROR IN F9");
+  EXPECT_EQ(real(mainrec::kTimestep), 1e-7);
+  EXPECT_NEAR(real(mainrec::kCarriedTimestep), 4e-7, 1e-20);
+  reserr();
+}
+
 TEST_F(SolveRun, SecondRunInOneProcessGivesTheSameProfile) {
   fixed_steps(100.0, 500.0);
   solve();
