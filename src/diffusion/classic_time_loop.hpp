@@ -15,10 +15,11 @@ namespace vn {
 // 9 the integration failed: a failed step other than the first is
 // deleted, its predecessor made current, and error 1880 "FATAL
 // INTEGRATION ERROR" (routine "DITER ") is left set. No current time
-// step: error 1243 "NO TIMESTEP" (routine "DITER"). cmpcal_work is
-// handed to the timestep solve's step output, residual_a and residual_b
-// to its residual; a and b are real work arrays of the loop's services.
-void diter(Ws iw, Ws p3, Ws ws2, Ws rez, double* cmpcal_work, double* a, i64& status,
-           double* residual_a, double* residual_b, double* b);
+// step: error 1243 "NO TIMESTEP" (routine "DITER"). cmpw (the step
+// output's work area), a (the composition vector), lw and w (the
+// diffusion step's work array) and b (the coordinate work array) go to
+// the timestep solve and the loop's services.
+void diter(Ws iw, Ws p3, Ws ws2, Ws rez, Ws cmpw, double* a, i64& status, i64 lw, double* w,
+           double* b);
 
 }  // namespace vn

@@ -70,9 +70,9 @@ void pdef_routine(i64 mode, i64& n, i64 inc, i64 ip, double reuse, const double*
 void report_failure(i64 fc, i64 cell_number, const std::string& region) {
   std::string text = "ERROR RETURN FROM ZUZAVO. REGION: " + std::string(trim_blanks(region)) +
                      " CELL: ";
-  std::string digits;
-  i64 dpos = 0;
-  qintew(cell_number, digits, dpos);
+  std::string digits(24, ' ');
+  i64 pos = 0;
+  qintew(cell_number, digits, pos);
   text += trim_blanks(digits);
   st1err(1861, "DCMULD", text);
   reserr();

@@ -215,7 +215,7 @@ void zuzavo(i64 npde, i64 geometry, const double*, PhaseDefinitionRoutine phase_
             BoundaryRoutine boundary, double t, double tout, double* u, i64, i64 npts,
             const double* x, double theta, double rtol, double atol, i64, MonitorRoutine monitor,
             i64, double* rout, double* w, i64 lw, i64, i64& iterations, i64& ifail, double* flux,
-            i64 cell, i64 region, i64 phase, bool, bool, Ws rez, Ws iw, Ws p3) {
+            i64 cell, i64 region, i64 phase, bool, bool always_stiffness, Ws rez, Ws iw, Ws p3) {
   if (ifail != 0) return;
   iterations = 0;
   if (geometry != 0 && x[0] < 0.0) {
@@ -287,7 +287,11 @@ void zuzavo(i64 npde, i64 geometry, const double*, PhaseDefinitionRoutine phase_
     ++iterations;
     ++mdit.count;
     std::copy(u, u + n * np, v.prev);
-    if (it > 0 && !matrices(v, phase_definition, u, cell, region, rez, iw, p3)) return;
+    // The diffusion matrices of the start profile serve the whole step
+    // unless they are to be recomputed at every iterate.
+    if (it > 0 && always_stiffness && !matrices(v, phase_definition, u, cell, region, rez, iw, p3)) {
+      return;
+    }
     // Interior rows.
     for (i64 i = 0; i < np; ++i) {
       double* li = v.lmat(i);

@@ -200,18 +200,19 @@ class OneRegionRun : public HostSession {
   // caller hands through.
   i64 simulate() {
     i64 result = -1;
-    dmnsr(result, iw(), p3(), ws2(), rez(), cmpcal_.data(), a_.data(), residual_a_.data(),
-          residual_b_.data(), b_.data());
+    dmnsr(result, iw(), p3(), ws2(), rez(), Ws(cmpw_.data()), a_.data(),
+          static_cast<i64>(w_.size()), w_.data(), b_.data());
     return result;
   }
 
   i64 lts_ = 0, cell_ = 0, region_ = 0, lap_ = 0;
   i64 links_[2] = {0, 0};
-  std::vector<double> cmpcal_ = std::vector<double>(10'000, 0.0);
+  // The work areas of SIMULATE_REACTION: the step output's, the
+  // composition vector, the diffusion step's and the coordinates.
+  std::vector<i64> cmpw_ = std::vector<i64>(10'000, 0);
   std::vector<double> a_ = std::vector<double>(100'000, 0.0);
+  std::vector<double> w_ = std::vector<double>(200'000, 0.0);
   std::vector<double> b_ = std::vector<double>(100'000, 0.0);
-  std::vector<double> residual_a_ = std::vector<double>(10'000, 0.0);
-  std::vector<double> residual_b_ = std::vector<double>(10'000, 0.0);
 };
 
 }  // namespace vn::testing

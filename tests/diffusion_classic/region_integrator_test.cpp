@@ -17,17 +17,23 @@ namespace {
 struct Ends {
   i64 kind[2] = {kFluxCondition, kFluxCondition};
   double value[2] = {0.0, 0.0};
-  double d = 1e-14;  // diffusion coefficient of the test's matrix
+  double d = 1e-14;     // diffusion coefficient of the test's matrix
+  double slope = 0.0;   // d grows by d·slope·u with the first component
+  bool alternate = false;  // d and 1000·d on alternate passes over the grid
+  int passes = 0;
   int boundary_calls = 0;
 };
 Ends ends;
 
-void constant_matrix(i64, i64& n, i64, i64, double, const double*, const double*, double* f,
+void constant_matrix(i64, i64& n, i64, i64 ip, double, const double* u, const double*, double* f,
                      double* g, double* c, const double*, i64, i64, i64, Ws, Ws, Ws) {
+  if (ip == 1) ++ends.passes;
+  double d = ends.d * (1.0 + ends.slope * u[0]);
+  if (ends.alternate && ends.passes % 2 == 0) d *= 1000.0;
   for (i64 k = 0; k < n; ++k) {
     f[k] = 0.0;
     c[k] = 1.0;
-    for (i64 j = 0; j < n; ++j) g[j * n + k] = k == j ? ends.d : 0.0;
+    for (i64 j = 0; j < n; ++j) g[j * n + k] = k == j ? d : 0.0;
   }
 }
 
@@ -52,7 +58,7 @@ struct Result {
 
 // Integrates u on grid x from 0 to t in `steps` equal steps.
 Result integrate(std::vector<double>& u, const std::vector<double>& x, i64 geometry, double t,
-                 int steps, double theta, i64 lw = -1) {
+                 int steps, double theta, i64 lw = -1, bool always = false) {
   const i64 np = static_cast<i64>(x.size());
   const i64 npde = static_cast<i64>(u.size()) / np;
   std::vector<double> w(static_cast<std::size_t>(zuzavo_work_length(npde, np)), 0.0);
@@ -65,7 +71,7 @@ Result integrate(std::vector<double>& u, const std::vector<double>& x, i64 geome
     const double t1 = t * (k + 1) / steps;
     zuzavo(npde, geometry, shape, constant_matrix, test_boundary, t0, t1, u.data(), npde, np,
            x.data(), theta, 1e-8, 1e-16, 1, nullptr, 2, rout, w.data(), lw, -1, r.iterations,
-           r.ifail, r.flux.data(), 0, 0, 0, false, false, Ws(), Ws(), Ws());
+           r.ifail, r.flux.data(), 0, 0, 0, false, always, Ws(), Ws(), Ws());
   }
   return r;
 }
@@ -170,6 +176,43 @@ TEST_F(RegionIntegrator, FixedValuesGiveTheLinearProfileAndItsFlux) {
   const double expected = ends.d * 0.2 / 20e-6;
   EXPECT_NEAR(r.flux[0], expected, 1e-6 * expected);
   EXPECT_NEAR(r.flux[1], expected, 1e-6 * expected);
+}
+
+TEST_F(RegionIntegrator, CompositionDependentDiffusivityKeepsTheContent) {
+  // D = D0·(1 + 20u): the step is iterated at the latest iterate when the
+  // matrix is recomputed always, and lagged at the start profile else;
+  // both keep the content and agree closely.
+  ends.slope = 20.0;
+  const std::vector<double> x = uniform_grid(51, 50e-6);
+  std::vector<double> start(51);
+  for (int i = 0; i < 51; ++i) start[static_cast<std::size_t>(i)] = i < 25 ? 0.1 : 0.3;
+  std::vector<double> lagged = start;
+  std::vector<double> iterated = start;
+  const double c = content(start, x, 0);
+  ASSERT_EQ(integrate(lagged, x, 0, 1e4, 100, 0.5, -1, false).ifail, 0);
+  const Result r = integrate(iterated, x, 0, 1e4, 100, 0.5, -1, true);
+  ASSERT_EQ(r.ifail, 0);
+  EXPECT_GT(r.iterations, 2);
+  EXPECT_NEAR(content(lagged, x, 0), c, 1e-12 * c);
+  EXPECT_NEAR(content(iterated, x, 0), c, 1e-12 * c);
+  for (int i = 0; i < 51; ++i) {
+    EXPECT_NEAR(lagged[static_cast<std::size_t>(i)], iterated[static_cast<std::size_t>(i)], 2e-3) << i;
+  }
+  // The faster side spreads further: the profile is steeper left of the
+  // middle than right of it.
+  EXPECT_GT(iterated[20] - iterated[15], iterated[35] - iterated[30]);
+}
+
+TEST_F(RegionIntegrator, AnIterationThatCannotSettleFailsWithCodeThree) {
+  ends.alternate = true;
+  const std::vector<double> x = uniform_grid(11, 10e-6);
+  std::vector<double> u(11, 0.2);
+  u[0] = 0.5;
+  EXPECT_EQ(integrate(u, x, 0, 1e4, 1, 0.5, -1, true).ifail, zuzavo_fail::kNoConvergence);
+  // With the start profile's matrices the step does not iterate on them.
+  std::vector<double> v(11, 0.2);
+  v[0] = 0.5;
+  EXPECT_EQ(integrate(v, x, 0, 1e4, 1, 0.5, -1, false).ifail, 0);
 }
 
 TEST_F(RegionIntegrator, RefusesBadGridsAndShortWork) {
