@@ -49,7 +49,7 @@ class SolveRun : public OneRegionRun {
     UnitCapture out(sgteio[2]);
     std::string line(512, ' ');
     dcns01(x_.data(), iw(), p3(), ws2(), rez(), Ws(cmpw_.data()), a_.data(), status_, line,
-           static_cast<i64>(b_.size()), b_.data(), residual_a_.data(), first_call_);
+           static_cast<i64>(w_.size()), w_.data(), b_.data(), first_call_);
     return out.text();
   }
 
@@ -66,7 +66,6 @@ class SolveRun : public OneRegionRun {
   }
 
   std::vector<double> x_ = std::vector<double>(kMaxInterfaceUnknowns, 0.0);
-  std::vector<i64> cmpw_ = std::vector<i64>(1000, 0);
   i64 status_ = 0;
   i64 first_call_ = 0;
 };
@@ -238,14 +237,14 @@ TEST_F(TrialOnRegion, NewStepStaysWithinTheChangeFactorOfTheLastOne) {
     set_real(mainrec::kMaxTimestep, k.largest);
     set_real(mainrec::kCarriedTimestep, k.first_try);
     // The composition vector of the stored profiles, as the residual has it.
-    dcaleq(lts_, 0.0, {}, iw(), p3(), ws2(), rez(), a_.data(), b_.data());
+    dcaleq(lts_, 0.0, {}, iw(), p3(), ws2(), rez(), a_.data(), w_.data());
     ASSERT_EQ(fel1.code, 0) << message();
     const i64 n = word(mainrec::kGridUnknowns);
     ASSERT_EQ(n, kRegionPoints);
     const std::vector<double> stored(a_.begin(), a_.begin() + n);
     i64 flag = kTrue;
-    dgetts(flag, iw(), a_.data(), grid_work.data(), flux.data(), rez(), static_cast<i64>(b_.size()),
-           b_.data(), p3(), x_.data());
+    dgetts(flag, iw(), a_.data(), grid_work.data(), flux.data(), rez(), static_cast<i64>(w_.size()),
+           w_.data(), p3(), x_.data());
     ASSERT_EQ(fel1.code, 0) << message();
     EXPECT_EQ(flag, kFalse);
     EXPECT_NEAR(real(mainrec::kTimestep), k.expected, 1e-12 * k.expected) << k.last;
