@@ -38,8 +38,8 @@ struct Work {
   double* prev; // n·np: the previous iterate
   double* jlo;  // n: old flux through the face above point 1
   double* jhi;  // n: old flux through the face below point np
-  double* ga;   // n: end condition values
-  double* aa;   // n×n: end condition coefficients
+  double* ga;   // 2n: end condition values at the latest iterate, lower end then upper
+  double* aa;   // 2 n×n: their coefficients
   double* gold_lo;  // n: old end condition values, lower end
   double* gold_hi;  // n: old end condition values, upper end
   double* scratch;  // 2n: pdef's f and c
@@ -73,8 +73,8 @@ Work carve(double* w, i64 n, i64 np) {
   v.prev = take(np * n);
   v.jlo = take(n);
   v.jhi = take(n);
-  v.ga = take(n);
-  v.aa = take(n * n);
+  v.ga = take(2 * n);
+  v.aa = take(2 * n * n);
   v.gold_lo = take(n);
   v.gold_hi = take(n);
   v.scratch = take(2 * n);
@@ -208,7 +208,7 @@ bool solve_blocks(const Work& v) {
 }  // namespace
 
 i64 zuzavo_work_length(i64 npde, i64 npts) {
-  return npts * (4 * npde * npde + 4 * npde) + npde * npde + 9 * npde;
+  return npts * (4 * npde * npde + 4 * npde) + 2 * npde * npde + 10 * npde;
 }
 
 void zuzavo(i64 npde, i64 geometry, const double*, PhaseDefinitionRoutine phase_definition,
@@ -335,8 +335,10 @@ void zuzavo(i64 npde, i64 geometry, const double*, PhaseDefinitionRoutine phase_
     // End rows: a flux condition linearised at the iterate, or a value.
     for (i64 side = 0; side <= 1; ++side) {
       i64* kind = side == 0 ? kind_lo : kind_hi;
-      boundary(n, np, tout, u, side, v.ga, v.aa, nullptr, kind, 3, v.ones, cell, region, phase,
-               rez, iw, p3);
+      double* ga = v.ga + side * n;
+      double* aa = v.aa + side * n * n;
+      boundary(n, np, tout, u, side, ga, aa, nullptr, kind, 3, v.ones, cell, region, phase, rez,
+               iw, p3);
       if (error_pending()) return;
       const i64 i = side == 0 ? 0 : np - 1;
       const double sign = side == 0 ? 1.0 : -1.0;
@@ -351,16 +353,16 @@ void zuzavo(i64 npde, i64 geometry, const double*, PhaseDefinitionRoutine phase_
             cri[at(k, q, n)] = 0.0;
             li[at(k, q, n)] = 0.0;
           }
-          const double akk = v.aa[at(k, k, n)];
+          const double akk = aa[at(k, k, n)];
           bi[at(k, k, n)] = akk != 0.0 ? akk : 1.0;
-          cri[at(k, n, n)] = v.ga[k];
+          cri[at(k, n, n)] = ga[k];
           continue;
         }
         if (!(dt > 0.0)) continue;
-        double lin = v.ga[k];
+        double lin = ga[k];
         for (i64 q = 0; q < n; ++q) {
-          lin -= v.aa[at(k, q, n)] * u[q * np + i];
-          bi[at(k, q, n)] -= a * v.aa[at(k, q, n)];
+          lin -= aa[at(k, q, n)] * u[q * np + i];
+          bi[at(k, q, n)] -= a * aa[at(k, q, n)];
         }
         cri[at(k, n, n)] += a * lin;
       }
@@ -399,16 +401,19 @@ void zuzavo(i64 npde, i64 geometry, const double*, PhaseDefinitionRoutine phase_
   face_flux(v, gr, u, np - 2, jout);
   for (i64 side = 0; side <= 1; ++side) {
     const i64* kind = side == 0 ? kind_lo : kind_hi;
-    boundary(n, np, tout, u, side, v.ga, v.aa, nullptr, side == 0 ? kind_lo : kind_hi, 1, v.ones,
-             cell, region, phase, rez, iw, p3);
-    if (error_pending()) return;
+    const double* ga = v.ga + side * n;
+    const double* aa = v.aa + side * n * n;
     const i64 i = side == 0 ? 0 : np - 1;
     const double aend = gr.area_end(side);
     const double vi = gr.vol(i);
     for (i64 k = 0; k < n; ++k) {
       double f = 0.0;
       if (kind[k] == kFluxCondition) {
-        f = theta * v.ga[k] + w1 * (side == 0 ? v.gold_lo[k] : v.gold_hi[k]);
+        // The condition as the last solve used it, linearised at the
+        // iterate before.
+        double lin = ga[k];
+        for (i64 q = 0; q < n; ++q) lin += aa[at(k, q, n)] * (u[q * np + i] - v.prev[q * np + i]);
+        f = theta * lin + w1 * (side == 0 ? v.gold_lo[k] : v.gold_hi[k]);
       } else if (aend > 0.0) {
         const double change = dt > 0.0 ? vi * (u[k * np + i] - v.old[k * np + i]) / dt : 0.0;
         if (side == 0) {

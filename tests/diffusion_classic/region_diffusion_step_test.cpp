@@ -182,7 +182,9 @@ TEST_F(RegionStep, FailingIntegrationsAreReportedOnLargeRegionsOnly) {
   const std::vector<double> before = block();
   std::string out = capture_output([&] { EXPECT_EQ(step(0.0, 1.0), zuzavo_fail::kNotIncreasing); });
   EXPECT_EQ(fel1.code, 0) << "the report is cleared: the step goes on";
-  EXPECT_NE(out.find("ERROR RETURN FROM ZUZAVO. REGION: ALPHA CELL: 1"), std::string::npos) << out;
+  EXPECT_NE(out.find("1861 IN DCMULD: ERROR RETURN FROM ZUZAVO. REGION: ALPHA CELL: 1"),
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find(" IFAIL = "), std::string::npos) << out;
   EXPECT_EQ(block(), before);
   // Five points: the same failure passes silently, ifail untouched.
