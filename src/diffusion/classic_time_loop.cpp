@@ -101,9 +101,11 @@ class Loop {
     puttp(tp, rez_);
     return !error_pending();
   }
+  // A cancelled run ends without an error, even one the start values left.
   bool cancelled() {
     if (kabort("DITER") == 1 || is_cancellation_in_progress()) {
       word(mainrec::kSearchCancelled) = 1;
+      reserr();
       return true;
     }
     return false;

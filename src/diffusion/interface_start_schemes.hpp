@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "support/types.hpp"
 
@@ -26,5 +27,24 @@ void dchipt(i64 lts, i64 cell, i64 link, i64 nc, std::string& cmd, i64& n, i64* 
 void dchpto(i64& status, i64 lts, i64 cell, i64 link, i64& nc, std::string& cmd, i64& n, i64* icarr,
             double* rmuval, i64& pl, i64& pr, i64 ieq, i64 ia, i64 ib, Ws iw, Ws rez, Ws p3, Ws ws2,
             i64 lcmd);
+
+// The mean of one element's values over the accepted equilibria of the
+// first stage of dchipt, trimmed of extremes: one value each side for 4 to
+// 9 values, four for 10 to 19, 4·⌊n/10⌋ (at most 20) beyond, none for
+// fewer than 4. Only the 20 largest and 20 smallest values are kept.
+class TrimmedMean {
+ public:
+  static constexpr std::size_t kRows = 20;
+  void add(double v);
+  // The number of values dropped on each side.
+  i64 trimmed() const;
+  double mean() const;
+  i64 count() const { return count_; }
+
+ private:
+  std::vector<double> largest_, smallest_;  // descending, ascending
+  double sum_ = 0.0;
+  i64 count_ = 0;
+};
 
 }  // namespace vn
