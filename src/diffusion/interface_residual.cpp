@@ -236,7 +236,7 @@ void f(i64 n, double* x, double* fvec, i64& iflag, Ws iw, Ws p3, Ws scr, Ws rez,
 
     // The diffusion step, retried with shorter steps when it fails.
     double dtmax = c.real(mainrec::kMaxTimestep);
-    if (iw[m + mainrec::kTimestepFrozen] == 0) dtmax = std::min(dtmax, dmaxdt(t, iw));
+    if (iw[m + mainrec::kTimestepFrozen] == 0 && dmx > 0.0) dtmax = std::min(dtmax, dmx);
     const double dtmin = c.real(mainrec::kSmallestTimestep);
     dt = std::min(dt, dtmax);
     if (dt < dtmin && iw[m + mainrec::kTimestepFrozen] != 1) dt = dtmin;

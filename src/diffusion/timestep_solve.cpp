@@ -497,6 +497,11 @@ void Solve::run(i64& first_call) {
       return leave();
     }
     const double dt = real(mainrec::kTimestep);
+    if (!(dt > 0.0)) {
+      // A step that does not advance the time would repeat for ever.
+      fail(1892, "TIMESTEP IS NOT POSITIVE");
+      return leave();
+    }
     set_real(steprec::kAcceptedTimestep, dt);
     if (neq < 1) {
       for (i64 lc = iw[current() + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {

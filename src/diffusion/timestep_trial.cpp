@@ -87,7 +87,9 @@ void dgetts(i64& flag, Ws iw, double* u, double* gridw, double* flux, Ws rez, i6
   i64 count = 0;
   for (;;) {
     const double t = loadr(lts + tsrec::kTime, iw);
-    dt = std::min(dt, dmaxdt(t, iw));
+    // A temperature function that sets no bound gives no positive value.
+    const double bound = dmaxdt(t, iw);
+    if (bound > 0.0) dt = std::min(dt, bound);
     const double end = real(mainrec::kEndTime);
     if (end - t > 0.0) dt = std::min(dt, end - t);
     double dn = 0.0;
