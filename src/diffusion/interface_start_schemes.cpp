@@ -106,7 +106,7 @@ void clear_failure() {
 // Automatic start values of the equilibrium, forced without a question.
 void automatic_start(const InterfaceSearch& s) {
   vokdbg[2] = 0;
-  std::string answer = fixed_width("F ", 80);
+  std::string answer = fixed_width(" F !", 80);
   i64 pos = 1;
   qstart(answer, pos, 1, s.p3, s.rez);
 }
