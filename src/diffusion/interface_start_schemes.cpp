@@ -439,7 +439,6 @@ struct NewScheme {
           if (error_pending()) {
             reserr();
             duplicate = true;
-            ++set;
             break;
           }
         }
@@ -507,9 +506,7 @@ struct NewScheme {
     // Averages over the reference value and the accepted trials; an
     // element without any value stays undetermined.
     std::vector<double> rmu(els.size(), kMissingReal);
-    std::vector<double> cval(els.size(), 0.0);
     for (std::size_t k = 0; k < els.size(); ++k) {
-      cval[k] = cand.empty() ? 0.0 : cand[k].value;
       if (early) {
         rmu[k] = acc[k];
       } else if (weight[k] > 0) {
@@ -529,7 +526,6 @@ struct NewScheme {
           if (imark[k] < imark[k + 1]) {
             std::swap(imark[k], imark[k + 1]);
             std::swap(jcarr[k], jcarr[k + 1]);
-            std::swap(cval[k], cval[k + 1]);
             std::swap(rmu[k], rmu[k + 1]);
           }
         }
@@ -547,7 +543,6 @@ struct NewScheme {
           if (error_pending()) {
             reserr();
             ok = false;
-            ++set;
             break;
           }
         }

@@ -188,6 +188,18 @@ TEST_F(StartSchemes, ANewRegionWorksInTheExistingScratchEquilibrium) {
       << out();
   EXPECT_TRUE(converges(r.icarr[0], r.rmuval[0]));
   EXPECT_EQ(iw()[right_ + regrec::kMadeBySimulation], 1);
+
+  // The old scheme works there too.
+  qequic_lines().clear();
+  qequic_runs_lines() = true;
+  const Result o = old_scheme();
+  qequic_runs_lines() = false;
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(o.n, 1);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(lines_with("CREATE_NEW"), 0);
+  EXPECT_EQ(lines_with("SET-REFERENCE-STATE"), 0);
+  EXPECT_TRUE(converges(o.icarr[0], o.rmuval[0]));
 }
 
 TEST_F(StartSchemes, WithoutAcceptedScaledTrialsTheFirstSearchMeanIsReturned) {
@@ -283,6 +295,30 @@ TEST_F(StartSchemes, CancellationEndsEitherSearchWithoutValues) {
     EXPECT_EQ(r.n, 0) << old;
     EXPECT_EQ(iw()[main_ + mainrec::kSearchCancelled], 1) << old;
   }
+}
+
+TEST_F(StartSchemes, ErrorsEndTheSearchUnderTheSchemesName) {
+  struct Case {
+    bool old;
+    bool no_region;
+    i64 nc;
+    const char* routine;
+    const char* message;
+  };
+  for (const Case& c : {Case{false, true, 4, "DCHPOT", "NO REGIONS"}, Case{true, true, 4, "DCHPTO", "NO REGIONS"},
+                        // Three values to find need five amounts; A, B and C give four.
+                        Case{true, false, 6, "DCHPTO", "NOT ENOUGH CONDITIONS"}}) {
+    reserr();
+    iw()[links_[1] + linkrec::kRegion] = c.no_region ? 0 : right_;
+    qequic_runs_lines() = true;
+    const Result r = scheme(c.old, c.nc);
+    qequic_runs_lines() = false;
+    EXPECT_EQ(code(), 1234) << c.message;
+    EXPECT_EQ(routine(), c.routine) << c.message;
+    EXPECT_EQ(std::string(trim_blanks(message())), c.message);
+    EXPECT_EQ(r.n, 0) << c.message;
+  }
+  reserr();
 }
 
 class TwoComponentSchemes : public InterfaceCell {};
