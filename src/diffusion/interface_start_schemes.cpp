@@ -844,6 +844,10 @@ struct OldScheme {
       }
       nacc = 1;
       s.nfree = s.nc - 3;
+      // Failed trials restart from the interface constitutions.
+      dlyfw(s.rl, s.lapl, iw[s.rl + regrec::kPoints], yf1.data(), iw);
+      dlyfw(s.rr, s.lapr, 1, yf2.data(), iw);
+      reserr();
     } else {
       if (made) {
         select_scratch(s);

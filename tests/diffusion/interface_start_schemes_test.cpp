@@ -297,6 +297,33 @@ TEST_F(StartSchemes, CancellationEndsEitherSearchWithoutValues) {
   }
 }
 
+TEST_F(StartSchemes, OldSchemeStartsFromTheNewRegionsOwnEquilibrium) {
+  // Equilibrium 1002 holds a converged interface state.
+  qequic_runs_lines() = true;
+  const Result first = new_scheme();
+  ASSERT_EQ(code(), 0) << message();
+  ASSERT_TRUE(converges(first.icarr[0], first.rmuval[0]));
+  const std::array<double, 3> mu = {mur("A"), mur("B"), mur("C")};
+  qequic_lines().clear();
+  recapture();
+  qequic_runs_lines() = true;
+  const Result r = old_scheme(4, 1002);
+  qequic_runs_lines() = false;
+  ASSERT_EQ(code(), 0) << message();
+  // No amount or site-fraction stage, no announcement: the scaled trials
+  // of the three potentials, each pair in turn.
+  EXPECT_EQ(lines_with("N("), 0);
+  EXPECT_EQ(lines_with("Y("), 0);
+  EXPECT_EQ(out().find("GENERATING STARTING VALUES"), std::string::npos);
+  EXPECT_NE(out().find("CALCULATING STARTING VALUES:       9   EQUILIBRIUM CALCULATIONS"), std::string::npos) << out();
+  ASSERT_EQ(r.n, 1);
+  EXPECT_EQ(r.status, 0);
+  const i64 k = r.icarr[0] - el("A");
+  ASSERT_GE(k, 0);
+  ASSERT_LE(k, 2);
+  EXPECT_DOUBLE_EQ(r.rmuval[0], mu[static_cast<std::size_t>(k)]);
+}
+
 TEST_F(StartSchemes, ErrorsEndTheSearchUnderTheSchemesName) {
   struct Case {
     bool old;
