@@ -13,6 +13,7 @@
 #include "diffusion/diffusion_records.hpp"
 #include "diffusion/diffusion_workspace.hpp"
 #include "diffusion/fatal_stop.hpp"
+#include "diffusion/interface_routines.hpp"
 #include "diffusion/mobility_adjustments.hpp"
 #include "diffusion/mobility_evaluation.hpp"
 #include "diffusion/phase_definition.hpp"
@@ -292,7 +293,8 @@ void dcglb2(double& coef, i64 iel, const double* u, i64 ncomp, i64 npt, i64 ipt,
   }
   const bool zero_volume = dczvep(iel, iph, rez);
   reserr();
-  const double fraction = iel >= 1 && iel <= kConversionElements ? xe[static_cast<std::size_t>(iel - 1)] : 0.0;
+  const i64 slot = element_slot(iel, rez);
+  const double fraction = slot >= 0 && slot < kConversionElements ? xe[static_cast<std::size_t>(slot)] : 0.0;
   double sum = 0.0;
   k = 0;
   for (i64 l = 1; l <= s.nsub; ++l) {

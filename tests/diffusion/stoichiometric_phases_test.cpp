@@ -54,6 +54,32 @@ TEST_F(SavedInterfacePotentials, EveryComponentButTheVacancyReplacingTheChain) {
   EXPECT_EQ(chain().first, (std::vector<std::string>{"A", "B"}));
 }
 
+// ---------------------------------------------------------------- dcglb2
+
+using PointCoefficients = InterfaceCell;
+
+TEST_F(PointCoefficients, MobilityTimesTheElementsFraction) {
+  double tp[2] = {kT, 1e5};
+  native_puttp(tp, w);
+  // u(A) of the left region's three points; B is the dependent element.
+  const std::vector<double> u = {0.2, 0.3, 0.4};
+  const i64 a = el("A");
+  double coef = -1.0;
+  dcglb2(coef, a, u.data(), 1, 3, 2, 0, links_[0], iw(), p3(), w, ws2());
+  ASSERT_EQ(code(), 0) << message();
+  // MQ(FCC_A1&A) is -200000 for A:VA and 0 for B:VA, so at y(A) = 0.3
+  // the mobility is exp(0.3 (-200000) / RT) / RT.
+  const double rt = kR * kT;
+  const double expected = std::exp(0.3 * -200000.0 / rt) / rt * 0.3;
+  EXPECT_NEAR(coef, expected, 1e-6 * expected);
+  // No link, or a link without a region: the output is left as it was.
+  for (const i64 link : {i64{0}, links_[2]}) {
+    coef = -1.0;
+    dcglb2(coef, a, u.data(), 1, 3, 2, 0, link, iw(), p3(), w, ws2());
+    EXPECT_EQ(coef, -1.0);
+  }
+}
+
 // ---------------------------------------------------------------- dcsf
 
 class RegionFluxes : public BoundaryFixture {
