@@ -80,6 +80,26 @@ TEST_F(PointCoefficients, MobilityTimesTheElementsFraction) {
   }
 }
 
+// ---------------------------------------------------------------- dcglbs
+
+TEST_F(PointCoefficients, DiagonalOfTheKineticMatrix) {
+  double tp[2] = {kT, 1e5};
+  native_puttp(tp, w);
+  iw()[main_ + mainrec::kCurrentPhase] = fcc_;
+  // Point 2 of two, u(A) = 0.3 there. A and B have the same mobility M
+  // (both MQ are -200000 y(A)), so L(A,A) = (1-u)^2 u M + u^2 (1-u) M.
+  const std::vector<double> u = {0.6, 0.3};
+  const double rt = kR * kT;
+  const double m = std::exp(0.3 * -200000.0 / rt) / rt;
+  double value = -1.0;
+  dcglbs(value, el("A"), u.data(), 1, 0, 2, 1, 0, links_[0], 0, w, p3(), iw());
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_NEAR(value, 0.21 * m, 1e-6 * 0.21 * m);
+  // No entry of that key: 0.
+  dcglbs(value, el("VA") + 100, u.data(), 1, 0, 2, 1, 0, links_[0], 0, w, p3(), iw());
+  EXPECT_EQ(value, 0.0);
+}
+
 // ---------------------------------------------------------------- dcsf
 
 class RegionFluxes : public BoundaryFixture {
