@@ -9,6 +9,7 @@
 #include "diffusion/grid_point_equilibria.hpp"
 #include "diffusion/interface_routines.hpp"
 #include "diffusion/rova3_lines.hpp"
+#include "diffusion/saved_start_values.hpp"
 #include "diffusion/simulation_equilibria.hpp"
 #include "diffusion/time_functions.hpp"
 #include "diffusion/u_fraction_conversions.hpp"

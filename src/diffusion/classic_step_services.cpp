@@ -63,7 +63,6 @@ void drescl(double* x, Ws iw) {
   }
 }
 
-void deq2sv(i64, Ws) {}
 void dccpir(i64, Ws, double*, double*) {}
 void dcfvch(i64, double*, Ws) {}
 

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "diffusion/saved_start_values.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -79,8 +80,6 @@ void dient(i64 lts, double& h, double* w, double* hp, Ws iw, Ws p3, Ws scr, Ws r
 void dmovel(const double* x, i64 lts, i64 itr, double& dt, Ws iw, Ws rez);
 // The solution folded into the stored values, the unknowns reset to 1.
 void drescl(double* x, Ws iw);
-// The solved interface values kept as start values: nothing yet.
-void deq2sv(i64 lts, Ws iw);
 // Interface positions after a step: nothing yet.
 void dccpir(i64 lts, Ws iw, double* w, double* gridw);
 // Grid adjustment after the interfaces moved: nothing yet.

@@ -23,27 +23,6 @@
 
 namespace vn {
 
-void dsavmu(i64 lb, Ws iw, Ws p3, Ws rez) {
-  delrec(iw[lb + linkrec::kPotentials], linkrec::kPotentialWords, 1, iw);
-  if (error_pending()) return;
-  i64* next = &iw[lb + linkrec::kPotentials];
-  for (i64 iel = dffc(rez); iel != kMissingInt; iel = dfnc(iel, rez)) {
-    const std::string name = rez_element_name(iel, rez);
-    if (error_pending()) return;
-    if (name == "VA") continue;
-    double mu = 0.0;
-    qgval(concat({"MU(", name, ")"}), mu, p3, rez);
-    if (error_pending()) return;
-    i64 r = 0;
-    dtake(r, linkrec::kPotentialWords, iw);
-    if (r <= 0 || error_pending()) return;
-    iw[r + 2] = iel;
-    storr1(iw[r + 3], mu);
-    *next = r;
-    next = &iw[r + 1];
-  }
-}
-
 void dgtauf(i64 lts, double* uf, double& total, i64, i64, Ws iw, Ws, Ws rez) {
   std::fill(uf, uf + kConversionElements, 0.0);
   total = 0.0;
@@ -87,14 +66,6 @@ void dgtauf(i64 lts, double* uf, double& total, i64, i64, Ws iw, Ws, Ws rez) {
   }
   if (total <= 0.0) return;
   for (std::size_t e = 0; e < sum.size(); ++e) uf[e] = sum[e] / total;
-}
-
-void dsmajc(i64 lap, Ws iw, Ws, Ws) {
-  if (lap <= 0) return;
-  // A record never given a text holds zero words.
-  const std::string text = loadc(24, iw.at(lap + phrec::kMajorText));
-  if (text.find_first_not_of(std::string_view(" \0", 2)) == std::string::npos) return;
-  st2err(1234, "DSMAJC", "MAJOR CONSTITUENTS CANNOT BE SET");
 }
 
 i64 iafabc(i64 lts, i64& left, i64& right, Ws iw) {

@@ -16,6 +16,7 @@
 #include "diffusion/fatal_stop.hpp"
 #include "diffusion/grid_point_equilibria.hpp"
 #include "diffusion/interface_services.hpp"
+#include "diffusion/saved_start_values.hpp"
 #include "diffusion/interface_start_search.hpp"
 #include "diffusion/start_value_support.hpp"
 #include "diffusion/u_fraction_conversions.hpp"

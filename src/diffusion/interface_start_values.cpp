@@ -10,6 +10,7 @@
 #include "diffusion/diffusion_workspace.hpp"
 #include "diffusion/element_records.hpp"
 #include "diffusion/interface_services.hpp"
+#include "diffusion/saved_start_values.hpp"
 #include "diffusion/interface_start_schemes.hpp"
 #include "diffusion/simulation_equilibria.hpp"
 #include "rez/data/iterators.hpp"

@@ -377,18 +377,4 @@ double dgvfop(i64 iph, i64 ics, i64 ipt, i64 lap, Ws iw) {
   return 0.0;
 }
 
-i64 iofmp(i64 lrg, i64& ics, Ws iw) {
-  const i64 first = lrg > 0 ? iw[lrg + regrec::kFirstPhase] : 0;
-  if (first <= 0) return 0;
-  i64 chosen = first;
-  for (i64 p = first; p > 0; p = iw[p + 1]) {
-    if (iw[p + phrec::kType] == phrec::kMatrix) {
-      chosen = p;
-      break;
-    }
-  }
-  ics = iw[chosen + phrec::kSet];
-  return iw[chosen + phrec::kPhase];
-}
-
 }  // namespace vn

@@ -29,8 +29,5 @@ void dwrtdi(i64 iph, i64 ics, const double* y, i64 number, Ws p3, Ws rez);
 // ipt at word ipt + 1; 1 when the phase has none). lap 0: error 1234
 // "NO PHASES"; the phase not among them: "PHASE NOT FOUND".
 double dgvfop(i64 iph, i64 ics, i64 ipt, i64 lap, Ws iw);
-// The REZ phase (and in ics the set) of the first matrix phase record of
-// region lrg, else of its first phase record; 0 without phases.
-i64 iofmp(i64 lrg, i64& ics, Ws iw);
 
 }  // namespace vn

@@ -1,8 +1,7 @@
 // The services the start-value code takes from the moving-boundary engine
 // and the pearlite code, in the forms they have until those are built:
-// the outer boundaries with iterative activity conditions, the equations
-// of an interface in paraequilibrium, and the major constituents of a
-// phase record.
+// the outer boundaries with iterative activity conditions and the equations
+// of an interface in paraequilibrium.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +9,6 @@
 #include <vector>
 
 #include "diffusion/boundary_fixture.hpp"
-#include "support/packed_text.hpp"
 
 namespace vn::testing {
 namespace {
@@ -67,18 +65,6 @@ TEST_F(StartValueServices, ExtraUnknownsOfIterativeActivityBoundaries) {
 TEST_F(StartValueServices, EquationsOfAParaequilibriumInterface) {
   // C is the one zero-volume component besides the vacancy.
   EXPECT_EQ(idpneq(0, iw(), ws2(), w, ws2()), 2);
-}
-
-TEST_F(StartValueServices, MajorConstituentsOfAPhaseRecord) {
-  const i64 lap = take(phrec::kWords);
-  dsmajc(0, iw(), w, ws2());
-  dsmajc(lap, iw(), w, ws2());
-  EXPECT_EQ(code(), 0);
-  storc(24, &iw()[lap + phrec::kMajorText], "A:VA");
-  dsmajc(lap, iw(), w, ws2());
-  EXPECT_EQ(code(), 1234);
-  EXPECT_EQ(routine(), "DSMAJC");
-  reserr();
 }
 
 }  // namespace
