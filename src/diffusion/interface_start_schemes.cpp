@@ -106,7 +106,7 @@ void clear_failure() {
 // Automatic start values of the equilibrium, forced without a question.
 void automatic_start(const InterfaceSearch& s) {
   vokdbg[2] = 0;
-  std::string answer = fixed_width("F ", 80);
+  std::string answer = fixed_width(" F !", 80);
   i64 pos = 1;
   qstart(answer, pos, 1, s.p3, s.rez);
 }
@@ -439,7 +439,6 @@ struct NewScheme {
           if (error_pending()) {
             reserr();
             duplicate = true;
-            ++set;
             break;
           }
         }
@@ -507,9 +506,7 @@ struct NewScheme {
     // Averages over the reference value and the accepted trials; an
     // element without any value stays undetermined.
     std::vector<double> rmu(els.size(), kMissingReal);
-    std::vector<double> cval(els.size(), 0.0);
     for (std::size_t k = 0; k < els.size(); ++k) {
-      cval[k] = cand.empty() ? 0.0 : cand[k].value;
       if (early) {
         rmu[k] = acc[k];
       } else if (weight[k] > 0) {
@@ -529,7 +526,6 @@ struct NewScheme {
           if (imark[k] < imark[k + 1]) {
             std::swap(imark[k], imark[k + 1]);
             std::swap(jcarr[k], jcarr[k + 1]);
-            std::swap(cval[k], cval[k + 1]);
             std::swap(rmu[k], rmu[k + 1]);
           }
         }
@@ -547,7 +543,6 @@ struct NewScheme {
           if (error_pending()) {
             reserr();
             ok = false;
-            ++set;
             break;
           }
         }
@@ -849,6 +844,10 @@ struct OldScheme {
       }
       nacc = 1;
       s.nfree = s.nc - 3;
+      // Failed trials restart from the interface constitutions.
+      dlyfw(s.rl, s.lapl, iw[s.rl + regrec::kPoints], yf1.data(), iw);
+      dlyfw(s.rr, s.lapr, 1, yf2.data(), iw);
+      reserr();
     } else {
       if (made) {
         select_scratch(s);

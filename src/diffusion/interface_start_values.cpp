@@ -32,7 +32,7 @@ constexpr i64 kMaxValues = 80;   // places of the element and value arrays
 constexpr i64 kAnswer = 80;
 constexpr i64 kGasInterface = 9;  // boundary-condition type GAS_INTERFACE
 // With ten or more components the old scheme's result is kept even when
-// its check failed: the new scheme's search would take too long.
+// its check failed.
 constexpr i64 kManyComponents = 10;
 
 // The values of the last search, shared with the schemes and kept between
@@ -48,14 +48,12 @@ SearchResult result;
 // One region link of a cell as the stored entries name it: its position,
 // the cell number and the REZ matrix phases on its two sides.
 struct LinkKey {
-  i64 link = 0;
   i64 position = 0;
   i64 cell = 0;
   i64 left = 0;             // matrix phase of the previous link's region
   i64 right = 0;            // of this link's region (kept from before without one)
   i64 right_or_none = 0;    // of this link's region, 0 without one
   bool first = false, last = false;
-  i64 cell_record = 0;
 };
 
 i64 matrix_phase(i64 lrg, Ws iw) {
@@ -69,10 +67,8 @@ std::vector<LinkKey> link_keys(i64 lts, Ws iw) {
     i64 previous = 0, kept = 0;
     for (i64 l = iw[c + cellrec::kFirstLink]; l > 0; l = iw[l + 1]) {
       LinkKey k;
-      k.link = l;
       k.position = iw[l + linkrec::kBoundary];
       k.cell = iw[c + cellrec::kNumber];
-      k.cell_record = c;
       k.left = previous;
       const i64 lrg = iw[l + linkrec::kRegion];
       if (lrg > 0) kept = matrix_phase(lrg, iw);

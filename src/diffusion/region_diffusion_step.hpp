@@ -72,9 +72,14 @@ inline constexpr i64 kChargedProfileWords = 10000;
 // x the unknowns of the interface equations (the boundary velocities).
 // ifail is written only when a region fails: the integrator's failure
 // code, or 99 when an error is pending after an integrator call.
-// A phase with more than 20 integrated elements, or a phase with charged
-// constituents beyond 1000 grid points or 10000 profile values: error
-// 1880 (routine "DCMULD"), ifail 99.
+// A phase with more than 20 integrated elements, a phase with charged
+// constituents beyond 1000 grid points or 10000 profile values, fewer
+// than one sub-step (main word 62), or an element a matrix phase holds at
+// fixed stoichiometry (whose fluxes are not available yet): error 1880
+// (routine "DCMULD"), ifail 99. A failed integration of a region of more
+// than five points is reported as error 1861 and cleared, ifail := its
+// code, and the integration goes on; on smaller regions it is passed
+// over. Failure code 3 sets dcmflg in either case.
 void dcmuld(double& t0, double& t1, i64 ts, i64 off, i64& ifail, Ws iw, Ws rez, double* u,
             double* gridw, double* flux, i64 lw, double* w, Ws p3, const double* x);
 

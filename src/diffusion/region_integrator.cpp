@@ -138,12 +138,10 @@ bool matrices(const Work& v, PhaseDefinitionRoutine pdef, const double* u, i64 c
   return true;
 }
 
-// Solves the block-tridiagonal system in place: on return column n of
-// each cr block holds the solution at that point. False when a pivot
-// vanishes.
+// Gaussian elimination with partial pivoting of a (n×n) against the
+// `columns` right-hand sides in rhs (n×columns), which become the
+// solutions; a is destroyed. False when a pivot vanishes.
 bool eliminate(double* a, double* rhs, i64 n, i64 columns) {
-  // Gaussian elimination with partial pivoting of a (n×n) against the
-  // `columns` right-hand sides in rhs (n×columns).
   for (i64 c = 0; c < n; ++c) {
     i64 pivot = c;
     for (i64 r = c + 1; r < n; ++r) {
@@ -173,6 +171,9 @@ bool eliminate(double* a, double* rhs, i64 n, i64 columns) {
   return true;
 }
 
+// Solves the block-tridiagonal system in place: on return column n of
+// each cr block holds the solution at that point. False when a pivot
+// vanishes.
 bool solve_blocks(const Work& v) {
   const i64 n = v.n;
   for (i64 i = 0; i < v.np; ++i) {

@@ -62,9 +62,11 @@ i64 zuzavo_work_length(i64 npde, i64 npts);
 // phase the records passed on to the two routines; second_matrix and
 // always_stiffness (main words 84 and 86) flags; the workspaces REZ, the
 // diffusion workspace and ROVA-3. lw below zuzavo_work_length: ifail :=
-// that length, w untouched. Each iteration raises mdit by one; while
-// veltst word 11 is not 4711 the line "PDE iterating: " with that count
-// goes to the output unit.
+// that length, w untouched. Each iteration raises mdit by one; after the
+// iterations, while veltst word 11 is not 4711, the line
+// "PDE iterating: " with that count goes to the output unit. A pending
+// error after a call of the two routines ends the step at once (ifail
+// unchanged, the error left).
 void zuzavo(i64 npde, i64 geometry, const double* shape, PhaseDefinitionRoutine phase_definition,
             BoundaryRoutine boundary, double t, double tout, double* u, i64 ldu, i64 npts,
             const double* x, double theta, double rtol, double atol, i64 option1,

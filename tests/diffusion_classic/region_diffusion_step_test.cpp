@@ -185,7 +185,7 @@ TEST_F(RegionStep, FailingIntegrationsAreReportedOnLargeRegionsOnly) {
   EXPECT_NE(out.find("1861 IN DCMULD: ERROR RETURN FROM ZUZAVO. REGION: ALPHA CELL: 1"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find(" IFAIL = "), std::string::npos) << out;
+  EXPECT_EQ(count_of(out, " IFAIL = "), 2u) << "both sub-steps run: " << out;
   EXPECT_EQ(block(), before);
   // Five points: the same failure passes silently, ifail untouched.
   w[d + regrec::kPoints] = 5;
