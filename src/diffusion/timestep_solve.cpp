@@ -14,6 +14,7 @@
 #include "diffusion/element_records.hpp"
 #include "diffusion/region_lookup.hpp"
 #include "diffusion/interface_residual.hpp"
+#include "diffusion/interface_velocities.hpp"
 #include "diffusion/region_diffusion_step.hpp"
 #include "diffusion/rova3_lines.hpp"
 #include "diffusion/saved_potentials.hpp"
