@@ -53,14 +53,6 @@ void dgttnm(i64 mode, i64, double* rntot, double* voltot, double* rnsto, double*
 
 void dient(i64, double& h, double*, double*, Ws, Ws, Ws, Ws) { h = 0.0; }
 
-void drescl(double* x, Ws iw) {
-  for (i64 lu = iw[iw[dws::kMainRecord] + mainrec::kInterfaces]; lu > 0; lu = iw[lu + 1]) {
-    const i64 k = iw[lu + unkrec::kKind] == unkrec::kVelocity ? iw[lu + unkrec::kVelocityIndex]
-                                                               : iw[lu + unkrec::kIndex];
-    if (k >= 1) x[k - 1] = 1.0;
-  }
-}
-
 void deq2sv(i64, Ws) {}
 
 namespace {
@@ -110,10 +102,5 @@ void dqqqqq(i64, double, double& h, const double*, double*, double*, Ws, Ws, Ws,
   h = 0.0;
   st1err(1234, "DQQQQQ", "NO ENTHALPY OF A TRIAL STEP");
 }
-
-void dcsfbqx(i64, double*, double*, bool, Ws, Ws, Ws, Ws, double*, double*, double*, i64,
-             double*) {}
-void dcsfab(i64, double*, double*, Ws, Ws, Ws, Ws, double*, double*, double*, i64, double*) {}
-void dcsfcf(i64, double*, double*, Ws, Ws, Ws, Ws, double*, double*, double*, i64, double*) {}
 
 }  // namespace vn

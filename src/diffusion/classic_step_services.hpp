@@ -73,8 +73,6 @@ void dgttnm(i64 mode, i64 lts, double* rntot, double* voltot, double* rnsto, dou
 // Enthalpy of the system at time step lts: 0 until it is available.
 void dient(i64 lts, double& h, double* w, double* hp, Ws iw, Ws p3, Ws scr, Ws rez);
 
-// The solution folded into the stored values, the unknowns reset to 1.
-void drescl(double* x, Ws iw);
 // The solved interface values kept as start values: nothing yet.
 void deq2sv(i64 lts, Ws iw);
 
@@ -94,13 +92,5 @@ void dgtbcl(i64 rr, double v, double dt, double* u, double* w, double* cex, doub
 // STEP" (routine "DQQQQQ") until the system enthalpy is available.
 void dqqqqq(i64 lts, double dt, double& h, const double* x, double* w, double* u, Ws iw, Ws rez,
             Ws p3, Ws scr);
-
-// Scaling of the interface equations: every scale 1, x left at 1.
-void dcsfbqx(i64 neq, double* x, double* fres, bool first, Ws iw, Ws p3, Ws scr, Ws rez, double* u,
-             double* flux, double* gridw, i64 lw, double* w);
-void dcsfab(i64 neq, double* x, double* fres, Ws iw, Ws p3, Ws scr, Ws rez, double* u, double* flux,
-            double* gridw, i64 lw, double* w);
-void dcsfcf(i64 neq, double* x, double* fres, Ws iw, Ws p3, Ws scr, Ws rez, double* u, double* flux,
-            double* gridw, i64 lw, double* w);
 
 }  // namespace vn

@@ -13,6 +13,7 @@
 #include "diffusion/fatal_stop.hpp"
 #include "diffusion/element_records.hpp"
 #include "diffusion/region_lookup.hpp"
+#include "diffusion/equation_scaling.hpp"
 #include "diffusion/interface_residual.hpp"
 #include "diffusion/interface_velocities.hpp"
 #include "diffusion/region_diffusion_step.hpp"
