@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "diffusion/component_queries.hpp"
 #include "diffusion/equation_scaling.hpp"
 #include "diffusion/unknown_layout.hpp"
 #include "diffusion_classic/one_region_fixture.hpp"
@@ -128,6 +129,34 @@ TEST_F(EquationScaling, BoundaryActivityDivisors) {
   EXPECT_NEAR(loadr(r[0] + unkrec::kScale, iw()), 10.0, 1e-12);  // 10·4 -> 10
   EXPECT_EQ(loadr(r[1] + unkrec::kScale, iw()), 1e-36);
   EXPECT_EQ(x, std::vector<double>(2, 1.0));
+}
+
+// The cell-boundary equations: without outer-end fluxes the divisor is
+// the larger of 100^g·1e-4·1e-34 and 0.01·AMIN; the reference element is
+// the dependent element of the last region (A).
+TEST_F(EquationScaling, CellBoundaryDivisorFloor) {
+  set_real(mainrec::kSolverStep, 1e-2);
+  const std::vector<i64> r = records(1, unkrec::kCellBoundary, mainrec::kRightPotentials);
+  linear({0.0}, {1.0});
+  struct Case {
+    i64 geometry;
+    double amin, expected;
+  };
+  for (const Case c : {Case{0, 1e-30, 1e-32}, Case{0, 0.0, 1e-38}, Case{2, 0.0, 1e-34}}) {
+    iw()[dws::kGeometry] = c.geometry;
+    set_real(mainrec::kFluxScaling, c.amin);
+    std::vector<double> x(1, 1.0), fres(1, 0.0), flux(80, 0.0);
+    dcsfcf(1, x.data(), fres.data(), iw(), p3(), ws2(), rez(), a_.data(), flux.data(), b_.data(),
+           static_cast<i64>(w_.size()), w_.data());
+    ASSERT_EQ(fel1.code, 0) << message();
+    EXPECT_NEAR(loadr(r[0] + unkrec::kScale, iw()), c.expected, 1e-6 * c.expected)
+        << "geometry " << c.geometry << " AMIN " << c.amin;
+    EXPECT_EQ(x[0], 1.0);
+  }
+  iw()[dws::kGeometry] = 0;
+  i64 a = 0;
+  ASSERT_FALSE(dcma2("A", a, rez()));
+  EXPECT_EQ(word(mainrec::kReferenceElement), a);
 }
 
 // The fold of a solution: potentials (and activities, squared) by
