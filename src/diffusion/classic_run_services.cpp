@@ -109,6 +109,5 @@ void montr() {}
 
 void dinitips(Ws /*iw*/, Ws /*p3*/, Ws /*rez*/) {}
 
-void dcdpsc(i64 /*lts*/, Ws /*iw*/, Ws /*rez*/) {}
 
 }  // namespace vn

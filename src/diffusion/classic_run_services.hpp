@@ -45,8 +45,4 @@ void montr();
 // (a run then evaluates every diffusion matrix directly).
 void dinitips(Ws iw, Ws p3, Ws rez);
 
-// Chooses the reference element of the cell-boundary equations (main-record
-// word 87): nothing while a time step has one cell, which has none.
-void dcdpsc(i64 lts, Ws iw, Ws rez);
-
 }  // namespace vn

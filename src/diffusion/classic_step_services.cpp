@@ -1,5 +1,8 @@
 #include "diffusion/classic_step_services.hpp"
 
+#include <algorithm>
+
+#include "database/outside_services.hpp"
 #include "diffusion/diffusion_workspace.hpp"
 #include "diffusion/unknown_layout.hpp"
 #include "support/error_state.hpp"
@@ -50,25 +53,52 @@ void dgttnm(i64 mode, i64, double* rntot, double* voltot, double* rnsto, double*
 
 void dient(i64, double& h, double*, double*, Ws, Ws, Ws, Ws) { h = 0.0; }
 
-void dmovel(const double*, i64, i64, double& dt, Ws iw, Ws) {
-  dt = loadr(iw[dws::kMainRecord] + mainrec::kTimestep, iw);
-  st1err(1990, "DMOVEL", "ERROR MOVING VELOCITIES");
-}
+namespace {
 
-void drescl(double* x, Ws iw) {
-  for (i64 lu = iw[iw[dws::kMainRecord] + mainrec::kInterfaces]; lu > 0; lu = iw[lu + 1]) {
-    const i64 k = iw[lu + unkrec::kKind] == unkrec::kVelocity ? iw[lu + unkrec::kVelocityIndex]
-                                                               : iw[lu + unkrec::kIndex];
-    if (k >= 1) x[k - 1] = 1.0;
+void side_values(i64 rr, bool right, double* cex, double* fex, Ws iw, Ws rez) {
+  if (rr <= 0) {
+    st1err(1234, "DGTBCR", "no pointer to phase L ");
+    return;
+  }
+  const i64 ldef = iw[rr + linkrec::kRegion];
+  i64 lap = ldef > 0 ? iw[ldef + regrec::kFirstPhase] : 0;
+  while (lap > 0 && iw[lap + phrec::kType] != phrec::kMatrix) lap = iw[lap + 1];
+  if (lap <= 0) {
+    st1err(1234, "DGTBCR", "no pointer to phase");
+    return;
+  }
+  const i64 header = lgwvok(rez);
+  const i64 va = header > 0 ? rez[header + ddr::kVacancyElement] : kMissingInt;
+  std::fill(cex, cex + 80, 0.0);
+  std::fill(fex, fex + 80, 0.0);
+  i64 i = 0;
+  for (i64 iel = dffc(rez); iel != kMissingInt && i < 80; iel = dfnc(iel, rez)) {
+    if (iel == va) continue;
+    ++i;
+    for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+      if (iw[le + elrec::kElement] != iel) continue;
+      if (iw[le + elrec::kRole] == 1) {
+        cex[i - 1] = loadr(le + (right ? elrec::kLeftU : elrec::kRightU), iw);
+      }
+      fex[i - 1] = loadr(le + (right ? elrec::kLowerFixedFlux : elrec::kUpperFixedFlux), iw);
+    }
   }
 }
 
-void dccpir(i64, Ws, double*, double*) {}
-void dcfvch(i64, double*, Ws) {}
+}  // namespace
 
-void dcsfbqx(i64, double*, double*, bool, Ws, Ws, Ws, Ws, double*, double*, double*, i64,
-             double*) {}
-void dcsfab(i64, double*, double*, Ws, Ws, Ws, Ws, double*, double*, double*, i64, double*) {}
-void dcsfcf(i64, double*, double*, Ws, Ws, Ws, Ws, double*, double*, double*, i64, double*) {}
+void dgtbcr(i64 rr, double, double, double*, double*, double* cex, double* fex, Ws iw, Ws, Ws rez,
+            Ws) {
+  side_values(rr, true, cex, fex, iw, rez);
+}
+void dgtbcl(i64 rr, double, double, double*, double*, double* cex, double* fex, Ws iw, Ws, Ws rez,
+            Ws) {
+  side_values(rr, false, cex, fex, iw, rez);
+}
+
+void dqqqqq(i64, double, double& h, const double*, double*, double*, Ws, Ws, Ws, Ws) {
+  h = 0.0;
+  st1err(1234, "DQQQQQ", "NO ENTHALPY OF A TRIAL STEP");
+}
 
 }  // namespace vn

@@ -74,22 +74,21 @@ void dgttnm(i64 mode, i64 lts, double* rntot, double* voltot, double* rnsto, dou
 // Enthalpy of the system at time step lts: 0 until it is available.
 void dient(i64 lts, double& h, double* w, double* hp, Ws iw, Ws p3, Ws scr, Ws rez);
 
-// Stages of a step with interface unknowns. Interface velocities into the
-// boundary velocities of the regions: error until moving interfaces are
-// available.
-void dmovel(const double* x, i64 lts, i64 itr, double& dt, Ws iw, Ws rez);
-// The solution folded into the stored values, the unknowns reset to 1.
-void drescl(double* x, Ws iw);
-// Interface positions after a step: nothing yet.
-void dccpir(i64 lts, Ws iw, double* w, double* gridw);
-// Grid adjustment after the interfaces moved: nothing yet.
-void dcfvch(i64 lts, double* gridw, Ws iw);
-// Scaling of the interface equations: every scale 1, x left at 1.
-void dcsfbqx(i64 neq, double* x, double* fres, bool first, Ws iw, Ws p3, Ws scr, Ws rez, double* u,
-             double* flux, double* gridw, i64 lw, double* w);
-void dcsfab(i64 neq, double* x, double* fres, Ws iw, Ws p3, Ws scr, Ws rez, double* u, double* flux,
-            double* gridw, i64 lw, double* w);
-void dcsfcf(i64 neq, double* x, double* fres, Ws iw, Ws p3, Ws scr, Ws rez, double* u, double* flux,
-            double* gridw, i64 lw, double* w);
+// Side values of one interface for the flux balance: the u-fractions the
+// side contributes (cex) and its fluxes (fex), one entry per REZ element
+// other than the vacancy. dgtbcr takes the region right of the interface
+// (its lower end), dgtbcl the region left of it (its upper end). Until the
+// side evaluation lands they give the end's interface values of the
+// independent elements and the end's fluxes of the flux balance. rr 0:
+// error 1234 "no pointer to phase L "; no matrix phase: "no pointer to
+// phase" (routine "DGTBCR"); cex and fex are then left as they were.
+void dgtbcr(i64 rr, double v, double dt, double* u, double* w, double* cex, double* fex, Ws iw,
+            Ws p3, Ws rez, Ws scr);
+void dgtbcl(i64 rr, double v, double dt, double* u, double* w, double* cex, double* fex, Ws iw,
+            Ws p3, Ws rez, Ws scr);
+// Total enthalpy after a trial step: error 1234 "NO ENTHALPY OF A TRIAL
+// STEP" (routine "DQQQQQ") until the system enthalpy is available.
+void dqqqqq(i64 lts, double dt, double& h, const double* x, double* w, double* u, Ws iw, Ws rez,
+            Ws p3, Ws scr);
 
 }  // namespace vn

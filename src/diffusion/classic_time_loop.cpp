@@ -6,6 +6,7 @@
 
 #include "bridge/bridge.hpp"
 #include "diffusion/classic_run_services.hpp"
+#include "diffusion/equation_scaling.hpp"
 #include "diffusion/classic_step_services.hpp"
 #include "diffusion/diffusion_records.hpp"
 #include "diffusion/diffusion_workspace.hpp"

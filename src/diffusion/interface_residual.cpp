@@ -8,6 +8,7 @@
 #include "diffusion/classic_run_services.hpp"
 #include "diffusion/classic_step_services.hpp"
 #include "diffusion/diffusion_workspace.hpp"
+#include "diffusion/interface_assembly.hpp"
 #include "diffusion/interface_equilibria.hpp"
 #include "diffusion/interface_routines.hpp"
 #include "diffusion/region_diffusion_step.hpp"
@@ -291,12 +292,13 @@ void f(i64 n, double* x, double* fvec, i64& iflag, Ws iw, Ws p3, Ws scr, Ws rez,
     }
   }
 
-  // The residual assembly starts from the boundary fluxes of the step.
-  iw[m + mainrec::kEquationsEvaluated] = 1;
-  dcdepf(c.ts, gridw, x, dt, u, iw, p3, rez);
-  if (n < 1) return;
-  zero(n, fvec);
-  st1err(1234, "F", "NO RESIDUAL OF INTERFACE EQUATIONS YET");
+  // The residual assembly of the trial. Paraequilibrium is refused above,
+  // so its residual is 0 here.
+  TrialState trial;
+  trial.t = t;
+  trial.dt = dt;
+  trial.tnew = t + dt;
+  assemble_interface_residual(n, x, fvec, trial, iw, p3, scr, rez, u, gridw);
 }
 
 }  // namespace vn

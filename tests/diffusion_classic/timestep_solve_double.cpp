@@ -1,11 +1,8 @@
 #include "diffusion_classic/timestep_solve_double.hpp"
 
-#include <dlfcn.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "diffusion_classic/library_entry.hpp"
 #include "diffusion/classic_step_services.hpp"
 #include "diffusion/timestep_solve.hpp"
 
@@ -28,21 +25,7 @@ std::function<void(i64 lts, Ws iw)>& cmpcal_observer() {
 
 }  // namespace testing
 
-namespace {
-
-// The library's own definition of the routine that `self` interposes.
-void* library_entry(void* self, const char* what) {
-  Dl_info info{};
-  dladdr(self, &info);
-  void* next = info.dli_sname != nullptr ? dlsym(RTLD_NEXT, info.dli_sname) : nullptr;
-  if (next == nullptr) {
-    std::fprintf(stderr, "timestep_solve_double: the library's %s was not found\n", what);
-    std::abort();
-  }
-  return next;
-}
-
-}  // namespace
+using testing::library_entry;
 
 using Dcns01Entry = void (*)(double*, Ws, Ws, Ws, Ws, Ws, double*, i64&, std::string&, i64, double*,
                              double*, i64&);
