@@ -10,23 +10,6 @@ namespace vn {
 VokitrBlock vokitr;
 VokfstBlock vokfst;
 
-void dcdepf(i64 lts, double* /*w*/, const double* /*x*/, double /*dt*/, double* /*u*/, Ws iw,
-            Ws /*p3*/, Ws /*rez*/) {
-  if (lts <= 0) return;
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
-      const i64 lrg = iw[lr + linkrec::kRegion];
-      if (lrg <= 0) continue;
-      for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
-        for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
-          iw[le + 9] = iw[le + 7];
-          iw[le + 10] = iw[le + 8];
-        }
-      }
-    }
-  }
-}
-
 void dcamcs(i64, i64, Ws, Ws, Ws, Ws) {}
 
 void panda(double, i64, i64, i64, Ws, Ws, Ws) { st1err(1000, "PANDA ", "ERROR IN PANDA "); }

@@ -37,9 +37,6 @@ struct VokfstBlock {
 };
 extern VokfstBlock vokfst;
 
-// Boundary fluxes of a trial: element-record words 9 and 10 := words 7 and
-// 8 of every element record of every phase of every region of lts.
-void dcdepf(i64 lts, double* w, const double* x, double dt, double* u, Ws iw, Ws p3, Ws rez);
 // Mass-balance correction of a converged step: nothing yet.
 void dcamcs(i64 tso, i64 tsn, Ws iw, Ws p3, Ws rez, Ws scr);
 // Growth step of a pearlite region: error 1000 "ERROR IN PANDA " (routine
