@@ -82,6 +82,9 @@ double stored_end_value(i64 lrg, i64 lap, i64 c, i64 ipt, Ws iw, Ws p3, Ws rez) 
 void end_correction(bool lower, double vl, double vr, double dt, i64 rr, i64 lap, i64 k, i64 mm,
                     double& fout, i64 c, double* w, double* u, Ws iw, Ws p3, Ws rez) {
   fout = 0.0;
+  // An element without a block of the composition vector has no profile
+  // to carry.
+  if (k <= 0) return;
   const i64 m = iw[dws::kGeometry];
   const double g = geometry_factor(m);
   const i64 main = iw[dws::kMainRecord];
@@ -95,7 +98,7 @@ void end_correction(bool lower, double vl, double vr, double dt, i64 rr, i64 lap
   iw[main + mainrec::kCurrentPhase] = lap;
   // u(j) is the composition vector's entry j (1-based).
   auto at = [u](i64 j) -> double& { return u[j - 1]; };
-  if (k != 0) std::copy(u + k - 1, u + k - 1 + n, u + k + mm - 1);
+  std::copy(u + k - 1, u + k - 1 + n, u + k + mm - 1);
 
   const double wd = w[n - 1];
   for (i64 i = 0; i < n; ++i) w[i] = (w[i] + x0) / wd;

@@ -65,6 +65,7 @@ SideWork side_work;
 // the interval has no volume.
 double mean_over(double a, double b, std::span<const double> y, std::span<const double> z,
                  i64 npt, i64 m, double fallback) {
+  if (!(b > a)) return fallback;
   double s1 = 0.0, s2 = 0.0;
   dinteg(a, b, y, z, npt, s1, s2, m);
   return s2 > 0.0 ? s1 / s2 : fallback;

@@ -257,15 +257,17 @@ TEST_F(InterfaceFluxes, AMovingEndIsCorrectedByTheAmountItsGridCarries) {
   const double expected = slope * ((0.5 - d) * (0.5 - d) / (2.0 * (1.0 - d)) - 0.125) * kRegionWidth / dt;
   struct Case {
     double factor;
+    double v;
     double lower;
   };
-  for (const Case& c : {Case{1.0, 2e-9 + expected}, Case{0.0, 2e-9}}) {
+  // With the factor 0, or at rest, the step's own flux.
+  for (const Case& c : {Case{1.0, v, 2e-9 + expected}, Case{0.0, v, 2e-9}, Case{1.0, 0.0, 2e-9}}) {
     set_real(mainrec::kFluxCorrection, c.factor);
-    std::vector<double> x(1, v);
+    std::vector<double> x(1, c.v);
     const std::vector<double> before(u_.begin() + block() - 1, u_.begin() + block() - 1 + kRegionPoints);
     dcdepf(lts_, w_.data(), x.data(), dt, u_.data(), iw(), p3(), rez());
     ASSERT_EQ(fel1.code, 0) << message();
-    EXPECT_NEAR(flux(b_, elrec::kLowerFixedFlux), c.lower, 1e-12 * std::fabs(expected)) << c.factor;
+    EXPECT_NEAR(flux(b_, elrec::kLowerFixedFlux), c.lower, 1e-12 * std::fabs(expected)) << c.factor << " " << c.v;
     EXPECT_EQ(flux(b_, elrec::kUpperFixedFlux), -4e-9);
     EXPECT_NEAR(flux(a_el_, elrec::kLowerFixedFlux), -c.lower, 1e-12 * std::fabs(expected));
     // The block itself is left; only its copy area is work space.
