@@ -70,15 +70,15 @@ class InterfaceFluxes : public OneRegionRun {
   i64 block() const { return iw()[b_ + elrec::kUnknowns]; }
   double& u_at(i64 j) { return u_[static_cast<std::size_t>(j - 1)]; }
 
-  // One velocity unknown, x(1) times the scale 1, for the lower boundary
-  // of the region.
-  void lower_boundary_velocity() {
+  // One velocity unknown, x(1) times the scale 1, for the lower (link 0)
+  // or upper (link 1) boundary of the region.
+  void boundary_velocity(int link = 0) {
     const i64 r = take(unkrec::kWords);
     iw()[r + unkrec::kVelocityIndex] = 1;
     storr(r + unkrec::kScale, iw(), 1.0);
     iw()[r + unkrec::kKind] = unkrec::kVelocity;
     iw()[r + unkrec::kVelocityRecord] = r;
-    iw()[r + unkrec::kRightRegion] = links_[0];
+    iw()[r + unkrec::kRightRegion] = links_[link];
     iw()[r + unkrec::kCell] = 1;
     word(mainrec::kInterfaces) = r;
   }
@@ -240,7 +240,7 @@ TEST_F(InterfaceFluxes, ResidualFluxesOfRestingBoundariesAreTheStepsOwn) {
 }
 
 TEST_F(InterfaceFluxes, AMovingEndIsCorrectedByTheAmountItsGridCarries) {
-  lower_boundary_velocity();
+  boundary_velocity();
   set_fluxes(b_, 2e-9, -4e-9);
   // A straight trial profile u(B) = a + b·s over the scaled position s,
   // a the stored lower end value.
@@ -275,6 +275,29 @@ TEST_F(InterfaceFluxes, AMovingEndIsCorrectedByTheAmountItsGridCarries) {
               before);
   }
   EXPECT_LT(expected, 0.0) << "the case must move material";
+}
+
+TEST_F(InterfaceFluxes, AnUpperEndMovingInIsTheMirrorImage) {
+  ASSERT_EQ(iw()[links_[1] + linkrec::kBoundary], iw()[links_[0] + linkrec::kBoundary] + 1);
+  boundary_velocity(1);
+  set_fluxes(b_, 2e-9, -4e-9);
+  // u(B) = 0.3 − slope·(1 − s), 0.3 the stored upper end value.
+  const double slope = 0.2;
+  for (i64 p = 1; p <= kRegionPoints; ++p) {
+    u_at(block() + p - 1) = 0.3 - slope * (1.0 - position(p) / kRegionWidth);
+  }
+  const double dt = 10.0, v = -1e-7;
+  const double d = v * dt / kRegionWidth;
+  // The grid shrinks onto the resting lower end; the amount change above
+  // the middle, with the sign of a flux out of the upper end.
+  const double expected =
+      slope * ((0.5 + d) * (0.5 + d) / (2.0 * (1.0 + d)) - 0.125) * kRegionWidth / dt;
+  std::vector<double> x(1, v);
+  dcdepf(lts_, w_.data(), x.data(), dt, u_.data(), iw(), p3(), rez());
+  ASSERT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(flux(b_, elrec::kLowerFixedFlux), 2e-9);
+  EXPECT_NEAR(flux(b_, elrec::kUpperFixedFlux), -4e-9 + expected, 1e-12 * std::fabs(expected));
+  EXPECT_GT(std::fabs(expected), 1e-12);
 }
 
 TEST_F(InterfaceFluxes, AZeroVolumeDependentElementCarriesNoFlux) {
