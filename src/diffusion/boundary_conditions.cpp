@@ -8,6 +8,7 @@
 #include "diffusion/diffusion_workspace.hpp"
 #include "diffusion/grid_point_equilibria.hpp"
 #include "diffusion/interface_routines.hpp"
+#include "diffusion/interface_side_values.hpp"
 #include "diffusion/rova3_lines.hpp"
 #include "diffusion/saved_start_values.hpp"
 #include "diffusion/simulation_equilibria.hpp"
@@ -86,7 +87,7 @@ void set_conditions(bool amounts, i64 lrg, i64 lap, i64 r, i64 lc2, i64 lc3, i64
       }
       text = closed_text(amounts, lap, iel, iw, p3, rez);
       if (error_pending()) return;
-      const i64 slot = amounts ? element_slot(iel, rez) : iel - 1;
+      const i64 slot = iel - 1;
       value = slot >= 0 && slot < kConversionSpecies ? x[static_cast<std::size_t>(slot)] : 0.0;
     } else {
       const std::string name = rez_element_name(iel, rez);
@@ -172,29 +173,6 @@ void dtnwrt(i64 iel, std::string& text, i64& pos, Ws /*iw*/, Ws /*p3*/, Ws rez) 
   pos = lens(text) + 1;
   write_at_most(text, pos, name);
   write_at_most(text, pos, ")");
-}
-
-void dctauc(i64 lrg, i64 ipt, double* u, Ws iw, Ws /*p3*/, Ws rez) {
-  const i64 m = iw[dws::kMainRecord];
-  if (m <= 0 || iw[m + mainrec::kCurrentTimeStep] <= 0) {
-    st2err(1234, "DCTAUC", " NO TIMESTEP");
-    return;
-  }
-  i64 ics = 0;
-  const i64 iph = iofmp(lrg, ics, iw);
-  if (iph <= 0) return;
-  i64 lap = iw[lrg + regrec::kFirstPhase];
-  while (lap > 0 && (iw[lap + phrec::kPhase] != iph || iw[lap + phrec::kSet] != ics)) lap = iw[lap + 1];
-  if (lap <= 0) return;
-  std::vector<double> yf(static_cast<std::size_t>(kConversionSpecies), 0.0);
-  dlyfw(lrg, lap, ipt, yf.data(), iw);
-  if (error_pending()) return;
-  std::fill(u, u + kConversionElements, 0.0);
-  spy2ae(yf.data(), u, iph, Ws(), rez);
-  if (error_pending()) return;
-  const double f = dgvfop(iph, ics, ipt, iw[lrg + regrec::kFirstPhase], iw);
-  if (error_pending()) return;
-  for (i64 e = 0; e < kConversionElements; ++e) u[e] *= f;
 }
 
 }  // namespace vn

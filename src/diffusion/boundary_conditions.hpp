@@ -31,10 +31,4 @@ void dptsso(std::string& text, Ws iw, Ws p3, Ws rez);
 // Writes "N(" + element + ")" at pos and leaves pos right after it.
 void dtnwrt(i64 iel, std::string& text, i64& pos, Ws iw, Ws p3, Ws rez);
 
-// Least form of the moving-boundary engine's service: u[element position]
-// := the u-fractions of the matrix phase of region lrg at grid point ipt
-// in the current time step, times its volume fraction there. No current
-// time step: error 1234 " NO TIMESTEP".
-void dctauc(i64 lrg, i64 ipt, double* u, Ws iw, Ws p3, Ws rez);
-
 }  // namespace vn

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "diffusion/interface_side_values.hpp"
 #include "diffusion/saved_start_values.hpp"
 #include "support/types.hpp"
 
@@ -38,9 +39,6 @@ struct VokfstBlock {
 };
 extern VokfstBlock vokfst;
 
-// Boundary fluxes of a trial: element-record words 9 and 10 := words 7 and
-// 8 of every element record of every phase of every region of lts.
-void dcdepf(i64 lts, double* w, const double* x, double dt, double* u, Ws iw, Ws p3, Ws rez);
 // Mass-balance correction of a converged step: nothing yet.
 void dcamcs(i64 tso, i64 tsn, Ws iw, Ws p3, Ws rez, Ws scr);
 // Growth step of a pearlite region: error 1000 "ERROR IN PANDA " (routine
@@ -74,18 +72,6 @@ void dgttnm(i64 mode, i64 lts, double* rntot, double* voltot, double* rnsto, dou
 // Enthalpy of the system at time step lts: 0 until it is available.
 void dient(i64 lts, double& h, double* w, double* hp, Ws iw, Ws p3, Ws scr, Ws rez);
 
-// Side values of one interface for the flux balance: the u-fractions the
-// side contributes (cex) and its fluxes (fex), one entry per REZ element
-// other than the vacancy. dgtbcr takes the region right of the interface
-// (its lower end), dgtbcl the region left of it (its upper end). Until the
-// side evaluation lands they give the end's interface values of the
-// independent elements and the end's fluxes of the flux balance. rr 0:
-// error 1234 "no pointer to phase L "; no matrix phase: "no pointer to
-// phase" (routine "DGTBCR"); cex and fex are then left as they were.
-void dgtbcr(i64 rr, double v, double dt, double* u, double* w, double* cex, double* fex, Ws iw,
-            Ws p3, Ws rez, Ws scr);
-void dgtbcl(i64 rr, double v, double dt, double* u, double* w, double* cex, double* fex, Ws iw,
-            Ws p3, Ws rez, Ws scr);
 // Total enthalpy after a trial step: error 1234 "NO ENTHALPY OF A TRIAL
 // STEP" (routine "DQQQQQ") until the system enthalpy is available.
 void dqqqqq(i64 lts, double dt, double& h, const double* x, double* w, double* u, Ws iw, Ws rez,

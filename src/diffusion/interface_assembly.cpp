@@ -14,6 +14,7 @@
 #include "diffusion/diffusion_workspace.hpp"
 #include "diffusion/element_records.hpp"
 #include "diffusion/fatal_stop.hpp"
+#include "diffusion/flux_correction.hpp"
 #include "diffusion/grid_point_equilibria.hpp"
 #include "diffusion/interface_velocities.hpp"
 #include "diffusion/simulation_equilibria.hpp"

@@ -8,6 +8,7 @@
 #include "diffusion/classic_run_services.hpp"
 #include "diffusion/classic_step_services.hpp"
 #include "diffusion/diffusion_workspace.hpp"
+#include "diffusion/flux_correction.hpp"
 #include "diffusion/interface_assembly.hpp"
 #include "diffusion/interface_equilibria.hpp"
 #include "diffusion/interface_routines.hpp"

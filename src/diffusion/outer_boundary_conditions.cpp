@@ -17,6 +17,7 @@
 #include "diffusion/element_records.hpp"
 #include "diffusion/fatal_stop.hpp"
 #include "diffusion/grid_point_equilibria.hpp"
+#include "diffusion/interface_side_values.hpp"
 #include "diffusion/molar_volumes.hpp"
 #include "diffusion/scratch_potentials.hpp"
 #include "diffusion/site_fraction_conversions.hpp"
@@ -215,15 +216,15 @@ void bndy(i64 n, i64 np, double t, const double* y, i64 side, double* g, double*
   const i64 vac = header > 0 ? rez[header + ddr::kVacancyElement] : kMissingInt;
   // The end values stored at the start of the step.
   if (iw[main + mainrec::kSecondMatrix] == 1) {
-    std::array<double, kLocal> all{};
-    dctauc(d, q, all.data(), iw, p3, rez);
+    // The weighted value of independent element e comes at index e.
+    std::array<double, kLocal + 1> all{};
+    dctauf(d, q, all.data(), iw, p3, rez);
     if (sg1err(code)) return;
     i64 k = 0;
     for (i64 e = iw[p + phrec::kElements]; e > 0 && k < n; e = iw[e + 1]) {
       if (iw[e + elrec::kRole] != 1) continue;
-      // Element positions count the vacancy element first when there is one.
-      const i64 pos = iw[e + elrec::kElement] + (vac != kMissingInt ? 1 : 0);
-      c.uold[static_cast<std::size_t>(k++)] = pos >= 1 && pos <= kLocal ? all[static_cast<std::size_t>(pos - 1)] : 0.0;
+      const i64 el = iw[e + elrec::kElement];
+      c.uold[static_cast<std::size_t>(k++)] = el >= 0 && el <= kLocal ? all[static_cast<std::size_t>(el)] : 0.0;
     }
   } else {
     std::array<double, kProfileConstituents> yf{};

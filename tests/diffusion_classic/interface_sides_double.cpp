@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "diffusion/classic_step_services.hpp"
+#include "diffusion/flux_correction.hpp"
 #include "diffusion/zero_volume_phases.hpp"
 #include "diffusion_classic/library_entry.hpp"
 
@@ -19,7 +20,7 @@ BoundaryDouble& boundary_double() {
 
 namespace {
 
-using SideEntry = void (*)(i64, double, double, double*, double*, double*, double*, Ws, Ws, Ws, Ws);
+using SideEntry = void (*)(i64, double, double, const double*, double*, double*, double*, Ws, Ws, Ws, Ws);
 
 void side(const std::map<i64, testing::SideValues>& table, i64 rr, double* cex, double* fex) {
   ++testing::boundary_double().side_calls;
@@ -33,7 +34,7 @@ void side(const std::map<i64, testing::SideValues>& table, i64 rr, double* cex, 
 
 }  // namespace
 
-void dgtbcr(i64 rr, double v, double dt, double* u, double* w, double* cex, double* fex, Ws iw,
+void dgtbcr(i64 rr, double v, double dt, const double* u, double* w, double* cex, double* fex, Ws iw,
             Ws p3, Ws rez, Ws scr) {
   if (testing::boundary_double().active()) return side(testing::boundary_double().right, rr, cex, fex);
   static const auto library = reinterpret_cast<SideEntry>(
@@ -41,7 +42,7 @@ void dgtbcr(i64 rr, double v, double dt, double* u, double* w, double* cex, doub
   library(rr, v, dt, u, w, cex, fex, iw, p3, rez, scr);
 }
 
-void dgtbcl(i64 rr, double v, double dt, double* u, double* w, double* cex, double* fex, Ws iw,
+void dgtbcl(i64 rr, double v, double dt, const double* u, double* w, double* cex, double* fex, Ws iw,
             Ws p3, Ws rez, Ws scr) {
   if (testing::boundary_double().active()) return side(testing::boundary_double().left, rr, cex, fex);
   static const auto library = reinterpret_cast<SideEntry>(
