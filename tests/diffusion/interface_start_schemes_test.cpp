@@ -202,6 +202,37 @@ TEST_F(StartSchemes, ANewRegionWorksInTheExistingScratchEquilibrium) {
   EXPECT_TRUE(converges(o.icarr[0], o.rmuval[0]));
 }
 
+TEST_F(StartSchemes, TrialsFarFromTheExistingEquilibriumAreRejected) {
+  // The interface equilibrium of a new region holds a one-phase FCC state
+  // rich in B: its potential of B is far from any two-phase state's, so
+  // every scaled trial converges (a failed one would list its conditions
+  // at this debug level) and is rejected, and the value of A is the
+  // existing equilibrium's alone.
+  qequic_runs_lines() = true;
+  ASSERT_TRUE(run_rova3_line("CREATE_NEW_EQUILIBRIUM 100002 1; !", p3(), ws2(), w)) << message();
+  ASSERT_EQ(new_scheme().n, 1) << message();
+  qseleq(1002, p3());
+  ASSERT_TRUE(run_rova3_line("set-condition *=none;!", p3(), ws2(), w) &&
+              run_rova3_line("change-status phase BCC_A2=suspend;!", p3(), ws2(), w) &&
+              run_rova3_line("change-status phase FCC_A1=entered 1;!", p3(), ws2(), w) &&
+              run_rova3_line("set-condition T=1000 P=1E5 N=1 X(B)=0.98 X(C)=1E-3;!", p3(), ws2(), w) &&
+              run_rova3_line("COMP-EQ - ;!", p3(), ws2(), w))
+      << message();
+  const double existing = mur("A");
+  qequic_lines().clear();
+  iw()[right_ + regrec::kMadeBySimulation] = 1;
+  vokdbg[1] = 1;
+  const Result r = new_scheme();
+  vokdbg[1] = 0;
+  qequic_runs_lines() = false;
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_GE(lines_starting("COMP-EQ"), 9);
+  EXPECT_EQ(lines_starting("LI-COND"), 0);
+  ASSERT_EQ(r.n, 1);
+  EXPECT_EQ(r.icarr[0], el("A"));
+  EXPECT_NEAR(r.rmuval[0], existing, 1e-12 * std::fabs(existing));
+}
+
 TEST_F(StartSchemes, WithoutAcceptedScaledTrialsTheFirstSearchMeanIsReturned) {
   // The six mole-fraction trials run; every later equilibrium fails. The
   // potential of A after each converged trial is read before its condition

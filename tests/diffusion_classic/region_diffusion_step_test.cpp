@@ -8,6 +8,7 @@
 
 #include "diffusion_classic/one_region_fixture.hpp"
 #include "diffusion_classic/side_records.hpp"
+#include "diffusion_classic/timestep_solve_double.hpp"
 #include "common/test_helpers.hpp"
 #include "numerics/solver_test_support.hpp"
 
@@ -217,10 +218,32 @@ TEST_F(RegionStep, AnUnconvergedSubStepAsksForASecondRemovalPassWhateverTheRegio
   alternating_matrix = false;
 }
 
-TEST_F(RegionStep, RefusesWithoutSubSteps) {
-  word(mainrec::kDeltaTimesteps) = 0;
-  EXPECT_EQ(step(0.0, 1.0), 99);
-  EXPECT_EQ(fel1.code, 1880);
+TEST_F(RegionStep, RefusesWhatItCannotIntegrate) {
+  // Without a sub-step; a phase with charged constituents on more points
+  // than its copies hold (the refusal comes before the grid is read).
+  struct Case {
+    const char* what;
+    i64 sub_steps, points;
+    bool charged;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no sub-step", 0, kRegionPoints, false, "NUMBER OF SUB-STEPS BELOW 1"},
+      {"charged, 1001 points", 1, 1001, true,
+       "TOO MANY GRID POINTS FOR A PHASE WITH CHARGED CONSTITUENTS"},
+  };
+  for (const Case& k : cases) {
+    word(mainrec::kDeltaTimesteps) = k.sub_steps;
+    iw()[region_ + regrec::kPoints] = k.points;
+    const std::vector<double> before = u_;
+    charged_phases() = k.charged;
+    EXPECT_EQ(step(0.0, 1.0), 99) << k.what;
+    charged_phases() = false;
+    EXPECT_EQ(fel1.code, 1880) << k.what;
+    EXPECT_EQ(message(), k.message) << k.what;
+    EXPECT_EQ(u_, before) << k.what;
+    reserr();
+  }
 }
 
 }  // namespace

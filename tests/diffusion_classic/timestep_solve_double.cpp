@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "database/outside_services.hpp"
 #include "diffusion_classic/library_entry.hpp"
 #include "diffusion/classic_step_services.hpp"
 #include "diffusion/timestep_solve.hpp"
@@ -21,6 +22,11 @@ int& dcns01_calls() {
 std::function<void(i64 lts, Ws iw)>& cmpcal_observer() {
   static std::function<void(i64, Ws)> f;
   return f;
+}
+
+bool& charged_phases() {
+  static bool charged = false;
+  return charged;
 }
 
 }  // namespace testing
@@ -49,6 +55,15 @@ void cmpcal(i64 lts, std::string& text, Ws work, Ws iw, Ws rez, Ws p3, Ws scr) {
   static const auto library = reinterpret_cast<CmpcalEntry>(
       library_entry(reinterpret_cast<void*>(static_cast<CmpcalEntry>(&cmpcal)), "cmpcal"));
   library(lts, text, work, iw, rez, p3, scr);
+}
+
+using DccphEntry = bool (*)(i64, Ws);
+
+bool dccph(i64 iph, Ws iw) {
+  if (testing::charged_phases()) return true;
+  static const auto library = reinterpret_cast<DccphEntry>(
+      library_entry(reinterpret_cast<void*>(static_cast<DccphEntry>(&dccph)), "dccph"));
+  return library(iph, iw);
 }
 
 }  // namespace vn

@@ -2,7 +2,9 @@
 // puts a double in front of the library's dcns01 (the library's functions
 // are interposable), and one in front of the step output cmpcal, which the
 // solve calls once for every completed step. While no reaction is set each
-// hands its calls to the library's own routine.
+// hands its calls to the library's own routine. A third stands in front of
+// dccph, so that a test can make the library see charged constituents in
+// the fixture's phase.
 #pragma once
 
 #include <functional>
@@ -19,5 +21,8 @@ std::function<void(i64& status, Ws iw, Ws rez, i64& first_call)>& dcns01_reactio
 int& dcns01_calls();
 // Called before the library's step output with the completed step.
 std::function<void(i64 lts, Ws iw)>& cmpcal_observer();
+// While true, every phase has charged constituents; false by default, and a
+// test that sets it clears it again.
+bool& charged_phases();
 
 }  // namespace vn::testing

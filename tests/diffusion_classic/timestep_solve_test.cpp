@@ -15,6 +15,7 @@
 #include "diffusion/timestep_trial.hpp"
 #include "diffusion/unknown_layout.hpp"
 #include "diffusion_classic/one_region_fixture.hpp"
+#include "diffusion_classic/timestep_solve_double.hpp"
 
 namespace vn::testing {
 namespace {
@@ -212,6 +213,55 @@ TEST_F(SolveRun, RunsThatDoNotFitTheDiffusionStepAreRefused) {
     EXPECT_EQ(word(mainrec::kPreviousTimeStep), before) << k.what;
     EXPECT_EQ(time_of(before), 0.0) << k.what;
     reserr();
+  }
+}
+
+TEST_F(SolveRun, ChargedPhaseRunsOnAtMostItsCopiesGridPoints) {
+  // A phase with charged constituents is integrated on copies that hold
+  // 1000 grid points: on 1000 points the run reaches its end time and keeps
+  // the amount of B, on 1001 it is refused and the user's step stays as it
+  // was. The step profile is entered again on the finer grid.
+  for (const i64 points : {i64{1000}, i64{1001}}) {
+    TearDown();
+    SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<double> x, y;
+    for (i64 p = 0; p < points; ++p) {
+      x.push_back(kRegionWidth * static_cast<double>(p) / static_cast<double>(points - 1));
+      const double b = 2 * p + 1 < points ? 0.1 : 0.3;
+      y.push_back(1.0 - b);
+      y.push_back(b);
+    }
+    ASSERT_EQ(cfd_enter_grid(1, "ALPHA", points, x.data()), 0) << message();
+    ASSERT_EQ(cfd_enter_compositions(1, "ALPHA", "ALPHA", "A", 2, points, y.data()), 0)
+        << message();
+    fixed_steps(100.0, 200.0);
+    const std::vector<double> grid0 = grid(lts_);
+    const std::vector<double> profile0 = profile(lts_);
+    ASSERT_EQ(profile0.size(), static_cast<std::size_t>(points));
+    status_ = 0;
+    first_call_ = 0;
+    charged_phases() = true;
+    solve();
+    charged_phases() = false;
+    if (points == 1000) {
+      EXPECT_EQ(fel1.code, 0) << message();
+      EXPECT_EQ(status_, 0);
+      EXPECT_EQ(time_of(current()), 200.0);
+      const double start = integral(grid0, profile0);
+      EXPECT_NEAR(integral(grid(current()), profile(current())), start, 1e-6 * start);
+      EXPECT_NE(profile(current()), profile0) << "the step has diffused";
+    } else {
+      EXPECT_EQ(fel1.code, 1234);
+      EXPECT_EQ(routine(), "DCNS01");
+      EXPECT_EQ(message(), "TOO MANY GRID POINTS FOR A PHASE WITH CHARGED CONSTITUENTS");
+      EXPECT_EQ(status_, 9);
+      EXPECT_EQ(word(mainrec::kPreviousTimeStep), lts_);
+      EXPECT_EQ(time_of(lts_), 0.0);
+      EXPECT_EQ(grid(lts_), grid0);
+      EXPECT_EQ(profile(lts_), profile0);
+      reserr();
+    }
   }
 }
 
