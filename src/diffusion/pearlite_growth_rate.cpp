@@ -115,11 +115,12 @@ bool volume_model(i64 kind, i64 lmx, double a, double delta, double g_a, double 
   return true;
 }
 
-// The far-field composition that diffusion along the front needs; false
-// with the error set on a negative square root or data the model has no
-// formula for.
-bool boundary_model(i64 kind, i64 lmx, double a, double b, double g_a, double g_b, double u0,
-                    double v, double s, double phi, double rt, double t, Ws iw, double& u_bar) {
+}  // namespace
+
+bool boundary_model_composition(i64 lmx, double a, double b, double g_a, double g_b, double u0,
+                                double v, double s, double phi, double rt, double t, Ws iw,
+                                double& u_bar) {
+  const i64 kind = iw[lmx + pearlmx::kDataKind];
   if (a <= 0.0 && b <= 0.0) {
     u_bar = u0;
     return true;
@@ -173,8 +174,6 @@ bool boundary_model(i64 kind, i64 lmx, double a, double b, double g_a, double g_
   }
   return true;
 }
-
-}  // namespace
 
 void getbsm(double phi, double p, double& sum) {
   sum = 0.0;
@@ -238,7 +237,7 @@ void peafu2(i64 n, const double* x, double* f, Ws p3, Ws rez, Ws iw) {
     double u_bar = 0.0;
     const bool ok = iw[lpe + pearlite::kDependentElement + i] < 0
                         ? volume_model(kind, lmx, a, g_a - g_b, g_a, v, s, phi, rt, t, iw, u_bar)
-                        : boundary_model(kind, lmx, a, b, g_a, g_b, u0[e], v, s, phi, rt, t, iw, u_bar);
+                        : boundary_model_composition(lmx, a, b, g_a, g_b, u0[e], v, s, phi, rt, t, iw, u_bar);
     if (!ok) {
       zero(n, f);
       return;

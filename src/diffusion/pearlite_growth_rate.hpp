@@ -38,6 +38,16 @@ void peain3(i64 n, double phi0, double* x, Ws p3, Ws rez, Ws iw);
 // " PEAFU2: NOT IMPLEMENTED YET" (reported).
 void peafu2(i64 n, const double* x, double* f, Ws p3, Ws rez, Ws iw);
 
+// The far-field u-fraction u_bar that diffusion along the front needs for
+// an element with the boundary model: element-model record lmx, interface
+// u-fractions a (ALPHA) and b (BETA) with GAMMA's g_a and g_b beside them,
+// the far field u0, V, S, phi, RT and T. An element absent from both
+// lamella phases (a <= 0 and b <= 0) needs u0 itself. False with the error
+// set as peafu2 sets it.
+bool boundary_model_composition(i64 lmx, double a, double b, double g_a, double g_b, double u0,
+                                double v, double s, double phi, double rt, double t, Ws iw,
+                                double& u_bar);
+
 // The Fourier sum of volume diffusion ahead of the front at the thickness
 // fraction phi and Peclet number p.
 void getbsm(double phi, double p, double& sum);
