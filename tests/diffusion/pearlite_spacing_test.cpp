@@ -82,6 +82,15 @@ TEST_F(PearliteSpacing, AllValuesGivenScaleTheDependentResidualsByMinus100000) {
   EXPECT_EQ(peanrm[2], 2e-8);
   EXPECT_NEAR(peanrm[3], rt() * std::log(kFarFieldU / (1 - kFarFieldU)), 1e-6);
   EXPECT_EQ(iw()[l + pearlsv::kStatus], 6);
+  // A full set stored before this process made any start (a workspace read
+  // from a file): the dependent-element scales, still 0, come from the far
+  // field instead of dividing by zero.
+  peanrm.reset();
+  peain2(6, x, p3(), w, iw());
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(peanrm[1], 1e-7);
+  EXPECT_NEAR(peanrm[51], rt() * std::log(1 - kFarFieldU), 1e-6);
+  EXPECT_EQ(peanrm[52], peanrm[51]);
 }
 
 // The solution below the eutectoid temperature satisfies the equations
