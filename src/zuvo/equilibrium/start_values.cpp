@@ -226,8 +226,11 @@ void bqmajc(std::string& line, i64& pos, i64 phase, i64 set, PhaseStructure& s, 
     bool ask_again = false;
     std::size_t at = 0;
     for (;;) {
-      const std::size_t from = answer.find_first_not_of(' ', at);
-      const std::size_t to = from == std::string::npos ? answer.size() : answer.find(' ', from);
+      // Blanks and commas separate the constituents: "* ,,," and "*,,,"
+      // both choose the default constitution.
+      const std::size_t from = answer.find_first_not_of(" ,", at);
+      const std::size_t to =
+          from == std::string::npos ? answer.size() : answer.find_first_of(" ,", from);
       const std::string item =
           from == std::string::npos ? std::string() : answer.substr(from, to - from);
       at = to;
