@@ -182,10 +182,35 @@ TEST_F(ScheilHost, LeadTinPathFollowsTheStepLeverRuleToTheEutectic) {
   EXPECT_FALSE(page.ink_near(0.3, 220.0, 3));
 }
 
+// Al-Zn, run twice with the default store: both files are named after the
+// process in its private temporary folder, and the second run reuses them.
 TEST_F(ScheilHost, AluminiumZincLiquidusAndHcp) {
   const RunResult run = vn(session("alzn_mey.tdb", "AL ZN", "T=800 P=1E5 N=1 X(ZN)=0.8",
-                                   "START_WIZARD\nNONE\nBACK\nEXIT\n"));
+                                   "START_WIZARD\nNONE\nBACK\nGOTO_MODULE ROVA3\nLIST_CONDITIONS\nSET_CONDITION T=800\nCOMPUTE_EQUILIBRIUM\n"
+                                   "GOTO_MODULE SCHEIL\nSTART_WIZARD\nNONE\nBACK\nEXIT\n"));
   EXPECT_EQ(run.status, 0) << run.out;
+  const std::size_t log = run.out.find("VNTEST_");
+  ASSERT_NE(log, std::string::npos) << run.out;
+  const std::string pid = run.out.substr(log + 7, run.out.find(".LOG", log) - log - 7);
+  // The names after the private folder's "/tmp/vn-XXXXXX/", each twice.
+  const auto named = [&](const std::string& head, const std::string& file) {
+    std::vector<std::string> folders;
+    for (std::size_t at = run.out.find(head); at != std::string::npos; at = run.out.find(head, at + 1)) {
+      const std::size_t end = run.out.find('\n', at);
+      const std::string name = run.out.substr(at + head.size(), end - at - head.size());
+      const std::size_t slash = name.rfind('/');
+      EXPECT_EQ(name.substr(slash + 1), file) << name;
+      folders.push_back(name.substr(0, slash + 1));
+    }
+    EXPECT_EQ(folders.size(), 2U) << run.out;
+    for (const std::string& f : folders) {
+      EXPECT_EQ(f.rfind("/tmp/vn-", 0), 0U) << f;
+      EXPECT_EQ(f.size(), 15U) << f;
+      EXPECT_EQ(f, folders.front());
+    }
+  };
+  named("*** Buffer saved on file: ", "SCHEIL_" + pid + ".ROVA3");
+  named(" An EXP file ", "SCHEIL_EQ_" + pid + ".EXP");
   EXPECT_NEAR(number_after(run.out, "Liquidus temperature:"), 695.147, 0.01) << run.out;
   const std::vector<Step> s = steps(run.out);
   const auto hcp = std::find_if(s.begin(), s.end(), [](const Step& x) { return has(x.region, "HCP_A3"); });
