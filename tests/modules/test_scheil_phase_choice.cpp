@@ -117,6 +117,7 @@ TEST_F(ScheilPhaseChoice, NoLiquidPhaseAsksForAName) {
     const Liquid l = liquid(name);
     EXPECT_EQ(code(), 0) << message();
     EXPECT_EQ(l.index, 0);
+    EXPECT_EQ(l.name, "DEFAULT");
     EXPECT_TRUE(l.out.ends_with(
         "No valid liquid phase found, please set a liquid phase name and try again\n"))
         << l.out;

@@ -53,9 +53,12 @@ void look_up_phase(std::string_view text, i64& phase, Ws g) {
   gspha(base, phase, g);
 }
 
+// When there is none, the name stays "DEFAULT", so that a later run chooses
+// automatically again instead of looking up a blank name.
 void automatic_liquid(std::string& name, i64& liquid, Ws g) {
   gtliqn(name, liquid, g);
   if (liquid == 0) {
+    set_name(name, "DEFAULT");
     log_line("No valid liquid phase found, please set a liquid phase name and try again");
   }
 }
