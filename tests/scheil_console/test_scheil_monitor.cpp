@@ -229,6 +229,19 @@ TEST_F(ScheilMonitor, DiriGetsTheAxesTheLabelTheCurveAndThePlot) {
   EXPECT_NE(s.out.find("SCHEIL RUN FAILED"), std::string::npos) << s.out;
 }
 
+// One grid point is too few: the profile is switched off, so the run asks
+// for fast diffusers again and evaluates no profile.
+TEST_F(ScheilMonitor, OneProfilePointSwitchesTheProfileOff) {
+  pbsn();
+  const Session s = scheil("EVALUATE_SEGREGATION_PROFILE Y 1 " + store("one.txt") +
+                           "\nSTART_WIZARD\nSN\n");
+  EXPECT_NE(s.out.find("Too few grid points"), std::string::npos) << s.out;
+  ASSERT_EQ(s.runs.size(), 1U) << s.out;
+  EXPECT_FALSE(s.runs[0].eval_segr_prof);
+  EXPECT_EQ(s.runs[0].nr_segr_gp, 1);
+  EXPECT_EQ(s.runs[0].n_backdiffusers, 1);
+}
+
 // A store name goes between double quotes into DIRI's APPEND line and into
 // the workspace commands of the run: one that would end the text or the
 // command is refused, and the earlier name stays.
