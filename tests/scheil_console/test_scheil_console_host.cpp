@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -180,6 +181,46 @@ TEST_F(ScheilHost, LeadTinPathFollowsTheStepLeverRuleToTheEutectic) {
   }
   // Inside the curve (liquid and solid on the path's left) no ink.
   EXPECT_FALSE(page.ink_near(0.3, 220.0, 3));
+
+  // The appended equilibrium curve: the lever rule over the alloy at the
+  // same tie-lines, drawn where it stands clear of the Scheil path.
+  std::size_t clear_of_path = 0;
+  for (std::size_t k = 5; k < path.size(); k += 6) {
+    const auto [t, ns] = path[k];
+    const auto [x_l, x_s] = ties.at(t);
+    const double lever = (x_l - 0.3) / (x_l - x_s);
+    if (lever > 0.98 || lever - ns < 0.05) continue;
+    ++clear_of_path;
+    EXPECT_TRUE(page.ink_near(lever, t - 273.15, 6)) << "equilibrium curve at " << t << " K";
+  }
+  EXPECT_GT(clear_of_path, 5U);
+  // The curve file itself: the fraction solid of every point that has
+  // some against the lever rule at that temperature.
+  const std::size_t named = out.find(" An EXP file ");
+  ASSERT_NE(named, std::string::npos) << out;
+  const std::string exp_name = out.substr(named + 13, out.find('\n', named) - named - 13);
+  std::vector<std::pair<double, double>> curve;  // T in K, FS
+  {
+    std::ifstream in(exp_name);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream cells(line);
+      double fs = 0.0, t_c = 0.0;
+      if ((cells >> fs >> t_c) && fs > 1e-3 && fs < 0.98) curve.emplace_back(t_c + 273.15, fs);
+    }
+  }
+  ASSERT_GT(curve.size(), 40U) << exp_name;
+  std::vector<double> curve_ts;
+  for (std::size_t k = 0; k < curve.size(); k += 8) curve_ts.push_back(curve[k].first);
+  const auto curve_ties = tie_lines(curve_ts, [this](const std::string& input) { return vn(input); });
+  ASSERT_EQ(curve_ties.size(), curve_ts.size());
+  for (std::size_t k = 0; k < curve.size(); k += 8) {
+    const auto [x_l, x_s] = curve_ties.at(curve[k].first);
+    EXPECT_NEAR(curve[k].second, (x_l - 0.3) / (x_l - x_s), 1e-4) << "at " << curve[k].first << " K";
+  }
+  // The run's private folder stays after the process (it holds the files
+  // the run named); the test takes it away.
+  const std::filesystem::path folder = std::filesystem::path(exp_name).parent_path();
+  if (folder.string().rfind("/tmp/vn-", 0) == 0) std::filesystem::remove_all(folder);
 }
 
 // Al-Zn, run twice with the default store: both files are named after the
@@ -233,9 +274,10 @@ TEST_F(ScheilHost, SoluteTrappingAtRestGivesTheClassicPath) {
     if (s.fs > 0.0 && s.fs < 1.0) b.push_back(s);
   ASSERT_GT(a.size(), 80U) << classic.out;
   ASSERT_GT(b.size(), 80U) << trapped.out;
-  // The steps of the primary field, down to the last whole step above the
-  // eutectic arrest (the bracketing step onto the arrest itself is left
-  // out: the trapping model lands there 1.3E-3 above the classic path).
+  // Every step of the primary field down to the last whole step above the
+  // eutectic arrest; the bracketed step onto the arrest itself ends at the
+  // classic run's temperature but is left out here: the trapping model
+  // lands 1.35E-3 above the classic fraction solid there.
   std::size_t compared = 0;
   for (const Step& s : b) {
     if (s.t < a.back().t + 0.1) continue;
@@ -249,6 +291,7 @@ TEST_F(ScheilHost, SoluteTrappingAtRestGivesTheClassicPath) {
     }
   }
   EXPECT_GT(compared, 80U);
+  EXPECT_NEAR(b.back().t, a.back().t, 1e-6);
 }
 
 TEST_F(ScheilHost, ConsoleAnswersAndUnlistedCommands) {
