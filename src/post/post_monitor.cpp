@@ -1,6 +1,9 @@
 #include "post/post_monitor.hpp"
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "plot/plot.hpp"
 #include "post/axis_variables.hpp"
@@ -9,9 +12,13 @@
 #include "post/plot_defaults.hpp"
 #include "post/plot_settings.hpp"
 #include "post/post_records.hpp"
+#include "post/veridade.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/equilibrium/outside_services.hpp"
+#include "zuvo/equilibrium/state_variable_table.hpp"
+#include "zuvo/equilibrium/text_writers.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
 
 namespace vn {
@@ -244,14 +251,32 @@ bool refused_on_front_end(const Call& c) {
   return true;
 }
 
-// The Scheil test of PLOT_DIAGRAM: experimental data stay appended only
-// when they are the Scheil result file plotted on its own axes.
+// The Scheil test of PLOT_DIAGRAM: experimental data stay appended when
+// they are some other file, or the run's equilibrium curve (the file that
+// the Scheil text names) drawn on the axes it was made for: T against a
+// state variable or the symbol NS.
 void scheil_plot_test(Call& c) {
   const i64 p = plot_record(c);
   if (p <= 0 || !testb(12, c.rova3.at(r3h::kOptions))) return;
-  // The Scheil result file's name is not kept where this module can read
-  // it, so an appended file never counts as that file.
-  c.post[p + plw::kExpData] = 0;
+  const std::string curve(trim_blanks(cscheil_text.exp_name));
+  std::error_code ec;
+  if (c.post[psth::kExpFiles] == 0 || curve.empty() || !std::filesystem::is_regular_file(curve, ec)) {
+    c.post[p + plw::kExpData] = 0;
+    return;
+  }
+  if (first_appended_exp_file(c.post) != curve) return;
+  const i64 xa = c.post[psth::kXAxis], ya = c.post[psth::kYAxis];
+  const i64 x_code = xa > 0 ? c.post[xa + paw::kVariableCode] : 0;
+  const i64 y_code = ya > 0 ? c.post[ya + paw::kVariableCode] : 0;
+  bool x_fits = x_code <= mxnsvi();
+  if (!x_fits && x_code < c.rova3[2]) {
+    std::string name(80, ' ');
+    i64 pos = 1;
+    qconsw(x_code, name, pos, c.rova3);
+    if (error_pending()) reserr();
+    x_fits = trim_blanks(name) == "NS";
+  }
+  if (y_code != 1 || !x_fits) c.post[p + plw::kExpData] = 0;
 }
 
 void store_scaling(Call& c, i64& pos) {

@@ -83,6 +83,9 @@ extern WordBlock<2> blkpai;
 // the label chain whose first record is at `pos`. `w` is the DIRI
 // workspace or one laid out like it.
 void pltexp(i64 mode, std::string& line, i64& pos, Ws w);
+// The name of the first file of the workspace's EXP file list; empty when
+// no file is appended.
+std::string first_appended_exp_file(Ws w);
 
 // Gives the drawing state its defaults: global size, font, character height
 // and colour.

@@ -446,6 +446,11 @@ void draw_labels(i64 position, Ws w) {
 
 }  // namespace
 
+std::string first_appended_exp_file(Ws w) {
+  const i64 first = w[psth::kExpFiles];
+  return first > 0 ? file_name(w, first) : std::string();
+}
+
 void pltexp(i64 mode, std::string& line, i64& pos, Ws w) {
   const i64 p = w[psth::kPlotRecord];
   if (p > 0) updtri(w[p + plw::kDiagramType] == 3, w[p + plw::kThirdAxisClip] == 1);

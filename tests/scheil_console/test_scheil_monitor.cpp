@@ -6,13 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
 #include "common/unit_capture.hpp"
 #include "modules/scheil/scheil_console.hpp"
+#include "modules/scheil/scheil.hpp"
 #include "modules/scheil/scheil_liquid_name.hpp"
+#include "rez/data/phase_queries.hpp"
+#include "support/engine_workspaces.hpp"
 #include "rez/data/elements.hpp"
 #include "scheil_console/scheil_console_doubles.hpp"
 #include "support/files.hpp"
@@ -223,6 +229,19 @@ TEST_F(ScheilMonitor, DiriGetsTheAxesTheLabelTheCurveAndThePlot) {
   EXPECT_NE(s.out.find("SCHEIL RUN FAILED"), std::string::npos) << s.out;
 }
 
+// One grid point is too few: the profile is switched off, so the run asks
+// for fast diffusers again and evaluates no profile.
+TEST_F(ScheilMonitor, OneProfilePointSwitchesTheProfileOff) {
+  pbsn();
+  const Session s = scheil("EVALUATE_SEGREGATION_PROFILE Y 1 " + store("one.txt") +
+                           "\nSTART_WIZARD\nSN\n");
+  EXPECT_NE(s.out.find("Too few grid points"), std::string::npos) << s.out;
+  ASSERT_EQ(s.runs.size(), 1U) << s.out;
+  EXPECT_FALSE(s.runs[0].eval_segr_prof);
+  EXPECT_EQ(s.runs[0].nr_segr_gp, 1);
+  EXPECT_EQ(s.runs[0].n_backdiffusers, 1);
+}
+
 // A store name goes between double quotes into DIRI's APPEND line and into
 // the workspace commands of the run: one that would end the text or the
 // command is refused, and the earlier name stays.
@@ -280,6 +299,90 @@ TEST_F(ScheilMonitor, FastDiffusersOnCrFeNb) {
   EXPECT_EQ(s.runs[0].n_backdiffusers, 0);
   EXPECT_DOUBLE_EQ(s.runs[0].cooling_rate, 2.0);
   EXPECT_DOUBLE_EQ(s.runs[0].arm_spacing, 1e-4);
+}
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+// A store written by a run in another process: its workspaces read into
+// the engine's own (the sizes that the run saved) bring the run's special
+// temperatures, final phases and averaged series back.
+class ScheilStoreRead : public DatabaseTest {};
+
+TEST_F(ScheilStoreRead, NewSessionReadsTheRunBack) {
+  const std::string store = (folder_ / "pbsn_store").string();
+  const std::string input = "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + shared_tdb("pbsn.tdb") +
+                            "\nDEFINE_ELEMENTS PB SN\nGET_DATA\nGOTO_MODULE ROVA3\n"
+                            "SET_CONDITION T=600 P=1E5 N=1 X(SN)=0.3\nCOMPUTE_EQUILIBRIUM\n"
+                            "GOTO_MODULE SCHEIL\nSAVE_FILE_NAME " + store + "\nSTART_WIZARD\nNONE\n"
+                            "SET_DIAGRAM_AXIS X T\nSET_DIAGRAM_AXIS Y NS\nLIST_DATA_TABLE SCREEN\n"
+                            "BACK\nEXIT\n";
+  const std::string script = write("session.txt", input);
+  const std::string log = (folder_ / "vn.out").string();
+  const std::string command = "cd " + folder_.string() + " && HOME=" + folder_.string() + " VNTESTPATH=" +
+                              folder_.string() + "/ VN23A_HOME=" + VN_SOURCE_DIR + " " + VN_HOST_EXE +
+                              " < " + script + " > " + log + " 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << read_file(log);
+  const std::string out = read_file(log);
+  const std::size_t at = out.find("Liquidus temperature:");
+  ASSERT_NE(at, std::string::npos) << out;
+  const double liquidus = std::strtod(out.c_str() + at + 21, nullptr);
+  // The run's temperatures as DIRI lists them (C), with NS.
+  std::vector<std::pair<double, double>> table;
+  {
+    std::istringstream in(out.substr(out.rfind("T\t NS\t\n") + 7));
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream cells(line);
+      double t = 0.0, nh = 0.0;
+      if (!(cells >> t >> nh)) break;
+      table.emplace_back(t, nh);
+    }
+  }
+  ASSERT_GT(table.size(), 80U) << out;
+
+  Ws z = p3pwrk();
+  Ws g = z.at(kRezFirstWord);
+  qinit(kRova3Words, z);
+  gsini(kRezWords, g);
+  std::vector<i64> scratch(200'000, 0);
+  scratch[1] = static_cast<i64>(scratch.size());
+  std::string line = "READ_WORKSPACES " + store + " !";
+  i64 pos = 0;
+  qequic(line, pos, z, Ws(scratch.data()), g, static_cast<i64>(line.size()));
+  ASSERT_EQ(code(), 0) << message() << fresh();
+
+  EXPECT_NEAR(scheil_temperatures::get_scheil_temperature("LIQUIDUS"), liquidus, 5e-4);
+  // The run ends on the eutectic arrest, the last temperature of its log.
+  EXPECT_NEAR(scheil_temperatures::get_scheil_temperature("SCHEILEND"), 454.5436, 1e-3);
+  std::vector<std::string> finals;
+  for (i64 phase : scheil_final_phases::get_final_stable_phases()) {
+    std::string name(24, ' ');
+    gsphb(name, phase, g);
+    finals.emplace_back(trim_blanks(name));
+  }
+  std::sort(finals.begin(), finals.end());
+  EXPECT_EQ(finals, (std::vector<std::string>{"BCT_A5", "FCC_A1"}));
+  // The averaged series: their temperatures are the run's, and the heat
+  // release has a value at each.
+  std::vector<double> t, nh;
+  scheil_average_plot_data::get_scheil_average_data_for_key(t, "T");
+  scheil_average_plot_data::get_scheil_average_data_for_key(nh, "NHV");
+  ASSERT_EQ(code(), 0) << message();
+  ASSERT_EQ(t.size(), nh.size());
+  ASSERT_GT(t.size(), 80U);
+  std::size_t matched = 0;
+  for (const auto& [tc, fraction] : table) {
+    for (std::size_t k = 0; k < t.size(); ++k) {
+      if (std::abs(t[k] - (tc + 273.15)) < 1e-3) {
+        ++matched;
+        break;
+      }
+    }
+  }
+  EXPECT_GE(matched, table.size() - 4) << "of " << table.size();
 }
 
 }  // namespace

@@ -9,15 +9,9 @@
 #include <string_view>
 
 #include "support/types.hpp"
+#include "zuvo/equilibrium/outside_services.hpp"
 
 namespace vn {
-
-// The text that follows the Scheil switch (cscheil word 1): the name of
-// the EXP file of the equilibrium curve, 256 characters.
-struct CscheilText {
-  std::string exp_name = std::string(256, ' ');
-};
-extern CscheilText cscheil_text;
 
 // True when a file name cannot go between the double quotes of a command
 // line unchanged: it holds a double quote, ";" or "!". With the error set

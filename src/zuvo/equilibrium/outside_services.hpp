@@ -20,6 +20,12 @@ namespace vn {
 // of conditions whose values are Scheil symbols.
 using CscheilBlock = WordBlock<1>;
 extern CscheilBlock cscheil;
+// The text that follows the Scheil switch: the name of the EXP file of the
+// equilibrium curve, 256 characters (modules/scheil/scheil_result_store.cpp).
+struct CscheilText {
+  std::string exp_name = std::string(256, ' ');
+};
+extern CscheilText cscheil_text;
 
 // Diffusion module (diffusion/fatal_stop.cpp, external_variables.cpp,
 // kinetic_variable_values.cpp).

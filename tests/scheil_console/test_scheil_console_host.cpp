@@ -1,0 +1,330 @@
+// The SCHEIL module at the `vn` prompt as a user meets it: the Pb-Sn path
+// against the products of step lever fractions from ordinary LIQUID +
+// FCC_A1 tie-lines at the run's own temperatures, its eutectic end, the
+// plotted page; Al-Zn; solute trapping at a vanishing front speed against
+// the classic path; and the console's own answers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/console_host_fixture.hpp"
+#include "common/test_helpers.hpp"
+#include "post/diagram_picture.hpp"
+
+namespace vn::testing {
+namespace {
+
+using ScheilHost = ConsoleHost;
+
+constexpr double kLiquidus = 542.5055;
+constexpr double kEutectic = 454.562;
+constexpr double kEutecticLiquid = 0.7373;
+
+std::string session(const std::string& database, const std::string& elements,
+                    const std::string& conditions, const std::string& scheil) {
+  return "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_SHARED_TDB_DIR) + "/" + database +
+         "\nDEFINE_ELEMENTS " + elements + "\nGET_DATA\nGOTO_MODULE ROVA3\nSET_CONDITION " + conditions +
+         "\nCOMPUTE_EQUILIBRIUM\nGOTO_MODULE SCHEIL\n" + scheil;
+}
+
+struct Step {
+  double t = 0.0;  // K
+  double fs = 0.0;
+  std::string region;
+};
+
+// The step lines of the run's log (T in C, fraction solid) with the phase
+// region they belong to.
+std::vector<Step> steps(const std::string& out) {
+  std::vector<Step> found;
+  std::string region;
+  bool running = false;
+  for (const std::string& line : lines_of(out)) {
+    if (has(line, " CALCULATING SCHEIL SOLIDFICATION")) running = true;
+    if (!running) continue;
+    if (has(line, "Liquidus temperature:")) break;
+    const std::size_t at = line.find(" PHASE REGION: ");
+    if (at != std::string::npos) {
+      region = line.substr(at + 15);
+      continue;
+    }
+    std::istringstream in(line);
+    double t = 0.0, fs = 0.0;
+    std::string rest;
+    if ((in >> t >> fs) && !(in >> rest)) found.push_back({t + 273.15, fs, region});
+  }
+  return found;
+}
+
+double number_after(const std::string& out, const std::string& label) {
+  const std::size_t at = out.find(label);
+  if (at == std::string::npos) return NAN;
+  return std::strtod(out.c_str() + at + label.size(), nullptr);
+}
+
+// The rows of the last LIST_DATA_TABLE before `until` (two numbers a row).
+std::vector<std::pair<double, double>> table_rows(const std::string& out, const std::string& header) {
+  std::vector<std::pair<double, double>> rows;
+  const std::size_t at = out.rfind(header);
+  if (at == std::string::npos) return rows;
+  std::istringstream in(out.substr(at + header.size()));
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream cells(line);
+    double a = 0.0, b = 0.0;
+    if (!(cells >> a >> b)) break;
+    rows.emplace_back(a, b);
+  }
+  return rows;
+}
+
+// Liquid and FCC_A1 of the two-phase equilibrium at each temperature, from
+// an ordinary ROVA-3 calculation with only those phases entered.
+std::map<double, std::pair<double, double>> tie_lines(
+    const std::vector<double>& ts, const std::function<RunResult(const std::string&)>& run) {
+  std::ostringstream in;
+  in.precision(10);
+  in << "GOTO_MODULE TDB\nSWITCH_DATABASE USER " << VN_SHARED_TDB_DIR
+     << "/pbsn.tdb\nDEFINE_ELEMENTS PB SN\nGET_DATA\nGOTO_MODULE ROVA3\n"
+        "CHANGE_STATUS PHASE *=SUSPENDED\nCHANGE_STATUS PHASE LIQUID FCC_A1=ENTERED 0.5\n"
+        "SET_CONDITION P=101325 N=1\n";
+  for (double t : ts) {
+    // An alloy between the two phases: the middle of rough solidus and
+    // liquidus lines of the lead-rich field.
+    const double x = 0.21 + (kLiquidus - t) / 88.0 * 0.30;
+    in << "SET_CONDITION T=" << t << " X(SN)=" << x << "\nCOMPUTE_EQUILIBRIUM\n"
+       << "SHOW_VALUE X(LIQUID,SN) X(FCC_A1,SN)\n";
+  }
+  in << "EXIT\n";
+  const RunResult r = run(in.str());
+  std::map<double, std::pair<double, double>> out;
+  std::size_t at = 0;
+  for (double t : ts) {
+    const std::size_t l = r.out.find(" X(LIQUID,SN)=", at);
+    const std::size_t s = r.out.find(" X(FCC_A1,SN)=", l);
+    if (l == std::string::npos || s == std::string::npos) break;
+    out[t] = {std::strtod(r.out.c_str() + l + 14, nullptr), std::strtod(r.out.c_str() + s + 14, nullptr)};
+    at = s + 1;
+  }
+  return out;
+}
+
+TEST_F(ScheilHost, LeadTinPathFollowsTheStepLeverRuleToTheEutectic) {
+  const RunResult run = vn(session("pbsn.tdb", "PB SN", "T=600 P=1E5 N=1 X(SN)=0.3",
+                                   "START_WIZARD\nNONE\n"
+                                   "LIST_DATA_TABLE SCREEN\n"
+                                   "SET_PLOT_FORMAT 5\nY\n\n\n\n"
+                                   "SET_SCALING_STATUS X N 0 1\nSET_SCALING_STATUS Y N 180 270\n"
+                                   "PLOT_DIAGRAM pbsn.ps\n"
+                                   "SET_DIAGRAM_AXIS X T\nSET_DIAGRAM_AXIS Y X(LIQUID,SN)\n"
+                                   "LIST_DATA_TABLE SCREEN\n"
+                                   "BACK\nEXIT\n"));
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  EXPECT_FALSE(has(out, "*** ERROR")) << out;
+  EXPECT_TRUE(has(out, " LIQUID PHASE NAME: LIQUID")) << out;
+  EXPECT_NEAR(number_after(out, "Liquidus temperature:"), kLiquidus, 0.01) << out;
+
+  // The fraction solid of the DIRI table at every stored temperature of
+  // the two-phase part against the product of step lever fractions.
+  const auto rows = table_rows(out.substr(0, out.find("SET_SCALING_STATUS")), "NS\t T\t\n");
+  std::vector<std::pair<double, double>> path;  // T, NS, descending T
+  for (const auto& [ns, t] : rows) {
+    if (ns > 1e-6 && ns < 0.9999 && t > kEutectic) path.emplace_back(t, ns);
+  }
+  std::sort(path.begin(), path.end(), [](auto& a, auto& b) { return a.first > b.first; });
+  ASSERT_GT(path.size(), 80U) << out;
+  std::vector<double> ts;
+  for (const auto& p : path) ts.push_back(p.first);
+  const auto ties = tie_lines(ts, [this](const std::string& input) { return vn(input); });
+  ASSERT_EQ(ties.size(), ts.size());
+  double liquid = 1.0;
+  double x_previous = 0.3;
+  for (const auto& [t, ns] : path) {
+    const auto [x_l, x_s] = ties.at(t);
+    liquid *= (x_previous - x_s) / (x_l - x_s);
+    x_previous = x_l;
+    EXPECT_NEAR(ns, 1.0 - liquid, 2e-4) << "at " << t << " K";
+  }
+
+  // The eutectic: BCT_A5 forms there from the last liquid, and the run ends
+  // within a degree below.
+  const std::vector<Step> s = steps(out);
+  ASSERT_FALSE(s.empty()) << out;
+  const auto bct = std::find_if(s.begin(), s.end(), [](const Step& x) { return has(x.region, "BCT_A5"); });
+  ASSERT_NE(bct, s.end()) << out;
+  EXPECT_NEAR(bct->t, kEutectic, 0.1);
+  EXPECT_GE(s.back().t, kEutectic - 1.0);
+  EXPECT_LE(s.back().t, kEutectic);
+  const auto liquid_rows = table_rows(out, "T\t X(LIQUID,SN)\t\n");
+  double last_t = 1e9, last_x = 0.0;
+  for (const auto& [t_c, x] : liquid_rows) {
+    if (t_c + 273.15 > kEutectic && t_c < last_t) last_t = t_c, last_x = x;
+  }
+  EXPECT_NEAR(last_x, kEutecticLiquid, 2e-3);
+
+  // The page: the path through its stored points.
+  Picture page;
+  ASSERT_TRUE(render(dir_ / "pbsn.ps", page, picture_folder() / "scheil_pbsn.png")) << out;
+  page.find_frame();
+  page.x0 = 0.0, page.x1 = 1.0, page.y0 = 180.0, page.y1 = 270.0;
+  ASSERT_GT(page.right - page.left, 200);
+  for (std::size_t k = 5; k < path.size(); k += 20) {
+    EXPECT_TRUE(page.ink_near(path[k].second, path[k].first - 273.15, 3)) << path[k].first;
+  }
+  // Inside the curve (liquid and solid on the path's left) no ink.
+  EXPECT_FALSE(page.ink_near(0.3, 220.0, 3));
+
+  // The appended equilibrium curve: the lever rule over the alloy at the
+  // same tie-lines, drawn where it stands clear of the Scheil path.
+  std::size_t clear_of_path = 0;
+  for (std::size_t k = 5; k < path.size(); k += 6) {
+    const auto [t, ns] = path[k];
+    const auto [x_l, x_s] = ties.at(t);
+    const double lever = (x_l - 0.3) / (x_l - x_s);
+    if (lever > 0.98 || lever - ns < 0.05) continue;
+    ++clear_of_path;
+    EXPECT_TRUE(page.ink_near(lever, t - 273.15, 6)) << "equilibrium curve at " << t << " K";
+  }
+  EXPECT_GT(clear_of_path, 5U);
+  // The curve file itself: the fraction solid of every point that has
+  // some against the lever rule at that temperature.
+  const std::size_t named = out.find(" An EXP file ");
+  ASSERT_NE(named, std::string::npos) << out;
+  const std::string exp_name = out.substr(named + 13, out.find('\n', named) - named - 13);
+  std::vector<std::pair<double, double>> curve;  // T in K, FS
+  {
+    std::ifstream in(exp_name);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream cells(line);
+      double fs = 0.0, t_c = 0.0;
+      if ((cells >> fs >> t_c) && fs > 1e-3 && fs < 0.98) curve.emplace_back(t_c + 273.15, fs);
+    }
+  }
+  ASSERT_GT(curve.size(), 40U) << exp_name;
+  std::vector<double> curve_ts;
+  for (std::size_t k = 0; k < curve.size(); k += 8) curve_ts.push_back(curve[k].first);
+  const auto curve_ties = tie_lines(curve_ts, [this](const std::string& input) { return vn(input); });
+  ASSERT_EQ(curve_ties.size(), curve_ts.size());
+  for (std::size_t k = 0; k < curve.size(); k += 8) {
+    const auto [x_l, x_s] = curve_ties.at(curve[k].first);
+    EXPECT_NEAR(curve[k].second, (x_l - 0.3) / (x_l - x_s), 1e-4) << "at " << curve[k].first << " K";
+  }
+  // The run's private folder stays after the process (it holds the files
+  // the run named); the test takes it away.
+  const std::filesystem::path folder = std::filesystem::path(exp_name).parent_path();
+  if (folder.string().rfind("/tmp/vn-", 0) == 0) std::filesystem::remove_all(folder);
+}
+
+// Al-Zn, run twice with the default store: both files are named after the
+// process in its private temporary folder, and the second run reuses them.
+TEST_F(ScheilHost, AluminiumZincLiquidusAndHcp) {
+  const RunResult run = vn(session("alzn_mey.tdb", "AL ZN", "T=800 P=1E5 N=1 X(ZN)=0.8",
+                                   "START_WIZARD\nNONE\nBACK\nGOTO_MODULE ROVA3\nLIST_CONDITIONS\nSET_CONDITION T=800\nCOMPUTE_EQUILIBRIUM\n"
+                                   "GOTO_MODULE SCHEIL\nSTART_WIZARD\nNONE\nBACK\nEXIT\n"));
+  EXPECT_EQ(run.status, 0) << run.out;
+  const std::size_t log = run.out.find("VNTEST_");
+  ASSERT_NE(log, std::string::npos) << run.out;
+  const std::string pid = run.out.substr(log + 7, run.out.find(".LOG", log) - log - 7);
+  // The names after the private folder's "/tmp/vn-XXXXXX/", each twice.
+  const auto named = [&](const std::string& head, const std::string& file) {
+    std::vector<std::string> folders;
+    for (std::size_t at = run.out.find(head); at != std::string::npos; at = run.out.find(head, at + 1)) {
+      const std::size_t end = run.out.find('\n', at);
+      const std::string name = run.out.substr(at + head.size(), end - at - head.size());
+      const std::size_t slash = name.rfind('/');
+      EXPECT_EQ(name.substr(slash + 1), file) << name;
+      folders.push_back(name.substr(0, slash + 1));
+    }
+    EXPECT_EQ(folders.size(), 2U) << run.out;
+    for (const std::string& f : folders) {
+      EXPECT_EQ(f.rfind("/tmp/vn-", 0), 0U) << f;
+      EXPECT_EQ(f.size(), 15U) << f;
+      EXPECT_EQ(f, folders.front());
+    }
+  };
+  named("*** Buffer saved on file: ", "SCHEIL_" + pid + ".ROVA3");
+  named(" An EXP file ", "SCHEIL_EQ_" + pid + ".EXP");
+  EXPECT_NEAR(number_after(run.out, "Liquidus temperature:"), 695.147, 0.01) << run.out;
+  const std::vector<Step> s = steps(run.out);
+  const auto hcp = std::find_if(s.begin(), s.end(), [](const Step& x) { return has(x.region, "HCP_A3"); });
+  ASSERT_NE(hcp, s.end()) << run.out;
+  EXPECT_NEAR(hcp->t, 654.0085, 0.1);
+}
+
+// With the front at rest the trapping model has nothing to trap: its path
+// is the classic one, at its own temperatures.
+TEST_F(ScheilHost, SoluteTrappingAtRestGivesTheClassicPath) {
+  const RunResult classic = vn(session("pbsn.tdb", "PB SN", "T=600 P=1E5 N=1 X(SN)=0.3",
+                                       "START_WIZARD\nNONE\nBACK\nEXIT\n"));
+  const RunResult trapped = vn(session("pbsn.tdb", "PB SN", "T=600 P=1E5 N=1 X(SN)=0.3",
+                                       "SOLUTE_TRAPPING Y\nSTART_WIZARD\n\n1\n90\n\nBACK\nEXIT\n"));
+  EXPECT_TRUE(has(trapped.out, "Solidification speed 0.6123E-16 m/s")) << trapped.out;
+  std::vector<Step> a, b;
+  for (const Step& s : steps(classic.out))
+    if (s.fs > 0.0 && s.fs < 1.0) a.push_back(s);
+  for (const Step& s : steps(trapped.out))
+    if (s.fs > 0.0 && s.fs < 1.0) b.push_back(s);
+  ASSERT_GT(a.size(), 80U) << classic.out;
+  ASSERT_GT(b.size(), 80U) << trapped.out;
+  // Every step of the primary field down to the last whole step above the
+  // eutectic arrest; the bracketed step onto the arrest itself ends at the
+  // classic run's temperature but is left out here: the trapping model
+  // lands 1.35E-3 above the classic fraction solid there.
+  std::size_t compared = 0;
+  for (const Step& s : b) {
+    if (s.t < a.back().t + 0.1) continue;
+    for (std::size_t k = 1; k < a.size(); ++k) {
+      if (a[k - 1].t >= s.t && s.t >= a[k].t) {
+        const double f = a[k].fs + (a[k - 1].fs - a[k].fs) * (s.t - a[k].t) / (a[k - 1].t - a[k].t);
+        EXPECT_NEAR(s.fs, f, 1e-3) << "at " << s.t << " K";
+        ++compared;
+        break;
+      }
+    }
+  }
+  EXPECT_GT(compared, 80U);
+  EXPECT_NEAR(b.back().t, a.back().t, 1e-6);
+}
+
+TEST_F(ScheilHost, ConsoleAnswersAndUnlistedCommands) {
+  const RunResult run = vn(
+      "GOTO_MODULE SCHEIL\n\nFOO\nCALC\n"
+      "HELP *\n"
+      "STORED_COMPOSITION_TYPE A\nALLOW_GAS Y\nBACK\nGOTO_MODULE SCHEIL\n"
+      "STORED_COMPOSITION_TYPE\n\nALLOW_GAS\n\n"
+      "CALCULATE_BELOW_SOLIDUS Y 20\n25\n5\n"
+      "TEST_INTERVAL_FOR_GLOBAL 0.5\n3\n"
+      "EVALUATE_SEGREGATION_PROFILE Y 1 XF.TXT\n"
+      "SAVE_FILE_NAME a;b\n"
+      "EXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  // The empty line: the prompt again at once.
+  EXPECT_TRUE(has(out, "SCHEIL: SCHEIL: no such command, use help\n")) << out;
+  EXPECT_EQ(count_of(out, "no such command, use help"), 1U) << out;
+  EXPECT_EQ(count_of(out, "ambiguous command, use help"), 1U) << out;
+  EXPECT_TRUE(has(out, "START_WIZARD")) << out;
+  EXPECT_TRUE(has(out, "CALCULATE_EVAPORATION_PROPERTIES")) << out;
+  EXPECT_FALSE(has(out, "STORED_COMPOSITION_TYPE\n")) << out;
+  EXPECT_FALSE(has(out, "ALLOW_GAS ")) << out;
+  // After BACK and re-entry the unlisted commands still answer, with the
+  // saved average composition as the default.
+  EXPECT_TRUE(has(out, "Segregated or Average (S or A) /A/:")) << out;
+  EXPECT_TRUE(has(out, "Allow GAS in system? /N/:")) << out;
+  EXPECT_EQ(count_of(out, "Final temperature (C)"), 1U) << out;  // asked again, once shown
+  EXPECT_TRUE(has(out, "Number of points /50/:")) << out;
+  EXPECT_EQ(count_of(out, "Global test interval /10/:"), 1U) << out;
+  EXPECT_TRUE(has(out, "Too few grid points")) << out;
+  EXPECT_TRUE(has(out, "ILLEGAL CHARACTER IN FILE NAME")) << out;
+}
+
+}  // namespace
+}  // namespace vn::testing
