@@ -246,26 +246,19 @@ i64 cfg5gp(std::string_view name, std::string& expression) {
   put_c_string(expression, "");
   const Ws w = host::rez();
   std::string line = fixed_width(host::given(name), kParameterName);
-  std::string identifier(8, ' ');
-  std::string phase(24, ' ');
-  i64 n = 0;
-  i64 m = 0;
-  i64 degree = 0;
-  std::vector<std::string> names;
-  std::vector<i64> sublattices;
-  std::vector<std::string> interacting;
+  ParameterName p;
   i64 pos = 1;
-  gsdpn(line, pos, identifier, phase, n, names, m, sublattices, interacting, degree);
+  gsdpn(line, pos, p.identifier, p.phase, p.n, p.names, p.m, p.sublattices, p.interacting, p.degree);
   if (error_pending()) return host::result();
   pos = 0;
   {
     AnswersFromLineOnly line_only;
-    gsinpn(line, pos, identifier, phase, n, names, m, sublattices, interacting, degree, w);
+    gsinpn(line, pos, p, w);
   }
   if (error_pending()) return host::result();
   i64 result = 0;
   double values[2] = {1.0, 1.0};
-  gsphp1(0, result, values, identifier, phase, n, names, m, sublattices, interacting, degree, w);
+  gsphp1(0, result, values, p, w);
   if (error_pending()) return host::result();
   const i64 slot = std::abs(result);
   std::string text = slot > 0 && w[slot] != 0 ? expression_text(w[slot], values[1], w) : " 0";
@@ -300,23 +293,16 @@ i64 cfg5ap(std::string_view name, TextList expressions, double low, const double
   }
   const Ws w = host::rez();
   std::string line = fixed_width(given, std::max(kParameterLine, given.size()));
-  std::string identifier(8, ' ');
-  std::string phase(24, ' ');
-  i64 n = 0;
-  i64 m = 0;
-  i64 degree = 0;
-  std::vector<std::string> names;
-  std::vector<i64> sublattices;
-  std::vector<std::string> interacting;
+  ParameterName p;
   i64 pos = 0;
   {
     AnswersFromLineOnly line_only;
-    gsinpn(line, pos, identifier, phase, n, names, m, sublattices, interacting, degree, w);
+    gsinpn(line, pos, p, w);
   }
   if (error_pending()) return host::reported();
   i64 result = 0;
   double values[2] = {1.0, 1.0};
-  gsphpd(2, result, values, identifier, phase, n, names, m, sublattices, interacting, degree, w);
+  gsphpd(2, result, values, p, w);
   if (error_pending()) return host::reported();
   const i64 slot = std::abs(result);
   if (!read_ranges("*", expressions, low, highs, count, {values[0], values[1]}, slot, w)) {

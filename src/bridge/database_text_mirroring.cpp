@@ -119,24 +119,17 @@ void java_set_parameter(std::string_view line, Ws w) {
   if (!should_call_java()) return;
   const i64 used = std::clamp<i64>(lens(line), 1, kParameterLineLimit);
   std::string name(line.substr(0, std::min<std::size_t>(line.size(), static_cast<std::size_t>(used))));
-  std::string identifier(8, ' ');
-  std::string phase(24, ' ');
-  i64 n = 0;
-  i64 m = 0;
-  i64 degree = 0;
-  std::vector<std::string> names;
-  std::vector<i64> sublattices;
-  std::vector<std::string> interacting;
+  ParameterName p;
   i64 pos = 0;
   {
     // The name is decoded from the text alone; nothing is asked.
     AnswersFromLineOnly line_only;
-    gsinpn(name, pos, identifier, phase, n, names, m, sublattices, interacting, degree, w);
+    gsinpn(name, pos, p, w);
   }
   if (error_pending()) return;
   i64 result = 0;
   double values[2] = {1.0, 1.0};
-  gsphp1(0, result, values, identifier, phase, n, names, m, sublattices, interacting, degree, w);
+  gsphp1(0, result, values, p, w);
   if (error_pending() || result == 0) return;
   const std::size_t close = name.find(')');
   std::string text(kDataTextWidth, ' ');

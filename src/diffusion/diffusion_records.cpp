@@ -290,4 +290,8 @@ void ddlrrv(i64& link, Ws iw) {
   if (link != 0) delrec(link, rangerec::kWords, 1, iw);
 }
 
+void ddlrrs(i64 anchor, Ws iw) {
+  if (anchor > 0) ddlrrv(iw[anchor], iw);
+}
+
 }  // namespace vn

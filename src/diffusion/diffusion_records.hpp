@@ -36,5 +36,8 @@ void ddldnb(i64 lb, Ws iw);
 void dnwbnd(i64 lb, i64 nnew, i64 type, Ws iw);
 // Deletes a chain of range records and their expression trees.
 void ddlrrv(i64& link, Ws iw);
+// The same for the chain whose first record is held in word `anchor` of
+// IW, which ends as 0; anchor 0 does nothing.
+void ddlrrs(i64 anchor, Ws iw);
 
 }  // namespace vn

@@ -33,17 +33,6 @@ constexpr i64 kFunctionSymbolBit = 3;
 
 // The parts of the last parameter name read: the defaults of the next
 // part-by-part questions.
-struct ParameterName {
-  std::string identifier = std::string(8, ' ');
-  std::string phase = std::string(24, ' ');
-  i64 n = 0;
-  std::vector<std::string> names;
-  i64 m = 0;
-  std::vector<i64> sublattices;
-  std::vector<std::string> interacting;
-  i64 degree = 0;
-};
-
 ParameterName& saved_name() {
   static ParameterName name;
   return name;
@@ -91,18 +80,15 @@ void record_user_data(Ws w) {
 
 void gssapm(std::string& line, i64& pos, i64& mode, std::string_view symbol, Ws w) {
   ParameterName& p = saved_name();
-  gsinpn(line, pos, p.identifier, p.phase, p.n, p.names, p.m, p.sublattices, p.interacting,
-         p.degree, w);
+  gsinpn(line, pos, p, w);
   if (error_pending()) return;
   i64 result = 0;
   double values[2] = {1.0, 1.0};
   if (mode <= 10) {
-    gsphp1(mode, result, values, p.identifier, p.phase, p.n, p.names, p.m, p.sublattices,
-           p.interacting, p.degree, w);
+    gsphp1(mode, result, values, p, w);
   } else {
     mode %= 10;
-    gsphpd(mode, result, values, p.identifier, p.phase, p.n, p.names, p.m, p.sublattices,
-           p.interacting, p.degree, w);
+    gsphpd(mode, result, values, p, w);
   }
   if (error_pending()) return;
   const i64 slot = std::abs(result);

@@ -53,25 +53,12 @@ i64 bits_of(i64 b) {
 // does not exist ends the command with an error and changes nothing.
 bool parameter_function(std::string& line, i64& pos, i64& word, double& factor,
                         std::string& text_name, Ws w) {
-  std::string identifier(8, ' ');
-  std::string phase(24, ' ');
-  i64 n = 0;
-  std::vector<std::string> names;
-  i64 m = 0;
-  std::vector<i64> sublattices;
-  std::vector<std::string> interacting;
-  i64 degree = 0;
-  gsinpn(line, pos, identifier, phase, n, names, m, sublattices, interacting, degree, w);
+  ParameterName p;
+  gsinpn(line, pos, p, w);
   if (error_pending()) return false;
-  std::string id = identifier;
-  std::string ph = phase;
-  i64 n2 = n;
-  auto names2 = names;
-  auto subs2 = sublattices;
-  auto inter2 = interacting;
   double values[2] = {1.0, 1.0};
   i64 result = 0;
-  gsphp1(0, result, values, id, ph, n2, names2, m, subs2, inter2, degree, w);
+  gsphp1(0, result, values, p, w);
   if (error_pending()) return false;
   if (result <= 0) {
     st2err(1000, kRoutine, "NO SUCH PARAMETER");
@@ -82,7 +69,8 @@ bool parameter_function(std::string& line, i64& pos, i64& word, double& factor,
   if (should_call_java()) {
     text_name.assign(1500, ' ');
     i64 at = 1;
-    gscrn(text_name, at, id, ph, n2, names2.data(), m, subs2.data(), inter2.data(), degree, w);
+    gscrn(text_name, at, p.identifier, p.phase, p.n, p.names.data(), p.m, p.sublattices.data(),
+          p.interacting.data(), p.degree, w);
     text_name = std::string(trim_blanks(text_name));
   }
   return true;

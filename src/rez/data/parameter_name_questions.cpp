@@ -102,6 +102,11 @@ bool ends_list(std::string_view answer) {
 
 }  // namespace
 
+void gsinpn(std::string& text, i64& pos, ParameterName& p, Ws w) {
+  gsinpn(text, pos, p.identifier, p.phase, p.n, p.names, p.m, p.sublattices, p.interacting,
+         p.degree, w);
+}
+
 void gsinpn(std::string& line, i64& pos, std::string& identifier, std::string& phase, i64& n,
             std::vector<std::string>& names, i64& m, std::vector<i64>& sublattices,
             std::vector<std::string>& interacting, i64& degree, Ws w) {

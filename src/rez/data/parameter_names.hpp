@@ -70,6 +70,24 @@ void gsdpn(std::string_view text, i64& pos, std::string& identifier, std::string
 void gsinpn(std::string& text, i64& pos, std::string& identifier, std::string& phase, i64& n,
             std::vector<std::string>& names, i64& m, std::vector<i64>& sublattices,
             std::vector<std::string>& interacting, i64& degree, Ws w);
+
+// The parts of a decoded parameter name, as gsinpn and the parameter
+// look-ups (gsphp1, gsphpd) pass them one by one: identifier (8 characters),
+// phase (24), the n end-member names, the m interacting constituents with
+// their sublattices, and the degree.
+struct ParameterName {
+  std::string identifier = std::string(8, ' ');
+  std::string phase = std::string(24, ' ');
+  i64 n = 0;
+  std::vector<std::string> names;
+  i64 m = 0;
+  std::vector<i64> sublattices;
+  std::vector<std::string> interacting;
+  i64 degree = 0;
+};
+// gsinpn into the parts of p (its values on entry are the questions'
+// defaults).
+void gsinpn(std::string& text, i64& pos, ParameterName& p, Ws w);
 // Reads PHASE,CONST:CONST from pos up to the ";" or ")" that ends it (pos
 // left on that character). A "-" in a phase name becomes "_" unless the
 // name holds "&". Errors (routine GSDKK): 1108 "EMPTY STRING", 1105

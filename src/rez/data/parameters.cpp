@@ -589,6 +589,16 @@ bool ginorder_b(i64 end_member, Ws w) {
   return k[0] != k[2] || k[1] <= k[3];
 }
 
+void gsphp1(i64 mode, i64& result, double* values, ParameterName& p, Ws w) {
+  gsphp1(mode, result, values, p.identifier, p.phase, p.n, p.names, p.m, p.sublattices,
+         p.interacting, p.degree, w);
+}
+
+void gsphpd(i64 mode, i64& result, double* values, ParameterName& p, Ws w) {
+  gsphpd(mode, result, values, p.identifier, p.phase, p.n, p.names, p.m, p.sublattices,
+         p.interacting, p.degree, w);
+}
+
 void gsphp1(i64 mode, i64& result, double* values, std::string& identifier, std::string& phase,
             i64& n, std::vector<std::string>& names, i64 m, std::vector<i64>& sublattices,
             std::vector<std::string>& interacting, i64 degree, Ws w) {

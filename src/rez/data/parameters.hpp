@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rez/data/parameter_names.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -111,6 +112,10 @@ void gsphp1(i64 mode, i64& result, double* values, std::string& identifier, std:
 void gsphpd(i64 mode, i64& result, double* values, std::string& identifier, std::string& phase,
             i64& n, std::vector<std::string>& names, i64 m, std::vector<i64>& sublattices,
             std::vector<std::string>& interacting, i64 degree, Ws w);
+// gsphp1 and gsphpd on the parts of a decoded name, which come back as
+// those routines write them.
+void gsphp1(i64 mode, i64& result, double* values, ParameterName& p, Ws w);
+void gsphpd(i64 mode, i64& result, double* values, ParameterName& p, Ws w);
 // As gsphp1 with the phase by index and the constituents as species indices
 // (9999 for "*"); returned in stored order.
 void gsphp2(i64 mode, i64& result, double* values, std::string& identifier, i64 phase, i64& n,
