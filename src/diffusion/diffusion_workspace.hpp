@@ -253,6 +253,12 @@ inline constexpr i64 kRole = 3;  // 1 independent, 0 dependent, -1 absent
 inline constexpr i64 kLeftU = 4;
 inline constexpr i64 kRightU = 5;
 inline constexpr i64 kUnknowns = 6;
+// Mean fluxes at the region's two ends over the last diffusion step, and
+// those of elements held at fixed stoichiometry.
+inline constexpr i64 kLowerFlux = 7;
+inline constexpr i64 kUpperFlux = 8;
+inline constexpr i64 kLowerFixedFlux = 9;
+inline constexpr i64 kUpperFixedFlux = 10;
 inline constexpr i64 kRunning = 11;
 inline constexpr i64 kSpecies = 12;
 inline constexpr i64 kZeroVolume = 13;  // 1, or 2 for a zero-volume element

@@ -17,6 +17,7 @@
 #include "diffusion/grid_point_equilibria.hpp"
 #include "diffusion/interface_routines.hpp"
 #include "diffusion/interface_services.hpp"
+#include "diffusion/site_fraction_profiles.hpp"
 #include "diffusion/rova3_lines.hpp"
 #include "diffusion/saved_potentials.hpp"
 #include "diffusion/simulation_equilibria.hpp"
@@ -1079,14 +1080,12 @@ bool is_calculated(const Boundary& bd, const CellFlags& flags) {
 
 }  // namespace
 
-i64 dcaleq(i64 lts, double time, std::span<const double> x, Ws iw, Ws p3, Ws ws2, Ws rez, i64 a, i64 b,
-           i64 cc) {
+i64 dcaleq(i64 lts, double time, std::span<const double> x, Ws iw, Ws p3, Ws ws2, Ws rez, double* u,
+           double* y, i64 cc) {
   Call c{iw, p3, ws2, rez, 0, 0.0, x};
   c.lts = lts;
   c.time = time;
   c.x = x;
-  c.a = a;
-  c.b = b;
   c.c = cc;
   c.m = iw[dws::kMainRecord];
   c.nc = idnc(rez);
@@ -1124,7 +1123,7 @@ i64 dcaleq(i64 lts, double time, std::span<const double> x, Ws iw, Ws p3, Ws ws2
       previous = link;
     }
   }
-  dmovpr(lts, iw, p3, rez, a, b, cc);
+  if (u != nullptr && y != nullptr) dmovpr(lts, iw, p3, rez, u, y);
   iw[c.m + mainrec::kGridUnknowns] = c.unknowns;
   return c.unknowns;
 }

@@ -14,11 +14,13 @@ namespace vn {
 
 // Arguments: the time-step record lts, the time, the trial unknowns
 // (x[i - 1] is unknown i), the diffusion, ROVA-3, second record and REZ
-// workspaces, and three values handed on to the profile services. Returns
+// workspaces, the composition vector u and a scratch array y that the
+// stored profiles are rebuilt into afterwards (neither given: nothing is
+// rebuilt), and a value not read. Returns
 // the number of grid-point composition unknowns (also main-record word
 // 53). Errors come back through the error state; a broken record structure
 // ends the call through the fatal stop, the error left set.
 i64 dcaleq(i64 lts, double time, std::span<const double> x, Ws iw, Ws p3, Ws ws2, Ws rez,
-           i64 a = 0, i64 b = 0, i64 c = 0);
+           double* u = nullptr, double* y = nullptr, i64 c = 0);
 
 }  // namespace vn

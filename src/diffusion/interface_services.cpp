@@ -89,8 +89,6 @@ void dgtauf(i64 lts, double* uf, double& total, i64, i64, Ws iw, Ws, Ws rez) {
   for (std::size_t e = 0; e < sum.size(); ++e) uf[e] = sum[e] / total;
 }
 
-void dmovpr(i64, Ws, Ws, Ws, i64, i64, i64) {}
-
 void dsmajc(i64 lap, Ws iw, Ws, Ws) {
   if (lap <= 0) return;
   // A record never given a text holds zero words.

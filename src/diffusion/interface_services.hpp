@@ -1,8 +1,7 @@
 // Least forms of services that the interface equilibria and the start
 // values take from the moving-boundary engine and the pearlite code: the
 // chemical potentials at a boundary, the mean u-fractions of a time step,
-// the move of the stored profiles after the interfaces moved, the major
-// constituents of a phase record, the outer boundaries with iterative
+// the major constituents of a phase record, the outer boundaries with iterative
 // activity conditions, and the equations of an interface in
 // paraequilibrium.
 #pragma once
@@ -24,10 +23,6 @@ void dsavmu(i64 lb, Ws iw, Ws p3, Ws rez);
 // grid in the cell geometry and summed with the cell weights, divided by
 // the total size, which goes into total. a and b are not read.
 void dgtauf(i64 lts, double* uf, double& total, i64 a, i64 b, Ws iw, Ws p3, Ws rez);
-// Moves the stored profiles of all regions of time step lts after the
-// interfaces moved; while no profile moves with its interface there is
-// nothing to do.
-void dmovpr(i64 lts, Ws iw, Ws p3, Ws rez, i64 a, i64 b, i64 c);
 // The major constituents stored with phase record lap (from word 19): a
 // blank text, a record never given one, or lap 0 sets nothing; a non-blank one cannot be set yet
 // and gives error 1234 "MAJOR CONSTITUENTS CANNOT BE SET" (DSMAJC).

@@ -1,5 +1,7 @@
 #include "diffusion/region_lookup.hpp"
 
+#include <algorithm>
+
 #include "diffusion/diffusion_workspace.hpp"
 #include "rez/data/index_tables.hpp"
 #include "support/support.hpp"
@@ -55,29 +57,6 @@ void drfind(i64& region, i64& definition, std::string& name, i64 cell, Ws iw) {
   copy_to_width(name, full);
 }
 
-void dsyfw(i64 lrg, i64 lap, i64 ipt, const double* y, Ws iw) {
-  if (lrg <= 0) {
-    st1err(1234, "DSYFW ", "LRG = 0 ");
-    return;
-  }
-  if (lap <= 0) {
-    st1err(1234, "DSYFW ", "LAP = 0 ");
-    return;
-  }
-  if (ipt <= 0) {
-    st1err(1234, "DSYFW ", "IPT = 0 ");
-    return;
-  }
-  const i64 a = iw[lap + phrec::kSiteFractions];
-  const i64 n = iw[lrg + regrec::kPoints];
-  if (a <= 0 || ipt > n) {
-    st1err(1234, "DSYFW ", "NO SITE FRACTIONS AT THIS POINT");
-    return;
-  }
-  const i64 m = iw[a + 1];
-  for (i64 i = 1; i <= m; ++i) storr(a + 1 + (i - 1) * n + ipt, iw, y[i - 1]);
-}
-
 void dupdgc(i64 time_step, Ws iw) {
   for (i64 cell = iw[time_step + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
     i64 r = iw[cell + cellrec::kFirstLink];
@@ -92,6 +71,30 @@ void dupdgc(i64 time_step, Ws iw) {
       const double width = grid > 0 && n > 0 ? loadr(grid + n, iw) : 0.0;
       position += width;
       storr(iw[r + 1] + linkrec::kPosition, iw, position);
+    }
+  }
+}
+
+void dgrdup(i64 time_step, Ws iw, double* w) {
+  for (i64 cell = iw[time_step + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
+    i64 r = iw[cell + cellrec::kFirstLink];
+    if (r <= 0) continue;
+    double t = std::max(0.0, loadr(r + linkrec::kPosition, iw));
+    i64 guard = iw[2];
+    for (; r > 0 && guard > 0; r = iw[r + 1], --guard) {
+      storr(r + linkrec::kPosition, iw, t);
+      const i64 d = iw[r + linkrec::kRegion];
+      if (d == 0) continue;
+      const i64 grid = iw[d + regrec::kGrid];
+      const i64 n = iw[d + regrec::kPoints];
+      if (grid <= 0 || n < 1) continue;
+      const double x1 = loadr(grid + 1, iw);
+      for (i64 i = 1; i <= n; ++i) {
+        const double xi = loadr(grid + i, iw) - x1;
+        storr(grid + i, iw, xi);
+        w[i - 1] = xi;
+      }
+      t += loadr(grid + n, iw);
     }
   }
 }

@@ -1,9 +1,10 @@
-// Regions of a cell found by their names, the site fractions of a phase at
-// one grid point, and the positions of the regions from their grids.
+// Regions of a cell found by their names and the positions of the regions
+// from their grids (the site-fraction stores are in site_fraction_profiles).
 #pragma once
 
 #include <string>
 
+#include "diffusion/site_fraction_profiles.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -16,15 +17,16 @@ namespace vn {
 // "NO SUCH REGION" (outputs 0).
 void drfind(i64& region, i64& definition, std::string& name, i64 cell, Ws iw);
 
-// Stores y[0..m-1] as the site fractions of phase record lap of region
-// definition lrg at grid point ipt. lrg, lap or ipt not above 0: error
-// 1234 "LRG = 0 ", "LAP = 0 " or "IPT = 0 " (routine "DSYFW ", reported),
-// nothing stored; so is a phase record without a site-fraction array.
-void dsyfw(i64 lrg, i64 lap, i64 ipt, const double* y, Ws iw);
-
 // For every cell of the time step, each region's lower interface (chain
 // record word 4) after the first is the one before plus the width (last
 // grid coordinate, 0 without a grid) of the region before.
 void dupdgc(i64 time_step, Ws iw);
+
+// Re-bases every cell of the time step: each region's grid is shifted so
+// that its first point is 0, and the chain records' positions (word 4)
+// become running sums of the region widths from max(0, the first
+// position); the closing record gets the cell's upper end. w receives the
+// new coordinates of each region in turn (at least n reals).
+void dgrdup(i64 time_step, Ws iw, double* w);
 
 }  // namespace vn

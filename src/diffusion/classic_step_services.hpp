@@ -1,0 +1,96 @@
+// Services of the timestep solve that the classic model's later stages
+// fill in: grid-point addition and removal, the grid update, the dispersed
+// phases, the mass-balance check and correction, the interface-velocity
+// carry-over, the scaling of the interface equations, the pearlite update,
+// the debug dump and the on-line step output. Until those stages land each
+// routine here is a least form that does what a run without interface
+// unknowns needs (usually nothing); a routine that a run with unknowns
+// cannot do without sets an error instead of guessing.
+#pragma once
+
+#include <string>
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// Main-record words of the classic step that the workspace layout does not
+// name yet.
+namespace steprec {
+inline constexpr i64 kAcceptedTimestep = 66;  // real; 0 none yet
+inline constexpr i64 kStartEnthalpy = 78;     // real
+inline constexpr i64 kLastStoredStep = 91;
+inline constexpr i64 kMassRedistribution = 96;
+}  // namespace steprec
+
+// Event-iteration state of a step: 0 none, 1 bisecting the time of a
+// region event, 2 the event time is found. While non-zero the residual
+// ignores failures of the diffusion step.
+struct VokitrBlock {
+  i64 state = 0;
+};
+extern VokitrBlock vokitr;
+// True (a logical word) right after a new step copy; read by the grid-point
+// checks.
+struct VokfstBlock {
+  i64 fresh_copy = kFalse;
+};
+extern VokfstBlock vokfst;
+
+// Boundary fluxes of a trial: element-record words 9 and 10 := words 7 and
+// 8 of every element record of every phase of every region of lts.
+void dcdepf(i64 lts, double* w, const double* x, double dt, double* u, Ws iw, Ws p3, Ws rez);
+// Mass-balance correction of a converged step: nothing yet.
+void dcamcs(i64 tso, i64 tsn, Ws iw, Ws p3, Ws rez, Ws scr);
+// Growth step of a pearlite region: error 1000 "ERROR IN PANDA " (routine
+// "PANDA ") until pearlite growth is available.
+void panda(double dt, i64 lrg_pearlite, i64 lrg_neighbour, i64 side, Ws p3, Ws rez, Ws iw);
+// On-line output of a step's post-processor quantities; it is off, so
+// nothing is written.
+void cmpcal(i64 lts, std::string& text, Ws work, Ws iw, Ws rez, Ws p3, Ws scr);
+
+// Grid update after the interfaces moved: nothing while no interface moves.
+void dcgrdp(i64 lts, Ws iw, double* u, double* w, Ws rez, Ws p3, Ws scr);
+// Grid points added where needed: none yet.
+void dradgp(i64 lts, double* w, double* u, Ws iw);
+// Surplus grid points removed: none yet.
+void dremgp(i64 lts, i64 mode, double* w, double* u, Ws iw, Ws rez);
+// ROVA-3 conditions of the equilibria of the new step: nothing yet.
+void decwuf(Ws iw, Ws p3, Ws rez, Ws scr);
+// Dispersed phases of a time step: nothing yet.
+void dsphgc(i64 lts, Ws iw, Ws p3, Ws rez);
+// Debug dump of a time step: nothing yet.
+void dpatut(Ws iw, Ws p3, Ws rez, i64 lts, i64 mode);
+// Mass-balance check of a step: nothing yet.
+void dchkms(double* u, double* w, Ws iw, Ws p3, Ws rez, Ws scr);
+// True (a logical word) when an interface moved too far in the step: false
+// while no interface moves.
+i64 dcintp(i64 lts, Ws iw, Ws rez);
+// Element totals of a step (mode 0) and their redistribution (mode 1): the
+// totals are left 0 and nothing is redistributed yet.
+void dgttnm(i64 mode, i64 lts, double* rntot, double* voltot, double* rnsto, double* volsto,
+            const double* redist, double* w, double* u, Ws iw, Ws p3, Ws rez);
+// Enthalpy of the system at time step lts: 0 until it is available.
+void dient(i64 lts, double& h, double* w, double* hp, Ws iw, Ws p3, Ws scr, Ws rez);
+
+// Stages of a step with interface unknowns. Interface velocities into the
+// boundary velocities of the regions: error until moving interfaces are
+// available.
+void dmovel(const double* x, i64 lts, i64 itr, double& dt, Ws iw, Ws rez);
+// The solution folded into the stored values, the unknowns reset to 1.
+void drescl(double* x, Ws iw);
+// The solved interface values kept as start values: nothing yet.
+void deq2sv(i64 lts, Ws iw);
+// Interface positions after a step: nothing yet.
+void dccpir(i64 lts, Ws iw, double* w, double* gridw);
+// Grid adjustment after the interfaces moved: nothing yet.
+void dcfvch(i64 lts, double* gridw, Ws iw);
+// Scaling of the interface equations: every scale 1, x left at 1.
+void dcsfbqx(i64 neq, double* x, double* fres, bool first, Ws iw, Ws p3, Ws scr, Ws rez, double* u,
+             double* flux, double* gridw, i64 lw, double* w);
+void dcsfab(i64 neq, double* x, double* fres, Ws iw, Ws p3, Ws scr, Ws rez, double* u, double* flux,
+            double* gridw, i64 lw, double* w);
+void dcsfcf(i64 neq, double* x, double* fres, Ws iw, Ws p3, Ws scr, Ws rez, double* u, double* flux,
+            double* gridw, i64 lw, double* w);
+
+}  // namespace vn
