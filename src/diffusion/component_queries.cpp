@@ -90,9 +90,14 @@ i64 dfnc(i64 iel, Ws iw) {
   return e;
 }
 
+// The diffusion components are the real elements and the vacancy, which
+// counts once whether it is selected or not: a ternary has four, and so
+// one fixed potential at an inner interface (NC - 3) and two equations
+// per interface (NC - 2). The REZ element count never holds the vacancy
+// or the electron, so the vacancy is added to it in both cases.
 i64 idnc(Ws iw) {
   const i64 n = iw[rezh::kElementCount];
-  return lgwvok(iw) > 0 && header_word(ddr::kVacancyElement, iw) == kMissingInt ? n + 1 : n;
+  return lgwvok(iw) > 0 ? n + 1 : n;
 }
 
 bool dczvsy(i64 isp, Ws iw) {

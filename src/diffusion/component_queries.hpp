@@ -16,7 +16,8 @@ namespace vn {
 // Declared with the database's services: dffc, dfnc, dczvcm, dczvsp,
 // gsspax, knrd, knrq, igspid, dccph, dcicxp.
 
-// Number of REZ elements, plus 1 when the vacancy element is not selected.
+// Number of diffusion components: the REZ elements and the vacancy, selected
+// or not (with diffusion data; the REZ elements alone without).
 i64 idnc(Ws iw);
 // Zero-volume flag of a species.
 bool dczvsy(i64 isp, Ws iw);

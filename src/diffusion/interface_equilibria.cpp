@@ -551,10 +551,12 @@ bool fixed_potentials(Call& c, Boundary& bd, CellFlags& flags) {
   if (inner(bd) && !bd.lamellar) {
     const i64 pl = iw[first_phase(bd.ll, iw) + phrec::kPhase];
     const i64 pr = iw[first_phase(bd.lr, iw) + phrec::kPhase];
-    i64 k = 0;
+    // The excluded element counts always, also when it is not selected and
+    // so not among the elements walked.
+    i64 k = c.vx != kMissingInt ? 1 : 0;
     i64 e = 0;
     for (ffel(e, c.rez); e != kMissingInt; fnel(e, c.rez)) {
-      if (e == c.vx || ieliph(e, pl, c.rez) || ieliph(e, pr, c.rez)) ++k;
+      if (e != c.vx && (ieliph(e, pl, c.rez) || ieliph(e, pr, c.rez))) ++k;
     }
     for (i64 j = 1; j <= k - 3; ++j) {
       if (c.p13 <= 0) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "database/outside_services.hpp"
+#include "diffusion/component_queries.hpp"
 #include "diffusion/diffusion_records.hpp"
 #include "diffusion/diffusion_workspace.hpp"
 #include "diffusion/element_records.hpp"
@@ -54,10 +55,9 @@ void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws /
     }
   }
   nmb += gas;
-  i64 components = 0;
-  for (i64 e = dffc(rez); e != kMissingInt; e = dfnc(e, rez)) ++components;
+  // One velocity and the NC - 3 fixed potentials of each interface.
   const i64 per_interface =
-      iw[dws::kParaequilibrium] != 0 ? idpneq(lts, iw, Ws(), rez, Ws()) : std::max<i64>(components - 2, 0);
+      iw[dws::kParaequilibrium] != 0 ? idpneq(lts, iw, Ws(), rez, Ws()) : std::max<i64>(idnc(rez) - 2, 0);
   if (cells >= 2 && iw[m + mainrec::kCoarsening] == 0) ncb = per_interface;
   i64 left = 0;
   i64 right = 0;

@@ -306,7 +306,7 @@ class TernaryCell : public InterfaceCell {
 };
 
 TEST_F(TernaryCell, OneScaledUnknownPerInnerInterface) {
-  ASSERT_EQ(idnc(w), 3);
+  ASSERT_EQ(idnc(w), 4);  // A, B, C and VA: one fixed potential
   struct Case {
     i64 kind;
     const char* prefix;
@@ -340,9 +340,12 @@ TEST_F(TernaryCell, RightBoundaryPotentialsOnlyInTheirMode) {
     i64 steps, coarsening;
     const char* fixed;  // "" none
   };
-  for (const Case& c : {Case{"A", 2, 0, "MUR(A)-MUR(B)"}, Case{"C", 2, 0, "MUR(C)"}, Case{"A", 1, 0, ""},
-                        Case{"A", 2, 1, ""}}) {
-    iw()[main_ + mainrec::kRightPotentials] = potential(el(c.element), -4000.0, 1);
+  // NC - 2 = 2 potentials: a difference to B for A, C zero-volume alone.
+  const std::vector<std::string> both = {"MUR(A)-MUR(B)", "MUR(C)"};
+  for (const Case& c : {Case{"A", 2, 0, "both"}, Case{"A", 1, 0, ""}, Case{"A", 2, 1, ""}}) {
+    const i64 first = potential(el("A"), -4000.0, 1);
+    iw()[first + 1] = potential(el("C"), -3000.0, 1);
+    iw()[main_ + mainrec::kRightPotentials] = first;
     iw()[lts_ + tsrec::kCells] = c.steps;
     iw()[main_ + mainrec::kCoarsening] = c.coarsening;
     qequic_lines().clear();
@@ -356,11 +359,14 @@ TEST_F(TernaryCell, RightBoundaryPotentialsOnlyInTheirMode) {
       EXPECT_TRUE(mur.empty()) << c.element << c.steps << c.coarsening;
       continue;
     }
-    EXPECT_EQ(mur, std::vector<std::string>{c.fixed});
-    EXPECT_NEAR(condition(1003, c.fixed), -4000.0 * 1.005, 1e-9);
-    // Taken back after the calculation.
-    EXPECT_EQ(lines_with(std::string("SET-CONDITION ") + c.fixed + "=NONE; !"), 1);
-    off(c.fixed);
+    EXPECT_EQ(mur, both);
+    EXPECT_NEAR(condition(1003, both[0]), -4000.0 * 1.005, 1e-9);
+    EXPECT_NEAR(condition(1003, both[1]), -3000.0 * 1.005, 1e-9);
+    for (const std::string& fixed : both) {
+      // Taken back after the calculation.
+      EXPECT_EQ(lines_with("SET-CONDITION " + fixed + "=NONE; !"), 1) << fixed;
+      off(fixed);
+    }
   }
 }
 

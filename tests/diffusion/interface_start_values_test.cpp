@@ -1,8 +1,8 @@
 // The start-value driver of the interface unknowns and the pruning of its
-// stored values, on cells of FCC_A1 and BCC_A2 regions of a five-element
-// system (two values per interface). The schemes are stand-ins that
-// return chosen values, so that what the driver asks, keeps and refuses
-// shows directly.
+// stored values, on cells of FCC_A1 and BCC_A2 regions of a four-element
+// system (five components with the vacancy: two values per interface).
+// The schemes are stand-ins that return chosen values, so that what the
+// driver asks, keeps and refuses shows directly.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,20 +34,19 @@ namespace {
 constexpr i64 kOut = 77;
 constexpr i64 kIn = 78;
 
-// A, B, D, E substitutional, C interstitial (zero-volume) unless `plain`.
+// A, B, D substitutional, C interstitial (zero-volume) unless `plain`.
 std::string five_elements(bool plain) {
   return std::string(" TYPE_DEFINITION % SEQ * !\n"
                      " ELEMENT VA VACUUM 0 0 0 !\n"
                      " ELEMENT A FCC_A1 10 0 0 !\n"
                      " ELEMENT B FCC_A1 20 0 0 !\n"
                      " ELEMENT C GRAPHITE 12 0 0 !\n"
-                     " ELEMENT D FCC_A1 30 0 0 !\n"
-                     " ELEMENT E FCC_A1 40 0 0 !\n") +
+                     " ELEMENT D FCC_A1 30 0 0 !\n") +
          (plain ? " ZEROVOLUME_SPECIES VA !\n" : " ZEROVOLUME_SPECIES C VA !\n") +
          " PHASE FCC_A1 % 2 1 1 !\n"
-         " CONSTITUENT FCC_A1 :A,B,D,E : C,VA : !\n"
+         " CONSTITUENT FCC_A1 :A,B,D : C,VA : !\n"
          " PHASE BCC_A2 % 2 1 3 !\n"
-         " CONSTITUENT BCC_A2 :A,B,D,E : C,VA : !\n"
+         " CONSTITUENT BCC_A2 :A,B,D : C,VA : !\n"
          " ENDOFFILE !\n";
 }
 const std::string kFive = five_elements(false);
@@ -68,12 +67,12 @@ std::ostream& operator<<(std::ostream& os, const Entry& e) {
 class InterfaceStartValues : public BoundaryFixture {
  protected:
   const char* database() const override { return kFive.c_str(); }
-  std::string elements() const override { return "A B C D E VA"; }
+  std::string elements() const override { return "A B C D VA"; }
 
   void SetUp() override {
     BoundaryFixture::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(idnc(w), 5);  // two values per interface
+    ASSERT_EQ(idnc(w), 5);  // A, B, C, D and VA: two values per interface
     lts_ = take(tsrec::kWords);
     iw()[dws::kFirstTimeStep] = lts_;
     iw()[main_ + mainrec::kCurrentTimeStep] = lts_;
@@ -110,7 +109,7 @@ class InterfaceStartValues : public BoundaryFixture {
       const i64 l = take(linkrec::kWords);
       if (k < phases.size()) {
         const i64 r = region();
-        phase_record(r, phases[k], phrec::kMatrix, {0.25, 0.25, 0.25, 0.25, 0.1, 0.9});
+        phase_record(r, phases[k], phrec::kMatrix, {0.3, 0.3, 0.4, 0.1, 0.9});
         iw()[l + linkrec::kRegion] = r;
       }
       *next = l;
@@ -291,7 +290,7 @@ TEST_F(InterfaceStartValues, StoredGroupsFollowTheInterfacesFromCallToCall) {
   const i64 one = cell(1, {"FCC_A1", "BCC_A2"});
   cell(2, {"BCC_A2", "FCC_A1"});
   new_[{1, 2}] = {0, {{"A", -1.0}, {"D", -2.0}}, 0};
-  new_[{2, 2}] = {0, {{"B", -3.0}, {"E", -4.0}}, 0};
+  new_[{2, 2}] = {0, {{"C", -3.0}, {"B", -4.0}}, 0};
   run(0);
   ASSERT_EQ(code(), 0) << message();
   const i64 fcc = phase_index("FCC_A1"), bcc = phase_index("BCC_A2");
@@ -309,11 +308,11 @@ TEST_F(InterfaceStartValues, StoredGroupsFollowTheInterfacesFromCallToCall) {
   const i64 last = link(one, 3);
   const i64 added = take(linkrec::kWords);
   const i64 r = region();
-  phase_record(r, "BCC_A2", phrec::kMatrix, {0.25, 0.25, 0.25, 0.25, 0.1, 0.9});
+  phase_record(r, "BCC_A2", phrec::kMatrix, {0.3, 0.3, 0.4, 0.1, 0.9});
   iw()[last + linkrec::kRegion] = r;
   iw()[last + 1] = added;
   renumber(one);
-  new_[{1, 3}] = {0, {{"A", -5.0}, {"E", -6.0}}, 0};
+  new_[{1, 3}] = {0, {{"A", -5.0}, {"B", -6.0}}, 0};
   calls_.clear();
   run(0);
   ASSERT_EQ(code(), 0) << message();
@@ -321,21 +320,21 @@ TEST_F(InterfaceStartValues, StoredGroupsFollowTheInterfacesFromCallToCall) {
   EXPECT_EQ(potentials(), (std::vector<Entry>{{1, 2, "A", 1, -1.0},
                                               {1, 2, "D", 2, -2.5},
                                               {1, 3, "A", 1, -5.0},
-                                              {1, 3, "E", 2, -6.0},
-                                              {2, 2, "B", 1, -3.0},
-                                              {2, 2, "E", 2, -4.0}}));
+                                              {1, 3, "B", 2, -6.0},
+                                              {2, 2, "C", 1, -3.0},
+                                              {2, 2, "B", 2, -4.0}}));
   // The interface list is made once, by the first call.
   EXPECT_EQ(interfaces().size(), 2U);
 
   // Values for an interface with a full group go behind it.
-  new_[{1, 2}] = {0, {{"B", -7.0}, {"E", -8.0}}, 0};
+  new_[{1, 2}] = {0, {{"C", -7.0}, {"B", -8.0}}, 0};
   new_[{1, 3}] = {};
   run(0);
   ASSERT_EQ(code(), 0) << message();
   const std::vector<Entry> e = potentials();
   ASSERT_EQ(e.size(), 8U);
-  EXPECT_EQ(e[2], (Entry{1, 2, "B", 3, -7.0}));
-  EXPECT_EQ(e[3], (Entry{1, 2, "E", 4, -8.0}));
+  EXPECT_EQ(e[2], (Entry{1, 2, "C", 3, -7.0}));
+  EXPECT_EQ(e[3], (Entry{1, 2, "B", 4, -8.0}));
   EXPECT_EQ(e[4], (Entry{1, 3, "A", 1, -5.0}));
 }
 
@@ -487,19 +486,19 @@ TEST_F(InterfaceStartValues, BoundaryValuesFillTheirLists) {
   // numbered by their place; an empty list gets new entries.
   cell(2, {"FCC_A1", "BCC_A2"});
   found[-1] = {{"A", -1.0}, {"D", -2.0}};
-  entry(startrec::kCellBoundaries, -9.0, "E", 0);
-  entry(startrec::kCellBoundaries, kMissingReal, "E", 0);
-  entry(startrec::kCellBoundaries, kMissingReal, "E", 0);
+  entry(startrec::kCellBoundaries, -9.0, "B", 0);
+  entry(startrec::kCellBoundaries, kMissingReal, "B", 0);
+  entry(startrec::kCellBoundaries, kMissingReal, "B", 0);
   run(0);
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(asked, std::vector<i64>{-1});
-  EXPECT_EQ(list(startrec::kCellBoundaries), (std::vector<B>{{-9.0, "E", 0, 0}, {-1.0, "A", 2, 0}, {-2.0, "D", 3, 0}}));
+  EXPECT_EQ(list(startrec::kCellBoundaries), (std::vector<B>{{-9.0, "B", 0, 0}, {-1.0, "A", 2, 0}, {-2.0, "D", 3, 0}}));
   iw()[start_record() + startrec::kCellBoundaries] = 0;
   run(0);
   EXPECT_EQ(list(startrec::kCellBoundaries), (std::vector<B>{{-1.0, "A", 1, 0}, {-2.0, "D", 2, 0}}));
   // Too few undetermined entries for the values found: the fatal stop.
   iw()[start_record() + startrec::kCellBoundaries] = 0;
-  entry(startrec::kCellBoundaries, kMissingReal, "E", 0);
+  entry(startrec::kCellBoundaries, kMissingReal, "B", 0);
   run(0);
   EXPECT_EQ(code(), kFatalStopCode);
   EXPECT_EQ(message(), "DCHPOT, LJC = 0");
@@ -516,23 +515,23 @@ TEST_F(InterfaceStartValues, BoundaryValuesFillTheirLists) {
     iw()[sides + word] = cond;
   }
   found[0] = {{"A", -3.0}};
-  found[1] = {{"B", -4.0}, {"E", -5.0}};
+  found[1] = {{"C", -4.0}, {"B", -5.0}};
   asked.clear();
   run(0);
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(asked, (std::vector<i64>{-1, 0, 1}));
   EXPECT_EQ(list(startrec::kOuterBoundaries),
-            (std::vector<B>{{-3.0, "A", -1, 1}, {-4.0, "B", 1, 2}, {-5.0, "E", 1, 3}}));
+            (std::vector<B>{{-3.0, "A", -1, 1}, {-4.0, "C", 1, 2}, {-5.0, "B", 1, 3}}));
   // A list made beforehand: each side fills its own undetermined entries.
   iw()[start_record() + startrec::kOuterBoundaries] = 0;
   entry(startrec::kOuterBoundaries, kMissingReal, "A", 1);
   entry(startrec::kOuterBoundaries, kMissingReal, "A", -1);
-  entry(startrec::kOuterBoundaries, -8.0, "E", 1);
-  entry(startrec::kOuterBoundaries, kMissingReal, "E", 1);
+  entry(startrec::kOuterBoundaries, -8.0, "B", 1);
+  entry(startrec::kOuterBoundaries, kMissingReal, "B", 1);
   run(0);
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(list(startrec::kOuterBoundaries),
-            (std::vector<B>{{-4.0, "B", 1, 1}, {-3.0, "A", -1, 2}, {-8.0, "E", 1, 0}, {-5.0, "E", 1, 4}}));
+            (std::vector<B>{{-4.0, "C", 1, 1}, {-3.0, "A", -1, 2}, {-8.0, "B", 1, 0}, {-5.0, "B", 1, 4}}));
   found[0] = {{"A", -3.0}, {"D", -6.0}};
   iw()[start_record() + startrec::kOuterBoundaries] = 0;
   entry(startrec::kOuterBoundaries, kMissingReal, "A", -1);
@@ -569,7 +568,7 @@ TEST_P(StartValueGroups, AListWithABrokenGroupIsReleased) {
     iw()[dws::kParaequilibrium] = k.paraequilibrium ? 1 : 0;
     iw()[lts_ + tsrec::kStartValues] = 0;
     for (i64 j = 1; j <= k.group; ++j) stored(1, 2, j % 2 == 1 ? "A" : "D", j, -1.0 * j, fcc, bcc);
-    new_[{1, 2}] = {0, {{"B", -9.0}}, 0};
+    new_[{1, 2}] = {0, {{"C", -9.0}}, 0};
     const i64 before = free_words();
     run(0);
     if (k.good) {
@@ -721,7 +720,7 @@ class RealSchemes : public BoundaryFixture {
 TEST_F(RealSchemes, EitherSchemeStoresOneValueOfATieLine) {
   // A ternary fixes one potential at an interface: NC - 3 = 1 with the
   // vacancy counted among the components.
-  if (idnc(w) != 4) GTEST_SKIP() << "the count of diffusion components leaves out the vacancy: " << idnc(w);
+  ASSERT_EQ(idnc(w), 4);
   for (const i64 isch : {i64{1}, i64{0}}) {
     SCOPED_TRACE(isch);
     iw()[lts_ + tsrec::kStartValues] = 0;

@@ -31,11 +31,11 @@ class SavedPotentials : public BoundaryFixture {
   const char* database() const override { return kQuaternary; }
   std::string elements() const override { return "A B C D VA"; }
   // The current time step: cell 1 with the boundaries 1, 2, 3; the inner
-  // interface 2 between an FCC_A1 and a BCC_A2 region fixes one of the
-  // four components.
+  // interface 2 between an FCC_A1 and a BCC_A2 region fixes two of the five
+  // components (NC - 3), first A and D.
   void SetUp() override {
     BoundaryFixture::SetUp();
-    ASSERT_EQ(idnc(w), 4);  // A, B, C, D
+    ASSERT_EQ(idnc(w), 5);  // A, B, C, D and VA
     lts_ = take(tsrec::kWords);
     iw()[main_ + mainrec::kCurrentTimeStep] = lts_;
     cell_ = take(cellrec::kWords);
@@ -61,6 +61,11 @@ class SavedPotentials : public BoundaryFixture {
     iw()[fixed_ + 7] = el("A");
     iw()[fixed_ + 14] = 1;
     iw()[fixed_ + 15] = 2;
+    second_ = take(16);
+    iw()[second_ + 7] = el("D");
+    iw()[second_ + 14] = 1;
+    iw()[second_ + 15] = 2;
+    iw()[fixed_ + 1] = second_;
     iw()[main_ + mainrec::kInnerPotentials] = fixed_;
     iw()[main_ + mainrec::kUnknownKind] = 1;
     qequic_runs_lines() = true;
@@ -78,7 +83,7 @@ class SavedPotentials : public BoundaryFixture {
       storr1(iw()[r + 5], now);
     }
   }
-  i64 lts_ = 0, cell_ = 0, lur_ = 0, fixed_ = 0;
+  i64 lts_ = 0, cell_ = 0, lur_ = 0, fixed_ = 0, second_ = 0;
   std::vector<i64> links_;
 };
 
@@ -103,37 +108,42 @@ TEST_F(SavedPotentials, FreshRecordsPerBoundaryAndComponent) {
 
 TEST_F(SavedPotentials, SwitchingToTheSmallestRelativeChange) {
   // A changed by 10 %, B by 5 %, D by 20 %, C is missing its previous
-  // value.
+  // value: B and A are the two best.
   values("A", 0.2, 0.22);
   values("B", 0.4, 0.42);
   values("C", kMissingReal, 0.3);
   values("D", 0.5, 0.6);
+  auto fixed = [&] { return std::vector<i64>{iw()[fixed_ + 7], iw()[second_ + 7]}; };
   dspswi(0, iw(), w, p3(), ws2());
   ASSERT_EQ(code(), 0) << message();
-  EXPECT_EQ(iw()[fixed_ + 7], el("B"));
+  EXPECT_EQ(fixed(), (std::vector<i64>{el("B"), el("A")}));
   EXPECT_DOUBLE_EQ(loadr1(iw()[fixed_ + 5]), 0.42);
+  EXPECT_DOUBLE_EQ(loadr1(iw()[second_ + 5]), 0.22);
   const std::string out = fresh();
-  EXPECT_NE(out.find(" SWITCHING ACTIVITIES FOR INTERFACE #2, CELL #1\n FROM: A\n TO:  B\n\n"), std::string::npos)
+  EXPECT_NE(out.find(" SWITCHING ACTIVITIES FOR INTERFACE #2, CELL #1\n FROM: A D\n TO:  A B\n\n"),
+            std::string::npos)
       << out;
-  EXPECT_EQ(qequic_lines(), (std::vector<std::string>{"SET-CONDITION ACR(A)=NONE;!"}));
+  EXPECT_EQ(qequic_lines(), (std::vector<std::string>{"SET-CONDITION ACR(A)=NONE;!", "SET-CONDITION ACR(D)=NONE;!"}));
   EXPECT_EQ(iw()[main_ + mainrec::kSelectedCell], 1);
   EXPECT_EQ(iw()[main_ + mainrec::kSelectedInterface], 2);
-  // B is still best: no change in mode 0.
+  // The same set is still best: no change in mode 0.
   qequic_lines().clear();
   dspswi(0, iw(), w, p3(), ws2());
-  EXPECT_EQ(iw()[fixed_ + 7], el("B"));
+  EXPECT_EQ(fixed(), (std::vector<i64>{el("B"), el("A")}));
   EXPECT_TRUE(qequic_lines().empty());
   EXPECT_EQ(fresh().find("SWITCHING"), std::string::npos);
-  // Mode 1 without a better one: the second best, A (C never counts).
+  // Mode 1 without a better set: the last record takes the third best, D
+  // (C never counts).
   dspswi(1, iw(), w, p3(), ws2());
-  EXPECT_EQ(iw()[fixed_ + 7], el("A"));
-  EXPECT_EQ(qequic_lines(), (std::vector<std::string>{"SET-CONDITION ACR(B)=NONE;!"}));
+  EXPECT_EQ(fixed(), (std::vector<i64>{el("B"), el("D")}));
+  EXPECT_DOUBLE_EQ(loadr1(iw()[second_ + 5]), 0.6);
+  EXPECT_EQ(qequic_lines(), (std::vector<std::string>{"SET-CONDITION ACR(B)=NONE;!", "SET-CONDITION ACR(A)=NONE;!"}));
   // With only one candidate left, nothing moves.
   values("B", kMissingReal, 0.42);
   values("D", 0.5, kMissingReal);
   qequic_lines().clear();
   dspswi(1, iw(), w, p3(), ws2());
-  EXPECT_EQ(iw()[fixed_ + 7], el("A"));
+  EXPECT_EQ(fixed(), (std::vector<i64>{el("B"), el("D")}));
   EXPECT_TRUE(qequic_lines().empty());
 }
 

@@ -190,7 +190,8 @@ TEST_F(DiffusionData, ComponentsAndZeroVolumeData) {
   std::vector<i64> components;
   for (i64 e = dffc(w); e != kMissingInt; e = dfnc(e, w)) components.push_back(e);
   EXPECT_EQ(components, (std::vector<i64>{el("VA"), el("A"), el("B"), el("C")}));
-  EXPECT_EQ(idnc(w), w[rezh::kElementCount]);
+  // VA, A, B and C; the electron is no component.
+  EXPECT_EQ(idnc(w), 4);
   EXPECT_TRUE(dczvsy(sp("C"), w));
   EXPECT_TRUE(dczvsy(sp("VA"), w));
   EXPECT_FALSE(dczvsy(sp("A"), w));
