@@ -12,6 +12,7 @@
 
 #include "diffusion/interface_side_values.hpp"
 #include "diffusion/saved_start_values.hpp"
+#include "diffusion/system_enthalpy.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -69,8 +70,6 @@ i64 dcintp(i64 lts, Ws iw, Ws rez);
 // totals are left 0 and nothing is redistributed yet.
 void dgttnm(i64 mode, i64 lts, double* rntot, double* voltot, double* rnsto, double* volsto,
             const double* redist, double* w, double* u, Ws iw, Ws p3, Ws rez);
-// Enthalpy of the system at time step lts: 0 until it is available.
-void dient(i64 lts, double& h, double* w, double* hp, Ws iw, Ws p3, Ws scr, Ws rez);
 
 // Total enthalpy after a trial step: error 1234 "NO ENTHALPY OF A TRIAL
 // STEP" (routine "DQQQQQ") until the system enthalpy is available.

@@ -56,7 +56,7 @@ class OneRegionRun : public HostSession {
     HostSession::SetUp();
     if (HasFatalFailure()) return;
     const std::string tdb = (folder_ / "ab.tdb").string();
-    std::ofstream(tdb) << kIdealBinaryTdb;
+    std::ofstream(tdb) << tdb_text_;
     read_system(tdb, "A B");
     if (HasFatalFailure()) return;
     build();
@@ -205,6 +205,8 @@ class OneRegionRun : public HostSession {
     return result;
   }
 
+  // The database text; a test may set another one in its constructor.
+  std::string tdb_text_ = kIdealBinaryTdb;
   i64 lts_ = 0, cell_ = 0, region_ = 0, lap_ = 0;
   i64 links_[2] = {0, 0};
   // The work areas of SIMULATE_REACTION: the step output's, the

@@ -1,11 +1,13 @@
 // The hand-over of stored site fractions to the Gibbs-energy system:
 // negative fractions become 0 and every sublattice is scaled to sum 1.
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "api/host_session_fixture.hpp"
+#include "diffusion_classic/one_region_fixture.hpp"
 #include "diffusion/system_enthalpy.hpp"
 #include "rez/data/phase_queries.hpp"
 
@@ -70,6 +72,81 @@ TEST_F(StoredFractions, NegativeFractionsAreZeroAndEachSublatticeSumsToOne) {
     ASSERT_EQ(y.size(), 4U);
     for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(y[k], c.expected[k], 1e-14) << k;
   }
+}
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+// The one-region couple with end members of constant enthalpy: G(A) = HA +
+// T, G(B) = HB - 2T, ideal mixing (no enthalpy of mixing), so the molar
+// enthalpy at x(B) is HA + (HB - HA)·x(B).
+inline constexpr double kHA = -5000.0;
+inline constexpr double kHB = -3000.0;
+
+std::string enthalpy_tdb(double ha, double hb) {
+  std::string text = kIdealBinaryTdb;
+  const auto replace = [&](const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+  };
+  replace("G(ALPHA,A;0) 298.15 0;", "G(ALPHA,A;0) 298.15 " + std::to_string(ha) + "+T;");
+  replace("G(ALPHA,B;0) 298.15 0;", "G(ALPHA,B;0) 298.15 " + std::to_string(hb) + "-2*T;");
+  return text;
+}
+
+class SystemEnthalpy : public OneRegionRun {
+ protected:
+  void SetUp() override {
+    OneRegionRun::SetUp();
+    if (HasFatalFailure()) return;
+    // The boundary numbers the time loop gives the links.
+    i64 number = 0;
+    for (const i64 link : links_) defint(link, cell_, number, iw(), p3(), ws2(), rez());
+    ASSERT_EQ(fel1.code, 0) << message();
+  }
+  double enthalpy() {
+    std::array<double, 2> tp{kTemperature, 1e5};
+    puttp(tp.data(), rez());
+    std::vector<double> w(kRegionPoints), hp(kRegionPoints);
+    double h = 7.0;
+    dient(lts_, h, w.data(), hp.data(), iw(), p3(), ws2(), rez());
+    return h;
+  }
+};
+
+class UniformEnthalpy : public SystemEnthalpy {
+ protected:
+  UniformEnthalpy() { tdb_text_ = enthalpy_tdb(kHA, kHA); }
+};
+
+TEST_F(UniformEnthalpy, OneValueGivesThatValueInEveryGeometryAndForAnyWeight) {
+  for (const i64 geometry : {0, 1, 2}) {
+    for (const double weight : {1.0, 2.5}) {
+      iw()[dws::kGeometry] = geometry;
+      storr(cell_ + cellrec::kWeight, iw(), weight);
+      EXPECT_NEAR(enthalpy(), kHA, 1e-9 * std::fabs(kHA)) << geometry << " " << weight;
+      EXPECT_EQ(fel1.code, 0) << message();
+    }
+  }
+}
+
+class MixedEnthalpy : public SystemEnthalpy {
+ protected:
+  MixedEnthalpy() { tdb_text_ = enthalpy_tdb(kHA, kHB); }
+};
+
+TEST_F(MixedEnthalpy, PlanarIsTheTrapezoidMeanOfTheProfile) {
+  // Trapezoid mean of HA + (HB - HA)·x(B) over the even grid.
+  double sum = 0.0;
+  for (i64 p = 1; p < kRegionPoints; ++p) {
+    const double left = kHA + (kHB - kHA) * start_value(p);
+    const double right = kHA + (kHB - kHA) * start_value(p + 1);
+    sum += 0.5 * (left + right) * (position(p + 1) - position(p));
+  }
+  EXPECT_NEAR(enthalpy(), sum / kRegionWidth, 1e-9 * std::fabs(kHA));
+  EXPECT_EQ(fel1.code, 0) << message();
 }
 
 }  // namespace
