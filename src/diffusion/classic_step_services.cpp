@@ -33,9 +33,4 @@ void dgttnm(i64 mode, i64, double* rntot, double* voltot, double* rnsto, double*
   for (int i = 0; i < 80; ++i) rntot[i] = voltot[i] = rnsto[i] = volsto[i] = 0.0;
 }
 
-void dqqqqq(i64, double, double& h, const double*, double*, double*, Ws, Ws, Ws, Ws) {
-  h = 0.0;
-  st1err(1234, "DQQQQQ", "NO ENTHALPY OF A TRIAL STEP");
-}
-
 }  // namespace vn

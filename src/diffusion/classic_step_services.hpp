@@ -70,9 +70,4 @@ i64 dcintp(i64 lts, Ws iw, Ws rez);
 void dgttnm(i64 mode, i64 lts, double* rntot, double* voltot, double* rnsto, double* volsto,
             const double* redist, double* w, double* u, Ws iw, Ws p3, Ws rez);
 
-// Total enthalpy after a trial step: error 1234 "NO ENTHALPY OF A TRIAL
-// STEP" (routine "DQQQQQ") until the system enthalpy is available.
-void dqqqqq(i64 lts, double dt, double& h, const double* x, double* w, double* u, Ws iw, Ws rez,
-            Ws p3, Ws scr);
-
 }  // namespace vn

@@ -2,17 +2,26 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "bridge/getter_entries.hpp"
 #include "diffusion/diffusion_workspace.hpp"
 #include "diffusion/grid_integrals.hpp"
+#include "diffusion/diffusion_records.hpp"
 #include "diffusion/grid_point_equilibria.hpp"
+#include "diffusion/grid_update.hpp"
+#include "diffusion/interface_velocities.hpp"
+#include "diffusion/region_lookup.hpp"
+#include "diffusion/site_fraction_profiles.hpp"
+#include "diffusion/timestep_copy.hpp"
+#include "diffusion/unknown_layout.hpp"
 #include "diffusion/simulation_equilibria.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/phases.hpp"
 #include "support/error_state.hpp"
+#include "support/text.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 
@@ -181,6 +190,74 @@ void dient(i64 lts, double& h, double* w, double* hp, Ws iw, Ws p3, Ws /*scr*/, 
     }
   }
   h = size != 0.0 ? h / size : 0.0;
+}
+
+void dqqqqq(i64 lts, double dt, double& h, const double* x, double* w, double* u, Ws iw, Ws rez,
+            Ws p3, Ws scr) {
+  h = 0.0;
+  const i64 m = iw[dws::kMainRecord];
+  const i64 length = iw[m + mainrec::kGridUnknowns];
+  std::copy(u, u + std::max<i64>(length, 0), u + std::max<i64>(length, 0));
+  double* copy_area = u + std::max<i64>(length, 0);
+
+  // A copy of the step that is not linked into the time-step chain.
+  const i64 next = iw[lts + 1];
+  iw[lts + 1] = 0;
+  dtcopy(lts, iw, rez);
+  const i64 copy = iw[lts + 1];
+  iw[lts + 1] = next;
+  if (error_pending() || copy <= 0) return;
+  iw[m + mainrec::kCurrentTimeStep] = copy;
+
+  // A fresh layout of the unknowns for the copy, the real step's kept.
+  std::array<i64, 5> heads{};
+  for (i64 k = 0; k < 5; ++k) {
+    heads[static_cast<std::size_t>(k)] = iw[m + mainrec::kInterfaces + k];
+    iw[m + mainrec::kInterfaces + k] = 0;
+  }
+  i64 count = 0, nmb = 0, ncb = 0, nact = 0;
+  nmklur(copy, count, nmb, ncb, nact, iw, p3, scr, rez);
+  std::vector<double> unknowns(static_cast<std::size_t>(std::max<i64>(count, 1)), 0.0);
+  if (!error_pending()) {
+    std::copy(x, x + std::max<i64>(count, 0), unknowns.begin());
+    for (i64 fresh = iw[m + mainrec::kInterfaces], kept = heads[0]; fresh > 0 && kept > 0;
+         fresh = iw[fresh + 1], kept = iw[kept + 1]) {
+      iw[fresh + unkrec::kVelocityIndex] = iw[kept + unkrec::kVelocityIndex];
+      iw[fresh + unkrec::kComponent] = iw[kept + unkrec::kComponent];
+      storr(fresh + unkrec::kScale, iw, loadr(kept + unkrec::kScale, iw));
+      storr(fresh + unkrec::kValue, iw, loadr(kept + unkrec::kValue, iw));
+    }
+    // The copy moves as an accepted step would.
+    double step = dt;
+    dmovel(unknowns.data(), copy, 0, step, iw, rez);
+    if (!error_pending()) dmdfvw(copy, iw, p3, rez, copy_area);
+    if (!error_pending()) dcgrdp(copy, iw, copy_area, w, rez, p3, scr);
+    if (!error_pending()) dcfvch(copy, w, iw);
+    if (!error_pending()) dgrdup(copy, iw, w);
+    if (!error_pending()) {
+      i64 points = 1;
+      for (i64 cell = iw[copy + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
+        for (i64 link = iw[cell + cellrec::kFirstLink]; link > 0; link = iw[link + 1]) {
+          const i64 d = iw[link + linkrec::kRegion];
+          if (d > 0) points = std::max(points, iw[d + regrec::kPoints]);
+        }
+      }
+      std::vector<double> profile(static_cast<std::size_t>(points), 0.0);
+      dient(copy, h, w, profile.data(), iw, p3, scr, rez);
+    }
+  }
+
+  // Everything the copy took goes again, whatever happened on the way.
+  i64 code = 0;
+  std::string name(6, ' '), message(80, ' ');
+  const bool failed = sg3err(code, name, message);
+  if (failed) reserr();
+  delets(copy, iw, rez);
+  iw[m + mainrec::kCurrentTimeStep] = lts;
+  i64 first = iw[m + mainrec::kInterfaces];
+  if (first > 0) delrec(first, unkrec::kWords, 1, iw);
+  for (i64 k = 0; k < 5; ++k) iw[m + mainrec::kInterfaces + k] = heads[static_cast<std::size_t>(k)];
+  if (failed) st1err(code, trim_blanks(name), trim_blanks(message));
 }
 
 }  // namespace vn

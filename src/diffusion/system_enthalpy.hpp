@@ -26,6 +26,18 @@ void dgspyf(i64 iph, i64 ics, const double* y, Ws rez);
 // (" FATAL ERROR IN DIENT, LIR = 0", " FATAL ERROR IN DIENT, LRG = 0").
 void dient(i64 lts, double& h, double* w, double* hp, Ws iw, Ws p3, Ws scr, Ws rez);
 
+// h := the enthalpy (as dient gives it) of the state that the trial
+// unknowns x would give time step lts over the timestep dt: a copy of the
+// step, outside the time-step chain, gets a fresh layout of the unknowns
+// with x as their values, its interfaces and grids move as an accepted step
+// would move them, dient runs on it, and the copy with its unknown records
+// is deleted. The workspace is left as it was (main-record words 12 to 16
+// and the current time step); the copy area u(M+1 .. 2M) of the composition
+// vector, M = main-record word 53, is overwritten. w is the grid routines'
+// work area.
+void dqqqqq(i64 lts, double dt, double& h, const double* x, double* w, double* u, Ws iw, Ws rez,
+            Ws p3, Ws scr);
+
 // The value of a state quantity by code for a state-variable descriptor
 // (word 1 phase, word 2 composition set, word 5 grid point) at the phase's
 // constitution in the REZ. Code 46 is the phase's enthalpy per mole of

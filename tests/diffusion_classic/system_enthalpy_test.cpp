@@ -132,6 +132,34 @@ TEST_F(UniformEnthalpy, OneValueGivesThatValueInEveryGeometryAndForAnyWeight) {
   }
 }
 
+TEST_F(UniformEnthalpy, ATrialStepLeavesTheWorkspaceAsItWas) {
+  const auto free_words = [] {
+    i64 total = 0;
+    for (i64 k = iw()[1]; k > 0; k = iw()[k]) total += iw()[k + 1];
+    return total;
+  };
+  std::array<i64, 6> heads{};
+  const auto read_heads = [&] {
+    for (i64 k = 0; k < 5; ++k) heads[static_cast<std::size_t>(k)] = word(mainrec::kInterfaces + k);
+    heads[5] = word(mainrec::kCurrentTimeStep);
+    return heads;
+  };
+  const std::array<i64, 6> before = read_heads();
+  const i64 free_before = free_words();
+  ASSERT_GT(free_before, 0);
+  std::array<double, 2> tp{kTemperature, 1e5};
+  puttp(tp.data(), rez());
+  std::vector<double> w(4 * kRegionPoints), u(4 * kRegionPoints, 0.25);
+  const double x[1] = {0.0};
+  double h = 7.0;
+  dqqqqq(lts_, 10.0, h, x, w.data(), u.data(), iw(), rez(), p3(), ws2());
+  EXPECT_EQ(fel1.code, 0) << message();
+  EXPECT_NEAR(h, kHA, 1e-9 * std::fabs(kHA));
+  EXPECT_EQ(read_heads(), before);
+  EXPECT_EQ(free_words(), free_before);
+  EXPECT_EQ(iw()[lts_ + 1], 0) << "the copy is not linked into the time-step chain";
+}
+
 class MixedEnthalpy : public SystemEnthalpy {
  protected:
   MixedEnthalpy() { tdb_text_ = enthalpy_tdb(kHA, kHB); }
