@@ -312,8 +312,7 @@ struct Solve {
 
   bool fits_the_step() const;
   void run(i64& first_call);
-  // One solve attempt with unknowns, judged by the rescue ladder: accept
-  // the step, finish the run, return from the call, or repeat the attempt.
+  // One solve attempt with unknowns, judged by the rescue ladder.
   SolveVerdict solve_with_unknowns();
 };
 
@@ -462,12 +461,15 @@ void Solve::run(i64& first_call) {
     set_cancellation_in_progress(false);
     ladder->start_step();
 
+    // The solve attempt, repeated after every rescue and every restart of
+    // the region-status iteration.
+    bool correct_mass = false;
     double dt = 0.0;
-    for (;;) {  // the solve attempt, repeated after a rescue or a restart
-      const bool correct_mass = mass_correction();
+    for (;;) {
+      correct_mass = mass_correction();
       if (correct_mass) {
-        dgttnm(0, current(), s.rntotb.data(), s.voltot.data(), s.rnstob.data(), s.volstob.data(),
-               s.redist0.data(), gridw, u, iw, p3, rez);
+        dgttnm(0, current(), s.rntotb.data(), s.voltot.data(), s.rnstob.data(),
+               s.volstob.data(), s.redist0.data(), gridw, u, iw, p3, rez);
       }
       dradgp(current(), gridw, u, iw);
       iw[m + mainrec::kEquationsEvaluated] = 0;
@@ -484,13 +486,13 @@ void Solve::run(i64& first_call) {
           return leave();
         }
       } else {
-        const SolveVerdict outcome = solve_with_unknowns();
-        if (outcome == SolveVerdict::kRepeat) continue;
-        if (outcome == SolveVerdict::kReturn) return leave();
-        if (outcome == SolveVerdict::kFinish) {
+        const SolveVerdict verdict = solve_with_unknowns();
+        if (verdict == SolveVerdict::kReturn) return leave();
+        if (verdict == SolveVerdict::kFinish) {
           finish();
           return leave();
         }
+        if (verdict != SolveVerdict::kAccept) continue;
       }
 
       // Acceptance.
