@@ -37,8 +37,9 @@ namespace {
 constexpr double kSecondSolverTolerance = 1.0e-6;
 
 void say(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
+// A message followed by its value in free format.
 void say(std::string_view text, double value) {
-  say(list_directed({text, value}));
+  say(std::string(text) + list_directed({value}));
 }
 void empty_line() { write_list(sgteio[2], {""}); }
 
