@@ -536,14 +536,14 @@ void dgiprf(i64 lr, bool& ok, bool& inner, double* y, i64 cell, i64 phase, i64 s
     if (!ok) return;
   } else {
     const i64 lsv = lts > 0 ? iw[lts + tsrec::kStartValues] : 0;
-    const i64 most = idnc(iw) - 3;
+    const i64 most = idnc(rez) - 3;
     i64 used = 0;
     for (i64 e = lsv > 0 ? iw[lsv + startrec::kPotentials] : 0; e > 0 && used < most;
          e = iw[e + 1]) {
       if (iw[e + 3] != ordinal || iw[e + 5] != cell) continue;
       ++used;
       std::string name(kNameChars, ' ');
-      dcmb2(name, iw[e + 4], iw);
+      dcmb2(name, iw[e + 4], rez);
       const std::string element(trim_blanks(name));
       const i64 kind = iw[m + mainrec::kUnknownKind];
       const std::string text = kind == 1   ? "ACR(" + element + ")"
