@@ -28,8 +28,10 @@ void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string
 
 // Moves the lower end of region lrg (of region record lr, n grid points)
 // by `lower` and its upper end by `upper` (positive to the right); the
-// points are spread evenly over the new width, every profile value kept
-// at its point. factor and size are not read by this form.
+// moves are spread over the points in proportion to their place in the
+// region, every profile value kept at its point. A width that would not
+// stay positive is error 1234 "REGION WIDTH NOT POSITIVE" (routine
+// "DSKRKG"). factor and size are not read by this form.
 void dskrkg(i64 lr, i64 lrg, i64 n, double lower, double upper, double factor, double size,
             Ws iw, Ws rez);
 
