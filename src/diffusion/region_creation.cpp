@@ -179,7 +179,7 @@ class Creation {
       iw_[q + eventmark::kPhaseScheduled] = 0;
       i64 rnew = 0;
       std::string name(kNameBuffer, ' ');
-      dcrreg(r, rnew, q, name, c, line_, iw_, p3_, rez_);
+      dcrreg(r, rnew, q, name, c, line_, iw_, p3_, scr_, rez_);
       reserr();
       if (rnew <= 0) {
         release_condition(condition);
@@ -281,7 +281,7 @@ class Creation {
     storr(lap + phrec::kFirstSublatticeSites, iw_, sum);
     i64 rnew = 0;
     std::string name(kNameBuffer, ' ');
-    dcrreg(r, rnew, -lap, name, c, line_, iw_, p3_, rez_);
+    dcrreg(r, rnew, -lap, name, c, line_, iw_, p3_, scr_, rez_);
     if (error_pending() || rnew <= 0) return 0;
     const i64 lrg = iw_[rnew + linkrec::kRegion];
     for (i64 k = 0; k < 3; ++k) iw_[lrg + regrec::kName + k] = iw_[x + kRegionName + k];

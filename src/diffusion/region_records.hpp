@@ -22,9 +22,11 @@ void delint(i64 cell, i64 lr, i64& count, bool success, Ws iw, Ws rez);
 // set and the region's phase records marked −1 in word 10. lap is the
 // phase record of the new region; a negative value is a record the caller
 // made (−lap), a positive one a record of an inactive-phase chain, whose
-// phase is copied. name receives the new region's name.
+// phase is copied. name receives the new region's name. The equilibria of
+// the boundary the cell gains (1000 × cell + its number of region records
+// + 1) are made.
 void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string& line, Ws iw,
-            Ws p3, Ws rez);
+            Ws p3, Ws scr, Ws rez);
 
 // Moves the lower end of region lrg (of region record lr, n grid points)
 // by `lower` and its upper end by `upper` (positive to the right); the
