@@ -11,6 +11,7 @@
 #include "diffusion/diffusion_records.hpp"
 #include "diffusion/element_records.hpp"
 #include "diffusion/region_events.hpp"
+#include "diffusion/time_functions.hpp"
 #include "diffusion/timestep_copy.hpp"
 #include "diffusion_classic/region_change_doubles.hpp"
 #include "diffusion_classic/two_region_fixture.hpp"
@@ -26,6 +27,15 @@ class RegionRecords : public TwoRegionRecords {
     if (HasFatalFailure()) return;
     name(region_of(links_[0]), "R1");
     name(region_of(links_[1]), "R2");
+    // A temperature function "T" of 1000 K from time 0.
+    i64 f = take(funcrec::kWords);
+    storc(1, iw().at(f + funcrec::kName), "T");
+    iw()[f + 1] = iw()[dws::kFunctions];
+    iw()[dws::kFunctions] = f;
+    std::string line = fixed_width("0 1000; * N", 80);
+    i64 pos = 0;
+    dprmp3("T", line, pos, f + funcrec::kFirstRange, iw());
+    ASSERT_EQ(fel1.code, 0) << message();
     host_events() = HostEvents{};
     host_events().on = true;
   }
