@@ -19,7 +19,6 @@ void panda(double, i64, i64, i64, Ws, Ws, Ws) { st1err(1000, "PANDA ", "ERROR IN
 
 void cmpcal(i64, std::string&, Ws, Ws, Ws, Ws, Ws) {}
 
-void dcgrdp(i64, Ws, double*, double*, Ws, Ws, Ws) {}
 void dradgp(i64, double*, double*, Ws) {}
 void dremgp(i64, i64, double*, double*, Ws, Ws) {}
 void decwuf(Ws, Ws, Ws, Ws) {}

@@ -1,5 +1,5 @@
 // Services of the timestep solve that the classic model's later stages
-// fill in: grid-point addition and removal, the grid update, the dispersed
+// fill in: grid-point addition and removal, the dispersed
 // phases, the mass-balance check and correction, the interface-velocity
 // carry-over, the scaling of the interface equations, the pearlite update,
 // the debug dump and the on-line step output. Until those stages land each
@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "diffusion/grid_update.hpp"
 #include "diffusion/interface_side_values.hpp"
 #include "diffusion/saved_start_values.hpp"
 #include "support/types.hpp"
@@ -48,8 +49,6 @@ void panda(double dt, i64 lrg_pearlite, i64 lrg_neighbour, i64 side, Ws p3, Ws r
 // nothing is written.
 void cmpcal(i64 lts, std::string& text, Ws work, Ws iw, Ws rez, Ws p3, Ws scr);
 
-// Grid update after the interfaces moved: nothing while no interface moves.
-void dcgrdp(i64 lts, Ws iw, double* u, double* w, Ws rez, Ws p3, Ws scr);
 // Grid points added where needed: none yet.
 void dradgp(i64 lts, double* w, double* u, Ws iw);
 // Surplus grid points removed: none yet.
