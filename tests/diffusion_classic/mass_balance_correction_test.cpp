@@ -59,7 +59,7 @@ class MassCorrection : public OneRegionRun {
   // The new step: the interface at 100 um - kMoved, LOWER's points spread
   // over its new width and UPPER's over its own (ending at upper_end);
   // the interface moving down.
-  void move_interface(double upper_end = 2.0 * kWidth) {
+  void move_interface(double upper_end = 2.0 * kWidth, double moved = kMoved) {
     const Ws w = iw();
     dtcopy(lts_, w, rez());
     ASSERT_EQ(fel1.code, 0) << message();
@@ -69,14 +69,15 @@ class MassCorrection : public OneRegionRun {
     const i64 l0 = w[cell + cellrec::kFirstLink];
     const i64 l1 = w[l0 + 1];
     const i64 l2 = w[l1 + 1];
-    const double interface = kWidth - kMoved;
+    const double interface = kWidth - moved;
     storr(l1 + linkrec::kPosition, w, interface);
     storr(l2 + linkrec::kPosition, w, upper_end);
     stretch(w[l0 + linkrec::kRegion], interface);
     stretch(w[l1 + linkrec::kRegion], upper_end - interface);
     storr(w[l0 + linkrec::kRegion] + 8, w, 0.0);
-    storr(w[l0 + linkrec::kRegion] + 9, w, -1e-9);
-    storr(w[l1 + linkrec::kRegion] + 8, w, -1e-9);
+    const double v = moved > 0.0 ? -1e-9 : 1e-9;
+    storr(w[l0 + linkrec::kRegion] + 9, w, v);
+    storr(w[l1 + linkrec::kRegion] + 8, w, v);
     storr(w[l1 + linkrec::kRegion] + 9, w, 0.0);
   }
   static void stretch(i64 d, double width) {
@@ -169,6 +170,25 @@ TEST_F(MassCorrection, CorrectedFractionsStayWithinZeroAndOne) {
   EXPECT_EQ(*std::min_element(u.begin(), u.end()), 0.0);
   EXPECT_EQ(u[50 - 1], 0.0) << "the bell's peak is clamped";
   EXPECT_GT(u[0], 0.0) << "the ends keep part of their B";
+}
+
+TEST_F(MassCorrection, ShrinkingUpperRegionIsCorrectedUpToItsOldLastPoint) {
+  // The interface moves up by 10 um: the cell gains 1 um of u(B) (LOWER's
+  // mean 0.2 over 10 um more, UPPER's 0.1 over 10 um less), taken back
+  // from UPPER.
+  set_real(mainrec::kFluxCorrection, 1.0);
+  move_interface(2.0 * kWidth, -kMoved);
+  const double before = amount(lts_);
+  const double uncorrected = amount(tsn_);
+  const std::vector<i64> lower_upper = regions(tsn_);
+  const std::vector<double> lower0 = ub(lower_upper[0]);
+  const std::vector<double> upper0 = ub(lower_upper[1]);
+  correct();
+  ASSERT_EQ(fel1.code, 0) << message();
+  ASSERT_NEAR(uncorrected - before, 1e-6, 1e-9);
+  EXPECT_NEAR(amount(tsn_), before, 1e-3 * (uncorrected - before));
+  EXPECT_EQ(ub(lower_upper[0]), lower0) << "the growing region is not corrected";
+  EXPECT_LT(ub(lower_upper[1])[50], upper0[50]);
 }
 
 // Set-ups in which nothing may change.
