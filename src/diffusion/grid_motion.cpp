@@ -24,10 +24,10 @@ void move_grid(i64 n, double vl, double vr, double dt, const double* x, const do
 
 double profile_at(i64 n, const double* x, const double* u, double at) {
   if (n < 1) return 0.0;
-  if (at <= x[0]) return u[0];
+  if (!(at > x[0])) return u[0];  // also a position that is not a number
   if (at >= x[n - 1]) return u[n - 1];
   const double* hi = std::upper_bound(x, x + n, at);
-  const i64 k = hi - x;  // x[k - 1] <= at < x[k]
+  const i64 k = std::min<i64>(hi - x, n - 1);  // x[k - 1] <= at < x[k]
   const double t = (at - x[k - 1]) / (x[k] - x[k - 1]);
   return u[k - 1] + t * (u[k] - u[k - 1]);
 }

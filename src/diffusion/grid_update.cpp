@@ -52,6 +52,15 @@ bool increasing(const std::vector<double>& x) {
   return true;
 }
 
+// A grid that a region's two ends passing each other give: the affine
+// image of an increasing grid turned round (or collapsed to a point).
+bool turned_round(const std::vector<double>& x) {
+  for (std::size_t i = 1; i < x.size(); ++i) {
+    if (!(x[i] <= x[i - 1])) return false;
+  }
+  return true;
+}
+
 // Every per-point array of region lrg (the site fractions and volume
 // fractions of its phases) read off at the moved points xnew from the old
 // grid x: the profile stays where it is in the cell.
@@ -197,7 +206,9 @@ void dcgrdp(i64 lts, Ws iw, double* u, double* /*w*/, Ws rez, Ws p3, Ws /*scr*/)
       const bool lower = n >= 3 && vl * dt < 0.0 && dchklm(lrg, vl, dt, 0.0, iw);
       const bool upper = n >= 3 && vr * dt > 0.0 && dchkrm(lrg, n, vr, dt, 0.0, iw);
       std::vector<double> xnew = moved(x, vl, vr, dt);
-      if (!increasing(xnew) || !std::isfinite(xnew.front()) || !std::isfinite(xnew.back())) {
+      const bool finite = std::all_of(xnew.begin(), xnew.end(), [](double v) { return std::isfinite(v); });
+      const bool forward = finite && increasing(xnew);
+      if (!forward && !(finite && turned_round(xnew))) {
         dstop(" FATAL GRID UPDATING ERROR");
         return;
       }
@@ -205,13 +216,16 @@ void dcgrdp(i64 lts, Ws iw, double* u, double* /*w*/, Ws rez, Ws p3, Ws /*scr*/)
       // The new point halves the end interval when that interval has become
       // wider than its neighbour by more than a quarter; halving narrower
       // ones step after step would crowd the points at the end.
-      if (upper) {
+      // A region whose ends passed each other has vanished over the step:
+      // its grid is kept turned round (width 0 or below), for the region
+      // events to find, and gets no new point.
+      if (upper && forward) {
         const std::size_t k = xnew.size() - 1;
         if (xnew[k] - xnew[k - 1] > 1.25 * (xnew[k - 1] - xnew[k - 2])) {
           added = insert_point(lrg, xnew, k, 0.5 * (xnew[k - 1] + xnew[k]), iw) || added;
         }
       }
-      if (lower && xnew[1] - xnew[0] > 1.25 * (xnew[2] - xnew[1])) {
+      if (lower && forward && xnew[1] - xnew[0] > 1.25 * (xnew[2] - xnew[1])) {
         added = insert_point(lrg, xnew, 1, 0.5 * (xnew[0] + xnew[1]), iw) || added;
       }
       if (error_pending()) return;

@@ -14,8 +14,11 @@ namespace vn {
 
 // Moves the grids of time step lts over the timestep of main-record word 2.
 // The new grid goes into the region's coordinates (offsets from its new
-// lower end) and the region record's position. A grid that would not be
-// strictly increasing is the fatal stop " FATAL GRID UPDATING ERROR".
+// lower end) and the region record's position. A region whose two ends
+// passed each other keeps its grid turned round (the last offset, its
+// width, 0 or below), for the region events to find; a grid with a
+// coordinate that is not finite is the fatal stop " FATAL GRID UPDATING
+// ERROR".
 // After a point was added the composition vector u is rebuilt from the
 // stored profiles. w is not read; scr is not read.
 void dcgrdp(i64 lts, Ws iw, double* u, double* w, Ws rez, Ws p3, Ws scr);

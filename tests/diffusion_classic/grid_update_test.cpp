@@ -158,9 +158,19 @@ TEST_F(GridUpdate, GrowingEndGetsAPoint) {
   EXPECT_EQ(free_before - iwfree(iw()), 3);
 }
 
-// A lower end overtaking the upper one is the fatal stop.
-TEST_F(GridUpdate, CrossingGridIsFatal) {
+// A lower end overtaking the upper one leaves the region's grid turned
+// round, its width negative, for the region events; a velocity that is
+// not finite is the fatal stop.
+TEST_F(GridUpdate, RegionPassingThroughZeroWidthAndBrokenGrids) {
   velocities(1, 1e-3, 0.0);  // 500 um over the step, the region is 50 um wide
+  update();
+  ASSERT_EQ(fel1.code, 0) << message();
+  const std::vector<double> c = coordinates(1);
+  EXPECT_DOUBLE_EQ(c.front(), 0.0);
+  EXPECT_NEAR(c.back(), kInterface - kDt * 1e-3, 1e-15);
+  EXPECT_EQ(iw()[def(1) + regrec::kPoints], 5);
+
+  velocities(1, std::nan(""), 0.0);
   update();
   EXPECT_EQ(fel1.code, kFatalStopCode);
   EXPECT_EQ(message(), " FATAL GRID UPDATING ERROR");
