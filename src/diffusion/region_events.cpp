@@ -45,7 +45,11 @@ std::string region_name(i64 lrg, Ws iw) {
 // The name of a phase with its composition set when that is not the first.
 std::string phase_name(i64 phase, i64 set, Ws rez) {
   std::string name = rez_phase_name(phase, rez);
-  if (set > 1) name += "#" + std::to_string(set);
+  if (set > 1) {
+    const std::string digits = std::to_string(set);
+    name.push_back('#');
+    name.append(digits);
+  }
   return name;
 }
 
