@@ -9,8 +9,6 @@
 // with BETA alone to 4350 s. The engine is started through the host
 // interface and the cell set up as a program sets it up; each iteration
 // starts from the same diffusion workspace. Goal: at most 3 s for the run.
-// The run needs the grid update to keep the grid of a region that a step
-// overran; until it does the benchmark reports that the run failed.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -55,11 +55,7 @@ class Dissolution : public TwoPhaseCouple {
   }
 };
 
-// Disabled until the grid update keeps the grid of a region that a step
-// overran (its width comes out negative, which is the event the bisection
-// needs) instead of stopping with " FATAL GRID UPDATING ERROR". With that
-// change the layer is deleted at 2850 s against 2905 s.
-TEST_F(Dissolution, DISABLED_TheLayerDisappearsAtTheAnalyticalTimeAndTheRunGoesOn) {
+TEST_F(Dissolution, TheLayerDisappearsAtTheAnalyticalTimeAndTheRunGoesOn) {
   const TieLine tie = hand_tie_line();
   const double k = dissolution_rate(tie.alpha, tie.beta, kFarField, kCoupleD);
   ASSERT_LT(k, 0.0);

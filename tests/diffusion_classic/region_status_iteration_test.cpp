@@ -184,5 +184,22 @@ TEST_F(StatusIteration, ABacktrackTakesAQuarterOfTheStepFromACopyOfThePreviousSt
   EXPECT_EQ(word(mainrec::kPreviousTimeStep), lts_);
 }
 
+TEST_F(StatusIteration, ATemperatureRunWithFewerThanFourStepsOnlyMarksTheLimit) {
+  appearing_phase(lts_, 2.0);
+  word(mainrec::kTemperatureSource) = 1;
+  RegionStatusState state;
+  state.lback1 = false;  // the call has backtracked already
+  EXPECT_EQ(iterate(state, 8.0), RegionStatusOutcome::kRepeat);
+  const i64 current_step = current();
+  EXPECT_EQ(state.ltlim, 1);
+  EXPECT_EQ(vokitr.state, 0);
+  EXPECT_EQ(time_steps(), (std::vector<i64>{lts_, current_step}));
+  EXPECT_DOUBLE_EQ(real(mainrec::kTimestep), 8.0);
+  // The next event of the call is bisected.
+  EXPECT_EQ(iterate(state, 8.0), RegionStatusOutcome::kRepeat);
+  EXPECT_EQ(vokitr.state, 1);
+  word(mainrec::kTemperatureSource) = 0;
+}
+
 }  // namespace
 }  // namespace vn::testing
