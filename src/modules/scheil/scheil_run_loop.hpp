@@ -39,6 +39,13 @@ struct ScheilLoopSettings {
   std::string xfname;
 };
 
+// The active conditions of the current equilibrium as texts, in the order
+// of the condition list; false on an error.
+bool scheil_condition_texts(Ws w, Ws g, std::vector<std::string>& texts);
+// Every condition removed ("*=NONE"), then each text set as
+// SET_CONDITION sets it.
+void scheil_set_conditions(const std::vector<std::string>& texts, Ws w, Ws g);
+
 class ScheilLoop {
  public:
   ScheilLoop(ScheilLoopSettings& s, Ws g, Ws w, Ws further)
