@@ -423,10 +423,16 @@ ScheilLoop::Exit ScheilLoop::steps() {
     const t_scheil_state& current = *current_node_->state;
     std::vector<double> amounts = liquid_moles_of(current);
     bool trapped = false;
-    if (s_.solute_trapping && !first_step_ && !trap_liquid_.empty()) {
-      // The model's liquid, kept from the last step outside a bisection.
-      amounts = trap_liquid_;
-      trapped = true;
+    if (s_.solute_trapping && !first_step_) {
+      // The trapping model's liquid of the last step. Every step of a
+      // bisection repeats the step that opened it, so it starts from the
+      // liquid that step started from, not from the liquid of a rejected
+      // trial.
+      if (!bisecting_) trap_liquid_ = trap_model_liquid_;
+      if (!trap_liquid_.empty()) {
+        amounts = trap_liquid_;
+        trapped = true;
+      }
     }
     if (!trapped && s_.back_diffusion && !first_step_ && !bisecting_) {
       double total = 0.0;
@@ -471,8 +477,11 @@ ScheilLoop::Exit ScheilLoop::steps() {
           s_.primary, s_.primary_set, liquid, active, nel(g_), names_, t_, bisecting_, fl_,
           s_.primary_given, further_, w_, g_);
       if (error_pending()) return Exit::done;
-      if (active && !bisecting_) trap_liquid_ = liquid;
-      if (!active) trap_liquid_.clear();
+      if (active) {
+        trap_model_liquid_ = liquid;
+      } else {
+        trap_model_liquid_.clear();
+      }
       if (scheil_solute_trapping_variables::solute_trap_loop_should_stop()) return Exit::end_stage;
     }
 

@@ -132,6 +132,9 @@ class ScheilLoop {
   bool first_step_ = true;
   bool last_point_ = false;
   double hm0_ = 0.0, hw0_ = 0.0, tm0_ = 0.0, b0_ = 0.0;
+  // The trapping model's liquid after its last step (empty when that step
+  // was a classic one), and the liquid the current step starts from.
+  std::vector<double> trap_model_liquid_;
   std::vector<double> trap_liquid_;
 };
 
