@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
+#include <set>
 
 #include "modules/scheil/scheil_average_plot_data.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
@@ -65,9 +67,40 @@ std::string joined(const std::vector<std::string>& names, std::string_view separ
   return out;
 }
 
+// The names one definition run has entered so far.
+using EnteredNames = std::set<std::string, std::less<>>;
+
+// A symbol that an earlier run left in the workspace under a name this run
+// is about to enter: unlinked, with the current equilibrium's entries that
+// evaluate it, so that the new definition is not refused as a constant,
+// function or table already entered.
+void forget_earlier_symbol(std::string_view name, Ws w) {
+  const i64 s = std::abs(iqcons(name, w));
+  if (s == 0) return;
+  qdlsym(name, w);
+  const i64 eq = w[r3h::kCurrent];
+  if (eq <= 0) return;
+  for (i64 link = eq + eqw::kEvaluations; w[link] > 0;) {
+    const i64 e = w[link];
+    if (w[e + 1] == s) {
+      w[link] = w[e];
+    } else {
+      link = e;
+    }
+  }
+}
+
 // One definition handed to ENTER_SYMBOL; false (the error reported once
-// and left set) when it is refused.
-bool enter(std::string_view text, i64 mode, Ws w, Ws g, bool tested = true) {
+// and left set) when it is refused. The first definition of a name in a
+// run replaces a symbol of that name from an earlier run; later ones in the
+// same run redefine the run's own variable, as the definitions intend.
+bool enter(std::string_view text, i64 mode, EnteredNames& entered, Ws w, Ws g, bool tested = true) {
+  const std::size_t equals = text.find('=');
+  const std::size_t blank = text.find_last_of(' ', equals);
+  if (equals != std::string_view::npos && blank != std::string_view::npos) {
+    const std::string_view name = text.substr(blank + 1, equals - blank - 1);
+    if (entered.insert(std::string(name)).second) forget_earlier_symbol(name, w);
+  }
   std::string line = fixed_width(text, std::max(kSymbolLine, text.size() + 1));
   i64 pos = 0;
   qbensy(line, pos, mode, w, g);
@@ -201,6 +234,7 @@ void scheil_define_symbols(i64 liquid, const std::vector<i64>& phases,
                            double hm0, double hw0, double tm0, double b0,
                            const std::vector<double>& n0, bool omit_distribution, Ws w, Ws g) {
   const i64 gas = scheil_gas::get_gas_phase_index();
+  EnteredNames entered;
   const std::size_t records = std::min(phases.size(), sets.size());
   enum class Kind { liquid, gas, solid };
   std::vector<Kind> kinds(records);
@@ -223,26 +257,26 @@ void scheil_define_symbols(i64 liquid, const std::vector<i64>& phases,
     return joined(terms, "+");
   };
   const auto var = [&](std::string_view name, std::string_view definition) {
-    return enter(concat({" VAR ", name, "=", definition, ";!"}), kListed, w, g);
+    return enter(concat({" VAR ", name, "=", definition, ";!"}), kListed, entered, w, g);
   };
   const auto func = [&](std::string_view name, std::string_view definition) {
-    return enter(concat({" FUNC ", name, "=", definition, ";!"}), kListed, w, g);
+    return enter(concat({" FUNC ", name, "=", definition, ";!"}), kListed, entered, w, g);
   };
   const auto table = [&](std::string_view name, const std::vector<std::string>& columns) {
     // A table without columns is refused by ENTER_SYMBOL: left out.
     if (columns.empty()) return true;
-    return enter(concat({" TAB ", name, "=", joined(columns, ","), ";!"}), kEvaluated, w, g);
+    return enter(concat({" TAB ", name, "=", joined(columns, ","), ";!"}), kEvaluated, entered, w, g);
   };
 
   // 1. Starting values.
   const std::pair<std::string_view, double> starts_at[] = {
       {"HM0", hm0}, {"HW0", hw0}, {"TM0", tm0}, {"B0", b0}};
   for (const auto& [name, value] : starts_at) {
-    if (!enter(concat({" CONST ", name, "=", real_text(value)}), kListed, w, g)) return;
+    if (!enter(concat({" CONST ", name, "=", real_text(value)}), kListed, entered, w, g)) return;
   }
   for (std::size_t c = 0; c < components.size(); ++c) {
     const double value = c < n0.size() ? n0[c] : 0.0;
-    if (!enter(concat({" CONST N0", components[c], "=", real_text(value)}), kListed, w, g)) return;
+    if (!enter(concat({" CONST N0", components[c], "=", real_text(value)}), kListed, entered, w, g)) return;
   }
   // 2.-4. Placeholders of the averaged heat capacity and expansion; the
   // liquid and gas fractions.
@@ -309,10 +343,10 @@ void scheil_define_symbols(i64 liquid, const std::vector<i64>& phases,
   for (std::size_t r = 0; r < records; ++r) {
     if (kinds[r] != Kind::solid) continue;
     const std::string name = concat({"BS", phase_code(phases[r], sets[r])});
-    enter(concat({" VAR ", name, "=", name, "+BP(", names[r], ")/B0;!"}), kListed, w, g, false);
+    enter(concat({" VAR ", name, "=", name, "+BP(", names[r], ")/B0;!"}), kListed, entered, w, g, false);
   }
   // 12.-13. System placeholders, the mass fraction of solid, heat tables.
-  if (!enter(" FUNCTION NHV=6;!", kListed, w, g) || !var("NVA", "6") || !var("THC", "1E-30") ||
+  if (!enter(" FUNCTION NHV=6;!", kListed, entered, w, g) || !var("NVA", "6") || !var("THC", "1E-30") ||
       !var("ELR", "1E-30")) {
     return;
   }

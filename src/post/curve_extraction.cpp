@@ -1041,7 +1041,14 @@ void lp3tvxc(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, doubl
   call.table = matrix.data();
   lp3tva(rova3, rez, store, post, capacity, x, y, z, call);
   call.table = saved;
-  if (!error_pending()) p3srt(call.unit, r, c, matrix.data());
+  if (error_pending()) return;
+  for (i64 row = 0; row < r; ++row) {
+    for (i64 m = call.x_columns; m < c; ++m) {
+      double& v = matrix[static_cast<std::size_t>(row * c + m)];
+      v = axis_unit_value(call.y_unit_kind, v);
+    }
+  }
+  p3srt(call.unit, r, c, matrix.data());
 }
 
 void p3srt(i64 unit, i64 rows, i64 columns, double* matrix) {

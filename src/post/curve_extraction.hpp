@@ -55,6 +55,10 @@ struct ExtractionCall {
   double x_ref = 0.0, y_ref = 0.0;  // mode 4: the point
   i64 x_columns = 0, y_columns = 0, rows = 0;  // table modes: maxima and the row count
   double* table = nullptr;  // mode 3: row-major, one row per point
+  // Mode 3: the unit kind of the diagram's own Y axis (the table's Y axis
+  // is a temporary symbol of the same quantities, which carries none); its
+  // columns are written in that unit.
+  i64 y_unit_kind = 0;
   std::string* answer = nullptr;  // mode 4: FPTEXT
 };
 

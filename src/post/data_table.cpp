@@ -281,6 +281,7 @@ void list_data_table(std::string& line, i64& pos, Ws post, Ws rova3, Ws store, W
   }
 
   // The Y axis on the temporary symbol, the table extracted and written.
+  const i64 y_unit_kind = post[ya + paw::kValueKind];
   restore.y_record.assign(post.at(ya), post.at(ya) + paw::kSize);
   const i64 tr = post[psth::kTextRecord];
   restore.y_text = tr > 0 ? loadc(kPostTextChars, post.at(tr + ptxw::kAutoY)) : std::string(kPostTextChars, ' ');
@@ -301,6 +302,7 @@ void list_data_table(std::string& line, i64& pos, Ws post, Ws rova3, Ws store, W
   lp3tva(rova3, rez, store, post, kCurvePoints, xyzcmn.x, xyzcmn.y, xyzcmn.z, call);
   if (error_pending()) return;
   call.mode = 3;
+  call.y_unit_kind = y_unit_kind;
   lp3tvxc(rova3, rez, store, post, kCurvePoints, xyzcmn.x, xyzcmn.y, xyzcmn.z, call);
 }
 

@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/test_helpers.hpp"
@@ -44,13 +46,17 @@ class ConsoleHost : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     dir_ = pattern;
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override {
+    std::filesystem::remove_all(dir_);
+    std::error_code ec;
+    for (const std::filesystem::path& folder : kept_folders_) std::filesystem::remove_all(folder, ec);
+  }
 
   // Runs vn with `input` on its standard input.
   RunResult vn(const std::string& input, const Options& options = {}) {
     const std::filesystem::path output = dir_ / "vn.out";
     const std::filesystem::path cwd = options.cwd.empty() ? dir_ : options.cwd;
-    std::vector<std::string> env = {"HOME=" + dir_.string()};
+    std::vector<std::string> env = {"HOME=" + dir_.string(), "TMPDIR=" + dir_.string()};
     // The run's folder is the log folder unless the options name one.
     const bool log_folder_given = std::any_of(options.env.begin(), options.env.end(), [](const std::string& e) {
       return e.rfind("VNTESTPATH=", 0) == 0;
@@ -97,10 +103,32 @@ class ConsoleHost : public ::testing::Test {
       run.status = WEXITSTATUS(status);
     }
     run.out = read_file(output);
+    note_kept_folders(run.out);
     return run;
   }
 
   std::filesystem::path dir_;
+
+ private:
+  // A run keeps its private folder under /tmp when a file inside it was
+  // named (a default store or curve file handed to the post-processor);
+  // the files it names there lead to the folder, which the test takes
+  // away when it ends.
+  void note_kept_folders(const std::string& out) {
+    constexpr std::string_view head = "/tmp/vn-";
+    constexpr std::size_t length = head.size() + 6;
+    for (std::size_t at = out.find(head); at != std::string::npos; at = out.find(head, at + 1)) {
+      if (at + length >= out.size() || out[at + length] != '/') continue;
+      const std::string folder = out.substr(at, length);
+      if (!std::all_of(folder.begin() + static_cast<std::ptrdiff_t>(head.size()), folder.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; }))
+        continue;
+      if (std::find(kept_folders_.begin(), kept_folders_.end(), folder) == kept_folders_.end())
+        kept_folders_.emplace_back(folder);
+    }
+  }
+
+  std::vector<std::filesystem::path> kept_folders_;
 };
 
 }  // namespace vn::testing

@@ -555,7 +555,20 @@ TEST_F(ScheilTrappingRun, NearZeroVelocityFreezesAsPlainScheil) {
   // The run ends at TEND: the last state lies within a step above it.
   EXPECT_GT(last.t, 500.0);
   EXPECT_LE(last.t, 501.0);
-  EXPECT_NEAR(last.liquid[1] / (last.liquid[0] + last.liquid[1]), kLiquidAt500, 2e-3);
+  // Its liquid is that of an ordinary LIQUID + FCC_A1 equilibrium at the
+  // state's own temperature (the liquidus of the alloy near 500 K).
+  std::ostringstream two_phase;
+  two_phase.precision(12);
+  two_phase << "SET_CONDITION T=" << last.t << " X(SN)=0.4";
+  send(two_phase.str());
+  send("CHANGE_STATUS PHASE *=SUSPENDED");
+  send("CHANGE_STATUS PHASE LIQUID FCC_A1=ENTERED 0.5");
+  send("COMPUTE_EQUILIBRIUM");
+  ASSERT_EQ(code(), 0) << message();
+  double x_liquid = 0.0;
+  qgval("X(LIQUID,SN)", x_liquid, z, w);
+  EXPECT_NEAR(x_liquid, kLiquidAt500, 5e-3);
+  EXPECT_NEAR(last.liquid[1] / (last.liquid[0] + last.liquid[1]), x_liquid, 2e-4);
 }
 
 }  // namespace

@@ -211,6 +211,38 @@ TEST_F(TrapBridge, RepeatedStepStartsFromTheLiquidBeforeItsFirstAttemptAndKeepsO
   EXPECT_EQ(out.text().find("classic Scheil step"), std::string::npos) << out.text();
 }
 
+// The trial step that opens a bisection may find no liquid left at its
+// temperature and so end before the model takes anything out of its
+// liquid; the repetitions of that step still start from the liquid the
+// trial started from, not from the one before the previous step.
+TEST_F(TrapBridge, RepetitionOfAStepThatFoundNoLiquidStartsFromItsLiquid) {
+  ASSERT_NO_FATAL_FAILURE(pbsn());
+  ASSERT_NO_FATAL_FAILURE(equilibrium(497.0));
+  const double xl = value("X(LIQUID,SN)");
+  const double xs = value("X(FCC_A1,SN)");
+  ASSERT_NO_FATAL_FAILURE(start_run());
+  ASSERT_NO_FATAL_FAILURE(equilibrium(500.0));
+  ASSERT_TRUE(step(500.0, 1.0));
+  ASSERT_NO_FATAL_FAILURE(equilibrium(498.0));
+  ASSERT_TRUE(step(498.0, st::valp));
+  const double fliq = st::valp;
+  const auto before = st::composition;
+  const i64 points = st::liquidph.npoint;
+  const double a0 = last_amount(st::liquidph);
+  // Below the eutectic the alloy holds no liquid: the trial is classic.
+  ASSERT_NO_FATAL_FAILURE(equilibrium(440.0));
+  ASSERT_LT(value("NP(LIQUID)"), 1e-12);
+  EXPECT_FALSE(step(440.0, fliq));
+  // Its repetition at 497 K: at V = 0 the tie-line there and the lever
+  // from the liquid the trial started from.
+  ASSERT_NO_FATAL_FAILURE(equilibrium(497.0));
+  ASSERT_TRUE(step(497.0, fliq, true));
+  EXPECT_EQ(st::liquidph.npoint, points + 1);
+  const double a = a0 * (before[0] - xs) / (xl - xs);
+  EXPECT_NEAR(last_amount(st::liquidph), a, 1e-6);
+  EXPECT_NEAR(amounts_[1], xl * a, 1e-6);
+}
+
 TEST_F(TrapBridge, FailedRepetitionKeepsTheFirstAttemptSilentlyWhereAFirstAttemptTriesTheApproximateModel) {
   ASSERT_NO_FATAL_FAILURE(pbsn());
   ASSERT_NO_FATAL_FAILURE(start_run());

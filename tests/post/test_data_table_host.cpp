@@ -54,6 +54,28 @@ TEST_F(DataTableHost, TableOfTheStepIsSortedAndLeavesTheAxisAsItWas) {
   EXPECT_FALSE(has(out, "Temperature")) << out;
 }
 
+// The table holds the values behind the diagram: a Y axis shown in
+// degrees is listed in degrees, as its X counterpart is.
+TEST_F(DataTableHost, YAxisIsListedInItsOwnUnit) {
+  const struct {
+    const char* axis;
+    double (*from_kelvin)(double);
+  } cases[] = {{"T-C", [](double t) { return t - 273.15; }},
+               {"T-F", [](double t) { return t * 9.0 / 5.0 - 459.67; }}};
+  for (const auto& c : cases) {
+    const RunResult run = vn(kStep + "SET_DIAGRAM_AXIS Y " + c.axis + "\nLIST_DATA_TABLE SCREEN\nEXIT\n");
+    EXPECT_FALSE(has(run.out, "*** ERROR")) << run.out;
+    const std::size_t head = run.out.find("T\t T\t\n");
+    ASSERT_NE(head, std::string::npos) << run.out;
+    std::istringstream rows(run.out.substr(head + 5));
+    std::size_t listed = 0;
+    for (double t = 0.0, y = 0.0; rows >> t >> y; ++listed) {
+      EXPECT_NEAR(y, c.from_kelvin(t), 0.01) << c.axis << " at " << t << " K";
+    }
+    EXPECT_GT(listed, 10U) << c.axis;
+  }
+}
+
 TEST_F(DataTableHost, TableSymbolOnTheYAxisIsRefused) {
   const RunResult run = vn(kStep +
                            "ENTER_SYMBOL TABLE TAB1=NP(*);\n"

@@ -133,10 +133,23 @@ TEST_F(ScheilHost, LeadTinPathFollowsTheStepLeverRuleToTheEutectic) {
   EXPECT_NEAR(number_after(out, "Liquidus temperature:"), kLiquidus, 0.01) << out;
 
   // The fraction solid of the DIRI table at every stored temperature of
-  // the two-phase part against the product of step lever fractions.
+  // the two-phase part against the product of step lever fractions. With
+  // Scheil results T is in degrees Celsius on either axis, as the plot
+  // shows it: its highest value is the liquidus.
   const auto rows = table_rows(out.substr(0, out.find("SET_SCALING_STATUS")), "NS\t T\t\n");
-  std::vector<std::pair<double, double>> path;  // T, NS, descending T
-  for (const auto& [ns, t] : rows) {
+  const auto liquid_rows = table_rows(out, "T\t X(LIQUID,SN)\t\n");
+  ASSERT_FALSE(rows.empty()) << out;
+  ASSERT_FALSE(liquid_rows.empty()) << out;
+  const auto hottest = [](const auto& table, auto column) {
+    double t = -1e9;
+    for (const auto& row : table) t = std::max(t, column(row));
+    return t;
+  };
+  EXPECT_NEAR(hottest(rows, [](const auto& r) { return r.second; }), kLiquidus - 273.15, 0.1);
+  EXPECT_NEAR(hottest(liquid_rows, [](const auto& r) { return r.first; }), kLiquidus - 273.15, 0.1);
+  std::vector<std::pair<double, double>> path;  // T in K, NS, descending T
+  for (const auto& [ns, t_c] : rows) {
+    const double t = t_c + 273.15;
     if (ns > 1e-6 && ns < 0.9999 && t > kEutectic) path.emplace_back(t, ns);
   }
   std::sort(path.begin(), path.end(), [](auto& a, auto& b) { return a.first > b.first; });
@@ -163,7 +176,6 @@ TEST_F(ScheilHost, LeadTinPathFollowsTheStepLeverRuleToTheEutectic) {
   EXPECT_NEAR(bct->t, kEutectic, 0.1);
   EXPECT_GE(s.back().t, kEutectic - 1.0);
   EXPECT_LE(s.back().t, kEutectic);
-  const auto liquid_rows = table_rows(out, "T\t X(LIQUID,SN)\t\n");
   double last_t = 1e9, last_x = 0.0;
   for (const auto& [t_c, x] : liquid_rows) {
     if (t_c + 273.15 > kEutectic && t_c < last_t) last_t = t_c, last_x = x;
@@ -274,13 +286,10 @@ TEST_F(ScheilHost, SoluteTrappingAtRestGivesTheClassicPath) {
     if (s.fs > 0.0 && s.fs < 1.0) b.push_back(s);
   ASSERT_GT(a.size(), 80U) << classic.out;
   ASSERT_GT(b.size(), 80U) << trapped.out;
-  // Every step of the primary field down to the last whole step above the
-  // eutectic arrest; the bracketed step onto the arrest itself ends at the
-  // classic run's temperature but is left out here: the trapping model
-  // lands 1.35E-3 above the classic fraction solid there.
+  // Every step of the primary field, the bracketed step onto the eutectic
+  // arrest included.
   std::size_t compared = 0;
   for (const Step& s : b) {
-    if (s.t < a.back().t + 0.1) continue;
     for (std::size_t k = 1; k < a.size(); ++k) {
       if (a[k - 1].t >= s.t && s.t >= a[k].t) {
         const double f = a[k].fs + (a[k - 1].fs - a[k].fs) * (s.t - a[k].t) / (a[k - 1].t - a[k].t);
@@ -292,6 +301,35 @@ TEST_F(ScheilHost, SoluteTrappingAtRestGivesTheClassicPath) {
   }
   EXPECT_GT(compared, 80U);
   EXPECT_NEAR(b.back().t, a.back().t, 1e-6);
+}
+
+// Users run the wizard several times in a session: each run starts again
+// from the conditions restored by the one before (the post-processor has
+// loaded that run's steps into the current equilibrium meanwhile) and
+// replaces that run's symbols, and so follows the same path.
+TEST_F(ScheilHost, RepeatedWizardRunsFollowTheSamePath) {
+  const std::string run_once = "START_WIZARD\nNONE\nBACK\n";
+  const RunResult run = vn(session("pbsn.tdb", "PB SN", "T=600 P=1E5 N=1 X(SN)=0.3",
+                                   run_once + "GOTO_MODULE SCHEIL\n" + run_once + run_once + "EXIT\n"));
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_FALSE(has(run.out, "*** ERROR")) << run.out;
+  std::vector<std::vector<Step>> paths;
+  for (std::size_t at = run.out.find(" CALCULATING SCHEIL SOLIDFICATION"); at != std::string::npos;
+       at = run.out.find(" CALCULATING SCHEIL SOLIDFICATION", at + 1)) {
+    const std::string rest = run.out.substr(at);
+    EXPECT_NEAR(number_after(rest, "Liquidus temperature:"), kLiquidus, 0.01);
+    paths.push_back(steps(rest));
+  }
+  ASSERT_EQ(paths.size(), 3U) << run.out;
+  ASSERT_GT(paths[0].size(), 80U) << run.out;
+  for (std::size_t r = 1; r < paths.size(); ++r) {
+    ASSERT_EQ(paths[r].size(), paths[0].size()) << "run " << r + 1;
+    for (std::size_t k = 0; k < paths[0].size(); ++k) {
+      EXPECT_NEAR(paths[r][k].t, paths[0][k].t, 1e-4) << "run " << r + 1 << " step " << k;
+      EXPECT_NEAR(paths[r][k].fs, paths[0][k].fs, 1e-5) << "run " << r + 1 << " step " << k;
+      EXPECT_EQ(paths[r][k].region, paths[0][k].region) << "run " << r + 1 << " step " << k;
+    }
+  }
 }
 
 TEST_F(ScheilHost, ConsoleAnswersAndUnlistedCommands) {

@@ -104,6 +104,34 @@ void qequil_recovering(Ws w, Ws g, const std::function<void()>& before_retry) {
 
 }  // namespace
 
+bool scheil_condition_texts(Ws w, Ws g, std::vector<std::string>& texts) {
+  texts.clear();
+  const i64 eq = iqpreq(w);
+  if (error_pending()) return false;
+  for (i64 rec = w[eq + eqw::kConditions]; rec >= 1; rec = w[rec]) {
+    if (w[rec + cnw::kStatus] == 0) continue;
+    std::string text(kConditionSlot, ' ');
+    i64 pos = 1;
+    qwcond(1, pos, text, rec, w, g);
+    if (error_pending()) return false;
+    texts.emplace_back(trim_blanks(text));
+  }
+  return true;
+}
+
+void scheil_set_conditions(const std::vector<std::string>& texts, Ws w, Ws g) {
+  const AnswersFromLineOnly line_only;
+  std::string none = " *=NONE ";
+  i64 pos = 1;
+  qbsetc(none, pos, 0, w, g);
+  for (const std::string& text : texts) {
+    if (error_pending()) return;
+    std::string line = concat({" ", text, " "});
+    pos = 1;
+    qbsetc(line, pos, 0, w, g);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Helpers.
 
@@ -203,16 +231,7 @@ bool ScheilLoop::set_up(Exit& exit) {
   }
 
   // The user's conditions as found on entry.
-  const i64 eq = iqpreq(w_);
-  if (error_pending()) return false;
-  for (i64 rec = w_[eq + eqw::kConditions]; rec >= 1; rec = w_[rec]) {
-    if (w_[rec + cnw::kStatus] == 0) continue;
-    std::string text(kConditionSlot, ' ');
-    i64 pos = 1;
-    qwcond(1, pos, text, rec, w_, g_);
-    if (error_pending()) return false;
-    conditions_.emplace_back(trim_blanks(text));
-  }
+  if (!scheil_condition_texts(w_, g_, conditions_)) return false;
   p_ = value("P");
   if (error_pending()) return false;
 
@@ -404,10 +423,16 @@ ScheilLoop::Exit ScheilLoop::steps() {
     const t_scheil_state& current = *current_node_->state;
     std::vector<double> amounts = liquid_moles_of(current);
     bool trapped = false;
-    if (s_.solute_trapping && !first_step_ && !trap_liquid_.empty()) {
-      // The model's liquid, kept from the last step outside a bisection.
-      amounts = trap_liquid_;
-      trapped = true;
+    if (s_.solute_trapping && !first_step_) {
+      // The trapping model's liquid of the last step. Every step of a
+      // bisection repeats the step that opened it, so it starts from the
+      // liquid that step started from, not from the liquid of a rejected
+      // trial.
+      if (!bisecting_) trap_liquid_ = trap_model_liquid_;
+      if (!trap_liquid_.empty()) {
+        amounts = trap_liquid_;
+        trapped = true;
+      }
     }
     if (!trapped && s_.back_diffusion && !first_step_ && !bisecting_) {
       double total = 0.0;
@@ -452,8 +477,11 @@ ScheilLoop::Exit ScheilLoop::steps() {
           s_.primary, s_.primary_set, liquid, active, nel(g_), names_, t_, bisecting_, fl_,
           s_.primary_given, further_, w_, g_);
       if (error_pending()) return Exit::done;
-      if (active && !bisecting_) trap_liquid_ = liquid;
-      if (!active) trap_liquid_.clear();
+      if (active) {
+        trap_model_liquid_ = liquid;
+      } else {
+        trap_model_liquid_.clear();
+      }
       if (scheil_solute_trapping_variables::solute_trap_loop_should_stop()) return Exit::end_stage;
     }
 
@@ -825,6 +853,17 @@ void newsch(bool use_global, double tstep, double tend, double max_remaining_liq
   };
   scheil_temperatures::initialize_scheil_temperatures_module();
   const bool primary_given = (use_back_diffusion || use_solute_trapping) && primary != -1;
+  // The run starts from the conditions in force. After an earlier run the
+  // post-processor has loaded its stored steps into the current
+  // equilibrium, temperature included, while the condition list holds the
+  // user's conditions again; they are set once more and the equilibrium
+  // computed at them, so that T below is the temperature they give.
+  {
+    std::vector<std::string> conditions;
+    if (scheil_condition_texts(w, g, conditions)) scheil_set_conditions(conditions, w, g);
+    if (!error_pending()) scheil_compute_eq(use_global, w, further, g);
+    if (error_pending()) return report();
+  }
   double t0 = 0.0;
   qgval("T", t0, w, g);
   if (error_pending()) return report();

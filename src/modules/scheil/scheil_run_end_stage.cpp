@@ -246,14 +246,7 @@ void ScheilLoop::store_states() {
 // The user's conditions as they were found on entry, in their order.
 void ScheilLoop::restore_conditions() {
   conditions_replaced_ = false;
-  remove_conditions();
-  const AnswersFromLineOnly line_only;
-  for (const std::string& text : conditions_) {
-    if (error_pending()) return;
-    std::string line = concat({" ", text, " "});
-    i64 pos = 1;
-    qbsetc(line, pos, 0, w_, g_);
-  }
+  scheil_set_conditions(conditions_, w_, g_);
 }
 
 // Every way out: the conditions given back (an error of the run stays the

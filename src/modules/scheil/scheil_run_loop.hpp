@@ -39,6 +39,13 @@ struct ScheilLoopSettings {
   std::string xfname;
 };
 
+// The active conditions of the current equilibrium as texts, in the order
+// of the condition list; false on an error.
+bool scheil_condition_texts(Ws w, Ws g, std::vector<std::string>& texts);
+// Every condition removed ("*=NONE"), then each text set as
+// SET_CONDITION sets it.
+void scheil_set_conditions(const std::vector<std::string>& texts, Ws w, Ws g);
+
 class ScheilLoop {
  public:
   ScheilLoop(ScheilLoopSettings& s, Ws g, Ws w, Ws further)
@@ -125,6 +132,9 @@ class ScheilLoop {
   bool first_step_ = true;
   bool last_point_ = false;
   double hm0_ = 0.0, hw0_ = 0.0, tm0_ = 0.0, b0_ = 0.0;
+  // The trapping model's liquid after its last step (empty when that step
+  // was a classic one), and the liquid the current step starts from.
+  std::vector<double> trap_model_liquid_;
   std::vector<double> trap_liquid_;
 };
 

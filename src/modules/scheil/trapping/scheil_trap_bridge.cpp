@@ -304,8 +304,14 @@ void scheil_solute_trapping_calculation(i64& iprim, i64& csprim, std::span<doubl
   }
   if (newset) {
     start_repetition();
-  } else if (!firstsol) {
-    firstsol_iterated_once = true;
+  } else {
+    // The liquid this step starts from, which a repetition of it starts
+    // from again. Taken here and not only when the secondary solids are
+    // taken out further on: a step that ends before that (no liquid left
+    // at its temperature, as in the trial step that opens a bisection)
+    // would otherwise leave the liquid from before the previous step.
+    comp_tmp = composition;
+    if (!firstsol) firstsol_iterated_once = true;
   }
 
   bool nosolid = false;
