@@ -109,9 +109,7 @@ void record_next_calculation(SummationRecord* record) {
 
 double replay_summation(const SummationRecord& shape, const double* numbers, Ws w) {
   // The slots are cleared as the engine clears them; only these are read.
-  static std::vector<i64> slots;
-  cleared_slots(shape, slots);
-  for (i64 s : slots) {
+  for (i64 s : shape.cleared) {
     for (i64 d = 1; d <= 6; ++d) gsq0(s, d) = 0.0;
   }
   gsq0(1, 1) = numbers[0];
@@ -167,6 +165,7 @@ CalculationRecordScope::CalculationRecordScope(i64 lokph) {
 CalculationRecordScope::~CalculationRecordScope() {
   if (current == nullptr) return;
   drop_loose_entries();
+  cleared_slots(*current, current->cleared);
   current->usable = progress.ok && progress.complete;
   current = nullptr;
 }

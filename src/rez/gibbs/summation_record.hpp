@@ -36,6 +36,7 @@ struct SummationRecord {
   std::vector<i64> words;      // per entry: the workspace word of its function
   std::vector<double> values;  // per entry: the value the function gave
   i64 magnetic = 0;            // the magnetic addition record (0: none)
+  std::vector<i64> cleared;    // the slots the replay clears, each once
   // The same for every T and P of one constitution.
   double entropy = 0.0;               // the configurational part
   std::vector<double> products;       // per term

@@ -17,6 +17,8 @@ void give_up(GridEnergyBatch& b) {
   b.usable = false;
   b.numbers.clear();
   b.numbers.shrink_to_fit();
+  b.atoms.clear();
+  b.atoms.shrink_to_fit();
   b.fractions.clear();
   b.fractions.shrink_to_fit();
 }
@@ -29,6 +31,7 @@ void start_energy_batch(phasegrid_t& pg) {
   b.usable = pg.sitefractions != nullptr;
   b.stride = 0;
   b.numbers.clear();
+  b.atoms.assign(static_cast<std::size_t>(pg.noPoints), 0.0);
   b.points = pg.noPoints;
   if (pg.sitefractions) {
     b.fractions = pg.sitefractions->y.v;
@@ -45,14 +48,13 @@ void keep_point_numbers(phasegrid_t& pg, i64 p, const SummationRecord& record, d
   if (!record.usable || !(atoms > 0.0)) return give_up(b);
   if (b.stride == 0) {
     b.shape = record;
-    b.stride = 1 + record.numbers_per_point();
+    b.stride = record.numbers_per_point();
     b.numbers.assign(b.stride * static_cast<std::size_t>(b.points), 0.0);
   } else if (!record.same_shape(b.shape)) {
     return give_up(b);
   }
-  double* out = b.numbers.data() + b.stride * static_cast<std::size_t>(p - 1);
-  out[0] = atoms;
-  record.copy_numbers(out + 1);
+  b.atoms[static_cast<std::size_t>(p - 1)] = atoms;
+  record.copy_numbers(b.numbers.data() + b.stride * static_cast<std::size_t>(p - 1));
   // The replay must give what the engine gave.
   const double replayed = batch_energy(b, record, p, gzrt(g), native_gzrt(g), g);
   if (error_pending() || !same_bits(replayed, energy)) give_up(b);
@@ -67,18 +69,17 @@ bool energies_refresh_in_batch(const phasegrid_t& pg) {
     return false;
   }
   for (i64 p = 1; p <= pg.noPoints; ++p) {
-    if (!pg.invalid(p) && !(b.numbers[b.stride * static_cast<std::size_t>(p - 1)] > 0.0)) {
-      return false;
-    }
+    if (!pg.invalid(p) && !(b.atoms[static_cast<std::size_t>(p - 1)] > 0.0)) return false;
   }
   return true;
 }
 
 double batch_energy(const GridEnergyBatch& batch, const SummationRecord& values, i64 p,
                     double rt_engine, double rt, Ws g) {
-  const double* numbers = batch.numbers.data() + batch.stride * static_cast<std::size_t>(p - 1);
-  const double gibbs = replay_summation(values, numbers + 1, g) * rt_engine;
-  return gibbs / rt / numbers[0];
+  const auto k = static_cast<std::size_t>(p - 1);
+  const double* numbers = batch.numbers.data() + batch.stride * k;
+  const double gibbs = replay_summation(values, numbers, g) * rt_engine;
+  return gibbs / rt / batch.atoms[k];
 }
 
 }  // namespace vn::grid

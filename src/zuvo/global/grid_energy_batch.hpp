@@ -19,8 +19,9 @@ namespace vn::grid {
 
 struct GridEnergyBatch {
   SummationRecord shape;         // what every point's record shares
-  std::size_t stride = 0;        // numbers per point: atoms, then the record's
-  std::vector<double> numbers;   // stride per point; atoms 0: the point has none
+  std::size_t stride = 0;        // the record's numbers per point
+  std::vector<double> numbers;   // stride per point
+  std::vector<double> atoms;     // per point, moles of atoms per formula unit; 0: no numbers
   std::vector<double> fractions;  // the site fractions the numbers belong to
   i64 points = 0;
   bool usable = false;
