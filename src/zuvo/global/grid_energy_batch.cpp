@@ -11,6 +11,10 @@ namespace vn::grid {
 
 namespace {
 
+// The most numbers one phase keeps (64 MiB): a larger grid is refreshed
+// point by point.
+constexpr std::size_t kMostNumbers = std::size_t{1} << 23;
+
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void give_up(GridEnergyBatch& b) {
@@ -49,6 +53,7 @@ void keep_point_numbers(phasegrid_t& pg, i64 p, const SummationRecord& record, d
   if (b.stride == 0) {
     b.shape = record;
     b.stride = record.numbers_per_point();
+    if (b.stride * static_cast<std::size_t>(b.points) > kMostNumbers) return give_up(b);
     b.numbers.assign(b.stride * static_cast<std::size_t>(b.points), 0.0);
   } else if (!record.same_shape(b.shape)) {
     return give_up(b);
