@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, GridsOfPublicSystems,
     ::testing::Values(PublicSystem{"alfe.tdb", "AL FE", 7},
                       PublicSystem{"crtiv_ghosh.tdb", "CR TI V", 6},
-                      PublicSystem{"pbsn.tdb", "PB SN", 3}, PublicSystem{"alzn_mey.tdb", "AL ZN", 3},
+                      PublicSystem{"pbsn.tdb", "PB SN", 3},
+                      PublicSystem{"alzn_mey.tdb", "AL ZN", 3},
                       PublicSystem{"crfenb_jacob2016.tdb", "CR FE NB", 7},
                       PublicSystem{"nbre_liu.tdb", "NB RE", 6},
                       PublicSystem{"cuni_nims.tdb", "CU NI", 2}));
