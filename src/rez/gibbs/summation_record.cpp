@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -45,9 +46,11 @@ Progress progress;
 constexpr double kNoPower = std::numeric_limits<double>::quiet_NaN();
 
 void drop_loose_entries() {
-  current->words.resize(progress.committed);
-  current->values.resize(progress.committed);
-  current->powers.resize(progress.committed);
+  if (current->words.size() != progress.committed) {
+    current->words.resize(progress.committed);
+    current->values.resize(progress.committed);
+    current->powers.resize(progress.committed);
+  }
   progress.series_formed = false;
 }
 
@@ -68,9 +71,13 @@ bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; 
 // The slots the replay clears: those of the terms and of the magnetic
 // addition, each once.
 void cleared_slots(const SummationRecord& r, std::vector<i64>& out) {
-  out.assign(std::begin(kMagneticSlots), std::end(kMagneticSlots));
-  for (const SummationTerm& t : r.terms) {
-    if (std::find(out.begin(), out.end(), t.slot) == out.end()) out.push_back(t.slot);
+  static_assert(kPropertySlots < 64);
+  std::uint64_t seen = 0;
+  for (i64 s : kMagneticSlots) seen |= std::uint64_t{1} << s;
+  for (const SummationTerm& t : r.terms) seen |= std::uint64_t{1} << t.slot;
+  out.clear();
+  for (i64 s = 1; s <= kPropertySlots; ++s) {
+    if ((seen >> s) & 1U) out.push_back(s);
   }
 }
 

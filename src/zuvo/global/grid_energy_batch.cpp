@@ -29,7 +29,11 @@ void give_up(GridEnergyBatch& b) {
 
 }  // namespace
 
-void start_energy_batch(phasegrid_t& pg) {
+void forget_energy_batch(phasegrid_t& pg) {
+  if (pg.batch) give_up(*pg.batch);
+}
+
+void start_energy_batch(phasegrid_t& pg, Ws g) {
   if (!pg.batch) pg.batch = std::make_shared<GridEnergyBatch>();
   GridEnergyBatch& b = *pg.batch;
   b.usable = pg.sitefractions != nullptr;
@@ -37,6 +41,8 @@ void start_energy_batch(phasegrid_t& pg) {
   b.numbers.clear();
   b.atoms.assign(static_cast<std::size_t>(pg.noPoints), 0.0);
   b.points = pg.noPoints;
+  b.rt_engine = gzrt(g);
+  b.rt = native_gzrt(g);
   if (pg.sitefractions) {
     b.fractions = pg.sitefractions->y.v;
   } else {
@@ -61,7 +67,7 @@ void keep_point_numbers(phasegrid_t& pg, i64 p, const SummationRecord& record, d
   b.atoms[static_cast<std::size_t>(p - 1)] = atoms;
   record.copy_numbers(b.numbers.data() + b.stride * static_cast<std::size_t>(p - 1));
   // The replay must give what the engine gave.
-  const double replayed = batch_energy(b, record, p, gzrt(g), native_gzrt(g), g);
+  const double replayed = batch_energy(b, record, p, b.rt_engine, b.rt, g);
   if (error_pending() || !same_bits(replayed, energy)) give_up(b);
 }
 

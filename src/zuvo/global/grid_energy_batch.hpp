@@ -1,8 +1,9 @@
 // The energies of a phase grid's points formed again in one batch after a
-// change of T or P. When the points are made, every point's record of its
-// values-only calculation is kept (the configurational part, the product
-// of site fractions of each parameter term and the powers of each series'
-// variable: what does not change with T and P). A refresh then calculates
+// change of T or P. When the energies are refreshed point by point, every
+// point's record of its values-only calculation is kept (the
+// configurational part, the product of site fractions of each parameter
+// term and the powers of each series' variable: what does not change with
+// T and P). A later refresh calculates
 // one point through the engine, which gives every function's value at the
 // new T and P, and forms the others from their numbers and those values,
 // in the engine's order of operations: the same energies to the last bit,
@@ -24,11 +25,15 @@ struct GridEnergyBatch {
   std::vector<double> atoms;     // per point, moles of atoms per formula unit; 0: no numbers
   std::vector<double> fractions;  // the site fractions the numbers belong to
   i64 points = 0;
+  double rt_engine = 0.0;  // RT as the engine and the grid read it while the points are made
+  double rt = 0.0;
   bool usable = false;
 };
 
+// Frees the grid's batch: its points are made anew.
+void forget_energy_batch(phasegrid_t& pg);
 // Empties the grid's batch before every point's energy is computed anew.
-void start_energy_batch(phasegrid_t& pg);
+void start_energy_batch(phasegrid_t& pg, Ws g);
 // Keeps point p's numbers from `record`, the engine's record of its
 // calculation; atoms := moles of atoms per formula unit, energy := G per
 // mole of atoms over RT as computed. The batch is given up when the record

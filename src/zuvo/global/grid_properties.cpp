@@ -251,19 +251,16 @@ void computeenergyandmolefraction(phasegrid_t& pg, Ws w, Ws g) {
   const PhaseElementMap* known = read_phase_element_map(phase, map, g) ? &map : nullptr;
   // Only the constitution changes from point to point.
   const TpValueMemory same_t_and_p;
-  start_energy_batch(pg);
-  SummationRecord& record = point_record();
+  // The batch is made by the first refresh, so that a grid that is only
+  // used at one T costs nothing for it.
+  forget_energy_batch(pg);
   for (i64 p = 1; p <= pg.noPoints; ++p) {
     PointEnergy made;
-    record_next_calculation(&record);
     update_point(pg, p, phase, pg.sitefractions->y.column(p), lim.n, lim.elements, lim.low,
                  lim.high, known, made, g);
-    record_next_calculation(nullptr);
     if (error_pending()) {
       reserr();
       pg.set_flags(p, true, false);
-    } else if (!pg.invalid(p)) {
-      keep_point_numbers(pg, p, record, made.atoms, made.energy, g);
     }
   }
   restore_fractions(phase, g);
@@ -284,7 +281,7 @@ void computeenergy(phasegrid_t& pg, Ws w, Ws g) {
   const TpValueMemory same_t_and_p;
   if (!refresh_in_batch(pg, g)) {
     // Point by point, keeping the numbers for the next refresh.
-    start_energy_batch(pg);
+    start_energy_batch(pg, g);
     SummationRecord& record = point_record();
     for (i64 p = 1; p <= pg.noPoints; ++p) {
       if (pg.invalid(p)) continue;
