@@ -123,6 +123,10 @@ double replay_summation(const SummationRecord& shape, const double* numbers, Ws 
   const double* product = numbers + 1;
   const double* power = product + shape.terms.size();
   const double* value = shape.values.data();
+  // The sum of a slot is kept in a register while the terms go to the same
+  // slot: the same additions in the same order as into the result array.
+  i64 slot = 0;
+  double sum = 0.0;
   for (const SummationTerm& t : shape.terms) {
     double f = 0.0;
     if (t.interaction) {
@@ -133,8 +137,14 @@ double replay_summation(const SummationRecord& shape, const double* numbers, Ws 
       f = value[0];
     }
     value += t.entries;
-    gsq0(t.slot, 1) += f * *product++;
+    if (t.slot != slot) {
+      if (slot > 0) gsq0(slot, 1) = sum;
+      slot = t.slot;
+      sum = gsq0(slot, 1);
+    }
+    sum += f * *product++;
   }
+  if (slot > 0) gsq0(slot, 1) = sum;
   if (shape.magnetic > 0) {
     // The engine's state of a values-only calculation of this phase, which
     // the addition reads.
