@@ -1,7 +1,9 @@
 // Grids of phase constitutions of the Cr-Ti-V system read from
 // crtiv_ghosh.tdb: the first build of every phase's grid, and the refresh
 // of the energies alone after a change of temperature (the points, their
-// mole fractions and marks are kept).
+// mole fractions and marks are kept): a step of 100 K and one of 0.25 K, as
+// between two computes at the prompt. The refresh reports the memory that
+// the grids keep for it besides their points.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +17,7 @@
 #include "database/database.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/global.hpp"
+#include "zuvo/global/grid_energy_batch.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
 #include "zuvo/console/console.hpp"
 #include "rez/data/data.hpp"
@@ -57,7 +60,26 @@ void BM_BuildAllGrids(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildAllGrids)->Unit(benchmark::kMillisecond);
 
-// Energies only, after a change of temperature.
+// Bytes the grids keep for refreshing their energies in a batch.
+double batch_bytes() {
+  const vn::grid::systemgrid_t* sg = vn::grid::griddata();
+  if (sg == nullptr) return 0.0;
+  std::size_t bytes = 0;
+  for (const auto& pg : sg->phases) {
+    if (!pg || !pg->batch) continue;
+    const vn::grid::GridEnergyBatch& b = *pg->batch;
+    bytes += (b.numbers.capacity() + b.atoms.capacity() + b.fractions.capacity() +
+              b.shape.values.capacity() +
+              b.shape.products.capacity() + b.shape.powers.capacity()) *
+                 sizeof(double) +
+             b.shape.words.capacity() * sizeof(i64) +
+             b.shape.terms.capacity() * sizeof(vn::SummationTerm);
+  }
+  return static_cast<double>(bytes);
+}
+
+// Energies only, after a change of temperature: 100 K (argument 0) or
+// 0.25 K (argument 1) back and forth.
 void BM_RefreshEnergiesAfterTemperatureChange(benchmark::State& state) {
   System& s = crtiv();
   if (!s.ok) {
@@ -65,17 +87,19 @@ void BM_RefreshEnergiesAfterTemperatureChange(benchmark::State& state) {
     return;
   }
   s.build();
+  const double step = state.range(0) == 0 ? 100.0 : 0.25;
   double t = 1000.0;
   i64 points = 0;
   for (auto _ : state) {
-    t = t == 1000.0 ? 1100.0 : 1000.0;
+    t = t == 1000.0 ? 1000.0 + step : 1000.0;
     s.set_t(t);
     points = s.build();
   }
   state.counters["points"] = static_cast<double>(points);
   state.counters["points_per_s"] =
       benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["batch_bytes"] = batch_bytes();
 }
-BENCHMARK(BM_RefreshEnergiesAfterTemperatureChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshEnergiesAfterTemperatureChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "rez/gibbs/outside_services.hpp"
 #include "rez/gibbs/parameter_function_values.hpp"
 #include "rez/gibbs/parameter_summation.hpp"
+#include "rez/gibbs/summation_record.hpp"
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
@@ -267,6 +268,7 @@ double series_value(i64 lokpr, i64 degree, i64 iptype, double x, Ws w) {
     if (v >= 1) xv *= x;
     if (w[lokpr + 4 + v] == 0) continue;
     function_values(lokpr + 4 + v, iptype, false, l, w);
+    if (recording_summation()) record_power(xv);
     f += l[0] * xv;
   }
   return f;
@@ -326,6 +328,7 @@ void one_variable_value(i64 lokpr, i64 iptype, i64 degree, bool extrapolated, i6
   if (how->values_only) {
     const double f = series_value(lokpr, degree, iptype, n, w);
     if (error_pending()) return;
+    if (recording_summation()) record_series_formed();
     gsq4.v(1) = f;
     return;
   }
@@ -478,6 +481,11 @@ void ternary(i64 lokpr, i64 iptype, i64 degree, Ws w) {
     for (int m = 0; m < 3; ++m) f += (u[m].val + delta) * l[m][d - 1];
     gsq4.v(d) = f;
   }
+  if (recording_summation()) {
+    const double weights[3] = {u[0].val + delta, u[1].val + delta, u[2].val + delta};
+    record_powers(weights, 3);
+    record_series_formed();
+  }
   if (values_only()) return;
   // dF = sum over m of du_m (L_m - mean L), per part.
   double g[3][kSlots] = {};
@@ -585,11 +593,14 @@ void reciprocal(i64 lokpr, i64 iptype, i64 degree, Ws w) {
     const double pe = std::pow(d, e);
     const double pe1 = e >= 1.0 ? e * std::pow(d, e - 1.0) : 0.0;
     const double pe2 = e >= 2.0 ? e * (e - 1.0) * std::pow(d, e - 2.0) : 0.0;
+    if (recording_summation()) record_power(pe);
     for (int k = 0; k < 6; ++k) f[k] += l[k] * pe;
     for (int part = 0; part < 3; ++part) (even ? f1a : f1b)[part] += l[parts[part]] * pe1;
     (even ? f2a : f2b) += l[0] * pe2;
   }
   for (i64 d = 1; d <= 6; ++d) gsq4.v(d) = f[d - 1];
+  // The two special forms add terms of their own to the series.
+  if (recording_summation() && degree < 8) record_series_formed();
   if (values_only()) return;
   const double sign[4] = {1.0, -1.0, 1.0, -1.0};
   for (int a = 0; a < 4; ++a) {
@@ -609,6 +620,7 @@ void reciprocal(i64 lokpr, i64 iptype, i64 degree, Ws w) {
 
 // The common body of gsqcl and gsqcl1.
 void evaluate_parameter(i64& lokpr, i64& iptype, i64& iflag, Ws w) {
+  if (recording_summation()) record_parameter_start();
   clear_gsq4();
   iptype = w[lokpr + 1];
   // A record with a constituent list governs the records after it; the

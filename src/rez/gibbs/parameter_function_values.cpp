@@ -19,6 +19,7 @@
 
 #include "rez/data/data.hpp"
 #include "rez/gibbs/parameter_summation.hpp"
+#include "rez/gibbs/summation_record.hpp"
 #include "support/error_state.hpp"
 #include "support/workspace.hpp"
 
@@ -117,8 +118,9 @@ void parameter_function_values(i64 word, FunctionForm form, double* out, Ws w) {
   parameter_function_values_in_library(word, form, out, w);
 }
 
-void parameter_function_values_in_library(i64 word, const FunctionForm& form, double* out,
-                                          Ws w) {
+namespace {
+
+void function_values(i64 word, const FunctionForm& form, double* out, Ws w) {
   if (w[word] == 0) {
     for (int d = 0; d < 6; ++d) out[d] = 0.0;
     return;
@@ -159,6 +161,14 @@ void parameter_function_values_in_library(i64 word, const FunctionForm& form, do
   e.flag = flag;
   for (int d = 0; d < 6; ++d) e.v[d] = out[d];
   keep_in_order(e);
+}
+
+}  // namespace
+
+void parameter_function_values_in_library(i64 word, const FunctionForm& form, double* out,
+                                          Ws w) {
+  function_values(word, form, out, w);
+  if (recording_summation()) record_function_value(word, out[0]);
 }
 
 }  // namespace vn

@@ -21,6 +21,7 @@
 #include "rez/gibbs/outside_services.hpp"
 #include "rez/gibbs/interaction_parameters.hpp"
 #include "rez/gibbs/parameter_function_values.hpp"
+#include "rez/gibbs/summation_record.hpp"
 #include "rez/data/data.hpp"
 #include "rez/data/parameter_support.hpp"
 #include "support/error_state.hpp"
@@ -232,6 +233,7 @@ namespace {
 
 // The body of gsqcg, called directly by the summation.
 void end_member_values(i64 lokpr, i64& iptype, Ws w) {
+  if (recording_summation()) record_parameter_start();
   iptype = w[lokpr + prw::kType];
   if (iptype <= 0) {
     st2err(1146, "GSQCG", "ILLEGAL PROPERTY TYPE");
@@ -299,6 +301,7 @@ void add_end_member(i64 t) {
   }
   if (t == kThermalConductivity) f = f == 0.0 ? kHugeReciprocal : 1.0 / f;
   const double p = gsq3.p();
+  if (recording_summation()) record_end_member(t, f, p);
   gsq0(t, 1) += f * p;
   if (!gzfast[1]) {
     gsq0(t, 2) += ft * p;
@@ -336,6 +339,7 @@ inline double param_d1(i64 k, i64 part, bool listed) { return listed ? gsq4.d1(k
 void add_interaction(i64 t) {
   if (t > summed_slots) summed_slots = t;
   const double p = gsq3.p();
+  if (recording_summation()) record_interaction(t, gsq4.v(1), p);
   gsq0(t, 1) += gsq4.v(1) * p;
   if (!mode.derivatives) return;
   for (i64 d = 2; d <= 6; ++d) gsq0(t, d) += gsq4.v(d) * p;
@@ -373,6 +377,7 @@ void add_interaction(i64 t) {
 // Flory-Huggins: interaction terms divided by the volume sum V.
 void add_interaction_polymer(i64 t, const double* vv, double vsum) {
   if (t > summed_slots) summed_slots = t;
+  if (recording_summation()) record_refused();
   const double p = gsq3.p();
   const double v = vsum;
   gsq0(t, 1) += gsq4.v(1) * p / v;
@@ -574,6 +579,7 @@ i64 ionic_liquid_group() { return ionic.state; }
 void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w,
                     const AqueousSums* aqueous) {
   const i64 vacancy = aqueous ? aqueous->vacancy : 0;
+  if (aqueous != nullptr && recording_summation()) record_refused();
   const i64 bits = lokph + phw::kBits;
   mode.n = gsq5[1];
   mode.ideal = testb(phase_bit::kIdeal, w.at(bits));

@@ -14,6 +14,7 @@
 #include "rez/gibbs/parameter_summation.hpp"
 #include "rez/gibbs/phase_failures.hpp"
 #include "rez/gibbs/stability_test.hpp"
+#include "rez/gibbs/summation_record.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
@@ -101,6 +102,21 @@ bool summation_slots_only(i64 rec, Ws w) {
 
 enum class Pass { kOnly, kDisordered, kOrdered, kSubtraction, kFallback };
 
+// A phase whose values-only calculation is the configurational entropy,
+// the parameter summation and at most the magnetic addition: what a record
+// of the summation can replay.
+bool plain_summation(i64 rec, Ws w) {
+  const i64 other_kinds[] = {phase_bit::kCellModel,     phase_bit::kIonicLiquid,
+                             phase_bit::kQuasichemical, phase_bit::kClusterVariation,
+                             phase_bit::kAqueous,       phase_bit::kTwoPart,
+                             phase_bit::kOrdered,       phase_bit::kDisorderedPart};
+  for (i64 b : other_kinds) {
+    if (bit(w, rec, b)) return false;
+  }
+  const i64 model = w[rec + phw::kExcessModel];
+  return model != kFloryHugginsModel && model != kHkfModel && model != kCentralAtomModelCode;
+}
+
 // The entropy or model contribution of a pass. summation := false when the
 // model computed the whole phase. Returns false when the engine must end
 // (an error, or a central-atom phase, which is complete and gets no key).
@@ -162,13 +178,23 @@ void additions(i64 ordered, i64 disordered, Ws w) {
   }
   switch (w[lad + 1]) {
     case kMagneticAddition: {
-      if (w[ordered + phw::kExcessModel] == kHkfModel) return;
+      if (w[ordered + phw::kExcessModel] == kHkfModel) {
+        if (recording_summation()) record_refused();
+        return;
+      }
       const bool two_part = bit(w, ordered, phase_bit::kTwoPart) && bit(w, ordered, phase_bit::kOrdered);
       if (two_part) {
         gz2ph1(w);
         if (error_pending()) return;
       }
       gsqmgn(lad, w);
+      if (recording_summation()) {
+        if (two_part) {
+          record_refused();
+        } else {
+          record_magnetic(lad);
+        }
+      }
       if (error_pending() || !two_part) return;
       gz2ph2(w, -1.0);
       if (error_pending()) return;
@@ -177,9 +203,11 @@ void additions(i64 ordered, i64 disordered, Ws w) {
       return;
     }
     case kGlassAddition:
+      if (recording_summation()) record_refused();
       gsqgls(lad, w);
       return;
     case kZrO2Addition:
+      if (recording_summation()) record_refused();
       gzro2o(lad, w);
       return;
     default:
@@ -212,6 +240,7 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
   rez501[6] = ics;
   gsqcl_reset();
   restart_parameter_values();
+  const CalculationRecordScope record_scope(lokph);
   const i64 ordered = lokph;
   i64 cross = 0;
   i64 disordered = 0;
@@ -258,6 +287,13 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
     if (!contribution(cur, ics, pass, summation, ionic, vsum, w)) {
       if (!error_pending()) return;  // complete without a key
       break;
+    }
+    if (recording_summation()) {
+      if (summation && !ionic && pass == Pass::kOnly && plain_summation(cur, w)) {
+        record_entropy(gsq0(1, 1));
+      } else {
+        record_refused();
+      }
     }
     if (summation) {
       sum_parameters(cur, ics, vv, vsum, w);
@@ -335,10 +371,13 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
   if (!error_pending()) {
     additions(ordered, pass == Pass::kOnly ? 0 : disordered, w);
   }
+  const bool apart = gsq0(5, 1) > 1.0e-10 || gsq0(4, 1) != 0.0 || gsq0(9, 1) != 0.0;
   if (!error_pending() && gsq0(5, 1) > 1.0e-10) gzvol(0, w);
   if (!error_pending() && gsq0(4, 1) != 0.0) gzqein(0, w);
   if (!error_pending() && gsq0(9, 1) != 0.0) gsqglq(0, w);
+  if (recording_summation() && (apart || gzsta[1] == 1 || level != kValuesOnly)) record_refused();
   if (!sg2err(code)) {
+    if (recording_summation()) record_calculation_complete();
     gsqc[1] = w[ordered + phw::kIndex];
     gsqc[2] = ics;
     gsqc[3] = level;

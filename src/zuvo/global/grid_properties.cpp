@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/global.hpp"
+#include "zuvo/global/grid_energy_batch.hpp"
 
 namespace vn::grid {
 
@@ -130,15 +132,29 @@ PhaseElementMap& element_map() {
   return map;
 }
 
+// The engine's record of the calculation of one point, reused from point
+// to point.
+SummationRecord& point_record() {
+  static SummationRecord r;
+  return r;
+}
+
+// What energy_of gave for a point.
+struct PointEnergy {
+  double energy = 0.0;
+  double atoms = 0.0;
+};
+
 // Energy, mole fractions, limits and charge of one point; `map` (when not
 // null) gives the mole fractions without reading the phase structure again.
 void update_point(phasegrid_t& pg, i64 point, i64 phase, const double* y, i64 nlimits,
                   const i64* elements, const double* low, const double* high,
-                  const PhaseElementMap* map, Ws g) {
+                  const PhaseElementMap* map, PointEnergy& made, Ws g) {
   const auto fail = [&pg, point] { pg.set_flags(point, true, false); };
   double energy = 0.0;
   double atoms = 0.0;
   if (!energy_of(phase, y, energy, atoms, pg.minatoms, g)) return fail();
+  made = PointEnergy{energy, atoms};
   double* x = pg.molefractions.column(point);
   const i64 nel = std::min<i64>(pg.molefractions.rows, kMaxElementIndex);
   if (map != nullptr) {
@@ -164,12 +180,62 @@ void update_point(phasegrid_t& pg, i64 point, i64 phase, const double* y, i64 nl
   pg.set_flags(point, false, false);
 }
 
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The energies of every valid point after a change of T or P from the
+// grid's batch: the first valid point through the engine, the others from
+// their numbers and the function values of its calculation. False when the
+// batch does not serve (nothing but the first point written then).
+bool refresh_in_batch(phasegrid_t& pg, Ws g) {
+  if (!energies_refresh_in_batch(pg)) return false;
+  i64 first = 0;
+  for (i64 p = 1; p <= pg.noPoints && first == 0; ++p) {
+    if (!pg.invalid(p)) first = p;
+  }
+  if (first == 0) return true;
+  SummationRecord& fresh = point_record();
+  record_next_calculation(&fresh);
+  double energy = 0.0;
+  double atoms = 0.0;
+  const bool made =
+      energy_of(pg.phaseIndex, pg.sitefractions->y.column(first), energy, atoms, 0.0, g);
+  record_next_calculation(nullptr);
+  if (error_pending()) {
+    reserr();
+    return false;
+  }
+  const GridEnergyBatch& batch = *pg.batch;
+  if (!made || !fresh.usable || !fresh.same_shape(batch.shape)) return false;
+  const double rt_engine = gzrt(g);
+  const double rt = native_gzrt(g);
+  const double replayed = batch_energy(batch, fresh, first, rt_engine, rt, g);
+  if (error_pending()) {
+    reserr();
+    return false;
+  }
+  if (!same_bits(replayed, energy)) return false;
+  pg.energies[static_cast<std::size_t>(first - 1)] = energy;
+  pg.set_flags(first, false, false);
+  for (i64 p = first + 1; p <= pg.noPoints; ++p) {
+    if (pg.invalid(p)) continue;
+    const double e = batch_energy(batch, fresh, p, rt_engine, rt, g);
+    if (error_pending()) {
+      reserr();
+      continue;
+    }
+    pg.energies[static_cast<std::size_t>(p - 1)] = e;
+    pg.set_flags(p, false, false);
+  }
+  return true;
+}
+
 }  // namespace
 
 void updategridpointatindexproperties(phasegrid_t& pg, i64 point, i64 phase, const double* y,
                                       i64 nlimits, const i64* elements, const double* low,
                                       const double* high, Ws g) {
-  update_point(pg, point, phase, y, nlimits, elements, low, high, nullptr, g);
+  PointEnergy made;
+  update_point(pg, point, phase, y, nlimits, elements, low, high, nullptr, made, g);
 }
 
 void computeenergyandmolefraction(phasegrid_t& pg, Ws w, Ws g) {
@@ -185,9 +251,13 @@ void computeenergyandmolefraction(phasegrid_t& pg, Ws w, Ws g) {
   const PhaseElementMap* known = read_phase_element_map(phase, map, g) ? &map : nullptr;
   // Only the constitution changes from point to point.
   const TpValueMemory same_t_and_p;
+  // The batch is made by the first refresh, so that a grid that is only
+  // used at one T costs nothing for it.
+  forget_energy_batch(pg);
   for (i64 p = 1; p <= pg.noPoints; ++p) {
+    PointEnergy made;
     update_point(pg, p, phase, pg.sitefractions->y.column(p), lim.n, lim.elements, lim.low,
-                 lim.high, known, g);
+                 lim.high, known, made, g);
     if (error_pending()) {
       reserr();
       pg.set_flags(p, true, false);
@@ -209,10 +279,27 @@ void computeenergy(phasegrid_t& pg, Ws w, Ws g) {
   if (!ready_for_points(pg, "CE: ", lim, w, g)) return;
   // Only the constitution changes from point to point.
   const TpValueMemory same_t_and_p;
-  for (i64 p = 1; p <= pg.noPoints; ++p) {
-    if (pg.invalid(p)) continue;
-    updategridpointenergy(pg, p, g);
-    if (error_pending()) reserr();
+  if (!refresh_in_batch(pg, g)) {
+    // Point by point, keeping the numbers for the next refresh.
+    start_energy_batch(pg, g);
+    SummationRecord& record = point_record();
+    for (i64 p = 1; p <= pg.noPoints; ++p) {
+      if (pg.invalid(p)) continue;
+      double energy = 0.0;
+      double atoms = 0.0;
+      record_next_calculation(&record);
+      const bool made =
+          energy_of(pg.phaseIndex, pg.sitefractions->y.column(p), energy, atoms, 0.0, g);
+      record_next_calculation(nullptr);
+      if (error_pending()) {
+        reserr();
+        continue;
+      }
+      if (!made) continue;
+      pg.energies[static_cast<std::size_t>(p - 1)] = energy;
+      pg.set_flags(p, false, false);
+      keep_point_numbers(pg, p, record, atoms, energy, g);
+    }
   }
   restore_fractions(pg.phaseIndex, g);
 }

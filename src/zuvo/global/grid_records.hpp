@@ -39,6 +39,10 @@ struct sitefractions_t {
   realmatrix_t y;        // one column per point, every constituent of the phase
 };
 
+// The record from which the energies of every point are formed again
+// after a change of T or P (grid_energy_batch.hpp).
+struct GridEnergyBatch;
+
 struct phasegrid_t {
   i64 noPoints = 0;
   i64 phaseIndex = 0;
@@ -59,6 +63,8 @@ struct phasegrid_t {
   i64 gesstamp = 0;
   // Constituent numbers (ascending) suspended when the points were made.
   std::optional<std::vector<i64>> suspended;
+  // Made with the points' energies; null or unusable: point by point.
+  std::shared_ptr<GridEnergyBatch> batch;
 
   bool invalid(i64 p) const { return pointflags[static_cast<std::size_t>(2 * (p - 1))] != 0; }
   bool excluded(i64 p) const { return pointflags[static_cast<std::size_t>(2 * p - 1)] != 0; }

@@ -1,15 +1,20 @@
 // Grids of the systems in the public TDB files: every valid point's mole
 // fractions are those the data model gives for the point's constitution
 // (gsgxf after the fractions are set), to the last bit, in phases with
-// several sublattices, ordering, vacancies and molecular species.
+// several sublattices, ordering, vacancies and molecular species. After a
+// change of T the energies refreshed in a batch are those the engine gives
+// point by point, to the last bit.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "database/database_fixture.hpp"
 #include "zuvo/equilibrium_fixture.hpp"
 #include "zuvo/global/global.hpp"
+#include "zuvo/global/grid_energy_batch.hpp"
 
 namespace vn::testing {
 namespace {
@@ -17,6 +22,7 @@ namespace {
 struct PublicSystem {
   const char* file;
   const char* elements;
+  i64 batched_phases = 0;  // phases whose energies are refreshed in a batch
 };
 
 class GridsOfPublicSystems : public EquilibriumTest,
@@ -57,12 +63,53 @@ TEST_P(GridsOfPublicSystems, MoleFractionsAreThoseOfThePointsConstitution) {
   EXPECT_GT(compared, 300);
 }
 
+TEST_P(GridsOfPublicSystems, EnergiesRefreshedAfterAChangeOfTAreThoseOfTheEngine) {
+  load(shared_tdb(GetParam().file), GetParam().elements);
+  conditions(1000.0, 1e5, 1.0);
+  grid::getgrid(z[r3h::kCurrent], z, w);
+  ASSERT_EQ(code(), 0) << message();
+  i64 batched = 0;
+  i64 compared = 0;
+  // Small and large steps, below and above the range limits of common
+  // functions, and back to the first T.
+  for (double t : {1000.25, 700.0, 1900.0, 298.15, 1000.0}) {
+    conditions(t, 1e5, 1.0);
+    grid::getgrid(z[r3h::kCurrent], z, w);
+    ASSERT_EQ(code(), 0) << message();
+    const grid::systemgrid_t* sg = grid::griddata();
+    ASSERT_NE(sg, nullptr);
+    for (const auto& owned : sg->phases) {
+      grid::phasegrid_t* pg = owned.get();
+      if (pg == nullptr || !pg->sitefractions) continue;
+      if (grid::energies_refresh_in_batch(*pg)) ++batched;
+      const std::vector<double> refreshed = pg->energies;
+      for (i64 p = 1; p <= pg->noPoints; ++p) {
+        if (pg->invalid(p)) continue;
+        grid::updategridpointenergy(*pg, p, w);
+        ASSERT_EQ(code(), 0) << message();
+        const auto k = static_cast<std::size_t>(p - 1);
+        ASSERT_EQ(std::memcmp(&refreshed[k], &pg->energies[k], sizeof(double)), 0)
+            << pg->phaseName << " point " << p << " at T=" << t << ": " << refreshed[k]
+            << " refreshed, " << pg->energies[k] << " point by point";
+        ++compared;
+      }
+    }
+  }
+  // Every phase but an ordered one with its disordered part is refreshed
+  // in the batch, at every T.
+  EXPECT_EQ(batched, 5 * GetParam().batched_phases);
+  EXPECT_GT(compared, 1000);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, GridsOfPublicSystems,
-    ::testing::Values(PublicSystem{"alfe.tdb", "AL FE"}, PublicSystem{"crtiv_ghosh.tdb", "CR TI V"},
-                      PublicSystem{"pbsn.tdb", "PB SN"}, PublicSystem{"alzn_mey.tdb", "AL ZN"},
-                      PublicSystem{"crfenb_jacob2016.tdb", "CR FE NB"},
-                      PublicSystem{"nbre_liu.tdb", "NB RE"}));
+    ::testing::Values(PublicSystem{"alfe.tdb", "AL FE", 7},
+                      PublicSystem{"crtiv_ghosh.tdb", "CR TI V", 6},
+                      PublicSystem{"pbsn.tdb", "PB SN", 3},
+                      PublicSystem{"alzn_mey.tdb", "AL ZN", 3},
+                      PublicSystem{"crfenb_jacob2016.tdb", "CR FE NB", 7},
+                      PublicSystem{"nbre_liu.tdb", "NB RE", 6},
+                      PublicSystem{"cuni_nims.tdb", "CU NI", 2}));
 
 }  // namespace
 }  // namespace vn::testing

@@ -1,0 +1,263 @@
+// The record of a values-only phase calculation and its replay (see the
+// header). Entries are appended as the summation asks for function values;
+// a term takes the entries asked for since its parameter's evaluation
+// began, and entries no term took are dropped when the next parameter
+// begins or the calculation ends.
+
+#include "rez/gibbs/summation_record.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "rez/data/data.hpp"
+#include "rez/gibbs/magnetic_ordering.hpp"
+#include "support/packed_text.hpp"
+#include "support/workspace.hpp"
+
+namespace vn {
+
+namespace summation_recording {
+SummationRecord* current = nullptr;
+}  // namespace summation_recording
+
+namespace {
+
+using summation_recording::current;
+
+// Slots that the magnetic addition reads besides those the terms fill.
+constexpr i64 kMagneticSlots[] = {1, 2, 3, 17};
+// Slots whose sums the engine treats apart (volume, Einstein, glass,
+// thermal conductivity): a term there is not replayed.
+constexpr i64 kSlotsApart[] = {4, 5, 9, 10};
+
+SummationRecord* requested = nullptr;
+
+struct Progress {
+  bool ok = true;
+  bool complete = false;
+  bool series_formed = false;
+  std::size_t committed = 0;  // entries taken by terms
+};
+Progress progress;
+
+constexpr double kNoPower = std::numeric_limits<double>::quiet_NaN();
+
+void drop_loose_entries() {
+  if (current->words.size() != progress.committed) {
+    current->words.resize(progress.committed);
+    current->values.resize(progress.committed);
+    current->powers.resize(progress.committed);
+  }
+  progress.series_formed = false;
+}
+
+bool slot_replayed(i64 slot) {
+  if (slot < 1 || slot > kPropertySlots) return false;
+  return std::find(std::begin(kSlotsApart), std::end(kSlotsApart), slot) == std::end(kSlotsApart);
+}
+
+void commit(i64 slot, i64 entries, bool interaction, double product) {
+  current->terms.push_back(SummationTerm{slot, entries, interaction});
+  current->products.push_back(product);
+  progress.committed = current->words.size();
+  progress.series_formed = false;
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The slots the replay clears: those of the terms and of the magnetic
+// addition, each once.
+void cleared_slots(const SummationRecord& r, std::vector<i64>& out) {
+  static_assert(kPropertySlots < 64);
+  std::uint64_t seen = 0;
+  for (i64 s : kMagneticSlots) seen |= std::uint64_t{1} << s;
+  for (const SummationTerm& t : r.terms) seen |= std::uint64_t{1} << t.slot;
+  out.clear();
+  for (i64 s = 1; s <= kPropertySlots; ++s) {
+    if ((seen >> s) & 1U) out.push_back(s);
+  }
+}
+
+}  // namespace
+
+bool SummationRecord::same_shape(const SummationRecord& other) const {
+  return phase_record == other.phase_record && magnetic == other.magnetic &&
+         terms == other.terms && words == other.words;
+}
+
+std::size_t SummationRecord::numbers_per_point() const {
+  std::size_t n = 1 + terms.size();
+  for (const SummationTerm& t : terms) {
+    if (t.interaction) n += static_cast<std::size_t>(t.entries);
+  }
+  return n;
+}
+
+void SummationRecord::copy_numbers(double* out) const {
+  *out++ = entropy;
+  for (double p : products) *out++ = p;
+  std::size_t e = 0;
+  for (const SummationTerm& t : terms) {
+    const auto n = static_cast<std::size_t>(t.entries);
+    if (t.interaction) {
+      for (std::size_t k = 0; k < n; ++k) *out++ = powers[e + k];
+    }
+    e += n;
+  }
+}
+
+void record_next_calculation(SummationRecord* record) {
+  requested = record;
+  if (record != nullptr) record->usable = false;
+}
+
+double replay_summation(const SummationRecord& shape, const double* numbers, Ws w) {
+  // The slots are cleared as the engine clears them; only these are read.
+  for (i64 s : shape.cleared) {
+    for (i64 d = 1; d <= 6; ++d) gsq0(s, d) = 0.0;
+  }
+  gsq0(1, 1) = numbers[0];
+  const double* product = numbers + 1;
+  const double* power = product + shape.terms.size();
+  const double* value = shape.values.data();
+  // The sum of a slot is kept in a register while the terms go to the same
+  // slot: the same additions in the same order as into the result array.
+  i64 slot = 0;
+  double sum = 0.0;
+  for (const SummationTerm& t : shape.terms) {
+    double f = 0.0;
+    if (t.interaction) {
+      // As the series is formed: from 0, value x power in the order of
+      // the coefficients.
+      for (i64 k = 0; k < t.entries; ++k) f += value[k] * *power++;
+    } else {
+      f = value[0];
+    }
+    value += t.entries;
+    if (t.slot != slot) {
+      if (slot > 0) gsq0(slot, 1) = sum;
+      slot = t.slot;
+      sum = gsq0(slot, 1);
+    }
+    sum += f * *product++;
+  }
+  if (slot > 0) gsq0(slot, 1) = sum;
+  if (shape.magnetic > 0) {
+    // The engine's state of a values-only calculation of this phase, which
+    // the addition reads.
+    gzfast[1] = logical_word(true);
+    gzfast[2] = logical_word(false);
+    gzfast[3] = logical_word(false);
+    gsq7[1] = 0;
+    setb(1, gsq7.w);
+    setb(2, gsq7.w);
+    gsq7[3] = shape.phase_record;
+    gsqmgn(shape.magnetic, w);
+  }
+  // The result arrays no longer hold the engine's last calculation.
+  gsqc[1] = 0;
+  return gsq0(1, 1);
+}
+
+CalculationRecordScope::CalculationRecordScope(i64 lokph) {
+  current = requested;
+  requested = nullptr;
+  if (current == nullptr) return;
+  progress = Progress{};
+  SummationRecord& r = *current;
+  r.phase_record = lokph;
+  r.terms.clear();
+  r.words.clear();
+  r.values.clear();
+  r.products.clear();
+  r.powers.clear();
+  r.magnetic = 0;
+  r.entropy = 0.0;
+  r.usable = false;
+}
+
+CalculationRecordScope::~CalculationRecordScope() {
+  if (current == nullptr) return;
+  drop_loose_entries();
+  cleared_slots(*current, current->cleared);
+  current->usable = progress.ok && progress.complete;
+  current = nullptr;
+}
+
+void record_refused() { progress.ok = false; }
+
+void record_entropy(double value) {
+  current->entropy = value;
+  drop_loose_entries();
+}
+
+void record_parameter_start() { drop_loose_entries(); }
+
+void record_function_value(i64 word, double value) {
+  current->words.push_back(word);
+  current->values.push_back(value);
+  current->powers.push_back(kNoPower);
+}
+
+void record_power(double power) { record_powers(&power, 1); }
+
+void record_powers(const double* powers, i64 n) {
+  const auto count = static_cast<std::size_t>(n);
+  std::vector<double>& mine = current->powers;
+  if (mine.size() < progress.committed + count) {
+    progress.ok = false;
+    return;
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    double& slot = mine[mine.size() - count + k];
+    if (!std::isnan(slot)) progress.ok = false;
+    slot = powers[k];
+  }
+}
+
+void record_series_formed() { progress.series_formed = true; }
+
+void record_end_member(i64 slot, double value, double product) {
+  const std::size_t first = progress.committed;
+  if (!slot_replayed(slot) || current->values.size() != first + 1 ||
+      !same_bits(current->values[first], value)) {
+    progress.ok = false;
+    return;
+  }
+  commit(slot, 1, false, product);
+}
+
+void record_interaction(i64 slot, double value, double product) {
+  const std::size_t first = progress.committed;
+  const std::size_t n = current->values.size() - first;
+  if (!slot_replayed(slot) || !progress.series_formed) {
+    progress.ok = false;
+    return;
+  }
+  double f = 0.0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const double power = current->powers[first + k];
+    if (std::isnan(power)) {
+      progress.ok = false;
+      return;
+    }
+    f += current->values[first + k] * power;
+  }
+  if (!same_bits(f, value)) {
+    progress.ok = false;
+    return;
+  }
+  commit(slot, static_cast<i64>(n), true, product);
+}
+
+void record_magnetic(i64 lad) {
+  if (current->magnetic != 0) progress.ok = false;
+  current->magnetic = lad;
+}
+
+void record_calculation_complete() { progress.complete = true; }
+
+}  // namespace vn

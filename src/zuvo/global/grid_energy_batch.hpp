@@ -1,0 +1,52 @@
+// The energies of a phase grid's points formed again in one batch after a
+// change of T or P. When the energies are refreshed point by point, every
+// point's record of its values-only calculation is kept (the
+// configurational part, the product of site fractions of each parameter
+// term and the powers of each series' variable: what does not change with
+// T and P). A later refresh calculates
+// one point through the engine, which gives every function's value at the
+// new T and P, and forms the others from their numbers and those values,
+// in the engine's order of operations: the same energies to the last bit,
+// at about one multiply-add per parameter and point.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "rez/gibbs/summation_record.hpp"
+#include "zuvo/global/grid_records.hpp"
+
+namespace vn::grid {
+
+struct GridEnergyBatch {
+  SummationRecord shape;         // what every point's record shares
+  std::size_t stride = 0;        // the record's numbers per point
+  std::vector<double> numbers;   // stride per point
+  std::vector<double> atoms;     // per point, moles of atoms per formula unit; 0: no numbers
+  std::vector<double> fractions;  // the site fractions the numbers belong to
+  i64 points = 0;
+  double rt_engine = 0.0;  // RT as the engine and the grid read it while the points are made
+  double rt = 0.0;
+  bool usable = false;
+};
+
+// Frees the grid's batch: its points are made anew.
+void forget_energy_batch(phasegrid_t& pg);
+// Empties the grid's batch before every point's energy is computed anew.
+void start_energy_batch(phasegrid_t& pg, Ws g);
+// Keeps point p's numbers from `record`, the engine's record of its
+// calculation; atoms := moles of atoms per formula unit, energy := G per
+// mole of atoms over RT as computed. The batch is given up when the record
+// is unusable, its shape differs from the other points' or its replay
+// does not give the energy to the last bit.
+void keep_point_numbers(phasegrid_t& pg, i64 p, const SummationRecord& record, double atoms,
+                        double energy, Ws g);
+// Whether every valid point's energy can be formed from the batch: it was
+// made for these points as they are now.
+bool energies_refresh_in_batch(const phasegrid_t& pg);
+// The energy of point p from its numbers and the function values of
+// `values` (a record of the same shape made at the current T and P).
+double batch_energy(const GridEnergyBatch& batch, const SummationRecord& values, i64 p,
+                    double rt_engine, double rt, Ws g);
+
+}  // namespace vn::grid
