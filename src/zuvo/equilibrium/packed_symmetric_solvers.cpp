@@ -47,7 +47,6 @@ double regularised(double w, double level) {
 // eigenvectors as accurate.
 constexpr i64 kMostRotated = 10;
 constexpr int kMostSweeps = 60;
-constexpr double kNegligible = 1e-18;
 
 // Eigenvalues (ascending, into values) and eigenvectors (column k of z,
 // z[k * m + i]) of the packed symmetric m x m matrix e by cyclic Jacobi
@@ -78,13 +77,6 @@ bool rotated_eigen(const double* e, i64 m, double* values, double* z) {
       for (i64 q = p + 1; q < m; ++q) {
         const double apq = at(p, q);
         if (apq == 0.0) continue;
-        // An element far below both diagonal elements changes neither
-        // eigenvalue nor eigenvector beyond rounding: set to zero.
-        if (std::fabs(apq) <= kNegligible * std::fabs(at(p, p)) &&
-            std::fabs(apq) <= kNegligible * std::fabs(at(q, q))) {
-          at(p, q) = at(q, p) = 0.0;
-          continue;
-        }
         // The rotation that zeroes (p, q): t = tan of its angle, the
         // smaller root, so that the rotation is at most 45 degrees.
         const double theta = (at(q, q) - at(p, p)) / (2.0 * apq);
