@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <utility>
 
 #include "numerics/lapack.hpp"
 #include "support/error_state.hpp"
@@ -41,82 +40,6 @@ double regularised(double w, double level) {
   return w;
 }
 
-// Largest dimension decomposed by plane rotations rather than by LAPACK:
-// for the few constituents of most phases the rotations cost a fraction of
-// the reduction to tridiagonal form and its set-up, with eigenvalues and
-// eigenvectors as accurate.
-constexpr i64 kMostRotated = 10;
-constexpr int kMostSweeps = 60;
-
-// Eigenvalues (ascending, into values) and eigenvectors (column k of z,
-// z[k * m + i]) of the packed symmetric m x m matrix e by cyclic Jacobi
-// rotations. False when the sweeps do not bring the off-diagonal part to
-// rounding level (the caller then uses LAPACK).
-bool rotated_eigen(const double* e, i64 m, double* values, double* z) {
-  // Every place of the m x m block is written below; the rest is unused.
-  std::array<double, kMostRotated * kMostRotated> a;
-  const auto at = [&a, m](i64 i, i64 j) -> double& { return a[static_cast<std::size_t>(j * m + i)]; };
-  for (i64 j = 0; j < m; ++j) {
-    for (i64 i = 0; i <= j; ++i) at(i, j) = at(j, i) = e[packed_index(i + 1, j + 1) - 1];
-  }
-  for (i64 k = 0; k < m * m; ++k) z[k] = 0.0;
-  for (i64 k = 0; k < m; ++k) z[k * m + k] = 1.0;
-  bool done = false;
-  for (int sweep = 0; sweep < kMostSweeps && !done; ++sweep) {
-    double off = 0.0;
-    double diagonal = 0.0;
-    for (i64 j = 0; j < m; ++j) {
-      diagonal += at(j, j) * at(j, j);
-      for (i64 i = 0; i < j; ++i) off += at(i, j) * at(i, j);
-    }
-    if (off == 0.0 || off <= 1e-36 * diagonal) {
-      done = true;
-      break;
-    }
-    for (i64 p = 0; p < m - 1; ++p) {
-      for (i64 q = p + 1; q < m; ++q) {
-        const double apq = at(p, q);
-        if (apq == 0.0) continue;
-        // The rotation that zeroes (p, q): t = tan of its angle, the
-        // smaller root, so that the rotation is at most 45 degrees.
-        const double theta = (at(q, q) - at(p, p)) / (2.0 * apq);
-        const double t = (theta >= 0.0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
-        const double c = 1.0 / std::sqrt(t * t + 1.0);
-        const double s = t * c;
-        for (i64 k = 0; k < m; ++k) {
-          const double akp = at(k, p);
-          const double akq = at(k, q);
-          at(k, p) = c * akp - s * akq;
-          at(k, q) = s * akp + c * akq;
-        }
-        for (i64 k = 0; k < m; ++k) {
-          const double apk = at(p, k);
-          const double aqk = at(q, k);
-          at(p, k) = c * apk - s * aqk;
-          at(q, k) = s * apk + c * aqk;
-        }
-        at(p, q) = at(q, p) = 0.0;
-        for (i64 k = 0; k < m; ++k) {
-          const double zp = z[p * m + k];
-          const double zq = z[q * m + k];
-          z[p * m + k] = c * zp - s * zq;
-          z[q * m + k] = s * zp + c * zq;
-        }
-      }
-    }
-  }
-  if (!done) return false;
-  for (i64 k = 0; k < m; ++k) values[k] = at(k, k);
-  // Ascending order, the eigenvectors along.
-  for (i64 k = 1; k < m; ++k) {
-    for (i64 j = k; j > 0 && values[j] < values[j - 1]; --j) {
-      std::swap(values[j], values[j - 1]);
-      for (i64 i = 0; i < m; ++i) std::swap(z[j * m + i], z[(j - 1) * m + i]);
-    }
-  }
-  return true;
-}
-
 // Z diag(f(w)) Z^T into e (packed upper triangle); z receives the
 // eigenvectors Z.
 void regularise(double* z, double* e, i64 m, bool invert, i64& ier) {
@@ -126,15 +49,13 @@ void regularise(double* z, double* e, i64 m, bool invert, i64& ier) {
     return;
   }
   EigenScratch& s = eigen_scratch;
-  if (m > kMostRotated || !rotated_eigen(e, m, s.values.data(), z)) {
-    const int n = static_cast<int>(m);
-    int info = 0;
-    dspev_("V", "U", &n, e, s.values.data(), z, &n, s.work.data(), &info, 1, 1);
-    if (info != 0) {
-      st2err(3661, "QINVR2", "EIGENVALUE SOLUTION FAILED");
-      ier = 1;
-      return;
-    }
+  const int n = static_cast<int>(m);
+  int info = 0;
+  dspev_("V", "U", &n, e, s.values.data(), z, &n, s.work.data(), &info, 1, 1);
+  if (info != 0) {
+    st2err(3661, "QINVR2", "EIGENVALUE SOLUTION FAILED");
+    ier = 1;
+    return;
   }
   qinvr2b[1] = s.values[0];
   const double level = qinvr2b[2];
