@@ -22,12 +22,21 @@
 // the timed region, and the command starts from the result and the grid
 // of the one before, as at the prompt. Goals: Cu-Ni 0.15 ms, Al-Fe
 // 1.5 ms, Cr-Ti-V 3 ms.
+// The global test of a result at an unchanged grid (global_test): the
+// refinement of the grid points nearest to the result's hyperplane alone,
+// as COMPUTE_EQUILIBRIUM and every STEP or MAP point run it after a
+// calculation.
+// A console session in the process (session_50_computes): 50 pairs of
+// "SET_CONDITION T=..." (T 0.25 K apart) and "COMPUTE_EQUILIBRIUM"
+// handed to the console, each pair from the result and the grid of the
+// one before. Goal: the 50 pairs of Cu-Ni below 0.1 s.
 // The whole-process runs of the console host are in host_sessions.cpp.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -172,6 +181,23 @@ class Equilibrium {
     return good;
   }
   void set_temperature(double t) { condition("T", t); }
+  // A line handed to the console as a user types it.
+  bool console_line(const std::string& text) {
+    std::string line = text;
+    i64 pos = 0;
+    vn::qequic(line, pos, z_, Ws(store_.data()), w_);
+    const bool good = !vn::error_pending();
+    vn::reserr();
+    return good;
+  }
+  // The test of the current result by global minimisation.
+  bool test_global() {
+    std::vector<i64> newphl(2 * vn::kGlobalMaxElements + 2, 0);
+    vn::qmjbsv1(30, 0, newphl.data(), z_, w_);
+    const bool good = !vn::error_pending();
+    vn::reserr();
+    return good;
+  }
   // Iterations of the last calculation.
   i64 iterations() const { return z_[z_[vn::r3h::kCurrent] + vn::eqw::kIterations]; }
   bool compute() {
@@ -312,6 +338,34 @@ void repeated(benchmark::State& state, const Case& c) {
   vn::grid::deallocateglobalgrid();
 }
 
+void global_test(benchmark::State& state, const Case& c) {
+  Equilibrium e(c);
+  e.restore_as_read();
+  if (e.ok() && !e.compute_command(true)) {
+    state.SkipWithError("the first calculation failed");
+    return;
+  }
+  timed(state, e, [] {}, [&] { return e.test_global(); });
+  vn::grid::deallocateglobalgrid();
+}
+
+void session(benchmark::State& state, const Case& c) {
+  Equilibrium e(c);
+  char line[64];
+  timed(
+      state, e, [&] { e.restore_as_read(); },
+      [&] {
+        bool good = true;
+        for (int k = 0; k < 50; ++k) {
+          std::snprintf(line, sizeof line, "SET_CONDITION T=%.2f", c.t + 0.25 * k);
+          good = e.console_line(line) && good;
+          good = e.console_line("COMPUTE_EQUILIBRIUM") && good;
+        }
+        return good;
+      });
+  vn::grid::deallocateglobalgrid();
+}
+
 const Case kCuNi{"cuni_nims.tdb", "CU NI", 1000.0, {{"NI", 0.5}}, {"FCC_A1"}};
 const Case kPbSn{"pbsn.tdb", "PB SN", 450.0, {{"SN", 0.5}}, {"FCC_A1", "BCT_A5"}};
 const Case kAlFe{"alfe.tdb", "AL FE", 1000.0, {{"AL", 0.3}}, {"B2_BCC"}};
@@ -329,6 +383,11 @@ BENCHMARK_CAPTURE(from_scratch, CrTiV, kCrTiV, true)->Unit(benchmark::kMicroseco
 BENCHMARK_CAPTURE(repeated, CuNi, kCuNi)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(repeated, AlFe, kAlFe)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(repeated, CrTiV, kCrTiV)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(global_test, CuNi, kCuNi)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(global_test, PbSn, kPbSn)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(global_test, AlFe, kAlFe)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(global_test, CrTiV, kCrTiV)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(session, 50_computes_CuNi, kCuNi)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(command, CuNi_with_copies, kCuNi, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(command, CuNi, kCuNi, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(from_scratch, first_grid_CuNi, kCuNi, false)->Unit(benchmark::kMillisecond);

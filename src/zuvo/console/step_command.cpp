@@ -129,6 +129,11 @@ class StepCommand {
       qcncal(before_[static_cast<std::size_t>(i - 1)], w_[la + axw::kCondition], w_, g_);
       if (error_pending()) return;
     }
+    keep_typed_values();
+  }
+
+  // The typed value of every active condition, for restore_typed_values.
+  void keep_typed_values() {
     typed_.clear();
     const i64 eq = w_[r3h::kCurrent];
     if (eq <= 0) return;
@@ -216,11 +221,15 @@ class StepCommand {
   }
 
   // The T0 line of two phases along the axis; the calculation itself puts
-  // the axis and its condition back as they were.
+  // the axis and its condition back as they were, and the other conditions
+  // get back their typed values where the loaded state moved them by
+  // round-off only.
   CommandEnd tzero() {
     if (!start_store_file(c_, false)) return CommandEnd::check;
     unit_close(istfil[2]);
+    keep_typed_values();
     qbtz1(rova3_console_state().line, pos_, 1, c_.store, w_, g_);
+    restore_typed_values();
     if (!error_pending()) c_.stored_results = 1;
     return CommandEnd::check;
   }

@@ -300,15 +300,21 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
     qtrany(loc, w, g);
     const i64 saved_force = w[loc + zpw::kDrivingForce];
     const double force = refined_driving_force(loc, eq, w, g);
+    // The amount, element fractions, G and S of the refined set only
+    // decide whether a force above the best may replace it: a force that
+    // is not above the best needs none of them.
+    const bool may_replace = force > best;
     double moles = 0.0;
-    qpmass(0, -1, ph, 1, moles, w, g);
-    std::fill(xr.begin(), xr.end(), 0.0);
-    gsgxf(ph, 1, xr.data(), g);
     double gibbs = 0.0;
     double entropy = 0.0;
-    gmc(ph, 1, gibbs, g);
-    smc(ph, 1, entropy, g);
-    reserr();
+    if (may_replace) {
+      qpmass(0, -1, ph, 1, moles, w, g);
+      std::fill(xr.begin(), xr.end(), 0.0);
+      gsgxf(ph, 1, xr.data(), g);
+      gmc(ph, 1, gibbs, g);
+      smc(ph, 1, entropy, g);
+      reserr();
+    }
     w[loc + zpw::kDrivingForce] = saved_force;
     set = 1;
     gspyf(ph, set, saved.data(), g);
@@ -322,7 +328,7 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
     tried.push_back(t);
     ++refined;
 
-    if (std::abs(moles) < 0.01) continue;
+    if (!may_replace || std::abs(moles) < 0.01) continue;
     i64 nlim = 0;
     std::array<i64, kMostLimits> le{};
     std::array<double, kMostLimits> lo{};

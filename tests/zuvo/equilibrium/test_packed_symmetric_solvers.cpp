@@ -3,6 +3,7 @@
 // and the products with inverse phase matrices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -162,6 +163,72 @@ TEST_F(PackedSolvers, EigenvaluesAreMovedAwayFromZeroByLevel) {
     const Matrix expected = with_eigenvalues(tiny[k].used);
     for (i64 i = 1; i <= 3; ++i)
       for (i64 j = i; j <= 3; ++j) EXPECT_NEAR(at(e, i, j), expected[i - 1][j - 1], 1e-13);
+  }
+}
+
+// Q diag(values) Q^T for an m x m Q made of plane rotations of every pair
+// of axes by angles that differ from pair to pair.
+Matrix rotated_diagonal(const std::vector<double>& values) {
+  const std::size_t m = values.size();
+  Matrix q(m, std::vector<double>(m, 0.0));
+  for (std::size_t i = 0; i < m; ++i) q[i][i] = 1.0;
+  double angle = 0.17;
+  for (std::size_t p = 0; p + 1 < m; ++p) {
+    for (std::size_t r = p + 1; r < m; ++r, angle += 0.23) {
+      const double c = std::cos(angle), s = std::sin(angle);
+      for (std::size_t k = 0; k < m; ++k) {
+        const double a = q[k][p], b = q[k][r];
+        q[k][p] = c * a - s * b;
+        q[k][r] = s * a + c * b;
+      }
+    }
+  }
+  Matrix a(m, std::vector<double>(m, 0.0));
+  for (std::size_t i = 0; i < m; ++i)
+    for (std::size_t j = 0; j < m; ++j)
+      for (std::size_t k = 0; k < m; ++k) a[i][j] += q[i][k] * values[k] * q[j][k];
+  return a;
+}
+
+// Sizes from one fraction to thirteen: the regularised inverse and matrix
+// and the smallest eigenvalue match the construction, repeated eigenvalues
+// included.
+TEST_F(PackedSolvers, RegularisationAgreesAtEverySize) {
+  struct Case {
+    std::vector<double> w;     // eigenvalues of the matrix
+    std::vector<double> used;  // as the level 1.0 turns them
+  };
+  const Case cases[] = {
+      {{-0.5}, {0.5}},
+      {{0.01, 3.0}, {0.04, 3.0}},
+      {{2.0, 2.0}, {2.0, 2.0}},
+      {{-2.0, 0.3, 0.3, 7.0, 1e3}, {2.0, 0.3, 0.3, 7.0, 1e3}},
+      {{5.0, -1.0, 0.02, 4.0, 4.0, 9.0, 0.5, 1.5, 30.0, -0.03},
+       {5.0, 1.0, 0.04, 4.0, 4.0, 9.0, 0.5, 1.5, 30.0, -0.04}},
+      {{1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, 11.0, -12.0, 0.001},
+       {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, 11.0, 12.0, 0.04}},
+  };
+  for (const Case& c : cases) {
+    const i64 m = static_cast<i64>(c.w.size());
+    std::vector<double> inv_used, smallest_first = c.w;
+    for (const double u : c.used) inv_used.push_back(1.0 / u);
+    qinvr2b[2] = 1.0;
+    std::vector<double> e = packed(rotated_diagonal(c.w));
+    i64 ier = 99;
+    qinvr2(a_.data(), e.data(), m, 0.0, ier, nullptr);
+    ASSERT_EQ(ier, 0) << m;
+    EXPECT_NEAR(qinvr2b[1], *std::min_element(c.w.begin(), c.w.end()), 1e-12) << m;
+    std::vector<double> e3 = packed(rotated_diagonal(c.w));
+    qinvrt3(a_.data(), e3.data(), m, 0.0, ier, nullptr);
+    ASSERT_EQ(ier, 0) << m;
+    const Matrix inverse = rotated_diagonal(inv_used);
+    const Matrix direct = rotated_diagonal(c.used);
+    for (i64 i = 1; i <= m; ++i) {
+      for (i64 j = i; j <= m; ++j) {
+        EXPECT_NEAR(at(e, i, j), inverse[i - 1][j - 1], 1e-12) << m << " " << i << j;
+        EXPECT_NEAR(at(e3, i, j), direct[i - 1][j - 1], 1e-11) << m << " " << i << j;
+      }
+    }
   }
 }
 
