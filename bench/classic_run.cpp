@@ -26,6 +26,8 @@
 #include "rez/data/data.hpp"
 #include "support/support.hpp"
 
+#include "classic_run_session.hpp"
+
 namespace {
 
 using vn::i64;
@@ -52,62 +54,26 @@ constexpr const char* kTdb =
     " PARAMETER MQ(ALPHA&B,A;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n"
     " PARAMETER MQ(ALPHA&B,B;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n";
 
-i64 take(i64 n) {
-  i64 l = 0;
-  vn::dtake(l, n, vn::host::diffusion());
-  return l;
-}
+using vn::bench::take;
 
-class OneRegion {
+class OneRegion : public vn::bench::ClassicRunSession {
  public:
-  OneRegion() {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("vn_bench_classic_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_ / "data");
-    std::ofstream(folder_ / "data" / "vn_initd.tdb") << "TINY tiny.tdb Tiny !\n";
-    std::ofstream(folder_ / "data" / "tiny.tdb") << " ELEMENT VA VACUUM 0 0 0 !\n";
-    const std::string tdb = (folder_ / "ab.tdb").string();
-    std::ofstream(tdb) << kTdb;
-    ::setenv("VNTESTPATH", folder_.c_str(), 1);
-    i64 logging = vn::kFalse;
-    const std::string f = folder_.string();
-    if (::cfvni3(f.data(), f.data(), &logging, static_cast<i64>(f.size()),
-                 static_cast<i64>(f.size())) != 0) {
-      return;
-    }
-    const std::string open = "USER " + tdb;
-    const std::string elements = "A B";
-    if (::cfopda(open.data(), static_cast<i64>(open.size())) != 0 ||
-        ::cfsele(elements.data(), static_cast<i64>(elements.size())) != 0 || ::cfgdat() != 0) {
-      return;
-    }
-    vn::sgteio[2] = 0;  // no step lines
+  OneRegion() : ClassicRunSession("vn_bench_classic", kTdb, "A B") {
+    if (!started()) return;
     build();
-    const Ws iw = vn::host::diffusion();
-    saved_.assign(iw.data(), iw.data() + vn::kDiffusionWords);
-    ok_ = !vn::error_pending();
-  }
-  ~OneRegion() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-  }
-  bool ok() const { return ok_; }
-  void restore() {
-    std::copy(saved_.begin(), saved_.end(), vn::host::diffusion().data());
+    keep();
   }
   // The run; false when it failed or did not reach the end time in steps
   // of the fixed timestep (word 5 of a time step is the timestep that
   // ended at it).
   bool run() {
-    i64 result = 0;
+    const bool simulated = simulate();
     const Ws iw = vn::host::diffusion();
-    vn::dmnsr(result, iw, vn::host::rova3(), vn::host::scratch(), vn::host::rez(),
-              Ws(cmpw_.data()), a_.data(), static_cast<i64>(w_.size()), w_.data(), b_.data());
     const i64 m = iw[vn::dws::kMainRecord];
     const i64 last = iw[m + vn::mainrec::kCurrentTimeStep];
     const bool done = vn::loadr(last + vn::tsrec::kTime, iw) >= kEndTime * (1.0 - 1e-9);
     const double dt = vn::loadr(last + 5, iw);
-    return !vn::error_pending() && vn::vokfil.status == 0 && done &&
+    return simulated && done &&
            std::abs(dt - kEndTime / static_cast<double>(kSteps)) < 1e-9 * kEndTime;
   }
 
@@ -119,13 +85,7 @@ class OneRegion {
     i64 lts = 0, lcell = 0;
     vn::dmnini(1, lts, lcell, line, name, w, vn::host::rez(), vn::host::rova3());
     const i64 m = w[vn::dws::kMainRecord];
-    i64 f = take(vn::funcrec::kWords);
-    vn::storc(1, w.at(f + vn::funcrec::kName), "T");
-    w[f + 1] = w[vn::dws::kFunctions];
-    w[vn::dws::kFunctions] = f;
-    std::string t = vn::fixed_width("0 1000; * N", 80);
-    i64 pos = 0;
-    vn::dprmp3("T", t, pos, f + vn::funcrec::kFirstRange, w);
+    constant_temperature(1000.0);
     lts = take(vn::tsrec::kWords);
     w[vn::dws::kFirstTimeStep] = lts;
     w[m + vn::mainrec::kCurrentTimeStep] = lts;
@@ -164,13 +124,6 @@ class OneRegion {
     w[m + vn::mainrec::kQuiet] = 0;
   }
 
-  std::filesystem::path folder_;
-  bool ok_ = false;
-  std::vector<i64> saved_;
-  std::vector<i64> cmpw_ = std::vector<i64>(10'000, 0);
-  std::vector<double> a_ = std::vector<double>(100'000, 0.0);
-  std::vector<double> w_ = std::vector<double>(200'000, 0.0);
-  std::vector<double> b_ = std::vector<double>(100'000, 0.0);
 };
 
 OneRegion& region() {
