@@ -1,6 +1,7 @@
 #include "diffusion_classic/residual_double.hpp"
 
 #include "diffusion/interface_residual.hpp"
+#include "support/error_state.hpp"
 #include "diffusion_classic/library_entry.hpp"
 
 namespace vn {
@@ -9,6 +10,10 @@ namespace testing {
 
 std::function<void(i64, const double*, double*)>& residual_reaction() {
   static std::function<void(i64, const double*, double*)> r;
+  return r;
+}
+std::function<void(int)>& residual_failure() {
+  static std::function<void(int)> r;
   return r;
 }
 int& residual_calls() {
@@ -27,6 +32,10 @@ void f(i64 n, double* x, double* fvec, i64& iflag, Ws iw, Ws p3, Ws scr, Ws rez,
   if (testing::residual_reaction()) {
     testing::residual_reaction()(n, x, fvec);
     return;
+  }
+  if (testing::residual_failure()) {
+    testing::residual_failure()(testing::residual_calls());
+    if (error_pending()) return;
   }
   static const auto library = reinterpret_cast<ResidualEntry>(
       testing::library_entry(reinterpret_cast<void*>(static_cast<ResidualEntry>(&f)), "f"));

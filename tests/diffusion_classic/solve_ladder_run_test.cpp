@@ -1,7 +1,8 @@
 // The rescue ladder in the timestep solve of a run: the two-phase couple
 // simulated for three steps of 1 s, with the solve of the interface
 // equations made to fail, not to converge or to be cancelled on chosen
-// calls.
+// calls, or the interface equilibrium to fail in chosen evaluations of the
+// residual.
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "diffusion/classic_run_services.hpp"
 #include "diffusion_classic/couple_fixture.hpp"
 #include "diffusion_classic/first_solver_double.hpp"
+#include "diffusion_classic/residual_double.hpp"
 #include "diffusion_classic/second_solver_double.hpp"
 #include "numerics/outside_services.hpp"
 #include "numerics/powell_hybrid.hpp"
@@ -31,6 +33,7 @@ class LadderRun : public TwoPhaseCouple {
   void TearDown() override {
     first_solver_reaction() = nullptr;
     second_solver_reaction() = nullptr;
+    residual_failure() = nullptr;
     set_cancellation_in_progress(false);
     TwoPhaseCouple::TearDown();
   }
@@ -123,6 +126,54 @@ TEST_F(LadderRun, CancellationInTheSolverEndsTheRunWithoutError) {
   EXPECT_NE(text.find("\n Terminated by user\n"), std::string::npos) << text;
   EXPECT_EQ(count(text, " TIME ="), 1u) << text;
 }
+
+
+// The interface equilibrium fails in the first evaluations of the run's
+// residual, which the equation scaling makes before the first solve; a
+// failed ROVA-3 command leaves its code in vokdbg word 2.
+struct ScalingFailure {
+  const char* name;
+  int failing;         // evaluations that fail, from the first
+  bool command_failed; // the failure was a ROVA-3 command's
+  bool rescued;        // the rescue's lines are written
+  bool goes_on;        // the run reaches its end time
+};
+
+class ScalingFailureRun : public LadderRun, public ::testing::WithParamInterface<ScalingFailure> {};
+
+TEST_P(ScalingFailureRun, NewStartValuesRescueTheScalingOnceAfterAFailedCommand) {
+  const ScalingFailure c = GetParam();
+  residual_calls() = 0;
+  residual_failure() = [c](int call) {
+    if (call > c.failing) return;
+    st2err(1990, "DCALEQ", "ERROR CALCULATING EQUILIBRIUM");
+    vokdbg[2] = c.command_failed ? 1990 : 0;
+  };
+  const std::string text = run();
+  const std::size_t rescues = c.rescued ? 1u : 0u;
+  EXPECT_EQ(count(text, " ERROR CALCULATINGEQUILIBRIUM\n"), rescues) << text;
+  EXPECT_EQ(count(text, " TRYING TO GENERATE WORKING POTENTIALS/ACTIVITIES"), rescues) << text;
+  EXPECT_EQ(count(text, " DISABLING AUTOMATIC  SWITCHING OF POTENTIALS/ACTIVITIES"), rescues);
+  if (c.goes_on) {
+    EXPECT_EQ(fel1.code, 0) << message();
+    EXPECT_EQ(vokfil.status, 0);
+    EXPECT_EQ(count(text, " TIME ="), 3u) << text;
+    EXPECT_NEAR(loadr(word(mainrec::kCurrentTimeStep) + tsrec::kTime, iw()), 3.0, 1e-12);
+  } else {
+    EXPECT_EQ(count(text, " *** ERROR  1892 IN DCNS01: ERROR IN DCSFBQ"), 1u) << text;
+    EXPECT_EQ(vokfil.status, 9);
+    EXPECT_EQ(count(text, " TIME ="), 0u) << text;
+    EXPECT_EQ(real(mainrec::kFluxCorrection), 1.0);
+    reserr();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ScalingFailureRun,
+    ::testing::Values(ScalingFailure{"RescuedAndTheRunGoesOn", 1, true, true, true},
+                      ScalingFailure{"RescuedScalingFailsAgain", 2, true, true, false},
+                      ScalingFailure{"NoRescueWithoutAFailedCommand", 1, false, false, false}),
+    [](const ::testing::TestParamInfo<ScalingFailure>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace vn::testing

@@ -226,6 +226,27 @@ TEST_F(Ladder, CancellationInTheSolverFinishesTheCall) {
   EXPECT_EQ(fel1.code, 0);
 }
 
+TEST_F(Ladder, FailedCellBoundaryScalingEndsTheCallWhenNoNewStartValuesCanBeHad) {
+  // The region's equilibria are not defined, so the new start values find
+  // none. The flux correction was off for the step; the failure restores it.
+  set_real(mainrec::kFluxCorrection, 0.0);
+  st2err(1990, "DCALEQ", "ERROR CALCULATING EQUILIBRIUM");
+  UnitCapture out(sgteio[2]);
+  EXPECT_EQ(ladder_->rescue_cell_boundary_scaling(), SolveVerdict::kReturn);
+  const std::string text = out.text();
+  const std::size_t error = text.find(" ERROR CALCULATING EQUILIBRIUM\n");
+  const std::size_t trying = text.find(" TRYING TO GENERATE WORKING POTENTIALS/ACTIVITIES\n");
+  const std::size_t saved = text.find(" WORKSPACE SAVED ON FILE");
+  ASSERT_NE(saved, std::string::npos) << text;
+  EXPECT_LT(error, trying) << text;
+  EXPECT_LT(trying, saved) << text;
+  EXPECT_EQ(status_, 9);
+  EXPECT_EQ(real(mainrec::kFluxCorrection), 1.0);
+  EXPECT_EQ(fel1.code, 1892);
+  EXPECT_EQ(message(), "ERROR IN DCSFCF");
+  reserr();
+}
+
 // Unknown records of one interface: the velocity and one potential of
 // element `element` with stored value `value`.
 class FailedSolve : public Ladder {
