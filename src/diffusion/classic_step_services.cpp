@@ -15,8 +15,6 @@ VokfstBlock vokfst;
 
 void dcamcs(i64, i64, Ws, Ws, Ws, Ws) {}
 
-void panda(double, i64, i64, i64, Ws, Ws, Ws) { st1err(1000, "PANDA ", "ERROR IN PANDA "); }
-
 void cmpcal(i64, std::string&, Ws, Ws, Ws, Ws, Ws) {}
 
 void dcgrdp(i64, Ws, double*, double*, Ws, Ws, Ws) {}
