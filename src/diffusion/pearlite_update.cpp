@@ -101,6 +101,10 @@ void panda(double dt, i64 lr_pearlite, i64 lr_neighbour, i64 side, Ws p3, Ws rez
   if (!error_pending()) peain1(p3, rez, iw);
   if (!error_pending()) pearlt(v, p3, rez, iw);
   if (error_pending()) {
+    // The cause is written once here: the timestep solve replaces it by
+    // its own message.
+    i64 code = 0;
+    sg1err(code);
     for (const i64 lr : {lr_neighbour, lr_pearlite}) {
       set_velocity(lr, regvel::kLeft, kMissingReal, iw);
       set_velocity(lr, regvel::kRight, kMissingReal, iw);
@@ -109,6 +113,8 @@ void panda(double dt, i64 lr_pearlite, i64 lr_neighbour, i64 side, Ws p3, Ws rez
   }
   if (side == 1) v = -v;
   peaupg(dt, v, lr_pearlite, iw, rez);
+  i64 code = 0;
+  sg1err(code);
   if (side == 1) {
     set_velocity(lr_neighbour, regvel::kRight, v, iw);
     set_velocity(lr_pearlite, regvel::kLeft, v, iw);

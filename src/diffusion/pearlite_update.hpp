@@ -30,7 +30,8 @@ inline constexpr i64 kRight = 9;
 // before any velocity word is written; an error of the far field, the
 // interface values, the interface equilibria or the growth rate sets all
 // four words to "none" (-1E-36); an error of the region growth leaves the
-// velocities written. The error stays set in every case.
+// velocities written. The error stays set in every case, and is written
+// on the error unit once, since the caller replaces it by its own.
 void panda(double dt, i64 lr_pearlite, i64 lr_neighbour, i64 side, Ws p3, Ws rez, Ws iw);
 
 // The global blocks from the current pearlite record at the time of the
