@@ -8,6 +8,7 @@
 // forms.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -359,6 +360,42 @@ TEST_F(PearliteRun, EveryStepGrowsThePearliteRegion) {
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(s.carbon[k], expected[k], 1e-6 * expected[k]) << k;
   }
   EXPECT_NEAR(steps.back().time, kEnd, 1e-9);
+}
+
+// Iron sits alone on GAMMA's first sublattice: it does not diffuse, and
+// its fluxes at the region's ends come from its mobility and the saved
+// potentials at the two interfaces, k (mu1 - mu2) / L with k = M u(FE),
+// u(FE) = 1 and M = exp(y(VA) MQ(FE:VA) / RT) / RT (MQ(FE:C) is 0).
+TEST_F(PearliteRun, FixedStoichiometryFluxesFromTheSavedPotentials) {
+  const Ws w = iw();
+  i64 fe = 0;
+  gsela("FE", fe, rez());
+  const double mu[2] = {-1000.0, -3000.0};
+  for (int k = 0; k < 2; ++k) {
+    const i64 r = take(linkrec::kPotentialWords);
+    w[r + 2] = fe;
+    storr(r + 3, w, mu[k]);
+    w[links_[k] + linkrec::kPotentials] = r;
+  }
+  std::vector<std::array<double, 4>> fluxes;
+  cmpcal_observer() = [&](i64 t, Ws) {
+    const i64 l0 = w[w[t + tsrec::kFirstCell] + cellrec::kFirstLink];
+    const i64 lap = w[w[l0 + linkrec::kRegion] + regrec::kFirstPhase];
+    for (i64 e = w[lap + phrec::kElements]; e > 0; e = w[e + 1]) {
+      if (w[e + elrec::kElement] != fe) continue;
+      fluxes.push_back({loadr(e + elrec::kLowerFlux, w), loadr(e + elrec::kUpperFlux, w),
+                        loadr(e + elrec::kLowerFixedFlux, w), loadr(e + elrec::kUpperFixedFlux, w)});
+    }
+  };
+  UnitCapture out(sgteio[2]);
+  simulate();
+  ASSERT_EQ(fel1.code, 0) << message() << out.text();
+  ASSERT_FALSE(fluxes.empty());
+  const double m = std::pow(1e-16, 1.0 - kFarField) / rt();
+  const double expected = m * (mu[0] - mu[1]) / kGammaWidth;
+  for (const auto& f : fluxes) {
+    for (const double v : f) EXPECT_NEAR(v, expected, 1e-9 * expected);
+  }
 }
 
 // A failing update stops the step with "ERROR IN PANDA " after its cause
