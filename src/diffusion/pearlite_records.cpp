@@ -315,12 +315,12 @@ void peacmp(double& value, i64 code, const i64* vars, double* yf, i64 lts, i64 l
   const std::string element = rez_element_name(iel, rez);
   if (error_pending()) return;
   const std::string text = concat({code == peaqty::kMassFraction ? "W(" : "X(", phase, ",", element, ")"});
-  std::array<i64, stvidx::kWords> index_array{};
-  i64 pos = 0, index = 0;
-  stvprs(text, pos, index, index_array.data(), rez, p3);
+  std::array<i64, stvdesc::kWords + 1> desc{};
+  i64 pos = 0, variable = 0;
+  stvprs(text, pos, variable, desc.data(), rez, p3);
   if (error_pending()) return;
-  index_array[stvidx::kPoint] = in_pearlite ? point : 1;
-  stvcal(chosen, lts, index, index_array.data(), value, rez, iw, p3);
+  desc[stvdesc::kPoint] = in_pearlite ? point : 1;
+  stvcal(chosen, lts, variable, desc.data(), value, rez, iw, p3);
 }
 
 }  // namespace vn

@@ -28,7 +28,8 @@ void pclsrr(i64 lrg, Ws iw, Ws rez);
 // The composition at a pearlite front: quantity code 1010 (mole fraction),
 // 1011 (mass fraction) or 1012 (u-fraction) of the component vars[3] in
 // the phase vars[8] at its interface with vars[10] (ALPHA or BETA with
-// GAMMA, or GAMMA with either). lr, lrg, lap and point are the region
+// GAMMA, or GAMMA with either); vars is the post-processor's state-variable
+// descriptor (word k at index k). lr, lrg, lap and point are the region
 // record, region-definition record, phase record and grid point being
 // evaluated in time step lts; either a point of a pearlite region or one
 // of the region right of it. yf is a site-fraction buffer. value is "none"

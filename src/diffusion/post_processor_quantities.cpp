@@ -55,8 +55,9 @@ void cnv2uf(i64 lap, i64 iph, i64 iel, const double* yf, double& value, Ws rez, 
   value = at >= 0 && at < kConversionElements ? u[static_cast<std::size_t>(at)] : 0.0;
 }
 
-void stvprs(std::string_view text, i64& pos, i64& index, i64* vars, Ws rez, Ws p3) {
-  index = 0;
+void stvprs(std::string_view text, i64& pos, i64& code, i64* desc, Ws rez, Ws p3) {
+  code = 0;
+  for (i64 k = 1; k <= stvdesc::kWords; ++k) desc[k] = 0;
   auto refuse = [&] { st1err(1000, "STVPRS", "UNKNOWN STATE VARIABLE"); };
   const std::size_t from = static_cast<std::size_t>(pos);
   const std::size_t open = text.find('(', from);
@@ -68,11 +69,11 @@ void stvprs(std::string_view text, i64& pos, i64& index, i64* vars, Ws rez, Ws p
     return;
   }
   const std::string kind = to_upper(std::string(trim_blanks(text.substr(from, open - from))));
-  i64 k = 0;
+  i64 c = 0;
   if (kind == "X") {
-    k = stvidx::kMoleFraction;
+    c = stvcode::kMoleFraction;
   } else if (kind == "W") {
-    k = stvidx::kMassFraction;
+    c = stvcode::kMassFraction;
   } else {
     refuse();
     return;
@@ -86,32 +87,31 @@ void stvprs(std::string_view text, i64& pos, i64& index, i64* vars, Ws rez, Ws p
   i64 iel = 0;
   gsela(element, iel, rez);
   if (error_pending()) return;
-  vars[stvidx::kKind] = k;
-  vars[stvidx::kElement] = iel;
-  vars[stvidx::kPhase] = iph;
-  vars[stvidx::kSet] = set > 0 ? set : 1;
-  vars[stvidx::kPoint] = 1;
-  index = 1;
+  desc[stvdesc::kPhase] = iph;
+  desc[stvdesc::kSet] = set > 0 ? set : 1;
+  desc[stvdesc::kComponent] = iel;
+  desc[stvdesc::kPoint] = 1;
+  code = c;
   pos = static_cast<i64>(close + 1);
 }
 
-void stvcal(i64 lap, i64 lts, i64 index, const i64* vars, double& value, Ws rez, Ws iw, Ws p3) {
+void stvcal(i64 lap, i64 lts, i64 code, const i64* desc, double& value, Ws rez, Ws iw, Ws p3) {
   (void)lap;
   (void)lts;
   (void)iw;
   (void)p3;
-  if (index != 1) {
+  if (code != stvcode::kMoleFraction && code != stvcode::kMassFraction) {
     st1err(1000, "STVCAL", "UNKNOWN STATE VARIABLE");
     return;
   }
   std::array<double, kMaxElementIndex + 1> x{};
-  if (vars[stvidx::kKind] == stvidx::kMoleFraction) {
-    gsgxf(vars[stvidx::kPhase], vars[stvidx::kSet], x.data(), rez);
+  if (code == stvcode::kMoleFraction) {
+    gsgxf(desc[stvdesc::kPhase], desc[stvdesc::kSet], x.data(), rez);
   } else {
-    gsgwf(vars[stvidx::kPhase], vars[stvidx::kSet], x.data(), rez);
+    gsgwf(desc[stvdesc::kPhase], desc[stvdesc::kSet], x.data(), rez);
   }
   if (error_pending()) return;
-  const i64 iel = vars[stvidx::kElement];
+  const i64 iel = desc[stvdesc::kComponent];
   value = iel >= 1 && iel <= kMaxElementIndex ? x[static_cast<std::size_t>(iel - 1)] : 0.0;
 }
 

@@ -12,18 +12,25 @@
 
 namespace vn {
 
-// Words of a state variable's index array (at least kWords places, word k
-// at index k).
-namespace stvidx {
-inline constexpr i64 kWords = 11;
-inline constexpr i64 kKind = 1;  // 1 mole fraction X, 2 mass fraction W
-inline constexpr i64 kElement = 3;
-inline constexpr i64 kPoint = 5;
-inline constexpr i64 kPhase = 8;
-inline constexpr i64 kSet = 9;
-inline constexpr i64 kMoleFraction = 1;
-inline constexpr i64 kMassFraction = 2;
-}  // namespace stvidx
+// The state-variable descriptor: twelve words, word k at index k of an
+// array of kWords + 1 places (index 0 not used).
+namespace stvdesc {
+inline constexpr i64 kWords = 12;
+inline constexpr i64 kPhase = 1;      // -1 or -100: all phases
+inline constexpr i64 kSet = 2;        // composition set
+inline constexpr i64 kComponent = 3;  // element or constituent
+inline constexpr i64 kSublattice = 4;
+inline constexpr i64 kPoint = 5;  // grid point, filled in by the evaluator
+inline constexpr i64 kReference = 6;
+inline constexpr i64 kUnit = 7;
+}  // namespace stvdesc
+
+// Variable codes of the state variables served here: X and W of a
+// component in a phase.
+namespace stvcode {
+inline constexpr i64 kMoleFraction = 106;
+inline constexpr i64 kMassFraction = 117;
+}  // namespace stvcode
 
 // The post-processor's current cell (its cell number).
 struct PostCellBlock {
@@ -46,15 +53,16 @@ i64 igtpfi(i64 lts, Ws iw);
 void cnv2uf(i64 lap, i64 iph, i64 iel, const double* yf, double& value, Ws rez, Ws p3);
 
 // Parses "X(phase,element)" or "W(phase,element)" (the phase may carry
-// "#set") from text at pos (0-based, moved past it) into the index array
-// vars; index := 1. Any other variable: error 1000 "UNKNOWN STATE
-// VARIABLE" (routine "STVPRS"); an unknown phase or element: the look-up's
-// error.
-void stvprs(std::string_view text, i64& pos, i64& index, i64* vars, Ws rez, Ws p3);
+// "#set") from text at pos (0-based, moved past it): the variable code
+// into code and the descriptor into desc (cleared first; grid point 1).
+// Any other variable: code 0 and error 1000 "UNKNOWN STATE VARIABLE"
+// (routine "STVPRS"); an unknown phase or element: the look-up's error.
+void stvprs(std::string_view text, i64& pos, i64& code, i64* desc, Ws rez, Ws p3);
 
-// The value of the parsed variable from the phase's constitution as the
-// caller has set it (the caller loads the grid point's or an interface's
-// site fractions first).
-void stvcal(i64 lap, i64 lts, i64 index, const i64* vars, double& value, Ws rez, Ws iw, Ws p3);
+// The value of the variable of code `code` and descriptor desc from the
+// phase's constitution as the caller has set it (the caller loads the grid
+// point's or an interface's site fractions first). Another code: error
+// 1000 "UNKNOWN STATE VARIABLE" (routine "STVCAL").
+void stvcal(i64 lap, i64 lts, i64 code, const i64* desc, double& value, Ws rez, Ws iw, Ws p3);
 
 }  // namespace vn

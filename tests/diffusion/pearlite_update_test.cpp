@@ -18,6 +18,7 @@
 #include "diffusion/pearlite_model_fixture.hpp"
 #include "diffusion/pearlite_records.hpp"
 #include "diffusion/pearlite_solver.hpp"
+#include "diffusion/pearlite_spacing.hpp"
 #include "diffusion/pearlite_update.hpp"
 #include "diffusion/post_processor_quantities.hpp"
 
@@ -550,7 +551,7 @@ TEST_F(PearliteUpdate, CompositionsAtTheFront) {
   const i64 gamma_d = iw()[gamma_lr_ + linkrec::kRegion];
   const i64 n = points();
   auto at = [&](i64 code_, const char* first, const char* second, bool in_pearlite, double& value) {
-    i64 vars[11] = {};
+    i64 vars[stvdesc::kWords + 1] = {};
     vars[3] = el("C");
     vars[8] = phase_index(first);
     vars[10] = phase_index(second);
@@ -599,7 +600,7 @@ TEST_F(PearliteUpdate, CompositionsAtTheFront) {
   EXPECT_EQ(value, kMissingReal);
   reserr();
   // The first region of the cell has no left neighbour.
-  i64 vars[11] = {};
+  i64 vars[stvdesc::kWords + 1] = {};
   vars[3] = el("C");
   std::vector<double> yf(10, 0.0);
   peacmp(value, peaqty::kMoleFraction, vars, yf.data(), lts_, lr_, lrg_, gamma_lap_, 1, iw(), w, p3(), ws2());
@@ -620,7 +621,7 @@ TEST_F(PearliteUpdate, NoFrontNoValue) {
   iw()[l1 + linkrec::kRegion] = gamma_region(5, false);
   iw()[c + cellrec::kFirstLink] = l0;
   iw()[l0 + 1] = l1;
-  i64 vars[11] = {};
+  i64 vars[stvdesc::kWords + 1] = {};
   vars[3] = el("C");
   vars[8] = phase_index("GAMMA");
   vars[10] = phase_index("ALPHA");
@@ -631,20 +632,43 @@ TEST_F(PearliteUpdate, NoFrontNoValue) {
   EXPECT_EQ(code(), 0) << message();
   EXPECT_EQ(value, kMissingReal);
 
-  i64 pos = 0, index = -1;
-  i64 idx[stvidx::kWords] = {};
-  stvprs("X(ALPHA,C)", pos, index, idx, w, p3());
+  i64 pos = 0, variable = -1;
+  i64 desc[stvdesc::kWords + 1] = {};
+  desc[stvdesc::kUnit] = 9;
+  stvprs("W(ALPHA,C)", pos, variable, desc, w, p3());
   ASSERT_EQ(code(), 0) << message();
-  EXPECT_EQ(index, 1);
-  EXPECT_EQ(idx[stvidx::kPhase], phase_index("ALPHA"));
+  EXPECT_EQ(variable, stvcode::kMassFraction);
+  EXPECT_EQ(pos, 10);
+  EXPECT_EQ(desc[stvdesc::kPhase], phase_index("ALPHA"));
+  EXPECT_EQ(desc[stvdesc::kSet], 1);
+  EXPECT_EQ(desc[stvdesc::kComponent], el("C"));
+  EXPECT_EQ(desc[stvdesc::kUnit], 0);
   for (const char* text : {"MU(C)", "T", "ACR(C,GAMMA)"}) {
     pos = 0;
-    stvprs(text, pos, index, idx, w, p3());
+    stvprs(text, pos, variable, desc, w, p3());
     EXPECT_EQ(code(), 1000) << text;
     EXPECT_EQ(message(), "UNKNOWN STATE VARIABLE");
     reserr();
   }
   fresh();
+}
+
+// A far field richer in carbon than BETA: no colony balances it, and the
+// critical-spacing solve ends with the solver's status and "ERROR IN
+// NS01A", the record as it was.
+TEST_F(PearliteUpdate, NoColonyBalancesTheFarField) {
+  far_field(0.5);
+  const i64 l = record(pearlite::kFirst);
+  double s0 = -1.0, phi0 = -1.0;
+  gets0(s0, phi0, p3(), w, iw());
+  EXPECT_NE(code(), 0);
+  EXPECT_NE(code(), 1000);
+  EXPECT_EQ(routine(), "GETS0");
+  EXPECT_EQ(message(), "ERROR IN NS01A");
+  EXPECT_NE(fresh().find("ERROR IN NS01A"), std::string::npos);
+  EXPECT_EQ(s0, -1.0);
+  EXPECT_EQ(value(l, 1), 0.0);
+  reserr();
 }
 
 }  // namespace
