@@ -17,6 +17,7 @@
 #include "diffusion/pearlite_colony.hpp"
 #include "diffusion/pearlite_model_fixture.hpp"
 #include "diffusion/pearlite_records.hpp"
+#include "diffusion/pearlite_setup.hpp"
 #include "diffusion/pearlite_solver.hpp"
 #include "diffusion/pearlite_spacing.hpp"
 #include "diffusion/pearlite_update.hpp"
@@ -669,6 +670,66 @@ TEST_F(PearliteUpdate, NoColonyBalancesTheFarField) {
   EXPECT_EQ(s0, -1.0);
   EXPECT_EQ(value(l, 1), 0.0);
   reserr();
+}
+
+// A lamella phase with two substitutional elements: BCC_A2 (A,B)1(C,VA)3
+// of the boundary fixture as ALPHA, A the dependent element. The new point
+// gets y(A) = 1 - u(B), y(B) = u(B), y(C) = u(C)/3 and y(VA) = (3 - u(C))/3.
+class PearliteSubstitutionalLamella : public BoundaryFixture {
+ protected:
+  double real_word(i64 k) { return loadr(k, iw()); }
+};
+
+TEST_F(PearliteSubstitutionalLamella, SiteFractionsOfTheNewPoint) {
+  const i64 lpe = take(pearlite::kWords);
+  const char* names[3] = {"A", "B", "C"};
+  for (i64 i = 0; i < 3; ++i) {
+    iw()[lpe + pearlite::kDependentSpecies + i] = sp(names[i]);
+    iw()[lpe + pearlite::kDependentElement + i] = -el(names[i]);
+  }
+  iw()[lpe + pearlite::kVolumeElements] = 2;
+  iw()[lpe + pearlite::kAlphaPhase] = phase_index("BCC_A2");
+  iw()[lpe + pearlite::kBetaPhase] = phase_index("GRAPH");
+  storr(lpe + pearlite::kAlphaFraction, iw(), 0.5);
+  storr(lpe + pearlite::kSpacing, iw(), 1e-7);
+  const double u[3] = {0.0, 0.1, 0.6};  // element-model word 13 of B and C
+  for (i64 i = 0; i < 3; ++i) {
+    i64 lmx = 0;
+    mklmxr(lpe, lmx, iw());
+    ASSERT_GT(lmx, 0);
+    iw()[lmx + pearlmx::kElement] = el(names[i]);
+    storr(lmx + pearlmx::kAlphaAtInterface, iw(), u[i]);
+    storr(lmx + pearlmx::kBetaAtInterface, iw(), 1.0);
+  }
+  const i64 d = take(regrec::kWords), lr = take(linkrec::kWords);
+  iw()[lr + linkrec::kRegion] = d;
+  iw()[d + regrec::kPearlite] = lpe;
+  iw()[d + regrec::kPoints] = 2;
+  const i64 grid = take(3);
+  storr(grid + 2, iw(), 1e-7);
+  iw()[d + regrec::kGrid] = grid;
+  const i64 pa = take(phrec::kWords), pb = take(phrec::kWords);
+  iw()[pa + phrec::kPhase] = phase_index("BCC_A2");
+  iw()[pb + phrec::kPhase] = phase_index("GRAPH");
+  for (const i64 lap : {pa, pb}) {
+    iw()[lap + phrec::kSet] = 1;
+    iw()[lap + phrec::kType] = phrec::kLamellar;
+  }
+  iw()[d + regrec::kFirstPhase] = pa;
+  iw()[pa + 1] = pb;
+  pclsrr(d, iw(), w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(real_word(lpe + pearlite::kAlphaSiteRatio), 3.0);
+
+  peaupg(0.5, 1e-7, lr, iw(), w);
+  ASSERT_EQ(code(), 0) << message();
+  ASSERT_EQ(iw()[d + regrec::kPoints], 3);
+  std::vector<double> y(4, 0.0);
+  rtvyfr(pa, 3, y.data(), iw(), w);
+  const double expected[4] = {0.9, 0.1, 0.2, 0.8};
+  for (int c = 0; c < 4; ++c) EXPECT_NEAR(y[static_cast<std::size_t>(c)], expected[c], 1e-15) << c;
+  rtvyfr(pb, 3, y.data(), iw(), w);
+  EXPECT_EQ(y[0], 1.0);
 }
 
 }  // namespace
