@@ -107,7 +107,5 @@ void jac() {}
 
 void montr() {}
 
-void dinitips(Ws /*iw*/, Ws /*p3*/, Ws /*rez*/) {}
-
 
 }  // namespace vn

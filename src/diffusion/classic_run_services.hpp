@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "diffusion/interpolation_setup.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -41,8 +42,5 @@ void vok_tag_inactive(i64 lts, Ws iw, Ws p3, Ws rez);
 void jac();
 void montr();
 
-// Sets up the interpolation scheme for the current time step: nothing yet
-// (a run then evaluates every diffusion matrix directly).
-void dinitips(Ws iw, Ws p3, Ws rez);
 
 }  // namespace vn

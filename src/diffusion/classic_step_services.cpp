@@ -17,7 +17,6 @@ void dcamcs(i64, i64, Ws, Ws, Ws, Ws) {}
 
 void cmpcal(i64, std::string&, Ws, Ws, Ws, Ws, Ws) {}
 
-void dcgrdp(i64, Ws, double*, double*, Ws, Ws, Ws) {}
 void dradgp(i64, double*, double*, Ws) {}
 void dremgp(i64, i64, double*, double*, Ws, Ws) {}
 void decwuf(Ws, Ws, Ws, Ws) {}
@@ -30,13 +29,6 @@ void dgttnm(i64 mode, i64, double* rntot, double* voltot, double* rnsto, double*
             const double*, double*, double*, Ws, Ws, Ws) {
   if (mode != 0) return;
   for (int i = 0; i < 80; ++i) rntot[i] = voltot[i] = rnsto[i] = volsto[i] = 0.0;
-}
-
-void dient(i64, double& h, double*, double*, Ws, Ws, Ws, Ws) { h = 0.0; }
-
-void dqqqqq(i64, double, double& h, const double*, double*, double*, Ws, Ws, Ws, Ws) {
-  h = 0.0;
-  st1err(1234, "DQQQQQ", "NO ENTHALPY OF A TRIAL STEP");
 }
 
 }  // namespace vn

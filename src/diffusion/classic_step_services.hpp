@@ -1,5 +1,5 @@
 // Services of the timestep solve that the classic model's later stages
-// fill in: grid-point addition and removal, the grid update, the dispersed
+// fill in: grid-point addition and removal, the dispersed
 // phases, the mass-balance check and correction, the interface-velocity
 // carry-over, the scaling of the interface equations, the debug dump and
 // the on-line step output. Until those stages land each routine here is a
@@ -10,8 +10,10 @@
 
 #include <string>
 
+#include "diffusion/grid_update.hpp"
 #include "diffusion/interface_side_values.hpp"
 #include "diffusion/saved_start_values.hpp"
+#include "diffusion/system_enthalpy.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -45,8 +47,6 @@ void dcamcs(i64 tso, i64 tsn, Ws iw, Ws p3, Ws rez, Ws scr);
 // nothing is written.
 void cmpcal(i64 lts, std::string& text, Ws work, Ws iw, Ws rez, Ws p3, Ws scr);
 
-// Grid update after the interfaces moved: nothing while no interface moves.
-void dcgrdp(i64 lts, Ws iw, double* u, double* w, Ws rez, Ws p3, Ws scr);
 // Grid points added where needed: none yet.
 void dradgp(i64 lts, double* w, double* u, Ws iw);
 // Surplus grid points removed: none yet.
@@ -66,12 +66,5 @@ i64 dcintp(i64 lts, Ws iw, Ws rez);
 // totals are left 0 and nothing is redistributed yet.
 void dgttnm(i64 mode, i64 lts, double* rntot, double* voltot, double* rnsto, double* volsto,
             const double* redist, double* w, double* u, Ws iw, Ws p3, Ws rez);
-// Enthalpy of the system at time step lts: 0 until it is available.
-void dient(i64 lts, double& h, double* w, double* hp, Ws iw, Ws p3, Ws scr, Ws rez);
-
-// Total enthalpy after a trial step: error 1234 "NO ENTHALPY OF A TRIAL
-// STEP" (routine "DQQQQQ") until the system enthalpy is available.
-void dqqqqq(i64 lts, double dt, double& h, const double* x, double* w, double* u, Ws iw, Ws rez,
-            Ws p3, Ws scr);
 
 }  // namespace vn

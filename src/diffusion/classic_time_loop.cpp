@@ -11,6 +11,8 @@
 #include "diffusion/diffusion_records.hpp"
 #include "diffusion/diffusion_workspace.hpp"
 #include "diffusion/interface_start_values.hpp"
+#include "diffusion/region_creation.hpp"
+#include "diffusion/region_deletion.hpp"
 #include "diffusion/region_lookup.hpp"
 #include "diffusion/rova3_lines.hpp"
 #include "diffusion/saved_potentials.hpp"
@@ -188,6 +190,7 @@ class Loop {
     if (error_pending()) reserr();
     const i64 status = status_;
     lts = current();
+    RegionChange change;
     switch (status) {
       case 0:
         if (vokdbg[1] >= 1) {
@@ -199,13 +202,18 @@ class Loop {
         failed(lts);
         return Next::finished;
       case kVanishedStatus:
+        delete_vanished_regions(lts, change.name, a_, b_, iw_, p3_, ws2_, rez_);
+        break;
       case kAppearingStatus:
-        // Deleting vanished regions and creating appearing ones are not
-        // part of this loop yet: the run restarts on the same structure.
+        if (iw_[lts + tsrec::kFirstCell] > 0 &&
+            !create_scheduled_regions(lts, change, s.line, iw_, p3_, ws2_, rez_)) {
+          return Next::finished;
+        }
+        break;
       default:
         break;
     }
-    return restart(lts, status) ? Next::restart : Next::finished;
+    return restart(lts, status, change) ? Next::restart : Next::finished;
   }
 
   // A failed integration: the step that could not be completed goes,
@@ -224,7 +232,7 @@ class Loop {
     st2err(1880, "DITER ", "FATAL INTEGRATION ERROR");
   }
 
-  bool restart(i64 lts, i64 status) {
+  bool restart(i64 lts, i64 status, RegionChange& change) {
     renumber(lts);
     dgrdup(lts, iw_, b_);
     if (error_pending()) return false;
@@ -254,6 +262,11 @@ class Loop {
         }
       }
     }
+    if (change.created &&
+        !follow_up_creation(change, loop_state().line, a_, b_, iw_, p3_, ws2_, rez_)) {
+      return false;
+    }
+    lts = current();
     dremgp(lts, 1, b_, a_, iw_, rez_);
     for (i64 c = iw_[lts + tsrec::kFirstCell]; c > 0; c = iw_[c + 1]) {
       for (i64 l = iw_[c + cellrec::kFirstLink]; l > 0; l = iw_[l + 1]) {

@@ -279,10 +279,15 @@ void drescl(double* x, Ws iw) {
     storr(r + unkrec::kValue, iw, value);
     const i64 b = iw[r + unkrec::kVelocityRecord];
     const i64 rr = b > 0 ? iw[b + unkrec::kRightRegion] : 0;
-    const i64 boundary = rr > 0 ? iw[rr + linkrec::kBoundary] : 0;
+    // The interface of the potential: the one its saved entry named, else
+    // that of its equation's velocity record.
+    const i64 boundary = iw[r + unkrec::kSavedBoundary] > 0 ? iw[r + unkrec::kSavedBoundary]
+                         : rr > 0                         ? iw[rr + linkrec::kBoundary]
+                                                          : 0;
+    const i64 cell = iw[r + unkrec::kSavedCell] > 0 ? iw[r + unkrec::kSavedCell] : iw[r + unkrec::kCell];
     const i64 el = iw[r + unkrec::kElement];
     for (i64 e = chain(startrec::kPotentials); e > 0; e = iw[e + 1]) {
-      if (iw[e + 3] == boundary && iw[e + 5] == iw[r + unkrec::kCell] &&
+      if (iw[e + 3] == boundary && iw[e + 5] == cell &&
           (iw[e + 4] == 0 || iw[e + 4] == el)) {
         iw[e + 4] = el;
         storr(e + 2, iw, value);

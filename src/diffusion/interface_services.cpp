@@ -68,6 +68,35 @@ void dgtauf(i64 lts, double* uf, double& total, i64, i64, Ws iw, Ws, Ws rez) {
   for (std::size_t e = 0; e < sum.size(); ++e) uf[e] = sum[e] / total;
 }
 
+i64 iafgas(i64 lts, i64& left, i64& right, Ws iw) {
+  left = 0;
+  right = 0;
+  i64 count = 0;
+  if (lts <= 0) return 0;
+  const auto entries = [&](i64 record) {
+    const i64 array = iw[record + condrec::kActivityFunctions];
+    i64 n = 0;
+    if (array <= 0) return n;
+    for (i64 i = 1; i <= iw[record + condrec::kCount]; ++i) n += iw[array + i] != 0 ? 1 : 0;
+    return n;
+  };
+  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+    const i64 record = idglbc(iw[lc + cellrec::kNumber], iw);
+    if (record <= 0) continue;
+    const i64 lower = iw[record + glist::kLower];
+    const i64 upper = iw[record + glist::kUpper];
+    if (lower > 0 && iw[lower + condrec::kType] == kGasInterfaceCondition) {
+      left = 1;
+      count += entries(lower);
+    }
+    if (upper > 0 && iw[upper + condrec::kType] == kGasInterfaceCondition) {
+      right = 1;
+      count += entries(upper);
+    }
+  }
+  return count;
+}
+
 i64 iafabc(i64 lts, i64& left, i64& right, Ws iw) {
   left = 0;
   right = 0;

@@ -18,6 +18,7 @@
 #include "diffusion/interface_velocities.hpp"
 #include "diffusion/pearlite_update.hpp"
 #include "diffusion/region_diffusion_step.hpp"
+#include "diffusion/region_status_iteration.hpp"
 #include "diffusion/rova3_lines.hpp"
 #include "diffusion/saved_potentials.hpp"
 #include "diffusion/site_fraction_profiles.hpp"
@@ -88,8 +89,7 @@ struct Solve {
   SolveState& s;
   i64 m = 0;
   double fcsave = 0.0;
-  i64 ltlim = 0;
-  double saved_dtmax = 0.0;
+  RegionStatusState events{};
   bool lfirst = true;
   i64 neq = 0, nmb = 0, ncb = 0, nact = 0;
   i64 stat0 = 0;
@@ -304,15 +304,16 @@ struct Solve {
   // failure rather than taking the run as finished.
   void leave() {
     if (error_pending()) status = 9;
-    if (iw[m + mainrec::kTemperatureSource] != 0 && ltlim == 1) {
-      set_real(mainrec::kMaxTimestep, saved_dtmax);
+    if (iw[m + mainrec::kTemperatureSource] != 0 && events.ltlim == 1) {
+      set_real(mainrec::kMaxTimestep, events.saved_dtmax);
     }
   }
 
   bool fits_the_step() const;
   void run(i64& first_call);
-  // One solve attempt with unknowns; false when the call must return.
-  enum class Outcome { kAccept, kFinish, kReturn };
+  // One solve attempt with unknowns: accept the step, finish the run,
+  // return from the call, or repeat the attempt.
+  enum class Outcome { kAccept, kFinish, kReturn, kRepeat };
   Outcome solve_with_unknowns();
 };
 
@@ -445,8 +446,8 @@ void Solve::run(i64& first_call) {
   first_call = kFirstCallDone;
   stat0 = status;
   status = 0;
-  ltlim = 0;
-  saved_dtmax = real(mainrec::kMaxTimestep);
+  events = RegionStatusState{};
+  events.saved_dtmax = real(mainrec::kMaxTimestep);
   lfirst = true;
   vokfst.fresh_copy = kTrue;
   copy_current();
@@ -465,92 +466,102 @@ void Solve::run(i64& first_call) {
     vokitr.state = 0;
     set_cancellation_in_progress(false);
 
-    // The solve attempt.
-    const bool correct_mass = mass_correction();
-    if (correct_mass) {
-      dgttnm(0, current(), s.rntotb.data(), s.voltot.data(), s.rnstob.data(), s.volstob.data(),
-             s.redist0.data(), gridw, u, iw, p3, rez);
-    }
-    dradgp(current(), gridw, u, iw);
-    iw[m + mainrec::kEquationsEvaluated] = 0;
-    vokcm5.sum_of_squares = 0.0;
-    if (neq < 1) {
-      residual_once();
-      if (cancelled()) {
-        reserr();
-        finish();
-        return leave();
+    double dt = 0.0;
+    for (;;) {  // the solve attempt, repeated after a rescue or a restart
+      const bool correct_mass = mass_correction();
+      if (correct_mass) {
+        dgttnm(0, current(), s.rntotb.data(), s.voltot.data(), s.rnstob.data(), s.volstob.data(),
+               s.redist0.data(), gridw, u, iw, p3, rez);
       }
-      if (error_pending()) {
-        fail(1892, "ERROR IN F9 ");
-        return leave();
-      }
-    } else {
-      const Outcome outcome = solve_with_unknowns();
-      if (outcome == Outcome::kReturn) return leave();
-      if (outcome == Outcome::kFinish) {
-        finish();
-        return leave();
-      }
-    }
-
-    // Acceptance.
-    if (error_pending()) {
-      fail(1892, "INTEGRATION ERROR", false);
-      return leave();
-    }
-    const double dt = real(mainrec::kTimestep);
-    if (!(dt > 0.0)) {
-      // A step that does not advance the time would repeat for ever.
-      fail(1892, "TIMESTEP IS NOT POSITIVE");
-      return leave();
-    }
-    set_real(steprec::kAcceptedTimestep, dt);
-    if (neq < 1) {
-      for (i64 lc = iw[current() + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-        for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
-          const i64 lrg = iw[lr + linkrec::kRegion];
-          if (lrg <= 0) continue;
-          storr(lrg + 8, iw, 0.0);
-          storr(lrg + 9, iw, 0.0);
+      dradgp(current(), gridw, u, iw);
+      iw[m + mainrec::kEquationsEvaluated] = 0;
+      vokcm5.sum_of_squares = 0.0;
+      if (neq < 1) {
+        residual_once();
+        if (cancelled()) {
+          reserr();
+          finish();
+          return leave();
+        }
+        if (error_pending()) {
+          fail(1892, "ERROR IN F9 ");
+          return leave();
+        }
+      } else {
+        const Outcome outcome = solve_with_unknowns();
+        if (outcome == Outcome::kRepeat) continue;
+        if (outcome == Outcome::kReturn) return leave();
+        if (outcome == Outcome::kFinish) {
+          finish();
+          return leave();
         }
       }
-    } else {
-      if (iw[m + mainrec::kTemperatureSource] == 1) {
-        const i64 k = iw[iw[m + mainrec::kTemperatureUnknown] + unkrec::kIndex];
-        const double t = real(mainrec::kInitialTemperature) +
-                         x[k - 1] * real(mainrec::kTemperatureStep);
-        set_real(mainrec::kInitialTemperature, t);
-        storr(current() + tsrec::kTemperature, iw, t);
-      }
-      double moved = 0.0;
-      dmovel(x, current(), vokitr.state, moved, iw, rez);
+
+      // Acceptance.
       if (error_pending()) {
-        fail(1990, "ERROR MOVING VELOCITIES");
+        fail(1892, "INTEGRATION ERROR", false);
         return leave();
       }
-      drescl(x, iw);
-      if (iw[m + mainrec::kVaryingSwitch] == 0 && !lfirst) dspswi(0, iw, rez, p3, scr);
-      deq2sv(current(), iw);
+      dt = real(mainrec::kTimestep);
+      if (!(dt > 0.0)) {
+        // A step that does not advance the time would repeat for ever.
+        fail(1892, "TIMESTEP IS NOT POSITIVE");
+        return leave();
+      }
+      set_real(steprec::kAcceptedTimestep, dt);
+      if (neq < 1) {
+        for (i64 lc = iw[current() + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+          for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+            const i64 lrg = iw[lr + linkrec::kRegion];
+            if (lrg <= 0) continue;
+            storr(lrg + 8, iw, 0.0);
+            storr(lrg + 9, iw, 0.0);
+          }
+        }
+      } else {
+        if (iw[m + mainrec::kTemperatureSource] == 1) {
+          const i64 k = iw[iw[m + mainrec::kTemperatureUnknown] + unkrec::kIndex];
+          const double t = real(mainrec::kInitialTemperature) +
+                           x[k - 1] * real(mainrec::kTemperatureStep);
+          set_real(mainrec::kInitialTemperature, t);
+          storr(current() + tsrec::kTemperature, iw, t);
+        }
+        double moved = 0.0;
+        dmovel(x, current(), vokitr.state, moved, iw, rez);
+        if (error_pending()) {
+          fail(1990, "ERROR MOVING VELOCITIES");
+          return leave();
+        }
+        drescl(x, iw);
+        if (iw[m + mainrec::kVaryingSwitch] == 0 && !lfirst) dspswi(0, iw, rez, p3, scr);
+        deq2sv(current(), iw);
+      }
+      lfirst = false;
+      dmdfvw(current(), iw, p3, rez, u);
+      if (!pearlite(dt)) {
+        fail(1000, "ERROR IN PANDA ");
+        return leave();
+      }
+      dcgrdp(current(), iw, u, gridw, rez, p3, scr);
+      dcfvch(current(), gridw, iw);
+      dgrdup(current(), iw, gridw);
+      if (correct_mass && !redistribute(excluded)) return leave();
+      dccpir(current(), iw, w, gridw);
+      decwuf(iw, p3, rez, scr);
+      if (error_pending()) {
+        fail(1892, "ERROR IN DECWUF ");
+        return leave();
+      }
+      const RegionStatusOutcome change = region_status_iteration(
+          events, status, stat0, fcsave, neq, lfirst, gridw, u, iw, p3, scr, rez);
+      if (change == RegionStatusOutcome::kRepeat) continue;
+      if (change == RegionStatusOutcome::kFinish) {
+        finish();
+        return leave();
+      }
+      if (change != RegionStatusOutcome::kComplete) return leave();
+      break;
     }
-    lfirst = false;
-    dmdfvw(current(), iw, p3, rez, u);
-    if (!pearlite(dt)) {
-      fail(1000, "ERROR IN PANDA ");
-      return leave();
-    }
-    dcgrdp(current(), iw, u, gridw, rez, p3, scr);
-    dcfvch(current(), gridw, iw);
-    dgrdup(current(), iw, gridw);
-    if (correct_mass && !redistribute(excluded)) return leave();
-    dccpir(current(), iw, w, gridw);
-    decwuf(iw, p3, rez, scr);
-    if (error_pending()) {
-      fail(1892, "ERROR IN DECWUF ");
-      return leave();
-    }
-    // A change of region status is not looked for yet: every accepted step
-    // completes.
 
     // Step completion.
     if (vokdbg[1] >= 1) dpatut(iw, p3, rez, current(), 2);

@@ -2,6 +2,18 @@
 // step: one 16-word record per unknown and equation, chained from
 // main-record word 12 (velocities first), with the block heads in
 // main-record words 13 to 16.
+//
+// The interface block holds NEQPI records for each moving boundary (cells
+// in order, interfaces from left to right). The first NMB records carry the
+// velocity unknowns (X indices 1 … NMB), the others the interface
+// potentials (X indices NMB + 1 … in chain order, each interface's NEQPI − 1
+// potentials together). Every record is also one flux-balance equation:
+// record k is equation j = (k − 1) mod NEQPI + 1 of boundary
+// (k − 1) div NEQPI + 1, whose velocity record, cell and ordinal are in
+// words 9, 12 and 13 and whose element is in word 4. The elements of a
+// boundary's equations are the diffusion elements but the vacancy, in REZ
+// order with the boundary's dependent element moved last. Values come from
+// the saved start values of the time step, each chain copied in order.
 #pragma once
 
 #include "support/types.hpp"
@@ -36,8 +48,16 @@ inline constexpr i64 kTemperature = 5;
 // Lays out the unknown records of time step lts: neq the number of
 // equations, nmb the moving boundaries, ncb the cell-boundary and nact the
 // boundary-activity equations. With no unknown the chain at main-record
-// word 12 is released and words 12 to 16 are cleared. Failures through the
-// error state.
+// word 12 is released and words 12 to 16 are cleared. Only the interface
+// block is laid out: cell-boundary, boundary-activity, temperature and
+// gas-interface unknowns are refused with error 1234. Failures (routine
+// "NMKLUR"): 1245 " LSV = 0" without saved start values, 1234
+// " (LIV) LUR = 0 " or " (LCS) LUR = 0 " when the saved velocity or
+// potential entries outnumber their records.
 void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws scr, Ws rez);
+
+// The number of equations of the interface system of time step lts,
+// counted as nmklur counts them.
+i64 idneq(i64 lts, Ws iw, Ws p3, Ws rez);
 
 }  // namespace vn

@@ -17,14 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "api/host_diffusion_setup.hpp"
-#include "api/host_session_fixture.hpp"
-#include "diffusion/classic_run_services.hpp"
-#include "diffusion/diffusion.hpp"
-#include "bridge/bridge.hpp"
-#include "rez/data/data.hpp"
-#include "support/workspace.hpp"
-#include "zuvo/equilibrium/equilibrium.hpp"
+#include "diffusion_classic/classic_run_session.hpp"
 
 namespace vn::testing {
 
@@ -50,32 +43,17 @@ inline constexpr const char* kIdealBinaryTdb =
     " PARAMETER MQ(ALPHA&B,A;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n"
     " PARAMETER MQ(ALPHA&B,B;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n";
 
-class OneRegionRun : public HostSession {
+class OneRegionRun : public ClassicRunSession {
  protected:
   void SetUp() override {
-    HostSession::SetUp();
+    ClassicRunSession::SetUp();
     if (HasFatalFailure()) return;
     const std::string tdb = (folder_ / "ab.tdb").string();
-    std::ofstream(tdb) << kIdealBinaryTdb;
+    std::ofstream(tdb) << tdb_text_;
     read_system(tdb, "A B");
     if (HasFatalFailure()) return;
     build();
   }
-  void TearDown() override {
-    vokdbg[1] = 0;
-    vokdbg[2] = 0;
-    vokfil.status = 0;
-    HostSession::TearDown();
-  }
-
-  static Ws iw() { return host::diffusion(); }
-  static Ws p3() { return host::rova3(); }
-  static Ws ws2() { return host::scratch(); }
-  static Ws rez() { return host::rez(); }
-  i64 main() const { return iw()[dws::kMainRecord]; }
-  i64& word(i64 k) const { return iw()[main() + k]; }
-  double real(i64 k) const { return loadr(main() + k, iw()); }
-  void set_real(i64 k, double v) const { storr(main() + k, iw(), v); }
 
   // u(B) at the start of the run: 0.1 left of the middle, 0.3 right.
   static double start_value(i64 point) {
@@ -142,25 +120,6 @@ class OneRegionRun : public HostSession {
     ASSERT_EQ(fel1.code, 0) << message();
   }
 
-  // The global function "T": one range of TIME from 0 without upper limit.
-  static void temperature_function(double t) {
-    const Ws w = iw();
-    i64 f = 0;
-    dtake(f, funcrec::kWords, w);
-    storc(1, w.at(f + funcrec::kName), "T");
-    w[f + 1] = w[dws::kFunctions];
-    w[dws::kFunctions] = f;
-    std::string line = fixed_width("0 " + std::to_string(t) + "; * N", 80);
-    i64 pos = 0;
-    dprmp3("T", line, pos, f + funcrec::kFirstRange, w);
-  }
-
-  static i64 take(i64 n) {
-    i64 l = 0;
-    dtake(l, n, iw());
-    return l;
-  }
-
   // The stored u(B) (= y(B)) profile of the region in time step lts.
   static std::vector<double> profile(i64 lts) {
     const Ws w = iw();
@@ -182,37 +141,11 @@ class OneRegionRun : public HostSession {
     for (i64 p = 1; p <= n; ++p) x[static_cast<std::size_t>(p - 1)] = loadr(w[d + regrec::kGrid] + p, w);
     return x;
   }
-  // Trapezoid integral of u over x.
-  static double integral(const std::vector<double>& x, const std::vector<double>& u) {
-    double s = 0.0;
-    for (std::size_t k = 1; k < x.size(); ++k) s += 0.5 * (u[k] + u[k - 1]) * (x[k] - x[k - 1]);
-    return s;
-  }
-  // The time steps of the run, first to last.
-  static std::vector<i64> time_steps() {
-    std::vector<i64> out;
-    for (i64 t = iw()[dws::kFirstTimeStep]; t > 0; t = iw()[t + 1]) out.push_back(t);
-    return out;
-  }
-  static double time_of(i64 lts) { return loadr(lts + tsrec::kTime, iw()); }
 
-  // SIMULATE_REACTION's run of the classic model, with the work areas a
-  // caller hands through.
-  i64 simulate() {
-    i64 result = -1;
-    dmnsr(result, iw(), p3(), ws2(), rez(), Ws(cmpw_.data()), a_.data(),
-          static_cast<i64>(w_.size()), w_.data(), b_.data());
-    return result;
-  }
-
+  // The database text; a test may set another one in its constructor.
+  std::string tdb_text_ = kIdealBinaryTdb;
   i64 lts_ = 0, cell_ = 0, region_ = 0, lap_ = 0;
   i64 links_[2] = {0, 0};
-  // The work areas of SIMULATE_REACTION: the step output's, the
-  // composition vector, the diffusion step's and the coordinates.
-  std::vector<i64> cmpw_ = std::vector<i64>(10'000, 0);
-  std::vector<double> a_ = std::vector<double>(100'000, 0.0);
-  std::vector<double> w_ = std::vector<double>(200'000, 0.0);
-  std::vector<double> b_ = std::vector<double>(100'000, 0.0);
 };
 
 }  // namespace vn::testing

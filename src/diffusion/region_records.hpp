@@ -1,0 +1,40 @@
+// Least forms of the region-record operations of the classic model's
+// structural changes: unlinking and releasing a region, making a new
+// region at a boundary, moving a region's ends, and the inactive regions
+// of a boundary after a deletion.
+#pragma once
+
+#include <string>
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// Unlinks region record lr from the chain of cell record `cell` and
+// releases it with its region; count (cell word 4) is lowered by one.
+// success is the deletion's success flag (not read by this form).
+void delint(i64 cell, i64 lr, i64& count, bool success, Ws iw, Ws rez);
+
+// Makes a region record lnew with a new region at the boundary of region
+// record lr (the caller links it in front of lr): 4 evenly spaced points
+// over (g + 1)·3e-16 (g the geometry code), the site fractions of the
+// phase at every point, the new-region flag (region-definition word 12)
+// set and the region's phase records marked −1 in word 10. lap is the
+// phase record of the new region; a negative value is a record the caller
+// made (−lap), a positive one a record of an inactive-phase chain, whose
+// phase is copied. name receives the new region's name.
+void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string& line, Ws iw,
+            Ws p3, Ws rez);
+
+// Moves the lower end of region lrg (of region record lr, n grid points)
+// by `lower` and its upper end by `upper` (positive to the right); the
+// points are spread evenly over the new width, every profile value kept
+// at its point. factor and size are not read by this form.
+void dskrkg(i64 lr, i64 lrg, i64 n, double lower, double upper, double factor, double size,
+            Ws iw, Ws rez);
+
+// The inactive regions of the boundary of region record lr after a
+// deletion: nothing in this form.
+void dcireg(i64 lr, Ws iw, Ws rez, double* w);
+
+}  // namespace vn

@@ -1,0 +1,181 @@
+// The hand-over of stored site fractions to the Gibbs-energy system:
+// negative fractions become 0 and every sublattice is scaled to sum 1.
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "api/host_session_fixture.hpp"
+#include "diffusion_classic/one_region_fixture.hpp"
+#include "diffusion/system_enthalpy.hpp"
+#include "rez/data/phase_queries.hpp"
+
+namespace vn::testing {
+namespace {
+
+inline constexpr const char* kTwoSublatticeTdb =
+    " ELEMENT /-   ELECTRON_GAS  0.0 0.0 0.0 !\n"
+    " ELEMENT VA   VACUUM        0.0 0.0 0.0 !\n"
+    " ELEMENT A    FCC_A1        10.0 0.0 0.0 !\n"
+    " ELEMENT B    FCC_A1        20.0 0.0 0.0 !\n"
+    " ELEMENT C    GRAPHITE      12.0 0.0 0.0 !\n"
+    " TYPE_DEFINITION % SEQ * !\n"
+    " PHASE GAMMA % 2 1 1 !\n"
+    " CONSTITUENT GAMMA :A,B : C,VA : !\n"
+    " PARAMETER G(GAMMA,A:VA;0) 298.15 0; 6000 N !\n"
+    " PARAMETER G(GAMMA,B:VA;0) 298.15 0; 6000 N !\n"
+    " PARAMETER G(GAMMA,A:C;0) 298.15 0; 6000 N !\n"
+    " PARAMETER G(GAMMA,B:C;0) 298.15 0; 6000 N !\n";
+
+class StoredFractions : public HostSession {
+ protected:
+  void SetUp() override {
+    HostSession::SetUp();
+    if (HasFatalFailure()) return;
+    const std::string tdb = (folder_ / "abc2.tdb").string();
+    std::ofstream(tdb) << kTwoSublatticeTdb;
+    read_system(tdb, "A B C VA");
+    if (HasFatalFailure()) return;
+    gspha("GAMMA", phase_, host::rez());
+    ASSERT_EQ(fel1.code, 0) << message();
+  }
+  // The constitution the REZ holds, constituents in order.
+  std::vector<double> constitution() const {
+    i64 set = 1, nsub = 0;
+    std::array<i64, 10> counts{};
+    std::array<i64, 10> species{};
+    std::array<double, 10> fractions{};
+    std::array<double, 10> sites{};
+    std::array<double, 3> sums{};
+    gsphs(phase_, set, nsub, counts.data(), species.data(), fractions.data(), sites.data(),
+          sums.data(), host::rez());
+    return {fractions.begin(), fractions.begin() + counts[0] + counts[1]};
+  }
+  i64 phase_ = 0;
+};
+
+TEST_F(StoredFractions, NegativeFractionsAreZeroAndEachSublatticeSumsToOne) {
+  struct Case {
+    std::array<double, 4> stored;  // y(A), y(B) : y(C), y(VA)
+    std::array<double, 4> expected;
+  };
+  const Case cases[] = {
+      {{0.49, 0.49, 0.2, 0.8}, {0.5, 0.5, 0.2, 0.8}},
+      {{0.7, 0.3, -0.01, 0.98}, {0.7, 0.3, 0.0, 1.0}},
+      {{-1e-9, 1.0, 0.3, 0.3}, {0.0, 1.0, 0.5, 0.5}},
+  };
+  for (const Case& c : cases) {
+    dgspyf(phase_, 1, c.stored.data(), host::rez());
+    ASSERT_EQ(fel1.code, 0) << message();
+    const std::vector<double> y = constitution();
+    ASSERT_EQ(y.size(), 4U);
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(y[k], c.expected[k], 1e-14) << k;
+  }
+}
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+// The one-region couple with end members of constant enthalpy: G(A) = HA +
+// T, G(B) = HB - 2T, ideal mixing (no enthalpy of mixing), so the molar
+// enthalpy at x(B) is HA + (HB - HA)·x(B).
+inline constexpr double kHA = -5000.0;
+inline constexpr double kHB = -3000.0;
+
+std::string enthalpy_tdb(double ha, double hb) {
+  std::string text = kIdealBinaryTdb;
+  const auto replace = [&](const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+  };
+  replace("G(ALPHA,A;0) 298.15 0;", "G(ALPHA,A;0) 298.15 " + std::to_string(ha) + "+T;");
+  replace("G(ALPHA,B;0) 298.15 0;", "G(ALPHA,B;0) 298.15 " + std::to_string(hb) + "-2*T;");
+  return text;
+}
+
+class SystemEnthalpy : public OneRegionRun {
+ protected:
+  void SetUp() override {
+    OneRegionRun::SetUp();
+    if (HasFatalFailure()) return;
+    // The boundary numbers the time loop gives the links.
+    i64 number = 0;
+    for (const i64 link : links_) defint(link, cell_, number, iw(), p3(), ws2(), rez());
+    ASSERT_EQ(fel1.code, 0) << message();
+  }
+  double enthalpy() {
+    std::array<double, 2> tp{kTemperature, 1e5};
+    puttp(tp.data(), rez());
+    std::vector<double> w(kRegionPoints), hp(kRegionPoints);
+    double h = 7.0;
+    dient(lts_, h, w.data(), hp.data(), iw(), p3(), ws2(), rez());
+    return h;
+  }
+};
+
+class UniformEnthalpy : public SystemEnthalpy {
+ protected:
+  UniformEnthalpy() { tdb_text_ = enthalpy_tdb(kHA, kHA); }
+};
+
+TEST_F(UniformEnthalpy, OneValueGivesThatValueInEveryGeometryAndForAnyWeight) {
+  for (const i64 geometry : {0, 1, 2}) {
+    for (const double weight : {1.0, 2.5}) {
+      iw()[dws::kGeometry] = geometry;
+      storr(cell_ + cellrec::kWeight, iw(), weight);
+      EXPECT_NEAR(enthalpy(), kHA, 1e-9 * std::fabs(kHA)) << geometry << " " << weight;
+      EXPECT_EQ(fel1.code, 0) << message();
+    }
+  }
+}
+
+TEST_F(UniformEnthalpy, ATrialStepLeavesTheWorkspaceAsItWas) {
+  const auto free_words = [] {
+    i64 total = 0;
+    for (i64 k = iw()[1]; k > 0; k = iw()[k]) total += iw()[k + 1];
+    return total;
+  };
+  std::array<i64, 6> heads{};
+  const auto read_heads = [&] {
+    for (i64 k = 0; k < 5; ++k) heads[static_cast<std::size_t>(k)] = word(mainrec::kInterfaces + k);
+    heads[5] = word(mainrec::kCurrentTimeStep);
+    return heads;
+  };
+  const std::array<i64, 6> before = read_heads();
+  const i64 free_before = free_words();
+  ASSERT_GT(free_before, 0);
+  std::array<double, 2> tp{kTemperature, 1e5};
+  puttp(tp.data(), rez());
+  std::vector<double> w(4 * kRegionPoints), u(4 * kRegionPoints, 0.25);
+  const double x[1] = {0.0};
+  double h = 7.0;
+  dqqqqq(lts_, 10.0, h, x, w.data(), u.data(), iw(), rez(), p3(), ws2());
+  EXPECT_EQ(fel1.code, 0) << message();
+  EXPECT_NEAR(h, kHA, 1e-9 * std::fabs(kHA));
+  EXPECT_EQ(read_heads(), before);
+  EXPECT_EQ(free_words(), free_before);
+  EXPECT_EQ(iw()[lts_ + 1], 0) << "the copy is not linked into the time-step chain";
+}
+
+class MixedEnthalpy : public SystemEnthalpy {
+ protected:
+  MixedEnthalpy() { tdb_text_ = enthalpy_tdb(kHA, kHB); }
+};
+
+TEST_F(MixedEnthalpy, PlanarIsTheTrapezoidMeanOfTheProfile) {
+  // Trapezoid mean of HA + (HB - HA)·x(B) over the even grid.
+  double sum = 0.0;
+  for (i64 p = 1; p < kRegionPoints; ++p) {
+    const double left = kHA + (kHB - kHA) * start_value(p);
+    const double right = kHA + (kHB - kHA) * start_value(p + 1);
+    sum += 0.5 * (left + right) * (position(p + 1) - position(p));
+  }
+  EXPECT_NEAR(enthalpy(), sum / kRegionWidth, 1e-9 * std::fabs(kHA));
+  EXPECT_EQ(fel1.code, 0) << message();
+}
+
+}  // namespace
+}  // namespace vn::testing

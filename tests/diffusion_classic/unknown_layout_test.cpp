@@ -1,0 +1,269 @@
+// The layout of the interface unknowns on a hand-built ternary cell: three
+// regions of ALPHA between links L0 (0), L1 (50 um), L2 (100 um) and the
+// closing link L3, so two moving interfaces (L1, L2) of two equations each
+// (A, B, C and the vacancy: NC - 2 = 2), and the saved start values the
+// records are filled from.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "diffusion_classic/side_records.hpp"
+#include "diffusion_classic/two_region_fixture.hpp"
+
+namespace vn::testing {
+namespace {
+
+class UnknownLayout : public TwoRegionRecords {
+ protected:
+  void SetUp() override {
+    TwoRegionRecords::SetUp();
+    if (HasFatalFailure()) return;
+    const Ws w = iw();
+    w[links_[2] + linkrec::kRegion] = region(kInterface, 5);
+    closing_ = take(linkrec::kWords);
+    w[closing_ + linkrec::kBoundary] = 4;
+    storr(closing_ + linkrec::kPosition, w, 3.0 * kInterface);
+    w[links_[2] + 1] = closing_;
+    w[cell_ + cellrec::kLastBoundary] = 4;
+    lsv_ = take(startrec::kWords);
+    w[lts_ + tsrec::kStartValues] = lsv_;
+  }
+
+  // Appends a saved velocity entry / potential entry to the record.
+  void velocity_entry(double v, i64 cell, i64 boundary) {
+    const i64 e = append(startrec::kInterfaces, startrec::kInterfaceWords);
+    storr(e + 2, iw(), v);
+    iw()[e + 3] = boundary;
+    iw()[e + 4] = cell;
+  }
+  void potential_entry(double v, i64 element, i64 cell, i64 boundary) {
+    const i64 e = append(startrec::kPotentials, startrec::kPotentialWords);
+    storr(e + 2, iw(), v);
+    iw()[e + 3] = boundary;
+    iw()[e + 4] = element;
+    iw()[e + 5] = cell;
+  }
+  i64 append(i64 chain, i64 words) {
+    i64* link = &iw()[lsv_ + chain];
+    while (*link > 0) link = &iw()[*link + 1];
+    *link = take(words);
+    return *link;
+  }
+
+  // Element records of the first phase of region link `link`, the given
+  // element taken as dependent.
+  void dependent(i64 link, i64 element) {
+    const Ws w = iw();
+    const i64 lap = w[w[link + linkrec::kRegion] + regrec::kFirstPhase];
+    i64* next = &w[lap + phrec::kElements];
+    for (const i64 e : {a_, b_, c_}) {
+      *next = take(elrec::kWords);
+      w[*next + elrec::kElement] = e;
+      w[*next + elrec::kRole] = e == element ? 0 : 1;
+      w[*next + elrec::kZeroVolume] = 1;
+      next = &w[*next + 1];
+    }
+  }
+
+  struct Layout {
+    i64 neq = -1, nmb = -1, ncb = -1, nact = -1;
+    std::vector<i64> records;
+  };
+  Layout lay_out() {
+    Layout l;
+    nmklur(lts_, l.neq, l.nmb, l.ncb, l.nact, iw(), host::rova3(), host::scratch(), rez());
+    for (i64 r = iw()[main() + mainrec::kInterfaces]; r > 0; r = iw()[r + 1]) l.records.push_back(r);
+    return l;
+  }
+
+  i64 closing_ = 0;
+  i64 lsv_ = 0;
+};
+
+TEST_F(UnknownLayout, VelocitiesFirstThenEachInterfacesPotentials) {
+  velocity_entry(2e-9, 1, 2);
+  velocity_entry(-3e-9, 1, 3);
+  potential_entry(-5000.0, c_, 1, 2);
+  potential_entry(-6000.0, b_, 1, 3);
+  const Layout l = lay_out();
+  ASSERT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(l.neq, 4);
+  EXPECT_EQ(l.nmb, 2);
+  EXPECT_EQ(l.ncb, 0);
+  EXPECT_EQ(l.nact, 0);
+  EXPECT_EQ(idneq(lts_, iw(), host::rova3(), rez()), 4);
+  ASSERT_EQ(l.records.size(), 4u);
+  const Ws w = iw();
+  const i64 v1 = l.records[0], v2 = l.records[1], p1 = l.records[2], p2 = l.records[3];
+  EXPECT_EQ(w[main() + mainrec::kInnerPotentials], p1);
+  for (const i64 k : {mainrec::kRightPotentials, mainrec::kType7Potentials, mainrec::kTemperatureUnknown}) {
+    EXPECT_EQ(w[main() + k], 0) << k;
+  }
+  // The velocity unknowns: X indices 1 and 2, the saved values and the
+  // regions on both sides.
+  struct Velocity {
+    i64 r;
+    i64 index;
+    double value;
+    i64 right, left, boundary;
+  };
+  for (const Velocity& v : {Velocity{v1, 1, 2e-9, links_[1], links_[0], 2},
+                            Velocity{v2, 2, -3e-9, links_[2], links_[1], 3}}) {
+    EXPECT_EQ(w[v.r + unkrec::kKind], unkrec::kVelocity);
+    EXPECT_EQ(w[v.r + unkrec::kVelocityIndex], v.index);
+    EXPECT_DOUBLE_EQ(loadr(v.r + unkrec::kScale, w), v.value);
+    EXPECT_EQ(w[v.r + unkrec::kRightRegion], v.right);
+    EXPECT_EQ(w[v.r + unkrec::kLeftRegion], v.left);
+    EXPECT_EQ(w[v.r + unkrec::kSavedCell], 1);
+    EXPECT_EQ(w[v.r + unkrec::kSavedBoundary], v.boundary);
+  }
+  // The potential unknowns: X indices 3 and 4, values and varying elements
+  // from the saved entries in chain order.
+  struct Potential {
+    i64 r;
+    i64 index;
+    double value;
+    i64 element, boundary;
+  };
+  for (const Potential& p : {Potential{p1, 3, -5000.0, c_, 2}, Potential{p2, 4, -6000.0, b_, 3}}) {
+    EXPECT_EQ(w[p.r + unkrec::kKind], unkrec::kPotential);
+    EXPECT_EQ(w[p.r + unkrec::kIndex], p.index);
+    EXPECT_DOUBLE_EQ(loadr(p.r + unkrec::kValue, w), p.value);
+    EXPECT_EQ(w[p.r + unkrec::kElement], p.element);
+    EXPECT_EQ(w[p.r + unkrec::kSavedBoundary], p.boundary);
+  }
+  // The equations: two per interface in turn, B then C (A, the first
+  // element, is dependent when the phases name none).
+  const i64 expected[4][4] = {{b_, v1, 1, 2}, {c_, v1, 1, 2}, {b_, v2, 1, 3}, {c_, v2, 1, 3}};
+  for (std::size_t k = 0; k < 4; ++k) {
+    const i64 r = l.records[k];
+    EXPECT_EQ(w[r + unkrec::kComponent], expected[k][0]) << k;
+    EXPECT_EQ(w[r + unkrec::kVelocityRecord], expected[k][1]) << k;
+    EXPECT_EQ(w[r + unkrec::kCell], expected[k][2]) << k;
+    EXPECT_EQ(w[r + unkrec::kBoundary], expected[k][3]) << k;
+  }
+}
+
+// The dependent element of the region right of an interface (else of the
+// one left of it) has no balance of its own: it goes last.
+TEST_F(UnknownLayout, DependentElementLast) {
+  dependent(links_[1], b_);  // right of the first interface
+  dependent(links_[1], b_);
+  dependent(links_[0], c_);  // left of the first interface: not asked
+  const Layout l = lay_out();
+  ASSERT_EQ(fel1.code, 0) << message();
+  ASSERT_EQ(l.records.size(), 4u);
+  const Ws w = iw();
+  EXPECT_EQ(w[l.records[0] + unkrec::kComponent], a_);
+  EXPECT_EQ(w[l.records[1] + unkrec::kComponent], c_);
+  // The second interface: the right region names none, the left one B.
+  EXPECT_EQ(w[l.records[2] + unkrec::kComponent], a_);
+  EXPECT_EQ(w[l.records[3] + unkrec::kComponent], c_);
+}
+
+// Without entries the velocities start at the automatic value 1 and the
+// potentials at the missing marker; the entries' interface words are the
+// boundary's own.
+TEST_F(UnknownLayout, RecordsWithoutSavedEntries) {
+  const Layout l = lay_out();
+  ASSERT_EQ(fel1.code, 0) << message();
+  ASSERT_EQ(l.records.size(), 4u);
+  const Ws w = iw();
+  EXPECT_DOUBLE_EQ(loadr(l.records[1] + unkrec::kScale, w), 1.0);
+  EXPECT_EQ(w[l.records[1] + unkrec::kSavedBoundary], 3);
+  EXPECT_DOUBLE_EQ(loadr(l.records[3] + unkrec::kValue, w), allbl3[3]);
+  EXPECT_EQ(w[l.records[3] + unkrec::kSavedBoundary], 3);
+  EXPECT_EQ(w[l.records[3] + unkrec::kSavedCell], 1);
+}
+
+// A second layout releases the first chain: the free space is what it was
+// after the first.
+TEST_F(UnknownLayout, LayingOutAgainReleasesTheOldChain) {
+  lay_out();
+  ASSERT_EQ(fel1.code, 0) << message();
+  const i64 free_after_first = iwfree(iw());
+  lay_out();
+  ASSERT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(iwfree(iw()), free_after_first);
+}
+
+// Failures: the message, its code, and what the chain holds afterwards.
+TEST_F(UnknownLayout, Refusals) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    i64 code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no saved start values", [this] { iw()[lts_ + tsrec::kStartValues] = 0; }, 1245,
+       " LSV = 0"},
+      {"a velocity entry too many",
+       [this] {
+         for (i64 b : {2, 3, 3}) velocity_entry(1e-9, 1, b);
+       },
+       1234, " (LIV) LUR = 0 "},
+      {"a potential entry too many",
+       [this] {
+         for (i64 b : {2, 3, 3}) potential_entry(-1000.0, c_, 1, b);
+       },
+       1234, " (LCS) LUR = 0 "},
+      {"a temperature unknown",
+       [this] { iw()[main() + mainrec::kTemperatureSource] = 1; }, 1234,
+       "TEMPERATURE UNKNOWN CANNOT BE LAID OUT"},
+      {"a second cell",
+       [this] {
+         const i64 c2 = take(cellrec::kWords);
+         iw()[c2 + cellrec::kNumber] = 2;
+         iw()[cell_ + 1] = c2;
+       },
+       1234, "CELL-BOUNDARY UNKNOWNS CANNOT BE LAID OUT"},
+      {"an activity condition at the lower end",
+       [this] {
+         const i64 r = make_side_record(iw(), 1, 0, kIterativeActivityCondition, b_);
+         iw()[r + condrec::kCount] = 2;
+       },
+       1234, "BOUNDARY-ACTIVITY UNKNOWNS CANNOT BE LAID OUT"},
+      {"a gas interface at the upper end",
+       [this] { make_side_record(iw(), 1, 1, 9, b_); }, 1234,
+       "GAS INTERFACE UNKNOWNS CANNOT BE LAID OUT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reserr();
+    const i64 lsv = iw()[lts_ + tsrec::kStartValues];
+    c.arrange();
+    lay_out();
+    EXPECT_EQ(fel1.code, c.code);
+    // The message as written, leading and trailing blanks included.
+    EXPECT_EQ(fel2.message.substr(0, std::string(c.message).size() + 1), std::string(c.message) + " ");
+    EXPECT_EQ(fel2.name, "NMKLUR");
+    // Reset what the case changed.
+    reserr();
+    iw()[lts_ + tsrec::kStartValues] = lsv;
+    if (lsv > 0) {
+      iw()[lsv + startrec::kInterfaces] = 0;
+      iw()[lsv + startrec::kPotentials] = 0;
+    }
+    iw()[main() + mainrec::kTemperatureSource] = 0;
+    iw()[cell_ + 1] = 0;
+    const i64 entry = idglbc(1, iw());
+    if (entry > 0) iw()[entry + glist::kLower] = iw()[entry + glist::kUpper] = 0;
+  }
+}
+
+// A cell of one region has no moving interface.
+TEST_F(UnknownLayout, NoRecordsWithoutInterfaces) {
+  iw()[links_[0] + 1] = closing_;
+  iw()[cell_ + cellrec::kLastBoundary] = 2;
+  const Layout l = lay_out();
+  EXPECT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(l.neq, 0);
+  EXPECT_TRUE(l.records.empty());
+  EXPECT_EQ(iw()[main() + mainrec::kInnerPotentials], 0);
+}
+
+}  // namespace
+}  // namespace vn::testing
