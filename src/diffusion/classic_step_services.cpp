@@ -13,8 +13,6 @@ namespace vn {
 VokitrBlock vokitr;
 VokfstBlock vokfst;
 
-void dcamcs(i64, i64, Ws, Ws, Ws, Ws) {}
-
 void cmpcal(i64, std::string&, Ws, Ws, Ws, Ws, Ws) {}
 
 void dradgp(i64, double*, double*, Ws) {}

@@ -1,6 +1,6 @@
 // Services of the timestep solve that the classic model's later stages
 // fill in: grid-point addition and removal, the dispersed
-// phases, the mass-balance check and correction, the interface-velocity
+// phases, the mass-balance check, the interface-velocity
 // carry-over, the scaling of the interface equations, the debug dump and
 // the on-line step output. Until those stages land each routine here is a
 // least form that does what a run without interface unknowns needs
@@ -12,6 +12,7 @@
 
 #include "diffusion/grid_update.hpp"
 #include "diffusion/interface_side_values.hpp"
+#include "diffusion/mass_balance_correction.hpp"
 #include "diffusion/saved_start_values.hpp"
 #include "diffusion/system_enthalpy.hpp"
 #include "support/types.hpp"
@@ -41,8 +42,6 @@ struct VokfstBlock {
 };
 extern VokfstBlock vokfst;
 
-// Mass-balance correction of a converged step: nothing yet.
-void dcamcs(i64 tso, i64 tsn, Ws iw, Ws p3, Ws rez, Ws scr);
 // On-line output of a step's post-processor quantities; it is off, so
 // nothing is written.
 void cmpcal(i64 lts, std::string& text, Ws work, Ws iw, Ws rez, Ws p3, Ws scr);

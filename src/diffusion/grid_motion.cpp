@@ -1,5 +1,6 @@
 #include "diffusion/grid_motion.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "diffusion/classic_step_services.hpp"
@@ -15,9 +16,23 @@ void move_grid(i64 n, double vl, double vr, double dt, const double* x, const do
   for (i64 i = 0; i < n; ++i) {
     const double shift = width != 0.0 ? ((x[i] - x[0]) * vr + (x[n - 1] - x[i]) * vl) / width : vl;
     xnew[i] = x[i] + dt * shift;
-    unew[i] = u[i];
   }
+  for (i64 i = 0; i < n; ++i) unew[i] = profile_at(n, x, u, xnew[i]);
 }
+
+}  // namespace
+
+double profile_at(i64 n, const double* x, const double* u, double at) {
+  if (n < 1) return 0.0;
+  if (at <= x[0]) return u[0];
+  if (at >= x[n - 1]) return u[n - 1];
+  const double* hi = std::upper_bound(x, x + n, at);
+  const i64 k = hi - x;  // x[k - 1] <= at < x[k]
+  const double t = (at - x[k - 1]) / (x[k] - x[k - 1]);
+  return u[k - 1] + t * (u[k] - u[k - 1]);
+}
+
+namespace {
 
 double offset(i64 lrg, i64 i, Ws iw) { return loadr(iw[lrg + regrec::kGrid] + i, iw); }
 

@@ -52,6 +52,28 @@ bool increasing(const std::vector<double>& x) {
   return true;
 }
 
+// Every per-point array of region lrg (the site fractions and volume
+// fractions of its phases) read off at the moved points xnew from the old
+// grid x: the profile stays where it is in the cell.
+void carry_profiles(i64 lrg, const std::vector<double>& x, const std::vector<double>& xnew, Ws iw) {
+  const i64 n = static_cast<i64>(x.size());
+  std::vector<double> block(x.size());
+  auto carry = [&](i64 first) {
+    for (i64 i = 0; i < n; ++i) block[static_cast<std::size_t>(i)] = loadr(first + i, iw);
+    for (i64 i = 0; i < n; ++i) {
+      storr(first + i, iw, profile_at(n, x.data(), block.data(), xnew[static_cast<std::size_t>(i)]));
+    }
+  };
+  for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+    const i64 sf = iw[lap + phrec::kSiteFractions];
+    if (sf > 0) {
+      for (i64 j = 0; j < iw[sf + 1]; ++j) carry(sf + 2 + j * n);
+    }
+    const i64 vf = iw[lap + phrec::kVolumeFractions];
+    if (vf > 0 && iw[vf] == n + 2) carry(vf + 2);
+  }
+}
+
 // Inserts a point between positions k - 1 and k of every per-point array of
 // region lrg, the value interpolated linearly at the new coordinate.
 // False (nothing changed) when a phase holds a per-point array this grid
@@ -179,16 +201,18 @@ void dcgrdp(i64 lts, Ws iw, double* u, double* /*w*/, Ws rez, Ws p3, Ws /*scr*/)
         dstop(" FATAL GRID UPDATING ERROR");
         return;
       }
-      // The new point lies the distance the end moved inside the end
-      // interval, at most half-way into it.
+      carry_profiles(lrg, x, xnew, iw);
+      // The new point halves the end interval when that interval has become
+      // wider than its neighbour by more than a quarter; halving narrower
+      // ones step after step would crowd the points at the end.
       if (upper) {
         const std::size_t k = xnew.size() - 1;
-        const double at = std::max(xnew[k] - std::abs(vr * dt), 0.5 * (xnew[k - 1] + xnew[k]));
-        added = insert_point(lrg, xnew, k, at, iw) || added;
+        if (xnew[k] - xnew[k - 1] > 1.25 * (xnew[k - 1] - xnew[k - 2])) {
+          added = insert_point(lrg, xnew, k, 0.5 * (xnew[k - 1] + xnew[k]), iw) || added;
+        }
       }
-      if (lower) {
-        const double at = std::min(xnew[0] + std::abs(vl * dt), 0.5 * (xnew[0] + xnew[1]));
-        added = insert_point(lrg, xnew, 1, at, iw) || added;
+      if (lower && xnew[1] - xnew[0] > 1.25 * (xnew[2] - xnew[1])) {
+        added = insert_point(lrg, xnew, 1, 0.5 * (xnew[0] + xnew[1]), iw) || added;
       }
       if (error_pending()) return;
       const i64 g = iw[lrg + regrec::kGrid];

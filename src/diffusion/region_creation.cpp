@@ -179,7 +179,7 @@ class Creation {
       iw_[q + eventmark::kPhaseScheduled] = 0;
       i64 rnew = 0;
       std::string name(kNameBuffer, ' ');
-      dcrreg(r, rnew, q, name, c, line_, iw_, p3_, rez_);
+      dcrreg(r, rnew, q, name, c, line_, iw_, p3_, scr_, rez_);
       reserr();
       if (rnew <= 0) {
         release_condition(condition);
@@ -281,7 +281,7 @@ class Creation {
     storr(lap + phrec::kFirstSublatticeSites, iw_, sum);
     i64 rnew = 0;
     std::string name(kNameBuffer, ' ');
-    dcrreg(r, rnew, -lap, name, c, line_, iw_, p3_, rez_);
+    dcrreg(r, rnew, -lap, name, c, line_, iw_, p3_, scr_, rez_);
     if (error_pending() || rnew <= 0) return 0;
     const i64 lrg = iw_[rnew + linkrec::kRegion];
     for (i64 k = 0; k < 3; ++k) iw_[lrg + regrec::kName + k] = iw_[x + kRegionName + k];
@@ -536,14 +536,14 @@ void dgiprf(i64 lr, bool& ok, bool& inner, double* y, i64 cell, i64 phase, i64 s
     if (!ok) return;
   } else {
     const i64 lsv = lts > 0 ? iw[lts + tsrec::kStartValues] : 0;
-    const i64 most = idnc(iw) - 3;
+    const i64 most = idnc(rez) - 3;
     i64 used = 0;
     for (i64 e = lsv > 0 ? iw[lsv + startrec::kPotentials] : 0; e > 0 && used < most;
          e = iw[e + 1]) {
       if (iw[e + 3] != ordinal || iw[e + 5] != cell) continue;
       ++used;
       std::string name(kNameChars, ' ');
-      dcmb2(name, iw[e + 4], iw);
+      dcmb2(name, iw[e + 4], rez);
       const std::string element(trim_blanks(name));
       const i64 kind = iw[m + mainrec::kUnknownKind];
       const std::string text = kind == 1   ? "ACR(" + element + ")"

@@ -9,6 +9,7 @@
 #include "diffusion/diffusion_records.hpp"
 #include "diffusion/diffusion_workspace.hpp"
 #include "diffusion/element_records.hpp"
+#include "diffusion/simulation_equilibria.hpp"
 #include "diffusion/site_fraction_profiles.hpp"
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
@@ -98,8 +99,8 @@ void delint(i64 cell, i64 lr, i64& count, bool, Ws iw, Ws rez) {
   if (count > 0) --count;
 }
 
-void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string&, Ws iw, Ws,
-            Ws rez) {
+void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string&, Ws iw, Ws p3,
+            Ws scr, Ws rez) {
   lnew = 0;
   i64 lc = 0;
   const i64 m = iw[dws::kMainRecord];
@@ -150,6 +151,17 @@ void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string
   name = fixed_width(chosen, name.size());
   if (!fill_phase_record(lrg, phase_record, reference, iw, rez)) return;
   for (i64 p = phase_record; p > 0; p = iw[p + 1]) iw[p + kPhaseMark] = kFreshProfile;
+  // The cell gains a boundary: the equilibria of the boundary it will number
+  // last are made now, so that every boundary can be selected once the new
+  // record is linked in and the records are numbered again.
+  i64 count = 0;
+  for (i64 l = iw[lc + cellrec::kFirstLink]; l > 0; l = iw[l + 1]) ++count;
+  const i64 kept_count = iw[lc + cellrec::kLastBoundary];
+  iw[lc + cellrec::kLastBoundary] = count;
+  i64 number = 0;
+  defint(link, lc, number, iw, p3, scr, rez);
+  iw[lc + cellrec::kLastBoundary] = kept_count;
+  iw[link + linkrec::kBoundary] = iw[lr + linkrec::kBoundary];
   lnew = link;
 }
 
@@ -159,13 +171,18 @@ void dskrkg(i64 lr, i64 lrg, i64 n, double lower, double upper, double, double, 
     st2err(1234, "DSKRKG", "REGION WITHOUT A GRID");
     return;
   }
-  const double width = loadr(grid + n, iw) - loadr(grid + 1, iw) - lower + upper;
-  if (!(width > 0.0)) {
+  const double first = loadr(grid + 1, iw);
+  const double span = loadr(grid + n, iw) - first;
+  const double width = span - lower + upper;
+  if (!(width > 0.0) || !(span > 0.0)) {
     st2err(1234, "DSKRKG", "REGION WIDTH NOT POSITIVE");
     return;
   }
+  // The moves of the two ends are spread over the points in proportion to
+  // their place in the region, so that the grid keeps its shape and every
+  // value stays at its point; the offsets start again at 0.
   for (i64 p = 1; p <= n; ++p) {
-    storr(grid + p, iw, width * static_cast<double>(p - 1) / static_cast<double>(n - 1));
+    storr(grid + p, iw, (loadr(grid + p, iw) - first) * width / span);
   }
   storr(lr + linkrec::kPosition, iw, loadr(lr + linkrec::kPosition, iw) + lower);
 }

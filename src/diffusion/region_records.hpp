@@ -22,14 +22,18 @@ void delint(i64 cell, i64 lr, i64& count, bool success, Ws iw, Ws rez);
 // set and the region's phase records marked −1 in word 10. lap is the
 // phase record of the new region; a negative value is a record the caller
 // made (−lap), a positive one a record of an inactive-phase chain, whose
-// phase is copied. name receives the new region's name.
+// phase is copied. name receives the new region's name. The equilibria of
+// the boundary the cell gains (1000 × cell + its number of region records
+// + 1) are made.
 void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string& line, Ws iw,
-            Ws p3, Ws rez);
+            Ws p3, Ws scr, Ws rez);
 
 // Moves the lower end of region lrg (of region record lr, n grid points)
 // by `lower` and its upper end by `upper` (positive to the right); the
-// points are spread evenly over the new width, every profile value kept
-// at its point. factor and size are not read by this form.
+// moves are spread over the points in proportion to their place in the
+// region, every profile value kept at its point. A width that would not
+// stay positive is error 1234 "REGION WIDTH NOT POSITIVE" (routine
+// "DSKRKG"). factor and size are not read by this form.
 void dskrkg(i64 lr, i64 lrg, i64 n, double lower, double upper, double factor, double size,
             Ws iw, Ws rez);
 

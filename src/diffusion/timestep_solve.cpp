@@ -22,6 +22,7 @@
 #include "diffusion/rova3_lines.hpp"
 #include "diffusion/saved_potentials.hpp"
 #include "diffusion/site_fraction_profiles.hpp"
+#include "diffusion/solve_rescue.hpp"
 #include "diffusion/start_value_support.hpp"
 #include "diffusion/time_functions.hpp"
 #include "diffusion/timestep_copy.hpp"
@@ -94,6 +95,7 @@ struct Solve {
   i64 neq = 0, nmb = 0, ncb = 0, nact = 0;
   i64 stat0 = 0;
   i64 cpu0 = 0;
+  SolveLadder* ladder = nullptr;
 
   double real(i64 k) const { return loadr(m + k, iw); }
   void set_real(i64 k, double v) const { storr(m + k, iw, v); }
@@ -311,10 +313,8 @@ struct Solve {
 
   bool fits_the_step() const;
   void run(i64& first_call);
-  // One solve attempt with unknowns: accept the step, finish the run,
-  // return from the call, or repeat the attempt.
-  enum class Outcome { kAccept, kFinish, kReturn, kRepeat };
-  Outcome solve_with_unknowns();
+  // One solve attempt with unknowns, judged by the rescue ladder.
+  SolveVerdict solve_with_unknowns();
 };
 
 // The diffusion step works with fixed-size arrays: at most 20 integrated
@@ -352,13 +352,13 @@ bool Solve::fits_the_step() const {
   return true;
 }
 
-Solve::Outcome Solve::solve_with_unknowns() {
+SolveVerdict Solve::solve_with_unknowns() {
   dspini(iw, rez);
   nmklur(current(), neq, nmb, ncb, nact, iw, p3, scr, rez);
   if (error_pending()) {
     reserr();
     st1err(1990, "DCNS01", "ERROR CALLING nmklur");
-    return Outcome::kReturn;
+    return SolveVerdict::kReturn;
   }
   if (iw[m + mainrec::kTemperatureSource] == 1) start_enthalpy();
   auto trailing = [&](auto routine) {
@@ -366,16 +366,13 @@ Solve::Outcome Solve::solve_with_unknowns() {
   };
   if (iw[current() + tsrec::kCells] >= 2 && iw[m + mainrec::kCoarsening] == 0) {
     trailing(dcsfcf);
-    if (error_pending()) {
-      fail(1892, "ERROR IN DCSFCF ");
-      return Outcome::kReturn;
-    }
+    if (error_pending()) return ladder->rescue_cell_boundary_scaling();
   }
   if (nact >= 1) {
     trailing(dcsfab);
     if (error_pending()) {
       fail(1892, "ERROR IN DCSFAB ");
-      return Outcome::kReturn;
+      return SolveVerdict::kReturn;
     }
   }
   i64 code = 0;
@@ -384,11 +381,16 @@ Solve::Outcome Solve::solve_with_unknowns() {
     reserr();
   }
   dcsfbqx(neq, x, s.fres.data(), lfirst, iw, p3, scr, rez, u, s.flux.data(), gridw, lw, w);
-  if (cancelled()) return Outcome::kFinish;
+  if (cancelled()) return SolveVerdict::kFinish;
   if (error_pending()) {
-    fail(1892, "ERROR IN DCSFBQ ");
-    return Outcome::kReturn;
+    if (vokdbg[2] == 0) {
+      fail(1892, "ERROR IN DCSFBQ ");
+      return SolveVerdict::kReturn;
+    }
+    const SolveVerdict rescued = ladder->rescue_equation_scaling(x);
+    if (rescued != SolveVerdict::kSolve) return rescued;
   }
+  ladder->before_solve();
   dcmflg.flag = 0;
   double step = real(mainrec::kSolverStep);
   double stpmax = real(mainrec::kSolverMaxStep);
@@ -405,20 +407,7 @@ Solve::Outcome Solve::solve_with_unknowns() {
   };
   ns01ad(neq, x, s.fres.data(), s.a.data(), step, stpmax, acc, maxfun,
          iw[m + mainrec::kSolverPrint], s.w.data(), residual, &args);
-  double sumsq = 0.0;
-  for (i64 i = 0; i < neq; ++i) sumsq += s.fres[i] * s.fres[i];
-  vokcm5.sum_of_squares = sumsq;
-  if (cancelled()) {
-    reserr();
-    iw[m + mainrec::kSearchCancelled] = 1;
-    empty_line();
-    say(" Terminated by user ");
-    empty_line();
-    return Outcome::kFinish;
-  }
-  if (!error_pending() && ns01b[3] == kNs01Converged) return Outcome::kAccept;
-  fail(1890, "ERROR RETURN FROM NS01A");
-  return Outcome::kReturn;
+  return ladder->judge(acc);
 }
 
 void Solve::run(i64& first_call) {
@@ -458,6 +447,12 @@ void Solve::run(i64& first_call) {
   nmklur(current(), neq, nmb, ncb, nact, iw, p3, scr, rez);
   if (error_pending()) return leave();
   std::fill(x, x + neq, 1.0);
+  SolveLadder steps_ladder(SolveContext{x, neq, nmb, ncb, nact, iw, p3, scr, rez, u, s.fres.data(),
+                                        s.flux.data(), gridw, lw, w, s.w.data(),
+                                        static_cast<i64>(s.w.size()), line, status, lfirst,
+                                        fcsave});
+  ladder = &steps_ladder;
+  ladder->start_call();
 
   for (;;) {  // one time step
     copy_saved_potentials();
@@ -465,13 +460,17 @@ void Solve::run(i64& first_call) {
     iw[m + mainrec::kTimestepFrozen] = lfirst ? 1 : 0;
     vokitr.state = 0;
     set_cancellation_in_progress(false);
+    ladder->start_step();
 
+    // The solve attempt, repeated after every rescue and every restart of
+    // the region-status iteration.
+    bool correct_mass = false;
     double dt = 0.0;
-    for (;;) {  // the solve attempt, repeated after a rescue or a restart
-      const bool correct_mass = mass_correction();
+    for (;;) {
+      correct_mass = mass_correction();
       if (correct_mass) {
-        dgttnm(0, current(), s.rntotb.data(), s.voltot.data(), s.rnstob.data(), s.volstob.data(),
-               s.redist0.data(), gridw, u, iw, p3, rez);
+        dgttnm(0, current(), s.rntotb.data(), s.voltot.data(), s.rnstob.data(),
+               s.volstob.data(), s.redist0.data(), gridw, u, iw, p3, rez);
       }
       dradgp(current(), gridw, u, iw);
       iw[m + mainrec::kEquationsEvaluated] = 0;
@@ -488,13 +487,13 @@ void Solve::run(i64& first_call) {
           return leave();
         }
       } else {
-        const Outcome outcome = solve_with_unknowns();
-        if (outcome == Outcome::kRepeat) continue;
-        if (outcome == Outcome::kReturn) return leave();
-        if (outcome == Outcome::kFinish) {
+        const SolveVerdict verdict = solve_with_unknowns();
+        if (verdict == SolveVerdict::kReturn) return leave();
+        if (verdict == SolveVerdict::kFinish) {
           finish();
           return leave();
         }
+        if (verdict != SolveVerdict::kAccept) continue;
       }
 
       // Acceptance.
@@ -535,6 +534,7 @@ void Solve::run(i64& first_call) {
         drescl(x, iw);
         if (iw[m + mainrec::kVaryingSwitch] == 0 && !lfirst) dspswi(0, iw, rez, p3, scr);
         deq2sv(current(), iw);
+        rebuild_working_elements(iw);
       }
       lfirst = false;
       dmdfvw(current(), iw, p3, rez, u);

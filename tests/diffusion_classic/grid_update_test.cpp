@@ -1,9 +1,10 @@
 // The grid update after a step on the hand-built cell: ALPHA | ALPHA with
 // the interface at 50 um, the left region growing into the right one. The
 // left region holds a profile of two constituents, linear in x, so a value
-// interpolated at a new point is known in closed form.
+// read off at a moved or new point is known in closed form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -91,24 +92,26 @@ class GridUpdate : public TwoRegionRecords {
 };
 
 // Every point moves with the linear velocity field of its region's ends;
-// the values stay with their points; the interface ends up where the left
-// region's upper end went. The left region's last interval is narrow, so
-// its growing end needs no new point.
+// the profile stays where it is in the cell and is read off at the moved
+// points, its end value beyond the old end; the interface ends up where
+// the left region's upper end went. The left region's last interval is
+// narrow, so its growing end needs no new point.
 TEST_F(GridUpdate, GridsMoveWithTheirEnds) {
   const std::vector<double> left = {0.0, 20e-6, 35e-6, 45e-6, 50e-6};
   set_grid(0, left);
   profile(0);
-  const std::vector<double> before = values(0, 0);
   velocities(0, 0.0, kV);
   velocities(1, kV, 0.0);
   update();
   ASSERT_EQ(fel1.code, 0) << message();
   ASSERT_EQ(iw()[def(0) + regrec::kPoints], 5);
   const std::vector<double> c0 = coordinates(0);
+  const std::vector<double> v = values(0, 0);
   for (std::size_t i = 0; i < left.size(); ++i) {
-    EXPECT_NEAR(c0[i], left[i] + kDt * kV * left[i] / 50e-6, 1e-18) << i;
+    const double x = left[i] + kDt * kV * left[i] / 50e-6;
+    EXPECT_NEAR(c0[i], x, 1e-18) << i;
+    EXPECT_NEAR(v[i], y1(std::min(x, kInterface)), 1e-12) << i;
   }
-  EXPECT_EQ(values(0, 0), before);
   // The right region: its lower end moved by 0.05 um, its upper end rests.
   EXPECT_NEAR(position(1), kInterface + kDt * kV, 1e-18);
   const std::vector<double> c1 = coordinates(1);
@@ -122,9 +125,12 @@ TEST_F(GridUpdate, GridsMoveWithTheirEnds) {
   EXPECT_NEAR(position(2), 2.0 * kInterface, 1e-18);
 }
 
-// An even grid growing at its upper end gets a point where the end was,
-// with the profile value there; the shrinking neighbour gets none.
+// A growing end whose interval is much wider than its neighbour gets a
+// point half-way into it, with the profile's value there; the shrinking
+// neighbour gets none.
 TEST_F(GridUpdate, GrowingEndGetsAPoint) {
+  const std::vector<double> left = {0.0, 5e-6, 10e-6, 15e-6, 50e-6};
+  set_grid(0, left);
   profile(0);
   velocities(0, 0.0, kV);
   velocities(1, kV, 0.0);
@@ -135,22 +141,18 @@ TEST_F(GridUpdate, GrowingEndGetsAPoint) {
   EXPECT_EQ(iw()[def(1) + regrec::kPoints], 5);
   const std::vector<double> c = coordinates(0);
   const double end = kInterface + kDt * kV;
-  EXPECT_NEAR(c[4], kInterface, 1e-18);
+  std::vector<double> moved;
+  for (const double x : left) moved.push_back(x * end / kInterface);
+  for (const std::size_t i : {0u, 1u, 2u, 3u}) EXPECT_NEAR(c[i], moved[i], 1e-18) << i;
+  EXPECT_NEAR(c[4], 0.5 * (moved[3] + end), 1e-18);
   EXPECT_NEAR(c[5], end, 1e-18);
-  for (std::size_t i = 0; i < 4; ++i) {
-    const double x = 12.5e-6 * static_cast<double>(i);
-    EXPECT_NEAR(c[i], x * end / kInterface, 1e-18) << i;
-  }
-  // The moved points keep their values; the new one lies on the straight
-  // line between its neighbours' values.
   const std::vector<double> v = values(0, 0);
   const std::vector<double> w = values(0, 1);
   ASSERT_EQ(v.size(), 6u);
-  for (const std::size_t i : {0u, 1u, 2u, 3u}) EXPECT_DOUBLE_EQ(v[i], y1(12.5e-6 * static_cast<double>(i))) << i;
-  EXPECT_DOUBLE_EQ(v[5], y1(kInterface));
-  const double t = (kInterface - c[3]) / (end - c[3]);
-  EXPECT_NEAR(v[4], y1(37.5e-6) + t * (y1(kInterface) - y1(37.5e-6)), 1e-15);
-  EXPECT_NEAR(v[4] + w[4], 1.0, 1e-15);
+  for (const std::size_t i : {0u, 1u, 2u, 3u}) EXPECT_NEAR(v[i], y1(moved[i]), 1e-12) << i;
+  EXPECT_NEAR(v[5], y1(kInterface), 1e-12);
+  EXPECT_NEAR(v[4], 0.5 * (y1(moved[3]) + y1(kInterface)), 1e-12);
+  EXPECT_NEAR(v[4] + w[4], 1.0, 1e-12);
   // The old grid and profile went back: 3 words more are held (one value
   // per constituent and one coordinate).
   EXPECT_EQ(free_before - iwfree(iw()), 3);

@@ -191,3 +191,52 @@ TEST_F(InterfaceAssembly, CellBoundaryFluxOfOneCell) {
 
 }  // namespace
 }  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+// The ternary balances on the records the unknown layout makes for the
+// interface at L1 (B then C, A dependent; the velocity from the saved
+// start values): the closed forms hold, with the dependent-element
+// correction too.
+TEST_F(InterfaceAssembly, BalancesOnTheLaidOutUnknowns) {
+  const double vs = 1e-8, s1 = 1e-3, s2 = 2e-3, x = 1.3;
+  const i64 lsv = take(startrec::kWords);
+  iw()[lts_ + tsrec::kStartValues] = lsv;
+  const i64 e = take(startrec::kInterfaceWords);
+  iw()[lsv + startrec::kInterfaces] = e;
+  storr(e + 2, iw(), vs);
+  i64 neq = 0, nmb = 0, ncb = 0, nact = 0;
+  nmklur(lts_, neq, nmb, ncb, nact, iw(), host::rova3(), host::scratch(), rez());
+  ASSERT_EQ(fel1.code, 0) << message();
+  ASSERT_EQ(neq, 2);
+  const i64 scales = take(neq + 2);
+  iw()[scales + 1] = neq;
+  storr(scales + 2, iw(), s1);
+  storr(scales + 3, iw(), s2);
+  iw()[main() + mainrec::kScaleFactors] = scales;
+  const double crb = 0.1, crc = 0.2, clb = 0.3, clc = 0.05;
+  const double jrb = 1e-9, jrc = -3e-9, jlb = 4e-9, jlc = 1e-9, jra = 2e-9, jla = -1e-9;
+  side(true, links_[1], b_, crb, jrb);
+  side(true, links_[1], c_, crc, jrc);
+  side(true, links_[1], a_, 0.9, jra);
+  side(false, links_[0], b_, clb, jlb);
+  side(false, links_[0], c_, clc, jlc);
+  side(false, links_[0], a_, 0.9, jla);
+  const double v = vs * x;
+  const double fb = (clb - crb) * v / s1 - (jlb - jrb) / s1;
+  const double fc = (clc - crc) * v / s2 - (jlc - jrc) / s2;
+  const double cra = 1.0 - crb - crc, cla = 1.0 - clb - clc;
+  const double c = 0.05 * ((v / s2) * (cla - cra) - (jla - jra) / s2);
+  for (const i64 correction : {0, 1}) {
+    iw()[main() + mainrec::kDependentResidual] = correction;
+    const std::vector<double> f = assemble({x, 1.0}, 2);
+    ASSERT_EQ(fel1.code, 0) << message();
+    const double shift = correction == 1 ? std::abs(c) : 0.0;
+    EXPECT_NEAR(f[0], fb + std::copysign(shift, fb), 1e-12 * std::abs(fb)) << correction;
+    EXPECT_NEAR(f[1], fc + std::copysign(shift, fc), 1e-12 * std::abs(fc)) << correction;
+  }
+}
+
+}  // namespace
+}  // namespace vn::testing

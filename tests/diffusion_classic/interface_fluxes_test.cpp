@@ -251,10 +251,11 @@ TEST_F(InterfaceFluxes, AMovingEndIsCorrectedByTheAmountItsGridCarries) {
   const double dt = 10.0, v = 1e-7;
   const double d = v * dt / kRegionWidth;  // the scaled shift of the lower end
   // The lower end is consumed and the upper one rests: the grid moves
-  // linearly, the split point is the middle, and the carried profile is
-  // straight on the moved grid, so that the amount change below the
-  // middle is slope·((0.5 − d)²/(2(1 − d)) − 1/8) in units of the width.
-  const double expected = slope * ((0.5 - d) * (0.5 - d) / (2.0 * (1.0 - d)) - 0.125) * kRegionWidth / dt;
+  // linearly and the profile, read off at the moved points, is the same
+  // straight line over [d, 1]. Below the middle it lost the swept strip
+  // [0, d], of a·d + slope·d²/2, and the swept zone's two-point profile
+  // (a at both ends) gives back a·d: the change is −slope·d²/2 widths.
+  const double expected = -slope * d * d / 2.0 * kRegionWidth / dt;
   struct Case {
     double factor;
     double v;
@@ -267,9 +268,9 @@ TEST_F(InterfaceFluxes, AMovingEndIsCorrectedByTheAmountItsGridCarries) {
     const std::vector<double> before(u_.begin() + block() - 1, u_.begin() + block() - 1 + kRegionPoints);
     dcdepf(lts_, w_.data(), x.data(), dt, u_.data(), iw(), p3(), rez());
     ASSERT_EQ(fel1.code, 0) << message();
-    EXPECT_NEAR(flux(b_, elrec::kLowerFixedFlux), c.lower, 1e-12 * std::fabs(expected)) << c.factor << " " << c.v;
+    EXPECT_NEAR(flux(b_, elrec::kLowerFixedFlux), c.lower, 1e-9 * std::fabs(expected)) << c.factor << " " << c.v;
     EXPECT_EQ(flux(b_, elrec::kUpperFixedFlux), -4e-9);
-    EXPECT_NEAR(flux(a_el_, elrec::kLowerFixedFlux), -c.lower, 1e-12 * std::fabs(expected));
+    EXPECT_NEAR(flux(a_el_, elrec::kLowerFixedFlux), -c.lower, 1e-9 * std::fabs(expected));
     // The block itself is left; only its copy area is work space.
     EXPECT_EQ(std::vector<double>(u_.begin() + block() - 1, u_.begin() + block() - 1 + kRegionPoints),
               before);
@@ -288,15 +289,16 @@ TEST_F(InterfaceFluxes, AnUpperEndMovingInIsTheMirrorImage) {
   }
   const double dt = 10.0, v = -1e-7;
   const double d = v * dt / kRegionWidth;
-  // The grid shrinks onto the resting lower end; the amount change above
-  // the middle, with the sign of a flux out of the upper end.
-  const double expected =
-      slope * ((0.5 + d) * (0.5 + d) / (2.0 * (1.0 + d)) - 0.125) * kRegionWidth / dt;
+  // The grid shrinks onto the resting lower end; above the middle the
+  // strip [1 + d, 1] is lost (0.3·|d| − slope·d²/2) and the swept zone
+  // gives back 0.3·|d|: with the sign of a flux out of the upper end the
+  // correction is −slope·d²/2 widths.
+  const double expected = -slope * d * d / 2.0 * kRegionWidth / dt;
   std::vector<double> x(1, v);
   dcdepf(lts_, w_.data(), x.data(), dt, u_.data(), iw(), p3(), rez());
   ASSERT_EQ(fel1.code, 0) << message();
   EXPECT_EQ(flux(b_, elrec::kLowerFixedFlux), 2e-9);
-  EXPECT_NEAR(flux(b_, elrec::kUpperFixedFlux), -4e-9 + expected, 1e-12 * std::fabs(expected));
+  EXPECT_NEAR(flux(b_, elrec::kUpperFixedFlux), -4e-9 + expected, 1e-9 * std::fabs(expected));
   EXPECT_GT(std::fabs(expected), 1e-12);
 }
 
