@@ -75,6 +75,18 @@ class InterfaceCell : public BoundaryFixture {
   std::string elements() const override { return "A B VA"; }
   virtual bool ternary() const { return false; }
 
+  // The constituents of both phases (species and sublattice of each) and
+  // their site fractions at every point of the left and right region.
+  struct SiteLayout {
+    std::vector<std::string> species;
+    std::vector<i64> sublattices;
+    std::vector<double> left, right;
+  };
+  virtual SiteLayout site_layout() const {
+    if (ternary()) return {{"A", "B", "C", "VA"}, {1, 1, 2, 2}, {0.6, 0.4, 0.01, 0.99}, {0.4, 0.6, 0.01, 0.99}};
+    return {{"A", "B", "VA"}, {1, 1, 2}, {0.6, 0.4, 1.0}, {0.4, 0.6, 1.0}};
+  }
+
   void SetUp() override {
     BoundaryFixture::SetUp();
     if (HasFatalFailure()) return;
@@ -90,18 +102,11 @@ class InterfaceCell : public BoundaryFixture {
     storr1(iw()[cell_ + cellrec::kWeight], 1.0);
     left_ = region();
     right_ = region();
-    const std::vector<double> yl = ternary() ? std::vector<double>{0.6, 0.4, 0.01, 0.99}
-                                             : std::vector<double>{0.6, 0.4, 1.0};
-    const std::vector<double> yr = ternary() ? std::vector<double>{0.4, 0.6, 0.01, 0.99}
-                                             : std::vector<double>{0.4, 0.6, 1.0};
-    fcc_ = phase_record(left_, "FCC_A1", phrec::kMatrix, yl);
-    bcc_ = phase_record(right_, "BCC_A2", phrec::kMatrix, yr);
+    const SiteLayout sites = site_layout();
+    fcc_ = phase_record(left_, "FCC_A1", phrec::kMatrix, sites.left);
+    bcc_ = phase_record(right_, "BCC_A2", phrec::kMatrix, sites.right);
     for (const i64 lap : {fcc_, bcc_}) {
-      if (ternary()) {
-        site_records(lap, {"A", "B", "C", "VA"}, {1, 1, 2, 2});
-      } else {
-        site_records(lap, {"A", "B", "VA"}, {1, 1, 2});
-      }
+      site_records(lap, sites.species, sites.sublattices);
       for (i64 e = iw()[lap + phrec::kElements]; e > 0; e = iw()[e + 1]) {
         for (const i64 word : {elrec::kLeftU, elrec::kRightU}) storr1(iw()[e + word], kUnset);
       }

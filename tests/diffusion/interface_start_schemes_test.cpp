@@ -379,6 +379,91 @@ TEST_F(StartSchemes, ErrorsEndTheSearchUnderTheSchemesName) {
   reserr();
 }
 
+// 35 elements besides the vacancy, each in both phases of the ternary's
+// structure with mobility data, BCC_A2 above or below FCC_A1 by turns.
+std::vector<std::string> many_elements() {
+  // Two letters, never the same one twice.
+  std::vector<std::string> names = {"A", "B"};
+  for (char c = 'A'; c <= 'Z'; ++c) {
+    if (c != 'Q') names.push_back(std::string("Q") + c);
+  }
+  for (char c = 'A'; c <= 'H'; ++c) names.push_back(std::string("R") + c);
+  return names;
+}
+
+class ManyComponentSchemes : public StartSchemes {
+ protected:
+  const char* database() const override {
+    static const std::string text = [] {
+      const std::vector<std::string> names = many_elements();
+      std::string list, tdb = " TYPE_DEFINITION % SEQ * !\n ELEMENT VA VACUUM 0 0 0 !\n";
+      for (const std::string& n : names) {
+        tdb += " ELEMENT " + n + " FCC_A1 10 0 0 !\n";
+        list += (list.empty() ? "" : ",") + n;
+      }
+      tdb += " ZEROVOLUME_SPECIES VA !\n";
+      // The constituent list goes on over lines of at most 80 characters.
+      for (std::size_t at = 60; at < list.size(); at += 60) {
+        at = list.find(',', at);
+        if (at == std::string::npos) break;
+        list.insert(at + 1, "\n  ");
+      }
+      tdb += " PHASE FCC_A1 % 2 1 1 !\n CONSTITUENT FCC_A1 :" + list + " : VA : !\n";
+      tdb += " PHASE BCC_A2 % 2 1 3 !\n CONSTITUENT BCC_A2 :" + list + " : VA : !\n";
+      for (std::size_t k = 0; k < names.size(); ++k) {
+        tdb += " PARAMETER G(BCC_A2," + names[k] + ":VA;0) 298.15 " + (k % 2 == 0 ? "+1000" : "-1000") +
+               "; 6000 N !\n";
+        for (const char* phase : {"FCC_A1", "BCC_A2"}) {
+          tdb += " PARAMETER MQ(" + std::string(phase) + "&" + names[k] + ",A:VA;0) 298.15 -200000; 6000 N !\n";
+        }
+      }
+      return tdb + " ENDOFFILE !\n";
+    }();
+    return text.c_str();
+  }
+  std::string elements() const override {
+    std::string list;
+    for (const std::string& n : many_elements()) list += n + " ";
+    return list + "VA";
+  }
+  SiteLayout site_layout() const override {
+    SiteLayout l;
+    for (const std::string& n : many_elements()) {
+      l.species.push_back(n);
+      l.sublattices.push_back(1);
+    }
+    l.species.push_back("VA");
+    l.sublattices.push_back(2);
+    const double y = 1.0 / static_cast<double>(many_elements().size());
+    l.left.assign(l.species.size() - 1, y);
+    l.left.push_back(1.0);
+    l.right = l.left;
+    return l;
+  }
+};
+
+// 36 components with the vacancy: the systematic search has 3(NC - 1) = 105
+// scaled candidates and as many interface elements, more than a table of
+// 100 holds. 32 stored potentials leave one value to find, so each
+// candidate is one trial. No line runs: every one of them succeeds.
+TEST_F(ManyComponentSchemes, EveryScaledCandidateOfALargeSystemIsTried) {
+  const std::vector<std::string> names = many_elements();
+  ASSERT_EQ(names.size(), 35U);
+  for (std::size_t k = 2; k < 34; ++k) potential(names[k].c_str(), -1000.0 * static_cast<double>(k));
+  const Result r = new_scheme(36);
+  ASSERT_EQ(code(), 0) << message();
+  ASSERT_EQ(r.n, 1);
+  EXPECT_EQ(r.icarr[0], el("A"));
+  // 70 mole-fraction trials, 105 scaled ones and the check's 3.
+  EXPECT_NE(out().find("CALCULATING STARTING VALUES:       178   EQUILIBRIUM CALCULATIONS"), std::string::npos)
+      << out();
+  EXPECT_EQ(lines_starting("COMP-EQ"), 178);
+  // Each element's potential was set (and removed) in each of the three
+  // scaled passes.
+  for (const std::string& n : names) EXPECT_GE(lines_starting("set-condition MUR(" + n + ")=NONE;!"), 3) << n;
+  EXPECT_EQ(lines_starting("set-condition MUR("), 105 + 3);
+}
+
 class TwoComponentSchemes : public InterfaceCell {};
 
 TEST_F(TwoComponentSchemes, NewSchemeReturnsNothingWhenOnlyTwoComponentsOccur) {
