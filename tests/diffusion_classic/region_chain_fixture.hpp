@@ -65,6 +65,7 @@ struct ChainRegion {
   std::vector<double> grid;
   std::vector<double> first;
   std::vector<double> last;
+  i64 cell = 1;  // cells are numbered 1, 2, ... in the order they first occur
 };
 
 class RegionChain : public ClassicRunSession {
@@ -97,20 +98,32 @@ class RegionChain : public ClassicRunSession {
     lts_ = take(tsrec::kWords);
     w[dws::kFirstTimeStep] = lts_;
     word(mainrec::kCurrentTimeStep) = lts_;
-    w[lts_ + tsrec::kCells] = 1;
-    cell_ = take(cellrec::kWords);
-    w[lts_ + tsrec::kFirstCell] = cell_;
-    w[cell_ + cellrec::kNumber] = 1;
-    storr(cell_ + cellrec::kWeight, w, 1.0);
-    links_.assign(regions_.size() + 1, 0);
-    for (std::size_t k = 0; k < links_.size(); ++k) {
-      links_[k] = take(linkrec::kWords);
-      if (k == 0) {
-        w[cell_ + cellrec::kFirstLink] = links_[k];
-      } else {
-        w[links_[k - 1] + 1] = links_[k];
+    // Every cell: its region links and the closing link at its upper end.
+    i64* next_cell = &w[lts_ + tsrec::kFirstCell];
+    i64* next_link = nullptr;
+    i64 cells = 0;
+    for (std::size_t k = 0; k <= regions_.size(); ++k) {
+      const bool new_cell = k < regions_.size() && (k == 0 || regions_[k].cell != regions_[k - 1].cell);
+      if (k == regions_.size() || new_cell) {
+        if (next_link != nullptr) *next_link = take(linkrec::kWords);  // the closing link
       }
+      if (k == regions_.size()) break;
+      if (new_cell) {
+        const i64 c = take(cellrec::kWords);
+        w[c + cellrec::kNumber] = ++cells;
+        storr(c + cellrec::kWeight, w, 1.0);
+        *next_cell = c;
+        next_cell = &w[c + 1];
+        cells_.push_back(c);
+        next_link = &w[c + cellrec::kFirstLink];
+      }
+      const i64 l = take(linkrec::kWords);
+      *next_link = l;
+      next_link = &w[l + 1];
+      links_.push_back(l);
     }
+    w[lts_ + tsrec::kCells] = cells;
+    cell_ = cells_.front();
     for (std::size_t k = 0; k < regions_.size(); ++k) {
       const ChainRegion& r = regions_[k];
       const i64 lrg = take(regrec::kWords);
@@ -129,7 +142,7 @@ class RegionChain : public ClassicRunSession {
     ASSERT_EQ(cfdege(0), 0) << message();
     for (const ChainRegion& r : regions_) {
       const i64 n = static_cast<i64>(r.grid.size());
-      ASSERT_EQ(cfd_enter_grid(1, r.name, n, r.grid.data()), 0) << message();
+      ASSERT_EQ(cfd_enter_grid(r.cell, r.name, n, r.grid.data()), 0) << message();
       std::vector<double> y;
       for (i64 p = 0; p < n; ++p) {
         const double t = n > 1 ? static_cast<double>(p) / static_cast<double>(n - 1) : 0.0;
@@ -137,7 +150,7 @@ class RegionChain : public ClassicRunSession {
           y.push_back(r.first[j] + t * (r.last[j] - r.first[j]));
         }
       }
-      ASSERT_EQ(cfd_enter_compositions(1, r.name, r.phase, r.dependent,
+      ASSERT_EQ(cfd_enter_compositions(r.cell, r.name, r.phase, r.dependent,
                                        static_cast<i64>(r.first.size()), n, y.data()),
                 0)
           << message();
@@ -154,7 +167,11 @@ class RegionChain : public ClassicRunSession {
   // as the time loop makes them before its first step.
   void define_equilibria() {
     i64 number = 0;
-    for (const i64 link : links_) defint(link, cell_, number, iw(), p3(), ws2(), rez());
+    for (const i64 c : cells_) {
+      for (i64 l = iw()[c + cellrec::kFirstLink]; l > 0; l = iw()[l + 1]) {
+        defint(l, c, number, iw(), p3(), ws2(), rez());
+      }
+    }
     ASSERT_EQ(fel1.code, 0) << message();
     dstrtv(iw(), p3(), ws2(), rez());
     ASSERT_EQ(fel1.code, 0) << message();
@@ -162,7 +179,8 @@ class RegionChain : public ClassicRunSession {
 
   std::vector<ChainRegion> regions_;
   i64 lts_ = 0, cell_ = 0;
-  std::vector<i64> links_;
+  std::vector<i64> cells_;
+  std::vector<i64> links_;  // the region links, in region order (no closing links)
   std::vector<i64> region_, lap_;
 };
 

@@ -232,6 +232,46 @@ TEST_F(TernaryCouple, WithoutQuestionsTheDefaultsOrTheirSignsAreKept) {
   EXPECT_EQ(potentials(lts_)[0].element, 0);
 }
 
+// Two cells of one ALPHA region each: only the cell boundaries are asked,
+// once for both, and always as potentials.
+class TwoCells : public RegionChain {
+ protected:
+  std::string tdb() const override { return ideal_tdb({"A", "B", "C"}); }
+  std::string elements() const override { return "A B C"; }
+  std::vector<ChainRegion> regions() const override {
+    const std::vector<double> y = {0.5, 0.3, 0.2};
+    return {{"LEFT", "ALPHA", "A", spread_grid(10e-6, 11), y, y, 1},
+            {"RIGHT", "ALPHA", "A", spread_grid(10e-6, 11), y, y, 2}};
+  }
+};
+
+TEST_F(TwoCells, CellBoundariesAreAskedOnceAsPotentials) {
+  word(mainrec::kUnknownKind) = 1;
+  const std::string text = converse(lts_, "", "\n-5000\nB\n");
+  ASSERT_EQ(fel1.code, 0) << message() << text;
+  EXPECT_NE(text.find(" START VALUE(S) FOR CELL BOUNDARIES\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("INTERFACE #"), std::string::npos) << text;
+  EXPECT_EQ(text.find("ACTIVITY"), std::string::npos) << text;
+  EXPECT_NE(text.find("POTENTIAL #1 /AUTOMATIC/:"), std::string::npos) << text;
+  EXPECT_NE(text.find("POTENTIAL #2 /AUTOMATIC/:"), std::string::npos) << text;
+  EXPECT_NE(text.find("VARYING ELEMENT IN INTERFACE MU(i)-MU(VA/"), std::string::npos) << text;
+  EXPECT_EQ(text.find("POTENTIAL #3"), std::string::npos) << text;
+  const Ws w = iw();
+  const i64 lsv = w[lts_ + tsrec::kStartValues];
+  ASSERT_GT(lsv, 0);
+  const i64 first = w[lsv + startrec::kCellBoundaries];
+  ASSERT_GT(first, 0);
+  const i64 second = w[first + 1];
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(w[second + 1], 0);
+  EXPECT_EQ(loadr(first + 2, w), kMissingReal);
+  EXPECT_EQ(w[first + 4], 1);
+  EXPECT_DOUBLE_EQ(loadr(second + 2, w), -5000.0);
+  EXPECT_EQ(w[second + 3], element("B"));
+  EXPECT_EQ(w[second + 4], 2);
+  EXPECT_EQ(w[lts_ + tsrec::kCells], 2);
+}
+
 // A grid over [0, width] that is fine at its upper end.
 std::vector<double> fine_at_upper_end(double width, i64 points, double ratio) {
   const std::vector<double> x = spread_grid(width, points, ratio);
