@@ -378,9 +378,13 @@ TEST_F(PearliteRun, FixedStoichiometryFluxesFromTheSavedPotentials) {
     w[links_[k] + linkrec::kPotentials] = r;
   }
   std::vector<std::array<double, 4>> fluxes;
+  // GAMMA's width after each step: it shrinks as the colony grows.
+  std::vector<double> widths = {kGammaWidth};
   cmpcal_observer() = [&](i64 t, Ws) {
     const i64 l0 = w[w[t + tsrec::kFirstCell] + cellrec::kFirstLink];
-    const i64 lap = w[w[l0 + linkrec::kRegion] + regrec::kFirstPhase];
+    const i64 lrg = w[l0 + linkrec::kRegion];
+    widths.push_back(loadr(w[lrg + regrec::kGrid] + w[lrg + regrec::kPoints], w));
+    const i64 lap = w[lrg + regrec::kFirstPhase];
     for (i64 e = w[lap + phrec::kElements]; e > 0; e = w[e + 1]) {
       if (w[e + elrec::kElement] != fe) continue;
       fluxes.push_back({loadr(e + elrec::kLowerFlux, w), loadr(e + elrec::kUpperFlux, w),
@@ -391,10 +395,12 @@ TEST_F(PearliteRun, FixedStoichiometryFluxesFromTheSavedPotentials) {
   simulate();
   ASSERT_EQ(fel1.code, 0) << message() << out.text();
   ASSERT_FALSE(fluxes.empty());
+  // The fluxes of a step over the width GAMMA had at its start.
   const double m = std::pow(1e-16, 1.0 - kFarField) / rt();
-  const double expected = m * (mu[0] - mu[1]) / kGammaWidth;
-  for (const auto& f : fluxes) {
-    for (const double v : f) EXPECT_NEAR(v, expected, 1e-9 * expected);
+  ASSERT_EQ(widths.size(), fluxes.size() + 1);
+  for (std::size_t k = 0; k < fluxes.size(); ++k) {
+    const double expected = m * (mu[0] - mu[1]) / widths[k];
+    for (const double v : fluxes[k]) EXPECT_NEAR(v, expected, 1e-9 * expected) << k;
   }
 }
 
