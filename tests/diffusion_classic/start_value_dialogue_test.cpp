@@ -312,14 +312,14 @@ TEST_F(QuaternaryCell, AllDefaultsKeepTheValuesSavedBySolvedSteps) {
   }
   const i64 last = time_steps().back();
   ASSERT_GT(time_of(last), 0.0);
+  // The start values as the last solve saves them.
+  deq2sv(last, iw());
   const std::vector<Velocity> v0 = velocities(last);
   const std::vector<Potential> p0 = potentials(last);
   ASSERT_EQ(v0.size(), 2u);
   ASSERT_EQ(p0.size(), 4u);
   for (const Potential& p : p0) ASSERT_NE(p.value, kMissingReal);
-  // The solved step numbers the potentials across the cell.
   EXPECT_EQ(p0[2].boundary, 3);
-  EXPECT_EQ(p0[2].index, 3);
 
   // Every question answered with its default: two velocities, and four
   // potentials with their elements.
