@@ -220,7 +220,7 @@ void phase_start(Entry entry, std::string& line, i64& last, i64 lrg, i64 lap, i6
     gparcd("MAJOR CONSTITUENTS IN PHASE " + name, line, last, 5, answer, "", nohelp);
     if (error_pending()) return;
     std::string given(trim_blanks(answer));
-    if (given.empty()) given = "*";
+    if (given.empty()) given.push_back('*');
     if (!apply_majors(given, s, y, rez)) return;
     store(lap, phrec::kStart5, y, iw);
     if (!error_pending()) store(lap, phrec::kStart6, y, iw);
