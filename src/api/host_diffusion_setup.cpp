@@ -7,6 +7,7 @@
 
 #include "api/host_conventions.hpp"
 #include "diffusion/diffusion.hpp"
+#include "diffusion/pearlite_records.hpp"
 #include "rez/data/data.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -494,6 +495,13 @@ i64 cfd_enter_compositions(i64 cell, std::string_view region, std::string_view p
   i64 definition = 0;
   i64 code = 0;
   if (!region_of(cell, region, "CFDNEC", time_step, definition, code)) return code;
+  // A pearlite region takes no compositions: its lamella records are set
+  // up and its values arise point by point as it grows.
+  const i64 first_phase = iw[definition + regrec::kFirstPhase];
+  if (first_phase > 0 && iw[first_phase + phrec::kType] == phrec::kLamellar) {
+    pclsrr(definition, iw, rez);
+    return host::result();
+  }
   const std::string phase_name = to_upper(name_of(phase));
   if (phase_name.empty()) {
     st2err(9004, "CFDNEC", "NO SUCH PHASE");

@@ -39,6 +39,8 @@ i64 cfdssc(i64 print_control, double flux_correction, i64 delta_steps, i64 check
            i64 unknowns, i64 no_switching, std::string_view save_option, double implicity,
            double max_change, i64 forced_start, i64 stiffness, i64 dependent_residual);
 i64 cfd_enter_grid(i64 cell, std::string_view region, i64 points, const double* coordinates);
+// A pearlite region (first phase record lamellar) takes no values: its
+// lamella records are set up for its grid and the rest is not read.
 i64 cfd_enter_compositions(i64 cell, std::string_view region, std::string_view phase,
                            std::string_view element, i64 fractions, i64 points,
                            const double* values);

@@ -13,8 +13,6 @@ namespace vn {
 VokitrBlock vokitr;
 VokfstBlock vokfst;
 
-void panda(double, i64, i64, i64, Ws, Ws, Ws) { st1err(1000, "PANDA ", "ERROR IN PANDA "); }
-
 void cmpcal(i64, std::string&, Ws, Ws, Ws, Ws, Ws) {}
 
 void dradgp(i64, double*, double*, Ws) {}

@@ -1,11 +1,11 @@
 // Services of the timestep solve that the classic model's later stages
 // fill in: grid-point addition and removal, the dispersed
 // phases, the mass-balance check, the interface-velocity
-// carry-over, the scaling of the interface equations, the pearlite update,
-// the debug dump and the on-line step output. Until those stages land each
-// routine here is a least form that does what a run without interface
-// unknowns needs (usually nothing); a routine that a run with unknowns
-// cannot do without sets an error instead of guessing.
+// carry-over, the scaling of the interface equations, the debug dump and
+// the on-line step output. Until those stages land each routine here is a
+// least form that does what a run without interface unknowns needs
+// (usually nothing); a routine that a run with unknowns cannot do without
+// sets an error instead of guessing.
 #pragma once
 
 #include <string>
@@ -42,9 +42,6 @@ struct VokfstBlock {
 };
 extern VokfstBlock vokfst;
 
-// Growth step of a pearlite region: error 1000 "ERROR IN PANDA " (routine
-// "PANDA ") until pearlite growth is available.
-void panda(double dt, i64 lrg_pearlite, i64 lrg_neighbour, i64 side, Ws p3, Ws rez, Ws iw);
 // On-line output of a step's post-processor quantities; it is off, so
 // nothing is written.
 void cmpcal(i64 lts, std::string& text, Ws work, Ws iw, Ws rez, Ws p3, Ws scr);

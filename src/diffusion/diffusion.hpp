@@ -43,6 +43,8 @@
 #include "diffusion/saved_start_values.hpp"
 #include "diffusion/scratch_potentials.hpp"
 #include "diffusion/simulation_equilibria.hpp"
+#include "diffusion/start_constitutions.hpp"
+#include "diffusion/start_value_dialogue.hpp"
 #include "diffusion/start_value_support.hpp"
 #include "diffusion/stoichiometric_phases.hpp"
 #include "diffusion/site_fraction_conversions.hpp"

@@ -192,7 +192,8 @@ void dcgrdp(i64 lts, Ws iw, double* u, double* /*w*/, Ws rez, Ws p3, Ws /*scr*/)
   for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
     for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
       const i64 lrg = iw[lr + linkrec::kRegion];
-      if (lrg <= 0) continue;
+      // A pearlite region has been grown and regridded by its own update.
+      if (lrg <= 0 || iw[lrg + regrec::kPearlite] > 0) continue;
       const i64 n = iw[lrg + regrec::kPoints];
       const i64 grid = iw[lrg + regrec::kGrid];
       const double vl = loadr(lrg + kLowerVelocity, iw);

@@ -402,6 +402,4 @@ void dchpot(i64 isch, i64 lts, std::string& cmd, i64 eqn, i64 a5, i64 a6, Ws iw,
   }
 }
 
-void dssisv(std::string&, i64&, i64, Ws, Ws, Ws) {}
-
 }  // namespace vn

@@ -22,8 +22,5 @@ void dchpot(i64 isch, i64 lts, std::string& cmd, i64 eqn, i64 a5, i64 a6, Ws iw,
 // Releases the interface and potential entries of time step lts whose
 // interface no longer exists.
 void dchsav(i64 lts, Ws iw);
-// Sets all start values from the command line `line` read from `last` for
-// the last time step of the chain from its: nothing in this form.
-void dssisv(std::string& line, i64& last, i64 its, Ws iw, Ws p3, Ws rez);
 
 }  // namespace vn

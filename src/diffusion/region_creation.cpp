@@ -18,6 +18,7 @@
 #include "diffusion/region_records.hpp"
 #include "diffusion/rova3_lines.hpp"
 #include "diffusion/simulation_equilibria.hpp"
+#include "diffusion/start_value_dialogue.hpp"
 #include "diffusion/time_functions.hpp"
 #include "diffusion/timestep_copy.hpp"
 #include "diffusion/unknown_layout.hpp"

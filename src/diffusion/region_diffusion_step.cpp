@@ -17,9 +17,11 @@
 #include "diffusion/outer_boundary_conditions.hpp"
 #include "diffusion/phase_definition.hpp"
 #include "diffusion/region_integrator.hpp"
+#include "diffusion/stoichiometric_phases.hpp"
 #include "diffusion/timestep_trial.hpp"
 #include "numerics/outside_services.hpp"
 #include "rez/data/iterators.hpp"
+#include "support/engine_workspaces.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
@@ -99,18 +101,46 @@ void dump_failure(i64 g, i64 n, i64 nc, double t0, double t1, i64 fc, i64 p, con
   unit_write_line(kDumpUnit, " $ -----------------------");
 }
 
-// Words 7-10 of the element records of the elements phase p holds at fixed
-// stoichiometry. Their fluxes come from the stoichiometric-phase routines,
-// which this build does not hold: such an element is an error.
-void fixed_stoichiometry(i64 p, Ws iw, Ws rez) {
+// Words 7-10 of the element records of the elements that phase record p
+// of the region of link r holds at fixed stoichiometry: such an element
+// does not diffuse, and its fluxes at the region's two ends come from the
+// kinetic coefficients at the end points and the saved potentials at the
+// two interfaces. Only elements with a mobility of their own count.
+// block holds the region's nc independent profiles of n points (not read
+// when nc is 0); xl is the position of the region's lower end.
+void fixed_stoichiometry(i64 p, i64 r, const double* block, i64 nc, i64 n, i64 g, i64 number,
+                         double xl, Ws iw, Ws rez, Ws p3) {
   const i64 iph = iw[p + phrec::kPhase];
   const i64 header = lgwvok(rez);
   const i64 vac = header > 0 ? rez[header + ddr::kVacancyElement] : kMissingInt;
+  const i64 d = iw[r + linkrec::kRegion];
+  const double x1 = n > 0 ? loadr(iw[d + regrec::kGrid] + 1, iw) : 0.0;
   i64 e = 0;
   for (ffel(e, rez); e != kMissingInt; fnel(e, rez)) {
     if (e == vac || !ieliph(e, iph, rez) || !ielsip(e, iph, rez)) continue;
-    st1err(1880, "DCMULD", "NO FLUXES OF ELEMENTS OF FIXED STOICHIOMETRY");
-    return;
+    if (!dcmfie(iph, e, iw, 0, rez)) continue;
+    const i64 isp = ispeln(e, rez);
+    if (error_pending()) {
+      reserr();
+      continue;
+    }
+    if (isp == kMissingInt) continue;
+    double c1 = 0.0, c2 = 0.0;
+    dcglb2(c1, e, block, nc, n, 1, 0, r, iw, p3, rez, vokstp());
+    dcglb2(c2, e, block, nc, n, n, 0, r, iw, p3, rez, vokstp());
+    if (error_pending()) return;
+    double fl = 0.0, fr = 0.0;
+    dcsf(e, r, c1, c2, g, fl, fr, iw);
+    if (error_pending()) return;
+    const double f = derdm(1, number, celreg.region, xl + x1, iw, rez);
+    if (error_pending()) return;
+    for (i64 el = iw[p + phrec::kElements]; el > 0; el = iw[el + 1]) {
+      if (iw[el + elrec::kElement] != e) continue;
+      storr(el + elrec::kLowerFlux, iw, f * fl);
+      storr(el + elrec::kLowerFixedFlux, iw, f * fl);
+      storr(el + elrec::kUpperFlux, iw, f * fr);
+      storr(el + elrec::kUpperFixedFlux, iw, f * fr);
+    }
   }
 }
 
@@ -279,7 +309,8 @@ void dcmuld(double& t0, double& t1, i64 ts, i64 off, i64& ifail, Ws iw, Ws rez, 
             ++k;
           }
         }
-        fixed_stoichiometry(p, iw, rez);
+        fixed_stoichiometry(p, r, nc >= 1 ? u + b + off - 1 : nullptr, nc, n, g, number,
+                            loadr(r + linkrec::kPosition, iw), iw, rez, p3);
         if (error_pending()) {
           ifail = kEarlyReturn;
           return;

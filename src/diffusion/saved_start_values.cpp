@@ -72,14 +72,23 @@ i64 matrix_phase_of_link(i64 link, Ws iw) {
 
 void release_saved_start_values(i64 lts, Ws iw) {
   i64 lsv = iw[lts + tsrec::kStartValues];
+  release_start_value_record(lsv, iw);
+  iw[lts + tsrec::kStartValues] = 0;
+}
+
+}  // namespace
+
+void release_start_value_record(i64& lsv, Ws iw) {
   if (lsv <= 0) return;
   delrec(iw[lsv + startrec::kInterfaces], startrec::kInterfaceWords, 1, iw);
   delrec(iw[lsv + startrec::kPotentials], startrec::kPotentialWords, 1, iw);
   delrec(iw[lsv + startrec::kCellBoundaries], startrec::kCellBoundaryWords, 1, iw);
   delrec(iw[lsv + startrec::kOuterBoundaries], startrec::kOuterBoundaryWords, 1, iw);
   drels(lsv, startrec::kWords, iw);
-  iw[lts + tsrec::kStartValues] = 0;
+  lsv = 0;
 }
+
+namespace {
 
 void save_velocities(i64 first, i64 lsv, Ws iw) {
   ChainTail tail(iw[lsv + startrec::kInterfaces], iw);

@@ -29,6 +29,9 @@ namespace vn {
 // word 15's record, the last point into word 16's) into the saved start
 // constitutions that the phase records of lts already have.
 void deq2sv(i64 lts, Ws iw);
+// Releases the saved-start-values record lsv with its four chains; lsv
+// ends as 0 (0 does nothing).
+void release_start_value_record(i64& lsv, Ws iw);
 // The REZ phase of the matrix phase record (type 1) of region-definition
 // record lrg, its composition set into ics; without a matrix phase the
 // first phase record with a phase; without phases 0, ics unchanged.

@@ -16,6 +16,7 @@
 #include "diffusion/equation_scaling.hpp"
 #include "diffusion/interface_residual.hpp"
 #include "diffusion/interface_velocities.hpp"
+#include "diffusion/pearlite_update.hpp"
 #include "diffusion/region_diffusion_step.hpp"
 #include "diffusion/region_status_iteration.hpp"
 #include "diffusion/rova3_lines.hpp"

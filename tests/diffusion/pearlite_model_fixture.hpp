@@ -67,6 +67,8 @@ class PearliteModel : public BoundaryFixture {
   static constexpr double kFarFieldU = 0.035;
 
   const char* database() const override { return kFeC; }
+  // Whether the set-up makes equilibria 201-204 as an earlier update would.
+  virtual bool make_interface_equilibria() const { return true; }
   std::string elements() const override { return "FE C VA"; }
 
   void SetUp() override {
@@ -98,7 +100,7 @@ class PearliteModel : public BoundaryFixture {
     pea22.beta_gamma = kTensions[2];
     far_field(kFarFieldU);
     qequic_runs_lines() = true;
-    interface_equilibria();
+    if (make_interface_equilibria()) interface_equilibria();
     ASSERT_EQ(code(), 0) << message() << fresh();
     fresh();
   }

@@ -81,7 +81,11 @@ TEST_F(RegionChangeLoop, AnAppearingPhaseBecomesARegionWithItsWidthFromItsNeighb
   std::string text;
   {
     UnitCapture out(sgteio[2]);
+    // A run without a console: the start values of the new interface are
+    // taken without asking.
+    vokio.fall_back = kTrue;
     simulate();
+    vokio.fall_back = kFalse;
     text = out.text();
   }
   EXPECT_EQ(fel1.code, 0) << message() << text;
