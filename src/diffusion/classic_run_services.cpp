@@ -6,6 +6,7 @@
 
 #include "diffusion/classic_time_loop.hpp"
 #include "diffusion/diffusion_workspace.hpp"
+#include "diffusion/paraequilibrium.hpp"
 #include "diffusion/simulation_equilibria.hpp"
 #include "plot/outside_services.hpp"
 #include "rez/data/index_tables.hpp"
@@ -44,6 +45,15 @@ void dmnsr(i64& result, Ws iw, Ws p3, Ws ws2, Ws rez, Ws cmpw, double* a, i64 lw
            double* b) {
   vokfil.status = 0;
   const i64 m = iw[dws::kMainRecord];
+  // A para-equilibrium set-up the model cannot run is refused before the
+  // run, its error pending.
+  if (m > 0 && iw[dws::kParaequilibrium] != 0) {
+    i64 ts = iw[m + mainrec::kCurrentTimeStep];
+    if (!is_true(dpechk(ts, iw))) {
+      result = iw[m + mainrec::kCurrentTimeStep] != 0 ? 1 : 0;
+      return;
+    }
+  }
   const i64 flux_correction = m > 0 ? iw[m + mainrec::kFluxCorrection] : 0;
   if (m > 0 && iw[m + mainrec::kTemperatureSource] == 1) {
     if (const i64 lts = iw[m + mainrec::kCurrentTimeStep]; lts > 0) {

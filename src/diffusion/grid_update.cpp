@@ -132,8 +132,8 @@ bool insert_point(i64 lrg, std::vector<double>& x, std::size_t k, double at, Ws 
       iw[lap + phrec::kSiteFractions] = a;
     }
     const i64 vf = iw[lap + phrec::kVolumeFractions];
-    if (vf > 0 && iw[vf] == n + 2) {
-      const i64 a = widened(vf, 1, 1);
+    if (vf > 0 && iw[vf] == n + 1) {
+      const i64 a = widened(vf, 1, 0);
       if (a <= 0) return false;
       drels(vf, iw[vf], iw);
       iw[lap + phrec::kVolumeFractions] = a;

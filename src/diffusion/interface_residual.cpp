@@ -4,20 +4,28 @@
 #include <array>
 #include <cmath>
 #include <span>
+#include <vector>
 
+#include "database/outside_services.hpp"
 #include "diffusion/classic_run_services.hpp"
 #include "diffusion/classic_step_services.hpp"
+#include "diffusion/constitution_cache.hpp"
 #include "diffusion/diffusion_workspace.hpp"
 #include "diffusion/flux_correction.hpp"
+#include "diffusion/grid_integrals.hpp"
+#include "diffusion/grid_point_equilibria.hpp"
 #include "diffusion/interface_assembly.hpp"
 #include "diffusion/interface_equilibria.hpp"
 #include "diffusion/interface_routines.hpp"
+#include "diffusion/paraequilibrium.hpp"
 #include "diffusion/region_diffusion_step.hpp"
 #include "diffusion/site_fraction_profiles.hpp"
 #include "diffusion/time_functions.hpp"
 #include "diffusion/timestep_trial.hpp"
+#include "diffusion/u_fraction_conversions.hpp"
 #include "diffusion/unknown_layout.hpp"
 #include "numerics/outside_services.hpp"
+#include "rez/data/phases.hpp"
 #include "rez/gibbs/outside_services.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
@@ -99,16 +107,103 @@ bool velocities_unchanged(const Trial& c, const double* x) {
   return false;
 }
 
-// The interface equilibria of the trial at tnew. False when they left an
-// error: it is reported and the evaluation ends.
-bool interface_equilibria(const Trial& c, double tnew, i64 n, const double* x, double* u,
-                          double* w) {
+// The grid point of region d whose stored composition is the far field
+// of a para-equilibrium record of kind 1, 2 or 3 with parameter p, for an
+// interface of velocity vf.
+i64 far_field_point(i64 d, i64 kind, double p, double vf, Ws iw) {
+  const i64 n = iw[d + regrec::kPoints];
+  if (kind == 1) return vf >= 0.0 ? n : 1;
+  std::vector<double> z(static_cast<std::size_t>(std::max<i64>(n, 0)), 0.0);
+  const i64 grid = iw[d + regrec::kGrid];
+  for (i64 k = 1; k <= n && grid > 0; ++k) z[static_cast<std::size_t>(k - 1)] = loadr(grid + k, iw);
+  if (n < 1) return 1;
+  const double width = z.back() - z.front();
+  double x = 0.0;
+  if (kind == 2) {
+    x = vf > 0.0 ? p / 100.0 * width : width - p / 100.0 * width;
+  } else {
+    x = vf > 0.0 ? p : width - p;
+  }
+  x += z.front();
+  i64 jl = 0;
+  i64 ju = 0;
+  dsridx(jl, ju, x, z, n);
+  if (kind == 3 && (jl <= 0 || ju >= n)) return vf > 0.0 ? n : 1;
+  if (jl <= 0) return 1;
+  const double below = std::abs(z[static_cast<std::size_t>(jl - 1)] - x);
+  const double above = std::abs(z[static_cast<std::size_t>(ju - 1)] - x);
+  return above > below ? jl : ju;
+}
+
+// The far-field u-fraction of every non-zero-volume diffusion component
+// from the para-equilibrium list into c0, in component order. False, with
+// error 1234 " No record for PE-calc" reported, when a component has no
+// record.
+bool far_field(const Trial& c, i64 n, const double* x, std::vector<double>& c0) {
+  Ws iw = c.iw;
+  double vf = 0.0;
+  if (const i64 first = iw[c.m + mainrec::kInterfaces]; first > 0) {
+    i64 v = iw[first + unkrec::kVelocityRecord];
+    if (v <= 0) v = first;
+    const i64 j = iw[v + unkrec::kVelocityIndex];
+    if (j >= 1 && j <= n) vf = loadr(v + unkrec::kScale, iw) * x[j - 1];
+  }
+  std::vector<double> yf(static_cast<std::size_t>(kMaxPhaseConstituents), 0.0);
+  std::vector<double> ua(static_cast<std::size_t>(kConversionSpecies), 0.0);
+  c0.clear();
+  for (i64 e = dffc(c.rez); e != kMissingInt; e = dfnc(e, c.rez)) {
+    if (dczvcm(e, c.rez)) continue;
+    i64 record = iw[dws::kParaequilibrium];
+    while (record > 0 && iw[record + 2] != e) record = iw[record + 1];
+    if (record <= 0) {
+      st1err(1234, "F", " No record for PE-calc");
+      return false;
+    }
+    const i64 kind = iw[record + 3];
+    const double p = loadr(record + 4, iw);
+    double value = p;
+    if (kind >= 1 && kind <= 3) {
+      value = 0.0;
+      for (i64 cell = iw[c.ts + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
+        // The first region of the cell for an interface moving to lower
+        // coordinates, else the last one.
+        i64 link = iw[cell + cellrec::kFirstLink];
+        if (vf >= 0.0) {
+          for (i64 l = link; l > 0 && iw[l + 1] > 0; l = iw[l + 1]) link = l;
+        }
+        const i64 d = link > 0 ? iw[link + linkrec::kRegion] : 0;
+        if (d <= 0) continue;
+        const i64 lap = iw[d + regrec::kFirstPhase];
+        if (lap <= 0) continue;
+        iw[c.m + mainrec::kCurrentPhase] = lap;
+        dlyfw(d, lap, far_field_point(d, kind, p, vf, iw), yf.data(), iw);
+        std::fill(ua.begin(), ua.end(), 0.0);
+        spy2au(yf.data(), ua.data(), lap, iw, c.p3, c.rez);
+        for (i64 r = iw[lap + phrec::kElements]; r > 0; r = iw[r + 1]) {
+          if (iw[r + elrec::kElement] != e) continue;
+          KeepPendingError keep;
+          const i64 k = ixcspb(lap, iw[r + elrec::kSpecies], iw, c.rez);
+          if (error_pending()) reserr();
+          if (k >= 1 && k <= kConversionSpecies) value = ua[static_cast<std::size_t>(k - 1)];
+        }
+      }
+    }
+    c0.push_back(value);
+  }
+  return true;
+}
+
+// The interface equilibria of the trial at tnew, or with para-equilibrium
+// its residual into pe. False when the evaluation ends at once: an error
+// of the local equilibria (reported) or a component without
+// para-equilibrium record. A failed para-equilibrium stays pending.
+bool interface_equilibria(const Trial& c, double tnew, i64 n, double* x, double* u, double* w,
+                          double& pe) {
   if (c.iw[dws::kParaequilibrium] != 0) {
-    // Paraequilibrium holds only at moving interfaces; without interface
-    // unknowns there is none to compute.
-    if (n < 1) return true;
-    st1err(1234, "F", "PARAEQUILIBRIUM NEEDS INTERFACE UNKNOWNS");
-    return false;
+    std::vector<double> c0;
+    if (!far_field(c, n, x, c0)) return false;
+    dpareq(c.ts, x, c0.data(), pe, c.iw, c.p3, c.rez, c.scr, u, w);
+    return true;
   }
   dcaleq(c.ts, tnew, std::span<const double>(x, static_cast<std::size_t>(std::max<i64>(n, 0))),
          c.iw, c.p3, c.scr, c.rez, u, w);
@@ -208,8 +303,9 @@ void f(i64 n, double* x, double* fvec, i64& iflag, Ws iw, Ws p3, Ws scr, Ws rez,
   }
   set_conditions(c, tnew);
 
+  double pe = 0.0;  // the para-equilibrium residual of the trial
   if (!velocities_unchanged(c, x)) {
-    if (!interface_equilibria(c, tnew, n, x, u, w)) return;
+    if (!interface_equilibria(c, tnew, n, x, u, w, pe)) return;
 
     if (kabort("F") == 1 || is_cancellation_in_progress()) {
       iw[m + mainrec::kSearchCancelled] = 1;
@@ -267,7 +363,7 @@ void f(i64 n, double* x, double* fvec, i64& iflag, Ws iw, Ws p3, Ws scr, Ws rez,
       if (!fixed_step && iw[m + mainrec::kTimestepFrozen] == 0 &&
           std::abs((dt0 - dt) / dt) > c.real(mainrec::kMaxRelativeError) / 10.0) {
         set_conditions(c, tnew);
-        if (!interface_equilibria(c, tnew, n, x, u, w)) return;
+        if (!interface_equilibria(c, tnew, n, x, u, w, pe)) return;
         if (error_pending()) {
           zero(n, fvec);
           return;
@@ -293,12 +389,12 @@ void f(i64 n, double* x, double* fvec, i64& iflag, Ws iw, Ws p3, Ws scr, Ws rez,
     }
   }
 
-  // The residual assembly of the trial. Paraequilibrium is refused above,
-  // so its residual is 0 here.
+  // The residual assembly of the trial.
   TrialState trial;
   trial.t = t;
   trial.dt = dt;
   trial.tnew = t + dt;
+  trial.pe_residual = pe;
   assemble_interface_residual(n, x, fvec, trial, iw, p3, scr, rez, u, gridw);
 }
 

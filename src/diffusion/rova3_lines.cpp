@@ -1,5 +1,7 @@
 #include "diffusion/rova3_lines.hpp"
 
+#include <algorithm>
+
 #include "numerics/outside_services.hpp"
 #include "rez/data/elements.hpp"
 #include "support/error_state.hpp"
@@ -16,10 +18,12 @@ constexpr std::size_t kNameField = 40;
 }  // namespace
 
 bool run_rova3_line(std::string_view text, Ws p3, Ws ws2, Ws rez) {
-  std::string line = fixed_width(text, static_cast<std::size_t>(kLineLength));
+  // A line longer than the usual buffer is handed on whole.
+  const std::size_t width = std::max(static_cast<std::size_t>(kLineLength), text.size() + 1);
+  std::string line = fixed_width(text, width);
   i64 pos = 0;
   vokdbg[2] = 0;
-  qequic(line, pos, p3, ws2, rez, kLineLength);
+  qequic(line, pos, p3, ws2, rez, static_cast<i64>(width));
   return !error_pending() && vokdbg[2] == 0;
 }
 

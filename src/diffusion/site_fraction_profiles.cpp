@@ -8,6 +8,7 @@
 
 #include "diffusion/diffusion_data_lookup.hpp"
 #include "diffusion/diffusion_workspace.hpp"
+#include "diffusion/second_matrix_phase.hpp"
 #include "diffusion/site_fraction_conversions.hpp"
 #include "diffusion/u_fraction_conversions.hpp"
 #include "support/engine_workspaces.hpp"
@@ -89,11 +90,13 @@ void dlyfwp(i64 lrg, i64 lap, i64 ic, double* y, Ws iw) {
 
 void dmovpr(i64 lts, Ws iw, Ws p3, Ws rez, double* u, double* y) {
   const i64 main = iw[dws::kMainRecord];
+  i64 last = 0;
   for (i64 cell = iw[lts + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
     for (i64 r = iw[cell + cellrec::kFirstLink]; r > 0; r = iw[r + 1]) {
       const i64 d = iw[r + linkrec::kRegion];
       if (d <= 0) continue;
       const i64 n = iw[d + regrec::kPoints];
+      last = n;
       for (i64 p = iw[d + regrec::kFirstPhase]; p > 0; p = iw[p + 1]) {
         if (iw[p + phrec::kType] != phrec::kMatrix) continue;
         dlyfwn(d, p, y, iw);
@@ -104,15 +107,12 @@ void dmovpr(i64 lts, Ws iw, Ws p3, Ws rez, double* u, double* y) {
       }
     }
   }
-  if (iw[main + mainrec::kSecondMatrix] == 1) {
-    // The profiles of regions with a second matrix phase are averaged over
-    // their phases by the grid-point equilibria, which this build does not
-    // hold yet.
-    st2err(1234, "DMOVPR", "NO AVERAGES OF A SECOND MATRIX PHASE");
-  }
+  // With a second matrix phase the diffusion step runs on the averages
+  // over each region's phases.
+  if (iw[main + mainrec::kSecondMatrix] == 1) dcrwsf(last, u, iw, p3, rez);
 }
 
-void dmdfvw(i64 lts, Ws iw, Ws p3, Ws rez, const double* uw) {
+void dmdfvw(i64 lts, Ws iw, Ws p3, Ws rez, double* uw) {
   const i64 main = iw[dws::kMainRecord];
   for (i64 cell = iw[lts + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
     const i64 records = iw[cell + cellrec::kLastBoundary];
@@ -125,9 +125,13 @@ void dmdfvw(i64 lts, Ws iw, Ws p3, Ws rez, const double* uw) {
       for (i64 p = iw[d + regrec::kFirstPhase]; p > 0; p = iw[p + 1]) {
         if (iw[p + phrec::kType] == phrec::kSecondMatrix) second = true;
       }
-      if (second) {
-        st2err(1234, "DMDFVW", "NO EQUILIBRIA OF A SECOND MATRIX PHASE");
-        return;
+      if (second && iw[main + mainrec::kSecondMatrix] == 1) {
+        // The averages are split over the region's phases by one
+        // equilibrium per grid point.
+        i64 points = n;
+        dcrwsb(d, points, uw, iw, p3, rez, vokstp());
+        if (error_pending()) return;
+        continue;
       }
       for (i64 p = iw[d + regrec::kFirstPhase]; p > 0; p = iw[p + 1]) {
         if (iw[p + phrec::kType] != phrec::kMatrix) continue;

@@ -31,15 +31,21 @@ void dlyfwp(i64 lrg, i64 lap, i64 ic, double* y, Ws iw);
 // Rebuilds the composition vector u (fractions of the independent
 // elements of every region's matrix phases, at the positions of the
 // element records' word 6) from the stored site fractions of time step
-// lts; y is scratch for the largest region's m·n values. Conversion
-// errors are left in the error state.
+// lts; y is scratch for the largest region's m·n values. With a second
+// matrix phase (main-record word 84 = 1) the values are then replaced by
+// the averages over each region's phases (dcrwsf). Conversion errors are
+// left in the error state.
 void dmovpr(i64 lts, Ws iw, Ws p3, Ws rez, double* u, double* y);
 
 // After a solved step, brings the stored site fractions in line with the
 // step's solution uw: the solved element profiles of every matrix phase
 // are converted to site fractions and stored point by point; a
 // diffusion-none phase takes its end values from its constituent records
-// at the inner ends. Conversion errors are cleared point by point.
-void dmdfvw(i64 lts, Ws iw, Ws p3, Ws rez, const double* uw);
+// at the inner ends. Conversion errors are cleared point by point. A
+// region that holds a second matrix phase (with main-record word 84 = 1)
+// is split over its phases by its grid-point equilibria instead (dcrwsb,
+// which raises negative entries of uw); its failure ends the call with
+// the error pending.
+void dmdfvw(i64 lts, Ws iw, Ws p3, Ws rez, double* uw);
 
 }  // namespace vn
