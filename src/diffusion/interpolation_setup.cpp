@@ -9,6 +9,7 @@
 #include "diffusion/diffusion_data_lookup.hpp"
 #include "diffusion/diffusion_workspace.hpp"
 #include "diffusion/grid_point_equilibria.hpp"
+#include "diffusion/rova3_lines.hpp"
 #include "diffusion/time_functions.hpp"
 #include "ips/ips.hpp"
 #include "rez/data/elements.hpp"
@@ -86,12 +87,6 @@ i64 phase_record(i64 lts, i64 iph, Ws iw) {
   return 0;
 }
 
-std::string element_name(i64 element, Ws rez) {
-  std::string name;
-  gselb(name, element, rez);
-  return std::string(trim_blanks(name));
-}
-
 // Registers the diffusion-coefficient functions DC(phase, E1, E2, D) of
 // the phase record in branch b, for every pair of its independent elements
 // in chain order; after each E1 the saved lower start constitution of the
@@ -107,17 +102,14 @@ void register_functions(i64 lap, i64 b, Ws iw, Ws p3, Ws rez) {
     if (iw[e + elrec::kRole] == 1) {
       independent.push_back(element);
     } else if (!dczvep(element, iph, rez)) {
-      dependent = element_name(element, rez);
+      dependent = rez_element_name(element, rez);
     }
   }
-  std::string phase(kNameWidth + 4, ' ');
-  i64 pos = 1;
-  qphasw(iph, ics, phase, pos, p3, rez);
-  const std::string head = "FUNCTION DC(" + std::string(trim_blanks(phase)) + ",";
+  const std::string head = "FUNCTION DC(" + rova3_phase_text(iph, ics, p3, rez) + ",";
   for (const i64 e1 : independent) {
-    const std::string first = element_name(e1, rez);
+    const std::string first = rez_element_name(e1, rez);
     for (const i64 e2 : independent) {
-      const std::string text = head + first + "," + element_name(e2, rez) + "," + dependent + ")";
+      const std::string text = head + first + "," + rez_element_name(e2, rez) + "," + dependent + ")";
       i64 err = 0;
       init_function(rez, p3, text, b, err);
       log_error(" init_function ", err);
