@@ -144,8 +144,9 @@ bool store_side(i64 d, bool lower_end, Para& c) {
 }
 
 // One side: only the matrix phase of region d entered, with the surface
-// tension of the boundary when it moves towards that side's phase, then
-// the equilibrium and the stored constitution. sum := Σ N·MUR.
+// tension of the boundary when it moves towards that side's phase (and
+// without any when it does not), then the equilibrium and the stored
+// constitution. sum := Σ N·MUR.
 bool side(i64 cell, i64 boundary, i64 dl, i64 dr, bool left, Para& c, double& sum) {
   const i64 d = left ? dl : dr;
   if (left) {
@@ -168,6 +169,11 @@ bool side(i64 cell, i64 boundary, i64 dl, i64 dr, bool left, Para& c, double& su
     std::string text(80, ' ');
     dsstec(position, velocity, tension, iph, set, text, c.tpa, c.iw, c.p3, c.rez, c.scr);
     if (failed()) return false;
+  } else if (tension > 0) {
+    // The addition stays in the interface equilibrium: one set by an
+    // earlier call, when the boundary moved towards this side, is removed.
+    const std::string phase = rova3_phase_text(iph, set, c.p3, c.rez);
+    if (failed() || !line("ADVAN_OPTIONS PHASE_ADDITION " + phase + " NONE,,,,,;!", c)) return false;
   }
   if (!run_rova3_line("COMP-EQ; !", c.p3, c.scr, c.rez)) {
     reserr();

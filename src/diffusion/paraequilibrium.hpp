@@ -15,7 +15,10 @@ namespace vn {
 // its scratch) and main-record word 53 set to its length; res := the
 // difference of Σ N(c)·MUR(c) over the non-zero-volume components between
 // the left and the right side. c0 holds the far-field u-fraction of each
-// non-zero-volume diffusion component in component order. Afterwards the
+// non-zero-volume diffusion component in component order. With an
+// interface energy for the boundary, its Gibbs-energy addition goes to the
+// phase the boundary moves into (the left one moving up, the right one
+// moving down) and is taken off the other side's phase. Afterwards the
 // interface equilibrium keeps only T and P as conditions and both matrix
 // phases fixed. A failing side: error 1990 " ERROR COMPUTING EQUILIBIUM"
 // (routine "DPAREQ") after the condition listing, nothing further done;

@@ -55,6 +55,38 @@ inline constexpr const char* kCoupleTdb =
     " PARAMETER MQ(BETA&B,A;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n"
     " PARAMETER MQ(BETA&B,B;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n";
 
+// The same couple with an interstitial: ALPHA and BETA are ideal
+// (A,B)1(C,VA)1 phases, C is zero-volume, and each lattice stability is the
+// same on C as on VA, so G(A:C) - G(A:VA) = G(B:C) - G(B:VA) = 0 in both
+// phases: MUR(C) = RT ln(y(C)/y(VA)) whatever the first sublattice holds,
+// and the substitutional part is the binary couple's.
+inline constexpr const char* kInterstitialCoupleTdb =
+    " ELEMENT /-   ELECTRON_GAS  0.0 0.0 0.0 !\n"
+    " ELEMENT VA   VACUUM        0.0 0.0 0.0 !\n"
+    " ELEMENT A    FCC_A1        10.0 0.0 0.0 !\n"
+    " ELEMENT B    FCC_A1        20.0 0.0 0.0 !\n"
+    " ELEMENT C    GRAPHITE      12.0 0.0 0.0 !\n"
+    " ZEROVOLUME_SPECIES C VA !\n"
+    " TYPE_DEFINITION % SEQ * !\n"
+    " PHASE ALPHA % 2 1 1 !\n"
+    " CONSTITUENT ALPHA :A,B : C,VA : !\n"
+    " PHASE BETA % 2 1 1 !\n"
+    " CONSTITUENT BETA :A,B : C,VA : !\n"
+    " PARAMETER G(ALPHA,A:VA;0) 298.15 0; 6000 N !\n"
+    " PARAMETER G(ALPHA,B:VA;0) 298.15 0; 6000 N !\n"
+    " PARAMETER G(ALPHA,A:C;0) 298.15 0; 6000 N !\n"
+    " PARAMETER G(ALPHA,B:C;0) 298.15 0; 6000 N !\n"
+    " PARAMETER G(BETA,A:VA;0) 298.15 -4000; 6000 N !\n"
+    " PARAMETER G(BETA,B:VA;0) 298.15 +6000; 6000 N !\n"
+    " PARAMETER G(BETA,A:C;0) 298.15 -4000; 6000 N !\n"
+    " PARAMETER G(BETA,B:C;0) 298.15 +6000; 6000 N !\n"
+    " PARAMETER MQ(ALPHA&A,A:VA;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n"
+    " PARAMETER MQ(ALPHA&B,A:VA;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n"
+    " PARAMETER MQ(ALPHA&C,A:VA;0) 298.15 8.31451*T*LN(1E-12); 6000 N !\n"
+    " PARAMETER MQ(BETA&A,A:VA;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n"
+    " PARAMETER MQ(BETA&B,A:VA;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n"
+    " PARAMETER MQ(BETA&C,A:VA;0) 298.15 8.31451*T*LN(1E-12); 6000 N !\n";
+
 // The interface compositions x_B of the tie-line, worked out by hand.
 struct TieLine {
   double alpha = 0.0;
@@ -85,12 +117,14 @@ inline std::vector<double> spread_grid(double width, i64 points, double ratio = 
 }
 
 // What a couple test chooses: each region's grid (offsets from its lower
-// end) and its uniform start u(B).
+// end) and its uniform start u(B); with `carbon` > 0 the system is the
+// interstitial one and y(C) is `carbon` in both regions.
 struct CoupleLayout {
   std::vector<double> alpha_grid = spread_grid(1e-6, 11);
   std::vector<double> beta_grid = spread_grid(100e-6, 101);
   double alpha_b = hand_tie_line().alpha;
   double beta_b = 0.35;
+  double carbon = 0.0;
 };
 
 class TwoPhaseCouple : public ClassicRunSession {
@@ -101,11 +135,12 @@ class TwoPhaseCouple : public ClassicRunSession {
   void SetUp() override {
     ClassicRunSession::SetUp();
     if (HasFatalFailure()) return;
-    const std::string tdb = (folder_ / "couple.tdb").string();
-    std::ofstream(tdb) << kCoupleTdb;
-    read_system(tdb, "A B");
-    if (HasFatalFailure()) return;
     layout_ = layout();
+    const bool interstitial = layout_.carbon > 0.0;
+    const std::string tdb = (folder_ / "couple.tdb").string();
+    std::ofstream(tdb) << (interstitial ? kInterstitialCoupleTdb : kCoupleTdb);
+    read_system(tdb, interstitial ? "A B C VA" : "A B");
+    if (HasFatalFailure()) return;
     build();
   }
 
@@ -154,13 +189,19 @@ class TwoPhaseCouple : public ClassicRunSession {
       const std::vector<double>& x = *grids[k];
       const i64 n = static_cast<i64>(x.size());
       ASSERT_EQ(cfd_enter_grid(1, names[k], n, x.data()), 0) << message();
-      // Site fractions y(A), y(B) point by point; A is the dependent element.
+      // Site fractions y(A), y(B) (and y(C), y(VA)) point by point; A is
+      // the dependent element.
       std::vector<double> y;
       for (i64 p = 1; p <= n; ++p) {
         y.push_back(1.0 - start[k]);
         y.push_back(start[k]);
+        if (layout_.carbon > 0.0) {
+          y.push_back(layout_.carbon);
+          y.push_back(1.0 - layout_.carbon);
+        }
       }
-      ASSERT_EQ(cfd_enter_compositions(1, names[k], names[k], "A", 2, n, y.data()), 0)
+      const i64 per_point = layout_.carbon > 0.0 ? 4 : 2;
+      ASSERT_EQ(cfd_enter_compositions(1, names[k], names[k], "A", per_point, n, y.data()), 0)
           << message();
     }
     ASSERT_EQ(cfdsst(1e4, 0, 1e2, 1e-6, 1.0), 0) << message();

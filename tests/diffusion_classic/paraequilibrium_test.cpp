@@ -2,8 +2,11 @@
 // computed by itself at the far-field fraction of B, so for the ideal
 // phases its potentials have the closed form MUR(i) = G(i) + RT ln x(i),
 // and the residual Σ x(i)·MUR(i) of ALPHA less that of BETA is
-// -(1 - x)·dG_A - x·dG_B; and the check that a para-equilibrium set-up is
-// one cell of two regions.
+// -(1 - x)·dG_A - x·dG_B; an interface energy raises the side of the
+// growing phase by its addition to G; with an interstitial C the interface
+// unknown fixes the potential of C, hence y(C) on both sides; and the check
+// that a para-equilibrium set-up is one cell of two regions.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,7 +15,10 @@
 #include "diffusion/site_fraction_profiles.hpp"
 #include "diffusion/paraequilibrium.hpp"
 #include "diffusion/unknown_layout.hpp"
+#include "support/expressions.hpp"
+#include "common/unit_capture.hpp"
 #include "diffusion_classic/couple_fixture.hpp"
+#include "diffusion_classic/region_change_doubles.hpp"
 
 namespace vn::testing {
 namespace {
@@ -30,7 +36,8 @@ class Paraequilibrium : public TwoPhaseCouple {
     i64 neq = 0, nmb = 0, ncb = 0, nact = 0;
     nmklur(lts_, neq, nmb, ncb, nact, iw(), p3(), ws2(), rez());
     ASSERT_EQ(fel1.code, 0) << message();
-    ASSERT_EQ(neq, 1);
+    // The velocity, and the potential of C when there is C.
+    ASSERT_EQ(neq, layout_.carbon > 0.0 ? 2 : 1);
     // A para-equilibrium list of one record (element B, a fixed far-field
     // fraction).
     i64 record = 0;
@@ -38,14 +45,33 @@ class Paraequilibrium : public TwoPhaseCouple {
     gsela("B", iw()[record + 2], rez());
     iw()[dws::kParaequilibrium] = record;
   }
+  void TearDown() override {
+    rova3_script() = Rova3Script{};
+    TwoPhaseCouple::TearDown();
+  }
   double res_ = 7.0;
-  double run(double far_field, double velocity) {
+  double run(double far_field, double velocity) { return run(far_field, std::vector<double>{velocity}); }
+  double run(double far_field, const std::vector<double>& x) {
     const std::vector<double> c0{1.0 - far_field, far_field};
-    const std::vector<double> x{velocity};
     u_.assign(1000, 0.0);
     y_.assign(1000, 0.0);
     dpareq(lts_, x.data(), c0.data(), res_, iw(), p3(), rez(), ws2(), u_.data(), y_.data());
     return res_;
+  }
+  // From here on the command lines and conditions on their way to ROVA-3
+  // are recorded.
+  static void record() {
+    rova3_script() = Rova3Script{};
+    rova3_script().record_and_run = true;
+  }
+  static std::vector<std::string>& lines() { return rova3_script().lines; }
+  // The values the recorded conditions on `name` were set to, in order.
+  static std::vector<double> condition(const std::string& name) {
+    std::vector<double> out;
+    for (const auto& [text, value] : rova3_script().conditions) {
+      if (trim_blanks(text) == name) out.push_back(value);
+    }
+    return out;
   }
   std::vector<double> u_, y_;
 };
@@ -70,12 +96,133 @@ TEST_F(Paraequilibrium, EachSideAtTheFarFieldFractionGivesTheClosedFormResidual)
 
 TEST_F(Paraequilibrium, AFailingSideEndsTheCallWithTheLayoutKept) {
   const i64 length = word(mainrec::kGridUnknowns);
-  run(1.5, 0.0);
+  record();
+  std::string out;
+  {
+    UnitCapture unit(sgteio[2]);
+    run(1.5, 0.0);
+    out = unit.text();
+  }
+  // The failed calculation is followed by the listing of its conditions,
+  // and by nothing else: no other side, no reset.
+  ASSERT_GE(lines().size(), 2u);
+  EXPECT_EQ(lines()[lines().size() - 2], "COMP-EQ; !");
+  EXPECT_EQ(lines().back(), "LIST-CONDITION; !");
+  const std::size_t listing = out.find("N(B)=1.5");
+  const std::size_t error = out.find("ERROR  1990 IN DPAREQ:  ERROR COMPUTING EQUILIBIUM");
+  ASSERT_NE(listing, std::string::npos) << out;
+  ASSERT_NE(error, std::string::npos) << out;
+  EXPECT_LT(listing, error) << out;
   EXPECT_EQ(fel1.code, 1990);
+  EXPECT_EQ(routine(), "DPAREQ");
   EXPECT_NE(message().find("ERROR COMPUTING EQUILIBIUM"), std::string::npos);
   EXPECT_EQ(res_, 7.0) << "the residual is not written";
   EXPECT_EQ(word(mainrec::kGridUnknowns), length);
   reserr();
+}
+
+TEST_F(Paraequilibrium, TheInterfaceEnergyIsAddedToTheGrowingPhaseOnly) {
+  // An interface energy sigma for the ALPHA/BETA boundary of the cell. The
+  // addition to G is S·Vm·sigma: one site, no zero-volume constituent, and
+  // the molar volume a phase without volume data gets, 1e-5 m3/mol. Every
+  // potential of the side's phase rises by it, and so does its Σ x·MUR.
+  const double g = 1.0 * 1e-5 * 5e7;  // sigma is the constant 5E7
+  std::vector<std::string> names = {"X", "V", "TIME", "T"};
+  std::vector<i64> addresses(names.size(), 0);
+  i64 root = 0, used = 0, pos = 1;
+  putfun("5E7;", pos, static_cast<i64>(names.size()), names, addresses, root, used, iw());
+  ASSERT_EQ(fel1.code, 0) << message();
+  const i64 energy = take(5);
+  iw()[energy + 2] = iw()[cell_ + cellrec::kNumber];
+  iw()[energy + 3] = iw()[lap_[0] + phrec::kPhase];
+  iw()[energy + 4] = iw()[lap_[1] + phrec::kPhase];
+  iw()[energy + 5] = root;
+  iw()[dws::kInterfaceEnergies] = energy;
+  storr(word(mainrec::kInterfaces) + unkrec::kScale, iw(), 1e-9);
+  const double xb = 0.35;
+  const double plain = -(1.0 - xb) * kStabilityA - xb * kStabilityB;
+  struct Case {
+    double velocity;
+    const char* phase;  // the one phase with an addition, or none
+    double shift;       // of the residual, ALPHA's side less BETA's
+  };
+  // Moving up ALPHA grows, moving down BETA; a boundary at rest adds to
+  // neither, also after a call that added to one.
+  for (const Case& c : {Case{1.0, "ALPHA", g}, Case{0.0, nullptr, 0.0}, Case{-1.0, "BETA", -g},
+                        Case{0.0, nullptr, 0.0}}) {
+    record();
+    const double res = run(xb, c.velocity);
+    ASSERT_EQ(fel1.code, 0) << message() << " velocity " << c.velocity;
+    std::vector<std::string> phases;
+    for (const std::string& l : lines()) {
+      const std::string head = "ADVAN_OPTIONS PHASE_ADDITION ";
+      if (l.starts_with(head) && l.find(" NONE,") == std::string::npos) {
+        phases.push_back(l.substr(head.size(), l.find(' ', head.size()) - head.size()));
+      }
+    }
+    EXPECT_EQ(phases, c.phase ? std::vector<std::string>{c.phase} : std::vector<std::string>{})
+        << "velocity " << c.velocity;
+    EXPECT_NEAR(res, plain + c.shift, 1e-6 * std::fabs(plain)) << "velocity " << c.velocity;
+  }
+}
+
+// The couple with y(C) = 0.01 in both regions: the interface unknown is
+// the potential of C.
+class InterstitialParaequilibrium : public Paraequilibrium {
+ protected:
+  CoupleLayout layout() const override {
+    CoupleLayout l;
+    l.carbon = 0.01;
+    return l;
+  }
+};
+
+TEST_F(InterstitialParaequilibrium, ThePotentialUnknownFixesTheInterstitialAtBothSides) {
+  const i64 potential = word(mainrec::kInnerPotentials);
+  ASSERT_GT(potential, 0);
+  i64 carbon = 0;
+  gsela("C", carbon, rez());
+  ASSERT_EQ(iw()[potential + unkrec::kElement], carbon);
+  ASSERT_EQ(iw()[potential + unkrec::kIndex], 2);
+  const double rt = kGasConstant * kCoupleTemperature;
+  const double ln3 = std::log(0.03);
+  struct Case {
+    i64 kind;
+    const char* condition;
+    double stored, x;
+    double value;     // r·x² for activities, (1 + (x − 1)/100)·r otherwise
+    double activity;  // ACR(C) that value stands for
+  };
+  for (const Case& c : {
+           Case{1, "ACR(C)", 0.02, 1.5, 0.02 * 2.25, 0.045},
+           Case{0, "MUR(C)", rt * ln3, 1.2, 1.002 * rt * ln3, std::exp(1.002 * ln3)},
+           Case{2, "LNACR(C)", ln3, 0.7, 0.997 * ln3, std::exp(0.997 * ln3)},
+           Case{0, "MUR(C)", rt * ln3, 1.0, rt * ln3, 0.03},
+       }) {
+    word(mainrec::kUnknownKind) = c.kind;
+    storr(potential + unkrec::kValue, iw(), c.stored);
+    record();
+    const double xb = 0.35;
+    const double res = run(xb, std::vector<double>{0.0, c.x});
+    ASSERT_EQ(fel1.code, 0) << message() << " kind " << c.kind;
+    const std::vector<double> set = condition(c.condition);
+    ASSERT_EQ(set.size(), 1u) << c.condition;
+    EXPECT_NEAR(set[0], c.value, 1e-12 * std::fabs(c.value)) << c.condition;
+    // The amounts: only the substitutional ones sum to 1, and B, the
+    // independent one, is at its far-field fraction.
+    EXPECT_EQ(condition("N(A)+N(B)"), std::vector<double>{1.0});
+    EXPECT_EQ(condition("N(B)"), std::vector<double>{xb});
+    EXPECT_TRUE(condition("N(A)").empty());
+    EXPECT_TRUE(condition("N(C)").empty());
+    // y(C)/y(VA) = ACR(C) in both phases, the u-fraction of C being y(C).
+    const double yc = c.activity / (1.0 + c.activity);
+    EXPECT_NEAR(loadr(element_record(lap_[0], "C") + elrec::kRightU, iw()), yc, 1e-9) << c.condition;
+    EXPECT_NEAR(loadr(element_record(lap_[1], "C") + elrec::kLeftU, iw()), yc, 1e-9) << c.condition;
+    // C sits on its own sublattice, so the substitutional residual is the
+    // binary one.
+    const double expected = -(1.0 - xb) * kStabilityA - xb * kStabilityB;
+    EXPECT_NEAR(res, expected, 1e-6 * std::fabs(expected)) << c.condition;
+  }
 }
 
 TEST_F(Paraequilibrium, OnlyOneCellOfTwoRegions) {

@@ -1,5 +1,6 @@
 #include "diffusion_classic/region_change_doubles.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 #include "diffusion/classic_step_services.hpp"
@@ -7,6 +8,8 @@
 #include "diffusion_classic/library_entry.hpp"
 #include "ips/outside_services.hpp"
 #include "numerics/outside_services.hpp"
+#include "support/text.hpp"
+#include "zuvo/console/rova3_monitor.hpp"
 
 namespace vn {
 
@@ -51,13 +54,30 @@ using ConditionEntry = void (*)(const std::string&, double, Ws, Ws);
 
 void dscond(const std::string& text, double value, Ws rova3, Ws rez) {
   testing::Rova3Script& script = testing::rova3_script();
-  if (script.record_conditions) {
+  if (script.record_conditions || script.record_and_run) {
     script.conditions.emplace_back(text, value);
-    return;
+    if (!script.record_and_run) return;
   }
   static const auto library = reinterpret_cast<ConditionEntry>(
       library_entry(reinterpret_cast<void*>(static_cast<ConditionEntry>(&dscond)), "dscond"));
   library(text, value, rova3, rez);
+}
+
+using QequicEntry = void (*)(std::string&, i64&, Ws, Ws, Ws, i64);
+
+void qequic(std::string& line, i64& pos, Ws rova3, Ws store, Ws rez, i64 length) {
+  testing::Rova3Script& script = testing::rova3_script();
+  if (script.record_and_run) {
+    const std::size_t end = length < 0 ? line.size()
+                                       : std::min(line.size(), static_cast<std::size_t>(length));
+    const std::size_t from = std::min(end, static_cast<std::size_t>(std::max<i64>(pos, 0)));
+    std::string_view text = trim_blanks(std::string_view(line).substr(from, end - from));
+    text.remove_prefix(std::min(text.size(), text.find_first_not_of(' ')));
+    script.lines.emplace_back(text);
+  }
+  static const auto library = reinterpret_cast<QequicEntry>(
+      library_entry(reinterpret_cast<void*>(static_cast<QequicEntry>(&qequic)), "qequic"));
+  library(line, pos, rova3, store, rez, length);
 }
 
 using DecwufEntry = void (*)(Ws, Ws, Ws, Ws);

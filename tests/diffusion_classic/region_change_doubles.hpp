@@ -1,6 +1,7 @@
-// Doubles for the tests of region events and structural changes: the
-// ROVA-3 command lines and single conditions the diffusion code hands over
-// (recorded, and answered by the test while a script is set), the host's
+// Doubles for the tests of region events, structural changes and interface
+// equilibria: the ROVA-3 command lines and single conditions the diffusion
+// code hands over (recorded, and answered by the test while a script is
+// set, or recorded on their way to ROVA-3), the host's
 // event callback (recorded while on), and a hook in front of decwuf, which
 // the solve calls once for every accepted step. Each hands its calls to the
 // library when no test has set it up.
@@ -26,6 +27,10 @@ struct Rova3Script {
   // them.
   bool record_conditions = false;
   std::vector<std::pair<std::string, double>> conditions;
+  // While true, every line reaching qequic (from its position, blanks
+  // cut) goes to `lines` and every dscond condition to `conditions`, and
+  // both still run in the library.
+  bool record_and_run = false;
 };
 Rova3Script& rova3_script();
 
