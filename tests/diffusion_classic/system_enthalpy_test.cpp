@@ -102,10 +102,7 @@ class SystemEnthalpy : public OneRegionRun {
   void SetUp() override {
     OneRegionRun::SetUp();
     if (HasFatalFailure()) return;
-    // The boundary numbers the time loop gives the links.
-    i64 number = 0;
-    for (const i64 link : links_) defint(link, cell_, number, iw(), p3(), ws2(), rez());
-    ASSERT_EQ(fel1.code, 0) << message();
+    define_links();
   }
   double enthalpy() {
     std::array<double, 2> tp{kTemperature, 1e5};
