@@ -54,8 +54,6 @@ constexpr const char* kTdb =
     " PARAMETER MQ(ALPHA&B,A;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n"
     " PARAMETER MQ(ALPHA&B,B;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n";
 
-using vn::bench::take;
-
 class OneRegion : public vn::bench::ClassicRunSession {
  public:
   OneRegion() : ClassicRunSession("vn_bench_classic", kTdb, "A B") {
@@ -79,51 +77,16 @@ class OneRegion : public vn::bench::ClassicRunSession {
 
  private:
   void build() {
-    const Ws w = vn::host::diffusion();
-    std::string line(80, ' ');
-    std::string name(24, ' ');
-    i64 lts = 0, lcell = 0;
-    vn::dmnini(1, lts, lcell, line, name, w, vn::host::rez(), vn::host::rova3());
-    const i64 m = w[vn::dws::kMainRecord];
-    constant_temperature(1000.0);
-    lts = take(vn::tsrec::kWords);
-    w[vn::dws::kFirstTimeStep] = lts;
-    w[m + vn::mainrec::kCurrentTimeStep] = lts;
-    w[lts + vn::tsrec::kCells] = 1;
-    const i64 cell = take(vn::cellrec::kWords);
-    w[lts + vn::tsrec::kFirstCell] = cell;
-    w[cell + vn::cellrec::kNumber] = 1;
-    vn::storr(cell + vn::cellrec::kWeight, w, 1.0);
-    const i64 first = take(vn::linkrec::kWords);
-    const i64 closing = take(vn::linkrec::kWords);
-    w[cell + vn::cellrec::kFirstLink] = first;
-    w[first + 1] = closing;
-    vn::storr(closing + vn::linkrec::kPosition, w, kWidth);
-    const i64 region = take(vn::regrec::kWords);
-    w[first + vn::linkrec::kRegion] = region;
-    vn::storc(24, w.at(region + vn::regrec::kName), vn::fixed_width("ALPHA", 24));
-    const i64 lap = take(vn::phrec::kWords);
-    w[region + vn::regrec::kFirstPhase] = lap;
-    vn::gspha("ALPHA", w[lap + vn::phrec::kPhase], vn::host::rez());
-    w[lap + vn::phrec::kSet] = 1;
-    w[lap + vn::phrec::kType] = vn::phrec::kMatrix;
-    vn::cfdege(0);
-    std::vector<double> x, y;
+    std::vector<double> x, ub;
     for (i64 p = 1; p <= kPoints; ++p) {
       x.push_back(kWidth * static_cast<double>(p - 1) / static_cast<double>(kPoints - 1));
-      const double ub = 2 * p <= kPoints ? 0.1 : 0.3;
-      y.push_back(1.0 - ub);
-      y.push_back(ub);
+      ub.push_back(2 * p <= kPoints ? 0.1 : 0.3);
     }
-    vn::cfd_enter_grid(1, "ALPHA", kPoints, x.data());
-    vn::cfd_enter_compositions(1, "ALPHA", "ALPHA", "A", 2, kPoints, y.data());
+    build_cell({{"ALPHA", x, ub}}, 1000.0);
     const double dt = kEndTime / static_cast<double>(kSteps);
     vn::cfdsst(kEndTime, 1, dt, 1e-6, dt);
-    vn::storr(m + vn::mainrec::kImplicity, w, 0.5);
-    w[m + vn::mainrec::kInterpolationAllowed] = -1;
-    w[m + vn::mainrec::kQuiet] = 0;
+    settle();
   }
-
 };
 
 OneRegion& region() {
@@ -132,23 +95,7 @@ OneRegion& region() {
 }
 
 void BM_ClassicRunOf100FixedSteps(benchmark::State& state) {
-  OneRegion& r = region();
-  if (!r.ok()) {
-    state.SkipWithError("set-up failed");
-    return;
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    r.restore();
-    state.ResumeTiming();
-    if (!r.run()) {
-      state.SkipWithError("the run failed");
-      return;
-    }
-  }
-  state.counters["per_step"] =
-      benchmark::Counter(static_cast<double>(kSteps), benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+  vn::bench::time_runs(state, region(), kSteps);
 }
 BENCHMARK(BM_ClassicRunOf100FixedSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,12 +1,14 @@
 // What the classic-run benchmarks share: the engine started through the
-// host interface in a private folder and a TDB text read; the diffusion
+// host interface in a private folder and a TDB text read; one planar cell
+// of binary regions set up as a program sets it up; the diffusion
 // workspace as the set-up leaves it, kept and put back before every
 // iteration; SIMULATE_REACTION's run of the classic model with its work
-// areas; the two-phase couple of an ideal binary (ALPHA and BETA (A,B)1
-// with constant lattice stabilities, every mobility D/RT) and its
-// interface composition.
+// areas and the timing loop of whole runs; the two-phase couple of an
+// ideal binary (ALPHA and BETA (A,B)1 with constant lattice stabilities,
+// every mobility D/RT) and its interface composition.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,9 +20,11 @@
 
 #include "api/api.hpp"
 #include "api/host_conventions.hpp"
+#include "api/host_diffusion_setup.hpp"
 #include "api/vn_cf.h"
 #include "diffusion/classic_run_services.hpp"
 #include "diffusion/diffusion.hpp"
+#include "rez/data/data.hpp"
 #include "support/support.hpp"
 
 namespace vn::bench {
@@ -77,6 +81,14 @@ inline i64 take(i64 n) {
   return l;
 }
 
+// One region of a binary (A,B)1 system: its name (also that of its matrix
+// phase), its grid (offsets from its lower end) and u(B) at every point.
+struct BinaryRegion {
+  const char* name;
+  std::vector<double> grid;
+  std::vector<double> ub;
+};
+
 class ClassicRunSession {
  public:
   ClassicRunSession(const ClassicRunSession&) = delete;
@@ -127,6 +139,64 @@ class ClassicRunSession {
     saved_.assign(iw.data(), iw.data() + kDiffusionWords);
     ok_ = started_ && !error_pending();
   }
+  // The time step and its one planar cell of the regions in order, each
+  // with its matrix phase record, as the region and phase commands make
+  // them, at the constant temperature t; then the grids and compositions
+  // through the host's direct entries. The caller sets the simulation time
+  // and finishes with settle().
+  void build_cell(const std::vector<BinaryRegion>& regions, double t) {
+    const Ws w = host::diffusion();
+    std::string line(80, ' ');
+    std::string name(24, ' ');
+    i64 lts = 0, lcell = 0;
+    dmnini(1, lts, lcell, line, name, w, host::rez(), host::rova3());
+    const i64 m = w[dws::kMainRecord];
+    constant_temperature(t);
+    lts = take(tsrec::kWords);
+    w[dws::kFirstTimeStep] = lts;
+    w[m + mainrec::kCurrentTimeStep] = lts;
+    w[lts + tsrec::kCells] = 1;
+    const i64 cell = take(cellrec::kWords);
+    w[lts + tsrec::kFirstCell] = cell;
+    w[cell + cellrec::kNumber] = 1;
+    storr(cell + cellrec::kWeight, w, 1.0);
+    i64* next = &w[cell + cellrec::kFirstLink];
+    for (const BinaryRegion& r : regions) {
+      const i64 link = take(linkrec::kWords);
+      *next = link;
+      next = &w[link + 1];
+      const i64 region = take(regrec::kWords);
+      w[link + linkrec::kRegion] = region;
+      storc(24, w.at(region + regrec::kName), fixed_width(r.name, 24));
+      const i64 lap = take(phrec::kWords);
+      w[region + regrec::kFirstPhase] = lap;
+      gspha(r.name, w[lap + phrec::kPhase], host::rez());
+      w[lap + phrec::kSet] = 1;
+      w[lap + phrec::kType] = phrec::kMatrix;
+    }
+    *next = take(linkrec::kWords);  // the closing link
+    cfdege(0);
+    for (const BinaryRegion& r : regions) {
+      const i64 n = static_cast<i64>(r.grid.size());
+      std::vector<double> y;
+      for (const double ub : r.ub) {
+        y.push_back(1.0 - ub);
+        y.push_back(ub);
+      }
+      cfd_enter_grid(1, r.name, n, r.grid.data());
+      cfd_enter_compositions(1, r.name, r.name, "A", 2, n, y.data());
+    }
+  }
+  // The settings every run here shares: the trapezoidal rule, no
+  // interpolation scheme, no quiet mode, the temperature from "T".
+  static void settle() {
+    const Ws w = host::diffusion();
+    const i64 m = w[dws::kMainRecord];
+    storr(m + mainrec::kImplicity, w, 0.5);
+    w[m + mainrec::kInterpolationAllowed] = -1;
+    w[m + mainrec::kQuiet] = 0;
+    w[m + mainrec::kTemperatureSource] = 0;
+  }
   // The global function "T" of the run: the constant t over all times.
   static void constant_temperature(double t) {
     const Ws w = host::diffusion();
@@ -149,5 +219,31 @@ class ClassicRunSession {
   std::vector<double> w_ = std::vector<double>(200'000, 0.0);
   std::vector<double> b_ = std::vector<double>(100'000, 0.0);
 };
+
+// Times whole runs of session r: each iteration puts the kept workspace
+// back (untimed) and runs; the set-up's or a run's failure ends the
+// benchmark with an error. With steps > 0 the counter per_step gives the
+// time per timestep of a run.
+template <class Session>
+void time_runs(benchmark::State& state, Session& r, i64 steps = 0) {
+  if (!r.ok()) {
+    state.SkipWithError("set-up failed");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    r.restore();
+    state.ResumeTiming();
+    if (!r.run()) {
+      state.SkipWithError("the run failed");
+      return;
+    }
+  }
+  if (steps > 0) {
+    state.counters["per_step"] = benchmark::Counter(
+        static_cast<double>(steps),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  }
+}
 
 }  // namespace vn::bench

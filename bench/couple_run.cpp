@@ -47,8 +47,6 @@ constexpr double kEndTime = 1e4;
 const double kAlphaB = vn::bench::couple_alpha_interface();
 constexpr double kBetaB = 0.35;
 
-using vn::bench::take;
-
 class Couple : public vn::bench::ClassicRunSession {
  public:
   Couple() : ClassicRunSession("vn_bench_couple", vn::bench::kCoupleTdb, "A B") {
@@ -73,65 +71,17 @@ class Couple : public vn::bench::ClassicRunSession {
   }
 
  private:
-  // One cell of three region links (ALPHA, BETA and the closing link),
-  // each region with its matrix phase record, as the region and phase
-  // commands make them; then the host's direct entries.
+  // ALPHA's points evenly spread; BETA's steps grow from the interface.
   void build() {
-    const Ws w = vn::host::diffusion();
-    std::string line(80, ' ');
-    std::string name(24, ' ');
-    i64 lts = 0, lcell = 0;
-    vn::dmnini(1, lts, lcell, line, name, w, vn::host::rez(), vn::host::rova3());
-    const i64 m = w[vn::dws::kMainRecord];
-    constant_temperature(1000.0);
-    lts = take(vn::tsrec::kWords);
-    w[vn::dws::kFirstTimeStep] = lts;
-    w[m + vn::mainrec::kCurrentTimeStep] = lts;
-    w[lts + vn::tsrec::kCells] = 1;
-    const i64 cell = take(vn::cellrec::kWords);
-    w[lts + vn::tsrec::kFirstCell] = cell;
-    w[cell + vn::cellrec::kNumber] = 1;
-    vn::storr(cell + vn::cellrec::kWeight, w, 1.0);
-    i64 links[3] = {take(vn::linkrec::kWords), take(vn::linkrec::kWords), take(vn::linkrec::kWords)};
-    w[cell + vn::cellrec::kFirstLink] = links[0];
-    w[links[0] + 1] = links[1];
-    w[links[1] + 1] = links[2];
-    const char* names[2] = {"ALPHA", "BETA"};
-    for (int k = 0; k < 2; ++k) {
-      const i64 region = take(vn::regrec::kWords);
-      w[links[k] + vn::linkrec::kRegion] = region;
-      vn::storc(24, w.at(region + vn::regrec::kName), vn::fixed_width(names[k], 24));
-      const i64 lap = take(vn::phrec::kWords);
-      w[region + vn::regrec::kFirstPhase] = lap;
-      vn::gspha(names[k], w[lap + vn::phrec::kPhase], vn::host::rez());
-      w[lap + vn::phrec::kSet] = 1;
-      w[lap + vn::phrec::kType] = vn::phrec::kMatrix;
-    }
-    vn::cfdege(0);
-    for (int k = 0; k < 2; ++k) {
-      // ALPHA's points evenly spread; BETA's steps grow from the interface.
-      const double ratio = k == 0 ? 1.0 : kBetaRatio;
-      const double width = k == 0 ? kAlphaWidth : kBetaWidth;
-      const double ub = k == 0 ? kAlphaB : kBetaB;
-      double unit = 0.0, step = 1.0;
-      for (i64 p = 1; p < kPoints; ++p, step *= ratio) unit += step;
-      std::vector<double> x = {0.0}, y = {1.0 - ub, ub};
-      step = width / unit;
-      for (i64 p = 2; p <= kPoints; ++p, step *= ratio) {
-        x.push_back(p == kPoints ? width : x.back() + step);
-        y.push_back(1.0 - ub);
-        y.push_back(ub);
-      }
-      vn::cfd_enter_grid(1, names[k], kPoints, x.data());
-      vn::cfd_enter_compositions(1, names[k], names[k], "A", 2, kPoints, y.data());
-    }
+    build_cell({{"ALPHA", vn::bench::spread_grid(kAlphaWidth, kPoints, 1.0),
+                 std::vector<double>(kPoints, kAlphaB)},
+                {"BETA", vn::bench::spread_grid(kBetaWidth, kPoints, kBetaRatio),
+                 std::vector<double>(kPoints, kBetaB)}},
+               kTemperature);
     const double dt = kEndTime / static_cast<double>(kSteps);
     vn::cfdsst(kEndTime, 1, dt, 1e-6, dt);
-    vn::storr(m + vn::mainrec::kImplicity, w, 0.5);
-    w[m + vn::mainrec::kInterpolationAllowed] = -1;
-    w[m + vn::mainrec::kQuiet] = 0;
+    settle();
   }
-
 };
 
 Couple& couple() {
@@ -140,23 +90,7 @@ Couple& couple() {
 }
 
 void BM_CoupleRunOf100FixedSteps(benchmark::State& state) {
-  Couple& r = couple();
-  if (!r.ok()) {
-    state.SkipWithError("set-up failed");
-    return;
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    r.restore();
-    state.ResumeTiming();
-    if (!r.run()) {
-      state.SkipWithError("the run failed");
-      return;
-    }
-  }
-  state.counters["per_step"] =
-      benchmark::Counter(static_cast<double>(kSteps), benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+  vn::bench::time_runs(state, couple(), kSteps);
 }
 BENCHMARK(BM_CoupleRunOf100FixedSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -41,8 +41,6 @@ constexpr double kBeta = 100e-6;
 constexpr double kEndTime = 4350.0;
 constexpr double kFarField = 0.15;
 
-using vn::bench::take;
-
 class Couple : public vn::bench::ClassicRunSession {
  public:
   Couple() : ClassicRunSession("vn_bench_dissolution", vn::bench::kCoupleTdb, "A B") {
@@ -65,57 +63,13 @@ class Couple : public vn::bench::ClassicRunSession {
 
  private:
   void build() {
-    const Ws w = vn::host::diffusion();
-    std::string line(80, ' ');
-    std::string name(24, ' ');
-    i64 lts = 0, lcell = 0;
-    vn::dmnini(1, lts, lcell, line, name, w, vn::host::rez(), vn::host::rova3());
-    const i64 m = w[vn::dws::kMainRecord];
-    constant_temperature(1000.0);
-    lts = take(vn::tsrec::kWords);
-    w[vn::dws::kFirstTimeStep] = lts;
-    w[m + vn::mainrec::kCurrentTimeStep] = lts;
-    w[lts + vn::tsrec::kCells] = 1;
-    const i64 cell = take(vn::cellrec::kWords);
-    w[lts + vn::tsrec::kFirstCell] = cell;
-    w[cell + vn::cellrec::kNumber] = 1;
-    vn::storr(cell + vn::cellrec::kWeight, w, 1.0);
-    i64 links[3];
-    for (i64& l : links) l = take(vn::linkrec::kWords);
-    w[cell + vn::cellrec::kFirstLink] = links[0];
-    w[links[0] + 1] = links[1];
-    w[links[1] + 1] = links[2];
-    const char* names[2] = {"ALPHA", "BETA"};
-    for (int k = 0; k < 2; ++k) {
-      const i64 region = take(vn::regrec::kWords);
-      w[links[k] + vn::linkrec::kRegion] = region;
-      vn::storc(24, w.at(region + vn::regrec::kName), vn::fixed_width(names[k], 24));
-      const i64 lap = take(vn::phrec::kWords);
-      w[region + vn::regrec::kFirstPhase] = lap;
-      vn::gspha(names[k], w[lap + vn::phrec::kPhase], vn::host::rez());
-      w[lap + vn::phrec::kSet] = 1;
-      w[lap + vn::phrec::kType] = vn::phrec::kMatrix;
-    }
-    vn::cfdege(0);
-    const std::vector<double> grids[2] = {vn::bench::spread_grid(kLayer, 11, 1.0), vn::bench::spread_grid(kBeta, 101, 1.06)};
-    const double start[2] = {vn::bench::couple_alpha_interface(), kFarField};
-    for (int k = 0; k < 2; ++k) {
-      const i64 n = static_cast<i64>(grids[k].size());
-      std::vector<double> y;
-      for (i64 p = 0; p < n; ++p) {
-        y.push_back(1.0 - start[k]);
-        y.push_back(start[k]);
-      }
-      vn::cfd_enter_grid(1, names[k], n, grids[k].data());
-      vn::cfd_enter_compositions(1, names[k], names[k], "A", 2, n, y.data());
-    }
+    build_cell({{"ALPHA", vn::bench::spread_grid(kLayer, 11, 1.0),
+                 std::vector<double>(11, vn::bench::couple_alpha_interface())},
+                {"BETA", vn::bench::spread_grid(kBeta, 101, 1.06), std::vector<double>(101, kFarField)}},
+               1000.0);
     vn::cfdsst(kEndTime, 0, 100.0, 1e-6, 1.0);
-    vn::storr(m + vn::mainrec::kImplicity, w, 0.5);
-    w[m + vn::mainrec::kInterpolationAllowed] = -1;
-    w[m + vn::mainrec::kQuiet] = 0;
-    w[m + vn::mainrec::kTemperatureSource] = 0;
+    settle();
   }
-
 };
 
 Couple& couple() {
@@ -123,22 +77,7 @@ Couple& couple() {
   return c;
 }
 
-void BM_DissolvingLayerRun(benchmark::State& state) {
-  Couple& c = couple();
-  if (!c.ok()) {
-    state.SkipWithError("set-up failed");
-    return;
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    c.restore();
-    state.ResumeTiming();
-    if (!c.run()) {
-      state.SkipWithError("the run failed");
-      return;
-    }
-  }
-}
+void BM_DissolvingLayerRun(benchmark::State& state) { vn::bench::time_runs(state, couple()); }
 BENCHMARK(BM_DissolvingLayerRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -32,8 +32,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kSuspend = 4;
-constexpr i64 kEntered = 3;
 constexpr i64 kRemovalLines = 1000;
 
 const char* routine_of(BackConversion which) {
@@ -125,14 +123,14 @@ bool set_up(BackConversion which, i64 number, i64 iph, Ws iw, Ws iwse, Ws iwx, W
   double tp[2] = {};
   gettp(tp, iwg);
   puttp(tp, iwg);
-  dsetst(-1, 0, kSuspend, iwse, iwx, iwg);
+  dsetst(-1, 0, phstatus::kSuspend, iwse, iwx, iwg);
   if (error_pending()) return false;
   if (which == BackConversion::kElements) {
     if (!run(iwse, iwx, iwg, "CHANGE_STATUS COMP *=SUSPEND,,,,;!")) return false;
     dsecfp(iph, iw, iwse, iwg, iwx);
     if (error_pending()) return false;
   }
-  dsetst(iph, 1, kEntered, iwse, iwx, iwg);
+  dsetst(iph, 1, phstatus::kEntered, iwse, iwx, iwg);
   if (error_pending()) return false;
   if (which == BackConversion::kAllSpecies && !run(iwse, iwx, iwg, "SET-CONDITION *=NONE ;!")) {
     return false;

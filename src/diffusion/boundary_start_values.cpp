@@ -11,6 +11,7 @@
 #include "diffusion/constitution_cache.hpp"
 #include "diffusion/diffusion_workspace.hpp"
 #include "diffusion/grid_point_equilibria.hpp"
+#include "diffusion/phase_status_commands.hpp"
 #include "diffusion/rova3_lines.hpp"
 #include "diffusion/start_value_support.hpp"
 #include "ips/outside_services.hpp"
@@ -31,7 +32,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kFix = 1, kSuspend = 4;
 constexpr std::size_t kSlots = 80;
 constexpr std::size_t kFractions = 1000;
 
@@ -219,7 +219,7 @@ void compute(i64 lts, const Place& place, i64 nc, i64& n, i64* icarr, double* rm
   if (error_pending()) return;
   dscond("t", tp[0], p3, rez);
   if (error_pending()) return;
-  dsetst(-1, 1, kSuspend, p3, ws2, rez);
+  dsetst(-1, 1, phstatus::kSuspend, p3, ws2, rez);
   if (error_pending()) return;
   for (i64 e = head; e > 0; e = iw[e + 1]) {
     if (!this_place(c, e) || !determined(c, e)) continue;
@@ -244,7 +244,7 @@ void compute(i64 lts, const Place& place, i64 nc, i64& n, i64* icarr, double* rm
     const i64 ics = iw[lap + phrec::kSet];
     last_iph = iph;
     last_ics = ics;
-    dsetst(iph, ics, kFix, p3, ws2, rez);
+    dsetst(iph, ics, phstatus::kFix, p3, ws2, rez);
     if (error_pending()) return;
     dlyfw(w.lrg, lap, w.ipt, yf.data(), iw);
     if (error_pending()) return;
@@ -295,7 +295,7 @@ void compute(i64 lts, const Place& place, i64 nc, i64& n, i64* icarr, double* rm
         }
       }
     }
-    dsetst(iph, ics, kSuspend, p3, ws2, rez);
+    dsetst(iph, ics, phstatus::kSuspend, p3, ws2, rez);
     if (error_pending()) return;
     for (const std::string& variable : window) {
       if (!remove_condition(c, variable)) return;
@@ -306,13 +306,13 @@ void compute(i64 lts, const Place& place, i64 nc, i64& n, i64* icarr, double* rm
 
   select(number, p3);
   if (error_pending()) return;
-  if (last_iph > 0) dsetst(last_iph, last_ics, kSuspend, p3, ws2, rez);
+  if (last_iph > 0) dsetst(last_iph, last_ics, phstatus::kSuspend, p3, ws2, rez);
   if (error_pending()) return;
   {
     const Where w = boundary_region(c, first_cell);
     const i64 lap = matrix_phase(c, w.lrg);
     if (lap <= 0) return;
-    dsetst(iw[lap + phrec::kPhase], iw[lap + phrec::kSet], kFix, p3, ws2, rez);
+    dsetst(iw[lap + phrec::kPhase], iw[lap + phrec::kSet], phstatus::kFix, p3, ws2, rez);
     if (error_pending()) return;
   }
 

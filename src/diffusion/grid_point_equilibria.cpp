@@ -50,12 +50,6 @@ std::string phase_text(i64 iph, i64 ics, Ws p3, Ws rez) {
   return std::string(trim_blanks(field));
 }
 
-// A stored start constitution (word 1 the count, then the values) into yf.
-void stored_start(i64 array, double* yf, Ws iw) {
-  const i64 n = iw[array + 1];
-  for (i64 c = 1; c <= n; ++c) yf[c - 1] = loadr1(iw[array + 1 + c]);
-}
-
 enum class Source { grid_point, word15, word16 };
 
 // The status-and-start-value step for every phase record from laphead.
@@ -72,7 +66,7 @@ void status_step(std::string_view amount, Source source, i64 lrg, i64 laphead, i
                        : source == Source::word16 ? iw[lap + phrec::kStart6]
                                                   : 0;
     if (stored != 0) {
-      stored_start(stored, yf.data(), iw);
+      load_start_constitution(stored, yf, iw);
     } else {
       dlyfw(lrg, lap, ipt, yf.data(), iw);
     }
@@ -92,6 +86,11 @@ void ladder_message(std::string_view message, i64 ipt, std::string_view tag) {
 }
 
 }  // namespace
+
+void load_start_constitution(i64 array, std::vector<double>& y, Ws iw) {
+  const i64 n = std::min(iw[array + 1], static_cast<i64>(y.size()));
+  for (i64 c = 1; c <= n; ++c) y[static_cast<std::size_t>(c - 1)] = loadr1(iw[array + 1 + c]);
+}
 
 void dlyfw(i64 lrg, i64 lap, i64 ipt, double* yf, Ws iw) {
   if (lrg == 0) {

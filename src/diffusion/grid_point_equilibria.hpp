@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/types.hpp"
 
@@ -24,6 +25,10 @@ void dlyfw(i64 lrg, i64 lap, i64 ipt, double* yf, Ws iw);
 // one. REZ's error stays set; a failure in ROVA-3 is reported and replaced
 // by error 1243 " ERROR SETTING START CONSTITUTION" (routine "DSSCFP").
 void dsscfp(i64 iph, i64 ics, double* yf, Ws p3, Ws rez);
+// y = the stored start constitution `array` of a phase record (word 15 or
+// 16: word 1 the number of constituents m, then the fractions), at most
+// y.size() values; y beyond them is left as it was.
+void load_start_constitution(i64 array, std::vector<double>& y, Ws iw);
 // Start constitutions of every phase of every region of the previous time
 // step from its grid point ipt; stops at the first error.
 void dssvif(i64 ipt, Ws iw, Ws p3, Ws rez);

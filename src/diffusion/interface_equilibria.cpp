@@ -17,6 +17,7 @@
 #include "diffusion/grid_point_equilibria.hpp"
 #include "diffusion/interface_routines.hpp"
 #include "diffusion/interface_services.hpp"
+#include "diffusion/phase_status_commands.hpp"
 #include "diffusion/site_fraction_profiles.hpp"
 #include "diffusion/rova3_lines.hpp"
 #include "diffusion/saved_potentials.hpp"
@@ -52,7 +53,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kFix = 1, kDormant = 2, kEntered = 3, kSuspend = 4;
 constexpr i64 kText = 512;
 constexpr i64 kConditionText = 48;
 constexpr i64 kFractions = 1000;
@@ -240,13 +240,8 @@ bool amount_sum(Call& c) {
 
 void enter_all(i64 lrg, Call& c) {
   for (i64 lap = first_phase(lrg, c.iw); lap > 0 && !error_pending(); lap = c.iw[lap + 1]) {
-    dsetst(c.iw[lap + phrec::kPhase], c.iw[lap + phrec::kSet], kEntered, c.p3, c.ws2, c.rez);
+    dsetst(c.iw[lap + phrec::kPhase], c.iw[lap + phrec::kSet], phstatus::kEntered, c.p3, c.ws2, c.rez);
   }
-}
-
-void load_stored(i64 array, std::vector<double>& yf, Ws iw) {
-  const i64 n = std::min<i64>(iw[array + 1], kFractions);
-  for (i64 k = 1; k <= n; ++k) yf[static_cast<std::size_t>(k - 1)] = loadr1(iw[array + 1 + k]);
 }
 
 // Text j (1-based) of a type-2 condition record: 48 characters in 6 words.
@@ -268,10 +263,10 @@ bool dormant_extras(i64 link, Call& c) {
   for (i64 lap = c.iw[link + linkrec::kInterfacePhases]; lap > 0; lap = c.iw[lap + 1]) {
     const i64 iph = c.iw[lap + phrec::kPhase];
     const i64 ics = c.iw[lap + phrec::kSet];
-    dsetst(iph, ics, kDormant, c.p3, c.ws2, c.rez);
+    dsetst(iph, ics, phstatus::kDormant, c.p3, c.ws2, c.rez);
     if (error_pending()) return false;
     if (ics >= 2 && c.iw[lap + phrec::kStart5] > 0) {
-      load_stored(c.iw[lap + phrec::kStart5], yf, c.iw);
+      load_start_constitution(c.iw[lap + phrec::kStart5], yf, c.iw);
       dsscfp(iph, ics, yf.data(), c.p3, c.rez);
       if (error_pending()) return false;
     }
@@ -323,9 +318,9 @@ bool per_element_conditions(Call& c, Boundary& bd) {
       if (error_pending() || !amount_sum(c)) return false;
       dsttbc(ls, lap, r, lc1, lc2, lc3, els, ipt, c.line, c.tpa, c.iw, c.p3, c.ws2, c.rez);
     } else {
-      dsetst(-1, 1, kSuspend, c.p3, c.ws2, c.rez);
+      dsetst(-1, 1, phstatus::kSuspend, c.p3, c.ws2, c.rez);
       if (error_pending()) return false;
-      dsetst(c.iw[lap + phrec::kPhase], c.iw[lap + phrec::kSet], kFix, c.p3, c.ws2, c.rez);
+      dsetst(c.iw[lap + phrec::kPhase], c.iw[lap + phrec::kSet], phstatus::kFix, c.p3, c.ws2, c.rez);
       if (error_pending()) return false;
       if (!dormant_extras(bd.previous, c) || !dormant_extras(bd.link, c)) return false;
       dsetbc(ls, lap, r, lc1, lc2, lc3, els, ipt, c.line, c.tpa, c.iw, c.p3, c.ws2, c.rez);
@@ -353,10 +348,10 @@ bool fixed_composition(Call& c, Boundary& bd) {
   const i64 ls = side_region(bd);
   const i64 lap = first_phase(ls, c.iw);
   if (lap <= 0) return true;
-  dsetst(-1, 1, kSuspend, c.p3, c.ws2, c.rez);
+  dsetst(-1, 1, phstatus::kSuspend, c.p3, c.ws2, c.rez);
   if (error_pending()) return false;
   const i64 iph = c.iw[lap + phrec::kPhase];
-  dsetst(iph, c.iw[lap + phrec::kSet], kEntered, c.p3, c.ws2, c.rez);
+  dsetst(iph, c.iw[lap + phrec::kSet], phstatus::kEntered, c.p3, c.ws2, c.rez);
   if (error_pending()) return false;
   std::vector<double> yf(static_cast<std::size_t>(kFractions), 0.0);
   dlyfw(ls, lap, side_point(bd, c.iw), yf.data(), c.iw);
@@ -617,7 +612,7 @@ bool far_field(Call& c, Boundary& bd, CellFlags& flags) {
     return false;
   }
   flags.right_fixed = true;
-  dsetst(-1, 1, kSuspend, c.p3, c.ws2, c.rez);
+  dsetst(-1, 1, phstatus::kSuspend, c.p3, c.ws2, c.rez);
   if (error_pending()) return false;
   for (i64 cell = iw[c.lts + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
     const i64 first = iw[cell + cellrec::kFirstLink];
@@ -627,7 +622,7 @@ bool far_field(Call& c, Boundary& bd, CellFlags& flags) {
       st2err(1234, "DCALEQ", " IPH=0 KPRG");
       return false;
     }
-    dsetst(iph, ics, kEntered, c.p3, c.ws2, c.rez);
+    dsetst(iph, ics, phstatus::kEntered, c.p3, c.ws2, c.rez);
     if (error_pending()) return false;
   }
   i64 ics = 0;
@@ -636,7 +631,7 @@ bool far_field(Call& c, Boundary& bd, CellFlags& flags) {
     st2err(1234, "DCALEQ", " IPH=0 LPRG");
     return false;
   }
-  dsetst(iph, ics, kEntered, c.p3, c.ws2, c.rez);
+  dsetst(iph, ics, phstatus::kEntered, c.p3, c.ws2, c.rez);
   if (error_pending()) return false;
   if (!condition_line(c, "SET-CONDITION *=NONE;!")) return false;
   std::string sum = "SET-CONDITION ";
@@ -794,7 +789,7 @@ i64 side_start_values(Call& c, i64 lrg, i64 ipt) {
   gspyf(iph, set, yf.data(), c.rez);
   reserr();
   if (iw[lap + phrec::kStart5] > 0) {
-    load_stored(iw[lap + phrec::kStart5], yf, iw);
+    load_start_constitution(iw[lap + phrec::kStart5], yf, iw);
     dsscfp(iph, ics, yf.data(), c.p3, c.rez);
     reserr();
   }
@@ -805,7 +800,7 @@ i64 side_start_values(Call& c, i64 lrg, i64 ipt) {
 bool stored_start_lines(Call& c, i64 lap, i64 array, bool as_constitution) {
   const Ws iw = c.iw;
   std::vector<double> yf(static_cast<std::size_t>(kFractions), 0.0);
-  load_stored(array, yf, iw);
+  load_start_constitution(array, yf, iw);
   const i64 iph = iw[lap + phrec::kPhase];
   const i64 ics = iw[lap + phrec::kSet];
   for (i64 r = iw[lap + phrec::kSites]; r > 0; r = iw[r + 1]) {
@@ -889,7 +884,7 @@ bool take_back(Call& c, Boundary& bd, CellFlags& flags) {
       dstop(" ERROR CALLING QSELEQ");
       return false;
     }
-    dsetst(-1, 1, kSuspend, c.p3, c.ws2, c.rez);
+    dsetst(-1, 1, phstatus::kSuspend, c.p3, c.ws2, c.rez);
     if (error_pending()) return false;
     const i64 first = iw[bd.cell + cellrec::kFirstLink];
     i64 ics = 0;
@@ -898,14 +893,14 @@ bool take_back(Call& c, Boundary& bd, CellFlags& flags) {
       st2err(1234, "DCALEQ", " IPH=0 KPRG");
       return false;
     }
-    dsetst(kprg, ics, kFix, c.p3, c.ws2, c.rez);
+    dsetst(kprg, ics, phstatus::kFix, c.p3, c.ws2, c.rez);
     if (error_pending() || !dormant_extras(first, c)) return false;
     const i64 lprg = iofmp(bd.ll, ics, iw);
     if (lprg <= 0) {
       st2err(1234, "DCALEQ", " IPH=0 LPRG");
       return false;
     }
-    dsetst(lprg, ics, kFix, c.p3, c.ws2, c.rez);
+    dsetst(lprg, ics, phstatus::kFix, c.p3, c.ws2, c.rez);
     if (error_pending() || !dormant_extras(bd.link, c)) return false;
     return condition_line(c, "SET-CONDITION *=NONE;!");
   }

@@ -13,6 +13,7 @@
 #include "diffusion/grid_point_equilibria.hpp"
 #include "diffusion/interface_services.hpp"
 #include "diffusion/molar_volumes.hpp"
+#include "diffusion/phase_status_commands.hpp"
 #include "diffusion/rova3_lines.hpp"
 #include "diffusion/u_fraction_conversions.hpp"
 #include "numerics/outside_services.hpp"
@@ -369,7 +370,7 @@ void dcxqes(i64 lts, Ws iw, Ws p3, Ws ws2, Ws rez, i64 a, i64 b) {
     if (!run(concat({"SET-COND ", c.text, "=NONE;!"}))) return;
   }
   for (const HeldPhase& p : phases) {
-    dsetst(p.phase, p.set, 3, p3, ws2, rez);
+    dsetst(p.phase, p.set, phstatus::kEntered, p3, ws2, rez);
     if (error_pending()) return;
   }
   // The sum of the amounts of the components with volume, then their
@@ -418,7 +419,7 @@ void dcxqes(i64 lts, Ws iw, Ws p3, Ws ws2, Ws rez, i64 a, i64 b) {
     if (error_pending()) return;
   }
   for (const HeldPhase& p : phases) {
-    dsetst(p.phase, p.set, 1, p3, ws2, rez);
+    dsetst(p.phase, p.set, phstatus::kFix, p3, ws2, rez);
     if (error_pending()) return;
   }
   if (!run(concat({"SET-COND ", sum, "=NONE;!"}))) return;

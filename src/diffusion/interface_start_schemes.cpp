@@ -16,6 +16,7 @@
 #include "diffusion/fatal_stop.hpp"
 #include "diffusion/grid_point_equilibria.hpp"
 #include "diffusion/interface_services.hpp"
+#include "diffusion/phase_status_commands.hpp"
 #include "diffusion/saved_start_values.hpp"
 #include "diffusion/interface_start_search.hpp"
 #include "diffusion/start_value_support.hpp"
@@ -46,7 +47,6 @@ namespace vn {
 namespace {
 
 constexpr i64 kOutput = 2;  // sgteio word of the output unit
-constexpr i64 kFix = 1, kEntered = 3;
 constexpr std::size_t kPlaces = 80;  // icarr and rmuval
 constexpr std::size_t kFractions = 1000;
 constexpr i64 kProgressWidth = 78;
@@ -356,9 +356,9 @@ struct NewScheme {
     }
 
     announce(s);
-    dsetst(s.pr, s.cr, kFix, s.p3, s.ws2, s.rez);
+    dsetst(s.pr, s.cr, phstatus::kFix, s.p3, s.ws2, s.rez);
     reserr();
-    dsetst(s.pl, s.cl, kFix, s.p3, s.ws2, s.rez);
+    dsetst(s.pl, s.cl, phstatus::kFix, s.p3, s.ws2, s.rez);
     reserr();
     dsscfp(s.pr, s.cr, yfcp.data(), s.p3, s.rez);
     reserr();
@@ -716,9 +716,9 @@ struct OldScheme {
         return false;
       }
     }
-    dsetst(s.pr, s.cr, kFix, s.p3, s.ws2, s.rez);
+    dsetst(s.pr, s.cr, phstatus::kFix, s.p3, s.ws2, s.rez);
     reserr();
-    dsetst(s.pl, s.cl, kFix, s.p3, s.ws2, s.rez);
+    dsetst(s.pl, s.cl, phstatus::kFix, s.p3, s.ws2, s.rez);
     reserr();
     return true;
   }
@@ -857,9 +857,9 @@ struct OldScheme {
       }
       stored_conditions(s, icarr, nelc);
       announce(s);
-      dsetst(s.pr, s.cr, kEntered, s.p3, s.ws2, s.rez);
+      dsetst(s.pr, s.cr, phstatus::kEntered, s.p3, s.ws2, s.rez);
       reserr();
-      dsetst(s.pl, s.cl, kEntered, s.p3, s.ws2, s.rez);
+      dsetst(s.pl, s.cl, phstatus::kEntered, s.p3, s.ws2, s.rez);
       reserr();
       if (!overall_equilibrium()) return;
       if (!fraction_window()) return;

@@ -10,6 +10,7 @@
 #include "diffusion/interface_routines.hpp"
 #include "diffusion/interface_services.hpp"
 #include "diffusion/molar_volumes.hpp"
+#include "diffusion/phase_status_commands.hpp"
 #include "diffusion/reference_states.hpp"
 #include "diffusion/rova3_lines.hpp"
 #include "ips/outside_services.hpp"
@@ -35,7 +36,6 @@ namespace vn {
 namespace {
 
 constexpr i64 kOutput = 2;  // sgteio word of the output unit
-constexpr i64 kFix = 1;
 constexpr i64 kReportText = 512;
 
 i64 matrix_of(i64 lrg, Ws iw) {
@@ -173,9 +173,9 @@ bool basic_setup(InterfaceSearch& s) {
   gettp(s.tp, s.rez);
   s.tp[2] = loadr1(s.iw[s.lts + tsrec::kTime]);
   if (error_pending()) return false;
-  dsetst(s.pr, s.cr, kFix, s.p3, s.ws2, s.rez);
+  dsetst(s.pr, s.cr, phstatus::kFix, s.p3, s.ws2, s.rez);
   reserr();
-  dsetst(s.pl, s.cl, kFix, s.p3, s.ws2, s.rez);
+  dsetst(s.pl, s.cl, phstatus::kFix, s.p3, s.ws2, s.rez);
   reserr();
   search_line(s, "set-condition *=none;!");
   reserr();

@@ -31,7 +31,6 @@ namespace {
 constexpr i64 kOutput = 2;       // sgteio word of the output unit
 constexpr i64 kMaxValues = 80;   // places of the element and value arrays
 constexpr i64 kAnswer = 80;
-constexpr i64 kGasInterface = 9;  // boundary-condition type GAS_INTERFACE
 // With ten or more components the old scheme's result is kept even when
 // its check failed.
 constexpr i64 kManyComponents = 10;
@@ -108,7 +107,7 @@ bool interface_entry_matches(i64 e, const LinkKey& k, Ws iw) {
   if (k.first || k.last) {
     const i64 sides = idgalb(k.cell, iw);
     const i64 cond = sides > 0 ? iw[sides + (k.first ? glist::kLower : glist::kUpper)] : 0;
-    if (cond > 0 && iw[cond + condrec::kType] == kGasInterface) {
+    if (cond > 0 && iw[cond + condrec::kType] == kGasInterfaceCondition) {
       return ends && (k.first ? iw[e + 6] == k.right : iw[e + 5] == k.left);
     }
     if (!k.first) return false;

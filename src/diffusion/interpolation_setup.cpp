@@ -118,7 +118,7 @@ void register_functions(i64 lap, i64 b, Ws iw, Ws p3, Ws rez) {
     const i64 stored = iw[lap + phrec::kStart5];
     if (stored > 0) {
       std::vector<double> y(static_cast<std::size_t>(std::max<i64>(iw[stored + 1], 1)), 0.0);
-      for (i64 c = 1; c <= iw[stored + 1]; ++c) y[static_cast<std::size_t>(c - 1)] = loadr1(iw[stored + 1 + c]);
+      load_start_constitution(stored, y, iw);
       dsscfp(iph, ics, y.data(), p3, rez);
     }
     if (error_pending()) {

@@ -10,6 +10,7 @@
 #include "diffusion/diffusion_data_lookup.hpp"
 #include "diffusion/diffusion_workspace.hpp"
 #include "diffusion/interface_routines.hpp"
+#include "diffusion/phase_status_commands.hpp"
 #include "diffusion/rova3_lines.hpp"
 #include "diffusion/saved_start_values.hpp"
 #include "diffusion/site_fraction_profiles.hpp"
@@ -29,8 +30,6 @@
 namespace vn {
 
 namespace {
-
-constexpr i64 kFix = 1, kEntered = 3, kSuspend = 4;
 
 struct Para {
   Para(const double* x_, Ws iw_, Ws p3_, Ws rez_, Ws scr_, i64 m_)
@@ -152,12 +151,12 @@ bool side(i64 cell, i64 boundary, i64 dl, i64 dr, bool left, Para& c, double& su
   if (left) {
     // All phases were suspended with the conditions.
   } else {
-    dsetst(-1, 0, kSuspend, c.p3, c.scr, c.rez);
+    dsetst(-1, 0, phstatus::kSuspend, c.p3, c.scr, c.rez);
     if (failed()) return false;
   }
   i64 set = 1;
   const i64 iph = iofmp(d, set, c.iw);
-  dsetst(iph, set, kEntered, c.p3, c.scr, c.rez);
+  dsetst(iph, set, phstatus::kEntered, c.p3, c.scr, c.rez);
   if (failed()) return false;
   i64 tension = 0;
   dcgpst(tension, cell, boundary, dl, dr, c.iw);
@@ -192,7 +191,7 @@ bool side(i64 cell, i64 boundary, i64 dl, i64 dr, bool left, Para& c, double& su
 // potentials.
 bool conditions(i64 dl, const double* c0, Para& c) {
   if (!line("SET-CONDITION *=NONE;!", c)) return false;
-  dsetst(-1, 0, kSuspend, c.p3, c.scr, c.rez);
+  dsetst(-1, 0, phstatus::kSuspend, c.p3, c.scr, c.rez);
   if (failed()) return false;
   if (!condition("T ", c.tpa[0], c) || !condition("P ", c.tpa[1], c)) return false;
   for (const std::string& name : c.names) {
@@ -284,7 +283,7 @@ void dpareq(i64 ts, const double* x, const double* c0, double& res, Ws iw, Ws p3
     for (const i64 d : {f.dl, f.dr}) {
       i64 set = 1;
       const i64 iph = iofmp(d, set, iw);
-      dsetst(iph, set, kFix, p3, scr, rez);
+      dsetst(iph, set, phstatus::kFix, p3, scr, rez);
       if (failed()) return;
     }
   }

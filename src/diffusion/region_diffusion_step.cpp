@@ -14,6 +14,7 @@
 #include "diffusion/diffusion_data_lookup.hpp"
 #include "diffusion/diffusion_workspace.hpp"
 #include "diffusion/element_records.hpp"
+#include "diffusion/interface_services.hpp"
 #include "diffusion/outer_boundary_conditions.hpp"
 #include "diffusion/phase_definition.hpp"
 #include "diffusion/region_integrator.hpp"
@@ -41,7 +42,6 @@ VeltstBlock veltst;
 namespace {
 
 constexpr double kTiny = 1e-36;
-constexpr i64 kGasInterface = 9;
 constexpr i64 kOutputUnitWord = 2;
 constexpr i64 kDumpUnit = 46;
 constexpr i64 kEarlyReturn = 99;
@@ -225,7 +225,7 @@ void dcmuld(double& t0, double& t1, i64 ts, i64 off, i64& ifail, Ws iw, Ws rez, 
           double vl = 0.0;
           double vr = 0.0;
           dgtvel(vl, vr, x, number, ordinal, iw, rez);
-          if (lprev == 0 && ordinal == 1 && typel != kGasInterface) vl = 0.0;
+          if (lprev == 0 && ordinal == 1 && typel != kGasInterfaceCondition) vl = 0.0;
           if (charged) {
             const double s = vr - vl;
             const double x1 = gridw[0];

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/outside_services.hpp"
+#include "diffusion/phase_status_commands.hpp"
 #include "diffusion/reference_states.hpp"
 #include "diffusion/rova3_lines.hpp"
 #include "ips/outside_services.hpp"
@@ -26,9 +27,6 @@
 namespace vn {
 
 namespace {
-
-constexpr i64 kSuspended = 4;
-constexpr i64 kEntered = 3;
 
 // The private copy of the caller's ROVA-3 workspace, taken on first use
 // and grown only for a caller whose workspace is larger.
@@ -82,9 +80,9 @@ void scratch_value(std::string_view prefix, i64 iph, i64 ics, i64 iel, i64 iref,
   double tp[2] = {};
   gettp(tp, lws);
   puttp(tp, lws);
-  dsetst(-1, 0, kSuspended, iwse, vokstp(), lws);
+  dsetst(-1, 0, phstatus::kSuspend, iwse, vokstp(), lws);
   if (error_pending()) return;
-  dsetst(iph, ics, kEntered, iwse, vokstp(), lws);
+  dsetst(iph, ics, phstatus::kEntered, iwse, vokstp(), lws);
   if (error_pending()) return;
   if (iref != 0 && !replay_reference_states(iwd, iwse, vokstp(), lws)) return;
   // X conditions for all elements but the vacancy and the last one.

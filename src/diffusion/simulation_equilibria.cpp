@@ -34,7 +34,6 @@ constexpr i64 kRememberedPhases = 20;
 constexpr i64 kFractions = 1000;
 constexpr double kLowest = 0.00025;
 constexpr double kHighest = 0.99972;
-constexpr i64 kFix = 1, kDormant = 2, kEntered = 3;
 
 bool debugging() { return vokdbg[1] > 0; }
 
@@ -88,12 +87,6 @@ bool structure(i64 iph, i64 ics, Structure& s, Ws rez) {
   return !error_pending();
 }
 
-// A stored start constitution (word 1 the count, then the values).
-void load_stored(i64 array, std::vector<double>& yf, Ws iw) {
-  const i64 n = std::min<i64>(iw[array + 1], kFractions);
-  for (i64 c = 1; c <= n; ++c) yf[static_cast<std::size_t>(c - 1)] = loadr1(iw[array + 1 + c]);
-}
-
 // The site fractions of phase record lap of region lrg at grid point ipt
 // from its site records, clipped, into yf and sent as start values.
 void grid_point_start(i64 lrg, i64 lap, i64 ipt, const Structure& s, std::vector<double>& yf,
@@ -130,15 +123,15 @@ void amount_line(i64 iph, i64 ics, double amount, std::string_view end, Ws p3, W
 i64 boundary_status(i64 link, i64 cell, Ws iw) {
   const bool first = iw[link + linkrec::kBoundary] == 1 || iw[cell + cellrec::kFirstLink] == link;
   const bool last = iw[link + 1] == 0;
-  if (!first && !last) return kFix;
+  if (!first && !last) return phstatus::kFix;
   const i64 lbc = idglbc(iw[cell + cellrec::kNumber], iw);
-  if (lbc <= 0) return kFix;
+  if (lbc <= 0) return phstatus::kFix;
   for (const i64 side : {i64{1}, i64{2}}) {
     if ((side == 1 && !first) || (side == 2 && !last)) continue;
     const i64 r = iw[lbc + side];
-    if (r > 0 && iw[r + condrec::kType] == 2) return kEntered;
+    if (r > 0 && iw[r + condrec::kType] == 2) return phstatus::kEntered;
   }
-  return kFix;
+  return phstatus::kFix;
 }
 
 void set_tp(const std::array<double, 2>& tp, Ws p3, Ws rez) {
@@ -236,10 +229,10 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
         const i64 ics = iw[lap + phrec::kSet];
         dsecfp(iph, iw, p3, rez, ws2);
         if (failed()) return;
-        dsetst(iph, ics, kDormant, p3, ws2, rez);
+        dsetst(iph, ics, phstatus::kDormant, p3, ws2, rez);
         if (failed()) return;
         if (iw[lap + phrec::kStart5] > 0) {
-          load_stored(iw[lap + phrec::kStart5], yf, iw);
+          load_start_constitution(iw[lap + phrec::kStart5], yf, iw);
           dsscfp(iph, ics, yf.data(), p3, rez);
           if (failed()) return;
           if (debugging()) dwrtdi(iph, ics, yf.data(), e, p3, rez);
@@ -255,13 +248,13 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
         if (!structure(iph, ics, s, rez) || failed()) return;
         dsecfp(iph, iw, p3, rez, ws2);
         if (failed()) return;
-        if (status == kEntered) dsetst(iph, ics, kEntered, p3, ws2, rez);
-        if (status == kFix && type == phrec::kMatrix) dsetst(iph, ics, kFix, p3, ws2, rez);
+        if (status == phstatus::kEntered) dsetst(iph, ics, phstatus::kEntered, p3, ws2, rez);
+        if (status == phstatus::kFix && type == phrec::kMatrix) dsetst(iph, ics, phstatus::kFix, p3, ws2, rez);
         if (failed()) return;
-        if (status == kEntered) amount_line(iph, ics, share, ";!", p3, ws2, rez);
+        if (status == phstatus::kEntered) amount_line(iph, ics, share, ";!", p3, ws2, rez);
         if (failed()) return;
         if (iw[lap + phrec::kStart6] > 0) {
-          load_stored(iw[lap + phrec::kStart6], yf, iw);
+          load_start_constitution(iw[lap + phrec::kStart6], yf, iw);
         } else {
           grid_point_start(previous_region, lap, iw[previous_region + regrec::kPoints], s, yf, iw, p3,
                            ws2, rez);
@@ -288,7 +281,7 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
           for (i64 lap = p0; lap > 0; lap = iw[lap + 1]) {
             dsecfp(iw[lap + phrec::kPhase], iw, p3, rez, ws2);
             if (failed()) return;
-            dsetst(iw[lap + phrec::kPhase], iw[lap + phrec::kSet], kEntered, p3, ws2, rez);
+            dsetst(iw[lap + phrec::kPhase], iw[lap + phrec::kSet], phstatus::kEntered, p3, ws2, rez);
             if (failed()) return;
           }
           set_tp(tp, p3, rez);
@@ -298,7 +291,7 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
             const i64 ics = iw[lap + phrec::kSet];
             if (!structure(iph, ics, s, rez) || failed()) return;
             if (iw[lap + phrec::kStart5] > 0) {
-              load_stored(iw[lap + phrec::kStart5], yf, iw);
+              load_start_constitution(iw[lap + phrec::kStart5], yf, iw);
             } else {
               grid_point_start(r, lap, 1, s, yf, iw, p3, ws2, rez);
             }
@@ -328,13 +321,13 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
             return;
           }
           remembered.push_back(lap);
-          if (status == kEntered) dsetst(iph, ics, kEntered, p3, ws2, rez);
-          if (status == kFix && type == phrec::kMatrix) dsetst(iph, ics, kFix, p3, ws2, rez);
+          if (status == phstatus::kEntered) dsetst(iph, ics, phstatus::kEntered, p3, ws2, rez);
+          if (status == phstatus::kFix && type == phrec::kMatrix) dsetst(iph, ics, phstatus::kFix, p3, ws2, rez);
           if (failed()) return;
-          if (status == kEntered) amount_line(iph, ics, kHighest, ";!", p3, ws2, rez);
+          if (status == phstatus::kEntered) amount_line(iph, ics, kHighest, ";!", p3, ws2, rez);
           if (failed()) return;
           if (iw[lap + phrec::kStart5] > 0) {
-            load_stored(iw[lap + phrec::kStart5], yf, iw);
+            load_start_constitution(iw[lap + phrec::kStart5], yf, iw);
           } else {
             grid_point_start(r, lap, 1, s, yf, iw, p3, ws2, rez);
           }
@@ -353,7 +346,7 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
           const i64 iph = iw[d + dfrec::kPhases + j];
           dsecfp(iph, iw, p3, rez, ws2);
           if (failed()) return;
-          dsetst(iph, iw[d + dfrec::kSets + j], kDormant, p3, ws2, rez);
+          dsetst(iph, iw[d + dfrec::kSets + j], phstatus::kDormant, p3, ws2, rez);
           if (failed()) return;
         }
       }

@@ -11,6 +11,7 @@
 #include "diffusion/fatal_stop.hpp"
 #include "diffusion/kinetic_coefficients.hpp"
 #include "diffusion/mobility_structure.hpp"
+#include "diffusion/phase_status_commands.hpp"
 #include "diffusion/u_fraction_conversions.hpp"
 #include "ips/outside_services.hpp"
 #include "numerics/outside_services.hpp"
@@ -40,8 +41,6 @@ constexpr i64 kNoCondition = 1616;
 constexpr i64 kStructureRoom = 1000;
 constexpr i64 kSublatticeRoom = 25;
 constexpr i64 kHeaderWord = 7;
-constexpr i64 kSuspend = 4;
-constexpr i64 kEntered = 3;
 
 std::size_t at(i64 i, i64 j, i64 n) { return static_cast<std::size_t>(idind(i, j, n) - 1); }
 
@@ -196,9 +195,9 @@ bool from_equilibrium(i64 kind, i64 iph, i64 ics, const double* tp, const std::v
     if (error_pending()) return false;
   }
   if (!send("SET-COND *=NONE ;!", iwp, iws, iwg)) return false;
-  dsetst(-1, 0, kSuspend, iwp, iws, iwg);
+  dsetst(-1, 0, phstatus::kSuspend, iwp, iws, iwg);
   if (error_pending()) return false;
-  dsetst(iph, ics, kEntered, iwp, iws, iwg);
+  dsetst(iph, ics, phstatus::kEntered, iwp, iws, iwg);
   if (error_pending()) return false;
   std::array<double, kConversionElements> xe{};
   spy2ae(yf, xe.data(), iph, iwg, iwg);

@@ -21,8 +21,6 @@ namespace vn {
 
 namespace {
 
-// Condition type of a gas interface at an outer boundary.
-constexpr i64 kGasInterface = 9;
 // Saved start value of a velocity without an entry: the value the
 // automatic start values give.
 constexpr double kDefaultVelocity = 1.0;
@@ -64,7 +62,7 @@ Counts count(i64 lts, Ws iw, Ws p3, Ws rez) {
     const i64 lb = idglbc(iw[lc + cellrec::kNumber], iw);
     for (i64 side : {glist::kLower, glist::kUpper}) {
       const i64 r = lb > 0 ? iw[lb + side] : 0;
-      if (r > 0 && iw[r + condrec::kType] == kGasInterface) ++c.gas;
+      if (r > 0 && iw[r + condrec::kType] == kGasInterfaceCondition) ++c.gas;
     }
   }
   // One velocity and the NC - 3 fixed potentials of each interface.

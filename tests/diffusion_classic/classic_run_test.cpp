@@ -23,11 +23,8 @@ TEST_F(OneRegionRun, SetUpHoldsTheStepProfile) {
   EXPECT_DOUBLE_EQ(u[100], 0.3);
   EXPECT_NEAR(x[100], kRegionWidth, 1e-18);
   EXPECT_NEAR(integral(x, u), 0.2 * kRegionWidth, 1e-15);
-  i64 number = 0;
-  for (const i64 link : links_) defint(link, cell_, number, iw(), p3(), ws2(), rez());
-  EXPECT_EQ(fel1.code, 0) << message();
-  dstrtv(iw(), p3(), ws2(), rez());
-  EXPECT_EQ(fel1.code, 0) << message();
+  define_equilibria();
+  if (HasFatalFailure()) return;
   // The interdiffusion coefficient of the phase is D0 at any composition.
   const double tp[2] = {kTemperature, 1e5};
   puttp(tp, rez());

@@ -86,9 +86,7 @@ class RegionChecks : public OneRegionRun {
   void SetUp() override {
     OneRegionRun::SetUp();
     if (HasFatalFailure()) return;
-    i64 number = 0;
-    for (const i64 link : links_) defint(link, cell_, number, iw(), p3(), ws2(), rez());
-    ASSERT_EQ(fel1.code, 0) << message();
+    define_links();
   }
   // A global function "T" in front of the chain, so that it is the one
   // found: one range of TIME from 0 to 100 with the given expression.

@@ -26,11 +26,8 @@ class InterfaceFluxes : public OneRegionRun {
   void SetUp() override {
     OneRegionRun::SetUp();
     if (HasFatalFailure()) return;
-    i64 number = 0;
-    for (const i64 link : links_) defint(link, cell_, number, iw(), p3(), ws2(), rez());
-    ASSERT_EQ(fel1.code, 0) << message();
-    dstrtv(iw(), p3(), ws2(), rez());
-    ASSERT_EQ(fel1.code, 0) << message();
+    define_equilibria();
+    if (HasFatalFailure()) return;
     const std::vector<double> x;
     const i64 unknowns = dcaleq(lts_, 0.0, x, iw(), p3(), ws2(), rez(), u_.data(), y_.data());
     ASSERT_EQ(fel1.code, 0) << message();

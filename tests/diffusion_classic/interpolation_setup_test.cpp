@@ -137,9 +137,8 @@ TEST_F(SchemeSetUp, TemperaturesAreClippedAndAColdRangeEndsAt298K) {
 }
 
 TEST_F(SchemeSetUp, ActivityAndGasBoundariesCountTheirExtraUnknowns) {
-  i64 number = 0;
-  for (const i64 link : links_) defint(link, cell_, number, iw(), p3(), ws2(), rez());
-  ASSERT_EQ(fel1.code, 0) << message();
+  define_links();
+  if (HasFatalFailure()) return;
   i64 b = 0;
   gsela("B", b, rez());
   i64 left = -1, right = -1;

@@ -142,6 +142,21 @@ class OneRegionRun : public ClassicRunSession {
     return x;
   }
 
+  // The boundary numbers and equilibria the time loop gives the links
+  // before its first step.
+  void define_links() {
+    i64 number = 0;
+    for (const i64 link : links_) defint(link, cell_, number, iw(), p3(), ws2(), rez());
+    ASSERT_EQ(fel1.code, 0) << message();
+  }
+  // The same and the start values of the equilibria.
+  void define_equilibria() {
+    define_links();
+    if (HasFatalFailure()) return;
+    dstrtv(iw(), p3(), ws2(), rez());
+    ASSERT_EQ(fel1.code, 0) << message();
+  }
+
   // The database text; a test may set another one in its constructor.
   std::string tdb_text_ = kIdealBinaryTdb;
   i64 lts_ = 0, cell_ = 0, region_ = 0, lap_ = 0;

@@ -16,9 +16,8 @@ class EndConditions : public OneRegionRun {
   void SetUp() override {
     OneRegionRun::SetUp();
     if (HasFatalFailure()) return;
-    i64 number = 0;
-    for (const i64 link : links_) defint(link, cell_, number, iw(), p3(), ws2(), rez());
-    ASSERT_EQ(fel1.code, 0) << message();
+    define_links();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(iw()[links_[0] + linkrec::kBoundary], 1);
     ASSERT_EQ(iw()[cell_ + cellrec::kLastBoundary], 2);
     for (i64 e = iw()[lap_ + phrec::kElements]; e > 0; e = iw()[e + 1]) {

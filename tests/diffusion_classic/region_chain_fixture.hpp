@@ -41,8 +41,8 @@ inline std::string ideal_phase_text(const std::string& phase, const std::vector<
   return t;
 }
 
-// The ideal system of the elements (A first): ALPHA, BETA and GAMMA.
-inline std::string ideal_tdb(const std::vector<std::string>& els) {
+// The element lines and type definition of a system of the elements.
+inline std::string ideal_elements_text(const std::vector<std::string>& els) {
   std::string t =
       " ELEMENT /-   ELECTRON_GAS  0.0 0.0 0.0 !\n"
       " ELEMENT VA   VACUUM        0.0 0.0 0.0 !\n";
@@ -51,7 +51,12 @@ inline std::string ideal_tdb(const std::vector<std::string>& els) {
     t += " ELEMENT " + e + "    FCC_A1        " + std::to_string(mass) + " 0.0 0.0 !\n";
     mass += 10.0;
   }
-  return t + " TYPE_DEFINITION % SEQ * !\n" + ideal_phase_text("ALPHA", els, 0.0, 0.0) +
+  return t + " TYPE_DEFINITION % SEQ * !\n";
+}
+
+// The ideal system of the elements (A first): ALPHA, BETA and GAMMA.
+inline std::string ideal_tdb(const std::vector<std::string>& els) {
+  return ideal_elements_text(els) + ideal_phase_text("ALPHA", els, 0.0, 0.0) +
          ideal_phase_text("BETA", els, -4000.0, 6000.0) + ideal_phase_text("GAMMA", els, 0.0, 0.0);
 }
 

@@ -14,9 +14,8 @@ class StoredProfiles : public OneRegionRun {
   void SetUp() override {
     OneRegionRun::SetUp();
     if (HasFatalFailure()) return;
-    i64 number = 0;
-    for (const i64 link : links_) defint(link, cell_, number, iw(), p3(), ws2(), rez());
-    ASSERT_EQ(fel1.code, 0) << message();
+    define_links();
+    if (HasFatalFailure()) return;
     const std::vector<double> x;
     dcaleq(lts_, 0.0, x, iw(), p3(), ws2(), rez(), u_.data(), y_.data());
     ASSERT_EQ(fel1.code, 0) << message();

@@ -8,6 +8,7 @@
 
 #include "api/host_session_fixture.hpp"
 #include "diffusion_classic/one_region_fixture.hpp"
+#include "diffusion_classic/region_chain_fixture.hpp"
 #include "diffusion/system_enthalpy.hpp"
 #include "rez/data/phase_queries.hpp"
 
@@ -101,10 +102,7 @@ class SystemEnthalpy : public OneRegionRun {
   void SetUp() override {
     OneRegionRun::SetUp();
     if (HasFatalFailure()) return;
-    // The boundary numbers the time loop gives the links.
-    i64 number = 0;
-    for (const i64 link : links_) defint(link, cell_, number, iw(), p3(), ws2(), rez());
-    ASSERT_EQ(fel1.code, 0) << message();
+    define_links();
   }
   double enthalpy() {
     std::array<double, 2> tp{kTemperature, 1e5};
@@ -176,6 +174,86 @@ TEST_F(MixedEnthalpy, PlanarIsTheTrapezoidMeanOfTheProfile) {
   EXPECT_NEAR(enthalpy(), sum / kRegionWidth, 1e-9 * std::fabs(kHA));
   EXPECT_EQ(fel1.code, 0) << message();
 }
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+// Cells of binary regions of constant end-member enthalpies and ideal
+// mixing: ALPHA and GAMMA have H = HA·x(A) + HB·x(B), BETA a far higher
+// enthalpy, and BETA's region has all its points at one position.
+inline constexpr double kHotA = 20000.0;
+inline constexpr double kHotB = 30000.0;
+
+double binary_enthalpy(double xb) { return kHA * (1.0 - xb) + kHB * xb; }
+
+ChainRegion wide(const char* name, const char* phase, double width, double xb_first,
+                 double xb_last) {
+  return {name, phase, "A", spread_grid(width, 11), {1.0 - xb_first, xb_first},
+          {1.0 - xb_last, xb_last}};
+}
+
+const ChainRegion kThin{"THIN", "BETA", "A", {0.0, 0.0, 0.0}, {0.5, 0.5}, {0.5, 0.5}};
+
+struct ThinCase {
+  const char* where;
+  std::vector<ChainRegion> regions;
+};
+
+class ZeroWidthRegion : public RegionChain, public ::testing::WithParamInterface<ThinCase> {
+ protected:
+  std::string tdb() const override {
+    const std::vector<std::string> els{"A", "B"};
+    return ideal_elements_text(els) + ideal_phase_text("ALPHA", els, kHA, kHB) +
+           ideal_phase_text("BETA", els, kHotA, kHotB) + ideal_phase_text("GAMMA", els, kHA, kHB);
+  }
+  std::string elements() const override { return "A B"; }
+  std::vector<ChainRegion> regions() const override { return GetParam().regions; }
+
+  // The trapezoid mean over the wide regions, measured in x^(g+1) as the
+  // geometry measures size: each region's profile is linear in x(B).
+  double hand_mean(i64 g) const {
+    const auto e = static_cast<double>(g + 1);
+    double at = 0.0, sum = 0.0;
+    for (const ChainRegion& r : regions_) {
+      const std::size_t n = r.grid.size();
+      for (std::size_t p = 0; p + 1 < n; ++p) {
+        const auto t = [&](std::size_t k) { return static_cast<double>(k) / static_cast<double>(n - 1); };
+        const double h1 = binary_enthalpy(r.first[1] + t(p) * (r.last[1] - r.first[1]));
+        const double h2 = binary_enthalpy(r.first[1] + t(p + 1) * (r.last[1] - r.first[1]));
+        sum += 0.5 * (h1 + h2) * (std::pow(at + r.grid[p + 1], e) - std::pow(at + r.grid[p], e));
+      }
+      at += r.grid.back();
+    }
+    return sum / std::pow(at, e);
+  }
+};
+
+TEST_P(ZeroWidthRegion, AddsNothingInAnyGeometry) {
+  define_equilibria();
+  if (HasFatalFailure()) return;
+  std::array<double, 2> tp{kCoupleTemperature, 1e5};
+  puttp(tp.data(), rez());
+  std::vector<double> w(16), hp(16);
+  for (const i64 geometry : {0, 1, 2}) {
+    iw()[dws::kGeometry] = geometry;
+    double h = 7.0;
+    dient(lts_, h, w.data(), hp.data(), iw(), p3(), ws2(), rez());
+    EXPECT_EQ(fel1.code, 0) << message();
+    const double expected = hand_mean(geometry);
+    EXPECT_NEAR(h, expected, 1e-9 * std::fabs(expected)) << GetParam().where << " " << geometry;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, ZeroWidthRegion,
+    ::testing::Values(ThinCase{"last", {wide("LEFT", "ALPHA", 10e-6, 0.2, 0.6), kThin}},
+                      ThinCase{"first", {kThin, wide("RIGHT", "ALPHA", 10e-6, 0.2, 0.6)}},
+                      ThinCase{"between", {wide("LEFT", "ALPHA", 10e-6, 0.2, 0.6), kThin,
+                                           wide("RIGHT", "GAMMA", 30e-6, 0.7, 0.1)}}),
+    [](const ::testing::TestParamInfo<ThinCase>& info) { return std::string(info.param.where); });
 
 }  // namespace
 }  // namespace vn::testing

@@ -25,17 +25,7 @@ class SolveRun : public OneRegionRun {
   void SetUp() override {
     OneRegionRun::SetUp();
     if (HasFatalFailure()) return;
-    prepare();
-  }
-
-  // What the time loop does before it hands a step to the solve: the
-  // boundary equilibria defined and the start values set.
-  void prepare() {
-    i64 number = 0;
-    for (const i64 link : links_) defint(link, cell_, number, iw(), p3(), ws2(), rez());
-    ASSERT_EQ(fel1.code, 0) << message();
-    dstrtv(iw(), p3(), ws2(), rez());
-    ASSERT_EQ(fel1.code, 0) << message();
+    define_equilibria();
   }
 
   // Every trial takes the largest timestep.
