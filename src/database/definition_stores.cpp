@@ -68,6 +68,18 @@ void refuse(i64 code, std::string_view routine, const std::string& message) {
 
 i64 last_non_blank(std::string_view text) { return lens(text); }
 
+// An element name is the electron "/-" or a symbol as the formula reader
+// takes one in upper case: one capital, or two different capitals. The
+// element's own species has its name as formula, so any other name would
+// stand for another formula there ("DD" reads as D2, "ABC" as AB and C)
+// and that species, with every phase built on it, could never be stored.
+bool element_symbol(std::string_view name) {
+  const auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+  if (name == "/-") return true;
+  if (name.size() == 1) return capital(name[0]);
+  return name.size() == 2 && capital(name[0]) && capital(name[1]) && name[0] != name[1];
+}
+
 void constituents(std::string& record, i64& pos, Ws w, bool add) {
   const std::string full = tdbitem::next(record, pos, 1, ";", record.size() + 1);
   if (size_of(full) > kMaxNameItem) {
@@ -144,11 +156,18 @@ void constituents(std::string& record, i64& pos, Ws w, bool add) {
 }  // namespace
 
 void tdbsel(std::string& record, i64& pos, Ws w) {
-  std::string name = upper_item(record, pos, kMaxNameItem);
+  const std::string item = upper_item(record, pos, kMaxNameItem);
+  std::string name = item;
   std::string suffix;
   if (!name.empty() && name.back() >= '0' && name.back() <= '9') {
     suffix = name.substr(name.size() - 1);
     name.pop_back();
+  }
+  // Left pending: the scan is abandoned rather than the phases of this
+  // element dropped one by one without the caller knowing.
+  if (!element_symbol(name)) {
+    st1err(1000, "TDBSEL", "ILLEGAL ELEMENT NAME " + item);
+    return;
   }
   if (find_element(name) > 0) {
     refuse(1000, "TDBSEL", "NO ELEMENT REDEFINITION" + name);

@@ -82,12 +82,12 @@ TEST_F(ConsoleHost, AutomaticAppend) {
 // cannot be selected or retrieved, and what REZ holds stays as it was.
 TEST_F(ConsoleHost, FailedScanLeavesNoDatabaseCurrent) {
   const std::string bad = (dir_ / "bad.tdb").string();
-  std::ofstream(bad) << " ELEMENT ZZ FCC_A1 1 0 0 !\n PHASE JUNK % 1 1 !\n"
-                        " CONSTITUENT JUNK : ZZ : !\n ELEMENT QQ FCC_A1 1E999 0 0 !\n";
+  std::ofstream(bad) << " ELEMENT ZR FCC_A1 1 0 0 !\n PHASE JUNK % 1 1 !\n"
+                        " CONSTITUENT JUNK : ZR : !\n ELEMENT QU FCC_A1 1E999 0 0 !\n";
   const RunResult r = vn(
       "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + kShared + "/cuni_nims.tdb\nDEFINE_ELEMENTS CU NI\n"
       "GET_DATA\n"
-      "SWITCH_DATABASE USER " + bad + "\nDEFINE_ELEMENTS ZZ\nGET_DATA\nDATABASE_INFORMATION\n"
+      "SWITCH_DATABASE USER " + bad + "\nDEFINE_ELEMENTS ZR\nGET_DATA\nDATABASE_INFORMATION\n"
       "LIST_DATABASE PHASES\nBACK\n"
       "GOTO_MODULE ROVA3\nSET_CONDITION T=1000 P=101325 N=1 X(NI)=0.5\nCOMPUTE_EQUILIBRIUM\n"
       "SHOW_VALUE GM\nEXIT\n");

@@ -111,6 +111,67 @@ TEST_F(Retrieval, PhaseNamesAndReferences) {
   }
 }
 
+// Every element symbol (one capital or two different ones, keyword
+// abbreviations such as EL, PH and TO among them) owns the species of its
+// name, and the phase built on it reaches REZ with its parameter.
+TEST_F(Retrieval, EveryElementSymbolKeepsItsPhase) {
+  std::vector<std::string> symbols;
+  for (char a = 'A'; a <= 'Z'; ++a) {
+    symbols.emplace_back(1, a);
+    for (char b = 'A'; b <= 'Z'; ++b) {
+      if (b != a && !(a == 'V' && b == 'A')) symbols.push_back({a, b});  // VA: the vacancy
+    }
+  }
+  constexpr std::size_t kBatch = 78;  // REZ holds 80 elements besides VA and /-
+  for (std::size_t from = 0; from < symbols.size(); from += kBatch) {
+    const std::vector<std::string> batch(
+        symbols.begin() + static_cast<std::ptrdiff_t>(from),
+        symbols.begin() + static_cast<std::ptrdiff_t>(std::min(from + kBatch, symbols.size())));
+    std::string text = " ELEMENT VA VACUUM 0 0 0 !\n TYPE_DEFINITION % SEQ * !\n";
+    std::string list;
+    for (const std::string& e : batch) {
+      text += " ELEMENT " + e + " FCC_A1 10 0 0 !\n";
+      list += e + " ";
+    }
+    for (std::size_t k = 0; k < batch.size(); ++k) {
+      const std::string p = "P" + std::to_string(k + 1);
+      text += " PHASE " + p + " % 1 1 !\n CONSTITUENT " + p + " :" + batch[k] + ": !\n"
+              " PARAMETER G(" + p + "," + batch[k] + ";0) 298.15 " + std::to_string(-10.0 * double(k + 1)) +
+              "; 6000 N !\n";
+    }
+    rez507.initialised = kFalse;
+    gsini(kWords, w);
+    const std::string out = retrieve(file("symbols.tdb", text), list);
+    ASSERT_EQ(code(), 0) << message() << out;
+    expect_clean_retrieval(out);
+    for (std::size_t k = 0; k < batch.size(); ++k) {
+      const std::string& e = batch[k];
+      SCOPED_TRACE(e);
+      i64 species = 0;
+      gsspa(e, species, w);
+      ASSERT_EQ(code(), 0) << message();
+      i64 n = 0;
+      i64 elements[kMaxSpeciesElements] = {};
+      double factors[kMaxSpeciesElements] = {};
+      double atoms = 0.0;
+      double charge = 0.0;
+      gssps(species, n, elements, factors, atoms, charge, w);
+      ASSERT_EQ(n, 1);
+      std::string element(2, ' ');
+      gselb(element, elements[0], w);
+      EXPECT_EQ(trim_blanks(element), e);
+      EXPECT_EQ(factors[0], 1.0);
+      const std::string p = "P" + std::to_string(k + 1);
+      EXPECT_NEAR(value_of("G(" + p + "," + e + ";0)", 1000.0), -10.0 * double(k + 1), 1e-9);
+    }
+    // No element besides those of the file was made up on the way.
+    i64 count = 0;
+    i64 e = 0;
+    for (ffel(e, w); e != kMissingInt; fnel(e, w)) count += e > 0 ? 1 : 0;
+    EXPECT_EQ(count, static_cast<i64>(batch.size()));
+  }
+}
+
 TEST_F(Retrieval, FOptionCopiesAParameterToEveryArrangement) {
   const std::string path = file("p.tdb", kCuNi +
       " PHASE ORD:F % 4 .25 .25 .25 .25 !\n"

@@ -18,8 +18,12 @@ class ScanFailures : public DatabaseTest {
     write("good.tdb", " ELEMENT VA VACUUM 0 0 0 !\n ELEMENT A FCC_A1 1 2 3 !\n PHASE P % 1 1 !\n"
                       " CONSTITUENT P :A: !\n ENDOFFILE !\n");
   }
+  // The k-th two-letter element name (two different letters).
   std::string two_letter_name(int k) {
-    return std::string(1, static_cast<char>('A' + k / 26)) + static_cast<char>('A' + k % 26);
+    const char first = static_cast<char>('A' + k / 25);
+    char second = static_cast<char>('A' + k % 25);
+    if (second >= first) ++second;
+    return {first, second};
   }
 };
 
@@ -32,7 +36,7 @@ TEST_F(ScanFailures, BadInputAbandonsTheScanWithTheErrorSet) {
     std::string output;  // expected in the output
   };
   const std::string marker = (folder_ / "shell_ran").string();
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"malformed number", [] { return std::string(" ELEMENT B FCC 1.0 abc 0 !\n"); }, 0, "",
        " IN SGTBEG/TDB"},
       {"full work area",
@@ -74,6 +78,21 @@ TEST_F(ScanFailures, BadInputAbandonsTheScanWithTheErrorSet) {
        },
        1000, "SGTBEG", "INCLUDING FILE: "},
   };
+  // Names that are no element symbol: the element's own species, whose
+  // formula is its name, would be another formula (DD reads as D2 and EE
+  // as E2), and every phase with that species would be lost.
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"DD", " ELEMENT AB FCC 1 0 0 !\n ELEMENT DD FCC 2 0 0 !\n PHASE P % 1 1 !\n"
+             " CONSTITUENT P :AB,DD: !\n"},
+      {"EE", " ELEMENT E FCC 1 0 0 !\n ELEMENT EE FCC 2 0 0 !\n"},
+      {"QQ2", " ELEMENT QQ2 FCC 2 0 0 !\n"},
+      {"ABC", " ELEMENT C FCC 1 0 0 !\n ELEMENT ABC FCC 2 0 0 !\n"},
+      {"12", " ELEMENT 12 FCC 2 0 0 !\n"},
+  };
+  for (const auto& [name, text] : names) {
+    cases.push_back({"element " + name, [text] { return text; }, 1000, "TDBSEL",
+                     "ILLEGAL ELEMENT NAME " + name + "\n"});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     write("bad.tdb", c.text());
@@ -121,7 +140,7 @@ TEST_F(ScanFailures, TablesRefuseDefinitionsBeyondTheirLimits) {
   const std::vector<Limit> limits = {
       {"species", &tdbiii[2], kTdbMaxSpecies, tdbssp, "NEWSP A !"},
       {"phases", &tdbiii[3], kTdbMaxPhases, tdbsph, "NEWPH % 1 1 !"},
-      {"elements", &tdbiii[1], kTdbMaxElements, tdbsel, "QQ X 1 2 3 !"},
+      {"elements", &tdbiii[1], kTdbMaxElements, tdbsel, "QZ X 1 2 3 !"},
       {"type codes", &clars.count, kTdbMaxTypeCodes, tdbstd, "Q SEQ * !"},
   };
   for (const Limit& l : limits) {

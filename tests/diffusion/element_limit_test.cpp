@@ -25,7 +25,9 @@ class ElementLimit : public GetDataTest {
                      " ELEMENT FE BCC_A2 55.847 0 0 !\n ELEMENT CR BCC_A2 51.996 0 0 !\n";
     std::string elements = "VA FE CR";
     for (int i = 0; i < 77; ++i) {
-      const std::string e = std::string(1, char('A' + i / 26)) + char('A' + i % 26);
+      // Two different letters: a doubled one is no element name.
+      const std::string e = std::string(1, char('A' + i / 25)) +
+                            char('A' + i % 25 + (i % 25 >= i / 25 ? 1 : 0));
       db += " ELEMENT " + e + " FCC_A1 10 0 0 !\n";
       elements += " " + e;
     }

@@ -157,7 +157,10 @@ TEST_F(MixedScheil, MoreThanThirtyComponentsAreRefused) {
   std::string text = " TYPE_DEFINITION % SEQ * !\n ELEMENT VA VACUUM 0 0 0 !\n";
   std::string constituents;
   for (int k = 0; k < 31; ++k) {
-    const std::string name = {static_cast<char>('A' + k / 26), static_cast<char>('A' + k % 26)};
+    // Two different letters: a doubled one is no element name.
+    const char first = static_cast<char>('A' + k / 25);
+    const char second = static_cast<char>('A' + k % 25 + (k % 25 >= k / 25 ? 1 : 0));
+    const std::string name = {first, second};
     text += " ELEMENT " + name + " SOLID 10 0 0 !\n";
     elements += name + " ";
     constituents += (k == 0 ? "" : ",") + name + (k % 10 == 9 ? "\n" : "");
