@@ -11,9 +11,21 @@ namespace vn {
 
 void clear_free_words(Ws w, i64 from, i64 to) {
   if (to < from) return;
+  // Words lo..hi: a block of words is first tested as a whole (a test the
+  // compiler can do several words at a time), and only a block holding a
+  // word that is not 0 is gone through word by word. A word that reads 0
+  // is never written, so a page that was only read stays as it is.
   const auto clear = [&](i64 lo, i64 hi) {
-    for (i64 k = lo; k <= hi; ++k) {
-      if (w[k] != 0) w[k] = 0;
+    constexpr i64 kBlock = 64;
+    for (i64 k = lo; k <= hi; k += kBlock) {
+      i64* block = w.at(k);
+      const i64 n = std::min(kBlock, hi - k + 1);
+      i64 any = 0;
+      for (i64 j = 0; j < n; ++j) any |= block[j];
+      if (any == 0) continue;
+      for (i64 j = 0; j < n; ++j) {
+        if (block[j] != 0) block[j] = 0;
+      }
     }
   };
   const long page = ::sysconf(_SC_PAGESIZE);

@@ -38,6 +38,13 @@ TEST(FreeWords, WrittenWordsAreClearedAndUntouchedPagesStayOutOfMemory) {
   int in_memory = 0;
   for (const unsigned char r : resident) in_memory += r & 1;
   EXPECT_EQ(in_memory, 4);  // the pages written, no more
+  // A word just behind the range stays, the words of its block in the
+  // range are cleared.
+  w[2 * per_page + 3] = 8;
+  w[2 * per_page + 4] = 2;
+  clear_free_words(w, 2, 2 * per_page + 3);
+  EXPECT_EQ(w[2 * per_page + 3], 0);
+  EXPECT_EQ(w[2 * per_page + 4], 2);
   // An empty range changes nothing.
   w[3] = 9;
   clear_free_words(w, 4, 3);
