@@ -1,5 +1,6 @@
-// The Cr-Ti-V system of crtiv_ghosh.tdb read into workspaces of their own at
-// 1000 K, for the benchmarks of the grids of phase constitutions.
+// Systems of the public TDB files (Cr-Ti-V of crtiv_ghosh.tdb among them)
+// read into workspaces of their own at 1000 K, for the benchmarks of the
+// grids of phase constitutions.
 #pragma once
 
 #include <unistd.h>
@@ -23,15 +24,16 @@ using vn::i64;
 constexpr i64 kRezWords = 3'000'000;
 constexpr i64 kZuvoWords = 200'000;
 
-struct CrTiVSystem {
+// A system of a public TDB file read at 1000 K.
+struct PublicGridSystem {
   std::vector<i64> rez = std::vector<i64>(kRezWords, 0);
   std::vector<i64> zuvo = std::vector<i64>(kZuvoWords, 0);
   vn::Ws g{rez.data()};
   vn::Ws w{zuvo.data()};
   bool ok = false;
 
-  CrTiVSystem() {
-    ok = read_public_system("crtiv_ghosh.tdb", "CR TI V", kRezWords, g, kZuvoWords, w);
+  PublicGridSystem(const char* file, const char* elements) {
+    ok = read_public_system(file, elements, kRezWords, g, kZuvoWords, w);
     if (!ok) return;
     set_t(1000.0);
     ok = vn::fel1.code == 0;
@@ -41,6 +43,10 @@ struct CrTiVSystem {
     const double tp[2] = {t, 1.0e5};
     vn::puttp(tp, g);
   }
+};
+
+struct CrTiVSystem : PublicGridSystem {
+  CrTiVSystem() : PublicGridSystem("crtiv_ghosh.tdb", "CR TI V") {}
 };
 
 }  // namespace vn_bench

@@ -2,7 +2,8 @@
 // crtiv_ghosh.tdb: the first build of every phase's grid, and the refresh
 // of the energies alone after a change of temperature (the points, their
 // mole fractions and marks are kept): a step of 100 K and one of 0.25 K, as
-// between two computes at the prompt. The refresh reports the memory that
+// between two computes at the prompt; the same refresh for Al-Fe of
+// alfe.tdb, whose ordered phase has a disordered part. The refresh reports the memory that
 // the grids keep for it besides their points.
 
 #include <benchmark/benchmark.h>
@@ -30,7 +31,8 @@ namespace {
 
 using vn::i64;
 
-struct System : vn_bench::CrTiVSystem {
+struct System : vn_bench::PublicGridSystem {
+  using PublicGridSystem::PublicGridSystem;
   i64 build() {
     vn::grid::getgrid(w[vn::r3h::kCurrent], w, g);
     return vn::grid::getnumberofcalculatedpoints();
@@ -38,7 +40,12 @@ struct System : vn_bench::CrTiVSystem {
 };
 
 System& crtiv() {
-  static System s;
+  static System s("crtiv_ghosh.tdb", "CR TI V");
+  return s;
+}
+
+System& alfe() {
+  static System s("alfe.tdb", "AL FE");
   return s;
 }
 
@@ -80,12 +87,15 @@ double batch_bytes() {
 
 // Energies only, after a change of temperature: 100 K (argument 0) or
 // 0.25 K (argument 1) back and forth.
-void BM_RefreshEnergiesAfterTemperatureChange(benchmark::State& state) {
-  System& s = crtiv();
+void refresh_after_temperature_change(benchmark::State& state, System& (*system)()) {
+  System& s = system();
   if (!s.ok) {
-    state.SkipWithError("Cr-Ti-V system not read");
+    state.SkipWithError("system not read");
     return;
   }
+  // The grids are those of this system only.
+  vn::grid::deallocateglobalgrid();
+  s.set_t(1000.0);
   s.build();
   const double step = state.range(0) == 0 ? 100.0 : 0.25;
   double t = 1000.0;
@@ -100,6 +110,15 @@ void BM_RefreshEnergiesAfterTemperatureChange(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["batch_bytes"] = batch_bytes();
 }
+
+void BM_RefreshEnergiesAfterTemperatureChange(benchmark::State& state) {
+  refresh_after_temperature_change(state, crtiv);
+}
 BENCHMARK(BM_RefreshEnergiesAfterTemperatureChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_RefreshEnergiesAfterTemperatureChangeAlFe(benchmark::State& state) {
+  refresh_after_temperature_change(state, alfe);
+}
+BENCHMARK(BM_RefreshEnergiesAfterTemperatureChangeAlFe)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

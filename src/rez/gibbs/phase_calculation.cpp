@@ -102,16 +102,19 @@ bool summation_slots_only(i64 rec, Ws w) {
 
 enum class Pass { kOnly, kDisordered, kOrdered, kSubtraction, kFallback };
 
-// A phase whose values-only calculation is the configurational entropy,
-// the parameter summation and at most the magnetic addition: what a record
-// of the summation can replay.
-bool plain_summation(i64 rec, Ws w) {
+// A phase (or, in a pass of a phase with a disordered part, the ordered
+// phase or its disordered part) whose values-only calculation is the
+// configurational entropy, the parameter summation and at most the
+// magnetic addition: what a record of the summation can replay.
+bool plain_summation(i64 rec, bool partitioned, Ws w) {
   const i64 other_kinds[] = {phase_bit::kCellModel,     phase_bit::kIonicLiquid,
                              phase_bit::kQuasichemical, phase_bit::kClusterVariation,
-                             phase_bit::kAqueous,       phase_bit::kTwoPart,
-                             phase_bit::kOrdered,       phase_bit::kDisorderedPart};
+                             phase_bit::kAqueous,       phase_bit::kTwoPart};
   for (i64 b : other_kinds) {
     if (bit(w, rec, b)) return false;
+  }
+  if (!partitioned && (bit(w, rec, phase_bit::kOrdered) || bit(w, rec, phase_bit::kDisorderedPart))) {
+    return false;
   }
   const i64 model = w[rec + phw::kExcessModel];
   return model != kFloryHugginsModel && model != kHkfModel && model != kCentralAtomModelCode;
@@ -289,10 +292,31 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
       break;
     }
     if (recording_summation()) {
-      if (summation && !ionic && pass == Pass::kOnly && plain_summation(cur, w)) {
-        record_entropy(gsq0(1, 1));
-      } else {
+      if (!summation || ionic || !plain_summation(cur, pass != Pass::kOnly, w)) {
         record_refused();
+      } else {
+        switch (pass) {
+          case Pass::kOnly:
+            record_entropy(gsq0(1, 1));
+            break;
+          case Pass::kDisordered:
+            record_disordered_part();
+            break;
+          case Pass::kOrdered:
+            record_ordered_part(gsq0(1, 1));
+            break;
+          case Pass::kSubtraction:
+            // The check of the kind of ordering may end in another pass.
+            if ((gzdis[6] & 1) != 0) {
+              record_refused();
+            } else {
+              record_averaged_part();
+            }
+            break;
+          case Pass::kFallback:
+            record_refused();
+            break;
+        }
       }
     }
     if (summation) {

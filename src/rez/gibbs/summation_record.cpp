@@ -35,9 +35,14 @@ constexpr i64 kSlotsApart[] = {4, 5, 9, 10};
 
 SummationRecord* requested = nullptr;
 
+// The sums recorded so far: none, the one of a plain phase, or those of a
+// phase with a disordered part in the engine's order.
+enum class Stage { kNone, kOne, kDisordered, kOrdered, kAveraged };
+
 struct Progress {
   bool ok = true;
   bool complete = false;
+  Stage stage = Stage::kNone;
   bool series_formed = false;
   std::size_t committed = 0;  // entries taken by terms
 };
@@ -81,11 +86,75 @@ void cleared_slots(const SummationRecord& r, std::vector<i64>& out) {
   }
 }
 
+// Adds terms [begin, end) of `shape` to sums (by slot), reading their
+// products, powers and function values at the cursors, which move on.
+void add_terms(const SummationRecord& shape, std::size_t begin, std::size_t end,
+               const double*& product, const double*& power, const double*& value,
+               double* sums) {
+  for (std::size_t i = begin; i < end; ++i) {
+    const SummationTerm& t = shape.terms[i];
+    double f = 0.0;
+    if (t.interaction) {
+      for (i64 k = 0; k < t.entries; ++k) f += value[k] * *power++;
+    } else {
+      f = value[0];
+    }
+    value += t.entries;
+    sums[t.slot] += f * *product++;
+  }
+}
+
+// The magnetic addition as the engine makes it after the sums, and the
+// energy.
+double finish_replay(const SummationRecord& shape, Ws w) {
+  if (shape.magnetic > 0) {
+    // The engine's state of a values-only calculation of this phase, which
+    // the addition reads.
+    gzfast[1] = logical_word(true);
+    gzfast[2] = logical_word(false);
+    gzfast[3] = logical_word(false);
+    gsq7[1] = 0;
+    setb(1, gsq7.w);
+    setb(2, gsq7.w);
+    gsq7[3] = shape.phase_record;
+    gsqmgn(shape.magnetic, w);
+  }
+  // The result arrays no longer hold the engine's last calculation.
+  gsqc[1] = 0;
+  return gsq0(1, 1);
+}
+
+// A phase with a disordered part: each sum is formed apart from zero, as
+// the engine forms it in cleared arrays, then the ordered sum and the
+// disordered part's are added and the sum at the averaged fractions
+// subtracted.
+double replay_with_disordered_part(const SummationRecord& shape, const double* numbers, Ws w) {
+  double disordered[kPropertySlots + 1] = {};
+  double ordered[kPropertySlots + 1] = {};
+  double averaged[kPropertySlots + 1] = {};
+  ordered[1] = numbers[0];
+  const double* product = numbers + 1;
+  const double* power = product + shape.terms.size();
+  const double* value = shape.values.data();
+  add_terms(shape, 0, shape.disordered_end, product, power, value, disordered);
+  add_terms(shape, shape.disordered_end, shape.ordered_end, product, power, value, ordered);
+  add_terms(shape, shape.ordered_end, shape.terms.size(), product, power, value, averaged);
+  const bool subtracted = shape.parts == SummationParts::kLessAveragedFractions;
+  for (i64 s : shape.cleared) {
+    double sum = ordered[s] + disordered[s];
+    if (subtracted) sum = sum - averaged[s];
+    for (i64 d = 2; d <= 6; ++d) gsq0(s, d) = 0.0;
+    gsq0(s, 1) = sum;
+  }
+  return finish_replay(shape, w);
+}
+
 }  // namespace
 
 bool SummationRecord::same_shape(const SummationRecord& other) const {
-  return phase_record == other.phase_record && magnetic == other.magnetic &&
-         terms == other.terms && words == other.words;
+  return phase_record == other.phase_record && parts == other.parts &&
+         disordered_end == other.disordered_end && ordered_end == other.ordered_end &&
+         magnetic == other.magnetic && terms == other.terms && words == other.words;
 }
 
 std::size_t SummationRecord::numbers_per_point() const {
@@ -115,6 +184,7 @@ void record_next_calculation(SummationRecord* record) {
 }
 
 double replay_summation(const SummationRecord& shape, const double* numbers, Ws w) {
+  if (shape.parts != SummationParts::kOne) return replay_with_disordered_part(shape, numbers, w);
   // The slots are cleared as the engine clears them; only these are read.
   for (i64 s : shape.cleared) {
     for (i64 d = 1; d <= 6; ++d) gsq0(s, d) = 0.0;
@@ -145,21 +215,7 @@ double replay_summation(const SummationRecord& shape, const double* numbers, Ws 
     sum += f * *product++;
   }
   if (slot > 0) gsq0(slot, 1) = sum;
-  if (shape.magnetic > 0) {
-    // The engine's state of a values-only calculation of this phase, which
-    // the addition reads.
-    gzfast[1] = logical_word(true);
-    gzfast[2] = logical_word(false);
-    gzfast[3] = logical_word(false);
-    gsq7[1] = 0;
-    setb(1, gsq7.w);
-    setb(2, gsq7.w);
-    gsq7[3] = shape.phase_record;
-    gsqmgn(shape.magnetic, w);
-  }
-  // The result arrays no longer hold the engine's last calculation.
-  gsqc[1] = 0;
-  return gsq0(1, 1);
+  return finish_replay(shape, w);
 }
 
 CalculationRecordScope::CalculationRecordScope(i64 lokph) {
@@ -169,6 +225,9 @@ CalculationRecordScope::CalculationRecordScope(i64 lokph) {
   progress = Progress{};
   SummationRecord& r = *current;
   r.phase_record = lokph;
+  r.parts = SummationParts::kOne;
+  r.disordered_end = 0;
+  r.ordered_end = 0;
   r.terms.clear();
   r.words.clear();
   r.values.clear();
@@ -183,6 +242,21 @@ CalculationRecordScope::~CalculationRecordScope() {
   if (current == nullptr) return;
   drop_loose_entries();
   cleared_slots(*current, current->cleared);
+  switch (progress.stage) {
+    case Stage::kOne:
+      current->parts = SummationParts::kOne;
+      break;
+    case Stage::kOrdered:
+      current->parts = SummationParts::kWithDisorderedPart;
+      current->ordered_end = current->terms.size();
+      break;
+    case Stage::kAveraged:
+      current->parts = SummationParts::kLessAveragedFractions;
+      break;
+    default:
+      progress.ok = false;
+      break;
+  }
   current->usable = progress.ok && progress.complete;
   current = nullptr;
 }
@@ -190,8 +264,31 @@ CalculationRecordScope::~CalculationRecordScope() {
 void record_refused() { progress.ok = false; }
 
 void record_entropy(double value) {
+  if (progress.stage != Stage::kNone) progress.ok = false;
+  progress.stage = Stage::kOne;
   current->entropy = value;
   drop_loose_entries();
+}
+
+void record_disordered_part() {
+  if (progress.stage != Stage::kNone || !current->terms.empty()) progress.ok = false;
+  progress.stage = Stage::kDisordered;
+  drop_loose_entries();
+}
+
+void record_ordered_part(double entropy) {
+  if (progress.stage != Stage::kDisordered) progress.ok = false;
+  progress.stage = Stage::kOrdered;
+  drop_loose_entries();
+  current->disordered_end = current->terms.size();
+  current->entropy = entropy;
+}
+
+void record_averaged_part() {
+  if (progress.stage != Stage::kOrdered) progress.ok = false;
+  progress.stage = Stage::kAveraged;
+  drop_loose_entries();
+  current->ordered_end = current->terms.size();
 }
 
 void record_parameter_start() { drop_loose_entries(); }

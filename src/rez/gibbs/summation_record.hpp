@@ -8,11 +8,14 @@
 // the same numbers in the same order and leaves the magnetic addition to
 // the engine's own routine.
 //
-// Only phases of the plain kind are recorded: one set of sublattices (no
-// ordered part), the configurational entropy of the sublattice model,
-// end-member parameters and interaction series, and no addition but the
-// magnetic one. Any other path through the engine leaves the record
-// unusable.
+// Phases of the plain kind are recorded: one set of sublattices, the
+// configurational entropy of the sublattice model, end-member parameters
+// and interaction series, and no addition but the magnetic one. So is an
+// ordered phase whose disordered part and ordered sums are of that kind:
+// the sum of the disordered part, the ordered phase's sum at its own
+// fractions and (unless the phase has none) the subtracted sum at the
+// averaged fractions, each recorded in turn. Any other path through the
+// engine leaves the record unusable.
 #pragma once
 
 #include <cstddef>
@@ -29,9 +32,23 @@ struct SummationTerm {
   bool operator==(const SummationTerm&) const = default;
 };
 
+// How the sums of the terms form the energy.
+enum class SummationParts : i64 {
+  kOne,                    // one sum: the configurational part and every term
+  kWithDisorderedPart,     // the ordered phase's sum plus its disordered part's
+  kLessAveragedFractions,  // the same less the ordered sum at the averaged fractions
+};
+
 struct SummationRecord {
   // The same for every constitution of the phase at one T and P.
   i64 phase_record = 0;
+  SummationParts parts = SummationParts::kOne;
+  // With a disordered part: the first terms are the disordered part's, the
+  // next ordered_end - disordered_end the ordered phase's at its own
+  // fractions (with the configurational part), the rest those at the
+  // averaged fractions.
+  std::size_t disordered_end = 0;
+  std::size_t ordered_end = 0;
   std::vector<SummationTerm> terms;
   std::vector<i64> words;      // per entry: the workspace word of its function
   std::vector<double> values;  // per entry: the value the function gave
@@ -83,6 +100,12 @@ class CalculationRecordScope {
 };
 [[gnu::visibility("hidden")]] void record_refused();
 [[gnu::visibility("hidden")]] void record_entropy(double value);
+// The sums of a phase with a disordered part: the disordered part's begins,
+// the ordered phase's at its own fractions with configurational part
+// `entropy`, the ordered phase's at the averaged fractions.
+[[gnu::visibility("hidden")]] void record_disordered_part();
+[[gnu::visibility("hidden")]] void record_ordered_part(double entropy);
+[[gnu::visibility("hidden")]] void record_averaged_part();
 [[gnu::visibility("hidden")]] void record_parameter_start();
 [[gnu::visibility("hidden")]] void record_function_value(i64 word, double value);
 // The power (or weight) of the last entry, or of the last n entries.
