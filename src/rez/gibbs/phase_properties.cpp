@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "rez/gibbs/current_derivatives.hpp"
 #include "rez/gibbs/outside_services.hpp"
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"

@@ -9,7 +9,7 @@
 #include "bridge/run_modes.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
-#include "rez/gibbs/phase_properties.hpp"
+#include "rez/gibbs/current_derivatives.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "rez/gibbs/current_derivatives.hpp"
 #include "rez/gibbs_fixture.hpp"
 
 namespace vn::testing {
