@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "rez/gibbs/current_derivatives.hpp"
 #include "rez/gibbs/outside_services.hpp"
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
@@ -131,6 +132,34 @@ void given_y(Prop p, i64 iph, const double* tp, const double* y, const i64* icon
 }  // namespace
 
 void native_gmc(i64 iph, i64 ics, double& g, Ws w) { current(Prop::kG, iph, ics, nullptr, g, w); }
+
+void CurrentDerivatives::first(const i64* icon, double& v) {
+  read(static_cast<int>(Prop::kDG), icon, v);
+}
+
+void CurrentDerivatives::second(const i64* icon, double& v) {
+  read(static_cast<int>(Prop::kD2G), icon, v);
+}
+
+void CurrentDerivatives::read(int property, const i64* icon, double& v) {
+  const Prop p = static_cast<Prop>(property);
+  if (ready_ && gdebug[1] <= 0) {
+    // What the front does once the results are this set's: copy the value
+    // and multiply by R*T. A constituent the results lack takes the front's
+    // path, which reports it.
+    if (copy_results(rec_, icon, rez505.r, spec_of(p).itype, false, w_)) {
+      v = property_value(p, rt_, rez508.tp[0]);
+      return;
+    }
+  }
+  current(p, iph_, ics_, icon, v, w_);
+  if (ready_ || error_pending() || ics_ < 1) return;
+  ixind(iph_, rezh::kPhaseTable, rec_, w_);
+  if (error_pending()) return;
+  rt_ = gzrt(w_);
+  ready_ = true;
+}
+
 void native_dgmc(i64 iph, i64 ics, const i64* icon, double& v, Ws w) {
   current(Prop::kDG, iph, ics, icon, v, w);
 }

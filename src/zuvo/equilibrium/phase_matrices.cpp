@@ -6,8 +6,10 @@
 
 #include "bridge/bridge.hpp"
 #include "bridge/run_mode_entries.hpp"
+#include "bridge/run_modes.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
+#include "rez/gibbs/current_derivatives.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
@@ -209,6 +211,13 @@ bool vector_wanted(i64 kind, i64 mode) {
          (kind == 2 && iteration::p_free());
 }
 
+// The getters of the phase's values are this library's own (no other
+// side serves or checks them): their derivatives may then be read in a
+// row through CurrentDerivatives, with the very values they give.
+bool own_getters(i64 phase, Ws g) {
+  return get_run_mode() == kRouteOwn && get_phase_getter_run_mode(phase, g) == kRouteOwn;
+}
+
 // The derivative with respect to one fraction that a vector kind needs:
 // of G (kind 0), of -S (kind 1), of V (kind 2).
 double fraction_derivative(i64 kind, i64 phase, i64 set, const i64* icon, Ws g) {
@@ -286,13 +295,19 @@ void inverse_of_loaded(double* a, double* b, double* s, double* d, double* e, Ws
   const bool ionic = gstsph(iteration::kIonicLiquidBit, phase, g) && eq > 0 &&
                      w[eq + eqw::kIterations] > 1;
   const double rt = qrt(g);
+  const bool own = own_getters(phase, g);
+  CurrentDerivatives reader(phase, set, g);
   for (i64 i = 1; i <= n; ++i) {
     const auto ii = static_cast<std::size_t>(i);
     for (i64 j = 1; j <= i; ++j) {
       const auto jj = static_cast<std::size_t>(j);
       const i64 icon[4] = {pd.sublattice[ii], pd.species[ii], pd.sublattice[jj], pd.species[jj]};
       double v = 0.0;
-      d2gmc(phase, set, icon, v, g);
+      if (own) {
+        reader.second(icon, v);
+      } else {
+        d2gmc(phase, set, icon, v, g);
+      }
       if (error_pending()) return;
       e[packed_index(j, i) - 1] = v / rt;
     }
@@ -505,10 +520,17 @@ void vectors_of_loaded(i64 mode, double* gv, double* v, const double* e, Ws w, W
     // for each fraction, behind the packed inverse.
     const i64 nsub = w[loc + zpw::kSublattices];
     const i64 site_data = iteration::site_number_data(loc, m, w);
+    const bool read_in_a_row = kind == 0 && !ionic && own_getters(phase, g);
+    CurrentDerivatives reader(phase, set, g);
     for (i64 i = 1; i <= n; ++i) {
       const auto ii = static_cast<std::size_t>(i);
       const i64 icon[4] = {pd.sublattice[ii], pd.species[ii], 0, 0};
-      const double value = fraction_derivative(kind, phase, set, icon, g);
+      double value = 0.0;
+      if (read_in_a_row) {
+        reader.first(icon, value);
+      } else {
+        value = fraction_derivative(kind, phase, set, icon, g);
+      }
       if (!error_pending() && kind == 0 && ionic) {
         calc_ionic_liquid_p_q_derivatives(phase, set, icon, 1, g);
         double a[2] = {0.0, 0.0};

@@ -1,12 +1,14 @@
 // Property front-ends: SI values from the engine's results, the guards of
 // the ratio properties, the cap of the second derivative, the given-T,P and
-// given-fractions forms, and the refusal of an unknown constituent.
+// given-fractions forms, the refusal of an unknown constituent, and the
+// derivatives read in a row.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "rez/gibbs/current_derivatives.hpp"
 #include "rez/gibbs_fixture.hpp"
 
 namespace vn::testing {
@@ -158,6 +160,74 @@ TEST_F(FrontEnds, TraceLines) {
   double r = 0.0;
   native_gmc(index_of("LIQ"), 1, r, w);
   EXPECT_NE(output().find("GM"), std::string::npos);
+}
+
+// Derivatives read in a row give the front-ends' values bit for bit, the
+// capped diagonal of a vanishing fraction included; a constituent the
+// phase lacks abandons the request as the front does, and under a trace
+// every read is the front's (one trace line each).
+TEST_F(FrontEnds, DerivativesReadInARow) {
+  const i64 rec = phase_rec("SOL", {1.0}, "CR FE NI");
+  param("G", "SOL", {"FE"}, {}, {}, {"-8000+3*T-2*T*LN(T)"});
+  param("L", "SOL", {"FE"}, {1}, {"NI"}, {"-10000+3*T", "2000"});
+  param("L", "SOL", {"CR"}, {1}, {"FE"}, {"5000"});
+  fractions(rec, {0.0, 0.7, 0.3});
+  const i64 iph = index_of("SOL");
+  const i64 cr = species_index("CR");
+  const i64 fe = species_index("FE");
+  const i64 ni = species_index("NI");
+  const i64 sp[3] = {cr, fe, ni};
+  CurrentDerivatives reader(iph, 1, w);
+  for (int i = 0; i < 3; ++i) {
+    const i64 one[2] = {1, sp[i]};
+    double row = 0.0;
+    double front = 0.0;
+    reader.first(one, row);
+    native_dgmc(iph, 1, one, front, w);
+    EXPECT_EQ(row, front) << i;
+    for (int j = 0; j <= i; ++j) {
+      const i64 pair[4] = {1, sp[i], 1, sp[j]};
+      reader.second(pair, row);
+      native_d2gmc(iph, 1, pair, front, w);
+      EXPECT_EQ(row, front) << i << " " << j;
+    }
+  }
+  ASSERT_EQ(code(), 0) << message();
+  // The closed forms: L0 + 2 L1 (y_FE - y_NI) for the FE-NI pair at
+  // T = 1000, and the cap for the vanishing CR.
+  const i64 fe_ni[4] = {1, fe, 1, ni};
+  const i64 cr_cr[4] = {1, cr, 1, cr};
+  double r = 0.0;
+  reader.second(fe_ni, r);
+  EXPECT_NEAR(r, -7000.0 + 2.0 * 2000.0 * (0.7 - 0.3), 1e-9);
+  reader.second(cr_cr, r);
+  EXPECT_EQ(r, 1e30);
+
+  liquid();
+  const i64 liq = index_of("LIQ");
+  CurrentDerivatives other(liq, 1, w);
+  const i64 liquid_fe[2] = {1, fe};
+  other.first(liquid_fe, r);
+  ASSERT_EQ(code(), 0) << message();
+  const i64 liquid_cr[2] = {1, cr};
+  r = 7.0;
+  other.first(liquid_cr, r);
+  EXPECT_EQ(code(), 1149);
+  EXPECT_EQ(message(), "GZTRBO ERROR");
+  EXPECT_EQ(r, 7.0);
+  EXPECT_NE(output().find(" *** WARNING *** No turbo for phase LIQ"), std::string::npos);
+  reserr();
+
+  gdebug[1] = 6;
+  CurrentDerivatives traced(iph, 1, w);
+  for (int k = 0; k < 3; ++k) traced.second(fe_ni, r);
+  gdebug[1] = 0;
+  const std::string text = output();
+  std::size_t lines = 0;
+  for (std::size_t at = text.find(" D2GM"); at != std::string::npos; at = text.find(" D2GM", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 3u);
 }
 
 }  // namespace

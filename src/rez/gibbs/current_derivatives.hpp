@@ -1,0 +1,35 @@
+// Derivatives of G of one phase and set read in a row (the phase matrices
+// of the equilibrium iteration), with the very values of the property
+// front-ends.
+#pragma once
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// The first and second derivatives of G of one phase and set in the
+// current state, read one constituent or pair after another with the very
+// values native_dgmc and native_d2gmc give: the first read goes through
+// the calculation front (which calculates when the results are not those
+// of this set), the later ones copy from the results it left and take R*T
+// of the first, as the front would find them unchanged. Only for reads
+// with nothing between them that changes a constitution, T or P. Under a
+// property trace every read goes through the front.
+class CurrentDerivatives {
+ public:
+  CurrentDerivatives(i64 iph, i64 ics, Ws w) : iph_(iph), ics_(ics), w_(w) {}
+  void first(const i64* icon, double& v);
+  void second(const i64* icon, double& v);
+
+ private:
+  // property: the front-ends' own code of the derivative.
+  void read(int property, const i64* icon, double& v);
+  i64 iph_;
+  i64 ics_;
+  Ws w_;
+  i64 rec_ = 0;
+  double rt_ = 0.0;
+  bool ready_ = false;
+};
+
+}  // namespace vn
