@@ -134,7 +134,8 @@ TEST_F(Retrieval, EveryElementSymbolKeepsItsPhase) {
       list += e + " ";
     }
     for (std::size_t k = 0; k < batch.size(); ++k) {
-      const std::string p = "P" + std::to_string(k + 1);
+      std::string p = "P";
+      p += std::to_string(k + 1);
       text += " PHASE " + p + " % 1 1 !\n CONSTITUENT " + p + " :" + batch[k] + ": !\n"
               " PARAMETER G(" + p + "," + batch[k] + ";0) 298.15 " + std::to_string(-10.0 * double(k + 1)) +
               "; 6000 N !\n";
@@ -161,7 +162,8 @@ TEST_F(Retrieval, EveryElementSymbolKeepsItsPhase) {
       gselb(element, elements[0], w);
       EXPECT_EQ(trim_blanks(element), e);
       EXPECT_EQ(factors[0], 1.0);
-      const std::string p = "P" + std::to_string(k + 1);
+      std::string p = "P";
+      p += std::to_string(k + 1);
       EXPECT_NEAR(value_of("G(" + p + "," + e + ";0)", 1000.0), -10.0 * double(k + 1), 1e-9);
     }
     // No element besides those of the file was made up on the way.
