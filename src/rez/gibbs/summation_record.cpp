@@ -86,6 +86,20 @@ void cleared_slots(const SummationRecord& r, std::vector<i64>& out) {
   }
 }
 
+// One term's value, as the series is formed: from 0, value x power in the
+// order of the coefficients for an interaction, the value itself for an
+// end member; both cursors move past the term.
+double term_value(const SummationTerm& t, const double*& power, const double*& value) {
+  double f = 0.0;
+  if (t.interaction) {
+    for (i64 k = 0; k < t.entries; ++k) f += value[k] * *power++;
+  } else {
+    f = value[0];
+  }
+  value += t.entries;
+  return f;
+}
+
 // Adds terms [begin, end) of `shape` to sums (by slot), reading their
 // products, powers and function values at the cursors, which move on.
 void add_terms(const SummationRecord& shape, std::size_t begin, std::size_t end,
@@ -93,13 +107,7 @@ void add_terms(const SummationRecord& shape, std::size_t begin, std::size_t end,
                double* sums) {
   for (std::size_t i = begin; i < end; ++i) {
     const SummationTerm& t = shape.terms[i];
-    double f = 0.0;
-    if (t.interaction) {
-      for (i64 k = 0; k < t.entries; ++k) f += value[k] * *power++;
-    } else {
-      f = value[0];
-    }
-    value += t.entries;
+    const double f = term_value(t, power, value);
     sums[t.slot] += f * *product++;
   }
 }
@@ -198,15 +206,7 @@ double replay_summation(const SummationRecord& shape, const double* numbers, Ws 
   i64 slot = 0;
   double sum = 0.0;
   for (const SummationTerm& t : shape.terms) {
-    double f = 0.0;
-    if (t.interaction) {
-      // As the series is formed: from 0, value x power in the order of
-      // the coefficients.
-      for (i64 k = 0; k < t.entries; ++k) f += value[k] * *power++;
-    } else {
-      f = value[0];
-    }
-    value += t.entries;
+    const double f = term_value(t, power, value);
     if (t.slot != slot) {
       if (slot > 0) gsq0(slot, 1) = sum;
       slot = t.slot;
