@@ -160,31 +160,43 @@ void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws /
     st1err(1234, "NMKLUR", "BOUNDARY-ACTIVITY UNKNOWNS CANNOT BE LAID OUT");
     return;
   }
-  if (c.temperature) {
-    st1err(1234, "NMKLUR", "TEMPERATURE UNKNOWN CANNOT BE LAID OUT");
-    return;
-  }
-  if (neqpi < 1) return;
+  // The interface block.
+  const i64 total = neqpi > 0 ? nmb * neqpi : 0;
   const i64 lsv = iw[lts + tsrec::kStartValues];
-  if (lsv <= 0) {
+  if (total > 0 && lsv <= 0) {
     st1err(1245, "NMKLUR", " LSV = 0");
     return;
   }
 
-  // The records, chained in X order.
-  const i64 total = nmb * neqpi;
+  // The records, chained in X order: the interface block, then the
+  // temperature record.
   std::vector<i64> records(static_cast<std::size_t>(total), 0);
   i64* link = &iw[m + mainrec::kInterfaces];
-  for (i64 k = 0; k < total; ++k) {
+  auto append = [&]() -> i64 {
     i64 r = 0;
     dtake(r, unkrec::kWords, iw);
-    if (r <= 0) return;  // dtake has stopped the run
+    if (r <= 0) return 0;  // dtake has stopped the run
     for (i64 w = 1; w < unkrec::kWords; ++w) iw[r + w] = 0;
-    records[static_cast<std::size_t>(k)] = r;
     *link = r;
     link = &iw[r + 1];
+    return r;
+  };
+  for (i64 k = 0; k < total; ++k) {
+    const i64 r = append();
+    if (r <= 0) return;
+    records[static_cast<std::size_t>(k)] = r;
   }
   if (total > nmb) iw[m + mainrec::kInnerPotentials] = records[static_cast<std::size_t>(nmb)];
+  // The temperature unknown, last: its value the run's current temperature.
+  if (c.temperature) {
+    const i64 r = append();
+    if (r <= 0) return;
+    iw[r + unkrec::kKind] = unkrec::kTemperature;
+    iw[r + unkrec::kIndex] = neq;
+    storr(r + unkrec::kValue, iw, loadr(m + mainrec::kInitialTemperature, iw));
+    iw[m + mainrec::kTemperatureUnknown] = r;
+  }
+  if (total < 1) return;
 
   // The equation of every record.
   for (i64 b = 0; b < nmb; ++b) {

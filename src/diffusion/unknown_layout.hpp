@@ -48,10 +48,12 @@ inline constexpr i64 kTemperature = 5;
 // Lays out the unknown records of time step lts: neq the number of
 // equations, nmb the moving boundaries, ncb the cell-boundary and nact the
 // boundary-activity equations. With no unknown the chain at main-record
-// word 12 is released and words 12 to 16 are cleared. Only the interface
-// block is laid out: cell-boundary, boundary-activity, temperature and
-// gas-interface unknowns are refused with error 1234. Failures (routine
-// "NMKLUR"): 1245 " LSV = 0" without saved start values, 1234
+// word 12 is released and words 12 to 16 are cleared. When the temperature
+// is an unknown (main-record word 77 = 1) its record (kind 5, main-record
+// word 16) ends the chain with X index neq and the value of main-record
+// word 79. Cell-boundary, boundary-activity and gas-interface unknowns are
+// refused with error 1234. Failures (routine "NMKLUR"): 1245 " LSV = 0"
+// without saved start values for interface unknowns, 1234
 // " (LIV) LUR = 0 " or " (LCS) LUR = 0 " when the saved velocity or
 // potential entries outnumber their records.
 void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws scr, Ws rez);

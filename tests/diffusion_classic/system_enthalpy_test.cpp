@@ -9,7 +9,11 @@
 #include "api/host_session_fixture.hpp"
 #include "diffusion_classic/one_region_fixture.hpp"
 #include "diffusion_classic/region_chain_fixture.hpp"
+#include "diffusion/classic_step_services.hpp"
+#include "diffusion/interface_assembly.hpp"
 #include "diffusion/system_enthalpy.hpp"
+#include "diffusion/time_functions.hpp"
+#include "diffusion/unknown_layout.hpp"
 #include "rez/data/phase_queries.hpp"
 
 namespace vn::testing {
@@ -156,6 +160,68 @@ TEST_F(UniformEnthalpy, ATrialStepLeavesTheWorkspaceAsItWas) {
   EXPECT_EQ(read_heads(), before);
   EXPECT_EQ(free_words(), free_before);
   EXPECT_EQ(iw()[lts_ + 1], 0) << "the copy is not linked into the time-step chain";
+}
+
+// The heat balance of a run whose temperature is an unknown, on the
+// layout nmklur makes: H is the uniform enthalpy HA, Q the heat function
+// times the timestep, s the largest of the equation's scale, 1e-4 and H0.
+TEST_F(UniformEnthalpy, HeatBalanceAtTheLastIndex) {
+  const double dt = 10.0, q_rate = 250.0;
+  {
+    const Ws w = iw();
+    i64 f = 0;
+    dtake(f, funcrec::kWords, w);
+    storc(1, w.at(f + funcrec::kName), "Q");
+    w[f + 1] = w[dws::kFunctions];
+    w[dws::kFunctions] = f;
+    std::string line = fixed_width("0 " + std::to_string(q_rate) + "; * N", 80);
+    i64 pos = 0;
+    dprmp3("Q", line, pos, f + funcrec::kFirstRange, w);
+    ASSERT_EQ(fel1.code, 0) << message();
+  }
+  word(mainrec::kTemperatureSource) = 1;
+  set_real(mainrec::kInitialTemperature, kTemperature);
+  i64 neq = 0, nmb = 0, ncb = 0, nact = 0;
+  nmklur(lts_, neq, nmb, ncb, nact, iw(), p3(), ws2(), rez());
+  ASSERT_EQ(fel1.code, 0) << message();
+  ASSERT_EQ(neq, 1);
+  EXPECT_EQ(nmb, 0);
+  EXPECT_EQ(idneq(lts_, iw(), p3(), rez()), neq);
+  const i64 lt = word(mainrec::kTemperatureUnknown);
+  ASSERT_GT(lt, 0);
+  EXPECT_EQ(iw()[lt + unkrec::kIndex], neq);
+  EXPECT_DOUBLE_EQ(loadr(lt + unkrec::kValue, iw()), kTemperature);
+
+  std::array<double, 2> tp{kTemperature, 1e5};
+  puttp(tp.data(), rez());
+  struct Case {
+    double h0;
+    double scale;  // 0: no scale record
+    double s;
+  };
+  const Case cases[] = {{2000.0, 0.0, 2000.0}, {-7000.0, 0.0, 1.0}, {-7000.0, 50.0, 50.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "H0 " << c.h0 << " scale " << c.scale);
+    set_real(steprec::kStartEnthalpy, c.h0);
+    word(mainrec::kScaleFactors) = 0;
+    if (c.scale > 0.0) {
+      const i64 scales = take(neq + 2);
+      iw()[scales + 1] = neq;
+      storr(scales + 2, iw(), c.scale);
+      word(mainrec::kScaleFactors) = scales;
+    }
+    std::vector<double> w(4 * kRegionPoints), u(4 * kRegionPoints, 0.25);
+    const double x[1] = {1.0};
+    double f[1] = {-7.0};
+    TrialState trial;
+    trial.dt = dt;
+    trial.tnew = dt;
+    assemble_interface_residual(neq, x, f, trial, iw(), p3(), ws2(), rez(), u.data(), w.data());
+    ASSERT_EQ(fel1.code, 0) << message();
+    const double expected = 100.0 * (c.h0 - q_rate * dt - kHA) / c.s;
+    EXPECT_NEAR(f[0], expected, 1e-9 * std::fabs(expected));
+  }
+  word(mainrec::kScaleFactors) = 0;
 }
 
 class MixedEnthalpy : public SystemEnthalpy {

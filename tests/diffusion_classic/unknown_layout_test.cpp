@@ -178,6 +178,46 @@ TEST_F(UnknownLayout, RecordsWithoutSavedEntries) {
   EXPECT_EQ(w[l.records[3] + unkrec::kSavedCell], 1);
 }
 
+// With the temperature as an unknown its record ends the chain: kind 5,
+// the last X index, the run's current temperature as its value; the
+// interface block is laid out as without it.
+TEST_F(UnknownLayout, TemperatureRecordLast) {
+  iw()[main() + mainrec::kTemperatureSource] = 1;
+  storr(main() + mainrec::kInitialTemperature, iw(), 1234.5);
+  const Layout l = lay_out();
+  ASSERT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(l.neq, 5);
+  EXPECT_EQ(l.nmb, 2);
+  EXPECT_EQ(idneq(lts_, iw(), host::rova3(), rez()), 5);
+  ASSERT_EQ(l.records.size(), 5u);
+  const Ws w = iw();
+  const i64 t = l.records[4];
+  EXPECT_EQ(w[main() + mainrec::kTemperatureUnknown], t);
+  EXPECT_EQ(w[main() + mainrec::kInnerPotentials], l.records[2]);
+  EXPECT_EQ(w[main() + mainrec::kRightPotentials], 0);
+  EXPECT_EQ(w[main() + mainrec::kType7Potentials], 0);
+  EXPECT_EQ(w[t + unkrec::kKind], unkrec::kTemperature);
+  EXPECT_EQ(w[t + unkrec::kIndex], 5);
+  EXPECT_DOUBLE_EQ(loadr(t + unkrec::kValue, w), 1234.5);
+  EXPECT_EQ(w[t + unkrec::kVelocityRecord], 0);
+  EXPECT_EQ(w[l.records[3] + unkrec::kIndex], 4);
+  EXPECT_EQ(w[l.records[3] + unkrec::kKind], unkrec::kPotential);
+
+  // Without moving interfaces the temperature is the only unknown, and
+  // needs no saved start values.
+  iw()[links_[0] + 1] = closing_;
+  iw()[cell_ + cellrec::kLastBoundary] = 2;
+  iw()[lts_ + tsrec::kStartValues] = 0;
+  const Layout alone = lay_out();
+  ASSERT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(alone.neq, 1);
+  EXPECT_EQ(alone.nmb, 0);
+  ASSERT_EQ(alone.records.size(), 1u);
+  EXPECT_EQ(iw()[main() + mainrec::kTemperatureUnknown], alone.records[0]);
+  EXPECT_EQ(iw()[alone.records[0] + unkrec::kIndex], 1);
+  EXPECT_EQ(iw()[main() + mainrec::kInnerPotentials], 0);
+}
+
 // A second layout releases the first chain: the free space is what it was
 // after the first.
 TEST_F(UnknownLayout, LayingOutAgainReleasesTheOldChain) {
@@ -210,9 +250,6 @@ TEST_F(UnknownLayout, Refusals) {
          for (i64 b : {2, 3, 3}) potential_entry(-1000.0, c_, 1, b);
        },
        1234, " (LCS) LUR = 0 "},
-      {"a temperature unknown",
-       [this] { iw()[main() + mainrec::kTemperatureSource] = 1; }, 1234,
-       "TEMPERATURE UNKNOWN CANNOT BE LAID OUT"},
       {"a second cell",
        [this] {
          const i64 c2 = take(cellrec::kWords);
