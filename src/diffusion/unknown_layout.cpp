@@ -119,6 +119,32 @@ std::vector<i64> balance_elements(const MovingBoundary& b, Ws iw, Ws rez) {
   return elements;
 }
 
+// An outer end with an iterative activity condition: its cell, the
+// ordinal the boundary-activity equation names it by (1 the lower end,
+// the cell's last boundary the upper end) and its open values.
+struct OuterEnd {
+  i64 cell = 0;
+  i64 ordinal = 0;
+  i64 unknowns = 0;
+};
+
+// The ends iafabc counts, in its order.
+std::vector<OuterEnd> activity_ends(i64 lts, Ws iw) {
+  std::vector<OuterEnd> ends;
+  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+    const i64 cell = iw[lc + cellrec::kNumber];
+    const i64 lb = idglbc(cell, iw);
+    if (lb <= 0) continue;
+    for (i64 side : {glist::kLower, glist::kUpper}) {
+      const i64 r = iw[lb + side];
+      if (r <= 0 || iw[r + condrec::kType] != kIterativeActivityCondition) continue;
+      const i64 ordinal = side == glist::kLower ? 1 : std::max<i64>(iw[lc + cellrec::kLastBoundary], 2);
+      ends.push_back({cell, ordinal, iw[r + condrec::kCount] - 1});
+    }
+  }
+  return ends;
+}
+
 }  // namespace
 
 i64 idneq(i64 lts, Ws iw, Ws p3, Ws rez) { return count(lts, iw, p3, rez).neq(); }
@@ -152,49 +178,89 @@ void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws /
     st1err(1234, "NMKLUR", "GAS INTERFACE UNKNOWNS CANNOT BE LAID OUT");
     return;
   }
-  if (ncb > 0) {
-    st1err(1234, "NMKLUR", "CELL-BOUNDARY UNKNOWNS CANNOT BE LAID OUT");
-    return;
-  }
-  if (nact > 0) {
-    st1err(1234, "NMKLUR", "BOUNDARY-ACTIVITY UNKNOWNS CANNOT BE LAID OUT");
-    return;
-  }
-  // The interface block.
+  // The interface, cell-boundary and boundary-activity blocks take their
+  // values from the saved start values.
   const i64 total = neqpi > 0 ? nmb * neqpi : 0;
   const i64 lsv = iw[lts + tsrec::kStartValues];
-  if (total > 0 && lsv <= 0) {
+  if (total + ncb + nact > 0 && lsv <= 0) {
     st1err(1245, "NMKLUR", " LSV = 0");
     return;
   }
 
-  // The records, chained in X order: the interface block, then the
-  // temperature record.
-  std::vector<i64> records(static_cast<std::size_t>(total), 0);
+  // The records, chained in X order: the interface block, the
+  // cell-boundary block, the boundary-activity block and the temperature.
+  std::vector<i64> records(static_cast<std::size_t>(neq), 0);
   i64* link = &iw[m + mainrec::kInterfaces];
-  auto append = [&]() -> i64 {
+  for (i64 k = 0; k < neq; ++k) {
     i64 r = 0;
     dtake(r, unkrec::kWords, iw);
-    if (r <= 0) return 0;  // dtake has stopped the run
+    if (r <= 0) return;  // dtake has stopped the run
     for (i64 w = 1; w < unkrec::kWords; ++w) iw[r + w] = 0;
+    records[static_cast<std::size_t>(k)] = r;
     *link = r;
     link = &iw[r + 1];
-    return r;
-  };
-  for (i64 k = 0; k < total; ++k) {
-    const i64 r = append();
-    if (r <= 0) return;
-    records[static_cast<std::size_t>(k)] = r;
   }
-  if (total > nmb) iw[m + mainrec::kInnerPotentials] = records[static_cast<std::size_t>(nmb)];
+  auto record = [&](i64 k) { return records[static_cast<std::size_t>(k)]; };
+  if (total > nmb) iw[m + mainrec::kInnerPotentials] = record(nmb);
+  if (ncb > 0) iw[m + mainrec::kRightPotentials] = record(total);
+  if (nact > 0) iw[m + mainrec::kType7Potentials] = record(total + ncb);
+
   // The temperature unknown, last: its value the run's current temperature.
   if (c.temperature) {
-    const i64 r = append();
-    if (r <= 0) return;
+    const i64 r = record(neq - 1);
     iw[r + unkrec::kKind] = unkrec::kTemperature;
     iw[r + unkrec::kIndex] = neq;
     storr(r + unkrec::kValue, iw, loadr(m + mainrec::kInitialTemperature, iw));
     iw[m + mainrec::kTemperatureUnknown] = r;
+  }
+
+  // The cell-boundary unknowns: values and elements from the saved
+  // cell-boundary entries in order.
+  // Only the temperature record needs no saved start values.
+  auto saved = [&](i64 chain) { return lsv > 0 ? iw[lsv + chain] : 0; };
+  i64 entry = saved(startrec::kCellBoundaries);
+  for (i64 k = total; k < total + ncb; ++k) {
+    const i64 r = record(k);
+    iw[r + unkrec::kKind] = unkrec::kCellBoundary;
+    iw[r + unkrec::kIndex] = k + 1;
+    if (entry > 0) {
+      storr(r + unkrec::kValue, iw, loadr(entry + 2, iw));
+      iw[r + unkrec::kElement] = iw[entry + 3];
+      entry = iw[entry + 1];
+    } else {
+      storr(r + unkrec::kValue, iw, allbl3[3]);
+    }
+  }
+  if (entry > 0) {
+    st1err(1234, "NMKLUR", " (LJC) LUR = 0 ");
+    return;
+  }
+
+  // The boundary-activity unknowns: each cell's lower end, then its upper
+  // end, one record for every value the end's activity condition leaves
+  // open; values and elements from the saved entries in order.
+  std::vector<OuterEnd> ends = activity_ends(lts, iw);
+  entry = saved(startrec::kOuterBoundaries);
+  i64 k = total + ncb;
+  for (const OuterEnd& end : ends) {
+    for (i64 j = 0; j < end.unknowns && k < total + ncb + nact; ++j, ++k) {
+      const i64 r = record(k);
+      iw[r + unkrec::kKind] = unkrec::kBoundaryActivity;
+      iw[r + unkrec::kIndex] = k + 1;
+      iw[r + unkrec::kCell] = end.cell;
+      iw[r + unkrec::kBoundary] = end.ordinal;
+      if (entry > 0) {
+        storr(r + unkrec::kValue, iw, loadr(entry + 2, iw));
+        iw[r + unkrec::kElement] = iw[entry + 3];
+        entry = iw[entry + 1];
+      } else {
+        storr(r + unkrec::kValue, iw, allbl3[3]);
+      }
+    }
+  }
+  if (entry > 0) {
+    st1err(1234, "NMKLUR", " (LAC) LUR = 0 ");
+    return;
   }
   if (total < 1) return;
 
@@ -202,9 +268,9 @@ void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws /
   for (i64 b = 0; b < nmb; ++b) {
     const MovingBoundary& mb = c.boundaries[static_cast<std::size_t>(b)];
     const std::vector<i64> elements = balance_elements(mb, iw, rez);
-    const i64 velocity = records[static_cast<std::size_t>(b)];
+    const i64 velocity = record(b);
     for (i64 j = 0; j < neqpi; ++j) {
-      const i64 r = records[static_cast<std::size_t>(b * neqpi + j)];
+      const i64 r = record(b * neqpi + j);
       iw[r + unkrec::kComponent] =
           j < static_cast<i64>(elements.size()) ? elements[static_cast<std::size_t>(j)] : 0;
       iw[r + unkrec::kVelocityRecord] = velocity;
@@ -215,10 +281,10 @@ void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws /
 
   // The unknowns: velocities first, then each interface's potentials; the
   // saved entries are copied onto them in order.
-  i64 entry = iw[lsv + startrec::kInterfaces];
+  entry = saved(startrec::kInterfaces);
   for (i64 b = 0; b < nmb; ++b) {
     const MovingBoundary& mb = c.boundaries[static_cast<std::size_t>(b)];
-    const i64 r = records[static_cast<std::size_t>(b)];
+    const i64 r = record(b);
     iw[r + unkrec::kKind] = unkrec::kVelocity;
     iw[r + unkrec::kVelocityIndex] = b + 1;
     iw[r + unkrec::kRightRegion] = mb.right;
@@ -238,10 +304,10 @@ void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws /
     st1err(1234, "NMKLUR", " (LIV) LUR = 0 ");
     return;
   }
-  entry = iw[lsv + startrec::kPotentials];
-  for (i64 k = nmb; k < total; ++k) {
+  entry = saved(startrec::kPotentials);
+  for (k = nmb; k < total; ++k) {
     const MovingBoundary& mb = c.boundaries[static_cast<std::size_t>((k - nmb) / (neqpi - 1))];
-    const i64 r = records[static_cast<std::size_t>(k)];
+    const i64 r = record(k);
     iw[r + unkrec::kKind] = unkrec::kPotential;
     iw[r + unkrec::kIndex] = k + 1;
     if (entry > 0) {

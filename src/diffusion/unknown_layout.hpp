@@ -48,14 +48,23 @@ inline constexpr i64 kTemperature = 5;
 // Lays out the unknown records of time step lts: neq the number of
 // equations, nmb the moving boundaries, ncb the cell-boundary and nact the
 // boundary-activity equations. With no unknown the chain at main-record
-// word 12 is released and words 12 to 16 are cleared. When the temperature
-// is an unknown (main-record word 77 = 1) its record (kind 5, main-record
-// word 16) ends the chain with X index neq and the value of main-record
-// word 79. Cell-boundary, boundary-activity and gas-interface unknowns are
-// refused with error 1234. Failures (routine "NMKLUR"): 1245 " LSV = 0"
-// without saved start values for interface unknowns, 1234
-// " (LIV) LUR = 0 " or " (LCS) LUR = 0 " when the saved velocity or
-// potential entries outnumber their records.
+// word 12 is released and words 12 to 16 are cleared. After the interface
+// block come the cell-boundary block (kind 3, main-record word 14; its
+// values and elements copied from the saved cell-boundary entries in
+// order), the boundary-activity block (kind 4, main-record word 15; for
+// each cell the lower end, then the upper end, one record per open value
+// of its iterative activity condition, word 12 the cell number and word 13
+// the end's ordinal, 1 for the lower end and the cell's last boundary for
+// the upper one; values and elements copied from the saved activity
+// entries in order) and, when the temperature is an unknown (main-record
+// word 77 = 1), the temperature record (kind 5, main-record word 16, the
+// value of main-record word 79), X indices running on in that order. An
+// unknown without a saved entry starts at the missing marker. Gas-interface
+// unknowns are refused with error 1234. Failures (routine "NMKLUR"): 1245
+// " LSV = 0" without saved start values for the interface, cell-boundary
+// or activity blocks, 1234 " (LIV) LUR = 0 ", " (LCS) LUR = 0 ",
+// " (LJC) LUR = 0 " or " (LAC) LUR = 0 " when the saved velocity,
+// potential, cell-boundary or activity entries outnumber their records.
 void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws scr, Ws rez);
 
 // The number of equations of the interface system of time step lts,

@@ -45,6 +45,29 @@ class UnknownLayout : public TwoRegionRecords {
     iw()[e + 4] = element;
     iw()[e + 5] = cell;
   }
+  void cell_boundary_entry(double v, i64 element) {
+    const i64 e = append(startrec::kCellBoundaries, startrec::kCellBoundaryWords);
+    storr(e + 2, iw(), v);
+    iw()[e + 3] = element;
+  }
+  void activity_entry(double v, i64 element, i64 side) {
+    const i64 e = append(startrec::kOuterBoundaries, startrec::kOuterBoundaryWords);
+    storr(e + 2, iw(), v);
+    iw()[e + 3] = element;
+    iw()[e + 4] = side;
+  }
+  // An empty second cell after the first.
+  void second_cell() {
+    const i64 c2 = take(cellrec::kWords);
+    iw()[c2 + cellrec::kNumber] = 2;
+    iw()[cell_ + 1] = c2;
+  }
+  // An iterative activity condition at one end of cell 1 leaving `open`
+  // values to solve for.
+  void activity_end(i64 side, i64 open) {
+    const i64 r = make_side_record(iw(), 1, side, kIterativeActivityCondition, b_);
+    iw()[r + condrec::kCount] = open + 1;
+  }
   i64 append(i64 chain, i64 words) {
     i64* link = &iw()[lsv_ + chain];
     while (*link > 0) link = &iw()[*link + 1];
@@ -218,6 +241,64 @@ TEST_F(UnknownLayout, TemperatureRecordLast) {
   EXPECT_EQ(iw()[main() + mainrec::kInnerPotentials], 0);
 }
 
+// After the interface block come the cell-boundary block (two cells), the
+// boundary-activity block (two open values at the lower end, one at the
+// upper end) and the temperature, X indices running on; values and
+// elements from the saved entries in order, the missing marker without.
+TEST_F(UnknownLayout, CellBoundaryActivityAndTemperatureBlocksInOrder) {
+  second_cell();
+  activity_end(0, 2);
+  activity_end(1, 1);
+  iw()[main() + mainrec::kTemperatureSource] = 1;
+  storr(main() + mainrec::kInitialTemperature, iw(), 900.0);
+  cell_boundary_entry(-7000.0, c_);
+  cell_boundary_entry(-8000.0, b_);
+  activity_entry(-100.0, b_, -1);
+  activity_entry(-200.0, c_, -1);
+  const Layout l = lay_out();
+  ASSERT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(l.nmb, 2);
+  EXPECT_EQ(l.ncb, 2);
+  EXPECT_EQ(l.nact, 3);
+  EXPECT_EQ(l.neq, 10);
+  EXPECT_EQ(idneq(lts_, iw(), host::rova3(), rez()), l.neq);
+  ASSERT_EQ(l.records.size(), 10u);
+  const Ws w = iw();
+  EXPECT_EQ(w[main() + mainrec::kInnerPotentials], l.records[2]);
+  EXPECT_EQ(w[main() + mainrec::kRightPotentials], l.records[4]);
+  EXPECT_EQ(w[main() + mainrec::kType7Potentials], l.records[6]);
+  EXPECT_EQ(w[main() + mainrec::kTemperatureUnknown], l.records[9]);
+  struct Unknown {
+    i64 kind;
+    double value;
+    i64 element, cell, ordinal;
+  };
+  const double missing = allbl3[3];
+  const Unknown expected[] = {
+      {unkrec::kCellBoundary, -7000.0, c_, 0, 0},
+      {unkrec::kCellBoundary, -8000.0, b_, 0, 0},
+      {unkrec::kBoundaryActivity, -100.0, b_, 1, 1},
+      {unkrec::kBoundaryActivity, -200.0, c_, 1, 1},
+      {unkrec::kBoundaryActivity, missing, 0, 1, 4},
+      {unkrec::kTemperature, 900.0, 0, 0, 0},
+  };
+  for (std::size_t k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    const i64 r = l.records[k + 4];
+    const Unknown& u = expected[k];
+    EXPECT_EQ(w[r + unkrec::kKind], u.kind);
+    EXPECT_EQ(w[r + unkrec::kIndex], static_cast<i64>(k) + 5);
+    EXPECT_DOUBLE_EQ(loadr(r + unkrec::kValue, w), u.value);
+    EXPECT_EQ(w[r + unkrec::kElement], u.element);
+    EXPECT_EQ(w[r + unkrec::kCell], u.cell);
+    EXPECT_EQ(w[r + unkrec::kBoundary], u.ordinal);
+    EXPECT_EQ(w[r + unkrec::kVelocityRecord], 0);
+  }
+  // The interface block is as without the other blocks.
+  EXPECT_EQ(w[l.records[3] + unkrec::kKind], unkrec::kPotential);
+  EXPECT_EQ(w[l.records[3] + unkrec::kIndex], 4);
+}
+
 // A second layout releases the first chain: the free space is what it was
 // after the first.
 TEST_F(UnknownLayout, LayingOutAgainReleasesTheOldChain) {
@@ -250,19 +331,24 @@ TEST_F(UnknownLayout, Refusals) {
          for (i64 b : {2, 3, 3}) potential_entry(-1000.0, c_, 1, b);
        },
        1234, " (LCS) LUR = 0 "},
-      {"a second cell",
+      {"a cell-boundary entry too many",
        [this] {
-         const i64 c2 = take(cellrec::kWords);
-         iw()[c2 + cellrec::kNumber] = 2;
-         iw()[cell_ + 1] = c2;
+         second_cell();
+         for (i64 e : {b_, c_, b_}) cell_boundary_entry(-1000.0, e);
        },
-       1234, "CELL-BOUNDARY UNKNOWNS CANNOT BE LAID OUT"},
-      {"an activity condition at the lower end",
+       1234, " (LJC) LUR = 0 "},
+      {"an activity entry too many",
        [this] {
-         const i64 r = make_side_record(iw(), 1, 0, kIterativeActivityCondition, b_);
-         iw()[r + condrec::kCount] = 2;
+         activity_end(0, 1);
+         for (i64 e : {b_, c_}) activity_entry(-1000.0, e, -1);
        },
-       1234, "BOUNDARY-ACTIVITY UNKNOWNS CANNOT BE LAID OUT"},
+       1234, " (LAC) LUR = 0 "},
+      {"cell-boundary unknowns without saved start values",
+       [this] {
+         second_cell();
+         iw()[lts_ + tsrec::kStartValues] = 0;
+       },
+       1245, " LSV = 0"},
       {"a gas interface at the upper end",
        [this] { make_side_record(iw(), 1, 1, 9, b_); }, 1234,
        "GAS INTERFACE UNKNOWNS CANNOT BE LAID OUT"},
@@ -283,6 +369,8 @@ TEST_F(UnknownLayout, Refusals) {
     if (lsv > 0) {
       iw()[lsv + startrec::kInterfaces] = 0;
       iw()[lsv + startrec::kPotentials] = 0;
+      iw()[lsv + startrec::kCellBoundaries] = 0;
+      iw()[lsv + startrec::kOuterBoundaries] = 0;
     }
     iw()[main() + mainrec::kTemperatureSource] = 0;
     iw()[cell_ + 1] = 0;
