@@ -292,6 +292,49 @@ void gsqnmgn(i64 lad, Ws w) {
 
 namespace {
 
+// The value that contribute() adds to slot 1, by the same operations:
+// theta from slot tslot and beta from slot bslot, g(tau) by the full
+// evaluator with the control word of gsq7.
+void contribute_value(i64 lad, i64 tslot, i64 bslot, Ws w) {
+  const double theta = gsq0(tslot, 1);
+  if (std::fabs(theta) < kZeroTc) return;
+  const double tau = rez508.tp[0] / theta;
+  if (tau > kHighTau) return;
+  double gv[3];
+  if (!g_of_tau(lad, tau, gsq7[1], gv, w)) return;
+  const double l = std::log(1.0 + gsq0(bslot, 1));
+  gsq0(kGSlot, 1) += gv[0] * l;
+}
+
+}  // namespace
+
+void gsqmgn_value(i64 lad, Ws w) {
+  const double aff = loadr(lad + 6, w);
+  double& tc = gsq0(kTcSlot, 1);
+  double& beta = gsq0(kBetaSlot, 1);
+  if (aff != 0.0) {
+    if (tc < 0.0) tc /= aff;
+    if (beta < 0.0) beta /= aff;
+    storr(lad + 7, w, tc);
+    storr(lad + 8, w, beta);
+    storr(lad + 9, w, 0.0);
+    contribute_value(lad, kTcSlot, kBetaSlot, w);
+    return;
+  }
+  if (tc < 0.0) tc = 0.0;
+  if (beta < 0.0) beta = 0.0;
+  storr(lad + 7, w, tc);
+  storr(lad + 8, w, beta);
+  contribute_value(lad, kTcSlot, kBetaSlot, w);
+  if (error_pending()) return;
+  double& neel = gsq0(kNeelSlot, 1);
+  if (neel < 0.0) neel = 0.0;
+  storr(lad + 9, w, neel);
+  contribute_value(lad, kNeelSlot, kBetaSlot, w);
+}
+
+namespace {
+
 // g(tau) ln(1 + beta) for the critical temperature theta, by the
 // values-only evaluator; 0 for theta below 1E-6 or tau above 10.
 double magnetic_value(i64 lad, double theta, double beta, Ws w) {

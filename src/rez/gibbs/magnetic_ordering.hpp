@@ -36,6 +36,11 @@ void gscmgn(i64& lad, double p, double aff, Ws w);
 // Adds the magnetic contribution of record lad to the result arrays of the
 // phase being calculated (slots 2 TC, 3 BMAGN, 17 NT in; slot 1 out).
 void gsqmgn(i64 lad, Ws w);
+// What gsqmgn gives slot 1 and words 7 to 9 of the record in a
+// values-only calculation (gzfast word 1 true), by the same operations,
+// with the derivatives neither read nor formed and the negative TC, beta
+// and Neel temperature changed in their values only.
+void gsqmgn_value(i64 lad, Ws w);
 // The values-only form: g(tau) ln(1 + beta) added to the value of slot 1
 // and kept in word 9 of the record; words 7 and 8 receive TC and beta (with
 // AFF != 0 negative values divided by AFF; with AFF = 0 negative TC, beta

@@ -112,8 +112,16 @@ void add_terms(const SummationRecord& shape, std::size_t begin, std::size_t end,
   }
 }
 
-// The magnetic addition as the engine makes it after the sums, and the
-// energy.
+// The control word of a values-only calculation: bits 1 and 2 set.
+const i64 kValuesOnlyControl = [] {
+  i64 control = 0;
+  setb(1, &control);
+  setb(2, &control);
+  return control;
+}();
+
+// The magnetic addition to the value as the engine makes it after the
+// sums, and the energy.
 double finish_replay(const SummationRecord& shape, Ws w) {
   if (shape.magnetic > 0) {
     // The engine's state of a values-only calculation of this phase, which
@@ -121,11 +129,9 @@ double finish_replay(const SummationRecord& shape, Ws w) {
     gzfast[1] = logical_word(true);
     gzfast[2] = logical_word(false);
     gzfast[3] = logical_word(false);
-    gsq7[1] = 0;
-    setb(1, gsq7.w);
-    setb(2, gsq7.w);
+    gsq7[1] = kValuesOnlyControl;
     gsq7[3] = shape.phase_record;
-    gsqmgn(shape.magnetic, w);
+    gsqmgn_value(shape.magnetic, w);
   }
   // The result arrays no longer hold the engine's last calculation.
   gsqc[1] = 0;
