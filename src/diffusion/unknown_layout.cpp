@@ -218,11 +218,9 @@ void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws /
   // cell-boundary entries in order.
   // Only the temperature record needs no saved start values.
   auto saved = [&](i64 chain) { return lsv > 0 ? iw[lsv + chain] : 0; };
-  i64 entry = saved(startrec::kCellBoundaries);
-  for (i64 k = total; k < total + ncb; ++k) {
-    const i64 r = record(k);
-    iw[r + unkrec::kKind] = unkrec::kCellBoundary;
-    iw[r + unkrec::kIndex] = k + 1;
+  // Value and element of record r from the saved entry, which moves on;
+  // without one the value is the missing marker.
+  auto take_saved = [&](i64 r, i64& entry) {
     if (entry > 0) {
       storr(r + unkrec::kValue, iw, loadr(entry + 2, iw));
       iw[r + unkrec::kElement] = iw[entry + 3];
@@ -230,6 +228,13 @@ void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws /
     } else {
       storr(r + unkrec::kValue, iw, allbl3[3]);
     }
+  };
+  i64 entry = saved(startrec::kCellBoundaries);
+  for (i64 k = total; k < total + ncb; ++k) {
+    const i64 r = record(k);
+    iw[r + unkrec::kKind] = unkrec::kCellBoundary;
+    iw[r + unkrec::kIndex] = k + 1;
+    take_saved(r, entry);
   }
   if (entry > 0) {
     st1err(1234, "NMKLUR", " (LJC) LUR = 0 ");
@@ -249,13 +254,7 @@ void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws /
       iw[r + unkrec::kIndex] = k + 1;
       iw[r + unkrec::kCell] = end.cell;
       iw[r + unkrec::kBoundary] = end.ordinal;
-      if (entry > 0) {
-        storr(r + unkrec::kValue, iw, loadr(entry + 2, iw));
-        iw[r + unkrec::kElement] = iw[entry + 3];
-        entry = iw[entry + 1];
-      } else {
-        storr(r + unkrec::kValue, iw, allbl3[3]);
-      }
+      take_saved(r, entry);
     }
   }
   if (entry > 0) {
