@@ -12,6 +12,7 @@
 #include "diffusion/data/constitution_cache.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/data/phase_status_commands.hpp"
 #include "diffusion/data/scratch_phase_records.hpp"
 #include "diffusion/data/thermodynamic_factors.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
@@ -104,6 +105,18 @@ struct Reselect {
     }
   }
 };
+
+// True when (phase, set) is entered in the current equilibrium, as the
+// scratch equilibrium leaves the one phase it was set up for.
+bool phase_entered(i64 iph, i64 ics, Ws iwp) {
+  i64 loc = 0;
+  qffind(loc, iph, ics, iwp);
+  if (error_pending()) {
+    reserr();
+    return false;
+  }
+  return loc > 0 && iwp[loc + zpw::kStatus] == kStatusEntered;
+}
 
 }  // namespace
 
@@ -210,6 +223,13 @@ void dintd3(i64 iflag, const i64* indy, double& d, const double* y, Ws iwg, Ws i
     gsphb(name, iph, iwg);
     while (!name.empty() && name.back() == ' ') name.pop_back();
     if (!send("CHANGE_STATUS PHASE " + name + "=ENT 1;!", iwp, iwg)) return;
+  } else if (!phase_entered(iph, ics, iwp)) {
+    // The equilibrium was last set up for another phase: only this one may
+    // be entered, or the derivatives come from that other phase.
+    dsetst(-1, 0, phstatus::kSuspend, iwp, vokstp(), iwg);
+    if (error_pending()) return;
+    dsetst(iph, ics, phstatus::kEntered, iwp, vokstp(), iwg);
+    if (error_pending()) return;
   }
   double tp[2] = {};
   gettp(tp, iwg);
@@ -226,7 +246,8 @@ void dintd3(i64 iflag, const i64* indy, double& d, const double* y, Ws iwg, Ws i
       dscond("N(" + name + ")", u_of(e), iwp, iwg);
       if (error_pending()) return;
     }
-    if (!dczvep(e, iph, iwg)) sum += "N(" + name + ")+";
+    // The vacancy is no part of the sum, flagged zero-volume or not.
+    if (e != va && !dczvep(e, iph, iwg)) sum += "N(" + name + ")+";
   }
   reserr();
   if (sum.back() != '+') return;

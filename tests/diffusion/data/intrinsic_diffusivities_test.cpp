@@ -221,5 +221,77 @@ TEST_F(IntrinsicByEquilibriumTest, AgreesWithTheDirectFormula) {
   reserr();
 }
 
+// A ternary (A,B,FE)(VA) and a liquid (A,B,FE) without vacancies, and no
+// ZEROVOLUME_SPECIES line: VA is then a diffusion component of its own,
+// yet no part of the fractions that sum to one. Only L(A,B) is non-zero,
+// so with B dependent, ∂μA/∂xA = RT/xA − L·(2xB + xFE).
+constexpr double kFccL = -8000.0;
+constexpr double kLiquidL = -5000.0;
+constexpr const char* kNoZeroVolumeTdb =
+    " ELEMENT /- ELECTRON_GAS 0 0 0 !\n"
+    " ELEMENT VA VACUUM 0 0 0 !\n"
+    " ELEMENT A FCC_A1 10 0 0 !\n"
+    " ELEMENT B FCC_A1 20 0 0 !\n"
+    " ELEMENT C GRAPHITE 12.011 0 0 !\n"
+    " ELEMENT FE BCC_A2 55.847 0 0 !\n"
+    " TYPE_DEFINITION % SEQ * !\n"
+    " PHASE FCC_A1 % 2 1 1 !\n"
+    " CONSTITUENT FCC_A1 :A,B,FE : VA : !\n"
+    " PHASE LIQUID:L % 1 1 !\n"
+    " CONSTITUENT LIQUID:L :A,B,FE : !\n"
+    " PARAMETER L(FCC_A1,A,B:VA;0) 298.15 -8000; 6000 N !\n"
+    " PARAMETER MQ(FCC_A1&A,A:VA;0) 298.15 -150000; 6000 N !\n"
+    " PARAMETER MQ(FCC_A1&A,B:VA;0) 298.15 -160000; 6000 N !\n"
+    " PARAMETER MQ(FCC_A1&A,FE:VA;0) 298.15 -170000; 6000 N !\n"
+    " PARAMETER L(LIQUID,A,B;0) 298.15 -5000; 6000 N !\n"
+    " PARAMETER MQ(LIQUID&A,A;0) 298.15 -60000; 6000 N !\n"
+    " PARAMETER MQ(LIQUID&A,B;0) 298.15 -70000; 6000 N !\n"
+    " PARAMETER MQ(LIQUID&A,FE;0) 298.15 -80000; 6000 N !\n"
+    " ENDOFFILE !\n";
+
+class NoZeroVolumeTest : public IntrinsicByEquilibriumTest {
+ protected:
+  const char* mobility_database() const override { return kNoZeroVolumeTdb; }
+  // xA·MA·∂μA/∂xA at fixed xFE, MA from the Redlich-Kister sum of MQ.
+  static double by_hand(double t, double xa, double xb, double xfe, double l, double qa,
+                        double qb, double qfe) {
+    const double rt = kGasConstant * t;
+    const double m = mobility_of(xa * qa + xb * qb + xfe * qfe, 0.0, t);
+    return xa * m * (rt / xa - l * (2.0 * xb + xfe));
+  }
+};
+
+TEST_F(NoZeroVolumeTest, ScratchEquilibriumLeavesTheVacancyOutAndFollowsThePhase) {
+  const double t = 1200.0;
+  at_temperature(t);
+  const double xa = 0.3, xb = 0.5, xfe = 0.2;
+  fractions("FCC_A1", {{{"A", xa}, {"B", xb}, {"FE", xfe}}, {{"VA", 1.0}}});
+  fractions("LIQUID", {{{"A", 0.4}, {"B", 0.35}, {"FE", 0.25}}});
+  const double fcc = by_hand(t, xa, xb, xfe, kFccL, -150000.0, -160000.0, -170000.0);
+  const double liquid = by_hand(t, 0.4, 0.35, 0.25, kLiquidL, -60000.0, -70000.0, -80000.0);
+  // Constitution class 5: the scratch equilibrium for FCC_A1.
+  const i64 cls = w[ldd("FCC_A1") + mobrec::kClass];
+  w[ldd("FCC_A1") + mobrec::kClass] = 5;
+  const double alone = di3("FCC_A1", "A", "A", "B");
+  ASSERT_EQ(code(), 0) << message() << fresh();
+  EXPECT_NEAR(alone, fcc, 1e-8 * fcc);
+  EXPECT_EQ(lines_with("N(VA)"), 0);
+  EXPECT_EQ(lines_with("SET-COND N(A)+N(B)+N(C)+N(FE)=1;!"), 1);
+  // The liquid holds no vacancies: always the scratch equilibrium.
+  const double by_liquid = di3("LIQUID", "A", "A", "B");
+  ASSERT_EQ(code(), 0) << message() << fresh();
+  EXPECT_NEAR(by_liquid, liquid, 1e-8 * liquid);
+  // Back to FCC_A1: set up for it again, the liquid's derivatives not
+  // taken over.
+  const double after = di3("FCC_A1", "A", "A", "B");
+  ASSERT_EQ(code(), 0) << message() << fresh();
+  EXPECT_NEAR(after, alone, 1e-10 * alone);
+  // The direct formula of the vacancy-holding phase agrees too.
+  w[ldd("FCC_A1") + mobrec::kClass] = cls;
+  const double direct = di3("FCC_A1", "A", "A", "B");
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_NEAR(direct, fcc, 1e-8 * fcc);
+}
+
 }  // namespace
 }  // namespace vn::testing
