@@ -1,10 +1,13 @@
 #include "diffusion/data/fatal_stop.hpp"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "support/error_state.hpp"
 #include "support/host_messages.hpp"
+#include "support/outside_services.hpp"
+#include "support/run_modes.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 
@@ -23,8 +26,14 @@ void dstop(std::string_view message) {
   line += reason;
   line.resize(kLineLength, ' ');
   logtofileandfireexception(sgteio[kErrorUnitWord], line);
-  // The library lives in its host's process: the reason stays in the error
-  // state and the caller abandons its operation.
+  // Broken record structure is an internal inconsistency: the console
+  // program ends, with a status that says it failed.
+  if (is_console()) {
+    java_prepare_exit();
+    std::exit(EXIT_FAILURE);
+  }
+  // Inside a host's process the reason stays in the error state and the
+  // caller abandons its operation.
   st2err(kFatalStopCode, "DSTOP", reason);
 }
 

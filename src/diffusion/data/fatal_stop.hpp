@@ -1,9 +1,11 @@
 // The fatal stop for broken internal record structure, and the tolerance
 // test of the diffusion engines. The stop writes the reason on the error
-// unit (and hands it to a graphical host as an exception event), then sets
-// it as the error state: code kFatalStopCode, routine "DSTOP", the message
-// as given. The process is never ended; every caller returns at once and
-// abandons its operation without writing further.
+// unit (and hands it to a graphical host as an exception event). Under the
+// console program it then ends the process with a failure status; under
+// the programming and host interfaces it sets the reason as the error
+// state (code kFatalStopCode, routine "DSTOP", the message as given), and
+// every caller returns at once and abandons its operation without writing
+// further.
 #pragma once
 
 #include <string_view>

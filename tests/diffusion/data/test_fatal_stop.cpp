@@ -1,8 +1,10 @@
-// The fatal stop: the reason is written on the error unit and left in the
-// error state; the process goes on under every host. And the tolerance
-// test of the diffusion engines.
+// The fatal stop: the reason is written on the error unit; under the
+// programming and host interfaces it is left in the error state and the
+// process goes on, under the console program the process ends with a
+// failure status. And the tolerance test of the diffusion engines.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "common/unit_capture.hpp"
@@ -28,23 +30,21 @@ class FatalStop : public ::testing::Test {
   i64 saved_ = 0;
 };
 
-TEST_F(FatalStop, ReasonIsWrittenAndLeftInTheErrorStateUnderEveryHost) {
+TEST_F(FatalStop, ReasonIsWrittenAndLeftInTheErrorStateOutsideTheConsole) {
   struct Case {
-    bool console;
     const char* reason;
     std::string line;
     std::string message;
   };
   const std::string long_reason(120, 'X');
   const Case cases[] = {
-      {true, "QDYCAL  FATAL ERROR   ", " DSTOP: QDYCAL  FATAL ERROR", "QDYCAL  FATAL ERROR"},
-      {false, "QEZCAL, FATAL ERROR", " DSTOP: QEZCAL, FATAL ERROR", "QEZCAL, FATAL ERROR"},
-      {true, "   ", " DSTOP: UNKNOWN REASON", "UNKNOWN REASON"},
+      {"QDYCAL  FATAL ERROR   ", " DSTOP: QDYCAL  FATAL ERROR", "QDYCAL  FATAL ERROR"},
+      {"   ", " DSTOP: UNKNOWN REASON", "UNKNOWN REASON"},
       // The line is cut at 100 characters.
-      {false, long_reason.c_str(), " DSTOP: " + std::string(92, 'X'), long_reason},
+      {long_reason.c_str(), " DSTOP: " + std::string(92, 'X'), long_reason},
   };
+  set_is_not_console();
   for (const Case& c : cases) {
-    c.console ? set_is_console() : set_is_not_console();
     UnitCapture capture(kUnit);
     dstop(c.reason);
     EXPECT_EQ(capture.text(), c.line + "\n") << c.reason;
@@ -53,6 +53,18 @@ TEST_F(FatalStop, ReasonIsWrittenAndLeftInTheErrorStateUnderEveryHost) {
     EXPECT_EQ(std::string(trim_blanks(fel2.message)), c.message);
     reserr();
   }
+}
+
+// Broken record structure under the console program: the reason on the
+// error unit, then the end of the process with a non-zero status.
+TEST_F(FatalStop, ConsoleProgramEndsWithAFailureStatus) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        set_is_console();
+        dstop("PDEF: LAP=0");
+      },
+      ::testing::ExitedWithCode(EXIT_FAILURE), "");
 }
 
 TEST(TinyValue, ZeroWithinOneE36) {
