@@ -12,14 +12,6 @@ namespace {
 
 constexpr i64 kRegionNameLength = 24;
 
-// Whether the sought name abbreviates the stored one: each character
-// equals the next stored one, except that "_" or "-" moves the stored name
-// on to its next "_".
-bool abbreviates(std::string_view sought, std::string_view stored) {
-  i64 exact = 0;
-  return nabbr(sought, stored, exact);
-}
-
 }  // namespace
 
 void drfind(i64& region, i64& definition, std::string& name, i64 cell, Ws iw) {
@@ -30,23 +22,40 @@ void drfind(i64& region, i64& definition, std::string& name, i64 cell, Ws iw) {
   const std::string_view sought = trim_blanks(name);
   i64 found = 0;
   i64 found_definition = 0;
+  i64 second = 0;
+  i64 second_definition = 0;
   std::string full;
-  // The chain is at most as long as the workspace has words.
+  // A name spelt out in full names its own region even when it also
+  // abbreviates another one ("ALPHA" and the engine's "ALPHA_2"); only
+  // abbreviations can be ambiguous. The chain is at most as long as the
+  // workspace has words.
   i64 guard = iw[2];
   for (i64 r = iw[cell + cellrec::kFirstLink]; r > 0 && guard > 0; r = iw[r + 1], --guard) {
     const i64 d = iw[r + linkrec::kRegion];
     if (d == 0) continue;
     const std::string stored = loadc(kRegionNameLength, iw.at(d + regrec::kName));
-    if (!abbreviates(sought, trim_blanks(stored))) continue;
-    if (found != 0) {
+    i64 exact = 0;
+    if (!nabbr(sought, trim_blanks(stored), exact)) continue;
+    if (exact != 0) {
       region = r;
       definition = d;
-      st2err(1801, "DRFIND", "AMBIGUOUS REGION NAME");
+      copy_to_width(name, stored);
       return;
     }
-    found = r;
-    found_definition = d;
-    full = stored;
+    if (found == 0) {
+      found = r;
+      found_definition = d;
+      full = stored;
+    } else if (second == 0) {
+      second = r;
+      second_definition = d;
+    }
+  }
+  if (second != 0) {
+    region = second;
+    definition = second_definition;
+    st2err(1801, "DRFIND", "AMBIGUOUS REGION NAME");
+    return;
   }
   region = found;
   definition = found_definition;

@@ -112,10 +112,15 @@ TEST_F(RegionLookup, NamesAndAbbreviationsFindOneRegion) {
   }
   EXPECT_EQ(find("LEFT").name, "LEFT_SIDE");
 
-  regions({{"A", 0.0}, {"AB", 0.0}});
-  EXPECT_EQ(find("A").code, 1801);
+  // A full name finds its own region even where it abbreviates another
+  // (the engine names a second ALPHA region "ALPHA_2"); an abbreviation of
+  // both stays ambiguous.
+  regions({{"ALPHA_2", 0.0}, {"ALPHA", 0.0}});
+  EXPECT_EQ(find("ALPHA").code, 0);
+  EXPECT_EQ(find("ALPHA").index, 1u);
+  EXPECT_EQ(find("ALPHA_2").index, 0u);
+  EXPECT_EQ(find("AL").code, 1801);
   EXPECT_EQ(trim_blanks(fel2.message), "AMBIGUOUS REGION NAME");
-  EXPECT_EQ(find("AB").index, 1u);
 
   iw[cell_ + cellrec::kFirstLink] = 0;
   EXPECT_EQ(find("A").code, 1802);
