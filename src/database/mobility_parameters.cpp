@@ -14,6 +14,7 @@
 #include "rez/models/models.hpp"
 #include "support/command_matching.hpp"
 #include "support/console_units.hpp"
+#include "support/fortran_format.hpp"
 #include "support/number_reading.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
@@ -371,6 +372,47 @@ void tdbppm(std::string_view /*record*/, std::string& identifier, std::string& p
   identifier = id.size() > 1 && id[1] == 'Q' ? "TC" : "BMAGN";
 }
 
+namespace {
+
+std::string line_number(i64 n) { return fformat("(I6)", {n}).front(); }
+
+// A mobility parameter written with fewer sublattices than its phase has
+// ("MQ(FCC_A1&CU,CU;0)" of (CU,TI)1(VA)1) is completed with each missing
+// sublattice's constituent where that sublattice has exactly one; otherwise
+// it is refused with an error line that names it. True when the names are
+// complete (or need nothing).
+bool complete_sublattices(const std::string& record, const std::string& phase,
+                          std::vector<std::string>& names, Ws rez) {
+  i64 index = 0;
+  gspha(trim_blanks(phase), index, rez);
+  PhaseConstitution c;
+  if (error_pending() || !phase_constitution(index, c, rez)) {
+    reserr();
+    return true;
+  }
+  const auto given = static_cast<i64>(names.size());
+  if (given >= c.sublattices) return true;
+  i64 first = 0;
+  for (i64 s = 0; s < given; ++s) first += c.counts[static_cast<std::size_t>(s)];
+  for (i64 s = given; s < c.sublattices; ++s) {
+    const i64 count = c.counts[static_cast<std::size_t>(s)];
+    if (count != 1) {
+      const std::size_t close = record.find(')');
+      st1err(1000, "DSPHPD",
+             concat({"TOO FEW SUBLATTICES IN PARAMETER ",
+                     trim_blanks(record.substr(0, close == std::string::npos ? record.size() : close + 1))}));
+      out_line(concat({"  Error in parameter close to line ", line_number(tdblno.lines)}));
+      reserr();
+      return false;
+    }
+    names.push_back(species_name(c.species[static_cast<std::size_t>(first)], rez));
+    first += count;
+  }
+  return true;
+}
+
+}  // namespace
+
 void dsphpd(const std::string& record, std::string& identifier, std::string& phase, i64 n,
             std::vector<std::string>& names, i64 m, std::vector<i64>& sublattices,
             std::vector<std::string>& interacting, i64 degree, Ws rez) {
@@ -383,6 +425,8 @@ void dsphpd(const std::string& record, std::string& identifier, std::string& pha
   std::vector<std::vector<std::string>> combinations;
   if (!star) {
     combinations.emplace_back(names.begin(), names.begin() + n);
+    if (!complete_sublattices(record, phase, combinations.back(), rez)) return;
+    n = static_cast<i64>(combinations.back().size());
   } else {
     i64 phase_index = 0;
     gspha(trim_blanks(phase), phase_index, rez);
@@ -439,6 +483,10 @@ void dsphpd(const std::string& record, std::string& identifier, std::string& pha
     i64 at = static_cast<i64>(close) + 1;
     gzftpd(text, at, TpDivisors{values[0], values[1]}, fw, 0, rez);
     if (error_pending()) {
+      // An expression that does not compile loses the parameter: say so.
+      i64 code = 0;
+      sg1err(code);
+      out_line(concat({"  Error in parameter close to line ", line_number(tdblno.lines)}));
       reserr();
       rez[fw] = saved;
       continue;

@@ -37,6 +37,47 @@ struct Term {
   double coef = 1.0;
 };
 
+// LN, LOG or EXP of a real number that a further factor follows, as real
+// mobility databases write an activation term ("8.314 * LOG(4.889E-05) *
+// T"): the function's value, pos then after the ")". Any other argument,
+// and one that ends its term, gives false with pos unchanged, and is
+// compiled as the sub-term it always was.
+bool constant_factor(std::string_view key, std::string_view text, i64& pos, double& value) {
+  const auto at = [&](i64 p) { return p <= static_cast<i64>(text.size()) ? text[static_cast<std::size_t>(p - 1)] : ';'; };
+  const auto blanks = [&](i64& p) {
+    while (at(p) == ' ' || at(p) == '\t') ++p;
+  };
+  i64 p = pos;
+  blanks(p);
+  if (at(p) != '(') return false;
+  ++p;
+  blanks(p);
+  const char first = at(p);
+  if (!((first >= '0' && first <= '9') || first == '.' || first == '+' || first == '-')) {
+    return false;
+  }
+  double x = 0.0;
+  getrel(text, p, x);
+  if (error_pending()) {
+    reserr();
+    return false;
+  }
+  blanks(p);
+  if (at(p) != ')') return false;
+  i64 after = p + 1;
+  blanks(after);
+  if (at(after) != '*' || at(after + 1) == '*') return false;
+  if (key == "EXP") {
+    value = std::exp(x);
+  } else if (x > 0.0) {
+    value = std::log(x);
+  } else {
+    return false;
+  }
+  pos = p + 1;
+  return true;
+}
+
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 bool is_letter(char c) { return is_upper(c) || (c >= 'a' && c <= 'z'); }
@@ -147,6 +188,7 @@ Compiler::Next Compiler::factor_loop() {
     if (!ident_due_) {
       if (ch() != '*') return end_of_factors(false);
       ++pos_;
+      skip_blanks();
     }
     ident_due_ = false;
     if (number_factor()) continue;
@@ -167,6 +209,11 @@ Compiler::Next Compiler::factor_loop() {
       continue;
     }
     const std::string_view key = trim_blanks(name);
+    if (double v = 0.0; (key == "LN" || key == "LOG" || key == "EXP") &&
+                        constant_factor(key, text_, pos_, v)) {
+      lv_[level_].coef *= v;
+      continue;
+    }
     if (level_ == 1 && (key == "LN" || key == "LOG" || key == "EXP")) {
       gzlp(text_, pos_);
       if (error_pending()) return Next::fail;

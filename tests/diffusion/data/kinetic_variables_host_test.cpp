@@ -167,5 +167,49 @@ TEST_F(KineticVariablesAtThePrompt, ColumnOfTheDataTable) {
   EXPECT_NEAR(std::stod(run.out.substr(row + 6)), shown, 1e-6 * shown);
 }
 
+// The public Cu-Ti mobility file as it is: its MQ parameters are written
+// without the vacancy sublattice and with blanks around "*", and their
+// activation is 8.314 * LOG(D0) * T.
+TEST_F(KineticVariablesAtThePrompt, CopperTitaniumMobilityFile) {
+  const double t = 1200.0;
+  const double xti = 0.02;
+  const RunResult run = vn(
+      "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_SHARED_TDB_DIR) +
+      "/cuti_kawin.tdb\nDEFINE_ELEMENTS CU TI\nREJECT_PHASES *\nRESTORE_PHASES FCC_A1\n"
+      "GET_DATA\nGOTO_MODULE ROVA3\nSET_CONDITION T=1200 P=101325 N=1 X(TI)=0.02\n"
+      "COMPUTE_EQUILIBRIUM\nSHOW_VALUE MQ(FCC_A1,CU)\nSHOW_VALUE DT(FCC_A1,CU)\nEXIT\n");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out.find("ERROR"), std::string::npos) << run.out;
+  const std::map<std::string, double> v = values(run.out);
+  const double cu_cu = -205872 + 8.314 * std::log(4.889e-05) * t;
+  const double cu_ti = -256900 + 8.314 * std::log(8.600e-05) * t;
+  const double q = (1.0 - xti) * cu_cu + xti * cu_ti;
+  ASSERT_EQ(v.count("MQ(FCC_A1,CU)"), 1u) << run.out;
+  EXPECT_NEAR(v.at("MQ(FCC_A1,CU)"), q, 1e-7 * std::abs(q));
+  // DT = RT·M with M = exp(Q/RT)/RT.
+  const double rt = kGasConstant * t;
+  const double dt = rt * (std::exp(q / rt) / rt);
+  ASSERT_EQ(v.count("DT(FCC_A1,CU)"), 1u) << run.out;
+  EXPECT_NEAR(v.at("DT(FCC_A1,CU)"), dt, 1e-6 * dt);
+}
+
+// The public Al-Sc-Zr file: the diffusivity of Zr in FCC_A1 from its DQ
+// and its DF of "-2.56655 * 8.314 * T", D = exp((DQ + DF)/RT).
+TEST_F(KineticVariablesAtThePrompt, ZirconiumDiffusivityFile) {
+  const double t = 800.0;
+  const RunResult run = vn(
+      "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_SHARED_TDB_DIR) +
+      "/alsczr_kawin.tdb\nDEFINE_ELEMENTS AL ZR VA\nREJECT_PHASES *\nRESTORE_PHASES FCC_A1\n"
+      "GET_DATA\nGOTO_MODULE ROVA3\nSET_CONDITION T=800 P=101325 N=1 X(ZR)=1E-3\n"
+      "COMPUTE_EQUILIBRIUM\nSHOW_VALUE DT(FCC_A1,ZR)\nEXIT\n");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out.find("ERROR"), std::string::npos) << run.out;
+  const std::map<std::string, double> v = values(run.out);
+  const double rt = kGasConstant * t;
+  const double d = std::exp((-242000.0 - 2.56655 * 8.314 * t) / rt);
+  ASSERT_EQ(v.count("DT(FCC_A1,ZR)"), 1u) << run.out;
+  EXPECT_NEAR(v.at("DT(FCC_A1,ZR)"), d, 1e-6 * d);
+}
+
 }  // namespace
 }  // namespace vn::testing
