@@ -138,9 +138,15 @@ bool read_stored(i64 pk, i64 pj, i64 m, double& dc, double& lb, double& tf, Ws i
   return true;
 }
 
-void report_and_clear() {
+// A quantity that cannot be evaluated: the error line is written and the
+// error stays set, so that no value is shown or handed on for it; the
+// constitutions taken aside before are put back.
+void report_failure(bool restore, Ws iwg) {
   i64 code = 0;
   sg1err(code);
+  if (!restore) return;
+  KeepPendingError keep;
+  restore_constitutions(iwg);
   reserr();
 }
 
@@ -218,7 +224,7 @@ void chemical_body(i64 kind, double& dc, double& lb, double& tf, const i64* indy
       tf = rt;
       dtracd(dc, indy, iwp, iwg);
       if (error_pending()) {
-        report_and_clear();
+        report_failure(false, iwg);
         dc = 0.0;
         return;
       }
@@ -236,19 +242,19 @@ void chemical_body(i64 kind, double& dc, double& lb, double& tf, const i64* indy
   if (type == mobtype::kNone && no_dependent) return;
   const bool full = type != mobtype::kNone;
   if (full && !save_constitutions(iwg)) {
-    report_and_clear();
+    report_failure(false, iwg);
     return;
   }
   const i64 cls = iwg[ldd + mobrec::kClass];
   dtfcal(type + 1, cls, tp, iph, ics, dep, w.tfout.data(), w.tfall.data(), iwp, iwg, vokstp());
   if (error_pending()) {
-    report_and_clear();
+    report_failure(full, iwg);
     return;
   }
   dlbisc(type + 1, cls, tp, iph, ics, dep, w.lbout.data(), w.rlball.data(), w.gl0jj.data(),
          w.gltjj.data(), iwg, iwp, iwd);
   if (error_pending()) {
-    report_and_clear();
+    report_failure(full, iwg);
     return;
   }
   if (m < 1) return;

@@ -135,9 +135,9 @@ double arrhenius_base(i64 k, i64 flag, const i64* indy, Ws w, Ws g, Ws iwd) {
     case kinkind::kFt:
       dtracd(d, indy, w, g);
       if (error_pending()) {
+        // Reported, and kept: the quantity has no value.
         i64 code = 0;
         sg1err(code);
-        reserr();
       }
       break;
     default: dintrd(d, indy, w, g, iwd); break;

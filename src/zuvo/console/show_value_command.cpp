@@ -1,5 +1,6 @@
 // SHOW_VALUE: values of state variables, symbols and tables of the current
 // equilibrium, and lines of free text.
+#include <algorithm>
 #include <string>
 
 #include "bridge/bridge.hpp"
@@ -79,7 +80,9 @@ bool show_state_variable(std::string_view item, Ws w, Ws g) {
 
 CommandEnd show_value_step(Rova3Call& c, std::string_view answer, const double* kept_temperature) {
   Rova3ConsoleState& st = rova3_console_state();
-  std::string locstr = fixed_width(answer, kAnswerLength);
+  // The answer is the rest of the command line, however long: an item is
+  // read wherever it starts.
+  std::string locstr = fixed_width(answer, std::max(answer.size(), kAnswerLength));
   if (locstr[0] == '"') {
     unit_write_line(st.noshf, concat({" ", locstr}));
     return CommandEnd::loop;
@@ -89,7 +92,7 @@ CommandEnd show_value_step(Rova3Call& c, std::string_view answer, const double* 
   for (;;) {
     // One item: a question without a prompt never asks; parentheses keep
     // their blanks and commas.
-    std::string item(kAnswerLength, ' ');
+    std::string item(locstr.size(), ' ');
     gparc(" ", locstr, at, 7, item, kMissingText, nohelp);
     if (error_pending()) {
       // An item whose parentheses do not close is no state variable: the
@@ -132,7 +135,7 @@ CommandEnd show_value_step(Rova3Call& c, std::string_view answer, const double* 
 }
 
 CommandEnd show_value(Rova3Call& c, i64& pos) {
-  std::string answer(kAnswerLength, ' ');
+  std::string answer(rova3_console_state().line.size(), ' ');
   if (!ask_or_none("State variable or symbol:", rova3_console_state().line, pos, 4, answer)) {
     return CommandEnd::check;
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/rova3_line_double.hpp"
 #include "common/unit_capture.hpp"
 #include "diffusion/data/chemical_diffusivities.hpp"
 #include "diffusion/data/diffusion_records.hpp"
@@ -148,9 +149,12 @@ TEST_F(ChemicalDiffusivityTest, TracerAndNoneForms) {
   const Result off = ask("FCC_A1", "A", "B", "FE");
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(off.dc, 0.0);
-  // NONE: a warning for DC and LB, and zeros.
+  // NONE: a warning for DC and LB, and zeros; its thermodynamic factors
+  // come from the scratch equilibrium, whose lines are run here.
   UnitCapture out(sgteio[2]);
+  qequic_runs_lines() = true;
   const Result none = ask("LIQUID", "A", "A", "B");
+  qequic_runs_lines() = false;
   EXPECT_EQ(code(), 0) << message();
   EXPECT_NE(out.text().find("NO MOBILITY DATA, RESULTS MAY BE MISLEADING"), std::string::npos);
   EXPECT_EQ(none.dc, 0.0);

@@ -167,6 +167,36 @@ TEST_F(KineticVariablesAtThePrompt, ColumnOfTheDataTable) {
   EXPECT_NEAR(std::stod(run.out.substr(row + 6)), shown, 1e-6 * shown);
 }
 
+// Six DI items on one line, the last starting past column 91: six values.
+// And DC whose dependent element is no element of the phase: the error
+// line and no value after it.
+TEST_F(KineticVariablesAtThePrompt, LongLinesAndQuantitiesThatCannotBeEvaluated) {
+  const std::string tdb = database("mob.tdb", kMobilityTdb);
+  const std::string di = " DI(FCC_A1,A,A,B)";
+  std::string six = "SHOW_VALUE";
+  for (int k = 0; k < 6; ++k) six += di;
+  ASSERT_GT(six.size(), 91u);
+  const RunResult run = vn(
+      "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + tdb +
+      "\nDEFINE_ELEMENTS A B FE VA\nREJECT_PHASES *\nRESTORE_PHASES FCC_A1 FECP\nGET_DATA\n"
+      "GOTO_MODULE ROVA3\nSET_CONDITION T=1200 P=101325 N=1 X(A)=0.3 X(FE)=1E-4\n"
+      "COMPUTE_EQUILIBRIUM\n" + six + "\nSHOW_VALUE DC(FCC_A1,A,A,FE)\nSHOW_VALUE T\nEXIT\n");
+  std::size_t count = 0;
+  for (std::size_t at = run.out.find("DI(FCC_A1,A,A,B)="); at != std::string::npos;
+       at = run.out.find("DI(FCC_A1,A,A,B)=", at + 1)) {
+    ++count;
+  }
+  EXPECT_EQ(count, 6u) << run.out;
+  EXPECT_EQ(run.out.find("SYNTAX ERROR"), std::string::npos) << run.out;
+  // One error, that of DC; FECP, pure FE here, takes the FE.
+  const std::size_t error = run.out.find("*** ERROR");
+  ASSERT_NE(error, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("*** ERROR", error + 1), std::string::npos) << run.out;
+  EXPECT_GT(error, run.out.rfind("DI(FCC_A1,A,A,B)=")) << run.out;
+  EXPECT_EQ(run.out.find("DC(FCC_A1,A,A,FE)="), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" T=1200", error), std::string::npos) << run.out;
+}
+
 // The public Cu-Ti mobility file as it is: its MQ parameters are written
 // without the vacancy sublattice and with blanks around "*", and their
 // activation is 8.314 * LOG(D0) * T.
