@@ -1,6 +1,7 @@
 #include "diffusion/classic/solve_rescue.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "database/outside_services.hpp"
 #include "diffusion/classic/classic_step_services.hpp"
@@ -26,6 +27,7 @@
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
 #include "support/process_services.hpp"
+#include "support/text.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 
@@ -35,6 +37,8 @@ namespace {
 
 // Relative error in the unknowns that the second solver aims at.
 constexpr double kSecondSolverTolerance = 1.0e-6;
+// The residual's failure to determine the fluxes (routine "F").
+constexpr i64 kFluxFailure = 9876;
 
 void say(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
 // A message followed by its value in free format.
@@ -108,13 +112,14 @@ void SolveLadder::start_step() {
   second_solver_ = false;
 }
 
-void SolveLadder::fail(i64 code, std::string_view message, bool integration_failed) {
+void SolveLadder::fail(i64 code, std::string_view message, bool integration_failed,
+                       std::string_view routine) {
   if (integration_failed) c_.status = 9;
   reserr();
   set_real(mainrec::kFluxCorrection, c_.fcsave);
   dasvws(c_.iw, c_.p3, c_.scr, c_.rez);
   reserr();
-  st1err(code, "DCNS01", message);
+  st1err(code, routine, message);
 }
 
 // The stored values take the solution; the next solve starts from them.
@@ -135,7 +140,7 @@ SolveVerdict SolveLadder::judge(double acc) {
     empty_line();
     return SolveVerdict::kFinish;
   }
-  if (fel1.code == 9876) {
+  if (fel1.code == kFluxFailure) {
     reserr();
     flux_failure_ = true;
     ns01b[3] = 1;
@@ -407,7 +412,7 @@ SolveVerdict SolveLadder::second_solver(double acc) {
     std::fill(c_.x, c_.x + c_.neq, 1.0);
     return SolveVerdict::kRepeat;
   }
-  if (fel1.code == 9876 && !flags_.smaller_dt) {
+  if (fel1.code == kFluxFailure && !flags_.smaller_dt) {
     reserr();
     set_real(mainrec::kTimestep, 0.25 * real(mainrec::kTimestep));
     say(" TRYING A SMALLER TIMESTEP,DT=", real(mainrec::kTimestep));
@@ -416,7 +421,7 @@ SolveVerdict SolveLadder::second_solver(double acc) {
     deq2sv(current(), iw);
     return SolveVerdict::kRepeat;
   }
-  if (fel1.code == 9876 && !flags_.smallest_dt) {
+  if (fel1.code == kFluxFailure && !flags_.smallest_dt) {
     reserr();
     set_real(mainrec::kTimestep, real(mainrec::kSmallestTimestep));
     say(" TRYING SMALLEST ACCEPTABLETIMESTEP, DT=", real(mainrec::kTimestep));
@@ -425,6 +430,21 @@ SolveVerdict SolveLadder::second_solver(double acc) {
     flags_.smallest_dt = true;
     nerr_ = 2;
     return SolveVerdict::kRepeat;
+  }
+  if (fel1.code == kFluxFailure) {
+    // The fluxes fail at the smallest timestep too: the step ends with that
+    // failure as its cause.
+    const std::string routine(trim_blanks(fel2.name));
+    const std::string message(trim_blanks(fel2.message));
+    fail(kFluxFailure, message, true, routine);
+    return SolveVerdict::kReturn;
+  }
+  if (error_pending()) {
+    // Any other failure of the second solver is reported here; the rungs
+    // below take workspace records and must start without it.
+    i64 code = 0;
+    sg1err(code);
+    reserr();
   }
   if (snserr.code == 0) {
     vokcm5.sum_of_squares = sum_of_squares();

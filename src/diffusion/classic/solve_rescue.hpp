@@ -98,8 +98,9 @@ class SolveLadder {
 
   // A failure return: the run status 9 (unless told otherwise), the flux
   // correction restored, the workspace saved, the error reported under the
-  // solve's name.
-  void fail(i64 code, std::string_view message, bool integration_failed = true);
+  // solve's name or the routine given.
+  void fail(i64 code, std::string_view message, bool integration_failed = true,
+            std::string_view routine = "DCNS01");
 
   const RescueFlags& flags() const { return flags_; }
   i64 error_level() const { return nerr_; }

@@ -212,6 +212,31 @@ TEST_F(Ladder, FluxFailureQuartersTheTimestepAfterEveryFirstSolverCall) {
   EXPECT_EQ(fel1.code, 0);
 }
 
+// The second solver's fluxes fail after each of the two smaller timesteps
+// as well: the step ends with that failure, not with a later rung that
+// tries to take workspace records under the error it left.
+TEST_F(Ladder, FluxFailureInTheSecondSolverEndsTheStepWithItsOwnError) {
+  second_solver_reaction() = [](i64 n, double*, double* fvec) {
+    write_list(sgteio[2], {" <second solver>"});
+    for (i64 i = 0; i < n; ++i) fvec[i] = 1.0;
+    st2err(9876, "F     ", "ERROR DETERMINING FLUXES");
+  };
+  EXPECT_EQ(step(std::vector<Attempt>(6)), SolveVerdict::kReturn);
+  // The second solver's own smaller-timestep line has no blank after the
+  // comma.
+  const std::vector<std::string> expected = {kRescale, kSecond, kSecond, kSmallest, kSecond};
+  EXPECT_EQ(rungs(), expected) << out_;
+  EXPECT_NE(out_.find(" TRYING A SMALLER TIMESTEP,DT="), std::string::npos) << out_;
+  EXPECT_EQ(real(mainrec::kTimestep), kSmallestDt);
+  EXPECT_EQ(fel1.code, 9876);
+  EXPECT_EQ(std::string(trim_blanks(fel2.name)), "F");
+  EXPECT_EQ(message(), "ERROR DETERMINING FLUXES");
+  EXPECT_EQ(status_, 9);
+  EXPECT_EQ(out_.find("DTAKE"), std::string::npos) << out_;
+  EXPECT_EQ(real(mainrec::kFluxCorrection), 1.0);
+  reserr();
+}
+
 TEST_F(Ladder, DuringTheEventIterationTheSolutionReachedIsAccepted) {
   vokitr.state = 1;
   EXPECT_EQ(step({{}, {}}), SolveVerdict::kAccept);
