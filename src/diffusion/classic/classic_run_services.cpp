@@ -39,6 +39,46 @@ bool names_region(std::string_view stored, std::string_view region) {
   return nabbr(stored, region, exact) || nabbr(region, stored, exact);
 }
 
+// The integrator needs at least three grid points in a region; with fewer
+// it would return at once and the run would end having done nothing.
+constexpr i64 kFewestGridPoints = 3;
+
+// True when every region of the time step has a grid the integrator can
+// run on and, before the first step, no negative start fraction in its
+// matrix phase; otherwise
+// the error names the first region that has not.
+bool regions_are_runnable(i64 lts, bool first_step, Ws iw) {
+  i64 guard = iw[2];
+  for (i64 c = iw[lts + tsrec::kFirstCell]; c > 0 && guard > 0; c = iw[c + 1], --guard) {
+    for (i64 l = iw[c + cellrec::kFirstLink]; l > 0 && guard > 0; l = iw[l + 1], --guard) {
+      const i64 d = iw[l + linkrec::kRegion];
+      if (d <= 0) continue;
+      const std::string name(trim_blanks(loadc(24, iw.at(d + regrec::kName))));
+      const i64 n = iw[d + regrec::kPoints];
+      if (n < kFewestGridPoints) {
+        st2err(1234, "DMNSR", concat({"REGION ", name, " HAS FEWER THAN 3 GRID POINTS"}));
+        return false;
+      }
+      if (!first_step) continue;
+      for (i64 lap = iw[d + regrec::kFirstPhase]; lap > 0 && guard > 0; lap = iw[lap + 1], --guard) {
+        // The matrix phase's site fractions: the constituent count, then
+        // one block of n values per constituent.
+        if (iw[lap + phrec::kType] != phrec::kMatrix) continue;
+        const i64 a = iw[lap + phrec::kSiteFractions];
+        if (a <= 0) continue;
+        const i64 values = iw[a + 1] * n;
+        for (i64 k = 1; k <= values; ++k) {
+          if (loadr(a + 1 + k, iw) < 0.0) {
+            st2err(1234, "DMNSR", concat({"NEGATIVE START FRACTION IN REGION ", name}));
+            return false;
+          }
+        }
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void dmnsr(i64& result, Ws iw, Ws p3, Ws ws2, Ws rez, Ws cmpw, double* a, i64 lw, double* w,
@@ -53,6 +93,11 @@ void dmnsr(i64& result, Ws iw, Ws p3, Ws ws2, Ws rez, Ws cmpw, double* a, i64 lw
       result = iw[m + mainrec::kCurrentTimeStep] != 0 ? 1 : 0;
       return;
     }
+  }
+  if (const i64 lts = m > 0 ? iw[m + mainrec::kCurrentTimeStep] : 0;
+      lts > 0 && !regions_are_runnable(lts, lts == iw[dws::kFirstTimeStep], iw)) {
+    result = 1;
+    return;
   }
   const i64 flux_correction = m > 0 ? iw[m + mainrec::kFluxCorrection] : 0;
   if (m > 0 && iw[m + mainrec::kTemperatureSource] == 1) {

@@ -48,6 +48,8 @@ namespace {
 constexpr i64 kElementSlots = 80;
 constexpr i64 kFluxWords = 80;
 constexpr i64 kFirstCallDone = 111;
+// Relative distance from the end time within which a step ends the run.
+constexpr double kEndTimeRounding = 1e-12;
 // Words of the saved-potentials entries copied at every step.
 constexpr i64 kSavedPotentialWords = 6;
 
@@ -90,6 +92,9 @@ struct Solve {
   SolveState& s;
   i64 m = 0;
   double fcsave = 0.0;
+  // The smallest timestep as the run was set up: lowered to what is left
+  // before the end time while the run goes on, put back when it returns.
+  double saved_dtmin = 0.0;
   RegionStatusState events{};
   bool lfirst = true;
   i64 neq = 0, nmb = 0, ncb = 0, nact = 0;
@@ -306,6 +311,7 @@ struct Solve {
   // failure rather than taking the run as finished.
   void leave() {
     if (error_pending()) status = 9;
+    set_real(mainrec::kSmallestTimestep, saved_dtmin);
     if (iw[m + mainrec::kTemperatureSource] != 0 && events.ltlim == 1) {
       set_real(mainrec::kMaxTimestep, events.saved_dtmax);
     }
@@ -437,6 +443,7 @@ void Solve::run(i64& first_call) {
   status = 0;
   events = RegionStatusState{};
   events.saved_dtmax = real(mainrec::kMaxTimestep);
+  saved_dtmin = real(mainrec::kSmallestTimestep);
   lfirst = true;
   vokfst.fresh_copy = kTrue;
   copy_current();
@@ -538,6 +545,12 @@ void Solve::run(i64& first_call) {
       }
       lfirst = false;
       dmdfvw(current(), iw, p3, rez, u);
+      if (error_pending()) {
+        // The second matrix phase's grid-point equilibria failed: say so
+        // here, before the pearlite step would take the blame.
+        fail(1892, "ERROR IN DMDFVW ");
+        return leave();
+      }
       if (!pearlite(dt)) {
         fail(1000, "ERROR IN PANDA ");
         return leave();
@@ -578,11 +591,14 @@ void Solve::run(i64& first_call) {
     }
     storr(current() + 5, iw, dt);
     set_real(steprec::kAcceptedTimestep, dt);
-    const double now = time + dt;
+    const double end = real(mainrec::kEndTime);
+    // Steps that add up to the end time within rounding end there, rather
+    // than leaving a last step of a few ulps.
+    const bool at_end = std::abs(time + dt - end) <= kEndTimeRounding * std::abs(end);
+    const double now = at_end ? end : time + dt;
     storr(current() + tsrec::kTime, iw, now);
     cmpcal(current(), line, cmpw, iw, rez, p3, scr);
-    const double end = real(mainrec::kEndTime);
-    if (now >= end || dzero(now - end)) {
+    if (at_end || now >= end || dzero(now - end)) {
       finish();
       return leave();
     }

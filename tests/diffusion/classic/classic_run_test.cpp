@@ -116,5 +116,44 @@ TEST_F(OneRegionRun, StepProfileSpreadsAsTheErrorFunction) {
   EXPECT_NEAR(last_time, kEndTime, 1e-7 * kEndTime);
 }
 
+// Fixed steps of 0.1 s add up to 1 s only within rounding: the tenth step
+// ends the run at the end time, with no step of a few ulps after it, and
+// the smallest timestep is the one set.
+TEST_F(OneRegionRun, TenFixedStepsEndAtTheEndTime) {
+  ASSERT_EQ(cfdsst(1.0, 1, 0.1, 1e-3, 0.1), 0) << message();
+  word(mainrec::kQuiet) = 1;
+  std::vector<double> times;
+  cmpcal_observer() = [&](i64 t, Ws) { times.push_back(time_of(t)); };
+  EXPECT_EQ(simulate(), 1);
+  cmpcal_observer() = nullptr;
+  ASSERT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(times.size(), 10u);
+  ASSERT_FALSE(times.empty());
+  EXPECT_EQ(times.back(), 1.0);
+  EXPECT_EQ(time_of(word(mainrec::kCurrentTimeStep)), 1.0);
+  EXPECT_EQ(real(mainrec::kSmallestTimestep), 1e-3);
+}
+
+// Set-ups the integrator cannot run are refused before the first step.
+TEST_F(OneRegionRun, RegionsThatCannotRunAreRefusedBeforeTheRun) {
+  const Ws w = iw();
+  const i64 a = w[lap_ + phrec::kSiteFractions];
+  const double kept = loadr(a + 2, w);
+  storr(a + 2, w, -0.01);
+  EXPECT_EQ(simulate(), 1);
+  EXPECT_EQ(fel1.code, 1234);
+  EXPECT_EQ(message(), "NEGATIVE START FRACTION IN REGION ALPHA");
+  EXPECT_EQ(time_steps().size(), 1u);
+  reserr();
+  storr(a + 2, w, kept);
+  w[region_ + regrec::kPoints] = 2;
+  EXPECT_EQ(simulate(), 1);
+  EXPECT_EQ(fel1.code, 1234);
+  EXPECT_EQ(message(), "REGION ALPHA HAS FEWER THAN 3 GRID POINTS");
+  EXPECT_EQ(time_steps().size(), 1u);
+  w[region_ + regrec::kPoints] = kRegionPoints;
+  reserr();
+}
+
 }  // namespace
 }  // namespace vn::testing
