@@ -397,10 +397,16 @@ bool complete_sublattices(const std::string& record, const std::string& phase,
   for (i64 s = given; s < c.sublattices; ++s) {
     const i64 count = c.counts[static_cast<std::size_t>(s)];
     if (count != 1) {
+      // The parameter's name: the record up to its ")", the keyword left
+      // out.
       const std::size_t close = record.find(')');
-      st1err(1000, "DSPHPD",
-             concat({"TOO FEW SUBLATTICES IN PARAMETER ",
-                     trim_blanks(record.substr(0, close == std::string::npos ? record.size() : close + 1))}));
+      const auto leading = [](std::string_view t) {
+        const std::size_t first = t.find_first_not_of(' ');
+        return first == std::string_view::npos ? std::string() : std::string(t.substr(first));
+      };
+      std::string name = leading(record.substr(0, close == std::string::npos ? record.size() : close + 1));
+      if (to_upper(name).rfind("PARAMETER", 0) == 0) name = leading(name.substr(9));
+      st1err(1000, "DSPHPD", concat({"TOO FEW SUBLATTICES IN PARAMETER ", name}));
       out_line(concat({"  Error in parameter close to line ", line_number(tdblno.lines)}));
       reserr();
       return false;

@@ -110,6 +110,20 @@ TEST_F(MobilityData, MqAndMfShareOneShadowPhaseNamedWithItsSublattice) {
   EXPECT_EQ(w[data_record() + ddr::kMobilityRead], 1);
 }
 
+// Parameters written with fewer sublattices than the phase has: HCP_A3's
+// second sublattice holds VA alone and completes the name; FCC_A1's holds
+// C and VA, so its short parameter is refused with an error that names it.
+TEST_F(MobilityData, ParametersWithFewerSublattices) {
+  const std::string out = run(
+      " PARAMETER MQ(HCP_A3&FE,FE;0) 298.15 -1; 6000 N !\n"
+      " PARAMETER MQ(FCC_A1&NI,NI;0) 298.15 -1; 6000 N !\n");
+  EXPECT_TRUE(has_parameter("TC", "HCP_A3&FE#1", {"FE", "VA"})) << out;
+  EXPECT_TRUE(has(out, "TOO FEW SUBLATTICES IN PARAMETER MQ(FCC_A1&NI,NI;0)")) << out;
+  EXPECT_FALSE(has_parameter("TC", "FCC_A1&NI#1", {"NI", "VA"}));
+  EXPECT_FALSE(has_parameter("TC", "FCC_A1&NI#1", {"NI", "C"}));
+  reserr();
+}
+
 TEST_F(MobilityData, NamesOrderingDataTypesAndVolumes) {
   const std::string out = run(
       " PARAMETER MQ(SIG&FE,FE:FE:NI;0) 298.15 -1; 6000 N !\n"

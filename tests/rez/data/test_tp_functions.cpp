@@ -92,6 +92,38 @@ TEST_F(TpFunctions, ProductOfTwoFunctions) {
   EXPECT_DOUBLE_EQ(eval(compile("2*A*B"), 300.0)[0], 1200.0);
 }
 
+// LN, LOG or EXP of a number with a further factor after it, as mobility
+// databases write an activation term, is a number factor of its term, and
+// blanks may stand around the "*"; a function of a number that ends its
+// term is still the sub-term it was.
+TEST_F(TpFunctions, FunctionsOfNumbersAsFactors) {
+  const double t = 1200.0;
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const Case cases[] = {
+      {"-205872 + 8.314 * LOG(4.889E-05) * T;", -205872.0 + 8.314 * std::log(4.889e-05) * t},
+      {"-2.56655 * 8.314 * T;", -2.56655 * 8.314 * t},
+      {"LN(2)*T*3;", std::log(2.0) * t * 3.0},
+      {"2*EXP( 1.5 )*T**2;", 2.0 * std::exp(1.5) * t * t},
+  };
+  for (const Case& c : cases) {
+    reserr();
+    const i64 expr = compile(c.text);
+    ASSERT_EQ(code(), 0) << c.text << " " << message();
+    ASSERT_GT(expr, 0) << c.text;
+    EXPECT_NEAR(eval(expr, t)[0], c.value, 1e-12 * std::abs(c.value)) << c.text;
+  }
+  // One term, its coefficient the product.
+  const auto one = terms(w, compile("8.314*LOG(4.889E-05)*T;"));
+  ASSERT_EQ(one.size(), 1U);
+  EXPECT_EQ(one[0].tpow, 1);
+  EXPECT_DOUBLE_EQ(one[0].coef, 8.314 * std::log(4.889e-05));
+  // Ending its term, LN(2) keeps its sub-term.
+  EXPECT_EQ(terms(w, compile("3*LN(2);")).size(), 2U);
+}
+
 // A real number after "*" multiplies the coefficient of its term, as real
 // database files write it ("8.769*0.001*T**2").
 TEST_F(TpFunctions, NumbersAsFactors) {
