@@ -95,6 +95,15 @@ TEST_F(RegionChangeLoop, AnAppearingPhaseBecomesARegionWithItsWidthFromItsNeighb
   ASSERT_EQ(links.size(), 3u);
   EXPECT_EQ(name_of(links[0]), "ALPHA");
   EXPECT_EQ(name_of(links[1]), "ALPHA_2");
+  // The region the run started with is still found by its name.
+  {
+    std::string name = fixed_width("ALPHA", 24);
+    i64 region = 0, definition = 0;
+    drfind(region, definition, name, iw()[lts + tsrec::kFirstCell], iw());
+    EXPECT_EQ(fel1.code, 0) << message();
+    EXPECT_EQ(region, links[0]);
+    EXPECT_EQ(trim_blanks(name), "ALPHA");
+  }
   // At the last boundary only the region below is a neighbour.
   std::vector<std::string> told;
   for (const auto& [code, t] : host_events().events) {
