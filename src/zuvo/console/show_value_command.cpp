@@ -84,7 +84,7 @@ CommandEnd show_value_step(Rova3Call& c, std::string_view answer, const double* 
   // read wherever it starts.
   std::string locstr = fixed_width(answer, std::max(answer.size(), kAnswerLength));
   if (locstr[0] == '"') {
-    unit_write_line(st.noshf, concat({" ", locstr}));
+    unit_write_line(st.noshf, concat({" ", fixed_width(answer, kAnswerLength)}));
     return CommandEnd::loop;
   }
   const Ws w = c.rova3;
