@@ -232,6 +232,28 @@ TEST_F(HostTest, CommandLineReturnsTheCodeOfItsFailingCommand) {
   EXPECT_EQ(host_lines().rova3.back(), ";!");
 }
 
+// A command that ROVA-3 does not know did nothing: not a success. The line
+// goes on after it, as ROVA-3's own command lines do.
+TEST_F(HostTest, AnUnknownCommandIsAnError) {
+  read_system(shared("pbsn.tdb"), "PB SN");
+  const i64 code = p3c("FOO");
+  EXPECT_NE(code, 0);
+  EXPECT_EQ(fel1.code, code);
+  EXPECT_EQ(routine(), "CFP3C");
+  EXPECT_TRUE(message().starts_with("No such command: FOO")) << message();
+  reserr();
+  EXPECT_EQ(p3c("FOO; SET_CONDITION T=800"), code);
+  reserr();
+  i64 count = 0;
+  std::string texts(40 * 4, ' ');
+  EXPECT_EQ(::cflcnd(texts.data(), &count, 40), 0);
+  EXPECT_EQ(entries(texts, count, 40), std::vector<std::string>{"T=800"});
+  const std::string as_given = "FOO !;";
+  EXPECT_EQ(::cfp3ct(as_given.data(), len(as_given)), code);
+  reserr();
+  EXPECT_EQ(p3c("SET_CONDITION T=900"), 0);
+}
+
 TEST_F(HostTest, LineAsGivenIsCutAt512Characters) {
   const std::string command = "LIST_STATUS ,,, !;" + std::string(600 - 18, 'A');
   ::cfp3ct(command.data(), len(command));
@@ -680,6 +702,46 @@ TEST_F(HostTest, ConditionListWithoutAnyEquilibriumReturnsMinusOne) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(fel1.code, 0);
   EXPECT_EQ(::cfncomps(&count), -1601);
+}
+
+// An error that an earlier call left pending says nothing about the
+// current equilibrium: the four conditions of the user's system are listed
+// and kept, no default components are defined, and the host still finds
+// the first error.
+TEST_F(HostTest, AStaleErrorNeitherDefinesComponentsNorIsCleared) {
+  read_system(shared("pbsn.tdb"), "PB SN");
+  double t = 500.0, p = 101325.0, n = 1.0, x = 0.3;
+  ASSERT_EQ(::cfscnd("T", &t, 1) + ::cfscnd("P", &p, 1) + ::cfscnd("N", &n, 1) +
+                ::cfscnd("X(SN)", &x, 5),
+            0);
+  double value = 0.0;
+  ASSERT_NE(::cfgetv("NP(NOSUCH)", &value, 10), 0);
+  const i64 first = fel1.code;
+  const std::string first_routine = routine(), first_message = message();
+  ASSERT_NE(first, 0);
+
+  host_lines().clear();
+  std::string texts(40 * 6, ' ');
+  i64 count = 0;
+  EXPECT_EQ(::cflcnd(texts.data(), &count, 40), 0);
+  EXPECT_EQ(entries(texts, count, 40),
+            (std::vector<std::string>{"T=500", "P=101325", "N=1", "X(SN)=0.3"}));
+  EXPECT_EQ(::cfnconds(&count), 0);
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(::cfncomps(&count), 0);
+  EXPECT_EQ(count, 3);
+  std::string names(25 * 4, ' ');
+  EXPECT_EQ(::cflisc(names.data(), &count, 25), 0);
+  EXPECT_EQ(entries(names, count, 25), (std::vector<std::string>{"VA", "PB", "SN"}));
+  EXPECT_TRUE(host_lines().rova3.empty()) << host_lines().rova3.front();
+  EXPECT_EQ(fel1.code, first);
+  EXPECT_EQ(routine(), first_routine);
+  EXPECT_EQ(message(), first_message);
+
+  // The conditions are still there after the error is read and cleared.
+  ::cfrese();
+  EXPECT_EQ(::cfnconds(&count), 0);
+  EXPECT_EQ(count, 4);
 }
 
 TEST_F(HostTest, SpeciesNamesFormulasAndStatuses) {
@@ -1412,14 +1474,24 @@ TEST_F(HostTest, SymbolsAreEnteredAndDeletedByName) {
     const char* name;
     const char* kind;
     i64 code;
-  } refused[] = {{"ok", "XYZ", 1618}, {"", "VAR", 1617}, {"NINECHARS", "CON", 1617},
-                 {"A=1;!", "CON", 1235}};
+  } refused[] = {{"ok", "XYZ", 1618},        {"", "VAR", 1617},
+                 {"ABCDEFG", "CON", 1617},   {"ABCDEFGH", "CON", 1617},
+                 {"NINECHARS", "CON", 1617}, {"A=1;!", "CON", 1235}};
   for (const Refused& r : refused) {
     reserr();
+    host_lines().clear();
     EXPECT_EQ(ensy(r.name, r.kind, 2, 0, 1.0, " "), r.code) << r.name << " " << r.kind;
     EXPECT_EQ(routine(), "CFENSY");
+    EXPECT_TRUE(host_lines().symbols.empty()) << r.name;
   }
   reserr();
+  // Six characters are the longest name.
+  EXPECT_EQ(ensy("abcdef", "const", 2, 0, 2.5, " "), 0) << message();
+  EXPECT_EQ(getv("ABCDEF", code), 2.5);
+  EXPECT_EQ(::cfdels("ABCDEFG", 7), 1617);
+  EXPECT_EQ(routine(), "CFDELS");
+  reserr();
+  EXPECT_EQ(::cfdels("abcdef", 6), 0) << message();
 
   // The listing: constants, then variables and functions, then tables.
   EXPECT_EQ(ensy("gmf", "FUNCTION", 3, 0, 0.0, "GM(LIQUID)*2"), 0) << message();
