@@ -86,6 +86,13 @@ i64 cfpostc(i64 post, std::string_view command) {
   vokdbg[2] = 0;
   to_post(post, line, 0);
   if (vokdbg[2] != 0) st2err(vokdbg[2], "CFP3C", "ERROR RETURNED FROM ROVA-3");
+  // DIRI reports and clears the error its command left; the host gets it
+  // back instead of a success (a DUMP_DIAGRAM whose file cannot be
+  // written, say).
+  const LineCommandError& failed = last_line_command_error();
+  if (post == 1 && !error_pending() && failed.code != 0) {
+    st2err(failed.code, failed.routine, failed.message);
+  }
   return host::result();
 }
 
@@ -236,24 +243,39 @@ i64 cfpgpd(i64& count, TextList names) {
 }
 
 i64 cfgpds(i64 kind, i64& plot_data, i64& labels, i64& calc_information, i64& plot_settings) {
+  plot_data = labels = calc_information = plot_settings = 0;
+  // Curves of ROVA-3 results lie along the two diagram axes: without them
+  // there is nothing to build.
+  if (kind == 1 && (axis_record(1) <= 0 || axis_record(2) <= 0)) {
+    st2err(kIllegal, "CFGPDS", "BOTH DIAGRAM AXES MUST BE SET");
+    return kIllegal;
+  }
   const Exported e = export_diagram(kind == 1 ? 1 : kind == 2 ? 5 : 0, "");
   plot_data = e.curves;
   labels = e.labels;
   calc_information = e.calc_information;
   plot_settings = e.settings;
-  return 0;
+  return host::result();
 }
 
 i64 cfgeds(i64& exp_data, i64& plot_settings) {
   const Exported e = export_diagram(2, "");
   exp_data = e.primitives;
   plot_settings = e.settings;
-  return 0;
+  if (!error_pending() && e.primitives == 0) {
+    st2err(kIllegal, "CFGEDS", "NO DIAGRAM DRAWN");
+  }
+  return host::result();
 }
 
 i64 cfnmef(std::string_view file) {
+  // The EXP file is written from the diagram data of the last build.
+  if (rova3_post_t::root == nullptr || rova3_post_t::root->first == nullptr) {
+    st2err(kIllegal, "CFNMEF", "NO DIAGRAM DATA");
+    return kIllegal;
+  }
   export_diagram(3, host::given(file));
-  return 0;
+  return host::result();
 }
 
 }  // namespace vn

@@ -28,6 +28,7 @@
 #include "plot/outside_services.hpp"
 #include "plot/device_switch.hpp"
 #include "post/diffusion_outside_services.hpp"
+#include "post/post.hpp"
 #include "post/post_records.hpp"
 #include "rez/data/data.hpp"
 #include "rez/console/console.hpp"
@@ -2032,11 +2033,92 @@ TEST_F(HostMapTest, SteppedPointsAsAnExpFileAndAsData) {
   EXPECT_TRUE(block);
   EXPECT_GE(points, 15);  // the stepped temperatures, at least once each
 
+  // The in-memory plot draws the appended experimental data: none yet, so
+  // nothing is made, and the host is told; with the EXP file appended it
+  // is drawn.
   i64 primitives = -1;
   settings = 0;
-  EXPECT_EQ(::cfgeds(&primitives, &settings), 0);
-  EXPECT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(::cfgeds(&primitives, &settings), 1999);
+  EXPECT_EQ(routine(), "CFGEDS");
+  EXPECT_EQ(primitives, 0);
   EXPECT_NE(settings, 0);
+  reserr();
+  ASSERT_EQ(pqep(file + ".exp", 0, {1}), 0) << message();
+  EXPECT_EQ(::cfgeds(&primitives, &settings), 0) << message();
+  EXPECT_NE(primitives, 0);
+}
+
+// A point in the two-phase field of the mapped diagram names both phases,
+// a first composition set by its name alone; the diagram is exported as
+// data, as an EXP file and as an image, and an image that cannot be written
+// is a failure the host gets back.
+TEST_F(HostMapTest, MappedDiagramFoundAndExported) {
+  pbsn_diagram();
+  i64 code = 0, count = 0;
+  std::string phases(60, ' ');
+  for (int calls = 0; calls < 5000 && code != -999; ++calls) {
+    ASSERT_EQ(::cfmre1(&code, &count, phases.data(), len(phases)), 0) << message();
+  }
+  ASSERT_EQ(psda(1, 1, "X(*,SN)"), 0) << message();
+  ASSERT_EQ(psda(1, 2, "T"), 0) << message();
+  // The line finder works as after an entry of DIRI with the result store
+  // (the host's start-up leaves it switched off).
+  const i64 kept = p3dtl.flag;
+  p3dtl.flag = 0;
+  p3glin(0.38, 500.0);
+  p3dtl.flag = kept;
+  const std::string answer(trim_blanks(fpcmn.text));
+  EXPECT_TRUE(answer.starts_with(" LIQUID+FCC_A1 (")) << answer;
+  EXPECT_EQ(answer.find('#'), std::string::npos) << answer;
+
+  i64 kind = 1, curves = 0, labels = 0, info = 0, settings = 0;
+  EXPECT_EQ(::cfgpds(&kind, &curves, &labels, &info, &settings), 0) << message();
+  EXPECT_NE(curves, 0);
+  const std::string exp = (folder_ / "map").string();
+  EXPECT_EQ(::cfnmef(exp.data(), len(exp)), 0) << message();
+  EXPECT_TRUE(fs::exists(exp + ".exp"));
+  const std::string picture = (folder_ / "map").string();
+  EXPECT_EQ(postc(1, "DUMP_DIAGRAM png MEDIUM " + picture), 0) << message();
+  EXPECT_TRUE(fs::exists(picture + ".png"));
+  const std::string nowhere = (folder_ / "no such folder" / "map").string();
+  const i64 failed = postc(1, "DUMP_DIAGRAM png MEDIUM \"" + nowhere + "\"");
+  EXPECT_NE(failed, 0);
+  EXPECT_EQ(fel1.code, failed);
+  EXPECT_FALSE(routine().empty());
+}
+
+// Diagram exports that make nothing say so.
+TEST_F(HostFileTest, DiagramExportsWithoutADiagramFail) {
+  rova3_post_t::deallocate_precord(rova3_post_t::root);
+  const std::string file = (folder_ / "empty").string();
+  EXPECT_EQ(::cfnmef(file.data(), len(file)), 1999);
+  EXPECT_EQ(routine(), "CFNMEF");
+  EXPECT_FALSE(fs::exists(file + ".exp"));
+  reserr();
+  ASSERT_EQ(pstwrk()[psth::kXAxis], 0);
+  i64 kind = 1, curves = -1, labels = -1, info = -1, settings = -1;
+  EXPECT_EQ(::cfgpds(&kind, &curves, &labels, &info, &settings), 1999);
+  EXPECT_EQ(routine(), "CFGPDS");
+  EXPECT_EQ(curves, 0);
+  reserr();
+  i64 primitives = -1;
+  EXPECT_NE(::cfgeds(&primitives, &settings), 0);
+  EXPECT_EQ(primitives, 0);
+  EXPECT_EQ(routine(), "CFGEDS");
+}
+
+// The stable-phase text of a tie-line names a second composition set with
+// "#2": Cu-Ni inside the miscibility gap of FCC_A1 at 500 K.
+TEST_F(HostTest, StablePhaseTextNamesASecondCompositionSet) {
+  read_system(shared("cuni_nims.tdb"), "CU NI");
+  double t = 500.0, p = 101325.0, n = 1.0, x = 0.5;
+  ASSERT_EQ(::cfscnd("T", &t, 1) + ::cfscnd("P", &p, 1) + ::cfscnd("N", &n, 1) +
+                ::cfscnd("X(NI)", &x, 5),
+            0);
+  ASSERT_EQ(p3c("COMPUTE_EQUILIBRIUM"), 0) << message();
+  std::string text(128, ' ');
+  p3pgsp(text, host::rova3(), host::rez());
+  EXPECT_EQ(trim_blanks(text), "FOR: FCC_A1 FCC_A1#2");
 }
 
 }  // namespace
