@@ -1794,6 +1794,31 @@ TEST_F(HostFileTest, ReloadReadsTheNamedRova3FileBeforeTakingTheHostsWords) {
   EXPECT_EQ(value("T"), 1300.0);
 }
 
+// Values read after a reload and before any calculation are those of the
+// reloaded state, not of the calculation that ran last: Pb-Sn at 450 K,
+// x(SN) = 0.5, where GM is -27413.37 J/mol.
+TEST_F(HostFileTest, ReloadedStateGivesItsOwnValues) {
+  read_system(shared("pbsn.tdb"), "PB SN");
+  double t = 450.0, p = 101325.0, n = 1.0, x = 0.5;
+  ASSERT_EQ(::cfscnd("T", &t, 1) + ::cfscnd("P", &p, 1) + ::cfscnd("N", &n, 1) +
+                ::cfscnd("X(SN)", &x, 5),
+            0);
+  ASSERT_EQ(::cfce(), 0) << message();
+  auto host = std::make_unique<HostCopies>();
+  t = 500.0;
+  ASSERT_EQ(::cfscnd("T", &t, 1), 0);
+  ASSERT_EQ(::cfce(), 0) << message();
+  ASSERT_GT(std::fabs(value("GM") + 27413.37), 1000.0);
+  for (const i64 mode : {1, 0}) {
+    EXPECT_EQ(host->reload(mode), 0) << message();
+    EXPECT_EQ(value("T"), 450.0);
+    EXPECT_NEAR(value("GM"), -27413.37, 0.01) << "mode " << mode;
+    double gm = 0.0;
+    EXPECT_EQ(::cfgetv("GM", &gm, 2), 0);
+    EXPECT_NEAR(gm, -27413.37, 0.01);
+  }
+}
+
 TEST_F(HostFileTest, ReloadRefusesWrongSizesAndRecordsOutsideTheArrays) {
   auto host = std::make_unique<HostCopies>();
   const i64 marker = pstwrk()[39000];
@@ -1814,6 +1839,9 @@ TEST_F(HostFileTest, ReloadRefusesWrongSizesAndRecordsOutsideTheArrays) {
   host->settings(128) = 0;
   host->diffusion[13] = kDiffusionWords;  // the main record outside
   EXPECT_EQ(host->reload(2), 6665);
+  reserr();
+  host->rova3[static_cast<std::size_t>(r3h::kCurrent - 1)] = kRova3Words + 10;  // the current equilibrium
+  EXPECT_EQ(host->reload(0), 6665);
   EXPECT_EQ(pstwrk()[39000], marker);  // nothing copied
 }
 
