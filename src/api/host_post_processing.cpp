@@ -216,8 +216,15 @@ void to_diffusion_post(std::string& line) {
 }
 
 // Runs the line in post-processor 1 or 2 (DIRI with the settings flag).
+// DIRI reports and clears the error its command left; the host gets it
+// back instead of a success (a DUMP_DIAGRAM whose file cannot be written,
+// an axis variable DIRI refuses).
 void to_post(i64 post, std::string& line, i64 settings_flag) {
-  if (post == 1) to_diri(line, settings_flag);
+  if (post == 1) {
+    to_diri(line, settings_flag);
+    const LineCommandError& failed = last_line_command_error();
+    if (!error_pending() && failed.code != 0) st2err(failed.code, failed.routine, failed.message);
+  }
   if (post == 2) to_diffusion_post(line);
 }
 
@@ -259,13 +266,6 @@ i64 cfpostc(i64 post, std::string_view command) {
   vokdbg[2] = 0;
   to_post(post, line, 0);
   if (vokdbg[2] != 0) st2err(vokdbg[2], "CFP3C", "ERROR RETURNED FROM ROVA-3");
-  // DIRI reports and clears the error its command left; the host gets it
-  // back instead of a success (a DUMP_DIAGRAM whose file cannot be
-  // written, say).
-  const LineCommandError& failed = last_line_command_error();
-  if (post == 1 && !error_pending() && failed.code != 0) {
-    st2err(failed.code, failed.routine, failed.message);
-  }
   return host::result();
 }
 

@@ -388,10 +388,10 @@ int64_t cfupws(int64_t* mode, int64_t* diri, int64_t* diri_size, int64_t* rova3,
 
 /* Post-processors (1 DIRI, 2 the diffusion post-processor), the plot
  * settings DIRI keeps and the diagram as data or as an EXP file.
- * cfpostc runs one post-processor command; an error its command left
- * (which the post-processor reports and clears) is pending again and its
- * code is the result. cfpsda sets diagram axis 1 (X), 2 (Y) or 3 (Z) of
- * post-processor `post` to a variable (1999 for a blank variable or
+ * cfpostc runs one post-processor command; an error that a DIRI command
+ * left (which DIRI reports and clears) is pending again and its code is
+ * the result, as for cfpsda, which sets diagram axis 1 (X), 2 (Y) or 3 (Z)
+ * of post-processor `post` to a variable (1999 for a blank variable or
  * another axis number); see the symbols and axes above for X(*,SN).
  * cfgpds kinds: 1 the ROVA-3 results of the result store (curves, labels,
  * calculation information and plot settings; 1999 "BOTH DIAGRAM AXES MUST

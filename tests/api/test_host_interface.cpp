@@ -2087,6 +2087,10 @@ TEST_F(HostMapTest, MappedDiagramFoundAndExported) {
   for (int calls = 0; calls < 5000 && code != -999; ++calls) {
     ASSERT_EQ(::cfmre1(&code, &count, phases.data(), len(phases)), 0) << message();
   }
+  // An axis variable that DIRI refuses is no success.
+  EXPECT_NE(psda(1, 1, "NOSUCH(Q)"), 0);
+  EXPECT_NE(fel1.code, 0);
+  reserr();
   ASSERT_EQ(psda(1, 1, "X(*,SN)"), 0) << message();
   ASSERT_EQ(psda(1, 2, "T"), 0) << message();
   // The line finder works as after an entry of DIRI with the result store
