@@ -112,6 +112,18 @@ InFolder::~InFolder() {
   if (!previous_.empty()) setwd(previous_);
 }
 
+EarlierError::EarlierError() : fel1_(fel1), fel2_(fel2), fel3_(fel3), alla_(alla) {
+  if (fel1_.code != 0) reserr();
+}
+
+EarlierError::~EarlierError() {
+  if (fel1_.code == 0 || error_pending()) return;
+  fel1 = fel1_;
+  fel2 = fel2_;
+  fel3 = fel3_;
+  alla = alla_;
+}
+
 i64 result() { return fel1.code; }
 
 i64 reported() {

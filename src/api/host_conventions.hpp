@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "api/text_list.hpp"
+#include "support/error_state.hpp"
 #include "support/types.hpp"
 
 namespace vn::host {
@@ -84,6 +85,25 @@ class InFolder {
  private:
   std::string previous_;
   bool failed_ = false;
+};
+
+// An error that an earlier call left pending, set aside for the life of
+// the object, so that a routine decides from its own look-ups alone and a
+// stale error neither steers nor is lost by it: at the end the earlier
+// error is pending again, unless the routine's own work failed, whose error
+// then stands (and is the one its result names).
+class EarlierError {
+ public:
+  EarlierError();
+  ~EarlierError();
+  EarlierError(const EarlierError&) = delete;
+  EarlierError& operator=(const EarlierError&) = delete;
+
+ private:
+  Fel1Block fel1_;
+  Fel2Block fel2_;
+  Fel3Block fel3_;
+  AllaBlock alla_;
 };
 
 // 0, or the code of the pending error.

@@ -275,8 +275,10 @@ i64 cfder(std::string_view region, std::string_view attach_to, i64 position) {
     }
     line.word(attach).word(position == 0 ? "YES" : "NO");
   }
+  // A region the module did not enter (its console missing, or the line
+  // refused) is no success: the reported error's code is the result.
   if (send(line.text(), kShortLine, true, "CFDER")) report();
-  return 0;
+  return host::result();
 }
 
 i64 cfdeg(std::string_view region, double width, i64 type, i64 points, double first_factor,

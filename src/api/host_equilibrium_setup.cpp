@@ -69,7 +69,8 @@ std::string_view phase_status_name(i64 word) {
 
 // The current equilibrium; without one the default components are
 // defined and it is looked up again (0 and the error pending when there
-// is still none).
+// is still none). The callers set an earlier pending error aside first
+// (host::EarlierError), so that only this look-up's own failure counts.
 i64 equilibrium_with_fallback() {
   const i64 eq = iqpreq(rova3());
   if (!error_pending()) return eq;
@@ -240,6 +241,7 @@ i64 cfgsst(std::string_view species, std::string& status) {
 
 i64 cfncomps(i64& count) {
   count = 0;
+  const host::EarlierError earlier;
   const i64 eq = equilibrium_with_fallback();
   if (error_pending()) return -host::result();
   each_component(eq, [&](i64, i64 number) {
@@ -252,6 +254,7 @@ i64 cfncomps(i64& count) {
 
 i64 cflisc(TextList names, i64& count) {
   count = 0;
+  const host::EarlierError earlier;
   const i64 eq = equilibrium_with_fallback();
   if (error_pending()) return host::result();
   each_component(eq, [&](i64, i64 number) {
@@ -335,6 +338,7 @@ i64 cfsref(std::string_view component, std::string_view phase, double temperatur
 
 i64 cfnconds(i64& count) {
   count = 0;
+  const host::EarlierError earlier;
   const i64 eq = equilibrium_with_fallback();
   if (error_pending()) return host::result();
   each_set_condition(eq, [&](const std::string&) { ++count; });
@@ -343,6 +347,7 @@ i64 cfnconds(i64& count) {
 
 i64 cflcnd(TextList texts, i64& count) {
   count = 0;
+  const host::EarlierError earlier;
   const i64 eq = equilibrium_with_fallback();
   if (error_pending()) {
     reserr();

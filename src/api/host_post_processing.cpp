@@ -1,6 +1,7 @@
 #include "api/host_post_processing.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,178 @@
 #include "support/support.hpp"
 
 namespace vn {
+
+// The C records of the published header are the diagram export's own.
+#define VN_SAME_FIELD(type, field) \
+  static_assert(offsetof(vn_##type, field) == offsetof(rova3_post_t::type, field), #type "." #field)
+#define VN_SAME_RECORD(c_type) \
+  static_assert(sizeof(vn_##c_type) == sizeof(rova3_post_t::c_type), #c_type)
+VN_SAME_RECORD(array_handle);
+VN_SAME_RECORD(plot_data);
+VN_SAME_RECORD(label_data);
+VN_SAME_RECORD(exp_data);
+VN_SAME_RECORD(condition_entry);
+VN_SAME_RECORD(calc_info);
+VN_SAME_RECORD(plot_settings_info);
+VN_SAME_FIELD(array_handle, base_address);
+VN_SAME_FIELD(array_handle, element_length);
+VN_SAME_FIELD(array_handle, offset);
+VN_SAME_FIELD(array_handle, flags);
+VN_SAME_FIELD(array_handle, rank);
+VN_SAME_FIELD(array_handle, reserved);
+VN_SAME_FIELD(array_handle, extent);
+VN_SAME_FIELD(array_handle, stride);
+VN_SAME_FIELD(array_handle, lower_bound);
+VN_SAME_FIELD(plot_data, next);
+VN_SAME_FIELD(plot_data, line_id);
+VN_SAME_FIELD(plot_data, block_var);
+VN_SAME_FIELD(plot_data, block_start);
+VN_SAME_FIELD(plot_data, spare1);
+VN_SAME_FIELD(plot_data, spare2);
+VN_SAME_FIELD(plot_data, x_values);
+VN_SAME_FIELD(plot_data, y_values);
+VN_SAME_FIELD(plot_data, z_values);
+VN_SAME_FIELD(plot_data, capacity);
+VN_SAME_FIELD(plot_data, x_item_type);
+VN_SAME_FIELD(plot_data, y_item_type);
+VN_SAME_FIELD(plot_data, z_item_type);
+VN_SAME_FIELD(plot_data, x_code);
+VN_SAME_FIELD(plot_data, x_index);
+VN_SAME_FIELD(plot_data, y_code);
+VN_SAME_FIELD(plot_data, y_index);
+VN_SAME_FIELD(plot_data, z_code);
+VN_SAME_FIELD(plot_data, z_index);
+VN_SAME_FIELD(plot_data, invariant);
+VN_SAME_FIELD(plot_data, tie_lines);
+VN_SAME_FIELD(plot_data, table_curve);
+VN_SAME_FIELD(plot_data, phase_set_label);
+VN_SAME_FIELD(plot_data, fixed_set_label);
+VN_SAME_FIELD(plot_data, color);
+VN_SAME_FIELD(plot_data, line_type);
+VN_SAME_FIELD(plot_data, nphases);
+VN_SAME_FIELD(plot_data, nfixed);
+VN_SAME_FIELD(plot_data, nentered);
+VN_SAME_FIELD(plot_data, phase_numbers);
+VN_SAME_FIELD(plot_data, phase_sets);
+VN_SAME_FIELD(plot_data, fixed_phases);
+VN_SAME_FIELD(plot_data, fixed_sets);
+VN_SAME_FIELD(plot_data, fixed_name_ptrs);
+VN_SAME_FIELD(plot_data, fixed_constitution_ptrs);
+VN_SAME_FIELD(plot_data, fixed_ordering_ptrs);
+VN_SAME_FIELD(plot_data, entered_phases);
+VN_SAME_FIELD(plot_data, entered_sets);
+VN_SAME_FIELD(plot_data, entered_name_ptrs);
+VN_SAME_FIELD(plot_data, entered_constitution_ptrs);
+VN_SAME_FIELD(plot_data, entered_ordering_ptrs);
+VN_SAME_FIELD(plot_data, line_number);
+VN_SAME_FIELD(plot_data, x_table_index);
+VN_SAME_FIELD(plot_data, y_table_index);
+VN_SAME_FIELD(plot_data, z_table_index);
+VN_SAME_FIELD(plot_data, fixed_names);
+VN_SAME_FIELD(plot_data, fixed_constitutions);
+VN_SAME_FIELD(plot_data, fixed_orderings);
+VN_SAME_FIELD(plot_data, fixed_constituents);
+VN_SAME_FIELD(plot_data, entered_names);
+VN_SAME_FIELD(plot_data, entered_constitutions);
+VN_SAME_FIELD(plot_data, entered_orderings);
+VN_SAME_FIELD(plot_data, entered_constituents);
+VN_SAME_FIELD(label_data, next);
+VN_SAME_FIELD(label_data, label_text);
+VN_SAME_FIELD(label_data, label_number);
+VN_SAME_FIELD(label_data, label_color);
+VN_SAME_FIELD(label_data, label_x);
+VN_SAME_FIELD(label_data, label_y);
+VN_SAME_FIELD(label_data, label_system);
+VN_SAME_FIELD(label_data, label_line);
+VN_SAME_FIELD(label_data, label_flag);
+VN_SAME_FIELD(label_data, label_font);
+VN_SAME_FIELD(label_data, label_size);
+VN_SAME_FIELD(label_data, label_kind);
+VN_SAME_FIELD(exp_data, next);
+VN_SAME_FIELD(exp_data, npoints);
+VN_SAME_FIELD(exp_data, primitive_kind);
+VN_SAME_FIELD(exp_data, x_values);
+VN_SAME_FIELD(exp_data, y_values);
+VN_SAME_FIELD(exp_data, move_flags);
+VN_SAME_FIELD(exp_data, symbols);
+VN_SAME_FIELD(exp_data, text_ptrs);
+VN_SAME_FIELD(exp_data, text_lengths);
+VN_SAME_FIELD(exp_data, colors);
+VN_SAME_FIELD(exp_data, line_types);
+VN_SAME_FIELD(exp_data, fonts);
+VN_SAME_FIELD(exp_data, font_sizes);
+VN_SAME_FIELD(exp_data, symbol_sizes);
+VN_SAME_FIELD(exp_data, clip_flags);
+VN_SAME_FIELD(exp_data, norm_flags);
+VN_SAME_FIELD(exp_data, text_attributes);
+VN_SAME_FIELD(condition_entry, next);
+VN_SAME_FIELD(condition_entry, state_code);
+VN_SAME_FIELD(condition_entry, state_index);
+VN_SAME_FIELD(condition_entry, value);
+VN_SAME_FIELD(calc_info, ncomponents);
+VN_SAME_FIELD(calc_info, naxis_conditions);
+VN_SAME_FIELD(calc_info, axis_conditions);
+VN_SAME_FIELD(calc_info, nconditions);
+VN_SAME_FIELD(calc_info, conditions);
+VN_SAME_FIELD(calc_info, nfixed_phases);
+VN_SAME_FIELD(calc_info, fixed_phase_numbers);
+VN_SAME_FIELD(calc_info, fixed_phase_sets);
+VN_SAME_FIELD(plot_settings_info, x_axis_length);
+VN_SAME_FIELD(plot_settings_info, y_axis_length);
+VN_SAME_FIELD(plot_settings_info, lpdias);
+VN_SAME_FIELD(plot_settings_info, x_text);
+VN_SAME_FIELD(plot_settings_info, y_text);
+VN_SAME_FIELD(plot_settings_info, z_text);
+VN_SAME_FIELD(plot_settings_info, x_text_length);
+VN_SAME_FIELD(plot_settings_info, y_text_length);
+VN_SAME_FIELD(plot_settings_info, z_text_length);
+VN_SAME_FIELD(plot_settings_info, x_axis_type);
+VN_SAME_FIELD(plot_settings_info, y_axis_type);
+VN_SAME_FIELD(plot_settings_info, z_axis_type);
+VN_SAME_FIELD(plot_settings_info, corner_texts);
+VN_SAME_FIELD(plot_settings_info, corner_text_lengths);
+VN_SAME_FIELD(plot_settings_info, diagram_type);
+VN_SAME_FIELD(plot_settings_info, triangle_third_axis);
+VN_SAME_FIELD(plot_settings_info, triangle_third_clip);
+VN_SAME_FIELD(plot_settings_info, font);
+VN_SAME_FIELD(plot_settings_info, font_size);
+VN_SAME_FIELD(plot_settings_info, label_curve_option);
+VN_SAME_FIELD(plot_settings_info, plot_header);
+VN_SAME_FIELD(plot_settings_info, plot_logo);
+VN_SAME_FIELD(plot_settings_info, plot_footer);
+VN_SAME_FIELD(plot_settings_info, white_contoured);
+VN_SAME_FIELD(plot_settings_info, remote_exponents);
+VN_SAME_FIELD(plot_settings_info, symbols_at_nodes);
+VN_SAME_FIELD(plot_settings_info, symbol_size);
+VN_SAME_FIELD(plot_settings_info, write_conditions);
+VN_SAME_FIELD(plot_settings_info, write_database_name);
+VN_SAME_FIELD(plot_settings_info, plot_size);
+VN_SAME_FIELD(plot_settings_info, x_prefix_scaling);
+VN_SAME_FIELD(plot_settings_info, y_prefix_scaling);
+VN_SAME_FIELD(plot_settings_info, z_prefix_scaling);
+VN_SAME_FIELD(plot_settings_info, x_ladfrc);
+VN_SAME_FIELD(plot_settings_info, y_ladfrc);
+VN_SAME_FIELD(plot_settings_info, z_ladfrc);
+VN_SAME_FIELD(plot_settings_info, lpdirs);
+VN_SAME_FIELD(plot_settings_info, x_auto_scaling);
+VN_SAME_FIELD(plot_settings_info, y_auto_scaling);
+VN_SAME_FIELD(plot_settings_info, z_auto_scaling);
+VN_SAME_FIELD(plot_settings_info, x_min);
+VN_SAME_FIELD(plot_settings_info, x_max);
+VN_SAME_FIELD(plot_settings_info, y_min);
+VN_SAME_FIELD(plot_settings_info, y_max);
+VN_SAME_FIELD(plot_settings_info, z_min);
+VN_SAME_FIELD(plot_settings_info, z_max);
+VN_SAME_FIELD(plot_settings_info, tic_type);
+VN_SAME_FIELD(plot_settings_info, tieline_status);
+VN_SAME_FIELD(plot_settings_info, title);
+VN_SAME_FIELD(plot_settings_info, title_length);
+VN_SAME_FIELD(plot_settings_info, x_ladeot);
+VN_SAME_FIELD(plot_settings_info, y_ladeot);
+VN_SAME_FIELD(plot_settings_info, z_ladeot);
+VN_SAME_FIELD(plot_settings_info, legend_option);
+#undef VN_SAME_RECORD
+#undef VN_SAME_FIELD
 
 namespace {
 
@@ -43,8 +216,15 @@ void to_diffusion_post(std::string& line) {
 }
 
 // Runs the line in post-processor 1 or 2 (DIRI with the settings flag).
+// DIRI reports and clears the error its command left; the host gets it
+// back instead of a success (a DUMP_DIAGRAM whose file cannot be written,
+// an axis variable DIRI refuses).
 void to_post(i64 post, std::string& line, i64 settings_flag) {
-  if (post == 1) to_diri(line, settings_flag);
+  if (post == 1) {
+    to_diri(line, settings_flag);
+    const LineCommandError& failed = last_line_command_error();
+    if (!error_pending() && failed.code != 0) st2err(failed.code, failed.routine, failed.message);
+  }
   if (post == 2) to_diffusion_post(line);
 }
 
@@ -236,24 +416,39 @@ i64 cfpgpd(i64& count, TextList names) {
 }
 
 i64 cfgpds(i64 kind, i64& plot_data, i64& labels, i64& calc_information, i64& plot_settings) {
+  plot_data = labels = calc_information = plot_settings = 0;
+  // Curves of ROVA-3 results lie along the two diagram axes: without them
+  // there is nothing to build.
+  if (kind == 1 && (axis_record(1) <= 0 || axis_record(2) <= 0)) {
+    st2err(kIllegal, "CFGPDS", "BOTH DIAGRAM AXES MUST BE SET");
+    return kIllegal;
+  }
   const Exported e = export_diagram(kind == 1 ? 1 : kind == 2 ? 5 : 0, "");
   plot_data = e.curves;
   labels = e.labels;
   calc_information = e.calc_information;
   plot_settings = e.settings;
-  return 0;
+  return host::result();
 }
 
 i64 cfgeds(i64& exp_data, i64& plot_settings) {
   const Exported e = export_diagram(2, "");
   exp_data = e.primitives;
   plot_settings = e.settings;
-  return 0;
+  if (!error_pending() && e.primitives == 0) {
+    st2err(kIllegal, "CFGEDS", "NO DIAGRAM DRAWN");
+  }
+  return host::result();
 }
 
 i64 cfnmef(std::string_view file) {
+  // The EXP file is written from the diagram data of the last build.
+  if (rova3_post_t::root == nullptr || rova3_post_t::root->first == nullptr) {
+    st2err(kIllegal, "CFNMEF", "NO DIAGRAM DATA");
+    return kIllegal;
+  }
   export_diagram(3, host::given(file));
-  return 0;
+  return host::result();
 }
 
 }  // namespace vn

@@ -20,6 +20,8 @@ constexpr i64 kStartUpFailed = 9999;
 constexpr std::size_t kDatabaseLine = 256;
 constexpr std::size_t kShortName = 8;
 constexpr std::size_t kLineAsGiven = 512;
+// A command line whose command ROVA-3 does not know.
+constexpr i64 kNoSuchCommand = 1699;
 
 i64 start_up(std::string_view log_folder, std::string_view database_folder, bool logging) {
   set_is_graphicalmode();
@@ -47,12 +49,18 @@ i64 start_up(std::string_view log_folder, std::string_view database_folder, bool
 }
 
 // Runs a prepared line; the first failing command's code, recorded by
-// ROVA-3's command entry, is the one the host gets.
+// ROVA-3's command entry, is the one the host gets. A command that ROVA-3
+// does not know did nothing: the line went on past it, but the host gets
+// an error for it rather than a success.
 i64 run_line(std::string& line) {
   vokdbg[2] = 0;
   i64 pos = 0;
   qequic(line, pos, host::rova3(), host::scratch(), host::rez(), static_cast<i64>(line.size()));
   if (vokdbg[2] != 0) fel1.code = vokdbg[2];
+  const std::string& unknown = unknown_command_of_last_line();
+  if (!error_pending() && !unknown.empty()) {
+    st2err(kNoSuchCommand, "CFP3C", concat({"No such command: ", unknown}));
+  }
   return host::result();
 }
 

@@ -16,8 +16,8 @@ namespace vn {
 
 namespace {
 
-// ROVA-3 symbol names are up to 8 characters.
-constexpr std::size_t kSymbolName = 8;
+// A host names a symbol with 1 to 6 characters.
+constexpr std::size_t kSymbolName = 6;
 constexpr std::size_t kSymbolLine = 256;
 constexpr std::size_t kConditionText = 128;
 constexpr i64 kDigits = 8;

@@ -49,10 +49,13 @@ bool refuse(std::string_view what) {
   return false;
 }
 
-// The host's words are checked before any of them is used: the plot-settings
-// record and what mode 1 and mode 2 read through it and through the
-// diffusion workspace's header.
-bool host_words_fit(i64 mode, const i64* diri, const i64* diffusion) {
+// The host's words are checked before any of them is used: the ROVA-3
+// records, the plot-settings record and what mode 1 and mode 2 read through
+// it and through the diffusion workspace's header.
+bool host_words_fit(i64 mode, const i64* diri, const i64* rova3, const i64* diffusion) {
+  // The current equilibrium's records are followed after the copy (its
+  // temperature and pressure are handed to the Gibbs energy system).
+  if (!rova3_records_fit(Ws(const_cast<i64*>(rova3)), kRova3Words)) return refuse("ROVA-3 records");
   const i64 settings = diri[kPlotSettingsWord - 1];
   if (settings != 0 && !fits(settings, kCellWord, kDiriWords)) return refuse("plot settings");
   if (mode == 1 && settings != 0) {
@@ -133,6 +136,12 @@ void bring_derived_state_up_to_date(const i64* java_state) {
   init_ghost_phase_index(g);
   if (error_pending()) return;
   rez_consistency(g);
+  if (error_pending()) return;
+  // The Gibbs energy system works at the temperature and pressure of the
+  // reloaded current equilibrium, as after reading a workspace file:
+  // values read before the next calculation are those of that state.
+  const Ws w = host::rova3();
+  if (w[r3h::kCurrent] != 0) qtpini(w[r3h::kCurrent], w, g);
 }
 
 }  // namespace
@@ -152,7 +161,7 @@ i64 cfupws(i64 mode, const i64* diri, i64 diri_size, const i64* rova3, i64 rova3
     st1err(6665, "cfupws", "Record out of range in array: no array");
     return 6665;
   }
-  if (!host_words_fit(mode, diri, diffusion)) return host::result();
+  if (!host_words_fit(mode, diri, rova3, diffusion)) return host::result();
 
   const Ws post = pstwrk();
   std::copy_n(diri, kDiriWords, post.data());

@@ -29,7 +29,32 @@
  * "@", gives error 1235 and nothing is sent. A user's TDB file path after
  * "USER " may hold blanks, never a double quote, ";" or "!".
  *
- * Call cfvni0 or cfvni3 first. No two calls may run at once. */
+ * Lists of form (a) have no capacity argument: the engine writes one entry
+ * per item it lists, so the host's array must hold that many entries of
+ * the hidden length (a longer name is cut, a shorter one blank padded).
+ * Size each list by the call or limit named with it below; an entry that
+ * is to end in a NUL needs one character more than the name.
+ *
+ * Call cfvni0 or cfvni3 first. No two calls may run at once.
+ *
+ * Start-up and VNPATH
+ *   VNPATH names the installation folder (the source tree, or the prefix's
+ *   share/vn of an installation). Its data/ subfolder holds the database
+ *   directory file vn_initd.tdb, which names the databases that cflida
+ *   lists and of which start-up opens the default one; its help/ and
+ *   data/fonts/ hold the help and stroke-font files. cfvni0, and cfvni3
+ *   with a blank database folder, read the directory from $VNPATH/data.
+ *   Without VNPATH, the value of a variable named VN..._HOME (the last such
+ *   name in sort order) stands for it; without either the folder is /data,
+ *   the directory file is not found there, and start-up returns the
+ *   database module's error (1001). cfvni3 with a database folder reads
+ *   the directory from that folder (its data/ subfolder unless the name
+ *   holds "data"). The log goes to cfvni3's log folder (files "VN-API_"
+ *   and the process number), else to VNTESTPATH, else /tmp/ (files
+ *   "VNTEST_" and the process number); the engine's temporary and default
+ *   store files go to a private folder /tmp/vn-XXXXXX that is removed when
+ *   the process ends normally, unless a file inside it was named by the
+ *   user. */
 #ifndef VN_CF_H
 #define VN_CF_H
 
@@ -37,12 +62,18 @@
 
 /* Snapshots of the ROVA-3 state: their records and routines. */
 #include "api/vn_rova3_state.h"
+/* The records of the diagram that cfgpds and cfgeds build. */
+#include "api/vn_diagram.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* Start-up and command passing. */
+/* Start-up and command passing. cfp3c runs a ROVA-3 command line with
+ * " ;!" appended, cfp3ct one as given (at most 512 characters); their
+ * result is the code of the first command that failed, or 1699 (routine
+ * "CFP3C", "No such command: " and the command) when a command of the line
+ * is unknown: ROVA-3 goes on past it, but it did nothing. */
 int64_t cfvni0(void);
 int64_t cfvnin(void);
 int64_t cfvni3(const char* log_folder, const char* database_folder, int64_t* logging,
@@ -60,6 +91,9 @@ int64_t cfssfn(const char* name, int64_t name_len);
 int64_t cf_set_working_dir_to_vnpath(void);
 
 /* Databases. */
+/* cflida: the directory's short names (9 characters with the NUL), count
+ * is one more than the names written (the user entry); cflidi: names,
+ * descriptions and paths, count of them. At most 999 databases. */
 int64_t cflida(char* names, int64_t* count, int64_t names_len);
 int64_t cflidi(char* names, char* descriptions, char* paths, int64_t* count, int64_t names_len,
                int64_t descriptions_len, int64_t paths_len);
@@ -89,7 +123,10 @@ int64_t cfrsc(const char* phase, int64_t* sublattice, const char* constituent, i
 int64_t cfrjsy(void);
 int64_t cfgdat(void);
 
-/* Database and system listings. */
+/* Database and system listings. cflise (at most 110 elements), cflsps
+ * (at most 10,000 species), cflisp and cfliap (at most 4,000 phases) list
+ * what the open database holds; cflssp one entry per phase and
+ * composition set of the retrieved system ("NAME#2" for a second set). */
 int64_t cflise(char* names, int64_t* count, int64_t names_len);
 int64_t cflsps(char* names, char* formulas, int64_t* count, int64_t names_len,
                int64_t formulas_len);
@@ -108,7 +145,16 @@ int64_t cflapc(const char* phase, int64_t* sublattices, int64_t* counts, char* c
 int64_t cfidph(int64_t* phase, char* name, int64_t name_len);
 int64_t cflssp(char* names, int64_t* count, int64_t names_len);
 
-/* Phases, species, components, reference states and conditions. */
+/* Phases, species, components, reference states and conditions. Entries
+ * needed: cfliss one per species (cfgns), cflisc one per component
+ * (cfncomps), cflcnd one per set condition (cfnconds). Phase names may
+ * carry a composition set, "NAME#2". cfncomps, cflisc, cfnconds and
+ * cflcnd decide by their own look-up whether there is a current
+ * equilibrium (without one they define the default components first); an
+ * error that an earlier call left pending does not change what they do,
+ * and stays pending for the host. cfncomps returns its error negated;
+ * cflcnd returns -1 when even the default components give no equilibrium
+ * (no error pending then). */
 int64_t cfgpst(const char* phase, char* status, int64_t phase_len, int64_t status_len);
 int64_t cfgetphaseaddition(const char* phase, double* value, int64_t phase_len);
 int64_t cfspst(const char* phase, const char* status, double* amount, int64_t phase_len,
@@ -170,7 +216,18 @@ int64_t cfphnc(const char* phase, int64_t* count, int64_t phase_len);
 int64_t cfphsr(const char* phase, int64_t* sublattices, int64_t* constituents, double* sites,
                char* names, int64_t phase_len, int64_t names_len);
 
-/* Symbols and axes. */
+/* Symbols and axes. Symbol names are 1 to 6 characters (else 1617
+ * "ILLEGAL SYMBOL NAME", and nothing is entered); cfensy's kind is a text
+ * beginning CON, VAR, FUN or TAB, its value type 2 the real, 3 the
+ * expression, else the integer. cflsym lists one entry per symbol, cflax
+ * one per axis that is set (with its axis number). cfsavr sets axis
+ * `axis` (1, 2, ...; a variable NONE removes it) to run from minimum to
+ * maximum in steps of increment; type 1 makes the step logarithmic (a
+ * factor), any other type linear. For a phase diagram of a binary system
+ * the composition axis is X(*,SN) on the post-processor's side (cfpsda):
+ * the mole fraction of SN in every phase, so that the phase boundaries are
+ * drawn; X(SN) is the overall fraction, which along a tie-line is its
+ * midpoint. The mapping axis (cfsavr) is the condition X(SN). */
 int64_t cflsym(char* texts, int64_t* kinds, int64_t* count, int64_t texts_len);
 int64_t cfensy(const char* name, const char* kind, int64_t* value_type, int64_t* integer,
                double* real, const char* expression, int64_t name_len, int64_t kind_len,
@@ -252,7 +309,10 @@ int64_t cfpprw(const char* input_file, const char* output_file, int64_t input_fi
  * and file names may hold no ";" or "!" nor begin with "@". Logical
  * arguments are true when their lowest bit is set. cfdegc and cfdebc take
  * arrays of texts of their hidden length; cfd_f_2_y takes the component
- * names in one text, separated by commas or blanks. */
+ * names in one text, separated by commas or blanks. cfder returns the code
+ * of the error its line left (1234 "DIFFUSION CONSOLE NOT AVAILABLE" where
+ * the diffusion console is not built); cfdeg and the others return 0 once
+ * their line ran, its error pending. */
 int64_t cfder(const char* region, const char* attach_to, int64_t* position, int64_t region_len,
               int64_t attach_to_len);
 int64_t cfdeg(const char* region, double* width, int64_t* type, int64_t* points,
@@ -317,16 +377,32 @@ int64_t cfsp3f(const char* name, int64_t name_len);
 int64_t cfrp3f(const char* name, int64_t name_len);
 /* Reload of the host's copies of the DIRI work area and the ROVA-3,
  * diffusion and REZ workspaces (40,000, 5,000,000, 1,600,000 and 8,000,000
- * words; 6661 to 6664 for a wrong size); mode 1 ROVA-3 results, 2
- * diffusion results. java_state: the Java side's state workspace (its
- * word 2 its size) or NULL. */
+ * words; 6661 to 6664 for a wrong size, 6665 for records outside them);
+ * mode 1 ROVA-3 results, 2 diffusion results. java_state: the Java side's
+ * state workspace (its word 2 its size) or NULL. Values read afterwards,
+ * before any calculation, are those of the reloaded current equilibrium
+ * (its temperature and pressure are handed to the Gibbs energy system). */
 int64_t cfupws(int64_t* mode, int64_t* diri, int64_t* diri_size, int64_t* rova3,
                int64_t* rova3_size, int64_t* diffusion, int64_t* diffusion_size, int64_t* rez,
                int64_t* rez_size, int64_t* java_state);
 
 /* Post-processors (1 DIRI, 2 the diffusion post-processor), the plot
- * settings DIRI keeps and the diagram as data or as an EXP file. The
- * addresses cfgpds and cfgeds give stay valid until the next build. */
+ * settings DIRI keeps and the diagram as data or as an EXP file.
+ * cfpostc runs one post-processor command; an error that a DIRI command
+ * left (which DIRI reports and clears) is pending again and its code is
+ * the result, as for cfpsda, which sets diagram axis 1 (X), 2 (Y) or 3 (Z)
+ * of post-processor `post` to a variable (1999 for a blank variable or
+ * another axis number); see the symbols and axes above for X(*,SN).
+ * cfgpds kinds: 1 the ROVA-3 results of the result store (curves, labels,
+ * calculation information and plot settings; 1999 "BOTH DIAGRAM AXES MUST
+ * BE SET" without X and Y axes), 2 the diffusion results, any other kind
+ * the plot settings alone. cfgeds draws the appended experimental data
+ * into recorded primitives (1999 "NO DIAGRAM DRAWN" when nothing was
+ * drawn). cfnmef writes the curves of the last cfgpds build as an EXP
+ * file (extension "exp" by default; 1999 "NO DIAGRAM DATA" without a
+ * build that made curves). Each returns 0 or the code of its error. The
+ * addresses cfgpds and cfgeds give point to the records of vn_diagram.h
+ * and stay valid until the next build. */
 int64_t cfpostc(int64_t* post, const char* command, int64_t command_len);
 int64_t cfpsda(int64_t* post, int64_t* axis, const char* variable, int64_t variable_len);
 int64_t cfpsts(int64_t* setting);
@@ -340,6 +416,7 @@ int64_t cfglco(int64_t* value);
 int64_t cfpgdt(int64_t* type);
 int64_t cfgtit(char* title, int64_t title_len);
 int64_t cfpgrs(int64_t* value);
+/* The plot devices' names: 22 entries, blank padded, without a NUL. */
 int64_t cfpgpd(int64_t* count, char* names, int64_t names_len);
 int64_t cfgpds(int64_t* kind, int64_t* plot_data, int64_t* labels, int64_t* calc_information,
                int64_t* plot_settings);

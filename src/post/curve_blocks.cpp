@@ -186,9 +186,13 @@ void p3pgsp(std::string& text, Ws rova3, Ws rez) {
   const i64 eq = rova3[r3h::kCurrent];
   for (i64 e = eq > 0 ? rova3[eq + eqw::kPhases] : 0; e > 0 && out.size() < 128; e = rova3[e]) {
     if (rova3[e + zpw::kStatus] <= 0) continue;
+    // The first composition set by the phase name alone, a further one
+    // with "#" and its number.
     std::string name(40, ' ');
     qbphn1(rova3[e + zpw::kPhase], rova3[e + zpw::kSet], name, rez);
-    out += concat({trim_blanks(name), " "});
+    std::string_view written = trim_blanks(name);
+    if (rova3[e + zpw::kSet] == 1 && written.ends_with("#1")) written.remove_suffix(2);
+    out += concat({written, " "});
   }
   text = fixed_width(std::string_view(out).substr(0, std::min<std::size_t>(out.size(), 128)), 128);
 }

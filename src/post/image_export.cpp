@@ -165,6 +165,9 @@ void console_dump(std::string& line, i64& pos, Ws post, Ws rova3, Ws rez, Ws sto
   std::string page_line = fixed_width(postscript, std::max<std::size_t>(postscript.size() + 1, 256));
   i64 page_pos = 0;
   i64 ready = itzzc[1];
+  // The temporary file is the engine's own: the private folder goes at the
+  // end of the process as ever.
+  const EngineOwnTempFiles own;
   lp3pd(page_line, page_pos, ready, 1, rova3, rez, store, post, kCurvePoints, xyzcmn.x, xyzcmn.y,
         xyzcmn.z);
   itzzc[1] = ready;

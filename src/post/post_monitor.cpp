@@ -233,6 +233,11 @@ void set_up(Call& c, bool from_step_two) {
   reserr();
 }
 
+LineCommandError& line_command_error() {
+  static LineCommandError error;
+  return error;
+}
+
 void report_pending_error() {
   i64 code = 0;
   if (!sg1err(code)) return;
@@ -520,6 +525,10 @@ void command_loop(Call& c) {
     c.screen_switch = false;
     pos = last;
     const Next next = run_command(c, command, pos);
+    if (c.line_entry && error_pending()) {
+      line_command_error() = {fel1.code, std::string(trim_blanks(fel2.name)),
+                              std::string(trim_blanks(fel2.message))};
+    }
     if (next == Next::leave) return;
     if (next == Next::restart) set_up(c, true);
   }
@@ -646,6 +655,7 @@ void cpostp(std::string_view line, Ws post, Ws console, Ws rova3, Ws store, Ws r
   post_monitor_state().keep_settings = true;
   set_up(c, false);
   copy_to_width(c.line, line.substr(0, std::min(line.size(), kLineChars)));
+  line_command_error() = LineCommandError{};
   command_loop(c);
   // EXIT and BACK leave the loop at once; every call ends as its second
   // turn does: the command's error reported and cleared, the store closed.
@@ -654,6 +664,8 @@ void cpostp(std::string_view line, Ws post, Ws console, Ws rova3, Ws store, Ws r
   cmninc[1] = 0;
   set_shell_escape_allowed(shell);
 }
+
+const LineCommandError& last_line_command_error() { return line_command_error(); }
 
 void lp3leq(Ws rova3, Ws rez) {
   const i64 eq = iqpreq(rova3);

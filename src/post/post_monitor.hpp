@@ -21,6 +21,15 @@ namespace vn {
 // is not the user's typing: a word beginning with "@" is an unknown word.
 void cpostp(std::string_view line, Ws post, Ws console, Ws rova3, Ws store, Ws rez,
             i64& module, i64 store_flag);
+// The error that the command of the last cpostp call left before it was
+// reported and cleared (code 0 when the command ended without one), so that
+// a host that handed in the line can tell a failure from a success.
+struct LineCommandError {
+  i64 code = 0;
+  std::string routine;
+  std::string message;
+};
+const LineCommandError& last_line_command_error();
 // The interactive entry without key and store flag (as lpostp with key and
 // flag 0); its module number is its own.
 void apostp(Ws post, Ws console, Ws rova3, Ws store, Ws rez);

@@ -124,6 +124,17 @@ const std::string& private_temp_folder();
 bool inside_private_temp_folder(std::string_view path);
 // The user named a file inside the private folder: the folder stays.
 void keep_private_temp_folder();
+// While one lives, files named inside the private folder are the engine's
+// own (a temporary file that the engine hands to a file question as its
+// answer, as DUMP_DIAGRAM does with its PostScript file): naming one does
+// not keep the folder.
+class EngineOwnTempFiles {
+ public:
+  EngineOwnTempFiles();
+  ~EngineOwnTempFiles();
+  EngineOwnTempFiles(const EngineOwnTempFiles&) = delete;
+  EngineOwnTempFiles& operator=(const EngineOwnTempFiles&) = delete;
+};
 // The engine's own log file at `path`, whose first line takes
 // `first_line_bytes` bytes: removed when the process ends normally, or at
 // the second Ctrl-C, if nothing more was written to it.

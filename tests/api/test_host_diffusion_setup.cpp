@@ -160,11 +160,12 @@ TEST_F(DiffusionSetupTest, BadArgumentsAreRefusedBeforeAnythingIsSent) {
     }
   }
   EXPECT_TRUE(diffusion_lines().commands.empty()) << diffusion_lines().commands.front().line;
-  // A failing command stays pending for the host; cfder still returns 0.
+  // A failing command stays pending for the host, and cfder says so.
   reserr();
   diffusion_lines().fail_on = "ENTER-REGION";
-  EXPECT_EQ(der("R1", " ", 0), 0);
+  EXPECT_EQ(der("R1", " ", 0), 4343);
   EXPECT_EQ(fel1.code, 4343);
+  EXPECT_EQ(routine(), "VOKENT");
 }
 
 TEST_F(DiffusionSetupTest, WorkspaceIsSavedFromItsOwnFolderAndItsNameKept) {

@@ -28,6 +28,7 @@
 #include "plot/outside_services.hpp"
 #include "plot/device_switch.hpp"
 #include "post/diffusion_outside_services.hpp"
+#include "post/post.hpp"
 #include "post/post_records.hpp"
 #include "rez/data/data.hpp"
 #include "rez/console/console.hpp"
@@ -230,6 +231,28 @@ TEST_F(HostTest, CommandLineReturnsTheCodeOfItsFailingCommand) {
   // A blank command: the line " ;!" alone.
   EXPECT_EQ(p3c("   "), 0);
   EXPECT_EQ(host_lines().rova3.back(), ";!");
+}
+
+// A command that ROVA-3 does not know did nothing: not a success. The line
+// goes on after it, as ROVA-3's own command lines do.
+TEST_F(HostTest, AnUnknownCommandIsAnError) {
+  read_system(shared("pbsn.tdb"), "PB SN");
+  const i64 code = p3c("FOO");
+  EXPECT_NE(code, 0);
+  EXPECT_EQ(fel1.code, code);
+  EXPECT_EQ(routine(), "CFP3C");
+  EXPECT_TRUE(message().starts_with("No such command: FOO")) << message();
+  reserr();
+  EXPECT_EQ(p3c("FOO; SET_CONDITION T=800"), code);
+  reserr();
+  i64 count = 0;
+  std::string texts(40 * 4, ' ');
+  EXPECT_EQ(::cflcnd(texts.data(), &count, 40), 0);
+  EXPECT_EQ(entries(texts, count, 40), std::vector<std::string>{"T=800"});
+  const std::string as_given = "FOO !;";
+  EXPECT_EQ(::cfp3ct(as_given.data(), len(as_given)), code);
+  reserr();
+  EXPECT_EQ(p3c("SET_CONDITION T=900"), 0);
 }
 
 TEST_F(HostTest, LineAsGivenIsCutAt512Characters) {
@@ -680,6 +703,46 @@ TEST_F(HostTest, ConditionListWithoutAnyEquilibriumReturnsMinusOne) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(fel1.code, 0);
   EXPECT_EQ(::cfncomps(&count), -1601);
+}
+
+// An error that an earlier call left pending says nothing about the
+// current equilibrium: the four conditions of the user's system are listed
+// and kept, no default components are defined, and the host still finds
+// the first error.
+TEST_F(HostTest, AStaleErrorNeitherDefinesComponentsNorIsCleared) {
+  read_system(shared("pbsn.tdb"), "PB SN");
+  double t = 500.0, p = 101325.0, n = 1.0, x = 0.3;
+  ASSERT_EQ(::cfscnd("T", &t, 1) + ::cfscnd("P", &p, 1) + ::cfscnd("N", &n, 1) +
+                ::cfscnd("X(SN)", &x, 5),
+            0);
+  double value = 0.0;
+  ASSERT_NE(::cfgetv("NP(NOSUCH)", &value, 10), 0);
+  const i64 first = fel1.code;
+  const std::string first_routine = routine(), first_message = message();
+  ASSERT_NE(first, 0);
+
+  host_lines().clear();
+  std::string texts(40 * 6, ' ');
+  i64 count = 0;
+  EXPECT_EQ(::cflcnd(texts.data(), &count, 40), 0);
+  EXPECT_EQ(entries(texts, count, 40),
+            (std::vector<std::string>{"T=500", "P=101325", "N=1", "X(SN)=0.3"}));
+  EXPECT_EQ(::cfnconds(&count), 0);
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(::cfncomps(&count), 0);
+  EXPECT_EQ(count, 3);
+  std::string names(25 * 4, ' ');
+  EXPECT_EQ(::cflisc(names.data(), &count, 25), 0);
+  EXPECT_EQ(entries(names, count, 25), (std::vector<std::string>{"VA", "PB", "SN"}));
+  EXPECT_TRUE(host_lines().rova3.empty()) << host_lines().rova3.front();
+  EXPECT_EQ(fel1.code, first);
+  EXPECT_EQ(routine(), first_routine);
+  EXPECT_EQ(message(), first_message);
+
+  // The conditions are still there after the error is read and cleared.
+  ::cfrese();
+  EXPECT_EQ(::cfnconds(&count), 0);
+  EXPECT_EQ(count, 4);
 }
 
 TEST_F(HostTest, SpeciesNamesFormulasAndStatuses) {
@@ -1412,14 +1475,24 @@ TEST_F(HostTest, SymbolsAreEnteredAndDeletedByName) {
     const char* name;
     const char* kind;
     i64 code;
-  } refused[] = {{"ok", "XYZ", 1618}, {"", "VAR", 1617}, {"NINECHARS", "CON", 1617},
-                 {"A=1;!", "CON", 1235}};
+  } refused[] = {{"ok", "XYZ", 1618},        {"", "VAR", 1617},
+                 {"ABCDEFG", "CON", 1617},   {"ABCDEFGH", "CON", 1617},
+                 {"NINECHARS", "CON", 1617}, {"A=1;!", "CON", 1235}};
   for (const Refused& r : refused) {
     reserr();
+    host_lines().clear();
     EXPECT_EQ(ensy(r.name, r.kind, 2, 0, 1.0, " "), r.code) << r.name << " " << r.kind;
     EXPECT_EQ(routine(), "CFENSY");
+    EXPECT_TRUE(host_lines().symbols.empty()) << r.name;
   }
   reserr();
+  // Six characters are the longest name.
+  EXPECT_EQ(ensy("abcdef", "const", 2, 0, 2.5, " "), 0) << message();
+  EXPECT_EQ(getv("ABCDEF", code), 2.5);
+  EXPECT_EQ(::cfdels("ABCDEFG", 7), 1617);
+  EXPECT_EQ(routine(), "CFDELS");
+  reserr();
+  EXPECT_EQ(::cfdels("abcdef", 6), 0) << message();
 
   // The listing: constants, then variables and functions, then tables.
   EXPECT_EQ(ensy("gmf", "FUNCTION", 3, 0, 0.0, "GM(LIQUID)*2"), 0) << message();
@@ -1721,6 +1794,31 @@ TEST_F(HostFileTest, ReloadReadsTheNamedRova3FileBeforeTakingTheHostsWords) {
   EXPECT_EQ(value("T"), 1300.0);
 }
 
+// Values read after a reload and before any calculation are those of the
+// reloaded state, not of the calculation that ran last: Pb-Sn at 450 K,
+// x(SN) = 0.5, where GM is -27413.37 J/mol.
+TEST_F(HostFileTest, ReloadedStateGivesItsOwnValues) {
+  read_system(shared("pbsn.tdb"), "PB SN");
+  double t = 450.0, p = 101325.0, n = 1.0, x = 0.5;
+  ASSERT_EQ(::cfscnd("T", &t, 1) + ::cfscnd("P", &p, 1) + ::cfscnd("N", &n, 1) +
+                ::cfscnd("X(SN)", &x, 5),
+            0);
+  ASSERT_EQ(::cfce(), 0) << message();
+  auto host = std::make_unique<HostCopies>();
+  t = 500.0;
+  ASSERT_EQ(::cfscnd("T", &t, 1), 0);
+  ASSERT_EQ(::cfce(), 0) << message();
+  ASSERT_GT(std::fabs(value("GM") + 27413.37), 1000.0);
+  for (const i64 mode : {1, 0}) {
+    EXPECT_EQ(host->reload(mode), 0) << message();
+    EXPECT_EQ(value("T"), 450.0);
+    EXPECT_NEAR(value("GM"), -27413.37, 0.01) << "mode " << mode;
+    double gm = 0.0;
+    EXPECT_EQ(::cfgetv("GM", &gm, 2), 0);
+    EXPECT_NEAR(gm, -27413.37, 0.01);
+  }
+}
+
 TEST_F(HostFileTest, ReloadRefusesWrongSizesAndRecordsOutsideTheArrays) {
   auto host = std::make_unique<HostCopies>();
   const i64 marker = pstwrk()[39000];
@@ -1741,6 +1839,9 @@ TEST_F(HostFileTest, ReloadRefusesWrongSizesAndRecordsOutsideTheArrays) {
   host->settings(128) = 0;
   host->diffusion[13] = kDiffusionWords;  // the main record outside
   EXPECT_EQ(host->reload(2), 6665);
+  reserr();
+  host->rova3[static_cast<std::size_t>(r3h::kCurrent - 1)] = kRova3Words + 10;  // the current equilibrium
+  EXPECT_EQ(host->reload(0), 6665);
   EXPECT_EQ(pstwrk()[39000], marker);  // nothing copied
 }
 
@@ -1960,11 +2061,96 @@ TEST_F(HostMapTest, SteppedPointsAsAnExpFileAndAsData) {
   EXPECT_TRUE(block);
   EXPECT_GE(points, 15);  // the stepped temperatures, at least once each
 
+  // The in-memory plot draws the appended experimental data: none yet, so
+  // nothing is made, and the host is told; with the EXP file appended it
+  // is drawn.
   i64 primitives = -1;
   settings = 0;
-  EXPECT_EQ(::cfgeds(&primitives, &settings), 0);
-  EXPECT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(::cfgeds(&primitives, &settings), 1999);
+  EXPECT_EQ(routine(), "CFGEDS");
+  EXPECT_EQ(primitives, 0);
   EXPECT_NE(settings, 0);
+  reserr();
+  ASSERT_EQ(pqep(file + ".exp", 0, {1}), 0) << message();
+  EXPECT_EQ(::cfgeds(&primitives, &settings), 0) << message();
+  EXPECT_NE(primitives, 0);
+}
+
+// A point in the two-phase field of the mapped diagram names both phases,
+// a first composition set by its name alone; the diagram is exported as
+// data, as an EXP file and as an image, and an image that cannot be written
+// is a failure the host gets back.
+TEST_F(HostMapTest, MappedDiagramFoundAndExported) {
+  pbsn_diagram();
+  i64 code = 0, count = 0;
+  std::string phases(60, ' ');
+  for (int calls = 0; calls < 5000 && code != -999; ++calls) {
+    ASSERT_EQ(::cfmre1(&code, &count, phases.data(), len(phases)), 0) << message();
+  }
+  // An axis variable that DIRI refuses is no success.
+  EXPECT_NE(psda(1, 1, "NOSUCH(Q)"), 0);
+  EXPECT_NE(fel1.code, 0);
+  reserr();
+  ASSERT_EQ(psda(1, 1, "X(*,SN)"), 0) << message();
+  ASSERT_EQ(psda(1, 2, "T"), 0) << message();
+  // The line finder works as after an entry of DIRI with the result store
+  // (the host's start-up leaves it switched off).
+  const i64 kept = p3dtl.flag;
+  p3dtl.flag = 0;
+  p3glin(0.38, 500.0);
+  p3dtl.flag = kept;
+  const std::string answer(trim_blanks(fpcmn.text));
+  EXPECT_TRUE(answer.starts_with(" LIQUID+FCC_A1 (")) << answer;
+  EXPECT_EQ(answer.find('#'), std::string::npos) << answer;
+
+  i64 kind = 1, curves = 0, labels = 0, info = 0, settings = 0;
+  EXPECT_EQ(::cfgpds(&kind, &curves, &labels, &info, &settings), 0) << message();
+  EXPECT_NE(curves, 0);
+  const std::string exp = (folder_ / "map").string();
+  EXPECT_EQ(::cfnmef(exp.data(), len(exp)), 0) << message();
+  EXPECT_TRUE(fs::exists(exp + ".exp"));
+  const std::string picture = (folder_ / "map").string();
+  EXPECT_EQ(postc(1, "DUMP_DIAGRAM png MEDIUM " + picture), 0) << message();
+  EXPECT_TRUE(fs::exists(picture + ".png"));
+  const std::string nowhere = (folder_ / "no such folder" / "map").string();
+  const i64 failed = postc(1, "DUMP_DIAGRAM png MEDIUM \"" + nowhere + "\"");
+  EXPECT_NE(failed, 0);
+  EXPECT_EQ(fel1.code, failed);
+  EXPECT_FALSE(routine().empty());
+}
+
+// Diagram exports that make nothing say so.
+TEST_F(HostFileTest, DiagramExportsWithoutADiagramFail) {
+  rova3_post_t::deallocate_precord(rova3_post_t::root);
+  const std::string file = (folder_ / "empty").string();
+  EXPECT_EQ(::cfnmef(file.data(), len(file)), 1999);
+  EXPECT_EQ(routine(), "CFNMEF");
+  EXPECT_FALSE(fs::exists(file + ".exp"));
+  reserr();
+  ASSERT_EQ(pstwrk()[psth::kXAxis], 0);
+  i64 kind = 1, curves = -1, labels = -1, info = -1, settings = -1;
+  EXPECT_EQ(::cfgpds(&kind, &curves, &labels, &info, &settings), 1999);
+  EXPECT_EQ(routine(), "CFGPDS");
+  EXPECT_EQ(curves, 0);
+  reserr();
+  i64 primitives = -1;
+  EXPECT_NE(::cfgeds(&primitives, &settings), 0);
+  EXPECT_EQ(primitives, 0);
+  EXPECT_EQ(routine(), "CFGEDS");
+}
+
+// The stable-phase text of a tie-line names a second composition set with
+// "#2": Cu-Ni inside the miscibility gap of FCC_A1 at 500 K.
+TEST_F(HostTest, StablePhaseTextNamesASecondCompositionSet) {
+  read_system(shared("cuni_nims.tdb"), "CU NI");
+  double t = 500.0, p = 101325.0, n = 1.0, x = 0.5;
+  ASSERT_EQ(::cfscnd("T", &t, 1) + ::cfscnd("P", &p, 1) + ::cfscnd("N", &n, 1) +
+                ::cfscnd("X(NI)", &x, 5),
+            0);
+  ASSERT_EQ(p3c("COMPUTE_EQUILIBRIUM"), 0) << message();
+  std::string text(128, ' ');
+  p3pgsp(text, host::rova3(), host::rez());
+  EXPECT_EQ(trim_blanks(text), "FOR: FCC_A1 FCC_A1#2");
 }
 
 }  // namespace

@@ -76,6 +76,24 @@ TEST_F(DiagramHost, LeadTinDiagramIsDrawnWhereItsPhaseBoundariesAre) {
     EXPECT_EQ(entry.path().filename().string().rfind("vntmpfile-", 0), std::string::npos) << entry.path();
 }
 
+// The PostScript file of DUMP_DIAGRAM is the engine's own, not a file the
+// user named: the run's private folder (which holds the default store file
+// the session names) goes with the process, and the image stays.
+TEST_F(DiagramHost, ImageExportLeavesNoPrivateFolderBehind) {
+  ASSERT_TRUE(gs_present()) << "Ghostscript is missing";
+  const RunResult run = vn(map_session("pbsn.tdb", "PB SN", "T=500 P=101325 N=1 X(SN)=0.3",
+                                       "SET_AXIS_VARIABLE 1 X(SN) 0 1 0.01\nSET_AXIS_VARIABLE 2 T 300 650 5\n") +
+                           "DUMP_DIAGRAM png MEDIUM picture\nEXIT\n");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_FALSE(has(run.out, "*** ERROR")) << run.out;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "picture.png")) << run.out;
+  const std::string head = "ON FILE /tmp/vn-";
+  const std::size_t at = run.out.find(head);
+  ASSERT_NE(at, std::string::npos) << run.out;
+  const std::filesystem::path folder = run.out.substr(at + 8, 14);
+  EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+}
+
 // The copper-nickel lens: it closes at the melting points of the pure
 // elements (SGTE: Cu 1357.77 K, Ni 1728 K) and is empty above and below.
 TEST_F(DiagramHost, CopperNickelLensClosesAtTheMeltingPoints) {

@@ -42,7 +42,8 @@ TEST_F(LineFinder, AnswerFromTheNearestLines) {
       {"same text twice", {"$ BLOCK #1 1 FOR:@$E LIQUID@$E FCC_A1", "", "$ BLOCK #1 1 FOR:@$E LIQUID@$E FCC_A1", ""}, "X", ""},
       {"one slot", {"", "$ BLOCK #1 1 FOR:@$E LIQUID", "", ""}, "NP(LIQUID)", "NP(LIQUID) (1 ,1 )"},
       {"no slot", {"", "", "", ""}, "NP(LIQUID)", "NP(LIQUID)"},
-      {"two tie-lines", {"FOR: LIQUID#1 FCC_A1#1", "$ BLOCK #5 1 FOR:@$E LIQUID", "FOR: FCC_A1#1 LIQUID#1", ""}, "", " LIQUID#1 FCC_A1#1 (5 ,1 )"},
+      {"two tie-lines", {"FOR: LIQUID FCC_A1", "$ BLOCK #5 1 FOR:@$E LIQUID", "FOR: FCC_A1 LIQUID", ""}, "", " LIQUID FCC_A1 (5 ,1 )"},
+      {"tie-lines of a second set", {"FOR: FCC_A1 FCC_A1#2", "", "FOR: FCC_A1#2 FCC_A1", ""}, "", " FCC_A1 FCC_A1#2"},
   };
   for (const ComposerCase& c : cases) {
     SCOPED_TRACE(c.name);

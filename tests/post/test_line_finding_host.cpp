@@ -23,8 +23,9 @@ TEST_F(LineFindingHost, PointInTheLiquidAndSolidFieldNamesBothPhases) {
   const std::size_t found = out.find(" found line :");
   ASSERT_NE(found, std::string::npos) << out;
   const std::string line = out.substr(found, out.find('\n', found) - found);
-  EXPECT_NE(line.find("FCC_A1"), std::string::npos) << line;
-  EXPECT_NE(line.find("LIQUID"), std::string::npos) << line;
+  // Phases in their first composition set by their names alone.
+  EXPECT_NE(line.find(" found line : LIQUID FCC_A1 ("), std::string::npos) << line;
+  EXPECT_EQ(line.find('#'), std::string::npos) << line;
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ struct Rova3Call {
   // to follow a diagram definition (0 none, 1 STEP then DIRI, 2 MAP).
   i64 stored_results = 0;
   i64 follow_up = 0;
+  // The first command text of a handed-in line that named no command.
+  std::string unknown_command;
   // The copies of the ROVA-3 and REZ workspaces that the compute commands
   // put back after a failure: made at their first use in the call, reused
   // by its later commands, released when the call returns.

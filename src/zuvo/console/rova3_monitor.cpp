@@ -116,7 +116,7 @@ Read read_command(Rova3Call& c) {
 
 // Matches LINE's first word: the slot to run, or 0 when the loop goes on
 // (a message was written where one is due). pos: behind the word.
-i64 match_command(const Rova3Call& c, i64& pos) {
+i64 match_command(Rova3Call& c, i64& pos) {
   Rova3ConsoleState& st = rova3_console_state();
   const ConsoleTable& table = table_of(c);
   i64 last = 0;
@@ -153,6 +153,13 @@ i64 match_command(const Rova3Call& c, i64& pos) {
   if (at >= 2 && at <= 511 && st.line[0] != '@') {
     console_message(concat({" No such command: ", trim_blanks(st.line),
                 ". Use ? for list of available commands"}));
+    // The command text without the ";" that ended it; an empty command
+    // (a lone ";") names nothing.
+    std::string_view text = trim_blanks(st.line);
+    if (text.ends_with(';')) text = trim_blanks(text.substr(0, text.size() - 1));
+    if (c.mode == MonitorMode::line && c.unknown_command.empty() && !text.empty()) {
+      c.unknown_command = std::string(text);
+    }
   }
   return 0;
 }
@@ -418,10 +425,24 @@ void qbquim(i64& module, i64 count, const std::string* names, Ws rova3, Ws store
   run_call(c, true);
 }
 
+namespace {
+
+// The unknown command of the line that ended last (a line handed in by a
+// command of an outer line ends before that one).
+std::string& last_line_unknown_command() {
+  static std::string text;
+  return text;
+}
+
+}  // namespace
+
 void qequic(std::string& line, i64& pos, Ws rova3, Ws store, Ws rez, i64 length) {
   Rova3Call c = line_call(line, pos, rova3, store, rez, length);
   run_call(c, true);
+  last_line_unknown_command() = c.unknown_command;
 }
+
+const std::string& unknown_command_of_last_line() { return last_line_unknown_command(); }
 
 void qequics(std::string& line, i64& pos, Ws rova3, Ws store, Ws rez, i64 length) {
   Rova3ConsoleState& st = rova3_console_state();
@@ -430,6 +451,7 @@ void qequics(std::string& line, i64& pos, Ws rova3, Ws store, Ws rez, i64 length
   st.last_global_error = -1;
   st.note_shown = 0;
   run_call(c, false);
+  last_line_unknown_command() = c.unknown_command;
 }
 
 void qcompm(Ws units, Ws rova3, Ws assessment, Ws rez) {

@@ -27,6 +27,10 @@ void qequic(std::string& line, i64& pos, Ws rova3, Ws store, Ws rez, i64 length 
 // As qequic, without any start-up: the caller guarantees that the ROVA-3
 // data belong to the current REZ system.
 void qequics(std::string& line, i64& pos, Ws rova3, Ws store, Ws rez, i64 length = -1);
+// The first command text of the line that qequic or qequics ran last that
+// named no command (" No such command: " was written for it; the line went
+// on); empty when every command of that line was known.
+const std::string& unknown_command_of_last_line();
 // Compiles the experiment file open on unit units[1], echoing its lines on
 // units[2] when that is positive; words from 3 on describe the assessment
 // work file. The assessment workspace takes the place of the result store.
