@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +18,9 @@
 #include "common/console_host_fixture.hpp"
 #include "common/pgm_image.hpp"
 #include "common/test_helpers.hpp"
+#include "rez/data/rez_workspace.hpp"
+#include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/symbols.hpp"
 
 namespace vn::testing {
 namespace {
@@ -210,6 +216,114 @@ TEST_F(Ruride, OptimizationWithoutVariablesEvaluatesAndSaves) {
   // No optimising variable: nothing optimised, but the evaluation is kept.
   EXPECT_TRUE(has(r.out, " *** NO OPTIMIZATION PREFORMED WITH PRESENT SET OF VARIABLES ***")) << r.out;
   EXPECT_TRUE(has(r.out, "3 X(LIQUID,SN)=0.558951             0.5590")) << r.out;
+}
+
+// A store file as 8-byte words, each 512-word record whole.
+std::vector<std::int64_t> store_words(const fs::path& path) {
+  const std::string bytes = read_file(path);
+  std::vector<std::int64_t> words((bytes.size() + 4095) / 4096 * 512, 0);
+  std::memcpy(words.data(), bytes.data(), bytes.size());
+  return words;
+}
+
+// Writes the words of `records` records as a file, leaving out (as holes)
+// the records that hold only zeros, which the store file's reserved room
+// mostly is.
+void write_store_words(const fs::path& path, const std::vector<std::int64_t>& words, std::size_t records) {
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (std::size_t r = 0; r < records && (r + 1) * 512 <= words.size(); ++r) {
+      const auto* first = words.data() + r * 512;
+      if (std::all_of(first, first + 512, [](std::int64_t w) { return w == 0; })) continue;
+      out.seekp(static_cast<std::streamoff>(r * 4096));
+      out.write(reinterpret_cast<const char*>(first), 4096);
+    }
+  }
+  fs::resize_file(path, records * 4096);
+}
+
+// Store files of a fit with one thing damaged: the file header, the
+// record address of an entry, the count of words of an entry, an address
+// inside the saved REZ workspace, inside an experiment block (an
+// equilibrium link, an experiment's value address), and a file cut short.
+// Each ends SET_STORE_FILE or OPTIMIZE_VARIABLES with an error, the live
+// workspaces as they were, and the next command works.
+TEST_F(Ruride, DamagedStoreFilesGiveAnErrorAndTheSessionGoesOn) {
+  const RunResult made = vn(assessed_system() +
+                            "CREATE_NEW_STORE_FILE good\n"
+                            "COMPILE_EXPERIMENTS " + pop_file() + " NULL N expfil\n"
+                            "SET_OPTIMIZING_VARIABLE 1 4000\n"
+                            "SET_OPTIMIZING_VARIABLE 2 1\n"
+                            "SAVE_RURIDE_WORKSPACES\n"
+                            "EXIT\n");
+  ASSERT_EQ(made.status, 0) << made.out;
+  const std::vector<std::int64_t> good = store_words(dir_ / "good.PAR");
+  const std::size_t records = good.size() / 512;
+  ASSERT_GT(records, 3u);
+  // The file header: type code, 512, next free record, then the first
+  // entry, last entry and read cursor of each list; an entry's header
+  // record holds its next entry, flag, records reserved and words stored,
+  // and its words follow from the next record on.
+  const std::int64_t block = good[3];
+  const std::int64_t rez = good[6];
+  const std::int64_t ruride = good[9];
+  ASSERT_GT(block, 1);
+  ASSERT_GT(rez, 1);
+  ASSERT_GT(ruride, 1);
+  auto entry_word = [](std::int64_t entry, std::int64_t k) {
+    return static_cast<std::size_t>(entry * 512 + k - 1);
+  };
+  const std::int64_t first_eq = good[entry_word(block, r3h::kEquilibria)];
+  const std::int64_t first_experiment = good[entry_word(block, first_eq + eqw::kExperiments)];
+  ASSERT_GT(first_experiment, 0);
+  constexpr std::int64_t kFar = std::int64_t{1} << 40;
+
+  struct Damage {
+    const char* what;
+    std::function<void(std::vector<std::int64_t>&, std::size_t&)> apply;
+    bool at_open;  // the error comes at SET_STORE_FILE, else at OPTIMIZE_VARIABLES
+  };
+  const std::vector<Damage> damages = {
+      {"file type code", [](auto& w, auto&) { w[0] = 7; }, true},
+      {"REZ entry address", [&](auto& w, auto&) { w[6] = kFar; }, true},
+      {"RURIDE entry's count of words",
+       [&](auto& w, auto&) { w[static_cast<std::size_t>((ruride - 1) * 512 + 3)] += 5000; }, true},
+      {"REZ symbol table address", [&](auto& w, auto&) { w[entry_word(rez, rezh::kSymbolTable)] = kFar; }, true},
+      {"block's equilibrium list", [&](auto& w, auto&) { w[entry_word(block, r3h::kEquilibria)] = kFar; }, false},
+      {"experiment's value address",
+       [&](auto& w, auto&) { w[entry_word(block, first_experiment + exw::kValueWord)] = kFar; }, false},
+      {"file cut inside the block",
+       [&](auto&, auto& n) { n = static_cast<std::size_t>(block) + 1; }, false},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    std::vector<std::int64_t> words = good;
+    std::size_t length = records;
+    d.apply(words, length);
+    write_store_words(dir_ / "damaged.PAR", words, length);
+    const RunResult r = vn("GOTO_MODULE RURIDE\nSET_FIX_VARIABLE 7 3.5\n"
+                           "SET_STORE_FILE damaged\n"
+                           "OPTIMIZE_VARIABLES 3\n"
+                           "LIST_ALL_VARIABLES SCREEN\n"
+                           "EXIT\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(has(r.out, "Sanitizer")) << r.out;
+    EXPECT_FALSE(has(r.out, "runtime error")) << r.out;
+    EXPECT_TRUE(has(r.out, "*** ERROR")) << r.out;
+    EXPECT_FALSE(has(r.out, "subroutine VA05A")) << r.out;
+    const std::string list = from_line(r.out, " == OPTIMIZING VARIABLES ==");
+    ASSERT_FALSE(list.empty()) << r.out;
+    double v = 0.0;
+    if (d.at_open) {
+      // The session's own workspace stays: V7 and no variable of the fit.
+      EXPECT_TRUE(listed_value(list, "V7 ", v) && v == 3.5) << r.out;
+      EXPECT_FALSE(listed_value(list, "V1 ", v)) << r.out;
+    } else {
+      // The fit's workspace, read at SET_STORE_FILE, as it was saved.
+      EXPECT_TRUE(listed_value(list, "V1 ", v) && v == 4000.0) << r.out;
+      EXPECT_FALSE(listed_value(list, "V7 ", v)) << r.out;
+    }
+  }
 }
 
 TEST_F(Ruride, TooManyExperimentsIsAnErrorAndTheModuleGoesOn) {

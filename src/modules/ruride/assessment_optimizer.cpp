@@ -276,20 +276,13 @@ void parfun(i64 /*m*/, i64& n, double* f, double* x, Ws settings, Ws w, Ws r, Ws
   // With one block, minimum save and no failure the block in memory is
   // used again: no file is read or written while minimising.
   const bool reuse = qva05a.mode != 1 && qva05a.blocks <= 1 && save_mode == 0 && qva05a.failed == 0;
-  std::vector<i64> copy;
   for (i64 block = 1;; ++block) {
     i64 entry = 0;
     if (!reuse) {
-      i64 used = 0;
-      const bool ok = block == 1 ? read_first_entry_copy(unit, kBlockList, w[2], copy, used, &entry)
-                                 : read_next_entry_copy(unit, kBlockList, w[2], copy, used, &entry);
-      if (!ok) {
+      if (!load_experiment_block(unit, block == 1, w, &entry)) {
         if (error_pending()) return;
         break;
       }
-      const i64 size = w[2];
-      std::copy(copy.begin(), copy.begin() + size, w.at(1));
-      w[2] = size;
       qva05a.blocks = block;
       qva05a.block_entry = entry;
     } else if (block > 1) {
@@ -402,8 +395,7 @@ void qoptim(Ws settings, i64& resume, Ws w, Ws r, Ws g) {
   qva05a.blocks = 0;
   qva05a.evaluations = -1;
   qva05a.failed = 0;
-  if (!load_store_entry(kRurideList, r)) return;
-  if (!load_store_entry(kRezList, g)) return;
+  if (!load_store_workspaces(r, g)) return;
   rez_workspace_was_loaded(settings[3], kRezList, g);
   if (error_pending()) return;
   const double h = loadr(rph::kStep, r);

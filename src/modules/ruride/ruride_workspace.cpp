@@ -7,6 +7,7 @@
 #include "modules/ruride/ruride.hpp"
 #include "rez/data/loaded_workspace.hpp"
 #include "rez/data/rez_workspace.hpp"
+#include "rez/data/workspace_files.hpp"
 #include "support/error_state.hpp"
 #include "support/files.hpp"
 #include "support/outside_services.hpp"
@@ -15,6 +16,7 @@
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
+#include "zuvo/equilibrium/saved_workspace_checks.hpp"
 
 namespace vn {
 
@@ -106,6 +108,9 @@ bool ruride_words_fit(const std::vector<i64>& words, i64 size) {
   for (i64 i = 1; i <= kMaxVariables; ++i) {
     const i64 p = r[r[rph::kVariables] + i];
     if (p != 0 && !inside(p, rpv::kSize)) return false;
+    // The index of the variable's REZ symbol: small, as a table index is.
+    const i64 symbol = r[r[rph::kSymbols] + i];
+    if (symbol < 0 || symbol > size) return false;
   }
   const i64 c = r[rph::kCorrelation];
   if (c != 0 && (!inside(c, 1) || r[c] < 1 || !inside(c, r[c]))) return false;
@@ -119,14 +124,24 @@ bool ruride_words_fit(const std::vector<i64>& words, i64 size) {
   return true;
 }
 
-// Reads the first entry of the list into a checked copy and takes it over
-// into the workspace; false (with the error set) when the entry is missing
-// or does not fit.
+void damaged_store_file() { st2err(1640, "QPARRM", "FILE SYSTEM ERROR"); }
+
+// Reads the first entry of the list into a checked copy; false (with the
+// error set) when the entry is missing or does not fit: a REZ workspace
+// must be one whose tables and records lie inside its words in use, a
+// RURIDE workspace one whose tables and records lie inside it.
 bool read_entry(i64 list, Ws target, std::vector<i64>& copy) {
   i64 used = 0;
   const i64 size = target[2];
   if (!read_first_entry_copy(store_unit(), list, size, copy, used)) {
     if (!error_pending()) st2err(1691, "QOPTIM", "NO WORKSPACE ON FILE");
+    return false;
+  }
+  const bool fits = list == kRezList     ? rez_workspace_fits(Ws(copy.data()), used)
+                    : list == kRurideList ? ruride_words_fit(copy, size)
+                                          : true;
+  if (!fits) {
+    damaged_store_file();
     return false;
   }
   return true;
@@ -151,10 +166,6 @@ void read_workspaces(Ws ruride, Ws rez, bool check_version) {
   }
   std::vector<i64> ruride_copy;
   if (!read_entry(kRurideList, ruride, ruride_copy)) return;
-  if (!ruride_words_fit(ruride_copy, ruride[2])) {
-    st2err(1640, "QPARRM", "FILE SYSTEM ERROR");
-    return;
-  }
   take_over(rez_copy, rez);
   rez_workspace_was_loaded(store_unit(), kRezList, rez);
   if (error_pending()) return;
@@ -168,11 +179,32 @@ void read_workspaces(Ws ruride, Ws rez, bool check_version) {
 bool load_store_entry(i64 list, Ws target) {
   std::vector<i64> copy;
   if (!read_entry(list, target, copy)) return false;
-  if (list == kRurideList && !ruride_words_fit(copy, target[2])) {
-    st2err(1640, "QPARRM", "FILE SYSTEM ERROR");
+  take_over(copy, target);
+  return true;
+}
+
+bool load_store_workspaces(Ws ruride, Ws rez) {
+  std::vector<i64> ruride_copy;
+  std::vector<i64> rez_copy;
+  if (!read_entry(kRurideList, ruride, ruride_copy) || !read_entry(kRezList, rez, rez_copy)) return false;
+  take_over(ruride_copy, ruride);
+  take_over(rez_copy, rez);
+  return true;
+}
+
+bool load_experiment_block(i64 unit, bool first, Ws rova3, i64* entry) {
+  std::vector<i64> copy;
+  i64 used = 0;
+  const i64 size = rova3[2];
+  const bool found = first ? read_first_entry_copy(unit, kBlockList, size, copy, used, entry)
+                           : read_next_entry_copy(unit, kBlockList, size, copy, used, entry);
+  if (!found) return false;
+  if (!rova3_records_fit(Ws(copy.data()), used) || !experiments_fit(Ws(copy.data()), used)) {
+    damaged_store_file();
     return false;
   }
-  take_over(copy, target);
+  std::copy(copy.begin(), copy.begin() + size, rova3.at(1));
+  rova3[2] = size;
   return true;
 }
 
