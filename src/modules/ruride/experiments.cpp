@@ -80,6 +80,18 @@ double calculated_value(i64 x, bool& functions_done, Ws w, Ws g) {
 
 }  // namespace
 
+void uncertainty_variances(Ws w) {
+  const i64 eq = iqpreq(w);
+  if (eq == 0) {
+    reserr();
+    return;
+  }
+  for (i64 x = w[eq + eqw::kExperiments]; x > 0; x = w[x]) {
+    const double d = uncertainty_of(w[x + exw::kUncertaintyRef], experimental_value(x, w), w);
+    if (d > 0.0) storr(x + exw::kVariance, w, d * d);
+  }
+}
+
 bool experiments_fit(Ws w, i64 used) {
   // Below this word lies the workspace header.
   constexpr i64 kFirstRecordWord = 29;

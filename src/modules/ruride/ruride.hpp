@@ -138,6 +138,10 @@ bool load_store_workspaces(Ws ruride, Ws rez);
 // QPARRM) when the block's records or experiments do not lie inside it, the
 // workspace then unchanged. `entry`, when given, receives the block's entry.
 bool load_experiment_block(i64 unit, bool first, Ws rova3, i64* entry = nullptr);
+// The experiments of the current equilibrium as before a calculation: the
+// variance of each is the square of its own uncertainty; the calculated
+// values stay.
+void uncertainty_variances(Ws w);
 // Whether the experiments and condition uncertainties of every
 // equilibrium of a ROVA-3 workspace (its words 1..used in use, its record
 // lists already found sound) refer to words inside it.
