@@ -126,25 +126,32 @@ bool ruride_words_fit(const std::vector<i64>& words, i64 size) {
 
 void damaged_store_file() { st2err(1640, "QPARRM", "FILE SYSTEM ERROR"); }
 
-// Reads the first entry of the list into a checked copy; false (with the
-// error set) when the entry is missing or does not fit: a REZ workspace
-// must be one whose tables and records lie inside its words in use, a
-// RURIDE workspace one whose tables and records lie inside it.
-bool read_entry(i64 list, Ws target, std::vector<i64>& copy) {
-  i64 used = 0;
-  const i64 size = target[2];
-  if (!read_first_entry_copy(store_unit(), list, size, copy, used)) {
+// Reads the first entry of the list into a copy whose free list is sound;
+// false (with the error set) when the entry is missing or cannot be read.
+bool read_entry_words(i64 list, Ws target, std::vector<i64>& copy, i64& used) {
+  if (!read_first_entry_copy(store_unit(), list, target[2], copy, used)) {
     if (!error_pending()) st2err(1691, "QOPTIM", "NO WORKSPACE ON FILE");
     return false;
   }
+  return true;
+}
+
+// Whether a copy read from the list may replace the live workspace: a REZ
+// workspace must be one whose tables and records lie inside its words in
+// use, a RURIDE workspace one whose tables and records lie inside it. The
+// error is set when not.
+bool entry_fits(i64 list, std::vector<i64>& copy, i64 used, i64 size) {
   const bool fits = list == kRezList     ? rez_workspace_fits(Ws(copy.data()), used)
                     : list == kRurideList ? ruride_words_fit(copy, size)
                                           : true;
-  if (!fits) {
-    damaged_store_file();
-    return false;
-  }
-  return true;
+  if (!fits) damaged_store_file();
+  return fits;
+}
+
+// The first entry of the list in a checked copy; false with the error set.
+bool read_entry(i64 list, Ws target, std::vector<i64>& copy) {
+  i64 used = 0;
+  return read_entry_words(list, target, copy, used) && entry_fits(list, copy, used, target[2]);
 }
 
 void take_over(const std::vector<i64>& copy, Ws target) {
@@ -157,13 +164,17 @@ void take_over(const std::vector<i64>& copy, Ws target) {
 // check only for the first.
 void read_workspaces(Ws ruride, Ws rez, bool check_version) {
   std::vector<i64> rez_copy;
-  if (!read_entry(kRezList, rez, rez_copy)) return;
+  i64 rez_used = 0;
+  if (!read_entry_words(kRezList, rez, rez_copy, rez_used)) return;
+  // The version is told apart from damage: a newer workspace has a layout
+  // of its own.
   if (check_version && rez_copy[rezh::kVersion - 1] > rez[rezh::kVersion]) {
     // A newer REZ workspace is not read: the live one stays as it was.
     unit_write_line(sgteio[2], " Wrong version of REZ workspace");
     forget_store_file();
     return;
   }
+  if (!entry_fits(kRezList, rez_copy, rez_used, rez[2])) return;
   std::vector<i64> ruride_copy;
   if (!read_entry(kRurideList, ruride, ruride_copy)) return;
   take_over(rez_copy, rez);
