@@ -12,6 +12,10 @@
 // X(NI) = 0.3, axes X(NI) 0..1 step 0.01 and T 500..2000 step 10, MAP
 // with its store file in a private folder, EXIT; the console's own
 // workspaces and store. Goal: at most 0.2 s and 20 MiB.
+// READ_WORKSPACES of that MAP saved with its results (made once, before
+// the timing): the host started, the file read at the ROVA3 prompt, EXIT.
+// The reader copies the words in use of the saved workspaces, not their
+// declared sizes. Goal: peak_rss_MiB under 30.
 // This program calls nothing of the engine itself: Linux starts a spawned
 // child's peak resident size at the spawning process's own, so the
 // measuring process must stay small for the figure to be the host's.
@@ -97,6 +101,33 @@ void console_map(benchmark::State& state) {
   state.counters["peak_rss_MiB"] = peak;
 }
 
+void console_read_map(benchmark::State& state) {
+  vn_bench::LogFolder logs;
+  const std::string file = vn::concat({logs.path(), "/cuni_map"});
+  const std::string make = vn::concat({"GOTO_MODULE TDB\nSWITCH_DATABASE USER ", kTdbFolder,
+                                       "/cuni_nims.tdb\nDEFINE_ELEMENTS CU NI\nGET_DATA\n"
+                                       "GOTO_MODULE ROVA3\nSET_CONDITION T=1500 P=101325 N=1 X(NI)=0.3\n"
+                                       "SET_AXIS_VARIABLE 1 X(NI) 0 1 0.01\n"
+                                       "SET_AXIS_VARIABLE 2 T 500 2000 10\nSAVE_WORKSPACES ",
+                                       file, " Y\nMAP\nEXIT\n"});
+  rusage made{};
+  if (!vn_bench::run_host(make, vn::concat({logs.path(), "/"}), made, logs.path())) {
+    state.SkipWithError("the MAP was not saved");
+    return;
+  }
+  const std::string input = vn::concat({"GOTO_MODULE ROVA3\nREAD_WORKSPACES ", file, "\nEXIT\n"});
+  double peak = 0.0;
+  for (auto _ : state) {
+    rusage usage{};
+    if (!vn_bench::run_host(input, vn::concat({logs.path(), "/"}), usage, logs.path())) {
+      state.SkipWithError("the console host did not run");
+      break;
+    }
+    peak = std::max(peak, vn_bench::mib(usage));
+  }
+  state.counters["peak_rss_MiB"] = peak;
+}
+
 const Case kCuNi{"cuni_nims.tdb", "CU NI", 1000, {{"NI", 0.5}}};
 const Case kAlFe{"alfe.tdb", "AL FE", 1000, {{"AL", 0.3}}};
 
@@ -104,5 +135,6 @@ const Case kAlFe{"alfe.tdb", "AL FE", 1000, {{"AL", 0.3}}};
 
 BENCHMARK(console_session)->Name("console_session/CuNi_50_computes")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(console_map)->Name("console_map/CuNi")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(console_read_map)->Name("console_read_map/CuNi")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(whole_run, CuNi, kCuNi)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(whole_run, AlFe, kAlFe)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -59,11 +59,20 @@ void StartUpAndExit(benchmark::State& state) {
 }
 BENCHMARK(StartUpAndExit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Ends the child without the exit handlers of the parent's copy (its
+// benchmark state and buffers), removing the private folder that the
+// engine's start-up made in this process, as a normal end of the engine
+// would.
+[[noreturn]] void end_child(int status) {
+  vn::remove_private_temp_folder_in_signal();
+  ::_exit(status);
+}
+
 // In a child: start the engine without a log, write `words` words into the
 // REZ and the ROVA-3 workspace, send the time of the writes in nanoseconds.
 [[noreturn]] void child_first_use(i64 words, int report) {
   vn::vninit("", "", false);
-  if (vn::error_pending()) ::_exit(1);
+  if (vn::error_pending()) end_child(1);
   const vn::Ws main = vn::p3pwrk();
   const i64 rez_words = std::min(words, vn::kRezWords);
   const i64 rova3_words = std::min(words, vn::kRova3Words);
@@ -76,7 +85,7 @@ BENCHMARK(StartUpAndExit)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::DoNotOptimize(main[vn::kRezFirstWord - 1 + rez_words]);
   const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count();
   const bool sent = ::write(report, &ns, sizeof ns) == static_cast<ssize_t>(sizeof ns);
-  ::_exit(sent ? 0 : 1);
+  end_child(sent ? 0 : 1);
 }
 
 void FirstWorkspaceUse(benchmark::State& state) {

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +19,9 @@
 #include "common/console_host_fixture.hpp"
 #include "common/pgm_image.hpp"
 #include "common/test_helpers.hpp"
+#include "rez/data/rez_workspace.hpp"
+#include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/symbols.hpp"
 
 namespace vn::testing {
 namespace {
@@ -210,6 +217,267 @@ TEST_F(Ruride, OptimizationWithoutVariablesEvaluatesAndSaves) {
   // No optimising variable: nothing optimised, but the evaluation is kept.
   EXPECT_TRUE(has(r.out, " *** NO OPTIMIZATION PREFORMED WITH PRESENT SET OF VARIABLES ***")) << r.out;
   EXPECT_TRUE(has(r.out, "3 X(LIQUID,SN)=0.558951             0.5590")) << r.out;
+}
+
+// The numbers of a variable's line in the variables listing: value, start
+// value, scaling factor and relative standard deviation.
+bool listed_numbers(const std::string& out, const std::string& name, std::array<double, 4>& numbers) {
+  for (const std::string& line : lines_of(out)) {
+    if (line.rfind(" " + name + " ", 0) != 0) continue;
+    std::istringstream in(line.substr(name.size() + 1));
+    if (in >> numbers[0] >> numbers[1] >> numbers[2] >> numbers[3]) return true;
+  }
+  return false;
+}
+
+// The lens of ruride_lens.tdb: liquid and fcc of A and B, both regular,
+// G(LIQUID,A) = 12000 - 10 T and G(LIQUID,B) = 16000 - 10 T against fcc.
+// The compositions x(B) of the two phases of a tie-line at T for the
+// interaction parameters L (liquid) and Ls (fcc), from the equality of the
+// chemical potentials of A and of B, solved by Newton's method.
+struct TieLine {
+  double liquid = 0.0;
+  double fcc = 0.0;
+};
+
+TieLine lens_tie_line(double t, double l, double ls) {
+  constexpr double kR = 8.31451;
+  const double rt = kR * t;
+  double xl = 0.5;
+  double xs = 0.6;
+  for (int it = 0; it < 100; ++it) {
+    const double fa = 12000 - 10 * t + rt * std::log((1 - xl) / (1 - xs)) + l * xl * xl - ls * xs * xs;
+    const double fb = 16000 - 10 * t + rt * std::log(xl / xs) + l * (1 - xl) * (1 - xl) - ls * (1 - xs) * (1 - xs);
+    const double a11 = -rt / (1 - xl) + 2 * l * xl;
+    const double a12 = rt / (1 - xs) - 2 * ls * xs;
+    const double a21 = rt / xl - 2 * l * (1 - xl);
+    const double a22 = -rt / xs + 2 * ls * (1 - xs);
+    const double det = a11 * a22 - a12 * a21;
+    const double dl = (a22 * fa - a12 * fb) / det;
+    const double ds = (a11 * fb - a21 * fa) / det;
+    double step = 1.0;
+    while (!(xl - step * dl > 0 && xl - step * dl < 1 && xs - step * ds > 0 && xs - step * ds < 1)) step /= 2;
+    xl -= step * dl;
+    xs -= step * ds;
+  }
+  return {xl, xs};
+}
+
+// The assessment of both interaction parameters from tie-lines at seven
+// temperatures, each composition with noise of a known sigma (0.005), and
+// two equilibria whose calculation fails: a tie-line at 1700 K, above both
+// melting points, where none exists (its calculation fails in the first
+// evaluations, those from which the minimiser sets up its derivatives),
+// and a tie-line without a temperature, which fails at every evaluation.
+// Their experiments keep the residuals of their last successful
+// calculation, or of the values they have: the optimiser still reaches the
+// least-squares parameters, which this test finds with its own
+// Gauss-Newton iteration on the tie-lines above, and lists the failure.
+TEST_F(Ruride, LensFitGoesOnPastTieLinesThatFail) {
+  constexpr double kTrueLiquid = -3000.0;
+  constexpr double kTrueFcc = 5000.0;
+  constexpr double kSigma = 0.005;
+  const std::vector<double> temperatures = {1250, 1300, 1350, 1400, 1450, 1500, 1550};
+  // Standard normal deviates, two for each tie-line.
+  const std::vector<double> noise = {0.53, -1.21, 0.18, 0.87, -0.42, -0.95, 1.34,
+                                     0.07, -0.66, 0.29, -1.48, 0.71, 0.36, -0.12};
+  std::vector<double> data;
+  std::ostringstream rows;
+  rows.precision(10);
+  for (std::size_t k = 0; k < temperatures.size(); ++k) {
+    const TieLine exact = lens_tie_line(temperatures[k], kTrueLiquid, kTrueFcc);
+    data.push_back(exact.liquid + kSigma * noise[2 * k]);
+    data.push_back(exact.fcc + kSigma * noise[2 * k + 1]);
+    rows << temperatures[k] << " " << data[2 * k] << " " << data[2 * k + 1] << "\n";
+  }
+  std::ofstream(dir_ / "lens.POP") << ("TABLE_HEAD 1\nCREATE_NEW_EQUILIBRIUM @@,1\n"
+                                       "CHANGE_STATUS PHASE LIQUID FCC_A1=FIX 1\n"
+                                       "SET_CONDITION T=@1 P=101325\n"
+                                       "EXPERIMENT X(LIQUID,B)=@2:0.005 X(FCC_A1,B)=@3:0.005\n"
+                                       "TABLE_VALUES\n" + rows.str() + "1700 0.5 0.5\nTABLE_END\n"
+                                       "CREATE_NEW_EQUILIBRIUM 9,1\n"
+                                       "CHANGE_STATUS PHASE LIQUID FCC_A1=FIX 1\n"
+                                       "SET_CONDITION P=101325\n"
+                                       "EXPERIMENT X(LIQUID,B)=0.5:0.005\n"
+                                       "SAVE_WORKSPACES\n");
+
+  // The least-squares parameters and their standard deviations.
+  auto residuals = [&](double l, double ls) {
+    std::vector<double> r;
+    for (std::size_t k = 0; k < temperatures.size(); ++k) {
+      const TieLine c = lens_tie_line(temperatures[k], l, ls);
+      r.push_back((c.liquid - data[2 * k]) / kSigma);
+      r.push_back((c.fcc - data[2 * k + 1]) / kSigma);
+    }
+    return r;
+  };
+  double p[2] = {kTrueLiquid, kTrueFcc};
+  double cov[2][2] = {};
+  for (int it = 0; it < 20; ++it) {
+    const std::vector<double> r = residuals(p[0], p[1]);
+    constexpr double kH = 0.5;
+    const std::vector<double> r1p = residuals(p[0] + kH, p[1]), r1m = residuals(p[0] - kH, p[1]);
+    const std::vector<double> r2p = residuals(p[0], p[1] + kH), r2m = residuals(p[0], p[1] - kH);
+    double a[2][2] = {}, b[2] = {};
+    for (std::size_t k = 0; k < r.size(); ++k) {
+      const double j[2] = {(r1p[k] - r1m[k]) / (2 * kH), (r2p[k] - r2m[k]) / (2 * kH)};
+      for (int u = 0; u < 2; ++u) {
+        b[u] += j[u] * r[k];
+        for (int v = 0; v < 2; ++v) a[u][v] += j[u] * j[v];
+      }
+    }
+    const double det = a[0][0] * a[1][1] - a[0][1] * a[1][0];
+    cov[0][0] = a[1][1] / det;
+    cov[1][1] = a[0][0] / det;
+    cov[0][1] = cov[1][0] = -a[0][1] / det;
+    p[0] -= cov[0][0] * b[0] + cov[0][1] * b[1];
+    p[1] -= cov[1][0] * b[0] + cov[1][1] * b[1];
+  }
+  const double sigma[2] = {std::sqrt(cov[0][0]), std::sqrt(cov[1][1])};
+  // The data are such that the least-squares parameters lie within one
+  // standard deviation of the true ones.
+  ASSERT_LT(std::abs(p[0] - kTrueLiquid), sigma[0]);
+  ASSERT_LT(std::abs(p[1] - kTrueFcc), sigma[1]);
+
+  const RunResult r = vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER " + std::string(VN_TEST_DATA_DIR) +
+                         "/ruride_lens.tdb\nDEFINE_ELEMENTS A B\nGET_DATA\nGOTO_MODULE RURIDE\n"
+                         "ENTER_PARAMETER G(LIQUID,A,B;0) 298.15 V1; 6000 N\n"
+                         "ENTER_PARAMETER G(FCC_A1,A,B;0) 298.15 V2; 6000 N\n"
+                         "CREATE_NEW_STORE_FILE lens\n"
+                         "COMPILE_EXPERIMENTS lens.POP NULL N expfil\n"
+                         "SET_OPTIMIZING_VARIABLE 1 -1000\n"
+                         "SET_OPTIMIZING_VARIABLE 2 2000\n"
+                         "SET_OPTIMIZING_CONDITION N Y 1 1E-4 100 100 1E-4 1E-14\n"
+                         "OPTIMIZE_VARIABLES 100\n"
+                         "LIST_RESULT C SCREEN\n"
+                         "EXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, " Use      17 experiments, maximum is        2000")) << r.out;
+  EXPECT_TRUE(has(r.out, " ERROR OCCURED IN BLOCK NUMBER   1, EQUILIBRIUM NUMBER     8")) << r.out;
+  EXPECT_TRUE(has(r.out, " ERROR OCCURED IN BLOCK NUMBER   1, EQUILIBRIUM NUMBER     9")) << r.out;
+  const std::string result = from_line(r.out, "OUTPUT FROM  Z E V I R E.");
+  EXPECT_TRUE(has(result, " Error occured while calculating some equilibria, listing not reliable")) << r.out;
+  std::array<double, 4> v1{};
+  std::array<double, 4> v2{};
+  ASSERT_TRUE(listed_numbers(result, "V1 ", v1)) << r.out;
+  ASSERT_TRUE(listed_numbers(result, "V2 ", v2)) << r.out;
+  // Within one standard deviation of the true parameters, at the
+  // least-squares parameters, with their standard deviations (the listed
+  // relative ones times the scaling factors).
+  EXPECT_LT(std::abs(v1[0] - kTrueLiquid), sigma[0]) << r.out;
+  EXPECT_LT(std::abs(v2[0] - kTrueFcc), sigma[1]) << r.out;
+  EXPECT_NEAR(v1[0], p[0], 0.02 * sigma[0]) << r.out;
+  EXPECT_NEAR(v2[0], p[1], 0.02 * sigma[1]) << r.out;
+  EXPECT_NEAR(std::abs(v1[3] * v1[2]), sigma[0], 0.05 * sigma[0]) << r.out;
+  EXPECT_NEAR(std::abs(v2[3] * v2[2]), sigma[1], 0.05 * sigma[1]) << r.out;
+}
+
+// A store file as 8-byte words, each 512-word record whole.
+std::vector<std::int64_t> store_words(const fs::path& path) {
+  const std::string bytes = read_file(path);
+  std::vector<std::int64_t> words((bytes.size() + 4095) / 4096 * 512, 0);
+  std::memcpy(words.data(), bytes.data(), bytes.size());
+  return words;
+}
+
+// Writes the words of `records` records as a file, leaving out (as holes)
+// the records that hold only zeros, which the store file's reserved room
+// mostly is.
+void write_store_words(const fs::path& path, const std::vector<std::int64_t>& words, std::size_t records) {
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (std::size_t r = 0; r < records && (r + 1) * 512 <= words.size(); ++r) {
+      const auto* first = words.data() + r * 512;
+      if (std::all_of(first, first + 512, [](std::int64_t w) { return w == 0; })) continue;
+      out.seekp(static_cast<std::streamoff>(r * 4096));
+      out.write(reinterpret_cast<const char*>(first), 4096);
+    }
+  }
+  fs::resize_file(path, records * 4096);
+}
+
+// Store files of a fit with one thing damaged: the file header, the
+// record address of an entry, the count of words of an entry, an address
+// inside the saved REZ workspace, inside an experiment block (an
+// equilibrium link, an experiment's value address), and a file cut short.
+// Each ends SET_STORE_FILE or OPTIMIZE_VARIABLES with an error, the live
+// workspaces as they were, and the next command works.
+TEST_F(Ruride, DamagedStoreFilesGiveAnErrorAndTheSessionGoesOn) {
+  const RunResult made = vn(assessed_system() +
+                            "CREATE_NEW_STORE_FILE good\n"
+                            "COMPILE_EXPERIMENTS " + pop_file() + " NULL N expfil\n"
+                            "SET_OPTIMIZING_VARIABLE 1 4000\n"
+                            "SET_OPTIMIZING_VARIABLE 2 1\n"
+                            "SAVE_RURIDE_WORKSPACES\n"
+                            "EXIT\n");
+  ASSERT_EQ(made.status, 0) << made.out;
+  const std::vector<std::int64_t> good = store_words(dir_ / "good.PAR");
+  const std::size_t records = good.size() / 512;
+  ASSERT_GT(records, 3u);
+  // The file header: type code, 512, next free record, then the first
+  // entry, last entry and read cursor of each list; an entry's header
+  // record holds its next entry, flag, records reserved and words stored,
+  // and its words follow from the next record on.
+  const std::int64_t block = good[3];
+  const std::int64_t rez = good[6];
+  const std::int64_t ruride = good[9];
+  ASSERT_GT(block, 1);
+  ASSERT_GT(rez, 1);
+  ASSERT_GT(ruride, 1);
+  auto entry_word = [](std::int64_t entry, std::int64_t k) {
+    return static_cast<std::size_t>(entry * 512 + k - 1);
+  };
+  const std::int64_t first_eq = good[entry_word(block, r3h::kEquilibria)];
+  const std::int64_t first_experiment = good[entry_word(block, first_eq + eqw::kExperiments)];
+  ASSERT_GT(first_experiment, 0);
+  constexpr std::int64_t kFar = std::int64_t{1} << 40;
+
+  struct Damage {
+    const char* what;
+    std::function<void(std::vector<std::int64_t>&, std::size_t&)> apply;
+    bool at_open;  // the error comes at SET_STORE_FILE, else at OPTIMIZE_VARIABLES
+  };
+  const std::vector<Damage> damages = {
+      {"file type code", [](auto& w, auto&) { w[0] = 7; }, true},
+      {"REZ entry address", [&](auto& w, auto&) { w[6] = kFar; }, true},
+      {"RURIDE entry's count of words",
+       [&](auto& w, auto&) { w[static_cast<std::size_t>((ruride - 1) * 512 + 3)] += 5000; }, true},
+      {"REZ symbol table address", [&](auto& w, auto&) { w[entry_word(rez, rezh::kSymbolTable)] = kFar; }, true},
+      {"block's equilibrium list", [&](auto& w, auto&) { w[entry_word(block, r3h::kEquilibria)] = kFar; }, false},
+      {"experiment's value address",
+       [&](auto& w, auto&) { w[entry_word(block, first_experiment + exw::kValueWord)] = kFar; }, false},
+      {"file cut inside the block",
+       [&](auto&, auto& n) { n = static_cast<std::size_t>(block) + 1; }, false},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    std::vector<std::int64_t> words = good;
+    std::size_t length = records;
+    d.apply(words, length);
+    write_store_words(dir_ / "damaged.PAR", words, length);
+    const RunResult r = vn("GOTO_MODULE RURIDE\nSET_FIX_VARIABLE 7 3.5\n"
+                           "SET_STORE_FILE damaged\n"
+                           "OPTIMIZE_VARIABLES 3\n"
+                           "LIST_ALL_VARIABLES SCREEN\n"
+                           "EXIT\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(has(r.out, "Sanitizer")) << r.out;
+    EXPECT_FALSE(has(r.out, "runtime error")) << r.out;
+    EXPECT_TRUE(has(r.out, "*** ERROR")) << r.out;
+    EXPECT_FALSE(has(r.out, "subroutine VA05A")) << r.out;
+    const std::string list = from_line(r.out, " == OPTIMIZING VARIABLES ==");
+    ASSERT_FALSE(list.empty()) << r.out;
+    double v = 0.0;
+    if (d.at_open) {
+      // The session's own workspace stays: V7 and no variable of the fit.
+      EXPECT_TRUE(listed_value(list, "V7 ", v) && v == 3.5) << r.out;
+      EXPECT_FALSE(listed_value(list, "V1 ", v)) << r.out;
+    } else {
+      // The fit's workspace, read at SET_STORE_FILE, as it was saved.
+      EXPECT_TRUE(listed_value(list, "V1 ", v) && v == 4000.0) << r.out;
+      EXPECT_FALSE(listed_value(list, "V7 ", v)) << r.out;
+    }
+  }
 }
 
 TEST_F(Ruride, TooManyExperimentsIsAnErrorAndTheModuleGoesOn) {

@@ -161,7 +161,8 @@ TEST_F(TabTables, SubstancePlotFileAndHandOver) {
   EXPECT_TRUE(lines[0].starts_with("$ TABULAR OUTPUT  FROM  VANTREL ")) << lines[0];
   EXPECT_EQ(trimmed(lines[1]), "$ Phase :" + fixed_width("FCC_A1", 24) + " Pressure: " +
                                    fmt_f(101325, 14, 2) + " Function:");
-  const double g300 = fcc_copper(300).g;
+  // G falls with T: the lowest value is that of the last row.
+  const double g500 = fcc_copper(500).g;
   const std::vector<std::string> prologue = {
       " PROLOG 1", " XSCALE   300.00    500.00", "", " XTYPE LINEAR", " YTYPE LINEAR",
       " XLENGTH 11.5", " YLENGTH 11.5", " TITLE TABULATION FOR FCC_A1", " XTEXT Temperature",
@@ -170,11 +171,12 @@ TEST_F(TabTables, SubstancePlotFileAndHandOver) {
     if (k == 2) continue;
     EXPECT_EQ(trimmed(lines[2 + k]), trimmed(prologue[k])) << k;
   }
-  // Lower bound 1.1 G(300), upper 1.5 max(G, 0) = 0.
+  // The range holds every row: lower bound 1.1 min(G) = 1.1 G(500),
+  // upper 1.5 max(G, 0) = 0.
   const std::string& ys = lines[4];
   ASSERT_EQ(ys.size(), 8u + 15 + 16) << ys;
   EXPECT_TRUE(ys.starts_with(" YSCALE ")) << ys;
-  EXPECT_NEAR(std::stod(ys.substr(8, 15)), 1.1 * g300, 1e-7 * std::abs(g300)) << ys;
+  EXPECT_NEAR(std::stod(ys.substr(8, 15)), 1.1 * g500, 1e-7 * std::abs(g500)) << ys;
   EXPECT_EQ(ys.substr(23), "  0.00000000E+00") << ys;
   // Rows 300, 400, 500: the first in E13.5 with four values and no marker.
   const std::string& r1 = lines[14];

@@ -80,7 +80,7 @@ TEST_F(ZurDialogue, AllDefaultsGiveTheChainOfTheIronDiagram) {
                                           "ADD 1; ADD -1; ADD 2; ADD -2; MAP; !;"};
   EXPECT_EQ(d.rova3, rova3);
   const std::vector<std::string> diri = {"SET_DIAGRAM-AXIS X LNACR(O2S1,GAS)", "SET_DIAGRAM-AXIS Y LNACR(O2,GAS)",
-                                         "SET_LABEL B", "SET_TITLE FEO2S1 O2; Database: ZUR",
+                                         "SET_LABEL B", "SET_TITLE FE O2S1 O2; Database: ZUR",
                                          "PLOT,,,,"};
   EXPECT_EQ(d.diri, diri);
   EXPECT_EQ(d.keys, std::vector<i64>{4711});
@@ -101,7 +101,7 @@ TEST_F(ZurDialogue, AnswersShapeTheLines) {
   EXPECT_EQ(so2.rova3[2], "SET_AXIS 1 LNACR(O2,GAS) -300 1 2; !;");
   EXPECT_EQ(so2.rova3[3], "SET_AXIS 2 LNACR(O2S1,GAS) -300 1 2; !;");
   ASSERT_EQ(so2.diri.size(), 5u);
-  EXPECT_EQ(so2.diri[3], "SET_TITLE FEO2 O2S1; Database: ZUR");
+  EXPECT_EQ(so2.diri[3], "SET_TITLE FE O2 O2S1; Database: ZUR");
 }
 
 // Species that do not make two potential elements end ZUR with next

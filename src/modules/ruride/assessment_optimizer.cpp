@@ -5,6 +5,8 @@
 // deviations and correlation of the result.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "bridge/equilibrium_entries.hpp"
@@ -44,6 +46,41 @@ struct OptimizerArrays {
 OptimizerArrays& arrays() {
   static OptimizerArrays a;
   return a;
+}
+
+// The calculated value and variance of every experiment as its
+// equilibrium's last successful calculation in this optimisation left
+// them, by block number and experiment record. An equilibrium that fails
+// takes them back, so that its residuals stay those of that calculation
+// rather than what the failed solver left behind.
+struct KeptExperiment {
+  double calculated = 0.0;
+  double variance = 0.0;
+};
+using KeptExperiments = std::map<std::pair<i64, i64>, KeptExperiment>;
+
+KeptExperiments& kept_experiments() {
+  static KeptExperiments kept;
+  return kept;
+}
+
+void keep_experiments(i64 block, i64 eq, Ws w) {
+  for (i64 x = w[eq + eqw::kExperiments]; x > 0; x = w[x]) {
+    kept_experiments()[{block, x}] = {loadr(x + exw::kCalculated, w), loadr(x + exw::kVariance, w)};
+  }
+}
+
+// Without a successful calculation in this optimisation an experiment
+// keeps the calculated value it has, with the variance of its own
+// uncertainty.
+void restore_experiments(i64 block, i64 eq, Ws w) {
+  uncertainty_variances(w);
+  for (i64 x = w[eq + eqw::kExperiments]; x > 0; x = w[x]) {
+    const auto kept = kept_experiments().find({block, x});
+    if (kept == kept_experiments().end()) continue;
+    storr(x + exw::kCalculated, w, kept->second.calculated);
+    storr(x + exw::kVariance, w, kept->second.variance);
+  }
 }
 
 // Status bits of an equilibrium record.
@@ -218,12 +255,20 @@ void evaluate_block(i64 block, double h, i64& failed, double* f, Ws w, Ws r, Ws 
       if (global_on) setb(kGlobalSwitchBit, options);
       roptim2[1] = saved;
     }
+    const i64 failed_before = failed;
     calculate(block, eq, failed, w, g);
-    qaeval(w, g);
-    if (!error_pending()) qexter(w, r);
-    if (!error_pending()) experiment_counts(1, 0.0, 0.0, nullptr, w, g);
-    if (!error_pending()) uncertain_conditions(block, eq, h, failed, w, g);
-    if (error_pending()) return;
+    if (failed == failed_before) {
+      qaeval(w, g);
+      if (!error_pending()) qexter(w, r);
+      if (!error_pending()) experiment_counts(1, 0.0, 0.0, nullptr, w, g);
+      if (!error_pending()) uncertain_conditions(block, eq, h, failed, w, g);
+      if (error_pending()) return;
+    }
+    if (failed == failed_before) {
+      keep_experiments(block, eq, w);
+    } else {
+      restore_experiments(block, eq, w);
+    }
     experiment_counts(3, 0.0, 0.0, f, w, g);
   }
 }
@@ -276,20 +321,13 @@ void parfun(i64 /*m*/, i64& n, double* f, double* x, Ws settings, Ws w, Ws r, Ws
   // With one block, minimum save and no failure the block in memory is
   // used again: no file is read or written while minimising.
   const bool reuse = qva05a.mode != 1 && qva05a.blocks <= 1 && save_mode == 0 && qva05a.failed == 0;
-  std::vector<i64> copy;
   for (i64 block = 1;; ++block) {
     i64 entry = 0;
     if (!reuse) {
-      i64 used = 0;
-      const bool ok = block == 1 ? read_first_entry_copy(unit, kBlockList, w[2], copy, used, &entry)
-                                 : read_next_entry_copy(unit, kBlockList, w[2], copy, used, &entry);
-      if (!ok) {
+      if (!load_experiment_block(unit, block == 1, w, &entry)) {
         if (error_pending()) return;
         break;
       }
-      const i64 size = w[2];
-      std::copy(copy.begin(), copy.begin() + size, w.at(1));
-      w[2] = size;
       qva05a.blocks = block;
       qva05a.block_entry = entry;
     } else if (block > 1) {
@@ -402,8 +440,8 @@ void qoptim(Ws settings, i64& resume, Ws w, Ws r, Ws g) {
   qva05a.blocks = 0;
   qva05a.evaluations = -1;
   qva05a.failed = 0;
-  if (!load_store_entry(kRurideList, r)) return;
-  if (!load_store_entry(kRezList, g)) return;
+  kept_experiments().clear();
+  if (!load_store_workspaces(r, g)) return;
   rez_workspace_was_loaded(settings[3], kRezList, g);
   if (error_pending()) return;
   const double h = loadr(rph::kStep, r);

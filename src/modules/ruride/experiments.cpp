@@ -6,6 +6,7 @@
 // from equilibrium with each other.
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "bridge/equilibrium_entries.hpp"
@@ -78,6 +79,38 @@ double calculated_value(i64 x, bool& functions_done, Ws w, Ws g) {
 }
 
 }  // namespace
+
+void uncertainty_variances(Ws w) {
+  const i64 eq = iqpreq(w);
+  if (eq == 0) {
+    reserr();
+    return;
+  }
+  for (i64 x = w[eq + eqw::kExperiments]; x > 0; x = w[x]) {
+    const double d = uncertainty_of(w[x + exw::kUncertaintyRef], experimental_value(x, w), w);
+    if (d > 0.0) storr(x + exw::kVariance, w, d * d);
+  }
+}
+
+bool experiments_fit(Ws w, i64 used) {
+  // Below this word lies the workspace header.
+  constexpr i64 kFirstRecordWord = 29;
+  const auto word_inside = [&](i64 address) { return address >= kFirstRecordWord && address <= used; };
+  const auto reference_fits = [&](i64 reference) { return reference == 0 || word_inside(std::abs(reference)); };
+  for (i64 eq = w[r3h::kEquilibria]; eq > 0; eq = w[eq]) {
+    for (i64 x = w[eq + eqw::kExperiments]; x > 0; x = w[x]) {
+      if (!word_inside(w[x + exw::kValueWord]) || !reference_fits(w[x + exw::kUncertaintyRef])) return false;
+      if (w[x + exw::kCode] == 0) {
+        const i64 symbol = w[x + exw::kIndices];
+        if (!word_inside(symbol) || symbol + syw::kValue > used) return false;
+      }
+    }
+    for (i64 c = w[eq + eqw::kConditions]; c > 0; c = w[c]) {
+      if (!reference_fits(w[c + cnw::kUncertaintyRef])) return false;
+    }
+  }
+  return true;
+}
 
 void qexpcl(i64 mode, double condition_uncertainty, double step, i64* counters, double* sums,
             double* f, Ws w, Ws g) {

@@ -129,6 +129,23 @@ void read_store_workspaces(Ws ruride, Ws rez);
 // through a checked copy: 1691 "NO WORKSPACE ON FILE" (routine QOPTIM)
 // when the list has none; the workspace is unchanged on any error.
 bool load_store_entry(i64 list, Ws target);
+// The RURIDE (list 3) and REZ (list 2) workspaces of the store file, both
+// read and checked before either replaces the live one.
+bool load_store_workspaces(Ws ruride, Ws rez);
+// Reads the first (`first`) or the next experiment block of the store file
+// open on the unit into the ROVA-3 workspace through a checked copy: false without an error
+// when no block is left, false with 1640 "FILE SYSTEM ERROR" (routine
+// QPARRM) when the block's records or experiments do not lie inside it, the
+// workspace then unchanged. `entry`, when given, receives the block's entry.
+bool load_experiment_block(i64 unit, bool first, Ws rova3, i64* entry = nullptr);
+// The experiments of the current equilibrium as before a calculation: the
+// variance of each is the square of its own uncertainty; the calculated
+// values stay.
+void uncertainty_variances(Ws w);
+// Whether the experiments and condition uncertainties of every
+// equilibrium of a ROVA-3 workspace (its words 1..used in use, its record
+// lists already found sound) refer to words inside it.
+bool experiments_fit(Ws w, i64 used);
 // SAVE_RURIDE_WORKSPACES.
 void save_store_workspaces(Ws ruride, Ws rez);
 

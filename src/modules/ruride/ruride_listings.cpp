@@ -219,16 +219,8 @@ void qplres(i64 unit, Ws settings, i64 mode, Ws rova3, Ws r, Ws rez) {
     }
   }
   const i64 store = settings[3];
-  std::vector<i64> copy;
-  i64 used = 0;
   for (i64 block = 1;; ++block) {
-    const bool ok = block == 1
-                        ? read_first_entry_copy(store, kBlockList, rova3[2], copy, used)
-                        : read_next_entry_copy(store, kBlockList, rova3[2], copy, used);
-    if (!ok) break;
-    const i64 size = rova3[2];
-    std::copy(copy.begin(), copy.begin() + size, rova3.at(1));
-    rova3[2] = size;
+    if (!load_experiment_block(store, block == 1, rova3)) break;
     put("");
     put(concat({"$ ======  BLOCK NUMBER", fmt_i(block, 3)}));
     i64 counter = 0;

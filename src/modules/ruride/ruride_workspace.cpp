@@ -7,6 +7,7 @@
 #include "modules/ruride/ruride.hpp"
 #include "rez/data/loaded_workspace.hpp"
 #include "rez/data/rez_workspace.hpp"
+#include "rez/data/workspace_files.hpp"
 #include "support/error_state.hpp"
 #include "support/files.hpp"
 #include "support/outside_services.hpp"
@@ -15,6 +16,7 @@
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
+#include "zuvo/equilibrium/saved_workspace_checks.hpp"
 
 namespace vn {
 
@@ -106,6 +108,9 @@ bool ruride_words_fit(const std::vector<i64>& words, i64 size) {
   for (i64 i = 1; i <= kMaxVariables; ++i) {
     const i64 p = r[r[rph::kVariables] + i];
     if (p != 0 && !inside(p, rpv::kSize)) return false;
+    // The index of the variable's REZ symbol: small, as a table index is.
+    const i64 symbol = r[r[rph::kSymbols] + i];
+    if (symbol < 0 || symbol > size) return false;
   }
   const i64 c = r[rph::kCorrelation];
   if (c != 0 && (!inside(c, 1) || r[c] < 1 || !inside(c, r[c]))) return false;
@@ -119,17 +124,34 @@ bool ruride_words_fit(const std::vector<i64>& words, i64 size) {
   return true;
 }
 
-// Reads the first entry of the list into a checked copy and takes it over
-// into the workspace; false (with the error set) when the entry is missing
-// or does not fit.
-bool read_entry(i64 list, Ws target, std::vector<i64>& copy) {
-  i64 used = 0;
-  const i64 size = target[2];
-  if (!read_first_entry_copy(store_unit(), list, size, copy, used)) {
+void damaged_store_file() { st2err(1640, "QPARRM", "FILE SYSTEM ERROR"); }
+
+// Reads the first entry of the list into a copy whose free list is sound;
+// false (with the error set) when the entry is missing or cannot be read.
+bool read_entry_words(i64 list, Ws target, std::vector<i64>& copy, i64& used) {
+  if (!read_first_entry_copy(store_unit(), list, target[2], copy, used)) {
     if (!error_pending()) st2err(1691, "QOPTIM", "NO WORKSPACE ON FILE");
     return false;
   }
   return true;
+}
+
+// Whether a copy read from the list may replace the live workspace: a REZ
+// workspace must be one whose tables and records lie inside its words in
+// use, a RURIDE workspace one whose tables and records lie inside it. The
+// error is set when not.
+bool entry_fits(i64 list, std::vector<i64>& copy, i64 used, i64 size) {
+  const bool fits = list == kRezList     ? rez_workspace_fits(Ws(copy.data()), used)
+                    : list == kRurideList ? ruride_words_fit(copy, size)
+                                          : true;
+  if (!fits) damaged_store_file();
+  return fits;
+}
+
+// The first entry of the list in a checked copy; false with the error set.
+bool read_entry(i64 list, Ws target, std::vector<i64>& copy) {
+  i64 used = 0;
+  return read_entry_words(list, target, copy, used) && entry_fits(list, copy, used, target[2]);
 }
 
 void take_over(const std::vector<i64>& copy, Ws target) {
@@ -142,19 +164,19 @@ void take_over(const std::vector<i64>& copy, Ws target) {
 // check only for the first.
 void read_workspaces(Ws ruride, Ws rez, bool check_version) {
   std::vector<i64> rez_copy;
-  if (!read_entry(kRezList, rez, rez_copy)) return;
+  i64 rez_used = 0;
+  if (!read_entry_words(kRezList, rez, rez_copy, rez_used)) return;
+  // The version is told apart from damage: a newer workspace has a layout
+  // of its own.
   if (check_version && rez_copy[rezh::kVersion - 1] > rez[rezh::kVersion]) {
     // A newer REZ workspace is not read: the live one stays as it was.
     unit_write_line(sgteio[2], " Wrong version of REZ workspace");
     forget_store_file();
     return;
   }
+  if (!entry_fits(kRezList, rez_copy, rez_used, rez[2])) return;
   std::vector<i64> ruride_copy;
   if (!read_entry(kRurideList, ruride, ruride_copy)) return;
-  if (!ruride_words_fit(ruride_copy, ruride[2])) {
-    st2err(1640, "QPARRM", "FILE SYSTEM ERROR");
-    return;
-  }
   take_over(rez_copy, rez);
   rez_workspace_was_loaded(store_unit(), kRezList, rez);
   if (error_pending()) return;
@@ -168,11 +190,32 @@ void read_workspaces(Ws ruride, Ws rez, bool check_version) {
 bool load_store_entry(i64 list, Ws target) {
   std::vector<i64> copy;
   if (!read_entry(list, target, copy)) return false;
-  if (list == kRurideList && !ruride_words_fit(copy, target[2])) {
-    st2err(1640, "QPARRM", "FILE SYSTEM ERROR");
+  take_over(copy, target);
+  return true;
+}
+
+bool load_store_workspaces(Ws ruride, Ws rez) {
+  std::vector<i64> ruride_copy;
+  std::vector<i64> rez_copy;
+  if (!read_entry(kRurideList, ruride, ruride_copy) || !read_entry(kRezList, rez, rez_copy)) return false;
+  take_over(ruride_copy, ruride);
+  take_over(rez_copy, rez);
+  return true;
+}
+
+bool load_experiment_block(i64 unit, bool first, Ws rova3, i64* entry) {
+  std::vector<i64> copy;
+  i64 used = 0;
+  const i64 size = rova3[2];
+  const bool found = first ? read_first_entry_copy(unit, kBlockList, size, copy, used, entry)
+                           : read_next_entry_copy(unit, kBlockList, size, copy, used, entry);
+  if (!found) return false;
+  if (!rova3_records_fit(Ws(copy.data()), used) || !experiments_fit(Ws(copy.data()), used)) {
+    damaged_store_file();
     return false;
   }
-  take_over(copy, target);
+  std::copy(copy.begin(), copy.begin() + size, rova3.at(1));
+  rova3[2] = size;
   return true;
 }
 

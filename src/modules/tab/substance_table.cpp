@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridge/getter_entries.hpp"
@@ -249,12 +250,14 @@ void write_header(const Output& out, const Substance& sub, double p) {
   }
 }
 
-void write_prologue(const Output& out, double y) {
+// The plot prologue, with a y range that holds every plotted value from
+// `least` to `greatest` (and 0).
+std::vector<std::string> prologue(const Output& out, double least, double greatest) {
   const TabState& s = tab_state();
-  const double lower = 1.1 * std::min(y, 0.0);
-  const double upper = 1.5 * std::max(y, 0.0);
+  const double lower = 1.1 * std::min(least, 0.0);
+  const double upper = 1.5 * std::max(greatest, 0.0);
   const std::string column = fmt_i(out.plot_column, 1);
-  const std::vector<std::string> lines = {
+  return {
       " PROLOG 1",
       " XSCALE " + fmt_f(s.low, 8, 2) + fmt_f(s.high, 10, 2),
       " YSCALE " + fmt_e(lower, 15, 8, 1) + fmt_e(upper, 16, 8, 1),
@@ -267,8 +270,42 @@ void write_prologue(const Output& out, double y) {
       " YTEXT Column " + column,
       " DATASET 1",
       " BLOCK X=C1; Y=C" + column + "; GOC=C7,DAW; "};
-  for (const std::string& l : lines) unit_write_line(out.unit, l);
 }
+
+// The lines of an EXP file from the first row on. The prologue precedes
+// the first row, but its y range must hold the values of all rows, so the
+// lines are kept until the table ends (or stops at an error) and written
+// then, the prologue in its place.
+class PlotLines {
+ public:
+  explicit PlotLines(const Output& out) : out_(out) {}
+  void line(std::string text) { lines_.push_back(std::move(text)); }
+  void row(std::string text, double y) {
+    if (prologue_at_ == kNone) prologue_at_ = lines_.size();
+    least_ = std::min(least_, y);
+    greatest_ = std::max(greatest_, y);
+    lines_.push_back(std::move(text));
+  }
+  bool first_row() const { return prologue_at_ == kNone; }
+  void write() {
+    for (std::size_t k = 0; k < lines_.size(); ++k) {
+      if (k == prologue_at_) {
+        for (const std::string& l : prologue(out_, least_, greatest_)) unit_write_line(out_.unit, l);
+      }
+      unit_write_line(out_.unit, lines_[k]);
+    }
+    lines_.clear();
+    prologue_at_ = kNone;
+  }
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  const Output& out_;
+  std::vector<std::string> lines_;
+  std::size_t prologue_at_ = kNone;
+  double least_ = 0.0;
+  double greatest_ = 0.0;
+};
 
 }  // namespace
 
@@ -337,11 +374,16 @@ void tabulate_substance(std::string& line, i64& pos, Ws tab, Ws database, const 
   TemperatureSequence rows(low, high, step);
   double t = rows.first();
   i64 reported = sub.found;
-  bool first = true;
+  const bool plot = out.file() && out.plot_column > 0;
+  PlotLines plot_lines(out);
   for (;;) {
     std::array<double, kTabVariables> res{};
     i64 phase = 0;
-    if (!evaluate(sub, t, p, with_function, res, phase, rez)) return;
+    if (!evaluate(sub, t, p, with_function, res, phase, rez)) {
+      // The rows already made stay in the file.
+      plot_lines.write();
+      return;
+    }
     if (!sub.phase_mode) {
       if (gstsph(kRangeExceededBit, phase, rez)) {
         say("Temperature range exceeded");
@@ -352,7 +394,11 @@ void tabulate_substance(std::string& line, i64& pos, Ws tab, Ws database, const 
         gsphb(s.phase, phase, rez);
         const std::string text = "$ Stable phase is " + std::string(trim_blanks(s.phase));
         say(text);
-        if (out.file()) unit_write_line(out.unit, text);
+        if (plot) {
+          plot_lines.line(text);
+        } else if (out.file()) {
+          unit_write_line(out.unit, text);
+        }
       }
     }
     res[kH298] = h298;
@@ -364,22 +410,22 @@ void tabulate_substance(std::string& line, i64& pos, Ws tab, Ws database, const 
     for (std::size_t k = 1; k <= 4; ++k) row += e14(columns[k]);
     if (with_function) row += e14(f);
     out.both(row);
-    if (out.file() && out.plot_column > 0) {
-      if (first) {
-        write_prologue(out, columns[static_cast<std::size_t>(out.plot_column - 1)]);
+    if (plot) {
+      const double y = columns[static_cast<std::size_t>(out.plot_column - 1)];
+      if (plot_lines.first_row()) {
         std::string plot_row = fmt_f(t, 8, 2);
         for (std::size_t k = 1; k <= 4; ++k) plot_row += e13(columns[k]);
         if (with_function) plot_row += e13(f) + " M";
-        unit_write_line(out.unit, plot_row);
+        plot_lines.row(plot_row, y);
       } else {
-        unit_write_line(out.unit, row);
+        plot_lines.row(row, y);
       }
     }
-    first = false;
     if (!rows.next(t)) break;
   }
 
-  if (out.file() && out.plot_column > 0) {
+  if (plot) {
+    plot_lines.write();
     unit_write_line(out.unit, " BLOCKEND");
     unit_close(out.unit);
     s.table_unit = out_unit();

@@ -178,8 +178,10 @@ std::vector<std::string> zur_calculation_lines(const ZurDiagram& d) {
 std::vector<std::string> zur_plot_lines(const ZurDiagram& d) {
   return {cut("SET_DIAGRAM-AXIS X LNACR(" + d.s1 + ",GAS)"), cut("SET_DIAGRAM-AXIS Y LNACR(" + d.s2 + ",GAS)"),
           "SET_LABEL B",
-          cut("SET_TITLE " + d.matrix.substr(0, std::min<std::size_t>(3, d.matrix.size())) + d.s1 + " " +
-              d.s2 + "; Database: " + fixed_width(d.database, 8)),
+          // The matrix element stands in its 8-character field, so a
+          // two-letter element keeps one blank before the first species.
+          cut("SET_TITLE " + padded(d.matrix).substr(0, 3) + d.s1 + " " + d.s2 + "; Database: " +
+              fixed_width(d.database, 8)),
           "PLOT,,,,"};
 }
 

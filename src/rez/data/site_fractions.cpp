@@ -18,6 +18,7 @@
 #include "rez/data/rez_internal.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "rez/data/species.hpp"
+#include "support/number_reading.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
@@ -479,6 +480,20 @@ bool ask_sublattice(std::string& line, i64& pos, const i64* species, i64 first, 
   return true;
 }
 
+// Whether the whole answer is one real number.
+bool reads_as_number(std::string_view answer) {
+  const std::string_view text = trim_blanks(answer);
+  if (text.empty() || std::string_view("+-.0123456789").find(text[0]) == std::string_view::npos) {
+    return false;
+  }
+  i64 at = 1;
+  double value = 0.0;
+  getrel(text, at, value);
+  const bool number = !error_pending() && at > static_cast<i64>(text.size());
+  reserr();
+  return number;
+}
+
 }  // namespace
 
 void gsphyi(std::string& line, i64& pos, i64 phase, double* y, Ws w) {
@@ -540,15 +555,33 @@ void gsphyi(std::string& line, i64& pos, i64 phase, double* y, Ws w) {
     gsspa(answer, index, w);
     if (error_pending()) {
       reserr();
+      // A number here is a fraction typed before its constituent was
+      // named: it is refused and the question asked again, rather than
+      // ending the dialogue with the fractions as they were.
+      if (reads_as_number(answer)) {
+        unit_write_line(sgteio[2], nsub > 1 ? " NO SUCH CONSTITUENT IN THIS SUBLATTICE"
+                                            : " NO SUCH CONSTITUENT");
+        continue;
+      }
       return;
     }
     for (i64 i = start; i < start + count; ++i) {
       if (species[static_cast<std::size_t>(i)] != index) continue;
-      double value = 0.0;
-      gparrd("FRACTION ", line, pos, value, y[i], filhlp);
-      if (error_pending()) return;
-      y[i] = value;
-      return;
+      double def = y[i];
+      for (;;) {
+        double value = 0.0;
+        gparrd("FRACTION ", line, pos, value, def, filhlp);
+        if (error_pending()) return;
+        if (value < 0.0) {
+          unit_write_line(sgteio[2], " NEGATIVE FRACTION NOT LEGAL, PLEASE REENTER");
+        } else if (value > 1.0) {
+          unit_write_line(sgteio[2], " SUM OF FRACTIONS EXCEED UNITY, PLEASE REENTER");
+        } else {
+          y[i] = value;
+          return;
+        }
+        def = 0.0;
+      }
     }
     unit_write_line(sgteio[2],
                     nsub > 1 ? " NO SUCH CONSTITUENT IN THIS SUBLATTICE" : " NO SUCH CONSTITUENT");

@@ -19,6 +19,7 @@
 #include "support/file_questions.hpp"
 #include "support/files.hpp"
 #include "support/fortran_format.hpp"
+#include "support/free_words.hpp"
 #include "support/help.hpp"
 #include "support/host_messages.hpp"
 #include "support/outside_services.hpp"
@@ -145,12 +146,24 @@ CommandEnd refuse_version(Rova3Call& c, i64 old_version, i64 file_version, i64 o
   return end == CommandEnd::check && !error_pending() ? CommandEnd::loop : end;
 }
 
-// One workspace of a list into a checked scratch copy; a missing entry is
-// a damaged file.
+// One workspace of a list into a checked scratch copy that holds the
+// words in use only (the saved words behind them are free space); a
+// missing entry is a damaged file.
 bool read_list_copy(i64 list, i64 capacity, std::vector<i64>& copy, i64& used) {
-  if (read_first_entry_copy(istfil[2], list, capacity, copy, used)) return true;
+  if (read_first_entry_in_use(istfil[2], list, capacity, copy, used)) return true;
   if (!error_pending()) st2err(1640, "FSREAD", "FILE SYSTEM ERROR");
   return false;
+}
+
+// Puts the first `used` words of a checked copy into the live workspace
+// and clears its free words behind them, touching only the pages that
+// hold something: the read costs what the saved workspace uses, not the
+// live workspace's declared size.
+void take_over_in_use(Ws live, const std::vector<i64>& copy, i64 used) {
+  const i64 size = live[2];
+  std::copy(copy.begin(), copy.begin() + used, live.at(1));
+  live[2] = size;
+  clear_free_words(live, used + 1, size);
 }
 
 void take_over(Ws live, const std::vector<i64>& copy) {
@@ -283,8 +296,10 @@ CommandEnd read_workspaces(Rova3Call& c, i64& pos) {
   std::vector<i64> rez_copy;
   std::vector<i64> store_copy;
   i64 used = 0;
-  bool ok = read_list_copy(1, c.rova3[2], rova3_copy, used);
-  if (ok && !rova3_records_fit(Ws(rova3_copy.data()), used)) {
+  i64 rova3_used = 0;
+  i64 rez_used = 0;
+  bool ok = read_list_copy(1, c.rova3[2], rova3_copy, rova3_used);
+  if (ok && !rova3_records_fit(Ws(rova3_copy.data()), rova3_used)) {
     st2err(1640, "FSREAD", "FILE SYSTEM ERROR");
     ok = false;
   }
@@ -297,12 +312,15 @@ CommandEnd read_workspaces(Rova3Call& c, i64& pos) {
   std::vector<i64> lender;
   bool have_lender = false;
   if (ok) {
-    have_lender = read_next_entry_copy(unit, 1, c.rova3[2], lender, used) &&
+    have_lender = read_next_entry_in_use(unit, 1, c.rova3[2], lender, used) &&
                   rova3_records_fit(Ws(lender.data()), used);
+    // The copy holds the words in use only: its size word says so, so that
+    // nothing is read behind them.
+    if (have_lender) Ws(lender.data())[2] = used;
     reserr();
   }
-  if (ok) ok = read_list_copy(2, c.rez[2], rez_copy, used);
-  if (ok && !rez_workspace_fits(Ws(rez_copy.data()), used)) {
+  if (ok) ok = read_list_copy(2, c.rez[2], rez_copy, rez_used);
+  if (ok && !rez_workspace_fits(Ws(rez_copy.data()), rez_used)) {
     st2err(1640, "FSREAD", "FILE SYSTEM ERROR");
     ok = false;
   }
@@ -323,9 +341,12 @@ CommandEnd read_workspaces(Rova3Call& c, i64& pos) {
   }
 
   // All sound: the live workspaces are replaced together.
-  take_over(c.rova3, rova3_copy);
+  take_over_in_use(c.rova3, rova3_copy, rova3_used);
+  rova3_copy = {};
   if (have_lender) qbcpnl(c.rova3, Ws(lender.data()));
-  take_over(c.rez, rez_copy);
+  lender = {};
+  take_over_in_use(c.rez, rez_copy, rez_used);
+  rez_copy = {};
   // Without stored results the store is emptied, so that it shows nothing
   // of the session before.
   if (have_results) {

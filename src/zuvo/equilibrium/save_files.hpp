@@ -64,6 +64,9 @@ bool read_first_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& c
 // holds at least the `used` words (the saved ones), checked as a workspace
 // of `capacity` words.
 bool read_first_entry_in_use(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used);
+// read_next_entry_copy without the words behind those in use, as
+// read_first_entry_in_use.
+bool read_next_entry_in_use(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used);
 // The same as read_first_entry_copy for the entry after the one that a copy
 // reader read last from this unit and list (without such a read: the file's
 // read cursor).

@@ -427,6 +427,19 @@ TEST_F(SiteFractions, DialogueAsksEveryConstituentButTheLast) {
   // The dialogue starts from the stored fractions of set 1 (all 1.0 here).
   expect_near({y, y + 4}, {1.0, 1.0, 1.0, 0.35});
 
+  // A number where the constituent is asked is no name: asked again. A
+  // fraction outside 0 to 1 is asked again too.
+  std::string line4 = "2 0.35 VA -0.2 1.5 0.6";
+  pos = 0;
+  const std::size_t mark = output().size();
+  gsphyi(line4, pos, p, y, w);
+  ASSERT_EQ(code(), 0) << message();
+  const std::string refused = output().substr(mark);
+  EXPECT_NE(refused.find(" NO SUCH CONSTITUENT IN THIS SUBLATTICE"), std::string::npos) << refused;
+  EXPECT_NE(refused.find(" NEGATIVE FRACTION NOT LEGAL, PLEASE REENTER"), std::string::npos) << refused;
+  EXPECT_NE(refused.find(" SUM OF FRACTIONS EXCEED UNITY, PLEASE REENTER"), std::string::npos) << refused;
+  expect_near({y, y + 4}, {1.0, 1.0, 1.0, 0.6});
+
   std::string line3 = "3";
   pos = 0;
   gsphyi(line3, pos, p, y, w);

@@ -171,3 +171,49 @@ TEST_F(StoreFileHost, DamagedStoreBlockEndsAmendAndTabulateWithAnError) {
 
 }  // namespace
 }  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+using SavedMapHost = ConsoleHost;
+
+// The lines of a table from its first row of values on (what precedes them
+// names the file and the time).
+std::string table_rows(const std::string& out) {
+  const std::size_t at = out.find("col-1=T");
+  return at == std::string::npos ? std::string() : out.substr(at);
+}
+
+// A Cu-Ni MAP saved with its results and read back in a new session: the
+// stored lines tabulate as they did before the save. The reader copies
+// only the words in use of the saved workspaces, which the table relies on.
+TEST_F(SavedMapHost, TableOfAMapReadBackIsTheTableBeforeTheSave) {
+  Options options;
+  options.cwd = console_root();
+  const std::string file = (dir_ / "cuni_map").string();
+  const RunResult made = vn("GOTO_MODULE TDB\n"
+                            "SWITCH_DATABASE USER ../shared/data/tdb/cuni_nims.tdb\n"
+                            "DEFINE_ELEMENTS CU NI\n"
+                            "GET_DATA\n"
+                            "GOTO_MODULE ROVA3\n"
+                            "SET_CONDITION T=1500 P=101325 N=1 X(NI)=0.3\n"
+                            "ENTER_SYMBOL TABLE TAB1=T X(LIQUID,NI) X(FCC_A1,NI);\n"
+                            "SET_AXIS_VARIABLE 1 X(NI) 0 1 0.01\n"
+                            "SET_AXIS_VARIABLE 2 T 1300 1800 10\n"
+                            "SAVE_WORKSPACES " + file + " Y\n"
+                            "MAP\n"
+                            "TABULATE TAB1 SCREEN\n"
+                            "EXIT\n",
+                            options);
+  ASSERT_EQ(made.status, 0) << made.out;
+  const std::string before = table_rows(made.out);
+  ASSERT_FALSE(before.empty()) << made.out;
+  const RunResult read = vn("GOTO_MODULE ROVA3\nREAD_WORKSPACES " + file + "\nTABULATE TAB1 SCREEN\nEXIT\n",
+                            options);
+  EXPECT_EQ(read.status, 0) << read.out;
+  EXPECT_FALSE(has(read.out, "ERROR")) << read.out;
+  EXPECT_EQ(table_rows(read.out), before) << read.out;
+}
+
+}  // namespace
+}  // namespace vn::testing
