@@ -92,6 +92,7 @@ void kzceg(Ws rez, Ws rova3) {
     i64 result = 0;
     qequil(0, result, rova3, rez);
   }
+  mark_calculation_failed(error_pending(), rova3);
   copies.order(rova3, rez);
   if (global_off) setb(kGlobalOffBit, rova3.at(r3h::kOptions));
 }

@@ -19,6 +19,8 @@ namespace {
 constexpr std::size_t kNameWidth = 32;
 
 double value_of(i64 code, const std::array<i64, 4>& indices, Ws rez, Ws rova3) {
+  // After a failed calculation there is no value to give.
+  if (!calculated_results("KZGETV", rova3)) return kKzNoValue;
   double value = 0.0;
   qvacal(0, code, indices.data(), value, rova3, rez);
   return value;
@@ -46,6 +48,7 @@ double constituent_mass(i64 phase, i64 constituent, Ws rez, Ws rova3) {
 
 
 void kzgetv0(std::string_view name, i64 index1, i64 index2, double& value, Ws rez, Ws rova3) {
+  if (!calculated_results("KZGETV", rova3)) return;
   std::string n = to_upper(trim_blanks(name));
   i64 code = 0;
   std::array<i64, 4> indices{};

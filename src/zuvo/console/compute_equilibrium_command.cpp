@@ -72,6 +72,12 @@ class ComputeSequence {
  public:
   ComputeSequence(Rova3Call& c, i64& pos) : c_(c), pos_(pos), w_(c.rova3), g_(c.rez) {}
 
+  // Whether the command ended on a calculated equilibrium, and whether it
+  // failed after it had started calculating (the workspaces put back or
+  // not: what they then hold is no result of these conditions).
+  bool calculated() const { return calculated_; }
+  bool failed_calculation() const { return attempted_ && !calculated_; }
+
   CommandEnd run() {
     syscpu(0, start_);
     last_phase_failure() = PhaseFailure{};
@@ -157,17 +163,23 @@ class ComputeSequence {
   // as blank.
   CommandEnd alternate_mode() {
     console_message(list_directed({"Calculated in ALTERNATE mode"}));
+    attempted_ = true;
     i64 done = 1;
     std::array<double, 10> vals{};
     eqalt(eq_, done, vals.data(), w_, g_);
     if (done != 0) {
-      if (error_pending()) restore_copies();
+      if (error_pending()) {
+        restore_copies();
+      } else {
+        calculated_ = true;
+      }
       return CommandEnd::loop;
     }
     return global();
   }
 
   CommandEnd global() {
+    attempted_ = true;
     Rova3ConsoleState& st = rova3_console_state();
     const i64 unit = line_mode() ? 0 : sgteio[2];
     st.last_global_error = 0;
@@ -327,6 +339,7 @@ class ComputeSequence {
   }
 
   bool calculate() {
+    attempted_ = true;
     i64 kph = 0;
     qequil(0, kph, w_, g_);
     iterations_ += w_[eq_ + eqw::kIterations];
@@ -355,6 +368,7 @@ class ComputeSequence {
   // ED_EXP: the functions of the equilibrium, then its experiments
   // evaluated for the assessment.
   CommandEnd finish() {
+    calculated_ = true;
     if (c_.mode != MonitorMode::edit) return CommandEnd::loop;
     qaeval(w_, g_);
     if (error_pending()) return CommandEnd::check;
@@ -377,6 +391,8 @@ class ComputeSequence {
   bool recovery_ = false;
   i64 iterations_ = 0;
   i64 recalculations_ = 1;
+  bool calculated_ = false;
+  bool attempted_ = false;
 };
 
 }  // namespace
@@ -384,12 +400,22 @@ class ComputeSequence {
 CommandEnd compute_equilibrium(Rova3Call& c, i64& pos) {
   rova3_console_state().leokey = 1;
   ComputeSequence sequence(c, pos);
-  return sequence.run();
+  const CommandEnd end = sequence.run();
+  // The command's outcome marks the current equilibrium: its values are a
+  // result or, after a failure, none.
+  if (sequence.calculated() || sequence.failed_calculation()) {
+    mark_calculation_failed(sequence.failed_calculation(), c.rova3);
+  }
+  return end;
 }
 
 CommandEnd compute_for_diagram(Rova3Call& c, i64& pos) {
   ComputeSequence sequence(c, pos);
-  return sequence.run();
+  const CommandEnd end = sequence.run();
+  if (sequence.calculated() || sequence.failed_calculation()) {
+    mark_calculation_failed(sequence.failed_calculation(), c.rova3);
+  }
+  return end;
 }
 
 }  // namespace vn

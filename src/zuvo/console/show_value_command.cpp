@@ -103,6 +103,8 @@ CommandEnd show_value_step(Rova3Call& c, std::string_view answer, const double* 
     capson(item);
     const std::string_view name = trim_blanks(item);
     if (name == kMissingText) return CommandEnd::loop;
+    // After a failed calculation the values are those of no equilibrium.
+    if (!calculated_results("QBQUIM", w)) return CommandEnd::check;
     const i64 s = iqcons(name, w);
     if (s > 0) {
       evaluate_all_symbols(w, c.rez);
