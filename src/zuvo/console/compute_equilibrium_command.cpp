@@ -72,11 +72,13 @@ class ComputeSequence {
  public:
   ComputeSequence(Rova3Call& c, i64& pos) : c_(c), pos_(pos), w_(c.rova3), g_(c.rez) {}
 
-  // Whether the command ended on a calculated equilibrium, and whether it
-  // failed after it had started calculating (the workspaces put back or
-  // not: what they then hold is no result of these conditions).
+  // Whether the command ended on a calculated equilibrium, whether it
+  // failed after it had started calculating, and whether it then put the
+  // workspaces back as it found them.
   bool calculated() const { return calculated_; }
   bool failed_calculation() const { return attempted_ && !calculated_; }
+  bool kept() const { return keep_; }
+  i64 equilibrium() const { return eq_; }
 
   CommandEnd run() {
     syscpu(0, start_);
@@ -395,26 +397,39 @@ class ComputeSequence {
   bool attempted_ = false;
 };
 
+// The command's outcome marks the current equilibrium: its values are a
+// result or, after a failure, none. A command that put the workspaces back
+// as it found them changes no word of them: the console keeps the mark.
+void mark_outcome(const ComputeSequence& sequence, Rova3Call& c) {
+  Rova3ConsoleState& st = rova3_console_state();
+  if (sequence.calculated()) {
+    mark_calculation_failed(false, c.rova3);
+    st.failed_equilibrium = 0;
+    st.failed_workspace = nullptr;
+  } else if (sequence.failed_calculation()) {
+    if (sequence.kept()) {
+      st.failed_equilibrium = sequence.equilibrium();
+      st.failed_workspace = c.rova3.at(1);
+    } else {
+      mark_calculation_failed(true, c.rova3);
+    }
+  }
+}
+
 }  // namespace
 
 CommandEnd compute_equilibrium(Rova3Call& c, i64& pos) {
   rova3_console_state().leokey = 1;
   ComputeSequence sequence(c, pos);
   const CommandEnd end = sequence.run();
-  // The command's outcome marks the current equilibrium: its values are a
-  // result or, after a failure, none.
-  if (sequence.calculated() || sequence.failed_calculation()) {
-    mark_calculation_failed(sequence.failed_calculation(), c.rova3);
-  }
+  mark_outcome(sequence, c);
   return end;
 }
 
 CommandEnd compute_for_diagram(Rova3Call& c, i64& pos) {
   ComputeSequence sequence(c, pos);
   const CommandEnd end = sequence.run();
-  if (sequence.calculated() || sequence.failed_calculation()) {
-    mark_calculation_failed(sequence.failed_calculation(), c.rova3);
-  }
+  mark_outcome(sequence, c);
   return end;
 }
 
