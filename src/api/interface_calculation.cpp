@@ -92,6 +92,7 @@ void kzceg(Ws rez, Ws rova3) {
     i64 result = 0;
     qequil(0, result, rova3, rez);
   }
+  mark_calculation_failed(error_pending(), rova3);
   copies.order(rova3, rez);
   if (global_off) setb(kGlobalOffBit, rova3.at(r3h::kOptions));
 }
@@ -145,8 +146,8 @@ void kzsmix(Ws rez, Ws rova3) {
   kzsm() = KzsmBlock{};
   double temperature = 0.0;
   double pressure = 0.0;
-  kzget1("T", -1, -1, temperature, rez, rova3);
-  kzget1("P", -1, -1, pressure, rez, rova3);
+  kzget1_unchecked("T", -1, -1, temperature, rez, rova3);
+  kzget1_unchecked("P", -1, -1, pressure, rez, rova3);
   if (error_pending()) return;
   kzpini(rez, rova3);
   if (error_pending()) return;
@@ -229,7 +230,7 @@ void qgsphm(i64 phase, i64 constituent, std::array<double, 8>& values, Ws rova3,
   const std::array<const char*, 4> names = {"HM", "VM", "GM", "SM"};
   for (std::size_t q = 0; q < names.size(); ++q) {
     double v = 0.0;
-    kzget1(names[q], phase, -1, v, rez, rova3);
+    kzget1_unchecked(names[q], phase, -1, v, rez, rova3);
     if (error_pending()) return;
     values[2 * q] = v * atoms;
     values[2 * q + 1] = mass > 0.0 ? v * atoms / mass : 0.0;

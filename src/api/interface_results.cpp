@@ -19,6 +19,8 @@ namespace {
 constexpr std::size_t kNameWidth = 32;
 
 double value_of(i64 code, const std::array<i64, 4>& indices, Ws rez, Ws rova3) {
+  // After a failed calculation there is no value to give.
+  if (!calculated_results("KZGETV", rova3)) return kKzNoValue;
   double value = 0.0;
   qvacal(0, code, indices.data(), value, rova3, rez);
   return value;
@@ -45,7 +47,9 @@ double constituent_mass(i64 phase, i64 constituent, Ws rez, Ws rova3) {
 }
 
 
-void kzgetv0(std::string_view name, i64 index1, i64 index2, double& value, Ws rez, Ws rova3) {
+namespace {
+
+void get_value(std::string_view name, i64 index1, i64 index2, double& value, Ws rez, Ws rova3) {
   std::string n = to_upper(trim_blanks(name));
   i64 code = 0;
   std::array<i64, 4> indices{};
@@ -70,7 +74,23 @@ void kzgetv0(std::string_view name, i64 index1, i64 index2, double& value, Ws re
   if (!error_pending()) value = result;
 }
 
+}  // namespace
+
+void kzgetv0(std::string_view name, i64 index1, i64 index2, double& value, Ws rez, Ws rova3) {
+  if (!calculated_results("KZGETV", rova3)) return;
+  get_value(name, index1, index2, value, rez, rova3);
+}
+
 void kzget1(std::string_view name, i64 index1, i64 index2, double& value, Ws rez, Ws rova3) {
+  if (!calculated_results("KZGETV", rova3)) {
+    value = kKzNoValue;
+    return;
+  }
+  kzget1_unchecked(name, index1, index2, value, rez, rova3);
+}
+
+void kzget1_unchecked(std::string_view name, i64 index1, i64 index2, double& value, Ws rez,
+                      Ws rova3) {
   std::string n = to_upper(name.substr(0, std::min(name.size(), kNameWidth)));
   const auto has = [&](char c) { return n.find(c) != std::string::npos; };
   // The stream sums by the quantity's letter.
@@ -107,7 +127,7 @@ void kzget1(std::string_view name, i64 index1, i64 index2, double& value, Ws rez
     n.assign(1, 'Y');
   }
   double result = kKzNoValue;
-  kzgetv0(n, index1, index2, result, rez, rova3);
+  get_value(n, index1, index2, result, rez, rova3);
   i64 code = 0;
   if (sg1err(code)) {
     // Written once; the error stays for the caller and the value is marked.
@@ -118,7 +138,7 @@ void kzget1(std::string_view name, i64 index1, i64 index2, double& value, Ws rez
   qsutr(n, result, 1);
   if (input != 0) {
     double amount = 0.0;
-    kzgetv0("NP", index1, 0, amount, rez, rova3);
+    get_value("NP", index1, 0, amount, rez, rova3);
     if (input == 2) amount *= constituent_mass(index1, index2, rez, rova3) / vsu().factor[2];
     if (sg1err(code)) {
       value = kKzNoValue;

@@ -19,7 +19,15 @@ void kzgetv0(std::string_view name, i64 index1, i64 index2, double& value, Ws re
 // One value in the caller's units; a "%" asks for a percentage. A failed
 // look-up or evaluation is written once and left in the error state; the
 // value is then kKzNoValue.
+// After a calculation that failed, kzgetv0, kzget1, kzgetv and the four
+// value functions below give no value: error 1692 "No equilibrium
+// calculated" (KZGETV) and kKzNoValue.
 void kzget1(std::string_view name, i64 index1, i64 index2, double& value, Ws rez, Ws rova3);
+// kzget1 for the interface's own steps that read values which no failed
+// calculation takes away: the conditions, and the properties of a phase
+// at a constitution set for it.
+void kzget1_unchecked(std::string_view name, i64 index1, i64 index2, double& value, Ws rez,
+                      Ws rova3);
 // `count` values over index 1 = 1..count (index 1 is 0) or index 2 (index
 // 2 is 0); stops at the first error. Both indices given: nothing.
 void kzgetv(std::string_view name, i64 index1, i64 index2, i64 count, double* values, Ws rez,

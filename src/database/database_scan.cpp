@@ -11,6 +11,7 @@
 #include "database/database_directory.hpp"
 #include "database/record_items.hpp"
 #include "database/record_reader.hpp"
+#include "database/sublattice_constituents.hpp"
 #include "database/reference_list.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
@@ -103,6 +104,7 @@ class Scan {
     return !error_pending();
   }
   bool end_of_file();
+  void percent_without_definition();
   void compound_phase(std::string& record, i64 pos, bool with_species);
   void sublcompound_phase(std::string& record, i64 pos);
   void zero_volume(std::string& record, i64 pos);
@@ -278,6 +280,23 @@ ScanEnd Scan::run() {
   }
 }
 
+// Real databases give their phases the type code "%" without a
+// TYPE_DEFINITION record for it. Such a file is read as if it held
+// "TYPE_DEFINITION % SEQ *": the database file serves those phases with its
+// parameters. The code stays undefined, so that the phase step still warns.
+void Scan::percent_without_definition() {
+  constexpr char kCode = '%';
+  if (clars.code.substr(0, static_cast<std::size_t>(clars.count)).find(kCode) != std::string::npos) return;
+  if (tdb_has_file_definition(kCode, w_)) return;
+  for (i64 k = 1; k <= tdbiii[3]; ++k) {
+    const i64 rec = std::abs(tdbpk1[kTdbPhaseBase + k]);
+    if (rec <= 0) continue;
+    if (loadc(8, w_.at(rec + tdbphase::kTypeCodes)).find(kCode) == std::string::npos) continue;
+    tdb_store_file_definition(kCode, "*", w_);
+    return;
+  }
+}
+
 bool Scan::end_of_file() {
   unit_close(unit());
   if (level() > 0) {
@@ -308,6 +327,7 @@ bool Scan::end_of_file() {
     tdbdcm(text, pos, false, w_);
     rec = w_[rec];
   }
+  percent_without_definition();
   w_[tdbh::kEndElements] = tdbiii[1];
   w_[tdbh::kEndSpecies] = tdbiii[2];
   w_[tdbh::kEndPhases] = tdbiii[3];

@@ -308,6 +308,31 @@ void tdbsds(std::string& record, i64& pos, Ws w) { constituents(record, pos, w, 
 
 void tdbads(std::string& record, i64& pos, Ws w) { constituents(record, pos, w, true); }
 
+bool tdb_store_file_definition(char code, std::string file, Ws w) {
+  const std::size_t star = file.find('*');
+  if (star != std::string::npos) {
+    file = file.substr(0, star) + std::string(trim_blanks(tdb001.file));
+  }
+  const std::string path = find_dependent_file(file) + " ";
+  const i64 n = size_of(path);
+  const i64 rec = tdbitem::take(3 + nwss(n), w);
+  if (rec == 0) return false;
+  storc(1, w.at(rec + 1), std::string_view(&code, 1));
+  w[rec + 2] = n;
+  storc(n, w.at(rec + 3), path);
+  tdblnk(tdbh::kFileTypeHead, rec, 0, w);
+  w[tdbh::kFileTypeCount] += 1;
+  return true;
+}
+
+bool tdb_has_file_definition(char code, Ws w) {
+  i64 rec = w[tdbh::kFileTypeHead];
+  for (i64 step = 0; rec > 0 && step < kMaxChainSteps; ++step, rec = w[rec]) {
+    if (loadc(1, w.at(rec + 1))[0] == code) return true;
+  }
+  return false;
+}
+
 void tdbstd(std::string& record, i64& pos, Ws w) {
   const std::string item = tdbitem::next(record, pos);
   const char code = item.empty() ? ' ' : item[0];
@@ -321,20 +346,7 @@ void tdbstd(std::string& record, i64& pos, Ws w) {
   }
   if (kind == "SEQ" || kind == "USE") {
     if (kind == "USE") unit_write_line(sgteio[2], "CHANGE USE TO SEQ");
-    std::string file = tdbitem::next(record, pos);
-    const std::size_t star = file.find('*');
-    if (star != std::string::npos) {
-      file = file.substr(0, star) + std::string(trim_blanks(tdb001.file));
-    }
-    const std::string path = find_dependent_file(file) + " ";
-    const i64 n = size_of(path);
-    const i64 rec = tdbitem::take(3 + nwss(n), w);
-    if (rec == 0) return;
-    storc(1, w.at(rec + 1), std::string_view(&code, 1));
-    w[rec + 2] = n;
-    storc(n, w.at(rec + 3), path);
-    tdblnk(tdbh::kFileTypeHead, rec, 0, w);
-    w[tdbh::kFileTypeCount] += 1;
+    if (!tdb_store_file_definition(code, tdbitem::next(record, pos), w)) return;
   } else if (kind == "REZ" || kind == "GES" || kind == "TDB" || kind == "ROVA3" ||
              kind.starts_with("IF") || kind.starts_with("AFTER")) {
     // The text after the type code, from the blank before the kind word.

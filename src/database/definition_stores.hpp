@@ -19,6 +19,13 @@ void tdbsph(std::string& record, i64& pos, Ws w);  // PHASE
 void tdbsds(std::string& record, i64& pos, Ws w);  // CONSTITUENT
 void tdbads(std::string& record, i64& pos, Ws w);  // ADD_CONSTITUENT
 void tdbstd(std::string& record, i64& pos, Ws w);  // TYPE_DEFINITION
+// Appends a file-type definition of the code for the file (a "*" in it
+// standing for the database file) to its chain, as "TYPE_DEFINITION code
+// SEQ file" does, without entering the code among the defined ones; false
+// when the work area is full.
+bool tdb_store_file_definition(char code, std::string file, Ws w);
+// Whether the chain of file-type definitions holds one of the code.
+bool tdb_has_file_definition(char code, Ws w);
 
 // Stores the text from pos + 1 to the record's last non-blank character and
 // one blank in a new record of extra + ceil(n/8) words (the length at

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <numeric>
 #include <string_view>
 
 #include "database/database_directory.hpp"
@@ -242,13 +241,13 @@ void parameter_record(std::string& record, i64 pos, PassState& s, Ws rez) {
     return;
   }
   if (pname == s.previous_phase && !s.previous_flag) return;
-  // The degree and sign under the model's order of the constituents.
-  const ReorderedDegree rd = reorder_degree(names, m, subl, inter, degree, rez);
+  // The data model sorts the constituents of an interaction; the function
+  // and the degree stay as written, the convention of the public databases.
   i64 result = 0;
   double values[2] = {1.0, 1.0};
   std::string id = fixed_width(ident, 8);
   std::string ph = fixed_width(phase, 24);
-  gsphpd(3, result, values, id, ph, n, names, m, subl, inter, rd.degree, rez);
+  gsphpd(3, result, values, id, ph, n, names, m, subl, inter, degree, rez);
   s.previous_phase = pname;
   s.previous_flag = true;
   if (error_pending()) {
@@ -271,9 +270,8 @@ void parameter_record(std::string& record, i64 pos, PassState& s, Ws rez) {
   if (result < 0) rez[fw] = 0;
   const std::size_t close = record.find(')', static_cast<std::size_t>(pos));
   if (close == std::string::npos) return;
-  std::string text = rd.negate ? negated_function_text(record, static_cast<i64>(close) + 1) : record;
-  i64 at = rd.negate ? 0 : static_cast<i64>(close) + 1;
-  gzftpd(text, at, TpDivisors{values[0], values[1]}, fw, 0, rez);
+  i64 at = static_cast<i64>(close) + 1;
+  gzftpd(record, at, TpDivisors{values[0], values[1]}, fw, 0, rez);
   if (error_pending()) {
     i64 c = 0;
     sg1err(c);
@@ -283,12 +281,12 @@ void parameter_record(std::string& record, i64 pos, PassState& s, Ws rez) {
     if (result < 0) rez[fw] = saved;
     return;
   }
-  optionfb(fw, id, ph, n, names, m, subl, inter, rd.degree, rez);
+  optionfb(fw, id, ph, n, names, m, subl, inter, degree, rez);
   if (error_pending()) {
     reserr();
     return;
   }
-  i64 reference = reference_of(text, at);
+  i64 reference = reference_of(record, at);
   if (reference > 0) gzdref(reference, fw, rez);
   reserr();
 }
@@ -374,136 +372,7 @@ void closing_warnings(const PassState& s) {
   unit_flush(out());
 }
 
-// The constituents of sublattice s in written order: the end member's and
-// then the interacting ones.
-std::vector<std::string> written_order(const std::vector<std::string>& names, i64 m,
-                                       const std::vector<i64>& subl,
-                                       const std::vector<std::string>& inter, i64 s) {
-  std::vector<std::string> list;
-  if (s >= 1 && s <= static_cast<i64>(names.size())) list.emplace_back(trim_blanks(names[static_cast<std::size_t>(s - 1)]));
-  for (i64 k = 0; k < m && k < static_cast<i64>(subl.size()); ++k) {
-    if (subl[static_cast<std::size_t>(k)] == s) list.emplace_back(trim_blanks(inter[static_cast<std::size_t>(k)]));
-  }
-  return list;
-}
-
 }  // namespace
-
-ReorderedDegree reorder_degree(const std::vector<std::string>& names, i64 m,
-                               const std::vector<i64>& subl, const std::vector<std::string>& inter,
-                               i64 degree, Ws rez) {
-  ReorderedDegree r;
-  r.degree = degree;
-  if (m < 1 || m > 2 || static_cast<i64>(subl.size()) < m) return r;
-  const i64 s = subl[0];
-  if (m == 2 && subl[1] != s) return r;
-  const std::vector<std::string> list = written_order(names, m, subl, inter, s);
-  if (static_cast<i64>(list.size()) != m + 1) return r;
-  std::vector<i64> key;
-  for (const std::string& name : list) {
-    if (name == "*") return r;
-    i64 index = 0;
-    gsspa(name, index, rez);
-    if (error_pending()) {
-      reserr();
-      return r;
-    }
-    key.push_back(index);
-  }
-  std::vector<std::size_t> order(key.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key[a] < key[b]; });
-  if (m == 1) {
-    r.negate = order[0] != 0 && degree % 2 == 1;
-  } else if (degree >= 0 && degree <= 2) {
-    for (std::size_t k = 0; k < order.size(); ++k) {
-      if (order[k] == static_cast<std::size_t>(degree)) r.degree = static_cast<i64>(k);
-    }
-  }
-  return r;
-}
-
-namespace {
-
-bool identifier_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '#';
-}
-
-// Whether the sign at i belongs to an exponent ("1.2E-07", "T**-1") rather
-// than starting a term.
-bool exponent_sign(const std::string& e, std::size_t i) {
-  std::size_t k = i;
-  while (k > 0 && e[k - 1] == ' ') --k;
-  if (k == 0) return false;
-  const char before = e[k - 1];
-  if (before == '*') return k >= 2 && e[k - 2] == '*';
-  if (std::toupper(static_cast<unsigned char>(before)) != 'E' &&
-      std::toupper(static_cast<unsigned char>(before)) != 'D') {
-    return false;
-  }
-  // A number: digits and a point right before the letter, and no
-  // identifier character before them.
-  std::size_t j = k - 1;
-  bool digits = false;
-  while (j > 0 && (std::isdigit(static_cast<unsigned char>(e[j - 1])) != 0 || e[j - 1] == '.')) {
-    digits = true;
-    --j;
-  }
-  return digits && (j == 0 || !identifier_char(e[j - 1]));
-}
-
-// The expression with the sign of every term changed.
-std::string negated_expression(const std::string& expression) {
-  const std::string_view trimmed = trim_blanks(expression);
-  const std::size_t lead = expression.find_first_not_of(' ');
-  if (lead == std::string::npos) return expression;
-  std::string e = expression.substr(lead, trimmed.size());
-  std::string out = " ";
-  if (e[0] != '+' && e[0] != '-') out += '-';
-  int depth = 0;
-  for (std::size_t i = 0; i < e.size(); ++i) {
-    const char c = e[i];
-    if (c == '(') ++depth;
-    if (c == ')') --depth;
-    if ((c == '+' || c == '-') && depth == 0 && !exponent_sign(e, i)) {
-      out += c == '+' ? '-' : '+';
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
-std::string negated_function_text(const std::string& text, i64 pos) {
-  std::string result(1, ' ');
-  std::size_t p = static_cast<std::size_t>(std::clamp<i64>(pos, 0, static_cast<i64>(text.size())));
-  auto skip_blanks = [&] {
-    while (p < text.size() && text[p] == ' ') result += text[p++];
-  };
-  auto copy_word = [&] {
-    while (p < text.size() && text[p] != ' ' && text[p] != ';' && text[p] != '!') result += text[p++];
-  };
-  skip_blanks();
-  copy_word();  // the low limit of the first range
-  for (std::size_t ranges = 0; ranges < text.size(); ++ranges) {
-    const std::size_t semi = text.find(';', p);
-    if (semi == std::string::npos) break;
-    result += negated_expression(text.substr(p, semi - p));
-    result += ';';
-    p = semi + 1;
-    skip_blanks();
-    copy_word();  // high limit
-    skip_blanks();
-    const std::size_t yn = p;
-    copy_word();  // Y or N
-    if (yn >= text.size() || std::toupper(static_cast<unsigned char>(text[yn])) != 'Y') break;
-    result += ' ';
-  }
-  result += text.substr(std::min(p, text.size()));
-  return result;
-}
 
 void optionfb(i64 fw, const std::string& identifier, const std::string& phase, i64 n,
               const std::vector<std::string>& names, i64 m, const std::vector<i64>& sublattices,

@@ -36,20 +36,5 @@ void tdbcrd(i64 kind, Ws rez, i64& missing);
 void optionfb(i64 fw, const std::string& identifier, const std::string& phase, i64 n,
               const std::vector<std::string>& names, i64 m, const std::vector<i64>& sublattices,
               const std::vector<std::string>& interacting, i64 degree, Ws rez);
-// The degree and sign that keep a parameter's meaning when the data model
-// orders its interacting constituents: for a binary interaction written
-// against the model's order the odd degrees change sign; for a ternary
-// interaction of degree 0-2 the degree follows the constituent it names.
-// species_of(name) gives the model's ordering key of a constituent.
-struct ReorderedDegree {
-  i64 degree = 0;
-  bool negate = false;
-};
-ReorderedDegree reorder_degree(const std::vector<std::string>& names, i64 m,
-                               const std::vector<i64>& sublattices,
-                               const std::vector<std::string>& interacting, i64 degree, Ws rez);
-// The function text after pos with the sign of every term of every range
-// changed (a temperature-pressure function has no parentheses around sums).
-std::string negated_function_text(const std::string& text, i64 pos);
 
 }  // namespace vn

@@ -7,6 +7,7 @@
 #include "database/outside_services.hpp"
 #include "database/database_tables.hpp"
 #include "database/default_commands.hpp"
+#include "database/definition_stores.hpp"
 #include "database/parameter_records.hpp"
 #include "database/selection.hpp"
 #include "database/sublattice_constituents.hpp"
@@ -246,6 +247,44 @@ void majors(std::string_view phase, const std::vector<std::pair<i64, i64>>& list
   rez_line(command, ws);
 }
 
+// A phase that some sublattice leaves without a selected constituent is
+// left out of the system. When it has selected constituents elsewhere and
+// what it misses is an element that was not selected (typically VA, in a
+// file that does not define it as a system element), one line says so.
+void name_phase_left_out(const std::string& name, i64 rec) {
+  Ws t = tdbwrk.ws();
+  const i64 n = t[rec + tdbphase::kSublattices];
+  bool some_selected = false;
+  std::vector<i64> lacking;
+  for (i64 s = 1; s <= n; ++s) {
+    const i64 list = std::abs(t[rec + tdbphase::list_word(s)]);
+    i64 count = 0;
+    if (tdbsbf(list, species_marks(), count, nullptr, 1, t)) {
+      some_selected = true;
+      continue;
+    }
+    reserr();
+    for (i64 j = 1; list > 0 && j <= t[list]; ++j) {
+      i64 entry = t[list + j];
+      if (entry <= 0) continue;
+      const i64 species = kspabs(entry);
+      if (species < 1 || species > tdbiii[2]) continue;
+      const i64 srec = tdbpk1[kTdbSpeciesBase + species];
+      const i64 elements = srec > 0 ? t[srec] : 0;
+      for (i64 k = 1; elements > 0 && k <= t[elements]; ++k) {
+        const i64 e = t[elements + k];
+        if (e < 1 || e > tdbiii[1] || tdbpk2[e] > 0) continue;
+        if (std::find(lacking.begin(), lacking.end(), e) == lacking.end()) lacking.push_back(e);
+      }
+    }
+  }
+  if (!some_selected || lacking.empty()) return;
+  std::string names;
+  for (const i64 e : lacking) names += concat({names.empty() ? "" : " ", trim_blanks(tdbnm1[e])});
+  line_out(concat({" Phase ", name, " left out: ", lacking.size() == 1 ? "element " : "elements ",
+                   names, " not selected"}));
+}
+
 // Enters one phase (table index k); false when it is skipped.
 void enter_phase(i64 k, std::vector<i64>& markers, PhaseStep& step) {
   Ws t = tdbwrk.ws();
@@ -265,6 +304,7 @@ void enter_phase(i64 k, std::vector<i64>& markers, PhaseStep& step) {
       collapsed = true;
       type.assign(1, 'L');
     } else {
+      name_phase_left_out(name, rec);
       return;
     }
   }
@@ -373,6 +413,9 @@ void enter_phase(i64 k, std::vector<i64>& markers, PhaseStep& step) {
     if (c == ' ' || is_defined_code(c)) continue;
     const std::string quoted = std::string("\"") + c + "\"";
     line_out(concat({"WARNING: IN TDBEPH, ILLEGAL TYPE-DEFINITION ", quoted, " ", " AT PHASE ", name}));
+    // A "%" that the scan gave the database file as its file (a database
+    // without "TYPE_DEFINITION % SEQ *") is read as defined.
+    if (c == '%' && tdb_has_file_definition(c, t)) continue;
     if (is_vndll()) {
       st2err(1234, "TDBEPH", concat({"ILLEGAL TYPE-DEFINITION ", quoted, " ", " AT PHASE ", name}));
       step.ended = true;

@@ -99,6 +99,33 @@ TEST_F(InterfaceEquilibrium, ConditionsByNameComputeCuNi) {
   EXPECT_NEAR(cp, (above - below) / 2.0, 1e-3 * std::abs(cp));
 }
 
+// After a calculation that failed (a condition short) the getters give no
+// value as if it were a result: error 1692 and the marked value, until a
+// calculation succeeds again.
+TEST_F(InterfaceEquilibrium, GettersRefuseTheValuesOfAFailedCalculation) {
+  set("T", -1, -1, 1000.0);
+  set("P", -1, -1, 101325.0);
+  set("N", -1, -1, 1.0);
+  ASSERT_EQ(code(), 0);
+  kzce("", 0, 0, 0.0, rez(), rova3());
+  ASSERT_NE(code(), 0);
+  reserr();
+  fresh();
+  EXPECT_EQ(get("GM"), kKzNoValue);
+  EXPECT_EQ(code(), 1692);
+  EXPECT_EQ(message(), "No equilibrium calculated");
+  reserr();
+  EXPECT_EQ(kzgmu(ni_, rez(), rova3()), kKzNoValue);
+  EXPECT_EQ(code(), 1692);
+  reserr();
+  fresh();
+  set("X", -1, ni_, 0.5);
+  kzce("", 0, 0, 0.0, rez(), rova3());
+  ASSERT_EQ(code(), 0) << routine() << ": " << message();
+  EXPECT_NEAR(get("GM"), kCuniGm, 0.05);
+  EXPECT_EQ(code(), 0);
+}
+
 // An error left pending (as a stream set-up may leave one) makes the first
 // iteration fail at once; the retry computes and leaves no error.
 TEST_F(InterfaceEquilibrium, FailedFirstAttemptRetriesWithoutError) {

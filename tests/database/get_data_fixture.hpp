@@ -174,10 +174,9 @@ class GetDataTest : public DatabaseTest {
     i64 pos = static_cast<i64>(parameter.find_first_not_of(' ')) + 1;
     gsdpn(parameter, pos, ident, phase, n, names, m, subl, inter, degree);
     if (code() != 0) return 0;
-    const ReorderedDegree rd = reorder_degree(names, m, subl, inter, degree, w);
     i64 result = 0;
     double values[2] = {1.0, 1.0};
-    gsphpd(0, result, values, ident, phase, n, names, m, subl, inter, rd.degree, w);
+    gsphpd(0, result, values, ident, phase, n, names, m, subl, inter, degree, w);
     return result;
   }
 

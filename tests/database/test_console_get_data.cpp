@@ -77,6 +77,23 @@ TEST_F(ConsoleHost, AutomaticAppend) {
   EXPECT_FALSE(has(r.out, "ERROR")) << r.out;
 }
 
+// nbre_liu.tdb writes G(BCC_RENB,RE,NB;1) and G(LIQUID_RENB,RE,NB;1)
+// against the data model's order (Nb before Re): stored sorted with the
+// function and degree as written, as the assessment was made, the Nb-Re
+// equilibrium at 1500 K and x(Re) = 0.5 (BCC + CHI) has an independent
+// reader's GM, -111540.87 J/mol with its gas constant.
+TEST_F(ConsoleHost, InteractionsOfNbReAsTheAssessmentWritesThem) {
+  const RunResult r = vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER " + kShared +
+                         "/nbre_liu.tdb\nDEFINE_ELEMENTS NB RE\nGET_DATA\nBACK\n"
+                         "GOTO_MODULE ROVA3\nSET_CONDITION T=1500 P=101325 N=1 X(RE)=0.5\n"
+                         "COMPUTE_EQUILIBRIUM\nSHOW_VALUE GM\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  expect_clean_retrieval(r.out);
+  const std::size_t at = r.out.find(" GM=");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  EXPECT_NEAR(std::strtod(r.out.c_str() + at + 4, nullptr), -111540.88, 0.05) << r.out;
+}
+
 // A database whose scan fails part-way leaves no database current: the
 // prompt no longer names the previous one, the failed file's definitions
 // cannot be selected or retrieved, and what REZ holds stays as it was.

@@ -319,16 +319,17 @@ TEST_F(IonicLiquidRetrieval, GibbsEnergyFollowsFromTheParameters) {
   EXPECT_NEAR(gibbs("IONIC_LIQ", t), expected, 1e-8 * std::abs(expected));
 }
 
-// A phase line's type code names which files hold its parameters; with "%"
-// left undeclared the phase is entered with a warning and no PARAMETER
-// record is read.
+// A phase line's type code names which files hold its parameters; with a
+// code that no TYPE_DEFINITION declares the phase is entered with a warning
+// and no PARAMETER record is read. ("%" alone is read as the database file
+// itself, as real databases expect.)
 TEST_F(IonicLiquidRetrieval, UndeclaredTypeCodeReadsNoParameters) {
   std::string text = kIonicLiquid;
-  const std::string declaration = " TYPE_DEFINITION % SEQ * !\n";
-  text.erase(text.find(declaration), declaration.size());
+  const std::string phase = " PHASE IONIC_LIQ:Y %  2 1 1 !\n";
+  text.replace(text.find(phase), phase.size(), " PHASE IONIC_LIQ:Y Q  2 1 1 !\n");
   const std::string out = retrieve(file("undeclared.tdb", text), "CU O VA /-");
   ASSERT_EQ(code(), 0) << message();
-  EXPECT_TRUE(has(out, "WARNING: IN TDBEPH, ILLEGAL TYPE-DEFINITION \"%\"  AT PHASE IONIC_LIQ\n"))
+  EXPECT_TRUE(has(out, "WARNING: IN TDBEPH, ILLEGAL TYPE-DEFINITION \"Q\"  AT PHASE IONIC_LIQ\n"))
       << out;
   ASSERT_GT(phase_index("IONIC_LIQ"), 0);
   for (const char* parameter : {"G(IONIC_LIQ,CU+2:O-2;0)", "G(IONIC_LIQ,CUO;0)"}) {

@@ -187,9 +187,12 @@ TEST_F(Retrieval, FOptionCopiesAParameterToEveryArrangement) {
   }
 }
 
-// A binary interaction written against the data model's order: the odd
-// degrees change sign; a ternary one: each degree follows its constituent.
-TEST_F(Retrieval, InteractionsWrittenOutOfOrderKeepTheirMeaning) {
+// An interaction written out of the order of the data model is stored
+// with its constituents sorted (the first becoming the end member's) and
+// its function and degree as written: the convention of the public
+// databases. G(LIQUID,NI,CU;1) = -1000 + T adds (y_CU - y_NI)(-1000 + T),
+// as G(LIQUID,CU,NI;1) with the same function does.
+TEST_F(Retrieval, InteractionsWrittenOutOfOrderKeepTheirFunctionAndDegree) {
   const double t = 1200.0;
   const std::map<std::string, double> x = {{"CU", 0.3}, {"NI", 0.7}};
   const std::string head = kCuNi + " PARAMETER G(LIQUID,CU;0) 298.15 +0; 6000 N !\n"
@@ -200,13 +203,17 @@ TEST_F(Retrieval, InteractionsWrittenOutOfOrderKeepTheirMeaning) {
       "CU NI", x, t);
   const double g_reversed = liquid_g(
       file("b.tdb", head + " PARAMETER G(LIQUID,NI,CU;0) 298.15 -5000; 6000 N !\n"
-                           " PARAMETER G(LIQUID,NI,CU;1) 298.15 +1000-T; 6000 N !\n"),
+                           " PARAMETER G(LIQUID,NI,CU;1) 298.15 -1000+T; 6000 N !\n"),
       "CU NI", x, t);
   const double ideal = kGasConstant * t * (0.3 * std::log(0.3) + 0.7 * std::log(0.7));
   const double expected = ideal + 0.3 * 0.7 * (-5000 + (-1000 + t) * (0.3 - 0.7));
   EXPECT_NEAR(g_in_order, expected, 1e-8 * std::abs(expected));
   EXPECT_NEAR(g_reversed, expected, 1e-8 * std::abs(expected));
 
+  // A ternary interaction G(LIQUID,FE,CU,NI;v): degree v belongs to the
+  // constituent of place v in the sorted order CU, FE, NI, whatever place
+  // it was written in, so that written as CU,NI,FE it is the same
+  // parameter; each term is y_CU y_FE y_NI (y_v + (1 - y_CU - y_FE - y_NI)/3).
   const std::string ternary =
       " ELEMENT VA VACUUM 0 0 0 !\n ELEMENT CU FCC_A1 63.546 0 0 !\n"
       " ELEMENT NI FCC_A1 58.69 0 0 !\n ELEMENT FE BCC_A2 55.847 0 0 !\n"
@@ -219,11 +226,11 @@ TEST_F(Retrieval, InteractionsWrittenOutOfOrderKeepTheirMeaning) {
       " PARAMETER G(LIQUID,CU,NI,FE;1) 298.15 +2000; 6000 N !\n"
       " PARAMETER G(LIQUID,CU,NI,FE;2) 298.15 +3000; 6000 N !\n"), "CU NI FE", y, t);
   const double g2 = liquid_g(file("t2.tdb", ternary +
-      " PARAMETER G(LIQUID,FE,CU,NI;0) 298.15 +3000; 6000 N !\n"
-      " PARAMETER G(LIQUID,FE,CU,NI;1) 298.15 +1000; 6000 N !\n"
-      " PARAMETER G(LIQUID,FE,CU,NI;2) 298.15 +2000; 6000 N !\n"), "CU NI FE", y, t);
+      " PARAMETER G(LIQUID,FE,CU,NI;0) 298.15 +1000; 6000 N !\n"
+      " PARAMETER G(LIQUID,FE,CU,NI;1) 298.15 +2000; 6000 N !\n"
+      " PARAMETER G(LIQUID,FE,CU,NI;2) 298.15 +3000; 6000 N !\n"), "CU NI FE", y, t);
   const double ideal3 = kGasConstant * t * (0.2 * std::log(0.2) + 0.3 * std::log(0.3) + 0.5 * std::log(0.5));
-  const double expected3 = ideal3 + 0.2 * 0.3 * 0.5 * (1000 * 0.2 + 2000 * 0.3 + 3000 * 0.5);
+  const double expected3 = ideal3 + 0.2 * 0.3 * 0.5 * (1000 * 0.2 + 2000 * 0.5 + 3000 * 0.3);
   EXPECT_NEAR(g1, expected3, 1e-8 * std::abs(expected3));
   EXPECT_NEAR(g2, expected3, 1e-8 * std::abs(expected3));
 }

@@ -6,7 +6,11 @@
 // optional exponent, a real number that multiplies the coefficient, or
 // LN( term ), LOG( term ), EXP( term ), which ends its term. A second symbol
 // factor of a term is compiled as a product sub-term stored just before its
-// term, and so are the arguments of LN/LOG/EXP.
+// term, and so are the arguments of LN/LOG/EXP. An argument of LN/LOG/EXP
+// that is more than one term (as in LN(EXP(95.8*T**(-1)) - 1.0), the form
+// real databases write) is compiled as a function of its own, entered under
+// a generated name, which the sub-term then refers to. Blanks may stand
+// after a "*" as well.
 
 #include <cfloat>
 #include <cmath>
@@ -14,6 +18,7 @@
 
 #include "rez/data/index_tables.hpp"
 #include "rez/data/rez_workspace.hpp"
+#include "rez/data/tp_function_entry.hpp"
 #include "rez/data/tp_functions.hpp"
 #include "support/error_state.hpp"
 #include "support/number_reading.hpp"
@@ -28,6 +33,10 @@ namespace {
 constexpr i64 kMaxTerms = 20;
 constexpr i64 kRecordWords = 10 + 5 * kMaxTerms;
 constexpr i64 kFirstTermWord = 10;
+// Names of the functions made for compound LN/LOG/EXP arguments: the prefix
+// and five digits.
+constexpr std::string_view kArgumentPrefix = "LNX";
+constexpr i64 kMaxArgumentNames = 99999;
 
 struct Term {
   i64 tpow = 0;
@@ -84,6 +93,66 @@ bool is_letter(char c) { return is_upper(c) || (c >= 'a' && c <= 'z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+bool identifier_char(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
+
+// Whether the sign at i (0-based) belongs to an exponent ("1.2E-07",
+// "T**-1", "T**(-1)") rather than starting a term.
+bool exponent_sign(std::string_view e, std::size_t i) {
+  std::size_t k = i;
+  while (k > 0 && is_blank(e[k - 1])) --k;
+  if (k == 0) return false;
+  const char before = e[k - 1];
+  if (before == '*') return k >= 2 && e[k - 2] == '*';
+  if (before == '(') {
+    std::size_t j = k - 1;
+    while (j > 0 && is_blank(e[j - 1])) --j;
+    return j >= 2 && e[j - 1] == '*' && e[j - 2] == '*';
+  }
+  if (upper(before) != 'E' && upper(before) != 'D') return false;
+  // A number: digits and a point right before the letter, and no
+  // identifier character before them.
+  std::size_t j = k - 1;
+  bool digits = false;
+  while (j > 0 && (is_digit(e[j - 1]) || e[j - 1] == '.')) {
+    digits = true;
+    --j;
+  }
+  return digits && (j == 0 || !identifier_char(e[j - 1]));
+}
+
+// The argument of LN/LOG/EXP that starts at pos (1-based, after the "("):
+// 0 when it is a single term without a further LN, LOG or EXP, which the
+// sub-term holds itself; otherwise the position of its closing ")".
+// A missing ")" also gives 0: the single-term path reports it.
+i64 compound_argument(std::string_view text, i64 pos) {
+  const std::size_t from = static_cast<std::size_t>(pos - 1);
+  int depth = 0;
+  bool compound = false;
+  bool term_started = false;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ';') return 0;
+    if (c == '(') {
+      // Only an exponent may be parenthesised inside a single term.
+      std::size_t j = i;
+      while (j > from && is_blank(text[j - 1])) --j;
+      if (!(j >= from + 2 && text[j - 1] == '*' && text[j - 2] == '*')) compound = true;
+      ++depth;
+      continue;
+    }
+    if (c == ')') {
+      if (depth == 0) return compound ? static_cast<i64>(i) + 1 : 0;
+      --depth;
+      continue;
+    }
+    if (c == '+' || c == '-') {
+      if (term_started && depth == 0 && !exponent_sign(text.substr(from), i - from)) compound = true;
+    }
+    if (!is_blank(c)) term_started = true;
+  }
+  return 0;
+}
+
 class Compiler {
  public:
   Compiler(std::string_view text, i64& pos, const std::array<std::string_view, 2>& names,
@@ -119,6 +188,7 @@ class Compiler {
   Next store_outer();
   bool number_factor();
   bool symbol_factor(const std::string& name, i64 name_pos);
+  Next argument_function(i64 close);
   i64 finish(bool check_open);
 
   std::string_view text_;
@@ -219,6 +289,8 @@ Compiler::Next Compiler::factor_loop() {
       if (error_pending()) return Next::fail;
       level_ = 2;
       lv_[2].code = key == "EXP" ? 31 : 21;
+      const i64 close = compound_argument(text_, pos_);
+      if (close > 0) return argument_function(close);
       first_ = true;
       return Next::sign;
     }
@@ -244,6 +316,66 @@ bool Compiler::number_factor() {
   }
   lv_[level_].coef *= value;
   return true;
+}
+
+// The argument of LN/LOG/EXP from pos_ up to the ")" at close is an
+// expression of several terms: it is compiled as a function of its own,
+// entered as a symbol under a generated name, and the sub-term is that
+// function with the coefficient 1 (not divided: the argument is
+// dimensionless).
+Compiler::Next Compiler::argument_function(i64 close) {
+  const std::string_view inner = text_.substr(static_cast<std::size_t>(pos_ - 1),
+                                               static_cast<std::size_t>(close - pos_));
+  i64 p = 1;
+  i64 expr = 0;
+  gzcfun(inner, p, {names_[0], names_[1]}, 1.0, table_head_, expr, w_);
+  if (error_pending()) {
+    pos_ += p - 1;
+    return Next::fail;
+  }
+  if (p <= static_cast<i64>(inner.size())) {
+    // Compiling stopped at a ";" inside the parentheses.
+    pos_ += p - 1;
+    if (expr > 0) gzdfun(expr, w_);
+    st2err(1261, "GZCFUN", "MISSING ) AFTER A LOG OR EXP");
+    return Next::fail;
+  }
+  i64 status = 0;
+  setb(3, &status);
+  i64 index = 0;
+  for (i64 n = w_[w_[rezh::kSymbolTable]] + 1;; ++n) {
+    if (n > kMaxArgumentNames) {
+      if (expr > 0) gzdfun(expr, w_);
+      st2err(1262, "GZCFUN", "MAXIMUM NUMBER OF TERMS REACHED");
+      return Next::fail;
+    }
+    const std::string digits = std::to_string(n);
+    const std::string name = fixed_width(
+        concat({kArgumentPrefix, std::string(5 - digits.size(), '0'), digits}), 8);
+    i64 found = 0;
+    i64 rec = 0;
+    ixnamx(name, rezh::kSymbolTable, found, rec, w_);
+    if (!error_pending()) continue;
+    reserr();
+    gzvrnw(name, status, 1.0, rezh::kSymbolTable, expr, index, w_);
+    break;
+  }
+  if (error_pending()) {
+    if (expr > 0) gzdfun(expr, w_);
+    return Next::fail;
+  }
+  i64 sym = 0;
+  ixind(index, rezh::kSymbolTable, sym, w_);
+  if (error_pending()) return Next::fail;
+  Term& t = lv_[2];
+  t.tpow = 0;
+  t.ppow = 0;
+  t.sym = sym;
+  t.coef = 1.0;
+  t.code += 2;
+  first_ = false;
+  pos_ = close;
+  return end_of_factors(false);
 }
 
 // A symbol factor of the current level; a second symbol of an outer term
@@ -442,8 +574,21 @@ void gzxx(std::string_view text, i64& pos, i64& exponent) {
   }
   const bool parenthesised = at(p) == '(';
   if (parenthesised) ++p;
+  const i64 start = p;
   i64 value = 0;
   getint(text, p, value);
+  if (!error_pending() && parenthesised && p <= len && at(p) == '.') {
+    // A real of integral value in parentheses, as in T**(2.0) or
+    // T**(-1.0), is that integer.
+    p = start;
+    double real = 0.0;
+    getrel(text, p, real);
+    if (!error_pending() && real == std::trunc(real) && std::fabs(real) < 1.0e9) {
+      value = static_cast<i64>(real);
+    } else if (!error_pending()) {
+      value = kMissingInt;
+    }
+  }
   if (error_pending() || value == kMissingInt) {
     reserr();
     pos = p;

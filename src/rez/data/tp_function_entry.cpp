@@ -18,6 +18,7 @@
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
 #include "support/line_editor.hpp"
+#include "support/number_reading.hpp"
 #include "support/packed_text.hpp"
 #include "support/questions.hpp"
 #include "support/text.hpp"
@@ -134,6 +135,47 @@ void clear_owner(i64 sym, Ws w) {
   if (sym > 0 && inside(w, sym, 5)) w[sym + 3] = 0;
 }
 
+// Database text may leave a range limit out ("+GALLIQ; N") or write it
+// empty (",,"). Whether no limit is written at the item after pos (the
+// last character consumed); a run of commas there is consumed. An item
+// that does not start with a number is no limit. At the low limit a
+// number counts only where a limit can stand: alone before the expression
+// ("298.15 +T;"), or unsigned with the expression's sign glued to it
+// ("298.15-1000+T;"); in "-1000; 6000 N" and "+3028.9+125*T;" the number
+// is the expression's.
+bool limit_absent(std::string_view line, i64& pos, bool low) {
+  const i64 n = static_cast<i64>(line.size());
+  auto at = [&](i64 k) { return line[static_cast<std::size_t>(k - 1)]; };
+  i64 p = std::max<i64>(pos + 1, 1);
+  while (p <= n && at(p) == ' ') ++p;
+  if (p <= n && at(p) == ',') {
+    while (p <= n && (at(p) == ',' || at(p) == ' ')) ++p;
+    pos = p - 1;
+    return true;
+  }
+  if (p > n) return false;
+  i64 end = p;
+  while (end <= n && at(end) != ' ' && at(end) != ',' && at(end) != ';') ++end;
+  const std::string item(line.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(end - p)));
+  double value = 0.0;
+  i64 q = 1;
+  keeping_error([&] {
+    reserr();
+    getrel(item, q, value);
+    if (error_pending()) q = 0;
+  });
+  if (q == 0) return true;
+  if (!low) return false;
+  if (q <= static_cast<i64>(item.size())) {
+    const char first = item[0];
+    const char glued = item[static_cast<std::size_t>(q - 1)];
+    const bool unsigned_limit = first == '.' || (first >= '0' && first <= '9');
+    return !(unsigned_limit && (glued == '+' || glued == '-'));
+  }
+  while (end <= n && (at(end) == ' ' || at(end) == ',')) ++end;
+  return end > n || at(end) == ';';
+}
+
 void syntax_fix_messages(std::string_view line, i64 at) {
   const i64 from = std::max<i64>(at - 10, 1);
   message(" Function syntax error around \"" + slice(line, from, at + 10 - from + 1) + "\"");
@@ -194,6 +236,10 @@ void gsrnew(std::string_view name, std::string& line, i64& pos, const TpNames& n
   double low = 0.0;
   bool pressure = false;
   for (int attempt = 1;; ++attempt) {
+    if (quiet && limit_absent(line, pos, true)) {
+      low = default_low;
+      break;
+    }
     gparrd(prompt("LOW TEMPERATURE LIMIT "), line, pos, low, default_low, filhlp);
     if (error_pending()) {
       message(" When reading low temperature limit :" + slice(line, pos - 2, 13));
@@ -204,7 +250,8 @@ void gsrnew(std::string_view name, std::string& line, i64& pos, const TpNames& n
       low = -low;
       break;
     }
-    if (low >= 0.01) break;
+    // Database text may start a range at 0 K.
+    if (low >= 0.01 || (quiet && low >= 0.0)) break;
     const std::string refused = " TEMPERATURE MUST BE LARGER THAN ZERO";
     if (quiet || attempt == kMaxAttempts) {
       message(refused + slice(line, 1, 40));
@@ -273,8 +320,12 @@ void gsrnew(std::string_view name, std::string& line, i64& pos, const TpNames& n
 
     double high = 0.0;
     for (int attempt = 1;; ++attempt) {
-      gparrd(prompt(pressure ? "HIGH PRESSURE LIMIT " : "HIGH TEMPERATURE LIMIT "), line, pos,
-             high, pressure ? kDefaultHighPressure : default_high, filhlp);
+      if (quiet && limit_absent(line, pos, false)) {
+        high = pressure ? kDefaultHighPressure : default_high;
+      } else {
+        gparrd(prompt(pressure ? "HIGH PRESSURE LIMIT " : "HIGH TEMPERATURE LIMIT "), line, pos,
+               high, pressure ? kDefaultHighPressure : default_high, filhlp);
+      }
       if (error_pending()) {
         release_ranges();
         return;

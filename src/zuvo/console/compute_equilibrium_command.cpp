@@ -72,6 +72,14 @@ class ComputeSequence {
  public:
   ComputeSequence(Rova3Call& c, i64& pos) : c_(c), pos_(pos), w_(c.rova3), g_(c.rez) {}
 
+  // Whether the command ended on a calculated equilibrium, whether it
+  // failed after it had started calculating, and whether it then put the
+  // workspaces back as it found them.
+  bool calculated() const { return calculated_; }
+  bool failed_calculation() const { return attempted_ && !calculated_; }
+  bool kept() const { return keep_; }
+  i64 equilibrium() const { return eq_; }
+
   CommandEnd run() {
     syscpu(0, start_);
     last_phase_failure() = PhaseFailure{};
@@ -157,17 +165,23 @@ class ComputeSequence {
   // as blank.
   CommandEnd alternate_mode() {
     console_message(list_directed({"Calculated in ALTERNATE mode"}));
+    attempted_ = true;
     i64 done = 1;
     std::array<double, 10> vals{};
     eqalt(eq_, done, vals.data(), w_, g_);
     if (done != 0) {
-      if (error_pending()) restore_copies();
+      if (error_pending()) {
+        restore_copies();
+      } else {
+        calculated_ = true;
+      }
       return CommandEnd::loop;
     }
     return global();
   }
 
   CommandEnd global() {
+    attempted_ = true;
     Rova3ConsoleState& st = rova3_console_state();
     const i64 unit = line_mode() ? 0 : sgteio[2];
     st.last_global_error = 0;
@@ -327,6 +341,7 @@ class ComputeSequence {
   }
 
   bool calculate() {
+    attempted_ = true;
     i64 kph = 0;
     qequil(0, kph, w_, g_);
     iterations_ += w_[eq_ + eqw::kIterations];
@@ -355,6 +370,7 @@ class ComputeSequence {
   // ED_EXP: the functions of the equilibrium, then its experiments
   // evaluated for the assessment.
   CommandEnd finish() {
+    calculated_ = true;
     if (c_.mode != MonitorMode::edit) return CommandEnd::loop;
     qaeval(w_, g_);
     if (error_pending()) return CommandEnd::check;
@@ -377,19 +393,44 @@ class ComputeSequence {
   bool recovery_ = false;
   i64 iterations_ = 0;
   i64 recalculations_ = 1;
+  bool calculated_ = false;
+  bool attempted_ = false;
 };
+
+// The command's outcome marks the current equilibrium: its values are a
+// result or, after a failure, none. A command that put the workspaces back
+// as it found them changes no word of them: the console keeps the mark.
+void mark_outcome(const ComputeSequence& sequence, Rova3Call& c) {
+  Rova3ConsoleState& st = rova3_console_state();
+  if (sequence.calculated()) {
+    mark_calculation_failed(false, c.rova3);
+    st.failed_equilibrium = 0;
+    st.failed_workspace = nullptr;
+  } else if (sequence.failed_calculation()) {
+    if (sequence.kept()) {
+      st.failed_equilibrium = sequence.equilibrium();
+      st.failed_workspace = c.rova3.at(1);
+    } else {
+      mark_calculation_failed(true, c.rova3);
+    }
+  }
+}
 
 }  // namespace
 
 CommandEnd compute_equilibrium(Rova3Call& c, i64& pos) {
   rova3_console_state().leokey = 1;
   ComputeSequence sequence(c, pos);
-  return sequence.run();
+  const CommandEnd end = sequence.run();
+  mark_outcome(sequence, c);
+  return end;
 }
 
 CommandEnd compute_for_diagram(Rova3Call& c, i64& pos) {
   ComputeSequence sequence(c, pos);
-  return sequence.run();
+  const CommandEnd end = sequence.run();
+  mark_outcome(sequence, c);
+  return end;
 }
 
 }  // namespace vn

@@ -51,6 +51,11 @@ struct Rova3ConsoleState {
   i64 jexpbl = 0;
   // 1 while the current equilibrium may be listed.
   i64 leokey = 1;
+  // The equilibrium record (and its workspace) whose last COMPUTE_EQUILIBRIUM
+  // failed while the command put the workspaces back as it found them
+  // (0: none): its values are no result of the conditions it now holds.
+  i64 failed_equilibrium = 0;
+  const i64* failed_workspace = nullptr;
   // The compute commands' note-shown flag and last global error.
   i64 note_shown = 0;
   i64 last_global_error = -1;

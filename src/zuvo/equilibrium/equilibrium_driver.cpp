@@ -270,6 +270,7 @@ void qpoini(i64 equilibrium, Ws w) {
 void native_qequil(i64 mode, i64& result, Ws w, Ws g) {
   GFunctionCalculation calculation;
   run_equilibrium_driver(mode, result, {}, w, g);
+  mark_calculation_failed(error_pending(), w);
 }
 
 void run_equilibrium_driver(i64 mode, i64& result, const DriverForm& form, Ws w, Ws g) {

@@ -250,6 +250,23 @@ i64 iqpreq(Ws w) {
   return eq;
 }
 
+void mark_calculation_failed(bool failed, Ws w) {
+  const i64 eq = w[r3h::kCurrent];
+  if (eq <= 0) return;
+  if (failed) {
+    setb(eqw::kFailedBit, w.at(eq + eqw::kBits));
+  } else {
+    clrb(eqw::kFailedBit, w.at(eq + eqw::kBits));
+  }
+}
+
+bool calculated_results(std::string_view routine, Ws w) {
+  const i64 eq = w[r3h::kCurrent];
+  if (eq <= 0 || !testb(eqw::kFailedBit, w.at(eq + eqw::kBits))) return true;
+  st2err(1692, routine, "No equilibrium calculated");
+  return false;
+}
+
 void qffindeq(i64& loc, i64 phase, i64 set, i64 equilibrium, Ws w) {
   loc = equilibrium + eqw::kPhases;
   qf2rec(loc, zpw::kPhase, phase, zpw::kSet, set, w);

@@ -21,6 +21,13 @@ void qneweq(i64 mode, i64 number, Ws w, Ws g);
 void qseleq(i64 number, Ws w);
 // The current equilibrium record (0 and 1601 when there is none).
 i64 iqpreq(Ws w);
+// Records whether the last calculation of the current equilibrium failed
+// (nothing when there is no current equilibrium).
+void mark_calculation_failed(bool failed, Ws w);
+// False, with error 1692 "No equilibrium calculated" from the routine
+// given, while the last calculation of the current equilibrium failed:
+// its values are then those of no equilibrium and are not handed out.
+bool calculated_results(std::string_view routine, Ws w);
 // The equilibrium's four-character label, packed in word 12 of its first
 // phase record: the word's index (0 when the equilibrium has no phase
 // record), and the label itself ("A0" and two blanks when there is none).

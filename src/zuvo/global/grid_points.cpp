@@ -1,6 +1,7 @@
 #include "zuvo/global/grid_points.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <string>
 
@@ -60,15 +61,24 @@ void setsuspendedconstituents(std::vector<i64>& list, i64 phase, Ws w, Ws g) {
 
 bool gridnearendmembers(i64 ndiv) { return ndiv >= 3; }
 
+// Counts of large phases are held at the largest integer instead of
+// overflowing, as the mesh count is.
 i64 noendmembers(i64 nsubl, const i64* ncl) {
-  i64 product = 1;
-  for (i64 s = 0; s < nsubl; ++s) product *= ncl[s];
-  return product;
+  constexpr i64 kLargest = std::numeric_limits<i64>::max();
+  __int128 product = 1;
+  for (i64 s = 0; s < nsubl; ++s) {
+    product *= ncl[s];
+    if (product > kLargest) product = kLargest;
+  }
+  return static_cast<i64>(product);
 }
 
 void nopointsmesh(i64& count, i64 ndiv, i64 nsubl, const i64* ncl) {
+  constexpr i64 kLargest = std::numeric_limits<i64>::max();
   phase_mesh::phase_mesh_get_number_points(count, ndiv, nsubl, ncl);
-  if (gridnearendmembers(ndiv)) count += 4 * noendmembers(nsubl, ncl);
+  if (!gridnearendmembers(ndiv)) return;
+  const __int128 total = static_cast<__int128>(count) + 4 * static_cast<__int128>(noendmembers(nsubl, ncl));
+  count = total > kLargest ? kLargest : static_cast<i64>(total);
 }
 
 void nopointsperdimneutralphase(i64 phase, i64& ndiv, Ws w, Ws g) {

@@ -103,6 +103,15 @@ TEST_F(TpFunctionEntry, QuietTextsAndTheirRecords) {
       {"298.15 +T;700 Y+2*T;1800 N", -2, 29815, 1000.0, 2000.0},  // glued text is mended
       {"298.15 +T; 700 Y +2*T; 700 N", -2, 29815, 500.0, 500.0},  // equal high limit
       {"298.15 0; 6000 N", 0, 0, 500.0, 0.0},
+      // Forms of real databases: a range from 0 K, limits left out or
+      // empty, a number that is the expression and not a limit.
+      {"0 +T; 6000 N", 0, 0, 400.0, 400.0},
+      {"0.0 +T; 3000 N", -1, 0, 400.0, 400.0},
+      {"+T; N", 0, 0, 400.0, 400.0},
+      {"-1000; N", 0, 0, 400.0, -1000.0},
+      {"+5+T; N", 0, 0, 400.0, 405.0},
+      {",, +2*T; ,, N", 0, 0, 400.0, 800.0},
+      {"300 +T; N", -1, 30000, 400.0, 400.0},
   };
   UnitCapture out(6);
   for (const Case& c : cases) {
@@ -132,7 +141,7 @@ TEST_F(TpFunctionEntry, QuietErrorsEndTheCallWithTheErrorSet) {
     const char* line;  // message quoting the text
   };
   const Case cases[] = {
-      {"0 +T; 6000 N", 1265, " TEMPERATURE MUST BE LARGER THAN ZERO0 +T; 6000 N"},
+      {"-5 +T; 6000 N", 1265, " TEMPERATURE MUST BE LARGER THAN ZERO-5 +T; 6000 N"},
       {"298.15 +T; 700 Y +2*T; 600 N", 1265,
        " TEMPERATURE RANGES NOT IN INCREASING ORDER +2*T; 600 N"},
       {"298.15 +T**; 6000 N", 1266, " *** Error reading function from database:"},

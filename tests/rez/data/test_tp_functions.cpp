@@ -161,6 +161,52 @@ TEST_F(TpFunctions, NumbersAsFactors) {
   EXPECT_DOUBLE_EQ(stored[0].coef, 8.769 * 0.001);
 }
 
+// Forms of real databases: blanks after "*", a real exponent of integral
+// value in parentheses, and LN or EXP of an expression of several terms,
+// which is compiled as a function of its own that the sub-term refers to.
+TEST_F(TpFunctions, FormsOfRealDatabases) {
+  function("G", "2*T;");
+  struct Case {
+    const char* text;
+    double divisor;
+    double value;  // at 500 K
+  };
+  const double t = 500.0;
+  const double einstein = t * std::log(std::exp(95.82831 / t) - 1.0);
+  const Case cases[] = {
+      {"-0.0007 * T**(2.0)-118.47637 * T * LOG(T) + 590527.0 * T**(-1.0);", 1.0,
+       -0.0007 * t * t - 118.47637 * t * std::log(t) + 590527.0 / t},
+      {"3.2404446864*T*LN(EXP(95.82831*T**(-1)) - 1.0);", 1.0, 3.2404446864 * einstein},
+      {"3.2404446864*T*LN(EXP(95.82831*T**(-1)) - 1.0);", 2.0, 3.2404446864 * einstein / 2.0},
+      {"EXP(LN(T) + 1);", 1.0, t * std::exp(1.0)},
+      {"2*LN(G + 3 * T**(-1)*1E3) + 1;", 1.0, 2.0 * std::log(2.0 * t + 3000.0 / t) + 1.0},
+      {"LN(-1.0E-5*P + T**(2.0)*2);", 1.0, std::log(-1.0 + 2.0 * t * t)},
+  };
+  for (const Case& c : cases) {
+    reserr();
+    const i64 expr = compile(c.text, c.divisor);
+    ASSERT_EQ(code(), 0) << c.text << " " << message();
+    ASSERT_GT(expr, 0) << c.text;
+    EXPECT_NEAR(eval(expr, t)[0], c.value, 1e-12 * std::abs(c.value)) << c.text;
+  }
+  // The Einstein term's derivatives by central differences.
+  const i64 expr = compile("T*LN(EXP(95.82831*T**(-1)) - 1.0);");
+  const double h = 1e-3;
+  const double d1 = (eval(expr, t + h)[0] - eval(expr, t - h)[0]) / (2 * h);
+  const double d2 = (eval(expr, t + h)[0] - 2 * eval(expr, t)[0] + eval(expr, t - h)[0]) / (h * h);
+  EXPECT_NEAR(eval(expr, t)[1], d1, 1e-7);
+  EXPECT_NEAR(eval(expr, t)[3], d2, 1e-5);
+  // A real exponent that is not an integer, and a ";" inside the
+  // parentheses, stay errors.
+  for (const auto& [text, error] : std::vector<std::pair<const char*, i64>>{
+           {"T**(2.5);", 1266}, {"LN(T + 1;", 1261}, {"LN(EXP(T) - 1;", 1261}}) {
+    reserr();
+    EXPECT_EQ(compile(text), 0) << text;
+    EXPECT_EQ(code(), error) << text;
+  }
+  reserr();
+}
+
 TEST_F(TpFunctions, EmptyAndConstantExpressions) {
   for (const char* text : {"0;", "0.0*T;", ";", "", "   "}) {
     EXPECT_EQ(compile(text), 0) << text;

@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
+#include "zuvo/global/grid_points.hpp"
 #include "zuvo/global/older_grid_fixture.hpp"
+#include "zuvo/global/phase_mesh.hpp"
 
 namespace vn::testing {
 namespace {
@@ -142,6 +145,34 @@ TEST_F(SharedTicks, DefaultSizeIsEndMembersAndPairMidpoints) {
   defaultnumbergridpoints(count, w);
   EXPECT_EQ(count, 21);
   EXPECT_EQ(code(), 0) << message();
+}
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+// A phase with many constituents on many sublattices (an oxide database's
+// spinel or ionic liquid) has more mesh points than an integer holds: the
+// counts are held at the largest integer instead of overflowing into a
+// negative or small size.
+TEST(GridPointCounts, CountsOfHugePhasesAreHeld) {
+  constexpr i64 kLargest = std::numeric_limits<i64>::max();
+  const std::array<i64, 4> many = {400000, 400000, 400000, 400000};
+  EXPECT_EQ(grid::noendmembers(4, many.data()), kLargest);
+  i64 count = 0;
+  grid::nopointsmesh(count, 3, 4, many.data());
+  EXPECT_EQ(count, kLargest);
+  // Below the limit the end-member points are added as before: 4 per end
+  // member once a sublattice has 3 divisions.
+  const std::array<i64, 2> two = {3, 2};
+  EXPECT_EQ(grid::noendmembers(2, two.data()), 6);
+  i64 small = 0;
+  grid::nopointsmesh(small, 3, 2, two.data());
+  i64 mesh = 0;
+  phase_mesh::phase_mesh_get_number_points(mesh, 3, 2, two.data());
+  EXPECT_EQ(small, mesh + 24);
 }
 
 }  // namespace
