@@ -21,7 +21,7 @@
 #include "api/host_diffusion_setup.hpp"
 #include "api/vn_cf.h"
 #include "bridge/bridge.hpp"
-#include "diffusion/classic_run_services.hpp"
+#include "diffusion/classic/classic_run_services.hpp"
 #include "diffusion/diffusion.hpp"
 #include "rez/data/data.hpp"
 #include "support/support.hpp"

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "diffusion/diffusion.hpp"
-#include "diffusion/diffusion_records.hpp"
-#include "diffusion/diffusion_workspace.hpp"
+#include "diffusion/data/diffusion_records.hpp"
+#include "diffusion/data/diffusion_workspace.hpp"
 #include "five_element_mobility_system.hpp"
 #include "support/engine_workspaces.hpp"
 #include "support/workspace.hpp"

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "bridge/setter_entries.hpp"
-#include "diffusion/grid_update.hpp"
-#include "diffusion/interface_start_values.hpp"
-#include "diffusion/simulation_equilibria.hpp"
-#include "diffusion/system_enthalpy.hpp"
-#include "diffusion/unknown_layout.hpp"
+#include "diffusion/classic/grid_update.hpp"
+#include "diffusion/interface/interface_start_values.hpp"
+#include "diffusion/data/simulation_equilibria.hpp"
+#include "diffusion/interface/system_enthalpy.hpp"
+#include "diffusion/classic/unknown_layout.hpp"
 
 #include "classic_run_session.hpp"
 

@@ -1,22 +1,47 @@
 #!/bin/sh
 # Prints every include in src/ that reaches from a folder into a folder above
-# it, and exits non-zero when there is one. The order runs from the lowest
-# folder to the highest, as in src/CMakeLists.txt and docs/ARCHITECTURE.md.
+# it, and exits non-zero when there is one. The order is that of
+# VN_MODULE_FOLDERS in src/CMakeLists.txt, from the lowest folder to the
+# highest (see docs/ARCHITECTURE.md). A file belongs to the deepest listed
+# folder that holds it (src/diffusion/classic/x.cpp to diffusion/classic,
+# src/diffusion/diffusion.hpp to diffusion), and so does an included header;
+# a folder may include its own headers and those of the folders before it.
 cd "$(dirname "$0")/../src" || exit 2
-order="support numerics rez/data rez/gibbs rez/models database bridge
-rez/console zuvo/equilibrium zuvo/global zuvo/stepmap zuvo/console plot post
-ips modules/scheil modules/tab modules diffusion precipitation api"
-status=0
-below=""
-for folder in $order; do
-  above=$(echo $order | tr ' ' '\n' | sed "1,/^$(echo "$folder" | sed 's|/|\\/|')\$/d" | tr '\n' '|' | sed 's/|$//')
-  if [ -d "$folder" ] && [ -n "$above" ]; then
-    # A folder's own headers are never above it, even where a folder above
-    # is its parent (modules/scheil below modules).
-    if grep -rnE "#include \"($above)/" "$folder" --include='*.hpp' --include='*.cpp' --include='*.h' --include='*.c' \
-       | grep -v "#include \"$folder/"; then
-      status=1
-    fi
-  fi
-done
-exit $status
+exec python3 - <<'PY'
+import os, re, sys
+
+cmake = open("CMakeLists.txt").read()
+listed = re.search(r"set\(VN_MODULE_FOLDERS(.*?)\)", cmake, re.S).group(1).split()
+rank = {folder: i for i, folder in enumerate(listed)}
+
+def folder_of(path):
+    parts = os.path.dirname(path).split("/")
+    while parts:
+        name = "/".join(parts)
+        if name in rank:
+            return name
+        parts.pop()
+    return None
+
+include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+status = 0
+for root, _, files in os.walk("."):
+    for name in sorted(files):
+        if not name.endswith((".hpp", ".cpp", ".h", ".c")):
+            continue
+        path = os.path.normpath(os.path.join(root, name))
+        own = folder_of(path)
+        if own is None:
+            continue
+        text = open(path, encoding="utf-8", errors="replace").read()
+        for match in include.finditer(text):
+            target = match.group(1)
+            if not os.path.exists(target):
+                continue
+            other = folder_of(target)
+            if other is not None and rank[other] > rank[own]:
+                line = text.count("\n", 0, match.start()) + 1
+                print(f"{path}:{line}: {own} includes {target} ({other} is above it)")
+                status = 1
+sys.exit(status)
+PY

@@ -7,7 +7,7 @@
 
 #include "api/host_conventions.hpp"
 #include "diffusion/diffusion.hpp"
-#include "diffusion/pearlite_records.hpp"
+#include "diffusion/pearlite/pearlite_records.hpp"
 #include "rez/data/data.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"

@@ -6,7 +6,7 @@
 
 #include "api/host_conventions.hpp"
 #include "api/host_workspace_files.hpp"
-#include "diffusion/post_processor_services.hpp"
+#include "diffusion/post/post_processor_services.hpp"
 #include "plot/outside_services.hpp"
 #include "post/diffusion_outside_services.hpp"
 #include "rez/data/data.hpp"

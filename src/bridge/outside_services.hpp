@@ -67,7 +67,7 @@ void native_get_property_value(std::string_view name, double& value, Ws g);
 // their count and words 2k, 2k + 1 phase and set number of the k-th.
 void native_qmjbsvx2(i64 mode, i64 message, i64* newphl, Ws w, Ws g);
 
-// Diffusion module (diffusion/phase_lookup.cpp).
+// Diffusion module (diffusion/data/phase_lookup.cpp).
 // True when phase is the recorded index of the ghost phase. Before the
 // index has been recorded: error 9562 "GHOST PHASE INDEX NOT INITIALIZED"
 // (routine "GHOST", written at once), and the answer is then true only

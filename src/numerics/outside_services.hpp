@@ -1,7 +1,7 @@
 // Blocks of subsystems above this folder that the solvers write: the output
 // unit of the least-squares minimiser (defined in modules/modules_blocks.cpp)
 // and the diffusion module's solver blocks (defined in
-// diffusion/diffusion_blocks.cpp). They are declared here, once, so that no
+// diffusion/data/diffusion_blocks.cpp). They are declared here, once, so that no
 // numerics file includes a header of a folder above it; the owners' headers
 // include this one.
 #pragma once

@@ -2,7 +2,7 @@
 // the plot-data blocks its curve builder fills, the cell it works on, and
 // the routines over those blocks that the diagram export calls. They are
 // declared here, once, so that no post file includes a header of a folder
-// above it; diffusion/plot_data_blocks.hpp includes this header.
+// above it; diffusion/post/plot_data_blocks.hpp includes this header.
 //
 // The blocks are read in one walking order: groups one after another and,
 // within a group, its lines; a line of np points holds in each of the X, Y

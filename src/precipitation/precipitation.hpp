@@ -1,4 +1,10 @@
-// Public declarations of the precipitation folder.
+// Public declarations of the precipitation module: one header per
+// subsystem folder.
 #pragma once
 
-#include "precipitation/interfacial_energy.hpp"
+#include "precipitation/core/core.hpp"
+#include "precipitation/host/host.hpp"
+#include "precipitation/results/results.hpp"
+#include "precipitation/distributions/distributions.hpp"
+#include "precipitation/shape/shape.hpp"
+#include "precipitation/numerics/numerics.hpp"

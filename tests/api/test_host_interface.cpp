@@ -23,7 +23,7 @@
 #include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
 #include "database/database.hpp"
-#include "diffusion/post_processor_services.hpp"
+#include "diffusion/post/post_processor_services.hpp"
 #include "modules/scheil/scheil_temperatures.hpp"
 #include "plot/outside_services.hpp"
 #include "plot/device_switch.hpp"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "diffusion/boundary_fixture.hpp"
-#include "diffusion/rova3_lines.hpp"
+#include "diffusion/data/rova3_lines.hpp"
 #include "support/expressions.hpp"
 #include "support/packed_text.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"

@@ -16,8 +16,8 @@
 
 #include "common/unit_capture.hpp"
 #include "diffusion/boundary_fixture.hpp"
-#include "diffusion/pearlite_data.hpp"
-#include "diffusion/pearlite_setup.hpp"
+#include "diffusion/pearlite/pearlite_data.hpp"
+#include "diffusion/pearlite/pearlite_setup.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "support/engine_workspaces.hpp"
 #include "zuvo/console/rova3_monitor.hpp"

@@ -8,7 +8,7 @@
 
 #include "common/unit_capture.hpp"
 #include "database/mobility_parameters.hpp"
-#include "diffusion/diffusion_data_lookup.hpp"
+#include "diffusion/data/diffusion_data_lookup.hpp"
 #include "modules/scheil/scheil.hpp"
 #include "scheil_rova3_doubles.hpp"
 #include "zuvo/equilibrium_fixture.hpp"

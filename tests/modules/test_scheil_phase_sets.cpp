@@ -11,7 +11,7 @@
 #include "rez/data/phases.hpp"
 #include "support/packed_text.hpp"
 #include "database/mobility_parameters.hpp"
-#include "diffusion/diffusion_data_lookup.hpp"
+#include "diffusion/data/diffusion_data_lookup.hpp"
 #include "scheil_rova3_doubles.hpp"
 #include "zuvo/equilibrium_fixture.hpp"
 

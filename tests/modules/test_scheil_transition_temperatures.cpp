@@ -13,7 +13,7 @@
 #include "api/composition_set_order.hpp"
 #include "common/unit_capture.hpp"
 #include "database/mobility_parameters.hpp"
-#include "diffusion/diffusion_data_lookup.hpp"
+#include "diffusion/data/diffusion_data_lookup.hpp"
 #include "modules/scheil/scheil.hpp"
 #include "numerics/outside_services.hpp"
 #include "support/run_modes.hpp"

@@ -130,7 +130,7 @@ struct Roptim1Block : WordBlock<3> {
 };
 extern Roptim1Block roptim1;
 
-// Diffusion module (diffusion/phase_lookup.cpp, diffusion_blocks.cpp).
+// Diffusion module (diffusion/data/phase_lookup.cpp, diffusion_blocks.cpp).
 // Caches of the diffusion side that a changed REZ workspace invalidates:
 // word 3 of dpst the key of the last phase look-up, dcgsph the phase key of
 // the cached constitution (0 forces a new look-up or calculation).

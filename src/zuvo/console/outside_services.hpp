@@ -62,7 +62,7 @@ void qstabh(Ws units, std::string& line, i64& line_counter, bool& table_switch);
 void qstabx(Ws units, std::string& line, i64& line_counter, bool& table_switch);
 
 // Kinetic external variables of the diffusion data
-// (diffusion/kinetic_variable_values.cpp).
+// (diffusion/data/kinetic_variable_values.cpp).
 // Writes one kinetic variable (code below -10000) into a value listing at
 // pos. count below 0: the name, "=", the value with 8 significant digits
 // and two places more. Otherwise count is raised and the row flag chooses:

@@ -27,14 +27,14 @@ struct CscheilText {
 };
 extern CscheilText cscheil_text;
 
-// Diffusion module (diffusion/fatal_stop.cpp, external_variables.cpp,
+// Diffusion module (diffusion/data/fatal_stop.cpp, external_variables.cpp,
 // kinetic_variable_values.cpp).
 // Writes " DSTOP: " and the message (" DSTOP: UNKNOWN REASON" when it is
 // blank), at most 100 characters, on the error unit and sets the message as
 // the error state (routine "DSTOP"); it never ends the process.
 void dstop(std::string_view message);
 // Parses and registers a kinetic external variable at the position, such
-// as DC(FCC_A1,C,C,FE) (diffusion/kinetic_variable_names.hpp); on success
+// as DC(FCC_A1,C,C,FE) (diffusion/data/kinetic_variable_names.hpp); on success
 // its code is below -10000 and the position moves behind it. Errors
 // (routine "QEXFND"): "NO DIFFUSION DATA" without a phase diffusion record,
 // "NO SUCH EXTERNAL VARIABLE"; nothing moved.
@@ -47,7 +47,7 @@ void qexvaw(std::string& text, i64& pos, i64 code, const i64* indices, Ws w, Ws 
 // is made negative first. Errors (routine "QEXCAL"): "NO DIFFUSION DATA",
 // "NO SUCH VARIABLE" for a code without entry, "UNKNOWN DIFFUSION
 // COEFFICIENT TYPE", and those of the evaluators
-// (diffusion/kinetic_variable_values.cpp).
+// (diffusion/data/kinetic_variable_values.cpp).
 void qexcal(i64& code, const i64* indices, double& value, Ws w, Ws g);
 
 }  // namespace vn

@@ -1,0 +1,121 @@
+#include "diffusion/classic/classic_run_services.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "diffusion/classic/classic_time_loop.hpp"
+#include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/interface/paraequilibrium.hpp"
+#include "diffusion/data/simulation_equilibria.hpp"
+#include "plot/outside_services.hpp"
+#include "rez/data/index_tables.hpp"
+#include "rez/data/rez_workspace.hpp"
+#include "support/error_state.hpp"
+#include "support/expressions.hpp"
+#include "support/packed_text.hpp"
+#include "support/text.hpp"
+#include "support/workspace.hpp"
+
+namespace vn {
+
+namespace {
+
+// Labyrinth function entry (list at main-record word 70).
+namespace labyrinth {
+inline constexpr i64 kTree = 2;
+inline constexpr i64 kCell = 3;
+inline constexpr i64 kName = 4;  // words 4-6
+}  // namespace labyrinth
+
+constexpr double kLargestFactor = 1e36;
+
+// True when the entry's stored name stands for the region: "*" for every
+// region of the cell, else the region's name or an abbreviation of it.
+bool names_region(std::string_view stored, std::string_view region) {
+  if (stored.empty()) return false;
+  if (stored.front() == '*') return true;
+  i64 exact = 0;
+  return nabbr(stored, region, exact) || nabbr(region, stored, exact);
+}
+
+}  // namespace
+
+void dmnsr(i64& result, Ws iw, Ws p3, Ws ws2, Ws rez, Ws cmpw, double* a, i64 lw, double* w,
+           double* b) {
+  vokfil.status = 0;
+  const i64 m = iw[dws::kMainRecord];
+  // A para-equilibrium set-up the model cannot run is refused before the
+  // run, its error pending.
+  if (m > 0 && iw[dws::kParaequilibrium] != 0) {
+    i64 ts = iw[m + mainrec::kCurrentTimeStep];
+    if (!is_true(dpechk(ts, iw))) {
+      result = iw[m + mainrec::kCurrentTimeStep] != 0 ? 1 : 0;
+      return;
+    }
+  }
+  const i64 flux_correction = m > 0 ? iw[m + mainrec::kFluxCorrection] : 0;
+  if (m > 0 && iw[m + mainrec::kTemperatureSource] == 1) {
+    if (const i64 lts = iw[m + mainrec::kCurrentTimeStep]; lts > 0) {
+      iw[lts + tsrec::kTemperature] = iw[m + mainrec::kInitialTemperature];
+    }
+  }
+  diter(iw, p3, ws2, rez, cmpw, a, vokfil.status, lw, w, b);
+  result = m > 0 && iw[m + mainrec::kCurrentTimeStep] != 0 ? 1 : 0;
+  if (m > 0) iw[m + mainrec::kFluxCorrection] = flux_correction;
+}
+
+double dmaxdt(double t, Ws iw) {
+  const i64 m = iw[dws::kMainRecord];
+  const double limit = m > 0 ? 0.1 * loadr(m + mainrec::kEndTime, iw) : 0.0;
+  for (i64 f = iw[dws::kFunctions]; f > 0; f = iw[f + 1]) {
+    if (trim_blanks(loadc(1, iw.at(f + funcrec::kName))) != "T") continue;
+    // The range that holds t and does not end at it.
+    for (i64 r = iw[f + funcrec::kFirstRange]; r > 0; r = iw[r + 1]) {
+      const double low = loadr(r + rangerec::kLow, iw);
+      const double high = loadr(r + rangerec::kHigh, iw);
+      if (t < low || t >= high) continue;
+      return std::min({0.05 * (high - low), high - t, limit});
+    }
+    break;
+  }
+  return limit;
+}
+
+double derdm(i64 point, i64 cell, std::string_view region, double x, Ws iw, Ws rez) {
+  const i64 m = iw[dws::kMainRecord];
+  if (m <= 0) return 1.0;
+  const std::string name(trim_blanks(region));
+  for (i64 e = iw[m + mainrec::kRegionFunctions]; e > 0; e = iw[e + 1]) {
+    if (iw[e + labyrinth::kCell] != cell) continue;
+    const std::string stored(trim_blanks(loadc(24, iw.at(e + labyrinth::kName))));
+    if (!names_region(stored, name)) continue;
+    const i64 root = iw[e + labyrinth::kTree];
+    if (root <= 0) return 1.0;
+    double tp[2] = {0.0, 0.0};
+    gettp(tp, rez);
+    double volume_fraction = 1.0;
+    const i64 lap = iw[m + mainrec::kCurrentPhase];
+    if (lap > 0) {
+      KeepPendingError keep;
+      volume_fraction = dgvfop(iw[lap + phrec::kPhase], iw[lap + phrec::kSet], point,
+                               iw[m + mainrec::kAssembledPhases], iw);
+      if (error_pending()) {
+        reserr();
+        volume_fraction = 1.0;
+      }
+    }
+    const std::array<double, 4> values = {tp[0], tp[1], volume_fraction, x};
+    return std::clamp(evalf(root, values, iw), 0.0, kLargestFactor);
+  }
+  return 1.0;
+}
+
+void vok_tag_inactive(i64 /*lts*/, Ws /*iw*/, Ws /*p3*/, Ws /*rez*/) {}
+
+void jac() {}
+
+void montr() {}
+
+
+}  // namespace vn

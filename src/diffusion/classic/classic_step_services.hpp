@@ -1,0 +1,69 @@
+// Services of the timestep solve that the classic model's later stages
+// fill in: grid-point addition and removal, the dispersed
+// phases, the mass-balance check, the interface-velocity
+// carry-over, the scaling of the interface equations, the debug dump and
+// the on-line step output. Until those stages land each routine here is a
+// least form that does what a run without interface unknowns needs
+// (usually nothing); a routine that a run with unknowns cannot do without
+// sets an error instead of guessing.
+#pragma once
+
+#include <string>
+
+#include "diffusion/classic/grid_update.hpp"
+#include "diffusion/classic/interface_side_values.hpp"
+#include "diffusion/classic/mass_balance_correction.hpp"
+#include "diffusion/interface/saved_start_values.hpp"
+#include "diffusion/interface/system_enthalpy.hpp"
+#include "support/types.hpp"
+
+namespace vn {
+
+// Main-record words of the classic step that the workspace layout does not
+// name yet.
+namespace steprec {
+inline constexpr i64 kAcceptedTimestep = 66;  // real; 0 none yet
+inline constexpr i64 kStartEnthalpy = 78;     // real
+inline constexpr i64 kLastStoredStep = 91;
+inline constexpr i64 kMassRedistribution = 96;
+}  // namespace steprec
+
+// Event-iteration state of a step: 0 none, 1 bisecting the time of a
+// region event, 2 the event time is found. While non-zero the residual
+// ignores failures of the diffusion step.
+struct VokitrBlock {
+  i64 state = 0;
+};
+extern VokitrBlock vokitr;
+// True (a logical word) right after a new step copy; read by the grid-point
+// checks.
+struct VokfstBlock {
+  i64 fresh_copy = kFalse;
+};
+extern VokfstBlock vokfst;
+
+// On-line output of a step's post-processor quantities; it is off, so
+// nothing is written.
+void cmpcal(i64 lts, std::string& text, Ws work, Ws iw, Ws rez, Ws p3, Ws scr);
+
+// Grid points added where needed: none yet.
+void dradgp(i64 lts, double* w, double* u, Ws iw);
+// Surplus grid points removed: none yet.
+void dremgp(i64 lts, i64 mode, double* w, double* u, Ws iw, Ws rez);
+// ROVA-3 conditions of the equilibria of the new step: nothing yet.
+void decwuf(Ws iw, Ws p3, Ws rez, Ws scr);
+// Dispersed phases of a time step: nothing yet.
+void dsphgc(i64 lts, Ws iw, Ws p3, Ws rez);
+// Debug dump of a time step: nothing yet.
+void dpatut(Ws iw, Ws p3, Ws rez, i64 lts, i64 mode);
+// Mass-balance check of a step: nothing yet.
+void dchkms(double* u, double* w, Ws iw, Ws p3, Ws rez, Ws scr);
+// True (a logical word) when an interface moved too far in the step: false
+// while no interface moves.
+i64 dcintp(i64 lts, Ws iw, Ws rez);
+// Element totals of a step (mode 0) and their redistribution (mode 1): the
+// totals are left 0 and nothing is redistributed yet.
+void dgttnm(i64 mode, i64 lts, double* rntot, double* voltot, double* rnsto, double* volsto,
+            const double* redist, double* w, double* u, Ws iw, Ws p3, Ws rez);
+
+}  // namespace vn

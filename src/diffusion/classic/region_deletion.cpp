@@ -1,0 +1,166 @@
+#include "diffusion/classic/region_deletion.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "diffusion/classic/classic_step_services.hpp"
+#include "diffusion/data/diffusion_records.hpp"
+#include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/interface/interface_routines.hpp"
+#include "diffusion/classic/region_events.hpp"
+#include "diffusion/classic/region_records.hpp"
+#include "numerics/outside_services.hpp"
+#include "support/console_units.hpp"
+#include "support/error_state.hpp"
+#include "support/fortran_format.hpp"
+#include "support/host_messages.hpp"
+#include "support/packed_text.hpp"
+#include "support/text.hpp"
+#include "support/workspace.hpp"
+
+namespace vn {
+namespace {
+
+constexpr std::int64_t kRegionDeletedEvent = 2002;
+constexpr i64 kNameBuffer = 32;
+constexpr i64 kUFractions = 1000;
+constexpr double kHalf = 0.5;
+constexpr double kCylinder = 6.28318530718;
+constexpr double kSphere = 4.18879020478667;
+
+void say(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
+
+double region_width(i64 lrg, Ws iw) {
+  const i64 n = iw[lrg + regrec::kPoints];
+  const i64 grid = iw[lrg + regrec::kGrid];
+  return n >= 1 && grid > 0 ? loadr(grid + n, iw) : 0.0;
+}
+
+// Drops the entries of one saved chain (entries of `words` words, cell
+// number in word `cell_word`, boundary number in word 3) of cell `cell`
+// at boundaries k and k + 1.
+void drop_entries(i64& head, i64 words, i64 cell_word, i64 cell, i64 k, Ws iw) {
+  i64* link = &head;
+  while (*link > 0) {
+    const i64 e = *link;
+    const i64 boundary = iw[e + 3];
+    if (iw[e + cell_word] == cell && (boundary == k || boundary == k + 1)) {
+      *link = iw[e + 1];
+      drels(e, words, iw);
+      continue;
+    }
+    link = &iw[e + 1];
+  }
+}
+
+// The size of a cell between the positions x1 and x2 for the geometry.
+double cell_size(double x1, double x2, i64 geometry) {
+  if (geometry == 1) return (x2 * x2 - x1 * x1) * kCylinder;
+  if (geometry == 2) return (x2 * x2 * x2 - x1 * x1 * x1) * kSphere;
+  return x2 - x1;
+}
+
+}  // namespace
+
+void drop_saved_boundaries(i64 lts, i64 cell, i64 k, Ws iw) {
+  const i64 lsv = iw[lts + tsrec::kStartValues];
+  if (lsv <= 0) return;
+  drop_entries(iw[lsv + startrec::kInterfaces], startrec::kInterfaceWords, 4, cell, k, iw);
+  drop_entries(iw[lsv + startrec::kPotentials], startrec::kPotentialWords, 5, cell, k, iw);
+}
+
+void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, Ws iw, Ws p3,
+                             Ws scr, Ws rez) {
+  std::array<double, kUFractions> ufractions{};
+  const i64 geometry = iw[dws::kGeometry];
+  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+    const i64 c = iw[lc + cellrec::kNumber];
+    i64 deleted = 0;
+    bool success = false;
+    double w = 0.0;
+    for (;;) {
+      if (vokdbg[1] >= 1) {
+        say("  START DELETING REGION ");
+        dchkms(a, b, iw, p3, rez, scr);
+        reserr();
+      }
+      i64 earlier = 0;
+      i64 r = 0;
+      for (i64 lr = iw[lc + cellrec::kFirstLink], before = 0; lr > 0;
+           before = lr, lr = iw[lr + 1]) {
+        if (iw[lr + eventmark::kDeleted] == 1) {
+          r = lr;
+          earlier = before > 0 ? before : lr;
+          break;
+        }
+      }
+      if (r == 0) break;
+      const bool first = earlier == r;
+      const i64 earlier_region = iw[earlier + linkrec::kRegion];
+      const i64 d = iw[r + linkrec::kRegion];
+      const i64 rn = iw[r + 1];
+      deleted = iw[r + linkrec::kBoundary];
+      const double x = loadr(r + linkrec::kPosition, iw);
+      w = d > 0 ? region_width(d, iw) : 0.0;
+
+      name.assign(kNameBuffer, ' ');
+      if (d > 0) name = fixed_width(loadc(24, iw.at(d + regrec::kName)), kNameBuffer);
+      std::string event = name + '\0';
+      const std::int64_t code = kRegionDeletedEvent;
+      cfpmsg(&code, event.c_str(), static_cast<std::int64_t>(event.size()));
+      say(concat({"INFO: CELL ", fmt_i(c, 3), " REGION ", trim_blanks(name), " DELETED"}));
+
+      const i64 next_region = rn > 0 ? iw[rn + linkrec::kRegion] : 0;
+      success = dcipea(d, next_region, 0, ufractions.data(), iw, p3, rez);
+      if (!success) success = dcipea(earlier_region, d, 0, ufractions.data(), iw, p3, rez);
+
+      delint(lc, r, iw[lc + cellrec::kLastBoundary], success, iw, rez);
+      if (rn > 0) storr(rn + linkrec::kPosition, iw, x);
+      drop_saved_boundaries(lts, c, deleted, iw);
+      reserr();
+      // A first record deleted has no earlier record left to update.
+      if (!first && iw[earlier + 1] > 0) {
+        dcireg(earlier, iw, rez, a);
+        iw[earlier + eventmark::kDeleted] = 0;
+      }
+      reserr();
+    }
+
+    if (deleted > 0 && !success) {
+      i64 last = 0;
+      for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) last = lr;
+      const i64 first_link = iw[lc + cellrec::kFirstLink];
+      const double size =
+          first_link > 0 ? cell_size(loadr(first_link + linkrec::kPosition, iw),
+                                     loadr(last + linkrec::kPosition, iw), geometry)
+                         : 0.0;
+      auto shift = [&](i64 lr, double lower, double upper) {
+        const i64 lrg = iw[lr + linkrec::kRegion];
+        if (lrg <= 0) return;
+        dskrkg(lr, lrg, iw[lrg + regrec::kPoints], lower, upper, 1.0, size, iw, rez);
+      };
+      i64 count = 0;
+      for (i64 lr = first_link, rp = 0; lr > 0; rp = lr, lr = iw[lr + 1]) {
+        if (++count != deleted) continue;
+        if (count == 1) {
+          shift(lr, -w, 0.0);
+        } else if (iw[lr + 1] > 0 && iw[lr + linkrec::kRegion] > 0) {
+          shift(rp, 0.0, kHalf * w);
+          shift(lr, -kHalf * w, 0.0);
+        } else {
+          shift(rp, 0.0, w);
+        }
+        break;
+      }
+      reserr();
+    }
+    if (vokdbg[1] >= 1) {
+      say(" end deleting region ");
+      dchkms(a, b, iw, p3, rez, scr);
+      reserr();
+    }
+  }
+}
+
+}  // namespace vn

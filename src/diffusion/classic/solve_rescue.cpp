@@ -1,0 +1,530 @@
+#include "diffusion/classic/solve_rescue.hpp"
+
+#include <cmath>
+
+#include "database/outside_services.hpp"
+#include "diffusion/classic/classic_step_services.hpp"
+#include "diffusion/data/diffusion_records.hpp"
+#include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/classic/equation_scaling.hpp"
+#include "diffusion/data/fatal_stop.hpp"
+#include "diffusion/classic/interface_residual.hpp"
+#include "diffusion/interface/interface_start_values.hpp"
+#include "diffusion/classic/region_diffusion_step.hpp"
+#include "diffusion/data/rova3_lines.hpp"
+#include "diffusion/interface/saved_potentials.hpp"
+#include "diffusion/interface/saved_start_values.hpp"
+#include "diffusion/data/simulation_equilibria.hpp"
+#include "diffusion/classic/timestep_copy.hpp"
+#include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/data/workspace_save.hpp"
+#include "numerics/nonlinear_equation_driver.hpp"
+#include "numerics/outside_services.hpp"
+#include "numerics/powell_hybrid.hpp"
+#include "support/console_units.hpp"
+#include "support/error_state.hpp"
+#include "support/fortran_format.hpp"
+#include "support/host_messages.hpp"
+#include "support/process_services.hpp"
+#include "support/workspace.hpp"
+#include "zuvo/equilibrium/equilibrium_records.hpp"
+
+namespace vn {
+
+namespace {
+
+// Relative error in the unknowns that the second solver aims at.
+constexpr double kSecondSolverTolerance = 1.0e-6;
+
+void say(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
+// A message followed by its value in free format.
+void say(std::string_view text, double value) {
+  say(std::string(text) + list_directed({value}));
+}
+void empty_line() { write_list(sgteio[2], {""}); }
+
+// The residual as the second solver calls it; a monitoring call (iflag 0)
+// changes nothing.
+void second_solver_residual(i64& n, double* x, double* fvec, i64& iflag, void* p1, void*, void*,
+                            void*, void*, void*, void*, void*, void*) {
+  if (iflag == 0) return;
+  SolveContext& c = *static_cast<SolveContext*>(p1);
+  i64 flag = 0;
+  f(n, x, fvec, flag, c.iw, c.p3, c.scr, c.rez, c.u, c.flux, c.gridw, c.lw, c.w);
+}
+
+// The second solver takes a forward-difference Jacobian: this one is never
+// called.
+void no_jacobian(i64&, double*, double*, double*, i64&, i64&) {}
+
+}  // namespace
+
+void rebuild_working_elements(Ws iw) {
+  i64 old = iw[workel::kHeaderWord];
+  delrec(old, workel::kWords, 1, iw);
+  iw[workel::kHeaderWord] = 0;
+  const i64 m = iw[dws::kMainRecord];
+  i64 link = workel::kHeaderWord;
+  for (i64 r = iw[m + mainrec::kInterfaces]; r > 0; r = iw[r + 1]) {
+    const i64 velocity = iw[r + unkrec::kVelocityRecord];
+    if (iw[r + unkrec::kKind] != unkrec::kPotential || velocity == 0) continue;
+    i64 e = 0;
+    dtake(e, workel::kWords, iw);
+    if (e <= 0) return;
+    iw[e + 1] = 0;
+    iw[e + workel::kCell] = iw[velocity + unkrec::kCell];
+    iw[e + workel::kBoundary] = iw[velocity + unkrec::kBoundary];
+    iw[e + workel::kElement] = iw[r + unkrec::kElement];
+    storr(e + workel::kValue, iw, loadr(r + unkrec::kValue, iw));
+    iw[link] = e;
+    link = e + 1;
+  }
+}
+
+SolveLadder::SolveLadder(SolveContext context) : c_(context), m_(context.iw[dws::kMainRecord]) {}
+
+double SolveLadder::real(i64 k) const { return loadr(m_ + k, c_.iw); }
+void SolveLadder::set_real(i64 k, double v) const { storr(m_ + k, c_.iw, v); }
+i64 SolveLadder::current() const { return c_.iw[m_ + mainrec::kCurrentTimeStep]; }
+bool SolveLadder::cancelled() const {
+  return c_.iw[m_ + mainrec::kSearchCancelled] == 1 || is_cancellation_in_progress();
+}
+
+double SolveLadder::sum_of_squares() const {
+  double sum = 0.0;
+  for (i64 i = 0; i < c_.neq; ++i) sum += c_.fres[i] * c_.fres[i];
+  return sum;
+}
+
+void SolveLadder::start_call() {
+  fcinit_ = real(mainrec::kFluxCorrection);
+  naccept_ = 0;
+}
+
+void SolveLadder::start_step() {
+  flags_ = RescueFlags{};
+  nerr_ = 0;
+  flux_failure_ = false;
+  second_solver_ = false;
+}
+
+void SolveLadder::fail(i64 code, std::string_view message, bool integration_failed) {
+  if (integration_failed) c_.status = 9;
+  reserr();
+  set_real(mainrec::kFluxCorrection, c_.fcsave);
+  dasvws(c_.iw, c_.p3, c_.scr, c_.rez);
+  reserr();
+  st1err(code, "DCNS01", message);
+}
+
+// The stored values take the solution; the next solve starts from them.
+void SolveLadder::rescale() {
+  c_.iw[m_ + mainrec::kTimestepFrozen] = 1;
+  drescl(c_.x, c_.iw);
+}
+
+SolveVerdict SolveLadder::judge(double acc) {
+  vokcm5.sum_of_squares = sum_of_squares();
+  flux_failure_ = false;
+  if (cancelled()) {
+    // Cancelled in the solver: the call ends as at the end time.
+    c_.iw[m_ + mainrec::kSearchCancelled] = 1;
+    reserr();
+    empty_line();
+    say(" Terminated by user ");
+    empty_line();
+    return SolveVerdict::kFinish;
+  }
+  if (fel1.code == 9876) {
+    reserr();
+    flux_failure_ = true;
+    ns01b[3] = 1;
+  }
+  if (error_pending()) return failed_solve();
+  return returned_solve(acc);
+}
+
+// The saved potential entries of the interface whose equilibrium failed
+// last are dropped, with the saved cell-boundary entries when asked.
+void SolveLadder::drop_failed_interface_potentials() {
+  const Ws iw = c_.iw;
+  const i64 sv = iw[current() + tsrec::kStartValues];
+  if (sv <= 0) return;
+  const i64 cell = iw[m_ + mainrec::kSelectedCell];
+  const i64 boundary = iw[m_ + mainrec::kSelectedInterface];
+  i64 link = sv + startrec::kPotentials;
+  for (i64 e = iw[link]; e > 0; e = iw[link]) {
+    if (iw[e + 5] == cell && iw[e + 3] == boundary) {
+      iw[link] = iw[e + 1];
+      iw[e + 1] = 0;
+      i64 one = e;
+      delrec(one, startrec::kPotentialWords, 1, iw);
+    } else {
+      link = e + 1;
+    }
+  }
+}
+
+// New start values of the potentials, tried twice; false when a
+// cancellation ends the call.
+bool SolveLadder::regenerate_potentials() {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    dchpot(2, current(), c_.line, 0, 0, 0, c_.iw, c_.rez, c_.p3, c_.scr,
+           static_cast<i64>(c_.line.size()));
+    if (kabort("DCNS01") == 1 || is_cancellation_in_progress()) {
+      c_.iw[m_ + mainrec::kSearchCancelled] = 1;
+      return false;
+    }
+    if (!error_pending()) break;
+    if (attempt == 0) reserr();
+  }
+  return true;
+}
+
+// The start values and unknowns laid out again after new potentials; the
+// automatic switching of the varying elements goes off for the call.
+bool SolveLadder::new_start_values() {
+  if (!regenerate_potentials()) return false;
+  dstrtv(c_.iw, c_.p3, c_.scr, c_.rez);
+  nmklur(current(), c_.neq, c_.nmb, c_.ncb, c_.nact, c_.iw, c_.p3, c_.scr, c_.rez);
+  if (c_.iw[m_ + mainrec::kVaryingSwitch] == 0) {
+    c_.iw[m_ + mainrec::kVaryingSwitch] = 2;
+    say(" DISABLING AUTOMATIC  SWITCHING OF POTENTIALS/ACTIVITIES");
+  }
+  return true;
+}
+
+SolveVerdict SolveLadder::failed_solve() {
+  const Ws iw = c_.iw;
+  i64 code = 0;
+  sg2err(code);
+  reserr();
+  st1err(code, "DCNS01", "ERROR IN DCALEQ & F8 & NS01A");
+
+  if (!flags_.regenerated && vokdbg[2] != 0) {
+    // New start values from the step before, without the potentials of the
+    // interface that failed.
+    reserr();
+    say(" ERROR RETURN FROM NS01A ");
+    say(" TRYING TO GENERATE WORKINGPOTENTIALS/ACTIVITIES");
+    const i64 previous = iw[m_ + mainrec::kPreviousTimeStep];
+    const i64 number = iw[current() + 8];
+    delets(current(), iw, c_.rez);
+    dtcopy(previous, iw, c_.rez);
+    const i64 copy = iw[previous + 1];
+    iw[m_ + mainrec::kPreviousTimeStep] = previous;
+    iw[m_ + mainrec::kCurrentTimeStep] = copy;
+    if (copy > 0) {
+      iw[copy + tsrec::kHomogenization] = 0;
+      iw[copy + 8] = number;
+    }
+    if (const i64 sv = copy > 0 ? iw[copy + tsrec::kStartValues] : 0; sv > 0) {
+      i64 chain = iw[sv + startrec::kCellBoundaries];
+      delrec(chain, startrec::kCellBoundaryWords, 1, iw);
+      iw[sv + startrec::kCellBoundaries] = 0;
+    }
+    drop_failed_interface_potentials();
+    if (!new_start_values()) return SolveVerdict::kFinish;
+    if (error_pending()) {
+      fail(1892, "INTEGRATION ERROR", false);
+      return SolveVerdict::kReturn;
+    }
+    flags_.regenerated = true;
+    std::fill(c_.x, c_.x + c_.neq, 1.0);
+    return SolveVerdict::kRepeat;
+  }
+  if (iw[m_ + mainrec::kVaryingSwitch] == 0 && restore_working_elements()) {
+    return SolveVerdict::kRepeat;
+  }
+  if (flags_.switched || iw[m_ + mainrec::kVaryingSwitch] != 0) {
+    fail(1892, "ERROR IN DCALEQ & F8 & NS01A");
+    return SolveVerdict::kReturn;
+  }
+  if (!switch_varying_elements()) {
+    fail(1892, "INTEGRATION ERROR", false);
+    return SolveVerdict::kReturn;
+  }
+  flags_.switched = true;
+  return SolveVerdict::kRepeat;
+}
+
+// The varying elements of the last accepted step come back where they
+// differ; true when one did (the automatic switching is then off).
+bool SolveLadder::restore_working_elements() {
+  const Ws iw = c_.iw;
+  reserr();
+  say(" ERROR RETURN FROM NS01A ");
+  bool changed = false;
+  i64 entry = iw[workel::kHeaderWord];
+  for (i64 r = iw[m_ + mainrec::kInterfaces]; r > 0; r = iw[r + 1]) {
+    if (iw[r + unkrec::kKind] != unkrec::kPotential) continue;
+    if (entry <= 0) continue;
+    const i64 velocity = iw[r + unkrec::kVelocityRecord];
+    if (velocity > 0 && iw[entry + workel::kCell] == iw[velocity + unkrec::kCell] &&
+        iw[entry + workel::kBoundary] == iw[velocity + unkrec::kBoundary] &&
+        iw[entry + workel::kElement] != iw[r + unkrec::kElement]) {
+      iw[r + unkrec::kElement] = iw[entry + workel::kElement];
+      storr(r + unkrec::kValue, iw, loadr(entry + workel::kValue, iw));
+      changed = true;
+    }
+    entry = iw[entry + 1];
+  }
+  if (!changed) return false;
+  iw[m_ + mainrec::kVaryingSwitch] = 2;
+  say(" RESTORING WORKING POTENTIALS/ACTIVITIES, DISABLING AUTOMATIC ");
+  say(" SWITCHING OF POTENTIALS/ACTIVITIES");
+  return true;
+}
+
+// Switches the varying elements and frees every diffusion element's
+// potential condition of every equilibrium of the step; false when a
+// command fails.
+bool SolveLadder::switch_varying_elements() {
+  const Ws iw = c_.iw;
+  reserr();
+  say(" ERROR RETURN FROM NS01A ");
+  say(" TRYING TO SWITCH POTENTIALS/ACTIVITIES");
+  dspswi(1, iw, c_.rez, c_.p3, c_.scr);
+  const i64 kind = iw[m_ + mainrec::kUnknownKind];
+  const char* prefix = kind == 1 ? "SET-CONDITION ACR("
+                                 : (kind == 2 ? "SET-CONDITION LNACR(" : "SET-CONDITION MUR(");
+  for (i64 lc = iw[current() + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+      qseleq(1000 * iw[lc + cellrec::kNumber] + iw[lr + linkrec::kBoundary], c_.p3);
+      for (i64 iel = dffc(c_.rez); iel != kMissingInt; iel = dfnc(iel, c_.rez)) {
+        const std::string name = rez_element_name(iel, c_.rez);
+        if (error_pending()) return false;
+        if (!run_rova3_line(std::string(prefix) + name + ")=NONE;!", c_.p3, c_.scr, c_.rez)) {
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+SolveVerdict SolveLadder::returned_solve(double acc) {
+  const Ws iw = c_.iw;
+  const bool converged = ns01b[3] == kNs01Converged;
+  if (!converged && !flags_.rescaled_once && nerr_ < 7) {
+    ++nerr_;
+    flags_.rescaled_once = true;
+    say(" RESCALING");
+    rescale();
+    deq2sv(current(), iw);
+    return SolveVerdict::kRepeat;
+  }
+  if (converged) {
+    if (!flags_.correction_off) {
+      nerr_ = 0;
+      return SolveVerdict::kAccept;
+    }
+    // Converged without the flux correction: once more with it.
+    set_real(mainrec::kFluxCorrection, c_.fcsave);
+    if (fcinit_ != 0.0) say(" SWITCHING ON FLUX CORRECTION");
+    rescale();
+    flags_.correction_off = false;
+    flags_.correction_retry = true;
+    return SolveVerdict::kRepeat;
+  }
+  ++nerr_;
+  st1err(1890, "DCNS01", "ERROR RETURN FROM NS01A");
+  reserr();
+  if (nerr_ > 5) {
+    c_.status = 9;
+    say(" MAX ERROR LEVEL EXCEEDED");
+    say(" PLEASE CHECK STARTING VALUES");
+    reserr();
+    dasvws(iw, c_.p3, c_.scr, c_.rez);
+    set_real(mainrec::kFluxCorrection, c_.fcsave);
+    return SolveVerdict::kReturn;
+  }
+  if (vokitr.state != 0) {
+    // The time of a region event is being pinned down: the solution
+    // reached will do.
+    nerr_ = 0;
+    return SolveVerdict::kAccept;
+  }
+  const double sumsq = sum_of_squares();
+  if (sumsq <= acc) naccept_ = 0;
+  if (sumsq < 10.0 * acc && !dzero(sumsq) && naccept_ == 0) {
+    ++naccept_;
+    vokcm5.sum_of_squares = sumsq;
+    say(" ACCEPTING RESIDUAL", sumsq);
+    nerr_ = 0;
+    return SolveVerdict::kAccept;
+  }
+  return not_acceptable(acc);
+}
+
+SolveVerdict SolveLadder::not_acceptable(double acc) {
+  const Ws iw = c_.iw;
+  if (flux_failure_) {
+    reserr();
+    set_real(mainrec::kTimestep, 0.25 * real(mainrec::kTimestep));
+    say(" TRYING A SMALLER TIMESTEP, DT=", real(mainrec::kTimestep));
+    nerr_ = 0;
+    iw[m_ + mainrec::kTimestepFrozen] = 1;
+    dremgp(current(), 0, c_.gridw, c_.u, iw, c_.rez);
+    if (dcmflg.flag == kSwitchSet) dremgp(current(), 1, c_.gridw, c_.u, iw, c_.rez);
+    drescl(c_.x, iw);
+    deq2sv(current(), iw);
+    return SolveVerdict::kRepeat;
+  }
+  if (!second_solver_) return second_solver(acc);
+  return further_fallbacks();
+}
+
+SolveVerdict SolveLadder::second_solver(double acc) {
+  const Ws iw = c_.iw;
+  drescl(c_.x, iw);
+  deq2sv(current(), iw);
+  second_solver_ = true;
+  snserr.code = 0;
+  std::fill(c_.x, c_.x + c_.neq, 1.0);
+  i64 info = 0;
+  dnsqe(second_solver_residual, no_jacobian, 2, c_.neq, c_.x, c_.fres, kSecondSolverTolerance, 1,
+        info, c_.work, c_.work_words, &c_);
+  vokcm5.sum_of_squares = sum_of_squares();
+  flux_failure_ = false;
+  if (fel1.code == 1990) {
+    // The interface equilibrium failed: every potential is started afresh.
+    reserr();
+    for (i64 lc = iw[current() + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+      for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+        const i64 lrg = iw[lr + linkrec::kRegion];
+        if (lrg > 0) iw[lrg + regrec::kMadeBySimulation] = 0;
+      }
+    }
+    if (const i64 sv = iw[current() + tsrec::kStartValues]; sv > 0) {
+      i64 chain = iw[sv + startrec::kPotentials];
+      delrec(chain, startrec::kPotentialWords, 1, iw);
+      iw[sv + startrec::kPotentials] = 0;
+    }
+    if (!regenerate_potentials()) return SolveVerdict::kFinish;
+    dstrtv(iw, c_.p3, c_.scr, c_.rez);
+    nmklur(current(), c_.neq, c_.nmb, c_.ncb, c_.nact, iw, c_.p3, c_.scr, c_.rez);
+    std::fill(c_.x, c_.x + c_.neq, 1.0);
+    return SolveVerdict::kRepeat;
+  }
+  if (fel1.code == 9876 && !flags_.smaller_dt) {
+    reserr();
+    set_real(mainrec::kTimestep, 0.25 * real(mainrec::kTimestep));
+    say(" TRYING A SMALLER TIMESTEP,DT=", real(mainrec::kTimestep));
+    flags_.smaller_dt = true;
+    rescale();
+    deq2sv(current(), iw);
+    return SolveVerdict::kRepeat;
+  }
+  if (fel1.code == 9876 && !flags_.smallest_dt) {
+    reserr();
+    set_real(mainrec::kTimestep, real(mainrec::kSmallestTimestep));
+    say(" TRYING SMALLEST ACCEPTABLETIMESTEP, DT=", real(mainrec::kTimestep));
+    rescale();
+    deq2sv(current(), iw);
+    flags_.smallest_dt = true;
+    nerr_ = 2;
+    return SolveVerdict::kRepeat;
+  }
+  if (snserr.code == 0) {
+    vokcm5.sum_of_squares = sum_of_squares();
+    if (vokcm5.sum_of_squares <= 100.0 * acc) {
+      return flags_.correction_off ? SolveVerdict::kRepeat : SolveVerdict::kAccept;
+    }
+    say(" RESCALING");
+    rescale();
+  }
+  return further_fallbacks();
+}
+
+SolveVerdict SolveLadder::further_fallbacks() {
+  if (!flags_.rescaled_twice) {
+    flags_.rescaled_twice = true;
+    say(" RESCALING");
+    rescale();
+    return SolveVerdict::kRepeat;
+  }
+  if (flags_.correction_retry || flags_.correction_off) return smaller_timestep();
+  c_.fcsave = real(mainrec::kFluxCorrection);
+  flags_.correction_off = true;
+  if (c_.fcsave == 0.0) return smaller_timestep();
+  set_real(mainrec::kFluxCorrection, 0.0);
+  drescl(c_.x, c_.iw);
+  say(" RESCALING AND SWITCHING OFF FLUX CORRECTION");
+  c_.iw[m_ + mainrec::kTimestepFrozen] = 1;
+  return reset_unknowns();
+}
+
+SolveVerdict SolveLadder::smaller_timestep() {
+  if (!flags_.smaller_dt) {
+    reserr();
+    set_real(mainrec::kTimestep, 0.25 * real(mainrec::kTimestep));
+    say(" TRYING A SMALLER TIMESTEP, DT=", real(mainrec::kTimestep));
+    flags_.smaller_dt = true;
+  } else {
+    set_real(mainrec::kTimestep, real(mainrec::kSmallestTimestep));
+    say(" TRYING SMALLEST ACCEPTABLETIMESTEP, DT=", real(mainrec::kTimestep));
+    flags_.smallest_dt = true;
+  }
+  drescl(c_.x, c_.iw);
+  return reset_unknowns();
+}
+
+// Every unknown back to its stored value; a velocity no larger than the
+// scale floor keeps its value, carried at the floor's scale.
+SolveVerdict SolveLadder::reset_unknowns() {
+  const Ws iw = c_.iw;
+  const double amin = real(mainrec::kFluxScaling);
+  for (i64 r = iw[m_ + mainrec::kInterfaces]; r > 0; r = iw[r + 1]) {
+    const i64 vi = iw[r + unkrec::kVelocityIndex];
+    if (iw[r + unkrec::kKind] == unkrec::kVelocity && vi != 0) {
+      const double v = loadr(r + unkrec::kScale, iw) * c_.x[vi - 1];
+      if (amin > 0.0 || std::abs(v) > std::abs(amin)) {
+        c_.x[vi - 1] = 1.0;
+      } else {
+        c_.x[vi - 1] = v / std::abs(amin);
+        storr(r + unkrec::kScale, iw, std::abs(amin));
+      }
+    } else if (const i64 k = iw[r + unkrec::kIndex]; k != 0) {
+      c_.x[k - 1] = 1.0;
+    }
+  }
+  c_.lfirst = true;
+  return SolveVerdict::kRepeat;
+}
+
+SolveVerdict SolveLadder::rescue_cell_boundary_scaling() {
+  reserr();
+  say(" ERROR CALCULATING EQUILIBRIUM ");
+  say(" TRYING TO GENERATE WORKING POTENTIALS/ACTIVITIES");
+  drop_failed_interface_potentials();
+  if (!new_start_values()) return SolveVerdict::kFinish;
+  std::fill(c_.x, c_.x + c_.neq, 1.0);
+  if (error_pending()) {
+    fail(1892, "ERROR IN DCSFCF ");
+    return SolveVerdict::kReturn;
+  }
+  return SolveVerdict::kRepeat;
+}
+
+SolveVerdict SolveLadder::rescue_equation_scaling(double* x) {
+  reserr();
+  say(" ERROR CALCULATINGEQUILIBRIUM ");
+  say(" TRYING TO GENERATE WORKING POTENTIALS/ACTIVITIES");
+  drop_failed_interface_potentials();
+  if (!new_start_values()) return SolveVerdict::kFinish;
+  if (error_pending()) {
+    fail(1892, "INTEGRATION ERROR", false);
+    return SolveVerdict::kReturn;
+  }
+  dcsfbqx(c_.neq, x, c_.fres, c_.lfirst, c_.iw, c_.p3, c_.scr, c_.rez, c_.u, c_.flux, c_.gridw,
+          c_.lw, c_.w);
+  if (error_pending()) {
+    fail(1892, "ERROR IN DCSFBQ ");
+    return SolveVerdict::kReturn;
+  }
+  std::fill(x, x + c_.neq, 1.0);
+  return SolveVerdict::kSolve;
+}
+
+}  // namespace vn

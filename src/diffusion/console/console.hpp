@@ -1,0 +1,5 @@
+// Public declarations of the diffusion console and its set-up handlers.
+#pragma once
+
+#include "diffusion/console/console_entries.hpp"
+#include "diffusion/console/time_step_listing.hpp"

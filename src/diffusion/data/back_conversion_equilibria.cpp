@@ -1,0 +1,424 @@
+#include "diffusion/data/back_conversion_equilibria.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "database/outside_services.hpp"
+#include "diffusion/data/component_queries.hpp"
+#include "diffusion/data/constitution_cache.hpp"
+#include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/data/fatal_stop.hpp"
+#include "diffusion/data/grid_point_equilibria.hpp"
+#include "diffusion/data/mobility_structure.hpp"
+#include "diffusion/data/phase_status_commands.hpp"
+#include "diffusion/data/rova3_lines.hpp"
+#include "numerics/outside_services.hpp"
+#include "rez/data/data.hpp"
+#include "rez/data/iterators.hpp"
+#include "rez/data/rez_workspace.hpp"
+#include "rez/gibbs/outside_services.hpp"
+#include "support/error_state.hpp"
+#include "support/text.hpp"
+#include "support/text_output.hpp"
+#include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/equilibrium/equilibrium_records.hpp"
+#include "zuvo/equilibrium/rova3_setup.hpp"
+#include "zuvo/equilibrium/text_writers.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr i64 kRemovalLines = 1000;
+
+const char* routine_of(BackConversion which) {
+  switch (which) {
+    case BackConversion::kSpecies:
+      return "spiu2y";
+    case BackConversion::kAllSpecies:
+      return "spau2y";
+    case BackConversion::kElements:
+      break;
+  }
+  return "SPIE2Y";
+}
+
+i64 vacancy_element(Ws iwg) {
+  const i64 header = lgwvok(iwg);
+  return header > 0 ? iwg[header + ddr::kVacancyElement] : kMissingInt;
+}
+
+// The conditions still needed after T, P and the amount: one less than
+// the number of components (the elements other than the vacancy).
+i64 conditions_needed(Ws iwg) {
+  const i64 va = vacancy_element(iwg);
+  i64 n = 0;
+  i64 e = 0;
+  for (ffel(e, iwg); e != kMissingInt; fnel(e, iwg)) {
+    if (e >= 0 && e != va) ++n;
+  }
+  return n - 1;
+}
+
+// A command line of fixed length built piece by piece.
+class Line {
+ public:
+  explicit Line(i64 length) : text_(static_cast<std::size_t>(length), ' ') {}
+  Line& put(std::string_view piece) {
+    write_at_most(text_, pos_, piece);
+    return *this;
+  }
+  Line& number(double value, i64 digits = 10) {
+    std::string t(40, ' ');
+    i64 p = 1;
+    wrinum(t, p, digits, 0, value);
+    return put(trim_blanks(t));
+  }
+  Line& integer(i64 value) {
+    qintew(value, text_, pos_);
+    return *this;
+  }
+  Line& term(i64 iph, i64 ics, i64 isub, i64 isp, Ws p3, Ws rez) {
+    dywrt(iph, ics, isub, isp, text_, pos_, p3, rez);
+    return *this;
+  }
+  // Replaces the last non-blank character by text and goes on after it.
+  Line& replace_last(std::string_view piece) {
+    const std::size_t last = text_.find_last_not_of(' ');
+    pos_ = last == std::string::npos ? 1 : static_cast<i64>(last) + 1;
+    return put(piece);
+  }
+  std::string text() const { return std::string(trim_blanks(text_)); }
+  // The line up to the first occurrence of c (included), for a removal
+  // line.
+  std::string upto(char c) const {
+    const std::string t = text();
+    const std::size_t at = t.find(c);
+    return at == std::string::npos ? t : t.substr(0, at + 1);
+  }
+
+ private:
+  std::string text_;
+  i64 pos_ = 1;
+};
+
+bool run(Ws iwse, Ws iwx, Ws iwg, const std::string& line) { return run_rova3_line(line, iwse, iwx, iwg); }
+
+// Steps common to the three: select or create the scratch equilibrium, T
+// and P of REZ, every phase suspended, (elements: the phase's components
+// entered), the phase entered with amount 1, T and P as conditions.
+bool set_up(BackConversion which, i64 number, i64 iph, Ws iw, Ws iwse, Ws iwx, Ws iwg) {
+  qseleq(number, iwse);
+  if (error_pending()) {
+    reserr();
+    Line create(256);
+    create.put("CREATE_NEW_EQUIL ").integer(number).put(" 1;!");
+    if (!run(iwse, iwx, iwg, create.text())) return false;
+    qseleq(number, iwse);
+    if (error_pending()) return false;
+  }
+  double tp[2] = {};
+  gettp(tp, iwg);
+  puttp(tp, iwg);
+  dsetst(-1, 0, phstatus::kSuspend, iwse, iwx, iwg);
+  if (error_pending()) return false;
+  if (which == BackConversion::kElements) {
+    if (!run(iwse, iwx, iwg, "CHANGE_STATUS COMP *=SUSPEND,,,,;!")) return false;
+    dsecfp(iph, iw, iwse, iwg, iwx);
+    if (error_pending()) return false;
+  }
+  dsetst(iph, 1, phstatus::kEntered, iwse, iwx, iwg);
+  if (error_pending()) return false;
+  if (which == BackConversion::kAllSpecies && !run(iwse, iwx, iwg, "SET-CONDITION *=NONE ;!")) {
+    return false;
+  }
+  dscond("P ", tp[1], iwse, iwg);
+  if (error_pending()) return false;
+  dscond("T ", tp[0], iwse, iwg);
+  return !error_pending();
+}
+
+// The calculation; on failure the error is cleared and the conditions
+// (and, for the element conversion, the phase statuses) are listed.
+bool calculate(BackConversion which, Ws iwse, Ws iwx, Ws iwg) {
+  if (run(iwse, iwx, iwg, "COMP-EQ - ;!")) return true;
+  reserr();
+  run(iwse, iwx, iwg, "LIST-CONDITION; !");
+  reserr();
+  if (which == BackConversion::kElements) {
+    run(iwse, iwx, iwg, "LIST-STATUS P,,,,,,,; !");
+    reserr();
+  }
+  vokdbg[2] = 0;
+  return false;
+}
+
+// The calculated site fractions of the phase into yf, sublattice by
+// sublattice.
+bool read_back(double* yf, i64 iph, i64 ics, Ws iwg) {
+  static MobilityStructure structure;
+  if (!structure.read(iph, ics, iwg)) return false;
+  std::copy(structure.fractions(), structure.fractions() + structure.nc, yf);
+  return true;
+}
+
+}  // namespace
+
+Ws scratch_workspace(BackConversion which) {
+  static std::array<std::vector<i64>, 3> workspaces;
+  std::vector<i64>& w = workspaces[static_cast<std::size_t>(which)];
+  if (w.empty()) w.assign(static_cast<std::size_t>(kScratchWorkspaceWords) + 1, 0);
+  return Ws(w.data());
+}
+
+bool prepare_scratch(BackConversion which, Ws iwg, Ws iwx) {
+  const Ws iwse = scratch_workspace(which);
+  qinit(kScratchWorkspaceWords, iwse);
+  if (error_pending()) return false;
+  // The component records of the elements, which the component
+  // definition then takes as its defaulted answer.
+  qcinit(iwse, iwg);
+  if (error_pending()) return false;
+  // The component definition may replace the result-store file names;
+  // they are the user's and are put back on every path.
+  const SstfilBlock saved = sstfil;
+  std::string line = "def-comp,,,,,,,,,,,,,,,,,,,,,!;";
+  i64 pos = 0;
+  if (which != BackConversion::kAllSpecies) vokdbg[2] = 0;
+  qequic(line, pos, iwse, iwx, iwg, static_cast<i64>(line.size()));
+  sstfil = saved;
+  if (error_pending()) return false;
+  if (which != BackConversion::kAllSpecies && vokdbg[2] != 0) {
+    st2err(1000, routine_of(which), "COMPONENTS OF THE SCRATCH EQUILIBRIUM NOT DEFINED");
+    return false;
+  }
+  return true;
+}
+
+bool scratch_species(double* yf, const double* uf, i64 lap, Ws iw, Ws iwg, Ws iwx) {
+  const Ws iwse = scratch_workspace(BackConversion::kSpecies);
+  const i64 iph = iw[lap + phrec::kPhase];
+  // The structure through the cache, composition set 1, else 0.
+  i64 ics = 1;
+  {
+    i64 nsl = 0;
+    std::vector<i64> nkl(kMaxSublattices + 1, 0);
+    std::vector<i64> knr(kMaxPhaseConstituents, 0);
+    std::vector<double> asite(kMaxSublattices + 1, 0.0);
+    std::vector<double> y(kMaxPhaseConstituents, 0.0);
+    double extra[5] = {};
+    gsphsc(iph, ics, nsl, nkl.data(), knr.data(), asite.data(), y.data(), extra, iwg);
+    if (error_pending()) {
+      reserr();
+      ics = 0;
+      gsphsc(iph, ics, nsl, nkl.data(), knr.data(), asite.data(), y.data(), extra, iwg);
+      reserr();
+    }
+  }
+  const CachedStructure* s = cached_structure(iph, iwg);
+  if (s == nullptr) return false;
+  if (!set_up(BackConversion::kSpecies, kScratchEquilibrium + iph, iph, iw, iwse, iwx, iwg)) return false;
+  static std::vector<std::string> removals;
+  removals.clear();
+  {
+    Line line(256);
+    line.put("SET-CONDITION N").put("=1;!");
+    if (!run(iwse, iwx, iwg, line.text())) return false;
+    removals.push_back(line.upto('=') + "NONE ;!");
+  }
+  i64 k_left = conditions_needed(iwg);
+  i64 i = 0;
+  bool species_left = true;
+  i64 sp = 0;
+  for (ffsp(sp, iwg); sp != kMissingInt && k_left != 0; fnsp(sp, iwg)) {
+    if (dcisva(sp, iwg) || !ispiph(sp, iph, iwg) || ispdep(sp, lap, iw)) continue;
+    const double u = uf[i++];
+    Line line(256);
+    line.put("set-condition ");
+    for (i64 k = 1; k <= s->nc(); ++k) {
+      if (s->knr[static_cast<std::size_t>(k)] != sp) continue;
+      const i64 sub = s->sublattice(k);
+      const double a = s->asite[static_cast<std::size_t>(sub)];
+      if (!dzero(a - 1.0)) line.number(a).put("*");
+      line.term(iph, 1, sub, sp, iwse, iwg).put("+");
+    }
+    line.replace_last("-");
+    if (u > 0.0) {
+      for (i64 k = 1; k <= s->nc(); ++k) {
+        const i64 other = s->knr[static_cast<std::size_t>(k)];
+        if (dczvsp(other, iph, iwg)) continue;
+        const i64 sub = s->sublattice(k);
+        const double ua = u * s->asite[static_cast<std::size_t>(sub)];
+        if (!dzero(ua - 1.0)) line.number(ua).put("*");
+        line.term(iph, 1, sub, other, iwse, iwg).put("-");
+      }
+    }
+    line.replace_last("=0 ;!");
+    if (static_cast<i64>(removals.size()) < kRemovalLines) removals.push_back(line.upto('=') + "NONE ;!");
+    if (!run(iwse, iwx, iwg, line.text())) return false;
+    --k_left;
+  }
+  species_left = sp != kMissingInt;
+  const i64 va = vacancy_element(iwg);
+  auto activity = [&](i64 e) -> bool {
+    Line line(256);
+    line.put("SET-CONDITION ACR(").put(rez_element_name(e, iwg)).put(")=").number(1.0).put(" ;!");
+    if (static_cast<i64>(removals.size()) < kRemovalLines) removals.push_back(line.upto(')') + "=NONE ;!");
+    return run(iwse, iwx, iwg, line.text());
+  };
+  if (!species_left && k_left != 0) {
+    i64 e = 0;
+    for (ffel(e, iwg); e != kMissingInt; fnel(e, iwg)) {
+      if (e < 0 || e == va || ieliph(e, iph, iwg)) continue;
+      if (!activity(e)) return false;
+      --k_left;
+    }
+    if (k_left != 0) {
+      for (ffel(e, iwg); e != kMissingInt; fnel(e, iwg)) {
+        if (e < 0 || e == va || !dceis(e, iph, iwg)) continue;
+        if (!activity(e)) return false;
+      }
+    }
+  }
+  if (!calculate(BackConversion::kSpecies, iwse, iwx, iwg)) return false;
+  for (const std::string& r : removals) {
+    std::string line = r;
+    i64 pos = 0;
+    qequic(line, pos, iwse, iwx, iwg, static_cast<i64>(line.size()));
+  }
+  reserr();
+  return read_back(yf, iph, ics, iwg);
+}
+
+bool scratch_all_species(double* yf, const double* ua, i64 lap, Ws iw, Ws iwg, Ws iwx) {
+  const Ws iwse = scratch_workspace(BackConversion::kAllSpecies);
+  const i64 iph = iw[lap + phrec::kPhase];
+  const CachedStructure* s = cached_structure(iph, iwg);
+  if (s == nullptr) return false;
+  if (!set_up(BackConversion::kAllSpecies, kScratchEquilibrium, iph, iw, iwse, iwx, iwg)) return false;
+  const i64 va = vacancy_element(iwg);
+  {
+    Line line(512);
+    line.put("SET-CONDITION ");
+    i64 e = 0;
+    for (ffel(e, iwg); e != kMissingInt; fnel(e, iwg)) {
+      if (e < 0 || e == va || dczvep(e, iph, iwg)) continue;
+      line.put("N(").put(rez_element_name(e, iwg)).put(")+");
+    }
+    line.replace_last("=1;!");
+    if (!run(iwse, iwx, iwg, line.text()) && error_pending()) return false;
+  }
+  i64 k_left = conditions_needed(iwg);
+  // The species' u-fraction: its place among the non-vacancy species.
+  auto u_of = [&](i64 isp) {
+    i64 i = 0;
+    i64 x = 0;
+    for (ffsp(x, iwg); x != kMissingInt; fnsp(x, iwg)) {
+      if (dcisva(x, iwg)) continue;
+      if (x == isp) return ua[i];
+      ++i;
+    }
+    return 0.0;
+  };
+  auto species_condition = [&](i64 isp, bool small_cut) -> bool {
+    const double u = u_of(isp);
+    Line line(512);
+    line.put("set-condition ");
+    for (i64 k = 1; k <= s->nc(); ++k) {
+      if (s->knr[static_cast<std::size_t>(k)] != isp) continue;
+      line.term(iph, 1, s->sublattice(k), isp, iwse, iwg).put("+");
+    }
+    line.replace_last("-");
+    const bool with_terms = small_cut ? std::abs(u) > 1e-6 : !dzero(u);
+    if (with_terms) {
+      for (i64 k = 1; k <= s->nc(); ++k) {
+        const i64 other = s->knr[static_cast<std::size_t>(k)];
+        if (dczvsp(other, iph, iwg)) continue;
+        line.number(u, small_cut ? 6 : 10).put("*").term(iph, 1, s->sublattice(k), other, iwse, iwg).put("-");
+      }
+    }
+    line.replace_last("=0 ;!");
+    return run(iwse, iwx, iwg, line.text()) || !error_pending();
+  };
+  i64 sp = 0;
+  for (ffsp(sp, iwg); sp != kMissingInt && k_left > 0; fnsp(sp, iwg)) {
+    if (dcisva(sp, iwg) || !ispiph(sp, iph, iwg) || !dczvsp(sp, iph, iwg)) continue;
+    if (!species_condition(sp, false)) return false;
+    --k_left;
+  }
+  if (k_left > 0) {
+    i64 e = 0;
+    for (ffel(e, iwg); e != kMissingInt; fnel(e, iwg)) {
+      if (e < 0 || e == va || ieliph(e, iph, iwg)) continue;
+      dscond("ACR(" + rez_element_name(e, iwg) + ")", 1.0, iwse, iwg);
+      if (error_pending()) return false;
+      --k_left;
+    }
+  }
+  for (ffsp(sp, iwg); sp != kMissingInt && k_left > 0; fnsp(sp, iwg)) {
+    if (dcisva(sp, iwg) || !ispiph(sp, iph, iwg) || dczvsp(sp, iph, iwg)) continue;
+    if (!species_condition(sp, true)) return false;
+    --k_left;
+  }
+  if (!calculate(BackConversion::kAllSpecies, iwse, iwx, iwg)) return false;
+  return read_back(yf, iph, 1, iwg);
+}
+
+bool scratch_elements(double* yf, const double* ue, i64 lap, Ws iw, Ws iwg, Ws iwx) {
+  const Ws iwse = scratch_workspace(BackConversion::kElements);
+  const i64 iph = iw[lap + phrec::kPhase];
+  if (!set_up(BackConversion::kElements, kScratchEquilibrium, iph, iw, iwse, iwx, iwg)) return false;
+  const i64 va = vacancy_element(iwg);
+  i64 left = 0;
+  std::vector<i64> listed;
+  i64 e = 0;
+  for (ffel(e, iwg); e != kMissingInt; fnel(e, iwg)) {
+    if (e < 0 || e == va || !ieliph(e, iph, iwg)) continue;
+    ++left;
+    if (!ielsip(e, iph, iwg) && !ieldep(e, lap, iw)) listed.push_back(e);
+  }
+  double listed_sum = 0.0;
+  for (std::size_t j = 0; j < listed.size(); ++j) listed_sum += ue[j];
+  for (std::size_t j = 0; j < listed.size(); ++j) {
+    dscond("N(" + rez_element_name(listed[j], iwg) + ")", std::max(ue[j], 0.0), iwse, iwg);
+    if (error_pending()) return false;
+    if (--left <= 1) break;
+  }
+  const bool complete = dzero(listed_sum - 1.0);
+  {
+    Line line(256);
+    line.put("SET-CONDITION ");
+    for (ffel(e, iwg); e != kMissingInt; fnel(e, iwg)) {
+      if (e < 0 || e == va || !ieliph(e, iph, iwg) || dczvep(e, iph, iwg)) continue;
+      const auto it = std::find(listed.begin(), listed.end(), e);
+      if (it != listed.end() && dzero(ue[it - listed.begin()])) continue;
+      if (it == listed.end() && complete) continue;
+      line.put("N(").put(rez_element_name(e, iwg)).put(")+");
+    }
+    line.replace_last("=1;!");
+    if (!run(iwse, iwx, iwg, line.text())) return false;
+    --left;
+  }
+  if (left > 0) {
+    for (ffel(e, iwg); e != kMissingInt && left > 0; fnel(e, iwg)) {
+      if (e < 0 || e == va || !ielsip(e, iph, iwg)) continue;
+      dscond("ACR(" + rez_element_name(e, iwg) + ")", 1.0, iwse, iwg);
+      if (error_pending()) return false;
+      --left;
+    }
+    if (left > 0) {
+      for (ffel(e, iwg); e != kMissingInt; fnel(e, iwg)) {
+        if (e < 0 || e == va || ieliph(e, iph, iwg)) continue;
+        dscond("ACR(" + rez_element_name(e, iwg) + ")", 1.0, iwse, iwg);
+        if (error_pending()) return false;
+      }
+    }
+  }
+  if (!calculate(BackConversion::kElements, iwse, iwx, iwg)) return false;
+  return read_back(yf, iph, 1, iwg);
+}
+
+}  // namespace vn

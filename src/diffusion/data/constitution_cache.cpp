@@ -1,0 +1,712 @@
+#include "diffusion/data/constitution_cache.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "diffusion/data/component_queries.hpp"
+#include "diffusion/data/diffusion_workspace.hpp"
+#include "rez/data/data.hpp"
+#include "support/error_state.hpp"
+#include "support/text.hpp"
+#include "support/workspace.hpp"
+
+namespace vn {
+
+namespace {
+
+struct Cache {
+  CachedStructure s;
+  // The workspace and its number of phases when the copy was made.
+  const i64* workspace = nullptr;
+  i64 phases = -1;
+};
+
+Cache& cache() {
+  static Cache c;
+  return c;
+}
+
+// Raised by a fill that finds the structure cache dropped (dcgsph cleared
+// by deldpst or by a failed query), so that the name index goes with it.
+i64 structure_generation = 0;
+
+// Species-element name matches and species compositions of one REZ
+// workspace, filled entry by entry as they are asked. They are used only
+// while the structure cache holds a phase (dcgsph set) and kept while its
+// generation, the workspace and its numbers of elements, species and
+// phases stay the same; with an error pending they are passed by, so that
+// the queries see and clear it as before.
+struct NameIndex {
+  static constexpr i64 kUnknown = std::numeric_limits<i64>::min();
+  static constexpr i64 kFirst = -1;  // the electron's element index
+  static constexpr i64 kRoom = 100000;
+  const i64* workspace = nullptr;
+  i64 generation = -1;
+  i64 elements = -1;
+  i64 species = -1;
+  i64 phases = -1;
+  std::vector<i64> element_of_species;
+  std::vector<i64> species_of_element;
+  std::vector<bool> composed;
+  std::vector<SpeciesComposition> compositions;
+
+  static bool in_range(i64 i) { return i >= kFirst && i < kRoom; }
+  static std::size_t slot(i64 i) { return static_cast<std::size_t>(i - kFirst); }
+  template <typename T>
+  static void make_room(std::vector<T>& v, i64 i, const T& fill) {
+    if (v.size() <= slot(i)) v.resize(slot(i) + 1, fill);
+  }
+};
+
+NameIndex* name_index(Ws iwg) {
+  if (dcgsph[1] == 0 || error_pending()) return nullptr;
+  static NameIndex n;
+  if (n.workspace != &iwg[1] || n.generation != structure_generation ||
+      n.elements != iwg[rezh::kElementCount] || n.species != iwg[rezh::kSpeciesCount] ||
+      n.phases != iwg[rezh::kPhaseCount]) {
+    n.element_of_species.clear();
+    n.species_of_element.clear();
+    n.composed.clear();
+    n.compositions.clear();
+    n.workspace = &iwg[1];
+    n.generation = structure_generation;
+    n.elements = iwg[rezh::kElementCount];
+    n.species = iwg[rezh::kSpeciesCount];
+    n.phases = iwg[rezh::kPhaseCount];
+  }
+  return &n;
+}
+
+// Room for whatever gsphs may list.
+struct Scratch {
+  std::vector<i64> counts = std::vector<i64>(kMaxSublattices + 1, 0);
+  std::vector<i64> species = std::vector<i64>(kMaxPhaseConstituents, 0);
+  std::vector<double> fractions = std::vector<double>(kMaxPhaseConstituents, 0.0);
+  std::vector<double> sites = std::vector<double>(kMaxSublattices + 1, 0.0);
+  double sums[3] = {};
+  i64 nsl = 0;
+  i64 nc = 0;
+};
+
+Scratch& scratch() {
+  static Scratch s;
+  return s;
+}
+
+// gsphs into the scratch; false with the error pending.
+bool query(i64 iph, i64& ics, Ws iwg) {
+  Scratch& t = scratch();
+  t.nsl = 0;
+  gsphs(iph, ics, t.nsl, t.counts.data(), t.species.data(), t.fractions.data(), t.sites.data(),
+        t.sums, iwg);
+  if (error_pending()) return false;
+  t.nsl = std::clamp<i64>(t.nsl, 0, kMaxSublattices);
+  t.nc = 0;
+  for (i64 s = 0; s < t.nsl; ++s) t.nc += std::max<i64>(0, t.counts[static_cast<std::size_t>(s)]);
+  return true;
+}
+
+bool fill(i64 iph, i64& ics, Ws iwg) {
+  Cache& c = cache();
+  if (dcgsph[1] == 0) ++structure_generation;
+  dcgsph[1] = 0;
+  if (!query(iph, ics, iwg)) return false;
+  const Scratch& t = scratch();
+  if (t.nc > kCachedConstituents || t.nsl > kCachedSublattices) {
+    st2err(1000, "GSPHSC", "PHASE TOO LARGE FOR CONSTITUTION CACHE");
+    return false;
+  }
+  CachedStructure& s = c.s;
+  s.nsl = t.nsl;
+  s.nkl.assign(1, 0);
+  s.asite.assign(1, 0.0);
+  for (i64 i = 0; i < t.nsl; ++i) {
+    s.nkl.push_back(t.counts[static_cast<std::size_t>(i)]);
+    s.asite.push_back(t.sites[static_cast<std::size_t>(i)]);
+  }
+  s.knr.assign(1, 0);
+  s.yf.assign(1, 0.0);
+  for (i64 k = 0; k < t.nc; ++k) {
+    s.knr.push_back(t.species[static_cast<std::size_t>(k)]);
+    s.yf.push_back(t.fractions[static_cast<std::size_t>(k)]);
+  }
+  std::fill(std::begin(s.extra), std::end(s.extra), 0.0);
+  s.extra[0] = t.sums[0];
+  s.extra[1] = t.sums[1];
+  c.workspace = &iwg[1];
+  c.phases = iwg[rezh::kPhaseCount];
+  dcgsph[1] = iph;
+  return true;
+}
+
+bool holds(i64 iph, Ws iwg) {
+  const Cache& c = cache();
+  return iph != 0 && dcgsph[1] == iph && c.workspace == &iwg[1] &&
+         c.phases == iwg[rezh::kPhaseCount];
+}
+
+// The structure of composition set 1, cached.
+const CachedStructure* structure(i64 iph, Ws iwg) {
+  if (holds(iph, iwg)) return &cache().s;
+  i64 ics = 1;
+  if (!fill(iph, ics, iwg)) return nullptr;
+  return &cache().s;
+}
+
+// The current structure, read past the cache into the scratch.
+bool current(i64 iph, Ws iwg) {
+  i64 code = 0;
+  if (sg1err(code)) reserr();
+  i64 ics = 1;
+  if (!query(iph, ics, iwg)) {
+    sg1err(code);
+    reserr();
+    return false;
+  }
+  return true;
+}
+
+i64 vacancy_element(Ws iwg) {
+  const i64 header = lgwvok(iwg);
+  return header > 0 ? iwg[header + ddr::kVacancyElement] : kMissingInt;
+}
+
+std::string element_name(i64 iel, Ws iwg, bool& ok) {
+  std::string name(2, ' ');
+  gselb(name, iel, iwg);
+  ok = !error_pending();
+  if (!ok) reserr();
+  return std::string(trim_blanks(name));
+}
+
+std::string species_name(i64 isp, Ws iwg, bool& ok) {
+  std::string name(24, ' ');
+  gsspb(name, isp, iwg);
+  ok = !error_pending();
+  if (!ok) reserr();
+  return std::string(trim_blanks(name));
+}
+
+// Names compare with trailing blanks ignored; a blank name counts as one
+// character.
+bool same_name(const std::string& a, const std::string& b) {
+  return (a.empty() ? std::string(" ") : a) == (b.empty() ? std::string(" ") : b);
+}
+
+// Element records of LAP in chain order.
+template <typename F>
+void each_element_record(i64 lap, Ws iw, F&& f) {
+  if (lap <= 0) return;
+  for (i64 r = iw[lap + phrec::kElements]; r > 0; r = iw[r + 1]) {
+    if (!f(r)) return;
+  }
+}
+
+i64 position_in(const std::vector<i64>& list, i64 x) {
+  const auto it = std::find(list.begin(), list.end(), x);
+  return it == list.end() ? kMissingInt : static_cast<i64>(it - list.begin()) + 1;
+}
+
+}  // namespace
+
+i64 CachedStructure::nc() const { return static_cast<i64>(knr.size()) - 1; }
+
+i64 CachedStructure::sublattice(i64 k) const {
+  i64 end = 0;
+  for (i64 s = 1; s <= nsl; ++s) {
+    end += nkl[static_cast<std::size_t>(s)];
+    if (k <= end) return s;
+  }
+  return 0;
+}
+
+i64 CachedStructure::first(i64 s) const {
+  i64 k = 1;
+  for (i64 i = 1; i < s; ++i) k += nkl[static_cast<std::size_t>(i)];
+  return k;
+}
+
+i64 CachedStructure::last(i64 s) const { return first(s) + nkl[static_cast<std::size_t>(s)] - 1; }
+
+bool SpeciesComposition::contains(i64 iel) const {
+  return std::find(elements.begin(), elements.end(), iel) != elements.end();
+}
+
+double SpeciesComposition::factor(i64 iel) const {
+  double f = 0.0;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    if (elements[i] == iel) f += factors[i];
+  }
+  return f;
+}
+
+namespace {
+
+bool query_composition(i64 isp, SpeciesComposition& c, Ws iwg) {
+  i64 n = 0;
+  i64 elements[kMaxSpeciesElements] = {};
+  double factors[kMaxSpeciesElements] = {};
+  double atoms = 0.0;
+  c.charge = 0.0;
+  gssps(isp, n, elements, factors, atoms, c.charge, iwg);
+  if (error_pending()) {
+    reserr();
+    c.elements.clear();
+    c.factors.clear();
+    return false;
+  }
+  n = std::clamp<i64>(n, 0, kMaxSpeciesElements);
+  c.elements.assign(elements, elements + n);
+  c.factors.assign(factors, factors + n);
+  return true;
+}
+
+}  // namespace
+
+const SpeciesComposition* known_composition(i64 isp, Ws iwg) {
+  NameIndex* names = NameIndex::in_range(isp) ? name_index(iwg) : nullptr;
+  if (names == nullptr) {
+    static SpeciesComposition scratch;
+    return query_composition(isp, scratch, iwg) ? &scratch : nullptr;
+  }
+  const std::size_t k = NameIndex::slot(isp);
+  if (names->composed.size() > k && names->composed[k]) return &names->compositions[k];
+  SpeciesComposition c;
+  if (!query_composition(isp, c, iwg)) return nullptr;
+  NameIndex::make_room(names->composed, isp, false);
+  NameIndex::make_room(names->compositions, isp, SpeciesComposition{});
+  names->compositions[k] = std::move(c);
+  names->composed[k] = true;
+  return &names->compositions[k];
+}
+
+bool species_composition(i64 isp, SpeciesComposition& c, Ws iwg) {
+  const SpeciesComposition* known = known_composition(isp, iwg);
+  if (known == nullptr) {
+    c.elements.clear();
+    c.factors.clear();
+    c.charge = 0.0;
+    return false;
+  }
+  if (known != &c) {
+    c.elements.assign(known->elements.begin(), known->elements.end());
+    c.factors.assign(known->factors.begin(), known->factors.end());
+    c.charge = known->charge;
+  }
+  return true;
+}
+
+void gsphsc(i64 iph, i64& ics, i64& nsl, i64* nkl, i64* knr, double* asite, double* yf,
+            double* extra, Ws iwg) {
+  if (!holds(iph, iwg) && !fill(iph, ics, iwg)) return;
+  const CachedStructure& s = cache().s;
+  nsl = s.nsl;
+  for (i64 i = 1; i <= s.nsl; ++i) {
+    nkl[i - 1] = s.nkl[static_cast<std::size_t>(i)];
+    asite[i - 1] = s.asite[static_cast<std::size_t>(i)];
+  }
+  for (i64 k = 1; k <= s.nc(); ++k) {
+    knr[k - 1] = s.knr[static_cast<std::size_t>(k)];
+    yf[k - 1] = s.yf[static_cast<std::size_t>(k)];
+  }
+  extra[0] = s.extra[0];
+  extra[1] = s.extra[1];
+}
+
+const CachedStructure* cached_structure(i64 iph, Ws iwg) { return structure(iph, iwg); }
+
+bool load_varges(i64 iph, i64 ics, Ws iwg) {
+  i64 set = ics;
+  if (!query(iph, set, iwg)) return false;
+  const Scratch& t = scratch();
+  if (t.nc > kVargesConstituents || t.nsl > kVargesSublattices) {
+    st2err(1000, "VARGES", "PHASE TOO LARGE FOR STRUCTURE BUFFER");
+    return false;
+  }
+  varges1[3] = t.nsl;
+  for (i64 s = 1; s <= t.nsl; ++s) {
+    varges1[3 + s] = t.counts[static_cast<std::size_t>(s - 1)];
+    storr1(varges2[varges::kSites + s], t.sites[static_cast<std::size_t>(s - 1)]);
+  }
+  for (i64 k = 1; k <= t.nc; ++k) {
+    varges2[k] = t.species[static_cast<std::size_t>(k - 1)];
+    storr1(varges2[varges::kFractions + k], t.fractions[static_cast<std::size_t>(k - 1)]);
+  }
+  storr1(varges2[varges::kExtra + 1], t.sums[0]);
+  storr1(varges2[varges::kExtra + 2], t.sums[1]);
+  return true;
+}
+
+bool ispiph(i64 isp, i64 iph, Ws iwg) {
+  const CachedStructure* s = structure(iph, iwg);
+  return s != nullptr && std::find(s->knr.begin() + 1, s->knr.end(), isp) != s->knr.end();
+}
+
+bool ispsip(i64 isp, i64 iph, Ws iwg) {
+  const CachedStructure* s = structure(iph, iwg);
+  if (s == nullptr) return false;
+  for (i64 i = 1; i <= s->nsl; ++i) {
+    if (s->nkl[static_cast<std::size_t>(i)] == 1 && s->knr[static_cast<std::size_t>(s->first(i))] == isp) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ieliph(i64 iel, i64 iph, Ws iwg) {
+  const CachedStructure* s = structure(iph, iwg);
+  if (s == nullptr) return false;
+  SpeciesComposition c;
+  for (i64 k = 1; k <= s->nc(); ++k) {
+    if (species_composition(s->knr[static_cast<std::size_t>(k)], c, iwg) && c.contains(iel)) return true;
+  }
+  return false;
+}
+
+bool ielsip(i64 iel, i64 iph, Ws iwg) {
+  const CachedStructure* s = structure(iph, iwg);
+  if (s == nullptr) return true;
+  SpeciesComposition c;
+  for (i64 k = 1; k <= s->nc(); ++k) {
+    if (s->nkl[static_cast<std::size_t>(s->sublattice(k))] < 2) continue;
+    if (species_composition(s->knr[static_cast<std::size_t>(k)], c, iwg) && c.contains(iel)) return false;
+  }
+  return true;
+}
+
+bool dceis(i64 iel, i64 iph, Ws iwg) {
+  if (!load_varges(iph, 0, iwg)) return false;
+  bool present = false;
+  i64 k = 0;
+  SpeciesComposition c;
+  for (i64 s = 1; s <= varges1[3]; ++s) {
+    for (i64 j = 1; j <= varges1[3 + s]; ++j) {
+      ++k;
+      if (!species_composition(varges2[k], c, iwg) || !c.contains(iel)) continue;
+      if (varges1[3 + s] != 1) return false;
+      present = true;
+    }
+  }
+  return present;
+}
+
+bool dcipsp(i64 iph, Ws iwg) {
+  const CachedStructure* s = structure(iph, iwg);
+  if (s == nullptr || s->nsl > 2) return false;
+  SpeciesComposition c;
+  for (i64 k = 1; k <= s->nc(); ++k) {
+    if (!species_composition(s->knr[static_cast<std::size_t>(k)], c, iwg)) return false;
+    if (c.elements.size() > 1) return false;
+  }
+  if (s->nsl == 1) return true;
+  for (i64 k = 1; k <= s->nc(); ++k) {
+    const bool zero = dczvsp(s->knr[static_cast<std::size_t>(k)], iph, iwg);
+    if (s->sublattice(k) == 1 ? zero : !zero) return false;
+  }
+  return true;
+}
+
+bool dcisie(i64 iph, Ws iwg) {
+  const CachedStructure* s = structure(iph, iwg);
+  if (s == nullptr) return false;
+  for (i64 k = 1; k <= s->nc(); ++k) {
+    if (ielspn(s->knr[static_cast<std::size_t>(k)], iwg) == kMissingInt) return false;
+  }
+  return true;
+}
+
+bool dczvep(i64 iel, i64 iph, Ws iwg) {
+  if (iph == 0 || iph == kMissingInt) {
+    st2err(1234, "DCZVEP", "NO PHASE INDEX");
+    return false;
+  }
+  const CachedStructure* s = structure(iph, iwg);
+  if (s == nullptr) return false;
+  for (i64 k = 1; k <= s->nc(); ++k) {
+    const i64 sp = s->knr[static_cast<std::size_t>(k)];
+    const SpeciesComposition* c = known_composition(sp, iwg);
+    if (c != nullptr && c->contains(iel) && dczvsp(sp, iph, iwg)) return true;
+  }
+  return false;
+}
+
+bool dczvel(i64 iel, Ws iwg) {
+  bool ok = false;
+  const std::string name = element_name(iel, iwg, ok);
+  if (!ok) return true;
+  i64 sp = 0;
+  for (ffsp(sp, iwg); sp != kMissingInt; fnsp(sp, iwg)) {
+    bool named = false;
+    const std::string sname = species_name(sp, iwg, named);
+    if (named && same_name(sname, name) && !dczvsy(sp, iwg)) return false;
+  }
+  return true;
+}
+
+bool dcicxp(i64 iph, Ws iwg) {
+  if (!current(iph, iwg)) return false;
+  const Scratch& t = scratch();
+  const i64 va = vacancy_element(iwg);
+  std::vector<i64> counts;
+  SpeciesComposition c;
+  i64 k = 0;
+  for (i64 s = 0; s < t.nsl; ++s) {
+    const i64 n = t.counts[static_cast<std::size_t>(s)];
+    for (i64 j = 0; j < n; ++j, ++k) {
+      if (n < 2) continue;
+      if (!species_composition(t.species[static_cast<std::size_t>(k)], c, iwg)) continue;
+      for (const i64 e : c.elements) {
+        if (e == va || e <= 0) continue;
+        if (static_cast<i64>(counts.size()) <= e) counts.resize(static_cast<std::size_t>(e) + 1, 0);
+        if (++counts[static_cast<std::size_t>(e)] > 1) return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool dciccp(i64 iph, Ws iwg) {
+  if (!current(iph, iwg)) return false;
+  const Scratch& t = scratch();
+  const i64 va = vacancy_element(iwg);
+  SpeciesComposition c;
+  i64 k = 0;
+  for (i64 s = 0; s < t.nsl; ++s) {
+    const i64 n = t.counts[static_cast<std::size_t>(s)];
+    for (i64 j = 0; j < n; ++j, ++k) {
+      if (n < 2) continue;
+      if (!species_composition(t.species[static_cast<std::size_t>(k)], c, iwg)) continue;
+      if (c.charge == 0.0) continue;
+      for (const i64 e : c.elements) {
+        if (e != va && e > 0) return true;
+      }
+    }
+  }
+  return false;
+}
+
+namespace {
+
+// The first species named as element iel; ok false when the element has no
+// name.
+i64 species_named_as(i64 iel, Ws iwg, bool& ok) {
+  const std::string name = element_name(iel, iwg, ok);
+  if (!ok) return kMissingInt;
+  i64 sp = 0;
+  for (ffsp(sp, iwg); sp != kMissingInt; fnsp(sp, iwg)) {
+    bool named = false;
+    if (same_name(species_name(sp, iwg, named), name) && named) return sp;
+  }
+  return kMissingInt;
+}
+
+// The first element named as species isp; ok false when the species has
+// no name.
+i64 element_named_as(i64 isp, Ws iwg, bool& ok) {
+  const std::string name = species_name(isp, iwg, ok);
+  if (!ok) return kMissingInt;
+  i64 e = 0;
+  for (ffel(e, iwg); e != kMissingInt; fnel(e, iwg)) {
+    bool named = false;
+    if (same_name(element_name(e, iwg, named), name) && named) return e;
+  }
+  return kMissingInt;
+}
+
+// A name match through the index: asked once per entry while the index
+// holds.
+template <typename Match>
+i64 indexed_match(i64 i, std::vector<i64> NameIndex::*table, Match&& match, Ws iwg) {
+  NameIndex* names = NameIndex::in_range(i) ? name_index(iwg) : nullptr;
+  bool ok = false;
+  if (names == nullptr) return match(i, iwg, ok);
+  std::vector<i64>& known = names->*table;
+  const std::size_t k = NameIndex::slot(i);
+  if (known.size() > k && known[k] != NameIndex::kUnknown) return known[k];
+  const i64 found = match(i, iwg, ok);
+  if (ok) {
+    NameIndex::make_room(known, i, NameIndex::kUnknown);
+    known[k] = found;
+  }
+  return found;
+}
+
+}  // namespace
+
+i64 ispeln(i64 iel, Ws iwg) {
+  const i64 header = lgwvok(iwg);
+  if (header > 0 && iel == iwg[header + ddr::kVacancyElement] && iel != kMissingInt) {
+    return iwg[header + ddr::kVacancySpecies];
+  }
+  return indexed_match(iel, &NameIndex::species_of_element, species_named_as, iwg);
+}
+
+i64 ielspn(i64 isp, Ws iwg) {
+  return indexed_match(isp, &NameIndex::element_of_species, element_named_as, iwg);
+}
+
+i64 indsub(i64 isp, i64 iph, Ws iwg) {
+  const CachedStructure* s = structure(iph, iwg);
+  if (s == nullptr) return kMissingInt;
+  for (i64 k = 1; k <= s->nc(); ++k) {
+    if (s->knr[static_cast<std::size_t>(k)] == isp) return s->sublattice(k);
+  }
+  return kMissingInt;
+}
+
+i64 indesb(i64 iel, i64 iph, Ws iwg) {
+  const CachedStructure* s = structure(iph, iwg);
+  if (s == nullptr) return kMissingInt;
+  SpeciesComposition c;
+  for (i64 k = s->nc(); k >= 1; --k) {
+    if (species_composition(s->knr[static_cast<std::size_t>(k)], c, iwg) && c.contains(iel)) {
+      return s->sublattice(k);
+    }
+  }
+  return kMissingInt;
+}
+
+i64 indiyf(i64 isp, i64 iph, Ws iwg) {
+  const CachedStructure* s = structure(iph, iwg);
+  if (s == nullptr) return 0;
+  for (i64 k = 1; k <= s->nc(); ++k) {
+    if (s->knr[static_cast<std::size_t>(k)] == isp) return k;
+  }
+  return 0;
+}
+
+double sumsub(i64 iph, i64 isub, i64 isp, Ws iwg) {
+  const CachedStructure* s = structure(iph, iwg);
+  if (s == nullptr || isub < 1 || isub > s->nsl) return 0.0;
+  double sum = 0.0;
+  for (i64 k = s->first(isub); k <= s->last(isub); ++k) {
+    if (s->knr[static_cast<std::size_t>(k)] == isp) sum += s->yf[static_cast<std::size_t>(k)];
+  }
+  return sum;
+}
+
+double sumsub2(i64 iph, i64 isub, i64 iel, Ws iwg) {
+  const CachedStructure* s = structure(iph, iwg);
+  if (s == nullptr || isub < 1 || isub > s->nsl) return 0.0;
+  double sum = 0.0;
+  SpeciesComposition c;
+  for (i64 k = s->first(isub); k <= s->last(isub); ++k) {
+    if (species_composition(s->knr[static_cast<std::size_t>(k)], c, iwg)) {
+      sum += s->yf[static_cast<std::size_t>(k)] * c.factor(iel);
+    }
+  }
+  return sum;
+}
+
+bool ieldep(i64 iel, i64 lap, Ws iw) {
+  bool dependent = true;
+  each_element_record(lap, iw, [&](i64 r) {
+    if (iw[r + elrec::kElement] != iel) return true;
+    dependent = iw[r + elrec::kRole] != 1;
+    return false;
+  });
+  return dependent;
+}
+
+bool ispdep(i64 isp, i64 lap, Ws iw) {
+  bool dependent = true;
+  each_element_record(lap, iw, [&](i64 r) {
+    if (iw[r + elrec::kSpecies] != isp) return true;
+    dependent = iw[r + elrec::kRole] != 1;
+    return false;
+  });
+  return dependent;
+}
+
+i64 ixcel(i64 lap, i64 iel, Ws iw, Ws iwg) {
+  std::vector<i64> list;
+  i64 e = 0;
+  for (ffel(e, iwg); e != kMissingInt; fnel(e, iwg)) {
+    if (!ieldep(e, lap, iw)) list.push_back(e);
+  }
+  return position_in(list, iel);
+}
+
+i64 ixcsp(i64 lap, i64 isp, Ws iw, Ws iwg) {
+  std::vector<i64> list;
+  i64 sp = 0;
+  for (ffsp(sp, iwg); sp != kMissingInt; fnsp(sp, iwg)) {
+    if (!ispdep(sp, lap, iw)) list.push_back(sp);
+  }
+  return position_in(list, isp);
+}
+
+i64 ixcspb(i64 lap, i64 isp, Ws iw, Ws iwg) {
+  if (lap <= 0) return kMissingInt;
+  const i64 header = lgwvok(iwg);
+  const i64 va = header > 0 ? iwg[header + ddr::kVacancySpecies] : kMissingInt;
+  const i64 iph = iw[lap + phrec::kPhase];
+  std::vector<i64> list;
+  i64 sp = 0;
+  for (ffsp(sp, iwg); sp != kMissingInt; fnsp(sp, iwg)) {
+    if (sp != va && ispiph(sp, iph, iwg)) list.push_back(sp);
+  }
+  reserr();
+  return position_in(list, isp);
+}
+
+i64 ixcspa(i64 lap, i64 isp, Ws iw, Ws iwg) {
+  if (lap <= 0) return kMissingInt;
+  const i64 header = lgwvok(iwg);
+  const i64 va = header > 0 ? iwg[header + ddr::kVacancySpecies] : kMissingInt;
+  std::vector<i64> present;
+  for (i64 r = iw[lap + phrec::kSites]; r > 0; r = iw[r + 1]) present.push_back(iw[r + siterec::kSpecies]);
+  std::vector<i64> list;
+  i64 sp = 0;
+  for (ffsp(sp, iwg); sp != kMissingInt; fnsp(sp, iwg)) {
+    if (sp != va && std::find(present.begin(), present.end(), sp) != present.end()) list.push_back(sp);
+  }
+  return position_in(list, isp);
+}
+
+namespace {
+
+// Component n of LAP: the independent element records in chain order, then
+// the other records that `takes` accepts; the record, or 0.
+template <typename F>
+i64 component_record(i64 n, i64 lap, Ws iw, F&& takes) {
+  if (lap <= 0 || n < 1) return 0;
+  i64 count = 0;
+  i64 found = 0;
+  each_element_record(lap, iw, [&](i64 r) {
+    if (iw[r + elrec::kRole] == 1 && ++count == n) found = r;
+    return found == 0;
+  });
+  if (found != 0) return found;
+  each_element_record(lap, iw, [&](i64 r) {
+    if (iw[r + elrec::kRole] != 1 && takes(r) && ++count == n) found = r;
+    return found == 0;
+  });
+  return found;
+}
+
+}  // namespace
+
+i64 inddsp(i64 n, i64 lap, Ws iw, Ws iwg) {
+  const i64 iph = lap > 0 ? iw[lap + phrec::kPhase] : 0;
+  const i64 r = component_record(n, lap, iw, [&](i64 rec) {
+    const bool in = ispiph(iw[rec + elrec::kSpecies], iph, iwg);
+    reserr();
+    return in;
+  });
+  return r > 0 ? iw[r + elrec::kSpecies] : kMissingInt;
+}
+
+i64 inddel(i64 n, i64 lap, Ws iw, Ws iwg) {
+  const i64 iph = lap > 0 ? iw[lap + phrec::kPhase] : 0;
+  const i64 r = component_record(n, lap, iw, [&](i64 rec) {
+    const bool in = ieliph(iw[rec + elrec::kElement], iph, iwg);
+    reserr();
+    return in;
+  });
+  return r > 0 ? iw[r + elrec::kElement] : kMissingInt;
+}
+
+}  // namespace vn

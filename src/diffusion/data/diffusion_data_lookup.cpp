@@ -1,0 +1,164 @@
+#include "diffusion/data/diffusion_data_lookup.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "database/diffusion_records.hpp"
+#include "database/mobility_parameters.hpp"
+#include "rez/data/data.hpp"
+#include "support/command_matching.hpp"
+#include "support/error_state.hpp"
+#include "support/expressions.hpp"
+#include "support/packed_text.hpp"
+#include "support/text.hpp"
+#include "support/units.hpp"
+#include "zuvo/equilibrium/outside_services.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr std::size_t kFunctionLine = 128;
+
+}  // namespace
+
+i64 lgwvok(Ws iw) {
+  const i64 header = iw[rezh::kDiffusionRecord];
+  return header > 0 ? header : 0;
+}
+
+bool dfddph(i64 iph, i64& ldd, Ws iw) {
+  const i64 header = lgwvok(iw);
+  if (header <= 0) {
+    st2err(1000, "DMCALC", "No diffusion data");
+    return false;
+  }
+  for (i64 rec = iw[header + ddr::kMobilityChain]; rec > 0; rec = iw[rec + mobrec::kNext]) {
+    if (iw[rec + mobrec::kPhase] == iph) {
+      ldd = rec;
+      return true;
+    }
+  }
+  ldd = kMissingInt;
+  st2err(1000, "DFDDPH", "NO DIFFUSION DATA RECORD");
+  return false;
+}
+
+i64 igpmod(i64 iph, Ws iw) {
+  i64 ldd = 0;
+  if (!dfddph(iph, ldd, iw)) return -1;
+  return iw[ldd + mobrec::kType];
+}
+
+bool dcidn(i64 iph, Ws iw) {
+  i64 ldd = 0;
+  if (!dfddph(iph, ldd, iw)) {
+    dstop("DCIDN: LDD=0");
+    return false;
+  }
+  return iw[ldd + mobrec::kType] == mobtype::kNone;
+}
+
+bool dcids(i64 iph, Ws iw) {
+  i64 ldd = 0;
+  if (!dfddph(iph, ldd, iw)) {
+    dstop("NO LDD RECORD FOR THIS PHASE IN DCIDS");
+    return false;
+  }
+  return iw[ldd + mobrec::kType] == mobtype::kSimplistic;
+}
+
+void dspha(std::string_view name, std::string_view sep, i64& iph, Ws iw) {
+  const std::string key =
+      to_upper(trim_blanks(name.substr(0, std::min<std::size_t>(name.size(), 24))));
+  const char skip = sep.empty() ? '&' : sep.front();
+  i64 found = 0;
+  i64 matches = 0;
+  const i64 table = iw[rezh::kPhaseTable];
+  if (!key.empty() && table > 0) {
+    for (i64 i = 1;; ++i) {
+      const i64 slot = i + iw[table + 1];
+      if (slot < 2 || slot > iw[table] + 1) break;
+      const i64 rec = iw[table + slot];
+      if (rec < 1) break;
+      const std::string full(trim_blanks(loadc(24, iw.at(rec))));
+      if (full.find(skip) != std::string::npos) continue;
+      i64 exact = 0;
+      if (!nabbr(key, full, exact)) continue;
+      if (exact != 0) {
+        iph = i;
+        return;
+      }
+      found = i;
+      ++matches;
+    }
+  }
+  if (matches == 1) {
+    iph = found;
+    return;
+  }
+  st2err(1115, "DGSPHA", "NO PHASE NAMED " + to_upper(trim_blanks(name)));
+}
+
+void dgspha(std::string_view name, i64& phase, Ws w) { dspha(name, "&", phase, w); }
+
+void wrtofu(std::string& text, i64 lun, i64 ord, i64 ifun, Ws iw) {
+  const std::string head = ifun == 2 ? "Q_ORDER_FUNCTION =" : "F_ORDER_FUNCTION =";
+  auto hand_out = [&](const std::string& line) {
+    if (lun > 0) {
+      unit_write_line(lun, line);
+    } else {
+      copy_to_width(text, line);
+    }
+  };
+  const i64 f = iw[ord + ifun];
+  if (f == 0) {
+    hand_out(head + " 0");
+    return;
+  }
+  if (!order_function_compiled(f, iw)) {
+    // Not compiled yet: the function as the database gave it.
+    const i64 length = std::clamp<i64>(iw[f + 1], 0, 8 * std::max<i64>(iw[f] - 1, 0));
+    hand_out(std::string(trim_blanks(head + " " + loadc(length, iw.at(f + 2)))).substr(0, kFunctionLine));
+    return;
+  }
+  const i64 root = iw[f + kCompiledRootWord];
+  if (root <= 0) {
+    dstop(" WRTOFU : LROT=0");
+    return;
+  }
+  const i64 n = std::max<i64>(0, iw[f + kCompiledCountWord]);
+  const i64 symbols = iw[f + kCompiledNamesWord];
+  if (n > 0 && symbols == 0) {
+    const std::string unknown = head + " ?";
+    if (lun > 0) {
+      unit_write_line(lun, unknown);
+    } else if (!text.empty()) {
+      // At most len-1 characters of the part behind "Q" or "F".
+      std::string cut = unknown.substr(0, 1) + unknown.substr(1, text.size() - 1);
+      copy_to_width(text, cut);
+    }
+    return;
+  }
+  std::vector<std::string> names;
+  if (symbols > 0) {
+    const i64 count = std::clamp<i64>(iw[symbols + 1], 0, n);
+    for (i64 i = 1; i <= count; ++i) {
+      names.emplace_back(trim_blanks(loadc(24, iw.at(symbols + 2 + 3 * (i - 1)))));
+    }
+  }
+  std::string line(kFunctionLine, ' ');
+  i64 pos = 1;
+  write_at(line, pos, head);
+  ++pos;
+  {
+    KeepPendingError keep;
+    wrtfun(line, pos, root, names, iw);
+    // A formula longer than the line is cut at the line's end.
+    reserr();
+  }
+  hand_out(std::string(trim_blanks(line)));
+}
+
+}  // namespace vn

@@ -1,0 +1,297 @@
+#include "diffusion/data/diffusion_records.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "diffusion/data/diffusion_workspace.hpp"
+#include "rez/data/data.hpp"
+#include "support/error_state.hpp"
+#include "support/expressions.hpp"
+#include "support/units.hpp"
+#include "support/fortran_format.hpp"
+#include "support/workspace.hpp"
+#include "zuvo/equilibrium/outside_services.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr i64 kOutputUnitWord = 2;
+
+// A record of n words at l lies inside the workspace and carries n in its
+// word 0. Anything else is a broken tree: error 1234 and the fatal stop,
+// and nothing is released.
+bool release(i64 l, i64 n, Ws iw) {
+  const bool fits = l > 2 && n >= 2 && l <= iw[2] - n + 1;
+  if (fits && iw[l] == n) {
+    wrels(l, n, iw);
+    return !error_pending();
+  }
+  std::string line = "INCORRECT SIZE OF RECORD ";
+  line += std::to_string(l);
+  line += ' ';
+  line += std::to_string(n);
+  st1err(1234, "DRELS", line);
+  dstop(" FATAL ERROR IN DRELS");
+  return false;
+}
+
+// Releases the array in word `word` of record r (when there is one) and
+// clears the word.
+bool release_word(i64 r, i64 word, i64 n, Ws iw) {
+  if (iw[r + word] == 0) return true;
+  if (!release(iw[r + word], n, iw)) return false;
+  iw[r + word] = 0;
+  return true;
+}
+
+// Releases the chain of n-word records at the word, linked through word 1.
+bool release_chain(i64& head, i64 n, Ws iw) {
+  delrec(head, n, 1, iw);
+  return head == 0;
+}
+
+// An area taken straight from the workspace manager (no size word).
+void release_area(i64& area, i64& size, Ws iw) {
+  if (area != 0 && size != 0) wrels(area, std::max<i64>(2, size), iw);
+  area = 0;
+  size = 0;
+}
+
+// Sizes of the condition-record arrays for n entries. A record of no
+// entries still gets arrays of two words, so that every array it holds is
+// a proper record that a later resize or deletion gives back.
+i64 per_entry(i64 n) { return std::max<i64>(1, n) + 1; }
+i64 texts(i64 n) { return 6 * std::max<i64>(1, n) + 1; }
+
+constexpr i64 kPerEntryWords[] = {condrec::kElements, condrec::kFunctions,
+                                  condrec::kActivityFunctions, condrec::kValues,
+                                  condrec::kPhases, condrec::kSets, condrec::kExtra};
+
+bool release_condition_arrays(i64 lb, Ws iw) {
+  const i64 n = iw[lb + condrec::kCount];
+  for (const i64 word : kPerEntryWords) {
+    if (!release_word(lb, word, per_entry(n), iw)) return false;
+  }
+  return release_word(lb, condrec::kTexts, texts(n), iw);
+}
+
+}  // namespace
+
+void dtake(i64& l, i64 n, Ws iw) {
+  const i64 asked = l;
+  const i64 first_before = iw[1];
+  const i64 size_before = iw[2];
+  wtake(l, n, iw);
+  i64 code = 0;
+  if (sg1err(code)) {
+    reserr();
+    const i64 unit = sgteio[kOutputUnitWord];
+    wlist(iw);
+    write_list(unit, {" DTAKE a:", asked, n, l, n});
+    write_list(unit, {" DTAKE b:", first_before, size_before, iw[1], iw[2]});
+    l = 0;
+    dstop(" FATAL ERROR IN DTAKE");
+    return;
+  }
+  iw[l] = n;
+}
+
+void drels(i64 l, i64 n, Ws iw) { release(l, n, iw); }
+
+void delrec(i64& l, i64 n, i64 k, Ws iw) {
+  i64 current = l;
+  if (current == 0) return;
+  if (k >= 0) {
+    // A chain longer than the workspace has words is a loop.
+    for (i64 guard = iw[2]; iw[current + k] != 0 && guard > 0; --guard) {
+      const i64 next = iw[current + k];
+      if (!release(current, n, iw)) {
+        l = current;
+        return;
+      }
+      current = next;
+    }
+  }
+  if (!release(current, n, iw)) {
+    l = current;
+    return;
+  }
+  l = 0;
+}
+
+void delets(i64 lts, Ws iw, Ws rez) {
+  if (lts <= 0) return;
+  if (const i64 x = iw[lts + tsrec::kStartValues]; x != 0) {
+    if (!release_chain(iw[x + startrec::kInterfaces], startrec::kInterfaceWords, iw) ||
+        !release_chain(iw[x + startrec::kPotentials], startrec::kPotentialWords, iw) ||
+        !release_chain(iw[x + startrec::kCellBoundaries], startrec::kCellBoundaryWords, iw) ||
+        !release_chain(iw[x + startrec::kOuterBoundaries], startrec::kOuterBoundaryWords, iw) ||
+        !release(x, startrec::kWords, iw)) {
+      return;
+    }
+    iw[lts + tsrec::kStartValues] = 0;
+  }
+  for (i64 cell = iw[lts + tsrec::kFirstCell]; cell != 0;) {
+    const i64 next = iw[cell + 1];
+    ddcdt(cell, iw, rez);
+    if (error_pending()) return;
+    cell = next;
+  }
+  iw[lts + tsrec::kFirstCell] = 0;
+  release(lts, tsrec::kWords, iw);
+}
+
+void ddcdt(i64 lc, Ws iw, Ws rez) {
+  if (lc <= 0) return;
+  ddiar(iw[lc + cellrec::kDrivingForces], iw, rez);
+  if (error_pending()) return;
+  for (i64 link = iw[lc + cellrec::kFirstLink]; link != 0;) {
+    const i64 next = iw[link + 1];
+    ddidt(link, iw, rez);
+    if (error_pending()) return;
+    link = next;
+  }
+  iw[lc + cellrec::kFirstLink] = 0;
+  release(lc, cellrec::kWords, iw);
+}
+
+void ddiar(i64& li, Ws iw, Ws /*rez*/) {
+  while (li != 0) {
+    const i64 r = li;
+    const i64 next = iw[r + 1];
+    if (iw[r + dfrec::kArea] != 0) release_area(iw[r + dfrec::kArea], iw[r + dfrec::kAreaSize], iw);
+    if (const i64 lb = iw[r + dfrec::kCondition]; lb != 0) {
+      if (!release_condition_arrays(lb, iw) || !release(lb, condrec::kWords, iw)) return;
+      iw[r + dfrec::kCondition] = 0;
+    }
+    if (!release(r, dfrec::kWords, iw)) return;
+    li = next;
+  }
+}
+
+void ddidt(i64 lr, Ws iw, Ws rez) {
+  if (lr <= 0) return;
+  if (iw[lr + linkrec::kRegion] != 0) {
+    ddrdt(iw[lr + linkrec::kRegion], iw, rez);
+    if (error_pending()) return;
+    iw[lr + linkrec::kRegion] = 0;
+  }
+  for (i64 lap = iw[lr + linkrec::kInterfacePhases]; lap != 0;) {
+    const i64 next = iw[lap + 1];
+    ddpdt(lap, 0, iw, rez);
+    if (error_pending()) return;
+    lap = next;
+  }
+  iw[lr + linkrec::kInterfacePhases] = 0;
+  if (!release_chain(iw[lr + linkrec::kPotentials], linkrec::kPotentialWords, iw)) return;
+  release(lr, linkrec::kWords, iw);
+}
+
+void ddrdt(i64 lrg, Ws iw, Ws rez) {
+  if (lrg <= 0) return;
+  const i64 npt = iw[lrg + regrec::kPoints];
+  for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap != 0;) {
+    const i64 next = iw[lap + 1];
+    const i64 type = iw[lap + phrec::kType];
+    ddpdt(lap, npt, iw, rez);
+    if (error_pending()) return;
+    if (type == phrec::kLamellar) peadel(lrg, iw);
+    if (error_pending()) return;
+    lap = next;
+  }
+  iw[lrg + regrec::kFirstPhase] = 0;
+  if (!release_word(lrg, regrec::kGrid, npt + 1, iw)) return;
+  // The region's matrix function goes with it.
+  ddlrrv(iw[lrg + regrec::kMatrixFunction], iw);
+  if (error_pending()) return;
+  release(lrg, regrec::kWords, iw);
+}
+
+void ddpdt(i64 lap, i64 npt, Ws iw, Ws rez) {
+  if (lap <= 0) return;
+  if (iw[lap + phrec::kArea] != 0) release_area(iw[lap + phrec::kArea], iw[lap + phrec::kAreaSize], iw);
+  iw[lap + phrec::kArea] = 0;
+  iw[lap + phrec::kAreaSize] = 0;
+  if (!release_word(lap, phrec::kSpeciesRecord, rez[rezh::kSpeciesCount] + 3, iw)) return;
+  if (npt > 0) {
+    if (!release_word(lap, phrec::kVolumeFractions, npt + 1, iw) ||
+        !release_word(lap, phrec::kArray13, npt + 1, iw)) {
+      return;
+    }
+  }
+  if (!release_chain(iw[lap + phrec::kSites], siterec::kWords, iw) ||
+      !release_chain(iw[lap + phrec::kElements], elrec::kWords, iw)) {
+    return;
+  }
+  if (const i64 y = iw[lap + phrec::kSiteFractions]; y != 0 && npt > 0) {
+    if (!release_word(lap, phrec::kSiteFractions, npt * iw[y + 1] + 2, iw)) return;
+  }
+  if (const i64 lb = iw[lap + phrec::kCondition]; lb != 0) {
+    if (!release_condition_arrays(lb, iw) || !release(lb, condrec::kWords, iw)) return;
+    iw[lap + phrec::kCondition] = 0;
+  }
+  for (const i64 word : {phrec::kStart5, phrec::kStart6}) {
+    if (const i64 s = iw[lap + word]; s != 0) {
+      if (!release_word(lap, word, iw[s + 1] + 2, iw)) return;
+    }
+  }
+  if (const i64 gb = iw[lap + phrec::kGrainBoundary]; gb != 0) {
+    for (const i64 word : {gbrec::kGrainSize, gbrec::kDislocations}) {
+      if (iw[gb + word] > 0) delfun(iw[gb + word], iw);
+    }
+    if (!release_word(lap, phrec::kGrainBoundary, gbrec::kWords, iw)) return;
+  }
+  // The short element records (word 18) are shared with the copies of
+  // this phase record and stay.
+  release(lap, phrec::kWords, iw);
+}
+
+void peadel(i64 lrg, Ws iw) {
+  if (lrg < 1) {
+    st2err(100, "PEADEL", "ILLEGAL LRG RECORD POINTER");
+    return;
+  }
+  const i64 p = iw[lrg + regrec::kPearlite];
+  if (p == 0) return;
+  if (!release_chain(iw[p + pearlite::kChain], pearlite::kChainWords, iw)) return;
+  for (const i64 word : {pearlite::kFirst, pearlite::kSecond}) {
+    if (const i64 r = iw[p + word]; r != 0) {
+      if (!release_word(p, word, iw[r + 2] + 3, iw)) return;
+    }
+  }
+  if (!release(p, pearlite::kWords, iw)) return;
+  iw[lrg + regrec::kPearlite] = 0;
+}
+
+void ddldnb(i64 lb, Ws iw) {
+  if (lb > 0) release_condition_arrays(lb, iw);
+}
+
+void dnwbnd(i64 lb, i64 nnew, i64 type, Ws iw) {
+  if (lb <= 0) return;
+  if (!release_condition_arrays(lb, iw)) return;
+  const i64 m = std::max<i64>(0, nnew);
+  // Taken in the order of the record's saved layout.
+  for (const i64 word : {condrec::kElements, condrec::kTexts, condrec::kFunctions,
+                         condrec::kActivityFunctions, condrec::kValues, condrec::kPhases,
+                         condrec::kSets, condrec::kExtra}) {
+    dtake(iw[lb + word], word == condrec::kTexts ? texts(m) : per_entry(m), iw);
+    if (error_pending()) return;
+  }
+  iw[lb + condrec::kCount] = m;
+  iw[lb + condrec::kType] = type;
+}
+
+void ddlrrv(i64& link, Ws iw) {
+  for (i64 r = link; r != 0; r = iw[r + 1]) {
+    if (iw[r + rangerec::kTree] > 0) delfun(iw[r + rangerec::kTree], iw);
+  }
+  if (link != 0) delrec(link, rangerec::kWords, 1, iw);
+}
+
+void ddlrrs(i64 anchor, Ws iw) {
+  if (anchor > 0) ddlrrv(iw[anchor], iw);
+}
+
+}  // namespace vn

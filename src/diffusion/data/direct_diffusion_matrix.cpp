@@ -1,0 +1,719 @@
+// The direct evaluation of the diffusion matrix of the current phase at one
+// point: from the element mobilities and the second derivatives of the
+// phase's Gibbs energy, without a scratch equilibrium. Branches by the data
+// type of the phase's diffusion data, then (mobility data) by the
+// magnitude of its constitution class: 1 and 4 substitutional, 2 an
+// interstitial sublattice with vacancies, 3 one sublattice with zero-volume
+// constituents, 6 a single mobility times the third packed second
+// derivative.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "database/mobility_parameters.hpp"
+#include "database/outside_services.hpp"
+#include "diffusion/data/component_queries.hpp"
+#include "diffusion/data/constitution_cache.hpp"
+#include "diffusion/data/diffusion_data_lookup.hpp"
+#include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/data/fatal_stop.hpp"
+#include "diffusion/data/mobility_adjustments.hpp"
+#include "diffusion/data/mobility_evaluation.hpp"
+#include "diffusion/data/mobility_structure.hpp"
+#include "diffusion/data/phase_definition.hpp"
+#include "diffusion/data/site_fraction_conversions.hpp"
+#include "diffusion/data/u_fraction_conversions.hpp"
+#include "rez/data/data.hpp"
+#include "rez/data/iterators.hpp"
+#include "rez/data/outside_services.hpp"
+#include "rez/data/rez_workspace.hpp"
+#include "rez/data/phase_cache.hpp"
+#include "rez/data/species.hpp"
+#include "rez/models/outside_services.hpp"
+#include "support/engine_workspaces.hpp"
+#include "support/error_state.hpp"
+#include "support/units.hpp"
+#include "zuvo/equilibrium/current_rt.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr i64 kOrder = kPdefComponents;
+constexpr i64 kErrorUnitWord = 3;
+constexpr i64 kSites = 1000;
+constexpr double kFloor = 1e-12;
+constexpr double kVacancyFloor = 0.001;
+constexpr double kReuseTolerance = 0.001;
+constexpr double kOverfull = 1e-4;
+
+std::size_t at(i64 i, i64 j) { return static_cast<std::size_t>((j - 1) * kOrder + i - 1); }
+
+// The stores of the last completed evaluation and the work arrays.
+struct Direct {
+  std::array<double, kOrder> savuxi{};
+  std::array<double, kOrder> savf{};
+  std::array<double, kOrder> savc{};
+  std::vector<double> savg = std::vector<double>(kOrder * kOrder, 0.0);
+  std::array<double, kOrder> uxnos{};
+  std::vector<double> yf = std::vector<double>(kSites, 0.0);
+  std::array<double, kConversionElements> ux{};
+  std::vector<double> d2gm = std::vector<double>(kOrder * kOrder, 0.0);
+  std::vector<double> dxdu = std::vector<double>(kOrder * kOrder, 0.0);
+  std::vector<double> val1 = std::vector<double>(kSites + 1, 0.0);
+  std::vector<double> val2 = std::vector<double>(kSites * (kSites + 1) / 2, 0.0);
+  MobilityStructure structure;
+  std::vector<signed char> zv_species;
+  std::vector<signed char> zv_elements;
+};
+Direct& direct() {
+  static Direct d;
+  return d;
+}
+
+// The elements of the phase (E) with what the branches ask of them.
+struct Element {
+  i64 el = 0;
+  i64 species = 0;
+  i64 constituent = 0;  // knrq, 0 when none
+  i64 fraction = 0;     // indiyf, 0 when none
+  i64 sublattice = 0;   // indesb
+  bool zero_volume = false;
+  bool in_phase = false;
+  bool fixed = false;
+  double u = 0.0;   // u-fraction
+  double y = 0.0;   // site fraction of its species
+  double m = 0.0;   // mobility
+};
+
+// The mobility of element e as the branches take it: the user's estimate
+// or the database mobility on sublattice 1, times the enhancement factor,
+// with the grain-boundary addition in classes 2, 3 and 6.
+double element_mobility(i64 e, i64 iph, i64 ics, const double* tp, i64 lap, bool grain_boundary,
+                        Ws iwg, Ws iwp, Ws iwd) {
+  i64 found = 0;
+  double m = dgmest(e, iph, found, tp, iwd);
+  const i64 isp = ispeln(e, iwg);
+  if (found == 0) {
+    i64 set = ics;
+    dmcalc(iph, set, isp, 1, m, iwg, iwp);
+  }
+  m *= dgmefc(e, iph, iwd);
+  if (grain_boundary && iwd[lap + phrec::kGrainBoundary] > 0) {
+    dgbadd(lap, m, 0, iph, ics, isp, 1, iwd, iwp, iwg);
+  }
+  return m;
+}
+
+void finish(i64 n, i64 inc, const double* u, double* f, const double* g, double* c) {
+  Direct& d = direct();
+  for (i64 i = 1; i <= n; ++i) {
+    f[i - 1] = 0.0;
+    c[i - 1] = 1.0;
+    d.savf[static_cast<std::size_t>(i - 1)] = 0.0;
+    d.savc[static_cast<std::size_t>(i - 1)] = 1.0;
+    d.savuxi[static_cast<std::size_t>(i - 1)] = u[(i - 1) * inc];
+  }
+  std::copy(g, g + n * n, d.savg.begin());
+}
+
+}  // namespace
+
+void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/, double* f,
+           double* g, double* c, const double* scale, Ws iwg, Ws iwp, Ws iwd) {
+  Direct& d = direct();
+  double tp[2] = {};
+  gettp(tp, iwg);
+  const i64 lic = iwd[dws::kMainRecord];
+  if (lic < 1) {
+    dstop("PDEF1: LIC=0");
+    return;
+  }
+  const i64 lap = iwd[lic + mainrec::kCurrentPhase];
+  if (lap < 1) {
+    dstop("PDEF1: LAP=0");
+    return;
+  }
+  const i64 iph = iwd[lap + phrec::kPhase];
+  i64 ics = iwd[lap + phrec::kSet];
+  if (ics < 1) ics = 1;
+  i64 ldd = 0;
+  if (!dfddph(iph, ldd, iwg)) {
+    dstop("PDEF1: LDD=0");
+    return;
+  }
+  const i64 type = iwg[ldd + mobrec::kType];
+  const i64 n0 = n;
+  // Zero-volume answers of this call, each asked once.
+  const i64 species_count = nsp(iwg);
+  d.zv_species.assign(static_cast<std::size_t>(std::max<i64>(species_count, 0) + 1), -1);
+  d.zv_elements.assign(static_cast<std::size_t>(kConversionElements + 2), -1);
+  auto zero_species = [&](i64 sp) {
+    if (sp < 0 || sp > species_count) return dczvsp(sp, iph, iwg);
+    signed char& v = d.zv_species[static_cast<std::size_t>(sp)];
+    if (v < 0) v = dczvsp(sp, iph, iwg) ? 1 : 0;
+    return v == 1;
+  };
+  auto zero_element = [&](i64 e) {
+    if (e < -1 || e > kConversionElements) return dczvep(e, iph, iwg);
+    signed char& v = d.zv_elements[static_cast<std::size_t>(e + 1)];
+    if (v < 0) v = dczvep(e, iph, iwg) ? 1 : 0;
+    return v == 1;
+  };
+  auto G = [&](i64 i, i64 j) -> double& { return g[(j - 1) * n0 + i - 1]; };
+  if (type == mobtype::kNone) {
+    for (i64 i = 1; i <= n0; ++i) {
+      f[i - 1] = 0.0;
+      c[i - 1] = 1.0;
+    }
+    std::fill(g, g + n0 * n0, 0.0);
+    return;
+  }
+  if (reuse != 0.0) {
+    bool same = true;
+    for (i64 i = 1; i <= n0 && same; ++i) {
+      const double s = d.savuxi[static_cast<std::size_t>(i - 1)];
+      same = std::abs(s - u[(i - 1) * inc]) <= kReuseTolerance * s;
+    }
+    if (same) {
+      for (i64 i = 1; i <= n0; ++i) {
+        f[i - 1] = d.savf[static_cast<std::size_t>(i - 1)];
+        c[i - 1] = d.savc[static_cast<std::size_t>(i - 1)];
+      }
+      std::copy(d.savg.begin(), d.savg.begin() + n0 * n0, g);
+      return;
+    }
+  }
+  reserr();
+  const i64 header = lgwvok(iwg);
+  const i64 va = header > 0 ? iwg[header + ddr::kVacancyElement] : kMissingInt;
+  const i64 va_species = header > 0 ? iwg[header + ddr::kVacancySpecies] : kMissingInt;
+  // The unscaled u-fractions of the independent elements, overfull
+  // substitutional sums brought below 1.
+  {
+    double sum = 0.0;
+    i64 k = 0;
+    std::array<bool, kOrder> summed{};
+    for (i64 i = 1; i <= n0; ++i) {
+      const double v = u[(i - 1) * inc];
+      d.uxnos[static_cast<std::size_t>(i - 1)] = v > 0.0 ? v / scale[i - 1] : 0.0;
+    }
+    for (i64 r = iwd[lap + phrec::kElements]; r > 0; r = iwd[r + 1]) {
+      const i64 e = iwd[r + elrec::kElement];
+      if (iwd[r + elrec::kRole] != 1 || e == va || !ieliph(e, iph, iwg)) continue;
+      if (k >= n0) break;
+      if (!zero_element(e)) {
+        sum += d.uxnos[static_cast<std::size_t>(k)];
+        summed[static_cast<std::size_t>(k)] = true;
+      }
+      ++k;
+    }
+    if (sum > 1.0) {
+      sum += kOverfull;
+      for (i64 i = 0; i < k; ++i) {
+        if (summed[static_cast<std::size_t>(i)]) d.uxnos[static_cast<std::size_t>(i)] /= sum;
+      }
+    }
+  }
+  MobilityStructure& st = d.structure;
+  if (!st.read(iph, ics, iwg)) {
+    reserr();
+    return;
+  }
+  // E: the elements of the phase in element order, with the vacancy
+  // element for more than one sublattice.
+  std::vector<Element> E(1);
+  {
+    i64 e = 0;
+    for (ffel(e, iwg); e != kMissingInt; fnel(e, iwg)) {
+      if (e < 0) continue;
+      const bool in = ieliph(e, iph, iwg);
+      if (!in && !(e == va && st.nsl > 1)) continue;
+      if (static_cast<i64>(E.size()) > kOrder) {
+        st2err(1000, "PDEF1", "MORE THAN 80 ELEMENTS");
+        return;
+      }
+      Element x;
+      x.el = e;
+      x.in_phase = in;
+      E.push_back(x);
+    }
+  }
+  const i64 ne = static_cast<i64>(E.size()) - 1;
+  std::fill(d.yf.begin(), d.yf.end(), 0.0);
+  spie2y(d.yf.data(), d.uxnos.data(), lap, iwd, iwd, iwg, vokstp());
+  reserr();
+  d.ux.fill(0.0);
+  spy2se(d.yf.data(), d.ux.data(), iph, iwg, iwg);
+  reserr();
+  const i64 w = va != kMissingInt ? 1 : 0;
+  for (i64 i = 1; i <= ne; ++i) {
+    Element& x = E[static_cast<std::size_t>(i)];
+    const i64 p = x.el + w;
+    x.u = std::max(p >= 1 && p <= kConversionElements ? d.ux[static_cast<std::size_t>(p - 1)] : 0.0,
+                   kFloor);
+  }
+  const double rt = qrt(iwg);
+  i64 pdep = 0;
+  i64 pva = 0;
+  i64 rdep = 0;
+  double big_s = 1.0;
+  if (type != mobtype::kSimplistic) {
+    // Site fractions of each sublattice at least 1e-12 and summing to at
+    // most 1.
+    i64 k = 0;
+    for (i64 s = 1; s <= st.nsl; ++s) {
+      const i64 count = st.counts()[s - 1];
+      double sum = 0.0;
+      for (i64 j = 0; j < count && k + j < kSites; ++j) {
+        double& y = d.yf[static_cast<std::size_t>(k + j)];
+        y = std::max(y, kFloor);
+        sum += y;
+      }
+      if (sum > 1.0) {
+        for (i64 j = 0; j < count && k + j < kSites; ++j) d.yf[static_cast<std::size_t>(k + j)] /= sum;
+      }
+      k += count;
+    }
+    sdphd1.elements = ne;
+    for (i64 i = 1; i <= ne && i <= kPdefComponents; ++i) {
+      sdphd2[kSdphd2Keys + i] = E[static_cast<std::size_t>(i)].el;
+    }
+    if (st.nsl > 1) {
+      big_s = 0.0;
+      k = 0;
+      for (i64 s = 1; s <= st.nsl; ++s) {
+        bool zero = false;
+        for (i64 j = 0; j < st.counts()[s - 1]; ++j) zero = zero || zero_species(st.species_list()[k + j]);
+        k += st.counts()[s - 1];
+        if (!zero) big_s += st.site_numbers()[s - 1];
+      }
+      if (big_s == 0.0) big_s = 1.0;
+    }
+    for (i64 s = 1; s <= 5; ++s) sdphd0[s] = s <= st.nsl ? st.site_numbers()[s - 1] / big_s : 0.0;
+    sdphd0[6] = big_s;
+    // The vacancy factor from the zero-volume species' inputs, and one
+    // plus the zero-volume site fractions.
+    double factor = 1.0;
+    i64 rank = 0;
+    i64 sp = 0;
+    for (ffsp(sp, iwg); sp != kMissingInt; fnsp(sp, iwg)) {
+      if (!ispiph(sp, iph, iwg)) continue;
+      ++rank;
+      if (rank <= n0 && zero_species(sp)) factor -= u[(rank - 1) * inc];
+    }
+    sdphd1.vacancy_factor = factor;
+    double zsum = 1.0;
+    for (i64 kk = 1; kk <= st.nc && kk <= kSites; ++kk) {
+      if (zero_species(st.species(kk))) zsum += d.yf[static_cast<std::size_t>(kk - 1)];
+    }
+    sdphd1.zero_volume_sum = zsum;
+    i64 dep = kMissingInt;
+    for (i64 r = iwd[lap + phrec::kElements]; r > 0; r = iwd[r + 1]) {
+      const i64 e = iwd[r + elrec::kElement];
+      if (iwd[r + elrec::kRole] == 0 && e != va && ieldep(e, lap, iwd)) dep = e;
+    }
+    i64 rk = 0;
+    for (i64 i = 1; i <= ne; ++i) {
+      const i64 e = E[static_cast<std::size_t>(i)].el;
+      if (e == dep) pdep = i;
+      if (e == va) pva = i;
+      if (e != va) {
+        ++rk;
+        if (e == dep) rdep = rk;
+      }
+    }
+  }
+  {
+    i64 set = ics;
+    gspyf(iph, set, d.yf.data(), iwg);
+  }
+  const double* f_s = &sdphd0[1];  // f_s at f_s[s - 1]
+  auto frac = [&](i64 s) { return s >= 1 && s <= 5 ? f_s[s - 1] : 0.0; };
+  // The phase's elements: species, constituents, sublattices, flags.
+  for (i64 i = 1; i <= ne; ++i) {
+    Element& x = E[static_cast<std::size_t>(i)];
+    x.species = ispeln(x.el, iwg);
+    const i64 kc = knrq(iph, x.species, iwg);
+    x.constituent = kc > 0 && kc != kMissingInt ? kc : 0;
+    const i64 pf = indiyf(x.species, iph, iwg);
+    x.fraction = pf > 0 && pf <= kSites ? pf : 0;
+    x.y = x.fraction > 0 ? d.yf[static_cast<std::size_t>(x.fraction - 1)] : 0.0;
+    x.sublattice = indesb(x.el, iph, iwg);
+    x.zero_volume = zero_element(x.el);
+    x.fixed = ielsip(x.el, iph, iwg);
+  }
+  reserr();
+  const i64 cls = std::abs(iwg[ldd + mobrec::kClass]);
+  const bool grain = cls == 2 || cls == 3 || cls == 6;
+  // Mobilities of the non-vacancy elements, errors cleared.
+  auto mobilities = [&]() {
+    for (i64 i = 1; i <= ne; ++i) {
+      Element& x = E[static_cast<std::size_t>(i)];
+      if (x.el == va) continue;
+      x.m = element_mobility(x.el, iph, ics, tp, lap, grain, iwg, iwp, iwd);
+      reserr();
+    }
+  };
+  // RT times the second derivatives of G by the elements' constituents.
+  auto second_derivatives = [&]() -> bool {
+    const i64 nc = st.nc;
+    if (nc > kSites) return false;
+    std::fill(d.val1.begin(), d.val1.begin() + nc + 1, 0.0);
+    std::fill(d.val2.begin(), d.val2.begin() + nc * (nc + 1) / 2, 0.0);
+    dgzm(iph, ics, d.val1.data(), d.val2.data(), iwg);
+    const bool ok = !error_pending();
+    reserr();
+    for (i64 i = 1; i <= ne; ++i) {
+      for (i64 j = 1; j <= ne; ++j) {
+        const i64 ci = E[static_cast<std::size_t>(i)].constituent;
+        const i64 cj = E[static_cast<std::size_t>(j)].constituent;
+        d.d2gm[at(i, j)] = ok && ci > 0 && cj > 0 ? rt * d.val2[static_cast<std::size_t>(iqind(ci, cj) - 1)] : 0.0;
+      }
+    }
+    return ok;
+  };
+  auto D2 = [&](i64 i, i64 j) { return i >= 1 && j >= 1 ? d.d2gm[at(i, j)] : 0.0; };
+  auto dg = [&](i64 con) { return con > 0 ? d.val1[static_cast<std::size_t>(con)] : 0.0; };
+  auto el_at = [&](i64 i) -> const Element& { return E[static_cast<std::size_t>(i)]; };
+  auto delta = [](i64 a, i64 b) { return a == b ? 1.0 : 0.0; };
+
+  if (type == mobtype::kSimplistic) {
+    std::fill(g, g + n0 * n0, 0.0);
+    for (i64 r1 = iwd[lap + phrec::kElements]; r1 > 0; r1 = iwd[r1 + 1]) {
+      if (iwd[r1 + elrec::kRole] != 1) continue;
+      for (i64 r2 = iwd[lap + phrec::kElements]; r2 > 0; r2 = iwd[r2 + 1]) {
+        if (iwd[r2 + elrec::kRole] != 1) continue;
+        const i64 a = iwd[r2 + elrec::kRunning];
+        const i64 b = iwd[r1 + elrec::kRunning];
+        if (a < 1 || b < 1 || a > n0 || b > n0) continue;
+        if (iwd[r1 + elrec::kSpecies] != iwd[r2 + elrec::kSpecies]) continue;
+        const i64 isp = iwd[r1 + elrec::kSpecies];
+        double m = 0.0;
+        i64 set = ics;
+        dmcalc(iph, set, isp, 1, m, iwg, iwp);
+        const i64 e = ielspn(isp, iwg);
+        if (e != kMissingInt && e >= 0) {
+          i64 found = 0;
+          const double est = dgmest(e, iph, found, tp, iwd);
+          if (found != 0) m = est;
+          m *= dgmefc(e, iph, iwd);
+        }
+        reserr();
+        G(a, b) = rt * m;
+      }
+    }
+    finish(n0, inc, u, f, g, c);
+    return;
+  }
+  if (type == mobtype::kDilute || type == mobtype::kSimple) {
+    mobilities();
+    std::fill(g, g + n0 * n0, 0.0);
+    i64 a = 0;
+    for (i64 i = 1; i <= ne; ++i) {
+      const Element& x = el_at(i);
+      if (x.el == va || ieldep(x.el, lap, iwd)) continue;
+      if (++a > n0) break;
+      G(a, a) = rt * x.m;
+    }
+    finish(n0, inc, u, f, g, c);
+    return;
+  }
+  if (type == mobtype::kDiffusivity) {
+    mobilities();
+    std::vector<double> dstar(1, 0.0);
+    for (i64 i = 1; i <= ne; ++i) {
+      if (el_at(i).el != va) dstar.push_back(rt * el_at(i).m);
+    }
+    auto Ds = [&](i64 k) { return k >= 1 && k < static_cast<i64>(dstar.size()) ? dstar[static_cast<std::size_t>(k)] : 0.0; };
+    // The independent elements of E (positions and ranks among the
+    // non-vacancy elements).
+    std::vector<i64> pos(1, 0);
+    std::vector<i64> rank(1, 0);
+    i64 rk = 0;
+    for (i64 i = 1; i <= ne; ++i) {
+      if (el_at(i).el == va) continue;
+      ++rk;
+      if (ieldep(el_at(i).el, lap, iwd)) continue;
+      pos.push_back(i);
+      rank.push_back(rk);
+    }
+    const i64 ni = std::min<i64>(static_cast<i64>(pos.size()) - 1, n0);
+    std::fill(g, g + n0 * n0, 0.0);
+    for (i64 a = 1; a <= ni; ++a) {
+      const i64 j = pos[static_cast<std::size_t>(a)];
+      for (i64 b = 1; b <= ni; ++b) {
+        const i64 i = pos[static_cast<std::size_t>(b)];
+        const double db = Ds(rank[static_cast<std::size_t>(b)]);
+        const double ua = d.uxnos[static_cast<std::size_t>(a - 1)];
+        G(a, b) = el_at(i).zero_volume ? delta(i, j) * db
+                                       : Ds(rdep) * ua + (delta(i, j) - ua) * db;
+      }
+    }
+    n = ni;
+    finish(ni, inc, u, f, g, c);
+    return;
+  }
+  // Mobility data.
+  if (cls == 1 || cls == 4) {
+    mobilities();
+    for (i64 i = 1; i <= ne; ++i) {
+      dcdd[dcddw::kVector + i - 1] = el_at(i).el != va ? el_at(i).m * el_at(i).u : 0.0;
+    }
+    auto V = [&](i64 i) { return dcdd[dcddw::kVector + i - 1]; };
+    auto z = [&](i64 i) { return el_at(i).zero_volume ? 0.0 : 1.0; };
+    auto counted = [&](i64 i) { return el_at(i).in_phase && el_at(i).el != va; };
+    if (inc == 1) {
+      for (i64 i = 1; i <= ne; ++i) {
+        for (i64 j = 1; j <= ne; ++j) dcdd_at(dcddw::kFrame, i, j) = (delta(i, j) - z(j) * el_at(i).u) * V(j);
+      }
+    }
+    for (i64 i = 1; i <= ne; ++i) {
+      for (i64 j = 1; j <= ne; ++j) {
+        double sum = 0.0;
+        if (counted(i) && counted(j)) {
+          for (i64 k = 1; k <= ne; ++k) {
+            if (!counted(k)) continue;
+            sum += (delta(j, k) - z(k) * el_at(j).u) * V(k) * (delta(k, i) - z(k) * el_at(i).u);
+          }
+        }
+        dcdd_at(dcddw::kLMatrix, i, j) = sum;
+      }
+    }
+    second_derivatives();
+    auto reference = [&](i64 k) { return el_at(k).sublattice == 1 ? pdep : pva; };
+    auto usable = [&](i64 r) { return r >= 1 && el_at(r).in_phase; };
+    for (i64 i = 1; i <= ne; ++i) {
+      for (i64 j = 1; j <= ne; ++j) {
+        double sum = 0.0;
+        for (i64 k = 1; k <= ne; ++k) {
+          const i64 rho = reference(k);
+          if (!usable(rho)) continue;
+          const double den = frac(el_at(j).sublattice) * big_s * frac(el_at(k).sublattice);
+          if (den == 0.0) continue;
+          sum += dcdd_at(dcddw::kLMatrix, i, k) * (D2(j, k) - D2(j, rho)) / den;
+        }
+        dcdd_at(dcddw::kFlux, i, j) = sum;
+      }
+    }
+    auto output = [&](i64 i) {
+      const Element& x = el_at(i);
+      return x.in_phase && !x.fixed && i != pdep && x.el != va;
+    };
+    i64 a = 0;
+    for (i64 i = 1; i <= ne; ++i) {
+      if (!output(i)) continue;
+      if (++a > n0) break;
+      i64 b = 0;
+      for (i64 j = 1; j <= ne; ++j) {
+        if (!output(j)) continue;
+        if (++b > n0) break;
+        const i64 r = el_at(j).sublattice == 1 ? pdep : pva;
+        if (!usable(r)) continue;
+        G(a, b) = dcdd_at(dcddw::kFlux, i, j) - dcdd_at(dcddw::kFlux, i, r);
+      }
+    }
+    finish(n0, inc, u, f, g, c);
+    return;
+  }
+  if (cls == 2 || cls == 3) {
+    mobilities();
+    double yva = 0.0;
+    if (cls == 2) {
+      const i64 pf = va_species != kMissingInt ? indiyf(va_species, iph, iwg) : 0;
+      yva = pf > 0 && pf <= kSites ? d.yf[static_cast<std::size_t>(pf - 1)] : 0.0;
+      reserr();
+      sdphd1.vacancy_factor = yva;
+    } else {
+      double y = 0.0;
+      sdphd1.vacancy_factor = dhasva2(iph, ics, 1, y, iwg) ? y : 1.0;
+      reserr();
+    }
+    const i64 flags = iwg[ldd + mobrec::kVacancyFlags];
+    auto needs_factor = [&](const Element& x) {
+      if (flags == 0) return x.sublattice != 1;
+      return x.sublattice >= 1 && x.sublattice <= 5 && (flags & (i64{1} << (x.sublattice - 1))) != 0;
+    };
+    for (i64 i = 1; i <= ne; ++i) {
+      const Element& x = el_at(i);
+      double v = 0.0;
+      if (x.el != va) {
+        if (cls == 2) {
+          v = (needs_factor(x) ? std::max(yva, kVacancyFloor) : 1.0) * x.m * x.u;
+        } else {
+          v = x.zero_volume
+                  ? std::max(0.0, std::max(sdphd1.vacancy_factor, kVacancyFloor) * x.m * x.u)
+                  : x.m * x.u;
+        }
+      }
+      dcdd[dcddw::kVector + i - 1] = v;
+    }
+    auto V = [&](i64 i) { return dcdd[dcddw::kVector + i - 1]; };
+    auto z = [&](i64 i) { return el_at(i).zero_volume ? 0.0 : 1.0; };
+    auto nonva = [&](i64 i) { return el_at(i).el != va; };
+    if (inc < 2) {
+      for (i64 i = 1; i <= ne; ++i) {
+        for (i64 j = 1; j <= ne; ++j) {
+          dcdd_at(dcddw::kFrame, i, j) = (delta(i, j) - z(j) * el_at(i).u) * V(j);
+          double sum = 0.0;
+          for (i64 k = 1; k <= ne; ++k) {
+            if (!nonva(k)) continue;
+            sum += (delta(j, k) - z(k) * el_at(j).u) * V(k) * (delta(k, i) - z(k) * el_at(i).u);
+          }
+          dcdd_at(dcddw::kLMatrix, i, j) = sum;
+        }
+      }
+    }
+    second_derivatives();
+    std::vector<double> wsum(static_cast<std::size_t>(ne) + 1, 0.0);
+    for (i64 i = 1; i <= ne; ++i) {
+      double sum = 0.0;
+      for (i64 j = 1; j <= ne; ++j) sum += el_at(j).y * D2(j, i);
+      wsum[static_cast<std::size_t>(i)] = sum;
+    }
+    auto W = [&](i64 i) { return i >= 1 ? wsum[static_cast<std::size_t>(i)] : 0.0; };
+    const double gval = d.val1[0];
+    double gy = 0.0;
+    for (i64 i = 1; i <= ne; ++i) gy += el_at(i).y * dg(el_at(i).constituent);
+    const double f2 = frac(2);
+    if (cls == 2) {
+      if (inc < 2) {
+        const i64 cva = va_species != kMissingInt ? knrq(iph, va_species, iwg) : 0;
+        const double dva = cva > 0 && cva != kMissingInt ? dg(cva) : 0.0;
+        for (i64 i = 1; i <= ne; ++i) {
+          const Element& x = el_at(i);
+          dcdd[dcddw::kPotentials + i - 1] =
+              x.sublattice == 1 ? rt * (gval - gy + dg(x.constituent) + dva) / big_s
+                                : (f2 != 0.0 ? rt * (dg(x.constituent) - dva) / (big_s * f2) : 0.0);
+        }
+        reserr();
+        for (i64 i = 1; i <= ne; ++i) {
+          for (i64 j = 1; j <= ne; ++j) {
+            const i64 r = el_at(j).sublattice == 2 ? pva : pdep;
+            double phi = 0.0;
+            if (el_at(i).sublattice == 1) {
+              if (j != r) phi = (D2(j, i) + D2(j, pva) - W(j) - D2(r, i) - D2(r, pva) + W(r)) / big_s;
+            } else if (f2 != 0.0) {
+              phi = (D2(j, i) - D2(j, pva) - D2(r, i) + D2(r, pva)) / (big_s * f2);
+            }
+            const double fj = frac(el_at(j).sublattice);
+            dcdd_at(dcddw::kDerivatives, i, j) = fj != 0.0 ? phi / fj : 0.0;
+          }
+        }
+      }
+      auto zeta = [&](i64 m) { return el_at(m).sublattice == 1 ? 1.0 : 0.0; };
+      for (i64 i = 1; i <= ne; ++i) {
+        if (!nonva(i)) continue;
+        for (i64 j = 1; j <= ne; ++j) {
+          if (!nonva(j) || j < 2) continue;
+          const i64 rj = el_at(j).sublattice == 2 ? 1 : pdep;
+          double sum = 0.0;
+          for (i64 k = 1; k <= ne; ++k) {
+            if (!nonva(k) || k == pdep) continue;
+            double lam = 0.0;
+            for (i64 m = 1; m <= ne; ++m) {
+              if (!nonva(m)) continue;
+              lam += (delta(m, k) - zeta(m) * el_at(k).u) * V(m) * (delta(m, i) - zeta(m) * el_at(i).u);
+            }
+            double t = 0.0;
+            if (el_at(k).sublattice == 1) {
+              const double t1 = (D2(j, pva) - W(j) + D2(j, k) - D2(rj, pva) + W(rj) - D2(rj, k)) / big_s;
+              const double t2 =
+                  (D2(j, pdep) + D2(j, pva) - W(j) - D2(rj, pdep) - D2(rj, pva) + W(rj)) / big_s;
+              t = t1 - t2;
+            } else if (f2 != 0.0) {
+              t = (D2(j, k) - D2(j, pva) + D2(rj, pva) - D2(rj, k)) / (big_s * f2);
+            }
+            sum += lam * t;
+          }
+          const double fj = frac(el_at(j).sublattice);
+          dcdd_at(dcddw::kFlux, i, j - 1) = fj != 0.0 ? sum / fj : 0.0;
+        }
+      }
+      i64 a = 0;
+      for (i64 i = 1; i <= ne; ++i) {
+        if (!nonva(i) || i == pdep) continue;
+        if (++a > n0) break;
+        i64 b = 0;
+        for (i64 j = 1; j <= ne; ++j) {
+          if (!nonva(j) || j == pdep) continue;
+          if (++b > n0) break;
+          G(a, b) = el_at(j).sublattice == 1 && pdep >= 2
+                        ? dcdd_at(dcddw::kFlux, i, j - 1) - dcdd_at(dcddw::kFlux, i, pdep - 1)
+                        : dcdd_at(dcddw::kFlux, i, j - 1);
+        }
+      }
+      finish(n0, inc, u, f, g, c);
+      return;
+    }
+    // Class 3.
+    const double zs = sdphd1.zero_volume_sum;
+    for (i64 i = 1; i <= ne; ++i) {
+      for (i64 j = 1; j <= ne; ++j) d.dxdu[at(i, j)] = zs != 0.0 ? (delta(i, j) - el_at(i).y) / zs : 0.0;
+    }
+    if (inc < 2) {
+      for (i64 i = 1; i <= ne; ++i) {
+        dcdd[dcddw::kPotentials + i - 1] = rt * (gval - gy + dg(el_at(i).constituent)) / big_s;
+      }
+    }
+    std::vector<double> phi(static_cast<std::size_t>(kOrder * kOrder), 0.0);
+    for (i64 m = 1; m <= ne; ++m) {
+      for (i64 cc = 1; cc <= ne; ++cc) {
+        double sum = 0.0;
+        for (i64 k = 1; k <= ne; ++k) sum += (D2(k, m) + W(pdep) - W(k) - D2(pdep, m)) * d.dxdu[at(k, cc)];
+        phi[at(m, cc)] = sum;
+      }
+    }
+    for (i64 i = 1; i <= ne; ++i) {
+      for (i64 j = 1; j <= ne; ++j) {
+        double sum = 0.0;
+        for (i64 k = 1; k <= ne; ++k) {
+          const double wik = el_at(k).zero_volume ? delta(i, k) * V(k) : (delta(i, k) - el_at(i).u) * V(k);
+          sum += wik * phi[at(k, j)];
+        }
+        dcdd_at(dcddw::kFlux, i, j) = sum;
+      }
+    }
+    i64 a = 0;
+    for (i64 i = 1; i <= ne; ++i) {
+      if (i == pdep) continue;
+      if (++a > n0) break;
+      i64 b = 0;
+      for (i64 j = 1; j <= ne; ++j) {
+        if (j == pdep) continue;
+        if (++b > n0) break;
+        G(a, b) = !el_at(j).zero_volume && pdep >= 1
+                      ? dcdd_at(dcddw::kFlux, i, j) - dcdd_at(dcddw::kFlux, i, pdep)
+                      : dcdd_at(dcddw::kFlux, i, j);
+      }
+    }
+    finish(n0, inc, u, f, g, c);
+    return;
+  }
+  if (cls == 6) {
+    double m = 0.0;
+    const i64 first = st.nc >= 1 ? st.species(1) : kMissingInt;
+    i64 count = 0;
+    std::array<i64, 10> lel{};
+    std::array<double, 10> stoi{};
+    double atoms = 0.0;
+    double charge = 0.0;
+    if (first != kMissingInt) gssps(first, count, lel.data(), stoi.data(), atoms, charge, iwg);
+    if (!error_pending() && count >= 1) {
+      m = element_mobility(lel[0], iph, ics, tp, lap, true, iwg, iwp, iwd);
+    }
+    reserr();
+    second_derivatives();
+    const double v = st.nc >= 2 ? m * d.val2[2] * rt : 0.0;
+    std::fill(g, g + n0 * n0, v);
+    finish(n0, inc, u, f, g, c);
+    return;
+  }
+  std::string line = "ILLEGAL PHASE TYPE";
+  unit_write_line(sgteio[kErrorUnitWord], line);
+}
+
+}  // namespace vn

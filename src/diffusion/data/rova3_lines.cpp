@@ -1,0 +1,61 @@
+#include "diffusion/data/rova3_lines.hpp"
+
+#include <algorithm>
+
+#include "numerics/outside_services.hpp"
+#include "rez/data/elements.hpp"
+#include "support/error_state.hpp"
+#include "support/text.hpp"
+#include "support/text_output.hpp"
+#include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/equilibrium/text_writers.hpp"
+
+namespace vn {
+
+namespace {
+constexpr i64 kLineLength = 512;
+constexpr std::size_t kNameField = 40;
+}  // namespace
+
+bool run_rova3_line(std::string_view text, Ws p3, Ws ws2, Ws rez) {
+  // A line longer than the usual buffer is handed on whole.
+  const std::size_t width = std::max(static_cast<std::size_t>(kLineLength), text.size() + 1);
+  std::string line = fixed_width(text, width);
+  i64 pos = 0;
+  vokdbg[2] = 0;
+  qequic(line, pos, p3, ws2, rez, static_cast<i64>(width));
+  return !error_pending() && vokdbg[2] == 0;
+}
+
+bool one_command_item(std::string_view text, std::string_view routine) {
+  if (text.find(';') == std::string_view::npos && text.find('!') == std::string_view::npos &&
+      (text.empty() || text.front() != '@')) {
+    return true;
+  }
+  st2err(1235, routine, concat({"ILLEGAL CHARACTER IN NAME: ", text}));
+  return false;
+}
+
+std::string rova3_phase_text(i64 iph, i64 ics, Ws p3, Ws rez) {
+  std::string field(kNameField, ' ');
+  i64 pos = 1;
+  qphasw(iph, ics, field, pos, p3, rez);
+  if (error_pending()) return {};
+  return std::string(trim_blanks(field));
+}
+
+std::string rez_element_name(i64 iel, Ws rez) {
+  std::string name(24, ' ');
+  gselb(name, iel, rez);
+  if (error_pending()) return {};
+  return std::string(trim_blanks(name));
+}
+
+std::string twelve_digit_text(double value) {
+  std::string field(40, ' ');
+  i64 pos = 1;
+  wrinum(field, pos, 12, 0, value);
+  return std::string(trim_blanks(std::string_view(field).substr(0, static_cast<std::size_t>(pos - 1))));
+}
+
+}  // namespace vn

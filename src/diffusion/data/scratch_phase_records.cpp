@@ -1,0 +1,171 @@
+#include "diffusion/data/scratch_phase_records.hpp"
+
+#include <array>
+
+#include "database/outside_services.hpp"
+#include "diffusion/data/constitution_cache.hpp"
+#include "diffusion/data/diffusion_records.hpp"
+#include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/data/species_mobility.hpp"
+#include "rez/data/data.hpp"
+#include "rez/data/iterators.hpp"
+#include "support/error_state.hpp"
+#include "support/workspace.hpp"
+
+namespace vn {
+
+PstiwkBlock pstiwk{};
+
+namespace {
+
+constexpr i64 kLargestConstituentCount = 1000;
+constexpr i64 kLargestSublatticeCount = 80;
+
+i64 diffusion_header_word(i64 word, Ws iwg) {
+  const i64 header = lgwvok(iwg);
+  return header > 0 ? iwg[header + word] : 0;
+}
+
+// Releases a record being built and the link that led to it, so that the
+// list never reaches a released record.
+void discard(i64 lap, i64 previous, Ws iwd) {
+  i64 sites = iwd[lap + phrec::kSites];
+  delrec(sites, siterec::kWords, 1, iwd);
+  i64 elements = iwd[lap + phrec::kElements];
+  delrec(elements, elrec::kWords, 1, iwd);
+  if (previous > 0) {
+    iwd[previous + 1] = 0;
+  } else {
+    iwd[dws::kScratchPhases] = 0;
+  }
+  drels(lap, phrec::kWords, iwd);
+  pstiwk[1] = 0;
+}
+
+}  // namespace
+
+bool structure_fits(i64 iph, i64 fractions, i64 sublattices, const char* routine, Ws iwg) {
+  const CachedStructure* s = cached_structure(iph, iwg);
+  if (s == nullptr) return false;
+  if (s->nc() > fractions || s->nsl > sublattices) {
+    st2err(1000, routine, "PHASE TOO LARGE FOR THE DIFFUSIVITY BUFFERS");
+    return false;
+  }
+  return true;
+}
+
+void dmklap(i64 iph, i64& lap, const i64* indy, i64& nind, PhaseStructureOut& out, Ws /*iwp*/,
+            Ws iwg, Ws iwd) {
+  i64 previous = 0;
+  for (i64 r = iwd[dws::kScratchPhases]; r > 0; r = iwd[r + 1]) {
+    if (iwd[r + phrec::kPhase] == iph) {
+      lap = r;
+      pstiwk[1] = 1;
+      return;
+    }
+    previous = r;
+  }
+  lap = 0;
+  i64 rec = 0;
+  dtake(rec, phrec::kWords, iwd);
+  if (rec <= 0 || error_pending()) {
+    pstiwk[1] = 0;
+    return;
+  }
+  if (previous > 0) {
+    iwd[previous + 1] = rec;
+  } else {
+    iwd[dws::kScratchPhases] = rec;
+  }
+  iwd[rec + phrec::kType] = phrec::kMatrix;
+  i64 ics = indy[indy::kSet - 1];
+  if (!structure_fits(iph, kLargestConstituentCount, kLargestSublatticeCount, "DMKLAP", iwg)) {
+    discard(rec, previous, iwd);
+    return;
+  }
+  gsphs(iph, ics, out.sublattices, out.counts, out.species, out.fractions, out.sites, out.sums,
+        iwg);
+  if (error_pending() || out.sublattices > kLargestSublatticeCount) {
+    discard(rec, previous, iwd);
+    return;
+  }
+  iwd[rec + phrec::kPhase] = iph;
+  iwd[rec + phrec::kSet] = ics;
+  storr(rec + phrec::kFirstSublatticeSites, iwd, out.sites[0]);
+
+  const i64 dependent = indy[indy::kDependent - 1];
+  const i64 vacancy = diffusion_header_word(ddr::kVacancySpecies, iwg);
+  nind = 0;
+  i64 c = 0;
+  i64 last = 0;
+  for (i64 s = 1; s <= out.sublattices; ++s) {
+    const i64 count = out.counts[s - 1];
+    for (i64 i = 1; i <= count; ++i) {
+      ++c;
+      if (c > kLargestConstituentCount) {
+        discard(rec, previous, iwd);
+        return;
+      }
+      const i64 species = out.species[c - 1];
+      i64 site = 0;
+      dtake(site, siterec::kWords, iwd);
+      if (site <= 0 || error_pending()) {
+        discard(rec, previous, iwd);
+        return;
+      }
+      if (last > 0) {
+        iwd[last + 1] = site;
+      } else {
+        iwd[rec + phrec::kSites] = site;
+      }
+      last = site;
+      iwd[site + siterec::kSpecies] = species;
+      iwd[site + siterec::kSublattice] = s;
+      storr(site + siterec::kRatio, iwd, out.sites[s - 1] / out.sites[0]);
+      iwd[site + siterec::kRunning] = c;
+      storr(site + siterec::kSites, iwd, out.sites[s - 1]);
+      if (species != dependent && count > 1 && species != vacancy) ++nind;
+    }
+  }
+
+  const i64 vacancy_element = diffusion_header_word(ddr::kVacancyElement, iwg);
+  i64 independent = 0;
+  last = 0;
+  i64 e = 0;
+  for (ffel(e, iwg); e != kMissingInt; fnel(e, iwg)) {
+    if (e < 0 || !ieliph(e, iph, iwg)) continue;
+    i64 record = 0;
+    dtake(record, elrec::kWords, iwd);
+    if (record <= 0 || error_pending()) {
+      discard(rec, previous, iwd);
+      return;
+    }
+    if (last > 0) {
+      iwd[last + 1] = record;
+    } else {
+      iwd[rec + phrec::kElements] = record;
+    }
+    last = record;
+    const bool fixed = ielsip(e, iph, iwg);
+    const i64 role = !fixed && e != vacancy_element ? 1 : 0;
+    independent += role;
+    iwd[record + elrec::kElement] = e;
+    iwd[record + elrec::kRole] = role;
+    iwd[record + elrec::kRunning] = independent;
+    iwd[record + elrec::kZeroVolume] = dczvep(e, iph, iwg) ? 2 : 1;
+    iwd[record + elrec::kFixed] = fixed ? 1 : 0;
+  }
+  if (error_pending()) {
+    discard(rec, previous, iwd);
+    return;
+  }
+  if (nind == 0) {
+    st2err(1001, "DMKLAP", "PHASE IS STOCHIOMETRIC");
+    discard(rec, previous, iwd);
+    return;
+  }
+  lap = rec;
+  pstiwk[1] = 1;
+}
+
+}  // namespace vn

@@ -1,0 +1,181 @@
+#include "diffusion/data/time_functions.hpp"
+
+#include <array>
+#include <string>
+
+#include "diffusion/data/diffusion_workspace.hpp"
+#include "support/console_units.hpp"
+#include "support/error_state.hpp"
+#include "support/expressions.hpp"
+#include "support/fortran_format.hpp"
+#include "support/packed_text.hpp"
+#include "support/text.hpp"
+#include "rez/data/phase_queries.hpp"
+
+namespace vn {
+
+namespace {
+
+// Writes the notice of a chain that holds no range for the variable.
+void no_range(std::string_view routine, double time) {
+  write_list(sgteio[2], {" ERROR IN " + std::string(routine) + ", NO FUNCTION RECORD "});
+  write_list(sgteio[2], {" FOR TIME = ", time});
+}
+
+double at(std::span<const double> v, i64 k) {
+  return k >= 1 && k <= static_cast<i64>(v.size()) ? v[static_cast<std::size_t>(k - 1)] : 0.0;
+}
+
+// The global function record whose name begins with `letter`, 0 for none.
+i64 global_function(char letter, Ws iw) {
+  for (i64 f = iw[dws::kFunctions]; f > 0; f = iw[f + 1]) {
+    const std::string name = loadc(2, iw.at(f + funcrec::kName));
+    if (!name.empty() && name[0] == letter) return f;
+  }
+  return 0;
+}
+
+// Evaluates the range chain of global function record f; false with the
+// error reported and left set when the evaluation failed.
+bool evaluate(i64 f, std::span<const double> vars, double& value, Ws iw) {
+  i64 lpos = f + funcrec::kFirstRange;
+  drtmpt(lpos, vars, value, iw);
+  i64 code = 0;
+  return !sg1err(code);
+}
+
+}  // namespace
+
+void drtmpt(i64& lpos, std::span<const double> vars, double& value, Ws iw) {
+  for (;;) {
+    const i64 r = iw[lpos];
+    if (r <= 0) {
+      no_range("DRTMPT", at(vars, 3));
+      st1err(1234, "DRTMPT", "NO TIME RECORD");
+      return;
+    }
+    const i64 kind = iw[r + rangerec::kKind];
+    double variable = 0.0;
+    if (kind == 0) {
+      variable = at(vars, 1);
+    } else if (kind == 1 || kind == 2 || kind == 5) {
+      variable = at(vars, 3);
+    } else {
+      return;
+    }
+    if (loadr(r + rangerec::kLow, iw) <= variable && variable <= loadr(r + rangerec::kHigh, iw)) {
+      const std::span<const double> args =
+          (kind == 2 || kind == 5) && vars.size() >= 3 ? vars.subspan(2) : vars;
+      value = evalf(iw[r + rangerec::kTree], args, iw);
+      return;
+    }
+    lpos = r + 1;
+  }
+}
+
+void drtmll(i64& lpos, std::span<const double> values, double& value, i64 ivar, Ws iw) {
+  const double variable = at(values, ivar);
+  for (;;) {
+    const i64 r = iw[lpos];
+    if (r <= 0) {
+      write_list(sgteio[2], {" ERROR IN DRTMLL, NO FUNCTION RECORD "});
+      st1err(1234, "DRTMLL", "NO FUNCTION RECORD");
+      return;
+    }
+    if (loadr(r + rangerec::kLow, iw) <= variable && variable <= loadr(r + rangerec::kHigh, iw)) {
+      value = evalf(iw[r + rangerec::kTree], values, iw);
+      return;
+    }
+    lpos = r + 1;
+  }
+}
+
+void dchfun(std::string& text, Ws rez) {
+  const std::string in = to_upper(text);
+  std::string out;
+  out.reserve(in.size());
+  for (std::size_t k = 0; k < in.size(); ++k) {
+    const char c = in[k];
+    const bool reference = c == '(' && !out.empty() && (out.back() == 'L' || out.back() == 'V');
+    const std::size_t close = reference ? in.find(')', k + 1) : std::string::npos;
+    if (close == std::string::npos) {
+      out += c;
+      continue;
+    }
+    // Between the parentheses: the phase name, "#" and one set digit.
+    const std::string_view inner = std::string_view(in).substr(k + 1, close - k - 1);
+    const std::string_view name = inner.size() >= 2 ? inner.substr(0, inner.size() - 2) : "";
+    i64 phase = 0;
+    gspha(trim_blanks(name), phase, rez);
+    if (error_pending()) return;
+    const char letter = out.back();
+    out += std::to_string(phase);
+    out += letter;
+    out += inner.empty() ? ' ' : inner.back();
+    k = close;
+  }
+  // A fixed-length text keeps its length; the rewritten one is padded.
+  if (out.size() < text.size()) out.resize(text.size(), ' ');
+  text = out;
+}
+
+double dctemp(double time, double x, i64& ierr, Ws iw) {
+  // T and P of this vector are never filled: a "T" function sees zeros.
+  static std::array<double, 4> rcndvr{};
+  reserr();
+  constexpr double kDefault = 273.15;
+  const i64 main = iw[dws::kMainRecord];
+  if (main > 0 && iw[main + mainrec::kTemperatureSource] == 1) {
+    ierr = 0;
+    const i64 step = iw[main + mainrec::kCurrentTimeStep];
+    if (step <= 0) return kDefault;
+    double t = loadr(step + tsrec::kTemperature, iw);
+    if (t == 0.0) {
+      const i64 next = iw[step + 1];
+      t = next > 0 ? loadr(next + tsrec::kTemperature, iw) : allbl3[2];
+    }
+    return t;
+  }
+  rcndvr[2] = time;
+  rcndvr[3] = x;
+  ierr = 9;
+  const i64 f = global_function('T', iw);
+  if (f == 0) return kDefault;
+  ierr = 0;
+  double value = kDefault;
+  return evaluate(f, rcndvr, value, iw) ? value : kDefault;
+}
+
+double dcpres(double time, i64& ierr, Ws iw) {
+  static std::array<double, 4> rcndvr{};
+  reserr();
+  constexpr double kDefault = 100000.0;
+  rcndvr[2] = time;
+  ierr = 9;
+  const i64 f = global_function('P', iw);
+  if (f == 0) return kDefault;
+  ierr = 0;
+  double value = kDefault;
+  return evaluate(f, rcndvr, value, iw) ? value : kDefault;
+}
+
+double dcdq(double time, double factor, i64& ierr, Ws iw) {
+  static std::array<double, 4> rcndvr{};
+  reserr();
+  ierr = 0;
+  i64 unused = 0;
+  rcndvr[0] = dctemp(time, 0.0, unused, iw);
+  rcndvr[1] = dcpres(time, unused, iw);
+  rcndvr[2] = time;
+  // A failure of the temperature or pressure reader was reported there.
+  reserr();
+  const i64 f = global_function('Q', iw);
+  if (f == 0) {
+    ierr = 9;
+    return 0.0;
+  }
+  double value = 0.0;
+  return evaluate(f, rcndvr, value, iw) ? value * factor : 0.0;
+}
+
+}  // namespace vn

@@ -1,0 +1,2 @@
+// Public declarations of the homogenization solver, its grid, interfaces and set-up.
+#pragma once

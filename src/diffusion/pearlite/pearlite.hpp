@@ -1,0 +1,3 @@
+// Public declarations of the lamellar (pearlite) growth model.
+#pragma once
+

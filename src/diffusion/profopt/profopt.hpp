@@ -1,0 +1,2 @@
+// Public declarations of the profile optimisation.
+#pragma once

@@ -1,0 +1,2 @@
+// Public declarations of the size distributions of precipitates and grains.
+#pragma once

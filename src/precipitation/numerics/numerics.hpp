@@ -1,0 +1,2 @@
+// Public declarations of the numerical routines of the precipitation model.
+#pragma once

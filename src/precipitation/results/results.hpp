@@ -1,0 +1,2 @@
+// Public declarations of the precipitation results that hosts read.
+#pragma once

@@ -1,0 +1,2 @@
+// Public declarations of particle shapes and misfit strain energy.
+#pragma once
