@@ -73,4 +73,45 @@ else
 fi || fail "the Python program: $got"
 [ "$got" = "$expected" ] || fail "the Python program printed '$got', the README says '$expected'"
 echo "Python: $got"
+
+# The commands of the README's "sh" block as a newcomer types them, in an
+# empty folder holding only the two programs, with the README's prefix
+# /opt/vn standing for the installed tree. A sanitizer build's Python must
+# load the ASan runtime first: a python3 in front on the PATH does so.
+newcomer=$tmp/newcomer
+mkdir "$newcomer" "$tmp/bin"
+block c >"$newcomer/prog.c"
+block python >"$newcomer/prog.py"
+block sh | sed "s|/opt/vn|$prefix|g" >"$tmp/commands.sh"
+[ -s "$tmp/commands.sh" ] || fail "no sh block in the README"
+if [ -n "$asan" ]; then
+  printf '#!/bin/sh\nLD_PRELOAD=%s ASAN_OPTIONS=detect_leaks=0 exec %s "$@"\n' "$asan" "$python" >"$tmp/bin/python3"
+else
+  printf '#!/bin/sh\nexec %s "$@"\n' "$python" >"$tmp/bin/python3"
+fi
+chmod +x "$tmp/bin/python3"
+ccdir=$(dirname "$(command -v "$cc")")
+(cd "$newcomer" && env -i HOME="$newcomer" PATH="$tmp/bin:$ccdir:/usr/bin:/bin" sh -e "$tmp/commands.sh") \
+  >"$tmp/commands.out" 2>&1 || { cat "$tmp/commands.out"; fail "the README's commands"; }
+[ "$(grep -c -x -F "$expected" "$tmp/commands.out")" = 2 ] ||
+  { cat "$tmp/commands.out"; fail "the README's commands did not print '$expected' twice"; }
+echo "commands: both programs printed '$expected'"
+# Without VNPATH the C program names the call that found no database.
+got=$(cd "$newcomer" && env -i PATH=/usr/bin:/bin ./prog) && fail "the C program ran without VNPATH: $got"
+case $got in
+  kz_opdb:*) echo "without VNPATH: $got" ;;
+  *) fail "the C program without VNPATH printed '$got'" ;;
+esac
+
+# The installed example databases that the README names read unmodified.
+for db in $(grep -o '`[a-z_]*\.tdb`' "$readme" | tr -d '`' | sort -u); do
+  [ -s "$prefix/share/vn/data/$db" ] || fail "$db is not installed"
+done
+printf 'GOTO_MODULE TDB\nSWITCH_DATABASE USER VN_DATA/pbsn.tdb\nDEFINE_ELEMENTS PB SN\nGET_DATA\nEXIT\n' |
+  (cd "$newcomer" && env -i HOME="$newcomer" VNTESTPATH="$tmp/" PATH=/usr/bin:/bin "$prefix/bin/vn") \
+  >"$tmp/pbsn.out" 2>&1 || { cat "$tmp/pbsn.out"; fail "vn on VN_DATA/pbsn.tdb"; }
+if grep -i -n 'error' "$tmp/pbsn.out" || ! grep -q -e "-OK-" "$tmp/pbsn.out"; then
+  cat "$tmp/pbsn.out"
+  fail "the installed pbsn.tdb did not read"
+fi
 echo "README examples checked"

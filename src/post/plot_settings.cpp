@@ -245,13 +245,13 @@ void pststt(std::string& line, i64& pos, Ws post) {
   const i64 p = post[psth::kPlotRecord];
   if (p <= 0) return;
   double value = loadr(p + plw::kTicType, post);
-  for (int asking = 0;; ++asking) {
+  // An answer that is not a number is told and asked once more at the
+  // prompt; a second one ends the command, so that the lines after it are
+  // not read as answers.
+  for (i64 asked = 1;; ++asked) {
     gparrd("TIC TYPE ", line, pos, value, loadr(p + plw::kTicType, post), filhlp);
     if (!error_pending()) break;
-    if (asking + 1 >= kMostAskings) return;
-    reserr();
-    std::fill(line.begin(), line.end(), ' ');
-    pos = static_cast<i64>(line.size());
+    if (!ask_once_more(asked, line, pos)) return;
   }
   storr(p + plw::kTicType, post, value);
   if (front_end_plot(post, p)) {

@@ -223,8 +223,13 @@ void set_plot_size(std::string& line, i64& pos, Ws post) {
   if (p <= 0) return;
   const double current = loadr(p + plw::kGlobalSize, post);
   double size = current;
-  gparrd("GLOBAL PLOT SIZE ", line, pos, size, current, filhlp);
-  if (error_pending()) return;
+  // The factor scales the whole page: below a hundredth nothing can be
+  // seen of it, above a hundredfold it lies far off the paper.
+  const auto visible = [](double s) { return s >= 0.01 && s <= 100.0; };
+  if (!ask_real_within("GLOBAL PLOT SIZE ", line, pos, size, current, filhlp, visible,
+                       {3008, "LPOSTP", "GLOBAL PLOT SIZE MUST LIE FROM 0.01 TO 100"})) {
+    return;
+  }
   storr(p + plw::kGlobalSize, post, size);
 }
 

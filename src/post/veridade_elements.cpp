@@ -20,6 +20,9 @@ namespace vn {
 
 namespace {
 
+// Plot centimetres wider than any page: the longest stretch of a spline
+// segment that is drawn in fine steps.
+constexpr double kLongestSplineSegment = 100.0;
 // A coordinate given as this value keeps the current coordinate.
 constexpr double kKeep = -1.0e-35;
 // Passes of the named-string substitution before it gives up: a string
@@ -384,8 +387,13 @@ void zbspln() {
     return;
   }
   for (i64 i = 2; i <= n - 1; ++i) {
-    double d = std::fabs(px[i] - px[i + 1]);
-    if (d == 0.0) d = 0.5;
+    // The steps are 0.05 cm along x on the page; a segment that reaches
+    // far beyond any page (a point of the data far off the axis range) is
+    // drawn in the steps of a page's width, the clipping of each draw
+    // taking away what lies outside, so that the time does not grow with
+    // the distance.
+    double d = std::min(std::fabs(px[i] - px[i + 1]), kLongestSplineSegment);
+    if (d == 0.0 || !std::isfinite(d)) d = 0.5;
     const double h = 0.05 / d;
     const i64 m = static_cast<i64>(1.0 / h + 0.5);
     for (i64 j = 0; j <= m; ++j) {

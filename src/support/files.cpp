@@ -99,6 +99,14 @@ std::string installation_folder() {
   return value;
 }
 
+// A folder that exists, or a name that ends in "/".
+bool names_folder(const std::string& name) {
+  if (name.empty()) return false;
+  if (name.back() == '/') return true;
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string expand(std::string_view name_in, std::string_view default_extension) {
   std::string name = cut(trimmed(name_in));
 
@@ -133,6 +141,9 @@ std::string expand(std::string_view name_in, std::string_view default_extension)
 
   const std::string extension = cut(trimmed(default_extension), kMaxExtension);
   if (extension.empty()) return name;
+  // A name of a folder stays that name, so that opening it fails: a file
+  // beside the folder ("/tmp" as "/tmp.ps") is never what was meant.
+  if (names_folder(name)) return with_current_folder(name);
 
   const std::size_t last_dot = name.rfind('.');
   const std::size_t last_slash = name.rfind('/');
@@ -374,6 +385,10 @@ void open_on_unit(i64 unit, std::string_view name_in, std::string_view default_e
   }
 
   std::string name = expand(name_text, default_extension);
+  if (names_folder(name)) {
+    st2err(43, "MLOPEN", "FILE NAME SPECIFICATION ERROR, A FOLDER: " + name);
+    return;
+  }
 
   if (status == 1 && !file_exists(name)) {
     bool found = false;
@@ -444,6 +459,14 @@ void fxdflt(std::string& name, std::string_view default_extension) {
 
 std::string expand_file_name(std::string_view name, std::string_view default_extension) {
   return expand(name, default_extension);
+}
+
+std::string missing_folder_of(std::string_view name, std::string_view default_extension) {
+  const std::string file = expand(name, default_extension);
+  const std::size_t slash = file.rfind('/');
+  if (slash == std::string::npos || slash == 0) return {};
+  const std::string folder = file.substr(0, slash);
+  return names_folder(folder) ? std::string() : folder;
 }
 
 i64 fxquer(std::string_view name, i64& position) {

@@ -62,11 +62,15 @@ MlopenUnitInfo mlopen_unit_info(i64 unit);
 // Expands a file name in place (its size is its declared length):
 // "VN_DATA/" prefix, the first folder component (an environment variable
 // when it holds ".", VNPATH or "~"), full folder path, a bare name that
-// names an environment variable, the default extension, the current folder.
+// names an environment variable, the default extension (not added to the
+// name of a folder), the current folder.
 void fxdflt(std::string& name, std::string_view default_extension);
 // The same expansion returned as a text without trailing blanks (at most
 // 512 characters).
 std::string expand_file_name(std::string_view name, std::string_view default_extension);
+// The folder that the expanded name's file would lie in, when that folder
+// does not exist; empty when it does.
+std::string missing_folder_of(std::string_view name, std::string_view default_extension);
 
 // position := place (from 1) of the first "." after the first "/" (from the
 // start when there is no "/"), 0 when none; returns that place counted from

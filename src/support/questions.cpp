@@ -81,6 +81,11 @@ i64 questions_after_end = 0;
 
 // A directive that would read a line while answers come from the command
 // line only: it fails as an answer missing from the line.
+// Questions in a row that took the end of a line-only entry's line as
+// their reply: a dialogue that asks again until it gets an answer ends
+// after kMaxLineEndReplies of them.
+i64 line_end_replies = 0;
+
 bool refuse_reading(i64 n, i64& pos) {
   if (!line_only) return false;
   pos = n + 1;
@@ -300,9 +305,26 @@ Outcome ask(const Question& q, std::string& line, i64& pos) {
   bool exhausted = p > n;
   for (;;) {
     if (exhausted) {
+      // A monitor's command prompt inside an entry whose answers come from
+      // its line only finds no command there: the error is told at once and
+      // the prompt gets the answer "BACK", so that the monitor returns to
+      // the entry (its EXIT may end the process).
+      if (line_only && q.command_prompt && has_prompt) {
+        st1err(1032, "GPAR", "PARAMETER VALUE MISSING");
+        reserr();
+        copy_to_width(line, "BACK");
+        p = skip_blanks(line, 1);
+        exhausted = false;
+        continue;
+      }
       // A question never prompts with a blank prompt, nor while answers come
       // from the command line only: the end of the line is an empty reply.
       if (!has_prompt || line_only) {
+        if (line_only && ++line_end_replies > kMaxLineEndReplies) {
+          pos = n + 1;
+          st2err(1032, "GPAR", "PARAMETER VALUE MISSING");
+          return out;
+        }
         pos = n + 1;
         out.took_default = true;
         take_default(q);
@@ -351,6 +373,7 @@ Outcome ask(const Question& q, std::string& line, i64& pos) {
     exhausted = true;
   }
 
+  if (line_only) line_end_replies = 0;
   pos = p;
   out.item_start = p;
   switch (q.kind) {
@@ -562,7 +585,10 @@ void gparc_command_prompt(std::string_view prompt, std::string& line, i64& pos, 
   text_entry(q, line, pos);
 }
 
-AnswersFromLineOnly::AnswersFromLineOnly() : before_(line_only) { line_only = true; }
+AnswersFromLineOnly::AnswersFromLineOnly() : before_(line_only) {
+  line_only = true;
+  line_end_replies = 0;
+}
 AnswersFromLineOnly::~AnswersFromLineOnly() { line_only = before_; }
 bool answers_from_line_only() { return line_only; }
 

@@ -83,7 +83,11 @@ void gparc_command_prompt(std::string_view prompt, std::string& line, i64& pos, 
 // end of the line a question neither prompts nor reads the input but takes
 // it as an empty reply, as with a blank prompt: its default, or 1032
 // "PARAMETER VALUE MISSING" (GPAR) when it has none. "@?" and "@#" fail
-// with 1032; gparop ends with the line (no options).
+// with 1032; gparop ends with the line (no options). A monitor's command
+// prompt at the end of the line tells 1032 at once and gets the answer
+// "BACK", which returns to the entry. A dialogue that keeps asking at the end of the line fails with
+// 1032 once kMaxLineEndReplies questions in a row have found no answer.
+inline constexpr i64 kMaxLineEndReplies = 10000;
 class AnswersFromLineOnly {
  public:
   AnswersFromLineOnly();

@@ -15,6 +15,7 @@
 #include "support/process_services.hpp"
 #include "support/console_units.hpp"
 #include "support/questions.hpp"
+#include "support/range_questions.hpp"
 #include "support/number_reading.hpp"
 #include "support/sorting.hpp"
 #include "support/text_output.hpp"

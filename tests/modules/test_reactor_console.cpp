@@ -299,17 +299,74 @@ TEST_F(ConsoleHost, WorkspaceFileOfAnotherVersionOrDamagedIsRefused) {
   std::string old = bytes;
   old[4] = 9;
   std::ofstream(dir_ / "old.RCT", std::ios::binary) << old;
-  std::string damaged = bytes;
-  // The REZ count beyond the REZ workspace.
-  const std::int64_t huge = 900'000'000;
-  std::memcpy(damaged.data() + 16 + 4, &huge, 8);
-  std::ofstream(dir_ / "damaged.RCT", std::ios::binary) << damaged;
-  const RunResult r = vn(cuni_reactor() + "CREATE_STAGE_BOXES 1\n\n" + box(false, kCuNi) +
-                         "READ_WORKSPACE old\nREAD_WORKSPACE damaged\nLIST_RECORDS\nEXIT\n");
+  // Changed words in each part of the file (record 2 REZ, 3 ROVA-3, 4
+  // REACTOR; word 0 is the record's count, word k the workspace's word k),
+  // and the file cut short.
+  struct Change {
+    int record;
+    std::int64_t word;
+    std::int64_t value;
+  };
+  const std::int64_t far = 1'000'000'000'000;
+  const std::vector<std::vector<Change>> changes = {
+      {{2, 0, 900'000'000}},                       // the REZ count beyond the REZ workspace
+      {{2, 15, 1000}},                             // the REZ element count
+      {{2, 14, far}},                              // the REZ element table
+      {{2, 14, 3}, {2, 15, 40}, {2, 16, 7}, {2, 17, -5}, {2, 18, far}},  // five words of the header
+      {{3, 15, far}},                              // the current equilibrium
+      {{3, 0, 2}},                                 // a ROVA-3 count shorter than its record
+      {{4, 10, far}},                              // the first stage box
+      {{4, 10, 3}},                                // a stage box inside the reserved words
+      {{4, 13, -far}, {4, 10, 25}},               // the record counter and a box off its record
+  };
+  // The byte offset of word k of record r (1-based), walking the record
+  // markers.
+  const auto word_at = [&bytes](int record, std::int64_t word) {
+    std::size_t at = 0;
+    for (int r = 1; r < record; ++r) {
+      std::int32_t length = 0;
+      std::memcpy(&length, bytes.data() + at, 4);
+      at += 8 + static_cast<std::size_t>(length);
+    }
+    return at + 4 + 8 * static_cast<std::size_t>(word);
+  };
+  std::string session = cuni_reactor() + "CREATE_STAGE_BOXES 1\n\n" + box(false, kCuNi) +
+                        "READ_WORKSPACE old\n";
+  for (std::size_t k = 0; k < changes.size(); ++k) {
+    std::string damaged = bytes;
+    for (const Change& c : changes[k]) std::memcpy(damaged.data() + word_at(c.record, c.word), &c.value, 8);
+    const std::string name = "damaged" + std::to_string(k);
+    std::ofstream(dir_ / (name + ".RCT"), std::ios::binary) << damaged;
+    session += "READ_WORKSPACE " + name + "\n";
+  }
+  std::ofstream(dir_ / "cut.RCT", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  session += "READ_WORKSPACE cut\nLIST_RECORDS\nSTART_SIMULATION 1 SCREEN N T\nEXIT\n";
+  const RunResult r = vn(session);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(has(r.out, "WRONG VERSION")) << r.out;
-  EXPECT_TRUE(has(r.out, "FILE SYSTEM ERROR")) << r.out;
+  EXPECT_EQ(count_of(r.out, "1118 IN RCWSF: FILE SYSTEM ERROR"), changes.size() + 1) << r.out;
+  // The design of the session stays, and runs.
   EXPECT_TRUE(has(r.out, " Number:  1 name: SEGMENT_1 ")) << r.out;
+  EXPECT_EQ(values_of(r.out, "T").size(), 1u) << r.out;
+  EXPECT_FALSE(has(r.out, "Sanitizer")) << r.out;
+  EXPECT_FALSE(has(r.out, "runtime error")) << r.out;
+}
+
+// A negative number of boxes or dividers, and a box temperature that is no number or
+// not above 0, are told and asked once more; a box whose dialogue ends
+// there keeps the offered 1000 K, never 0.
+TEST_F(ConsoleHost, HostileNumbersOfTheDesignAreRefused) {
+  const RunResult r = vn(cuni_reactor() + "CREATE_STAGE_BOXES -3\n-2\n"
+                         "CREATE_STAGE_BOXES 1\nN(CU)=1,1500\n\nSEG1 EQUILIBRIUM N NaN\n-5\n"
+                         "CREATE_DIVIDERS -1\n0\n"
+                         "LIST_RECORDS\nBACK\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(count_of(r.out, "1122 IN RCCSTB: NUMBER OF RECORDS CANNOT BE NEGATIVE"), 2U) << r.out;
+  EXPECT_EQ(count_of(r.out, "1122 IN RCCDIV: NUMBER OF RECORDS CANNOT BE NEGATIVE"), 1U) << r.out;
+  EXPECT_TRUE(has(r.out, "IN GETREL: NO DIGIT")) << r.out;
+  EXPECT_EQ(count_of(r.out, "1121 IN RCCSTB: TEMPERATURE MUST BE POSITIVE"), 1U) << r.out;
+  EXPECT_EQ(count_of(r.out, " divider at: "), 0U) << r.out;
+  EXPECT_TRUE(has(r.out, " Number:  1 name: SEG1")) << r.out;
 }
 
 }  // namespace

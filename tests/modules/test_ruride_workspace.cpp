@@ -239,6 +239,19 @@ TEST_F(RurideWorkspace, CommandLineEntryRunsEachCommandUpToTheMark) {
   EXPECT_FALSE(has(text, "RURIDE  VERSION")) << text;
 }
 
+// A handed-in line that enters the experiment editor leaves its prompt
+// unanswered: the editor takes the end of the line as the end of the
+// input and the entry returns.
+TEST_F(RurideWorkspace, CommandLineEntryLeavesTheExperimentEditorAtTheEndOfItsLine) {
+  UnitCapture out(sgteio[2]);
+  UnitCapture errors(sgteio[3]);
+  std::string line = fixed_width("EDIT_EXPERIMENTS", 200);
+  i64 pos = 0;
+  parmon(line, pos, rova3(), r(), rez());
+  EXPECT_TRUE(has(errors.text() + out.text(), "1032 IN GPAR: PARAMETER VALUE MISSING"))
+      << errors.text() << out.text();
+}
+
 TEST_F(RurideWorkspace, ListedDeviationsScaleWithTheReducedSumOfSquares) {
   const double values[4] = {5.0, 5.0, kNoMax, kNoMin};
   qpvava(1, values, r());

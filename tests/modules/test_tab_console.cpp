@@ -120,6 +120,18 @@ TEST(TabTemperatureSequence, RowsOfATable) {
   }
 }
 
+// A step must change every temperature of the range and make a table of
+// at most a million rows.
+TEST(TemperatureSequence, StepFitsOnlyWhenTheTableEnds) {
+  EXPECT_TRUE(TemperatureSequence::step_fits(298.15, 2000, 100));
+  EXPECT_TRUE(TemperatureSequence::step_fits(2000, 298.15, 1e-300));  // one row
+  EXPECT_TRUE(TemperatureSequence::step_fits(0, 1e6, 1));
+  EXPECT_FALSE(TemperatureSequence::step_fits(298.15, 2000, 0));
+  EXPECT_FALSE(TemperatureSequence::step_fits(298.15, 2000, 1e-300));
+  EXPECT_FALSE(TemperatureSequence::step_fits(298.15, 2000, 1e-5));
+  EXPECT_FALSE(TemperatureSequence::step_fits(1e20, 2e20, 1));
+}
+
 TEST_F(ConsoleHost, StepNotPositiveIsRefusedBeforeAnyRow) {
   const RunResult r = vn("GOTO_MODULE TAB\nSWITCH_DATABASE CUNI\n"
                          "TABULATE_SUBSTANCE CU CUNI 101325 298.15 2000 0 SCREEN\nBACK\nEXIT\n");
@@ -131,6 +143,36 @@ TEST_F(ConsoleHost, StepNotPositiveIsRefusedBeforeAnyRow) {
   EXPECT_TRUE(rows_of(reaction.out).empty()) << reaction.out;
   EXPECT_FALSE(has(reaction.out, "stable as")) << reaction.out;
   EXPECT_TRUE(has(reaction.out, " ERROR 1000 RESET")) << reaction.out;
+}
+
+// A step too small to change the temperature is refused like a step of
+// 0; temperatures and pressures that are not above 0, and an energy unit
+// that names neither unit, are told and asked once more. Every following
+// command runs.
+TEST_F(ConsoleHost, HostileNumbersAreRefusedAndTheSessionGoesOn) {
+  const RunResult r = vn("GOTO_MODULE TAB\nSWITCH_DATABASE CUNI\n"
+                         "TABULATE_SUBSTANCE CU CUNI 101325 298.15 2000 1E-300 SCREEN\n"
+                         "TABULATE_REACTION CU<LIQUID>=CU; CUNI 101325 298.15 2000 1E-300 SCREEN\n"
+                         "SET_ENERGY_UNIT NaN\n"
+                         "NaN\n"
+                         "TABULATE_SUBSTANCE CU CUNI 101325 -1000 400 100 SCREEN\n"
+                         "298.15 400 100 SCREEN\n"
+                         "TABULATE_DERIVATIVES SCREEN LIQUID 1 -1000\n"
+                         "-1\n"
+                         "BACK\nEXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(count_of(r.out, "1000 IN TABSUB: STEP IN TEMPERATURE TOO SMALL"), 1U) << r.out;
+  EXPECT_EQ(count_of(r.out, "1000 IN TABREA: STEP IN TEMPERATURE TOO SMALL"), 1U) << r.out;
+  EXPECT_EQ(count_of(r.out, "1000 IN CHEMON: ENERGY UNIT MUST BE C OR J"), 2U) << r.out;
+  EXPECT_EQ(count_of(r.out, "1000 IN CHEMON: TEMPERATURE MUST BE POSITIVE"), 3U) << r.out;
+  // The calorie mode was not chosen: the table that followed is in joules,
+  // with its rows from the limit given at the second asking.
+  EXPECT_TRUE(has(r.out, "(Joule/K)")) << r.out;
+  EXPECT_FALSE(has(r.out, "(Cal/K)")) << r.out;
+  std::vector<double> rows;
+  for (const Row& row : rows_of(r.out)) rows.push_back(row.t);
+  EXPECT_EQ(rows, (std::vector<double>{298.15, 300, 400})) << r.out;
+  EXPECT_FALSE(has(r.out, "Heat capacity at constant pressure")) << r.out;
 }
 
 TEST_F(ConsoleHost, TableFiles) {

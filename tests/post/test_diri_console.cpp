@@ -60,6 +60,32 @@ TEST_F(DiriHost, AfterStepTheAxesAreSetListedAndKept) {
   (void)none;
 }
 
+// Sizes the page cannot show and a tick type that is no number are told
+// and asked once more; a second bad answer ends the command, and the lines
+// after it are commands again.
+TEST_F(DiriHost, NumbersOutsideTheirRangeAreToldAndAskedAgain) {
+  const RunResult run = vn(kStep +
+                           "DIRI\n"
+                           "SET_PLOT_SIZE -5\n"
+                           "0.5\n"
+                           "SET_PLOT_SIZE 1E-300\n"
+                           "1E300\n"
+                           "SET_TIC_TYPE NaN\n"
+                           "NaN\n"
+                           "LIST_PLOT_SETTINGS\n"
+                           "BACK\n"
+                           "EXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  EXPECT_EQ(count_of(out, "3008 IN LPOSTP: GLOBAL PLOT SIZE MUST LIE FROM 0.01 TO 100"), 3U) << out;
+  // The second SET_PLOT_SIZE offers the 0.5 that the first stored.
+  EXPECT_EQ(count_of(out, "GLOBAL PLOT SIZE /1/:"), 1U) << out;
+  EXPECT_EQ(count_of(out, "GLOBAL PLOT SIZE /.5/:"), 1U) << out;
+  EXPECT_EQ(count_of(out, "IN GETREL: NO DIGIT"), 2U) << out;
+  EXPECT_EQ(count_of(out, "TIC TYPE /1/:"), 1U) << out;
+  EXPECT_TRUE(has(out, "       X-AXIS VARIABLE IS :TEMPERATURE_KELVIN")) << out;
+}
+
 TEST_F(DiriHost, AfterAMapWithTieLinesInThePlaneAFractionOfTheSystemGetsAWarning) {
   const RunResult run = vn(kCuNi +
                            "SET_AXIS_VARIABLE 1 X(NI) 0 1 0.025\n"

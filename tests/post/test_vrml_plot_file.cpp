@@ -186,5 +186,14 @@ TEST_F(VrmlStoredLines, AContinuedLineJoinsThePolylineBeforeIt) {
   EXPECT_NE(joined.find(concat({" ", std::to_string(points - 1), " ,\n -1 ] } }\n"})), std::string::npos) << joined;
 }
 
+// A handed-in line that leaves the table's columns unanswered: the
+// continuation question finds the end of the line again and again, and
+// the entry returns with the error.
+TEST_F(VrmlStoredLines, AnUnansweredTableOnAHandedInLineEndsTheCommand) {
+  const std::string out = diri("CRE");
+  EXPECT_TRUE(has(out, "1032 IN GPAR  : PARAMETER VALUE MISSING")) << out;
+  EXPECT_FALSE(has(out, "#VRML")) << out;
+}
+
 }  // namespace
 }  // namespace vn::testing

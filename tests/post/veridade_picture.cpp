@@ -77,5 +77,39 @@ TEST_F(ExpPicture, AppendedFileIsDrawnOnThePage) {
   EXPECT_FALSE(picture.ink_near(0.8, 0.2, 3));
 }
 
+// A spline through a point far beyond the axis range is drawn in steps of
+// the page, not of the data's extent: the page is written at once and
+// stays small, and the part of the curve inside the frame is there.
+TEST_F(ExpPicture, ASplineThroughAFarPointStaysWithinThePage) {
+  const std::string exp = (dir_ / "far.exp").string();
+  std::ofstream(exp) << "$ one point far off the axis\n"
+                        "DATASET 1\n"
+                        "BLOCK X=C1; Y=C2; GOC=C3,WDB\n"
+                        "0.1 0.5 M\n0.2 0.5\n0.3 0.5\n1E6 0.5\n0.5 0.5\n0.6 0.5\n"
+                        "BLOCKEND\n";
+  std::string line = exp + " 0 1" + std::string(40, ' ');
+  i64 pos = 0;
+  {
+    UnitCapture out(sgteio[2]);
+    pltexp(2, line, pos, post());
+  }
+  ASSERT_FALSE(error_pending()) << fel2.message;
+  const i64 p = post()[psth::kPlotRecord];
+  set_device_driver(5, gdpsp);
+  const std::string page = (dir_ / "far.ps").string();
+  post()[p + plw::kDevice] = 5;
+  storc(kPostTextChars, post().at(p + plw::kPlotFile), page);
+  post()[p + plw::kExpData] = 1;
+  std::string texts[4] = {std::string(256, ' '), std::string(256, ' '), std::string(256, ' '),
+                          std::string(256, ' ')};
+  lplot(1, post(), kCurvePoints, xyzcmn.x, xyzcmn.y, xyzcmn.z, rova3(), rez(), store(), texts);
+  ASSERT_FALSE(error_pending()) << fel2.message;
+  EXPECT_LT(std::filesystem::file_size(page), 2'000'000U);
+  Picture picture;
+  ASSERT_TRUE(render(page, picture, picture_folder() / "exp_far_point.png"));
+  picture.find_frame();
+  EXPECT_TRUE(picture.ink_near(0.15, 0.5, 3));
+}
+
 }  // namespace
 }  // namespace vn::testing

@@ -320,21 +320,32 @@ void define_stage_box(std::string& line, i64& pos, i64 record, i64 c, Ws r, Ws r
   wtake(block, nelnova(rez) + 1, r);
   if (error_pending()) return;
   r[record + rcw::kInitialState] = block;
+  // A box whose dialogue ends here keeps the offered temperature, never 0.
   double t = 1000.0;
-  gparrd(heat ? "Initial guess of temperature?" : "Temperature?", line, pos, t, 1000.0, nohelp);
-  if (error_pending()) return;
+  storr(block, r, t);
+  if (!ask_real_within(heat ? "Initial guess of temperature?" : "Temperature?", line, pos, t, 1000.0,
+                       nohelp, [](double v) { return v > 0.0; },
+                       {1121, "RCCSTB", "TEMPERATURE MUST BE POSITIVE"})) {
+    return;
+  }
   storr(block, r, t);
   ask_initial_amounts(line, pos, block, r, rova3, rez);
   if (error_pending()) return;
   ask_outlets(line, pos, record, r, rova3, rez);
 }
 
+// A number of records to create: 0 creates none.
+bool not_negative(i64 count) { return count >= 0; }
+
 }  // namespace
 
 void create_stage_boxes(std::string& line, i64& pos, Ws r, Ws rova3, Ws rez) {
   i64 count = 4;
-  gparid("NUMBER OF STAGE BOXES", line, pos, count, 4, nohelp);
-  if (error_pending() || count < 1) return;
+  if (!ask_integer_within("NUMBER OF STAGE BOXES", line, pos, count, 4, nohelp, not_negative,
+                          {1122, "RCCSTB", "NUMBER OF RECORDS CANNOT BE NEGATIVE"}) ||
+      count < 1) {
+    return;
+  }
   i64 tail = chain_tail(rch::kFirstStageBox, r);
   if (r[rch::kFirstStageBox] == 0) ++count;
   i64 c = r[rch::kRecordCounter];
@@ -362,8 +373,11 @@ void create_dividers(std::string& line, i64& pos, Ws r) {
   }
   i64 tail = chain_tail(rch::kFirstDivider, r);
   i64 count = 4;
-  gparid("Number of dividers", line, pos, count, 4, nohelp);
-  if (error_pending() || count < 1) return;
+  if (!ask_integer_within("Number of dividers", line, pos, count, 4, nohelp, not_negative,
+                          {1122, "RCCDIV", "NUMBER OF RECORDS CANNOT BE NEGATIVE"}) ||
+      count < 1) {
+    return;
+  }
   i64 c = r[rch::kRecordCounter];
   r[rch::kRecordCounter] = c + count;
   for (i64 j = 1; j <= count; ++j, ++c) {

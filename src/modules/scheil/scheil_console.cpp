@@ -278,6 +278,13 @@ void save_file_name(Call& c) {
   // The name goes between double quotes into command lines of DIRI and of
   // the workspace commands: it must stay one item there.
   if (scheil_refuse_file_name(trim_blanks(name), "SCHEIL")) return;
+  // The file is written at the end of a run: a folder that is not there is
+  // told now.
+  const std::string folder = missing_folder_of(trim_blanks(name), "ROVA3");
+  if (!folder.empty()) {
+    st2err(1000, "SCHEIL", concat({"NO SUCH FOLDER: ", folder}));
+    return;
+  }
   s.finame = fixed_width(trim_blanks(name), kFileWidth);
 }
 

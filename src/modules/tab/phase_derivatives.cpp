@@ -97,10 +97,10 @@ void tabulate_derivatives(std::string& line, i64& pos, Ws rez) {
   if (error_pending()) return;
   double tp[2] = {};
   gettp(tp, rez);
-  gparrd("Temperature ", line, pos, tp[0], tp[0], nohelp);
-  if (error_pending()) return;
-  gparrd("Pressure ", line, pos, tp[1], tp[1], nohelp);
-  if (error_pending()) return;
+  if (!ask_real_within("Temperature ", line, pos, tp[0], tp[0], nohelp, above_zero, kTemperatureNotPositive) ||
+      !ask_real_within("Pressure ", line, pos, tp[1], tp[1], nohelp, above_zero, kPressureNotPositive)) {
+    return;
+  }
   puttp(tp, rez);
   i64 set = 1;
   gspyf(phase, set, y.data(), rez);

@@ -231,13 +231,20 @@ void tabulate_reaction(std::string& line, i64& pos, Ws tab, Ws database, const D
   const double h298 = res[kH];
 
   double p = tp[1], low = s.low, high = s.high, step = s.step;
-  gparrd("Pressure ", line, pos, p, tp[1], nohelp);
-  if (!error_pending()) gparrd("Low temperature limit", line, pos, low, s.low, nohelp);
-  if (!error_pending()) gparrd("High temperature limit ", line, pos, high, s.high, nohelp);
+  if (!ask_real_within("Pressure ", line, pos, p, tp[1], nohelp, above_zero, kPressureNotPositive) ||
+      !ask_real_within("Low temperature limit", line, pos, low, s.low, nohelp, above_zero,
+                       kTemperatureNotPositive)) {
+    return;
+  }
+  gparrd("High temperature limit ", line, pos, high, s.high, nohelp);
   if (!error_pending()) gparrd("Step in temperature ", line, pos, step, s.step, nohelp);
   if (error_pending()) return;
   if (!(step > 0.0)) {
     st2err(1000, "TABREA", "STEP IN TEMPERATURE MUST BE POSITIVE");
+    return;
+  }
+  if (!TemperatureSequence::step_fits(low, high, step)) {
+    st2err(1000, "TABREA", "STEP IN TEMPERATURE TOO SMALL");
     return;
   }
   s.low = low;

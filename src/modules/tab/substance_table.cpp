@@ -321,17 +321,23 @@ void tabulate_substance(std::string& line, i64& pos, Ws tab, Ws database, const 
   double low = s.low;
   double high = s.high;
   double step = s.step;
-  gparrd("Pressure ", line, pos, p, tp[1], nohelp);
-  if (error_pending()) return;
-  gparrd("Low temperature limit", line, pos, low, s.low, nohelp);
-  if (error_pending()) return;
+  if (!ask_real_within("Pressure ", line, pos, p, tp[1], nohelp, above_zero, kPressureNotPositive) ||
+      !ask_real_within("Low temperature limit", line, pos, low, s.low, nohelp, above_zero,
+                       kTemperatureNotPositive)) {
+    return;
+  }
   gparrd("High temperature limit ", line, pos, high, s.high, nohelp);
   if (error_pending()) return;
   gparrd("Step in temperature ", line, pos, step, s.step, nohelp);
   if (error_pending()) return;
-  // A step that is not positive would never reach the high limit.
+  // A step that is not positive would never reach the high limit, nor one
+  // too small to change the temperature.
   if (!(step > 0.0)) {
     st2err(1000, "TABSUB", "STEP IN TEMPERATURE MUST BE POSITIVE");
+    return;
+  }
+  if (!TemperatureSequence::step_fits(low, high, step)) {
+    st2err(1000, "TABSUB", "STEP IN TEMPERATURE TOO SMALL");
     return;
   }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/range_questions.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -52,6 +53,11 @@ struct TabState {
 };
 TabState& tab_state();
 
+// Temperatures and pressures of the TAB questions lie above 0.
+inline bool above_zero(double value) { return value > 0.0; }
+inline constexpr RangeError kTemperatureNotPositive{1000, "CHEMON", "TEMPERATURE MUST BE POSITIVE"};
+inline constexpr RangeError kPressureNotPositive{1000, "CHEMON", "PRESSURE MUST BE POSITIVE"};
+
 // Calories per joule divisor of the calorie mode.
 inline constexpr double kJoulesPerCalorie = 4.184;
 
@@ -63,6 +69,10 @@ inline constexpr double kJoulesPerCalorie = 4.184;
 class TemperatureSequence {
  public:
   TemperatureSequence(double low, double high, double step);
+  // Whether the step makes a table that ends: it must change every
+  // temperature of the range and make at most kMaxRows rows.
+  static bool step_fits(double low, double high, double step);
+  static constexpr double kMaxRows = 1.0e6;
   double first() const { return low_; }
   // The row after `t`; false when the table ends.
   bool next(double& t);

@@ -104,11 +104,20 @@ void switch_database(std::string& line, i64& pos, Ws database, Ws rez) {
 }
 
 void set_energy_unit(std::string& line, i64& pos) {
-  std::string answer = text_answer(24);
-  gparcd("Energy unit (C=Cal, J=Joule): ", line, pos, 1, answer, "J", nohelp);
-  if (error_pending()) return;
-  answer = to_upper(trim_blanks(answer));
-  tab_state().unit = answer.starts_with('J') ? 'J' : 'C';
+  // An answer that names neither unit is told and asked once more.
+  for (i64 asked = 1;; ++asked) {
+    std::string answer = text_answer(24);
+    gparcd("Energy unit (C=Cal, J=Joule): ", line, pos, 1, answer, "J", nohelp);
+    if (!error_pending()) {
+      answer = to_upper(trim_blanks(answer));
+      if (answer.starts_with('J') || answer.starts_with('C')) {
+        tab_state().unit = answer.front();
+        return;
+      }
+      st2err(1000, "CHEMON", "ENERGY UNIT MUST BE C OR J");
+    }
+    if (!ask_once_more(asked, line, pos)) return;
+  }
 }
 
 void enter_function(std::string& line, i64& pos, Ws tab) {

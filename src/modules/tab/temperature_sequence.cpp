@@ -1,4 +1,5 @@
 // The temperatures of the rows of a TAB table.
+#include <algorithm>
 #include <cmath>
 
 #include "modules/tab/tab.hpp"
@@ -12,6 +13,14 @@ TemperatureSequence::TemperatureSequence(double low, double high, double step)
   const double k = std::floor((low - 1.0 + step) / step);
   const double first_step = k * step - low;
   if (first_step >= 1.0) next_step_ = first_step;
+}
+
+bool TemperatureSequence::step_fits(double low, double high, double step) {
+  if (!(step > 0.0)) return false;
+  // A high limit at or below the low one makes the single row at the low.
+  if (!(high > low)) return true;
+  const double largest = std::max(std::fabs(low), std::fabs(high));
+  return largest + step > largest && (high - low) / step <= kMaxRows;
 }
 
 bool TemperatureSequence::next(double& t) {

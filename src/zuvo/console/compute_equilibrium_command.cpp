@@ -145,14 +145,33 @@ class ComputeSequence {
   // replaces the solver's, and the phase is named. Returns the code that
   // stands.
   i64 blame_failing_phase() {
-    const PhaseFailure f = last_phase_failure();
     const i64 e = fel1.code;
     const bool no_equilibrium = (e >= 1609 && e <= 1612) || e == 1629;
+    if (no_equilibrium && last_phase_failure().code == 0) probe_phases();
+    const PhaseFailure f = last_phase_failure();
     if (f.code == 0 || (!no_equilibrium && e != f.code)) return e;
     reserr();
     st2err(f.code, f.routine, f.message);
     if (!line_mode()) console_message(concat({" The phase ", f.phase, " cannot be calculated"}));
     return f.code;
+  }
+  // No phase failed during the command, yet no equilibrium was found: an
+  // earlier failed command can leave every phase at amount 0, so that the
+  // iteration stops before it calculates any. Each phase that takes part is
+  // calculated once; one that fails is noted as the cause. The command's
+  // error stands otherwise.
+  void probe_phases() {
+    const i64 code = fel1.code;
+    const std::string routine(trim_blanks(fel2.name));
+    const std::string message(trim_blanks(fel2.message));
+    reserr();
+    for (i64 rec = w_[eq_ + eqw::kPhases]; rec > 0 && last_phase_failure().code == 0; rec = w_[rec]) {
+      if (w_[rec + zpw::kStatus] < kStatusDormant) continue;
+      double g = 0.0;
+      gmc(w_[rec + zpw::kPhase], w_[rec + zpw::kSet], g, g_);
+      reserr();
+    }
+    st2err(code, routine, message);
   }
   void order_sets(i64 creation) {
     if (!keep_) return;

@@ -21,8 +21,19 @@ constexpr double kNoCondition = 0.001;
 
 using AxisValues = std::array<double, axl::kMaxAxes>;
 
-// The present value of each defined axis's condition; nothing without a
-// current equilibrium. No error is left.
+// The value a condition is set to; what the current state gives for it
+// when it has none (a condition set to NONE).
+double condition_value(i64 condition, Ws w, Ws g) {
+  const i64 value_word = w[condition + cnw::kValueWord];
+  if (w[condition + cnw::kStatus] != 0 && value_word > 0) return loadr(value_word, w);
+  double value = 0.0;
+  qcncal(value, condition, w, g);
+  return value;
+}
+
+// The value each defined axis's condition is set to; nothing without a
+// current equilibrium. The state that a MAP or the post-processor leaves
+// (the last point traced or loaded) does not count. No error is left.
 AxisValues axis_values(Ws w, Ws g) {
   AxisValues values{};
   if (iqpreq(w) == 0) {
@@ -35,7 +46,7 @@ AxisValues axis_values(Ws w, Ws g) {
     const i64 condition = w[qispax[i + 1] + axw::kCondition];
     double& value = values[static_cast<std::size_t>(i - 1)];
     value = kNoCondition;
-    if (condition > 0) qcncal(value, condition, w, g);
+    if (condition > 0) value = condition_value(condition, w, g);
     if (error_pending()) break;
   }
   reserr();

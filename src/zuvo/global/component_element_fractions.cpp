@@ -62,6 +62,12 @@ i64 each_component_stoichiometry(
   for (i64 r = w[r3h::kComponentDefinitions]; r > 0; r = w[r]) {
     const i64 c = w[r + cdw::kElement];
     if (c < 1) continue;
+    // A component beyond the elements that the fractions hold (a damaged
+    // workspace read from a file) cannot be converted.
+    if (c > kGlobalMaxElements) {
+      conversion_failed();
+      return -1;
+    }
     ++count;
     i64 n = 0;
     std::array<i64, kMaxSpeciesElements> elements{};

@@ -172,6 +172,14 @@ void roptstz2(i64& point, i64& phase, const double* potentials, Ws w, Ws g) {
     for (i64 p = 1; p <= pg->noPoints; ++p, ++at) {
       if (pg->invalid(p)) continue;
       const double d = distance(*pg, p);
+      // Potentials or grid energies that are not finite (a damaged
+      // workspace from a file) place no point.
+      if (!std::isfinite(d)) {
+        st2err(3051, "ROPTSTZ", "DISTANCE TO GRID POINT NOT FINITE");
+        point = 0;
+        phase = 0;
+        return;
+      }
       distances[at] = d;
       if (first || d > farthest) {
         first = false;

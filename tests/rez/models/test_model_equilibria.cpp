@@ -288,6 +288,15 @@ TEST_P(FailingModels, ReportTheModelsOwnError) {
     EXPECT_EQ(run.out.find("1609"), std::string::npos) << option << run.out;
     EXPECT_NE(run.out.find("cannot be calculated"), std::string::npos) << option << run.out;
   }
+  // After a failed command the phase may never be reached again by the
+  // iteration: the next command still names it and its error.
+  const RunResult again = vn(session(m.database, m.elements,
+                                     std::string("SET_CONDITION ") + m.conditions + "\n" +
+                                         "COMPUTE_EQUILIBRIUM\nCOMPUTE_EQUILIBRIUM -\n"));
+  const std::size_t first = again.out.find(m.error);
+  ASSERT_NE(first, std::string::npos) << again.out;
+  EXPECT_NE(again.out.find(m.error, first + 1), std::string::npos) << again.out;
+  EXPECT_EQ(again.out.find("1609"), std::string::npos) << again.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -308,5 +308,39 @@ TEST_F(MapHost, StartPointWalksStopAtTheCompositionAxisEnds) {
   EXPECT_TRUE(has(out, "CPU time for mapping")) << out;
 }
 
+// The README's session: after MAP the current state is the last point
+// traced, but DIRI and BACK leave the axis conditions as they were typed,
+// so the next calculation is the one of the typed conditions (GM of Cu-Ni
+// at 1000 K and X(NI)=0.5 as the README gives it), however often repeated.
+TEST_F(MapHost, DiriAfterMapKeepsTheTypedAxisConditions) {
+  const std::string map_and_diri =
+      "SET_CONDITION T=1500\n"
+      "SET_AXIS_VARIABLE 1 X(NI) 0 1 0.02\n"
+      "SET_AXIS_VARIABLE 2 T 1000 2000 10\n"
+      "MAP\nDIRI\nBACK\n"
+      "LIST_CONDITIONS\n"
+      "SET_CONDITION T=1000\nCOMPUTE_EQUILIBRIUM\nSHOW_VALUE GM\n";
+  const std::string input = std::string("GOTO_MODULE TDB\nDEFINE_ELEMENTS CU NI\nGET_DATA\n"
+                                        "GOTO_MODULE ROVA3\n"
+                                        "SET_CONDITION T=1000 P=101325 N=1 X(NI)=0.5\n") +
+                            map_and_diri + map_and_diri + "EXIT\n";
+  const RunResult run = vn(input);
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  std::size_t listed = 0;
+  for (std::size_t at = out.find("T=1500, P=101325, N=1, X(NI)="); at != std::string::npos;
+       at = out.find("T=1500, P=101325, N=1, X(NI)=", at + 1)) {
+    EXPECT_EQ(out.substr(at, 33), "T=1500, P=101325, N=1, X(NI)=0.5\n") << out;
+    ++listed;
+  }
+  EXPECT_EQ(listed, 2u) << out;
+  std::size_t gm = 0;
+  for (std::size_t at = out.find("GM="); at != std::string::npos; at = out.find("GM=", at + 1)) {
+    EXPECT_EQ(out.substr(at, 13), "GM=-48456.949") << out;
+    ++gm;
+  }
+  EXPECT_EQ(gm, 2u) << out;
+}
+
 }  // namespace
 }  // namespace vn::testing
