@@ -221,8 +221,9 @@ void liquid_phase_name(Call& c) {
 void temperature_step(Call& c) {
   double v = 1.0;
   if (!ask_real_until_readable("Temperature step (C)", c, 1.0, v)) return;
-  saved().tstep = v;
   drop_rest(c);
+  // The run lowers T by the step: zero or less would never end.
+  if (scheil_step_is_positive(v)) saved().tstep = v;
 }
 
 void termination_criteria(Call& c) {

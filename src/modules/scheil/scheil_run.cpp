@@ -48,6 +48,15 @@ constexpr double kLeastLiquid = 1e-8;
 constexpr double kCelsius = 273.15;
 constexpr double kLowerOffset = 0.02;
 constexpr double kBracket = 0.1;
+// The widest bracket a phase boundary is left in, whatever the step: with
+// a large step 0.1 TSTEP alone would leave a boundary tens of degrees wide.
+constexpr double kFinestBracket = 0.1;
+// The lowest temperature a run steps down to when no end temperature is
+// set (the equilibrium model has no meaning at 0 K).
+constexpr double kLowestTemperature = 1.0;
+// Steps made beyond what the temperature range asks for (boundaries,
+// retries) before the loop counts the run as stuck.
+constexpr double kSpareSteps = 1000.0;
 constexpr double kPrimaryCheckLimit = 0.05;
 constexpr double kRetryFactor = 100.0;
 constexpr double kGiveUpLiquid = 0.1;
@@ -103,6 +112,12 @@ void qequil_recovering(Ws w, Ws g, const std::function<void()>& before_retry) {
 }
 
 }  // namespace
+
+bool scheil_step_is_positive(double tstep) {
+  if (tstep > 0.0) return true;
+  st2err(kScheilStepNotPositive, "SCHEIL", "Temperature step must be positive");
+  return false;
+}
 
 bool scheil_condition_texts(Ws w, Ws g, std::vector<std::string>& texts) {
   texts.clear();
@@ -393,8 +408,23 @@ bool ScheilLoop::step_equilibrium(bool global_now, bool test) {
 
 ScheilLoop::Exit ScheilLoop::steps() {
   const double tstep = std::abs(s_.tstep);
+  const double bracket = std::min(kBracket * tstep, kFinestBracket);
+  // The temperature never goes below the end temperature, nor below the
+  // lowest one without it: a step that would go further is made there,
+  // and the loop ends once a step there is accepted. A liquidus at or below
+  // the end temperature makes no step.
+  const double lowest = std::max(s_.tend, kLowestTemperature);
+  bool at_lowest = t_ <= lowest;
+  // Twice the steps of the range at the finest bracket, and some spare.
+  const double most_steps = 2.0 * std::ceil(std::max(0.0, t_ - lowest) / bracket) + kSpareSteps;
+  double made = 0.0;
   bool go_on = true;
-  while (go_on && t_ > s_.tend) {
+  while (go_on && !at_lowest) {
+    made += 1.0;
+    if (made > most_steps) {
+      st2err(kScheilTooManySteps, "SCHEIL", "Too many steps, the Scheil calculation is stopped");
+      return Exit::done;
+    }
     bool test = false;
     if (bisecting_) {
       counter_ = 0;
@@ -521,10 +551,10 @@ ScheilLoop::Exit ScheilLoop::steps() {
     if (!bisecting_ && changed_) {
       bisecting_ = true;
       upper_ = t_ + step_;
-      lower_ = t_ - kLowerOffset * tstep;
+      lower_ = std::max(t_ - kLowerOffset * tstep, lowest);
       t_ = 0.5 * (upper_ + lower_);
       trial = true;
-    } else if (bisecting_ && upper_ - lower_ > kBracket * tstep) {
+    } else if (bisecting_ && upper_ - lower_ > bracket) {
       if (changed_) {
         lower_ = t_;
       } else {
@@ -554,8 +584,12 @@ ScheilLoop::Exit ScheilLoop::steps() {
       accept_state();
       if (error_pending()) return Exit::done;
       first_step_ = false;
-      // Next temperature.
-      t_ -= std::min(step_, s_.tstep);
+      // Next temperature; the step is what was actually gone down, so that
+      // T + step is the last temperature reached.
+      at_lowest = t_ <= lowest;
+      const double next = std::max(t_ - std::min(step_, s_.tstep), lowest);
+      step_ = t_ - next;
+      t_ = next;
       set_condition("T", t_);
       if (!error_pending()) set_condition("P", p_);
       if (error_pending()) return Exit::done;
@@ -805,6 +839,7 @@ void new_scheil_calc(i64& restart, double liquidus, double tstep, bool use_globa
                      i64 nr_segr_gp, i64 backward_mode, std::string_view xfname, Ws g, Ws w,
                      Ws further) {
   restart = 0;
+  if (!scheil_step_is_positive(tstep)) return;
   ScheilLoopSettings s;
   s.liquidus = liquidus;
   s.tstep = tstep;
@@ -851,6 +886,7 @@ void newsch(bool use_global, double tstep, double tend, double max_remaining_liq
     i64 code = 0;
     sg1err(code);
   };
+  if (!scheil_step_is_positive(tstep)) return report();
   scheil_temperatures::initialize_scheil_temperatures_module();
   const bool primary_given = (use_back_diffusion || use_solute_trapping) && primary != -1;
   // The run starts from the conditions in force. After an earlier run the

@@ -14,6 +14,16 @@
 
 namespace vn {
 
+// Errors of a run: a temperature step that is not positive (the run is not
+// started), and a stepping loop that made more steps than its temperature
+// range can need.
+inline constexpr i64 kScheilStepNotPositive = 7857;
+inline constexpr i64 kScheilTooManySteps = 7858;
+
+// True for a positive temperature step; otherwise false with error
+// kScheilStepNotPositive set (not reported).
+bool scheil_step_is_positive(double tstep);
+
 // One Scheil simulation with the monitor's settings (in the monitor's
 // order; the primary phase and set, the cooling rate and the arm spacing
 // and CALC_ABOVE_LIQUIDUS may be written back). `post` and `console` are
