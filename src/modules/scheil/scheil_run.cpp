@@ -295,8 +295,29 @@ bool ScheilLoop::set_up(Exit& exit) {
     solvent_ = static_cast<i64>(std::max_element(n0_.begin(), n0_.end()) - n0_.begin());
     if (s_.back_diffusion && n > 0) bd_flags_[static_cast<std::size_t>(solvent_)] = false;
   }
+  // The back-diffusion correction measures each step's rise of the liquid
+  // and of the primary phase from the step before: before the first step
+  // these are the alloy and the primary phase at the liquidus, the first
+  // solid that forms.
   bd_liquid_fractions_.assign(n, 0.0);
   bd_primary_fractions_.assign(n, 0.0);
+  if (s_.back_diffusion) {
+    double total = 0.0;
+    for (const double v : n0_) total += v;
+    for (std::size_t k = 0; k < n && total > 0.0; ++k) bd_liquid_fractions_[k] = n0_[k] / total;
+    if (s_.primary != -1) {
+      std::string text(26, ' ');
+      qbphn1(s_.primary, s_.primary_set, text, g_);
+      const std::string primary(trim_blanks(text));
+      for (std::size_t k = 0; k < n; ++k) {
+        bd_primary_fractions_[k] = value(concat({"X(", primary, ",", names_[k], ")"}));
+        if (error_pending()) {
+          reserr();
+          bd_primary_fractions_[k] = 0.0;
+        }
+      }
+    }
+  }
 
   // From here on the run's conditions stand in for the user's.
   conditions_replaced_ = true;
@@ -449,8 +470,32 @@ ScheilLoop::Exit ScheilLoop::steps() {
       if (error_pending()) return Exit::done;
     }
 
-    // The system of this step: the liquid of the last accepted one.
+    // Start values from the last accepted state. They come first, so that
+    // the back-diffusion correction below reads the primary phase as the
+    // last step left it, also when the frozen solid was equilibrated alone
+    // after that step.
     const t_scheil_state& current = *current_node_->state;
+    for (i64 rec = first_record(w_); rec > 0 && !error_pending(); rec = w_[rec]) {
+      const t_scheil_phase* e = current.phases.get();
+      while (e != nullptr && (e->phase != w_[rec + zpw::kPhase] ||
+                              e->composition_set != w_[rec + zpw::kSet])) {
+        e = e->next.get();
+      }
+      if (e == nullptr) continue;
+      ssetst(e->phase, e->composition_set, kScheilEntered, e->amount, w_, further_, g_);
+      if (error_pending()) break;
+      const i64 room = std::min<i64>(w_[rec + zpw::kFractions], static_cast<i64>(e->site_fractions.size()));
+      for (i64 k = 0; k < room; ++k)
+        storr(rec + zpw::kFirstFraction + k, w_, e->site_fractions[static_cast<std::size_t>(k)]);
+      i64 set = e->composition_set;
+      if (room > 0) gspyf(e->phase, set, e->site_fractions.data(), g_);
+      storr(rec + zpw::kAmount, w_, e->amount);
+      storr(rec + zpw::kDrivingForce, w_, e->driving_force);
+      if (!error_pending()) qtrany(rec, w_, g_);
+    }
+    if (error_pending()) return Exit::done;
+
+    // The system of this step: the liquid of the last accepted one.
     std::vector<double> amounts = liquid_moles_of(current);
     bool trapped = false;
     if (s_.solute_trapping && !first_step_) {
@@ -475,27 +520,6 @@ ScheilLoop::Exit ScheilLoop::steps() {
     }
     for (std::size_t k = 0; k < names_.size() && !error_pending(); ++k)
       set_condition(concat({"N(", names_[k], ")"}), amounts[k]);
-    if (error_pending()) return Exit::done;
-
-    // Start values from the last accepted state.
-    for (i64 rec = first_record(w_); rec > 0 && !error_pending(); rec = w_[rec]) {
-      const t_scheil_phase* e = current.phases.get();
-      while (e != nullptr && (e->phase != w_[rec + zpw::kPhase] ||
-                              e->composition_set != w_[rec + zpw::kSet])) {
-        e = e->next.get();
-      }
-      if (e == nullptr) continue;
-      ssetst(e->phase, e->composition_set, kScheilEntered, e->amount, w_, further_, g_);
-      if (error_pending()) break;
-      const i64 room = std::min<i64>(w_[rec + zpw::kFractions], static_cast<i64>(e->site_fractions.size()));
-      for (i64 k = 0; k < room; ++k)
-        storr(rec + zpw::kFirstFraction + k, w_, e->site_fractions[static_cast<std::size_t>(k)]);
-      i64 set = e->composition_set;
-      if (room > 0) gspyf(e->phase, set, e->site_fractions.data(), g_);
-      storr(rec + zpw::kAmount, w_, e->amount);
-      storr(rec + zpw::kDrivingForce, w_, e->driving_force);
-      if (!error_pending()) qtrany(rec, w_, g_);
-    }
     if (error_pending()) return Exit::done;
 
     const bool failed = !step_equilibrium(global_now, test);
