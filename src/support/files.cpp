@@ -548,6 +548,9 @@ char made_folder_path[PATH_MAX] = {};
 // Set when the user named a file inside the private folder: the folder
 // and what it holds then stay.
 volatile std::sig_atomic_t keep_folder = 0;
+// How many EngineNamedFiles live: while one does, files named inside the
+// private folder are the engine's own.
+int engine_named_files = 0;
 
 // The engine's own log file and the bytes of its first line: removed at the
 // end of the process when nothing else was written to it.
@@ -629,7 +632,12 @@ bool inside_private_temp_folder(std::string_view path) {
   return p.size() > made_folder.size() + 1 && p.starts_with(made_folder) && p[made_folder.size()] == '/';
 }
 
-void keep_private_temp_folder() { keep_folder = 1; }
+void keep_private_temp_folder() {
+  if (engine_named_files == 0) keep_folder = 1;
+}
+
+EngineNamedFiles::EngineNamedFiles() { ++engine_named_files; }
+EngineNamedFiles::~EngineNamedFiles() { --engine_named_files; }
 
 void remove_log_file_at_exit(std::string_view path, i64 first_line_bytes) {
   const std::string_view p = trim_blanks(path);

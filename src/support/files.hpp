@@ -124,6 +124,17 @@ const std::string& private_temp_folder();
 bool inside_private_temp_folder(std::string_view path);
 // The user named a file inside the private folder: the folder stays.
 void keep_private_temp_folder();
+// While one lives, the files that command lines name inside the private
+// folder are the engine's own (a module handing its default files in the
+// private folder to the commands that write and read them), and do not
+// keep the folder.
+class EngineNamedFiles {
+ public:
+  EngineNamedFiles();
+  ~EngineNamedFiles();
+  EngineNamedFiles(const EngineNamedFiles&) = delete;
+  EngineNamedFiles& operator=(const EngineNamedFiles&) = delete;
+};
 // The engine's own log file at `path`, whose first line takes
 // `first_line_bytes` bytes: removed when the process ends normally, or at
 // the second Ctrl-C, if nothing more was written to it.

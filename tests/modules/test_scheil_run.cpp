@@ -37,7 +37,6 @@ constexpr double kEutectic = 454.562;
 constexpr double kEutecticLiquid = 0.73733;
 constexpr double kLiquidAt500 = 0.558952;
 
-bool starts_with(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -186,13 +185,12 @@ TEST_F(ScheilRun, PlainScheilOfPbSnFollowsTheLiquidusDownToTheEutectic) {
   EXPECT_NEAR(scheil_temperatures::get_scheil_temperature("LIQUIDUS"), kLiquidus, 0.01);
   EXPECT_NEAR(scheil_temperatures::get_scheil_temperature("SCHEILEND"), kEutectic, 1.0);
   EXPECT_TRUE(testb(12, &z[r3h::kOptions]));
-  // The conditions the loop found, T at the liquidus the driver set, come
-  // back in their order.
-  std::vector<std::string> after = conditions();
-  ASSERT_EQ(after.size(), before.size());
-  EXPECT_TRUE(starts_with(after[0], "T=542.5"));
-  after[0] = before[0];
-  EXPECT_EQ(after, before);
+  // The user's conditions come back in their order, T as typed, and the
+  // current equilibrium is the one at them, not the run's last step.
+  EXPECT_EQ(conditions(), before);
+  EXPECT_NEAR(value("T"), 600.0, 1e-9);
+  EXPECT_NEAR(value("NP(LIQUID)"), 1.0, 1e-9);
+  EXPECT_NEAR(value("X(LIQUID,SN)"), 0.3, 1e-9);
 
   // The states: the initial amounts in frozen solid and liquid together,
   // the liquid of every step on the liquidus.
@@ -440,10 +438,7 @@ TEST_F(ScheilRun, WaysOut) {
       EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(c.line)), 1) << log;
     }
     EXPECT_EQ(log.find("Restarting"), std::string::npos);
-    std::vector<std::string> after = conditions();
-    ASSERT_EQ(after.size(), before.size());
-    after[0] = before[0];
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(conditions(), before);
     // The profile of the solid laid down so far.
     EXPECT_NE(log.find("\n WRITING SEGREGATION PROFILE TO FILE\n"), std::string::npos);
     std::ifstream xf("XF.TXT");

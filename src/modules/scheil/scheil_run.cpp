@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include "bridge/bridge.hpp"
 #include "ips/outside_services.hpp"
@@ -112,6 +114,39 @@ void qequil_recovering(Ws w, Ws g, const std::function<void()>& before_retry) {
 }
 
 }  // namespace
+
+ScheilUserEquilibrium::ScheilUserEquilibrium(std::vector<std::string> conditions, Ws w, Ws g)
+    : conditions_(std::move(conditions)), taken_(true), w_(w), g_(g) {
+  scheil_get_rova3_state(state_, w_, g_);
+}
+
+ScheilUserEquilibrium::ScheilUserEquilibrium(Ws w, Ws g) : w_(w), g_(g) {
+  const KeepPendingError keep;
+  taken_ = scheil_condition_texts(w_, g_, conditions_);
+  if (taken_) scheil_get_rova3_state(state_, w_, g_);
+  reserr();
+}
+
+ScheilUserEquilibrium::~ScheilUserEquilibrium() {
+  if (!taken_) return;
+  const KeepPendingError keep;
+  scheil_set_conditions(conditions_, w_, g_);
+  reserr();
+  scheil_set_rova3_state(false, state_, w_, g_);
+  reserr();
+  // The constitutions go to REZ too, where the values of the phases are
+  // read.
+  for (i64 rec = first_record(w_); rec > 0; rec = w_[rec]) {
+    const i64 n = w_[rec + zpw::kFractions];
+    if (n <= 0) continue;
+    std::vector<double> y(static_cast<std::size_t>(n), 0.0);
+    for (i64 k = 0; k < n; ++k) y[static_cast<std::size_t>(k)] = loadr(rec + zpw::kFirstFraction + k, w_);
+    i64 set = w_[rec + zpw::kSet];
+    gspyf(w_[rec + zpw::kPhase], set, y.data(), g_);
+    if (!error_pending()) qtrany(rec, w_, g_);
+    reserr();
+  }
+}
 
 bool scheil_step_is_positive(double tstep) {
   if (tstep > 0.0) return true;
@@ -913,17 +948,19 @@ void newsch(bool use_global, double tstep, double tend, double max_remaining_liq
   if (!scheil_step_is_positive(tstep)) return report();
   scheil_temperatures::initialize_scheil_temperatures_module();
   const bool primary_given = (use_back_diffusion || use_solute_trapping) && primary != -1;
-  // The run starts from the conditions in force. After an earlier run the
-  // post-processor has loaded its stored steps into the current
-  // equilibrium, temperature included, while the condition list holds the
-  // user's conditions again; they are set once more and the equilibrium
-  // computed at them, so that T below is the temperature they give.
-  {
-    std::vector<std::string> conditions;
-    if (scheil_condition_texts(w, g, conditions)) scheil_set_conditions(conditions, w, g);
-    if (!error_pending()) scheil_compute_eq(use_global, w, further, g);
-    if (error_pending()) return report();
-  }
+  // The run starts from the conditions in force. The post-processor may
+  // have loaded stored steps into the current equilibrium, temperature
+  // included, while the condition list holds the user's conditions; they
+  // are set once more and the equilibrium computed at them, so that T
+  // below is the temperature they give.
+  std::vector<std::string> conditions;
+  if (scheil_condition_texts(w, g, conditions)) scheil_set_conditions(conditions, w, g);
+  if (!error_pending()) scheil_compute_eq(use_global, w, further, g);
+  if (error_pending()) return report();
+  // However the run ends, the user's conditions and the equilibrium at
+  // them are the current ones again afterwards.
+  const ScheilUserEquilibrium user(std::move(conditions), w, g);
+  if (error_pending()) return report();
   double t0 = 0.0;
   qgval("T", t0, w, g);
   if (error_pending()) return report();
