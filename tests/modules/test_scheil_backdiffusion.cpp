@@ -63,9 +63,12 @@ TEST_F(ScheilBackDiffusion, FluxIntoThePrimaryPhase) {
   };
   const Case cases[] = {
       {"below the cap", fcc_, 0.2, 0.2, 0.16, 1e-13, false, true, free_flux(0.16, 1e-13)},
-      {"cut to the cap", fcc_, 0.2, 0.2, 0.16, 1e-9, false, true, (0.16 - big_x_old) * fs},
+      // The solid there before the step (fs old) rises to the new X.
+      {"cut to the cap", fcc_, 0.2, 0.2, 0.16, 1e-9, false, true, (0.16 - big_x_old) * 0.2},
       {"negative flux", fcc_, 0.2, 0.2, 0.16, -1e-13, false, true, 0.0},
       {"negative cap", fcc_, 0.2, 0.2, 0.14, 1e-13, false, true, 0.0},
+      {"no rise of the primary phase", fcc_, 0.2, 0.2, big_x_old, 1e-13, false, true, 0.0},
+      {"no solid before the step", fcc_, 0.2, 0.0, 0.16, 1e-9, false, true, 0.0},
       {"failing query", fcc_, 0.2, 0.2, 0.16, 1e-13, true, true, 0.0},
       {"no primary phase", -1, 0.2, 0.2, 0.16, 1e-13, false, false, 0.0},
       {"no primary amount", fcc_, 1e-12, 0.2, 0.16, 1e-13, false, false, 0.0},
@@ -93,11 +96,11 @@ TEST_F(ScheilBackDiffusion, FluxIntoThePrimaryPhase) {
     if (c.corrected) {
       EXPECT_NEAR(amounts[1], xsn * total, 1e-15);
       EXPECT_NEAR(amounts[0], (1.0 - xsn) * total, 1e-15);
-      EXPECT_NEAR(liquid[1], xsn, 1e-15);
     } else {
       EXPECT_EQ(amounts, (std::vector<double>{0.5, 0.3}));
-      EXPECT_NEAR(liquid[1], x, 1e-15);
     }
+    // The step's liquid before the correction: the next rise starts there.
+    EXPECT_NEAR(liquid[1], x, 1e-15);
     if (c.primary == -1 || c.primary_amount <= 1e-12) {
       EXPECT_TRUE(d.asked.empty());
       EXPECT_EQ(primary, (std::vector<double>{1.0 - big_x_old, big_x_old}));

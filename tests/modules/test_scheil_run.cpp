@@ -37,7 +37,6 @@ constexpr double kEutectic = 454.562;
 constexpr double kEutecticLiquid = 0.73733;
 constexpr double kLiquidAt500 = 0.558952;
 
-bool starts_with(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -186,13 +185,12 @@ TEST_F(ScheilRun, PlainScheilOfPbSnFollowsTheLiquidusDownToTheEutectic) {
   EXPECT_NEAR(scheil_temperatures::get_scheil_temperature("LIQUIDUS"), kLiquidus, 0.01);
   EXPECT_NEAR(scheil_temperatures::get_scheil_temperature("SCHEILEND"), kEutectic, 1.0);
   EXPECT_TRUE(testb(12, &z[r3h::kOptions]));
-  // The conditions the loop found, T at the liquidus the driver set, come
-  // back in their order.
-  std::vector<std::string> after = conditions();
-  ASSERT_EQ(after.size(), before.size());
-  EXPECT_TRUE(starts_with(after[0], "T=542.5"));
-  after[0] = before[0];
-  EXPECT_EQ(after, before);
+  // The user's conditions come back in their order, T as typed, and the
+  // current equilibrium is the one at them, not the run's last step.
+  EXPECT_EQ(conditions(), before);
+  EXPECT_NEAR(value("T"), 600.0, 1e-9);
+  EXPECT_NEAR(value("NP(LIQUID)"), 1.0, 1e-9);
+  EXPECT_NEAR(value("X(LIQUID,SN)"), 0.3, 1e-9);
 
   // The states: the initial amounts in frozen solid and liquid together,
   // the liquid of every step on the liquidus.
@@ -357,6 +355,48 @@ TEST_F(ScheilRun, WhereTheLoopStops) {
   }
 }
 
+// A temperature step of 0 or below never starts a run (it would never
+// end, or climb for ever); a huge step still brackets the eutectic to a
+// tenth of a degree and never goes below the lowest temperature, 1 K
+// without an end temperature.
+TEST_F(ScheilRun, StepsThatAreNotPositiveAndAHugeStep) {
+  for (const double tstep : {0.0, -5.0}) {
+    SCOPED_TRACE(tstep);
+    pbsn();
+    // The loop clears the recorded calculations when it starts.
+    scheil_run_doubles().calculations.assign(1, {});
+    Settings s;
+    s.tstep = tstep;
+    const std::string log = run(s);
+    EXPECT_EQ(code(), kScheilStepNotPositive) << message();
+    reserr();
+    EXPECT_EQ(scheil_run_doubles().calculations.size(), 1u);
+    EXPECT_EQ(log.find("CALCULATING"), std::string::npos) << log;
+    EXPECT_FALSE(std::filesystem::exists("SCHEIL_STORE"));
+  }
+
+  pbsn();
+  Settings s;
+  s.tstep = 500.0;
+  s.tend = 0.0;
+  const std::string log = run(s);
+  ASSERT_EQ(code(), 0) << message() << log;
+  EXPECT_NEAR(scheil_temperatures::get_scheil_temperature("SOLIDUS"), kEutectic, 0.1) << log;
+  const auto& calcs = scheil_run_doubles().calculations;
+  ASSERT_FALSE(calcs.empty());
+  for (const auto& c : calcs) EXPECT_GE(c.t, 1.0);
+  // The liquid of the last state with liquid is the eutectic one.
+  const ScheilRunDoubles::State* last_liquid = nullptr;
+  for (const auto& state : scheil_run_doubles().states) {
+    if (state.liquid[0] + state.liquid[1] > 1e-12) last_liquid = &state;
+  }
+  ASSERT_NE(last_liquid, nullptr);
+  EXPECT_NEAR(last_liquid->t, kEutectic, 0.1);
+  EXPECT_NEAR(last_liquid->liquid[1] / (last_liquid->liquid[0] + last_liquid->liquid[1]),
+              kEutecticLiquid, 2e-3);
+  EXPECT_EQ(store_entries(3), 1);
+}
+
 // The ways out of a run: a failed step with little liquid left, a failed
 // step with much liquid, an interrupt, and no liquid at the liquidus. The
 // user's conditions come back on each, and the profile is written on each.
@@ -398,10 +438,7 @@ TEST_F(ScheilRun, WaysOut) {
       EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(c.line)), 1) << log;
     }
     EXPECT_EQ(log.find("Restarting"), std::string::npos);
-    std::vector<std::string> after = conditions();
-    ASSERT_EQ(after.size(), before.size());
-    after[0] = before[0];
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(conditions(), before);
     // The profile of the solid laid down so far.
     EXPECT_NE(log.find("\n WRITING SEGREGATION PROFILE TO FILE\n"), std::string::npos);
     std::ifstream xf("XF.TXT");
@@ -552,9 +589,8 @@ TEST_F(ScheilTrappingRun, NearZeroVelocityFreezesAsPlainScheil) {
     EXPECT_NEAR(s.total[1], 0.3, 1e-8) << s.t;
   }
   const auto& last = states.back();
-  // The run ends at TEND: the last state lies within a step above it.
-  EXPECT_GT(last.t, 500.0);
-  EXPECT_LE(last.t, 501.0);
+  // The run ends at TEND: a step that would go below it is made there.
+  EXPECT_NEAR(last.t, 500.0, 1e-9);
   // Its liquid is that of an ordinary LIQUID + FCC_A1 equilibrium at the
   // state's own temperature (the liquidus of the alloy near 500 K).
   std::ostringstream two_phase;

@@ -117,7 +117,9 @@ std::map<double, std::pair<double, double>> tie_lines(
 }
 
 TEST_F(ScheilHost, LeadTinPathFollowsTheStepLeverRuleToTheEutectic) {
+  // The store and the curve file next to the test, where they stay.
   const RunResult run = vn(session("pbsn.tdb", "PB SN", "T=600 P=1E5 N=1 X(SN)=0.3",
+                                   "SAVE_FILE_NAME " + (dir_ / "pbsn_run").string() + "\n"
                                    "START_WIZARD\nNONE\n"
                                    "LIST_DATA_TABLE SCREEN\n"
                                    "SET_PLOT_FORMAT 5\nY\n\n\n\n"
@@ -229,18 +231,19 @@ TEST_F(ScheilHost, LeadTinPathFollowsTheStepLeverRuleToTheEutectic) {
     const auto [x_l, x_s] = curve_ties.at(curve[k].first);
     EXPECT_NEAR(curve[k].second, (x_l - 0.3) / (x_l - x_s), 1e-4) << "at " << curve[k].first << " K";
   }
-  // The run's private folder stays after the process (it holds the files
-  // the run named); the test takes it away.
-  const std::filesystem::path folder = std::filesystem::path(exp_name).parent_path();
-  if (folder.string().rfind("/tmp/vn-", 0) == 0) std::filesystem::remove_all(folder);
+  EXPECT_EQ(exp_name, (dir_ / "pbsn_run_EQ.EXP").string());
 }
 
 // Al-Zn, run twice with the default store: both files are named after the
-// process in its private temporary folder, and the second run reuses them.
+// process in its private temporary folder, and the second run reuses them;
+// a plot and EXIT from the post-processor then take the folder away with
+// the process, as in a session without a run.
 TEST_F(ScheilHost, AluminiumZincLiquidusAndHcp) {
   const RunResult run = vn(session("alzn_mey.tdb", "AL ZN", "T=800 P=1E5 N=1 X(ZN)=0.8",
                                    "START_WIZARD\nNONE\nBACK\nGOTO_MODULE ROVA3\nLIST_CONDITIONS\nSET_CONDITION T=800\nCOMPUTE_EQUILIBRIUM\n"
-                                   "GOTO_MODULE SCHEIL\nSTART_WIZARD\nNONE\nBACK\nEXIT\n"));
+                                   "GOTO_MODULE SCHEIL\nSTART_WIZARD\nNONE\n"
+                                   "SET_PLOT_FORMAT 5\nY\n\n\n\nPLOT_DIAGRAM " + (dir_ / "alzn.ps").string() +
+                                       "\nEXIT\n"));
   EXPECT_EQ(run.status, 0) << run.out;
   const std::size_t log = run.out.find("VNTEST_");
   ASSERT_NE(log, std::string::npos) << run.out;
@@ -264,6 +267,12 @@ TEST_F(ScheilHost, AluminiumZincLiquidusAndHcp) {
   };
   named("*** Buffer saved on file: ", "SCHEIL_" + pid + ".ROVA3");
   named(" An EXP file ", "SCHEIL_EQ_" + pid + ".EXP");
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "alzn.ps")) << run.out;
+  const std::size_t at = run.out.find(" An EXP file ");
+  ASSERT_NE(at, std::string::npos);
+  const std::filesystem::path folder =
+      std::filesystem::path(run.out.substr(at + 13, run.out.find('\n', at) - at - 13)).parent_path();
+  EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
   EXPECT_NEAR(number_after(run.out, "Liquidus temperature:"), 695.147, 0.01) << run.out;
   const std::vector<Step> s = steps(run.out);
   const auto hcp = std::find_if(s.begin(), s.end(), [](const Step& x) { return has(x.region, "HCP_A3"); });
@@ -303,10 +312,10 @@ TEST_F(ScheilHost, SoluteTrappingAtRestGivesTheClassicPath) {
   EXPECT_NEAR(b.back().t, a.back().t, 1e-6);
 }
 
-// Users run the wizard several times in a session: each run starts again
-// from the conditions restored by the one before (the post-processor has
-// loaded that run's steps into the current equilibrium meanwhile) and
-// replaces that run's symbols, and so follows the same path.
+// Users run the wizard several times in a session: each run (and its
+// plot) leaves the user's conditions and equilibrium as it found them and
+// replaces the symbols of the run before, so every run follows the same
+// path.
 TEST_F(ScheilHost, RepeatedWizardRunsFollowTheSamePath) {
   const std::string run_once = "START_WIZARD\nNONE\nBACK\n";
   const RunResult run = vn(session("pbsn.tdb", "PB SN", "T=600 P=1E5 N=1 X(SN)=0.3",
@@ -330,6 +339,53 @@ TEST_F(ScheilHost, RepeatedWizardRunsFollowTheSamePath) {
       EXPECT_EQ(paths[r][k].region, paths[0][k].region) << "run " << r + 1 << " step " << k;
     }
   }
+}
+
+// An ideal lens whose solute B (k = 0.5) never freezes completely: with
+// no end temperature the run steps down to 1 K, stores its results and
+// plots them, and says how much liquid is left; afterwards the conditions
+// and the equilibrium are the user's.
+TEST_F(ScheilHost, LiquidThatNeverFreezes) {
+  {
+    std::ofstream tdb(dir_ / "lens.tdb");
+    tdb << " TYPE_DEFINITION % SEQ * !\n ELEMENT VA VACUUM 0 0 0 !\n"
+           " ELEMENT A FCC_A1 10 0 0 !\n ELEMENT B FCC_A1 20 0 0 !\n"
+           " PHASE LIQUID % 1 1 !\n CONSTITUENT LIQUID :A,B : !\n"
+           " PARAMETER G(LIQUID,A;0) 298.15 10000-10*T; 6000 N !\n"
+           " PARAMETER G(LIQUID,B;0) 298.15 0; 6000 N !\n"
+           " PHASE FCC_A1 % 1 1 !\n CONSTITUENT FCC_A1 :A,B : !\n"
+           " PARAMETER G(FCC_A1,A;0) 298.15 0; 6000 N !\n"
+           " PARAMETER G(FCC_A1,B;0) 298.15 5.763179164*T; 6000 N !\n";
+  }
+  const RunResult run = vn(
+      "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + (dir_ / "lens.tdb").string() +
+      "\nDEFINE_ELEMENTS A B\nGET_DATA\nGOTO_MODULE ROVA3\nSET_CONDITION T=900 P=1E5 N=1 X(B)=0.3\n"
+      "COMPUTE_EQUILIBRIUM\nGOTO_MODULE SCHEIL\nSKIP_STEP_CALCULATION Y\nTEMPERATURE_STEP 20\n"
+      "START_WIZARD\nNONE\nLIST_DATA_TABLE SCREEN\nBACK\nGOTO_MODULE ROVA3\nLIST_CONDITIONS\n"
+      "SHOW_VALUE T NP(LIQUID) X(LIQUID,B)\nEXIT\n");
+  const std::string& out = run.out;
+  EXPECT_EQ(run.status, 0) << out;
+  // The liquidus of x(B) = 0.3: k_A = 0.85 / 0.7 = exp((10000 - 10 T) / RT).
+  const double liquidus = 10000.0 / (10.0 + 8.31451 * std::log(0.85 / 0.7));
+  EXPECT_NEAR(number_after(out, "Liquidus temperature:"), liquidus, 2e-3) << out;
+  const std::vector<Step> s = steps(out);
+  ASSERT_GT(s.size(), 30U) << out;
+  EXPECT_NEAR(s.back().t, 1.0, 1e-6);
+  for (const Step& step : s) EXPECT_GE(step.t, 1.0 - 1e-6);
+  const double left = number_after(out, " Solidification incomplete, fraction of liquid left: ");
+  EXPECT_NEAR(left, 1.0 - s.back().fs, 1e-6) << out;
+  EXPECT_GT(left, 0.07);
+  // The stored steps in the post-processor's table (NS, T in C), down to
+  // the last step before 1 K.
+  const auto rows = table_rows(out, "NS\t T\t\n");
+  ASSERT_GT(rows.size(), 30U) << out;
+  double coldest = 1e9;
+  for (const auto& [ns, t_c] : rows) coldest = std::min(coldest, t_c);
+  EXPECT_LT(coldest, -250.0) << out;
+  EXPECT_TRUE(has(out, " The following axis variables are available")) << out;
+  EXPECT_TRUE(has(out, "ZUVO:  T=900, P=100000, N=1, X(B)=0.3\n")) << out;
+  EXPECT_TRUE(has(out, " T=900\n NP(LIQUID)=1")) << out;
+  EXPECT_TRUE(has(out, " X(LIQUID,B)=0.3\n")) << out;
 }
 
 TEST_F(ScheilHost, ConsoleAnswersAndUnlistedCommands) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
 #include "modules/scheil/scheil_console.hpp"
 #include "modules/scheil/scheil.hpp"
@@ -186,7 +187,10 @@ TEST_F(ScheilMonitor, EntryResetsTheRunSwitchesAndKeepsTheSavedSettings) {
   EXPECT_EQ(s.runs[0].freeze_in_steps, 7);
   EXPECT_FALSE(s.runs[0].eq_curve);
 
-  s = scheil("START_WIZARD\nNONE\n");
+  // A step of 0 or below is refused at the question and the saved step
+  // stays.
+  s = scheil("TEMPERATURE_STEP 0\nTEMPERATURE_STEP -5\nSTART_WIZARD\nNONE\n");
+  EXPECT_EQ(count_of(s.out, "*** ERROR  7857 IN SCHEIL: Temperature step must be positive"), 2U) << s.out;
   ASSERT_EQ(s.runs.size(), 1U) << s.out;
   EXPECT_DOUBLE_EQ(s.runs[0].tstep, 3.0);
   EXPECT_FALSE(s.runs[0].back_diffusion);

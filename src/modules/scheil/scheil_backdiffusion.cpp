@@ -84,11 +84,14 @@ void scheil_backdiffusion_correction(std::vector<double>& liquid_amounts,
         s += big_x[j] / x[j] * d * (x[j] - x_old[j]);
       }
       double flux = s * step_time / (arm_spacing * arm_spacing * df);
-      const double cap = (big_x[i] - x_old_primary[i]) * fs;
-      if (flux > cap && cap > 0.0) {
-        flux = cap;
-      } else if (flux < 0.0 || cap < 0.0) {
+      // At most what the solid there before the step can take up when it
+      // all rises to the primary phase's new composition (the solid of this
+      // step already has it); nothing when that is no rise.
+      const double cap = (big_x[i] - x_old_primary[i]) * fs_old;
+      if (flux < 0.0 || cap <= 0.0) {
         flux = 0.0;
+      } else if (flux > cap) {
+        flux = cap;
       }
       corrected[i] = std::max(x[i] - flux / (1.0 - fs), 0.0);
     }
@@ -98,9 +101,12 @@ void scheil_backdiffusion_correction(std::vector<double>& liquid_amounts,
     }
     corrected[dep] = 1.0 - others;
   }
+  // The liquid fractions handed back are those of the step, before the
+  // correction: the next step's rise is measured from them, so that one
+  // correction does not come back as rise in the next.
   for (std::size_t k = 0; k < nn; ++k) {
     if (correct) liquid_amounts[k] = corrected[k] * liquid_total;
-    liquid_fractions[k] = corrected[k];
+    liquid_fractions[k] = x[k];
   }
 }
 

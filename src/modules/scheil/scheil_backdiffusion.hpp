@@ -16,11 +16,15 @@ namespace vn {
 // Arrays run over the components (n of them, the first m handled; the
 // dependent element is a 0-based position among them):
 // - liquid_amounts: moles in the liquid; in the current ones, out corrected;
-// - liquid_fractions: in the previous step's mole fractions, out those after
-//   the correction;
+// - liquid_fractions: in the previous step's mole fractions, out this
+//   step's, as the step left them (before the correction), from which the
+//   next call measures its rise;
 // - primary_fractions: in the primary phase's mole fractions of the
 //   previous step, out those of the current equilibrium.
-// No primary phase (index -1) or a primary amount of 1e-12 or less: no
+// The flux into the primary phase is cut to (X - X old) * fs old, what the
+// solid that was there before the step takes up when it all rises to the
+// primary phase's new composition X; no rise (or a negative flux) gives
+// none. No primary phase (index -1) or a primary amount of 1e-12 or less: no
 // query and no correction; likewise when the fraction solid changed by
 // 1e-12 or less, or 1 - fs is 1e-12 or less. Terms of components absent
 // from the liquid (x <= 1e-12) are left out. A failing query is logged

@@ -221,8 +221,9 @@ void liquid_phase_name(Call& c) {
 void temperature_step(Call& c) {
   double v = 1.0;
   if (!ask_real_until_readable("Temperature step (C)", c, 1.0, v)) return;
-  saved().tstep = v;
   drop_rest(c);
+  // The run lowers T by the step: zero or less would never end.
+  if (scheil_step_is_positive(v)) saved().tstep = v;
 }
 
 void termination_criteria(Call& c) {
@@ -584,6 +585,7 @@ void plot_result(Call& c, i64& next_module) {
   if (!curve.empty() && std::filesystem::is_regular_file(curve, ec)) {
     std::string folder(kFileWidth, ' ');
     getwd(folder);
+    const EngineOwnTempFiles own;
     const bool ok = diri_line(concat({"APPEND Y \"", curve, "\" 0; 1; "}), c);
     setwd(trim_blanks(folder));
     if (!ok) return;
@@ -657,7 +659,9 @@ void start_wizard(Call& c, i64& next_module) {
   // 10.
   initialize_freeze_in(e.below_solidus_on, e.final_temperature, e.freeze_in_points);
   if (error_pending()) return restore_command_and_help();
-  // 11.
+  // 11. The run and the plot after it leave the user's conditions and
+  // equilibrium as they are now.
+  const ScheilUserEquilibrium user(c.rova3, c.rez);
   std::string folder(kFileWidth, ' ');
   getwd(folder);
   bool from_start = e.from_start_temperature;

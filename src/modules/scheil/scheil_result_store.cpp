@@ -137,6 +137,9 @@ void scheil_prepare_zuvo_file(std::string_view name, bool add_equilibrium, Ws g,
                               Ws scratch) {
   const std::string_view file = trim_blanks(name);
   if (scheil_refuse_file_name(file, "SCHZFI")) return;
+  // The run's own file, also when it is the default one in the private
+  // folder.
+  const EngineOwnTempFiles own;
   std::string line = concat({add_equilibrium ? "ADD -1 ; " : "", "SAVE_WORKSPACES ", quoted(file),
                              " Y; !"});
   cache_working_directory();
@@ -148,6 +151,7 @@ void scheil_prepare_zuvo_file(std::string_view name, bool add_equilibrium, Ws g,
 void scheil_calculate_eq_curve(double liquidus, double step, std::string_view rova3_file,
                                bool /*spare*/, i64 liquid, Ws w, Ws scratch, Ws g, Ws post,
                                Ws console) {
+  const EngineOwnTempFiles own;
   const std::string file(trim_blanks(rova3_file));
   const std::string exp_name(trim_blanks(cscheil_text.exp_name));
   if (scheil_refuse_file_name(file, "SCHEQC") || scheil_refuse_file_name(exp_name, "SCHEQC")) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include "bridge/bridge.hpp"
 #include "ips/outside_services.hpp"
@@ -48,6 +50,15 @@ constexpr double kLeastLiquid = 1e-8;
 constexpr double kCelsius = 273.15;
 constexpr double kLowerOffset = 0.02;
 constexpr double kBracket = 0.1;
+// The widest bracket a phase boundary is left in, whatever the step: with
+// a large step 0.1 TSTEP alone would leave a boundary tens of degrees wide.
+constexpr double kFinestBracket = 0.1;
+// The lowest temperature a run steps down to when no end temperature is
+// set (the equilibrium model has no meaning at 0 K).
+constexpr double kLowestTemperature = 1.0;
+// Steps made beyond what the temperature range asks for (boundaries,
+// retries) before the loop counts the run as stuck.
+constexpr double kSpareSteps = 1000.0;
 constexpr double kPrimaryCheckLimit = 0.05;
 constexpr double kRetryFactor = 100.0;
 constexpr double kGiveUpLiquid = 0.1;
@@ -103,6 +114,45 @@ void qequil_recovering(Ws w, Ws g, const std::function<void()>& before_retry) {
 }
 
 }  // namespace
+
+ScheilUserEquilibrium::ScheilUserEquilibrium(std::vector<std::string> conditions, Ws w, Ws g)
+    : conditions_(std::move(conditions)), taken_(true), w_(w), g_(g) {
+  scheil_get_rova3_state(state_, w_, g_);
+}
+
+ScheilUserEquilibrium::ScheilUserEquilibrium(Ws w, Ws g) : w_(w), g_(g) {
+  const KeepPendingError keep;
+  taken_ = scheil_condition_texts(w_, g_, conditions_);
+  if (taken_) scheil_get_rova3_state(state_, w_, g_);
+  reserr();
+}
+
+ScheilUserEquilibrium::~ScheilUserEquilibrium() {
+  if (!taken_) return;
+  const KeepPendingError keep;
+  scheil_set_conditions(conditions_, w_, g_);
+  reserr();
+  scheil_set_rova3_state(false, state_, w_, g_);
+  reserr();
+  // The constitutions go to REZ too, where the values of the phases are
+  // read.
+  for (i64 rec = first_record(w_); rec > 0; rec = w_[rec]) {
+    const i64 n = w_[rec + zpw::kFractions];
+    if (n <= 0) continue;
+    std::vector<double> y(static_cast<std::size_t>(n), 0.0);
+    for (i64 k = 0; k < n; ++k) y[static_cast<std::size_t>(k)] = loadr(rec + zpw::kFirstFraction + k, w_);
+    i64 set = w_[rec + zpw::kSet];
+    gspyf(w_[rec + zpw::kPhase], set, y.data(), g_);
+    if (!error_pending()) qtrany(rec, w_, g_);
+    reserr();
+  }
+}
+
+bool scheil_step_is_positive(double tstep) {
+  if (tstep > 0.0) return true;
+  st2err(kScheilStepNotPositive, "SCHEIL", "Temperature step must be positive");
+  return false;
+}
 
 bool scheil_condition_texts(Ws w, Ws g, std::vector<std::string>& texts) {
   texts.clear();
@@ -280,8 +330,29 @@ bool ScheilLoop::set_up(Exit& exit) {
     solvent_ = static_cast<i64>(std::max_element(n0_.begin(), n0_.end()) - n0_.begin());
     if (s_.back_diffusion && n > 0) bd_flags_[static_cast<std::size_t>(solvent_)] = false;
   }
+  // The back-diffusion correction measures each step's rise of the liquid
+  // and of the primary phase from the step before: before the first step
+  // these are the alloy and the primary phase at the liquidus, the first
+  // solid that forms.
   bd_liquid_fractions_.assign(n, 0.0);
   bd_primary_fractions_.assign(n, 0.0);
+  if (s_.back_diffusion) {
+    double total = 0.0;
+    for (const double v : n0_) total += v;
+    for (std::size_t k = 0; k < n && total > 0.0; ++k) bd_liquid_fractions_[k] = n0_[k] / total;
+    if (s_.primary != -1) {
+      std::string text(26, ' ');
+      qbphn1(s_.primary, s_.primary_set, text, g_);
+      const std::string primary(trim_blanks(text));
+      for (std::size_t k = 0; k < n; ++k) {
+        bd_primary_fractions_[k] = value(concat({"X(", primary, ",", names_[k], ")"}));
+        if (error_pending()) {
+          reserr();
+          bd_primary_fractions_[k] = 0.0;
+        }
+      }
+    }
+  }
 
   // From here on the run's conditions stand in for the user's.
   conditions_replaced_ = true;
@@ -393,8 +464,23 @@ bool ScheilLoop::step_equilibrium(bool global_now, bool test) {
 
 ScheilLoop::Exit ScheilLoop::steps() {
   const double tstep = std::abs(s_.tstep);
+  const double bracket = std::min(kBracket * tstep, kFinestBracket);
+  // The temperature never goes below the end temperature, nor below the
+  // lowest one without it: a step that would go further is made there,
+  // and the loop ends once a step there is accepted. A liquidus at or below
+  // the end temperature makes no step.
+  const double lowest = std::max(s_.tend, kLowestTemperature);
+  bool at_lowest = t_ <= lowest;
+  // Twice the steps of the range at the finest bracket, and some spare.
+  const double most_steps = 2.0 * std::ceil(std::max(0.0, t_ - lowest) / bracket) + kSpareSteps;
+  double made = 0.0;
   bool go_on = true;
-  while (go_on && t_ > s_.tend) {
+  while (go_on && !at_lowest) {
+    made += 1.0;
+    if (made > most_steps) {
+      st2err(kScheilTooManySteps, "SCHEIL", "Too many steps, the Scheil calculation is stopped");
+      return Exit::done;
+    }
     bool test = false;
     if (bisecting_) {
       counter_ = 0;
@@ -419,8 +505,32 @@ ScheilLoop::Exit ScheilLoop::steps() {
       if (error_pending()) return Exit::done;
     }
 
-    // The system of this step: the liquid of the last accepted one.
+    // Start values from the last accepted state. They come first, so that
+    // the back-diffusion correction below reads the primary phase as the
+    // last step left it, also when the frozen solid was equilibrated alone
+    // after that step.
     const t_scheil_state& current = *current_node_->state;
+    for (i64 rec = first_record(w_); rec > 0 && !error_pending(); rec = w_[rec]) {
+      const t_scheil_phase* e = current.phases.get();
+      while (e != nullptr && (e->phase != w_[rec + zpw::kPhase] ||
+                              e->composition_set != w_[rec + zpw::kSet])) {
+        e = e->next.get();
+      }
+      if (e == nullptr) continue;
+      ssetst(e->phase, e->composition_set, kScheilEntered, e->amount, w_, further_, g_);
+      if (error_pending()) break;
+      const i64 room = std::min<i64>(w_[rec + zpw::kFractions], static_cast<i64>(e->site_fractions.size()));
+      for (i64 k = 0; k < room; ++k)
+        storr(rec + zpw::kFirstFraction + k, w_, e->site_fractions[static_cast<std::size_t>(k)]);
+      i64 set = e->composition_set;
+      if (room > 0) gspyf(e->phase, set, e->site_fractions.data(), g_);
+      storr(rec + zpw::kAmount, w_, e->amount);
+      storr(rec + zpw::kDrivingForce, w_, e->driving_force);
+      if (!error_pending()) qtrany(rec, w_, g_);
+    }
+    if (error_pending()) return Exit::done;
+
+    // The system of this step: the liquid of the last accepted one.
     std::vector<double> amounts = liquid_moles_of(current);
     bool trapped = false;
     if (s_.solute_trapping && !first_step_) {
@@ -445,27 +555,6 @@ ScheilLoop::Exit ScheilLoop::steps() {
     }
     for (std::size_t k = 0; k < names_.size() && !error_pending(); ++k)
       set_condition(concat({"N(", names_[k], ")"}), amounts[k]);
-    if (error_pending()) return Exit::done;
-
-    // Start values from the last accepted state.
-    for (i64 rec = first_record(w_); rec > 0 && !error_pending(); rec = w_[rec]) {
-      const t_scheil_phase* e = current.phases.get();
-      while (e != nullptr && (e->phase != w_[rec + zpw::kPhase] ||
-                              e->composition_set != w_[rec + zpw::kSet])) {
-        e = e->next.get();
-      }
-      if (e == nullptr) continue;
-      ssetst(e->phase, e->composition_set, kScheilEntered, e->amount, w_, further_, g_);
-      if (error_pending()) break;
-      const i64 room = std::min<i64>(w_[rec + zpw::kFractions], static_cast<i64>(e->site_fractions.size()));
-      for (i64 k = 0; k < room; ++k)
-        storr(rec + zpw::kFirstFraction + k, w_, e->site_fractions[static_cast<std::size_t>(k)]);
-      i64 set = e->composition_set;
-      if (room > 0) gspyf(e->phase, set, e->site_fractions.data(), g_);
-      storr(rec + zpw::kAmount, w_, e->amount);
-      storr(rec + zpw::kDrivingForce, w_, e->driving_force);
-      if (!error_pending()) qtrany(rec, w_, g_);
-    }
     if (error_pending()) return Exit::done;
 
     const bool failed = !step_equilibrium(global_now, test);
@@ -521,10 +610,10 @@ ScheilLoop::Exit ScheilLoop::steps() {
     if (!bisecting_ && changed_) {
       bisecting_ = true;
       upper_ = t_ + step_;
-      lower_ = t_ - kLowerOffset * tstep;
+      lower_ = std::max(t_ - kLowerOffset * tstep, lowest);
       t_ = 0.5 * (upper_ + lower_);
       trial = true;
-    } else if (bisecting_ && upper_ - lower_ > kBracket * tstep) {
+    } else if (bisecting_ && upper_ - lower_ > bracket) {
       if (changed_) {
         lower_ = t_;
       } else {
@@ -554,8 +643,12 @@ ScheilLoop::Exit ScheilLoop::steps() {
       accept_state();
       if (error_pending()) return Exit::done;
       first_step_ = false;
-      // Next temperature.
-      t_ -= std::min(step_, s_.tstep);
+      // Next temperature; the step is what was actually gone down, so that
+      // T + step is the last temperature reached.
+      at_lowest = t_ <= lowest;
+      const double next = std::max(t_ - std::min(step_, s_.tstep), lowest);
+      step_ = t_ - next;
+      t_ = next;
       set_condition("T", t_);
       if (!error_pending()) set_condition("P", p_);
       if (error_pending()) return Exit::done;
@@ -805,6 +898,7 @@ void new_scheil_calc(i64& restart, double liquidus, double tstep, bool use_globa
                      i64 nr_segr_gp, i64 backward_mode, std::string_view xfname, Ws g, Ws w,
                      Ws further) {
   restart = 0;
+  if (!scheil_step_is_positive(tstep)) return;
   ScheilLoopSettings s;
   s.liquidus = liquidus;
   s.tstep = tstep;
@@ -851,19 +945,22 @@ void newsch(bool use_global, double tstep, double tend, double max_remaining_liq
     i64 code = 0;
     sg1err(code);
   };
+  if (!scheil_step_is_positive(tstep)) return report();
   scheil_temperatures::initialize_scheil_temperatures_module();
   const bool primary_given = (use_back_diffusion || use_solute_trapping) && primary != -1;
-  // The run starts from the conditions in force. After an earlier run the
-  // post-processor has loaded its stored steps into the current
-  // equilibrium, temperature included, while the condition list holds the
-  // user's conditions again; they are set once more and the equilibrium
-  // computed at them, so that T below is the temperature they give.
-  {
-    std::vector<std::string> conditions;
-    if (scheil_condition_texts(w, g, conditions)) scheil_set_conditions(conditions, w, g);
-    if (!error_pending()) scheil_compute_eq(use_global, w, further, g);
-    if (error_pending()) return report();
-  }
+  // The run starts from the conditions in force. The post-processor may
+  // have loaded stored steps into the current equilibrium, temperature
+  // included, while the condition list holds the user's conditions; they
+  // are set once more and the equilibrium computed at them, so that T
+  // below is the temperature they give.
+  std::vector<std::string> conditions;
+  if (scheil_condition_texts(w, g, conditions)) scheil_set_conditions(conditions, w, g);
+  if (!error_pending()) scheil_compute_eq(use_global, w, further, g);
+  if (error_pending()) return report();
+  // However the run ends, the user's conditions and the equilibrium at
+  // them are the current ones again afterwards.
+  const ScheilUserEquilibrium user(std::move(conditions), w, g);
+  if (error_pending()) return report();
   double t0 = 0.0;
   qgval("T", t0, w, g);
   if (error_pending()) return report();

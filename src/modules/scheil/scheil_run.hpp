@@ -7,12 +7,49 @@
 // the segregation profile, and gives the user's conditions back.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "modules/scheil/scheil_state.hpp"
 
 #include "support/types.hpp"
 
 namespace vn {
+
+// Errors of a run: a temperature step that is not positive (the run is not
+// started), and a stepping loop that made more steps than its temperature
+// range can need.
+inline constexpr i64 kScheilStepNotPositive = 7857;
+inline constexpr i64 kScheilTooManySteps = 7858;
+
+// The user's conditions and the current equilibrium at them, taken when
+// made and given back when it goes, so that a run (and the plot after it)
+// leaves them as they were, however it ends; an error pending then stays
+// the error.
+class ScheilUserEquilibrium {
+ public:
+  // The conditions given as texts (in the order of the condition list).
+  ScheilUserEquilibrium(std::vector<std::string> conditions, Ws w, Ws g);
+  // The active conditions as they stand; when they cannot be read,
+  // nothing is given back.
+  ScheilUserEquilibrium(Ws w, Ws g);
+  ~ScheilUserEquilibrium();
+  ScheilUserEquilibrium(const ScheilUserEquilibrium&) = delete;
+  ScheilUserEquilibrium& operator=(const ScheilUserEquilibrium&) = delete;
+
+ private:
+  std::vector<std::string> conditions_;
+  bool taken_ = false;
+  std::unique_ptr<t_scheil_state> state_;
+  Ws w_;
+  Ws g_;
+};
+
+// True for a positive temperature step; otherwise false with error
+// kScheilStepNotPositive set (not reported).
+bool scheil_step_is_positive(double tstep);
 
 // One Scheil simulation with the monitor's settings (in the monitor's
 // order; the primary phase and set, the cooling rate and the arm spacing

@@ -18,6 +18,7 @@
 #include "modules/scheil/scheil_temperatures.hpp"
 #include "modules/scheil/scheil_transition_temperatures.hpp"
 #include "support/error_state.hpp"
+#include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
 #include "support/questions.hpp"
 #include "support/text.hpp"
@@ -156,6 +157,7 @@ void ScheilLoop::end_stage(bool from_step_2) {
   if (scheil_freeze_in::is_freeze_in_calculation() || !in_stable_set(s_.liquid)) {
     scheil_temperatures::add_solidus_temperature(t_);
   }
+  const bool liquid_left = !solidus_state && in_stable_set(s_.liquid) && fl_ > s_.max_remaining_liquid;
   scheil_final_phases::set_final_stable_phases(nold_, old_phases_.data(), old_sets_.data());
 
   // The phase records present in any state, in order of first appearance.
@@ -200,6 +202,12 @@ void ScheilLoop::end_stage(bool from_step_2) {
   scheil_save_stepping_workspace(further_);
   if (error_pending()) return release();
   scheil_temperatures::log_scheil_temperatures();
+  // A liquid that is still there at the lowest temperature of the run
+  // (and that no solidus search froze in) is said to be left.
+  if (liquid_left) {
+    log(concat({" Solidification incomplete, fraction of liquid left: ",
+                trim_blanks(fmt_f(fl_, 14, 7))}));
+  }
   release();
 }
 
