@@ -11,6 +11,7 @@
 #include "support/error_state.hpp"
 #include "support/help.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -68,7 +69,7 @@ Asked ask(std::string_view prompt, std::string& line, i64& pos, i64 lokph, i64 m
 
 // True when constituent record a comes before b in the phase's list.
 bool comes_first(i64 lokph, i64 a, i64 b, Ws w) {
-  for (i64 c = sublattice_first(lokph, 1, w); c > 0; c = w[c]) {
+  for (i64 c : chain(w, sublattice_first(lokph, 1, w))) {
     if (c == a) return true;
     if (c == b) return false;
   }

@@ -18,6 +18,7 @@
 #include "rez/models/tetrahedron_correlation.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 
@@ -176,7 +177,7 @@ void gzcvm1(i64 lokph, i64 ics, i64& flag, Ws w) {
   for (i64 s = 1; s <= ns; ++s) {
     const double a = sublattice_sites(lokph, s, w);
     const double c = s == 1 ? 2.0 * a : a;
-    for (i64 con = w[sub + 3 * s]; con > 0; con = w[con]) {
+    for (i64 con : chain(w, w[sub + 3 * s])) {
       if (w[con + 2] < 0) continue;
       ++i;
       double y = loadr(con + 3 + ics, w);
@@ -283,7 +284,7 @@ void gzcvm9(i64 lokph, i64 ics, Ws w) {
   double y[kConfigurations] = {};
   double t1 = 0.0;
   i64 n = 0;
-  for (i64 con = w[sub + 3]; con > 0; con = w[con]) {
+  for (i64 con : chain(w, w[sub + 3])) {
     if (w[con + 2] < 0) continue;
     if (n == kConfigurations) {
       st2err(1782, "GZCVM9", "CVM ERROR 1");

@@ -16,6 +16,7 @@
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/record_chain.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 
@@ -236,7 +237,7 @@ void gzcvm8(i64 lokph, i64 ics, Ws w) {
   const i64 expected[5] = {2, 2, 2, 2, 4};
   for (i64 s = 1; s <= 5; ++s) {
     i64 count = 0;
-    for (i64 con = w[sub + 3 * s]; con > 0; con = w[con]) count += w[con + 2] < 0 ? 0 : 1;
+    for (i64 con : chain(w, w[sub + 3 * s])) count += w[con + 2] < 0 ? 0 : 1;
     if (count != expected[s - 1]) {
       st2err(1785, "GZCVM8", "MODEL ERROR 2");
       return;
@@ -248,7 +249,7 @@ void gzcvm8(i64 lokph, i64 ics, Ws w) {
   double y[12];
   i64 n = 0;
   for (i64 s = 1; s <= 5; ++s) {
-    for (i64 con = w[sub + 3 * s]; con > 0; con = w[con]) {
+    for (i64 con : chain(w, w[sub + 3 * s])) {
       if (w[con + 2] < 0) continue;
       double v = loadr(con + 3 + ics, w);
       if (v < kFloor) v = kFloor;
