@@ -9,6 +9,7 @@
 #include "support/error_state.hpp"
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/workspace.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -46,7 +47,7 @@ void qbstbw(i64 mode, i64& iout, Ws w, Ws g) {
   if (eq == 0) return;
   iout = 0;
   bool unstable_inside = false;
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
     const i64 status = w[p + zpw::kStatus];
     const i64 phase = w[p + zpw::kPhase];
     if (status < 0 || w[p + zpw::kMatrixDimension] == 0 || gstsph(kNoSplitBit, phase, g)) continue;

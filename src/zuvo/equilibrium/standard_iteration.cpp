@@ -10,6 +10,7 @@
 #include "rez/gibbs/gibbs.hpp"
 #include "rez/models/models.hpp"
 #include "rez/console/console.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -65,7 +66,7 @@ void log_line(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
 
 // The first phase with a variable amount below 1E-8, 0 when none.
 i64 vanishing_phase(i64 eq, Ws w) {
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] == 1 && loadr(p + zpw::kAmount, w) < kVanishingAmount) return p;
   }
   return 0;
@@ -217,7 +218,7 @@ bool open_pass(Ws w, Ws g) {
 }
 
 i64 addition_patience(i64 eq, Ws w, Ws g) {
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] > 0 && gstsph(kIonicLiquidBit, w[p + zpw::kPhase], g)) {
       return kIonicLiquidPatience;
     }
@@ -334,7 +335,7 @@ void qconok(i64& count, Ws w, Ws /*g*/) {
   const i64 eq = w[r3h::kCurrent];
   if (eq == 0) return;
   const double tolerance = kConditionSlack * loadr(r3h::kAccuracy, w);
-  for (i64 c = w[eq + eqw::kConditions]; c > 0; c = w[c]) {
+  for (i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kStatus] != 1 || w[c + cnw::kCode] == 0) continue;
     const double prescribed = loadr(w[c + cnw::kValueWord], w);
     const double current = loadr(c + cnw::kCurrentValue, w);
