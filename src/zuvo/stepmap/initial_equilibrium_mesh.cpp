@@ -14,6 +14,7 @@
 #include "support/fortran_format.hpp"
 #include "support/outside_services.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -69,7 +70,7 @@ double qsxcond(Ws w, Ws /*store*/, Ws g) {
   i64 code = 0;
   i64 count = 0;
   double sum = 0.0;
-  for (i64 c = w[eq + eqw::kConditions]; c > 0; c = w[c]) {
+  for (i64 c : chain(w, w[eq + eqw::kConditions])) {
     const i64 kind = w[c + cnw::kCode];
     if (!composition(kind)) continue;
     const bool axis = c == axis_conditions[0] || c == axis_conditions[1];

@@ -13,6 +13,7 @@
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
 #include "support/process_services.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -287,7 +288,7 @@ bool prepare_listed_variable(SteppingLoopState& s, std::string_view yaxel, i64& 
 bool fill_phase_codes(SteppingLoopState& s, i64* npr) {
   if (npr == nullptr) return true;
   i64 n = 0;
-  for (i64 loc = s.w[s.lokce + eqw::kPhases]; loc > 0; loc = s.w[loc]) {
+  for (i64 loc : chain(s.w, s.w[s.lokce + eqw::kPhases])) {
     if (s.w[loc + zpw::kStatus] <= 0) continue;
     if (n + 1 >= kSteppingPhaseCodes) {
       st2err(1782, "QSTEPL", "Too many stable phases for the phase list");

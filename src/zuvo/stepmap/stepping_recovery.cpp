@@ -11,6 +11,7 @@
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -106,7 +107,7 @@ StepAction invariant_point(SteppingLoopState& s, i64 d) {
   if (s.noeq > 0) write_count(s.noeq, false);
   s.noeq = 0;
   if (!open_line(s) || !store_point(s)) return StepAction::kEndCall;
-  for (i64 r = w[s.lokce + eqw::kPhases]; r > 0; r = w[r]) {
+  for (i64 r : chain(w, w[s.lokce + eqw::kPhases])) {
     if (r == s.irema || w[r + zpw::kStatus] != 1) continue;
     const i64 last = last_stored_point(s);
     if (last <= 0 || !load_point(s, last)) {

@@ -13,6 +13,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/process_services.hpp"
+#include "support/record_chain.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -261,7 +262,7 @@ TipLabel tip_phase_search(TipRun& r) {
     // would be passed over in every later direction, axis and factor.
     if (walk > 0 && !reload_start(r)) return error_pending() ? TipLabel::Finish : TipLabel::DeleteStart;
     const i64 eq = current(w);
-    for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+    for (i64 p : chain(w, w[eq + eqw::kPhases])) {
       if (kabort("QMBTIPMAP") == 1) return TipLabel::Finish;
       waitline(++progress);
       if (w[p + zpw::kStatus] != 0) continue;
