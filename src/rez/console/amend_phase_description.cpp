@@ -85,16 +85,15 @@ const std::array<std::string, 3>& methods() {
   return table;
 }
 
-void say(std::string_view text) { unit_write_line(sgteio[2], text); }
 
 void option_help(std::string_view, std::string&) {
-  say(" You can amend");
-  for (const std::string& name : options()) say(concat({" ", trim_blanks(name)}));
+  output_line(" You can amend");
+  for (const std::string& name : options()) output_line(concat({" ", trim_blanks(name)}));
 }
 
 void method_help(std::string_view, std::string&) {
-  say(" Default method is Muggianu, you can use");
-  for (const std::string& name : methods()) say(concat({" ", trim_blanks(name)}));
+  output_line(" Default method is Muggianu, you can use");
+  for (const std::string& name : methods()) output_line(concat({" ", trim_blanks(name)}));
 }
 
 std::string exponent_form(double v) {
@@ -146,7 +145,7 @@ void status_bits(std::string& line, i64& pos, const Phase& ph, Ws w) {
 
 void new_constituent(std::string& line, i64& pos, const Phase& ph, Ws w) {
   if (testb(phase_bit::kIonicLiquid, w.at(ph.rec + phw::kBits))) {
-    say("Sorry, cannot be executed for ionic liquids");
+    output_line("Sorry, cannot be executed for ionic liquids");
     return;
   }
   i64 s = 1;
@@ -218,7 +217,7 @@ void composition_sets(std::string& line, i64& pos, const Phase& ph, Ws w) {
     // set without asking for its number while the line holds answers.
     const std::size_t from = pos < 0 ? 0 : static_cast<std::size_t>(pos);
     if (from >= line.size() || line.find_first_not_of(' ', from) == std::string::npos) {
-      write_list(sgteio[2], {"GIVE FOR COMPOSITION SET ", w[ph.rec + phw::kSets]});
+      write_list(output_unit(), {"GIVE FOR COMPOSITION SET ", w[ph.rec + phw::kSets]});
       if (answers_from_line_only()) continue;
       std::fill(line.begin(), line.end(), ' ');
       line.replace(0, 2, " ,");
@@ -267,9 +266,9 @@ void excess_model(std::string& line, i64& pos, const Phase& ph, i64 mode, Ws w) 
   excess_ws = w;
   auto list_models = [](std::string_view, std::string&) {
     for (i64 m : chain(excess_ws, excess_head)) {
-      write_list(sgteio[2], {trim_blanks(loadc(48, excess_ws.at(m + 1)))});
+      write_list(output_unit(), {trim_blanks(loadc(48, excess_ws.at(m + 1)))});
     }
-    write_list(sgteio[2], {""});
+    write_list(output_unit(), {""});
   };
   gparcd("MODEL NAME ", line, pos, 1, answer, "REDLICH-KISTER_MUGGIANU ", list_models);
   if (error_pending()) return;
@@ -295,7 +294,7 @@ void ternary_extrapolation(std::string& line, i64& pos, const Phase& ph, i64 mod
   i64 last = 0;
   const i64 method = ncomp2(to_upper(trim_blanks(answer)), methods().data(), 3, last);
   if (method < 1 || method > 3) {
-    say(" No such ternary extrapolation method");
+    output_line(" No such ternary extrapolation method");
     return;
   }
   gztxm(line, pos, ph.rec, method, mode, w);
@@ -323,10 +322,10 @@ void run_option(i64 option, std::string& line, i64& pos, const Phase& ph, i64 mo
     case kZro2Transition: amend_zro2_transition(ph.rec, ph.index, w); break;
     case kRemoveAdditions:
       if (w[ph.rec + phw::kAdditions] > 0) {
-        say("Removing all additions!");
+        output_line("Removing all additions!");
         w[ph.rec + phw::kAdditions] = 0;
       } else {
-        say("No addition to remove?");
+        output_line("No addition to remove?");
       }
       break;
     case kQuasichemIonic: {
@@ -380,7 +379,7 @@ void amend_phase_description_command(std::string& line, i64& pos, i64 mode, Ws r
     i64 code = 0;
     sg1err(code);
     if (mode == 2) {
-      unit_write_line(sgteio[2], concat({"Possibly an error in a TYPE_DEF command",
+      output_line(concat({"Possibly an error in a TYPE_DEF command",
                                          " in your TDB file for phase ", fixed_width(given, 24)}));
     }
     return;

@@ -23,7 +23,7 @@ namespace {
 constexpr std::string_view kRoutine = "GZXFX";
 constexpr i64 kMaxWrong = 3;
 
-void say(std::string_view text) { unit_write_line(sgteio[2], concat({" ", text})); }
+void say(std::string_view text) { output_line(concat({" ", text})); }
 
 bool line_used_up(const std::string& line, i64 pos) {
   const std::size_t from = pos < 0 ? 0 : static_cast<std::size_t>(pos);
@@ -167,8 +167,8 @@ void gzxfx(std::string& line, i64& pos, i64 lokph, i64 mode, Ws w) {
       say("Illegal excess model");
     }
     if (mode == 1) {
-      unit_write_line(sgteio[2], "");
-      unit_write_line(sgteio[2], " Any other non-Redlich-Kister binary excess parameters?");
+      output_line("");
+      output_line(" Any other non-Redlich-Kister binary excess parameters?");
     }
   }
 }

@@ -441,7 +441,7 @@ bool Walk::constituents() {
       text += ',';
     }
     if (!any) {
-      write_list(sgteio[2], {s});
+      write_list(output_unit(), {s});
       return false;
     }
     if (!text.empty() && text.back() == ',') text.pop_back();
@@ -585,7 +585,7 @@ void Walk::extension_lines(i64 ext) {
   if (code <= -10) {
     const i64 kind = code - code % 10;
     if (kind != -10 && kind != -20 && kind != -30 && kind != -40) {
-      write_list(sgteio[2], {" *** WARNING: Illegal non-RK excess record"});
+      write_list(output_unit(), {" *** WARNING: Illegal non-RK excess record"});
       return;
     }
     std::string independent;

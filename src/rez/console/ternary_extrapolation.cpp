@@ -24,7 +24,7 @@ constexpr std::string_view kRoutine = "GZTXM";
 // Wrong answers allowed before the command gives up.
 constexpr i64 kMaxWrong = 3;
 
-void say(std::string_view text) { unit_write_line(sgteio[2], concat({" ", text})); }
+void say(std::string_view text) { output_line(concat({" ", text})); }
 
 enum class Answer { found, wrong, leave };
 

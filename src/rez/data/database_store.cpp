@@ -52,7 +52,7 @@ constexpr i64 kAqueousBit = 13;
 constexpr i64 kChargedBit = 5;
 constexpr i64 kVacancyBit = 8;
 
-void message(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
+void message(std::string text) { logtofileandfirelogevent(output_unit(), text); }
 
 // Characters from..to (1-based, held inside the text).
 std::string slice(std::string_view text, i64 from, i64 to) {
@@ -538,7 +538,7 @@ void gsrfls(i64 unit, Ws w) {
   new_list = true;
   i64 c = references[1];
   if (c <= 1) return;
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   if (c > kMaxReferences) {
     write_list(out, {"More than ", kMaxReferences, " references, max ", kMaxReferences, " listed"});
     c = kMaxReferences + 1;  // every number the list can hold

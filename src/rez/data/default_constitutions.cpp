@@ -422,7 +422,7 @@ void fractions_from_majors(i64 phase, i64& set, double* y, bool& done, bool weig
     } else {
       clrb(kMayBeChargedBit, w.at(bits));
     }
-    if (places1 == 0) logtofileandfirelogevent(sgteio[2], "Case 3b");
+    if (places1 == 0) logtofileandfirelogevent(output_unit(), "Case 3b");
   }
   gsqc[1] = 0;
   update_disordered(rec, set, places1, y, w);

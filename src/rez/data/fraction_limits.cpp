@@ -44,7 +44,7 @@ void report_and_clear() {
 }  // namespace
 
 void gsscl(std::string& line, i64& pos, i64& record, Ws w) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   std::array<i64, 3 * kMaxFractionLimitElements> triples{};
   i64 n = 0;
   i64 refused = 0;

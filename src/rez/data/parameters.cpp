@@ -396,7 +396,7 @@ i64 store(Request& r, std::string& identifier, double* values, i64 degree, Ws w)
 
   if (r.entry != Entry::kDatabase && (type == ptype::kTC || type == ptype::kBMAGN) &&
       w[phase_rec + phw::kAdditions] == 0) {
-    unit_write_line(sgteio[2], " *** WARNING, NO MAGNETIC CONTRIBUTION DEFINED");
+    output_line(" *** WARNING, NO MAGNETIC CONTRIBUTION DEFINED");
   }
 
   // The property record of the type, made or enlarged to hold the degree.

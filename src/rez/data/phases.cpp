@@ -501,7 +501,7 @@ void gsphcl(std::string& line, i64& pos, std::string_view phase, i64 verbose, Ws
   const i64 sub = w[rec + phw::kSublattices];
   const i64 n = w[sub];
   const bool ionic = bit(w, rec + phw::kBits, 10);
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
 
   // Answers of this call: species indices in islask, names in dslask, from
   // place 1; first[s] is the first place of sublattice s.
@@ -600,7 +600,7 @@ void gsphcl(std::string& line, i64& pos, std::string_view phase, i64 verbose, Ws
 }
 
 void gzscph(Ws w) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   std::vector<i64> species;
   std::vector<double> fractions;
   for (i64 j = 1;; ++j) {

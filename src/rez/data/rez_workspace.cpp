@@ -248,7 +248,7 @@ void store_tp(const double* tp, double smallest_change, Ws w) {
     w[rezh::kChangeCounter] += 1;
     if (t <= 0.0) {
       st2err(1122, "PUTTP", "ATTEMPT TO SET T NEGATIVE");
-      logtofileandfirelogevent(sgteio[2],
+      logtofileandfirelogevent(output_unit(),
                                fixed_width(list_directed({"ATTEMPT TO SET NEGATIVE, T = ", t}), 512));
       t = kLowestTemperature;
     }

@@ -105,7 +105,7 @@ void not_neutral(i64 rec, Ws w) {
 void update_disordered_part(i64 rec, i64 set, i64 places1, const double* y, Ws w) {
   if (!bit(w, rec + 12, kDisorderedPartBit)) return;
   if (places1 == 0) {
-    logtofileandfirelogevent(sgteio[2], list_directed({"Case 1b", rec, set}));
+    logtofileandfirelogevent(output_unit(), list_directed({"Case 1b", rec, set}));
   }
   gzdis1(rec, set, places1, y, w);
 }
@@ -115,7 +115,7 @@ void update_disordered_part(i64 rec, i64 set, i64 places1, const double* y, Ws w
 void set_all(i64 rec, i64 set, const double* y, i64 shown, Ws w) {
   const i64 bits = rec + 12;
   if (bit(w, bits, kTurboNoticeBit)) {
-    logtofileandfirelogevent(sgteio[2], " Turbo turned off internally, reset");
+    logtofileandfirelogevent(output_unit(), " Turbo turned off internally, reset");
     clrb(kTurboNoticeBit, w.at(bits));
   }
   gsvava.amount = 0.0;
@@ -465,9 +465,9 @@ bool ask_sublattice(std::string& line, i64& pos, const i64* species, i64 first, 
       gparrd(prompt, line, pos, answer, def, filhlp);
       if (error_pending()) return false;
       if (answer < 0.0) {
-        unit_write_line(sgteio[2], " NEGATIVE FRACTION NOT LEGAL, PLEASE REENTER");
+        output_line(" NEGATIVE FRACTION NOT LEGAL, PLEASE REENTER");
       } else if (answer > 1.0 - sum) {
-        unit_write_line(sgteio[2], " SUM OF FRACTIONS EXCEED UNITY, PLEASE REENTER");
+        output_line(" SUM OF FRACTIONS EXCEED UNITY, PLEASE REENTER");
       } else {
         y[i] = answer;
         sum += answer;
@@ -512,7 +512,7 @@ void gsphyi(std::string& line, i64& pos, i64 phase, double* y, Ws w) {
   if (l <= 0) {
     for (i64 s = 1; s <= nsub; ++s) {
       const i64 count = counts[static_cast<std::size_t>(s - 1)];
-      if (count > 1) write_list(sgteio[2], {"FRACTIONS IN SUBLATTICE ", s});
+      if (count > 1) write_list(output_unit(), {"FRACTIONS IN SUBLATTICE ", s});
       if (count < 1) continue;
       if (!ask_sublattice(line, pos, species.data(), first[static_cast<std::size_t>(s - 1)],
                           count, y, w)) {
@@ -551,7 +551,7 @@ void gsphyi(std::string& line, i64& pos, i64 phase, double* y, Ws w) {
       y[i] = value;
       return;
     }
-    unit_write_line(sgteio[2],
+    unit_write_line(output_unit(),
                     nsub > 1 ? " NO SUCH CONSTITUENT IN THIS SUBLATTICE" : " NO SUCH CONSTITUENT");
   }
 }

@@ -131,7 +131,7 @@ void gsqent1(i64 lokph, i64 ics, Ws w) {
   if (k != gsq5[1]) {
     // The numbering of the phase does not match its constituents: the
     // counts are written and the calculation is abandoned.
-    const i64 unit = sgteio[2];
+    const i64 unit = output_unit();
     unit_write_line(unit, concat({" Phase ", trim_blanks(loadc(24, w.at(lokph)))}));
     write_list(unit, {k, gsq5[1]});
     st2err(1333, "GSQENT1", "GSQENT1");

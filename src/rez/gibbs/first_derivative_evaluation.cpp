@@ -54,7 +54,7 @@ void warn_wildcard_interactions(i64 lokph, Ws w) {
     if (lines == 0) continue;
     const i64 parameters = parameter_interactions(w[em + emw::kInteractions], w);
     for (i64 k = 0; k < parameters * lines; ++k) {
-      unit_write_line(sgteio[2], "Warning L(phase,a,b,*) give errors");
+      output_line("Warning L(phase,a,b,*) give errors");
     }
   }
 }

@@ -150,7 +150,7 @@ void gzcvm2(i64 i, i64 lc, Ws w) {
     }
   }
   if (mult == 0) mult = 24;
-  if (bonds != 6) unit_write_line(sgteio[2], " SUM OF BONDS NOT 6");
+  if (bonds != 6) output_line(" SUM OF BONDS NOT 6");
 }
 
 void gzcvm1(i64 lokph, i64 ics, i64& flag, Ws w) {

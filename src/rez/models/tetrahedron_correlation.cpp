@@ -83,7 +83,7 @@ void correction(int c, double* de) {
 }
 
 void write_sum_error(const char* text, double sum) {
-  write_list(sgteio[2], {text, sum});
+  write_list(output_unit(), {text, sum});
 }
 
 double xlogx(double x) { return x * std::log(x); }
@@ -194,7 +194,7 @@ void scvmtb(const double* x, const double* e, double& s, double* dg, double* d2g
     d2g[pk(i, i)] += 1.25 / x[i];
   }
   s = cluster - bond + point;
-  write_list(sgteio[2], {s, dg[0], dg[1], dg[2], dg[3], dg[4], dg[5], dg[6], dg[7], dg[8], dg[9],
+  write_list(output_unit(), {s, dg[0], dg[1], dg[2], dg[3], dg[4], dg[5], dg[6], dg[7], dg[8], dg[9],
                          dg[10]});
 }
 
