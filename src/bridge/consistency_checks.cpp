@@ -25,7 +25,7 @@ constexpr i64 kSpeciesStatusWord = 6;
 constexpr i64 kSuspendedBit = 2;
 
 void log_mismatch(i64 phase, std::string_view own, std::string_view tail) {
-  logtofileandfirelogevent(sgteio[2], concat({"Phase mismatch: ", fmt_i(phase, 4), " ",
+  logtofileandfirelogevent(output_unit(), concat({"Phase mismatch: ", fmt_i(phase, 4), " ",
                                               trim_blanks(own), tail}));
 }
 
