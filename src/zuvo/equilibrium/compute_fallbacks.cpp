@@ -162,7 +162,7 @@ class Qbce2 {
   void internal_error(i64 number) {
     std::string line = concat({" *** Internal error ", std::to_string(number),
                                " in QBCE2, please report this to the developers"});
-    logtofileandfirelogevent(sgteio[2], line);
+    logtofileandfirelogevent(output_unit(), line);
   }
 
   void body() {
@@ -194,7 +194,7 @@ class Qbce2 {
     for (i64 p : chain(w_, first())) {
       const i64 s = w_[p + zpw::kStatus];
       if (s > 1) {
-        logtofileandfirelogevent(sgteio[2],
+        logtofileandfirelogevent(output_unit(),
                                  std::string(" This may not work when you have fix phases"));
       } else if (s >= 0) {
         w_[p + zpw::kStatus] = kExcluded;
@@ -486,7 +486,7 @@ class Qbce2 {
         std::string codes = concat({" *** Codes: ", std::to_string(w_[p + zpw::kPhase]), " ",
                                     std::to_string(w_[p + zpw::kSet]), " ", std::to_string(l),
                                     " ", std::to_string(p)});
-        logtofileandfirelogevent(sgteio[2], codes);
+        logtofileandfirelogevent(output_unit(), codes);
         continue;
       }
       restore_constitution(p, yfr_[static_cast<std::size_t>(column)]);
@@ -617,7 +617,7 @@ class Qbce2 {
     const i64 seconds = cpu_now() - start_;
     if (sgteio[3] > 0) {
       std::string line = list_directed({iterations_, " ITS, CPU TIME USED ", seconds, " SECONDS"});
-      logtofileandfirelogevent(sgteio[2], line);
+      logtofileandfirelogevent(output_unit(), line);
     }
   }
 

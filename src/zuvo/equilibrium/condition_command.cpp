@@ -56,7 +56,7 @@ bool is_component_amount(i64 code) {
 
 void zero_amount_advice() {
   logtofileandfirelogevent(
-      sgteio[2],
+      output_unit(),
       std::string(" Convergence in the equilibrium calculation can be hard to reach with zero "
                   "amount conditions; It is recommended to suspend a component instead of "
                   "setting its amount to zero. Components can be suspended with the "

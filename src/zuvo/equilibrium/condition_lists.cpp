@@ -175,7 +175,7 @@ void qccond(std::string_view saved, i64& result, Ws w, Ws g) {
   qsacnd(current, w, g);
   if (error_pending()) return;
   if (same_condition_names(trim_blanks(saved), trim_blanks(current))) return;
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, "");
   unit_write_line(out, concat({" WARNING: The conditions saved on your file are", " different from those"}));
   unit_write_line(out, concat({" set for this STEP or MAP command.", " You may have strange diagrams"}));

@@ -40,7 +40,7 @@ bool condition_with_code_exists(std::initializer_list<i64> codes, Ws w) {
 
 void log_new_condition(const char* text) {
   std::string line = list_directed({text});
-  logtofileandfirelogevent(sgteio[2], line);
+  logtofileandfirelogevent(output_unit(), line);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 constexpr i64 kDescriptionLength = 40;
 constexpr double kStoredScale = 1000.0;
 
-void say(const std::string& line) { logtofileandfirelogevent(sgteio[2], std::string(line)); }
+void say(const std::string& line) { logtofileandfirelogevent(output_unit(), std::string(line)); }
 
 i64 equilibrium_count(Ws w) {
   i64 n = 0;

@@ -27,7 +27,7 @@ constexpr double kPrecisionFactor = 10.0;
 
 i64 idebug = 0;
 
-void log_line(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
+void log_line(std::string text) { logtofileandfirelogevent(output_unit(), text); }
 
 // Whether the record lies within 0.02 of a stable set of its phase.
 bool close_to_stable_set(i64 p, Ws w, Ws g) {

@@ -30,7 +30,7 @@ std::string number(double v) {
 
 void say(const std::string& line) {
   std::string message = line.substr(0, kMessage);
-  logtofileandfirelogevent(sgteio[2], message);
+  logtofileandfirelogevent(output_unit(), message);
 }
 
 }  // namespace

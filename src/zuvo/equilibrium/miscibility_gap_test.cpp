@@ -143,7 +143,7 @@ class GapTest {
     if (error_pending()) return unexpected({rec}, true);
     std::string bare(trim_blanks(name));
     bare = bare.substr(0, bare.find('#'));
-    unit_write_line(sgteio[2], " Testing ordering in " + bare);
+    output_line(" Testing ordering in " + bare);
     for (i64 pass = 1; pass <= kOrderingPasses; ++pass) {
       i64 add = 0;
       i64 remove = 0;

@@ -394,7 +394,7 @@ bool update_fractions(i64 eq, i64 loc, i64 apply, double step, const UpdateOptio
         if (counts) {
           ++count;
           not_converged(loc, in_set || o.single, w);
-          if (o.debug) write_list(sgteio[2], {"QNEWVA 1: ", loc, number, y, d});
+          if (o.debug) write_list(output_unit(), {"QNEWVA 1: ", loc, number, y, d});
         }
       }
       const double y_new = std::max(ymin, y + step * d);
@@ -442,7 +442,7 @@ void update_tp(i64 eq, double step, double& dtd, i64& count, bool debug, Ws w, W
     if (std::fabs(dx) >= acc * std::max(acc, std::fabs(x))) {
       ++count;
       not_converged(0, true, w);
-      if (debug) write_list(sgteio[2], {"QNEWVA 3: ", kind, x, dx});
+      if (debug) write_list(output_unit(), {"QNEWVA 3: ", kind, x, dx});
     }
     // A change that reverses the previous one is held back.
     if (dtd * dx < 0.0 && std::fabs(dtd) < std::fabs(step * dx)) dx = -0.99 * dtd / step;
@@ -503,7 +503,7 @@ void update(i64& count, i64& apply, double step, const UpdateOptions& options, W
         not_converged(loc, true, w);
         noted = loc;
         noted_amount = a;
-        if (o.debug) write_list(sgteio[2], {"QNEWVA", 2, loc, a, da});
+        if (o.debug) write_list(output_unit(), {"QNEWVA", 2, loc, a, da});
       }
       storr(loc + zpw::kAmount, w, std::max(0.0, a + step * da));
     } else if (status <= 0) {
@@ -517,7 +517,7 @@ void update(i64& count, i64& apply, double step, const UpdateOptions& options, W
       m.lokphsav = noted;
       m.itmax = 0;
     } else {
-      if (o.debug) write_list(sgteio[2], {"QNEWVA 4:", noted, noted_amount, m.itmax});
+      if (o.debug) write_list(output_unit(), {"QNEWVA 4:", noted, noted_amount, m.itmax});
       if (count == 1 && noted_amount < kSmallAmount) {
         if (++m.itmax > kPatience) {
           count = 0;

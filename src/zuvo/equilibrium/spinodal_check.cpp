@@ -28,7 +28,7 @@ constexpr i64 kCheckUnstable = 4;
 constexpr i64 kNoSplitBit = 9;
 
 void warn_unstable(std::string_view name) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   logtofileandfirelogevent(
       out, concat({" *** WARNING: The unstable phase ", name, " is inside a miscibility gap"}));
   logtofileandfirelogevent(out, std::string(" maybe you should use S-A-S F, create more composition sets,"));

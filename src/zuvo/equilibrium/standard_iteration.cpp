@@ -62,7 +62,7 @@ constexpr std::size_t kMessageLength = 512;
 
 i64 idebug = 0;
 
-void log_line(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
+void log_line(std::string text) { logtofileandfirelogevent(output_unit(), text); }
 
 // The first phase with a variable amount below 1E-8, 0 when none.
 i64 vanishing_phase(i64 eq, Ws w) {
@@ -249,7 +249,7 @@ bool pass_goes_on(bool go_on, i64 unconverged, i64 eq, bool debug, i64& remove, 
   if (error_pending()) return false;
   if (debug) {
     qwpsts(5, 6, w, g);
-    qwacnd(sgteio[2], w, g);
+    qwacnd(output_unit(), w, g);
   }
   if (unfulfilled == 0) return false;
   remove = vanishing_phase(eq, w);

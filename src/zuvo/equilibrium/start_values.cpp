@@ -48,7 +48,7 @@ std::string& previous_majors() {
 }
 
 void message(i64 mode, std::string_view text) {
-  if (mode > 1) write_list(sgteio[2], {text});
+  if (mode > 1) write_list(output_unit(), {text});
 }
 
 std::string name_of(i64 code, const i64* indices, Ws w, Ws g) {
@@ -449,7 +449,7 @@ void qstart(std::string& line, i64& pos, i64 mode, Ws w, Ws g) {
       } else {
         gsphb(name, phase, g);
       }
-      write_list(sgteio[2], {trim_blanks(name)});
+      write_list(output_unit(), {trim_blanks(name)});
     }
     if (w[p + zpw::kMatrixDimension] <= 0) continue;
     PhaseStructure s;

@@ -771,7 +771,7 @@ void calculate_system_cp(double& value, Ws w, Ws g) {
     value = v;
     return;
   }
-  logtofileandfireexception(sgteio[2], " Failed to evaluate heat capacity");
+  logtofileandfireexception(output_unit(), " Failed to evaluate heat capacity");
   reserr();
 }
 

@@ -52,7 +52,7 @@ char at(std::string_view line, i64 pos) {
 // output unit, breaking lines only at "@".
 void show_conditions(const std::string& line) {
   std::string shown = line.substr(0, static_cast<std::size_t>(lens(line)));
-  bwrice(sgteio[2], 0, 3, 78, '@', shown);
+  bwrice(output_unit(), 0, 3, 78, '@', shown);
 }
 
 void missing_condition(const std::string& line, std::string_view routine) {

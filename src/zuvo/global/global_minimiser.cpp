@@ -47,9 +47,9 @@ bool option(i64 bit, Ws w) { return testb(bit, w.at(r3h::kOptions)); }
 void progress(i64 message, const std::string& text, i64 event, bool list) {
   if (message <= 0) return;
   if (list) {
-    write_list(sgteio[2], {text});
+    write_list(output_unit(), {text});
   } else {
-    unit_write_line(sgteio[2], text);
+    output_line(text);
   }
   const std::string host = text + '\0';
   cfpmsg(&event, host.c_str(), static_cast<i64>(text.size()));
@@ -363,7 +363,7 @@ void Driver::run() {
                       mnrgpt == key.mnrgpt && stic == key.stic && current == key.equilibrium &&
                       stamp == key.stamp && roptim1[3] == key.changes;
     if (same) {
-      if (message_ > 0) write_list(sgteio[2], {"Using already calculated grid"});
+      if (message_ > 0) write_list(output_unit(), {"Using already calculated grid"});
     } else {
       if (tens_ == 4) {
         const i64 given = newphl_[0];
@@ -460,7 +460,7 @@ bool Driver::search() {
   if (error_pending()) {
     i64 code = 0;
     sg2err(code);
-    write_list(sgteio[2], {"Error code in QMJBSV1 before first QEQUIL: ", code});
+    write_list(output_unit(), {"Error code in QMJBSV1 before first QEQUIL: ", code});
     reserr();
   }
   return true;
@@ -849,7 +849,7 @@ void Driver::calculate() {
     ++passes;
     if (passes == 5) {
       if (message_ > 0) {
-        write_list(sgteio[2], {"Warning, equilibrium may be wrong, ", last_phase});
+        write_list(output_unit(), {"Warning, equilibrium may be wrong, ", last_phase});
       }
       break;
     }
@@ -867,7 +867,7 @@ void Driver::calculate() {
     if (point == previous) {
       if (point != 0 && message_ > 0) {
         const i64 first = list_.empty() ? 0 : list_.front().phase;
-        unit_write_line(sgteio[2],
+        unit_write_line(output_unit(),
                         concat({grid_.repeated_point, fmt_i(point, 8), " : ", fmt_i(first, 4)}));
       }
       break;

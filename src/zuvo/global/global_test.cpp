@@ -30,7 +30,7 @@ void qbscae(i64 mode, i64* result, Ws w, Ws g) {
     level = 30;
     unit = -1;
   } else if (mode > 0) {
-    unit = sgteio[2];
+    unit = output_unit();
   }
   i64 counter = 0;
   i64 flag = 1;
@@ -64,13 +64,13 @@ void computeequilibrium(Ws w, Ws g) {
     return;
   }
   NewPhaseList newphl{};
-  qmjbsv1(0, sgteio[2], newphl.data(), w, g);
+  qmjbsv1(0, output_unit(), newphl.data(), w, g);
   if (!error_pending() || fel1.code == 2003) return;
   reserr();
   qequil(0, result, w, g);
   if (error_pending()) return;
   newphl[0] = 0;
-  qmjbsv1(30, sgteio[2], newphl.data(), w, g);
+  qmjbsv1(30, output_unit(), newphl.data(), w, g);
 }
 
 }  // namespace vn

@@ -90,20 +90,20 @@ void qmjbsv3(i64 mnrgpt, i64& ticks, i64& eq, double* scratch, Ws w, Ws g) {
       if (members == 1 || n == 1) {
         total += members;
       } else if (members < 2) {
-        write_list(sgteio[2], {no_members, members});
+        write_list(output_unit(), {no_members, members});
       } else {
         total += gcount(n + 1, members);
       }
       if (members > 1) total += 8 * members * members;
     }
     if (total >= mnrgpt || n >= kMostTicks) break;
-    write_list(sgteio[2], {"nrgpt", total, "MNRGPT", mnrgpt, "ntic", n});
+    write_list(output_unit(), {"nrgpt", total, "MNRGPT", mnrgpt, "ntic", n});
   }
   // The bound ends the search with its own count; a reached budget with
   // the count before it.
   if (total >= mnrgpt && n > 1) --n;
   ticks = n;
-  write_list(sgteio[2], {"nrgpt", total, "MNRGPT", mnrgpt, "ntic", n});
+  write_list(output_unit(), {"nrgpt", total, "MNRGPT", mnrgpt, "ntic", n});
 }
 
 i64 nosimplexgridpoints(i64 n, i64 m) {

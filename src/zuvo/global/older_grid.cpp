@@ -441,7 +441,7 @@ bool Builder::mixtures(i64 ph, i64 b, i64 ticks, i64 nlim, i64 ny, bool ionic, d
     kzgmc1(ph, 1, gibbs, g_);
     if (error_pending()) return false;
     double gv = gibbs * rtinv_ / atoms;
-    if (c.dilute() && gv < kLowEnergy) write_list(sgteio[2], {"low energy", gv});
+    if (c.dilute() && gv < kLowEnergy) write_list(output_unit(), {"low energy", gv});
     const i64 p = take_point();
     if (p < 0) return false;
     if (charge != 0.0) gv += 30.0 * std::abs(charge);

@@ -295,7 +295,7 @@ void roptst(i64 ne, i64 ng, const float* xmf, const double* gval, const double* 
 
 void rmjshy(Ws w, Ws g) {
   constexpr i64 kPerLine = 40;
-  const i64 unit = sgteio[2];
+  const i64 unit = output_unit();
   const i64 eq = iqpreq(w);
   std::vector<double> y(kFractions, 0.0);
   for (i64 loc : chain(w, eq > 0 ? w[eq + eqw::kPhases] : 0)) {

@@ -40,7 +40,7 @@ void sbreak(std::string_view answer, i64 /*unused*/, Ws w, Ws g) {
     if (at != std::string::npos) break;
   }
   if (at == std::string::npos) {
-    logtofileandfirelogevent(sgteio[2], "Irrational break condition! Ignored!");
+    logtofileandfirelogevent(output_unit(), "Irrational break condition! Ignored!");
     clear_condition();
     return;
   }
@@ -58,7 +58,7 @@ void sbreak(std::string_view answer, i64 /*unused*/, Ws w, Ws g) {
   sgteio[3] = error_unit;
   if (failed) {
     clear_condition();
-    logtofileandfirelogevent(sgteio[2], "No such state variable or function!");
+    logtofileandfirelogevent(output_unit(), "No such state variable or function!");
     return;
   }
   qbreak.text3 = fixed_width(std::string_view(text).substr(at + 1, kTextWidth), kTextWidth);
@@ -152,7 +152,7 @@ void qbphn3(std::string_view text, i64 lph, Ws w, Ws g) {
   if (lph <= 0) return;
   std::string name(24, ' ');
   qbphn1(w[lph + zpw::kPhase], w[lph + zpw::kSet], name, g);
-  logtofileandfirelogevent(sgteio[2], concat({text, trim_blanks(name)}));
+  logtofileandfirelogevent(output_unit(), concat({text, trim_blanks(name)}));
 }
 
 }  // namespace vn

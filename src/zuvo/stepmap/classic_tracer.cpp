@@ -713,7 +713,7 @@ i64& cl_dir(i64 i, Ws w) { return w[cl_axis(i) + axw::kDirection]; }
 double cl_value(i64 i, Ws w) { return loadr(cl_axis(i) + axw::kValue, w); }
 void cl_set_value(i64 i, double v, Ws w) { storr(cl_axis(i) + axw::kValue, w, v); }
 bool cl_linear(i64 i, Ws w) { return w[cl_axis(i) + axw::kStepType] != axw::kLogarithmic; }
-i64 cl_out() { return sgteio[2]; }
+i64 cl_out() { return output_unit(); }
 
 std::string cl_phase_name(i64 rec, Ws w, Ws g) {
   std::string name;

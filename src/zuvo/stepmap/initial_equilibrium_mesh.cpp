@@ -100,7 +100,7 @@ void qmpsexy(double x1, double x2, const i64* codes, Ws /*store*/, Ws w, Ws g) {
   if (!error_pending()) qiniid(w, g);
   if (!error_pending()) qcomix(w, g);
   if (error_pending()) return;
-  const i64 output = sgteio[2];
+  const i64 output = output_unit();
   i64 result = 0;
   std::array<i64, 2 * kGlobalMaxElements + 2> newphl{};
   if (roptim2[1] < 0 || testb(kClassicBit, &w[r3h::kOptions])) {
@@ -180,7 +180,7 @@ void qmpsea(i64 /*unused*/, Ws store, Ws w, Ws g) {
       }
       ++points;
       const std::string line = concat({" Generating start equilibrium ", fmt_i(points, 2)});
-      unit_write_line(sgteio[2], line);
+      output_line(line);
       map_event(202, line);
     }
   }

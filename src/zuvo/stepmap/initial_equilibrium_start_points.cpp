@@ -96,7 +96,7 @@ bool inside(i64 k, double v) { return v >= qaspax[k + 5] && v <= qaspax[k]; }
 
 // The lines that tell the user that an axis cannot be followed in a phase.
 void unsuitable_axis(i64 k) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, concat({" The condition on axis ", fmt_i(k, 2), " is not suitable for",
                                " phase diagram calculation."}));
   unit_write_line(out, concat({" Please use a", " normalized quantity and not one that",
@@ -438,7 +438,7 @@ class StartPointSearch {
     }
     ++made_;
     const std::string line = concat({" Generating start point ", fmt_i(made_, 3)});
-    unit_write_line(sgteio[2], line);
+    output_line(line);
     map_event(202, line);
     return true;
   }
@@ -603,7 +603,7 @@ void qmpsteq(Ws /*store*/, Ws w, Ws g) {
     added = true;
     noadd = 1;
   } else {
-    const i64 out = sgteio[2];
+    const i64 out = output_unit();
     unit_write_line(out, "");
     unit_write_line(out, " Organizing start points");
     unit_write_line(out, "");
@@ -629,8 +629,8 @@ void qmpsteq(Ws /*store*/, Ws w, Ws g) {
     }
     if (position == 0) break;
     if (!added) {
-      unit_write_line(sgteio[2], "Using ADDED start equilibria");
-      unit_write_line(sgteio[2], "");
+      output_line("Using ADDED start equilibria");
+      output_line("");
       map_event(200, "Using ADDED start equilibria");
       added = true;
       noadd = 1;
@@ -644,11 +644,11 @@ void qmpsteq(Ws /*store*/, Ws w, Ws g) {
     if (search.made() % 5 == 0) map_log("Working hard");
   }
   if (search.made() > 0) {
-    unit_flush(sgteio[2]);
+    unit_flush(output_unit());
     return;
   }
   if (early) {
-    const i64 out = sgteio[2];
+    const i64 out = output_unit();
     unit_write_line(out, concat({" *** Failed to find start points, try to set other",
                                  " conditions and use the"}));
     unit_write_line(out, " ADD command to give different directions");

@@ -285,7 +285,7 @@ void qipnode(i64 nodest, i64 newph, i64 igone, i64 iax, i64& line, i64& ieq, i64
              i64& code, Ws store, Ws w, Ws g) {
   code = 0;
   ieq = w[r3h::kCurrent];
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   const i64 changing = newph > 0 ? newph : igone;
   // Takes back the change that made the node: the new phase entered, the
   // leaving one stable.
@@ -528,7 +528,7 @@ void qlnode2(i64& limax, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store,
   }
   code = node_global_test("UNHANDLED ERROR IN QLNODE2", newphl, w, g);
   if (code != 0) return;
-  if (trace_on()) unit_write_line(sgteio[2], "Global Test: PASSED");
+  if (trace_on()) output_line("Global Test: PASSED");
   qmjnewnode(node, p.data(), count, w);
   if (error_pending()) return;
   qstdel(kStartList, 0, w);

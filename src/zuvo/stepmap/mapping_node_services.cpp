@@ -166,7 +166,7 @@ bool iterate(i64 leq, i64& add, i64& remove, Ws w, Ws g) {
 void write_extrapolation(std::string_view kind, i64 loc, Ws w, Ws g) {
   std::string name;
   qbphn1(w[loc + zpw::kPhase], w[loc + zpw::kSet], name, g);
-  unit_write_line(sgteio[2], concat({" ", kind, " EXTRAPOLATION FOR ", fixed_width(name, 26), ", TERMINATING."}));
+  output_line(concat({" ", kind, " EXTRAPOLATION FOR ", fixed_width(name, 26), ", TERMINATING."}));
 }
 
 enum class Trial { Restore, Entered, Metastable };

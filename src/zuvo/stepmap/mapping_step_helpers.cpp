@@ -182,7 +182,7 @@ void radio3(double& r, double x1, double y1, double x2, double y2, double x3, do
   const double xc = (m1 * m2 * (y1 - y3) + m2 * (x1 + x2) - m1 * (x2 + x3)) / (2.0 * (m2 - m1));
   const double yc = (y1 + y2) / 2.0 - (xc - (x1 + x2) / 2.0) / m1;
   const double square = (x1 - xc) * (x1 - xc) + (y1 - yc) * (y1 - yc);
-  if (square < 0.0) unit_write_line(sgteio[2], " RADIO3: negative square " + fmt_g(square, 12, 5));
+  if (square < 0.0) output_line(" RADIO3: negative square " + fmt_g(square, 12, 5));
   r = std::sqrt(square);
 }
 

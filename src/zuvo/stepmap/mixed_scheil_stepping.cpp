@@ -302,7 +302,7 @@ bool start_run(i64 nfast, const std::string* fnames, i64 flag, Ws store, Ws w, W
 bool store_point(Ws store, Ws w, Ws g) {
   qbcqf(w, g);
   if (error_pending()) return false;
-  qssave(sgteio[2], 1, w, g, store);
+  qssave(output_unit(), 1, w, g, store);
   return !error_pending();
 }
 
@@ -509,7 +509,7 @@ StepEnd compute_main(i64& istep, i64& nph, std::string* phnames, Ws store, Ws w,
   if (error_pending() || !compute(w, g, false)) return StepEnd::kError;
   if (nph != st.ioeqf || new_slot) {
     if (!st.first && !store_point(store, w, g)) return StepEnd::kError;
-    qssave(sgteio[2], 0, w, g, store);
+    qssave(output_unit(), 0, w, g, store);
     if (error_pending() || !store_point(store, w, g)) return StepEnd::kError;
     st.first = false;
     st.ioeqf = nph;
@@ -541,7 +541,7 @@ bool finish_temperature(i64& istep, bool& done, Ws w, Ws g) {
       }
     }
     if (error_pending()) return false;
-    unit_write_line(sgteio[2], list_directed({st.axv1, st.vliq, solid, st.dh}));
+    output_line(list_directed({st.axv1, st.vliq, solid, st.dh}));
     if (st.vliq < kLiquidUsedUp) {
       istep = 0;
       done = true;
@@ -596,13 +596,13 @@ void end_run(bool normal_end, Ws store, Ws w, Ws g) {
     if (!error_pending()) fsaddw(istfil[2], 3, store);
     unit_close(istfil[2]);
     if (!error_pending()) {
-      logtofileandfirelogevent(sgteio[2], concat({"*** Buffer saved on file: ", name}));
+      logtofileandfirelogevent(output_unit(), concat({"*** Buffer saved on file: ", name}));
       if (normal_end) {
         i64 dump = -1;
         qb1dmp(dump, w, w, g);
         if (dump > 0) {
           unit_write_line(dump, " CODE FINIS NO MORE");
-          if (dump != sgteio[2]) unit_close(dump);
+          if (dump != output_unit()) unit_close(dump);
         }
       }
     }
@@ -611,8 +611,8 @@ void end_run(bool normal_end, Ws store, Ws w, Ws g) {
   st.active = false;
   if (code != 0) {
     if (!error_pending()) {
-      unit_write_line(sgteio[2], concat({" *** Error ", fmt_i(code, 5), " in ", trim_blanks(routine), ":"}));
-      unit_write_line(sgteio[2], trim_blanks(message));
+      output_line(concat({" *** Error ", fmt_i(code, 5), " in ", trim_blanks(routine), ":"}));
+      output_line(trim_blanks(message));
     }
     reserr();
     st2err(code, routine, trim_blanks(message));

@@ -29,7 +29,7 @@ constexpr std::string_view kRoutine = "QBSNEXD";
 constexpr i64 kStartList = 3;
 constexpr double kReleasedAmount = 1e-5;
 
-void log_line(std::string_view text) { logtofileandfirelogevent(sgteio[2], std::string(text)); }
+void log_line(std::string_view text) { logtofileandfirelogevent(output_unit(), std::string(text)); }
 
 i64 pending_code_or_zero() {
   i64 code = 0;
@@ -128,7 +128,7 @@ void pairs_at_node(Ws store, Ws w, Ws g, i64 eq, const std::array<double, axl::k
       if (!iterate(w, g, eq, add, remove) || add > 0 || remove > 0) {
         reserr();
       } else {
-        qssave(sgteio[2], 1, w, g, store);
+        qssave(output_unit(), 1, w, g, store);
         reserr();
         for (const i64 released : {pa, pb}) {
           set_phase(w, released, 1, kReleasedAmount);
@@ -140,7 +140,7 @@ void pairs_at_node(Ws store, Ws w, Ws g, i64 eq, const std::array<double, axl::k
         }
       }
       if (made != 2) {
-        unit_write_line(sgteio[2], concat({"Not 2 startpoints with fix ", name_of(w, g, pa)}));
+        output_line(concat({"Not 2 startpoints with fix ", name_of(w, g, pa)}));
       }
       set_phase(w, pa, 1, 0.0);
       set_phase(w, pb, 1, 0.0);

@@ -768,7 +768,7 @@ void qblqc(i64 leq, i64 ph, Ws w, Ws g) {
   i64 remove = 0;
   qthiss(1, counter, flag, add, remove, w, g);
   if (error_pending()) {
-    logtofileandfirelogevent(sgteio[2], concat({"Error when just calculating liquid", fmt_i(fel1.code, 6)}));
+    logtofileandfirelogevent(output_unit(), concat({"Error when just calculating liquid", fmt_i(fel1.code, 6)}));
     reserr();
   }
   for (i64 loc : chain(w, w[leq + eqw::kPhases])) {

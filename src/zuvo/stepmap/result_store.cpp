@@ -111,7 +111,7 @@ bool create_missing_sets(i64 r, Ws s, i64 eq, Ws w, Ws g) {
     if (phase_record_of(eq, phase, set, w) == 0 && nocs(phase, g) == sets_before) break;
     std::string name;
     qbphn1(phase, set, name, g);
-    unit_write_line(sgteio[2],
+    unit_write_line(output_unit(),
                     concat({" The composition set ", trim_blanks(name), " created from the store file"}));
   }
   st2err(7562, "QSLOAD", "COMPOSITION SET NOT CREATED");
@@ -455,7 +455,7 @@ void qsl1p(i64 position, i64 loc, Ws s, Ws w, Ws g) {
   if (entry != 0) {
     copy_phase_state(entry, s, loc, w);
   } else {
-    logtofileandfirelogevent(sgteio[2], list_directed({"NO SUCH PHASE, QSL1P"}));
+    logtofileandfirelogevent(output_unit(), list_directed({"NO SUCH PHASE, QSL1P"}));
   }
   const i64 eq = iqpreq(w);
   if (eq == 0) return;

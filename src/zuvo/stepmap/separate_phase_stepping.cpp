@@ -37,7 +37,7 @@ constexpr i64 kMaxPointsOfPhase = 1'000'000;
 constexpr i64 kOptionBit5 = 5;
 constexpr i64 kOptionBit9 = 9;
 
-void log_line(std::string_view text) { logtofileandfirelogevent(sgteio[2], std::string(text)); }
+void log_line(std::string_view text) { logtofileandfirelogevent(output_unit(), std::string(text)); }
 
 void set_phase(Ws w, i64 loc, i64 status, double amount) {
   w[loc + zpw::kStatus] = status;
@@ -47,7 +47,7 @@ void set_phase(Ws w, i64 loc, i64 status, double amount) {
 // " Calculated n equilibria" on the output unit and to the host (code 303).
 void write_count(i64 count) {
   const std::string line = concat({" Calculated ", fmt_i(count, 5), " equilibria"});
-  unit_write_line(sgteio[2], line);
+  output_line(line);
   const std::string host = concat({trim_blanks(line), std::string_view("\0", 1)});
   const i64 code = 303;
   cfpmsg(&code, host.c_str(), static_cast<i64>(host.size()));
@@ -103,12 +103,12 @@ bool compute_alone(Ws w, Ws g, i64 eq, i64 loc, double& amount) {
 bool store_point(Ws store, Ws w, Ws g) {
   qbcqf(w, g);
   if (error_pending()) return false;
-  qssave(sgteio[2], 1, w, g, store);
+  qssave(output_unit(), 1, w, g, store);
   return !error_pending();
 }
 
 bool open_line(Ws store, Ws w, Ws g) {
-  qssave(sgteio[2], 0, w, g, store);
+  qssave(output_unit(), 0, w, g, store);
   return !error_pending();
 }
 

@@ -35,7 +35,7 @@ constexpr i64 kCandidate = -2;
 // Passes of the choice of a phase to add before the search gives up.
 constexpr i64 kMaxPasses = 3;
 
-void log_line(std::string_view text) { logtofileandfirelogevent(sgteio[2], std::string(text)); }
+void log_line(std::string_view text) { logtofileandfirelogevent(output_unit(), std::string(text)); }
 
 void send(i64 code, std::string_view text) {
   const std::string host = concat({trim_blanks(text), std::string_view("\0", 1)});
@@ -277,7 +277,7 @@ void qbsmer(i64& iflag, i64 idir, i64 iax, double alast, double axnew, i64 modst
     mode = 3;
   }
   const std::string text = concat({" QBSMER trying to find equilibrium at ", fmt_e(axnew, 15, 7, 1)});
-  unit_write_line(sgteio[2], text);
+  output_line(text);
   send(300, text);
 
   const i64 region = store[storeh::kCurrentRegion];
@@ -378,7 +378,7 @@ void qbsmer(i64& iflag, i64 idir, i64 iax, double alast, double axnew, i64 modst
   for (const i64 loc : old_set) w[loc + zpw::kStatus] = 1;
   if (noliq == 0) qzhsol(noliq, qhliq[1], qhliq[2], w, g);
   qbcqf(w, g);
-  if (!error_pending()) qssave(sgteio[2], 1, w, g, store);
+  if (!error_pending()) qssave(output_unit(), 1, w, g, store);
   if (error_pending()) return;
   for (const i64 loc : old_set) w[loc + zpw::kStatus] = 0;
   for (const i64 loc : new_set) w[loc + zpw::kStatus] = 1;

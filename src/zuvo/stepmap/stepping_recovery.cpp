@@ -64,7 +64,7 @@ StepAction search_phase_at_start_step(SteppingLoopState& s) {
 StepAction check_boundary(SteppingLoopState& s, std::string_view what, double x, i64 d, bool appearing) {
   if (s.modst == 0) {
     const std::string text = concat({what, fmt_e(x, 12, 5, 1)});
-    unit_write_line(sgteio[2], text);
+    output_line(text);
     send(300, text);
     i64 phase = 0;
     if (global_test(s, phase)) return StepAction::kAfterCalculation;
@@ -371,7 +371,7 @@ StepAction stepping_locate_disappearance(SteppingLoopState& s) {
     }
     if (s.modst == 0) {
       const std::string text = concat({" Global check of removing phase at ", fmt_e(x, 12, 5, 1)});
-      unit_write_line(sgteio[2], text);
+      output_line(text);
       send(300, text);
       i64 phase = 0;
       if (!global_test(s, phase)) {

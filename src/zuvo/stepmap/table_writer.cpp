@@ -39,7 +39,7 @@ bool scheil_result(Ws w) { return testb(kScheilResultBit, &w[r3h::kOptions]); }
 // Writes a line whose items are separated by "@": broken to fit the screen
 // on the console output unit, one line on any other unit.
 void write_items(i64 unit, std::string& line) {
-  const i64 right = unit == sgteio[2] ? kConsoleWidth : lens(line) + 3;
+  const i64 right = unit == output_unit() ? kConsoleWidth : lens(line) + 3;
   bwrice(unit, 0, 2, right, '@', line);
 }
 

@@ -110,8 +110,8 @@ i64 node_global_test(std::string_view unhandled, i64* newphl, Ws w, Ws g) {
 }
 
 void terminate_at_known_node(Ws w) {
-  unit_write_line(sgteio[2], " Terminating at known equilibrium");
-  unit_flush(sgteio[2]);
+  output_line(" Terminating at known equilibrium");
+  unit_flush(output_unit());
   map_event(400, "Terminating at known equilibrium");
   qstdel(kStartList, 0, w);
 }
@@ -205,7 +205,7 @@ void qlnode(i64& iaxl, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store, W
   }
   code = node_global_test("UNHANDLED ERROR IN QLNODE", newphl, w, g);
   if (code != 0) return;
-  if (trace_on()) unit_write_line(sgteio[2], "GLOBAL TEST: PASSED");
+  if (trace_on()) output_line("GLOBAL TEST: PASSED");
   qmjnewnode(node, p.data(), count, w);
   if (error_pending()) return;
   qstdel(kStartList, 0, w);
@@ -229,7 +229,7 @@ void qtipnode(i64 nodest, i64 newph, i64 iax, i64& l, i64 idir, i64* newphl, i64
     code = node_code::kUnhandled;
     return;
   }
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   const auto restore = [&]() {
     i64 kept = 0;
     std::string routine(6, ' ');
@@ -367,7 +367,7 @@ void qmjnewnode(i64& node, const double* p, i64 n, Ws w) {
     reserr();
     node = 0;
     map_log("TOO MANY NODES, CANNOT STORE THIS");
-    unit_flush(sgteio[2]);
+    unit_flush(output_unit());
     return;
   }
   w[node] = first_node(head, w);

@@ -225,7 +225,7 @@ TipLabel tip_behind(TipRun& r) {
     std::vector<FmtArg> items = {FmtArg("Skiping line at:")};
     for (i64 a = 1; a <= qispax[1]; ++a) items.emplace_back(s.axval[static_cast<std::size_t>(a - 1)]);
     map_log(list_directed(items));
-    unit_flush(sgteio[2]);
+    unit_flush(output_unit());
     return TipLabel::DeleteStart;
   }
   if (s.noeq > 0) log_calculated("Calculated. ", s.noeq);
@@ -255,7 +255,7 @@ TipLabel tip_phase_search(TipRun& r) {
   i64 nboost = 0;
   i64 progress = 0;
   map_log("");
-  unit_flush(sgteio[2]);
+  unit_flush(output_unit());
   for (i64 walk = 0;; ++walk) {
     // Each walk starts from the marks of the start point: the phase tried
     // last in the walk before still carries the mark its trial gave it and

@@ -105,9 +105,9 @@ void allcalc(Ws w, Ws /*g*/) {
   if (eq == 0) return;
   for (i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kStatus] == 0) continue;
-    write_list(sgteio[2], {"CONDITION ", c, loadr(c + cnw::kCurrentValue, w)});
+    write_list(output_unit(), {"CONDITION ", c, loadr(c + cnw::kCurrentValue, w)});
   }
-  unit_write_line(sgteio[2], "");
+  output_line("");
 }
 
 }  // namespace vn
