@@ -153,7 +153,6 @@ bool condition_line(Call& c, std::string_view text) {
   return false;
 }
 
-void log_line(std::string_view text) { unit_write_line(sgteio[2], text); }
 
 // Scaled value of a fixed-potential record: V * F, or V * F^2 for an
 // activity, F = 1 + (X(i) - 1) / 100.
@@ -169,7 +168,7 @@ void select(Call& c, i64 cell_number, i64 h) {
   qseleq(1000 * cell_number + h, c.p3);
   c.iw[c.m + mainrec::kSelectedCell] = cell_number;
   c.iw[c.m + mainrec::kSelectedInterface] = h;
-  if (vokdbg[1] >= 1) write_list(sgteio[2], {" SELECTED EQUILIBRIUM :", 1000 * cell_number + h});
+  if (vokdbg[1] >= 1) write_list(output_unit(), {" SELECTED EQUILIBRIUM :", 1000 * cell_number + h});
 }
 
 // Forced automatic start values without a message, saved as the start
@@ -196,8 +195,8 @@ bool must_set(std::string_view text, double value, Call& c) {
 }
 
 void fatal_missing_potential(std::string_view first, i64 h) {
-  log_line(first);
-  write_list(sgteio[2], {" FIX POTENTIAL IN INTERFACE #", h});
+  output_line(first);
+  write_list(output_unit(), {" FIX POTENTIAL IN INTERFACE #", h});
   dstop(first);
 }
 
@@ -216,7 +215,7 @@ bool compute_with_retry(Call& c, std::string_view first_message, Between between
   reserr();
   if (!between()) return false;
   if (line(c, "COMP-EQ - ; !")) {
-    log_line(" EQUILIBRIUM CALCULATION SUCEEDED");
+    output_line(" EQUILIBRIUM CALCULATION SUCEEDED");
     return true;
   }
   const i64 failure = vokdbg[2] != 0 ? vokdbg[2] : 1;
@@ -478,7 +477,7 @@ bool extra_phase_conditions(Call& c, Boundary& bd) {
           value = mole_fraction(xf, iel);
         }
         if (error_pending()) return false;
-        if (vokdbg[1] >= 1) log_line(concat({dependent_pass ? "cmdlin 2=" : "cmdlin 1=", text}));
+        if (vokdbg[1] >= 1) output_line(concat({dependent_pass ? "cmdlin 2=" : "cmdlin 1=", text}));
         if (!must_set(text, value, c)) return false;
         ++bd.conditions;
       }

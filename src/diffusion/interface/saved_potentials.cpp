@@ -120,7 +120,7 @@ void dspswi(i64 mode, Ws iw, Ws rez, Ws p3, Ws ws2) {
   const i64 main = iw[dws::kMainRecord];
   const i64 m = idnc(rez) - 3;
   if (m < 1) return;
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   i64 p = iw[main + mainrec::kInnerPotentials];
   for (i64 lur = iw[main + mainrec::kInterfaces]; lur > 0 && p > 0 && iw[lur + 8] == 1; lur = iw[lur + 1]) {
     const i64 cell = iw[p + 14];

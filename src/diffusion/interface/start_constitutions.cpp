@@ -39,8 +39,8 @@ constexpr double kMinorFraction = 0.001;
 constexpr double kLowestDefault = 1e-6;
 constexpr double kHighestDefault = 0.999999;
 
-void message(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
-void empty_line() { write_list(sgteio[2], {""}); }
+void message(std::string text) { logtofileandfirelogevent(output_unit(), text); }
+void empty_line() { write_list(output_unit(), {""}); }
 
 // Nothing is left on the command line after `last`.
 bool line_exhausted(std::string_view line, i64 last) {

@@ -50,7 +50,7 @@ enum class Stop {
   kAtOnce,
 };
 
-void message(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
+void message(std::string text) { logtofileandfirelogevent(output_unit(), text); }
 
 // A number as the defaults show it: 12 significant digits, no plus sign.
 std::string number_text(double value) {

@@ -291,7 +291,7 @@ void peargp(i64 lr, std::vector<double>& x, const i64 counts[3], std::vector<dou
   }
   if (removed == 0) return;
 
-  logtofileandfirelogevent(sgteio[2], concat({fmt_i(removed, 3), " GRIDPOINT(S) REMOVED FROM CELL#",
+  logtofileandfirelogevent(output_unit(), concat({fmt_i(removed, 3), " GRIDPOINT(S) REMOVED FROM CELL#",
                                               fmt_i(cell_number(lr, iw), 3), " REGION #",
                                               fmt_i(iw[lr + linkrec::kBoundary], 3)}));
   for (double& v : xs) v *= c;
