@@ -12,13 +12,16 @@
 #include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 
 namespace vn {
+
+// The header names the option bit for the solver's callers.
+static_assert(kExperimentalIterationBit == rova3_option::kExperimentalAlgorithm);
 
 namespace {
 
 constexpr i64 kDebugLevel = 101;
-constexpr i64 kStepControlBit = 9;
 constexpr i64 kRemovalRepeats = 3;
 constexpr double kSettledChange = 1.0e-6;
 constexpr double kCloseToStableSet = 0.02;
@@ -182,7 +185,7 @@ void qthiss_experimental(i64 interval, i64& counter, i64& flag, i64& add, i64& r
   remove = 0;
   clearaddphase(w);
   const i64 patience = addition_patience(eq, w, g);
-  const bool step_control = testb(kStepControlBit, w.at(r3h::kOptions));
+  const bool step_control = testb(rova3_option::kStepControl, w.at(r3h::kOptions));
 
   PassEnding ending;
   ending.local = request == kSingleConvergedIteration ? 3 : 0;

@@ -24,10 +24,15 @@
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/rova3_setup.hpp"
 #include "zuvo/equilibrium/statuses.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 
 namespace vn {
 
 using iteration::phase_data;
+
+// The iteration's names of the option bits it reads.
+static_assert(iteration::kPositiveDefiniteBit == rova3_option::kPositiveHessian);
+static_assert(iteration::kStepControlBit == rova3_option::kStepControl);
 
 namespace {
 

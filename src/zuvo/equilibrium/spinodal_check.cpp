@@ -17,13 +17,12 @@
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/phase_set_names.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 
 namespace vn {
 
 namespace {
 
-constexpr i64 kCheckOn = 3;
-constexpr i64 kCheckUnstable = 4;
 // REZ phase bit: the phase is never split by the check.
 constexpr i64 kNoSplitBit = 9;
 
@@ -38,7 +37,7 @@ void warn_unstable(std::string_view name) {
 }  // namespace
 
 void qbstbw(i64 mode, i64& iout, Ws w, Ws g) {
-  if (!testb(kCheckOn, w.at(r3h::kOptions))) return;
+  if (!testb(rova3_option::kStabilityCheck, w.at(r3h::kOptions))) return;
   if (iqfri(w) != 0) {
     if (!error_pending()) st2err(1692, "QBSTBW", "No equilibrium calculated");
     return;
@@ -61,7 +60,7 @@ void qbstbw(i64 mode, i64& iout, Ws w, Ws g) {
     }
     if (mode == 0) {
       unstable_inside = true;
-    } else if (mode == 1 && testb(kCheckUnstable, w.at(r3h::kOptions))) {
+    } else if (mode == 1 && testb(rova3_option::kCheckUnstable, w.at(r3h::kOptions))) {
       warn_unstable(trim_blanks(name));
     }
   }

@@ -13,6 +13,7 @@
 #include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 
 namespace vn {
 
@@ -21,8 +22,6 @@ namespace {
 constexpr i64 kDebugLevel = 101;
 constexpr i64 kIonicLiquidBit = 10;
 constexpr i64 kIonicLiquidPatience = 100;
-constexpr i64 kStepControlBit = 9;
-constexpr i64 kLowerSmallestFractionBit = 16;
 constexpr i64 kRemovalRepeats = 3;
 constexpr i64 kAdditionDeferrals = 3;
 constexpr i64 kToleratedUnconverged = 6;
@@ -97,7 +96,7 @@ void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remov
   add = 0;
   remove = 0;
   const i64 patience = addition_patience(eq, w, g);
-  const bool step_control = testb(kStepControlBit, w.at(r3h::kOptions));
+  const bool step_control = testb(rova3_option::kStepControl, w.at(r3h::kOptions));
 
   PassEnding ending;
   ending.local = request == kSingleConvergedIteration ? 3 : 0;
@@ -259,7 +258,7 @@ bool pass_goes_on(bool go_on, i64 unconverged, i64 eq, bool debug, i64& remove, 
     return true;
   }
   e.lowered = true;
-  if (testb(kLowerSmallestFractionBit, w.at(r3h::kOptions)) &&
+  if (testb(rova3_option::kSiteFractionLimit, w.at(r3h::kOptions)) &&
       loadr(r3h::kSmallestFraction, w) > kLowestSmallestFraction) {
     storr(r3h::kSmallestFraction, w, 0.1 * loadr(r3h::kSmallestFraction, w));
     e.extra_rounds = 0;
@@ -289,7 +288,7 @@ void conditions_not_fulfilled(Ws w, Ws g) {
 }
 
 void report_smallest_fraction(const PassEnding& e, Ws w) {
-  if (e.lowered && testb(kLowerSmallestFractionBit, w.at(r3h::kOptions))) {
+  if (e.lowered && testb(rova3_option::kSiteFractionLimit, w.at(r3h::kOptions))) {
     log_line(list_directed({"QTHISS: smallest site fraction set to: ",
                             loadr(r3h::kSmallestFraction, w)}));
   }

@@ -7,6 +7,7 @@
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/global.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 
 namespace vn {
 
@@ -59,7 +60,7 @@ void qbscae(i64 mode, i64* result, Ws w, Ws g) {
 
 void computeequilibrium(Ws w, Ws g) {
   i64 result = 0;
-  if (roptim2[1] < 0 || testb(6, w.at(r3h::kOptions))) {
+  if (!global_minimisation_allowed(w)) {
     qequil(0, result, w, g);
     return;
   }

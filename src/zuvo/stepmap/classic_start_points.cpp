@@ -31,6 +31,7 @@
 #include "zuvo/stepmap/mapping_start_points.hpp"
 #include "zuvo/stepmap/result_store.hpp"
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 
 namespace vn {
 
@@ -38,7 +39,6 @@ namespace {
 
 constexpr i64 kInitialList = 2;
 constexpr i64 kStartList = 3;
-constexpr i64 kNoGlobalBit = 6;
 constexpr i64 kDefaultPointsBit = 10;
 constexpr i64 kMostRequeues = 20;
 constexpr i64 kMostBoundaryTries = 4;
@@ -189,7 +189,7 @@ bool default_positions(Call& c, bool def) {
   if (!error_pending()) qormal1.axis2 = axis_kept_value(2, w, g);
   if (error_pending()) return false;
   c.defaults_ran = true;
-  const bool global_off = roptim2[1] < 0 || testb(kNoGlobalBit, &w[r3h::kOptions]);
+  const bool global_off = !global_minimisation_allowed(w);
   if (global_off && def) {
     st2err(1673, "QMPSTE", "NO INITIAL EQUILIBRIUM");
     st.noadd = -1;
@@ -471,7 +471,7 @@ enum class Global { Pass, Change, Requeued, Failed };
 Global global_test(Call& c, i64& add, i64& remove, i64 d, i64 s, i64 k) {
   Ws w = c.w;
   Ws g = c.g;
-  if (roptim2[1] < 0 || testb(kNoGlobalBit, &w[r3h::kOptions])) return Global::Pass;
+  if (!global_minimisation_allowed(w)) return Global::Pass;
   for (i64 tries = 0;; ++tries) {
     std::array<i64, 30> newphl{};
     qmjbsv1(10, 0, newphl.data(), w, g);
