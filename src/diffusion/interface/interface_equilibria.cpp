@@ -1094,7 +1094,7 @@ i64 dcaleq(i64 lts, double time, std::span<const double> x, Ws iw, Ws p3, Ws ws2
   c.vx = header > 0 ? rez[header + ddr::kVacancyElement] : kMissingInt;
   c.kind = iw[c.m + mainrec::kUnknownKind];
   c.p13 = iw[c.m + mainrec::kInnerPotentials];
-  for (i64 cell = lts > 0 ? iw[lts + tsrec::kFirstCell] : 0; cell > 0; cell = iw[cell + 1]) {
+  for (i64 cell : chain<DiffusionRecord>(iw, lts > 0 ? iw[lts + tsrec::kFirstCell] : 0)) {
     Boundary proto;
     proto.cell = cell;
     proto.number = iw[cell + cellrec::kNumber];
@@ -1104,7 +1104,7 @@ i64 dcaleq(i64 lts, double time, std::span<const double> x, Ws iw, Ws p3, Ws ws2
     proto.lbc = idglbc(proto.number, iw);
     CellFlags flags;
     i64 previous = 0;
-    for (i64 link = iw[cell + cellrec::kFirstLink]; link > 0; link = iw[link + 1]) {
+    for (i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
       Boundary bd = proto;
       bd.link = link;
       bd.previous = previous;

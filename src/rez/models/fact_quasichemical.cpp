@@ -90,7 +90,7 @@ bool read_pairs(i64 lokph, i64 ics, Ws w) {
     work.pairs.clear();
     bool like_met = false;
     bool restart = false;
-    for (i64 con = w[sub + 3]; con > 0; con = w[con]) {
+    for (i64 con : chain(w, w[sub + 3])) {
       const i64 sp = w[con + 1];
       if (testb(kSuspendedSpeciesBit, w.at(sp + 6))) {
         w[con + 2] = -1;
