@@ -153,7 +153,6 @@ bool condition_line(Call& c, std::string_view text) {
   return false;
 }
 
-
 // Scaled value of a fixed-potential record: V * F, or V * F^2 for an
 // activity, F = 1 + (X(i) - 1) / 100.
 double scaled(const Call& c, i64 rec, bool activity) {

@@ -85,7 +85,6 @@ const std::array<std::string, 3>& methods() {
   return table;
 }
 
-
 void option_help(std::string_view, std::string&) {
   output_line(" You can amend");
   for (const std::string& name : options()) output_line(concat({" ", trim_blanks(name)}));
