@@ -80,10 +80,6 @@ class StepSizeControlOff {
   bool was_on_;
 };
 
-bool global_minimisation_allowed(Ws w) {
-  return roptim2[1] >= 0 && !testb(kGlobalOffBit, w.at(r3h::kOptions));
-}
-
 // One call of the mapping with the code; the code it returns. Code 0
 // begins a new MAP in the mapping version selected last.
 i64 mapping_step(i64 code, Ws w, Ws g) {

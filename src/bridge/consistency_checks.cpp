@@ -13,6 +13,7 @@
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 
@@ -24,7 +25,7 @@ constexpr i64 kSpeciesStatusWord = 6;
 constexpr i64 kSuspendedBit = 2;
 
 void log_mismatch(i64 phase, std::string_view own, std::string_view tail) {
-  logtofileandfirelogevent(sgteio[2], concat({"Phase mismatch: ", fmt_i(phase, 4), " ",
+  logtofileandfirelogevent(output_unit(), concat({"Phase mismatch: ", fmt_i(phase, 4), " ",
                                               trim_blanks(own), tail}));
 }
 
@@ -116,7 +117,7 @@ void get_no_of_selected_constituents(i64 phase, i64 /*set*/, i64& n, Ws w) {
   const i64 sub = w[rec + phw::kSublattices];
   i64 count = 0;
   for (i64 s = 1; s <= w[sub]; ++s) {
-    for (i64 c = w[sub + 3 * s]; c > 0; c = w[c]) {
+    for (i64 c : chain(w, w[sub + 3 * s])) {
       if (!testb(kSuspendedBit, w.at(w[c + 1] + kSpeciesStatusWord))) ++count;
     }
   }

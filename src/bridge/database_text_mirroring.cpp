@@ -14,6 +14,7 @@
 #include "support/fortran_format.hpp"
 #include "support/packed_text.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/text_output.hpp"
 #include "support/workspace.hpp"
@@ -87,7 +88,7 @@ bool phase_texts(std::string_view name, std::string& phase_text, std::string& co
   std::string c = concat({"CONSTITUENT ", bare, suffix, " :"});
   for (i64 s = 1; s <= n; ++s) {
     bool any = false;
-    for (i64 con = w[sub + 3 * s]; con > 0; con = w[con]) {
+    for (i64 con : chain(w, w[sub + 3 * s])) {
       const i64 species = w[con + 1];
       if (testb(2, w.at(species + kSpeciesStatusWord))) continue;
       c += trim_blanks(loadc(24, w.at(species)));

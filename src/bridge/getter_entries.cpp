@@ -268,7 +268,7 @@ void get_derived_property_value(i64 phase, i64 set, std::string_view name, doubl
   value = 0.0;
   std::string message = concat({"Property ", trim_blanks(name), " not supported in DUZ5"});
   st1err(1789, "JAVA_GET_DERIVED_PROPERTY_VALUE", message);
-  logtofileandfireexception(sgteio[2], message);
+  logtofileandfireexception(output_unit(), message);
 }
 
 double gzrt(Ws w) {

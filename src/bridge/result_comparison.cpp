@@ -95,7 +95,7 @@ void compare_results(ComparisonRecord& r) {
   const ComparisonValues& s = r.saved;
   const double tol = kComparisonTolerance;
   const bool silent = std::string_view(r.tag).starts_with("GSTABT");
-  const i64 unit = sgteio[2];
+  const i64 unit = output_unit();
   bool header = false;
   // Writes the header before the first slot that differs, then the lines.
   const auto report = [&](const std::vector<std::string>& lines) {

@@ -159,7 +159,7 @@ void java_set_ruride_v_parameter(i64 n, double value) {
 
 void java_list_data(i64 unit, std::string_view file, i64 flag, i64 count, const i64* options) {
   if (!should_call_java()) return;
-  const bool own_file = unit != sgteio[2];
+  const bool own_file = unit != output_unit();
   if (own_file) {
     mlopen(unit, file, "TDB", 0, 0, 0);
     i64 code = 0;

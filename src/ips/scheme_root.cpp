@@ -36,7 +36,7 @@ std::string_view stripped(std::string_view text) {
   return first == std::string_view::npos ? std::string_view() : text.substr(first);
 }
 
-void ips_message(std::string_view text) { unit_write_line(sgteio[2], concat({" ", text})); }
+void ips_message(std::string_view text) { output_line(concat({" ", text})); }
 
 bool send_rova3_line(std::string_view text, Ws rez, Ws rova3) {
   std::string line(text);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -55,7 +56,7 @@ void get_start_values_from_zuvo(StartValueRecord& record, Ws, Ws rova3, i64& err
     reals += kPhaseLeadingReals + w[loc + zpw::kFractions];
   }
   i64 potentials = 0;
-  for (i64 loc = w[eq + eqw::kPotentials]; loc > 0; loc = w[loc]) ++potentials;
+  potentials += chain(w, w[eq + eqw::kPotentials]).count();
 
   if (!record.valid || static_cast<i64>(record.component_ints.size()) !=
                            kPotentialInts * potentials) {
@@ -84,7 +85,7 @@ void get_start_values_from_zuvo(StartValueRecord& record, Ws, Ws rova3, i64& err
 
   std::size_t ci = 0;
   std::size_t cr = 0;
-  for (i64 loc = w[eq + eqw::kPotentials]; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, w[eq + eqw::kPotentials])) {
     record.component_ints[ci++] = kPotentialInts;
     record.component_ints[ci++] = kPotentialReals;
     for (i64 k = 1; k <= 3; ++k) record.component_ints[ci++] = w[loc + k];

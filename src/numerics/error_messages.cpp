@@ -226,7 +226,7 @@ void xerrwv(std::string_view messg, i64 nmessg, i64 nerr, i64 level, i64 ni, i64
         unit_write_line(unit, fmt_x(11) + "IN ABOVE MESSAGE, R" + std::to_string(j) + "=" +
                                   fmt_e(rvalues[j - 1], isizef + 10, isizef));
       }
-      if (lkntrl > 0) unit_write_line(sgteio[2], " ERROR NUMBER =" + fmt_i(nerr, 10));
+      if (lkntrl > 0) output_line(" ERROR NUMBER =" + fmt_i(nerr, 10));
     }
     if (lkntrl > 0) fdump();
   }

@@ -67,7 +67,7 @@ void fill_i1mach_table(I1machTable& t) {
     i64 part = 0;
     i1mcr1(cray, part, 16405, 9876536, 0);
     if (bits != cray) {
-      const i64 unit = sgteio[2];
+      const i64 unit = output_unit();
       unit_write_line(unit, "");
       unit_write_line(unit, " Adjust I1MACH by uncommenting data statements");
       unit_write_line(unit, " appropriate for your machine.");
@@ -90,7 +90,7 @@ i64 i1mach(i64 i) {
   if (i < 1 || i > 16) {
     // Every caller passes a constant index; a bad one is a defect of the
     // calling code, not of any input, so the process ends (non-zero status).
-    const i64 unit = sgteio[2];
+    const i64 unit = output_unit();
     write_list(unit, {"I1MACH(I): I =", i, " is out of bounds."});
     unit_flush(unit);
     std::exit(1);

@@ -96,7 +96,7 @@ void ns01ad(i64 n, double* x, double* f, double* ajinv, double dstep,
             Ns01Calfun calfun, void* a1, void* a2, void* a3, void* a4,
             void* a5, void* a6, void* a7, void* a8, void* a9) {
   ns01b[3] = kNs01Converged;
-  const i64 unit = sgteio[2];
+  const i64 unit = output_unit();
   if (n < 0 || n > kNs01MaxOrder) {
     ns01b[3] = kNs01BadOrder;
     if (iprint >= 0) write_failure_message(unit, kNs01BadOrder, n, 0);

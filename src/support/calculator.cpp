@@ -77,8 +77,6 @@ enum class Outcome {
 
 HpcalcBlock& hp() { return hpcalc_state; }
 
-void say(std::string_view text) { unit_write_line(sgteio[2], text); }
-
 std::string real_field(double v) { return fmt_e(v, 15, 7, 1); }
 
 std::string number_text(i64 n) { return fmt_i(n, 0); }
@@ -135,7 +133,7 @@ class Calculator {
   Calculator(std::string& line, i64& pos) : line_(line), pos_(pos) {}
 
   void run() {
-    say("REVERSE POLISH CALCULATOR");
+    output_line("REVERSE POLISH CALCULATOR");
     for (;;) {
       std::string item;
       if (!pending_.empty()) {
@@ -144,7 +142,7 @@ class Calculator {
       } else if (s_.running) {
         if (!next_step(item)) continue;
       } else {
-        if (!s_.entry) say(real_field(hp().x));
+        if (!s_.entry) output_line(real_field(hp().x));
         std::string answer(kLineWidth, ' ');
         gparc(s_.entry ? "HPP>" : "HPC>", line_, pos_, 1, answer, " ", hphlp);
         if (error_pending()) {
@@ -174,12 +172,12 @@ class Calculator {
   // message is written) or the step is blank.
   bool next_step(std::string& item) {
     if (s_.next < 1 || s_.next > kCalculatorSteps) {
-      say("ILLEGAL STEP");
+      output_line("ILLEGAL STEP");
       s_.running = false;
       return false;
     }
     if (++s_.executed > kMaxExecutedSteps || kabort() == 1) {
-      say("PROGRAM STOP AT " + number_text(s_.next));
+      output_line("PROGRAM STOP AT " + number_text(s_.next));
       reset_cancellation();
       s_.running = false;
       return false;
@@ -188,7 +186,7 @@ class Calculator {
     item = s_.current <= s_.count ? hp().step(s_.current) : std::string();
     if (is_blank(item)) return false;
     if (s_.trace) {
-      write_formatted(sgteio[2], "(I4,1PE15.7,2X,A)",
+      write_formatted(output_unit(), "(I4,1PE15.7,2X,A)",
                       {s_.current, hp().x, std::string(trim_blanks(item))});
     }
     return true;
@@ -196,12 +194,12 @@ class Calculator {
 
   void record(std::string_view text) {
     if (s_.count >= kCalculatorSteps) {
-      say("TOO MANY PROGRAM STEPS, MAXIMUM IS " + number_text(kCalculatorSteps));
+      output_line("TOO MANY PROGRAM STEPS, MAXIMUM IS " + number_text(kCalculatorSteps));
       return;
     }
     ++s_.count;
     hp().step(s_.count) = fixed_width(text, kCalculatorStepWidth);
-    say(" STEP" + fmt_i(s_.count, 4) + ": " + std::string(trim_blanks(hp().step(s_.count))));
+    output_line(" STEP" + fmt_i(s_.count, 4) + ": " + std::string(trim_blanks(hp().step(s_.count))));
   }
 
   // Carries out one item. `recorded` is the text to record in program entry
@@ -241,11 +239,11 @@ class Calculator {
       last = static_cast<i64>(item.size()) + 1;
     }
     if (code == 0 || code < -kOperations) {
-      say("NO SUCH OPCODE");
+      output_line("NO SUCH OPCODE");
       return Outcome::problem;
     }
     if (code < 0) {
-      say("AMBIGUOUS OPCODE");
+      output_line("AMBIGUOUS OPCODE");
       return Outcome::problem;
     }
     // What follows the command word in a program step (its argument).
@@ -258,14 +256,14 @@ class Calculator {
       case kBack: return Outcome::back;
       case kHelp: nghelp(line_, pos_, operation_table(), kListedOperations); return Outcome::unrecorded;
       case kShowStack:
-        say(real_field(s.x) + real_field(s.y) + real_field(s.z) + real_field(s.t));
+        output_line(real_field(s.x) + real_field(s.y) + real_field(s.z) + real_field(s.t));
         return Outcome::done;
       case kDisplayReg:
-        say(real_field(s.r(0)) + real_field(s.r(1)) + real_field(s.r(2)) + real_field(s.r(3)) +
+        output_line(real_field(s.r(0)) + real_field(s.r(1)) + real_field(s.r(2)) + real_field(s.r(3)) +
             real_field(s.r(4)));
-        say(real_field(s.r(5)) + real_field(s.r(6)) + real_field(s.r(7)) + real_field(s.r(8)) +
+        output_line(real_field(s.r(5)) + real_field(s.r(6)) + real_field(s.r(7)) + real_field(s.r(8)) +
             real_field(s.r(9)));
-        say("");
+        output_line("");
         return Outcome::done;
       case kExp: s.x = std::exp(s.x); return Outcome::done;
       case kLn: s.x = std::log(s.x); return Outcome::done;
@@ -281,7 +279,7 @@ class Calculator {
       case kAcos:
       case kAtan:
       case kStep:
-      case kStepBack: say("NOT IMPLEMENTED"); return Outcome::problem;
+      case kStepBack: output_line("NOT IMPLEMENTED"); return Outcome::problem;
       case kRotStack: {
         const double t = s.t;
         s.t = s.z;
@@ -308,7 +306,7 @@ class Calculator {
       case kIf: return condition(item, argument, recorded);
       case kProgram:
         if (s_.entry) {
-          say("ALREDAY SET");
+          output_line("ALREDAY SET");
           return Outcome::unrecorded;
         }
         s_.entry = true;
@@ -317,7 +315,7 @@ class Calculator {
         return Outcome::unrecorded;
       case kList:
         for (i64 k = 1; k <= s_.count; ++k) {
-          say(fmt_i(k, 4) + ": " + std::string(trim_blanks(s.step(k))));
+          output_line(fmt_i(k, 4) + ": " + std::string(trim_blanks(s.step(k))));
         }
         return Outcome::unrecorded;
       case kEraseProgram: s_.count = 0; return Outcome::unrecorded;
@@ -325,7 +323,7 @@ class Calculator {
       case kRun:
         s_.entry = false;
         if (s_.count < 1) {
-          say("NO PROGRAM");
+          output_line("NO PROGRAM");
           return Outcome::problem;
         }
         s_.running = true;
@@ -356,7 +354,7 @@ class Calculator {
                     std::string& recorded) {
     i64 n = 0;
     if (!integer_argument("REG#", argument, n) || n < 0 || n > 9) {
-      say("REGISTER NUMBER MUST BE 0..9");
+      output_line("REGISTER NUMBER MUST BE 0..9");
       return Outcome::problem;
     }
     if (code == kStoReg) {
@@ -370,13 +368,13 @@ class Calculator {
 
   Outcome stop(i64 code) {
     if (s_.running) {
-      say("PROGRAM STOP AT " + number_text(s_.current));
+      output_line("PROGRAM STOP AT " + number_text(s_.current));
       return Outcome::problem;
     }
     if (!s_.entry) return Outcome::unrecorded;
     record("_STOP");
     s_.entry = false;
-    if (code == kStop) say("PROGRAM STOP AT " + number_text(s_.count));
+    if (code == kStop) output_line("PROGRAM STOP AT " + number_text(s_.count));
     return Outcome::unrecorded;
   }
 
@@ -385,11 +383,11 @@ class Calculator {
       i64 n = 0;
       if (!integer_argument("", argument, n)) n = -1;
       if (n == 0) {
-        say("PROGRAM STOP AT 0");
+        output_line("PROGRAM STOP AT 0");
         return Outcome::problem;
       }
       if (n < 1 || n > kCalculatorSteps || n == s_.current) {
-        say("ILLEGAL GOTO ADDRESS IN STEP " + number_text(s_.current));
+        output_line("ILLEGAL GOTO ADDRESS IN STEP " + number_text(s_.current));
         return Outcome::problem;
       }
       s_.next = n;
@@ -398,7 +396,7 @@ class Calculator {
     if (!s_.entry) return Outcome::unrecorded;
     i64 n = 0;
     if (!integer_argument("STEP ", argument, n) || n > kCalculatorSteps) {
-      say("ILLEGAL ADDRESS");
+      output_line("ILLEGAL ADDRESS");
       return Outcome::problem;
     }
     recorded = item + " " + fmt_i(n, 3);
@@ -419,7 +417,7 @@ class Calculator {
       } else if (c == '=') {
         holds = std::fabs(x - y) < 1.0e-16;
       } else {
-        say("ILLEGAL CONDITION IN STEP " + number_text(s_.current));
+        output_line("ILLEGAL CONDITION IN STEP " + number_text(s_.current));
         return Outcome::problem;
       }
       if (holds) ++s_.next;
@@ -431,7 +429,7 @@ class Calculator {
     const std::string cond = error_pending() ? std::string() : stripped(answer);
     reserr();
     if (cond != "<" && cond != "=" && cond != ">") {
-      say("ILLEGAL CONDITION");
+      output_line("ILLEGAL CONDITION");
       return Outcome::problem;
     }
     recorded = item + " " + cond;
@@ -446,7 +444,7 @@ class Calculator {
       n = 0;
     }
     if (n <= 0 || n >= s_.count) {
-      say("NO SUCH STEP");
+      output_line("NO SUCH STEP");
       return;
     }
     std::string text = hp().step(n);
@@ -469,15 +467,15 @@ void hpcalc() {
 }
 
 void hphlp(std::string_view /*prompt*/, std::string& /*rest*/) {
-  say(" This is a calculator with HP flavour");
-  say(" Input are numbers, + - * / and ^ and OPCODEs. Use HELP to list OPCODEs.");
-  say(" Several numbers an operations can be given on one line.");
-  say(" The content of the X register is displayed after each operation");
-  say("");
-  say(" Example input: 30000 8 / 1273 / chs 1.5 3 ^ + exp 2 *");
-  say(" Computes 2*EXP(1.5**3-30000/(8*1273))");
-  say("");
-  say("");
+  output_line(" This is a calculator with HP flavour");
+  output_line(" Input are numbers, + - * / and ^ and OPCODEs. Use HELP to list OPCODEs.");
+  output_line(" Several numbers an operations can be given on one line.");
+  output_line(" The content of the X register is displayed after each operation");
+  output_line("");
+  output_line(" Example input: 30000 8 / 1273 / chs 1.5 3 ^ + exp 2 *");
+  output_line(" Computes 2*EXP(1.5**3-30000/(8*1273))");
+  output_line("");
+  output_line("");
 }
 
 }  // namespace vn

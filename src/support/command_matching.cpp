@@ -202,13 +202,13 @@ i64 ncomp(std::string& line, const std::string* table, i64 count, i64& last) {
   if (m.code > 0) {
     const std::string& entry = table[m.code - 1];
     if (same_text(entry, "EXIT") && !m.exact) {
-      unit_write_line(sgteio[2], " NO ABBREVIATION IS ALLOWED FOR THE EXIT COMMAND");
+      output_line(" NO ABBREVIATION IS ALLOWED FOR THE EXIT COMMAND");
       store = false;
       m.code = 0;
     } else {
       doc2.text = fixed_width(entry, 40);
       if (nglog.unit > 0 && !m.exact) {
-        unit_write_line(sgteio[2],
+        unit_write_line(output_unit(),
                         std::string(trim_blanks("   ... the command in full is " + doc2.text)));
       }
       capson(doc2.text);
@@ -242,11 +242,11 @@ i64 nggoto(std::string& line, i64& pos, i64 count, const std::string* names, i64
       module = ncomp2(answer, names, count, last);
     }
     if (module > 0 || attempt == 2) return module;
-    unit_write_line(sgteio[2], " NO SUCH MODULE, USE ANY OF THESE:");
+    output_line(" NO SUCH MODULE, USE ANY OF THESE:");
     for (i64 j = 1; j <= count; ++j) {
       const std::string& name = names[j - 1];
       if (at(name, 1) == ' ') continue;
-      unit_write_line(sgteio[2], concat({" ", trim_blanks(name)}));
+      output_line(concat({" ", trim_blanks(name)}));
     }
   }
   return module;

@@ -119,7 +119,7 @@ namespace detail {
 
 bool read_input_line(i64 unit, std::string& line) {
   const i64 default_in = allbl2[4];
-  const i64 out_unit = sgteio[2];
+  const i64 out_unit = output_unit();
   // The EMACS-like editor mode has no editor behind it: a read that would be
   // handed to it resets the terminal state and goes on as a plain read.
   auto editor_would_serve = [&] {
@@ -179,7 +179,7 @@ bool last_input_line_cut() { return line_cut; }
 void bintxt(i64 unit, std::string& line) { detail::read_input_line(unit, line); }
 
 void ngmore(std::string_view prompt, std::string& reply, i64 /*editor_value*/) {
-  const i64 out_unit = sgteio[2];
+  const i64 out_unit = output_unit();
   unit_write_line(out_unit, "");
   // The EMACS-like editor hook is empty: the reply stays as it is.
   if (ms27[6] != 0 && console_input()) return;

@@ -11,7 +11,7 @@
 namespace vn {
 
 void txtell(std::string_view text) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_flush(out);
   std::string line = "\r";
   line += text;
@@ -32,11 +32,11 @@ void dpafil(i64 unit, std::string_view name) {
 }
 
 void dpopen(i64 unit, std::string_view name) {
-  if (unit == sgteio[2]) return;
+  if (unit == output_unit()) return;
   mlopen(unit, name, "", 2, 0, 0);
 }
 
-void cfcloselog() { unit_close(sgteio[2]); }
+void cfcloselog() { unit_close(output_unit()); }
 
 void dpfini(i64 n, Ws w) { winit(n, 50, w); }
 

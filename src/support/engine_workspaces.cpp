@@ -23,7 +23,7 @@ class LazyBlock {
   explicit constexpr LazyBlock(i64 n) : n_(n) {}
   Ws words() {
     if (words_ == nullptr) words_ = reserve_words(n_);
-    return Ws(words_);
+    return Ws(words_, words_ == nullptr ? 0 : n_);
   }
 
  private:

@@ -889,7 +889,7 @@ void cons(std::string& line, i64& pos, std::string_view piece) {
 }
 
 void exphlp() {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, " You are expected to give a formula that shall be evaluated or manipulated.");
   unit_write_line(out, " It is written as a statement in the classic scientific programming"
                        " notation with the following rules:");

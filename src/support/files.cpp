@@ -63,7 +63,7 @@ std::string resolved(const std::string& path) {
   return result;
 }
 
-void flush_output() { unit_flush(sgteio[2]); }
+void flush_output() { unit_flush(output_unit()); }
 
 bool is_screen_or_none(std::string_view p) {
   const std::string upper = to_upper(p);

@@ -96,7 +96,7 @@ i64 read_record(i64 r, std::string& rec) {
 
 // A record shown as text: one blank, the record without trailing blanks.
 void text_line(std::string_view rec) {
-  unit_write_line(sgteio[2], concat({" ", trim_controls(rec)}));
+  output_line(concat({" ", trim_controls(rec)}));
 }
 
 // Writes `count` records from `first` on as text lines; false (with the
@@ -202,20 +202,20 @@ void explain_question(std::string_view prompt, std::string_view rest) {
     help_message(list_directed({"NO EXPLANATION AVAILABLE, LINE: ", col}));
     return;
   }
-  unit_write_line(sgteio[2], "");
+  output_line("");
   i64 status = 0;
   if (!show_records(first, count, status)) {
     help_message(list_directed({"FILE SYSTEM ERROR IN FILHLP"}));
     return;
   }
-  unit_write_line(sgteio[2], "");
+  output_line("");
 }
 
 // ---------------------------------------------------------------------------
 // HELP listing.
 
 void list_columns(const std::string* table, i64 count) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   if (count < 1) return;
   const i64 width = static_cast<i64>(table[0].size());
   i64 c = 80 / (width + 1);
@@ -260,7 +260,7 @@ void list_columns(const std::string* table, i64 count) {
 // History.
 
 void history_help() {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   static const char* const kLines[] = {
       " History commands are useful when the same command  shall",
       " be executed several times. It is also possible to amend or correct",
@@ -279,7 +279,7 @@ void history_help() {
 }
 
 void history_list() {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   if (ngh1[1] <= 0) {
     list_line(out, "No history yet!");
     return;
@@ -298,7 +298,7 @@ void history_list() {
 // The slot of the request at `start`, 0 (with the message written) when
 // nothing is recalled.
 i64 history_slot(std::string_view line, i64 start) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   const i64 total = ngh1[2] + ngh1[1];
   i64 p = start;
   i64 n = 0;
@@ -348,8 +348,8 @@ bool open_news(i64 unit) {
 }
 
 void no_more() {
-  list_line(sgteio[2], "No more");
-  unit_flush(sgteio[2]);
+  list_line(output_unit(), "No more");
+  unit_flush(output_unit());
 }
 
 }  // namespace
@@ -374,7 +374,7 @@ void tophlp(std::string_view /*prompt*/, std::string& rest) {
 void nohelp(std::string_view /*prompt*/, std::string& /*rest*/) {}
 
 void gd1hlp(std::string_view /*prompt*/, std::string& /*rest*/) {
-  unit_write_line(sgteio[2], " Refer to help in post-processor \"SET-PLOT-FORMAT ?\"");
+  output_line(" Refer to help in post-processor \"SET-PLOT-FORMAT ?\"");
 }
 
 // ---------------------------------------------------------------------------
@@ -405,7 +405,7 @@ void ngopfi() {
 void fildoc(std::string_view command) {
   ngopfi();
   if (error_pending()) return;
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   std::string rec;
   i64 status = read_record(1, rec);
   if (status != 0) {
@@ -452,7 +452,7 @@ void fildoc(std::string_view command) {
 }
 
 void nghelp(std::string& line, i64& pos, const std::string* table, i64 count) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   std::string answer(40, ' ');
   gparc("COMMAND: ", line, pos, 1, answer, "*", filhlp);
   if (error_pending()) return;
@@ -483,7 +483,7 @@ void nghelp(std::string& line, i64& pos, const std::string* table, i64 count) {
 }
 
 void filinf(std::string& line, i64& pos) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   ngopfi();
   std::string rec;
   i64 status = read_record(1, rec);
@@ -643,8 +643,8 @@ void ngnwnw(std::string_view date) {
   if (!unit_read_line(unit, separator) || !unit_read_line(unit, newest)) {
     no_more();
   } else if (fixed_width(date, 6) < fixed_width(newest, 6)) {
-    unit_write_line(sgteio[2], " *** You should read the NEWS!");
-    unit_write_line(sgteio[2], "");
+    output_line(" *** You should read the NEWS!");
+    output_line("");
   }
   unit_close(unit);
 }

@@ -35,7 +35,7 @@ std::string previous_command(kCommandWidth, ' ');
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-void message(const std::string& text) { unit_write_line(sgteio[2], list_directed({text})); }
+void message(const std::string& text) { output_line(list_directed({text})); }
 
 class Editor {
  public:
@@ -58,7 +58,7 @@ class Editor {
     } else {
       shown.push_back('_');
     }
-    wrice(sgteio[2], 80, shown);
+    wrice(output_unit(), 80, shown);
   }
 
   // Works the editor command line from position `start`. Returns true when
@@ -256,7 +256,7 @@ void fooled(std::string& line) {
     // The EMACS-like editor hooks leave the line and its length as they are
     // and hand back no key; editing then goes on with the commands below, as
     // after a line feed.
-    unit_write_line(sgteio[2], "");
+    output_line("");
     em1br();
     i64 length = lens(text);
     i64 key = 10;
@@ -334,19 +334,19 @@ void folhlp(std::string_view /*prompt*/, std::string& /*rest*/) {
       " Substitute                                  S<OLD>@<NEW>@",
       " Type string (also empty line)               T",
   };
-  for (const char* l : kLines) unit_write_line(sgteio[2], l);
+  for (const char* l : kLines) output_line(l);
 }
 
 void em1ml() {
-  unit_write_line(sgteio[2], " To abort the program you must type ESC twice!");
-  unit_write_line(sgteio[2], "");
-  unit_write_line(sgteio[2], "");
+  output_line(" To abort the program you must type ESC twice!");
+  output_line("");
+  output_line("");
 }
 
 void em1foh() {
-  unit_write_line(sgteio[2], " If you want to extend the line to more than 80 characters type");
-  unit_write_line(sgteio[2], " CTRL-N or LINE FEED. This will enter a simple character editor.");
-  for (int i = 0; i < 3; ++i) unit_write_line(sgteio[2], "");
+  output_line(" If you want to extend the line to more than 80 characters type");
+  output_line(" CTRL-N or LINE FEED. This will enter a simple character editor.");
+  for (int i = 0; i < 3; ++i) output_line("");
 }
 
 }  // namespace vn

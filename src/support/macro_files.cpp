@@ -81,7 +81,7 @@ void macbeg(std::string& line, i64& pos, i64& started, i64 length) {
   const std::string offered =
       offered_extension(std::string_view(line).substr(0, static_cast<std::size_t>(n)), pos);
 
-  unit_flush(sgteio[2]);
+  unit_flush(output_unit());
   std::string answer(kFileNameWidth, ' ');
   gparfd("Macro filename: ", line, pos, 1, answer, " ", offered, 0, filhlp);
   if (same_text(answer, kMissingText)) {
@@ -154,8 +154,8 @@ void macend(std::string& line, i64& pos, i64& more, i64 length) {
     if (vnmacro.level == 0) sgteio[1] = default_input;
   }
   const i64 default_output = allbl2[5];
-  if (sgteio[2] != default_output) {
-    if (sgteio[2] != 0) unit_close(sgteio[2]);
+  if (output_unit() != default_output) {
+    if (output_unit() != 0) unit_close(output_unit());
     sgteio[2] = default_output;
   }
   more = kFalse;

@@ -84,7 +84,7 @@ void cmplb(i64 b, i64* words) {
 }
 
 void bit_number_below_one() {
-  unit_flush(sgteio[2]);
+  unit_flush(output_unit());
   std::fputs("BIT NUMBER <=0\n", stderr);
   std::fflush(stderr);
   std::_Exit(1);

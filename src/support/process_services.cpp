@@ -299,7 +299,7 @@ i64 kabort(std::string_view /*name*/) {
   }
   if (result == 1) {
     set_cancellation_in_progress(true);
-    logtofileandfirelogevent(sgteio[2], fixed_width("The calculation is canceled", 64));
+    logtofileandfirelogevent(output_unit(), fixed_width("The calculation is canceled", 64));
   }
   return result;
 }
@@ -470,7 +470,7 @@ void tpause() {
   unit_read_line(allbl2[4], line);
 }
 
-void ermsg(i64 number) { write_list(sgteio[2], {"FILE SYSTEM ERROR NO ", number}); }
+void ermsg(i64 number) { write_list(output_unit(), {"FILE SYSTEM ERROR NO ", number}); }
 
 i64 ionoff(std::string_view /*name*/, i64, i64) { return 0; }
 

@@ -260,7 +260,7 @@ std::string show_prompt(const Question& q) {
   }
   ngem1.text = fixed_width(prompt, kPromptWidth);
   ngem2.length = std::min<i64>(size_of(prompt), static_cast<i64>(kPromptWidth));
-  boutxt(sgteio[2], ngem1.text, ngem2.length);
+  boutxt(output_unit(), ngem1.text, ngem2.length);
   return shown;
 }
 
@@ -448,11 +448,11 @@ DirectiveResult handle_directive(std::string& line, i64& pos, std::string_view i
         std::string whole(trim_blanks(item));
         if (front_end_mode()) {
           whole.push_back(static_cast<char>(23));
-          unit_write(sgteio[2], whole);
+          unit_write(output_unit(), whole);
         } else {
-          unit_write_line(sgteio[2], whole);
+          output_line(whole);
         }
-        unit_flush(sgteio[2]);
+        unit_flush(output_unit());
       }
       reserr();
       if (!read_answer(allbl2[4], line, pos, false)) return DirectiveResult::done;
@@ -699,7 +699,7 @@ void gparop(std::string_view prompt, std::string& line, i64& pos,
         pos = n + 1;
         return;
       }
-      if (!trim_blanks(prompt).empty()) boutxt(sgteio[2], prompt, size_of(prompt));
+      if (!trim_blanks(prompt).empty()) boutxt(output_unit(), prompt, size_of(prompt));
       std::fill(line.begin(), line.end(), ' ');
       if (!read_answer(sgteio[1], line, pos, false)) return;
       p = 1;
@@ -721,9 +721,9 @@ void gparop(std::string_view prompt, std::string& line, i64& pos,
       entry += trim_blanks(names[k]);
       entry += "  ";
       entry += trim_blanks(values[k]);
-      unit_write_line(sgteio[2], entry);
+      output_line(entry);
     }
-    unit_write_line(sgteio[2], "");
+    output_line("");
     pos = n;  // the line is used up: prompt and read again
   }
   for (;;) {
@@ -761,8 +761,8 @@ void gparq(std::string_view text, std::string_view line, i64 pos) {
   if (!eolch(line, p)) return;
   std::string out = " ";
   out += trim_blanks(text);
-  unit_write_line(sgteio[2], out);
-  unit_flush(sgteio[2]);
+  output_line(out);
+  unit_flush(output_unit());
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "support/help.hpp"
 #include "support/host_messages.hpp"
 #include "support/macro_files.hpp"
+#include "support/monitor_loop.hpp"
 #include "support/outside_services.hpp"
 #include "support/process_services.hpp"
 #include "support/questions.hpp"
@@ -40,28 +41,6 @@ constexpr std::size_t kCommandWidth = 24;
 // every answer reads "EXIT", so the repetition is bounded.
 constexpr int kMaxVersionQuestions = 20;
 
-enum Command : i64 {
-  kHelp = 1,
-  kExit,
-  kBack,
-  kGotoModule,
-  kStopOnError,
-  kSetLogFile,
-  kOpenFile,
-  kCloseFile,
-  kSetCommandUnits,
-  kSetInteractiveMode,
-  kSetTerminal,
-  kHpCalculator,
-  kSetVnOptions,
-  kInformation,
-  kSetPlotEnvironment,
-  kMacroFileOpen,
-  kSetEcho,
-  kAbout,
-  kSetRezVersion,
-};
-
 // The monitor's buffers, kept from one call to the next.
 struct Buffers {
   std::string line = std::string(kLineWidth, ' ');
@@ -74,10 +53,6 @@ Buffers& buffers() {
   static Buffers b;
   return b;
 }
-
-i64 out_unit() { return sgteio[2]; }
-
-void say(std::string_view text) { unit_write_line(out_unit(), text); }
 
 // A text up to its last non-blank, at least one character.
 std::string shown_text(std::string_view text) {
@@ -119,10 +94,10 @@ void set_log_file(std::string& line, i64& pos) {
   gparw("File name: ", line, pos, 1, b.file_name, "Log", "VNM", 0, filhlp);
   const bool asked = !error_pending();
 
-  unit_flush(out_unit());
+  unit_flush(output_unit());
   if (nglog.unit > 0) {
-    say(" Closing open log file " + fmt_i(nglog.unit, 0));
-    unit_flush(out_unit());
+    output_line(" Closing open log file " + fmt_i(nglog.unit, 0));
+    unit_flush(output_unit());
     unit_close(nglog.unit);
     nglog.unit = -1;
   }
@@ -172,7 +147,7 @@ void open_file(std::string& line, i64& pos) {
   const i64 unit = next_file_unit();
   mlopen(unit, b.file_name, "", 2, 0, 0);
   if (error_pending()) return;
-  say(" FILE NUMBER IS " + fmt_i(unit, 0));
+  output_line(" FILE NUMBER IS " + fmt_i(unit, 0));
   sgteio[5] += 1;
 }
 
@@ -227,10 +202,10 @@ void set_plot_environment(std::string& line, i64& pos) {
   if (error_pending()) return;
   postck[1] = device;
 
-  const i64 out = out_unit();
+  const i64 out = output_unit();
   unit_write_line(out, "");
-  say("You can define a set of names to be used as plotfiles  in the post-processor");
-  say("Finnish with a empty line");
+  output_line("You can define a set of names to be used as plotfiles  in the post-processor");
+  output_line("Finnish with a empty line");
   unit_write_line(out, "");
   unit_flush(out);
 
@@ -261,8 +236,8 @@ void set_plot_environment(std::string& line, i64& pos) {
 
 void set_echo(std::string_view line) {
   if (sgteio[14] == 0 && sgteio[1] != allbl2[4]) {
-    say(concat({" ", trim_blanks(line)}));
-    unit_flush(out_unit());
+    output_line(concat({" ", trim_blanks(line)}));
+    unit_flush(output_unit());
   }
   sgteio[14] = 1;
 }
@@ -276,15 +251,15 @@ void about() {
   osname(os);
   cmpver(compiler);
   lnkdat(linked);
-  const i64 out = out_unit();
+  const i64 out = output_unit();
   unit_write_line(out, "");
-  say(std::string(" Vantrel / VOLKEN is software package for ") + "calculation of phase diagrams,");
-  say(std::string(" simulation of phase ") + "transformation kinetics and much more.");
+  output_line(std::string(" Vantrel / VOLKEN is software package for ") + "calculation of phase diagrams,");
+  output_line(std::string(" simulation of phase ") + "transformation kinetics and much more.");
   unit_write_line(out, "");
-  say(" Software  (build " + shown_text(build) + ") running on " + shown_text(os) + " " +
+  output_line(" Software  (build " + shown_text(build) + ") running on " + shown_text(os) + " " +
       fmt_i(64, 2) + "-bit wordlength");
-  say(" Compiler: " + shown_text(compiler));
-  say(" Linked: " + shown_text(linked));
+  output_line(" Compiler: " + shown_text(compiler));
+  output_line(" Linked: " + shown_text(linked));
   unit_write_line(out, "");
   unit_write_line(out, "");
 }
@@ -299,7 +274,7 @@ void set_rez_version(std::string& line, i64& pos) {
                     "change the preferred version under Tools/Options/General. Note that the "
                     "setting will not affect any current console windows; open a new console "
                     "window to start working in VEZ6.");
-      logtofileandfirelogevent(out_unit(), b.message);
+      logtofileandfirelogevent(output_unit(), b.message);
       return;
     }
     std::string answer(3, ' ');
@@ -314,7 +289,7 @@ void set_rez_version(std::string& line, i64& pos) {
     if (same_text(answer, "6")) mode = 2;
     if (same_text(answer, "5")) mode = 1;
     if (mode == 0) {
-      say("SELECT \"5\" OR \"6\"");
+      output_line("SELECT \"5\" OR \"6\"");
       continue;
     }
     set_preferred_run_mode_no_compatibility_check(mode);
@@ -354,111 +329,94 @@ const std::array<std::string, kSysCommandCount>& sys_commands() {
 
 void sysmon(i64& next_module, i64 count, const std::string* names, Ws /*unused*/, Ws rova3) {
   Buffers& b = buffers();
-  std::string& line = b.line;
   const auto& table = sys_commands();
   ngstfi("sysmon.hlp");
   copy_to_width(newsf.text, "VN_VNNEWS");
 
-  for (;;) {
-    i64 code = 0;
-    if (sg1err(code)) {
-      if (gdebug[2] != 0) {
-        next_module = -1;
-        return;
-      }
-      say(" ERROR " + fmt_i(code, 0) + " RESET");
-      unit_flush(out_unit());
-      reserr();
-    }
-
-    // Every command is read from a fresh line.
-    i64 pos = static_cast<i64>(line.size());
-    std::string answer(kLineWidth, ' ');
-    gparc_command_prompt("SYS: ", line, pos, 5, answer, " ", tophlp);
-    if (error_pending()) continue;
-
-    i64 last = 0;
-    const i64 command = ncomp(line, table.data(), kSysCommandCount, last);
-    if (command < 0) {
-      say("AMBIGUOUS COMMAND, USE HELP");
-      continue;
-    }
-    if (command == 0) {
-      if (last >= 1 && last <= static_cast<i64>(kLineWidth) - 1) say("NO SUCH COMMAND, USE HELP");
-      continue;
-    }
-    pos = last;
-
-    switch (command) {
-      case kHelp:
+  using Step = MonitorStep;
+  auto run = [](auto command) {
+    return [command](std::string& line, i64& pos) {
+      command(line, pos);
+      return Step::next;
+    };
+  };
+  const MonitorHandler handlers[kSysCommandCount] = {
+      [&](std::string& line, i64& pos) {  // HELP
         nghelp(line, pos, table.data(), kSysCommandCount);
-        break;
-      case kExit:
+        return Step::next;
+      },
+      [&](std::string&, i64&) {  // EXIT
         next_module = -1;
-        return;
-      case kBack:
+        return Step::leave;
+      },
+      [&](std::string&, i64&) {  // BACK
         next_module = 0;
-        return;
-      case kGotoModule:
-        if (goto_module(line, pos, count, names, next_module)) return;
-        break;
-      case kStopOnError:
-        stop_on_error(line, pos);
-        break;
-      case kSetLogFile:
-        set_log_file(line, pos);
-        break;
-      case kOpenFile:
-        open_file(line, pos);
-        break;
-      case kCloseFile:
-        close_file(line, pos);
-        break;
-      case kSetCommandUnits:
-        set_command_units(line, pos);
-        break;
-      case kSetInteractiveMode: {
+        return Step::leave;
+      },
+      [&](std::string& line, i64& pos) {  // GOTO_MODULE
+        return goto_module(line, pos, count, names, next_module) ? Step::leave : Step::next;
+      },
+      run(stop_on_error),
+      run(set_log_file),
+      run(open_file),
+      run(close_file),
+      run(set_command_units),
+      [&](std::string& line, i64& pos) {  // SET_INTERACTIVE_MODE
         i64 more = 0;
         macend(line, pos, more);
-        if (mcflg.flag < 0) return;
-        if (more != 0 && goto_module(line, pos, count, names, next_module)) return;
-        break;
-      }
-      case kSetTerminal:
-        xxflag(line, pos);
-        break;
-      case kHpCalculator:
+        if (mcflg.flag < 0) return Step::leave;
+        if (more != 0 && goto_module(line, pos, count, names, next_module)) return Step::leave;
+        return Step::next;
+      },
+      run(xxflag),
+      [](std::string&, i64&) {  // HP_CALCULATOR
         hpcalc();
-        break;
-      case kSetVnOptions:
+        return Step::next;
+      },
+      [&](std::string& line, i64& pos) {  // SET_VN_OPTIONS
         vnsif(line, pos, rova3);
         vnrif(rova3);
-        break;
-      case kInformation:
-        filinf(line, pos);
-        break;
-      case kSetPlotEnvironment:
-        set_plot_environment(line, pos);
-        break;
-      case kMacroFileOpen: {
-        unit_flush(out_unit());
+        return Step::next;
+      },
+      run(filinf),
+      run(set_plot_environment),
+      [](std::string& line, i64& pos) {  // MACRO_FILE_OPEN
+        unit_flush(output_unit());
         i64 started = 0;
         macbeg(line, pos, started);
-        break;
-      }
-      case kSetEcho:
+        return Step::next;
+      },
+      [](std::string& line, i64&) {  // SET_ECHO
         set_echo(line);
-        break;
-      case kAbout:
+        return Step::next;
+      },
+      [](std::string&, i64&) {  // ABOUT
         about();
-        break;
-      case kSetRezVersion:
-        set_rez_version(line, pos);
-        break;
-      default:
-        break;
+        return Step::next;
+      },
+      run(set_rez_version),
+  };
+
+  MonitorLoop loop;
+  loop.prompt = "SYS: ";
+  loop.commands = table;
+  loop.handlers = handlers;
+  loop.help = tophlp;
+  // With STOP_ON_ERROR on, an error ends the console.
+  loop.on_error = [&](i64 code) {
+    if (gdebug[2] != 0) {
+      next_module = -1;
+      return Step::leave;
     }
-  }
+    output_line(" ERROR " + fmt_i(code, 0) + " RESET");
+    unit_flush(output_unit());
+    reserr();
+    return Step::next;
+  };
+  loop.report_unknown = [](const std::string&, i64 last) {
+    return last >= 1 && last <= static_cast<i64>(kLineWidth) - 1;
+  };
+  run_monitor(loop, b.line);
 }
 
 }  // namespace vn

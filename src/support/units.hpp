@@ -17,6 +17,10 @@ namespace vn {
 using SgteioBlock = WordBlock<18>;
 extern SgteioBlock sgteio;
 
+// The output unit (sgteio word 2): where listings, tables and messages of
+// the console go. Read it here rather than from the block.
+inline i64 output_unit() { return sgteio[2]; }
+
 // Unit numbers of the console's standard streams.
 inline constexpr i64 kStdinUnit = 5;
 inline constexpr i64 kStdoutUnit = 6;
@@ -50,6 +54,8 @@ std::string unit_path(i64 unit);
 // Writes text and ends the record (a newline). Units <= 0 and unconnected
 // units swallow the output.
 void unit_write_line(i64 unit, std::string_view text);
+// Writes text as one line on the output unit.
+inline void output_line(std::string_view text) { unit_write_line(output_unit(), text); }
 // Writes text without ending the record (prompts).
 void unit_write(i64 unit, std::string_view text);
 void unit_flush(i64 unit);

@@ -178,7 +178,7 @@ i64 highest_used_word(Ws w) {
 }
 
 void wlist(Ws w) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, "");
   unit_write_line(out, " MAP OF THE FREE SPACE CONTAINING" + fmt_i(w[2], 12) + " WORDS");
   i64 total = 0;
@@ -197,11 +197,11 @@ void wlist(Ws w) {
 
 void wpatch(std::string_view /*line*/) {
   // The list-directed record supplies the leading blank.
-  write_list(sgteio[2], {"PATCH COMMAND DISABLED "});
+  write_list(output_unit(), {"PATCH COMMAND DISABLED "});
 }
 
 void wphlp() {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, " The PATCH command is disabled in this version: it accepts a");
   unit_write_line(out, " command line and changes nothing.");
 }

@@ -12,6 +12,7 @@
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
 #include "diffusion/data/phase_status_commands.hpp"
+#include "diffusion/data/record_kinds.hpp"
 #include "diffusion/data/rova3_lines.hpp"
 #include "diffusion/interface/start_value_support.hpp"
 #include "ips/outside_services.hpp"
@@ -22,6 +23,7 @@
 #include "rez/data/rez_workspace.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/record_chain.hpp"
 #include "support/units.hpp"
 #include "support/text.hpp"
 #include "support/workspace.hpp"
@@ -103,7 +105,7 @@ Where boundary_region(const Call& c, i64 cell) {
 }
 
 i64 matrix_phase(const Call& c, i64 lrg) {
-  for (i64 lap = c.iw[lrg + regrec::kFirstPhase]; lap > 0; lap = c.iw[lap + 1]) {
+  for (i64 lap : chain<DiffusionRecord>(c.iw, c.iw[lrg + regrec::kFirstPhase])) {
     if (c.iw[lap + phrec::kType] == phrec::kMatrix) return lap;
   }
   st2err(1234, c.place.tag, "NO PHASE IN REGION");
@@ -112,7 +114,7 @@ i64 matrix_phase(const Call& c, i64 lrg) {
 
 void select(i64 number, Ws p3) {
   qseleq(number, p3);
-  if (!error_pending() && vokdbg[1] > 0) write_list(sgteio[2], {" SELECTED EQUILIBRIUM :", number});
+  if (!error_pending() && vokdbg[1] > 0) write_list(output_unit(), {" SELECTED EQUILIBRIUM :", number});
 }
 
 // The condition set from a stored value.
@@ -171,7 +173,7 @@ void compute(i64 lts, const Place& place, i64 nc, i64& n, i64* icarr, double* rm
   // Values already determined at this place.
   i64 done = 0;
   const i64 head = stored_head(c, lts);
-  for (i64 e = head; e > 0; e = iw[e + 1]) {
+  for (i64 e : chain<DiffusionRecord>(iw, head)) {
     if (this_place(c, e) && determined(c, e)) ++done;
   }
   if (done >= nf) return;
@@ -186,7 +188,7 @@ void compute(i64 lts, const Place& place, i64 nc, i64& n, i64* icarr, double* rm
     if (name.starts_with("VA")) continue;
     if (place.cell_boundary && iel == c.ref) continue;
     bool known = false;
-    for (i64 e = head; e > 0; e = iw[e + 1]) {
+    for (i64 e : chain<DiffusionRecord>(iw, head)) {
       known = known || (this_place(c, e) && determined(c, e) && iw[e + 3] == iel);
     }
     if (!known) icarr[count++] = iel;
@@ -200,7 +202,7 @@ void compute(i64 lts, const Place& place, i64 nc, i64& n, i64* icarr, double* rm
   // the cells after it work in the same equilibrium.
   i64 first_cell = 0;
   i64 number = 0;
-  for (i64 cell = iw[lts + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
+  for (i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     const Where w = boundary_region(c, cell);
     if (w.lrg <= 0) continue;
     first_cell = cell;
@@ -221,7 +223,7 @@ void compute(i64 lts, const Place& place, i64 nc, i64& n, i64* icarr, double* rm
   if (error_pending()) return;
   dsetst(-1, 1, phstatus::kSuspend, p3, ws2, rez);
   if (error_pending()) return;
-  for (i64 e = head; e > 0; e = iw[e + 1]) {
+  for (i64 e : chain<DiffusionRecord>(iw, head)) {
     if (!this_place(c, e) || !determined(c, e)) continue;
     dscond(stored_condition(c, iw[e + 3]), loadr1(iw[e + 2]), p3, rez);
     if (error_pending()) return;
@@ -235,7 +237,7 @@ void compute(i64 lts, const Place& place, i64 nc, i64& n, i64* icarr, double* rm
   std::vector<double> yf(kFractions, 0.0);
   i64 ok = 0;
   i64 last_iph = 0, last_ics = 0;
-  for (i64 cell = iw[lts + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
+  for (i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     const Where w = boundary_region(c, cell);
     if (w.lrg <= 0) continue;
     const i64 lap = matrix_phase(c, w.lrg);
@@ -317,12 +319,12 @@ void compute(i64 lts, const Place& place, i64 nc, i64& n, i64* icarr, double* rm
   }
 
   // Independent elements of the boundary phases, counted over all cells.
-  for (i64 cell = iw[lts + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
+  for (i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     const Where w = boundary_region(c, cell);
     if (w.lrg <= 0) continue;
     const i64 lap = matrix_phase(c, w.lrg);
     if (lap <= 0) return;
-    for (i64 e = iw[lap + phrec::kElements]; e > 0; e = iw[e + 1]) {
+    for (i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
       if (iw[e + elrec::kRole] != 1 || iw[e + elrec::kElement] == c.vx) continue;
       const i64 i = ioeia(icarr, iw[e + elrec::kElement], count);
       if (i > 0) ++iptarr[static_cast<std::size_t>(i - 1)];

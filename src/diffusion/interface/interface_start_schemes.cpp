@@ -15,6 +15,7 @@
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/fatal_stop.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
+#include "diffusion/data/record_kinds.hpp"
 #include "diffusion/interface/interface_services.hpp"
 #include "diffusion/data/phase_status_commands.hpp"
 #include "diffusion/interface/saved_start_values.hpp"
@@ -33,6 +34,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -896,13 +898,13 @@ struct OldScheme {
       return;
     }
     i64 l = 0;
-    for (i64 r = lhead; r > 0; r = iw[r + 1]) ++l;
+    l += chain<DiffusionRecord>(iw, lhead).count();
     const i64 step = std::max<i64>(2, (3 * l) / 2);
     const i64 total = 3 * nfree * l;
     progress(cmd, concat({" ", "CALCULATING STARTING VALUES:", "   ", fmt_i(total, 5), "   ", "EQUILIBRIUM CALCULATIONS"}));
     i64 ntry = 0, next = 0;
     const std::string prefix = upper_prefix(s);
-    for (i64 r = lhead; r > 0; r = iw[r + 1]) {
+    for (i64 r : chain<DiffusionRecord>(iw, lhead)) {
       for (i64 j = 1; j <= nfree; ++j) {
         for (i64 trial = 1; trial <= 3; ++trial) {
           ++ntry;
@@ -972,7 +974,7 @@ struct OldScheme {
     // The ranking: success counts, and the independent elements of the
     // two matrix phases.
     for (const i64 lap : {s.lapl, s.lapr}) {
-      for (i64 e = iw[lap + phrec::kElements]; e > 0; e = iw[e + 1]) {
+      for (i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
         const i64 el = iw[e + elrec::kElement];
         if (iw[e + elrec::kRole] != 1 || el == s.vx || el < 0 || el > kMaxElementIndex) continue;
         ++iptarr[static_cast<std::size_t>(el)];

@@ -7,6 +7,7 @@
 #include "database/outside_services.hpp"
 #include "diffusion/data/component_queries.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/data/record_kinds.hpp"
 #include "diffusion/interface/interface_routines.hpp"
 #include "diffusion/interface/interface_services.hpp"
 #include "diffusion/data/molar_volumes.hpp"
@@ -24,6 +25,7 @@
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
 #include "support/process_services.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/text_output.hpp"
 #include "support/units.hpp"
@@ -39,7 +41,7 @@ constexpr i64 kOutput = 2;  // sgteio word of the output unit
 constexpr i64 kReportText = 512;
 
 i64 matrix_of(i64 lrg, Ws iw) {
-  for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+  for (i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
     if (iw[lap + phrec::kType] == phrec::kMatrix) return lap;
   }
   return 0;
@@ -93,7 +95,7 @@ bool locate_interface(InterfaceSearch& s) {
   s.rl = 0;
   i64 last = 0;
   bool found = false;
-  for (i64 l = iw[s.cell + cellrec::kFirstLink]; l > 0; l = iw[l + 1]) {
+  for (i64 l : chain<DiffusionRecord>(iw, iw[s.cell + cellrec::kFirstLink])) {
     last = l;
     if (iw[l + linkrec::kBoundary] == s.h - 1) {
       s.rl = iw[l + linkrec::kRegion];
@@ -126,7 +128,7 @@ bool count_stored(InterfaceSearch& s) {
   const Ws iw = s.iw;
   s.stored.clear();
   const i64 lsv = iw[s.lts + tsrec::kStartValues];
-  for (i64 e = lsv > 0 ? iw[lsv + startrec::kPotentials] : 0; e > 0; e = iw[e + 1]) {
+  for (i64 e : chain<DiffusionRecord>(iw, lsv > 0 ? iw[lsv + startrec::kPotentials] : 0)) {
     if (iw[e + 3] == s.h && iw[e + 5] == s.cell_number && iw[e + 7] == s.pl && iw[e + 8] == s.pr &&
         loadr1(iw[e + 2]) != kMissingReal) {
       s.stored.push_back(e);
@@ -150,7 +152,7 @@ void select_scratch(InterfaceSearch& s) {
   reserr();
   search_line(s, concat({"CREATE_NEW_EQUILIBRIUM ", std::to_string(s.e2()), " 1; !"}));
   reserr();
-  for (i64 r = s.iw[dws::kReferenceStates]; r > 0; r = s.iw[r + refrec::kNext]) {
+  for (i64 r : chain<LinkedThrough<refrec::kNext>>(s.iw, s.iw[dws::kReferenceStates])) {
     const i64 isp = s.iw[r + refrec::kSpecies];
     const i64 iph = s.iw[r + refrec::kPhase];
     const std::string species = isp > 0 ? species_name(isp, s.rez) : std::string("*");

@@ -10,10 +10,12 @@
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/fatal_stop.hpp"
+#include "diffusion/data/record_kinds.hpp"
 #include "diffusion/data/rova3_lines.hpp"
 #include "numerics/outside_services.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -56,7 +58,7 @@ bool preferred(i64 element, i64 link, Ws iw, Ws rez) {
     species = idsioc(element, rez);
     reserr();
   }
-  for (i64 e = iw[lap + phrec::kElements]; e > 0; e = iw[e + 1]) {
+  for (i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
     if (iw[e + elrec::kSpecies] == species && iw[e + elrec::kFixed] == 0) return true;
   }
   return false;
@@ -82,8 +84,8 @@ void dspini(Ws iw, Ws rez) {
   if (lts <= 0) return;
   const i64 vx = excluded(rez);
   i64* tail = &iw[dws::kSavedPotentials];
-  for (i64 cell = iw[lts + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
-    for (i64 link = iw[cell + cellrec::kFirstLink]; link > 0; link = iw[link + 1]) {
+  for (i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
       for (i64 iel = dffc(rez); iel != kMissingInt; iel = dfnc(iel, rez)) {
         if (iel == vx) continue;
         i64 r = 0;
@@ -101,7 +103,7 @@ void dspini(Ws iw, Ws rez) {
 }
 
 void dspsav(std::string& line, i64 key, i64 mode, Ws iw, Ws p3, Ws rez) {
-  for (i64 r = iw[dws::kSavedPotentials]; r > 0; r = iw[r + 1]) {
+  for (i64 r : chain<DiffusionRecord>(iw, iw[dws::kSavedPotentials])) {
     if (iw[r + 2] != key) continue;
     const std::string name = rez_element_name(iw[r + 3], rez);
     if (error_pending()) return;
@@ -118,7 +120,7 @@ void dspswi(i64 mode, Ws iw, Ws rez, Ws p3, Ws ws2) {
   const i64 main = iw[dws::kMainRecord];
   const i64 m = idnc(rez) - 3;
   if (m < 1) return;
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   i64 p = iw[main + mainrec::kInnerPotentials];
   for (i64 lur = iw[main + mainrec::kInterfaces]; lur > 0 && p > 0 && iw[lur + 8] == 1; lur = iw[lur + 1]) {
     const i64 cell = iw[p + 14];

@@ -9,6 +9,7 @@
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
+#include "diffusion/data/record_kinds.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/phases.hpp"
 #include "rez/data/species.hpp"
@@ -18,6 +19,7 @@
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -37,8 +39,8 @@ constexpr double kMinorFraction = 0.001;
 constexpr double kLowestDefault = 1e-6;
 constexpr double kHighestDefault = 0.999999;
 
-void message(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
-void empty_line() { write_list(sgteio[2], {""}); }
+void message(std::string text) { logtofileandfirelogevent(output_unit(), text); }
+void empty_line() { write_list(output_unit(), {""}); }
 
 // Nothing is left on the command line after `last`.
 bool line_exhausted(std::string_view line, i64 last) {
@@ -264,15 +266,15 @@ void dsscf0(std::string& line, i64& last, i64 its, Ws iw, Ws p3, Ws rez) {
 
   if (yeschk(trim_blanks(answer))) {
     message(" STARTING VALUES WILL BE TAKEN FROM PROFILES");
-    for (i64 cell = iw[lts + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
-      for (i64 l = iw[cell + cellrec::kFirstLink]; l > 0; l = iw[l + 1]) {
+    for (i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+      for (i64 l : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
         const i64 lrg = iw[l + linkrec::kRegion];
-        for (i64 lap = lrg > 0 ? iw[lrg + regrec::kFirstPhase] : 0; lap > 0; lap = iw[lap + 1]) {
+        for (i64 lap : chain<DiffusionRecord>(iw, lrg > 0 ? iw[lrg + regrec::kFirstPhase] : 0)) {
           release(lap, phrec::kStart5, iw);
           release(lap, phrec::kStart6, iw);
         }
         // The upper constitution of an inactive phase stays.
-        for (i64 lap = iw[l + linkrec::kInterfacePhases]; lap > 0; lap = iw[lap + 1]) {
+        for (i64 lap : chain<DiffusionRecord>(iw, iw[l + linkrec::kInterfacePhases])) {
           release(lap, phrec::kStart5, iw);
         }
         if (error_pending()) return;
@@ -281,18 +283,18 @@ void dsscf0(std::string& line, i64& last, i64 its, Ws iw, Ws p3, Ws rez) {
     return;
   }
 
-  for (i64 cell = iw[lts + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
-    for (i64 l = iw[cell + cellrec::kFirstLink]; l > 0; l = iw[l + 1]) {
+  for (i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (i64 l : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
       if (const i64 lrg = iw[l + linkrec::kRegion]; lrg > 0) {
         message("START VALUES FOR PHASES IN REGION " +
                 std::string(trim_blanks(loadc(static_cast<i64>(kNameWidth), &iw[lrg + regrec::kName]))));
-        for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+        for (i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
           dsscf3(line, last, lrg, lap, iw[lrg + regrec::kPoints], iw, p3, rez);
           if (error_pending()) return;
           empty_line();
         }
       }
-      for (i64 lap = iw[l + linkrec::kInterfacePhases]; lap > 0; lap = iw[lap + 1]) {
+      for (i64 lap : chain<DiffusionRecord>(iw, iw[l + linkrec::kInterfacePhases])) {
         message("START VALUES FOR INACTIVE PHASE " + phase_name(lap, iw, p3, rez));
         dsscf4(line, last, 0, lap, 0, iw, p3, rez);
         if (error_pending()) return;

@@ -10,6 +10,7 @@
 #include "diffusion/data/grid_integrals.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
+#include "diffusion/data/record_kinds.hpp"
 #include "diffusion/interface/outside_services.hpp"
 #include "diffusion/data/region_lookup.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
@@ -18,6 +19,7 @@
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/phases.hpp"
 #include "support/error_state.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
@@ -118,7 +120,7 @@ void dient(i64 lts, double& h, double* w, double* hp, Ws iw, Ws p3, Ws /*scr*/, 
   double size = 0.0;
   const i64 g = iw[dws::kGeometry];
   // The size of the cells.
-  for (i64 cell = iw[lts + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
+  for (i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     const double weight = loadr(cell + cellrec::kWeight, iw);
     const i64 last = iw[cell + cellrec::kLastBoundary] - 1;
     double x_first = 0.0;
@@ -147,15 +149,15 @@ void dient(i64 lts, double& h, double* w, double* hp, Ws iw, Ws p3, Ws /*scr*/, 
   // The enthalpy of every phase record of every region.
   std::vector<double> y;
   std::array<i64, 12> descriptor{};
-  for (i64 cell = iw[lts + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
+  for (i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     const double weight = loadr(cell + cellrec::kWeight, iw);
-    for (i64 link = iw[cell + cellrec::kFirstLink]; link > 0; link = iw[link + 1]) {
+    for (i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
       const i64 d = iw[link + linkrec::kRegion];
       if (d <= 0) continue;
       const i64 n = iw[d + regrec::kPoints];
       if (n < 1) continue;
       coordinates(link, d, w, iw);
-      for (i64 lap = iw[d + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+      for (i64 lap : chain<DiffusionRecord>(iw, iw[d + regrec::kFirstPhase])) {
         const i64 iph = iw[lap + phrec::kPhase];
         const i64 ics = iw[lap + phrec::kSet];
         const i64 fractions = iw[lap + phrec::kSiteFractions];
@@ -233,8 +235,8 @@ void dqqqqq(i64 lts, double dt, double& h, const double* x, double* w, double* u
     if (!error_pending()) dgrdup(copy, iw, w);
     if (!error_pending()) {
       i64 points = 1;
-      for (i64 cell = iw[copy + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
-        for (i64 link = iw[cell + cellrec::kFirstLink]; link > 0; link = iw[link + 1]) {
+      for (i64 cell : chain<DiffusionRecord>(iw, iw[copy + tsrec::kFirstCell])) {
+        for (i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
           const i64 d = iw[link + linkrec::kRegion];
           if (d > 0) points = std::max(points, iw[d + regrec::kPoints]);
         }

@@ -7,12 +7,14 @@
 #include "diffusion/data/component_queries.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/data/record_kinds.hpp"
 #include "diffusion/pearlite/pearlite_data.hpp"
 #include "diffusion/pearlite/pearlite_setup.hpp"
 #include "support/engine_workspaces.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -80,8 +82,8 @@ void write_region(i64 d, const std::vector<double>& x, const i64 counts[3],
 i64 cell_number(i64 lr, Ws iw) {
   const i64 main = iw[dws::kMainRecord];
   const i64 lts = main > 0 ? iw[main + mainrec::kCurrentTimeStep] : 0;
-  for (i64 lc = lts > 0 ? iw[lts + tsrec::kFirstCell] : 0; lc > 0; lc = iw[lc + 1]) {
-    for (i64 l = iw[lc + cellrec::kFirstLink]; l > 0; l = iw[l + 1]) {
+  for (i64 lc : chain<DiffusionRecord>(iw, lts > 0 ? iw[lts + tsrec::kFirstCell] : 0)) {
+    for (i64 l : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       if (l == lr) return iw[lc + cellrec::kNumber];
     }
   }
@@ -113,7 +115,7 @@ bool new_point_site_fractions(i64 lap, i64 lpe, i64 u_word, double r, std::vecto
     return false;
   };
   double a = 1.0, b = r;
-  for (i64 c = first; c > 0; c = iw[c + 1]) {
+  for (i64 c : chain<DiffusionRecord>(iw, first)) {
     const i64 isp = iw[c + siterec::kSpecies];
     if (isp == dependent || dcisva(isp, rez)) continue;
     double u = 0.0;
@@ -125,7 +127,7 @@ bool new_point_site_fractions(i64 lap, i64 lpe, i64 u_word, double r, std::vecto
     }
   }
   y.clear();
-  for (i64 c = first; c > 0; c = iw[c + 1]) {
+  for (i64 c : chain<DiffusionRecord>(iw, first)) {
     const i64 isp = iw[c + siterec::kSpecies];
     double value = 0.0;
     if (isp == dependent) {
@@ -289,7 +291,7 @@ void peargp(i64 lr, std::vector<double>& x, const i64 counts[3], std::vector<dou
   }
   if (removed == 0) return;
 
-  logtofileandfirelogevent(sgteio[2], concat({fmt_i(removed, 3), " GRIDPOINT(S) REMOVED FROM CELL#",
+  logtofileandfirelogevent(output_unit(), concat({fmt_i(removed, 3), " GRIDPOINT(S) REMOVED FROM CELL#",
                                               fmt_i(cell_number(lr, iw), 3), " REGION #",
                                               fmt_i(iw[lr + linkrec::kBoundary], 3)}));
   for (double& v : xs) v *= c;

@@ -10,7 +10,7 @@ namespace vn {
 namespace {
 
 void write_lines(std::initializer_list<std::string_view> lines) {
-  for (const std::string_view line : lines) unit_write_line(sgteio[2], line);
+  for (const std::string_view line : lines) output_line(line);
 }
 
 // The closing lines of the spacing and growth-rate texts.

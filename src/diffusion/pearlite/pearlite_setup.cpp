@@ -55,7 +55,7 @@ constexpr Tension kTensions[] = {
 
 // A line of the dialogue, written as one message.
 void dialogue_line(std::string_view text) {
-  logtofileandfirelogevent(sgteio[2], fixed_width(text, kMessageWidth));
+  logtofileandfirelogevent(output_unit(), fixed_width(text, kMessageWidth));
 }
 
 void out_of_range_bound(std::string_view routine) {
@@ -523,9 +523,9 @@ void peaini(std::string& line, i64& pos, i64& lpe, i64 lr, i64 /*pass_through*/,
     st2err(1003, "PEAINI", "ZERO VALUED POINTER TO RECORD");
     return;
   }
-  unit_write_line(sgteio[2], "");
+  output_line("");
   dialogue_line("      Eutectiod reaction is \"GAMMA\" ==> \"ALPHA\" + \"BETA\"");
-  unit_write_line(sgteio[2], "");
+  output_line("");
 
   const i64 current = pealpe.record;
   i64 record = 0;

@@ -74,7 +74,7 @@ bool temperature_and_pressure(Ws p3, Ws rez) {
 }
 
 void list_equilibrium(Ws p3, Ws rez) {
-  logtofileandfirelogevent(sgteio[2], kSeparator);
+  logtofileandfirelogevent(output_unit(), kSeparator);
   send("LIST-EQ SCREEN NXP,,,,;!", p3, rez);
 }
 
@@ -157,8 +157,8 @@ void balance_residuals(i64 n_el, const double* x, double* f, double f_alpha, dou
 
 bool solve(i64 n, double* x, double* f, i64 maxfun, i64 max_calls, std::string_view routine,
            Residual residual, Ws p3, Ws rez, Ws iw) {
-  ns01b[1] = sgteio[2];
-  ns01b[2] = sgteio[2];
+  ns01b[1] = output_unit();
+  ns01b[2] = output_unit();
   std::vector<double> h(static_cast<std::size_t>(n * n), 0.0);
   std::vector<double> w(static_cast<std::size_t>(2 * n * n + 5 * n), 0.0);
   Workspaces ws{p3, rez, iw};
@@ -168,14 +168,14 @@ bool solve(i64 n, double* x, double* f, i64 maxfun, i64 max_calls, std::string_v
   };
   auto rescale = [&](bool listed) {
     if (listed && vokdbg[1] > 1) {
-      logtofileandfirelogevent(sgteio[2], "---- I ----- XNORM ---------- F ---------- X");
+      logtofileandfirelogevent(output_unit(), "---- I ----- XNORM ---------- F ---------- X");
     }
     for (i64 k = 1; k <= n; ++k) {
       const double old = x[k - 1];
       peanrm[k] *= old;
       x[k - 1] = 1.0;
       if (listed && vokdbg[1] > 1) {
-        logtofileandfirelogevent(sgteio[2], concat({fmt_i(k, 7), fmt_e(peanrm[k], 14, 6, 1),
+        logtofileandfirelogevent(output_unit(), concat({fmt_i(k, 7), fmt_e(peanrm[k], 14, 6, 1),
                                                     fmt_e(f[k - 1], 14, 6, 1), fmt_e(old, 14, 6, 1)}));
       }
     }
@@ -205,7 +205,7 @@ bool solve(i64 n, double* x, double* f, i64 maxfun, i64 max_calls, std::string_v
   rescale(true);
   if (vokdbg[1] >= 1) {
     logtofileandfirelogevent(
-        sgteio[2], concat({"OK! ", trim_blanks(routine), ": ", fmt_i(nsx1bj.calls, 8), " ITERATIONS"}));
+        output_unit(), concat({"OK! ", trim_blanks(routine), ": ", fmt_i(nsx1bj.calls, 8), " ITERATIONS"}));
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
 #include "diffusion/data/molar_volumes.hpp"
+#include "diffusion/data/record_kinds.hpp"
 #include "diffusion/pearlite/pearlite_colony.hpp"
 #include "diffusion/pearlite/pearlite_data.hpp"
 #include "diffusion/pearlite/pearlite_growth_rate.hpp"
@@ -24,6 +25,7 @@
 #include "rez/data/rez_workspace.hpp"
 #include "support/engine_workspaces.hpp"
 #include "support/error_state.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/condition_command.hpp"
@@ -47,7 +49,7 @@ i64 element_count(Ws iw) {
 // The first phase record of region-definition record lrg that is a
 // matrix phase; 0 for none.
 i64 matrix_phase(i64 lrg, Ws iw) {
-  for (i64 lap = lrg > 0 ? iw[lrg + regrec::kFirstPhase] : 0; lap > 0; lap = iw[lap + 1]) {
+  for (i64 lap : chain<DiffusionRecord>(iw, lrg > 0 ? iw[lrg + regrec::kFirstPhase] : 0)) {
     if (iw[lap + phrec::kType] == phrec::kMatrix) return lap;
   }
   return 0;
@@ -219,7 +221,7 @@ void caj(i64 lrg, Ws iw, Ws rez) {
   }
   const i64 n_el = element_count(iw);
   const bool right = iw[lpe + pearlite::kRightOfNeighbour] == 1;
-  for (i64 c = iw[lap + phrec::kSites]; c > 0; c = iw[c + 1]) {
+  for (i64 c : chain<DiffusionRecord>(iw, iw[lap + phrec::kSites])) {
     const i64 isp = iw[c + siterec::kSpecies];
     if (dcisva(isp, rez)) continue;
     i64 found = -1;

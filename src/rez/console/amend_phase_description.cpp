@@ -26,6 +26,7 @@
 #include "support/number_reading.hpp"
 #include "support/packed_text.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -84,16 +85,14 @@ const std::array<std::string, 3>& methods() {
   return table;
 }
 
-void say(std::string_view text) { unit_write_line(sgteio[2], text); }
-
 void option_help(std::string_view, std::string&) {
-  say(" You can amend");
-  for (const std::string& name : options()) say(concat({" ", trim_blanks(name)}));
+  output_line(" You can amend");
+  for (const std::string& name : options()) output_line(concat({" ", trim_blanks(name)}));
 }
 
 void method_help(std::string_view, std::string&) {
-  say(" Default method is Muggianu, you can use");
-  for (const std::string& name : methods()) say(concat({" ", trim_blanks(name)}));
+  output_line(" Default method is Muggianu, you can use");
+  for (const std::string& name : methods()) output_line(concat({" ", trim_blanks(name)}));
 }
 
 std::string exponent_form(double v) {
@@ -145,7 +144,7 @@ void status_bits(std::string& line, i64& pos, const Phase& ph, Ws w) {
 
 void new_constituent(std::string& line, i64& pos, const Phase& ph, Ws w) {
   if (testb(phase_bit::kIonicLiquid, w.at(ph.rec + phw::kBits))) {
-    say("Sorry, cannot be executed for ionic liquids");
+    output_line("Sorry, cannot be executed for ionic liquids");
     return;
   }
   i64 s = 1;
@@ -217,7 +216,7 @@ void composition_sets(std::string& line, i64& pos, const Phase& ph, Ws w) {
     // set without asking for its number while the line holds answers.
     const std::size_t from = pos < 0 ? 0 : static_cast<std::size_t>(pos);
     if (from >= line.size() || line.find_first_not_of(' ', from) == std::string::npos) {
-      write_list(sgteio[2], {"GIVE FOR COMPOSITION SET ", w[ph.rec + phw::kSets]});
+      write_list(output_unit(), {"GIVE FOR COMPOSITION SET ", w[ph.rec + phw::kSets]});
       if (answers_from_line_only()) continue;
       std::fill(line.begin(), line.end(), ' ');
       line.replace(0, 2, " ,");
@@ -265,15 +264,15 @@ void excess_model(std::string& line, i64& pos, const Phase& ph, i64 mode, Ws w) 
   static Ws excess_ws;
   excess_ws = w;
   auto list_models = [](std::string_view, std::string&) {
-    for (i64 m = excess_head; m > 0; m = excess_ws[m]) {
-      write_list(sgteio[2], {trim_blanks(loadc(48, excess_ws.at(m + 1)))});
+    for (i64 m : chain(excess_ws, excess_head)) {
+      write_list(output_unit(), {trim_blanks(loadc(48, excess_ws.at(m + 1)))});
     }
-    write_list(sgteio[2], {""});
+    write_list(output_unit(), {""});
   };
   gparcd("MODEL NAME ", line, pos, 1, answer, "REDLICH-KISTER_MUGGIANU ", list_models);
   if (error_pending()) return;
   const std::string wanted = to_upper(trim_blanks(answer));
-  for (i64 m = w[rezh::kExcessModels]; m > 0; m = w[m]) {
+  for (i64 m : chain(w, w[rezh::kExcessModels])) {
     const std::string name = fixed_width(loadc(48, w.at(m + 1)), 48);
     i64 last = 0;
     if (wanted.empty() || ncomp2(wanted, &name, 1, last) != 1) continue;
@@ -294,7 +293,7 @@ void ternary_extrapolation(std::string& line, i64& pos, const Phase& ph, i64 mod
   i64 last = 0;
   const i64 method = ncomp2(to_upper(trim_blanks(answer)), methods().data(), 3, last);
   if (method < 1 || method > 3) {
-    say(" No such ternary extrapolation method");
+    output_line(" No such ternary extrapolation method");
     return;
   }
   gztxm(line, pos, ph.rec, method, mode, w);
@@ -322,10 +321,10 @@ void run_option(i64 option, std::string& line, i64& pos, const Phase& ph, i64 mo
     case kZro2Transition: amend_zro2_transition(ph.rec, ph.index, w); break;
     case kRemoveAdditions:
       if (w[ph.rec + phw::kAdditions] > 0) {
-        say("Removing all additions!");
+        output_line("Removing all additions!");
         w[ph.rec + phw::kAdditions] = 0;
       } else {
-        say("No addition to remove?");
+        output_line("No addition to remove?");
       }
       break;
     case kQuasichemIonic: {
@@ -379,7 +378,7 @@ void amend_phase_description_command(std::string& line, i64& pos, i64 mode, Ws r
     i64 code = 0;
     sg1err(code);
     if (mode == 2) {
-      unit_write_line(sgteio[2], concat({"Possibly an error in a TYPE_DEF command",
+      output_line(concat({"Possibly an error in a TYPE_DEF command",
                                          " in your TDB file for phase ", fixed_width(given, 24)}));
     }
     return;

@@ -11,6 +11,7 @@
 #include "support/error_state.hpp"
 #include "support/help.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -22,7 +23,7 @@ namespace {
 constexpr std::string_view kRoutine = "GZXFX";
 constexpr i64 kMaxWrong = 3;
 
-void say(std::string_view text) { unit_write_line(sgteio[2], concat({" ", text})); }
+void say(std::string_view text) { output_line(concat({" ", text})); }
 
 bool line_used_up(const std::string& line, i64 pos) {
   const std::size_t from = pos < 0 ? 0 : static_cast<std::size_t>(pos);
@@ -68,7 +69,7 @@ Asked ask(std::string_view prompt, std::string& line, i64& pos, i64 lokph, i64 m
 
 // True when constituent record a comes before b in the phase's list.
 bool comes_first(i64 lokph, i64 a, i64 b, Ws w) {
-  for (i64 c = sublattice_first(lokph, 1, w); c > 0; c = w[c]) {
+  for (i64 c : chain(w, sublattice_first(lokph, 1, w))) {
     if (c == a) return true;
     if (c == b) return false;
   }
@@ -166,8 +167,8 @@ void gzxfx(std::string& line, i64& pos, i64 lokph, i64 mode, Ws w) {
       say("Illegal excess model");
     }
     if (mode == 1) {
-      unit_write_line(sgteio[2], "");
-      unit_write_line(sgteio[2], " Any other non-Redlich-Kister binary excess parameters?");
+      output_line("");
+      output_line(" Any other non-Redlich-Kister binary excess parameters?");
     }
   }
 }

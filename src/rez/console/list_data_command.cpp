@@ -58,7 +58,7 @@ bool read_options(std::string& line, i64& pos, i64& mode, bool& skip_functions) 
     }
     if (kind == 0) continue;
     if (selpar.word1 != 0) {
-      write_list(sgteio[2], {"Cannot mix options I, C and E"});
+      write_list(output_unit(), {"Cannot mix options I, C and E"});
       continue;
     }
     selpar.word1 = kind;
@@ -130,7 +130,7 @@ void list_data_command(std::string& line, i64& pos, Ws rez) {
     selpar.word1 = 0;
     return;
   }
-  const i64 unit = screen ? sgteio[2] : sgteio[5] + 1;
+  const i64 unit = screen ? output_unit() : sgteio[5] + 1;
   if (mode == kDatabaseMode && should_call_java()) {
     i64 codes[kMaxPropertyTypes] = {};
     i64 selected = 0;
@@ -174,12 +174,12 @@ void list_phase_data_command(std::string& line, i64& pos, Ws rez) {
   gspha(to_upper(trim_blanks(name)), phase, rez);
   if (error_pending()) return;
   i64 mode = -phase;
-  gsppst(sgteio[2], mode, rez);
+  gsppst(output_unit(), mode, rez);
 }
 
 void list_constitution_command(Ws rez) {
   i64 mode = 1;
-  gsppst(sgteio[2], mode, rez);
+  gsppst(output_unit(), mode, rez);
 }
 
 }  // namespace vn

@@ -118,7 +118,7 @@ void gssapm(std::string& line, i64& pos, i64& mode, std::string_view symbol, Ws 
       gsrlst(w[slot], kTP, values[1], function, fpos, w);
       if (error_pending()) return;
     }
-    awrice(sgteio[2], 1, 1, kListingWidth, '$',
+    awrice(output_unit(), 1, 1, kListingWidth, '$',
            concat({heading, std::string_view(function).substr(0, static_cast<std::size_t>(std::max<i64>(fpos - 1, 0)))}));
   }
   if (mode == 1) {
@@ -179,13 +179,13 @@ void choose_parameter_property_types(i64& selected, i64 available, i64* codes) {
     rest = cut == std::string::npos ? std::string() : std::string(trim_blanks(rest.substr(cut + 1)));
     if (!item.empty()) {
       if (item[0] == '?') {
-        logtofileandfirelogevent(sgteio[2], std::string("The valid alternatives are:"));
-        for (const std::string& n : type_names) logtofileandfirelogevent(sgteio[2], std::string(n));
+        logtofileandfirelogevent(output_unit(), std::string("The valid alternatives are:"));
+        for (const std::string& n : type_names) logtofileandfirelogevent(output_unit(), std::string(n));
       } else {
         const std::string key = fixed_width(item.substr(0, std::min<std::size_t>(8, item.size())), 8);
         const auto found = std::find(type_names.begin(), type_names.end(), key);
         if (found == type_names.end()) {
-          logtofileandfirelogevent(sgteio[2], concat({item, " is not a valid property type"}));
+          logtofileandfirelogevent(output_unit(), concat({item, " is not a valid property type"}));
         } else {
           const i64 code = type_codes[static_cast<std::size_t>(found - type_names.begin())];
           if (std::find(codes, codes + selected, code) == codes + selected && selected < count) {

@@ -21,8 +21,8 @@ void add_to_phase(i64 rec, i64 iph, i64 lad, Ws w) {
   for (i64 steps = 0; w[at] > 0 && steps < kMaxAdditions; ++steps) {
     const i64 add = w[at];
     if (w[add + 1] == type) {
-      unit_write_line(sgteio[2], " *** WARNING ***");
-      unit_write_line(sgteio[2], " REPLACING PREVIOUS ADDITION");
+      output_line(" *** WARNING ***");
+      output_line(" REPLACING PREVIOUS ADDITION");
       w[at] = w[add];
       break;
     }

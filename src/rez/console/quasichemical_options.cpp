@@ -52,7 +52,7 @@ std::string next_item(std::string_view line, i64& pos) {
 void one_sublattice_model(i64 rec, std::initializer_list<i64> bits, std::string_view refusal,
                           Ws w) {
   if (w[w[rec + phw::kSublattices]] != 1) {
-    unit_write_line(sgteio[2], std::string(refusal));
+    output_line(std::string(refusal));
     return;
   }
   setb(kLiquidBit, w.at(rec + phw::kBits));

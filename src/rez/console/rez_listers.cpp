@@ -414,8 +414,8 @@ void gsnnx(std::string_view line, i64& pos, i64 kind, i64& count, std::vector<i6
 }
 
 void wtfrcr() {
-  write_list(sgteio[2], {"HIT RETURN TO CONTINUE"});
-  unit_flush(sgteio[2]);
+  write_list(output_unit(), {"HIT RETURN TO CONTINUE"});
+  unit_flush(output_unit());
   std::string answer;
   unit_read_line(sgteio[1], answer);
 }

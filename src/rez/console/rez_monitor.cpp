@@ -70,8 +70,8 @@ struct Call {
 };
 
 void say(std::string_view text) {
-  write_list(sgteio[2], {text});
-  unit_flush(sgteio[2]);
+  write_list(output_unit(), {text});
+  unit_flush(output_unit());
 }
 
 // The state that every entry starts from.
@@ -278,8 +278,8 @@ bool report_pending(Call& c) {
     c.first_text = fel2;
     c.first_written = fel3;
   }
-  write_list(sgteio[2], {" ERROR ", code, " RESET"});
-  unit_flush(sgteio[2]);
+  write_list(output_unit(), {" ERROR ", code, " RESET"});
+  unit_flush(output_unit());
   reserr();
   return false;
 }
@@ -325,7 +325,7 @@ void line_entry(Entry entry, std::string& line, i64& pos, Ws rez, Ws diffusion) 
 
 void gsmon(i64& module, i64 module_count, const std::string* module_names, Ws rez,
            Ws diffusion) {
-  unit_write_line(sgteio[2], " GIBBS ENERGY SYSTEM ");
+  output_line(" GIBBS ENERGY SYSTEM ");
   ngstfi("duz5.hlp");
   idup1[1] = 0;
   enter_monitor();

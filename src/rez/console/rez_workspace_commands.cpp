@@ -27,8 +27,8 @@ constexpr i64 kDiffusionRezRead = 25;
 constexpr i64 kEndOfInput = 1040;
 
 void yes_help(std::string_view, std::string&) {
-  write_list(sgteio[2], {"Any answer beginning with Y is taken as YES."});
-  write_list(sgteio[2], {"Anything else as NO."});
+  write_list(output_unit(), {"Any answer beginning with Y is taken as YES."});
+  write_list(output_unit(), {"Anything else as NO."});
 }
 
 bool is_none(const std::string& answer) {
@@ -70,7 +70,7 @@ void read_rez_workspace_command(std::string& line, i64& pos, Ws rez, Ws diffusio
   wold(file, rez[2], rez, kRezVersion, &file_version);
   if (file_version != kRezVersion) {
     // The file is refused before anything of it is taken over.
-    write_formatted(sgteio[2], "(A,2I7)",
+    write_formatted(output_unit(), "(A,2I7)",
                     {" WORKSPACE VERSION NOT THE SAME AS THE PROGRAM", kRezVersion, file_version});
     return;
   }

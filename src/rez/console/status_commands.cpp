@@ -31,7 +31,7 @@ const std::array<std::string, 3>& status_kinds() {
 }
 
 void list_help(std::string_view, std::string&) {
-  const i64 u = sgteio[2];
+  const i64 u = output_unit();
   unit_write_line(u, " Names or indices can be used. For indices it is");
   unit_write_line(u, " possible to give a range by separing two numbers by a hyphen.");
   unit_write_line(u, " The list should be terminated by a ;.");
@@ -48,7 +48,7 @@ void count_line(i64 unit, std::string_view kind, i64 count) {
 }  // namespace
 
 void list_status_command(Ws rez) {
-  const i64 u = sgteio[2];
+  const i64 u = output_unit();
   const double one_bar = pus(rez);
   unit_write_line(u, " GAS CONSTANT IN USER ENERGY UNITS:     " + fmt_e(rus(rez), 15, 8, 1));
   unit_write_line(u, " 1 BAR IN USER PRESSURE UNITS:          " + fmt_e(one_bar, 15, 8, 1));
@@ -89,7 +89,7 @@ void change_status_command(std::string& line, i64& pos, Ws rez) {
   gsnnx(list, at, kind, count, numbers, rez);
   if (error_pending()) return;
   for (i64 k = 0; k < count && k < static_cast<i64>(numbers.size()); ++k) {
-    gzcsts(numbers[static_cast<std::size_t>(k)], kind, wanted, sgteio[2], rez);
+    gzcsts(numbers[static_cast<std::size_t>(k)], kind, wanted, output_unit(), rez);
     if (error_pending()) return;
   }
 }
@@ -102,7 +102,7 @@ void list_symbols_command(std::string& line, i64& pos, Ws rez) {
   std::string file(512, ' ');
   gparsd("OUTPUT FILE: ", line, pos, 1, file, "SCREEN", "", 0, filhlp);
   if (error_pending()) return;
-  i64 unit = sgteio[2];
+  i64 unit = output_unit();
   const bool screen = to_upper(trim_blanks(file)).starts_with("SCREEN");
   if (!screen) {
     unit = sgteio[5];

@@ -193,8 +193,8 @@ void amend_symbol_command(std::string& line, i64& pos, Ws w) {
     rez504[2] = 0;
     if (!error_pending() && expr > 0) gzefun(expr, -1, 0, tp, values, w);
     reserr();
-    unit_write_line(sgteio[2], " FUNCTION VALUE " + fmt_e(values[0] * factor, 15, 8, 1));
-    gzvrls(sgteio[2], name, w);
+    output_line(" FUNCTION VALUE " + fmt_e(values[0] * factor, 15, 8, 1));
+    gzvrls(output_unit(), name, w);
     gsredt(name, kTP, {1.0, factor}, rezh::kSymbolTable, rec + 3, w);
     if (!error_pending()) {
       link_symbol_function(rec, w);
@@ -204,7 +204,7 @@ void amend_symbol_command(std::string& line, i64& pos, Ws w) {
     double values[6] = {};
     gzetbl(w[rec + 3], 0, values, w);
     reserr();
-    unit_write_line(sgteio[2], " TABLE VALUE " + fmt_e(values[0] * factor, 15, 8, 1));
+    output_line(" TABLE VALUE " + fmt_e(values[0] * factor, 15, 8, 1));
   } else {
     st2err(1207, kRoutine, "UNKNOWN SYMBOL TYPE");
   }

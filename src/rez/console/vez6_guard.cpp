@@ -16,7 +16,7 @@ bool running_vez6(std::string_view command, bool message, i64 caller_mode) {
   if (!active) return false;
   if (message) {
     // One record: the refusal and the advice behind it.
-    write_list(sgteio[2], {concat({trim_blanks(command), " is not yet available in REZ version 6. ",
+    write_list(output_unit(), {concat({trim_blanks(command), " is not yet available in REZ version 6. ",
                                    "You need to switch to DUZ5 with the SYSTEM_UTILITIES command "
                                    "SET_REZ_VERSION 5."})});
   }

@@ -38,14 +38,14 @@ void add_comment_command(std::string& line, i64& pos, Ws w) {
   std::string text = stored_comment(w);
   bool kept = false;
   if (w[rezh::kCommentRecord] > 0) {
-    awrice(sgteio[2], 1, 1, 78, '\'', text);
+    awrice(output_unit(), 1, 1, 78, '\'', text);
     std::string answer(8, ' ');
     gparcd("Change text?", line, pos, 1, answer, "N", nohelp);
     if (error_pending()) return;
     kept = yeschk(answer);
     if (!kept) text.clear();
   } else {
-    unit_write_line(sgteio[2], "No previous text");
+    output_line("No previous text");
   }
   bool appended = false;
   for (i64 n = 0; n < kMaxLines; ++n) {

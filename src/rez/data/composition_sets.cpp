@@ -20,6 +20,7 @@
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -112,7 +113,7 @@ class Forwarder {
   // Every reference of the end members of a phase (record) of n
   // sublattices and of the parameter records hanging below them.
   void phase(i64 rec, i64 n) {
-    for (i64 em = w_[rec + phw::kEndMembers]; em > 0; em = w_[em + emw::kNext]) {
+    for (i64 em : chain<LinkedThrough<emw::kNext>>(w_, w_[rec + phw::kEndMembers])) {
       for (i64 s = 1; s <= n; ++s) word(em + emw::kFirstConstituent - 1 + s);
       properties(w_[em + emw::kProperties]);
       tree(w_[em + emw::kInteractions]);
@@ -124,7 +125,7 @@ class Forwarder {
     if (k < 1 || k > size_) return;
     const i64 ref = w_[k];
     if (ref <= 0) return;
-    for (i64 c = old_head_; c > 0; c = w_[c]) {
+    for (i64 c : chain(w_, old_head_)) {
       if (c == ref) {
         w_[k] = w_[c + 1];
         return;
@@ -221,7 +222,7 @@ bool change_sets(i64 rec, i64 change, i64& set, Ws w) {
   i64 new_head = 0;
   i64 new_tail = 0;
   for (i64 s = 1; s <= ns; ++s) {
-    for (i64 c = w[sub + 3 * s]; c > 0; c = w[c]) {
+    for ([[maybe_unused]] i64 c : chain(w, w[sub + 3 * s])) {
       i64 nc = 0;
       wtake(nc, 4 + m, w);
       if (error_pending() || nc <= 0) {
@@ -310,7 +311,7 @@ void newcs(i64 phase, i64& set, Ws w) {
   qbphn1(phase, set, name, w);
   const std::string_view shown = trim_blanks(name);
   const std::string line = " Creating a new composition set " + std::string(shown);
-  i64 unit = sgteio[2];
+  i64 unit = output_unit();
   if (unit == 0) unit = allbl2[5];
   if (unit != 0) {
     unit_write_line(unit, line);

@@ -20,6 +20,7 @@
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/text_output.hpp"
 #include "support/units.hpp"
@@ -51,7 +52,7 @@ constexpr i64 kAqueousBit = 13;
 constexpr i64 kChargedBit = 5;
 constexpr i64 kVacancyBit = 8;
 
-void message(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
+void message(std::string text) { logtofileandfirelogevent(output_unit(), text); }
 
 // Characters from..to (1-based, held inside the text).
 std::string slice(std::string_view text, i64 from, i64 to) {
@@ -141,7 +142,7 @@ void drop_degree(std::string& name, i64& pos) {
 i64 last_phase_hit = 0;
 
 i64 status_in_chain(i64 head, i64 fw, Ws w) {
-  for (i64 p = head; p > 0; p = w[p]) {
+  for (i64 p : chain(w, head)) {
     const i64 d = w[p + prw::kDegree];
     if (w[p + prw::kType] < 1 || d < 0 || d > kHighestDegree) continue;
     if (fw >= p + prw::kFunctions && fw <= p + prw::kFunctions + d) return p + prw::kStatus;
@@ -151,7 +152,7 @@ i64 status_in_chain(i64 head, i64 fw, Ws w) {
 
 i64 status_in_phase(i64 rec, i64 fw, Ws w) {
   std::vector<i64> stack;
-  for (i64 em = w[rec + phw::kEndMembers]; em > 0; em = w[em]) {
+  for (i64 em : chain(w, w[rec + phw::kEndMembers])) {
     if (const i64 s = status_in_chain(w[em + emw::kProperties], fw, w)) return s;
     stack.assign(1, w[em + emw::kInteractions]);
     while (!stack.empty()) {
@@ -473,7 +474,7 @@ void gzcpr(i64 n, i64& chain, Ws w) {
   i64 link = head;
   i64 old = 0;
   if (idup1[1] != 1) {
-    for (i64 r = w[link]; r > 0; r = w[r]) {
+    for (i64 r : vn::chain(w, w[link])) {
       if (w[r + prw::kType] == kGType) {
         old = r;
         break;
@@ -537,7 +538,7 @@ void gsrfls(i64 unit, Ws w) {
   new_list = true;
   i64 c = references[1];
   if (c <= 1) return;
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   if (c > kMaxReferences) {
     write_list(out, {"More than ", kMaxReferences, " references, max ", kMaxReferences, " listed"});
     c = kMaxReferences + 1;  // every number the list can hold

@@ -19,6 +19,7 @@
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -42,7 +43,7 @@ i64 sublattice_count(Ws w, i64 lsub, i64 l) { return w[lsub + 3 * l - 2]; }
 // The listed constituents of sublattice l, in list order.
 void listed_of(Ws w, i64 lsub, i64 l, std::vector<i64>& out) {
   out.clear();
-  for (i64 con = w[lsub + 3 * l]; con > 0; con = w[con]) {
+  for (i64 con : chain(w, w[lsub + 3 * l])) {
     if (listed(w, con)) out.push_back(con);
   }
 }
@@ -98,7 +99,7 @@ void update_disordered_from_store(i64 rec, i64 set, Ws w) {
   i64 k = 0;
   i64 places1 = 0;
   for (i64 l = 1; l <= w[lsub]; ++l) {
-    for (i64 con = w[lsub + 3 * l]; con > 0; con = w[con]) {
+    for (i64 con : chain(w, w[lsub + 3 * l])) {
       if (listed(w, con)) y[static_cast<std::size_t>(k++)] = fraction(w, con, set);
     }
     if (l == 1) places1 = k;
@@ -421,7 +422,7 @@ void fractions_from_majors(i64 phase, i64& set, double* y, bool& done, bool weig
     } else {
       clrb(kMayBeChargedBit, w.at(bits));
     }
-    if (places1 == 0) logtofileandfirelogevent(sgteio[2], "Case 3b");
+    if (places1 == 0) logtofileandfirelogevent(output_unit(), "Case 3b");
   }
   gsqc[1] = 0;
   update_disordered(rec, set, places1, y, w);
@@ -459,7 +460,7 @@ void gssmc(i64 phase, i64 set, Ws w) {
     i64 a = 0;
     i64 b = 0;
     double ya = 0.0;
-    for (i64 con = w[lsub + 3 * l]; con > 0; con = w[con]) {
+    for (i64 con : chain(w, w[lsub + 3 * l])) {
       if (!listed(w, con)) continue;
       const double v = fraction(w, con, set);
       if (a == 0 || v > ya) {
@@ -485,7 +486,7 @@ void gssmc(i64 phase, i64 set, Ws w) {
     }
   }
   for (i64 l = 1; l <= n; ++l) {
-    for (i64 con = w[lsub + 3 * l]; con > 0; con = w[con]) {
+    for (i64 con : chain(w, w[lsub + 3 * l])) {
       if (!listed(w, con)) continue;
       if (con == largest[static_cast<std::size_t>(l)] || con == second[static_cast<std::size_t>(l)]) {
         setb(set, w.at(con + 3));

@@ -18,6 +18,7 @@
 #include "rez/data/site_fractions.hpp"
 #include "rez/data/species.hpp"
 #include "support/error_state.hpp"
+#include "support/record_chain.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
@@ -250,7 +251,7 @@ void gsscsx(i64 phase, i64& s, i64& t, i64& result, Ws w) {
       st2err(1118, "GSSCSX", "NO CONSTITUENTS");
       return;
     }
-    for (i64 con = head; con > 0; con = w[con]) {
+    for (i64 con : chain(w, head)) {
       if (!listed(w, con)) continue;
       if (std::fabs(fraction(w, con, s) - fraction(w, con, t)) > kSameFraction) return;
     }

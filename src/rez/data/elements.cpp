@@ -304,7 +304,7 @@ void gselrs(i64 index, std::string& symbol, Ws w) {
 }
 
 void grshlp() {
-  const i64 unit = sgteio[2];
+  const i64 unit = output_unit();
   unit_write_line(unit, " You are expected to give an integer defining the symbol indicating ");
   unit_write_line(unit, " the reference state type for an element when entering and listing data.");
   unit_write_line(unit, " Legal values are: ");

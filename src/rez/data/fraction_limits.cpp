@@ -16,6 +16,7 @@
 #include "support/fortran_format.hpp"
 #include "support/help.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -43,7 +44,7 @@ void report_and_clear() {
 }  // namespace
 
 void gsscl(std::string& line, i64& pos, i64& record, Ws w) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   std::array<i64, 3 * kMaxFractionLimitElements> triples{};
   i64 n = 0;
   i64 refused = 0;
@@ -122,7 +123,7 @@ void gsecl(i64 phase, i64& n, i64* elements, double* lower, double* upper, Ws w)
   i64 rec = 0;
   ixind(phase, rezh::kPhaseTable, rec, w);
   if (error_pending()) return;
-  for (i64 add = w[rec + phw::kAdditions]; add > 0; add = w[add]) {
+  for (i64 add : chain(w, w[rec + phw::kAdditions])) {
     if (w[add + 1] != kFractionLimitsAddition) continue;
     const i64 m = w[add + 2];
     if (m < 1 || m > kMaxFractionLimitElements) {

@@ -11,7 +11,7 @@
 namespace vn {
 
 void stop_on_inconsistency(std::string_view message) {
-  const i64 unit = sgteio[2];
+  const i64 unit = output_unit();
   std::string line = " ";
   line += message;
   unit_write_line(unit, line);

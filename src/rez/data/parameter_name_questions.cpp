@@ -125,7 +125,7 @@ void gsinpn(std::string& line, i64& pos, std::string& identifier, std::string& p
   }
   while (!whole) {
     reserr();
-    write_list(sgteio[2], {"*** ERROR, PLEASE RE-ENTER EACH PART SEPARATELY"});
+    write_list(output_unit(), {"*** ERROR, PLEASE RE-ENTER EACH PART SEPARATELY"});
     pos = static_cast<i64>(line.size());
     std::string answer(std::max<std::size_t>(line.size(), 80), ' ');
     gparcd("IDENTIFIER ", line, pos, 5, answer, trim_blanks(identifier), filhlp);

@@ -22,6 +22,7 @@
 #include "rez/data/species.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -127,7 +128,7 @@ bool translate(std::string_view name, i64 mode, i64& species, Ws w) {
 i64 find_or_insert(i64 phase_rec, i64 s, i64 species, bool& added, Ws w) {
   const i64 sub = w[phase_rec + phw::kSublattices];
   const i64 head = sub + 3 * s;
-  for (i64 c = w[head]; c > 0; c = w[c]) {
+  for (i64 c : chain(w, w[head])) {
     if (record_key(c, w) == species) return c;
   }
   if (bit(w, phase_rec + phw::kBits, kClosedBit)) {
@@ -313,7 +314,7 @@ i64 store(Request& r, std::string& identifier, double* values, i64 degree, Ws w)
   // The end-member record; only one with a wildcard may be made here.
   i64 em = 0;
   i64 last = 0;
-  for (i64 e = w[phase_rec + phw::kEndMembers]; e > 0; e = w[e]) {
+  for (i64 e : chain(w, w[phase_rec + phw::kEndMembers])) {
     bool same = true;
     for (i64 j = 1; j <= s && same; ++j) {
       same = w[e + emw::kFirstConstituent + j - 1] == em_recs[static_cast<std::size_t>(j - 1)];
@@ -359,7 +360,7 @@ i64 store(Request& r, std::string& identifier, double* values, i64 degree, Ws w)
     const i64 l = r.subl[ud];
     const i64 c = inter_recs[ud];
     i64 found = 0;
-    for (i64 x = w[link]; x > 0; x = w[x + irw::kNext]) {
+    for (i64 x : chain<LinkedThrough<irw::kNext>>(w, w[link])) {
       if (w[x + irw::kSublattice] == l && w[x + irw::kConstituent] == c) {
         found = x;
         break;
@@ -395,7 +396,7 @@ i64 store(Request& r, std::string& identifier, double* values, i64 degree, Ws w)
 
   if (r.entry != Entry::kDatabase && (type == ptype::kTC || type == ptype::kBMAGN) &&
       w[phase_rec + phw::kAdditions] == 0) {
-    unit_write_line(sgteio[2], " *** WARNING, NO MAGNETIC CONTRIBUTION DEFINED");
+    output_line(" *** WARNING, NO MAGNETIC CONTRIBUTION DEFINED");
   }
 
   // The property record of the type, made or enlarged to hold the degree.

@@ -22,6 +22,7 @@
 #include "support/fortran_format.hpp"
 #include "support/packed_text.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/sorting.hpp"
 #include "support/text.hpp"
 #include "support/text_output.hpp"
@@ -68,7 +69,7 @@ i64 sets_of_link(Ws w, i64 link) {
     const i64 n = w[sub];
     for (i64 s = 1; s <= n; ++s) {
       if (sub + 3 * s == link) return std::max<i64>(1, w[ph + phw::kSets]);
-      for (i64 c = w[sub + 3 * s]; c > 0; c = w[c]) {
+      for (i64 c : chain(w, w[sub + 3 * s])) {
         if (c == link) return std::max<i64>(1, w[ph + phw::kSets]);
       }
     }
@@ -151,7 +152,7 @@ void order_ionic_anion_list(Ws w, i64 head) {
   std::vector<i64> charged;
   std::vector<i64> vacancy;
   std::vector<i64> neutral;
-  for (i64 c = w[head]; c > 0; c = w[c]) {
+  for (i64 c : chain(w, w[head])) {
     const i64 sp = w[c + 1];
     if (bit(w, sp + 6, 5)) {
       charged.push_back(c);
@@ -402,7 +403,7 @@ void gzfrnq(i64 position, i64 species, i64& /*count*/, i64& flag, Ws w) {
     link = c;
     c = w[c];
   }
-  for (i64 r = c; r > 0; r = w[r]) {
+  for (i64 r : chain(w, c)) {
     if (species_index_of(w, r) == species) {
       flag = 1;
       return;
@@ -482,7 +483,7 @@ void gzphds(i64 phase, Ws w) {
   i64 independent = 0;
   for (i64 s = 1; s <= n; ++s) {
     i64 count = 0;
-    for (i64 c = first[s]; c > 0; c = w[c]) ++count;
+    count += chain(w, first[s]).count();
     w[sub + 3 * s - 2] = count;
     independent += count - 1;
   }
@@ -500,7 +501,7 @@ void gsphcl(std::string& line, i64& pos, std::string_view phase, i64 verbose, Ws
   const i64 sub = w[rec + phw::kSublattices];
   const i64 n = w[sub];
   const bool ionic = bit(w, rec + phw::kBits, 10);
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
 
   // Answers of this call: species indices in islask, names in dslask, from
   // place 1; first[s] is the first place of sublattice s.
@@ -599,7 +600,7 @@ void gsphcl(std::string& line, i64& pos, std::string_view phase, i64 verbose, Ws
 }
 
 void gzscph(Ws w) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   std::vector<i64> species;
   std::vector<double> fractions;
   for (i64 j = 1;; ++j) {

@@ -18,6 +18,7 @@
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
 #include "support/engine_state.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -247,7 +248,7 @@ void store_tp(const double* tp, double smallest_change, Ws w) {
     w[rezh::kChangeCounter] += 1;
     if (t <= 0.0) {
       st2err(1122, "PUTTP", "ATTEMPT TO SET T NEGATIVE");
-      logtofileandfirelogevent(sgteio[2],
+      logtofileandfirelogevent(output_unit(),
                                fixed_width(list_directed({"ATTEMPT TO SET NEGATIVE, T = ", t}), 512));
       t = kLowestTemperature;
     }
@@ -319,7 +320,7 @@ void gstdbn(std::string_view name, Ws w) {
 
 void gstdbg(std::string& name, Ws w) {
   std::string recorded = "UNKNOWN";
-  for (i64 rec = w[rezh::kInfoChain]; rec > 0; rec = w[rec]) {
+  for (i64 rec : chain(w, w[rezh::kInfoChain])) {
     if (w[rec + 1] == 1) {
       recorded = loadc(w[rec + 2], w.at(rec + 3));
       break;

@@ -24,6 +24,7 @@
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -58,7 +59,7 @@ i64 listed_count(Ws w, i64 rec) {
   const i64 lsub = w[rec + 5];
   i64 count = 0;
   for (i64 l = 1; l <= w[lsub]; ++l) {
-    for (i64 con = w[lsub + 3 * l]; con > 0; con = w[con]) {
+    for (i64 con : chain(w, w[lsub + 3 * l])) {
       if (listed(w, con)) ++count;
     }
   }
@@ -70,7 +71,7 @@ i64 constituent_count(Ws w, i64 rec) {
   const i64 n = lsub > 0 ? w[lsub] : 0;
   i64 count = 0;
   for (i64 l = 1; l <= n && l <= kMaxSublattices; ++l) {
-    for (i64 con = w[lsub + 3 * l]; con > 0; con = w[con]) ++count;
+    count += chain(w, w[lsub + 3 * l]).count();
   }
   return count;
 }
@@ -105,7 +106,7 @@ void not_neutral(i64 rec, Ws w) {
 void update_disordered_part(i64 rec, i64 set, i64 places1, const double* y, Ws w) {
   if (!bit(w, rec + 12, kDisorderedPartBit)) return;
   if (places1 == 0) {
-    logtofileandfirelogevent(sgteio[2], list_directed({"Case 1b", rec, set}));
+    logtofileandfirelogevent(output_unit(), list_directed({"Case 1b", rec, set}));
   }
   gzdis1(rec, set, places1, y, w);
 }
@@ -115,7 +116,7 @@ void update_disordered_part(i64 rec, i64 set, i64 places1, const double* y, Ws w
 void set_all(i64 rec, i64 set, const double* y, i64 shown, Ws w) {
   const i64 bits = rec + 12;
   if (bit(w, bits, kTurboNoticeBit)) {
-    logtofileandfirelogevent(sgteio[2], " Turbo turned off internally, reset");
+    logtofileandfirelogevent(output_unit(), " Turbo turned off internally, reset");
     clrb(kTurboNoticeBit, w.at(bits));
   }
   gsvava.amount = 0.0;
@@ -144,7 +145,7 @@ void set_all(i64 rec, i64 set, const double* y, i64 shown, Ws w) {
     double largest = 0.0;
     double smallest = 0.0;
     double value = 0.0;
-    for (i64 con = head; con > 0; con = w[con]) {
+    for (i64 con : chain(w, head)) {
       const i64 sp = w[con + 1];
       if (bit(w, sp + 6, kSuspendedSpeciesBit)) continue;
       value = y[k++];
@@ -235,7 +236,7 @@ void set_all_with_amounts(i64 rec, i64 set, const double* y, double* amounts, i6
     double atom_sum = 0.0;
     double charge_sum = 0.0;
     double value = 0.0;
-    for (i64 con = head; con > 0; con = w[con]) {
+    for (i64 con : chain(w, head)) {
       const i64 sp = w[con + 1];
       // The species' status word, read once: the stores below go to the
       // constituent record, never to the species.
@@ -294,7 +295,7 @@ void read_all(i64 rec, i64 set, i64& count, double* y, Ws w) {
   count = 0;
   const i64 lsub = w[rec + 5];
   for (i64 l = 1; l <= w[lsub]; ++l) {
-    for (i64 con = w[lsub + 3 * l]; con > 0; con = w[con]) {
+    for (i64 con : chain(w, w[lsub + 3 * l])) {
       if (listed(w, con)) y[count++] = fraction(w, con, set);
     }
   }
@@ -305,7 +306,7 @@ void read_all(i64 rec, i64 set, i64& count, double* y, Ws w) {
 void exchange_sets(i64 rec, i64 s, i64 t, Ws w) {
   const i64 lsub = w[rec + 5];
   for (i64 l = 1; l <= w[lsub]; ++l) {
-    for (i64 con = w[lsub + 3 * l]; con > 0; con = w[con]) {
+    for (i64 con : chain(w, w[lsub + 3 * l])) {
       std::swap(w[con + 3 + s], w[con + 3 + t]);
     }
   }
@@ -329,7 +330,7 @@ void clear_work_words(i64 rec, std::string_view routine, Ws w) {
       st2err(1118, routine, "NO CONSTITUENTS");
       return;
     }
-    for (i64 con = head; con > 0; con = w[con]) w[con + 2] = 0;
+    for (i64 con : chain(w, head)) w[con + 2] = 0;
   }
 }
 
@@ -465,9 +466,9 @@ bool ask_sublattice(std::string& line, i64& pos, const i64* species, i64 first, 
       gparrd(prompt, line, pos, answer, def, filhlp);
       if (error_pending()) return false;
       if (answer < 0.0) {
-        unit_write_line(sgteio[2], " NEGATIVE FRACTION NOT LEGAL, PLEASE REENTER");
+        output_line(" NEGATIVE FRACTION NOT LEGAL, PLEASE REENTER");
       } else if (answer > 1.0 - sum) {
-        unit_write_line(sgteio[2], " SUM OF FRACTIONS EXCEED UNITY, PLEASE REENTER");
+        output_line(" SUM OF FRACTIONS EXCEED UNITY, PLEASE REENTER");
       } else {
         y[i] = answer;
         sum += answer;
@@ -526,7 +527,7 @@ void gsphyi(std::string& line, i64& pos, i64 phase, double* y, Ws w) {
   if (l <= 0) {
     for (i64 s = 1; s <= nsub; ++s) {
       const i64 count = counts[static_cast<std::size_t>(s - 1)];
-      if (count > 1) write_list(sgteio[2], {"FRACTIONS IN SUBLATTICE ", s});
+      if (count > 1) write_list(output_unit(), {"FRACTIONS IN SUBLATTICE ", s});
       if (count < 1) continue;
       if (!ask_sublattice(line, pos, species.data(), first[static_cast<std::size_t>(s - 1)],
                           count, y, w)) {
@@ -583,7 +584,7 @@ void gsphyi(std::string& line, i64& pos, i64 phase, double* y, Ws w) {
         def = 0.0;
       }
     }
-    unit_write_line(sgteio[2],
+    unit_write_line(output_unit(),
                     nsub > 1 ? " NO SUCH CONSTITUENT IN THIS SUBLATTICE" : " NO SUCH CONSTITUENT");
   }
 }

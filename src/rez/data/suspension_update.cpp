@@ -10,6 +10,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 
@@ -69,7 +70,7 @@ void gzsure(i64 mode, i64 unit, Ws w) {
     for (i64 s = 1; s <= n; ++s) {
       i64 active = 0;
       i64 last_active = 0;
-      for (i64 c = w[sub + 3 * s]; c > 0; c = w[c]) {
+      for (i64 c : chain(w, w[sub + 3 * s])) {
         if (bit(w, w[c + 1] + 6, 2)) {
           for (i64 k = 1; k <= sets; ++k) storr(c + 3 + k, w, 0.0);
         } else {

@@ -38,7 +38,7 @@ constexpr double kTemperatureUnit = 0.01;  // K per stored unit
 constexpr double kPressureUnit = 1.0e4;    // Pa per stored unit
 constexpr int kMaxAttempts = 100;          // answers refused before giving up
 
-void message(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
+void message(std::string text) { logtofileandfirelogevent(output_unit(), text); }
 
 // Characters from..from+count-1 of the line (1-based), clipped to the line.
 std::string slice(std::string_view line, i64 from, i64 count) {
@@ -205,7 +205,7 @@ bool edit_expression(i64 old, const TpNames& names, const TpDivisors& divisors, 
     fresh = 0;
     if (attempt == kMaxAttempts) return false;
     reserr();
-    unit_write_line(sgteio[2], "");
+    output_line("");
     if (!buffer.empty() && buffer[0] == '?') funhlp();
   }
 }
@@ -690,7 +690,7 @@ void gzrtbl(std::string& line, i64& pos, double divisor, i64& table, Ws w) {
     gparrd("LOW TEMPERATURE LIMIT ", line, pos, low, loadr(rezh::kLowTDefault, w), filhlp);
     if (error_pending()) return;
     if (low >= 1.0) break;
-    write_list(sgteio[2], {"LOW LIMIT MUST BE LARGER THAN ", 1.0});
+    write_list(output_unit(), {"LOW LIMIT MUST BE LARGER THAN ", 1.0});
     if (attempt == kMaxAttempts) {
       st2err(1265, "GZRTBL", "LOW LIMIT MUST BE LARGER THAN 1");
       return;
@@ -825,7 +825,7 @@ void gzrlin(std::string_view prompt, std::string& line, i64& pos, std::string& t
 }
 
 void funhlp() {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, " A function of T and P is defined as:");
   unit_write_line(out, "");
   unit_write_line(out, " Function = Term < + or - Function >");

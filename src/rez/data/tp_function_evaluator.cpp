@@ -375,7 +375,7 @@ void Evaluator::nesting_error(int depth, i64 sym) {
     return;
   }
   const std::string prefix = "TOO DEEPLY NESTED IN ";
-  const i64 unit = sgteio[2];
+  const i64 unit = output_unit();
   unit_write_line(unit, prefix + loadc(8, w_.at(sym)));
   for (int d = depth; d >= 1; --d) unit_write_line(unit, prefix + loadc(8, w_.at(lv_[d].opened_by)));
   st2err(1271, "GZEFUN", prefix + loadc(8, w_.at(sym)));

@@ -103,7 +103,7 @@ void warn_about_undefined_function_in_vez6(std::string_view name) {
   std::string line = "You have not yet defined the symbol " + n +
                      ". In order to avoid potential calculation errors define " + n +
                      " with the command ENTER-SYMBOL before performing any calculations.";
-  logtofileandfirelogevent(sgteio[2], fixed_width(line, 512));
+  logtofileandfirelogevent(output_unit(), fixed_width(line, 512));
 }
 
 }  // namespace vn

@@ -173,7 +173,7 @@ void wold(std::string_view file, i64 n, Ws w, i64 version, i64* file_version) {
     initialize_database_for_rez_module();
     set_vez6_compatibility_state(0);
     logtofileandfirelogevent(
-        sgteio[2],
+        output_unit(),
         " *** WARNING: This file cannot be read with VEZ6, temporarily reverting to DUZ5");
     return;
   }
@@ -187,7 +187,7 @@ void wold(std::string_view file, i64 n, Ws w, i64 version, i64* file_version) {
 }
 
 void initialize_database_for_rez_module() {
-  const i64 output = sgteio[2];
+  const i64 output = output_unit();
   sgteio[2] = 0;
   std::string text(256, ' ');
   i64 pos = 0;

@@ -9,6 +9,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -70,7 +71,7 @@ void gsqent(i64 lokph, i64 ics, Ws w) {
   for (i64 s = 1; s <= ns; ++s) {
     const double as = loadr(sub + 3 * ns + 1 + s, w);
     if (s <= 4) a[s] = as;
-    for (i64 con = w[sub + 3 * s]; con > 0; con = w[con]) {
+    for (i64 con : chain(w, w[sub + 3 * s])) {
       if (w[con + 2] < 0) continue;
       ++k;
       if ((k > kInteractionConstituents && !ideal) || k > kResultConstituents) {
@@ -115,7 +116,7 @@ void gsqent1(i64 lokph, i64 ics, Ws w) {
     const double as = loadr(sub + 3 * ns + 1 + s, w);
     if (s <= 4) a[s] = as;
     double sum = 0.0;
-    for (i64 con = w[sub + 3 * s]; con > 0; con = w[con]) {
+    for (i64 con : chain(w, w[sub + 3 * s])) {
       if (w[con + 2] < 0) continue;
       ++k;
       double y = loadr(con + 3 + ics, w);
@@ -130,7 +131,7 @@ void gsqent1(i64 lokph, i64 ics, Ws w) {
   if (k != gsq5[1]) {
     // The numbering of the phase does not match its constituents: the
     // counts are written and the calculation is abandoned.
-    const i64 unit = sgteio[2];
+    const i64 unit = output_unit();
     unit_write_line(unit, concat({" Phase ", trim_blanks(loadc(24, w.at(lokph)))}));
     write_list(unit, {k, gsq5[1]});
     st2err(1333, "GSQENT1", "GSQENT1");
@@ -153,7 +154,7 @@ void gzpent(i64 lokph, i64 ics, i64 /*model*/, double* vv, double& vsum, Ws w) {
   double v = 0.0;
   i64 k = 0;
   i64 em = w[lokph + phw::kEndMembers];
-  for (i64 con = w[sub + 3]; con > 0; con = w[con]) {
+  for (i64 con : chain(w, w[sub + 3])) {
     if (w[con + 2] < 0) continue;
     if (k >= kInteractionConstituents) {
       st2err(1142, "GZQALL", "TOO MANY CONSTITUENTS");

@@ -12,6 +12,7 @@
 #include "rez/gibbs/parameter_summation.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
@@ -57,7 +58,7 @@ i64 number_constituents(i64 rec, Ws w) {
   const i64 sub = sub_of(rec, w);
   i64 n = 0;
   for (i64 s = 1; s <= w[sub]; ++s) {
-    for (i64 c = w[sub + 3 * s]; c > 0; c = w[c]) w[c + 2] = ++n;
+    for (i64 c : chain(w, w[sub + 3 * s])) w[c + 2] = ++n;
   }
   return n;
 }
@@ -89,7 +90,7 @@ void gsnem(i64 iph, i64& nem, Ws w) {
   if (error_pending()) return;
   if (listed(rec, w)) {
     i64 count = 0;
-    for (i64 em = w[rec + phw::kEndMembers]; em > 0; em = w[em]) {
+    for (i64 em : chain(w, w[rec + phw::kEndMembers])) {
       if (standard_order(rec, em, w)) ++count;
     }
     nem = count;
@@ -147,7 +148,7 @@ void gsmem(i64 iph, i64& nem, double* gem, i64& nel, double* xem, double* nat, d
   }
   i64 count = 0;
   double last_nat = 1.0;
-  for (i64 em = w[rec + phw::kEndMembers]; em > 0; em = w[em]) {
+  for (i64 em : chain(w, w[rec + phw::kEndMembers])) {
     if (rule1 && !standard_order(rec, em, w)) continue;
     double xel[kTableElements + 1] = {};
     double a[kTableSublattices + 1];
@@ -202,7 +203,7 @@ void gsmem(i64 iph, i64& nem, double* gem, i64& nel, double* xem, double* nat, d
         if (two_part) gzpyf(rec, 1, yfr.data(), w);
         if (!error_pending()) {
           i64 first = 0;
-          for (i64 c = w[sub + 3]; c > 0; c = w[c]) ++first;
+          first += chain(w, w[sub + 3]).count();
           gzdis1(rec, 1, first, yfr.data(), w);
         }
         for (const i64 p : set_places) yfr[static_cast<std::size_t>(p - 1)] = 0.0;
@@ -217,7 +218,7 @@ void gsmem(i64 iph, i64& nem, double* gem, i64& nel, double* xem, double* nat, d
     double g0 = 0.0;
     double tc = 0.0;
     double bm = 0.0;
-    for (i64 p = w[em + emw::kProperties]; p > 0; p = w[p + prw::kNext]) {
+    for (i64 p : chain<LinkedThrough<prw::kNext>>(w, w[em + emw::kProperties])) {
       i64 type = 0;
       gsq4.v(1) = 0.0;
       gsqcg(p, type, w);
@@ -279,7 +280,7 @@ void gsmemy(i64 iph, i64& iem, i64& ny, double* y, Ws w) {
   const i64 ns = w[sub_of(rec, w)];
   const i64 wanted = iem < 1 ? 1 : iem;
   i64 count = 0;
-  for (i64 em = w[rec + phw::kEndMembers]; em > 0; em = w[em]) {
+  for (i64 em : chain(w, w[rec + phw::kEndMembers])) {
     if (rule1 && !standard_order(rec, em, w)) continue;
     ++count;
     if (iem < 0 || count < wanted) continue;

@@ -6,6 +6,7 @@
 
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
+#include "support/record_chain.hpp"
 #include "support/units.hpp"
 
 namespace vn {
@@ -31,7 +32,7 @@ struct KeptWords {
 // Interaction records with parameters in the tree below `first`.
 i64 parameter_interactions(i64 first, Ws w) {
   i64 count = 0;
-  for (i64 ir = first; ir > 0; ir = w[ir + irw::kNext]) {
+  for (i64 ir : chain<LinkedThrough<irw::kNext>>(w, first)) {
     if (w[ir + irw::kProperties] > 0) ++count;
     count += parameter_interactions(w[ir + irw::kNextLevel], w);
   }
@@ -44,16 +45,16 @@ i64 parameter_interactions(i64 first, Ws w) {
 // constituent of the wildcard sublattice, at every evaluation.
 void warn_wildcard_interactions(i64 lokph, Ws w) {
   const i64 nsub = phase_sublattices(lokph, w);
-  for (i64 em = w[lokph + phw::kEndMembers]; em > 0; em = w[em + emw::kNext]) {
+  for (i64 em : chain<LinkedThrough<emw::kNext>>(w, w[lokph + phw::kEndMembers])) {
     i64 lines = 0;
     for (i64 s = 1; s <= nsub; ++s) {
       if (w[em + emw::kFirstConstituent + s - 1] != kWildcardRecord) continue;
-      for (i64 c = sublattice_first(lokph, s, w); c > 0; c = w[c]) ++lines;
+      lines += chain(w, sublattice_first(lokph, s, w)).count();
     }
     if (lines == 0) continue;
     const i64 parameters = parameter_interactions(w[em + emw::kInteractions], w);
     for (i64 k = 0; k < parameters * lines; ++k) {
-      unit_write_line(sgteio[2], "Warning L(phase,a,b,*) give errors");
+      output_line("Warning L(phase,a,b,*) give errors");
     }
   }
 }
@@ -75,7 +76,7 @@ void gzqall2(i64 lokph, i64& ics, Ws w) {
   }
   i64 n = 0;
   for (i64 s = 1; s <= phase_sublattices(lokph, w); ++s) {
-    for (i64 c = sublattice_first(lokph, s, w); c > 0; c = w[c]) ++n;
+    n += chain(w, sublattice_first(lokph, s, w)).count();
   }
   if (n > kMaxConstituents) {
     st2err(1142, "GZQALL2", "TOO MANY CONSTITUENTS");

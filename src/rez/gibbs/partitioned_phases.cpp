@@ -19,6 +19,7 @@
 #include "support/help.hpp"
 #include "support/packed_text.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -65,43 +66,42 @@ i64 cross_record(i64 rec, Ws w) {
 
 std::string phase_name(i64 rec, Ws w) { return std::string(trim_blanks(loadc(24, w.at(rec)))); }
 
-void write_out(std::string_view text) { unit_write_line(sgteio[2], text); }
 
 void requirement_lines() {
-  write_out(" The database violates some of these checks:");
-  write_out(std::string(" *** BEWARE, minimal checks are made that you use this") +
+  output_line(" The database violates some of these checks:");
+  output_line(std::string(" *** BEWARE, minimal checks are made that you use this") +
             " command correctly");
-  write_out(" Requirements are:");
-  write_out(std::string(" 1. The disordered phase (DP) should have max two") + " sublattices.");
-  write_out(std::string(" 2. The ordered phase (OP) should have at") + " least one more sublattice.");
-  write_out(std::string(" 3. If the DP has") + " two sublattices the last sublattice for both phases");
-  write_out(std::string("    should be for the same ") + "\"interstitial\"" + " constituents.");
-  write_out(std::string(" 4. The ratio between the substitutional and interstital") +
+  output_line(" Requirements are:");
+  output_line(std::string(" 1. The disordered phase (DP) should have max two") + " sublattices.");
+  output_line(std::string(" 2. The ordered phase (OP) should have at") + " least one more sublattice.");
+  output_line(std::string(" 3. If the DP has") + " two sublattices the last sublattice for both phases");
+  output_line(std::string("    should be for the same ") + "\"interstitial\"" + " constituents.");
+  output_line(std::string(" 4. The ratio between the substitutional and interstital") +
             " sublattice for DP");
-  write_out(std::string("    must be the same as the ratio") +
+  output_line(std::string("    must be the same as the ratio") +
             " between the sum of all ordering sublattices");
-  write_out("    for OP and the interstitial sublattice.");
-  write_out(std::string(" 5. The first (or only) sublattice for the DP represent") +
+  output_line("    for OP and the interstitial sublattice.");
+  output_line(std::string(" 5. The first (or only) sublattice for the DP represent") +
             " a substitutional");
-  write_out(std::string("    mixing of all constituents on all") +
+  output_line(std::string("    mixing of all constituents on all") +
             " ordering sublattices of the OP.");
-  write_out(std::string(" 6. Normally the constituents on all ordering") +
+  output_line(std::string(" 6. Normally the constituents on all ordering") +
             " sublattices in the OP");
-  write_out(std::string("    are identical to those on") + " the first sublattice of the DP.");
-  write_out(std::string(" 7. It is allowed that some constituents do not enter") +
+  output_line(std::string("    are identical to those on") + " the first sublattice of the DP.");
+  output_line(std::string(" 7. It is allowed that some constituents do not enter") +
             " all sublattices in the OP.");
-  write_out(std::string(" 8. The Gibbs energy (and all first and second partial") +
+  output_line(std::string(" 8. The Gibbs energy (and all first and second partial") +
             " derivatives)");
-  write_out(std::string("    for OP and DP (multiplied with the site") +
+  output_line(std::string("    for OP and DP (multiplied with the site") +
             " ratio) will be added together.");
-  write_out("    (Ignoring the config. entropy for DP).");
+  output_line("    (Ignoring the config. entropy for DP).");
 }
 
 void closing_lines(i64 lop, i64 ldp, Ws w) {
-  write_out(" If you read from a database the type definitions");
-  write_out(" may have to be rearranged for the phases " + phase_name(lop, w) + " and " +
+  output_line(" If you read from a database the type definitions");
+  output_line(" may have to be rearranged for the phases " + phase_name(lop, w) + " and " +
             phase_name(ldp, w));
-  write_out(" Type definitions are executed in the order they appear.");
+  output_line(" Type definitions are executed in the order they appear.");
 }
 
 void create_link(i64 lop, i64 ldp, i64 two_part, Ws w) {
@@ -151,14 +151,14 @@ bool two_part_fits(i64 lop, i64 ldp, Ws w) {
     }
   }
   std::vector<i64> dp_species;
-  for (i64 c = sublattice_first(ldp, 1, w); c > 0; c = w[c]) dp_species.push_back(w[c + 1]);
+  for (i64 c : chain(w, sublattice_first(ldp, 1, w))) dp_species.push_back(w[c + 1]);
   std::vector<bool> seen(dp_species.size(), false);
   if (dp_species.size() > static_cast<std::size_t>(kMaxDisorderedConstituents)) {
     st2err(1183, "GZDIS2", "INCONSISTENT SET OF CONSTITUENTS");
     return false;
   }
   for (i64 s = 1; s < no; ++s) {
-    for (i64 c = sublattice_first(lop, s, w); c > 0; c = w[c]) {
+    for (i64 c : chain(w, sublattice_first(lop, s, w))) {
       const auto it = std::find(dp_species.begin(), dp_species.end(), w[c + 1]);
       if (it == dp_species.end()) {
         st2err(1183, "GZDIS2", "INCONSISTENT SET OF CONSTITUENTS");
@@ -241,15 +241,15 @@ void gzdis2(std::string& line, i64& pos, i64 lop, Ws w) {
   if (error_pending()) {
     i64 code = 0;
     sg1err(code);
-    write_out(std::string(" If you read from a database you may have to rearrange") +
+    output_line(std::string(" If you read from a database you may have to rearrange") +
               " the TYPE_DEF codes");
-    write_out(std::string(" in your TDB file so that both") + " ordered and disordered phases");
-    write_out(std::string(" are entered before") + " they are connected.");
+    output_line(std::string(" in your TDB file so that both") + " ordered and disordered phases");
+    output_line(std::string(" are entered before") + " they are connected.");
     return;
   }
   const i64 bits = lop + phw::kBits;
   if (bit(w, bits, kClusterVariationBit)) {
-    write_out("Attention, very special and at your own risk!!!");
+    output_line("Attention, very special and at your own risk!!!");
     create_link(lop, ldp, 0, w);
     return;
   }
@@ -261,7 +261,7 @@ void gzdis2(std::string& line, i64& pos, i64 lop, Ws w) {
       closing_lines(lop, ldp, w);
       return;
     }
-    write_out(" Minimal checks OK for partitioned " + loadc(24, w.at(lop)));
+    output_line(" Minimal checks OK for partitioned " + loadc(24, w.at(lop)));
     create_link(lop, ldp, -1, w);
     return;
   }
@@ -324,7 +324,7 @@ void gzdisl(i64 lop, i64 ldp, i64 set, i64 n, const double* y, Ws w) {
   // the ordered phase. No fraction may be read from beyond them.
   i64 places = 0;
   for (i64 s = 1; s <= m; ++s) {
-    for (i64 con = sublattice_first(lop, s, w); con > 0; con = w[con]) {
+    for (i64 con : chain(w, sublattice_first(lop, s, w))) {
       if (!suspended(con, w)) ++places;
     }
   }
@@ -334,7 +334,7 @@ void gzdisl(i64 lop, i64 ldp, i64 set, i64 n, const double* y, Ws w) {
   i64 all = 0;
   for (i64 l = 1; l <= dn && l <= 2; ++l) {
     i64 j = 0;
-    for (i64 con = sublattice_first(ldp, l, w); con > 0; con = w[con]) {
+    for (i64 con : chain(w, sublattice_first(ldp, l, w))) {
       if (suspended(con, w)) continue;
       ++j;
       if (++all > kMaxDisorderedConstituents) {
@@ -389,7 +389,7 @@ namespace {
 void cluster_update(const char* routine, Gydis1Block& map, double& divisor, i64 lop, i64 ldp,
                     i64 set, i64 n, const double* y, Ws w) {
   map[1] = 0;
-  for (i64 c = sublattice_first(ldp, 1, w); c > 0; c = w[c]) {
+  for (i64 c : chain(w, sublattice_first(ldp, 1, w))) {
     if (suspended(c, w)) continue;
     const i64 k = ++map[1];
     if (200 * k + 1 > Gydis1Block::size() || k > 9) {
@@ -403,7 +403,7 @@ void cluster_update(const char* routine, Gydis1Block& map, double& divisor, i64 
   const i64 rows = map[1];
   divisor = 4.0;
   i64 i = 0;
-  for (i64 c = sublattice_first(lop, 1, w); c > 0; c = w[c]) {
+  for (i64 c : chain(w, sublattice_first(lop, 1, w))) {
     ++i;
     if (suspended(c, w)) continue;
     const i64 sp = w[c + 1];
@@ -434,7 +434,7 @@ void cluster_update(const char* routine, Gydis1Block& map, double& divisor, i64 
     }
   }
   i64 k = 0;
-  for (i64 c = sublattice_first(ldp, 1, w); c > 0; c = w[c]) {
+  for (i64 c : chain(w, sublattice_first(ldp, 1, w))) {
     if (suspended(c, w)) continue;
     ++k;
     double x = 0.0;
@@ -523,7 +523,7 @@ void gzsroy(i64 lop, i64 ics, Ws w) {
   gsq9[402] = static_cast<double>(m);
   for (i64 s = 1; s <= m; ++s) {
     i64 k = 0;
-    for (i64 c = sublattice_first(lop, s, w); c > 0; c = w[c]) {
+    for (i64 c : chain(w, sublattice_first(lop, s, w))) {
       if (suspended(c, w)) continue;
       ++k;
       if (k > 200) break;
@@ -544,22 +544,22 @@ void gzsroa(std::string& line, i64& pos, i64 lph, Ws w) {
     unit_write_line(sgteio[3], "There must be some variable fractions");
     return;
   }
-  write_out("");
-  write_out(std::string(" This is a perliminary implementation of pair-CVM") +
+  output_line("");
+  output_line(std::string(" This is a perliminary implementation of pair-CVM") +
             " for short range order (SRO).");
-  write_out(std::string(" It can be used for phases with one lattice or") +
+  output_line(std::string(" It can be used for phases with one lattice or") +
             " several sublattices.");
-  write_out(std::string(" All sites must be equivalent and the number of bonds") +
+  output_line(std::string(" All sites must be equivalent and the number of bonds") +
             " between each atom");
-  write_out(std::string(" or between each pair of sublattices") + " must be the same.");
-  write_out(std::string(" NOTE 1: If you use a two-phase description of long") +
+  output_line(std::string(" or between each pair of sublattices") + " must be the same.");
+  output_line(std::string(" NOTE 1: If you use a two-phase description of long") +
             " range order then use this");
-  write_out(std::string(" command to add the SRO to the phase") +
+  output_line(std::string(" command to add the SRO to the phase") +
             " WITHOUT ordering sublattices.");
-  write_out(std::string(" NOTE 2: You must enter the SRO bond energy for each") +
+  output_line(std::string(" NOTE 2: You must enter the SRO bond energy for each") +
             " pair of atoms A and B");
-  write_out(" as a parameter L(<phase>,A,B;8)");
-  write_out(" (or L(<phase>, ... :A,B: ... :A,B: ... ;8))");
+  output_line(" as a parameter L(<phase>,A,B;8)");
+  output_line(" (or L(<phase>, ... :A,B: ... :A,B: ... ;8))");
   i64 z = 8;
   gparid("Number of bonds per site ", line, pos, z, 8, filhlp);
   if (error_pending()) return;

@@ -228,7 +228,7 @@ void wrong_ordering_warning(i64 rec, i64 ics, Ws w) {
   }
   line += " has wrong kind";
   line += " of ordering, set disordered";
-  unit_write_line(sgteio[2], line);
+  output_line(line);
 }
 
 // The common body of the three entries.
@@ -434,7 +434,7 @@ i64 result_constituent(i64 s, i64 sp) {
 }
 
 void no_turbo_warning(i64 lokph, Ws w) {
-  unit_write_line(sgteio[2], " *** WARNING *** No turbo for phase " + loadc(24, w.at(lokph)));
+  output_line(" *** WARNING *** No turbo for phase " + loadc(24, w.at(lokph)));
 }
 
 // Site-number derivatives of an ionic liquid for constituent k, or for the

@@ -13,6 +13,7 @@
 #include "rez/models/outside_services.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/workspace.hpp"
 
@@ -85,15 +86,15 @@ bool is_born_type(i64 t) {
 void fill_born_coefficients(i64 lokph, Ws w) {
   for (double& b : bornw.value) b = 0.0;
   i64 count = 0;
-  for (i64 em = w[lokph + phw::kEndMembers]; em > 0; em = w[em]) {
+  for (i64 em : chain(w, w[lokph + phw::kEndMembers])) {
     bool has_g = false;
-    for (i64 pr = w[em + emw::kProperties]; pr > 0; pr = w[pr]) {
+    for (i64 pr : chain(w, w[em + emw::kProperties])) {
       const i64 t = w[pr + prw::kType];
       if (t == ptype::kG && is_parameter_supported_in_duz5(t)) has_g = true;
     }
     if (has_g) ++count;
     if (count < 1 || count > kAqueousSpecies) continue;
-    for (i64 pr = w[em + emw::kProperties]; pr > 0; pr = w[pr]) {
+    for (i64 pr : chain(w, w[em + emw::kProperties])) {
       const i64 t = w[pr + prw::kType];
       if (!is_born_type(t) || !is_parameter_supported_in_duz5(t)) continue;
       i64 type = 0;
@@ -217,7 +218,7 @@ void clear_results(i64 n) {
 i64 vacancy_result(i64 lokph, Ws w) {
   const i64 sub = w[lokph + phw::kSublattices];
   for (i64 s = 1; s <= w[sub]; ++s) {
-    for (i64 con = w[sub + 3 * s]; con > 0; con = w[con]) {
+    for (i64 con : chain(w, w[sub + 3 * s])) {
       const i64 sp = w[con + 1];
       if (testb(constitution::kVacancySpeciesBit, w.at(sp + 6)) && w[con + 2] > 0) return w[con + 2];
     }

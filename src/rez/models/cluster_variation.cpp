@@ -18,6 +18,7 @@
 #include "rez/models/tetrahedron_correlation.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 
@@ -149,7 +150,7 @@ void gzcvm2(i64 i, i64 lc, Ws w) {
     }
   }
   if (mult == 0) mult = 24;
-  if (bonds != 6) unit_write_line(sgteio[2], " SUM OF BONDS NOT 6");
+  if (bonds != 6) output_line(" SUM OF BONDS NOT 6");
 }
 
 void gzcvm1(i64 lokph, i64 ics, i64& flag, Ws w) {
@@ -176,7 +177,7 @@ void gzcvm1(i64 lokph, i64 ics, i64& flag, Ws w) {
   for (i64 s = 1; s <= ns; ++s) {
     const double a = sublattice_sites(lokph, s, w);
     const double c = s == 1 ? 2.0 * a : a;
-    for (i64 con = w[sub + 3 * s]; con > 0; con = w[con]) {
+    for (i64 con : chain(w, w[sub + 3 * s])) {
       if (w[con + 2] < 0) continue;
       ++i;
       double y = loadr(con + 3 + ics, w);
@@ -283,7 +284,7 @@ void gzcvm9(i64 lokph, i64 ics, Ws w) {
   double y[kConfigurations] = {};
   double t1 = 0.0;
   i64 n = 0;
-  for (i64 con = w[sub + 3]; con > 0; con = w[con]) {
+  for (i64 con : chain(w, w[sub + 3])) {
     if (w[con + 2] < 0) continue;
     if (n == kConfigurations) {
       st2err(1782, "GZCVM9", "CVM ERROR 1");

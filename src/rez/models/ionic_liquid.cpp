@@ -12,6 +12,7 @@
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
@@ -50,7 +51,7 @@ Walk walk_constituents(i64 rec, i64 ics, bool entropy, std::string_view routine,
   gsq5[2] = w[sub];
   const bool derivatives = entropy && !is_true(gzfast[1]);
   for (i64 s = 1; s <= 2; ++s) {
-    for (i64 con = w[sub + 3 * s]; con > 0; con = w[con]) {
+    for (i64 con : chain(w, w[sub + 3 * s])) {
       const i64 sp = w[con + 1];
       if (testb(kSuspendedSpeciesBit, w.at(sp + 6))) {
         w[con + 2] = -1;

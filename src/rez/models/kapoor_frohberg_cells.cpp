@@ -17,6 +17,7 @@
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -80,7 +81,7 @@ void gzkf01(i64 lokph, Ws w) {
   i64 k = 0;
   i64 groups = 0;
   i64 previous = 0;
-  for (i64 con = w[sub + 3]; con > 0; con = w[con]) {
+  for (i64 con : chain(w, w[sub + 3])) {
     const std::string name(trim_blanks(loadc(24, w.at(w[con + 1]))));
     ++k;
     if (k > kMaxCells) {
@@ -194,7 +195,7 @@ void configurational(i64 lokph, i64 ics, bool derivatives, Ws w) {
   }
   double q = 0.0;
   i64 n = 0;
-  for (i64 con = w[sub + 3]; con > 0; con = w[con]) {
+  for (i64 con : chain(w, w[sub + 3])) {
     const i64 sp = w[con + 1];
     if (testb(kSuspendedSpeciesBit, w.at(sp + 6))) {
       w[con + 2] = -1;

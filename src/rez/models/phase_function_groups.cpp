@@ -6,6 +6,7 @@
 #include "rez/data/data.hpp"
 #include "rez/models/einstein_glass_zro2.hpp"
 #include "support/error_state.hpp"
+#include "support/record_chain.hpp"
 
 namespace vn {
 
@@ -23,8 +24,8 @@ void gscag(i64 option, double* values, Ws w) {
   // then P, TP, PP.
   constexpr int kGroupOrder[6] = {0, 1, 3, 2, 4, 5};
   i64 next = 0;
-  for (i64 em = w[rec + phw::kEndMembers]; em > 0; em = w[em + emw::kNext]) {
-    for (i64 pr = w[em + emw::kProperties]; pr > 0; pr = w[pr + prw::kNext]) {
+  for (i64 em : chain<LinkedThrough<emw::kNext>>(w, w[rec + phw::kEndMembers])) {
+    for (i64 pr : chain<LinkedThrough<prw::kNext>>(w, w[em + emw::kProperties])) {
       double v[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
       i64 f = w[pr + prw::kFunctions];
       if (f > 0) {

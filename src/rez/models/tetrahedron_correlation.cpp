@@ -16,6 +16,7 @@
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/record_chain.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 
@@ -82,7 +83,7 @@ void correction(int c, double* de) {
 }
 
 void write_sum_error(const char* text, double sum) {
-  write_list(sgteio[2], {text, sum});
+  write_list(output_unit(), {text, sum});
 }
 
 double xlogx(double x) { return x * std::log(x); }
@@ -193,7 +194,7 @@ void scvmtb(const double* x, const double* e, double& s, double* dg, double* d2g
     d2g[pk(i, i)] += 1.25 / x[i];
   }
   s = cluster - bond + point;
-  write_list(sgteio[2], {s, dg[0], dg[1], dg[2], dg[3], dg[4], dg[5], dg[6], dg[7], dg[8], dg[9],
+  write_list(output_unit(), {s, dg[0], dg[1], dg[2], dg[3], dg[4], dg[5], dg[6], dg[7], dg[8], dg[9],
                          dg[10]});
 }
 
@@ -236,7 +237,7 @@ void gzcvm8(i64 lokph, i64 ics, Ws w) {
   const i64 expected[5] = {2, 2, 2, 2, 4};
   for (i64 s = 1; s <= 5; ++s) {
     i64 count = 0;
-    for (i64 con = w[sub + 3 * s]; con > 0; con = w[con]) count += w[con + 2] < 0 ? 0 : 1;
+    for (i64 con : chain(w, w[sub + 3 * s])) count += w[con + 2] < 0 ? 0 : 1;
     if (count != expected[s - 1]) {
       st2err(1785, "GZCVM8", "MODEL ERROR 2");
       return;
@@ -248,7 +249,7 @@ void gzcvm8(i64 lokph, i64 ics, Ws w) {
   double y[12];
   i64 n = 0;
   for (i64 s = 1; s <= 5; ++s) {
-    for (i64 con = w[sub + 3 * s]; con > 0; con = w[con]) {
+    for (i64 con : chain(w, w[sub + 3 * s])) {
       if (w[con + 2] < 0) continue;
       double v = loadr(con + 3 + ics, w);
       if (v < kFloor) v = kFloor;

@@ -9,6 +9,7 @@
 
 #include "support/types.hpp"
 #include "zuvo/console/console_call.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 
 namespace vn {
 
@@ -36,23 +37,9 @@ inline constexpr i64 kIgnoreSetOrder = 18;
 inline constexpr i64 kKeepSetNumbers = 19;
 }  // namespace aopt_row
 
-// Bits of the ROVA-3 status word (header word 7) that the options set.
-namespace option_bit {
-inline constexpr i64 kIgnoreSetOrder = 1;
-inline constexpr i64 kAlternateNames = 2;
-inline constexpr i64 kStabilityCheck = 3;
-inline constexpr i64 kCheckUnstable = 4;
-inline constexpr i64 kPositiveHessian = 5;
-inline constexpr i64 kGlobalOff = 6;
-inline constexpr i64 kGlobalOffByUser = 7;
-inline constexpr i64 kGlobalTestOnly = 8;
-inline constexpr i64 kStepControl = 9;
-inline constexpr i64 kInsideMesh = 11;
-inline constexpr i64 kNoAutoStart = 13;
-inline constexpr i64 kKeepSetNumbers = 14;
-inline constexpr i64 kExperimentalAlgorithm = 15;
-inline constexpr i64 kSiteFractionLimit = 16;
-}  // namespace option_bit
+// Bits of the ROVA-3 status word (header word 7) that the options set:
+// the equilibrium folder's names, which the solver reads.
+namespace option_bit = rova3_option;
 
 // Runs the handler of a row of the ADVANCED_OPTIONS table.
 CommandEnd run_advanced_option(Rova3Call& c, i64 row, i64& pos);

@@ -6,6 +6,7 @@
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/linear_rank_solvers.hpp"
@@ -148,7 +149,7 @@ void qsetcm(i64 n, const i64* species, Ws w, Ws g) {
   if (bit7) setb(7, w.at(r3h::kOptions));
 
   std::vector<i64> definitions;
-  for (i64 rec = w[r3h::kComponentDefinitions]; rec > 0; rec = w[rec]) {
+  for (i64 rec : chain(w, w[r3h::kComponentDefinitions])) {
     if (w[rec + cdw::kElement] > 0) definitions.push_back(rec);
   }
   for (i64 k = 0; k < n && k < static_cast<i64>(definitions.size()); ++k) {

@@ -13,6 +13,7 @@
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
 #include "support/process_services.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -87,7 +88,7 @@ class Qbce2 {
     // Every exit: the iteration limit and the ordinary statuses back.
     w_[r3h::kMaxIterations] = saved_limit_;
     if (eq_ != 0) {
-      for (i64 p = first(); p > 0; p = w_[p]) {
+      for (i64 p : chain(w_, first())) {
         const i64 s = w_[p + zpw::kStatus];
         if (s == kExcluded || s == kExcludedForGood || s == kDormant) w_[p + zpw::kStatus] = 0;
       }
@@ -161,7 +162,7 @@ class Qbce2 {
   void internal_error(i64 number) {
     std::string line = concat({" *** Internal error ", std::to_string(number),
                                " in QBCE2, please report this to the developers"});
-    logtofileandfirelogevent(sgteio[2], line);
+    logtofileandfirelogevent(output_unit(), line);
   }
 
   void body() {
@@ -190,10 +191,10 @@ class Qbce2 {
     if (error_pending()) return false;
     if (!t_condition_) t_start_ = real(w_, t_record_ + ptw::kValue);
     w_[r3h::kMaxIterations] = kScanIterations;
-    for (i64 p = first(); p > 0; p = w_[p]) {
+    for (i64 p : chain(w_, first())) {
       const i64 s = w_[p + zpw::kStatus];
       if (s > 1) {
-        logtofileandfirelogevent(sgteio[2],
+        logtofileandfirelogevent(output_unit(),
                                  std::string(" This may not work when you have fix phases"));
       } else if (s >= 0) {
         w_[p + zpw::kStatus] = kExcluded;
@@ -205,7 +206,7 @@ class Qbce2 {
   bool single_phase_scan() {
     double gmin = kNoEnergy;
     i64 last_tried = 0;
-    for (i64 p = first(); p > 0; p = w_[p]) {
+    for (i64 p : chain(w_, first())) {
       if (w_[p + zpw::kFractions] > kMostConstituents) {
         fail("TOO MANY CONSTITUENTS");
         return false;
@@ -326,7 +327,7 @@ class Qbce2 {
   // Positions along the chain (from 1) and the records at them.
   i64 position_count() {
     i64 n = 0;
-    for (i64 p = first(); p > 0; p = w_[p]) ++n;
+    n += chain(w_, first()).count();
     return n;
   }
   void size_columns(i64 n) {
@@ -351,7 +352,7 @@ class Qbce2 {
       // 7.1: the first excluded set of each phase becomes dormant.
       npos_ = 0;
       i64 last_phase = 0;
-      for (i64 p = first(); p > 0; p = w_[p]) {
+      for (i64 p : chain(w_, first())) {
         if (++npos_ > kMostRecords) {
           fail("TOO MANY SOLUTION PHASES");
           return false;
@@ -371,7 +372,7 @@ class Qbce2 {
       for (i64 pass = 0;; ++pass) {
         bool any = false;
         i64 p_at = 0;
-        for (i64 p = first(); p > 0; p = w_[p]) {
+        for (i64 p : chain(w_, first())) {
           ++p_at;
           if (w_[p + zpw::kStatus] != kDormant) continue;
           any = true;
@@ -402,7 +403,7 @@ class Qbce2 {
           if (!largest_dormant_force(imax, dgmaxp)) return false;
         }
         i64 at = 0;
-        for (i64 p = first(); p > 0; p = w_[p]) {
+        for (i64 p : chain(w_, first())) {
           ++at;
           if (w_[p + zpw::kStatus] != kDormant) continue;
           double dg = 0.0;
@@ -440,7 +441,7 @@ class Qbce2 {
   }
 
   bool any_dormant() {
-    for (i64 p = first(); p > 0; p = w_[p]) {
+    for (i64 p : chain(w_, first())) {
       if (w_[p + zpw::kStatus] == kDormant) return true;
     }
     return false;
@@ -448,7 +449,7 @@ class Qbce2 {
   bool largest_dormant_force(i64& imax, double& dgmaxp) {
     imax = 0;
     dgmaxp = 0.0;
-    for (i64 p = first(); p > 0; p = w_[p]) {
+    for (i64 p : chain(w_, first())) {
       if (w_[p + zpw::kStatus] != kDormant) continue;
       double dg = 0.0;
       if (!driving_force(p, dg)) return false;
@@ -466,7 +467,7 @@ class Qbce2 {
   bool nothing_added(i64& iadd, i64& iaddpos, double& dgmax) {
     i64 at = 0;
     i64 l = 1;
-    for (i64 p = first(); p > 0; p = w_[p]) {
+    for (i64 p : chain(w_, first())) {
       ++at;
       const i64 s = w_[p + zpw::kStatus];
       if (s != kExcluded && s != kExcludedForGood) continue;
@@ -485,7 +486,7 @@ class Qbce2 {
         std::string codes = concat({" *** Codes: ", std::to_string(w_[p + zpw::kPhase]), " ",
                                     std::to_string(w_[p + zpw::kSet]), " ", std::to_string(l),
                                     " ", std::to_string(p)});
-        logtofileandfirelogevent(sgteio[2], codes);
+        logtofileandfirelogevent(output_unit(), codes);
         continue;
       }
       restore_constitution(p, yfr_[static_cast<std::size_t>(column)]);
@@ -493,7 +494,7 @@ class Qbce2 {
     calculate();
     reserr();
     at = 0;
-    for (i64 p = first(); p > 0; p = w_[p]) {
+    for (i64 p : chain(w_, first())) {
       ++at;
       if (w_[p + zpw::kStatus] != kDormant) continue;
       const std::size_t k = static_cast<std::size_t>(at);
@@ -514,7 +515,7 @@ class Qbce2 {
   // stable set inside its spinodal gets its partner set started in the gap.
   bool exclude_and_split(double dglim) {
     i64 at = 0;
-    for (i64 p = first(); p > 0; p = w_[p]) {
+    for (i64 p : chain(w_, first())) {
       ++at;
       const i64 s = w_[p + zpw::kStatus];
       const double best = at < static_cast<i64>(dgbest_.size())
@@ -553,7 +554,7 @@ class Qbce2 {
       if (created) {
         i64 pos_last = 0;
         i64 k = 0;
-        for (i64 q = first(); q > 0; q = w_[q]) {
+        for (i64 q : chain(w_, first())) {
           ++k;
           if (q == last_stable) pos_last = k;
         }
@@ -576,7 +577,7 @@ class Qbce2 {
     if (sgteio[3] <= 0) return;
     std::string line = fixed_width("Stable phases: ", 15);
     bool holds = false;
-    for (i64 p = first(); p > 0; p = w_[p]) {
+    for (i64 p : chain(w_, first())) {
       if (w_[p + zpw::kStatus] <= 0) continue;
       const std::string name = set_name(w_, g_, p);
       if (static_cast<i64>(line.size() + name.size()) + 1 > 60 && holds) {
@@ -595,7 +596,7 @@ class Qbce2 {
   // constitution; two calculations, the stability check, the summary.
   void final_restore() {
     i64 at = 0;
-    for (i64 p = first(); p > 0; p = w_[p]) {
+    for (i64 p : chain(w_, first())) {
       ++at;
       const i64 s = w_[p + zpw::kStatus];
       if (s != kExcludedForGood && s != kExcluded && s != kDormant) continue;
@@ -616,7 +617,7 @@ class Qbce2 {
     const i64 seconds = cpu_now() - start_;
     if (sgteio[3] > 0) {
       std::string line = list_directed({iterations_, " ITS, CPU TIME USED ", seconds, " SECONDS"});
-      logtofileandfirelogevent(sgteio[2], line);
+      logtofileandfirelogevent(output_unit(), line);
     }
   }
 
@@ -670,7 +671,7 @@ void qbce1(i64 /*mode*/, i64& its, Ws w, Ws g) {
     }
     i64 counted = 0;
     i64 handled = 0;
-    for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+    for (i64 p : chain(w, w[eq + eqw::kPhases])) {
       const i64 s = w[p + zpw::kStatus];
       if (w[p + zpw::kMatrixDimension] == 0 || s < 0) continue;
       if (++counted > kMostRecords || s != 0) continue;

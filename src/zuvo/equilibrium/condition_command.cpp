@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/condition_suspension.hpp"
 #include "zuvo/equilibrium/conditions.hpp"
@@ -36,7 +37,7 @@ char at(const std::string& text, i64 pos) { return text[static_cast<std::size_t>
 void remove_all_conditions(Ws zw, Ws w) {
   const i64 eq = iqpreq(zw);
   if (eq == 0) return;
-  for (i64 c = zw[eq + eqw::kConditions]; c > 0; c = zw[c]) {
+  for (i64 c : chain(zw, zw[eq + eqw::kConditions])) {
     zw[c + cnw::kStatus] = 0;
     const i64 kind = std::abs(zw[c + cnw::kCode]);
     if (kind != 1 && kind != 2) continue;
@@ -55,7 +56,7 @@ bool is_component_amount(i64 code) {
 
 void zero_amount_advice() {
   logtofileandfirelogevent(
-      sgteio[2],
+      output_unit(),
       std::string(" Convergence in the equilibrium calculation can be hard to reach with zero "
                   "amount conditions; It is recommended to suspend a component instead of "
                   "setting its amount to zero. Components can be suspended with the "

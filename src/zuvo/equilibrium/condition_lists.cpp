@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bridge/bridge.hpp"
+#include "support/record_chain.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 #include "support/error_state.hpp"
 #include "support/file_questions.hpp"
@@ -41,7 +42,7 @@ bool conditions_text(std::string& text, i64& pos, Ws w, Ws g) {
   if (eq == 0) return false;
   text.assign(kWorkLength, ' ');
   pos = 1;
-  for (i64 r = w[eq + eqw::kConditions]; r > 0; r = w[r]) {
+  for (i64 r : chain(w, w[eq + eqw::kConditions])) {
     if (w[r + cnw::kStatus] == 0) continue;
     qwcond(1, pos, text, r, w, g);
     if (error_pending()) return false;
@@ -174,7 +175,7 @@ void qccond(std::string_view saved, i64& result, Ws w, Ws g) {
   qsacnd(current, w, g);
   if (error_pending()) return;
   if (same_condition_names(trim_blanks(saved), trim_blanks(current))) return;
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, "");
   unit_write_line(out, concat({" WARNING: The conditions saved on your file are", " different from those"}));
   unit_write_line(out, concat({" set for this STEP or MAP command.", " You may have strange diagrams"}));

@@ -14,7 +14,7 @@ bool chkdat(std::string_view element) {
   for (i64 k = 1; k <= tdbiii[1]; ++k) {
     if (trim_blanks(tdbnm1[k]) == wanted) return true;
   }
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   logtofileandfirelogevent(out, std::string(" No such element in the database !"));
   unit_flush(out);
   return false;

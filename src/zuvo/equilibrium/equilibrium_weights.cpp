@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/record_lists.hpp"
@@ -16,11 +17,11 @@ namespace {
 constexpr i64 kDescriptionLength = 40;
 constexpr double kStoredScale = 1000.0;
 
-void say(const std::string& line) { logtofileandfirelogevent(sgteio[2], std::string(line)); }
+void say(const std::string& line) { logtofileandfirelogevent(output_unit(), std::string(line)); }
 
 i64 equilibrium_count(Ws w) {
   i64 n = 0;
-  for (i64 e = w[r3h::kEquilibria]; e > 0; e = w[e]) ++n;
+  n += chain(w, w[r3h::kEquilibria]).count();
   return n;
 }
 
@@ -52,7 +53,7 @@ void qmsetw(i64 first, i64 last, double weight, Ws w) {
 
 void qbsws(i64 mode, std::string_view description, Ws w) {
   i64 sets = 0;
-  for (i64 r = w[r3h::kWeightSets]; r > 0; r = w[r]) {
+  for (i64 r : chain(w, w[r3h::kWeightSets])) {
     ++sets;
     say(" Saved weight set " + fmt_i(w[r + 1], 2) + ", comment: " +
         std::string(trim_blanks(loadc(kDescriptionLength, w.at(w[r + 3])))));

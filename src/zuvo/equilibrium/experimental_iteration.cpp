@@ -9,15 +9,19 @@
 #include "rez/gibbs/gibbs.hpp"
 #include "rez/models/models.hpp"
 #include "rez/console/console.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 
 namespace vn {
+
+// The header names the option bit for the solver's callers.
+static_assert(kExperimentalIterationBit == rova3_option::kExperimentalAlgorithm);
 
 namespace {
 
 constexpr i64 kDebugLevel = 101;
-constexpr i64 kStepControlBit = 9;
 constexpr i64 kRemovalRepeats = 3;
 constexpr double kSettledChange = 1.0e-6;
 constexpr double kCloseToStableSet = 0.02;
@@ -26,7 +30,7 @@ constexpr double kPrecisionFactor = 10.0;
 
 i64 idebug = 0;
 
-void log_line(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
+void log_line(std::string text) { logtofileandfirelogevent(output_unit(), text); }
 
 // Whether the record lies within 0.02 of a stable set of its phase.
 bool close_to_stable_set(i64 p, Ws w, Ws g) {
@@ -49,7 +53,7 @@ void isaddphase(i64& count, i64& largest, Ws w) {
   largest = 0;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] != 0 || w[p + kAddMarkWord] <= 0) continue;
     ++count;
     largest = std::max(largest, w[p + kAddMarkWord]);
@@ -59,14 +63,14 @@ void isaddphase(i64& count, i64& largest, Ws w) {
 void clearaddphase(Ws w) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) w[p + kAddMarkWord] = 0;
+  for (i64 p : chain(w, w[eq + eqw::kPhases])) w[p + kAddMarkWord] = 0;
 }
 
 void qptest_experimental(i64& result, Ws w, Ws g) {
   result = 0;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
     const i64 status = w[p + zpw::kStatus];
     if (status != 0 && status != -1 && status != -2) {
       storr(p + zpw::kDrivingForce, w, 0.0);
@@ -96,7 +100,7 @@ void findlargestforce(i64 eq, i64& record, double& dg, Ws w, Ws g) {
   record = 0;
   dg = 0.0;
   if (iqpreq(w) == 0) return;
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] != 0) continue;
     const bool close = close_to_stable_set(p, w, g);
     if (error_pending()) return;
@@ -120,7 +124,7 @@ void findbestphasetoadd(i64& record, Ws w, Ws g) {
   if (qkod[3] >= qkod[4] - qkod[6]) {
     // No room: the largest stored force, whatever its sign.
     double best = 0.0;
-    for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+    for (i64 p : chain(w, w[eq + eqw::kPhases])) {
       if (w[p + zpw::kStatus] != 0) continue;
       const double force = loadr(p + zpw::kDrivingForce, w);
       if (record == 0 || force > best) {
@@ -131,7 +135,7 @@ void findbestphasetoadd(i64& record, Ws w, Ws g) {
     return;
   }
   double smallest = 0.0;
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] != 0 || !(loadr(p + zpw::kDrivingForce, w) > 0.0)) continue;
     const bool close = close_to_stable_set(p, w, g);
     if (error_pending()) return;
@@ -181,7 +185,7 @@ void qthiss_experimental(i64 interval, i64& counter, i64& flag, i64& add, i64& r
   remove = 0;
   clearaddphase(w);
   const i64 patience = addition_patience(eq, w, g);
-  const bool step_control = testb(kStepControlBit, w.at(r3h::kOptions));
+  const bool step_control = testb(rova3_option::kStepControl, w.at(r3h::kOptions));
 
   PassEnding ending;
   ending.local = request == kSingleConvergedIteration ? 3 : 0;

@@ -8,6 +8,7 @@
 #include "rez/gibbs/gibbs.hpp"
 #include "rez/models/models.hpp"
 #include "rez/console/console.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/conditions.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
@@ -29,7 +30,7 @@ std::string number(double v) {
 
 void say(const std::string& line) {
   std::string message = line.substr(0, kMessage);
-  logtofileandfirelogevent(sgteio[2], message);
+  logtofileandfirelogevent(output_unit(), message);
 }
 
 }  // namespace
@@ -43,7 +44,7 @@ void why(Ws w, Ws g) {
 void whystablephases(Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] <= 0) continue;
     whyphase(p, w, g);
     if (error_pending()) return;
@@ -108,7 +109,7 @@ void whyconditions(Ws w, Ws g) {
   if (eq == 0) return;
   const double a = loadr(r3h::kAccuracy, w);
   bool heading = false;
-  for (i64 c = w[eq + eqw::kConditions]; c > 0; c = w[c]) {
+  for (i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kStatus] != 1 || w[c + cnw::kCode] == 0) continue;
     const i64 value_word = w[c + cnw::kValueWord];
     const double p = value_word > 0 ? loadr(value_word, w) : 0.0;

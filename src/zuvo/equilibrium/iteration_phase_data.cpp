@@ -1,5 +1,6 @@
 #include "zuvo/equilibrium/iteration_phase_data.hpp"
 
+#include "support/record_chain.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 #include "rez/data/data.hpp"
 #include "zuvo/equilibrium/ideal_form.hpp"
@@ -55,7 +56,7 @@ bool load_phase(i64 loc, Ws w, Ws g) {
 }
 
 i64 vector_record(i64 loc, i64 kind, Ws w) {
-  for (i64 v = w[loc + zpw::kVectorRecords]; v > 0; v = w[v]) {
+  for (i64 v : chain(w, w[loc + zpw::kVectorRecords])) {
     if (w[v + 2] == kind) return v;
   }
   return 0;

@@ -10,6 +10,7 @@
 #include "rez/gibbs/gibbs.hpp"
 #include "rez/models/models.hpp"
 #include "rez/console/console.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -65,7 +66,7 @@ class GapTest {
     change_ = 0;
     pending_ = 0;
     n_ = 0;
-    for (i64 p = w_[eq_ + eqw::kPhases]; p > 0; p = w_[p]) {
+    for (i64 p : chain(w_, w_[eq_ + eqw::kPhases])) {
       const i64 status = w_[p + zpw::kStatus];
       if (status <= -1 && status >= -4) continue;
       const i64 phase = w_[p + zpw::kPhase];
@@ -142,7 +143,7 @@ class GapTest {
     if (error_pending()) return unexpected({rec}, true);
     std::string bare(trim_blanks(name));
     bare = bare.substr(0, bare.find('#'));
-    unit_write_line(sgteio[2], " Testing ordering in " + bare);
+    output_line(" Testing ordering in " + bare);
     for (i64 pass = 1; pass <= kOrderingPasses; ++pass) {
       i64 add = 0;
       i64 remove = 0;
@@ -428,7 +429,7 @@ void qmjphdist(i64 loc, i64& nearest, double& distance, Ws w, Ws g) {
   if (error_pending()) return;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (p == loc || w[p + zpw::kStatus] <= 0 || w[p + zpw::kPhase] != phase) continue;
     i64 m = 0;
     gsphgy(phase, w[p + zpw::kSet], m, fractions_b, g);

@@ -9,6 +9,7 @@
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/record_chain.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equation_system.hpp"
@@ -208,7 +209,7 @@ void constitution_changes(i64 mode, Ws w, Ws g, Limit limit, i64 only = 0, bool 
   qpfind(tloc, 1, 0, w);
   qpfind(ploc, 2, 0, w);
   if (error_pending()) return;
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (only > 0 && loc != only) continue;
     const i64 status = w[loc + zpw::kStatus];
     const i64 n = w[loc + zpw::kMatrixDimension];
@@ -393,7 +394,7 @@ bool update_fractions(i64 eq, i64 loc, i64 apply, double step, const UpdateOptio
         if (counts) {
           ++count;
           not_converged(loc, in_set || o.single, w);
-          if (o.debug) write_list(sgteio[2], {"QNEWVA 1: ", loc, number, y, d});
+          if (o.debug) write_list(output_unit(), {"QNEWVA 1: ", loc, number, y, d});
         }
       }
       const double y_new = std::max(ymin, y + step * d);
@@ -441,7 +442,7 @@ void update_tp(i64 eq, double step, double& dtd, i64& count, bool debug, Ws w, W
     if (std::fabs(dx) >= acc * std::max(acc, std::fabs(x))) {
       ++count;
       not_converged(0, true, w);
-      if (debug) write_list(sgteio[2], {"QNEWVA 3: ", kind, x, dx});
+      if (debug) write_list(output_unit(), {"QNEWVA 3: ", kind, x, dx});
     }
     // A change that reverses the previous one is held back.
     if (dtd * dx < 0.0 && std::fabs(dtd) < std::fabs(step * dx)) dx = -0.99 * dtd / step;
@@ -485,7 +486,7 @@ void update(i64& count, i64& apply, double step, const UpdateOptions& options, W
   double largest = 0.0;
   i64 noted = 0;
   double noted_amount = 0.0;
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
     const i64 status = w[loc + zpw::kStatus];
     if (status <= kStatusSuspended) {
       storr(loc + zpw::kAmount, w, 0.0);
@@ -502,7 +503,7 @@ void update(i64& count, i64& apply, double step, const UpdateOptions& options, W
         not_converged(loc, true, w);
         noted = loc;
         noted_amount = a;
-        if (o.debug) write_list(sgteio[2], {"QNEWVA", 2, loc, a, da});
+        if (o.debug) write_list(output_unit(), {"QNEWVA", 2, loc, a, da});
       }
       storr(loc + zpw::kAmount, w, std::max(0.0, a + step * da));
     } else if (status <= 0) {
@@ -516,7 +517,7 @@ void update(i64& count, i64& apply, double step, const UpdateOptions& options, W
       m.lokphsav = noted;
       m.itmax = 0;
     } else {
-      if (o.debug) write_list(sgteio[2], {"QNEWVA 4:", noted, noted_amount, m.itmax});
+      if (o.debug) write_list(output_unit(), {"QNEWVA 4:", noted, noted_amount, m.itmax});
       if (count == 1 && noted_amount < kSmallAmount) {
         if (++m.itmax > kPatience) {
           count = 0;
@@ -592,7 +593,7 @@ void amount_limit(i64& phase, double& step, double ratio, Ws w) {
   double total = 0.0;
   gettotalamount(total, w);
   const double tol = 10.0 * accuracy(w) * total;
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] != kStatusEntered) continue;
     const double a = loadr(loc + zpw::kAmount, w);
     const double da = loadr(loc + zpw::kAmountChange, w);

@@ -15,7 +15,7 @@ namespace vn {
 namespace {
 
 void write_limit(std::string_view label, i64 value) {
-  unit_write_line(sgteio[2], concat({" ", label, fmt_i(value, 4)}));
+  output_line(concat({" ", label, fmt_i(value, 4)}));
 }
 
 }  // namespace
@@ -23,7 +23,7 @@ void write_limit(std::string_view label, i64 value) {
 void qbqsnl(i64 mode, std::string& line, i64& pos, HelpRoutine help, Ws zw) {
   if (error_pending()) return;
   if (mode == 0 || mode == 3) {
-    unit_write_line(sgteio[2], " LIMITATIONS of the present version of Vantrel");
+    output_line(" LIMITATIONS of the present version of Vantrel");
     write_limit("Max number of elements                       :", kMaxElements);
     write_limit("Max number of species                        :", kSpeciesTableSpecies);
     write_limit("Max number of sublattices in a phase         :", kMaxPhaseSublattices);

@@ -4,6 +4,7 @@
 
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/console_blocks.hpp"
 #include "rez/data/data.hpp"
@@ -82,7 +83,7 @@ std::string* break_texts(i64 k) {
 
 bool finddata(i64& loc, i64 key, Ws w) {
   loc = r3h::kSettings;
-  for (i64 rec = w[r3h::kSettings]; rec > 0; rec = w[rec]) {
+  for (i64 rec : chain(w, w[r3h::kSettings])) {
     loc = rec;
     if (w[rec + 1] == key) return true;
   }

@@ -5,6 +5,7 @@
 #include "bridge/run_mode_entries.hpp"
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
+#include "support/record_chain.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/component_names.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
@@ -231,7 +232,7 @@ void qnoder(i64 fraction, i64 loc, i64 digit, const i64* indices, i64 sublattice
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   const i64 family = digit == 2 || digit == 6 ? kMolesOfComponent : kMassOfComponent;
-  for (i64 rec = w[eq + eqw::kComponents]; rec > 0; rec = w[rec]) {
+  for (i64 rec : chain(w, w[eq + eqw::kComponents])) {
     if (w[rec + cmw::kElement] <= 0 || w[rec + cmw::kStatus] != 1 ||
         w[rec + cmw::kReferencePhase] < 0) {
       continue;

@@ -226,7 +226,7 @@ void zuvo_suspend_constituent(i64 species, i64 sublattice, i64 loc, Ws w, Ws g) 
     // The constituent is not in the phase: abandon with an error rather than
     // end the caller's process.
     std::string line = " internal error in: zuvo_suspend_constituent ";
-    logtofileandfirelogevent(sgteio[2], line);
+    logtofileandfirelogevent(output_unit(), line);
     if (!error_pending()) {
       st2err(2020, "zscons", "internal error in: zuvo_suspend_constituent");
     }

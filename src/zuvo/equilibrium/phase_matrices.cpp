@@ -13,6 +13,7 @@
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/current_rt.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
@@ -23,10 +24,15 @@
 #include "zuvo/equilibrium/rova3_layout.hpp"
 #include "zuvo/equilibrium/rova3_setup.hpp"
 #include "zuvo/equilibrium/statuses.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 
 namespace vn {
 
 using iteration::phase_data;
+
+// The iteration's names of the option bits it reads.
+static_assert(iteration::kPositiveDefiniteBit == rova3_option::kPositiveHessian);
+static_assert(iteration::kStepControlBit == rova3_option::kStepControl);
 
 namespace {
 
@@ -415,7 +421,7 @@ void ideal_vectors_of_loaded(i64 mode, double* gv, double* v, Ws w, Ws g) {
   auto share = [&](i64 i) {
     return charged ? 1.0 : 1.0 / pd.sites[static_cast<std::size_t>(i)];
   };
-  for (i64 rec = w[loc + zpw::kVectorRecords]; rec > 0; rec = w[rec]) {
+  for (i64 rec : chain(w, w[loc + zpw::kVectorRecords])) {
     const i64 kind = w[rec + 2];
     if (!vector_wanted(kind, mode)) continue;
     if (kind == 0) {
@@ -473,7 +479,7 @@ void ideal_form_vectors_of_loaded(i64 mode, double* gv, Ws w, Ws g) {
   const double rt = qrt(g);
   const bool charged = pd.charged;
   double* v = qmatd.at(kVectorPlaces + 1);
-  for (i64 rec = w[loc + zpw::kVectorRecords]; rec > 0; rec = w[rec]) {
+  for (i64 rec : chain(w, w[loc + zpw::kVectorRecords])) {
     const i64 kind = w[rec + 2];
     if (!vector_wanted(kind, mode)) continue;
     i64 gradient = 0;
@@ -508,7 +514,7 @@ void vectors_of_loaded(i64 mode, double* gv, double* v, const double* e, Ws w, W
   const bool charged = pd.charged;
   const bool ionic = gstsph(iteration::kIonicLiquidBit, phase, g);
   const i64 m = n + (charged ? 1 : 0);
-  for (i64 rec = w[loc + zpw::kVectorRecords]; rec > 0; rec = w[rec]) {
+  for (i64 rec : chain(w, w[loc + zpw::kVectorRecords])) {
     const i64 kind = w[rec + 2];
     if (!vector_wanted(kind, mode)) continue;
     i64 gradient = 0;
@@ -586,7 +592,7 @@ void qezcal(i64 mode, i64 loc, double* gv, double* v, double* /*d*/, double* e, 
 void qphinv(i64 mode, i64 recompute, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] < kLowestWorkedStatus) continue;
     phase_matrix_of_record(loc, mode, recompute, true, w, g);
     if (error_pending()) return;

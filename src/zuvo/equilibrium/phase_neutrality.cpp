@@ -235,7 +235,7 @@ void log_phase(i64 loc, std::string_view text, Ws w, Ws g) {
   line.replace(0, name.size(), name);
   const std::string piece(trim_blanks(text).substr(0, 75));
   line.replace(25, piece.size(), piece);
-  logtofileandfirelogevent(sgteio[2], line);
+  logtofileandfirelogevent(output_unit(), line);
 }
 
 namespace grid {

@@ -4,6 +4,7 @@
 
 #include "bridge/bridge.hpp"
 #include "support/error_state.hpp"
+#include "support/record_chain.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
@@ -68,7 +69,7 @@ void qbquild(i64 /*mode*/, i64& kph, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   const i64 first = w[eq + eqw::kPhases];
-  for (i64 p = first; p > 0; p = w[p]) {
+  for (i64 p : chain(w, first)) {
     const i64 s = w[p + zpw::kStatus];
     if (s >= 2) continue;
     put(w, p, s < -2 ? kWasSuspended : s < 0 ? kWasDormant : kFirstLevel, 0.0);
@@ -77,7 +78,7 @@ void qbquild(i64 /*mode*/, i64& kph, Ws w, Ws g) {
   // Steps 2 and 3 end here with their error set.
   auto finish = [&]() {
     bool left = false;
-    for (i64 p = first; p > 0; p = w[p]) {
+    for (i64 p : chain(w, first)) {
       const i64 s = w[p + zpw::kStatus];
       if (s <= kWasSuspended) {
         w[p + zpw::kStatus] = kStatusSuspended;
@@ -168,7 +169,7 @@ void qbquild(i64 /*mode*/, i64& kph, Ws w, Ws g) {
     i64 candidate = 0;
     i64 runner_up = 0;
     double dgb = 0.0;
-    for (i64 p = first; p > 0; p = w[p]) {
+    for (i64 p : chain(w, first)) {
       if (w[p + zpw::kStatus] != code) continue;
       w[p + zpw::kStatus] = kStatusDormant;
       default_constitution(w, g, p);
@@ -213,7 +214,7 @@ void qbquild(i64 /*mode*/, i64& kph, Ws w, Ws g) {
     break;
   }
   // Whatever is left is entered, one phase at a time.
-  for (i64 p = first; p > 0; p = w[p]) {
+  for (i64 p : chain(w, first)) {
     const i64 s = w[p + zpw::kStatus];
     if (s < -29 || s > -1) continue;
     w[p + zpw::kStatus] = 0;

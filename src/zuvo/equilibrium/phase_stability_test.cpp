@@ -8,6 +8,7 @@
 #include "rez/gibbs/gibbs.hpp"
 #include "rez/models/models.hpp"
 #include "rez/console/console.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/iteration_phase_data.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -71,7 +72,7 @@ void qptest(i64& add, Ws w, Ws g) {
   double best = 0.0;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
     const i64 status = w[p + zpw::kStatus];
     if (!tested(status)) {
       storr(p + zpw::kDrivingForce, w, 0.0);

@@ -1,6 +1,7 @@
 #include "zuvo/equilibrium/record_lists.hpp"
 
 #include "support/error_state.hpp"
+#include "support/record_chain.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
@@ -43,7 +44,7 @@ i64 nerec(i64& first, i64 word, Ws w) {
 
 void qferec(i64 first, i64& record, i64 word, i64 n, Ws w) {
   i64 count = 0;
-  for (i64 r = first; r > 0; r = w[r]) {
+  for (i64 r : chain(w, first)) {
     if (w[r + word] != 0 && ++count == n) {
       record = r;
       return;

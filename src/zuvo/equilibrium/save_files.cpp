@@ -724,7 +724,7 @@ void qtwrit(Ws w, Ws g) {
   if (!error_pending()) fsaddw(unit, 2, g);
   if (!error_pending()) save_state_from_vez6(unit, 2);
   if (!error_pending()) {
-    logtofileandfirelogevent(sgteio[2], "DUMPED WORKSPACES ON FILE " + name);
+    logtofileandfirelogevent(output_unit(), "DUMPED WORKSPACES ON FILE " + name);
   }
   unit_close(unit);
 }
@@ -762,7 +762,7 @@ void qtread(Ws w, Ws g) {
   rez_workspace_was_loaded(unit, 2, g);
   if (!error_pending() && w[r3h::kCurrent] != 0) qtpini(w[r3h::kCurrent], w, g);
   if (!error_pending()) {
-    logtofileandfirelogevent(sgteio[2], "READ DUMPED WORKSPACES FROM FILE " + name);
+    logtofileandfirelogevent(output_unit(), "READ DUMPED WORKSPACES FROM FILE " + name);
   }
   unit_close(unit);
 }

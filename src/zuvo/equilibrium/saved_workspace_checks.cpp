@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "support/record_chain.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
 
 namespace vn {
@@ -41,7 +42,7 @@ class Checker {
   template <typename Each>
   bool list(i64 head, i64 words, Each each) const {
     i64 steps = 0;
-    for (i64 rec = w_[head]; rec > 0; rec = w_[rec]) {
+    for (i64 rec : chain(w_, w_[head])) {
       if (!inside(rec, words) || ++steps > used_ || !each(rec)) return false;
     }
     return true;

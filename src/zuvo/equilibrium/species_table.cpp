@@ -7,6 +7,7 @@
 #include "rez/gibbs/gibbs.hpp"
 #include "rez/models/models.hpp"
 #include "rez/console/console.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/rova3_blocks.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
@@ -74,7 +75,7 @@ void qspini(Ws w, Ws g) {
     }
     return;
   }
-  for (i64 r = w[r3h::kSpeciesStoichiometry]; r > 0; r = w[r]) {
+  for (i64 r : chain(w, w[r3h::kSpeciesStoichiometry])) {
     const i64 count = w[r + 2];
     const i64 ints = w[r + 3];
     const i64 reals = w[r + 4];

@@ -9,6 +9,7 @@
 #include "support/error_state.hpp"
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/workspace.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -16,18 +17,17 @@
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/phase_set_names.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 
 namespace vn {
 
 namespace {
 
-constexpr i64 kCheckOn = 3;
-constexpr i64 kCheckUnstable = 4;
 // REZ phase bit: the phase is never split by the check.
 constexpr i64 kNoSplitBit = 9;
 
 void warn_unstable(std::string_view name) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   logtofileandfirelogevent(
       out, concat({" *** WARNING: The unstable phase ", name, " is inside a miscibility gap"}));
   logtofileandfirelogevent(out, std::string(" maybe you should use S-A-S F, create more composition sets,"));
@@ -37,7 +37,7 @@ void warn_unstable(std::string_view name) {
 }  // namespace
 
 void qbstbw(i64 mode, i64& iout, Ws w, Ws g) {
-  if (!testb(kCheckOn, w.at(r3h::kOptions))) return;
+  if (!testb(rova3_option::kStabilityCheck, w.at(r3h::kOptions))) return;
   if (iqfri(w) != 0) {
     if (!error_pending()) st2err(1692, "QBSTBW", "No equilibrium calculated");
     return;
@@ -46,7 +46,7 @@ void qbstbw(i64 mode, i64& iout, Ws w, Ws g) {
   if (eq == 0) return;
   iout = 0;
   bool unstable_inside = false;
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
     const i64 status = w[p + zpw::kStatus];
     const i64 phase = w[p + zpw::kPhase];
     if (status < 0 || w[p + zpw::kMatrixDimension] == 0 || gstsph(kNoSplitBit, phase, g)) continue;
@@ -60,7 +60,7 @@ void qbstbw(i64 mode, i64& iout, Ws w, Ws g) {
     }
     if (mode == 0) {
       unstable_inside = true;
-    } else if (mode == 1 && testb(kCheckUnstable, w.at(r3h::kOptions))) {
+    } else if (mode == 1 && testb(rova3_option::kCheckUnstable, w.at(r3h::kOptions))) {
       warn_unstable(trim_blanks(name));
     }
   }

@@ -10,8 +10,10 @@
 #include "rez/gibbs/gibbs.hpp"
 #include "rez/models/models.hpp"
 #include "rez/console/console.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 
 namespace vn {
 
@@ -20,8 +22,6 @@ namespace {
 constexpr i64 kDebugLevel = 101;
 constexpr i64 kIonicLiquidBit = 10;
 constexpr i64 kIonicLiquidPatience = 100;
-constexpr i64 kStepControlBit = 9;
-constexpr i64 kLowerSmallestFractionBit = 16;
 constexpr i64 kRemovalRepeats = 3;
 constexpr i64 kAdditionDeferrals = 3;
 constexpr i64 kToleratedUnconverged = 6;
@@ -61,11 +61,11 @@ constexpr std::size_t kMessageLength = 512;
 
 i64 idebug = 0;
 
-void log_line(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
+void log_line(std::string text) { logtofileandfirelogevent(output_unit(), text); }
 
 // The first phase with a variable amount below 1E-8, 0 when none.
 i64 vanishing_phase(i64 eq, Ws w) {
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] == 1 && loadr(p + zpw::kAmount, w) < kVanishingAmount) return p;
   }
   return 0;
@@ -96,7 +96,7 @@ void qthiss_standard(i64 interval, i64& counter, i64& flag, i64& add, i64& remov
   add = 0;
   remove = 0;
   const i64 patience = addition_patience(eq, w, g);
-  const bool step_control = testb(kStepControlBit, w.at(r3h::kOptions));
+  const bool step_control = testb(rova3_option::kStepControl, w.at(r3h::kOptions));
 
   PassEnding ending;
   ending.local = request == kSingleConvergedIteration ? 3 : 0;
@@ -217,7 +217,7 @@ bool open_pass(Ws w, Ws g) {
 }
 
 i64 addition_patience(i64 eq, Ws w, Ws g) {
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] > 0 && gstsph(kIonicLiquidBit, w[p + zpw::kPhase], g)) {
       return kIonicLiquidPatience;
     }
@@ -248,7 +248,7 @@ bool pass_goes_on(bool go_on, i64 unconverged, i64 eq, bool debug, i64& remove, 
   if (error_pending()) return false;
   if (debug) {
     qwpsts(5, 6, w, g);
-    qwacnd(sgteio[2], w, g);
+    qwacnd(output_unit(), w, g);
   }
   if (unfulfilled == 0) return false;
   remove = vanishing_phase(eq, w);
@@ -258,7 +258,7 @@ bool pass_goes_on(bool go_on, i64 unconverged, i64 eq, bool debug, i64& remove, 
     return true;
   }
   e.lowered = true;
-  if (testb(kLowerSmallestFractionBit, w.at(r3h::kOptions)) &&
+  if (testb(rova3_option::kSiteFractionLimit, w.at(r3h::kOptions)) &&
       loadr(r3h::kSmallestFraction, w) > kLowestSmallestFraction) {
     storr(r3h::kSmallestFraction, w, 0.1 * loadr(r3h::kSmallestFraction, w));
     e.extra_rounds = 0;
@@ -288,7 +288,7 @@ void conditions_not_fulfilled(Ws w, Ws g) {
 }
 
 void report_smallest_fraction(const PassEnding& e, Ws w) {
-  if (e.lowered && testb(kLowerSmallestFractionBit, w.at(r3h::kOptions))) {
+  if (e.lowered && testb(rova3_option::kSiteFractionLimit, w.at(r3h::kOptions))) {
     log_line(list_directed({"QTHISS: smallest site fraction set to: ",
                             loadr(r3h::kSmallestFraction, w)}));
   }
@@ -334,7 +334,7 @@ void qconok(i64& count, Ws w, Ws /*g*/) {
   const i64 eq = w[r3h::kCurrent];
   if (eq == 0) return;
   const double tolerance = kConditionSlack * loadr(r3h::kAccuracy, w);
-  for (i64 c = w[eq + eqw::kConditions]; c > 0; c = w[c]) {
+  for (i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kStatus] != 1 || w[c + cnw::kCode] == 0) continue;
     const double prescribed = loadr(w[c + cnw::kValueWord], w);
     const double current = loadr(c + cnw::kCurrentValue, w);

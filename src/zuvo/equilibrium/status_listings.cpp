@@ -11,6 +11,7 @@
 #include "rez/console/console.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/text_output.hpp"
 #include "support/console_units.hpp"
@@ -154,7 +155,7 @@ bool collect_by_status(i64 kind, bool fixed_above_2, std::vector<HeldPhase>& hel
   const i64 eq = iqpreq(w);
   if (eq == 0) return false;
   longest = 0;
-  for (i64 r = w[eq + eqw::kPhases]; r > 0; r = w[r]) {
+  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
     HeldPhase h;
     if (!name_text(w[r + zpw::kPhase], w[r + zpw::kSet], h.name, w, g)) return false;
     longest = std::max(longest, lens(h.name));
@@ -239,7 +240,7 @@ void list_all_phases(i64 unit, Ws w, Ws g) {
   std::array<std::vector<HeldPhase>, 4> groups;
   std::size_t held = 0;
   bool warned = false;
-  for (i64 r = w[eq + eqw::kPhases]; r > 0; r = w[r]) {
+  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
     const i64 phase = w[r + zpw::kPhase];
     HeldPhase h;
     if (!name_text(phase, w[r + zpw::kSet], h.name, w, g)) return;
@@ -358,7 +359,7 @@ struct NamedStatus {
 template <class NameOf>
 bool collect_named(i64 head, i64 number_word, i64 status_word_of, i64 kind,
                    std::vector<NamedStatus>& held, i64& longest, Ws zw, NameOf name_of) {
-  for (i64 r = head; r > 0; r = zw[r]) {
+  for (i64 r : chain(zw, head)) {
     NamedStatus h;
     h.name.assign(24, ' ');
     name_of(h.name, zw[r + number_word]);
@@ -406,7 +407,7 @@ void native_qwcstr(i64 kind, i64 unit, Ws zw, Ws w) {
   put(heading, 50, "T(K)");
   put(heading, 65, "P(Pa)");
   wrice(unit, 78, heading);
-  for (i64 c = zw[eq + eqw::kComponents]; c > 0; c = zw[c]) {
+  for (i64 c : chain(zw, zw[eq + eqw::kComponents])) {
     const i64 code = zw[c + cmw::kStatus];
     if (!component_selected(kind, code)) continue;
     std::string name(24, ' ');

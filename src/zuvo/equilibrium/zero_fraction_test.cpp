@@ -112,7 +112,7 @@ void log_suspend_constituent(std::string_view constituent, std::string_view phas
   line.append(" SUBLATTICE ");
   line.append(fmt_i(sublattice, 3));
   line.append(" REJECTED");
-  logtofileandfirelogevent(sgteio[2], line);
+  logtofileandfirelogevent(output_unit(), line);
 }
 
 void suspend_zero_site_fraction_constituents_in_phase_in_zuvo(i64 loc, Ws w, Ws g) {

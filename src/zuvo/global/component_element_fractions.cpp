@@ -7,6 +7,7 @@
 #include "rez/gibbs/gibbs.hpp"
 #include "rez/models/models.hpp"
 #include "rez/console/console.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/global_minimiser_glue.hpp"
@@ -40,7 +41,7 @@ void iselementsuspended(i64& flag, i64 element, Ws w) {
   flag = kFalse;
   const i64 eq = iqpreq(w);
   if (eq <= 0) return;
-  for (i64 c = w[eq + eqw::kComponents]; c > 0; c = w[c]) {
+  for (i64 c : chain(w, w[eq + eqw::kComponents])) {
     if (w[c + cmw::kElement] == element) {
       flag = logical_word(w[c + cmw::kStatus] == 0);
       return;
@@ -59,7 +60,7 @@ void qbzmbv2(i64& ne, double* x, Ws w, Ws g) {
 i64 each_component_stoichiometry(
     const std::function<bool(i64, i64, const i64*, const double*)>& visit, Ws w, Ws g) {
   i64 count = 0;
-  for (i64 r = w[r3h::kComponentDefinitions]; r > 0; r = w[r]) {
+  for (i64 r : chain(w, w[r3h::kComponentDefinitions])) {
     const i64 c = w[r + cdw::kElement];
     if (c < 1) continue;
     // A component beyond the elements that the fractions hold (a damaged

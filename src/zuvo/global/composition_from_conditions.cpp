@@ -8,6 +8,7 @@
 #include "rez/gibbs/gibbs.hpp"
 #include "rez/models/models.hpp"
 #include "rez/console/console.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/global/component_element_fractions.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -51,7 +52,7 @@ char at(std::string_view line, i64 pos) {
 // output unit, breaking lines only at "@".
 void show_conditions(const std::string& line) {
   std::string shown = line.substr(0, static_cast<std::size_t>(lens(line)));
-  bwrice(sgteio[2], 0, 3, 78, '@', shown);
+  bwrice(output_unit(), 0, 3, 78, '@', shown);
 }
 
 void missing_condition(const std::string& line, std::string_view routine) {
@@ -218,7 +219,7 @@ bool count_conditions(Tables& t, i64 ne, Ws w) {
 // Molar masses of the components' species; false with an error set.
 bool component_masses(Tables& t, Ws w, Ws g) {
   i64 count = 0;
-  for (i64 r = w[r3h::kComponentDefinitions]; r > 0; r = w[r]) {
+  for (i64 r : chain(w, w[r3h::kComponentDefinitions])) {
     const i64 c = w[r + cdw::kElement];
     if (c < 1) continue;
     ++count;

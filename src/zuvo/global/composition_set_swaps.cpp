@@ -5,6 +5,7 @@
 #include "rez/gibbs/gibbs.hpp"
 #include "rez/models/models.hpp"
 #include "rez/console/console.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -75,7 +76,7 @@ void qbsacs(i64& loc, Ws w, Ws g) {
   if (error_pending()) return;
   i64 phase = 0;
   i64 first = 0;
-  for (i64 r = w[eq + eqw::kPhases]; r > 0; r = w[r]) {
+  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (phase_of(r, w) != phase) {
       phase = phase_of(r, w);
       first = r;

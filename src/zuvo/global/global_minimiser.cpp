@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bridge/bridge.hpp"
+#include "support/record_chain.hpp"
 #include "zuvo/global/grid_build.hpp"
 #include "zuvo/global/grid_storage.hpp"
 #include "zuvo/global/lowest_hyperplane.hpp"
@@ -46,9 +47,9 @@ bool option(i64 bit, Ws w) { return testb(bit, w.at(r3h::kOptions)); }
 void progress(i64 message, const std::string& text, i64 event, bool list) {
   if (message <= 0) return;
   if (list) {
-    write_list(sgteio[2], {text});
+    write_list(output_unit(), {text});
   } else {
-    unit_write_line(sgteio[2], text);
+    output_line(text);
   }
   const std::string host = text + '\0';
   cfpmsg(&event, host.c_str(), static_cast<i64>(text.size()));
@@ -58,7 +59,7 @@ void progress(i64 message, const std::string& text, i64 event, bool list) {
 void clear_marks(Ws w) {
   const i64 eq = w[r3h::kCurrent];
   if (eq <= 0) return;
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
     const i64 s = w[loc + zpw::kStatus];
     if (s == kExcluded || s == kGapMark) w[loc + zpw::kStatus] = 0;
   }
@@ -66,14 +67,14 @@ void clear_marks(Ws w) {
 
 void clear_excluded(Ws w) {
   const i64 eq = w[r3h::kCurrent];
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] == kExcluded) w[loc + zpw::kStatus] = 0;
   }
 }
 
 i64 first_record_of(i64 phase, Ws w) {
   const i64 eq = w[r3h::kCurrent];
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kPhase] == phase) return loc;
   }
   return 0;
@@ -362,12 +363,12 @@ void Driver::run() {
                       mnrgpt == key.mnrgpt && stic == key.stic && current == key.equilibrium &&
                       stamp == key.stamp && roptim1[3] == key.changes;
     if (same) {
-      if (message_ > 0) write_list(sgteio[2], {"Using already calculated grid"});
+      if (message_ > 0) write_list(output_unit(), {"Using already calculated grid"});
     } else {
       if (tens_ == 4) {
         const i64 given = newphl_[0];
         bool found = false;
-        for (i64 loc = w_[current + eqw::kPhases]; loc > 0; loc = w_[loc]) {
+        for (i64 loc : chain(w_, w_[current + eqw::kPhases])) {
           if (loc == given) {
             found = true;
             continue;
@@ -427,7 +428,7 @@ bool Driver::search() {
   rp3zur(chpot_.data(), w_, g_);
   reserr();
   const i64 eq = w_[r3h::kCurrent];
-  for (i64 loc = w_[eq + eqw::kPhases]; loc > 0; loc = w_[loc]) {
+  for (i64 loc : chain(w_, w_[eq + eqw::kPhases])) {
     if (w_[loc + zpw::kStatus] >= kStatusSuspended) qtrany(loc, w_, g_);
     reserr();
   }
@@ -459,7 +460,7 @@ bool Driver::search() {
   if (error_pending()) {
     i64 code = 0;
     sg2err(code);
-    write_list(sgteio[2], {"Error code in QMJBSV1 before first QEQUIL: ", code});
+    write_list(output_unit(), {"Error code in QMJBSV1 before first QEQUIL: ", code});
     reserr();
   }
   return true;
@@ -848,7 +849,7 @@ void Driver::calculate() {
     ++passes;
     if (passes == 5) {
       if (message_ > 0) {
-        write_list(sgteio[2], {"Warning, equilibrium may be wrong, ", last_phase});
+        write_list(output_unit(), {"Warning, equilibrium may be wrong, ", last_phase});
       }
       break;
     }
@@ -866,7 +867,7 @@ void Driver::calculate() {
     if (point == previous) {
       if (point != 0 && message_ > 0) {
         const i64 first = list_.empty() ? 0 : list_.front().phase;
-        unit_write_line(sgteio[2],
+        unit_write_line(output_unit(),
                         concat({grid_.repeated_point, fmt_i(point, 8), " : ", fmt_i(first, 4)}));
       }
       break;
@@ -911,7 +912,7 @@ void Driver::calculate() {
   // A created set that is stable while set 1 of its phase is not takes
   // set 1's place.
   const i64 eq = w_[r3h::kCurrent];
-  for (i64 loc = w_[eq + eqw::kPhases]; loc > 0; loc = w_[loc]) {
+  for (i64 loc : chain(w_, w_[eq + eqw::kPhases])) {
     const i64 phase = w_[loc + zpw::kPhase];
     if (w_[loc + zpw::kStatus] != 0 ||
         std::find(madecs_.begin(), madecs_.end(), phase) == madecs_.end()) {

@@ -7,6 +7,7 @@
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/global.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 
 namespace vn {
 
@@ -30,7 +31,7 @@ void qbscae(i64 mode, i64* result, Ws w, Ws g) {
     level = 30;
     unit = -1;
   } else if (mode > 0) {
-    unit = sgteio[2];
+    unit = output_unit();
   }
   i64 counter = 0;
   i64 flag = 1;
@@ -59,18 +60,18 @@ void qbscae(i64 mode, i64* result, Ws w, Ws g) {
 
 void computeequilibrium(Ws w, Ws g) {
   i64 result = 0;
-  if (roptim2[1] < 0 || testb(6, w.at(r3h::kOptions))) {
+  if (!global_minimisation_allowed(w)) {
     qequil(0, result, w, g);
     return;
   }
   NewPhaseList newphl{};
-  qmjbsv1(0, sgteio[2], newphl.data(), w, g);
+  qmjbsv1(0, output_unit(), newphl.data(), w, g);
   if (!error_pending() || fel1.code == 2003) return;
   reserr();
   qequil(0, result, w, g);
   if (error_pending()) return;
   newphl[0] = 0;
-  qmjbsv1(30, sgteio[2], newphl.data(), w, g);
+  qmjbsv1(30, output_unit(), newphl.data(), w, g);
 }
 
 }  // namespace vn

@@ -9,6 +9,7 @@
 #include "bridge/bridge.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -66,7 +67,7 @@ void qmjbsv3(i64 mnrgpt, i64& ticks, i64& eq, double* scratch, Ws w, Ws g) {
     eq = iqpreq(w);
     total = 0;
     i64 last_phase = 0;
-    for (i64 loc = eq > 0 ? w[eq + eqw::kPhases] : 0; loc > 0; loc = w[loc]) {
+    for (i64 loc : chain(w, eq > 0 ? w[eq + eqw::kPhases] : 0)) {
       const i64 phase = w[loc + zpw::kPhase];
       const bool repeated = phase == last_phase;
       last_phase = phase;
@@ -89,20 +90,20 @@ void qmjbsv3(i64 mnrgpt, i64& ticks, i64& eq, double* scratch, Ws w, Ws g) {
       if (members == 1 || n == 1) {
         total += members;
       } else if (members < 2) {
-        write_list(sgteio[2], {no_members, members});
+        write_list(output_unit(), {no_members, members});
       } else {
         total += gcount(n + 1, members);
       }
       if (members > 1) total += 8 * members * members;
     }
     if (total >= mnrgpt || n >= kMostTicks) break;
-    write_list(sgteio[2], {"nrgpt", total, "MNRGPT", mnrgpt, "ntic", n});
+    write_list(output_unit(), {"nrgpt", total, "MNRGPT", mnrgpt, "ntic", n});
   }
   // The bound ends the search with its own count; a reached budget with
   // the count before it.
   if (total >= mnrgpt && n > 1) --n;
   ticks = n;
-  write_list(sgteio[2], {"nrgpt", total, "MNRGPT", mnrgpt, "ntic", n});
+  write_list(output_unit(), {"nrgpt", total, "MNRGPT", mnrgpt, "ntic", n});
 }
 
 i64 nosimplexgridpoints(i64 n, i64 m) {

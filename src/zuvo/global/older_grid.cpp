@@ -10,6 +10,7 @@
 #include "bridge/bridge.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/grid_point_counts.hpp"
@@ -203,7 +204,7 @@ std::vector<char> setter_places(i64 phase, Ws g) {
   if (error_pending() || rec <= 0) return places;
   const i64 lsub = g[rec + phw::kSublattices];
   for (i64 l = 1; lsub > 0 && l <= g[lsub]; ++l) {
-    for (i64 con = g[lsub + 3 * l]; con > 0; con = g[con]) {
+    for (i64 con : chain(g, g[lsub + 3 * l])) {
       places.push_back(constitution::listed(g, con) ? 1 : 0);
     }
   }
@@ -440,7 +441,7 @@ bool Builder::mixtures(i64 ph, i64 b, i64 ticks, i64 nlim, i64 ny, bool ionic, d
     kzgmc1(ph, 1, gibbs, g_);
     if (error_pending()) return false;
     double gv = gibbs * rtinv_ / atoms;
-    if (c.dilute() && gv < kLowEnergy) write_list(sgteio[2], {"low energy", gv});
+    if (c.dilute() && gv < kLowEnergy) write_list(output_unit(), {"low energy", gv});
     const i64 p = take_point();
     if (p < 0) return false;
     if (charge != 0.0) gv += 30.0 * std::abs(charge);
@@ -463,7 +464,7 @@ void build(i64 eq, const double* tp, i64& ng, i64& ne, double* gval, float* xmf,
   Builder builder(ng, gval, xmf, ident, mnrgpt, stic, w, g);
   builder.use(nel, rt != 0.0 ? 1.0 / rt : 0.0);
   i64 last_phase = 0;
-  for (i64 loc = eq > 0 ? w[eq + eqw::kPhases] : 0; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, eq > 0 ? w[eq + eqw::kPhases] : 0)) {
     const i64 ph = w[loc + zpw::kPhase];
     const bool repeated = ph == last_phase;
     last_phase = ph;

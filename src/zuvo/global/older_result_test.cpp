@@ -9,6 +9,7 @@
 #include "bridge/bridge.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/older_grid.hpp"
@@ -294,10 +295,10 @@ void roptst(i64 ne, i64 ng, const float* xmf, const double* gval, const double* 
 
 void rmjshy(Ws w, Ws g) {
   constexpr i64 kPerLine = 40;
-  const i64 unit = sgteio[2];
+  const i64 unit = output_unit();
   const i64 eq = iqpreq(w);
   std::vector<double> y(kFractions, 0.0);
-  for (i64 loc = eq > 0 ? w[eq + eqw::kPhases] : 0; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, eq > 0 ? w[eq + eqw::kPhases] : 0)) {
     const i64 ph = w[loc + zpw::kPhase];
     const i64 set = w[loc + zpw::kSet];
     i64 ny = 0;

@@ -51,17 +51,17 @@ std::optional<i64> read_i9(const std::string& text) {
 void grid_settings_dialogue(i64& mnrgpt, i64& stic, bool& from_file, const GridFileReader& read) {
   from_file = false;
   for (int tries = 0; tries < kMostAnswers; ++tries) {
-    const auto choice = ask_integer("ENTER: 1=READ SAVED FILE, 0=COMPUTE GRID", sgteio[2]);
+    const auto choice = ask_integer("ENTER: 1=READ SAVED FILE, 0=COMPUTE GRID", output_unit());
     if (error_pending()) return;
     if (!choice || (*choice != 0 && *choice != 1)) continue;
     if (*choice == 0) {
-      const auto size = ask_integer("ENTER NUMBER OF GRID POINTS, MNRGPT", sgteio[2]);
+      const auto size = ask_integer("ENTER NUMBER OF GRID POINTS, MNRGPT", output_unit());
       if (error_pending()) return;
       if (!size || *size <= 0) continue;
       for (const char* text : {"Enter integer for STIC", "STIC>0 number of tics in each phase",
                                "STIC=0 gridpoints in each phase < MNRGPT",
                                "STIC<0 number of gridpoints < MNRGPT"}) {
-        unit_write_line(sgteio[2], text);
+        output_line(text);
       }
       const auto line = answer();
       if (!line) return;

@@ -181,7 +181,7 @@ bool Amender::ask_block() {
 }
 
 bool Amender::ask_output_file() {
-  out_ = sgteio[2];
+  out_ = output_unit();
   if (option_ != Option::list) return true;
   std::string answer(kFileNameWidth, ' ');
   gparcd("Output file: ", line_, pos_, 1, answer, "SCREEN", filhlp);
@@ -262,9 +262,9 @@ bool Amender::list_region(i64 block, i64 r) {
     qsload(first, store_, w_, g_);
     if (error_pending()) {
       reserr();
-      unit_write_line(sgteio[2],
+      unit_write_line(output_unit(),
                       " Possibly new composition sets has beencreated after last during mapping.");
-      unit_write_line(sgteio[2], " Try to READ and MAP again.");
+      output_line(" Try to READ and MAP again.");
       return false;
     }
     std::array<double, axl::kMaxAxes + 1> from{};
@@ -347,12 +347,12 @@ bool Amender::extract(i64 r) {
     gparid("Equilibrium number", line_, pos_, k, points, filhlp);
     if (error_pending()) return false;
     if (k < 1 || k > points) {
-      logtofileandfirelogevent(sgteio[2], " Number outside range ");
+      logtofileandfirelogevent(output_unit(), " Number outside range ");
       continue;
     }
     const i64 p = point_of_region(r, k, store_);
     if (p <= 0) {
-      logtofileandfirelogevent(sgteio[2], " No such equilibrium");
+      logtofileandfirelogevent(output_unit(), " No such equilibrium");
       return false;
     }
     qsload(p, store_, w_, g_);

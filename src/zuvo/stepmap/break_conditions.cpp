@@ -7,6 +7,7 @@
 #include "support/error_state.hpp"
 #include "support/host_messages.hpp"
 #include "support/number_reading.hpp"
+#include "support/record_chain.hpp"
 #include "support/run_modes.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -39,7 +40,7 @@ void sbreak(std::string_view answer, i64 /*unused*/, Ws w, Ws g) {
     if (at != std::string::npos) break;
   }
   if (at == std::string::npos) {
-    logtofileandfirelogevent(sgteio[2], "Irrational break condition! Ignored!");
+    logtofileandfirelogevent(output_unit(), "Irrational break condition! Ignored!");
     clear_condition();
     return;
   }
@@ -57,7 +58,7 @@ void sbreak(std::string_view answer, i64 /*unused*/, Ws w, Ws g) {
   sgteio[3] = error_unit;
   if (failed) {
     clear_condition();
-    logtofileandfirelogevent(sgteio[2], "No such state variable or function!");
+    logtofileandfirelogevent(output_unit(), "No such state variable or function!");
     return;
   }
   qbreak.text3 = fixed_width(std::string_view(text).substr(at + 1, kTextWidth), kTextWidth);
@@ -91,7 +92,7 @@ bool break_condition_met(Ws w, Ws g) {
 void qbfxc(Ws w, i64 /*unused*/) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
     i64& mark = w[loc + zpw::kStatus];
     if (mark >= 3) {
       mark = 1;
@@ -105,7 +106,7 @@ void qbcdc(i64& nph, i64* list, Ws w, Ws g) {
   nph = 0;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] == 1) {
       w[loc + zpw::kStatus] = 0;
       storr(loc + zpw::kAmount, w, 0.0);
@@ -120,7 +121,7 @@ void qbcdc(i64& nph, i64* list, Ws w, Ws g) {
   i64 result = 0;
   qequil(0, result, w, g);
   if (error_pending()) return;
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] == 1) list[nph++] = loc;
   }
 }
@@ -151,7 +152,7 @@ void qbphn3(std::string_view text, i64 lph, Ws w, Ws g) {
   if (lph <= 0) return;
   std::string name(24, ' ');
   qbphn1(w[lph + zpw::kPhase], w[lph + zpw::kSet], name, g);
-  logtofileandfirelogevent(sgteio[2], concat({text, trim_blanks(name)}));
+  logtofileandfirelogevent(output_unit(), concat({text, trim_blanks(name)}));
 }
 
 }  // namespace vn

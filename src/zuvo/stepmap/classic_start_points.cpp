@@ -14,6 +14,7 @@
 #include "support/fortran_format.hpp"
 #include "support/outside_services.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -30,6 +31,7 @@
 #include "zuvo/stepmap/mapping_start_points.hpp"
 #include "zuvo/stepmap/result_store.hpp"
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 
 namespace vn {
 
@@ -37,7 +39,6 @@ namespace {
 
 constexpr i64 kInitialList = 2;
 constexpr i64 kStartList = 3;
-constexpr i64 kNoGlobalBit = 6;
 constexpr i64 kDefaultPointsBit = 10;
 constexpr i64 kMostRequeues = 20;
 constexpr i64 kMostBoundaryTries = 4;
@@ -188,7 +189,7 @@ bool default_positions(Call& c, bool def) {
   if (!error_pending()) qormal1.axis2 = axis_kept_value(2, w, g);
   if (error_pending()) return false;
   c.defaults_ran = true;
-  const bool global_off = roptim2[1] < 0 || testb(kNoGlobalBit, &w[r3h::kOptions]);
+  const bool global_off = !global_minimisation_allowed(w);
   if (global_off && def) {
     st2err(1673, "QMPSTE", "NO INITIAL EQUILIBRIUM");
     st.noadd = -1;
@@ -209,7 +210,7 @@ bool default_positions(Call& c, bool def) {
       position(k, x1, x2);
       cl_set_value(1, x1, w);
       cl_set_value(2, x2, w);
-      for (i64 l = w[iqpreq(w) + eqw::kPhases]; l > 0; l = w[l]) qgdyf(l, w, g);
+      for (i64 l : chain(w, w[iqpreq(w) + eqw::kPhases])) qgdyf(l, w, g);
       reserr();
       if (!prepare(w, g)) return false;
       std::array<i64, 30> newphl{};
@@ -363,7 +364,7 @@ Stored store_points(Call& c, i64 free, double xb, bool at_boundary) {
   i64 e1 = 0;     // the phase left stable
   if (qdtyp[1] == 1) {
     if (free < 1) free = last_potential_axis(w);
-    for (i64 l = w[eq + eqw::kPhases]; l > 0; l = w[l]) {
+    for (i64 l : chain(w, w[eq + eqw::kPhases])) {
       if (status(l, w) == 1) e1 = l;
       if (status(l, w) != 3) continue;
       if (noted == 0 || mixing_count(l, w) > mixing_count(noted, w)) noted = l;
@@ -380,7 +381,7 @@ Stored store_points(Call& c, i64 free, double xb, bool at_boundary) {
   } else {
     // The stable record with the largest mixing count stays free; every
     // other one is held and takes one axis with it.
-    for (i64 l = w[eq + eqw::kPhases]; l > 0; l = w[l]) {
+    for (i64 l : chain(w, w[eq + eqw::kPhases])) {
       if (status(l, w) != 1) continue;
       if (e1 == 0 || mixing_count(l, w) >= mixing_count(e1, w)) {
         if (e1 > 0) {
@@ -470,7 +471,7 @@ enum class Global { Pass, Change, Requeued, Failed };
 Global global_test(Call& c, i64& add, i64& remove, i64 d, i64 s, i64 k) {
   Ws w = c.w;
   Ws g = c.g;
-  if (roptim2[1] < 0 || testb(kNoGlobalBit, &w[r3h::kOptions])) return Global::Pass;
+  if (!global_minimisation_allowed(w)) return Global::Pass;
   for (i64 tries = 0;; ++tries) {
     std::array<i64, 30> newphl{};
     qmjbsv1(10, 0, newphl.data(), w, g);
@@ -524,13 +525,13 @@ Next direct_start_point(Call& c, i64 d, i64 s, i64 k, double f, bool searching) 
   qbnfz(free, w);
   if (free > 0 && mixing_count(free, w) <= 0) free = 0;
   if (free == 0) {
-    for (i64 l = w[eq + eqw::kPhases]; l > 0; l = w[l]) {
+    for (i64 l : chain(w, w[eq + eqw::kPhases])) {
       if (status(l, w) == 1 && (free == 0 || mixing_count(l, w) > mixing_count(free, w))) free = l;
     }
   }
   if (free == 0) return Next::Skip;
   i64 held = 0;
-  for (i64 l = w[eq + eqw::kPhases]; l > 0; l = w[l]) {
+  for (i64 l : chain(w, w[eq + eqw::kPhases])) {
     if (status(l, w) != 1 || l == free) continue;
     hold(l, w);
     ++held;
@@ -759,7 +760,7 @@ Next one_initial(Call& c) {
 
 i64 cl_positive_records(std::array<i64, kStartPointPhases>& list, Ws w) {
   i64 n = 0;
-  for (i64 l = w[iqpreq(w) + eqw::kPhases]; l > 0; l = w[l]) {
+  for (i64 l : chain(w, w[iqpreq(w) + eqw::kPhases])) {
     if (status(l, w) > 0 && n < kStartPointPhases) list[static_cast<std::size_t>(n++)] = l;
   }
   return n;

@@ -14,6 +14,7 @@
 #include "support/fortran_format.hpp"
 #include "support/outside_services.hpp"
 #include "support/process_services.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -45,7 +46,7 @@ bool scan_sets(ClRun& r) {
   Ws w = r.w;
   bool any = false;
   i64 l = 0;
-  for (i64 m = cl_first_phase(r); m > 0; m = w[m]) {
+  for (i64 m : chain(w, cl_first_phase(r))) {
     if (cl_status(m, w) == -3) continue;
     if (l > 0 && w[l + zpw::kPhase] == w[m + zpw::kPhase]) {
       const double dl = loadr(l + zpw::kDrivingForce, w);
@@ -301,7 +302,7 @@ Cl cl_switch(ClRun& r) {
           if (!cl_evaluate_axis(s.k, r)) return Cl::NextLine;
           x = cl_value(s.k, w);
         } else {
-          for (i64 l = cl_first_phase(r); l > 0; l = w[l]) {
+          for (i64 l : chain(w, cl_first_phase(r))) {
             if (l == r.z) {
               cl_set_status(l, 1, w);
               cl_set_amount(l, 1.0, w);
@@ -332,7 +333,7 @@ Cl cl_switch(ClRun& r) {
   r.a = 0;
   i64 l1 = 0;
   i64 l3 = 0;
-  for (i64 l = cl_first_phase(r); l > 0; l = w[l]) {
+  for (i64 l : chain(w, cl_first_phase(r))) {
     if (cl_status(l, w) == 1) l1 = l;
     if (cl_status(l, w) == 3) l3 = l;
   }
@@ -453,7 +454,7 @@ Cl cl_node_code3(ClRun& r) {
   Ws w = r.w;
   if (r.nw == 0) return Cl::Ladder;
   const i64 phase = w[r.nw + zpw::kPhase];
-  for (i64 l = cl_first_phase(r); l > 0; l = w[l]) {
+  for (i64 l : chain(w, cl_first_phase(r))) {
     if (l != r.nw && w[l + zpw::kPhase] == phase && cl_status(l, w) > 0) {
       cl_put_aside(r, r.nw);
       return Cl::Calculate;

@@ -14,6 +14,7 @@
 #include "support/fortran_format.hpp"
 #include "support/outside_services.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -69,7 +70,7 @@ double qsxcond(Ws w, Ws /*store*/, Ws g) {
   i64 code = 0;
   i64 count = 0;
   double sum = 0.0;
-  for (i64 c = w[eq + eqw::kConditions]; c > 0; c = w[c]) {
+  for (i64 c : chain(w, w[eq + eqw::kConditions])) {
     const i64 kind = w[c + cnw::kCode];
     if (!composition(kind)) continue;
     const bool axis = c == axis_conditions[0] || c == axis_conditions[1];
@@ -99,7 +100,7 @@ void qmpsexy(double x1, double x2, const i64* codes, Ws /*store*/, Ws w, Ws g) {
   if (!error_pending()) qiniid(w, g);
   if (!error_pending()) qcomix(w, g);
   if (error_pending()) return;
-  const i64 output = sgteio[2];
+  const i64 output = output_unit();
   i64 result = 0;
   std::array<i64, 2 * kGlobalMaxElements + 2> newphl{};
   if (roptim2[1] < 0 || testb(kClassicBit, &w[r3h::kOptions])) {
@@ -179,7 +180,7 @@ void qmpsea(i64 /*unused*/, Ws store, Ws w, Ws g) {
       }
       ++points;
       const std::string line = concat({" Generating start equilibrium ", fmt_i(points, 2)});
-      unit_write_line(sgteio[2], line);
+      output_line(line);
       map_event(202, line);
     }
   }

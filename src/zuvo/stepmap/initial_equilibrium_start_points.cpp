@@ -13,6 +13,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -95,7 +96,7 @@ bool inside(i64 k, double v) { return v >= qaspax[k + 5] && v <= qaspax[k]; }
 
 // The lines that tell the user that an axis cannot be followed in a phase.
 void unsuitable_axis(i64 k) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, concat({" The condition on axis ", fmt_i(k, 2), " is not suitable for",
                                " phase diagram calculation."}));
   unit_write_line(out, concat({" Please use a", " normalized quantity and not one that",
@@ -227,7 +228,7 @@ class StartPointSearch {
 
   i64 count_status(i64 status) {
     i64 n = 0;
-    for (i64 p = w_[w_[r3h::kCurrent] + eqw::kPhases]; p > 0; p = w_[p]) n += w_[p + zpw::kStatus] == status;
+    for (i64 p : chain(w_, w_[w_[r3h::kCurrent] + eqw::kPhases])) n += w_[p + zpw::kStatus] == status;
     return n;
   }
 
@@ -384,7 +385,7 @@ class StartPointSearch {
     if (free > 0 && mixing_count(free, w_) <= 0) free = 0;
     if (free == 0) {
       i64 best = -1;
-      for (i64 p = w_[eq + eqw::kPhases]; p > 0; p = w_[p]) {
+      for (i64 p : chain(w_, w_[eq + eqw::kPhases])) {
         if (w_[p + zpw::kStatus] == 1 && mixing_count(p, w_) > best) {
           best = mixing_count(p, w_);
           free = p;
@@ -392,7 +393,7 @@ class StartPointSearch {
       }
     }
     i64 to_fix = 0;
-    for (i64 p = w_[eq + eqw::kPhases]; p > 0; p = w_[p]) {
+    for (i64 p : chain(w_, w_[eq + eqw::kPhases])) {
       if (w_[p + zpw::kStatus] != 1 || p == free) continue;
       fix_at_zero(p, w_);
       ++to_fix;
@@ -437,7 +438,7 @@ class StartPointSearch {
     }
     ++made_;
     const std::string line = concat({" Generating start point ", fmt_i(made_, 3)});
-    unit_write_line(sgteio[2], line);
+    output_line(line);
     map_event(202, line);
     return true;
   }
@@ -469,7 +470,7 @@ class StartPointSearch {
     i64 stable = 0;
     i64 noted = 0;
     i64 last = 0;
-    for (i64 p = w_[eq + eqw::kPhases]; p > 0; p = w_[p]) {
+    for (i64 p : chain(w_, w_[eq + eqw::kPhases])) {
       if (w_[p + zpw::kStatus] == 1) stable = p;
       if (w_[p + zpw::kStatus] != 3) continue;
       if (noted == 0 || mixing_count(p, w_) >= mixing_count(noted, w_)) noted = p;
@@ -493,7 +494,7 @@ class StartPointSearch {
     const i64 eq = w_[r3h::kCurrent];
     i64 chosen = 0;
     i64 largest = -1;
-    for (i64 p = w_[eq + eqw::kPhases]; p > 0; p = w_[p]) {
+    for (i64 p : chain(w_, w_[eq + eqw::kPhases])) {
       if (w_[p + zpw::kStatus] != 1 || mixing_count(p, w_) < largest) continue;
       largest = mixing_count(p, w_);
       if (chosen > 0) {
@@ -517,7 +518,7 @@ class StartPointSearch {
     --mapmod[3];
     i64 noted = 0;
     i64 last = 0;
-    for (i64 p = w_[eq + eqw::kPhases]; p > 0; p = w_[p]) {
+    for (i64 p : chain(w_, w_[eq + eqw::kPhases])) {
       if (w_[p + zpw::kStatus] != 3) continue;
       if (noted == 0 || mixing_count(p, w_) > mixing_count(noted, w_)) noted = p;
       last = p;
@@ -602,7 +603,7 @@ void qmpsteq(Ws /*store*/, Ws w, Ws g) {
     added = true;
     noadd = 1;
   } else {
-    const i64 out = sgteio[2];
+    const i64 out = output_unit();
     unit_write_line(out, "");
     unit_write_line(out, " Organizing start points");
     unit_write_line(out, "");
@@ -628,8 +629,8 @@ void qmpsteq(Ws /*store*/, Ws w, Ws g) {
     }
     if (position == 0) break;
     if (!added) {
-      unit_write_line(sgteio[2], "Using ADDED start equilibria");
-      unit_write_line(sgteio[2], "");
+      output_line("Using ADDED start equilibria");
+      output_line("");
       map_event(200, "Using ADDED start equilibria");
       added = true;
       noadd = 1;
@@ -643,11 +644,11 @@ void qmpsteq(Ws /*store*/, Ws w, Ws g) {
     if (search.made() % 5 == 0) map_log("Working hard");
   }
   if (search.made() > 0) {
-    unit_flush(sgteio[2]);
+    unit_flush(output_unit());
     return;
   }
   if (early) {
-    const i64 out = sgteio[2];
+    const i64 out = output_unit();
     unit_write_line(out, concat({" *** Failed to find start points, try to set other",
                                  " conditions and use the"}));
     unit_write_line(out, " ADD command to give different directions");

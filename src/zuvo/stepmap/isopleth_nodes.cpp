@@ -12,6 +12,7 @@
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -66,7 +67,7 @@ i64 last_point(Ws store) {
 // when none.
 i64 last_with_status(i64 mark, Ws w) {
   i64 found = 0;
-  for (i64 r = w[iqpreq(w) + eqw::kPhases]; r > 0; r = w[r]) {
+  for (i64 r : chain(w, w[iqpreq(w) + eqw::kPhases])) {
     if (status(r, w) == mark) found = r;
   }
   return found;
@@ -111,7 +112,7 @@ void keeping_error(F f) {
 void qsetamount2(Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 r = w[eq + eqw::kPhases]; r > 0; r = w[r]) {
+  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (status(r, w) == 3) {
       storr(r + zpw::kAmount, w, 0.0);
     } else if (status(r, w) > 0 && loadr(r + zpw::kAmount, w) < kSmallestAmount) {
@@ -284,7 +285,7 @@ void qipnode(i64 nodest, i64 newph, i64 igone, i64 iax, i64& line, i64& ieq, i64
              i64& code, Ws store, Ws w, Ws g) {
   code = 0;
   ieq = w[r3h::kCurrent];
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   const i64 changing = newph > 0 ? newph : igone;
   // Takes back the change that made the node: the new phase entered, the
   // leaving one stable.
@@ -375,7 +376,7 @@ void qipnode(i64 nodest, i64 newph, i64 igone, i64 iax, i64& line, i64& ieq, i64
     status(changing, w) = 1;
     status(zero, w) = 1;
     std::vector<i64> set;
-    for (i64 r = w[iqpreq(w) + eqw::kPhases]; r > 0; r = w[r]) {
+    for (i64 r : chain(w, w[iqpreq(w) + eqw::kPhases])) {
       if (status(r, w) == 1) set.push_back(r);
     }
     for (std::size_t iq = 0; iq < set.size(); ++iq) {
@@ -527,7 +528,7 @@ void qlnode2(i64& limax, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store,
   }
   code = node_global_test("UNHANDLED ERROR IN QLNODE2", newphl, w, g);
   if (code != 0) return;
-  if (trace_on()) unit_write_line(sgteio[2], "Global Test: PASSED");
+  if (trace_on()) output_line("Global Test: PASSED");
   qmjnewnode(node, p.data(), count, w);
   if (error_pending()) return;
   qstdel(kStartList, 0, w);
@@ -544,7 +545,7 @@ void qipdex(i64& node, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   // Sized from the system: the stable records of the current equilibrium.
   std::vector<i64> stable;
-  for (i64 r = w[eq + eqw::kPhases]; r > 0; r = w[r]) {
+  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (status(r, w) > 0) stable.push_back(r);
   }
   const i64 head = eq > 0 ? w[eq + eqw::kStoreSlot] : 0;

@@ -119,7 +119,7 @@ IsoLabel iso_phase_search(IsoRun& r) {
   bool switched2 = false;
   s.fact = kSearchFactor;
   map_log("");
-  unit_flush(sgteio[2]);
+  unit_flush(output_unit());
   IsoLabel leave = IsoLabel::Return;
   for (i64 walk = 0;; ++walk) {
     // Each walk judges the records by their statuses at the start point:

@@ -148,7 +148,7 @@ IsoLabel iso_too_late(IsoRun& r) {
   if (std::fabs(m) < kSmallestMoles) return IsoLabel::Reduce;
   if (s.ntry < kAttemptsPerCall) {
     if (global_test(r) != 0) return IsoLabel::Reduce;
-    if (s.mdebug == 1) unit_write_line(sgteio[2], "RESTARTING LINE WITH A NEW PHASE");
+    if (s.mdebug == 1) output_line("RESTARTING LINE WITH A NEW PHASE");
     return iso_restart(r, s.newph);
   }
   if (global_test(r) != 0) {
@@ -156,7 +156,7 @@ IsoLabel iso_too_late(IsoRun& r) {
     std::vector<FmtArg> items = {FmtArg("Skiping line at:")};
     for (i64 a = 1; a <= qispax[1]; ++a) items.emplace_back(s.axval[static_cast<std::size_t>(a - 1)]);
     map_log(list_directed(items));
-    unit_flush(sgteio[2]);
+    unit_flush(output_unit());
     return IsoLabel::DeleteExit;
   }
   if (s.noeq > 0) log_calculated("Calculated. ", s.noeq);

@@ -76,8 +76,6 @@ i64 axis_count() { return qispax[1]; }
 i64 current(Ws w) { return w[r3h::kCurrent]; }
 i64 previous_axis(i64 k) { return k > 1 ? k - 1 : axis_count(); }
 i64 next_axis(i64 k) { return k < axis_count() ? k + 1 : 1; }
-i64 out_unit() { return sgteio[2]; }
-
 enum class Reload { Done, None, Error };
 
 // Loads the last point of the current line, gives the step axis the
@@ -125,7 +123,7 @@ IsoLabel attempt(IsoRun& r) {
   Ws g = r.g;
   if (s.noeq > 0) {
     log_calculated("Calculated ", s.noeq);
-    unit_flush(out_unit());
+    unit_flush(output_unit());
   }
   if (++s.ntry > kAttemptsPerCall) return IsoLabel::DeleteExit;
   s.reset_attempt();
@@ -136,7 +134,7 @@ IsoLabel attempt(IsoRun& r) {
   if (error_pending()) return IsoLabel::Finish;
   s.lstart = number;
   if (position == 0) {
-    if (s.mdebug == 1) unit_write_line(out_unit(), "NO MORE START POINTS");
+    if (s.mdebug == 1) output_line("NO MORE START POINTS");
     r.mapkod[1] = 0;
     r.mapkod[3] = 0;
     return IsoLabel::Finish;
@@ -171,7 +169,7 @@ IsoLabel attempt(IsoRun& r) {
   s.cxval = s.axval;
   set_axes(w, g);
   if (error_pending()) return IsoLabel::Finish;
-  qbsave(out_unit(), s.line, w, g, r.store);
+  qbsave(output_unit(), s.line, w, g, r.store);
   if (error_pending()) return IsoLabel::DeleteExit;
   ++s.line;
   return IsoLabel::StepLoop;
@@ -214,7 +212,7 @@ bool global_test_of_point(IsoRun& r, IsoLabel& go) {
   } else if (spinodal) {
     s.spinchk = false;
   }
-  if (s.mdebug == 1) unit_write_line(out_unit(), "Global Test: PASSED");
+  if (s.mdebug == 1) output_line("Global Test: PASSED");
   s.tested = true;
   return false;
 }
@@ -292,8 +290,8 @@ IsoLabel step_loop(IsoRun& r) {
     if (!error_pending()) qbrsph2(second, current(w), w, g);
     if (error_pending()) return IsoLabel::Finish;
     if (first != 0 || second != 0) {
-      if (s.mdebug == 1 && first != 0) unit_write_line(out_unit(), "PHASE ENTERED=0 AGAIN");
-      if (s.mdebug == 1 && second != 0) unit_write_line(out_unit(), "ENTERED PHASE MOVED!");
+      if (s.mdebug == 1 && first != 0) output_line("PHASE ENTERED=0 AGAIN");
+      if (s.mdebug == 1 && second != 0) output_line("ENTERED PHASE MOVED!");
       return IsoLabel::StepLoop;
     }
   }
@@ -332,7 +330,7 @@ IsoLabel step_loop(IsoRun& r) {
     if (code == node_code::kNewSets) return IsoLabel::NewSets;
     if (code == node_code::kNotGlobal) return IsoLabel::NotGlobal;
     if (limax == 0) {
-      qbsave(out_unit(), -1, w, g, r.store);
+      qbsave(output_unit(), -1, w, g, r.store);
       if (error_pending()) return IsoLabel::Finish;
     }
     map_log("Terminating at axis limit.");
@@ -386,13 +384,13 @@ IsoLabel step_loop(IsoRun& r) {
         std::string name;
         qphname(name, 0, s.lstart, w, g);
         reserr();
-        unit_write_line(out_unit(), concat({"WRONG NP(", trim_blanks(name), ") DERIVIATIVE,",
+        output_line(concat({"WRONG NP(", trim_blanks(name), ") DERIVIATIVE,",
                                             " SWITCHING DIRECTION"}));
       }
       return IsoLabel::Failed;
     }
   }
-  qbsave(out_unit(), -1, w, g, r.store);
+  qbsave(output_unit(), -1, w, g, r.store);
   if (error_pending()) return IsoLabel::Finish;
   ++s.noeq;
   if (s.tested) s.lastgt = s.noeq;
@@ -596,9 +594,9 @@ IsoLabel give_up(IsoRun& r) {
       if (code == node_code::kNewSets) return IsoLabel::NewSets;
       if (code == node_code::kNotGlobal) return IsoLabel::NotGlobal;
     }
-    if (s.mdebug == 1) unit_write_line(out_unit(), "Global Test: PASSED");
+    if (s.mdebug == 1) output_line("Global Test: PASSED");
   }
-  qbsave(out_unit(), -1, w, g, r.store);
+  qbsave(output_unit(), -1, w, g, r.store);
   if (error_pending()) return IsoLabel::Finish;
   ++s.noeq;
   return IsoLabel::DeleteExit;

@@ -8,14 +8,13 @@
 #include "support/packed_text.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/stepmap/axes.hpp"
+#include "zuvo/equilibrium/rova3_options.hpp"
 
 namespace vn {
 
 namespace {
 
 constexpr i64 kShortRunIterations = 50;
-// ROVA-3 switch bit: no global minimisation in MAP.
-constexpr i64 kNoGlobalInMapBit = 6;
 
 bool iterate(i64 count, i64& add, i64& remove, Ws w, Ws g) {
   w[w[r3h::kCurrent] + eqw::kIterations] = count;
@@ -62,7 +61,7 @@ bool tracer_calculation(i64& add, i64& remove, Ws w, Ws g) {
 
 bool single_calculation(i64& add, i64& remove, Ws w, Ws g) { return iterate(0, add, remove, w, g); }
 
-bool map_global_test_on(Ws w) { return roptim2[1] >= 0 && !testb(kNoGlobalInMapBit, &w[r3h::kOptions]); }
+bool map_global_test_on(Ws w) { return global_minimisation_allowed(w); }
 
 bool evaluate_axes(double* a, Ws w, Ws g) {
   for (i64 k = 1; k <= qispax[1]; ++k) {

@@ -9,7 +9,7 @@
 
 namespace vn {
 
-void map_log(std::string_view text) { logtofileandfirelogevent(sgteio[2], std::string(text)); }
+void map_log(std::string_view text) { logtofileandfirelogevent(output_unit(), std::string(text)); }
 
 void map_event(i64 code, std::string_view text) {
   const std::string host = concat({trim_blanks(text), std::string_view("\0", 1)});
@@ -24,7 +24,7 @@ void waitline(i64 n) {
   } else if (r > 0) {
     line[static_cast<std::size_t>(r - 1)] = '+';
   }
-  if (sgteio[2] == allbl2[5]) txtell(line);
+  if (output_unit() == allbl2[5]) txtell(line);
 }
 
 }  // namespace vn

@@ -10,6 +10,7 @@
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -165,7 +166,7 @@ bool iterate(i64 leq, i64& add, i64& remove, Ws w, Ws g) {
 void write_extrapolation(std::string_view kind, i64 loc, Ws w, Ws g) {
   std::string name;
   qbphn1(w[loc + zpw::kPhase], w[loc + zpw::kSet], name, g);
-  unit_write_line(sgteio[2], concat({" ", kind, " EXTRAPOLATION FOR ", fixed_width(name, 26), ", TERMINATING."}));
+  output_line(concat({" ", kind, " EXTRAPOLATION FOR ", fixed_width(name, 26), ", TERMINATING."}));
 }
 
 enum class Trial { Restore, Entered, Metastable };
@@ -260,7 +261,7 @@ void qblsp2(std::string_view tag, i64 i1, i64 i2, i64 i3, Ws w) {
 void qbrsph(i64& res, i64 leq, Ws w, Ws g) {
   res = 1;
   if (leq <= 0) return;
-  for (i64 loc = w[leq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, w[leq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] != kStatusPutAside) continue;
     mapsl.phase = w[loc + zpw::kPhase];
     mapsl.set = w[loc + zpw::kSet];

@@ -110,7 +110,7 @@ void remove_sets_created_by_map(Ws w, Ws g) {
 void write_workspaces(std::string_view line, i64 event, Ws mapkod, Ws w, Ws g) {
   if (!start_store_file(w, g)) return;
   map_log(concat({line, trim_blanks(sstfil.current)}));
-  unit_flush(sgteio[2]);
+  unit_flush(output_unit());
   map_event(event, "");
   mapkod[2] = 1;
 }
@@ -304,7 +304,7 @@ void qormap(Ws mapkod, Ws store, Ws w, Ws g) {
   i64 end = 0;
   syscpu(0, end);
   map_log(concat({"CPU time for mapping", fmt_i(end - start, 8), " seconds"}));
-  unit_flush(sgteio[2]);
+  unit_flush(output_unit());
 }
 
 void qmbmap(Ws mapkod, Ws store, Ws w, Ws g) {

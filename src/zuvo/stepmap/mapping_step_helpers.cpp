@@ -8,6 +8,7 @@
 #include "support/error_state.hpp"
 #include "support/console_units.hpp"
 #include "support/fortran_format.hpp"
+#include "support/record_chain.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "bridge/bridge.hpp"
@@ -39,7 +40,7 @@ std::vector<i64> line_phase_set(Ws w) {
   std::vector<i64> set;
   const i64 eq = iqpreq(w);
   if (eq == 0) return set;
-  for (i64 r = w[eq + eqw::kPhases]; r > 0; r = w[r]) {
+  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
     const i64 mark = w[r + zpw::kStatus];
     if (mark == 1 || mark == 3) set.push_back(r);
   }
@@ -181,7 +182,7 @@ void radio3(double& r, double x1, double y1, double x2, double y2, double x3, do
   const double xc = (m1 * m2 * (y1 - y3) + m2 * (x1 + x2) - m1 * (x2 + x3)) / (2.0 * (m2 - m1));
   const double yc = (y1 + y2) / 2.0 - (xc - (x1 + x2) / 2.0) / m1;
   const double square = (x1 - xc) * (x1 - xc) + (y1 - yc) * (y1 - yc);
-  if (square < 0.0) unit_write_line(sgteio[2], " RADIO3: negative square " + fmt_g(square, 12, 5));
+  if (square < 0.0) output_line(" RADIO3: negative square " + fmt_g(square, 12, 5));
   r = std::sqrt(square);
 }
 
@@ -266,7 +267,7 @@ void qsetamount(Ws w, Ws g) {
 void qmjrph(Ws w) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 r = w[eq + eqw::kPhases]; r > 0; r = w[r]) {
+  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (w[r + zpw::kStatus] == kStatusPutAside) w[r + zpw::kStatus] = 0;
   }
 }
@@ -276,7 +277,7 @@ void qmpwldf(i64& iph, Ws w, Ws /*g*/) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   double best = -1.0;
-  for (i64 r = w[eq + eqw::kPhases]; r > 0; r = w[r]) {
+  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (w[r + zpw::kStatus] != 0) continue;
     const double force = loadr(r + zpw::kDrivingForce, w);
     if (force > best) {
@@ -303,7 +304,7 @@ void qmjphpresent(i64& found, Ws w) {
   found = 0;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 r = w[eq + eqw::kPhases]; r > 0; r = w[r]) {
+  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (w[r + zpw::kPhase] == qbpp[1] && w[r + zpw::kSet] == qbpp[2] && w[r + zpw::kStatus] > 0) {
       found = 1;
       return;

@@ -14,6 +14,7 @@
 #include "support/inert_entries.hpp"
 #include "support/packed_text.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/text_output.hpp"
 #include "support/units.hpp"
@@ -124,7 +125,7 @@ void select(i64 number, Ws w) { qseleq(number, w); }
 // The text of an active single-term condition's left-hand side.
 bool has_active_condition(std::string_view lhs, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
-  for (i64 c = w[eq + eqw::kConditions]; c > 0; c = w[c]) {
+  for (i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kStatus] != 1) continue;
     std::string text(80, ' ');
     i64 pos = 1;
@@ -173,7 +174,7 @@ bool take_components(Ws store, Ws w, Ws g) {
     return true;
   }
   const i64 eq = iqpreq(w);
-  for (i64 c = w[eq + eqw::kComponents]; c > 0; c = w[c]) {
+  for (i64 c : chain(w, w[eq + eqw::kComponents])) {
     const i64 component = w[c + cmw::kElement];
     if (component <= 0 || !is_true(w[c + cmw::kStatus])) continue;
     if (static_cast<i64>(st.components.size()) >= kMixedScheilMaxComponents) {
@@ -247,7 +248,7 @@ bool start_run(i64 nfast, const std::string* fnames, i64 flag, Ws store, Ws w, W
   }
   if (error_pending() || !compute(w, g, false)) return false;
   i64 liquid = 0;
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
     const std::string name = phase_name(w, g, loc);
     if (w[loc + zpw::kStatus] == 1) {
       if (liquid == 0 && name.find("LIQ") != std::string::npos) {
@@ -301,7 +302,7 @@ bool start_run(i64 nfast, const std::string* fnames, i64 flag, Ws store, Ws w, W
 bool store_point(Ws store, Ws w, Ws g) {
   qbcqf(w, g);
   if (error_pending()) return false;
-  qssave(sgteio[2], 1, w, g, store);
+  qssave(output_unit(), 1, w, g, store);
   return !error_pending();
 }
 
@@ -426,7 +427,7 @@ bool collect_stable(i64& nph, std::string* phnames, bool& new_slot, Ws w, Ws g) 
   nph = 0;
   new_slot = false;
   for (auto& row : st.aiwsd) std::fill(row.begin(), row.end(), 0.0);
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
     const i64 status = w[loc + zpw::kStatus];
     if (status != 0 && status != 1) continue;
     const std::string name = phase_name(w, g, loc);
@@ -508,7 +509,7 @@ StepEnd compute_main(i64& istep, i64& nph, std::string* phnames, Ws store, Ws w,
   if (error_pending() || !compute(w, g, false)) return StepEnd::kError;
   if (nph != st.ioeqf || new_slot) {
     if (!st.first && !store_point(store, w, g)) return StepEnd::kError;
-    qssave(sgteio[2], 0, w, g, store);
+    qssave(output_unit(), 0, w, g, store);
     if (error_pending() || !store_point(store, w, g)) return StepEnd::kError;
     st.first = false;
     st.ioeqf = nph;
@@ -540,7 +541,7 @@ bool finish_temperature(i64& istep, bool& done, Ws w, Ws g) {
       }
     }
     if (error_pending()) return false;
-    unit_write_line(sgteio[2], list_directed({st.axv1, st.vliq, solid, st.dh}));
+    output_line(list_directed({st.axv1, st.vliq, solid, st.dh}));
     if (st.vliq < kLiquidUsedUp) {
       istep = 0;
       done = true;
@@ -595,13 +596,13 @@ void end_run(bool normal_end, Ws store, Ws w, Ws g) {
     if (!error_pending()) fsaddw(istfil[2], 3, store);
     unit_close(istfil[2]);
     if (!error_pending()) {
-      logtofileandfirelogevent(sgteio[2], concat({"*** Buffer saved on file: ", name}));
+      logtofileandfirelogevent(output_unit(), concat({"*** Buffer saved on file: ", name}));
       if (normal_end) {
         i64 dump = -1;
         qb1dmp(dump, w, w, g);
         if (dump > 0) {
           unit_write_line(dump, " CODE FINIS NO MORE");
-          if (dump != sgteio[2]) unit_close(dump);
+          if (dump != output_unit()) unit_close(dump);
         }
       }
     }
@@ -610,8 +611,8 @@ void end_run(bool normal_end, Ws store, Ws w, Ws g) {
   st.active = false;
   if (code != 0) {
     if (!error_pending()) {
-      unit_write_line(sgteio[2], concat({" *** Error ", fmt_i(code, 5), " in ", trim_blanks(routine), ":"}));
-      unit_write_line(sgteio[2], trim_blanks(message));
+      output_line(concat({" *** Error ", fmt_i(code, 5), " in ", trim_blanks(routine), ":"}));
+      output_line(trim_blanks(message));
     }
     reserr();
     st2err(code, routine, trim_blanks(message));

@@ -11,6 +11,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -28,7 +29,7 @@ constexpr std::string_view kRoutine = "QBSNEXD";
 constexpr i64 kStartList = 3;
 constexpr double kReleasedAmount = 1e-5;
 
-void log_line(std::string_view text) { logtofileandfirelogevent(sgteio[2], std::string(text)); }
+void log_line(std::string_view text) { logtofileandfirelogevent(output_unit(), std::string(text)); }
 
 i64 pending_code_or_zero() {
   i64 code = 0;
@@ -89,14 +90,14 @@ bool queue_start(i64 direction, Ws w, Ws g) {
 // The line lacks the phase the console asked every line to hold.
 bool lacks_required_phase(Ws w, i64 eq) {
   if (qbpp[1] <= 0) return false;
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kPhase] == qbpp[1] && w[loc + zpw::kStatus] > 0) return false;
   }
   return true;
 }
 
 std::string required_phase_name(Ws w, Ws g, i64 eq) {
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kPhase] == qbpp[1]) return name_of(w, g, loc);
   }
   return "";
@@ -111,7 +112,7 @@ void set_phase(Ws w, i64 loc, i64 status, double amount) {
 // zero in turn, each then released alone.
 void pairs_at_node(Ws store, Ws w, Ws g, i64 eq, const std::array<double, axl::kMaxAxes>& node) {
   std::vector<i64> stable;
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] == 3) w[loc + zpw::kStatus] = 1;
     if (w[loc + zpw::kStatus] == 1) stable.push_back(loc);
   }
@@ -127,7 +128,7 @@ void pairs_at_node(Ws store, Ws w, Ws g, i64 eq, const std::array<double, axl::k
       if (!iterate(w, g, eq, add, remove) || add > 0 || remove > 0) {
         reserr();
       } else {
-        qssave(sgteio[2], 1, w, g, store);
+        qssave(output_unit(), 1, w, g, store);
         reserr();
         for (const i64 released : {pa, pb}) {
           set_phase(w, released, 1, kReleasedAmount);
@@ -139,7 +140,7 @@ void pairs_at_node(Ws store, Ws w, Ws g, i64 eq, const std::array<double, axl::k
         }
       }
       if (made != 2) {
-        unit_write_line(sgteio[2], concat({"Not 2 startpoints with fix ", name_of(w, g, pa)}));
+        output_line(concat({"Not 2 startpoints with fix ", name_of(w, g, pa)}));
       }
       set_phase(w, pa, 1, 0.0);
       set_phase(w, pb, 1, 0.0);
@@ -188,7 +189,7 @@ void qbsnexd(i64& lphn, i64 lphx, Ws store, Ws w, Ws g) {
   if (error_pending()) return;
   if (qdtyp[1] != 0) {
     i64 fixed = 0;
-    for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+    for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
       if (loc == lphn || w[loc + zpw::kStatus] != 3) continue;
       ++fixed;
       if (fixed == 2) {
@@ -225,7 +226,7 @@ void qbsnexd(i64& lphn, i64 lphx, Ws store, Ws w, Ws g) {
     if (error_pending()) return;
   }
   std::vector<i64> held;
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] == 3) held.push_back(loc);
   }
   for (const i64 loc : held) {

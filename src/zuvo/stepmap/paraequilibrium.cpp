@@ -16,6 +16,7 @@
 #include "numerics/numerics.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/record_chain.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -351,7 +352,7 @@ void each_phase_record(Ws w, Visit visit) {
   if (error_pending()) return;
   const i64 eq = iqpreq(w);
   if (eq <= 0) return;
-  for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) visit(rec);
+  for (i64 rec : chain(w, w[eq + eqw::kPhases])) visit(rec);
 }
 
 }  // namespace
@@ -360,7 +361,7 @@ void qclearc(Ws w) {
   if (error_pending()) return;
   const i64 eq = iqpreq(w);
   if (eq <= 0) return;
-  for (i64 c = w[eq + eqw::kConditions]; c > 0; c = w[c]) {
+  for (i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kStatus] == 0) continue;
     w[c + cnw::kStatus] = 0;
     // A condition on T or P also frees its potential.

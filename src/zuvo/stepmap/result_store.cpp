@@ -9,6 +9,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -48,7 +49,7 @@ bool release_array(i64 index, i64 n, Ws ws) {
 
 i64 potential_count(i64 eq, Ws w) {
   i64 m = 0;
-  for (i64 p = w[eq + eqw::kPotentials]; p > 0; p = w[p]) ++m;
+  m += chain(w, w[eq + eqw::kPotentials]).count();
   return m;
 }
 
@@ -110,7 +111,7 @@ bool create_missing_sets(i64 r, Ws s, i64 eq, Ws w, Ws g) {
     if (phase_record_of(eq, phase, set, w) == 0 && nocs(phase, g) == sets_before) break;
     std::string name;
     qbphn1(phase, set, name, g);
-    unit_write_line(sgteio[2],
+    unit_write_line(output_unit(),
                     concat({" The composition set ", trim_blanks(name), " created from the store file"}));
   }
   st2err(7562, "QSLOAD", "COMPOSITION SET NOT CREATED");
@@ -203,10 +204,10 @@ void qsstor(i64 kind, i64& link, i64 number, Ws t, Ws w, Ws /*g*/) {
   rword(t, r, stored::kPotentials) = pa;
   rword(t, r, stored::kPotentialCount) = m;
   i64 k = 0;
-  for (i64 p = w[eq + eqw::kPotentials]; p > 0; p = w[p]) t[pa + k++] = w[p + ptw::kValue];
+  for (i64 p : chain(w, w[eq + eqw::kPotentials])) t[pa + k++] = w[p + ptw::kValue];
 
   i64 previous = r + stored::kFirstPhase - 1;
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
     const i64 e = take(sphase::kSize, t);
     if (e == 0) return;
     t[previous] = e;
@@ -245,9 +246,9 @@ void qsload(i64 r, Ws s, Ws w, Ws g) {
 
   const i64 pa = rword(s, r, stored::kPotentials);
   i64 k = 0;
-  for (i64 p = w[eq + eqw::kPotentials]; p > 0; p = w[p]) w[p + ptw::kValue] = s[pa + k++];
+  for (i64 p : chain(w, w[eq + eqw::kPotentials])) w[p + ptw::kValue] = s[pa + k++];
 
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) w[loc + zpw::kStatus] = kStatusSuspended;
+  for (i64 loc : chain(w, w[eq + eqw::kPhases])) w[loc + zpw::kStatus] = kStatusSuspended;
   for (i64 e = rword(s, r, stored::kFirstPhase); e > 0; e = rword(s, e, sphase::kNext)) {
     const i64 loc = phase_record_of(eq, rword(s, e, sphase::kPhase), rword(s, e, sphase::kSet), w);
     const i64 status = rword(s, e, sphase::kStatus);
@@ -267,7 +268,7 @@ void qsload(i64 r, Ws s, Ws w, Ws g) {
   if (error_pending()) return;
 
   if (kind == 2 || kind == 3) {
-    for (i64 c = w[eq + eqw::kConditions]; c > 0; c = w[c]) {
+    for (i64 c : chain(w, w[eq + eqw::kConditions])) {
       if (w[c + cnw::kStatus] == 0) continue;
       double value = 0.0;
       qcncal(value, c, w, g);
@@ -454,7 +455,7 @@ void qsl1p(i64 position, i64 loc, Ws s, Ws w, Ws g) {
   if (entry != 0) {
     copy_phase_state(entry, s, loc, w);
   } else {
-    logtofileandfirelogevent(sgteio[2], list_directed({"NO SUCH PHASE, QSL1P"}));
+    logtofileandfirelogevent(output_unit(), list_directed({"NO SUCH PHASE, QSL1P"}));
   }
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
@@ -478,7 +479,7 @@ void qbxl(i64 unit, i64 option, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   const bool by_mass = (option / 10) % 10 != 0;
-  for (i64 c = w[eq + eqw::kComponents]; c > 0; c = w[c]) {
+  for (i64 c : chain(w, w[eq + eqw::kComponents])) {
     const i64 component = w[c + cmw::kElement];
     if (component <= 0 || !is_true(w[c + cmw::kStatus])) continue;
     std::string name;
@@ -537,7 +538,7 @@ class StoreRecords {
   // No two records share a word, and none lies in a free area: so no link
   // of one kind can point into a record of another.
   bool disjoint() {
-    for (i64 k = s_[1]; k > 0; k = s_[k]) {
+    for (i64 k : chain(s_, s_[1])) {
       if (k > size_ - 1 || !take(k, std::max<i64>(s_[k + 1], 2))) return false;
     }
     std::sort(spans_.begin(), spans_.end());

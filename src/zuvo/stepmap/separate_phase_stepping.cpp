@@ -11,6 +11,7 @@
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -36,7 +37,7 @@ constexpr i64 kMaxPointsOfPhase = 1'000'000;
 constexpr i64 kOptionBit5 = 5;
 constexpr i64 kOptionBit9 = 9;
 
-void log_line(std::string_view text) { logtofileandfirelogevent(sgteio[2], std::string(text)); }
+void log_line(std::string_view text) { logtofileandfirelogevent(output_unit(), std::string(text)); }
 
 void set_phase(Ws w, i64 loc, i64 status, double amount) {
   w[loc + zpw::kStatus] = status;
@@ -46,7 +47,7 @@ void set_phase(Ws w, i64 loc, i64 status, double amount) {
 // " Calculated n equilibria" on the output unit and to the host (code 303).
 void write_count(i64 count) {
   const std::string line = concat({" Calculated ", fmt_i(count, 5), " equilibria"});
-  unit_write_line(sgteio[2], line);
+  output_line(line);
   const std::string host = concat({trim_blanks(line), std::string_view("\0", 1)});
   const i64 code = 303;
   cfpmsg(&code, host.c_str(), static_cast<i64>(host.size()));
@@ -102,12 +103,12 @@ bool compute_alone(Ws w, Ws g, i64 eq, i64 loc, double& amount) {
 bool store_point(Ws store, Ws w, Ws g) {
   qbcqf(w, g);
   if (error_pending()) return false;
-  qssave(sgteio[2], 1, w, g, store);
+  qssave(output_unit(), 1, w, g, store);
   return !error_pending();
 }
 
 bool open_line(Ws store, Ws w, Ws g) {
-  qssave(sgteio[2], 0, w, g, store);
+  qssave(output_unit(), 0, w, g, store);
   return !error_pending();
 }
 
@@ -120,7 +121,7 @@ void renew_start_values(Ws w, Ws g, i64 eq) {
 // Every phase that takes part gets kOutside (a dormant one kDormantOutside)
 // with amount 0; and back.
 void hold_all_outside(Ws w, i64 eq) {
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
     const i64 status = w[loc + zpw::kStatus];
     if (status >= 0) set_phase(w, loc, kOutside, 0.0);
     if (status == -1) set_phase(w, loc, kDormantOutside, 0.0);
@@ -128,7 +129,7 @@ void hold_all_outside(Ws w, i64 eq) {
 }
 
 void release_all(Ws w, i64 eq) {
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
     const i64 status = w[loc + zpw::kStatus];
     if (status == kOutside) set_phase(w, loc, 0, 0.0);
     if (status == kDormantOutside) set_phase(w, loc, -1, 0.0);
@@ -151,7 +152,7 @@ bool one_axis(Ws w, Ws g) {
 double phase_axis_value(Ws w, Ws g, i64 condition, i64 loc) {
   const i64 code = std::llabs(w[condition + cnw::kCode]);
   double value = 0.0;
-  for (i64 t = w[condition + cnw::kTerms]; t > 0; t = w[t]) {
+  for (i64 t : chain(w, w[condition + cnw::kTerms])) {
     i64 indices[4] = {w[t + 1], w[t + 2], w[t + 3], w[t + 4]};
     indices[0] = w[loc + zpw::kPhase];
     indices[1] = w[loc + zpw::kSet];
@@ -226,7 +227,7 @@ i64 step_phase(PhaseRun& run, i64 loc, OthersHook others, void* data, bool& ok) 
       ++stored;
       if (others != nullptr) {
         // Only the stepped phase goes on to the next calculation.
-        for (i64 other = w[run.eq + eqw::kPhases]; other > 0; other = w[other]) {
+        for (i64 other : chain(w, w[run.eq + eqw::kPhases])) {
           if (other != loc && w[other + zpw::kStatus] == 1) set_phase(w, other, kOutside, 0.0);
         }
       }
@@ -266,7 +267,7 @@ i64 step_phase(PhaseRun& run, i64 loc, OthersHook others, void* data, bool& ok) 
 // The phases of the current equilibrium with status -7 in list order.
 std::vector<i64> outside_phases(Ws w, i64 eq) {
   std::vector<i64> list;
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] == kOutside) list.push_back(loc);
   }
   return list;
@@ -353,7 +354,7 @@ void qstsph(Ws store, Ws w, Ws g) {
     kphlis.clear();
     out_from_start.clear();
     apn.clear();
-    for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+    for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
       if (w[loc + zpw::kStatus] < -1) continue;
       if (static_cast<i64>(lphlis.size()) >= kSeparatePhasesMax) {
         st2err(1663, "QSTSPH", "TOO MANY PHASES");

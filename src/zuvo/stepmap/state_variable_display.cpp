@@ -45,7 +45,7 @@ void qbshsv(std::string_view name, Ws w, Ws g) {
     if (k >= 1 && k <= static_cast<i64>(text.size())) text[static_cast<std::size_t>(k - 1)] = ' ';
   }
   if (lens(text) == 0) return;
-  bwrice(sgteio[2], 0, 3, kRightMargin, '@', text);
+  bwrice(output_unit(), 0, 3, kRightMargin, '@', text);
 }
 
 }  // namespace vn

@@ -13,6 +13,7 @@
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
 #include "support/process_services.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -62,7 +63,7 @@ i64 pending_code() {
   return code;
 }
 
-void log_line(std::string_view text) { logtofileandfirelogevent(sgteio[2], std::string(text)); }
+void log_line(std::string_view text) { logtofileandfirelogevent(output_unit(), std::string(text)); }
 
 void send(i64 code, std::string_view text) {
   const std::string host = concat({trim_blanks(text), std::string_view("\0", 1)});
@@ -71,7 +72,7 @@ void send(i64 code, std::string_view text) {
 
 void write_count(i64 count, bool send_host) {
   const std::string line = concat({" Calculated ", fmt_i(count, 5), " equilibria"});
-  unit_write_line(sgteio[2], line);
+  output_line(line);
   if (send_host) send(303, line);
 }
 
@@ -81,8 +82,8 @@ void end_step_run(bool write_file, bool reentrant, i64 points, i64& reenter, Ws 
   std::string message(80, ' ');
   sg3err(code, routine, message);
   if (code != 0) {
-    unit_write_line(sgteio[2], concat({" *** Error ", fmt_i(code, 5), " in ", trim_blanks(routine), ":"}));
-    unit_write_line(sgteio[2], trim_blanks(message));
+    output_line(concat({" *** Error ", fmt_i(code, 5), " in ", trim_blanks(routine), ":"}));
+    output_line(trim_blanks(message));
     reserr();
   }
   if (write_file && istfil[1] == 1) {
@@ -97,7 +98,7 @@ void end_step_run(bool write_file, bool reentrant, i64 points, i64& reenter, Ws 
       qb1dmp(dump, w, w, g);
       if (dump > 0) {
         unit_write_line(dump, " CODE FINIS NO MORE");
-        if (dump != sgteio[2]) unit_close(dump);
+        if (dump != output_unit()) unit_close(dump);
       }
     }
   }
@@ -208,12 +209,12 @@ bool store_point(SteppingLoopState& s) {
   if (s.noliq == 0) qzhsol(s.noliq, qhliq[1], qhliq[2], s.w, s.g);
   qbcqf(s.w, s.g);
   if (error_pending()) return false;
-  qssave(sgteio[2], 1, s.w, s.g, s.store);
+  qssave(output_unit(), 1, s.w, s.g, s.store);
   return !error_pending();
 }
 
 bool open_line(SteppingLoopState& s) {
-  qssave(sgteio[2], 0, s.w, s.g, s.store);
+  qssave(output_unit(), 0, s.w, s.g, s.store);
   return !error_pending();
 }
 
@@ -240,7 +241,7 @@ void read_fractions(SteppingLoopState& s, i64 loc) {
   i64 count = 0;
   gsphgy(s.w[loc + zpw::kPhase], s.w[loc + zpw::kSet], count, s.yfra.data(), s.g);
   s.yfra_known = !error_pending();
-  if (error_pending()) unit_write_line(sgteio[2], fmt_i(pending_code(), 6));
+  if (error_pending()) output_line(fmt_i(pending_code(), 6));
   reserr();
 }
 
@@ -287,7 +288,7 @@ bool prepare_listed_variable(SteppingLoopState& s, std::string_view yaxel, i64& 
 bool fill_phase_codes(SteppingLoopState& s, i64* npr) {
   if (npr == nullptr) return true;
   i64 n = 0;
-  for (i64 loc = s.w[s.lokce + eqw::kPhases]; loc > 0; loc = s.w[loc]) {
+  for (i64 loc : chain(s.w, s.w[s.lokce + eqw::kPhases])) {
     if (s.w[loc + zpw::kStatus] <= 0) continue;
     if (n + 1 >= kSteppingPhaseCodes) {
       st2err(1782, "QSTEPL", "Too many stable phases for the phase list");
@@ -587,7 +588,7 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
           break;
         }
         if (s.noeq == 0 && !stored_at_start) {
-          qssave(sgteio[2], 1, w, g, store);
+          qssave(output_unit(), 1, w, g, store);
           if (error_pending()) {
             action = StepAction::kEndCall;
             break;
@@ -645,7 +646,7 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
         } else if (s.noeq == 0) {
           if (s.modst == 0) {
             reserr();
-            unit_write_line(sgteio[2], concat({"Global calculation at ", fmt_e(s.axnew, 12, 5, 1)}));
+            output_line(concat({"Global calculation at ", fmt_e(s.axnew, 12, 5, 1)}));
             i64 phase = 0;
             if (global_test(s, phase)) {
               s.irema = s.iremd = 0;
@@ -790,7 +791,7 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
           send(300, concat({" Global test at ", fmt_e(s.axnew, 12, 5, 1)}));
           i64 phase = 0;
           if (!global_test(s, phase)) {
-            unit_write_line(sgteio[2], text);
+            output_line(text);
             reserr();
             if (phase > 0) {
               read_fractions(s, phase);
@@ -804,7 +805,7 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
             }
             break;
           }
-          unit_write_line(sgteio[2], concat({text, ".. OK"}));
+          output_line(concat({text, ".. OK"}));
           s.check_pending = true;
         }
         if (s.backtracking) impose_fractions(s, s.lokphys);
@@ -841,7 +842,7 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
         if (s.noeq > 3) s.lastiremd = 0;
         qaeval(w, g);
         if (error_pending()) {
-          unit_write_line(sgteio[2],
+          unit_write_line(output_unit(),
                           concat({" *** ERROR ", fmt_i(pending_code(), 4), "when evaluating function, continuing"}));
           reserr();
         }
@@ -878,7 +879,7 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
         }
         {
           const std::string line = concat({" Terminating at ", fmt_f(s.alast, 15, 6)});
-          unit_write_line(sgteio[2], line);
+          output_line(line);
           send(400, line);
         }
         if (s.noeq > 0) write_count(s.noeq, false);
@@ -906,7 +907,7 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
       case StepAction::kSorry: {
         const i64 code = pending_code();
         if (s.noeq > 0) write_count(s.noeq, false);
-        unit_write_line(sgteio[2], concat({" Sorry cannot continue ", fmt_i(code, 5), fmt_i(s.place, 4),
+        output_line(concat({" Sorry cannot continue ", fmt_i(code, 5), fmt_i(s.place, 4),
                                            fmt_i(1, 2), fmt_e(s.alast, 17, 7, 1)}));
         reserr();
         s.lastirema = s.lastiremd = s.llokphys = 0;

@@ -11,6 +11,7 @@
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -63,7 +64,7 @@ StepAction search_phase_at_start_step(SteppingLoopState& s) {
 StepAction check_boundary(SteppingLoopState& s, std::string_view what, double x, i64 d, bool appearing) {
   if (s.modst == 0) {
     const std::string text = concat({what, fmt_e(x, 12, 5, 1)});
-    unit_write_line(sgteio[2], text);
+    output_line(text);
     send(300, text);
     i64 phase = 0;
     if (global_test(s, phase)) return StepAction::kAfterCalculation;
@@ -106,7 +107,7 @@ StepAction invariant_point(SteppingLoopState& s, i64 d) {
   if (s.noeq > 0) write_count(s.noeq, false);
   s.noeq = 0;
   if (!open_line(s) || !store_point(s)) return StepAction::kEndCall;
-  for (i64 r = w[s.lokce + eqw::kPhases]; r > 0; r = w[r]) {
+  for (i64 r : chain(w, w[s.lokce + eqw::kPhases])) {
     if (r == s.irema || w[r + zpw::kStatus] != 1) continue;
     const i64 last = last_stored_point(s);
     if (last <= 0 || !load_point(s, last)) {
@@ -370,7 +371,7 @@ StepAction stepping_locate_disappearance(SteppingLoopState& s) {
     }
     if (s.modst == 0) {
       const std::string text = concat({" Global check of removing phase at ", fmt_e(x, 12, 5, 1)});
-      unit_write_line(sgteio[2], text);
+      output_line(text);
       send(300, text);
       i64 phase = 0;
       if (!global_test(s, phase)) {

@@ -36,7 +36,7 @@ void send(i64 code, std::string_view text) {
   cfpmsg(&code, host.c_str(), static_cast<i64>(host.size()));
 }
 
-void log_line(std::string_view text) { logtofileandfirelogevent(sgteio[2], std::string(text)); }
+void log_line(std::string_view text) { logtofileandfirelogevent(output_unit(), std::string(text)); }
 
 // The text followed by an error code, as the log lines of failed
 // equilibria show it.
@@ -106,18 +106,18 @@ bool one_axis(Ws w, Ws g) {
 // true when the minimiser's result is taken.
 bool global_calculation(Ws w, Ws g) {
   ++roptim1[3];
-  write_formatted(sgteio[2], "(A)", {" Global calculation of initial equilibrium ."});
+  write_formatted(output_unit(), "(A)", {" Global calculation of initial equilibrium ."});
   send(100, " Global calculation of initial equilibrium");
   i64 newphl[2] = {0, 0};
   qmjbsv1(0, 0, newphl, w, g);
   const i64 code = pending_code();
   if (code == 0) {
-    write_formatted(sgteio[2], "(A)", {"...OK"});
+    write_formatted(output_unit(), "(A)", {"...OK"});
     send(100, "...OK");
     return true;
   }
   const bool conditions = code == 2004 || code == 2005;
-  write_formatted(sgteio[2], "(A)", {conditions ? " impossible due to conditions." : " failed."});
+  write_formatted(output_unit(), "(A)", {conditions ? " impossible due to conditions." : " failed."});
   send(199, conditions ? " impossible due to conditions" : " failed");
   reserr();
   return false;
@@ -292,7 +292,7 @@ void qststp(Ws /*store*/, Ws w, Ws g) {
       i64 result = 0;
       qequil(0, result, w, g);
       if (error_pending()) return;
-      qwaxvl(sgteio[2], 0, nullptr, w, g);
+      qwaxvl(output_unit(), 0, nullptr, w, g);
       qsseql(kInitialList, 0, w, g);
       if (error_pending()) return;
       step_mode = first ? 0 : 1;

@@ -10,6 +10,7 @@
 #include "support/free_words.hpp"
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -73,7 +74,7 @@ void announce_line(i64 unit, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   std::string names;
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
     const i64 status = w[loc + zpw::kStatus];
     if (status <= 0) continue;
     std::string name(30, ' ');

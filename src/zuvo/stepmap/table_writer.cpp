@@ -8,6 +8,7 @@
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/text_output.hpp"
 #include "support/units.hpp"
@@ -38,7 +39,7 @@ bool scheil_result(Ws w) { return testb(kScheilResultBit, &w[r3h::kOptions]); }
 // Writes a line whose items are separated by "@": broken to fit the screen
 // on the console output unit, one line on any other unit.
 void write_items(i64 unit, std::string& line) {
-  const i64 right = unit == sgteio[2] ? kConsoleWidth : lens(line) + 3;
+  const i64 right = unit == output_unit() ? kConsoleWidth : lens(line) + 3;
   bwrice(unit, 0, 2, right, '@', line);
 }
 
@@ -49,7 +50,7 @@ void write_items(i64 unit, std::string& line) {
 bool scheil_column_titles(i64 table, std::vector<std::string>& titles, Ws w, Ws g) {
   titles.clear();
   const i64 f = w[table + syw::kFunction];
-  for (i64 a = f > 0 ? w[f + fnw::kArguments] : 0; a > 0; a = w[a]) {
+  for (i64 a : chain(w, f > 0 ? w[f + fnw::kArguments] : 0)) {
     const i64 code = w[a + fnw::kCode];
     if (code == kTemperatureCode) {
       titles.emplace_back("T");
@@ -86,7 +87,7 @@ void write_heads(i64 unit, i64 table, Ws w, Ws g) {
   unit_write_line(unit, "");
   unit_write_line(unit, " Phase Region for:");
   const i64 eq = iqpreq(w);
-  for (i64 loc = eq > 0 ? w[eq + eqw::kPhases] : 0; loc > 0; loc = w[loc]) {
+  for (i64 loc : chain(w, eq > 0 ? w[eq + eqw::kPhases] : 0)) {
     if (w[loc + zpw::kStatus] <= 0) continue;
     std::string name(kPhaseNameWidth, ' ');
     i64 pos = 1;

@@ -11,6 +11,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -85,7 +86,7 @@ bool limit_point(Ws w, Ws g) {
 // The last phase record with the mark, 0 when none.
 i64 last_with_mark(i64 mark, Ws w) {
   i64 found = 0;
-  for (i64 r = w[iqpreq(w) + eqw::kPhases]; r > 0; r = w[r]) {
+  for (i64 r : chain(w, w[iqpreq(w) + eqw::kPhases])) {
     if (w[r + zpw::kStatus] == mark) found = r;
   }
   return found;
@@ -109,8 +110,8 @@ i64 node_global_test(std::string_view unhandled, i64* newphl, Ws w, Ws g) {
 }
 
 void terminate_at_known_node(Ws w) {
-  unit_write_line(sgteio[2], " Terminating at known equilibrium");
-  unit_flush(sgteio[2]);
+  output_line(" Terminating at known equilibrium");
+  unit_flush(output_unit());
   map_event(400, "Terminating at known equilibrium");
   qstdel(kStartList, 0, w);
 }
@@ -204,7 +205,7 @@ void qlnode(i64& iaxl, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store, W
   }
   code = node_global_test("UNHANDLED ERROR IN QLNODE", newphl, w, g);
   if (code != 0) return;
-  if (trace_on()) unit_write_line(sgteio[2], "GLOBAL TEST: PASSED");
+  if (trace_on()) output_line("GLOBAL TEST: PASSED");
   qmjnewnode(node, p.data(), count, w);
   if (error_pending()) return;
   qstdel(kStartList, 0, w);
@@ -228,7 +229,7 @@ void qtipnode(i64 nodest, i64 newph, i64 iax, i64& l, i64 idir, i64* newphl, i64
     code = node_code::kUnhandled;
     return;
   }
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   const auto restore = [&]() {
     i64 kept = 0;
     std::string routine(6, ' ');
@@ -322,7 +323,7 @@ void qmjpot(double* p, i64 nmax, i64& n, Ws w) {
   n = 0;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 r = w[eq + eqw::kPotentials]; r > 0; r = w[r]) {
+  for (i64 r : chain(w, w[eq + eqw::kPotentials])) {
     const i64 kind = w[r + ptw::kKind];
     if (kind >= 3 && kind != kChemicalPotential) continue;
     if (n >= nmax) {
@@ -338,7 +339,7 @@ void qmjmatch(i64& node, const double* p, double* q, i64 n, Ws w) {
   const i64 head = saved_head(w);
   if (head <= 0) return;
   const double eps = loadr(r3h::kAccuracy, w);
-  for (i64 r = first_node(head, w); r > 0; r = w[r]) {
+  for (i64 r : chain(w, first_node(head, w))) {
     bool same = true;
     for (i64 i = 0; i < n && same; ++i) {
       q[i] = loadr(r + 2 + i, w);
@@ -366,7 +367,7 @@ void qmjnewnode(i64& node, const double* p, i64 n, Ws w) {
     reserr();
     node = 0;
     map_log("TOO MANY NODES, CANNOT STORE THIS");
-    unit_flush(sgteio[2]);
+    unit_flush(output_unit());
     return;
   }
   w[node] = first_node(head, w);
@@ -392,7 +393,7 @@ void clear_nodes(Ws w) {
 void qtipdex(i64& node, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   std::vector<i64> stable;
-  for (i64 r = w[eq + eqw::kPhases]; r > 0; r = w[r]) {
+  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (w[r + zpw::kStatus] > 0) stable.push_back(r);
   }
   const i64 head = saved_head(w);

@@ -13,6 +13,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/process_services.hpp"
+#include "support/record_chain.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -224,7 +225,7 @@ TipLabel tip_behind(TipRun& r) {
     std::vector<FmtArg> items = {FmtArg("Skiping line at:")};
     for (i64 a = 1; a <= qispax[1]; ++a) items.emplace_back(s.axval[static_cast<std::size_t>(a - 1)]);
     map_log(list_directed(items));
-    unit_flush(sgteio[2]);
+    unit_flush(output_unit());
     return TipLabel::DeleteStart;
   }
   if (s.noeq > 0) log_calculated("Calculated. ", s.noeq);
@@ -254,14 +255,14 @@ TipLabel tip_phase_search(TipRun& r) {
   i64 nboost = 0;
   i64 progress = 0;
   map_log("");
-  unit_flush(sgteio[2]);
+  unit_flush(output_unit());
   for (i64 walk = 0;; ++walk) {
     // Each walk starts from the marks of the start point: the phase tried
     // last in the walk before still carries the mark its trial gave it and
     // would be passed over in every later direction, axis and factor.
     if (walk > 0 && !reload_start(r)) return error_pending() ? TipLabel::Finish : TipLabel::DeleteStart;
     const i64 eq = current(w);
-    for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+    for (i64 p : chain(w, w[eq + eqw::kPhases])) {
       if (kabort("QMBTIPMAP") == 1) return TipLabel::Finish;
       waitline(++progress);
       if (w[p + zpw::kStatus] != 0) continue;

@@ -79,8 +79,6 @@ i64 previous_axis(i64 k) { return k > 1 ? k - 1 : axis_count(); }
 // The axis after k, from the last round to 1.
 i64 next_axis(i64 k) { return k < axis_count() ? k + 1 : 1; }
 
-i64 out_unit() { return sgteio[2]; }
-
 enum class Reload { Done, None, Error };
 
 // Loads the last point of the current line, gives the step axis the
@@ -109,7 +107,7 @@ TipLabel attempt(TipRun& r) {
   Ws g = r.g;
   if (s.noeq >= 1) {
     log_calculated("Calculated ", s.noeq);
-    unit_flush(out_unit());
+    unit_flush(output_unit());
   }
   if (++s.attempts > kAttemptsPerCall) return TipLabel::DeleteStart;
   s.reset_attempt();
@@ -120,7 +118,7 @@ TipLabel attempt(TipRun& r) {
   if (error_pending()) return TipLabel::Finish;
   s.lstart = number;
   if (position == 0) {
-    if (s.mdebug == 1) unit_write_line(out_unit(), "NO MORE START POINTS");
+    if (s.mdebug == 1) output_line("NO MORE START POINTS");
     r.mapkod[1] = 0;
     r.mapkod[3] = 0;
     return TipLabel::Finish;
@@ -164,7 +162,7 @@ TipLabel attempt(TipRun& r) {
   s.bxval = s.axval;
   s.cxval = s.axval;
   set_axes(w, g);
-  if (!error_pending()) qbsave(out_unit(), s.line, w, g, r.store);
+  if (!error_pending()) qbsave(output_unit(), s.line, w, g, r.store);
   if (error_pending()) return TipLabel::Finish;
   ++s.line;
   return TipLabel::StepLoop;
@@ -207,7 +205,7 @@ bool global_test_of_point(TipRun& r, TipLabel& go) {
   } else if (spinodal) {
     s.spinchk = false;
   }
-  if (s.mdebug == 1) unit_write_line(out_unit(), "Global Test: PASSED");
+  if (s.mdebug == 1) output_line("Global Test: PASSED");
   s.tested = true;
   return false;
 }
@@ -267,7 +265,7 @@ TipLabel step_loop(TipRun& r) {
   if (s.noeq >= 1 && !tracer_calculation(s.newph, s.igone, w, g)) return TipLabel::Failed;
   if (s.igone >= 1) {
     if (s.mdebug == 1) {
-      unit_write_line(out_unit(), "IMPOSSIBLE A PHASE WANT TO DISSAPEAR WHEN TIE-LINES IN PLANE");
+      output_line("IMPOSSIBLE A PHASE WANT TO DISSAPEAR WHEN TIE-LINES IN PLANE");
     }
     return TipLabel::Failed;
   }
@@ -312,8 +310,8 @@ TipLabel step_loop(TipRun& r) {
     if (!error_pending()) qbrsph2(second, current(w), w, g);
     if (error_pending()) return TipLabel::Finish;
     if (first != 0 || second != 0) {
-      if (s.mdebug == 1 && first != 0) unit_write_line(out_unit(), "PHASE ENTERED=0 AGAIN");
-      if (s.mdebug == 1 && second != 0) unit_write_line(out_unit(), "ENTERED PHASE MOVED!");
+      if (s.mdebug == 1 && first != 0) output_line("PHASE ENTERED=0 AGAIN");
+      if (s.mdebug == 1 && second != 0) output_line("ENTERED PHASE MOVED!");
       return TipLabel::StepLoop;
     }
   }
@@ -353,7 +351,7 @@ TipLabel step_loop(TipRun& r) {
     if (code == node_code::kNewSets) return TipLabel::NewSets;
     if (code == node_code::kNotGlobal) return TipLabel::NotGlobal;
     if (iaxl == 0) {
-      qbsave(out_unit(), -1, w, g, r.store);
+      qbsave(output_unit(), -1, w, g, r.store);
       if (error_pending()) return TipLabel::Finish;
     }
     map_log("Terminating at axis limit.");
@@ -395,7 +393,7 @@ TipLabel step_loop(TipRun& r) {
   s.tested = false;
   TipLabel go = TipLabel::StepLoop;
   if (global_test_of_point(r, go)) return go;
-  qbsave(out_unit(), -1, w, g, r.store);
+  qbsave(output_unit(), -1, w, g, r.store);
   if (error_pending()) return TipLabel::Finish;
   ++s.noeq;
   if (s.tested) s.lastgt = s.noeq;
@@ -598,9 +596,9 @@ TipLabel give_up(TipRun& r) {
       if (code == node_code::kNewSets) return TipLabel::NewSets;
       if (code == node_code::kNotGlobal) return TipLabel::NotGlobal;
     }
-    if (s.mdebug == 1) unit_write_line(out_unit(), "Global Test: PASSED");
+    if (s.mdebug == 1) output_line("Global Test: PASSED");
   }
-  qbsave(out_unit(), -1, w, g, r.store);
+  qbsave(output_unit(), -1, w, g, r.store);
   if (error_pending()) return TipLabel::Finish;
   ++s.noeq;
   return TipLabel::DeleteStart;
@@ -719,13 +717,13 @@ bool append_store_to_file(Ws store, Ws w, Ws g, bool log) {
   if (error_pending()) return false;
   if (log) {
     map_log(concat({"*** BUFFER SAVED ON FILE: ", name}));
-    unit_flush(out_unit());
+    unit_flush(output_unit());
   }
   i64 dump = -1;
   qb1dmp(dump, w, w, g);
   if (dump > 0) {
     unit_write_line(dump, " CODE FINIS NO MORE");
-    unit_flush(out_unit());
+    unit_flush(output_unit());
   }
   return true;
 }

@@ -8,6 +8,7 @@
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/record_chain.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -21,7 +22,7 @@ void qxcal(double* x, i64& nx, i64* listph, i64& nph, i64 noeq, Ws w, Ws g) {
     const i64 eq = iqpreq(w);
     if (eq == 0) return;
     nph = 0;
-    for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+    for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
       if (w[loc + zpw::kStatus] <= 0) continue;
       if (nph == kTracerMaxPhases) {
         st2err(99998, "QXCAL", "TOO MANY PHASES OR ELEMENTS");
@@ -102,11 +103,11 @@ i64 iqphfix(const i64* kod, Ws w, Ws g) {
 void allcalc(Ws w, Ws /*g*/) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 c = w[eq + eqw::kConditions]; c > 0; c = w[c]) {
+  for (i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kStatus] == 0) continue;
-    write_list(sgteio[2], {"CONDITION ", c, loadr(c + cnw::kCurrentValue, w)});
+    write_list(output_unit(), {"CONDITION ", c, loadr(c + cnw::kCurrentValue, w)});
   }
-  unit_write_line(sgteio[2], "");
+  output_line("");
 }
 
 }  // namespace vn

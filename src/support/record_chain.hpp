@@ -1,0 +1,75 @@
+// Record chains: records linked by a word that holds the address of the
+// next record (0 or less ends the chain). Which word of a record holds the
+// link belongs to the record kind: ROVA-3 records link through the word at
+// their address (word 0), diffusion records through word 1. Written as
+//   for (i64 r : chain<DiffusionRecord>(w, w[head]))
+// a walk reads the link of a record only when it moves on, after the body
+// has run, exactly as the hand-written loop
+//   for (i64 r = w[head]; r > 0; r = w[r + 1])
+// does; so a body may relink the record it stands on.
+#pragma once
+
+#include <iterator>
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// A record kind that names only its link word.
+template <i64 Link>
+struct LinkedThrough {
+  static constexpr i64 kLink = Link;
+};
+// Records linked through the word at their address.
+using LinkedThroughWord0 = LinkedThrough<0>;
+
+template <i64 Link>
+class RecordChain {
+ public:
+  class iterator {
+   public:
+    using value_type = i64;
+    using difference_type = std::ptrdiff_t;
+    iterator() = default;
+    iterator(Ws w, i64 r) : w_(w), r_(r) {}
+    i64 operator*() const { return r_; }
+    iterator& operator++() {
+      r_ = w_[r_ + Link];
+      return *this;
+    }
+    void operator++(int) { ++*this; }
+    bool operator==(std::default_sentinel_t) const { return r_ <= 0; }
+
+   private:
+    Ws w_;
+    i64 r_ = 0;
+  };
+
+  RecordChain(Ws w, i64 first) : w_(w), first_(first) {}
+  iterator begin() const { return iterator(w_, first_); }
+  std::default_sentinel_t end() const { return {}; }
+  // The number of records in the chain (a walk along it).
+  i64 count() const {
+    i64 n = 0;
+    for (iterator it = begin(); it != end(); ++it) ++n;
+    return n;
+  }
+
+ private:
+  Ws w_;
+  i64 first_;
+};
+
+// The records of the chain that begins with the record at `first` (a head
+// word's value), linked as Kind says (Kind::kLink).
+template <class Kind = LinkedThroughWord0>
+RecordChain<Kind::kLink> chain(Ws w, i64 first) {
+  return RecordChain<Kind::kLink>(w, first);
+}
+// A bare pointer counts its words from 0: it is no workspace view.
+template <class Kind = LinkedThroughWord0>
+void chain(const i64* words, i64 first) = delete;
+template <class Kind = LinkedThroughWord0>
+void chain(i64* words, i64 first) = delete;
+
+}  // namespace vn
