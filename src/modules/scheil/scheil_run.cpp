@@ -30,6 +30,7 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/console/console_state.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/equilibrium/condition_command.hpp"
 #include "zuvo/equilibrium/conditions.hpp"
@@ -118,13 +119,30 @@ void qequil_recovering(Ws w, Ws g, const std::function<void()>& before_retry) {
 ScheilUserEquilibrium::ScheilUserEquilibrium(std::vector<std::string> conditions, Ws w, Ws g)
     : conditions_(std::move(conditions)), taken_(true), w_(w), g_(g) {
   scheil_get_rova3_state(state_, w_, g_);
+  take_calculation_marks();
 }
 
 ScheilUserEquilibrium::ScheilUserEquilibrium(Ws w, Ws g) : w_(w), g_(g) {
   const KeepPendingError keep;
   taken_ = scheil_condition_texts(w_, g_, conditions_);
   if (taken_) scheil_get_rova3_state(state_, w_, g_);
+  if (taken_) take_calculation_marks();
   reserr();
+}
+
+void ScheilUserEquilibrium::take_calculation_marks() {
+  const i64 eq = w_[r3h::kCurrent];
+  failed_before_ = eq > 0 && testb(eqw::kFailedBit, w_.at(eq + eqw::kBits));
+  const Rova3ConsoleState& st = rova3_console_state();
+  console_failed_equilibrium_ = st.failed_equilibrium;
+  console_failed_workspace_ = st.failed_workspace;
+}
+
+void ScheilUserEquilibrium::give_back_calculation_marks() {
+  mark_calculation_failed(failed_before_, w_);
+  Rova3ConsoleState& st = rova3_console_state();
+  st.failed_equilibrium = console_failed_equilibrium_;
+  st.failed_workspace = console_failed_workspace_;
 }
 
 ScheilUserEquilibrium::~ScheilUserEquilibrium() {
@@ -134,6 +152,7 @@ ScheilUserEquilibrium::~ScheilUserEquilibrium() {
   reserr();
   scheil_set_rova3_state(false, state_, w_, g_);
   reserr();
+  give_back_calculation_marks();
   // The constitutions go to REZ too, where the values of the phases are
   // read.
   for (i64 rec = first_record(w_); rec > 0; rec = w_[rec]) {

@@ -40,9 +40,18 @@ class ScheilUserEquilibrium {
   ScheilUserEquilibrium& operator=(const ScheilUserEquilibrium&) = delete;
 
  private:
+  // Takes the marks of a failed calculation that the user's equilibrium
+  // carried before the run, so that the run's own failed steps do not stay
+  // on it when it is given back.
+  void take_calculation_marks();
+  void give_back_calculation_marks();
+
   std::vector<std::string> conditions_;
   bool taken_ = false;
   std::unique_ptr<t_scheil_state> state_;
+  bool failed_before_ = false;
+  i64 console_failed_equilibrium_ = 0;
+  const i64* console_failed_workspace_ = nullptr;
   Ws w_;
   Ws g_;
 };
