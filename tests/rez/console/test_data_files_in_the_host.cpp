@@ -25,7 +25,7 @@ struct System {
   bool long_lines = false;
 };
 
-// All seven public databases.
+// The seven public databases, and two with forms of real files.
 const System kSystems[] = {
     // Al-Fe in the B2_BCC region.
     {"alfe.tdb", "AL FE", "T=1000 P=1E5 N=1 X(AL)=0.3"},
@@ -35,6 +35,10 @@ const System kSystems[] = {
     {"cuni_nims.tdb", "CU NI", "T=1000 P=1E5 N=1 X(NI)=0.4"},
     {"nbre_liu.tdb", "NB RE", "T=2000 P=1E5 N=1 X(RE)=0.3"},
     {"pbsn.tdb", "PB SN", "T=500 P=1E5 N=1 X(SN)=0.3"},
+    // Forms of real databases: LN(EXP(...) - 1) in the unary functions,
+    // blanks around "*" and T**(2.0).
+    {"cumg_parameters_pyc.tdb", "CU MG", "T=800 P=1E5 N=1 X(MG)=0.3"},
+    {"gibbs_phase_rule_pyc.tdb", "C FE VA", "T=1200 P=1E5 N=1 X(C)=0.02"},
 };
 
 std::string read_text(const std::filesystem::path& path) {

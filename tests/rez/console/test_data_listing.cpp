@@ -480,3 +480,24 @@ TEST_F(DataListing, ReferencesBlockLayout) {
 
 }  // namespace
 }  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+// ENTER_PARAMETER with an interaction written out of the data model's
+// order stores it sorted with its function and degree as written, as the
+// database reader does; the database file writes it in the stored order.
+TEST_F(DataListing, InteractionWrittenOutOfOrderIsStoredSortedAsWritten) {
+  line("ENTER_PARAMETER G(LIQUID,FE,AL;1) 298.15 +700-T; 6000 N", true);
+  ASSERT_EQ(code(), 0) << message();
+  const std::string out = listed("N");
+  ASSERT_EQ(code(), 0) << message();
+  const std::size_t at = out.find("G(LIQUID,AL,FE;1)");
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string record = out.substr(at, out.find('!', at) - at);
+  EXPECT_NE(record.find(" +700 -T ;"), std::string::npos) << record;
+  EXPECT_EQ(out.find("G(LIQUID,FE,AL;1)"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace vn::testing
