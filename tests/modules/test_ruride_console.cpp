@@ -398,8 +398,9 @@ void write_store_words(const fs::path& path, const std::vector<std::int64_t>& wo
 
 // Store files of a fit with one thing damaged: the file header, the
 // record address of an entry, the count of words of an entry, an address
-// inside the saved REZ workspace, inside an experiment block (an
-// equilibrium link, an experiment's value address), and a file cut short.
+// and a text length inside the saved REZ workspace, inside an experiment
+// block (an equilibrium link, an experiment's value address, a phase's
+// matrix dimension and Gibbs-energy addition), and a file cut short.
 // Each ends SET_STORE_FILE or OPTIMIZE_VARIABLES with an error, the live
 // workspaces as they were, and the next command works.
 TEST_F(Ruride, DamagedStoreFilesGiveAnErrorAndTheSessionGoesOn) {
@@ -430,6 +431,10 @@ TEST_F(Ruride, DamagedStoreFilesGiveAnErrorAndTheSessionGoesOn) {
   const std::int64_t first_eq = good[entry_word(block, r3h::kEquilibria)];
   const std::int64_t first_experiment = good[entry_word(block, first_eq + eqw::kExperiments)];
   ASSERT_GT(first_experiment, 0);
+  const std::int64_t first_phase = good[entry_word(block, first_eq + eqw::kPhases)];
+  ASSERT_GT(first_phase, 0);
+  // The REZ workspace's first information record names the database.
+  ASSERT_GT(good[entry_word(rez, rezh::kInfoChain)], 0);
   constexpr std::int64_t kFar = std::int64_t{1} << 40;
 
   struct Damage {
@@ -443,9 +448,15 @@ TEST_F(Ruride, DamagedStoreFilesGiveAnErrorAndTheSessionGoesOn) {
       {"RURIDE entry's count of words",
        [&](auto& w, auto&) { w[static_cast<std::size_t>((ruride - 1) * 512 + 3)] += 5000; }, true},
       {"REZ symbol table address", [&](auto& w, auto&) { w[entry_word(rez, rezh::kSymbolTable)] = kFar; }, true},
+      {"length of the REZ database name",
+       [&](auto& w, auto&) { w[entry_word(rez, w[entry_word(rez, rezh::kInfoChain)] + 2)] += kFar; }, true},
       {"block's equilibrium list", [&](auto& w, auto&) { w[entry_word(block, r3h::kEquilibria)] = kFar; }, false},
       {"experiment's value address",
        [&](auto& w, auto&) { w[entry_word(block, first_experiment + exw::kValueWord)] = kFar; }, false},
+      {"phase's matrix dimension",
+       [&](auto& w, auto&) { w[entry_word(block, first_phase + zpw::kMatrixDimension)] = kFar; }, false},
+      {"phase's Gibbs-energy addition",
+       [&](auto& w, auto&) { w[entry_word(block, first_phase + zpw::kAdditionKind)] = kFar; }, false},
       {"file cut inside the block",
        [&](auto&, auto& n) { n = static_cast<std::size_t>(block) + 1; }, false},
   };

@@ -148,6 +148,18 @@ class RezCheck {
                          rezh::kReferenceChain}) {
       if (hw < w_[1] && !chain_fits(w_[hw], 1)) return false;
     }
+    return rezh::kInfoChain >= w_[1] || database_names_fit();
+  }
+
+  // The database-name records of the information chain (kind 1: its
+  // length in characters, then the text) hold their whole text.
+  bool database_names_fit() const {
+    for (i64 rec = w_[rezh::kInfoChain]; rec > 0; rec = w_[rec]) {
+      if (!inside(rec, 3)) return false;
+      if (w_[rec + 1] != 1) continue;
+      const i64 length = w_[rec + 2];
+      if (length < 0 || length / 8 >= used_ || !inside(rec, length / 8 + 4)) return false;
+    }
     return true;
   }
 

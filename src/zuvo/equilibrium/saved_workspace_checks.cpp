@@ -19,6 +19,8 @@ constexpr i64 kConditionWords = cnw::kSize;
 constexpr i64 kStoichiometryWords = 7;
 constexpr i64 kEvaluationWords = 2;
 constexpr i64 kExperimentWords = 14;
+constexpr i64 kSymbolWords = 5;
+constexpr i64 kBitsPerWord = 64;
 
 class Checker {
  public:
@@ -67,6 +69,13 @@ class Checker {
     if (fractions < 0 || fractions > size - zpw::kFixedWords) {
       return false;
     }
+    // The dimension of the phase's matrix counts its free fractions; the
+    // addition to its Gibbs energy is none, a constant, or the value of a
+    // symbol record.
+    const i64 dimension = w_[rec + zpw::kMatrixDimension];
+    if (dimension < 0 || dimension > size) return false;
+    const i64 addition = w_[rec + zpw::kAdditionKind];
+    if (addition > 0 && !inside(addition, kSymbolWords)) return false;
     return absent_or_inside(w_[rec + zpw::kMatrixRecord], 1) &&
            absent_or_inside(w_[rec + zpw::kFeatures], 1) &&
            list(rec + zpw::kVectorRecords, 1);
@@ -88,12 +97,19 @@ class Checker {
     return rec == 0 || (inside(rec, 1) && inside(rec, w_[rec]));
   }
 
+  // A species record's species has its bit in the equilibrium's bit set.
+  bool species(i64 rec, i64 bits) const {
+    const i64 s = w_[rec + spw::kSpecies];
+    return s <= 0 || bits == 0 || (w_[bits] >= 1 && s <= kBitsPerWord * (w_[bits] - 1));
+  }
+
   bool equilibrium(i64 eq) const {
     return comment(w_[eq + eqw::kComment]) && species_bits(w_[eq + eqw::kSpeciesBits]) &&
            list(eq + eqw::kEvaluations, kEvaluationWords) &&
            list(eq + eqw::kExperiments, kExperimentWords) && list(eq + eqw::kAxes, 1) &&
            list(eq + eqw::kComponents, kComponentWords) &&
-           list(eq + eqw::kSpecies, kSpeciesWords) &&
+           list(eq + eqw::kSpecies, kSpeciesWords,
+                [&](i64 rec) { return species(rec, w_[eq + eqw::kSpeciesBits]); }) &&
            list(eq + eqw::kPhases, zpw::kFixedWords, [&](i64 rec) { return phase(rec); }) &&
            list(eq + eqw::kPotentials, kPotentialWords) &&
            list(eq + eqw::kConditions, kConditionWords,

@@ -13,8 +13,10 @@ namespace vn {
 // the workspace's comment, the current equilibrium (0 or a record of the
 // equilibrium list), and under each equilibrium its comment, species bit
 // set and the lists of its evaluations, experiments, axes, components,
-// species, phases (with their work records and feature blocks), potentials
-// and conditions. A list longer than the words in use has a loop.
+// species (each with its bit in the equilibrium's species bit set), phases
+// (with their work records, feature blocks, matrix dimension and the symbol
+// of a Gibbs-energy addition), potentials and conditions. A list longer than
+// the words in use has a loop.
 bool rova3_records_fit(Ws w, i64 used);
 
 }  // namespace vn
