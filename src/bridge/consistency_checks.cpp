@@ -117,7 +117,7 @@ void get_no_of_selected_constituents(i64 phase, i64 /*set*/, i64& n, Ws w) {
   const i64 sub = w[rec + phw::kSublattices];
   i64 count = 0;
   for (i64 s = 1; s <= w[sub]; ++s) {
-    for (i64 c : chain(w, w[sub + 3 * s])) {
+    for (const i64 c : chain(w, w[sub + 3 * s])) {
       if (!testb(kSuspendedBit, w.at(w[c + 1] + kSpeciesStatusWord))) ++count;
     }
   }

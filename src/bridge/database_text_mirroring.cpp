@@ -88,7 +88,7 @@ bool phase_texts(std::string_view name, std::string& phase_text, std::string& co
   std::string c = concat({"CONSTITUENT ", bare, suffix, " :"});
   for (i64 s = 1; s <= n; ++s) {
     bool any = false;
-    for (i64 con : chain(w, w[sub + 3 * s])) {
+    for (const i64 con : chain(w, w[sub + 3 * s])) {
       const i64 species = w[con + 1];
       if (testb(2, w.at(species + kSpeciesStatusWord))) continue;
       c += trim_blanks(loadc(24, w.at(species)));

@@ -268,7 +268,7 @@ void init_phase_status_data(i64 number, Ws rova3, i64& err) {
   std::fill(b.initial_set_status.begin(), b.initial_set_status.end(), ips::kNoSet);
   const i64 names = ipsroot().nr_of_phase_names;
   i64 known = 0;
-  for (i64 r : chain(rova3, first_phase_record(rova3))) {
+  for (const i64 r : chain(rova3, first_phase_record(rova3))) {
     const i64 phase = rova3[r + zpw::kPhase];
     const i64 set = rova3[r + zpw::kSet];
     if (!is_root_phase(phase)) continue;
@@ -314,7 +314,7 @@ void check_and_fix_phase_status(i64 number, i64& err, Ws rez, Ws rova3, Ws work)
     fail("error in check_and_fix_phase_status", err);
     return;
   }
-  for (i64 r : chain(rova3, first)) {
+  for (const i64 r : chain(rova3, first)) {
     const i64 phase = rova3[r + zpw::kPhase];
     const i64 set = rova3[r + zpw::kSet];
     if (!is_root_phase(phase)) continue;

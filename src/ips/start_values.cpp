@@ -85,7 +85,7 @@ void get_start_values_from_zuvo(StartValueRecord& record, Ws, Ws rova3, i64& err
 
   std::size_t ci = 0;
   std::size_t cr = 0;
-  for (i64 loc : chain(w, w[eq + eqw::kPotentials])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPotentials])) {
     record.component_ints[ci++] = kPotentialInts;
     record.component_ints[ci++] = kPotentialReals;
     for (i64 k = 1; k <= 3; ++k) record.component_ints[ci++] = w[loc + k];

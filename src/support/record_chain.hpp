@@ -2,7 +2,7 @@
 // next record (0 or less ends the chain). Which word of a record holds the
 // link belongs to the record kind: ROVA-3 records link through the word at
 // their address (word 0), diffusion records through word 1. Written as
-//   for (i64 r : chain<DiffusionRecord>(w, w[head]))
+//   for (const i64 r : chain<DiffusionRecord>(w, w[head]))
 // a walk reads the link of a record only when it moves on, after the body
 // has run, exactly as the hand-written loop
 //   for (i64 r = w[head]; r > 0; r = w[r + 1])

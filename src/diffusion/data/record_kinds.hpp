@@ -1,7 +1,7 @@
 // The record kind of the diffusion workspace's chains: every diffusion
 // record is taken with its size in word 0 and linked to the next record of
 // its chain through word 1, so that
-//   for (i64 p : chain<DiffusionRecord>(w, w[region + regrec::kFirstPhase]))
+//   for (const i64 p : chain<DiffusionRecord>(w, w[region + regrec::kFirstPhase]))
 // walks the phases of a region.
 #pragma once
 

@@ -105,7 +105,7 @@ Where boundary_region(const Call& c, i64 cell) {
 }
 
 i64 matrix_phase(const Call& c, i64 lrg) {
-  for (i64 lap : chain<DiffusionRecord>(c.iw, c.iw[lrg + regrec::kFirstPhase])) {
+  for (const i64 lap : chain<DiffusionRecord>(c.iw, c.iw[lrg + regrec::kFirstPhase])) {
     if (c.iw[lap + phrec::kType] == phrec::kMatrix) return lap;
   }
   st2err(1234, c.place.tag, "NO PHASE IN REGION");
@@ -173,7 +173,7 @@ void compute(i64 lts, const Place& place, i64 nc, i64& n, i64* icarr, double* rm
   // Values already determined at this place.
   i64 done = 0;
   const i64 head = stored_head(c, lts);
-  for (i64 e : chain<DiffusionRecord>(iw, head)) {
+  for (const i64 e : chain<DiffusionRecord>(iw, head)) {
     if (this_place(c, e) && determined(c, e)) ++done;
   }
   if (done >= nf) return;
@@ -188,7 +188,7 @@ void compute(i64 lts, const Place& place, i64 nc, i64& n, i64* icarr, double* rm
     if (name.starts_with("VA")) continue;
     if (place.cell_boundary && iel == c.ref) continue;
     bool known = false;
-    for (i64 e : chain<DiffusionRecord>(iw, head)) {
+    for (const i64 e : chain<DiffusionRecord>(iw, head)) {
       known = known || (this_place(c, e) && determined(c, e) && iw[e + 3] == iel);
     }
     if (!known) icarr[count++] = iel;
@@ -202,7 +202,7 @@ void compute(i64 lts, const Place& place, i64 nc, i64& n, i64* icarr, double* rm
   // the cells after it work in the same equilibrium.
   i64 first_cell = 0;
   i64 number = 0;
-  for (i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+  for (const i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     const Where w = boundary_region(c, cell);
     if (w.lrg <= 0) continue;
     first_cell = cell;
@@ -223,7 +223,7 @@ void compute(i64 lts, const Place& place, i64 nc, i64& n, i64* icarr, double* rm
   if (error_pending()) return;
   dsetst(-1, 1, phstatus::kSuspend, p3, ws2, rez);
   if (error_pending()) return;
-  for (i64 e : chain<DiffusionRecord>(iw, head)) {
+  for (const i64 e : chain<DiffusionRecord>(iw, head)) {
     if (!this_place(c, e) || !determined(c, e)) continue;
     dscond(stored_condition(c, iw[e + 3]), loadr1(iw[e + 2]), p3, rez);
     if (error_pending()) return;
@@ -237,7 +237,7 @@ void compute(i64 lts, const Place& place, i64 nc, i64& n, i64* icarr, double* rm
   std::vector<double> yf(kFractions, 0.0);
   i64 ok = 0;
   i64 last_iph = 0, last_ics = 0;
-  for (i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+  for (const i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     const Where w = boundary_region(c, cell);
     if (w.lrg <= 0) continue;
     const i64 lap = matrix_phase(c, w.lrg);
@@ -319,12 +319,12 @@ void compute(i64 lts, const Place& place, i64 nc, i64& n, i64* icarr, double* rm
   }
 
   // Independent elements of the boundary phases, counted over all cells.
-  for (i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+  for (const i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     const Where w = boundary_region(c, cell);
     if (w.lrg <= 0) continue;
     const i64 lap = matrix_phase(c, w.lrg);
     if (lap <= 0) return;
-    for (i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
+    for (const i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
       if (iw[e + elrec::kRole] != 1 || iw[e + elrec::kElement] == c.vx) continue;
       const i64 i = ioeia(icarr, iw[e + elrec::kElement], count);
       if (i > 0) ++iptarr[static_cast<std::size_t>(i - 1)];

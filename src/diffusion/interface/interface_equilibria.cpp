@@ -128,7 +128,7 @@ bool is_matrix(i64 lap, Ws iw) {
   return t == phrec::kMatrix || t == phrec::kSecondMatrix;
 }
 i64 first_matrix(i64 lrg, Ws iw) {
-  for (i64 lap : chain<DiffusionRecord>(iw, first_phase(lrg, iw))) {
+  for (const i64 lap : chain<DiffusionRecord>(iw, first_phase(lrg, iw))) {
     if (iw[lap + phrec::kType] == phrec::kMatrix) return lap;
   }
   return 0;
@@ -260,7 +260,7 @@ bool one_condition(std::string_view text) {
 bool dormant_extras(i64 link, Call& c) {
   if (link <= 0) return true;
   std::vector<double> yf(static_cast<std::size_t>(kFractions), 0.0);
-  for (i64 lap : chain<DiffusionRecord>(c.iw, c.iw[link + linkrec::kInterfacePhases])) {
+  for (const i64 lap : chain<DiffusionRecord>(c.iw, c.iw[link + linkrec::kInterfacePhases])) {
     const i64 iph = c.iw[lap + phrec::kPhase];
     const i64 ics = c.iw[lap + phrec::kSet];
     dsetst(iph, ics, phstatus::kDormant, c.p3, c.ws2, c.rez);
@@ -297,7 +297,7 @@ bool per_element_conditions(Call& c, Boundary& bd) {
   const bool second = c.iw[c.m + mainrec::kSecondMatrix] == 1;
   std::array<i64, kSidePhases> phases{};
   std::size_t n = 0;
-  for (i64 lap : chain<DiffusionRecord>(c.iw, first_phase(ls, c.iw))) {
+  for (const i64 lap : chain<DiffusionRecord>(c.iw, first_phase(ls, c.iw))) {
     if (!is_matrix(lap, c.iw)) continue;
     if (n == phases.size()) {
       st2err(1234, "DCALEQ", " TOO MANY MATRIX PHASES IN A REGION");
@@ -427,7 +427,7 @@ bool default_outer_conditions(Call& c, Boundary& bd) {
   if (lap <= 0) return true;
   const std::vector<double> xf = side_mole_fractions(ls, lap, side_point(bd, c.iw), c);
   i64 n = elements_without_vacancy(c) - 1;
-  for (i64 e : chain<DiffusionRecord>(c.iw, c.iw[lap + phrec::kElements])) {
+  for (const i64 e : chain<DiffusionRecord>(c.iw, c.iw[lap + phrec::kElements])) {
     if (c.iw[e + elrec::kRole] < 1) continue;
     const i64 iel = c.iw[e + elrec::kElement];
     const std::string text = mole_fraction_text(lap, iel, c);
@@ -457,11 +457,11 @@ bool extra_phase_conditions(Call& c, Boundary& bd) {
   *bd.side_fixed = true;
   const i64 ls = side_region(bd);
   const i64 ipt = side_point(bd, c.iw);
-  for (i64 lap : chain<DiffusionRecord>(c.iw, first_phase(ls, c.iw))) {
+  for (const i64 lap : chain<DiffusionRecord>(c.iw, first_phase(ls, c.iw))) {
     if (!is_matrix(lap, c.iw)) continue;
     const std::vector<double> xf = side_mole_fractions(ls, lap, ipt, c);
     for (const bool dependent_pass : {false, true}) {
-      for (i64 e : chain<DiffusionRecord>(c.iw, c.iw[lap + phrec::kElements])) {
+      for (const i64 e : chain<DiffusionRecord>(c.iw, c.iw[lap + phrec::kElements])) {
         if (c.nc - bd.conditions < 3) break;
         const i64 iel = c.iw[e + elrec::kElement];
         const bool dependent = c.iw[e + elrec::kRole] == 0;
@@ -486,7 +486,7 @@ bool extra_phase_conditions(Call& c, Boundary& bd) {
 }
 
 bool has_watched_driving_force(const Boundary& bd, Ws iw) {
-  for (i64 d : chain<DiffusionRecord>(iw, iw[bd.cell + cellrec::kDrivingForces])) {
+  for (const i64 d : chain<DiffusionRecord>(iw, iw[bd.cell + cellrec::kDrivingForces])) {
     if (iw[d + dfrec::kBoundary] == bd.h) return true;
   }
   return false;
@@ -614,7 +614,7 @@ bool far_field(Call& c, Boundary& bd, CellFlags& flags) {
   flags.right_fixed = true;
   dsetst(-1, 1, phstatus::kSuspend, c.p3, c.ws2, c.rez);
   if (error_pending()) return false;
-  for (i64 cell : chain<DiffusionRecord>(iw, iw[c.lts + tsrec::kFirstCell])) {
+  for (const i64 cell : chain<DiffusionRecord>(iw, iw[c.lts + tsrec::kFirstCell])) {
     const i64 first = iw[cell + cellrec::kFirstLink];
     i64 ics = 0;
     const i64 iph = first > 0 ? iofmp(iw[first + linkrec::kRegion], ics, iw) : 0;
@@ -667,7 +667,7 @@ bool far_field(Call& c, Boundary& bd, CellFlags& flags) {
     if (!amount(e)) return false;
     e = dfnc(e, c.rez);
   }
-  for (i64 cell : chain<DiffusionRecord>(iw, iw[c.lts + tsrec::kFirstCell])) {
+  for (const i64 cell : chain<DiffusionRecord>(iw, iw[c.lts + tsrec::kFirstCell])) {
     i64 func = 0;
     dcgpst(func, cell, bd.h, bd.ll, bd.lr, iw);
     if (func == 0) continue;
@@ -682,7 +682,7 @@ bool far_field(Call& c, Boundary& bd, CellFlags& flags) {
     if (error_pending()) return false;
     pos /= 1.5;
     const i64 region = iw[first + linkrec::kRegion];
-    for (i64 lap : chain<DiffusionRecord>(iw, first_phase(region, iw))) {
+    for (const i64 lap : chain<DiffusionRecord>(iw, first_phase(region, iw))) {
       dsstec(pos, vel, func, iw[lap + phrec::kPhase], iw[lap + phrec::kSet], c.line, c.tpa, iw, c.p3,
              c.rez, c.ws2);
       if (error_pending()) return false;
@@ -701,7 +701,7 @@ bool interface_energy(Call& c, Boundary& bd, CellFlags& flags) {
     double pos = 0.0, vel = 0.0;
     dgipau(pos, vel, bd.cell, bd.h, c.x, c.iw);
     if (error_pending()) return false;
-    for (i64 lap : chain<DiffusionRecord>(c.iw, first_phase(bd.ll, c.iw))) {
+    for (const i64 lap : chain<DiffusionRecord>(c.iw, first_phase(bd.ll, c.iw))) {
       dsstec(pos, vel, func, c.iw[lap + phrec::kPhase], c.iw[lap + phrec::kSet], c.line, c.tpa, c.iw,
              c.p3, c.rez, c.ws2);
       if (error_pending()) return false;
@@ -803,7 +803,7 @@ bool stored_start_lines(Call& c, i64 lap, i64 array, bool as_constitution) {
   load_start_constitution(array, yf, iw);
   const i64 iph = iw[lap + phrec::kPhase];
   const i64 ics = iw[lap + phrec::kSet];
-  for (i64 r : chain<DiffusionRecord>(iw, iw[lap + phrec::kSites])) {
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[lap + phrec::kSites])) {
     const i64 k = iw[r + siterec::kRunning];
     if (k < 1 || k > iw[array + 1] || k > kFractions) continue;
     std::string text(kText, ' ');
@@ -924,7 +924,7 @@ bool take_back(Call& c, Boundary& bd, CellFlags& flags) {
   if (type == 6) {
     const i64 ls = side_region(bd);
     i64 last = 0;
-    for (i64 lap : chain<DiffusionRecord>(iw, first_phase(ls, iw))) {
+    for (const i64 lap : chain<DiffusionRecord>(iw, first_phase(ls, iw))) {
       if (is_matrix(lap, iw)) last = lap;
     }
     if (last <= 0) return true;
@@ -963,7 +963,7 @@ bool take_back(Call& c, Boundary& bd, CellFlags& flags) {
 bool driving_forces(Call& c, Boundary& bd) {
   const Ws iw = c.iw;
   Structure s;
-  for (i64 d : chain<DiffusionRecord>(iw, iw[bd.cell + cellrec::kDrivingForces])) {
+  for (const i64 d : chain<DiffusionRecord>(iw, iw[bd.cell + cellrec::kDrivingForces])) {
     if (iw[d + dfrec::kBoundary] != bd.h || iw[d + dfrec::kToEvaluate] != -1) continue;
     double best = kNoDrivingForce;
     const i64 n = std::min<i64>(iw[d + dfrec::kPhaseCount], 10);
@@ -1010,7 +1010,7 @@ bool write_back(Call& c, Boundary& bd, const CellFlags& flags, bool right_side) 
   std::vector<double> u(static_cast<std::size_t>(kFractions), 0.0);
   Structure s;
   bool regional = false;
-  for (i64 lap : chain<DiffusionRecord>(iw, first_phase(lrg, iw))) {
+  for (const i64 lap : chain<DiffusionRecord>(iw, first_phase(lrg, iw))) {
     if (!is_matrix(lap, iw)) continue;
     const i64 iph = iw[lap + phrec::kPhase];
     const i64 ics = iw[lap + phrec::kSet];
@@ -1021,7 +1021,7 @@ bool write_back(Call& c, Boundary& bd, const CellFlags& flags, bool right_side) 
         if (error_pending()) return false;
         regional = true;
       }
-      for (i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
+      for (const i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
         if (iw[e + elrec::kRunning] < 1) continue;
         const i64 slot = element_slot(iw[e + elrec::kElement], c.rez);
         const double v = slot >= 0 && slot < kFractions ? u[static_cast<std::size_t>(slot)] : 0.0;
@@ -1037,7 +1037,7 @@ bool write_back(Call& c, Boundary& bd, const CellFlags& flags, bool right_side) 
         std::fill(u.begin(), u.end(), 0.0);
         if (none) {
           const i64 a = iw[lap + phrec::kSiteFractions];
-          for (i64 r : chain<DiffusionRecord>(iw, iw[lap + phrec::kSites])) {
+          for (const i64 r : chain<DiffusionRecord>(iw, iw[lap + phrec::kSites])) {
             const i64 k = iw[r + siterec::kRunning];
             if (k < 1 || k > s.constituents()) continue;
             const double y = s.y[static_cast<std::size_t>(k - 1)];
@@ -1047,7 +1047,7 @@ bool write_back(Call& c, Boundary& bd, const CellFlags& flags, bool right_side) 
         } else {
           spy2ae(s.y.data(), u.data(), iph, Ws(), c.rez);
           if (error_pending()) return false;
-          for (i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
+          for (const i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
             if (iw[e + elrec::kRunning] < 1) continue;
             const i64 role = iw[e + elrec::kRole];
             const i64 slot = element_slot(iw[e + elrec::kElement], c.rez);
@@ -1063,7 +1063,7 @@ bool write_back(Call& c, Boundary& bd, const CellFlags& flags, bool right_side) 
       numbered = !none;
     }
     if (right_side && numbered) {
-      for (i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
+      for (const i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
         if (iw[e + elrec::kRunning] < 1 || iw[e + elrec::kRole] != 1) continue;
         iw[e + elrec::kUnknowns] = c.unknowns + 1;
         c.unknowns += npt;
@@ -1093,7 +1093,7 @@ i64 dcaleq(i64 lts, double time, std::span<const double> x, Ws iw, Ws p3, Ws ws2
   c.vx = header > 0 ? rez[header + ddr::kVacancyElement] : kMissingInt;
   c.kind = iw[c.m + mainrec::kUnknownKind];
   c.p13 = iw[c.m + mainrec::kInnerPotentials];
-  for (i64 cell : chain<DiffusionRecord>(iw, lts > 0 ? iw[lts + tsrec::kFirstCell] : 0)) {
+  for (const i64 cell : chain<DiffusionRecord>(iw, lts > 0 ? iw[lts + tsrec::kFirstCell] : 0)) {
     Boundary proto;
     proto.cell = cell;
     proto.number = iw[cell + cellrec::kNumber];
@@ -1103,7 +1103,7 @@ i64 dcaleq(i64 lts, double time, std::span<const double> x, Ws iw, Ws p3, Ws ws2
     proto.lbc = idglbc(proto.number, iw);
     CellFlags flags;
     i64 previous = 0;
-    for (i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
+    for (const i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
       Boundary bd = proto;
       bd.link = link;
       bd.previous = previous;

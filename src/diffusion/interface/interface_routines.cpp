@@ -64,7 +64,7 @@ i64 phase_type(i64 lap, Ws iw) { return iw[lap + phrec::kType]; }
 
 // The first matrix phase record of a region, 0 when it has none.
 i64 first_matrix(i64 lrg, Ws iw) {
-  for (i64 lap : chain<DiffusionRecord>(iw, first_phase(lrg, iw))) {
+  for (const i64 lap : chain<DiffusionRecord>(iw, first_phase(lrg, iw))) {
     if (phase_type(lap, iw) == phrec::kMatrix) return lap;
   }
   return 0;
@@ -72,7 +72,7 @@ i64 first_matrix(i64 lrg, Ws iw) {
 
 // The region link of a cell with boundary index b, 0 when none.
 i64 link_of(i64 cell, i64 b, Ws iw) {
-  for (i64 l : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
+  for (const i64 l : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
     if (iw[l + linkrec::kBoundary] == b) return l;
   }
   return 0;
@@ -130,7 +130,7 @@ bool dcipea(i64 ll, i64 lr, i64 mode, double* u, Ws iw, Ws p3, Ws rez) {
   if (error_pending()) return true;
   iw[iw[dws::kMainRecord] + mainrec::kCurrentPhase] = lap;
   spy2au(yf.data(), u, lap, iw, p3, rez);
-  for (i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
+  for (const i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
     if (iw[e + elrec::kRole] != 1) continue;
     const i64 k = conversion_place(lap, e, iw, rez);
     if (k > 0) storr1(iw[e + word], u[k - 1]);
@@ -154,7 +154,7 @@ void dcgpst(i64& out, i64 cell, i64 b, i64 ll, i64 lr, Ws iw) {
   if (const i64 m = first_matrix(ll, iw); m > 0) {
     left = iw[m + phrec::kPhase];
   } else {
-    for (i64 l : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
+    for (const i64 l : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
       if (iw[l + linkrec::kRegion] == ll) {
         left = first_extra_phase(iw[l + 1], iw);
         break;
@@ -163,7 +163,7 @@ void dcgpst(i64& out, i64 cell, i64 b, i64 ll, i64 lr, Ws iw) {
   }
   const i64 mr = first_matrix(lr, iw);
   const i64 right = mr > 0 ? iw[mr + phrec::kPhase] : first_extra_phase(here, iw);
-  for (i64 r : chain<DiffusionRecord>(iw, list)) {
+  for (const i64 r : chain<DiffusionRecord>(iw, list)) {
     if (iw[r + 2] == iw[cell + cellrec::kNumber] && iw[r + 3] == left && iw[r + 4] == right) {
       out = iw[r + 5];
       return;
@@ -262,7 +262,7 @@ void desufe(i64 lrg, double* u, Ws iw, Ws p3, Ws rez) {
     if (error_pending()) return;
     const std::string set = std::to_string(ics);
     double amount = 0.0;
-    for (i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
+    for (const i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
       const i64 iel = iw[e + elrec::kElement];
       if (dczvcm(iel, rez)) continue;
       const std::string name = rez_element_name(iel, rez);
@@ -272,7 +272,7 @@ void desufe(i64 lrg, double* u, Ws iw, Ws p3, Ws rez) {
       if (error_pending()) return;
       amount += n;
     }
-    for (i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
+    for (const i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
       const i64 iel = iw[e + elrec::kElement];
       const i64 k = conversion_place(lap, e, iw, rez);
       if (first && iw[e + elrec::kRole] != 1) {
@@ -339,7 +339,7 @@ void dcxqes(i64 lts, Ws iw, Ws p3, Ws ws2, Ws rez, i64 a, i64 b) {
   const i64 eq = iqpreq(p3);
   if (error_pending()) return;
   std::vector<HeldCondition> conditions;
-  for (i64 r : chain(p3, p3[eq + eqw::kConditions])) {
+  for (const i64 r : chain(p3, p3[eq + eqw::kConditions])) {
     if (p3[r + cnw::kStatus] == 0) continue;
     std::string text(80, ' ');
     i64 pos = 1;
@@ -354,7 +354,7 @@ void dcxqes(i64 lts, Ws iw, Ws p3, Ws ws2, Ws rez, i64 a, i64 b) {
     conditions.push_back({t.substr(0, t.find('=')), loadr1(p3[r + cnw::kValue])});
   }
   std::vector<HeldPhase> phases;
-  for (i64 r : chain(p3, p3[eq + eqw::kPhases])) {
+  for (const i64 r : chain(p3, p3[eq + eqw::kPhases])) {
     const i64 status = p3[r + zpw::kStatus];
     if (status >= -3 && status <= 1) continue;
     if (phases.size() == kHeldEntries) {

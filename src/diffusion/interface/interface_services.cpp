@@ -33,10 +33,10 @@ void dgtauf(i64 lts, double* uf, double& total, i64, i64, Ws iw, Ws, Ws rez) {
   std::vector<double> sum(static_cast<std::size_t>(kConversionElements), 0.0);
   std::vector<double> yf(static_cast<std::size_t>(kProfileConstituents), 0.0);
   std::vector<double> u(static_cast<std::size_t>(kConversionElements), 0.0);
-  for (i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+  for (const i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     double weight = loadr1(iw[cell + cellrec::kWeight]);
     if (weight == 0.0) weight = 1.0;
-    for (i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
+    for (const i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
       const i64 lrg = iw[link + linkrec::kRegion];
       if (lrg <= 0) continue;
       const i64 npt = iw[lrg + regrec::kPoints];
@@ -50,7 +50,7 @@ void dgtauf(i64 lts, double* uf, double& total, i64, i64, Ws iw, Ws, Ws rez) {
       std::vector<std::vector<double>> profile(static_cast<std::size_t>(kConversionElements),
                                                std::vector<double>(z.size(), 0.0));
       const i64 first = iw[lrg + regrec::kFirstPhase];
-      for (i64 lap : chain<DiffusionRecord>(iw, first)) {
+      for (const i64 lap : chain<DiffusionRecord>(iw, first)) {
         const i64 iph = iw[lap + phrec::kPhase];
         for (i64 ipt = 1; ipt <= npt; ++ipt) {
           dlyfw(lrg, lap, ipt, yf.data(), iw);
@@ -82,7 +82,7 @@ i64 iafgas(i64 lts, i64& left, i64& right, Ws iw) {
     for (i64 i = 1; i <= iw[record + condrec::kCount]; ++i) n += iw[array + i] != 0 ? 1 : 0;
     return n;
   };
-  for (i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     const i64 record = idglbc(iw[lc + cellrec::kNumber], iw);
     if (record <= 0) continue;
     const i64 lower = iw[record + glist::kLower];
@@ -104,7 +104,7 @@ i64 iafabc(i64 lts, i64& left, i64& right, Ws iw) {
   right = 0;
   i64 count = 0;
   if (lts <= 0) return 0;
-  for (i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     const i64 record = idglbc(iw[lc + cellrec::kNumber], iw);
     if (record <= 0) continue;
     const i64 lower = iw[record + glist::kLower];

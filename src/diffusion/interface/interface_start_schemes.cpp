@@ -904,7 +904,7 @@ struct OldScheme {
     progress(cmd, concat({" ", "CALCULATING STARTING VALUES:", "   ", fmt_i(total, 5), "   ", "EQUILIBRIUM CALCULATIONS"}));
     i64 ntry = 0, next = 0;
     const std::string prefix = upper_prefix(s);
-    for (i64 r : chain<DiffusionRecord>(iw, lhead)) {
+    for (const i64 r : chain<DiffusionRecord>(iw, lhead)) {
       for (i64 j = 1; j <= nfree; ++j) {
         for (i64 trial = 1; trial <= 3; ++trial) {
           ++ntry;
@@ -974,7 +974,7 @@ struct OldScheme {
     // The ranking: success counts, and the independent elements of the
     // two matrix phases.
     for (const i64 lap : {s.lapl, s.lapr}) {
-      for (i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
+      for (const i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
         const i64 el = iw[e + elrec::kElement];
         if (iw[e + elrec::kRole] != 1 || el == s.vx || el < 0 || el > kMaxElementIndex) continue;
         ++iptarr[static_cast<std::size_t>(el)];

@@ -41,7 +41,7 @@ constexpr i64 kOutput = 2;  // sgteio word of the output unit
 constexpr i64 kReportText = 512;
 
 i64 matrix_of(i64 lrg, Ws iw) {
-  for (i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
+  for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
     if (iw[lap + phrec::kType] == phrec::kMatrix) return lap;
   }
   return 0;
@@ -95,7 +95,7 @@ bool locate_interface(InterfaceSearch& s) {
   s.rl = 0;
   i64 last = 0;
   bool found = false;
-  for (i64 l : chain<DiffusionRecord>(iw, iw[s.cell + cellrec::kFirstLink])) {
+  for (const i64 l : chain<DiffusionRecord>(iw, iw[s.cell + cellrec::kFirstLink])) {
     last = l;
     if (iw[l + linkrec::kBoundary] == s.h - 1) {
       s.rl = iw[l + linkrec::kRegion];
@@ -128,7 +128,7 @@ bool count_stored(InterfaceSearch& s) {
   const Ws iw = s.iw;
   s.stored.clear();
   const i64 lsv = iw[s.lts + tsrec::kStartValues];
-  for (i64 e : chain<DiffusionRecord>(iw, lsv > 0 ? iw[lsv + startrec::kPotentials] : 0)) {
+  for (const i64 e : chain<DiffusionRecord>(iw, lsv > 0 ? iw[lsv + startrec::kPotentials] : 0)) {
     if (iw[e + 3] == s.h && iw[e + 5] == s.cell_number && iw[e + 7] == s.pl && iw[e + 8] == s.pr &&
         loadr1(iw[e + 2]) != kMissingReal) {
       s.stored.push_back(e);
@@ -152,7 +152,7 @@ void select_scratch(InterfaceSearch& s) {
   reserr();
   search_line(s, concat({"CREATE_NEW_EQUILIBRIUM ", std::to_string(s.e2()), " 1; !"}));
   reserr();
-  for (i64 r : chain<LinkedThrough<refrec::kNext>>(s.iw, s.iw[dws::kReferenceStates])) {
+  for (const i64 r : chain<LinkedThrough<refrec::kNext>>(s.iw, s.iw[dws::kReferenceStates])) {
     const i64 isp = s.iw[r + refrec::kSpecies];
     const i64 iph = s.iw[r + refrec::kPhase];
     const std::string species = isp > 0 ? species_name(isp, s.rez) : std::string("*");

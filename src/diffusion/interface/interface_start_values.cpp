@@ -65,9 +65,9 @@ i64 matrix_phase(i64 lrg, Ws iw) {
 
 std::vector<LinkKey> link_keys(i64 lts, Ws iw) {
   std::vector<LinkKey> keys;
-  for (i64 c : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+  for (const i64 c : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     i64 previous = 0, kept = 0;
-    for (i64 l : chain<DiffusionRecord>(iw, iw[c + cellrec::kFirstLink])) {
+    for (const i64 l : chain<DiffusionRecord>(iw, iw[c + cellrec::kFirstLink])) {
       LinkKey k;
       k.position = iw[l + linkrec::kBoundary];
       k.cell = iw[c + cellrec::kNumber];
@@ -131,7 +131,7 @@ bool cancelled(i64 cell, i64 link, Ws iw) {
   if (kabort("DCHPOT") != 1 && !is_cancellation_in_progress()) return false;
   iw[iw[dws::kMainRecord] + mainrec::kSearchCancelled] = 1;
   const i64 h = iw[link + linkrec::kBoundary];
-  for (i64 l : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
+  for (const i64 l : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
     const i64 lrg = iw[l + linkrec::kRegion];
     if (lrg > 0 && (l == link || iw[l + linkrec::kBoundary] == h - 1)) iw[lrg + regrec::kMadeBySimulation] = 0;
   }
@@ -244,7 +244,7 @@ bool store_boundary_values(i64& head, i64 words, i64 side, i64 number_word, std:
                            Ws iw) {
   const auto of_side = [&](i64 e) { return side == 0 || iw[e + 4] == side; };
   bool any = false;
-  for (i64 e : chain<DiffusionRecord>(iw, head)) any = any || of_side(e);
+  for (const i64 e : chain<DiffusionRecord>(iw, head)) any = any || of_side(e);
   i64 j = 0, number = 0;
   i64* next = &head;
   if (any) {
@@ -345,8 +345,8 @@ void dchpot(i64 isch, i64 lts, std::string& cmd, i64 eqn, i64 a5, i64 a6, Ws iw,
   }
   const bool no_interfaces = iw[lsv + startrec::kInterfaces] == 0;
 
-  for (i64 c : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
-    for (i64 l : chain<DiffusionRecord>(iw, iw[c + cellrec::kFirstLink])) {
+  for (const i64 c : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (const i64 l : chain<DiffusionRecord>(iw, iw[c + cellrec::kFirstLink])) {
       if (!inner_interface(l, iw)) continue;
       if (!search_interface(isch, lts, c, l, nc, cmd, eqn, a5, a6, iw, rez, p3, ws2, len)) return;
       if (!groups_consistent(lsv, nc, iw, rez)) return;
@@ -385,7 +385,7 @@ void dchpot(i64 isch, i64 lts, std::string& cmd, i64 eqn, i64 a5, i64 a6, Ws iw,
   if (!no_interfaces) return;
   i64* next = &iw[lsv + startrec::kInterfaces];
   while (*next > 0) next = &iw[*next + 1];
-  for (i64 c : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+  for (const i64 c : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     i64 previous = 0;
     for (i64 l = iw[c + cellrec::kFirstLink]; l > 0; previous = l, l = iw[l + 1]) {
       if (!inner_interface(l, iw)) continue;

@@ -47,7 +47,7 @@ struct Para {
 // The length of the vector of unknowns: the largest X index laid out.
 std::size_t unknown_count(Ws iw, i64 m) {
   i64 n = 0;
-  for (i64 r : chain<DiffusionRecord>(iw, iw[m + mainrec::kInterfaces])) {
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[m + mainrec::kInterfaces])) {
     n = std::max({n, iw[r + unkrec::kIndex], iw[r + unkrec::kVelocityIndex]});
   }
   return static_cast<std::size_t>(n);
@@ -105,7 +105,7 @@ bool store_side(i64 d, bool lower_end, Para& c) {
   std::vector<i64> species(kMaxPhaseConstituents);
   std::vector<double> y(kMaxPhaseConstituents);
   std::vector<double> u(static_cast<std::size_t>(kConversionElements), 0.0);
-  for (i64 lap : chain<DiffusionRecord>(iw, iw[d + regrec::kFirstPhase])) {
+  for (const i64 lap : chain<DiffusionRecord>(iw, iw[d + regrec::kFirstPhase])) {
     if (iw[lap + phrec::kType] != phrec::kMatrix) continue;
     const i64 iph = iw[lap + phrec::kPhase];
     i64 set = iw[lap + phrec::kSet];
@@ -117,7 +117,7 @@ bool store_side(i64 d, bool lower_end, Para& c) {
     i64 constituents = 0;
     for (i64 s = 0; s < nsub && s < kMaxSublattices; ++s) constituents += counts[static_cast<std::size_t>(s)];
     if (dcidn(iph, c.rez)) {
-      for (i64 r : chain<DiffusionRecord>(iw, iw[lap + phrec::kSites])) {
+      for (const i64 r : chain<DiffusionRecord>(iw, iw[lap + phrec::kSites])) {
         const i64 k = iw[r + siterec::kRunning];
         if (k >= 1 && k <= constituents) storr1(iw[r + yword], y[static_cast<std::size_t>(k - 1)]);
       }
@@ -127,7 +127,7 @@ bool store_side(i64 d, bool lower_end, Para& c) {
     std::fill(u.begin(), u.end(), 0.0);
     spy2ae(y.data(), u.data(), iph, Ws(), c.rez);
     if (failed()) return false;
-    for (i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
+    for (const i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
       if (iw[e + elrec::kRunning] < 1) continue;
       const i64 role = iw[e + elrec::kRole];
       if (role == 1) {
@@ -206,14 +206,14 @@ bool conditions(i64 dl, const double* c0, Para& c) {
   for (i64 iel = dffc(c.rez); iel != kMissingInt; iel = dfnc(iel, c.rez)) {
     if (dczvcm(iel, c.rez)) continue;
     ++k;
-    for (i64 e : chain<DiffusionRecord>(c.iw, c.iw[lap + phrec::kElements])) {
+    for (const i64 e : chain<DiffusionRecord>(c.iw, c.iw[lap + phrec::kElements])) {
       if (c.iw[e + elrec::kElement] != iel || c.iw[e + elrec::kRole] != 1) continue;
       if (!condition("N(" + rez_element_name(iel, c.rez) + ")", c0[k - 1], c)) return false;
     }
   }
   // The interface potentials of the zero-volume elements.
   const i64 kind = c.iw[c.m + mainrec::kUnknownKind];
-  for (i64 r : chain<DiffusionRecord>(c.iw, c.iw[c.m + mainrec::kInnerPotentials])) {
+  for (const i64 r : chain<DiffusionRecord>(c.iw, c.iw[c.m + mainrec::kInnerPotentials])) {
     const i64 iel = c.iw[r + unkrec::kElement];
     if (!dczvcm(iel, c.rez)) continue;
     const double stored = loadr(r + unkrec::kValue, c.iw);
@@ -251,9 +251,9 @@ void dpareq(i64 ts, const double* x, const double* c0, double& res, Ws iw, Ws p3
     i64 cell, boundary, dl, dr;
   };
   std::vector<Interface> interfaces;
-  for (i64 cell : chain<DiffusionRecord>(iw, iw[ts + tsrec::kFirstCell])) {
+  for (const i64 cell : chain<DiffusionRecord>(iw, iw[ts + tsrec::kFirstCell])) {
     i64 previous = 0;
-    for (i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
+    for (const i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
       const i64 d = iw[link + linkrec::kRegion];
       if (d > 0 && previous > 0) {
         interfaces.push_back({cell, link, iw[previous + linkrec::kRegion], d});
@@ -301,13 +301,13 @@ i64 dpechk(i64& ts, Ws iw) {
     }
   }
   i64 cells = 0;
-  for (i64 cell : chain<DiffusionRecord>(iw, iw[ts + tsrec::kFirstCell])) {
+  for (const i64 cell : chain<DiffusionRecord>(iw, iw[ts + tsrec::kFirstCell])) {
     if (++cells > 1) {
       st1err(1992, "DPECHK", "ONLY ONE CELL WITH PARAEQUILIBRIUM");
       return kFalse;
     }
     i64 number = 0;
-    for (i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
+    for (const i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
       ++number;
       const bool region = iw[link + linkrec::kRegion] > 0;
       if (number <= 2 && !region) {

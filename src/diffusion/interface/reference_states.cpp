@@ -84,7 +84,7 @@ void put_number(std::string& line, i64& pos, double value) {
 // The record of species isp in the list, or a new one at its end.
 i64 record_for(i64 isp, Ws iwd) {
   i64* link = &iwd[dws::kReferenceStates];
-  for (i64 r : chain<LinkedThrough<refrec::kNext>>(iwd, *link)) {
+  for (const i64 r : chain<LinkedThrough<refrec::kNext>>(iwd, *link)) {
     if (iwd[r + refrec::kSpecies] == isp) return r;
     link = &iwd[r + refrec::kNext];
   }
@@ -154,7 +154,7 @@ void voksrs(std::string& cmd, i64& ipos, Ws iwd, Ws lws, Ws lwp, i64 /*len*/) {
 
 bool replay_reference_states(Ws iwd, Ws p3, Ws ws2, Ws rez) {
   std::string name(kAnswer, ' ');
-  for (i64 r : chain<LinkedThrough<refrec::kNext>>(iwd, iwd[dws::kReferenceStates])) {
+  for (const i64 r : chain<LinkedThrough<refrec::kNext>>(iwd, iwd[dws::kReferenceStates])) {
     const i64 isp = iwd[r + refrec::kSpecies];
     const i64 iph = iwd[r + refrec::kPhase];
     std::string species = "*";

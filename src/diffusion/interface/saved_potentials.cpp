@@ -58,7 +58,7 @@ bool preferred(i64 element, i64 link, Ws iw, Ws rez) {
     species = idsioc(element, rez);
     reserr();
   }
-  for (i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
+  for (const i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
     if (iw[e + elrec::kSpecies] == species && iw[e + elrec::kFixed] == 0) return true;
   }
   return false;
@@ -84,8 +84,8 @@ void dspini(Ws iw, Ws rez) {
   if (lts <= 0) return;
   const i64 vx = excluded(rez);
   i64* tail = &iw[dws::kSavedPotentials];
-  for (i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
-    for (i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
+  for (const i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (const i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
       for (i64 iel = dffc(rez); iel != kMissingInt; iel = dfnc(iel, rez)) {
         if (iel == vx) continue;
         i64 r = 0;
@@ -103,7 +103,7 @@ void dspini(Ws iw, Ws rez) {
 }
 
 void dspsav(std::string& line, i64 key, i64 mode, Ws iw, Ws p3, Ws rez) {
-  for (i64 r : chain<DiffusionRecord>(iw, iw[dws::kSavedPotentials])) {
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[dws::kSavedPotentials])) {
     if (iw[r + 2] != key) continue;
     const std::string name = rez_element_name(iw[r + 3], rez);
     if (error_pending()) return;

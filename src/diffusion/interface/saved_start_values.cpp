@@ -94,7 +94,7 @@ namespace {
 
 void save_velocities(i64 first, i64 lsv, Ws iw) {
   ChainTail tail(iw[lsv + startrec::kInterfaces], iw);
-  for (i64 u : chain<DiffusionRecord>(iw, first)) {
+  for (const i64 u : chain<DiffusionRecord>(iw, first)) {
     if (iw[u + kKind] != kVelocityKind) continue;
     const i64 e = tail.append(startrec::kInterfaceWords);
     if (e <= 0) return;
@@ -113,7 +113,7 @@ void save_potentials(i64 first, i64 first_potential, i64 lsv, Ws iw) {
   i64 index = 0;
   i64 cell = 0;
   i64 boundary = 0;
-  for (i64 u : chain<DiffusionRecord>(iw, first_potential)) {
+  for (const i64 u : chain<DiffusionRecord>(iw, first_potential)) {
     if (iw[u + kKind] != kPotentialKind) continue;
     const bool same_interface = index > 0 && iw[u + kCell] == cell && iw[u + kBoundary] == boundary;
     index = same_interface ? index + 1 : 1;
@@ -121,7 +121,7 @@ void save_potentials(i64 first, i64 first_potential, i64 lsv, Ws iw) {
     boundary = iw[u + kBoundary];
     // The phases of the last velocity unknown of this interface.
     i64 velocity = 0;
-    for (i64 v : chain<DiffusionRecord>(iw, first)) {
+    for (const i64 v : chain<DiffusionRecord>(iw, first)) {
       if (iw[v + kKind] == kVelocityKind && iw[v + kCell] == cell && iw[v + kBoundary] == boundary) velocity = v;
     }
     const i64 e = tail.append(startrec::kPotentialWords);
@@ -141,7 +141,7 @@ void save_potentials(i64 first, i64 first_potential, i64 lsv, Ws iw) {
 void save_cell_boundaries(i64 first, i64 lsv, Ws iw) {
   ChainTail tail(iw[lsv + startrec::kCellBoundaries], iw);
   i64 index = 0;
-  for (i64 u : chain<DiffusionRecord>(iw, first)) {
+  for (const i64 u : chain<DiffusionRecord>(iw, first)) {
     if (iw[u + kKind] != kCellBoundaryKind) continue;
     const i64 e = tail.append(startrec::kCellBoundaryWords);
     if (e <= 0) return;
@@ -154,7 +154,7 @@ void save_cell_boundaries(i64 first, i64 lsv, Ws iw) {
 void save_boundary_activities(i64 first, i64 lsv, Ws iw) {
   ChainTail tail(iw[lsv + startrec::kOuterBoundaries], iw);
   i64 index = 0;
-  for (i64 u : chain<DiffusionRecord>(iw, first)) {
+  for (const i64 u : chain<DiffusionRecord>(iw, first)) {
     if (iw[u + kKind] != kActivityKind) continue;
     const i64 e = tail.append(startrec::kOuterBoundaryWords);
     if (e <= 0) return;
@@ -179,13 +179,13 @@ void refresh_constitution(i64 lrg, i64 lap, i64 ipt, i64 saved, Ws iw) {
 }
 
 void refresh_end_constitutions(i64 lts, Ws iw) {
-  for (i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
-    for (i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
+  for (const i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (const i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
       const i64 lrg = iw[link + linkrec::kRegion];
       if (lrg <= 0) continue;
       const i64 npt = iw[lrg + regrec::kPoints];
       if (npt < 1) continue;
-      for (i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
+      for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
         if (const i64 lower = iw[lap + phrec::kStart5]; lower > 0) refresh_constitution(lrg, lap, 1, lower, iw);
         if (error_pending()) return;
         if (const i64 upper = iw[lap + phrec::kStart6]; upper > 0) refresh_constitution(lrg, lap, npt, upper, iw);
@@ -217,12 +217,12 @@ void deq2sv(i64 lts, Ws iw) {
 
 i64 iofmp(i64 lrg, i64& ics, Ws iw) {
   const i64 first = lrg > 0 ? iw[lrg + regrec::kFirstPhase] : 0;
-  for (i64 p : chain<DiffusionRecord>(iw, first)) {
+  for (const i64 p : chain<DiffusionRecord>(iw, first)) {
     if (iw[p + phrec::kType] != phrec::kMatrix) continue;
     ics = iw[p + phrec::kSet];
     return iw[p + phrec::kPhase];
   }
-  for (i64 p : chain<DiffusionRecord>(iw, first)) {
+  for (const i64 p : chain<DiffusionRecord>(iw, first)) {
     if (iw[p + phrec::kPhase] == 0) continue;
     ics = iw[p + phrec::kSet];
     return iw[p + phrec::kPhase];

@@ -266,15 +266,15 @@ void dsscf0(std::string& line, i64& last, i64 its, Ws iw, Ws p3, Ws rez) {
 
   if (yeschk(trim_blanks(answer))) {
     message(" STARTING VALUES WILL BE TAKEN FROM PROFILES");
-    for (i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
-      for (i64 l : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
+    for (const i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+      for (const i64 l : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
         const i64 lrg = iw[l + linkrec::kRegion];
-        for (i64 lap : chain<DiffusionRecord>(iw, lrg > 0 ? iw[lrg + regrec::kFirstPhase] : 0)) {
+        for (const i64 lap : chain<DiffusionRecord>(iw, lrg > 0 ? iw[lrg + regrec::kFirstPhase] : 0)) {
           release(lap, phrec::kStart5, iw);
           release(lap, phrec::kStart6, iw);
         }
         // The upper constitution of an inactive phase stays.
-        for (i64 lap : chain<DiffusionRecord>(iw, iw[l + linkrec::kInterfacePhases])) {
+        for (const i64 lap : chain<DiffusionRecord>(iw, iw[l + linkrec::kInterfacePhases])) {
           release(lap, phrec::kStart5, iw);
         }
         if (error_pending()) return;
@@ -283,18 +283,18 @@ void dsscf0(std::string& line, i64& last, i64 its, Ws iw, Ws p3, Ws rez) {
     return;
   }
 
-  for (i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
-    for (i64 l : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
+  for (const i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (const i64 l : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
       if (const i64 lrg = iw[l + linkrec::kRegion]; lrg > 0) {
         message("START VALUES FOR PHASES IN REGION " +
                 std::string(trim_blanks(loadc(static_cast<i64>(kNameWidth), &iw[lrg + regrec::kName]))));
-        for (i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
+        for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
           dsscf3(line, last, lrg, lap, iw[lrg + regrec::kPoints], iw, p3, rez);
           if (error_pending()) return;
           empty_line();
         }
       }
-      for (i64 lap : chain<DiffusionRecord>(iw, iw[l + linkrec::kInterfacePhases])) {
+      for (const i64 lap : chain<DiffusionRecord>(iw, iw[l + linkrec::kInterfacePhases])) {
         message("START VALUES FOR INACTIVE PHASE " + phase_name(lap, iw, p3, rez));
         dsscf4(line, last, 0, lap, 0, iw, p3, rez);
         if (error_pending()) return;

@@ -261,7 +261,7 @@ Stop Dialogue::cell_interfaces(i64 cell) {
   const i64 c = iw[cell + cellrec::kNumber];
   const i64 last_ordinal = iw[cell + cellrec::kLastBoundary];
   i64 last_link = 0;
-  for (i64 l : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) last_link = l;
+  for (const i64 l : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) last_link = l;
   const double ext = last_link > 0 ? loadr(last_link + linkrec::kPosition, iw) : 0.0;
   const double scale =
       ext > 0.0 ? std::pow(10.0, static_cast<double>(std::lround(std::log10(ext))) - 4.0) : 0.0;
@@ -296,7 +296,7 @@ Stop Dialogue::cell_interfaces(i64 cell) {
       v = width <= thin ? -1.0 : 1.0;
     }
     if (!made && old_ > 0) {
-      for (i64 e : chain<DiffusionRecord>(iw, iw[old_ + startrec::kInterfaces])) {
+      for (const i64 e : chain<DiffusionRecord>(iw, iw[old_ + startrec::kInterfaces])) {
         if (iw[e + 3] == b && iw[e + 4] == c && iw[e + 5] == lp && iw[e + 6] == rp) {
           v = loadr1(iw[e + 2]);
           break;
@@ -340,7 +340,7 @@ Stop Dialogue::cell_interfaces(i64 cell) {
       // this dialogue per interface; both keep the order of the unknowns.
       if (old_ > 0) {
         i64 seen = 0;
-        for (i64 e : chain<DiffusionRecord>(iw, iw[old_ + startrec::kPotentials])) {
+        for (const i64 e : chain<DiffusionRecord>(iw, iw[old_ + startrec::kPotentials])) {
           if (iw[e + 3] != b || iw[e + 5] != c || iw[e + 7] != lp || iw[e + 8] != rp) continue;
           if (++seen < k) continue;
           value = loadr1(iw[e + 2]);
@@ -352,10 +352,10 @@ Stop Dialogue::cell_interfaces(i64 cell) {
       i64 listed = eq;
       const i64 before = iw[main() + mainrec::kPreviousTimeStep];
       if (!found && before > 0) {
-        for (i64 pc : chain<DiffusionRecord>(iw, iw[before + tsrec::kFirstCell])) {
+        for (const i64 pc : chain<DiffusionRecord>(iw, iw[before + tsrec::kFirstCell])) {
           if (iw[pc + cellrec::kNumber] != c) continue;
           i64 rpp = 0;
-          for (i64 pl : chain<DiffusionRecord>(iw, iw[pc + cellrec::kFirstLink])) {
+          for (const i64 pl : chain<DiffusionRecord>(iw, iw[pc + cellrec::kFirstLink])) {
             const i64 lpp = rpp;
             if (iw[pl + linkrec::kRegion] > 0) rpp = matrix_phase(iw[pl + linkrec::kRegion], iw);
             bool hit = false;
@@ -403,10 +403,10 @@ Stop Dialogue::cell_interfaces(i64 cell) {
 }
 
 Stop Dialogue::interfaces() {
-  for (i64 cell : chain<DiffusionRecord>(iw_, iw_[lts_ + tsrec::kFirstCell])) {
+  for (const i64 cell : chain<DiffusionRecord>(iw_, iw_[lts_ + tsrec::kFirstCell])) {
     const Stop s = cell_interfaces(cell);
     if (s != Stop::kNone) return s;
-    for (i64 l : chain<DiffusionRecord>(iw_, iw_[cell + cellrec::kFirstLink])) {
+    for (const i64 l : chain<DiffusionRecord>(iw_, iw_[cell + cellrec::kFirstLink])) {
       const i64 lrg = iw_[l + linkrec::kRegion];
       if (lrg > 0) iw_[lrg + regrec::kMadeBySimulation] = 0;
     }
@@ -422,7 +422,7 @@ Stop Dialogue::cell_boundaries() {
   const std::string ref_name = element_name(ref, rez_);
   // The equilibrium of the last boundary of the last cell.
   i64 listed = 0;
-  for (i64 cell : chain<DiffusionRecord>(iw_, iw_[lts_ + tsrec::kFirstCell])) {
+  for (const i64 cell : chain<DiffusionRecord>(iw_, iw_[lts_ + tsrec::kFirstCell])) {
     listed = 1000 * iw_[cell + cellrec::kNumber] + iw_[cell + cellrec::kLastBoundary];
   }
   i64 previous = 0;
@@ -430,7 +430,7 @@ Stop Dialogue::cell_boundaries() {
     double value = kMissingReal;
     i64 element = 0;
     if (old_ > 0) {
-      for (i64 e : chain<DiffusionRecord>(iw_, iw_[old_ + startrec::kCellBoundaries])) {
+      for (const i64 e : chain<DiffusionRecord>(iw_, iw_[old_ + startrec::kCellBoundaries])) {
         if (iw_[e + 4] == k) {
           value = loadr1(iw_[e + 2]);
           element = iw_[e + 3];
@@ -475,7 +475,7 @@ Stop Dialogue::activity_boundaries(i64 side) {
     double value = kMissingReal;
     i64 element = 0;
     if (old_ > 0) {
-      for (i64 e : chain<DiffusionRecord>(iw_, iw_[old_ + startrec::kOuterBoundaries])) {
+      for (const i64 e : chain<DiffusionRecord>(iw_, iw_[old_ + startrec::kOuterBoundaries])) {
         if (iw_[e + 5] == k) {
           value = loadr1(iw_[e + 2]);
           element = iw_[e + 3];
@@ -522,10 +522,10 @@ void Dialogue::run(i64 its) {
 
   // Cells and region records numbered in chain order.
   i64 cells = 0, records = 0;
-  for (i64 cell : chain<DiffusionRecord>(iw, iw[lts_ + tsrec::kFirstCell])) {
+  for (const i64 cell : chain<DiffusionRecord>(iw, iw[lts_ + tsrec::kFirstCell])) {
     iw[cell + cellrec::kNumber] = ++cells;
     i64 ordinal = 0;
-    for (i64 l : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
+    for (const i64 l : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
       iw[l + linkrec::kBoundary] = ++ordinal;
     }
     iw[cell + cellrec::kLastBoundary] = ordinal;
@@ -536,7 +536,7 @@ void Dialogue::run(i64 its) {
   i64 lower = 0, upper = 0;
   i64 nac = iafabc(lts_, lower, upper, iw);
   if (!temperature_step()) return fail();
-  for (i64 cell : chain<DiffusionRecord>(iw, iw[lts_ + tsrec::kFirstCell])) {
+  for (const i64 cell : chain<DiffusionRecord>(iw, iw[lts_ + tsrec::kFirstCell])) {
     if (iw[cell + cellrec::kFirstLink] > 0) idgalb(iw[cell + cellrec::kNumber], iw);
   }
   if (records <= 2 && nac == 0) return release_old();

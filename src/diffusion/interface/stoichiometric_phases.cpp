@@ -126,13 +126,13 @@ struct ParameterWalk {
     return false;
   }
   bool properties(i64 head) {
-    for (i64 p : chain<LinkedThrough<prw::kNext>>(rez, head)) {
+    for (const i64 p : chain<LinkedThrough<prw::kNext>>(rez, head)) {
       if (!property(p)) return false;
     }
     return true;
   }
   bool interactions(i64 head) {
-    for (i64 r : chain<LinkedThrough<irw::kNext>>(rez, head)) {
+    for (const i64 r : chain<LinkedThrough<irw::kNext>>(rez, head)) {
       constituents.push_back(rez[r + irw::kConstituent]);
       const bool go_on = properties(rez[r + irw::kProperties]) && interactions(rez[r + irw::kNextLevel]);
       constituents.pop_back();
@@ -143,7 +143,7 @@ struct ParameterWalk {
   // The parameters of the phase record in chain order.
   void phase(i64 rec) {
     const i64 nsub = phase_sublattices(rec, rez);
-    for (i64 em : chain<LinkedThrough<emw::kNext>>(rez, rez[rec + phw::kEndMembers])) {
+    for (const i64 em : chain<LinkedThrough<emw::kNext>>(rez, rez[rec + phw::kEndMembers])) {
       constituents.assign(static_cast<std::size_t>(std::max<i64>(nsub, 0)), 0);
       for (i64 s = 0; s < nsub; ++s) constituents[static_cast<std::size_t>(s)] = rez[em + emw::kFirstConstituent + s];
       if (!properties(rez[em + emw::kProperties]) || !interactions(rez[em + emw::kInteractions])) return;
@@ -154,7 +154,7 @@ struct ParameterWalk {
 
 // The matrix phase record of region-definition record lrg.
 i64 matrix_record(i64 lrg, Ws iw) {
-  for (i64 p : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
+  for (const i64 p : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
     if (iw[p + phrec::kType] == phrec::kMatrix) return p;
   }
   return 0;
@@ -162,7 +162,7 @@ i64 matrix_record(i64 lrg, Ws iw) {
 
 // The saved potential of element iel in the chain from head, or null.
 const i64* saved_potential(i64 head, i64 iel, Ws iw) {
-  for (i64 r : chain<DiffusionRecord>(iw, head)) {
+  for (const i64 r : chain<DiffusionRecord>(iw, head)) {
     if (iw[r + 2] == iel) return &iw[r + 3];
   }
   return nullptr;

@@ -120,7 +120,7 @@ void dient(i64 lts, double& h, double* w, double* hp, Ws iw, Ws p3, Ws /*scr*/, 
   double size = 0.0;
   const i64 g = iw[dws::kGeometry];
   // The size of the cells.
-  for (i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+  for (const i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     const double weight = loadr(cell + cellrec::kWeight, iw);
     const i64 last = iw[cell + cellrec::kLastBoundary] - 1;
     double x_first = 0.0;
@@ -149,15 +149,15 @@ void dient(i64 lts, double& h, double* w, double* hp, Ws iw, Ws p3, Ws /*scr*/, 
   // The enthalpy of every phase record of every region.
   std::vector<double> y;
   std::array<i64, 12> descriptor{};
-  for (i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+  for (const i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     const double weight = loadr(cell + cellrec::kWeight, iw);
-    for (i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
+    for (const i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
       const i64 d = iw[link + linkrec::kRegion];
       if (d <= 0) continue;
       const i64 n = iw[d + regrec::kPoints];
       if (n < 1) continue;
       coordinates(link, d, w, iw);
-      for (i64 lap : chain<DiffusionRecord>(iw, iw[d + regrec::kFirstPhase])) {
+      for (const i64 lap : chain<DiffusionRecord>(iw, iw[d + regrec::kFirstPhase])) {
         const i64 iph = iw[lap + phrec::kPhase];
         const i64 ics = iw[lap + phrec::kSet];
         const i64 fractions = iw[lap + phrec::kSiteFractions];
@@ -235,8 +235,8 @@ void dqqqqq(i64 lts, double dt, double& h, const double* x, double* w, double* u
     if (!error_pending()) dgrdup(copy, iw, w);
     if (!error_pending()) {
       i64 points = 1;
-      for (i64 cell : chain<DiffusionRecord>(iw, iw[copy + tsrec::kFirstCell])) {
-        for (i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
+      for (const i64 cell : chain<DiffusionRecord>(iw, iw[copy + tsrec::kFirstCell])) {
+        for (const i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
           const i64 d = iw[link + linkrec::kRegion];
           if (d > 0) points = std::max(points, iw[d + regrec::kPoints]);
         }

@@ -82,8 +82,8 @@ void write_region(i64 d, const std::vector<double>& x, const i64 counts[3],
 i64 cell_number(i64 lr, Ws iw) {
   const i64 main = iw[dws::kMainRecord];
   const i64 lts = main > 0 ? iw[main + mainrec::kCurrentTimeStep] : 0;
-  for (i64 lc : chain<DiffusionRecord>(iw, lts > 0 ? iw[lts + tsrec::kFirstCell] : 0)) {
-    for (i64 l : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, lts > 0 ? iw[lts + tsrec::kFirstCell] : 0)) {
+    for (const i64 l : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       if (l == lr) return iw[lc + cellrec::kNumber];
     }
   }
@@ -115,7 +115,7 @@ bool new_point_site_fractions(i64 lap, i64 lpe, i64 u_word, double r, std::vecto
     return false;
   };
   double a = 1.0, b = r;
-  for (i64 c : chain<DiffusionRecord>(iw, first)) {
+  for (const i64 c : chain<DiffusionRecord>(iw, first)) {
     const i64 isp = iw[c + siterec::kSpecies];
     if (isp == dependent || dcisva(isp, rez)) continue;
     double u = 0.0;
@@ -127,7 +127,7 @@ bool new_point_site_fractions(i64 lap, i64 lpe, i64 u_word, double r, std::vecto
     }
   }
   y.clear();
-  for (i64 c : chain<DiffusionRecord>(iw, first)) {
+  for (const i64 c : chain<DiffusionRecord>(iw, first)) {
     const i64 isp = iw[c + siterec::kSpecies];
     double value = 0.0;
     if (isp == dependent) {

@@ -49,7 +49,7 @@ i64 element_count(Ws iw) {
 // The first phase record of region-definition record lrg that is a
 // matrix phase; 0 for none.
 i64 matrix_phase(i64 lrg, Ws iw) {
-  for (i64 lap : chain<DiffusionRecord>(iw, lrg > 0 ? iw[lrg + regrec::kFirstPhase] : 0)) {
+  for (const i64 lap : chain<DiffusionRecord>(iw, lrg > 0 ? iw[lrg + regrec::kFirstPhase] : 0)) {
     if (iw[lap + phrec::kType] == phrec::kMatrix) return lap;
   }
   return 0;
@@ -221,7 +221,7 @@ void caj(i64 lrg, Ws iw, Ws rez) {
   }
   const i64 n_el = element_count(iw);
   const bool right = iw[lpe + pearlite::kRightOfNeighbour] == 1;
-  for (i64 c : chain<DiffusionRecord>(iw, iw[lap + phrec::kSites])) {
+  for (const i64 c : chain<DiffusionRecord>(iw, iw[lap + phrec::kSites])) {
     const i64 isp = iw[c + siterec::kSpecies];
     if (dcisva(isp, rez)) continue;
     i64 found = -1;

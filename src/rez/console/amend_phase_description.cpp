@@ -264,7 +264,7 @@ void excess_model(std::string& line, i64& pos, const Phase& ph, i64 mode, Ws w) 
   static Ws excess_ws;
   excess_ws = w;
   auto list_models = [](std::string_view, std::string&) {
-    for (i64 m : chain(excess_ws, excess_head)) {
+    for (const i64 m : chain(excess_ws, excess_head)) {
       write_list(output_unit(), {trim_blanks(loadc(48, excess_ws.at(m + 1)))});
     }
     write_list(output_unit(), {""});
@@ -272,7 +272,7 @@ void excess_model(std::string& line, i64& pos, const Phase& ph, i64 mode, Ws w) 
   gparcd("MODEL NAME ", line, pos, 1, answer, "REDLICH-KISTER_MUGGIANU ", list_models);
   if (error_pending()) return;
   const std::string wanted = to_upper(trim_blanks(answer));
-  for (i64 m : chain(w, w[rezh::kExcessModels])) {
+  for (const i64 m : chain(w, w[rezh::kExcessModels])) {
     const std::string name = fixed_width(loadc(48, w.at(m + 1)), 48);
     i64 last = 0;
     if (wanted.empty() || ncomp2(wanted, &name, 1, last) != 1) continue;

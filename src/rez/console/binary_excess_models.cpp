@@ -69,7 +69,7 @@ Asked ask(std::string_view prompt, std::string& line, i64& pos, i64 lokph, i64 m
 
 // True when constituent record a comes before b in the phase's list.
 bool comes_first(i64 lokph, i64 a, i64 b, Ws w) {
-  for (i64 c : chain(w, sublattice_first(lokph, 1, w))) {
+  for (const i64 c : chain(w, sublattice_first(lokph, 1, w))) {
     if (c == a) return true;
     if (c == b) return false;
   }

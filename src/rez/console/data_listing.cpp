@@ -301,7 +301,7 @@ void Walk::models() {
   if (!db_texts()) {
     const i64 code = w[rec + phw::kExcessModel];
     std::string name;
-    for (i64 m : chain(w, w[rezh::kExcessModels])) {
+    for (const i64 m : chain(w, w[rezh::kExcessModels])) {
       if (w[m + 7] == code) {
         name = loadc(48, w.at(m + 1));
         break;
@@ -319,10 +319,10 @@ void Walk::models() {
 }
 
 void Walk::additions() {
-  for (i64 lad : chain(w, w[rec + phw::kAdditions])) {
+  for (const i64 lad : chain(w, w[rec + phw::kAdditions])) {
     const i64 type = w[lad + 1];
     std::string name;
-    for (i64 a : chain(w, w[rezh::kAdditions])) {
+    for (const i64 a : chain(w, w[rezh::kAdditions])) {
       if (w[a + 1] == type) {
         name = loadc(48, w.at(a + 2));
         break;
@@ -413,7 +413,7 @@ bool Walk::constituents() {
   const std::string separator = syntax == Syntax::setup ? " ; " : " : ";
   for (i64 s = 1; s <= n; ++s) {
     bool any = false;
-    for (i64 c : chain(w, sublattice_first(rec, s, w))) {
+    for (const i64 c : chain(w, sublattice_first(rec, s, w))) {
       const i64 sp = w[c + 1];
       if (hidden_species(sp, w)) continue;
       if (ionoff("GSPPST2") == kToggle) writing = !writing;
@@ -476,7 +476,7 @@ void Walk::parameters() {
   const i64* bits = w.at(rec + phw::kBits);
   const bool ordered4 = n >= 4 && (testb(32, bits) || testb(22, bits));
   const bool ionic = testb(10, bits) && n == 2;
-  for (i64 em : chain<LinkedThrough<emw::kNext>>(w, w[rec + phw::kEndMembers])) {
+  for (const i64 em : chain<LinkedThrough<emw::kNext>>(w, w[rec + phw::kEndMembers])) {
     splist.assign(static_cast<std::size_t>(n), "*");
     bool hidden = false;
     for (i64 s = 0; s < n; ++s) {
@@ -517,7 +517,7 @@ void Walk::settle_model_bits() {
   const i64 n = phase_sublattices(rec, w);
   for (i64 s = 2; s <= n; ++s) {
     i64 count = 0;
-    for (i64 c : chain(w, sublattice_first(rec, s, w))) {
+    for (const i64 c : chain(w, sublattice_first(rec, s, w))) {
       count += testb(5, w.at(w[c + 1] + kSpeciesStatus)) ? 2 : 1;
     }
     if (count >= 2) return;
@@ -822,7 +822,7 @@ void Walk::references_block() {
   line("");
   line(" LIST_OF_REFERENCES");
   line(" NUMBER  SOURCE");
-  for (i64 r : chain(w, w[rezh::kReferenceChain])) {
+  for (const i64 r : chain(w, w[rezh::kReferenceChain])) {
     const i64 length = std::clamp<i64>(w[r + 1], 0, 2000);
     const std::string head = fixed_width(concat({"REF", std::to_string(w[r + 2])}), 9);
     awrice(unit, 0, 10, kWidth, '&', concat({head, loadc(length, w.at(r + 3))}));

@@ -145,7 +145,7 @@ void remove_entry(const Target& t, Ws w) {
 i64 end_member(i64 lokph, i64 s, i64 i, const std::vector<i64>& chosen, Ws w) {
   const i64 n = phase_sublattices(lokph, w);
   const bool ionic = testb(10, w.at(lokph + phw::kBits));
-  for (i64 em : chain(w, w[lokph + phw::kEndMembers])) {
+  for (const i64 em : chain(w, w[lokph + phw::kEndMembers])) {
     bool same = true;
     const i64 first = w[em + 3];
     const bool neutral_first =
@@ -248,7 +248,7 @@ void gztxm(std::string& line, i64& pos, i64 lokph, i64 method, i64 mode, Ws w) {
       st2err(1904, kRoutine, "Internal error 2");
       return;
     }
-    for (i64 ir : chain(w, w[em + 1])) {
+    for (const i64 ir : chain(w, w[em + 1])) {
       if (w[ir + 4] != carrier || w[ir + 2] <= 0) continue;
       const i64 j = w[ir + 3];
       std::size_t b = a + 1;

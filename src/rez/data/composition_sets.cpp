@@ -113,7 +113,7 @@ class Forwarder {
   // Every reference of the end members of a phase (record) of n
   // sublattices and of the parameter records hanging below them.
   void phase(i64 rec, i64 n) {
-    for (i64 em : chain<LinkedThrough<emw::kNext>>(w_, w_[rec + phw::kEndMembers])) {
+    for (const i64 em : chain<LinkedThrough<emw::kNext>>(w_, w_[rec + phw::kEndMembers])) {
       for (i64 s = 1; s <= n; ++s) word(em + emw::kFirstConstituent - 1 + s);
       properties(w_[em + emw::kProperties]);
       tree(w_[em + emw::kInteractions]);
@@ -125,7 +125,7 @@ class Forwarder {
     if (k < 1 || k > size_) return;
     const i64 ref = w_[k];
     if (ref <= 0) return;
-    for (i64 c : chain(w_, old_head_)) {
+    for (const i64 c : chain(w_, old_head_)) {
       if (c == ref) {
         w_[k] = w_[c + 1];
         return;
@@ -222,7 +222,7 @@ bool change_sets(i64 rec, i64 change, i64& set, Ws w) {
   i64 new_head = 0;
   i64 new_tail = 0;
   for (i64 s = 1; s <= ns; ++s) {
-    for ([[maybe_unused]] i64 c : chain(w, w[sub + 3 * s])) {
+    for ([[maybe_unused]] const i64 c : chain(w, w[sub + 3 * s])) {
       i64 nc = 0;
       wtake(nc, 4 + m, w);
       if (error_pending() || nc <= 0) {

@@ -142,7 +142,7 @@ void drop_degree(std::string& name, i64& pos) {
 i64 last_phase_hit = 0;
 
 i64 status_in_chain(i64 head, i64 fw, Ws w) {
-  for (i64 p : chain(w, head)) {
+  for (const i64 p : chain(w, head)) {
     const i64 d = w[p + prw::kDegree];
     if (w[p + prw::kType] < 1 || d < 0 || d > kHighestDegree) continue;
     if (fw >= p + prw::kFunctions && fw <= p + prw::kFunctions + d) return p + prw::kStatus;
@@ -152,7 +152,7 @@ i64 status_in_chain(i64 head, i64 fw, Ws w) {
 
 i64 status_in_phase(i64 rec, i64 fw, Ws w) {
   std::vector<i64> stack;
-  for (i64 em : chain(w, w[rec + phw::kEndMembers])) {
+  for (const i64 em : chain(w, w[rec + phw::kEndMembers])) {
     if (const i64 s = status_in_chain(w[em + emw::kProperties], fw, w)) return s;
     stack.assign(1, w[em + emw::kInteractions]);
     while (!stack.empty()) {
@@ -474,7 +474,7 @@ void gzcpr(i64 n, i64& chain, Ws w) {
   i64 link = head;
   i64 old = 0;
   if (idup1[1] != 1) {
-    for (i64 r : vn::chain(w, w[link])) {
+    for (const i64 r : vn::chain(w, w[link])) {
       if (w[r + prw::kType] == kGType) {
         old = r;
         break;

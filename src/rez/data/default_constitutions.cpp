@@ -43,7 +43,7 @@ i64 sublattice_count(Ws w, i64 lsub, i64 l) { return w[lsub + 3 * l - 2]; }
 // The listed constituents of sublattice l, in list order.
 void listed_of(Ws w, i64 lsub, i64 l, std::vector<i64>& out) {
   out.clear();
-  for (i64 con : chain(w, w[lsub + 3 * l])) {
+  for (const i64 con : chain(w, w[lsub + 3 * l])) {
     if (listed(w, con)) out.push_back(con);
   }
 }
@@ -99,7 +99,7 @@ void update_disordered_from_store(i64 rec, i64 set, Ws w) {
   i64 k = 0;
   i64 places1 = 0;
   for (i64 l = 1; l <= w[lsub]; ++l) {
-    for (i64 con : chain(w, w[lsub + 3 * l])) {
+    for (const i64 con : chain(w, w[lsub + 3 * l])) {
       if (listed(w, con)) y[static_cast<std::size_t>(k++)] = fraction(w, con, set);
     }
     if (l == 1) places1 = k;
@@ -460,7 +460,7 @@ void gssmc(i64 phase, i64 set, Ws w) {
     i64 a = 0;
     i64 b = 0;
     double ya = 0.0;
-    for (i64 con : chain(w, w[lsub + 3 * l])) {
+    for (const i64 con : chain(w, w[lsub + 3 * l])) {
       if (!listed(w, con)) continue;
       const double v = fraction(w, con, set);
       if (a == 0 || v > ya) {
@@ -486,7 +486,7 @@ void gssmc(i64 phase, i64 set, Ws w) {
     }
   }
   for (i64 l = 1; l <= n; ++l) {
-    for (i64 con : chain(w, w[lsub + 3 * l])) {
+    for (const i64 con : chain(w, w[lsub + 3 * l])) {
       if (!listed(w, con)) continue;
       if (con == largest[static_cast<std::size_t>(l)] || con == second[static_cast<std::size_t>(l)]) {
         setb(set, w.at(con + 3));

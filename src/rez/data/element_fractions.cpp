@@ -251,7 +251,7 @@ void gsscsx(i64 phase, i64& s, i64& t, i64& result, Ws w) {
       st2err(1118, "GSSCSX", "NO CONSTITUENTS");
       return;
     }
-    for (i64 con : chain(w, head)) {
+    for (const i64 con : chain(w, head)) {
       if (!listed(w, con)) continue;
       if (std::fabs(fraction(w, con, s) - fraction(w, con, t)) > kSameFraction) return;
     }

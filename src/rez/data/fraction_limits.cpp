@@ -123,7 +123,7 @@ void gsecl(i64 phase, i64& n, i64* elements, double* lower, double* upper, Ws w)
   i64 rec = 0;
   ixind(phase, rezh::kPhaseTable, rec, w);
   if (error_pending()) return;
-  for (i64 add : chain(w, w[rec + phw::kAdditions])) {
+  for (const i64 add : chain(w, w[rec + phw::kAdditions])) {
     if (w[add + 1] != kFractionLimitsAddition) continue;
     const i64 m = w[add + 2];
     if (m < 1 || m > kMaxFractionLimitElements) {

@@ -128,7 +128,7 @@ bool translate(std::string_view name, i64 mode, i64& species, Ws w) {
 i64 find_or_insert(i64 phase_rec, i64 s, i64 species, bool& added, Ws w) {
   const i64 sub = w[phase_rec + phw::kSublattices];
   const i64 head = sub + 3 * s;
-  for (i64 c : chain(w, w[head])) {
+  for (const i64 c : chain(w, w[head])) {
     if (record_key(c, w) == species) return c;
   }
   if (bit(w, phase_rec + phw::kBits, kClosedBit)) {
@@ -314,7 +314,7 @@ i64 store(Request& r, std::string& identifier, double* values, i64 degree, Ws w)
   // The end-member record; only one with a wildcard may be made here.
   i64 em = 0;
   i64 last = 0;
-  for (i64 e : chain(w, w[phase_rec + phw::kEndMembers])) {
+  for (const i64 e : chain(w, w[phase_rec + phw::kEndMembers])) {
     bool same = true;
     for (i64 j = 1; j <= s && same; ++j) {
       same = w[e + emw::kFirstConstituent + j - 1] == em_recs[static_cast<std::size_t>(j - 1)];
@@ -360,7 +360,7 @@ i64 store(Request& r, std::string& identifier, double* values, i64 degree, Ws w)
     const i64 l = r.subl[ud];
     const i64 c = inter_recs[ud];
     i64 found = 0;
-    for (i64 x : chain<LinkedThrough<irw::kNext>>(w, w[link])) {
+    for (const i64 x : chain<LinkedThrough<irw::kNext>>(w, w[link])) {
       if (w[x + irw::kSublattice] == l && w[x + irw::kConstituent] == c) {
         found = x;
         break;

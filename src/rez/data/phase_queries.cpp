@@ -91,7 +91,7 @@ void structure(i64 phase, i64& set, i64& nsub, i64* counts, i64* species, double
     double nonva = 0.0;
     double q = 0.0;
     double q2 = 0.0;
-    for (i64 c : chain(w, w[sub + 3 * l])) {
+    for (const i64 c : chain(w, w[sub + 3 * l])) {
       const i64 sp = w[c + 1];
       if (bit(w, sp + 6, 2)) continue;
       const double y = loadr(c + 3 + set, w);
@@ -323,7 +323,7 @@ void gzphtyp(i64 phase, i64 set, i64& type, double& value, Ws w) {
   const i64 n = w[sub];
   if (n <= 1) return;
   if (!gzord4(rec, w)) {
-    for (i64 c : chain(w, w[sub + 3 * n])) {
+    for (const i64 c : chain(w, w[sub + 3 * n])) {
       if (bit(w, w[c + 1] + 6, 8)) {
         type = 1;
         value = loadr(c + 3 + s, w);
@@ -401,7 +401,7 @@ void native_gsphc(i64 phase, i64& set, double& charge, Ws w) {
   double q_ionic = 0.0;
   for (i64 l = 1; l <= n; ++l) {
     double sum = 0.0;
-    for (i64 c : chain(w, w[sub + 3 * l])) {
+    for (const i64 c : chain(w, w[sub + 3 * l])) {
       const i64 sp = w[c + 1];
       if (bit(w, sp + 6, 2)) continue;
       const double y = loadr(c + 3 + set, w);

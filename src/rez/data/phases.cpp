@@ -69,7 +69,7 @@ i64 sets_of_link(Ws w, i64 link) {
     const i64 n = w[sub];
     for (i64 s = 1; s <= n; ++s) {
       if (sub + 3 * s == link) return std::max<i64>(1, w[ph + phw::kSets]);
-      for (i64 c : chain(w, w[sub + 3 * s])) {
+      for (const i64 c : chain(w, w[sub + 3 * s])) {
         if (c == link) return std::max<i64>(1, w[ph + phw::kSets]);
       }
     }
@@ -152,7 +152,7 @@ void order_ionic_anion_list(Ws w, i64 head) {
   std::vector<i64> charged;
   std::vector<i64> vacancy;
   std::vector<i64> neutral;
-  for (i64 c : chain(w, w[head])) {
+  for (const i64 c : chain(w, w[head])) {
     const i64 sp = w[c + 1];
     if (bit(w, sp + 6, 5)) {
       charged.push_back(c);
@@ -403,7 +403,7 @@ void gzfrnq(i64 position, i64 species, i64& /*count*/, i64& flag, Ws w) {
     link = c;
     c = w[c];
   }
-  for (i64 r : chain(w, c)) {
+  for (const i64 r : chain(w, c)) {
     if (species_index_of(w, r) == species) {
       flag = 1;
       return;

@@ -320,7 +320,7 @@ void gstdbn(std::string_view name, Ws w) {
 
 void gstdbg(std::string& name, Ws w) {
   std::string recorded = "UNKNOWN";
-  for (i64 rec : chain(w, w[rezh::kInfoChain])) {
+  for (const i64 rec : chain(w, w[rezh::kInfoChain])) {
     if (w[rec + 1] == 1) {
       recorded = loadc(w[rec + 2], w.at(rec + 3));
       break;

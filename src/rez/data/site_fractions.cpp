@@ -59,7 +59,7 @@ i64 listed_count(Ws w, i64 rec) {
   const i64 lsub = w[rec + 5];
   i64 count = 0;
   for (i64 l = 1; l <= w[lsub]; ++l) {
-    for (i64 con : chain(w, w[lsub + 3 * l])) {
+    for (const i64 con : chain(w, w[lsub + 3 * l])) {
       if (listed(w, con)) ++count;
     }
   }
@@ -145,7 +145,7 @@ void set_all(i64 rec, i64 set, const double* y, i64 shown, Ws w) {
     double largest = 0.0;
     double smallest = 0.0;
     double value = 0.0;
-    for (i64 con : chain(w, head)) {
+    for (const i64 con : chain(w, head)) {
       const i64 sp = w[con + 1];
       if (bit(w, sp + 6, kSuspendedSpeciesBit)) continue;
       value = y[k++];
@@ -236,7 +236,7 @@ void set_all_with_amounts(i64 rec, i64 set, const double* y, double* amounts, i6
     double atom_sum = 0.0;
     double charge_sum = 0.0;
     double value = 0.0;
-    for (i64 con : chain(w, head)) {
+    for (const i64 con : chain(w, head)) {
       const i64 sp = w[con + 1];
       // The species' status word, read once: the stores below go to the
       // constituent record, never to the species.
@@ -295,7 +295,7 @@ void read_all(i64 rec, i64 set, i64& count, double* y, Ws w) {
   count = 0;
   const i64 lsub = w[rec + 5];
   for (i64 l = 1; l <= w[lsub]; ++l) {
-    for (i64 con : chain(w, w[lsub + 3 * l])) {
+    for (const i64 con : chain(w, w[lsub + 3 * l])) {
       if (listed(w, con)) y[count++] = fraction(w, con, set);
     }
   }
@@ -306,7 +306,7 @@ void read_all(i64 rec, i64 set, i64& count, double* y, Ws w) {
 void exchange_sets(i64 rec, i64 s, i64 t, Ws w) {
   const i64 lsub = w[rec + 5];
   for (i64 l = 1; l <= w[lsub]; ++l) {
-    for (i64 con : chain(w, w[lsub + 3 * l])) {
+    for (const i64 con : chain(w, w[lsub + 3 * l])) {
       std::swap(w[con + 3 + s], w[con + 3 + t]);
     }
   }
@@ -330,7 +330,7 @@ void clear_work_words(i64 rec, std::string_view routine, Ws w) {
       st2err(1118, routine, "NO CONSTITUENTS");
       return;
     }
-    for (i64 con : chain(w, head)) w[con + 2] = 0;
+    for (const i64 con : chain(w, head)) w[con + 2] = 0;
   }
 }
 

@@ -111,7 +111,7 @@ void gzfxg5(const double* a, const double* b, double* c) {
 
 void gztadd(i64 lph, Ws w) {
   double val[4];
-  for (i64 lad : chain(w, w[lph + phw::kAdditions])) {
+  for (const i64 lad : chain(w, w[lph + phw::kAdditions])) {
     switch (w[lad + 1]) {
       case kMagneticAddition: {
         double crt[4];
@@ -183,7 +183,7 @@ void evaluate_end_member(i64 lph, i64 em, i64 code, i64 values, Ws w) {
   if (code == 8 || code == 9) setb(1, rez504.w + 1);
   if (code == 4 || code == 8 || code == 10) setb(2, rez504.w + 1);
   if (code == 9 || code == 10) setb(4, rez504.w + 1);
-  for (i64 p : chain<LinkedThrough<prw::kNext>>(w, w[em + emw::kProperties])) {
+  for (const i64 p : chain<LinkedThrough<prw::kNext>>(w, w[em + emw::kProperties])) {
     gzppr(p, 1, w);
     if (error_pending()) return;
   }
@@ -205,7 +205,7 @@ void gzssc(i64 iph, i64& n, double* x, Ws w) {
   prepare_end_member_evaluation(-1);
   i64 count = 0;
   double sum = 0.0;
-  for (i64 em : chain<LinkedThrough<emw::kNext>>(w, w[lph + phw::kEndMembers])) {
+  for (const i64 em : chain<LinkedThrough<emw::kNext>>(w, w[lph + phw::kEndMembers])) {
     if (count + 1 > n) {
       st2err(7777, "GZSSC", "ARRAY OVERFLOW");
       return;

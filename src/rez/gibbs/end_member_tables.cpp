@@ -58,7 +58,7 @@ i64 number_constituents(i64 rec, Ws w) {
   const i64 sub = sub_of(rec, w);
   i64 n = 0;
   for (i64 s = 1; s <= w[sub]; ++s) {
-    for (i64 c : chain(w, w[sub + 3 * s])) w[c + 2] = ++n;
+    for (const i64 c : chain(w, w[sub + 3 * s])) w[c + 2] = ++n;
   }
   return n;
 }
@@ -90,7 +90,7 @@ void gsnem(i64 iph, i64& nem, Ws w) {
   if (error_pending()) return;
   if (listed(rec, w)) {
     i64 count = 0;
-    for (i64 em : chain(w, w[rec + phw::kEndMembers])) {
+    for (const i64 em : chain(w, w[rec + phw::kEndMembers])) {
       if (standard_order(rec, em, w)) ++count;
     }
     nem = count;
@@ -148,7 +148,7 @@ void gsmem(i64 iph, i64& nem, double* gem, i64& nel, double* xem, double* nat, d
   }
   i64 count = 0;
   double last_nat = 1.0;
-  for (i64 em : chain(w, w[rec + phw::kEndMembers])) {
+  for (const i64 em : chain(w, w[rec + phw::kEndMembers])) {
     if (rule1 && !standard_order(rec, em, w)) continue;
     double xel[kTableElements + 1] = {};
     double a[kTableSublattices + 1];
@@ -218,7 +218,7 @@ void gsmem(i64 iph, i64& nem, double* gem, i64& nel, double* xem, double* nat, d
     double g0 = 0.0;
     double tc = 0.0;
     double bm = 0.0;
-    for (i64 p : chain<LinkedThrough<prw::kNext>>(w, w[em + emw::kProperties])) {
+    for (const i64 p : chain<LinkedThrough<prw::kNext>>(w, w[em + emw::kProperties])) {
       i64 type = 0;
       gsq4.v(1) = 0.0;
       gsqcg(p, type, w);
@@ -280,7 +280,7 @@ void gsmemy(i64 iph, i64& iem, i64& ny, double* y, Ws w) {
   const i64 ns = w[sub_of(rec, w)];
   const i64 wanted = iem < 1 ? 1 : iem;
   i64 count = 0;
-  for (i64 em : chain(w, w[rec + phw::kEndMembers])) {
+  for (const i64 em : chain(w, w[rec + phw::kEndMembers])) {
     if (rule1 && !standard_order(rec, em, w)) continue;
     ++count;
     if (iem < 0 || count < wanted) continue;

@@ -32,7 +32,7 @@ struct KeptWords {
 // Interaction records with parameters in the tree below `first`.
 i64 parameter_interactions(i64 first, Ws w) {
   i64 count = 0;
-  for (i64 ir : chain<LinkedThrough<irw::kNext>>(w, first)) {
+  for (const i64 ir : chain<LinkedThrough<irw::kNext>>(w, first)) {
     if (w[ir + irw::kProperties] > 0) ++count;
     count += parameter_interactions(w[ir + irw::kNextLevel], w);
   }
@@ -45,7 +45,7 @@ i64 parameter_interactions(i64 first, Ws w) {
 // constituent of the wildcard sublattice, at every evaluation.
 void warn_wildcard_interactions(i64 lokph, Ws w) {
   const i64 nsub = phase_sublattices(lokph, w);
-  for (i64 em : chain<LinkedThrough<emw::kNext>>(w, w[lokph + phw::kEndMembers])) {
+  for (const i64 em : chain<LinkedThrough<emw::kNext>>(w, w[lokph + phw::kEndMembers])) {
     i64 lines = 0;
     for (i64 s = 1; s <= nsub; ++s) {
       if (w[em + emw::kFirstConstituent + s - 1] != kWildcardRecord) continue;

@@ -152,7 +152,7 @@ void gsqseq(i64 lokph, Ws w) {
   i64 k = 0;
   bool too_many = false;
   for (i64 s = 1; s <= ns; ++s) {
-    for (i64 con : chain(w, w[sub + 3 * s])) {
+    for (const i64 con : chain(w, w[sub + 3 * s])) {
       const i64 sp = w[con + 1];
       if (testb(kSuspendedSpeciesBit, w.at(sp + 6))) {
         w[con + 2] = -1;
@@ -170,7 +170,7 @@ void gsqseq(i64 lokph, Ws w) {
   }
   if (too_many) {
     for (i64 s = 1; s <= ns; ++s) {
-      for (i64 con : chain(w, w[sub + 3 * s])) w[con + 2] = 0;
+      for (const i64 con : chain(w, w[sub + 3 * s])) w[con + 2] = 0;
     }
     gsq5[1] = 0;
     st2err(1145, "GSQSEQ", "TOO MANY CONSTITIENTS");
@@ -441,7 +441,7 @@ bool interaction_factor(i64 rec, i64 level, i64 ics, double& y, i64& c, i64& ng,
   y = 0.0;
   const i64 upto = level - 1 < 2 ? level - 1 : 2;
   const i64 sub = w[gsq7[3] + phw::kSublattices];
-  for (i64 con : chain(w, w[sub + 3 * s])) {
+  for (const i64 con : chain(w, w[sub + 3 * s])) {
     const i64 k = w[con + 2];
     if (k <= 0) continue;
     bool recorded = false;
@@ -512,7 +512,8 @@ void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w,
           mark = -gsq8.c(0, 1);
         }
       }
-      for (i64 pr : chain(w, w[node + irw::kProperties])) {
+      // gsqcl moves pr past the records it has taken with it: a walk by hand.
+      for (i64 pr = w[node + irw::kProperties]; pr > 0; pr = w[pr]) {
         i64 t = 0;
         i64 iflag = 0;
         // A values-only calculation evaluates its interaction parameters
@@ -591,7 +592,7 @@ void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w,
   const i64 ns = w[sub];
   ionic = Ionic{};
   ionic.on = testb(phase_bit::kIonicLiquid, w.at(bits));
-  for (i64 em : chain(w, w[lokph + phw::kEndMembers])) {
+  for (const i64 em : chain(w, w[lokph + phw::kEndMembers])) {
     if (w[em + emw::kInteractions] <= 0 && w[em + emw::kProperties] <= 0) continue;
     // Every sublattice's level-0 entry is set below; the deeper levels are
     // set per interaction node.
@@ -616,7 +617,7 @@ void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w,
         // Any constituent: the sum of the sublattice's fractions (1 for a
         // proper constitution; summed, so that its derivatives are exact).
         y = 0.0;
-        for (i64 con : chain(w, w[sub + 3 * s])) {
+        for (const i64 con : chain(w, w[sub + 3 * s])) {
           if (w[con + 2] <= 0) continue;
           factor_list[ng++] = w[con + 2];
           y += loadr(con + 3 + ics, w);
@@ -641,7 +642,7 @@ void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w,
       multiply(y, factor_list, ng);
     }
     if (skip) continue;
-    for (i64 pr : chain(w, w[em + emw::kProperties])) {
+    for (const i64 pr : chain(w, w[em + emw::kProperties])) {
       i64 t = 0;
       end_member_values(pr, t, w);
       if (error_pending()) return;

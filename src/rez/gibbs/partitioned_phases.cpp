@@ -151,14 +151,14 @@ bool two_part_fits(i64 lop, i64 ldp, Ws w) {
     }
   }
   std::vector<i64> dp_species;
-  for (i64 c : chain(w, sublattice_first(ldp, 1, w))) dp_species.push_back(w[c + 1]);
+  for (const i64 c : chain(w, sublattice_first(ldp, 1, w))) dp_species.push_back(w[c + 1]);
   std::vector<bool> seen(dp_species.size(), false);
   if (dp_species.size() > static_cast<std::size_t>(kMaxDisorderedConstituents)) {
     st2err(1183, "GZDIS2", "INCONSISTENT SET OF CONSTITUENTS");
     return false;
   }
   for (i64 s = 1; s < no; ++s) {
-    for (i64 c : chain(w, sublattice_first(lop, s, w))) {
+    for (const i64 c : chain(w, sublattice_first(lop, s, w))) {
       const auto it = std::find(dp_species.begin(), dp_species.end(), w[c + 1]);
       if (it == dp_species.end()) {
         st2err(1183, "GZDIS2", "INCONSISTENT SET OF CONSTITUENTS");
@@ -324,7 +324,7 @@ void gzdisl(i64 lop, i64 ldp, i64 set, i64 n, const double* y, Ws w) {
   // the ordered phase. No fraction may be read from beyond them.
   i64 places = 0;
   for (i64 s = 1; s <= m; ++s) {
-    for (i64 con : chain(w, sublattice_first(lop, s, w))) {
+    for (const i64 con : chain(w, sublattice_first(lop, s, w))) {
       if (!suspended(con, w)) ++places;
     }
   }
@@ -334,7 +334,7 @@ void gzdisl(i64 lop, i64 ldp, i64 set, i64 n, const double* y, Ws w) {
   i64 all = 0;
   for (i64 l = 1; l <= dn && l <= 2; ++l) {
     i64 j = 0;
-    for (i64 con : chain(w, sublattice_first(ldp, l, w))) {
+    for (const i64 con : chain(w, sublattice_first(ldp, l, w))) {
       if (suspended(con, w)) continue;
       ++j;
       if (++all > kMaxDisorderedConstituents) {
@@ -389,7 +389,7 @@ namespace {
 void cluster_update(const char* routine, Gydis1Block& map, double& divisor, i64 lop, i64 ldp,
                     i64 set, i64 n, const double* y, Ws w) {
   map[1] = 0;
-  for (i64 c : chain(w, sublattice_first(ldp, 1, w))) {
+  for (const i64 c : chain(w, sublattice_first(ldp, 1, w))) {
     if (suspended(c, w)) continue;
     const i64 k = ++map[1];
     if (200 * k + 1 > Gydis1Block::size() || k > 9) {
@@ -403,7 +403,7 @@ void cluster_update(const char* routine, Gydis1Block& map, double& divisor, i64 
   const i64 rows = map[1];
   divisor = 4.0;
   i64 i = 0;
-  for (i64 c : chain(w, sublattice_first(lop, 1, w))) {
+  for (const i64 c : chain(w, sublattice_first(lop, 1, w))) {
     ++i;
     if (suspended(c, w)) continue;
     const i64 sp = w[c + 1];
@@ -434,7 +434,7 @@ void cluster_update(const char* routine, Gydis1Block& map, double& divisor, i64 
     }
   }
   i64 k = 0;
-  for (i64 c : chain(w, sublattice_first(ldp, 1, w))) {
+  for (const i64 c : chain(w, sublattice_first(ldp, 1, w))) {
     if (suspended(c, w)) continue;
     ++k;
     double x = 0.0;
@@ -523,7 +523,7 @@ void gzsroy(i64 lop, i64 ics, Ws w) {
   gsq9[402] = static_cast<double>(m);
   for (i64 s = 1; s <= m; ++s) {
     i64 k = 0;
-    for (i64 c : chain(w, sublattice_first(lop, s, w))) {
+    for (const i64 c : chain(w, sublattice_first(lop, s, w))) {
       if (suspended(c, w)) continue;
       ++k;
       if (k > 200) break;

@@ -112,7 +112,7 @@ void g1pc(i64 iph, i64 isp, double* v, Ws w) {
     return;
   }
   prepare_end_member_evaluation(-1);
-  for (i64 em : chain(w, w[rec + phw::kEndMembers])) {
+  for (const i64 em : chain(w, w[rec + phw::kEndMembers])) {
     const i64 sp = species_on(em, 1, w);
     if (sp > 0 && w[sp + 3] == isp) {
       three_passes(rec, em, v, w);
@@ -133,7 +133,7 @@ void native_g3pc(i64 iph, i64 isp, double* v, Ws w) {
   const i64 sub = w[rec + phw::kSublattices];
   i64 chosen = 0;
   i64 most = 0;
-  for (i64 em : chain(w, w[rec + phw::kEndMembers])) {
+  for (const i64 em : chain(w, w[rec + phw::kEndMembers])) {
     if (w[em + 3] == kRefusedMarker) {
       st2err(1777, "G3PC", "Wrong way 2");
       return;
@@ -402,7 +402,7 @@ void g9pc(i64 iph, i64& n, double* g, Ws w) {
   clrb(kOutOfRangeBit, w.at(rec + phw::kBits));
   const double rt = gzrt(w);
   i64 count = 0;
-  for (i64 em : chain(w, w[rec + phw::kEndMembers])) {
+  for (const i64 em : chain(w, w[rec + phw::kEndMembers])) {
     sg593.flag = 0;
     evaluate_end_member(rec, em, 1, 1, w);
     if (error_pending()) return;
@@ -441,7 +441,7 @@ void g9pcx(i64 iph, double& g, double* x, Ws w) {
   double total = 0.0;
   for (i64 s = 1; s <= w[sub]; ++s) {
     const double as = site_number(rec, s, w);
-    for (i64 con : chain(w, w[sub + 3 * s])) {
+    for (const i64 con : chain(w, w[sub + 3 * s])) {
       const Composition c = composition(w[w[con + 1] + 3], w);
       if (error_pending()) return;
       for (i64 e = 0; e < c.n; ++e) {
@@ -506,7 +506,7 @@ void gsidqz(i64 iph, double* v, Ws w) {
       }
       s0 += y * std::log(y);
       s1 += y * std::log(y) / t;
-      for (i64 p : chain<LinkedThrough<prw::kNext>>(w, w[em + emw::kProperties])) {
+      for (const i64 p : chain<LinkedThrough<prw::kNext>>(w, w[em + emw::kProperties])) {
         i64 f = w[p + prw::kFunctions];
         if (f == 0) continue;
         const i64 ident = w[p + prw::kType];

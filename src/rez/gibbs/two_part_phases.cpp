@@ -63,11 +63,11 @@ void gz2phk(i64 lokph, Ws w) {
   for (i64 ds = 1; ds <= sd; ++ds) {
     const i64 from = ds == 1 ? 1 : so;
     const i64 to = ds == 1 ? so - sd + 1 : so;
-    for (i64 dc : chain(w, sublattice_first(ldp, ds, w))) {
+    for (const i64 dc : chain(w, sublattice_first(ldp, ds, w))) {
       const i64 k = w[dc + 2];
       if (k <= 0) continue;
       for (i64 t = from; t <= to; ++t) {
-        for (i64 oc : chain(w, sublattice_first(lokph, t, w))) {
+        for (const i64 oc : chain(w, sublattice_first(lokph, t, w))) {
           const i64 j = w[oc + 2];
           if (j <= 0 || j > 200 || w[oc + 1] != w[dc + 1]) continue;
           gzi2p1[j] = k;
@@ -128,11 +128,11 @@ void gz2phy(i64 lop, i64 ldp, i64 ics, Ws w) {
   for (i64 ds = 1; ds <= sd; ++ds) {
     const i64 from = ds == 1 ? 1 : so;
     const i64 to = ds == 1 ? so - sd + 1 : so;
-    for (i64 dc : chain(w, sublattice_first(ldp, ds, w))) {
+    for (const i64 dc : chain(w, sublattice_first(ldp, ds, w))) {
       double x = 0.0;
       for (i64 t = from; t <= to; ++t) {
         const double weight = ds == 1 ? sublattice_sites(lop, t, w) / a : 1.0;
-        for (i64 oc : chain(w, sublattice_first(lop, t, w))) {
+        for (const i64 oc : chain(w, sublattice_first(lop, t, w))) {
           if (w[oc + 1] == w[dc + 1]) x += weight * loadr(oc + 3 + ics, w);
         }
       }

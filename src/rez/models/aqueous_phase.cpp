@@ -86,15 +86,15 @@ bool is_born_type(i64 t) {
 void fill_born_coefficients(i64 lokph, Ws w) {
   for (double& b : bornw.value) b = 0.0;
   i64 count = 0;
-  for (i64 em : chain(w, w[lokph + phw::kEndMembers])) {
+  for (const i64 em : chain(w, w[lokph + phw::kEndMembers])) {
     bool has_g = false;
-    for (i64 pr : chain(w, w[em + emw::kProperties])) {
+    for (const i64 pr : chain(w, w[em + emw::kProperties])) {
       const i64 t = w[pr + prw::kType];
       if (t == ptype::kG && is_parameter_supported_in_duz5(t)) has_g = true;
     }
     if (has_g) ++count;
     if (count < 1 || count > kAqueousSpecies) continue;
-    for (i64 pr : chain(w, w[em + emw::kProperties])) {
+    for (const i64 pr : chain(w, w[em + emw::kProperties])) {
       const i64 t = w[pr + prw::kType];
       if (!is_born_type(t) || !is_parameter_supported_in_duz5(t)) continue;
       i64 type = 0;
@@ -218,7 +218,7 @@ void clear_results(i64 n) {
 i64 vacancy_result(i64 lokph, Ws w) {
   const i64 sub = w[lokph + phw::kSublattices];
   for (i64 s = 1; s <= w[sub]; ++s) {
-    for (i64 con : chain(w, w[sub + 3 * s])) {
+    for (const i64 con : chain(w, w[sub + 3 * s])) {
       const i64 sp = w[con + 1];
       if (testb(constitution::kVacancySpeciesBit, w.at(sp + 6)) && w[con + 2] > 0) return w[con + 2];
     }

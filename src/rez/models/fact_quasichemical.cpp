@@ -90,7 +90,7 @@ bool read_pairs(i64 lokph, i64 ics, Ws w) {
     work.pairs.clear();
     bool like_met = false;
     bool restart = false;
-    for (i64 con : chain(w, w[sub + 3])) {
+    for (const i64 con : chain(w, w[sub + 3])) {
       const i64 sp = w[con + 1];
       if (testb(kSuspendedSpeciesBit, w.at(sp + 6))) {
         w[con + 2] = -1;
@@ -365,7 +365,7 @@ void gzfqzz(i64 lokph, double* z, Ws w) {
   const double saved[2] = {rez508.tp[0], rez508.tp[1]};
   rez508.tp[0] = 298.15;
   rez508.tp[1] = 100000.0;
-  for (i64 em : chain(w, w[lokph + phw::kEndMembers])) {
+  for (const i64 em : chain(w, w[lokph + phw::kEndMembers])) {
     const i64 con = w[em + 3];
     if (con <= 0) continue;
     const i64 sp = w[con + 1];
@@ -374,7 +374,7 @@ void gzfqzz(i64 lokph, double* z, Ws w) {
     i64 e = element_index(sp, 1, w);
     if (ne > 1 && e == mode.common) e = element_index(sp, 2, w);
     if (e < 1 || e > kFactComponents) continue;
-    for (i64 pr : chain<LinkedThrough<prw::kNext>>(w, w[em + 2])) {
+    for (const i64 pr : chain<LinkedThrough<prw::kNext>>(w, w[em + 2])) {
       if (w[pr + prw::kType] != kVkProperty) continue;
       i64 f = w[pr + prw::kFunctions];
       double out[6] = {};

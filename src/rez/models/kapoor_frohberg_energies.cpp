@@ -247,7 +247,7 @@ void ternary(i64 tr, i64 a, i64 b, bool full, std::string_view routine, Ws w) {
 
 void walk(i64 lokph, bool full, Ws w) {
   const bool extended = testb(kExtendedBit, w.at(lokph + phw::kBits));
-  for (i64 em : chain(w, w[lokph + phw::kEndMembers])) {
+  for (const i64 em : chain(w, w[lokph + phw::kEndMembers])) {
     const i64 con = w[em + 3];
     const i64 a = con > 0 ? w[con + 2] : -1;
     if (a <= 0) continue;
@@ -276,7 +276,7 @@ void walk(i64 lokph, bool full, Ws w) {
         }
       }
     }
-    for (i64 ir : chain<LinkedThrough<irw::kNext>>(w, w[em + 1])) {
+    for (const i64 ir : chain<LinkedThrough<irw::kNext>>(w, w[em + 1])) {
       const i64 bc = w[ir + irw::kConstituent];
       const i64 b = bc > 0 ? w[bc + 2] : -1;
       if (b < 1) return;
@@ -295,7 +295,7 @@ void walk(i64 lokph, bool full, Ws w) {
         if (error_pending()) return;
       }
       if (!extended) continue;
-      for (i64 tr : chain<LinkedThrough<irw::kNext>>(w, w[ir + irw::kNextLevel])) {
+      for (const i64 tr : chain<LinkedThrough<irw::kNext>>(w, w[ir + irw::kNextLevel])) {
         if (full) {
           gzkf04c(tr, gskf2[a], a, b, lokph, 3, w);
         } else {

@@ -24,8 +24,8 @@ void gscag(i64 option, double* values, Ws w) {
   // then P, TP, PP.
   constexpr int kGroupOrder[6] = {0, 1, 3, 2, 4, 5};
   i64 next = 0;
-  for (i64 em : chain<LinkedThrough<emw::kNext>>(w, w[rec + phw::kEndMembers])) {
-    for (i64 pr : chain<LinkedThrough<prw::kNext>>(w, w[em + emw::kProperties])) {
+  for (const i64 em : chain<LinkedThrough<emw::kNext>>(w, w[rec + phw::kEndMembers])) {
+    for (const i64 pr : chain<LinkedThrough<prw::kNext>>(w, w[em + emw::kProperties])) {
       double v[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
       i64 f = w[pr + prw::kFunctions];
       if (f > 0) {

@@ -149,7 +149,7 @@ void qsetcm(i64 n, const i64* species, Ws w, Ws g) {
   if (bit7) setb(7, w.at(r3h::kOptions));
 
   std::vector<i64> definitions;
-  for (i64 rec : chain(w, w[r3h::kComponentDefinitions])) {
+  for (const i64 rec : chain(w, w[r3h::kComponentDefinitions])) {
     if (w[rec + cdw::kElement] > 0) definitions.push_back(rec);
   }
   for (i64 k = 0; k < n && k < static_cast<i64>(definitions.size()); ++k) {

@@ -88,7 +88,7 @@ class Qbce2 {
     // Every exit: the iteration limit and the ordinary statuses back.
     w_[r3h::kMaxIterations] = saved_limit_;
     if (eq_ != 0) {
-      for (i64 p : chain(w_, first())) {
+      for (const i64 p : chain(w_, first())) {
         const i64 s = w_[p + zpw::kStatus];
         if (s == kExcluded || s == kExcludedForGood || s == kDormant) w_[p + zpw::kStatus] = 0;
       }
@@ -191,7 +191,7 @@ class Qbce2 {
     if (error_pending()) return false;
     if (!t_condition_) t_start_ = real(w_, t_record_ + ptw::kValue);
     w_[r3h::kMaxIterations] = kScanIterations;
-    for (i64 p : chain(w_, first())) {
+    for (const i64 p : chain(w_, first())) {
       const i64 s = w_[p + zpw::kStatus];
       if (s > 1) {
         logtofileandfirelogevent(output_unit(),
@@ -206,7 +206,7 @@ class Qbce2 {
   bool single_phase_scan() {
     double gmin = kNoEnergy;
     i64 last_tried = 0;
-    for (i64 p : chain(w_, first())) {
+    for (const i64 p : chain(w_, first())) {
       if (w_[p + zpw::kFractions] > kMostConstituents) {
         fail("TOO MANY CONSTITUENTS");
         return false;
@@ -352,7 +352,7 @@ class Qbce2 {
       // 7.1: the first excluded set of each phase becomes dormant.
       npos_ = 0;
       i64 last_phase = 0;
-      for (i64 p : chain(w_, first())) {
+      for (const i64 p : chain(w_, first())) {
         if (++npos_ > kMostRecords) {
           fail("TOO MANY SOLUTION PHASES");
           return false;
@@ -372,7 +372,7 @@ class Qbce2 {
       for (i64 pass = 0;; ++pass) {
         bool any = false;
         i64 p_at = 0;
-        for (i64 p : chain(w_, first())) {
+        for (const i64 p : chain(w_, first())) {
           ++p_at;
           if (w_[p + zpw::kStatus] != kDormant) continue;
           any = true;
@@ -403,7 +403,7 @@ class Qbce2 {
           if (!largest_dormant_force(imax, dgmaxp)) return false;
         }
         i64 at = 0;
-        for (i64 p : chain(w_, first())) {
+        for (const i64 p : chain(w_, first())) {
           ++at;
           if (w_[p + zpw::kStatus] != kDormant) continue;
           double dg = 0.0;
@@ -441,7 +441,7 @@ class Qbce2 {
   }
 
   bool any_dormant() {
-    for (i64 p : chain(w_, first())) {
+    for (const i64 p : chain(w_, first())) {
       if (w_[p + zpw::kStatus] == kDormant) return true;
     }
     return false;
@@ -449,7 +449,7 @@ class Qbce2 {
   bool largest_dormant_force(i64& imax, double& dgmaxp) {
     imax = 0;
     dgmaxp = 0.0;
-    for (i64 p : chain(w_, first())) {
+    for (const i64 p : chain(w_, first())) {
       if (w_[p + zpw::kStatus] != kDormant) continue;
       double dg = 0.0;
       if (!driving_force(p, dg)) return false;
@@ -467,7 +467,7 @@ class Qbce2 {
   bool nothing_added(i64& iadd, i64& iaddpos, double& dgmax) {
     i64 at = 0;
     i64 l = 1;
-    for (i64 p : chain(w_, first())) {
+    for (const i64 p : chain(w_, first())) {
       ++at;
       const i64 s = w_[p + zpw::kStatus];
       if (s != kExcluded && s != kExcludedForGood) continue;
@@ -494,7 +494,7 @@ class Qbce2 {
     calculate();
     reserr();
     at = 0;
-    for (i64 p : chain(w_, first())) {
+    for (const i64 p : chain(w_, first())) {
       ++at;
       if (w_[p + zpw::kStatus] != kDormant) continue;
       const std::size_t k = static_cast<std::size_t>(at);
@@ -515,7 +515,7 @@ class Qbce2 {
   // stable set inside its spinodal gets its partner set started in the gap.
   bool exclude_and_split(double dglim) {
     i64 at = 0;
-    for (i64 p : chain(w_, first())) {
+    for (const i64 p : chain(w_, first())) {
       ++at;
       const i64 s = w_[p + zpw::kStatus];
       const double best = at < static_cast<i64>(dgbest_.size())
@@ -554,7 +554,7 @@ class Qbce2 {
       if (created) {
         i64 pos_last = 0;
         i64 k = 0;
-        for (i64 q : chain(w_, first())) {
+        for (const i64 q : chain(w_, first())) {
           ++k;
           if (q == last_stable) pos_last = k;
         }
@@ -577,7 +577,7 @@ class Qbce2 {
     if (sgteio[3] <= 0) return;
     std::string line = fixed_width("Stable phases: ", 15);
     bool holds = false;
-    for (i64 p : chain(w_, first())) {
+    for (const i64 p : chain(w_, first())) {
       if (w_[p + zpw::kStatus] <= 0) continue;
       const std::string name = set_name(w_, g_, p);
       if (static_cast<i64>(line.size() + name.size()) + 1 > 60 && holds) {
@@ -596,7 +596,7 @@ class Qbce2 {
   // constitution; two calculations, the stability check, the summary.
   void final_restore() {
     i64 at = 0;
-    for (i64 p : chain(w_, first())) {
+    for (const i64 p : chain(w_, first())) {
       ++at;
       const i64 s = w_[p + zpw::kStatus];
       if (s != kExcludedForGood && s != kExcluded && s != kDormant) continue;
@@ -671,7 +671,7 @@ void qbce1(i64 /*mode*/, i64& its, Ws w, Ws g) {
     }
     i64 counted = 0;
     i64 handled = 0;
-    for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+    for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
       const i64 s = w[p + zpw::kStatus];
       if (w[p + zpw::kMatrixDimension] == 0 || s < 0) continue;
       if (++counted > kMostRecords || s != 0) continue;

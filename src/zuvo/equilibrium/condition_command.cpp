@@ -37,7 +37,7 @@ char at(const std::string& text, i64 pos) { return text[static_cast<std::size_t>
 void remove_all_conditions(Ws zw, Ws w) {
   const i64 eq = iqpreq(zw);
   if (eq == 0) return;
-  for (i64 c : chain(zw, zw[eq + eqw::kConditions])) {
+  for (const i64 c : chain(zw, zw[eq + eqw::kConditions])) {
     zw[c + cnw::kStatus] = 0;
     const i64 kind = std::abs(zw[c + cnw::kCode]);
     if (kind != 1 && kind != 2) continue;

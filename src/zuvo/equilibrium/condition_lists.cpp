@@ -42,7 +42,7 @@ bool conditions_text(std::string& text, i64& pos, Ws w, Ws g) {
   if (eq == 0) return false;
   text.assign(kWorkLength, ' ');
   pos = 1;
-  for (i64 r : chain(w, w[eq + eqw::kConditions])) {
+  for (const i64 r : chain(w, w[eq + eqw::kConditions])) {
     if (w[r + cnw::kStatus] == 0) continue;
     qwcond(1, pos, text, r, w, g);
     if (error_pending()) return false;

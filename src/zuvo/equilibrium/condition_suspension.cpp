@@ -115,7 +115,7 @@ void clear_condition_with_suspended_species(i64 species, i64 component, i64 cond
 void clear_suspended_component_conditions(i64 component, Ws zw, Ws w) {
   const i64 eq = zw[r3h::kCurrent];
   if (eq == 0) return;
-  for (i64 c : chain(zw, zw[eq + eqw::kConditions])) {
+  for (const i64 c : chain(zw, zw[eq + eqw::kConditions])) {
     const i64 kind = kind_of(zw[c + cnw::kCode]);
     for (i64 term = zw[c + cnw::kTerms]; term > 0 && zw[c + cnw::kStatus] != 0; term = zw[term]) {
       const i64* indices = zw.at(term + 1);
@@ -136,7 +136,7 @@ void clear_suspended_component_conditions(i64 component, Ws zw, Ws w) {
 void clear_all_component_conditions(Ws zw) {
   const i64 eq = zw[r3h::kCurrent];
   if (eq == 0) return;
-  for (i64 c : chain(zw, zw[eq + eqw::kConditions])) {
+  for (const i64 c : chain(zw, zw[eq + eqw::kConditions])) {
     const i64 kind = kind_of(zw[c + cnw::kCode]);
     if (zw[c + cnw::kStatus] != 0 && kind >= 2 && kind <= 7) zw[c + cnw::kStatus] = 0;
   }

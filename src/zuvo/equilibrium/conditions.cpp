@@ -56,7 +56,7 @@ void qcrcnd(i64 terms, i64 code, const i64* indices, const double* factors, Ws w
 i64 iqfcon(i64 terms, i64 code, const i64* indices, const double* factors, Ws w, Ws /*g*/) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return 0;
-  for (i64 c : chain(w, w[eq + eqw::kConditions])) {
+  for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kCode] != code) continue;
     i64 t = 0;
     i64 term = w[c + cnw::kTerms];
@@ -150,7 +150,7 @@ void qwcond(i64 with_value, i64& pos, std::string& text, i64 record, Ws w, Ws g)
   const i64 L = record;
   const i64 code = w[L + cnw::kCode];
   bool first = true;
-  for (i64 term : chain(w, w[L + cnw::kTerms])) {
+  for (const i64 term : chain(w, w[L + cnw::kTerms])) {
     const double factor = loadr(term + cnw::kTermFactor, w);
     if (std::fabs(factor) != 1.0) {
       qrealw(first ? 0 : 1, factor, kFactorDigits, text, pos);

@@ -29,7 +29,7 @@ constexpr double DEFAULT_SYSTEM_SIZE = 1.0;
 bool condition_with_code_exists(std::initializer_list<i64> codes, Ws w) {
   const i64 eq = w[r3h::kCurrent];
   if (eq == 0) return false;
-  for (i64 c : chain(w, w[eq + eqw::kConditions])) {
+  for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kStatus] == 0) continue;
     for (const i64 code : codes) {
       if (w[c + cnw::kCode] == code) return true;
@@ -49,10 +49,10 @@ i64 iqfri(Ws w) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return -99;
   for (i64 k = 1; k <= 10; ++k) qkod[k] = 0;
-  for (i64 p : chain(w, w[eq + eqw::kPotentials])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPotentials])) {
     if (w[p + ptw::kStatus] == 0) ++qkod[4];
   }
-  for (i64 c : chain(w, w[eq + eqw::kConditions])) {
+  for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kStatus] != 1) continue;
     ++qkod[5];
     const i64 code = w[c + cnw::kCode];
@@ -63,7 +63,7 @@ i64 iqfri(Ws w) {
       if (code % 10 < 5) ++qkod[8];
     }
   }
-  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     const i64 status = w[p + zpw::kStatus];
     if (status == 1) {
       ++qkod[2];

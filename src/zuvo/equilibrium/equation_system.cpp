@@ -68,7 +68,7 @@ bool add_species(i64 row, i64 species, double factor, std::string_view missing) 
 
 i64 count_status(i64 eq, Ws w, bool only_variable) {
   i64 count = 0;
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     const i64 status = w[loc + zpw::kStatus];
     if (only_variable ? status == kStatusEntered : status > 0) ++count;
   }
@@ -79,7 +79,7 @@ i64 count_status(i64 eq, Ws w, bool only_variable) {
 // amount column follows the potential columns).
 i64 running_number(i64 eq, i64 loc, Ws w) {
   i64 k = 0;
-  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (w[r + zpw::kStatus] == kStatusEntered) ++k;
     if (r == loc) break;
   }
@@ -150,7 +150,7 @@ bool add_extensive_term(i64 mode, i64 row, i64 eq, i64 code, const i64* words, d
     qffind(first, words[0], words[1], w);
     if (error_pending()) return false;
   }
-  for (i64 loc : chain(w, first)) {
+  for (const i64 loc : chain(w, first)) {
     const i64 status = w[loc + zpw::kStatus];
     if (!one_phase && status <= 0) continue;
     const double weight = one_phase ? 1.0 : loadr(loc + zpw::kAmount, w);
@@ -232,7 +232,7 @@ bool add_condition(i64 mode, i64 row, i64 eq, i64 cond, i64 nfree, const Equatio
   }
   storr(cond + cnw::kCurrentValue, w, 0.0);
   rhs(row) = mode == 0 ? v : (mode == cond ? f : 0.0);
-  for (i64 t : chain(w, w[cond + cnw::kTerms])) {
+  for (const i64 t : chain(w, w[cond + cnw::kTerms])) {
     const double a = loadr(t + cnw::kTermFactor, w);
     const i64 words[4] = {w[t + 1], w[t + 2], w[t + 3], w[t + 4]};
     if (c >= 3 && c <= 5) {
@@ -287,7 +287,7 @@ void qcomix(Ws w, Ws /*g*/) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   i64 count = 0;
-  for (i64 p : chain(w, w[eq + eqw::kPotentials])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPotentials])) {
     const i64 kind = w[p + ptw::kKind];
     const bool free = w[p + ptw::kStatus] == 0;
     if (kind == 1 || kind == 2) {
@@ -316,7 +316,7 @@ void qiniid(Ws w, Ws g) {
   const bool t_free = w[tloc + ptw::kStatus] == 0;
   const bool p_free = w[ploc + ptw::kStatus] == 0;
   double* values = qmatd.at(1);
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] < kLowestWorkedStatus || w[loc + zpw::kMatrixDimension] <= 0) {
       continue;
     }
@@ -444,7 +444,7 @@ void solve_equation_system(i64 mode, i64& flag, const EquationSystemForm& form, 
   const i64 nfree = iqmat[kPotentialUnknownsWord];
   // Rows are counted first so that no row ever lies beyond the storage.
   i64 rows = count_status(eq, w, false);
-  for (i64 c : chain(w, w[eq + eqw::kConditions])) {
+  for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kStatus] == 1) ++rows;
   }
   const i64 unknowns = nfree + count_status(eq, w, true);
@@ -466,12 +466,12 @@ void solve_equation_system(i64 mode, i64& flag, const EquationSystemForm& form, 
   // The rows read the amounts of the same phases many times over.
   const PhaseStructureMemory structures;
   i64 row = 0;
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] <= 0) continue;
     qgmequ(mode, eq, loc, ++row, w, g);
     if (error_pending()) return;
   }
-  for (i64 c : chain(w, w[eq + eqw::kConditions])) {
+  for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kStatus] != 1) continue;
     if (!add_condition(mode, ++row, eq, c, nfree, form, w, g)) return;
   }
@@ -483,7 +483,7 @@ void solve_equation_system(i64 mode, i64& flag, const EquationSystemForm& form, 
     singular_system();
     return;
   }
-  for (i64 p : chain(w, w[eq + eqw::kPotentials])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPotentials])) {
     if (w[p + ptw::kStatus] != 0) continue;
     const i64 kind = w[p + ptw::kKind];
     const i64 col = kind == 1   ? t_column()
@@ -495,7 +495,7 @@ void solve_equation_system(i64 mode, i64& flag, const EquationSystemForm& form, 
     storr(p + (mode == 0 && kind == 7 ? ptw::kValue : ptw::kChange), w, x);
   }
   i64 k = 0;
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] != kStatusEntered) continue;
     storr(loc + zpw::kAmountChange, w, rhs(nfree + ++k));
   }

@@ -81,7 +81,7 @@ bool trim_initial_phase_set(i64 eq, Ws w) {
   for (i64 k = 0; k < surplus; ++k) {
     i64 smallest = 0;
     double least = 1.0e30;
-    for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+    for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
       if (status_of(p, w) != 1) continue;
       const double amount = loadr(p + zpw::kAmount, w);
       if (amount <= least) {
@@ -159,7 +159,7 @@ Next choose_phase_to_leave(DriverState& s, i64 added, Ws w, Ws g) {
   if (!save_constitutions(s.eq, w, g)) return Next::kEnd;
   i64 best = 0;
   double best_force = kNoForce;
-  for (i64 tried : chain(w, w[s.eq + eqw::kPhases])) {
+  for (const i64 tried : chain(w, w[s.eq + eqw::kPhases])) {
     if (status_of(tried, w) != 1 || tried == added) continue;
     const double amount = loadr(tried + zpw::kAmount, w);
     set_phase(tried, 0, 0.0, w);
@@ -230,7 +230,7 @@ Next remove_phase(DriverState& s, i64 removed, Ws w, Ws g) {
   }
   if (pending_code() == kTooManyIterations) return Next::kEnd;
   reserr();
-  for (i64 p : chain(w, w[s.eq + eqw::kPhases])) {
+  for (const i64 p : chain(w, w[s.eq + eqw::kPhases])) {
     if (status_of(p, w) != 0 || p == removed) continue;
     set_phase(p, 1, kTrialAmount, w);
     if (pass(s, add, remove, w, g)) {
@@ -263,7 +263,7 @@ void pass_error_on() {
 void qeqfel(i64 /*where*/, i64 /*code*/) {}
 
 void qpoini(i64 equilibrium, Ws w) {
-  for (i64 p : chain(w, w[equilibrium + eqw::kPotentials])) {
+  for (const i64 p : chain(w, w[equilibrium + eqw::kPotentials])) {
     storr(p + ptw::kCoefficient, w, 0.0);
   }
 }
@@ -372,7 +372,7 @@ void qbcqf(Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   gstaba(g);
-  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (status_of(p, w) < -1) continue;
     const i64 phase = w[p + zpw::kPhase];
     if (gstsph(kIdealPhaseBit, phase, g)) {
@@ -419,12 +419,12 @@ void qdepeq(i64& dependent, i64& inconsistent, i64 selection, i64 potential_rows
   }
   if (potential_rows == 1) {
     const double rt = qrt(w);
-    for (i64 c : chain(w, w[eq + eqw::kConditions])) {
+    for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
       const i64 code = w[c + cnw::kCode];
       if (w[c + cnw::kStatus] != 1 || code < 7 || code > 9) continue;
       ++row;
       qpoini(eq, w);
-      for (i64 t : chain(w, w[c + cnw::kTerms])) {
+      for (const i64 t : chain(w, w[c + cnw::kTerms])) {
         i64 pot = 0;
         qpfind(pot, 7, w[t + 1], w);
         if (error_pending()) return;
@@ -434,7 +434,7 @@ void qdepeq(i64& dependent, i64& inconsistent, i64 selection, i64 potential_rows
       double b = value;
       if (code == 8) b = std::log(value);
       if (code == 9) b = value / rt;
-      for (i64 pot : chain(w, w[eq + eqw::kPotentials])) {
+      for (const i64 pot : chain(w, w[eq + eqw::kPotentials])) {
         const double coefficient = loadr(pot + ptw::kCoefficient, w);
         const i64 status = w[pot + ptw::kStatus];
         if (status == 1) b -= coefficient * loadr(pot + ptw::kValue, w);

@@ -12,7 +12,7 @@ void qaeval(Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (error_pending()) return;
   // Entries: word 0 the next entry, word 1 the symbol.
-  for (i64 e : chain(w, w[eq + eqw::kEvaluations])) {
+  for (const i64 e : chain(w, w[eq + eqw::kEvaluations])) {
     qeval(w[e + 1], w, g);
     if (error_pending()) return;
   }

@@ -87,7 +87,7 @@ bool add_species(i64 eq, i64 mode, Ws w, Ws g) {
   if (error_pending()) return false;
   w[bits] = std::max<i64>(size, 2);
   w[eq + eqw::kSpeciesBits] = bits;
-  for (i64 r : chain(w, w[eq + eqw::kSpecies])) {
+  for (const i64 r : chain(w, w[eq + eqw::kSpecies])) {
     const i64 s = w[r + spw::kSpecies];
     if (s <= 0) continue;
     if (mode > 0) {
@@ -149,7 +149,7 @@ bool add_potentials(i64 eq, i64 mode, Ws w) {
     w[rec + ptw::kKind] = kind;
     storr(rec + ptw::kValue, w, start[kind - 1]);
   }
-  for (i64 c : chain(w, w[eq + eqw::kComponents])) {
+  for (const i64 c : chain(w, w[eq + eqw::kComponents])) {
     const i64 rec = append_record(eq + eqw::kPotentials, ptw::kSize, w);
     if (rec == 0) return false;
     const i64 element = w[c + cmw::kElement];
@@ -315,7 +315,7 @@ bool newqspent(i64 species, i64 equilibrium, i64 constituent, i64 loc, Ws w) {
 void qtpini(i64 equilibrium, Ws w, Ws g) {
   double tp[2] = {0.0, 0.0};
   gettp(tp, g);
-  for (i64 r : chain(w, w[equilibrium + eqw::kPotentials])) {
+  for (const i64 r : chain(w, w[equilibrium + eqw::kPotentials])) {
     const i64 kind = w[r + ptw::kKind];
     if (kind == 1 || kind == 2) tp[kind - 1] = loadr(r + ptw::kValue, w);
   }
@@ -337,10 +337,10 @@ void qtpini(i64 equilibrium, Ws w, Ws g) {
 
 void qptini(Ws w, Ws g) {
   const i64 current = w[r3h::kCurrent];
-  for (i64 eq : chain(w, w[r3h::kEquilibria])) {
+  for (const i64 eq : chain(w, w[r3h::kEquilibria])) {
     w[r3h::kCurrent] = eq;
     if (loadr(eq + eqw::kWeight, w) <= 0.0) continue;
-    for (i64 c : chain(w, w[eq + eqw::kConditions])) {
+    for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
       const i64 code = std::abs(w[c + cnw::kCode]);
       if ((code != 1 && code != 2) || w[c + cnw::kStatus] == 0) continue;
       const i64 term = w[c + cnw::kTerms];
@@ -367,7 +367,7 @@ void qptini(Ws w, Ws g) {
 void qbrps(Ws w) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
     i64& status = w[r + zpw::kStatus];
     if (status >= 3) {
       status = 1;

@@ -53,7 +53,7 @@ void qmsetw(i64 first, i64 last, double weight, Ws w) {
 
 void qbsws(i64 mode, std::string_view description, Ws w) {
   i64 sets = 0;
-  for (i64 r : chain(w, w[r3h::kWeightSets])) {
+  for (const i64 r : chain(w, w[r3h::kWeightSets])) {
     ++sets;
     say(" Saved weight set " + fmt_i(w[r + 1], 2) + ", comment: " +
         std::string(trim_blanks(loadc(kDescriptionLength, w.at(w[r + 3])))));

@@ -53,7 +53,7 @@ void isaddphase(i64& count, i64& largest, Ws w) {
   largest = 0;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] != 0 || w[p + kAddMarkWord] <= 0) continue;
     ++count;
     largest = std::max(largest, w[p + kAddMarkWord]);
@@ -63,14 +63,14 @@ void isaddphase(i64& count, i64& largest, Ws w) {
 void clearaddphase(Ws w) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 p : chain(w, w[eq + eqw::kPhases])) w[p + kAddMarkWord] = 0;
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) w[p + kAddMarkWord] = 0;
 }
 
 void qptest_experimental(i64& result, Ws w, Ws g) {
   result = 0;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     const i64 status = w[p + zpw::kStatus];
     if (status != 0 && status != -1 && status != -2) {
       storr(p + zpw::kDrivingForce, w, 0.0);
@@ -100,7 +100,7 @@ void findlargestforce(i64 eq, i64& record, double& dg, Ws w, Ws g) {
   record = 0;
   dg = 0.0;
   if (iqpreq(w) == 0) return;
-  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] != 0) continue;
     const bool close = close_to_stable_set(p, w, g);
     if (error_pending()) return;
@@ -124,7 +124,7 @@ void findbestphasetoadd(i64& record, Ws w, Ws g) {
   if (qkod[3] >= qkod[4] - qkod[6]) {
     // No room: the largest stored force, whatever its sign.
     double best = 0.0;
-    for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+    for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
       if (w[p + zpw::kStatus] != 0) continue;
       const double force = loadr(p + zpw::kDrivingForce, w);
       if (record == 0 || force > best) {
@@ -135,7 +135,7 @@ void findbestphasetoadd(i64& record, Ws w, Ws g) {
     return;
   }
   double smallest = 0.0;
-  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] != 0 || !(loadr(p + zpw::kDrivingForce, w) > 0.0)) continue;
     const bool close = close_to_stable_set(p, w, g);
     if (error_pending()) return;

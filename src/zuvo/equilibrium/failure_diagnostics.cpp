@@ -44,7 +44,7 @@ void why(Ws w, Ws g) {
 void whystablephases(Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] <= 0) continue;
     whyphase(p, w, g);
     if (error_pending()) return;
@@ -109,7 +109,7 @@ void whyconditions(Ws w, Ws g) {
   if (eq == 0) return;
   const double a = loadr(r3h::kAccuracy, w);
   bool heading = false;
-  for (i64 c : chain(w, w[eq + eqw::kConditions])) {
+  for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kStatus] != 1 || w[c + cnw::kCode] == 0) continue;
     const i64 value_word = w[c + cnw::kValueWord];
     const double p = value_word > 0 ? loadr(value_word, w) : 0.0;

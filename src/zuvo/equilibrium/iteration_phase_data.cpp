@@ -56,7 +56,7 @@ bool load_phase(i64 loc, Ws w, Ws g) {
 }
 
 i64 vector_record(i64 loc, i64 kind, Ws w) {
-  for (i64 v : chain(w, w[loc + zpw::kVectorRecords])) {
+  for (const i64 v : chain(w, w[loc + zpw::kVectorRecords])) {
     if (w[v + 2] == kind) return v;
   }
   return 0;

@@ -66,7 +66,7 @@ class GapTest {
     change_ = 0;
     pending_ = 0;
     n_ = 0;
-    for (i64 p : chain(w_, w_[eq_ + eqw::kPhases])) {
+    for (const i64 p : chain(w_, w_[eq_ + eqw::kPhases])) {
       const i64 status = w_[p + zpw::kStatus];
       if (status <= -1 && status >= -4) continue;
       const i64 phase = w_[p + zpw::kPhase];
@@ -429,7 +429,7 @@ void qmjphdist(i64 loc, i64& nearest, double& distance, Ws w, Ws g) {
   if (error_pending()) return;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (p == loc || w[p + zpw::kStatus] <= 0 || w[p + zpw::kPhase] != phase) continue;
     i64 m = 0;
     gsphgy(phase, w[p + zpw::kSet], m, fractions_b, g);

@@ -209,7 +209,7 @@ void constitution_changes(i64 mode, Ws w, Ws g, Limit limit, i64 only = 0, bool 
   qpfind(tloc, 1, 0, w);
   qpfind(ploc, 2, 0, w);
   if (error_pending()) return;
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (only > 0 && loc != only) continue;
     const i64 status = w[loc + zpw::kStatus];
     const i64 n = w[loc + zpw::kMatrixDimension];
@@ -486,7 +486,7 @@ void update(i64& count, i64& apply, double step, const UpdateOptions& options, W
   double largest = 0.0;
   i64 noted = 0;
   double noted_amount = 0.0;
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     const i64 status = w[loc + zpw::kStatus];
     if (status <= kStatusSuspended) {
       storr(loc + zpw::kAmount, w, 0.0);
@@ -593,7 +593,7 @@ void amount_limit(i64& phase, double& step, double ratio, Ws w) {
   double total = 0.0;
   gettotalamount(total, w);
   const double tol = 10.0 * accuracy(w) * total;
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] != kStatusEntered) continue;
     const double a = loadr(loc + zpw::kAmount, w);
     const double da = loadr(loc + zpw::kAmountChange, w);

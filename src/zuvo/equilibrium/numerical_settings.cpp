@@ -83,7 +83,7 @@ std::string* break_texts(i64 k) {
 
 bool finddata(i64& loc, i64 key, Ws w) {
   loc = r3h::kSettings;
-  for (i64 rec : chain(w, w[r3h::kSettings])) {
+  for (const i64 rec : chain(w, w[r3h::kSettings])) {
     loc = rec;
     if (w[rec + 1] == key) return true;
   }

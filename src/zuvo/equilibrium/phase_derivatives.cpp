@@ -232,7 +232,7 @@ void qnoder(i64 fraction, i64 loc, i64 digit, const i64* indices, i64 sublattice
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   const i64 family = digit == 2 || digit == 6 ? kMolesOfComponent : kMassOfComponent;
-  for (i64 rec : chain(w, w[eq + eqw::kComponents])) {
+  for (const i64 rec : chain(w, w[eq + eqw::kComponents])) {
     if (w[rec + cmw::kElement] <= 0 || w[rec + cmw::kStatus] != 1 ||
         w[rec + cmw::kReferencePhase] < 0) {
       continue;

@@ -421,7 +421,7 @@ void ideal_vectors_of_loaded(i64 mode, double* gv, double* v, Ws w, Ws g) {
   auto share = [&](i64 i) {
     return charged ? 1.0 : 1.0 / pd.sites[static_cast<std::size_t>(i)];
   };
-  for (i64 rec : chain(w, w[loc + zpw::kVectorRecords])) {
+  for (const i64 rec : chain(w, w[loc + zpw::kVectorRecords])) {
     const i64 kind = w[rec + 2];
     if (!vector_wanted(kind, mode)) continue;
     if (kind == 0) {
@@ -479,7 +479,7 @@ void ideal_form_vectors_of_loaded(i64 mode, double* gv, Ws w, Ws g) {
   const double rt = qrt(g);
   const bool charged = pd.charged;
   double* v = qmatd.at(kVectorPlaces + 1);
-  for (i64 rec : chain(w, w[loc + zpw::kVectorRecords])) {
+  for (const i64 rec : chain(w, w[loc + zpw::kVectorRecords])) {
     const i64 kind = w[rec + 2];
     if (!vector_wanted(kind, mode)) continue;
     i64 gradient = 0;
@@ -514,7 +514,7 @@ void vectors_of_loaded(i64 mode, double* gv, double* v, const double* e, Ws w, W
   const bool charged = pd.charged;
   const bool ionic = gstsph(iteration::kIonicLiquidBit, phase, g);
   const i64 m = n + (charged ? 1 : 0);
-  for (i64 rec : chain(w, w[loc + zpw::kVectorRecords])) {
+  for (const i64 rec : chain(w, w[loc + zpw::kVectorRecords])) {
     const i64 kind = w[rec + 2];
     if (!vector_wanted(kind, mode)) continue;
     i64 gradient = 0;
@@ -592,7 +592,7 @@ void qezcal(i64 mode, i64 loc, double* gv, double* v, double* /*d*/, double* e, 
 void qphinv(i64 mode, i64 recompute, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] < kLowestWorkedStatus) continue;
     phase_matrix_of_record(loc, mode, recompute, true, w, g);
     if (error_pending()) return;

@@ -69,7 +69,7 @@ void qbquild(i64 /*mode*/, i64& kph, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   const i64 first = w[eq + eqw::kPhases];
-  for (i64 p : chain(w, first)) {
+  for (const i64 p : chain(w, first)) {
     const i64 s = w[p + zpw::kStatus];
     if (s >= 2) continue;
     put(w, p, s < -2 ? kWasSuspended : s < 0 ? kWasDormant : kFirstLevel, 0.0);
@@ -78,7 +78,7 @@ void qbquild(i64 /*mode*/, i64& kph, Ws w, Ws g) {
   // Steps 2 and 3 end here with their error set.
   auto finish = [&]() {
     bool left = false;
-    for (i64 p : chain(w, first)) {
+    for (const i64 p : chain(w, first)) {
       const i64 s = w[p + zpw::kStatus];
       if (s <= kWasSuspended) {
         w[p + zpw::kStatus] = kStatusSuspended;
@@ -169,7 +169,7 @@ void qbquild(i64 /*mode*/, i64& kph, Ws w, Ws g) {
     i64 candidate = 0;
     i64 runner_up = 0;
     double dgb = 0.0;
-    for (i64 p : chain(w, first)) {
+    for (const i64 p : chain(w, first)) {
       if (w[p + zpw::kStatus] != code) continue;
       w[p + zpw::kStatus] = kStatusDormant;
       default_constitution(w, g, p);
@@ -214,7 +214,7 @@ void qbquild(i64 /*mode*/, i64& kph, Ws w, Ws g) {
     break;
   }
   // Whatever is left is entered, one phase at a time.
-  for (i64 p : chain(w, first)) {
+  for (const i64 p : chain(w, first)) {
     const i64 s = w[p + zpw::kStatus];
     if (s < -29 || s > -1) continue;
     w[p + zpw::kStatus] = 0;

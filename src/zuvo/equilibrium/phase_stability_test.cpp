@@ -72,7 +72,7 @@ void qptest(i64& add, Ws w, Ws g) {
   double best = 0.0;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     const i64 status = w[p + zpw::kStatus];
     if (!tested(status)) {
       storr(p + zpw::kDrivingForce, w, 0.0);

@@ -44,7 +44,7 @@ i64 nerec(i64& first, i64 word, Ws w) {
 
 void qferec(i64 first, i64& record, i64 word, i64 n, Ws w) {
   i64 count = 0;
-  for (i64 r : chain(w, first)) {
+  for (const i64 r : chain(w, first)) {
     if (w[r + word] != 0 && ++count == n) {
       record = r;
       return;

@@ -44,7 +44,7 @@ class Checker {
   template <typename Each>
   bool list(i64 head, i64 words, Each each) const {
     i64 steps = 0;
-    for (i64 rec : chain(w_, w_[head])) {
+    for (const i64 rec : chain(w_, w_[head])) {
       if (!inside(rec, words) || ++steps > used_ || !each(rec)) return false;
     }
     return true;

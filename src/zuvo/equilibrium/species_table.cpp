@@ -75,7 +75,7 @@ void qspini(Ws w, Ws g) {
     }
     return;
   }
-  for (i64 r : chain(w, w[r3h::kSpeciesStoichiometry])) {
+  for (const i64 r : chain(w, w[r3h::kSpeciesStoichiometry])) {
     const i64 count = w[r + 2];
     const i64 ints = w[r + 3];
     const i64 reals = w[r + 4];

@@ -46,7 +46,7 @@ void qbstbw(i64 mode, i64& iout, Ws w, Ws g) {
   if (eq == 0) return;
   iout = 0;
   bool unstable_inside = false;
-  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     const i64 status = w[p + zpw::kStatus];
     const i64 phase = w[p + zpw::kPhase];
     if (status < 0 || w[p + zpw::kMatrixDimension] == 0 || gstsph(kNoSplitBit, phase, g)) continue;

@@ -65,7 +65,7 @@ void log_line(std::string text) { logtofileandfirelogevent(output_unit(), text);
 
 // The first phase with a variable amount below 1E-8, 0 when none.
 i64 vanishing_phase(i64 eq, Ws w) {
-  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] == 1 && loadr(p + zpw::kAmount, w) < kVanishingAmount) return p;
   }
   return 0;
@@ -217,7 +217,7 @@ bool open_pass(Ws w, Ws g) {
 }
 
 i64 addition_patience(i64 eq, Ws w, Ws g) {
-  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] > 0 && gstsph(kIonicLiquidBit, w[p + zpw::kPhase], g)) {
       return kIonicLiquidPatience;
     }
@@ -334,7 +334,7 @@ void qconok(i64& count, Ws w, Ws /*g*/) {
   const i64 eq = w[r3h::kCurrent];
   if (eq == 0) return;
   const double tolerance = kConditionSlack * loadr(r3h::kAccuracy, w);
-  for (i64 c : chain(w, w[eq + eqw::kConditions])) {
+  for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kStatus] != 1 || w[c + cnw::kCode] == 0) continue;
     const double prescribed = loadr(w[c + cnw::kValueWord], w);
     const double current = loadr(c + cnw::kCurrentValue, w);

@@ -328,7 +328,7 @@ void cqmajc(std::string& line, i64& pos, Ws w, Ws g) {
 }
 
 void bqtstv(std::string& /*line*/, i64& /*pos*/, i64 eq, i64 mode, Ws w, Ws g) {
-  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] == 1 && loadr(p + zpw::kAmount, w) > 0.0) {
       message(mode, "Old start values kept");
       return;
@@ -338,7 +338,7 @@ void bqtstv(std::string& /*line*/, i64& /*pos*/, i64 eq, i64 mode, Ws w, Ws g) {
     iqfri(w);
     if (error_pending()) return;
     i64 fixed = 0;
-    for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+    for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
       if (w[p + zpw::kStatus] == 2) ++fixed;
     }
     if (fixed > 0 && fixed >= qkod[4] - qkod[6]) {
@@ -351,7 +351,7 @@ void bqtstv(std::string& /*line*/, i64& /*pos*/, i64 eq, i64 mode, Ws w, Ws g) {
   i64 second = 0;
   i64 best_score = kNoScore;
   i64 second_score = kNoScore;
-  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] <= -3) continue;
     std::string answers = " * ";
     i64 at = 0;
@@ -408,7 +408,7 @@ void qstart(std::string& line, i64& pos, i64 mode, Ws w, Ws g) {
   const char first = answer[0];
   if (first == 'F' || first == 'f') {
     message(mode, "Forcing automatic start values");
-    for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+    for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
       if (w[p + zpw::kStatus] == 1) {
         w[p + zpw::kStatus] = 0;
         storr(p + zpw::kAmount, w, 0.0);
@@ -425,7 +425,7 @@ void qstart(std::string& line, i64& pos, i64 mode, Ws w, Ws g) {
     message(mode, "Old start values kept");
     return;
   }
-  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     const i64 status = w[p + zpw::kStatus];
     if (status <= -3) continue;
     const i64 phase = w[p + zpw::kPhase];

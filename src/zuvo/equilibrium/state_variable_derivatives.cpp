@@ -138,7 +138,7 @@ void qvbtot(bool reference, i64 family, const i64* indices, double& value, Ws w,
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   const bool one_phase = family >= kPhaseMolesFamily && family <= kPhaseVolumeFamily;
-  for (i64 rec : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 rec : chain(w, w[eq + eqw::kPhases])) {
     const i64 phase = w[rec + zpw::kPhase];
     const i64 set = w[rec + zpw::kSet];
     if (one_phase) {
@@ -166,7 +166,7 @@ void qbnorm(i64 digit, const i64* indices, double& value, Ws w, Ws g) {
   }
   if (digit != 2 && digit != 3 && digit != 6 && digit != 7) return;
   const i64 family = digit == 2 || digit == 6 ? kMolesFamily : kMassFamily;
-  for (i64 c : chain(w, w[eq + eqw::kComponents])) {
+  for (const i64 c : chain(w, w[eq + eqw::kComponents])) {
     if (w[c + cmw::kElement] <= 0 || w[c + cmw::kStatus] != 1) continue;
     double v = 0.0;
     if (digit <= 3) {
@@ -239,10 +239,10 @@ void qvbcal(bool reference, i64 code, const i64* indices, double& value, Ws w, W
 class IterationTrace {
  public:
   IterationTrace(i64 eq, Ws w) : eq_(eq), w_(w) {
-    for (i64 c : chain(w, w[eq + eqw::kConditions])) {
+    for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
       words_.push_back(w[c + cnw::kCurrentValue]);
     }
-    for (i64 r : chain(w, w[eq + eqw::kPhases])) {
+    for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
       const i64 matrix = w[r + zpw::kMatrixRecord];
       for (i64 k = 1; k <= changes(r); ++k) words_.push_back(w[matrix + k]);
     }
@@ -254,7 +254,7 @@ class IterationTrace {
     for (i64 c = w_[eq_ + eqw::kConditions]; c > 0 && at < words_.size(); c = w_[c]) {
       w_[c + cnw::kCurrentValue] = words_[at++];
     }
-    for (i64 r : chain(w_, w_[eq_ + eqw::kPhases])) {
+    for (const i64 r : chain(w_, w_[eq_ + eqw::kPhases])) {
       const i64 matrix = w_[r + zpw::kMatrixRecord];
       for (i64 k = 1; k <= changes(r) && at < words_.size(); ++k) w_[matrix + k] = words_[at++];
     }

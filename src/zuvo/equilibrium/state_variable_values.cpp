@@ -350,7 +350,7 @@ void qvacal(i64 mode, i64 code, const i64* indices, double& value, Ws w, Ws g) {
 
 void qcncal(double& value, i64 condition, Ws w, Ws g) {
   value = 0.0;
-  for (i64 t : chain(w, w[condition + cnw::kTerms])) {
+  for (const i64 t : chain(w, w[condition + cnw::kTerms])) {
     const i64 indices[4] = {w[t + 1], w[t + 2], w[t + 3], w[t + 4]};
     double v = 0.0;
     qvacal(0, w[condition + cnw::kCode], indices, v, w, g);
@@ -367,7 +367,7 @@ void qvatot(bool reference, i64 family, const i64* indices, double& value, Ws w,
   const bool one_phase = family == kPhaseMolesFamily || family == kPhaseMassFamily ||
                          family == kPhaseVolumeFamily;
   const bool by_volume = (family >= 24 && family <= 27) || family == 29;
-  for (i64 rec : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 rec : chain(w, w[eq + eqw::kPhases])) {
     const i64 phase = w[rec + zpw::kPhase];
     const i64 set = w[rec + zpw::kSet];
     if (one_phase) {
@@ -528,7 +528,7 @@ void qvnorm(i64 digit, const i64* indices, double& factor, Ws w, Ws g) {
   if (eq == 0) return;
   factor = 0.0;
   if (digit == 2 || digit == 3 || digit == 6 || digit == 7) {
-    for (i64 rec : chain(w, w[eq + eqw::kComponents])) {
+    for (const i64 rec : chain(w, w[eq + eqw::kComponents])) {
       const i64 comp = w[rec + cmw::kElement];
       if (comp <= 0 || w[rec + cmw::kStatus] != 1) continue;
       double v = 0.0;
@@ -621,7 +621,7 @@ void qrecms(i64 family, i64 order, Ws w, Ws g) {
   for (i64 k = 1; k <= QrvalBlock::size(); ++k) qrval[k] = 0.0;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 rec : chain(w, w[eq + eqw::kComponents])) {
+  for (const i64 rec : chain(w, w[eq + eqw::kComponents])) {
     const i64 comp = w[rec + cmw::kElement];
     if (comp <= 0 || w[rec + cmw::kStatus] <= 0 || w[rec + cmw::kReferencePhase] <= 0) continue;
     if (comp > QrvalBlock::size()) continue;

@@ -155,7 +155,7 @@ bool collect_by_status(i64 kind, bool fixed_above_2, std::vector<HeldPhase>& hel
   const i64 eq = iqpreq(w);
   if (eq == 0) return false;
   longest = 0;
-  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
     HeldPhase h;
     if (!name_text(w[r + zpw::kPhase], w[r + zpw::kSet], h.name, w, g)) return false;
     longest = std::max(longest, lens(h.name));
@@ -240,7 +240,7 @@ void list_all_phases(i64 unit, Ws w, Ws g) {
   std::array<std::vector<HeldPhase>, 4> groups;
   std::size_t held = 0;
   bool warned = false;
-  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
     const i64 phase = w[r + zpw::kPhase];
     HeldPhase h;
     if (!name_text(phase, w[r + zpw::kSet], h.name, w, g)) return;
@@ -359,7 +359,7 @@ struct NamedStatus {
 template <class NameOf>
 bool collect_named(i64 head, i64 number_word, i64 status_word_of, i64 kind,
                    std::vector<NamedStatus>& held, i64& longest, Ws zw, NameOf name_of) {
-  for (i64 r : chain(zw, head)) {
+  for (const i64 r : chain(zw, head)) {
     NamedStatus h;
     h.name.assign(24, ' ');
     name_of(h.name, zw[r + number_word]);
@@ -407,7 +407,7 @@ void native_qwcstr(i64 kind, i64 unit, Ws zw, Ws w) {
   put(heading, 50, "T(K)");
   put(heading, 65, "P(Pa)");
   wrice(unit, 78, heading);
-  for (i64 c : chain(zw, zw[eq + eqw::kComponents])) {
+  for (const i64 c : chain(zw, zw[eq + eqw::kComponents])) {
     const i64 code = zw[c + cmw::kStatus];
     if (!component_selected(kind, code)) continue;
     std::string name(24, ' ');

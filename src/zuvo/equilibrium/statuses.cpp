@@ -34,7 +34,7 @@ constexpr double kNotStableDrivingForce = -10.0;
 void recount_components(i64 eq, Ws w, Ws g) {
   i64 entered = 0;
   bool all = true;
-  for (i64 rec : chain(w, w[eq + eqw::kComponents])) {
+  for (const i64 rec : chain(w, w[eq + eqw::kComponents])) {
     if (w[rec + cmw::kStatus] != 0) {
       ++entered;
     } else {
@@ -152,7 +152,7 @@ void check_phase(i64 eq, i64 loc, double accuracy, Ws w, Ws g) {
 void qelsts(i64 element, i64 status, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 rec : chain(w, w[eq + eqw::kComponents])) {
+  for (const i64 rec : chain(w, w[eq + eqw::kComponents])) {
     const i64 e = w[rec + cmw::kElement];
     if (e <= 0) continue;
     if (element > 0 && e != element) continue;
@@ -172,7 +172,7 @@ void qelsts(i64 element, i64 status, Ws w, Ws g) {
 void qelstg(i64 element, i64& status, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 rec : chain(w, w[eq + eqw::kComponents])) {
+  for (const i64 rec : chain(w, w[eq + eqw::kComponents])) {
     const i64 e = w[rec + cmw::kElement];
     if (element <= 0 ? e > 0 : e == element) {
       status = w[rec + cmw::kStatus];
@@ -185,7 +185,7 @@ void qelstg(i64 element, i64& status, Ws w, Ws g) {
 void qspchk(Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 rec : chain(w, w[eq + eqw::kSpecies])) {
+  for (const i64 rec : chain(w, w[eq + eqw::kSpecies])) {
     i64 n = 0;
     i64 elements[kMaxSpeciesEntries] = {};
     double factors[kMaxSpeciesEntries] = {};
@@ -202,7 +202,7 @@ void qspchk(Ws w, Ws g) {
   }
   const i64 bits = w[eq + eqw::kSpeciesBits];
   i64 count = 0;
-  for (i64 rec : chain(w, w[eq + eqw::kSpecies])) {
+  for (const i64 rec : chain(w, w[eq + eqw::kSpecies])) {
     const i64 s = w[rec + spw::kSpecies];
     if (s <= 0 || bits == 0) continue;
     if (w[rec + spw::kStatus] > 0) {
@@ -220,7 +220,7 @@ void qspsts(i64 species, i64 status, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   const i64 bits = w[eq + eqw::kSpeciesBits];
-  for (i64 rec : chain(w, w[eq + eqw::kSpecies])) {
+  for (const i64 rec : chain(w, w[eq + eqw::kSpecies])) {
     const i64 s = w[rec + spw::kSpecies];
     if (species > 0 && s != species) continue;
     if (w[rec + spw::kStatus] == status) continue;
@@ -239,7 +239,7 @@ void native_qphsts(i64 phase, i64 set, i64 status, double amount, Ws w, Ws g) {
   (void)g;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 rec : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 rec : chain(w, w[eq + eqw::kPhases])) {
     const i64 old = w[rec + zpw::kStatus];
     if (phase > 0) {
       if (w[rec + zpw::kPhase] != phase || w[rec + zpw::kSet] != set) continue;
@@ -262,7 +262,7 @@ void qphchk(Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   const double accuracy = loadr(r3h::kAccuracy, w);
-  for (i64 rec : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 rec : chain(w, w[eq + eqw::kPhases])) {
     check_phase(eq, rec, accuracy, w, g);
     if (error_pending()) return;
   }
@@ -271,7 +271,7 @@ void qphchk(Ws w, Ws g) {
 void qbzchk(Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 rec : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 rec : chain(w, w[eq + eqw::kPhases])) {
     if (w[rec + zpw::kStatus] < -2) continue;
     PhaseStructure s;
     if (!load_phase_structure(w[rec + zpw::kPhase], w[rec + zpw::kSet], false, s, g)) return;
@@ -384,7 +384,7 @@ void gettotalamount(double& total, Ws w) {
   total = 0.0;
   const i64 eq = w[r3h::kCurrent];
   if (eq == 0) return;
-  for (i64 rec : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 rec : chain(w, w[eq + eqw::kPhases])) {
     if (w[rec + zpw::kStatus] >= 1) total += std::fabs(loadr(rec + zpw::kAmount, w));
   }
 }
@@ -423,7 +423,7 @@ void qphadw(i64 unit, Ws w, Ws g) {
   const std::string title = "Gibbs Energy Addition, J/mol formula unit";
   line.replace(kValueColumn - 1, title.size(), title);
   wrice(unit, kRight, trim_blanks(line));
-  for (i64 rec : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 rec : chain(w, w[eq + eqw::kPhases])) {
     const i64 kind = w[rec + zpw::kAdditionKind];
     if (kind == 0) continue;
     std::fill(line.begin(), line.end(), ' ');

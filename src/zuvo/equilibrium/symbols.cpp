@@ -62,7 +62,7 @@ void evaluate(i64 s, bool walk, i64& flag, Ws w, Ws g) {
   const i64 f = w[s + syw::kFunction];
   if (f <= 0) return;
   i64 n = 0;
-  for (i64 a : chain(w, w[f + fnw::kArguments])) {
+  for (const i64 a : chain(w, w[f + fnw::kArguments])) {
     if (n == kMaxFunctionArguments) {
       st2err(1684, walk ? "QTEVAL" : "QEVAL", "TOO MANY ARGUMENTS");
       return;
@@ -165,7 +165,7 @@ void qcrpar(i64 function, i64 code, const i64* indices, i64 symbol, i64 terms, i
 
 i64 iqcons(std::string_view name, Ws w) {
   const std::string wanted = stored_name(name);
-  for (i64 s : chain(w, w[r3h::kSymbols])) {
+  for (const i64 s : chain(w, w[r3h::kSymbols])) {
     if (symbol_name(s, w) != wanted) continue;
     return kind_of(s, w) == syw::kTable ? -s : s;
   }
@@ -195,7 +195,7 @@ void qeval(i64 symbol, Ws w, Ws g) {
 
 void qteval(i64& flag, Ws w, Ws g) {
   flag = 0;
-  for (i64 s : chain(w, w[r3h::kSymbols])) {
+  for (const i64 s : chain(w, w[r3h::kSymbols])) {
     if (w[s + syw::kKind] >= syw::kHidden) continue;
     const i64 kind = kind_of(s, w);
     if (kind == syw::kTable || kind == syw::kVariable) continue;
@@ -299,7 +299,7 @@ void qvaexp(i64 experiment, double value, double uncertainty, i64 value_source,
 i64 iqfexp(i64 relation, i64 symbol, i64 code, const i64* indices, Ws w) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return 0;
-  for (i64 e : chain(w, w[eq + eqw::kExperiments])) {
+  for (const i64 e : chain(w, w[eq + eqw::kExperiments])) {
     if (w[e + exw::kRelation] != relation) continue;
     if (symbol >= 1) {
       if (w[e + exw::kIndices] == symbol) return e;
@@ -348,7 +348,7 @@ void qwcofu(i64 unit, Ws w, Ws g) {
   i64 pos = 1;
   // Constants.
   bool heading = false;
-  for (i64 s : chain(w, w[r3h::kSymbols])) {
+  for (const i64 s : chain(w, w[r3h::kSymbols])) {
     const i64 f = w[s + syw::kFunction];
     if (f > 0) continue;
     if (!heading) {
@@ -368,7 +368,7 @@ void qwcofu(i64 unit, Ws w, Ws g) {
   put_listing(unit, pos);
   // Functions and variables, one line each.
   heading = false;
-  for (i64 s : chain(w, w[r3h::kSymbols])) {
+  for (const i64 s : chain(w, w[r3h::kSymbols])) {
     const i64 kind = w[s + syw::kKind];
     const i64 f = w[s + syw::kFunction];
     if (kind >= syw::kHidden || f <= 0 || kind == syw::kTable) continue;
@@ -403,7 +403,7 @@ void qwcofu(i64 unit, Ws w, Ws g) {
   }
   // Tables.
   heading = false;
-  for (i64 s : chain(w, w[r3h::kSymbols])) {
+  for (const i64 s : chain(w, w[r3h::kSymbols])) {
     const i64 kind = w[s + syw::kKind];
     const i64 f = w[s + syw::kFunction];
     if (kind != syw::kTable || f <= 0) continue;
@@ -427,7 +427,7 @@ i64 get_no_of_table_columns(i64 symbol, Ws w, std::vector<i64>& columns) {
   columns.clear();
   const i64 f = w[std::abs(symbol) + syw::kFunction];
   if (f <= 0) return 0;
-  for (i64 a : chain(w, w[f + fnw::kArguments])) columns.push_back(w[a + fnw::kIndices]);
+  for (const i64 a : chain(w, w[f + fnw::kArguments])) columns.push_back(w[a + fnw::kIndices]);
   return w[f + fnw::kArgumentCount];
 }
 

@@ -59,7 +59,7 @@ double trace_fraction_floor(double ymin, Ws w) {
   const i64 eq = w[r3h::kCurrent];
   if (eq <= 0) return ymin;
   double floor = ymin;
-  for (i64 c : chain(w, w[eq + eqw::kConditions])) {
+  for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (!is_fraction(std::abs(w[c + cnw::kCode]))) continue;
     const double value = single_term_value(c, w);
     if (value > 0.0) floor = std::min(floor, std::max(kFloorFactor * value, kLowestFloor));
@@ -77,7 +77,7 @@ i64 unmet_trace_condition(Ws w) {
   const i64 eq = w[r3h::kCurrent];
   if (eq <= 0) return 0;
   const double tolerance = kConditionSlack * loadr(r3h::kAccuracy, w);
-  for (i64 c : chain(w, w[eq + eqw::kConditions])) {
+  for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kStatus] != 1 || w[c + cnw::kValueWord] <= 0) continue;
     const i64 code = w[c + cnw::kCode];
     const double p = loadr(w[c + cnw::kValueWord], w);

@@ -54,7 +54,7 @@ void create_all(bool every, Ws w, Ws g) {
   if (error_pending()) return;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (!every && w[r + zpw::kStatus] < kLowestWorkedStatus) continue;
     qytran(r, w, g);
     if (error_pending()) return;
@@ -68,7 +68,7 @@ void create_all(bool every, Ws w, Ws g) {
 void release_all(bool every, Ws w) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (!every && w[r + zpw::kStatus] < kLowestWorkedStatus) continue;
     if (w[r + zpw::kMatrixDimension] <= 0 || w[r + zpw::kMatrixRecord] <= 0) continue;
     const i64 matrix = w[r + zpw::kMatrixRecord];

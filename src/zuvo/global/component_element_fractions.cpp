@@ -41,7 +41,7 @@ void iselementsuspended(i64& flag, i64 element, Ws w) {
   flag = kFalse;
   const i64 eq = iqpreq(w);
   if (eq <= 0) return;
-  for (i64 c : chain(w, w[eq + eqw::kComponents])) {
+  for (const i64 c : chain(w, w[eq + eqw::kComponents])) {
     if (w[c + cmw::kElement] == element) {
       flag = logical_word(w[c + cmw::kStatus] == 0);
       return;
@@ -60,7 +60,7 @@ void qbzmbv2(i64& ne, double* x, Ws w, Ws g) {
 i64 each_component_stoichiometry(
     const std::function<bool(i64, i64, const i64*, const double*)>& visit, Ws w, Ws g) {
   i64 count = 0;
-  for (i64 r : chain(w, w[r3h::kComponentDefinitions])) {
+  for (const i64 r : chain(w, w[r3h::kComponentDefinitions])) {
     const i64 c = w[r + cdw::kElement];
     if (c < 1) continue;
     // A component beyond the elements that the fractions hold (a damaged

@@ -219,7 +219,7 @@ bool count_conditions(Tables& t, i64 ne, Ws w) {
 // Molar masses of the components' species; false with an error set.
 bool component_masses(Tables& t, Ws w, Ws g) {
   i64 count = 0;
-  for (i64 r : chain(w, w[r3h::kComponentDefinitions])) {
+  for (const i64 r : chain(w, w[r3h::kComponentDefinitions])) {
     const i64 c = w[r + cdw::kElement];
     if (c < 1) continue;
     ++count;

@@ -116,7 +116,7 @@ std::vector<PhaseStatuses> statuses_of(Ws w) {
   if (!w) return out;
   const i64 eq = w[r3h::kCurrent];
   if (eq <= 0) return out;
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     const i64 phase = w[loc + zpw::kPhase];
     if (out.empty() || out.back().phase != phase) {
       out.push_back(PhaseStatuses{phase, {}, false});
@@ -245,7 +245,7 @@ void set_majorconstituents(i64 phase, Ws g) {
   const i64 set = nocs(phase, g);
   const i64 lsub = g[rec + phw::kSublattices];
   for (i64 l = 1; l <= g[lsub]; ++l) {
-    for (i64 con : chain(g, g[lsub + 3 * l])) {
+    for (const i64 con : chain(g, g[lsub + 3 * l])) {
       if (constitution::fraction(g, con, set) > kPresent) {
         setb(set, g.at(con + 3));
       } else {
@@ -461,7 +461,7 @@ void nophases(i64& count, Ws w) {
   const i64 eq = w[r3h::kCurrent];
   if (eq <= 0) return;
   i64 last = 0;
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] < 0) continue;
     if (w[loc + zpw::kPhase] == last) continue;
     last = w[loc + zpw::kPhase];

@@ -76,7 +76,7 @@ void qbsacs(i64& loc, Ws w, Ws g) {
   if (error_pending()) return;
   i64 phase = 0;
   i64 first = 0;
-  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (phase_of(r, w) != phase) {
       phase = phase_of(r, w);
       first = r;

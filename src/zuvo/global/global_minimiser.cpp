@@ -59,7 +59,7 @@ void progress(i64 message, const std::string& text, i64 event, bool list) {
 void clear_marks(Ws w) {
   const i64 eq = w[r3h::kCurrent];
   if (eq <= 0) return;
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     const i64 s = w[loc + zpw::kStatus];
     if (s == kExcluded || s == kGapMark) w[loc + zpw::kStatus] = 0;
   }
@@ -67,14 +67,14 @@ void clear_marks(Ws w) {
 
 void clear_excluded(Ws w) {
   const i64 eq = w[r3h::kCurrent];
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] == kExcluded) w[loc + zpw::kStatus] = 0;
   }
 }
 
 i64 first_record_of(i64 phase, Ws w) {
   const i64 eq = w[r3h::kCurrent];
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kPhase] == phase) return loc;
   }
   return 0;
@@ -368,7 +368,7 @@ void Driver::run() {
       if (tens_ == 4) {
         const i64 given = newphl_[0];
         bool found = false;
-        for (i64 loc : chain(w_, w_[current + eqw::kPhases])) {
+        for (const i64 loc : chain(w_, w_[current + eqw::kPhases])) {
           if (loc == given) {
             found = true;
             continue;
@@ -428,7 +428,7 @@ bool Driver::search() {
   rp3zur(chpot_.data(), w_, g_);
   reserr();
   const i64 eq = w_[r3h::kCurrent];
-  for (i64 loc : chain(w_, w_[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w_, w_[eq + eqw::kPhases])) {
     if (w_[loc + zpw::kStatus] >= kStatusSuspended) qtrany(loc, w_, g_);
     reserr();
   }
@@ -912,7 +912,7 @@ void Driver::calculate() {
   // A created set that is stable while set 1 of its phase is not takes
   // set 1's place.
   const i64 eq = w_[r3h::kCurrent];
-  for (i64 loc : chain(w_, w_[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w_, w_[eq + eqw::kPhases])) {
     const i64 phase = w_[loc + zpw::kPhase];
     if (w_[loc + zpw::kStatus] != 0 ||
         std::find(madecs_.begin(), madecs_.end(), phase) == madecs_.end()) {

@@ -67,7 +67,7 @@ void qmjbsv3(i64 mnrgpt, i64& ticks, i64& eq, double* scratch, Ws w, Ws g) {
     eq = iqpreq(w);
     total = 0;
     i64 last_phase = 0;
-    for (i64 loc : chain(w, eq > 0 ? w[eq + eqw::kPhases] : 0)) {
+    for (const i64 loc : chain(w, eq > 0 ? w[eq + eqw::kPhases] : 0)) {
       const i64 phase = w[loc + zpw::kPhase];
       const bool repeated = phase == last_phase;
       last_phase = phase;

@@ -56,7 +56,7 @@ namespace vn::grid {
 template <class Visit>
 void for_gridded_records(i64 eq, Ws w, Visit visit) {
   i64 last_phase = 0;
-  for (i64 loc : chain(w, eq > 0 ? w[eq + eqw::kPhases] : 0)) {
+  for (const i64 loc : chain(w, eq > 0 ? w[eq + eqw::kPhases] : 0)) {
     if (w[loc + zpw::kStatus] < 0) continue;
     if (w[loc + zpw::kPhase] == last_phase) continue;
     last_phase = w[loc + zpw::kPhase];

@@ -47,7 +47,7 @@ void rp3zur(const double* chpot, Ws w, Ws g) {
   const i64 ne = indexed_elements(g);
   if (error_pending()) return;
   i64 count = 0;
-  for (i64 p : chain(w, w[eq + eqw::kPotentials])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPotentials])) {
     const i64 c = w[p + ptw::kComponent];
     if (w[p + ptw::kKind] != kComponentPotential || c < 1 || c > ne) continue;
     storr(p + ptw::kValue, w, chpot[c - 1]);
@@ -104,7 +104,7 @@ void rx2x(i64 n, double* a, double* x, double* b, i64& info) {
 void qcsopt(Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (error_pending()) return;
-  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (w[r + zpw::kStatus] <= 0) continue;
     w[eq + eqw::kIterations] = 0;
     i64 counter = 0;

@@ -204,7 +204,7 @@ std::vector<char> setter_places(i64 phase, Ws g) {
   if (error_pending() || rec <= 0) return places;
   const i64 lsub = g[rec + phw::kSublattices];
   for (i64 l = 1; lsub > 0 && l <= g[lsub]; ++l) {
-    for (i64 con : chain(g, g[lsub + 3 * l])) {
+    for (const i64 con : chain(g, g[lsub + 3 * l])) {
       places.push_back(constitution::listed(g, con) ? 1 : 0);
     }
   }
@@ -464,7 +464,7 @@ void build(i64 eq, const double* tp, i64& ng, i64& ne, double* gval, float* xmf,
   Builder builder(ng, gval, xmf, ident, mnrgpt, stic, w, g);
   builder.use(nel, rt != 0.0 ? 1.0 / rt : 0.0);
   i64 last_phase = 0;
-  for (i64 loc : chain(w, eq > 0 ? w[eq + eqw::kPhases] : 0)) {
+  for (const i64 loc : chain(w, eq > 0 ? w[eq + eqw::kPhases] : 0)) {
     const i64 ph = w[loc + zpw::kPhase];
     const bool repeated = ph == last_phase;
     last_phase = ph;

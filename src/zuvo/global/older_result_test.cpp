@@ -298,7 +298,7 @@ void rmjshy(Ws w, Ws g) {
   const i64 unit = output_unit();
   const i64 eq = iqpreq(w);
   std::vector<double> y(kFractions, 0.0);
-  for (i64 loc : chain(w, eq > 0 ? w[eq + eqw::kPhases] : 0)) {
+  for (const i64 loc : chain(w, eq > 0 ? w[eq + eqw::kPhases] : 0)) {
     const i64 ph = w[loc + zpw::kPhase];
     const i64 set = w[loc + zpw::kSet];
     i64 ny = 0;

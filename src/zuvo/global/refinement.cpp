@@ -97,7 +97,7 @@ const SetProperties& properties_of(i64 phase, i64 set, std::vector<SetProperties
 bool matches_a_set(i64 phase, const std::vector<double>& x, double gibbs, double entropy, i64 nel,
                    std::vector<SetProperties>& known, Ws w, Ws g) {
   const i64 eq = w[r3h::kCurrent];
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kPhase] != phase || w[loc + zpw::kStatus] < 0) continue;
     const SetProperties& p = properties_of(phase, w[loc + zpw::kSet], known, g);
     if (!p.valid) continue;

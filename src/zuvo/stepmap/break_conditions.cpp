@@ -92,7 +92,7 @@ bool break_condition_met(Ws w, Ws g) {
 void qbfxc(Ws w, i64 /*unused*/) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     i64& mark = w[loc + zpw::kStatus];
     if (mark >= 3) {
       mark = 1;
@@ -106,7 +106,7 @@ void qbcdc(i64& nph, i64* list, Ws w, Ws g) {
   nph = 0;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] == 1) {
       w[loc + zpw::kStatus] = 0;
       storr(loc + zpw::kAmount, w, 0.0);
@@ -121,7 +121,7 @@ void qbcdc(i64& nph, i64* list, Ws w, Ws g) {
   i64 result = 0;
   qequil(0, result, w, g);
   if (error_pending()) return;
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] == 1) list[nph++] = loc;
   }
 }

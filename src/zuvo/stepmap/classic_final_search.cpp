@@ -41,14 +41,14 @@ void hold(i64 l, Ws w) {
 }
 
 bool in_chain(i64 rec, ClRun& r) {
-  for (i64 l : chain(r.w, cl_first_phase(r))) {
+  for (const i64 l : chain(r.w, cl_first_phase(r))) {
     if (l == rec) return true;
   }
   return false;
 }
 
 void clear_marks(ClRun& r) {
-  for (i64 l : chain(r.w, cl_first_phase(r))) {
+  for (const i64 l : chain(r.w, cl_first_phase(r))) {
     if (cl_status(l, r.w) == -13) cl_set_status(l, 0, r.w);
   }
 }
@@ -86,7 +86,7 @@ i64 three_phase(ClRun& r, i64 d0) {
   }
   i64 t = 0;
   double most = kLowActivity;
-  for (i64 l : chain(w, cl_first_phase(r))) {
+  for (const i64 l : chain(w, cl_first_phase(r))) {
     if (cl_status(l, w) != 0) continue;
     const double dg = loadr(l + zpw::kDrivingForce, w);
     if (dg < 0.0 && dg > kLowActivity && (t == 0 || dg > most)) {

@@ -180,7 +180,7 @@ i64 global_test(NodeRun& r, bool case_a, i64& add) {
 // The node values: T, P and the chemical potentials, at most 8.
 i64 node_values(std::array<double, kNodeValueRoom>& x, Ws w) {
   i64 n = 0;
-  for (i64 p : chain(w, w[iqpreq(w) + eqw::kPotentials])) {
+  for (const i64 p : chain(w, w[iqpreq(w) + eqw::kPotentials])) {
     const i64 kind = w[p + ptw::kKind];
     if (kind > 2 && kind != kChemicalPotential) continue;
     if (n >= kNodeValueRoom) break;
@@ -206,7 +206,7 @@ i64 record_node(NodeRun& r, bool case_a) {
   const i64 n = node_values(xb, w);
   const i64 head = w[iqpreq(w) + eqw::kStoreSlot];
   if (head <= 0) return 1;
-  for (i64 rec : chain(w, rword(w, head, savedh::kFirstNode))) {
+  for (const i64 rec : chain(w, rword(w, head, savedh::kFirstNode))) {
     bool same = true;
     for (i64 k = 0; k < n && same; ++k) {
       const double y = loadr(rec + 2 + k, w);
@@ -266,7 +266,7 @@ i64 exits_in_plane(NodeRun& r) {
   roptix[1] = cl_dir(ipot, w);
   i64 ia = 0;
   i64 ie = 0;
-  for (i64 l : chain(w, first_phase(w))) {
+  for (const i64 l : chain(w, first_phase(w))) {
     if (l == r.lpnew) ia = l;
     if (status(l, w) == 3 && l != r.lpnew) {
       const double amount = loadr(l + zpw::kAmount, w);
@@ -387,7 +387,7 @@ i64 exits_invariant(NodeRun& r) {
   std::array<i64, kTableRoom> npha{};
   std::array<double, kTableRoom> anar{};
   i64 n = 0;
-  for (i64 l : chain(w, first_phase(w))) {
+  for (const i64 l : chain(w, first_phase(w))) {
     if (status(l, w) != 1 && status(l, w) != 3) continue;
     if (n >= kTableRoom) {
       map_log("TOO MANY PHASES");
@@ -763,7 +763,7 @@ void qbnps(i64& mode, double dstep, i64& lpnew, i64& lpold, Ws store, Ws w, Ws g
   mode = 1;
   if (lpnew > 0) lpold = 0;
   if (r.iax != 0) {
-    for (i64 l : chain(w, first_phase(w))) {
+    for (const i64 l : chain(w, first_phase(w))) {
       if (l != lpnew && l != lpold && status(l, w) == 3) {
         r.lpfix = l;
         break;

@@ -210,7 +210,7 @@ bool default_positions(Call& c, bool def) {
       position(k, x1, x2);
       cl_set_value(1, x1, w);
       cl_set_value(2, x2, w);
-      for (i64 l : chain(w, w[iqpreq(w) + eqw::kPhases])) qgdyf(l, w, g);
+      for (const i64 l : chain(w, w[iqpreq(w) + eqw::kPhases])) qgdyf(l, w, g);
       reserr();
       if (!prepare(w, g)) return false;
       std::array<i64, 30> newphl{};
@@ -364,7 +364,7 @@ Stored store_points(Call& c, i64 free, double xb, bool at_boundary) {
   i64 e1 = 0;     // the phase left stable
   if (qdtyp[1] == 1) {
     if (free < 1) free = last_potential_axis(w);
-    for (i64 l : chain(w, w[eq + eqw::kPhases])) {
+    for (const i64 l : chain(w, w[eq + eqw::kPhases])) {
       if (status(l, w) == 1) e1 = l;
       if (status(l, w) != 3) continue;
       if (noted == 0 || mixing_count(l, w) > mixing_count(noted, w)) noted = l;
@@ -381,7 +381,7 @@ Stored store_points(Call& c, i64 free, double xb, bool at_boundary) {
   } else {
     // The stable record with the largest mixing count stays free; every
     // other one is held and takes one axis with it.
-    for (i64 l : chain(w, w[eq + eqw::kPhases])) {
+    for (const i64 l : chain(w, w[eq + eqw::kPhases])) {
       if (status(l, w) != 1) continue;
       if (e1 == 0 || mixing_count(l, w) >= mixing_count(e1, w)) {
         if (e1 > 0) {
@@ -525,13 +525,13 @@ Next direct_start_point(Call& c, i64 d, i64 s, i64 k, double f, bool searching) 
   qbnfz(free, w);
   if (free > 0 && mixing_count(free, w) <= 0) free = 0;
   if (free == 0) {
-    for (i64 l : chain(w, w[eq + eqw::kPhases])) {
+    for (const i64 l : chain(w, w[eq + eqw::kPhases])) {
       if (status(l, w) == 1 && (free == 0 || mixing_count(l, w) > mixing_count(free, w))) free = l;
     }
   }
   if (free == 0) return Next::Skip;
   i64 held = 0;
-  for (i64 l : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 l : chain(w, w[eq + eqw::kPhases])) {
     if (status(l, w) != 1 || l == free) continue;
     hold(l, w);
     ++held;
@@ -760,7 +760,7 @@ Next one_initial(Call& c) {
 
 i64 cl_positive_records(std::array<i64, kStartPointPhases>& list, Ws w) {
   i64 n = 0;
-  for (i64 l : chain(w, w[iqpreq(w) + eqw::kPhases])) {
+  for (const i64 l : chain(w, w[iqpreq(w) + eqw::kPhases])) {
     if (status(l, w) > 0 && n < kStartPointPhases) list[static_cast<std::size_t>(n++)] = l;
   }
   return n;

@@ -27,7 +27,7 @@ namespace {
 // the phase of lph and another set with the same constitution; 0 when none.
 i64 duplicate_of(i64 leq, i64 lph, Ws w, Ws g) {
   const i64 phase = w[lph + zpw::kPhase];
-  for (i64 r : chain(w, w[leq + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[leq + eqw::kPhases])) {
     if (w[r + zpw::kStatus] <= 0 || w[r + zpw::kPhase] != phase ||
         w[r + zpw::kSet] == w[lph + zpw::kSet]) {
       continue;
@@ -74,7 +74,7 @@ bool swap_ends(i64 k, i64& nstep, i64& kmode, Ws w, Ws g) {
   const i64 eq = w[r3h::kCurrent];
   i64 s = 0;
   i64 z = 0;
-  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] == 1 && w[p + zpw::kMatrixDimension] > 0) s = p;
     if (w[p + zpw::kStatus] == 3) z = p;
   }
@@ -323,7 +323,7 @@ void tie_line_step(i64 big_w, i64& nstep, i64& kax, double& dax, double& fact, i
   const i64 eq = w[r3h::kCurrent];
   tie.ltie1 = 0;
   tie.ltie2 = 0;
-  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] == 1) tie.ltie1 = p;
     if (w[p + zpw::kStatus] == 3) tie.ltie2 = p;
   }
@@ -587,7 +587,7 @@ void qbbpcc(i64 lph, i64 lcond, double& val, Ws w, Ws g) {
     return;
   }
   double sum = 0.0;
-  for (i64 t : chain(w, w[lcond + cnw::kTerms])) {
+  for (const i64 t : chain(w, w[lcond + cnw::kTerms])) {
     const i64 component = family >= 10 ? w[t + 1] : 0;
     const i64 indices[4] = {w[lph + zpw::kPhase], w[lph + zpw::kSet], component, 0};
     double value = 0.0;
@@ -621,7 +621,7 @@ void qbsfs(i64& n, i64* list, Ws w) {
 
 void qbmopd(Ws w, Ws g) {
   const i64 eq = w[r3h::kCurrent];
-  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (w[r + zpw::kStatus] != 0 || !gsphdd(w[r + zpw::kPhase], w[r + zpw::kSet], g)) continue;
     qgdyf(r, w, g);
     if (error_pending()) return;

@@ -63,7 +63,7 @@ void log_calculated(i64 n, const char* tail) {
 // NPR and LPR: the records of positive status in chain order.
 void rebuild_npr(ClRun& r) {
   i64 n = 0;
-  for (i64 l : chain(r.w, r.w[r.s.lokce + eqw::kPhases])) {
+  for (const i64 l : chain(r.w, r.w[r.s.lokce + eqw::kPhases])) {
     if (r.w[l + zpw::kStatus] <= 0) continue;
     if (n + 1 >= kPhaseListWords) break;
     ++n;
@@ -227,7 +227,7 @@ Cl load_start(ClRun& r) {
   i64 stable = 0;
   const i64 present = std::llabs(qbpp[1]);
   std::string skip;
-  for (i64 l : chain(w, w[s.lokce + eqw::kPhases])) {
+  for (const i64 l : chain(w, w[s.lokce + eqw::kPhases])) {
     const i64 status = w[l + zpw::kStatus];
     if (present > 0 && w[l + zpw::kPhase] == present && w[l + zpw::kSet] == qbpp[2] && status < 1) {
       skip = cl_phase_name(l, w, r.g);
@@ -259,7 +259,7 @@ Cl load_start(ClRun& r) {
     }
   }
   if (skip.empty() && qbpp[1] < 0 && stable > 1) {
-    for (i64 l : chain(w, w[s.lokce + eqw::kPhases])) {
+    for (const i64 l : chain(w, w[s.lokce + eqw::kPhases])) {
       if (w[l + zpw::kPhase] == present) skip = cl_phase_name(l, w, r.g);
     }
   }
@@ -623,7 +623,7 @@ Cl continue_from_node(ClRun& r) {
   r.dx = 0.0;
   r.clear_recovery();
   r.z = -1;
-  for (i64 l : chain(w, w[s.lokce + eqw::kPhases])) {
+  for (const i64 l : chain(w, w[s.lokce + eqw::kPhases])) {
     const i64 status = w[l + zpw::kStatus];
     if (status == 3) s.h = l;
     if (status == 1 && std::fabs(loadr(l + zpw::kAmount, w)) <= kZeroAmount) {

@@ -46,7 +46,7 @@ bool scan_sets(ClRun& r) {
   Ws w = r.w;
   bool any = false;
   i64 l = 0;
-  for (i64 m : chain(w, cl_first_phase(r))) {
+  for (const i64 m : chain(w, cl_first_phase(r))) {
     if (cl_status(m, w) == -3) continue;
     if (l > 0 && w[l + zpw::kPhase] == w[m + zpw::kPhase]) {
       const double dl = loadr(l + zpw::kDrivingForce, w);
@@ -302,7 +302,7 @@ Cl cl_switch(ClRun& r) {
           if (!cl_evaluate_axis(s.k, r)) return Cl::NextLine;
           x = cl_value(s.k, w);
         } else {
-          for (i64 l : chain(w, cl_first_phase(r))) {
+          for (const i64 l : chain(w, cl_first_phase(r))) {
             if (l == r.z) {
               cl_set_status(l, 1, w);
               cl_set_amount(l, 1.0, w);
@@ -333,7 +333,7 @@ Cl cl_switch(ClRun& r) {
   r.a = 0;
   i64 l1 = 0;
   i64 l3 = 0;
-  for (i64 l : chain(w, cl_first_phase(r))) {
+  for (const i64 l : chain(w, cl_first_phase(r))) {
     if (cl_status(l, w) == 1) l1 = l;
     if (cl_status(l, w) == 3) l3 = l;
   }
@@ -454,7 +454,7 @@ Cl cl_node_code3(ClRun& r) {
   Ws w = r.w;
   if (r.nw == 0) return Cl::Ladder;
   const i64 phase = w[r.nw + zpw::kPhase];
-  for (i64 l : chain(w, cl_first_phase(r))) {
+  for (const i64 l : chain(w, cl_first_phase(r))) {
     if (l != r.nw && w[l + zpw::kPhase] == phase && cl_status(l, w) > 0) {
       cl_put_aside(r, r.nw);
       return Cl::Calculate;

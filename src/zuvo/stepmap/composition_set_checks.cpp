@@ -25,7 +25,7 @@ i64 stable_duplicate(i64 lrec, Ws w, Ws g) {
   if (eq == 0 || lrec <= 0) return 0;
   const i64 phase = w[lrec + zpw::kPhase];
   const i64 set = w[lrec + zpw::kSet];
-  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (w[r + zpw::kPhase] != phase || w[r + zpw::kStatus] <= 0 || w[r + zpw::kSet] == set) continue;
     i64 s = set;
     i64 t = w[r + zpw::kSet];
@@ -68,7 +68,7 @@ class PhaseSearch {
     if (error_pending()) return false;
     if (trials(StartSource{})) return true;
     if (error_pending()) return false;
-    for (i64 r : chain(w_, w_[rec_])) {
+    for (const i64 r : chain(w_, w_[rec_])) {
       if (w_[r + zpw::kPhase] != phase_ || w_[r + zpw::kSet] == set_) continue;
       const i64 other_set = w_[r + zpw::kSet];
       i64 count = 0;
@@ -252,7 +252,7 @@ void qbsucs(i64& lnew, double* yfr, Ws w, Ws g) {
   lnew = 0;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
     const i64 phase = w[r + zpw::kPhase];
     if (gstsph(1, phase, g)) continue;
     i64& status = w[r + zpw::kStatus];

@@ -70,7 +70,7 @@ double qsxcond(Ws w, Ws /*store*/, Ws g) {
   i64 code = 0;
   i64 count = 0;
   double sum = 0.0;
-  for (i64 c : chain(w, w[eq + eqw::kConditions])) {
+  for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
     const i64 kind = w[c + cnw::kCode];
     if (!composition(kind)) continue;
     const bool axis = c == axis_conditions[0] || c == axis_conditions[1];

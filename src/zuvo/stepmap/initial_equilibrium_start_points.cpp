@@ -228,7 +228,7 @@ class StartPointSearch {
 
   i64 count_status(i64 status) {
     i64 n = 0;
-    for (i64 p : chain(w_, w_[w_[r3h::kCurrent] + eqw::kPhases])) n += w_[p + zpw::kStatus] == status;
+    for (const i64 p : chain(w_, w_[w_[r3h::kCurrent] + eqw::kPhases])) n += w_[p + zpw::kStatus] == status;
     return n;
   }
 
@@ -385,7 +385,7 @@ class StartPointSearch {
     if (free > 0 && mixing_count(free, w_) <= 0) free = 0;
     if (free == 0) {
       i64 best = -1;
-      for (i64 p : chain(w_, w_[eq + eqw::kPhases])) {
+      for (const i64 p : chain(w_, w_[eq + eqw::kPhases])) {
         if (w_[p + zpw::kStatus] == 1 && mixing_count(p, w_) > best) {
           best = mixing_count(p, w_);
           free = p;
@@ -393,7 +393,7 @@ class StartPointSearch {
       }
     }
     i64 to_fix = 0;
-    for (i64 p : chain(w_, w_[eq + eqw::kPhases])) {
+    for (const i64 p : chain(w_, w_[eq + eqw::kPhases])) {
       if (w_[p + zpw::kStatus] != 1 || p == free) continue;
       fix_at_zero(p, w_);
       ++to_fix;
@@ -470,7 +470,7 @@ class StartPointSearch {
     i64 stable = 0;
     i64 noted = 0;
     i64 last = 0;
-    for (i64 p : chain(w_, w_[eq + eqw::kPhases])) {
+    for (const i64 p : chain(w_, w_[eq + eqw::kPhases])) {
       if (w_[p + zpw::kStatus] == 1) stable = p;
       if (w_[p + zpw::kStatus] != 3) continue;
       if (noted == 0 || mixing_count(p, w_) >= mixing_count(noted, w_)) noted = p;
@@ -494,7 +494,7 @@ class StartPointSearch {
     const i64 eq = w_[r3h::kCurrent];
     i64 chosen = 0;
     i64 largest = -1;
-    for (i64 p : chain(w_, w_[eq + eqw::kPhases])) {
+    for (const i64 p : chain(w_, w_[eq + eqw::kPhases])) {
       if (w_[p + zpw::kStatus] != 1 || mixing_count(p, w_) < largest) continue;
       largest = mixing_count(p, w_);
       if (chosen > 0) {
@@ -518,7 +518,7 @@ class StartPointSearch {
     --mapmod[3];
     i64 noted = 0;
     i64 last = 0;
-    for (i64 p : chain(w_, w_[eq + eqw::kPhases])) {
+    for (const i64 p : chain(w_, w_[eq + eqw::kPhases])) {
       if (w_[p + zpw::kStatus] != 3) continue;
       if (noted == 0 || mixing_count(p, w_) > mixing_count(noted, w_)) noted = p;
       last = p;

@@ -67,7 +67,7 @@ i64 last_point(Ws store) {
 // when none.
 i64 last_with_status(i64 mark, Ws w) {
   i64 found = 0;
-  for (i64 r : chain(w, w[iqpreq(w) + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[iqpreq(w) + eqw::kPhases])) {
     if (status(r, w) == mark) found = r;
   }
   return found;
@@ -112,7 +112,7 @@ void keeping_error(F f) {
 void qsetamount2(Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (status(r, w) == 3) {
       storr(r + zpw::kAmount, w, 0.0);
     } else if (status(r, w) > 0 && loadr(r + zpw::kAmount, w) < kSmallestAmount) {
@@ -376,7 +376,7 @@ void qipnode(i64 nodest, i64 newph, i64 igone, i64 iax, i64& line, i64& ieq, i64
     status(changing, w) = 1;
     status(zero, w) = 1;
     std::vector<i64> set;
-    for (i64 r : chain(w, w[iqpreq(w) + eqw::kPhases])) {
+    for (const i64 r : chain(w, w[iqpreq(w) + eqw::kPhases])) {
       if (status(r, w) == 1) set.push_back(r);
     }
     for (std::size_t iq = 0; iq < set.size(); ++iq) {
@@ -545,7 +545,7 @@ void qipdex(i64& node, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   // Sized from the system: the stable records of the current equilibrium.
   std::vector<i64> stable;
-  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (status(r, w) > 0) stable.push_back(r);
   }
   const i64 head = eq > 0 ? w[eq + eqw::kStoreSlot] : 0;

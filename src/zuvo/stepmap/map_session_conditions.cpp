@@ -34,17 +34,17 @@ void keep_map_session_conditions(MapSessionConditions& kept, Ws w) {
   const i64 eq = w[r3h::kCurrent];
   if (eq <= 0) return;
   kept.equilibrium = eq;
-  for (i64 c : chain(w, w[eq + eqw::kConditions])) {
+  for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
     kept.conditions.push_back(c);
     keep_word(kept, c + cnw::kStatus, w);
     keep_word(kept, w[c + cnw::kValueWord], w);
   }
-  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     kept.phases.push_back(p);
     keep_word(kept, p + zpw::kStatus, w);
     keep_word(kept, p + zpw::kAmount, w);
   }
-  for (i64 p : chain(w, w[eq + eqw::kPotentials])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPotentials])) {
     const i64 kind = w[p + ptw::kKind];
     if (kind != kTemperatureKind && kind != kPressureKind) continue;
     keep_word(kept, p + ptw::kStatus, w);
@@ -65,10 +65,10 @@ void restore_map_session_conditions(MapSessionConditions& kept, Ws w, Ws g) {
     return;
   }
   for (const auto& [index, contents] : kept.words) w[index] = contents;
-  for (i64 c : chain(w, w[eq + eqw::kConditions])) {
+  for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (!contains(kept.conditions, c)) w[c + cnw::kStatus] = 0;
   }
-  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     const i64 status = w[p + zpw::kStatus];
     if (!contains(kept.phases, p) && (status == kStatusFixed || status == kStatusHeldAtZero)) w[p + zpw::kStatus] = 0;
   }

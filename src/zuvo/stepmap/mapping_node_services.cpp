@@ -261,7 +261,7 @@ void qblsp2(std::string_view tag, i64 i1, i64 i2, i64 i3, Ws w) {
 void qbrsph(i64& res, i64 leq, Ws w, Ws g) {
   res = 1;
   if (leq <= 0) return;
-  for (i64 loc : chain(w, w[leq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[leq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] != kStatusPutAside) continue;
     mapsl.phase = w[loc + zpw::kPhase];
     mapsl.set = w[loc + zpw::kSet];

@@ -112,7 +112,7 @@ std::vector<double>& watched_potentials() {
 // read from the data model; false with the error set when a query fails or
 // the table would hold more than qmbcsc keeps.
 bool present_fractions(AxisWatch& now, Ws w, Ws g) {
-  for (i64 r : chain(w, first_phase_record(w))) {
+  for (const i64 r : chain(w, first_phase_record(w))) {
     if (w[r + zpw::kStatus] <= 0) continue;
     const i64 n = std::max<i64>(w[r + zpw::kFractions], 1);
     if (now.records.size() == kWatchedRecords ||
@@ -195,7 +195,7 @@ void qbadi(Ws w, Ws g) {
 void qmbphases(i64& count, std::string& text, Ws w, Ws g, i64 length) {
   count = 0;
   std::string names;
-  for (i64 r : chain(w, first_phase_record(w))) {
+  for (const i64 r : chain(w, first_phase_record(w))) {
     if (w[r + zpw::kStatus] <= 0) continue;
     std::string name(24, ' ');
     gsphb(name, w[r + zpw::kPhase], g);
@@ -277,7 +277,7 @@ void qmbcsc(i64& flag, i64 mode, i64 /*unused1*/, i64 /*unused2*/, i64 /*unused3
 
 void qmstoich(i64& flag, Ws w) {
   flag = 1;
-  for (i64 r : chain(w, first_phase_record(w))) {
+  for (const i64 r : chain(w, first_phase_record(w))) {
     if (w[r + zpw::kStatus] > 0 && w[r + zpw::kMatrixDimension] > 0) {
       flag = 0;
       return;
@@ -321,7 +321,7 @@ void qmjpotcheck(i64& flag, i64 count, Ws w) {
 void qmjstable(i64& out, i64 lph, Ws w, Ws g) {
   out = 0;
   std::vector<i64> present;
-  for (i64 r : chain(w, first_phase_record(w))) {
+  for (const i64 r : chain(w, first_phase_record(w))) {
     const i64 status = w[r + zpw::kStatus];
     if (r != lph && (status == kStable || status == kFixed)) present.push_back(r);
   }
@@ -346,7 +346,7 @@ void qmjstable(i64& out, i64 lph, Ws w, Ws g) {
 }
 
 void qbtdca(Ws w, Ws g) {
-  for (i64 r : chain(w, first_phase_record(w))) {
+  for (const i64 r : chain(w, first_phase_record(w))) {
     if (w[r + zpw::kStatus] == 0) qbtdc1(r, w, g);
   }
 }

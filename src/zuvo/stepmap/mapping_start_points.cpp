@@ -235,7 +235,7 @@ void qbnfz(i64& rec, Ws w) {
   const i64 eq = rec;
   rec = 0;
   double best = 0.0;
-  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] != 1) continue;
     const double amount = loadr(p + zpw::kAmount, w);
     if (amount > 0.0 && amount > best) {
@@ -248,7 +248,7 @@ void qbnfz(i64& rec, Ws w) {
 void qmbxph1(i64 leq, i64 mode, i64& fixed, double& value, Ws w, Ws g) {
   double first = 0.0;
   bool seen = false;
-  for (i64 p : chain(w, w[leq + eqw::kPhases])) {
+  for (const i64 p : chain(w, w[leq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] != 1) continue;
     double moles = 0.0;
     qpmass(0, -1, w[p + zpw::kPhase], w[p + zpw::kSet], moles, w, g);

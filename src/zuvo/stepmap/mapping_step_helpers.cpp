@@ -40,7 +40,7 @@ std::vector<i64> line_phase_set(Ws w) {
   std::vector<i64> set;
   const i64 eq = iqpreq(w);
   if (eq == 0) return set;
-  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
     const i64 mark = w[r + zpw::kStatus];
     if (mark == 1 || mark == 3) set.push_back(r);
   }
@@ -267,7 +267,7 @@ void qsetamount(Ws w, Ws g) {
 void qmjrph(Ws w) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (w[r + zpw::kStatus] == kStatusPutAside) w[r + zpw::kStatus] = 0;
   }
 }
@@ -277,7 +277,7 @@ void qmpwldf(i64& iph, Ws w, Ws /*g*/) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   double best = -1.0;
-  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (w[r + zpw::kStatus] != 0) continue;
     const double force = loadr(r + zpw::kDrivingForce, w);
     if (force > best) {
@@ -304,7 +304,7 @@ void qmjphpresent(i64& found, Ws w) {
   found = 0;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (w[r + zpw::kPhase] == qbpp[1] && w[r + zpw::kSet] == qbpp[2] && w[r + zpw::kStatus] > 0) {
       found = 1;
       return;

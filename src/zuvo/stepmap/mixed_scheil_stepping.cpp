@@ -125,7 +125,7 @@ void select(i64 number, Ws w) { qseleq(number, w); }
 // The text of an active single-term condition's left-hand side.
 bool has_active_condition(std::string_view lhs, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
-  for (i64 c : chain(w, w[eq + eqw::kConditions])) {
+  for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kStatus] != 1) continue;
     std::string text(80, ' ');
     i64 pos = 1;
@@ -174,7 +174,7 @@ bool take_components(Ws store, Ws w, Ws g) {
     return true;
   }
   const i64 eq = iqpreq(w);
-  for (i64 c : chain(w, w[eq + eqw::kComponents])) {
+  for (const i64 c : chain(w, w[eq + eqw::kComponents])) {
     const i64 component = w[c + cmw::kElement];
     if (component <= 0 || !is_true(w[c + cmw::kStatus])) continue;
     if (static_cast<i64>(st.components.size()) >= kMixedScheilMaxComponents) {
@@ -248,7 +248,7 @@ bool start_run(i64 nfast, const std::string* fnames, i64 flag, Ws store, Ws w, W
   }
   if (error_pending() || !compute(w, g, false)) return false;
   i64 liquid = 0;
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     const std::string name = phase_name(w, g, loc);
     if (w[loc + zpw::kStatus] == 1) {
       if (liquid == 0 && name.find("LIQ") != std::string::npos) {
@@ -427,7 +427,7 @@ bool collect_stable(i64& nph, std::string* phnames, bool& new_slot, Ws w, Ws g) 
   nph = 0;
   new_slot = false;
   for (auto& row : st.aiwsd) std::fill(row.begin(), row.end(), 0.0);
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     const i64 status = w[loc + zpw::kStatus];
     if (status != 0 && status != 1) continue;
     const std::string name = phase_name(w, g, loc);

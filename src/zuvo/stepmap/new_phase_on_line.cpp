@@ -76,7 +76,7 @@ void newphase(i64& res, i64 lph, i64 iax, i64 idir, double step, double* a, cons
   res = 0;
   const i64 eq = w[r3h::kCurrent];
   std::vector<i64> stable;
-  for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] == 1 || w[p + zpw::kStatus] == 3) stable.push_back(p);
   }
   const bool short_run = w[r3h::kDrivingForces] >= 0;

@@ -90,14 +90,14 @@ bool queue_start(i64 direction, Ws w, Ws g) {
 // The line lacks the phase the console asked every line to hold.
 bool lacks_required_phase(Ws w, i64 eq) {
   if (qbpp[1] <= 0) return false;
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kPhase] == qbpp[1] && w[loc + zpw::kStatus] > 0) return false;
   }
   return true;
 }
 
 std::string required_phase_name(Ws w, Ws g, i64 eq) {
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kPhase] == qbpp[1]) return name_of(w, g, loc);
   }
   return "";
@@ -112,7 +112,7 @@ void set_phase(Ws w, i64 loc, i64 status, double amount) {
 // zero in turn, each then released alone.
 void pairs_at_node(Ws store, Ws w, Ws g, i64 eq, const std::array<double, axl::kMaxAxes>& node) {
   std::vector<i64> stable;
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] == 3) w[loc + zpw::kStatus] = 1;
     if (w[loc + zpw::kStatus] == 1) stable.push_back(loc);
   }
@@ -189,7 +189,7 @@ void qbsnexd(i64& lphn, i64 lphx, Ws store, Ws w, Ws g) {
   if (error_pending()) return;
   if (qdtyp[1] != 0) {
     i64 fixed = 0;
-    for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+    for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
       if (loc == lphn || w[loc + zpw::kStatus] != 3) continue;
       ++fixed;
       if (fixed == 2) {
@@ -226,7 +226,7 @@ void qbsnexd(i64& lphn, i64 lphx, Ws store, Ws w, Ws g) {
     if (error_pending()) return;
   }
   std::vector<i64> held;
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] == 3) held.push_back(loc);
   }
   for (const i64 loc : held) {

@@ -352,7 +352,7 @@ void each_phase_record(Ws w, Visit visit) {
   if (error_pending()) return;
   const i64 eq = iqpreq(w);
   if (eq <= 0) return;
-  for (i64 rec : chain(w, w[eq + eqw::kPhases])) visit(rec);
+  for (const i64 rec : chain(w, w[eq + eqw::kPhases])) visit(rec);
 }
 
 }  // namespace
@@ -361,7 +361,7 @@ void qclearc(Ws w) {
   if (error_pending()) return;
   const i64 eq = iqpreq(w);
   if (eq <= 0) return;
-  for (i64 c : chain(w, w[eq + eqw::kConditions])) {
+  for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kStatus] == 0) continue;
     w[c + cnw::kStatus] = 0;
     // A condition on T or P also frees its potential.

@@ -126,7 +126,7 @@ Go store_and_queue() {
 // The calculation of the first-increment recovery from the phase marks on.
 Go recalculate_and_queue() {
   Ws w = rs.s.w;
-  for (i64 loc : chain(w, w[rs.s.lokce + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[rs.s.lokce + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] == 1) {
       set_status(w, loc, 0);
       storr(loc + zpw::kAmount, w, 0.0);
@@ -171,7 +171,7 @@ Go emergency_fix() {
       rs.logax ? rs.ax850 * std::pow(rs.h, 0.1 * static_cast<double>(rs.d)) : moved(rs.ax850, 0.5);
   log_line(concat({"Emergency fix", fmt_g(rs.ax850, 15, 7), fmt_g(value, 15, 7)}));
   std::vector<i64> before;
-  for (i64 loc : chain(w, w[rs.s.lokce + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[rs.s.lokce + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] == 1) before.push_back(loc);
   }
   set_axis_word(axw::kValue, value);
@@ -185,7 +185,7 @@ Go emergency_fix() {
     return recalculate_and_queue();
   }
   std::vector<i64> after;
-  for (i64 loc : chain(w, w[rs.s.lokce + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[rs.s.lokce + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] == 1) after.push_back(loc);
   }
   if (after == before) return Go::kAccept;
@@ -268,7 +268,7 @@ Go locate_appearance(i64 p, bool from_gap) {
     if (!open_line(rs.s) || !store_point(rs.s)) return Go::kEnd;
     const i64 d2 = release();
     std::vector<i64> others;
-    for (i64 loc : chain(w, w[rs.s.lokce + eqw::kPhases])) {
+    for (const i64 loc : chain(w, w[rs.s.lokce + eqw::kPhases])) {
       if (loc != p && w[loc + zpw::kStatus] == 1) others.push_back(loc);
     }
     for (const i64 r : others) {
@@ -415,7 +415,7 @@ Go failed_iteration() {
   if (rs.failures >= 3) return Go::kSorry;
   i64 found = 0;
   i64 last = 0;
-  for (i64 loc : chain(w, w[rs.s.lokce + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[rs.s.lokce + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] == 1 && loadr(loc + zpw::kAmount, w) < 1e-8) {
       set_status(w, loc, -1);
       storr(loc + zpw::kAmount, w, 0.0);
@@ -457,7 +457,7 @@ bool outside_spinodals() {
     return false;
   }
   reserr();
-  for (i64 loc : chain(w, w[rs.s.lokce + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[rs.s.lokce + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] != 0 || w[loc + zpw::kMatrixDimension] == 0) continue;
     if (loadr(loc + zpw::kStability, w) >= 0.0) continue;
     bool known = false;
@@ -758,7 +758,7 @@ void qsteplr(i64& istep, i64& nv, double* cav, i64* npr, std::string_view yaxel,
 }
 
 void qblqc(i64 leq, i64 ph, Ws w, Ws g) {
-  for (i64 loc : chain(w, w[leq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[leq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] >= 0 && w[loc + zpw::kPhase] != ph) w[loc + zpw::kStatus] = kHeldOut;
   }
   w[leq + eqw::kIterations] = 0;
@@ -771,7 +771,7 @@ void qblqc(i64 leq, i64 ph, Ws w, Ws g) {
     logtofileandfirelogevent(output_unit(), concat({"Error when just calculating liquid", fmt_i(fel1.code, 6)}));
     reserr();
   }
-  for (i64 loc : chain(w, w[leq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[leq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] == kHeldOut) w[loc + zpw::kStatus] = 0;
   }
 }

@@ -204,10 +204,10 @@ void qsstor(i64 kind, i64& link, i64 number, Ws t, Ws w, Ws /*g*/) {
   rword(t, r, stored::kPotentials) = pa;
   rword(t, r, stored::kPotentialCount) = m;
   i64 k = 0;
-  for (i64 p : chain(w, w[eq + eqw::kPotentials])) t[pa + k++] = w[p + ptw::kValue];
+  for (const i64 p : chain(w, w[eq + eqw::kPotentials])) t[pa + k++] = w[p + ptw::kValue];
 
   i64 previous = r + stored::kFirstPhase - 1;
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     const i64 e = take(sphase::kSize, t);
     if (e == 0) return;
     t[previous] = e;
@@ -246,9 +246,9 @@ void qsload(i64 r, Ws s, Ws w, Ws g) {
 
   const i64 pa = rword(s, r, stored::kPotentials);
   i64 k = 0;
-  for (i64 p : chain(w, w[eq + eqw::kPotentials])) w[p + ptw::kValue] = s[pa + k++];
+  for (const i64 p : chain(w, w[eq + eqw::kPotentials])) w[p + ptw::kValue] = s[pa + k++];
 
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) w[loc + zpw::kStatus] = kStatusSuspended;
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) w[loc + zpw::kStatus] = kStatusSuspended;
   for (i64 e = rword(s, r, stored::kFirstPhase); e > 0; e = rword(s, e, sphase::kNext)) {
     const i64 loc = phase_record_of(eq, rword(s, e, sphase::kPhase), rword(s, e, sphase::kSet), w);
     const i64 status = rword(s, e, sphase::kStatus);
@@ -268,7 +268,7 @@ void qsload(i64 r, Ws s, Ws w, Ws g) {
   if (error_pending()) return;
 
   if (kind == 2 || kind == 3) {
-    for (i64 c : chain(w, w[eq + eqw::kConditions])) {
+    for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
       if (w[c + cnw::kStatus] == 0) continue;
       double value = 0.0;
       qcncal(value, c, w, g);
@@ -479,7 +479,7 @@ void qbxl(i64 unit, i64 option, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   const bool by_mass = (option / 10) % 10 != 0;
-  for (i64 c : chain(w, w[eq + eqw::kComponents])) {
+  for (const i64 c : chain(w, w[eq + eqw::kComponents])) {
     const i64 component = w[c + cmw::kElement];
     if (component <= 0 || !is_true(w[c + cmw::kStatus])) continue;
     std::string name;
@@ -538,7 +538,7 @@ class StoreRecords {
   // No two records share a word, and none lies in a free area: so no link
   // of one kind can point into a record of another.
   bool disjoint() {
-    for (i64 k : chain(s_, s_[1])) {
+    for (const i64 k : chain(s_, s_[1])) {
       if (k > size_ - 1 || !take(k, std::max<i64>(s_[k + 1], 2))) return false;
     }
     std::sort(spans_.begin(), spans_.end());

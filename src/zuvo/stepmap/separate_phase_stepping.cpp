@@ -121,7 +121,7 @@ void renew_start_values(Ws w, Ws g, i64 eq) {
 // Every phase that takes part gets kOutside (a dormant one kDormantOutside)
 // with amount 0; and back.
 void hold_all_outside(Ws w, i64 eq) {
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     const i64 status = w[loc + zpw::kStatus];
     if (status >= 0) set_phase(w, loc, kOutside, 0.0);
     if (status == -1) set_phase(w, loc, kDormantOutside, 0.0);
@@ -129,7 +129,7 @@ void hold_all_outside(Ws w, i64 eq) {
 }
 
 void release_all(Ws w, i64 eq) {
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     const i64 status = w[loc + zpw::kStatus];
     if (status == kOutside) set_phase(w, loc, 0, 0.0);
     if (status == kDormantOutside) set_phase(w, loc, -1, 0.0);
@@ -152,7 +152,7 @@ bool one_axis(Ws w, Ws g) {
 double phase_axis_value(Ws w, Ws g, i64 condition, i64 loc) {
   const i64 code = std::llabs(w[condition + cnw::kCode]);
   double value = 0.0;
-  for (i64 t : chain(w, w[condition + cnw::kTerms])) {
+  for (const i64 t : chain(w, w[condition + cnw::kTerms])) {
     i64 indices[4] = {w[t + 1], w[t + 2], w[t + 3], w[t + 4]};
     indices[0] = w[loc + zpw::kPhase];
     indices[1] = w[loc + zpw::kSet];
@@ -227,7 +227,7 @@ i64 step_phase(PhaseRun& run, i64 loc, OthersHook others, void* data, bool& ok) 
       ++stored;
       if (others != nullptr) {
         // Only the stepped phase goes on to the next calculation.
-        for (i64 other : chain(w, w[run.eq + eqw::kPhases])) {
+        for (const i64 other : chain(w, w[run.eq + eqw::kPhases])) {
           if (other != loc && w[other + zpw::kStatus] == 1) set_phase(w, other, kOutside, 0.0);
         }
       }
@@ -267,7 +267,7 @@ i64 step_phase(PhaseRun& run, i64 loc, OthersHook others, void* data, bool& ok) 
 // The phases of the current equilibrium with status -7 in list order.
 std::vector<i64> outside_phases(Ws w, i64 eq) {
   std::vector<i64> list;
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (w[loc + zpw::kStatus] == kOutside) list.push_back(loc);
   }
   return list;
@@ -354,7 +354,7 @@ void qstsph(Ws store, Ws w, Ws g) {
     kphlis.clear();
     out_from_start.clear();
     apn.clear();
-    for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+    for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
       if (w[loc + zpw::kStatus] < -1) continue;
       if (static_cast<i64>(lphlis.size()) >= kSeparatePhasesMax) {
         st2err(1663, "QSTSPH", "TOO MANY PHASES");

@@ -288,7 +288,7 @@ bool prepare_listed_variable(SteppingLoopState& s, std::string_view yaxel, i64& 
 bool fill_phase_codes(SteppingLoopState& s, i64* npr) {
   if (npr == nullptr) return true;
   i64 n = 0;
-  for (i64 loc : chain(s.w, s.w[s.lokce + eqw::kPhases])) {
+  for (const i64 loc : chain(s.w, s.w[s.lokce + eqw::kPhases])) {
     if (s.w[loc + zpw::kStatus] <= 0) continue;
     if (n + 1 >= kSteppingPhaseCodes) {
       st2err(1782, "QSTEPL", "Too many stable phases for the phase list");

@@ -74,13 +74,13 @@ bool calculate_three(i64 eq, i64& add, i64& remove, Ws w, Ws g) {
 }
 
 void release_suspended(i64 eq, Ws w) {
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (status(w, loc) == kSuspended) w[loc + zpw::kStatus] = 0;
   }
 }
 
 bool any_suspended(i64 eq, Ws w) {
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (status(w, loc) == kSuspended) return true;
   }
   return false;
@@ -90,7 +90,7 @@ bool any_suspended(i64 eq, Ws w) {
 // there are more than the list holds.
 bool stable_set(i64 eq, std::vector<i64>& set, Ws w) {
   set.clear();
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (status(w, loc) != 1 && status(w, loc) != 3) continue;
     if (static_cast<i64>(set.size()) >= kForcedChangeSetSize) return false;
     set.push_back(loc);
@@ -170,7 +170,7 @@ bool choose_phase(i64 eq, i64 mode, i64 modst, i64& iflag, i64& chosen, Ws w, Ws
       return false;
     }
     double best = 0.0;
-    for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+    for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
       if (status(w, loc) != kCandidate) continue;
       const double force = loadr(loc + zpw::kDrivingForce, w);
       if (force <= best) continue;
@@ -305,7 +305,7 @@ void qbsmer(i64& iflag, i64 idir, i64 iax, double alast, double axnew, i64 modst
 
   iflag = 0;
   std::vector<i64> old_set;
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (status(w, loc) == 0) set_phase(w, loc, kSuspended, 0.0);
     if (status(w, loc) == 3) w[loc + zpw::kStatus] = 1;
   }
@@ -315,7 +315,7 @@ void qbsmer(i64& iflag, i64 idir, i64 iax, double alast, double axnew, i64 modst
   }
   if (!calculate_present_set(eq, mode, iflag, w, g)) return;
 
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (status(w, loc) == kSuspended) w[loc + zpw::kStatus] = modst == 1 ? kCandidate : 0;
   }
   bool chose_again = true;
@@ -339,7 +339,7 @@ void qbsmer(i64& iflag, i64 idir, i64 iax, double alast, double axnew, i64 modst
       if (modst == 1) continue;
     }
     if (any_suspended(eq, w)) continue;
-    for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+    for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
       if (status(w, loc) == 3) w[loc + zpw::kStatus] = 1;
       if (status(w, loc) == kCandidate) w[loc + zpw::kStatus] = 0;
     }
@@ -357,7 +357,7 @@ void qbsmer(i64& iflag, i64 idir, i64 iax, double alast, double axnew, i64 modst
     }
     if (!settle_new_point(eq, w, g)) return;
     if (any_suspended(eq, w)) continue;
-    for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+    for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
       if (status(w, loc) == kCandidate) w[loc + zpw::kStatus] = 0;
       if (status(w, loc) == 3) w[loc + zpw::kStatus] = 1;
     }
@@ -403,7 +403,7 @@ void qbsfnp(i64 /*noeq*/, i64& lnew, i64 /*one*/, i64 modst, double /*alast*/, W
   if (error_pending()) return;
   i64 budget = 5;
   std::vector<double> y(static_cast<std::size_t>(kMaxIdealConstituents), 0.0);
-  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (r == lex || status(w, r) > 0 || status(w, r) <= kStatusSuspended) continue;
     const i64 before = status(w, r);
     set_phase(w, r, 1, 1e-6);
@@ -429,7 +429,7 @@ void qbsfnp(i64 /*noeq*/, i64& lnew, i64 /*one*/, i64 modst, double /*alast*/, W
   }
   if (modst != 0) return;
   std::vector<i64> before;
-  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (status(w, r) > 0) before.push_back(r);
   }
   i64 newphl[2] = {0, 0};
@@ -439,7 +439,7 @@ void qbsfnp(i64 /*noeq*/, i64& lnew, i64 /*one*/, i64 modst, double /*alast*/, W
     return;
   }
   const i64 skip = before.empty() ? 0 : before.front();
-  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (status(w, r) > 0 && r != skip) {
       lnew = r;
       return;
@@ -469,7 +469,7 @@ void qbssst(i64& lrec, Ws w, Ws g) {
   Structure own;
   if (!structure(w[lrec + zpw::kPhase], own)) return;
   const i64 eq = iqpreq(w);
-  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (r == lrec || status(w, r) != 1 || w[r + zpw::kMatrixDimension] != 0) continue;
     Structure other;
     if (!structure(w[r + zpw::kPhase], other)) return;

@@ -107,7 +107,7 @@ StepAction invariant_point(SteppingLoopState& s, i64 d) {
   if (s.noeq > 0) write_count(s.noeq, false);
   s.noeq = 0;
   if (!open_line(s) || !store_point(s)) return StepAction::kEndCall;
-  for (i64 r : chain(w, w[s.lokce + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[s.lokce + eqw::kPhases])) {
     if (r == s.irema || w[r + zpw::kStatus] != 1) continue;
     const i64 last = last_stored_point(s);
     if (last <= 0 || !load_point(s, last)) {

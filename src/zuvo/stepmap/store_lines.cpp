@@ -74,7 +74,7 @@ void announce_line(i64 unit, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   std::string names;
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     const i64 status = w[loc + zpw::kStatus];
     if (status <= 0) continue;
     std::string name(30, ' ');

@@ -50,7 +50,7 @@ void write_items(i64 unit, std::string& line) {
 bool scheil_column_titles(i64 table, std::vector<std::string>& titles, Ws w, Ws g) {
   titles.clear();
   const i64 f = w[table + syw::kFunction];
-  for (i64 a : chain(w, f > 0 ? w[f + fnw::kArguments] : 0)) {
+  for (const i64 a : chain(w, f > 0 ? w[f + fnw::kArguments] : 0)) {
     const i64 code = w[a + fnw::kCode];
     if (code == kTemperatureCode) {
       titles.emplace_back("T");
@@ -87,7 +87,7 @@ void write_heads(i64 unit, i64 table, Ws w, Ws g) {
   unit_write_line(unit, "");
   unit_write_line(unit, " Phase Region for:");
   const i64 eq = iqpreq(w);
-  for (i64 loc : chain(w, eq > 0 ? w[eq + eqw::kPhases] : 0)) {
+  for (const i64 loc : chain(w, eq > 0 ? w[eq + eqw::kPhases] : 0)) {
     if (w[loc + zpw::kStatus] <= 0) continue;
     std::string name(kPhaseNameWidth, ' ');
     i64 pos = 1;

@@ -86,7 +86,7 @@ bool limit_point(Ws w, Ws g) {
 // The last phase record with the mark, 0 when none.
 i64 last_with_mark(i64 mark, Ws w) {
   i64 found = 0;
-  for (i64 r : chain(w, w[iqpreq(w) + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[iqpreq(w) + eqw::kPhases])) {
     if (w[r + zpw::kStatus] == mark) found = r;
   }
   return found;
@@ -323,7 +323,7 @@ void qmjpot(double* p, i64 nmax, i64& n, Ws w) {
   n = 0;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 r : chain(w, w[eq + eqw::kPotentials])) {
+  for (const i64 r : chain(w, w[eq + eqw::kPotentials])) {
     const i64 kind = w[r + ptw::kKind];
     if (kind >= 3 && kind != kChemicalPotential) continue;
     if (n >= nmax) {
@@ -339,7 +339,7 @@ void qmjmatch(i64& node, const double* p, double* q, i64 n, Ws w) {
   const i64 head = saved_head(w);
   if (head <= 0) return;
   const double eps = loadr(r3h::kAccuracy, w);
-  for (i64 r : chain(w, first_node(head, w))) {
+  for (const i64 r : chain(w, first_node(head, w))) {
     bool same = true;
     for (i64 i = 0; i < n && same; ++i) {
       q[i] = loadr(r + 2 + i, w);
@@ -393,7 +393,7 @@ void clear_nodes(Ws w) {
 void qtipdex(i64& node, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   std::vector<i64> stable;
-  for (i64 r : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
     if (w[r + zpw::kStatus] > 0) stable.push_back(r);
   }
   const i64 head = saved_head(w);

@@ -262,7 +262,7 @@ TipLabel tip_phase_search(TipRun& r) {
     // would be passed over in every later direction, axis and factor.
     if (walk > 0 && !reload_start(r)) return error_pending() ? TipLabel::Finish : TipLabel::DeleteStart;
     const i64 eq = current(w);
-    for (i64 p : chain(w, w[eq + eqw::kPhases])) {
+    for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
       if (kabort("QMBTIPMAP") == 1) return TipLabel::Finish;
       waitline(++progress);
       if (w[p + zpw::kStatus] != 0) continue;

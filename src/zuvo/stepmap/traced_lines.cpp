@@ -30,7 +30,7 @@ bool in_set(i64 status) { return status == kStable || status == kHeldAtZero; }
 // and the chemical potentials (the values that identify a node).
 std::vector<bool> counted_potentials(i64 eq, Ws w) {
   std::vector<bool> counted;
-  for (i64 p : chain(w, w[eq + eqw::kPotentials])) {
+  for (const i64 p : chain(w, w[eq + eqw::kPotentials])) {
     const i64 kind = w[p + ptw::kKind];
     counted.push_back(kind == kTemperature || kind == kPressure || kind == kChemicalPotential);
   }
@@ -92,7 +92,7 @@ void current_point(i64 eq, Ws w, const std::vector<bool>& counted, std::vector<i
     if (counted[k]) values.push_back(loadr(p + ptw::kValue, w));
   }
   std::vector<Block> blocks;
-  for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     if (!in_set(w[loc + zpw::kStatus])) continue;
     Block& b = blocks.emplace_back();
     b.phase = w[loc + zpw::kPhase];

@@ -22,7 +22,7 @@ void qxcal(double* x, i64& nx, i64* listph, i64& nph, i64 noeq, Ws w, Ws g) {
     const i64 eq = iqpreq(w);
     if (eq == 0) return;
     nph = 0;
-    for (i64 loc : chain(w, w[eq + eqw::kPhases])) {
+    for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
       if (w[loc + zpw::kStatus] <= 0) continue;
       if (nph == kTracerMaxPhases) {
         st2err(99998, "QXCAL", "TOO MANY PHASES OR ELEMENTS");
@@ -103,7 +103,7 @@ i64 iqphfix(const i64* kod, Ws w, Ws g) {
 void allcalc(Ws w, Ws /*g*/) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  for (i64 c : chain(w, w[eq + eqw::kConditions])) {
+  for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kStatus] == 0) continue;
     write_list(output_unit(), {"CONDITION ", c, loadr(c + cnw::kCurrentValue, w)});
   }
