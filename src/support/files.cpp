@@ -386,7 +386,7 @@ void open_on_unit(i64 unit, std::string_view name_in, std::string_view default_e
 
   std::string name = expand(name_text, default_extension);
   if (names_folder(name)) {
-    st2err(43, "MLOPEN", "FILE NAME SPECIFICATION ERROR, A FOLDER: " + name);
+    st2err(43, "MLOPEN", open_message(43, name));
     return;
   }
 
@@ -462,11 +462,15 @@ std::string expand_file_name(std::string_view name, std::string_view default_ext
 }
 
 std::string missing_folder_of(std::string_view name, std::string_view default_extension) {
-  const std::string file = expand(name, default_extension);
-  const std::size_t slash = file.rfind('/');
+  // The expansion of a name in a folder that does not exist leaves no
+  // folder to test: the folder is taken as given.
+  static_cast<void>(default_extension);
+  const std::string given = trimmed(name);
+  const std::size_t slash = given.rfind('/');
   if (slash == std::string::npos || slash == 0) return {};
-  const std::string folder = file.substr(0, slash);
-  return names_folder(folder) ? std::string() : folder;
+  const std::string folder = given.substr(0, slash);
+  const std::string expanded = expand(folder, "");
+  return names_folder(blank(expanded) ? folder : expanded) ? std::string() : folder;
 }
 
 i64 fxquer(std::string_view name, i64& position) {

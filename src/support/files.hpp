@@ -68,8 +68,9 @@ void fxdflt(std::string& name, std::string_view default_extension);
 // The same expansion returned as a text without trailing blanks (at most
 // 512 characters).
 std::string expand_file_name(std::string_view name, std::string_view default_extension);
-// The folder that the expanded name's file would lie in, when that folder
-// does not exist; empty when it does.
+// The folder part of a file name (as given, before the default extension
+// would be added), when that folder does not exist; empty when it does or
+// when the name has none.
 std::string missing_folder_of(std::string_view name, std::string_view default_extension);
 
 // position := place (from 1) of the first "." after the first "/" (from the

@@ -5,6 +5,7 @@
 // equilibria on the public Cu-Ni database.
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <filesystem>
@@ -493,6 +494,68 @@ TEST_F(StoreFileTest, OneEntryIsReadAgainAndAMissingFileCountsNothing) {
   vokfil.store_file = fixed_width((folder_ / "none.VOK").string(), 256);
   EXPECT_EQ(::cfdnumts(), 0);
   EXPECT_NE(fel1.code, 0);
+}
+
+// Store files whose saved workspace has a changed link or count, and one
+// cut short: the walk of the host's result entries refuses them with an
+// error before it follows a link, and the live workspace stays as it was.
+TEST_F(StoreFileTest, DamagedStoreFilesAreRefusedAndTheLiveWorkspaceKept) {
+  const Ws iw = host::diffusion();
+  const i64 far = 1'000'000'000'000;
+  const i64 link0 = word(cell_ + cellrec::kFirstLink);
+  struct Damage {
+    i64 word;
+    i64 value;
+  };
+  const std::vector<Damage> damages = {
+      {ts_ + 1, far},                           // the first time step's link
+      {ts_ + 1, ts_},                           // a time step that leads to itself
+      {ts_ + tsrec::kFirstCell, far},           // its first cell
+      {cell_ + cellrec::kFirstLink, far},       // the cell's first region link
+      {link0 + linkrec::kRegion, -7},           // a region before the workspace
+      {r1_ + regrec::kGrid, far},               // a grid beyond the words
+      {r1_ + regrec::kPoints, far},             // a count of grid points
+      {lap_ + 1, far},                          // the phase chain of a region
+      {main_ + mainrec::kCurrentTimeStep, far}, // the current time step
+  };
+  const std::string name = (folder_ / "damaged.VOK").string();
+  vokfil.store_file = fixed_width(name, 256);
+  const std::vector<i64> live(iw.at(1), iw.at(1) + iw[2]);
+  const auto refused = [&](const std::string& what) {
+    EXPECT_EQ(::cfdnumts(), 0) << what;
+    EXPECT_NE(fel1.code, 0) << what;
+    EXPECT_TRUE(std::equal(live.begin(), live.end(), iw.at(1))) << what;
+    reserr();
+    i64 n = 0;
+    double last = -1.0, lower = -1.0;
+    EXPECT_EQ(::cfdri("R1", &n, &last, &lower, 2), 0) << what << message();
+    EXPECT_EQ(n, 5) << what;
+  };
+  for (const Damage& d : damages) {
+    const i64 kept = iw[d.word];
+    iw[d.word] = d.value;
+    fsinit(vokfil.unit, name, kStoreFileType);
+    fsopen(vokfil.unit, name, kStoreFileType);
+    fsaddw(vokfil.unit, 3, iw);
+    unit_close(vokfil.unit);
+    iw[d.word] = kept;
+    ASSERT_EQ(fel1.code, 0) << message();
+    refused("word " + std::to_string(d.word));
+  }
+  // A sound file cut short.
+  fsinit(vokfil.unit, name, kStoreFileType);
+  fsopen(vokfil.unit, name, kStoreFileType);
+  fsaddw(vokfil.unit, 3, iw);
+  unit_close(vokfil.unit);
+  ASSERT_EQ(fel1.code, 0) << message();
+  std::filesystem::resize_file(name, std::filesystem::file_size(name) / 2);
+  refused("cut file");
+  // The same file whole is read.
+  fsinit(vokfil.unit, name, kStoreFileType);
+  fsopen(vokfil.unit, name, kStoreFileType);
+  fsaddw(vokfil.unit, 3, iw);
+  unit_close(vokfil.unit);
+  EXPECT_EQ(::cfdnumts(), 1) << message();
 }
 
 TEST_F(DiffusionWorkspaceTest, RegionsProfilesAndComponentsAreReadBack) {

@@ -344,7 +344,7 @@ TEST_F(ConsoleHost, WorkspaceFileOfAnotherVersionOrDamagedIsRefused) {
   const RunResult r = vn(session);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(has(r.out, "WRONG VERSION")) << r.out;
-  EXPECT_EQ(count_of(r.out, "1118 IN RCWSF: FILE SYSTEM ERROR"), changes.size() + 1) << r.out;
+  EXPECT_EQ(count_of(r.out, "1118 IN RCWSF : FILE SYSTEM ERROR"), changes.size() + 1) << r.out;
   // The design of the session stays, and runs.
   EXPECT_TRUE(has(r.out, " Number:  1 name: SEGMENT_1 ")) << r.out;
   EXPECT_EQ(values_of(r.out, "T").size(), 1u) << r.out;

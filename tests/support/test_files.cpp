@@ -237,6 +237,26 @@ TEST_F(FilesTest, ExclusiveOpenCreatesPrivateFileAndRefusesExistingNames) {
   EXPECT_FALSE(fs::exists(dir_ / "target"));
 }
 
+// A name that names a folder keeps no default extension: opening it for
+// writing is an error, and no file appears beside the folder. The folder
+// a file would lie in is told when it is missing.
+TEST_F(FilesTest, AFolderIsNoFileName) {
+  fs::create_directories(dir_ / "plots");
+  for (const std::string& name : {(dir_ / "plots").string(), std::string("plots"), std::string("new/")}) {
+    reserr();
+    mlopen(60, name, "ps", 0, 0, 0);
+    EXPECT_EQ(fel1.code, 43) << name;
+    EXPECT_EQ(error_message(), "FILE NAME SPECIFICATION ERROR") << name;
+    std::string expanded = fixed_width(name, 80);
+    fxdflt(expanded, "ps");
+    EXPECT_EQ(trim_blanks(expanded).find(".ps"), std::string_view::npos) << expanded;
+  }
+  reserr();
+  EXPECT_FALSE(fs::exists(dir_ / "plots.ps"));
+  EXPECT_EQ(missing_folder_of("plots/run", "ROVA3"), "");
+  EXPECT_EQ(missing_folder_of("none/run", "ROVA3"), "none");
+}
+
 TEST_F(FilesTest, NameExpansion) {
   fs::create_directories(dir_ / "a.b");
   fs::create_directories(dir_ / "home");

@@ -1,6 +1,10 @@
 #include "diffusion/console/time_step_listing.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/data/store_entry_check.hpp"
 #include "diffusion/data/workspace_save.hpp"
 #include "plot/outside_services.hpp"
 #include "support/support.hpp"
@@ -27,12 +31,32 @@ StoreFileWalk walk_store_file(Ws iw, i64 stop_at, std::vector<double>* times) {
   }
   walk.opened = true;
   vokfil.read_position = 0;
+  // Each entry is read into a scratch copy of the live workspace and
+  // checked before its links are followed; the live workspace takes the
+  // copy over only when the whole walk has read sound entries.
+  const i64 size = iw[2];
+  std::vector<i64> scratch;
+  try {
+    scratch.assign(iw.at(1), iw.at(1) + size);
+  } catch (...) {
+    st2err(1640, "FSREAD", "FILE SYSTEM ERROR");
+    unit_close(unit);
+    return walk;
+  }
+  const Ws copy(scratch.data());
+  const auto read = [&](i64& mode, i64& entry, i64& flag) {
+    fsread(unit, kStoreList, mode, entry, flag, size, copy);
+    if (!error_pending() && mode != -1 && !diffusion_store_entry_fits(copy, size)) {
+      st2err(1640, "FSREAD", "FILE SYSTEM ERROR");
+    }
+  };
   i64 entries = 0;
+  bool read_any = false;
   for (i64 guard = 0; guard < kMostEntries && !walk.stopped; ++guard) {
     i64 entry = 0;
     i64 flag = 0;
     i64 mode = vokfil.read_position;
-    fsread(unit, kStoreList, mode, entry, flag, iw[2], iw);
+    read(mode, entry, flag);
     if (error_pending()) break;
     vokfil.read_position = mode;
     if (mode == -1) {
@@ -40,19 +64,19 @@ StoreFileWalk walk_store_file(Ws iw, i64 stop_at, std::vector<double>* times) {
         // A single entry is read once more, so the workspace holds it as
         // stored.
         mode = 0;
-        fsread(unit, kStoreList, mode, entry, flag, iw[2], iw);
+        read(mode, entry, flag);
         vokfil.read_position = mode;
       }
       break;
     }
+    read_any = true;
     ++entries;
     if (flag != 0) continue;
-    const i64 main = iw[dws::kMainRecord];
-    i64 chain_guard = iw[2];
-    for (i64 ts = iw[dws::kFirstTimeStep]; ts > 0 && chain_guard > 0; ts = iw[ts + 1], --chain_guard) {
+    const i64 main = copy[dws::kMainRecord];
+    for (i64 ts = copy[dws::kFirstTimeStep]; ts > 0; ts = copy[ts + 1]) {
       ++walk.time_steps;
-      if (times != nullptr) times->push_back(loadr(ts + tsrec::kTime, iw));
-      if (main > 0) iw[main + mainrec::kCurrentTimeStep] = ts;
+      if (times != nullptr) times->push_back(loadr(ts + tsrec::kTime, copy));
+      if (main > 0) copy[main + mainrec::kCurrentTimeStep] = ts;
       if (walk.time_steps == stop_at) {
         walk.stopped = true;
         break;
@@ -60,6 +84,13 @@ StoreFileWalk walk_store_file(Ws iw, i64 stop_at, std::vector<double>* times) {
     }
   }
   unit_close(unit);
+  if (error_pending()) {
+    walk.time_steps = 0;
+    walk.stopped = false;
+    if (times != nullptr) times->clear();
+  } else if (read_any) {
+    std::copy(scratch.begin(), scratch.end(), iw.at(1));
+  }
   return walk;
 }
 
