@@ -247,6 +247,30 @@ void majors(std::string_view phase, const std::vector<std::pair<i64, i64>>& list
   rez_line(command, ws);
 }
 
+// True when a constituent of the sublattice list is a species all of whose
+// elements are selected and one of which is not the vacancy.
+bool holds_selected_element(i64 list, Ws t) {
+  for (i64 j = 1; list > 0 && j <= t[list]; ++j) {
+    i64 entry = t[list + j];
+    if (entry <= 0) continue;
+    const i64 species = kspabs(entry);
+    if (species < 1 || species > tdbiii[2]) continue;
+    const i64 srec = tdbpk1[kTdbSpeciesBase + species];
+    const i64 elements = srec > 0 ? t[srec] : 0;
+    bool all_selected = elements > 0, real = false;
+    for (i64 k = 1; elements > 0 && k <= t[elements]; ++k) {
+      const i64 e = t[elements + k];
+      if (e < 1 || e > tdbiii[1] || tdbpk2[e] <= 0) {
+        all_selected = false;
+        break;
+      }
+      if (trim_blanks(tdbnm1[e]) != "VA") real = true;
+    }
+    if (all_selected && real) return true;
+  }
+  return false;
+}
+
 // A phase that some sublattice leaves without a selected constituent is
 // left out of the system. When it has selected constituents elsewhere and
 // what it misses is an element that was not selected (typically VA, in a
@@ -260,7 +284,10 @@ void name_phase_left_out(const std::string& name, i64 rec) {
     const i64 list = std::abs(t[rec + tdbphase::list_word(s)]);
     i64 count = 0;
     if (tdbsbf(list, species_marks(), count, nullptr, 1, t)) {
-      some_selected = true;
+      // Only a selected constituent with a real element counts: a phase
+      // whose selected part is the vacancy alone (no element of it
+      // selected) is not one the user asked for.
+      if (!some_selected) some_selected = holds_selected_element(list, t);
       continue;
     }
     reserr();

@@ -193,6 +193,13 @@ TEST_F(WildForms, PhasesLeftOutForAnElementAreNamed) {
   const std::string with_va = retrieve(path, "CU NI VA");
   EXPECT_FALSE(has(with_va, "left out")) << with_va;
   EXPECT_GT(phase_index("FCC_A1"), 0);
+
+  // With the vacancy alone selected, no phase holds a selected element:
+  // nothing the user asked for is left out, so nothing is named.
+  rez507.initialised = kFalse;
+  gsini(kWords, w);
+  const std::string va_only = retrieve(path, "VA");
+  EXPECT_FALSE(has(va_only, "left out")) << va_only;
 }
 
 }  // namespace
