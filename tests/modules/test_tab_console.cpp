@@ -157,7 +157,7 @@ TEST_F(ConsoleHost, HostileNumbersAreRefusedAndTheSessionGoesOn) {
                          "NaN\n"
                          "TABULATE_SUBSTANCE CU CUNI 101325 -1000 400 100 SCREEN\n"
                          "298.15 400 100 SCREEN\n"
-                         "TABULATE_DERIVATIVES SCREEN LIQUID 1 -1000\n"
+                         "TABULATE_DERIVATIVES SCREEN LIQUID , -1000\n"
                          "-1\n"
                          "BACK\nEXIT\n");
   EXPECT_EQ(r.status, 0) << r.out;
