@@ -1,6 +1,7 @@
 #include "scheil_run_doubles.hpp"
 
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +16,9 @@
 #include "support/text.hpp"
 #include "zuvo/equilibrium/conditions.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/equilibrium/rova3_blocks.hpp"
+#include "zuvo/equilibrium/save_files.hpp"
+#include "zuvo/equilibrium/rova3_setup.hpp"
 
 namespace vn {
 
@@ -202,5 +206,25 @@ void calculate_avg_phase_composition_variables(const t_scheil_state_list& root, 
 }
 
 }  // namespace scheil_average_plot_data
+
+namespace testing {
+
+i64 scheil_store_entries(i64 list) {
+  const std::string name(trim_blanks(sstfil.current));
+  fsopen(istfil[2], name, istfil[3]);
+  EXPECT_FALSE(error_pending()) << "store file " << name;
+  std::vector<i64> copy;
+  i64 used = 0;
+  i64 n = 0;
+  if (read_first_entry_copy(istfil[2], list, 500'000, copy, used)) {
+    ++n;
+    while (read_next_entry_copy(istfil[2], list, 500'000, copy, used)) ++n;
+  }
+  reserr();
+  unit_close(istfil[2]);
+  return n;
+}
+
+}  // namespace testing
 
 }  // namespace vn

@@ -73,4 +73,9 @@ struct ScheilRunDoubles {
 
 ScheilRunDoubles& scheil_run_doubles();
 
+// The number of entries of workspace list `list` in the store file of the
+// last Scheil run (the file named in sstfil), read through the save-file
+// reader; a file that cannot be opened fails the calling test.
+i64 scheil_store_entries(i64 list);
+
 }  // namespace vn::testing

@@ -213,21 +213,7 @@ class ScheilLens : public EquilibriumTest {
     }
     return p;
   }
-  i64 store_entries(i64 list) {
-    const std::string name(trim_blanks(sstfil.current));
-    fsopen(istfil[2], name, istfil[3]);
-    EXPECT_EQ(code(), 0) << message();
-    std::vector<i64> copy;
-    i64 used = 0;
-    i64 n = 0;
-    if (read_first_entry_copy(istfil[2], list, 500'000, copy, used)) {
-      ++n;
-      while (read_next_entry_copy(istfil[2], list, 500'000, copy, used)) ++n;
-    }
-    reserr();
-    unit_close(istfil[2]);
-    return n;
-  }
+  i64 store_entries(i64 list) { return scheil_store_entries(list); }
   Ws further() { return Ws(further_.data()); }
   std::vector<i64> further_;
   std::string folder_;
