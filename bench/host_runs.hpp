@@ -8,8 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "support/support.hpp"
 
@@ -67,6 +70,24 @@ inline bool run_host(const std::string& input, const std::string& log_prefix, ru
   int status = 0;
   if (::wait4(pid, &status, 0, &usage) != pid) return false;
   return written && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs the console host on `input` once per iteration, its log files in
+// `logs` and its working folder `folder` (as run_host), and reports the
+// largest resident set of a run as peak_rss_MiB.
+inline void time_host_runs(benchmark::State& state, const std::string& input,
+                           const LogFolder& logs, const std::string& folder = {}) {
+  double peak = 0.0;
+  for (auto _ : state) {
+    rusage usage{};
+    const bool ran = run_host(input, vn::concat({logs.path(), "/"}), usage, folder);
+    if (!ran) {
+      state.SkipWithError("the console host did not run");
+      break;
+    }
+    peak = std::max(peak, mib(usage));
+  }
+  state.counters["peak_rss_MiB"] = peak;
 }
 
 }  // namespace vn_bench

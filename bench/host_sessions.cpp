@@ -70,16 +70,7 @@ std::string one_equilibrium_script(const Case& c) {
 void whole_run(benchmark::State& state, const Case& c) {
   const std::string input = one_equilibrium_script(c);
   vn_bench::LogFolder logs;
-  double peak = 0.0;
-  for (auto _ : state) {
-    rusage usage{};
-    if (!vn_bench::run_host(input, vn::concat({logs.path(), "/"}), usage)) {
-      state.SkipWithError("the console host did not run");
-      break;
-    }
-    peak = std::max(peak, vn_bench::mib(usage));
-  }
-  state.counters["peak_rss_MiB"] = peak;
+  vn_bench::time_host_runs(state, input, logs);
 }
 
 void console_map(benchmark::State& state) {
@@ -89,16 +80,7 @@ void console_map(benchmark::State& state) {
                                         "SET_AXIS_VARIABLE 1 X(NI) 0 1 0.01\n"
                                         "SET_AXIS_VARIABLE 2 T 500 2000 10\nMAP\nEXIT\n"});
   vn_bench::LogFolder logs;
-  double peak = 0.0;
-  for (auto _ : state) {
-    rusage usage{};
-    if (!vn_bench::run_host(input, vn::concat({logs.path(), "/"}), usage, logs.path())) {
-      state.SkipWithError("the console host did not run");
-      break;
-    }
-    peak = std::max(peak, vn_bench::mib(usage));
-  }
-  state.counters["peak_rss_MiB"] = peak;
+  vn_bench::time_host_runs(state, input, logs, logs.path());
 }
 
 void console_read_map(benchmark::State& state) {
@@ -116,16 +98,7 @@ void console_read_map(benchmark::State& state) {
     return;
   }
   const std::string input = vn::concat({"GOTO_MODULE ROVA3\nREAD_WORKSPACES ", file, "\nEXIT\n"});
-  double peak = 0.0;
-  for (auto _ : state) {
-    rusage usage{};
-    if (!vn_bench::run_host(input, vn::concat({logs.path(), "/"}), usage, logs.path())) {
-      state.SkipWithError("the console host did not run");
-      break;
-    }
-    peak = std::max(peak, vn_bench::mib(usage));
-  }
-  state.counters["peak_rss_MiB"] = peak;
+  vn_bench::time_host_runs(state, input, logs, logs.path());
 }
 
 const Case kCuNi{"cuni_nims.tdb", "CU NI", 1000, {{"NI", 0.5}}};

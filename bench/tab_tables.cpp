@@ -11,16 +11,7 @@ namespace {
 
 void run(benchmark::State& state, const std::string& input) {
   vn_bench::LogFolder logs;
-  double peak = 0.0;
-  for (auto _ : state) {
-    rusage usage{};
-    if (!vn_bench::run_host(input, vn::concat({logs.path(), "/"}), usage, logs.path())) {
-      state.SkipWithError("the console host did not run");
-      break;
-    }
-    peak = std::max(peak, vn_bench::mib(usage));
-  }
-  state.counters["peak_rss_MiB"] = peak;
+  vn_bench::time_host_runs(state, input, logs, logs.path());
 }
 
 void substance_table(benchmark::State& state) {
