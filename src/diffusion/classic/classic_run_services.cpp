@@ -6,6 +6,8 @@
 
 #include "diffusion/classic/classic_time_loop.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/data/record_kinds.hpp"
+#include "diffusion/data/site_fraction_profiles.hpp"
 #include "diffusion/interface/paraequilibrium.hpp"
 #include "diffusion/data/simulation_equilibria.hpp"
 #include "plot/outside_services.hpp"
@@ -48,9 +50,8 @@ constexpr i64 kFewestGridPoints = 3;
 // matrix phase; otherwise
 // the error names the first region that has not.
 bool regions_are_runnable(i64 lts, bool first_step, Ws iw) {
-  i64 guard = iw[2];
-  for (i64 c = iw[lts + tsrec::kFirstCell]; c > 0 && guard > 0; c = iw[c + 1], --guard) {
-    for (i64 l = iw[c + cellrec::kFirstLink]; l > 0 && guard > 0; l = iw[l + 1], --guard) {
+  for (const i64 c : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (const i64 l : chain<DiffusionRecord>(iw, iw[c + cellrec::kFirstLink])) {
       const i64 d = iw[l + linkrec::kRegion];
       if (d <= 0) continue;
       const std::string name(trim_blanks(loadc(24, iw.at(d + regrec::kName))));
@@ -60,15 +61,13 @@ bool regions_are_runnable(i64 lts, bool first_step, Ws iw) {
         return false;
       }
       if (!first_step) continue;
-      for (i64 lap = iw[d + regrec::kFirstPhase]; lap > 0 && guard > 0; lap = iw[lap + 1], --guard) {
-        // The matrix phase's site fractions: the constituent count, then
-        // one block of n values per constituent.
+      for (const i64 lap : chain<DiffusionRecord>(iw, iw[d + regrec::kFirstPhase])) {
         if (iw[lap + phrec::kType] != phrec::kMatrix) continue;
         const i64 a = iw[lap + phrec::kSiteFractions];
         if (a <= 0) continue;
-        const i64 values = iw[a + 1] * n;
-        for (i64 k = 1; k <= values; ++k) {
-          if (loadr(a + 1 + k, iw) < 0.0) {
+        const i64 values = iw[a + yfarr::kPerPoint] * n;
+        for (i64 k = 0; k < values; ++k) {
+          if (loadr(a + yfarr::kFirstValue + k, iw) < 0.0) {
             st2err(1234, "DMNSR", concat({"NEGATIVE START FRACTION IN REGION ", name}));
             return false;
           }

@@ -14,6 +14,14 @@
 
 namespace vn {
 
+// Words of a site-fraction array (phase-record word phrec::kSiteFractions):
+// word 1 the number m of site fractions per grid point, then the m blocks
+// of one value per grid point.
+namespace yfarr {
+inline constexpr i64 kPerPoint = 1;
+inline constexpr i64 kFirstValue = 2;
+}  // namespace yfarr
+
 // Stores y[0..m-1] at grid point ipt (routine "DSYFW "; ipt not above 0:
 // "IPT = 0 "). A phase record without a site-fraction array, or ipt
 // beyond the region's points, is error 1234 "NO SITE FRACTIONS AT THIS
