@@ -2,3 +2,4 @@
 #pragma once
 
 #include "diffusion/homogenization/settings_records.hpp"
+#include "diffusion/homogenization/solver_records.hpp"
