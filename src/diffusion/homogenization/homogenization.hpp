@@ -1,5 +1,7 @@
 // Public declarations of the homogenization solver, its grid, interfaces and set-up.
 #pragma once
 
+#include "diffusion/homogenization/grid_point_cache.hpp"
 #include "diffusion/homogenization/settings_records.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
+#include "diffusion/homogenization/sparse_pattern.hpp"
