@@ -2,6 +2,7 @@
 #pragma once
 
 #include "diffusion/homogenization/grid_point_cache.hpp"
+#include "diffusion/homogenization/iterative_solvers.hpp"
 #include "diffusion/homogenization/settings_records.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "diffusion/homogenization/sparse_pattern.hpp"
