@@ -1,6 +1,7 @@
 // Public declarations of the homogenization solver, its grid, interfaces and set-up.
 #pragma once
 
+#include "diffusion/homogenization/amount_limits.hpp"
 #include "diffusion/homogenization/grid_point_cache.hpp"
 #include "diffusion/homogenization/iterative_solvers.hpp"
 #include "diffusion/homogenization/settings_records.hpp"
