@@ -151,7 +151,7 @@ void mrxcompute_cache_data(i64 mode, Ws rez, Ws rova3, i64& error) {
   // values the array has no room for: nothing is evaluated then.
   for (i64 k = 1; k <= c.nr_of_requests && error == 0; ++k)
     if (!known(c.request_branch[static_cast<std::size_t>(k - 1)])) error = k;
-  if (error == 0 && c.nr_of_requests > 0) {
+  if (error == 0) {
     get_n_values_ext(rez, rova3, c.request_branch.data(), mode, c.nr_of_requests,
                      c.request_point.data(), c.values.data(), error, c.request_grid_point.data());
   }

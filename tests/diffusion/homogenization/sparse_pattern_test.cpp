@@ -55,6 +55,19 @@ TEST(SparsePattern, LoneVolumeIsOneBlock) {
   expect_well_formed(p);
 }
 
+TEST(SparsePattern, CacheSwitchSizesTheCacheForOneRequestPerVolumeAndElement) {
+  GridFixture g(2);
+  g.chain_of(g.s.cell, {1, 1, 1});
+  const i64 counts[] = {4};
+  mrxinit_data_cache(4, 1, counts);
+  mrxcache_module::mrxcache_data.nr_of_requests = 0;
+  g.iw[g.s.grid + hgrid::kCacheInUse.word] = 1;
+  build(g, g.s.cell, 2);
+  EXPECT_EQ(mrxcache_module::mrxcache_data.nr_of_requests, 3 * 2);
+  EXPECT_FALSE(mrxcache_module::mrxcache_data.dry_run);
+  mrxcache_module::mrxcache_data = {};
+}
+
 TEST(SparsePattern, ChainOfThreeVolumes) {
   GridFixture g(2);
   g.chain_of(g.s.cell, {1, 1, 1});
