@@ -1,0 +1,193 @@
+// The records a homogenization run builds and its solver reads: the words
+// of the cell-set (time), cell, cell geometry (cell link) and cell grid
+// records beyond the links that `mrxini` sets, and the finite-volume, face,
+// grid-point and subregion records of each cell's grid. Word k of the
+// record at L is workspace word L + k; an array of m values at p occupies
+// words p to p + m - 1; 0 in a link word means none.
+#pragma once
+
+#include <string_view>
+
+#include "diffusion/homogenization/settings_records.hpp"
+#include "support/record_chain.hpp"
+#include "support/record_view.hpp"
+#include "support/types.hpp"
+
+namespace vn {
+
+struct HomVolumeRecord : RecordKind {
+  static constexpr std::string_view kName = "finite-volume record";
+  static constexpr i64 kLink = 1;
+};
+struct HomFaceRecord : RecordKind {
+  static constexpr std::string_view kName = "face record";
+  static constexpr i64 kLink = 1;
+};
+struct HomGridPointRecord : RecordKind {
+  static constexpr std::string_view kName = "grid-point record";
+  static constexpr i64 kLink = 1;
+};
+struct HomSubregionRecord : RecordKind {
+  static constexpr std::string_view kName = "subregion record";
+  static constexpr i64 kLink = 1;
+};
+
+// Cell-set record: the cells and the coupled system of several cells.
+namespace hcellset {
+inline constexpr RealWord<HomCellSetRecord> kTime{3};
+inline constexpr IntWord<HomCellSetRecord> kCells{4};
+inline constexpr IntWord<HomCellSetRecord> kVolumes{5};
+inline constexpr IntWord<HomCellSetRecord> kCoupledNonZeros{6};
+inline constexpr IntWord<HomCellSetRecord> kCoupledRows{7};
+inline constexpr IntWord<HomCellSetRecord> kCoupledColumns{8};
+inline constexpr IntWord<HomCellSetRecord> kCoupledFillMap{9};
+inline constexpr IntWord<HomCellSetRecord> kCoupledDiagonal{10};
+inline constexpr IntWord<HomCellSetRecord> kCoupledValues{11};
+inline constexpr IntWord<HomCellSetRecord> kCoupledFactor{12};
+}  // namespace hcellset
+
+namespace hcell {
+inline constexpr IntWord<HomCellRecord> kSurfaceEnergyExpression{3};
+inline constexpr RealWord<HomCellRecord> kSurfaceEnergyContribution{8};
+inline constexpr IntWord<HomCellRecord> kNumber{9};
+inline constexpr RealWord<HomCellRecord> kWeight{10};
+inline constexpr IntWord<HomCellRecord> kFirstRegionBlock{11};
+}  // namespace hcell
+
+namespace hcellgeom {
+// Where the temperature function is evaluated for the cell.
+inline constexpr RealWord<HomCellGeometryRecord> kCoordinate{3};
+}  // namespace hcellgeom
+
+namespace hcellgrid {
+inline constexpr IntWord<HomCellGridRecord> kFirstVolume{1};
+inline constexpr IntWord<HomCellGridRecord> kFirstFace{2};
+inline constexpr IntWord<HomCellGridRecord> kFirstGridPoint{3};
+inline constexpr IntWord<HomCellGridRecord> kVolumes{4};
+inline constexpr IntWord<HomCellGridRecord> kFaces{5};
+inline constexpr IntWord<HomCellGridRecord> kBoundaryPoints{6};
+inline constexpr IntWord<HomCellGridRecord> kNonZeros{7};
+inline constexpr IntWord<HomCellGridRecord> kRows{8};
+inline constexpr IntWord<HomCellGridRecord> kColumns{9};
+inline constexpr IntWord<HomCellGridRecord> kFillMap{10};
+inline constexpr IntWord<HomCellGridRecord> kDiagonal{11};
+inline constexpr IntWord<HomCellGridRecord> kValues{12};
+inline constexpr IntWord<HomCellGridRecord> kFactor{13};
+inline constexpr IntWord<HomCellGridRecord> kRightHandSide{14};
+inline constexpr IntWord<HomCellGridRecord> kStartMoles{15};
+inline constexpr IntWord<HomCellGridRecord> kChangeFullStep{16};
+inline constexpr IntWord<HomCellGridRecord> kChangeFirstHalf{17};
+inline constexpr IntWord<HomCellGridRecord> kChangeSecondHalf{18};
+inline constexpr IntWord<HomCellGridRecord> kFirstSubregion{19};
+inline constexpr IntWord<HomCellGridRecord> kChain26{20};
+inline constexpr IntWord<HomCellGridRecord> kLowerBoundaryValues{21};
+inline constexpr IntWord<HomCellGridRecord> kUpperBoundaryValues{22};
+inline constexpr IntWord<HomCellGridRecord> kLowerBoundaryKind{23};
+inline constexpr IntWord<HomCellGridRecord> kUpperBoundaryKind{24};
+inline constexpr IntWord<HomCellGridRecord> kLowerActivityFlags{25};
+inline constexpr IntWord<HomCellGridRecord> kUpperActivityFlags{26};
+inline constexpr IntWord<HomCellGridRecord> kLowerExchangeStart{27};
+inline constexpr IntWord<HomCellGridRecord> kLowerExchangeNew{28};
+inline constexpr IntWord<HomCellGridRecord> kUpperExchangeStart{29};
+inline constexpr IntWord<HomCellGridRecord> kUpperExchangeNew{30};
+}  // namespace hcellgrid
+
+// Finite volume (37 words); for an interface record (word 23 negative)
+// word 1 is the volume on its upper side and word 2 the one on its lower.
+namespace hvol {
+inline constexpr i64 kWords = 37;
+inline constexpr IntWord<HomVolumeRecord> kNext{1};
+inline constexpr IntWord<HomVolumeRecord> kPrevious{2};
+inline constexpr IntWord<HomVolumeRecord> kSlots{3};
+inline constexpr IntWord<HomVolumeRecord> kAtOuterBoundary{4};
+// Array of word 3 entries: the volume across each face, or a negative code.
+inline constexpr IntWord<HomVolumeRecord> kNeighbours{5};
+inline constexpr RealWord<HomVolumeRecord> kSize{6};
+inline constexpr RealWord<HomVolumeRecord> kMidpoint{7};
+inline constexpr RealWord<HomVolumeRecord> kTotalMoles{10};
+inline constexpr IntWord<HomVolumeRecord> kMoleFractions{11};
+inline constexpr IntWord<HomVolumeRecord> kUFractions{12};
+inline constexpr IntWord<HomVolumeRecord> kMoles{13};
+inline constexpr IntWord<HomVolumeRecord> kNumber{14};
+inline constexpr IntWord<HomVolumeRecord> kFluxSum{15};
+inline constexpr IntWord<HomVolumeRecord> kIterate{16};
+inline constexpr IntWord<HomVolumeRecord> kPotentials{17};
+inline constexpr IntWord<HomVolumeRecord> kMobilities{18};
+inline constexpr IntWord<HomVolumeRecord> kResidualWeights{19};
+inline constexpr IntWord<HomVolumeRecord> kFaces{20};
+inline constexpr IntWord<HomVolumeRecord> kBeforeLineSearch{21};
+inline constexpr IntWord<HomVolumeRecord> kGridPoint{22};
+inline constexpr IntWord<HomVolumeRecord> kRegion{23};
+inline constexpr RealWord<HomVolumeRecord> kTargetWidth{24};
+inline constexpr IntWord<HomVolumeRecord> kInterfaceData{25};
+inline constexpr IntWord<HomVolumeRecord> kInterfaceUFractions{26};
+inline constexpr IntWord<HomVolumeRecord> kBranch{31};
+inline constexpr IntWord<HomVolumeRecord> kPotentialSlopes{32};
+inline constexpr IntWord<HomVolumeRecord> kTransportHeats{33};
+inline constexpr IntWord<HomVolumeRecord> kChangeAtJacobian{35};
+inline constexpr IntWord<HomVolumeRecord> kPhaseData{36};
+}  // namespace hvol
+
+// Face (surface) record.
+namespace hface {
+inline constexpr i64 kWords = 15;
+inline constexpr i64 kClosed = -1;
+inline constexpr i64 kLowerOutside = -2;
+inline constexpr i64 kUpperOutside = -3;
+inline constexpr IntWord<HomFaceRecord> kNext{1};
+inline constexpr IntWord<HomFaceRecord> kPrevious{2};
+// The one-sided switch of the flux transfer (1 on the cell's outer faces).
+inline constexpr IntWord<HomFaceRecord> kOneSided{3};
+inline constexpr IntWord<HomFaceRecord> kUpper{4};
+inline constexpr IntWord<HomFaceRecord> kLower{5};
+inline constexpr RealWord<HomFaceRecord> kFactorB{6};
+inline constexpr RealWord<HomFaceRecord> kFactorA{7};
+inline constexpr IntWord<HomFaceRecord> kGridPoints{9};
+inline constexpr IntWord<HomFaceRecord> kFluxStart{10};
+inline constexpr IntWord<HomFaceRecord> kFluxNew{11};
+inline constexpr IntWord<HomFaceRecord> kBaseAmount{12};
+inline constexpr IntWord<HomFaceRecord> kBoundaryWorkStart{13};
+inline constexpr IntWord<HomFaceRecord> kBoundaryWorkNew{14};
+}  // namespace hface
+
+namespace hgridpt {
+inline constexpr i64 kWords = 6;
+inline constexpr IntWord<HomGridPointRecord> kNext{1};
+inline constexpr RealWord<HomGridPointRecord> kCoordinate{3};
+}  // namespace hgridpt
+
+namespace hsubregion {
+inline constexpr i64 kWords = 24;
+inline constexpr IntWord<HomSubregionRecord> kNext{1};
+inline constexpr IntWord<HomSubregionRecord> kNumber{2};
+inline constexpr IntWord<HomSubregionRecord> kPhasesPresent{7};
+inline constexpr IntWord<HomSubregionRecord> kPotentialCorrection{18};
+// n element classes: 0 mobile, 1 immobile, 2 immobile exchanged at the
+// cell boundary.
+inline constexpr IntWord<HomSubregionRecord> kElementClasses{19};
+}  // namespace hsubregion
+
+// The solver reads grid settings word 30 as the switch of the grid-point
+// cache, and words 31 and 32 as its gather and replay switches.
+namespace hgrid {
+inline constexpr IntWord<HomGridSettings> kCacheInUse{30};
+}  // namespace hgrid
+
+namespace hsys {
+inline constexpr RealWord<HomSystemRecord> kRatioLimit{8};
+inline constexpr IntWord<HomSystemRecord> kLowerUBounds{9};
+inline constexpr IntWord<HomSystemRecord> kUpperUBounds{10};
+inline constexpr IntWord<HomSystemRecord> kSubstitutional{11};
+inline constexpr IntWord<HomSystemRecord> kPhaseIndices{13};
+inline constexpr IntWord<HomSystemRecord> kPhaseSets{17};
+inline constexpr IntWord<HomSystemRecord> kElementNames{19};
+// Skip the ratio limit of the step correction.
+inline constexpr IntWord<HomSystemRecord> kSkipRatioLimit{20};
+inline constexpr IntWord<HomSystemRecord> kPhaseNames{21};
+inline constexpr IntWord<HomSystemRecord> kPhaseKinds{22};
+inline constexpr IntWord<HomSystemRecord> kMovingInterfaces{25};
+inline constexpr RealWord<HomSystemRecord> kPressure{26};
+inline constexpr RealWord<HomSystemRecord> kSharingFloor{31};
+}  // namespace hsys
+
+}  // namespace vn
