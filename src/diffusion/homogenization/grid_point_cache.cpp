@@ -162,7 +162,7 @@ void mrxcompute_cache_data(i64 mode, Ws rez, Ws rova3, i64& error) {
 void mrxcollect_cache_data(double* values, i64& grid_point, i64& error) {
   MrxcacheData& c = mrxcache_data;
   if (c.next_request > c.nr_of_requests) {
-    logtofileandfirelogevent(sgteio[2], list_directed({"Error collecting cache data"}));
+    logtofileandfirelogevent(output_unit(), list_directed({"Error collecting cache data"}));
     error = 1;
     return;
   }

@@ -24,9 +24,9 @@ struct Phases {
 
 void say(std::string_view first, std::string_view second = {}) {
   if (second.empty()) {
-    logtofileandfirelogevent(sgteio[2], list_directed({first}));
+    logtofileandfirelogevent(output_unit(), list_directed({first}));
   } else {
-    logtofileandfirelogevent(sgteio[2], list_directed({first, second}));
+    logtofileandfirelogevent(output_unit(), list_directed({first, second}));
   }
 }
 
