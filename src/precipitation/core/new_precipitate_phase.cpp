@@ -17,11 +17,9 @@ constexpr std::size_t kPhaseName = 24;
 constexpr std::size_t kLine = 80;
 constexpr std::string_view kAnswers = "; N N ";
 
-// A constituent text is one species name: no blank, separator or command
-// character inside, no leading "@", and a species the system holds. The
-// constituent reader would otherwise ask again for what it cannot take,
-// and a host has no one to answer.
-bool one_species(std::string_view text, bool may_be_empty, Ws rez) {
+// A constituent text is one name: no blank, separator or command
+// character inside and no leading "@".
+bool one_name(std::string_view text, bool may_be_empty) {
   if (text.empty()) {
     if (may_be_empty) return true;
     st2err(1235, "TKNEWPH", "NO CONSTITUENT GIVEN");
@@ -37,6 +35,12 @@ bool one_species(std::string_view text, bool may_be_empty, Ws rez) {
     st2err(1235, "TKNEWPH", concat({"ILLEGAL CHARACTER IN NAME: ", text}));
     return false;
   }
+  return true;
+}
+
+// A species the system holds (an empty text stands for none).
+bool known_species(std::string_view text, Ws rez) {
+  if (text.empty()) return true;
   i64 index = 0;
   gsspa(text, index, rez);
   return !error_pending();
@@ -47,13 +51,16 @@ bool one_species(std::string_view text, bool may_be_empty, Ws rez) {
 void tknewph(std::string_view name, std::string_view first, std::string_view second, Ws rez) {
   const std::string_view c1 = trim_blanks(first);
   const std::string_view c2 = trim_blanks(second);
-  if (!one_species(c1, false, rez) || !one_species(c2, true, rez)) return;
+  if (!one_name(c1, false) || !one_name(c2, true)) return;
   std::string line = concat({c1, " ", c2});
   line = concat({trim_blanks(line), kAnswers});
   if (lens(line) > static_cast<i64>(kLine)) {
     st2err(1235, "TKNEWPH", "CONSTITUENT LINE LONGER THAN 80 CHARACTERS");
     return;
   }
+  // The constituent reader asks again for a name it cannot take, and a host
+  // has no one to answer: every name must be known before it reads.
+  if (!known_species(c1, rez) || !known_species(c2, rez)) return;
   line = fixed_width(line, kLine);
 
   std::string phase = fixed_width(trim_blanks(name), kPhaseName);
