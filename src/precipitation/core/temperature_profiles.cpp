@@ -184,9 +184,16 @@ void addtpr(i64 root, std::string& text, double start, double end, i64 single, i
   i64 function = 0;
   i64 used = 0;
   putfun(to_upper(text), pos, -kNameSlots, names, addresses, function, used, w);
-  if (error_pending()) write_and_clear();
-  if (used != 1) {
-    tkserr("THE TEMPERATURE CAN ONLY BE A FUNCTION OF TIME", 205);
+  const bool failed = error_pending();
+  if (failed) write_and_clear();
+  if (used != 1 || failed) {
+    // A text that does not compile is no temperature either; the host
+    // learns of it from the error record.
+    if (failed && used == 1) {
+      tkserr("THE TEMPERATURE EXPRESSION CANNOT BE COMPILED", 207);
+    } else {
+      tkserr("THE TEMPERATURE CAN ONLY BE A FUNCTION OF TIME", 205);
+    }
     // A refused expression leaves nothing behind: a range without a
     // function would be read as a temperature of 0 K.
     delfun(function, w);

@@ -106,6 +106,18 @@ TEST_F(TemperatureProfiles, SecondVariableIsRefusedAndLeavesNothingBehind) {
   EXPECT_EQ(at(100.0, 1100.0), 1100.0);
 }
 
+TEST_F(TemperatureProfiles, TextThatDoesNotCompileLeavesNoRange) {
+  expression("1000-0.5*TIME");
+  const i64 kept = range();
+  std::string text = fixed_width("1000-0.5*(TIME", 256);
+  addtpr(root, text, 0.0, 0.0, 1, 0, w);
+  EXPECT_EQ(fel1.code, 0);
+  EXPECT_EQ(tkerr.code, 207);
+  EXPECT_EQ(trim_blanks(tkerr.message), "THE TEMPERATURE EXPRESSION CANNOT BE COMPILED");
+  EXPECT_EQ(range(), kept);
+  EXPECT_EQ(at(100.0), 950.0);
+}
+
 TEST_F(TemperatureProfiles, NothingCompiledKeepsTheIncomingTemperature) {
   // A fresh set-up: empty table, an all-zero expression record.
   ASSERT_GT(range(), 0);
