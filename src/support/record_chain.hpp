@@ -6,7 +6,9 @@
 // a walk reads the link of a record only when it moves on, after the body
 // has run, exactly as the hand-written loop
 //   for (i64 r = w[head]; r > 0; r = w[r + 1])
-// does; so a body may relink the record it stands on.
+// does; so a body may relink the record it stands on. A kind that numbers
+// the word at its address 1 (kOrigin 1, as the precipitation records do)
+// names its link by that numbering: kLink 1 is the word at the address.
 #pragma once
 
 #include <iterator>
@@ -23,6 +25,18 @@ struct LinkedThrough {
 // Records linked through the word at their address.
 using LinkedThroughWord0 = LinkedThrough<0>;
 
+// How far the link word of a record of the kind lies from its address:
+// the kind's link word less its origin (0 for a kind that names none).
+template <class Kind>
+constexpr i64 link_offset() {
+  if constexpr (requires { Kind::kOrigin; }) {
+    return Kind::kLink - Kind::kOrigin;
+  } else {
+    return Kind::kLink;
+  }
+}
+
+// Records whose link word lies Link words behind their address.
 template <i64 Link>
 class RecordChain {
  public:
@@ -63,8 +77,8 @@ class RecordChain {
 // The records of the chain that begins with the record at `first` (a head
 // word's value), linked as Kind says (Kind::kLink).
 template <class Kind = LinkedThroughWord0>
-RecordChain<Kind::kLink> chain(Ws w, i64 first) {
-  return RecordChain<Kind::kLink>(w, first);
+RecordChain<link_offset<Kind>()> chain(Ws w, i64 first) {
+  return RecordChain<link_offset<Kind>()>(w, first);
 }
 // A bare pointer counts its words from 0: it is no workspace view.
 template <class Kind = LinkedThroughWord0>

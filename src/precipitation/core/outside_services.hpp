@@ -1,0 +1,121 @@
+// Services of the precipitation folders above the core that the core calls:
+// the module's error record and message buffer, the settings accessors, the
+// nucleation-rate and size-class queries and the grain lists. Declared here,
+// once, so that no file of the core includes a header of a folder above it;
+// the owners' headers include this one.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <string>
+#include <string_view>
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// --- Messages and run control (precipitation/results) ---
+
+// COMMON tksmes: the message buffer, 50 slots of 60 characters, the number
+// of messages stored (0 .. 50) and the busy flag (true while a listing is
+// being built).
+inline constexpr i64 kMessageSlots = 50;
+inline constexpr std::size_t kMessageWidth = 60;
+struct TksmesBlock {
+  std::array<std::string, kMessageSlots> slots;
+  i64 count = 0;
+  i64 busy = kFalse;
+  TksmesBlock();
+};
+extern TksmesBlock tksmes;
+
+// Posts an information message (host event 1000) and keeps its first 60
+// characters in the buffer; the caller's text is never changed.
+void smessc(std::string_view text);
+// The same as a warning (host event 1001).
+void swarnmes(std::string_view text);
+// Empties the buffer.
+void clmessc();
+// Copies all 50 slots into `messages` and the count into `count`; with no
+// message stored count is 0 and `messages` is left as it was.
+void rmessc(std::array<std::string, kMessageSlots>& messages, i64& count);
+// The busy flag (a logical word), set and cleared.
+i64 islocked();
+void aqlock();
+void rellock();
+// The debug channel: discards what it is given.
+void sdebugmes(std::string_view text);
+
+// COMMON tkguipipe: the simulated time (s) and the run-control flag (0 run,
+// 1 stop requested, 2 continue a file series). A host may read and write
+// them from another thread while a run goes on.
+struct TkguipipeBlock {
+  std::atomic<double> time{0.0};
+  std::atomic<i64> run_control{0};
+};
+extern TkguipipeBlock tkguipipe;
+void getabort(i64& flag);
+void setabort(i64 flag);
+
+// COMMON tkwfil: the result file's unit, its file-type code, the list number
+// of the precipitation workspace in the file and the written flag.
+using TkwfilBlock = WordBlock<4>;
+extern TkwfilBlock tkwfil;
+
+// --- The module's error record (precipitation/host) ---
+
+// COMMON tkerr: the message of the last error (80 characters, blank when
+// none) and its code (0 when none). Only the host's clear call empties it.
+struct TkerrBlock {
+  std::string message = std::string(80, ' ');
+  i64 code = 0;
+};
+extern TkerrBlock tkerr;
+
+// Records an error: the code and the message cut to 80 characters and
+// blank filled. The engine's error state is left alone.
+void tkserr(std::string_view message, i64 code);
+// The code into `code`; the first min(size of message, 80) characters of
+// the stored message into `message` (keeping its size, blank filled).
+// True when an error is recorded.
+bool tkcerr(std::string& message, i64& code);
+bool tkcer2(i64& code);
+// Clears the record.
+void tkrerr();
+// One information message: the text without trailing blanks, the seconds
+// right-aligned in 10 characters, then " secs".
+void report2file(std::string_view text, double seconds);
+
+// --- Settings accessors (precipitation/host) ---
+
+// Element record word 4 := flag (the zero-volume flag); the first argument
+// is not read.
+void szve1(i64 root, i64 element, i64 flag, Ws w);
+// The alloy composition, condition words 25 .. 24 + NEL, into x. With NEL
+// 0: "ERROR IN GAVC, NUMBER OF ELEMENT NOT SET IN LEI" on the output unit,
+// nothing copied.
+void gavc(i64 root, double* x, Ws w);
+// Time-record words 15 .. 14 + NEL := x (the matrix composition).
+void samc(i64 root, i64 time_record, const double* x, Ws w);
+// The class's particle composition, class words 23 .. 22 + NEL, into x.
+void gainpc(i64 root, i64 class_record, double* x, Ws w);
+
+// --- Nucleation and size classes (precipitation/distributions) ---
+
+// The total nucleation rate of the class of a class-state record: its rate
+// per site times the site number of its class in its own time record.
+double bigjs(i64 state, Ws w);
+// True (a logical word) when the first size class of the class-state record
+// holds particles. Mode 1 also returns the lower boundary of the last size
+// class in `radius` and that class's successor (0) in `size_class`.
+i64 existbin(i64 mode, double& radius, i64& size_class, i64 root, i64 state, Ws w);
+
+// --- Grain lists (precipitation/distributions) ---
+
+// The grain list record and the recrystallised-grain list record of a time
+// record (time words 46/47 and 48/49); an error of the take stays pending
+// and nothing is written.
+void allolgt(i64 time_record, Ws w);
+void allolgx(i64 time_record, Ws w);
+
+}  // namespace vn

@@ -1,0 +1,434 @@
+// The precipitation workspace and the layout of its records. A set-up is a
+// tree of records in one workspace of 600,000 words: the root record, the
+// condition record, the element list, the precipitate, class and companion
+// records, the temperature and stress-strain tables, and a chain of time
+// records each holding one class-state record per class with its list of
+// size-class records. The word numbers are those of the saved result files.
+//
+// Every record numbers the word at its address 1 (kOrigin 1): word k of the
+// record at address A is workspace word A + k - 1. Reals are kept by bit
+// copy. Records are reached only through RecordView and the named words
+// below, never by raw word numbers.
+#pragma once
+
+#include <string_view>
+
+#include "support/record_chain.hpp"
+#include "support/record_view.hpp"
+#include "support/types.hpp"
+
+namespace vn {
+
+// The workspace: 600,000 words of the workspace manager, 100 of them
+// reserved as head words (records are taken from word 103 on).
+inline constexpr i64 kPrecipitationWords = 600'000;
+inline constexpr i64 kPrecipitationHeadWords = 100;
+// Head words of the workspace: the layout version (refused in files when
+// higher), the root record, and the real of the mass balance's site
+// correction.
+inline constexpr i64 kLayoutVersionWord = 3;
+inline constexpr i64 kRootWord = 4;
+inline constexpr i64 kSiteCorrectionWord = 21;
+inline constexpr i64 kLayoutVersion = 1;
+
+// COMMON tkapid: the workspace followed by the interface's three words, the
+// root record (word 600,001) and the workspace-initiated and
+// data-structures-initiated flags (words 600,002 and 600,003).
+struct TkapidBlock {
+  i64 words[kPrecipitationWords + 3] = {};
+  Ws workspace() { return Ws(words, kPrecipitationWords); }
+  i64& root() { return words[kPrecipitationWords]; }
+  i64& workspace_initiated() { return words[kPrecipitationWords + 1]; }
+  i64& structures_initiated() { return words[kPrecipitationWords + 2]; }
+};
+extern TkapidBlock tkapid;
+
+// A record kind of the precipitation workspace: word 1 at the address,
+// linked through word 1 unless the kind says otherwise.
+struct PrecipitationRecord : RecordKind {
+  static constexpr i64 kOrigin = 1;
+  static constexpr i64 kLink = 1;
+};
+
+struct RootRecord : PrecipitationRecord {
+  static constexpr std::string_view kName = "precipitation root record";
+  static constexpr i64 kWords = 19;
+};
+struct ConditionRecord : PrecipitationRecord {
+  static constexpr std::string_view kName = "precipitation condition record";
+  static constexpr i64 kWords = 537;
+};
+struct ElementListHead : PrecipitationRecord {
+  static constexpr std::string_view kName = "precipitation element list head";
+  static constexpr i64 kWords = 2;
+};
+struct ElementRecord : PrecipitationRecord {
+  static constexpr std::string_view kName = "precipitation element record";
+  static constexpr i64 kWords = 4;
+};
+// The size-grid records of a precipitate (their words 2 and 3 the lower and
+// upper radius of a grid interval).
+struct CompanionRecord : PrecipitationRecord {
+  static constexpr std::string_view kName = "precipitate size-grid record";
+  static constexpr i64 kWords = 3;
+};
+struct PrecipitateRecord : PrecipitationRecord {
+  static constexpr std::string_view kName = "precipitate record";
+  static constexpr i64 kWords = 1073;
+};
+struct ClassRecord : PrecipitationRecord {
+  static constexpr std::string_view kName = "precipitate class record";
+  static constexpr i64 kWords = 3869;
+};
+struct SettingsRecord : PrecipitationRecord {
+  static constexpr std::string_view kName = "precipitation settings record";
+  static constexpr i64 kWords = 5;
+};
+struct TemperatureTable : PrecipitationRecord {
+  static constexpr std::string_view kName = "temperature table";
+  static constexpr i64 kWords = 1999;
+};
+struct TemperatureExpression : PrecipitationRecord {
+  static constexpr std::string_view kName = "temperature expression record";
+  static constexpr i64 kWords = 5;
+};
+struct StressStrainTable : PrecipitationRecord {
+  static constexpr std::string_view kName = "stress-strain table";
+  static constexpr i64 kWords = 2002;
+};
+struct TimeRecord : PrecipitationRecord {
+  static constexpr std::string_view kName = "precipitation time record";
+  static constexpr i64 kWords = 2057;
+};
+struct StressStrainState : PrecipitationRecord {
+  static constexpr std::string_view kName = "stress-strain state record";
+  static constexpr i64 kWords = 3;
+};
+struct ClassState : PrecipitationRecord {
+  static constexpr std::string_view kName = "class-state record";
+  static constexpr i64 kWords = 29;
+};
+// Size classes link to the next (smaller) one through word 3.
+struct SizeClass : PrecipitationRecord {
+  static constexpr std::string_view kName = "size-class record";
+  static constexpr i64 kWords = 74;
+  static constexpr i64 kLink = 3;
+};
+struct GrainList : PrecipitationRecord {
+  static constexpr std::string_view kName = "grain list record";
+  static constexpr i64 kWords = 11;
+  static constexpr i64 kLink = 3;
+};
+
+namespace proot {
+inline constexpr IntWord<RootRecord> kCondition{1};
+inline constexpr IntWord<RootRecord> kStartTime{2};
+inline constexpr IntWord<RootRecord> kFirstPrecipitate{3};
+inline constexpr IntWord<RootRecord> kFirstStartState{4};
+inline constexpr IntWord<RootRecord> kElementHead{5};
+inline constexpr IntWord<RootRecord> kFirstElement{7};
+inline constexpr IntWord<RootRecord> kFirstStartSizeClass{8};
+inline constexpr IntWord<RootRecord> kSettings{10};
+inline constexpr IntWord<RootRecord> kFirstCompanion{12};
+inline constexpr IntWord<RootRecord> kTemperatureTable{13};
+inline constexpr IntWord<RootRecord> kTemperatureExpression{14};
+inline constexpr IntWord<RootRecord> kFirstClass{18};
+inline constexpr IntWord<RootRecord> kStressStrainTable{19};
+}  // namespace proot
+
+namespace pcond {
+inline constexpr IntWord<ConditionRecord> kNewestState{1};
+inline constexpr IntWord<ConditionRecord> kFirstTime{2};
+inline constexpr IntWord<ConditionRecord> kNewestTime{3};
+inline constexpr IntWord<ConditionRecord> kHighWater{4};
+inline constexpr IntWord<ConditionRecord> kSimulationType{5};
+inline constexpr IntWord<ConditionRecord> kNucleationFlag{6};
+inline constexpr RealWord<ConditionRecord> kStartTime{7};
+inline constexpr RealWord<ConditionRecord> kEndTime{8};
+inline constexpr RealWord<ConditionRecord> kSaveDensity{9};
+inline constexpr IntWord<ConditionRecord> kAcceptedSteps{10};
+inline constexpr IntWord<ConditionRecord> kCompaction{11};
+inline constexpr RealWord<ConditionRecord> kTemperature{12};
+inline constexpr IntWord<ConditionRecord> kNewEquilibrium{13};
+inline constexpr RealWord<ConditionRecord> kPressure{14};
+inline constexpr RealWord<ConditionRecord> kSystemSize{15};
+inline constexpr IntWord<ConditionRecord> kDependent{16};
+inline constexpr IntWord<ConditionRecord> kPrecipitates{17};
+inline constexpr IntWord<ConditionRecord> kSecondMatrixPhase{18};
+inline constexpr IntWord<ConditionRecord> kSecondMatrixSet{19};
+inline constexpr RealWord<ConditionRecord> kGrainSize{20};
+inline constexpr RealWord<ConditionRecord> kGrainAspectRatio{21};
+inline constexpr RealWord<ConditionRecord> kDislocationDensity{22};
+inline constexpr RealWord<ConditionRecord> kBulkSites{23};
+inline constexpr RealWord<ConditionRecord> kOtherSites{24};
+inline constexpr RealWord<ConditionRecord> kAlloyComposition{25};   // NEL reals
+inline constexpr RealWord<ConditionRecord> kMatrixComposition{45};  // NEL reals
+inline constexpr RealWord<ConditionRecord> kSmallestRadiusAtoms{65};
+inline constexpr RealWord<ConditionRecord> kNucleusCentre{66};
+inline constexpr RealWord<ConditionRecord> kNucleusWidth{67};
+inline constexpr RealWord<ConditionRecord> kSinvValue{69};
+inline constexpr RealWord<ConditionRecord> kSystemVolume{70};
+inline constexpr RealWord<ConditionRecord> kMobilityPrefactor{71};
+inline constexpr RealWord<ConditionRecord> kMobilityActivation{72};
+inline constexpr RealWord<ConditionRecord> kBinaryActivation{73};
+inline constexpr RealWord<ConditionRecord> kBinaryPrefactor{74};
+inline constexpr IntWord<ConditionRecord> kSizeClassMode{75};
+inline constexpr RealWord<ConditionRecord> kParticleVolume{76};
+inline constexpr RealWord<ConditionRecord> kLargestStep{77};
+inline constexpr RealWord<ConditionRecord> kSmallestStep{78};
+inline constexpr IntWord<ConditionRecord> kAccuracy{79};
+inline constexpr IntWord<ConditionRecord> kResetMark{80};
+inline constexpr IntWord<ConditionRecord> kAddedSizeClasses{81};
+inline constexpr RealWord<ConditionRecord> kParticleMoles{82};
+inline constexpr RealWord<ConditionRecord> kTolerance{83};
+inline constexpr RealWord<ConditionRecord> kTttTarget{84};
+inline constexpr RealWord<ConditionRecord> kCctEndTemperature{85};
+inline constexpr RealWord<ConditionRecord> kCctStartTemperature{86};
+inline constexpr RealWord<ConditionRecord> kTttStep{87};
+inline constexpr IntWord<ConditionRecord> kFinishedCount{88};
+inline constexpr RealWord<ConditionRecord> kFirstFinished{89};
+inline constexpr RealWord<ConditionRecord> kSavedSiteFractions{139};    // 80 reals
+inline constexpr RealWord<ConditionRecord> kCurrentSiteFractions{219};  // 80 reals
+inline constexpr RealWord<ConditionRecord> kAlloySiteFractions{299};    // 80 reals
+inline constexpr RealWord<ConditionRecord> kFirstNumerical{459};        // 459 .. 473
+inline constexpr RealWord<ConditionRecord> kNumerical15{476};
+inline constexpr RealWord<ConditionRecord> kSmallestClassRadius{477};
+inline constexpr RealWord<ConditionRecord> kNumerical17{478};
+inline constexpr RealWord<ConditionRecord> kLastSavedTime{479};
+inline constexpr RealWord<ConditionRecord> kNumerical18{482};
+inline constexpr RealWord<ConditionRecord> kFirstCoolingRate{483};  // 50 reals
+inline constexpr IntWord<ConditionRecord> kCoolingRateCount{533};
+inline constexpr IntWord<ConditionRecord> kGrainGrowth{534};
+inline constexpr IntWord<ConditionRecord> kRecrystallisation{535};
+}  // namespace pcond
+
+namespace pelem {
+inline constexpr IntWord<ElementListHead> kCount{1};
+inline constexpr IntWord<ElementRecord> kNext{1};
+inline constexpr IntWord<ElementRecord> kPrevious{2};
+inline constexpr IntWord<ElementRecord> kElement{3};
+inline constexpr IntWord<ElementRecord> kZeroVolume{4};
+}  // namespace pelem
+
+namespace pgrid {
+inline constexpr IntWord<CompanionRecord> kNext{1};
+inline constexpr RealWord<CompanionRecord> kLowerRadius{2};
+inline constexpr RealWord<CompanionRecord> kUpperRadius{3};
+}  // namespace pgrid
+
+namespace pprec {
+inline constexpr IntWord<PrecipitateRecord> kNext{1};
+inline constexpr IntWord<PrecipitateRecord> kPrevious{2};
+inline constexpr IntWord<PrecipitateRecord> kLastStartState{3};
+inline constexpr IntWord<PrecipitateRecord> kLastStartSizeClass{4};
+inline constexpr IntWord<PrecipitateRecord> kFirstCompanion{5};
+inline constexpr IntWord<PrecipitateRecord> kLargestClassCount{6};
+inline constexpr IntWord<PrecipitateRecord> kClassRemoved{7};
+inline constexpr IntWord<PrecipitateRecord> kNucleationFlag{10};
+inline constexpr RealWord<PrecipitateRecord> kTotalSites{17};
+inline constexpr RealWord<PrecipitateRecord> kInterfacialEnergy{18};
+inline constexpr RealWord<PrecipitateRecord> kInterfacialEnergy2{19};
+inline constexpr RealWord<PrecipitateRecord> kSitesKind6{20};
+inline constexpr IntWord<PrecipitateRecord> kSiteKind{21};
+inline constexpr IntWord<PrecipitateRecord> kAttachmentOption{23};
+inline constexpr RealWord<PrecipitateRecord> kIncubationFactor{24};
+inline constexpr IntWord<PrecipitateRecord> kPhase{27};
+inline constexpr IntWord<PrecipitateRecord> kSet{28};
+inline constexpr RealWord<PrecipitateRecord> kEnergyAddition{29};
+inline constexpr RealWord<PrecipitateRecord> kReflagged30{30};
+inline constexpr RealWord<PrecipitateRecord> kInterfaceMobility{32};
+inline constexpr IntWord<PrecipitateRecord> kGridKind{34};
+inline constexpr RealWord<PrecipitateRecord> kDelta{35};
+inline constexpr RealWord<PrecipitateRecord> kReflagged36{36};
+inline constexpr RealWord<PrecipitateRecord> kReflagged39{39};
+inline constexpr RealWord<PrecipitateRecord> kReflagged40{40};
+inline constexpr RealWord<PrecipitateRecord> kBinaryPrecipitateFraction{41};
+inline constexpr RealWord<PrecipitateRecord> kBinaryMatrixFraction{42};
+inline constexpr RealWord<PrecipitateRecord> kBinaryDiffusion{62};
+inline constexpr RealWord<PrecipitateRecord> kSolubilityPrefactor{63};
+inline constexpr RealWord<PrecipitateRecord> kSolubilityEnergy{64};
+inline constexpr RealWord<PrecipitateRecord> kAlloySiteFractions{108};  // 80 reals
+inline constexpr RealWord<PrecipitateRecord> kFixedInterfacialEnergy{270};
+inline constexpr IntWord<PrecipitateRecord> kClassCount{271};
+inline constexpr IntWord<PrecipitateRecord> kFirstClass{272};
+inline constexpr IntWord<PrecipitateRecord> kTypedClasses{273};
+}  // namespace pprec
+
+namespace pclass {
+inline constexpr IntWord<ClassRecord> kNext{1};
+inline constexpr IntWord<ClassRecord> kPrevious{2};
+inline constexpr IntWord<ClassRecord> kPrecipitate{3};
+inline constexpr IntWord<ClassRecord> kFirstSizeClass{4};
+inline constexpr IntWord<ClassRecord> kStartState{5};
+inline constexpr RealWord<ClassRecord> kGivenEnergy{6};
+inline constexpr RealWord<ClassRecord> kUsedEnergy{7};
+inline constexpr IntWord<ClassRecord> kEnergyFunction{8};
+inline constexpr IntWord<ClassRecord> kSiteKind{9};
+inline constexpr IntWord<ClassRecord> kNucleation{10};
+inline constexpr RealWord<ClassRecord> kNucleusFactor{11};
+inline constexpr RealWord<ClassRecord> kSmallestRadius{13};
+inline constexpr RealWord<ClassRecord> kCutOffRadius{15};
+inline constexpr RealWord<ClassRecord> kSmallestKept{16};
+inline constexpr RealWord<ClassRecord> kSites{17};
+inline constexpr RealWord<ClassRecord> kCompositionSum{18};
+inline constexpr IntWord<ClassRecord> kInitialDistribution{19};
+inline constexpr RealWord<ClassRecord> kComposition{23};  // NEL reals
+inline constexpr RealWord<ClassRecord> kAttachmentIntegral{43};
+inline constexpr RealWord<ClassRecord> kAttachmentReset{44};
+inline constexpr RealWord<ClassRecord> kEnergyFactor{45};
+inline constexpr RealWord<ClassRecord> kInitialAmount{46};
+inline constexpr IntWord<ClassRecord> kEnergyOption{97};
+inline constexpr IntWord<ClassRecord> kUserVolume{98};
+inline constexpr RealWord<ClassRecord> kWettingCosine{99};
+inline constexpr RealWord<ClassRecord> kAreaFactor{100};
+inline constexpr RealWord<ClassRecord> kSurfaceFactor{101};
+inline constexpr RealWord<ClassRecord> kVolumeFactor{102};
+inline constexpr RealWord<ClassRecord> kInterfaceMobility{155};
+inline constexpr IntWord<ClassRecord> kGrowthModel{2381};
+inline constexpr IntWord<ClassRecord> kInitialDependent{2883};
+inline constexpr IntWord<ClassRecord> kInitialSource{2884};
+inline constexpr RealWord<ClassRecord> kSphericalVolumeLimit{2885};
+inline constexpr RealWord<ClassRecord> kMobilityMatrix{2886};
+inline constexpr RealWord<ClassRecord> kDiffusionMatrix{3286};
+inline constexpr RealWord<ClassRecord> kInterfaceMatrixComposition{3686};  // NEL reals
+inline constexpr IntWord<ClassRecord> kInterfaceCondition{3706};
+inline constexpr RealWord<ClassRecord> kDrivingForce{3707};
+inline constexpr RealWord<ClassRecord> kEquilibriumAmount{3708};
+inline constexpr RealWord<ClassRecord> kNucleusEnergyDifference{3709};
+inline constexpr RealWord<ClassRecord> kSavedSiteFractions{3710};    // 80 reals
+inline constexpr RealWord<ClassRecord> kCurrentSiteFractions{3790};  // 80 reals
+}  // namespace pclass
+
+namespace psettings {
+inline constexpr RealWord<SettingsRecord> kTolerance{1};
+}  // namespace psettings
+
+namespace ptemp {
+inline constexpr IntWord<TemperatureTable> kCount{1};
+inline constexpr i64 kMaxPoints = 999;
+// Temperature (K) and time (s) of point i, i = 1 .. 999.
+constexpr RealWord<TemperatureTable> temperature(i64 i) { return {1 + i}; }
+constexpr RealWord<TemperatureTable> time(i64 i) { return {1000 + i}; }
+}  // namespace ptemp
+
+namespace pexpr {
+inline constexpr IntWord<TemperatureExpression> kNext{1};
+inline constexpr IntWord<TemperatureExpression> kPrevious{2};
+inline constexpr IntWord<TemperatureExpression> kFunction{3};
+inline constexpr RealWord<TemperatureExpression> kStart{4};
+inline constexpr RealWord<TemperatureExpression> kEnd{5};
+}  // namespace pexpr
+
+namespace pstress {
+inline constexpr IntWord<StressStrainTable> kCount{1};
+inline constexpr i64 kMaxPairs = 999;
+constexpr RealWord<StressStrainTable> first(i64 i) { return {1 + i}; }
+constexpr RealWord<StressStrainTable> second(i64 i) { return {1000 + i}; }
+inline constexpr IntWord<StressStrainState> kTimeRecord{1};
+}  // namespace pstress
+
+namespace ptime {
+inline constexpr IntWord<TimeRecord> kNext{1};
+inline constexpr IntWord<TimeRecord> kPrevious{2};
+inline constexpr IntWord<TimeRecord> kMatrixPhase{3};
+inline constexpr IntWord<TimeRecord> kMatrixSet{4};
+inline constexpr RealWord<TimeRecord> kMatrixVolume{5};
+inline constexpr RealWord<TimeRecord> kRestored{6};
+// Nucleation-site numbers of the site kinds 0 .. 5.
+constexpr RealWord<TimeRecord> sites(i64 kind) { return {7 + kind}; }
+inline constexpr RealWord<TimeRecord> kTime{13};
+inline constexpr RealWord<TimeRecord> kStep{14};
+inline constexpr RealWord<TimeRecord> kMatrixComposition{15};  // NEL reals
+inline constexpr IntWord<TimeRecord> kUserVolume{35};
+inline constexpr RealWord<TimeRecord> kMatrixMoles{37};
+inline constexpr IntWord<TimeRecord> kFirstGrain{46};
+inline constexpr IntWord<TimeRecord> kGrainCount{47};
+inline constexpr IntWord<TimeRecord> kFirstRecrystallised{48};
+inline constexpr IntWord<TimeRecord> kRecrystallisedCount{49};
+inline constexpr RealWord<TimeRecord> kCriticalGrainRadius{52};
+inline constexpr RealWord<TimeRecord> kMeanGrainRadius{54};
+inline constexpr IntWord<TimeRecord> kStressState{2057};
+}  // namespace ptime
+
+namespace pstate {
+inline constexpr IntWord<ClassState> kNext{1};
+inline constexpr IntWord<ClassState> kPrevious{2};
+inline constexpr IntWord<ClassState> kNewerCopy{3};
+inline constexpr IntWord<ClassState> kOlderCopy{4};
+inline constexpr IntWord<ClassState> kFirstSizeClass{5};
+inline constexpr IntWord<ClassState> kPrecipitate{6};
+inline constexpr IntWord<ClassState> kTimeRecord{7};
+inline constexpr RealWord<ClassState> kInterfacialEnergy{8};
+inline constexpr RealWord<ClassState> kMolarVolume{9};
+inline constexpr RealWord<ClassState> kNucleusRadius{10};
+inline constexpr RealWord<ClassState> kCriticalRadius{11};
+inline constexpr RealWord<ClassState> kRatePerSite{12};
+inline constexpr RealWord<ClassState> kIncubationTime{13};
+inline constexpr RealWord<ClassState> kElasticEnergy{14};
+inline constexpr IntWord<ClassState> kSizeClassCount{15};
+inline constexpr RealWord<ClassState> kReflagged16{16};
+inline constexpr RealWord<ClassState> kMeanRadius{17};
+inline constexpr RealWord<ClassState> kMoles{18};
+inline constexpr RealWord<ClassState> kVolume{19};
+inline constexpr RealWord<ClassState> kIncubationClock{20};
+inline constexpr RealWord<ClassState> kParticles{22};
+inline constexpr RealWord<ClassState> kDrivingForce{24};
+inline constexpr RealWord<ClassState> kStepRadius{26};
+inline constexpr RealWord<ClassState> kAttachmentRate{27};
+inline constexpr IntWord<ClassState> kClass{28};
+inline constexpr RealWord<ClassState> kRestored{29};
+}  // namespace pstate
+
+namespace psize {
+inline constexpr IntWord<SizeClass> kNewerCopy{1};
+inline constexpr IntWord<SizeClass> kSource{2};
+inline constexpr IntWord<SizeClass> kNext{3};
+inline constexpr IntWord<SizeClass> kPrevious{4};
+inline constexpr IntWord<SizeClass> kOwner{5};
+inline constexpr IntWord<SizeClass> kCell{6};
+inline constexpr RealWord<SizeClass> kRate{7};
+inline constexpr RealWord<SizeClass> kUpperRate{8};
+inline constexpr RealWord<SizeClass> kParticles{9};
+inline constexpr RealWord<SizeClass> kRadius{10};
+inline constexpr RealWord<SizeClass> kLower{11};
+inline constexpr RealWord<SizeClass> kUpper{12};
+inline constexpr RealWord<SizeClass> kElementMoles{13};          // NEL reals
+inline constexpr RealWord<SizeClass> kInterfaceComposition{33};  // 2 NEL reals
+inline constexpr RealWord<SizeClass> kAspectRatio{73};
+inline constexpr RealWord<SizeClass> kUpperAspectRatio{74};
+}  // namespace psize
+
+namespace pgrain {
+inline constexpr IntWord<GrainList> kNewerCopy{1};
+inline constexpr IntWord<GrainList> kSource{2};
+inline constexpr IntWord<GrainList> kNext{3};
+inline constexpr IntWord<GrainList> kPrevious{4};
+inline constexpr IntWord<GrainList> kTimeRecord{5};
+}  // namespace pgrain
+
+// The k-th word of an array that starts at `first` (k = 1 is `first`).
+template <class Kind>
+constexpr RealWord<Kind> nth(RealWord<Kind> first, i64 k) {
+  return {first.word + k - 1};
+}
+
+using RootView = RecordView<RootRecord>;
+using ConditionView = RecordView<ConditionRecord>;
+using ElementView = RecordView<ElementRecord>;
+using PrecipitateView = RecordView<PrecipitateRecord>;
+using ClassView = RecordView<ClassRecord>;
+using TimeView = RecordView<TimeRecord>;
+using StateView = RecordView<ClassState>;
+using SizeClassView = RecordView<SizeClass>;
+
+// The condition record of a set-up.
+inline ConditionView condition_of(i64 root, Ws w) {
+  return ConditionView(w, RootView(w, root)[proot::kCondition]);
+}
+// NEL, the number of elements of the set-up (0 when it has no list).
+inline i64 element_count(i64 root, Ws w) {
+  const i64 head = RootView(w, root)[proot::kElementHead];
+  return head > 0 ? RecordView<ElementListHead>(w, head)[pelem::kCount] : 0;
+}
+
+}  // namespace vn

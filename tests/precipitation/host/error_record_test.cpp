@@ -1,0 +1,87 @@
+// The module's error record and timed messages, and the settings
+// accessors the simulation core uses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/test_helpers.hpp"
+#include "common/unit_capture.hpp"
+#include "precipitation/precipitation.hpp"
+#include "support/support.hpp"
+
+namespace vn::testing {
+namespace {
+
+TEST(ErrorRecord, StoredCutToEightyUntilCleared) {
+  EXPECT_EQ(tkerr.code, 0);
+  EXPECT_EQ(tkerr.message, std::string(80, ' '));
+  const std::string hundred = std::string(79, 'M') + "XYZ" + std::string(18, 'N');
+  tkserr(hundred, 205);
+  EXPECT_EQ(tkerr.message, hundred.substr(0, 80));
+  i64 code = 0;
+  EXPECT_TRUE(tkcer2(code));
+  EXPECT_EQ(code, 205);
+  std::string shorter(10, '?');
+  EXPECT_TRUE(tkcerr(shorter, code));
+  EXPECT_EQ(shorter, std::string(10, 'M'));
+  std::string wider(100, '?');
+  tkcerr(wider, code);
+  EXPECT_EQ(wider, hundred.substr(0, 80) + std::string(20, ' '));
+  // The engine's error state is not touched.
+  EXPECT_EQ(fel1.code, 0);
+  tkserr("SHORT", 3);
+  EXPECT_EQ(tkerr.message, fixed_width("SHORT", 80));
+  tkrerr();
+  EXPECT_FALSE(tkcer2(code));
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(tkerr.message, std::string(80, ' '));
+}
+
+TEST(ErrorRecord, TimedMessage) {
+  clmessc();
+  report2file("AT TIME =    ", 100.0);
+  EXPECT_EQ(tksmes.count, 1);
+  EXPECT_EQ(tksmes.slots[0], fixed_width(std::string("AT TIME = 1.000E+02 secs") + '\0', 60));
+  clmessc();
+}
+
+TEST(SettingsAccessors, CompositionsAndZeroVolumeFlag) {
+  std::vector<i64> words(kPrecipitationWords, 0);
+  const Ws w(words.data(), kPrecipitationWords);
+  iniwst(w);
+  i64 root = 0;
+  const i64 classes = 1, sizes = 1;
+  alldat2(root, 1, &classes, &sizes, 2, w);
+  ASSERT_EQ(fel1.code, 0);
+  const RootView r(w, root);
+  const i64 e2 = ElementView(w, r[proot::kFirstElement])[pelem::kNext];
+  szve1(root, e2, 1, w);
+  EXPECT_EQ(ElementView(w, e2)[pelem::kZeroVolume], 1);
+  const ConditionView c = condition_of(root, w);
+  c[nth(pcond::kAlloyComposition, 1)] = 0.9;
+  c[nth(pcond::kAlloyComposition, 2)] = 0.1;
+  double x[2] = {};
+  gavc(root, x, w);
+  EXPECT_EQ(x[0], 0.9);
+  EXPECT_EQ(x[1], 0.1);
+  const double matrix[2] = {0.7, 0.3};
+  samc(root, r[proot::kStartTime], matrix, w);
+  EXPECT_EQ(double(TimeView(w, r[proot::kStartTime])[nth(ptime::kMatrixComposition, 2)]), 0.3);
+  const ClassView k(w, r[proot::kFirstClass]);
+  k[nth(pclass::kComposition, 1)] = 0.25;
+  k[nth(pclass::kComposition, 2)] = 0.75;
+  gainpc(root, k.address(), x, w);
+  EXPECT_EQ(x[1], 0.75);
+  // No elements: a message and nothing copied.
+  UnitCapture out(6);
+  sgteio[2] = 6;
+  RecordView<ElementListHead>(w, r[proot::kElementHead])[pelem::kCount] = 0;
+  x[0] = -1.0;
+  gavc(root, x, w);
+  EXPECT_EQ(x[0], -1.0);
+  EXPECT_TRUE(has(out.text(), " ERROR IN GAVC, NUMBER OF ELEMENT NOT SET IN LEI"));
+}
+
+}  // namespace
+}  // namespace vn::testing
