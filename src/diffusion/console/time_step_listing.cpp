@@ -17,10 +17,44 @@ namespace {
 constexpr i64 kStoreList = 3;
 // More entries than any store file holds: the walk's bound.
 constexpr i64 kMostEntries = 1'000'000;
+constexpr std::string_view kRule = "--------------------------------------------";
+constexpr std::string_view kBanner = " ** I N T E G R A T I O NT I M E   S T E P S **";
+constexpr i64 kIntegrationStep = 8;
+
+// Fixed notation from 0.1 up to 1e9, exponent notation otherwise, in 18
+// columns with 9 significant digits.
+std::string time_field(double t) { return fmt_g(t, 18, 9); }
+
+void write_time_step_line(i64 number, i64 ts, Ws w) {
+  const std::string_view model =
+      w[ts + tsrec::kHomogenization] == 1 ? "Homogenization model" : "Classic model";
+  unit_write_line(output_unit(),
+                  concat({"   ", fmt_i(number, 5), fmt_i(w[ts + kIntegrationStep], 5), "   ",
+                          time_field(loadr(ts + tsrec::kTime, w)), " ", model}));
+}
+
+void listing(Ws iw, bool closing_line) {
+  const i64 unit = vokfil.unit;
+  unit_close(unit);
+  fsopen(unit, trim_blanks(vokfil.store_file), kStoreFileType);
+  unit_close(unit);
+  if (error_pending()) return;
+  logtofileandfirelogevent(output_unit(), std::string(kBanner));
+  walk_store_file(iw, 0, nullptr, true);
+  if (!closing_line || error_pending()) return;
+  const i64 main = iw[dws::kMainRecord];
+  if (main <= 0 || iw[main + mainrec::kQuiet] != 0) return;
+  const i64 current = iw[main + mainrec::kCurrentTimeStep];
+  if (current <= 0) return;
+  output_line("");
+  output_line(concat({" TIMESTEP AT ", time_field(loadr(current + tsrec::kTime, iw)), " SELECTED "}));
+  output_line("");
+}
 
 }  // namespace
 
-StoreFileWalk walk_store_file(Ws iw, i64 stop_at, std::vector<double>* times) {
+StoreFileWalk walk_store_file(Ws iw, i64 stop_at, std::vector<double>* times,
+                              bool write_lines) {
   StoreFileWalk walk;
   const i64 unit = vokfil.unit;
   unit_close(unit);
@@ -72,9 +106,11 @@ StoreFileWalk walk_store_file(Ws iw, i64 stop_at, std::vector<double>* times) {
     read_any = true;
     ++entries;
     if (flag != 0) continue;
+    if (write_lines) unit_write_line(output_unit(), concat({" ", fmt_i(entries, 4), " ", kRule}));
     const i64 main = copy[dws::kMainRecord];
     for (i64 ts = copy[dws::kFirstTimeStep]; ts > 0; ts = copy[ts + 1]) {
       ++walk.time_steps;
+      if (write_lines) write_time_step_line(walk.time_steps, ts, copy);
       if (times != nullptr) times->push_back(loadr(ts + tsrec::kTime, copy));
       if (main > 0) copy[main + mainrec::kCurrentTimeStep] = ts;
       if (walk.time_steps == stop_at) {
@@ -101,5 +137,32 @@ void dlstt2(i64& count, double* times, Ws iw) {
   count = static_cast<i64>(found.size());
   for (std::size_t k = 0; k < found.size(); ++k) times[k] = found[k];
 }
+
+void stored_times(std::vector<double>& times) {
+  times.clear();
+  const i64 unit = vokfil.unit;
+  unit_close(unit);
+  fsopen(unit, trim_blanks(vokfil.store_file), kStoreFileType);
+  std::vector<i64> copy;
+  i64 mode = 0;
+  for (i64 entry = 0; entry < kMostEntries && !error_pending(); ++entry) {
+    i64 flag = 0;
+    i64 used = 0;
+    if (!read_entry_in_use(unit, kStoreList, mode, flag, dws::kWords, copy, used)) break;
+    const Ws w(copy.data());
+    if (!diffusion_store_entry_fits(w, static_cast<i64>(copy.size()))) {
+      st2err(1640, "FSREAD", "FILE SYSTEM ERROR");
+      break;
+    }
+    if (flag != 0) continue;
+    for (i64 ts = w[dws::kFirstTimeStep]; ts > 0; ts = w[ts + 1])
+      times.push_back(loadr(ts + tsrec::kTime, w));
+  }
+  unit_close(unit);
+}
+
+void dlstts(Ws iw) { listing(iw, true); }
+
+void dlstt1(Ws iw) { listing(iw, false); }
 
 }  // namespace vn

@@ -697,6 +697,14 @@ bool read_first_entry_in_use(i64 unit, i64 list, i64 capacity, std::vector<i64>&
   return read_entry_words(unit, list, mode, record, flag, capacity, copy, &used, true, false);
 }
 
+bool read_entry_in_use(i64 unit, i64 list, i64& mode, i64& flag, i64 capacity,
+                       std::vector<i64>& copy, i64& used) {
+  i64 record = 0;
+  flag = 0;
+  used = 0;
+  return read_entry_words(unit, list, mode, record, flag, capacity, copy, &used, true, false);
+}
+
 bool read_next_entry_in_use(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used) {
   i64 mode = 1;
   i64 record = 0;
