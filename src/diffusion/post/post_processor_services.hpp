@@ -8,15 +8,5 @@
 #include <string>
 
 #include "diffusion/console/cell_and_time_step_selection.hpp"
+#include "diffusion/post/post_processor_monitor.hpp"
 #include "diffusion/post/region_names.hpp"
-#include "support/types.hpp"
-
-namespace vn {
-
-// Runs diffusion post-processor command lines (scratch workspace, DIRI
-// work area, ROVA-3, diffusion and REZ workspaces, the console block, the
-// size of snurre's first part and its two parts, the line position).
-void cvokps(std::string& line, Ws scratch, Ws diri, Ws rova3, Ws diffusion, Ws rez, Ws vndata,
-            i64 size, Ws snurre_first, Ws snurre_rest, i64& pos);
-
-}  // namespace vn
