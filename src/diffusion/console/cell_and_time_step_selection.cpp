@@ -4,7 +4,15 @@
 #include <cmath>
 #include <vector>
 
+#include "database/mobility_parameters.hpp"
 #include "diffusion/console/time_step_listing.hpp"
+#include "diffusion/data/component_queries.hpp"
+#include "diffusion/data/diffusion_data_lookup.hpp"
+#include "diffusion/data/species_mobility.hpp"
+#include "diffusion/data/time_functions.hpp"
+#include "rez/data/outside_services.hpp"
+#include "rez/data/phase_queries.hpp"
+#include "rez/gibbs/outside_services.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/store_entry_check.hpp"
@@ -215,7 +223,117 @@ void delete_other_time_steps(i64 selected, Ws iw, Ws rez) {
   iw[selected + 1] = 0;
 }
 
+constexpr double kNoSide = 1.0 / 1.0e-36;
+constexpr i64 kMostConstituents = 80;
+constexpr i64 kMostSublattices = 10;
+
+// The smallest 0.5*dx^2/D* over the species of the phase record at grid
+// point `point`, its site fractions put into the REZ phase first; species
+// that are the vacancy or alone on their sublattice are left out, as are
+// those whose diffusivity cannot be had.
+double side_value(i64 lap, i64 point, double dx, Ws iw, Ws rez, Ws rova3) {
+  double best = kNoSide;
+  const i64 iph = iw[lap + phrec::kPhase];
+  i64 set = std::max<i64>(iw[lap + phrec::kSet], 1);
+  std::array<double, kMostConstituents> y{};
+  i64 k = 0;
+  for (i64 c = iw[lap + phrec::kSites]; c > 0 && k < kMostConstituents; c = iw[c + 1], ++k) {
+    const i64 at = iw[c + siterec::kValueIndex];
+    if (at <= 0) return best;
+    y[static_cast<std::size_t>(k)] = loadr(at + point - 1, iw);
+  }
+  gspyf(iph, set, y.data(), rez);
+  if (error_pending()) {
+    reserr();
+    return best;
+  }
+  i64 nsub = 0;
+  std::array<i64, kMostSublattices> counts{};
+  std::array<i64, kMostConstituents> species{};
+  std::array<double, kMostConstituents> fractions{};
+  std::array<double, kMostSublattices> sites{}, sums{};
+  gsphs(iph, set, nsub, counts.data(), species.data(), fractions.data(), sites.data(), sums.data(), rez);
+  if (error_pending()) {
+    reserr();
+    return best;
+  }
+  i64 first = 0;
+  for (i64 s = 1; s <= std::min(nsub, kMostSublattices); ++s) {
+    const i64 n = counts[static_cast<std::size_t>(s - 1)];
+    for (i64 j = 0; j < n && n > 1 && first + j < kMostConstituents; ++j) {
+      const i64 isp = species[static_cast<std::size_t>(first + j)];
+      if (dcisva(isp, rez)) continue;
+      std::array<i64, indy::kWords> index{};
+      index[indy::kPhase - 1] = iph;
+      index[indy::kSpecies - 1] = isp;
+      index[indy::kSet - 1] = set;
+      index[indy::kSublattice - 1] = s;
+      double d = 0.0;
+      dtracd(d, index.data(), rova3, rez);
+      if (error_pending() || !(d > 0.0)) {
+        reserr();
+        continue;
+      }
+      best = std::min(best, 0.5 * dx * dx / d);
+    }
+    first += n;
+  }
+  return best;
+}
+
 }  // namespace
+
+void dgtrst(double& span, i64 time_step, double* x, Ws iw, Ws rez, Ws rova3) {
+  span = kMissingReal;
+  if (time_step <= 0) return;
+  // The temperature and pressure of the step's time go to REZ before the
+  // first diffusivity is asked for.
+  bool tp_set = false;
+  const auto set_tp = [&] {
+    if (tp_set) return;
+    tp_set = true;
+    const double t = loadr(time_step + tsrec::kTime, iw);
+    i64 ierr = 0;
+    double tp[2] = {dctemp(t, 0.0, ierr, iw), 0.0};
+    tp[1] = dcpres(t, ierr, iw);
+    reserr();
+    puttp(tp, rez);
+    reserr();
+  };
+  double largest = 0.0;
+  for (i64 cell = iw[time_step + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
+    const i64 first_region = iw[cell + cellrec::kFirstLink];
+    for (i64 r = first_region; r > 0; r = iw[r + 1]) {
+      const i64 def = iw[r + linkrec::kRegion];
+      if (def <= 0) break;
+      const i64 n = iw[def + regrec::kPoints];
+      const i64 lap = iw[def + regrec::kFirstPhase];
+      if (n < 3 || lap <= 0) continue;
+      for (i64 i = 1; i <= n; ++i) x[i - 1] = loadr(iw[def + regrec::kGrid] + i, iw);
+      const i64 next = iw[r + 1];
+      const bool inner_lower = r != first_region;
+      const bool inner_upper = next > 0 && iw[next + linkrec::kRegion] > 0;
+      if (!inner_lower && !inner_upper) continue;
+      set_tp();
+      const i64 iph = iw[lap + phrec::kPhase];
+      const i64 model = igpmod(iph, rez);
+      if (error_pending()) {
+        reserr();
+        continue;
+      }
+      if (model < 0 || model == mobtype::kNone) continue;
+      double lower = 0.0, upper = 0.0;
+      if (inner_lower) lower = side_value(lap, 2, x[1], iw, rez, rova3);
+      if (inner_upper) {
+        upper = side_value(lap, n - 1, x[n - 1] - x[n - 2], iw, rez, rova3);
+      }
+      largest = std::max(largest, std::max(lower, upper));
+    }
+  }
+  const i64 main = iw[dws::kMainRecord];
+  span = std::max(largest, 10.0 * loadr(main + mainrec::kSmallestTimestep, iw));
+  span = std::min(span, loadr(main + mainrec::kMaxTimestep, iw));
+}
 
 void dselcl(std::string& line, i64& pos, i64 time_step, i64& cell_record, i64& cell,
             Ws diffusion) {
