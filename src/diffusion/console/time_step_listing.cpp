@@ -8,6 +8,7 @@
 #include "diffusion/data/workspace_save.hpp"
 #include "plot/outside_services.hpp"
 #include "support/support.hpp"
+#include "zuvo/equilibrium/save_file_entries.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
 
 namespace vn {

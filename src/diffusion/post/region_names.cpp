@@ -9,6 +9,7 @@
 #include "diffusion/post/stored_records.hpp"
 #include "plot/outside_services.hpp"
 #include "support/support.hpp"
+#include "zuvo/equilibrium/save_file_entries.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
 
 namespace vn {

@@ -1,4 +1,5 @@
 #include "zuvo/equilibrium/save_files.hpp"
+#include "zuvo/equilibrium/save_file_entries.hpp"
 
 #include <algorithm>
 #include <array>

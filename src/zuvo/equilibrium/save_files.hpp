@@ -67,12 +67,6 @@ bool read_first_entry_in_use(i64 unit, i64 list, i64 capacity, std::vector<i64>&
 // read_next_entry_copy without the words behind those in use, as
 // read_first_entry_in_use.
 bool read_next_entry_in_use(i64 unit, i64 list, i64 capacity, std::vector<i64>& copy, i64& used);
-// read_first_entry_in_use with the read position of fsread: mode 0 the
-// first entry, 1 the next, 2 the last; mode comes back -1 (and false
-// without an error) when no entry is left. `flag` receives the entry's
-// mark.
-bool read_entry_in_use(i64 unit, i64 list, i64& mode, i64& flag, i64 capacity,
-                       std::vector<i64>& copy, i64& used);
 // The same as read_first_entry_copy for the entry after the one that a copy
 // reader read last from this unit and list (without such a read: the file's
 // read cursor).
