@@ -115,11 +115,14 @@ void updrnt(Ws diffusion) {
   }
 }
 
-bool rprsnt(std::string& name, i64& index) {
-  if (error_pending()) return false;
-  index = 0;
-  const std::string text = to_upper(trim_blanks(name));
-  if (text.empty()) return false;
+namespace {
+
+// The search of rprsnt: the entry found and the match kind (2 exact, 1 a
+// single abbreviation), 0 for none.
+i64 find_region(const std::string& given, i64& kind) {
+  kind = 0;
+  const std::string text = to_upper(trim_blanks(given));
+  if (text.empty()) return 0;
   const i64 current = regtbl[kRegionTableCell];
   std::string part = text;
   i64 wanted = kMissingInt;
@@ -131,9 +134,9 @@ bool rprsnt(std::string& name, i64& index) {
     getint(text, pos, n);
     if (error_pending()) {
       reserr();
-      return false;
+      return 0;
     }
-    if (n != current) return false;
+    if (n != current) return 0;
     wanted = n;
   }
   i64 found = 0;
@@ -144,20 +147,69 @@ bool rprsnt(std::string& name, i64& index) {
     split_entry(region_table_entry(k), entry_name, cell);
     if (current != -1 && cell != current) continue;
     if (entry_name == part && cell == wanted) {
-      found = k;
-      abbreviations = 1;
-      break;
+      kind = 2;
+      return k;
     }
     if (wanted == kMissingInt && entry_name.starts_with(part)) {
       ++abbreviations;
       found = k;
     }
   }
-  if (abbreviations != 1) return false;
+  if (abbreviations != 1) return 0;
+  kind = 1;
+  return found;
+}
+
+}  // namespace
+
+bool rprsnt(std::string& name, i64& index) {
+  if (error_pending()) return false;
+  index = 0;
+  i64 kind = 0;
+  const i64 found = find_region(name, kind);
+  if (found == 0) return false;
   index = found;
   const std::string full = region_table_entry(found);
   name = fixed_width(full, std::max(name.size(), full.size()));
   return true;
+}
+
+void regpre(std::string& name, i64& index, i64& kind) {
+  reserr();
+  index = 0;
+  const i64 found = find_region(name, kind);
+  if (found == 0) {
+    kind = 0;
+    st2err(1000, "REGPRE", "AMBIGUOUS OR ILLEGAL REGION NAME");
+    return;
+  }
+  index = found;
+  const std::string full = region_table_entry(found);
+  name = fixed_width(full, std::max(name.size(), full.size()));
+}
+
+void qregnm(i64 index, std::string& text) {
+  if (index <= 0 || index > regtbl[1]) {
+    st2err(1000, "QREGNM", "INVALID REGION ID");
+    return;
+  }
+  const std::string entry = region_table_entry(index);
+  if (text.size() < entry.size()) {
+    st2err(1001, "QREGNM", "TOO SHORT PASSED STRING");
+    return;
+  }
+  copy_to_width(text, entry);
+}
+
+void listregions(std::string& text, Ws diffusion) {
+  updrnt(diffusion);
+  std::string all;
+  for (i64 k = 1; k <= regtbl[1]; ++k) {
+    if (k > 1) all += ',';
+    all += region_table_entry(k);
+  }
+  if (text.size() < all.size()) text.resize(all.size(), ' ');
+  copy_to_width(text, all);
 }
 
 void regprs(std::string& name, i64& index) {

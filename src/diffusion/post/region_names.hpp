@@ -38,6 +38,15 @@ bool rprsnt(std::string& name, i64& index);
 // rprsnt that fails with 1000 "AMBIGUOUS OR ILLEGAL REGION NAME" (REGPRS).
 void regprs(std::string& name, i64& index);
 
+// The same search with the match kind: 2 exact, 1 an abbreviation; every
+// failure is 1000 "AMBIGUOUS OR ILLEGAL REGION NAME" (REGPRE).
+void regpre(std::string& name, i64& index, i64& kind);
+// Entry `index` into `text`: 1000 "INVALID REGION ID", 1001 "TOO SHORT
+// PASSED STRING" (QREGNM).
+void qregnm(i64 index, std::string& text);
+// The table rebuilt from the store file, its entries joined by ",".
+void listregions(std::string& text, Ws diffusion);
+
 // Help of the region questions: " SELECT ONE OF :" and the entries;
 // rghlp2 also offers FIRST and LAST.
 void rghlp1(std::string_view prompt, std::string& rest);

@@ -34,6 +34,20 @@ void getrir(std::string_view text, i64 time_step, i64& region, Ws diffusion);
 void getrrl(i64 time_step, std::string_view text, double d, i64& region, i64& a, i64& b,
             double& w, Ws diffusion);
 
+// The region and grid interval for a global distance d: the region's
+// name into `text`; 1000 "DISTANCE IS OUTSIDE SYSTEM", 1002 "NO SUCH
+// GRIDPOINT" (GETRRG).
+void getrrg(std::string& text, i64 time_step, double d, i64& region, i64& definition, i64& a,
+            i64& b, double& w, Ws diffusion);
+// The region whose table index is `id` (-1 the first, -2 the last region
+// of the cell, `id` then becoming its index): 1000 "NO SUCH REGION".
+void getrii(i64& id, i64 time_step, i64& region, Ws diffusion);
+// The region named "FIRST", "LAST" (the plot condition's first value set
+// to 1, the upper interface) or by a name; `text` becomes its name and
+// `index` its table index.
+void rtvrir(i64& index, std::string& text, i64 time_step, i64& region, i64& definition, Ws post,
+            Ws diffusion);
+
 // A time-step selection among the stored times: "FIRST", "LAST" or "#k"
 // (1-based); `answer` becomes the times of every further "#k", each a
 // blank and the time in 16 columns of 9 significant digits, for the caller

@@ -147,6 +147,110 @@ TEST_F(StoredSteps, LocalDistanceInsideANamedRegion) {
   EXPECT_EQ(region, 0);
 }
 
+TEST_F(StoredSteps, GlobalDistanceFindsTheRegionAndItsInterval) {
+  live({0});
+  add_region_name("ALPHA", 1);
+  add_region_name("BETA", 1);
+  struct Case {
+    double d;
+    const char* region;
+    i64 a, b;
+    double w;
+  };
+  const Case cases[] = {{0.25, "ALPHA", 2, 2, 1.0},
+                        {1.5, "BETA", 1, 2, 0.5},  // 0.5 into BETA: (1 - 0.5) / (1 - 0)
+                        {2.0, "BETA", 2, 2, 1.0},
+                        {1.0, "ALPHA", 4, 4, 1.0}};
+  for (const Case& c : cases) {
+    reserr();
+    std::string text(24, ' ');
+    i64 region = 0, def = 0, a = 0, b = 0;
+    double w = -1;
+    getrrg(text, step(1), c.d, region, def, a, b, w, iw());
+    ASSERT_FALSE(error_pending()) << c.d << fel2.message;
+    EXPECT_EQ(trim_blanks(text), c.region) << c.d;
+    EXPECT_EQ(iw()[region + linkrec::kRegion], def);
+    EXPECT_EQ(a, c.a) << c.d;
+    EXPECT_EQ(b, c.b) << c.d;
+    EXPECT_NEAR(w, c.w, 1e-12) << c.d;
+  }
+  for (double outside : {-0.1, 3.5}) {
+    reserr();
+    std::string text(24, ' ');
+    i64 region = 0, def = 0, a = 0, b = 0;
+    double w = 0;
+    getrrg(text, step(1), outside, region, def, a, b, w, iw());
+    EXPECT_EQ(trim_blanks(fel2.message), "DISTANCE IS OUTSIDE SYSTEM") << outside;
+  }
+}
+
+TEST_F(StoredSteps, RegionsByTableIndexFirstAndLast) {
+  live({0});
+  add_region_name("ALPHA", 1);
+  add_region_name("BETA", 1);
+  const i64 alpha = igtpfi(step(1), iw());
+  const i64 beta = iw()[alpha + 1];
+  struct Case {
+    i64 id, region, index;
+  };
+  for (const Case& c : {Case{-1, alpha, 1}, Case{-2, beta, 2}, Case{2, beta, 2}}) {
+    i64 id = c.id, region = 0;
+    getrii(id, step(1), region, iw());
+    ASSERT_FALSE(error_pending()) << c.id;
+    EXPECT_EQ(region, c.region) << c.id;
+    EXPECT_EQ(id, c.index) << c.id;
+  }
+  i64 id = 3, region = 9;
+  getrii(id, step(1), region, iw());
+  EXPECT_EQ(trim_blanks(fel2.message), "NO SUCH REGION");
+  EXPECT_EQ(region, 0);
+  reserr();
+  // LAST also makes the plot condition's first value the upper interface.
+  std::vector<i64> post(200, 0);
+  post[18 - 1] = 100;
+  std::string text = fixed_width("LA", 40);
+  i64 index = 0, def = 0;
+  rtvrir(index, text, step(1), region, def, Ws(post.data()), iw());
+  ASSERT_FALSE(error_pending()) << fel2.message;
+  EXPECT_EQ(region, beta);
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(trim_blanks(text), "BETA#1");
+  EXPECT_EQ(loadr1(post[100 + 2 - 1]), 1.0);
+  text = fixed_width("alp", 40);
+  rtvrir(index, text, step(1), region, def, Ws(post.data()), iw());
+  EXPECT_EQ(region, alpha);
+  EXPECT_EQ(trim_blanks(text), "ALPHA#1");
+}
+
+TEST_F(StoredSteps, EntryTextsAndMatchKinds) {
+  standard_store();
+  live({0});
+  std::string all(4, ' ');
+  listregions(all, iw());
+  EXPECT_EQ(trim_blanks(all), "ALPHA#1,BETA#1");
+  std::string text(24, ' ');
+  qregnm(2, text);
+  EXPECT_EQ(trim_blanks(text), "BETA#1");
+  std::string short_text(3, ' ');
+  qregnm(2, short_text);
+  EXPECT_EQ(fel1.code, 1001);
+  EXPECT_EQ(trim_blanks(fel2.message), "TOO SHORT PASSED STRING");
+  reserr();
+  qregnm(3, text);
+  EXPECT_EQ(trim_blanks(fel2.message), "INVALID REGION ID");
+  struct Case {
+    const char* name;
+    i64 kind;
+  };
+  for (const Case& c : {Case{"ALPHA#1", 2}, Case{"AL", 1}, Case{"GAMMA", 0}}) {
+    std::string name = fixed_width(c.name, 24);
+    i64 index = 0, kind = -1;
+    regpre(name, index, kind);
+    EXPECT_EQ(kind, c.kind) << c.name;
+    EXPECT_EQ(error_pending(), c.kind == 0) << c.name;
+  }
+}
+
 TEST_F(StoredSteps, TimeStepChoiceByNumber) {
   const std::vector<double> times = {0, 2, 4, 8, 10};
   double t = -1;
