@@ -231,7 +231,9 @@ constexpr i64 kMostSublattices = 10;
 // The smallest 0.5*dx^2/D* over the species of the phase record at grid
 // point `point`, its site fractions put into the REZ phase first; species
 // that are the vacancy or alone on their sublattice are left out, as are
-// those whose diffusivity cannot be had.
+// those whose diffusivity cannot be had. D* is the species' tracer
+// diffusivity in the phase, not weighted by its fraction on the
+// sublattice.
 double side_value(i64 lap, i64 point, double dx, Ws iw, Ws rez, Ws rova3) {
   double best = kNoSide;
   const i64 iph = iw[lap + phrec::kPhase];
@@ -268,7 +270,6 @@ double side_value(i64 lap, i64 point, double dx, Ws iw, Ws rez, Ws rova3) {
       index[indy::kPhase - 1] = iph;
       index[indy::kSpecies - 1] = isp;
       index[indy::kSet - 1] = set;
-      index[indy::kSublattice - 1] = s;
       double d = 0.0;
       dtracd(d, index.data(), rova3, rez);
       if (error_pending() || !(d > 0.0)) {
