@@ -54,8 +54,12 @@ std::vector<std::string> table(std::initializer_list<std::string_view> names) {
 
 i64 record(Ws post) { return post[psth::kCurveLabels]; }
 
+// The name, cut to `chars`, blank-padded over the record's whole region
+// field, which the plot-condition text reads.
 void store_region(Ws post, std::string_view name, i64 chars) {
-  storc(chars, post.at(record(post) + pcond::kRegion), to_upper(trim_blanks(name)));
+  std::string text = to_upper(trim_blanks(name));
+  if (static_cast<i64>(text.size()) > chars) text.resize(static_cast<std::size_t>(chars));
+  storc(pcond::kRegionFieldChars, post.at(record(post) + pcond::kRegion), text);
 }
 
 // An axis that shows the variable of the condition is no longer in use.

@@ -18,6 +18,7 @@ inline constexpr i64 kCount = 1;
 inline constexpr i64 kFirstValue = 2;
 inline constexpr i64 kValueRoom = 50;
 inline constexpr i64 kRegion = 52;
+inline constexpr i64 kRegionFieldChars = 256;  // words 52 to 83
 inline constexpr i64 kRegionChars = 16;
 inline constexpr i64 kTieLineRegionChars = 24;
 inline constexpr i64 kIndependent = 84;  // 1 time, 2 global distance, 3 local distance

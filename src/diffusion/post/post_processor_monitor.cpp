@@ -274,7 +274,7 @@ Next run(Call& c, i64 command, i64& pos) {
       const bool on = yes(c, pos, "RASTER PLOT (Y OR N) ", toggle_default(d[p + plw::kRaster]));
       if (error_pending()) break;
       d[p + plw::kRaster] = on ? 1 : 0;
-      if (front_end(c)) front_end_line(list_directed({"VN_KELDO_SET_PLOT_SHOW_GRID ", d[p + plw::kRaster]}));
+      if (front_end(c)) front_end_line(concat({"VN_KELDO_SET_PLOT_SHOW_GRID ", list_directed({d[p + plw::kRaster]})}));
       break;
     }
     case kScaling: {

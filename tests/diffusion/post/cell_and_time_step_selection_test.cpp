@@ -108,6 +108,22 @@ TEST_F(Selection, DamagedStoreFileLeavesTheWorkspace) {
   EXPECT_EQ(live_, before);
 }
 
+TEST_F(Selection, ListingOfTheStoredTimeSteps) {
+  dlstt1(iw());
+  const std::string rule(44, '-');
+  std::string text = out();
+  EXPECT_TRUE(has(text, " ** I N T E G R A T I O NT I M E   S T E P S **")) << text;
+  EXPECT_TRUE(has(text, "    1 " + rule + "\n"));
+  EXPECT_TRUE(has(text, "    2 " + rule + "\n"));
+  EXPECT_EQ(count_of(text, " Classic model\n"), 5u);
+  EXPECT_TRUE(has(text, "       5    0   ")) << text;  // running number 5, step 0
+  EXPECT_FALSE(has(text, "SELECTED"));
+  // The workspace is the last entry, its last step current.
+  EXPECT_EQ(time_of(iw()[main() + mainrec::kCurrentTimeStep]), 10.0);
+  dlstts(iw());
+  EXPECT_TRUE(has(out().substr(text.size()), " TIMESTEP AT ")) << out();
+}
+
 // Without an inner interface no side is evaluated: the span is ten times
 // the smallest time step, or the largest time step when that is smaller.
 TEST_F(Selection, HomogenizationSpanOfACellWithoutInnerInterfaces) {

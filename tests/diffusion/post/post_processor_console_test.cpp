@@ -186,6 +186,9 @@ TEST_F(PostConsole, DistanceInterfaceAndTieLineConditions) {
   EXPECT_EQ(condition_region(), "ALPHA#1");
   EXPECT_EQ(value(1), 0.5);
   EXPECT_EQ(condition(pcond::kIndependent), 0);
+  std::string text(100, ' ');
+  plctxt(text, diri());
+  EXPECT_EQ(text.substr(0, text.find('\0')), "DISTANCE (ALPHA#1) = .5");
   line("SET_PLOT_CONDITION INTERFACE ALPHA UPPER");
   EXPECT_EQ(condition(pcond::kKind), 4);
   EXPECT_EQ(condition(pcond::kFirstValue), 1);
