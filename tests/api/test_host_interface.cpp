@@ -1856,9 +1856,10 @@ TEST_F(HostFileTest, ReloadOfDiffusionResultsSelectsTheFirstCellForCellWordZero)
   regtbl[kRegionTableCell] = 5;
   pstcel[1] = 5;
   dcgsph[1] = 3;
-  // The diffusion post-processor is not built: its table refresh refuses,
-  // and the reload says so instead of succeeding.
-  EXPECT_EQ(host->reload(2), 1000);
+  // The store file named in the main record does not exist: the region
+  // table cannot be refreshed from it, and the reload says so instead of
+  // succeeding.
+  EXPECT_NE(host->reload(2), 0);
   EXPECT_EQ(regtbl[kRegionTableCell], 1);
   EXPECT_EQ(pstcel[1], 1);
   EXPECT_EQ(pstcel[2], 77);

@@ -23,6 +23,4 @@ void vokent_no_initialization(std::string&, i64&, i64&, Ws, Ws, Ws, Ws, Ws, Ws, 
   refuse("VOKENT");
 }
 
-void dselts(std::string&, i64&, Ws, Ws) { refuse("DSELTS"); }
-
 }  // namespace vn

@@ -1,5 +1,5 @@
-// The diffusion module's one-line command entries and its time-step
-// selection, which hosts and the post-processor call. The diffusion
+// The diffusion module's one-line command entries, which hosts and the
+// post-processor call. The diffusion
 // console is not part of this engine yet: each entry refuses with an error
 // and changes nothing.
 #pragma once
@@ -23,8 +23,5 @@ void vokent(std::string& line, i64& first, i64& second, Ws rez, Ws rova3, Ws dif
 void vokent_no_initialization(std::string& line, i64& first, i64& second, Ws rez, Ws rova3,
                               Ws diffusion, Ws scratch, Ws post, Ws console, i64 size, Ws large,
                               Ws rest, i64 length);
-// SELECT_TIMESTEP with its answers from the line; refused likewise
-// (routine "DSELTS").
-void dselts(std::string& line, i64& pos, Ws diffusion, Ws rez);
 
 }  // namespace vn

@@ -21,10 +21,24 @@ struct StoreFileWalk {
 // that time step, which stays current. The times of the time steps visited
 // go to times when given. A failed read ends the walk with its error set.
 // The store unit is closed at the end.
-StoreFileWalk walk_store_file(Ws iw, i64 stop_at, std::vector<double>* times);
+// With `write_lines` each listed entry and time step gets its line on the
+// output unit.
+StoreFileWalk walk_store_file(Ws iw, i64 stop_at, std::vector<double>* times,
+                              bool write_lines = false);
 
 // The number of stored time steps and the time of each (count out, times
 // out: room for every time step of the file).
 void dlstt2(i64& count, double* times, Ws iw);
+
+// The times of the stored time steps in listing order, read from scratch
+// copies: the diffusion workspace is not touched. A failed read leaves its
+// error set and the times found before it.
+void stored_times(std::vector<double>& times);
+
+// LIST_TIMESTEPS: the banner, every stored entry and time step, then the
+// line naming the time step now current unless main-record word 98 is set.
+void dlstts(Ws iw);
+// The listing without the closing line (SELECT_TIMESTEP's "#?").
+void dlstt1(Ws iw);
 
 }  // namespace vn

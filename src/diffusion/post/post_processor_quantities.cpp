@@ -16,8 +16,6 @@
 
 namespace vn {
 
-PostCellBlock post_cell;
-
 void rtvyfr(i64 lap, i64 point, double* yf, Ws iw, Ws rez) {
   (void)rez;
   yf[0] = kMissingReal;
@@ -33,14 +31,6 @@ void rtvyfr(i64 lap, i64 point, double* yf, Ws iw, Ws rez) {
     }
     yf[k] = loadr(at, iw);
   }
-}
-
-i64 igtpfi(i64 lts, Ws iw) {
-  for (i64 lc = lts > 0 ? iw[lts + tsrec::kFirstCell] : 0; lc > 0; lc = iw[lc + 1]) {
-    if (iw[lc + cellrec::kNumber] == post_cell.cell) return iw[lc + cellrec::kFirstLink];
-  }
-  st1err(1000, "IGTPFI", "FATAL ERROR IN IGTPFI. NO SUCH CELL");
-  return 0;
 }
 
 void cnv2uf(i64 lap, i64 iph, i64 iel, const double* yf, double& value, Ws rez, Ws p3) {

@@ -1,7 +1,6 @@
 // The least of the diffusion post-processor that the pearlite quantities
 // need: the site fractions of a phase record at a grid point of a stored
-// time step, the first region record of the post-processor's current cell,
-// the u-fraction of a component, and the state variables "X(" and "W(" of
+// time step, the u-fraction of a component, and the state variables "X(" and "W(" of
 // a phase (mole and mass fraction of an element). Any other state variable
 // is refused.
 #pragma once
@@ -10,13 +9,3 @@
 #include <string_view>
 
 #include "support/types.hpp"
-
-namespace vn {
-
-// The post-processor's current cell (its cell number).
-struct PostCellBlock {
-  i64 cell = 1;
-};
-extern PostCellBlock post_cell;
-
-}  // namespace vn

@@ -1,4 +1,5 @@
 #include "zuvo/equilibrium/save_files.hpp"
+#include "zuvo/equilibrium/save_file_entries.hpp"
 
 #include <algorithm>
 #include <array>
@@ -693,6 +694,14 @@ bool read_first_entry_in_use(i64 unit, i64 list, i64 capacity, std::vector<i64>&
   i64 mode = 0;
   i64 record = 0;
   i64 flag = 0;
+  used = 0;
+  return read_entry_words(unit, list, mode, record, flag, capacity, copy, &used, true, false);
+}
+
+bool read_entry_in_use(i64 unit, i64 list, i64& mode, i64& flag, i64 capacity,
+                       std::vector<i64>& copy, i64& used) {
+  i64 record = 0;
+  flag = 0;
   used = 0;
   return read_entry_words(unit, list, mode, record, flag, capacity, copy, &used, true, false);
 }

@@ -182,9 +182,6 @@ TEST_F(RegionLookup, ConsoleEntriesRefuseAndReportAPendingError) {
   vokent_no_initialization(line, a, b, Ws(), Ws(), iw, Ws(), Ws(), Ws(), 400'000, Ws(), Ws(), 80);
   EXPECT_EQ(fel1.code, kNoDiffusionConsole);
   reserr();
-  i64 pos = 1;
-  dselts(line, pos, iw, Ws());
-  EXPECT_EQ(trim_blanks(fel2.name), "DSELTS");
   // A pending error is reported and stays.
   st2err(4711, "EARLIER", "PENDING");
   vokent(line, a, b, Ws(), Ws(), iw, Ws(), Ws(), Ws(), 400'000, Ws(), Ws(), 80);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/unit_capture.hpp"
+#include "post/diffusion_outside_services.hpp"
 #include "support/fortran_format.hpp"
 #include "diffusion/pearlite/pearlite_colony.hpp"
 #include "diffusion/pearlite_model_fixture.hpp"
@@ -49,7 +50,7 @@ class PearliteUpdate : public PearliteModel {
     if (HasFatalFailure()) return;
     lts_ = take(tsrec::kWords);
     iw()[main_ + mainrec::kCurrentTimeStep] = lts_;
-    post_cell.cell = 1;
+    pstcel[1] = 1;
   }
 
   double rd(i64 word) { return loadr(word, iw()); }
