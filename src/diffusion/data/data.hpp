@@ -10,6 +10,7 @@
 #include "diffusion/data/constitution_cache.hpp"
 #include "diffusion/data/conversion_cache.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
+#include "diffusion/data/dispersed_phase_data.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_none_phases.hpp"
 #include "diffusion/data/diffusion_setup.hpp"
