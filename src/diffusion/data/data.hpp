@@ -30,6 +30,7 @@
 #include "diffusion/data/phase_lookup.hpp"
 #include "diffusion/data/region_lookup.hpp"
 #include "diffusion/data/simulation_equilibria.hpp"
+#include "diffusion/data/system_totals.hpp"
 #include "diffusion/data/site_fraction_conversions.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
 #include "diffusion/data/time_functions.hpp"
