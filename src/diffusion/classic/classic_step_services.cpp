@@ -20,13 +20,6 @@ void dremgp(i64, i64, double*, double*, Ws, Ws) {}
 void decwuf(Ws, Ws, Ws, Ws) {}
 void dsphgc(i64, Ws, Ws, Ws) {}
 void dpatut(Ws, Ws, Ws, i64, i64) {}
-void dchkms(double*, double*, Ws, Ws, Ws, Ws) {}
 i64 dcintp(i64, Ws, Ws) { return kFalse; }
-
-void dgttnm(i64 mode, i64, double* rntot, double* voltot, double* rnsto, double* volsto,
-            const double*, double*, double*, Ws, Ws, Ws) {
-  if (mode != 0) return;
-  for (int i = 0; i < 80; ++i) rntot[i] = voltot[i] = rnsto[i] = volsto[i] = 0.0;
-}
 
 }  // namespace vn

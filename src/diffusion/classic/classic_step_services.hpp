@@ -13,6 +13,8 @@
 #include "diffusion/classic/grid_update.hpp"
 #include "diffusion/classic/interface_side_values.hpp"
 #include "diffusion/classic/mass_balance_correction.hpp"
+#include "diffusion/classic/mass_balance_report.hpp"
+#include "diffusion/data/system_totals.hpp"
 #include "diffusion/interface/saved_start_values.hpp"
 #include "diffusion/interface/system_enthalpy.hpp"
 #include "support/types.hpp"
@@ -56,14 +58,7 @@ void decwuf(Ws iw, Ws p3, Ws rez, Ws scr);
 void dsphgc(i64 lts, Ws iw, Ws p3, Ws rez);
 // Debug dump of a time step: nothing yet.
 void dpatut(Ws iw, Ws p3, Ws rez, i64 lts, i64 mode);
-// Mass-balance check of a step: nothing yet.
-void dchkms(double* u, double* w, Ws iw, Ws p3, Ws rez, Ws scr);
 // True (a logical word) when an interface moved too far in the step: false
 // while no interface moves.
 i64 dcintp(i64 lts, Ws iw, Ws rez);
-// Element totals of a step (mode 0) and their redistribution (mode 1): the
-// totals are left 0 and nothing is redistributed yet.
-void dgttnm(i64 mode, i64 lts, double* rntot, double* voltot, double* rnsto, double* volsto,
-            const double* redist, double* w, double* u, Ws iw, Ws p3, Ws rez);
-
 }  // namespace vn

@@ -259,6 +259,7 @@ void dcmuld(double& t0, double& t1, i64 ts, i64 off, i64& ifail, Ws iw, Ws rez, 
               zuzavo(nc, g, cc.shape.data(), pdef_routine, bndy, t0, t1, block, nc, n, gridw,
                      theta, 1e-8, 1e-16, 1, montr, 2, cc.rout.data(), w, lw, -1, its, fc, flux,
                      cell, r, p, f84, f86, rez, iw, p3);
+              mdit.count += its;
               if (error_pending()) {
                 ifail = kEarlyReturn;
                 return;
@@ -270,6 +271,7 @@ void dcmuld(double& t0, double& t1, i64 ts, i64 off, i64& ifail, Ws iw, Ws rez, 
               zuzavo(nc, g, cc.shape.data(), pdef_routine, bndy, t0, t1, cc.rws2.data(), nc, n,
                      cc.grid2.data(), theta, 1e-8, 1e-16, 1, montr, 2, cc.rout.data(), w, lw, -1,
                      its, fc, cc.flux2.data(), cell, r, p, f84, f86, rez, iw, p3);
+              mdit.count += its;
               if (error_pending()) {
                 ifail = kEarlyReturn;
                 return;

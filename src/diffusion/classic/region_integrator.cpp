@@ -1,432 +1,419 @@
-// One θ-method step of the diffusion equations of a region on its fixed
-// grid, solved as a block-tridiagonal system (one N×N block per point and
-// neighbour) and iterated with the diffusion matrices and the end
-// conditions taken at the latest iterate.
+// The region integrator: input checks, the partition of the work array, the
+// metric, and the θ-method iteration with the recovery of the end fluxes.
 #include "diffusion/classic/region_integrator.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstddef>
-#include <string>
 
-#include "diffusion/classic/outer_boundary_conditions.hpp"
-#include "diffusion/classic/region_diffusion_step.hpp"
+#include "diffusion/classic/block_band_algebra.hpp"
+#include "diffusion/classic/stiffness_matrix.hpp"
+#include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/data/dispersed_phase_data.hpp"
 #include "support/error_state.hpp"
-#include "support/fortran_format.hpp"
-#include "support/host_messages.hpp"
-#include "support/units.hpp"
 
 namespace vn {
 
 namespace {
 
-constexpr i64 kMaxIterations = 50;
-constexpr i64 kOutputUnitWord = 2;
-// Largest order of the diffusion matrix (that of the phase definition).
-constexpr i64 kMaxOrder = 80;
+// Kinds of an end condition (the boundary routine's codes).
+constexpr i64 kFluxKind = 1;
+constexpr i64 kRelationKind = 2;
+constexpr i64 kValueKind = 3;
+// Smallest volume fraction that weights the metric.
+constexpr double kLeastFraction = 1e-14;
 
-// The work array cut into its parts. Matrices are column by column.
-struct Work {
-  i64 n = 0;    // equations
-  i64 np = 0;   // points
-  double* d;    // np matrices: the diffusion matrix at each point
-  double* l;    // np blocks: coupling to the point below
-  double* b;    // np blocks: the point itself
-  double* cr;   // np blocks of n×(n+1): coupling to the point above, then the right-hand side
-  double* old;  // n·np: the profiles at the start of the step
-  double* rold; // n·np: the explicit part of the net fluxes
-  double* prev; // n·np: the previous iterate
-  double* jlo;  // n: old flux through the face above point 1
-  double* jhi;  // n: old flux through the face below point np
-  double* ga;   // 2n: end condition values at the latest iterate, lower end then upper
-  double* aa;   // 2 n×n: their coefficients
-  double* gold_lo;  // n: old end condition values, lower end
-  double* gold_hi;  // n: old end condition values, upper end
-  double* scratch;  // 2n: pdef's f and c
-  double* ones;     // n: scales
-  double* zeros;    // n: derivative input of pdef
-
-  double* dmat(i64 i) const { return d + i * n * n; }
-  double* lmat(i64 i) const { return l + i * n * n; }
-  double* bmat(i64 i) const { return b + i * n * n; }
-  double* crmat(i64 i) const { return cr + i * n * (n + 1); }
+// The work array cut into the integrator's arrays.
+struct Arrays {
+  double* w;      // metric (NX)
+  double* h;      // spacings (NX, the last unused)
+  double* m;      // mass matrix (2·NX)
+  double* k;      // stiffness (block band)
+  double* kt;     // thermal matrix (block band)
+  double* e;      // explicit operator, then the Jacobian (block band)
+  double* f;      // incomplete factors (3·NX·NC²)
+  double* rhs;    // right side (NEQ)
+  double* r;      // residual (NEQ)
+  double* du;     // correction (NEQ)
+  double* duold;  // previous correction (NEQ)
+  double* s;      // solver scratch, also the boundary routine's (2·NEQ)
+  double* bv;     // boundary values (NC)
+  double* scale;  // component scales (NC)
+  double* dbar;   // stiffness scratch: three NC×NC matrices and five vectors
+  double* dprev;
+  double* dnext;
+  double* fvec;
+  double* uprev;
+  double* unext;
+  double* a;
+  double* lkt;
 };
 
-std::size_t at(i64 k, i64 j, i64 n) { return static_cast<std::size_t>(j * n + k); }
-
-Work carve(double* w, i64 n, i64 np) {
-  Work v;
-  v.n = n;
-  v.np = np;
-  double* p = w;
+Arrays carve(double* work, i64 nc, i64 nx) {
+  const i64 neq = nc * nx;
+  const i64 band = 2 * nx * nc * nc;
+  double* p = work;
   auto take = [&p](i64 count) {
     double* q = p;
     p += count;
     return q;
   };
-  v.d = take(np * n * n);
-  v.l = take(np * n * n);
-  v.b = take(np * n * n);
-  v.cr = take(np * n * (n + 1));
-  v.old = take(np * n);
-  v.rold = take(np * n);
-  v.prev = take(np * n);
-  v.jlo = take(n);
-  v.jhi = take(n);
-  v.ga = take(2 * n);
-  v.aa = take(2 * n * n);
-  v.gold_lo = take(n);
-  v.gold_hi = take(n);
-  v.scratch = take(2 * n);
-  v.ones = take(n);
-  v.zeros = take(n);
+  Arrays v{};
+  v.w = take(nx);
+  v.h = take(nx);
+  v.m = take(2 * nx);
+  v.k = take(band);
+  v.kt = take(band);
+  v.e = take(band);
+  v.f = take(3 * nx * nc * nc);
+  v.rhs = take(neq);
+  v.r = take(neq);
+  v.du = take(neq);
+  v.duold = take(neq);
+  v.s = take(2 * neq);
+  v.bv = take(nc);
+  v.scale = take(nc);
+  v.dbar = take(nc * nc);
+  v.dprev = take(nc * nc);
+  v.dnext = take(nc * nc);
+  v.fvec = take(nc);
+  v.uprev = take(nc);
+  v.unext = take(nc);
+  v.a = take(nc);
+  v.lkt = take(nc);
   return v;
 }
 
-// The grid's control volumes and face areas in geometry m (0, 1, 2):
-// x^m per unit of the geometry's factor.
-double power(double x, i64 m) { return m == 0 ? 1.0 : (m == 1 ? x : x * x); }
-double volume(double lo, double hi, i64 m) {
-  return (power(hi, m) * hi - power(lo, m) * lo) / static_cast<double>(m + 1);
-}
-
-struct Grid {
+// The call's arguments as muld1 works with them.
+struct Call {
+  i64 nc;
+  i64 nx;
+  i64 geometry;
+  const double* shape;
+  BoundaryRoutine boundary;
+  double t0;
+  double t1;
+  double* u;
   const double* x;
-  i64 np;
-  i64 m;
-  double face(i64 i) const { return 0.5 * (x[i] + x[i + 1]); }  // between i and i+1
-  double area_face(i64 i) const { return power(face(i), m); }
-  double h(i64 i) const { return x[i + 1] - x[i]; }
-  double vol(i64 i) const {
-    const double lo = i == 0 ? x[0] : face(i - 1);
-    const double hi = i == np - 1 ? x[np - 1] : face(i);
-    return volume(lo, hi, m);
-  }
-  double area_end(i64 side) const { return power(side == 0 ? x[0] : x[np - 1], m); }
+  double theta;
+  i64& iterations;
+  i64& ifail;
+  double* flux;
+  i64 cell;
+  i64 region;
+  i64 phase;
+  bool fixed_stiffness;
+  bool always_stiffness;
+  Ws rez;
+  Ws iw;
+  Ws p3;
 };
 
-// Flux through the face between points i and i+1 of profile u (blocks of
-// np values), positive towards larger x, with the mean of the two
-// points' diffusion matrices.
-void face_flux(const Work& v, const Grid& gr, const double* u, i64 i, double* j) {
-  const i64 n = v.n;
-  const double* d1 = v.dmat(i);
-  const double* d2 = v.dmat(i + 1);
-  const double h = gr.h(i);
-  for (i64 k = 0; k < n; ++k) {
-    double s = 0.0;
-    for (i64 q = 0; q < n; ++q) {
-      const double dm = 0.5 * (d1[at(k, q, n)] + d2[at(k, q, n)]);
-      s += dm * (u[q * v.np + i + 1] - u[q * v.np + i]);
-    }
-    j[k] = -s / h;
-  }
+void stiffness(const Arrays& v, Call& c, double t) {
+  stfmat(v.k, v.kt, c.x, t, c.u, v.du, v.fvec, v.dbar, v.dprev, v.dnext, v.uprev, v.unext, v.a,
+         v.w, v.h, c.nc, c.nx, v.scale, v.lkt, c.cell, c.region, c.phase, c.rez, c.iw, c.p3);
 }
 
-// The diffusion matrix at every point of profile u; false when the
-// phase-definition routine left an error.
-bool matrices(const Work& v, PhaseDefinitionRoutine pdef, const double* u, i64 cell, i64 region,
-              Ws rez, Ws iw, Ws p3) {
-  for (i64 i = 0; i < v.np; ++i) {
-    i64 order = v.n;
-    double* g = v.dmat(i);
-    std::fill(g, g + v.n * v.n, 0.0);
-    pdef(0, order, v.np, i + 1, 0.0, u + i, v.zeros, v.scratch, g, v.scratch + v.n, v.ones, cell,
-         region, 1, rez, p3, iw);
-    if (error_pending()) return false;
+// The convergence measure of a correction: the squared change, relative
+// and scaled by 1e-4 where the profile is non-zero, absolute where it is 0.
+double change_measure(const double* du, const double* u, const double* scale, i64 nc, i64 nx) {
+  double s = 0.0;
+  for (i64 i = 1; i <= nc; ++i) {
+    for (i64 j = 1; j <= nx; ++j) {
+      const std::size_t l = profile_at(j, i, nx);
+      const double q = u[l] != 0.0 ? 1e-4 * du[l] / u[l] / scale[i - 1] : du[l] / scale[i - 1];
+      s += q * q;
+    }
   }
-  return true;
+  return s;
 }
 
-// Gaussian elimination with partial pivoting of a (n×n) against the
-// `columns` right-hand sides in rhs (n×columns), which become the
-// solutions; a is destroyed. False when a pivot vanishes.
-bool eliminate(double* a, double* rhs, i64 n, i64 columns) {
-  for (i64 c = 0; c < n; ++c) {
-    i64 pivot = c;
-    for (i64 r = c + 1; r < n; ++r) {
-      if (std::fabs(a[at(r, c, n)]) > std::fabs(a[at(pivot, c, n)])) pivot = r;
-    }
-    const double p = a[at(pivot, c, n)];
-    if (p == 0.0 || !std::isfinite(p)) return false;
-    if (pivot != c) {
-      for (i64 q = 0; q < n; ++q) std::swap(a[at(c, q, n)], a[at(pivot, q, n)]);
-      for (i64 q = 0; q < columns; ++q) std::swap(rhs[at(c, q, n)], rhs[at(pivot, q, n)]);
-    }
-    for (i64 r = c + 1; r < n; ++r) {
-      const double f = a[at(r, c, n)] / p;
-      if (f == 0.0) continue;
-      for (i64 q = c; q < n; ++q) a[at(r, q, n)] -= f * a[at(c, q, n)];
-      for (i64 q = 0; q < columns; ++q) rhs[at(r, q, n)] -= f * rhs[at(c, q, n)];
-    }
-  }
-  for (i64 c = n - 1; c >= 0; --c) {
-    const double p = a[at(c, c, n)];
-    for (i64 q = 0; q < columns; ++q) {
-      double s = rhs[at(c, q, n)];
-      for (i64 r = c + 1; r < n; ++r) s -= a[at(c, r, n)] * rhs[at(r, q, n)];
-      rhs[at(c, q, n)] = s / p;
-    }
-  }
-  return true;
-}
+// The integration proper.
+void muld1(Call& c, const Arrays& v) {
+  const i64 nc = c.nc;
+  const i64 nx = c.nx;
+  const i64 neq = nc * nx;
+  const double theta = c.theta;
+  // Kinds of the end being processed, right sides of the end points
+  // (column 1 the first, 2 the last) and the Jacobian's end entries
+  // J(1,1), J(NX−1,2), J(1,2), J(NX,1) of every pair (i, k), taken before
+  // the conditions are applied.
+  std::array<i64, kZuzavoComponents> ibcnd{};
+  std::array<double, kZuzavoComponents * 2> t1stor{};
+  std::array<double, 4 * kZuzavoComponents * kZuzavoComponents> t2stor{};
+  std::array<double, kZuzavoComponents * kZuzavoComponents> ba{};
+  auto t1 = [&](i64 i, i64 col) -> double& { return t1stor[static_cast<std::size_t>((col - 1) * nc + i - 1)]; };
+  auto t2 = [&](i64 n, i64 i, i64 k) -> double& {
+    return t2stor[static_cast<std::size_t>((n - 1) + 4 * ((i - 1) + nc * (k - 1)))];
+  };
+  auto bav = [&](i64 i, i64 k) { return ba[static_cast<std::size_t>((k - 1) * nc + i - 1)]; };
+  auto at = [&](double* b, i64 j, i64 band, i64 i, i64 k) -> double& { return b[band_at(j, band, i, k, nx, nc)]; };
+  auto uat = [&](double* p, i64 j, i64 i) -> double& { return p[profile_at(j, i, nx)]; };
 
-// Solves the block-tridiagonal system in place: on return column n of
-// each cr block holds the solution at that point. False when a pivot
-// vanishes.
-bool solve_blocks(const Work& v) {
-  const i64 n = v.n;
-  for (i64 i = 0; i < v.np; ++i) {
-    double* bi = v.bmat(i);
-    double* cri = v.crmat(i);
-    if (i > 0) {
-      // B_i -= L_i C'_{i-1}; r_i -= L_i r'_{i-1}.
-      const double* li = v.lmat(i);
-      const double* crp = v.crmat(i - 1);
-      for (i64 k = 0; k < n; ++k) {
-        for (i64 q = 0; q < n; ++q) {
-          const double lkq = li[at(k, q, n)];
-          if (lkq == 0.0) continue;
-          for (i64 j = 0; j < n; ++j) bi[at(k, j, n)] -= lkq * crp[at(q, j, n)];
-          cri[at(k, n, n)] -= lkq * crp[at(q, n, n)];
+  const i64 maxit = std::max<i64>(50, 3 * neq);
+  c.iterations = 0;
+  std::fill(v.scale, v.scale + nc, 1.0);
+  bool recover = false;
+
+  fxmet(c.geometry, c.shape, c.x, v.w, nx, c.ifail, c.rez, c.iw, c.p3);
+  if (c.ifail == 0) {
+    for (i64 j = 1; j < nx; ++j) v.h[j - 1] = c.x[j] - c.x[j - 1];
+    // Consistent mass matrix with a linearly interpolated weight.
+    const double* w = v.w;
+    const double* h = v.h;
+    double* m1 = v.m;
+    double* m2 = v.m + nx;
+    m1[0] = (3.0 * w[0] + w[1]) * h[0] / 12.0;
+    for (i64 j = 2; j < nx; ++j) {
+      m1[j - 1] = w[j - 1] * (h[j - 2] + h[j - 1]) / 4.0 + (w[j - 2] * h[j - 2] + w[j] * h[j - 1]) / 12.0;
+    }
+    m1[nx - 1] = (3.0 * w[nx - 1] + w[nx - 2]) * h[nx - 2] / 12.0;
+    for (i64 j = 1; j < nx; ++j) m2[j - 1] = (w[j - 1] + w[j]) * h[j - 1] / 12.0;
+    m2[nx - 1] = 0.0;
+
+    stiffness(v, c, c.t0);
+    const double dt = c.t1 - c.t0;
+    if (dt < 1e-18) {
+      if (dt < 0.0) c.ifail = zuzavo_fail::kNegativeInterval;
+    } else {
+      const double a = 2.0 / dt;
+      const double explicit_weight = 2.0 * (1.0 - theta);
+      jcbmul(v.e, v.m, v.k, a, -explicit_weight, nc, nx);
+      bndmlk(v.e, c.u, v.rhs, neq, nc, nx, v.kt, c.x, c.t0 + 0.5 * dt, c.region, c.iw, false);
+
+      // Conditions of the old time level.
+      for (i64 end = 0; end <= 1; ++end) {
+        const i64 jb = end == 0 ? 1 : nx;
+        const i64 jn = end == 0 ? 2 : nx - 1;
+        const i64 jm = end == 0 ? 1 : nx - 1;
+        c.boundary(nc, nx, c.t0, c.u, end, v.bv, ba.data(), v.s, ibcnd.data(), 1, v.scale, c.cell,
+                   c.region, c.phase, c.rez, c.iw, c.p3);
+        if (error_pending()) return;
+        for (i64 i = 1; i <= nc; ++i) {
+          t1(i, end + 1) = uat(v.rhs, jb, i);
+          const double bv = v.bv[i - 1];
+          switch (ibcnd[static_cast<std::size_t>(i - 1)]) {
+            case kFluxKind:
+              uat(v.rhs, jb, i) += explicit_weight * v.w[jb - 1] * bv;
+              break;
+            case kRelationKind:
+              uat(v.rhs, jb, i) = 0.0;
+              break;
+            case kValueKind:
+              uat(v.rhs, jb, i) = 0.0;
+              uat(v.rhs, jn, i) += a * explicit_weight * m2[jm - 1] * (bv - uat(c.u, jb, i));
+              break;
+            default:
+              uat(v.rhs, jb, i) = explicit_weight * v.w[jb - 1] * bv;
+              break;
+          }
         }
       }
+
+      // The iteration.
+      double res = 1e30;
+      double resold = 1e32;
+      i64 ninc = 0;
+      bool refresh = true;
+      const double implicit_weight = 2.0 * theta;
+      const i64 phase_word = c.phase > 0 ? c.iw[c.phase + phrec::kGrainBoundary] : 0;
+      for (;;) {
+        ++c.iterations;
+        if ((c.iterations > maxit && res > 0.99 * resold) || ninc > nx) {
+          c.ifail = zuzavo_fail::kNoConvergence;
+          break;
+        }
+        if (c.iterations > maxit - 3) refresh = true;
+        ninc = resold < res ? ninc + 1 : 0;
+        const bool first = refresh;
+        if (!first && !c.fixed_stiffness && c.always_stiffness &&
+            (phase_word <= 0 || c.iterations % 2 == 0)) {
+          stiffness(v, c, c.t1);
+        }
+        resold = res;
+        jcbmul(v.e, v.m, v.k, a, implicit_weight, nc, nx);
+        bndmul(v.e, c.u, v.r, neq, nc, nx, false);
+
+        // Conditions of the new time level.
+        for (i64 end = 0; end <= 1; ++end) {
+          const i64 jb = end == 0 ? 1 : nx;
+          c.boundary(nc, nx, c.t1, c.u, end, v.bv, ba.data(), v.s, ibcnd.data(), 3, v.scale,
+                     c.cell, c.region, c.phase, c.rez, c.iw, c.p3);
+          if (end == 0) {
+            for (i64 i = 1; i <= nc; ++i) {
+              for (i64 k = 1; k <= nc; ++k) {
+                t2(1, i, k) = at(v.e, 1, 1, i, k);
+                t2(2, i, k) = at(v.e, nx - 1, 2, i, k);
+                t2(3, i, k) = at(v.e, 1, 2, i, k);
+                t2(4, i, k) = at(v.e, nx, 1, i, k);
+              }
+            }
+          }
+          for (i64 i = 1; i <= nc; ++i) {
+            const double bv = v.bv[i - 1];
+            switch (ibcnd[static_cast<std::size_t>(i - 1)]) {
+              case kValueKind:
+                uat(v.r, jb, i) = uat(c.u, jb, i) - bv;
+                for (i64 k = 1; k <= nc; ++k) {
+                  at(v.e, jb, 1, i, k) = k == i ? 1.0 : 0.0;
+                  if (end == 1) at(v.e, nx - 1, 2, i, k) = 0.0;
+                  at(v.e, jb, 2, i, k) = 0.0;
+                }
+                break;
+              case kRelationKind:
+                uat(v.r, jb, i) = bv;
+                if (end == 1) at(v.e, nx - 1, 2, i, i) = 0.0;
+                for (i64 k = 1; k <= nc; ++k) {
+                  at(v.e, jb, 1, i, k) = bav(i, k);
+                  at(v.e, jb, 2, i, k) = 0.0;
+                }
+                break;
+              default:
+                uat(v.r, jb, i) -= implicit_weight * v.w[jb - 1] * bv;
+                for (i64 k = 1; k <= nc; ++k) at(v.e, jb, 1, i, k) -= v.w[jb - 1] * bav(i, k);
+                break;
+            }
+          }
+        }
+        for (i64 l = 0; l < neq; ++l) v.r[l] = v.rhs[l] - v.r[l];
+
+        double tol = 1e-10;
+        if (first) {
+          refresh = false;
+        } else {
+          tol = res > 1e-13 ? 1e-6 * res : 1e-19;
+        }
+        i64 ierr = 0;
+        bnd4(v.e, v.r, v.du, v.f, neq, nc, nx, true, v.s, tol, ierr);
+        if (ierr != 0) {
+          c.ifail = zuzavo_fail::kSolverFailed;
+          break;
+        }
+        res = change_measure(v.du, c.u, v.scale, nc, nx);
+        double tot = 0.0;
+        for (i64 l = 0; l < neq; ++l) tot += (v.duold[l] + v.du[l]) * (v.duold[l] + v.du[l]);
+        std::copy(v.du, v.du + neq, v.duold);
+        if (tot < res && tot <= 1e-18) {
+          for (i64 l = 0; l < neq; ++l) v.du[l] *= 0.5;
+          res = tot;
+        }
+        for (i64 l = 0; l < neq; ++l) c.u[l] += v.du[l];
+        if (res <= 1e-18) break;
+      }
+      recover = true;
     }
-    if (!eliminate(bi, cri, n, n + 1)) return false;
   }
-  for (i64 i = v.np - 2; i >= 0; --i) {
-    double* cri = v.crmat(i);
-    const double* next = v.crmat(i + 1);
-    for (i64 k = 0; k < n; ++k) {
-      double s = cri[at(k, n, n)];
-      for (i64 j = 0; j < n; ++j) s -= cri[at(k, j, n)] * next[at(j, n, n)];
-      cri[at(k, n, n)] = s;
+
+  if (recover) {
+    // The residuals of the end equations as they stood before the
+    // conditions were applied.
+    for (i64 i = 1; i <= nc; ++i) {
+      double sl = -t1(i, 1);
+      double sr = -t1(i, 2);
+      for (i64 k = 1; k <= nc; ++k) {
+        sl += t2(1, i, k) * uat(c.u, 1, k) + t2(3, i, k) * uat(c.u, 2, k);
+        sr += t2(2, i, k) * uat(c.u, nx - 1, k) + t2(4, i, k) * uat(c.u, nx, k);
+      }
+      c.flux[i - 1] = v.w[0] > 0.0 ? sl / v.w[0] : 0.0;
+      c.flux[nc + i - 1] = sr / v.w[nx - 1];
     }
   }
-  return true;
+  for (i64 i = 0; i < nc; ++i) {
+    c.flux[i] *= 0.5;
+    c.flux[nc + i] *= -0.5;
+  }
 }
 
 }  // namespace
 
-i64 zuzavo_work_length(i64 npde, i64 npts) {
-  return npts * (4 * npde * npde + 4 * npde) + 2 * npde * npde + 10 * npde;
+i64 zuzavo_work_length(i64 nc, i64 nx) {
+  return 9 * nx * nc * nc + 7 * nx * nc + 5 * nx + 3 * nc * nc + 10 * nc;
 }
 
-void zuzavo(i64 npde, i64 geometry, const double*, PhaseDefinitionRoutine phase_definition,
-            BoundaryRoutine boundary, double t, double tout, double* u, i64, i64 npts,
-            const double* x, double theta, double rtol, double atol, i64, MonitorRoutine monitor,
-            i64, double* rout, double* w, i64 lw, i64, i64& iterations, i64& ifail, double* flux,
-            i64 cell, i64 region, i64 phase, bool, bool always_stiffness, Ws rez, Ws iw, Ws p3) {
+void fxmet(i64 geometry, const double* shape, const double* x, double* w, i64 nx, i64& ifail,
+           Ws rez, Ws iw, Ws p3) {
+  (void)rez;
+  (void)p3;
+  if (geometry < 0 || geometry >= 5) {
+    ifail = zuzavo_fail::kGeometryCode;
+    return;
+  }
+  if (geometry >= 3) {
+    const double a = shape[0];
+    const double b = shape[1];
+    if (geometry == 3 && a < b) {
+      ifail = zuzavo_fail::kShapeOrder;
+      return;
+    }
+    if ((geometry == 3 && b < 0.0) || (geometry == 4 && a < 0.0)) {
+      ifail = zuzavo_fail::kShapeNegative;
+      return;
+    }
+    if (a > x[0]) {
+      ifail = zuzavo_fail::kShapeBeyondStart;
+      return;
+    }
+    for (i64 j = 0; j < nx; ++j) {
+      const double x2 = x[j] * x[j];
+      w[j] = geometry == 3 ? std::sqrt((x2 - a * a) * (x2 - b * b)) : x2 - a * a;
+    }
+    return;
+  }
+  if (geometry > 0 && x[0] < 0.0) {
+    ifail = zuzavo_fail::kShapeOrder;
+    return;
+  }
+  // The weight of the phase's volume fraction at each point.
+  const i64 main = iw[dws::kMainRecord];
+  const bool effective = iw[main + mainrec::kSecondMatrix] == 1;
+  const i64 current = iw[main + mainrec::kCurrentPhase];
+  const i64 first = iw[main + mainrec::kAssembledPhases];
+  for (i64 j = 1; j <= nx; ++j) {
+    double g = 1.0;
+    if (!effective) {
+      g = std::max(dgvfop(iw[current + phrec::kPhase], iw[current + phrec::kSet], j, first, iw),
+                   kLeastFraction);
+    }
+    const double xj = x[j - 1];
+    w[j - 1] = geometry == 0 ? g : (geometry == 1 ? xj : xj * xj) * g;
+  }
+}
+
+void zuzavo(i64 nc, i64 geometry, const double* shape, PhaseDefinitionRoutine,
+            BoundaryRoutine boundary, double t0, double t1, double* u, i64, i64 nx,
+            const double* x, double theta, double, double, i64, MonitorRoutine, i64, double*,
+            double* w, i64 lw, i64, i64& iterations, i64& ifail, double* flux, i64 cell,
+            i64 region, i64 phase, bool fixed_stiffness, bool always_stiffness, Ws rez, Ws iw,
+            Ws p3) {
   if (ifail != 0) return;
-  iterations = 0;
+  if (nc < 1 || nc > kZuzavoComponents) {
+    st2err(1000, "ZUZAVO", "NUMBER OF COMPONENTS OUTSIDE 1 TO 20");
+    return;
+  }
   if (geometry != 0 && x[0] < 0.0) {
     ifail = zuzavo_fail::kNegativeStart;
     return;
   }
-  if (npts < 3) {
+  if (nx < 3) {
     ifail = zuzavo_fail::kTooFewPoints;
     return;
   }
-  for (i64 i = 0; i + 1 < npts; ++i) {
-    if (!(x[i] < x[i + 1])) {
+  for (i64 j = 0; j + 1 < nx; ++j) {
+    if (!(x[j] < x[j + 1])) {
       ifail = zuzavo_fail::kNotIncreasing;
       return;
     }
   }
-  if (npde < 1 || npde > kMaxOrder) {
-    ifail = zuzavo_fail::kSingular;
-    return;
-  }
-  const i64 need = zuzavo_work_length(npde, npts);
+  const i64 need = zuzavo_work_length(nc, nx);
   if (lw < need) {
     ifail = need;
     return;
   }
-  const i64 n = npde;
-  const i64 np = npts;
-  const Work v = carve(w, n, np);
-  const Grid gr{x, np, std::clamp<i64>(geometry, 0, 2)};
-  std::fill(v.ones, v.ones + n, 1.0);
-  std::fill(v.zeros, v.zeros + n, 0.0);
-  const double dt = tout - t;
-  if (rout != nullptr) rout[0] = dt;
-  std::copy(u, u + n * np, v.old);
-  i64 kind_lo[kMaxOrder] = {};
-  i64 kind_hi[kMaxOrder] = {};
-
-  // The explicit part: the net fluxes of the start profile, with the end
-  // conditions at the start time.
-  boundary(n, np, t, v.old, 0, v.gold_lo, v.aa, nullptr, kind_lo, 1, v.ones, cell, region, phase,
-           rez, iw, p3);
-  if (error_pending()) return;
-  boundary(n, np, t, v.old, 1, v.gold_hi, v.aa, nullptr, kind_hi, 1, v.ones, cell, region, phase,
-           rez, iw, p3);
-  if (error_pending()) return;
-  if (!matrices(v, phase_definition, v.old, cell, region, rez, iw, p3)) return;
-  {
-    double j[kMaxOrder];
-    std::fill(v.rold, v.rold + n * np, 0.0);
-    for (i64 i = 0; i + 1 < np; ++i) {
-      face_flux(v, gr, v.old, i, j);
-      const double a = gr.area_face(i);
-      for (i64 k = 0; k < n; ++k) {
-        v.rold[k * np + i] -= a * j[k];
-        v.rold[k * np + i + 1] += a * j[k];
-      }
-      if (i == 0) std::copy(j, j + n, v.jlo);
-      if (i == np - 2) std::copy(j, j + n, v.jhi);
-    }
-    for (i64 k = 0; k < n; ++k) {
-      if (kind_lo[k] == kFluxCondition) v.rold[k * np] += gr.area_end(0) * v.gold_lo[k];
-      if (kind_hi[k] == kFluxCondition) v.rold[k * np + np - 1] -= gr.area_end(1) * v.gold_hi[k];
-    }
-  }
-
-  const double w1 = 1.0 - theta;
-  bool converged = false;
-  for (i64 it = 0; it < kMaxIterations && !converged; ++it) {
-    ++iterations;
-    ++mdit.count;
-    std::copy(u, u + n * np, v.prev);
-    // The diffusion matrices of the start profile serve the whole step
-    // unless they are to be recomputed at every iterate.
-    if (it > 0 && always_stiffness && !matrices(v, phase_definition, u, cell, region, rez, iw, p3)) {
-      return;
-    }
-    // Interior rows.
-    for (i64 i = 0; i < np; ++i) {
-      double* li = v.lmat(i);
-      double* bi = v.bmat(i);
-      double* cri = v.crmat(i);
-      std::fill(li, li + n * n, 0.0);
-      std::fill(bi, bi + n * n, 0.0);
-      std::fill(cri, cri + n * (n + 1), 0.0);
-      const double vi = gr.vol(i);
-      for (i64 k = 0; k < n; ++k) {
-        bi[at(k, k, n)] = dt > 0.0 ? vi / dt : 1.0;
-        cri[at(k, n, n)] = dt > 0.0 ? vi / dt * v.old[k * np + i] + w1 * v.rold[k * np + i]
-                                    : v.old[k * np + i];
-      }
-      if (!(dt > 0.0)) continue;
-      if (i > 0) {
-        const double c = theta * gr.area_face(i - 1) / gr.h(i - 1);
-        const double* d1 = v.dmat(i - 1);
-        const double* d2 = v.dmat(i);
-        for (i64 k = 0; k < n; ++k) {
-          for (i64 q = 0; q < n; ++q) {
-            const double dm = 0.5 * (d1[at(k, q, n)] + d2[at(k, q, n)]) * c;
-            bi[at(k, q, n)] += dm;
-            li[at(k, q, n)] -= dm;
-          }
-        }
-      }
-      if (i + 1 < np) {
-        const double c = theta * gr.area_face(i) / gr.h(i);
-        const double* d1 = v.dmat(i);
-        const double* d2 = v.dmat(i + 1);
-        for (i64 k = 0; k < n; ++k) {
-          for (i64 q = 0; q < n; ++q) {
-            const double dm = 0.5 * (d1[at(k, q, n)] + d2[at(k, q, n)]) * c;
-            bi[at(k, q, n)] += dm;
-            cri[at(k, q, n)] -= dm;
-          }
-        }
-      }
-    }
-    // End rows: a flux condition linearised at the iterate, or a value.
-    for (i64 side = 0; side <= 1; ++side) {
-      i64* kind = side == 0 ? kind_lo : kind_hi;
-      double* ga = v.ga + side * n;
-      double* aa = v.aa + side * n * n;
-      boundary(n, np, tout, u, side, ga, aa, nullptr, kind, 3, v.ones, cell, region, phase, rez,
-               iw, p3);
-      if (error_pending()) return;
-      const i64 i = side == 0 ? 0 : np - 1;
-      const double sign = side == 0 ? 1.0 : -1.0;
-      const double a = gr.area_end(side) * theta * sign;
-      double* bi = v.bmat(i);
-      double* cri = v.crmat(i);
-      double* li = v.lmat(i);
-      for (i64 k = 0; k < n; ++k) {
-        if (kind[k] == kValueCondition) {
-          for (i64 q = 0; q < n; ++q) {
-            bi[at(k, q, n)] = 0.0;
-            cri[at(k, q, n)] = 0.0;
-            li[at(k, q, n)] = 0.0;
-          }
-          const double akk = aa[at(k, k, n)];
-          bi[at(k, k, n)] = akk != 0.0 ? akk : 1.0;
-          cri[at(k, n, n)] = ga[k];
-          continue;
-        }
-        if (!(dt > 0.0)) continue;
-        double lin = ga[k];
-        for (i64 q = 0; q < n; ++q) {
-          lin -= aa[at(k, q, n)] * u[q * np + i];
-          bi[at(k, q, n)] -= a * aa[at(k, q, n)];
-        }
-        cri[at(k, n, n)] += a * lin;
-      }
-    }
-    if (!solve_blocks(v)) {
-      ifail = zuzavo_fail::kSingular;
-      return;
-    }
-    converged = true;
-    for (i64 i = 0; i < np; ++i) {
-      const double* cri = v.crmat(i);
-      for (i64 k = 0; k < n; ++k) {
-        const double value = cri[at(k, n, n)];
-        if (!std::isfinite(value)) {
-          ifail = zuzavo_fail::kNotFinite;
-          return;
-        }
-        if (std::fabs(value - v.prev[k * np + i]) > rtol * std::fabs(value) + atol) converged = false;
-        u[k * np + i] = value;
-      }
-    }
-  }
-  if (veltst.trial != kSwitchSet) {
-    logtofileandfirelogevent(sgteio[kOutputUnitWord], "PDE iterating: " + fmt_i(mdit.count, 6));
-  }
-  if (!converged) {
-    ifail = zuzavo_fail::kNoConvergence;
-    return;
-  }
-
-  // End fluxes over the step: the θ-weighted condition where a flux was
-  // prescribed, the balance of the end's control volume where a value was.
-  double jin[kMaxOrder];
-  double jout[kMaxOrder];
-  face_flux(v, gr, u, 0, jin);
-  face_flux(v, gr, u, np - 2, jout);
-  for (i64 side = 0; side <= 1; ++side) {
-    const i64* kind = side == 0 ? kind_lo : kind_hi;
-    const double* ga = v.ga + side * n;
-    const double* aa = v.aa + side * n * n;
-    const i64 i = side == 0 ? 0 : np - 1;
-    const double aend = gr.area_end(side);
-    const double vi = gr.vol(i);
-    for (i64 k = 0; k < n; ++k) {
-      double f = 0.0;
-      if (kind[k] == kFluxCondition) {
-        // The condition as the last solve used it, linearised at the
-        // iterate before.
-        double lin = ga[k];
-        for (i64 q = 0; q < n; ++q) lin += aa[at(k, q, n)] * (u[q * np + i] - v.prev[q * np + i]);
-        f = theta * lin + w1 * (side == 0 ? v.gold_lo[k] : v.gold_hi[k]);
-      } else if (aend > 0.0) {
-        const double change = dt > 0.0 ? vi * (u[k * np + i] - v.old[k * np + i]) / dt : 0.0;
-        if (side == 0) {
-          f = (change + gr.area_face(0) * (theta * jin[k] + w1 * v.jlo[k])) / aend;
-        } else {
-          f = (gr.area_face(np - 2) * (theta * jout[k] + w1 * v.jhi[k]) - change) / aend;
-        }
-      }
-      flux[side * n + k] = f;
-    }
-  }
-  if (monitor != nullptr) monitor();
+  std::fill(w, w + lw, 0.0);
+  Call c{nc,    nx,    geometry, shape, boundary, t0,   t1,     u,     x,
+         theta, iterations, ifail, flux, cell, region, phase, fixed_stiffness, always_stiffness,
+         rez,   iw,    p3};
+  muld1(c, carve(w, nc, nx));
 }
 
 }  // namespace vn

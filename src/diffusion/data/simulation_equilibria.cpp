@@ -354,45 +354,4 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
   }
 }
 
-double dgvfop(i64 iph, i64 ics, i64 ipt, i64 lap, Ws iw) {
-  if (lap <= 0) {
-    st2err(1234, "DGVFOP", "NO PHASES");
-    return 0.0;
-  }
-  for (i64 p = lap; p > 0; p = iw[p + 1]) {
-    if (iw[p + phrec::kPhase] != iph || iw[p + phrec::kSet] != ics) continue;
-    const i64 a = iw[p + phrec::kVolumeFractions];
-    if (a <= 0) return 1.0;
-    if (ipt < 1 || ipt >= iw[a]) return 1.0;
-    return loadr1(iw[a + ipt]);
-  }
-  st2err(1234, "DGVFOP", "PHASE NOT FOUND");
-  return 0.0;
-}
-
-void dsvfop(i64 iph, i64 ics, i64 ipt, i64 lap, double value, Ws iw) {
-  if (lap <= 0) {
-    st1err(1234, "DSVFOP", "NO PHASES");
-    return;
-  }
-  for (i64 p = lap; p > 0; p = iw[p + 1]) {
-    if (iw[p + phrec::kPhase] != iph || iw[p + phrec::kSet] != ics ||
-        iw[p + phrec::kType] == phrec::kMatrix) {
-      continue;
-    }
-    const i64 a = iw[p + phrec::kVolumeFractions];
-    if (a <= 0) {
-      st1err(1234, "DSVFOP", " PHASE HAS NO VOLUME FRACTION ARRAY");
-      return;
-    }
-    if (ipt < 1 || ipt >= iw[a]) {
-      st1err(1234, "DSVFOP", " NO VOLUME FRACTION AT THIS POINT");
-      return;
-    }
-    storr(a + ipt, iw, value);
-    return;
-  }
-  st1err(1234, "DSVFOP", "PHASE NOT FOUND");
-}
-
 }  // namespace vn

@@ -5,6 +5,7 @@
 // paraequilibrium.
 #pragma once
 
+#include "diffusion/data/system_totals.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -14,12 +15,6 @@ inline constexpr i64 kIterativeActivityCondition = 7;
 // Outer boundary-condition type GAS_INTERFACE.
 inline constexpr i64 kGasInterfaceCondition = 9;
 
-// uf[element position] (80 places) := the mean u-fraction of every element
-// over all cells and regions of time step lts: the profiles' u-fractions
-// weighted by the phases' volume fractions, integrated over each region's
-// grid in the cell geometry and summed with the cell weights, divided by
-// the total size, which goes into total. a and b are not read.
-void dgtauf(i64 lts, double* uf, double& total, i64 a, i64 b, Ws iw, Ws p3, Ws rez);
 // left (right) := 1 when the lower (upper) outer boundary condition of any
 // cell of time step lts has type 7 (ITERATIVE_ACTIVITY_FLUX_FUNCTION);
 // returns the sum of (n - 1) over those condition records of n entries.

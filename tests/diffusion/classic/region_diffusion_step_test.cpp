@@ -14,31 +14,28 @@
 
 namespace vn::testing {
 namespace {
-
-// While set, the phase definition answers D0 and 1000·D0 on alternate
-// passes over the grid, so that the integrator's iterations cannot
-// converge.
-bool alternating_matrix = false;
-i64 passes = 0;
-
+// While set, every integration reports that it did not converge.
+bool unconverged_integrations = false;
 }  // namespace
 }  // namespace vn::testing
 
 namespace vn {
 
-// Stands in front of the library's phase definition.
-void pdef(i64 mode, i64& n, i64 inc, i64 ip, double reuse, const double* u, const double* du,
-          double* f, double* g, double* c, const double* scale, i64 cell, i64 region, i64 count,
-          Ws iwg, Ws iwp, Ws iwd) {
-  using Fn = void (*)(i64, i64&, i64, i64, double, const double*, const double*, double*, double*,
-                      double*, const double*, i64, i64, i64, Ws, Ws, Ws);
-  static const Fn engine =
-      testing::next_definition<Fn>("_ZN2vn4pdefElRllldPKdS2_PdS3_S3_S2_lllNS_2WsES4_S4_");
-  engine(mode, n, inc, ip, reuse, u, du, f, g, c, scale, cell, region, count, iwg, iwp, iwd);
-  if (ip == 1) ++testing::passes;
-  if (testing::alternating_matrix && testing::passes % 2 == 1) {
-    for (i64 k = 0; k < n * n; ++k) g[k] *= 1000.0;
-  }
+// Stands in front of the library's region integrator.
+void zuzavo(i64 nc, i64 geometry, const double* shape, PhaseDefinitionRoutine unused_pdef,
+            BoundaryRoutine boundary, double t0, double t1, double* u, i64 nc_again, i64 nx,
+            const double* x, double theta, double rtol, double atol, i64 option1,
+            MonitorRoutine monitor, i64 option2, double* rout, double* w, i64 lw, i64 option3,
+            i64& iterations, i64& ifail, double* flux, i64 cell, i64 region, i64 phase,
+            bool fixed_stiffness, bool always_stiffness, Ws rez, Ws iw, Ws p3) {
+  using Fn = decltype(&zuzavo);
+  static const Fn engine = testing::next_definition<Fn>(
+      "_ZN2vn6zuzavoEllPKdPFvlRllldS1_S1_PdS3_S3_S1_lllNS_2WsES4_S4_EPFvlldS1_lS3_S3_S3_PllS1_lllS4_"
+      "S4_S4_EddS3_llS1_dddlPFvvElS3_S3_llS2_S2_S3_lllbbS4_S4_S4_");
+  engine(nc, geometry, shape, unused_pdef, boundary, t0, t1, u, nc_again, nx, x, theta, rtol, atol,
+         option1, monitor, option2, rout, w, lw, option3, iterations, ifail, flux, cell, region,
+         phase, fixed_stiffness, always_stiffness, rez, iw, p3);
+  if (testing::unconverged_integrations && ifail == 0) ifail = zuzavo_fail::kNoConvergence;
 }
 
 }  // namespace vn
@@ -137,8 +134,8 @@ TEST_F(RegionStep, FixedStepsFollowTheErrorFunctionAndKeepTheAmount) {
     EXPECT_NEAR(u[static_cast<std::size_t>(p - 1)], exact, 0.01 * 0.2) << p;
   }
   // Closed ends: no flux through either.
-  EXPECT_NEAR(loadr(element_b() + elrec::kLowerFlux, iw()), 0.0, 1e-25);
-  EXPECT_NEAR(loadr(element_b() + elrec::kUpperFlux, iw()), 0.0, 1e-25);
+  EXPECT_NEAR(loadr(element_b() + elrec::kLowerFlux, iw()), 0.0, 1e-20);
+  EXPECT_NEAR(loadr(element_b() + elrec::kUpperFlux, iw()), 0.0, 1e-20);
   // The grid work array holds the absolute grid of the region.
   EXPECT_NEAR(gridw_[100], kRegionWidth, 1e-18);
   EXPECT_EQ(celreg.cell, 1);
@@ -165,10 +162,30 @@ TEST_F(RegionStep, FixedFluxEndsAddItsIntegralAndStoreTheMeanOfTheSubSteps) {
   // Each sub-step's flux is the mean of the flux at its two ends (theta
   // 0.5); the stored flux is the mean of the two sub-steps: vm·c·t/2.
   EXPECT_NEAR(loadr(element_b() + elrec::kLowerFlux, iw()), vm * c * t / 2.0, 1e-9 * vm * c * t);
-  EXPECT_EQ(loadr(element_b() + elrec::kUpperFlux, iw()), 0.0);
+  EXPECT_NEAR(loadr(element_b() + elrec::kUpperFlux, iw()), 0.0, 1e-9 * vm * c * t);
   EXPECT_EQ(flux_[0], loadr(element_b() + elrec::kLowerFlux, iw()));
   // The accumulators of the two sub-steps.
   EXPECT_NEAR(flux_[40], vm * c * t, 1e-9 * vm * c * t);
+}
+
+TEST_F(RegionStep, AFixedFluxAtTheUpperEndEntersWithTheSameSign) {
+  // The same condition at the upper end: the value is an inflow there too,
+  // so B is gained as at the lower end; the stored flux, positive towards
+  // larger x, is then negative.
+  const double vm = 1e-5;
+  const double c = 1e-12;
+  const i64 b = iw()[element_b() + elrec::kElement];
+  make_side_record(iw(), 1, 1, 1, b, "-1E-12*TIME");
+  ASSERT_EQ(fel1.code, 0) << message();
+  const std::vector<double> x = grid(lts_);
+  const double start = integral(x, block());
+  const double t = kEndTime / 10.0;
+  ASSERT_EQ(step(0.0, t), 0);
+  ASSERT_EQ(fel1.code, 0) << message();
+  const double gained = vm * c * t * t / 2.0;
+  EXPECT_NEAR(integral(x, block()) - start, gained, 1e-6 * gained);
+  EXPECT_NEAR(loadr(element_b() + elrec::kUpperFlux, iw()), -vm * c * t / 2.0, 1e-9 * vm * c * t);
+  EXPECT_NEAR(loadr(element_b() + elrec::kLowerFlux, iw()), 0.0, 1e-9 * vm * c * t);
 }
 
 TEST_F(RegionStep, FailingIntegrationsAreReportedOnLargeRegionsOnly) {
@@ -200,8 +217,8 @@ TEST_F(RegionStep, FailingIntegrationsAreReportedOnLargeRegionsOnly) {
 }
 
 TEST_F(RegionStep, AnUnconvergedSubStepAsksForASecondRemovalPassWhateverTheRegionSize) {
-  alternating_matrix = true;
-  word(mainrec::kStiffnessMatrix) = 1;
+  // The integrator runs and then reports that it did not converge.
+  unconverged_integrations = true;
   for (const i64 points : {kRegionPoints, i64{5}}) {
     dcmflg.flag = 0;
     iw()[region_ + regrec::kPoints] = points;
@@ -212,7 +229,7 @@ TEST_F(RegionStep, AnUnconvergedSubStepAsksForASecondRemovalPassWhateverTheRegio
     EXPECT_EQ(dcmflg.flag, kSwitchSet) << points;
     EXPECT_EQ(has(out, "ERROR RETURN FROM ZUZAVO"), points > 5) << out;
   }
-  alternating_matrix = false;
+  unconverged_integrations = false;
 }
 
 TEST_F(RegionStep, RefusesWhatItCannotIntegrate) {

@@ -262,9 +262,16 @@ TEST_F(TrialOnRegion, NewStepStaysWithinTheChangeFactorOfTheLastOne) {
   // bounds the estimate and the stability bound (50 s at 1 um intervals)
   // alike; the step is still raised to 1e-3 / 2, and the next trial starts
   // from 4e-4 * 2. With the last step 1000 s, a 10 s trial (the first try
-  // of 1 s raised towards the stability bound) changes no value by more
-  // than the threshold, so the estimate is the largest step, cut to
-  // 1000 * 2; the next trial starts from 2000 * 2^2.
+  // of 1 s raised towards the stability bound) of a flat profile changes
+  // no value, so the estimate is the largest step, cut to 1000 * 2; the
+  // next trial starts from 2000 * 2^2.
+  {
+    const i64 a = iw()[lap_ + phrec::kSiteFractions];
+    for (i64 p = 1; p <= kRegionPoints; ++p) {
+      storr(a + 1 + p, iw(), 0.8);
+      storr(a + 1 + kRegionPoints + p, iw(), 0.2);
+    }
+  }
   struct Case {
     double last, largest, first_try, expected, next;
   };

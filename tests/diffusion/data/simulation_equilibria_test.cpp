@@ -123,9 +123,11 @@ TEST_F(SimulationEquilibria, StartValuesOfAFixedBoundary) {
   EXPECT_GE(lines_with("set-start-value Y(GRAPH,C#1)=" + number(1.0)), 1);
   EXPECT_GE(lines_with("set-start-value Y(FCC_A1,B#1)=" + number(0.99972)), 1);
   // In the region's equilibrium every phase gets its volume fraction as
-  // amount (1 without a volume-fraction array, clipped).
-  for (const char* p : {"FCC_A1", "BCC_A2", "GRAPH"}) {
-    EXPECT_EQ(lines_with(std::string("SET-START-VALUE NP(") + p + ")=" + twelve_digit_text(0.99972) + "; !"), 1) << p;
+  // amount, clipped: the spheroids without a volume-fraction array 0, the
+  // matrix what they leave, 1.
+  EXPECT_EQ(lines_with("SET-START-VALUE NP(FCC_A1)=" + twelve_digit_text(0.99972) + "; !"), 1);
+  for (const char* p : {"BCC_A2", "GRAPH"}) {
+    EXPECT_EQ(lines_with(std::string("SET-START-VALUE NP(") + p + ")=" + twelve_digit_text(0.00025) + "; !"), 1) << p;
   }
   // The last link's equilibrium stays selected.
   EXPECT_EQ(p3()[p3()[r3h::kCurrent] + eqw::kNumber], 1002);
