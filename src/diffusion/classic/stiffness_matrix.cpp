@@ -64,7 +64,6 @@ struct Assembly {
   const double* scale;
   i64 cell;
   i64 region;
-  double offset;
   Ws rez;
   Ws iw;
   Ws p3;
@@ -74,7 +73,7 @@ struct Assembly {
   // Temperature and pressure at position `at` handed to REZ.
   void set_state(double at) const {
     i64 ierr = 0;
-    const double tp[2] = {dctemp(t, at + offset, ierr, iw), dcpres(t, ierr, iw)};
+    const double tp[2] = {dctemp(t, at, ierr, iw), dcpres(t, ierr, iw)};
     puttp(tp, rez);
   }
   // The diffusion matrix of pdef at grid point `point` for the composition
@@ -131,7 +130,7 @@ void add_point(i64 p, const double* d, bool thermal, double* lkt, const Assembly
   contribute(s.k, p, s, [&](i64 i, i64 k) { return d[entry(i, k, s.nc)]; });
   if (!thermal) return;
   i64 ierr = 0;
-  const double tp = dctemp(s.t, s.x[p - 1] + s.offset, ierr, s.iw);
+  const double tp = dctemp(s.t, s.x[p - 1], ierr, s.iw);
   for (i64 i = 1; i <= s.nc; ++i) {
     lkt[i - 1] = dglkt(tp, i, s.nc, p, s.nx, s.u, s.iw, s.p3, s.rez, vokstp());
   }
@@ -172,8 +171,9 @@ void stfmat(double* k, double* kt, const double* x, double t, const double* u, d
   // An ordering word of the diffusion data switches the averaging of
   // neighbouring points' matrices off.
   const bool average = varies && rez[ldd + mobrec::kOrdering] == 0;
-  const double offset = region > 0 ? loadr(region + linkrec::kPosition, iw) : 0.0;
-  const Assembly s{k, kt, x, t, u, work, fvec, a, w, h, nc, nx, scale, cell, region, offset, rez, iw, p3};
+  // The caller's grid is absolute (the region's lower end is already in
+  // each coordinate), so temperatures are read at X(j) itself.
+  const Assembly s{k, kt, x, t, u, work, fvec, a, w, h, nc, nx, scale, cell, region, rez, iw, p3};
   const bool thermal = tisdot(t, iw) != 0;
 
   if (veltst.trial == kSwitchSet) {
@@ -251,11 +251,11 @@ void stfmat(double* k, double* kt, const double* x, double t, const double* u, d
 }
 
 void bndmlk(const double* e, const double* u, double* rhs, i64, i64 nc, i64 nx, const double* kt,
-            const double* x, double t_half, i64 region, Ws iw, bool) {
-  const double offset = region > 0 ? loadr(region + linkrec::kPosition, iw) : 0.0;
+            const double* x, double t_half, i64, Ws iw, bool) {
+  // Absolute coordinates, as in stfmat.
   auto temperature = [&](i64 q) {
     i64 ierr = 0;
-    return dctemp(t_half, offset + x[q - 1], ierr, iw);
+    return dctemp(t_half, x[q - 1], ierr, iw);
   };
   for (i64 j = 1; j <= nx; ++j) {
     // The temperatures of the points that point j couples with.

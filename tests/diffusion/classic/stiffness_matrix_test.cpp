@@ -106,5 +106,33 @@ TEST_F(StiffnessMatrix, TrialModeUsesOneMatrixAtTheRegionsMeanComposition) {
   expect_elements({d, d, d, d});
 }
 
+// The grid handed to the integrator is absolute (the region's lower end is
+// in every coordinate), so a temperature that depends on the position is
+// read at X(j) itself, even for a region that does not start at 0.
+TEST_F(StiffnessMatrix, TheThermalTermReadsTheTemperatureAtTheAbsolutePosition) {
+  const Ws w = iw();
+  // The fixture's "T" function heads the function chain.
+  const i64 f = w[dws::kFunctions];
+  ASSERT_GT(f, 0);
+  std::string line = fixed_width("0 1000+1E5*X; * N", 80);
+  i64 pos = 0;
+  dprmp6("T", line, pos, f + funcrec::kFirstRange, w);
+  ASSERT_EQ(fel1.code, 0) << message();
+  storr(links_[0] + linkrec::kPosition, w, 1e-3);
+
+  std::vector<double> x(kPoints), e(2 * kPoints, 0.0), u(kPoints, 0.0), rhs(kPoints, -1.0);
+  std::vector<double> kt(2 * kPoints, 0.0);
+  for (i64 j = 1; j <= kPoints; ++j) {
+    x[static_cast<std::size_t>(j - 1)] = 1e-3 + kStep * static_cast<double>(j - 1);
+    kt[band_at(j, 1, 1, 1, kPoints, 1)] = 1.0;
+  }
+  bndmlk(e.data(), u.data(), rhs.data(), kPoints, 1, kPoints, kt.data(), x.data(), 0.0, links_[0],
+         w, false);
+  for (i64 j = 1; j <= kPoints; ++j) {
+    const double t = 1000.0 + 1e5 * x[static_cast<std::size_t>(j - 1)];
+    EXPECT_NEAR(rhs[static_cast<std::size_t>(j - 1)], 2.0 * t, 1e-9) << j;
+  }
+}
+
 }  // namespace
 }  // namespace vn::testing
