@@ -14,15 +14,6 @@ void refuse(std::string_view routine) {
 
 }  // namespace
 
-void vokent(std::string&, i64&, i64&, Ws, Ws, Ws, Ws, Ws, Ws, i64, Ws, Ws, i64) {
-  refuse("VOKENT");
-}
-
-void vokent_no_initialization(std::string&, i64&, i64&, Ws, Ws, Ws, Ws, Ws, Ws, i64, Ws, Ws,
-                              i64) {
-  refuse("VOKENT");
-}
-
 void dselts(std::string&, i64&, Ws, Ws) { refuse("DSELTS"); }
 
 }  // namespace vn

@@ -27,4 +27,7 @@ StoreFileWalk walk_store_file(Ws iw, i64 stop_at, std::vector<double>* times);
 // out: room for every time step of the file).
 void dlstt2(i64& count, double* times, Ws iw);
 
+// LIST_TIMESTEPS: lists the stored time steps.
+void dlstts(Ws iw);
+
 }  // namespace vn
