@@ -7,78 +7,17 @@
 #include <vector>
 
 #include "common/unit_capture.hpp"
-#include "diffusion/classic/classic_run_session.hpp"
-#include "diffusion/classic/one_region_fixture.hpp"
-#include "support/engine_workspaces.hpp"
+#include "diffusion/console/monitor_session.hpp"
 #include "diffusion/homogenization/settings_records.hpp"
 
 namespace vn::testing {
 namespace {
 
-class MonitorSession : public ClassicRunSession {
- protected:
-  void SetUp() override {
-    ClassicRunSession::SetUp();
-    if (HasFatalFailure()) return;
-    const std::string tdb = (folder_ / "ab.tdb").string();
-    std::ofstream(tdb) << kIdealBinaryTdb;
-    read_system(tdb, "A B");
-  }
-  // One command through vokent; the error code it leaves (0 for none).
-  i64 command(const std::string& text) {
-    std::string line = text;
-    i64 pos = 0;
-    i64 lts = 0;
-    vokent(line, pos, lts, rez(), p3(), iw(), ws2(), pstwrk(), vndata(), kLargeScratchWords,
-           large_scratch(), small_scratch(), static_cast<i64>(line.size()));
-    EXPECT_GT(pos, static_cast<i64>(line.size()));
-    return fel1.code;
-  }
-  // Commands that must all succeed.
-  void commands(const std::vector<std::string>& lines) {
-    for (const std::string& l : lines) ASSERT_EQ(command(l), 0) << l << ": " << message();
-  }
-  void set_up_region(const std::string& composition) {
-    commands({"ENTER_REGION R", "ENTER_GRID_COORDINATES R 1E-4 LINEAR 101",
-              "ENTER_PHASE_IN_REGION ACTIVE R MATRIX ALPHA",
-              "ENTER_COMPOSITIONS R ALPHA A " + composition,
-              "SET_CONDITION GLOBAL T 0 1000; * N"});
-  }
-  // The first region of time step lts: its definition record.
-  static i64 region_of(i64 lts) {
-    const Ws w = iw();
-    return w[w[w[lts + tsrec::kFirstCell] + cellrec::kFirstLink] + linkrec::kRegion];
-  }
-  // Its phase's site fractions y(B) point by point (y(A) first).
-  static std::vector<double> y_b(i64 lts) {
-    const Ws w = iw();
-    const i64 d = region_of(lts);
-    const i64 n = w[d + regrec::kPoints];
-    const i64 a = w[w[d + regrec::kFirstPhase] + phrec::kSiteFractions];
-    std::vector<double> u(static_cast<std::size_t>(n));
-    for (i64 p = 1; p <= n; ++p) u[static_cast<std::size_t>(p - 1)] = loadr(a + 1 + n + p, w);
-    return u;
-  }
-  static std::vector<double> x_of(i64 lts) {
-    const Ws w = iw();
-    const i64 d = region_of(lts);
-    const i64 n = w[d + regrec::kPoints];
-    std::vector<double> x(static_cast<std::size_t>(n));
-    for (i64 p = 1; p <= n; ++p) x[static_cast<std::size_t>(p - 1)] = loadr(w[d + regrec::kGrid] + p, w);
-    return x;
-  }
-  i64 current() const { return word(mainrec::kCurrentTimeStep); }
-  // The time-step selection after a run refuses until it is built; that
-  // refusal (and only it) is taken as the run's end.
-  static void accept_selection_refusal() {
-    if (fel1.code == 1234 && trim_blanks(fel2.name) == "DSELTS") reserr();
-  }
-};
-
 TEST_F(MonitorSession, StartUpOnAFreshWorkspaceMakesTheRecordsAndRunsNothing) {
   UnitCapture out(sgteio[2]);
   EXPECT_EQ(command("!"), 0) << message();
   EXPECT_NE(out.text().find("NO TIME STEP DEFINED "), std::string::npos) << out.text();
+  EXPECT_EQ(qequic_lines(), std::vector<std::string>{"back;!"});
   const i64 root = iw()[dws::kHomogenization];
   ASSERT_GT(root, 0);
   const HomSkeleton h = mrxini(false, iw());
