@@ -13,6 +13,7 @@
 
 #include "api/api.hpp"
 #include "database/database.hpp"
+#include "diffusion/console/command_monitor.hpp"
 #include "rez/console/console.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -47,6 +48,7 @@ void run_zur(vn::i64& next_module);
 void run_reactor(vn::i64& next_module);
 void run_ruride(vn::i64& next_module);
 void run_scheil(vn::i64& next_module);
+void run_diffusion(vn::i64& next_module);
 
 // Module numbers as the monitors return them: 1 SYS, 2 TDB, 3 REZ, ...
 const std::vector<Module>& modules() {
@@ -54,7 +56,7 @@ const std::vector<Module>& modules() {
       {"SYS", run_sys},      {"TDB", run_tdb},    {"REZ", run_rez},
       {"ROVA3", run_rova3},    {"DIRI", nullptr},   {"TAB", run_tab},
       {"ZUR", run_zur},      {"SCHEIL", run_scheil}, {"REACTOR", run_reactor},
-      {"RURIDE", run_ruride},   {"DIFFUSION", nullptr},
+      {"RURIDE", run_ruride},   {"DIFFUSION", run_diffusion},
       // The REZ module under its older name, with which set-up files start.
       {"GIBBS", run_rez},
   };
@@ -148,6 +150,19 @@ void run_scheil(vn::i64& next_module) {
   vn::scheil_mon(next_module, names.data(), static_cast<vn::i64>(names.size()), vn::vokpar(),
                  vn::vokstp(), vn::p3pwrk(), vn::Ws(vn::p3pwrk().at(vn::kRezFirstWord)),
                  vn::pstwrk(), vn::vndata(), 40);
+}
+
+// The diffusion module on the engine's diffusion workspace, with the
+// second record workspace as its scratch and snurre's two parts as its
+// large and small scratch workspaces; the current time step is taken
+// afresh from the workspace at every start.
+void run_diffusion(vn::i64& next_module) {
+  const auto& names = module_names();
+  vn::i64 time_step = 0;
+  vn::vokmon(next_module, static_cast<vn::i64>(names.size()), names.data(), time_step,
+             vn::Ws(vn::p3pwrk().at(vn::kRezFirstWord)), vn::p3pwrk(), vn::vokpar(), vn::vokstp(),
+             vn::pstwrk(), vn::vndata(), vn::kLargeScratchWords, vn::large_scratch(),
+             vn::small_scratch());
 }
 
 void print_banner() {

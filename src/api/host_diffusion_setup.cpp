@@ -20,7 +20,7 @@ constexpr std::size_t kNameLength = 24;
 constexpr std::size_t kShortLine = 80;
 constexpr std::size_t kFileLine = 256;
 constexpr std::size_t kLongLine = 512;
-constexpr i64 kLargeBlockSize = 400'000;
+constexpr i64 kLargeBlockSize = kLargeScratchWords;
 // cfd_enter_compositions copies one grid point through a buffer of 1,000
 // reals.
 constexpr i64 kMaxFractions = 1000;
@@ -101,11 +101,11 @@ bool send(const std::string& command, std::size_t width, bool initialise,
   const i64 length = static_cast<i64>(line.size());
   if (initialise) {
     vokent(line, first, second, host::rez(), host::rova3(), host::diffusion(), host::scratch(),
-           pstwrk(), vndata(), kLargeBlockSize, Ws(), Ws(), length);
+           pstwrk(), vndata(), kLargeBlockSize, large_scratch(), small_scratch(), length);
   } else {
     vokent_no_initialization(line, first, second, host::rez(), host::rova3(), host::diffusion(),
-                             host::scratch(), pstwrk(), vndata(), kLargeBlockSize, Ws(), Ws(),
-                             length);
+                             host::scratch(), pstwrk(), vndata(), kLargeBlockSize,
+                             large_scratch(), small_scratch(), length);
   }
   return true;
 }

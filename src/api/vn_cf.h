@@ -310,8 +310,7 @@ int64_t cfpprw(const char* input_file, const char* output_file, int64_t input_fi
  * arguments are true when their lowest bit is set. cfdegc and cfdebc take
  * arrays of texts of their hidden length; cfd_f_2_y takes the component
  * names in one text, separated by commas or blanks. cfder returns the code
- * of the error its line left (1234 "DIFFUSION CONSOLE NOT AVAILABLE" where
- * the diffusion console is not built); cfdeg and the others return 0 once
+ * of the error its line left; cfdeg and the others return 0 once
  * their line ran, its error pending. */
 int64_t cfder(const char* region, const char* attach_to, int64_t* position, int64_t region_len,
               int64_t attach_to_len);

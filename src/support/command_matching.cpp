@@ -69,9 +69,17 @@ Match match_word(std::string_view line, i64 p, const std::string* table, i64 cou
   i64 depth = 0;      // deepest separator of the word met by a matching entry
   i64 candidate = 0;  // that entry; -1 when two entries reached it
   i64 first_abbrev = 0;
+  // An entry whose name was cut to the table's width: a longer word whose
+  // first characters are that name matches it, unless another entry
+  // matches the word as it did before.
+  i64 cut_entry = 0;
   for (i64 j = 1; j <= count; ++j) {
     const std::string_view entry = table[j - 1];
     const i64 width = static_cast<i64>(entry.size());
+    if (cut_entry == 0 && width > 0 && len > width && entry.back() != ' ' &&
+        std::string_view(word).substr(0, entry.size()) == entry) {
+      cut_entry = j;
+    }
     i64 q = 1;
     bool full = true;
     bool ok = true;
@@ -113,6 +121,10 @@ Match match_word(std::string_view line, i64 p, const std::string* table, i64 cou
   if (first_abbrev != 0) {
     last = p + len;
     return {first_abbrev, false};
+  }
+  if (cut_entry != 0) {
+    last = p + len;
+    return {cut_entry, true};
   }
   if (candidate > 0) {
     last = depth;

@@ -36,6 +36,7 @@ LazyBlock vokpar_block(kDiffusionWords);
 LazyBlock vokstp_block(kSecondRecordWords);
 LazyBlock pstwrk_block(kDiriWords);
 LazyBlock vndata_block(kVndataWords);
+LazyBlock snurre_block(kSnurreWords);
 
 }  // namespace
 
@@ -44,5 +45,6 @@ Ws vokpar() { return vokpar_block.words(); }
 Ws vokstp() { return vokstp_block.words(); }
 Ws pstwrk() { return pstwrk_block.words(); }
 Ws vndata() { return vndata_block.words(); }
+Ws snurre() { return snurre_block.words(); }
 
 }  // namespace vn

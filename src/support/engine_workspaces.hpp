@@ -10,6 +10,8 @@
 //             diffusion module; support workspace 1 from word 40,001 (1,000
 //             words), RURIDE from word 41,001 (3,000), support workspace 2
 //             from word 44,001 (500)
+//   snurre()  the diffusion module's scratch: the large scratch workspace in
+//             words 1..400,000, the small one from word 400,001 (40,000)
 //
 // The storage of a block is reserved on the first call of its accessor and
 // kept for the life of the process: its words read 0 until written, and
@@ -32,21 +34,29 @@ inline constexpr i64 kPostWords = 40'000;
 inline constexpr i64 kSupport1Words = 1'000;
 inline constexpr i64 kRurideWords = 3'000;
 inline constexpr i64 kSupport2Words = 500;
+inline constexpr i64 kLargeScratchWords = 400'000;
+inline constexpr i64 kSmallScratchWords = 40'000;
 
 // Sizes of the blocks.
 inline constexpr i64 kP3pwrkWords = kRova3Words + kRezWords;
 inline constexpr i64 kVndataWords = kPostWords + kSupport1Words + kRurideWords + kSupport2Words;
+inline constexpr i64 kSnurreWords = kLargeScratchWords + kSmallScratchWords;
 
 // First words of the workspaces that share a block.
 inline constexpr i64 kRezFirstWord = kRova3Words + 1;
 inline constexpr i64 kSupport1FirstWord = kPostWords + 1;
 inline constexpr i64 kRurideFirstWord = kSupport1FirstWord + kSupport1Words;
 inline constexpr i64 kSupport2FirstWord = kRurideFirstWord + kRurideWords;
+inline constexpr i64 kSmallScratchFirstWord = kLargeScratchWords + 1;
 
 Ws p3pwrk();
 Ws vokpar();
 Ws vokstp();
 Ws pstwrk();
 Ws vndata();
+Ws snurre();
+// The two parts of snurre as workspaces of their own.
+inline Ws large_scratch() { return snurre().part(1, kLargeScratchWords); }
+inline Ws small_scratch() { return snurre().part(kSmallScratchFirstWord, kSmallScratchWords); }
 
 }  // namespace vn

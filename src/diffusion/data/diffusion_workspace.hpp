@@ -30,6 +30,8 @@ inline constexpr i64 kSavedPotentials = 24;
 inline constexpr i64 kParaequilibrium = 30;
 inline constexpr i64 kHeatTransfer = 31;
 inline constexpr i64 kHomogenization = 32;
+// 1: the homogenization model is selected, else the classic model.
+inline constexpr i64 kModelSelection = 33;
 inline constexpr i64 kSoluteDrag = 34;
 inline constexpr i64 kInterfaceEnergies = 35;
 inline constexpr i64 kSavedPotentialsCopy = 36;

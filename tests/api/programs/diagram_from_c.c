@@ -147,10 +147,10 @@ int main(int argc, char** argv) {
   fclose(in);
   printf("EXP file: %s\n", blocks > 0 ? "blocks written" : "no blocks");
 
-  /* Without the diffusion console a region is not entered: no success. */
+  /* A region entered through the diffusion console's one-line entry. */
   int64_t attach = 0;
   const int64_t region = cfder("R1", " ", &attach, 2, 1);
-  printf("region without the diffusion console: %lld\n", (long long)region);
+  printf("region entered: %lld\n", (long long)region);
   printf("diagram host checked\n");
   return 0;
 }

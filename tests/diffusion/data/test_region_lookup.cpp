@@ -172,21 +172,5 @@ TEST_F(RegionLookup, SiteFractionsOfOnePointGoToTheirWords) {
   EXPECT_EQ(trim_blanks(fel2.message), "LAP = 0");
 }
 
-TEST_F(RegionLookup, ConsoleEntriesRefuseAndReportAPendingError) {
-  std::string line = fixed_width("ENTER-REGION R1", 80);
-  i64 a = 0, b = 0;
-  vokent(line, a, b, Ws(), Ws(), iw, Ws(), Ws(), Ws(), 400'000, Ws(), Ws(), 80);
-  EXPECT_EQ(fel1.code, kNoDiffusionConsole);
-  EXPECT_EQ(trim_blanks(fel2.name), "VOKENT");
-  reserr();
-  vokent_no_initialization(line, a, b, Ws(), Ws(), iw, Ws(), Ws(), Ws(), 400'000, Ws(), Ws(), 80);
-  EXPECT_EQ(fel1.code, kNoDiffusionConsole);
-  reserr();
-  // A pending error is reported and stays.
-  st2err(4711, "EARLIER", "PENDING");
-  vokent(line, a, b, Ws(), Ws(), iw, Ws(), Ws(), Ws(), 400'000, Ws(), Ws(), 80);
-  EXPECT_EQ(fel1.code, 4711);
-}
-
 }  // namespace
 }  // namespace vn::testing

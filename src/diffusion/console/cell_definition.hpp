@@ -1,0 +1,40 @@
+// The commands that build a cell's geometry in the current time step:
+// ENTER_REGION, ENTER_GRID_COORDINATES and ENTER_PHASE_IN_REGION.
+//
+// Not yet built: a region attached to the left of another keeps the
+// records, but the cell's region order list is not kept; the width answer
+// is a number only (no ROVA-3 symbol); LAMINAR, 2ND_MATRIX and INACTIVE
+// phases are refused with error 1234; a stoichiometric phase gets no
+// composition record of its own when its grid is entered.
+#pragma once
+
+#include <string>
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// ENTER_REGION: "REGION NAME :", then for a cell that has regions
+// "ATTACH TO REGION NAMED " and "ATTACHED TO THE RIGHT OF ". Makes the
+// first time step and its first cell (number `cell`) when missing; the
+// current time step and cell record follow them. `region` becomes the
+// new region's name.
+void dmner(std::string& line, i64& pos, i64& lts, i64& cell_record, i64 cell, std::string& region,
+           Ws iw, Ws rova3, Ws rez, Ws scratch);
+
+// ENTER_GRID_COORDINATES: "REGION NAME :", "WIDTH OF REGION " and the
+// grid type with its questions (dinvct). `work` holds room for the
+// coordinates and a reference array of the same length.
+void dmnegc(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& region, Ws rez,
+            Ws rova3, Ws iw, Ws scratch, Ws work);
+
+// ENTER_PHASE_IN_REGION: "ACTIVE OR INACTIVE PHASE ", "REGION NAME :",
+// "PHASE TYPE " and the phase (dgtphn).
+void dmnepr(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& region,
+            std::string& default_phase, Ws rez, Ws rova3, Ws iw, Ws scratch, Ws work);
+
+// Error 1710 "<phase> ALREADY ENTERED " (routine "DCIPAE") when the phase
+// list headed by word 1 of `record` holds the phase and composition set.
+void dcipae(i64 record, i64 phase, i64 set, Ws iw, Ws rez);
+
+}  // namespace vn

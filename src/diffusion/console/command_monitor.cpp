@@ -1,0 +1,619 @@
+// The diffusion monitor: start-up, the command loop shared by the console
+// entry and the one-line entries, the commands that the loop carries out
+// itself and the calls of the set-up handlers.
+//
+// The loop is written here rather than on run_monitor: its prompt changes
+// with the current cell from pass to pass, every pass sets the help file
+// and clears vokio, and the one-line entries read their one command from
+// the handed line and leave on the first error; the shared loop has none
+// of these.
+#include "diffusion/console/command_monitor.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "diffusion/classic/classic.hpp"
+#include "diffusion/console/cell_definition.hpp"
+#include "diffusion/console/composition_entry.hpp"
+#include "diffusion/console/cell_and_time_step_selection.hpp"
+#include "diffusion/console/global_conditions.hpp"
+#include "diffusion/console/grid_check.hpp"
+#include "diffusion/console/outside_services.hpp"
+#include "diffusion/console/simulation_run.hpp"
+#include "diffusion/console/simulation_settings.hpp"
+#include "diffusion/console/time_step_listing.hpp"
+#include "diffusion/data/data.hpp"
+#include "diffusion/homogenization/homogenization.hpp"
+#include "numerics/outside_services.hpp"
+#include "support/support.hpp"
+#include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/equilibrium/equilibrium_records.hpp"
+#include "zuvo/equilibrium/text_writers.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr std::size_t kLineWidth = 2048;
+constexpr std::size_t kInputWidth = 512;
+constexpr std::size_t kNameWidth = 24;
+constexpr i64 kTableError = 666;
+
+constexpr std::array<const char*, kDiffusionCommands> kCommandNames = {
+    "HELP",
+    "EXIT",
+    "BACK",
+    "GOTO_MODULE",
+    "ENTER_REGION",
+    "ENTER_GRID_COORDINATES",
+    "ENTER_PHASE_IN_REGION",
+    "ENTER_COMPOSITIONS",
+    "SET_CONDITION",
+    "LIST_REGION",
+    "SET_FIRST_INTERFACE",
+    "LIST_PROFILES",
+    "SET_INTERACTIVE",
+    "READ_WORKSPACES",
+    "SAVE_WORKSPACES",
+    "MACRO_FILE_OPEN",
+    "ZUVO_COMMAND",
+    "LIST_CONDITIONS",
+    "SIMULATE_REACTION",
+    "SET_ALL_START_VALUES",
+    "SET_REFERENCE_STATE",
+    "SET_SIMULATION_TIME",
+    "SET_ACCURACY",
+    "SET_NUMERICAL_LIMITS",
+    "SET_SIMULATION_CONDITION",
+    "DEBUGGING",
+    "SELECT_CELL",
+    "ENTER_MOBILITY_DATA",
+    "LIST_MOBILITY_DATA",
+    "AMEND_MOBILITY_DATA",
+    "ENTER_GEOMETRICAL_EXPONENT",
+    "CHECK_DIFFUSION_MATRIX",
+    "POST_PROCESSOR",
+    "CREATE_NEW_CELL",
+    "ENTER_LABYRINTH_FUNCTION",
+    "LIST_TIMESTEPS",
+    "SELECT_TIMESTEP",
+    "SET_SURFACE_TENSION",
+    "DELETE_REGION",
+    "COARSENING_MODEL",
+    "AMEND_CELL_DISTRIBUTION",
+    "PARA_EQUILIBRIUM_MODEL",
+    "SET_INITIAL_TEMPERATURE",
+    "HOMOGENIZATION_MODEL",
+    "ENTER_HOMOGENIZATION_FUNCTION",
+    "GB_MODEL",
+    "UTILITIES_HOMOGENIZATION",
+    "ENTER_HEAT_TRANSFER_PARAMETER",
+    "SET_LOG_LEVEL",
+    "SWITCH_MODEL",
+    "ENTER_ENHANCEMENT_FACTOR",
+    "STORE_HOMOGENIZATION_DATA",
+    "ENTER_MOBILITY_ESTIMATE",
+    "LIST_MOBILITY_ESTIMATES",
+    "INPUT_SCHEIL_PROFILE",
+    "INTERFACE_SURFACE_TENSION",
+    "USE_INTERPOLATION_FOR_D",
+    "ADVANCED_HOMOGENIZATION_OPTIONS",
+    "ENTER_INTERFACE_MOBILITY",
+    "ENABLE_SOLUTE_DRAG_MODEL",
+    "OXIDATION_MODEL",
+    "PROFILE_OPTIMIZATION",
+    "TABULATE_MOBILITY_DATA",
+    "ENTER_EFFECTIVE_FUNCTION",
+    "SET_STOICH_FACTOR",
+    "SET_ZERO_VOLUME_SPECIE",
+    "ENTER_INACTIVE_REGION",
+    "MPI_SETTINGS",
+    "LOAD_INITIAL_HOMOGENIZATION_STATE",
+    "FORCE_GHOST_EXCLUSION",
+    "EVALUATE_PROJECTION",
+    "WRITE_FINAL_HOMOGENIZATION_STATE",
+    "CHECK_GRID",
+    "PATCH",
+};
+
+// Command numbers of the table.
+enum Command : i64 {
+  kHelp = 1,
+  kExit = 2,
+  kBack = 3,
+  kGotoModule = 4,
+  kEnterRegion = 5,
+  kEnterGrid = 6,
+  kEnterPhase = 7,
+  kEnterCompositions = 8,
+  kSetCondition = 9,
+  kSetInteractive = 13,
+  kMacroFileOpen = 16,
+  kZuvoCommand = 17,
+  kSimulateReaction = 19,
+  kSetSimulationTime = 22,
+  kDebugging = 26,
+  kGeometricalExponent = 31,
+  kPostProcessor = 33,
+  kListTimesteps = 36,
+  kSelectTimestep = 37,
+  kCoarseningModel = 40,
+  kInitialTemperature = 43,
+  kMpiSettings = 68,
+  kEvaluateProjection = 71,
+  kCheckGrid = 73,
+  kPatch = 74,
+};
+
+constexpr double kDefaultInitialTemperature = 2000.0;
+
+// The texts the monitor keeps from call to call.
+struct MonitorTexts {
+  i64 cell = 1;  // ICELL
+  std::string line = std::string(kLineWidth, ' ');
+  std::string input = std::string(kInputWidth, ' ');
+  std::string rova3_line = std::string(kInputWidth, ' ');
+  std::string region = std::string(kNameWidth, ' ');
+  std::string default_phase = std::string(kNameWidth, ' ');
+  std::string region_answer = std::string(kNameWidth, ' ');
+  std::string text = std::string(256, ' ');
+};
+
+MonitorTexts& texts() {
+  static MonitorTexts t;
+  return t;
+}
+
+enum class Entry { console, one_line };
+
+// One call of the monitor: its arguments and the state made by the
+// start-up.
+class DiffusionMonitor {
+ public:
+  DiffusionMonitor(Entry entry, i64& lts, Ws rez, Ws rova3, Ws iw, Ws scratch, Ws diri,
+                   Ws console, i64 large_size, Ws large, Ws small)
+      : entry_(entry),
+        lts_(lts),
+        rez_(rez),
+        rova3_(rova3),
+        iw_(iw),
+        scratch_(scratch),
+        diri_(diri),
+        console_(console),
+        large_size_(large_size),
+        large_(large),
+        small_(small) {}
+
+  // The console entry's module arguments.
+  void set_modules(i64* next_module, i64 count, const std::string* names) {
+    next_module_ = next_module;
+    module_count_ = count;
+    module_names_ = names;
+  }
+  // The one-line entries' line.
+  void set_handed_line(std::string* line, i64* pos, i64 length) {
+    handed_ = line;
+    handed_pos_ = pos;
+    handed_length_ = length < 0 ? static_cast<i64>(line->size())
+                                : std::min<i64>(length, static_cast<i64>(line->size()));
+  }
+
+  void start_up();
+  void run();
+
+ private:
+  enum class Pass { next, leave };
+
+  Pass one_pass();
+  bool read_command_line();
+  Pass run_command(i64 command);
+  void leave_console();
+  void current_step_afresh(bool cell_zero_first);
+  i64 main_record() const { return iw_[dws::kMainRecord]; }
+
+  void set_interactive();
+  void zuvo_command();
+  void simulate_reaction();
+  void debugging();
+  void geometrical_exponent();
+  Pass post_processor();
+  void coarsening_model();
+  void initial_temperature();
+  void not_available();
+
+  double* reals(Ws w) const { return reinterpret_cast<double*>(w.data()); }
+
+  Entry entry_;
+  i64& lts_;
+  Ws rez_, rova3_, iw_, scratch_, diri_, console_;
+  i64 large_size_;
+  Ws large_, small_;
+  i64* next_module_ = nullptr;
+  i64 module_count_ = 0;
+  const std::string* module_names_ = nullptr;
+  std::string* handed_ = nullptr;
+  i64* handed_pos_ = nullptr;
+  i64 handed_length_ = 0;
+
+  i64 pos_ = 0;
+  i64 cell_record_ = 0;
+  bool switch_models_ = false;
+};
+
+void DiffusionMonitor::start_up() {
+  MonitorTexts& t = texts();
+  i64 lcell = 0;
+  dmnini(0, lts_, lcell, t.line, t.region, iw_, rez_, rova3_);
+  cell_record_ = lcell;
+  dmnedn(rez_);
+  t.rova3_line = fixed_width("back;!", kInputWidth);
+  i64 at = 0;
+  qequic(t.rova3_line, at, rova3_, scratch_, rez_);
+  const HomSkeleton hom = mrxini(iw_[dws::kHomogenization] == 0, iw_);
+  const RecordView<HomRootRecord> root(iw_, hom.root);
+  switch_models_ = root[hroot::kSwitchModel] == 1;
+  hldevmodecommon.on = root[hroot::kOxidation] == 1 ? kTrue : kFalse;
+}
+
+void DiffusionMonitor::run() {
+  // A command line handed to a one-line entry is not the user's own:
+  // a leading "@" there is an unknown word, never a shell command.
+  const bool shell = set_shell_escape_allowed(entry_ == Entry::console);
+  while (one_pass() == Pass::next) {
+  }
+  set_shell_escape_allowed(shell);
+}
+
+DiffusionMonitor::Pass DiffusionMonitor::one_pass() {
+  MonitorTexts& t = texts();
+  i64 code = 0;
+  if (sg1err(code)) {
+    if (entry_ == Entry::one_line) return Pass::leave;
+    if (gdebug[2] != 0) {
+      *next_module_ = -1;
+      leave_console();
+      return Pass::leave;
+    }
+    output_line("  ERROR " + fmt_i(code, 0) + " RESET");
+    reserr();
+  }
+  ngstfi("vok.hlp");
+  vokio.fall_back = kFalse;
+  pos_ = static_cast<i64>(kInputWidth);
+  if (!read_command_line()) return Pass::leave;
+
+  i64 last = 0;
+  const i64 command = ncomp(t.line, diffusion_command_table(), kDiffusionCommands, last);
+  if (command < 0) {
+    output_line(" AMBIGUOUS COMMAND, USE HELP");
+    if (entry_ == Entry::one_line) st2err(kTableError, "VOKMON", "AMBIGUOUS COMMAND");
+    return Pass::next;
+  }
+  if (command == 0) {
+    // An empty line, a line without a word's end and an "@" line (a
+    // comment or a shell command, already dealt with by the matcher) pass
+    // without a message.
+    const std::size_t blank = t.line.find(' ');
+    const bool quiet = blank == 0 || blank == std::string::npos || blank + 1 == kLineWidth ||
+                       (entry_ == Entry::console && t.line.front() == '@');
+    if (!quiet) {
+      output_line(" NO SUCH COMMAND, USE HELP");
+      if (entry_ == Entry::one_line) st2err(kTableError, "VOKMON", "NO SUCH COMMAND");
+    }
+    return Pass::next;
+  }
+  pos_ = last;
+  return run_command(command);
+}
+
+// The command line of this pass into LINE; false when the call ends.
+bool DiffusionMonitor::read_command_line() {
+  MonitorTexts& t = texts();
+  if (entry_ == Entry::console) {
+    std::string prompt = fixed_width("VOK-", 32);
+    i64 p = 5;
+    qintew(t.cell, prompt, p);
+    prompt[static_cast<std::size_t>(p - 1)] = '>';
+    if (t.cell < 2) prompt = fixed_width("VOK>", 32);
+    gparc_command_prompt(std::string_view(prompt).substr(0, static_cast<std::size_t>(p + 1)),
+                         t.input, pos_, 5, t.line, " ", tophlp);
+    if (error_pending()) return true;  // met by the next pass
+    return true;
+  }
+  std::string& line = *handed_;
+  const std::string_view rest(line.data(), static_cast<std::size_t>(handed_length_));
+  i64 at = *handed_pos_;
+  std::string answer(kLineWidth, ' ');
+  getext(rest, at, 5, answer, "!");
+  // A rest that begins with "," runs nothing.
+  const std::size_t first = rest.find_first_not_of(" \t", static_cast<std::size_t>(std::max<i64>(*handed_pos_, 0)));
+  if (first != std::string_view::npos && rest[first] == ',') answer = fixed_width("!", kLineWidth);
+  t.line = fixed_width(answer, kLineWidth);
+  *handed_pos_ = handed_length_ + 1;
+  return t.line.front() != '!';
+}
+
+DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
+  MonitorTexts& t = texts();
+  std::string& line = t.line;
+  switch (command) {
+    case kHelp:
+      nghelp(line, pos_, diffusion_command_table(), kDiffusionHelpCommands);
+      return Pass::next;
+    case kExit:
+    case kBack:
+      if (entry_ == Entry::one_line) return Pass::next;  // no module to go to
+      *next_module_ = command == kExit ? -1 : 0;
+      leave_console();
+      return Pass::leave;
+    case kGotoModule: {
+      if (entry_ == Entry::one_line) return Pass::next;
+      i64 module = 0;
+      nggoto(line, pos_, module_count_, module_names_, module);
+      if (module > 0) {
+        *next_module_ = module;
+        leave_console();
+        return Pass::leave;
+      }
+      return Pass::next;
+    }
+    case kEnterRegion:
+      dmner(line, pos_, lts_, cell_record_, t.cell, t.region, iw_, rova3_, rez_, scratch_);
+      return Pass::next;
+    case kEnterGrid:
+      dmnegc(line, pos_, lts_, cell_record_, t.region, rez_, rova3_, iw_, scratch_, large_);
+      return Pass::next;
+    case kEnterPhase:
+      dmnepr(line, pos_, lts_, cell_record_, t.region, t.default_phase, rez_, rova3_, iw_, scratch_,
+             large_);
+      return Pass::next;
+    case kEnterCompositions:
+      dentcs(line, pos_, cell_record_, lts_, t.region_answer, t.region, t.text, iw_, rez_, rova3_,
+             scratch_, console_, large_);
+      return Pass::next;
+    case kSetCondition:
+      dmscnd(line, pos_, t.cell, cell_record_, lts_, iw_, rova3_, rez_, scratch_);
+      return Pass::next;
+    case kSetInteractive:
+      set_interactive();
+      return Pass::next;
+    case kMacroFileOpen: {
+      i64 started = 0;
+      macbeg(line, pos_, started);
+      return Pass::next;
+    }
+    case kZuvoCommand:
+      zuvo_command();
+      return Pass::next;
+    case kSimulateReaction:
+      simulate_reaction();
+      return Pass::next;
+    case kSetSimulationTime:
+      dmnsst(line, pos_, iw_);
+      return Pass::next;
+    case kDebugging:
+      debugging();
+      return Pass::next;
+    case kGeometricalExponent:
+      geometrical_exponent();
+      return Pass::next;
+    case kPostProcessor:
+      return post_processor();
+    case kListTimesteps:
+      dlstts(iw_);
+      current_step_afresh(true);
+      return Pass::next;
+    case kSelectTimestep:
+      dselts(line, pos_, iw_, rez_);
+      current_step_afresh(true);
+      return Pass::next;
+    case kCoarseningModel:
+      coarsening_model();
+      return Pass::next;
+    case kInitialTemperature:
+      initial_temperature();
+      return Pass::next;
+    case kMpiSettings:
+    case kEvaluateProjection:
+      return Pass::next;
+    case kCheckGrid:
+      volken_check_grid(iw_[main_record() + mainrec::kGridpointRemoval], 1.25, lts_, small_, iw_,
+                        rova3_, rez_, scratch_);
+      return Pass::next;
+    case kPatch:
+      wpatch(line);
+      return Pass::next;
+    default:
+      not_available();
+      return Pass::next;
+  }
+}
+
+void DiffusionMonitor::leave_console() {
+  qseleq(1, rova3_);
+  i64 code = 0;
+  if (sg2err(code)) reserr();
+}
+
+// The current time step and its first cell after a command that may have
+// replaced them; with cell_zero_first the cell number is 0 while no time
+// step is left.
+void DiffusionMonitor::current_step_afresh(bool cell_zero_first) {
+  MonitorTexts& t = texts();
+  if (cell_zero_first) t.cell = 0;
+  if (main_record() == 0) return;
+  lts_ = iw_[main_record() + mainrec::kCurrentTimeStep];
+  if (lts_ != 0) {
+    cell_record_ = iw_[lts_ + tsrec::kFirstCell];
+    t.cell = 1;
+  }
+}
+
+void DiffusionMonitor::set_interactive() {
+  if (sgteio[1] != allbl2[4]) unit_close(sgteio[1]);
+  sgteio[1] = allbl2[4];
+  if (sgteio[2] != allbl2[5]) unit_close(sgteio[2]);
+  sgteio[2] = allbl2[5];
+  output_line(" --OK---");
+}
+
+void DiffusionMonitor::zuvo_command() {
+  MonitorTexts& t = texts();
+  std::string answer(kInputWidth, ' ');
+  gparcd("To Zuvo:", t.line, pos_, 5, answer, "NONE", filhlp);
+  if (error_pending()) return;
+  std::string text(trim_blanks(answer));
+  if (text.empty() || text.back() != '!') text += '!';
+  t.rova3_line = fixed_width(text, std::max(kInputWidth, text.size()));
+  i64 at = 0;
+  qequic(t.rova3_line, at, rova3_, scratch_, rez_);
+}
+
+void DiffusionMonitor::simulate_reaction() {
+  MonitorTexts& t = texts();
+  vokio.fall_back = kFalse;
+  const i64 after = std::max<i64>(pos_, 0);
+  if (static_cast<std::size_t>(after) < kLineWidth &&
+      t.line.find_first_not_of(' ', static_cast<std::size_t>(after)) != std::string::npos) {
+    std::string answer(kInputWidth, ' ');
+    getext(t.line, pos_, 1, answer, "N");
+    t.input = fixed_width(answer, kInputWidth);
+    if (yeschk(answer)) vokio.fall_back = kTrue;
+  }
+  const i64 main = main_record();
+  const double limit = iw_[dws::kModelSelection] != 0 ? 1.06 : 1.25;
+  volken_check_grid(iw_[main + mainrec::kGridpointRemoval], limit, lts_, small_, iw_, rova3_,
+                    rez_, scratch_);
+  voksmr(switch_models_, vokio.fall_back, t.cell, iw_, rova3_, rez_, scratch_, large_,
+         large_size_, small_, console_, diri_);
+  t.line = fixed_width("LAST YES", kLineWidth);
+  pos_ = 0;
+  dselts(t.line, pos_, iw_, rez_);
+  lts_ = iw_[main + mainrec::kCurrentTimeStep];
+  if (lts_ != 0) {
+    cell_record_ = iw_[lts_ + tsrec::kFirstCell];
+    t.cell = 1;
+  }
+}
+
+void DiffusionMonitor::debugging() {
+  std::string answer(3, ' ');
+  gparcd("DEBUG LEVEL (YES,NO,0,1,2,3,4)", texts().line, pos_, 1, answer, "NO", filhlp);
+  if (error_pending()) return;
+  i64 at = 1;
+  i64 level = 0;
+  getint(answer, at, level);
+  if (error_pending()) {
+    reserr();
+    vokdbg[1] = yeschk(answer) ? 1 : 0;
+    return;
+  }
+  if (level < 0 || level > 4) {
+    vokdbg[1] = 0;
+    st2err(1234, "VOKMON", "ILLEGAL DEBUG LEVEL");
+    return;
+  }
+  vokdbg[1] = level;
+}
+
+void DiffusionMonitor::geometrical_exponent() {
+  i64 exponent = 0;
+  gparid("GEOMETRICAL EXPONENT ", texts().line, pos_, exponent, iw_[dws::kGeometry], filhlp);
+  if (!error_pending()) iw_[dws::kGeometry] = exponent;
+}
+
+DiffusionMonitor::Pass DiffusionMonitor::post_processor() {
+  MonitorTexts& t = texts();
+  i64 module = 0;
+  vokpst(module, scratch_, diri_, rova3_, iw_, rez_, console_, large_size_, large_, small_);
+  t.cell = 0;
+  lts_ = main_record() > 0 ? iw_[main_record() + mainrec::kCurrentTimeStep] : 0;
+  if (lts_ != 0) {
+    cell_record_ = iw_[lts_ + tsrec::kFirstCell];
+    t.cell = 1;
+  }
+  if (module != 0 && entry_ == Entry::console) {
+    *next_module_ = -1;
+    leave_console();
+    return Pass::leave;
+  }
+  return Pass::next;
+}
+
+void DiffusionMonitor::coarsening_model() {
+  const i64 main = main_record();
+  std::string answer(3, ' ');
+  gparcd("ENABLE COARSENING MODEL :", texts().line, pos_, 1, answer,
+         iw_[main + mainrec::kCoarsening] == 1 ? "YES" : "NO", filhlp);
+  if (error_pending()) return;
+  iw_[main + mainrec::kCoarsening] = yeschk(answer) ? 1 : 0;
+}
+
+void DiffusionMonitor::initial_temperature() {
+  const i64 main = main_record();
+  double temperature = 0.0;
+  gparrd("INITIAL TEMPERATURE ", texts().line, pos_, temperature, kDefaultInitialTemperature,
+         filhlp);
+  if (error_pending()) return;
+  storr(main + mainrec::kInitialTemperature, iw_, temperature);
+  if (lts_ != 0) storr(lts_ + tsrec::kTemperature, iw_, temperature);
+  iw_[main + mainrec::kTemperatureSource] = 1;
+}
+
+void DiffusionMonitor::not_available() {
+  st2err(1234, "VOKMON", "COMMAND NOT AVAILABLE");
+}
+
+void one_line_call(std::string& line, i64& pos, i64& lts, Ws rez, Ws rova3, Ws iw, Ws scratch,
+                   Ws diri, Ws console, i64 large_size, Ws large, Ws small, i64 length) {
+  DiffusionMonitor monitor(Entry::one_line, lts, rez, rova3, iw, scratch, diri, console,
+                           large_size, large, small);
+  monitor.set_handed_line(&line, &pos, length);
+  monitor.start_up();
+  monitor.run();
+  // The line is used up once a command was taken from it.
+  pos = std::max<i64>(pos, length < 0 ? static_cast<i64>(line.size()) + 1 : length + 1);
+}
+
+}  // namespace
+
+const std::string* diffusion_command_table() {
+  static const std::array<std::string, kDiffusionCommands> table = [] {
+    std::array<std::string, kDiffusionCommands> t;
+    for (std::size_t k = 0; k < t.size(); ++k) {
+      t[k] = fixed_width(std::string_view(kCommandNames[k]).substr(
+                             0, std::min(kDiffusionCommandWidth,
+                                         std::string_view(kCommandNames[k]).size())),
+                         kDiffusionCommandWidth);
+    }
+    return t;
+  }();
+  return table.data();
+}
+
+i64& diffusion_monitor_cell() { return texts().cell; }
+
+void vokmon(i64& next_module, i64 module_count, const std::string* module_names, i64& lts,
+            Ws rez, Ws rova3, Ws iw, Ws scratch, Ws diri, Ws console, i64 large_size, Ws large,
+            Ws small) {
+  DiffusionMonitor monitor(Entry::console, lts, rez, rova3, iw, scratch, diri, console,
+                           large_size, large, small);
+  monitor.set_modules(&next_module, module_count, module_names);
+  monitor.start_up();
+  monitor.run();
+}
+
+void vokent(std::string& line, i64& pos, i64& lts, Ws rez, Ws rova3, Ws iw, Ws scratch, Ws diri,
+            Ws console, i64 large_size, Ws large, Ws small, i64 length) {
+  one_line_call(line, pos, lts, rez, rova3, iw, scratch, diri, console, large_size, large, small,
+                length);
+}
+
+void vokent_no_initialization(std::string& line, i64& pos, i64& lts, Ws rez, Ws rova3, Ws iw,
+                              Ws scratch, Ws diri, Ws console, i64 large_size, Ws large, Ws small,
+                              i64 length) {
+  one_line_call(line, pos, lts, rez, rova3, iw, scratch, diri, console, large_size, large, small,
+                length);
+}
+
+}  // namespace vn

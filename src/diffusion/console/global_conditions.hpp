@@ -1,0 +1,19 @@
+// SET_CONDITION: the global conditions of a simulation.
+#pragma once
+
+#include <string>
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// Asks "GLOBAL OR BOUNDARY CONDITION " (default GLOBAL) and, for GLOBAL,
+// "VARIABLE :" (P, T, Q or TIME_TEMPERATURE_PAIRS) and the piecewise
+// function of time of that variable, stored in the global function chain
+// at header word 12 (an earlier function of the variable is replaced).
+// BOUNDARY, Q and TIME_TEMPERATURE_PAIRS are refused with error 1234
+// "CONDITION NOT AVAILABLE" (routine "DMSCND").
+void dmscnd(std::string& line, i64& pos, i64 cell, i64 cell_record, i64 lts, Ws iw, Ws rova3,
+            Ws rez, Ws scratch);
+
+}  // namespace vn
