@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "diffusion/console/outside_services.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -19,10 +20,10 @@ namespace vn {
 inline constexpr i64 kPlotCellWord = 150;
 inline constexpr i64 kPlotActionWord = 151;
 
-// next_module: -1 after EXIT, 0 after BACK. `work` is handed to
-// SET_PLOT_CONDITION; the unnamed arguments are not read.
-void vokpst(i64& next_module, Ws scratch, Ws diri, Ws rova3, Ws diffusion, Ws rez, Ws, i64,
-            Ws work, Ws);
+// vokpst (declared with the console's outside services, which call it):
+// next_module -1 after EXIT, 0 after BACK; the large scratch block is handed
+// to SET_PLOT_CONDITION; the console block, its size and the small block
+// are not read.
 // Runs the first command of `line` and returns with next_module 0 (-1
 // after EXIT); a pending error is reported first. A word beginning with
 // "@" is an unknown command here.
