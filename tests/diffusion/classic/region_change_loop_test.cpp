@@ -112,7 +112,7 @@ TEST_F(RegionChangeLoop, AnAppearingPhaseBecomesARegionWithItsWidthFromItsNeighb
   EXPECT_EQ(told, std::vector<std::string>{" New Region:ALPHA_2,Attach to:ALPHA,Upper"});
   EXPECT_EQ(text.find("New Region"), std::string::npos) << "the host hears it, the log does not";
   // The restart timesteps are the smallest acceptable one.
-  for (const i64 k : {mainrec::kCarriedTimestep, mainrec::kTimestep, steprec::kAcceptedTimestep}) {
+  for (const i64 k : std::initializer_list<i64>{mainrec::kCarriedTimestep, mainrec::kTimestep, steprec::kAcceptedTimestep}) {
     EXPECT_DOUBLE_EQ(real(k), 1e-3) << k;
   }
   // The cell keeps its size: what the new region holds the old one gave.
