@@ -200,7 +200,7 @@ bool prepare_scratch(BackConversion which, Ws iwg, Ws iwx) {
 
 bool scratch_species(double* yf, const double* uf, i64 lap, Ws iw, Ws iwg, Ws iwx) {
   const Ws iwse = scratch_workspace(BackConversion::kSpecies);
-  const i64 iph = iw[lap + phrec::kPhase];
+  const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
   // The structure through the cache, composition set 1, else 0.
   i64 ics = 1;
   {
@@ -295,7 +295,7 @@ bool scratch_species(double* yf, const double* uf, i64 lap, Ws iw, Ws iwg, Ws iw
 
 bool scratch_all_species(double* yf, const double* ua, i64 lap, Ws iw, Ws iwg, Ws iwx) {
   const Ws iwse = scratch_workspace(BackConversion::kAllSpecies);
-  const i64 iph = iw[lap + phrec::kPhase];
+  const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
   const CachedStructure* s = cached_structure(iph, iwg);
   if (s == nullptr) return false;
   if (!set_up(BackConversion::kAllSpecies, kScratchEquilibrium, iph, iw, iwse, iwx, iwg)) return false;
@@ -369,7 +369,7 @@ bool scratch_all_species(double* yf, const double* ua, i64 lap, Ws iw, Ws iwg, W
 
 bool scratch_elements(double* yf, const double* ue, i64 lap, Ws iw, Ws iwg, Ws iwx) {
   const Ws iwse = scratch_workspace(BackConversion::kElements);
-  const i64 iph = iw[lap + phrec::kPhase];
+  const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
   if (!set_up(BackConversion::kElements, kScratchEquilibrium, iph, iw, iwse, iwx, iwg)) return false;
   const i64 va = vacancy_element(iwg);
   i64 left = 0;

@@ -129,7 +129,7 @@ void restore_constitutions(Ws iwg) {
 // record of order m.
 bool read_stored(i64 pk, i64 pj, i64 m, double& dc, double& lb, double& tf, Ws iwd) {
   const i64 lic = iwd[dws::kMainRecord];
-  const i64 rec = lic > 0 ? iwd[lic + mainrec::kDiffusionMatrix] : 0;
+  const i64 rec = lic > 0 ? MainView(iwd, lic)[mainrec::kDiffusionMatrix] : 0;
   if (rec <= 0 || iwd[rec + dmrec::kOrder] != m) return false;
   const i64 offset = idind(pk, pj, m) - 1;
   if (iwd[rec + dmrec::kDiffusivities] > 0) dc = loadr(iwd[rec + dmrec::kDiffusivities] + offset, iwd);
@@ -302,7 +302,7 @@ void dchemd(i64 kind, double& dc, double& lb, double& tf, const i64* indy, const
 bool dcdiud(i64 iph, i64 ics, const double* tp, i64 idep, Ws iwd, Ws iwg) {
   const i64 lic = iwd[dws::kMainRecord];
   if (lic <= 0) return false;
-  const i64 rec = iwd[lic + mainrec::kDiffusionMatrix];
+  const i64 rec = MainView(iwd, lic)[mainrec::kDiffusionMatrix];
   if (rec <= 0) return false;
   if (iwd[rec + dmrec::kPhase] != iph || iwd[rec + dmrec::kSet] != ics ||
       iwd[rec + dmrec::kDependent] != idep || iwd[rec + dmrec::kFractions] <= 0) {
@@ -346,7 +346,7 @@ void dscdim(i64 iph, i64 ics, const double* tp, i64 idep, i64 m, const double* d
   i64 rec = 0;
   dtake(rec, dmrec::kWords, iwd);
   if (rec <= 0 || error_pending()) return;
-  iwd[lic + mainrec::kDiffusionMatrix] = rec;
+  MainView(iwd, lic)[mainrec::kDiffusionMatrix] = rec;
   iwd[rec + dmrec::kPhase] = iph;
   iwd[rec + dmrec::kSet] = ics;
   iwd[rec + dmrec::kDependent] = idep;
@@ -388,7 +388,7 @@ void dscdim(i64 iph, i64 ics, const double* tp, i64 idep, i64 m, const double* d
 void ddcdim(Ws iwd) {
   const i64 lic = iwd[dws::kMainRecord];
   if (lic <= 0) return;
-  const i64 rec = iwd[lic + mainrec::kDiffusionMatrix];
+  const i64 rec = MainView(iwd, lic)[mainrec::kDiffusionMatrix];
   if (rec == 0) return;
   if (iwd[rec + dmrec::kFractions] > 0) {
     wrels(iwd[rec + dmrec::kFractions], std::max<i64>(2, iwd[rec + dmrec::kFractionCount]), iwd);
@@ -411,7 +411,7 @@ void ddcdim(Ws iwd) {
     iwd[rec + word] = 0;
   }
   drels(rec, dmrec::kWords, iwd);
-  iwd[lic + mainrec::kDiffusionMatrix] = 0;
+  MainView(iwd, lic)[mainrec::kDiffusionMatrix] = 0;
 }
 
 }  // namespace vn

@@ -102,14 +102,15 @@ i64 idnc(Ws iw) {
 
 bool dczvsy(i64 isp, Ws iw) {
   const i64 flags = header_word(ddr::kZeroVolumeSpecies, iw);
-  if (flags <= 0 || isp < 1 || isp > iw[flags + 1]) return false;
-  return iw[flags + isp + 1] == 1;
+  if (flags <= 0 || isp < 1 || isp > iw[flags + kArrayCount]) return false;
+  return iw[flags + kArrayCount + isp] == 1;
 }
 
 bool dczvcm(i64 iel, Ws iw) {
   const i64 flags = header_word(ddr::kZeroVolumeElements, iw);
-  if (flags <= 0 || iel < 0 || iel > iw[flags + 1]) return false;
-  return iw[flags + iel + 2] == 1;
+  // Element iel (from 0) is entry iel + 1.
+  if (flags <= 0 || iel < 0 || iel > iw[flags + kArrayCount]) return false;
+  return iw[flags + kArrayCount + (iel + 1)] == 1;
 }
 
 bool dczvsp(i64 isp, i64 iph, Ws iw) {
@@ -487,9 +488,9 @@ void dcdsf2(i64 iph, double* y, const i64* fix, Ws iw) {
 void crlcmp(i64 lap, PhaseComponents& lists, Ws rez, Ws iw) {
   lists = PhaseComponents();
   if (lap <= 0) return;
-  for (i64 r = iw[lap + phrec::kElements]; r > 0; r = iw[r + 1]) {
-    const i64 e = iw[r + elrec::kElement];
-    const i64 role = iw[r + elrec::kRole];
+  for (const i64 r : chain<DiffusionRecord>(iw, PhaseView(iw, lap)[phrec::kElements])) {
+    const i64 e = ElementView(iw, r)[elrec::kElement];
+    const i64 role = ElementView(iw, r)[elrec::kRole];
     if (role == 1) lists.independent.push_back(e);
     // An element that does not occur in the phase is none of its
     // substitutional elements.
@@ -499,14 +500,15 @@ void crlcmp(i64 lap, PhaseComponents& lists, Ws rez, Ws iw) {
   i64 e = 0;
   for (ffel(e, rez); e != kMissingInt; fnel(e, rez)) {
     i64 found = 0;
-    for (i64 r = iw[lap + phrec::kShortElements]; r > 0 && found == 0; r = iw[r + 1]) {
-      if (iw[r + shortel::kElement] == e) found = r;
+    for (i64 r = PhaseView(iw, lap)[phrec::kShortElements]; r > 0 && found == 0;
+         r = ShortElementView(iw, r).next()) {
+      if (ShortElementView(iw, r)[shortel::kElement] == e) found = r;
     }
     if (found == 0) {
       st1err(1000, "crlcmp", " component not found in list");
       return;
     }
-    const i64 role = iw[found + shortel::kRole];
+    const i64 role = ShortElementView(iw, found)[shortel::kRole];
     if (role != 1 && role != 0 && role != -1) {
       dstop("STOP: FATAL ERROR IN CRLCMP");
       return;

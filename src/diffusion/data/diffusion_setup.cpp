@@ -53,7 +53,7 @@ void make_pressure_function(std::string& line, Ws iw) {
   dtake(f, funcrec::kWords, iw);
   if (f <= 0) return;
   iw[dws::kFunctions] = f;
-  iw[f + 3] = 0;
+  FunctionView(iw, f)[funcrec::kReserved] = 0;
   storc(1, iw.at(f + funcrec::kName), "P");
   const std::string text = "0 " + fmt_e(100000.0, 12, 5, 1) + "; * N";
   line = fixed_width(text, std::max(line.size(), text.size()));
@@ -70,7 +70,7 @@ void make_main_record(std::string& name, Ws iw) {
   for (const IntegerDefault& d : kIntegerDefaults) iw[m + d.word] = d.value;
   storc(kStoreFileNameChars, iw.at(m + mainrec::kStoreFileName),
         std::string(kStoreFileNameChars, ' '));
-  iw[m + mainrec::kCurrentTimeStep] = 0;
+  MainView(iw, m)[mainrec::kCurrentTimeStep] = 0;
   vokgs[1] = 0;
   vokgs[2] = 0;
   std::fill(name.begin(), name.end(), ' ');
@@ -89,14 +89,14 @@ void dmnini(i64 quiet, i64& lts, i64& lcell, std::string& line, std::string& nam
     setb(9, options);
   }
   const i64 main = iw[dws::kMainRecord];
-  const i64 step = main > 0 ? iw[main + mainrec::kCurrentTimeStep] : 0;
+  const i64 step = main > 0 ? MainView(iw, main)[mainrec::kCurrentTimeStep] : 0;
   if (step > 0) {
     lts = step;
     if (quiet == 0) {
       unit_write_line(sgteio[2],
-                      " TIME STEP AT TIME " + fmt_e(loadr(step + tsrec::kTime, iw), 12, 5, 1));
+                      " TIME STEP AT TIME " + fmt_e(TimeStepView(iw, step)[tsrec::kTime], 12, 5, 1));
     }
-    lcell = iw[step + tsrec::kFirstCell];
+    lcell = TimeStepView(iw, step)[tsrec::kFirstCell];
   } else {
     lts = 0;
     lcell = 0;

@@ -102,7 +102,7 @@ double element_mobility(i64 e, i64 iph, i64 ics, const double* tp, i64 lap, bool
     dmcalc(iph, set, isp, 1, m, iwg, iwp);
   }
   m *= dgmefc(e, iph, iwd);
-  if (grain_boundary && iwd[lap + phrec::kGrainBoundary] > 0) {
+  if (grain_boundary && PhaseView(iwd, lap)[phrec::kGrainBoundary] > 0) {
     dgbadd(lap, m, 0, iph, ics, isp, 1, iwd, iwp, iwg);
   }
   return m;
@@ -132,13 +132,13 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
     dstop("PDEF1: LIC=0");
     return;
   }
-  const i64 lap = iwd[lic + mainrec::kCurrentPhase];
+  const i64 lap = MainView(iwd, lic)[mainrec::kCurrentPhase];
   if (lap < 1) {
     dstop("PDEF1: LAP=0");
     return;
   }
-  const i64 iph = iwd[lap + phrec::kPhase];
-  i64 ics = iwd[lap + phrec::kSet];
+  const i64 iph = PhaseView(iwd, lap)[phrec::kPhase];
+  i64 ics = PhaseView(iwd, lap)[phrec::kSet];
   if (ics < 1) ics = 1;
   i64 ldd = 0;
   if (!dfddph(iph, ldd, iwg)) {
@@ -201,9 +201,9 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
       const double v = u[(i - 1) * inc];
       d.uxnos[static_cast<std::size_t>(i - 1)] = v > 0.0 ? v / scale[i - 1] : 0.0;
     }
-    for (i64 r = iwd[lap + phrec::kElements]; r > 0; r = iwd[r + 1]) {
-      const i64 e = iwd[r + elrec::kElement];
-      if (iwd[r + elrec::kRole] != 1 || e == va || !ieliph(e, iph, iwg)) continue;
+    for (const i64 r : chain<DiffusionRecord>(iwd, PhaseView(iwd, lap)[phrec::kElements])) {
+      const i64 e = ElementView(iwd, r)[elrec::kElement];
+      if (ElementView(iwd, r)[elrec::kRole] != 1 || e == va || !ieliph(e, iph, iwg)) continue;
       if (k >= n0) break;
       if (!zero_element(e)) {
         sum += d.uxnos[static_cast<std::size_t>(k)];
@@ -312,9 +312,9 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
     }
     sdphd1.zero_volume_sum = zsum;
     i64 dep = kMissingInt;
-    for (i64 r = iwd[lap + phrec::kElements]; r > 0; r = iwd[r + 1]) {
-      const i64 e = iwd[r + elrec::kElement];
-      if (iwd[r + elrec::kRole] == 0 && e != va && ieldep(e, lap, iwd)) dep = e;
+    for (const i64 r : chain<DiffusionRecord>(iwd, PhaseView(iwd, lap)[phrec::kElements])) {
+      const i64 e = ElementView(iwd, r)[elrec::kElement];
+      if (ElementView(iwd, r)[elrec::kRole] == 0 && e != va && ieldep(e, lap, iwd)) dep = e;
     }
     i64 rk = 0;
     for (i64 i = 1; i <= ne; ++i) {
@@ -383,15 +383,15 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
 
   if (type == mobtype::kSimplistic) {
     std::fill(g, g + n0 * n0, 0.0);
-    for (i64 r1 = iwd[lap + phrec::kElements]; r1 > 0; r1 = iwd[r1 + 1]) {
-      if (iwd[r1 + elrec::kRole] != 1) continue;
-      for (i64 r2 = iwd[lap + phrec::kElements]; r2 > 0; r2 = iwd[r2 + 1]) {
-        if (iwd[r2 + elrec::kRole] != 1) continue;
-        const i64 a = iwd[r2 + elrec::kRunning];
-        const i64 b = iwd[r1 + elrec::kRunning];
+    for (const i64 r1 : chain<DiffusionRecord>(iwd, PhaseView(iwd, lap)[phrec::kElements])) {
+      if (ElementView(iwd, r1)[elrec::kRole] != 1) continue;
+      for (const i64 r2 : chain<DiffusionRecord>(iwd, PhaseView(iwd, lap)[phrec::kElements])) {
+        if (ElementView(iwd, r2)[elrec::kRole] != 1) continue;
+        const i64 a = ElementView(iwd, r2)[elrec::kRunning];
+        const i64 b = ElementView(iwd, r1)[elrec::kRunning];
         if (a < 1 || b < 1 || a > n0 || b > n0) continue;
-        if (iwd[r1 + elrec::kSpecies] != iwd[r2 + elrec::kSpecies]) continue;
-        const i64 isp = iwd[r1 + elrec::kSpecies];
+        if (ElementView(iwd, r1)[elrec::kSpecies] != ElementView(iwd, r2)[elrec::kSpecies]) continue;
+        const i64 isp = ElementView(iwd, r1)[elrec::kSpecies];
         double m = 0.0;
         i64 set = ics;
         dmcalc(iph, set, isp, 1, m, iwg, iwp);

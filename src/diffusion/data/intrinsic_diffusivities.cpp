@@ -200,7 +200,7 @@ void dintd3(i64 iflag, const i64* indy, double& d, const double* y, Ws iwg, Ws i
     dstop(" DINTD3: LIC=0");
     return;
   }
-  iwd[lic + mainrec::kCurrentPhase] = lap;
+  MainView(iwd, lic)[mainrec::kCurrentPhase] = lap;
   std::array<double, kConversionElements> u{};
   spy2ae(y, u.data(), iph, iwg, iwg);
   if (error_pending()) return;

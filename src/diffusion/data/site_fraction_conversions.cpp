@@ -34,7 +34,7 @@ void elements_by_equilibrium(double* yf, const double* ue, i64 lap, Ws iw, Ws iw
 }
 
 bool has_element_records(i64 lap, Ws iw, const char* routine) {
-  if (lap <= 0 || iw[lap + phrec::kElements] == 0) {
+  if (lap <= 0 || PhaseView(iw, lap)[phrec::kElements] == 0) {
     st2err(1234, routine, "Pointer = 0 ");
     return false;
   }
@@ -43,7 +43,7 @@ bool has_element_records(i64 lap, Ws iw, const char* routine) {
 
 template <typename F>
 void each_record(i64 lap, Ws iw, F&& f) {
-  for (i64 r = iw[lap + phrec::kElements]; r > 0; r = iw[r + 1]) f(iw[r + elrec::kElement], iw[r + elrec::kRole]);
+  for (const i64 r : chain<DiffusionRecord>(iw, PhaseView(iw, lap)[phrec::kElements])) f(ElementView(iw, r)[elrec::kElement], ElementView(iw, r)[elrec::kRole]);
 }
 
 double ratio_of(const CachedStructure& s) { return s.asite[1] / s.asite[2]; }
@@ -236,7 +236,7 @@ void pure_end(double* yf, i64 lap, const CachedStructure& s, Ws iw, Ws iwg) {
 void spiu2y(double* yf, const double* uf, i64 lap, Ws iw, Ws /*unused*/, Ws iwg, Ws iwx) {
   if (!prepare_scratch(BackConversion::kSpecies, iwg, iwx)) return;
   if (!has_element_records(lap, iw, "spiu2y")) return;
-  const i64 iph = iw[lap + phrec::kPhase];
+  const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
   const CachedStructure* s = cached_structure(iph, iwg);
   if (s == nullptr) return;
   const auto independent = [&](i64 sp) { return ispiph(sp, iph, iwg) && !ispdep(sp, lap, iw); };
@@ -299,7 +299,7 @@ void spiu2y(double* yf, const double* uf, i64 lap, Ws iw, Ws /*unused*/, Ws iwg,
 
 void spie2y(double* yf, const double* ue, i64 lap, Ws iw, Ws /*unused*/, Ws iwg, Ws iwx) {
   if (!has_element_records(lap, iw, "SPIE2Y")) return;
-  const i64 iph = iw[lap + phrec::kPhase];
+  const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
   const CachedStructure* s = cached_structure(iph, iwg);
   if (s == nullptr) return;
   cached_constitution(*s, yf);
@@ -322,7 +322,7 @@ void spie2y(double* yf, const double* ue, i64 lap, Ws iw, Ws /*unused*/, Ws iwg,
 void spau2y(double* yf, const double* ua, i64 lap, Ws iw, Ws /*unused*/, Ws iwg, Ws iwx) {
   if (!prepare_scratch(BackConversion::kAllSpecies, iwg, iwx)) return;
   if (!has_element_records(lap, iw, "spau2y")) return;
-  const i64 iph = iw[lap + phrec::kPhase];
+  const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
   const CachedStructure* s = cached_structure(iph, iwg);
   if (s == nullptr) return;
   if (!dcipsp(iph, iwg)) {
@@ -353,7 +353,7 @@ void spau2e(const double* ua, double* xe, i64 lap, Ws iw, Ws x5, Ws iwg, Ws iwx)
   static std::vector<double> y(static_cast<std::size_t>(kProfileConstituents), 0.0);
   spau2y(y.data(), ua, lap, iw, x5, iwg, iwx);
   if (error_pending()) return;
-  spy2ae(y.data(), xe, iw[lap + phrec::kPhase], x5, iwg);
+  spy2ae(y.data(), xe, PhaseView(iw, lap)[phrec::kPhase], x5, iwg);
 }
 
 namespace {
@@ -366,7 +366,7 @@ template <typename Put>
 void back_profile(BackConversion point, const char* routine, double* yall, const double* uall,
                   i64 npt, i64 lap, Ws iw, Ws x5, Ws iwg, Ws iwx, std::vector<double>& u, Put&& put) {
   if (!has_element_records(lap, iw, routine)) return;
-  const CachedStructure* s = cached_structure(iw[lap + phrec::kPhase], iwg);
+  const CachedStructure* s = cached_structure(PhaseView(iw, lap)[phrec::kPhase], iwg);
   if (s == nullptr) return;
   const i64 nc = s->nc();
   if (nc > kProfileConstituents) {

@@ -58,13 +58,13 @@ bool matrix_variables(i64 lrg, Ws iw, Ws rez, std::vector<std::string>& names,
                       std::vector<std::string>& shown) {
   names.clear();
   shown.clear();
-  for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+  for (const i64 lap : chain<DiffusionRecord>(iw, RegionView(iw, lrg)[regrec::kFirstPhase])) {
     if (static_cast<i64>(names.size()) >= 2 * kMatrixPhases) {
       st2err(1234, "DPRMP4", "TOO MANY PHASES IN REGION");
       return false;
     }
-    const i64 iph = iw[lap + phrec::kPhase];
-    const i64 set = iw[lap + phrec::kSet];
+    const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
+    const i64 set = PhaseView(iw, lap)[phrec::kSet];
     const bool none = igpmod(iph, rez) == 3;
     reserr();
     if (none) {
@@ -112,7 +112,7 @@ void prompt_body(const Entry& entry, std::string_view name, std::string& line, i
       st1err(1234, "DPRMP4", "NO REGION");
       return;
     }
-    ddlrrv(iw[lrg + regrec::kMatrixFunction], iw);
+    ddlrrv(RegionView(iw, lrg)[regrec::kMatrixFunction], iw);
     if (!matrix_variables(lrg, iw, rez, names, shown)) return;
     link = lrg + regrec::kMatrixFunction;
   }
@@ -182,14 +182,14 @@ void prompt_body(const Entry& entry, std::string_view name, std::string& line, i
     }
     iw[link] = r;
     link = r + 1;
-    storr(r + rangerec::kLow, iw, low);
-    storr(r + rangerec::kHigh, iw, high);
+    RangeView(iw, r)[rangerec::kLow] = low;
+    RangeView(iw, r)[rangerec::kHigh] = high;
     if (matrix) {
-      iw[r + rangerec::kKind] = series ? 1 : 0;
+      RangeView(iw, r)[rangerec::kKind] = series ? 1 : 0;
     } else {
-      iw[r + rangerec::kKind] = entry.kind;
+      RangeView(iw, r)[rangerec::kKind] = entry.kind;
     }
-    iw[r + rangerec::kTree] = root;
+    RangeView(iw, r)[rangerec::kTree] = root;
     low = high;
 
     std::string answer(8, ' ');

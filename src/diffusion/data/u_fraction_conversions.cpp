@@ -154,7 +154,7 @@ void species_sums(bool only_header_vacancy, const double* yf, i64 iph, const Cac
 }
 
 bool has_element_records(i64 lap, Ws iw, const char* routine) {
-  if (lap <= 0 || iw[lap + phrec::kElements] == 0) {
+  if (lap <= 0 || PhaseView(iw, lap)[phrec::kElements] == 0) {
     st2err(1234, routine, "Pointer = 0 ");
     return false;
   }
@@ -163,8 +163,8 @@ bool has_element_records(i64 lap, Ws iw, const char* routine) {
 
 i64 records_with(i64 lap, Ws iw, bool dependent_too) {
   i64 n = 0;
-  for (i64 r = iw[lap + phrec::kElements]; r > 0; r = iw[r + 1]) {
-    const i64 role = iw[r + elrec::kRole];
+  for (const i64 r : chain<DiffusionRecord>(iw, PhaseView(iw, lap)[phrec::kElements])) {
+    const i64 role = ElementView(iw, r)[elrec::kRole];
     if (role == 1 || (dependent_too && role == 0)) ++n;
   }
   return n;
@@ -178,7 +178,7 @@ void profile(PointConversion point, const char* routine, bool dependent_too, con
     st2err(1234, routine, "Pointer = 0 ");
     return;
   }
-  const CachedStructure* s = cached_structure(iw[lap + phrec::kPhase], iwg);
+  const CachedStructure* s = cached_structure(PhaseView(iw, lap)[phrec::kPhase], iwg);
   if (s == nullptr) return;
   const i64 nc = s->nc();
   const i64 nout = std::min(records_with(lap, iw, dependent_too), kConversionSpecies);
@@ -213,7 +213,7 @@ void spy2au(const double* yf, double* u, i64 lap, Ws iw, Ws /*unused*/, Ws iwg) 
     st2err(1234, "spy2au", "Pointer = 0 ");
     return;
   }
-  const i64 iph = iw[lap + phrec::kPhase];
+  const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
   i64 code = 0;
   const CachedStructure* s = cached_structure(iph, iwg);
   if (s == nullptr) {
@@ -231,7 +231,7 @@ void spy2au(const double* yf, double* u, i64 lap, Ws iw, Ws /*unused*/, Ws iwg) 
 
 void spy2iu(const double* yf, double* u, i64 lap, Ws iw, Ws /*unused*/, Ws iwg) {
   if (!has_element_records(lap, iw, "spy2iu")) return;
-  const i64 iph = iw[lap + phrec::kPhase];
+  const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
   const CachedStructure* s = cached_structure(iph, iwg);
   if (s == nullptr) return;
   SpeciesSums sums;
@@ -253,7 +253,7 @@ void spy2iu(const double* yf, double* u, i64 lap, Ws iw, Ws /*unused*/, Ws iwg) 
 
 void spy2ie(const double* yf, double* u, i64 lap, Ws iw, Ws /*unused*/, Ws iwg) {
   if (!has_element_records(lap, iw, "spy2ie")) return;
-  const i64 iph = iw[lap + phrec::kPhase];
+  const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
   i64 ldd = 0;
   i64 kind = kMissingInt;
   // Without a diffusion-data record the conversion still runs; its error
@@ -304,7 +304,7 @@ void diu2ua(const double* ui, double* ua, i64 lap, Ws iw, Ws iwg) {
     st2err(1234, "DIU2UA", "Pointer = 0 ");
     return;
   }
-  const i64 iph = iw[lap + phrec::kPhase];
+  const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
   const i64 vacancy = header_word(ddr::kVacancyElement, iwg);
   ZeroVolumeElements zero(iph, iwg);
   double rs = 1.0;
@@ -314,8 +314,8 @@ void diu2ua(const double* ui, double* ua, i64 lap, Ws iw, Ws iwg) {
   i64 i = 0;
   i64 nz = 0;
   const auto records = [&](auto&& f) {
-    for (i64 r = iw[lap + phrec::kElements]; r > 0; r = iw[r + 1]) {
-      f(iw[r + elrec::kElement], iw[r + elrec::kRole]);
+    for (const i64 r : chain<DiffusionRecord>(iw, PhaseView(iw, lap)[phrec::kElements])) {
+      f(ElementView(iw, r)[elrec::kElement], ElementView(iw, r)[elrec::kRole]);
     }
   };
   records([&](i64 e, i64 role) {
