@@ -56,7 +56,7 @@ double stored_end_value(i64 lrg, i64 lap, i64 c, i64 ipt, Ws iw, Ws p3, Ws rez) 
   if (iw[main + mainrec::kSecondMatrix] == 1) {
     i64 count = 0;
     i64 e = -1;
-    for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+    for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
       if (iw[le + elrec::kRole] == 1 && ++count == c) {
         e = iw[le + elrec::kElement];
         break;
@@ -200,16 +200,16 @@ void dcdepf(i64 lts, double* w, const double* x, double dt, double* u, Ws iw, Ws
   const i64 mm = iw[main + mainrec::kGridUnknowns];
   // Independent elements: the diffusion step's fluxes plus the corrections
   // of the moving ends.
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       const i64 lrg = iw[lr + linkrec::kRegion];
       if (lrg <= 0) continue;
       double vl = 0.0, vr = 0.0;
       dgtvel(vl, vr, x, iw[lc + cellrec::kNumber], iw[lr + linkrec::kBoundary], iw, rez);
-      for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+      for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
         if (iw[lap + phrec::kType] != phrec::kMatrix || dcidn(iw[lap + phrec::kPhase], rez)) continue;
         i64 c = 0;
-        for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+        for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
           if (iw[le + elrec::kRole] != 1) continue;
           ++c;
           const i64 k = iw[le + elrec::kUnknowns];
@@ -225,20 +225,20 @@ void dcdepf(i64 lts, double* w, const double* x, double dt, double* u, Ws iw, Ws
   // Dependent elements: what the independent ones carry the other way.
   const i64 header = lgwvok(rez);
   const i64 vac = header > 0 ? rez[header + ddr::kVacancyElement] : kMissingInt;
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       const i64 lrg = iw[lr + linkrec::kRegion];
       if (lrg <= 0) continue;
-      for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+      for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
         if (iw[lap + phrec::kType] != phrec::kMatrix) continue;
         const i64 iph = iw[lap + phrec::kPhase];
         double d1 = 0.0, d2 = 0.0;
-        for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+        for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
           if (iw[le + elrec::kRole] != 1 || dczvcm(iw[le + elrec::kElement], rez)) continue;
           d1 -= loadr(le + elrec::kLowerFixedFlux, iw);
           d2 -= loadr(le + elrec::kUpperFixedFlux, iw);
         }
-        for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+        for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
           const i64 e = iw[le + elrec::kElement];
           if (iw[le + elrec::kRole] != 0 || e == vac) continue;
           if (ielsip(e, iph, rez) && dcmfie(iph, e, iw, 0, rez)) continue;

@@ -203,7 +203,7 @@ bool flux_balances(Assembly& a, i64 n, const TrialState& trial, double* u, doubl
   i64 previous_rr = -1;
   Boundary b;  // the boundary being assembled
   bool failed = false;
-  for (i64 r = iw[m + mainrec::kInterfaces]; r > 0; r = iw[r + 1]) {
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[m + mainrec::kInterfaces])) {
     if (r == stop[0] || r == stop[1] || r == stop[2]) break;
     ++k;
     if (k > n) break;
@@ -367,7 +367,7 @@ void assemble_interface_residual(i64 n, const double* x, double* fvec, const Tri
   };
   // Cell-boundary equations.
   if (iw[m + mainrec::kRightPotentials] > 0) {
-    for (i64 r = iw[m + mainrec::kRightPotentials]; r > 0; r = iw[r + 1]) {
+    for (const i64 r : chain<DiffusionRecord>(iw, iw[m + mainrec::kRightPotentials])) {
       if (iw[r + unkrec::kKind] != unkrec::kCellBoundary) continue;
       put(iw[r + unkrec::kIndex],
           dgtclx(lts, iw[r + unkrec::kElement], iw) / loadr(r + unkrec::kScale, iw));
@@ -375,7 +375,7 @@ void assemble_interface_residual(i64 n, const double* x, double* fvec, const Tri
   }
   // Boundary-activity-flux equations.
   if (iw[m + mainrec::kType7Potentials] > 0) {
-    for (i64 r = iw[m + mainrec::kType7Potentials]; r > 0; r = iw[r + 1]) {
+    for (const i64 r : chain<DiffusionRecord>(iw, iw[m + mainrec::kType7Potentials])) {
       if (iw[r + unkrec::kKind] != unkrec::kBoundaryActivity) continue;
       const double value = dgtbaf(lts, iw[r + unkrec::kCell], iw[r + unkrec::kBoundary],
                                   iw[r + unkrec::kElement], iw, p3, rez, u);
@@ -420,10 +420,10 @@ double dgtclx(i64 lts, i64 e, Ws iw) {
   const i64 geometry = iw[dws::kGeometry];
   double z = 0.0;
   double d = 0.0;
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     const double w = loadr(lc + cellrec::kWeight, iw);
     i64 lir = 0;
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       if (iw[lr + linkrec::kBoundary] == iw[lc + cellrec::kLastBoundary] - 1) lir = lr;
     }
     if (lir == 0) {
@@ -447,7 +447,7 @@ double dgtclx(i64 lts, i64 e, Ws iw) {
     }
     const double phi = dgvfop(iw[lap + phrec::kPhase], iw[lap + phrec::kSet], np,
                               iw[lrg + regrec::kFirstPhase], iw);
-    for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+    for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
       if (iw[le + elrec::kElement] == e) z += area * phi * loadr(le + elrec::kUpperFlux, iw);
     }
   }
@@ -485,14 +485,14 @@ double dgtbaf(i64 lts, i64 cell, i64 ord, i64 e, Ws iw, Ws p3, Ws rez, const dou
   double a1 = 0.0;
   double a2 = 0.0;
   const double rt = rsi(rez) * temp;
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     if (iw[lc + cellrec::kNumber] != cell) continue;
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       const i64 lrg = iw[lr + linkrec::kRegion];
       if (iw[lr + linkrec::kBoundary] != ord || lrg <= 0) continue;
-      for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+      for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
         if (iw[lap + phrec::kType] != phrec::kMatrix) continue;
-        for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+        for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
           if (iw[le + elrec::kElement] == e) {
             j += loadr(le + (ord == 1 ? elrec::kLowerFlux : elrec::kUpperFlux), iw);
           }
@@ -502,7 +502,7 @@ double dgtbaf(i64 lts, i64 cell, i64 ord, i64 e, Ws iw, Ws p3, Ws rez, const dou
         iw[m + mainrec::kCurrentPhase] = lap;
         std::array<i64, 2> rsp{};
         std::size_t nr = 0;
-        for (i64 s = iw[lap + phrec::kSites]; s > 0 && nr < rsp.size(); s = iw[s + 1]) {
+        for (i64 s = iw[lap + phrec::kSites]; s > 0 && nr < rsp.size(); s = SiteView(iw, s).next()) {
           if (iw[s + siterec::kIndependent] == 0) rsp[nr++] = iw[s + siterec::kSpecies];
         }
         const i64 np = iw[lrg + regrec::kPoints];
@@ -512,13 +512,13 @@ double dgtbaf(i64 lts, i64 cell, i64 ord, i64 e, Ws iw, Ws p3, Ws rez, const dou
         dlyfw(lrg, lap, ipt, ys.data(), iw);
         std::array<double, kSlots> un{};
         std::size_t k = 0;
-        for (i64 le = iw[lap + phrec::kElements]; le > 0 && k < kSlots; le = iw[le + 1]) {
+        for (i64 le = iw[lap + phrec::kElements]; le > 0 && k < kSlots; le = ElementView(iw, le).next()) {
           if (iw[le + elrec::kRole] == 1) un[k++] = u[ipt + iw[le + elrec::kUnknowns] - 2];
         }
         yn = ys;
         spiu2y(yn.data(), un.data(), lap, iw, p3, rez, vokstp());
         if (error_pending()) return 0.0;
-        for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+        for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
           if (iw[le + elrec::kElement] != e) continue;
           double fa = 0.0;
           double fb = 0.0;

@@ -72,12 +72,12 @@ bool velocities_unchanged(const Trial& c, const double* x) {
   i64 list = 0;
   if (first_cell > 0) dcgpst(list, first_cell, -1, 0, 0, iw);
   same = same && list == 0;
-  for (i64 lu = iw[m + mainrec::kInterfaces]; same && lu > 0; lu = iw[lu + 1]) {
+  for (i64 lu = iw[m + mainrec::kInterfaces]; same && lu > 0; lu = UnknownView(iw, lu).next()) {
     same = iw[lu + unkrec::kKind] == unkrec::kVelocity;
   }
   same = same && iw[m + mainrec::kCoarsening] == 0 && iw[dws::kParaequilibrium] == 0;
   for (i64 lc = first_cell; same && lc > 0; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       if (iw[lr + linkrec::kInterfacePhases] != 0) same = false;
     }
   }
@@ -86,8 +86,8 @@ bool velocities_unchanged(const Trial& c, const double* x) {
   std::size_t i = 0;
   bool within = true;
   std::array<double, 2 * kVelocityPairs> now{};
-  for (i64 lc = first_cell; lc > 0; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, first_cell)) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       if (iw[lr + 1] <= 0 || iw[lr + linkrec::kBoundary] < 3) continue;
       if (i + 1 >= now.size()) break;
       double v1 = 0.0;
@@ -164,7 +164,7 @@ bool far_field(const Trial& c, i64 n, const double* x, std::vector<double>& c0) 
     double value = p;
     if (kind >= 1 && kind <= 3) {
       value = 0.0;
-      for (i64 cell = iw[c.ts + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
+      for (const i64 cell : chain<DiffusionRecord>(iw, iw[c.ts + tsrec::kFirstCell])) {
         // The first region of the cell for an interface moving to lower
         // coordinates, else the last one.
         i64 link = iw[cell + cellrec::kFirstLink];
@@ -179,7 +179,7 @@ bool far_field(const Trial& c, i64 n, const double* x, std::vector<double>& c0) 
         dlyfw(d, lap, far_field_point(d, kind, p, vf, iw), yf.data(), iw);
         std::fill(ua.begin(), ua.end(), 0.0);
         spy2au(yf.data(), ua.data(), lap, iw, c.p3, c.rez);
-        for (i64 r = iw[lap + phrec::kElements]; r > 0; r = iw[r + 1]) {
+        for (const i64 r : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
           if (iw[r + elrec::kElement] != e) continue;
           KeepPendingError keep;
           const i64 k = ixcspb(lap, iw[r + elrec::kSpecies], iw, c.rez);
@@ -219,7 +219,7 @@ bool interface_equilibria(const Trial& c, double tnew, i64 n, double* x, double*
 // match wins.
 bool saved_value(i64 list, i64 key, i64 element, double& value, Ws iw) {
   bool found = false;
-  for (i64 e = list; e > 0; e = iw[e + 1]) {
+  for (const i64 e : chain<DiffusionRecord>(iw, list)) {
     if (iw[e + 2] == key && iw[e + 3] == element) {
       value = loadr(e + 5, iw);
       found = true;
@@ -236,14 +236,14 @@ void extrapolate_potentials(const Trial& c, double tnew) {
   const i64 m = c.m;
   if (iw[m + mainrec::kInnerPotentials] == 0) return;
   i64 before = 0;
-  for (i64 s = iw[dws::kFirstTimeStep]; s > 0; s = iw[s + 1]) {
+  for (const i64 s : chain<DiffusionRecord>(iw, iw[dws::kFirstTimeStep])) {
     if (iw[s + 1] == iw[m + mainrec::kPreviousTimeStep]) before = s;
   }
   if (before == 0) return;
   const double tp = loadr(before + tsrec::kTime, iw);
   if (tp == 0.0) return;
   const bool activities = iw[m + mainrec::kUnknownKind] == 1;
-  for (i64 r = iw[m + mainrec::kInnerPotentials]; r > 0; r = iw[r + 1]) {
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[m + mainrec::kInnerPotentials])) {
     const i64 key = 1000 * iw[r + unkrec::kSavedCell] + iw[r + unkrec::kSavedBoundary];
     const i64 e = iw[r + unkrec::kElement];
     const double v = loadr(r + unkrec::kValue, iw);

@@ -72,14 +72,14 @@ bool needs_branch(i64 mode, i64 iph, Ws rez) {
 // The first phase record of phase iph in time step lts: in each region
 // record first its inactive phases, then its region's phases.
 i64 phase_record(i64 lts, i64 iph, Ws iw) {
-  for (i64 cell = iw[lts + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
-    for (i64 link = iw[cell + cellrec::kFirstLink]; link > 0; link = iw[link + 1]) {
-      for (i64 lap = iw[link + linkrec::kInterfacePhases]; lap > 0; lap = iw[lap + 1]) {
+  for (const i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (const i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
+      for (const i64 lap : chain<DiffusionRecord>(iw, iw[link + linkrec::kInterfacePhases])) {
         if (iw[lap + phrec::kPhase] == iph) return lap;
       }
       const i64 d = iw[link + linkrec::kRegion];
       if (d <= 0) continue;
-      for (i64 lap = iw[d + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+      for (const i64 lap : chain<DiffusionRecord>(iw, iw[d + regrec::kFirstPhase])) {
         if (iw[lap + phrec::kPhase] == iph) return lap;
       }
     }
@@ -97,7 +97,7 @@ void register_functions(i64 lap, i64 b, Ws iw, Ws p3, Ws rez) {
   const i64 ics = iw[lap + phrec::kSet];
   std::vector<i64> independent;
   std::string dependent;
-  for (i64 e = iw[lap + phrec::kElements]; e > 0; e = iw[e + 1]) {
+  for (const i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
     const i64 element = iw[e + elrec::kElement];
     if (iw[e + elrec::kRole] == 1) {
       independent.push_back(element);
@@ -168,7 +168,7 @@ i64 disith(Ws iw, double& tmin, double& tmax) {
   const i64 m = iw[dws::kMainRecord];
   const double end = loadr(m + mainrec::kEndTime, iw);
   i64 constant = kTrue;
-  for (i64 f = iw[dws::kFunctions]; f > 0; f = iw[f + 1]) {
+  for (const i64 f : chain<DiffusionRecord>(iw, iw[dws::kFunctions])) {
     const std::string name(trim_blanks(loadc(1, iw.at(f + funcrec::kName))));
     if (name.empty() || name[0] != 'T') continue;
     const i64 range = iw[f + funcrec::kFirstRange];

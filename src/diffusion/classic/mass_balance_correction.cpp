@@ -47,7 +47,7 @@ VacancySlot vacancy_slot(Ws rez) {
 
 // The matrix phase record of a region: the first phase record of type 1.
 i64 matrix_phase(i64 lrg, Ws iw) {
-  for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+  for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
     if (iw[lap + phrec::kType] == phrec::kMatrix) return lap;
   }
   return 0;
@@ -194,7 +194,7 @@ void correct(Pair& p, const Geometry& geo, const VacancySlot& vac, Ws iw, Ws p3,
 
   // Mean-content differences of the independent elements, in chain order.
   std::vector<double> ucorr;
-  for (i64 le = iw[lap_old + phrec::kElements]; le > 0; le = iw[le + 1]) {
+  for (const i64 le : chain<DiffusionRecord>(iw, iw[lap_old + phrec::kElements])) {
     if (iw[le + elrec::kRole] != 1) continue;
     const i64 slot = iw[le + elrec::kElement] + vac.s;
     if (slot < 1 || slot > kSlots) {
@@ -231,7 +231,7 @@ void correct(Pair& p, const Geometry& geo, const VacancySlot& vac, Ws iw, Ws p3,
     const double xi = geo.power(p.nc.at(i) / l);
     const double bell = k * std::exp(-(xi - mu) * (xi - mu) / s2) / lg;
     std::size_t c = 0;
-    for (i64 le = iw[lap_new + phrec::kElements]; le > 0 && c < ucorr.size(); le = iw[le + 1]) {
+    for (i64 le = iw[lap_new + phrec::kElements]; le > 0 && c < ucorr.size(); le = ElementView(iw, le).next()) {
       if (iw[le + elrec::kRole] != 1) continue;
       if (dczvep(iw[le + elrec::kElement], iph, rez)) {
         u1[c] = u0[c];
@@ -286,11 +286,11 @@ void dcamcs(i64 tso, i64 tsn, Ws iw, Ws p3, Ws rez, Ws scr) {
   const i64 old_cell = iw[tso + tsrec::kFirstCell];
   const i64 new_cell = iw[tsn + tsrec::kFirstCell];
   if (old_cell <= 0 || new_cell <= 0 || iw[old_cell + 1] != 0) return;
-  for (i64 e = iw[dws::kGlobalList]; e > 0; e = iw[e + 1]) {
+  for (const i64 e : chain<DiffusionRecord>(iw, iw[dws::kGlobalList])) {
     const i64 lb = iw[e + glist::kBoundaries];
     if (lb > 0 && (iw[lb + glist::kLower] != 0 || iw[lb + glist::kUpper] != 0)) return;
   }
-  for (i64 lr = iw[old_cell + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+  for (const i64 lr : chain<DiffusionRecord>(iw, iw[old_cell + cellrec::kFirstLink])) {
     const i64 lrg = iw[lr + linkrec::kRegion];
     if (lrg > 0 && iw[lrg + regrec::kPearlite] > 0) return;
   }

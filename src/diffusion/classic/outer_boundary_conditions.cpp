@@ -106,7 +106,7 @@ void value_condition(Call& c, i64 k, i64 le, bool interpolate) {
 // substitutional one first, the interstitial (or the vacancy) second.
 std::array<i64, 2> dependent_species(i64 p, i64 vac, Ws iw, Ws rez) {
   std::array<i64, 2> r{};
-  for (i64 e = iw[p + phrec::kElements]; e > 0; e = iw[e + 1]) {
+  for (const i64 e : chain<DiffusionRecord>(iw, iw[p + phrec::kElements])) {
     if (iw[e + elrec::kRole] != 0) continue;
     const std::size_t slot = iw[e + elrec::kZeroVolume] == 2 ? 1 : 0;
     if (r[slot] == 0) r[slot] = iw[e + elrec::kSpecies];
@@ -118,7 +118,7 @@ std::array<i64, 2> dependent_species(i64 p, i64 vac, Ws iw, Ws rez) {
 // The species of the independent elements of p, in chain order.
 i64 independent_species(i64 p, std::array<i64, kLocal>& sp, Ws iw) {
   i64 count = 0;
-  for (i64 e = iw[p + phrec::kElements]; e > 0 && count < kLocal; e = iw[e + 1]) {
+  for (i64 e = iw[p + phrec::kElements]; e > 0 && count < kLocal; e = ElementView(iw, e).next()) {
     if (iw[e + elrec::kRole] == 1) sp[static_cast<std::size_t>(count++)] = iw[e + elrec::kSpecies];
   }
   return count;
@@ -221,7 +221,7 @@ void bndy(i64 n, i64 np, double t, const double* y, i64 side, double* g, double*
     dctauf(d, q, all.data(), iw, p3, rez);
     if (sg1err(code)) return;
     i64 k = 0;
-    for (i64 e = iw[p + phrec::kElements]; e > 0 && k < n; e = iw[e + 1]) {
+    for (i64 e = iw[p + phrec::kElements]; e > 0 && k < n; e = ElementView(iw, e).next()) {
       if (iw[e + elrec::kRole] != 1) continue;
       const i64 el = iw[e + elrec::kElement];
       c.uold[static_cast<std::size_t>(k++)] = el >= 0 && el <= kLocal ? all[static_cast<std::size_t>(el)] : 0.0;

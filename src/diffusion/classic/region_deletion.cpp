@@ -74,7 +74,7 @@ void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, W
                              Ws scr, Ws rez) {
   std::array<double, kUFractions> ufractions{};
   const i64 geometry = iw[dws::kGeometry];
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     const i64 c = iw[lc + cellrec::kNumber];
     i64 deleted = 0;
     bool success = false;
@@ -129,7 +129,7 @@ void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, W
 
     if (deleted > 0 && !success) {
       i64 last = 0;
-      for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) last = lr;
+      for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) last = lr;
       const i64 first_link = iw[lc + cellrec::kFirstLink];
       const double size =
           first_link > 0 ? cell_size(loadr(first_link + linkrec::kPosition, iw),

@@ -63,8 +63,8 @@ void dcipda(i64& status, double& f, Ws iw, Ws rez) {
   const i64 m = iw[dws::kMainRecord];
   const i64 lts = iw[m + mainrec::kCurrentTimeStep];
   if (lts <= 0) return;
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       const i64 lrg = iw[lr + linkrec::kRegion];
       if (lrg <= 0) continue;
       const double w = width(lrg, iw);
@@ -76,9 +76,9 @@ void dcipda(i64& status, double& f, Ws iw, Ws rez) {
       }
     }
   }
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
-      for (i64 lap = iw[lr + linkrec::kInterfacePhases]; lap > 0; lap = iw[lap + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
+      for (const i64 lap : chain<DiffusionRecord>(iw, iw[lr + linkrec::kInterfacePhases])) {
         const double g = loadr(lap + kPhaseDrivingForce, iw);
         const double threshold = std::fabs(loadr(lap + kPhaseThreshold, iw));
         if (!(g > threshold)) continue;
@@ -89,7 +89,7 @@ void dcipda(i64& status, double& f, Ws iw, Ws rez) {
             " IS SCHEDULED TO APPEAR");
       }
     }
-    for (i64 ld = iw[lc + cellrec::kDrivingForces]; ld > 0; ld = iw[ld + 1]) {
+    for (const i64 ld : chain<DiffusionRecord>(iw, iw[lc + cellrec::kDrivingForces])) {
       if (iw[ld + kRegionWaiting] != -1) continue;
       const double g = loadr(ld + kRegionDrivingForce, iw);
       const double threshold = std::fabs(loadr(ld + kRegionThreshold, iw));
@@ -115,8 +115,8 @@ void ditrdt(i64& flag, i64 mode, double& ta, double& tb, Ws iw) {
   // where the step ends.
   double f = 0.0;
   bool found = false;
-  for (i64 lc = lts > 0 ? iw[lts + tsrec::kFirstCell] : 0; lc > 0 && !found; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0 && !found; lr = iw[lr + 1]) {
+  for (i64 lc = lts > 0 ? iw[lts + tsrec::kFirstCell] : 0; lc > 0 && !found; lc = CellView(iw, lc).next()) {
+    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0 && !found; lr = LinkView(iw, lr).next()) {
       if (mode == 1) {
         const i64 lrg = iw[lr + linkrec::kRegion];
         if (iw[lr + kDeleted] == 1 && lrg > 0) {
@@ -125,14 +125,14 @@ void ditrdt(i64& flag, i64 mode, double& ta, double& tb, Ws iw) {
         }
         continue;
       }
-      for (i64 lap = iw[lr + linkrec::kInterfacePhases]; lap > 0 && !found; lap = iw[lap + 1]) {
+      for (i64 lap = iw[lr + linkrec::kInterfacePhases]; lap > 0 && !found; lap = PhaseView(iw, lap).next()) {
         if (iw[lap + kPhaseScheduled] != 1) continue;
         f = loadr(lap + kPhaseDrivingForce, iw) - std::fabs(loadr(lap + kPhaseThreshold, iw));
         found = true;
       }
     }
     if (mode == 1 || found) continue;
-    for (i64 ld = iw[lc + cellrec::kDrivingForces]; ld > 0 && !found; ld = iw[ld + 1]) {
+    for (i64 ld = iw[lc + cellrec::kDrivingForces]; ld > 0 && !found; ld = DrivingForceView(iw, ld).next()) {
       if (iw[ld + kRegionScheduled] != 1) continue;
       f = loadr(ld + kRegionDrivingForce, iw) - std::fabs(loadr(ld + kRegionThreshold, iw));
       found = true;

@@ -53,10 +53,10 @@ struct Iteration {
   // becomes current.
   i64 copy_previous_again() {
     const i64 before = previous();
-    iw[before + 1] = 0;
+    TimeStepView(iw, before)[tsrec::kNext] = 0;
     delets(current(), iw, rez);
     dtcopy(before, iw, rez);
-    const i64 copy = iw[before + 1];
+    const i64 copy = TimeStepView(iw, before)[tsrec::kNext];
     iw[m + mainrec::kPreviousTimeStep] = before;
     iw[m + mainrec::kCurrentTimeStep] = copy;
     if (copy > 0) iw[copy + tsrec::kHomogenization] = 0;
@@ -92,15 +92,15 @@ struct Iteration {
   // timestep, once per call.
   RegionStatusOutcome temperature_rollback() {
     std::vector<i64> steps;
-    for (i64 ts = iw[dws::kFirstTimeStep]; ts > 0; ts = iw[ts + 1]) steps.push_back(ts);
+    for (const i64 ts : chain<DiffusionRecord>(iw, iw[dws::kFirstTimeStep])) steps.push_back(ts);
     if (steps.size() >= 4) {
       const i64 s3 = steps[steps.size() - 3];
       const i64 s2 = steps[steps.size() - 2];
       const i64 s1 = steps[steps.size() - 1];
-      iw[s3 + 1] = 0;
+      TimeStepView(iw, s3)[tsrec::kNext] = 0;
       iw[m + mainrec::kCurrentTimeStep] = s3;
       iw[m + mainrec::kPreviousTimeStep] = s3;
-      iw[s2 + 1] = 0;
+      TimeStepView(iw, s2)[tsrec::kNext] = 0;
       delets(s2, iw, rez);
       delets(s1, iw, rez);
       state.saved_dtmax = real(mainrec::kMaxTimestep);
@@ -108,7 +108,7 @@ struct Iteration {
       vokitr.state = 0;
       status = 0;
       dtcopy(s3, iw, rez);
-      const i64 copy = iw[s3 + 1];
+      const i64 copy = TimeStepView(iw, s3)[tsrec::kNext];
       iw[m + mainrec::kCurrentTimeStep] = copy;
       if (copy > 0) {
         iw[copy + tsrec::kHomogenization] = 0;

@@ -142,15 +142,15 @@ struct Solve {
     const i64 old = current();
     dtcopy(old, iw, rez);
     iw[m + mainrec::kPreviousTimeStep] = old;
-    const i64 copy = iw[old + 1];
+    const i64 copy = TimeStepView(iw, old)[tsrec::kNext];
     iw[m + mainrec::kCurrentTimeStep] = copy;
     if (copy > 0) iw[copy + tsrec::kHomogenization] = 0;
   }
 
   // Clears the conditions of every boundary's equilibrium of the step.
   bool clear_boundary_conditions() {
-    for (i64 lc = iw[current() + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-      for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+    for (const i64 lc : chain<DiffusionRecord>(iw, iw[current() + tsrec::kFirstCell])) {
+      for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
         const i64 number = 1000 * iw[lc + cellrec::kNumber] + iw[lr + linkrec::kBoundary];
         qseleq(number, p3);
         if (vokdbg[1] >= 1) write_list(sgteio[2], {" SELECTED EQUILIBRIUM :", number});
@@ -169,7 +169,7 @@ struct Solve {
     iw[dws::kSavedPotentialsCopy + 1] = iw[dws::kSavedPotentialsCopy];
     iw[dws::kSavedPotentialsCopy] = 0;
     i64 link = dws::kSavedPotentialsCopy;
-    for (i64 e = iw[dws::kSavedPotentials]; e > 0; e = iw[e + 1]) {
+    for (const i64 e : chain<DiffusionRecord>(iw, iw[dws::kSavedPotentials])) {
       i64 copy = 0;
       dtake(copy, kSavedPotentialWords, iw);
       if (copy <= 0) return;
@@ -200,9 +200,9 @@ struct Solve {
 
   // Every pearlite region with a neighbour grows over the step.
   bool pearlite(double dt) {
-    for (i64 lc = iw[current() + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+    for (const i64 lc : chain<DiffusionRecord>(iw, iw[current() + tsrec::kFirstCell])) {
       i64 previous = 0;
-      for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; previous = lr, lr = iw[lr + 1]) {
+      for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; previous = lr, lr = LinkView(iw, lr).next()) {
         if (previous == 0) continue;
         auto kind = [&](i64 link) {
           const i64 lrg = iw[link + linkrec::kRegion];
@@ -248,11 +248,11 @@ struct Solve {
   // The interface lines of a completed step.
   void interface_lines() {
     if (iw[m + mainrec::kQuiet] != 0) return;
-    for (i64 lc = iw[current() + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+    for (const i64 lc : chain<DiffusionRecord>(iw, iw[current() + tsrec::kFirstCell])) {
       const i64 last = iw[lc + cellrec::kLastBoundary];
       const i64 lb = idglbc(iw[lc + cellrec::kNumber], iw);
       i64 previous = 0;
-      for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; previous = lr, lr = iw[lr + 1]) {
+      for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; previous = lr, lr = LinkView(iw, lr).next()) {
         const i64 ord = iw[lr + linkrec::kBoundary];
         bool gas = false;
         if (lb > 0 && (ord == 1 || ord == last)) {
@@ -267,8 +267,8 @@ struct Solve {
           if (lrg <= 0) return std::string("gas interface");
           return std::string(trim_blanks(loadc(24, iw.at(lrg + regrec::kName))));
         };
-        const double v1 = left > 0 ? loadr(left + 9, iw) : 0.0;
-        const double v2 = right > 0 ? loadr(right + 8, iw) : 0.0;
+        const double v1 = left > 0 ? RegionView(iw, left)[regrec::kUpperVelocity] : 0.0;
+        const double v2 = right > 0 ? RegionView(iw, right)[regrec::kLowerVelocity] : 0.0;
         say(concat({" CELL #", fmt_i(iw[lc + cellrec::kNumber], 2), " VELOCITY AT INTERFACE #",
                     fmt_i(ord, 2), " IS ", real16(v1), " AND ", real16(v2)}));
         say(concat({" POSITION OF INTERFACE ", name(left), " / ", name(right), " IS ",
@@ -287,14 +287,14 @@ struct Solve {
     const i64 first = iw[dws::kFirstTimeStep];
     i64 link = dws::kFirstTimeStep;
     for (i64 ts = iw[link]; ts > 0; ts = iw[link]) {
-      const i64 number = iw[ts + 8];
+      const i64 number = TimeStepView(iw, ts)[tsrec::kNumber];
       const bool drop = ts != first && ts != current() && number >= 2 && number < last - 2 &&
                         (every < 1 || number % every != 0);
       if (!drop) {
-        link = ts + 1;
+        link = ts + tsrec::kNext;
         continue;
       }
-      iw[link] = iw[ts + 1];
+      iw[link] = TimeStepView(iw, ts)[tsrec::kNext];
       if (iw[m + mainrec::kPreviousTimeStep] == ts) iw[m + mainrec::kPreviousTimeStep] = 0;
       delets(ts, iw, rez);
     }
@@ -333,14 +333,14 @@ bool Solve::fits_the_step() const {
     st1err(1234, "DCNS01", "NUMBER OF SUB-STEPS OF THE DIFFUSION STEP BELOW 1");
     return false;
   }
-  for (i64 lc = iw[current() + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[current() + tsrec::kFirstCell])) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       const i64 lrg = iw[lr + linkrec::kRegion];
       if (lrg <= 0) continue;
       const i64 n = iw[lrg + regrec::kPoints];
-      for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+      for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
         i64 nc = 0;
-        for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+        for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
           if (iw[le + elrec::kRole] == 1) ++nc;
         }
         if (nc > kStepElements) {
@@ -516,12 +516,12 @@ void Solve::run(i64& first_call) {
       }
       set_real(steprec::kAcceptedTimestep, dt);
       if (neq < 1) {
-        for (i64 lc = iw[current() + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-          for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+        for (const i64 lc : chain<DiffusionRecord>(iw, iw[current() + tsrec::kFirstCell])) {
+          for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
             const i64 lrg = iw[lr + linkrec::kRegion];
             if (lrg <= 0) continue;
-            storr(lrg + 8, iw, 0.0);
-            storr(lrg + 9, iw, 0.0);
+            RegionView(iw, lrg)[regrec::kLowerVelocity] = 0.0;
+            RegionView(iw, lrg)[regrec::kUpperVelocity] = 0.0;
           }
         }
       } else {
@@ -618,7 +618,7 @@ void Solve::run(i64& first_call) {
     const i64 old = current();
     copy_current();
     if (error_pending()) return leave();
-    iw[current() + 8] = iw[old + 8] + 1;
+    TimeStepView(iw, current())[tsrec::kNumber] = TimeStepView(iw, old)[tsrec::kNumber] + 1;
     iw[m + steprec::kLastStoredStep] += 1;
     dremgp(current(), 0, gridw, u, iw, rez);
     if (dcmflg.flag == kSwitchSet) dremgp(current(), 1, gridw, u, iw, rez);

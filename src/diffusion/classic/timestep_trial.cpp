@@ -184,8 +184,8 @@ void dgdtmn(i64 lts, double& dt, Ws iw, Ws p3, Ws rez, double* work) {
   std::vector<double> fv(kPdefComponents);
   std::vector<double> cv(kPdefComponents);
   std::vector<double> g(static_cast<std::size_t>(kPdefComponents * kPdefComponents));
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       const i64 lrg = iw[lr + linkrec::kRegion];
       if (lrg <= 0) continue;
       const i64 grid = iw[lrg + regrec::kGrid];
@@ -201,7 +201,7 @@ void dgdtmn(i64 lts, double& dt, Ws iw, Ws p3, Ws rez, double* work) {
         }
       }
       const double h = 0.5 * d * d;
-      for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+      for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
         if (iw[lap + phrec::kType] != phrec::kMatrix || dcidn(iw[lap + phrec::kPhase], rez)) {
           continue;
         }
@@ -216,7 +216,7 @@ void dgdtmn(i64 lts, double& dt, Ws iw, Ws p3, Ws rez, double* work) {
         for (std::size_t k = 0; k < y1.size(); ++k) y1[k] = 0.5 * (y1[k] + y2[k]);
         spy2ie(y1.data(), uf.data(), lap, iw, Ws(), rez);
         i64 k = 0;
-        for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+        for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
           if (iw[le + elrec::kRole] == 1) ++k;
         }
         if (error_pending()) return stop_quietly();
@@ -239,7 +239,7 @@ void dgtvel(double& v1, double& v2, const double* x, i64 cell, i64 ord, Ws iw, W
   v1 = 0.0;
   v2 = 0.0;
   const i64 m = iw[dws::kMainRecord];
-  for (i64 r = iw[m + mainrec::kInterfaces]; r > 0; r = iw[r + 1]) {
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[m + mainrec::kInterfaces])) {
     const i64 b = iw[r + unkrec::kVelocityRecord];
     if (b <= 0 || iw[r + unkrec::kCell] != cell) continue;
     const i64 right = iw[b + unkrec::kRightRegion];

@@ -48,10 +48,10 @@ Counts count(i64 lts, Ws iw, Ws p3, Ws rez) {
   Counts c;
   const i64 m = iw[dws::kMainRecord];
   i64 cells = 0;
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     ++cells;
     i64 previous = 0;
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; previous = lr, lr = iw[lr + 1]) {
+    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; previous = lr, lr = LinkView(iw, lr).next()) {
       if (previous == 0 || iw[lr + 1] <= 0 || iw[lr + linkrec::kRegion] <= 0) continue;
       // A lamellar/matrix interface moves with its pearlite region.
       if (dcipea(iw[previous + linkrec::kRegion], iw[lr + linkrec::kRegion], 0, nullptr, iw, p3, rez)) {
@@ -95,7 +95,7 @@ i64 vacancy(Ws rez) {
 i64 dependent_of(i64 link, i64 va, Ws iw, Ws rez) {
   const i64 lrg = link > 0 ? iw[link + linkrec::kRegion] : 0;
   const i64 lap = lrg > 0 ? iw[lrg + regrec::kFirstPhase] : 0;
-  for (i64 le = lap > 0 ? iw[lap + phrec::kElements] : 0; le > 0; le = iw[le + 1]) {
+  for (const i64 le : chain<DiffusionRecord>(iw, lap > 0 ? iw[lap + phrec::kElements] : 0)) {
     const i64 e = iw[le + elrec::kElement];
     if (iw[le + elrec::kRole] == 0 && e != va && !dczvcm(e, rez)) return e;
   }
@@ -131,7 +131,7 @@ struct OuterEnd {
 // The ends iafabc counts, in its order.
 std::vector<OuterEnd> activity_ends(i64 lts, Ws iw) {
   std::vector<OuterEnd> ends;
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     const i64 cell = iw[lc + cellrec::kNumber];
     const i64 lb = idglbc(cell, iw);
     if (lb <= 0) continue;
