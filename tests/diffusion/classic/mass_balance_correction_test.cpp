@@ -37,7 +37,8 @@ void stretch(i64 d, double width) {
 // A copy of the two-region step lts as the new step: its interface at
 // `interface`, its upper end at upper_end, both regions' points spread
 // over their new widths with the values kept at their points, and the
-// interface's velocity (region words 8 and 9) saying which way it moved.
+// interface's velocity (the regions' lower and upper velocities) saying
+// which way it moved.
 // 0 when the copy failed.
 i64 moved_copy(i64 lts, double interface, double upper_end) {
   const Ws w = host::diffusion();
@@ -56,10 +57,12 @@ i64 moved_copy(i64 lts, double interface, double upper_end) {
   stretch(w[l0 + linkrec::kRegion], interface);
   stretch(w[l1 + linkrec::kRegion], upper_end - interface);
   const double v = interface < old_interface ? -1e-9 : 1e-9;
-  storr(w[l0 + linkrec::kRegion] + 8, w, 0.0);
-  storr(w[l0 + linkrec::kRegion] + 9, w, v);
-  storr(w[l1 + linkrec::kRegion] + 8, w, v);
-  storr(w[l1 + linkrec::kRegion] + 9, w, 0.0);
+  const RegionView lower(w, LinkView(w, l0)[linkrec::kRegion]);
+  const RegionView upper(w, LinkView(w, l1)[linkrec::kRegion]);
+  lower[regrec::kLowerVelocity] = 0.0;
+  lower[regrec::kUpperVelocity] = v;
+  upper[regrec::kLowerVelocity] = v;
+  upper[regrec::kUpperVelocity] = 0.0;
   return tsn;
 }
 

@@ -176,7 +176,7 @@ TEST_F(StatusIteration, ABacktrackTakesAQuarterOfTheStepFromACopyOfThePreviousSt
   EXPECT_EQ(status_, 0);
   EXPECT_EQ(vokitr.state, 0);
   EXPECT_DOUBLE_EQ(real(mainrec::kTimestep), 2.0);
-  EXPECT_EQ(iw()[current() + 8], std::abs(iw()[lts_ + 8]) + 1);
+  EXPECT_EQ(TimeStepView(iw(), current())[tsrec::kNumber], std::abs(TimeStepView(iw(), lts_)[tsrec::kNumber]) + 1);
   EXPECT_EQ(iw()[phase_of(current()) + kPhaseScheduled], 0);
   EXPECT_EQ(word(mainrec::kPreviousTimeStep), lts_);
 }
