@@ -17,6 +17,7 @@
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
@@ -161,7 +162,7 @@ void dcsfbqx(i64 neq, double* x, double* fres, bool first, Ws iw, Ws p3, Ws scr,
     set_scale(i + 1, d, iw);
   }
   if (vokdbg[1] != 0) {
-    const i64 unit = sgteio[2];
+    const i64 unit = output_unit();
     write_formatted(unit, "(A)", {"    ----  scaling ---------"});
     write_formatted(unit, "(A)", {"     i   unperb res        perb res        scale factor"});
     for (i64 i = 0; i < neq; ++i) {

@@ -46,7 +46,7 @@ CorrectionWork work;
 
 void trace(const char* text, double fout) {
   if (vokdbg[1] == 0) return;
-  logtofileandfirelogevent(sgteio[2], list_directed({text, fout}));
+  logtofileandfirelogevent(output_unit(), list_directed({text, fout}));
 }
 
 // The element's stored u-fraction at grid point ipt of its region.

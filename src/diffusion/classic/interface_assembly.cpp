@@ -31,6 +31,7 @@
 #include "support/engine_workspaces.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
@@ -179,7 +180,7 @@ bool can_correct(const Assembly& a, const Boundary& b) {
 
 void trace(const Assembly& a, i64 m, i64 e, i64 k, i64 vi, double vs, double s, double dt, double cl,
            double cr, double g, i64 mode, double jl, double jr, double vl, double vr) {
-  const i64 unit = sgteio[2];
+  const i64 unit = output_unit();
   write_list(unit, {" f13: ", m, e, a.fvec[k - 1]});
   write_list(unit, {" f13: ", vi, vs, s, dt});
   write_list(unit, {" f13: ", cl, cr, g, mode});

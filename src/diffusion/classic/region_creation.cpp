@@ -34,6 +34,7 @@
 #include "support/packed_text.hpp"
 #include "support/process_services.hpp"
 #include "support/text.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 
@@ -557,7 +558,7 @@ void dgiprf(i64 lr, bool& ok, bool& inner, double* y, i64 cell, i64 phase, i64 s
                                : kind == 2 ? "LNACR(" + element + ")"
                                            : "MUR(" + element + ")";
       const double value = loadr(e + 2, iw);
-      if (vokdbg[1] >= 1) write_list(sgteio[2], {text, value});
+      if (vokdbg[1] >= 1) write_list(output_unit(), {text, value});
       dscond(text, value, p3, rez);
     }
     ok = true;

@@ -17,6 +17,7 @@
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
 #include "support/text.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
@@ -29,7 +30,7 @@ constexpr double kHalf = 0.5;
 constexpr double kCylinder = 6.28318530718;
 constexpr double kSphere = 4.18879020478667;
 
-void say(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
+void say(std::string text) { logtofileandfirelogevent(output_unit(), text); }
 
 double region_width(i64 lrg, Ws iw) {
   const i64 n = iw[lrg + regrec::kPoints];

@@ -16,6 +16,7 @@
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
 #include "support/text.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "numerics/outside_services.hpp"
 
@@ -53,7 +54,7 @@ std::string phase_name(i64 phase, i64 set, Ws rez) {
   return name;
 }
 
-void say(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
+void say(std::string text) { logtofileandfirelogevent(output_unit(), text); }
 
 }  // namespace
 
@@ -154,7 +155,7 @@ void ditrdt(i64& flag, i64 mode, double& ta, double& tb, Ws iw) {
     }
     tm = (ta + tb) * 0.5;
     dt = tm - t;
-    if (vokdbg[1] > 0) write_list(sgteio[2], {" DITRDT ", reached, f, tm});
+    if (vokdbg[1] > 0) write_list(output_unit(), {" DITRDT ", reached, f, tm});
   }
 
   if (dtmin >= tm - t) {

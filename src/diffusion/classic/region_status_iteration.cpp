@@ -18,6 +18,7 @@
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
 #include "support/text.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
@@ -26,7 +27,7 @@ namespace {
 constexpr i64 kStepNumber = 8;
 constexpr i64 kStepTimestep = 5;
 
-void say(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
+void say(std::string text) { logtofileandfirelogevent(output_unit(), text); }
 // A real in a 16-character field with 8 significant digits, and in a
 // 12-character field with 5.
 std::string real16(double v) { return fmt_e(v, 16, 7, 1); }
@@ -72,12 +73,12 @@ struct Iteration {
       if (neq < 1) {
         say(concat({" TIME =", real16(tn), " DT =", real16(dt)}));
       } else {
-        write_list(sgteio[2], {""});
+        write_list(output_unit(), {""});
         say(concat({" TIME =", real16(tn), " DT =", real16(dt), " SUM OF SQUARES =",
                     real16(vokcm5.sum_of_squares)}));
       }
       dchkms(u, gridw, iw, p3, rez, scr);
-      write_list(sgteio[2], {""});
+      write_list(output_unit(), {""});
     }
     storr(lts + kStepTimestep, iw, dt);
     storr(lts + tsrec::kTime, iw, tn);
@@ -123,7 +124,7 @@ struct Iteration {
     const double dt = real(mainrec::kTimestep);
     const double time = loadr(current() + tsrec::kTime, iw);
     if (vokitr.state != 0 && iw[m + mainrec::kQuiet] == 0) {
-      write_list(sgteio[2], {"  "});
+      write_list(output_unit(), {"  "});
       say(concat({" REGION STATUS CHANGE, ITERATING: TIME=", real16(time + dt)}));
     }
     if (vokitr.state == 2) return event_time_reached(time, dt);
@@ -190,7 +191,7 @@ struct Iteration {
     state.time2 = time;
     iw[m + mainrec::kTimestepFrozen] = 1;
     if (vokdbg[1] >= 1) {
-      write_list(sgteio[2], {" ditrdt 1 :", state.time2, state.time1, time + 0.5 * dt});
+      write_list(output_unit(), {" ditrdt 1 :", state.time2, state.time1, time + 0.5 * dt});
     }
     set_real(mainrec::kTimestep, 0.5 * dt);
     i64 lts = current();

@@ -28,6 +28,7 @@
 #include "support/host_messages.hpp"
 #include "support/process_services.hpp"
 #include "support/text.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 
@@ -40,12 +41,12 @@ constexpr double kSecondSolverTolerance = 1.0e-6;
 // The residual's failure to determine the fluxes (routine "F").
 constexpr i64 kFluxFailure = 9876;
 
-void say(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
+void say(std::string text) { logtofileandfirelogevent(output_unit(), text); }
 // A message followed by its value in free format.
 void say(std::string_view text, double value) {
   say(std::string(text) + list_directed({value}));
 }
-void empty_line() { write_list(sgteio[2], {""}); }
+void empty_line() { write_list(output_unit(), {""}); }
 
 // The residual as the second solver calls it; a monitoring call (iflag 0)
 // changes nothing.

@@ -38,6 +38,7 @@
 #include "support/process_services.hpp"
 #include "support/packed_text.hpp"
 #include "support/text.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 
@@ -74,8 +75,8 @@ SolveState& solve_state() {
 }
 
 // One line on the output unit, through the host's message channel.
-void say(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
-void empty_line() { write_list(sgteio[2], {""}); }
+void say(std::string text) { logtofileandfirelogevent(output_unit(), text); }
+void empty_line() { write_list(output_unit(), {""}); }
 
 // A real in a 16-character field with 8 significant digits.
 std::string real16(double v) { return fmt_e(v, 16, 7, 1); }
@@ -153,7 +154,7 @@ struct Solve {
       for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
         const i64 number = 1000 * iw[lc + cellrec::kNumber] + iw[lr + linkrec::kBoundary];
         qseleq(number, p3);
-        if (vokdbg[1] >= 1) write_list(sgteio[2], {" SELECTED EQUILIBRIUM :", number});
+        if (vokdbg[1] >= 1) write_list(output_unit(), {" SELECTED EQUILIBRIUM :", number});
         if (error_pending()) return false;
         if (!run_rova3_line("SET-CONDITION *=NONE;!", p3, scr, rez)) return false;
       }
@@ -423,8 +424,8 @@ void Solve::run(i64& first_call) {
   const i64 ldd = lgwvok(rez);
   const i64 excluded = ldd > 0 ? rez[ldd + ddr::kVacancyElement] : 0;
   fcsave = real(mainrec::kFluxCorrection);
-  ns01b[1] = sgteio[2];
-  ns01b[2] = sgteio[2];
+  ns01b[1] = output_unit();
+  ns01b[2] = output_unit();
   if (iw[m + mainrec::kTemperatureSource] == 1) start_enthalpy();
   if (iw[m + mainrec::kVaryingSwitch] == 2) {
     iw[m + mainrec::kVaryingSwitch] = 0;

@@ -22,6 +22,7 @@
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
@@ -96,7 +97,7 @@ void dgetts(i64& flag, Ws iw, double* u, double* gridw, double* flux, Ws rez, i6
     dgdtmn(lts, dn, iw, p3, rez, gridw);
     if (dn > dt) dn = std::min(dn, 10.0 * dt);
     dt = std::max(dt, dn);
-    if (vokdbg[1] > 0) write_list(sgteio[2], {" TRYING DT = ", dt});
+    if (vokdbg[1] > 0) write_list(output_unit(), {" TRYING DT = ", dt});
 
     // The full step in the first block, two half steps in the second.
     bool ok = trial_step(t, t + dt, lts, 0, iw, u, gridw, flux, rez, lw, w, p3, x);
@@ -115,9 +116,9 @@ void dgetts(i64& flag, Ws iw, double* u, double* gridw, double* flux, Ws rez, i6
       st1err(1880, "DGETTS", "ERROR IN ZUZAVO");
       reserr();
       dt = retried ? dtmin : std::max(dt / 20.0, dtmin);
-      write_list(sgteio[2], {""});
-      write_list(sgteio[2], {" TRYING A SMALLER TIMESTEP "});
-      write_list(sgteio[2], {""});
+      write_list(output_unit(), {""});
+      write_list(output_unit(), {" TRYING A SMALLER TIMESTEP "});
+      write_list(output_unit(), {""});
       retried = true;
       dmovpr(lts, iw, p3, rez, u, w);
       dmovpr(lts, iw, p3, rez, u + nblock, w);
@@ -150,7 +151,7 @@ void dgetts(i64& flag, Ws iw, double* u, double* gridw, double* flux, Ws rez, i6
   }
   double dn = 0.0;
   dgdtmn(lts, dn, iw, p3, rez, gridw);
-  if (vokdbg[1] > 0) write_list(sgteio[2], {" dt = ", estimate, " (", dn, ")"});
+  if (vokdbg[1] > 0) write_list(output_unit(), {" dt = ", estimate, " (", dn, ")"});
   estimate = std::max(dn, estimate);
   if (count == 0 && estimate > 1000.0 * dt) estimate = 100.0 * dt;
   storr(m + mainrec::kTimestep, iw, estimate);

@@ -15,6 +15,7 @@
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
@@ -158,7 +159,7 @@ void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws /
   neq = c.neq();
   const i64 neqpi = c.per_interface;
   if (vokdbg[1] != 0) {
-    const i64 unit = sgteio[2];
+    const i64 unit = output_unit();
     write_list(unit, {" number of moving boundaries       :", nmb});
     write_list(unit, {" number of equations/interface     :", neqpi});
     write_list(unit, {" number of cell boundary equations :", ncb});

@@ -9,6 +9,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/text.hpp"
+#include "support/units.hpp"
 
 namespace vn {
 
@@ -38,7 +39,7 @@ void dmnedn(Ws rez) {
     if (!first && name == previous) continue;
     first = false;
     previous = name;
-    write_list(sgteio[2], {" *** ENTERING " + name + " AS A DIFFUSION NONE PHASE"});
+    write_list(output_unit(), {" *** ENTERING " + name + " AS A DIFFUSION NONE PHASE"});
   }
 }
 

@@ -93,14 +93,14 @@ void dmnini(i64 quiet, i64& lts, i64& lcell, std::string& line, std::string& nam
   if (step > 0) {
     lts = step;
     if (quiet == 0) {
-      unit_write_line(sgteio[2],
+      unit_write_line(output_unit(),
                       " TIME STEP AT TIME " + fmt_e(TimeStepView(iw, step)[tsrec::kTime], 12, 5, 1));
     }
     lcell = TimeStepView(iw, step)[tsrec::kFirstCell];
   } else {
     lts = 0;
     lcell = 0;
-    if (quiet == 0) write_list(sgteio[2], {"NO TIME STEP DEFINED "});
+    if (quiet == 0) write_list(output_unit(), {"NO TIME STEP DEFINED "});
     if (iw[dws::kFunctions] == 0) make_pressure_function(line, iw);
   }
   if (iw[dws::kMainRecord] == 0) make_main_record(name, iw);

@@ -79,7 +79,7 @@ void status_step(std::string_view amount, Source source, i64 lrg, i64 laphead, i
 }
 
 void ladder_message(std::string_view message, i64 ipt, std::string_view tag) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, "");
   write_list(out, {message, ipt, tag});
   unit_write_line(out, "");
@@ -211,7 +211,7 @@ void dfixeq(i64 lrg, i64 laphead, i64 ipt, std::string_view tag, Ws iw, Ws p3, W
       return;
     }
   }
-  write_list(sgteio[2], {" EQ. CALC. FAILED IN GRIDPOINT #", ipt, tag6});
+  write_list(output_unit(), {" EQ. CALC. FAILED IN GRIDPOINT #", ipt, tag6});
   st1err(1990, "DFIXEQ", " ERROR COMPUTING EQUILIBIUM");
   // The failing step goes to the store file; the failure stays the
   // caller's error whatever the save does.
@@ -222,7 +222,7 @@ void dfixeq(i64 lrg, i64 laphead, i64 ipt, std::string_view tag, Ws iw, Ws p3, W
 }
 
 void dwrasv(i64 iph, i64 ics, const double* yf, i64 ipt, Ws p3, Ws rez) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, concat({" ", " setting starting values in gridpoint #", fmt_i(ipt, 5)}));
   i64 nsl = 0;
   std::vector<i64> counts(static_cast<std::size_t>(kMaxSublattices) + 1, 0);

@@ -74,7 +74,7 @@ void species_indices(i64 entry, i64* indy, Ws g) {
 // Decimal logarithm of a mobility or tracer diffusivity, warning about a
 // negative one.
 double warned_logarithm(double v, std::string_view warning) {
-  if (v < 0.0) unit_write_line(sgteio[2], warning);
+  if (v < 0.0) output_line(warning);
   return std::log10(std::max(v, kSmallest));
 }
 

@@ -19,6 +19,7 @@
 #include "support/packed_text.hpp"
 #include "support/questions.hpp"
 #include "support/text.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
@@ -129,7 +130,7 @@ void prompt_body(const Entry& entry, std::string_view name, std::string& line, i
 
   const std::string_view fname = matrix ? std::string_view("f") : name;
   for (i64 n = 1;; ++n) {
-    if (n == kLastRange) write_list(sgteio[2], {"LAST RANGE!"});
+    if (n == kLastRange) write_list(output_unit(), {"LAST RANGE!"});
     std::string prompt(80 + 40 * shown.size(), ' ');
     i64 ppos = 1;
     putprp(trim_blanks(fname), static_cast<i64>(shown.size()), shown, prompt, ppos);

@@ -11,6 +11,7 @@
 #include "support/packed_text.hpp"
 #include "support/text.hpp"
 #include "rez/data/phase_queries.hpp"
+#include "support/units.hpp"
 
 namespace vn {
 
@@ -18,8 +19,8 @@ namespace {
 
 // Writes the notice of a chain that holds no range for the variable.
 void no_range(std::string_view routine, double time) {
-  write_list(sgteio[2], {" ERROR IN " + std::string(routine) + ", NO FUNCTION RECORD "});
-  write_list(sgteio[2], {" FOR TIME = ", time});
+  write_list(output_unit(), {" ERROR IN " + std::string(routine) + ", NO FUNCTION RECORD "});
+  write_list(output_unit(), {" FOR TIME = ", time});
 }
 
 double at(std::span<const double> v, i64 k) {
@@ -78,7 +79,7 @@ void drtmll(i64& lpos, std::span<const double> values, double& value, i64 ivar, 
   for (;;) {
     const i64 r = iw[lpos];
     if (r <= 0) {
-      write_list(sgteio[2], {" ERROR IN DRTMLL, NO FUNCTION RECORD "});
+      write_list(output_unit(), {" ERROR IN DRTMLL, NO FUNCTION RECORD "});
       st1err(1234, "DRTMLL", "NO FUNCTION RECORD");
       return;
     }

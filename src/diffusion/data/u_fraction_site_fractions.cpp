@@ -158,7 +158,7 @@ void du2ycp(i64 phase, const double* u, i64 b, i64 f, double* y, double* amounts
       for (i64 e = dffc(rez); e != kMissingInt; e = dfnc(e, rez)) ++diffusion_components;
       const i64 extra = diffusion_components - k.conditions - 2;
       for (i64 j = 0; j < extra && j < static_cast<i64>(independent.size()); ++j) {
-        unit_write_line(sgteio[2], " DU2YCP: OOPS!");
+        output_line(" DU2YCP: OOPS!");
         dscond("AC(" + dcmb2(independent[static_cast<std::size_t>(j)], rez) + ")", 1.0, rova3, rez);
       }
     }

@@ -25,7 +25,7 @@ constexpr i64 kFullSaveNext = 1;
 constexpr i64 kFullSaveRunning = 5;
 
 void say(bool quiet, std::string_view text) {
-  if (!quiet) unit_write_line(sgteio[2], text);
+  if (!quiet) output_line(text);
 }
 
 std::string time_text(i64 lts, Ws iw) {
@@ -121,7 +121,7 @@ void save_and_reclaim(bool always, Ws iw, Ws p3, Ws ws2, Ws rez) {
     if (error_pending()) return;
     lts = next;
   }
-  unit_write_line(sgteio[2], "");
+  output_line("");
   say(quiet, " KEEPING TIME-RECORD FOR TIME " + time_text(previous, iw));
   say(quiet, " AND FOR TIME                 " + time_text(current, iw));
   iw[dws::kFirstTimeStep] = lts;

@@ -23,7 +23,7 @@ namespace {
 constexpr i64 kConstituents = 1000;
 
 void fatal(std::string_view message, const FmtArg& a, const FmtArg& b) {
-  write_list(sgteio[2], {message, a, b});
+  write_list(output_unit(), {message, a, b});
   dstop("fatal error in dcfzvp");
 }
 
