@@ -36,11 +36,6 @@ inline constexpr i64 kNameWidth = 24;
 inline constexpr i64 kLddKind = 6;
 inline constexpr i64 kLddModel = 8;
 inline constexpr i64 kLddScheme = 12;
-// The interpolation-scheme record at main-record word 101.
-inline constexpr i64 kSchemeWords = 3;
-inline constexpr i64 kBranchCount = 1;
-inline constexpr i64 kBranchNumbers = 2;
-inline constexpr i64 kBranchPhases = 3;
 // Homogenization settings (header word 32): word 5 a record whose word 2
 // is cleared, word 6 the interpolation-scheme settings (words 1, 2 handed
 // to the branch set-up, word 3 the fraction of free memory, real).
@@ -131,30 +126,30 @@ void register_functions(i64 lap, i64 b, Ws iw, Ws p3, Ws rez) {
 
 // Appends branch b of phase iph to the scheme record r.
 void append_branch(i64 r, i64 b, i64 iph, Ws iw) {
-  const i64 k = iw[r + kBranchCount];
+  const i64 k = iw[r + schemerec::kCount];
   const i64 size = std::max<i64>(k + 1, 2);
   i64 numbers = 0, phases = 0;
   wtake(numbers, size, iw);
   wtake(phases, size, iw);
   for (i64 i = 1; i <= k; ++i) {
-    iw[numbers + i - 1] = iw[iw[r + kBranchNumbers] + i - 1];
-    iw[phases + i - 1] = iw[iw[r + kBranchPhases] + i - 1];
+    iw[numbers + i - 1] = iw[iw[r + schemerec::kNumbers] + i - 1];
+    iw[phases + i - 1] = iw[iw[r + schemerec::kPhases] + i - 1];
   }
   if (k > 0) {
-    wrels(iw[r + kBranchNumbers], std::max<i64>(k, 2), iw);
-    wrels(iw[r + kBranchPhases], std::max<i64>(k, 2), iw);
+    wrels(iw[r + schemerec::kNumbers], std::max<i64>(k, 2), iw);
+    wrels(iw[r + schemerec::kPhases], std::max<i64>(k, 2), iw);
   }
   iw[numbers + k] = b;
   iw[phases + k] = iph;
-  iw[r + kBranchNumbers] = numbers;
-  iw[r + kBranchPhases] = phases;
-  iw[r + kBranchCount] = k + 1;
+  iw[r + schemerec::kNumbers] = numbers;
+  iw[r + schemerec::kPhases] = phases;
+  iw[r + schemerec::kCount] = k + 1;
 }
 
 bool has_branch(i64 r, i64 iph, Ws iw) {
   if (r <= 0) return false;
-  for (i64 i = 1; i <= iw[r + kBranchCount]; ++i) {
-    if (iw[iw[r + kBranchPhases] + i - 1] == iph) return true;
+  for (i64 i = 1; i <= iw[r + schemerec::kCount]; ++i) {
+    if (iw[iw[r + schemerec::kPhases] + i - 1] == iph) return true;
   }
   return false;
 }
@@ -272,8 +267,8 @@ void dinitips(Ws iw, Ws p3, Ws rez) {
   const double budget = static_cast<double>(free) * memory_fraction / static_cast<double>(p);
 
   if (r == 0) {
-    dtake(r, kSchemeWords, iw);
-    for (i64 k = 1; k <= kSchemeWords; ++k) iw[r + k] = 0;
+    dtake(r, schemerec::kWords, iw);
+    for (i64 k = 1; k <= schemerec::kWords; ++k) iw[r + k] = 0;
     iw[m + mainrec::kInterpolationSchemes] = r;
   }
 

@@ -99,6 +99,9 @@ struct [[gnu::visibility("hidden")]] CellBoundaryStartEntry : DiffusionRecord {
 struct [[gnu::visibility("hidden")]] OuterBoundaryStartEntry : DiffusionRecord {
   static constexpr std::string_view kName = "outer-boundary start-value entry";
 };
+struct [[gnu::visibility("hidden")]] SchemeRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "interpolation-scheme record";
+};
 struct [[gnu::visibility("hidden")]] RegionNameEntry : DiffusionRecord {
   static constexpr std::string_view kName = "region-name entry";
 };
@@ -127,6 +130,7 @@ using PearliteView = RecordView<PearliteRecord>;
 using UnknownView = RecordView<UnknownRecord>;
 using HeatTransportView = RecordView<HeatTransportRecord>;
 using RegionNameView = RecordView<RegionNameEntry>;
+using SchemeView = RecordView<SchemeRecord>;
 using InterfaceStartView = RecordView<InterfaceStartEntry>;
 using PotentialStartView = RecordView<PotentialStartEntry>;
 using CellBoundaryStartView = RecordView<CellBoundaryStartEntry>;
@@ -525,6 +529,17 @@ inline constexpr i64 kCellBoundary = 3;
 inline constexpr i64 kBoundaryActivity = 4;
 inline constexpr i64 kTemperature = 5;
 }  // namespace unkrec
+
+// Interpolation-scheme record (main-record word 101): the number n of
+// branches and two areas of max(n, 2) words without a size word (wtake),
+// the branch numbers and the REZ phase indices; entry k is word k - 1 of
+// its area.
+namespace schemerec {
+inline constexpr i64 kWords = 3;
+constexpr IntWord<SchemeRecord> kCount{1};
+constexpr IntWord<SchemeRecord> kNumbers{2};
+constexpr IntWord<SchemeRecord> kPhases{3};
+}  // namespace schemerec
 
 // Region-name entry (chain from header word 23): a region's cell number
 // and name as the first time step had them.

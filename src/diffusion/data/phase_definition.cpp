@@ -127,13 +127,15 @@ i64 reduced_position(i64 e, i64 iph, i64 dep, bool phase_only, Ws iwg) {
 i64 scheme_for(i64 iph, i64 lic, Ws iwd) {
   const i64 rec = MainView(iwd, lic)[mainrec::kInterpolationSchemes];
   if (rec <= 0) return 0;
-  const i64 n = iwd[rec + 1];
-  const i64 numbers = iwd[rec + 2];
-  const i64 phases = iwd[rec + 3];
+  const SchemeView schemes(iwd, rec);
+  const i64 n = schemes[schemerec::kCount];
+  const i64 numbers = schemes[schemerec::kNumbers];
+  const i64 phases = schemes[schemerec::kPhases];
   if (n <= 0 || numbers <= 0 || phases <= 0) return 0;
+  // Entry k of an area is its word k - 1, as the scheme set-up stores it.
   i64 scheme = 0;
   for (i64 k = 1; k <= n; ++k) {
-    if (iwd[phases + k] == iph) scheme = iwd[numbers + k];
+    if (iwd[phases + k - 1] == iph) scheme = iwd[numbers + k - 1];
   }
   return scheme;
 }
