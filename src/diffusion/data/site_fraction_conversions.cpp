@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "database/mobility_parameters.hpp"
 #include "diffusion/data/back_conversion_equilibria.hpp"
 #include "diffusion/data/component_queries.hpp"
 #include "diffusion/data/constitution_cache.hpp"
@@ -103,7 +104,7 @@ void one_sublattice_elements(double* yf, const double* ue, i64 lap, i64 iph, i64
   // classes and leaves the look-up's error pending.
   std::optional<KeepPendingError> no_record;
   if (dfddph(iph, ldd, iwg)) {
-    kind = std::abs(iwg[ldd + 8]);
+    kind = std::abs(iwg[ldd + mobrec::kClass]);
   } else {
     no_record.emplace();
   }

@@ -37,8 +37,8 @@ class StoreEntryCheck {
   // All chains together visit at most as many records as there are words.
   bool step() { return --steps_ >= 0; }
 
-  bool cells_fit(i64 cell) {
-    for (; cell > 0; cell = iw_[cell + 1]) {
+  bool cells_fit(i64 first) {
+    for (const i64 cell : chain<DiffusionRecord>(iw_, first)) {
       if (!step() || !inside(cell, cellrec::kWords)) return false;
       for (const i64 r : chain<DiffusionRecord>(iw_, CellView(iw_, cell)[cellrec::kFirstLink])) {
         if (!step() || !inside(r, linkrec::kWords)) return false;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "database/mobility_parameters.hpp"
 #include "diffusion/data/component_queries.hpp"
 #include "diffusion/data/constitution_cache.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
@@ -260,7 +261,7 @@ void spy2ie(const double* yf, double* u, i64 lap, Ws iw, Ws /*unused*/, Ws iwg) 
   // is kept aside meanwhile and left pending afterwards.
   std::optional<KeepPendingError> no_record;
   if (dfddph(iph, ldd, iwg)) {
-    kind = std::abs(iwg[ldd + 8]);
+    kind = std::abs(iwg[ldd + mobrec::kClass]);
   } else {
     no_record.emplace();
   }
