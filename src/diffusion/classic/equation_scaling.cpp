@@ -65,16 +65,16 @@ bool evaluation_failed(std::string_view routine) {
 void new_scale_record(i64 neq, Ws iw) {
   const i64 m = iw[dws::kMainRecord];
   i64& l = iw[m + mainrec::kScaleFactors];
-  if (l > 0) drels(l, iw[l + 1] + 2, iw);
+  if (l > 0) drels(l, iw[l + kArrayCount] + 2, iw);
   l = 0;
   dtake(l, std::max<i64>(neq, 0) + 2, iw);
-  iw[l + 1] = neq;
+  iw[l + kArrayCount] = neq;
   for (i64 k = 1; k <= neq; ++k) storr(l + 1 + k, iw, 1.0);
 }
 
 void set_scale(i64 k, double s, Ws iw) {
   const i64 l = iw[iw[dws::kMainRecord] + mainrec::kScaleFactors];
-  if (l > 0 && k >= 1 && k <= iw[l + 1]) storr(l + 1 + k, iw, s);
+  if (l > 0 && k >= 1 && k <= iw[l + kArrayCount]) storr(l + kArrayCount + k, iw, s);
 }
 
 void all_ones(i64 neq, double* x) { std::fill(x, x + std::max<i64>(neq, 0), 1.0); }
@@ -98,8 +98,8 @@ void outer_fluxes(Ws iw, std::array<double, 81>& flux) {
   for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     i64 last = 0;
     for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
-      const i64 next = iw[lr + 1];
-      if (next > 0 && iw[next + 1] <= 0) last = lr;
+      const i64 next = LinkView(iw, lr).next();
+      if (next > 0 && LinkView(iw, next).next() <= 0) last = lr;
     }
     const i64 ldef = last > 0 ? iw[last + linkrec::kRegion] : 0;
     const i64 lap = ldef > 0 ? iw[ldef + regrec::kFirstPhase] : 0;
@@ -288,10 +288,11 @@ void drescl(double* x, Ws iw) {
     const i64 cell = iw[r + unkrec::kSavedCell] > 0 ? iw[r + unkrec::kSavedCell] : iw[r + unkrec::kCell];
     const i64 el = iw[r + unkrec::kElement];
     for (const i64 e : chain<DiffusionRecord>(iw, saved_chain(startrec::kPotentials))) {
-      if (iw[e + 3] == boundary && iw[e + 5] == cell &&
-          (iw[e + 4] == 0 || iw[e + 4] == el)) {
-        iw[e + 4] = el;
-        storr(e + 2, iw, value);
+      const PotentialStartView entry(iw, e);
+      if (entry[potstart::kBoundary] == boundary && entry[potstart::kCell] == cell &&
+          (entry[potstart::kElement] == 0 || entry[potstart::kElement] == el)) {
+        entry[potstart::kElement] = el;
+        entry[potstart::kValue] = value;
         break;
       }
     }
@@ -305,9 +306,12 @@ void drescl(double* x, Ws iw) {
       const double value = loadr(r + unkrec::kValue, iw) * factor(j, squared);
       const i64 el = iw[r + unkrec::kElement];
       for (const i64 e : chain<DiffusionRecord>(iw, saved_chain(entries))) {
-        if (iw[e + 3] == 0 || iw[e + 3] == el) {
-          iw[e + 3] = el;
-          storr(e + 2, iw, value);
+        // Cell-boundary and outer-boundary entries keep value and element
+        // in the same words.
+        const CellBoundaryStartView entry(iw, e);
+        if (entry[cellstart::kElement] == 0 || entry[cellstart::kElement] == el) {
+          entry[cellstart::kElement] = el;
+          entry[cellstart::kValue] = value;
           break;
         }
       }
@@ -331,8 +335,10 @@ void drescl(double* x, Ws iw) {
       x[j - 1] = v / std::abs(amin);
     }
     for (const i64 e : chain<DiffusionRecord>(iw, saved_chain(startrec::kInterfaces))) {
-      if (iw[e + 3] == iw[r + unkrec::kSavedBoundary] && iw[e + 4] == iw[r + unkrec::kSavedCell]) {
-        storr(e + 2, iw, v);
+      const InterfaceStartView entry(iw, e);
+      if (entry[ifstart::kBoundary] == iw[r + unkrec::kSavedBoundary] &&
+          entry[ifstart::kCell] == iw[r + unkrec::kSavedCell]) {
+        entry[ifstart::kVelocity] = v;
       }
     }
   }

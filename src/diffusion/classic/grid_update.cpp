@@ -76,7 +76,7 @@ void carry_profiles(i64 lrg, const std::vector<double>& x, const std::vector<dou
   for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
     const i64 sf = iw[lap + phrec::kSiteFractions];
     if (sf > 0) {
-      for (i64 j = 0; j < iw[sf + 1]; ++j) carry(sf + 2 + j * n);
+      for (i64 j = 0; j < iw[sf + kArrayCount]; ++j) carry(sf + kArrayCount + 1 + j * n);
     }
     const i64 vf = iw[lap + phrec::kVolumeFractions];
     if (vf > 0 && iw[vf] == n + 2) carry(vf + 2);
@@ -118,7 +118,7 @@ bool insert_point(i64 lrg, std::vector<double>& x, std::size_t k, double at, Ws 
   for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
     const i64 sf = iw[lap + phrec::kSiteFractions];
     if (sf > 0) {
-      const i64 m = iw[sf + 1];
+      const i64 m = iw[sf + kArrayCount];
       const i64 a = widened(sf, m, 1);
       if (a <= 0) return false;
       // The site records point at their constituent's first value.
@@ -167,7 +167,7 @@ void renumber_profiles(i64 lts, Ws iw, Ws p3, Ws rez, double* u) {
         const i64 type = iw[lap + phrec::kType];
         if (type != phrec::kMatrix && type != phrec::kSecondMatrix) continue;
         const i64 sf = iw[lap + phrec::kSiteFractions];
-        if (sf > 0) largest = std::max(largest, iw[sf + 1] * n);
+        if (sf > 0) largest = std::max(largest, iw[sf + kArrayCount] * n);
         if (!second && dcidn(iw[lap + phrec::kPhase], rez)) continue;
         for (const i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
           if (iw[e + elrec::kRunning] < 1 || iw[e + elrec::kRole] != 1) continue;

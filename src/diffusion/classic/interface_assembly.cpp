@@ -223,13 +223,13 @@ bool flux_balances(Assembly& a, i64 n, const TrialState& trial, double* u, doubl
     const i64 cell = iw[r + unkrec::kCell];
     const i64 ord = iw[r + unkrec::kBoundary];
     double s = 1.0;
-    if (scales > 0 && k <= iw[scales + 1]) s = loadr(scales + 1 + k, iw);
+    if (scales > 0 && k <= iw[scales + kArrayCount]) s = loadr(scales + kArrayCount + k, iw);
     if (error_pending()) {
       i64 code = 0;
       sg1err(code);
       reserr();
     }
-    const bool closing = rr > 0 && iw[rr + 1] <= 0;
+    const bool closing = rr > 0 && LinkView(iw, rr).next() <= 0;
     const bool lower_outer = ord == 1;
     const bool upper_outer = closing && !lower_outer;
     if (!lower_outer && !closing) {
@@ -399,7 +399,8 @@ void assemble_interface_residual(i64 n, const double* x, double* fvec, const Tri
     const double q = dcdq(trial.tnew, trial.dt, ierr, iw);
     const i64 j = iw[lt + unkrec::kIndex];
     const i64 scales = iw[m + mainrec::kScaleFactors];
-    const double sj = scales > 0 && j >= 1 && j <= iw[scales + 1] ? loadr(scales + 1 + j, iw) : 1.0;
+    const double sj =
+        scales > 0 && j >= 1 && j <= iw[scales + kArrayCount] ? loadr(scales + kArrayCount + j, iw) : 1.0;
     const double sh = std::max({sj, 1e-4, h0});
     put(j, 100.0 * (h0 - q - h) / sh);
   }
@@ -441,7 +442,7 @@ double dgtclx(i64 lts, i64 e, Ws iw) {
     const double area = w * 3.141592653589796 * std::pow(2.0 * xe, static_cast<double>(geometry));
     d += area;
     i64 lap = iw[lrg + regrec::kFirstPhase];
-    while (lap > 0 && iw[lap + phrec::kType] != phrec::kMatrix) lap = iw[lap + 1];
+    while (lap > 0 && iw[lap + phrec::kType] != phrec::kMatrix) lap = PhaseView(iw, lap).next();
     if (lap <= 0) {
       dstop(" FATAL ERROR IN DGTCLX, LAP = 0");
       return 0.0;

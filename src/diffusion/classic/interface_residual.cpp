@@ -77,7 +77,7 @@ bool velocities_unchanged(const Trial& c, const double* x) {
     same = iw[lu + unkrec::kKind] == unkrec::kVelocity;
   }
   same = same && iw[m + mainrec::kCoarsening] == 0 && iw[dws::kParaequilibrium] == 0;
-  for (i64 lc = first_cell; same && lc > 0; lc = iw[lc + 1]) {
+  for (i64 lc = first_cell; same && lc > 0; lc = CellView(iw, lc).next()) {
     for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       if (iw[lr + linkrec::kInterfacePhases] != 0) same = false;
     }
@@ -89,7 +89,7 @@ bool velocities_unchanged(const Trial& c, const double* x) {
   std::array<double, 2 * kVelocityPairs> now{};
   for (const i64 lc : chain<DiffusionRecord>(iw, first_cell)) {
     for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
-      if (iw[lr + 1] <= 0 || iw[lr + linkrec::kBoundary] < 3) continue;
+      if (LinkView(iw, lr).next() <= 0 || iw[lr + linkrec::kBoundary] < 3) continue;
       if (i + 1 >= now.size()) break;
       double v1 = 0.0;
       double v2 = 0.0;
@@ -155,13 +155,15 @@ bool far_field(const Trial& c, i64 n, const double* x, std::vector<double>& c0) 
   for (i64 e = dffc(c.rez); e != kMissingInt; e = dfnc(e, c.rez)) {
     if (dczvcm(e, c.rez)) continue;
     i64 record = iw[dws::kParaequilibrium];
-    while (record > 0 && iw[record + 2] != e) record = iw[record + 1];
+    while (record > 0 && ParaequilibriumView(iw, record)[perec::kElement] != e) {
+      record = ParaequilibriumView(iw, record).next();
+    }
     if (record <= 0) {
       st1err(1234, "F", " No record for PE-calc");
       return false;
     }
-    const i64 kind = iw[record + 3];
-    const double p = loadr(record + 4, iw);
+    const i64 kind = ParaequilibriumView(iw, record)[perec::kKind];
+    const double p = ParaequilibriumView(iw, record)[perec::kParameter];
     double value = p;
     if (kind >= 1 && kind <= 3) {
       value = 0.0;
@@ -170,7 +172,7 @@ bool far_field(const Trial& c, i64 n, const double* x, std::vector<double>& c0) 
         // coordinates, else the last one.
         i64 link = iw[cell + cellrec::kFirstLink];
         if (vf >= 0.0) {
-          for (i64 l = link; l > 0 && iw[l + 1] > 0; l = iw[l + 1]) link = l;
+          for (i64 l = link; l > 0 && LinkView(iw, l).next() > 0; l = LinkView(iw, l).next()) link = l;
         }
         const i64 d = link > 0 ? iw[link + linkrec::kRegion] : 0;
         if (d <= 0) continue;
@@ -221,8 +223,9 @@ bool interface_equilibria(const Trial& c, double tnew, i64 n, double* x, double*
 bool saved_value(i64 list, i64 key, i64 element, double& value, Ws iw) {
   bool found = false;
   for (const i64 e : chain<DiffusionRecord>(iw, list)) {
-    if (iw[e + 2] == key && iw[e + 3] == element) {
-      value = loadr(e + 5, iw);
+    const SavedPotentialView saved(iw, e);
+    if (saved[savedpot::kKey] == key && saved[savedpot::kElement] == element) {
+      value = saved[savedpot::kNow];
       found = true;
     }
   }
@@ -238,7 +241,7 @@ void extrapolate_potentials(const Trial& c, double tnew) {
   if (iw[m + mainrec::kInnerPotentials] == 0) return;
   i64 before = 0;
   for (const i64 s : chain<DiffusionRecord>(iw, iw[dws::kFirstTimeStep])) {
-    if (iw[s + 1] == iw[m + mainrec::kPreviousTimeStep]) before = s;
+    if (TimeStepView(iw, s).next() == iw[m + mainrec::kPreviousTimeStep]) before = s;
   }
   if (before == 0) return;
   const double tp = loadr(before + tsrec::kTime, iw);
@@ -250,7 +253,7 @@ void extrapolate_potentials(const Trial& c, double tnew) {
     const double v = loadr(r + unkrec::kValue, iw);
     double va = 0.0;
     double vb = 0.0;
-    if (!saved_value(iw[dws::kSavedPotentialsCopy + 1], key, e, va, iw) ||
+    if (!saved_value(iw[dws::kSavedPotentialsOlderCopy], key, e, va, iw) ||
         !saved_value(iw[dws::kSavedPotentialsCopy], key, e, vb, iw) || v == 0.0) {
       continue;
     }

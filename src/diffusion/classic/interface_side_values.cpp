@@ -169,7 +169,7 @@ void side_evaluation(const Side& side, i64 rr, double* fex, double* cex, double 
         }
       } else if (type == phrec::kSpheroid) {
         const i64 yf = iw[lap + phrec::kSiteFractions];
-        const i64 nc = yf > 0 ? iw[yf + 1] : 0;
+        const i64 nc = yf > 0 ? iw[yf + kArrayCount] : 0;
         s.y.fill(0.0);
         dlyfw(lrg, lap, ipt, s.y.data(), iw);
         if (error_pending()) return;

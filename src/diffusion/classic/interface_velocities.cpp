@@ -212,7 +212,7 @@ void dccpir(i64 lts, Ws iw, double* /*w*/, double* /*gridw*/) {
         const double step = (zn - z1) / static_cast<double>(n - 1);
         for (i64 i = 1; i <= n; ++i) storr(grid + i, iw, z1 + static_cast<double>(i - 1) * step);
         const i64 a = iw[lap + phrec::kSiteFractions];
-        const i64 nc = a > 0 ? iw[a + 1] : 0;
+        const i64 nc = a > 0 ? iw[a + kArrayCount] : 0;
         for (i64 c = 0; c < nc; ++c) {
           const i64 base = a + 1 + c * n;  // value of point i at base + i
           const double y1 = loadr(base + 1, iw);

@@ -112,7 +112,7 @@ void register_functions(i64 lap, i64 b, Ws iw, Ws p3, Ws rez) {
     qseleq(b + 100, p3);
     const i64 stored = iw[lap + phrec::kStart5];
     if (stored > 0) {
-      std::vector<double> y(static_cast<std::size_t>(std::max<i64>(iw[stored + 1], 1)), 0.0);
+      std::vector<double> y(static_cast<std::size_t>(std::max<i64>(iw[stored + kArrayCount], 1)), 0.0);
       load_start_constitution(stored, y, iw);
       dsscfp(iph, ics, y.data(), p3, rez);
     }
@@ -181,7 +181,7 @@ i64 disith(Ws iw, double& tmin, double& tmax) {
       tmin = std::min(tmin, clipped);
       tmax = std::max(tmax, clipped);
     }
-    if (iw[range + 1] > 0) constant = kFalse;
+    if (RangeView(iw, range).next() > 0) constant = kFalse;
     const i64 root = iw[range + rangerec::kTree];
     if (root != 0) {
       const std::array<std::string, 2> names{"TIME", "X"};

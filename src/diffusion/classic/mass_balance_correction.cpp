@@ -285,7 +285,7 @@ void dcamcs(i64 tso, i64 tsn, Ws iw, Ws p3, Ws rez, Ws scr) {
   if (tso <= 0 || tsn <= 0) return;
   const i64 old_cell = iw[tso + tsrec::kFirstCell];
   const i64 new_cell = iw[tsn + tsrec::kFirstCell];
-  if (old_cell <= 0 || new_cell <= 0 || iw[old_cell + 1] != 0) return;
+  if (old_cell <= 0 || new_cell <= 0 || CellView(iw, old_cell).next() != 0) return;
   for (const i64 e : chain<DiffusionRecord>(iw, iw[dws::kGlobalList])) {
     const i64 lb = iw[e + glist::kBoundaries];
     if (lb > 0 && (iw[lb + glist::kLower] != 0 || iw[lb + glist::kUpper] != 0)) return;
@@ -300,7 +300,7 @@ void dcamcs(i64 tso, i64 tsn, Ws iw, Ws p3, Ws rez, Ws scr) {
   // The region records of the two steps, paired by position.
   std::vector<std::array<i64, 2>> links;
   for (i64 lo = iw[old_cell + cellrec::kFirstLink], ln = iw[new_cell + cellrec::kFirstLink];
-       lo > 0 && ln > 0; lo = iw[lo + 1], ln = iw[ln + 1]) {
+       lo > 0 && ln > 0; lo = LinkView(iw, lo).next(), ln = LinkView(iw, ln).next()) {
     links.push_back({lo, ln});
   }
   const Geometry geo = geometry(iw);

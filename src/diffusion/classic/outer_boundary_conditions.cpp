@@ -260,7 +260,7 @@ void bndy(i64 n, i64 np, double t, const double* y, i64 side, double* g, double*
     if (e == vac || !ieliph(e, iph, rez) || ieldep(e, p, iw)) continue;
     ++k;
     i64 le = iw[p + phrec::kElements];
-    while (le > 0 && iw[le + elrec::kElement] != e) le = iw[le + 1];
+    while (le > 0 && iw[le + elrec::kElement] != e) le = ElementView(iw, le).next();
     if (le <= 0) {
       dstop(" error in bndy no LCI");
       return;

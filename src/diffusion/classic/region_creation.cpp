@@ -435,7 +435,7 @@ bool follow_up_creation(RegionChange& change, std::string& line, double*, double
     const double size = cell_size(lc, geometry, iw);
     i64 r = 0, rp = 0;
     for (i64 lr = iw[lc + cellrec::kFirstLink], before = 0; lr > 0;
-         before = lr, lr = iw[lr + 1]) {
+         before = lr, lr = LinkView(iw, lr).next()) {
       const i64 lrg = iw[lr + linkrec::kRegion];
       if (lrg > 0 && region_name(lrg, iw) == created) {
         r = lr;
@@ -444,7 +444,7 @@ bool follow_up_creation(RegionChange& change, std::string& line, double*, double
       }
     }
     if (r == 0) continue;
-    const i64 rn = iw[r + 1];
+    const i64 rn = LinkView(iw, r).next();
     const i64 d = iw[r + linkrec::kRegion];
     const i64 q = iw[d + regrec::kFirstPhase];
     const double w = region_width(d, iw);
@@ -612,17 +612,19 @@ void dgiprf(i64 lr, bool& ok, bool& inner, double* y, i64 cell, i64 phase, i64 s
 }
 
 void dmviph(i64& destination, i64& source, Ws iw) {
-  while (iw[destination] > 0) destination = iw[destination] + 1;
+  // Both are words that hold a link to a phase record: the chain head or
+  // a record's link word.
+  while (iw[destination] > 0) destination = iw[destination] + phrec::kNext;
   while (iw[source] > 0) {
     const i64 r = iw[source];
     if (iw[r + kLowerSide] >= 0) {
-      source = r + 1;
+      source = r + phrec::kNext;
       continue;
     }
-    iw[source] = iw[r + 1];
-    iw[r + 1] = 0;
+    iw[source] = PhaseView(iw, r)[phrec::kNext];
+    PhaseView(iw, r)[phrec::kNext] = 0;
     iw[destination] = r;
-    destination = r + 1;
+    destination = r + phrec::kNext;
   }
 }
 

@@ -89,7 +89,7 @@ void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, W
       i64 earlier = 0;
       i64 r = 0;
       for (i64 lr = iw[lc + cellrec::kFirstLink], before = 0; lr > 0;
-           before = lr, lr = iw[lr + 1]) {
+           before = lr, lr = LinkView(iw, lr).next()) {
         if (iw[lr + eventmark::kDeleted] == 1) {
           r = lr;
           earlier = before > 0 ? before : lr;
@@ -100,7 +100,7 @@ void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, W
       const bool first = earlier == r;
       const i64 earlier_region = iw[earlier + linkrec::kRegion];
       const i64 d = iw[r + linkrec::kRegion];
-      const i64 rn = iw[r + 1];
+      const i64 rn = LinkView(iw, r).next();
       deleted = iw[r + linkrec::kBoundary];
       const double x = loadr(r + linkrec::kPosition, iw);
       w = d > 0 ? region_width(d, iw) : 0.0;
@@ -121,7 +121,7 @@ void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, W
       drop_saved_boundaries(lts, c, deleted, iw);
       reserr();
       // A first record deleted has no earlier record left to update.
-      if (!first && iw[earlier + 1] > 0) {
+      if (!first && LinkView(iw, earlier).next() > 0) {
         dcireg(earlier, iw, rez, a);
         iw[earlier + eventmark::kDeleted] = 0;
       }
@@ -142,11 +142,11 @@ void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, W
         dskrkg(lr, lrg, iw[lrg + regrec::kPoints], lower, upper, 1.0, size, iw, rez);
       };
       i64 count = 0;
-      for (i64 lr = first_link, rp = 0; lr > 0; rp = lr, lr = iw[lr + 1]) {
+      for (i64 lr = first_link, rp = 0; lr > 0; rp = lr, lr = LinkView(iw, lr).next()) {
         if (++count != deleted) continue;
         if (count == 1) {
           shift(lr, -w, 0.0);
-        } else if (iw[lr + 1] > 0 && iw[lr + linkrec::kRegion] > 0) {
+        } else if (LinkView(iw, lr).next() > 0 && iw[lr + linkrec::kRegion] > 0) {
           shift(rp, 0.0, kHalf * w);
           shift(lr, -kHalf * w, 0.0);
         } else {

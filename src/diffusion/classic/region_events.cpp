@@ -194,27 +194,27 @@ void drests(i64& lts, Ws iw, Ws rez, i64 mode) {
     dstop("DRESTS ERROR RESTORING TIMESTEP");
     return;
   }
-  iw[s + 1] = 0;
+  TimeStepView(iw, s)[tsrec::kNext] = 0;
   dtcopy(s, iw, rez);
-  const i64 n = iw[s + 1];
+  const i64 n = TimeStepView(iw, s).next();
   if (n > 0 && !error_pending()) {
     iw[n + tsrec::kHomogenization] = 0;
     for (i64 cc = iw[c + tsrec::kFirstCell], cn = iw[n + tsrec::kFirstCell]; cc > 0 && cn > 0;
-         cc = iw[cc + 1], cn = iw[cn + 1]) {
+         cc = CellView(iw, cc).next(), cn = CellView(iw, cn).next()) {
       for (i64 rc = iw[cc + cellrec::kFirstLink], rn = iw[cn + cellrec::kFirstLink];
-           rc > 0 && rn > 0; rc = iw[rc + 1], rn = iw[rn + 1]) {
+           rc > 0 && rn > 0; rc = LinkView(iw, rc).next(), rn = LinkView(iw, rn).next()) {
         if (mode == 1) {
           iw[rn + kDeleted] = iw[rc + kDeleted];
           continue;
         }
         for (i64 pc = iw[rc + linkrec::kInterfacePhases], pn = iw[rn + linkrec::kInterfacePhases];
-             pc > 0 && pn > 0; pc = iw[pc + 1], pn = iw[pn + 1]) {
+             pc > 0 && pn > 0; pc = PhaseView(iw, pc).next(), pn = PhaseView(iw, pn).next()) {
           iw[pn + kPhaseScheduled] = iw[pc + kPhaseScheduled];
         }
       }
       if (mode == 1) continue;
       for (i64 dc = iw[cc + cellrec::kDrivingForces], dn = iw[cn + cellrec::kDrivingForces];
-           dc > 0 && dn > 0; dc = iw[dc + 1], dn = iw[dn + 1]) {
+           dc > 0 && dn > 0; dc = DrivingForceView(iw, dc).next(), dn = DrivingForceView(iw, dn).next()) {
         iw[dn + kRegionScheduled] = iw[dc + kRegionScheduled];
       }
     }

@@ -72,7 +72,7 @@ bool fill_phase_record(i64 lrg, i64 lap, i64 reference, Ws iw, Ws rez) {
   dtake(array, m * n + 2, iw);
   if (array <= 0) return false;
   iw[lap + phrec::kSiteFractions] = array;
-  iw[array + 1] = m;
+  iw[array + kArrayCount] = m;
   delrec(iw[lap + phrec::kSites], siterec::kWords, 1, iw);
   if (error_pending() || !load_varges(phase, set, rez)) return false;
   double sum = 0.0;

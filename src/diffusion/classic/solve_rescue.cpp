@@ -76,7 +76,7 @@ void rebuild_working_elements(Ws iw) {
     i64 e = 0;
     dtake(e, workel::kWords, iw);
     if (e <= 0) return;
-    iw[e + 1] = 0;
+    iw[e + workel::kNext] = 0;
     iw[e + workel::kCell] = iw[velocity + unkrec::kCell];
     iw[e + workel::kBoundary] = iw[velocity + unkrec::kBoundary];
     iw[e + workel::kElement] = iw[r + unkrec::kElement];
@@ -274,7 +274,7 @@ bool SolveLadder::restore_working_elements() {
       storr(r + unkrec::kValue, iw, loadr(entry + workel::kValue, iw));
       changed = true;
     }
-    entry = iw[entry + 1];
+    entry = iw[entry + workel::kNext];
   }
   if (!changed) return false;
   iw[m_ + mainrec::kVaryingSwitch] = 2;

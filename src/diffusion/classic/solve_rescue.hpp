@@ -20,6 +20,7 @@ namespace vn {
 namespace workel {
 inline constexpr i64 kHeaderWord = 28;
 inline constexpr i64 kWords = 6;
+inline constexpr i64 kNext = 1;
 inline constexpr i64 kCell = 2;
 inline constexpr i64 kBoundary = 3;
 inline constexpr i64 kElement = 4;

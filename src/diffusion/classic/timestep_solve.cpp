@@ -52,7 +52,6 @@ constexpr i64 kFirstCallDone = 111;
 // Relative distance from the end time within which a step ends the run.
 constexpr double kEndTimeRounding = 1e-12;
 // Words of the saved-potentials entries copied at every step.
-constexpr i64 kSavedPotentialWords = 6;
 
 using ElementArray = std::array<double, kElementSlots>;
 
@@ -165,18 +164,18 @@ struct Solve {
   // Renews the copies of the saved-potentials chain: the copy of the step
   // before becomes the older one.
   void copy_saved_potentials() {
-    i64 older = iw[dws::kSavedPotentialsCopy + 1];
-    delrec(older, kSavedPotentialWords, 1, iw);
-    iw[dws::kSavedPotentialsCopy + 1] = iw[dws::kSavedPotentialsCopy];
+    i64 older = iw[dws::kSavedPotentialsOlderCopy];
+    delrec(older, savedpot::kWords, 1, iw);
+    iw[dws::kSavedPotentialsOlderCopy] = iw[dws::kSavedPotentialsCopy];
     iw[dws::kSavedPotentialsCopy] = 0;
     i64 link = dws::kSavedPotentialsCopy;
     for (const i64 e : chain<DiffusionRecord>(iw, iw[dws::kSavedPotentials])) {
       i64 copy = 0;
-      dtake(copy, kSavedPotentialWords, iw);
+      dtake(copy, savedpot::kWords, iw);
       if (copy <= 0) return;
-      for (i64 k = 2; k < kSavedPotentialWords; ++k) iw[copy + k] = iw[e + k];
+      for (i64 k = savedpot::kKey; k < savedpot::kWords; ++k) iw[copy + k] = iw[e + k];
       iw[link] = copy;
-      link = copy + 1;
+      link = copy + savedpot::kNext;
     }
   }
 

@@ -208,7 +208,7 @@ void dgdtmn(i64 lts, double& dt, Ws iw, Ws p3, Ws rez, double* work) {
         }
         iw[m + mainrec::kCurrentPhase] = lap;
         const i64 sites = iw[lap + phrec::kSiteFractions];
-        const auto nc = static_cast<std::size_t>(std::max<i64>(sites > 0 ? iw[sites + 1] : 0, 1));
+        const auto nc = static_cast<std::size_t>(std::max<i64>(sites > 0 ? iw[sites + kArrayCount] : 0, 1));
         y1.assign(std::max<std::size_t>(nc, kPdefComponents), 0.0);
         y2.assign(y1.size(), 0.0);
         dlyfw(lrg, lap, narrowest, y1.data(), iw);

@@ -53,7 +53,7 @@ Counts count(i64 lts, Ws iw, Ws p3, Ws rez) {
     ++cells;
     i64 previous = 0;
     for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; previous = lr, lr = LinkView(iw, lr).next()) {
-      if (previous == 0 || iw[lr + 1] <= 0 || iw[lr + linkrec::kRegion] <= 0) continue;
+      if (previous == 0 || LinkView(iw, lr).next() <= 0 || iw[lr + linkrec::kRegion] <= 0) continue;
       // A lamellar/matrix interface moves with its pearlite region.
       if (dcipea(iw[previous + linkrec::kRegion], iw[lr + linkrec::kRegion], 0, nullptr, iw, p3, rez)) {
         continue;
@@ -199,7 +199,7 @@ void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws /
     for (i64 w = 1; w < unkrec::kWords; ++w) iw[r + w] = 0;
     records[static_cast<std::size_t>(k)] = r;
     *link = r;
-    link = &iw[r + 1];
+    link = &UnknownView(iw, r)[unkrec::kNext];
   }
   auto record = [&](i64 k) { return records[static_cast<std::size_t>(k)]; };
   if (total > nmb) iw[m + mainrec::kInnerPotentials] = record(nmb);
@@ -222,10 +222,13 @@ void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws /
   // Value and element of record r from the saved entry, which moves on;
   // without one the value is the missing marker.
   auto take_saved = [&](i64 r, i64& entry) {
+    // Cell-boundary and outer-boundary entries keep value and element in
+    // the same words.
     if (entry > 0) {
-      storr(r + unkrec::kValue, iw, loadr(entry + 2, iw));
-      iw[r + unkrec::kElement] = iw[entry + 3];
-      entry = iw[entry + 1];
+      const CellBoundaryStartView saved_entry(iw, entry);
+      storr(r + unkrec::kValue, iw, saved_entry[cellstart::kValue]);
+      iw[r + unkrec::kElement] = saved_entry[cellstart::kElement];
+      entry = saved_entry.next();
     } else {
       storr(r + unkrec::kValue, iw, allbl3[3]);
     }
@@ -290,10 +293,11 @@ void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws /
     iw[r + unkrec::kRightRegion] = mb.right;
     iw[r + unkrec::kLeftRegion] = mb.left;
     if (entry > 0) {
-      storr(r + unkrec::kScale, iw, loadr(entry + 2, iw));
-      iw[r + unkrec::kSavedCell] = iw[entry + 4];
-      iw[r + unkrec::kSavedBoundary] = iw[entry + 3];
-      entry = iw[entry + 1];
+      const InterfaceStartView saved_entry(iw, entry);
+      storr(r + unkrec::kScale, iw, saved_entry[ifstart::kVelocity]);
+      iw[r + unkrec::kSavedCell] = saved_entry[ifstart::kCell];
+      iw[r + unkrec::kSavedBoundary] = saved_entry[ifstart::kBoundary];
+      entry = saved_entry.next();
     } else {
       storr(r + unkrec::kScale, iw, kDefaultVelocity);
       iw[r + unkrec::kSavedCell] = mb.cell;
@@ -311,11 +315,12 @@ void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws /
     iw[r + unkrec::kKind] = unkrec::kPotential;
     iw[r + unkrec::kIndex] = k + 1;
     if (entry > 0) {
-      storr(r + unkrec::kValue, iw, loadr(entry + 2, iw));
-      iw[r + unkrec::kElement] = iw[entry + 4];
-      iw[r + unkrec::kSavedCell] = iw[entry + 5];
-      iw[r + unkrec::kSavedBoundary] = iw[entry + 3];
-      entry = iw[entry + 1];
+      const PotentialStartView saved_entry(iw, entry);
+      storr(r + unkrec::kValue, iw, saved_entry[potstart::kValue]);
+      iw[r + unkrec::kElement] = saved_entry[potstart::kElement];
+      iw[r + unkrec::kSavedCell] = saved_entry[potstart::kCell];
+      iw[r + unkrec::kSavedBoundary] = saved_entry[potstart::kBoundary];
+      entry = saved_entry.next();
     } else {
       storr(r + unkrec::kValue, iw, allbl3[3]);
       iw[r + unkrec::kSavedCell] = mb.cell;

@@ -99,6 +99,12 @@ struct [[gnu::visibility("hidden")]] CellBoundaryStartEntry : DiffusionRecord {
 struct [[gnu::visibility("hidden")]] OuterBoundaryStartEntry : DiffusionRecord {
   static constexpr std::string_view kName = "outer-boundary start-value entry";
 };
+struct [[gnu::visibility("hidden")]] SavedPotentialRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "saved-potential record";
+};
+struct [[gnu::visibility("hidden")]] ParaequilibriumRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "paraequilibrium record";
+};
 struct [[gnu::visibility("hidden")]] SchemeRecord : DiffusionRecord {
   static constexpr std::string_view kName = "interpolation-scheme record";
 };
@@ -131,6 +137,8 @@ using UnknownView = RecordView<UnknownRecord>;
 using HeatTransportView = RecordView<HeatTransportRecord>;
 using RegionNameView = RecordView<RegionNameEntry>;
 using SchemeView = RecordView<SchemeRecord>;
+using SavedPotentialView = RecordView<SavedPotentialRecord>;
+using ParaequilibriumView = RecordView<ParaequilibriumRecord>;
 using InterfaceStartView = RecordView<InterfaceStartEntry>;
 using PotentialStartView = RecordView<PotentialStartEntry>;
 using CellBoundaryStartView = RecordView<CellBoundaryStartEntry>;
@@ -163,6 +171,7 @@ inline constexpr i64 kHomogenization = 32;
 inline constexpr i64 kSoluteDrag = 34;
 inline constexpr i64 kInterfaceEnergies = 35;
 inline constexpr i64 kSavedPotentialsCopy = 36;
+inline constexpr i64 kSavedPotentialsOlderCopy = 37;
 }  // namespace dws
 
 // Main record (header word 14).
@@ -335,6 +344,8 @@ constexpr RealWord<OuterBoundaryStartEntry> kValue{2};
 constexpr IntWord<OuterBoundaryStartEntry> kElement{3};
 constexpr IntWord<OuterBoundaryStartEntry> kIndex{5};
 }  // namespace outerstart
+static_assert(cellstart::kValue == outerstart::kValue && cellstart::kElement == outerstart::kElement,
+              "the two boundary chains are read alike");
 
 // Cell record and its driving-force records.
 namespace cellrec {
@@ -529,6 +540,27 @@ inline constexpr i64 kCellBoundary = 3;
 inline constexpr i64 kBoundaryActivity = 4;
 inline constexpr i64 kTemperature = 5;
 }  // namespace unkrec
+
+// Saved-potential record (chain from header word 24, copies at words 36
+// and 37): the potential of an element at a boundary (key 1000 x cell
+// number + boundary number) at the start of the step before and now.
+namespace savedpot {
+inline constexpr i64 kWords = 6;
+constexpr IntWord<SavedPotentialRecord> kNext{1};
+constexpr IntWord<SavedPotentialRecord> kKey{2};
+constexpr IntWord<SavedPotentialRecord> kElement{3};
+constexpr RealWord<SavedPotentialRecord> kBefore{4};
+constexpr RealWord<SavedPotentialRecord> kNow{5};
+}  // namespace savedpot
+
+// Paraequilibrium record (chain from header word 30): an element, how it
+// is held and a real parameter.
+namespace perec {
+constexpr IntWord<ParaequilibriumRecord> kNext{1};
+constexpr IntWord<ParaequilibriumRecord> kElement{2};
+constexpr IntWord<ParaequilibriumRecord> kKind{3};
+constexpr RealWord<ParaequilibriumRecord> kParameter{4};
+}  // namespace perec
 
 // Interpolation-scheme record (main-record word 101): the number n of
 // branches and two areas of max(n, 2) words without a size word (wtake),
