@@ -12,6 +12,7 @@
 #include "diffusion/classic/unknown_layout.hpp"
 #include "diffusion/data/zero_volume_phases.hpp"
 #include "rez/data/index_tables.hpp"
+#include "rez/data/phases.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
@@ -37,7 +38,7 @@ bool charged_side(i64 iph, Ws rez) {
   if (!dccph(iph, rez)) return false;
   i64 rec = 0;
   ixind(iph, rezh::kPhaseTable, rec, rez);
-  return rec <= 0 || !testb(10, &rez[rec + 12]);
+  return rec <= 0 || !testb(10, &rez[rec + phw::kBits]);
 }
 
 i64 sublattices(i64 iph, Ws rez) {

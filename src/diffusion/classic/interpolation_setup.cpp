@@ -22,6 +22,7 @@
 #include "support/packed_text.hpp"
 #include "support/process_services.hpp"
 #include "support/text.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
@@ -41,15 +42,18 @@ inline constexpr i64 kLddScheme = 12;
 // to the branch set-up, word 3 the fraction of free memory, real).
 inline constexpr i64 kClearedSettings = 5;
 inline constexpr i64 kSchemeSettings = 6;
+inline constexpr i64 kClearedWord = 2;
+inline constexpr i64 kResolutionWord = 1;
+inline constexpr i64 kDiscretizationWord = 2;
+inline constexpr i64 kMemoryFractionWord = 3;
 // Without a settings record a branch takes these.
 inline constexpr i64 kDefaultResolution = 100;
 inline constexpr i64 kDefaultDiscretization = 1;
 inline constexpr double kDefaultMemoryFraction = 0.25;
-inline constexpr i64 kOutputUnit = 2;
 
 void log_error(const char* what, i64 err) {
   if (err == 0) return;
-  logtofileandfirelogevent(sgteio[kOutputUnit], std::string(what) + std::to_string(err));
+  logtofileandfirelogevent(output_unit(), std::string(what) + std::to_string(err));
 }
 
 bool needs_branch(i64 mode, i64 iph, Ws rez) {
@@ -243,12 +247,12 @@ void dinitips(Ws iw, Ws p3, Ws rez) {
   const i64 settings = iw[dws::kHomogenization];
   if (settings > 0) {
     const i64 cleared = iw[settings + kClearedSettings];
-    if (cleared > 0) iw[cleared + 2] = 0;
+    if (cleared > 0) iw[cleared + kClearedWord] = 0;
     const i64 s = iw[settings + kSchemeSettings];
     if (s > 0) {
-      resolution = iw[s + 1];
-      discretization = iw[s + 2];
-      memory_fraction = loadr(s + 3, iw);
+      resolution = iw[s + kResolutionWord];
+      discretization = iw[s + kDiscretizationWord];
+      memory_fraction = loadr(s + kMemoryFractionWord, iw);
     }
   }
   i64 ierr = 0;

@@ -39,19 +39,21 @@ double region_width(i64 lrg, Ws iw) {
 }
 
 // Drops the entries of one saved chain (entries of `words` words, cell
-// number in word `cell_word`, boundary number in word 3) of cell `cell`
-// at boundaries k and k + 1.
+// number in word `cell_word`; interface and potential entries link and
+// keep their boundary number alike) of cell `cell` at boundaries k and
+// k + 1.
+static_assert(ifstart::kNext == potstart::kNext && ifstart::kBoundary == potstart::kBoundary);
 void drop_entries(i64& head, i64 words, i64 cell_word, i64 cell, i64 k, Ws iw) {
   i64* link = &head;
   while (*link > 0) {
     const i64 e = *link;
-    const i64 boundary = iw[e + 3];
+    const i64 boundary = iw[e + potstart::kBoundary];
     if (iw[e + cell_word] == cell && (boundary == k || boundary == k + 1)) {
-      *link = iw[e + 1];
+      *link = iw[e + potstart::kNext];
       drels(e, words, iw);
       continue;
     }
-    link = &iw[e + 1];
+    link = &iw[e + potstart::kNext];
   }
 }
 
@@ -67,8 +69,8 @@ double cell_size(double x1, double x2, i64 geometry) {
 void drop_saved_boundaries(i64 lts, i64 cell, i64 k, Ws iw) {
   const i64 lsv = iw[lts + tsrec::kStartValues];
   if (lsv <= 0) return;
-  drop_entries(iw[lsv + startrec::kInterfaces], startrec::kInterfaceWords, 4, cell, k, iw);
-  drop_entries(iw[lsv + startrec::kPotentials], startrec::kPotentialWords, 5, cell, k, iw);
+  drop_entries(iw[lsv + startrec::kInterfaces], startrec::kInterfaceWords, ifstart::kCell, cell, k, iw);
+  drop_entries(iw[lsv + startrec::kPotentials], startrec::kPotentialWords, potstart::kCell, cell, k, iw);
 }
 
 void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, Ws iw, Ws p3,

@@ -42,7 +42,6 @@ VeltstBlock veltst;
 namespace {
 
 constexpr double kTiny = 1e-36;
-constexpr i64 kOutputUnitWord = 2;
 constexpr i64 kDumpUnit = 46;
 constexpr i64 kEarlyReturn = 99;
 // Regions of this many points or fewer may fail their integration
@@ -78,7 +77,7 @@ void report_failure(i64 fc, i64 cell_number, const std::string& region) {
   text += trim_blanks(digits);
   st1err(1861, "DCMULD", text);
   reserr();
-  logtofileandfirelogevent(sgteio[kOutputUnitWord], " IFAIL = " + list_directed({fc}));
+  logtofileandfirelogevent(output_unit(), " IFAIL = " + list_directed({fc}));
 }
 
 // The debug dump of a failed integration on unit 46, when it is open.

@@ -32,7 +32,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kOutputUnitWord = 2;
 constexpr i64 kMaxFractions = 1000;
 constexpr i64 kMaxSublattices = 80;
 constexpr double kTiny = 1e-36;
@@ -162,7 +161,7 @@ void chemical_body(i64 kind, double& dc, double& lb, double& tf, const i64* indy
   if (!dfddph(iph, ldd, iwg)) return;
   const i64 type = iwg[ldd + mobrec::kType];
   if (type == mobtype::kNone && (kind == 1 || kind == 7)) {
-    unit_write_line(sgteio[kOutputUnitWord], "NO MOBILITY DATA, RESULTS MAY BE MISLEADING");
+    output_line("NO MOBILITY DATA, RESULTS MAY BE MISLEADING");
   }
   i64 k = 0;
   i64 j = 0;

@@ -16,7 +16,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kOutputUnitWord = 2;
 
 // A record of n words at l lies inside the workspace and carries n in its
 // word 0. Anything else is a broken tree: error 1234 and the fatal stop,
@@ -86,7 +85,7 @@ void dtake(i64& l, i64 n, Ws iw) {
   i64 code = 0;
   if (sg1err(code)) {
     reserr();
-    const i64 unit = sgteio[kOutputUnitWord];
+    const i64 unit = output_unit();
     wlist(iw);
     write_list(unit, {" DTAKE a:", asked, n, l, n});
     write_list(unit, {" DTAKE b:", first_before, size_before, iw[1], iw[2]});

@@ -45,7 +45,6 @@ Sdphd2Block sdphd2;
 namespace {
 
 constexpr i64 kOrder = kPdefComponents;
-constexpr i64 kOutputUnitWord = 2;
 constexpr double kStoreTolerance = 5e-4;
 constexpr double kFloor = 1e-12;
 constexpr double kOverfull = 1e-4;
@@ -252,7 +251,7 @@ void pdef(i64 mode, i64& n, i64 inc, i64 ip, double reuse, const double* u, cons
         }
         return;
       }
-      logtofileandfirelogevent(sgteio[kOutputUnitWord], std::string(" call to get_value failed"));
+      logtofileandfirelogevent(output_unit(), std::string(" call to get_value failed"));
     }
   }
   const i64 type = iwg[ldd + mobrec::kType];

@@ -48,7 +48,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kOutput = 2;  // sgteio word of the output unit
 constexpr std::size_t kPlaces = 80;  // icarr and rmuval
 constexpr std::size_t kFractions = 1000;
 constexpr i64 kProgressWidth = 78;
@@ -372,7 +371,7 @@ struct NewScheme {
     const i64 ncand3 = 3 * nel();
     if (!flag) {
       total = subsets(static_cast<i64>(xcand.size()), nfree);
-      if (vokdbg[1] != 0) logtofileandfirelogevent(sgteio[kOutput], debug_number_line(" 17900-- ", total));
+      if (vokdbg[1] != 0) logtofileandfirelogevent(output_unit(), debug_number_line(" 17900-- ", total));
     }
     // Combinations of pairwise different elements: a choice of elements,
     // and for each one of its three scaled copies.
@@ -612,10 +611,10 @@ struct OldScheme {
 
   void debug_values(std::string_view heading) {
     if (vokdbg[1] == 0) return;
-    unit_write_line(sgteio[kOutput], heading);
+    output_line(heading);
     for (i64 iel = dffc(s.rez); iel != kMissingInt; iel = dfnc(iel, s.rez)) {
       if (iel < 0 || iel > kMaxElementIndex) continue;
-      write_list(sgteio[kOutput], {unknown_text(s, iel), value[static_cast<std::size_t>(iel)]});
+      write_list(output_unit(), {unknown_text(s, iel), value[static_cast<std::size_t>(iel)]});
     }
   }
 
@@ -1041,7 +1040,7 @@ struct OldScheme {
       if (compute(s)) {
         ++nok;
       } else {
-        logtofileandfirelogevent(sgteio[kOutput], list_directed({" try ", ntry2, " failed"}));
+        logtofileandfirelogevent(output_unit(), list_directed({" try ", ntry2, " failed"}));
         clear_failure();
         if (nc >= 10) ++nok;
       }

@@ -37,7 +37,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kOutput = 2;  // sgteio word of the output unit
 constexpr i64 kReportText = 512;
 
 i64 matrix_of(i64 lrg, Ws iw) {
@@ -143,7 +142,7 @@ bool count_stored(InterfaceSearch& s) {
 
 void echo_selected(i64 number) {
   if (vokdbg[1] <= 0) return;
-  logtofileandfirelogevent(sgteio[kOutput], std::string(" SELECTED EQUILIBRIUM :") + " " + std::to_string(number));
+  logtofileandfirelogevent(output_unit(), std::string(" SELECTED EQUILIBRIUM :") + " " + std::to_string(number));
 }
 
 void select_scratch(InterfaceSearch& s) {
@@ -245,8 +244,8 @@ void announce(const InterfaceSearch& s) {
   char text[80];
   std::snprintf(text, sizeof text, " GENERATING STARTING VALUES FOR CELL #%3lld INTERFACE #%3lld",
                 static_cast<long long>(s.cell_number), static_cast<long long>(s.h));
-  unit_write_line(sgteio[kOutput], text);
-  unit_write_line(sgteio[kOutput], " DETERMINING INITIAL EQUILIBRIUM VALUES");
+  output_line(text);
+  output_line(" DETERMINING INITIAL EQUILIBRIUM VALUES");
 }
 
 void report(const InterfaceSearch& s, const i64* icarr, const double* rmuval, i64 n) {
@@ -268,9 +267,9 @@ void report(const InterfaceSearch& s, const i64* icarr, const double* rmuval, i6
   for (const i64 e : s.stored) piece(s.iw[e + 4], loadr1(s.iw[e + 2]));
   for (i64 i = 0; i < n; ++i) piece(icarr[i], rmuval[i]);
   text.resize(static_cast<std::size_t>(std::min<i64>(pos - 1, kReportText)));
-  bwrice(sgteio[kOutput], 0, static_cast<i64>(std::string_view(heading).size()) + 2, 79, '@', text);
+  bwrice(output_unit(), 0, static_cast<i64>(std::string_view(heading).size()) + 2, 79, '@', text);
   reserr();
-  unit_write_line(sgteio[kOutput], "");
+  output_line("");
 }
 
 bool cancelled(InterfaceSearch& s, std::string_view routine) {

@@ -30,7 +30,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kOutput = 2;       // sgteio word of the output unit
 constexpr i64 kMaxValues = 80;   // places of the element and value arrays
 constexpr i64 kAnswer = 80;
 // With ten or more components the old scheme's result is kept even when
@@ -122,7 +121,7 @@ bool potential_entry_matches(i64 e, const LinkKey& k, Ws iw) {
          iw[e + 8] == k.right_or_none;
 }
 
-void log_line(std::string text) { logtofileandfirelogevent(sgteio[kOutput], text); }
+void log_line(std::string text) { logtofileandfirelogevent(output_unit(), text); }
 
 // True when the user cancelled: main-record word 93 := 1 and, as the
 // schemes do when they see it, the new-region flags of the interface's two
