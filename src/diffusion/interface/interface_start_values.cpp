@@ -175,7 +175,7 @@ bool groups_consistent(i64 lsv, i64 nc, Ws iw, Ws rez) {
   const i64 d = group_divisor(nc, iw, rez);
   bool ok = true;
   i64 length = 0;
-  for (i64 e = iw[lsv + startrec::kPotentials]; e > 0 && ok; e = iw[e + 1]) {
+  for (i64 e = iw[lsv + startrec::kPotentials]; e > 0 && ok; e = PotentialStartView(iw, e).next()) {
     ++length;
     const i64 next = iw[e + 1];
     const bool ends = next <= 0 || iw[next + 3] != iw[e + 3] || iw[next + 5] != iw[e + 5];
@@ -386,7 +386,7 @@ void dchpot(i64 isch, i64 lts, std::string& cmd, i64 eqn, i64 a5, i64 a6, Ws iw,
   while (*next > 0) next = &iw[*next + 1];
   for (const i64 c : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     i64 previous = 0;
-    for (i64 l = iw[c + cellrec::kFirstLink]; l > 0; previous = l, l = iw[l + 1]) {
+    for (i64 l = iw[c + cellrec::kFirstLink]; l > 0; previous = l, l = LinkView(iw, l).next()) {
       if (!inner_interface(l, iw)) continue;
       i64 e = 0;
       dtake(e, startrec::kInterfaceWords, iw);

@@ -122,7 +122,7 @@ void dspswi(i64 mode, Ws iw, Ws rez, Ws p3, Ws ws2) {
   if (m < 1) return;
   const i64 out = output_unit();
   i64 p = iw[main + mainrec::kInnerPotentials];
-  for (i64 lur = iw[main + mainrec::kInterfaces]; lur > 0 && p > 0 && iw[lur + 8] == 1; lur = iw[lur + 1]) {
+  for (i64 lur = iw[main + mainrec::kInterfaces]; lur > 0 && p > 0 && iw[lur + 8] == 1; lur = UnknownView(iw, lur).next()) {
     const i64 cell = iw[p + 14];
     const i64 index = iw[p + 15];
     const i64 key = 1000 * cell + index;

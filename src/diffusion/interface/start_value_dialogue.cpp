@@ -269,7 +269,7 @@ Stop Dialogue::cell_interfaces(i64 cell) {
   const i64 sides = idgalb(c, iw);
   i64 previous = 0;
   i64 left = 0;
-  for (i64 l = iw[cell + cellrec::kFirstLink]; l > 0; left = iw[l + linkrec::kRegion], l = iw[l + 1]) {
+  for (i64 l = iw[cell + cellrec::kFirstLink]; l > 0; left = iw[l + linkrec::kRegion], l = LinkView(iw, l).next()) {
     const i64 right = iw[l + linkrec::kRegion];
     const i64 b = iw[l + linkrec::kBoundary];
     const i64 eq = 1000 * c + b;
@@ -359,7 +359,7 @@ Stop Dialogue::cell_interfaces(i64 cell) {
             const i64 lpp = rpp;
             if (iw[pl + linkrec::kRegion] > 0) rpp = matrix_phase(iw[pl + linkrec::kRegion], iw);
             bool hit = false;
-            for (i64 ip = iw[pl + linkrec::kInterfacePhases]; ip > 0 && !hit; ip = iw[ip + 1]) {
+            for (i64 ip = iw[pl + linkrec::kInterfacePhases]; ip > 0 && !hit; ip = PhaseView(iw, ip).next()) {
               const i64 ph = iw[ip + phrec::kPhase];
               hit = (ph == lp && rp == rpp) || (ph == rp && lp == lpp);
             }

@@ -47,7 +47,7 @@ void replace_site_fractions(i64 lap, const double* values, i64 m, i64 npt, Ws iw
   if (a <= 0) return;
   iw[a + 1] = m;
   i64 k = 0;
-  for (i64 c = iw[lap + phrec::kSites]; c > 0 && k < m; c = iw[c + 1], ++k) {
+  for (i64 c = iw[lap + phrec::kSites]; c > 0 && k < m; c = SiteView(iw, c).next(), ++k) {
     iw[c + siterec::kValueIndex] = a + 2 + npt * k;
     for (i64 j = 0; j < npt; ++j) storr(a + 2 + npt * k + j, iw, values[npt * k + j]);
   }
