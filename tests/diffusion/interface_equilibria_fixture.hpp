@@ -84,7 +84,8 @@ class InterfaceCell : public BoundaryFixture {
     std::vector<double> left, right;
   };
   virtual SiteLayout site_layout() const {
-    if (ternary()) return {{"A", "B", "C", "VA"}, {1, 1, 2, 2}, {0.6, 0.4, 0.01, 0.99}, {0.4, 0.6, 0.01, 0.99}};
+    if (ternary())
+      return {{"A", "B", "C", "VA"}, {1, 1, 2, 2}, {0.6, 0.4, 0.01, 0.99}, {0.4, 0.6, 0.01, 0.99}};
     return {{"A", "B", "VA"}, {1, 1, 2}, {0.6, 0.4, 1.0}, {0.4, 0.6, 1.0}};
   }
 
@@ -142,9 +143,7 @@ class InterfaceCell : public BoundaryFixture {
     ASSERT_EQ(code(), 0) << message();
   }
 
-  i64 run(const std::vector<double>& x = {}) {
-    return dcaleq(lts_, 0.0, x, iw(), p3(), ws2(), w);
-  }
+  i64 run(const std::vector<double>& x = {}) { return dcaleq(lts_, 0.0, x, iw(), p3(), ws2(), w); }
   double u(i64 lap, const char* element, i64 word) {
     return loadr1(iw()[element_record(lap, el(element)) + word]);
   }

@@ -60,7 +60,9 @@ inline i64 add_link(Ws w, i64 cell, double position) {
 inline i64 add_region(Ws w, i64 link, std::string_view name) {
   const RegionView region(w, take_record(w, regrec::kWords));
   if (link > 0) LinkView(w, link)[linkrec::kRegion] = region.address();
-  if (!name.empty()) region.set_text(regrec::kName, fixed_width(name, static_cast<std::size_t>(regrec::kName.characters())));
+  if (!name.empty())
+    region.set_text(regrec::kName,
+                    fixed_width(name, static_cast<std::size_t>(regrec::kName.characters())));
   return region.address();
 }
 

@@ -161,5 +161,4 @@ void jac() {}
 
 void montr() {}
 
-
 }  // namespace vn

@@ -57,10 +57,18 @@ LoopState& loop_state() {
 
 class Loop {
  public:
-  Loop(Ws iw, Ws p3, Ws ws2, Ws rez, Ws cmpw, double* a, i64& status, i64 lw, double* w,
-       double* b)
-      : iw_(iw), p3_(p3), ws2_(ws2), rez_(rez), cmpw_(cmpw), a_(a), status_(status), lw_(lw),
-        w_(w), b_(b), m_(iw[dws::kMainRecord]) {}
+  Loop(Ws iw, Ws p3, Ws ws2, Ws rez, Ws cmpw, double* a, i64& status, i64 lw, double* w, double* b)
+      : iw_(iw),
+        p3_(p3),
+        ws2_(ws2),
+        rez_(rez),
+        cmpw_(cmpw),
+        a_(a),
+        status_(status),
+        lw_(lw),
+        w_(w),
+        b_(b),
+        m_(iw[dws::kMainRecord]) {}
 
   void run() {
     status_ = 0;
@@ -124,7 +132,8 @@ class Loop {
   void renumber(i64 lts) {
     for (const i64 c : chain<DiffusionRecord>(iw_, iw_[lts + tsrec::kFirstCell])) {
       i64 k = 0;
-      for (const i64 l : chain<DiffusionRecord>(iw_, iw_[c + cellrec::kFirstLink])) iw_[l + linkrec::kBoundary] = ++k;
+      for (const i64 l : chain<DiffusionRecord>(iw_, iw_[c + cellrec::kFirstLink]))
+        iw_[l + linkrec::kBoundary] = ++k;
       iw_[c + cellrec::kLastBoundary] = k;
     }
   }
@@ -185,8 +194,7 @@ class Loop {
     lts = current();
     vok_tag_inactive(lts, iw_, p3_, rez_);
 
-    dcns01(s.x.data(), iw_, p3_, ws2_, rez_, cmpw_, a_, status_, s.line, lw_, w_, b_,
-           s.first_call);
+    dcns01(s.x.data(), iw_, p3_, ws2_, rez_, cmpw_, a_, status_, s.line, lw_, w_, b_, s.first_call);
     if (error_pending()) reserr();
     const i64 status = status_;
     lts = current();

@@ -155,7 +155,10 @@ void dcsfbqx(i64 neq, double* x, double* fres, bool first, Ws iw, Ws p3, Ws scr,
   const double amin = std::abs(loadr(m + mainrec::kFluxScaling, iw));
   std::vector<double> scale(static_cast<std::size_t>(std::max<i64>(neq, 0)), 1.0);
   for (i64 i = 0; i < neq; ++i) {
-    double d = h != 0.0 ? power_of_ten(100.0 * std::abs(fresp[static_cast<std::size_t>(i)] - fres[i]) / std::abs(h)) : 0.0;
+    double d = h != 0.0
+                   ? power_of_ten(100.0 * std::abs(fresp[static_cast<std::size_t>(i)] - fres[i]) /
+                                  std::abs(h))
+                   : 0.0;
     d = std::max(d, amin);
     if (first) d = std::min(d, 1.0);
     scale[static_cast<std::size_t>(i)] = d;
@@ -166,8 +169,9 @@ void dcsfbqx(i64 neq, double* x, double* fres, bool first, Ws iw, Ws p3, Ws scr,
     write_formatted(unit, "(A)", {"    ----  scaling ---------"});
     write_formatted(unit, "(A)", {"     i   unperb res        perb res        scale factor"});
     for (i64 i = 0; i < neq; ++i) {
-      write_formatted(unit, "(2X,I5,1PE16.8,2X,E16.8,2X,E16.8)",
-                      {i + 1, fres[i], fresp[static_cast<std::size_t>(i)], scale[static_cast<std::size_t>(i)]});
+      write_formatted(
+          unit, "(2X,I5,1PE16.8,2X,E16.8,2X,E16.8)",
+          {i + 1, fres[i], fresp[static_cast<std::size_t>(i)], scale[static_cast<std::size_t>(i)]});
     }
     write_formatted(unit, "(A)", {"    -----------------------"});
   }
@@ -283,9 +287,10 @@ void drescl(double* x, Ws iw) {
     // The interface of the potential: the one its saved entry named, else
     // that of its equation's velocity record.
     const i64 boundary = iw[r + unkrec::kSavedBoundary] > 0 ? iw[r + unkrec::kSavedBoundary]
-                         : rr > 0                         ? iw[rr + linkrec::kBoundary]
-                                                          : 0;
-    const i64 cell = iw[r + unkrec::kSavedCell] > 0 ? iw[r + unkrec::kSavedCell] : iw[r + unkrec::kCell];
+                         : rr > 0                           ? iw[rr + linkrec::kBoundary]
+                                                            : 0;
+    const i64 cell =
+        iw[r + unkrec::kSavedCell] > 0 ? iw[r + unkrec::kSavedCell] : iw[r + unkrec::kCell];
     const i64 el = iw[r + unkrec::kElement];
     for (const i64 e : chain<DiffusionRecord>(iw, saved_chain(startrec::kPotentials))) {
       const PotentialStartView entry(iw, e);
@@ -320,7 +325,8 @@ void drescl(double* x, Ws iw) {
     }
   };
   outer(mainrec::kRightPotentials, unkrec::kCellBoundary, startrec::kCellBoundaries, false);
-  outer(mainrec::kType7Potentials, unkrec::kBoundaryActivity, startrec::kOuterBoundaries, kind == 1);
+  outer(mainrec::kType7Potentials, unkrec::kBoundaryActivity, startrec::kOuterBoundaries,
+        kind == 1);
   // Velocities.
   const double amin = loadr(m + mainrec::kFluxScaling, iw);
   for (const i64 r : chain<DiffusionRecord>(iw, iw[m + mainrec::kInterfaces])) {
@@ -361,7 +367,8 @@ void dcdpsc(i64 lts, Ws iw, Ws rez) {
   i64 ref = kMissingInt;
   const i64 lc = lts > 0 ? iw[lts + tsrec::kFirstCell] : 0;
   if (lc > 0) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0 && ref == kMissingInt; lr = LinkView(iw, lr).next()) {
+    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0 && ref == kMissingInt;
+         lr = LinkView(iw, lr).next()) {
       if (iw[lr + linkrec::kBoundary] != iw[lc + cellrec::kLastBoundary] - 1) continue;
       const i64 ldef = iw[lr + linkrec::kRegion];
       const i64 lap = ldef > 0 ? iw[ldef + regrec::kFirstPhase] : 0;

@@ -141,7 +141,8 @@ void end_correction(bool lower, double vl, double vr, double dt, i64 rr, i64 lap
       work.grid[1] = xn[0];
       work.profile[0] = at(k);
       work.profile[1] = u0;
-      s1pp = integral(x[0], xn[0], std::span(work.profile).first(2), std::span(work.grid).first(2), m);
+      s1pp =
+          integral(x[0], xn[0], std::span(work.profile).first(2), std::span(work.grid).first(2), m);
       fout = f * ((s1p + s1pp - s1) * wd / dt) / ag;
     } else {
       s1p = integral(xc, xn[n - 1], new_profile, new_grid, m);
@@ -166,7 +167,8 @@ void end_correction(bool lower, double vl, double vr, double dt, i64 rr, i64 lap
     const double s1 = integral(xln, x[1], work.profile, work.grid, m);
     work.grid[1] = x[1];
     work.profile[1] = at(k + 1);
-    const double s1b = integral(xln, x[1], std::span(work.profile).first(2), std::span(work.grid).first(2), m);
+    const double s1b =
+        integral(xln, x[1], std::span(work.profile).first(2), std::span(work.grid).first(2), m);
     fout = -f * ((s1 - s1b) * wd / dt) / ag;
     trace(" DCHKLM T, FCORR = ", fout);
   } else {
@@ -176,7 +178,8 @@ void end_correction(bool lower, double vl, double vr, double dt, i64 rr, i64 lap
     work.profile = {at(k + n - 2), at(k + n - 1), at(k + n - 1)};
     const double s1 = integral(x[n - 2], xrn, work.profile, work.grid, m);
     work.grid[1] = xrn;
-    const double s1b = integral(x[n - 2], xrn, std::span(work.profile).first(2), std::span(work.grid).first(2), m);
+    const double s1b =
+        integral(x[n - 2], xrn, std::span(work.profile).first(2), std::span(work.grid).first(2), m);
     fout = f * ((s1 - s1b) * wd / dt) / ag;
     trace(" DCHKRM T, FCORR = ", fout);
   }
@@ -207,7 +210,8 @@ void dcdepf(i64 lts, double* w, const double* x, double dt, double* u, Ws iw, Ws
       double vl = 0.0, vr = 0.0;
       dgtvel(vl, vr, x, iw[lc + cellrec::kNumber], iw[lr + linkrec::kBoundary], iw, rez);
       for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
-        if (iw[lap + phrec::kType] != phrec::kMatrix || dcidn(iw[lap + phrec::kPhase], rez)) continue;
+        if (iw[lap + phrec::kType] != phrec::kMatrix || dcidn(iw[lap + phrec::kPhase], rez))
+          continue;
         i64 c = 0;
         for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
           if (iw[le + elrec::kRole] != 1) continue;

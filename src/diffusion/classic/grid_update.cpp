@@ -41,7 +41,8 @@ std::vector<double> moved(const std::vector<double>& x, double vl, double vr, do
   }
   std::vector<double> u(x.size(), 0.0), unew(x.size()), w1(x.size()), w2(x.size());
   double right = vr;
-  dnewgr(n, vl, right, dt, 0, 0, x.data(), u.data(), xnew.data(), unew.data(), w1.data(), w2.data());
+  dnewgr(n, vl, right, dt, 0, 0, x.data(), u.data(), xnew.data(), unew.data(), w1.data(),
+         w2.data());
   return xnew;
 }
 
@@ -70,7 +71,8 @@ void carry_profiles(i64 lrg, const std::vector<double>& x, const std::vector<dou
   auto carry = [&](i64 first) {
     for (i64 i = 0; i < n; ++i) block[static_cast<std::size_t>(i)] = loadr(first + i, iw);
     for (i64 i = 0; i < n; ++i) {
-      storr(first + i, iw, profile_at(n, x.data(), block.data(), xnew[static_cast<std::size_t>(i)]));
+      storr(first + i, iw,
+            profile_at(n, x.data(), block.data(), xnew[static_cast<std::size_t>(i)]));
     }
   };
   for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
@@ -201,13 +203,15 @@ void dcgrdp(i64 lts, Ws iw, double* u, double* /*w*/, Ws rez, Ws p3, Ws /*scr*/)
       if (n < 2 || grid <= 0 || (vl == 0.0 && vr == 0.0)) continue;
       const double position = loadr(lr + linkrec::kPosition, iw);
       std::vector<double> x(static_cast<std::size_t>(n));
-      for (i64 i = 1; i <= n; ++i) x[static_cast<std::size_t>(i - 1)] = position + loadr(grid + i, iw);
+      for (i64 i = 1; i <= n; ++i)
+        x[static_cast<std::size_t>(i - 1)] = position + loadr(grid + i, iw);
       // An end that grows (moves outwards) may need a new point; the checks
       // read the grid before it moves.
       const bool lower = n >= 3 && vl * dt < 0.0 && dchklm(lrg, vl, dt, 0.0, iw);
       const bool upper = n >= 3 && vr * dt > 0.0 && dchkrm(lrg, n, vr, dt, 0.0, iw);
       std::vector<double> xnew = moved(x, vl, vr, dt);
-      const bool finite = std::all_of(xnew.begin(), xnew.end(), [](double v) { return std::isfinite(v); });
+      const bool finite =
+          std::all_of(xnew.begin(), xnew.end(), [](double v) { return std::isfinite(v); });
       const bool forward = finite && increasing(xnew);
       if (!forward && !(finite && turned_round(xnew))) {
         dstop(" FATAL GRID UPDATING ERROR");

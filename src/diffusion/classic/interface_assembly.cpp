@@ -88,17 +88,17 @@ double prescribed_flux(i64 cell, i64 side, i64 e, Ws iw) {
 
 // What the dependent-element correction needs of a finished boundary.
 struct Boundary {
-  bool any = false;          // a record of the boundary was assembled
-  i64 record = 0;            // its velocity record
+  bool any = false;  // a record of the boundary was assembled
+  i64 record = 0;    // its velocity record
   i64 velocity_index = 0;
   double velocity_scale = 0.0;
-  double s = 1.0;            // scale of its last equation
+  double s = 1.0;  // scale of its last equation
   double vl = 1.0, vr = 1.0;
   double g = 1.0;
-  i64 pr = 0, pl = 0;        // matrix phases right and left
-  i64 defr = 0, defl = 0;    // region definitions right and left
-  i64 last = 0;              // number of its last equation
-  i64 equations = 0;         // m
+  i64 pr = 0, pl = 0;      // matrix phases right and left
+  i64 defr = 0, defl = 0;  // region definitions right and left
+  i64 last = 0;            // number of its last equation
+  i64 equations = 0;       // m
   bool velocity_changed = false;
 };
 
@@ -161,8 +161,9 @@ void correct_boundary(Assembly& a, const Boundary& b, i64 next_group) {
   const double crd = b.defr > 0 && kr > 0 ? scexr[kr - 1] : 0.0;
   const double jld = b.defl > 0 && kl > 0 ? sfexl[kl - 1] : 0.0;
   const double cld = b.defl > 0 && kl > 0 ? scexl[kl - 1] : 0.0;
-  const double c = 0.05 * ((a.x[b.velocity_index - 1] * b.velocity_scale / b.s) * b.g * (cld - crd) -
-                           (jld - (b.vl / b.vr) * jrd) / b.s);
+  const double c =
+      0.05 * ((a.x[b.velocity_index - 1] * b.velocity_scale / b.s) * b.g * (cld - crd) -
+              (jld - (b.vl / b.vr) * jrd) / b.s);
   const bool d_zero_volume = d != kMissingInt && dczvcm(d, rez);
   for (i64 j = a.group; j <= b.last; ++j) {
     const i64 ej = a.elements[static_cast<std::size_t>(j - 1)];
@@ -178,8 +179,8 @@ bool can_correct(const Assembly& a, const Boundary& b) {
   return a.dependent && b.any && b.pr > 0 && b.pl > 0;
 }
 
-void trace(const Assembly& a, i64 m, i64 e, i64 k, i64 vi, double vs, double s, double dt, double cl,
-           double cr, double g, i64 mode, double jl, double jr, double vl, double vr) {
+void trace(const Assembly& a, i64 m, i64 e, i64 k, i64 vi, double vs, double s, double dt,
+           double cl, double cr, double g, i64 mode, double jl, double jr, double vl, double vr) {
   const i64 unit = output_unit();
   write_list(unit, {" f13: ", m, e, a.fvec[k - 1]});
   write_list(unit, {" f13: ", vi, vs, s, dt});
@@ -300,11 +301,13 @@ bool flux_balances(Assembly& a, i64 n, const TrialState& trial, double* u, doubl
       b.velocity_changed = true;
     }
     a.elements[static_cast<std::size_t>(k - 1)] = e;
-    if (b.equations <= static_cast<i64>(kSlots)) iulst[static_cast<std::size_t>(b.equations - 1)] = e;
+    if (b.equations <= static_cast<i64>(kSlots))
+      iulst[static_cast<std::size_t>(b.equations - 1)] = e;
     double& fk = a.fvec[k - 1];
     fk = (v1 * cl - v2 * cr / (vl * vr)) * g / s - (jl - jr) / s;
     if (!b.velocity_changed) {
-      if (vokdbg[1] != 0) trace(a, b.equations, e, k, vi, vs, s, trial.dt, cl, cr, g, mode, jl, jr, vl, vr);
+      if (vokdbg[1] != 0)
+        trace(a, b.equations, e, k, vi, vs, s, trial.dt, cl, cr, g, mode, jl, jr, vl, vr);
       if (std::abs(jl) > 1e12 || std::abs(jr) > 1e12) failed = true;
       if (failed && k == n) {
         std::fill(a.fvec, a.fvec + n, 0.0);
@@ -316,7 +319,7 @@ bool flux_balances(Assembly& a, i64 n, const TrialState& trial, double* u, doubl
       const bool zero_volume = dczvcm(e, rez);
       if (mode == 0) {
         fk = iw[dws::kParaequilibrium] != 0 && !zero_volume ? trial.pe_residual
-                                                             : (cl - cr) * g * w - balance;
+                                                            : (cl - cr) * g * w - balance;
       } else if (mode == -1) {
         fk = zero_volume ? cl * g * w - balance : (jr / s) / 100.0;
       } else {
@@ -399,8 +402,9 @@ void assemble_interface_residual(i64 n, const double* x, double* fvec, const Tri
     const double q = dcdq(trial.tnew, trial.dt, ierr, iw);
     const i64 j = iw[lt + unkrec::kIndex];
     const i64 scales = iw[m + mainrec::kScaleFactors];
-    const double sj =
-        scales > 0 && j >= 1 && j <= iw[scales + kArrayCount] ? loadr(scales + kArrayCount + j, iw) : 1.0;
+    const double sj = scales > 0 && j >= 1 && j <= iw[scales + kArrayCount]
+                          ? loadr(scales + kArrayCount + j, iw)
+                          : 1.0;
     const double sh = std::max({sj, 1e-4, h0});
     put(j, 100.0 * (h0 - q - h) / sh);
   }
@@ -413,7 +417,8 @@ void assemble_interface_residual(i64 n, const double* x, double* fvec, const Tri
     txtell(line);
   }
   // A small residual counts as converged while the event iteration runs.
-  if (vokitr.state != 0 && a.sumsq <= 100.0 * loadr(m + mainrec::kSumOfSquares, iw) * static_cast<double>(n)) {
+  if (vokitr.state != 0 &&
+      a.sumsq <= 100.0 * loadr(m + mainrec::kSumOfSquares, iw) * static_cast<double>(n)) {
     std::fill(fvec, fvec + n, 0.0);
   }
 }
@@ -504,7 +509,8 @@ double dgtbaf(i64 lts, i64 cell, i64 ord, i64 e, Ws iw, Ws p3, Ws rez, const dou
         iw[m + mainrec::kCurrentPhase] = lap;
         std::array<i64, 2> rsp{};
         std::size_t nr = 0;
-        for (i64 s = iw[lap + phrec::kSites]; s > 0 && nr < rsp.size(); s = SiteView(iw, s).next()) {
+        for (i64 s = iw[lap + phrec::kSites]; s > 0 && nr < rsp.size();
+             s = SiteView(iw, s).next()) {
           if (iw[s + siterec::kIndependent] == 0) rsp[nr++] = iw[s + siterec::kSpecies];
         }
         const i64 np = iw[lrg + regrec::kPoints];
@@ -514,7 +520,8 @@ double dgtbaf(i64 lts, i64 cell, i64 ord, i64 e, Ws iw, Ws p3, Ws rez, const dou
         dlyfw(lrg, lap, ipt, ys.data(), iw);
         std::array<double, kSlots> un{};
         std::size_t k = 0;
-        for (i64 le = iw[lap + phrec::kElements]; le > 0 && k < kSlots; le = ElementView(iw, le).next()) {
+        for (i64 le = iw[lap + phrec::kElements]; le > 0 && k < kSlots;
+             le = ElementView(iw, le).next()) {
           if (iw[le + elrec::kRole] == 1) un[k++] = u[ipt + iw[le + elrec::kUnknowns] - 2];
         }
         yn = ys;
@@ -526,7 +533,9 @@ double dgtbaf(i64 lts, i64 cell, i64 ord, i64 e, Ws iw, Ws p3, Ws rez, const dou
           double fb = 0.0;
           i64 lpos = iw[side + condrec::kFunctions] > 0 ? iw[side + condrec::kFunctions] + c : 0;
           if (lpos > 0) drtmpt(lpos, state, fa, iw);
-          lpos = iw[side + condrec::kActivityFunctions] > 0 ? iw[side + condrec::kActivityFunctions] + c : 0;
+          lpos = iw[side + condrec::kActivityFunctions] > 0
+                     ? iw[side + condrec::kActivityFunctions] + c
+                     : 0;
           if (lpos > 0) drtmpt(lpos, state, fb, iw);
           if (error_pending()) return 0.0;
           const i64 values = iw[side + condrec::kValues];

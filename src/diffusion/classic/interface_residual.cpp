@@ -172,7 +172,8 @@ bool far_field(const Trial& c, i64 n, const double* x, std::vector<double>& c0) 
         // coordinates, else the last one.
         i64 link = iw[cell + cellrec::kFirstLink];
         if (vf >= 0.0) {
-          for (i64 l = link; l > 0 && LinkView(iw, l).next() > 0; l = LinkView(iw, l).next()) link = l;
+          for (i64 l = link; l > 0 && LinkView(iw, l).next() > 0; l = LinkView(iw, l).next())
+            link = l;
         }
         const i64 d = link > 0 ? iw[link + linkrec::kRegion] : 0;
         if (d <= 0) continue;

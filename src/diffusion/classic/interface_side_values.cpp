@@ -63,8 +63,8 @@ SideWork side_work;
 
 // Mean over [a, b] of a profile on a grid, in geometry m; `fallback` when
 // the interval has no volume.
-double mean_over(double a, double b, std::span<const double> y, std::span<const double> z,
-                 i64 npt, i64 m, double fallback) {
+double mean_over(double a, double b, std::span<const double> y, std::span<const double> z, i64 npt,
+                 i64 m, double fallback) {
   if (!(b > a)) return fallback;
   double s1 = 0.0, s2 = 0.0;
   dinteg(a, b, y, z, npt, s1, s2, m);
@@ -144,7 +144,8 @@ void side_evaluation(const Side& side, i64 rr, double* fex, double* cex, double 
           s.xv = {lo, hi};
           const double mean = mean_over(s.xv[0], s.xv[1], s.uv, s.xv, 2, m, a);
           if (c < static_cast<i64>(kVector)) s.umedel[static_cast<std::size_t>(c)] = mean;
-          if (e >= 0 && e < static_cast<i64>(kVector)) s.byelement[static_cast<std::size_t>(e)] = mean;
+          if (e >= 0 && e < static_cast<i64>(kVector))
+            s.byelement[static_cast<std::size_t>(e)] = mean;
           ++c;
         }
         if (second) {
@@ -225,7 +226,8 @@ void side_evaluation(const Side& side, i64 rr, double* fex, double* cex, double 
     s.u1.fill(0.0);
     for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
       if (iw[le + elrec::kRole] != 1) continue;
-      if (c < static_cast<i64>(kVector)) s.u1[static_cast<std::size_t>(c)] = loadr(le + side.value_word, iw);
+      if (c < static_cast<i64>(kVector))
+        s.u1[static_cast<std::size_t>(c)] = loadr(le + side.value_word, iw);
       ++c;
     }
     s.y.fill(0.0);
@@ -239,7 +241,8 @@ void side_evaluation(const Side& side, i64 rr, double* fex, double* cex, double 
     i64 e = 0;
     for (ffel(e, rez); e != kMissingInt; fnel(e, rez)) {
       if (e == vac) continue;
-      if (ieliph(e, iph, rez) && cc < static_cast<i64>(kVector)) cex[cc] += at(s.u1, position_index(e, vac));
+      if (ieliph(e, iph, rez) && cc < static_cast<i64>(kVector))
+        cex[cc] += at(s.u1, position_index(e, vac));
       ++cc;
     }
     side_fluxes(lap, side, vac, fex, iw);
@@ -330,7 +333,8 @@ void weighted_end_fractions(Layout layout, const char* routine, i64 lrg, i64 ipt
   if (dep >= 0 && dep <= static_cast<i64>(kVector)) t[static_cast<std::size_t>(dep)] = 1.0 - sum;
   switch (layout) {
     case Layout::element:
-      for (i64 e = 1; e <= static_cast<i64>(kVector); ++e) uout[e - 1] = t[static_cast<std::size_t>(e)];
+      for (i64 e = 1; e <= static_cast<i64>(kVector); ++e)
+        uout[e - 1] = t[static_cast<std::size_t>(e)];
       break;
     case Layout::after_element:
     case Layout::running:
@@ -338,7 +342,8 @@ void weighted_end_fractions(Layout layout, const char* routine, i64 lrg, i64 ipt
         if (iw[le + elrec::kRole] != 1) continue;
         const i64 e = iw[le + elrec::kElement];
         const i64 k = layout == Layout::after_element ? e + 1 : iw[le + elrec::kRunning];
-        if (e < 0 || e > static_cast<i64>(kVector) || k < 1 || k > static_cast<i64>(kVector) + 1) continue;
+        if (e < 0 || e > static_cast<i64>(kVector) || k < 1 || k > static_cast<i64>(kVector) + 1)
+          continue;
         uout[k - 1] = t[static_cast<std::size_t>(e)];
       }
       break;
@@ -380,7 +385,8 @@ void dcaauf(i64 lrg, const double* uin, double* uout, Ws iw, Ws rez) {
     if (iw[lap + phrec::kType] != phrec::kMatrix) continue;
     for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
       const i64 e = iw[le + elrec::kElement];
-      if (iw[le + elrec::kRole] == 1 && !dczvcm(e, rez) && e >= 0 && e < static_cast<i64>(kVector)) {
+      if (iw[le + elrec::kRole] == 1 && !dczvcm(e, rez) && e >= 0 &&
+          e < static_cast<i64>(kVector)) {
         sum += uin[e];
       }
     }

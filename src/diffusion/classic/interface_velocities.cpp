@@ -96,14 +96,16 @@ void dmovel(const double* x, i64 lts, i64 /*itr*/, double& dt, Ws iw, Ws rez) {
       set_velocity(ldef, regvel::kUpper, 0.0, iw);
     }
   }
-  for (i64 r = iw[m + mainrec::kInterfaces]; r > 0 && !error_pending(); r = UnknownView(iw, r).next()) {
+  for (i64 r = iw[m + mainrec::kInterfaces]; r > 0 && !error_pending();
+       r = UnknownView(iw, r).next()) {
     if (iw[r + unkrec::kKind] != unkrec::kVelocity) continue;
     const i64 right = iw[r + unkrec::kRightRegion];
     const i64 left = iw[r + unkrec::kLeftRegion];
     i64 side = 0;
     double r1 = 1.0;
     double r2 = 1.0;
-    if (right > 0 && left > 0) dcfzvp(side, iw[r + unkrec::kSavedCell], left, right, r1, r2, iw, rez);
+    if (right > 0 && left > 0)
+      dcfzvp(side, iw[r + unkrec::kSavedCell], left, right, r1, r2, iw, rez);
     if (error_pending()) break;
     double v = loadr(r + unkrec::kScale, iw);
     if (iw[r + unkrec::kVelocityIndex] != 0) v *= x[iw[r + unkrec::kVelocityIndex] - 1];
@@ -141,7 +143,8 @@ void dmovel(const double* x, i64 lts, i64 /*itr*/, double& dt, Ws iw, Ws rez) {
     }
     const double q = vtot != 0.0 ? 1.0 - vlast / vtot : 1.0;
     const double p = static_cast<double>(g + 1);
-    for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0 && q != 0.0 && dt != 0.0; lc = CellView(iw, lc).next()) {
+    for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0 && q != 0.0 && dt != 0.0;
+         lc = CellView(iw, lc).next()) {
       const i64 lr = last_region(lc, iw);
       const i64 ldef = lr > 0 ? iw[lr + linkrec::kRegion] : 0;
       if (ldef <= 0) continue;

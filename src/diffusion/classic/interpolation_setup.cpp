@@ -108,7 +108,8 @@ void register_functions(i64 lap, i64 b, Ws iw, Ws p3, Ws rez) {
   for (const i64 e1 : independent) {
     const std::string first = rez_element_name(e1, rez);
     for (const i64 e2 : independent) {
-      const std::string text = head + first + "," + rez_element_name(e2, rez) + "," + dependent + ")";
+      const std::string text =
+          head + first + "," + rez_element_name(e2, rez) + "," + dependent + ")";
       i64 err = 0;
       init_function(rez, p3, text, b, err);
       log_error(" init_function ", err);
@@ -116,7 +117,8 @@ void register_functions(i64 lap, i64 b, Ws iw, Ws p3, Ws rez) {
     qseleq(b + 100, p3);
     const i64 stored = iw[lap + phrec::kStart5];
     if (stored > 0) {
-      std::vector<double> y(static_cast<std::size_t>(std::max<i64>(iw[stored + kArrayCount], 1)), 0.0);
+      std::vector<double> y(static_cast<std::size_t>(std::max<i64>(iw[stored + kArrayCount], 1)),
+                            0.0);
       load_start_constitution(stored, y, iw);
       dsscfp(iph, ics, y.data(), p3, rez);
     }

@@ -224,7 +224,8 @@ void bndy(i64 n, i64 np, double t, const double* y, i64 side, double* g, double*
     for (i64 e = iw[p + phrec::kElements]; e > 0 && k < n; e = ElementView(iw, e).next()) {
       if (iw[e + elrec::kRole] != 1) continue;
       const i64 el = iw[e + elrec::kElement];
-      c.uold[static_cast<std::size_t>(k++)] = el >= 0 && el <= kLocal ? all[static_cast<std::size_t>(el)] : 0.0;
+      c.uold[static_cast<std::size_t>(k++)] =
+          el >= 0 && el <= kLocal ? all[static_cast<std::size_t>(el)] : 0.0;
     }
   } else {
     std::array<double, kProfileConstituents> yf{};
@@ -250,7 +251,8 @@ void bndy(i64 n, i64 np, double t, const double* y, i64 side, double* g, double*
   } else {
     outer = ordinal == last && cells < 2 && iw[main + mainrec::kCoarsening] == 0;
   }
-  const i64 record = outer && entry > 0 ? iw[entry + (side == 0 ? glist::kLower : glist::kUpper)] : 0;
+  const i64 record =
+      outer && entry > 0 ? iw[entry + (side == 0 ? glist::kLower : glist::kUpper)] : 0;
   const i64 type = record > 0 ? iw[record + condrec::kType] : 0;
   bool selected = false;
 
@@ -335,7 +337,8 @@ void bndy(i64 n, i64 np, double t, const double* y, i64 side, double* g, double*
           kind[k - 1] = kFluxCondition;
         } else {
           if (mode != 2) {
-            if (!function_value(iw[record + condrec::kActivityFunctions], j, c.state, f, iw)) return;
+            if (!function_value(iw[record + condrec::kActivityFunctions], j, c.state, f, iw))
+              return;
             g[k - 1] = f;
           }
           if (mode != 1) a[at(k, k, n)] = s[k - 1];

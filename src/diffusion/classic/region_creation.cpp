@@ -54,11 +54,11 @@ constexpr double kCylinder = 6.28318530718;
 constexpr double kSphere = 4.18879020478667;
 
 // Inactive-region record words used here beside the event marks.
-constexpr i64 kRegionName = 3;          // words 3-5
+constexpr i64 kRegionName = 3;  // words 3-5
 constexpr i64 kReferenceElement = 29;
-constexpr i64 kSecondName = 37;         // words 37-39
+constexpr i64 kSecondName = 37;  // words 37-39
 // Phase-record words of an inactive-phase chain.
-constexpr i64 kLowerSide = 6;           // negative: stays with the lower boundary
+constexpr i64 kLowerSide = 6;  // negative: stays with the lower boundary
 constexpr i64 kPhaseCondition = 11;
 constexpr i64 kSavedLower = 15;
 
@@ -333,17 +333,20 @@ class Creation {
     if (const i64 lsv = iw_[lts_ + tsrec::kStartValues]; lsv > 0) {
       for (const i64 e : chain<DiffusionRecord>(iw_, iw_[lsv + startrec::kInterfaces])) {
         const InterfaceStartView entry(iw_, e);
-        if (entry[ifstart::kCell] == c && entry[ifstart::kBoundary] >= ordinal) ++entry[ifstart::kBoundary];
+        if (entry[ifstart::kCell] == c && entry[ifstart::kBoundary] >= ordinal)
+          ++entry[ifstart::kBoundary];
       }
       for (const i64 e : chain<DiffusionRecord>(iw_, iw_[lsv + startrec::kPotentials])) {
         const PotentialStartView entry(iw_, e);
-        if (entry[potstart::kCell] == c && entry[potstart::kBoundary] >= ordinal) ++entry[potstart::kBoundary];
+        if (entry[potstart::kCell] == c && entry[potstart::kBoundary] >= ordinal)
+          ++entry[potstart::kBoundary];
       }
     }
 
     const std::string name = region_name(iw_[rnew + linkrec::kRegion], iw_);
     i64 before = 0;
-    for (i64 l = iw_[lc + cellrec::kFirstLink]; l > 0 && l != rnew; l = LinkView(iw_, l).next()) before = l;
+    for (i64 l = iw_[lc + cellrec::kFirstLink]; l > 0 && l != rnew; l = LinkView(iw_, l).next())
+      before = l;
     if (before > 0 && iw_[before + linkrec::kRegion] > 0) {
       tell(name, region_name(iw_[before + linkrec::kRegion], iw_), ",Upper");
     }
@@ -354,8 +357,8 @@ class Creation {
   }
 
   static void tell(std::string_view name, std::string_view neighbour, std::string_view side) {
-    std::string text = fixed_width(
-        concat({" New Region:", name, ",Attach to:", neighbour, side}), kLogLine);
+    std::string text =
+        fixed_width(concat({" New Region:", name, ",Attach to:", neighbour, side}), kLogLine);
     text += '\0';
     const std::int64_t code = kRegionCreatedEvent;
     cfpmsg(&code, text.c_str(), static_cast<std::int64_t>(text.size()));
@@ -374,8 +377,8 @@ bool create_scheduled_regions(i64 lts, RegionChange& change, std::string& line, 
   return Creation(lts, change, line, iw, p3, scr, rez).run();
 }
 
-bool follow_up_creation(RegionChange& change, std::string& line, double*, double* b, Ws iw,
-                        Ws p3, Ws scr, Ws rez) {
+bool follow_up_creation(RegionChange& change, std::string& line, double*, double* b, Ws iw, Ws p3,
+                        Ws scr, Ws rez) {
   const i64 m = iw[dws::kMainRecord];
   auto cancelled = [&] {
     if (kabort("DITER") == 1 || is_cancellation_in_progress()) {
@@ -498,8 +501,8 @@ bool follow_up_creation(RegionChange& change, std::string& line, double*, double
   return true;
 }
 
-void dgiprf(i64 lr, bool& ok, bool& inner, double* y, i64 cell, i64 phase, i64 side,
-            std::string&, i64 records, Ws iw, Ws p3, Ws scr, Ws rez) {
+void dgiprf(i64 lr, bool& ok, bool& inner, double* y, i64 cell, i64 phase, i64 side, std::string&,
+            i64 records, Ws iw, Ws p3, Ws scr, Ws rez) {
   const i64 m = iw[dws::kMainRecord];
   const i64 lts = iw[m + mainrec::kCurrentTimeStep];
   const i64 lb = idglbc(cell, iw);

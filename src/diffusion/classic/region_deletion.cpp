@@ -69,12 +69,14 @@ double cell_size(double x1, double x2, i64 geometry) {
 void drop_saved_boundaries(i64 lts, i64 cell, i64 k, Ws iw) {
   const i64 lsv = iw[lts + tsrec::kStartValues];
   if (lsv <= 0) return;
-  drop_entries(iw[lsv + startrec::kInterfaces], startrec::kInterfaceWords, ifstart::kCell, cell, k, iw);
-  drop_entries(iw[lsv + startrec::kPotentials], startrec::kPotentialWords, potstart::kCell, cell, k, iw);
+  drop_entries(iw[lsv + startrec::kInterfaces], startrec::kInterfaceWords, ifstart::kCell, cell, k,
+               iw);
+  drop_entries(iw[lsv + startrec::kPotentials], startrec::kPotentialWords, potstart::kCell, cell, k,
+               iw);
 }
 
-void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, Ws iw, Ws p3,
-                             Ws scr, Ws rez) {
+void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, Ws iw, Ws p3, Ws scr,
+                             Ws rez) {
   std::array<double, kUFractions> ufractions{};
   const i64 geometry = iw[dws::kGeometry];
   for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
@@ -134,10 +136,9 @@ void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, W
       i64 last = 0;
       for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) last = lr;
       const i64 first_link = iw[lc + cellrec::kFirstLink];
-      const double size =
-          first_link > 0 ? cell_size(loadr(first_link + linkrec::kPosition, iw),
-                                     loadr(last + linkrec::kPosition, iw), geometry)
-                         : 0.0;
+      const double size = first_link > 0 ? cell_size(loadr(first_link + linkrec::kPosition, iw),
+                                                     loadr(last + linkrec::kPosition, iw), geometry)
+                                         : 0.0;
       auto shift = [&](i64 lr, double lower, double upper) {
         const i64 lrg = iw[lr + linkrec::kRegion];
         if (lrg <= 0) return;

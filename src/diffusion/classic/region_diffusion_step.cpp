@@ -62,15 +62,15 @@ ChargedCopies& copies() {
 }
 
 void pdef_routine(i64 mode, i64& n, i64 inc, i64 ip, double reuse, const double* u,
-                  const double* du, double* f, double* g, double* c, const double* scale,
-                  i64 cell, i64 region, i64 count, Ws iwg, Ws iwp, Ws iwd) {
+                  const double* du, double* f, double* g, double* c, const double* scale, i64 cell,
+                  i64 region, i64 count, Ws iwg, Ws iwp, Ws iwd) {
   pdef(mode, n, inc, ip, reuse, u, du, f, g, c, scale, cell, region, count, iwg, iwp, iwd);
 }
 
 // The report of a failed integration of a region of more than five points.
 void report_failure(i64 fc, i64 cell_number, const std::string& region) {
-  std::string text = "ERROR RETURN FROM ZUZAVO. REGION: " + std::string(trim_blanks(region)) +
-                     " CELL: ";
+  std::string text =
+      "ERROR RETURN FROM ZUZAVO. REGION: " + std::string(trim_blanks(region)) + " CELL: ";
   std::string digits(24, ' ');
   i64 pos = 0;
   qintew(cell_number, digits, pos);
@@ -89,7 +89,8 @@ void dump_failure(i64 g, i64 n, i64 nc, double t0, double t1, i64 fc, i64 p, con
   i64 k = 0;
   for (const i64 e : chain<DiffusionRecord>(iw, iw[p + phrec::kElements])) {
     if (iw[e + elrec::kRole] != 1) continue;
-    write_list(kDumpUnit, {" $ ", ++k, loadr(e + elrec::kLeftU, iw), loadr(e + elrec::kRightU, iw)});
+    write_list(kDumpUnit,
+               {" $ ", ++k, loadr(e + elrec::kLeftU, iw), loadr(e + elrec::kRightU, iw)});
   }
   write_list(kDumpUnit, {" $ ", gridw[n - 1] - gridw[0]});
   for (i64 i = 1; i <= n; ++i) {
@@ -255,9 +256,9 @@ void dcmuld(double& t0, double& t1, i64 ts, i64 off, i64& ifail, Ws iw, Ws rez, 
             if (sg1err(code)) reserr();
             i64 its = 0;
             if (!charged) {
-              zuzavo(nc, g, cc.shape.data(), pdef_routine, bndy, t0, t1, block, nc, n, gridw,
-                     theta, 1e-8, 1e-16, 1, montr, 2, cc.rout.data(), w, lw, -1, its, fc, flux,
-                     cell, r, p, f84, f86, rez, iw, p3);
+              zuzavo(nc, g, cc.shape.data(), pdef_routine, bndy, t0, t1, block, nc, n, gridw, theta,
+                     1e-8, 1e-16, 1, montr, 2, cc.rout.data(), w, lw, -1, its, fc, flux, cell, r, p,
+                     f84, f86, rez, iw, p3);
               if (error_pending()) {
                 ifail = kEarlyReturn;
                 return;
@@ -297,7 +298,8 @@ void dcmuld(double& t0, double& t1, i64 ts, i64 off, i64& ifail, Ws iw, Ws rez, 
           for (i64 j = 1; j <= 2 * nc; ++j) {
             flux[j - 1] = flux[kStepFluxSums + j - 1] / static_cast<double>(nsub);
             cc.flux2[static_cast<std::size_t>(j - 1)] =
-                cc.flux2[static_cast<std::size_t>(kStepFluxSums + j - 1)] / static_cast<double>(nsub);
+                cc.flux2[static_cast<std::size_t>(kStepFluxSums + j - 1)] /
+                static_cast<double>(nsub);
           }
           const double* f = charged ? cc.flux2.data() : flux;
           i64 k = 0;

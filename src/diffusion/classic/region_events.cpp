@@ -116,7 +116,8 @@ void ditrdt(i64& flag, i64 mode, double& ta, double& tb, Ws iw) {
   // where the step ends.
   double f = 0.0;
   bool found = false;
-  for (i64 lc = lts > 0 ? iw[lts + tsrec::kFirstCell] : 0; lc > 0 && !found; lc = CellView(iw, lc).next()) {
+  for (i64 lc = lts > 0 ? iw[lts + tsrec::kFirstCell] : 0; lc > 0 && !found;
+       lc = CellView(iw, lc).next()) {
     for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0 && !found; lr = LinkView(iw, lr).next()) {
       if (mode == 1) {
         const i64 lrg = iw[lr + linkrec::kRegion];
@@ -126,14 +127,16 @@ void ditrdt(i64& flag, i64 mode, double& ta, double& tb, Ws iw) {
         }
         continue;
       }
-      for (i64 lap = iw[lr + linkrec::kInterfacePhases]; lap > 0 && !found; lap = PhaseView(iw, lap).next()) {
+      for (i64 lap = iw[lr + linkrec::kInterfacePhases]; lap > 0 && !found;
+           lap = PhaseView(iw, lap).next()) {
         if (iw[lap + kPhaseScheduled] != 1) continue;
         f = loadr(lap + kPhaseDrivingForce, iw) - std::fabs(loadr(lap + kPhaseThreshold, iw));
         found = true;
       }
     }
     if (mode == 1 || found) continue;
-    for (i64 ld = iw[lc + cellrec::kDrivingForces]; ld > 0 && !found; ld = DrivingForceView(iw, ld).next()) {
+    for (i64 ld = iw[lc + cellrec::kDrivingForces]; ld > 0 && !found;
+         ld = DrivingForceView(iw, ld).next()) {
       if (iw[ld + kRegionScheduled] != 1) continue;
       f = loadr(ld + kRegionDrivingForce, iw) - std::fabs(loadr(ld + kRegionThreshold, iw));
       found = true;
@@ -214,7 +217,8 @@ void drests(i64& lts, Ws iw, Ws rez, i64 mode) {
       }
       if (mode == 1) continue;
       for (i64 dc = iw[cc + cellrec::kDrivingForces], dn = iw[cn + cellrec::kDrivingForces];
-           dc > 0 && dn > 0; dc = DrivingForceView(iw, dc).next(), dn = DrivingForceView(iw, dn).next()) {
+           dc > 0 && dn > 0;
+           dc = DrivingForceView(iw, dc).next(), dn = DrivingForceView(iw, dn).next()) {
         iw[dn + kRegionScheduled] = iw[dc + kRegionScheduled];
       }
     }

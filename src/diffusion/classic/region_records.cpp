@@ -104,7 +104,8 @@ void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string
   lnew = 0;
   i64 lc = 0;
   const i64 m = iw[dws::kMainRecord];
-  for (const i64 c : chain<DiffusionRecord>(iw, iw[iw[m + mainrec::kCurrentTimeStep] + tsrec::kFirstCell])) {
+  for (const i64 c :
+       chain<DiffusionRecord>(iw, iw[iw[m + mainrec::kCurrentTimeStep] + tsrec::kFirstCell])) {
     if (iw[c + cellrec::kNumber] == cell) lc = c;
   }
   if (lr <= 0 || lap == 0 || lc <= 0) {
@@ -113,9 +114,11 @@ void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string
   }
   // The reference element of the new phase: that of a neighbour region.
   i64 before = 0;
-  for (i64 l = iw[lc + cellrec::kFirstLink]; l > 0 && l != lr; l = LinkView(iw, l).next()) before = l;
+  for (i64 l = iw[lc + cellrec::kFirstLink]; l > 0 && l != lr; l = LinkView(iw, l).next())
+    before = l;
   i64 reference = dependent_element(iw[lr + linkrec::kRegion], iw);
-  if (reference == 0 && before > 0) reference = dependent_element(iw[before + linkrec::kRegion], iw);
+  if (reference == 0 && before > 0)
+    reference = dependent_element(iw[before + linkrec::kRegion], iw);
 
   i64 phase_record = 0;
   if (lap < 0) {

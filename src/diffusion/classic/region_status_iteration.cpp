@@ -74,8 +74,8 @@ struct Iteration {
         say(concat({" TIME =", real16(tn), " DT =", real16(dt)}));
       } else {
         write_list(output_unit(), {""});
-        say(concat({" TIME =", real16(tn), " DT =", real16(dt), " SUM OF SQUARES =",
-                    real16(vokcm5.sum_of_squares)}));
+        say(concat({" TIME =", real16(tn), " DT =", real16(dt),
+                    " SUM OF SQUARES =", real16(vokcm5.sum_of_squares)}));
       }
       dchkms(u, gridw, iw, p3, rez, scr);
       write_list(output_unit(), {""});
@@ -171,7 +171,8 @@ struct Iteration {
         vokitr.state = 0;
         double shown = real(mainrec::kTimestep);
         if (iw[m + mainrec::kTemperatureSource] == 1) {
-          if (copy > 0) set_real(mainrec::kInitialTemperature, loadr(copy + tsrec::kTemperature, iw));
+          if (copy > 0)
+            set_real(mainrec::kInitialTemperature, loadr(copy + tsrec::kTemperature, iw));
           state.saved_dtmax = real(mainrec::kMaxTimestep);
           shown = std::min(real(mainrec::kTimestep), state.saved_dtmax / 20.0);
           set_real(mainrec::kMaxTimestep, shown);

@@ -43,9 +43,7 @@ constexpr i64 kFluxFailure = 9876;
 
 void say(std::string text) { logtofileandfirelogevent(output_unit(), text); }
 // A message followed by its value in free format.
-void say(std::string_view text, double value) {
-  say(std::string(text) + list_directed({value}));
-}
+void say(std::string_view text, double value) { say(std::string(text) + list_directed({value})); }
 void empty_line() { write_list(output_unit(), {""}); }
 
 // The residual as the second solver calls it; a monitoring call (iflag 0)

@@ -101,9 +101,9 @@ class Copier {
     for (i64 k = condrec::kElements; k <= condrec::kTexts; ++k) iw_[b + k] = 0;
     dnwbnd(b, iw_[old + condrec::kCount], iw_[old + condrec::kType], iw_);
     if (error_pending()) return 0;
-    for (const i64 word : {condrec::kElements, condrec::kTexts, condrec::kFunctions,
-                           condrec::kActivityFunctions, condrec::kValues, condrec::kPhases,
-                           condrec::kSets, condrec::kExtra}) {
+    for (const i64 word :
+         {condrec::kElements, condrec::kTexts, condrec::kFunctions, condrec::kActivityFunctions,
+          condrec::kValues, condrec::kPhases, condrec::kSets, condrec::kExtra}) {
       const i64 from = iw_[old + word];
       const i64 to = iw_[b + word];
       if (from <= 0 || to <= 0) continue;

@@ -202,7 +202,8 @@ struct Solve {
   bool pearlite(double dt) {
     for (const i64 lc : chain<DiffusionRecord>(iw, iw[current() + tsrec::kFirstCell])) {
       i64 previous = 0;
-      for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; previous = lr, lr = LinkView(iw, lr).next()) {
+      for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0;
+           previous = lr, lr = LinkView(iw, lr).next()) {
         if (previous == 0) continue;
         auto kind = [&](i64 link) {
           const i64 lrg = iw[link + linkrec::kRegion];
@@ -252,7 +253,8 @@ struct Solve {
       const i64 last = iw[lc + cellrec::kLastBoundary];
       const i64 lb = idglbc(iw[lc + cellrec::kNumber], iw);
       i64 previous = 0;
-      for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; previous = lr, lr = LinkView(iw, lr).next()) {
+      for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0;
+           previous = lr, lr = LinkView(iw, lr).next()) {
         const i64 ord = iw[lr + linkrec::kBoundary];
         bool gas = false;
         if (lb > 0 && (ord == 1 || ord == last)) {
@@ -406,8 +408,8 @@ SolveVerdict Solve::solve_with_unknowns() {
   struct Args {
     Solve* solve;
   } args{this};
-  auto residual = [](i64 n, double* xv, double* fv, i64& flag, void* a1, void*, void*, void*,
-                     void*, void*, void*, void*, void*) {
+  auto residual = [](i64 n, double* xv, double* fv, i64& flag, void* a1, void*, void*, void*, void*,
+                     void*, void*, void*, void*) {
     Solve& c = *static_cast<Args*>(a1)->solve;
     f(n, xv, fv, flag, c.iw, c.p3, c.scr, c.rez, c.u, c.s.flux.data(), c.gridw, c.lw, c.w);
   };
@@ -454,9 +456,26 @@ void Solve::run(i64& first_call) {
   nmklur(current(), neq, nmb, ncb, nact, iw, p3, scr, rez);
   if (error_pending()) return leave();
   std::fill(x, x + neq, 1.0);
-  SolveLadder steps_ladder(SolveContext{x, neq, nmb, ncb, nact, iw, p3, scr, rez, u, s.fres.data(),
-                                        s.flux.data(), gridw, lw, w, s.w.data(),
-                                        static_cast<i64>(s.w.size()), line, status, lfirst,
+  SolveLadder steps_ladder(SolveContext{x,
+                                        neq,
+                                        nmb,
+                                        ncb,
+                                        nact,
+                                        iw,
+                                        p3,
+                                        scr,
+                                        rez,
+                                        u,
+                                        s.fres.data(),
+                                        s.flux.data(),
+                                        gridw,
+                                        lw,
+                                        w,
+                                        s.w.data(),
+                                        static_cast<i64>(s.w.size()),
+                                        line,
+                                        status,
+                                        lfirst,
                                         fcsave});
   ladder = &steps_ladder;
   ladder->start_call();
@@ -476,8 +495,8 @@ void Solve::run(i64& first_call) {
     for (;;) {
       correct_mass = mass_correction();
       if (correct_mass) {
-        dgttnm(0, current(), s.rntotb.data(), s.voltot.data(), s.rnstob.data(),
-               s.volstob.data(), s.redist0.data(), gridw, u, iw, p3, rez);
+        dgttnm(0, current(), s.rntotb.data(), s.voltot.data(), s.rnstob.data(), s.volstob.data(),
+               s.redist0.data(), gridw, u, iw, p3, rez);
       }
       dradgp(current(), gridw, u, iw);
       iw[m + mainrec::kEquationsEvaluated] = 0;
@@ -527,8 +546,8 @@ void Solve::run(i64& first_call) {
       } else {
         if (iw[m + mainrec::kTemperatureSource] == 1) {
           const i64 k = iw[iw[m + mainrec::kTemperatureUnknown] + unkrec::kIndex];
-          const double t = real(mainrec::kInitialTemperature) +
-                           x[k - 1] * real(mainrec::kTemperatureStep);
+          const double t =
+              real(mainrec::kInitialTemperature) + x[k - 1] * real(mainrec::kTemperatureStep);
           set_real(mainrec::kInitialTemperature, t);
           storr(current() + tsrec::kTemperature, iw, t);
         }
@@ -580,8 +599,8 @@ void Solve::run(i64& first_call) {
     if (vokdbg[1] >= 1) dpatut(iw, p3, rez, current(), 2);
     const double time = loadr(current() + tsrec::kTime, iw);
     if (print) {
-      say(concat({" TIME =", real16(time + dt), " DT =", real16(dt), " SUM OF SQUARES =",
-                  real16(vokcm5.sum_of_squares)}));
+      say(concat({" TIME =", real16(time + dt), " DT =", real16(dt),
+                  " SUM OF SQUARES =", real16(vokcm5.sum_of_squares)}));
     }
     interface_lines();
     dcamcs(iw[m + mainrec::kPreviousTimeStep], current(), iw, p3, rez, scr);

@@ -125,8 +125,7 @@ void dgetts(i64& flag, Ws iw, double* u, double* gridw, double* flux, Ws rez, i6
       continue;
     }
 
-    const double ratio =
-        trial_step_ratio(theta, tol_r, tol_a, u, u + nblock, nblock, count);
+    const double ratio = trial_step_ratio(theta, tol_r, tol_a, u, u + nblock, nblock, count);
     estimate = ratio * dt;
     dmovpr(lts, iw, p3, rez, u, w);
     ++trials;
@@ -155,8 +154,7 @@ void dgetts(i64& flag, Ws iw, double* u, double* gridw, double* flux, Ws rez, i6
   estimate = std::max(dn, estimate);
   if (count == 0 && estimate > 1000.0 * dt) estimate = 100.0 * dt;
   storr(m + mainrec::kTimestep, iw, estimate);
-  storr(m + mainrec::kCarriedTimestep, iw,
-        std::min(dtmax * factor, estimate * factor * factor));
+  storr(m + mainrec::kCarriedTimestep, iw, std::min(dtmax * factor, estimate * factor * factor));
 }
 
 void dgdtmn(i64 lts, double& dt, Ws iw, Ws p3, Ws rez, double* work) {
@@ -208,7 +206,8 @@ void dgdtmn(i64 lts, double& dt, Ws iw, Ws p3, Ws rez, double* work) {
         }
         iw[m + mainrec::kCurrentPhase] = lap;
         const i64 sites = iw[lap + phrec::kSiteFractions];
-        const auto nc = static_cast<std::size_t>(std::max<i64>(sites > 0 ? iw[sites + kArrayCount] : 0, 1));
+        const auto nc =
+            static_cast<std::size_t>(std::max<i64>(sites > 0 ? iw[sites + kArrayCount] : 0, 1));
         y1.assign(std::max<std::size_t>(nc, kPdefComponents), 0.0);
         y2.assign(y1.size(), 0.0);
         dlyfw(lrg, lap, narrowest, y1.data(), iw);

@@ -27,7 +27,7 @@ namespace {
 constexpr double kDefaultVelocity = 1.0;
 
 struct MovingBoundary {
-  i64 cell = 0;   // cell number
+  i64 cell = 0;  // cell number
   i64 ordinal = 0;
   i64 left = 0;   // region record left of the boundary
   i64 right = 0;  // region record of the boundary
@@ -52,13 +52,16 @@ Counts count(i64 lts, Ws iw, Ws p3, Ws rez) {
   for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     ++cells;
     i64 previous = 0;
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; previous = lr, lr = LinkView(iw, lr).next()) {
+    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0;
+         previous = lr, lr = LinkView(iw, lr).next()) {
       if (previous == 0 || LinkView(iw, lr).next() <= 0 || iw[lr + linkrec::kRegion] <= 0) continue;
       // A lamellar/matrix interface moves with its pearlite region.
-      if (dcipea(iw[previous + linkrec::kRegion], iw[lr + linkrec::kRegion], 0, nullptr, iw, p3, rez)) {
+      if (dcipea(iw[previous + linkrec::kRegion], iw[lr + linkrec::kRegion], 0, nullptr, iw, p3,
+                 rez)) {
         continue;
       }
-      c.boundaries.push_back({iw[lc + cellrec::kNumber], iw[lr + linkrec::kBoundary], previous, lr});
+      c.boundaries.push_back(
+          {iw[lc + cellrec::kNumber], iw[lr + linkrec::kBoundary], previous, lr});
     }
     const i64 lb = idglbc(iw[lc + cellrec::kNumber], iw);
     for (i64 side : {glist::kLower, glist::kUpper}) {
@@ -67,8 +70,8 @@ Counts count(i64 lts, Ws iw, Ws p3, Ws rez) {
     }
   }
   // One velocity and the NC - 3 fixed potentials of each interface.
-  c.per_interface =
-      iw[dws::kParaequilibrium] != 0 ? idpneq(lts, iw, Ws(), rez, Ws()) : std::max<i64>(idnc(rez) - 2, 0);
+  c.per_interface = iw[dws::kParaequilibrium] != 0 ? idpneq(lts, iw, Ws(), rez, Ws())
+                                                   : std::max<i64>(idnc(rez) - 2, 0);
   if (cells >= 2 && iw[m + mainrec::kCoarsening] == 0) c.ncb = c.per_interface;
   i64 left = 0;
   i64 right = 0;
@@ -139,7 +142,8 @@ std::vector<OuterEnd> activity_ends(i64 lts, Ws iw) {
     for (i64 side : {glist::kLower, glist::kUpper}) {
       const i64 r = iw[lb + side];
       if (r <= 0 || iw[r + condrec::kType] != kIterativeActivityCondition) continue;
-      const i64 ordinal = side == glist::kLower ? 1 : std::max<i64>(iw[lc + cellrec::kLastBoundary], 2);
+      const i64 ordinal =
+          side == glist::kLower ? 1 : std::max<i64>(iw[lc + cellrec::kLastBoundary], 2);
       ends.push_back({cell, ordinal, iw[r + condrec::kCount] - 1});
     }
   }

@@ -49,7 +49,8 @@ struct Structure {
   std::array<double, 3> sums{};
   i64 total() const {
     i64 n = 0;
-    for (i64 s = 0; s < sublattices && s < kMaxSublattices; ++s) n += counts[static_cast<std::size_t>(s)];
+    for (i64 s = 0; s < sublattices && s < kMaxSublattices; ++s)
+      n += counts[static_cast<std::size_t>(s)];
     return n;
   }
 };
@@ -131,8 +132,10 @@ bool read_stored(i64 pk, i64 pj, i64 m, double& dc, double& lb, double& tf, Ws i
   const i64 rec = lic > 0 ? MainView(iwd, lic)[mainrec::kDiffusionMatrix] : 0;
   if (rec <= 0 || iwd[rec + dmrec::kOrder] != m) return false;
   const i64 offset = idind(pk, pj, m) - 1;
-  if (iwd[rec + dmrec::kDiffusivities] > 0) dc = loadr(iwd[rec + dmrec::kDiffusivities] + offset, iwd);
-  if (iwd[rec + dmrec::kCoefficients] > 0) lb = loadr(iwd[rec + dmrec::kCoefficients] + offset, iwd);
+  if (iwd[rec + dmrec::kDiffusivities] > 0)
+    dc = loadr(iwd[rec + dmrec::kDiffusivities] + offset, iwd);
+  if (iwd[rec + dmrec::kCoefficients] > 0)
+    lb = loadr(iwd[rec + dmrec::kCoefficients] + offset, iwd);
   if (iwd[rec + dmrec::kFactors] > 0) tf = loadr(iwd[rec + dmrec::kFactors] + offset, iwd);
   return true;
 }
@@ -272,8 +275,7 @@ void chemical_body(i64 kind, double& dc, double& lb, double& tf, const i64* indy
 
 }  // namespace
 
-void dchem2(i64 kind, double& dc, double& lb, double& tf, const i64* indy, Ws iwp, Ws iwg,
-            Ws iwd) {
+void dchem2(i64 kind, double& dc, double& lb, double& tf, const i64* indy, Ws iwp, Ws iwg, Ws iwd) {
   Structure& s = work().structure;
   if (!read_structure(indy[indy::kPhase - 1], std::max<i64>(indy[indy::kSet - 1], 1), s, iwg)) {
     dc = lb = tf = 0.0;
@@ -283,11 +285,11 @@ void dchem2(i64 kind, double& dc, double& lb, double& tf, const i64* indy, Ws iw
   chemical_body(kind, dc, lb, tf, indy, iwp, iwg, iwd);
 }
 
-void dchemd(i64 kind, double& dc, double& lb, double& tf, const i64* indy, const double* y,
-            Ws iwp, Ws iwg, Ws iwd) {
+void dchemd(i64 kind, double& dc, double& lb, double& tf, const i64* indy, const double* y, Ws iwp,
+            Ws iwg, Ws iwd) {
   Work& w = work();
-  if (!read_structure(indy[indy::kPhase - 1], std::max<i64>(indy[indy::kSet - 1], 1),
-                      w.structure, iwg)) {
+  if (!read_structure(indy[indy::kPhase - 1], std::max<i64>(indy[indy::kSet - 1], 1), w.structure,
+                      iwg)) {
     dc = lb = tf = 0.0;
     i64 code = 0;
     sg1err(code);
@@ -333,8 +335,8 @@ bool dcdiud(i64 iph, i64 ics, const double* tp, i64 idep, Ws iwd, Ws iwg) {
   return true;
 }
 
-void dscdim(i64 iph, i64 ics, const double* tp, i64 idep, i64 m, const double* d,
-            const double* l, const double* phi, Ws iwd, Ws iwg) {
+void dscdim(i64 iph, i64 ics, const double* tp, i64 idep, i64 m, const double* d, const double* l,
+            const double* phi, Ws iwd, Ws iwg) {
   ddcdim(iwd);
   if (error_pending()) return;
   const i64 lic = iwd[dws::kMainRecord];

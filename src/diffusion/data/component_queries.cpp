@@ -131,7 +131,8 @@ bool dczvsp(i64 isp, i64 iph, Ws iw) {
     }
   }
   const bool flag = dczvsy(s, iw);
-  if (flag && structure != nullptr && structure->nsl > 1 && phase_name(iph, iw).starts_with("LIQ")) {
+  if (flag && structure != nullptr && structure->nsl > 1 &&
+      phase_name(iph, iw).starts_with("LIQ")) {
     structure = cached_structure(iph, iw);
     if (structure == nullptr) return false;
     for (i64 k = 1; k <= structure->nc(); ++k) {
@@ -334,7 +335,8 @@ bool dccph(i64 iph, Ws iw) {
   SpeciesComposition c;
   for (i64 k = 1; k <= s->nc(); ++k) {
     if (s->nkl[static_cast<std::size_t>(s->sublattice(k))] < 2) continue;
-    if (species_composition(s->knr[static_cast<std::size_t>(k)], c, iw) && c.charge != 0.0) return true;
+    if (species_composition(s->knr[static_cast<std::size_t>(k)], c, iw) && c.charge != 0.0)
+      return true;
   }
   return false;
 }
@@ -346,7 +348,8 @@ std::vector<i64> dclssp(i64 iph, Ws iw) {
   const i64 va = header_word(ddr::kVacancySpecies, iw);
   std::vector<i64> mixed;
   for (i64 k = 1; k <= s->nc(); ++k) {
-    if (s->nkl[static_cast<std::size_t>(s->sublattice(k))] != 1) mixed.push_back(s->knr[static_cast<std::size_t>(k)]);
+    if (s->nkl[static_cast<std::size_t>(s->sublattice(k))] != 1)
+      mixed.push_back(s->knr[static_cast<std::size_t>(k)]);
   }
   for (i64 k = 1; k <= s->nc(); ++k) {
     const i64 sp = s->knr[static_cast<std::size_t>(k)];
@@ -383,7 +386,8 @@ std::vector<std::vector<i64>> vacancies_of_mixing_sublattices(i64 iph, Ws iw) {
     if (s->nkl[static_cast<std::size_t>(i)] < 2) continue;
     std::vector<i64> va;
     for (i64 k = s->first(i); k <= s->last(i); ++k) {
-      if (vacancy(s->knr[static_cast<std::size_t>(k)], iw)) va.push_back(s->knr[static_cast<std::size_t>(k)]);
+      if (vacancy(s->knr[static_cast<std::size_t>(k)], iw))
+        va.push_back(s->knr[static_cast<std::size_t>(k)]);
     }
     out.push_back(va);
   }
@@ -404,7 +408,8 @@ i64 idcnns(i64 iph, Ws iw) {
 std::vector<i64> dcfcs1(i64 iph, Ws iw) {
   std::vector<i64> out;
   if (lgwvok(iw) <= 0) return out;
-  for (const auto& va : vacancies_of_mixing_sublattices(iph, iw)) out.insert(out.end(), va.begin(), va.end());
+  for (const auto& va : vacancies_of_mixing_sublattices(iph, iw))
+    out.insert(out.end(), va.begin(), va.end());
   return out;
 }
 
@@ -416,12 +421,14 @@ void balance(const CachedStructure& s, i64 r, double held, double* y, const i64*
   std::vector<double> q(static_cast<std::size_t>(s.nc()) + 1, 0.0);
   SpeciesComposition c;
   for (i64 k = 1; k <= s.nc(); ++k) {
-    if (species_composition(s.knr[static_cast<std::size_t>(k)], c, iw)) q[static_cast<std::size_t>(k)] = c.charge;
+    if (species_composition(s.knr[static_cast<std::size_t>(k)], c, iw))
+      q[static_cast<std::size_t>(k)] = c.charge;
   }
   double sum = held;
   for (i64 k = 1; k <= s.nc(); ++k) {
     const i64 sub = s.sublattice(k);
-    if (sub != r && fix[k - 1] == 1) sum += s.asite[static_cast<std::size_t>(sub)] * y[k - 1] * q[static_cast<std::size_t>(k)];
+    if (sub != r && fix[k - 1] == 1)
+      sum += s.asite[static_cast<std::size_t>(sub)] * y[k - 1] * q[static_cast<std::size_t>(k)];
   }
   double t = 0.0;
   for (i64 k = 1; k <= s.nc(); ++k) {
@@ -436,7 +443,8 @@ void balance(const CachedStructure& s, i64 r, double held, double* y, const i64*
     }
   }
   for (i64 k = 1; k <= s.nc(); ++k) {
-    if (s.sublattice(k) != r && fix[k - 1] != 1 && q[static_cast<std::size_t>(k)] == 0.0) y[k - 1] = 1.0 - t;
+    if (s.sublattice(k) != r && fix[k - 1] != 1 && q[static_cast<std::size_t>(k)] == 0.0)
+      y[k - 1] = 1.0 - t;
   }
 }
 
@@ -455,7 +463,8 @@ void dcdsf1(i64 iph, double* y, const i64* fix, Ws iw) {
   for (i64 i = 1; i <= s->nsl; ++i) {
     if (s->nkl[static_cast<std::size_t>(i)] == 1) {
       r = i;
-      held = s->asite[static_cast<std::size_t>(i)] * charge_of(s->knr[static_cast<std::size_t>(s->first(i))], iw);
+      held = s->asite[static_cast<std::size_t>(i)] *
+             charge_of(s->knr[static_cast<std::size_t>(s->first(i))], iw);
       break;
     }
   }
@@ -469,7 +478,8 @@ void dcdsf2(i64 iph, double* y, const i64* fix, Ws iw) {
   i64 r = 0;
   for (i64 i = s->nsl; i >= 1 && r == 0; --i) {
     bool has_vacancy = false;
-    for (i64 k = s->first(i); k <= s->last(i); ++k) has_vacancy = has_vacancy || vacancy(s->knr[static_cast<std::size_t>(k)], iw);
+    for (i64 k = s->first(i); k <= s->last(i); ++k)
+      has_vacancy = has_vacancy || vacancy(s->knr[static_cast<std::size_t>(k)], iw);
     if (!has_vacancy) r = i;
   }
   if (r == 0) {
@@ -480,7 +490,8 @@ void dcdsf2(i64 iph, double* y, const i64* fix, Ws iw) {
   }
   double held = 0.0;
   for (i64 k = s->first(r); k <= s->last(r); ++k) {
-    held += s->asite[static_cast<std::size_t>(r)] * y[k - 1] * charge_of(s->knr[static_cast<std::size_t>(k)], iw);
+    held += s->asite[static_cast<std::size_t>(r)] * y[k - 1] *
+            charge_of(s->knr[static_cast<std::size_t>(k)], iw);
   }
   balance(*s, r, held, y, fix, iw);
 }

@@ -348,7 +348,8 @@ bool ispsip(i64 isp, i64 iph, Ws iwg) {
   const CachedStructure* s = structure(iph, iwg);
   if (s == nullptr) return false;
   for (i64 i = 1; i <= s->nsl; ++i) {
-    if (s->nkl[static_cast<std::size_t>(i)] == 1 && s->knr[static_cast<std::size_t>(s->first(i))] == isp) {
+    if (s->nkl[static_cast<std::size_t>(i)] == 1 &&
+        s->knr[static_cast<std::size_t>(s->first(i))] == isp) {
       return true;
     }
   }
@@ -360,7 +361,8 @@ bool ieliph(i64 iel, i64 iph, Ws iwg) {
   if (s == nullptr) return false;
   SpeciesComposition c;
   for (i64 k = 1; k <= s->nc(); ++k) {
-    if (species_composition(s->knr[static_cast<std::size_t>(k)], c, iwg) && c.contains(iel)) return true;
+    if (species_composition(s->knr[static_cast<std::size_t>(k)], c, iwg) && c.contains(iel))
+      return true;
   }
   return false;
 }
@@ -371,7 +373,8 @@ bool ielsip(i64 iel, i64 iph, Ws iwg) {
   SpeciesComposition c;
   for (i64 k = 1; k <= s->nc(); ++k) {
     if (s->nkl[static_cast<std::size_t>(s->sublattice(k))] < 2) continue;
-    if (species_composition(s->knr[static_cast<std::size_t>(k)], c, iwg) && c.contains(iel)) return false;
+    if (species_composition(s->knr[static_cast<std::size_t>(k)], c, iwg) && c.contains(iel))
+      return false;
   }
   return true;
 }
@@ -657,11 +660,13 @@ i64 ixcspa(i64 lap, i64 isp, Ws iw, Ws iwg) {
   const i64 header = lgwvok(iwg);
   const i64 va = header > 0 ? iwg[header + ddr::kVacancySpecies] : kMissingInt;
   std::vector<i64> present;
-  for (const i64 r : chain<DiffusionRecord>(iw, PhaseView(iw, lap)[phrec::kSites])) present.push_back(SiteView(iw, r)[siterec::kSpecies]);
+  for (const i64 r : chain<DiffusionRecord>(iw, PhaseView(iw, lap)[phrec::kSites]))
+    present.push_back(SiteView(iw, r)[siterec::kSpecies]);
   std::vector<i64> list;
   i64 sp = 0;
   for (ffsp(sp, iwg); sp != kMissingInt; fnsp(sp, iwg)) {
-    if (sp != va && std::find(present.begin(), present.end(), sp) != present.end()) list.push_back(sp);
+    if (sp != va && std::find(present.begin(), present.end(), sp) != present.end())
+      list.push_back(sp);
   }
   return position_in(list, isp);
 }

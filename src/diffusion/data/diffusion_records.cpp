@@ -16,7 +16,6 @@ namespace vn {
 
 namespace {
 
-
 // A record of n words at l lies inside the workspace and carries n in its
 // word 0. Anything else is a broken tree: error 1234 and the fatal stop,
 // and nothing is released.
@@ -63,9 +62,10 @@ void release_area(i64& area, i64& size, Ws iw) {
 i64 per_entry(i64 n) { return std::max<i64>(1, n) + 1; }
 i64 texts(i64 n) { return 6 * std::max<i64>(1, n) + 1; }
 
-constexpr i64 kPerEntryWords[] = {condrec::kElements, condrec::kFunctions,
-                                  condrec::kActivityFunctions, condrec::kValues,
-                                  condrec::kPhases, condrec::kSets, condrec::kExtra};
+constexpr i64 kPerEntryWords[] = {
+    condrec::kElements, condrec::kFunctions, condrec::kActivityFunctions,
+    condrec::kValues,   condrec::kPhases,    condrec::kSets,
+    condrec::kExtra};
 
 bool release_condition_arrays(i64 lb, Ws iw) {
   const i64 n = ConditionView(iw, lb)[condrec::kCount];
@@ -122,10 +122,14 @@ void delrec(i64& l, i64 n, i64 k, Ws iw) {
 void delets(i64 lts, Ws iw, Ws rez) {
   if (lts <= 0) return;
   if (const i64 x = TimeStepView(iw, lts)[tsrec::kStartValues]; x != 0) {
-    if (!release_chain(StartValueView(iw, x)[startrec::kInterfaces], startrec::kInterfaceWords, iw) ||
-        !release_chain(StartValueView(iw, x)[startrec::kPotentials], startrec::kPotentialWords, iw) ||
-        !release_chain(StartValueView(iw, x)[startrec::kCellBoundaries], startrec::kCellBoundaryWords, iw) ||
-        !release_chain(StartValueView(iw, x)[startrec::kOuterBoundaries], startrec::kOuterBoundaryWords, iw) ||
+    if (!release_chain(StartValueView(iw, x)[startrec::kInterfaces], startrec::kInterfaceWords,
+                       iw) ||
+        !release_chain(StartValueView(iw, x)[startrec::kPotentials], startrec::kPotentialWords,
+                       iw) ||
+        !release_chain(StartValueView(iw, x)[startrec::kCellBoundaries],
+                       startrec::kCellBoundaryWords, iw) ||
+        !release_chain(StartValueView(iw, x)[startrec::kOuterBoundaries],
+                       startrec::kOuterBoundaryWords, iw) ||
         !release(x, startrec::kWords, iw)) {
       return;
     }
@@ -278,9 +282,9 @@ void dnwbnd(i64 lb, i64 nnew, i64 type, Ws iw) {
   if (!release_condition_arrays(lb, iw)) return;
   const i64 m = std::max<i64>(0, nnew);
   // Taken in the order of the record's saved layout.
-  for (const i64 word : {condrec::kElements, condrec::kTexts, condrec::kFunctions,
-                         condrec::kActivityFunctions, condrec::kValues, condrec::kPhases,
-                         condrec::kSets, condrec::kExtra}) {
+  for (const i64 word :
+       {condrec::kElements, condrec::kTexts, condrec::kFunctions, condrec::kActivityFunctions,
+        condrec::kValues, condrec::kPhases, condrec::kSets, condrec::kExtra}) {
     dtake(iw[lb + word], word == condrec::kTexts ? texts(m) : per_entry(m), iw);
     if (error_pending()) return;
   }

@@ -25,23 +25,31 @@ struct RealDefault {
   double value;
 };
 constexpr RealDefault kRealDefaults[] = {
-    {mainrec::kTimestep, 1e-7},           {mainrec::kMaxRelativeError, 0.05},
-    {mainrec::kMaxAbsoluteError, 1e-5},   {mainrec::kMaxTimestep, 0.01},
-    {mainrec::kEndTime, 0.1},             {mainrec::kSolverStep, 1e-4},
-    {mainrec::kSolverMaxStep, 1e12},      {mainrec::kSmallestTimestep, 1e-7},
-    {mainrec::kFluxCorrection, 1.0},      {mainrec::kSumOfSquares, 1e-16},
-    {mainrec::kInterfaceFraction, 0.05},  {mainrec::kFluxScaling, 1e-16},
-    {mainrec::kDefaultDrivingForce, 0.01}, {mainrec::kImplicity, -1.0},
-    {mainrec::kMaxTimestepChange, 2.0},   {mainrec::kTemperatureStep, 1.0},
+    {mainrec::kTimestep, 1e-7},
+    {mainrec::kMaxRelativeError, 0.05},
+    {mainrec::kMaxAbsoluteError, 1e-5},
+    {mainrec::kMaxTimestep, 0.01},
+    {mainrec::kEndTime, 0.1},
+    {mainrec::kSolverStep, 1e-4},
+    {mainrec::kSolverMaxStep, 1e12},
+    {mainrec::kSmallestTimestep, 1e-7},
+    {mainrec::kFluxCorrection, 1.0},
+    {mainrec::kSumOfSquares, 1e-16},
+    {mainrec::kInterfaceFraction, 0.05},
+    {mainrec::kFluxScaling, 1e-16},
+    {mainrec::kDefaultDrivingForce, 0.01},
+    {mainrec::kImplicity, -1.0},
+    {mainrec::kMaxTimestepChange, 2.0},
+    {mainrec::kTemperatureStep, 1.0},
 };
 struct IntegerDefault {
   i64 word;
   i64 value;
 };
 constexpr IntegerDefault kIntegerDefaults[] = {
-    {mainrec::kEngineSetting, 300},   {mainrec::kSaveWorkspace, 1},
-    {mainrec::kDeltaTimesteps, 2},    {mainrec::kCheckInterface, -1},
-    {mainrec::kGridpointRemoval, 75}, {mainrec::kUnknownKind, 1},
+    {mainrec::kEngineSetting, 300},    {mainrec::kSaveWorkspace, 1},
+    {mainrec::kDeltaTimesteps, 2},     {mainrec::kCheckInterface, -1},
+    {mainrec::kGridpointRemoval, 75},  {mainrec::kUnknownKind, 1},
     {mainrec::kForcedStartValues, -1}, {mainrec::kStiffnessMatrix, 1},
 };
 constexpr i64 kStoreFileNameChars = 256;
@@ -78,8 +86,8 @@ void make_main_record(std::string& name, Ws iw) {
 
 }  // namespace
 
-void dmnini(i64 quiet, i64& lts, i64& lcell, std::string& line, std::string& name, Ws iw,
-            Ws rez, Ws p3) {
+void dmnini(i64 quiet, i64& lts, i64& lcell, std::string& line, std::string& name, Ws iw, Ws rez,
+            Ws p3) {
   // Global minimisation stays off for the diffusion calculations.
   roptim2[1] = -2;
   if (quiet == 0) {
@@ -93,8 +101,8 @@ void dmnini(i64 quiet, i64& lts, i64& lcell, std::string& line, std::string& nam
   if (step > 0) {
     lts = step;
     if (quiet == 0) {
-      unit_write_line(output_unit(),
-                      " TIME STEP AT TIME " + fmt_e(TimeStepView(iw, step)[tsrec::kTime], 12, 5, 1));
+      unit_write_line(output_unit(), " TIME STEP AT TIME " +
+                                         fmt_e(TimeStepView(iw, step)[tsrec::kTime], 12, 5, 1));
     }
     lcell = TimeStepView(iw, step)[tsrec::kFirstCell];
   } else {

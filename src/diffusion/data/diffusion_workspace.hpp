@@ -301,9 +301,9 @@ constexpr IntWord<TimeStepRecord> kHomogenization{9};
 }  // namespace tsrec
 namespace startrec {
 inline constexpr i64 kWords = 5;
-constexpr IntWord<StartValueRecord> kInterfaces{1};  // 7-word entries
-constexpr IntWord<StartValueRecord> kPotentials{2};  // 9-word entries
-constexpr IntWord<StartValueRecord> kCellBoundaries{3};  // 5-word entries
+constexpr IntWord<StartValueRecord> kInterfaces{1};       // 7-word entries
+constexpr IntWord<StartValueRecord> kPotentials{2};       // 9-word entries
+constexpr IntWord<StartValueRecord> kCellBoundaries{3};   // 5-word entries
 constexpr IntWord<StartValueRecord> kOuterBoundaries{4};  // 6-word entries
 inline constexpr i64 kInterfaceWords = 7;
 inline constexpr i64 kPotentialWords = 9;
@@ -344,7 +344,8 @@ constexpr RealWord<OuterBoundaryStartEntry> kValue{2};
 constexpr IntWord<OuterBoundaryStartEntry> kElement{3};
 constexpr IntWord<OuterBoundaryStartEntry> kIndex{5};
 }  // namespace outerstart
-static_assert(cellstart::kValue == outerstart::kValue && cellstart::kElement == outerstart::kElement,
+static_assert(cellstart::kValue == outerstart::kValue &&
+                  cellstart::kElement == outerstart::kElement,
               "the two boundary chains are read alike");
 
 // Cell record and its driving-force records.
@@ -363,8 +364,8 @@ inline constexpr i64 kWords = 40;
 constexpr IntWord<DrivingForceRecord> kNext{1};  // the next record of the chain
 constexpr IntWord<DrivingForceRecord> kBoundary{2};
 constexpr IntWord<DrivingForceRecord> kPhaseCount{6};
-constexpr IntWord<DrivingForceRecord> kPhases{7};   // words 7 .. 6+n
-constexpr IntWord<DrivingForceRecord> kSets{17};    // words 17 .. 16+n
+constexpr IntWord<DrivingForceRecord> kPhases{7};  // words 7 .. 6+n
+constexpr IntWord<DrivingForceRecord> kSets{17};   // words 17 .. 16+n
 constexpr IntWord<DrivingForceRecord> kLargest{28};
 constexpr IntWord<DrivingForceRecord> kToEvaluate{31};
 constexpr IntWord<DrivingForceRecord> kArea{32};

@@ -58,8 +58,8 @@ void dcrlci(i64 lap, i64 iref, Ws iw, Ws rez) {
       continue;
     }
     const bool fixed = ielsip(e, iph, rez);
-    const bool dependent = variable ? fixed || e == iva || (iref > 0 && e == iref)
-                                    : fixed || e == iref || e == iva;
+    const bool dependent =
+        variable ? fixed || e == iva || (iref > 0 && e == iref) : fixed || e == iref || e == iva;
     if (dependent) {
       ElementView(iw, r)[elrec::kRole] = 0;
     } else {

@@ -89,7 +89,8 @@ void ladder_message(std::string_view message, i64 ipt, std::string_view tag) {
 
 void load_start_constitution(i64 array, std::vector<double>& y, Ws iw) {
   const i64 n = std::min(iw[array + kArrayCount], static_cast<i64>(y.size()));
-  for (i64 c = 1; c <= n; ++c) y[static_cast<std::size_t>(c - 1)] = loadr(array + kArrayCount + c, iw);
+  for (i64 c = 1; c <= n; ++c)
+    y[static_cast<std::size_t>(c - 1)] = loadr(array + kArrayCount + c, iw);
 }
 
 void dlyfw(i64 lrg, i64 lap, i64 ipt, double* yf, Ws iw) {
@@ -195,13 +196,27 @@ void dfixeq(i64 lrg, i64 laphead, i64 ipt, std::string_view tag, Ws iw, Ws p3, W
     reserr();
     ladder_message(messages[attempt - 1], ipt, tag6);
     switch (attempt) {
-      case 1: dssfff(p3, rez, ws2); break;
-      case 2: dssff2(p3, rez, ws2); break;
-      case 3: dssiff(p3, rez, ws2); break;
-      case 4: dssieg(lrg, laphead, ipt, iw, p3, rez, ws2); break;
-      case 5: dssiel(lrg, laphead, ipt, iw, p3, rez, ws2); break;
-      case 6: dssieu(lrg, laphead, ipt, iw, p3, rez, ws2); break;
-      default: dssieh(lrg, laphead, ipt, iw, p3, rez, ws2); break;
+      case 1:
+        dssfff(p3, rez, ws2);
+        break;
+      case 2:
+        dssff2(p3, rez, ws2);
+        break;
+      case 3:
+        dssiff(p3, rez, ws2);
+        break;
+      case 4:
+        dssieg(lrg, laphead, ipt, iw, p3, rez, ws2);
+        break;
+      case 5:
+        dssiel(lrg, laphead, ipt, iw, p3, rez, ws2);
+        break;
+      case 6:
+        dssieu(lrg, laphead, ipt, iw, p3, rez, ws2);
+        break;
+      default:
+        dssieh(lrg, laphead, ipt, iw, p3, rez, ws2);
+        break;
     }
     vokdbg[2] = 0;
     send("COMPUTE_EQUILIBRIUM;!", p3, rez, ws2);

@@ -80,7 +80,8 @@ double element_mobility(i64 iel, i64 iph, i64 ics, const double* tp, Ws iwg, Ws 
   const i64 main = iwd[dws::kMainRecord];
   if (main > 0 && m != 0.0) {
     const i64 lap = MainView(iwd, main)[mainrec::kCurrentPhase];
-    if (lap > 0 && PhaseView(iwd, lap)[phrec::kGrainBoundary] > 0) dgbadd2(lap, indx.data(), m, iwd, iwp, iwg);
+    if (lap > 0 && PhaseView(iwd, lap)[phrec::kGrainBoundary] > 0)
+      dgbadd2(lap, indx.data(), m, iwd, iwp, iwg);
   }
   // Without a main record there is no factor entered.
   const double factor = main > 0 ? dgmefc(iel, iph, iwd) : 1.0;
@@ -191,8 +192,7 @@ void dlbisc(i64 kind, i64 /*cls*/, double* tp, i64 iph, i64 ics, i64 idep, doubl
   }
 }
 
-double dglkt(double t, i64 k, i64 nc, i64 j, i64 np, const double* u, Ws w, Ws iwp, Ws iw,
-             Ws iwx) {
+double dglkt(double t, i64 k, i64 nc, i64 j, i64 np, const double* u, Ws w, Ws iwp, Ws iw, Ws iwx) {
   const i64 main = w[dws::kMainRecord];
   const i64 lap = main > 0 ? MainView(w, main)[mainrec::kCurrentPhase] : 0;
   i64 rec = 0;

@@ -87,8 +87,8 @@ void dserie(const double* a, double* res, const double* vf, i64 lrg, i64 n, Ws i
   }
 }
 
-void dcepps(const double* a, double* res, const double* vf, i64 lrg, const i64* idx, i64 n,
-            Ws iw, Ws rez) {
+void dcepps(const double* a, double* res, const double* vf, i64 lrg, const i64* idx, i64 n, Ws iw,
+            Ws rez) {
   if (lrg <= 0) {
     st2err(1234, "DCEPPS", " NO REGION");
     return;
@@ -117,7 +117,8 @@ void dcepps(const double* a, double* res, const double* vf, i64 lrg, const i64* 
   if (!slot(matrix, iw, "DCEPPS", mphase, mset)) return;
   const double vmatrix = vf[vf_at(mphase, mset)];
   for (const i64 r : chain<DiffusionRecord>(iw, RegionView(iw, lrg)[regrec::kMatrixFunction])) {
-    if (RangeView(iw, r)[rangerec::kLow] <= vmatrix && vmatrix <= RangeView(iw, r)[rangerec::kHigh]) {
+    if (RangeView(iw, r)[rangerec::kLow] <= vmatrix &&
+        vmatrix <= RangeView(iw, r)[rangerec::kHigh]) {
       if (RangeView(iw, r)[rangerec::kKind] == 1) {
         dserie(a, res, vf, lrg, n, iw, rez);
         return;

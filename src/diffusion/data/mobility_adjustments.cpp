@@ -147,8 +147,8 @@ void add_boundaries(i64 lap, double& mob, i64 recompute, const std::function<dou
 
 }  // namespace
 
-void dgbadd(i64 lap, double& mob, i64 recompute, i64 iph, i64 ics, i64 isp, i64 isub, Ws iw,
-            Ws iwp, Ws iwg) {
+void dgbadd(i64 lap, double& mob, i64 recompute, i64 iph, i64 ics, i64 isp, i64 isub, Ws iw, Ws iwp,
+            Ws iwg) {
   add_boundaries(
       lap, mob, recompute,
       [&] {

@@ -130,12 +130,12 @@ void write_fractions(std::string_view title, i64 phase, i64 ics, Ws iw) {
     reserr();
     return;
   }
-  unit_write_line(unit, concat({" DMCALC: Site-fractions for ", title, ": ",
-                                rez_phase_name(phase, iw)}));
+  unit_write_line(unit,
+                  concat({" DMCALC: Site-fractions for ", title, ": ", rez_phase_name(phase, iw)}));
   for (i64 c = 1; c <= s.nc; ++c) {
-    unit_write_line(unit, concat({"    ", rez_species_name(s.species(c), iw), "#",
-                                  std::to_string(s.sublattice(c)), "   ",
-                                  trimmed_number(s.fraction(c))}));
+    unit_write_line(
+        unit, concat({"    ", rez_species_name(s.species(c), iw), "#",
+                      std::to_string(s.sublattice(c)), "   ", trimmed_number(s.fraction(c))}));
   }
   unit_write_line(unit, "");
 }
@@ -155,9 +155,9 @@ void dmcalc(i64 iph, i64& ics, i64 isp, i64 isub, double& result, Ws iw, Ws iwp)
     const i64 unit = sgteio[3];
     KeepPendingError keep;
     unit_write_line(unit, "");
-    unit_write_line(unit, concat({" DMCALC: mobility for ", rez_phase_name(iph, iw), "#",
-                                  std::to_string(ics), "&", rez_species_name(isp, iw), "#",
-                                  std::to_string(isub)}));
+    unit_write_line(
+        unit, concat({" DMCALC: mobility for ", rez_phase_name(iph, iw), "#", std::to_string(ics),
+                      "&", rez_species_name(isp, iw), "#", std::to_string(isub)}));
     unit_write_line(unit, "");
     reserr();
   }
@@ -303,7 +303,8 @@ void dmcalc(i64 iph, i64& ics, i64 isp, i64 isub, double& result, Ws iw, Ws iwp)
       if (dhasva2(g, ics, sub, yva, iw)) y[sub - 1] = yva;
       reserr();
     }
-    result *= evalf(iw[rec + correction_words::kFunction], std::span<const double>(y, kCorrectionVariables), iw);
+    result *= evalf(iw[rec + correction_words::kFunction],
+                    std::span<const double>(y, kCorrectionVariables), iw);
   }
   if (!magnetic) return;
   if (ord != 0 && p != iph && iw[ldd + mobrec::kOrderKind] == kOrdered) {
@@ -357,7 +358,8 @@ double dmagad(i64 iopt, i64 iph, i64 ics, i64 isp, double x, Ws iw) {
     const double t16 = std::pow(tau, 16);
     f = kInverseA * (kLowHead - kLowTail * (t4 / 2.0 + t10 / 15.0 + t16 / 40.0));
   } else {
-    f = kInverseA * (std::pow(tau, -4) / 2.0 + std::pow(tau, -14) / 21.0 + std::pow(tau, -24) / 60.0);
+    f = kInverseA *
+        (std::pow(tau, -4) / 2.0 + std::pow(tau, -14) / 21.0 + std::pow(tau, -24) / 60.0);
   }
   const double r = rsi(iw);
   const double h = r * tc * std::log(beta + 1.0) * f;

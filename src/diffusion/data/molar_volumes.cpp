@@ -53,7 +53,8 @@ bool has_volume_record(i64 header, i64 iph, Ws rez) {
 
 void dgtvol(i64 iph, double& v, std::span<const double> tpt, Ws rez) {
   const i64 header = lgwvok(rez);
-  for (const i64 r : chain<DiffusionRecord>(rez, header > 0 ? rez[header + ddr::kVolumeChain] : 0)) {
+  for (const i64 r :
+       chain<DiffusionRecord>(rez, header > 0 ? rez[header + ddr::kVolumeChain] : 0)) {
     if (rez[r + kVolumePhase] != iph) continue;
     i64 lpos = r + kVolumeFunction;
     drtmpt(lpos, tpt, v, rez);

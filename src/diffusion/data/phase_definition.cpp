@@ -55,7 +55,8 @@ std::size_t at(i64 i, i64 j, i64 n) { return static_cast<std::size_t>((j - 1) * 
 // The stores of the general path; the per-point matrices (51 MB) are
 // taken on the first call.
 struct General {
-  std::vector<double> savuxi = std::vector<double>(static_cast<std::size_t>(kPdefPoints * kOrder), 0.0);
+  std::vector<double> savuxi =
+      std::vector<double>(static_cast<std::size_t>(kPdefPoints * kOrder), 0.0);
   std::vector<double> savd =
       std::vector<double>(static_cast<std::size_t>(kPdefPoints * kOrder * kOrder), 0.0);
   std::array<double, kOrder> savf{};
@@ -75,7 +76,9 @@ struct General {
   std::vector<double> lsub = std::vector<double>(kMatrixBuffer, 0.0);
   std::vector<double> tsub = std::vector<double>(kMatrixBuffer, 0.0);
 
-  double& stored_u(i64 ip, i64 i) { return savuxi[static_cast<std::size_t>((ip - 1) * kOrder + i - 1)]; }
+  double& stored_u(i64 ip, i64 i) {
+    return savuxi[static_cast<std::size_t>((ip - 1) * kOrder + i - 1)];
+  }
   // The matrix of point ip, element (row j, column i).
   double& stored_d(i64 ip, i64 j, i64 i) {
     return savd[static_cast<std::size_t>(((ip - 1) * kOrder + j - 1) * kOrder + i - 1)];
@@ -203,7 +206,8 @@ void pdef(i64 mode, i64& n, i64 inc, i64 ip, double reuse, const double* u, cons
   if (mode != 1 && region > 0) {
     const i64 rr = LinkView(iwd, region)[linkrec::kRegion];
     bool second = false;
-    for (const i64 p : chain<DiffusionRecord>(iwd, rr > 0 ? RegionView(iwd, rr)[regrec::kFirstPhase] : 0)) {
+    for (const i64 p :
+         chain<DiffusionRecord>(iwd, rr > 0 ? RegionView(iwd, rr)[regrec::kFirstPhase] : 0)) {
       if (PhaseView(iwd, p)[phrec::kType] == phrec::kSecondMatrix) second = true;
     }
     if (second) {
@@ -217,12 +221,14 @@ void pdef(i64 mode, i64& n, i64 inc, i64 ip, double reuse, const double* u, cons
     }
   }
   if (mode == 0 && MainView(iwd, lic)[mainrec::kInterpolationAllowed] >= 0 &&
-      MainView(iwd, lic)[mainrec::kInterpolationSchemes] != 0 && PhaseView(iwd, lap)[phrec::kGrainBoundary] == 0) {
+      MainView(iwd, lic)[mainrec::kInterpolationSchemes] != 0 &&
+      PhaseView(iwd, lap)[phrec::kGrainBoundary] == 0) {
     const i64 scheme = scheme_for(PhaseView(iwd, entry)[phrec::kPhase], lic, iwd);
     if (scheme > 0) {
       Dispatch& d = dispatch();
       MainView(iwd, lic)[mainrec::kCurrentPhase] = 0;
-      for (i64 i = 1; i <= n; ++i) d.uin[static_cast<std::size_t>(i - 1)] = std::max(0.0, u[(i - 1) * inc]);
+      for (i64 i = 1; i <= n; ++i)
+        d.uin[static_cast<std::size_t>(i - 1)] = std::max(0.0, u[(i - 1) * inc]);
       d.uout.fill(0.0);
       diu2ua(d.uin.data(), d.uout.data(), lap, iwd, iwg);
       const i64 ne = std::clamp<i64>(nelnova(iwg), 0, kOrder);
@@ -243,7 +249,8 @@ void pdef(i64 mode, i64& n, i64 inc, i64 ip, double reuse, const double* u, cons
       MainView(iwd, lic)[mainrec::kCurrentPhase] = lap;
       if (err == 0) {
         for (i64 k = 1; k <= n; ++k) {
-          for (i64 j = 1; j <= n; ++j) g[at(k, j, n)] = d.dout[static_cast<std::size_t>((k - 1) * n + j - 1)];
+          for (i64 j = 1; j <= n; ++j)
+            g[at(k, j, n)] = d.dout[static_cast<std::size_t>((k - 1) * n + j - 1)];
         }
         for (i64 i = 0; i < n; ++i) {
           f[i] = 0.0;
@@ -256,8 +263,8 @@ void pdef(i64 mode, i64& n, i64 inc, i64 ip, double reuse, const double* u, cons
   }
   const i64 type = iwg[ldd + mobrec::kType];
   const i64 cls = iwg[ldd + mobrec::kClass];
-  if (iwg[ldd + mobrec::kOrdering] != 0 || type == kDataTypeRedirected || type == mobtype::kGeneral ||
-      cls == 3 || cls == 5 || cls == 6) {
+  if (iwg[ldd + mobrec::kOrdering] != 0 || type == kDataTypeRedirected ||
+      type == mobtype::kGeneral || cls == 3 || cls == 5 || cls == 6) {
     pdef2(mode, n, inc, ip, u, du, f, g, c, scale, cell, region, count, iwg, iwp, iwd);
     i64 code = 0;
     if (!sg1err(code)) MainView(iwd, lic)[mainrec::kCurrentPhase] = lap;

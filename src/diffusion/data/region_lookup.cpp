@@ -68,7 +68,8 @@ void drfind(i64& region, i64& definition, std::string& name, i64 cell, Ws iw) {
 }
 
 void dupdgc(i64 time_step, Ws iw) {
-  for (const i64 cell : chain<DiffusionRecord>(iw, TimeStepView(iw, time_step)[tsrec::kFirstCell])) {
+  for (const i64 cell :
+       chain<DiffusionRecord>(iw, TimeStepView(iw, time_step)[tsrec::kFirstCell])) {
     i64 r = CellView(iw, cell)[cellrec::kFirstLink];
     if (r <= 0) continue;
     double position = LinkView(iw, r)[linkrec::kPosition];
@@ -86,7 +87,8 @@ void dupdgc(i64 time_step, Ws iw) {
 }
 
 void dgrdup(i64 time_step, Ws iw, double* w) {
-  for (const i64 cell : chain<DiffusionRecord>(iw, TimeStepView(iw, time_step)[tsrec::kFirstCell])) {
+  for (const i64 cell :
+       chain<DiffusionRecord>(iw, TimeStepView(iw, time_step)[tsrec::kFirstCell])) {
     i64 r = CellView(iw, cell)[cellrec::kFirstLink];
     if (r <= 0) continue;
     double t = std::max<double>(0.0, LinkView(iw, r)[linkrec::kPosition]);

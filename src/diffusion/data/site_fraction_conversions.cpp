@@ -44,7 +44,8 @@ bool has_element_records(i64 lap, Ws iw, const char* routine) {
 
 template <typename F>
 void each_record(i64 lap, Ws iw, F&& f) {
-  for (const i64 r : chain<DiffusionRecord>(iw, PhaseView(iw, lap)[phrec::kElements])) f(ElementView(iw, r)[elrec::kElement], ElementView(iw, r)[elrec::kRole]);
+  for (const i64 r : chain<DiffusionRecord>(iw, PhaseView(iw, lap)[phrec::kElements]))
+    f(ElementView(iw, r)[elrec::kElement], ElementView(iw, r)[elrec::kRole]);
 }
 
 double ratio_of(const CachedStructure& s) { return s.asite[1] / s.asite[2]; }
@@ -365,7 +366,8 @@ using BackConversion = void (*)(double*, const double*, i64, Ws, Ws, Ws, Ws);
 // input value of a point.
 template <typename Put>
 void back_profile(BackConversion point, const char* routine, double* yall, const double* uall,
-                  i64 npt, i64 lap, Ws iw, Ws x5, Ws iwg, Ws iwx, std::vector<double>& u, Put&& put) {
+                  i64 npt, i64 lap, Ws iw, Ws x5, Ws iwg, Ws iwx, std::vector<double>& u,
+                  Put&& put) {
   if (!has_element_records(lap, iw, routine)) return;
   const CachedStructure* s = cached_structure(PhaseView(iw, lap)[phrec::kPhase], iwg);
   if (s == nullptr) return;
@@ -382,11 +384,13 @@ void back_profile(BackConversion point, const char* routine, double* yall, const
   for (i64 p = 1; p <= npt; ++p) {
     for (i64 i = 1; i <= inputs; ++i) put(u, i, uall[(p - 1) + (i - 1) * npt]);
     // Constituents that the formula does not assign keep the profile's.
-    for (i64 k = 1; k <= nc; ++k) y[static_cast<std::size_t>(k - 1)] = yall[(p - 1) + (k - 1) * npt];
+    for (i64 k = 1; k <= nc; ++k)
+      y[static_cast<std::size_t>(k - 1)] = yall[(p - 1) + (k - 1) * npt];
     point(y.data(), u.data(), lap, iw, x5, iwg, iwx);
     i64 code = 0;
     if (sg1err(code)) return;
-    for (i64 k = 1; k <= nc; ++k) yall[(p - 1) + (k - 1) * npt] = y[static_cast<std::size_t>(k - 1)];
+    for (i64 k = 1; k <= nc; ++k)
+      yall[(p - 1) + (k - 1) * npt] = y[static_cast<std::size_t>(k - 1)];
   }
 }
 
@@ -406,7 +410,8 @@ void neiu2y(double* yall, const double* uall, i64 npt, const i64* idx, i64 lap, 
   back_profile(spie2y, "neiu2y", yall, uall, npt, lap, iw, x5, iwg, iwx, u,
                [idx](std::vector<double>& v, i64 i, double value) {
                  const i64 at = idx[i - 1];
-                 if (at >= 1 && at <= static_cast<i64>(v.size())) v[static_cast<std::size_t>(at - 1)] = value;
+                 if (at >= 1 && at <= static_cast<i64>(v.size()))
+                   v[static_cast<std::size_t>(at - 1)] = value;
                });
 }
 

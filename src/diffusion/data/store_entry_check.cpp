@@ -18,12 +18,15 @@ class StoreEntryCheck {
       if (!inside(main, mainrec::kWords)) return false;
       // The current time step, which the result entries start from.
       const i64 current = MainView(iw_, main)[mainrec::kCurrentTimeStep];
-      if (current > 0 && (!inside(current, tsrec::kWords) || !cells_fit(TimeStepView(iw_, current)[tsrec::kFirstCell]))) {
+      if (current > 0 && (!inside(current, tsrec::kWords) ||
+                          !cells_fit(TimeStepView(iw_, current)[tsrec::kFirstCell]))) {
         return false;
       }
     }
     for (const i64 ts : chain<DiffusionRecord>(iw_, iw_[dws::kFirstTimeStep])) {
-      if (!step() || !inside(ts, tsrec::kWords) || !cells_fit(TimeStepView(iw_, ts)[tsrec::kFirstCell])) return false;
+      if (!step() || !inside(ts, tsrec::kWords) ||
+          !cells_fit(TimeStepView(iw_, ts)[tsrec::kFirstCell]))
+        return false;
     }
     return true;
   }
@@ -32,7 +35,8 @@ class StoreEntryCheck {
   // Chains end at a link of 0 or below, as their readers take them.
   // Records lie behind the header and wholly inside the workspace.
   bool inside(i64 address, i64 words) const {
-    return address > dws::kHeaderWords && words >= 1 && words <= size_ && address <= size_ - words + 1;
+    return address > dws::kHeaderWords && words >= 1 && words <= size_ &&
+           address <= size_ - words + 1;
   }
   // All chains together visit at most as many records as there are words.
   bool step() { return --steps_ >= 0; }

@@ -102,8 +102,8 @@ bool star_read(const std::string& line, i64 pos) {
          line[static_cast<std::size_t>(pos - 1)] == '*';
 }
 
-void prompt_body(const Entry& entry, std::string_view name, std::string& line, i64& pos,
-                 i64 link, i64 lrg, Ws iw, Ws rez) {
+void prompt_body(const Entry& entry, std::string_view name, std::string& line, i64& pos, i64 link,
+                 i64 lrg, Ws iw, Ws rez) {
   reserr();
   std::vector<std::string> names = entry.names;
   std::vector<std::string> shown = entry.names;
@@ -123,8 +123,12 @@ void prompt_body(const Entry& entry, std::string_view name, std::string& line, i
     case Limits::temperature:
       gparrd("LOW TEMPERATURE LIMIT", line, pos, low, 298.15, nohelp);
       break;
-    case Limits::time: gparrd("LOW TIME LIMIT", line, pos, low, 0.0, nohelp); break;
-    case Limits::matrix: gparrd("LOW V_MATRIX LIMIT", line, pos, low, 0.0, nohelp); break;
+    case Limits::time:
+      gparrd("LOW TIME LIMIT", line, pos, low, 0.0, nohelp);
+      break;
+    case Limits::matrix:
+      gparrd("LOW V_MATRIX LIMIT", line, pos, low, 0.0, nohelp);
+      break;
   }
   if (error_pending()) return;
 
@@ -160,7 +164,9 @@ void prompt_body(const Entry& entry, std::string_view name, std::string& line, i
       case Limits::temperature:
         gparrd("HIGH TEMPERATURE LIMIT", line, pos, high, 6000.0, nohelp);
         break;
-      case Limits::matrix: gparrd("HIGH V_MATRIX LIMIT", line, pos, high, 1.0, nohelp); break;
+      case Limits::matrix:
+        gparrd("HIGH V_MATRIX LIMIT", line, pos, high, 1.0, nohelp);
+        break;
       case Limits::time:
         gparr("HIGH TIME LIMIT /*/:", line, pos, high, kMissingReal, nohelp);
         if (error_pending() && star_read(line, pos)) {
@@ -210,12 +216,18 @@ const Entry& entry_of(i64 kind) {
       Entry{0, Limits::matrix, {}},
   };
   switch (kind) {
-    case 0: return entries[0];
-    case 1: return entries[1];
-    case 2: return entries[2];
-    case 4: return entries[3];
-    case 5: return entries[4];
-    default: return entries[5];
+    case 0:
+      return entries[0];
+    case 1:
+      return entries[1];
+    case 2:
+      return entries[2];
+    case 4:
+      return entries[3];
+    case 5:
+      return entries[4];
+    default:
+      return entries[5];
   }
 }
 
@@ -245,8 +257,7 @@ void dprmp6(std::string_view name, std::string& line, i64& pos, i64 link, Ws iw)
   prompt_body(entry_of(5), name, line, pos, link, 0, iw, iw);
 }
 
-void dprmp4(std::string_view name, std::string& line, i64& pos, i64 lrg, i64 link, Ws iw,
-            Ws rez) {
+void dprmp4(std::string_view name, std::string& line, i64& pos, i64 lrg, i64 link, Ws iw, Ws rez) {
   prompt_body(entry_of(-1), name, line, pos, link, lrg, iw, rez);
 }
 

@@ -64,7 +64,8 @@ void drtmpt(i64& lpos, std::span<const double> vars, double& value, Ws iw) {
     } else {
       return;
     }
-    if (RangeView(iw, r)[rangerec::kLow] <= variable && variable <= RangeView(iw, r)[rangerec::kHigh]) {
+    if (RangeView(iw, r)[rangerec::kLow] <= variable &&
+        variable <= RangeView(iw, r)[rangerec::kHigh]) {
       const std::span<const double> args =
           (kind == 2 || kind == 5) && vars.size() >= 3 ? vars.subspan(2) : vars;
       value = evalf(RangeView(iw, r)[rangerec::kTree], args, iw);
@@ -83,7 +84,8 @@ void drtmll(i64& lpos, std::span<const double> values, double& value, i64 ivar, 
       st1err(1234, "DRTMLL", "NO FUNCTION RECORD");
       return;
     }
-    if (RangeView(iw, r)[rangerec::kLow] <= variable && variable <= RangeView(iw, r)[rangerec::kHigh]) {
+    if (RangeView(iw, r)[rangerec::kLow] <= variable &&
+        variable <= RangeView(iw, r)[rangerec::kHigh]) {
       value = evalf(RangeView(iw, r)[rangerec::kTree], values, iw);
       return;
     }

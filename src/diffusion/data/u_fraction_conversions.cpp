@@ -88,19 +88,20 @@ double one_sublattice_divisor(const CachedStructure& s, double all) {
 
 void zero_sum(const char* routine) { st2err(kZeroSumCode, routine, kZeroSum); }
 
-void element_fractions(bool by_species, const char* routine, const double* yf, double* xe,
-                       i64 iph, Ws iwg) {
+void element_fractions(bool by_species, const char* routine, const double* yf, double* xe, i64 iph,
+                       Ws iwg) {
   const CachedStructure* s = cached_structure(iph, iwg);
   if (s == nullptr) return;
   const i64 offset = header_word(ddr::kVacancyElement, iwg) != kMissingInt ? 1 : 0;
   ZeroVolumeElements zero(iph, iwg);
   ElementSums sums;
-  element_sums(yf, iph, offset, *s, iwg,
-               [&](i64 sp, i64 e) {
-                 if (!by_species) return !zero(e);
-                 return !dczvsp(sp, iph, iwg) || (s->nsl == 1 && !zero(e));
-               },
-               sums);
+  element_sums(
+      yf, iph, offset, *s, iwg,
+      [&](i64 sp, i64 e) {
+        if (!by_species) return !zero(e);
+        return !dczvsp(sp, iph, iwg) || (s->nsl == 1 && !zero(e));
+      },
+      sums);
   const double f = one_sublattice_divisor(*s, sums.all);
   const bool empty = dzero(sums.substitutional);
   i64 e = 0;
@@ -121,7 +122,8 @@ void element_fractions(bool by_species, const char* routine, const double* yf, d
 // constituent species at its ixcspb position (1-based), the species found
 // at each position, and the largest position n.
 struct SpeciesSums {
-  std::vector<double> sum = std::vector<double>(static_cast<std::size_t>(kConversionSpecies) + 1, 0.0);
+  std::vector<double> sum =
+      std::vector<double>(static_cast<std::size_t>(kConversionSpecies) + 1, 0.0);
   std::vector<i64> species = std::vector<i64>(static_cast<std::size_t>(kConversionSpecies) + 1, 0);
   double all = 0.0;
   double substitutional = 0.0;
@@ -190,12 +192,14 @@ void profile(PointConversion point, const char* routine, bool dependent_too, con
   static std::vector<double> y(static_cast<std::size_t>(kProfileConstituents), 0.0);
   static std::vector<double> u(static_cast<std::size_t>(kConversionSpecies), 0.0);
   for (i64 p = 1; p <= npt; ++p) {
-    for (i64 k = 1; k <= nc; ++k) y[static_cast<std::size_t>(k - 1)] = yall[(p - 1) + (k - 1) * npt];
+    for (i64 k = 1; k <= nc; ++k)
+      y[static_cast<std::size_t>(k - 1)] = yall[(p - 1) + (k - 1) * npt];
     std::fill(u.begin(), u.end(), 0.0);
     point(y.data(), u.data(), lap, iw, x, iwg);
     i64 code = 0;
     if (sg1err(code)) return;
-    for (i64 i = 1; i <= nout; ++i) uall[(p - 1) + (i - 1) * npt] = u[static_cast<std::size_t>(i - 1)];
+    for (i64 i = 1; i <= nout; ++i)
+      uall[(p - 1) + (i - 1) * npt] = u[static_cast<std::size_t>(i - 1)];
   }
 }
 
@@ -272,8 +276,9 @@ void spy2ie(const double* yf, double* u, i64 lap, Ws iw, Ws /*unused*/, Ws iwg) 
   }
   const bool all_substitutional = s->nsl == 1 && kind != 3;
   ElementSums sums;
-  element_sums(yf, iph, 0, *s, iwg,
-               [&](i64 sp, i64) { return all_substitutional || !dczvsp(sp, iph, iwg); }, sums);
+  element_sums(
+      yf, iph, 0, *s, iwg, [&](i64 sp, i64) { return all_substitutional || !dczvsp(sp, iph, iwg); },
+      sums);
   const double f = one_sublattice_divisor(*s, sums.all);
   const bool empty = dzero(sums.substitutional);
   i64 i = 0;

@@ -137,7 +137,8 @@ void dsavws(Ws iw, Ws p3, Ws ws2, Ws rez) { save_and_reclaim(false, iw, p3, ws2,
 void dclorn(Ws iw) {
   if (iw[dws::kRegionNames] != 0 || iw[dws::kFirstTimeStep] <= 0) return;
   i64 link = dws::kRegionNames;
-  for (const i64 cell : chain<DiffusionRecord>(iw, TimeStepView(iw, iw[dws::kFirstTimeStep])[tsrec::kFirstCell])) {
+  for (const i64 cell :
+       chain<DiffusionRecord>(iw, TimeStepView(iw, iw[dws::kFirstTimeStep])[tsrec::kFirstCell])) {
     for (const i64 rl : chain<DiffusionRecord>(iw, CellView(iw, cell)[cellrec::kFirstLink])) {
       const i64 region = LinkView(iw, rl)[linkrec::kRegion];
       if (region <= 0) continue;
@@ -147,7 +148,8 @@ void dclorn(Ws iw) {
       iw[link] = entry;
       link = entry + regionname::kNext;
       iw[entry + regionname::kCell] = CellView(iw, cell)[cellrec::kNumber];
-      RegionNameView(iw, entry).set_text(regionname::kName, RegionView(iw, region).text(regrec::kName));
+      RegionNameView(iw, entry).set_text(regionname::kName,
+                                         RegionView(iw, region).text(regrec::kName));
     }
   }
 }

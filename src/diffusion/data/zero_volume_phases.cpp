@@ -57,7 +57,8 @@ void dcfzvp(i64& iflag, i64 cell, i64 prev, i64 curr, double& vp, double& vc, Ws
   gettp(tp.data(), rez);
   const i64 m = iw[dws::kMainRecord];
   const i64 lts = m > 0 ? MainView(iw, m)[mainrec::kCurrentTimeStep] : 0;
-  const std::array<double, 3> vars = {tp[0], tp[1], lts > 0 ? TimeStepView(iw, lts)[tsrec::kTime] : 0.0};
+  const std::array<double, 3> vars = {tp[0], tp[1],
+                                      lts > 0 ? TimeStepView(iw, lts)[tsrec::kTime] : 0.0};
   const bool first = LinkView(iw, curr)[linkrec::kBoundary] == 1;
   const bool last = LinkView(iw, curr).next() == 0;
   if (first || last) {

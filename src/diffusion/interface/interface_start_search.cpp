@@ -68,7 +68,9 @@ std::string phase_name(i64 iph, Ws rez) {
 
 }  // namespace
 
-std::string_view unknown_prefix(i64 kind) { return kind == 1 ? "ACR(" : kind == 2 ? "LNACR(" : "MUR("; }
+std::string_view unknown_prefix(i64 kind) {
+  return kind == 1 ? "ACR(" : kind == 2 ? "LNACR(" : "MUR(";
+}
 
 std::string element_text(i64 iel, Ws rez) {
   std::string name;
@@ -136,13 +138,15 @@ bool count_stored(InterfaceSearch& s) {
   const i64 ndet = static_cast<i64>(s.stored.size());
   s.nfree = (s.nc - 3) - ndet;
   if (ndet >= s.nc - 3) return false;
-  if (iw[dws::kParaequilibrium] != 0 && ndet >= idpneq(s.lts, iw, Ws(), s.rez, Ws()) - 1) return false;
+  if (iw[dws::kParaequilibrium] != 0 && ndet >= idpneq(s.lts, iw, Ws(), s.rez, Ws()) - 1)
+    return false;
   return true;
 }
 
 void echo_selected(i64 number) {
   if (vokdbg[1] <= 0) return;
-  logtofileandfirelogevent(output_unit(), std::string(" SELECTED EQUILIBRIUM :") + " " + std::to_string(number));
+  logtofileandfirelogevent(output_unit(),
+                           std::string(" SELECTED EQUILIBRIUM :") + " " + std::to_string(number));
 }
 
 void select_scratch(InterfaceSearch& s) {
@@ -191,7 +195,8 @@ bool interface_energy(InterfaceSearch& s, bool first) {
   i64 f = 0;
   dcgpst(f, s.cell, s.h, s.rl, s.rr, iw);
   if (f == 0) return true;
-  const std::array<double, 4> vars = {loadr1(iw[s.link + linkrec::kPosition]), 0.0, s.tp[2], s.tp[0]};
+  const std::array<double, 4> vars = {loadr1(iw[s.link + linkrec::kPosition]), 0.0, s.tp[2],
+                                      s.tp[0]};
   const double sigma = evalf(f, vars, iw);
   static std::array<i64, kMaxSublattices> counts;
   static std::array<i64, kMaxPhaseConstituents> species;
@@ -199,7 +204,8 @@ bool interface_energy(InterfaceSearch& s, bool first) {
   static std::array<double, kMaxSublattices> sites;
   double sums[3] = {};
   i64 set = s.cl, nsub = 0;
-  gsphs(s.pl, set, nsub, counts.data(), species.data(), fractions.data(), sites.data(), sums, s.rez);
+  gsphs(s.pl, set, nsub, counts.data(), species.data(), fractions.data(), sites.data(), sums,
+        s.rez);
   double sum = 0.0;
   i64 k = 0;
   for (i64 sub = 0; sub < nsub; ++sub) {
@@ -215,9 +221,10 @@ bool interface_energy(InterfaceSearch& s, bool first) {
   i64 pos = 1;
   qphasw(s.pl, s.cl, text, pos, s.p3, s.rez);
   const std::string phase(trim_blanks(text));
-  const bool ok = !error_pending() &&
-                  search_line(s, concat({"ADVAN_OPTIONS PHASE_ADDITION ", phase, " ",
-                                         number_text(sum * vm * sigma, 1), first ? ",,,,,;!" : ",,,,,; !"}));
+  const bool ok =
+      !error_pending() &&
+      search_line(s, concat({"ADVAN_OPTIONS PHASE_ADDITION ", phase, " ",
+                             number_text(sum * vm * sigma, 1), first ? ",,,,,;!" : ",,,,,; !"}));
   if (ok) return true;
   reserr();
   st2err(1990, "DCALEQ", " ERROR SETTING SURFACE TENSION");
@@ -228,7 +235,9 @@ void stored_conditions(InterfaceSearch& s, i64* icarr, i64& m) {
   static constexpr std::array<const char*, 3> lower = {"mur(", "acr(", "lnacr("};
   for (const i64 e : s.stored) {
     const i64 iel = s.iw[e + 4];
-    dscond(concat({lower[static_cast<std::size_t>(s.kind == 1 ? 1 : s.kind == 2 ? 2 : 0)],
+    dscond(concat({lower[static_cast<std::size_t>(s.kind == 1   ? 1
+                                                  : s.kind == 2 ? 2
+                                                                : 0)],
                    element_text(iel, s.rez), ")"}),
            loadr1(s.iw[e + 2]), s.p3, s.rez);
     reserr();

@@ -30,7 +30,7 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kMaxValues = 80;   // places of the element and value arrays
+constexpr i64 kMaxValues = 80;  // places of the element and value arrays
 constexpr i64 kAnswer = 80;
 // With ten or more components the old scheme's result is kept even when
 // its check failed.
@@ -51,9 +51,9 @@ SearchResult result;
 struct LinkKey {
   i64 position = 0;
   i64 cell = 0;
-  i64 left = 0;             // matrix phase of the previous link's region
-  i64 right = 0;            // of this link's region (kept from before without one)
-  i64 right_or_none = 0;    // of this link's region, 0 without one
+  i64 left = 0;           // matrix phase of the previous link's region
+  i64 right = 0;          // of this link's region (kept from before without one)
+  i64 right_or_none = 0;  // of this link's region, 0 without one
   bool first = false, last = false;
 };
 
@@ -132,7 +132,8 @@ bool cancelled(i64 cell, i64 link, Ws iw) {
   const i64 h = iw[link + linkrec::kBoundary];
   for (const i64 l : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
     const i64 lrg = iw[l + linkrec::kRegion];
-    if (lrg > 0 && (l == link || iw[l + linkrec::kBoundary] == h - 1)) iw[lrg + regrec::kMadeBySimulation] = 0;
+    if (lrg > 0 && (l == link || iw[l + linkrec::kBoundary] == h - 1))
+      iw[lrg + regrec::kMadeBySimulation] = 0;
   }
   return true;
 }
@@ -358,9 +359,9 @@ void dchpot(i64 isch, i64 lts, std::string& cmd, i64 eqn, i64 a5, i64 a6, Ws iw,
     result.n = 0;
     dchcpt(lts, nc, cmd, result.n, result.icarr.data(), result.rmuval.data(), iw, rez, p3, ws2);
     if (report_error()) return;
-    if (result.n >= 1 && !store_boundary_values(iw[lsv + startrec::kCellBoundaries],
-                                                startrec::kCellBoundaryWords, 0, 4,
-                                                "DCHPOT, LJC = 0 ", iw)) {
+    if (result.n >= 1 &&
+        !store_boundary_values(iw[lsv + startrec::kCellBoundaries], startrec::kCellBoundaryWords, 0,
+                               4, "DCHPOT, LJC = 0 ", iw)) {
       return;
     }
   }

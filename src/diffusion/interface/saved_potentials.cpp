@@ -122,34 +122,40 @@ void dspswi(i64 mode, Ws iw, Ws rez, Ws p3, Ws ws2) {
   if (m < 1) return;
   const i64 out = output_unit();
   i64 p = iw[main + mainrec::kInnerPotentials];
-  for (i64 lur = iw[main + mainrec::kInterfaces]; lur > 0 && p > 0 && iw[lur + unkrec::kKind] == unkrec::kVelocity;
+  for (i64 lur = iw[main + mainrec::kInterfaces];
+       lur > 0 && p > 0 && iw[lur + unkrec::kKind] == unkrec::kVelocity;
        lur = UnknownView(iw, lur).next()) {
     const i64 cell = iw[p + unkrec::kSavedCell];
     const i64 index = iw[p + unkrec::kSavedBoundary];
     const i64 key = 1000 * cell + index;
     std::vector<Candidate> c;
-    for (i64 r = iw[dws::kSavedPotentials]; r > 0 && c.size() < kCandidates; r = SavedPotentialView(iw, r).next()) {
+    for (i64 r = iw[dws::kSavedPotentials]; r > 0 && c.size() < kCandidates;
+         r = SavedPotentialView(iw, r).next()) {
       const SavedPotentialView saved(iw, r);
       if (saved[savedpot::kKey] != key) continue;
       const double before = saved[savedpot::kBefore];
       const double now = saved[savedpot::kNow];
       if (before == kMissingReal || now == kMissingReal) continue;
-      c.push_back({saved[savedpot::kElement], before != 0.0 ? std::fabs((now - before) / before) : 0.0, now});
+      c.push_back({saved[savedpot::kElement],
+                   before != 0.0 ? std::fabs((now - before) / before) : 0.0, now});
     }
     if (c.size() < 2) continue;
-    std::stable_sort(c.begin(), c.end(), [](const Candidate& a, const Candidate& b) { return a.change < b.change; });
+    std::stable_sort(c.begin(), c.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.change < b.change; });
     if (iw[lur + unkrec::kLeftRegion] == 0 || iw[lur + unkrec::kRightRegion] == 0) {
       st2err(1234, "DSPSWI", iw[lur + unkrec::kLeftRegion] == 0 ? "LPIR = 0" : "LCIR = 0");
       reserr();
     } else {
       for (const i64 word : {unkrec::kLeftRegion, unkrec::kRightRegion}) {
-        std::stable_partition(c.begin(), c.end(),
-                              [&](const Candidate& a) { return preferred(a.element, iw[lur + word], iw, rez); });
+        std::stable_partition(c.begin(), c.end(), [&](const Candidate& a) {
+          return preferred(a.element, iw[lur + word], iw, rez);
+        });
       }
     }
     // The interface's fixed-potential records.
     std::vector<i64> records;
-    for (i64 q = p; q > 0 && static_cast<i64>(records.size()) < m; q = UnknownView(iw, q).next()) records.push_back(q);
+    for (i64 q = p; q > 0 && static_cast<i64>(records.size()) < m; q = UnknownView(iw, q).next())
+      records.push_back(q);
     std::vector<i64> old_set, new_set;
     for (const i64 q : records) old_set.push_back(iw[q + 7]);
     const std::size_t n = std::min(records.size(), c.size());
@@ -170,9 +176,11 @@ void dspswi(i64 mode, Ws iw, Ws rez, Ws p3, Ws ws2) {
     }
     if (changed) {
       const i64 kind = iw[main + mainrec::kUnknownKind];
-      const std::string_view what = kind == 1 ? "ACTIVITIES " : kind == 2 ? "LN(ACTIVITIES) " : "POTENTIALS ";
-      unit_write_line(out, concat({" SWITCHING ", what, "FOR INTERFACE #", std::to_string(index), ", CELL #",
-                                   std::to_string(cell)}));
+      const std::string_view what = kind == 1   ? "ACTIVITIES "
+                                    : kind == 2 ? "LN(ACTIVITIES) "
+                                                : "POTENTIALS ";
+      unit_write_line(out, concat({" SWITCHING ", what, "FOR INTERFACE #", std::to_string(index),
+                                   ", CELL #", std::to_string(cell)}));
       const std::string from = names_of(old_set, rez);
       const std::string to = names_of(new_set, rez);
       if (error_pending()) {
@@ -191,8 +199,9 @@ void dspswi(i64 mode, Ws iw, Ws rez, Ws p3, Ws ws2) {
       iw[main + mainrec::kSelectedCell] = cell;
       iw[main + mainrec::kSelectedInterface] = index;
       for (const i64 e : old_set) {
-        if (!run_rova3_line(concat({"SET-CONDITION ", quantity(iw), rez_element_name(e, rez), ")=NONE;!"}), p3,
-                            ws2, rez)) {
+        if (!run_rova3_line(
+                concat({"SET-CONDITION ", quantity(iw), rez_element_name(e, rez), ")=NONE;!"}), p3,
+                ws2, rez)) {
           return;
         }
       }

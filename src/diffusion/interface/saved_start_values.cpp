@@ -123,7 +123,8 @@ void save_potentials(i64 first, i64 first_potential, i64 lsv, Ws iw) {
     // The phases of the last velocity unknown of this interface.
     i64 velocity = 0;
     for (const i64 v : chain<DiffusionRecord>(iw, first)) {
-      if (iw[v + kKind] == kVelocityKind && iw[v + kCell] == cell && iw[v + kBoundary] == boundary) velocity = v;
+      if (iw[v + kKind] == kVelocityKind && iw[v + kCell] == cell && iw[v + kBoundary] == boundary)
+        velocity = v;
     }
     const i64 e = tail.append(startrec::kPotentialWords);
     if (e <= 0) return;
@@ -190,9 +191,11 @@ void refresh_end_constitutions(i64 lts, Ws iw) {
       const i64 npt = iw[lrg + regrec::kPoints];
       if (npt < 1) continue;
       for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
-        if (const i64 lower = iw[lap + phrec::kStart5]; lower > 0) refresh_constitution(lrg, lap, 1, lower, iw);
+        if (const i64 lower = iw[lap + phrec::kStart5]; lower > 0)
+          refresh_constitution(lrg, lap, 1, lower, iw);
         if (error_pending()) return;
-        if (const i64 upper = iw[lap + phrec::kStart6]; upper > 0) refresh_constitution(lrg, lap, npt, upper, iw);
+        if (const i64 upper = iw[lap + phrec::kStart6]; upper > 0)
+          refresh_constitution(lrg, lap, npt, upper, iw);
         if (error_pending()) return;
       }
     }

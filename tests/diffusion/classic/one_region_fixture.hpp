@@ -126,7 +126,8 @@ class OneRegionRun : public ClassicRunSession {
     const i64 d = w[link + linkrec::kRegion];
     const i64 n = w[d + regrec::kPoints];
     std::vector<double> x(static_cast<std::size_t>(n));
-    for (i64 p = 1; p <= n; ++p) x[static_cast<std::size_t>(p - 1)] = loadr(w[d + regrec::kGrid] + p, w);
+    for (i64 p = 1; p <= n; ++p)
+      x[static_cast<std::size_t>(p - 1)] = loadr(w[d + regrec::kGrid] + p, w);
     return x;
   }
 

@@ -83,7 +83,8 @@ class TwoRegionRecords : public HostSession {
     d[regrec::kPoints] = points;
     d[regrec::kGrid] = take(points + 1);
     for (i64 p = 1; p <= points; ++p) {
-      storr(d[regrec::kGrid] + p, w, width * static_cast<double>(p - 1) / static_cast<double>(points - 1));
+      storr(d[regrec::kGrid] + p, w,
+            width * static_cast<double>(p - 1) / static_cast<double>(points - 1));
     }
     return d.address();
   }

@@ -280,7 +280,8 @@ TEST_F(PhaseDefinitionTest, DirectPathDataTypesAndStores) {
       std::vector<double> s = {1.0};
       f.assign(1, -1.0);
       c.assign(1, -1.0);
-      pdef1(n, 1, 0.0, u.data(), u.data(), f.data(), g.data(), c.data(), s.data(), w, rova3(), iw());
+      pdef1(n, 1, 0.0, u.data(), u.data(), f.data(), g.data(), c.data(), s.data(), w, rova3(),
+            iw());
       EXPECT_EQ(g[0], -7.0);
       EXPECT_EQ(f[0], -1.0);
     }

@@ -21,7 +21,9 @@ static_assert(std::is_convertible_v<decltype(RegionView()[regrec::kLowerVelocity
 static_assert(!std::is_convertible_v<decltype(RegionView()[regrec::kLowerVelocity]), i64>);
 static_assert(std::is_same_v<decltype(RegionView()[regrec::kPoints]), i64&>);
 template <class View, class Word>
-concept Indexes = requires(View v, Word w) { v[w]; };
+concept Indexes = requires(View v, Word w) {
+  v[w];
+};
 static_assert(!Indexes<PhaseView, decltype(regrec::kPoints)>);
 static_assert(!Indexes<RegionView, decltype(linkrec::kPosition)>);
 
