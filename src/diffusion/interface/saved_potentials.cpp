@@ -49,7 +49,7 @@ struct Candidate {
 bool preferred(i64 element, i64 link, Ws iw, Ws rez) {
   const i64 region = iw[link + linkrec::kRegion];
   i64 lap = region > 0 ? iw[region + regrec::kFirstPhase] : 0;
-  while (lap > 0 && iw[lap + phrec::kType] != phrec::kMatrix) lap = iw[lap + 1];
+  while (lap > 0 && iw[lap + phrec::kType] != phrec::kMatrix) lap = PhaseView(iw, lap).next();
   if (lap <= 0) return false;
   i64 species = 0;
   {

@@ -507,7 +507,7 @@ void Dialogue::run(i64 its) {
     return;
   }
   lts_ = its;
-  while (iw[lts_ + 1] > 0) lts_ = iw[lts_ + 1];
+  while (TimeStepView(iw, lts_).next() > 0) lts_ = TimeStepView(iw, lts_).next();
   old_ = iw[lts_ + tsrec::kStartValues];
   iw[lts_ + tsrec::kStartValues] = 0;
   dtake(lsv_, startrec::kWords, iw);
