@@ -12,6 +12,7 @@
 #include "common/rova3_line_double.hpp"
 #include "database/get_data_fixture.hpp"
 #include "diffusion/diffusion.hpp"
+#include "diffusion/record_builders.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
 namespace vn::testing {
@@ -74,7 +75,7 @@ class BoundaryFixture : public GetDataTest {
 
   virtual const char* database() const { return kBoundaryDatabase; }
   virtual std::string elements() const { return "A B C VA"; }
-  Ws iw() { return Ws(iw_.data()); }
+  Ws iw() { return Ws(iw_.data(), static_cast<i64>(iw_.size())); }
   Ws p3() { return Ws(p3_.data()); }
   Ws ws2() { return Ws(ws2_.data()); }
   i64 el(const std::string& name) {
@@ -83,40 +84,36 @@ class BoundaryFixture : public GetDataTest {
     EXPECT_EQ(code(), 0) << name;
     return index;
   }
-  i64 take(i64 n) {
-    i64 l = 0;
-    dtake(l, n, iw());
-    return l;
-  }
+  i64 take(i64 n) { return take_record(iw(), n); }
   i64 region() {
-    const i64 r = take(regrec::kWords);
-    iw()[r + regrec::kPoints] = kPoints;
+    const i64 r = add_region(iw(), 0, "");
+    RegionView(iw(), r)[regrec::kPoints] = kPoints;
     return r;
   }
   // A phase record appended to region r, with its element records (B the
   // dependent element) and site fractions y[c] at every point.
   i64 phase_record(i64 r, const std::string& phase, i64 type, const std::vector<double>& y) {
-    const i64 lap = take(phrec::kWords);
-    iw()[lap + phrec::kPhase] = phase_index(phase);
-    iw()[lap + phrec::kSet] = 1;
-    iw()[lap + phrec::kType] = type;
-    dcrlci(lap, el("B"), iw(), w);
+    const PhaseView ph(iw(), take(phrec::kWords));
+    ph[phrec::kPhase] = phase_index(phase);
+    ph[phrec::kSet] = 1;
+    ph[phrec::kType] = type;
+    dcrlci(ph.address(), el("B"), iw(), w);
     EXPECT_EQ(code(), 0) << message();
     const i64 nc = static_cast<i64>(y.size());
     const i64 a = take(nc * kPoints + 2);
-    iw()[a + 1] = nc;
+    iw()[a + kArrayCount] = nc;
     for (i64 c = 1; c <= nc; ++c) {
-      for (i64 p = 1; p <= kPoints; ++p) storr1(iw()[a + 1 + (c - 1) * kPoints + p], y[static_cast<std::size_t>(c - 1)]);
+      for (i64 p = 1; p <= kPoints; ++p) {
+        storr(a + kArrayCount + (c - 1) * kPoints + p, iw(), y[static_cast<std::size_t>(c - 1)]);
+      }
     }
-    iw()[lap + phrec::kSiteFractions] = a;
-    i64* link = &iw()[r + regrec::kFirstPhase];
-    while (*link > 0) link = &iw()[*link + 1];
-    *link = lap;
-    return lap;
+    ph[phrec::kSiteFractions] = a;
+    append_record(iw(), r + regrec::kFirstPhase, ph.address());
+    return ph.address();
   }
   i64 element_record(i64 lap, i64 iel) {
-    for (i64 e = iw()[lap + phrec::kElements]; e > 0; e = iw()[e + 1]) {
-      if (iw()[e + elrec::kElement] == iel) return e;
+    for (const i64 e : chain<DiffusionRecord>(iw(), PhaseView(iw(), lap)[phrec::kElements])) {
+      if (ElementView(iw(), e)[elrec::kElement] == iel) return e;
     }
     return 0;
   }
@@ -134,14 +131,15 @@ class BoundaryFixture : public GetDataTest {
   // Site records of lap: constituent c (running number c) is species
   // names[c-1] on sublattice subs[c-1].
   void site_records(i64 lap, const std::vector<std::string>& names, const std::vector<i64>& subs) {
-    i64* link = &iw()[lap + phrec::kSites];
+    // The new chain replaces whatever the phase record held.
+    i64 link = lap + phrec::kSites;
     for (std::size_t c = 0; c < names.size(); ++c) {
-      const i64 r = take(siterec::kWords);
-      iw()[r + siterec::kSpecies] = sp(names[c]);
-      iw()[r + siterec::kSublattice] = subs[c];
-      iw()[r + siterec::kRunning] = static_cast<i64>(c) + 1;
-      *link = r;
-      link = &iw()[r + 1];
+      const SiteView site(iw(), take(siterec::kWords));
+      site[siterec::kSpecies] = sp(names[c]);
+      site[siterec::kSublattice] = subs[c];
+      site[siterec::kRunning] = static_cast<i64>(c) + 1;
+      iw()[link] = site.address();
+      link = site.address() + siterec::kNext;
     }
   }
   static i64 lines_with(const std::string& part) {

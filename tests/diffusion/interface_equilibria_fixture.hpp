@@ -13,6 +13,7 @@
 
 #include "diffusion/boundary_fixture.hpp"
 #include "diffusion/data/rova3_lines.hpp"
+#include "diffusion/record_builders.hpp"
 #include "support/expressions.hpp"
 #include "support/packed_text.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -83,7 +84,8 @@ class InterfaceCell : public BoundaryFixture {
     std::vector<double> left, right;
   };
   virtual SiteLayout site_layout() const {
-    if (ternary()) return {{"A", "B", "C", "VA"}, {1, 1, 2, 2}, {0.6, 0.4, 0.01, 0.99}, {0.4, 0.6, 0.01, 0.99}};
+    if (ternary())
+      return {{"A", "B", "C", "VA"}, {1, 1, 2, 2}, {0.6, 0.4, 0.01, 0.99}, {0.4, 0.6, 0.01, 0.99}};
     return {{"A", "B", "VA"}, {1, 1, 2}, {0.6, 0.4, 1.0}, {0.4, 0.6, 1.0}};
   }
 
@@ -92,14 +94,8 @@ class InterfaceCell : public BoundaryFixture {
     if (HasFatalFailure()) return;
     function("T", "1000+0*TIME;");
     function("P", "1E5+0*TIME;");
-    lts_ = take(tsrec::kWords);
-    iw()[dws::kFirstTimeStep] = lts_;
-    iw()[main_ + mainrec::kCurrentTimeStep] = lts_;
-    iw()[lts_ + tsrec::kCells] = 1;
-    cell_ = take(cellrec::kWords);
-    iw()[lts_ + tsrec::kFirstCell] = cell_;
-    iw()[cell_ + cellrec::kNumber] = 1;
-    storr1(iw()[cell_ + cellrec::kWeight], 1.0);
+    lts_ = first_time_step(iw(), 1);
+    cell_ = add_cell(iw(), lts_, 1);
     left_ = region();
     right_ = region();
     const SiteLayout sites = site_layout();
@@ -107,17 +103,15 @@ class InterfaceCell : public BoundaryFixture {
     bcc_ = phase_record(right_, "BCC_A2", phrec::kMatrix, sites.right);
     for (const i64 lap : {fcc_, bcc_}) {
       site_records(lap, sites.species, sites.sublattices);
-      for (i64 e = iw()[lap + phrec::kElements]; e > 0; e = iw()[e + 1]) {
-        for (const i64 word : {elrec::kLeftU, elrec::kRightU}) storr1(iw()[e + word], kUnset);
+      for (const i64 e : chain<DiffusionRecord>(iw(), PhaseView(iw(), lap)[phrec::kElements])) {
+        const ElementView element(iw(), e);
+        element[elrec::kLeftU] = kUnset;
+        element[elrec::kRightU] = kUnset;
       }
     }
-    i64* next = &iw()[cell_ + cellrec::kFirstLink];
     for (i64 h = 1; h <= 3; ++h) {
-      links_.push_back(take(linkrec::kWords));
-      iw()[links_.back() + linkrec::kRegion] = h == 1 ? left_ : h == 2 ? right_ : 0;
-      storr1(iw()[links_.back() + linkrec::kPosition], 1e-6 * static_cast<double>(h - 1));
-      *next = links_.back();
-      next = &iw()[links_.back() + 1];
+      links_.push_back(add_link(iw(), cell_, 1e-6 * static_cast<double>(h - 1)));
+      LinkView(iw(), links_.back())[linkrec::kRegion] = h == 1 ? left_ : h == 2 ? right_ : 0;
     }
     qequic_runs_lines() = true;
     for (const i64 link : links_) {
@@ -133,25 +127,23 @@ class InterfaceCell : public BoundaryFixture {
 
   // A global function of time named `name` with one range.
   void function(std::string_view name, std::string_view text) {
-    const i64 f = take(funcrec::kWords);
-    storc(static_cast<i64>(name.size()), &iw()[f + funcrec::kName], name);
-    iw()[f + 1] = iw()[dws::kFunctions];
-    iw()[dws::kFunctions] = f;
-    const i64 r = take(rangerec::kWords);
-    iw()[f + funcrec::kFirstRange] = r;
-    iw()[r + rangerec::kKind] = 1;
-    storr1(iw()[r + rangerec::kLow], 0.0);
-    storr1(iw()[r + rangerec::kHigh], rangerec::kNoLimit);
+    const FunctionView f(iw(), take(funcrec::kWords));
+    storc(static_cast<i64>(name.size()), iw().at(f.address() + funcrec::kName), name);
+    f[funcrec::kNext] = iw()[dws::kFunctions];
+    iw()[dws::kFunctions] = f.address();
+    const RangeView r(iw(), take(rangerec::kWords));
+    f[funcrec::kFirstRange] = r.address();
+    r[rangerec::kKind] = 1;
+    r[rangerec::kLow] = 0.0;
+    r[rangerec::kHigh] = rangerec::kNoLimit;
     std::vector<std::string> names = {"T", "P", "TIME"};
     std::vector<i64> addresses(names.size(), 0);
     i64 pos = 1, used = 0;
-    putfun(text, pos, 3, names, addresses, iw()[r + rangerec::kTree], used, iw());
+    putfun(text, pos, 3, names, addresses, r[rangerec::kTree], used, iw());
     ASSERT_EQ(code(), 0) << message();
   }
 
-  i64 run(const std::vector<double>& x = {}) {
-    return dcaleq(lts_, 0.0, x, iw(), p3(), ws2(), w);
-  }
+  i64 run(const std::vector<double>& x = {}) { return dcaleq(lts_, 0.0, x, iw(), p3(), ws2(), w); }
   double u(i64 lap, const char* element, i64 word) {
     return loadr1(iw()[element_record(lap, el(element)) + word]);
   }

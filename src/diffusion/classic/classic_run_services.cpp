@@ -112,10 +112,10 @@ void dmnsr(i64& result, Ws iw, Ws p3, Ws ws2, Ws rez, Ws cmpw, double* a, i64 lw
 double dmaxdt(double t, Ws iw) {
   const i64 m = iw[dws::kMainRecord];
   const double limit = m > 0 ? 0.1 * loadr(m + mainrec::kEndTime, iw) : 0.0;
-  for (i64 f = iw[dws::kFunctions]; f > 0; f = iw[f + 1]) {
+  for (const i64 f : chain<DiffusionRecord>(iw, iw[dws::kFunctions])) {
     if (trim_blanks(loadc(1, iw.at(f + funcrec::kName))) != "T") continue;
     // The range that holds t and does not end at it.
-    for (i64 r = iw[f + funcrec::kFirstRange]; r > 0; r = iw[r + 1]) {
+    for (const i64 r : chain<DiffusionRecord>(iw, iw[f + funcrec::kFirstRange])) {
       const double low = loadr(r + rangerec::kLow, iw);
       const double high = loadr(r + rangerec::kHigh, iw);
       if (t < low || t >= high) continue;
@@ -130,7 +130,7 @@ double derdm(i64 point, i64 cell, std::string_view region, double x, Ws iw, Ws r
   const i64 m = iw[dws::kMainRecord];
   if (m <= 0) return 1.0;
   const std::string name(trim_blanks(region));
-  for (i64 e = iw[m + mainrec::kRegionFunctions]; e > 0; e = iw[e + 1]) {
+  for (const i64 e : chain<DiffusionRecord>(iw, iw[m + mainrec::kRegionFunctions])) {
     if (iw[e + labyrinth::kCell] != cell) continue;
     const std::string stored(trim_blanks(loadc(24, iw.at(e + labyrinth::kName))));
     if (!names_region(stored, name)) continue;
@@ -160,6 +160,5 @@ void vok_tag_inactive(i64 /*lts*/, Ws /*iw*/, Ws /*p3*/, Ws /*rez*/) {}
 void jac() {}
 
 void montr() {}
-
 
 }  // namespace vn

@@ -57,10 +57,18 @@ LoopState& loop_state() {
 
 class Loop {
  public:
-  Loop(Ws iw, Ws p3, Ws ws2, Ws rez, Ws cmpw, double* a, i64& status, i64 lw, double* w,
-       double* b)
-      : iw_(iw), p3_(p3), ws2_(ws2), rez_(rez), cmpw_(cmpw), a_(a), status_(status), lw_(lw),
-        w_(w), b_(b), m_(iw[dws::kMainRecord]) {}
+  Loop(Ws iw, Ws p3, Ws ws2, Ws rez, Ws cmpw, double* a, i64& status, i64 lw, double* w, double* b)
+      : iw_(iw),
+        p3_(p3),
+        ws2_(ws2),
+        rez_(rez),
+        cmpw_(cmpw),
+        a_(a),
+        status_(status),
+        lw_(lw),
+        w_(w),
+        b_(b),
+        m_(iw[dws::kMainRecord]) {}
 
   void run() {
     status_ = 0;
@@ -122,9 +130,10 @@ class Loop {
   // The region links of every cell numbered from the left, the count in
   // the cell record.
   void renumber(i64 lts) {
-    for (i64 c = iw_[lts + tsrec::kFirstCell]; c > 0; c = iw_[c + 1]) {
+    for (const i64 c : chain<DiffusionRecord>(iw_, iw_[lts + tsrec::kFirstCell])) {
       i64 k = 0;
-      for (i64 l = iw_[c + cellrec::kFirstLink]; l > 0; l = iw_[l + 1]) iw_[l + linkrec::kBoundary] = ++k;
+      for (const i64 l : chain<DiffusionRecord>(iw_, iw_[c + cellrec::kFirstLink]))
+        iw_[l + linkrec::kBoundary] = ++k;
       iw_[c + cellrec::kLastBoundary] = k;
     }
   }
@@ -143,11 +152,11 @@ class Loop {
     if (word(mainrec::kInterpolationAllowed) >= 0) dinitips(iw_, p3_, rez_);
     if (!temperature_and_pressure(lts, false)) return Next::finished;
     i64 cells = 0;
-    for (i64 c = iw_[lts + tsrec::kFirstCell]; c > 0; c = iw_[c + 1]) {
+    for (const i64 c : chain<DiffusionRecord>(iw_, iw_[lts + tsrec::kFirstCell])) {
       ++cells;
       iw_[c + cellrec::kLastBoundary] = 0;
       i64 k = 0;
-      for (i64 l = iw_[c + cellrec::kFirstLink]; l > 0; l = iw_[l + 1]) {
+      for (const i64 l : chain<DiffusionRecord>(iw_, iw_[c + cellrec::kFirstLink])) {
         iw_[l + linkrec::kBoundary] = ++k;
         i64 number = 0;
         defint(l, c, number, iw_, p3_, ws2_, rez_);
@@ -185,8 +194,7 @@ class Loop {
     lts = current();
     vok_tag_inactive(lts, iw_, p3_, rez_);
 
-    dcns01(s.x.data(), iw_, p3_, ws2_, rez_, cmpw_, a_, status_, s.line, lw_, w_, b_,
-           s.first_call);
+    dcns01(s.x.data(), iw_, p3_, ws2_, rez_, cmpw_, a_, status_, s.line, lw_, w_, b_, s.first_call);
     if (error_pending()) reserr();
     const i64 status = status_;
     lts = current();
@@ -222,10 +230,12 @@ class Loop {
     const i64 first = iw_[dws::kFirstTimeStep];
     if (lts > 0 && lts != first) {
       i64 previous = first;
-      while (previous > 0 && iw_[previous + 1] != lts) previous = iw_[previous + 1];
+      while (previous > 0 && TimeStepView(iw_, previous).next() != lts) {
+        previous = TimeStepView(iw_, previous).next();
+      }
       if (previous > 0) {
         delets(lts, iw_, rez_);
-        iw_[previous + 1] = 0;
+        TimeStepView(iw_, previous)[tsrec::kNext] = 0;
         word(mainrec::kCurrentTimeStep) = previous;
       }
     }
@@ -246,9 +256,9 @@ class Loop {
       set_real(mainrec::kTimestep, dt);
     }
     set_real(steprec::kAcceptedTimestep, dt);
-    for (i64 c = iw_[lts + tsrec::kFirstCell]; c > 0; c = iw_[c + 1]) {
+    for (const i64 c : chain<DiffusionRecord>(iw_, iw_[lts + tsrec::kFirstCell])) {
       const i64 number = iw_[c + cellrec::kNumber];
-      for (i64 l = iw_[c + cellrec::kFirstLink]; l > 0; l = iw_[l + 1]) {
+      for (const i64 l : chain<DiffusionRecord>(iw_, iw_[c + cellrec::kFirstLink])) {
         qseleq(1000 * number + iw_[l + linkrec::kBoundary], p3_);
         if (error_pending()) return false;
         if (!run_rova3_line("SET-CONDITION *=NONE;!", p3_, ws2_, rez_)) return false;
@@ -268,8 +278,8 @@ class Loop {
     }
     lts = current();
     dremgp(lts, 1, b_, a_, iw_, rez_);
-    for (i64 c = iw_[lts + tsrec::kFirstCell]; c > 0; c = iw_[c + 1]) {
-      for (i64 l = iw_[c + cellrec::kFirstLink]; l > 0; l = iw_[l + 1]) {
+    for (const i64 c : chain<DiffusionRecord>(iw_, iw_[lts + tsrec::kFirstCell])) {
+      for (const i64 l : chain<DiffusionRecord>(iw_, iw_[c + cellrec::kFirstLink])) {
         if (const i64 region = iw_[l + linkrec::kRegion]; region > 0) {
           iw_[region + regrec::kMadeBySimulation] = 0;
         }

@@ -132,9 +132,9 @@ void chkeig(i64& ierr, i64 nc, i64 mode, const double* u, i64 np, i64 cell, i64 
 }
 
 i64 tisdot(double time, Ws iw) {
-  for (i64 f = iw[dws::kFunctions]; f > 0; f = iw[f + 1]) {
+  for (const i64 f : chain<DiffusionRecord>(iw, iw[dws::kFunctions])) {
     if (trim_blanks(loadc(1, iw.at(f + funcrec::kName))) != "T") continue;
-    for (i64 r = iw[f + funcrec::kFirstRange]; r > 0; r = iw[r + 1]) {
+    for (const i64 r : chain<DiffusionRecord>(iw, iw[f + funcrec::kFirstRange])) {
       if (!(loadr(r + rangerec::kLow, iw) <= time && time <= loadr(r + rangerec::kHigh, iw))) {
         continue;
       }

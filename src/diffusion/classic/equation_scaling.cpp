@@ -17,6 +17,7 @@
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
@@ -64,16 +65,16 @@ bool evaluation_failed(std::string_view routine) {
 void new_scale_record(i64 neq, Ws iw) {
   const i64 m = iw[dws::kMainRecord];
   i64& l = iw[m + mainrec::kScaleFactors];
-  if (l > 0) drels(l, iw[l + 1] + 2, iw);
+  if (l > 0) drels(l, iw[l + kArrayCount] + 2, iw);
   l = 0;
   dtake(l, std::max<i64>(neq, 0) + 2, iw);
-  iw[l + 1] = neq;
+  iw[l + kArrayCount] = neq;
   for (i64 k = 1; k <= neq; ++k) storr(l + 1 + k, iw, 1.0);
 }
 
 void set_scale(i64 k, double s, Ws iw) {
   const i64 l = iw[iw[dws::kMainRecord] + mainrec::kScaleFactors];
-  if (l > 0 && k >= 1 && k <= iw[l + 1]) storr(l + 1 + k, iw, s);
+  if (l > 0 && k >= 1 && k <= iw[l + kArrayCount]) storr(l + kArrayCount + k, iw, s);
 }
 
 void all_ones(i64 neq, double* x) { std::fill(x, x + std::max<i64>(neq, 0), 1.0); }
@@ -83,7 +84,7 @@ void all_ones(i64 neq, double* x) { std::fill(x, x + std::max<i64>(neq, 0), 1.0)
 template <typename F>
 void each_record(Ws iw, i64 head, i64 kind, F&& fn) {
   const i64 m = iw[dws::kMainRecord];
-  for (i64 r = iw[m + head]; r > 0; r = iw[r + 1]) {
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[m + head])) {
     if (iw[r + unkrec::kKind] == kind) fn(r);
   }
 }
@@ -94,16 +95,16 @@ void outer_fluxes(Ws iw, std::array<double, 81>& flux) {
   flux.fill(0.0);
   const i64 m = iw[dws::kMainRecord];
   const i64 lts = iw[m + mainrec::kCurrentTimeStep];
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     i64 last = 0;
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
-      const i64 next = iw[lr + 1];
-      if (next > 0 && iw[next + 1] <= 0) last = lr;
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
+      const i64 next = LinkView(iw, lr).next();
+      if (next > 0 && LinkView(iw, next).next() <= 0) last = lr;
     }
     const i64 ldef = last > 0 ? iw[last + linkrec::kRegion] : 0;
     const i64 lap = ldef > 0 ? iw[ldef + regrec::kFirstPhase] : 0;
     if (lap <= 0) continue;
-    for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+    for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
       const i64 e = iw[le + elrec::kElement];
       const double j = loadr(le + elrec::kUpperFlux, iw);
       if (iw[le + elrec::kRole] != 1 || dzero(j) || e < 0 || e > 80) continue;
@@ -154,19 +155,23 @@ void dcsfbqx(i64 neq, double* x, double* fres, bool first, Ws iw, Ws p3, Ws scr,
   const double amin = std::abs(loadr(m + mainrec::kFluxScaling, iw));
   std::vector<double> scale(static_cast<std::size_t>(std::max<i64>(neq, 0)), 1.0);
   for (i64 i = 0; i < neq; ++i) {
-    double d = h != 0.0 ? power_of_ten(100.0 * std::abs(fresp[static_cast<std::size_t>(i)] - fres[i]) / std::abs(h)) : 0.0;
+    double d = h != 0.0
+                   ? power_of_ten(100.0 * std::abs(fresp[static_cast<std::size_t>(i)] - fres[i]) /
+                                  std::abs(h))
+                   : 0.0;
     d = std::max(d, amin);
     if (first) d = std::min(d, 1.0);
     scale[static_cast<std::size_t>(i)] = d;
     set_scale(i + 1, d, iw);
   }
   if (vokdbg[1] != 0) {
-    const i64 unit = sgteio[2];
+    const i64 unit = output_unit();
     write_formatted(unit, "(A)", {"    ----  scaling ---------"});
     write_formatted(unit, "(A)", {"     i   unperb res        perb res        scale factor"});
     for (i64 i = 0; i < neq; ++i) {
-      write_formatted(unit, "(2X,I5,1PE16.8,2X,E16.8,2X,E16.8)",
-                      {i + 1, fres[i], fresp[static_cast<std::size_t>(i)], scale[static_cast<std::size_t>(i)]});
+      write_formatted(
+          unit, "(2X,I5,1PE16.8,2X,E16.8,2X,E16.8)",
+          {i + 1, fres[i], fresp[static_cast<std::size_t>(i)], scale[static_cast<std::size_t>(i)]});
     }
     write_formatted(unit, "(A)", {"    -----------------------"});
   }
@@ -266,13 +271,13 @@ void drescl(double* x, Ws iw) {
   const i64 lts = iw[m + mainrec::kCurrentTimeStep];
   const i64 saved = lts > 0 ? iw[lts + tsrec::kStartValues] : 0;
   const i64 kind = iw[m + mainrec::kUnknownKind];
-  auto chain = [&](i64 word) { return saved > 0 ? iw[saved + word] : 0; };
+  auto saved_chain = [&](i64 word) { return saved > 0 ? iw[saved + word] : 0; };
   auto factor = [&](i64 j, bool squared) {
     const double g = 1.0 + (x[j - 1] - 1.0) / 100.0;
     return squared ? g * g : g;
   };
   // Interface potentials.
-  for (i64 r = iw[m + mainrec::kInnerPotentials]; r > 0; r = iw[r + 1]) {
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[m + mainrec::kInnerPotentials])) {
     const i64 j = iw[r + unkrec::kIndex];
     if (iw[r + unkrec::kKind] != unkrec::kPotential || j < 1) continue;
     const double value = loadr(r + unkrec::kValue, iw) * factor(j, kind == 1);
@@ -282,15 +287,17 @@ void drescl(double* x, Ws iw) {
     // The interface of the potential: the one its saved entry named, else
     // that of its equation's velocity record.
     const i64 boundary = iw[r + unkrec::kSavedBoundary] > 0 ? iw[r + unkrec::kSavedBoundary]
-                         : rr > 0                         ? iw[rr + linkrec::kBoundary]
-                                                          : 0;
-    const i64 cell = iw[r + unkrec::kSavedCell] > 0 ? iw[r + unkrec::kSavedCell] : iw[r + unkrec::kCell];
+                         : rr > 0                           ? iw[rr + linkrec::kBoundary]
+                                                            : 0;
+    const i64 cell =
+        iw[r + unkrec::kSavedCell] > 0 ? iw[r + unkrec::kSavedCell] : iw[r + unkrec::kCell];
     const i64 el = iw[r + unkrec::kElement];
-    for (i64 e = chain(startrec::kPotentials); e > 0; e = iw[e + 1]) {
-      if (iw[e + 3] == boundary && iw[e + 5] == cell &&
-          (iw[e + 4] == 0 || iw[e + 4] == el)) {
-        iw[e + 4] = el;
-        storr(e + 2, iw, value);
+    for (const i64 e : chain<DiffusionRecord>(iw, saved_chain(startrec::kPotentials))) {
+      const PotentialStartView entry(iw, e);
+      if (entry[potstart::kBoundary] == boundary && entry[potstart::kCell] == cell &&
+          (entry[potstart::kElement] == 0 || entry[potstart::kElement] == el)) {
+        entry[potstart::kElement] = el;
+        entry[potstart::kValue] = value;
         break;
       }
     }
@@ -298,15 +305,18 @@ void drescl(double* x, Ws iw) {
   }
   // Cell-boundary and boundary-activity unknowns.
   auto outer = [&](i64 head, i64 recordkind, i64 entries, bool squared) {
-    for (i64 r = iw[m + head]; r > 0; r = iw[r + 1]) {
+    for (const i64 r : chain<DiffusionRecord>(iw, iw[m + head])) {
       const i64 j = iw[r + unkrec::kIndex];
       if (iw[r + unkrec::kKind] != recordkind || j < 1) continue;
       const double value = loadr(r + unkrec::kValue, iw) * factor(j, squared);
       const i64 el = iw[r + unkrec::kElement];
-      for (i64 e = chain(entries); e > 0; e = iw[e + 1]) {
-        if (iw[e + 3] == 0 || iw[e + 3] == el) {
-          iw[e + 3] = el;
-          storr(e + 2, iw, value);
+      for (const i64 e : chain<DiffusionRecord>(iw, saved_chain(entries))) {
+        // Cell-boundary and outer-boundary entries keep value and element
+        // in the same words.
+        const CellBoundaryStartView entry(iw, e);
+        if (entry[cellstart::kElement] == 0 || entry[cellstart::kElement] == el) {
+          entry[cellstart::kElement] = el;
+          entry[cellstart::kValue] = value;
           break;
         }
       }
@@ -315,10 +325,11 @@ void drescl(double* x, Ws iw) {
     }
   };
   outer(mainrec::kRightPotentials, unkrec::kCellBoundary, startrec::kCellBoundaries, false);
-  outer(mainrec::kType7Potentials, unkrec::kBoundaryActivity, startrec::kOuterBoundaries, kind == 1);
+  outer(mainrec::kType7Potentials, unkrec::kBoundaryActivity, startrec::kOuterBoundaries,
+        kind == 1);
   // Velocities.
   const double amin = loadr(m + mainrec::kFluxScaling, iw);
-  for (i64 r = iw[m + mainrec::kInterfaces]; r > 0; r = iw[r + 1]) {
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[m + mainrec::kInterfaces])) {
     const i64 j = iw[r + unkrec::kVelocityIndex];
     if (iw[r + unkrec::kKind] != unkrec::kVelocity || j < 1) continue;
     const double v = loadr(r + unkrec::kScale, iw) * x[j - 1];
@@ -329,9 +340,11 @@ void drescl(double* x, Ws iw) {
       storr(r + unkrec::kScale, iw, std::abs(amin));
       x[j - 1] = v / std::abs(amin);
     }
-    for (i64 e = chain(startrec::kInterfaces); e > 0; e = iw[e + 1]) {
-      if (iw[e + 3] == iw[r + unkrec::kSavedBoundary] && iw[e + 4] == iw[r + unkrec::kSavedCell]) {
-        storr(e + 2, iw, v);
+    for (const i64 e : chain<DiffusionRecord>(iw, saved_chain(startrec::kInterfaces))) {
+      const InterfaceStartView entry(iw, e);
+      if (entry[ifstart::kBoundary] == iw[r + unkrec::kSavedBoundary] &&
+          entry[ifstart::kCell] == iw[r + unkrec::kSavedCell]) {
+        entry[ifstart::kVelocity] = v;
       }
     }
   }
@@ -354,11 +367,12 @@ void dcdpsc(i64 lts, Ws iw, Ws rez) {
   i64 ref = kMissingInt;
   const i64 lc = lts > 0 ? iw[lts + tsrec::kFirstCell] : 0;
   if (lc > 0) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0 && ref == kMissingInt; lr = iw[lr + 1]) {
+    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0 && ref == kMissingInt;
+         lr = LinkView(iw, lr).next()) {
       if (iw[lr + linkrec::kBoundary] != iw[lc + cellrec::kLastBoundary] - 1) continue;
       const i64 ldef = iw[lr + linkrec::kRegion];
       const i64 lap = ldef > 0 ? iw[ldef + regrec::kFirstPhase] : 0;
-      for (i64 le = lap > 0 ? iw[lap + phrec::kElements] : 0; le > 0; le = iw[le + 1]) {
+      for (const i64 le : chain<DiffusionRecord>(iw, lap > 0 ? iw[lap + phrec::kElements] : 0)) {
         if (iw[le + elrec::kRole] == 0 && !dczvcm(iw[le + elrec::kElement], rez)) {
           ref = iw[le + elrec::kElement];
           break;

@@ -46,7 +46,7 @@ CorrectionWork work;
 
 void trace(const char* text, double fout) {
   if (vokdbg[1] == 0) return;
-  logtofileandfirelogevent(sgteio[2], list_directed({text, fout}));
+  logtofileandfirelogevent(output_unit(), list_directed({text, fout}));
 }
 
 // The element's stored u-fraction at grid point ipt of its region.
@@ -56,7 +56,7 @@ double stored_end_value(i64 lrg, i64 lap, i64 c, i64 ipt, Ws iw, Ws p3, Ws rez) 
   if (iw[main + mainrec::kSecondMatrix] == 1) {
     i64 count = 0;
     i64 e = -1;
-    for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+    for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
       if (iw[le + elrec::kRole] == 1 && ++count == c) {
         e = iw[le + elrec::kElement];
         break;
@@ -141,7 +141,8 @@ void end_correction(bool lower, double vl, double vr, double dt, i64 rr, i64 lap
       work.grid[1] = xn[0];
       work.profile[0] = at(k);
       work.profile[1] = u0;
-      s1pp = integral(x[0], xn[0], std::span(work.profile).first(2), std::span(work.grid).first(2), m);
+      s1pp =
+          integral(x[0], xn[0], std::span(work.profile).first(2), std::span(work.grid).first(2), m);
       fout = f * ((s1p + s1pp - s1) * wd / dt) / ag;
     } else {
       s1p = integral(xc, xn[n - 1], new_profile, new_grid, m);
@@ -166,7 +167,8 @@ void end_correction(bool lower, double vl, double vr, double dt, i64 rr, i64 lap
     const double s1 = integral(xln, x[1], work.profile, work.grid, m);
     work.grid[1] = x[1];
     work.profile[1] = at(k + 1);
-    const double s1b = integral(xln, x[1], std::span(work.profile).first(2), std::span(work.grid).first(2), m);
+    const double s1b =
+        integral(xln, x[1], std::span(work.profile).first(2), std::span(work.grid).first(2), m);
     fout = -f * ((s1 - s1b) * wd / dt) / ag;
     trace(" DCHKLM T, FCORR = ", fout);
   } else {
@@ -176,7 +178,8 @@ void end_correction(bool lower, double vl, double vr, double dt, i64 rr, i64 lap
     work.profile = {at(k + n - 2), at(k + n - 1), at(k + n - 1)};
     const double s1 = integral(x[n - 2], xrn, work.profile, work.grid, m);
     work.grid[1] = xrn;
-    const double s1b = integral(x[n - 2], xrn, std::span(work.profile).first(2), std::span(work.grid).first(2), m);
+    const double s1b =
+        integral(x[n - 2], xrn, std::span(work.profile).first(2), std::span(work.grid).first(2), m);
     fout = f * ((s1 - s1b) * wd / dt) / ag;
     trace(" DCHKRM T, FCORR = ", fout);
   }
@@ -200,16 +203,17 @@ void dcdepf(i64 lts, double* w, const double* x, double dt, double* u, Ws iw, Ws
   const i64 mm = iw[main + mainrec::kGridUnknowns];
   // Independent elements: the diffusion step's fluxes plus the corrections
   // of the moving ends.
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       const i64 lrg = iw[lr + linkrec::kRegion];
       if (lrg <= 0) continue;
       double vl = 0.0, vr = 0.0;
       dgtvel(vl, vr, x, iw[lc + cellrec::kNumber], iw[lr + linkrec::kBoundary], iw, rez);
-      for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
-        if (iw[lap + phrec::kType] != phrec::kMatrix || dcidn(iw[lap + phrec::kPhase], rez)) continue;
+      for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
+        if (iw[lap + phrec::kType] != phrec::kMatrix || dcidn(iw[lap + phrec::kPhase], rez))
+          continue;
         i64 c = 0;
-        for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+        for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
           if (iw[le + elrec::kRole] != 1) continue;
           ++c;
           const i64 k = iw[le + elrec::kUnknowns];
@@ -225,20 +229,20 @@ void dcdepf(i64 lts, double* w, const double* x, double dt, double* u, Ws iw, Ws
   // Dependent elements: what the independent ones carry the other way.
   const i64 header = lgwvok(rez);
   const i64 vac = header > 0 ? rez[header + ddr::kVacancyElement] : kMissingInt;
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       const i64 lrg = iw[lr + linkrec::kRegion];
       if (lrg <= 0) continue;
-      for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+      for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
         if (iw[lap + phrec::kType] != phrec::kMatrix) continue;
         const i64 iph = iw[lap + phrec::kPhase];
         double d1 = 0.0, d2 = 0.0;
-        for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+        for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
           if (iw[le + elrec::kRole] != 1 || dczvcm(iw[le + elrec::kElement], rez)) continue;
           d1 -= loadr(le + elrec::kLowerFixedFlux, iw);
           d2 -= loadr(le + elrec::kUpperFixedFlux, iw);
         }
-        for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+        for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
           const i64 e = iw[le + elrec::kElement];
           if (iw[le + elrec::kRole] != 0 || e == vac) continue;
           if (ielsip(e, iph, rez) && dcmfie(iph, e, iw, 0, rez)) continue;

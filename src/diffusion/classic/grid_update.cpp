@@ -41,7 +41,8 @@ std::vector<double> moved(const std::vector<double>& x, double vl, double vr, do
   }
   std::vector<double> u(x.size(), 0.0), unew(x.size()), w1(x.size()), w2(x.size());
   double right = vr;
-  dnewgr(n, vl, right, dt, 0, 0, x.data(), u.data(), xnew.data(), unew.data(), w1.data(), w2.data());
+  dnewgr(n, vl, right, dt, 0, 0, x.data(), u.data(), xnew.data(), unew.data(), w1.data(),
+         w2.data());
   return xnew;
 }
 
@@ -70,13 +71,14 @@ void carry_profiles(i64 lrg, const std::vector<double>& x, const std::vector<dou
   auto carry = [&](i64 first) {
     for (i64 i = 0; i < n; ++i) block[static_cast<std::size_t>(i)] = loadr(first + i, iw);
     for (i64 i = 0; i < n; ++i) {
-      storr(first + i, iw, profile_at(n, x.data(), block.data(), xnew[static_cast<std::size_t>(i)]));
+      storr(first + i, iw,
+            profile_at(n, x.data(), block.data(), xnew[static_cast<std::size_t>(i)]));
     }
   };
-  for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+  for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
     const i64 sf = iw[lap + phrec::kSiteFractions];
     if (sf > 0) {
-      for (i64 j = 0; j < iw[sf + 1]; ++j) carry(sf + 2 + j * n);
+      for (i64 j = 0; j < iw[sf + kArrayCount]; ++j) carry(sf + kArrayCount + 1 + j * n);
     }
     const i64 vf = iw[lap + phrec::kVolumeFractions];
     if (vf > 0 && iw[vf] == n + 2) carry(vf + 2);
@@ -90,7 +92,7 @@ void carry_profiles(i64 lrg, const std::vector<double>& x, const std::vector<dou
 bool insert_point(i64 lrg, std::vector<double>& x, std::size_t k, double at, Ws iw) {
   const i64 n = iw[lrg + regrec::kPoints];
   const double t = (at - x[k - 1]) / (x[k] - x[k - 1]);
-  for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+  for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
     if (iw[lap + phrec::kArray13] > 0) return false;
   }
   auto widened = [&](i64 old, i64 blocks, i64 head) {
@@ -115,14 +117,14 @@ bool insert_point(i64 lrg, std::vector<double>& x, std::size_t k, double at, Ws 
     }
     return a;
   };
-  for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+  for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
     const i64 sf = iw[lap + phrec::kSiteFractions];
     if (sf > 0) {
-      const i64 m = iw[sf + 1];
+      const i64 m = iw[sf + kArrayCount];
       const i64 a = widened(sf, m, 1);
       if (a <= 0) return false;
       // The site records point at their constituent's first value.
-      for (i64 s = iw[lap + phrec::kSites]; s > 0; s = iw[s + 1]) {
+      for (const i64 s : chain<DiffusionRecord>(iw, iw[lap + phrec::kSites])) {
         const i64 first = iw[s + siterec::kValueIndex];
         if (first <= 0) continue;
         const i64 j = (first - sf - 2) / n;
@@ -158,18 +160,18 @@ void renumber_profiles(i64 lts, Ws iw, Ws p3, Ws rez, double* u) {
   const bool second = iw[m + mainrec::kSecondMatrix] == 1;
   i64 unknowns = 0;
   i64 largest = 0;
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       const i64 lrg = iw[lr + linkrec::kRegion];
       if (lrg <= 0) continue;
       const i64 n = iw[lrg + regrec::kPoints];
-      for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+      for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
         const i64 type = iw[lap + phrec::kType];
         if (type != phrec::kMatrix && type != phrec::kSecondMatrix) continue;
         const i64 sf = iw[lap + phrec::kSiteFractions];
-        if (sf > 0) largest = std::max(largest, iw[sf + 1] * n);
+        if (sf > 0) largest = std::max(largest, iw[sf + kArrayCount] * n);
         if (!second && dcidn(iw[lap + phrec::kPhase], rez)) continue;
-        for (i64 e = iw[lap + phrec::kElements]; e > 0; e = iw[e + 1]) {
+        for (const i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
           if (iw[e + elrec::kRunning] < 1 || iw[e + elrec::kRole] != 1) continue;
           iw[e + elrec::kUnknowns] = unknowns + 1;
           unknowns += n;
@@ -189,8 +191,8 @@ void dcgrdp(i64 lts, Ws iw, double* u, double* /*w*/, Ws rez, Ws p3, Ws /*scr*/)
   const i64 m = iw[dws::kMainRecord];
   const double dt = loadr(m + mainrec::kTimestep, iw);
   bool added = false;
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       const i64 lrg = iw[lr + linkrec::kRegion];
       // A pearlite region has been grown and regridded by its own update.
       if (lrg <= 0 || iw[lrg + regrec::kPearlite] > 0) continue;
@@ -201,13 +203,15 @@ void dcgrdp(i64 lts, Ws iw, double* u, double* /*w*/, Ws rez, Ws p3, Ws /*scr*/)
       if (n < 2 || grid <= 0 || (vl == 0.0 && vr == 0.0)) continue;
       const double position = loadr(lr + linkrec::kPosition, iw);
       std::vector<double> x(static_cast<std::size_t>(n));
-      for (i64 i = 1; i <= n; ++i) x[static_cast<std::size_t>(i - 1)] = position + loadr(grid + i, iw);
+      for (i64 i = 1; i <= n; ++i)
+        x[static_cast<std::size_t>(i - 1)] = position + loadr(grid + i, iw);
       // An end that grows (moves outwards) may need a new point; the checks
       // read the grid before it moves.
       const bool lower = n >= 3 && vl * dt < 0.0 && dchklm(lrg, vl, dt, 0.0, iw);
       const bool upper = n >= 3 && vr * dt > 0.0 && dchkrm(lrg, n, vr, dt, 0.0, iw);
       std::vector<double> xnew = moved(x, vl, vr, dt);
-      const bool finite = std::all_of(xnew.begin(), xnew.end(), [](double v) { return std::isfinite(v); });
+      const bool finite =
+          std::all_of(xnew.begin(), xnew.end(), [](double v) { return std::isfinite(v); });
       const bool forward = finite && increasing(xnew);
       if (!forward && !(finite && turned_round(xnew))) {
         dstop(" FATAL GRID UPDATING ERROR");

@@ -31,6 +31,7 @@
 #include "support/engine_workspaces.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
@@ -87,17 +88,17 @@ double prescribed_flux(i64 cell, i64 side, i64 e, Ws iw) {
 
 // What the dependent-element correction needs of a finished boundary.
 struct Boundary {
-  bool any = false;          // a record of the boundary was assembled
-  i64 record = 0;            // its velocity record
+  bool any = false;  // a record of the boundary was assembled
+  i64 record = 0;    // its velocity record
   i64 velocity_index = 0;
   double velocity_scale = 0.0;
-  double s = 1.0;            // scale of its last equation
+  double s = 1.0;  // scale of its last equation
   double vl = 1.0, vr = 1.0;
   double g = 1.0;
-  i64 pr = 0, pl = 0;        // matrix phases right and left
-  i64 defr = 0, defl = 0;    // region definitions right and left
-  i64 last = 0;              // number of its last equation
-  i64 equations = 0;         // m
+  i64 pr = 0, pl = 0;      // matrix phases right and left
+  i64 defr = 0, defl = 0;  // region definitions right and left
+  i64 last = 0;            // number of its last equation
+  i64 equations = 0;       // m
   bool velocity_changed = false;
 };
 
@@ -160,8 +161,9 @@ void correct_boundary(Assembly& a, const Boundary& b, i64 next_group) {
   const double crd = b.defr > 0 && kr > 0 ? scexr[kr - 1] : 0.0;
   const double jld = b.defl > 0 && kl > 0 ? sfexl[kl - 1] : 0.0;
   const double cld = b.defl > 0 && kl > 0 ? scexl[kl - 1] : 0.0;
-  const double c = 0.05 * ((a.x[b.velocity_index - 1] * b.velocity_scale / b.s) * b.g * (cld - crd) -
-                           (jld - (b.vl / b.vr) * jrd) / b.s);
+  const double c =
+      0.05 * ((a.x[b.velocity_index - 1] * b.velocity_scale / b.s) * b.g * (cld - crd) -
+              (jld - (b.vl / b.vr) * jrd) / b.s);
   const bool d_zero_volume = d != kMissingInt && dczvcm(d, rez);
   for (i64 j = a.group; j <= b.last; ++j) {
     const i64 ej = a.elements[static_cast<std::size_t>(j - 1)];
@@ -177,9 +179,9 @@ bool can_correct(const Assembly& a, const Boundary& b) {
   return a.dependent && b.any && b.pr > 0 && b.pl > 0;
 }
 
-void trace(const Assembly& a, i64 m, i64 e, i64 k, i64 vi, double vs, double s, double dt, double cl,
-           double cr, double g, i64 mode, double jl, double jr, double vl, double vr) {
-  const i64 unit = sgteio[2];
+void trace(const Assembly& a, i64 m, i64 e, i64 k, i64 vi, double vs, double s, double dt,
+           double cl, double cr, double g, i64 mode, double jl, double jr, double vl, double vr) {
+  const i64 unit = output_unit();
   write_list(unit, {" f13: ", m, e, a.fvec[k - 1]});
   write_list(unit, {" f13: ", vi, vs, s, dt});
   write_list(unit, {" f13: ", cl, cr, g, mode});
@@ -203,7 +205,7 @@ bool flux_balances(Assembly& a, i64 n, const TrialState& trial, double* u, doubl
   i64 previous_rr = -1;
   Boundary b;  // the boundary being assembled
   bool failed = false;
-  for (i64 r = iw[m + mainrec::kInterfaces]; r > 0; r = iw[r + 1]) {
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[m + mainrec::kInterfaces])) {
     if (r == stop[0] || r == stop[1] || r == stop[2]) break;
     ++k;
     if (k > n) break;
@@ -222,13 +224,13 @@ bool flux_balances(Assembly& a, i64 n, const TrialState& trial, double* u, doubl
     const i64 cell = iw[r + unkrec::kCell];
     const i64 ord = iw[r + unkrec::kBoundary];
     double s = 1.0;
-    if (scales > 0 && k <= iw[scales + 1]) s = loadr(scales + 1 + k, iw);
+    if (scales > 0 && k <= iw[scales + kArrayCount]) s = loadr(scales + kArrayCount + k, iw);
     if (error_pending()) {
       i64 code = 0;
       sg1err(code);
       reserr();
     }
-    const bool closing = rr > 0 && iw[rr + 1] <= 0;
+    const bool closing = rr > 0 && LinkView(iw, rr).next() <= 0;
     const bool lower_outer = ord == 1;
     const bool upper_outer = closing && !lower_outer;
     if (!lower_outer && !closing) {
@@ -299,11 +301,13 @@ bool flux_balances(Assembly& a, i64 n, const TrialState& trial, double* u, doubl
       b.velocity_changed = true;
     }
     a.elements[static_cast<std::size_t>(k - 1)] = e;
-    if (b.equations <= static_cast<i64>(kSlots)) iulst[static_cast<std::size_t>(b.equations - 1)] = e;
+    if (b.equations <= static_cast<i64>(kSlots))
+      iulst[static_cast<std::size_t>(b.equations - 1)] = e;
     double& fk = a.fvec[k - 1];
     fk = (v1 * cl - v2 * cr / (vl * vr)) * g / s - (jl - jr) / s;
     if (!b.velocity_changed) {
-      if (vokdbg[1] != 0) trace(a, b.equations, e, k, vi, vs, s, trial.dt, cl, cr, g, mode, jl, jr, vl, vr);
+      if (vokdbg[1] != 0)
+        trace(a, b.equations, e, k, vi, vs, s, trial.dt, cl, cr, g, mode, jl, jr, vl, vr);
       if (std::abs(jl) > 1e12 || std::abs(jr) > 1e12) failed = true;
       if (failed && k == n) {
         std::fill(a.fvec, a.fvec + n, 0.0);
@@ -315,7 +319,7 @@ bool flux_balances(Assembly& a, i64 n, const TrialState& trial, double* u, doubl
       const bool zero_volume = dczvcm(e, rez);
       if (mode == 0) {
         fk = iw[dws::kParaequilibrium] != 0 && !zero_volume ? trial.pe_residual
-                                                             : (cl - cr) * g * w - balance;
+                                                            : (cl - cr) * g * w - balance;
       } else if (mode == -1) {
         fk = zero_volume ? cl * g * w - balance : (jr / s) / 100.0;
       } else {
@@ -367,7 +371,7 @@ void assemble_interface_residual(i64 n, const double* x, double* fvec, const Tri
   };
   // Cell-boundary equations.
   if (iw[m + mainrec::kRightPotentials] > 0) {
-    for (i64 r = iw[m + mainrec::kRightPotentials]; r > 0; r = iw[r + 1]) {
+    for (const i64 r : chain<DiffusionRecord>(iw, iw[m + mainrec::kRightPotentials])) {
       if (iw[r + unkrec::kKind] != unkrec::kCellBoundary) continue;
       put(iw[r + unkrec::kIndex],
           dgtclx(lts, iw[r + unkrec::kElement], iw) / loadr(r + unkrec::kScale, iw));
@@ -375,7 +379,7 @@ void assemble_interface_residual(i64 n, const double* x, double* fvec, const Tri
   }
   // Boundary-activity-flux equations.
   if (iw[m + mainrec::kType7Potentials] > 0) {
-    for (i64 r = iw[m + mainrec::kType7Potentials]; r > 0; r = iw[r + 1]) {
+    for (const i64 r : chain<DiffusionRecord>(iw, iw[m + mainrec::kType7Potentials])) {
       if (iw[r + unkrec::kKind] != unkrec::kBoundaryActivity) continue;
       const double value = dgtbaf(lts, iw[r + unkrec::kCell], iw[r + unkrec::kBoundary],
                                   iw[r + unkrec::kElement], iw, p3, rez, u);
@@ -398,7 +402,9 @@ void assemble_interface_residual(i64 n, const double* x, double* fvec, const Tri
     const double q = dcdq(trial.tnew, trial.dt, ierr, iw);
     const i64 j = iw[lt + unkrec::kIndex];
     const i64 scales = iw[m + mainrec::kScaleFactors];
-    const double sj = scales > 0 && j >= 1 && j <= iw[scales + 1] ? loadr(scales + 1 + j, iw) : 1.0;
+    const double sj = scales > 0 && j >= 1 && j <= iw[scales + kArrayCount]
+                          ? loadr(scales + kArrayCount + j, iw)
+                          : 1.0;
     const double sh = std::max({sj, 1e-4, h0});
     put(j, 100.0 * (h0 - q - h) / sh);
   }
@@ -411,7 +417,8 @@ void assemble_interface_residual(i64 n, const double* x, double* fvec, const Tri
     txtell(line);
   }
   // A small residual counts as converged while the event iteration runs.
-  if (vokitr.state != 0 && a.sumsq <= 100.0 * loadr(m + mainrec::kSumOfSquares, iw) * static_cast<double>(n)) {
+  if (vokitr.state != 0 &&
+      a.sumsq <= 100.0 * loadr(m + mainrec::kSumOfSquares, iw) * static_cast<double>(n)) {
     std::fill(fvec, fvec + n, 0.0);
   }
 }
@@ -420,10 +427,10 @@ double dgtclx(i64 lts, i64 e, Ws iw) {
   const i64 geometry = iw[dws::kGeometry];
   double z = 0.0;
   double d = 0.0;
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     const double w = loadr(lc + cellrec::kWeight, iw);
     i64 lir = 0;
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       if (iw[lr + linkrec::kBoundary] == iw[lc + cellrec::kLastBoundary] - 1) lir = lr;
     }
     if (lir == 0) {
@@ -440,14 +447,14 @@ double dgtclx(i64 lts, i64 e, Ws iw) {
     const double area = w * 3.141592653589796 * std::pow(2.0 * xe, static_cast<double>(geometry));
     d += area;
     i64 lap = iw[lrg + regrec::kFirstPhase];
-    while (lap > 0 && iw[lap + phrec::kType] != phrec::kMatrix) lap = iw[lap + 1];
+    while (lap > 0 && iw[lap + phrec::kType] != phrec::kMatrix) lap = PhaseView(iw, lap).next();
     if (lap <= 0) {
       dstop(" FATAL ERROR IN DGTCLX, LAP = 0");
       return 0.0;
     }
     const double phi = dgvfop(iw[lap + phrec::kPhase], iw[lap + phrec::kSet], np,
                               iw[lrg + regrec::kFirstPhase], iw);
-    for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+    for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
       if (iw[le + elrec::kElement] == e) z += area * phi * loadr(le + elrec::kUpperFlux, iw);
     }
   }
@@ -485,14 +492,14 @@ double dgtbaf(i64 lts, i64 cell, i64 ord, i64 e, Ws iw, Ws p3, Ws rez, const dou
   double a1 = 0.0;
   double a2 = 0.0;
   const double rt = rsi(rez) * temp;
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     if (iw[lc + cellrec::kNumber] != cell) continue;
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       const i64 lrg = iw[lr + linkrec::kRegion];
       if (iw[lr + linkrec::kBoundary] != ord || lrg <= 0) continue;
-      for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+      for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
         if (iw[lap + phrec::kType] != phrec::kMatrix) continue;
-        for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+        for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
           if (iw[le + elrec::kElement] == e) {
             j += loadr(le + (ord == 1 ? elrec::kLowerFlux : elrec::kUpperFlux), iw);
           }
@@ -502,7 +509,8 @@ double dgtbaf(i64 lts, i64 cell, i64 ord, i64 e, Ws iw, Ws p3, Ws rez, const dou
         iw[m + mainrec::kCurrentPhase] = lap;
         std::array<i64, 2> rsp{};
         std::size_t nr = 0;
-        for (i64 s = iw[lap + phrec::kSites]; s > 0 && nr < rsp.size(); s = iw[s + 1]) {
+        for (i64 s = iw[lap + phrec::kSites]; s > 0 && nr < rsp.size();
+             s = SiteView(iw, s).next()) {
           if (iw[s + siterec::kIndependent] == 0) rsp[nr++] = iw[s + siterec::kSpecies];
         }
         const i64 np = iw[lrg + regrec::kPoints];
@@ -512,19 +520,22 @@ double dgtbaf(i64 lts, i64 cell, i64 ord, i64 e, Ws iw, Ws p3, Ws rez, const dou
         dlyfw(lrg, lap, ipt, ys.data(), iw);
         std::array<double, kSlots> un{};
         std::size_t k = 0;
-        for (i64 le = iw[lap + phrec::kElements]; le > 0 && k < kSlots; le = iw[le + 1]) {
+        for (i64 le = iw[lap + phrec::kElements]; le > 0 && k < kSlots;
+             le = ElementView(iw, le).next()) {
           if (iw[le + elrec::kRole] == 1) un[k++] = u[ipt + iw[le + elrec::kUnknowns] - 2];
         }
         yn = ys;
         spiu2y(yn.data(), un.data(), lap, iw, p3, rez, vokstp());
         if (error_pending()) return 0.0;
-        for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+        for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
           if (iw[le + elrec::kElement] != e) continue;
           double fa = 0.0;
           double fb = 0.0;
           i64 lpos = iw[side + condrec::kFunctions] > 0 ? iw[side + condrec::kFunctions] + c : 0;
           if (lpos > 0) drtmpt(lpos, state, fa, iw);
-          lpos = iw[side + condrec::kActivityFunctions] > 0 ? iw[side + condrec::kActivityFunctions] + c : 0;
+          lpos = iw[side + condrec::kActivityFunctions] > 0
+                     ? iw[side + condrec::kActivityFunctions] + c
+                     : 0;
           if (lpos > 0) drtmpt(lpos, state, fb, iw);
           if (error_pending()) return 0.0;
           const i64 values = iw[side + condrec::kValues];

@@ -31,6 +31,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/process_services.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
@@ -72,12 +73,12 @@ bool velocities_unchanged(const Trial& c, const double* x) {
   i64 list = 0;
   if (first_cell > 0) dcgpst(list, first_cell, -1, 0, 0, iw);
   same = same && list == 0;
-  for (i64 lu = iw[m + mainrec::kInterfaces]; same && lu > 0; lu = iw[lu + 1]) {
+  for (i64 lu = iw[m + mainrec::kInterfaces]; same && lu > 0; lu = UnknownView(iw, lu).next()) {
     same = iw[lu + unkrec::kKind] == unkrec::kVelocity;
   }
   same = same && iw[m + mainrec::kCoarsening] == 0 && iw[dws::kParaequilibrium] == 0;
-  for (i64 lc = first_cell; same && lc > 0; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+  for (i64 lc = first_cell; same && lc > 0; lc = CellView(iw, lc).next()) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       if (iw[lr + linkrec::kInterfacePhases] != 0) same = false;
     }
   }
@@ -86,9 +87,9 @@ bool velocities_unchanged(const Trial& c, const double* x) {
   std::size_t i = 0;
   bool within = true;
   std::array<double, 2 * kVelocityPairs> now{};
-  for (i64 lc = first_cell; lc > 0; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
-      if (iw[lr + 1] <= 0 || iw[lr + linkrec::kBoundary] < 3) continue;
+  for (const i64 lc : chain<DiffusionRecord>(iw, first_cell)) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
+      if (LinkView(iw, lr).next() <= 0 || iw[lr + linkrec::kBoundary] < 3) continue;
       if (i + 1 >= now.size()) break;
       double v1 = 0.0;
       double v2 = 0.0;
@@ -154,22 +155,25 @@ bool far_field(const Trial& c, i64 n, const double* x, std::vector<double>& c0) 
   for (i64 e = dffc(c.rez); e != kMissingInt; e = dfnc(e, c.rez)) {
     if (dczvcm(e, c.rez)) continue;
     i64 record = iw[dws::kParaequilibrium];
-    while (record > 0 && iw[record + 2] != e) record = iw[record + 1];
+    while (record > 0 && ParaequilibriumView(iw, record)[perec::kElement] != e) {
+      record = ParaequilibriumView(iw, record).next();
+    }
     if (record <= 0) {
       st1err(1234, "F", " No record for PE-calc");
       return false;
     }
-    const i64 kind = iw[record + 3];
-    const double p = loadr(record + 4, iw);
+    const i64 kind = ParaequilibriumView(iw, record)[perec::kKind];
+    const double p = ParaequilibriumView(iw, record)[perec::kParameter];
     double value = p;
     if (kind >= 1 && kind <= 3) {
       value = 0.0;
-      for (i64 cell = iw[c.ts + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
+      for (const i64 cell : chain<DiffusionRecord>(iw, iw[c.ts + tsrec::kFirstCell])) {
         // The first region of the cell for an interface moving to lower
         // coordinates, else the last one.
         i64 link = iw[cell + cellrec::kFirstLink];
         if (vf >= 0.0) {
-          for (i64 l = link; l > 0 && iw[l + 1] > 0; l = iw[l + 1]) link = l;
+          for (i64 l = link; l > 0 && LinkView(iw, l).next() > 0; l = LinkView(iw, l).next())
+            link = l;
         }
         const i64 d = link > 0 ? iw[link + linkrec::kRegion] : 0;
         if (d <= 0) continue;
@@ -179,7 +183,7 @@ bool far_field(const Trial& c, i64 n, const double* x, std::vector<double>& c0) 
         dlyfw(d, lap, far_field_point(d, kind, p, vf, iw), yf.data(), iw);
         std::fill(ua.begin(), ua.end(), 0.0);
         spy2au(yf.data(), ua.data(), lap, iw, c.p3, c.rez);
-        for (i64 r = iw[lap + phrec::kElements]; r > 0; r = iw[r + 1]) {
+        for (const i64 r : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
           if (iw[r + elrec::kElement] != e) continue;
           KeepPendingError keep;
           const i64 k = ixcspb(lap, iw[r + elrec::kSpecies], iw, c.rez);
@@ -219,9 +223,10 @@ bool interface_equilibria(const Trial& c, double tnew, i64 n, double* x, double*
 // match wins.
 bool saved_value(i64 list, i64 key, i64 element, double& value, Ws iw) {
   bool found = false;
-  for (i64 e = list; e > 0; e = iw[e + 1]) {
-    if (iw[e + 2] == key && iw[e + 3] == element) {
-      value = loadr(e + 5, iw);
+  for (const i64 e : chain<DiffusionRecord>(iw, list)) {
+    const SavedPotentialView saved(iw, e);
+    if (saved[savedpot::kKey] == key && saved[savedpot::kElement] == element) {
+      value = saved[savedpot::kNow];
       found = true;
     }
   }
@@ -236,20 +241,20 @@ void extrapolate_potentials(const Trial& c, double tnew) {
   const i64 m = c.m;
   if (iw[m + mainrec::kInnerPotentials] == 0) return;
   i64 before = 0;
-  for (i64 s = iw[dws::kFirstTimeStep]; s > 0; s = iw[s + 1]) {
-    if (iw[s + 1] == iw[m + mainrec::kPreviousTimeStep]) before = s;
+  for (const i64 s : chain<DiffusionRecord>(iw, iw[dws::kFirstTimeStep])) {
+    if (TimeStepView(iw, s).next() == iw[m + mainrec::kPreviousTimeStep]) before = s;
   }
   if (before == 0) return;
   const double tp = loadr(before + tsrec::kTime, iw);
   if (tp == 0.0) return;
   const bool activities = iw[m + mainrec::kUnknownKind] == 1;
-  for (i64 r = iw[m + mainrec::kInnerPotentials]; r > 0; r = iw[r + 1]) {
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[m + mainrec::kInnerPotentials])) {
     const i64 key = 1000 * iw[r + unkrec::kSavedCell] + iw[r + unkrec::kSavedBoundary];
     const i64 e = iw[r + unkrec::kElement];
     const double v = loadr(r + unkrec::kValue, iw);
     double va = 0.0;
     double vb = 0.0;
-    if (!saved_value(iw[dws::kSavedPotentialsCopy + 1], key, e, va, iw) ||
+    if (!saved_value(iw[dws::kSavedPotentialsOlderCopy], key, e, va, iw) ||
         !saved_value(iw[dws::kSavedPotentialsCopy], key, e, vb, iw) || v == 0.0) {
       continue;
     }
@@ -355,7 +360,7 @@ void f(i64 n, double* x, double* fvec, i64& iflag, Ws iw, Ws p3, Ws scr, Ws rez,
         retried = true;
         err = 0;
         dmovpr(c.ts, iw, p3, rez, u, w);
-        if (vokdbg[1] > 0) write_list(sgteio[2], {" TRYING DT = ", dt});
+        if (vokdbg[1] > 0) write_list(output_unit(), {" TRYING DT = ", dt});
         c.set_real(mainrec::kCarriedTimestep, std::min(4.0 * dt, dtmax));
       }
       c.set_real(mainrec::kTimestep, dt);

@@ -47,7 +47,7 @@ double at(const std::array<double, kVector + 1>& a, i64 k) {
 }
 
 i64 first_matrix(i64 lrg, Ws iw) {
-  for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+  for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
     if (iw[lap + phrec::kType] == phrec::kMatrix) return lap;
   }
   return 0;
@@ -63,8 +63,8 @@ SideWork side_work;
 
 // Mean over [a, b] of a profile on a grid, in geometry m; `fallback` when
 // the interval has no volume.
-double mean_over(double a, double b, std::span<const double> y, std::span<const double> z,
-                 i64 npt, i64 m, double fallback) {
+double mean_over(double a, double b, std::span<const double> y, std::span<const double> z, i64 npt,
+                 i64 m, double fallback) {
   if (!(b > a)) return fallback;
   double s1 = 0.0, s2 = 0.0;
   dinteg(a, b, y, z, npt, s1, s2, m);
@@ -89,7 +89,7 @@ void end_fractions(i64 lrg, i64 lap, i64 ipt, bool second, SideWork& s, Ws iw, W
 // vacancy's.
 void side_fluxes(i64 lap, const Side& side, i64 vac, double* fex, Ws iw) {
   i64 i = 0;
-  for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+  for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
     if (iw[le + elrec::kElement] == vac) continue;
     if (i < static_cast<i64>(kVector)) fex[i] = loadr(le + side.flux_word, iw);
     ++i;
@@ -126,7 +126,7 @@ void side_evaluation(const Side& side, i64 rr, double* fex, double* cex, double 
     // The swept zone between p0 and p1 gives the side's material.
     const double lo = side.right ? p0 : p1;
     const double hi = side.right ? p1 : p0;
-    for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+    for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
       iw[main + mainrec::kCurrentPhase] = lap;
       end_fractions(lrg, lap, ipt, second, s, iw, p3, rez);
       if (error_pending()) return;
@@ -134,7 +134,7 @@ void side_evaluation(const Side& side, i64 rr, double* fex, double* cex, double 
       if (type == phrec::kMatrix) {
         i64 c = 0;
         s.byelement.fill(0.0);
-        for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+        for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
           if (iw[le + elrec::kRole] != 1) continue;
           const i64 e = iw[le + elrec::kElement];
           const i64 k = iw[le + elrec::kUnknowns];
@@ -144,7 +144,8 @@ void side_evaluation(const Side& side, i64 rr, double* fex, double* cex, double 
           s.xv = {lo, hi};
           const double mean = mean_over(s.xv[0], s.xv[1], s.uv, s.xv, 2, m, a);
           if (c < static_cast<i64>(kVector)) s.umedel[static_cast<std::size_t>(c)] = mean;
-          if (e >= 0 && e < static_cast<i64>(kVector)) s.byelement[static_cast<std::size_t>(e)] = mean;
+          if (e >= 0 && e < static_cast<i64>(kVector))
+            s.byelement[static_cast<std::size_t>(e)] = mean;
           ++c;
         }
         if (second) {
@@ -169,7 +170,7 @@ void side_evaluation(const Side& side, i64 rr, double* fex, double* cex, double 
         }
       } else if (type == phrec::kSpheroid) {
         const i64 yf = iw[lap + phrec::kSiteFractions];
-        const i64 nc = yf > 0 ? iw[yf + 1] : 0;
+        const i64 nc = yf > 0 ? iw[yf + kArrayCount] : 0;
         s.y.fill(0.0);
         dlyfw(lrg, lap, ipt, s.y.data(), iw);
         if (error_pending()) return;
@@ -189,7 +190,7 @@ void side_evaluation(const Side& side, i64 rr, double* fex, double* cex, double 
   }
 
   // The region grows, rests, or carries no diffusion: its interface values.
-  for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+  for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
     if (iw[lap + phrec::kType] != phrec::kMatrix) continue;
     iw[main + mainrec::kCurrentPhase] = lap;
     if (nd) {
@@ -223,9 +224,10 @@ void side_evaluation(const Side& side, i64 rr, double* fex, double* cex, double 
     if (error_pending()) return;
     i64 c = 0;
     s.u1.fill(0.0);
-    for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+    for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
       if (iw[le + elrec::kRole] != 1) continue;
-      if (c < static_cast<i64>(kVector)) s.u1[static_cast<std::size_t>(c)] = loadr(le + side.value_word, iw);
+      if (c < static_cast<i64>(kVector))
+        s.u1[static_cast<std::size_t>(c)] = loadr(le + side.value_word, iw);
       ++c;
     }
     s.y.fill(0.0);
@@ -239,7 +241,8 @@ void side_evaluation(const Side& side, i64 rr, double* fex, double* cex, double 
     i64 e = 0;
     for (ffel(e, rez); e != kMissingInt; fnel(e, rez)) {
       if (e == vac) continue;
-      if (ieliph(e, iph, rez) && cc < static_cast<i64>(kVector)) cex[cc] += at(s.u1, position_index(e, vac));
+      if (ieliph(e, iph, rez) && cc < static_cast<i64>(kVector))
+        cex[cc] += at(s.u1, position_index(e, vac));
       ++cc;
     }
     side_fluxes(lap, side, vac, fex, iw);
@@ -279,8 +282,8 @@ void weighted_end_fractions(Layout layout, const char* routine, i64 lrg, i64 ipt
     return;
   }
   bool found = false;
-  for (i64 lc = iw[ts + tsrec::kFirstCell]; lc > 0 && !found; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+  for (i64 lc = iw[ts + tsrec::kFirstCell]; lc > 0 && !found; lc = CellView(iw, lc).next()) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       if (iw[lr + linkrec::kRegion] == lrg) {
         found = true;
         break;
@@ -304,7 +307,7 @@ void weighted_end_fractions(Layout layout, const char* routine, i64 lrg, i64 ipt
     t[static_cast<std::size_t>(e)] += v;
     if (!dczvcm(e, rez)) sum += v;
   };
-  for (i64 lap = lmat; lap > 0; lap = iw[lap + 1]) {
+  for (const i64 lap : chain<DiffusionRecord>(iw, lmat)) {
     iw[main + mainrec::kCurrentPhase] = lap;
     uph.fill(0.0);
     yf.fill(0.0);
@@ -314,7 +317,7 @@ void weighted_end_fractions(Layout layout, const char* routine, i64 lrg, i64 ipt
     if (error_pending()) return;
     const double f = dgvfop(iw[lap + phrec::kPhase], iw[lap + phrec::kSet], ipt, lmat, iw);
     if (error_pending()) return;
-    for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+    for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
       const i64 e = iw[le + elrec::kElement];
       if (lap == lmat) {
         if (iw[le + elrec::kRole] == 1) {
@@ -330,15 +333,17 @@ void weighted_end_fractions(Layout layout, const char* routine, i64 lrg, i64 ipt
   if (dep >= 0 && dep <= static_cast<i64>(kVector)) t[static_cast<std::size_t>(dep)] = 1.0 - sum;
   switch (layout) {
     case Layout::element:
-      for (i64 e = 1; e <= static_cast<i64>(kVector); ++e) uout[e - 1] = t[static_cast<std::size_t>(e)];
+      for (i64 e = 1; e <= static_cast<i64>(kVector); ++e)
+        uout[e - 1] = t[static_cast<std::size_t>(e)];
       break;
     case Layout::after_element:
     case Layout::running:
-      for (i64 le = iw[lmat + phrec::kElements]; le > 0; le = iw[le + 1]) {
+      for (const i64 le : chain<DiffusionRecord>(iw, iw[lmat + phrec::kElements])) {
         if (iw[le + elrec::kRole] != 1) continue;
         const i64 e = iw[le + elrec::kElement];
         const i64 k = layout == Layout::after_element ? e + 1 : iw[le + elrec::kRunning];
-        if (e < 0 || e > static_cast<i64>(kVector) || k < 1 || k > static_cast<i64>(kVector) + 1) continue;
+        if (e < 0 || e > static_cast<i64>(kVector) || k < 1 || k > static_cast<i64>(kVector) + 1)
+          continue;
         uout[k - 1] = t[static_cast<std::size_t>(e)];
       }
       break;
@@ -376,15 +381,16 @@ void dctauc(i64 lrg, i64 ipt, double* u, Ws iw, Ws /*p3*/, Ws rez) {
 
 void dcaauf(i64 lrg, const double* uin, double* uout, Ws iw, Ws rez) {
   double sum = 0.0;
-  for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+  for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
     if (iw[lap + phrec::kType] != phrec::kMatrix) continue;
-    for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+    for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
       const i64 e = iw[le + elrec::kElement];
-      if (iw[le + elrec::kRole] == 1 && !dczvcm(e, rez) && e >= 0 && e < static_cast<i64>(kVector)) {
+      if (iw[le + elrec::kRole] == 1 && !dczvcm(e, rez) && e >= 0 &&
+          e < static_cast<i64>(kVector)) {
         sum += uin[e];
       }
     }
-    for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+    for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
       const i64 e = iw[le + elrec::kElement];
       if (e < 0 || e >= static_cast<i64>(kVector)) continue;
       uout[e] = iw[le + elrec::kRole] == 0 ? 1.0 - sum : uin[e];

@@ -12,6 +12,7 @@
 #include "diffusion/classic/unknown_layout.hpp"
 #include "diffusion/data/zero_volume_phases.hpp"
 #include "rez/data/index_tables.hpp"
+#include "rez/data/phases.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
@@ -25,7 +26,7 @@ constexpr i64 kFreshProfile = -1;
 constexpr i64 kMark = 10;  // phase-record word of the fresh-profile mark
 
 i64 matrix_phase(i64 ldef, Ws iw) {
-  for (i64 lap = iw[ldef + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+  for (const i64 lap : chain<DiffusionRecord>(iw, iw[ldef + regrec::kFirstPhase])) {
     if (iw[lap + phrec::kType] == phrec::kMatrix) return lap;
   }
   return 0;
@@ -37,7 +38,7 @@ bool charged_side(i64 iph, Ws rez) {
   if (!dccph(iph, rez)) return false;
   i64 rec = 0;
   ixind(iph, rezh::kPhaseTable, rec, rez);
-  return rec <= 0 || !testb(10, &rez[rec + 12]);
+  return rec <= 0 || !testb(10, &rez[rec + phw::kBits]);
 }
 
 i64 sublattices(i64 iph, Ws rez) {
@@ -58,9 +59,9 @@ void set_velocity(i64 ldef, i64 word, double v, Ws iw) {
 
 // The region record of a cell whose successor is the cell's last record.
 i64 last_region(i64 lc, Ws iw) {
-  for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
-    const i64 next = iw[lr + 1];
-    if (next > 0 && iw[next + 1] <= 0) return lr;
+  for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
+    const i64 next = LinkView(iw, lr).next();
+    if (next > 0 && LinkView(iw, next).next() <= 0) return lr;
   }
   return 0;
 }
@@ -88,21 +89,23 @@ void dmovel(const double* x, i64 lts, i64 /*itr*/, double& dt, Ws iw, Ws rez) {
     reserr();
   }
   const i64 m = iw[dws::kMainRecord];
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       const i64 ldef = iw[lr + linkrec::kRegion];
       set_velocity(ldef, regvel::kLower, 0.0, iw);
       set_velocity(ldef, regvel::kUpper, 0.0, iw);
     }
   }
-  for (i64 r = iw[m + mainrec::kInterfaces]; r > 0 && !error_pending(); r = iw[r + 1]) {
+  for (i64 r = iw[m + mainrec::kInterfaces]; r > 0 && !error_pending();
+       r = UnknownView(iw, r).next()) {
     if (iw[r + unkrec::kKind] != unkrec::kVelocity) continue;
     const i64 right = iw[r + unkrec::kRightRegion];
     const i64 left = iw[r + unkrec::kLeftRegion];
     i64 side = 0;
     double r1 = 1.0;
     double r2 = 1.0;
-    if (right > 0 && left > 0) dcfzvp(side, iw[r + unkrec::kSavedCell], left, right, r1, r2, iw, rez);
+    if (right > 0 && left > 0)
+      dcfzvp(side, iw[r + unkrec::kSavedCell], left, right, r1, r2, iw, rez);
     if (error_pending()) break;
     double v = loadr(r + unkrec::kScale, iw);
     if (iw[r + unkrec::kVelocityIndex] != 0) v *= x[iw[r + unkrec::kVelocityIndex] - 1];
@@ -129,23 +132,24 @@ void dmovel(const double* x, i64 lts, i64 /*itr*/, double& dt, Ws iw, Ws rez) {
     const i64 g = iw[dws::kGeometry];
     double vlast = 0.0;
     double vtot = 0.0;
-    for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+    for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
       const i64 lr = last_region(lc, iw);
       if (lr <= 0) continue;
       const double w = loadr(lc + cellrec::kWeight, iw);
       const double a = loadr(lr + linkrec::kPosition, iw);
-      const double b = loadr(iw[lr + 1] + linkrec::kPosition, iw);
+      const double b = loadr(LinkView(iw, lr).next() + linkrec::kPosition, iw);
       vlast += (measure(b, g) - measure(a, g)) * w;
       vtot += measure(b, g) * w;
     }
     const double q = vtot != 0.0 ? 1.0 - vlast / vtot : 1.0;
     const double p = static_cast<double>(g + 1);
-    for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0 && q != 0.0 && dt != 0.0; lc = iw[lc + 1]) {
+    for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0 && q != 0.0 && dt != 0.0;
+         lc = CellView(iw, lc).next()) {
       const i64 lr = last_region(lc, iw);
       const i64 ldef = lr > 0 ? iw[lr + linkrec::kRegion] : 0;
       if (ldef <= 0) continue;
       const double a = loadr(lr + linkrec::kPosition, iw);
-      const double b = loadr(iw[lr + 1] + linkrec::kPosition, iw);
+      const double b = loadr(LinkView(iw, lr).next() + linkrec::kPosition, iw);
       if (a == 0.0) continue;
       const double ulow = loadr(ldef + regvel::kLower, iw);
       const double t = std::pow(ulow * dt / a + 1.0, p);
@@ -163,8 +167,8 @@ void dcfvch(i64 lts, double* gridw, Ws iw) {
   const i64 m = iw[dws::kMainRecord];
   const double dt = loadr(m + mainrec::kTimestep, iw);
   const i64 g = iw[dws::kGeometry];
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       const i64 ldef = iw[lr + linkrec::kRegion];
       if (ldef <= 0) continue;
       const double v = loadr(ldef + regvel::kUpper, iw);
@@ -172,9 +176,9 @@ void dcfvch(i64 lts, double* gridw, Ws iw) {
       if (v < 0.0 && width < -dt * v) return;
     }
   }
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-    for (i64 r = iw[lc + cellrec::kFirstLink]; r > 0; r = iw[r + 1]) {
-      const i64 s = iw[r + 1];
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (const i64 r : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
+      const i64 s = LinkView(iw, r).next();
       if (s <= 0) break;
       const i64 defr = iw[r + linkrec::kRegion];
       const i64 defs = iw[s + linkrec::kRegion];
@@ -183,7 +187,7 @@ void dcfvch(i64 lts, double* gridw, Ws iw) {
       const double vlo = loadr(defs + regvel::kLower, iw);
       if (vup == vlo) continue;
       const double d = (vup - vlo) * dt;
-      for (i64 t = s; t > 0; t = iw[t + 1]) {
+      for (const i64 t : chain<DiffusionRecord>(iw, s)) {
         const i64 ldef = iw[t + linkrec::kRegion];
         if (ldef <= 0) continue;
         const i64 n = iw[ldef + regrec::kPoints];
@@ -198,21 +202,21 @@ void dcfvch(i64 lts, double* gridw, Ws iw) {
 }
 
 void dccpir(i64 lts, Ws iw, double* /*w*/, double* /*gridw*/) {
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       const i64 ldef = iw[lr + linkrec::kRegion];
       if (ldef <= 0) continue;
       const i64 n = iw[ldef + regrec::kPoints];
       const i64 grid = iw[ldef + regrec::kGrid];
       if (n < 2 || grid <= 0) continue;
-      for (i64 lap = iw[ldef + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+      for (const i64 lap : chain<DiffusionRecord>(iw, iw[ldef + regrec::kFirstPhase])) {
         if (iw[lap + kMark] != kFreshProfile) continue;
         const double z1 = loadr(grid + 1, iw);
         const double zn = loadr(grid + n, iw);
         const double step = (zn - z1) / static_cast<double>(n - 1);
         for (i64 i = 1; i <= n; ++i) storr(grid + i, iw, z1 + static_cast<double>(i - 1) * step);
         const i64 a = iw[lap + phrec::kSiteFractions];
-        const i64 nc = a > 0 ? iw[a + 1] : 0;
+        const i64 nc = a > 0 ? iw[a + kArrayCount] : 0;
         for (i64 c = 0; c < nc; ++c) {
           const i64 base = a + 1 + c * n;  // value of point i at base + i
           const double y1 = loadr(base + 1, iw);

@@ -22,6 +22,7 @@
 #include "support/packed_text.hpp"
 #include "support/process_services.hpp"
 #include "support/text.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/rova3_layout.hpp"
@@ -36,25 +37,23 @@ inline constexpr i64 kNameWidth = 24;
 inline constexpr i64 kLddKind = 6;
 inline constexpr i64 kLddModel = 8;
 inline constexpr i64 kLddScheme = 12;
-// The interpolation-scheme record at main-record word 101.
-inline constexpr i64 kSchemeWords = 3;
-inline constexpr i64 kBranchCount = 1;
-inline constexpr i64 kBranchNumbers = 2;
-inline constexpr i64 kBranchPhases = 3;
 // Homogenization settings (header word 32): word 5 a record whose word 2
 // is cleared, word 6 the interpolation-scheme settings (words 1, 2 handed
 // to the branch set-up, word 3 the fraction of free memory, real).
 inline constexpr i64 kClearedSettings = 5;
 inline constexpr i64 kSchemeSettings = 6;
+inline constexpr i64 kClearedWord = 2;
+inline constexpr i64 kResolutionWord = 1;
+inline constexpr i64 kDiscretizationWord = 2;
+inline constexpr i64 kMemoryFractionWord = 3;
 // Without a settings record a branch takes these.
 inline constexpr i64 kDefaultResolution = 100;
 inline constexpr i64 kDefaultDiscretization = 1;
 inline constexpr double kDefaultMemoryFraction = 0.25;
-inline constexpr i64 kOutputUnit = 2;
 
 void log_error(const char* what, i64 err) {
   if (err == 0) return;
-  logtofileandfirelogevent(sgteio[kOutputUnit], std::string(what) + std::to_string(err));
+  logtofileandfirelogevent(output_unit(), std::string(what) + std::to_string(err));
 }
 
 bool needs_branch(i64 mode, i64 iph, Ws rez) {
@@ -72,14 +71,14 @@ bool needs_branch(i64 mode, i64 iph, Ws rez) {
 // The first phase record of phase iph in time step lts: in each region
 // record first its inactive phases, then its region's phases.
 i64 phase_record(i64 lts, i64 iph, Ws iw) {
-  for (i64 cell = iw[lts + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
-    for (i64 link = iw[cell + cellrec::kFirstLink]; link > 0; link = iw[link + 1]) {
-      for (i64 lap = iw[link + linkrec::kInterfacePhases]; lap > 0; lap = iw[lap + 1]) {
+  for (const i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (const i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
+      for (const i64 lap : chain<DiffusionRecord>(iw, iw[link + linkrec::kInterfacePhases])) {
         if (iw[lap + phrec::kPhase] == iph) return lap;
       }
       const i64 d = iw[link + linkrec::kRegion];
       if (d <= 0) continue;
-      for (i64 lap = iw[d + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+      for (const i64 lap : chain<DiffusionRecord>(iw, iw[d + regrec::kFirstPhase])) {
         if (iw[lap + phrec::kPhase] == iph) return lap;
       }
     }
@@ -97,7 +96,7 @@ void register_functions(i64 lap, i64 b, Ws iw, Ws p3, Ws rez) {
   const i64 ics = iw[lap + phrec::kSet];
   std::vector<i64> independent;
   std::string dependent;
-  for (i64 e = iw[lap + phrec::kElements]; e > 0; e = iw[e + 1]) {
+  for (const i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
     const i64 element = iw[e + elrec::kElement];
     if (iw[e + elrec::kRole] == 1) {
       independent.push_back(element);
@@ -109,7 +108,8 @@ void register_functions(i64 lap, i64 b, Ws iw, Ws p3, Ws rez) {
   for (const i64 e1 : independent) {
     const std::string first = rez_element_name(e1, rez);
     for (const i64 e2 : independent) {
-      const std::string text = head + first + "," + rez_element_name(e2, rez) + "," + dependent + ")";
+      const std::string text =
+          head + first + "," + rez_element_name(e2, rez) + "," + dependent + ")";
       i64 err = 0;
       init_function(rez, p3, text, b, err);
       log_error(" init_function ", err);
@@ -117,7 +117,8 @@ void register_functions(i64 lap, i64 b, Ws iw, Ws p3, Ws rez) {
     qseleq(b + 100, p3);
     const i64 stored = iw[lap + phrec::kStart5];
     if (stored > 0) {
-      std::vector<double> y(static_cast<std::size_t>(std::max<i64>(iw[stored + 1], 1)), 0.0);
+      std::vector<double> y(static_cast<std::size_t>(std::max<i64>(iw[stored + kArrayCount], 1)),
+                            0.0);
       load_start_constitution(stored, y, iw);
       dsscfp(iph, ics, y.data(), p3, rez);
     }
@@ -131,30 +132,30 @@ void register_functions(i64 lap, i64 b, Ws iw, Ws p3, Ws rez) {
 
 // Appends branch b of phase iph to the scheme record r.
 void append_branch(i64 r, i64 b, i64 iph, Ws iw) {
-  const i64 k = iw[r + kBranchCount];
+  const i64 k = iw[r + schemerec::kCount];
   const i64 size = std::max<i64>(k + 1, 2);
   i64 numbers = 0, phases = 0;
   wtake(numbers, size, iw);
   wtake(phases, size, iw);
   for (i64 i = 1; i <= k; ++i) {
-    iw[numbers + i - 1] = iw[iw[r + kBranchNumbers] + i - 1];
-    iw[phases + i - 1] = iw[iw[r + kBranchPhases] + i - 1];
+    iw[numbers + i - 1] = iw[iw[r + schemerec::kNumbers] + i - 1];
+    iw[phases + i - 1] = iw[iw[r + schemerec::kPhases] + i - 1];
   }
   if (k > 0) {
-    wrels(iw[r + kBranchNumbers], std::max<i64>(k, 2), iw);
-    wrels(iw[r + kBranchPhases], std::max<i64>(k, 2), iw);
+    wrels(iw[r + schemerec::kNumbers], std::max<i64>(k, 2), iw);
+    wrels(iw[r + schemerec::kPhases], std::max<i64>(k, 2), iw);
   }
   iw[numbers + k] = b;
   iw[phases + k] = iph;
-  iw[r + kBranchNumbers] = numbers;
-  iw[r + kBranchPhases] = phases;
-  iw[r + kBranchCount] = k + 1;
+  iw[r + schemerec::kNumbers] = numbers;
+  iw[r + schemerec::kPhases] = phases;
+  iw[r + schemerec::kCount] = k + 1;
 }
 
 bool has_branch(i64 r, i64 iph, Ws iw) {
   if (r <= 0) return false;
-  for (i64 i = 1; i <= iw[r + kBranchCount]; ++i) {
-    if (iw[iw[r + kBranchPhases] + i - 1] == iph) return true;
+  for (i64 i = 1; i <= iw[r + schemerec::kCount]; ++i) {
+    if (iw[iw[r + schemerec::kPhases] + i - 1] == iph) return true;
   }
   return false;
 }
@@ -168,7 +169,7 @@ i64 disith(Ws iw, double& tmin, double& tmax) {
   const i64 m = iw[dws::kMainRecord];
   const double end = loadr(m + mainrec::kEndTime, iw);
   i64 constant = kTrue;
-  for (i64 f = iw[dws::kFunctions]; f > 0; f = iw[f + 1]) {
+  for (const i64 f : chain<DiffusionRecord>(iw, iw[dws::kFunctions])) {
     const std::string name(trim_blanks(loadc(1, iw.at(f + funcrec::kName))));
     if (name.empty() || name[0] != 'T') continue;
     const i64 range = iw[f + funcrec::kFirstRange];
@@ -186,7 +187,7 @@ i64 disith(Ws iw, double& tmin, double& tmax) {
       tmin = std::min(tmin, clipped);
       tmax = std::max(tmax, clipped);
     }
-    if (iw[range + 1] > 0) constant = kFalse;
+    if (RangeView(iw, range).next() > 0) constant = kFalse;
     const i64 root = iw[range + rangerec::kTree];
     if (root != 0) {
       const std::array<std::string, 2> names{"TIME", "X"};
@@ -248,12 +249,12 @@ void dinitips(Ws iw, Ws p3, Ws rez) {
   const i64 settings = iw[dws::kHomogenization];
   if (settings > 0) {
     const i64 cleared = iw[settings + kClearedSettings];
-    if (cleared > 0) iw[cleared + 2] = 0;
+    if (cleared > 0) iw[cleared + kClearedWord] = 0;
     const i64 s = iw[settings + kSchemeSettings];
     if (s > 0) {
-      resolution = iw[s + 1];
-      discretization = iw[s + 2];
-      memory_fraction = loadr(s + 3, iw);
+      resolution = iw[s + kResolutionWord];
+      discretization = iw[s + kDiscretizationWord];
+      memory_fraction = loadr(s + kMemoryFractionWord, iw);
     }
   }
   i64 ierr = 0;
@@ -272,8 +273,8 @@ void dinitips(Ws iw, Ws p3, Ws rez) {
   const double budget = static_cast<double>(free) * memory_fraction / static_cast<double>(p);
 
   if (r == 0) {
-    dtake(r, kSchemeWords, iw);
-    for (i64 k = 1; k <= kSchemeWords; ++k) iw[r + k] = 0;
+    dtake(r, schemerec::kWords, iw);
+    for (i64 k = 1; k <= schemerec::kWords; ++k) iw[r + k] = 0;
     iw[m + mainrec::kInterpolationSchemes] = r;
   }
 

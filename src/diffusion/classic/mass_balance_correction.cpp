@@ -47,7 +47,7 @@ VacancySlot vacancy_slot(Ws rez) {
 
 // The matrix phase record of a region: the first phase record of type 1.
 i64 matrix_phase(i64 lrg, Ws iw) {
-  for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+  for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
     if (iw[lap + phrec::kType] == phrec::kMatrix) return lap;
   }
   return 0;
@@ -146,15 +146,13 @@ void classify(Pair& p, const Geometry& geo, Ws iw) {
   }
 }
 
-bool same_volume(const Pair& p) {
-  return p.vn != 0.0 && std::abs(p.vo / p.vn - 1.0) < kSameVolume;
-}
+bool same_volume(const Pair& p) { return p.vn != 0.0 && std::abs(p.vo / p.vn - 1.0) < kSameVolume; }
 
 // The amounts of one state's stretch; false when a region has no matrix
 // phase. phases receives the REZ phases of the two matrix phases.
 bool amounts(const Grid& first, double a1, double b1, const Grid& second, double a2, double b2,
-             double* sum, std::array<i64, 2>& phases, i64& lap_first, std::vector<double>& y,
-             Ws iw, Ws p3, Ws rez) {
+             double* sum, std::array<i64, 2>& phases, i64& lap_first, std::vector<double>& y, Ws iw,
+             Ws p3, Ws rez) {
   i64 lap_second = 0;
   dsmuip(first.lrg, lap_first, sum, a1, b1, first.n(), first.x.data(), y.data(), iw, p3, rez);
   dsmuip(second.lrg, lap_second, sum, a2, b2, second.n(), second.x.data(), y.data(), iw, p3, rez);
@@ -194,7 +192,7 @@ void correct(Pair& p, const Geometry& geo, const VacancySlot& vac, Ws iw, Ws p3,
 
   // Mean-content differences of the independent elements, in chain order.
   std::vector<double> ucorr;
-  for (i64 le = iw[lap_old + phrec::kElements]; le > 0; le = iw[le + 1]) {
+  for (const i64 le : chain<DiffusionRecord>(iw, iw[lap_old + phrec::kElements])) {
     if (iw[le + elrec::kRole] != 1) continue;
     const i64 slot = iw[le + elrec::kElement] + vac.s;
     if (slot < 1 || slot > kSlots) {
@@ -231,7 +229,8 @@ void correct(Pair& p, const Geometry& geo, const VacancySlot& vac, Ws iw, Ws p3,
     const double xi = geo.power(p.nc.at(i) / l);
     const double bell = k * std::exp(-(xi - mu) * (xi - mu) / s2) / lg;
     std::size_t c = 0;
-    for (i64 le = iw[lap_new + phrec::kElements]; le > 0 && c < ucorr.size(); le = iw[le + 1]) {
+    for (i64 le = iw[lap_new + phrec::kElements]; le > 0 && c < ucorr.size();
+         le = ElementView(iw, le).next()) {
       if (iw[le + elrec::kRole] != 1) continue;
       if (dczvep(iw[le + elrec::kElement], iph, rez)) {
         u1[c] = u0[c];
@@ -275,8 +274,8 @@ void dsmuip(i64 lrg, i64& lap, double* sum, double xa, double xb, i64 n, const d
       y[i] = points[static_cast<std::size_t>(i)][static_cast<std::size_t>(slot - 1)];
     }
     double amount = 0.0, total = 0.0;
-    dinteg(xa, xb, std::span<const double>(y, static_cast<std::size_t>(n)), grid, n, amount,
-           total, iw[dws::kGeometry]);
+    dinteg(xa, xb, std::span<const double>(y, static_cast<std::size_t>(n)), grid, n, amount, total,
+           iw[dws::kGeometry]);
     sum[slot - 1] += amount;
   }
 }
@@ -285,12 +284,12 @@ void dcamcs(i64 tso, i64 tsn, Ws iw, Ws p3, Ws rez, Ws scr) {
   if (tso <= 0 || tsn <= 0) return;
   const i64 old_cell = iw[tso + tsrec::kFirstCell];
   const i64 new_cell = iw[tsn + tsrec::kFirstCell];
-  if (old_cell <= 0 || new_cell <= 0 || iw[old_cell + 1] != 0) return;
-  for (i64 e = iw[dws::kGlobalList]; e > 0; e = iw[e + 1]) {
+  if (old_cell <= 0 || new_cell <= 0 || CellView(iw, old_cell).next() != 0) return;
+  for (const i64 e : chain<DiffusionRecord>(iw, iw[dws::kGlobalList])) {
     const i64 lb = iw[e + glist::kBoundaries];
     if (lb > 0 && (iw[lb + glist::kLower] != 0 || iw[lb + glist::kUpper] != 0)) return;
   }
-  for (i64 lr = iw[old_cell + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+  for (const i64 lr : chain<DiffusionRecord>(iw, iw[old_cell + cellrec::kFirstLink])) {
     const i64 lrg = iw[lr + linkrec::kRegion];
     if (lrg > 0 && iw[lrg + regrec::kPearlite] > 0) return;
   }
@@ -300,7 +299,7 @@ void dcamcs(i64 tso, i64 tsn, Ws iw, Ws p3, Ws rez, Ws scr) {
   // The region records of the two steps, paired by position.
   std::vector<std::array<i64, 2>> links;
   for (i64 lo = iw[old_cell + cellrec::kFirstLink], ln = iw[new_cell + cellrec::kFirstLink];
-       lo > 0 && ln > 0; lo = iw[lo + 1], ln = iw[ln + 1]) {
+       lo > 0 && ln > 0; lo = LinkView(iw, lo).next(), ln = LinkView(iw, ln).next()) {
     links.push_back({lo, ln});
   }
   const Geometry geo = geometry(iw);
@@ -310,8 +309,8 @@ void dcamcs(i64 tso, i64 tsn, Ws iw, Ws p3, Ws rez, Ws scr) {
   for (std::size_t k = 0; k < links.size(); ++k) {
     Pair& p = pairs[k];
     if (!load_grid(links[k][0], p.lc, iw) || !load_grid(links[k][1], p.nc, iw)) continue;
-    p.has_previous = k > 0 && load_grid(links[k - 1][0], p.lp, iw) &&
-                     load_grid(links[k - 1][1], p.np, iw);
+    p.has_previous =
+        k > 0 && load_grid(links[k - 1][0], p.lp, iw) && load_grid(links[k - 1][1], p.np, iw);
     p.has_next = k + 1 < links.size() && load_grid(links[k + 1][0], p.ln, iw) &&
                  load_grid(links[k + 1][1], p.nn, iw);
     classify(p, geo, iw);

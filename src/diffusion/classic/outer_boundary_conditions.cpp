@@ -106,7 +106,7 @@ void value_condition(Call& c, i64 k, i64 le, bool interpolate) {
 // substitutional one first, the interstitial (or the vacancy) second.
 std::array<i64, 2> dependent_species(i64 p, i64 vac, Ws iw, Ws rez) {
   std::array<i64, 2> r{};
-  for (i64 e = iw[p + phrec::kElements]; e > 0; e = iw[e + 1]) {
+  for (const i64 e : chain<DiffusionRecord>(iw, iw[p + phrec::kElements])) {
     if (iw[e + elrec::kRole] != 0) continue;
     const std::size_t slot = iw[e + elrec::kZeroVolume] == 2 ? 1 : 0;
     if (r[slot] == 0) r[slot] = iw[e + elrec::kSpecies];
@@ -118,7 +118,7 @@ std::array<i64, 2> dependent_species(i64 p, i64 vac, Ws iw, Ws rez) {
 // The species of the independent elements of p, in chain order.
 i64 independent_species(i64 p, std::array<i64, kLocal>& sp, Ws iw) {
   i64 count = 0;
-  for (i64 e = iw[p + phrec::kElements]; e > 0 && count < kLocal; e = iw[e + 1]) {
+  for (i64 e = iw[p + phrec::kElements]; e > 0 && count < kLocal; e = ElementView(iw, e).next()) {
     if (iw[e + elrec::kRole] == 1) sp[static_cast<std::size_t>(count++)] = iw[e + elrec::kSpecies];
   }
   return count;
@@ -221,10 +221,11 @@ void bndy(i64 n, i64 np, double t, const double* y, i64 side, double* g, double*
     dctauf(d, q, all.data(), iw, p3, rez);
     if (sg1err(code)) return;
     i64 k = 0;
-    for (i64 e = iw[p + phrec::kElements]; e > 0 && k < n; e = iw[e + 1]) {
+    for (i64 e = iw[p + phrec::kElements]; e > 0 && k < n; e = ElementView(iw, e).next()) {
       if (iw[e + elrec::kRole] != 1) continue;
       const i64 el = iw[e + elrec::kElement];
-      c.uold[static_cast<std::size_t>(k++)] = el >= 0 && el <= kLocal ? all[static_cast<std::size_t>(el)] : 0.0;
+      c.uold[static_cast<std::size_t>(k++)] =
+          el >= 0 && el <= kLocal ? all[static_cast<std::size_t>(el)] : 0.0;
     }
   } else {
     std::array<double, kProfileConstituents> yf{};
@@ -250,7 +251,8 @@ void bndy(i64 n, i64 np, double t, const double* y, i64 side, double* g, double*
   } else {
     outer = ordinal == last && cells < 2 && iw[main + mainrec::kCoarsening] == 0;
   }
-  const i64 record = outer && entry > 0 ? iw[entry + (side == 0 ? glist::kLower : glist::kUpper)] : 0;
+  const i64 record =
+      outer && entry > 0 ? iw[entry + (side == 0 ? glist::kLower : glist::kUpper)] : 0;
   const i64 type = record > 0 ? iw[record + condrec::kType] : 0;
   bool selected = false;
 
@@ -260,7 +262,7 @@ void bndy(i64 n, i64 np, double t, const double* y, i64 side, double* g, double*
     if (e == vac || !ieliph(e, iph, rez) || ieldep(e, p, iw)) continue;
     ++k;
     i64 le = iw[p + phrec::kElements];
-    while (le > 0 && iw[le + elrec::kElement] != e) le = iw[le + 1];
+    while (le > 0 && iw[le + elrec::kElement] != e) le = ElementView(iw, le).next();
     if (le <= 0) {
       dstop(" error in bndy no LCI");
       return;
@@ -335,7 +337,8 @@ void bndy(i64 n, i64 np, double t, const double* y, i64 side, double* g, double*
           kind[k - 1] = kFluxCondition;
         } else {
           if (mode != 2) {
-            if (!function_value(iw[record + condrec::kActivityFunctions], j, c.state, f, iw)) return;
+            if (!function_value(iw[record + condrec::kActivityFunctions], j, c.state, f, iw))
+              return;
             g[k - 1] = f;
           }
           if (mode != 1) a[at(k, k, n)] = s[k - 1];

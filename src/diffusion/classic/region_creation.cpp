@@ -34,6 +34,7 @@
 #include "support/packed_text.hpp"
 #include "support/process_services.hpp"
 #include "support/text.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 
@@ -53,11 +54,11 @@ constexpr double kCylinder = 6.28318530718;
 constexpr double kSphere = 4.18879020478667;
 
 // Inactive-region record words used here beside the event marks.
-constexpr i64 kRegionName = 3;          // words 3-5
+constexpr i64 kRegionName = 3;  // words 3-5
 constexpr i64 kReferenceElement = 29;
-constexpr i64 kSecondName = 37;         // words 37-39
+constexpr i64 kSecondName = 37;  // words 37-39
 // Phase-record words of an inactive-phase chain.
-constexpr i64 kLowerSide = 6;           // negative: stays with the lower boundary
+constexpr i64 kLowerSide = 6;  // negative: stays with the lower boundary
 constexpr i64 kPhaseCondition = 11;
 constexpr i64 kSavedLower = 15;
 
@@ -69,7 +70,7 @@ double cell_size(i64 lc, i64 geometry, Ws iw) {
   const i64 first = iw[lc + cellrec::kFirstLink];
   if (first <= 0) return 0.0;
   i64 last = first;
-  while (iw[last + 1] > 0) last = iw[last + 1];
+  while (LinkView(iw, last).next() > 0) last = LinkView(iw, last).next();
   const double x1 = loadr(first + linkrec::kPosition, iw);
   const double x2 = loadr(last + linkrec::kPosition, iw);
   if (geometry == 1) return (x2 * x2 - x1 * x1) * kCylinder;
@@ -109,7 +110,7 @@ class Creation {
       : lts_(lts), change_(change), line_(line), iw_(iw), p3_(p3), scr_(scr), rez_(rez) {}
 
   bool run() {
-    for (i64 lc = iw_[lts_ + tsrec::kFirstCell]; lc > 0; lc = iw_[lc + 1]) {
+    for (const i64 lc : chain<DiffusionRecord>(iw_, iw_[lts_ + tsrec::kFirstCell])) {
       select(lc);
       if (!walk(lc)) return false;
     }
@@ -124,8 +125,8 @@ class Creation {
     using namespace eventmark;
     double best = -1.0 / allbl3[1];
     i64 kept = 0;
-    for (i64 lr = iw_[lc + cellrec::kFirstLink]; lr > 0; lr = iw_[lr + 1]) {
-      for (i64 lap = iw_[lr + linkrec::kInterfacePhases]; lap > 0; lap = iw_[lap + 1]) {
+    for (const i64 lr : chain<DiffusionRecord>(iw_, iw_[lc + cellrec::kFirstLink])) {
+      for (const i64 lap : chain<DiffusionRecord>(iw_, iw_[lr + linkrec::kInterfacePhases])) {
         if (iw_[lap + kPhaseScheduled] != 1) continue;
         const double g = loadr(lap + kPhaseDrivingForce, iw_);
         if (g > best) {
@@ -139,7 +140,7 @@ class Creation {
     }
     best = -1.0 / allbl3[1];
     kept = 0;
-    for (i64 ld = iw_[lc + cellrec::kDrivingForces]; ld > 0; ld = iw_[ld + 1]) {
+    for (const i64 ld : chain<DiffusionRecord>(iw_, iw_[lc + cellrec::kDrivingForces])) {
       if (iw_[ld + kRegionScheduled] != 1) continue;
       const double g = loadr(ld + kRegionDrivingForce, iw_);
       if (g > best) {
@@ -164,7 +165,8 @@ class Creation {
         link = rnew + 1;
       }
       i64 q = 0;
-      for (i64 lap = iw_[r + linkrec::kInterfacePhases]; lap > 0 && q == 0; lap = iw_[lap + 1]) {
+      for (i64 lap = iw_[r + linkrec::kInterfacePhases]; lap > 0 && q == 0;
+           lap = PhaseView(iw_, lap).next()) {
         if (iw_[lap + eventmark::kPhaseScheduled] == 1) q = lap;
       }
       if (q == 0) {
@@ -214,7 +216,7 @@ class Creation {
   // The inactive-region record of the cell at r's boundary scheduled to
   // appear, 0 when none.
   i64 scheduled_region(i64 lc, i64 r) const {
-    for (i64 ld = iw_[lc + cellrec::kDrivingForces]; ld > 0; ld = iw_[ld + 1]) {
+    for (const i64 ld : chain<DiffusionRecord>(iw_, iw_[lc + cellrec::kDrivingForces])) {
       if (iw_[ld + dfrec::kBoundary] == iw_[r + linkrec::kBoundary] &&
           iw_[ld + eventmark::kRegionScheduled] == 1) {
         return ld;
@@ -229,19 +231,21 @@ class Creation {
   // predecessor's second name abbreviates.
   void reorder(i64 lc, i64 x) {
     i64 before_prev = 0, prev = 0;
-    for (i64 ld = iw_[lc + cellrec::kDrivingForces]; ld > 0 && ld != x; ld = iw_[ld + 1]) {
+    for (i64 ld = iw_[lc + cellrec::kDrivingForces]; ld > 0 && ld != x;
+         ld = DrivingForceView(iw_, ld).next()) {
       before_prev = prev;
       prev = ld;
     }
     if (prev <= 0) return;
     auto link_of = [&](i64 record) -> i64& {
-      return record > 0 ? iw_[record + 1] : iw_[lc + cellrec::kDrivingForces];
+      return record > 0 ? DrivingForceView(iw_, record)[dfrec::kNext]
+                        : CellView(iw_, lc)[cellrec::kDrivingForces];
     };
-    const i64 next = iw_[x + 1];
+    const i64 next = link_of(x);
     if (iw_[prev + eventmark::kRegionWaiting] == -1) {
       link_of(before_prev) = x;
-      iw_[prev + 1] = next;
-      iw_[x + 1] = prev;
+      link_of(prev) = next;
+      link_of(x) = prev;
       return;
     }
     if (next <= 0 || iw_[next + eventmark::kRegionWaiting] != -1) return;
@@ -249,9 +253,9 @@ class Creation {
     const std::string name(trim_blanks(loadc(kNameChars, iw_.at(next + kRegionName))));
     i64 exact = 0;
     if (second.empty() || !nabbr(second, name, exact)) return;
-    iw_[prev + 1] = next;
-    iw_[x + 1] = iw_[next + 1];
-    iw_[next + 1] = x;
+    link_of(prev) = next;
+    link_of(x) = link_of(next);
+    link_of(next) = x;
   }
 
   // A new region from inactive-region record x at r's boundary; its
@@ -307,10 +311,10 @@ class Creation {
   // inactive-region record, which keeps it when it does not move; one
   // taken from a phase (holder 0) that does not move is released.
   void insert(i64 lc, i64 c, i64 link, i64 rnew, i64 r, i64 condition, i64 holder) {
-    iw_[rnew + 1] = r;
+    LinkView(iw_, rnew)[linkrec::kNext] = r;
     iw_[link] = rnew;
     const bool first = iw_[lc + cellrec::kFirstLink] == rnew;
-    const bool last = iw_[r + 1] <= 0;
+    const bool last = LinkView(iw_, r).next() <= 0;
     if (condition > 0 && (first || last)) {
       if (holder > 0) iw_[holder] = 0;
       i64 lb = idglbc(c, iw_);
@@ -327,17 +331,22 @@ class Creation {
     const i64 ordinal = iw_[r + linkrec::kBoundary];
     iw_[rnew + linkrec::kBoundary] = ordinal;
     if (const i64 lsv = iw_[lts_ + tsrec::kStartValues]; lsv > 0) {
-      for (i64 e = iw_[lsv + startrec::kInterfaces]; e > 0; e = iw_[e + 1]) {
-        if (iw_[e + 4] == c && iw_[e + 3] >= ordinal) ++iw_[e + 3];
+      for (const i64 e : chain<DiffusionRecord>(iw_, iw_[lsv + startrec::kInterfaces])) {
+        const InterfaceStartView entry(iw_, e);
+        if (entry[ifstart::kCell] == c && entry[ifstart::kBoundary] >= ordinal)
+          ++entry[ifstart::kBoundary];
       }
-      for (i64 e = iw_[lsv + startrec::kPotentials]; e > 0; e = iw_[e + 1]) {
-        if (iw_[e + 5] == c && iw_[e + 3] >= ordinal) ++iw_[e + 3];
+      for (const i64 e : chain<DiffusionRecord>(iw_, iw_[lsv + startrec::kPotentials])) {
+        const PotentialStartView entry(iw_, e);
+        if (entry[potstart::kCell] == c && entry[potstart::kBoundary] >= ordinal)
+          ++entry[potstart::kBoundary];
       }
     }
 
     const std::string name = region_name(iw_[rnew + linkrec::kRegion], iw_);
     i64 before = 0;
-    for (i64 l = iw_[lc + cellrec::kFirstLink]; l > 0 && l != rnew; l = iw_[l + 1]) before = l;
+    for (i64 l = iw_[lc + cellrec::kFirstLink]; l > 0 && l != rnew; l = LinkView(iw_, l).next())
+      before = l;
     if (before > 0 && iw_[before + linkrec::kRegion] > 0) {
       tell(name, region_name(iw_[before + linkrec::kRegion], iw_), ",Upper");
     }
@@ -348,8 +357,8 @@ class Creation {
   }
 
   static void tell(std::string_view name, std::string_view neighbour, std::string_view side) {
-    std::string text = fixed_width(
-        concat({" New Region:", name, ",Attach to:", neighbour, side}), kLogLine);
+    std::string text =
+        fixed_width(concat({" New Region:", name, ",Attach to:", neighbour, side}), kLogLine);
     text += '\0';
     const std::int64_t code = kRegionCreatedEvent;
     cfpmsg(&code, text.c_str(), static_cast<std::int64_t>(text.size()));
@@ -368,8 +377,8 @@ bool create_scheduled_regions(i64 lts, RegionChange& change, std::string& line, 
   return Creation(lts, change, line, iw, p3, scr, rez).run();
 }
 
-bool follow_up_creation(RegionChange& change, std::string& line, double*, double* b, Ws iw,
-                        Ws p3, Ws scr, Ws rez) {
+bool follow_up_creation(RegionChange& change, std::string& line, double*, double* b, Ws iw, Ws p3,
+                        Ws scr, Ws rez) {
   const i64 m = iw[dws::kMainRecord];
   auto cancelled = [&] {
     if (kabort("DITER") == 1 || is_cancellation_in_progress()) {
@@ -399,17 +408,17 @@ bool follow_up_creation(RegionChange& change, std::string& line, double*, double
   lts = iw[m + mainrec::kCurrentTimeStep];
   std::array<double, 2> tp{};
   if (!set_tp(iw, rez, tp)) return false;
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     iw[lc + cellrec::kLastBoundary] = 0;
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       i64 number = 0;
       defint(lr, lc, number, iw, p3, scr, rez);
       reserr();
     }
   }
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     i64 k = 0;
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       iw[lr + linkrec::kBoundary] = ++k;
     }
     iw[lc + cellrec::kLastBoundary] = k;
@@ -424,12 +433,12 @@ bool follow_up_creation(RegionChange& change, std::string& line, double*, double
   bool inl = false, inu = false;
   i64 left = 0, right = 0;
   std::vector<double> y(1000, 0.0);
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     const i64 c = iw[lc + cellrec::kNumber];
     const double size = cell_size(lc, geometry, iw);
     i64 r = 0, rp = 0;
     for (i64 lr = iw[lc + cellrec::kFirstLink], before = 0; lr > 0;
-         before = lr, lr = iw[lr + 1]) {
+         before = lr, lr = LinkView(iw, lr).next()) {
       const i64 lrg = iw[lr + linkrec::kRegion];
       if (lrg > 0 && region_name(lrg, iw) == created) {
         r = lr;
@@ -438,7 +447,7 @@ bool follow_up_creation(RegionChange& change, std::string& line, double*, double
       }
     }
     if (r == 0) continue;
-    const i64 rn = iw[r + 1];
+    const i64 rn = LinkView(iw, r).next();
     const i64 d = iw[r + linkrec::kRegion];
     const i64 q = iw[d + regrec::kFirstPhase];
     const double w = region_width(d, iw);
@@ -492,8 +501,8 @@ bool follow_up_creation(RegionChange& change, std::string& line, double*, double
   return true;
 }
 
-void dgiprf(i64 lr, bool& ok, bool& inner, double* y, i64 cell, i64 phase, i64 side,
-            std::string&, i64 records, Ws iw, Ws p3, Ws scr, Ws rez) {
+void dgiprf(i64 lr, bool& ok, bool& inner, double* y, i64 cell, i64 phase, i64 side, std::string&,
+            i64 records, Ws iw, Ws p3, Ws scr, Ws rez) {
   const i64 m = iw[dws::kMainRecord];
   const i64 lts = iw[m + mainrec::kCurrentTimeStep];
   const i64 lb = idglbc(cell, iw);
@@ -540,18 +549,19 @@ void dgiprf(i64 lr, bool& ok, bool& inner, double* y, i64 cell, i64 phase, i64 s
     const i64 most = idnc(rez) - 3;
     i64 used = 0;
     for (i64 e = lsv > 0 ? iw[lsv + startrec::kPotentials] : 0; e > 0 && used < most;
-         e = iw[e + 1]) {
-      if (iw[e + 3] != ordinal || iw[e + 5] != cell) continue;
+         e = PotentialStartView(iw, e).next()) {
+      const PotentialStartView entry(iw, e);
+      if (entry[potstart::kBoundary] != ordinal || entry[potstart::kCell] != cell) continue;
       ++used;
       std::string name(kNameChars, ' ');
-      dcmb2(name, iw[e + 4], rez);
+      dcmb2(name, entry[potstart::kElement], rez);
       const std::string element(trim_blanks(name));
       const i64 kind = iw[m + mainrec::kUnknownKind];
       const std::string text = kind == 1   ? "ACR(" + element + ")"
                                : kind == 2 ? "LNACR(" + element + ")"
                                            : "MUR(" + element + ")";
       const double value = loadr(e + 2, iw);
-      if (vokdbg[1] >= 1) write_list(sgteio[2], {text, value});
+      if (vokdbg[1] >= 1) write_list(output_unit(), {text, value});
       dscond(text, value, p3, rez);
     }
     ok = true;
@@ -605,17 +615,19 @@ void dgiprf(i64 lr, bool& ok, bool& inner, double* y, i64 cell, i64 phase, i64 s
 }
 
 void dmviph(i64& destination, i64& source, Ws iw) {
-  while (iw[destination] > 0) destination = iw[destination] + 1;
+  // Both are words that hold a link to a phase record: the chain head or
+  // a record's link word.
+  while (iw[destination] > 0) destination = iw[destination] + phrec::kNext;
   while (iw[source] > 0) {
     const i64 r = iw[source];
     if (iw[r + kLowerSide] >= 0) {
-      source = r + 1;
+      source = r + phrec::kNext;
       continue;
     }
-    iw[source] = iw[r + 1];
-    iw[r + 1] = 0;
+    iw[source] = PhaseView(iw, r)[phrec::kNext];
+    PhaseView(iw, r)[phrec::kNext] = 0;
     iw[destination] = r;
-    destination = r + 1;
+    destination = r + phrec::kNext;
   }
 }
 

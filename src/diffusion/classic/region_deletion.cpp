@@ -17,6 +17,7 @@
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
 #include "support/text.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
@@ -29,7 +30,7 @@ constexpr double kHalf = 0.5;
 constexpr double kCylinder = 6.28318530718;
 constexpr double kSphere = 4.18879020478667;
 
-void say(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
+void say(std::string text) { logtofileandfirelogevent(output_unit(), text); }
 
 double region_width(i64 lrg, Ws iw) {
   const i64 n = iw[lrg + regrec::kPoints];
@@ -38,19 +39,21 @@ double region_width(i64 lrg, Ws iw) {
 }
 
 // Drops the entries of one saved chain (entries of `words` words, cell
-// number in word `cell_word`, boundary number in word 3) of cell `cell`
-// at boundaries k and k + 1.
+// number in word `cell_word`; interface and potential entries link and
+// keep their boundary number alike) of cell `cell` at boundaries k and
+// k + 1.
+static_assert(ifstart::kNext == potstart::kNext && ifstart::kBoundary == potstart::kBoundary);
 void drop_entries(i64& head, i64 words, i64 cell_word, i64 cell, i64 k, Ws iw) {
   i64* link = &head;
   while (*link > 0) {
     const i64 e = *link;
-    const i64 boundary = iw[e + 3];
+    const i64 boundary = iw[e + potstart::kBoundary];
     if (iw[e + cell_word] == cell && (boundary == k || boundary == k + 1)) {
-      *link = iw[e + 1];
+      *link = iw[e + potstart::kNext];
       drels(e, words, iw);
       continue;
     }
-    link = &iw[e + 1];
+    link = &iw[e + potstart::kNext];
   }
 }
 
@@ -66,15 +69,17 @@ double cell_size(double x1, double x2, i64 geometry) {
 void drop_saved_boundaries(i64 lts, i64 cell, i64 k, Ws iw) {
   const i64 lsv = iw[lts + tsrec::kStartValues];
   if (lsv <= 0) return;
-  drop_entries(iw[lsv + startrec::kInterfaces], startrec::kInterfaceWords, 4, cell, k, iw);
-  drop_entries(iw[lsv + startrec::kPotentials], startrec::kPotentialWords, 5, cell, k, iw);
+  drop_entries(iw[lsv + startrec::kInterfaces], startrec::kInterfaceWords, ifstart::kCell, cell, k,
+               iw);
+  drop_entries(iw[lsv + startrec::kPotentials], startrec::kPotentialWords, potstart::kCell, cell, k,
+               iw);
 }
 
-void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, Ws iw, Ws p3,
-                             Ws scr, Ws rez) {
+void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, Ws iw, Ws p3, Ws scr,
+                             Ws rez) {
   std::array<double, kUFractions> ufractions{};
   const i64 geometry = iw[dws::kGeometry];
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     const i64 c = iw[lc + cellrec::kNumber];
     i64 deleted = 0;
     bool success = false;
@@ -88,7 +93,7 @@ void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, W
       i64 earlier = 0;
       i64 r = 0;
       for (i64 lr = iw[lc + cellrec::kFirstLink], before = 0; lr > 0;
-           before = lr, lr = iw[lr + 1]) {
+           before = lr, lr = LinkView(iw, lr).next()) {
         if (iw[lr + eventmark::kDeleted] == 1) {
           r = lr;
           earlier = before > 0 ? before : lr;
@@ -99,7 +104,7 @@ void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, W
       const bool first = earlier == r;
       const i64 earlier_region = iw[earlier + linkrec::kRegion];
       const i64 d = iw[r + linkrec::kRegion];
-      const i64 rn = iw[r + 1];
+      const i64 rn = LinkView(iw, r).next();
       deleted = iw[r + linkrec::kBoundary];
       const double x = loadr(r + linkrec::kPosition, iw);
       w = d > 0 ? region_width(d, iw) : 0.0;
@@ -120,7 +125,7 @@ void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, W
       drop_saved_boundaries(lts, c, deleted, iw);
       reserr();
       // A first record deleted has no earlier record left to update.
-      if (!first && iw[earlier + 1] > 0) {
+      if (!first && LinkView(iw, earlier).next() > 0) {
         dcireg(earlier, iw, rez, a);
         iw[earlier + eventmark::kDeleted] = 0;
       }
@@ -129,23 +134,22 @@ void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, W
 
     if (deleted > 0 && !success) {
       i64 last = 0;
-      for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) last = lr;
+      for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) last = lr;
       const i64 first_link = iw[lc + cellrec::kFirstLink];
-      const double size =
-          first_link > 0 ? cell_size(loadr(first_link + linkrec::kPosition, iw),
-                                     loadr(last + linkrec::kPosition, iw), geometry)
-                         : 0.0;
+      const double size = first_link > 0 ? cell_size(loadr(first_link + linkrec::kPosition, iw),
+                                                     loadr(last + linkrec::kPosition, iw), geometry)
+                                         : 0.0;
       auto shift = [&](i64 lr, double lower, double upper) {
         const i64 lrg = iw[lr + linkrec::kRegion];
         if (lrg <= 0) return;
         dskrkg(lr, lrg, iw[lrg + regrec::kPoints], lower, upper, 1.0, size, iw, rez);
       };
       i64 count = 0;
-      for (i64 lr = first_link, rp = 0; lr > 0; rp = lr, lr = iw[lr + 1]) {
+      for (i64 lr = first_link, rp = 0; lr > 0; rp = lr, lr = LinkView(iw, lr).next()) {
         if (++count != deleted) continue;
         if (count == 1) {
           shift(lr, -w, 0.0);
-        } else if (iw[lr + 1] > 0 && iw[lr + linkrec::kRegion] > 0) {
+        } else if (LinkView(iw, lr).next() > 0 && iw[lr + linkrec::kRegion] > 0) {
           shift(rp, 0.0, kHalf * w);
           shift(lr, -kHalf * w, 0.0);
         } else {

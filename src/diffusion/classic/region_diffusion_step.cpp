@@ -42,7 +42,6 @@ VeltstBlock veltst;
 namespace {
 
 constexpr double kTiny = 1e-36;
-constexpr i64 kOutputUnitWord = 2;
 constexpr i64 kDumpUnit = 46;
 constexpr i64 kEarlyReturn = 99;
 // Regions of this many points or fewer may fail their integration
@@ -63,22 +62,22 @@ ChargedCopies& copies() {
 }
 
 void pdef_routine(i64 mode, i64& n, i64 inc, i64 ip, double reuse, const double* u,
-                  const double* du, double* f, double* g, double* c, const double* scale,
-                  i64 cell, i64 region, i64 count, Ws iwg, Ws iwp, Ws iwd) {
+                  const double* du, double* f, double* g, double* c, const double* scale, i64 cell,
+                  i64 region, i64 count, Ws iwg, Ws iwp, Ws iwd) {
   pdef(mode, n, inc, ip, reuse, u, du, f, g, c, scale, cell, region, count, iwg, iwp, iwd);
 }
 
 // The report of a failed integration of a region of more than five points.
 void report_failure(i64 fc, i64 cell_number, const std::string& region) {
-  std::string text = "ERROR RETURN FROM ZUZAVO. REGION: " + std::string(trim_blanks(region)) +
-                     " CELL: ";
+  std::string text =
+      "ERROR RETURN FROM ZUZAVO. REGION: " + std::string(trim_blanks(region)) + " CELL: ";
   std::string digits(24, ' ');
   i64 pos = 0;
   qintew(cell_number, digits, pos);
   text += trim_blanks(digits);
   st1err(1861, "DCMULD", text);
   reserr();
-  logtofileandfirelogevent(sgteio[kOutputUnitWord], " IFAIL = " + list_directed({fc}));
+  logtofileandfirelogevent(output_unit(), " IFAIL = " + list_directed({fc}));
 }
 
 // The debug dump of a failed integration on unit 46, when it is open.
@@ -88,9 +87,10 @@ void dump_failure(i64 g, i64 n, i64 nc, double t0, double t1, i64 fc, i64 p, con
   write_list(kDumpUnit, {" $ ", g, n, nc});
   write_list(kDumpUnit, {" $ ", t0, t1, fc});
   i64 k = 0;
-  for (i64 e = iw[p + phrec::kElements]; e > 0; e = iw[e + 1]) {
+  for (const i64 e : chain<DiffusionRecord>(iw, iw[p + phrec::kElements])) {
     if (iw[e + elrec::kRole] != 1) continue;
-    write_list(kDumpUnit, {" $ ", ++k, loadr(e + elrec::kLeftU, iw), loadr(e + elrec::kRightU, iw)});
+    write_list(kDumpUnit,
+               {" $ ", ++k, loadr(e + elrec::kLeftU, iw), loadr(e + elrec::kRightU, iw)});
   }
   write_list(kDumpUnit, {" $ ", gridw[n - 1] - gridw[0]});
   for (i64 i = 1; i <= n; ++i) {
@@ -134,7 +134,7 @@ void fixed_stoichiometry(i64 p, i64 r, const double* block, i64 nc, i64 n, i64 g
     if (error_pending()) return;
     const double f = derdm(1, number, celreg.region, xl + x1, iw, rez);
     if (error_pending()) return;
-    for (i64 el = iw[p + phrec::kElements]; el > 0; el = iw[el + 1]) {
+    for (const i64 el : chain<DiffusionRecord>(iw, iw[p + phrec::kElements])) {
       if (iw[el + elrec::kElement] != e) continue;
       storr(el + elrec::kLowerFlux, iw, f * fl);
       storr(el + elrec::kLowerFixedFlux, iw, f * fl);
@@ -164,28 +164,28 @@ void dcmuld(double& t0, double& t1, i64 ts, i64 off, i64& ifail, Ws iw, Ws rez, 
     ifail = kEarlyReturn;
     return;
   }
-  for (i64 cell = iw[ts + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
+  for (const i64 cell : chain<DiffusionRecord>(iw, iw[ts + tsrec::kFirstCell])) {
     const i64 number = iw[cell + cellrec::kNumber];
     celreg.cell = number;
     i64 lprev = 0;
-    for (i64 r = iw[cell + cellrec::kFirstLink]; r > 0; r = iw[r + 1]) {
+    for (const i64 r : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
       t0 = start;
       t1 = end;
       const i64 d = iw[r + linkrec::kRegion];
       if (d == 0) continue;
       bool mixed = false;
-      for (i64 p = iw[d + regrec::kFirstPhase]; p > 0; p = iw[p + 1]) {
+      for (const i64 p : chain<DiffusionRecord>(iw, iw[d + regrec::kFirstPhase])) {
         if (iw[p + phrec::kType] != phrec::kMatrix) mixed = true;
       }
       iw[main + mainrec::kAssembledPhases] = iw[d + regrec::kFirstPhase];
       celreg.region = loadc(24, iw.at(d + regrec::kName));
-      for (i64 p = iw[d + regrec::kFirstPhase]; p > 0; p = iw[p + 1]) {
+      for (const i64 p : chain<DiffusionRecord>(iw, iw[d + regrec::kFirstPhase])) {
         if (iw[p + phrec::kType] != phrec::kMatrix) continue;
         const i64 iph = iw[p + phrec::kPhase];
         if (dcidn(iph, rez)) continue;
         i64 nc = 0;
         i64 b = 0;
-        for (i64 e = iw[p + phrec::kElements]; e > 0; e = iw[e + 1]) {
+        for (const i64 e : chain<DiffusionRecord>(iw, iw[p + phrec::kElements])) {
           for (const i64 word : {elrec::kLowerFlux, elrec::kUpperFlux, elrec::kLowerFixedFlux,
                                  elrec::kUpperFixedFlux}) {
             storr(e + word, iw, 0.0);
@@ -300,11 +300,12 @@ void dcmuld(double& t0, double& t1, i64 ts, i64 off, i64& ifail, Ws iw, Ws rez, 
           for (i64 j = 1; j <= 2 * nc; ++j) {
             flux[j - 1] = flux[kStepFluxSums + j - 1] / static_cast<double>(nsub);
             cc.flux2[static_cast<std::size_t>(j - 1)] =
-                cc.flux2[static_cast<std::size_t>(kStepFluxSums + j - 1)] / static_cast<double>(nsub);
+                cc.flux2[static_cast<std::size_t>(kStepFluxSums + j - 1)] /
+                static_cast<double>(nsub);
           }
           const double* f = charged ? cc.flux2.data() : flux;
           i64 k = 0;
-          for (i64 e = iw[p + phrec::kElements]; e > 0; e = iw[e + 1]) {
+          for (const i64 e : chain<DiffusionRecord>(iw, iw[p + phrec::kElements])) {
             if (iw[e + elrec::kRole] != 1 || ielsip(iw[e + elrec::kElement], iph, rez)) continue;
             storr(e + elrec::kLowerFlux, iw, f[k]);
             storr(e + elrec::kUpperFlux, iw, f[nc + k]);

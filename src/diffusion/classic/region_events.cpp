@@ -16,6 +16,7 @@
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
 #include "support/text.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "numerics/outside_services.hpp"
 
@@ -53,7 +54,7 @@ std::string phase_name(i64 phase, i64 set, Ws rez) {
   return name;
 }
 
-void say(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
+void say(std::string text) { logtofileandfirelogevent(output_unit(), text); }
 
 }  // namespace
 
@@ -63,8 +64,8 @@ void dcipda(i64& status, double& f, Ws iw, Ws rez) {
   const i64 m = iw[dws::kMainRecord];
   const i64 lts = iw[m + mainrec::kCurrentTimeStep];
   if (lts <= 0) return;
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       const i64 lrg = iw[lr + linkrec::kRegion];
       if (lrg <= 0) continue;
       const double w = width(lrg, iw);
@@ -76,9 +77,9 @@ void dcipda(i64& status, double& f, Ws iw, Ws rez) {
       }
     }
   }
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
-      for (i64 lap = iw[lr + linkrec::kInterfacePhases]; lap > 0; lap = iw[lap + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
+      for (const i64 lap : chain<DiffusionRecord>(iw, iw[lr + linkrec::kInterfacePhases])) {
         const double g = loadr(lap + kPhaseDrivingForce, iw);
         const double threshold = std::fabs(loadr(lap + kPhaseThreshold, iw));
         if (!(g > threshold)) continue;
@@ -89,7 +90,7 @@ void dcipda(i64& status, double& f, Ws iw, Ws rez) {
             " IS SCHEDULED TO APPEAR");
       }
     }
-    for (i64 ld = iw[lc + cellrec::kDrivingForces]; ld > 0; ld = iw[ld + 1]) {
+    for (const i64 ld : chain<DiffusionRecord>(iw, iw[lc + cellrec::kDrivingForces])) {
       if (iw[ld + kRegionWaiting] != -1) continue;
       const double g = loadr(ld + kRegionDrivingForce, iw);
       const double threshold = std::fabs(loadr(ld + kRegionThreshold, iw));
@@ -115,8 +116,9 @@ void ditrdt(i64& flag, i64 mode, double& ta, double& tb, Ws iw) {
   // where the step ends.
   double f = 0.0;
   bool found = false;
-  for (i64 lc = lts > 0 ? iw[lts + tsrec::kFirstCell] : 0; lc > 0 && !found; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0 && !found; lr = iw[lr + 1]) {
+  for (i64 lc = lts > 0 ? iw[lts + tsrec::kFirstCell] : 0; lc > 0 && !found;
+       lc = CellView(iw, lc).next()) {
+    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0 && !found; lr = LinkView(iw, lr).next()) {
       if (mode == 1) {
         const i64 lrg = iw[lr + linkrec::kRegion];
         if (iw[lr + kDeleted] == 1 && lrg > 0) {
@@ -125,14 +127,16 @@ void ditrdt(i64& flag, i64 mode, double& ta, double& tb, Ws iw) {
         }
         continue;
       }
-      for (i64 lap = iw[lr + linkrec::kInterfacePhases]; lap > 0 && !found; lap = iw[lap + 1]) {
+      for (i64 lap = iw[lr + linkrec::kInterfacePhases]; lap > 0 && !found;
+           lap = PhaseView(iw, lap).next()) {
         if (iw[lap + kPhaseScheduled] != 1) continue;
         f = loadr(lap + kPhaseDrivingForce, iw) - std::fabs(loadr(lap + kPhaseThreshold, iw));
         found = true;
       }
     }
     if (mode == 1 || found) continue;
-    for (i64 ld = iw[lc + cellrec::kDrivingForces]; ld > 0 && !found; ld = iw[ld + 1]) {
+    for (i64 ld = iw[lc + cellrec::kDrivingForces]; ld > 0 && !found;
+         ld = DrivingForceView(iw, ld).next()) {
       if (iw[ld + kRegionScheduled] != 1) continue;
       f = loadr(ld + kRegionDrivingForce, iw) - std::fabs(loadr(ld + kRegionThreshold, iw));
       found = true;
@@ -154,7 +158,7 @@ void ditrdt(i64& flag, i64 mode, double& ta, double& tb, Ws iw) {
     }
     tm = (ta + tb) * 0.5;
     dt = tm - t;
-    if (vokdbg[1] > 0) write_list(sgteio[2], {" DITRDT ", reached, f, tm});
+    if (vokdbg[1] > 0) write_list(output_unit(), {" DITRDT ", reached, f, tm});
   }
 
   if (dtmin >= tm - t) {
@@ -193,27 +197,28 @@ void drests(i64& lts, Ws iw, Ws rez, i64 mode) {
     dstop("DRESTS ERROR RESTORING TIMESTEP");
     return;
   }
-  iw[s + 1] = 0;
+  TimeStepView(iw, s)[tsrec::kNext] = 0;
   dtcopy(s, iw, rez);
-  const i64 n = iw[s + 1];
+  const i64 n = TimeStepView(iw, s).next();
   if (n > 0 && !error_pending()) {
     iw[n + tsrec::kHomogenization] = 0;
     for (i64 cc = iw[c + tsrec::kFirstCell], cn = iw[n + tsrec::kFirstCell]; cc > 0 && cn > 0;
-         cc = iw[cc + 1], cn = iw[cn + 1]) {
+         cc = CellView(iw, cc).next(), cn = CellView(iw, cn).next()) {
       for (i64 rc = iw[cc + cellrec::kFirstLink], rn = iw[cn + cellrec::kFirstLink];
-           rc > 0 && rn > 0; rc = iw[rc + 1], rn = iw[rn + 1]) {
+           rc > 0 && rn > 0; rc = LinkView(iw, rc).next(), rn = LinkView(iw, rn).next()) {
         if (mode == 1) {
           iw[rn + kDeleted] = iw[rc + kDeleted];
           continue;
         }
         for (i64 pc = iw[rc + linkrec::kInterfacePhases], pn = iw[rn + linkrec::kInterfacePhases];
-             pc > 0 && pn > 0; pc = iw[pc + 1], pn = iw[pn + 1]) {
+             pc > 0 && pn > 0; pc = PhaseView(iw, pc).next(), pn = PhaseView(iw, pn).next()) {
           iw[pn + kPhaseScheduled] = iw[pc + kPhaseScheduled];
         }
       }
       if (mode == 1) continue;
       for (i64 dc = iw[cc + cellrec::kDrivingForces], dn = iw[cn + cellrec::kDrivingForces];
-           dc > 0 && dn > 0; dc = iw[dc + 1], dn = iw[dn + 1]) {
+           dc > 0 && dn > 0;
+           dc = DrivingForceView(iw, dc).next(), dn = DrivingForceView(iw, dn).next()) {
         iw[dn + kRegionScheduled] = iw[dc + kRegionScheduled];
       }
     }

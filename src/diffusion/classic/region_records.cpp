@@ -31,14 +31,14 @@ i64 dependent_element(i64 lrg, Ws iw) {
   if (lrg <= 0) return 0;
   const i64 lap = iw[lrg + regrec::kFirstPhase];
   if (lap <= 0) return 0;
-  for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+  for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
     if (iw[le + elrec::kRole] == 0) return iw[le + elrec::kElement];
   }
   return 0;
 }
 
 bool name_taken(std::string_view name, i64 cell, Ws iw) {
-  for (i64 lr = iw[cell + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+  for (const i64 lr : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
     const i64 lrg = iw[lr + linkrec::kRegion];
     if (lrg > 0 && trim_blanks(loadc(kNameChars, iw.at(lrg + regrec::kName))) == name) return true;
   }
@@ -72,7 +72,7 @@ bool fill_phase_record(i64 lrg, i64 lap, i64 reference, Ws iw, Ws rez) {
   dtake(array, m * n + 2, iw);
   if (array <= 0) return false;
   iw[lap + phrec::kSiteFractions] = array;
-  iw[array + 1] = m;
+  iw[array + kArrayCount] = m;
   delrec(iw[lap + phrec::kSites], siterec::kWords, 1, iw);
   if (error_pending() || !load_varges(phase, set, rez)) return false;
   double sum = 0.0;
@@ -88,13 +88,13 @@ bool fill_phase_record(i64 lrg, i64 lap, i64 reference, Ws iw, Ws rez) {
 
 void delint(i64 cell, i64 lr, i64& count, bool, Ws iw, Ws rez) {
   i64* link = &iw[cell + cellrec::kFirstLink];
-  while (*link > 0 && *link != lr) link = &iw[*link + 1];
+  while (*link > 0 && *link != lr) link = &LinkView(iw, *link)[linkrec::kNext];
   if (*link != lr) {
     st2err(1234, "DELINT", "REGION NOT IN ITS CELL");
     return;
   }
-  *link = iw[lr + 1];
-  iw[lr + 1] = 0;
+  *link = LinkView(iw, lr)[linkrec::kNext];
+  LinkView(iw, lr)[linkrec::kNext] = 0;
   ddidt(lr, iw, rez);
   if (count > 0) --count;
 }
@@ -104,7 +104,8 @@ void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string
   lnew = 0;
   i64 lc = 0;
   const i64 m = iw[dws::kMainRecord];
-  for (i64 c = iw[iw[m + mainrec::kCurrentTimeStep] + tsrec::kFirstCell]; c > 0; c = iw[c + 1]) {
+  for (const i64 c :
+       chain<DiffusionRecord>(iw, iw[iw[m + mainrec::kCurrentTimeStep] + tsrec::kFirstCell])) {
     if (iw[c + cellrec::kNumber] == cell) lc = c;
   }
   if (lr <= 0 || lap == 0 || lc <= 0) {
@@ -113,9 +114,11 @@ void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string
   }
   // The reference element of the new phase: that of a neighbour region.
   i64 before = 0;
-  for (i64 l = iw[lc + cellrec::kFirstLink]; l > 0 && l != lr; l = iw[l + 1]) before = l;
+  for (i64 l = iw[lc + cellrec::kFirstLink]; l > 0 && l != lr; l = LinkView(iw, l).next())
+    before = l;
   i64 reference = dependent_element(iw[lr + linkrec::kRegion], iw);
-  if (reference == 0 && before > 0) reference = dependent_element(iw[before + linkrec::kRegion], iw);
+  if (reference == 0 && before > 0)
+    reference = dependent_element(iw[before + linkrec::kRegion], iw);
 
   i64 phase_record = 0;
   if (lap < 0) {
@@ -150,12 +153,11 @@ void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string
   storc(kNameChars, iw.at(lrg + regrec::kName), fixed_width(chosen, kNameChars));
   name = fixed_width(chosen, name.size());
   if (!fill_phase_record(lrg, phase_record, reference, iw, rez)) return;
-  for (i64 p = phase_record; p > 0; p = iw[p + 1]) iw[p + kPhaseMark] = kFreshProfile;
+  for (const i64 p : chain<DiffusionRecord>(iw, phase_record)) iw[p + kPhaseMark] = kFreshProfile;
   // The cell gains a boundary: the equilibria of the boundary it will number
   // last are made now, so that every boundary can be selected once the new
   // record is linked in and the records are numbered again.
-  i64 count = 0;
-  for (i64 l = iw[lc + cellrec::kFirstLink]; l > 0; l = iw[l + 1]) ++count;
+  const i64 count = chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink]).count();
   const i64 kept_count = iw[lc + cellrec::kLastBoundary];
   iw[lc + cellrec::kLastBoundary] = count;
   i64 number = 0;

@@ -18,6 +18,7 @@
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
 #include "support/text.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
@@ -26,7 +27,7 @@ namespace {
 constexpr i64 kStepNumber = 8;
 constexpr i64 kStepTimestep = 5;
 
-void say(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
+void say(std::string text) { logtofileandfirelogevent(output_unit(), text); }
 // A real in a 16-character field with 8 significant digits, and in a
 // 12-character field with 5.
 std::string real16(double v) { return fmt_e(v, 16, 7, 1); }
@@ -53,10 +54,10 @@ struct Iteration {
   // becomes current.
   i64 copy_previous_again() {
     const i64 before = previous();
-    iw[before + 1] = 0;
+    TimeStepView(iw, before)[tsrec::kNext] = 0;
     delets(current(), iw, rez);
     dtcopy(before, iw, rez);
-    const i64 copy = iw[before + 1];
+    const i64 copy = TimeStepView(iw, before)[tsrec::kNext];
     iw[m + mainrec::kPreviousTimeStep] = before;
     iw[m + mainrec::kCurrentTimeStep] = copy;
     if (copy > 0) iw[copy + tsrec::kHomogenization] = 0;
@@ -72,12 +73,12 @@ struct Iteration {
       if (neq < 1) {
         say(concat({" TIME =", real16(tn), " DT =", real16(dt)}));
       } else {
-        write_list(sgteio[2], {""});
-        say(concat({" TIME =", real16(tn), " DT =", real16(dt), " SUM OF SQUARES =",
-                    real16(vokcm5.sum_of_squares)}));
+        write_list(output_unit(), {""});
+        say(concat({" TIME =", real16(tn), " DT =", real16(dt),
+                    " SUM OF SQUARES =", real16(vokcm5.sum_of_squares)}));
       }
       dchkms(u, gridw, iw, p3, rez, scr);
-      write_list(sgteio[2], {""});
+      write_list(output_unit(), {""});
     }
     storr(lts + kStepTimestep, iw, dt);
     storr(lts + tsrec::kTime, iw, tn);
@@ -92,15 +93,15 @@ struct Iteration {
   // timestep, once per call.
   RegionStatusOutcome temperature_rollback() {
     std::vector<i64> steps;
-    for (i64 ts = iw[dws::kFirstTimeStep]; ts > 0; ts = iw[ts + 1]) steps.push_back(ts);
+    for (const i64 ts : chain<DiffusionRecord>(iw, iw[dws::kFirstTimeStep])) steps.push_back(ts);
     if (steps.size() >= 4) {
       const i64 s3 = steps[steps.size() - 3];
       const i64 s2 = steps[steps.size() - 2];
       const i64 s1 = steps[steps.size() - 1];
-      iw[s3 + 1] = 0;
+      TimeStepView(iw, s3)[tsrec::kNext] = 0;
       iw[m + mainrec::kCurrentTimeStep] = s3;
       iw[m + mainrec::kPreviousTimeStep] = s3;
-      iw[s2 + 1] = 0;
+      TimeStepView(iw, s2)[tsrec::kNext] = 0;
       delets(s2, iw, rez);
       delets(s1, iw, rez);
       state.saved_dtmax = real(mainrec::kMaxTimestep);
@@ -108,7 +109,7 @@ struct Iteration {
       vokitr.state = 0;
       status = 0;
       dtcopy(s3, iw, rez);
-      const i64 copy = iw[s3 + 1];
+      const i64 copy = TimeStepView(iw, s3)[tsrec::kNext];
       iw[m + mainrec::kCurrentTimeStep] = copy;
       if (copy > 0) {
         iw[copy + tsrec::kHomogenization] = 0;
@@ -123,7 +124,7 @@ struct Iteration {
     const double dt = real(mainrec::kTimestep);
     const double time = loadr(current() + tsrec::kTime, iw);
     if (vokitr.state != 0 && iw[m + mainrec::kQuiet] == 0) {
-      write_list(sgteio[2], {"  "});
+      write_list(output_unit(), {"  "});
       say(concat({" REGION STATUS CHANGE, ITERATING: TIME=", real16(time + dt)}));
     }
     if (vokitr.state == 2) return event_time_reached(time, dt);
@@ -170,7 +171,8 @@ struct Iteration {
         vokitr.state = 0;
         double shown = real(mainrec::kTimestep);
         if (iw[m + mainrec::kTemperatureSource] == 1) {
-          if (copy > 0) set_real(mainrec::kInitialTemperature, loadr(copy + tsrec::kTemperature, iw));
+          if (copy > 0)
+            set_real(mainrec::kInitialTemperature, loadr(copy + tsrec::kTemperature, iw));
           state.saved_dtmax = real(mainrec::kMaxTimestep);
           shown = std::min(real(mainrec::kTimestep), state.saved_dtmax / 20.0);
           set_real(mainrec::kMaxTimestep, shown);
@@ -190,7 +192,7 @@ struct Iteration {
     state.time2 = time;
     iw[m + mainrec::kTimestepFrozen] = 1;
     if (vokdbg[1] >= 1) {
-      write_list(sgteio[2], {" ditrdt 1 :", state.time2, state.time1, time + 0.5 * dt});
+      write_list(output_unit(), {" ditrdt 1 :", state.time2, state.time1, time + 0.5 * dt});
     }
     set_real(mainrec::kTimestep, 0.5 * dt);
     i64 lts = current();

@@ -44,8 +44,8 @@ std::size_t u_room(Ws rez) {
 // phases (0 when there are none).
 i64 largest_element(i64 d, Ws iw) {
   i64 top = 0;
-  for (i64 p = iw[d + regrec::kFirstPhase]; p > 0; p = iw[p + 1]) {
-    for (i64 e = iw[p + phrec::kElements]; e > 0; e = iw[e + 1]) {
+  for (const i64 p : chain<DiffusionRecord>(iw, iw[d + regrec::kFirstPhase])) {
+    for (const i64 e : chain<DiffusionRecord>(iw, iw[p + phrec::kElements])) {
       top = std::max(top, iw[e + elrec::kElement]);
     }
   }
@@ -77,8 +77,8 @@ void dcrwsf(i64 /*n*/, double* u, Ws iw, Ws p3, Ws rez) {
   // The matrix phase's dependent element: kept from point to point and
   // from region to region until a matrix phase names another.
   i64 dependent = kMissingInt;
-  for (i64 cell = iw[ts + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
-    for (i64 r = iw[cell + cellrec::kFirstLink]; r > 0; r = iw[r + 1]) {
+  for (const i64 cell : chain<DiffusionRecord>(iw, iw[ts + tsrec::kFirstCell])) {
+    for (const i64 r : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
       const i64 d = iw[r + linkrec::kRegion];
       if (d <= 0) continue;
       const i64 matrix = iw[d + regrec::kFirstPhase];
@@ -87,13 +87,13 @@ void dcrwsf(i64 /*n*/, double* u, Ws iw, Ws p3, Ws rez) {
       const i64 points = iw[d + regrec::kPoints];
       for (i64 i = 1; i <= points; ++i) {
         std::fill(average.begin(), average.end(), 0.0);
-        for (i64 p = matrix; p > 0; p = iw[p + 1]) {
+        for (const i64 p : chain<DiffusionRecord>(iw, matrix)) {
           iw[m + mainrec::kCurrentPhase] = p;
           dlyfw(d, p, i, y.data(), iw);
           std::fill(uf.begin(), uf.end(), 0.0);
           spy2iu(y.data(), uf.data(), p, iw, p3, rez);
           const double phi = dgvfop(iw[p + phrec::kPhase], iw[p + phrec::kSet], i, matrix, iw);
-          for (i64 e = iw[p + phrec::kElements]; e > 0; e = iw[e + 1]) {
+          for (const i64 e : chain<DiffusionRecord>(iw, iw[p + phrec::kElements])) {
             const i64 el = iw[e + elrec::kElement];
             if (el < 0) continue;
             double value = 0.0;
@@ -108,7 +108,7 @@ void dcrwsf(i64 /*n*/, double* u, Ws iw, Ws p3, Ws rez) {
             }
           }
         }
-        for (i64 e = iw[matrix + phrec::kElements]; e > 0; e = iw[e + 1]) {
+        for (const i64 e : chain<DiffusionRecord>(iw, iw[matrix + phrec::kElements])) {
           const i64 start = iw[e + elrec::kUnknowns];
           const i64 el = iw[e + elrec::kElement];
           if (iw[e + elrec::kRole] != 1 || start <= 0 || el < 0) continue;
@@ -160,7 +160,7 @@ std::string sum_of_amounts(Ws rez) {
 // matrix phases.
 bool copy_previous(i64 d, i64 i, std::vector<double>& y, const Split& c) {
   const Ws iw = c.iw;
-  for (i64 p = iw[d + regrec::kFirstPhase]; p > 0; p = iw[p + 1]) {
+  for (const i64 p : chain<DiffusionRecord>(iw, iw[d + regrec::kFirstPhase])) {
     dlyfw(d, p, i - 1, y.data(), iw);
     if (failed()) return false;
     dsyfw(d, p, i, y.data(), iw);
@@ -184,7 +184,7 @@ bool amount_of_phase(i64 p, double& phi, const Split& c) {
   const std::string prefix =
       concat({"N(", trim_blanks(phase), "#", std::to_string(iw[p + phrec::kSet]), ","});
   phi = 0.0;
-  for (i64 e = iw[p + phrec::kElements]; e > 0; e = iw[e + 1]) {
+  for (const i64 e : chain<DiffusionRecord>(iw, iw[p + phrec::kElements])) {
     const i64 el = iw[e + elrec::kElement];
     // An element absent from the phase has no amount in it, nor has the
     // vacancy.
@@ -206,7 +206,7 @@ bool equilibrate(i64 d, i64 i, std::vector<double>& y, const Split& c) {
   const i64 matrix = iw[d + regrec::kFirstPhase];
   if (!command("SET-COND " + c.sum + "=1;!", c)) return false;
   if (vokdbg[1] != 0) {
-    write_list(sgteio[2], {"LIST THE CONDITIONS IN GRID-POINT #:", i});
+    write_list(output_unit(), {"LIST THE CONDITIONS IN GRID-POINT #:", i});
     if (!command("LI-COND;!", c)) return false;
   }
   if (i == 1 && iw[dws::kFirstTimeStep] != iw[c.m + mainrec::kPreviousTimeStep]) {
@@ -221,7 +221,7 @@ bool equilibrate(i64 d, i64 i, std::vector<double>& y, const Split& c) {
   std::vector<i64> species(fraction_room(), 0);
   std::vector<double> sites(static_cast<std::size_t>(kMaxSublattices), 0.0);
   double sums[3] = {};
-  for (i64 p = matrix; p > 0; p = iw[p + 1]) {
+  for (const i64 p : chain<DiffusionRecord>(iw, matrix)) {
     i64 set = iw[p + phrec::kSet];
     i64 nsub = 0;
     gsphs(iw[p + phrec::kPhase], set, nsub, counts.data(), species.data(), y.data(), sites.data(),
@@ -230,7 +230,7 @@ bool equilibrate(i64 d, i64 i, std::vector<double>& y, const Split& c) {
     dsyfw(d, p, i, y.data(), iw);
     if (failed()) return false;
   }
-  for (i64 p = matrix; p > 0; p = iw[p + 1]) {
+  for (const i64 p : chain<DiffusionRecord>(iw, matrix)) {
     const i64 type = iw[p + phrec::kType];
     if (type != phrec::kSpheroid && type != phrec::kSecondMatrix) continue;
     double phi = 0.0;
@@ -247,14 +247,14 @@ void split_region(i64 d, i64 cell, i64 ordinal, double* u, Split& c) {
   const i64 number = 1000 * cell + 100 + ordinal;
   qseleq(number, c.p3);
   if (failed()) return;
-  if (vokdbg[1] > 0) write_list(sgteio[2], {" SELECTED EQUILIBRIUM :", number});
+  if (vokdbg[1] > 0) write_list(output_unit(), {" SELECTED EQUILIBRIUM :", number});
   c.sum = sum_of_amounts(c.rez);
   if (failed()) return;
   const i64 matrix = iw[d + regrec::kFirstPhase];
   // The independent elements of the matrix phase: their names and blocks.
   std::vector<std::string> names;
   std::vector<i64> starts;
-  for (i64 e = iw[matrix + phrec::kElements]; e > 0; e = iw[e + 1]) {
+  for (const i64 e : chain<DiffusionRecord>(iw, iw[matrix + phrec::kElements])) {
     if (iw[e + elrec::kRole] != 1) continue;
     std::string name(24, ' ');
     dcmb(name, iw[e + elrec::kElement], c.rez);
@@ -291,9 +291,9 @@ void split_region(i64 d, i64 cell, i64 ordinal, double* u, Split& c) {
   }
   std::string none = c.sum + "=NONE;!";
   if (!command("SET-COND " + none, c)) return;
-  for (i64 p = matrix; p > 0; p = iw[p + 1]) {
+  for (const i64 p : chain<DiffusionRecord>(iw, matrix)) {
     if (iw[p + phrec::kType] != phrec::kMatrix) continue;
-    for (i64 e = iw[p + phrec::kElements]; e > 0; e = iw[e + 1]) {
+    for (const i64 e : chain<DiffusionRecord>(iw, iw[p + phrec::kElements])) {
       if (iw[e + elrec::kRole] != 1) continue;
       const std::string name = rez_element_name(iw[e + elrec::kElement], c.rez);
       if (failed()) return;
@@ -312,8 +312,8 @@ void dcrwsb(i64 d, i64& n, double* u, Ws iw, Ws p3, Ws rez, Ws scr) {
     return;
   }
   Split c{iw, p3, rez, scr, m, {}};
-  for (i64 cell = iw[ts + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
-    for (i64 r = iw[cell + cellrec::kFirstLink]; r > 0; r = iw[r + 1]) {
+  for (const i64 cell : chain<DiffusionRecord>(iw, iw[ts + tsrec::kFirstCell])) {
+    for (const i64 r : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
       if (iw[r + linkrec::kRegion] != d || d <= 0) continue;
       n = iw[d + regrec::kPoints];
       if (iw[m + mainrec::kSecondMatrix] == 1 && iw[d + regrec::kFirstPhase] > 0) {

@@ -28,6 +28,7 @@
 #include "support/host_messages.hpp"
 #include "support/process_services.hpp"
 #include "support/text.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 
@@ -40,12 +41,10 @@ constexpr double kSecondSolverTolerance = 1.0e-6;
 // The residual's failure to determine the fluxes (routine "F").
 constexpr i64 kFluxFailure = 9876;
 
-void say(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
+void say(std::string text) { logtofileandfirelogevent(output_unit(), text); }
 // A message followed by its value in free format.
-void say(std::string_view text, double value) {
-  say(std::string(text) + list_directed({value}));
-}
-void empty_line() { write_list(sgteio[2], {""}); }
+void say(std::string_view text, double value) { say(std::string(text) + list_directed({value})); }
+void empty_line() { write_list(output_unit(), {""}); }
 
 // The residual as the second solver calls it; a monitoring call (iflag 0)
 // changes nothing.
@@ -69,13 +68,13 @@ void rebuild_working_elements(Ws iw) {
   iw[workel::kHeaderWord] = 0;
   const i64 m = iw[dws::kMainRecord];
   i64 link = workel::kHeaderWord;
-  for (i64 r = iw[m + mainrec::kInterfaces]; r > 0; r = iw[r + 1]) {
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[m + mainrec::kInterfaces])) {
     const i64 velocity = iw[r + unkrec::kVelocityRecord];
     if (iw[r + unkrec::kKind] != unkrec::kPotential || velocity == 0) continue;
     i64 e = 0;
     dtake(e, workel::kWords, iw);
     if (e <= 0) return;
-    iw[e + 1] = 0;
+    iw[e + workel::kNext] = 0;
     iw[e + workel::kCell] = iw[velocity + unkrec::kCell];
     iw[e + workel::kBoundary] = iw[velocity + unkrec::kBoundary];
     iw[e + workel::kElement] = iw[r + unkrec::kElement];
@@ -159,13 +158,14 @@ void SolveLadder::drop_failed_interface_potentials() {
   const i64 boundary = iw[m_ + mainrec::kSelectedInterface];
   i64 link = sv + startrec::kPotentials;
   for (i64 e = iw[link]; e > 0; e = iw[link]) {
-    if (iw[e + 5] == cell && iw[e + 3] == boundary) {
-      iw[link] = iw[e + 1];
-      iw[e + 1] = 0;
+    const PotentialStartView entry(iw, e);
+    if (entry[potstart::kCell] == cell && entry[potstart::kBoundary] == boundary) {
+      iw[link] = entry[potstart::kNext];
+      entry[potstart::kNext] = 0;
       i64 one = e;
       delrec(one, startrec::kPotentialWords, 1, iw);
     } else {
-      link = e + 1;
+      link = e + potstart::kNext;
     }
   }
 }
@@ -213,15 +213,15 @@ SolveVerdict SolveLadder::failed_solve() {
     say(" ERROR RETURN FROM NS01A ");
     say(" TRYING TO GENERATE WORKINGPOTENTIALS/ACTIVITIES");
     const i64 previous = iw[m_ + mainrec::kPreviousTimeStep];
-    const i64 number = iw[current() + 8];
+    const i64 number = TimeStepView(iw, current())[tsrec::kNumber];
     delets(current(), iw, c_.rez);
     dtcopy(previous, iw, c_.rez);
-    const i64 copy = iw[previous + 1];
+    const i64 copy = TimeStepView(iw, previous)[tsrec::kNext];
     iw[m_ + mainrec::kPreviousTimeStep] = previous;
     iw[m_ + mainrec::kCurrentTimeStep] = copy;
     if (copy > 0) {
       iw[copy + tsrec::kHomogenization] = 0;
-      iw[copy + 8] = number;
+      TimeStepView(iw, copy)[tsrec::kNumber] = number;
     }
     if (const i64 sv = copy > 0 ? iw[copy + tsrec::kStartValues] : 0; sv > 0) {
       i64 chain = iw[sv + startrec::kCellBoundaries];
@@ -261,7 +261,7 @@ bool SolveLadder::restore_working_elements() {
   say(" ERROR RETURN FROM NS01A ");
   bool changed = false;
   i64 entry = iw[workel::kHeaderWord];
-  for (i64 r = iw[m_ + mainrec::kInterfaces]; r > 0; r = iw[r + 1]) {
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[m_ + mainrec::kInterfaces])) {
     if (iw[r + unkrec::kKind] != unkrec::kPotential) continue;
     if (entry <= 0) continue;
     const i64 velocity = iw[r + unkrec::kVelocityRecord];
@@ -272,7 +272,7 @@ bool SolveLadder::restore_working_elements() {
       storr(r + unkrec::kValue, iw, loadr(entry + workel::kValue, iw));
       changed = true;
     }
-    entry = iw[entry + 1];
+    entry = iw[entry + workel::kNext];
   }
   if (!changed) return false;
   iw[m_ + mainrec::kVaryingSwitch] = 2;
@@ -293,8 +293,8 @@ bool SolveLadder::switch_varying_elements() {
   const i64 kind = iw[m_ + mainrec::kUnknownKind];
   const char* prefix = kind == 1 ? "SET-CONDITION ACR("
                                  : (kind == 2 ? "SET-CONDITION LNACR(" : "SET-CONDITION MUR(");
-  for (i64 lc = iw[current() + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[current() + tsrec::kFirstCell])) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       qseleq(1000 * iw[lc + cellrec::kNumber] + iw[lr + linkrec::kBoundary], c_.p3);
       for (i64 iel = dffc(c_.rez); iel != kMissingInt; iel = dfnc(iel, c_.rez)) {
         const std::string name = rez_element_name(iel, c_.rez);
@@ -395,8 +395,8 @@ SolveVerdict SolveLadder::second_solver(double acc) {
   if (fel1.code == 1990) {
     // The interface equilibrium failed: every potential is started afresh.
     reserr();
-    for (i64 lc = iw[current() + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-      for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+    for (const i64 lc : chain<DiffusionRecord>(iw, iw[current() + tsrec::kFirstCell])) {
+      for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
         const i64 lrg = iw[lr + linkrec::kRegion];
         if (lrg > 0) iw[lrg + regrec::kMadeBySimulation] = 0;
       }
@@ -495,7 +495,7 @@ SolveVerdict SolveLadder::smaller_timestep() {
 SolveVerdict SolveLadder::reset_unknowns() {
   const Ws iw = c_.iw;
   const double amin = real(mainrec::kFluxScaling);
-  for (i64 r = iw[m_ + mainrec::kInterfaces]; r > 0; r = iw[r + 1]) {
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[m_ + mainrec::kInterfaces])) {
     const i64 vi = iw[r + unkrec::kVelocityIndex];
     if (iw[r + unkrec::kKind] == unkrec::kVelocity && vi != 0) {
       const double v = loadr(r + unkrec::kScale, iw) * c_.x[vi - 1];

@@ -20,6 +20,7 @@ namespace vn {
 namespace workel {
 inline constexpr i64 kHeaderWord = 28;
 inline constexpr i64 kWords = 6;
+inline constexpr i64 kNext = 1;
 inline constexpr i64 kCell = 2;
 inline constexpr i64 kBoundary = 3;
 inline constexpr i64 kElement = 4;
@@ -45,24 +46,24 @@ struct SolveContext {
   double* gridw;
   i64 lw;
   double* w;
-  double* work;     // the second solver's work array
-  i64 work_words;   // its length
+  double* work;    // the second solver's work array
+  i64 work_words;  // its length
   std::string& line;
-  i64& status;      // run status
-  bool& lfirst;     // first solve of the call
-  double& fcsave;   // flux-correction factor restored on every failure
+  i64& status;     // run status
+  bool& lfirst;    // first solve of the call
+  double& fcsave;  // flux-correction factor restored on every failure
 };
 
 // Flags of one step, kept over its repeated solve attempts.
 struct RescueFlags {
-  bool rescaled_once = false;      // the first rescale after a failure
-  bool rescaled_twice = false;     // the rescale before smaller timesteps
-  bool regenerated = false;        // start values regenerated after a failed solve
-  bool switched = false;           // varying elements switched
-  bool smaller_dt = false;         // the timestep was divided by 4
-  bool smallest_dt = false;        // the timestep is the smallest acceptable one
-  bool correction_off = false;     // flux correction switched off for the step
-  bool correction_retry = false;   // flux correction switched on after a converged solve
+  bool rescaled_once = false;     // the first rescale after a failure
+  bool rescaled_twice = false;    // the rescale before smaller timesteps
+  bool regenerated = false;       // start values regenerated after a failed solve
+  bool switched = false;          // varying elements switched
+  bool smaller_dt = false;        // the timestep was divided by 4
+  bool smallest_dt = false;       // the timestep is the smallest acceptable one
+  bool correction_off = false;    // flux correction switched off for the step
+  bool correction_retry = false;  // flux correction switched on after a converged solve
 };
 
 // What the solve does next.

@@ -48,7 +48,7 @@ class Copier {
   // behind the link word `head`.
   bool chain(i64 head, i64 n) {
     i64 link = head;
-    for (i64 old = iw_[head]; old > 0; old = iw_[old + 1]) {
+    for (const i64 old : vn::chain<DiffusionRecord>(iw_, iw_[head])) {
       const i64 r = record(old, n);
       if (r == 0) return false;
       iw_[link] = r;
@@ -101,9 +101,9 @@ class Copier {
     for (i64 k = condrec::kElements; k <= condrec::kTexts; ++k) iw_[b + k] = 0;
     dnwbnd(b, iw_[old + condrec::kCount], iw_[old + condrec::kType], iw_);
     if (error_pending()) return 0;
-    for (const i64 word : {condrec::kElements, condrec::kTexts, condrec::kFunctions,
-                           condrec::kActivityFunctions, condrec::kValues, condrec::kPhases,
-                           condrec::kSets, condrec::kExtra}) {
+    for (const i64 word :
+         {condrec::kElements, condrec::kTexts, condrec::kFunctions, condrec::kActivityFunctions,
+          condrec::kValues, condrec::kPhases, condrec::kSets, condrec::kExtra}) {
       const i64 from = iw_[old + word];
       const i64 to = iw_[b + word];
       if (from <= 0 || to <= 0) continue;
@@ -143,7 +143,7 @@ class Copier {
       return 0;
     }
     const i64 shift = iw_[p + phrec::kSiteFractions] - iw_[old + phrec::kSiteFractions];
-    for (i64 s = iw_[p + phrec::kSites]; s > 0; s = iw_[s + 1]) {
+    for (const i64 s : vn::chain<DiffusionRecord>(iw_, iw_[p + phrec::kSites])) {
       if (iw_[s + siterec::kValueIndex] != 0) iw_[s + siterec::kValueIndex] += shift;
     }
     return p;
@@ -164,7 +164,7 @@ class Copier {
     std::vector<std::string> names;
     for (i64 k = 1; k <= kNumberedSymbols; ++k) names.push_back("QQS" + std::to_string(k));
     i64 link = head;
-    for (i64 old = iw_[head]; old > 0; old = iw_[old + 1]) {
+    for (const i64 old : vn::chain<DiffusionRecord>(iw_, iw_[head])) {
       const i64 r = record(old, rangerec::kWords);
       if (r == 0) return false;
       iw_[link] = r;
@@ -184,7 +184,7 @@ class Copier {
     if (d == 0) return 0;
     i64 link = d + regrec::kFirstPhase;
     bool pearlite = false;
-    for (i64 p = iw_[old + regrec::kFirstPhase]; p > 0; p = iw_[p + 1]) {
+    for (const i64 p : vn::chain<DiffusionRecord>(iw_, iw_[old + regrec::kFirstPhase])) {
       const i64 q = region_phase(p);
       if (q == 0) return 0;
       iw_[link] = q;
@@ -208,7 +208,7 @@ class Copier {
       if (iw_[r + linkrec::kRegion] == 0) return 0;
     }
     i64 next = r + linkrec::kInterfacePhases;
-    for (i64 p = iw_[old + linkrec::kInterfacePhases]; p > 0; p = iw_[p + 1]) {
+    for (const i64 p : vn::chain<DiffusionRecord>(iw_, iw_[old + linkrec::kInterfacePhases])) {
       const i64 q = inactive_phase(p);
       if (q == 0) return 0;
       iw_[next] = q;
@@ -231,7 +231,7 @@ class Copier {
     const i64 c = record(old, cellrec::kWords);
     if (c == 0) return 0;
     i64 next = c + cellrec::kDrivingForces;
-    for (i64 r = iw_[old + cellrec::kDrivingForces]; r > 0; r = iw_[r + 1]) {
+    for (const i64 r : vn::chain<DiffusionRecord>(iw_, iw_[old + cellrec::kDrivingForces])) {
       const i64 q = inactive_region(r);
       if (q == 0) return 0;
       iw_[next] = q;
@@ -239,7 +239,7 @@ class Copier {
     }
     iw_[next] = 0;
     next = c + cellrec::kFirstLink;
-    for (i64 l = iw_[old + cellrec::kFirstLink]; l > 0; l = iw_[l + 1]) {
+    for (const i64 l : vn::chain<DiffusionRecord>(iw_, iw_[old + cellrec::kFirstLink])) {
       const i64 q = link(l);
       if (q == 0) return 0;
       iw_[next] = q;
@@ -270,13 +270,13 @@ void dtcopy(i64 lts, Ws iw, Ws /*rez*/) {
   Copier copy(iw);
   const i64 n = copy.record(lts, tsrec::kWords);
   if (n == 0) return;
-  iw[lts + 1] = n;
-  iw[n + 1] = 0;
+  TimeStepView(iw, lts)[tsrec::kNext] = n;
+  TimeStepView(iw, n)[tsrec::kNext] = 0;
   iw[n + tsrec::kFirstCell] = 0;
   iw[n + tsrec::kStartValues] = 0;
   if (!copy.start_values(n, iw[lts + tsrec::kStartValues])) return;
   i64 next = n + tsrec::kFirstCell;
-  for (i64 c = iw[lts + tsrec::kFirstCell]; c > 0; c = iw[c + 1]) {
+  for (const i64 c : vn::chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     const i64 q = copy.cell(c);
     if (q == 0) return;
     iw[next] = q;
@@ -307,7 +307,7 @@ void peacop(i64 old_region, i64 new_region, Ws iw) {
   // The element-model records in their order, the dependent element's
   // first; the function anchors (253, 254, 257) stay shared.
   i64 link = p + pearlite::kChain;
-  for (i64 e = iw[old + pearlite::kChain]; e > 0; e = iw[e + 1]) {
+  for (const i64 e : vn::chain<DiffusionRecord>(iw, iw[old + pearlite::kChain])) {
     i64 r = 0;
     dtake(r, pearlite::kChainWords, iw);
     if (r <= 0 || error_pending()) return;
@@ -334,14 +334,15 @@ void dalorn(i64 cell, i64 lr, Ws iw) {
   const i64 d = iw[lr + linkrec::kRegion];
   if (d == 0) return;
   i64 link = dws::kRegionNames;
-  while (iw[link] > 0) link = iw[link] + 1;
+  while (iw[link] > 0) link = iw[link] + regionname::kNext;
   i64 e = 0;
-  dtake(e, 6, iw);
+  dtake(e, regionname::kWords, iw);
   if (e <= 0 || error_pending()) return;
   iw[link] = e;
-  iw[e + 1] = 0;
-  iw[e + 2] = cell;
-  for (i64 k = 0; k < 3; ++k) iw[e + 3 + k] = iw[d + regrec::kName + k];
+  const RegionNameView entry(iw, e);
+  entry[regionname::kNext] = 0;
+  entry[regionname::kCell] = cell;
+  entry.set_text(regionname::kName, RegionView(iw, d).text(regrec::kName));
 }
 
 }  // namespace vn

@@ -38,6 +38,7 @@
 #include "support/process_services.hpp"
 #include "support/packed_text.hpp"
 #include "support/text.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
 
@@ -51,7 +52,6 @@ constexpr i64 kFirstCallDone = 111;
 // Relative distance from the end time within which a step ends the run.
 constexpr double kEndTimeRounding = 1e-12;
 // Words of the saved-potentials entries copied at every step.
-constexpr i64 kSavedPotentialWords = 6;
 
 using ElementArray = std::array<double, kElementSlots>;
 
@@ -74,8 +74,8 @@ SolveState& solve_state() {
 }
 
 // One line on the output unit, through the host's message channel.
-void say(std::string text) { logtofileandfirelogevent(sgteio[2], text); }
-void empty_line() { write_list(sgteio[2], {""}); }
+void say(std::string text) { logtofileandfirelogevent(output_unit(), text); }
+void empty_line() { write_list(output_unit(), {""}); }
 
 // A real in a 16-character field with 8 significant digits.
 std::string real16(double v) { return fmt_e(v, 16, 7, 1); }
@@ -142,18 +142,18 @@ struct Solve {
     const i64 old = current();
     dtcopy(old, iw, rez);
     iw[m + mainrec::kPreviousTimeStep] = old;
-    const i64 copy = iw[old + 1];
+    const i64 copy = TimeStepView(iw, old)[tsrec::kNext];
     iw[m + mainrec::kCurrentTimeStep] = copy;
     if (copy > 0) iw[copy + tsrec::kHomogenization] = 0;
   }
 
   // Clears the conditions of every boundary's equilibrium of the step.
   bool clear_boundary_conditions() {
-    for (i64 lc = iw[current() + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-      for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+    for (const i64 lc : chain<DiffusionRecord>(iw, iw[current() + tsrec::kFirstCell])) {
+      for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
         const i64 number = 1000 * iw[lc + cellrec::kNumber] + iw[lr + linkrec::kBoundary];
         qseleq(number, p3);
-        if (vokdbg[1] >= 1) write_list(sgteio[2], {" SELECTED EQUILIBRIUM :", number});
+        if (vokdbg[1] >= 1) write_list(output_unit(), {" SELECTED EQUILIBRIUM :", number});
         if (error_pending()) return false;
         if (!run_rova3_line("SET-CONDITION *=NONE;!", p3, scr, rez)) return false;
       }
@@ -164,18 +164,18 @@ struct Solve {
   // Renews the copies of the saved-potentials chain: the copy of the step
   // before becomes the older one.
   void copy_saved_potentials() {
-    i64 older = iw[dws::kSavedPotentialsCopy + 1];
-    delrec(older, kSavedPotentialWords, 1, iw);
-    iw[dws::kSavedPotentialsCopy + 1] = iw[dws::kSavedPotentialsCopy];
+    i64 older = iw[dws::kSavedPotentialsOlderCopy];
+    delrec(older, savedpot::kWords, 1, iw);
+    iw[dws::kSavedPotentialsOlderCopy] = iw[dws::kSavedPotentialsCopy];
     iw[dws::kSavedPotentialsCopy] = 0;
     i64 link = dws::kSavedPotentialsCopy;
-    for (i64 e = iw[dws::kSavedPotentials]; e > 0; e = iw[e + 1]) {
+    for (const i64 e : chain<DiffusionRecord>(iw, iw[dws::kSavedPotentials])) {
       i64 copy = 0;
-      dtake(copy, kSavedPotentialWords, iw);
+      dtake(copy, savedpot::kWords, iw);
       if (copy <= 0) return;
-      for (i64 k = 2; k < kSavedPotentialWords; ++k) iw[copy + k] = iw[e + k];
+      for (i64 k = savedpot::kKey; k < savedpot::kWords; ++k) iw[copy + k] = iw[e + k];
       iw[link] = copy;
-      link = copy + 1;
+      link = copy + savedpot::kNext;
     }
   }
 
@@ -200,9 +200,10 @@ struct Solve {
 
   // Every pearlite region with a neighbour grows over the step.
   bool pearlite(double dt) {
-    for (i64 lc = iw[current() + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+    for (const i64 lc : chain<DiffusionRecord>(iw, iw[current() + tsrec::kFirstCell])) {
       i64 previous = 0;
-      for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; previous = lr, lr = iw[lr + 1]) {
+      for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0;
+           previous = lr, lr = LinkView(iw, lr).next()) {
         if (previous == 0) continue;
         auto kind = [&](i64 link) {
           const i64 lrg = iw[link + linkrec::kRegion];
@@ -248,11 +249,12 @@ struct Solve {
   // The interface lines of a completed step.
   void interface_lines() {
     if (iw[m + mainrec::kQuiet] != 0) return;
-    for (i64 lc = iw[current() + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+    for (const i64 lc : chain<DiffusionRecord>(iw, iw[current() + tsrec::kFirstCell])) {
       const i64 last = iw[lc + cellrec::kLastBoundary];
       const i64 lb = idglbc(iw[lc + cellrec::kNumber], iw);
       i64 previous = 0;
-      for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; previous = lr, lr = iw[lr + 1]) {
+      for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0;
+           previous = lr, lr = LinkView(iw, lr).next()) {
         const i64 ord = iw[lr + linkrec::kBoundary];
         bool gas = false;
         if (lb > 0 && (ord == 1 || ord == last)) {
@@ -267,8 +269,8 @@ struct Solve {
           if (lrg <= 0) return std::string("gas interface");
           return std::string(trim_blanks(loadc(24, iw.at(lrg + regrec::kName))));
         };
-        const double v1 = left > 0 ? loadr(left + 9, iw) : 0.0;
-        const double v2 = right > 0 ? loadr(right + 8, iw) : 0.0;
+        const double v1 = left > 0 ? RegionView(iw, left)[regrec::kUpperVelocity] : 0.0;
+        const double v2 = right > 0 ? RegionView(iw, right)[regrec::kLowerVelocity] : 0.0;
         say(concat({" CELL #", fmt_i(iw[lc + cellrec::kNumber], 2), " VELOCITY AT INTERFACE #",
                     fmt_i(ord, 2), " IS ", real16(v1), " AND ", real16(v2)}));
         say(concat({" POSITION OF INTERFACE ", name(left), " / ", name(right), " IS ",
@@ -287,14 +289,14 @@ struct Solve {
     const i64 first = iw[dws::kFirstTimeStep];
     i64 link = dws::kFirstTimeStep;
     for (i64 ts = iw[link]; ts > 0; ts = iw[link]) {
-      const i64 number = iw[ts + 8];
+      const i64 number = TimeStepView(iw, ts)[tsrec::kNumber];
       const bool drop = ts != first && ts != current() && number >= 2 && number < last - 2 &&
                         (every < 1 || number % every != 0);
       if (!drop) {
-        link = ts + 1;
+        link = ts + tsrec::kNext;
         continue;
       }
-      iw[link] = iw[ts + 1];
+      iw[link] = TimeStepView(iw, ts)[tsrec::kNext];
       if (iw[m + mainrec::kPreviousTimeStep] == ts) iw[m + mainrec::kPreviousTimeStep] = 0;
       delets(ts, iw, rez);
     }
@@ -333,14 +335,14 @@ bool Solve::fits_the_step() const {
     st1err(1234, "DCNS01", "NUMBER OF SUB-STEPS OF THE DIFFUSION STEP BELOW 1");
     return false;
   }
-  for (i64 lc = iw[current() + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[current() + tsrec::kFirstCell])) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       const i64 lrg = iw[lr + linkrec::kRegion];
       if (lrg <= 0) continue;
       const i64 n = iw[lrg + regrec::kPoints];
-      for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+      for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
         i64 nc = 0;
-        for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+        for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
           if (iw[le + elrec::kRole] == 1) ++nc;
         }
         if (nc > kStepElements) {
@@ -406,8 +408,8 @@ SolveVerdict Solve::solve_with_unknowns() {
   struct Args {
     Solve* solve;
   } args{this};
-  auto residual = [](i64 n, double* xv, double* fv, i64& flag, void* a1, void*, void*, void*,
-                     void*, void*, void*, void*, void*) {
+  auto residual = [](i64 n, double* xv, double* fv, i64& flag, void* a1, void*, void*, void*, void*,
+                     void*, void*, void*, void*) {
     Solve& c = *static_cast<Args*>(a1)->solve;
     f(n, xv, fv, flag, c.iw, c.p3, c.scr, c.rez, c.u, c.s.flux.data(), c.gridw, c.lw, c.w);
   };
@@ -423,8 +425,8 @@ void Solve::run(i64& first_call) {
   const i64 ldd = lgwvok(rez);
   const i64 excluded = ldd > 0 ? rez[ldd + ddr::kVacancyElement] : 0;
   fcsave = real(mainrec::kFluxCorrection);
-  ns01b[1] = sgteio[2];
-  ns01b[2] = sgteio[2];
+  ns01b[1] = output_unit();
+  ns01b[2] = output_unit();
   if (iw[m + mainrec::kTemperatureSource] == 1) start_enthalpy();
   if (iw[m + mainrec::kVaryingSwitch] == 2) {
     iw[m + mainrec::kVaryingSwitch] = 0;
@@ -454,9 +456,26 @@ void Solve::run(i64& first_call) {
   nmklur(current(), neq, nmb, ncb, nact, iw, p3, scr, rez);
   if (error_pending()) return leave();
   std::fill(x, x + neq, 1.0);
-  SolveLadder steps_ladder(SolveContext{x, neq, nmb, ncb, nact, iw, p3, scr, rez, u, s.fres.data(),
-                                        s.flux.data(), gridw, lw, w, s.w.data(),
-                                        static_cast<i64>(s.w.size()), line, status, lfirst,
+  SolveLadder steps_ladder(SolveContext{x,
+                                        neq,
+                                        nmb,
+                                        ncb,
+                                        nact,
+                                        iw,
+                                        p3,
+                                        scr,
+                                        rez,
+                                        u,
+                                        s.fres.data(),
+                                        s.flux.data(),
+                                        gridw,
+                                        lw,
+                                        w,
+                                        s.w.data(),
+                                        static_cast<i64>(s.w.size()),
+                                        line,
+                                        status,
+                                        lfirst,
                                         fcsave});
   ladder = &steps_ladder;
   ladder->start_call();
@@ -476,8 +495,8 @@ void Solve::run(i64& first_call) {
     for (;;) {
       correct_mass = mass_correction();
       if (correct_mass) {
-        dgttnm(0, current(), s.rntotb.data(), s.voltot.data(), s.rnstob.data(),
-               s.volstob.data(), s.redist0.data(), gridw, u, iw, p3, rez);
+        dgttnm(0, current(), s.rntotb.data(), s.voltot.data(), s.rnstob.data(), s.volstob.data(),
+               s.redist0.data(), gridw, u, iw, p3, rez);
       }
       dradgp(current(), gridw, u, iw);
       iw[m + mainrec::kEquationsEvaluated] = 0;
@@ -516,19 +535,19 @@ void Solve::run(i64& first_call) {
       }
       set_real(steprec::kAcceptedTimestep, dt);
       if (neq < 1) {
-        for (i64 lc = iw[current() + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-          for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+        for (const i64 lc : chain<DiffusionRecord>(iw, iw[current() + tsrec::kFirstCell])) {
+          for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
             const i64 lrg = iw[lr + linkrec::kRegion];
             if (lrg <= 0) continue;
-            storr(lrg + 8, iw, 0.0);
-            storr(lrg + 9, iw, 0.0);
+            RegionView(iw, lrg)[regrec::kLowerVelocity] = 0.0;
+            RegionView(iw, lrg)[regrec::kUpperVelocity] = 0.0;
           }
         }
       } else {
         if (iw[m + mainrec::kTemperatureSource] == 1) {
           const i64 k = iw[iw[m + mainrec::kTemperatureUnknown] + unkrec::kIndex];
-          const double t = real(mainrec::kInitialTemperature) +
-                           x[k - 1] * real(mainrec::kTemperatureStep);
+          const double t =
+              real(mainrec::kInitialTemperature) + x[k - 1] * real(mainrec::kTemperatureStep);
           set_real(mainrec::kInitialTemperature, t);
           storr(current() + tsrec::kTemperature, iw, t);
         }
@@ -580,8 +599,8 @@ void Solve::run(i64& first_call) {
     if (vokdbg[1] >= 1) dpatut(iw, p3, rez, current(), 2);
     const double time = loadr(current() + tsrec::kTime, iw);
     if (print) {
-      say(concat({" TIME =", real16(time + dt), " DT =", real16(dt), " SUM OF SQUARES =",
-                  real16(vokcm5.sum_of_squares)}));
+      say(concat({" TIME =", real16(time + dt), " DT =", real16(dt),
+                  " SUM OF SQUARES =", real16(vokcm5.sum_of_squares)}));
     }
     interface_lines();
     dcamcs(iw[m + mainrec::kPreviousTimeStep], current(), iw, p3, rez, scr);
@@ -618,7 +637,7 @@ void Solve::run(i64& first_call) {
     const i64 old = current();
     copy_current();
     if (error_pending()) return leave();
-    iw[current() + 8] = iw[old + 8] + 1;
+    TimeStepView(iw, current())[tsrec::kNumber] = TimeStepView(iw, old)[tsrec::kNumber] + 1;
     iw[m + steprec::kLastStoredStep] += 1;
     dremgp(current(), 0, gridw, u, iw, rez);
     if (dcmflg.flag == kSwitchSet) dremgp(current(), 1, gridw, u, iw, rez);

@@ -22,6 +22,7 @@
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
@@ -96,7 +97,7 @@ void dgetts(i64& flag, Ws iw, double* u, double* gridw, double* flux, Ws rez, i6
     dgdtmn(lts, dn, iw, p3, rez, gridw);
     if (dn > dt) dn = std::min(dn, 10.0 * dt);
     dt = std::max(dt, dn);
-    if (vokdbg[1] > 0) write_list(sgteio[2], {" TRYING DT = ", dt});
+    if (vokdbg[1] > 0) write_list(output_unit(), {" TRYING DT = ", dt});
 
     // The full step in the first block, two half steps in the second.
     bool ok = trial_step(t, t + dt, lts, 0, iw, u, gridw, flux, rez, lw, w, p3, x);
@@ -115,17 +116,16 @@ void dgetts(i64& flag, Ws iw, double* u, double* gridw, double* flux, Ws rez, i6
       st1err(1880, "DGETTS", "ERROR IN ZUZAVO");
       reserr();
       dt = retried ? dtmin : std::max(dt / 20.0, dtmin);
-      write_list(sgteio[2], {""});
-      write_list(sgteio[2], {" TRYING A SMALLER TIMESTEP "});
-      write_list(sgteio[2], {""});
+      write_list(output_unit(), {""});
+      write_list(output_unit(), {" TRYING A SMALLER TIMESTEP "});
+      write_list(output_unit(), {""});
       retried = true;
       dmovpr(lts, iw, p3, rez, u, w);
       dmovpr(lts, iw, p3, rez, u + nblock, w);
       continue;
     }
 
-    const double ratio =
-        trial_step_ratio(theta, tol_r, tol_a, u, u + nblock, nblock, count);
+    const double ratio = trial_step_ratio(theta, tol_r, tol_a, u, u + nblock, nblock, count);
     estimate = ratio * dt;
     dmovpr(lts, iw, p3, rez, u, w);
     ++trials;
@@ -150,12 +150,11 @@ void dgetts(i64& flag, Ws iw, double* u, double* gridw, double* flux, Ws rez, i6
   }
   double dn = 0.0;
   dgdtmn(lts, dn, iw, p3, rez, gridw);
-  if (vokdbg[1] > 0) write_list(sgteio[2], {" dt = ", estimate, " (", dn, ")"});
+  if (vokdbg[1] > 0) write_list(output_unit(), {" dt = ", estimate, " (", dn, ")"});
   estimate = std::max(dn, estimate);
   if (count == 0 && estimate > 1000.0 * dt) estimate = 100.0 * dt;
   storr(m + mainrec::kTimestep, iw, estimate);
-  storr(m + mainrec::kCarriedTimestep, iw,
-        std::min(dtmax * factor, estimate * factor * factor));
+  storr(m + mainrec::kCarriedTimestep, iw, std::min(dtmax * factor, estimate * factor * factor));
 }
 
 void dgdtmn(i64 lts, double& dt, Ws iw, Ws p3, Ws rez, double* work) {
@@ -184,8 +183,8 @@ void dgdtmn(i64 lts, double& dt, Ws iw, Ws p3, Ws rez, double* work) {
   std::vector<double> fv(kPdefComponents);
   std::vector<double> cv(kPdefComponents);
   std::vector<double> g(static_cast<std::size_t>(kPdefComponents * kPdefComponents));
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; lr = iw[lr + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
+    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
       const i64 lrg = iw[lr + linkrec::kRegion];
       if (lrg <= 0) continue;
       const i64 grid = iw[lrg + regrec::kGrid];
@@ -201,13 +200,14 @@ void dgdtmn(i64 lts, double& dt, Ws iw, Ws p3, Ws rez, double* work) {
         }
       }
       const double h = 0.5 * d * d;
-      for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+      for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
         if (iw[lap + phrec::kType] != phrec::kMatrix || dcidn(iw[lap + phrec::kPhase], rez)) {
           continue;
         }
         iw[m + mainrec::kCurrentPhase] = lap;
         const i64 sites = iw[lap + phrec::kSiteFractions];
-        const auto nc = static_cast<std::size_t>(std::max<i64>(sites > 0 ? iw[sites + 1] : 0, 1));
+        const auto nc =
+            static_cast<std::size_t>(std::max<i64>(sites > 0 ? iw[sites + kArrayCount] : 0, 1));
         y1.assign(std::max<std::size_t>(nc, kPdefComponents), 0.0);
         y2.assign(y1.size(), 0.0);
         dlyfw(lrg, lap, narrowest, y1.data(), iw);
@@ -216,7 +216,7 @@ void dgdtmn(i64 lts, double& dt, Ws iw, Ws p3, Ws rez, double* work) {
         for (std::size_t k = 0; k < y1.size(); ++k) y1[k] = 0.5 * (y1[k] + y2[k]);
         spy2ie(y1.data(), uf.data(), lap, iw, Ws(), rez);
         i64 k = 0;
-        for (i64 le = iw[lap + phrec::kElements]; le > 0; le = iw[le + 1]) {
+        for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
           if (iw[le + elrec::kRole] == 1) ++k;
         }
         if (error_pending()) return stop_quietly();
@@ -239,7 +239,7 @@ void dgtvel(double& v1, double& v2, const double* x, i64 cell, i64 ord, Ws iw, W
   v1 = 0.0;
   v2 = 0.0;
   const i64 m = iw[dws::kMainRecord];
-  for (i64 r = iw[m + mainrec::kInterfaces]; r > 0; r = iw[r + 1]) {
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[m + mainrec::kInterfaces])) {
     const i64 b = iw[r + unkrec::kVelocityRecord];
     if (b <= 0 || iw[r + unkrec::kCell] != cell) continue;
     const i64 right = iw[b + unkrec::kRightRegion];

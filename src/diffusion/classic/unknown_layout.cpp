@@ -15,6 +15,7 @@
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
@@ -26,7 +27,7 @@ namespace {
 constexpr double kDefaultVelocity = 1.0;
 
 struct MovingBoundary {
-  i64 cell = 0;   // cell number
+  i64 cell = 0;  // cell number
   i64 ordinal = 0;
   i64 left = 0;   // region record left of the boundary
   i64 right = 0;  // region record of the boundary
@@ -48,16 +49,19 @@ Counts count(i64 lts, Ws iw, Ws p3, Ws rez) {
   Counts c;
   const i64 m = iw[dws::kMainRecord];
   i64 cells = 0;
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     ++cells;
     i64 previous = 0;
-    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0; previous = lr, lr = iw[lr + 1]) {
-      if (previous == 0 || iw[lr + 1] <= 0 || iw[lr + linkrec::kRegion] <= 0) continue;
+    for (i64 lr = iw[lc + cellrec::kFirstLink]; lr > 0;
+         previous = lr, lr = LinkView(iw, lr).next()) {
+      if (previous == 0 || LinkView(iw, lr).next() <= 0 || iw[lr + linkrec::kRegion] <= 0) continue;
       // A lamellar/matrix interface moves with its pearlite region.
-      if (dcipea(iw[previous + linkrec::kRegion], iw[lr + linkrec::kRegion], 0, nullptr, iw, p3, rez)) {
+      if (dcipea(iw[previous + linkrec::kRegion], iw[lr + linkrec::kRegion], 0, nullptr, iw, p3,
+                 rez)) {
         continue;
       }
-      c.boundaries.push_back({iw[lc + cellrec::kNumber], iw[lr + linkrec::kBoundary], previous, lr});
+      c.boundaries.push_back(
+          {iw[lc + cellrec::kNumber], iw[lr + linkrec::kBoundary], previous, lr});
     }
     const i64 lb = idglbc(iw[lc + cellrec::kNumber], iw);
     for (i64 side : {glist::kLower, glist::kUpper}) {
@@ -66,8 +70,8 @@ Counts count(i64 lts, Ws iw, Ws p3, Ws rez) {
     }
   }
   // One velocity and the NC - 3 fixed potentials of each interface.
-  c.per_interface =
-      iw[dws::kParaequilibrium] != 0 ? idpneq(lts, iw, Ws(), rez, Ws()) : std::max<i64>(idnc(rez) - 2, 0);
+  c.per_interface = iw[dws::kParaequilibrium] != 0 ? idpneq(lts, iw, Ws(), rez, Ws())
+                                                   : std::max<i64>(idnc(rez) - 2, 0);
   if (cells >= 2 && iw[m + mainrec::kCoarsening] == 0) c.ncb = c.per_interface;
   i64 left = 0;
   i64 right = 0;
@@ -95,7 +99,7 @@ i64 vacancy(Ws rez) {
 i64 dependent_of(i64 link, i64 va, Ws iw, Ws rez) {
   const i64 lrg = link > 0 ? iw[link + linkrec::kRegion] : 0;
   const i64 lap = lrg > 0 ? iw[lrg + regrec::kFirstPhase] : 0;
-  for (i64 le = lap > 0 ? iw[lap + phrec::kElements] : 0; le > 0; le = iw[le + 1]) {
+  for (const i64 le : chain<DiffusionRecord>(iw, lap > 0 ? iw[lap + phrec::kElements] : 0)) {
     const i64 e = iw[le + elrec::kElement];
     if (iw[le + elrec::kRole] == 0 && e != va && !dczvcm(e, rez)) return e;
   }
@@ -131,14 +135,15 @@ struct OuterEnd {
 // The ends iafabc counts, in its order.
 std::vector<OuterEnd> activity_ends(i64 lts, Ws iw) {
   std::vector<OuterEnd> ends;
-  for (i64 lc = iw[lts + tsrec::kFirstCell]; lc > 0; lc = iw[lc + 1]) {
+  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     const i64 cell = iw[lc + cellrec::kNumber];
     const i64 lb = idglbc(cell, iw);
     if (lb <= 0) continue;
     for (i64 side : {glist::kLower, glist::kUpper}) {
       const i64 r = iw[lb + side];
       if (r <= 0 || iw[r + condrec::kType] != kIterativeActivityCondition) continue;
-      const i64 ordinal = side == glist::kLower ? 1 : std::max<i64>(iw[lc + cellrec::kLastBoundary], 2);
+      const i64 ordinal =
+          side == glist::kLower ? 1 : std::max<i64>(iw[lc + cellrec::kLastBoundary], 2);
       ends.push_back({cell, ordinal, iw[r + condrec::kCount] - 1});
     }
   }
@@ -158,7 +163,7 @@ void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws /
   neq = c.neq();
   const i64 neqpi = c.per_interface;
   if (vokdbg[1] != 0) {
-    const i64 unit = sgteio[2];
+    const i64 unit = output_unit();
     write_list(unit, {" number of moving boundaries       :", nmb});
     write_list(unit, {" number of equations/interface     :", neqpi});
     write_list(unit, {" number of cell boundary equations :", ncb});
@@ -198,7 +203,7 @@ void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws /
     for (i64 w = 1; w < unkrec::kWords; ++w) iw[r + w] = 0;
     records[static_cast<std::size_t>(k)] = r;
     *link = r;
-    link = &iw[r + 1];
+    link = &UnknownView(iw, r)[unkrec::kNext];
   }
   auto record = [&](i64 k) { return records[static_cast<std::size_t>(k)]; };
   if (total > nmb) iw[m + mainrec::kInnerPotentials] = record(nmb);
@@ -221,10 +226,13 @@ void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws /
   // Value and element of record r from the saved entry, which moves on;
   // without one the value is the missing marker.
   auto take_saved = [&](i64 r, i64& entry) {
+    // Cell-boundary and outer-boundary entries keep value and element in
+    // the same words.
     if (entry > 0) {
-      storr(r + unkrec::kValue, iw, loadr(entry + 2, iw));
-      iw[r + unkrec::kElement] = iw[entry + 3];
-      entry = iw[entry + 1];
+      const CellBoundaryStartView saved_entry(iw, entry);
+      storr(r + unkrec::kValue, iw, saved_entry[cellstart::kValue]);
+      iw[r + unkrec::kElement] = saved_entry[cellstart::kElement];
+      entry = saved_entry.next();
     } else {
       storr(r + unkrec::kValue, iw, allbl3[3]);
     }
@@ -289,10 +297,11 @@ void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws /
     iw[r + unkrec::kRightRegion] = mb.right;
     iw[r + unkrec::kLeftRegion] = mb.left;
     if (entry > 0) {
-      storr(r + unkrec::kScale, iw, loadr(entry + 2, iw));
-      iw[r + unkrec::kSavedCell] = iw[entry + 4];
-      iw[r + unkrec::kSavedBoundary] = iw[entry + 3];
-      entry = iw[entry + 1];
+      const InterfaceStartView saved_entry(iw, entry);
+      storr(r + unkrec::kScale, iw, saved_entry[ifstart::kVelocity]);
+      iw[r + unkrec::kSavedCell] = saved_entry[ifstart::kCell];
+      iw[r + unkrec::kSavedBoundary] = saved_entry[ifstart::kBoundary];
+      entry = saved_entry.next();
     } else {
       storr(r + unkrec::kScale, iw, kDefaultVelocity);
       iw[r + unkrec::kSavedCell] = mb.cell;
@@ -310,11 +319,12 @@ void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws /
     iw[r + unkrec::kKind] = unkrec::kPotential;
     iw[r + unkrec::kIndex] = k + 1;
     if (entry > 0) {
-      storr(r + unkrec::kValue, iw, loadr(entry + 2, iw));
-      iw[r + unkrec::kElement] = iw[entry + 4];
-      iw[r + unkrec::kSavedCell] = iw[entry + 5];
-      iw[r + unkrec::kSavedBoundary] = iw[entry + 3];
-      entry = iw[entry + 1];
+      const PotentialStartView saved_entry(iw, entry);
+      storr(r + unkrec::kValue, iw, saved_entry[potstart::kValue]);
+      iw[r + unkrec::kElement] = saved_entry[potstart::kElement];
+      iw[r + unkrec::kSavedCell] = saved_entry[potstart::kCell];
+      iw[r + unkrec::kSavedBoundary] = saved_entry[potstart::kBoundary];
+      entry = saved_entry.next();
     } else {
       storr(r + unkrec::kValue, iw, allbl3[3]);
       iw[r + unkrec::kSavedCell] = mb.cell;

@@ -105,7 +105,9 @@ class Line {
   i64 pos_ = 1;
 };
 
-bool run(Ws iwse, Ws iwx, Ws iwg, const std::string& line) { return run_rova3_line(line, iwse, iwx, iwg); }
+bool run(Ws iwse, Ws iwx, Ws iwg, const std::string& line) {
+  return run_rova3_line(line, iwse, iwx, iwg);
+}
 
 // Steps common to the three: select or create the scratch equilibrium, T
 // and P of REZ, every phase suspended, (elements: the phase's components
@@ -200,7 +202,7 @@ bool prepare_scratch(BackConversion which, Ws iwg, Ws iwx) {
 
 bool scratch_species(double* yf, const double* uf, i64 lap, Ws iw, Ws iwg, Ws iwx) {
   const Ws iwse = scratch_workspace(BackConversion::kSpecies);
-  const i64 iph = iw[lap + phrec::kPhase];
+  const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
   // The structure through the cache, composition set 1, else 0.
   i64 ics = 1;
   {
@@ -220,7 +222,8 @@ bool scratch_species(double* yf, const double* uf, i64 lap, Ws iw, Ws iwg, Ws iw
   }
   const CachedStructure* s = cached_structure(iph, iwg);
   if (s == nullptr) return false;
-  if (!set_up(BackConversion::kSpecies, kScratchEquilibrium + iph, iph, iw, iwse, iwx, iwg)) return false;
+  if (!set_up(BackConversion::kSpecies, kScratchEquilibrium + iph, iph, iw, iwse, iwx, iwg))
+    return false;
   static std::vector<std::string> removals;
   removals.clear();
   {
@@ -257,7 +260,8 @@ bool scratch_species(double* yf, const double* uf, i64 lap, Ws iw, Ws iwg, Ws iw
       }
     }
     line.replace_last("=0 ;!");
-    if (static_cast<i64>(removals.size()) < kRemovalLines) removals.push_back(line.upto('=') + "NONE ;!");
+    if (static_cast<i64>(removals.size()) < kRemovalLines)
+      removals.push_back(line.upto('=') + "NONE ;!");
     if (!run(iwse, iwx, iwg, line.text())) return false;
     --k_left;
   }
@@ -266,7 +270,8 @@ bool scratch_species(double* yf, const double* uf, i64 lap, Ws iw, Ws iwg, Ws iw
   auto activity = [&](i64 e) -> bool {
     Line line(256);
     line.put("SET-CONDITION ACR(").put(rez_element_name(e, iwg)).put(")=").number(1.0).put(" ;!");
-    if (static_cast<i64>(removals.size()) < kRemovalLines) removals.push_back(line.upto(')') + "=NONE ;!");
+    if (static_cast<i64>(removals.size()) < kRemovalLines)
+      removals.push_back(line.upto(')') + "=NONE ;!");
     return run(iwse, iwx, iwg, line.text());
   };
   if (!species_left && k_left != 0) {
@@ -295,10 +300,11 @@ bool scratch_species(double* yf, const double* uf, i64 lap, Ws iw, Ws iwg, Ws iw
 
 bool scratch_all_species(double* yf, const double* ua, i64 lap, Ws iw, Ws iwg, Ws iwx) {
   const Ws iwse = scratch_workspace(BackConversion::kAllSpecies);
-  const i64 iph = iw[lap + phrec::kPhase];
+  const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
   const CachedStructure* s = cached_structure(iph, iwg);
   if (s == nullptr) return false;
-  if (!set_up(BackConversion::kAllSpecies, kScratchEquilibrium, iph, iw, iwse, iwx, iwg)) return false;
+  if (!set_up(BackConversion::kAllSpecies, kScratchEquilibrium, iph, iw, iwse, iwx, iwg))
+    return false;
   const i64 va = vacancy_element(iwg);
   {
     Line line(512);
@@ -337,7 +343,10 @@ bool scratch_all_species(double* yf, const double* ua, i64 lap, Ws iw, Ws iwg, W
       for (i64 k = 1; k <= s->nc(); ++k) {
         const i64 other = s->knr[static_cast<std::size_t>(k)];
         if (dczvsp(other, iph, iwg)) continue;
-        line.number(u, small_cut ? 6 : 10).put("*").term(iph, 1, s->sublattice(k), other, iwse, iwg).put("-");
+        line.number(u, small_cut ? 6 : 10)
+            .put("*")
+            .term(iph, 1, s->sublattice(k), other, iwse, iwg)
+            .put("-");
       }
     }
     line.replace_last("=0 ;!");
@@ -369,8 +378,9 @@ bool scratch_all_species(double* yf, const double* ua, i64 lap, Ws iw, Ws iwg, W
 
 bool scratch_elements(double* yf, const double* ue, i64 lap, Ws iw, Ws iwg, Ws iwx) {
   const Ws iwse = scratch_workspace(BackConversion::kElements);
-  const i64 iph = iw[lap + phrec::kPhase];
-  if (!set_up(BackConversion::kElements, kScratchEquilibrium, iph, iw, iwse, iwx, iwg)) return false;
+  const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
+  if (!set_up(BackConversion::kElements, kScratchEquilibrium, iph, iw, iwse, iwx, iwg))
+    return false;
   const i64 va = vacancy_element(iwg);
   i64 left = 0;
   std::vector<i64> listed;

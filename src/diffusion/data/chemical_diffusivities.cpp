@@ -32,7 +32,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kOutputUnitWord = 2;
 constexpr i64 kMaxFractions = 1000;
 constexpr i64 kMaxSublattices = 80;
 constexpr double kTiny = 1e-36;
@@ -50,7 +49,8 @@ struct Structure {
   std::array<double, 3> sums{};
   i64 total() const {
     i64 n = 0;
-    for (i64 s = 0; s < sublattices && s < kMaxSublattices; ++s) n += counts[static_cast<std::size_t>(s)];
+    for (i64 s = 0; s < sublattices && s < kMaxSublattices; ++s)
+      n += counts[static_cast<std::size_t>(s)];
     return n;
   }
 };
@@ -129,11 +129,13 @@ void restore_constitutions(Ws iwg) {
 // record of order m.
 bool read_stored(i64 pk, i64 pj, i64 m, double& dc, double& lb, double& tf, Ws iwd) {
   const i64 lic = iwd[dws::kMainRecord];
-  const i64 rec = lic > 0 ? iwd[lic + mainrec::kDiffusionMatrix] : 0;
+  const i64 rec = lic > 0 ? MainView(iwd, lic)[mainrec::kDiffusionMatrix] : 0;
   if (rec <= 0 || iwd[rec + dmrec::kOrder] != m) return false;
   const i64 offset = idind(pk, pj, m) - 1;
-  if (iwd[rec + dmrec::kDiffusivities] > 0) dc = loadr(iwd[rec + dmrec::kDiffusivities] + offset, iwd);
-  if (iwd[rec + dmrec::kCoefficients] > 0) lb = loadr(iwd[rec + dmrec::kCoefficients] + offset, iwd);
+  if (iwd[rec + dmrec::kDiffusivities] > 0)
+    dc = loadr(iwd[rec + dmrec::kDiffusivities] + offset, iwd);
+  if (iwd[rec + dmrec::kCoefficients] > 0)
+    lb = loadr(iwd[rec + dmrec::kCoefficients] + offset, iwd);
   if (iwd[rec + dmrec::kFactors] > 0) tf = loadr(iwd[rec + dmrec::kFactors] + offset, iwd);
   return true;
 }
@@ -162,7 +164,7 @@ void chemical_body(i64 kind, double& dc, double& lb, double& tf, const i64* indy
   if (!dfddph(iph, ldd, iwg)) return;
   const i64 type = iwg[ldd + mobrec::kType];
   if (type == mobtype::kNone && (kind == 1 || kind == 7)) {
-    unit_write_line(sgteio[kOutputUnitWord], "NO MOBILITY DATA, RESULTS MAY BE MISLEADING");
+    output_line("NO MOBILITY DATA, RESULTS MAY BE MISLEADING");
   }
   i64 k = 0;
   i64 j = 0;
@@ -273,8 +275,7 @@ void chemical_body(i64 kind, double& dc, double& lb, double& tf, const i64* indy
 
 }  // namespace
 
-void dchem2(i64 kind, double& dc, double& lb, double& tf, const i64* indy, Ws iwp, Ws iwg,
-            Ws iwd) {
+void dchem2(i64 kind, double& dc, double& lb, double& tf, const i64* indy, Ws iwp, Ws iwg, Ws iwd) {
   Structure& s = work().structure;
   if (!read_structure(indy[indy::kPhase - 1], std::max<i64>(indy[indy::kSet - 1], 1), s, iwg)) {
     dc = lb = tf = 0.0;
@@ -284,11 +285,11 @@ void dchem2(i64 kind, double& dc, double& lb, double& tf, const i64* indy, Ws iw
   chemical_body(kind, dc, lb, tf, indy, iwp, iwg, iwd);
 }
 
-void dchemd(i64 kind, double& dc, double& lb, double& tf, const i64* indy, const double* y,
-            Ws iwp, Ws iwg, Ws iwd) {
+void dchemd(i64 kind, double& dc, double& lb, double& tf, const i64* indy, const double* y, Ws iwp,
+            Ws iwg, Ws iwd) {
   Work& w = work();
-  if (!read_structure(indy[indy::kPhase - 1], std::max<i64>(indy[indy::kSet - 1], 1),
-                      w.structure, iwg)) {
+  if (!read_structure(indy[indy::kPhase - 1], std::max<i64>(indy[indy::kSet - 1], 1), w.structure,
+                      iwg)) {
     dc = lb = tf = 0.0;
     i64 code = 0;
     sg1err(code);
@@ -302,7 +303,7 @@ void dchemd(i64 kind, double& dc, double& lb, double& tf, const i64* indy, const
 bool dcdiud(i64 iph, i64 ics, const double* tp, i64 idep, Ws iwd, Ws iwg) {
   const i64 lic = iwd[dws::kMainRecord];
   if (lic <= 0) return false;
-  const i64 rec = iwd[lic + mainrec::kDiffusionMatrix];
+  const i64 rec = MainView(iwd, lic)[mainrec::kDiffusionMatrix];
   if (rec <= 0) return false;
   if (iwd[rec + dmrec::kPhase] != iph || iwd[rec + dmrec::kSet] != ics ||
       iwd[rec + dmrec::kDependent] != idep || iwd[rec + dmrec::kFractions] <= 0) {
@@ -334,8 +335,8 @@ bool dcdiud(i64 iph, i64 ics, const double* tp, i64 idep, Ws iwd, Ws iwg) {
   return true;
 }
 
-void dscdim(i64 iph, i64 ics, const double* tp, i64 idep, i64 m, const double* d,
-            const double* l, const double* phi, Ws iwd, Ws iwg) {
+void dscdim(i64 iph, i64 ics, const double* tp, i64 idep, i64 m, const double* d, const double* l,
+            const double* phi, Ws iwd, Ws iwg) {
   ddcdim(iwd);
   if (error_pending()) return;
   const i64 lic = iwd[dws::kMainRecord];
@@ -346,7 +347,7 @@ void dscdim(i64 iph, i64 ics, const double* tp, i64 idep, i64 m, const double* d
   i64 rec = 0;
   dtake(rec, dmrec::kWords, iwd);
   if (rec <= 0 || error_pending()) return;
-  iwd[lic + mainrec::kDiffusionMatrix] = rec;
+  MainView(iwd, lic)[mainrec::kDiffusionMatrix] = rec;
   iwd[rec + dmrec::kPhase] = iph;
   iwd[rec + dmrec::kSet] = ics;
   iwd[rec + dmrec::kDependent] = idep;
@@ -388,7 +389,7 @@ void dscdim(i64 iph, i64 ics, const double* tp, i64 idep, i64 m, const double* d
 void ddcdim(Ws iwd) {
   const i64 lic = iwd[dws::kMainRecord];
   if (lic <= 0) return;
-  const i64 rec = iwd[lic + mainrec::kDiffusionMatrix];
+  const i64 rec = MainView(iwd, lic)[mainrec::kDiffusionMatrix];
   if (rec == 0) return;
   if (iwd[rec + dmrec::kFractions] > 0) {
     wrels(iwd[rec + dmrec::kFractions], std::max<i64>(2, iwd[rec + dmrec::kFractionCount]), iwd);
@@ -411,7 +412,7 @@ void ddcdim(Ws iwd) {
     iwd[rec + word] = 0;
   }
   drels(rec, dmrec::kWords, iwd);
-  iwd[lic + mainrec::kDiffusionMatrix] = 0;
+  MainView(iwd, lic)[mainrec::kDiffusionMatrix] = 0;
 }
 
 }  // namespace vn

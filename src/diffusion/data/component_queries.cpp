@@ -102,14 +102,15 @@ i64 idnc(Ws iw) {
 
 bool dczvsy(i64 isp, Ws iw) {
   const i64 flags = header_word(ddr::kZeroVolumeSpecies, iw);
-  if (flags <= 0 || isp < 1 || isp > iw[flags + 1]) return false;
-  return iw[flags + isp + 1] == 1;
+  if (flags <= 0 || isp < 1 || isp > iw[flags + kArrayCount]) return false;
+  return iw[flags + kArrayCount + isp] == 1;
 }
 
 bool dczvcm(i64 iel, Ws iw) {
   const i64 flags = header_word(ddr::kZeroVolumeElements, iw);
-  if (flags <= 0 || iel < 0 || iel > iw[flags + 1]) return false;
-  return iw[flags + iel + 2] == 1;
+  // Element iel (from 0) is entry iel + 1.
+  if (flags <= 0 || iel < 0 || iel > iw[flags + kArrayCount]) return false;
+  return iw[flags + kArrayCount + (iel + 1)] == 1;
 }
 
 bool dczvsp(i64 isp, i64 iph, Ws iw) {
@@ -130,7 +131,8 @@ bool dczvsp(i64 isp, i64 iph, Ws iw) {
     }
   }
   const bool flag = dczvsy(s, iw);
-  if (flag && structure != nullptr && structure->nsl > 1 && phase_name(iph, iw).starts_with("LIQ")) {
+  if (flag && structure != nullptr && structure->nsl > 1 &&
+      phase_name(iph, iw).starts_with("LIQ")) {
     structure = cached_structure(iph, iw);
     if (structure == nullptr) return false;
     for (i64 k = 1; k <= structure->nc(); ++k) {
@@ -333,7 +335,8 @@ bool dccph(i64 iph, Ws iw) {
   SpeciesComposition c;
   for (i64 k = 1; k <= s->nc(); ++k) {
     if (s->nkl[static_cast<std::size_t>(s->sublattice(k))] < 2) continue;
-    if (species_composition(s->knr[static_cast<std::size_t>(k)], c, iw) && c.charge != 0.0) return true;
+    if (species_composition(s->knr[static_cast<std::size_t>(k)], c, iw) && c.charge != 0.0)
+      return true;
   }
   return false;
 }
@@ -345,7 +348,8 @@ std::vector<i64> dclssp(i64 iph, Ws iw) {
   const i64 va = header_word(ddr::kVacancySpecies, iw);
   std::vector<i64> mixed;
   for (i64 k = 1; k <= s->nc(); ++k) {
-    if (s->nkl[static_cast<std::size_t>(s->sublattice(k))] != 1) mixed.push_back(s->knr[static_cast<std::size_t>(k)]);
+    if (s->nkl[static_cast<std::size_t>(s->sublattice(k))] != 1)
+      mixed.push_back(s->knr[static_cast<std::size_t>(k)]);
   }
   for (i64 k = 1; k <= s->nc(); ++k) {
     const i64 sp = s->knr[static_cast<std::size_t>(k)];
@@ -382,7 +386,8 @@ std::vector<std::vector<i64>> vacancies_of_mixing_sublattices(i64 iph, Ws iw) {
     if (s->nkl[static_cast<std::size_t>(i)] < 2) continue;
     std::vector<i64> va;
     for (i64 k = s->first(i); k <= s->last(i); ++k) {
-      if (vacancy(s->knr[static_cast<std::size_t>(k)], iw)) va.push_back(s->knr[static_cast<std::size_t>(k)]);
+      if (vacancy(s->knr[static_cast<std::size_t>(k)], iw))
+        va.push_back(s->knr[static_cast<std::size_t>(k)]);
     }
     out.push_back(va);
   }
@@ -403,7 +408,8 @@ i64 idcnns(i64 iph, Ws iw) {
 std::vector<i64> dcfcs1(i64 iph, Ws iw) {
   std::vector<i64> out;
   if (lgwvok(iw) <= 0) return out;
-  for (const auto& va : vacancies_of_mixing_sublattices(iph, iw)) out.insert(out.end(), va.begin(), va.end());
+  for (const auto& va : vacancies_of_mixing_sublattices(iph, iw))
+    out.insert(out.end(), va.begin(), va.end());
   return out;
 }
 
@@ -415,12 +421,14 @@ void balance(const CachedStructure& s, i64 r, double held, double* y, const i64*
   std::vector<double> q(static_cast<std::size_t>(s.nc()) + 1, 0.0);
   SpeciesComposition c;
   for (i64 k = 1; k <= s.nc(); ++k) {
-    if (species_composition(s.knr[static_cast<std::size_t>(k)], c, iw)) q[static_cast<std::size_t>(k)] = c.charge;
+    if (species_composition(s.knr[static_cast<std::size_t>(k)], c, iw))
+      q[static_cast<std::size_t>(k)] = c.charge;
   }
   double sum = held;
   for (i64 k = 1; k <= s.nc(); ++k) {
     const i64 sub = s.sublattice(k);
-    if (sub != r && fix[k - 1] == 1) sum += s.asite[static_cast<std::size_t>(sub)] * y[k - 1] * q[static_cast<std::size_t>(k)];
+    if (sub != r && fix[k - 1] == 1)
+      sum += s.asite[static_cast<std::size_t>(sub)] * y[k - 1] * q[static_cast<std::size_t>(k)];
   }
   double t = 0.0;
   for (i64 k = 1; k <= s.nc(); ++k) {
@@ -435,7 +443,8 @@ void balance(const CachedStructure& s, i64 r, double held, double* y, const i64*
     }
   }
   for (i64 k = 1; k <= s.nc(); ++k) {
-    if (s.sublattice(k) != r && fix[k - 1] != 1 && q[static_cast<std::size_t>(k)] == 0.0) y[k - 1] = 1.0 - t;
+    if (s.sublattice(k) != r && fix[k - 1] != 1 && q[static_cast<std::size_t>(k)] == 0.0)
+      y[k - 1] = 1.0 - t;
   }
 }
 
@@ -454,7 +463,8 @@ void dcdsf1(i64 iph, double* y, const i64* fix, Ws iw) {
   for (i64 i = 1; i <= s->nsl; ++i) {
     if (s->nkl[static_cast<std::size_t>(i)] == 1) {
       r = i;
-      held = s->asite[static_cast<std::size_t>(i)] * charge_of(s->knr[static_cast<std::size_t>(s->first(i))], iw);
+      held = s->asite[static_cast<std::size_t>(i)] *
+             charge_of(s->knr[static_cast<std::size_t>(s->first(i))], iw);
       break;
     }
   }
@@ -468,7 +478,8 @@ void dcdsf2(i64 iph, double* y, const i64* fix, Ws iw) {
   i64 r = 0;
   for (i64 i = s->nsl; i >= 1 && r == 0; --i) {
     bool has_vacancy = false;
-    for (i64 k = s->first(i); k <= s->last(i); ++k) has_vacancy = has_vacancy || vacancy(s->knr[static_cast<std::size_t>(k)], iw);
+    for (i64 k = s->first(i); k <= s->last(i); ++k)
+      has_vacancy = has_vacancy || vacancy(s->knr[static_cast<std::size_t>(k)], iw);
     if (!has_vacancy) r = i;
   }
   if (r == 0) {
@@ -479,7 +490,8 @@ void dcdsf2(i64 iph, double* y, const i64* fix, Ws iw) {
   }
   double held = 0.0;
   for (i64 k = s->first(r); k <= s->last(r); ++k) {
-    held += s->asite[static_cast<std::size_t>(r)] * y[k - 1] * charge_of(s->knr[static_cast<std::size_t>(k)], iw);
+    held += s->asite[static_cast<std::size_t>(r)] * y[k - 1] *
+            charge_of(s->knr[static_cast<std::size_t>(k)], iw);
   }
   balance(*s, r, held, y, fix, iw);
 }
@@ -487,9 +499,9 @@ void dcdsf2(i64 iph, double* y, const i64* fix, Ws iw) {
 void crlcmp(i64 lap, PhaseComponents& lists, Ws rez, Ws iw) {
   lists = PhaseComponents();
   if (lap <= 0) return;
-  for (i64 r = iw[lap + phrec::kElements]; r > 0; r = iw[r + 1]) {
-    const i64 e = iw[r + elrec::kElement];
-    const i64 role = iw[r + elrec::kRole];
+  for (const i64 r : chain<DiffusionRecord>(iw, PhaseView(iw, lap)[phrec::kElements])) {
+    const i64 e = ElementView(iw, r)[elrec::kElement];
+    const i64 role = ElementView(iw, r)[elrec::kRole];
     if (role == 1) lists.independent.push_back(e);
     // An element that does not occur in the phase is none of its
     // substitutional elements.
@@ -499,14 +511,15 @@ void crlcmp(i64 lap, PhaseComponents& lists, Ws rez, Ws iw) {
   i64 e = 0;
   for (ffel(e, rez); e != kMissingInt; fnel(e, rez)) {
     i64 found = 0;
-    for (i64 r = iw[lap + phrec::kShortElements]; r > 0 && found == 0; r = iw[r + 1]) {
-      if (iw[r + shortel::kElement] == e) found = r;
+    for (i64 r = PhaseView(iw, lap)[phrec::kShortElements]; r > 0 && found == 0;
+         r = ShortElementView(iw, r).next()) {
+      if (ShortElementView(iw, r)[shortel::kElement] == e) found = r;
     }
     if (found == 0) {
       st1err(1000, "crlcmp", " component not found in list");
       return;
     }
-    const i64 role = iw[found + shortel::kRole];
+    const i64 role = ShortElementView(iw, found)[shortel::kRole];
     if (role != 1 && role != 0 && role != -1) {
       dstop("STOP: FATAL ERROR IN CRLCMP");
       return;

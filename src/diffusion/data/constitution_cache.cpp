@@ -199,7 +199,7 @@ bool same_name(const std::string& a, const std::string& b) {
 template <typename F>
 void each_element_record(i64 lap, Ws iw, F&& f) {
   if (lap <= 0) return;
-  for (i64 r = iw[lap + phrec::kElements]; r > 0; r = iw[r + 1]) {
+  for (const i64 r : chain<DiffusionRecord>(iw, PhaseView(iw, lap)[phrec::kElements])) {
     if (!f(r)) return;
   }
 }
@@ -348,7 +348,8 @@ bool ispsip(i64 isp, i64 iph, Ws iwg) {
   const CachedStructure* s = structure(iph, iwg);
   if (s == nullptr) return false;
   for (i64 i = 1; i <= s->nsl; ++i) {
-    if (s->nkl[static_cast<std::size_t>(i)] == 1 && s->knr[static_cast<std::size_t>(s->first(i))] == isp) {
+    if (s->nkl[static_cast<std::size_t>(i)] == 1 &&
+        s->knr[static_cast<std::size_t>(s->first(i))] == isp) {
       return true;
     }
   }
@@ -360,7 +361,8 @@ bool ieliph(i64 iel, i64 iph, Ws iwg) {
   if (s == nullptr) return false;
   SpeciesComposition c;
   for (i64 k = 1; k <= s->nc(); ++k) {
-    if (species_composition(s->knr[static_cast<std::size_t>(k)], c, iwg) && c.contains(iel)) return true;
+    if (species_composition(s->knr[static_cast<std::size_t>(k)], c, iwg) && c.contains(iel))
+      return true;
   }
   return false;
 }
@@ -371,7 +373,8 @@ bool ielsip(i64 iel, i64 iph, Ws iwg) {
   SpeciesComposition c;
   for (i64 k = 1; k <= s->nc(); ++k) {
     if (s->nkl[static_cast<std::size_t>(s->sublattice(k))] < 2) continue;
-    if (species_composition(s->knr[static_cast<std::size_t>(k)], c, iwg) && c.contains(iel)) return false;
+    if (species_composition(s->knr[static_cast<std::size_t>(k)], c, iwg) && c.contains(iel))
+      return false;
   }
   return true;
 }
@@ -603,8 +606,8 @@ double sumsub2(i64 iph, i64 isub, i64 iel, Ws iwg) {
 bool ieldep(i64 iel, i64 lap, Ws iw) {
   bool dependent = true;
   each_element_record(lap, iw, [&](i64 r) {
-    if (iw[r + elrec::kElement] != iel) return true;
-    dependent = iw[r + elrec::kRole] != 1;
+    if (ElementView(iw, r)[elrec::kElement] != iel) return true;
+    dependent = ElementView(iw, r)[elrec::kRole] != 1;
     return false;
   });
   return dependent;
@@ -613,8 +616,8 @@ bool ieldep(i64 iel, i64 lap, Ws iw) {
 bool ispdep(i64 isp, i64 lap, Ws iw) {
   bool dependent = true;
   each_element_record(lap, iw, [&](i64 r) {
-    if (iw[r + elrec::kSpecies] != isp) return true;
-    dependent = iw[r + elrec::kRole] != 1;
+    if (ElementView(iw, r)[elrec::kSpecies] != isp) return true;
+    dependent = ElementView(iw, r)[elrec::kRole] != 1;
     return false;
   });
   return dependent;
@@ -642,7 +645,7 @@ i64 ixcspb(i64 lap, i64 isp, Ws iw, Ws iwg) {
   if (lap <= 0) return kMissingInt;
   const i64 header = lgwvok(iwg);
   const i64 va = header > 0 ? iwg[header + ddr::kVacancySpecies] : kMissingInt;
-  const i64 iph = iw[lap + phrec::kPhase];
+  const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
   std::vector<i64> list;
   i64 sp = 0;
   for (ffsp(sp, iwg); sp != kMissingInt; fnsp(sp, iwg)) {
@@ -657,11 +660,13 @@ i64 ixcspa(i64 lap, i64 isp, Ws iw, Ws iwg) {
   const i64 header = lgwvok(iwg);
   const i64 va = header > 0 ? iwg[header + ddr::kVacancySpecies] : kMissingInt;
   std::vector<i64> present;
-  for (i64 r = iw[lap + phrec::kSites]; r > 0; r = iw[r + 1]) present.push_back(iw[r + siterec::kSpecies]);
+  for (const i64 r : chain<DiffusionRecord>(iw, PhaseView(iw, lap)[phrec::kSites]))
+    present.push_back(SiteView(iw, r)[siterec::kSpecies]);
   std::vector<i64> list;
   i64 sp = 0;
   for (ffsp(sp, iwg); sp != kMissingInt; fnsp(sp, iwg)) {
-    if (sp != va && std::find(present.begin(), present.end(), sp) != present.end()) list.push_back(sp);
+    if (sp != va && std::find(present.begin(), present.end(), sp) != present.end())
+      list.push_back(sp);
   }
   return position_in(list, isp);
 }
@@ -676,12 +681,12 @@ i64 component_record(i64 n, i64 lap, Ws iw, F&& takes) {
   i64 count = 0;
   i64 found = 0;
   each_element_record(lap, iw, [&](i64 r) {
-    if (iw[r + elrec::kRole] == 1 && ++count == n) found = r;
+    if (ElementView(iw, r)[elrec::kRole] == 1 && ++count == n) found = r;
     return found == 0;
   });
   if (found != 0) return found;
   each_element_record(lap, iw, [&](i64 r) {
-    if (iw[r + elrec::kRole] != 1 && takes(r) && ++count == n) found = r;
+    if (ElementView(iw, r)[elrec::kRole] != 1 && takes(r) && ++count == n) found = r;
     return found == 0;
   });
   return found;
@@ -690,23 +695,23 @@ i64 component_record(i64 n, i64 lap, Ws iw, F&& takes) {
 }  // namespace
 
 i64 inddsp(i64 n, i64 lap, Ws iw, Ws iwg) {
-  const i64 iph = lap > 0 ? iw[lap + phrec::kPhase] : 0;
+  const i64 iph = lap > 0 ? PhaseView(iw, lap)[phrec::kPhase] : 0;
   const i64 r = component_record(n, lap, iw, [&](i64 rec) {
-    const bool in = ispiph(iw[rec + elrec::kSpecies], iph, iwg);
+    const bool in = ispiph(ElementView(iw, rec)[elrec::kSpecies], iph, iwg);
     reserr();
     return in;
   });
-  return r > 0 ? iw[r + elrec::kSpecies] : kMissingInt;
+  return r > 0 ? ElementView(iw, r)[elrec::kSpecies] : kMissingInt;
 }
 
 i64 inddel(i64 n, i64 lap, Ws iw, Ws iwg) {
-  const i64 iph = lap > 0 ? iw[lap + phrec::kPhase] : 0;
+  const i64 iph = lap > 0 ? PhaseView(iw, lap)[phrec::kPhase] : 0;
   const i64 r = component_record(n, lap, iw, [&](i64 rec) {
-    const bool in = ieliph(iw[rec + elrec::kElement], iph, iwg);
+    const bool in = ieliph(ElementView(iw, rec)[elrec::kElement], iph, iwg);
     reserr();
     return in;
   });
-  return r > 0 ? iw[r + elrec::kElement] : kMissingInt;
+  return r > 0 ? ElementView(iw, r)[elrec::kElement] : kMissingInt;
 }
 
 }  // namespace vn

@@ -34,21 +34,21 @@ bool classify(i64 iph, i64 lap, Ws rez, Ws iw) {
   bool other = false;
   i64 dependents = 0;
   i64 previous = 0;
-  for (i64 r = iw[lap + phrec::kSites]; r > 0; r = iw[r + 1]) {
-    const i64 sub = iw[r + siterec::kSublattice];
+  for (const i64 r : chain<DiffusionRecord>(iw, PhaseView(iw, lap)[phrec::kSites])) {
+    const i64 sub = SiteView(iw, r)[siterec::kSublattice];
     if (sub < 1 || sub > kConversionSublattices) return refuse();
     if (sub != current) {
-      if (other && previous > 0) dy2u3.sites += loadr1(iw[previous + siterec::kSites]);
+      if (other && previous > 0) dy2u3.sites += SiteView(iw, previous)[siterec::kSites];
       zero = false;
       other = false;
       current = sub;
     }
     previous = r;
     ++dy2u2[1];
-    dphd00.r[sub] = loadr1(iw[r + siterec::kRatio]);
-    const i64 running = iw[r + siterec::kRunning];
-    const i64 sp = iw[r + siterec::kSpecies];
-    if (iw[r + siterec::kIndependent] == 0) {
+    dphd00.r[sub] = SiteView(iw, r)[siterec::kRatio];
+    const i64 running = SiteView(iw, r)[siterec::kRunning];
+    const i64 sp = SiteView(iw, r)[siterec::kSpecies];
+    if (SiteView(iw, r)[siterec::kIndependent] == 0) {
       if (dependents >= kConversionConstituents - 1) return refuse();
       ++dependents;
       dy2u1[5 + dependents] = running;
@@ -78,7 +78,7 @@ bool classify(i64 iph, i64 lap, Ws rez, Ws iw) {
   }
   if (current != 1) dy2u4[1] = 0;
   dphd01[3] = dependents;
-  if (other && previous > 0) dy2u3.sites += loadr1(iw[previous + siterec::kSites]);
+  if (other && previous > 0) dy2u3.sites += SiteView(iw, previous)[siterec::kSites];
   if (dy2u3.sites <= 0.0) dy2u3.sites = 1.0;
   return true;
 }
@@ -87,8 +87,8 @@ bool classify(i64 iph, i64 lap, Ws rez, Ws iw) {
 
 void updy2u(i64 iph, i64& lapout, Ws rez, Ws iw) {
   const i64 main = iw[dws::kMainRecord];
-  const i64 lap = main > 0 ? iw[main + mainrec::kCurrentPhase] : 0;
-  if (lap <= 0 || iw[lap + phrec::kPhase] != iph) {
+  const i64 lap = main > 0 ? MainView(iw, main)[mainrec::kCurrentPhase] : 0;
+  if (lap <= 0 || PhaseView(iw, lap)[phrec::kPhase] != iph) {
     dstop("UPDY2U: BAD PHASE POINTER");
     return;
   }
@@ -102,11 +102,11 @@ void updy2u(i64 iph, i64& lapout, Ws rez, Ws iw) {
     }
   }
   dphd00.key = kConversionCacheInvalid;
-  dphd00.r[6] = loadr1(iw[lap + phrec::kFirstSublatticeSites]);
+  dphd00.r[6] = PhaseView(iw, lap)[phrec::kFirstSublatticeSites];
   dy2u2 = Dy2u2Block{};
   dy2u4[2] = 0;
   dy2u3.sites = 0.0;
-  if (iw[lap + phrec::kSites] > 0) dy2u4[1] = 0;
+  if (PhaseView(iw, lap)[phrec::kSites] > 0) dy2u4[1] = 0;
   if (!classify(iph, lap, rez, iw)) return;
   dphd00.key = iph;
 }

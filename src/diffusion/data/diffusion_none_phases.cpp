@@ -3,11 +3,13 @@
 #include <string>
 
 #include "diffusion/data/diffusion_data_lookup.hpp"
+#include "diffusion/data/record_kinds.hpp"
 #include "rez/data/data.hpp"
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/text.hpp"
+#include "support/units.hpp"
 
 namespace vn {
 
@@ -25,7 +27,7 @@ void dmnedn(Ws rez) {
   if (header <= 0) return;
   std::string previous;
   bool first = true;
-  for (i64 ldd = rez[header + ddr::kMobilityChain]; ldd > 0; ldd = rez[ldd + 1]) {
+  for (const i64 ldd : chain<DiffusionRecord>(rez, rez[header + ddr::kMobilityChain])) {
     if (rez[ldd + kLddDataType] != kDiffusionNone) continue;
     std::string name(24, ' ');
     gsphb(name, rez[ldd + kLddPhase], rez);
@@ -37,7 +39,7 @@ void dmnedn(Ws rez) {
     if (!first && name == previous) continue;
     first = false;
     previous = name;
-    write_list(sgteio[2], {" *** ENTERING " + name + " AS A DIFFUSION NONE PHASE"});
+    write_list(output_unit(), {" *** ENTERING " + name + " AS A DIFFUSION NONE PHASE"});
   }
 }
 

@@ -16,8 +16,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kOutputUnitWord = 2;
-
 // A record of n words at l lies inside the workspace and carries n in its
 // word 0. Anything else is a broken tree: error 1234 and the fatal stop,
 // and nothing is released.
@@ -64,12 +62,13 @@ void release_area(i64& area, i64& size, Ws iw) {
 i64 per_entry(i64 n) { return std::max<i64>(1, n) + 1; }
 i64 texts(i64 n) { return 6 * std::max<i64>(1, n) + 1; }
 
-constexpr i64 kPerEntryWords[] = {condrec::kElements, condrec::kFunctions,
-                                  condrec::kActivityFunctions, condrec::kValues,
-                                  condrec::kPhases, condrec::kSets, condrec::kExtra};
+constexpr i64 kPerEntryWords[] = {
+    condrec::kElements, condrec::kFunctions, condrec::kActivityFunctions,
+    condrec::kValues,   condrec::kPhases,    condrec::kSets,
+    condrec::kExtra};
 
 bool release_condition_arrays(i64 lb, Ws iw) {
-  const i64 n = iw[lb + condrec::kCount];
+  const i64 n = ConditionView(iw, lb)[condrec::kCount];
   for (const i64 word : kPerEntryWords) {
     if (!release_word(lb, word, per_entry(n), iw)) return false;
   }
@@ -86,7 +85,7 @@ void dtake(i64& l, i64 n, Ws iw) {
   i64 code = 0;
   if (sg1err(code)) {
     reserr();
-    const i64 unit = sgteio[kOutputUnitWord];
+    const i64 unit = output_unit();
     wlist(iw);
     write_list(unit, {" DTAKE a:", asked, n, l, n});
     write_list(unit, {" DTAKE b:", first_before, size_before, iw[1], iw[2]});
@@ -122,48 +121,53 @@ void delrec(i64& l, i64 n, i64 k, Ws iw) {
 
 void delets(i64 lts, Ws iw, Ws rez) {
   if (lts <= 0) return;
-  if (const i64 x = iw[lts + tsrec::kStartValues]; x != 0) {
-    if (!release_chain(iw[x + startrec::kInterfaces], startrec::kInterfaceWords, iw) ||
-        !release_chain(iw[x + startrec::kPotentials], startrec::kPotentialWords, iw) ||
-        !release_chain(iw[x + startrec::kCellBoundaries], startrec::kCellBoundaryWords, iw) ||
-        !release_chain(iw[x + startrec::kOuterBoundaries], startrec::kOuterBoundaryWords, iw) ||
+  if (const i64 x = TimeStepView(iw, lts)[tsrec::kStartValues]; x != 0) {
+    if (!release_chain(StartValueView(iw, x)[startrec::kInterfaces], startrec::kInterfaceWords,
+                       iw) ||
+        !release_chain(StartValueView(iw, x)[startrec::kPotentials], startrec::kPotentialWords,
+                       iw) ||
+        !release_chain(StartValueView(iw, x)[startrec::kCellBoundaries],
+                       startrec::kCellBoundaryWords, iw) ||
+        !release_chain(StartValueView(iw, x)[startrec::kOuterBoundaries],
+                       startrec::kOuterBoundaryWords, iw) ||
         !release(x, startrec::kWords, iw)) {
       return;
     }
-    iw[lts + tsrec::kStartValues] = 0;
+    TimeStepView(iw, lts)[tsrec::kStartValues] = 0;
   }
-  for (i64 cell = iw[lts + tsrec::kFirstCell]; cell != 0;) {
-    const i64 next = iw[cell + 1];
+  for (i64 cell = TimeStepView(iw, lts)[tsrec::kFirstCell]; cell != 0;) {
+    const i64 next = CellView(iw, cell).next();
     ddcdt(cell, iw, rez);
     if (error_pending()) return;
     cell = next;
   }
-  iw[lts + tsrec::kFirstCell] = 0;
+  TimeStepView(iw, lts)[tsrec::kFirstCell] = 0;
   release(lts, tsrec::kWords, iw);
 }
 
 void ddcdt(i64 lc, Ws iw, Ws rez) {
   if (lc <= 0) return;
-  ddiar(iw[lc + cellrec::kDrivingForces], iw, rez);
+  ddiar(CellView(iw, lc)[cellrec::kDrivingForces], iw, rez);
   if (error_pending()) return;
-  for (i64 link = iw[lc + cellrec::kFirstLink]; link != 0;) {
-    const i64 next = iw[link + 1];
+  for (i64 link = CellView(iw, lc)[cellrec::kFirstLink]; link != 0;) {
+    const i64 next = LinkView(iw, link).next();
     ddidt(link, iw, rez);
     if (error_pending()) return;
     link = next;
   }
-  iw[lc + cellrec::kFirstLink] = 0;
+  CellView(iw, lc)[cellrec::kFirstLink] = 0;
   release(lc, cellrec::kWords, iw);
 }
 
 void ddiar(i64& li, Ws iw, Ws /*rez*/) {
   while (li != 0) {
     const i64 r = li;
-    const i64 next = iw[r + 1];
-    if (iw[r + dfrec::kArea] != 0) release_area(iw[r + dfrec::kArea], iw[r + dfrec::kAreaSize], iw);
-    if (const i64 lb = iw[r + dfrec::kCondition]; lb != 0) {
+    const DrivingForceView df(iw, r);
+    const i64 next = df.next();
+    if (df[dfrec::kArea] != 0) release_area(df[dfrec::kArea], df[dfrec::kAreaSize], iw);
+    if (const i64 lb = df[dfrec::kCondition]; lb != 0) {
       if (!release_condition_arrays(lb, iw) || !release(lb, condrec::kWords, iw)) return;
-      iw[r + dfrec::kCondition] = 0;
+      df[dfrec::kCondition] = 0;
     }
     if (!release(r, dfrec::kWords, iw)) return;
     li = next;
@@ -172,47 +176,50 @@ void ddiar(i64& li, Ws iw, Ws /*rez*/) {
 
 void ddidt(i64 lr, Ws iw, Ws rez) {
   if (lr <= 0) return;
-  if (iw[lr + linkrec::kRegion] != 0) {
-    ddrdt(iw[lr + linkrec::kRegion], iw, rez);
+  const LinkView link(iw, lr);
+  if (link[linkrec::kRegion] != 0) {
+    ddrdt(link[linkrec::kRegion], iw, rez);
     if (error_pending()) return;
-    iw[lr + linkrec::kRegion] = 0;
+    link[linkrec::kRegion] = 0;
   }
-  for (i64 lap = iw[lr + linkrec::kInterfacePhases]; lap != 0;) {
-    const i64 next = iw[lap + 1];
+  for (i64 lap = link[linkrec::kInterfacePhases]; lap != 0;) {
+    const i64 next = PhaseView(iw, lap).next();
     ddpdt(lap, 0, iw, rez);
     if (error_pending()) return;
     lap = next;
   }
-  iw[lr + linkrec::kInterfacePhases] = 0;
-  if (!release_chain(iw[lr + linkrec::kPotentials], linkrec::kPotentialWords, iw)) return;
+  link[linkrec::kInterfacePhases] = 0;
+  if (!release_chain(link[linkrec::kPotentials], linkrec::kPotentialWords, iw)) return;
   release(lr, linkrec::kWords, iw);
 }
 
 void ddrdt(i64 lrg, Ws iw, Ws rez) {
   if (lrg <= 0) return;
-  const i64 npt = iw[lrg + regrec::kPoints];
-  for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap != 0;) {
-    const i64 next = iw[lap + 1];
-    const i64 type = iw[lap + phrec::kType];
+  const RegionView region(iw, lrg);
+  const i64 npt = region[regrec::kPoints];
+  for (i64 lap = region[regrec::kFirstPhase]; lap != 0;) {
+    const i64 next = PhaseView(iw, lap).next();
+    const i64 type = PhaseView(iw, lap)[phrec::kType];
     ddpdt(lap, npt, iw, rez);
     if (error_pending()) return;
     if (type == phrec::kLamellar) peadel(lrg, iw);
     if (error_pending()) return;
     lap = next;
   }
-  iw[lrg + regrec::kFirstPhase] = 0;
+  region[regrec::kFirstPhase] = 0;
   if (!release_word(lrg, regrec::kGrid, npt + 1, iw)) return;
   // The region's matrix function goes with it.
-  ddlrrv(iw[lrg + regrec::kMatrixFunction], iw);
+  ddlrrv(region[regrec::kMatrixFunction], iw);
   if (error_pending()) return;
   release(lrg, regrec::kWords, iw);
 }
 
 void ddpdt(i64 lap, i64 npt, Ws iw, Ws rez) {
   if (lap <= 0) return;
-  if (iw[lap + phrec::kArea] != 0) release_area(iw[lap + phrec::kArea], iw[lap + phrec::kAreaSize], iw);
-  iw[lap + phrec::kArea] = 0;
-  iw[lap + phrec::kAreaSize] = 0;
+  const PhaseView ph(iw, lap);
+  if (ph[phrec::kArea] != 0) release_area(ph[phrec::kArea], ph[phrec::kAreaSize], iw);
+  ph[phrec::kArea] = 0;
+  ph[phrec::kAreaSize] = 0;
   if (!release_word(lap, phrec::kSpeciesRecord, rez[rezh::kSpeciesCount] + 3, iw)) return;
   if (npt > 0) {
     if (!release_word(lap, phrec::kVolumeFractions, npt + 1, iw) ||
@@ -220,25 +227,26 @@ void ddpdt(i64 lap, i64 npt, Ws iw, Ws rez) {
       return;
     }
   }
-  if (!release_chain(iw[lap + phrec::kSites], siterec::kWords, iw) ||
-      !release_chain(iw[lap + phrec::kElements], elrec::kWords, iw)) {
+  if (!release_chain(ph[phrec::kSites], siterec::kWords, iw) ||
+      !release_chain(ph[phrec::kElements], elrec::kWords, iw)) {
     return;
   }
-  if (const i64 y = iw[lap + phrec::kSiteFractions]; y != 0 && npt > 0) {
-    if (!release_word(lap, phrec::kSiteFractions, npt * iw[y + 1] + 2, iw)) return;
+  if (const i64 y = ph[phrec::kSiteFractions]; y != 0 && npt > 0) {
+    if (!release_word(lap, phrec::kSiteFractions, npt * iw[y + kArrayCount] + 2, iw)) return;
   }
-  if (const i64 lb = iw[lap + phrec::kCondition]; lb != 0) {
+  if (const i64 lb = ph[phrec::kCondition]; lb != 0) {
     if (!release_condition_arrays(lb, iw) || !release(lb, condrec::kWords, iw)) return;
-    iw[lap + phrec::kCondition] = 0;
+    ph[phrec::kCondition] = 0;
   }
-  for (const i64 word : {phrec::kStart5, phrec::kStart6}) {
-    if (const i64 s = iw[lap + word]; s != 0) {
-      if (!release_word(lap, word, iw[s + 1] + 2, iw)) return;
+  for (const IntWord<PhaseRecord> word : {phrec::kStart5, phrec::kStart6}) {
+    if (const i64 s = ph[word]; s != 0) {
+      if (!release_word(lap, word, iw[s + kArrayCount] + 2, iw)) return;
     }
   }
-  if (const i64 gb = iw[lap + phrec::kGrainBoundary]; gb != 0) {
-    for (const i64 word : {gbrec::kGrainSize, gbrec::kDislocations}) {
-      if (iw[gb + word] > 0) delfun(iw[gb + word], iw);
+  if (const i64 gb = ph[phrec::kGrainBoundary]; gb != 0) {
+    const GrainBoundaryView grain(iw, gb);
+    for (const IntWord<GrainBoundaryRecord> word : {gbrec::kGrainSize, gbrec::kDislocations}) {
+      if (grain[word] > 0) delfun(grain[word], iw);
     }
     if (!release_word(lap, phrec::kGrainBoundary, gbrec::kWords, iw)) return;
   }
@@ -252,16 +260,17 @@ void peadel(i64 lrg, Ws iw) {
     st2err(100, "PEADEL", "ILLEGAL LRG RECORD POINTER");
     return;
   }
-  const i64 p = iw[lrg + regrec::kPearlite];
+  const i64 p = RegionView(iw, lrg)[regrec::kPearlite];
   if (p == 0) return;
-  if (!release_chain(iw[p + pearlite::kChain], pearlite::kChainWords, iw)) return;
-  for (const i64 word : {pearlite::kFirst, pearlite::kSecond}) {
-    if (const i64 r = iw[p + word]; r != 0) {
+  const PearliteView pearl(iw, p);
+  if (!release_chain(pearl[pearlite::kChain], pearlite::kChainWords, iw)) return;
+  for (const IntWord<PearliteRecord> word : {pearlite::kFirst, pearlite::kSecond}) {
+    if (const i64 r = pearl[word]; r != 0) {
       if (!release_word(p, word, iw[r + 2] + 3, iw)) return;
     }
   }
   if (!release(p, pearlite::kWords, iw)) return;
-  iw[lrg + regrec::kPearlite] = 0;
+  RegionView(iw, lrg)[regrec::kPearlite] = 0;
 }
 
 void ddldnb(i64 lb, Ws iw) {
@@ -273,19 +282,19 @@ void dnwbnd(i64 lb, i64 nnew, i64 type, Ws iw) {
   if (!release_condition_arrays(lb, iw)) return;
   const i64 m = std::max<i64>(0, nnew);
   // Taken in the order of the record's saved layout.
-  for (const i64 word : {condrec::kElements, condrec::kTexts, condrec::kFunctions,
-                         condrec::kActivityFunctions, condrec::kValues, condrec::kPhases,
-                         condrec::kSets, condrec::kExtra}) {
+  for (const i64 word :
+       {condrec::kElements, condrec::kTexts, condrec::kFunctions, condrec::kActivityFunctions,
+        condrec::kValues, condrec::kPhases, condrec::kSets, condrec::kExtra}) {
     dtake(iw[lb + word], word == condrec::kTexts ? texts(m) : per_entry(m), iw);
     if (error_pending()) return;
   }
-  iw[lb + condrec::kCount] = m;
-  iw[lb + condrec::kType] = type;
+  ConditionView(iw, lb)[condrec::kCount] = m;
+  ConditionView(iw, lb)[condrec::kType] = type;
 }
 
 void ddlrrv(i64& link, Ws iw) {
-  for (i64 r = link; r != 0; r = iw[r + 1]) {
-    if (iw[r + rangerec::kTree] > 0) delfun(iw[r + rangerec::kTree], iw);
+  for (i64 r = link; r != 0; r = RangeView(iw, r).next()) {
+    if (i64& tree = RangeView(iw, r)[rangerec::kTree]; tree > 0) delfun(tree, iw);
   }
   if (link != 0) delrec(link, rangerec::kWords, 1, iw);
 }

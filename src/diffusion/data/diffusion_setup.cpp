@@ -25,23 +25,31 @@ struct RealDefault {
   double value;
 };
 constexpr RealDefault kRealDefaults[] = {
-    {mainrec::kTimestep, 1e-7},           {mainrec::kMaxRelativeError, 0.05},
-    {mainrec::kMaxAbsoluteError, 1e-5},   {mainrec::kMaxTimestep, 0.01},
-    {mainrec::kEndTime, 0.1},             {mainrec::kSolverStep, 1e-4},
-    {mainrec::kSolverMaxStep, 1e12},      {mainrec::kSmallestTimestep, 1e-7},
-    {mainrec::kFluxCorrection, 1.0},      {mainrec::kSumOfSquares, 1e-16},
-    {mainrec::kInterfaceFraction, 0.05},  {mainrec::kFluxScaling, 1e-16},
-    {mainrec::kDefaultDrivingForce, 0.01}, {mainrec::kImplicity, -1.0},
-    {mainrec::kMaxTimestepChange, 2.0},   {mainrec::kTemperatureStep, 1.0},
+    {mainrec::kTimestep, 1e-7},
+    {mainrec::kMaxRelativeError, 0.05},
+    {mainrec::kMaxAbsoluteError, 1e-5},
+    {mainrec::kMaxTimestep, 0.01},
+    {mainrec::kEndTime, 0.1},
+    {mainrec::kSolverStep, 1e-4},
+    {mainrec::kSolverMaxStep, 1e12},
+    {mainrec::kSmallestTimestep, 1e-7},
+    {mainrec::kFluxCorrection, 1.0},
+    {mainrec::kSumOfSquares, 1e-16},
+    {mainrec::kInterfaceFraction, 0.05},
+    {mainrec::kFluxScaling, 1e-16},
+    {mainrec::kDefaultDrivingForce, 0.01},
+    {mainrec::kImplicity, -1.0},
+    {mainrec::kMaxTimestepChange, 2.0},
+    {mainrec::kTemperatureStep, 1.0},
 };
 struct IntegerDefault {
   i64 word;
   i64 value;
 };
 constexpr IntegerDefault kIntegerDefaults[] = {
-    {mainrec::kEngineSetting, 300},   {mainrec::kSaveWorkspace, 1},
-    {mainrec::kDeltaTimesteps, 2},    {mainrec::kCheckInterface, -1},
-    {mainrec::kGridpointRemoval, 75}, {mainrec::kUnknownKind, 1},
+    {mainrec::kEngineSetting, 300},    {mainrec::kSaveWorkspace, 1},
+    {mainrec::kDeltaTimesteps, 2},     {mainrec::kCheckInterface, -1},
+    {mainrec::kGridpointRemoval, 75},  {mainrec::kUnknownKind, 1},
     {mainrec::kForcedStartValues, -1}, {mainrec::kStiffnessMatrix, 1},
 };
 constexpr i64 kStoreFileNameChars = 256;
@@ -53,7 +61,7 @@ void make_pressure_function(std::string& line, Ws iw) {
   dtake(f, funcrec::kWords, iw);
   if (f <= 0) return;
   iw[dws::kFunctions] = f;
-  iw[f + 3] = 0;
+  FunctionView(iw, f)[funcrec::kReserved] = 0;
   storc(1, iw.at(f + funcrec::kName), "P");
   const std::string text = "0 " + fmt_e(100000.0, 12, 5, 1) + "; * N";
   line = fixed_width(text, std::max(line.size(), text.size()));
@@ -70,7 +78,7 @@ void make_main_record(std::string& name, Ws iw) {
   for (const IntegerDefault& d : kIntegerDefaults) iw[m + d.word] = d.value;
   storc(kStoreFileNameChars, iw.at(m + mainrec::kStoreFileName),
         std::string(kStoreFileNameChars, ' '));
-  iw[m + mainrec::kCurrentTimeStep] = 0;
+  MainView(iw, m)[mainrec::kCurrentTimeStep] = 0;
   vokgs[1] = 0;
   vokgs[2] = 0;
   std::fill(name.begin(), name.end(), ' ');
@@ -78,8 +86,8 @@ void make_main_record(std::string& name, Ws iw) {
 
 }  // namespace
 
-void dmnini(i64 quiet, i64& lts, i64& lcell, std::string& line, std::string& name, Ws iw,
-            Ws rez, Ws p3) {
+void dmnini(i64 quiet, i64& lts, i64& lcell, std::string& line, std::string& name, Ws iw, Ws rez,
+            Ws p3) {
   // Global minimisation stays off for the diffusion calculations.
   roptim2[1] = -2;
   if (quiet == 0) {
@@ -89,18 +97,18 @@ void dmnini(i64 quiet, i64& lts, i64& lcell, std::string& line, std::string& nam
     setb(9, options);
   }
   const i64 main = iw[dws::kMainRecord];
-  const i64 step = main > 0 ? iw[main + mainrec::kCurrentTimeStep] : 0;
+  const i64 step = main > 0 ? MainView(iw, main)[mainrec::kCurrentTimeStep] : 0;
   if (step > 0) {
     lts = step;
     if (quiet == 0) {
-      unit_write_line(sgteio[2],
-                      " TIME STEP AT TIME " + fmt_e(loadr(step + tsrec::kTime, iw), 12, 5, 1));
+      unit_write_line(output_unit(), " TIME STEP AT TIME " +
+                                         fmt_e(TimeStepView(iw, step)[tsrec::kTime], 12, 5, 1));
     }
-    lcell = iw[step + tsrec::kFirstCell];
+    lcell = TimeStepView(iw, step)[tsrec::kFirstCell];
   } else {
     lts = 0;
     lcell = 0;
-    if (quiet == 0) write_list(sgteio[2], {"NO TIME STEP DEFINED "});
+    if (quiet == 0) write_list(output_unit(), {"NO TIME STEP DEFINED "});
     if (iw[dws::kFunctions] == 0) make_pressure_function(line, iw);
   }
   if (iw[dws::kMainRecord] == 0) make_main_record(name, iw);

@@ -4,11 +4,149 @@
 // Saved workspace files carry the words as they are, so the word numbers
 // below are a file format. Links are word indices, 0 for none; a chain is
 // linked through word 1 unless a record says otherwise.
+//
+// Each layout is a record kind with typed words: an IntWord holds an
+// integer (a count, a code, a record address), a RealWord a real by bit
+// copy, TextWords packed text. Read them through the layout's view:
+//   const PhaseView ph(iw, lap);
+//   const i64 iph = ph[phrec::kPhase];
+//   const double x = LinkView(iw, lr)[linkrec::kPosition];
+// The typed words are constants of each translation unit (not inline), so
+// that a word chosen at run time (`side == 0 ? glist::kLower :
+// glist::kUpper`) never becomes an exported object of the library.
 #pragma once
 
+#include <string_view>
+
+#include "diffusion/data/record_kinds.hpp"
+#include "support/record_view.hpp"
 #include "support/types.hpp"
 
 namespace vn {
+
+// The record kinds of the diffusion workspace and their views. All are
+// diffusion records (size in word 0); those kept on chains link through
+// word 1. The main, region, start-value, condition and boundary-condition
+// records are on no chain: their word 1 holds data. The kinds are the
+// library's own (hidden), so that their names, which a checked view reads,
+// are no exported objects.
+struct [[gnu::visibility("hidden")]] MainRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "main record";
+};
+struct [[gnu::visibility("hidden")]] FunctionRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "function record";
+};
+struct [[gnu::visibility("hidden")]] RangeRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "range record";
+};
+struct [[gnu::visibility("hidden")]] GlobalListEntry : DiffusionRecord {
+  static constexpr std::string_view kName = "global list entry";
+};
+struct [[gnu::visibility("hidden")]] BoundaryPairRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "boundary-condition record";
+};
+struct [[gnu::visibility("hidden")]] ConditionRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "condition record";
+};
+struct [[gnu::visibility("hidden")]] TimeStepRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "time-step record";
+};
+struct [[gnu::visibility("hidden")]] StartValueRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "start-value record";
+};
+struct [[gnu::visibility("hidden")]] CellRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "cell record";
+};
+struct [[gnu::visibility("hidden")]] DrivingForceRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "driving-force record";
+};
+struct [[gnu::visibility("hidden")]] RegionLink : DiffusionRecord {
+  static constexpr std::string_view kName = "region link";
+};
+struct [[gnu::visibility("hidden")]] RegionRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "region record";
+};
+struct [[gnu::visibility("hidden")]] PhaseRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "phase record";
+};
+struct [[gnu::visibility("hidden")]] GrainBoundaryRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "grain-boundary record";
+};
+struct [[gnu::visibility("hidden")]] ElementRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "element record";
+};
+struct [[gnu::visibility("hidden")]] ShortElementRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "short element record";
+};
+struct [[gnu::visibility("hidden")]] SiteRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "site record";
+};
+struct [[gnu::visibility("hidden")]] PearliteRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "pearlite record";
+};
+struct [[gnu::visibility("hidden")]] UnknownRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "unknown record";
+};
+struct [[gnu::visibility("hidden")]] InterfaceStartEntry : DiffusionRecord {
+  static constexpr std::string_view kName = "interface start-value entry";
+};
+struct [[gnu::visibility("hidden")]] PotentialStartEntry : DiffusionRecord {
+  static constexpr std::string_view kName = "potential start-value entry";
+};
+struct [[gnu::visibility("hidden")]] CellBoundaryStartEntry : DiffusionRecord {
+  static constexpr std::string_view kName = "cell-boundary start-value entry";
+};
+struct [[gnu::visibility("hidden")]] OuterBoundaryStartEntry : DiffusionRecord {
+  static constexpr std::string_view kName = "outer-boundary start-value entry";
+};
+struct [[gnu::visibility("hidden")]] SavedPotentialRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "saved-potential record";
+};
+struct [[gnu::visibility("hidden")]] ParaequilibriumRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "paraequilibrium record";
+};
+struct [[gnu::visibility("hidden")]] SchemeRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "interpolation-scheme record";
+};
+struct [[gnu::visibility("hidden")]] RegionNameEntry : DiffusionRecord {
+  static constexpr std::string_view kName = "region-name entry";
+};
+struct [[gnu::visibility("hidden")]] HeatTransportRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "heat-of-transport record";
+};
+
+using MainView = RecordView<MainRecord>;
+using FunctionView = RecordView<FunctionRecord>;
+using RangeView = RecordView<RangeRecord>;
+using GlobalListView = RecordView<GlobalListEntry>;
+using BoundaryPairView = RecordView<BoundaryPairRecord>;
+using ConditionView = RecordView<ConditionRecord>;
+using TimeStepView = RecordView<TimeStepRecord>;
+using StartValueView = RecordView<StartValueRecord>;
+using CellView = RecordView<CellRecord>;
+using DrivingForceView = RecordView<DrivingForceRecord>;
+using LinkView = RecordView<RegionLink>;
+using RegionView = RecordView<RegionRecord>;
+using PhaseView = RecordView<PhaseRecord>;
+using GrainBoundaryView = RecordView<GrainBoundaryRecord>;
+using ElementView = RecordView<ElementRecord>;
+using ShortElementView = RecordView<ShortElementRecord>;
+using SiteView = RecordView<SiteRecord>;
+using PearliteView = RecordView<PearliteRecord>;
+using UnknownView = RecordView<UnknownRecord>;
+using HeatTransportView = RecordView<HeatTransportRecord>;
+using RegionNameView = RecordView<RegionNameEntry>;
+using SchemeView = RecordView<SchemeRecord>;
+using SavedPotentialView = RecordView<SavedPotentialRecord>;
+using ParaequilibriumView = RecordView<ParaequilibriumRecord>;
+using InterfaceStartView = RecordView<InterfaceStartEntry>;
+using PotentialStartView = RecordView<PotentialStartEntry>;
+using CellBoundaryStartView = RecordView<CellBoundaryStartEntry>;
+using OuterBoundaryStartView = RecordView<OuterBoundaryStartEntry>;
+
+// A counted array (of integers or of reals by bit copy): word 1 holds the
+// number of entries, entry k is word 1 + k.
+inline constexpr i64 kArrayCount = 1;
 
 // Fixed words of the workspace itself.
 namespace dws {
@@ -35,88 +173,92 @@ inline constexpr i64 kModelSelection = 33;
 inline constexpr i64 kSoluteDrag = 34;
 inline constexpr i64 kInterfaceEnergies = 35;
 inline constexpr i64 kSavedPotentialsCopy = 36;
+inline constexpr i64 kSavedPotentialsOlderCopy = 37;
 }  // namespace dws
 
 // Main record (header word 14).
 namespace mainrec {
 inline constexpr i64 kWords = 102;
-inline constexpr i64 kCurrentPhase = 1;
-inline constexpr i64 kTimestep = 2;
-inline constexpr i64 kMaxRelativeError = 3;
-inline constexpr i64 kMaxAbsoluteError = 4;
-inline constexpr i64 kMaxCalls = 5;
-inline constexpr i64 kEngineSetting = 6;
-inline constexpr i64 kMaxTimestep = 7;
-inline constexpr i64 kEndTime = 8;
-inline constexpr i64 kEquationsEvaluated = 9;
-inline constexpr i64 kSolverStep = 10;
-inline constexpr i64 kSolverMaxStep = 11;
-inline constexpr i64 kInterfaces = 12;
-inline constexpr i64 kInnerPotentials = 13;
-inline constexpr i64 kRightPotentials = 14;
-inline constexpr i64 kType7Potentials = 15;
-inline constexpr i64 kTemperatureUnknown = 16;
-inline constexpr i64 kSolverPrint = 17;
-inline constexpr i64 kTimestepFrozen = 18;
-inline constexpr i64 kSmallestTimestep = 19;
-inline constexpr i64 kStoreFileName = 20;  // words 20-51, 256 characters
-inline constexpr i64 kStoreFileState = 52;
-inline constexpr i64 kGridUnknowns = 53;
-inline constexpr i64 kTimestepControl = 54;
-inline constexpr i64 kFluxCorrection = 55;
-inline constexpr i64 kSaveWorkspace = 56;
-inline constexpr i64 kSumOfSquares = 57;
-inline constexpr i64 kCurrentTimeStep = 59;
-inline constexpr i64 kPreviousTimeStep = 60;
-inline constexpr i64 kCarriedTimestep = 61;
-inline constexpr i64 kDeltaTimesteps = 62;
-inline constexpr i64 kCheckInterface = 63;
-inline constexpr i64 kGridpointRemoval = 64;
-inline constexpr i64 kInterfaceFraction = 65;
-inline constexpr i64 kAssembledPhases = 69;
-inline constexpr i64 kRegionFunctions = 70;
-inline constexpr i64 kFluxScaling = 71;
-inline constexpr i64 kUnknownKind = 72;
-inline constexpr i64 kVaryingSwitch = 73;
-inline constexpr i64 kDefaultDrivingForce = 74;
-inline constexpr i64 kImplicity = 75;
-inline constexpr i64 kCoarsening = 76;
-inline constexpr i64 kTemperatureSource = 77;
-inline constexpr i64 kInitialTemperature = 79;
-inline constexpr i64 kScaleFactors = 80;
-inline constexpr i64 kSelectedCell = 81;
-inline constexpr i64 kSelectedInterface = 82;
-inline constexpr i64 kMaxTimestepChange = 83;
-inline constexpr i64 kSecondMatrix = 84;
-inline constexpr i64 kForcedStartValues = 85;
-inline constexpr i64 kStiffnessMatrix = 86;
-inline constexpr i64 kReferenceElement = 87;
-inline constexpr i64 kDependentResidual = 88;
-inline constexpr i64 kTemperatureStep = 89;
-inline constexpr i64 kUserFunction = 90;
-inline constexpr i64 kSoluteDrag = 92;
-inline constexpr i64 kSearchCancelled = 93;
-inline constexpr i64 kEnhancementFactors = 94;
-inline constexpr i64 kMobilityEstimates = 95;
-inline constexpr i64 kDiffusionMatrix = 97;
-inline constexpr i64 kQuiet = 98;
-inline constexpr i64 kCellSelected = 99;
-inline constexpr i64 kInterpolationAllowed = 100;
-inline constexpr i64 kInterpolationSchemes = 101;
+constexpr IntWord<MainRecord> kCurrentPhase{1};
+constexpr RealWord<MainRecord> kTimestep{2};
+constexpr RealWord<MainRecord> kMaxRelativeError{3};
+constexpr RealWord<MainRecord> kMaxAbsoluteError{4};
+constexpr IntWord<MainRecord> kMaxCalls{5};
+constexpr IntWord<MainRecord> kEngineSetting{6};
+constexpr RealWord<MainRecord> kMaxTimestep{7};
+constexpr RealWord<MainRecord> kEndTime{8};
+constexpr IntWord<MainRecord> kEquationsEvaluated{9};
+constexpr RealWord<MainRecord> kSolverStep{10};
+constexpr RealWord<MainRecord> kSolverMaxStep{11};
+constexpr IntWord<MainRecord> kInterfaces{12};
+constexpr IntWord<MainRecord> kInnerPotentials{13};
+constexpr IntWord<MainRecord> kRightPotentials{14};
+constexpr IntWord<MainRecord> kType7Potentials{15};
+constexpr IntWord<MainRecord> kTemperatureUnknown{16};
+constexpr IntWord<MainRecord> kSolverPrint{17};
+constexpr IntWord<MainRecord> kTimestepFrozen{18};
+constexpr RealWord<MainRecord> kSmallestTimestep{19};
+constexpr TextWords<MainRecord> kStoreFileName{20, 32};  // words 20-51, 256 characters
+constexpr IntWord<MainRecord> kStoreFileState{52};
+constexpr IntWord<MainRecord> kGridUnknowns{53};
+constexpr IntWord<MainRecord> kTimestepControl{54};
+constexpr RealWord<MainRecord> kFluxCorrection{55};
+constexpr IntWord<MainRecord> kSaveWorkspace{56};
+constexpr RealWord<MainRecord> kSumOfSquares{57};
+constexpr IntWord<MainRecord> kCurrentTimeStep{59};
+constexpr IntWord<MainRecord> kPreviousTimeStep{60};
+constexpr RealWord<MainRecord> kCarriedTimestep{61};
+constexpr IntWord<MainRecord> kDeltaTimesteps{62};
+constexpr IntWord<MainRecord> kCheckInterface{63};
+constexpr IntWord<MainRecord> kGridpointRemoval{64};
+constexpr RealWord<MainRecord> kInterfaceFraction{65};
+constexpr IntWord<MainRecord> kAssembledPhases{69};
+constexpr IntWord<MainRecord> kRegionFunctions{70};
+constexpr RealWord<MainRecord> kFluxScaling{71};
+constexpr IntWord<MainRecord> kUnknownKind{72};
+constexpr IntWord<MainRecord> kVaryingSwitch{73};
+constexpr RealWord<MainRecord> kDefaultDrivingForce{74};
+constexpr RealWord<MainRecord> kImplicity{75};
+constexpr IntWord<MainRecord> kCoarsening{76};
+constexpr IntWord<MainRecord> kTemperatureSource{77};
+constexpr RealWord<MainRecord> kInitialTemperature{79};
+constexpr IntWord<MainRecord> kScaleFactors{80};
+constexpr IntWord<MainRecord> kSelectedCell{81};
+constexpr IntWord<MainRecord> kSelectedInterface{82};
+constexpr RealWord<MainRecord> kMaxTimestepChange{83};
+constexpr IntWord<MainRecord> kSecondMatrix{84};
+constexpr IntWord<MainRecord> kForcedStartValues{85};
+constexpr IntWord<MainRecord> kStiffnessMatrix{86};
+constexpr IntWord<MainRecord> kReferenceElement{87};
+constexpr IntWord<MainRecord> kDependentResidual{88};
+constexpr RealWord<MainRecord> kTemperatureStep{89};
+constexpr IntWord<MainRecord> kUserFunction{90};
+constexpr IntWord<MainRecord> kSoluteDrag{92};
+constexpr IntWord<MainRecord> kSearchCancelled{93};
+constexpr IntWord<MainRecord> kEnhancementFactors{94};
+constexpr IntWord<MainRecord> kMobilityEstimates{95};
+constexpr IntWord<MainRecord> kDiffusionMatrix{97};
+constexpr IntWord<MainRecord> kQuiet{98};
+constexpr IntWord<MainRecord> kCellSelected{99};
+constexpr IntWord<MainRecord> kInterpolationAllowed{100};
+constexpr IntWord<MainRecord> kInterpolationSchemes{101};
 }  // namespace mainrec
 
 // Global function record (header word 12) and range record.
 namespace funcrec {
 inline constexpr i64 kWords = 5;
-inline constexpr i64 kName = 2;
-inline constexpr i64 kFirstRange = 4;
+constexpr IntWord<FunctionRecord> kNext{1};  // the next record of the chain
+constexpr TextWords<FunctionRecord> kName{2, 1};
+constexpr IntWord<FunctionRecord> kReserved{3};  // kept 0
+constexpr IntWord<FunctionRecord> kFirstRange{4};
 }  // namespace funcrec
 namespace rangerec {
 inline constexpr i64 kWords = 6;
-inline constexpr i64 kKind = 2;
-inline constexpr i64 kLow = 3;
-inline constexpr i64 kHigh = 4;
-inline constexpr i64 kTree = 5;
+constexpr IntWord<RangeRecord> kNext{1};  // the next record of the chain
+constexpr IntWord<RangeRecord> kKind{2};
+constexpr RealWord<RangeRecord> kLow{3};
+constexpr RealWord<RangeRecord> kHigh{4};
+constexpr IntWord<RangeRecord> kTree{5};
 inline constexpr double kNoLimit = 1e36;
 }  // namespace rangerec
 
@@ -124,119 +266,166 @@ inline constexpr double kNoLimit = 1e36;
 // holds.
 namespace glist {
 inline constexpr i64 kWords = 4;
-inline constexpr i64 kKey = 2;
-inline constexpr i64 kBoundaries = 3;
+constexpr IntWord<GlobalListEntry> kNext{1};  // the next record of the chain
+constexpr IntWord<GlobalListEntry> kKey{2};
+constexpr IntWord<GlobalListEntry> kBoundaries{3};
 inline constexpr i64 kBoundaryWords = 3;
-inline constexpr i64 kLower = 1;
-inline constexpr i64 kUpper = 2;
+constexpr IntWord<BoundaryPairRecord> kLower{1};
+constexpr IntWord<BoundaryPairRecord> kUpper{2};
 }  // namespace glist
 
 // Condition record: per-entry arrays for n entries.
 namespace condrec {
 inline constexpr i64 kWords = 11;
-inline constexpr i64 kType = 1;
-inline constexpr i64 kCount = 2;
-inline constexpr i64 kElements = 3;
-inline constexpr i64 kFunctions = 4;
-inline constexpr i64 kActivityFunctions = 5;
-inline constexpr i64 kValues = 6;
-inline constexpr i64 kPhases = 7;
-inline constexpr i64 kSets = 8;
-inline constexpr i64 kExtra = 9;
-inline constexpr i64 kTexts = 10;
+constexpr IntWord<ConditionRecord> kType{1};
+constexpr IntWord<ConditionRecord> kCount{2};
+constexpr IntWord<ConditionRecord> kElements{3};
+constexpr IntWord<ConditionRecord> kFunctions{4};
+constexpr IntWord<ConditionRecord> kActivityFunctions{5};
+constexpr IntWord<ConditionRecord> kValues{6};
+constexpr IntWord<ConditionRecord> kPhases{7};
+constexpr IntWord<ConditionRecord> kSets{8};
+constexpr IntWord<ConditionRecord> kExtra{9};
+constexpr IntWord<ConditionRecord> kTexts{10};
 }  // namespace condrec
 
 // Time-step record (header word 10) and its starting-value record.
 namespace tsrec {
 inline constexpr i64 kWords = 10;
-inline constexpr i64 kFirstCell = 2;
-inline constexpr i64 kTime = 3;
-inline constexpr i64 kCells = 4;
-inline constexpr i64 kStartValues = 6;
-inline constexpr i64 kTemperature = 7;
-inline constexpr i64 kHomogenization = 9;
+constexpr IntWord<TimeStepRecord> kNext{1};  // the next record of the chain
+constexpr IntWord<TimeStepRecord> kFirstCell{2};
+constexpr RealWord<TimeStepRecord> kTime{3};
+constexpr IntWord<TimeStepRecord> kCells{4};
+constexpr IntWord<TimeStepRecord> kStartValues{6};
+constexpr RealWord<TimeStepRecord> kTemperature{7};
+constexpr IntWord<TimeStepRecord> kNumber{8};
+constexpr IntWord<TimeStepRecord> kHomogenization{9};
 }  // namespace tsrec
 namespace startrec {
 inline constexpr i64 kWords = 5;
-inline constexpr i64 kInterfaces = 1;  // 7-word entries
-inline constexpr i64 kPotentials = 2;  // 9-word entries
-inline constexpr i64 kCellBoundaries = 3;  // 5-word entries
-inline constexpr i64 kOuterBoundaries = 4;  // 6-word entries
+constexpr IntWord<StartValueRecord> kInterfaces{1};       // 7-word entries
+constexpr IntWord<StartValueRecord> kPotentials{2};       // 9-word entries
+constexpr IntWord<StartValueRecord> kCellBoundaries{3};   // 5-word entries
+constexpr IntWord<StartValueRecord> kOuterBoundaries{4};  // 6-word entries
 inline constexpr i64 kInterfaceWords = 7;
 inline constexpr i64 kPotentialWords = 9;
 inline constexpr i64 kCellBoundaryWords = 5;
 inline constexpr i64 kOuterBoundaryWords = 6;
 }  // namespace startrec
+// The entries of the four start-value chains, each linked through word 1:
+// an interface's velocity, a potential at a boundary, and the values at
+// cell boundaries and outer boundaries. Phases are phase indices, cells
+// and boundaries numbers.
+namespace ifstart {
+constexpr IntWord<InterfaceStartEntry> kNext{1};
+constexpr RealWord<InterfaceStartEntry> kVelocity{2};
+constexpr IntWord<InterfaceStartEntry> kBoundary{3};
+constexpr IntWord<InterfaceStartEntry> kCell{4};
+constexpr IntWord<InterfaceStartEntry> kLeftPhase{5};
+constexpr IntWord<InterfaceStartEntry> kRightPhase{6};
+}  // namespace ifstart
+namespace potstart {
+constexpr IntWord<PotentialStartEntry> kNext{1};
+constexpr RealWord<PotentialStartEntry> kValue{2};
+constexpr IntWord<PotentialStartEntry> kBoundary{3};
+constexpr IntWord<PotentialStartEntry> kElement{4};
+constexpr IntWord<PotentialStartEntry> kCell{5};
+constexpr IntWord<PotentialStartEntry> kIndex{6};
+constexpr IntWord<PotentialStartEntry> kLeftPhase{7};
+constexpr IntWord<PotentialStartEntry> kRightPhase{8};
+}  // namespace potstart
+namespace cellstart {
+constexpr IntWord<CellBoundaryStartEntry> kNext{1};
+constexpr RealWord<CellBoundaryStartEntry> kValue{2};
+constexpr IntWord<CellBoundaryStartEntry> kElement{3};
+constexpr IntWord<CellBoundaryStartEntry> kIndex{4};
+}  // namespace cellstart
+namespace outerstart {
+constexpr IntWord<OuterBoundaryStartEntry> kNext{1};
+constexpr RealWord<OuterBoundaryStartEntry> kValue{2};
+constexpr IntWord<OuterBoundaryStartEntry> kElement{3};
+constexpr IntWord<OuterBoundaryStartEntry> kIndex{5};
+}  // namespace outerstart
+static_assert(cellstart::kValue == outerstart::kValue &&
+                  cellstart::kElement == outerstart::kElement,
+              "the two boundary chains are read alike");
 
 // Cell record and its driving-force records.
 namespace cellrec {
 inline constexpr i64 kWords = 8;
-inline constexpr i64 kNumber = 2;
-inline constexpr i64 kFirstLink = 3;
-inline constexpr i64 kLastBoundary = 4;
-inline constexpr i64 kWeight = 5;
-inline constexpr i64 kInterfaceProperties = 6;
-inline constexpr i64 kDrivingForces = 7;
+constexpr IntWord<CellRecord> kNext{1};  // the next record of the chain
+constexpr IntWord<CellRecord> kNumber{2};
+constexpr IntWord<CellRecord> kFirstLink{3};
+constexpr IntWord<CellRecord> kLastBoundary{4};
+constexpr RealWord<CellRecord> kWeight{5};
+constexpr IntWord<CellRecord> kInterfaceProperties{6};
+constexpr IntWord<CellRecord> kDrivingForces{7};
 }  // namespace cellrec
 namespace dfrec {
 inline constexpr i64 kWords = 40;
-inline constexpr i64 kBoundary = 2;
-inline constexpr i64 kPhaseCount = 6;
-inline constexpr i64 kPhases = 7;   // words 7 .. 6+n
-inline constexpr i64 kSets = 17;    // words 17 .. 16+n
-inline constexpr i64 kLargest = 28;
-inline constexpr i64 kToEvaluate = 31;
-inline constexpr i64 kArea = 32;
-inline constexpr i64 kAreaSize = 33;
-inline constexpr i64 kCondition = 34;
-inline constexpr i64 kBestPhase = 35;
-inline constexpr i64 kBestSet = 36;
+constexpr IntWord<DrivingForceRecord> kNext{1};  // the next record of the chain
+constexpr IntWord<DrivingForceRecord> kBoundary{2};
+constexpr IntWord<DrivingForceRecord> kPhaseCount{6};
+constexpr IntWord<DrivingForceRecord> kPhases{7};  // words 7 .. 6+n
+constexpr IntWord<DrivingForceRecord> kSets{17};   // words 17 .. 16+n
+constexpr IntWord<DrivingForceRecord> kLargest{28};
+constexpr IntWord<DrivingForceRecord> kToEvaluate{31};
+constexpr IntWord<DrivingForceRecord> kArea{32};
+constexpr IntWord<DrivingForceRecord> kAreaSize{33};
+constexpr IntWord<DrivingForceRecord> kCondition{34};
+constexpr IntWord<DrivingForceRecord> kBestPhase{35};
+constexpr IntWord<DrivingForceRecord> kBestSet{36};
 }  // namespace dfrec
 
 // Region link (chain from cell word 3) and region record.
 namespace linkrec {
 inline constexpr i64 kWords = 10;
-inline constexpr i64 kRegion = 2;
-inline constexpr i64 kInterfacePhases = 3;
-inline constexpr i64 kPosition = 4;
-inline constexpr i64 kBoundary = 6;
-inline constexpr i64 kPotentials = 9;  // 4-word records
+constexpr IntWord<RegionLink> kNext{1};  // the next record of the chain
+constexpr IntWord<RegionLink> kRegion{2};
+constexpr IntWord<RegionLink> kInterfacePhases{3};
+constexpr RealWord<RegionLink> kPosition{4};
+constexpr IntWord<RegionLink> kBoundary{6};
+constexpr IntWord<RegionLink> kPotentials{9};  // 4-word records
 inline constexpr i64 kPotentialWords = 4;
 }  // namespace linkrec
 namespace regrec {
 inline constexpr i64 kWords = 14;
-inline constexpr i64 kFirstPhase = 1;
-inline constexpr i64 kName = 2;  // words 2-4
-inline constexpr i64 kPoints = 5;
-inline constexpr i64 kGrid = 6;
-inline constexpr i64 kPearlite = 10;
-inline constexpr i64 kMatrixFunction = 11;
-inline constexpr i64 kMadeBySimulation = 12;
+constexpr IntWord<RegionRecord> kFirstPhase{1};
+constexpr TextWords<RegionRecord> kName{2, 3};  // words 2-4
+constexpr IntWord<RegionRecord> kPoints{5};
+constexpr IntWord<RegionRecord> kGrid{6};
+// Velocities of the region's lower and upper interface over the last step.
+constexpr RealWord<RegionRecord> kLowerVelocity{8};
+constexpr RealWord<RegionRecord> kUpperVelocity{9};
+constexpr IntWord<RegionRecord> kPearlite{10};
+constexpr IntWord<RegionRecord> kMatrixFunction{11};
+constexpr IntWord<RegionRecord> kMadeBySimulation{12};
 }  // namespace regrec
 
 // Phase record (called LAP), with its element, short element and site
 // records.
 namespace phrec {
 inline constexpr i64 kWords = 25;
-inline constexpr i64 kPhase = 2;
-inline constexpr i64 kSet = 3;
-inline constexpr i64 kSpeciesRecord = 4;  // nsp+3 words
-inline constexpr i64 kVolumeFractions = 5;
-inline constexpr i64 kSiteFractions = 6;
-inline constexpr i64 kSites = 7;
-inline constexpr i64 kType = 9;
-inline constexpr i64 kCondition = 11;
-inline constexpr i64 kFirstSublatticeSites = 12;
-inline constexpr i64 kArray13 = 13;
-inline constexpr i64 kDrivingForce = 14;
-inline constexpr i64 kStart5 = 15;
-inline constexpr i64 kStart6 = 16;
-inline constexpr i64 kElements = 17;
-inline constexpr i64 kShortElements = 18;
-inline constexpr i64 kMajorText = 19;  // words 19-21
-inline constexpr i64 kGrainBoundary = 22;
-inline constexpr i64 kArea = 23;
-inline constexpr i64 kAreaSize = 24;
+constexpr IntWord<PhaseRecord> kNext{1};  // the next record of the chain
+constexpr IntWord<PhaseRecord> kPhase{2};
+constexpr IntWord<PhaseRecord> kSet{3};
+constexpr IntWord<PhaseRecord> kSpeciesRecord{4};  // nsp+3 words
+constexpr IntWord<PhaseRecord> kVolumeFractions{5};
+constexpr IntWord<PhaseRecord> kSiteFractions{6};
+constexpr IntWord<PhaseRecord> kSites{7};
+constexpr IntWord<PhaseRecord> kType{9};
+constexpr IntWord<PhaseRecord> kCondition{11};
+constexpr RealWord<PhaseRecord> kFirstSublatticeSites{12};
+constexpr IntWord<PhaseRecord> kArray13{13};
+constexpr IntWord<PhaseRecord> kDrivingForce{14};
+constexpr IntWord<PhaseRecord> kStart5{15};
+constexpr IntWord<PhaseRecord> kStart6{16};
+constexpr IntWord<PhaseRecord> kElements{17};
+constexpr IntWord<PhaseRecord> kShortElements{18};
+constexpr TextWords<PhaseRecord> kMajorText{19, 3};  // words 19-21
+constexpr IntWord<PhaseRecord> kGrainBoundary{22};
+constexpr IntWord<PhaseRecord> kArea{23};
+constexpr IntWord<PhaseRecord> kAreaSize{24};
 // Phase types (word 9).
 inline constexpr i64 kMatrix = 1;
 inline constexpr i64 kLamellar = 2;
@@ -245,51 +434,60 @@ inline constexpr i64 kSecondMatrix = 4;
 }  // namespace phrec
 namespace gbrec {
 inline constexpr i64 kWords = 7;
-inline constexpr i64 kGrainSize = 1;
-inline constexpr i64 kDislocations = 4;
+constexpr IntWord<GrainBoundaryRecord> kGrainSize{1};  // function of time
+// Boundary thickness and the activation-energy factors of boundary and
+// dislocation-core diffusion, the Burgers vector.
+constexpr RealWord<GrainBoundaryRecord> kThickness{2};
+constexpr RealWord<GrainBoundaryRecord> kBoundaryActivation{3};
+constexpr IntWord<GrainBoundaryRecord> kDislocations{4};  // function of time
+constexpr RealWord<GrainBoundaryRecord> kBurgers{5};
+constexpr RealWord<GrainBoundaryRecord> kCoreActivation{6};
 }  // namespace gbrec
 namespace elrec {
 inline constexpr i64 kWords = 15;
-inline constexpr i64 kElement = 2;
-inline constexpr i64 kRole = 3;  // 1 independent, 0 dependent, -1 absent
-inline constexpr i64 kLeftU = 4;
-inline constexpr i64 kRightU = 5;
-inline constexpr i64 kUnknowns = 6;
+constexpr IntWord<ElementRecord> kNext{1};  // the next record of the chain
+constexpr IntWord<ElementRecord> kElement{2};
+constexpr IntWord<ElementRecord> kRole{3};  // 1 independent, 0 dependent, -1 absent
+constexpr RealWord<ElementRecord> kLeftU{4};
+constexpr RealWord<ElementRecord> kRightU{5};
+constexpr IntWord<ElementRecord> kUnknowns{6};
 // Mean fluxes at the region's two ends over the last diffusion step, and
 // those of elements held at fixed stoichiometry.
-inline constexpr i64 kLowerFlux = 7;
-inline constexpr i64 kUpperFlux = 8;
-inline constexpr i64 kLowerFixedFlux = 9;
-inline constexpr i64 kUpperFixedFlux = 10;
-inline constexpr i64 kRunning = 11;
-inline constexpr i64 kSpecies = 12;
-inline constexpr i64 kZeroVolume = 13;  // 1, or 2 for a zero-volume element
-inline constexpr i64 kFixed = 14;
+constexpr RealWord<ElementRecord> kLowerFlux{7};
+constexpr RealWord<ElementRecord> kUpperFlux{8};
+constexpr RealWord<ElementRecord> kLowerFixedFlux{9};
+constexpr RealWord<ElementRecord> kUpperFixedFlux{10};
+constexpr IntWord<ElementRecord> kRunning{11};
+constexpr IntWord<ElementRecord> kSpecies{12};
+constexpr IntWord<ElementRecord> kZeroVolume{13};  // 1, or 2 for a zero-volume element
+constexpr IntWord<ElementRecord> kFixed{14};
 }  // namespace elrec
 namespace shortel {
 inline constexpr i64 kWords = 4;
-inline constexpr i64 kElement = 2;
-inline constexpr i64 kRole = 3;
+constexpr IntWord<ShortElementRecord> kNext{1};  // the next record of the chain
+constexpr IntWord<ShortElementRecord> kElement{2};
+constexpr IntWord<ShortElementRecord> kRole{3};
 }  // namespace shortel
 namespace siterec {
 inline constexpr i64 kWords = 16;
-inline constexpr i64 kSpecies = 2;
-inline constexpr i64 kSublattice = 3;
-inline constexpr i64 kValueIndex = 4;
-inline constexpr i64 kIndependent = 5;
-inline constexpr i64 kLeftY = 6;
-inline constexpr i64 kRightY = 7;
-inline constexpr i64 kRatio = 13;
-inline constexpr i64 kRunning = 14;
-inline constexpr i64 kSites = 15;
+constexpr IntWord<SiteRecord> kNext{1};  // the next record of the chain
+constexpr IntWord<SiteRecord> kSpecies{2};
+constexpr IntWord<SiteRecord> kSublattice{3};
+constexpr IntWord<SiteRecord> kValueIndex{4};
+constexpr IntWord<SiteRecord> kIndependent{5};
+constexpr RealWord<SiteRecord> kLeftY{6};
+constexpr RealWord<SiteRecord> kRightY{7};
+constexpr RealWord<SiteRecord> kRatio{13};
+constexpr IntWord<SiteRecord> kRunning{14};
+constexpr RealWord<SiteRecord> kSites{15};
 }  // namespace siterec
 
 // Pearlite record (region-record word 10).
 namespace pearlite {
 inline constexpr i64 kWords = 266;
-inline constexpr i64 kFirst = 1;
-inline constexpr i64 kSecond = 2;
-inline constexpr i64 kChain = 265;  // 17-word records
+constexpr IntWord<PearliteRecord> kFirst{1};
+constexpr IntWord<PearliteRecord> kSecond{2};
+constexpr IntWord<PearliteRecord> kChain{265};  // 17-word records
 inline constexpr i64 kChainWords = 17;
 }  // namespace pearlite
 
@@ -323,20 +521,21 @@ inline constexpr i64 kExtra = 2005;
 // Unknown record.
 namespace unkrec {
 inline constexpr i64 kWords = 16;
-inline constexpr i64 kVelocityIndex = 2;
-inline constexpr i64 kScale = 3;
-inline constexpr i64 kComponent = 4;
-inline constexpr i64 kValue = 5;
-inline constexpr i64 kIndex = 6;
-inline constexpr i64 kElement = 7;
-inline constexpr i64 kKind = 8;
-inline constexpr i64 kVelocityRecord = 9;
-inline constexpr i64 kRightRegion = 10;
-inline constexpr i64 kLeftRegion = 11;
-inline constexpr i64 kCell = 12;
-inline constexpr i64 kBoundary = 13;
-inline constexpr i64 kSavedCell = 14;
-inline constexpr i64 kSavedBoundary = 15;
+constexpr IntWord<UnknownRecord> kNext{1};  // the next record of the chain
+constexpr IntWord<UnknownRecord> kVelocityIndex{2};
+constexpr RealWord<UnknownRecord> kScale{3};
+constexpr IntWord<UnknownRecord> kComponent{4};
+constexpr RealWord<UnknownRecord> kValue{5};
+constexpr IntWord<UnknownRecord> kIndex{6};
+constexpr IntWord<UnknownRecord> kElement{7};
+constexpr IntWord<UnknownRecord> kKind{8};
+constexpr IntWord<UnknownRecord> kVelocityRecord{9};
+constexpr IntWord<UnknownRecord> kRightRegion{10};
+constexpr IntWord<UnknownRecord> kLeftRegion{11};
+constexpr IntWord<UnknownRecord> kCell{12};
+constexpr IntWord<UnknownRecord> kBoundary{13};
+constexpr IntWord<UnknownRecord> kSavedCell{14};
+constexpr IntWord<UnknownRecord> kSavedBoundary{15};
 // Kinds (word 8).
 inline constexpr i64 kPotential = 0;
 inline constexpr i64 kVelocity = 1;
@@ -344,5 +543,55 @@ inline constexpr i64 kCellBoundary = 3;
 inline constexpr i64 kBoundaryActivity = 4;
 inline constexpr i64 kTemperature = 5;
 }  // namespace unkrec
+
+// Saved-potential record (chain from header word 24, copies at words 36
+// and 37): the potential of an element at a boundary (key 1000 x cell
+// number + boundary number) at the start of the step before and now.
+namespace savedpot {
+inline constexpr i64 kWords = 6;
+constexpr IntWord<SavedPotentialRecord> kNext{1};
+constexpr IntWord<SavedPotentialRecord> kKey{2};
+constexpr IntWord<SavedPotentialRecord> kElement{3};
+constexpr RealWord<SavedPotentialRecord> kBefore{4};
+constexpr RealWord<SavedPotentialRecord> kNow{5};
+}  // namespace savedpot
+
+// Paraequilibrium record (chain from header word 30): an element, how it
+// is held and a real parameter.
+namespace perec {
+constexpr IntWord<ParaequilibriumRecord> kNext{1};
+constexpr IntWord<ParaequilibriumRecord> kElement{2};
+constexpr IntWord<ParaequilibriumRecord> kKind{3};
+constexpr RealWord<ParaequilibriumRecord> kParameter{4};
+}  // namespace perec
+
+// Interpolation-scheme record (main-record word 101): the number n of
+// branches and two areas of max(n, 2) words without a size word (wtake),
+// the branch numbers and the REZ phase indices; entry k is word k - 1 of
+// its area.
+namespace schemerec {
+inline constexpr i64 kWords = 3;
+constexpr IntWord<SchemeRecord> kCount{1};
+constexpr IntWord<SchemeRecord> kNumbers{2};
+constexpr IntWord<SchemeRecord> kPhases{3};
+}  // namespace schemerec
+
+// Region-name entry (chain from header word 23): a region's cell number
+// and name as the first time step had them.
+namespace regionname {
+inline constexpr i64 kWords = 6;
+constexpr IntWord<RegionNameEntry> kNext{1};
+constexpr IntWord<RegionNameEntry> kCell{2};
+constexpr TextWords<RegionNameEntry> kName{3, 3};
+}  // namespace regionname
+
+// Heat-of-transport record (chain from header word 31): the value for an
+// element in a phase.
+namespace heatrec {
+constexpr IntWord<HeatTransportRecord> kNext{1};  // the next record of the chain
+constexpr IntWord<HeatTransportRecord> kPhase{2};
+constexpr IntWord<HeatTransportRecord> kElement{4};
+constexpr RealWord<HeatTransportRecord> kHeat{5};
+}  // namespace heatrec
 
 }  // namespace vn

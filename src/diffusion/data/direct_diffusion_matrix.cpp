@@ -84,9 +84,9 @@ struct Element {
   bool zero_volume = false;
   bool in_phase = false;
   bool fixed = false;
-  double u = 0.0;   // u-fraction
-  double y = 0.0;   // site fraction of its species
-  double m = 0.0;   // mobility
+  double u = 0.0;  // u-fraction
+  double y = 0.0;  // site fraction of its species
+  double m = 0.0;  // mobility
 };
 
 // The mobility of element e as the branches take it: the user's estimate
@@ -102,7 +102,7 @@ double element_mobility(i64 e, i64 iph, i64 ics, const double* tp, i64 lap, bool
     dmcalc(iph, set, isp, 1, m, iwg, iwp);
   }
   m *= dgmefc(e, iph, iwd);
-  if (grain_boundary && iwd[lap + phrec::kGrainBoundary] > 0) {
+  if (grain_boundary && PhaseView(iwd, lap)[phrec::kGrainBoundary] > 0) {
     dgbadd(lap, m, 0, iph, ics, isp, 1, iwd, iwp, iwg);
   }
   return m;
@@ -132,13 +132,13 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
     dstop("PDEF1: LIC=0");
     return;
   }
-  const i64 lap = iwd[lic + mainrec::kCurrentPhase];
+  const i64 lap = MainView(iwd, lic)[mainrec::kCurrentPhase];
   if (lap < 1) {
     dstop("PDEF1: LAP=0");
     return;
   }
-  const i64 iph = iwd[lap + phrec::kPhase];
-  i64 ics = iwd[lap + phrec::kSet];
+  const i64 iph = PhaseView(iwd, lap)[phrec::kPhase];
+  i64 ics = PhaseView(iwd, lap)[phrec::kSet];
   if (ics < 1) ics = 1;
   i64 ldd = 0;
   if (!dfddph(iph, ldd, iwg)) {
@@ -201,9 +201,9 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
       const double v = u[(i - 1) * inc];
       d.uxnos[static_cast<std::size_t>(i - 1)] = v > 0.0 ? v / scale[i - 1] : 0.0;
     }
-    for (i64 r = iwd[lap + phrec::kElements]; r > 0; r = iwd[r + 1]) {
-      const i64 e = iwd[r + elrec::kElement];
-      if (iwd[r + elrec::kRole] != 1 || e == va || !ieliph(e, iph, iwg)) continue;
+    for (const i64 r : chain<DiffusionRecord>(iwd, PhaseView(iwd, lap)[phrec::kElements])) {
+      const i64 e = ElementView(iwd, r)[elrec::kElement];
+      if (ElementView(iwd, r)[elrec::kRole] != 1 || e == va || !ieliph(e, iph, iwg)) continue;
       if (k >= n0) break;
       if (!zero_element(e)) {
         sum += d.uxnos[static_cast<std::size_t>(k)];
@@ -274,7 +274,8 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
         sum += y;
       }
       if (sum > 1.0) {
-        for (i64 j = 0; j < count && k + j < kSites; ++j) d.yf[static_cast<std::size_t>(k + j)] /= sum;
+        for (i64 j = 0; j < count && k + j < kSites; ++j)
+          d.yf[static_cast<std::size_t>(k + j)] /= sum;
       }
       k += count;
     }
@@ -287,7 +288,8 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
       k = 0;
       for (i64 s = 1; s <= st.nsl; ++s) {
         bool zero = false;
-        for (i64 j = 0; j < st.counts()[s - 1]; ++j) zero = zero || zero_species(st.species_list()[k + j]);
+        for (i64 j = 0; j < st.counts()[s - 1]; ++j)
+          zero = zero || zero_species(st.species_list()[k + j]);
         k += st.counts()[s - 1];
         if (!zero) big_s += st.site_numbers()[s - 1];
       }
@@ -312,9 +314,9 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
     }
     sdphd1.zero_volume_sum = zsum;
     i64 dep = kMissingInt;
-    for (i64 r = iwd[lap + phrec::kElements]; r > 0; r = iwd[r + 1]) {
-      const i64 e = iwd[r + elrec::kElement];
-      if (iwd[r + elrec::kRole] == 0 && e != va && ieldep(e, lap, iwd)) dep = e;
+    for (const i64 r : chain<DiffusionRecord>(iwd, PhaseView(iwd, lap)[phrec::kElements])) {
+      const i64 e = ElementView(iwd, r)[elrec::kElement];
+      if (ElementView(iwd, r)[elrec::kRole] == 0 && e != va && ieldep(e, lap, iwd)) dep = e;
     }
     i64 rk = 0;
     for (i64 i = 1; i <= ne; ++i) {
@@ -371,7 +373,8 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
       for (i64 j = 1; j <= ne; ++j) {
         const i64 ci = E[static_cast<std::size_t>(i)].constituent;
         const i64 cj = E[static_cast<std::size_t>(j)].constituent;
-        d.d2gm[at(i, j)] = ok && ci > 0 && cj > 0 ? rt * d.val2[static_cast<std::size_t>(iqind(ci, cj) - 1)] : 0.0;
+        d.d2gm[at(i, j)] =
+            ok && ci > 0 && cj > 0 ? rt * d.val2[static_cast<std::size_t>(iqind(ci, cj) - 1)] : 0.0;
       }
     }
     return ok;
@@ -383,15 +386,16 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
 
   if (type == mobtype::kSimplistic) {
     std::fill(g, g + n0 * n0, 0.0);
-    for (i64 r1 = iwd[lap + phrec::kElements]; r1 > 0; r1 = iwd[r1 + 1]) {
-      if (iwd[r1 + elrec::kRole] != 1) continue;
-      for (i64 r2 = iwd[lap + phrec::kElements]; r2 > 0; r2 = iwd[r2 + 1]) {
-        if (iwd[r2 + elrec::kRole] != 1) continue;
-        const i64 a = iwd[r2 + elrec::kRunning];
-        const i64 b = iwd[r1 + elrec::kRunning];
+    for (const i64 r1 : chain<DiffusionRecord>(iwd, PhaseView(iwd, lap)[phrec::kElements])) {
+      if (ElementView(iwd, r1)[elrec::kRole] != 1) continue;
+      for (const i64 r2 : chain<DiffusionRecord>(iwd, PhaseView(iwd, lap)[phrec::kElements])) {
+        if (ElementView(iwd, r2)[elrec::kRole] != 1) continue;
+        const i64 a = ElementView(iwd, r2)[elrec::kRunning];
+        const i64 b = ElementView(iwd, r1)[elrec::kRunning];
         if (a < 1 || b < 1 || a > n0 || b > n0) continue;
-        if (iwd[r1 + elrec::kSpecies] != iwd[r2 + elrec::kSpecies]) continue;
-        const i64 isp = iwd[r1 + elrec::kSpecies];
+        if (ElementView(iwd, r1)[elrec::kSpecies] != ElementView(iwd, r2)[elrec::kSpecies])
+          continue;
+        const i64 isp = ElementView(iwd, r1)[elrec::kSpecies];
         double m = 0.0;
         i64 set = ics;
         dmcalc(iph, set, isp, 1, m, iwg, iwp);
@@ -428,7 +432,10 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
     for (i64 i = 1; i <= ne; ++i) {
       if (el_at(i).el != va) dstar.push_back(rt * el_at(i).m);
     }
-    auto Ds = [&](i64 k) { return k >= 1 && k < static_cast<i64>(dstar.size()) ? dstar[static_cast<std::size_t>(k)] : 0.0; };
+    auto Ds = [&](i64 k) {
+      return k >= 1 && k < static_cast<i64>(dstar.size()) ? dstar[static_cast<std::size_t>(k)]
+                                                          : 0.0;
+    };
     // The independent elements of E (positions and ranks among the
     // non-vacancy elements).
     std::vector<i64> pos(1, 0);
@@ -449,8 +456,7 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
         const i64 i = pos[static_cast<std::size_t>(b)];
         const double db = Ds(rank[static_cast<std::size_t>(b)]);
         const double ua = d.uxnos[static_cast<std::size_t>(a - 1)];
-        G(a, b) = el_at(i).zero_volume ? delta(i, j) * db
-                                       : Ds(rdep) * ua + (delta(i, j) - ua) * db;
+        G(a, b) = el_at(i).zero_volume ? delta(i, j) * db : Ds(rdep) * ua + (delta(i, j) - ua) * db;
       }
     }
     n = ni;
@@ -468,7 +474,8 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
     auto counted = [&](i64 i) { return el_at(i).in_phase && el_at(i).el != va; };
     if (inc == 1) {
       for (i64 i = 1; i <= ne; ++i) {
-        for (i64 j = 1; j <= ne; ++j) dcdd_at(dcddw::kFrame, i, j) = (delta(i, j) - z(j) * el_at(i).u) * V(j);
+        for (i64 j = 1; j <= ne; ++j)
+          dcdd_at(dcddw::kFrame, i, j) = (delta(i, j) - z(j) * el_at(i).u) * V(j);
       }
     }
     for (i64 i = 1; i <= ne; ++i) {
@@ -535,7 +542,8 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
     const i64 flags = iwg[ldd + mobrec::kVacancyFlags];
     auto needs_factor = [&](const Element& x) {
       if (flags == 0) return x.sublattice != 1;
-      return x.sublattice >= 1 && x.sublattice <= 5 && (flags & (i64{1} << (x.sublattice - 1))) != 0;
+      return x.sublattice >= 1 && x.sublattice <= 5 &&
+             (flags & (i64{1} << (x.sublattice - 1))) != 0;
     };
     for (i64 i = 1; i <= ne; ++i) {
       const Element& x = el_at(i);
@@ -595,7 +603,8 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
             const i64 r = el_at(j).sublattice == 2 ? pva : pdep;
             double phi = 0.0;
             if (el_at(i).sublattice == 1) {
-              if (j != r) phi = (D2(j, i) + D2(j, pva) - W(j) - D2(r, i) - D2(r, pva) + W(r)) / big_s;
+              if (j != r)
+                phi = (D2(j, i) + D2(j, pva) - W(j) - D2(r, i) - D2(r, pva) + W(r)) / big_s;
             } else if (f2 != 0.0) {
               phi = (D2(j, i) - D2(j, pva) - D2(r, i) + D2(r, pva)) / (big_s * f2);
             }
@@ -616,11 +625,13 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
             double lam = 0.0;
             for (i64 m = 1; m <= ne; ++m) {
               if (!nonva(m)) continue;
-              lam += (delta(m, k) - zeta(m) * el_at(k).u) * V(m) * (delta(m, i) - zeta(m) * el_at(i).u);
+              lam += (delta(m, k) - zeta(m) * el_at(k).u) * V(m) *
+                     (delta(m, i) - zeta(m) * el_at(i).u);
             }
             double t = 0.0;
             if (el_at(k).sublattice == 1) {
-              const double t1 = (D2(j, pva) - W(j) + D2(j, k) - D2(rj, pva) + W(rj) - D2(rj, k)) / big_s;
+              const double t1 =
+                  (D2(j, pva) - W(j) + D2(j, k) - D2(rj, pva) + W(rj) - D2(rj, k)) / big_s;
               const double t2 =
                   (D2(j, pdep) + D2(j, pva) - W(j) - D2(rj, pdep) - D2(rj, pva) + W(rj)) / big_s;
               t = t1 - t2;
@@ -652,7 +663,8 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
     // Class 3.
     const double zs = sdphd1.zero_volume_sum;
     for (i64 i = 1; i <= ne; ++i) {
-      for (i64 j = 1; j <= ne; ++j) d.dxdu[at(i, j)] = zs != 0.0 ? (delta(i, j) - el_at(i).y) / zs : 0.0;
+      for (i64 j = 1; j <= ne; ++j)
+        d.dxdu[at(i, j)] = zs != 0.0 ? (delta(i, j) - el_at(i).y) / zs : 0.0;
     }
     if (inc < 2) {
       for (i64 i = 1; i <= ne; ++i) {
@@ -663,7 +675,8 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
     for (i64 m = 1; m <= ne; ++m) {
       for (i64 cc = 1; cc <= ne; ++cc) {
         double sum = 0.0;
-        for (i64 k = 1; k <= ne; ++k) sum += (D2(k, m) + W(pdep) - W(k) - D2(pdep, m)) * d.dxdu[at(k, cc)];
+        for (i64 k = 1; k <= ne; ++k)
+          sum += (D2(k, m) + W(pdep) - W(k) - D2(pdep, m)) * d.dxdu[at(k, cc)];
         phi[at(m, cc)] = sum;
       }
     }
@@ -671,7 +684,8 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
       for (i64 j = 1; j <= ne; ++j) {
         double sum = 0.0;
         for (i64 k = 1; k <= ne; ++k) {
-          const double wik = el_at(k).zero_volume ? delta(i, k) * V(k) : (delta(i, k) - el_at(i).u) * V(k);
+          const double wik =
+              el_at(k).zero_volume ? delta(i, k) * V(k) : (delta(i, k) - el_at(i).u) * V(k);
           sum += wik * phi[at(k, j)];
         }
         dcdd_at(dcddw::kFlux, i, j) = sum;

@@ -37,7 +37,7 @@ void dcrlci(i64 lap, i64 iref, Ws iw, Ws rez) {
     dstop("DCRLCI: LAP=0");
     return;
   }
-  const i64 iph = iw[lap + phrec::kPhase];
+  const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
   const i64 iva = vacancy_element(rez);
   const bool variable = dccph(iph, rez);
   i64 link = lap + phrec::kElements;
@@ -52,25 +52,25 @@ void dcrlci(i64 lap, i64 iref, Ws iw, Ws rez) {
     if (link == 0) return;
     // The element is named also in the record of an absent element, so
     // that no look-up takes it for element 0, the vacancy.
-    iw[r + elrec::kElement] = e;
+    ElementView(iw, r)[elrec::kElement] = e;
     if (!in_phase) {
-      iw[r + elrec::kRole] = -1;
+      ElementView(iw, r)[elrec::kRole] = -1;
       continue;
     }
     const bool fixed = ielsip(e, iph, rez);
-    const bool dependent = variable ? fixed || e == iva || (iref > 0 && e == iref)
-                                    : fixed || e == iref || e == iva;
+    const bool dependent =
+        variable ? fixed || e == iva || (iref > 0 && e == iref) : fixed || e == iref || e == iva;
     if (dependent) {
-      iw[r + elrec::kRole] = 0;
+      ElementView(iw, r)[elrec::kRole] = 0;
     } else {
       ++counter;
-      iw[r + elrec::kRole] = 1;
+      ElementView(iw, r)[elrec::kRole] = 1;
     }
-    if (!variable) iw[r + elrec::kSpecies] = ispeln(e, rez);
-    iw[r + elrec::kRunning] = counter;
-    iw[r + elrec::kZeroVolume] = dczvep(e, iph, rez) ? 2 : 1;
+    if (!variable) ElementView(iw, r)[elrec::kSpecies] = ispeln(e, rez);
+    ElementView(iw, r)[elrec::kRunning] = counter;
+    ElementView(iw, r)[elrec::kZeroVolume] = dczvep(e, iph, rez) ? 2 : 1;
     reserr();
-    iw[r + elrec::kFixed] = fixed ? 1 : 0;
+    ElementView(iw, r)[elrec::kFixed] = fixed ? 1 : 0;
   }
 }
 
@@ -86,8 +86,8 @@ void dcrlei(i64 lap, i64 iref, Ws iw, Ws rez) {
     i64 r = 0;
     link = append(link, shortel::kWords, r, iw);
     if (link == 0) return;
-    iw[r + shortel::kElement] = e;
-    iw[r + shortel::kRole] = e == iref || e == iva ? 0 : 1;
+    ShortElementView(iw, r)[shortel::kElement] = e;
+    ShortElementView(iw, r)[shortel::kRole] = e == iref || e == iva ? 0 : 1;
   }
 }
 
@@ -127,21 +127,21 @@ void dcrlsr(i64 link, i64 base, i64 npt, double& sum, double* ratio, const i64* 
       link = append(link, siterec::kWords, r, iw);
       if (link == 0) return;
       const i64 sp = species[j - 1];
-      iw[r + siterec::kSublattice] = s;
-      iw[r + siterec::kRunning] = j;
-      iw[r + siterec::kSpecies] = sp;
-      iw[r + siterec::kValueIndex] = base != 0 ? base + 2 + (j - 1) * npt : 0;
+      SiteView(iw, r)[siterec::kSublattice] = s;
+      SiteView(iw, r)[siterec::kRunning] = j;
+      SiteView(iw, r)[siterec::kSpecies] = sp;
+      SiteView(iw, r)[siterec::kValueIndex] = base != 0 ? base + 2 + (j - 1) * npt : 0;
       const bool dependent = n == 1 || k == 1 || sp == ispv || dcisva(sp, rez);
-      iw[r + siterec::kIndependent] = dependent ? 0 : 1;
-      storr1(iw[r + siterec::kRatio], ratio[s - 1]);
-      storr1(iw[r + siterec::kSites], sites(s));
+      SiteView(iw, r)[siterec::kIndependent] = dependent ? 0 : 1;
+      SiteView(iw, r)[siterec::kRatio] = ratio[s - 1];
+      SiteView(iw, r)[siterec::kSites] = sites(s);
     }
   }
 }
 
 i64 idglbc(i64 key, Ws iw) {
-  for (i64 e = iw[dws::kGlobalList]; e > 0; e = iw[e + 1]) {
-    if (iw[e + glist::kKey] == key) return iw[e + glist::kBoundaries];
+  for (const i64 e : chain<DiffusionRecord>(iw, iw[dws::kGlobalList])) {
+    if (GlobalListView(iw, e)[glist::kKey] == key) return GlobalListView(iw, e)[glist::kBoundaries];
   }
   return 0;
 }
@@ -150,7 +150,7 @@ i64 idgalb(i64 key, Ws iw) {
   i64 link = dws::kGlobalList;
   i64 entry = 0;
   for (i64 e = iw[link]; e > 0; link = e + 1, e = iw[link]) {
-    if (iw[e + glist::kKey] == key) {
+    if (GlobalListView(iw, e)[glist::kKey] == key) {
       entry = e;
       break;
     }
@@ -158,25 +158,25 @@ i64 idgalb(i64 key, Ws iw) {
   if (entry == 0) {
     dtake(entry, glist::kWords, iw);
     if (entry == 0) return 0;
-    iw[entry + glist::kKey] = key;
+    GlobalListView(iw, entry)[glist::kKey] = key;
     iw[link] = entry;
   }
-  if (iw[entry + glist::kBoundaries] == 0) {
+  if (GlobalListView(iw, entry)[glist::kBoundaries] == 0) {
     i64 record = 0;
     dtake(record, glist::kBoundaryWords, iw);
     if (record == 0) return 0;
-    iw[entry + glist::kBoundaries] = record;
+    GlobalListView(iw, entry)[glist::kBoundaries] = record;
   }
-  return iw[entry + glist::kBoundaries];
+  return GlobalListView(iw, entry)[glist::kBoundaries];
 }
 
 i64 idxcmp(i64 lap, i64& lrec, i64 iel, Ws iw) {
   lrec = 0;
   if (lap <= 0) return kMissingInt;
-  for (i64 r = iw[lap + phrec::kElements]; r > 0; r = iw[r + 1]) {
-    if (iw[r + elrec::kElement] == iel) {
+  for (const i64 r : chain<DiffusionRecord>(iw, PhaseView(iw, lap)[phrec::kElements])) {
+    if (ElementView(iw, r)[elrec::kElement] == iel) {
       lrec = r;
-      return iw[r + elrec::kRunning];
+      return ElementView(iw, r)[elrec::kRunning];
     }
   }
   return kMissingInt;
@@ -186,10 +186,10 @@ i64 ixccmp(i64 lap, i64& lrec, i64 iel, Ws iw) {
   lrec = 0;
   if (lap <= 0) return kMissingInt;
   i64 position = 0;
-  for (i64 r = iw[lap + phrec::kElements]; r > 0; r = iw[r + 1]) {
-    if (iw[r + elrec::kRole] != 1) continue;
+  for (const i64 r : chain<DiffusionRecord>(iw, PhaseView(iw, lap)[phrec::kElements])) {
+    if (ElementView(iw, r)[elrec::kRole] != 1) continue;
     ++position;
-    if (iw[r + elrec::kElement] == iel) {
+    if (ElementView(iw, r)[elrec::kElement] == iel) {
       lrec = r;
       return position;
     }

@@ -56,14 +56,14 @@ enum class Source { grid_point, word15, word16 };
 void status_step(std::string_view amount, Source source, i64 lrg, i64 laphead, i64 ipt, Ws iw,
                  Ws p3, Ws rez, Ws ws2) {
   std::vector<double>& yf = start_values();
-  for (i64 lap = laphead; lap > 0; lap = iw[lap + 1]) {
-    const i64 iph = iw[lap + phrec::kPhase];
-    const i64 ics = iw[lap + phrec::kSet];
+  for (const i64 lap : chain<DiffusionRecord>(iw, laphead)) {
+    const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
+    const i64 ics = PhaseView(iw, lap)[phrec::kSet];
     const std::string name = phase_text(iph, ics, p3, rez);
     if (error_pending()) return;
     if (!send(concat({"CHANGE-STATUS PHASE ", name, "=ENT ", amount, ";!"}), p3, rez, ws2)) return;
-    const i64 stored = source == Source::word15   ? iw[lap + phrec::kStart5]
-                       : source == Source::word16 ? iw[lap + phrec::kStart6]
+    const i64 stored = source == Source::word15   ? PhaseView(iw, lap)[phrec::kStart5]
+                       : source == Source::word16 ? PhaseView(iw, lap)[phrec::kStart6]
                                                   : 0;
     if (stored != 0) {
       load_start_constitution(stored, yf, iw);
@@ -79,7 +79,7 @@ void status_step(std::string_view amount, Source source, i64 lrg, i64 laphead, i
 }
 
 void ladder_message(std::string_view message, i64 ipt, std::string_view tag) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, "");
   write_list(out, {message, ipt, tag});
   unit_write_line(out, "");
@@ -88,8 +88,9 @@ void ladder_message(std::string_view message, i64 ipt, std::string_view tag) {
 }  // namespace
 
 void load_start_constitution(i64 array, std::vector<double>& y, Ws iw) {
-  const i64 n = std::min(iw[array + 1], static_cast<i64>(y.size()));
-  for (i64 c = 1; c <= n; ++c) y[static_cast<std::size_t>(c - 1)] = loadr1(iw[array + 1 + c]);
+  const i64 n = std::min(iw[array + kArrayCount], static_cast<i64>(y.size()));
+  for (i64 c = 1; c <= n; ++c)
+    y[static_cast<std::size_t>(c - 1)] = loadr(array + kArrayCount + c, iw);
 }
 
 void dlyfw(i64 lrg, i64 lap, i64 ipt, double* yf, Ws iw) {
@@ -105,12 +106,12 @@ void dlyfw(i64 lrg, i64 lap, i64 ipt, double* yf, Ws iw) {
     st1err(1234, "DLYFW ", "IPT = 0 ");
     return;
   }
-  const i64 npt = iw[lrg + regrec::kPoints];
-  const i64 a = iw[lap + phrec::kSiteFractions];
+  const i64 npt = RegionView(iw, lrg)[regrec::kPoints];
+  const i64 a = PhaseView(iw, lap)[phrec::kSiteFractions];
   if (a == 0) return;
-  const i64 nc = iw[a + 1];
+  const i64 nc = iw[a + kArrayCount];
   std::fill(yf, yf + nc, 0.0);
-  for (i64 c = 1; c <= nc; ++c) yf[c - 1] = loadr1(iw[a + 1 + (c - 1) * npt + ipt]);
+  for (i64 c = 1; c <= nc; ++c) yf[c - 1] = loadr(a + kArrayCount + (c - 1) * npt + ipt, iw);
 }
 
 void dsscfp(i64 iph, i64 ics, double* yf, Ws p3, Ws rez) {
@@ -135,16 +136,16 @@ void dsscfp(i64 iph, i64 ics, double* yf, Ws p3, Ws rez) {
 void dssvif(i64 ipt, Ws iw, Ws p3, Ws rez) {
   const i64 m = iw[dws::kMainRecord];
   if (m <= 0) return;
-  const i64 lts = iw[m + mainrec::kPreviousTimeStep];
+  const i64 lts = MainView(iw, m)[mainrec::kPreviousTimeStep];
   if (lts <= 0) return;
   std::vector<double>& yf = start_values();
-  for (i64 cell = iw[lts + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
-    for (i64 link = iw[cell + cellrec::kFirstLink]; link > 0; link = iw[link + 1]) {
-      const i64 lrg = iw[link + linkrec::kRegion];
+  for (const i64 cell : chain<DiffusionRecord>(iw, TimeStepView(iw, lts)[tsrec::kFirstCell])) {
+    for (const i64 link : chain<DiffusionRecord>(iw, CellView(iw, cell)[cellrec::kFirstLink])) {
+      const i64 lrg = LinkView(iw, link)[linkrec::kRegion];
       if (lrg <= 0) continue;
-      for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
-        const i64 iph = iw[lap + phrec::kPhase];
-        const i64 ics = iw[lap + phrec::kSet];
+      for (const i64 lap : chain<DiffusionRecord>(iw, RegionView(iw, lrg)[regrec::kFirstPhase])) {
+        const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
+        const i64 ics = PhaseView(iw, lap)[phrec::kSet];
         dlyfw(lrg, lap, ipt, yf.data(), iw);
         if (error_pending()) return;
         dsscfp(iph, ics, yf.data(), p3, rez);
@@ -195,13 +196,27 @@ void dfixeq(i64 lrg, i64 laphead, i64 ipt, std::string_view tag, Ws iw, Ws p3, W
     reserr();
     ladder_message(messages[attempt - 1], ipt, tag6);
     switch (attempt) {
-      case 1: dssfff(p3, rez, ws2); break;
-      case 2: dssff2(p3, rez, ws2); break;
-      case 3: dssiff(p3, rez, ws2); break;
-      case 4: dssieg(lrg, laphead, ipt, iw, p3, rez, ws2); break;
-      case 5: dssiel(lrg, laphead, ipt, iw, p3, rez, ws2); break;
-      case 6: dssieu(lrg, laphead, ipt, iw, p3, rez, ws2); break;
-      default: dssieh(lrg, laphead, ipt, iw, p3, rez, ws2); break;
+      case 1:
+        dssfff(p3, rez, ws2);
+        break;
+      case 2:
+        dssff2(p3, rez, ws2);
+        break;
+      case 3:
+        dssiff(p3, rez, ws2);
+        break;
+      case 4:
+        dssieg(lrg, laphead, ipt, iw, p3, rez, ws2);
+        break;
+      case 5:
+        dssiel(lrg, laphead, ipt, iw, p3, rez, ws2);
+        break;
+      case 6:
+        dssieu(lrg, laphead, ipt, iw, p3, rez, ws2);
+        break;
+      default:
+        dssieh(lrg, laphead, ipt, iw, p3, rez, ws2);
+        break;
     }
     vokdbg[2] = 0;
     send("COMPUTE_EQUILIBRIUM;!", p3, rez, ws2);
@@ -211,7 +226,7 @@ void dfixeq(i64 lrg, i64 laphead, i64 ipt, std::string_view tag, Ws iw, Ws p3, W
       return;
     }
   }
-  write_list(sgteio[2], {" EQ. CALC. FAILED IN GRIDPOINT #", ipt, tag6});
+  write_list(output_unit(), {" EQ. CALC. FAILED IN GRIDPOINT #", ipt, tag6});
   st1err(1990, "DFIXEQ", " ERROR COMPUTING EQUILIBIUM");
   // The failing step goes to the store file; the failure stays the
   // caller's error whatever the save does.
@@ -222,7 +237,7 @@ void dfixeq(i64 lrg, i64 laphead, i64 ipt, std::string_view tag, Ws iw, Ws p3, W
 }
 
 void dwrasv(i64 iph, i64 ics, const double* yf, i64 ipt, Ws p3, Ws rez) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, concat({" ", " setting starting values in gridpoint #", fmt_i(ipt, 5)}));
   i64 nsl = 0;
   std::vector<i64> counts(static_cast<std::size_t>(kMaxSublattices) + 1, 0);

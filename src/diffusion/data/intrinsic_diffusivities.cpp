@@ -76,7 +76,6 @@ Work& work() {
   return w;
 }
 
-
 // One ROVA-3 line; false when the error state or the ROVA-3 error word is
 // set afterwards.
 bool send(std::string line, Ws iwp, Ws iwg) {
@@ -128,7 +127,8 @@ void dcsite(i64 iph, i64 ics, i64 icol, double* ym, Ws iwg) {
         w.sums.data(), iwg);
   if (error_pending()) return;
   i64 n = 0;
-  for (i64 s = 0; s < w.sublattices && s < kSublatticeRoomHere; ++s) n += w.counts[static_cast<std::size_t>(s)];
+  for (i64 s = 0; s < w.sublattices && s < kSublatticeRoomHere; ++s)
+    n += w.counts[static_cast<std::size_t>(s)];
   for (i64 c = 0; c < n && c < kMatrixRows; ++c) {
     ym[(icol - 1) * kMatrixRows + c] = w.y[static_cast<std::size_t>(c)];
   }
@@ -168,8 +168,8 @@ void dintd3(i64 iflag, const i64* indy, double& d, const double* y, Ws iwg, Ws i
   Work& w = work();
   i64 lap = 0;
   i64 nind = 0;
-  PhaseStructureOut out{0, w.counts.data(), w.species.data(), w.sites.data(), w.y.data(),
-                        w.sums.data()};
+  PhaseStructureOut out{0,          w.counts.data(), w.species.data(), w.sites.data(),
+                        w.y.data(), w.sums.data()};
   dmklap(iph, lap, indy, nind, out, iwp, iwg, iwd);
   if (error_pending() || lap <= 0) return;
   {
@@ -180,7 +180,8 @@ void dintd3(i64 iflag, const i64* indy, double& d, const double* y, Ws iwg, Ws i
     if (error_pending()) return;
   }
   i64 total = 0;
-  for (i64 s = 0; s < w.sublattices && s < kSublatticeRoomHere; ++s) total += w.counts[static_cast<std::size_t>(s)];
+  for (i64 s = 0; s < w.sublattices && s < kSublatticeRoomHere; ++s)
+    total += w.counts[static_cast<std::size_t>(s)];
   std::vector<double> kept(w.y.begin(), w.y.begin() + total);
   i64 k = 0, j = 0, dep = 0;
   gtcmsp(indy[indy::kSpecies - 1], k, iwg);
@@ -200,7 +201,7 @@ void dintd3(i64 iflag, const i64* indy, double& d, const double* y, Ws iwg, Ws i
     dstop(" DINTD3: LIC=0");
     return;
   }
-  iwd[lic + mainrec::kCurrentPhase] = lap;
+  MainView(iwd, lic)[mainrec::kCurrentPhase] = lap;
   std::array<double, kConversionElements> u{};
   spy2ae(y, u.data(), iph, iwg, iwg);
   if (error_pending()) return;
@@ -336,7 +337,8 @@ void dintrd(double& d, const i64* indy, Ws iwp, Ws iwg, Ws iwd) {
     if (error_pending()) return;
   }
   i64 total = 0;
-  for (i64 s = 0; s < w.sublattices && s < kSublatticeRoomHere; ++s) total += w.counts[static_cast<std::size_t>(s)];
+  for (i64 s = 0; s < w.sublattices && s < kSublatticeRoomHere; ++s)
+    total += w.counts[static_cast<std::size_t>(s)];
   const i64 header = lgwvok(iwg);
   const i64 vacancy = header > 0 ? iwg[header + ddr::kVacancySpecies] : 0;
   const i64 cls = iwg[ldd + mobrec::kClass];
@@ -403,7 +405,8 @@ void dintrd(double& d, const i64* indy, Ws iwp, Ws iwg, Ws iwd) {
     return rt * w.d2g[static_cast<std::size_t>(iqind(a, b) - 1)];
   };
   double sum = 0.0;
-  for (i64 c = 1; c <= total; ++c) sum += (G(cj, c) - G(cd, c)) * w.y[static_cast<std::size_t>(c - 1)];
+  for (i64 c = 1; c <= total; ++c)
+    sum += (G(cj, c) - G(cd, c)) * w.y[static_cast<std::size_t>(c - 1)];
   const i64 v = cv;
   double x = 0.0;
   if (sk == 1) {
@@ -421,7 +424,8 @@ void dintrd(double& d, const i64* indy, Ws iwp, Ws iwg, Ws iwd) {
   if (cls == 2 && dczvsp(ispk, iph, iwg)) m *= w.y[static_cast<std::size_t>(v - 1)];
   reserr();
   const double aj = w.sites[static_cast<std::size_t>(std::max<i64>(sj, 1) - 1)];
-  d = w.sites[static_cast<std::size_t>(sk - 1)] * w.y[static_cast<std::size_t>(ck - 1)] * (x / aj) * m;
+  d = w.sites[static_cast<std::size_t>(sk - 1)] * w.y[static_cast<std::size_t>(ck - 1)] * (x / aj) *
+      m;
 }
 
 }  // namespace vn

@@ -79,8 +79,9 @@ double element_mobility(i64 iel, i64 iph, i64 ics, const double* tp, Ws iwg, Ws 
   if (found == kFalse) dmobil(m, indx.data(), iwp, iwg);
   const i64 main = iwd[dws::kMainRecord];
   if (main > 0 && m != 0.0) {
-    const i64 lap = iwd[main + mainrec::kCurrentPhase];
-    if (lap > 0 && iwd[lap + phrec::kGrainBoundary] > 0) dgbadd2(lap, indx.data(), m, iwd, iwp, iwg);
+    const i64 lap = MainView(iwd, main)[mainrec::kCurrentPhase];
+    if (lap > 0 && PhaseView(iwd, lap)[phrec::kGrainBoundary] > 0)
+      dgbadd2(lap, indx.data(), m, iwd, iwp, iwg);
   }
   // Without a main record there is no factor entered.
   const double factor = main > 0 ? dgmefc(iel, iph, iwd) : 1.0;
@@ -191,14 +192,13 @@ void dlbisc(i64 kind, i64 /*cls*/, double* tp, i64 iph, i64 ics, i64 idep, doubl
   }
 }
 
-double dglkt(double t, i64 k, i64 nc, i64 j, i64 np, const double* u, Ws w, Ws iwp, Ws iw,
-             Ws iwx) {
+double dglkt(double t, i64 k, i64 nc, i64 j, i64 np, const double* u, Ws w, Ws iwp, Ws iw, Ws iwx) {
   const i64 main = w[dws::kMainRecord];
-  const i64 lap = main > 0 ? w[main + mainrec::kCurrentPhase] : 0;
+  const i64 lap = main > 0 ? MainView(w, main)[mainrec::kCurrentPhase] : 0;
   i64 rec = 0;
   i64 seen = 0;
-  for (i64 r = lap > 0 ? w[lap + phrec::kElements] : 0; r > 0; r = w[r + 1]) {
-    if (w[r + elrec::kRole] == 1 && ++seen == k) {
+  for (const i64 r : chain<DiffusionRecord>(w, lap > 0 ? PhaseView(w, lap)[phrec::kElements] : 0)) {
+    if (ElementView(w, r)[elrec::kRole] == 1 && ++seen == k) {
       rec = r;
       break;
     }
@@ -207,9 +207,9 @@ double dglkt(double t, i64 k, i64 nc, i64 j, i64 np, const double* u, Ws w, Ws i
     dstop(" FATAL ERROR 1 IN DGLKI");
     return 0.0;
   }
-  const i64 kel = w[rec + elrec::kElement];
-  const i64 iph = w[lap + phrec::kPhase];
-  i64 ics = w[lap + phrec::kSet];
+  const i64 kel = ElementView(w, rec)[elrec::kElement];
+  const i64 iph = PhaseView(w, lap)[phrec::kPhase];
+  i64 ics = PhaseView(w, lap)[phrec::kSet];
   std::vector<double> ui(static_cast<std::size_t>(std::max<i64>(nc, 1)), 0.0);
   for (i64 i = 1; i <= nc; ++i) ui[static_cast<std::size_t>(i - 1)] = u[j - 1 + (i - 1) * np];
   std::vector<double> yf(kStructureRoom, 0.0);

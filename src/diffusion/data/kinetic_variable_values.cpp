@@ -74,7 +74,7 @@ void species_indices(i64 entry, i64* indy, Ws g) {
 // Decimal logarithm of a mobility or tracer diffusivity, warning about a
 // negative one.
 double warned_logarithm(double v, std::string_view warning) {
-  if (v < 0.0) unit_write_line(sgteio[2], warning);
+  if (v < 0.0) output_line(warning);
   return std::log10(std::max(v, kSmallest));
 }
 
@@ -140,7 +140,9 @@ double arrhenius_base(i64 k, i64 flag, const i64* indy, Ws w, Ws g, Ws iwd) {
         sg1err(code);
       }
       break;
-    default: dintrd(d, indy, w, g, iwd); break;
+    default:
+      dintrd(d, indy, w, g, iwd);
+      break;
   }
   return d;
 }
@@ -247,8 +249,7 @@ void dxrget(i64 /*flag*/, i64 entry, double& value, Ws iwp, Ws iwg) {
       }
       if (iwp[loc + zpw::kStatus] < 0) continue;
       double dgm = 0.0;
-      qgval(concat({"DGM(", rez_phase_name(p, iwg), "#", std::to_string(c), ")"}), dgm, iwp,
-            iwg);
+      qgval(concat({"DGM(", rez_phase_name(p, iwg), "#", std::to_string(c), ")"}), dgm, iwp, iwg);
       if (error_pending()) {
         reserr();
         continue;
@@ -282,10 +283,16 @@ void dqcget(i64 flag, i64 entry, double& value, Ws iwp, Ws iwg, Ws iwd) {
     case kinkind::kQc:
     case kinkind::kFc:
     case kinkind::kQi:
-    case kinkind::kFi: four_argument_indices(entry, indy, iwg); break;
+    case kinkind::kFi:
+      four_argument_indices(entry, indy, iwg);
+      break;
     case kinkind::kQt:
-    case kinkind::kFt: species_indices(entry, indy, iwg); break;
-    default: st2err(kNoSuchVariable, "DQCGET", "NO SUCH VARIABLE"); return;
+    case kinkind::kFt:
+      species_indices(entry, indy, iwg);
+      break;
+    default:
+      st2err(kNoSuchVariable, "DQCGET", "NO SUCH VARIABLE");
+      return;
   }
   const double r = rsi(iwg);
   double tp[2] = {};
@@ -381,15 +388,23 @@ void qexcal(i64& code, const i64* /*indices*/, double& value, Ws w, Ws g) {
     case kinkind::kMq:
     case kinkind::kMf:
     case kinkind::kDq:
-    case kinkind::kDf: dmqget(flag, entry, value, w, g); return;
+    case kinkind::kDf:
+      dmqget(flag, entry, value, w, g);
+      return;
     case kinkind::kQc:
     case kinkind::kQt:
     case kinkind::kQi:
     case kinkind::kFc:
     case kinkind::kFt:
-    case kinkind::kFi: dqcget(flag, entry, value, w, g, iwd); return;
-    case kinkind::kXr: dxrget(flag, entry, value, w, g); return;
-    default: st2err(kNoSuchVariable, "QEXCAL", "UNKNOWN DIFFUSION COEFFICIENT TYPE"); return;
+    case kinkind::kFi:
+      dqcget(flag, entry, value, w, g, iwd);
+      return;
+    case kinkind::kXr:
+      dxrget(flag, entry, value, w, g);
+      return;
+    default:
+      st2err(kNoSuchVariable, "QEXCAL", "UNKNOWN DIFFUSION COEFFICIENT TYPE");
+      return;
   }
 }
 

@@ -46,7 +46,7 @@ void dopen(std::string& line, i64& pos, i64 unit, i64& lunit, i64& ps) {
   if (error_pending()) return;
   ps = 0;
   if (to_upper(answer.substr(0, 4)) == "SCRE") {
-    lunit = sgteio[2];
+    lunit = output_unit();
     return;
   }
   ps = isansi(answer, static_cast<i64>(kNameLength)) ? kTrue : kFalse;
@@ -89,7 +89,7 @@ void inipsp(i64 unit) {
 void endpsp(i64 unit) { unit_write_line(unit, std::string(1, '\x04')); }
 
 void dclose(i64 unit) {
-  if (unit == sgteio[2]) return;
+  if (unit == output_unit()) return;
   i64 status = 0;
   if (std::FILE* f = unit_stream(unit); f != nullptr && std::fflush(f) != 0)
     status = errno != 0 ? errno : 1;

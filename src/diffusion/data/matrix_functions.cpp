@@ -34,8 +34,8 @@ std::size_t vf_at(i64 phase, i64 set) {
 // Phase and set of phase record lap, false with the error set when the
 // phase lies beyond the arrays' 40 slots a set.
 bool slot(i64 lap, Ws iw, std::string_view routine, i64& phase, i64& set) {
-  phase = iw[lap + phrec::kPhase];
-  set = iw[lap + phrec::kSet];
+  phase = PhaseView(iw, lap)[phrec::kPhase];
+  set = PhaseView(iw, lap)[phrec::kSet];
   if (phase < 1 || phase > kMatrixPhaseSlots || set < 1) {
     st2err(1234, routine, "PHASE OUTSIDE THE MATRIX ARRAYS");
     return false;
@@ -56,7 +56,7 @@ void dserie(const double* a, double* res, const double* vf, i64 lrg, i64 n, Ws i
     return;
   }
   std::array<double, kSeriesRows * kSeriesRows> inverse{};
-  for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+  for (const i64 lap : chain<DiffusionRecord>(iw, RegionView(iw, lrg)[regrec::kFirstPhase])) {
     i64 phase = 0;
     i64 set = 0;
     if (!slot(lap, iw, "DSERIE", phase, set)) return;
@@ -87,8 +87,8 @@ void dserie(const double* a, double* res, const double* vf, i64 lrg, i64 n, Ws i
   }
 }
 
-void dcepps(const double* a, double* res, const double* vf, i64 lrg, const i64* idx, i64 n,
-            Ws iw, Ws rez) {
+void dcepps(const double* a, double* res, const double* vf, i64 lrg, const i64* idx, i64 n, Ws iw,
+            Ws rez) {
   if (lrg <= 0) {
     st2err(1234, "DCEPPS", " NO REGION");
     return;
@@ -97,13 +97,13 @@ void dcepps(const double* a, double* res, const double* vf, i64 lrg, const i64* 
   i64 matrix = 0;
   i64 count = 0;
   i64 v_matrix = 0;
-  for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+  for (const i64 lap : chain<DiffusionRecord>(iw, RegionView(iw, lrg)[regrec::kFirstPhase])) {
     ++count;
     if (count > kMaxRegionPhases) {
       st2err(1234, "DCEPPS", "TOO MANY PHASES IN REGION");
       return;
     }
-    if (matrix == 0 && iw[lap + phrec::kType] == phrec::kMatrix) {
+    if (matrix == 0 && PhaseView(iw, lap)[phrec::kType] == phrec::kMatrix) {
       matrix = lap;
       v_matrix = 2 * count;
     }
@@ -116,9 +116,10 @@ void dcepps(const double* a, double* res, const double* vf, i64 lrg, const i64* 
   i64 mset = 0;
   if (!slot(matrix, iw, "DCEPPS", mphase, mset)) return;
   const double vmatrix = vf[vf_at(mphase, mset)];
-  for (i64 r = iw[lrg + regrec::kMatrixFunction]; r > 0; r = iw[r + 1]) {
-    if (loadr(r + rangerec::kLow, iw) <= vmatrix && vmatrix <= loadr(r + rangerec::kHigh, iw)) {
-      if (iw[r + rangerec::kKind] == 1) {
+  for (const i64 r : chain<DiffusionRecord>(iw, RegionView(iw, lrg)[regrec::kMatrixFunction])) {
+    if (RangeView(iw, r)[rangerec::kLow] <= vmatrix &&
+        vmatrix <= RangeView(iw, r)[rangerec::kHigh]) {
+      if (RangeView(iw, r)[rangerec::kKind] == 1) {
         dserie(a, res, vf, lrg, n, iw, rez);
         return;
       }
@@ -129,8 +130,8 @@ void dcepps(const double* a, double* res, const double* vf, i64 lrg, const i64* 
   const i64 header = lgwvok(rez);
   const i64 vacancy = header > 0 ? rez[header + ddr::kVacancyElement] : kMissingInt;
   std::vector<i64> elements;
-  for (i64 r = iw[matrix + phrec::kElements]; r > 0; r = iw[r + 1]) {
-    const i64 e = iw[r + elrec::kElement];
+  for (const i64 r : chain<DiffusionRecord>(iw, PhaseView(iw, matrix)[phrec::kElements])) {
+    const i64 e = ElementView(iw, r)[elrec::kElement];
     if (e == vacancy || e < 1) continue;
     const i64 row = idx[e - 1];
     if (row >= 1 && row <= n && row <= kMatrixRows) elements.push_back(e);
@@ -141,7 +142,7 @@ void dcepps(const double* a, double* res, const double* vf, i64 lrg, const i64* 
       const i64 i = idx[e1 - 1];
       const i64 j = idx[e2 - 1];
       i64 k = 0;
-      for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+      for (const i64 lap : chain<DiffusionRecord>(iw, RegionView(iw, lrg)[regrec::kFirstPhase])) {
         i64 phase = 0;
         i64 set = 0;
         if (!slot(lap, iw, "DCEPPS", phase, set)) return;

@@ -26,22 +26,18 @@ namespace {
 constexpr double kGasConstant = 8.31451;
 constexpr double kTemperatureStep = 0.001;
 constexpr i64 kNoRecord = 1234;
-// Entry words of the estimate and factor lists.
+// Entry words of the estimate and factor lists (linked through word 1).
+constexpr i64 kListNext = 1;
 constexpr i64 kPhaseWord = 2;
 constexpr i64 kElementWord = 3;
 constexpr i64 kValueWord = 4;
-// Grain-boundary record words.
-constexpr i64 kThickness = 2;
-constexpr i64 kBoundaryActivation = 3;
-constexpr i64 kBurgers = 5;
-constexpr i64 kCoreActivation = 6;
 
 i64 main_record(Ws iw) { return iw[dws::kMainRecord]; }
 
 // The first entry of the list for (phase, element), 0 when none.
 i64 list_entry(i64 head, i64 iel, i64 iph, Ws iw) {
   i64 guard = 0;
-  for (i64 e = head; e > 0 && guard < dws::kWords; e = iw[e + 1], ++guard) {
+  for (i64 e = head; e > 0 && guard < dws::kWords; e = iw[e + kListNext], ++guard) {
     if (iw[e + kPhaseWord] == iph && iw[e + kElementWord] == iel) return e;
   }
   return 0;
@@ -72,7 +68,7 @@ double dgmest(i64 iel, i64 iph, i64& found, const double* tp, Ws iw) {
   found = kFalse;
   const i64 main = main_record(iw);
   if (main <= 0) return 0.0;
-  const i64 e = list_entry(iw[main + mainrec::kMobilityEstimates], iel, iph, iw);
+  const i64 e = list_entry(MainView(iw, main)[mainrec::kMobilityEstimates], iel, iph, iw);
   if (e == 0) return 0.0;
   found = kTrue;
   const double vars[2] = {tp[0], tp[1]};
@@ -82,7 +78,7 @@ double dgmest(i64 iel, i64 iph, i64& found, const double* tp, Ws iw) {
 double dgmefc(i64 iel, i64 iph, Ws iw) {
   const i64 main = main_record(iw);
   if (main <= 0) return 0.0;
-  const i64 e = list_entry(iw[main + mainrec::kEnhancementFactors], iel, iph, iw);
+  const i64 e = list_entry(MainView(iw, main)[mainrec::kEnhancementFactors], iel, iph, iw);
   return e == 0 ? 1.0 : loadr(e + kValueWord, iw);
 }
 
@@ -92,15 +88,15 @@ namespace {
 // temperature, its error cleared by the caller of this routine.
 void add_boundaries(i64 lap, double& mob, i64 recompute, const std::function<double()>& raised,
                     Ws iw, Ws iwp, Ws iwg) {
-  const i64 gb = iw[lap + phrec::kGrainBoundary];
+  const i64 gb = PhaseView(iw, lap)[phrec::kGrainBoundary];
   if (gb <= 0) return;
   const i64 main = main_record(iw);
-  const i64 step = main > 0 ? iw[main + mainrec::kCurrentTimeStep] : 0;
+  const i64 step = main > 0 ? MainView(iw, main)[mainrec::kCurrentTimeStep] : 0;
   if (step == 0) {
     st1err(kNoRecord, "DGBADD", " no time ");
     return;
   }
-  const double time = loadr(step + tsrec::kTime, iw);
+  const double time = TimeStepView(iw, step)[tsrec::kTime];
   double tp0[2] = {};
   gettp(tp0, iwg);
   const double t0 = tp0[0];
@@ -124,16 +120,17 @@ void add_boundaries(i64 lap, double& mob, i64 recompute, const std::function<dou
     double term = 0.0;
     double f_gb = 0.0;
     double f_d = 0.0;
-    if (iw[gb + gbrec::kGrainSize] > 0) {
-      const double d = evalf(iw[gb + gbrec::kGrainSize], vars, iw);
-      f_gb = loadr(gb + kThickness, iw) / d;
-      term = a * std::exp(loadr(gb + kBoundaryActivation, iw) * q / (r * t0)) * f_gb;
+    const GrainBoundaryView boundary(iw, gb);
+    if (boundary[gbrec::kGrainSize] > 0) {
+      const double d = evalf(boundary[gbrec::kGrainSize], vars, iw);
+      f_gb = boundary[gbrec::kThickness] / d;
+      term = a * std::exp(boundary[gbrec::kBoundaryActivation] * q / (r * t0)) * f_gb;
     }
-    if (iw[gb + gbrec::kDislocations] > 0) {
-      const double rho = evalf(iw[gb + gbrec::kDislocations], vars, iw);
-      const double b = loadr(gb + kBurgers, iw);
+    if (boundary[gbrec::kDislocations] > 0) {
+      const double rho = evalf(boundary[gbrec::kDislocations], vars, iw);
+      const double b = boundary[gbrec::kBurgers];
       f_d = b * rho * b;
-      term += a * std::exp(loadr(gb + kCoreActivation, iw) * q / (r * t0)) * f_d;
+      term += a * std::exp(boundary[gbrec::kCoreActivation] * q / (r * t0)) * f_d;
     }
     const double f = f_gb + f_d;
     if (!(f <= 1.0)) {
@@ -150,8 +147,8 @@ void add_boundaries(i64 lap, double& mob, i64 recompute, const std::function<dou
 
 }  // namespace
 
-void dgbadd(i64 lap, double& mob, i64 recompute, i64 iph, i64 ics, i64 isp, i64 isub, Ws iw,
-            Ws iwp, Ws iwg) {
+void dgbadd(i64 lap, double& mob, i64 recompute, i64 iph, i64 ics, i64 isp, i64 isub, Ws iw, Ws iwp,
+            Ws iwg) {
   add_boundaries(
       lap, mob, recompute,
       [&] {

@@ -37,6 +37,22 @@ constexpr double kTiny = 1e-36;
 // Below this an activation sum counts as "no data".
 constexpr double kNoData = -1e10;
 constexpr i64 kCorrectionVariables = 5;
+// The ordering record of a phase mobility record (its word kOrdering):
+// the compiled order functions of Q and of the frequency factor, and the
+// disordered phase the ordered one is combined with.
+namespace ordering_words {
+constexpr i64 kQFunction = 2;
+constexpr i64 kFrequencyFunction = 3;
+constexpr i64 kDisorderedPhase = 4;
+}  // namespace ordering_words
+// A constituent correction record (chain from word kCorrection, linked
+// through word 1): the phase, the species and the correction function.
+namespace correction_words {
+constexpr i64 kNext = 1;
+constexpr i64 kPhase = 2;
+constexpr i64 kSpecies = 3;
+constexpr i64 kFunction = 4;
+}  // namespace correction_words
 constexpr i64 kOrdered = 2;
 constexpr i64 kTypeGeneralFrom = 6;
 // Bound of a chain walk in a workspace that may have been read from a file.
@@ -114,12 +130,12 @@ void write_fractions(std::string_view title, i64 phase, i64 ics, Ws iw) {
     reserr();
     return;
   }
-  unit_write_line(unit, concat({" DMCALC: Site-fractions for ", title, ": ",
-                                rez_phase_name(phase, iw)}));
+  unit_write_line(unit,
+                  concat({" DMCALC: Site-fractions for ", title, ": ", rez_phase_name(phase, iw)}));
   for (i64 c = 1; c <= s.nc; ++c) {
-    unit_write_line(unit, concat({"    ", rez_species_name(s.species(c), iw), "#",
-                                  std::to_string(s.sublattice(c)), "   ",
-                                  trimmed_number(s.fraction(c))}));
+    unit_write_line(
+        unit, concat({"    ", rez_species_name(s.species(c), iw), "#",
+                      std::to_string(s.sublattice(c)), "   ", trimmed_number(s.fraction(c))}));
   }
   unit_write_line(unit, "");
 }
@@ -139,9 +155,9 @@ void dmcalc(i64 iph, i64& ics, i64 isp, i64 isub, double& result, Ws iw, Ws iwp)
     const i64 unit = sgteio[3];
     KeepPendingError keep;
     unit_write_line(unit, "");
-    unit_write_line(unit, concat({" DMCALC: mobility for ", rez_phase_name(iph, iw), "#",
-                                  std::to_string(ics), "&", rez_species_name(isp, iw), "#",
-                                  std::to_string(isub)}));
+    unit_write_line(
+        unit, concat({" DMCALC: mobility for ", rez_phase_name(iph, iw), "#", std::to_string(ics),
+                      "&", rez_species_name(isp, iw), "#", std::to_string(isub)}));
     unit_write_line(unit, "");
     reserr();
   }
@@ -173,7 +189,7 @@ void dmcalc(i64 iph, i64& ics, i64 isp, i64 isub, double& result, Ws iw, Ws iwp)
                    rez_species_name(isp, iw)}));
       return;
     }
-    const i64 disordered = ord > 0 ? iw[ord + 4] : 0;
+    const i64 disordered = ord > 0 ? iw[ord + ordering_words::kDisorderedPhase] : 0;
     if (disordered >= 1) {
       p = disordered;
       i64 dldd = 0;
@@ -253,12 +269,12 @@ void dmcalc(i64 iph, i64& ics, i64 isp, i64 isub, double& result, Ws iw, Ws iwp)
       q += shift;
       qo += shift;
     }
-    if (ord > 0 && iw[ord + 3] != 0) {
+    if (ord > 0 && iw[ord + ordering_words::kFrequencyFunction] != 0) {
       double phi_f = 0.0;
       double phi_q = 0.0;
-      dgtord(ord, 3, phi_f, iw, iwp);
+      dgtord(ord, ordering_words::kFrequencyFunction, phi_f, iw, iwp);
       if (error_pending()) return;
-      dgtord(ord, 2, phi_q, iw, iwp);
+      dgtord(ord, ordering_words::kQFunction, phi_q, iw, iwp);
       if (error_pending()) return;
       qeff = phi_q * qo + (1.0 - phi_q) * q;
       feff = phi_f * fo + (1.0 - phi_f) * f;
@@ -277,15 +293,18 @@ void dmcalc(i64 iph, i64& ics, i64 isp, i64 isub, double& result, Ws iw, Ws iwp)
   // Constituent correction functions of the vacancy fractions.
   i64 guard = 0;
   for (i64 rec = iw[current + mobrec::kCorrection]; rec > 0 && guard < kChainGuard;
-       rec = iw[rec + 1], ++guard) {
-    if (iw[rec + 2] != iph || iw[rec + 3] != isp) continue;
+       rec = iw[rec + correction_words::kNext], ++guard) {
+    if (iw[rec + correction_words::kPhase] != iph || iw[rec + correction_words::kSpecies] != isp) {
+      continue;
+    }
     double y[kCorrectionVariables] = {};
     for (i64 sub = 1; sub <= kCorrectionVariables; ++sub) {
       double yva = 0.0;
       if (dhasva2(g, ics, sub, yva, iw)) y[sub - 1] = yva;
       reserr();
     }
-    result *= evalf(iw[rec + 4], std::span<const double>(y, kCorrectionVariables), iw);
+    result *= evalf(iw[rec + correction_words::kFunction],
+                    std::span<const double>(y, kCorrectionVariables), iw);
   }
   if (!magnetic) return;
   if (ord != 0 && p != iph && iw[ldd + mobrec::kOrderKind] == kOrdered) {
@@ -339,7 +358,8 @@ double dmagad(i64 iopt, i64 iph, i64 ics, i64 isp, double x, Ws iw) {
     const double t16 = std::pow(tau, 16);
     f = kInverseA * (kLowHead - kLowTail * (t4 / 2.0 + t10 / 15.0 + t16 / 40.0));
   } else {
-    f = kInverseA * (std::pow(tau, -4) / 2.0 + std::pow(tau, -14) / 21.0 + std::pow(tau, -24) / 60.0);
+    f = kInverseA *
+        (std::pow(tau, -4) / 2.0 + std::pow(tau, -14) / 21.0 + std::pow(tau, -24) / 60.0);
   }
   const double r = rsi(iw);
   const double h = r * tc * std::log(beta + 1.0) * f;
@@ -371,9 +391,9 @@ void dgtalp(i64 iph, i64 isp, double& alpha, i64& ivar, Ws iw) {
     return;
   }
   // Entries beyond the record's species count are not there.
-  const bool inside = k >= 1 && k <= iw[variables + 1];
-  if (inside && iw[variables + k + 1] > 0) {
-    ivar = iw[variables + k + 1];
+  const bool inside = k >= 1 && k <= iw[variables + kArrayCount];
+  if (inside && iw[variables + kArrayCount + k] > 0) {
+    ivar = iw[variables + kArrayCount + k];
     gzvrgt(ivar, alpha, rezh::kSymbolTable, iw);
     return;
   }
@@ -382,7 +402,7 @@ void dgtalp(i64 iph, i64 isp, double& alpha, i64& ivar, Ws iw) {
     st2err(kCode, "DGTALP", "ALPHA VALUE RECORD MISSING");
     return;
   }
-  if (k >= 1 && k <= iw[values + 1]) alpha = loadr(values + k + 1, iw);
+  if (k >= 1 && k <= iw[values + kArrayCount]) alpha = loadr(values + kArrayCount + k, iw);
 }
 
 void dgtord(i64 ord, i64 ifun, double& value, Ws iw, Ws iwp) {
@@ -478,9 +498,11 @@ bool dhasva2(i64 iph, i64 ics, i64 isub, double& yva, Ws iw) {
 void dgtqp(double& val, i64 iel, i64 iph, Ws w) {
   val = 0.0;
   i64 guard = 0;
-  for (i64 r = w[dws::kHeatTransfer]; r > 0 && guard < dws::kWords; r = w[r + 1], ++guard) {
-    if (w[r + 2] == iph && w[r + 4] == iel) {
-      val = loadr(r + 5, w);
+  for (i64 r = w[dws::kHeatTransfer]; r > 0 && guard < dws::kWords;
+       r = HeatTransportView(w, r).next(), ++guard) {
+    const HeatTransportView q(w, r);
+    if (q[heatrec::kPhase] == iph && q[heatrec::kElement] == iel) {
+      val = q[heatrec::kHeat];
       return;
     }
   }

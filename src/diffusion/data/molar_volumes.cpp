@@ -31,7 +31,7 @@ constexpr std::string_view kDefaultVolume = ") 298.15 1.E-5; 6000 N";
 // Stores the phase index of every volume record in its word 2; a name that
 // is no phase of the system gets 0.
 void index_volume_records(i64 header, Ws rez) {
-  for (i64 v = rez[header + ddr::kVolumeChain]; v > 0; v = rez[v + 1]) {
+  for (const i64 v : chain<DiffusionRecord>(rez, rez[header + ddr::kVolumeChain])) {
     i64 index = 0;
     dgspha(trim_blanks(loadc(24, rez.at(v + kVolumeName))), index, rez);
     if (error_pending()) {
@@ -43,7 +43,7 @@ void index_volume_records(i64 header, Ws rez) {
 }
 
 bool has_volume_record(i64 header, i64 iph, Ws rez) {
-  for (i64 v = rez[header + ddr::kVolumeChain]; v > 0; v = rez[v + 1]) {
+  for (const i64 v : chain<DiffusionRecord>(rez, rez[header + ddr::kVolumeChain])) {
     if (rez[v + kVolumePhase] == iph) return true;
   }
   return false;
@@ -53,7 +53,8 @@ bool has_volume_record(i64 header, i64 iph, Ws rez) {
 
 void dgtvol(i64 iph, double& v, std::span<const double> tpt, Ws rez) {
   const i64 header = lgwvok(rez);
-  for (i64 r = header > 0 ? rez[header + ddr::kVolumeChain] : 0; r > 0; r = rez[r + 1]) {
+  for (const i64 r :
+       chain<DiffusionRecord>(rez, header > 0 ? rez[header + ddr::kVolumeChain] : 0)) {
     if (rez[r + kVolumePhase] != iph) continue;
     i64 lpos = r + kVolumeFunction;
     drtmpt(lpos, tpt, v, rez);

@@ -45,7 +45,6 @@ Sdphd2Block sdphd2;
 namespace {
 
 constexpr i64 kOrder = kPdefComponents;
-constexpr i64 kOutputUnitWord = 2;
 constexpr double kStoreTolerance = 5e-4;
 constexpr double kFloor = 1e-12;
 constexpr double kOverfull = 1e-4;
@@ -56,7 +55,8 @@ std::size_t at(i64 i, i64 j, i64 n) { return static_cast<std::size_t>((j - 1) * 
 // The stores of the general path; the per-point matrices (51 MB) are
 // taken on the first call.
 struct General {
-  std::vector<double> savuxi = std::vector<double>(static_cast<std::size_t>(kPdefPoints * kOrder), 0.0);
+  std::vector<double> savuxi =
+      std::vector<double>(static_cast<std::size_t>(kPdefPoints * kOrder), 0.0);
   std::vector<double> savd =
       std::vector<double>(static_cast<std::size_t>(kPdefPoints * kOrder * kOrder), 0.0);
   std::array<double, kOrder> savf{};
@@ -76,7 +76,9 @@ struct General {
   std::vector<double> lsub = std::vector<double>(kMatrixBuffer, 0.0);
   std::vector<double> tsub = std::vector<double>(kMatrixBuffer, 0.0);
 
-  double& stored_u(i64 ip, i64 i) { return savuxi[static_cast<std::size_t>((ip - 1) * kOrder + i - 1)]; }
+  double& stored_u(i64 ip, i64 i) {
+    return savuxi[static_cast<std::size_t>((ip - 1) * kOrder + i - 1)];
+  }
   // The matrix of point ip, element (row j, column i).
   double& stored_d(i64 ip, i64 j, i64 i) {
     return savd[static_cast<std::size_t>(((ip - 1) * kOrder + j - 1) * kOrder + i - 1)];
@@ -125,15 +127,17 @@ i64 reduced_position(i64 e, i64 iph, i64 dep, bool phase_only, Ws iwg) {
 // The scheme number of the interpolation scheme entered for phase iph;
 // 0 for none.
 i64 scheme_for(i64 iph, i64 lic, Ws iwd) {
-  const i64 rec = iwd[lic + mainrec::kInterpolationSchemes];
+  const i64 rec = MainView(iwd, lic)[mainrec::kInterpolationSchemes];
   if (rec <= 0) return 0;
-  const i64 n = iwd[rec + 1];
-  const i64 numbers = iwd[rec + 2];
-  const i64 phases = iwd[rec + 3];
+  const SchemeView schemes(iwd, rec);
+  const i64 n = schemes[schemerec::kCount];
+  const i64 numbers = schemes[schemerec::kNumbers];
+  const i64 phases = schemes[schemerec::kPhases];
   if (n <= 0 || numbers <= 0 || phases <= 0) return 0;
+  // Entry k of an area is its word k - 1, as the scheme set-up stores it.
   i64 scheme = 0;
   for (i64 k = 1; k <= n; ++k) {
-    if (iwd[phases + k] == iph) scheme = iwd[numbers + k];
+    if (iwd[phases + k - 1] == iph) scheme = iwd[numbers + k - 1];
   }
   return scheme;
 }
@@ -188,40 +192,43 @@ void pdef(i64 mode, i64& n, i64 inc, i64 ip, double reuse, const double* u, cons
     dstop("PDEF: LIC=0");
     return;
   }
-  const i64 entry = iwd[lic + mainrec::kCurrentPhase];
+  const i64 entry = MainView(iwd, lic)[mainrec::kCurrentPhase];
   if (entry < 1) {
     dstop("PDEF: LAP=0");
     return;
   }
   i64 ldd = 0;
-  if (!dfddph(iwd[entry + phrec::kPhase], ldd, iwg)) {
+  if (!dfddph(PhaseView(iwd, entry)[phrec::kPhase], ldd, iwg)) {
     dstop("PDEF : LDD=0");
     return;
   }
   i64 lap = entry;
   if (mode != 1 && region > 0) {
-    const i64 rr = iwd[region + linkrec::kRegion];
+    const i64 rr = LinkView(iwd, region)[linkrec::kRegion];
     bool second = false;
-    for (i64 p = rr > 0 ? iwd[rr + regrec::kFirstPhase] : 0; p > 0; p = iwd[p + 1]) {
-      if (iwd[p + phrec::kType] == phrec::kSecondMatrix) second = true;
+    for (const i64 p :
+         chain<DiffusionRecord>(iwd, rr > 0 ? RegionView(iwd, rr)[regrec::kFirstPhase] : 0)) {
+      if (PhaseView(iwd, p)[phrec::kType] == phrec::kSecondMatrix) second = true;
     }
     if (second) {
-      lap = iwd[rr + regrec::kFirstPhase];
-      if (!dfddph(iwd[lap + phrec::kPhase], ldd, iwg)) {
+      lap = RegionView(iwd, rr)[regrec::kFirstPhase];
+      if (!dfddph(PhaseView(iwd, lap)[phrec::kPhase], ldd, iwg)) {
         dstop("PDEF : LDD=0");
         return;
       }
-      iwd[lic + mainrec::kCurrentPhase] = lap;
+      MainView(iwd, lic)[mainrec::kCurrentPhase] = lap;
       iwg[ldd + mobrec::kType] = kDataTypeRedirected;
     }
   }
-  if (mode == 0 && iwd[lic + mainrec::kInterpolationAllowed] >= 0 &&
-      iwd[lic + mainrec::kInterpolationSchemes] != 0 && iwd[lap + phrec::kGrainBoundary] == 0) {
-    const i64 scheme = scheme_for(iwd[entry + phrec::kPhase], lic, iwd);
+  if (mode == 0 && MainView(iwd, lic)[mainrec::kInterpolationAllowed] >= 0 &&
+      MainView(iwd, lic)[mainrec::kInterpolationSchemes] != 0 &&
+      PhaseView(iwd, lap)[phrec::kGrainBoundary] == 0) {
+    const i64 scheme = scheme_for(PhaseView(iwd, entry)[phrec::kPhase], lic, iwd);
     if (scheme > 0) {
       Dispatch& d = dispatch();
-      iwd[lic + mainrec::kCurrentPhase] = 0;
-      for (i64 i = 1; i <= n; ++i) d.uin[static_cast<std::size_t>(i - 1)] = std::max(0.0, u[(i - 1) * inc]);
+      MainView(iwd, lic)[mainrec::kCurrentPhase] = 0;
+      for (i64 i = 1; i <= n; ++i)
+        d.uin[static_cast<std::size_t>(i - 1)] = std::max(0.0, u[(i - 1) * inc]);
       d.uout.fill(0.0);
       diu2ua(d.uin.data(), d.uout.data(), lap, iwd, iwg);
       const i64 ne = std::clamp<i64>(nelnova(iwg), 0, kOrder);
@@ -239,10 +246,11 @@ void pdef(i64 mode, i64& n, i64 inc, i64 ip, double reuse, const double* u, cons
       i64 err = 0;
       i64 hint = 0;
       get_value(iwg, iwp, scheme, 0, d.uout.data(), d.dout.data(), err, hint);
-      iwd[lic + mainrec::kCurrentPhase] = lap;
+      MainView(iwd, lic)[mainrec::kCurrentPhase] = lap;
       if (err == 0) {
         for (i64 k = 1; k <= n; ++k) {
-          for (i64 j = 1; j <= n; ++j) g[at(k, j, n)] = d.dout[static_cast<std::size_t>((k - 1) * n + j - 1)];
+          for (i64 j = 1; j <= n; ++j)
+            g[at(k, j, n)] = d.dout[static_cast<std::size_t>((k - 1) * n + j - 1)];
         }
         for (i64 i = 0; i < n; ++i) {
           f[i] = 0.0;
@@ -250,20 +258,20 @@ void pdef(i64 mode, i64& n, i64 inc, i64 ip, double reuse, const double* u, cons
         }
         return;
       }
-      logtofileandfirelogevent(sgteio[kOutputUnitWord], std::string(" call to get_value failed"));
+      logtofileandfirelogevent(output_unit(), std::string(" call to get_value failed"));
     }
   }
   const i64 type = iwg[ldd + mobrec::kType];
   const i64 cls = iwg[ldd + mobrec::kClass];
-  if (iwg[ldd + mobrec::kOrdering] != 0 || type == kDataTypeRedirected || type == mobtype::kGeneral ||
-      cls == 3 || cls == 5 || cls == 6) {
+  if (iwg[ldd + mobrec::kOrdering] != 0 || type == kDataTypeRedirected ||
+      type == mobtype::kGeneral || cls == 3 || cls == 5 || cls == 6) {
     pdef2(mode, n, inc, ip, u, du, f, g, c, scale, cell, region, count, iwg, iwp, iwd);
     i64 code = 0;
-    if (!sg1err(code)) iwd[lic + mainrec::kCurrentPhase] = lap;
+    if (!sg1err(code)) MainView(iwd, lic)[mainrec::kCurrentPhase] = lap;
     return;
   }
   pdef1(n, inc, reuse, u, du, f, g, c, scale, iwg, iwp, iwd);
-  iwd[lic + mainrec::kCurrentPhase] = lap;
+  MainView(iwd, lic)[mainrec::kCurrentPhase] = lap;
 }
 
 void pdef2(i64 mode, i64 n, i64 inc, i64 ip, const double* u, const double* /*du*/, double* f,
@@ -283,7 +291,7 @@ void pdef2(i64 mode, i64 n, i64 inc, i64 ip, const double* u, const double* /*du
     dstop(" PDEF2: LIC=0");
     return;
   }
-  const i64 lap = iwd[lic + mainrec::kCurrentPhase];
+  const i64 lap = MainView(iwd, lic)[mainrec::kCurrentPhase];
   if (lap < 1) {
     dstop(" PDEF2: LAP=0");
     return;
@@ -305,7 +313,7 @@ void pdef2(i64 mode, i64 n, i64 inc, i64 ip, const double* u, const double* /*du
     }
   };
   if (mode != 1) {
-    if (iwd[lic + mainrec::kSecondMatrix] == 1 && count > 1) {
+    if (MainView(iwd, lic)[mainrec::kSecondMatrix] == 1 && count > 1) {
       if (matches(ip)) {
         give(ip);
         return;
@@ -319,8 +327,8 @@ void pdef2(i64 mode, i64 n, i64 inc, i64 ip, const double* u, const double* /*du
       return;
     }
   }
-  const i64 iph = iwd[lap + phrec::kPhase];
-  i64 ics = iwd[lap + phrec::kSet];
+  const i64 iph = PhaseView(iwd, lap)[phrec::kPhase];
+  i64 ics = PhaseView(iwd, lap)[phrec::kSet];
   if (ics < 1) ics = 1;
   const i64 va = vacancy_element(iwg);
   for (i64 i = 1; i <= n; ++i) {
@@ -330,10 +338,10 @@ void pdef2(i64 mode, i64 n, i64 inc, i64 ip, const double* u, const double* /*du
   i64 dep = kMissingInt;
   double sum = 0.0;
   std::array<bool, kOrder> summed{};
-  for (i64 r = iwd[lap + phrec::kElements]; r > 0; r = iwd[r + 1]) {
-    const i64 e = iwd[r + elrec::kElement];
+  for (const i64 r : chain<DiffusionRecord>(iwd, PhaseView(iwd, lap)[phrec::kElements])) {
+    const i64 e = ElementView(iwd, r)[elrec::kElement];
     if (e == va || !ieliph(e, iph, iwg)) continue;
-    const i64 role = iwd[r + elrec::kRole];
+    const i64 role = ElementView(iwd, r)[elrec::kRole];
     if (role == 0) dep = e;
     if (role != 1 || counted >= n) continue;
     s.jlist[static_cast<std::size_t>(counted)] = e;

@@ -12,7 +12,9 @@
 
 namespace vn {
 
-struct DiffusionRecord : RecordKind {
+// Hidden: the kind and what is made of it (its name, the chain walks over
+// it) stay inside the library.
+struct [[gnu::visibility("hidden")]] DiffusionRecord : RecordKind {
   static constexpr std::string_view kName = "diffusion record";
   static constexpr i64 kLink = 1;
 };

@@ -30,8 +30,9 @@ void drfind(i64& region, i64& definition, std::string& name, i64 cell, Ws iw) {
   // abbreviations can be ambiguous. The chain is at most as long as the
   // workspace has words.
   i64 guard = iw[2];
-  for (i64 r = iw[cell + cellrec::kFirstLink]; r > 0 && guard > 0; r = iw[r + 1], --guard) {
-    const i64 d = iw[r + linkrec::kRegion];
+  for (i64 r = CellView(iw, cell)[cellrec::kFirstLink]; r > 0 && guard > 0;
+       r = LinkView(iw, r).next(), --guard) {
+    const i64 d = LinkView(iw, r)[linkrec::kRegion];
     if (d == 0) continue;
     const std::string stored = loadc(kRegionNameLength, iw.at(d + regrec::kName));
     i64 exact = 0;
@@ -67,35 +68,37 @@ void drfind(i64& region, i64& definition, std::string& name, i64 cell, Ws iw) {
 }
 
 void dupdgc(i64 time_step, Ws iw) {
-  for (i64 cell = iw[time_step + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
-    i64 r = iw[cell + cellrec::kFirstLink];
+  for (const i64 cell :
+       chain<DiffusionRecord>(iw, TimeStepView(iw, time_step)[tsrec::kFirstCell])) {
+    i64 r = CellView(iw, cell)[cellrec::kFirstLink];
     if (r <= 0) continue;
-    double position = loadr(r + linkrec::kPosition, iw);
+    double position = LinkView(iw, r)[linkrec::kPosition];
     i64 guard = iw[2];
-    for (; r > 0 && iw[r + 1] > 0 && guard > 0; r = iw[r + 1], --guard) {
-      const i64 d = iw[r + linkrec::kRegion];
+    for (; r > 0 && LinkView(iw, r).next() > 0 && guard > 0; r = LinkView(iw, r).next(), --guard) {
+      const i64 d = LinkView(iw, r)[linkrec::kRegion];
       if (d == 0) continue;
-      const i64 grid = iw[d + regrec::kGrid];
-      const i64 n = iw[d + regrec::kPoints];
+      const i64 grid = RegionView(iw, d)[regrec::kGrid];
+      const i64 n = RegionView(iw, d)[regrec::kPoints];
       const double width = grid > 0 && n > 0 ? loadr(grid + n, iw) : 0.0;
       position += width;
-      storr(iw[r + 1] + linkrec::kPosition, iw, position);
+      LinkView(iw, LinkView(iw, r).next())[linkrec::kPosition] = position;
     }
   }
 }
 
 void dgrdup(i64 time_step, Ws iw, double* w) {
-  for (i64 cell = iw[time_step + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
-    i64 r = iw[cell + cellrec::kFirstLink];
+  for (const i64 cell :
+       chain<DiffusionRecord>(iw, TimeStepView(iw, time_step)[tsrec::kFirstCell])) {
+    i64 r = CellView(iw, cell)[cellrec::kFirstLink];
     if (r <= 0) continue;
-    double t = std::max(0.0, loadr(r + linkrec::kPosition, iw));
+    double t = std::max<double>(0.0, LinkView(iw, r)[linkrec::kPosition]);
     i64 guard = iw[2];
-    for (; r > 0 && guard > 0; r = iw[r + 1], --guard) {
-      storr(r + linkrec::kPosition, iw, t);
-      const i64 d = iw[r + linkrec::kRegion];
+    for (; r > 0 && guard > 0; r = LinkView(iw, r).next(), --guard) {
+      LinkView(iw, r)[linkrec::kPosition] = t;
+      const i64 d = LinkView(iw, r)[linkrec::kRegion];
       if (d == 0) continue;
-      const i64 grid = iw[d + regrec::kGrid];
-      const i64 n = iw[d + regrec::kPoints];
+      const i64 grid = RegionView(iw, d)[regrec::kGrid];
+      const i64 n = RegionView(iw, d)[regrec::kPoints];
       if (grid <= 0 || n < 1) continue;
       const double x1 = loadr(grid + 1, iw);
       for (i64 i = 1; i <= n; ++i) {

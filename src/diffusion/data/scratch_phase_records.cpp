@@ -29,12 +29,12 @@ i64 diffusion_header_word(i64 word, Ws iwg) {
 // Releases a record being built and the link that led to it, so that the
 // list never reaches a released record.
 void discard(i64 lap, i64 previous, Ws iwd) {
-  i64 sites = iwd[lap + phrec::kSites];
+  i64 sites = PhaseView(iwd, lap)[phrec::kSites];
   delrec(sites, siterec::kWords, 1, iwd);
-  i64 elements = iwd[lap + phrec::kElements];
+  i64 elements = PhaseView(iwd, lap)[phrec::kElements];
   delrec(elements, elrec::kWords, 1, iwd);
   if (previous > 0) {
-    iwd[previous + 1] = 0;
+    PhaseView(iwd, previous)[phrec::kNext] = 0;
   } else {
     iwd[dws::kScratchPhases] = 0;
   }
@@ -57,8 +57,8 @@ bool structure_fits(i64 iph, i64 fractions, i64 sublattices, const char* routine
 void dmklap(i64 iph, i64& lap, const i64* indy, i64& nind, PhaseStructureOut& out, Ws /*iwp*/,
             Ws iwg, Ws iwd) {
   i64 previous = 0;
-  for (i64 r = iwd[dws::kScratchPhases]; r > 0; r = iwd[r + 1]) {
-    if (iwd[r + phrec::kPhase] == iph) {
+  for (const i64 r : chain<DiffusionRecord>(iwd, iwd[dws::kScratchPhases])) {
+    if (PhaseView(iwd, r)[phrec::kPhase] == iph) {
       lap = r;
       pstiwk[1] = 1;
       return;
@@ -73,11 +73,11 @@ void dmklap(i64 iph, i64& lap, const i64* indy, i64& nind, PhaseStructureOut& ou
     return;
   }
   if (previous > 0) {
-    iwd[previous + 1] = rec;
+    PhaseView(iwd, previous)[phrec::kNext] = rec;
   } else {
     iwd[dws::kScratchPhases] = rec;
   }
-  iwd[rec + phrec::kType] = phrec::kMatrix;
+  PhaseView(iwd, rec)[phrec::kType] = phrec::kMatrix;
   i64 ics = indy[indy::kSet - 1];
   if (!structure_fits(iph, kLargestConstituentCount, kLargestSublatticeCount, "DMKLAP", iwg)) {
     discard(rec, previous, iwd);
@@ -89,9 +89,9 @@ void dmklap(i64 iph, i64& lap, const i64* indy, i64& nind, PhaseStructureOut& ou
     discard(rec, previous, iwd);
     return;
   }
-  iwd[rec + phrec::kPhase] = iph;
-  iwd[rec + phrec::kSet] = ics;
-  storr(rec + phrec::kFirstSublatticeSites, iwd, out.sites[0]);
+  PhaseView(iwd, rec)[phrec::kPhase] = iph;
+  PhaseView(iwd, rec)[phrec::kSet] = ics;
+  PhaseView(iwd, rec)[phrec::kFirstSublatticeSites] = out.sites[0];
 
   const i64 dependent = indy[indy::kDependent - 1];
   const i64 vacancy = diffusion_header_word(ddr::kVacancySpecies, iwg);
@@ -114,16 +114,16 @@ void dmklap(i64 iph, i64& lap, const i64* indy, i64& nind, PhaseStructureOut& ou
         return;
       }
       if (last > 0) {
-        iwd[last + 1] = site;
+        SiteView(iwd, last)[siterec::kNext] = site;
       } else {
-        iwd[rec + phrec::kSites] = site;
+        PhaseView(iwd, rec)[phrec::kSites] = site;
       }
       last = site;
-      iwd[site + siterec::kSpecies] = species;
-      iwd[site + siterec::kSublattice] = s;
-      storr(site + siterec::kRatio, iwd, out.sites[s - 1] / out.sites[0]);
-      iwd[site + siterec::kRunning] = c;
-      storr(site + siterec::kSites, iwd, out.sites[s - 1]);
+      SiteView(iwd, site)[siterec::kSpecies] = species;
+      SiteView(iwd, site)[siterec::kSublattice] = s;
+      SiteView(iwd, site)[siterec::kRatio] = out.sites[s - 1] / out.sites[0];
+      SiteView(iwd, site)[siterec::kRunning] = c;
+      SiteView(iwd, site)[siterec::kSites] = out.sites[s - 1];
       if (species != dependent && count > 1 && species != vacancy) ++nind;
     }
   }
@@ -141,19 +141,19 @@ void dmklap(i64 iph, i64& lap, const i64* indy, i64& nind, PhaseStructureOut& ou
       return;
     }
     if (last > 0) {
-      iwd[last + 1] = record;
+      ElementView(iwd, last)[elrec::kNext] = record;
     } else {
-      iwd[rec + phrec::kElements] = record;
+      PhaseView(iwd, rec)[phrec::kElements] = record;
     }
     last = record;
     const bool fixed = ielsip(e, iph, iwg);
     const i64 role = !fixed && e != vacancy_element ? 1 : 0;
     independent += role;
-    iwd[record + elrec::kElement] = e;
-    iwd[record + elrec::kRole] = role;
-    iwd[record + elrec::kRunning] = independent;
-    iwd[record + elrec::kZeroVolume] = dczvep(e, iph, iwg) ? 2 : 1;
-    iwd[record + elrec::kFixed] = fixed ? 1 : 0;
+    ElementView(iwd, record)[elrec::kElement] = e;
+    ElementView(iwd, record)[elrec::kRole] = role;
+    ElementView(iwd, record)[elrec::kRunning] = independent;
+    ElementView(iwd, record)[elrec::kZeroVolume] = dczvep(e, iph, iwg) ? 2 : 1;
+    ElementView(iwd, record)[elrec::kFixed] = fixed ? 1 : 0;
   }
   if (error_pending()) {
     discard(rec, previous, iwd);

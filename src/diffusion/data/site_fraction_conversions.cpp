@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "database/mobility_parameters.hpp"
 #include "diffusion/data/back_conversion_equilibria.hpp"
 #include "diffusion/data/component_queries.hpp"
 #include "diffusion/data/constitution_cache.hpp"
@@ -34,7 +35,7 @@ void elements_by_equilibrium(double* yf, const double* ue, i64 lap, Ws iw, Ws iw
 }
 
 bool has_element_records(i64 lap, Ws iw, const char* routine) {
-  if (lap <= 0 || iw[lap + phrec::kElements] == 0) {
+  if (lap <= 0 || PhaseView(iw, lap)[phrec::kElements] == 0) {
     st2err(1234, routine, "Pointer = 0 ");
     return false;
   }
@@ -43,7 +44,8 @@ bool has_element_records(i64 lap, Ws iw, const char* routine) {
 
 template <typename F>
 void each_record(i64 lap, Ws iw, F&& f) {
-  for (i64 r = iw[lap + phrec::kElements]; r > 0; r = iw[r + 1]) f(iw[r + elrec::kElement], iw[r + elrec::kRole]);
+  for (const i64 r : chain<DiffusionRecord>(iw, PhaseView(iw, lap)[phrec::kElements]))
+    f(ElementView(iw, r)[elrec::kElement], ElementView(iw, r)[elrec::kRole]);
 }
 
 double ratio_of(const CachedStructure& s) { return s.asite[1] / s.asite[2]; }
@@ -103,7 +105,7 @@ void one_sublattice_elements(double* yf, const double* ue, i64 lap, i64 iph, i64
   // classes and leaves the look-up's error pending.
   std::optional<KeepPendingError> no_record;
   if (dfddph(iph, ldd, iwg)) {
-    kind = std::abs(iwg[ldd + 8]);
+    kind = std::abs(iwg[ldd + mobrec::kClass]);
   } else {
     no_record.emplace();
   }
@@ -236,7 +238,7 @@ void pure_end(double* yf, i64 lap, const CachedStructure& s, Ws iw, Ws iwg) {
 void spiu2y(double* yf, const double* uf, i64 lap, Ws iw, Ws /*unused*/, Ws iwg, Ws iwx) {
   if (!prepare_scratch(BackConversion::kSpecies, iwg, iwx)) return;
   if (!has_element_records(lap, iw, "spiu2y")) return;
-  const i64 iph = iw[lap + phrec::kPhase];
+  const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
   const CachedStructure* s = cached_structure(iph, iwg);
   if (s == nullptr) return;
   const auto independent = [&](i64 sp) { return ispiph(sp, iph, iwg) && !ispdep(sp, lap, iw); };
@@ -299,7 +301,7 @@ void spiu2y(double* yf, const double* uf, i64 lap, Ws iw, Ws /*unused*/, Ws iwg,
 
 void spie2y(double* yf, const double* ue, i64 lap, Ws iw, Ws /*unused*/, Ws iwg, Ws iwx) {
   if (!has_element_records(lap, iw, "SPIE2Y")) return;
-  const i64 iph = iw[lap + phrec::kPhase];
+  const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
   const CachedStructure* s = cached_structure(iph, iwg);
   if (s == nullptr) return;
   cached_constitution(*s, yf);
@@ -322,7 +324,7 @@ void spie2y(double* yf, const double* ue, i64 lap, Ws iw, Ws /*unused*/, Ws iwg,
 void spau2y(double* yf, const double* ua, i64 lap, Ws iw, Ws /*unused*/, Ws iwg, Ws iwx) {
   if (!prepare_scratch(BackConversion::kAllSpecies, iwg, iwx)) return;
   if (!has_element_records(lap, iw, "spau2y")) return;
-  const i64 iph = iw[lap + phrec::kPhase];
+  const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
   const CachedStructure* s = cached_structure(iph, iwg);
   if (s == nullptr) return;
   if (!dcipsp(iph, iwg)) {
@@ -353,7 +355,7 @@ void spau2e(const double* ua, double* xe, i64 lap, Ws iw, Ws x5, Ws iwg, Ws iwx)
   static std::vector<double> y(static_cast<std::size_t>(kProfileConstituents), 0.0);
   spau2y(y.data(), ua, lap, iw, x5, iwg, iwx);
   if (error_pending()) return;
-  spy2ae(y.data(), xe, iw[lap + phrec::kPhase], x5, iwg);
+  spy2ae(y.data(), xe, PhaseView(iw, lap)[phrec::kPhase], x5, iwg);
 }
 
 namespace {
@@ -364,9 +366,10 @@ using BackConversion = void (*)(double*, const double*, i64, Ws, Ws, Ws, Ws);
 // input value of a point.
 template <typename Put>
 void back_profile(BackConversion point, const char* routine, double* yall, const double* uall,
-                  i64 npt, i64 lap, Ws iw, Ws x5, Ws iwg, Ws iwx, std::vector<double>& u, Put&& put) {
+                  i64 npt, i64 lap, Ws iw, Ws x5, Ws iwg, Ws iwx, std::vector<double>& u,
+                  Put&& put) {
   if (!has_element_records(lap, iw, routine)) return;
-  const CachedStructure* s = cached_structure(iw[lap + phrec::kPhase], iwg);
+  const CachedStructure* s = cached_structure(PhaseView(iw, lap)[phrec::kPhase], iwg);
   if (s == nullptr) return;
   const i64 nc = s->nc();
   if (nc > kProfileConstituents) {
@@ -381,11 +384,13 @@ void back_profile(BackConversion point, const char* routine, double* yall, const
   for (i64 p = 1; p <= npt; ++p) {
     for (i64 i = 1; i <= inputs; ++i) put(u, i, uall[(p - 1) + (i - 1) * npt]);
     // Constituents that the formula does not assign keep the profile's.
-    for (i64 k = 1; k <= nc; ++k) y[static_cast<std::size_t>(k - 1)] = yall[(p - 1) + (k - 1) * npt];
+    for (i64 k = 1; k <= nc; ++k)
+      y[static_cast<std::size_t>(k - 1)] = yall[(p - 1) + (k - 1) * npt];
     point(y.data(), u.data(), lap, iw, x5, iwg, iwx);
     i64 code = 0;
     if (sg1err(code)) return;
-    for (i64 k = 1; k <= nc; ++k) yall[(p - 1) + (k - 1) * npt] = y[static_cast<std::size_t>(k - 1)];
+    for (i64 k = 1; k <= nc; ++k)
+      yall[(p - 1) + (k - 1) * npt] = y[static_cast<std::size_t>(k - 1)];
   }
 }
 
@@ -405,7 +410,8 @@ void neiu2y(double* yall, const double* uall, i64 npt, const i64* idx, i64 lap, 
   back_profile(spie2y, "neiu2y", yall, uall, npt, lap, iw, x5, iwg, iwx, u,
                [idx](std::vector<double>& v, i64 i, double value) {
                  const i64 at = idx[i - 1];
-                 if (at >= 1 && at <= static_cast<i64>(v.size())) v[static_cast<std::size_t>(at - 1)] = value;
+                 if (at >= 1 && at <= static_cast<i64>(v.size()))
+                   v[static_cast<std::size_t>(at - 1)] = value;
                });
 }
 

@@ -19,6 +19,7 @@
 #include "support/packed_text.hpp"
 #include "support/questions.hpp"
 #include "support/text.hpp"
+#include "support/units.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
@@ -58,13 +59,13 @@ bool matrix_variables(i64 lrg, Ws iw, Ws rez, std::vector<std::string>& names,
                       std::vector<std::string>& shown) {
   names.clear();
   shown.clear();
-  for (i64 lap = iw[lrg + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+  for (const i64 lap : chain<DiffusionRecord>(iw, RegionView(iw, lrg)[regrec::kFirstPhase])) {
     if (static_cast<i64>(names.size()) >= 2 * kMatrixPhases) {
       st2err(1234, "DPRMP4", "TOO MANY PHASES IN REGION");
       return false;
     }
-    const i64 iph = iw[lap + phrec::kPhase];
-    const i64 set = iw[lap + phrec::kSet];
+    const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
+    const i64 set = PhaseView(iw, lap)[phrec::kSet];
     const bool none = igpmod(iph, rez) == 3;
     reserr();
     if (none) {
@@ -101,8 +102,8 @@ bool star_read(const std::string& line, i64 pos) {
          line[static_cast<std::size_t>(pos - 1)] == '*';
 }
 
-void prompt_body(const Entry& entry, std::string_view name, std::string& line, i64& pos,
-                 i64 link, i64 lrg, Ws iw, Ws rez) {
+void prompt_body(const Entry& entry, std::string_view name, std::string& line, i64& pos, i64 link,
+                 i64 lrg, Ws iw, Ws rez) {
   reserr();
   std::vector<std::string> names = entry.names;
   std::vector<std::string> shown = entry.names;
@@ -112,7 +113,7 @@ void prompt_body(const Entry& entry, std::string_view name, std::string& line, i
       st1err(1234, "DPRMP4", "NO REGION");
       return;
     }
-    ddlrrv(iw[lrg + regrec::kMatrixFunction], iw);
+    ddlrrv(RegionView(iw, lrg)[regrec::kMatrixFunction], iw);
     if (!matrix_variables(lrg, iw, rez, names, shown)) return;
     link = lrg + regrec::kMatrixFunction;
   }
@@ -122,14 +123,18 @@ void prompt_body(const Entry& entry, std::string_view name, std::string& line, i
     case Limits::temperature:
       gparrd("LOW TEMPERATURE LIMIT", line, pos, low, 298.15, nohelp);
       break;
-    case Limits::time: gparrd("LOW TIME LIMIT", line, pos, low, 0.0, nohelp); break;
-    case Limits::matrix: gparrd("LOW V_MATRIX LIMIT", line, pos, low, 0.0, nohelp); break;
+    case Limits::time:
+      gparrd("LOW TIME LIMIT", line, pos, low, 0.0, nohelp);
+      break;
+    case Limits::matrix:
+      gparrd("LOW V_MATRIX LIMIT", line, pos, low, 0.0, nohelp);
+      break;
   }
   if (error_pending()) return;
 
   const std::string_view fname = matrix ? std::string_view("f") : name;
   for (i64 n = 1;; ++n) {
-    if (n == kLastRange) write_list(sgteio[2], {"LAST RANGE!"});
+    if (n == kLastRange) write_list(output_unit(), {"LAST RANGE!"});
     std::string prompt(80 + 40 * shown.size(), ' ');
     i64 ppos = 1;
     putprp(trim_blanks(fname), static_cast<i64>(shown.size()), shown, prompt, ppos);
@@ -159,7 +164,9 @@ void prompt_body(const Entry& entry, std::string_view name, std::string& line, i
       case Limits::temperature:
         gparrd("HIGH TEMPERATURE LIMIT", line, pos, high, 6000.0, nohelp);
         break;
-      case Limits::matrix: gparrd("HIGH V_MATRIX LIMIT", line, pos, high, 1.0, nohelp); break;
+      case Limits::matrix:
+        gparrd("HIGH V_MATRIX LIMIT", line, pos, high, 1.0, nohelp);
+        break;
       case Limits::time:
         gparr("HIGH TIME LIMIT /*/:", line, pos, high, kMissingReal, nohelp);
         if (error_pending() && star_read(line, pos)) {
@@ -182,14 +189,14 @@ void prompt_body(const Entry& entry, std::string_view name, std::string& line, i
     }
     iw[link] = r;
     link = r + 1;
-    storr(r + rangerec::kLow, iw, low);
-    storr(r + rangerec::kHigh, iw, high);
+    RangeView(iw, r)[rangerec::kLow] = low;
+    RangeView(iw, r)[rangerec::kHigh] = high;
     if (matrix) {
-      iw[r + rangerec::kKind] = series ? 1 : 0;
+      RangeView(iw, r)[rangerec::kKind] = series ? 1 : 0;
     } else {
-      iw[r + rangerec::kKind] = entry.kind;
+      RangeView(iw, r)[rangerec::kKind] = entry.kind;
     }
-    iw[r + rangerec::kTree] = root;
+    RangeView(iw, r)[rangerec::kTree] = root;
     low = high;
 
     std::string answer(8, ' ');
@@ -209,12 +216,18 @@ const Entry& entry_of(i64 kind) {
       Entry{0, Limits::matrix, {}},
   };
   switch (kind) {
-    case 0: return entries[0];
-    case 1: return entries[1];
-    case 2: return entries[2];
-    case 4: return entries[3];
-    case 5: return entries[4];
-    default: return entries[5];
+    case 0:
+      return entries[0];
+    case 1:
+      return entries[1];
+    case 2:
+      return entries[2];
+    case 4:
+      return entries[3];
+    case 5:
+      return entries[4];
+    default:
+      return entries[5];
   }
 }
 
@@ -244,8 +257,7 @@ void dprmp6(std::string_view name, std::string& line, i64& pos, i64 link, Ws iw)
   prompt_body(entry_of(5), name, line, pos, link, 0, iw, iw);
 }
 
-void dprmp4(std::string_view name, std::string& line, i64& pos, i64 lrg, i64 link, Ws iw,
-            Ws rez) {
+void dprmp4(std::string_view name, std::string& line, i64& pos, i64 lrg, i64 link, Ws iw, Ws rez) {
   prompt_body(entry_of(-1), name, line, pos, link, lrg, iw, rez);
 }
 

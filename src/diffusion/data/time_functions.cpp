@@ -11,6 +11,7 @@
 #include "support/packed_text.hpp"
 #include "support/text.hpp"
 #include "rez/data/phase_queries.hpp"
+#include "support/units.hpp"
 
 namespace vn {
 
@@ -18,8 +19,8 @@ namespace {
 
 // Writes the notice of a chain that holds no range for the variable.
 void no_range(std::string_view routine, double time) {
-  write_list(sgteio[2], {" ERROR IN " + std::string(routine) + ", NO FUNCTION RECORD "});
-  write_list(sgteio[2], {" FOR TIME = ", time});
+  write_list(output_unit(), {" ERROR IN " + std::string(routine) + ", NO FUNCTION RECORD "});
+  write_list(output_unit(), {" FOR TIME = ", time});
 }
 
 double at(std::span<const double> v, i64 k) {
@@ -28,7 +29,7 @@ double at(std::span<const double> v, i64 k) {
 
 // The global function record whose name begins with `letter`, 0 for none.
 i64 global_function(char letter, Ws iw) {
-  for (i64 f = iw[dws::kFunctions]; f > 0; f = iw[f + 1]) {
+  for (const i64 f : chain<DiffusionRecord>(iw, iw[dws::kFunctions])) {
     const std::string name = loadc(2, iw.at(f + funcrec::kName));
     if (!name.empty() && name[0] == letter) return f;
   }
@@ -54,7 +55,7 @@ void drtmpt(i64& lpos, std::span<const double> vars, double& value, Ws iw) {
       st1err(1234, "DRTMPT", "NO TIME RECORD");
       return;
     }
-    const i64 kind = iw[r + rangerec::kKind];
+    const i64 kind = RangeView(iw, r)[rangerec::kKind];
     double variable = 0.0;
     if (kind == 0) {
       variable = at(vars, 1);
@@ -63,10 +64,11 @@ void drtmpt(i64& lpos, std::span<const double> vars, double& value, Ws iw) {
     } else {
       return;
     }
-    if (loadr(r + rangerec::kLow, iw) <= variable && variable <= loadr(r + rangerec::kHigh, iw)) {
+    if (RangeView(iw, r)[rangerec::kLow] <= variable &&
+        variable <= RangeView(iw, r)[rangerec::kHigh]) {
       const std::span<const double> args =
           (kind == 2 || kind == 5) && vars.size() >= 3 ? vars.subspan(2) : vars;
-      value = evalf(iw[r + rangerec::kTree], args, iw);
+      value = evalf(RangeView(iw, r)[rangerec::kTree], args, iw);
       return;
     }
     lpos = r + 1;
@@ -78,12 +80,13 @@ void drtmll(i64& lpos, std::span<const double> values, double& value, i64 ivar, 
   for (;;) {
     const i64 r = iw[lpos];
     if (r <= 0) {
-      write_list(sgteio[2], {" ERROR IN DRTMLL, NO FUNCTION RECORD "});
+      write_list(output_unit(), {" ERROR IN DRTMLL, NO FUNCTION RECORD "});
       st1err(1234, "DRTMLL", "NO FUNCTION RECORD");
       return;
     }
-    if (loadr(r + rangerec::kLow, iw) <= variable && variable <= loadr(r + rangerec::kHigh, iw)) {
-      value = evalf(iw[r + rangerec::kTree], values, iw);
+    if (RangeView(iw, r)[rangerec::kLow] <= variable &&
+        variable <= RangeView(iw, r)[rangerec::kHigh]) {
+      value = evalf(RangeView(iw, r)[rangerec::kTree], values, iw);
       return;
     }
     lpos = r + 1;
@@ -125,14 +128,14 @@ double dctemp(double time, double x, i64& ierr, Ws iw) {
   reserr();
   constexpr double kDefault = 273.15;
   const i64 main = iw[dws::kMainRecord];
-  if (main > 0 && iw[main + mainrec::kTemperatureSource] == 1) {
+  if (main > 0 && MainView(iw, main)[mainrec::kTemperatureSource] == 1) {
     ierr = 0;
-    const i64 step = iw[main + mainrec::kCurrentTimeStep];
+    const i64 step = MainView(iw, main)[mainrec::kCurrentTimeStep];
     if (step <= 0) return kDefault;
-    double t = loadr(step + tsrec::kTemperature, iw);
+    double t = TimeStepView(iw, step)[tsrec::kTemperature];
     if (t == 0.0) {
-      const i64 next = iw[step + 1];
-      t = next > 0 ? loadr(next + tsrec::kTemperature, iw) : allbl3[2];
+      const i64 next = TimeStepView(iw, step).next();
+      t = next > 0 ? TimeStepView(iw, next)[tsrec::kTemperature] : allbl3[2];
     }
     return t;
   }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "database/mobility_parameters.hpp"
 #include "diffusion/data/component_queries.hpp"
 #include "diffusion/data/constitution_cache.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
@@ -87,19 +88,20 @@ double one_sublattice_divisor(const CachedStructure& s, double all) {
 
 void zero_sum(const char* routine) { st2err(kZeroSumCode, routine, kZeroSum); }
 
-void element_fractions(bool by_species, const char* routine, const double* yf, double* xe,
-                       i64 iph, Ws iwg) {
+void element_fractions(bool by_species, const char* routine, const double* yf, double* xe, i64 iph,
+                       Ws iwg) {
   const CachedStructure* s = cached_structure(iph, iwg);
   if (s == nullptr) return;
   const i64 offset = header_word(ddr::kVacancyElement, iwg) != kMissingInt ? 1 : 0;
   ZeroVolumeElements zero(iph, iwg);
   ElementSums sums;
-  element_sums(yf, iph, offset, *s, iwg,
-               [&](i64 sp, i64 e) {
-                 if (!by_species) return !zero(e);
-                 return !dczvsp(sp, iph, iwg) || (s->nsl == 1 && !zero(e));
-               },
-               sums);
+  element_sums(
+      yf, iph, offset, *s, iwg,
+      [&](i64 sp, i64 e) {
+        if (!by_species) return !zero(e);
+        return !dczvsp(sp, iph, iwg) || (s->nsl == 1 && !zero(e));
+      },
+      sums);
   const double f = one_sublattice_divisor(*s, sums.all);
   const bool empty = dzero(sums.substitutional);
   i64 e = 0;
@@ -120,7 +122,8 @@ void element_fractions(bool by_species, const char* routine, const double* yf, d
 // constituent species at its ixcspb position (1-based), the species found
 // at each position, and the largest position n.
 struct SpeciesSums {
-  std::vector<double> sum = std::vector<double>(static_cast<std::size_t>(kConversionSpecies) + 1, 0.0);
+  std::vector<double> sum =
+      std::vector<double>(static_cast<std::size_t>(kConversionSpecies) + 1, 0.0);
   std::vector<i64> species = std::vector<i64>(static_cast<std::size_t>(kConversionSpecies) + 1, 0);
   double all = 0.0;
   double substitutional = 0.0;
@@ -154,7 +157,7 @@ void species_sums(bool only_header_vacancy, const double* yf, i64 iph, const Cac
 }
 
 bool has_element_records(i64 lap, Ws iw, const char* routine) {
-  if (lap <= 0 || iw[lap + phrec::kElements] == 0) {
+  if (lap <= 0 || PhaseView(iw, lap)[phrec::kElements] == 0) {
     st2err(1234, routine, "Pointer = 0 ");
     return false;
   }
@@ -163,8 +166,8 @@ bool has_element_records(i64 lap, Ws iw, const char* routine) {
 
 i64 records_with(i64 lap, Ws iw, bool dependent_too) {
   i64 n = 0;
-  for (i64 r = iw[lap + phrec::kElements]; r > 0; r = iw[r + 1]) {
-    const i64 role = iw[r + elrec::kRole];
+  for (const i64 r : chain<DiffusionRecord>(iw, PhaseView(iw, lap)[phrec::kElements])) {
+    const i64 role = ElementView(iw, r)[elrec::kRole];
     if (role == 1 || (dependent_too && role == 0)) ++n;
   }
   return n;
@@ -178,7 +181,7 @@ void profile(PointConversion point, const char* routine, bool dependent_too, con
     st2err(1234, routine, "Pointer = 0 ");
     return;
   }
-  const CachedStructure* s = cached_structure(iw[lap + phrec::kPhase], iwg);
+  const CachedStructure* s = cached_structure(PhaseView(iw, lap)[phrec::kPhase], iwg);
   if (s == nullptr) return;
   const i64 nc = s->nc();
   const i64 nout = std::min(records_with(lap, iw, dependent_too), kConversionSpecies);
@@ -189,12 +192,14 @@ void profile(PointConversion point, const char* routine, bool dependent_too, con
   static std::vector<double> y(static_cast<std::size_t>(kProfileConstituents), 0.0);
   static std::vector<double> u(static_cast<std::size_t>(kConversionSpecies), 0.0);
   for (i64 p = 1; p <= npt; ++p) {
-    for (i64 k = 1; k <= nc; ++k) y[static_cast<std::size_t>(k - 1)] = yall[(p - 1) + (k - 1) * npt];
+    for (i64 k = 1; k <= nc; ++k)
+      y[static_cast<std::size_t>(k - 1)] = yall[(p - 1) + (k - 1) * npt];
     std::fill(u.begin(), u.end(), 0.0);
     point(y.data(), u.data(), lap, iw, x, iwg);
     i64 code = 0;
     if (sg1err(code)) return;
-    for (i64 i = 1; i <= nout; ++i) uall[(p - 1) + (i - 1) * npt] = u[static_cast<std::size_t>(i - 1)];
+    for (i64 i = 1; i <= nout; ++i)
+      uall[(p - 1) + (i - 1) * npt] = u[static_cast<std::size_t>(i - 1)];
   }
 }
 
@@ -213,7 +218,7 @@ void spy2au(const double* yf, double* u, i64 lap, Ws iw, Ws /*unused*/, Ws iwg) 
     st2err(1234, "spy2au", "Pointer = 0 ");
     return;
   }
-  const i64 iph = iw[lap + phrec::kPhase];
+  const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
   i64 code = 0;
   const CachedStructure* s = cached_structure(iph, iwg);
   if (s == nullptr) {
@@ -231,7 +236,7 @@ void spy2au(const double* yf, double* u, i64 lap, Ws iw, Ws /*unused*/, Ws iwg) 
 
 void spy2iu(const double* yf, double* u, i64 lap, Ws iw, Ws /*unused*/, Ws iwg) {
   if (!has_element_records(lap, iw, "spy2iu")) return;
-  const i64 iph = iw[lap + phrec::kPhase];
+  const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
   const CachedStructure* s = cached_structure(iph, iwg);
   if (s == nullptr) return;
   SpeciesSums sums;
@@ -253,14 +258,14 @@ void spy2iu(const double* yf, double* u, i64 lap, Ws iw, Ws /*unused*/, Ws iwg) 
 
 void spy2ie(const double* yf, double* u, i64 lap, Ws iw, Ws /*unused*/, Ws iwg) {
   if (!has_element_records(lap, iw, "spy2ie")) return;
-  const i64 iph = iw[lap + phrec::kPhase];
+  const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
   i64 ldd = 0;
   i64 kind = kMissingInt;
   // Without a diffusion-data record the conversion still runs; its error
   // is kept aside meanwhile and left pending afterwards.
   std::optional<KeepPendingError> no_record;
   if (dfddph(iph, ldd, iwg)) {
-    kind = std::abs(iwg[ldd + 8]);
+    kind = std::abs(iwg[ldd + mobrec::kClass]);
   } else {
     no_record.emplace();
   }
@@ -271,8 +276,9 @@ void spy2ie(const double* yf, double* u, i64 lap, Ws iw, Ws /*unused*/, Ws iwg) 
   }
   const bool all_substitutional = s->nsl == 1 && kind != 3;
   ElementSums sums;
-  element_sums(yf, iph, 0, *s, iwg,
-               [&](i64 sp, i64) { return all_substitutional || !dczvsp(sp, iph, iwg); }, sums);
+  element_sums(
+      yf, iph, 0, *s, iwg, [&](i64 sp, i64) { return all_substitutional || !dczvsp(sp, iph, iwg); },
+      sums);
   const double f = one_sublattice_divisor(*s, sums.all);
   const bool empty = dzero(sums.substitutional);
   i64 i = 0;
@@ -304,7 +310,7 @@ void diu2ua(const double* ui, double* ua, i64 lap, Ws iw, Ws iwg) {
     st2err(1234, "DIU2UA", "Pointer = 0 ");
     return;
   }
-  const i64 iph = iw[lap + phrec::kPhase];
+  const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
   const i64 vacancy = header_word(ddr::kVacancyElement, iwg);
   ZeroVolumeElements zero(iph, iwg);
   double rs = 1.0;
@@ -314,8 +320,8 @@ void diu2ua(const double* ui, double* ua, i64 lap, Ws iw, Ws iwg) {
   i64 i = 0;
   i64 nz = 0;
   const auto records = [&](auto&& f) {
-    for (i64 r = iw[lap + phrec::kElements]; r > 0; r = iw[r + 1]) {
-      f(iw[r + elrec::kElement], iw[r + elrec::kRole]);
+    for (const i64 r : chain<DiffusionRecord>(iw, PhaseView(iw, lap)[phrec::kElements])) {
+      f(ElementView(iw, r)[elrec::kElement], ElementView(iw, r)[elrec::kRole]);
     }
   };
   records([&](i64 e, i64 role) {

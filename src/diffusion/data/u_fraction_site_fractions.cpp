@@ -115,7 +115,8 @@ void du2ycp(i64 phase, const double* u, i64 b, i64 f, double* y, double* amounts
     i64 pos = 1;
     qphasw(phase, 1, line, pos, rova3, rez);
     if (error_pending()) return;
-    if (!send("CHANGE-STATUS PHASES " + std::string(trim_blanks(line)) + "=ENT 1;!", rova3, rez)) return;
+    if (!send("CHANGE-STATUS PHASES " + std::string(trim_blanks(line)) + "=ENT 1;!", rova3, rez))
+      return;
     std::string sum = "SET-CONDITION ";
     for (const i64 c : k.components.substitutional) sum += "N(" + dcmb2(c, rez) + ")+";
     if (!k.components.substitutional.empty()) {
@@ -158,7 +159,7 @@ void du2ycp(i64 phase, const double* u, i64 b, i64 f, double* y, double* amounts
       for (i64 e = dffc(rez); e != kMissingInt; e = dfnc(e, rez)) ++diffusion_components;
       const i64 extra = diffusion_components - k.conditions - 2;
       for (i64 j = 0; j < extra && j < static_cast<i64>(independent.size()); ++j) {
-        unit_write_line(sgteio[2], " DU2YCP: OOPS!");
+        output_line(" DU2YCP: OOPS!");
         dscond("AC(" + dcmb2(independent[static_cast<std::size_t>(j)], rez) + ")", 1.0, rova3, rez);
       }
     }
@@ -184,7 +185,8 @@ void du2ycp(i64 phase, const double* u, i64 b, i64 f, double* y, double* amounts
     double sums[3] = {0.0, 0.0, 0.0};
     i64 set = 1;
     i64 nsub = 0;
-    gsphs(phase, set, nsub, counts.data(), species.data(), fractions.data(), sites.data(), sums, rez);
+    gsphs(phase, set, nsub, counts.data(), species.data(), fractions.data(), sites.data(), sums,
+          rez);
     if (error_pending()) return;
   }
   std::copy(fractions.begin(), fractions.begin() + kDu2ycpFractions, y);
@@ -197,7 +199,8 @@ void du2ycp(i64 phase, const double* u, i64 b, i64 f, double* y, double* amounts
     }
     amounts[j] = value;
   }
-  for (i64 c = 1; c <= kDu2ycpFractions; ++c) k.u[static_cast<std::size_t>(c - 1)] = c <= used ? u_of(c) : 0.0;
+  for (i64 c = 1; c <= kDu2ycpFractions; ++c)
+    k.u[static_cast<std::size_t>(c - 1)] = c <= used ? u_of(c) : 0.0;
   std::copy(y, y + kDu2ycpFractions, k.y.begin());
   std::copy(amounts, amounts + kDu2ycpAmounts, k.amounts.begin());
   k.saved = true;

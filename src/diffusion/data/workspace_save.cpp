@@ -19,18 +19,17 @@ namespace vn {
 namespace {
 
 constexpr i64 kNameChars = 256;
-constexpr i64 kRegionNameWords = 6;
 
 // State 5 marks a full save in progress.
 constexpr i64 kFullSaveNext = 1;
 constexpr i64 kFullSaveRunning = 5;
 
 void say(bool quiet, std::string_view text) {
-  if (!quiet) unit_write_line(sgteio[2], text);
+  if (!quiet) output_line(text);
 }
 
 std::string time_text(i64 lts, Ws iw) {
-  return fmt_g(lts > 0 ? loadr(lts + tsrec::kTime, iw) : 0.0, 16, 8);
+  return fmt_g(lts > 0 ? TimeStepView(iw, lts)[tsrec::kTime] : 0.0, 16, 8);
 }
 
 // The store file's full name. A blank name becomes "STRFIL" in the
@@ -62,7 +61,7 @@ bool save(i64 m, Ws iw, Ws p3, Ws ws2, Ws rez) {
   vokfil.store_file = fixed_width(name, kNameChars);
   const i64 unit = vokfil.unit;
   i64 code = 0;
-  i64& state = iw[m + mainrec::kStoreFileState];
+  i64& state = MainView(iw, m)[mainrec::kStoreFileState];
   if (state < 0) return true;
   if (state == 0) {
     fsinit(unit, name, kStoreFileType);
@@ -101,28 +100,28 @@ void save_and_reclaim(bool always, Ws iw, Ws p3, Ws ws2, Ws rez) {
     st2err(1234, "DASVWS", "NO MAIN RECORD");
     return;
   }
-  const bool quiet = iw[m + mainrec::kQuiet] != 0;
+  const bool quiet = MainView(iw, m)[mainrec::kQuiet] != 0;
   say(quiet, " MUST SAVE WORKSPACE ON FILE");
-  const i64 rule = iw[m + mainrec::kSaveWorkspace];
+  const i64 rule = MainView(iw, m)[mainrec::kSaveWorkspace];
   if (rule > 0 || (always && rule == 0)) {
     if (!save(m, iw, p3, ws2, rez)) return;
     say(quiet, " WORKSPACE SAVED ON FILE");
   }
   say(quiet, " RECLAIMING WORKSPACE ");
 
-  const i64 previous = iw[m + mainrec::kPreviousTimeStep];
-  const i64 current = iw[m + mainrec::kCurrentTimeStep];
+  const i64 previous = MainView(iw, m)[mainrec::kPreviousTimeStep];
+  const i64 current = MainView(iw, m)[mainrec::kCurrentTimeStep];
   i64 lts = iw[dws::kFirstTimeStep];
   // Without a previous step the deletion stops at the current one.
   while (lts > 0 && lts != previous && lts != current) {
-    const i64 next = iw[lts + 1];
+    const i64 next = TimeStepView(iw, lts).next();
     say(quiet, " DELETING TIME-RECORD FOR TIME " + time_text(lts, iw));
     iw[dws::kFirstTimeStep] = next;
     delets(lts, iw, rez);
     if (error_pending()) return;
     lts = next;
   }
-  unit_write_line(sgteio[2], "");
+  output_line("");
   say(quiet, " KEEPING TIME-RECORD FOR TIME " + time_text(previous, iw));
   say(quiet, " AND FOR TIME                 " + time_text(current, iw));
   iw[dws::kFirstTimeStep] = lts;
@@ -138,17 +137,19 @@ void dsavws(Ws iw, Ws p3, Ws ws2, Ws rez) { save_and_reclaim(false, iw, p3, ws2,
 void dclorn(Ws iw) {
   if (iw[dws::kRegionNames] != 0 || iw[dws::kFirstTimeStep] <= 0) return;
   i64 link = dws::kRegionNames;
-  for (i64 cell = iw[iw[dws::kFirstTimeStep] + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
-    for (i64 rl = iw[cell + cellrec::kFirstLink]; rl > 0; rl = iw[rl + 1]) {
-      const i64 region = iw[rl + linkrec::kRegion];
+  for (const i64 cell :
+       chain<DiffusionRecord>(iw, TimeStepView(iw, iw[dws::kFirstTimeStep])[tsrec::kFirstCell])) {
+    for (const i64 rl : chain<DiffusionRecord>(iw, CellView(iw, cell)[cellrec::kFirstLink])) {
+      const i64 region = LinkView(iw, rl)[linkrec::kRegion];
       if (region <= 0) continue;
       i64 entry = 0;
-      dtake(entry, kRegionNameWords, iw);
+      dtake(entry, regionname::kWords, iw);
       if (entry <= 0) return;
       iw[link] = entry;
-      link = entry + 1;
-      iw[entry + 2] = iw[cell + cellrec::kNumber];
-      for (i64 k = 0; k < 3; ++k) iw[entry + 3 + k] = iw[region + regrec::kName + k];
+      link = entry + regionname::kNext;
+      iw[entry + regionname::kCell] = CellView(iw, cell)[cellrec::kNumber];
+      RegionNameView(iw, entry).set_text(regionname::kName,
+                                         RegionView(iw, region).text(regrec::kName));
     }
   }
 }

@@ -23,7 +23,7 @@ namespace {
 constexpr i64 kConstituents = 1000;
 
 void fatal(std::string_view message, const FmtArg& a, const FmtArg& b) {
-  write_list(sgteio[2], {message, a, b});
+  write_list(output_unit(), {message, a, b});
   dstop("fatal error in dcfzvp");
 }
 
@@ -47,7 +47,7 @@ bool dczvp(i64 iph, Ws /*unused*/, Ws rez) {
   if (n <= 0) return false;
   for (i64 k = 0; k < n; ++k) {
     const i64 sp = species[static_cast<std::size_t>(k)];
-    if (sp < 1 || sp > rez[flags + 1] || rez[flags + 1 + sp] == 0) return false;
+    if (sp < 1 || sp > rez[flags + kArrayCount] || rez[flags + kArrayCount + sp] == 0) return false;
   }
   return true;
 }
@@ -56,32 +56,33 @@ void dcfzvp(i64& iflag, i64 cell, i64 prev, i64 curr, double& vp, double& vc, Ws
   std::array<double, 2> tp{};
   gettp(tp.data(), rez);
   const i64 m = iw[dws::kMainRecord];
-  const i64 lts = m > 0 ? iw[m + mainrec::kCurrentTimeStep] : 0;
-  const std::array<double, 3> vars = {tp[0], tp[1], lts > 0 ? loadr1(iw[lts + tsrec::kTime]) : 0.0};
-  const bool first = iw[curr + linkrec::kBoundary] == 1;
-  const bool last = iw[curr + 1] == 0;
+  const i64 lts = m > 0 ? MainView(iw, m)[mainrec::kCurrentTimeStep] : 0;
+  const std::array<double, 3> vars = {tp[0], tp[1],
+                                      lts > 0 ? TimeStepView(iw, lts)[tsrec::kTime] : 0.0};
+  const bool first = LinkView(iw, curr)[linkrec::kBoundary] == 1;
+  const bool last = LinkView(iw, curr).next() == 0;
   if (first || last) {
     const i64 lbc = idgalb(cell, iw);
-    const i64 r = lbc > 0 ? iw[lbc + (first ? 1 : 2)] : 0;
-    if (r > 0 && iw[r + condrec::kType] == 9) {
+    const i64 r = lbc > 0 ? BoundaryPairView(iw, lbc)[first ? glist::kLower : glist::kUpper] : 0;
+    if (r > 0 && ConditionView(iw, r)[condrec::kType] == 9) {
       iflag = 0;
       return;
     }
   }
-  const i64 lprg = prev > 0 ? iw[prev + linkrec::kRegion] : 0;
-  const i64 lcrg = iw[curr + linkrec::kRegion];
+  const i64 lprg = prev > 0 ? LinkView(iw, prev)[linkrec::kRegion] : 0;
+  const i64 lcrg = LinkView(iw, curr)[linkrec::kRegion];
   if (lprg <= 0 || lcrg <= 0) {
     fatal(" FATAL ERROR IN DCFZVP, LPRG & LCRG = ", lprg, lcrg);
     return;
   }
-  const i64 lpap = iw[lprg + regrec::kFirstPhase];
-  const i64 lcap = iw[lcrg + regrec::kFirstPhase];
+  const i64 lpap = RegionView(iw, lprg)[regrec::kFirstPhase];
+  const i64 lcap = RegionView(iw, lcrg)[regrec::kFirstPhase];
   if (lpap <= 0 || lcap <= 0) {
     fatal(" FATAL ERROR IN DCFZVP, LPAP & LCAP = ", lpap, lcap);
     return;
   }
-  const i64 pph = iw[lpap + phrec::kPhase];
-  const i64 cph = iw[lcap + phrec::kPhase];
+  const i64 pph = PhaseView(iw, lpap)[phrec::kPhase];
+  const i64 cph = PhaseView(iw, lcap)[phrec::kPhase];
   const bool pz = dczvp(pph, Ws(), rez);
   const bool cz = dczvp(cph, Ws(), rez);
   iflag = pz == cz ? 0 : pz ? -1 : 1;

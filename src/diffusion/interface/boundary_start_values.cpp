@@ -69,7 +69,8 @@ bool line(const Call& c, std::string_view text) { return run_rova3_line(text, c.
 i64 stored_head(const Call& c, i64 lts) {
   const i64 lsv = c.iw[lts + tsrec::kStartValues];
   if (lsv <= 0) return 0;
-  return c.iw[lsv + (c.place.cell_boundary ? startrec::kCellBoundaries : startrec::kOuterBoundaries)];
+  return c
+      .iw[lsv + (c.place.cell_boundary ? startrec::kCellBoundaries : startrec::kOuterBoundaries)];
 }
 bool this_place(const Call& c, i64 entry) {
   if (c.place.cell_boundary) return true;
@@ -94,9 +95,9 @@ Where boundary_region(const Call& c, i64 cell) {
   }
   i64 before = 0;
   i64 last = first;
-  while (c.iw[last + 1] > 0) {
+  while (LinkView(c.iw, last).next() > 0) {
     before = last;
-    last = c.iw[last + 1];
+    last = LinkView(c.iw, last).next();
   }
   w.lrg = before > 0 ? c.iw[before + linkrec::kRegion] : 0;
   w.ipt = w.lrg > 0 ? c.iw[w.lrg + regrec::kPoints] : 0;
@@ -114,7 +115,8 @@ i64 matrix_phase(const Call& c, i64 lrg) {
 
 void select(i64 number, Ws p3) {
   qseleq(number, p3);
-  if (!error_pending() && vokdbg[1] > 0) write_list(output_unit(), {" SELECTED EQUILIBRIUM :", number});
+  if (!error_pending() && vokdbg[1] > 0)
+    write_list(output_unit(), {" SELECTED EQUILIBRIUM :", number});
 }
 
 // The condition set from a stored value.
@@ -156,8 +158,8 @@ bool remove_condition(const Call& c, const std::string& variable) {
   return false;
 }
 
-void compute(i64 lts, const Place& place, i64 nc, i64& n, i64* icarr, double* rmuval, Ws iw,
-             Ws rez, Ws p3, Ws ws2) {
+void compute(i64 lts, const Place& place, i64 nc, i64& n, i64* icarr, double* rmuval, Ws iw, Ws rez,
+             Ws p3, Ws ws2) {
   static std::array<i64, kSlots> iptarr;
   n = 0;
   std::fill(rmuval, rmuval + kSlots, 0.0);
@@ -182,7 +184,8 @@ void compute(i64 lts, const Place& place, i64 nc, i64& n, i64* icarr, double* rm
   // boundary, the reference element, whose difference to itself is no
   // unknown) without a determined value.
   i64 count = 0;
-  for (i64 iel = dffc(rez); iel != kMissingInt && count < static_cast<i64>(kSlots); iel = dfnc(iel, rez)) {
+  for (i64 iel = dffc(rez); iel != kMissingInt && count < static_cast<i64>(kSlots);
+       iel = dfnc(iel, rez)) {
     const std::string name = component_name(iel, rez);
     if (error_pending()) return;
     if (name.starts_with("VA")) continue;
@@ -366,8 +369,8 @@ void dchapt(i64 lts, i64 iside, i64 nc, std::string&, i64& n, i64* icarr, double
   if (error_pending()) n = 0;
 }
 
-void dchcpt(i64 lts, i64 nc, std::string&, i64& n, i64* icarr, double* rmuval, Ws iw, Ws rez,
-            Ws p3, Ws ws2) {
+void dchcpt(i64 lts, i64 nc, std::string&, i64& n, i64* icarr, double* rmuval, Ws iw, Ws rez, Ws p3,
+            Ws ws2) {
   compute(lts, Place{true, 1, "DCHCPT"}, nc, n, icarr, rmuval, iw, rez, p3, ws2);
   if (error_pending()) n = 0;
 }

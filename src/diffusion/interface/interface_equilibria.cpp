@@ -90,12 +90,12 @@ struct Call {
   double time = 0.0;
   std::span<const double> x;
   i64 a = 0, b = 0, c = 0;
-  i64 m = 0;        // main record
-  i64 nc = 0;       // diffusion components
-  i64 nf = 0;       // right-boundary potentials
-  i64 vx = 0;       // the excluded element
-  i64 kind = 0;     // 0 MUR, 1 ACR, 2 LNACR
-  i64 p13 = 0;      // next inner-interface potential record
+  i64 m = 0;     // main record
+  i64 nc = 0;    // diffusion components
+  i64 nf = 0;    // right-boundary potentials
+  i64 vx = 0;    // the excluded element
+  i64 kind = 0;  // 0 MUR, 1 ACR, 2 LNACR
+  i64 p13 = 0;   // next inner-interface potential record
   i64 unknowns = 0;
   std::array<double, 3> tpa{};
   std::string line = std::string(static_cast<std::size_t>(kText), ' ');
@@ -158,7 +158,8 @@ bool condition_line(Call& c, std::string_view text) {
 double scaled(const Call& c, i64 rec, bool activity) {
   const double v = loadr1(c.iw[rec + 5]);
   const i64 i = c.iw[rec + 6];
-  const double xi = i >= 1 && i <= static_cast<i64>(c.x.size()) ? c.x[static_cast<std::size_t>(i - 1)] : 1.0;
+  const double xi =
+      i >= 1 && i <= static_cast<i64>(c.x.size()) ? c.x[static_cast<std::size_t>(i - 1)] : 1.0;
   const double f = 1.0 + (xi - 1.0) / 100.0;
   return activity ? v * f * f : v * f;
 }
@@ -167,7 +168,8 @@ void select(Call& c, i64 cell_number, i64 h) {
   qseleq(1000 * cell_number + h, c.p3);
   c.iw[c.m + mainrec::kSelectedCell] = cell_number;
   c.iw[c.m + mainrec::kSelectedInterface] = h;
-  if (vokdbg[1] >= 1) write_list(output_unit(), {" SELECTED EQUILIBRIUM :", 1000 * cell_number + h});
+  if (vokdbg[1] >= 1)
+    write_list(output_unit(), {" SELECTED EQUILIBRIUM :", 1000 * cell_number + h});
 }
 
 // Forced automatic start values without a message, saved as the start
@@ -182,7 +184,9 @@ bool forced_start(Call& c, std::string_view answer, bool clear_save_error) {
   return !error_pending();
 }
 
-void set_condition(std::string_view text, double value, Call& c) { dscond(std::string(text), value, c.p3, c.rez); }
+void set_condition(std::string_view text, double value, Call& c) {
+  dscond(std::string(text), value, c.p3, c.rez);
+}
 
 // A condition whose failure ends the call.
 bool must_set(std::string_view text, double value, Call& c) {
@@ -239,8 +243,10 @@ bool amount_sum(Call& c) {
 }
 
 void enter_all(i64 lrg, Call& c) {
-  for (i64 lap = first_phase(lrg, c.iw); lap > 0 && !error_pending(); lap = c.iw[lap + 1]) {
-    dsetst(c.iw[lap + phrec::kPhase], c.iw[lap + phrec::kSet], phstatus::kEntered, c.p3, c.ws2, c.rez);
+  for (i64 lap = first_phase(lrg, c.iw); lap > 0 && !error_pending();
+       lap = PhaseView(c.iw, lap).next()) {
+    dsetst(c.iw[lap + phrec::kPhase], c.iw[lap + phrec::kSet], phstatus::kEntered, c.p3, c.ws2,
+           c.rez);
   }
 }
 
@@ -312,7 +318,8 @@ bool per_element_conditions(Call& c, Boundary& bd) {
   const i64 els = c.iw[r + condrec::kElements];
   for (std::size_t k = 0; k < n; ++k) {
     const i64 lap = phases[k];
-    if (c.iw[c.m + mainrec::kForcedStartValues] == 1 && !forced_start(c, " F !", false)) return false;
+    if (c.iw[c.m + mainrec::kForcedStartValues] == 1 && !forced_start(c, " F !", false))
+      return false;
     if (second) {
       enter_all(ls, c);
       if (error_pending() || !amount_sum(c)) return false;
@@ -320,13 +327,15 @@ bool per_element_conditions(Call& c, Boundary& bd) {
     } else {
       dsetst(-1, 1, phstatus::kSuspend, c.p3, c.ws2, c.rez);
       if (error_pending()) return false;
-      dsetst(c.iw[lap + phrec::kPhase], c.iw[lap + phrec::kSet], phstatus::kFix, c.p3, c.ws2, c.rez);
+      dsetst(c.iw[lap + phrec::kPhase], c.iw[lap + phrec::kSet], phstatus::kFix, c.p3, c.ws2,
+             c.rez);
       if (error_pending()) return false;
       if (!dormant_extras(bd.previous, c) || !dormant_extras(bd.link, c)) return false;
       dsetbc(ls, lap, r, lc1, lc2, lc3, els, ipt, c.line, c.tpa, c.iw, c.p3, c.ws2, c.rez);
     }
     if (error_pending()) return false;
-    if (!compute_with_retry(c, " ERROR COMPUTING EQUILIBIUM,TRYING AGAIN", [] { return true; })) return false;
+    if (!compute_with_retry(c, " ERROR COMPUTING EQUILIBIUM,TRYING AGAIN", [] { return true; }))
+      return false;
     if (k + 1 < n) {
       if (second) {
         drttbc(ls, lap, r, lc1, lc2, lc3, els, ipt, c.line, c.tpa, c.iw, c.p3, c.ws2, c.rez);
@@ -436,7 +445,7 @@ bool default_outer_conditions(Call& c, Boundary& bd) {
     if (error_pending()) return false;
     --n;
   }
-  for (i64 e = c.iw[lap + phrec::kElements]; e > 0 && n >= 1; e = c.iw[e + 1]) {
+  for (i64 e = c.iw[lap + phrec::kElements]; e > 0 && n >= 1; e = ElementView(c.iw, e).next()) {
     const i64 iel = c.iw[e + elrec::kElement];
     if (c.iw[e + elrec::kRole] != 0 || iel == c.vx) continue;
     const std::string name = short_name(iel, c.rez);
@@ -575,7 +584,8 @@ bool fixed_potentials(Call& c, Boundary& bd, CellFlags& flags) {
       dstop(" ERROR CALLING QSELEQ");
       return false;
     }
-    if (!*bd.side_fixed && iw[bd.link + linkrec::kInterfacePhases] > 0) return extra_phase_conditions(c, bd);
+    if (!*bd.side_fixed && iw[bd.link + linkrec::kInterfacePhases] > 0)
+      return extra_phase_conditions(c, bd);
     return true;
   }
   if (right && iw[c.m + mainrec::kCoarsening] == 0 && iw[c.lts + tsrec::kCells] >= 2) {
@@ -589,8 +599,9 @@ bool fixed_potentials(Call& c, Boundary& bd, CellFlags& flags) {
       const i64 iel = iw[bd.p14 + 7];
       const std::string name = short_name(iel, c.rez);
       if (error_pending()) return false;
-      const std::string text = dczvcm(iel, c.rez) ? concat({"MUR(", name, ")"})
-                                                  : concat({"MUR(", name, ")-MUR(", reference, ")"});
+      const std::string text = dczvcm(iel, c.rez)
+                                   ? concat({"MUR(", name, ")"})
+                                   : concat({"MUR(", name, ")-MUR(", reference, ")"});
       set_condition(text, scaled(c, bd.p14, false), c);
       if (error_pending()) return false;
       bd.p14 = iw[bd.p14 + 1];
@@ -650,7 +661,8 @@ bool far_field(Call& c, Boundary& bd, CellFlags& flags) {
   i64 count = 3;
   auto amount = [&](i64 e) {
     const i64 slot = element_slot(e, c.rez);
-    const double v = slot >= 0 && slot < kConversionElements ? totals[static_cast<std::size_t>(slot)] : 0.0;
+    const double v =
+        slot >= 0 && slot < kConversionElements ? totals[static_cast<std::size_t>(slot)] : 0.0;
     ++count;
     return must_set(concat({"N(", short_name(e, c.rez), ")"}), v, c);
   };
@@ -683,8 +695,8 @@ bool far_field(Call& c, Boundary& bd, CellFlags& flags) {
     pos /= 1.5;
     const i64 region = iw[first + linkrec::kRegion];
     for (const i64 lap : chain<DiffusionRecord>(iw, first_phase(region, iw))) {
-      dsstec(pos, vel, func, iw[lap + phrec::kPhase], iw[lap + phrec::kSet], c.line, c.tpa, iw, c.p3,
-             c.rez, c.ws2);
+      dsstec(pos, vel, func, iw[lap + phrec::kPhase], iw[lap + phrec::kSet], c.line, c.tpa, iw,
+             c.p3, c.rez, c.ws2);
       if (error_pending()) return false;
     }
   }
@@ -702,8 +714,8 @@ bool interface_energy(Call& c, Boundary& bd, CellFlags& flags) {
     dgipau(pos, vel, bd.cell, bd.h, c.x, c.iw);
     if (error_pending()) return false;
     for (const i64 lap : chain<DiffusionRecord>(c.iw, first_phase(bd.ll, c.iw))) {
-      dsstec(pos, vel, func, c.iw[lap + phrec::kPhase], c.iw[lap + phrec::kSet], c.line, c.tpa, c.iw,
-             c.p3, c.rez, c.ws2);
+      dsstec(pos, vel, func, c.iw[lap + phrec::kPhase], c.iw[lap + phrec::kSet], c.line, c.tpa,
+             c.iw, c.p3, c.rez, c.ws2);
       if (error_pending()) return false;
     }
     return true;
@@ -809,7 +821,8 @@ bool stored_start_lines(Call& c, i64 lap, i64 array, bool as_constitution) {
     std::string text(kText, ' ');
     i64 pos = 1;
     write_at_most(text, pos, "set-start-value ");
-    dywrt(iph, ics, iw[r + siterec::kSublattice], iw[r + siterec::kSpecies], text, pos, c.p3, c.rez);
+    dywrt(iph, ics, iw[r + siterec::kSublattice], iw[r + siterec::kSpecies], text, pos, c.p3,
+          c.rez);
     write_at_most(text, pos, "=");
     qrealw(0, yf[static_cast<std::size_t>(k - 1)], 12, text, pos);
     if (error_pending()) return false;
@@ -830,15 +843,18 @@ bool calculate(Call& c, Boundary& bd) {
     bd.left_phase = side_start_values(c, bd.ll, bd.ll > 0 ? iw[bd.ll + regrec::kPoints] : 0);
     bd.right_phase = side_start_values(c, bd.lr, 1);
   }
-  bd.matrix_both = bd.left_phase > 0 && bd.right_phase > 0 && first_matrix(bd.ll, iw) == bd.left_phase &&
+  bd.matrix_both = bd.left_phase > 0 && bd.right_phase > 0 &&
+                   first_matrix(bd.ll, iw) == bd.left_phase &&
                    first_matrix(bd.lr, iw) == bd.right_phase;
   auto stored = [&]() {
     const i64 fl = first_phase(bd.ll, iw);
-    if (fl > 0 && iw[fl + phrec::kStart6] > 0 && !stored_start_lines(c, fl, iw[fl + phrec::kStart6], false)) {
+    if (fl > 0 && iw[fl + phrec::kStart6] > 0 &&
+        !stored_start_lines(c, fl, iw[fl + phrec::kStart6], false)) {
       return false;
     }
     const i64 pr = bd.right_phase;
-    if (pr > 0 && iw[pr + phrec::kStart5] > 0 && !stored_start_lines(c, pr, iw[pr + phrec::kStart5], true)) {
+    if (pr > 0 && iw[pr + phrec::kStart5] > 0 &&
+        !stored_start_lines(c, pr, iw[pr + phrec::kStart5], true)) {
       return false;
     }
     return true;
@@ -908,12 +924,13 @@ bool take_back(Call& c, Boundary& bd, CellFlags& flags) {
     const std::string reference = short_name(iw[c.m + mainrec::kReferenceElement], c.rez);
     reserr();
     i64 p = iw[c.m + mainrec::kRightPotentials];
-    for (i64 j = 1; j <= c.nf && p > 0; ++j, p = iw[p + 1]) {
-      const i64 iel = iw[p + 7];
+    for (i64 j = 1; j <= c.nf && p > 0; ++j, p = UnknownView(iw, p).next()) {
+      const i64 iel = iw[p + unkrec::kElement];
       const std::string name = short_name(iel, c.rez);
       if (error_pending()) return false;
-      const std::string text = dczvcm(iel, c.rez) ? concat({"MUR(", name, ")"})
-                                                  : concat({"MUR(", name, ")-MUR(", reference, ")"});
+      const std::string text = dczvcm(iel, c.rez)
+                                   ? concat({"MUR(", name, ")"})
+                                   : concat({"MUR(", name, ")-MUR(", reference, ")"});
       if (!condition_line(c, concat({"SET-CONDITION ", text, "=NONE; !"}))) return false;
     }
     return true;
@@ -933,24 +950,27 @@ bool take_back(Call& c, Boundary& bd, CellFlags& flags) {
     const i64 lc3 = iw[r + condrec::kValues];
     const i64 els = iw[r + condrec::kElements];
     if (iw[c.m + mainrec::kSecondMatrix] == 1) {
-      drttbc(ls, last, r, lc1, lc2, lc3, els, side_point(bd, iw), c.line, c.tpa, iw, c.p3, c.ws2, c.rez);
+      drttbc(ls, last, r, lc1, lc2, lc3, els, side_point(bd, iw), c.line, c.tpa, iw, c.p3, c.ws2,
+             c.rez);
     } else {
-      drstbc(ls, last, r, lc1, lc2, lc3, els, side_point(bd, iw), c.line, c.tpa, iw, c.p3, c.ws2, c.rez);
+      drstbc(ls, last, r, lc1, lc2, lc3, els, side_point(bd, iw), c.line, c.tpa, iw, c.p3, c.ws2,
+             c.rez);
     }
     return !error_pending();
   }
   if (type == 7) {
     i64 p = iw[c.m + mainrec::kType7Potentials];
     for (i64 j = 1; j <= iw[r + condrec::kCount] - 1; ++j) {
-      while (p > 0 && iw[p + 13] != bd.h) p = iw[p + 1];
+      while (p > 0 && iw[p + unkrec::kBoundary] != bd.h) p = UnknownView(iw, p).next();
       if (p <= 0) {
         fatal_missing_potential(" FATAL ERROR IN DCALEQ, WHEN SETTING", bd.h);
         return false;
       }
-      const std::string name = short_name(iw[p + 7], c.rez);
+      const std::string name = short_name(iw[p + unkrec::kElement], c.rez);
       if (error_pending()) return false;
-      if (!condition_line(c, concat({"SET-CONDITION ", kind_prefix(c.kind), name, ")=NONE; !"}))) return false;
-      p = iw[p + 1];
+      if (!condition_line(c, concat({"SET-CONDITION ", kind_prefix(c.kind), name, ")=NONE; !"})))
+        return false;
+      p = UnknownView(iw, p).next();
     }
     return true;
   }
@@ -979,7 +999,8 @@ bool driving_forces(Call& c, Boundary& bd) {
       best = dgm;
       if (!structure(iph, ics, s, c.rez)) return false;
       const i64 nc = s.constituents();
-      if (iw[d + dfrec::kArea] > 0) wrels(iw[d + dfrec::kArea], std::max<i64>(2, iw[d + dfrec::kAreaSize]), iw);
+      if (iw[d + dfrec::kArea] > 0)
+        wrels(iw[d + dfrec::kArea], std::max<i64>(2, iw[d + dfrec::kAreaSize]), iw);
       i64 area = 0;
       wtake(area, std::max<i64>(2, nc), iw);
       if (error_pending() || area <= 0) return false;
@@ -1004,7 +1025,8 @@ bool write_back(Call& c, Boundary& bd, const CellFlags& flags, bool right_side) 
   const i64 uword = right_side ? elrec::kLeftU : elrec::kRightU;
   const i64 yword = right_side ? siterec::kLeftY : siterec::kRightY;
   const i64 point = right_side ? 1 : npt;
-  const bool open_end = right_side ? (bd.h == 1 && !flags.left_fixed) : (bd.h == bd.nb && !flags.right_fixed);
+  const bool open_end =
+      right_side ? (bd.h == 1 && !flags.left_fixed) : (bd.h == bd.nb && !flags.right_fixed);
   const bool second = iw[c.m + mainrec::kSecondMatrix] == 1;
   const bool at_outer_end = right_side ? bd.h == 1 : bd.h == bd.nb;
   std::vector<double> u(static_cast<std::size_t>(kFractions), 0.0);
@@ -1042,7 +1064,8 @@ bool write_back(Call& c, Boundary& bd, const CellFlags& flags, bool right_side) 
             if (k < 1 || k > s.constituents()) continue;
             const double y = s.y[static_cast<std::size_t>(k - 1)];
             storr1(iw[r + yword], y);
-            if (!at_outer_end && a > 0 && k <= iw[a + 1]) storr1(iw[a + (k - 1) * npt + point + 1], y);
+            if (!at_outer_end && a > 0 && k <= iw[a + 1])
+              storr1(iw[a + (k - 1) * npt + point + 1], y);
           }
         } else {
           spy2ae(s.y.data(), u.data(), iph, Ws(), c.rez);
@@ -1051,7 +1074,8 @@ bool write_back(Call& c, Boundary& bd, const CellFlags& flags, bool right_side) 
             if (iw[e + elrec::kRunning] < 1) continue;
             const i64 role = iw[e + elrec::kRole];
             const i64 slot = element_slot(iw[e + elrec::kElement], c.rez);
-            const double v = slot >= 0 && slot < kFractions ? u[static_cast<std::size_t>(slot)] : 0.0;
+            const double v =
+                slot >= 0 && slot < kFractions ? u[static_cast<std::size_t>(slot)] : 0.0;
             if (open_end || role < 0) {
               storr1(iw[e + uword], 0.0);
             } else if (role == 1) {
@@ -1074,7 +1098,8 @@ bool write_back(Call& c, Boundary& bd, const CellFlags& flags, bool right_side) 
 }
 
 bool is_calculated(const Boundary& bd, const CellFlags& flags) {
-  return (inner(bd) && !bd.lamellar) || (bd.h == 1 && flags.left_fixed) || (bd.h == bd.nb && flags.right_fixed);
+  return (inner(bd) && !bd.lamellar) || (bd.h == 1 && flags.left_fixed) ||
+         (bd.h == bd.nb && flags.right_fixed);
 }
 
 }  // namespace
@@ -1112,9 +1137,11 @@ i64 dcaleq(i64 lts, double time, std::span<const double> x, Ws iw, Ws p3, Ws ws2
       bd.lr = iw[link + linkrec::kRegion];
       if (!set_conditions(c, bd, flags)) return c.unknowns;
       if (is_calculated(bd, flags)) {
-        if (!calculate(c, bd) || !save_potentials(c, bd) || !take_back(c, bd, flags)) return c.unknowns;
+        if (!calculate(c, bd) || !save_potentials(c, bd) || !take_back(c, bd, flags))
+          return c.unknowns;
       }
-      if (!driving_forces(c, bd) || !write_back(c, bd, flags, false) || !write_back(c, bd, flags, true)) {
+      if (!driving_forces(c, bd) || !write_back(c, bd, flags, false) ||
+          !write_back(c, bd, flags, true)) {
         return c.unknowns;
       }
       proto.p14 = bd.p14;

@@ -176,7 +176,7 @@ void dgipau(double& pos, double& vel, i64 cell, i64 b, std::span<const double> x
   pos = here > 0 ? loadr1(iw[here + linkrec::kPosition]) : 0.0;
   vel = 0.0;
   i64 last = iw[cell + cellrec::kFirstLink];
-  while (last > 0 && iw[last + 1] > 0) last = iw[last + 1];
+  while (last > 0 && LinkView(iw, last).next() > 0) last = LinkView(iw, last).next();
   const double length = last > 0 ? loadr1(iw[last + linkrec::kPosition]) : 0.0;
   double bound = 0.0;
   if (length > 0.0) bound = std::pow(10.0, std::trunc(std::log10(length)) - 5.0);
@@ -184,8 +184,10 @@ void dgipau(double& pos, double& vel, i64 cell, i64 b, std::span<const double> x
   if (b != 1 && b != nb) {
     const i64 m = iw[dws::kMainRecord];
     i64 lur = iw[m + mainrec::kInterfaces];
-    for (; lur > 0; lur = iw[lur + 1]) {
-      if (iw[lur + 14] == iw[cell + cellrec::kNumber] && iw[lur + 15] == b) break;
+    for (; lur > 0; lur = UnknownView(iw, lur).next()) {
+      if (iw[lur + unkrec::kSavedCell] == iw[cell + cellrec::kNumber] &&
+          iw[lur + unkrec::kSavedBoundary] == b)
+        break;
     }
     if (lur <= 0) {
       dstop("LUR = 0 IN DCALEQ ");
@@ -194,8 +196,9 @@ void dgipau(double& pos, double& vel, i64 cell, i64 b, std::span<const double> x
     const i64 unknown = iw[lur + 9];
     const i64 index = iw[unknown + 2];
     const double scale = loadr1(iw[unknown + 3]);
-    const double value =
-        index >= 1 && index <= static_cast<i64>(x.size()) ? x[static_cast<std::size_t>(index - 1)] : 0.0;
+    const double value = index >= 1 && index <= static_cast<i64>(x.size())
+                             ? x[static_cast<std::size_t>(index - 1)]
+                             : 0.0;
     vel = scale * value;
     pos += loadr1(iw[m + mainrec::kTimestep]) * vel;
   }
@@ -250,7 +253,7 @@ void desufe(i64 lrg, double* u, Ws iw, Ws p3, Ws rez) {
   i64 dependent = 0;
   bool first = true;
   const i64 m = iw[dws::kMainRecord];
-  for (i64 lap = first_phase(lrg, iw); lap > 0; lap = iw[lap + 1], first = false) {
+  for (i64 lap = first_phase(lrg, iw); lap > 0; lap = PhaseView(iw, lap).next(), first = false) {
     const i64 iph = iw[lap + phrec::kPhase];
     const i64 ics = iw[lap + phrec::kSet];
     if (!read_constitution(iph, ics, c, rez)) return;
@@ -330,7 +333,8 @@ struct HeldPhase {
 
 bool held_condition(const std::string& text) {
   const auto eq = text.find('=');
-  return (text.rfind("AC", 0) == 0 || text.rfind("MU", 0) == 0) && eq != std::string::npos && eq >= 4;
+  return (text.rfind("AC", 0) == 0 || text.rfind("MU", 0) == 0) && eq != std::string::npos &&
+         eq >= 4;
 }
 
 }  // namespace
@@ -402,7 +406,8 @@ void dcxqes(i64 lts, Ws iw, Ws p3, Ws ws2, Ws rez, i64 a, i64 b) {
     if (iqfri(p3) <= 0) break;
     if (error_pending()) return;
     const i64 slot = element_slot(e, rez);
-    const double v = slot >= 0 && slot < kElementPlaces ? totals[static_cast<std::size_t>(slot)] : 0.0;
+    const double v =
+        slot >= 0 && slot < kElementPlaces ? totals[static_cast<std::size_t>(slot)] : 0.0;
     amounts.push_back(concat({"N(", rez_element_name(e, rez), ")"}));
     dscond(amounts.back(), v, p3, rez);
     if (error_pending()) return;

@@ -48,7 +48,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kOutput = 2;  // sgteio word of the output unit
 constexpr std::size_t kPlaces = 80;  // icarr and rmuval
 constexpr std::size_t kFractions = 1000;
 constexpr i64 kProgressWidth = 78;
@@ -66,7 +65,8 @@ bool read_structure(i64 iph, i64 ics, PhaseStructureBuffers& b, Ws rez) {
   i64 set = ics;
   double sums[3] = {};
   b.nsub = 0;
-  gsphs(iph, set, b.nsub, b.counts.data(), b.species.data(), b.fractions.data(), b.sites.data(), sums, rez);
+  gsphs(iph, set, b.nsub, b.counts.data(), b.species.data(), b.fractions.data(), b.sites.data(),
+        sums, rez);
   return !error_pending();
 }
 
@@ -149,7 +149,8 @@ bool next_subset(std::vector<i64>& loop, i64 m) {
   while (i >= 0 && loop[static_cast<std::size_t>(i)] == m - k + 1 + i) --i;
   if (i < 0) return false;
   ++loop[static_cast<std::size_t>(i)];
-  for (i64 j = i + 1; j < k; ++j) loop[static_cast<std::size_t>(j)] = loop[static_cast<std::size_t>(j - 1)] + 1;
+  for (i64 j = i + 1; j < k; ++j)
+    loop[static_cast<std::size_t>(j)] = loop[static_cast<std::size_t>(j - 1)] + 1;
   return true;
 }
 
@@ -159,7 +160,9 @@ std::vector<i64> first_subset(i64 k) {
   return loop;
 }
 
-std::string debug_number_line(std::string_view text, i64 value) { return list_directed({text, value}); }
+std::string debug_number_line(std::string_view text, i64 value) {
+  return list_directed({text, value});
+}
 
 // ---------------------------------------------------------------------
 // The systematic search.
@@ -178,11 +181,12 @@ double deviation(double v, double r) {
 }
 
 struct NewScheme {
-  NewScheme(InterfaceSearch& search, std::string& buffer, i64 number) : s(search), cmd(buffer), ieq(number) {}
+  NewScheme(InterfaceSearch& search, std::string& buffer, i64 number)
+      : s(search), cmd(buffer), ieq(number) {}
   InterfaceSearch& s;
   std::string& cmd;
   i64 ieq = 0;
-  std::vector<i64> els;       // the elements without the vacancy element
+  std::vector<i64> els;  // the elements without the vacancy element
   std::vector<double> yfpp = std::vector<double>(kFractions, 0.0);
   std::vector<double> yfcp = std::vector<double>(kFractions, 0.0);
   std::vector<Candidate> xcand;  // mole-fraction candidates
@@ -220,7 +224,8 @@ struct NewScheme {
         i64 pos = 1;
         dxwrt(iph, ics, e, text, pos, iw, s.p3, s.rez, 80);
         reserr();
-        xcand.push_back({std::string(trim_blanks(text)), e >= 1 ? x[static_cast<std::size_t>(e - 1)] : 0.0, e});
+        xcand.push_back(
+            {std::string(trim_blanks(text)), e >= 1 ? x[static_cast<std::size_t>(e - 1)] : 0.0, e});
       }
     };
     side(s.pl, s.cl, xl);
@@ -267,7 +272,8 @@ struct NewScheme {
         }
         if (accept) {
           ++nokx;
-          for (std::size_t i = 0; i < els.size(); ++i) mean[static_cast<std::size_t>(els[i])].add(v[i]);
+          for (std::size_t i = 0; i < els.size(); ++i)
+            mean[static_cast<std::size_t>(els[i])].add(v[i]);
         }
       } else {
         clear_failure();
@@ -278,10 +284,12 @@ struct NewScheme {
         }
       }
       for (const i64 q : loop) {
-        if (!remove_condition(s, xcand[static_cast<std::size_t>(q - 1)].text, "=NONE;!")) return false;
+        if (!remove_condition(s, xcand[static_cast<std::size_t>(q - 1)].text, "=NONE;!"))
+          return false;
       }
       ++ntry;
-      const std::string text = concat({" ", " DONE ", fmt_i(ntry, 7), " OUT OF ", fmt_i(total, 7), std::string(20, ' ')});
+      const std::string text = concat(
+          {" ", " DONE ", fmt_i(ntry, 7), " OUT OF ", fmt_i(total, 7), std::string(20, ' ')});
       if (cancelled(s, "DCHIPT")) {
         stop = true;
         return false;
@@ -372,14 +380,16 @@ struct NewScheme {
     const i64 ncand3 = 3 * nel();
     if (!flag) {
       total = subsets(static_cast<i64>(xcand.size()), nfree);
-      if (vokdbg[1] != 0) logtofileandfirelogevent(sgteio[kOutput], debug_number_line(" 17900-- ", total));
+      if (vokdbg[1] != 0)
+        logtofileandfirelogevent(output_unit(), debug_number_line(" 17900-- ", total));
     }
     // Combinations of pairwise different elements: a choice of elements,
     // and for each one of its three scaled copies.
     i64 ngood = subsets(nel(), nfree);
     for (i64 i = 0; i < nfree && ngood < static_cast<i64>(1e15); ++i) ngood *= 3;
     total = std::min<i64>(total + ngood + 3, static_cast<i64>(1e15));
-    progress(cmd, concat({" ", "CALCULATING STARTING VALUES:", "   ", fmt_i(total, 7), "   ", "EQUILIBRIUM CALCULATIONS"}));
+    progress(cmd, concat({" ", "CALCULATING STARTING VALUES:", "   ", fmt_i(total, 7), "   ",
+                          "EQUILIBRIUM CALCULATIONS"}));
 
     bool stop = false;
     if (!flag && !first_search(stop)) {
@@ -492,11 +502,12 @@ struct NewScheme {
           }
         }
         for (std::size_t i = 0; i < set; ++i) {
-          if (!remove_condition(s, cand[static_cast<std::size_t>(loop[i] - 1)].text, "=NONE;!")) return;
+          if (!remove_condition(s, cand[static_cast<std::size_t>(loop[i] - 1)].text, "=NONE;!"))
+            return;
         }
         if (!duplicate && ntry % (2 * s.nc) == 0) {
-          progress(cmd, concat({" ", " DONE ", fmt_i(ntry, 7), " OUT OF ", fmt_i(total, 7), "  ", fmt_i(nfree + 1, 7),
-                                "  ", fmt_i(nsc, 7), std::string(20, ' ')}));
+          progress(cmd, concat({" ", " DONE ", fmt_i(ntry, 7), " OUT OF ", fmt_i(total, 7), "  ",
+                                fmt_i(nfree + 1, 7), "  ", fmt_i(nsc, 7), std::string(20, ' ')}));
         }
         if (cancelled(s, "DCHIPT")) return;
         if (nsc == nfree + 1 && total > 3000) {
@@ -612,10 +623,10 @@ struct OldScheme {
 
   void debug_values(std::string_view heading) {
     if (vokdbg[1] == 0) return;
-    unit_write_line(sgteio[kOutput], heading);
+    output_line(heading);
     for (i64 iel = dffc(s.rez); iel != kMissingInt; iel = dfnc(iel, s.rez)) {
       if (iel < 0 || iel > kMaxElementIndex) continue;
-      write_list(sgteio[kOutput], {unknown_text(s, iel), value[static_cast<std::size_t>(iel)]});
+      write_list(output_unit(), {unknown_text(s, iel), value[static_cast<std::size_t>(iel)]});
     }
   }
 
@@ -685,7 +696,8 @@ struct OldScheme {
         reserr();
         if (zv != zero_volume) continue;
         if (!zero_volume && count >= s.nfree + 2) return true;
-        dscond(concat({"N(", element_text(iel, s.rez), ")"}), ufrtot[static_cast<std::size_t>(iel)], s.p3, s.rez);
+        dscond(concat({"N(", element_text(iel, s.rez), ")"}), ufrtot[static_cast<std::size_t>(iel)],
+               s.p3, s.rez);
         if (error_pending()) return false;
         ++count;
       }
@@ -699,7 +711,8 @@ struct OldScheme {
     }
     if (compute(s)) {
       nacc = 1;
-      for_components([&](i64 iel) { value[static_cast<std::size_t>(iel)] = unknown_value(s, iel); });
+      for_components(
+          [&](i64 iel) { value[static_cast<std::size_t>(iel)] = unknown_value(s, iel); });
       reserr();
       debug_values(" STAGE 1 VALUES");
     } else {
@@ -735,8 +748,9 @@ struct OldScheme {
       i64 lrg, lap, ipt, iph, ics;
       std::vector<double>* yf;
     };
-    const std::array<Side, 2> sides = {Side{s.rl, s.lapl, iw[s.rl + regrec::kPoints], s.pl, s.cl, &yf1},
-                                       Side{s.rr, s.lapr, 1, s.pr, s.cr, &yf2}};
+    const std::array<Side, 2> sides = {
+        Side{s.rl, s.lapl, iw[s.rl + regrec::kPoints], s.pl, s.cl, &yf1},
+        Side{s.rr, s.lapr, 1, s.pr, s.cr, &yf2}};
     for (const Side& side : sides) {
       dlyfw(side.lrg, side.lap, side.ipt, side.yf->data(), iw);
       i64 set = side.ics;
@@ -803,17 +817,21 @@ struct OldScheme {
     }
     i64 k = 0;
     for (i64 sub = 0; sub < b.nsub; ++sub) k += b.counts[static_cast<std::size_t>(sub)];
-    std::copy(b.fractions.begin(), b.fractions.begin() + std::min<i64>(k, static_cast<i64>(yf.size())), yf.begin());
+    std::copy(b.fractions.begin(),
+              b.fractions.begin() + std::min<i64>(k, static_cast<i64>(yf.size())), yf.begin());
   }
 
   // A value scaled by factor: multiplied, or raised to it for activities.
-  double scaled(double v, double factor) const { return s.kind == 1 ? std::pow(v, factor) : factor * v; }
+  double scaled(double v, double factor) const {
+    return s.kind == 1 ? std::pow(v, factor) : factor * v;
+  }
 
   void run(i64& status, i64& nc, i64& n, i64* icarr, double* rmuval) {
     const Ws iw = s.iw;
     std::fill(rmuval, rmuval + kPlaces, 0.0);
     if (!count_stored(s)) return;
-    const bool made = iw[s.rr + regrec::kMadeBySimulation] == 1 || iw[s.rl + regrec::kMadeBySimulation] == 1;
+    const bool made =
+        iw[s.rr + regrec::kMadeBySimulation] == 1 || iw[s.rl + regrec::kMadeBySimulation] == 1;
     i64 selected = s.e1();
     if (made) {
       select_scratch(s);
@@ -881,7 +899,8 @@ struct OldScheme {
     std::vector<double> rmu0(static_cast<std::size_t>(nelc), 0.0);
     for (i64 i = 0; i < nelc; ++i) {
       const i64 el = icarr[i];
-      rmu0[static_cast<std::size_t>(i)] = el >= 0 && el <= kMaxElementIndex ? value[static_cast<std::size_t>(el)] : 0.0;
+      rmu0[static_cast<std::size_t>(i)] =
+          el >= 0 && el <= kMaxElementIndex ? value[static_cast<std::size_t>(el)] : 0.0;
     }
     const auto stage3_factor = [&](i64 el, i64 trial) {
       const bool zv = dczvcm(el, s.rez);
@@ -901,7 +920,8 @@ struct OldScheme {
     l += chain<DiffusionRecord>(iw, lhead).count();
     const i64 step = std::max<i64>(2, (3 * l) / 2);
     const i64 total = 3 * nfree * l;
-    progress(cmd, concat({" ", "CALCULATING STARTING VALUES:", "   ", fmt_i(total, 5), "   ", "EQUILIBRIUM CALCULATIONS"}));
+    progress(cmd, concat({" ", "CALCULATING STARTING VALUES:", "   ", fmt_i(total, 5), "   ",
+                          "EQUILIBRIUM CALCULATIONS"}));
     i64 ntry = 0, next = 0;
     const std::string prefix = upper_prefix(s);
     for (const i64 r : chain<DiffusionRecord>(iw, lhead)) {
@@ -913,7 +933,8 @@ struct OldScheme {
             const i64 idx = iw[r + 1 + k];
             const i64 el = isetsp[static_cast<std::size_t>(idx - 1)];
             const double v = rmu0[static_cast<std::size_t>(idx - 1)];
-            dscond(unknown_text(s, el), k == j ? scaled(v, stage3_factor(el, trial)) : v, s.p3, s.rez);
+            dscond(unknown_text(s, el), k == j ? scaled(v, stage3_factor(el, trial)) : v, s.p3,
+                   s.rez);
             if (error_pending()) {
               reserr();
               ok = false;
@@ -985,7 +1006,9 @@ struct OldScheme {
       const auto u = static_cast<std::size_t>(i);
       icarr[i] = isetsp[u];
       rmuval[i] = rmu0[u];
-      jarr1[u] = icarr[i] >= 0 && icarr[i] <= kMaxElementIndex ? iptarr[static_cast<std::size_t>(icarr[i])] : 0;
+      jarr1[u] = icarr[i] >= 0 && icarr[i] <= kMaxElementIndex
+                     ? iptarr[static_cast<std::size_t>(icarr[i])]
+                     : 0;
       if (iw[dws::kParaequilibrium] != 0 && dczvel(icarr[i], s.rez)) jarr1[u] += 100000;
       reserr();
     }
@@ -1001,7 +1024,8 @@ struct OldScheme {
     }
     for (i64 pass = 0; pass < nelc; ++pass) {
       for (i64 i = 0; i + 1 < nelc; ++i) {
-        if (jarr1[static_cast<std::size_t>(i)] == jarr1[static_cast<std::size_t>(i + 1)] && rmuval[i] > rmuval[i + 1]) {
+        if (jarr1[static_cast<std::size_t>(i)] == jarr1[static_cast<std::size_t>(i + 1)] &&
+            rmuval[i] > rmuval[i + 1]) {
           swap_at(i);
         }
       }
@@ -1027,7 +1051,8 @@ struct OldScheme {
     i64 nok = 0, ntry2 = 0;
     for (i64 trial = 1; trial <= 3; ++trial) {
       for (i64 k = 0; k < nfree; ++k) {
-        dscond(unknown_text(s, icarr[k]), scaled(rmuval[k], check_factor(icarr[k], trial)), s.p3, s.rez);
+        dscond(unknown_text(s, icarr[k]), scaled(rmuval[k], check_factor(icarr[k], trial)), s.p3,
+               s.rez);
         reserr();
       }
       automatic_start(s);
@@ -1041,12 +1066,13 @@ struct OldScheme {
       if (compute(s)) {
         ++nok;
       } else {
-        logtofileandfirelogevent(sgteio[kOutput], list_directed({" try ", ntry2, " failed"}));
+        logtofileandfirelogevent(output_unit(), list_directed({" try ", ntry2, " failed"}));
         clear_failure();
         if (nc >= 10) ++nok;
       }
       for (i64 k = 0; k < nfree; ++k) {
-        search_line(s, concat({"set-condition ", prefix, element_text(icarr[k], s.rez), ")", "=NONE;!"}));
+        search_line(
+            s, concat({"set-condition ", prefix, element_text(icarr[k], s.rez), ")", "=NONE;!"}));
         reserr();
       }
     }
@@ -1110,8 +1136,9 @@ double TrimmedMean::mean() const {
   return r / static_cast<double>(count_ - 2 * ntrim);
 }
 
-void dchipt(i64 lts, i64 cell, i64 link, i64 nc, std::string& cmd, i64& n, i64* icarr, double* rmuval,
-            i64& pl, i64& pr, i64 ieq, i64, i64, Ws iw, Ws rez, Ws p3, Ws ws2, i64) {
+void dchipt(i64 lts, i64 cell, i64 link, i64 nc, std::string& cmd, i64& n, i64* icarr,
+            double* rmuval, i64& pl, i64& pr, i64 ieq, i64, i64, Ws iw, Ws rez, Ws p3, Ws ws2,
+            i64) {
   n = 0;
   pl = pr = 0;
   InterfaceSearch s;

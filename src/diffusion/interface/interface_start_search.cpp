@@ -37,7 +37,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kOutput = 2;  // sgteio word of the output unit
 constexpr i64 kReportText = 512;
 
 i64 matrix_of(i64 lrg, Ws iw) {
@@ -69,7 +68,9 @@ std::string phase_name(i64 iph, Ws rez) {
 
 }  // namespace
 
-std::string_view unknown_prefix(i64 kind) { return kind == 1 ? "ACR(" : kind == 2 ? "LNACR(" : "MUR("; }
+std::string_view unknown_prefix(i64 kind) {
+  return kind == 1 ? "ACR(" : kind == 2 ? "LNACR(" : "MUR(";
+}
 
 std::string element_text(i64 iel, Ws rez) {
   std::string name;
@@ -137,13 +138,15 @@ bool count_stored(InterfaceSearch& s) {
   const i64 ndet = static_cast<i64>(s.stored.size());
   s.nfree = (s.nc - 3) - ndet;
   if (ndet >= s.nc - 3) return false;
-  if (iw[dws::kParaequilibrium] != 0 && ndet >= idpneq(s.lts, iw, Ws(), s.rez, Ws()) - 1) return false;
+  if (iw[dws::kParaequilibrium] != 0 && ndet >= idpneq(s.lts, iw, Ws(), s.rez, Ws()) - 1)
+    return false;
   return true;
 }
 
 void echo_selected(i64 number) {
   if (vokdbg[1] <= 0) return;
-  logtofileandfirelogevent(sgteio[kOutput], std::string(" SELECTED EQUILIBRIUM :") + " " + std::to_string(number));
+  logtofileandfirelogevent(output_unit(),
+                           std::string(" SELECTED EQUILIBRIUM :") + " " + std::to_string(number));
 }
 
 void select_scratch(InterfaceSearch& s) {
@@ -192,7 +195,8 @@ bool interface_energy(InterfaceSearch& s, bool first) {
   i64 f = 0;
   dcgpst(f, s.cell, s.h, s.rl, s.rr, iw);
   if (f == 0) return true;
-  const std::array<double, 4> vars = {loadr1(iw[s.link + linkrec::kPosition]), 0.0, s.tp[2], s.tp[0]};
+  const std::array<double, 4> vars = {loadr1(iw[s.link + linkrec::kPosition]), 0.0, s.tp[2],
+                                      s.tp[0]};
   const double sigma = evalf(f, vars, iw);
   static std::array<i64, kMaxSublattices> counts;
   static std::array<i64, kMaxPhaseConstituents> species;
@@ -200,7 +204,8 @@ bool interface_energy(InterfaceSearch& s, bool first) {
   static std::array<double, kMaxSublattices> sites;
   double sums[3] = {};
   i64 set = s.cl, nsub = 0;
-  gsphs(s.pl, set, nsub, counts.data(), species.data(), fractions.data(), sites.data(), sums, s.rez);
+  gsphs(s.pl, set, nsub, counts.data(), species.data(), fractions.data(), sites.data(), sums,
+        s.rez);
   double sum = 0.0;
   i64 k = 0;
   for (i64 sub = 0; sub < nsub; ++sub) {
@@ -216,9 +221,10 @@ bool interface_energy(InterfaceSearch& s, bool first) {
   i64 pos = 1;
   qphasw(s.pl, s.cl, text, pos, s.p3, s.rez);
   const std::string phase(trim_blanks(text));
-  const bool ok = !error_pending() &&
-                  search_line(s, concat({"ADVAN_OPTIONS PHASE_ADDITION ", phase, " ",
-                                         number_text(sum * vm * sigma, 1), first ? ",,,,,;!" : ",,,,,; !"}));
+  const bool ok =
+      !error_pending() &&
+      search_line(s, concat({"ADVAN_OPTIONS PHASE_ADDITION ", phase, " ",
+                             number_text(sum * vm * sigma, 1), first ? ",,,,,;!" : ",,,,,; !"}));
   if (ok) return true;
   reserr();
   st2err(1990, "DCALEQ", " ERROR SETTING SURFACE TENSION");
@@ -229,7 +235,9 @@ void stored_conditions(InterfaceSearch& s, i64* icarr, i64& m) {
   static constexpr std::array<const char*, 3> lower = {"mur(", "acr(", "lnacr("};
   for (const i64 e : s.stored) {
     const i64 iel = s.iw[e + 4];
-    dscond(concat({lower[static_cast<std::size_t>(s.kind == 1 ? 1 : s.kind == 2 ? 2 : 0)],
+    dscond(concat({lower[static_cast<std::size_t>(s.kind == 1   ? 1
+                                                  : s.kind == 2 ? 2
+                                                                : 0)],
                    element_text(iel, s.rez), ")"}),
            loadr1(s.iw[e + 2]), s.p3, s.rez);
     reserr();
@@ -245,8 +253,8 @@ void announce(const InterfaceSearch& s) {
   char text[80];
   std::snprintf(text, sizeof text, " GENERATING STARTING VALUES FOR CELL #%3lld INTERFACE #%3lld",
                 static_cast<long long>(s.cell_number), static_cast<long long>(s.h));
-  unit_write_line(sgteio[kOutput], text);
-  unit_write_line(sgteio[kOutput], " DETERMINING INITIAL EQUILIBRIUM VALUES");
+  output_line(text);
+  output_line(" DETERMINING INITIAL EQUILIBRIUM VALUES");
 }
 
 void report(const InterfaceSearch& s, const i64* icarr, const double* rmuval, i64 n) {
@@ -268,9 +276,9 @@ void report(const InterfaceSearch& s, const i64* icarr, const double* rmuval, i6
   for (const i64 e : s.stored) piece(s.iw[e + 4], loadr1(s.iw[e + 2]));
   for (i64 i = 0; i < n; ++i) piece(icarr[i], rmuval[i]);
   text.resize(static_cast<std::size_t>(std::min<i64>(pos - 1, kReportText)));
-  bwrice(sgteio[kOutput], 0, static_cast<i64>(std::string_view(heading).size()) + 2, 79, '@', text);
+  bwrice(output_unit(), 0, static_cast<i64>(std::string_view(heading).size()) + 2, 79, '@', text);
   reserr();
-  unit_write_line(sgteio[kOutput], "");
+  output_line("");
 }
 
 bool cancelled(InterfaceSearch& s, std::string_view routine) {

@@ -30,8 +30,7 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kOutput = 2;       // sgteio word of the output unit
-constexpr i64 kMaxValues = 80;   // places of the element and value arrays
+constexpr i64 kMaxValues = 80;  // places of the element and value arrays
 constexpr i64 kAnswer = 80;
 // With ten or more components the old scheme's result is kept even when
 // its check failed.
@@ -52,9 +51,9 @@ SearchResult result;
 struct LinkKey {
   i64 position = 0;
   i64 cell = 0;
-  i64 left = 0;             // matrix phase of the previous link's region
-  i64 right = 0;            // of this link's region (kept from before without one)
-  i64 right_or_none = 0;    // of this link's region, 0 without one
+  i64 left = 0;           // matrix phase of the previous link's region
+  i64 right = 0;          // of this link's region (kept from before without one)
+  i64 right_or_none = 0;  // of this link's region, 0 without one
   bool first = false, last = false;
 };
 
@@ -122,7 +121,7 @@ bool potential_entry_matches(i64 e, const LinkKey& k, Ws iw) {
          iw[e + 8] == k.right_or_none;
 }
 
-void log_line(std::string text) { logtofileandfirelogevent(sgteio[kOutput], text); }
+void log_line(std::string text) { logtofileandfirelogevent(output_unit(), text); }
 
 // True when the user cancelled: main-record word 93 := 1 and, as the
 // schemes do when they see it, the new-region flags of the interface's two
@@ -133,7 +132,8 @@ bool cancelled(i64 cell, i64 link, Ws iw) {
   const i64 h = iw[link + linkrec::kBoundary];
   for (const i64 l : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
     const i64 lrg = iw[l + linkrec::kRegion];
-    if (lrg > 0 && (l == link || iw[l + linkrec::kBoundary] == h - 1)) iw[lrg + regrec::kMadeBySimulation] = 0;
+    if (lrg > 0 && (l == link || iw[l + linkrec::kBoundary] == h - 1))
+      iw[lrg + regrec::kMadeBySimulation] = 0;
   }
   return true;
 }
@@ -176,7 +176,7 @@ bool groups_consistent(i64 lsv, i64 nc, Ws iw, Ws rez) {
   const i64 d = group_divisor(nc, iw, rez);
   bool ok = true;
   i64 length = 0;
-  for (i64 e = iw[lsv + startrec::kPotentials]; e > 0 && ok; e = iw[e + 1]) {
+  for (i64 e = iw[lsv + startrec::kPotentials]; e > 0 && ok; e = PotentialStartView(iw, e).next()) {
     ++length;
     const i64 next = iw[e + 1];
     const bool ends = next <= 0 || iw[next + 3] != iw[e + 3] || iw[next + 5] != iw[e + 5];
@@ -359,9 +359,9 @@ void dchpot(i64 isch, i64 lts, std::string& cmd, i64 eqn, i64 a5, i64 a6, Ws iw,
     result.n = 0;
     dchcpt(lts, nc, cmd, result.n, result.icarr.data(), result.rmuval.data(), iw, rez, p3, ws2);
     if (report_error()) return;
-    if (result.n >= 1 && !store_boundary_values(iw[lsv + startrec::kCellBoundaries],
-                                                startrec::kCellBoundaryWords, 0, 4,
-                                                "DCHPOT, LJC = 0 ", iw)) {
+    if (result.n >= 1 &&
+        !store_boundary_values(iw[lsv + startrec::kCellBoundaries], startrec::kCellBoundaryWords, 0,
+                               4, "DCHPOT, LJC = 0 ", iw)) {
       return;
     }
   }
@@ -387,7 +387,7 @@ void dchpot(i64 isch, i64 lts, std::string& cmd, i64 eqn, i64 a5, i64 a6, Ws iw,
   while (*next > 0) next = &iw[*next + 1];
   for (const i64 c : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     i64 previous = 0;
-    for (i64 l = iw[c + cellrec::kFirstLink]; l > 0; previous = l, l = iw[l + 1]) {
+    for (i64 l = iw[c + cellrec::kFirstLink]; l > 0; previous = l, l = LinkView(iw, l).next()) {
       if (!inner_interface(l, iw)) continue;
       i64 e = 0;
       dtake(e, startrec::kInterfaceWords, iw);

@@ -26,7 +26,6 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kRecordWords = 6;
 constexpr std::size_t kCandidates = 80;
 
 std::string_view quantity(Ws iw) {
@@ -50,7 +49,7 @@ struct Candidate {
 bool preferred(i64 element, i64 link, Ws iw, Ws rez) {
   const i64 region = iw[link + linkrec::kRegion];
   i64 lap = region > 0 ? iw[region + regrec::kFirstPhase] : 0;
-  while (lap > 0 && iw[lap + phrec::kType] != phrec::kMatrix) lap = iw[lap + 1];
+  while (lap > 0 && iw[lap + phrec::kType] != phrec::kMatrix) lap = PhaseView(iw, lap).next();
   if (lap <= 0) return false;
   i64 species = 0;
   {
@@ -77,7 +76,7 @@ std::string names_of(std::vector<i64> elements, Ws rez) {
 }  // namespace
 
 void dspini(Ws iw, Ws rez) {
-  delrec(iw[dws::kSavedPotentials], kRecordWords, 1, iw);
+  delrec(iw[dws::kSavedPotentials], savedpot::kWords, 1, iw);
   iw[dws::kSavedPotentials] = 0;
   const i64 m = iw[dws::kMainRecord];
   const i64 lts = m > 0 ? iw[m + mainrec::kCurrentTimeStep] : 0;
@@ -89,14 +88,15 @@ void dspini(Ws iw, Ws rez) {
       for (i64 iel = dffc(rez); iel != kMissingInt; iel = dfnc(iel, rez)) {
         if (iel == vx) continue;
         i64 r = 0;
-        dtake(r, kRecordWords, iw);
+        dtake(r, savedpot::kWords, iw);
         if (r <= 0) return;
-        iw[r + 2] = 1000 * iw[cell + cellrec::kNumber] + iw[link + linkrec::kBoundary];
-        iw[r + 3] = iel;
-        storr1(iw[r + 4], kMissingReal);
-        storr1(iw[r + 5], kMissingReal);
+        const SavedPotentialView saved(iw, r);
+        saved[savedpot::kKey] = 1000 * iw[cell + cellrec::kNumber] + iw[link + linkrec::kBoundary];
+        saved[savedpot::kElement] = iel;
+        saved[savedpot::kBefore] = kMissingReal;
+        saved[savedpot::kNow] = kMissingReal;
         *tail = r;
-        tail = &iw[r + 1];
+        tail = &saved[savedpot::kNext];
       }
     }
   }
@@ -104,8 +104,8 @@ void dspini(Ws iw, Ws rez) {
 
 void dspsav(std::string& line, i64 key, i64 mode, Ws iw, Ws p3, Ws rez) {
   for (const i64 r : chain<DiffusionRecord>(iw, iw[dws::kSavedPotentials])) {
-    if (iw[r + 2] != key) continue;
-    const std::string name = rez_element_name(iw[r + 3], rez);
+    if (SavedPotentialView(iw, r)[savedpot::kKey] != key) continue;
+    const std::string name = rez_element_name(SavedPotentialView(iw, r)[savedpot::kElement], rez);
     if (error_pending()) return;
     copy_to_width(line, concat({quantity(iw), name, ")"}));
     double value = 0.0;
@@ -122,32 +122,40 @@ void dspswi(i64 mode, Ws iw, Ws rez, Ws p3, Ws ws2) {
   if (m < 1) return;
   const i64 out = output_unit();
   i64 p = iw[main + mainrec::kInnerPotentials];
-  for (i64 lur = iw[main + mainrec::kInterfaces]; lur > 0 && p > 0 && iw[lur + 8] == 1; lur = iw[lur + 1]) {
-    const i64 cell = iw[p + 14];
-    const i64 index = iw[p + 15];
+  for (i64 lur = iw[main + mainrec::kInterfaces];
+       lur > 0 && p > 0 && iw[lur + unkrec::kKind] == unkrec::kVelocity;
+       lur = UnknownView(iw, lur).next()) {
+    const i64 cell = iw[p + unkrec::kSavedCell];
+    const i64 index = iw[p + unkrec::kSavedBoundary];
     const i64 key = 1000 * cell + index;
     std::vector<Candidate> c;
-    for (i64 r = iw[dws::kSavedPotentials]; r > 0 && c.size() < kCandidates; r = iw[r + 1]) {
-      if (iw[r + 2] != key) continue;
-      const double before = loadr1(iw[r + 4]);
-      const double now = loadr1(iw[r + 5]);
+    for (i64 r = iw[dws::kSavedPotentials]; r > 0 && c.size() < kCandidates;
+         r = SavedPotentialView(iw, r).next()) {
+      const SavedPotentialView saved(iw, r);
+      if (saved[savedpot::kKey] != key) continue;
+      const double before = saved[savedpot::kBefore];
+      const double now = saved[savedpot::kNow];
       if (before == kMissingReal || now == kMissingReal) continue;
-      c.push_back({iw[r + 3], before != 0.0 ? std::fabs((now - before) / before) : 0.0, now});
+      c.push_back({saved[savedpot::kElement],
+                   before != 0.0 ? std::fabs((now - before) / before) : 0.0, now});
     }
     if (c.size() < 2) continue;
-    std::stable_sort(c.begin(), c.end(), [](const Candidate& a, const Candidate& b) { return a.change < b.change; });
-    if (iw[lur + 11] == 0 || iw[lur + 10] == 0) {
-      st2err(1234, "DSPSWI", iw[lur + 11] == 0 ? "LPIR = 0" : "LCIR = 0");
+    std::stable_sort(c.begin(), c.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.change < b.change; });
+    if (iw[lur + unkrec::kLeftRegion] == 0 || iw[lur + unkrec::kRightRegion] == 0) {
+      st2err(1234, "DSPSWI", iw[lur + unkrec::kLeftRegion] == 0 ? "LPIR = 0" : "LCIR = 0");
       reserr();
     } else {
-      for (const i64 word : {i64{11}, i64{10}}) {
-        std::stable_partition(c.begin(), c.end(),
-                              [&](const Candidate& a) { return preferred(a.element, iw[lur + word], iw, rez); });
+      for (const i64 word : {unkrec::kLeftRegion, unkrec::kRightRegion}) {
+        std::stable_partition(c.begin(), c.end(), [&](const Candidate& a) {
+          return preferred(a.element, iw[lur + word], iw, rez);
+        });
       }
     }
     // The interface's fixed-potential records.
     std::vector<i64> records;
-    for (i64 q = p; q > 0 && static_cast<i64>(records.size()) < m; q = iw[q + 1]) records.push_back(q);
+    for (i64 q = p; q > 0 && static_cast<i64>(records.size()) < m; q = UnknownView(iw, q).next())
+      records.push_back(q);
     std::vector<i64> old_set, new_set;
     for (const i64 q : records) old_set.push_back(iw[q + 7]);
     const std::size_t n = std::min(records.size(), c.size());
@@ -168,9 +176,11 @@ void dspswi(i64 mode, Ws iw, Ws rez, Ws p3, Ws ws2) {
     }
     if (changed) {
       const i64 kind = iw[main + mainrec::kUnknownKind];
-      const std::string_view what = kind == 1 ? "ACTIVITIES " : kind == 2 ? "LN(ACTIVITIES) " : "POTENTIALS ";
-      unit_write_line(out, concat({" SWITCHING ", what, "FOR INTERFACE #", std::to_string(index), ", CELL #",
-                                   std::to_string(cell)}));
+      const std::string_view what = kind == 1   ? "ACTIVITIES "
+                                    : kind == 2 ? "LN(ACTIVITIES) "
+                                                : "POTENTIALS ";
+      unit_write_line(out, concat({" SWITCHING ", what, "FOR INTERFACE #", std::to_string(index),
+                                   ", CELL #", std::to_string(cell)}));
       const std::string from = names_of(old_set, rez);
       const std::string to = names_of(new_set, rez);
       if (error_pending()) {
@@ -189,13 +199,14 @@ void dspswi(i64 mode, Ws iw, Ws rez, Ws p3, Ws ws2) {
       iw[main + mainrec::kSelectedCell] = cell;
       iw[main + mainrec::kSelectedInterface] = index;
       for (const i64 e : old_set) {
-        if (!run_rova3_line(concat({"SET-CONDITION ", quantity(iw), rez_element_name(e, rez), ")=NONE;!"}), p3,
-                            ws2, rez)) {
+        if (!run_rova3_line(
+                concat({"SET-CONDITION ", quantity(iw), rez_element_name(e, rez), ")=NONE;!"}), p3,
+                ws2, rez)) {
           return;
         }
       }
     }
-    for (i64 k = 0; k < m && p > 0; ++k) p = iw[p + 1];
+    for (i64 k = 0; k < m && p > 0; ++k) p = UnknownView(iw, p).next();
   }
 }
 

@@ -98,11 +98,12 @@ void save_velocities(i64 first, i64 lsv, Ws iw) {
     if (iw[u + kKind] != kVelocityKind) continue;
     const i64 e = tail.append(startrec::kInterfaceWords);
     if (e <= 0) return;
-    storr1(iw[e + 2], kDamping * loadr1(iw[u + kVelocityValue]));
-    iw[e + 3] = iw[u + kBoundary];
-    iw[e + 4] = iw[u + kCell];
-    iw[e + 5] = matrix_phase_of_link(iw[u + kLeftLink], iw);
-    iw[e + 6] = matrix_phase_of_link(iw[u + kRightLink], iw);
+    const InterfaceStartView entry(iw, e);
+    entry[ifstart::kVelocity] = kDamping * loadr1(iw[u + kVelocityValue]);
+    entry[ifstart::kBoundary] = iw[u + kBoundary];
+    entry[ifstart::kCell] = iw[u + kCell];
+    entry[ifstart::kLeftPhase] = matrix_phase_of_link(iw[u + kLeftLink], iw);
+    entry[ifstart::kRightPhase] = matrix_phase_of_link(iw[u + kRightLink], iw);
   }
 }
 
@@ -122,18 +123,20 @@ void save_potentials(i64 first, i64 first_potential, i64 lsv, Ws iw) {
     // The phases of the last velocity unknown of this interface.
     i64 velocity = 0;
     for (const i64 v : chain<DiffusionRecord>(iw, first)) {
-      if (iw[v + kKind] == kVelocityKind && iw[v + kCell] == cell && iw[v + kBoundary] == boundary) velocity = v;
+      if (iw[v + kKind] == kVelocityKind && iw[v + kCell] == cell && iw[v + kBoundary] == boundary)
+        velocity = v;
     }
     const i64 e = tail.append(startrec::kPotentialWords);
     if (e <= 0) return;
-    iw[e + 2] = iw[u + kValue];
-    iw[e + 3] = boundary;
-    iw[e + 4] = iw[u + kElement];
-    iw[e + 5] = cell;
-    iw[e + 6] = index;
+    const PotentialStartView entry(iw, e);
+    entry[potstart::kValue] = loadr1(iw[u + kValue]);
+    entry[potstart::kBoundary] = boundary;
+    entry[potstart::kElement] = iw[u + kElement];
+    entry[potstart::kCell] = cell;
+    entry[potstart::kIndex] = index;
     if (velocity > 0) {
-      iw[e + 7] = matrix_phase_of_link(iw[velocity + kLeftLink], iw);
-      iw[e + 8] = matrix_phase_of_link(iw[velocity + kRightLink], iw);
+      entry[potstart::kLeftPhase] = matrix_phase_of_link(iw[velocity + kLeftLink], iw);
+      entry[potstart::kRightPhase] = matrix_phase_of_link(iw[velocity + kRightLink], iw);
     }
   }
 }
@@ -145,9 +148,10 @@ void save_cell_boundaries(i64 first, i64 lsv, Ws iw) {
     if (iw[u + kKind] != kCellBoundaryKind) continue;
     const i64 e = tail.append(startrec::kCellBoundaryWords);
     if (e <= 0) return;
-    storr1(iw[e + 2], kDamping * loadr1(iw[u + kValue]));
-    iw[e + 3] = iw[u + kElement];
-    iw[e + 4] = ++index;
+    const CellBoundaryStartView entry(iw, e);
+    entry[cellstart::kValue] = kDamping * loadr1(iw[u + kValue]);
+    entry[cellstart::kElement] = iw[u + kElement];
+    entry[cellstart::kIndex] = ++index;
   }
 }
 
@@ -158,9 +162,10 @@ void save_boundary_activities(i64 first, i64 lsv, Ws iw) {
     if (iw[u + kKind] != kActivityKind) continue;
     const i64 e = tail.append(startrec::kOuterBoundaryWords);
     if (e <= 0) return;
-    iw[e + 2] = iw[u + kValue];
-    iw[e + 3] = iw[u + kElement];
-    iw[e + 5] = ++index;
+    const OuterBoundaryStartView entry(iw, e);
+    entry[outerstart::kValue] = loadr1(iw[u + kValue]);
+    entry[outerstart::kElement] = iw[u + kElement];
+    entry[outerstart::kIndex] = ++index;
   }
 }
 
@@ -186,9 +191,11 @@ void refresh_end_constitutions(i64 lts, Ws iw) {
       const i64 npt = iw[lrg + regrec::kPoints];
       if (npt < 1) continue;
       for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
-        if (const i64 lower = iw[lap + phrec::kStart5]; lower > 0) refresh_constitution(lrg, lap, 1, lower, iw);
+        if (const i64 lower = iw[lap + phrec::kStart5]; lower > 0)
+          refresh_constitution(lrg, lap, 1, lower, iw);
         if (error_pending()) return;
-        if (const i64 upper = iw[lap + phrec::kStart6]; upper > 0) refresh_constitution(lrg, lap, npt, upper, iw);
+        if (const i64 upper = iw[lap + phrec::kStart6]; upper > 0)
+          refresh_constitution(lrg, lap, npt, upper, iw);
         if (error_pending()) return;
       }
     }

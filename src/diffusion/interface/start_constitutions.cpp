@@ -150,11 +150,12 @@ bool apply_majors(std::string answer, const Structure& s, std::vector<double>& y
       from = to + 1;
     }
     const i64 count = s.counts[static_cast<std::size_t>(p)];
-    const double share = named.empty() ? kMinorFraction : kMajorShare / static_cast<double>(named.size());
+    const double share =
+        named.empty() ? kMinorFraction : kMajorShare / static_cast<double>(named.size());
     double sum = 0.0;
     for (i64 j = first; j < first + count; ++j) {
-      const bool major =
-          std::find(named.begin(), named.end(), s.species[static_cast<std::size_t>(j)]) != named.end();
+      const bool major = std::find(named.begin(), named.end(),
+                                   s.species[static_cast<std::size_t>(j)]) != named.end();
       next[static_cast<std::size_t>(j)] = major ? share : kMinorFraction;
       sum += next[static_cast<std::size_t>(j)];
     }
@@ -197,8 +198,8 @@ bool ask_values(std::string& line, i64& last, std::string_view head, const Struc
   return true;
 }
 
-void phase_start(Entry entry, std::string& line, i64& last, i64 lrg, i64 lap, i64 npt, Ws iw,
-                 Ws p3, Ws rez) {
+void phase_start(Entry entry, std::string& line, i64& last, i64 lrg, i64 lap, i64 npt, Ws iw, Ws p3,
+                 Ws rez) {
   if (lap <= 0) return;
   Structure s;
   if (!read_structure(lap, s, iw, rez)) return;
@@ -262,14 +263,15 @@ void dsscf0(std::string& line, i64& last, i64 its, Ws iw, Ws p3, Ws rez) {
   gparcd("AUTOMATIC STARTING VALUES FOR PHASE COMPOSITIONS", line, last, 1, answer, "YES", nohelp);
   if (error_pending() || its <= 0) return;
   i64 lts = its;
-  while (iw[lts + 1] > 0) lts = iw[lts + 1];
+  while (TimeStepView(iw, lts).next() > 0) lts = TimeStepView(iw, lts).next();
 
   if (yeschk(trim_blanks(answer))) {
     message(" STARTING VALUES WILL BE TAKEN FROM PROFILES");
     for (const i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
       for (const i64 l : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
         const i64 lrg = iw[l + linkrec::kRegion];
-        for (const i64 lap : chain<DiffusionRecord>(iw, lrg > 0 ? iw[lrg + regrec::kFirstPhase] : 0)) {
+        for (const i64 lap :
+             chain<DiffusionRecord>(iw, lrg > 0 ? iw[lrg + regrec::kFirstPhase] : 0)) {
           release(lap, phrec::kStart5, iw);
           release(lap, phrec::kStart6, iw);
         }
@@ -287,7 +289,8 @@ void dsscf0(std::string& line, i64& last, i64 its, Ws iw, Ws p3, Ws rez) {
     for (const i64 l : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
       if (const i64 lrg = iw[l + linkrec::kRegion]; lrg > 0) {
         message("START VALUES FOR PHASES IN REGION " +
-                std::string(trim_blanks(loadc(static_cast<i64>(kNameWidth), &iw[lrg + regrec::kName]))));
+                std::string(
+                    trim_blanks(loadc(static_cast<i64>(kNameWidth), &iw[lrg + regrec::kName]))));
         for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
           dsscf3(line, last, lrg, lap, iw[lrg + regrec::kPoints], iw, p3, rez);
           if (error_pending()) return;

@@ -212,13 +212,13 @@ Stop Dialogue::varying_element(const std::string& prompt, i64 given, i64 previou
 }
 
 template <typename List>
-Stop Dialogue::potential(const std::string& prompt_head, double& value, i64& element,
-                         i64& previous, const std::string& element_prompt, List list,
-                         bool element_in_prompt) {
+Stop Dialogue::potential(const std::string& prompt_head, double& value, i64& element, i64& previous,
+                         const std::string& element_prompt, List list, bool element_in_prompt) {
   const bool automatic = value == kMissingReal;
   const std::string shown = automatic ? std::string(kAutomatic) : number_text(value);
   std::string prompt = prompt_head;
-  if (!automatic && element != 0 && element_in_prompt) prompt += " (" + element_name(element, rez_) + ")";
+  if (!automatic && element != 0 && element_in_prompt)
+    prompt += " (" + element_name(element, rez_) + ")";
   std::string answer(kTextWidth, ' ');
   for (;;) {
     if (asks()) {
@@ -269,7 +269,8 @@ Stop Dialogue::cell_interfaces(i64 cell) {
   const i64 sides = idgalb(c, iw);
   i64 previous = 0;
   i64 left = 0;
-  for (i64 l = iw[cell + cellrec::kFirstLink]; l > 0; left = iw[l + linkrec::kRegion], l = iw[l + 1]) {
+  for (i64 l = iw[cell + cellrec::kFirstLink]; l > 0;
+       left = iw[l + linkrec::kRegion], l = LinkView(iw, l).next()) {
     const i64 right = iw[l + linkrec::kRegion];
     const i64 b = iw[l + linkrec::kBoundary];
     const i64 eq = 1000 * c + b;
@@ -359,7 +360,8 @@ Stop Dialogue::cell_interfaces(i64 cell) {
             const i64 lpp = rpp;
             if (iw[pl + linkrec::kRegion] > 0) rpp = matrix_phase(iw[pl + linkrec::kRegion], iw);
             bool hit = false;
-            for (i64 ip = iw[pl + linkrec::kInterfacePhases]; ip > 0 && !hit; ip = iw[ip + 1]) {
+            for (i64 ip = iw[pl + linkrec::kInterfacePhases]; ip > 0 && !hit;
+                 ip = PhaseView(iw, ip).next()) {
               const i64 ph = iw[ip + phrec::kPhase];
               hit = (ph == lp && rp == rpp) || (ph == rp && lp == lpp);
             }
@@ -454,9 +456,8 @@ Stop Dialogue::cell_boundaries() {
       }
       reserr();
     };
-    const Stop s =
-        potential("POTENTIAL #" + std::to_string(k), value, element, previous,
-                  "VARYING ELEMENT IN INTERFACE MU(i)-MU(VA/" + ref_name + ")", list);
+    const Stop s = potential("POTENTIAL #" + std::to_string(k), value, element, previous,
+                             "VARYING ELEMENT IN INTERFACE MU(i)-MU(VA/" + ref_name + ")", list);
     if (s != Stop::kNone) return s;
     const i64 ce = cells_.append(startrec::kCellBoundaryWords);
     if (ce <= 0) return Stop::kAtOnce;
@@ -506,7 +507,7 @@ void Dialogue::run(i64 its) {
     return;
   }
   lts_ = its;
-  while (iw[lts_ + 1] > 0) lts_ = iw[lts_ + 1];
+  while (TimeStepView(iw, lts_).next() > 0) lts_ = TimeStepView(iw, lts_).next();
   old_ = iw[lts_ + tsrec::kStartValues];
   iw[lts_ + tsrec::kStartValues] = 0;
   dtake(lsv_, startrec::kWords, iw);

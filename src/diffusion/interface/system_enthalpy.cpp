@@ -80,7 +80,8 @@ void dgspyf(i64 iph, i64 ics, const double* y, Ws rez) {
   if (error_pending()) return;
   std::size_t first = 0;
   for (i64 l = 0; l < std::min<i64>(nsub, kMaxSublattices); ++l) {
-    const auto count = static_cast<std::size_t>(std::max<i64>(s.counts[static_cast<std::size_t>(l)], 0));
+    const auto count =
+        static_cast<std::size_t>(std::max<i64>(s.counts[static_cast<std::size_t>(l)], 0));
     if (first + count > s.normalised.size()) break;
     double total = 0.0;
     for (std::size_t j = first; j < first + count; ++j) total += std::max(0.0, y[j]);
@@ -125,7 +126,7 @@ void dient(i64 lts, double& h, double* w, double* hp, Ws iw, Ws p3, Ws /*scr*/, 
     const i64 last = iw[cell + cellrec::kLastBoundary] - 1;
     double x_first = 0.0;
     i64 link = iw[cell + cellrec::kFirstLink];
-    for (;; link = iw[link + 1]) {
+    for (;; link = LinkView(iw, link).next()) {
       if (link <= 0) {
         dstop(" FATAL ERROR IN DIENT, LIR = 0");
         return;
@@ -220,7 +221,7 @@ void dqqqqq(i64 lts, double dt, double& h, const double* x, double* w, double* u
   if (!error_pending()) {
     std::copy(x, x + std::max<i64>(count, 0), unknowns.begin());
     for (i64 fresh = iw[m + mainrec::kInterfaces], kept = heads[0]; fresh > 0 && kept > 0;
-         fresh = iw[fresh + 1], kept = iw[kept + 1]) {
+         fresh = UnknownView(iw, fresh).next(), kept = UnknownView(iw, kept).next()) {
       iw[fresh + unkrec::kVelocityIndex] = iw[kept + unkrec::kVelocityIndex];
       iw[fresh + unkrec::kComponent] = iw[kept + unkrec::kComponent];
       storr(fresh + unkrec::kScale, iw, loadr(kept + unkrec::kScale, iw));

@@ -47,7 +47,7 @@ void replace_site_fractions(i64 lap, const double* values, i64 m, i64 npt, Ws iw
   if (a <= 0) return;
   iw[a + 1] = m;
   i64 k = 0;
-  for (i64 c = iw[lap + phrec::kSites]; c > 0 && k < m; c = iw[c + 1], ++k) {
+  for (i64 c = iw[lap + phrec::kSites]; c > 0 && k < m; c = SiteView(iw, c).next(), ++k) {
     iw[c + siterec::kValueIndex] = a + 2 + npt * k;
     for (i64 j = 0; j < npt; ++j) storr(a + 2 + npt * k + j, iw, values[npt * k + j]);
   }
@@ -92,8 +92,8 @@ i64 cell_number(i64 lr, Ws iw) {
 
 // The site fractions of the new point of a lamella phase record: u from
 // element-model word `u_word`, r the site ratio of its second sublattice.
-bool new_point_site_fractions(i64 lap, i64 lpe, i64 u_word, double r, std::vector<double>& y,
-                              Ws iw, Ws rez) {
+bool new_point_site_fractions(i64 lap, i64 lpe, i64 u_word, double r, std::vector<double>& y, Ws iw,
+                              Ws rez) {
   const i64 first = iw[lap + phrec::kSites];
   if (first <= 0) {
     st2err(1000, kRoutine, "FATAL ERROR IN PEAUPG: NO SITE FRACTION RECORD");
@@ -186,7 +186,8 @@ void peaupg(double dt, double v, i64 lr, Ws iw, Ws rez) {
   i64 counts[3] = {4, 0, 0};
   for (i64 p = 0; p < 2; ++p) {
     const i64 u_word = p == 0 ? pearlmx::kAlphaAtInterface : pearlmx::kBetaAtInterface;
-    const double r = loadr(lpe + (p == 0 ? pearlite::kAlphaSiteRatio : pearlite::kBetaSiteRatio), iw);
+    const double r =
+        loadr(lpe + (p == 0 ? pearlite::kAlphaSiteRatio : pearlite::kBetaSiteRatio), iw);
     if (!new_point_site_fractions(laps[p], lpe, u_word, r, y[p], iw, rez)) return;
     counts[1 + p] = static_cast<i64>(y[p].size());
     if (npt * counts[1 + p] > kMaxValues) {
@@ -255,7 +256,9 @@ void peargp(i64 lr, std::vector<double>& x, const i64 counts[3], std::vector<dou
   if (!(abs_tol > 0.0)) abs_tol = 1e-5;
   if (divisor <= 0) divisor = 75;
 
-  const double c = npt > 0 && x[static_cast<std::size_t>(npt - 1)] > 0.0 ? x[static_cast<std::size_t>(npt - 1)] : 1.0;
+  const double c = npt > 0 && x[static_cast<std::size_t>(npt - 1)] > 0.0
+                       ? x[static_cast<std::size_t>(npt - 1)]
+                       : 1.0;
   std::vector<double> xs(x.begin(), x.begin() + npt);
   for (double& v : xs) v /= c;
 
@@ -264,7 +267,8 @@ void peargp(i64 lr, std::vector<double>& x, const i64 counts[3], std::vector<dou
   auto removable = [&](i64 i) {  // 1-based interior point
     const std::size_t lo = static_cast<std::size_t>(i - 2), at = lo + 1, hi = lo + 2;
     const double span = xs[hi] - xs[lo];
-    if (!(span <= (xs[static_cast<std::size_t>(np - 1)] - xs[0]) / static_cast<double>(divisor))) return false;
+    if (!(span <= (xs[static_cast<std::size_t>(np - 1)] - xs[0]) / static_cast<double>(divisor)))
+      return false;
     const double t = (xs[at] - xs[lo]) / span;
     for (i64 g = 0; g < 3; ++g) {
       for (i64 q = 0; q < counts[g]; ++q) {
@@ -281,7 +285,8 @@ void peargp(i64 lr, std::vector<double>& x, const i64 counts[3], std::vector<dou
       if (!removable(i)) continue;
       xs.erase(xs.begin() + (i - 1));
       for (i64 g = 0; g < 3; ++g) {
-        for (i64 q = counts[g] - 1; q >= 0; --q) table[g].erase(table[g].begin() + (np * q + i - 1));
+        for (i64 q = counts[g] - 1; q >= 0; --q)
+          table[g].erase(table[g].begin() + (np * q + i - 1));
       }
       --np;
       ++removed;
@@ -291,9 +296,10 @@ void peargp(i64 lr, std::vector<double>& x, const i64 counts[3], std::vector<dou
   }
   if (removed == 0) return;
 
-  logtofileandfirelogevent(output_unit(), concat({fmt_i(removed, 3), " GRIDPOINT(S) REMOVED FROM CELL#",
-                                              fmt_i(cell_number(lr, iw), 3), " REGION #",
-                                              fmt_i(iw[lr + linkrec::kBoundary], 3)}));
+  logtofileandfirelogevent(
+      output_unit(),
+      concat({fmt_i(removed, 3), " GRIDPOINT(S) REMOVED FROM CELL#", fmt_i(cell_number(lr, iw), 3),
+              " REGION #", fmt_i(iw[lr + linkrec::kBoundary], 3)}));
   for (double& v : xs) v *= c;
   x = xs;
   write_region(d, x, counts, table, np, iw);

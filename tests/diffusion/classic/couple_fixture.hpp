@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "diffusion/classic/classic_run_session.hpp"
+#include "diffusion/record_builders.hpp"
 
 namespace vn::testing {
 
@@ -157,28 +158,15 @@ class TwoPhaseCouple : public ClassicRunSession {
     dmnini(1, lts, lcell, line, name, w, rez(), p3());
     ASSERT_EQ(fel1.code, 0) << message();
     temperature_function(kCoupleTemperature);
-    lts_ = take(tsrec::kWords);
-    w[dws::kFirstTimeStep] = lts_;
-    word(mainrec::kCurrentTimeStep) = lts_;
-    w[lts_ + tsrec::kCells] = 1;
-    cell_ = take(cellrec::kWords);
-    w[lts_ + tsrec::kFirstCell] = cell_;
-    w[cell_ + cellrec::kNumber] = 1;
-    storr(cell_ + cellrec::kWeight, w, 1.0);
-    for (i64& l : links_) l = take(linkrec::kWords);
-    w[cell_ + cellrec::kFirstLink] = links_[0];
-    w[links_[0] + 1] = links_[1];
-    w[links_[1] + 1] = links_[2];
+    lts_ = first_time_step(w, 1);
+    cell_ = add_cell(w, lts_, 1);
+    for (i64& l : links_) l = add_link(w, cell_, 0.0);
     const char* names[2] = {"ALPHA", "BETA"};
     for (int k = 0; k < 2; ++k) {
-      region_[k] = take(regrec::kWords);
-      w[links_[k] + linkrec::kRegion] = region_[k];
-      storc(24, w.at(region_[k] + regrec::kName), fixed_width(names[k], 24));
-      lap_[k] = take(phrec::kWords);
-      w[region_[k] + regrec::kFirstPhase] = lap_[k];
-      gspha(names[k], w[lap_[k] + phrec::kPhase], rez());
-      w[lap_[k] + phrec::kSet] = 1;
-      w[lap_[k] + phrec::kType] = phrec::kMatrix;
+      region_[k] = add_region(w, links_[k], names[k]);
+      i64 iph = 0;
+      gspha(names[k], iph, rez());
+      lap_[k] = add_matrix_phase(w, region_[k], iph);
       ASSERT_EQ(fel1.code, 0) << message();
     }
 

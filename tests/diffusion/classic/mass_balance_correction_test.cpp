@@ -30,14 +30,16 @@ void stretch(i64 d, double width) {
   const Ws w = host::diffusion();
   const i64 n = w[d + regrec::kPoints];
   for (i64 p = 1; p <= n; ++p) {
-    storr(w[d + regrec::kGrid] + p, w, width * static_cast<double>(p - 1) / static_cast<double>(n - 1));
+    storr(w[d + regrec::kGrid] + p, w,
+          width * static_cast<double>(p - 1) / static_cast<double>(n - 1));
   }
 }
 
 // A copy of the two-region step lts as the new step: its interface at
 // `interface`, its upper end at upper_end, both regions' points spread
 // over their new widths with the values kept at their points, and the
-// interface's velocity (region words 8 and 9) saying which way it moved.
+// interface's velocity (the regions' lower and upper velocities) saying
+// which way it moved.
 // 0 when the copy failed.
 i64 moved_copy(i64 lts, double interface, double upper_end) {
   const Ws w = host::diffusion();
@@ -56,10 +58,12 @@ i64 moved_copy(i64 lts, double interface, double upper_end) {
   stretch(w[l0 + linkrec::kRegion], interface);
   stretch(w[l1 + linkrec::kRegion], upper_end - interface);
   const double v = interface < old_interface ? -1e-9 : 1e-9;
-  storr(w[l0 + linkrec::kRegion] + 8, w, 0.0);
-  storr(w[l0 + linkrec::kRegion] + 9, w, v);
-  storr(w[l1 + linkrec::kRegion] + 8, w, v);
-  storr(w[l1 + linkrec::kRegion] + 9, w, 0.0);
+  const RegionView lower(w, LinkView(w, l0)[linkrec::kRegion]);
+  const RegionView upper(w, LinkView(w, l1)[linkrec::kRegion]);
+  lower[regrec::kLowerVelocity] = 0.0;
+  lower[regrec::kUpperVelocity] = v;
+  upper[regrec::kLowerVelocity] = v;
+  upper[regrec::kUpperVelocity] = 0.0;
   return tsn;
 }
 
@@ -78,7 +82,8 @@ std::vector<double> fraction(i64 d, i64 f) {
   const i64 n = w[d + regrec::kPoints];
   const i64 a = w[w[d + regrec::kFirstPhase] + phrec::kSiteFractions];
   std::vector<double> y(static_cast<std::size_t>(n));
-  for (i64 p = 1; p <= n; ++p) y[static_cast<std::size_t>(p - 1)] = loadr(a + 1 + (f - 1) * n + p, w);
+  for (i64 p = 1; p <= n; ++p)
+    y[static_cast<std::size_t>(p - 1)] = loadr(a + 1 + (f - 1) * n + p, w);
   return y;
 }
 // u(B) = y(B), the second site fraction.
@@ -87,7 +92,8 @@ std::vector<double> offsets(i64 d) {
   const Ws w = host::diffusion();
   const i64 n = w[d + regrec::kPoints];
   std::vector<double> x(static_cast<std::size_t>(n));
-  for (i64 p = 1; p <= n; ++p) x[static_cast<std::size_t>(p - 1)] = loadr(w[d + regrec::kGrid] + p, w);
+  for (i64 p = 1; p <= n; ++p)
+    x[static_cast<std::size_t>(p - 1)] = loadr(w[d + regrec::kGrid] + p, w);
   return x;
 }
 // Trapezoid integral of u over x.
@@ -353,9 +359,8 @@ class InterstitialMassCorrection : public ClassicRunSession {
         for (const double v : {1.0 - yb[k], yb[k], yc[k], 1.0 - yc[k]}) y.push_back(v);
       }
       ASSERT_EQ(cfd_enter_grid(1, names[k], kInterstitialPoints, x.data()), 0) << message();
-      ASSERT_EQ(cfd_enter_compositions(1, names[k], names[k], "A", 4, kInterstitialPoints,
-                                       y.data()),
-                0)
+      ASSERT_EQ(
+          cfd_enter_compositions(1, names[k], names[k], "A", 4, kInterstitialPoints, y.data()), 0)
           << message();
     }
     storr(links[1] + linkrec::kPosition, w, kWidth);

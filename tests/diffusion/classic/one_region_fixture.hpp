@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "diffusion/classic/classic_run_session.hpp"
+#include "diffusion/record_builders.hpp"
 
 namespace vn::testing {
 
@@ -77,27 +78,14 @@ class OneRegionRun : public ClassicRunSession {
     dmnini(1, lts, lcell, line, name, w, rez(), p3());
     ASSERT_EQ(fel1.code, 0) << message();
     temperature_function(kTemperature);
-    lts_ = take(tsrec::kWords);
-    w[dws::kFirstTimeStep] = lts_;
-    word(mainrec::kCurrentTimeStep) = lts_;
-    w[lts_ + tsrec::kCells] = 1;
-    cell_ = take(cellrec::kWords);
-    w[lts_ + tsrec::kFirstCell] = cell_;
-    w[cell_ + cellrec::kNumber] = 1;
-    storr(cell_ + cellrec::kWeight, w, 1.0);
-    links_[0] = take(linkrec::kWords);
-    links_[1] = take(linkrec::kWords);
-    w[cell_ + cellrec::kFirstLink] = links_[0];
-    w[links_[0] + 1] = links_[1];
-    storr(links_[1] + linkrec::kPosition, w, kRegionWidth);
-    region_ = take(regrec::kWords);
-    w[links_[0] + linkrec::kRegion] = region_;
-    storc(24, w.at(region_ + regrec::kName), fixed_width("ALPHA", 24));
-    lap_ = take(phrec::kWords);
-    w[region_ + regrec::kFirstPhase] = lap_;
-    gspha("ALPHA", w[lap_ + phrec::kPhase], rez());
-    w[lap_ + phrec::kSet] = 1;
-    w[lap_ + phrec::kType] = phrec::kMatrix;
+    lts_ = first_time_step(w, 1);
+    cell_ = add_cell(w, lts_, 1);
+    links_[0] = add_link(w, cell_, 0.0);
+    links_[1] = add_link(w, cell_, kRegionWidth);
+    region_ = add_region(w, links_[0], "ALPHA");
+    i64 alpha = 0;
+    gspha("ALPHA", alpha, rez());
+    lap_ = add_matrix_phase(w, region_, alpha);
     ASSERT_EQ(fel1.code, 0) << message();
 
     ASSERT_EQ(cfdege(0), 0) << message();
@@ -138,7 +126,8 @@ class OneRegionRun : public ClassicRunSession {
     const i64 d = w[link + linkrec::kRegion];
     const i64 n = w[d + regrec::kPoints];
     std::vector<double> x(static_cast<std::size_t>(n));
-    for (i64 p = 1; p <= n; ++p) x[static_cast<std::size_t>(p - 1)] = loadr(w[d + regrec::kGrid] + p, w);
+    for (i64 p = 1; p <= n; ++p)
+      x[static_cast<std::size_t>(p - 1)] = loadr(w[d + regrec::kGrid] + p, w);
     return x;
   }
 

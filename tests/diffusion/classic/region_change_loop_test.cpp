@@ -55,7 +55,8 @@ class RegionChangeLoop : public OneRegionRun {
   }
   static std::vector<i64> links_of(i64 lts) {
     std::vector<i64> out;
-    for (i64 l = iw()[iw()[lts + tsrec::kFirstCell] + cellrec::kFirstLink]; l > 0; l = iw()[l + 1]) {
+    for (i64 l = iw()[iw()[lts + tsrec::kFirstCell] + cellrec::kFirstLink]; l > 0;
+         l = iw()[l + 1]) {
       out.push_back(l);
     }
     return out;
@@ -112,12 +113,12 @@ TEST_F(RegionChangeLoop, AnAppearingPhaseBecomesARegionWithItsWidthFromItsNeighb
   EXPECT_EQ(told, std::vector<std::string>{" New Region:ALPHA_2,Attach to:ALPHA,Upper"});
   EXPECT_EQ(text.find("New Region"), std::string::npos) << "the host hears it, the log does not";
   // The restart timesteps are the smallest acceptable one.
-  for (const i64 k : {mainrec::kCarriedTimestep, mainrec::kTimestep, steprec::kAcceptedTimestep}) {
+  for (const i64 k : std::initializer_list<i64>{mainrec::kCarriedTimestep, mainrec::kTimestep,
+                                                steprec::kAcceptedTimestep}) {
     EXPECT_DOUBLE_EQ(real(k), 1e-3) << k;
   }
   // The cell keeps its size: what the new region holds the old one gave.
-  const double new_width =
-      loadr(iw()[iw()[links[1] + linkrec::kRegion] + regrec::kGrid] + 4, iw());
+  const double new_width = loadr(iw()[iw()[links[1] + linkrec::kRegion] + regrec::kGrid] + 4, iw());
   EXPECT_GT(new_width, 0.0);
   EXPECT_NEAR(loadr(links[2] + linkrec::kPosition, iw()), kRegionWidth, 1e-18);
   EXPECT_NEAR(loadr(links[1] + linkrec::kPosition, iw()), kRegionWidth - new_width, 1e-18);

@@ -112,7 +112,8 @@ TEST_F(StatusIteration, AnEventTimeIsBisectedAndTheStepReachingItHandedToTheLoop
   EXPECT_EQ(status_, 2);
   // One backtrack in the call, to a quarter of the step, in a 12-character
   // field with 5 significant digits.
-  const std::vector<std::string> back = lines_with(text, " INFO: BACKTRACING WITH SMALLER TIMESTEP ");
+  const std::vector<std::string> back =
+      lines_with(text, " INFO: BACKTRACING WITH SMALLER TIMESTEP ");
   ASSERT_EQ(back.size(), 1u) << text;
   EXPECT_EQ(back[0].substr(41), "  2.5000E+01") << back[0];
   EXPECT_GE(lines_with(text, " INFO: PHASE ALPHA IS SCHEDULED TO APPEAR").size(), 2u);
@@ -127,8 +128,8 @@ TEST_F(StatusIteration, AnEventTimeIsBisectedAndTheStepReachingItHandedToTheLoop
 }
 
 TEST_F(StatusIteration, AnEventStepThatReachesTheEndTimeFinishesTheRun) {
-  for (const auto& [end, expected] :
-       {std::pair{30.0, RegionStatusOutcome::kFinish}, std::pair{40.0, RegionStatusOutcome::kEvent}}) {
+  for (const auto& [end, expected] : {std::pair{30.0, RegionStatusOutcome::kFinish},
+                                      std::pair{40.0, RegionStatusOutcome::kEvent}}) {
     SCOPED_TRACE(end);
     set_real(mainrec::kEndTime, end);
     set_real(mainrec::kFluxCorrection, 1.0);
@@ -170,13 +171,15 @@ TEST_F(StatusIteration, ABacktrackTakesAQuarterOfTheStepFromACopyOfThePreviousSt
   appearing_phase(lts_, 2.0);
   RegionStatusState state;
   EXPECT_EQ(iterate(state, 8.0), RegionStatusOutcome::kRepeat);
-  const std::vector<std::string> back = lines_with(text_, " INFO: BACKTRACING WITH SMALLER TIMESTEP ");
+  const std::vector<std::string> back =
+      lines_with(text_, " INFO: BACKTRACING WITH SMALLER TIMESTEP ");
   ASSERT_EQ(back.size(), 1u) << text_;
   EXPECT_EQ(back[0], " INFO: BACKTRACING WITH SMALLER TIMESTEP   2.0000E+00");
   EXPECT_EQ(status_, 0);
   EXPECT_EQ(vokitr.state, 0);
   EXPECT_DOUBLE_EQ(real(mainrec::kTimestep), 2.0);
-  EXPECT_EQ(iw()[current() + 8], std::abs(iw()[lts_ + 8]) + 1);
+  EXPECT_EQ(TimeStepView(iw(), current())[tsrec::kNumber],
+            std::abs(TimeStepView(iw(), lts_)[tsrec::kNumber]) + 1);
   EXPECT_EQ(iw()[phase_of(current()) + kPhaseScheduled], 0);
   EXPECT_EQ(word(mainrec::kPreviousTimeStep), lts_);
 }

@@ -16,6 +16,7 @@
 #include "diffusion/classic/classic_step_services.hpp"
 #include "diffusion/data/component_queries.hpp"
 #include "diffusion/diffusion.hpp"
+#include "diffusion/record_builders.hpp"
 #include "diffusion/classic/interface_assembly.hpp"
 #include "diffusion/classic/unknown_layout.hpp"
 #include "diffusion/classic/interface_sides_double.hpp"
@@ -75,18 +76,17 @@ class TwoRegionRecords : public HostSession {
   // A region of `points` points over `width` holding a matrix ALPHA.
   i64 region(double width, i64 points) {
     const Ws w = iw();
-    const i64 d = take(regrec::kWords);
-    const i64 lap = take(phrec::kWords);
-    w[d + regrec::kFirstPhase] = lap;
-    gspha("ALPHA", w[lap + phrec::kPhase], rez());
-    w[lap + phrec::kSet] = 1;
-    w[lap + phrec::kType] = phrec::kMatrix;
-    w[d + regrec::kPoints] = points;
-    w[d + regrec::kGrid] = take(points + 1);
+    const RegionView d(w, add_region(w, 0, ""));
+    i64 alpha = 0;
+    gspha("ALPHA", alpha, rez());
+    add_matrix_phase(w, d.address(), alpha);
+    d[regrec::kPoints] = points;
+    d[regrec::kGrid] = take(points + 1);
     for (i64 p = 1; p <= points; ++p) {
-      storr(w[d + regrec::kGrid] + p, w, width * static_cast<double>(p - 1) / static_cast<double>(points - 1));
+      storr(d[regrec::kGrid] + p, w,
+            width * static_cast<double>(p - 1) / static_cast<double>(points - 1));
     }
-    return d;
+    return d.address();
   }
 
   void build() {
@@ -97,23 +97,15 @@ class TwoRegionRecords : public HostSession {
     i64 lts = 0, lcell = 0;
     dmnini(1, lts, lcell, line, name, w, rez(), host::rova3());
     ASSERT_EQ(fel1.code, 0) << message();
-    lts_ = take(tsrec::kWords);
-    w[dws::kFirstTimeStep] = lts_;
-    w[main() + mainrec::kCurrentTimeStep] = lts_;
-    cell_ = take(cellrec::kWords);
-    w[lts_ + tsrec::kFirstCell] = cell_;
-    w[cell_ + cellrec::kNumber] = 1;
-    w[cell_ + cellrec::kLastBoundary] = 3;
-    storr(cell_ + cellrec::kWeight, w, 1.0);
+    lts_ = first_time_step(w, 0);
+    cell_ = add_cell(w, lts_, 1);
+    CellView(w, cell_)[cellrec::kLastBoundary] = 3;
     for (i64 k = 0; k < 3; ++k) {
-      links_[k] = take(linkrec::kWords);
-      w[links_[k] + linkrec::kBoundary] = k + 1;
-      storr(links_[k] + linkrec::kPosition, w, kInterface * static_cast<double>(k));
-      if (k > 0) w[links_[k - 1] + 1] = links_[k];
+      links_[k] = add_link(w, cell_, kInterface * static_cast<double>(k));
+      LinkView(w, links_[k])[linkrec::kBoundary] = k + 1;
     }
-    w[cell_ + cellrec::kFirstLink] = links_[0];
-    w[links_[0] + linkrec::kRegion] = region(kInterface, 5);
-    w[links_[1] + linkrec::kRegion] = region(kInterface, 5);
+    LinkView(w, links_[0])[linkrec::kRegion] = region(kInterface, 5);
+    LinkView(w, links_[1])[linkrec::kRegion] = region(kInterface, 5);
     w[main() + mainrec::kFluxCorrection] = 0;
     w[dws::kGeometry] = 0;
     a_ = element("A");

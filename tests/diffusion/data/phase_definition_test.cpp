@@ -280,7 +280,8 @@ TEST_F(PhaseDefinitionTest, DirectPathDataTypesAndStores) {
       std::vector<double> s = {1.0};
       f.assign(1, -1.0);
       c.assign(1, -1.0);
-      pdef1(n, 1, 0.0, u.data(), u.data(), f.data(), g.data(), c.data(), s.data(), w, rova3(), iw());
+      pdef1(n, 1, 0.0, u.data(), u.data(), f.data(), g.data(), c.data(), s.data(), w, rova3(),
+            iw());
       EXPECT_EQ(g[0], -7.0);
       EXPECT_EQ(f[0], -1.0);
     }
@@ -328,15 +329,18 @@ TEST_F(PhaseDefinitionTest, InterpolationScheme) {
   const double t = 1200.0;
   at_temperature(t);
   phase_record("FCC_A1", "B");
-  // One scheme (number 5) for FCC_A1.
+  // One scheme (number 5) for FCC_A1, in two areas of 2 words as the
+  // scheme set-up takes them (no size word: the entry is the area's first
+  // word).
   const i64 rec = take(4);
-  const i64 numbers = take(2);
-  const i64 phases = take(2);
+  i64 numbers = 0, phases = 0;
+  wtake(numbers, 2, iw());
+  wtake(phases, 2, iw());
   iw()[rec + 1] = 1;
   iw()[rec + 2] = numbers;
   iw()[rec + 3] = phases;
-  iw()[numbers + 1] = 5;
-  iw()[phases + 1] = ph("FCC_A1");
+  iw()[numbers] = 5;
+  iw()[phases] = ph("FCC_A1");
   iw()[main_ + mainrec::kInterpolationSchemes] = rec;
   std::vector<double> point;
   i64 branch = 0;
