@@ -52,4 +52,11 @@ bool ask_integer_within(std::string_view prompt, std::string& line, i64& pos, i6
                          [&] { gparid(prompt, line, pos, answer, def, help); });
 }
 
+bool ask_integer_shown_within(std::string_view prompt, std::string& line, i64& pos, i64& answer, i64 def,
+                              HelpRoutine help, const std::function<bool(i64)>& fits,
+                              const RangeError& error) {
+  return ask_within<i64>(line, pos, answer, fits, error,
+                         [&] { gpari(prompt, line, pos, answer, def, help); });
+}
+
 }  // namespace vn

@@ -30,6 +30,11 @@ bool ask_real_within(std::string_view prompt, std::string& line, i64& pos, doubl
 // As gparid, then the range test.
 bool ask_integer_within(std::string_view prompt, std::string& line, i64& pos, i64& answer, i64 def,
                         HelpRoutine help, const std::function<bool(i64)>& fits, const RangeError& error);
+// As gpari (the prompt shown as it is, no default offered), then the range
+// test.
+bool ask_integer_shown_within(std::string_view prompt, std::string& line, i64& pos, i64& answer, i64 def,
+                              HelpRoutine help, const std::function<bool(i64)>& fits,
+                              const RangeError& error);
 
 // A question asked again after a refused answer: the error told at once
 // and cleared, and the rest of the line dropped, so that the next asking

@@ -352,19 +352,23 @@ TEST_F(ConsoleHost, WorkspaceFileOfAnotherVersionOrDamagedIsRefused) {
   EXPECT_FALSE(has(r.out, "runtime error")) << r.out;
 }
 
-// A negative number of boxes or dividers, and a box temperature that is no number or
-// not above 0, are told and asked once more; a box whose dialogue ends
-// there keeps the offered 1000 K, never 0.
+// A negative number of boxes or dividers, a negative record to pipe from,
+// and a box temperature that is no number or not above 0, are told and
+// asked once more; a box whose dialogue ends there keeps the offered
+// 1000 K, never 0. No answer to the record question ends CREATE_PIPES.
 TEST_F(ConsoleHost, HostileNumbersOfTheDesignAreRefused) {
   const RunResult r = vn(cuni_reactor() + "CREATE_STAGE_BOXES -3\n-2\n"
                          "CREATE_STAGE_BOXES 1\nN(CU)=1,1500\n\nSEG1 EQUILIBRIUM N NaN\n-5\n"
                          "CREATE_DIVIDERS -1\n0\n"
+                         "CREATE_PIPES -1 -1\n-2\nCREATE_PIPES -1\n\n"
                          "LIST_RECORDS\nBACK\nEXIT\n");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(count_of(r.out, "1122 IN RCCSTB: NUMBER OF RECORDS CANNOT BE NEGATIVE"), 2U) << r.out;
   EXPECT_EQ(count_of(r.out, "1122 IN RCCDIV: NUMBER OF RECORDS CANNOT BE NEGATIVE"), 1U) << r.out;
   EXPECT_TRUE(has(r.out, "IN GETREL: NO DIGIT")) << r.out;
   EXPECT_EQ(count_of(r.out, "1121 IN RCCSTB: TEMPERATURE MUST BE POSITIVE"), 1U) << r.out;
+  EXPECT_EQ(count_of(r.out, "1123 IN RCCPIP: RECORD NUMBER CANNOT BE NEGATIVE"), 3U) << r.out;
+  EXPECT_FALSE(has(r.out, "NO MORE OUTPUT RECORDS")) << r.out;
   EXPECT_EQ(count_of(r.out, " divider at: "), 0U) << r.out;
   EXPECT_TRUE(has(r.out, " Number:  1 name: SEG1")) << r.out;
 }

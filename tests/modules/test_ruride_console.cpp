@@ -91,6 +91,7 @@ TEST_F(Ruride, LiquidParametersAreFittedToTheCompositionsOfTheTwoPhases) {
 
 TEST_F(Ruride, VariableCommands) {
   const RunResult r = vn("GOTO_MODULE RURIDE\n"
+                         "LIST_ALL_VARIABLES SCREEN\n"
                          "SET_FIX_VARIABLE 5 2.5\n"
                          "SET_FIX_VARIABLE 7 3\n"
                          "SET_FIX_VARIABLE 5 0\n"
@@ -102,7 +103,15 @@ TEST_F(Ruride, VariableCommands) {
                          "SET_FIX_VARIABLE 101 1\n"
                          "EXIT\n");
   EXPECT_EQ(r.status, 0) << r.out;
-  const std::string list = from_line(r.out, " == OPTIMIZING VARIABLES ==");
+  // Before any variable is set the listing says there are none, not a
+  // range of them.
+  const std::size_t first = r.out.find(" == OPTIMIZING VARIABLES ==");
+  const std::size_t second = r.out.find(" == OPTIMIZING VARIABLES ==", first + 1);
+  ASSERT_NE(second, std::string::npos) << r.out;
+  const std::string fresh = r.out.substr(first, second - first);
+  EXPECT_TRUE(has(fresh, "\n NO VARIABLES AVAILABLE\n")) << fresh;
+  EXPECT_FALSE(has(fresh, "AVAILABLE VARIABLES ARE")) << fresh;
+  const std::string list = r.out.substr(second);
   // V5 fixed at 0 is removed; only V7 had a value to become optimising.
   EXPECT_FALSE(has(list, "\n V5 ")) << list;
   double v7 = 0.0;

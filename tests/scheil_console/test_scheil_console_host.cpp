@@ -312,10 +312,30 @@ TEST_F(ScheilHost, SoluteTrappingAtRestGivesTheClassicPath) {
   EXPECT_NEAR(b.back().t, a.back().t, 1e-6);
 }
 
+// What each run printed, from its start to its liquidus line: the step
+// rows, the phase regions and the liquidus, as printed.
+std::vector<std::vector<std::string>> printed_runs(const std::string& out) {
+  std::vector<std::vector<std::string>> runs;
+  for (std::size_t at = out.find(" CALCULATING SCHEIL SOLIDFICATION"); at != std::string::npos;
+       at = out.find(" CALCULATING SCHEIL SOLIDFICATION", at + 1)) {
+    std::vector<std::string> printed;
+    for (const std::string& line : lines_of(out.substr(at))) {
+      std::istringstream in(line);
+      double t = 0.0, fs = 0.0;
+      std::string rest;
+      const bool row = (in >> t >> fs) && !(in >> rest);
+      if (row || has(line, " PHASE REGION: ") || has(line, "Liquidus temperature:")) printed.push_back(line);
+      if (has(line, "Liquidus temperature:")) break;
+    }
+    runs.push_back(printed);
+  }
+  return runs;
+}
+
 // Users run the wizard several times in a session: each run (and its
 // plot) leaves the user's conditions and equilibrium as it found them and
 // replaces the symbols of the run before, so every run follows the same
-// path.
+// path, to the last digit printed.
 TEST_F(ScheilHost, RepeatedWizardRunsFollowTheSamePath) {
   const std::string run_once = "START_WIZARD\nNONE\nBACK\n";
   const RunResult run = vn(session("pbsn.tdb", "PB SN", "T=600 P=1E5 N=1 X(SN)=0.3",
@@ -331,14 +351,28 @@ TEST_F(ScheilHost, RepeatedWizardRunsFollowTheSamePath) {
   }
   ASSERT_EQ(paths.size(), 3U) << run.out;
   ASSERT_GT(paths[0].size(), 80U) << run.out;
-  for (std::size_t r = 1; r < paths.size(); ++r) {
-    ASSERT_EQ(paths[r].size(), paths[0].size()) << "run " << r + 1;
-    for (std::size_t k = 0; k < paths[0].size(); ++k) {
-      EXPECT_NEAR(paths[r][k].t, paths[0][k].t, 1e-4) << "run " << r + 1 << " step " << k;
-      EXPECT_NEAR(paths[r][k].fs, paths[0][k].fs, 1e-5) << "run " << r + 1 << " step " << k;
-      EXPECT_EQ(paths[r][k].region, paths[0][k].region) << "run " << r + 1 << " step " << k;
-    }
-  }
+  const std::vector<std::vector<std::string>> printed = printed_runs(run.out);
+  ASSERT_EQ(printed.size(), 3U) << run.out;
+  for (std::size_t r = 1; r < printed.size(); ++r) EXPECT_EQ(printed[r], printed[0]) << "run " << r + 1;
+}
+
+// A run whose global minimisation creates a composition set (a second
+// SI_DIAMOND_A4 near the end of this Al-Mg-Si path) deletes it again, so
+// that the next run does not start with it: once it stayed, and the next
+// run named its phase regions after the set and could step otherwise.
+TEST_F(ScheilHost, RunsThatCreateACompositionSetRepeatToTheLastDigit) {
+  const std::string run_once = "TEMPERATURE_STEP 20\nSTART_WIZARD\nNONE\nBACK\n";
+  const RunResult run = vn(session("almgsi_kawin.tdb", "AL MG SI", "T=1200 P=1E5 N=1 X(MG)=0.05 X(SI)=0.05",
+                                   run_once + "GOTO_MODULE SCHEIL\n" + run_once + "EXIT\n"));
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_FALSE(has(run.out, "*** ERROR")) << run.out;
+  const std::size_t created = run.out.find(" Creating a new composition set SI_DIAMOND_A4#2");
+  ASSERT_NE(created, std::string::npos) << run.out;
+  EXPECT_LT(created, run.out.find("Liquidus temperature:")) << run.out;
+  const std::vector<std::vector<std::string>> printed = printed_runs(run.out);
+  ASSERT_EQ(printed.size(), 2U) << run.out;
+  EXPECT_GT(printed[0].size(), 20U) << run.out;
+  EXPECT_EQ(printed[1], printed[0]) << run.out;
 }
 
 // An ideal lens whose solute B (k = 0.5) never freezes completely: with

@@ -509,9 +509,14 @@ void create_pipes(std::string& line, i64& pos, Ws r, Ws rez) {
     reactor_say("You must create stage boxes first");
     return;
   }
+  // No answer ends the command; a negative number names no record.
   i64 number = kMissingInt;
-  gpari("From record:", line, pos, number, kMissingInt, nohelp);
-  if (error_pending() || number < 0) return;
+  const auto record_or_none = [](i64 n) { return n >= 0 || n == kMissingInt; };
+  if (!ask_integer_shown_within("From record:", line, pos, number, kMissingInt, nohelp, record_or_none,
+                                {1123, "RCCPIP", "RECORD NUMBER CANNOT BE NEGATIVE"}) ||
+      number == kMissingInt) {
+    return;
+  }
   i64 record = 0;
   rcfsb(number, record, r);
   if (record == 0) rcfvlv(number, record, r);

@@ -80,7 +80,14 @@ void qplaov(i64 unit, Ws r) {
   put("");
   put(" == OPTIMIZING VARIABLES ==");
   put("");
-  put(concat({" AVAILABLE VARIABLES ARE ", qovar1(1), " TO ", qovar1(range == kMaxVariables ? 100 : 50)}));
+  // A range with no variable in it would read as if it offered some.
+  bool any = false;
+  for (i64 i = 1; i <= range && !any; ++i) any = r[r[rph::kVariables] + i] != 0;
+  if (any) {
+    put(concat({" AVAILABLE VARIABLES ARE ", qovar1(1), " TO ", qovar1(range == kMaxVariables ? 100 : 50)}));
+  } else {
+    put(" NO VARIABLES AVAILABLE");
+  }
   put("");
   put(concat({" VAR. ", "  ", "VALUE", std::string(13, ' '), "START VALUE", std::string(7, ' '),
               "SCALING FACTOR", std::string(4, ' '), "REL.STAND.DEV  "}));

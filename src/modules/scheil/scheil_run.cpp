@@ -18,6 +18,7 @@
 #include "modules/scheil/scheil_support_modules.hpp"
 #include "modules/scheil/scheil_temperatures.hpp"
 #include "modules/scheil/scheil_transition_temperatures.hpp"
+#include "rez/data/composition_sets.hpp"
 #include "rez/data/index_tables.hpp"
 #include "rez/data/outside_services.hpp"
 #include "rez/data/rez_workspace.hpp"
@@ -26,6 +27,7 @@
 #include "support/host_messages.hpp"
 #include "support/packed_text.hpp"
 #include "support/process_services.hpp"
+#include "support/record_chain.hpp"
 #include "support/questions.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -41,6 +43,7 @@
 #include "zuvo/equilibrium/state_variable_values.hpp"
 #include "zuvo/equilibrium/statuses.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"
+#include "zuvo/equilibrium/work_records.hpp"
 
 namespace vn {
 
@@ -116,8 +119,9 @@ void qequil_recovering(Ws w, Ws g, const std::function<void()>& before_retry) {
 
 }  // namespace
 
-ScheilUserEquilibrium::ScheilUserEquilibrium(std::vector<std::string> conditions, Ws w, Ws g)
-    : conditions_(std::move(conditions)), taken_(true), w_(w), g_(g) {
+ScheilUserEquilibrium::ScheilUserEquilibrium(std::vector<std::string> conditions,
+                                             CompositionSetCounts sets_before, Ws w, Ws g)
+    : conditions_(std::move(conditions)), taken_(true), sets_before_(std::move(sets_before)), w_(w), g_(g) {
   scheil_get_rova3_state(state_, w_, g_);
   take_calculation_marks();
 }
@@ -127,7 +131,74 @@ ScheilUserEquilibrium::ScheilUserEquilibrium(Ws w, Ws g) : w_(w), g_(g) {
   taken_ = scheil_condition_texts(w_, g_, conditions_);
   if (taken_) scheil_get_rova3_state(state_, w_, g_);
   if (taken_) take_calculation_marks();
+  if (taken_) sets_before_ = composition_set_counts(g_);
   reserr();
+}
+
+CompositionSetCounts composition_set_counts(Ws g) {
+  const KeepPendingError keep;
+  CompositionSetCounts counts;
+  i64 phase = 0;
+  for (ffph(phase, g); phase != kMissingInt && phase > 0; fnph(phase, g)) {
+    counts.emplace_back(phase, nocs(phase, g));
+  }
+  reserr();
+  return counts;
+}
+
+namespace {
+
+// Unlinks and releases the phase records of the equilibrium whose
+// composition set no longer exists.
+void drop_records_of_deleted_sets(i64 eq, Ws w, Ws g) {
+  i64 link = eq + eqw::kPhases;
+  while (w[link] > 0) {
+    const i64 r = w[link];
+    if (w[r + zpw::kSet] > nocs(w[r + zpw::kPhase], g)) {
+      w[link] = w[r];
+      wrels(r, w[r + zpw::kSize], w);
+      if (error_pending()) return;
+      --w[eq + eqw::kPhaseCount];
+    } else {
+      link = r;
+    }
+  }
+}
+
+// True when the set may go: no equilibrium but the current one has a
+// record of it, and the current one has it neither stable nor fixed.
+bool set_free_to_delete(i64 phase, i64 set, Ws w) {
+  const i64 current = w[r3h::kCurrent];
+  for (const i64 eq : chain(w, w[r3h::kEquilibria])) {
+    for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
+      if (w[r + zpw::kPhase] != phase || w[r + zpw::kSet] != set) continue;
+      if (eq != current || w[r + zpw::kStatus] >= kStatusEntered) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void ScheilUserEquilibrium::remove_composition_sets_of_the_run() {
+  bool deleted = false;
+  for (const auto& [phase, before] : sets_before_) {
+    // A disordered part loses its sets with its ordered phase.
+    if (before < 1 || gstsph(24, phase, g_)) continue;
+    reserr();
+    for (i64 n = nocs(phase, g_); n > before && set_free_to_delete(phase, n, w_); n = nocs(phase, g_)) {
+      if (!deleted) qdwrek1(w_);
+      deleted = true;
+      delcs(phase, g_);
+      if (error_pending() || nocs(phase, g_) != n - 1) break;
+    }
+    reserr();
+  }
+  if (!deleted) return;
+  for (const i64 eq : chain(w_, w_[r3h::kEquilibria])) {
+    drop_records_of_deleted_sets(eq, w_, g_);
+    reserr();
+  }
 }
 
 void ScheilUserEquilibrium::take_calculation_marks() {
@@ -153,6 +224,7 @@ ScheilUserEquilibrium::~ScheilUserEquilibrium() {
   scheil_set_rova3_state(false, state_, w_, g_);
   reserr();
   give_back_calculation_marks();
+  remove_composition_sets_of_the_run();
   // The constitutions go to REZ too, where the values of the phases are
   // read.
   for (i64 rec = first_record(w_); rec > 0; rec = w_[rec]) {
@@ -972,13 +1044,14 @@ void newsch(bool use_global, double tstep, double tend, double max_remaining_liq
   // included, while the condition list holds the user's conditions; they
   // are set once more and the equilibrium computed at them, so that T
   // below is the temperature they give.
+  CompositionSetCounts sets_before = composition_set_counts(g);
   std::vector<std::string> conditions;
   if (scheil_condition_texts(w, g, conditions)) scheil_set_conditions(conditions, w, g);
   if (!error_pending()) scheil_compute_eq(use_global, w, further, g);
   if (error_pending()) return report();
   // However the run ends, the user's conditions and the equilibrium at
   // them are the current ones again afterwards.
-  const ScheilUserEquilibrium user(std::move(conditions), w, g);
+  const ScheilUserEquilibrium user(std::move(conditions), std::move(sets_before), w, g);
   if (error_pending()) return report();
   double t0 = 0.0;
   qgval("T", t0, w, g);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "modules/scheil/scheil_state.hpp"
@@ -24,14 +25,20 @@ namespace vn {
 inline constexpr i64 kScheilStepNotPositive = 7857;
 inline constexpr i64 kScheilTooManySteps = 7858;
 
+// Each phase with its number of composition sets.
+using CompositionSetCounts = std::vector<std::pair<i64, i64>>;
+CompositionSetCounts composition_set_counts(Ws g);
+
 // The user's conditions and the current equilibrium at them, taken when
 // made and given back when it goes, so that a run (and the plot after it)
 // leaves them as they were, however it ends; an error pending then stays
 // the error.
 class ScheilUserEquilibrium {
  public:
-  // The conditions given as texts (in the order of the condition list).
-  ScheilUserEquilibrium(std::vector<std::string> conditions, Ws w, Ws g);
+  // The conditions given as texts (in the order of the condition list),
+  // and the composition sets as they were before the run's first
+  // calculation.
+  ScheilUserEquilibrium(std::vector<std::string> conditions, CompositionSetCounts sets_before, Ws w, Ws g);
   // The active conditions as they stand; when they cannot be read,
   // nothing is given back.
   ScheilUserEquilibrium(Ws w, Ws g);
@@ -45,10 +52,18 @@ class ScheilUserEquilibrium {
   // on it when it is given back.
   void take_calculation_marks();
   void give_back_calculation_marks();
+  // The composition sets that the global minimisation of a run creates
+  // are deleted again afterwards, so that the next run starts from the
+  // system this one started from (the set numbering, and with it the
+  // start of every calculation, would differ). A set that the user's
+  // equilibrium has stable or fixed, or that another equilibrium has a
+  // phase record of, stays.
+  void remove_composition_sets_of_the_run();
 
   std::vector<std::string> conditions_;
   bool taken_ = false;
   std::unique_ptr<t_scheil_state> state_;
+  CompositionSetCounts sets_before_;
   bool failed_before_ = false;
   i64 console_failed_equilibrium_ = 0;
   const i64* console_failed_workspace_ = nullptr;

@@ -13,6 +13,8 @@
 #include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
+#include "zuvo/equilibrium/iteration_phase_data.hpp"
+#include "zuvo/equilibrium/species_table.hpp"
 
 namespace vn {
 
@@ -245,6 +247,62 @@ Next remove_phase(DriverState& s, i64 removed, Ws w, Ws g) {
   return Next::kEnd;
 }
 
+// True when an element has all but vanished from a set of phases that are
+// all fixed, with no condition beyond T and P: the compositions are then
+// the phases' own to find, and one with no trace of a component is the
+// iteration's dead end, not a result. When a component's fractions reach
+// the smallest site fraction in every phase of the set, its potential
+// takes up what the phases' Gibbs energies do not share, the fractions
+// move no more and the pass counts as converged: two fixed phases with no
+// tie-line at the temperature end as the same pure component, their Gibbs
+// energies apart.
+bool component_vanished_from_fixed_phases(i64 eq, Ws w, Ws g) {
+  constexpr i64 kActive = 1;
+  constexpr double kVanishedFraction = 1.0e-9;
+  constexpr double kSmallestFractions = 1000.0;
+  for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
+    if (w[c + cnw::kStatus] == kActive) return false;
+  }
+  // The largest mole fraction of each element over the phases of the set.
+  std::vector<double> largest;
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
+    const i64 status = w[p + zpw::kStatus];
+    if (status < kStatusEntered) continue;
+    if (status != kStatusFixed || !iteration::load_phase(p, w, g)) {
+      reserr();
+      return false;
+    }
+    const PhaseStructure& s = iteration::phase_data.s;
+    std::vector<double> moles;
+    double total = 0.0;
+    std::size_t place = 0;
+    for (i64 l = 0; l < s.nsub; ++l) {
+      for (i64 k = 0; k < s.counts[static_cast<std::size_t>(l)]; ++k, ++place) {
+        i64 n = 0;
+        i64 elements[kMaxSpeciesEntries] = {};
+        double factors[kMaxSpeciesEntries] = {};
+        double atoms = 0.0;
+        double charge = 0.0;
+        qgssps(s.species[place], n, elements, factors, atoms, charge);
+        for (i64 e = 0; e < n; ++e) {
+          if (elements[e] <= 0) continue;
+          const auto at = static_cast<std::size_t>(elements[e]);
+          if (moles.size() <= at) moles.resize(at + 1, 0.0);
+          const double amount = s.sites[static_cast<std::size_t>(l)] * s.fractions[place] * factors[e];
+          moles[at] += amount;
+          total += amount;
+        }
+      }
+    }
+    if (!(total > 0.0)) return false;
+    if (largest.size() < moles.size()) largest.resize(moles.size(), 0.0);
+    for (std::size_t e = 0; e < moles.size(); ++e) largest[e] = std::max(largest[e], moles[e] / total);
+  }
+  const double vanished = std::max(kVanishedFraction, kSmallestFractions * loadr(r3h::kSmallestFraction, w));
+  // An element none of the phases holds at all is not one they lost.
+  return std::any_of(largest.begin(), largest.end(), [&](double x) { return x > 0.0 && x < vanished; });
+}
+
 // Passes the error on with its message cut to 72 characters.
 void pass_error_on() {
   i64 code = 0;
@@ -329,6 +387,17 @@ void run_equilibrium_driver(i64 mode, i64& result, const DriverForm& form, Ws w,
       if (error_pending()) {
         reserr();
         pass(s, add, remove, w, g);
+      }
+      if (!error_pending() && component_vanished_from_fixed_phases(s.eq, w, g)) {
+        if (form.from_start_values_again) {
+          qbstrt(0, w, g);
+          if (error_pending()) break;
+          DriverForm again = form;
+          again.from_start_values_again = false;
+          run_equilibrium_driver(mode, result, again, w, g);
+          return;
+        }
+        st2err(kConditionsNotFulfilled, "QEQUIL", "CONDITIONS CAN NOT BE FULLFILLED");
       }
       break;
     }

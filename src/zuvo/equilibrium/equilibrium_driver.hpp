@@ -15,9 +15,14 @@ namespace vn {
 // when no phase can leave the set and the smallest site fraction is below
 // the relative precision, that fraction is raised to 3E-12 (with a note on
 // the error unit) and the calculation goes on, 1612 coming only after.
+// A result of fixed phases that has lost a component (an iteration stuck
+// at the smallest site fraction) is calculated once more from automatic
+// start values while from_start_values_again holds, and is otherwise
+// error 1614.
 struct DriverForm {
   bool coinciding_check = true;
   bool raise_smallest = false;
+  bool from_start_values_again = true;
 };
 // native_qequil in the given form.
 void run_equilibrium_driver(i64 mode, i64& result, const DriverForm& form, Ws w, Ws g);

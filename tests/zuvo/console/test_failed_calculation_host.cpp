@@ -1,11 +1,16 @@
 // After a COMPUTE_EQUILIBRIUM that failed, SHOW_VALUE shows no value as if
 // it were a result: it reports that no equilibrium is calculated, until a
-// calculation succeeds again. An oxide database whose grid once overflowed
-// the grid-point count computes without ending the session.
+// calculation succeeds again. Two fixed phases with no tie-line between
+// them fail, never ending as the same pure component. An oxide database
+// whose grid once overflowed the grid-point count computes without ending
+// the session.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "common/console_host_fixture.hpp"
 #include "common/test_helpers.hpp"
@@ -43,6 +48,70 @@ TEST_F(FailedCalculation, ShowValueReportsThatNoEquilibriumIsCalculated) {
   const std::size_t at = failed.find(" GM=");
   ASSERT_NE(at, std::string::npos) << r.out;
   EXPECT_NEAR(std::strtod(failed.c_str() + at + 4, nullptr), -48606.574, 0.005) << r.out;
+}
+
+// An ideal lens: A melts at 1200 K and B at 1600 K, both with an entropy
+// of fusion of 10 J/mol/K. Below 1600 K the tie-line has a closed form:
+// the equal potentials of A and B give (1 - x_s)/(1 - x_l) =
+// exp((12000 - 10 T)/RT) = a and x_s/x_l = exp((16000 - 10 T)/RT) = b, so
+// x_l = (1 - a)/(b - a) and x_s = b x_l (x the fraction of B). Above 1600 K
+// there is none: with both phases fixed the calculation fails, also when it
+// starts from a tie-line found before (where it once ended with x(B) = 1 in
+// both phases, their Gibbs energies 1000 J/mol apart, reported as a
+// result).
+TEST_F(FailedCalculation, FixedPhasesWithoutATieLineFail) {
+  std::ofstream(dir_ / "lens.tdb") << " ELEMENT /-   ELECTRON_GAS   0.0 0.0 0.0 !\n"
+                                      " ELEMENT VA   VACUUM         0.0 0.0 0.0 !\n"
+                                      " ELEMENT A    FCC_A1        10.0 0.0 0.0 !\n"
+                                      " ELEMENT B    FCC_A1        10.0 0.0 0.0 !\n"
+                                      " TYPE_DEFINITION % SEQ * !\n"
+                                      " PHASE LIQUID %  1  1.0 !\n"
+                                      " CONSTITUENT LIQUID :A,B : !\n"
+                                      " PHASE FCC_A1 %  1  1.0 !\n"
+                                      " CONSTITUENT FCC_A1 :A,B : !\n"
+                                      " PARAMETER G(FCC_A1,A;0) 298.15 0; 6000 N !\n"
+                                      " PARAMETER G(FCC_A1,B;0) 298.15 0; 6000 N !\n"
+                                      " PARAMETER G(LIQUID,A;0) 298.15 12000-10*T; 6000 N !\n"
+                                      " PARAMETER G(LIQUID,B;0) 298.15 16000-10*T; 6000 N !\n";
+  // The temperatures in the order computed; above 1600 K there is no
+  // tie-line.
+  const std::vector<double> temperatures = {1700, 1400, 1700, 1650, 1250, 1700, 1400};
+  std::string session = "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + (dir_ / "lens.tdb").string() +
+                        "\nDEFINE_ELEMENTS A B\nGET_DATA\nGOTO_MODULE ROVA3\n"
+                        "CHANGE_STATUS PHASE LIQUID FCC_A1=FIX 1\nSET_CONDITION P=101325\n";
+  for (double t : temperatures) {
+    session += "SET_CONDITION T=" + std::to_string(t) +
+               "\nCOMPUTE_EQUILIBRIUM\nSHOW_VALUE X(LIQUID,B) X(FCC_A1,B)\n";
+  }
+  const RunResult r = vn(session + "EXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(has(r.out, "X(LIQUID,B)=1.")) << r.out;
+  std::size_t at = r.out.find("GOTO_MODULE ROVA3");
+  at = r.out.find("ZUVO:", at == std::string::npos ? 0 : at);
+  for (double t : temperatures) {
+    // The output of one COMPUTE_EQUILIBRIUM and its SHOW_VALUE.
+    const std::size_t shown = r.out.find(t > 1600 ? "No equilibrium calculated" : " X(FCC_A1,B)=", at);
+    ASSERT_NE(shown, std::string::npos) << "at " << t << " K\n" << r.out;
+    const std::string part = r.out.substr(at, shown - at);
+    if (t > 1600) {
+      // Stuck at the edge, or never settling.
+      EXPECT_TRUE(has(part, " *** ERROR  1614 IN QEQUIL: CONDITIONS CAN NOT BE FULLFILLED") ||
+                  has(part, " *** ERROR  1611 IN QTHISS: TOO MANY ITERATIONS"))
+          << part;
+      EXPECT_FALSE(has(part, " X(LIQUID,B)=")) << part;
+    } else {
+      EXPECT_FALSE(has(part, "*** ERROR")) << part;
+      const double rt = 8.31451 * t;
+      const double a = std::exp((12000 - 10 * t) / rt);
+      const double b = std::exp((16000 - 10 * t) / rt);
+      const double liquid = (1 - a) / (b - a);
+      const std::size_t l = part.find(" X(LIQUID,B)=");
+      ASSERT_NE(l, std::string::npos) << part;
+      EXPECT_NEAR(std::strtod(part.c_str() + l + 13, nullptr), liquid, 1e-6) << "at " << t << " K";
+      EXPECT_NEAR(std::strtod(r.out.c_str() + shown + 13, nullptr), b * liquid, 1e-6) << "at " << t << " K";
+    }
+    at = shown + 1;
+  }
 }
 
 // alfeo_pyc.tdb (ionic liquid, spinel, corundum) at 1500 K: the grid of
