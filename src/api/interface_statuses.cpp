@@ -7,6 +7,7 @@
 #include "bridge/bridge.hpp"
 #include "precipitation/precipitation.hpp"
 #include "rez/data/data.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
@@ -123,7 +124,7 @@ void kzsspc(i64 phase, const double* fractions, Ws rez, Ws rova3) {
   i64 set = kz2().set(phase);
   gspyf(number, set, fractions, rez);
   if (error_pending()) return;
-  for (i64 p = rova3[eq + eqw::kPhases]; p > 0; p = rova3[p]) {
+  for (const i64 p : chain(rova3, rova3[eq + eqw::kPhases])) {
     if (rova3[p + zpw::kPhase] == number && rova3[p + zpw::kSet] == set) {
       qtrany(p, rova3, rez);
       return;

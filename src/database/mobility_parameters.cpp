@@ -19,6 +19,7 @@
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -78,7 +79,8 @@ i64 find_mobility_record(std::string_view name, Ws rez) {
   const i64 ddr_record = lgwvok(rez);
   if (ddr_record <= 0) return 0;
   const std::string key = fixed_width(trim_blanks(name), 24);
-  for (i64 rec = rez[ddr_record + ddr::kMobilityChain]; rec > 0; rec = rez[rec + mobrec::kNext]) {
+  for (const i64 rec :
+       chain<LinkedThrough<mobrec::kNext>>(rez, rez[ddr_record + ddr::kMobilityChain])) {
     if (loadc(24, rez.at(rec + mobrec::kName)) == key) return rec;
   }
   return 0;

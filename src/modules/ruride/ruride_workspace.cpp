@@ -12,6 +12,7 @@
 #include "support/files.hpp"
 #include "support/outside_services.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -115,7 +116,7 @@ bool ruride_words_fit(const std::vector<i64>& words, i64 size) {
   const i64 c = r[rph::kCorrelation];
   if (c != 0 && (!inside(c, 1) || r[c] < 1 || !inside(c, r[c]))) return false;
   i64 links = 0;
-  for (i64 p = r[rph::kConnections]; p != 0; p = r[p]) {
+  for (const i64 p : chain(r, r[rph::kConnections])) {
     if (!inside(p, 3) || r[p + 2] < 0 || r[p + 2] > 80 || !inside(p, nwss(r[p + 2]) + 3) ||
         ++links > size) {
       return false;

@@ -17,6 +17,7 @@
 #include "support/files.hpp"
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/text_output.hpp"
 #include "support/units.hpp"
@@ -65,7 +66,7 @@ std::string quoted(std::string_view name) { return concat({"\"", name, "\""}); }
 std::vector<std::string> liquid_records(i64 liquid, Ws w, Ws g) {
   std::vector<std::string> names;
   const i64 eq = w[r3h::kCurrent];
-  for (i64 rec = eq > 0 ? w[eq + eqw::kPhases] : 0; rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, eq > 0 ? w[eq + eqw::kPhases] : 0)) {
     if (w[rec + zpw::kPhase] != liquid) continue;
     std::string text(40, ' ');
     i64 pos = 1;
@@ -233,7 +234,7 @@ void scheil_write_phase_region_header(double reference, Ws g, Ws w) {
   if (error_pending()) return;
   std::string line = " PHASE REGION: ";
   bool any = false;
-  for (i64 rec = eq > 0 ? w[eq + eqw::kPhases] : 0; rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, eq > 0 ? w[eq + eqw::kPhases] : 0)) {
     if (loadr(rec + zpw::kAmount, w) / reference <= kPresentAmount) continue;
     std::string name(40, ' ');
     i64 pos = 1;

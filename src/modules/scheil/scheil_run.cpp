@@ -27,6 +27,7 @@
 #include "support/packed_text.hpp"
 #include "support/process_services.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -155,7 +156,7 @@ ScheilUserEquilibrium::~ScheilUserEquilibrium() {
   give_back_calculation_marks();
   // The constitutions go to REZ too, where the values of the phases are
   // read.
-  for (i64 rec = first_record(w_); rec > 0; rec = w_[rec]) {
+  for (const i64 rec : chain(w_, first_record(w_))) {
     const i64 n = w_[rec + zpw::kFractions];
     if (n <= 0) continue;
     std::vector<double> y(static_cast<std::size_t>(n), 0.0);
@@ -270,7 +271,7 @@ bool ScheilLoop::set_up(Exit& exit) {
   // many composition sets.
   if (s_.use_global) {
     i64 last = 0;
-    for (i64 rec = first_record(w_); rec > 0; rec = w_[rec]) {
+    for (const i64 rec : chain(w_, first_record(w_))) {
       if (w_[rec + zpw::kSet] >= 3) last = rec;
     }
     if (last > 0) {
@@ -304,7 +305,7 @@ bool ScheilLoop::set_up(Exit& exit) {
   p_ = value("P");
   if (error_pending()) return false;
 
-  for (i64 rec = first_record(w_); rec > 0; rec = w_[rec]) {
+  for (const i64 rec : chain(w_, first_record(w_))) {
     if (w_[rec + zpw::kSet] < 2) continue;
     i64 set = w_[rec + zpw::kSet];
     std::vector<double> y(static_cast<std::size_t>(std::max<i64>(w_[rec + zpw::kFractions], 1)) + 200, 0.0);
@@ -594,7 +595,7 @@ ScheilLoop::Exit ScheilLoop::steps() {
     }
 
     double total = 0.0;
-    for (i64 rec = first_record(w_); rec > 0; rec = w_[rec]) total += loadr(rec + zpw::kAmount, w_);
+    for (const i64 rec : chain(w_, first_record(w_))) total += loadr(rec + zpw::kAmount, w_);
     total_ = std::max(kLeastLiquid, total);
 
     if (failed) {
@@ -603,7 +604,7 @@ ScheilLoop::Exit ScheilLoop::steps() {
         log_line(" Sorry cannot continue");
         return Exit::end_stage_from_2;
       }
-      for (i64 rec = first_record(w_); rec > 0; rec = w_[rec]) {
+      for (const i64 rec : chain(w_, first_record(w_))) {
         if (loadr(rec + zpw::kDrivingForce, w_) < 0.0) w_[rec + zpw::kStatus] = 0;
       }
       t_ += 0.5 * step_;
@@ -719,7 +720,7 @@ void ScheilLoop::accept_state() {
   if (error_pending()) return;
   if (s_.back_diffusion) {
     primary_np_ = 0.0;
-    for (i64 rec = first_record(w_); rec > 0; rec = w_[rec]) {
+    for (const i64 rec : chain(w_, first_record(w_))) {
       if (w_[rec + zpw::kPhase] == s_.primary && w_[rec + zpw::kSet] == s_.primary_set) {
         primary_np_ = value(concat({"NP(", record_name(rec, w_, g_), ")"}));
       }
@@ -869,7 +870,7 @@ void ScheilLoop::bcc_to_fcc(t_scheil_state& state) {
 // the references of the set numbering.
 void ScheilLoop::register_composition_sets() {
   std::vector<i64> phases;
-  for (i64 rec = first_record(w_); rec > 0; rec = w_[rec]) {
+  for (const i64 rec : chain(w_, first_record(w_))) {
     if (w_[rec + zpw::kSet] == 2) phases.push_back(w_[rec + zpw::kPhase]);
   }
   for (const i64 phase : phases) {

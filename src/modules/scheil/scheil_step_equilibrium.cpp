@@ -7,6 +7,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
+#include "support/record_chain.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
@@ -64,7 +65,7 @@ bool direct_iteration(Ws w, Ws g) {
     if (qkod[4] - qkod[6] >= qkod[3]) break;
     i64 smallest = 0;
     double least = kSearchStart;
-    for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
+    for (const i64 rec : chain(w, w[eq + eqw::kPhases])) {
       if (w[rec + zpw::kStatus] != 1) continue;
       const double amount = loadr(rec + zpw::kAmount, w);
       if (amount < least) {
@@ -101,7 +102,7 @@ void search_and_calculate(Ws w, Ws g) {
 double smallest_present_fraction(Ws w) {
   double ymin = 1.0;
   const i64 eq = w[r3h::kCurrent];
-  for (i64 rec = eq > 0 ? w[eq + eqw::kPhases] : 0; rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, eq > 0 ? w[eq + eqw::kPhases] : 0)) {
     if (loadr(rec + zpw::kAmount, w) <= 0.0) continue;
     for (i64 k = 0; k < w[rec + zpw::kFractions]; ++k) {
       ymin = std::min(ymin, loadr(rec + zpw::kFirstFraction + k, w));

@@ -15,6 +15,7 @@
 #include "support/fortran_format.hpp"
 #include "support/packed_text.hpp"
 #include "support/process_services.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -56,7 +57,7 @@ std::string text_column(i64 eq, Ws w, Ws g) {
     if (last > 0) text += ' ';
     text += item;
   };
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     // Fixed phases only: an entered phase with an amount (status 1) is not
     // fixed.
     if (w[p + zpw::kStatus] < kStatusFixed) continue;

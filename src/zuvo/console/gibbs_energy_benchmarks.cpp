@@ -12,6 +12,7 @@
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
 #include "support/random_and_timing.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -47,7 +48,7 @@ void write_times(double seconds, i64 n, std::string_view per_item) {
 std::vector<i64> taking_part(Ws w) {
   std::vector<i64> records;
   const i64 eq = iqpreq(w);
-  for (i64 loc = eq > 0 ? w[eq + eqw::kPhases] : 0; loc > 0; loc = w[loc]) {
+  for (const i64 loc : chain(w, eq > 0 ? w[eq + eqw::kPhases] : 0)) {
     if (w[loc + zpw::kStatus] >= 0) records.push_back(loc);
   }
   return records;

@@ -15,6 +15,7 @@
 #include "support/help.hpp"
 #include "support/packed_text.hpp"
 #include "support/process_services.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "zuvo/console/command_writers.hpp"
@@ -64,7 +65,7 @@ void components(i64 unit, Ws w, Ws g) {
   std::string line = " DEFINE_COMPONENTS";
   i64 records = 0;
   i64 largest = 0;
-  for (i64 r = w[r3h::kComponentDefinitions]; r > 0; r = w[r]) {
+  for (const i64 r : chain(w, w[r3h::kComponentDefinitions])) {
     ++records;
     if (w[r + cdw::kElement] <= 0) continue;
     const i64 species = w[r + cdw::kSpecies];

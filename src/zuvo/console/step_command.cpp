@@ -15,6 +15,7 @@
 #include "support/fortran_format.hpp"
 #include "support/help.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -137,7 +138,7 @@ class StepCommand {
     typed_.clear();
     const i64 eq = w_[r3h::kCurrent];
     if (eq <= 0) return;
-    for (i64 c = w_[eq + eqw::kConditions]; c > 0; c = w_[c]) {
+    for (const i64 c : chain(w_, w_[eq + eqw::kConditions])) {
       if (w_[c + cnw::kStatus] == 1 && w_[c + cnw::kValueWord] == c + cnw::kValue) {
         typed_.push_back({c, loadr(c + cnw::kValue, w_)});
       }
@@ -153,7 +154,7 @@ class StepCommand {
     const i64 eq = w_[r3h::kCurrent];
     if (eq <= 0) return;
     for (const auto& [record, value] : typed_) {
-      for (i64 c = w_[eq + eqw::kConditions]; c > 0; c = w_[c]) {
+      for (const i64 c : chain(w_, w_[eq + eqw::kConditions])) {
         if (c != record || w_[c + cnw::kValueWord] != c + cnw::kValue) continue;
         const double now = loadr(c + cnw::kValue, w_);
         if (std::fabs(now - value) <= kRoundOff * std::max(std::fabs(now), std::fabs(value))) {
@@ -256,7 +257,7 @@ class StepCommand {
   CommandEnd one_phase_options(i64 option) {
     const i64 eq = w_[r3h::kCurrent];
     i64 phases = 0;
-    for (i64 loc = eq > 0 ? w_[eq + eqw::kPhases] : 0; loc > 0; loc = w_[loc]) {
+    for (const i64 loc : chain(w_, eq > 0 ? w_[eq + eqw::kPhases] : 0)) {
       if (w_[loc + zpw::kStatus] >= -1) ++phases;
     }
     if (phases > kSeparatePhasesMax) {

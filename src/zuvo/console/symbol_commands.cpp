@@ -5,6 +5,7 @@
 #include "support/error_state.hpp"
 #include "support/help.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "zuvo/console/console_answers.hpp"
@@ -73,7 +74,7 @@ CommandEnd evaluate_functions(Rova3Call& c, i64& pos) {
       continue;
     }
     if (item == "*") {
-      for (i64 s = w[r3h::kSymbols]; s > 0; s = w[s]) {
+      for (const i64 s : chain(w, w[r3h::kSymbols])) {
         if (w[s + syw::kKind] % 100 == syw::kTable) continue;
         write_symbol_line(sgteio[2], s, w);
       }

@@ -15,6 +15,7 @@
 #include "support/help.hpp"
 #include "support/host_messages.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -273,7 +274,7 @@ class TzeroStepping {
 // Every other phase of status 0 or 1 is given `absent`.
 void mark_other_phases(i64 first, i64 second, i64 absent, Ws w) {
   const i64 eq = w[r3h::kCurrent];
-  for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, w[eq + eqw::kPhases])) {
     if (rec == first || rec == second) continue;
     const i64 s = w[rec + zpw::kStatus];
     if (s == 0 || s == 1) w[rec + zpw::kStatus] = absent;
@@ -282,7 +283,7 @@ void mark_other_phases(i64 first, i64 second, i64 absent, Ws w) {
 
 void unmark_phases(i64 absent, Ws w) {
   const i64 eq = w[r3h::kCurrent];
-  for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, w[eq + eqw::kPhases])) {
     if (w[rec + zpw::kStatus] == absent) w[rec + zpw::kStatus] = 0;
   }
 }
@@ -334,7 +335,7 @@ bool set_up_line_axis(i64 kind, i64 list, const char* routine, i64& axis, i64& c
 
 bool has_fixed_phase(Ws w) {
   const i64 eq = w[r3h::kCurrent];
-  for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, w[eq + eqw::kPhases])) {
     if (w[rec + zpw::kStatus] == kStatusFixed) return true;
   }
   return false;
@@ -351,7 +352,7 @@ bool ask_phase_record(std::string_view prompt, std::string& line, i64& pos, i64&
   qpname(trim_blanks(answer), phase, set, w, g);
   if (error_pending()) return false;
   const i64 eq = w[r3h::kCurrent];
-  for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, w[eq + eqw::kPhases])) {
     if (w[rec + zpw::kPhase] == phase && w[rec + zpw::kSet] == set) record = rec;
   }
   return true;

@@ -269,7 +269,7 @@ void qwaxvl(i64 unit, i64 mode, double* values, Ws w, Ws g) {
 i64 wfl(i64 size, Ws ws) {
   i64 last = 0;
   i64 blocks = 0;
-  for (i64 b = ws[1]; b != 0; b = ws[b]) {
+  for (const i64 b : chain(ws, ws[1])) {
     if (b < 0 || b > size || ++blocks > size) return 0;
     last = ws[b + 1];
   }
