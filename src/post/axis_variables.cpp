@@ -11,6 +11,7 @@
 #include "post/plot_defaults.hpp"
 #include "post/post_monitor.hpp"
 #include "post/post_records.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -212,7 +213,7 @@ i64 iqncm(Ws w) {
   const i64 eq = iqpreq(w);
   if (eq <= 0) return 0;
   i64 n = 0;
-  for (i64 c = w[eq + eqw::kComponents]; c > 0; c = w[c]) ++n;
+  n += chain(w, w[eq + eqw::kComponents]).count();
   return n;
 }
 

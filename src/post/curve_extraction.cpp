@@ -12,6 +12,7 @@
 #include "post/post_records.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
@@ -821,7 +822,7 @@ i64 scheil_last_symbol(Ws rova3, Ws post, i64 xa, i64 ya, i64 za, bool z_defined
   const i64 zcode = z_defined ? std::abs(post[za + paw::kVariableCode]) : 0;
   const auto named = [n](i64 s, i64 code) { return code > n && s == code; };
   i64 chosen = 0;
-  for (i64 s = rova3[r3h::kSymbols]; s > 0; s = rova3[s])
+  for (const i64 s : chain(rova3, rova3[r3h::kSymbols]))
     if (named(s, xcode) || named(s, ycode) || named(s, zcode)) chosen = s;
   return chosen;
 }

@@ -9,6 +9,7 @@
 #include "post/labels_arrows.hpp"
 #include "post/post_records.hpp"
 #include "post/veridade.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -56,7 +57,7 @@ void write_labels(i64 unit, Ws post) {
   if (post[psth::kLabels] <= 0) return;
   unit_write_line(unit, "CHAR 0.25");
   unit_write_line(unit, "BLOCK X=C1; Y=C2; GOC=C3,MAW");
-  for (i64 l = post[psth::kLabels]; l > 0; l = post[l]) {
+  for (const i64 l : chain(post, post[psth::kLabels])) {
     const i64 t = post[l + lbw::kText];
     if (t <= 0) continue;
     const std::string text = loadc(std::max<i64>(post[t], 0), post.at(t + 1));

@@ -12,6 +12,7 @@
 #include "post/post_records.hpp"
 #include "rez/data/data.hpp"
 #include "support/outside_services.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/equilibrium/rova3_setup.hpp"
@@ -77,7 +78,7 @@ void set_point_condition(const PointCondition& c, bool remove, Ws w, Ws g) {
 // The equilibrium at the point; false when no calculation succeeded.
 bool calculate_point(Ws w, Ws g, i64& saved_forces, bool& forces_changed) {
   const i64 eq = w[r3h::kCurrent];
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] == kEnteredStatus) w[p + zpw::kStatus] = 1;
     qgdyf(p, w, g);
     reserr();
@@ -235,7 +236,7 @@ void modify_label_text(std::string& line, i64& pos, Ws post) {
   }
   message("These labels are defined");
   i64 count = 0;
-  for (i64 l = post[psth::kLabels]; l > 0; l = post[l]) {
+  for (const i64 l : chain(post, post[psth::kLabels])) {
     ++count;
     unit_write_line(sgteio[2], concat({" No ", fmt_i(count, 3), " at ", fmt_e(loadr(l + lbw::kX, post), 12, 5, 1),
                                        fmt_e(loadr(l + lbw::kY, post), 12, 5, 1), " : ",

@@ -18,6 +18,7 @@
 #include "post/triangle_clip.hpp"
 #include "post/veridade.hpp"
 #include "rez/data/data.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -123,7 +124,7 @@ void automatic_titles(Ws post, bool copy) {
 // The labels of the label chain, each at its position in axis units.
 void draw_labels(Ws post) {
   const bool frame_clip = is_true(clpon[1]);
-  for (i64 l = post[psth::kLabels]; l > 0; l = post[l]) {
+  for (const i64 l : chain(post, post[psth::kLabels])) {
     zsqclp(post[l + 2] == 1);
     // A font name given with the label names the font.
     i64 font = post[l + lbw::kFont];

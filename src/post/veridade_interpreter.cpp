@@ -18,6 +18,7 @@
 #include "post/veridade_keywords.hpp"
 #include "post/veridade_reader.hpp"
 #include "post/veridade_words.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 
@@ -299,8 +300,8 @@ void file_dialogue(i64 mode, std::string& line, i64& pos, Ws w) {
     name = trim_blanks(full).empty() ? next : std::string(trim_blanks(full));
   }
   i64 count_files = 0;
-  for (i64 f = w[psth::kExpFiles]; f > 0; f = w[f]) ++count_files;
-  for (i64 f = w[psth::kExpFiles]; f > 0; f = w[f]) {
+  count_files += chain(w, w[psth::kExpFiles]).count();
+  for (const i64 f : chain(w, w[psth::kExpFiles])) {
     mlopen(kScanUnit, file_name(w, f), "", 0, 1, 0);
     if (error_pending()) {
       i64 code = 0;
@@ -383,7 +384,7 @@ void draw_files(Ws w) {
   VeridadeDrawing& d = veridade_drawing();
   const DrawingStart s = start_drawing(d, w);
   d.all_selected = false;
-  for (i64 f = w[psth::kExpFiles]; f > 0; f = w[f]) {
+  for (const i64 f : chain(w, w[psth::kExpFiles])) {
     const i64 count = std::min<i64>(w[f + kCountWord], kDatasetNumbers);
     d.datasets = {};
     for (i64 k = 0; k < count; ++k) d.datasets[static_cast<std::size_t>(k)] = w[f + kDatasetsWord + k];
@@ -580,7 +581,7 @@ void pltcfc(std::string& line, Ws w) {
       if (line[k] != '%') continue;
       std::string name = to_upper(line.substr(r + 1, k - r - 1));
       if (name.empty() || name.size() > 8) continue;
-      for (i64 cr = w[first + kConstantsWord]; cr > 0; cr = w[cr]) {
+      for (const i64 cr : chain(w, w[first + kConstantsWord])) {
         if (trim_blanks(loadc(8, w.at(cr + 1))) != name) continue;
         out += trim_blanks(loadc(kConstantTextChars, w.at(cr + 2)));
         r = k + 1;
@@ -609,7 +610,7 @@ void pltdfc(std::string_view line, i64& pos, Ws w) {
   if (text.empty()) text.push_back(';');
   if (text.size() > kConstantTextChars) text.resize(kConstantTextChars);
   i64 tail = 0;
-  for (i64 cr = w[first + kConstantsWord]; cr > 0; cr = w[cr]) {
+  for (const i64 cr : chain(w, w[first + kConstantsWord])) {
     if (trim_blanks(loadc(8, w.at(cr + 1))) == name) {
       storc(64, w.at(cr + 2), fixed_width(text, 64));
       return;

@@ -14,6 +14,7 @@
 #include "post/vrml_plot_file.hpp"
 #include "post/vrml_scene.hpp"
 #include "rez/data/data.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -185,7 +186,7 @@ void q3dthed(i64 unit, i64 table, i64 mode, i64& count, i64 digits, i64 kind, do
   i64 pos = 1;
   const i64 symbol = std::abs(table);
   const i64 f = w[symbol + syw::kFunction];
-  for (i64 a = f > 0 ? w[f + fnw::kArguments] : 0; a > 0; a = w[a]) {
+  for (const i64 a : chain(w, f > 0 ? w[f + fnw::kArguments] : 0)) {
     const i64 code = w[a + fnw::kCode];
     if (code != 0) {
       qwastv(text, pos, count, 1, mode == 0 ? 0 : digits, w[a + fnw::kDenominator], code,
