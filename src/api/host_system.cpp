@@ -138,10 +138,10 @@ i64 cfrjsy() {
 }
 
 i64 cfgdat() {
-  sgteio[2] = outun.unit;
+  set_output_unit(outun.unit);
   const std::string current = host::current_database(kLine);
   if (error_pending()) return host::result();
-  sgteio[2] = outun.unit;
+  set_output_unit(outun.unit);
   host::to_database("GET_DATA,,,,,,,, !;", current.substr(0, kShortName), true, kLine);
   if (error_pending()) return host::result();
   cfp3c("REINITIATE_MODULE");

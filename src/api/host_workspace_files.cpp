@@ -69,7 +69,7 @@ i64 cfsp3f(std::string_view name) {
 }
 
 i64 cfrp3f(std::string_view name) {
-  unit_flush(sgteio[2]);
+  unit_flush(output_unit());
   const Ws diffusion = host::diffusion();
   dpfini(kEmptyDiffusionWords, diffusion);
   diffusion[3] = 28;

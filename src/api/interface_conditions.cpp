@@ -502,11 +502,12 @@ void kzsncv(Ws /*rez*/, Ws /*rova3*/) { st2err(7003, "KZSNCV", "Not implemented 
 
 void kzsetr(i64 component, i64 phase, double temperature, double pressure, Ws rez, Ws rova3) {
   if (component < 1 || component > ncm(rova3)) {
-    unit_write_line(sgteio[2], concat({" NO SUCH COMPONENT INDEX ", std::to_string(component)}));
+    unit_write_line(output_unit(),
+                    concat({" NO SUCH COMPONENT INDEX ", std::to_string(component)}));
     return;
   }
   if (phase < 1 || phase > kz2().count) {
-    unit_write_line(sgteio[2], concat({" NO SUCH PHASE INDEX ", std::to_string(phase)}));
+    unit_write_line(output_unit(), concat({" NO SUCH PHASE INDEX ", std::to_string(phase)}));
     return;
   }
   const double t = temperature > 0.0 ? temperature : kMissingReal;

@@ -356,7 +356,7 @@ void kzlissf(TextList names, i64& count, Ws /*rez*/, Ws /*rova3*/) {
 }
 
 void kzgdat(Ws rez, Ws rova3) {
-  sgteio[2] = outun.unit;
+  set_output_unit(outun.unit);
   const std::string id = current_full_identification();
   if (error_pending()) return;
   send("GET_DATA,,,,,,,, !;", id, true, rez, rova3);
@@ -391,7 +391,7 @@ void kzgdat(Ws rez, Ws rova3) {
 }
 
 void kzrejsy(Ws rez, Ws rova3) {
-  sgteio[2] = outun.unit;
+  set_output_unit(outun.unit);
   const std::string id = current_full_identification();
   if (error_pending()) return;
   send("REJECT SYSTEM,,,,,,,, !;", id, true, rez, rova3);

@@ -135,8 +135,8 @@ void kzsspc(i64 phase, const double* fractions, Ws rez, Ws rova3) {
 void kzfasv(Ws rez, Ws rova3) {
   const i64 eq = iqpreq(rova3);
   if (eq == 0) return;
-  unit_write_line(sgteio[2], "Forcing automatic start values");
-  for (i64 p = rova3[eq + eqw::kPhases]; p > 0; p = rova3[p]) {
+  unit_write_line(output_unit(), "Forcing automatic start values");
+  for (const i64 p : chain(rova3, rova3[eq + eqw::kPhases])) {
     if (rova3[p + zpw::kStatus] == kStatusEntered) {
       rova3[p + zpw::kStatus] = 0;
       storr(p + zpw::kAmount, rova3, 0.0);

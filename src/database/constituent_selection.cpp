@@ -64,7 +64,7 @@ void apply(i64 phase, i64 s, i64 k, i64 mode, bool report, const std::string& st
     for (i64 j = 1; j <= w[list]; ++j) rejected = rejected || w[list + j] < 0;
     if (!rejected) pointer = list;
   }
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   if (!report || out <= 0) return;
   i64 plain = entry;
   const i64 species = kspabs(plain);
@@ -253,7 +253,7 @@ void idgescmd(std::string_view text, std::string& first, std::string& second, i6
 
 void tdbrdp(const std::string* names, i64* pointers, i64 n, const i64* species_marks, Ws w,
             i64 width) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   const auto& kinds = action_kinds();
   for (i64 k = 1; k <= n; ++k) {
     if (pointers[k - 1] <= 0 || !tdbphf(pointers[k - 1], species_marks, w)) continue;

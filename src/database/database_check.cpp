@@ -105,8 +105,8 @@ void tdb_check_out_database(const std::string& line, bool& get_data_pending, Ws 
       line_out(concat({" THIS SPECIE IS NOT REFERENCED BY ANY PHASE: ", fixed_width(tdbnm2[j], 24)}));
     }
   }
-  line_out("-- DONE --");
-  unit_flush(out_unit());
+  output_line("-- DONE --");
+  unit_flush(output_unit());
   std::string command = fixed_width("REJECT SYSTEM", 256);
   i64 pos = 6;
   tdb_selection_command(tdbcmd_no::kReject, command, pos, get_data_pending, rez);

@@ -85,7 +85,7 @@ bool list_database_phase(i64 k, i64 option, Ws w) {
         text += rejected ? "(" + name + ") " : name + " ";
         ++constituents;
         if (static_cast<i64>(text.size()) > kTdbRecordLength - 100) {
-          awrice(out_unit(), 0, 2, listing_width(), kBreak, text);
+          awrice(output_unit(), 0, 2, listing_width(), kBreak, text);
           text.clear();
         }
       }
@@ -93,7 +93,7 @@ bool list_database_phase(i64 k, i64 option, Ws w) {
       text += ": ";
     }
   }
-  awrice(out_unit(), 0, 2, listing_width(), kBreak, text);
+  awrice(output_unit(), 0, 2, listing_width(), kBreak, text);
   if (option == 1 && constituents > kConstituentWarning) {
     line_out(" *** Warning, more than 200 constituents ");
   }
@@ -122,7 +122,7 @@ bool list_system_constituents(i64 k, Ws w) {
     text += kBreak;
     text += tdbitem::load_text(option_text, 0, 1, w);
   }
-  awrice(out_unit(), 0, 2, listing_width(), kBreak, text);
+  awrice(output_unit(), 0, 2, listing_width(), kBreak, text);
   return true;
 }
 

@@ -91,7 +91,7 @@ class Scan {
     for (i64 k = level(); k >= 0; --k) unit_close(units_[static_cast<std::size_t>(k)]);
   }
   ScanEnd fail(std::string_view record) {
-    const i64 out = sgteio[2];
+    const i64 out = output_unit();
     unit_write_line(out, first80(record));
     unit_write_line(out, " IN SGTBEG/TDB");
     close_all();
@@ -122,7 +122,7 @@ class Scan {
 
 ScanEnd Scan::run() {
   std::string record(static_cast<std::size_t>(kTdbRecordLength), ' ');
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   const auto& table = keyword_table();
   for (;;) {
     i64 code = 0;
@@ -306,7 +306,7 @@ bool Scan::end_of_file() {
     saved_lines_.pop_back();
     return false;
   }
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   if (out > 0) {
     if (!tdbscn.banner_written) {
       tdbscn.banner_written = true;
@@ -408,7 +408,7 @@ void Scan::include(std::string& record, i64 pos) {
     reserr();
     return;
   }
-  unit_write_line(sgteio[2], "INCLUDING FILE: " + name);
+  unit_write_line(output_unit(), "INCLUDING FILE: " + name);
   saved_lines_.push_back(tdblno.lines);
   tdblno.lines = 0;
   files_.push_back(name);

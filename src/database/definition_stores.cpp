@@ -345,7 +345,7 @@ void tdbstd(std::string& record, i64& pos, Ws w) {
     return;
   }
   if (kind == "SEQ" || kind == "USE") {
-    if (kind == "USE") unit_write_line(sgteio[2], "CHANGE USE TO SEQ");
+    if (kind == "USE") unit_write_line(output_unit(), "CHANGE USE TO SEQ");
     if (!tdb_store_file_definition(code, tdbitem::next(record, pos), w)) return;
   } else if (kind == "REZ" || kind == "GES" || kind == "TDB" || kind == "ROVA3" ||
              kind.starts_with("IF") || kind.starts_with("AFTER")) {

@@ -336,7 +336,7 @@ bool ordered(const std::string& text, i64 pos, i64 model, i64 rec, i64 phase, Ws
       return true;
     }
     if (diffusion && diffusion[3] < kVersionWithDisorderName) {
-      const i64 unit = model == kOldOrdered ? sgteio[2] : sgteio[3];
+      const i64 unit = model == kOldOrdered ? output_unit() : sgteio[3];
       unit_write_line(unit, " Volken version 19 or higher needed for ");
       unit_write_line(unit, " option DISORDER_PHASE_NAME used in TDB-file");
       st2err(1000, "TDBDFC", "TDBDFC: Illegal option");

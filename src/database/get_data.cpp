@@ -29,7 +29,7 @@ namespace {
 
 constexpr std::size_t kCommandLength = 200;
 
-i64 out() { return sgteio[2]; }
+i64 out() { return output_unit(); }
 
 void say(std::string_view text) {
   write_list(out(), {std::string(text)});

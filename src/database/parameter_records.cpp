@@ -39,7 +39,7 @@ constexpr i64 kMaxChainSteps = kTdbWorkSize;
 // needs anywhere near this many.
 constexpr i64 kMaxPasses = 1000;
 
-i64 out() { return sgteio[2]; }
+i64 out() { return output_unit(); }
 
 void line_out(std::string_view text) { unit_write_line(out(), text); }
 

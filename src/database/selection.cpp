@@ -162,8 +162,17 @@ class Marker {
  public:
   Marker(const std::string* names, i64* pointers, i64* marks, i64 n, std::string& line, i64& pos,
          std::string_view status, i64 action, Ws w)
-      : names_(names), pointers_(pointers), marks_(marks), n_(n), line_(line), pos_(pos),
-        status_(status), action_(action), w_(w), unit_(sgteio[2]), report_(unit_, status) {}
+      : names_(names),
+        pointers_(pointers),
+        marks_(marks),
+        n_(n),
+        line_(line),
+        pos_(pos),
+        status_(status),
+        action_(action),
+        w_(w),
+        unit_(output_unit()),
+        report_(unit_, status) {}
 
   void set_dialogue(Dialogue d) { dialogue_ = d; }
   Dialogue dialogue() const { return dialogue_; }
@@ -367,7 +376,7 @@ void tdbmrk(const std::string* names, i64* pointers, i64* marks, i64 n, std::str
     return;
   }
 
-  const i64 unit = sgteio[2];
+  const i64 unit = output_unit();
   for (bool first_item = true;; first_item = false) {
     std::string item(kItemWidth, ' ');
     if (first_item) {

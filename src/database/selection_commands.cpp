@@ -254,7 +254,7 @@ void tdb_reject_system(Ws rez) {
     storr(rezh::kLowTDefault, rez, low);
     storr(rezh::kHighTDefault, rez, high);
   }
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   write_list(out, {"REINITIATING REZ ....."});
   unit_flush(out);
   if (rez) tdbdin(rez);

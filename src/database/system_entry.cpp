@@ -35,7 +35,7 @@ constexpr std::size_t kConditionText = 128;
 constexpr std::size_t kMaxMajors = 40;
 constexpr std::size_t kMaxDelayed = 20;
 
-i64 out() { return sgteio[2]; }
+i64 out() { return output_unit(); }
 void line_out(std::string_view text) { unit_write_line(out(), text); }
 
 const i64* species_marks() { return &tdbpk2[kTdbSpeciesBase + 1]; }
@@ -191,11 +191,11 @@ void run_actions(std::string_view codes, i64 kind, i64 phase_rec, std::string_vi
         reserr();
       } else if (is("TDB")) {
         const std::string command = with_phase(rest, phase);
-        const i64 saved = sgteio[2];
-        if (is_console()) sgteio[2] = 0;
+        const i64 saved = output_unit();
+        if (is_console()) set_output_unit(0);
         i64 pos = 0;
         tdbdcm(command, pos, false, tdbwrk.ws());
-        sgteio[2] = saved;
+        set_output_unit(saved);
         if (error_pending()) {
           i64 c = 0;
           sg1err(c);

@@ -302,6 +302,8 @@ bool is_entered(i64 phase, Ws w) {
 i64 phase_index_from_loc(i64 record, Ws w) { return w[record + 2]; }
 i64 get_number_site_fractions(i64 record, Ws w) { return w[record + 6]; }
 
-void log_string(std::string_view text) { logtofileandfirelogevent(sgteio[2], std::string(text)); }
+void log_string(std::string_view text) {
+  logtofileandfirelogevent(output_unit(), std::string(text));
+}
 
 }  // namespace vn

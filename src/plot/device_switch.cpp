@@ -248,7 +248,7 @@ void gsfext(i64 device, std::string& extension) {
 }
 
 void gdhelp() {
-  const i64 unit = gio[2] > 0 ? gio[2] : sgteio[2];
+  const i64 unit = gio[2] > 0 ? gio[2] : output_unit();
   unit_write_line(unit, " ");
   unit_write_line(unit, " Available Graphic Devices:");
   unit_write_line(unit, "");

@@ -46,7 +46,7 @@ class Composer {
   char next() { return text_[static_cast<std::size_t>(p_++ - 1)]; }
   void emit(std::string_view s) { out_ += s; }
   void fail() { status_ = kCompositionFailed; }
-  void console(std::string_view line) { unit_write_line(sgteio[2], line); }
+  void console(std::string_view line) { unit_write_line(output_unit(), line); }
   void illegal(char a, char b) {
     console(concat({"    ", " ILLEGAL CODE:", "     ", " ^", std::string{a, b}}));
     fail();
@@ -448,7 +448,7 @@ void getoc(std::string& digits, std::string_view text, i64 position, bool& bad) 
     digits += c;
     if (c < '0' || c > '9') {
       bad = true;
-      unit_write_line(sgteio[2], "Illegal code following Ctrl-O ==> Code IGNORED.");
+      unit_write_line(output_unit(), "Illegal code following Ctrl-O ==> Code IGNORED.");
     }
   }
 }

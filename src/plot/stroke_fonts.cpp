@@ -282,7 +282,7 @@ void gsfnam(i64 font, std::string& name) {
 }
 
 void fnthlp() {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, " ");
   unit_write_line(out, " AVAILABLE FONTS:");
   unit_write_line(out, "");

@@ -26,7 +26,7 @@ constexpr i64 kCalculationAttempts = 5;
 // console as well.
 void run_say(i64 unit, std::string_view text) {
   unit_write_line(unit, text);
-  if (unit != sgteio[2]) reactor_say(text);
+  if (unit != output_unit()) reactor_say(text);
 }
 
 // Hands one command line to the equilibrium console.
@@ -189,7 +189,7 @@ void rcpeq(std::string_view flag, Ws r, Ws rova3, Ws rez, Ws scratch) {
       if (error_pending()) return;
     }
   }
-  if (flag.starts_with('Y')) qwacnd(sgteio[2], rova3, rez);
+  if (flag.starts_with('Y')) qwacnd(output_unit(), rova3, rez);
   if (error_pending()) return;
   i64 code = 0;
   for (i64 attempt = 1; attempt <= kCalculationAttempts; ++attempt) {
@@ -220,10 +220,10 @@ void rclog(i64 unit, std::string_view list, Ws r, Ws rova3, Ws rez, Ws scratch) 
         st2err(1114, "RCLOG", "ILLEGAL CHARACTER IN OUTPUT VARIABLE: " + item);
         return;
       }
-      const i64 console = sgteio[2];
-      sgteio[2] = unit;
+      const i64 console = output_unit();
+      set_output_unit(unit);
       rova3_line("SHOW " + item, rova3, rez, scratch);
-      sgteio[2] = console;
+      set_output_unit(console);
     } else {
       if (++plain > kMaxPlainVariables) {
         st2err(1115, "RCLOG", "RCLOG");

@@ -436,7 +436,7 @@ void qpscor(i64 n, const double* packed, Ws r) {
 
 void qoptim(Ws settings, i64& resume, Ws w, Ws r, Ws g) {
   OptimizerArrays& s = arrays();
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   hslmsg.unit = out;
   qva05a.blocks = 0;
   qva05a.evaluations = -1;

@@ -453,7 +453,8 @@ void eqalt(i64 eq, i64& n, double* residuals, Ws w, Ws g) {
     if (flag == 1) {
       st2err(failure, "EQALT", "Failed using alternate for " + failed_name);
     } else {
-      unit_write_line(sgteio[2], concat({"Failed using alternate for ", failed_name, " setting weight to zero"}));
+      unit_write_line(output_unit(), concat({"Failed using alternate for ", failed_name,
+                                             " setting weight to zero"}));
       storr(eq + eqw::kWeight, w, 0.0);
     }
   }

@@ -268,7 +268,7 @@ void qopen(std::string& line, i64& pos, i64& unit, i64 output_unit) {
 }
 
 void set_external_parameter(std::string& line, i64& pos, Ws r) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   if (r[rph::kConnections] != 0) {
     unit_write_line(out, "Already defined connections");
     for (const i64 p : chain(r, r[rph::kConnections])) {

@@ -212,7 +212,7 @@ bool listing_unit(std::string& line, i64& pos, std::string_view def, std::string
   gparsd("FILE NAME:", line, pos, 1, name, def, extension, 0, nohelp);
   if (error_pending()) return false;
   if (trim_blanks(name).empty() || is_screen(name)) {
-    unit = out_unit();
+    unit = output_unit();
     return true;
   }
   unit = next_file_unit();
@@ -223,7 +223,7 @@ bool listing_unit(std::string& line, i64& pos, std::string_view def, std::string
 }
 
 void close_listing(i64 unit) {
-  if (unit != out_unit() && unit > 0) unit_close(unit);
+  if (unit != output_unit() && unit > 0) unit_close(unit);
 }
 
 void list_to_file(i64 which, std::string& line, i64& pos, Ws r) {
@@ -259,13 +259,13 @@ void list_result(std::string& line, i64& pos, Call& c) {
   const std::string f = to_upper(trim_blanks(format));
   const char letter = f.empty() ? 'C' : f[0];
   const i64 mode = letter == 'G' ? 3 : (letter == 'D' ? 4 : 2);
-  i64 unit = out_unit();
+  i64 unit = output_unit();
   std::string name = answer_text();
   if (mode == 3) {
     gparwd("FILE NAME:", line, pos, 1, name, memory().graphics_file, "exp", 0, nohelp);
     if (error_pending()) return;
     if (is_screen(name)) {
-      unit = out_unit();
+      unit = output_unit();
     } else {
       unit = next_file_unit();
       mlopen(unit, trim_blanks(name), "exp", 0, 0, 0);
@@ -276,7 +276,7 @@ void list_result(std::string& line, i64& pos, Call& c) {
     return;
   }
   // The name the file was opened under, its extension added.
-  std::string file = unit == out_unit() ? std::string() : mlopen_unit_info(unit).name;
+  std::string file = unit == output_unit() ? std::string() : mlopen_unit_info(unit).name;
   qplres(unit, Ws(qparr2.w), mode, c.rova3, c.r, c.rez);
   close_listing(unit);
   // The command-line entry has no post-processor: the file is written only.
@@ -305,7 +305,7 @@ void compile_experiments(std::string& line, i64& pos, Call& c) {
     if (in_unit != sgteio[1]) unit_close(in_unit);
     return;
   }
-  i64 list_unit = out_unit();
+  i64 list_unit = output_unit();
   const i64 saved_error_unit = sgteio[3];
   if (is_null(list)) {
     list_unit = 0;
@@ -321,7 +321,7 @@ void compile_experiments(std::string& line, i64& pos, Call& c) {
   auto close_units = [&] {
     sgteio[3] = saved_error_unit;
     if (in_unit != sgteio[1] && in_unit > 0) unit_close(in_unit);
-    if (list_unit != out_unit() && list_unit > 0) unit_close(list_unit);
+    if (list_unit != output_unit() && list_unit > 0) unit_close(list_unit);
     qparr2[1] = saved_input_unit;
     qparr2[2] = saved_list_unit;
   };
@@ -370,7 +370,7 @@ void compile_experiments(std::string& line, i64& pos, Call& c) {
   if (!error_pending()) {
     qparr2[1] = in_unit;
     qparr2[2] = list_unit;
-    if (list_unit > 0 && list_unit != out_unit()) sgteio[3] = list_unit;
+    if (list_unit > 0 && list_unit != output_unit()) sgteio[3] = list_unit;
     qcompm(Ws(qparr2.w), c.rova3, c.r, c.rez);
   }
   close_units();
@@ -566,7 +566,7 @@ Outcome run(i64 command, std::string& line, i64& pos, Call& c, i64& module, cons
       gspha(trim_blanks(memory().phase), phase, c.rez);
       if (error_pending()) break;
       i64 listing = -phase;
-      gsppst(out_unit(), listing, c.rez);
+      gsppst(output_unit(), listing, c.rez);
       break;
     }
     case kSetOutputLevels:
@@ -582,11 +582,11 @@ Outcome run(i64 command, std::string& line, i64& pos, Call& c, i64& module, cons
       std::string name = answer_text(8);
       gparcd("Name: ", line, pos, 1, name, " ", nohelp);
       if (error_pending()) break;
-      gzvrls(out_unit(), fixed_width(to_upper(trim_blanks(name)), 8), c.rez);
+      gzvrls(output_unit(), fixed_width(to_upper(trim_blanks(name)), 8), c.rez);
       break;
     }
     case kMacroFileOpen: {
-      unit_flush(out_unit());
+      unit_flush(output_unit());
       i64 started = 0;
       macbeg(line, pos, started);
       break;

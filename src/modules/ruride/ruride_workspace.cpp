@@ -171,7 +171,7 @@ void read_workspaces(Ws ruride, Ws rez, bool check_version) {
   // of its own.
   if (check_version && rez_copy[rezh::kVersion - 1] > rez[rezh::kVersion]) {
     // A newer REZ workspace is not read: the live one stays as it was.
-    unit_write_line(sgteio[2], " Wrong version of REZ workspace");
+    unit_write_line(output_unit(), " Wrong version of REZ workspace");
     forget_store_file();
     return;
   }
@@ -252,7 +252,7 @@ void open_store_file(std::string_view name, Ws ruride, Ws rez) {
 
 void read_store_workspaces(Ws ruride, Ws rez) {
   if (qparr2[5] == 0) {
-    unit_write_line(sgteio[2], "You must use SET_STORE_FILE first");
+    unit_write_line(output_unit(), "You must use SET_STORE_FILE first");
     return;
   }
   read_workspaces(ruride, rez, false);

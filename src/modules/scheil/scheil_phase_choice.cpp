@@ -30,8 +30,8 @@ constexpr std::size_t kMaxGasSublattices = 10;
 constexpr std::size_t kMaxGasConstituents = 5000;
 
 void log_line(std::string&& line) {
-  logtofileandfirelogevent(sgteio[2], std::move(line));
-  unit_flush(sgteio[2]);
+  logtofileandfirelogevent(output_unit(), std::move(line));
+  unit_flush(output_unit());
 }
 
 void set_name(std::string& name, std::string_view text) {

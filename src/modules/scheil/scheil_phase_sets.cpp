@@ -44,8 +44,8 @@ std::string phase_name(i64 phase, i64 set, Ws w, Ws g) {
 }
 
 void log_line(std::string&& line) {
-  logtofileandfirelogevent(sgteio[2], std::move(line));
-  unit_flush(sgteio[2]);
+  logtofileandfirelogevent(output_unit(), std::move(line));
+  unit_flush(output_unit());
 }
 
 i64 first_phase_record(Ws w) {

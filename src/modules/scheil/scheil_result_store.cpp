@@ -48,8 +48,8 @@ constexpr double kLowestStart = 300.0;
 constexpr i64 kScheilResultBit = 12;
 
 void log_line(std::string&& line) {
-  logtofileandfirelogevent(sgteio[2], std::move(line));
-  unit_flush(sgteio[2]);
+  logtofileandfirelogevent(output_unit(), std::move(line));
+  unit_flush(output_unit());
 }
 
 // One ROVA-3 command line; false when it left an error.
@@ -247,7 +247,7 @@ void scheil_write_phase_region_header(double reference, Ws g, Ws w) {
   for (char& c : line) {
     if (c == '@') c = ' ';
   }
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, " ");
   log_line(std::move(line));
   unit_write_line(out, " ");

@@ -77,8 +77,8 @@ constexpr i64 kOrderingBits[] = {32, 22, 23};
 constexpr i64 kPhaseTable = 18;
 
 void log_line(std::string&& line) {
-  logtofileandfirelogevent(sgteio[2], std::move(line));
-  unit_flush(sgteio[2]);
+  logtofileandfirelogevent(output_unit(), std::move(line));
+  unit_flush(output_unit());
 }
 
 i64 first_record(Ws w) {
@@ -392,10 +392,10 @@ bool ScheilLoop::set_up(Exit& exit) {
   std::unique_ptr<t_scheil_state> liquidus_state;
   scheil_get_rova3_state(liquidus_state, w_, g_);
   if (error_pending()) return false;
-  unit_write_line(sgteio[2], " ");
+  unit_write_line(output_unit(), " ");
   log(concat({" ", fmt_a("T(C)      ", 14), fmt_a("fraction solid", 14)}));
-  unit_write_line(sgteio[2], " ");
-  unit_flush(sgteio[2]);
+  unit_write_line(output_unit(), " ");
+  unit_flush(output_unit());
 
   current_node_ = &root_;
   if (s_.above_liquidus && s_.tstart > s_.liquidus) {

@@ -34,8 +34,8 @@ constexpr i64 kGlobalMinimisationMode = 0;
 constexpr i64 kPhaseListWords = 30;
 
 void log_line(std::string&& line) {
-  logtofileandfirelogevent(sgteio[2], std::move(line));
-  unit_flush(sgteio[2]);
+  logtofileandfirelogevent(output_unit(), std::move(line));
+  unit_flush(output_unit());
 }
 
 // One iteration of the current set; true when it reports a phase to add or
@@ -137,7 +137,7 @@ bool calculate_and_test(Ws w, Ws g, bool check) {
   }
   if (!changed && !check) return true;
   i64 newphl[kPhaseListWords] = {};
-  qmjbsv1(kGlobalTestMode, sgteio[2], newphl, w, g);
+  qmjbsv1(kGlobalTestMode, output_unit(), newphl, w, g);
   if (!error_pending() && newphl[0] == 0) return true;
   reserr();
   log_line(" Not true equilibrium, recalculating with global minimization");
@@ -152,7 +152,7 @@ void scheil_compute_eq(bool global, Ws w, Ws further, Ws g, bool check) {
       if (!calculate_and_test(w, g, check)) {
         reserr();
         i64 newphl[kPhaseListWords] = {};
-        qmjbsv1(kGlobalMinimisationMode, sgteio[2], newphl, w, g);
+        qmjbsv1(kGlobalMinimisationMode, output_unit(), newphl, w, g);
         reserr();
         search_and_calculate(w, g);
       }

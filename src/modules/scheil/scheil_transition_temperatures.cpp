@@ -56,13 +56,13 @@ constexpr i64 kMostRestarts = 100;
 constexpr i64 kMostRaises = 10000;
 
 void log_line(std::string&& line) {
-  logtofileandfirelogevent(sgteio[2], std::move(line));
-  unit_flush(sgteio[2]);
+  logtofileandfirelogevent(output_unit(), std::move(line));
+  unit_flush(output_unit());
 }
 
 void log_exception(std::string&& line) {
-  logtofileandfireexception(sgteio[2], std::move(line));
-  unit_flush(sgteio[2]);
+  logtofileandfireexception(output_unit(), std::move(line));
+  unit_flush(output_unit());
 }
 
 // A temperature as the messages show it: 8 significant digits.

@@ -62,8 +62,8 @@ struct Table {
   char unit = 'J';
   i64 table_unit = 0;
   i64 plot_column = 0;
-  bool text_file() const { return table_unit != out_unit() && plot_column == 0; }
-  bool plot_file() const { return table_unit != out_unit() && plot_column > 0; }
+  bool text_file() const { return table_unit != output_unit() && plot_column == 0; }
+  bool plot_file() const { return table_unit != output_unit() && plot_column > 0; }
 };
 
 enum class Pass { ok, stop_table, end_command };
@@ -179,7 +179,7 @@ void divide_energies(std::array<double, kTabVariables>& res) {
 }
 
 void write_text(const Table& tb, std::string_view text, std::string_view exp_prefix) {
-  wrice(out_unit(), kRightMargin, text);
+  wrice(output_unit(), kRightMargin, text);
   if (tb.text_file()) wrice(tb.table_unit, kRightMargin, text);
   if (tb.plot_file()) unit_write_line(tb.table_unit, std::string(exp_prefix) + std::string(text));
 }
@@ -360,11 +360,11 @@ void tabulate_reaction(std::string& line, i64& pos, Ws tab, Ws database, const D
     first_row = false;
     if (!rows.next(t)) break;
   }
-  if (tb.table_unit != out_unit()) {
+  if (tb.table_unit != output_unit()) {
     const bool plot = tb.plot_file();
     if (plot) unit_write_line(tb.table_unit, " BLOCKEND");
     unit_close(tb.table_unit);
-    s.table_unit = out_unit();
+    s.table_unit = output_unit();
     if (plot) {
       say("");
       tab_plot(file, bounds, diri);

@@ -49,7 +49,7 @@ std::string e13(double v) { return fmt_e(v, 13, 5, 1); }
 struct Output {
   i64 unit = 0;         // the table unit
   i64 plot_column = 0;  // 0 for a text table
-  bool file() const { return unit != out_unit(); }
+  bool file() const { return unit != output_unit(); }
   bool text_file() const { return file() && plot_column == 0; }
   // A line on the terminal and in a text file.
   void both(std::string_view text) const {
@@ -222,7 +222,7 @@ void divide_energies(std::array<double, kTabVariables>& res) {
 void write_function_line(const Output& out, Ws tab) {
   const std::string written = tab_function_text(tab);
   if (error_pending()) return;
-  wrice(out_unit(), kRightMargin, written);
+  wrice(output_unit(), kRightMargin, written);
   if (out.text_file()) wrice(out.unit, kRightMargin, written);
   if (out.file() && out.plot_column > 0) unit_write_line(out.unit, concat({"$", written}));
 }
@@ -434,8 +434,8 @@ void tabulate_substance(std::string& line, i64& pos, Ws tab, Ws database, const 
     plot_lines.write();
     unit_write_line(out.unit, " BLOCKEND");
     unit_close(out.unit);
-    s.table_unit = out_unit();
-    out.unit = out_unit();
+    s.table_unit = output_unit();
+    out.unit = output_unit();
     tab_plot(file, nullptr, diri);
   }
   unit_write_line(s.table_unit, "");

@@ -77,10 +77,10 @@ void say(std::string_view text) { unit_write_line(out_unit(), text); }
 
 // Closes a table file left open and makes the terminal the table unit.
 void close_table_file(TabState& s) {
-  if (s.table_unit != out_unit() && s.table_unit > 0 && unit_is_open(s.table_unit)) {
+  if (s.table_unit != output_unit() && s.table_unit > 0 && unit_is_open(s.table_unit)) {
     unit_close(s.table_unit);
   }
-  s.table_unit = out_unit();
+  s.table_unit = output_unit();
 }
 
 std::string text_answer(std::size_t width) { return std::string(width, ' '); }
@@ -265,8 +265,8 @@ void write_date_header(i64 table_unit, i64 plot_column) {
   const std::string indent(15, ' ');
   const std::vector<std::string> header = {"", indent + "O U T P U T  F R O M  V A N T R E L",
                                            indent + date + std::string(27, ' ') + time, "", ""};
-  for (const std::string& l : header) say(l);
-  if (table_unit == out_unit()) return;
+  for (const std::string& l : header) output_line(l);
+  if (table_unit == output_unit()) return;
   if (plot_column > 0) {
     unit_write_line(table_unit,
                     "$ TABULAR OUTPUT  FROM  VANTREL " + date + std::string(10, ' ') + time);
@@ -349,7 +349,7 @@ void chemon(i64& next_module, const std::string* names, i64 count, Ws tab, Ws da
   TabState& s = tab_state();
   refresh_workspace(tab, rez);
   ngstfi("tabmon.hlp");
-  if (s.table_unit == 0) s.table_unit = out_unit();
+  if (s.table_unit == 0) s.table_unit = output_unit();
   std::string line(kLineWidth, ' ');
   const auto& table = commands();
 

@@ -29,7 +29,9 @@ void too_many_elements() { say("Max 2 potential elements!"); }
 
 // "?" to the matrix element: the assessed systems of the current database;
 // the question is asked again.
-void assessed_systems_help(std::string_view /*prompt*/, std::string& /*rest*/) { tdblas(sgteio[2]); }
+void assessed_systems_help(std::string_view /*prompt*/, std::string& /*rest*/) {
+  tdblas(output_unit());
+}
 
 // A text pasted into a command line must be the one item it stands for.
 bool refused_in_line(std::string_view text) {
@@ -222,7 +224,7 @@ void potmon(i64& next_module, i64 /*count*/, const std::string* /*names*/, Ws di
       return too_many_elements();
     }
     if (!trim_blanks(answer).starts_with('?')) break;
-    tdblas(sgteio[2]);
+    tdblas(output_unit());
   }
   capson(answer);
   d.matrix = std::string(trim_blanks(answer));

@@ -76,7 +76,7 @@ class ListingUnit {
   explicit ListingUnit(i64 unit) : unit_(unit) {}
   ~ListingUnit() {
     unit_flush(unit_);
-    if (unit_ != sgteio[2]) unit_close(unit_);
+    if (unit_ != output_unit()) unit_close(unit_);
   }
   ListingUnit(const ListingUnit&) = delete;
   ListingUnit& operator=(const ListingUnit&) = delete;
@@ -191,7 +191,7 @@ std::vector<i64> phase_order(i64 eq, bool by_mass, Ws w, Ws g) {
       mass.insert(mass.begin() + static_cast<std::ptrdiff_t>(at), value);
       if (order.size() > kOrderedPhases) {
         std::string message = "Too many phases, listing can be wrong";
-        logtofileandfirelogevent(sgteio[2], message);
+        logtofileandfirelogevent(output_unit(), message);
         order.pop_back();
         mass.pop_back();
       }
@@ -266,7 +266,7 @@ void qresls(std::string& line, i64& pos, Ws w, Ws g) {
   take_options(to_upper(answer));
   const std::string chdopt = options();
 
-  i64 unit = sgteio[2];
+  i64 unit = output_unit();
   if (!to_upper(trim_blanks(file)).starts_with("SCREEN")) {
     unit = next_file_unit();
     mlopen(unit, trim_blanks(file), "PLE", 0, 0, 0);

@@ -162,7 +162,7 @@ CommandEnd map_command(Rova3Call& c, i64& pos) {
   std::string answer(1, ' ');
   gparc(" ", st.line, pos, 1, answer, " ", nohelp);
   if (error_pending()) return CommandEnd::check;
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   if (mapmod[4] == -1) {
     logtofileandfirelogevent(out, " Version S mapping is switched OFF!");
     logtofileandfirelogevent(out, " Version R mapping is selected");

@@ -226,7 +226,7 @@ void dump(i64& code, const std::string_view* name, Ws w, Ws g) {
     st.code = code;
     if (name == nullptr) return;
     if (name->empty() || name->front() == ' ') {
-      st.unit = sgteio[2];
+      st.unit = output_unit();
       return;
     }
     st.unit = sgteio[5];

@@ -114,7 +114,7 @@ CommandEnd make_pop_file(Rova3Call& c, i64& pos) {
   std::string file(kFileNameWidth, ' ');
   gparsd("Output file", st.line, pos, 1, file, "SCREEN", "POP", 0, filhlp);
   if (error_pending()) return CommandEnd::check;
-  i64 unit = sgteio[2];
+  i64 unit = output_unit();
   const bool screen = to_upper(trim_blanks(file)).starts_with("SCREEN");
   if (!screen) {
     unit = sgteio[5];
@@ -135,7 +135,7 @@ CommandEnd make_pop_file(Rova3Call& c, i64& pos) {
   unit_flush(unit);
   if (!screen) unit_close(unit);
   if (error_pending()) return CommandEnd::check;
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, "");
   unit_write_line(out, concat({" Written ", fmt_i(written, 5), " equilibrium descriptions."}));
   unit_write_line(out, "");

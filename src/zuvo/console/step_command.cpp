@@ -72,7 +72,7 @@ constexpr std::array<const char*, 8> kDescriptions = {
 // The answer "?" to the option question lists the options; the question
 // is then asked again.
 void list_options(std::string_view /*prompt*/, std::string& /*rest*/) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, " The following options are available:");
   for (std::size_t k = 0; k < option_table().size(); ++k) {
     unit_write_line(out, concat({" ", option_table()[k], kDescriptions[k]}));
@@ -361,7 +361,8 @@ class StepCommand {
     std::fill(st.line.begin(), st.line.end(), ' ');
     st.line.replace(0, 3, concat({" ,", letter}));
     pos_ = 1;
-    unit_write_line(sgteio[2], concat({" Step will start from axis value ", fmt_g(value, 14, 6)}));
+    unit_write_line(output_unit(),
+                    concat({" Step will start from axis value ", fmt_g(value, 14, 6)}));
     if (!store_start_point(c_, 0)) return false;
     if (pos_ + 2 > static_cast<i64>(st.line.size())) return false;
     pos_ += 2;

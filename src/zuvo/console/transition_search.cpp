@@ -439,8 +439,8 @@ class TransitionSearch {
     line.resize(line.size() + 40, ' ');
     wrinum(line, pos, 12, 0, value);
     line.resize(static_cast<std::size_t>(pos - 1));
-    logtofileandfirelogevent(sgteio[2], line);
-    logtofileandfirelogevent(sgteio[2], concat({name, kind}));
+    logtofileandfirelogevent(output_unit(), line);
+    logtofileandfirelogevent(output_unit(), concat({name, kind}));
   }
 
   bool set_again_;

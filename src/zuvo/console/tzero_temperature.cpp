@@ -209,10 +209,10 @@ class TzeroStepping {
       if (ok) {
         w_[first_ + zpw::kStatus] = 1;
         w_[second_ + zpw::kStatus] = 1;
-        if (count == 0) qssave(sgteio[2], 0, w_, g_, store_);
-        if (!error_pending()) qssave(sgteio[2], 1, w_, g_, store_);
+        if (count == 0) qssave(output_unit(), 0, w_, g_, store_);
+        if (!error_pending()) qssave(output_unit(), 1, w_, g_, store_);
         if (error_pending()) return false;
-        unit_write_line(sgteio[2], concat({fmt_e(x, 15, 6, 1), fmt_f(t0, 15, 2)}));
+        unit_write_line(output_unit(), concat({fmt_e(x, 15, 6, 1), fmt_f(t0, 15, 2)}));
         ++count;
         last_t0 = t0;
         next = x + static_cast<double>(direction_) * step_;
@@ -364,7 +364,7 @@ void append_store_file(Ws store) {
   if (!error_pending()) fsaddw(istfil[2], 3, store);
   unit_close(istfil[2]);
   if (error_pending()) return;
-  logtofileandfirelogevent(sgteio[2], concat({" *** Buffer savend on file ", name}));
+  logtofileandfirelogevent(output_unit(), concat({" *** Buffer savend on file ", name}));
 }
 
 bool tzero_search(double start, double first_step, const TzeroDifference& difference,
@@ -427,7 +427,7 @@ void qbtz2(i64 first, i64 second, i64 stepping, double& t0, Ws store, Ws w, Ws g
 }
 
 void qbtz1(std::string& line, i64& pos, i64 stepping, Ws store, Ws w, Ws g) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   if (stepping == 0) {
     unit_write_line(out, "");
     unit_write_line(out, "This command calculates the temperature when two phases have the same Gibbs");

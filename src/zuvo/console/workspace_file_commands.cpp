@@ -83,7 +83,7 @@ bool may_overwrite(const std::string& name, i64& pos) {
   unit_close(unit);
   std::string answer(80, ' ');
   if (stored_results) {
-    const i64 out = sgteio[2];
+    const i64 out = output_unit();
     unit_write_line(out, "");
     unit_write_line(out, " This file contains results from a previous STEP or MAP command.");
     unit_write_line(out, " The SAVE command will save the current status of the program but destroy");
@@ -140,7 +140,7 @@ CommandEnd refuse_version(Rova3Call& c, i64 old_version, i64 file_version, i64 o
     message += list_directed({" Unit= ", unit, " not opened "});
   }
   unit_close(unit);
-  logtofileandfireexception(sgteio[2], message);
+  logtofileandfireexception(output_unit(), message);
   sstfil.current = sstfil.default_name;
   const CommandEnd end = reinitiate_module(c);
   return end == CommandEnd::check && !error_pending() ? CommandEnd::loop : end;
