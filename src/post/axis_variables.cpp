@@ -473,8 +473,8 @@ void lp3sda(std::string& line, i64& pos, std::string& answer, i64 a, i64 axis,
                          between_parentheses(canonical)});
       copy_to_width(texts[2], better);
       if (qispax[1] > 1)
-        unit_write_line(sgteio[2], concat({"  ", " Warning: maybe you should use ", better,
-                                           " instead of ", canonical}));
+        unit_write_line(output_unit(), concat({"  ", " Warning: maybe you should use ", better,
+                                               " instead of ", canonical}));
     }
   }
   if (scheil && !trim_blanks(scheil_text).empty()) copy_to_width(axis_text, trim_blanks(scheil_text));
@@ -603,7 +603,7 @@ void lp3dsa(std::string& x_command, std::string& y_command, Ws g, Ws w, double& 
 }
 
 void lp3lps(std::string* /*texts*/, std::string_view letters, Ws post, Ws g) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   const i64 p = post[psth::kPlotRecord];
   if (p <= 0) return;
   const std::string title(trim_blanks(loadc(kPostTextChars, post.at(p + plw::kTitle))));

@@ -314,7 +314,7 @@ void pstic3(const double* x, i64 x_row, i64 x_rows, const double* y, i64 y_row, 
   if (n < 2) return;
   double dz = (z_max - z_min) / 10.0;
   if (dz == 0.0) {
-    logtofileandfirelogevent(sgteio[2], " DZ = 0 IN PSTIC3 ");
+    logtofileandfirelogevent(output_unit(), " DZ = 0 IN PSTIC3 ");
     dz = 1e-12;
   }
   const double xr = pltclp[2] - pltclp[1], yr = pltclp[4] - pltclp[3];

@@ -85,7 +85,7 @@ void make_experimental_datafile(std::string& line, i64& pos, Ws post, Ws rova3, 
   gparsd("OUTPUT FILE :", line, pos, 1, answer, "SCREEN", "exp", 0, filhlp);
   if (error_pending()) return;
   const bool screen = names_the_screen(answer);
-  const i64 unit = screen ? sgteio[2] : sgteio[5];
+  const i64 unit = screen ? output_unit() : sgteio[5];
   if (!screen && !open_exp_file(line, pos, answer, unit)) return;
   struct Closer {
     i64 unit;
@@ -98,7 +98,7 @@ void make_experimental_datafile(std::string& line, i64& pos, Ws post, Ws rova3, 
   if (itzzc[1] == 0) {
     ExtractionCall collect;
     collect.mode = 0;
-    collect.unit = sgteio[2];
+    collect.unit = output_unit();
     lp3tva(rova3, rez, store, post, kCurvePoints, xyzcmn.x, xyzcmn.y, xyzcmn.z, collect);
     if (error_pending()) return;
     itzzc[1] = 1;

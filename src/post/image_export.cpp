@@ -56,13 +56,14 @@ const std::array<std::string, 3>& resolutions() {
 }
 
 void message(std::string_view text) {
-  logtofileandfirelogevent(sgteio[2], list_directed({std::string(text)}));
+  logtofileandfirelogevent(output_unit(), list_directed({std::string(text)}));
 }
 
 // A protocol line through the message routine (trailing blanks dropped).
 void protocol_line(std::string_view text) {
   const std::size_t end = text.find_last_not_of(' ');
-  logtofileandfirelogevent(sgteio[2], std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1)));
+  logtofileandfirelogevent(
+      output_unit(), std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1)));
 }
 
 // The format answer matched against the table: its number, or 0 after
@@ -208,7 +209,7 @@ void front_end_dump(std::string& line, i64& pos, Ws post, Ws rova3, Ws rez, Ws s
   pos = static_cast<i64>(line.size());
   fxdflt(output, extension);
   front_end_plot(post, rova3, rez, store);
-  const i64 unit = sgteio[2];
+  const i64 unit = output_unit();
   protocol_line("VN_KELDO_BEGIN_DUMP_DIAGRAM");
   protocol_line(trim_blanks(output));
   unit_flush(unit);

@@ -35,7 +35,7 @@ constexpr std::size_t kTextChars = 256;
 using NewPhases = std::array<i64, 2 * kGlobalMaxElements + 2>;
 
 void message(std::string_view text) {
-  logtofileandfirelogevent(sgteio[2], list_directed({std::string(text)}));
+  logtofileandfirelogevent(output_unit(), list_directed({std::string(text)}));
 }
 
 bool yes(std::string_view answer) { return !answer.empty() && (answer[0] == 'Y' || answer[0] == 'y'); }
@@ -139,7 +139,7 @@ bool automatic_label(double x, double y, Ws post, Ws w, Ws g, std::string& text)
     if (condition > 0) w[condition + cnw::kStatus] = 0;
   }
   qaxval(w, g);
-  unit_write_line(sgteio[2], " Automatic labelling not always possible");
+  unit_write_line(output_unit(), " Automatic labelling not always possible");
   if (post[psth::kXAxis] <= 0 || post[psth::kYAxis] <= 0) {
     message("Both diagram axes must be set");
     return false;
@@ -238,9 +238,10 @@ void modify_label_text(std::string& line, i64& pos, Ws post) {
   i64 count = 0;
   for (const i64 l : chain(post, post[psth::kLabels])) {
     ++count;
-    unit_write_line(sgteio[2], concat({" No ", fmt_i(count, 3), " at ", fmt_e(loadr(l + lbw::kX, post), 12, 5, 1),
-                                       fmt_e(loadr(l + lbw::kY, post), 12, 5, 1), " : ",
-                                       label_record_text(l, post)}));
+    unit_write_line(
+        output_unit(),
+        concat({" No ", fmt_i(count, 3), " at ", fmt_e(loadr(l + lbw::kX, post), 12, 5, 1),
+                fmt_e(loadr(l + lbw::kY, post), 12, 5, 1), " : ", label_record_text(l, post)}));
   }
   i64 which = count;
   gparid("Which label to modify?", line, pos, which, count, nohelp);

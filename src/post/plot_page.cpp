@@ -352,7 +352,7 @@ void lplot(i64 kind, Ws post, i64 capacity, double* x, double* y, double* z, Ws 
     if (post[xa + paw::kVariableCode] != 0) {
       ExtractionCall call;
       call.mode = 1;
-      call.unit = sgteio[2];
+      call.unit = output_unit();
       for (int k = 0; k < 4; ++k) call.work_texts[k] = &texts[k];
       lp3tva(rova3, rez, store, post, capacity, x, y, z, call);
     }
@@ -407,7 +407,7 @@ void lplot(i64 kind, Ws post, i64 capacity, double* x, double* y, double* z, Ws 
   }
   endplt();
   rlsdev();
-  if (unit > 0 && unit != sgteio[2] && unit_is_open(unit)) unit_close(unit);
+  if (unit > 0 && unit != output_unit() && unit_is_open(unit)) unit_close(unit);
   (void)kind;
 }
 
@@ -438,7 +438,7 @@ void lp3pd(std::string& line, i64& pos, i64& curves_ready, i64 kind, Ws rova3, W
   if (curves_ready == 0 && post[xa + paw::kVariableCode] != 0 && post[ya + paw::kVariableCode] != 0) {
     ExtractionCall call;
     call.mode = 0;
-    call.unit = sgteio[2];
+    call.unit = output_unit();
     lp3tva(rova3, rez, store, post, capacity, x, y, z, call);
     drawn = !error_pending();
     if (drawn) curves_ready = 1;

@@ -258,8 +258,8 @@ void pststt(std::string& line, i64& pos, Ws post) {
     std::string text(40, ' ');
     i64 at = 1;
     wrinum(text, at, 6, 0, value);
-    unit_write_line(sgteio[2], concat({"VN_KELDO_SET_PLOT_TICK_TYPE ", trim_blanks(text)}));
-    unit_flush(sgteio[2]);
+    unit_write_line(output_unit(), concat({"VN_KELDO_SET_PLOT_TICK_TYPE ", trim_blanks(text)}));
+    unit_flush(output_unit());
   }
 }
 
@@ -325,18 +325,19 @@ void pstspo(std::string& line, i64& pos, Ws post) {
     std::string text(40, ' ');
     i64 at = 1;
     wrinum(text, at, 6, 0, size);
-    unit_write_line(sgteio[2], list_directed({"VN_KELDO_SET_PLOT_SHOW_HEADER", post[p + plw::kHeader]}));
-    unit_flush(sgteio[2]);
-    unit_write_line(sgteio[2], list_directed({"VN_KELDO_SET_PLOT_SYMBOL_AND_SIZE", symbol_number,
-                                              std::string(trim_blanks(text))}));
-    unit_flush(sgteio[2]);
+    unit_write_line(output_unit(),
+                    list_directed({"VN_KELDO_SET_PLOT_SHOW_HEADER", post[p + plw::kHeader]}));
+    unit_flush(output_unit());
+    unit_write_line(output_unit(), list_directed({"VN_KELDO_SET_PLOT_SYMBOL_AND_SIZE",
+                                                  symbol_number, std::string(trim_blanks(text))}));
+    unit_flush(output_unit());
   }
 }
 
 void pstfnt(std::string& line, i64& pos, i64& font, double& size) {
   std::string name(48, ' ');
   gsfnam(font, name);
-  logtofileandfirelogevent(sgteio[2], concat({" CURRENT FONT: ", library_name(name)}));
+  logtofileandfirelogevent(output_unit(), concat({" CURRENT FONT: ", library_name(name)}));
   i64 chosen = font;
   for (int asking = 0;; ++asking) {
     gparid("SELECT FONTNUMBER ", line, pos, chosen, font, font_list_help);
@@ -350,7 +351,7 @@ void pstfnt(std::string& line, i64& pos, i64& font, double& size) {
     }
   }
   font = chosen;
-  logtofileandfirelogevent(sgteio[2], concat({" NEW FONT: ", library_name(name)}));
+  logtofileandfirelogevent(output_unit(), concat({" NEW FONT: ", library_name(name)}));
   i64 status = 0;
   gsfont(font, status);
   double chosen_size = finecs(0.36, 0.44);
@@ -366,8 +367,8 @@ void pstfn2(std::string& line, i64& pos, i64& font, double& size) {
 
 void pstspf(std::string& line, i64& pos, i64& device, std::string& plot_file, i64& font,
             double& size) {
-  logtofileandfirelogevent(sgteio[2], concat({" CURRENT DEVICE: ", device_name(device)}));
-  unit_flush(sgteio[2]);
+  logtofileandfirelogevent(output_unit(), concat({" CURRENT DEVICE: ", device_name(device)}));
+  unit_flush(output_unit());
   i64 chosen = device;
   std::string name;
   for (int asking = 0;; ++asking) {
@@ -391,11 +392,11 @@ void pstspf(std::string& line, i64& pos, i64& device, std::string& plot_file, i6
     i64 status = 0;
     devsel(chosen, -1, status);
     if (status == 0 && characteristics()[0] != 0.0) break;
-    logtofileandfirelogevent(sgteio[2], concat({" CURRENT DEVICE: ", name}));
-    logtofileandfirelogevent(sgteio[2], "THIS DEVICE CANNOT BE SELECTED");
+    logtofileandfirelogevent(output_unit(), concat({" CURRENT DEVICE: ", name}));
+    logtofileandfirelogevent(output_unit(), "THIS DEVICE CANNOT BE SELECTED");
     pos = static_cast<i64>(line.size());
   }
-  logtofileandfirelogevent(sgteio[2], concat({" NEW DEVICE: ", name}));
+  logtofileandfirelogevent(output_unit(), concat({" NEW DEVICE: ", name}));
   const std::string_view orientation =
       name.find("LANDSCAPE") != std::string::npos ? "Landscape" : "Portrait";
   for (i64 k = 1; k <= 24; ++k)

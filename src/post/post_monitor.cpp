@@ -64,7 +64,7 @@ struct Call {
 
 void say(std::string_view text) { unit_write_line(sgteio[2], text); }
 void message(std::string_view text) {
-  logtofileandfirelogevent(sgteio[2], list_directed({std::string(text)}));
+  logtofileandfirelogevent(output_unit(), list_directed({std::string(text)}));
 }
 
 i64 plot_record(const Call& c) { return c.post[psth::kPlotRecord]; }
@@ -154,8 +154,7 @@ void first_setup(Call& c) {
     const i64 eq = c.rova3[r3h::kCurrent];
     if (eq > 0 && c.rova3[eq + eqw::kAxes] > 0) iqfri(c.rova3);
   }
-  logtofileandfirelogevent(sgteio[2],
-                           list_directed({concat({title_text(), " VERSION 3.2 "})}));
+  logtofileandfirelogevent(output_unit(), list_directed({concat({title_text(), " VERSION 3.2 "})}));
 }
 
 // Proposes and applies the automatic axes; false when an axis question
@@ -438,7 +437,7 @@ Next run_command(Call& c, i64 command, i64& pos) {
       return Next::loop;
     }
     case slot::kListSymbols:
-      qwcofu(sgteio[2], c.rova3, c.rez);
+      qwcofu(output_unit(), c.rova3, c.rez);
       return Next::loop;
     case slot::kEnterSymbol:
       qbensy(c.line, pos, c.line_entry ? 1 : 0, c.rova3, c.rez);
@@ -674,7 +673,7 @@ void lp3leq(Ws rova3, Ws rez) {
   if (comment > 100) {
     const i64 length = std::clamp<i64>(rova3[comment], 0, 400);
     const std::string text = loadc(length, rova3.at(comment + 1));
-    awrice(sgteio[2], 1, 1, 78, '@', concat({" !", text}));
+    awrice(output_unit(), 1, 1, 78, '@', concat({" !", text}));
   }
   std::string line = fixed_width("SCREEN,,,,,,,,,,,,", 80);
   i64 pos = 0;

@@ -33,7 +33,7 @@ constexpr std::string_view kAxisLetters = "XYZ";
 
 void say(std::string_view text) { unit_write_line(sgteio[2], text); }
 void message(std::string_view text) {
-  logtofileandfirelogevent(sgteio[2], list_directed({text}));
+  logtofileandfirelogevent(output_unit(), list_directed({text}));
 }
 
 i64 plot_record(Ws post) { return post[psth::kPlotRecord]; }
@@ -49,8 +49,8 @@ bool refused_on_front_end(Ws post) {
 // The console runs with the front end and plots on it.
 bool front_end_lines(Ws post) { return front_end_mode() && front_end_device(post); }
 void front_end_line(std::string_view text) {
-  unit_write_line(sgteio[2], text);
-  unit_flush(sgteio[2]);
+  unit_write_line(output_unit(), text);
+  unit_flush(output_unit());
 }
 
 // Yes/no question: true for an answer beginning with Y or y; false with

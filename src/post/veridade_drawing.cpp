@@ -677,8 +677,8 @@ void end_open_block(VeridadeDrawing& d) {
 }
 
 void refuse_command_line(std::string_view line) {
-  unit_write_line(sgteio[2], " OPERATING-SYSTEM COMMAND IN EXPERIMENTAL DATA FILE NOT RUN: " +
-                                 std::string(trim_blanks(trimmed_right(line))));
+  unit_write_line(output_unit(), " OPERATING-SYSTEM COMMAND IN EXPERIMENTAL DATA FILE NOT RUN: " +
+                                     std::string(trim_blanks(trimmed_right(line))));
 }
 
 void interpret_drawing_line(VeridadeDrawing& d, std::string line) {

@@ -317,7 +317,7 @@ void file_dialogue(i64 mode, std::string& line, i64& pos, Ws w) {
     last_prologue = prologue;
     i64 list[kDatasetNumbers + 1] = {};
     i64 wanted = prologue;
-    zrrlin(sgteio[2], kScanUnit, line, pos, 1, wanted, list, w);
+    zrrlin(output_unit(), kScanUnit, line, pos, 1, wanted, list, w);
     w[f + kPrologueWord] = prologue;
     if (mode == 1 && prologue >= 0 && count_files == 1) quick_plot_defaults(w);
     if (list[0] == 1) prologue_pass(w, kScanUnit);
@@ -332,7 +332,7 @@ void file_dialogue(i64 mode, std::string& line, i64& pos, Ws w) {
     for (i64& v : list) v = 0;
     list[0] = first;
     i64 count = 1;
-    zrrlin(sgteio[2], kScanUnit, line, pos, 2, count, list, w);
+    zrrlin(output_unit(), kScanUnit, line, pos, 2, count, list, w);
     unit_close(kScanUnit);
     w[f + kCountWord] = count;
     for (i64 k = 0; k < kDatasetNumbers; ++k) w[f + kDatasetsWord + k] = k < count ? list[k] : 0;

@@ -35,7 +35,7 @@ constexpr i64 kDigits = 6;
 constexpr i64 kPhaseNameWidth = 30;
 constexpr i64 kMostEntries = 1'000'000;
 
-void message(std::string_view text) { unit_write_line(sgteio[2], concat({" ", text})); }
+void message(std::string_view text) { unit_write_line(output_unit(), concat({" ", text})); }
 
 // The first three numbers of a text read free-form (blanks or commas
 // between them); false when there are fewer.
@@ -359,7 +359,7 @@ void q3dwrl(std::string& line, i64& pos, Ws post, Ws rova3, Ws store, Ws rez, do
   i64 table = 0;
   if (workspace) {
     message("The table must contain values for X,Y and Z axis");
-    qwcofu(sgteio[2], rova3, rez);
+    qwcofu(output_unit(), rova3, rez);
     std::string name(kNameChars, ' ');
     gparc("Table Name: ", line, pos, 1, name, "", filhlp);
     if (error_pending()) return;
@@ -483,7 +483,7 @@ void q3dwrl(std::string& line, i64& pos, Ws post, Ws rova3, Ws store, Ws rez, do
 
   const bool screen = to_upper(out_name).starts_with("SCREEN");
   const i64 kept_unit = sgteio[5];
-  i64 unit = sgteio[2];
+  i64 unit = output_unit();
   if (!screen) {
     unit = next_file_unit();
     mlopen(unit, out_name, "", 0, 0, 0);
