@@ -21,6 +21,7 @@
 #include "support/fortran_format.hpp"
 #include "support/help.hpp"
 #include "support/macro_files.hpp"
+#include "support/monitor_loop.hpp"
 #include "support/number_reading.hpp"
 #include "support/outside_services.hpp"
 #include "support/packed_text.hpp"
@@ -642,28 +643,34 @@ void qparrm(i64& module, const std::string* names, i64 count, Ws rova3, Ws r, Ws
   entry(c, true);
   const auto& table = commands();
   std::string line(kLineWidth, ' ');
-  for (;;) {
-    if (report_error()) {
-      module = -1;
-      break;
-    }
-    i64 pos = static_cast<i64>(line.size());
-    std::string answer(kLineWidth, ' ');
-    gparc_command_prompt("RURIDE: ", line, pos, 5, answer, " ", tophlp);
-    if (error_pending()) continue;
-    i64 last = 0;
-    const i64 command = ncomp(line, table.data(), kCommandCount, last);
-    if (command < 0) {
-      say("AMBIGUOUS COMMAND, USE HELP");
-      continue;
-    }
-    if (command == 0) {
-      if (!trim_blanks(line).empty()) say("NO SUCH COMMAND, USE HELP");
-      continue;
-    }
-    pos = last;
-    if (run(command, line, pos, c, module, names, count) == Outcome::leave) break;
+  // Every command runs through the dispatch that the one-line entry shares.
+  std::array<MonitorHandler, kCommandCount> handlers{};
+  for (i64 k = 1; k <= kCommandCount; ++k) {
+    handlers[static_cast<std::size_t>(k - 1)] = [&, k](std::string& command_line, i64& pos) {
+      return run(k, command_line, pos, c, module, names, count) == Outcome::leave
+                 ? MonitorStep::leave
+                 : MonitorStep::next;
+    };
   }
+  MonitorLoop loop;
+  loop.prompt = "RURIDE: ";
+  loop.commands = table;
+  loop.handlers = handlers;
+  loop.help = tophlp;
+  // The error has been reported; it is cleared without a further line, or
+  // with the debug stop set it ends the session.
+  loop.on_error = [&](i64) {
+    if (gdebug[2] != 0) {
+      module = -1;
+      return MonitorStep::leave;
+    }
+    reserr();
+    return MonitorStep::next;
+  };
+  loop.report_unknown = [](const std::string& command_line, i64) {
+    return !trim_blanks(command_line).empty();
+  };
+  run_monitor(loop, line);
   leave(c);
 }
 
