@@ -21,10 +21,6 @@ namespace vn {
 
 namespace {
 
-i64 out_unit() { return sgteio[2]; }
-
-void line_out(std::string_view text) { unit_write_line(out_unit(), text); }
-
 struct HeldError {
   bool held = false;
   Fel1Block e1;
@@ -92,17 +88,22 @@ void tdb_check_out_database(const std::string& line, bool& get_data_pending, Ws 
   HeldError refused;
   count_element_uses(w, refused);
   for (i64 e = 1; e <= tdbiii[1]; ++e) {
-    if (tdbpk2[e] == 0) line_out(concat({" THIS ELEMENT IS NOT REFERENCED BY ANY SPECIE: ", fixed_width(tdbnm1[e], 2)}));
+    if (tdbpk2[e] == 0)
+      output_line(
+          concat({" THIS ELEMENT IS NOT REFERENCED BY ANY SPECIE: ", fixed_width(tdbnm1[e], 2)}));
   }
-  line_out("");
+  output_line("");
   for (i64 e = 1; e <= tdbiii[1]; ++e) {
-    if (tdbpk2[e] == 1) line_out(concat({" THIS ELEMENT IS REFERENCED BY ONE SPECIE: ", fixed_width(tdbnm1[e], 2)}));
+    if (tdbpk2[e] == 1)
+      output_line(
+          concat({" THIS ELEMENT IS REFERENCED BY ONE SPECIE: ", fixed_width(tdbnm1[e], 2)}));
   }
-  line_out("");
+  output_line("");
   mark_species_in_phases(w);
   for (i64 j = 1; j <= tdbiii[2]; ++j) {
     if (tdbpk2[kTdbSpeciesBase + j] == 0) {
-      line_out(concat({" THIS SPECIE IS NOT REFERENCED BY ANY PHASE: ", fixed_width(tdbnm2[j], 24)}));
+      output_line(
+          concat({" THIS SPECIE IS NOT REFERENCED BY ANY PHASE: ", fixed_width(tdbnm2[j], 24)}));
     }
   }
   output_line("-- DONE --");

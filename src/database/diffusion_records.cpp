@@ -71,7 +71,6 @@ const std::array<std::string, kModelCount>& models() {
   return table;
 }
 
-void out_line(std::string_view text) { unit_write_line(sgteio[2], text); }
 void err_line(std::string_view text) { unit_write_line(sgteio[3], text); }
 
 std::string phase_name(i64 phase, Ws rez) { return rez_phase_name(phase, rez); }
@@ -734,7 +733,7 @@ void tdbctm(Ws rez, Ws /*diffusion*/) {
     const std::string info = " INFO: Forcing option USE_ROVA3 for complex phase " + name;
     if (klass == 5 && type != mobtype::kDilute && type != mobtype::kNone && type != 6 &&
         type != mobtype::kGeneral) {
-      out_line(info);
+      output_line(info);
       rez[rec + mobrec::kType] = mobtype::kGeneral;
       continue;
     }
@@ -756,7 +755,7 @@ void tdbctm(Ws rez, Ws /*diffusion*/) {
       }
     }
     if (zero && other) {
-      out_line(info);
+      output_line(info);
       rez[rec + mobrec::kType] = mobtype::kGeneral;
     }
   }
@@ -789,7 +788,7 @@ void dadnph(bool quiet, i64 /*unused*/, Ws rez) {
     }
     const i64 rec = record_of_phase(p, rez);
     if (rec == 0) {
-      if (first > 0 || second > 0) out_line(" no diffusion data");
+      if (first > 0 || second > 0) output_line(" no diffusion data");
       continue;
     }
     const i64 ordering = rez[rec + mobrec::kOrdering];
@@ -800,7 +799,7 @@ void dadnph(bool quiet, i64 /*unused*/, Ws rez) {
     const std::string name = phase_name(p, rez);
     if (name.empty() || shadow_name(name) || record_of_phase(p, rez) != 0) continue;
     none_record(p, rez);
-    if (!quiet) out_line(" *** ENTERING " + name + " AS A DIFFUSION NONE PHASE");
+    if (!quiet) output_line(" *** ENTERING " + name + " AS A DIFFUSION NONE PHASE");
   }
 }
 

@@ -62,8 +62,6 @@ i64 phase_record(i64 phase, Ws rez) {
   return rec;
 }
 
-void out_line(std::string_view text) { unit_write_line(sgteio[2], text); }
-
 // Sets the new record's slots of one kind: slot k is -k, or 0 when species
 // number k is a constituent of the phase.
 void reset_slots(i64 rec, i64 first, i64 phase, Ws rez) {
@@ -219,13 +217,13 @@ void deshph(bool order, i64 mother, i64 /*set*/, i64 species, i64 sublattice, i6
   i64 phx = 0;
   dsphd(shadow, phx, rez);
   if (error_pending()) {
-    out_line(" ERROR PHX " + shadow + " " + std::to_string(phx));
+    output_line(" ERROR PHX " + shadow + " " + std::to_string(phx));
     return;
   }
   i64 mx = 0;
   dsphd(mname, mx, rez);
   if (error_pending()) {
-    out_line(" ERROR MOTHER " + mname + " " + std::to_string(mx));
+    output_line(" ERROR MOTHER " + mname + " " + std::to_string(mx));
     return;
   }
   const bool carried = gstsph(kCarriedBit, mx, rez);
@@ -331,7 +329,7 @@ void tdbppm(std::string_view /*record*/, std::string& identifier, std::string& p
       unlink_mobility_record(rec, rez);
       rec = 0;
     } else if (kind != 'D') {
-      out_line(" WARNING: DIFFUSION DATATYPE CHANGED");
+      output_line(" WARNING: DIFFUSION DATATYPE CHANGED");
       rez[rec + mobrec::kType] = mobtype::kMobility;
     }
   }
@@ -409,7 +407,7 @@ bool complete_sublattices(const std::string& record, const std::string& phase,
       std::string name = leading(record.substr(0, close == std::string::npos ? record.size() : close + 1));
       if (to_upper(name).rfind("PARAMETER", 0) == 0) name = leading(name.substr(9));
       st1err(1000, "DSPHPD", concat({"TOO FEW SUBLATTICES IN PARAMETER ", name}));
-      out_line(concat({"  Error in parameter close to line ", line_number(tdblno.lines)}));
+      output_line(concat({"  Error in parameter close to line ", line_number(tdblno.lines)}));
       reserr();
       return false;
     }
@@ -494,7 +492,7 @@ void dsphpd(const std::string& record, std::string& identifier, std::string& pha
       // An expression that does not compile loses the parameter: say so.
       i64 code = 0;
       sg1err(code);
-      out_line(concat({"  Error in parameter close to line ", line_number(tdblno.lines)}));
+      output_line(concat({"  Error in parameter close to line ", line_number(tdblno.lines)}));
       reserr();
       rez[fw] = saved;
       continue;

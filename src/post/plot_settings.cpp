@@ -17,8 +17,6 @@ namespace {
 // an end when the answers never come (a dialogue fed by a pipe).
 constexpr int kMostAskings = 100;
 
-void say(std::string_view text) { unit_write_line(sgteio[2], text); }
-
 std::string trimmed_upper(const std::string& answer) {
   return to_upper(trim_blanks(answer));
 }
@@ -137,10 +135,10 @@ void colour_questions(std::string& line, i64& pos, i64 owner) {
       if (error_pending()) return;
       const std::string word = trimmed_upper(answer);
       if (!word.empty() && word[0] == '?') {
-        say(" LEGAL OPTIONS ARE: ");
-        say("");
-        for (std::string_view name : table) say(concat({"    ", name}));
-        say("");
+        output_line(" LEGAL OPTIONS ARE: ");
+        output_line("");
+        for (std::string_view name : table) output_line(concat({"    ", name}));
+        output_line("");
         continue;
       }
       if (word.rfind("RGB", 0) == 0) {
@@ -169,7 +167,7 @@ void colour_questions(std::string& line, i64& pos, i64 owner) {
         stored = true;
         continue;
       }
-      say(" NO SUCH OPTION, USE ?");
+      output_line(" NO SUCH OPTION, USE ?");
     }
     if (!stored) {
       st2err(1234, "ZPAINT", "NO COLOR GIVEN");

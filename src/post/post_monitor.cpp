@@ -62,7 +62,6 @@ struct Call {
   bool screen_switch = false;
 };
 
-void say(std::string_view text) { unit_write_line(sgteio[2], text); }
 void message(std::string_view text) {
   logtofileandfirelogevent(output_unit(), list_directed({std::string(text)}));
 }
@@ -183,9 +182,9 @@ bool automatic_axes(Call& c) {
       storr(record + paw::kMax, c.post, limits[2 * k + 1]);
     }
   }
-  say("");
-  say(" Setting automatic diagram axes ");
-  say("");
+  output_line("");
+  output_line(" Setting automatic diagram axes ");
+  output_line("");
   return true;
 }
 
@@ -241,8 +240,9 @@ void report_pending_error() {
   i64 code = 0;
   if (!sg1err(code)) return;
   if (code == 1333) {
-    say(concat({" Possibly this error is due to creation of", " composition sets during MAPPING."}));
-    say(concat({" Try to give", " BACK, READ, SAVE and MAP again."}));
+    output_line(concat(
+        {" Possibly this error is due to creation of", " composition sets during MAPPING."}));
+    output_line(concat({" Try to give", " BACK, READ, SAVE and MAP again."}));
   }
   reserr();
 }
@@ -251,7 +251,7 @@ void report_pending_error() {
 bool refused_on_front_end(const Call& c) {
   const i64 p = plot_record(c);
   if (p <= 0 || c.post[p + plw::kDevice] != plw::kFrontEndDevice) return false;
-  say(" COMMAND NOT SUPPORTED IN THIS PLOT DRIVER");
+  output_line(" COMMAND NOT SUPPORTED IN THIS PLOT DRIVER");
   return true;
 }
 

@@ -74,9 +74,6 @@ const std::array<std::string, kCommandCount>& commands() {
   return table;
 }
 
-i64 out_unit() { return sgteio[2]; }
-void say(std::string_view text) { unit_write_line(out_unit(), text); }
-
 // Answers kept between commands.
 struct ConsoleMemory {
   std::string phase = std::string(24, ' ');
@@ -336,13 +333,13 @@ void compile_experiments(std::string& line, i64& pos, Call& c) {
     create_store_file(qparr1.field[3], c.r, c.rez);
     if (error_pending() || qparr2[5] == 0) {
       reserr();
-      say("You must give a CREATE_NEW_STORE ora SET_STORE_FILE before compiling?");
+      output_line("You must give a CREATE_NEW_STORE ora SET_STORE_FILE before compiling?");
       close_units();
       return;
     }
   }
-  say("POP files may include graphics information using the");
-  say("GRAPHICS_PLOT command. A file name for generating an \".exp\" file must be given.");
+  output_line("POP files may include graphics information using the");
+  output_line("GRAPHICS_PLOT command. A file name for generating an \".exp\" file must be given.");
   std::string graphics = answer_text();
   gparwd("File for graphics data: ", line, pos, 1, graphics, "expfil", "exp", 0, nohelp);
   if (error_pending()) {
@@ -381,11 +378,11 @@ void optimize(bool continued, std::string& line, i64& pos, Call& c) {
   Ws r = c.r;
   if (continued) {
     if (c.resume != 2) {
-      say("");
-      say(" It is safe to CONTINUE only after TOO MANY ITERATIONS");
-      say(" and no change in variables and experiments ...");
-      say(" Now anything can happen ... ");
-      say("");
+      output_line("");
+      output_line(" It is safe to CONTINUE only after TOO MANY ITERATIONS");
+      output_line(" and no change in variables and experiments ...");
+      output_line(" Now anything can happen ... ");
+      output_line("");
       std::string sure = answer_text(24);
       gparcd("Are you sure?", line, pos, 1, sure, "N", nohelp);
       if (error_pending() || !yeschk(trim_blanks(sure))) return;
@@ -402,13 +399,13 @@ void optimize(bool continued, std::string& line, i64& pos, Call& c) {
   save_store_workspaces(r, c.rez);
   if (!error_pending()) qspini(c.rova3, c.rez);
   if (error_pending()) return;
-  if (qbalt[1] == 1) say("Alternate calculation is on");
+  if (qbalt[1] == 1) output_line("Alternate calculation is on");
   qoptim(Ws(qparr2.w), c.resume, c.rova3, r, c.rez);
 }
 
 void set_alternate_mode(std::string& line, i64& pos, Ws r) {
   const bool on = qbalt[1] == 1;
-  if (on) say("Alternate calculation is on");
+  if (on) output_line("Alternate calculation is on");
   std::string answer = answer_text(24);
   gparcd(on ? "Off?" : "On?", line, pos, 1, answer, "Y", nohelp);
   if (error_pending()) return;
@@ -438,19 +435,19 @@ void entry(Call& c, bool interactive) {
   hslmsg.unit = 6;
   ngstfi("ruride.hlp");
   if (interactive) {
-    say("");
-    say("RURIDE  VERSION 5.3");
-    say("");
+    output_line("");
+    output_line("RURIDE  VERSION 5.3");
+    output_line("");
   }
   bool changed = false;
   qentsl(changed, c.r, c.rez);
   if (changed) {
-    say(" *** Warning, not the same set of optimized variables in REZ and RURIDE");
-    say(" REZ variables changed to values set in RURIDE");
-    say("");
+    output_line(" *** Warning, not the same set of optimized variables in REZ and RURIDE");
+    output_line(" REZ variables changed to values set in RURIDE");
+    output_line("");
   }
   i64* options = c.rova3.at(r3h::kOptions);
-  if (!testb(6, options)) say(" Global minimization used as test only");
+  if (!testb(6, options)) output_line(" Global minimization used as test only");
   roptim2[1] = -1;
   setb(6, options);
   setb(7, options);
@@ -512,8 +509,8 @@ Outcome run(i64 command, std::string& line, i64& pos, Call& c, i64& module, cons
       break;
     }
     case kListStoreFile:
-      say(" STORE FILE IS :" + qparr1.field[3]);
-      say("");
+      output_line(" STORE FILE IS :" + qparr1.field[3]);
+      output_line("");
       break;
     case kReadWorkspaces:
       if (qparr2[5] != 0) c.resume = 0;
@@ -695,11 +692,11 @@ void parmon(std::string& line, i64& pos, Ws rova3, Ws r, Ws rez) {
     i64 last = 0;
     const i64 command = ncomp2(command_line, table.data(), kCommandCount, last);
     if (command < 0) {
-      say("AMBIGUOUS COMMAND, USE HELP");
+      output_line("AMBIGUOUS COMMAND, USE HELP");
       continue;
     }
     if (command == 0) {
-      say("NO SUCH COMMAND, USE HELP");
+      output_line("NO SUCH COMMAND, USE HELP");
       continue;
     }
     i64 at = last;

@@ -73,9 +73,6 @@ const std::array<std::string, kCommandCount>& commands() {
   return table;
 }
 
-i64 out_unit() { return sgteio[2]; }
-void say(std::string_view text) { unit_write_line(out_unit(), text); }
-
 // Closes a table file left open and makes the terminal the table unit.
 void close_table_file(TabState& s) {
   if (s.table_unit != output_unit() && s.table_unit > 0 && unit_is_open(s.table_unit)) {
@@ -164,7 +161,7 @@ bool ask_elements(std::string& line, i64& pos, std::vector<std::string>& element
       k = end;
       if (item.empty()) break;
       if (item.size() > 2) {
-        say("Illegal element " + item);
+        output_line("Illegal element " + item);
         legal = false;
         break;
       }
@@ -205,7 +202,7 @@ void list_substances(std::string& line, i64& pos, Ws database, Ws rez) {
     if (!all) {
       i64 code = 0;
       if (sg2err(code)) {
-        say(fmt_i(code, 0));
+        output_line(fmt_i(code, 0));
         reserr();
       }
       i64 at = 1;
@@ -230,11 +227,11 @@ void list_substances(std::string& line, i64& pos, Ws database, Ws rez) {
     }
     out += fixed_width(name, 24);
     if (out.size() > 70) {
-      say(std::string(trim_blanks(out)));
+      output_line(std::string(trim_blanks(out)));
       out.clear();
     }
   }
-  if (!trim_blanks(out).empty()) say(std::string(trim_blanks(out)));
+  if (!trim_blanks(out).empty()) output_line(std::string(trim_blanks(out)));
 }
 
 // Sets up the TAB workspace afresh when the REZ data changed since the

@@ -23,9 +23,7 @@ constexpr i64 kMaxSpeciesElements = 5;
 // often.
 constexpr i64 kQuestionBound = 100;
 
-void say(std::string_view text) { unit_write_line(sgteio[2], text); }
-
-void too_many_elements() { say("Max 2 potential elements!"); }
+void too_many_elements() { output_line("Max 2 potential elements!"); }
 
 // "?" to the matrix element: the assessed systems of the current database;
 // the question is asked again.
@@ -189,9 +187,9 @@ std::vector<std::string> zur_plot_lines(const ZurDiagram& d) {
 
 void potmon(i64& next_module, i64 /*count*/, const std::string* /*names*/, Ws diffusion, Ws scratch,
             Ws rova3, Ws rez, Ws post, Ws console) {
-  say("");
-  say(" Simple potential phase diagram calculation module");
-  say("");
+  output_line("");
+  output_line(" Simple potential phase diagram calculation module");
+  output_line("");
   next_module = 0;
   std::string line(kLineWidth, ' ');
   i64 pos = static_cast<i64>(line.size());
