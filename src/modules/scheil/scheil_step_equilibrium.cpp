@@ -62,7 +62,7 @@ bool direct_iteration(Ws w, Ws g) {
   for (;;) {
     iqfri(w);
     if (error_pending()) return false;
-    if (qkod[4] - qkod[6] >= qkod[3]) break;
+    if (qkod.free_potentials - qkod.potential_conditions >= qkod.phases_in_set) break;
     i64 smallest = 0;
     double least = kSearchStart;
     for (const i64 rec : chain(w, w[eq + eqw::kPhases])) {

@@ -160,7 +160,7 @@ bool tie_line_test(Ws w, Ws g) {
   iqfri(w);
   if (error_pending()) return false;
   const i64 j = 1 + extensive_axes(w);
-  const i64 h = qkod[4] - qkod[6] - qkod[1];
+  const i64 h = qkod.free_potentials - qkod.potential_conditions - qkod.fixed_phases;
   qdtyp[1] = h <= j ? 0 : 1;
   if (qdtyp[1] == 1) {
     if (qispax[1] != 2) {

@@ -692,8 +692,8 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
           s.ignore2 = 0;
           if (s.iremd == s.lastiremd) {
             iqfri(w);
-            const i64 k = qkod[4] - qkod[6];
-            if (k > qkod[3] || s.lastiremd == s.lastirema) {
+            const i64 k = qkod.free_potentials - qkod.potential_conditions;
+            if (k > qkod.phases_in_set || s.lastiremd == s.lastirema) {
               s.place = 189;
               action = StepAction::kSorry;
               break;

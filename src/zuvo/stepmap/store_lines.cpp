@@ -155,9 +155,9 @@ void mark_invariant(i64 r, bool phase_rule, Ws w, Ws g, Ws s) {
   if (error_pending() || qdtyp[1] < 0) return;
   bool invariant = false;
   if (phase_rule) {
-    invariant = iqphfix(&qkod[1], w, g) == qkod[3];
+    invariant = iqphfix(&qkod.fixed_phases, w, g) == qkod.phases_in_set;
   } else {
-    const i64 d = qkod[4] - qkod[6] - qkod[3];
+    const i64 d = qkod.free_potentials - qkod.potential_conditions - qkod.phases_in_set;
     invariant = d < 0 || (d == 0 && qdtyp[2] == 0);
   }
   if (invariant) rword(s, r, region::kInvariant) = -1;

@@ -171,7 +171,7 @@ TEST_F(ClassicStartPoints, SecondStableRecordOnTheWalkIsHeldInstead) {
   probe.after_counts = [&]() {
     if (!held || counted) return;
     counted = true;
-    qkod[3] += 10;
+    qkod.phases_in_set += 10;
     // LIQUID is the phase held, FCC_A1 the free one.
     z[liquid + zpw::kStatus] = 3;
     storr(liquid + zpw::kAmount, z, 0.0);

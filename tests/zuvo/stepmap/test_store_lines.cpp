@@ -214,7 +214,7 @@ TEST_F(StoreLines, InvariantRegionsByEitherTest) {
   EXPECT_EQ(flag, -1);
   const i64 r = s[storeh::kLastRegion];
   iqfri(z);
-  const i64 d = qkod[4] - qkod[6] - qkod[3];
+  const i64 d = qkod.free_potentials - qkod.potential_conditions - qkod.phases_in_set;
   EXPECT_EQ(rword(s, r, region::kInvariant), (d < 0 || d == 0) ? -1 : 0);
   qdtyp[1] = -1;
   qsceqs1(flag, 1, z, w, s);
