@@ -148,7 +148,7 @@ void tdbmpe(std::string& line, i64& pos, i64 mode, bool one_sublattice) {
   gparc("PHASE:", line, pos, 1, answer, " ", filhlp);
   if (error_pending()) return;
   const std::string name = to_upper(trim_blanks(answer));
-  const i64 phase = ncompf(name, tdbnm3.data(), tdbiii[3], kTdbNameWidth);
+  const i64 phase = ncompf(name, tdbnm3.data(), tdbiii.phases, kTdbNameWidth);
   if (phase == 0) {
     mpe_error("NO SUCH PHASE " + name);
     return;
@@ -183,8 +183,8 @@ void tdbmpe(std::string& line, i64& pos, i64 mode, bool one_sublattice) {
     const std::size_t upto = static_cast<std::size_t>(std::clamp<i64>(pos, 0, size_of(line)));
     const bool questions = std::string_view(line).substr(0, upto).find("/?") != std::string_view::npos;
     i64 first = 1;
-    i64 last = tdbiii[2];
-    tdbscp(line, pos, tdbnm2.data(), tdbiii[2], first, last, true, kTdbNameWidth);
+    i64 last = tdbiii.species;
+    tdbscp(line, pos, tdbnm2.data(), tdbiii.species, first, last, true, kTdbNameWidth);
     if (error_pending()) return;
     const i64 list = std::abs(list_pointer(rec, s));
     const i64 count = scope_candidates(list, mode);
@@ -216,7 +216,7 @@ void tdbmpe(std::string& line, i64& pos, i64 mode, bool one_sublattice) {
       if (at != std::string::npos) pos = static_cast<i64>(at);
     }
     word = to_upper(word);
-    const i64 species = ncompf(word, tdbnm2.data(), tdbiii[2], kTdbNameWidth);
+    const i64 species = ncompf(word, tdbnm2.data(), tdbiii.species, kTdbNameWidth);
     if (species <= 0) {
       mpe_error("NO SUCH SPECIES");
       return;

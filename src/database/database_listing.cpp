@@ -78,7 +78,8 @@ bool list_database_phase(i64 k, i64 option, Ws w) {
         i64 entry = w[list + j];
         const bool rejected = entry < 0;
         const i64 sp = kspabs(entry);
-        const std::string name(trim_blanks(sp >= 1 && sp <= tdbiii[2] ? table_name(tdbnm2, sp) : "?"));
+        const std::string name(
+            trim_blanks(sp >= 1 && sp <= tdbiii.species ? table_name(tdbnm2, sp) : "?"));
         text += rejected ? "(" + name + ") " : name + " ";
         ++constituents;
         if (static_cast<i64>(text.size()) > kTdbRecordLength - 100) {
@@ -205,11 +206,11 @@ i64 ask_listing(std::string_view prompt, i64 slot, std::string& line, i64& pos, 
 // Reads the scope over the table of the kind; false after an error.
 bool read_scope(i64 kind, std::string& line, i64& pos, bool flag, i64& first, i64& last) {
   if (kind == 1) {
-    tdbscp(line, pos, tdbnm1.data(), tdbiii[1], first, last, flag, kTdbElementWidth);
+    tdbscp(line, pos, tdbnm1.data(), tdbiii.elements, first, last, flag, kTdbElementWidth);
   } else if (kind == 2) {
-    tdbscp(line, pos, tdbnm2.data(), tdbiii[2], first, last, flag, kTdbNameWidth);
+    tdbscp(line, pos, tdbnm2.data(), tdbiii.species, first, last, flag, kTdbNameWidth);
   } else {
-    tdbscp(line, pos, tdbnm3.data(), tdbiii[3], first, last, flag, kTdbNameWidth);
+    tdbscp(line, pos, tdbnm3.data(), tdbiii.phases, first, last, flag, kTdbNameWidth);
   }
   return !error_pending();
 }

@@ -342,7 +342,7 @@ bool ordered(const std::string& text, i64 pos, i64 model, i64 rec, i64 phase, Ws
       return false;
     }
     const std::string dname = next_item(text, at);
-    const i64 found = ncompf(dname, tdbnm3.data(), tdbiii[3], kTdbNameWidth);
+    const i64 found = ncompf(dname, tdbnm3.data(), tdbiii.phases, kTdbNameWidth);
     if (found <= 0) {
       st1err(1000, "TDBDFC", "NO SUCH DISORDER PHASE DEFINED");
       return true;
@@ -521,12 +521,12 @@ void tdbmup(Ws rez) {
     for (i64 z = t[tdbh::kZeroVolumeHead]; z > 0 && guard < kTdbWorkSize; z = t[z], ++guard) {
       // Entries of 0 (names that are no species) are skipped.
       const i64 number = t[z + 1];
-      if (number < 1 || number > tdbiii[2]) continue;
+      if (number < 1 || number > tdbiii.species) continue;
       if (species_flags > 0 && rez[species_flags + 1] == nsp) {
         const i64 sp = exact_species(tdbnm2[number], nsp, rez);
         if (sp >= 1) rez[species_flags + 1 + sp] = 1;
       }
-      if (element_flags > 0 && rez[element_flags + 1] == nel && number <= tdbiii[1]) {
+      if (element_flags > 0 && rez[element_flags + 1] == nel && number <= tdbiii.elements) {
         i64 e = 0;
         gsela(trim_blanks(tdbnm1[number]), e, rez);
         if (error_pending()) {
@@ -669,7 +669,7 @@ void tdbdfc(Ws rez, Ws diffusion, Ws /*rova3*/) {
       continue;
     }
     const std::string pname = next_item(text, pos);
-    const i64 db_phase = ncompf(pname, tdbnm3.data(), tdbiii[3], kTdbNameWidth);
+    const i64 db_phase = ncompf(pname, tdbnm3.data(), tdbiii.phases, kTdbNameWidth);
     if (db_phase <= 0) {
       tdberr(1000, "TDBDFC", "NO SUCH PHASE ", pname);
       continue;

@@ -168,7 +168,7 @@ void tdbsmp(Ws rez, Ws /*diffusion*/) {
     getext(text, pos, 1, item, " ");
     reserr();
     const std::string name = to_upper(trim_blanks(item));
-    const i64 found = ncompf(name, tdbnm3.data(), tdbiii[3], kTdbNameWidth);
+    const i64 found = ncompf(name, tdbnm3.data(), tdbiii.phases, kTdbNameWidth);
     if (found <= 0) {
       tdberr(1000, "TDBSMP", "NO SUCH PHASE ", name);
       continue;

@@ -438,7 +438,7 @@ bool tdbspf(i64 species_record, const i64* element_marks, Ws w) {
 void tdbupl(i64 mode) {
   if (mode == 1) return;
   Ws w = tdbwrk.ws();
-  for (i64 j = 1; j <= tdbiii[2]; ++j) {
+  for (i64 j = 1; j <= tdbiii.species; ++j) {
     i64& mark = tdbpk2[kTdbSpeciesBase + j];
     if (mark == 1 || mark == -1) continue;
     const i64 rec = tdbpk1[kTdbSpeciesBase + j];
@@ -449,7 +449,7 @@ void tdbupl(i64 mode) {
 void tdbrei() {
   for (i64 k = 1; k <= Tdbpk2Block::size(); ++k) tdbpk2[k] = 0;
   Ws w = tdbwrk.ws();
-  for (i64 k = 1; k <= tdbiii[3]; ++k) {
+  for (i64 k = 1; k <= tdbiii.phases; ++k) {
     i64& pointer = tdbpk1[kTdbPhaseBase + k];
     pointer = std::abs(pointer);
     if (pointer == 0) continue;

@@ -194,7 +194,7 @@ void list_substances(std::string& line, i64& pos, Ws database, Ws rez) {
     exclusive = to_upper(trim_blanks(answer)).starts_with('Y');
   }
   std::string out;
-  for (i64 j = 1; j <= tdbiii[2]; ++j) {
+  for (i64 j = 1; j <= tdbiii.species; ++j) {
     const i64 record = tdbpk1[kTdbSpeciesBase + j];
     if (record <= 0) continue;
     const std::string name(trim_blanks(tdbitem::load_text(record, 1, 2, tdbwrk.ws())));

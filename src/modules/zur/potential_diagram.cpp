@@ -40,7 +40,7 @@ bool refused_in_line(std::string_view text) {
 
 // Whether the current database has an element of this name.
 bool database_element(std::string_view name) {
-  for (i64 k = 1; k <= tdbiii[1]; ++k) {
+  for (i64 k = 1; k <= tdbiii.elements; ++k) {
     if (trim_blanks(tdbnm1[k]) == name) return true;
   }
   return false;
@@ -51,7 +51,7 @@ bool database_element(std::string_view name) {
 // the first letter's, the first letter stands alone with the factor 1
 // (SO2 is S1O2). Without a database the formula stays as it is.
 std::string spelled_for_parser(const std::string& given) {
-  if (tdbiii[1] <= 0) return given;
+  if (tdbiii.elements <= 0) return given;
   const auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
   std::string out;
   std::size_t k = 0;
