@@ -938,7 +938,7 @@ void extract(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, doubl
   std::fill(std::begin(st.last_tie), std::end(st.last_tie), -1);
 
   // The store: the buffer alone, or the store file's blocks in turn.
-  const bool file = istfil[1] != 0;
+  const bool file = istfil.in_use != 0;
   if (!file) {
     if (walk.collecting() && !take_count_records(post, lines_in_buffer(store), walk.z_defined)) {
       fail(" TOO MANY PHASE REGIONS ");
@@ -947,9 +947,9 @@ void extract(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, doubl
     walk.store_block = 1;
     walk.walk_buffer();
   } else {
-    const i64 unit = istfil[2];
+    const i64 unit = istfil.unit;
     if (walk.collecting()) {
-      fsopen(unit, trim_blanks(sstfil.current), istfil[3]);
+      fsopen(unit, trim_blanks(sstfil.current), istfil.file_type);
       if (scheil_result(rova3))
         walk.scheil_symbol = scheil_last_symbol(rova3, post, walk.xa, walk.ya, walk.za, walk.z_defined);
       i64 n = 0;
@@ -975,7 +975,7 @@ void extract(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, doubl
         return;
       }
     }
-    fsopen(unit, trim_blanks(sstfil.current), istfil[3]);
+    fsopen(unit, trim_blanks(sstfil.current), istfil.file_type);
     if (!error_pending()) {
       i64 read_mode = 0;
       while (!walk.stop) {

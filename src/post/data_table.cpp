@@ -53,11 +53,11 @@ i64 last_in_buffer(Ws store) {
 // Makes the last stored equilibrium the current one.
 void load_last_stored(Ws rova3, Ws rez, Ws store) {
   i64 last = 0;
-  if (istfil[1] == 1) {
+  if (istfil.in_use == 1) {
     KeepPendingError keep;
-    const i64 unit = istfil[2];
+    const i64 unit = istfil.unit;
     if (unit_is_open(unit)) unit_close(unit);
-    fsopen(unit, trim_blanks(sstfil.current), istfil[3]);
+    fsopen(unit, trim_blanks(sstfil.current), istfil.file_type);
     if (!error_pending()) {
       i64 mode = 0;
       for (i64 guard = 0; guard < kMostEntries; ++guard) {
@@ -67,7 +67,7 @@ void load_last_stored(Ws rova3, Ws rez, Ws store) {
         if (flag != 0) continue;
         // Only an equilibrium of the entry now in the buffer can be loaded.
         last = last_in_buffer(store);
-        if (istfil[1] != 1) break;
+        if (istfil.in_use != 1) break;
       }
     }
     reserr();

@@ -226,10 +226,10 @@ void front_end_dump(std::string& line, i64& pos, Ws post, Ws rova3, Ws rez, Ws s
 }  // namespace
 
 void front_end_plot(Ws post, Ws rova3, Ws rez, Ws store) {
-  if (unit_is_open(istfil[2])) unit_close(istfil[2]);
+  if (unit_is_open(istfil.unit)) unit_close(istfil.unit);
   // Whether a save file is open stays as it was.
   const i64 kept_save_flag = havsav.flag;
-  fsopen(istfil[2], trim_blanks(sstfil.current), istfil[3]);
+  fsopen(istfil.unit, trim_blanks(sstfil.current), istfil.file_type);
   havsav.flag = kept_save_flag;
   reserr();
   if (store && store[storeh::kFirstRegion] > 0) {
@@ -240,14 +240,14 @@ void front_end_plot(Ws post, Ws rova3, Ws rez, Ws store) {
       reserr();
     }
   }
-  if (unit_is_open(istfil[2])) unit_close(istfil[2]);
+  if (unit_is_open(istfil.unit)) unit_close(istfil.unit);
   const i64 p = post[psth::kPlotRecord];
   if (p > 0) post[p + plw::kScheilPlot] = (cscheil[1] & 1) != 0 ? 1 : 0;
   i64 status = 0;
   devsel(kFrontEnd, -1, status);
   double a1[8] = {}, a2[8] = {};
   gsdrvr(kHandOver, a1, a2);
-  if (unit_is_open(istfil[2])) unit_close(istfil[2]);
+  if (unit_is_open(istfil.unit)) unit_close(istfil.unit);
 }
 
 void dump_diagram(std::string& line, i64& pos, Ws post, Ws rova3, Ws rez, Ws store) {

@@ -76,14 +76,14 @@ void set_title(std::string_view title) {
 std::string title_text() { return std::string(trim_blanks(gdprog.program.view())); }
 
 void close_store_unit() {
-  if (unit_is_open(istfil[2])) unit_close(istfil[2]);
+  if (unit_is_open(istfil.unit)) unit_close(istfil.unit);
 }
 
 // Opens the result-store file and marks the store block in the store
 // workspace for the current equilibrium; failures are forgotten.
 void open_result_store(Call& c) {
   close_store_unit();
-  fsopen(istfil[2], trim_blanks(sstfil.current), istfil[3]);
+  fsopen(istfil.unit, trim_blanks(sstfil.current), istfil.file_type);
   reserr();
   if (c.store && c.store[3] > 0) {
     qbldt(c.store[3], c.store, c.rova3, c.rez);

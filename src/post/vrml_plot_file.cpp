@@ -231,9 +231,9 @@ void q3dtabw(i64 unit, i64 table, i64 kind, double /*xmin*/, double xmax, double
              double ymax, double zmin, double zmax, Ws w, Ws g, Ws store) {
   Walk k{unit, table, kind, xmax, ymax, zmin, zmax, w, g};
   bool walked = false;
-  if (istfil[1] != 0) {
-    const i64 file = istfil[2];
-    fsopen(file, trim_blanks(sstfil.current), istfil[3]);
+  if (istfil.in_use != 0) {
+    const i64 file = istfil.unit;
+    fsopen(file, trim_blanks(sstfil.current), istfil.file_type);
     if (error_pending()) {
       reserr();
     } else {

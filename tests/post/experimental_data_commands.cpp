@@ -38,7 +38,7 @@ class ExperimentalData : public StepMapTest {
  protected:
   void SetUp() override {
     StepMapTest::SetUp();
-    saved_store_file_ = istfil[1];
+    saved_store_file_ = istfil.in_use;
     saved_name_ = sstfil.current;
     saved_default_ = postck[1];
     for (i64 d = 1; d <= kDeviceCount; ++d) saved_drivers_.push_back(set_device_driver(d, post_recording_driver));
@@ -59,7 +59,7 @@ class ExperimentalData : public StepMapTest {
     postck[1] = saved_default_;
     postps = WordBlock<3>{};
     sstfil.current = saved_name_;
-    istfil[1] = saved_store_file_;
+    istfil.in_use = saved_store_file_;
     std::filesystem::remove_all(dir_);
     StepMapTest::TearDown();
   }
@@ -70,7 +70,7 @@ class ExperimentalData : public StepMapTest {
   // X(*,SN) and T.
   void map_lead_tin() {
     copy_to_width(sstfil.current, (dir_ / "map.ROVA3").string());
-    istfil[1] = 1;
+    istfil.in_use = 1;
     binary("pbsn.tdb", "PB SN", "SN", 0.3, 500);
     i64 pos = 1, c = 0, no_index = 0;
     i64 indices[4] = {};

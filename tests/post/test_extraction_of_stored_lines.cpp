@@ -22,7 +22,7 @@ class StoredLines : public StepMapTest {
  protected:
   void SetUp() override {
     StepMapTest::SetUp();
-    saved_store_file_ = istfil[1];
+    saved_store_file_ = istfil.in_use;
     saved_name_ = sstfil.current;
     saved_default_ = postck[1];
     for (i64 d = 1; d <= kDeviceCount; ++d) saved_drivers_.push_back(set_device_driver(d, post_recording_driver));
@@ -38,7 +38,7 @@ class StoredLines : public StepMapTest {
     postck[1] = saved_default_;
     postps = WordBlock<3>{};
     sstfil.current = saved_name_;
-    istfil[1] = saved_store_file_;
+    istfil.in_use = saved_store_file_;
     if (!map_file_.empty()) std::filesystem::remove(map_file_);
     StepMapTest::TearDown();
   }
@@ -47,7 +47,7 @@ class StoredLines : public StepMapTest {
   // A store without a store file: `lines` lines of `points` points each,
   // every point the current Cu-Ni equilibrium (T the axis).
   Ws store_lines(i64 lines, i64 points) {
-    istfil[1] = 0;
+    istfil.in_use = 0;
     set_axis(1, condition_record(1), 1000, 2000, 10, 1500, 1);
     qaxnum(z, w);
     Ws s = new_store(200 * lines * points + 20000);
@@ -262,7 +262,7 @@ TEST_F(StoredLines, ABlockTakesTheLineTypeOfItsOwnLine) {
 TEST_F(StoredLines, LeadTinEutecticIsAHorizontalSegmentOnTheRecordingDevice) {
   map_file_ = std::filesystem::temp_directory_path() / ("vn_post_map_" + std::to_string(::getpid()) + ".ROVA3");
   copy_to_width(sstfil.current, map_file_.string());
-  istfil[1] = 1;
+  istfil.in_use = 1;
   binary("pbsn.tdb", "PB SN", "SN", 0.3, 500);
   const i64 x_condition = condition_of("X(SN)");
   ASSERT_GT(x_condition, 0);

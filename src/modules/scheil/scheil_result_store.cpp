@@ -214,16 +214,16 @@ bool fill_store_file(i64 unit, i64 type, Ws w, Ws g, Ws store) {
 
 void scheil_init_store_file(Ws w, Ws g, Ws store) {
   qdtyp[1] = -100;
-  const i64 unit = istfil[2];
-  const bool filled = fill_store_file(unit, istfil[3], w, g, store);
+  const i64 unit = istfil.unit;
+  const bool filled = fill_store_file(unit, istfil.file_type, w, g, store);
   // The unit is not left open, also after an error.
   unit_close(unit);
   if (filled) qsinit(store[2], store);
 }
 
 void scheil_save_stepping_workspace(Ws store) {
-  const i64 unit = istfil[2];
-  fsopen(unit, trim_blanks(sstfil.current), istfil[3]);
+  const i64 unit = istfil.unit;
+  fsopen(unit, trim_blanks(sstfil.current), istfil.file_type);
   if (!error_pending()) fsaddw(unit, 3, store);
   unit_close(unit);
 }

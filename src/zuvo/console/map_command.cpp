@@ -89,7 +89,7 @@ class MapCommand {
       codes[2] = 0;
     } else {
       st.inifil = 1;
-      unit_close(istfil[2]);
+      unit_close(istfil.unit);
       codes[2] = 1;
     }
     qdtyp[1] = ip3iso(w_);

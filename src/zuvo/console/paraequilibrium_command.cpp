@@ -334,7 +334,7 @@ class Paraequilibrium {
       const KeepPendingError keep;
       unmark_phases(kAbsentSingle, w_);
       restore_conditions();
-      if (stepping_) unit_close(istfil[2]);
+      if (stepping_) unit_close(istfil.unit);
     }
     if (kept_code_ != 0 && !error_pending()) st2err(kept_code_, kept_name_, kept_message_);
   }

@@ -217,7 +217,7 @@ class StepCommand {
     }
     qbfxc(w_, 0);
     restore_axes();
-    unit_close(istfil[2]);
+    unit_close(istfil.unit);
     return CommandEnd::check;
   }
 
@@ -227,7 +227,7 @@ class StepCommand {
   // round-off only.
   CommandEnd tzero() {
     if (!start_store_file(c_, false)) return CommandEnd::check;
-    unit_close(istfil[2]);
+    unit_close(istfil.unit);
     keep_typed_values();
     qbtz1(rova3_console_state().line, pos_, 1, c_.store, w_, g_);
     restore_typed_values();
@@ -239,7 +239,7 @@ class StepCommand {
   // the calculation left them.
   CommandEnd paraequilibrium() {
     if (!start_store_file(c_, false)) return CommandEnd::check;
-    unit_close(istfil[2]);
+    unit_close(istfil.unit);
     qbpeq1(rova3_console_state().line, pos_, 1, c_.store, w_, g_);
     if (!error_pending()) c_.stored_results = 1;
     return CommandEnd::check;
@@ -279,7 +279,7 @@ class StepCommand {
     }
     qbfxc(w_, 0);
     restore_axes();
-    unit_close(istfil[2]);
+    unit_close(istfil.unit);
     return CommandEnd::check;
   }
 
@@ -331,7 +331,7 @@ class StepCommand {
     qbscq1(istep, static_cast<i64>(names.size()), names.data(), flag, nph, phases.data(), c_.store, w_,
            g_);
     restore_axes();
-    unit_close(istfil[2]);
+    unit_close(istfil.unit);
     return CommandEnd::check;
   }
 

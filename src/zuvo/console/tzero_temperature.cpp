@@ -360,9 +360,9 @@ bool ask_phase_record(std::string_view prompt, std::string& line, i64& pos, i64&
 
 void append_store_file(Ws store) {
   const std::string name(trim_blanks(sstfil.current));
-  fsopen(istfil[2], name, istfil[3]);
-  if (!error_pending()) fsaddw(istfil[2], 3, store);
-  unit_close(istfil[2]);
+  fsopen(istfil.unit, name, istfil.file_type);
+  if (!error_pending()) fsaddw(istfil.unit, 3, store);
+  unit_close(istfil.unit);
   if (error_pending()) return;
   logtofileandfirelogevent(output_unit(), concat({" *** Buffer savend on file ", name}));
 }

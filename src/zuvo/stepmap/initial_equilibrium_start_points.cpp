@@ -656,7 +656,7 @@ void qmpsteq(Ws /*store*/, Ws w, Ws g) {
   }
   if (after_failure) {
     noadd = 0;
-    if (istfil[2] > 0 && !reload_workspace_from_store_file(w, g)) return;
+    if (istfil.unit > 0 && !reload_workspace_from_store_file(w, g)) return;
     st2err(1674, "QORMAP", "FAILED TO GENERATE START POINTS");
     return;
   }

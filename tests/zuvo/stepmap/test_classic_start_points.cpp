@@ -21,7 +21,7 @@ class ClassicStartPoints : public MapLinesTest {
     MapLinesTest::SetUp();
     tracer_probe().on = false;
     reset_classic_tracer();
-    istfil[1] = 0;  // no store file
+    istfil.in_use = 0;  // no store file
     binary("pbsn.tdb", "PB SN", "X(SN)", 500, 0.3, 300, 650, 5);
     setb(6, &z[r3h::kOptions]);  // no global minimisation at start points
     qaxnum(z, w);                 // the axes as the tracer numbers them

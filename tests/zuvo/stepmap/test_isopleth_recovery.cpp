@@ -25,7 +25,7 @@ class IsoplethLine : public MapTest {
     axis_on(1, "T", 1500, 1000, 2000, 10);
     axis_on(2, "X(NI)", 0.3, 0, 1, 0.01);
     qaxnum(z, w);
-    istfil[1] = 0;
+    istfil.in_use = 0;
     store_ = new_store(200000);
   }
   void TearDown() override {
