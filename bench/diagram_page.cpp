@@ -66,7 +66,7 @@ class MappedCuNi {
     const i64 p = post()[vn::psth::kPlotRecord];
     post()[p + vn::plw::kDevice] = 5;
     post()[p + vn::plw::kFont] = 9;
-    vn::postps[1] = 1;
+    vn::postps.text_mode = 1;
     ok_ = p > 0 && post()[post()[vn::psth::kXAxis] + vn::paw::kVariableCode] != 0;
     if (!ok_) why_ = "DIRI set no axes";
   }

@@ -84,8 +84,8 @@ struct Scale {
 // Runs the drawing of a grid line in the grid style of the device.
 template <class Draw>
 void grid_line(Draw draw) {
-  if (postps[1] == 1) {
-    const i64 remembered = postps[2];
+  if (postps.text_mode == 1) {
+    const i64 remembered = postps.printer_colour;
     i64 status = 0;
     gscolr(8, status);
     if (status < 0) gscolr(1, status);

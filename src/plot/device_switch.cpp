@@ -187,7 +187,7 @@ void gsetdp(double angle, double x_scale, double y_scale, double x_offset, doubl
   gcdprm[4] = y_offset;
   gcdprm[5] = std::cos(-kDegree * angle);
   gcdprm[6] = std::sin(-kDegree * angle);
-  if (postps[1] > 0) gsstpc();
+  if (postps.text_mode > 0) gsstpc();
 }
 
 void gswndo(double x_min, double x_max, double y_min, double y_max, double x_offset,

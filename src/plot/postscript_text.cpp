@@ -528,14 +528,14 @@ void gspsps(std::string_view text, i64 n) {
   double a2[2] = {dy, 0.0};
   gsdrvr(3, a1, a2);
   const double size = query_size();
-  if (postps[1] == 1) {
+  if (postps.text_mode == 1) {
     std::string composed;
     double width = 0;
     i64 length = 0;
     i64 font = gcfont[1];
     atops(head, composed, width, length, font, size);
     if (length != 0) gsputc(composed, length);
-  } else if (postps[1] != 3 && postps[1] != 4) {
+  } else if (postps.text_mode != 3 && postps.text_mode != 4) {
     // A field with room for the NUL that ends the text.
     std::string copy = concat({head, " "});
     double width = 0;
@@ -547,12 +547,12 @@ void gspsls(std::string_view text, double& width, i64 n) {
   const std::string_view head = text.substr(0, static_cast<std::size_t>(std::clamp<i64>(n, 0, static_cast<i64>(text.size()))));
   width = 0;
   const double size = query_size();
-  if (postps[1] == 1) {
+  if (postps.text_mode == 1) {
     std::string composed;
     i64 length = 0;
     i64 font = gcfont[1];
     atops(head, composed, width, length, font, size);
-  } else if (postps[1] != 3 && postps[1] != 4) {
+  } else if (postps.text_mode != 3 && postps.text_mode != 4) {
     std::string copy = concat({head, " "});
     atopcl(1, copy, size, width);
   }

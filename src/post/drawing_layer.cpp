@@ -366,8 +366,8 @@ void p3zmak(Ws post) {
   pltprm[2] = height;
 
   i64 status = 0;
-  devsel(plw::kFrontEndDevice, sgteio[2], status);
-  postps[1] = 3;
+  devsel(plw::kFrontEndDevice, output_unit(), status);
+  postps.text_mode = 3;
   mapsml(xmin, xmax, ymin, ymax, x_text, y_text, title, option);
 
   std::string line(kPostTextChars, ' ');

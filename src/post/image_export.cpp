@@ -112,16 +112,16 @@ struct KeptPlotSettings {
     device = post[p + plw::kDevice];
     font = post[p + plw::kFont];
     size = loadr(p + plw::kCharSize, post);
-    class1 = postps[1];
-    class3 = postps[3];
+    class1 = postps.text_mode;
+    class3 = postps.hardware_fonts;
     file = loadc(kPostTextChars, post.at(p + plw::kPlotFile));
   }
   ~KeptPlotSettings() {
     post[p + plw::kDevice] = device;
     post[p + plw::kFont] = font;
     storr(p + plw::kCharSize, post, size);
-    postps[1] = class1;
-    postps[3] = class3;
+    postps.text_mode = class1;
+    postps.hardware_fonts = class3;
     storc(kPostTextChars, post.at(p + plw::kPlotFile), file);
     i64 status = 0;
     gsfont(font, status);
@@ -152,8 +152,8 @@ void console_dump(std::string& line, i64& pos, Ws post, Ws rova3, Ws rez, Ws sto
   post[kept.p + plw::kDevice] = kPostScriptDevice;
   post[kept.p + plw::kFont] = kPostScriptFont;
   storr(kept.p + plw::kCharSize, post, kPostScriptSize);
-  postps[1] = 1;
-  postps[3] = 1;
+  postps.text_mode = 1;
+  postps.hardware_fonts = 1;
   std::string temporary(256, ' ');
   gettempname(temporary);
   const std::string base(trim_blanks(nul_ended(temporary)));

@@ -334,7 +334,7 @@ void lplot(i64 kind, Ws post, i64 capacity, double* x, double* y, double* z, Ws 
     xmin = ymin = std::min(xmin, ymin);
     xmax = ymax = std::max(xmax, ymax);
   }
-  const bool postscript = postps[1] == 1;
+  const bool postscript = postps.text_mode == 1;
 
   set_layer(post, 0);
   if (postscript) pass_through("% * * *   START OF AXIS PLOTS   * * *");
@@ -420,7 +420,7 @@ void lp3pd(std::string& line, i64& pos, i64& curves_ready, i64 kind, Ws rova3, W
   const i64 kept_device = post[p + plw::kDevice];
   const i64 kept_font = post[p + plw::kFont];
   const double kept_size = loadr(p + plw::kCharSize, post);
-  const i64 kept_class = postps[1];
+  const i64 kept_class = postps.text_mode;
   std::string default_file = kept_file;
   std::string file(kPostTextChars, ' ');
   i64 device = 0, font = 0, text_class = 0;
@@ -432,7 +432,7 @@ void lp3pd(std::string& line, i64& pos, i64& curves_ready, i64 kind, Ws rova3, W
   post[p + plw::kDevice] = device;
   post[p + plw::kFont] = font;
   storr(p + plw::kCharSize, post, size);
-  postps[1] = text_class;
+  postps.text_mode = text_class;
   const i64 xa = post[psth::kXAxis], ya = post[psth::kYAxis];
   bool drawn = true;
   if (curves_ready == 0 && post[xa + paw::kVariableCode] != 0 && post[ya + paw::kVariableCode] != 0) {
@@ -449,7 +449,7 @@ void lp3pd(std::string& line, i64& pos, i64& curves_ready, i64 kind, Ws rova3, W
     lplot(kind, post, capacity, x, y, z, rova3, rez, store, texts);
   }
   // The answers hold for this one plot: the settings of before come back.
-  postps[1] = kept_class;
+  postps.text_mode = kept_class;
   i64 status = 0;
   gsfont(kept_font, status);
   post[p + plw::kFont] = kept_font;

@@ -379,9 +379,9 @@ void pstspf(std::string& line, i64& pos, i64& device, std::string& plot_file, i6
     name = device_name(chosen);
     if (name.empty()) continue;
     if (chosen == device && device > 0) return;
-    postps[1] = first_text_class(name);
-    if (postps[1] == 0 && postps[3] == 1) {
-      postps[3] = 0;
+    postps.text_mode = first_text_class(name);
+    if (postps.text_mode == 0 && postps.hardware_fonts == 1) {
+      postps.hardware_fonts = 0;
       font = 1;
       i64 status = 0;
       gsfont(font, status);
@@ -411,20 +411,20 @@ void pstspf(std::string& line, i64& pos, i64& device, std::string& plot_file, i6
     gparcd(question, line, pos, 1, answer, "YES", filhlp);
     if (error_pending()) return;
     if (yeschk(trimmed_upper(answer))) {
-      postps[1] = text_class;
-      postps[3] = 1;
+      postps.text_mode = text_class;
+      postps.hardware_fonts = 1;
       font = text_class == 1 ? 9 : text_class == 2 ? 21 : 1;
       pstfn2(line, pos, font, size);
     } else {
-      postps[1] = 0;
+      postps.text_mode = 0;
     }
   } else if (emf) {
-    postps[1] = 4;
-    postps[3] = 1;
+    postps.text_mode = 4;
+    postps.hardware_fonts = 1;
     font = 1;
     pstfn2(line, pos, font, size);
   } else {
-    postps[1] = 0;
+    postps.text_mode = 0;
   }
   if (chosen != device) {
     copy_to_width(plot_file, "SCREEN");
@@ -492,21 +492,25 @@ void pstgpf(std::string& line, i64& pos, std::string& default_file, i64 device, 
     copy_to_width(plot_file, trim_blanks(postcc.plot_file(k)));
     out_device = postci[k];
     const bool ps = name.find("POSTSCRIPT") != std::string::npos;
-    if (ps && name.find("EMF") != std::string::npos) postps[1] = 4;
-    else if (ps) postps[1] = 1;
-    else if (name.find("HP-LASERJET III") != std::string::npos) postps[1] = 2;
-    else if (name.find("MS-WINDOWS") != std::string::npos) postps[1] = 3;
+    if (ps && name.find("EMF") != std::string::npos)
+      postps.text_mode = 4;
+    else if (ps)
+      postps.text_mode = 1;
+    else if (name.find("HP-LASERJET III") != std::string::npos)
+      postps.text_mode = 2;
+    else if (name.find("MS-WINDOWS") != std::string::npos)
+      postps.text_mode = 3;
     i64 status = 0;
     devsel(out_device, -1, status);
     bool font_chosen = false;
-    if (postps[1] > 0) {
-      out_class = postps[1];
+    if (postps.text_mode > 0) {
+      out_class = postps.text_mode;
       constexpr i64 kFonts[4] = {9, 21, 1, 1};
-      out_font = kFonts[std::clamp<i64>(postps[1], 1, 4) - 1];
+      out_font = kFonts[std::clamp<i64>(postps.text_mode, 1, 4) - 1];
       font_chosen = true;
     } else {
       out_class = 0;
-      if (postps[3] != 0) {
+      if (postps.hardware_fonts != 0) {
         out_font = 1;
         font_chosen = true;
       }
@@ -522,8 +526,8 @@ void pstgpf(std::string& line, i64& pos, std::string& default_file, i64 device, 
     copy_to_width(default_file, given);
   }
   const std::string file(trim_blanks(plot_file));
-  const bool keep = (to_upper(file) == "GS" && postps[1] == 1) || file.rfind("\\\\", 0) == 0 ||
-                    file.rfind("SCREEN", 0) == 0;
+  const bool keep = (to_upper(file) == "GS" && postps.text_mode == 1) ||
+                    file.rfind("\\\\", 0) == 0 || file.rfind("SCREEN", 0) == 0;
   if (!keep) {
     std::string gsname(out_device > 0 ? 8 : 8, ' ');
     gsfext(out_device, gsname);

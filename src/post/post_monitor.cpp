@@ -131,7 +131,7 @@ void first_setup(Call& c) {
   Ws post = c.post;
   c.rova3[r3h::kDefaultDiagram] = 0;
   if (c.keyed) ccond1.flag = 0;
-  postps[1] = 0;
+  postps.text_mode = 0;
   const i64 size = post[psth::kSize] > 0 ? post[psth::kSize] : kPostWords;
   winit(size, psth::kReservedWords, post);
   post[psth::kOwner] = psth::kDiriOwner;

@@ -358,7 +358,7 @@ void dpstr2(std::string_view text) {
 void dpexpr(std::string_view text, double x, double y, i64 font, double height) {
   reserr();
   std::string t(trimmed_right(text));
-  if (postps[1] == 1) {
+  if (postps.text_mode == 1) {
     if (!text.empty() && text[0] != '\0') gspstr(t, static_cast<i64>(t.size()));
   } else {
     std::string expanded = t;

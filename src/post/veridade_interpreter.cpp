@@ -256,7 +256,7 @@ void quick_plot_defaults(Ws w) {
     storr(r + paw::kMin, w, 0.0);
     storr(r + paw::kMax, w, 1.0);
   }
-  const i64 font = postps[1] == 1 ? 9 : postps[1] == 2 ? 21 : 1;
+  const i64 font = postps.text_mode == 1 ? 9 : postps.text_mode == 2 ? 21 : 1;
   w[p + plw::kFont] = font;
   i64 status = 0;
   gsfont(font, status);
@@ -346,7 +346,7 @@ void end_of_drawing(double height, i64 font) {
   i64 status = 0;
   gsfont(font, status);
   reserr();
-  gssetc(postps[1] != 0 ? -height : height, 0.0);
+  gssetc(postps.text_mode != 0 ? -height : height, 0.0);
 }
 
 struct DrawingStart {

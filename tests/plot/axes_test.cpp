@@ -40,13 +40,13 @@ class AxesTest : public DrawingTest {
     labels.clear();
   }
   void TearDown() override {
-    postps[1] = 0;
+    postps.text_mode = 0;
     p3ppos = {};
     DrawingTest::TearDown();
   }
   // PostScript text mode in Helvetica, a frame of width by height at (3, 3).
   void frame(double width, double height, double tick = 0.2) {
-    postps[1] = 1;
+    postps.text_mode = 1;
     gcfont[1] = 9;
     double xorg = 3, yorg = 3;
     mapfix(xorg, width, yorg, height, 0.35, tick);
@@ -218,7 +218,7 @@ TEST_F(AxesTest, LongYTitleStartsAtTheBottomCorner) {
 }
 
 TEST_F(AxesTest, SmallFrameCountsCharacters) {
-  postps[1] = 1;
+  postps.text_mode = 1;
   gcfont[1] = 9;
   gssetc(0.3, 0);
   pltsiz = RealBlock<4>{{3, 3, 7, 6}};
@@ -233,7 +233,7 @@ TEST_F(AxesTest, SmallFrameCountsCharacters) {
 }
 
 TEST_F(AxesTest, ExtraYAxisOnTheRight) {
-  postps[1] = 0;
+  postps.text_mode = 0;
   double xorg = 3, yorg = 3;
   mapfix(xorg, 10, yorg, 8, 0.35, 0.2);
   pltclp = RealBlock<4>{{0, 10, 0, 1}};

@@ -168,7 +168,7 @@ TEST_F(PenTest, ClipPolygonDrawsOnlyInsideParts) {
 
 TEST_F(PenTest, ClipPolygonSwitchedOffAndSentToPostScript) {
   const double xs[] = {0, 0.5, 0.5}, ys[] = {0, 0, 0.5};
-  postps[1] = 1;
+  postps.text_mode = 1;
   setclp(2, 2, xs, ys);
   EXPECT_EQ(gcclp2.n, 0);
   EXPECT_TRUE(recorder.calls.empty());

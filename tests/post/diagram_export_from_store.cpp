@@ -36,7 +36,7 @@ class DiagramFromStore : public StepMapTest {
     for (i64 d = 1; d <= kDeviceCount; ++d) saved_drivers_.push_back(set_device_driver(d, post_recording_driver));
     post_recorder = PostRecorder{};
     postck[1] = kTestDevice;
-    postps = WordBlock<3>{};
+    postps = PostpsBlock{};
     deallocate_precord(root);
     deallocate_calc_info(pcalcinfo);
     qsusph[1] = 0;
@@ -45,7 +45,7 @@ class DiagramFromStore : public StepMapTest {
     rlsdev();
     for (i64 d = 1; d <= kDeviceCount; ++d) set_device_driver(d, saved_drivers_[static_cast<std::size_t>(d - 1)]);
     postck[1] = saved_default_;
-    postps = WordBlock<3>{};
+    postps = PostpsBlock{};
     deallocate_precord(root);
     deallocate_calc_info(pcalcinfo);
     sstfil.current = saved_name_;

@@ -44,7 +44,7 @@ class ExperimentalData : public StepMapTest {
     for (i64 d = 1; d <= kDeviceCount; ++d) saved_drivers_.push_back(set_device_driver(d, post_recording_driver));
     post_recorder = PostRecorder{};
     postck[1] = kTestDevice;
-    postps = WordBlock<3>{};
+    postps = PostpsBlock{};
     inicxy();  // stroke font 1 at hand, from the fonts folder of the sources
     ::setenv("VNPATH", VN_SOURCE_DIR "/data", 1);
     post_.assign(static_cast<std::size_t>(kPostWords), 0);
@@ -57,7 +57,7 @@ class ExperimentalData : public StepMapTest {
     player = WordBlock<6>{{1, 1, 1, 1, 1, 1}};
     for (i64 d = 1; d <= kDeviceCount; ++d) set_device_driver(d, saved_drivers_[static_cast<std::size_t>(d - 1)]);
     postck[1] = saved_default_;
-    postps = WordBlock<3>{};
+    postps = PostpsBlock{};
     sstfil.current = saved_name_;
     istfil.in_use = saved_store_file_;
     std::filesystem::remove_all(dir_);

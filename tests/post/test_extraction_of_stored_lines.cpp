@@ -28,7 +28,7 @@ class StoredLines : public StepMapTest {
     for (i64 d = 1; d <= kDeviceCount; ++d) saved_drivers_.push_back(set_device_driver(d, post_recording_driver));
     post_recorder = PostRecorder{};
     postck[1] = kTestDevice;
-    postps = WordBlock<3>{};
+    postps = PostpsBlock{};
     post_.assign(static_cast<std::size_t>(kPostWords), 0);
     post()[psth::kSize] = kPostWords;
   }
@@ -36,7 +36,7 @@ class StoredLines : public StepMapTest {
     rlsdev();
     for (i64 d = 1; d <= kDeviceCount; ++d) set_device_driver(d, saved_drivers_[static_cast<std::size_t>(d - 1)]);
     postck[1] = saved_default_;
-    postps = WordBlock<3>{};
+    postps = PostpsBlock{};
     sstfil.current = saved_name_;
     istfil.in_use = saved_store_file_;
     if (!map_file_.empty()) std::filesystem::remove(map_file_);
