@@ -309,8 +309,8 @@ void setclp(i64 kind, i64 n, const double* xs, const double* ys) {
     if (kind == 1) {
       dscle(xs[i], ys[i], x, y);
     } else if (kind == 3) {
-      x = pltsiz[3] * xs[i] + pltsiz[1];
-      y = pltsiz[4] * ys[i] + pltsiz[2];
+      x = pltsiz.width * xs[i] + pltsiz.left;
+      y = pltsiz.height * ys[i] + pltsiz.bottom;
     } else {
       x = xs[i];
       y = ys[i];

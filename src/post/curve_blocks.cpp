@@ -317,7 +317,7 @@ void pstic3(const double* x, i64 x_row, i64 x_rows, const double* y, i64 y_row, 
     logtofileandfirelogevent(output_unit(), " DZ = 0 IN PSTIC3 ");
     dz = 1e-12;
   }
-  const double xr = pltclp[2] - pltclp[1], yr = pltclp[4] - pltclp[3];
+  const double xr = pltclp.x_second - pltclp.x_first, yr = pltclp.y_second - pltclp.y_first;
   const double hx = 0.015 * xr, hy = 0.015 * yr;
   const double s = goodcs(char_size);
   double last_x = 0.0, last_y = 0.0;

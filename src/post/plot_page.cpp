@@ -138,8 +138,8 @@ void draw_labels(Ws post) {
     gssetc(loadr(l + 7, post), loadr(l + 5, post));
     double px = 0.0, py = 0.0;
     dscle(loadr(l + 3, post), loadr(l + 4, post), px, py);
-    const bool inside = px >= pltsiz[1] - 1e-9 && px <= pltsiz[1] + pltsiz[3] + 1e-9 &&
-                        py >= pltsiz[2] - 1e-9 && py <= pltsiz[2] + pltsiz[4] + 1e-9;
+    const bool inside = px >= pltsiz.left - 1e-9 && px <= pltsiz.left + pltsiz.width + 1e-9 &&
+                        py >= pltsiz.bottom - 1e-9 && py <= pltsiz.bottom + pltsiz.height + 1e-9;
     if (inside || post[l + 2] == 1) {
       const i64 t = post[l + 8];
       text_from(px, py, t > 0 ? loadc(std::clamp<i64>(post[t], 0, 2000), post.at(t + 1)) : " ");

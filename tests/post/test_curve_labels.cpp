@@ -167,7 +167,7 @@ class DrawnLabels : public CurveLabels {
     EXPECT_EQ(status, 0);
     bgnplt();
     postps.text_mode = 1;
-    pltsiz = RealBlock<4>{{2.0, 2.0, 15.0, 10.0}};
+    pltsiz = PltsizBlock{2.0, 2.0, 15.0, 10.0};
     pltcom = PltcomBlock{};
     pltcom.x0 = 1.0;
     pltcom.x_range = 9.0;

@@ -95,7 +95,7 @@ class StoredLines : public StepMapTest {
     seldef(kTestDevice, "SCREEN", unit, status);
     ASSERT_EQ(status, 0);
     bgnplt();
-    pltsiz = RealBlock<4>{{0.0, 0.0, 1.0, 1.0}};
+    pltsiz = PltsizBlock{0.0, 0.0, 1.0, 1.0};
     pltcom = PltcomBlock{};
     pltcom.x0 = x0;
     pltcom.x_range = x_range;

@@ -220,7 +220,7 @@ TEST_F(SuspendedPhases, SuspendedPhaseLeavesTheNextPlot) {
     i64 unit = 0, status = 0;
     seldef(kTestDevice, "SCREEN", unit, status);
     bgnplt();
-    pltsiz = RealBlock<4>{{0.0, 0.0, 1.0, 1.0}};
+    pltsiz = PltsizBlock{0.0, 0.0, 1.0, 1.0};
     pltcom = PltcomBlock{};
     pltcom.x0 = 1000.0;
     pltcom.x_range = 1000.0;
