@@ -50,7 +50,7 @@ class MappedCuNi {
     vn_bench::set_condition("N", 1.0, w_, g_);
     vn::copy_to_width(vn::sstfil.current, (folder_ / "map.ROVA3").string());
     vn::qsinit(vn::kSecondRecordWords, store_);
-    vn::istfil[1] = 1;
+    vn::istfil.in_use = 1;
     std::array<i64, vn::kMapkodWords> mapkod{};
     vn::qormap(Ws(mapkod.data()), store_, w_, g_);
     why_ = vn_bench::take_error();
@@ -66,7 +66,7 @@ class MappedCuNi {
     const i64 p = post()[vn::psth::kPlotRecord];
     post()[p + vn::plw::kDevice] = 5;
     post()[p + vn::plw::kFont] = 9;
-    vn::postps[1] = 1;
+    vn::postps.text_mode = 1;
     ok_ = p > 0 && post()[post()[vn::psth::kXAxis] + vn::paw::kVariableCode] != 0;
     if (!ok_) why_ = "DIRI set no axes";
   }

@@ -88,7 +88,7 @@ void draw(benchmark::State& state, bool block) {
       break;
     }
     vn::bgnplt();
-    vn::pltsiz = vn::RealBlock<4>{{3.0, 2.0, 11.5, 11.5}};
+    vn::pltsiz = vn::PltsizBlock{3.0, 2.0, 11.5, 11.5};
     vn::pltcom = vn::PltcomBlock{};
     vn::pltcom.x_range = 100.0;
     vn::pltcom.y_range = 100.0;

@@ -61,7 +61,7 @@ class CuNiMap {
     rez_ = saved_g_;
     mapkod_ = {};
     vn::qsinit(kStoreWords, Ws(store_.data()));
-    vn::istfil[1] = 1;
+    vn::istfil.in_use = 1;
   }
   // The error of a failed MAP, empty when it succeeded.
   std::string run() {

@@ -26,7 +26,7 @@ using vn_bench::select_counting_device;
 void ContoursOfAHill(benchmark::State& state) {
   if (!select_counting_device(state)) return;
   constexpr vn::i64 n = 400;
-  vn::pltsiz = vn::RealBlock<4>{{2, 2, 16, 16}};
+  vn::pltsiz = vn::PltsizBlock{2, 2, 16, 16};
   vn::pltcom = vn::PltcomBlock{};
   vn::pltcom.x_range = 1;
   vn::pltcom.y_range = 1;

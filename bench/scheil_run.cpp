@@ -115,7 +115,7 @@ class StepNormal : public PbSnAlloy {
     vn::storr(t_ + vn::cnw::kValue, w_, 455.0);
     vn::qbseql(2, 0, w_, g_);
     vn::qsinit(kFurtherWords, Ws(further_.data()));
-    vn::istfil[1] = 0;
+    vn::istfil.in_use = 0;
   }
   std::string run() {
     vn::qstepp(Ws(further_.data()), w_, g_);

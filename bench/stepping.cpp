@@ -67,8 +67,8 @@ class CuNiStep {
     vn::reset_axis_grid_value();
     vn::qbseql(2, 0, w_, g_);
     vn::qsinit(kStoreWords, Ws(store_.data()));
-    vn::fsinit(vn::istfil[2], store_file_, vn::istfil[3]);
-    vn::istfil[1] = 1;
+    vn::fsinit(vn::istfil.unit, store_file_, vn::istfil.file_type);
+    vn::istfil.in_use = 1;
   }
   // The error of a failed STEP, empty when it succeeded.
   std::string run() {

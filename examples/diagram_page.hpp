@@ -16,7 +16,7 @@ namespace vn_example {
 inline double diagram_curve(double x) { return x * x; }
 
 inline void draw_diagram(vn::i64 text_mode) {
-  vn::postps[1] = text_mode;
+  vn::postps.text_mode = text_mode;
   // Helvetica, the LaserJet's CG Times (widths built in), or the built-in
   // stroke font.
   vn::i64 status = 0;
@@ -56,7 +56,7 @@ inline void draw_diagram(vn::i64 text_mode) {
   vn::gsltyp(2);
   vn::contor(z.data(), nx, mark.data(), nx, ny, 0, 10, 0, 100, 3, levels, 0);
   vn::gsltyp(1);
-  vn::postps[1] = 0;
+  vn::postps.text_mode = 0;
 }
 
 }  // namespace vn_example

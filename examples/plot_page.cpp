@@ -101,12 +101,12 @@ void text_at(double x, double y, std::string text) {
 
 void text_page() {
   vn::pltprm[2] = 0.5;
-  vn::postps[1] = 0;
+  vn::postps.text_mode = 0;
   vn::gssetc(0.5, 0.0);
   text_at(2, 11.2, "Stroke text: H^D3,2^U3,O and x^U5,2^D5,");
   text_at(2, 10.3, "Greek letters: !a !b !g");
   text_at(2, 9.3, "Sizes ^S7smaller^S0 and ^A10angled");
-  vn::postps[1] = 1;
+  vn::postps.text_mode = 1;
   vn::i64 status = 0;
   vn::gsfont(25, status);
   vn::gssetc(0.5, 0.0);
@@ -114,7 +114,7 @@ void text_page() {
   text_at(2, 6, "Sum ^SUi=1#n#x^DOi#");
   text_at(2, 4.5, "Root ^SQa^UP2#+b^UP2#$ and accent ^CCeA");
   text_at(2, 3, "Rotated ^RO30part^RO0 done");
-  vn::postps[1] = 0;
+  vn::postps.text_mode = 0;
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ bool start_engine(int argc, char** argv) {
   // back on.
   vn::allbl2[5] = vn::kStdoutUnit;
   vn::allbl2[6] = vn::kStdoutUnit;
-  vn::sgteio[2] = vn::kStdoutUnit;
+  vn::set_output_unit(vn::kStdoutUnit);
   vn::sgteio[3] = vn::kStdoutUnit;
 
   // Start-up flags; a file named on the command line is run as a macro file.
@@ -217,9 +217,9 @@ int main(int argc, char** argv) {
   while (current >= 1 && current <= count) {
     const Module& module = modules()[current - 1];
     if (module.monitor == nullptr) {
-      vn::unit_write_line(vn::sgteio[2], std::string(" Module ") + module.name +
-                                             " is not available in this build.");
-      vn::unit_flush(vn::sgteio[2]);
+      vn::unit_write_line(vn::output_unit(), std::string(" Module ") + module.name +
+                                                 " is not available in this build.");
+      vn::unit_flush(vn::output_unit());
       current = 1;
       continue;
     }

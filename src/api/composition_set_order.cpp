@@ -319,7 +319,7 @@ void kzorder(Ws ws, Ws rez, Ws rova3) {
 }
 
 void kzlrox(Ws ws, Ws rez, Ws rova3) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   const i64 n = nelnova(rez);
   std::vector<std::string> names(static_cast<std::size_t>(std::max<i64>(n, 0)));
   bool named = false;

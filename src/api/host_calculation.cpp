@@ -153,7 +153,8 @@ i64 make_start_point(Ws w, Ws g) {
 // 1 and 2 and the Java side's state).
 void save_workspaces(Ws w, Ws g) {
   if (!start_store_file(w, g)) return;
-  unit_write_line(sgteio[2], concat({"Saved workspaces on file ", trim_blanks(sstfil.current)}));
+  unit_write_line(output_unit(),
+                  concat({"Saved workspaces on file ", trim_blanks(sstfil.current)}));
 }
 
 // The composition set that the mapping asked for, added by the global
@@ -171,7 +172,7 @@ i64 add_composition_set(Ws w, Ws g) {
   }
   if (error_pending()) {
     const i64 code = fel1.code;
-    const i64 out = sgteio[2];
+    const i64 out = output_unit();
     if (record >= 1) {
       std::string name;
       {

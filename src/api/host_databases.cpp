@@ -265,7 +265,7 @@ i64 cfdinf(std::string& text) {
 
 i64 cfgdel(std::string& text) {
   if (has_directive(kDefineElements, kRejectElements)) {
-    marked_names(text, tdbnm1, tdbiii[1], 0);
+    marked_names(text, tdbnm1, tdbiii.elements, 0);
   } else {
     empty_text(text);
   }
@@ -274,7 +274,7 @@ i64 cfgdel(std::string& text) {
 
 i64 cfgdssp(std::string& text) {
   if (has_directive(kDefineSpecies, kRejectSpecies)) {
-    marked_names(text, tdbnm2, tdbiii[2], kTdbSpeciesBase);
+    marked_names(text, tdbnm2, tdbiii.species, kTdbSpeciesBase);
   } else {
     empty_text(text);
   }
@@ -284,7 +284,7 @@ i64 cfgdssp(std::string& text) {
 i64 cfgdsph(std::string& text) {
   if (tdbwrk[tdbh::kDefaultCommandCount] < 1 || tdbwrk[tdbh::kDefaultCommandHead] <= 0) return 0;
   host::JoinedText out(text, " ");
-  for (i64 k = 1; k <= tdbiii[3]; ++k) {
+  for (i64 k = 1; k <= tdbiii.phases; ++k) {
     if (tdbpk1[kTdbPhaseBase + k] <= 0) continue;
     if (!out.add(host::given(tdbnm3[k]))) break;
   }

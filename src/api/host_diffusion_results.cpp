@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "api/host_conventions.hpp"
+#include "diffusion/data/record_kinds.hpp"
 #include "diffusion/diffusion.hpp"
 #include "rez/data/data.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 
 namespace vn {
@@ -24,9 +26,9 @@ i64 silent(const char* routine, std::string_view message) {
   return 1234;
 }
 
-// The region of the current time step's first cell: its chain and
+// The region of the current time step's first cell: its link and
 // definition records; 0 or the error's code.
-i64 region_of(std::string_view region, const char* routine, i64& chain, i64& definition) {
+i64 region_of(std::string_view region, const char* routine, i64& link, i64& definition) {
   const Ws iw = host::diffusion();
   const i64 main = iw[dws::kMainRecord];
   if (main <= 0) return silent(routine, " NO SUCH TIMESTEP STORED ");
@@ -35,7 +37,7 @@ i64 region_of(std::string_view region, const char* routine, i64& chain, i64& def
   const i64 cell = iw[ts + tsrec::kFirstCell];
   if (cell <= 0) return silent(routine, " NO CELL IN TIMESTEP ");
   std::string name = fixed_width(upper_name(region), kNameLength);
-  drfind(chain, definition, name, cell, iw);
+  drfind(link, definition, name, cell, iw);
   return error_pending() ? host::reported() : 0;
 }
 
@@ -73,9 +75,9 @@ i64 cfdlp(std::string_view region, std::string_view phase, i64& points, i64& pro
   i64 iph = 0;
   dgspha(upper_name(phase), iph, host::rez());
   if (error_pending()) return host::reported();
-  i64 chain = 0;
+  i64 link = 0;
   i64 definition = 0;
-  if (const i64 code = region_of(region, "CFDLP", chain, definition); code != 0) return code;
+  if (const i64 code = region_of(region, "CFDLP", link, definition); code != 0) return code;
   if (definition <= 0) return silent("CFDLP", " NO PROFILE IN REGION");
   const i64 n = iw[definition + regrec::kPoints];
   points = n;
@@ -86,7 +88,7 @@ i64 cfdlp(std::string_view region, std::string_view phase, i64& points, i64& pro
   while (lap > 0 && iw[lap + phrec::kPhase] != iph) lap = iw[lap + 1];
   if (lap <= 0) return 0;
   i64 k = 0;
-  for (i64 r = iw[lap + phrec::kSites]; r > 0; r = iw[r + 1]) {
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[lap + phrec::kSites])) {
     const i64 place = iw[r + siterec::kValueIndex];
     for (i64 p = 1; p <= n; ++p) values[k * n + p - 1] = place > 0 ? loadr(place + p - 1, iw) : 0.0;
     ++k;
@@ -97,10 +99,10 @@ i64 cfdlp(std::string_view region, std::string_view phase, i64& points, i64& pro
 
 i64 cfdri(std::string_view region, i64& points, double& last, double& lower) {
   const Ws iw = host::diffusion();
-  i64 chain = 0;
+  i64 link = 0;
   i64 definition = 0;
-  if (const i64 code = region_of(region, "CFDRI", chain, definition); code != 0) return code;
-  lower = chain > 0 ? loadr(chain + linkrec::kPosition, iw) : 0.0;
+  if (const i64 code = region_of(region, "CFDRI", link, definition); code != 0) return code;
+  lower = link > 0 ? loadr(link + linkrec::kPosition, iw) : 0.0;
   if (definition <= 0) {
     points = 0;
     return 0;
@@ -115,14 +117,14 @@ i64 cfdri(std::string_view region, i64& points, double& last, double& lower) {
 i64 cfdgic(std::string_view region, i64& count, TextList names) {
   const Ws iw = host::diffusion();
   count = 0;
-  i64 chain = 0;
+  i64 link = 0;
   i64 definition = 0;
-  if (const i64 code = region_of(region, "CFDGIC", chain, definition); code != 0) return code;
+  if (const i64 code = region_of(region, "CFDGIC", link, definition); code != 0) return code;
   i64 lap = definition > 0 ? iw[definition + regrec::kFirstPhase] : 0;
   while (lap > 0 && iw[lap + phrec::kType] != 1) lap = iw[lap + 1];
   if (lap <= 0) return 0;
   if (iw[lap + phrec::kElements] <= 0) return silent("CFDGIC", " NO COMPOSITION ENTER IN PHASE");
-  for (i64 e = iw[lap + phrec::kElements]; e > 0; e = iw[e + 1]) {
+  for (const i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
     if (iw[e + elrec::kRole] != 1) continue;
     std::string name(32, ' ');
     dcmb2(name, iw[e + elrec::kElement], host::rez());

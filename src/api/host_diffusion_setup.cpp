@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "api/host_conventions.hpp"
+#include "diffusion/data/record_kinds.hpp"
 #include "diffusion/diffusion.hpp"
 #include "diffusion/pearlite/pearlite_records.hpp"
 #include "rez/data/data.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -131,7 +133,7 @@ i64 current_time_step(Ws iw) {
 i64 cell_at(i64 position, i64 time_step, Ws iw) {
   if (position < 1) return 0;
   i64 k = 0;
-  for (i64 c = iw[time_step + tsrec::kFirstCell]; c > 0; c = iw[c + 1]) {
+  for (const i64 c : chain<DiffusionRecord>(iw, iw[time_step + tsrec::kFirstCell])) {
     if (++k == position) return c;
   }
   return 0;
@@ -473,7 +475,7 @@ i64 cfd_enter_grid(i64 cell, std::string_view region, i64 points, const double* 
   }
   if (iw[definition + regrec::kGrid] > 0) {
     release(iw[definition + regrec::kGrid], iw);
-    for (i64 lap = iw[definition + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+    for (const i64 lap : chain<DiffusionRecord>(iw, iw[definition + regrec::kFirstPhase])) {
       drop_composition(lap, iw);
       if (error_pending()) return host::result();
     }

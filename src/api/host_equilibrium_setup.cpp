@@ -7,6 +7,7 @@
 #include "api/host_conventions.hpp"
 #include "api/host_start_up.hpp"
 #include "rez/data/data.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -53,7 +54,7 @@ bool resolve_phase(std::string_view text, PhaseInEquilibrium& p) {
 // The phase record of the phase and set in the equilibrium, 0 for none.
 i64 phase_record(const PhaseInEquilibrium& p) {
   const Ws w = rova3();
-  for (i64 r = w[p.equilibrium + eqw::kPhases]; r > 0; r = w[r]) {
+  for (const i64 r : chain(w, w[p.equilibrium + eqw::kPhases])) {
     if (w[r + zpw::kPhase] == p.phase && w[r + zpw::kSet] == p.set) return r;
   }
   return 0;
@@ -95,7 +96,7 @@ void each_component(i64 eq, F f) {
 template <class F>
 void each_set_condition(i64 eq, F f) {
   const Ws w = rova3();
-  for (i64 r = w[eq + eqw::kConditions]; r > 0; r = w[r]) {
+  for (const i64 r : chain(w, w[eq + eqw::kConditions])) {
     if (w[r + cnw::kStatus] == 0) continue;
     std::string text(kConditionWidth, ' ');
     i64 pos = 1;
@@ -230,7 +231,7 @@ i64 cfgsst(std::string_view species, std::string& status) {
   const i64 eq = iqpreq(rova3());
   if (error_pending()) return host::result();
   const Ws w = rova3();
-  for (i64 r = w[eq + eqw::kSpecies]; r > 0; r = w[r]) {
+  for (const i64 r : chain(w, w[eq + eqw::kSpecies])) {
     if (w[r + spw::kSpecies] != index) continue;
     const i64 word = w[r + spw::kStatus];
     if (word == 0 || word == 1) host::put(status, word == 0 ? "SUSPENDED" : "ENTERED", true);
@@ -311,7 +312,7 @@ i64 cfdefc(TextList names, i64 count) {
 i64 cfgcmp(std::string& names) {
   const Ws w = rova3();
   std::string text;
-  for (i64 r = w[r3h::kComponentDefinitions]; r > 0; r = w[r]) {
+  for (const i64 r : chain(w, w[r3h::kComponentDefinitions])) {
     if (w[r + cdw::kElement] <= 0) continue;
     std::string name(kNameWidth, ' ');
     gsspb(name, w[r + cdw::kSpecies], rez());

@@ -58,7 +58,7 @@ i64 list_of(i64 record, i64 s) { return std::abs(work()[record + tdbphase::list_
 // The database phase whose name up to its first ":" equals the text's.
 i64 phase_by_stem(std::string_view phase) {
   const std::string_view text = before_colon(phase);
-  for (i64 k = 1; k <= tdbiii[3]; ++k) {
+  for (i64 k = 1; k <= tdbiii.phases; ++k) {
     if (pointer(k) != 0 && before_colon(tdbnm3[k]) == text) return k;
   }
   return 0;
@@ -79,13 +79,13 @@ void each_constituent(i64 record, F f) {
 }  // namespace
 
 i64 cflise(TextList names, i64& count) {
-  count = tdbiii[1];
+  count = tdbiii.elements;
   for (i64 k = 1; k <= count; ++k) host::put_entry(names, k, tdbnm1[k]);
   return 0;
 }
 
 i64 cflsps(TextList names, TextList formulas, i64& count) {
-  count = tdbiii[2];
+  count = tdbiii.species;
   for (i64 k = 1; k <= count; ++k) {
     host::put_entry(names, k, tdbnm2[k]);
     const i64 rec = std::abs(tdbpk1[kTdbSpeciesBase + k]);
@@ -104,7 +104,7 @@ i64 cflsps(TextList names, TextList formulas, i64& count) {
 i64 cflisp(TextList names, i64& count) {
   if (list_system_phases() != 0) return host::result();
   count = 0;
-  for (i64 k = 1; k <= tdbiii[3]; ++k) {
+  for (i64 k = 1; k <= tdbiii.phases; ++k) {
     const bool is_possible = possible(k);
     if (error_pending()) return host::result();
     if (is_possible) host::put_entry(names, ++count, tdbnm3[k]);
@@ -113,7 +113,7 @@ i64 cflisp(TextList names, i64& count) {
 }
 
 i64 cfliap(TextList names, i64& count) {
-  count = tdbiii[3];
+  count = tdbiii.phases;
   for (i64 k = 1; k <= count; ++k) host::put_entry(names, k, tdbnm3[k]);
   return 0;
 }
@@ -122,7 +122,7 @@ i64 cfips(std::string_view phase, i64& found) {
   found = 0;
   if (list_system_phases() != 0) return host::result();
   const std::string_view text = host::given(phase.substr(0, std::min(phase.size(), kPossibleWidth)));
-  for (i64 k = 1; k <= tdbiii[3]; ++k) {
+  for (i64 k = 1; k <= tdbiii.phases; ++k) {
     if (pointer(k) <= 0) continue;
     const bool is_possible = possible(k);
     if (error_pending()) return host::result();
@@ -135,7 +135,7 @@ i64 cfipi(std::string_view phase, i64& found) {
   found = 0;
   if (list_system_phases() != 0) return host::result();
   const std::string_view text = host::given(phase);
-  for (i64 k = 1; k <= tdbiii[3]; ++k) {
+  for (i64 k = 1; k <= tdbiii.phases; ++k) {
     if (pointer(k) <= 0) continue;
     possible(k);
     if (error_pending()) return host::result();
@@ -146,7 +146,7 @@ i64 cfipi(std::string_view phase, i64& found) {
 
 i64 cflns(std::string_view phase, i64& sublattices, double* ratios) {
   const std::string_view text = host::given(phase);
-  for (i64 k = 1; k <= tdbiii[3]; ++k) {
+  for (i64 k = 1; k <= tdbiii.phases; ++k) {
     const i64 rec = std::abs(pointer(k));
     if (rec == 0 || host::given(tdbnm3[k]) != text) continue;
     sublattices = sublattices_of(rec);
@@ -198,7 +198,7 @@ i64 cflphc(std::string_view phase, i64& sublattices, i64* counts, TextList const
   i64 found = 0;
   i64 matches = 0;
   bool exact = false;
-  for (i64 k = 1; k <= tdbiii[3] && !exact; ++k) {
+  for (i64 k = 1; k <= tdbiii.phases && !exact; ++k) {
     if (pointer(k) <= 0) continue;
     const bool is_possible = possible(k);
     if (error_pending()) return host::result();
@@ -230,7 +230,7 @@ i64 cflphc(std::string_view phase, i64& sublattices, i64* counts, TextList const
 i64 cflapc(std::string_view phase, i64& sublattices, i64* counts, TextList constituents,
            double* ratios) {
   if (list_system_phases() != 0) return host::result();
-  const i64 k = ncompf(host::given(phase), tdbnm3.data(), tdbiii[3], kTdbNameWidth);
+  const i64 k = ncompf(host::given(phase), tdbnm3.data(), tdbiii.phases, kTdbNameWidth);
   if (k <= 0 || pointer(k) == 0) {
     st2err(1000, "TDBMPE", "NO SUCH PHASE");
     return 1000;
@@ -245,7 +245,7 @@ i64 cflapc(std::string_view phase, i64& sublattices, i64* counts, TextList const
     if (error_pending()) return host::result();
     i64 count = 0;
     const i64 list = list_of(rec, s);
-    for (i64 species = 1; species <= tdbiii[2]; ++species) {
+    for (i64 species = 1; species <= tdbiii.species; ++species) {
       if (tdbpk2[kTdbSpeciesBase + species] <= 0 || list == 0) continue;
       for (i64 c = 1; c <= work()[list]; ++c) {
         i64 word = work()[list + c];

@@ -49,7 +49,7 @@ constexpr i64 kFunctionNotFound = 9898;
 constexpr i64 kCannotAmend = 1206;
 constexpr i64 kIllegalCharacter = 1235;
 
-void exception_event(std::string text) { logtofileandfireexception(sgteio[2], text); }
+void exception_event(std::string text) { logtofileandfireexception(output_unit(), text); }
 
 void refuse(std::string_view text, std::string_view routine) {
   st1err(kIllegalCharacter, routine, concat({"ILLEGAL CHARACTER IN NAME: ", text}));
@@ -400,7 +400,7 @@ i64 get_duz5_function(std::string& name, std::string& expression) {
   if (rec == 0) {
     reserr();
     st1err(kFunctionNotFound, "getG5f", "function not found");
-    logtofileandfirelogevent(sgteio[2], concat({"Function not found ", key}));
+    logtofileandfirelogevent(output_unit(), concat({"Function not found ", key}));
     return kFunctionNotFound;
   }
   const std::string text =

@@ -9,6 +9,7 @@
 #include "api/host_model_parameters.hpp"
 #include "rez/console/rez_listers.hpp"
 #include "rez/data/data.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 
 namespace vn {
@@ -59,11 +60,11 @@ class ParameterWalk {
     phase_ = std::string(trim_blanks(loadc(24, w_.at(rec + phw::kName))));
     sublattices_ = phase_sublattices(rec, w_);
     ionic_ = testb(kIonicLiquid, w_.at(rec + phw::kBits)) && sublattices_ == 2;
-    for (i64 em = w_[rec + phw::kEndMembers]; em > 0; em = w_[em + emw::kNext]) {
+    for (const i64 em : chain<LinkedThrough<emw::kNext>>(w_, w_[rec + phw::kEndMembers])) {
       end_member(em);
       if (!properties(w_[em + emw::kProperties], true)) return false;
     }
-    for (i64 em = w_[rec + phw::kEndMembers]; em > 0; em = w_[em + emw::kNext]) {
+    for (const i64 em : chain<LinkedThrough<emw::kNext>>(w_, w_[rec + phw::kEndMembers])) {
       end_member(em);
       if (!interactions(w_[em + emw::kInteractions])) return false;
     }
@@ -89,7 +90,7 @@ class ParameterWalk {
 
   // The interaction records from `first` on, depth first.
   bool interactions(i64 first) {
-    for (i64 ir = first; ir > 0; ir = w_[ir + irw::kNext]) {
+    for (const i64 ir : chain<LinkedThrough<irw::kNext>>(w_, first)) {
       const i64 constituent = w_[ir + irw::kConstituent];
       if (hidden_constituent(constituent, w_)) continue;
       if (interacting_.size() >= kMaxDepth) continue;
@@ -105,7 +106,7 @@ class ParameterWalk {
   }
 
   bool properties(i64 first, bool end_member) {
-    for (i64 p = first; p > 0; p = w_[p + prw::kNext]) {
+    for (const i64 p : chain<LinkedThrough<prw::kNext>>(w_, first)) {
       const i64 type = w_[p + prw::kType];
       const i64 degree = w_[p + prw::kDegree];
       // Records of other kinds share the chain (excess-model extensions).

@@ -9,6 +9,7 @@
 #include "precipitation/precipitation.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/paraequilibrium.hpp"
@@ -227,7 +228,7 @@ i64 cfcpe(i64 mode, std::string_view first_phase, std::string_view second_phase,
   const i64 eq = iqpreq(rova3);
   if (error_pending()) return host::reported();
   std::vector<std::pair<i64, i64>> statuses;
-  for (i64 p = rova3[eq + eqw::kPhases]; p > 0; p = rova3[p]) {
+  for (const i64 p : chain(rova3, rova3[eq + eqw::kPhases])) {
     if (static_cast<i64>(statuses.size()) == kSavedStatuses) {
       st1err(9203, "cfcpe", "too many phase records");
       return 9203;

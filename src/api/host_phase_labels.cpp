@@ -10,6 +10,7 @@
 #include "post/label_points.hpp"
 #include "post/labels_arrows.hpp"
 #include "post/post_records.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/global.hpp"
@@ -219,7 +220,7 @@ i64 label_at(const Routine& r, double x, double y, std::string& label) {
   const i64 forces = w[r3h::kDrivingForces];
   if (!failed) {
     const i64 eq = w[r3h::kCurrent];
-    for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+    for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
       if (w[p + zpw::kStatus] == kEnteredStatus) w[p + zpw::kStatus] = 1;
     }
     w[r3h::kDrivingForces] = -1;

@@ -6,6 +6,7 @@
 
 #include "api/host_conventions.hpp"
 #include "api/host_start_up.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -96,7 +97,7 @@ i64 cflsym(TextList texts, i64* kinds, i64& count) {
   const Ws w = host::rova3();
   const Ws g = host::rez();
   for (const Pass pass : {Pass::kConstants, Pass::kDefined, Pass::kTables}) {
-    for (i64 s = w[r3h::kSymbols]; s > 0; s = w[s]) {
+    for (const i64 s : chain(w, w[r3h::kSymbols])) {
       if (!selected(pass, s, w)) continue;
       const std::string line = definition(pass, s, w, g);
       if (error_pending()) return host::result();

@@ -26,20 +26,20 @@ i64 mark(std::string_view names, Table table, std::string_view status, i64 actio
   Ws t = tdbwrk.ws();
   switch (table) {
     case Table::elements:
-      tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii[1], line, pos, "ELEMENTS:", status,
+      tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii.elements, line, pos, "ELEMENTS:", status,
              flag, action, t, kTdbElementWidth);
       break;
     case Table::species:
       if (action < 0) tdbupl(2);
-      tdbmrk(tdbnm2.data(), &tdbpk1[kTdbSpeciesBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii[2],
-             line, pos, "SPECIES:", status, flag, action, t, kTdbNameWidth);
+      tdbmrk(tdbnm2.data(), &tdbpk1[kTdbSpeciesBase + 1], &tdbpk2[kTdbSpeciesBase + 1],
+             tdbiii.species, line, pos, "SPECIES:", status, flag, action, t, kTdbNameWidth);
       break;
     case Table::phases:
       if (action < 0) {
         tdbupl(2);
         tdbcsc(line, pos, flag);
       }
-      tdbmrk(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii[3],
+      tdbmrk(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii.phases,
              line, pos, "PHASES:", status, flag, action, t, kTdbNameWidth);
       break;
   }
@@ -60,7 +60,7 @@ i64 find_phase(std::string_view phase, std::string_view routine) {
   const std::string_view text = before_colon(phase);
   i64 partial = 0;
   i64 count = 0;
-  for (i64 k = 1; k <= tdbiii[3]; ++k) {
+  for (i64 k = 1; k <= tdbiii.phases; ++k) {
     const std::string& name = tdbnm3[k];
     const std::string_view stem = before_colon(name);
     if (!stem.starts_with(text)) continue;
@@ -116,7 +116,7 @@ i64 cfrejp(std::string_view names) { return mark(names, Table::phases, " REJECTE
 
 i64 cfiels(std::string_view element) {
   const std::string_view name = host::given(element);
-  for (i64 k = 1; k <= tdbiii[1]; ++k) {
+  for (i64 k = 1; k <= tdbiii.elements; ++k) {
     if (host::given(tdbnm1[k]) == name) return tdbpk2[k] > 0 ? 0 : -1;
   }
   return 1;
@@ -138,10 +138,10 @@ i64 cfrjsy() {
 }
 
 i64 cfgdat() {
-  sgteio[2] = outun.unit;
+  set_output_unit(outun.unit);
   const std::string current = host::current_database(kLine);
   if (error_pending()) return host::result();
-  sgteio[2] = outun.unit;
+  set_output_unit(outun.unit);
   host::to_database("GET_DATA,,,,,,,, !;", current.substr(0, kShortName), true, kLine);
   if (error_pending()) return host::result();
   cfp3c("REINITIATE_MODULE");

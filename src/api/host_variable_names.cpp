@@ -67,7 +67,7 @@ void phase_part(i64 p, i64 s, i64 written_set, Parts& parts, i64& set, Ws w, Ws 
 // Index words of a state variable of this kind into the parts; false with
 // the writer's error pending.
 bool index_parts(i64 kind, const i64* ix, Parts& parts, i64& set, i64& sublattice, Ws w, Ws g) {
-  unit_flush(sgteio[2]);
+  unit_flush(output_unit());
   const auto component = [&](i64 c) {
     return wildcard(c) ? std::string(1, '*')
                        : written([&](std::string& t, i64& pos) { qelemw(c, t, pos, w, g); });

@@ -69,7 +69,7 @@ i64 cfsp3f(std::string_view name) {
 }
 
 i64 cfrp3f(std::string_view name) {
-  unit_flush(sgteio[2]);
+  unit_flush(output_unit());
   const Ws diffusion = host::diffusion();
   dpfini(kEmptyDiffusionWords, diffusion);
   diffusion[3] = 28;
@@ -80,12 +80,12 @@ i64 cfrp3f(std::string_view name) {
   if (!host::plain_file_name(given, file.bare, "cfrp3f")) return host::result();
   const host::InFolder inside(file.folder, "cfrp3f");
   if (inside.failed()) return host::result();
-  unit_close(istfil[2]);
+  unit_close(istfil.unit);
   const std::string_view read = given.front() == '/' ? given : std::string_view(file.bare);
   host::to_rova3(concat({"READ \"", read, "\" !;"}), kNameWidth);
   if (error_pending()) return host::result();
   sstfil.current = fixed_width(file.expanded, kNameWidth);
-  unit_close(istfil[2]);
+  unit_close(istfil.unit);
   return 0;
 }
 

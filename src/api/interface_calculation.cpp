@@ -338,11 +338,11 @@ void kzssv(std::string_view name, i64 index1, i64 index2, double value, Ws rez, 
   KzDerivative by;
   kzfvarn(n, index1, index2, code, indices, by, rez, rova3);
   if (error_pending()) {
-    unit_write_line(sgteio[2], " NO SUCH STATE VARIABLE!");
+    unit_write_line(output_unit(), " NO SUCH STATE VARIABLE!");
     return;
   }
   qsetst(code, indices.data(), value, rova3, rez);
-  if (error_pending()) unit_write_line(sgteio[2], " FAILED TO SET START STATE VARIABLE!");
+  if (error_pending()) unit_write_line(output_unit(), " FAILED TO SET START STATE VARIABLE!");
 }
 
 void kzpacs(i64 phase, Ws rez, Ws rova3) {
@@ -392,12 +392,12 @@ void kzle(Ws rez, Ws rova3) {
   qresls(line, pos, rova3, rez);
 }
 
-void kzlc(Ws rez, Ws rova3) { qwacnd(sgteio[2], rova3, rez); }
+void kzlc(Ws rez, Ws rova3) { qwacnd(output_unit(), rova3, rez); }
 
 void kzls(Ws rez, Ws rova3) {
-  qwcstr(0, sgteio[2], rova3, rez);
-  qwpsts(5, sgteio[2], rova3, rez);
-  qwssts(0, sgteio[2], rova3, rez);
+  qwcstr(0, output_unit(), rova3, rez);
+  qwpsts(5, output_unit(), rova3, rez);
+  qwssts(0, output_unit(), rova3, rez);
 }
 
 void kzcom(Ws /*rez*/, Ws /*rova3*/) { (void)error_pending(); }

@@ -9,6 +9,7 @@
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
 #include "support/common_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -300,7 +301,7 @@ void kzsetc(std::string_view name, i64 index1, i64 index2, double value, i64& nu
 bool finite_conditions(std::string_view routine, Ws rova3) {
   const i64 eq = rova3[r3h::kCurrent];
   if (eq <= 0) return true;
-  for (i64 c = rova3[eq + eqw::kConditions]; c > 0; c = rova3[c]) {
+  for (const i64 c : chain(rova3, rova3[eq + eqw::kConditions])) {
     if (rova3[c + cnw::kStatus] == 0 || rova3[c + cnw::kValueWord] != c + cnw::kValue) continue;
     if (!finite_condition_value(loadr(c + cnw::kValue, rova3), routine)) return false;
   }
@@ -501,11 +502,12 @@ void kzsncv(Ws /*rez*/, Ws /*rova3*/) { st2err(7003, "KZSNCV", "Not implemented 
 
 void kzsetr(i64 component, i64 phase, double temperature, double pressure, Ws rez, Ws rova3) {
   if (component < 1 || component > ncm(rova3)) {
-    unit_write_line(sgteio[2], concat({" NO SUCH COMPONENT INDEX ", std::to_string(component)}));
+    unit_write_line(output_unit(),
+                    concat({" NO SUCH COMPONENT INDEX ", std::to_string(component)}));
     return;
   }
   if (phase < 1 || phase > kz2().count) {
-    unit_write_line(sgteio[2], concat({" NO SUCH PHASE INDEX ", std::to_string(phase)}));
+    unit_write_line(output_unit(), concat({" NO SUCH PHASE INDEX ", std::to_string(phase)}));
     return;
   }
   const double t = temperature > 0.0 ? temperature : kMissingReal;

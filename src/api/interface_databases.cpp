@@ -141,13 +141,13 @@ void mark_elements(std::string_view name, std::string_view status, i64 action) {
   std::string line = fixed_width(concat({" ", name}), 256);
   i64 pos = 0;
   bool flag = false;
-  tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii[1], line, pos, "ELEMENTS:", status, flag,
-         action, database_work(), kTdbElementWidth);
+  tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii.elements, line, pos, "ELEMENTS:", status,
+         flag, action, database_work(), kTdbElementWidth);
 }
 
 void mark_phases(std::string& line, i64& pos, bool flag, std::string_view status, i64 action) {
-  tdbmrk(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii[3], line,
-         pos, "PHASES:", status, flag, action, database_work(), kTdbNameWidth);
+  tdbmrk(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii.phases,
+         line, pos, "PHASES:", status, flag, action, database_work(), kTdbNameWidth);
 }
 
 void list_phases(TextList names, i64& count, bool with_rejected) {
@@ -155,7 +155,7 @@ void list_phases(TextList names, i64& count, bool with_rejected) {
   current_identification();
   if (error_pending()) return;
   tdbupl(3);
-  for (i64 k = 1; k <= tdbiii[3]; ++k) {
+  for (i64 k = 1; k <= tdbiii.phases; ++k) {
     const i64 rec = phase_pointer(k);
     if (rec == 0 || (!with_rejected && rec < 0)) continue;
     const bool possible = tdbphf(std::abs(rec), species_marks(), database_work());
@@ -242,13 +242,13 @@ void kzapdb(std::string_view name, Ws rez, Ws rova3) {
 }
 
 void kzlide(TextList names, i64& count, Ws /*rez*/, Ws /*rova3*/) {
-  count = tdbiii[1];
+  count = tdbiii.elements;
   for (i64 k = 1; k <= count; ++k) names.put(k, trimmed(tdbnm1[k]));
 }
 
 i64 kziels(std::string_view name, Ws /*rez*/, Ws /*rova3*/) {
   const std::string wanted = trimmed(name);
-  for (i64 k = 1; k <= tdbiii[1]; ++k) {
+  for (i64 k = 1; k <= tdbiii.elements; ++k) {
     if (trimmed(tdbnm1[k]) != wanted) continue;
     return tdbpk2[k] == 1 || tdbpk2[k] == 2 ? 0 : -1;
   }
@@ -283,7 +283,7 @@ i64 kziphs(std::string_view name, Ws /*rez*/, Ws /*rova3*/) {
   current_identification();
   if (error_pending()) return 0;
   tdbupl(3);
-  const i64 k = ncompf(to_upper(trimmed(name)), tdbnm3.data(), tdbiii[3], kTdbNameWidth);
+  const i64 k = ncompf(to_upper(trimmed(name)), tdbnm3.data(), tdbiii.phases, kTdbNameWidth);
   if (k < 1) return 1;
   if (!phase_possible(k)) return 1;
   return phase_pointer(k) < 0 ? -1 : 0;
@@ -295,7 +295,7 @@ i64 kziphs1(std::string_view name, Ws /*rez*/, Ws /*rova3*/) {
   tdbupl(3);
   std::vector<std::string> possible;
   std::vector<i64> state;
-  for (i64 k = 1; k <= tdbiii[3]; ++k) {
+  for (i64 k = 1; k <= tdbiii.phases; ++k) {
     if (!phase_possible(k)) continue;
     possible.push_back(fixed_width(trimmed(tdbnm3[k]), kPossiblePhaseWidth));
     state.push_back(phase_pointer(k) < 0 ? -1 : 1);
@@ -356,7 +356,7 @@ void kzlissf(TextList names, i64& count, Ws /*rez*/, Ws /*rova3*/) {
 }
 
 void kzgdat(Ws rez, Ws rova3) {
-  sgteio[2] = outun.unit;
+  set_output_unit(outun.unit);
   const std::string id = current_full_identification();
   if (error_pending()) return;
   send("GET_DATA,,,,,,,, !;", id, true, rez, rova3);
@@ -391,7 +391,7 @@ void kzgdat(Ws rez, Ws rova3) {
 }
 
 void kzrejsy(Ws rez, Ws rova3) {
-  sgteio[2] = outun.unit;
+  set_output_unit(outun.unit);
   const std::string id = current_full_identification();
   if (error_pending()) return;
   send("REJECT SYSTEM,,,,,,,, !;", id, true, rez, rova3);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "api/interface_state.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -14,7 +15,7 @@ namespace {
 i64 last_equilibrium(Ws rova3) {
   if (rova3[r3h::kCurrent] == 0) return 0;
   i64 last = rova3[rova3[r3h::kCurrent] + eqw::kNumber];
-  for (i64 e = rova3[r3h::kEquilibria]; e > 0; e = rova3[e]) last = rova3[e + eqw::kNumber];
+  for (const i64 e : chain(rova3, rova3[r3h::kEquilibria])) last = rova3[e + eqw::kNumber];
   return last;
 }
 

@@ -7,6 +7,7 @@
 #include "bridge/bridge.hpp"
 #include "precipitation/precipitation.hpp"
 #include "rez/data/data.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
@@ -123,7 +124,7 @@ void kzsspc(i64 phase, const double* fractions, Ws rez, Ws rova3) {
   i64 set = kz2().set(phase);
   gspyf(number, set, fractions, rez);
   if (error_pending()) return;
-  for (i64 p = rova3[eq + eqw::kPhases]; p > 0; p = rova3[p]) {
+  for (const i64 p : chain(rova3, rova3[eq + eqw::kPhases])) {
     if (rova3[p + zpw::kPhase] == number && rova3[p + zpw::kSet] == set) {
       qtrany(p, rova3, rez);
       return;
@@ -134,8 +135,8 @@ void kzsspc(i64 phase, const double* fractions, Ws rez, Ws rova3) {
 void kzfasv(Ws rez, Ws rova3) {
   const i64 eq = iqpreq(rova3);
   if (eq == 0) return;
-  unit_write_line(sgteio[2], "Forcing automatic start values");
-  for (i64 p = rova3[eq + eqw::kPhases]; p > 0; p = rova3[p]) {
+  unit_write_line(output_unit(), "Forcing automatic start values");
+  for (const i64 p : chain(rova3, rova3[eq + eqw::kPhases])) {
     if (rova3[p + zpw::kStatus] == kStatusEntered) {
       rova3[p + zpw::kStatus] = 0;
       storr(p + zpw::kAmount, rova3, 0.0);

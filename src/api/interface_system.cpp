@@ -94,7 +94,7 @@ std::vector<i64> component_species(Ws rova3) {
 }
 
 void write_not_named(std::string_view name) {
-  unit_write_line(sgteio[2], concat({" NO PHASE NAMED ", name}));
+  unit_write_line(output_unit(), concat({" NO PHASE NAMED ", name}));
 }
 
 }  // namespace

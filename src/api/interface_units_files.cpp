@@ -166,7 +166,7 @@ void kzsfil(std::string_view file, Ws rez, Ws /*rova3*/) {
 }
 
 void kzsp3f(std::string_view file, Ws rez, Ws rova3) {
-  const i64 unit = istfil[2];
+  const i64 unit = istfil.unit;
   i64 code = 0;
   if (sg1err(code)) {
     // A pending error is written once and left set.
@@ -183,8 +183,8 @@ void kzsp3f(std::string_view file, Ws rez, Ws rova3) {
       sstfil.current = fixed_width(trim_blanks(name), kStoreNameWidth);
       sstfil.default_name = sstfil.current;
       const std::string path(trim_blanks(name));
-      fsinit(unit, path, istfil[3]);
-      if (!error_pending()) fsopen(unit, path, istfil[3]);
+      fsinit(unit, path, istfil.file_type);
+      if (!error_pending()) fsopen(unit, path, istfil.file_type);
       if (!error_pending()) fsaddw(unit, 1, rova3);
       if (!error_pending()) fsaddw(unit, 2, rez);
       if (!error_pending()) save_state_from_vez6(unit, 3);

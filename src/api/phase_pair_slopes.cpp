@@ -80,7 +80,7 @@ void slopes(const std::vector<std::string>& names, double* dtdx, Ws rez, Ws rova
     if (error_pending()) {
       i64 code = 0;
       sg2err(code);
-      write_list(sgteio[2], {" *** Error ", names[static_cast<std::size_t>(i - 1)], code});
+      write_list(output_unit(), {" *** Error ", names[static_cast<std::size_t>(i - 1)], code});
       reserr();
     }
   }
@@ -176,7 +176,7 @@ void qbmcrss(i64 ph1, i64 ph2, const double* amounts, double t, i64 dep, const d
   if (error_pending()) {
     i64 code = 0;
     sg2err(code);
-    write_list(sgteio[2], {"*** error 1: ", code});
+    write_list(output_unit(), {"*** error 1: ", code});
     fail(with_code("*** error 1: ", code), saved, rez, rova3);
     return;
   }
@@ -190,7 +190,7 @@ void qbmcrss(i64 ph1, i64 ph2, const double* amounts, double t, i64 dep, const d
          work.data(), qb2mcrss, nullptr, nullptr, nullptr, nullptr, nullptr, rova3.at(1), nullptr,
          rez.at(1));
   if (error_pending() || ns01b[3] != 0) {
-    write_list(sgteio[2], {"*** error ", ns01b[3], " in numerical routine"});
+    write_list(output_unit(), {"*** error ", ns01b[3], " in numerical routine"});
     fail(concat({"*** error ", std::to_string(ns01b[3]), " in numerical routine"}), saved, rez,
          rova3);
     return;
@@ -206,7 +206,7 @@ void qbmcrss(i64 ph1, i64 ph2, const double* amounts, double t, i64 dep, const d
   if (error_pending()) {
     i64 code = 0;
     sg2err(code);
-    write_list(sgteio[2], {" *** error 2: ", code});
+    write_list(output_unit(), {" *** error 2: ", code});
     kzlc(rez, rova3);
     fail(with_code("*** error 2: ", code), saved, rez, rova3);
     return;
@@ -214,7 +214,7 @@ void qbmcrss(i64 ph1, i64 ph2, const double* amounts, double t, i64 dep, const d
   double found = 0.0;
   kzget1("T", -1, -1, found, rez, rova3);
   if (std::abs(found - t) > 1e-6 * t) {
-    write_list(sgteio[2], {"Temperatures ", found, t});
+    write_list(output_unit(), {"Temperatures ", found, t});
     fail("problems with T", saved, rez, rova3);
     return;
   }
@@ -233,7 +233,7 @@ void qbmcrss(i64 ph1, i64 ph2, const double* amounts, double t, i64 dep, const d
   }
   kzget1("T", -1, -1, found, rez, rova3);
   if (std::abs(found - t) > 1e-6 * t) {
-    write_list(sgteio[2], {"Temperatures ", found, t});
+    write_list(output_unit(), {"Temperatures ", found, t});
     fail("Problems with T at second equilibrium", saved, rez, rova3);
     return;
   }

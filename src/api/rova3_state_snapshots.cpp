@@ -10,6 +10,7 @@
 #include "bridge/equilibrium_entries.hpp"
 #include "post/field_offsets.hpp"
 #include "rez/data/data.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -126,7 +127,7 @@ void free_state(rova3_state* s) {
 bool take(rova3_state* s, i64 eq, Ws w, Ws g) {
   const Fields& f = fields();
   rova3_potential** potentials = &s->potentials;
-  for (i64 r = w[eq + f.potentials]; r > 0; r = w[r]) {
+  for (const i64 r : chain(w, w[eq + f.potentials])) {
     rova3_potential* p = allocate<rova3_potential>();
     if (p == nullptr) return false;
     p->value = loadr(r + f.value, w);
@@ -134,7 +135,7 @@ bool take(rova3_state* s, i64 eq, Ws w, Ws g) {
     potentials = &p->next;
   }
   rova3_phase** phases = &s->phases;
-  for (i64 r = w[eq + f.phases]; r > 0; r = w[r]) {
+  for (const i64 r : chain(w, w[eq + f.phases])) {
     rova3_phase* p = new_phase(w[r + f.fractions]);
     if (p == nullptr) return false;
     *phases = p;
@@ -148,7 +149,7 @@ bool take(rova3_state* s, i64 eq, Ws w, Ws g) {
     for (i64 k = 0; k < p->site_fraction_count; ++k) p->site_fractions[k] = loadr(r + f.first_fraction + k, w);
   }
   rova3_condition** conditions = &s->conditions;
-  for (i64 r = w[eq + f.conditions]; r > 0; r = w[r]) {
+  for (const i64 r : chain(w, w[eq + f.conditions])) {
     if (w[r + f.kind] == 0) continue;
     std::string text(kConditionChars, ' ');
     i64 pos = 1;
@@ -160,7 +161,7 @@ bool take(rova3_state* s, i64 eq, Ws w, Ws g) {
     conditions = &c->next;
   }
   rova3_component** components = &s->components;
-  for (i64 r = w[eq + f.components]; r > 0; r = w[r]) {
+  for (const i64 r : chain(w, w[eq + f.components])) {
     rova3_component* c = allocate<rova3_component>();
     if (c == nullptr) return false;
     c->number = w[r + f.number];
@@ -200,7 +201,7 @@ bool put_potentials(const rova3_state& s, i64 eq, Ws w) {
 i64 fill_phase(const rova3_phase& p, i64 eq, Ws w) {
   const Fields& f = fields();
   i64 filled = 0;
-  for (i64 r = w[eq + f.phases]; r > 0; r = w[r]) {
+  for (const i64 r : chain(w, w[eq + f.phases])) {
     if (w[r + f.phase] != p.phase || w[r + f.set] != p.composition_set) continue;
     if (w[r + f.fractions] != p.site_fraction_count ||
         (p.site_fraction_count > 0 && p.site_fractions == nullptr)) {
@@ -341,7 +342,7 @@ void clearpresentequilibrium() {
   const Fields& f = fields();
   const i64 eq = iqpreq(w);
   if (error_pending()) return;
-  for (i64 r = w[eq + f.phases]; r > 0; r = w[r]) {
+  for (const i64 r : chain(w, w[eq + f.phases])) {
     w[r + f.status] = kReset;
     storr(r + f.amount, w, 0.0);
     storr(r + f.driving_force, w, 0.0);
@@ -352,12 +353,12 @@ void clearpresentequilibrium() {
 
 void clearequilibriumconditions(i64 equilibrium, Ws w, Ws g) {
   const Fields& f = fields();
-  for (i64 r = w[equilibrium + f.conditions]; r > 0; r = w[r]) {
+  for (const i64 r : chain(w, w[equilibrium + f.conditions])) {
     if (w[r + f.kind] == 0) continue;
     w[r + f.kind] = 0;
     const i64 kind = std::abs(w[r + f.fixes]);
     if (kind > 2) continue;
-    for (i64 p = w[equilibrium + f.potentials]; p > 0; p = w[p]) {
+    for (const i64 p : chain(w, w[equilibrium + f.potentials])) {
       if (w[p + ptw::kKind] != kind) continue;
       w[p + ptw::kStatus] = 0;
       break;

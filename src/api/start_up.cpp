@@ -163,7 +163,7 @@ void vninitall(std::string_view log_folder, std::string_view database_folder, bo
     }
   }
 
-  sgteio[2] = kLogUnit;
+  set_output_unit(kLogUnit);
   sgteio[3] = kLogUnit;
   allbl2[5] = kLogUnit;
   allbl2[6] = kLogUnit;

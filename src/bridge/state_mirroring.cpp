@@ -78,14 +78,14 @@ void java_conditionally_append_vez6_standard_database(std::string_view folder,
 
 void java_set_selections(Ws rez) {
   if (get_run_mode() == kRouteOwn && get_zuvo_run_mode() != 2) return;
-  for (i64 k = 1; k <= tdbiii[1]; ++k) {
+  for (i64 k = 1; k <= tdbiii.elements; ++k) {
     java_set_element_selection_status(tdbnm1[k], logical_word(tdbpk2[k] > 0));
   }
-  for (i64 j = 1; j <= tdbiii[2]; ++j) {
+  for (i64 j = 1; j <= tdbiii.species; ++j) {
     java_set_species_selection_status(tdbnm2[j], logical_word(tdbpk2[kTdbSpeciesBase + j] > 0));
   }
   const i64* species_marks = &tdbpk2[kTdbSpeciesBase + 1];
-  for (i64 i = 1; i <= tdbiii[3]; ++i) {
+  for (i64 i = 1; i <= tdbiii.phases; ++i) {
     const i64 mark = tdbpk1[kTdbPhaseBase + i];
     const std::string& name = tdbnm3[i];
     bool selected = mark > 0;
@@ -112,7 +112,7 @@ void java_set_phase_selection_status(std::string_view name, i64 status) {
 
 void java_set_constituent_status_vez6() {
   Ws t = tdbwrk.ws();
-  for (i64 i = 1; i <= tdbiii[3]; ++i) {
+  for (i64 i = 1; i <= tdbiii.phases; ++i) {
     const i64 rec = tdbpk1[kTdbPhaseBase + i];
     if (rec <= 0) continue;
     for (i64 s = 1; s <= t[rec + tdbphase::kSublattices]; ++s) {

@@ -64,7 +64,7 @@ void apply(i64 phase, i64 s, i64 k, i64 mode, bool report, const std::string& st
     for (i64 j = 1; j <= w[list]; ++j) rejected = rejected || w[list + j] < 0;
     if (!rejected) pointer = list;
   }
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   if (!report || out <= 0) return;
   i64 plain = entry;
   const i64 species = kspabs(plain);
@@ -148,7 +148,7 @@ void tdbmpe(std::string& line, i64& pos, i64 mode, bool one_sublattice) {
   gparc("PHASE:", line, pos, 1, answer, " ", filhlp);
   if (error_pending()) return;
   const std::string name = to_upper(trim_blanks(answer));
-  const i64 phase = ncompf(name, tdbnm3.data(), tdbiii[3], kTdbNameWidth);
+  const i64 phase = ncompf(name, tdbnm3.data(), tdbiii.phases, kTdbNameWidth);
   if (phase == 0) {
     mpe_error("NO SUCH PHASE " + name);
     return;
@@ -183,8 +183,8 @@ void tdbmpe(std::string& line, i64& pos, i64 mode, bool one_sublattice) {
     const std::size_t upto = static_cast<std::size_t>(std::clamp<i64>(pos, 0, size_of(line)));
     const bool questions = std::string_view(line).substr(0, upto).find("/?") != std::string_view::npos;
     i64 first = 1;
-    i64 last = tdbiii[2];
-    tdbscp(line, pos, tdbnm2.data(), tdbiii[2], first, last, true, kTdbNameWidth);
+    i64 last = tdbiii.species;
+    tdbscp(line, pos, tdbnm2.data(), tdbiii.species, first, last, true, kTdbNameWidth);
     if (error_pending()) return;
     const i64 list = std::abs(list_pointer(rec, s));
     const i64 count = scope_candidates(list, mode);
@@ -216,7 +216,7 @@ void tdbmpe(std::string& line, i64& pos, i64 mode, bool one_sublattice) {
       if (at != std::string::npos) pos = static_cast<i64>(at);
     }
     word = to_upper(word);
-    const i64 species = ncompf(word, tdbnm2.data(), tdbiii[2], kTdbNameWidth);
+    const i64 species = ncompf(word, tdbnm2.data(), tdbiii.species, kTdbNameWidth);
     if (species <= 0) {
       mpe_error("NO SUCH SPECIES");
       return;
@@ -253,7 +253,7 @@ void idgescmd(std::string_view text, std::string& first, std::string& second, i6
 
 void tdbrdp(const std::string* names, i64* pointers, i64 n, const i64* species_marks, Ws w,
             i64 width) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   const auto& kinds = action_kinds();
   for (i64 k = 1; k <= n; ++k) {
     if (pointers[k - 1] <= 0 || !tdbphf(pointers[k - 1], species_marks, w)) continue;

@@ -21,10 +21,6 @@ namespace vn {
 
 namespace {
 
-i64 out_unit() { return sgteio[2]; }
-
-void line_out(std::string_view text) { unit_write_line(out_unit(), text); }
-
 struct HeldError {
   bool held = false;
   Fel1Block e1;
@@ -34,8 +30,8 @@ struct HeldError {
 
 // Element marks become the number of species formulae naming the element.
 void count_element_uses(Ws w, HeldError& refused) {
-  for (i64 e = 1; e <= tdbiii[1]; ++e) tdbpk2[e] = 0;
-  for (i64 j = 1; j <= tdbiii[2]; ++j) {
+  for (i64 e = 1; e <= tdbiii.elements; ++e) tdbpk2[e] = 0;
+  for (i64 j = 1; j <= tdbiii.species; ++j) {
     const i64 rec = tdbpk1[kTdbSpeciesBase + j];
     if (rec <= 0) continue;
     const std::string formula = tdbitem::load_text(rec, 1, 2, w) + "  ";
@@ -55,7 +51,7 @@ void count_element_uses(Ws w, HeldError& refused) {
     }
     for (i64 k = 0; k < n && k < static_cast<i64>(names.size()); ++k) {
       const std::string element = fixed_width(trim_blanks(names[static_cast<std::size_t>(k)]), 2);
-      for (i64 e = 1; e <= tdbiii[1]; ++e) {
+      for (i64 e = 1; e <= tdbiii.elements; ++e) {
         if (fixed_width(tdbnm1[e], 2) == element) {
           ++tdbpk2[e];
           break;
@@ -67,8 +63,8 @@ void count_element_uses(Ws w, HeldError& refused) {
 
 // Species marks become 1 for every species that some phase names.
 void mark_species_in_phases(Ws w) {
-  for (i64 j = 1; j <= tdbiii[2]; ++j) tdbpk2[kTdbSpeciesBase + j] = 0;
-  for (i64 k = 1; k <= tdbiii[3]; ++k) {
+  for (i64 j = 1; j <= tdbiii.species; ++j) tdbpk2[kTdbSpeciesBase + j] = 0;
+  for (i64 k = 1; k <= tdbiii.phases; ++k) {
     const i64 rec = std::abs(tdbpk1[kTdbPhaseBase + k]);
     if (rec == 0) continue;
     for (i64 s = 1; s <= w[rec + tdbphase::kSublattices]; ++s) {
@@ -77,7 +73,7 @@ void mark_species_in_phases(Ws w) {
       for (i64 j = 1; j <= w[list]; ++j) {
         i64 entry = w[list + j];
         const i64 sp = kspabs(entry);
-        if (sp >= 1 && sp <= tdbiii[2]) tdbpk2[kTdbSpeciesBase + sp] = 1;
+        if (sp >= 1 && sp <= tdbiii.species) tdbpk2[kTdbSpeciesBase + sp] = 1;
       }
     }
   }
@@ -91,22 +87,27 @@ void tdb_check_out_database(const std::string& line, bool& get_data_pending, Ws 
   Ws w = tdbwrk.ws();
   HeldError refused;
   count_element_uses(w, refused);
-  for (i64 e = 1; e <= tdbiii[1]; ++e) {
-    if (tdbpk2[e] == 0) line_out(concat({" THIS ELEMENT IS NOT REFERENCED BY ANY SPECIE: ", fixed_width(tdbnm1[e], 2)}));
+  for (i64 e = 1; e <= tdbiii.elements; ++e) {
+    if (tdbpk2[e] == 0)
+      output_line(
+          concat({" THIS ELEMENT IS NOT REFERENCED BY ANY SPECIE: ", fixed_width(tdbnm1[e], 2)}));
   }
-  line_out("");
-  for (i64 e = 1; e <= tdbiii[1]; ++e) {
-    if (tdbpk2[e] == 1) line_out(concat({" THIS ELEMENT IS REFERENCED BY ONE SPECIE: ", fixed_width(tdbnm1[e], 2)}));
+  output_line("");
+  for (i64 e = 1; e <= tdbiii.elements; ++e) {
+    if (tdbpk2[e] == 1)
+      output_line(
+          concat({" THIS ELEMENT IS REFERENCED BY ONE SPECIE: ", fixed_width(tdbnm1[e], 2)}));
   }
-  line_out("");
+  output_line("");
   mark_species_in_phases(w);
-  for (i64 j = 1; j <= tdbiii[2]; ++j) {
+  for (i64 j = 1; j <= tdbiii.species; ++j) {
     if (tdbpk2[kTdbSpeciesBase + j] == 0) {
-      line_out(concat({" THIS SPECIE IS NOT REFERENCED BY ANY PHASE: ", fixed_width(tdbnm2[j], 24)}));
+      output_line(
+          concat({" THIS SPECIE IS NOT REFERENCED BY ANY PHASE: ", fixed_width(tdbnm2[j], 24)}));
     }
   }
-  line_out("-- DONE --");
-  unit_flush(out_unit());
+  output_line("-- DONE --");
+  unit_flush(output_unit());
   std::string command = fixed_width("REJECT SYSTEM", 256);
   i64 pos = 6;
   tdb_selection_command(tdbcmd_no::kReject, command, pos, get_data_pending, rez);

@@ -62,8 +62,9 @@ void add_user_entry() {
 
 // Lists the databases for the "?" answer of tdbsaa.
 void list_databases(std::string_view /*prompt*/, std::string& /*rest*/) {
-  unit_write_line(sgteio[2], "Select one of these databases");
-  for (i64 k = 1; k < tdbbo1.count; ++k) unit_write_line(sgteio[2], trim_blanks(tdbbo1.name_of(k)));
+  unit_write_line(output_unit(), "Select one of these databases");
+  for (i64 k = 1; k < tdbbo1.count; ++k)
+    unit_write_line(output_unit(), trim_blanks(tdbbo1.name_of(k)));
 }
 
 }  // namespace
@@ -82,8 +83,8 @@ void tdbset() {
     if (!open_directory(unit, in_folder(folder, kFallbackDirectoryFile))) {
       reserr();
       unit_close(unit);
-      unit_write_line(sgteio[2], "Vantrel cannot find the file");
-      unit_write_line(sgteio[2], first);
+      unit_write_line(output_unit(), "Vantrel cannot find the file");
+      unit_write_line(output_unit(), first);
       st1err(1001, "TDBSET", first + " not found");
       return;
     }
@@ -99,7 +100,7 @@ void tdbset() {
     const std::size_t start = std::min(record.find_first_not_of(' '), record.size());
     if (record.compare(start, 9, "ENDOFFILE") == 0) break;
     if (tdbbo1.count >= capacity - 1) {
-      unit_write_line(sgteio[2], "*** TOO MANY DATABASES DEFINED ****");
+      unit_write_line(output_unit(), "*** TOO MANY DATABASES DEFINED ****");
       break;
     }
     const i64 k = ++tdbbo1.count;

@@ -28,13 +28,9 @@ constexpr char kBreak = '\'';
 constexpr i64 kConstituentWarning = 199;
 constexpr std::size_t kKindWidth = 14;
 
-i64 out_unit() { return sgteio[2]; }
-
 // The wrapping writer is handed the listing switch as its line width: the
 // code of the switch's character ("N", 78).
 i64 listing_width() { return static_cast<unsigned char>(trmspf.flag); }
-
-void line_out(std::string_view text) { unit_write_line(out_unit(), text); }
 
 std::string table_name(TdbNameTable& table, i64 k) { return table[k]; }
 
@@ -42,15 +38,16 @@ void list_element(i64 k, Ws w) {
   const i64 rec = tdbpk1[k];
   if (rec <= 0) return;
   const std::string reference = loadc(w[rec], w.at(rec + 4));
-  line_out(concat({"    ", fixed_width(table_name(tdbnm1, k), 2), "      ", fmt_f(loadr(rec + 1, w), 8, 3),
-                   "     ", fixed_width(reference, 24), fmt_f(loadr(rec + 2, w), 10, 3), "   ",
-                   fmt_f(loadr(rec + 3, w), 10, 3)}));
+  output_line(concat({"    ", fixed_width(table_name(tdbnm1, k), 2), "      ",
+                      fmt_f(loadr(rec + 1, w), 8, 3), "     ", fixed_width(reference, 24),
+                      fmt_f(loadr(rec + 2, w), 10, 3), "   ", fmt_f(loadr(rec + 3, w), 10, 3)}));
 }
 
 void list_species(i64 k, Ws w) {
   const i64 rec = tdbpk1[kTdbSpeciesBase + k];
   if (rec <= 0) return;
-  line_out(concat({" ", fixed_width(table_name(tdbnm2, k), 24), "  ", tdbitem::load_text(rec, 1, 2, w)}));
+  output_line(concat(
+      {" ", fixed_width(table_name(tdbnm2, k), 24), "  ", tdbitem::load_text(rec, 1, 2, w)}));
 }
 
 bool no_sublattice_description(i64 k) {
@@ -81,11 +78,12 @@ bool list_database_phase(i64 k, i64 option, Ws w) {
         i64 entry = w[list + j];
         const bool rejected = entry < 0;
         const i64 sp = kspabs(entry);
-        const std::string name(trim_blanks(sp >= 1 && sp <= tdbiii[2] ? table_name(tdbnm2, sp) : "?"));
+        const std::string name(
+            trim_blanks(sp >= 1 && sp <= tdbiii.species ? table_name(tdbnm2, sp) : "?"));
         text += rejected ? "(" + name + ") " : name + " ";
         ++constituents;
         if (static_cast<i64>(text.size()) > kTdbRecordLength - 100) {
-          awrice(out_unit(), 0, 2, listing_width(), kBreak, text);
+          awrice(output_unit(), 0, 2, listing_width(), kBreak, text);
           text.clear();
         }
       }
@@ -93,9 +91,9 @@ bool list_database_phase(i64 k, i64 option, Ws w) {
       text += ": ";
     }
   }
-  awrice(out_unit(), 0, 2, listing_width(), kBreak, text);
+  awrice(output_unit(), 0, 2, listing_width(), kBreak, text);
   if (option == 1 && constituents > kConstituentWarning) {
-    line_out(" *** Warning, more than 200 constituents ");
+    output_line(" *** Warning, more than 200 constituents ");
   }
   return true;
 }
@@ -122,7 +120,7 @@ bool list_system_constituents(i64 k, Ws w) {
     text += kBreak;
     text += tdbitem::load_text(option_text, 0, 1, w);
   }
-  awrice(out_unit(), 0, 2, listing_width(), kBreak, text);
+  awrice(output_unit(), 0, 2, listing_width(), kBreak, text);
   return true;
 }
 
@@ -136,9 +134,9 @@ bool in_system(i64 k, Ws w) {
 void tdblst(i64 kind, i64 option, i64 first, i64 last) {
   Ws w = tdbwrk.ws();
   if (kind == tdblst_kind::kElements) {
-    line_out(" Element    Mass  g/mol    Reference state,         H298-H0,       S298");
+    output_line(" Element    Mass  g/mol    Reference state,         H298-H0,       S298");
   } else if (kind == tdblst_kind::kSpecies) {
-    line_out(" SPECIES" + std::string(18, ' ') + "STOICHIOMETRY");
+    output_line(" SPECIES" + std::string(18, ' ') + "STOICHIOMETRY");
   }
   bool listing = true;
   std::string packed;
@@ -164,7 +162,7 @@ void tdblst(i64 kind, i64 option, i64 first, i64 last) {
         }
         packed += fixed_width(concat({" ", trim_blanks(table_name(tdbnm3, k))}), 25);
         if (++packed_names == 3) {
-          line_out(trim_blanks(packed));
+          output_line(trim_blanks(packed));
           packed.clear();
           packed_names = 0;
         }
@@ -173,7 +171,7 @@ void tdblst(i64 kind, i64 option, i64 first, i64 last) {
         return;
     }
   }
-  if (packed_names > 0) line_out(std::string(trim_blanks(packed)));
+  if (packed_names > 0) output_line(std::string(trim_blanks(packed)));
 }
 
 namespace {
@@ -208,11 +206,11 @@ i64 ask_listing(std::string_view prompt, i64 slot, std::string& line, i64& pos, 
 // Reads the scope over the table of the kind; false after an error.
 bool read_scope(i64 kind, std::string& line, i64& pos, bool flag, i64& first, i64& last) {
   if (kind == 1) {
-    tdbscp(line, pos, tdbnm1.data(), tdbiii[1], first, last, flag, kTdbElementWidth);
+    tdbscp(line, pos, tdbnm1.data(), tdbiii.elements, first, last, flag, kTdbElementWidth);
   } else if (kind == 2) {
-    tdbscp(line, pos, tdbnm2.data(), tdbiii[2], first, last, flag, kTdbNameWidth);
+    tdbscp(line, pos, tdbnm2.data(), tdbiii.species, first, last, flag, kTdbNameWidth);
   } else {
-    tdbscp(line, pos, tdbnm3.data(), tdbiii[3], first, last, flag, kTdbNameWidth);
+    tdbscp(line, pos, tdbnm3.data(), tdbiii.phases, first, last, flag, kTdbNameWidth);
   }
   return !error_pending();
 }
@@ -233,10 +231,10 @@ void tdb_list_database(std::string& line, i64& pos) {
   i64 percent = 0;
   tdbspl(number, percent);
   if (percent < 1) return;
-  line_out("");
-  line_out("Used " + fmt_i(number, 4) + " references and " + fmt_i(percent, 3) +
-           " percent of memory reserved for references");
-  line_out("");
+  output_line("");
+  output_line("Used " + fmt_i(number, 4) + " references and " + fmt_i(percent, 3) +
+              " percent of memory reserved for references");
+  output_line("");
 }
 
 void tdb_list_system(std::string& line, i64& pos) {

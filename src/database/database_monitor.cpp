@@ -97,19 +97,17 @@ TdbCommandCall command_call(Call& c) {
   return call;
 }
 
-i64 out_unit() { return sgteio[2]; }
-
 void say(std::string_view text) {
-  write_list(out_unit(), {std::string(text)});
-  unit_flush(out_unit());
+  write_list(output_unit(), {std::string(text)});
+  unit_flush(output_unit());
 }
 
 // The end of a call after BACK, GOTO_MODULE or a reported error.
 void end_of_call(const Call& c) {
   if (!c.get_data_pending) return;
-  write_list(out_unit(), {"*** You have not executed the GET_DATA command"});
-  write_list(out_unit(), {""});
-  unit_flush(out_unit());
+  write_list(output_unit(), {"*** You have not executed the GET_DATA command"});
+  write_list(output_unit(), {""});
+  unit_flush(output_unit());
 }
 
 std::string_view first_word(std::string_view line, std::size_t& end) {

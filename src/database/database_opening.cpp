@@ -55,7 +55,7 @@ void query(std::string& text, i64& pos, i64& mode) {
 }
 
 void show_list() {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, "Use one of these databases");
   unit_write_line(out, "");
   for (i64 k = 1; k <= tdbbo1.count; ++k) {
@@ -173,7 +173,7 @@ void complete(const Choice& c, i64& mode, bool append, Ws w) {
   const bool kept = append ? (is_true(tdbbo1.compatible) && compatible) : compatible;
   tdbbo1.compatible = logical_word(kept);
   if (!compatible && get_preferred_run_mode() != 1) {
-    const i64 out = sgteio[2];
+    const i64 out = output_unit();
     unit_write_line(out, "");
     unit_write_line(out, "*** WARNING: This database cannot be used with VEZ6, temporarily reverting to DUZ5");
     unit_write_line(out, "");
@@ -235,7 +235,7 @@ void sgtbeg(std::string& text, i64& pos, Ws /*w*/, i64& mode, bool append) {
     } else if (wanted == 0) {
       c.number = 0;
     } else if (open) {
-      unit_write_line(sgteio[2], "Reset default database");
+      unit_write_line(output_unit(), "Reset default database");
       c.number = 0;
     } else {
       c.number = wanted >= 1 ? wanted : -1;

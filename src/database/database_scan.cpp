@@ -91,7 +91,7 @@ class Scan {
     for (i64 k = level(); k >= 0; --k) unit_close(units_[static_cast<std::size_t>(k)]);
   }
   ScanEnd fail(std::string_view record) {
-    const i64 out = sgteio[2];
+    const i64 out = output_unit();
     unit_write_line(out, first80(record));
     unit_write_line(out, " IN SGTBEG/TDB");
     close_all();
@@ -122,7 +122,7 @@ class Scan {
 
 ScanEnd Scan::run() {
   std::string record(static_cast<std::size_t>(kTdbRecordLength), ' ');
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   const auto& table = keyword_table();
   for (;;) {
     i64 code = 0;
@@ -151,7 +151,7 @@ ScanEnd Scan::run() {
     switch (keyword) {
       case kElement:
         tdbsel(record, pos, w_);
-        if (!error_pending() && tdbiii[1] >= kTdbMaxElements) {
+        if (!error_pending() && tdbiii.elements >= kTdbMaxElements) {
           unit_write_line(out, " TO MANY ELEMENTS DEFINED");
           st2err(1000, "SGTBEG", "TO MANY ELEMENTS DEFINED");
         }
@@ -288,7 +288,7 @@ void Scan::percent_without_definition() {
   constexpr char kCode = '%';
   if (clars.code.substr(0, static_cast<std::size_t>(clars.count)).find(kCode) != std::string::npos) return;
   if (tdb_has_file_definition(kCode, w_)) return;
-  for (i64 k = 1; k <= tdbiii[3]; ++k) {
+  for (i64 k = 1; k <= tdbiii.phases; ++k) {
     const i64 rec = std::abs(tdbpk1[kTdbPhaseBase + k]);
     if (rec <= 0) continue;
     if (loadc(8, w_.at(rec + tdbphase::kTypeCodes)).find(kCode) == std::string::npos) continue;
@@ -306,7 +306,7 @@ bool Scan::end_of_file() {
     saved_lines_.pop_back();
     return false;
   }
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   if (out > 0) {
     if (!tdbscn.banner_written) {
       tdbscn.banner_written = true;
@@ -328,9 +328,9 @@ bool Scan::end_of_file() {
     rec = w_[rec];
   }
   percent_without_definition();
-  w_[tdbh::kEndElements] = tdbiii[1];
-  w_[tdbh::kEndSpecies] = tdbiii[2];
-  w_[tdbh::kEndPhases] = tdbiii[3];
+  w_[tdbh::kEndElements] = tdbiii.elements;
+  w_[tdbh::kEndSpecies] = tdbiii.species;
+  w_[tdbh::kEndPhases] = tdbiii.phases;
   return true;
 }
 
@@ -338,12 +338,12 @@ void Scan::compound_phase(std::string& record, i64 pos, bool with_species) {
   const std::string name = tdbitem::next(record, pos);
   const std::string type = tdbitem::next(record, pos);
   const std::string constituent = tdbitem::next(record, pos);
-  const i64 phases = tdbiii[3];
+  const i64 phases = tdbiii.phases;
   std::string phase = name + " " + type + " 1 1";
   i64 p = 0;
   tdbsph(phase, p, w_);
   // A phase that was not stored (already defined) keeps its constituents.
-  if (error_pending() || tdbiii[3] == phases) return;
+  if (error_pending() || tdbiii.phases == phases) return;
   if (with_species) {
     std::string species = constituent + " " + constituent;
     p = 0;
@@ -364,12 +364,12 @@ void Scan::sublcompound_phase(std::string& record, i64 pos) {
   std::vector<double> factors;
   if (!tdbitem::formula_elements(formula, 10, names, factors)) return;
   const i64 m = static_cast<i64>(names.size());
-  const i64 phases = tdbiii[3];
+  const i64 phases = tdbiii.phases;
   std::string phase = name + " " + type + " " + fmt_i(m, 4);
   for (i64 k = 0; k < m; ++k) phase += fmt_f(factors[static_cast<std::size_t>(k)], 6, 3);
   i64 p = 0;
   tdbsph(phase, p, w_);
-  if (error_pending() || tdbiii[3] == phases) return;
+  if (error_pending() || tdbiii.phases == phases) return;
   std::string list = name + " :";
   for (i64 k = 0; k < m; ++k) list += fixed_width(names[static_cast<std::size_t>(k)], 2) + ":";
   p = 0;
@@ -381,7 +381,7 @@ void Scan::zero_volume(std::string& record, i64 pos) {
   for (;;) {
     const std::string item = tdbitem::next(upper, pos, 2, " ", kTdbNameWidth + 1);
     if (lens(item) == 0) return;
-    const i64 species = ncompe(item, tdbnm2.data(), 1, tdbiii[2],
+    const i64 species = ncompe(item, tdbnm2.data(), 1, tdbiii.species,
                                std::min<i64>(static_cast<i64>(item.size()) + 1, kTdbNameWidth), 0);
     // Names that are no species of the database add nothing to the list.
     if (species <= 0) continue;
@@ -408,7 +408,7 @@ void Scan::include(std::string& record, i64 pos) {
     reserr();
     return;
   }
-  unit_write_line(sgteio[2], "INCLUDING FILE: " + name);
+  unit_write_line(output_unit(), "INCLUDING FILE: " + name);
   saved_lines_.push_back(tdblno.lines);
   tdblno.lines = 0;
   files_.push_back(name);

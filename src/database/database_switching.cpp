@@ -79,9 +79,7 @@ void tdb_append_database(TdbCommandCall& c, std::string& line, i64& pos) {
   *c.database = tdb002[4];
 }
 
-void tdb_database_information() {
-  tdbwdi(sgteio[2], 1, tdb001.description, tdbwrk.ws());
-}
+void tdb_database_information() { tdbwdi(output_unit(), 1, tdb001.description, tdbwrk.ws()); }
 
 void tdb_set_auto_append_database(TdbCommandCall& c, std::string& line, i64& pos) {
   if (running_vez6("SET_AUTO_APPEND_DATABASE", true, c.console ? 1 : 2)) return;

@@ -9,9 +9,9 @@ namespace vn {
 
 TdbwrkBlock tdbwrk;
 TdbiiiBlock tdbiii;
-TdbNameTable tdbnm1(kTdbMaxElements, kTdbElementWidth, 1);
-TdbNameTable tdbnm2(kTdbMaxSpecies, kTdbNameWidth, 2);
-TdbNameTable tdbnm3(kTdbMaxPhases, kTdbNameWidth, 3);
+TdbNameTable tdbnm1(kTdbMaxElements, kTdbElementWidth, &TdbiiiBlock::elements);
+TdbNameTable tdbnm2(kTdbMaxSpecies, kTdbNameWidth, &TdbiiiBlock::species);
+TdbNameTable tdbnm3(kTdbMaxPhases, kTdbNameWidth, &TdbiiiBlock::phases);
 Tdbpk1Block tdbpk1;
 Tdbpk2Block tdbpk2;
 SublarBlock sublar;
@@ -39,7 +39,7 @@ void tdb_reset_tables() {
   // The reference file of the tables given up is closed with them.
   const i64 file = tdbwrk[tdbh::kReferenceFile];
   if (file > 0 && file < kTdbWorkSize && tdbwrk[file] >= 6) unit_close(tdbwrk[file]);
-  for (i64 k = 1; k <= 3; ++k) tdbiii[k] = 0;
+  tdbiii = TdbiiiBlock{};
   Ws w = tdbwrk.ws();
   std::fill(tdbwrk.words, tdbwrk.words + kTdbReservedWords, 0);
   winit(kTdbWorkSize, kTdbReservedWords, w);

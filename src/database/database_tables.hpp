@@ -67,19 +67,24 @@ struct TdbwrkBlock {
 };
 extern TdbwrkBlock tdbwrk;
 
-// Counts read so far: 1 elements, 2 species, 3 phases.
-using TdbiiiBlock = WordBlock<3>;
+// Counts of the names read so far.
+struct TdbiiiBlock {
+  i64 elements = 0;
+  i64 species = 0;
+  i64 phases = 0;
+};
 extern TdbiiiBlock tdbiii;
 
 // A name table of fixed-width entries, numbered from 1, whose number of
-// names read so far is word `count_word` of tdbiii.
+// names read so far is the member `count` of tdbiii.
 struct TdbNameTable {
-  TdbNameTable(i64 entries, i64 width, i64 count_word) : names(entries, width), count_word(count_word) {}
+  TdbNameTable(i64 entries, i64 width, i64 TdbiiiBlock::*count)
+      : names(entries, width), count(count) {}
   BlankTextTable names;
-  i64 count_word;
+  i64 TdbiiiBlock::*count;
   std::string& operator[](i64 k) { return names[k]; }
   // The names read so far in a row, for the searches over them.
-  const std::string* data() { return names.first(tdbiii[count_word]); }
+  const std::string* data() { return names.first(tdbiii.*count); }
 };
 extern TdbNameTable tdbnm1;  // elements, 2 characters
 extern TdbNameTable tdbnm2;  // species, 24 characters

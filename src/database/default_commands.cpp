@@ -33,7 +33,7 @@ void tdbdcm(std::string_view text, i64& pos, bool store, Ws w) {
     const std::size_t first = rest.find_first_not_of(' ');
     std::string word;
     if (first != std::string_view::npos) word = std::string(rest.substr(first, rest.find(' ', first) - first));
-    const i64 out = sgteio[2];
+    const i64 out = output_unit();
     write_list(out, {"ILLEGAL DEFAULT_COMMAND"});
     write_list(out, {word});
     write_list(out, {" IN TDBDCM"});

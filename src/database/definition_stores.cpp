@@ -49,15 +49,15 @@ std::string_view held(std::string_view name) {
 }
 
 i64 find_species(std::string_view name) {
-  return ncompe(held(name), tdbnm2.data(), 1, tdbiii[2], compare_length(name), 0);
+  return ncompe(held(name), tdbnm2.data(), 1, tdbiii.species, compare_length(name), 0);
 }
 
 i64 find_phase(std::string_view name) {
-  return ncompe(held(name), tdbnm3.data(), 1, tdbiii[3], compare_length(name), 0);
+  return ncompe(held(name), tdbnm3.data(), 1, tdbiii.phases, compare_length(name), 0);
 }
 
 i64 find_element(std::string_view name) {
-  return ncompe(fixed_width(name, 2), tdbnm1.data(), 1, tdbiii[1], 2, 0);
+  return ncompe(fixed_width(name, 2), tdbnm1.data(), 1, tdbiii.elements, 2, 0);
 }
 
 // Reports a definition that cannot be stored and goes on with the scan.
@@ -173,7 +173,7 @@ void tdbsel(std::string& record, i64& pos, Ws w) {
     refuse(1000, "TDBSEL", "NO ELEMENT REDEFINITION" + name);
     return;
   }
-  if (tdbiii[1] >= kTdbMaxElements) {
+  if (tdbiii.elements >= kTdbMaxElements) {
     st2err(1000, "TDBSEL", "TOO MANY ELEMENTS " + name);
     return;
   }
@@ -191,7 +191,7 @@ void tdbsel(std::string& record, i64& pos, Ws w) {
     storr(rec + k, w, value);
   }
   storc(n, w.at(rec + 4), reference);
-  const i64 e = ++tdbiii[1];
+  const i64 e = ++tdbiii.elements;
   tdbnm1[e] = fixed_width(name, 2);
   tdbpk1[e] = rec;
   // The element is also a species whose formula is its name (with the digit
@@ -209,7 +209,7 @@ void tdbssp(std::string& record, i64& pos, Ws w) {
     refuse(1000, "TDBSSP", "NO SPECIE REDEFINITION " + fixed_width(name, static_cast<std::size_t>(l)));
     return;
   }
-  if (tdbiii[2] >= kTdbMaxSpecies) {
+  if (tdbiii.species >= kTdbMaxSpecies) {
     st2err(1000, "TDBSSP", "TOO MANY SPECIES " + name);
     return;
   }
@@ -250,7 +250,7 @@ void tdbssp(std::string& record, i64& pos, Ws w) {
     return;
   }
   w[rec] = list;
-  const i64 j = ++tdbiii[2];
+  const i64 j = ++tdbiii.species;
   tdbnm2[j] = fixed_width(name, kTdbNameWidth);
   tdbpk1[kTdbSpeciesBase + j] = rec;
 }
@@ -266,7 +266,7 @@ void tdbsph(std::string& record, i64& pos, Ws w) {
     refuse(1000, "TDBSPH", " NO PHASE REDEFINITION " + name);
     return;
   }
-  if (tdbiii[3] >= kTdbMaxPhases) {
+  if (tdbiii.phases >= kTdbMaxPhases) {
     st2err(1000, "TDBSPH", "TOO MANY PHASES " + name);
     return;
   }
@@ -299,7 +299,7 @@ void tdbsph(std::string& record, i64& pos, Ws w) {
     }
     w[rec + 3] = text;
   }
-  const i64 k = ++tdbiii[3];
+  const i64 k = ++tdbiii.phases;
   tdbnm3[k] = fixed_width(name, kTdbNameWidth);
   tdbpk1[kTdbPhaseBase + k] = rec;
 }
@@ -345,7 +345,7 @@ void tdbstd(std::string& record, i64& pos, Ws w) {
     return;
   }
   if (kind == "SEQ" || kind == "USE") {
-    if (kind == "USE") unit_write_line(sgteio[2], "CHANGE USE TO SEQ");
+    if (kind == "USE") unit_write_line(output_unit(), "CHANGE USE TO SEQ");
     if (!tdb_store_file_definition(code, tdbitem::next(record, pos), w)) return;
   } else if (kind == "REZ" || kind == "GES" || kind == "TDB" || kind == "ROVA3" ||
              kind.starts_with("IF") || kind.starts_with("AFTER")) {

@@ -71,7 +71,6 @@ const std::array<std::string, kModelCount>& models() {
   return table;
 }
 
-void out_line(std::string_view text) { unit_write_line(sgteio[2], text); }
 void err_line(std::string_view text) { unit_write_line(sgteio[3], text); }
 
 std::string phase_name(i64 phase, Ws rez) { return rez_phase_name(phase, rez); }
@@ -336,14 +335,14 @@ bool ordered(const std::string& text, i64 pos, i64 model, i64 rec, i64 phase, Ws
       return true;
     }
     if (diffusion && diffusion[3] < kVersionWithDisorderName) {
-      const i64 unit = model == kOldOrdered ? sgteio[2] : sgteio[3];
+      const i64 unit = model == kOldOrdered ? output_unit() : sgteio[3];
       unit_write_line(unit, " Volken version 19 or higher needed for ");
       unit_write_line(unit, " option DISORDER_PHASE_NAME used in TDB-file");
       st2err(1000, "TDBDFC", "TDBDFC: Illegal option");
       return false;
     }
     const std::string dname = next_item(text, at);
-    const i64 found = ncompf(dname, tdbnm3.data(), tdbiii[3], kTdbNameWidth);
+    const i64 found = ncompf(dname, tdbnm3.data(), tdbiii.phases, kTdbNameWidth);
     if (found <= 0) {
       st1err(1000, "TDBDFC", "NO SUCH DISORDER PHASE DEFINED");
       return true;
@@ -522,12 +521,12 @@ void tdbmup(Ws rez) {
     for (i64 z = t[tdbh::kZeroVolumeHead]; z > 0 && guard < kTdbWorkSize; z = t[z], ++guard) {
       // Entries of 0 (names that are no species) are skipped.
       const i64 number = t[z + 1];
-      if (number < 1 || number > tdbiii[2]) continue;
+      if (number < 1 || number > tdbiii.species) continue;
       if (species_flags > 0 && rez[species_flags + 1] == nsp) {
         const i64 sp = exact_species(tdbnm2[number], nsp, rez);
         if (sp >= 1) rez[species_flags + 1 + sp] = 1;
       }
-      if (element_flags > 0 && rez[element_flags + 1] == nel && number <= tdbiii[1]) {
+      if (element_flags > 0 && rez[element_flags + 1] == nel && number <= tdbiii.elements) {
         i64 e = 0;
         gsela(trim_blanks(tdbnm1[number]), e, rez);
         if (error_pending()) {
@@ -670,7 +669,7 @@ void tdbdfc(Ws rez, Ws diffusion, Ws /*rova3*/) {
       continue;
     }
     const std::string pname = next_item(text, pos);
-    const i64 db_phase = ncompf(pname, tdbnm3.data(), tdbiii[3], kTdbNameWidth);
+    const i64 db_phase = ncompf(pname, tdbnm3.data(), tdbiii.phases, kTdbNameWidth);
     if (db_phase <= 0) {
       tdberr(1000, "TDBDFC", "NO SUCH PHASE ", pname);
       continue;
@@ -734,7 +733,7 @@ void tdbctm(Ws rez, Ws /*diffusion*/) {
     const std::string info = " INFO: Forcing option USE_ROVA3 for complex phase " + name;
     if (klass == 5 && type != mobtype::kDilute && type != mobtype::kNone && type != 6 &&
         type != mobtype::kGeneral) {
-      out_line(info);
+      output_line(info);
       rez[rec + mobrec::kType] = mobtype::kGeneral;
       continue;
     }
@@ -756,7 +755,7 @@ void tdbctm(Ws rez, Ws /*diffusion*/) {
       }
     }
     if (zero && other) {
-      out_line(info);
+      output_line(info);
       rez[rec + mobrec::kType] = mobtype::kGeneral;
     }
   }
@@ -789,7 +788,7 @@ void dadnph(bool quiet, i64 /*unused*/, Ws rez) {
     }
     const i64 rec = record_of_phase(p, rez);
     if (rec == 0) {
-      if (first > 0 || second > 0) out_line(" no diffusion data");
+      if (first > 0 || second > 0) output_line(" no diffusion data");
       continue;
     }
     const i64 ordering = rez[rec + mobrec::kOrdering];
@@ -800,7 +799,7 @@ void dadnph(bool quiet, i64 /*unused*/, Ws rez) {
     const std::string name = phase_name(p, rez);
     if (name.empty() || shadow_name(name) || record_of_phase(p, rez) != 0) continue;
     none_record(p, rez);
-    if (!quiet) out_line(" *** ENTERING " + name + " AS A DIFFUSION NONE PHASE");
+    if (!quiet) output_line(" *** ENTERING " + name + " AS A DIFFUSION NONE PHASE");
   }
 }
 

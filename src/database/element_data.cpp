@@ -14,7 +14,7 @@ namespace vn {
 
 void sgtgel(std::string_view name, std::string& line, Ws /*w*/) {
   const std::string key = fixed_width(name, 2);
-  const i64 e = ncompe(key, tdbnm1.data(), 1, tdbiii[1], 2, 0);
+  const i64 e = ncompe(key, tdbnm1.data(), 1, tdbiii.elements, 2, 0);
   if (e <= 0) {
     st2err(1000, "SGTGEL", "NO SUCH ELEMENT");
     return;

@@ -29,7 +29,7 @@ namespace {
 
 constexpr std::size_t kCommandLength = 200;
 
-i64 out() { return sgteio[2]; }
+i64 out() { return output_unit(); }
 
 void say(std::string_view text) {
   write_list(out(), {std::string(text)});
@@ -82,9 +82,9 @@ bool reading_pass(TdbCommandCall& c) {
   say("PHASES .......");
   const bool hide = appended_user_database(c);
   if (hide) tdbhph(1, rez);
-  tdbrdp(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], tdbiii[3], species_marks(), tdbwrk.ws(),
+  tdbrdp(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], tdbiii.phases, species_marks(), tdbwrk.ws(),
          kTdbNameWidth);
-  if (!error_pending()) tdbeph(tdbiii[3], c.ws);
+  if (!error_pending()) tdbeph(tdbiii.phases, c.ws);
   if (hide) {
     // Showing the phases again must not clear an error of the phase step.
     KeepPendingError kept;
@@ -116,22 +116,24 @@ bool automatic_append(TdbCommandCall& c, std::string& name) {
   write_list(out(), {" --", line});
   bool flag = false;
   pos = 0;
-  tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii[1], line, pos, "ELEMENTS:", m.okstr, flag,
-         mark_action::kDefine, tdbwrk.ws(), kTdbElementWidth);
+  tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii.elements, line, pos, "ELEMENTS:", m.okstr,
+         flag, mark_action::kDefine, tdbwrk.ws(), kTdbElementWidth);
   reserr();
   line = fixed_width("  *", 256);
   pos = 1;
   tdbcsc(line, pos, flag);
   tdbupl(0);
-  tdbmrk(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii[3], line,
-         pos, "PHASES:", " REJECTED", flag, mark_action::kRejectPhase, tdbwrk.ws(), kTdbNameWidth);
+  tdbmrk(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii.phases,
+         line, pos, "PHASES:", " REJECTED", flag, mark_action::kRejectPhase, tdbwrk.ws(),
+         kTdbNameWidth);
   reserr();
   *c.get_data_pending = true;
   line = fixed_width(concat({" ", phases}), 256);
   pos = 0;
   flag = false;
-  tdbmrk(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii[3], line,
-         pos, "PHASES:", m.okstr, flag, mark_action::kRestorePhase, tdbwrk.ws(), kTdbNameWidth);
+  tdbmrk(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii.phases,
+         line, pos, "PHASES:", m.okstr, flag, mark_action::kRestorePhase, tdbwrk.ws(),
+         kTdbNameWidth);
   reserr();
   return true;
 }
@@ -188,7 +190,7 @@ void tdb_get_data(TdbCommandCall& c) {
 }
 
 void tdbhph(i64 flag, Ws rez) {
-  for (i64 k = 1; k <= tdbiii[3]; ++k) {
+  for (i64 k = 1; k <= tdbiii.phases; ++k) {
     if (tdbpk1[kTdbPhaseBase + k] >= 0) continue;
     std::string name = tdbnm3[k];
     const std::size_t colon = name.find(':');
@@ -207,12 +209,12 @@ void tdbhph(i64 flag, Ws rez) {
 
 void tdbxep(std::string& elements, std::string& phases) {
   std::string e;
-  for (i64 k = 1; k <= tdbiii[1]; ++k) {
+  for (i64 k = 1; k <= tdbiii.elements; ++k) {
     if (tdbpk2[k] > 0) e += fixed_width(tdbnm1[k], 2) + " ";
   }
   elements = fixed_width(e, 60);
   std::string p;
-  for (i64 k = 1; k <= tdbiii[3]; ++k) {
+  for (i64 k = 1; k <= tdbiii.phases; ++k) {
     const i64 rec = tdbpk1[kTdbPhaseBase + k];
     if (rec <= 0 || !tdbphf(rec, species_marks(), tdbwrk.ws())) continue;
     const std::string name(trim_blanks(tdbnm3[k]));
@@ -223,10 +225,10 @@ void tdbxep(std::string& elements, std::string& phases) {
 }
 
 bool all_elements_are_also_species() {
-  for (i64 e = 1; e <= tdbiii[1]; ++e) {
+  for (i64 e = 1; e <= tdbiii.elements; ++e) {
     if (tdbpk2[e] <= 0) continue;
     const std::string_view el = trim_blanks(tdbnm1[e]);
-    for (i64 j = 1; j <= tdbiii[2]; ++j) {
+    for (i64 j = 1; j <= tdbiii.species; ++j) {
       if (trim_blanks(tdbnm2[j]) != el) continue;
       if (tdbpk2[kTdbSpeciesBase + j] <= 0) return false;
       break;

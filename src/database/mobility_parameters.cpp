@@ -19,6 +19,7 @@
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -61,8 +62,6 @@ i64 phase_record(i64 phase, Ws rez) {
   return rec;
 }
 
-void out_line(std::string_view text) { unit_write_line(sgteio[2], text); }
-
 // Sets the new record's slots of one kind: slot k is -k, or 0 when species
 // number k is a constituent of the phase.
 void reset_slots(i64 rec, i64 first, i64 phase, Ws rez) {
@@ -78,7 +77,8 @@ i64 find_mobility_record(std::string_view name, Ws rez) {
   const i64 ddr_record = lgwvok(rez);
   if (ddr_record <= 0) return 0;
   const std::string key = fixed_width(trim_blanks(name), 24);
-  for (i64 rec = rez[ddr_record + ddr::kMobilityChain]; rec > 0; rec = rez[rec + mobrec::kNext]) {
+  for (const i64 rec :
+       chain<LinkedThrough<mobrec::kNext>>(rez, rez[ddr_record + ddr::kMobilityChain])) {
     if (loadc(24, rez.at(rec + mobrec::kName)) == key) return rec;
   }
   return 0;
@@ -168,7 +168,7 @@ void tdbsmp(Ws rez, Ws /*diffusion*/) {
     getext(text, pos, 1, item, " ");
     reserr();
     const std::string name = to_upper(trim_blanks(item));
-    const i64 found = ncompf(name, tdbnm3.data(), tdbiii[3], kTdbNameWidth);
+    const i64 found = ncompf(name, tdbnm3.data(), tdbiii.phases, kTdbNameWidth);
     if (found <= 0) {
       tdberr(1000, "TDBSMP", "NO SUCH PHASE ", name);
       continue;
@@ -217,13 +217,13 @@ void deshph(bool order, i64 mother, i64 /*set*/, i64 species, i64 sublattice, i6
   i64 phx = 0;
   dsphd(shadow, phx, rez);
   if (error_pending()) {
-    out_line(" ERROR PHX " + shadow + " " + std::to_string(phx));
+    output_line(" ERROR PHX " + shadow + " " + std::to_string(phx));
     return;
   }
   i64 mx = 0;
   dsphd(mname, mx, rez);
   if (error_pending()) {
-    out_line(" ERROR MOTHER " + mname + " " + std::to_string(mx));
+    output_line(" ERROR MOTHER " + mname + " " + std::to_string(mx));
     return;
   }
   const bool carried = gstsph(kCarriedBit, mx, rez);
@@ -329,7 +329,7 @@ void tdbppm(std::string_view /*record*/, std::string& identifier, std::string& p
       unlink_mobility_record(rec, rez);
       rec = 0;
     } else if (kind != 'D') {
-      out_line(" WARNING: DIFFUSION DATATYPE CHANGED");
+      output_line(" WARNING: DIFFUSION DATATYPE CHANGED");
       rez[rec + mobrec::kType] = mobtype::kMobility;
     }
   }
@@ -407,7 +407,7 @@ bool complete_sublattices(const std::string& record, const std::string& phase,
       std::string name = leading(record.substr(0, close == std::string::npos ? record.size() : close + 1));
       if (to_upper(name).rfind("PARAMETER", 0) == 0) name = leading(name.substr(9));
       st1err(1000, "DSPHPD", concat({"TOO FEW SUBLATTICES IN PARAMETER ", name}));
-      out_line(concat({"  Error in parameter close to line ", line_number(tdblno.lines)}));
+      output_line(concat({"  Error in parameter close to line ", line_number(tdblno.lines)}));
       reserr();
       return false;
     }
@@ -492,7 +492,7 @@ void dsphpd(const std::string& record, std::string& identifier, std::string& pha
       // An expression that does not compile loses the parameter: say so.
       i64 code = 0;
       sg1err(code);
-      out_line(concat({"  Error in parameter close to line ", line_number(tdblno.lines)}));
+      output_line(concat({"  Error in parameter close to line ", line_number(tdblno.lines)}));
       reserr();
       rez[fw] = saved;
       continue;

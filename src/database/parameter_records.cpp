@@ -39,7 +39,7 @@ constexpr i64 kMaxChainSteps = kTdbWorkSize;
 // needs anywhere near this many.
 constexpr i64 kMaxPasses = 1000;
 
-i64 out() { return sgteio[2]; }
+i64 out() { return output_unit(); }
 
 void line_out(std::string_view text) { unit_write_line(out(), text); }
 
@@ -235,7 +235,7 @@ void parameter_record(std::string& record, i64 pos, PassState& s, Ws rez) {
   const std::string pname(trim_blanks(phase));
   const i64 length = std::min<i64>(static_cast<i64>(pname.size()), kTdbNameWidth);
   const i64 found = ncompe(pname.substr(0, static_cast<std::size_t>(length)), tdbnm3.data(), 1,
-                           tdbiii[3], length, 1);
+                           tdbiii.phases, length, 1);
   if (found <= 0) {
     line_out(concat({"WARNING: Phase name in parameter ambiguous: ", pname}));
     return;

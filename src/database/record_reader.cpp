@@ -44,7 +44,7 @@ bool is_comment(std::string_view line) {
 // The message and error of a record that does not fit the buffer: e is the
 // position that the record would need.
 void refuse_record(std::string& buffer, i64 e, std::string_view last_line, i64& end) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   write_list(out, {" *** Error reading database, keyword with more than", e, " characters"});
   unit_write_line(out, " Last line read:");
   unit_write_line(out, last_line.substr(0, std::min<std::size_t>(72, last_line.size())));
@@ -59,7 +59,7 @@ void refuse_record(std::string& buffer, i64 e, std::string_view last_line, i64& 
 void tdbrrc(i64 unit, std::string& buffer, i64& lines_read, i64& end, i64 long_lines) {
   const i64 width = long_lines != 0 ? kLineWidth : kNormalWidth;
   const i64 size = size_of(buffer);
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   i64 p = 1;
   i64 e = width;
   std::string last_line;

@@ -74,7 +74,7 @@ void tdbrfl(std::string_view record, i64 /*pos*/, Ws w) {
   ReferenceStore& s = store();
   std::string_view used = record.substr(0, static_cast<std::size_t>(lens(record)));
   if (static_cast<i64>(used.size()) > kReferenceTextSize) {
-    unit_write_line(sgteio[2], "Reference list too long, use special file");
+    unit_write_line(output_unit(), "Reference list too long, use special file");
     used = used.substr(0, static_cast<std::size_t>(kReferenceTextSize));
   }
   s.buffer.assign(used);
@@ -96,11 +96,11 @@ void tdbrfl2(std::string_view record, i64 pos, Ws w) {
   std::string_view used = record.substr(0, static_cast<std::size_t>(lens(record)));
   const i64 room = kReferenceTextSize - base - 1;
   if (room <= 0) {
-    unit_write_line(sgteio[2], "Reference list too long, use special file");
+    unit_write_line(output_unit(), "Reference list too long, use special file");
     return;
   }
   if (static_cast<i64>(used.size()) > room) {
-    unit_write_line(sgteio[2], "Reference list too long, use special file");
+    unit_write_line(output_unit(), "Reference list too long, use special file");
     used = used.substr(0, static_cast<std::size_t>(room));
   }
   s.buffer += ' ';

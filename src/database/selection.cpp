@@ -162,8 +162,17 @@ class Marker {
  public:
   Marker(const std::string* names, i64* pointers, i64* marks, i64 n, std::string& line, i64& pos,
          std::string_view status, i64 action, Ws w)
-      : names_(names), pointers_(pointers), marks_(marks), n_(n), line_(line), pos_(pos),
-        status_(status), action_(action), w_(w), unit_(sgteio[2]), report_(unit_, status) {}
+      : names_(names),
+        pointers_(pointers),
+        marks_(marks),
+        n_(n),
+        line_(line),
+        pos_(pos),
+        status_(status),
+        action_(action),
+        w_(w),
+        unit_(output_unit()),
+        report_(unit_, status) {}
 
   void set_dialogue(Dialogue d) { dialogue_ = d; }
   Dialogue dialogue() const { return dialogue_; }
@@ -367,7 +376,7 @@ void tdbmrk(const std::string* names, i64* pointers, i64* marks, i64 n, std::str
     return;
   }
 
-  const i64 unit = sgteio[2];
+  const i64 unit = output_unit();
   for (bool first_item = true;; first_item = false) {
     std::string item(kItemWidth, ' ');
     if (first_item) {
@@ -429,7 +438,7 @@ bool tdbspf(i64 species_record, const i64* element_marks, Ws w) {
 void tdbupl(i64 mode) {
   if (mode == 1) return;
   Ws w = tdbwrk.ws();
-  for (i64 j = 1; j <= tdbiii[2]; ++j) {
+  for (i64 j = 1; j <= tdbiii.species; ++j) {
     i64& mark = tdbpk2[kTdbSpeciesBase + j];
     if (mark == 1 || mark == -1) continue;
     const i64 rec = tdbpk1[kTdbSpeciesBase + j];
@@ -440,7 +449,7 @@ void tdbupl(i64 mode) {
 void tdbrei() {
   for (i64 k = 1; k <= Tdbpk2Block::size(); ++k) tdbpk2[k] = 0;
   Ws w = tdbwrk.ws();
-  for (i64 k = 1; k <= tdbiii[3]; ++k) {
+  for (i64 k = 1; k <= tdbiii.phases; ++k) {
     i64& pointer = tdbpk1[kTdbPhaseBase + k];
     pointer = std::abs(pointer);
     if (pointer == 0) continue;

@@ -73,15 +73,15 @@ void mark(i64 kind, std::string& line, i64& pos, std::string_view status, bool& 
   Ws t = tdbwrk.ws();
   switch (kind) {
     case kElements:
-      tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii[1], line, pos, "ELEMENTS:", status, flag,
-             action, t, kTdbElementWidth);
+      tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii.elements, line, pos, "ELEMENTS:", status,
+             flag, action, t, kTdbElementWidth);
       break;
     case kSpecies:
-      tdbmrk(tdbnm2.data(), &tdbpk1[kTdbSpeciesBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii[2],
-             line, pos, "SPECIES:", status, flag, action, t, kTdbNameWidth);
+      tdbmrk(tdbnm2.data(), &tdbpk1[kTdbSpeciesBase + 1], &tdbpk2[kTdbSpeciesBase + 1],
+             tdbiii.species, line, pos, "SPECIES:", status, flag, action, t, kTdbNameWidth);
       break;
     case kPhases:
-      tdbmrk(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii[3],
+      tdbmrk(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii.phases,
              line, pos, "PHASES:", status, flag, action, t, kTdbNameWidth);
       break;
     default:
@@ -254,7 +254,7 @@ void tdb_reject_system(Ws rez) {
     storr(rezh::kLowTDefault, rez, low);
     storr(rezh::kHighTDefault, rez, high);
   }
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   write_list(out, {"REINITIATING REZ ....."});
   unit_flush(out);
   if (rez) tdbdin(rez);

@@ -35,7 +35,7 @@ constexpr std::size_t kConditionText = 128;
 constexpr std::size_t kMaxMajors = 40;
 constexpr std::size_t kMaxDelayed = 20;
 
-i64 out() { return sgteio[2]; }
+i64 out() { return output_unit(); }
 void line_out(std::string_view text) { unit_write_line(out(), text); }
 
 const i64* species_marks() { return &tdbpk2[kTdbSpeciesBase + 1]; }
@@ -191,11 +191,11 @@ void run_actions(std::string_view codes, i64 kind, i64 phase_rec, std::string_vi
         reserr();
       } else if (is("TDB")) {
         const std::string command = with_phase(rest, phase);
-        const i64 saved = sgteio[2];
-        if (is_console()) sgteio[2] = 0;
+        const i64 saved = output_unit();
+        if (is_console()) set_output_unit(0);
         i64 pos = 0;
         tdbdcm(command, pos, false, tdbwrk.ws());
-        sgteio[2] = saved;
+        set_output_unit(saved);
         if (error_pending()) {
           i64 c = 0;
           sg1err(c);
@@ -254,13 +254,13 @@ bool holds_selected_element(i64 list, Ws t) {
     i64 entry = t[list + j];
     if (entry <= 0) continue;
     const i64 species = kspabs(entry);
-    if (species < 1 || species > tdbiii[2]) continue;
+    if (species < 1 || species > tdbiii.species) continue;
     const i64 srec = tdbpk1[kTdbSpeciesBase + species];
     const i64 elements = srec > 0 ? t[srec] : 0;
     bool all_selected = elements > 0, real = false;
     for (i64 k = 1; elements > 0 && k <= t[elements]; ++k) {
       const i64 e = t[elements + k];
-      if (e < 1 || e > tdbiii[1] || tdbpk2[e] <= 0) {
+      if (e < 1 || e > tdbiii.elements || tdbpk2[e] <= 0) {
         all_selected = false;
         break;
       }
@@ -295,12 +295,12 @@ void name_phase_left_out(const std::string& name, i64 rec) {
       i64 entry = t[list + j];
       if (entry <= 0) continue;
       const i64 species = kspabs(entry);
-      if (species < 1 || species > tdbiii[2]) continue;
+      if (species < 1 || species > tdbiii.species) continue;
       const i64 srec = tdbpk1[kTdbSpeciesBase + species];
       const i64 elements = srec > 0 ? t[srec] : 0;
       for (i64 k = 1; elements > 0 && k <= t[elements]; ++k) {
         const i64 e = t[elements + k];
-        if (e < 1 || e > tdbiii[1] || tdbpk2[e] > 0) continue;
+        if (e < 1 || e > tdbiii.elements || tdbpk2[e] > 0) continue;
         if (std::find(lacking.begin(), lacking.end(), e) == lacking.end()) lacking.push_back(e);
       }
     }
@@ -479,7 +479,7 @@ void vacancy_numbers(const RetrievalWorkspaces& ws) {
 }  // namespace
 
 void tdbeel(Ws rez) {
-  for (i64 e = 1; e <= tdbiii[1]; ++e) {
+  for (i64 e = 1; e <= tdbiii.elements; ++e) {
     if (tdbpk2[e] <= 0) continue;
     enter_element(tdbnm1[e], rez);
     if (error_pending()) return;
@@ -488,7 +488,7 @@ void tdbeel(Ws rez) {
 
 void tdbesp(Ws rez) {
   Ws t = tdbwrk.ws();
-  for (i64 j = 1; j <= tdbiii[2]; ++j) {
+  for (i64 j = 1; j <= tdbiii.species; ++j) {
     if (tdbpk2[kTdbSpeciesBase + j] <= 0) continue;
     const i64 rec = tdbpk1[kTdbSpeciesBase + j];
     if (rec <= 0) continue;
@@ -537,7 +537,7 @@ bool slcted(std::string_view name) {
       Ws t = tdbwrk.ws();
       const i64 rec = logevl[2];
       if (rec <= 0) return false;
-      const i64 j = ncompf(n, tdbnm2.data(), tdbiii[2], kTdbNameWidth);
+      const i64 j = ncompf(n, tdbnm2.data(), tdbiii.species, kTdbNameWidth);
       if (j <= 0) return false;
       for (i64 s = 1; s <= t[rec + tdbphase::kSublattices]; ++s) {
         i64 count = 0;
@@ -549,15 +549,15 @@ bool slcted(std::string_view name) {
       return false;
     }
     case 2: {
-      const i64 e = ncompf(n, tdbnm1.data(), tdbiii[1], kTdbElementWidth);
+      const i64 e = ncompf(n, tdbnm1.data(), tdbiii.elements, kTdbElementWidth);
       return e > 0 && tdbpk2[e] > 0;
     }
     case 3: {
-      const i64 j = ncompf(n, tdbnm2.data(), tdbiii[2], kTdbNameWidth);
+      const i64 j = ncompf(n, tdbnm2.data(), tdbiii.species, kTdbNameWidth);
       return j > 0 && tdbpk2[kTdbSpeciesBase + j] > 0;
     }
     case 4: {
-      const i64 k = ncompf(n, tdbnm3.data(), tdbiii[3], kTdbNameWidth);
+      const i64 k = ncompf(n, tdbnm3.data(), tdbiii.phases, kTdbNameWidth);
       if (k <= 0 || phase_record(k) <= 0) return false;
       if (!tdbphf(phase_record(k), species_marks(), tdbwrk.ws())) return false;
       logevl[2] = phase_record(k);
@@ -608,7 +608,7 @@ bool tdblytchk(i64 phase_record, Ws rez) {
     i64 entry = t[list + k];
     if (entry <= 0) continue;
     const i64 j = kspabs(entry);
-    if (j < 1 || j > tdbiii[2] || tdbpk2[kTdbSpeciesBase + j] <= 0) continue;
+    if (j < 1 || j > tdbiii.species || tdbpk2[kTdbSpeciesBase + j] <= 0) continue;
     i64 index = 0;
     gsspa(species_name(j), index, rez);
     if (error_pending()) {

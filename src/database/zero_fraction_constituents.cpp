@@ -257,7 +257,7 @@ void rez_delete_constituent(i64 phase, i64 sublattice, i64 species, Ws w) {
 
 void tdb_reject_constituent(std::string_view phase, i64 sublattice, std::string_view constituent) {
   const std::string name = to_upper(fixed_width(phase, 25));
-  const i64 k = ncompf(name, tdbnm3.data(), tdbiii[3], kTdbNameWidth);
+  const i64 k = ncompf(name, tdbnm3.data(), tdbiii.phases, kTdbNameWidth);
   if (k == 0) {
     st2err(2000, "TDBR_C", "NO SUCH PHASE " + name);
     return;
@@ -266,7 +266,7 @@ void tdb_reject_constituent(std::string_view phase, i64 sublattice, std::string_
     st2err(2000, "TDBR_C", "PHASE NAME NOT UNIQUE " + name);
     return;
   }
-  const i64 species = ncompf(to_upper(constituent), tdbnm2.data(), tdbiii[2], kTdbNameWidth);
+  const i64 species = ncompf(to_upper(constituent), tdbnm2.data(), tdbiii.species, kTdbNameWidth);
   if (species <= 0) {
     st2err(2000, "TDBR_C", "NO SUCH SPECIES");
     return;
@@ -302,6 +302,8 @@ bool is_entered(i64 phase, Ws w) {
 i64 phase_index_from_loc(i64 record, Ws w) { return w[record + 2]; }
 i64 get_number_site_fractions(i64 record, Ws w) { return w[record + 6]; }
 
-void log_string(std::string_view text) { logtofileandfirelogevent(sgteio[2], std::string(text)); }
+void log_string(std::string_view text) {
+  logtofileandfirelogevent(output_unit(), std::string(text));
+}
 
 }  // namespace vn

@@ -48,7 +48,7 @@ void scheil_plot_info(std::string_view /*prompt*/, std::string& /*rest*/) {
   const auto row = [width](std::string_view name, std::string_view text) {
     return concat({" ", std::string(width - name.size(), ' '), name, " - ", text});
   };
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   std::string dots(width + 3 + 50, '.');
   dots[0] = ' ';
   unit_write_line(out, dots);

@@ -8,6 +8,7 @@
 
 #include "modules/scheil/scheil_average_plot_data.hpp"
 #include "modules/scheil/scheil_support_modules.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/symbol_entry.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -425,7 +426,7 @@ void scheil_zero_var(Ws w, Ws g) {
   }
   zero("NS");
   zero("BS");
-  for (i64 loc = w[eq + eqw::kPhases]; loc > 0; loc = w[loc]) {
+  for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
     const i64 phase = w[loc + zpw::kPhase];
     const i64 set = w[loc + zpw::kSet];
     const std::string code = phase_code(phase, set);

@@ -84,8 +84,8 @@ struct Scale {
 // Runs the drawing of a grid line in the grid style of the device.
 template <class Draw>
 void grid_line(Draw draw) {
-  if (postps[1] == 1) {
-    const i64 remembered = postps[2];
+  if (postps.text_mode == 1) {
+    const i64 remembered = postps.printer_colour;
     i64 status = 0;
     gscolr(8, status);
     if (status < 0) gscolr(1, status);
@@ -102,8 +102,9 @@ void grid_line(Draw draw) {
 // Minor tick decision: 0.0458 decade measures at least 0.1 cm.
 bool minor_ticks(const Scale& s, bool along_x) {
   if (!s.log || s.step != 1.0) return false;
-  const Point a = along_x ? at(s.first, pltclp[3]) : at(pltclp[1], s.first);
-  const Point b = along_x ? at(s.first + kNarrowestMinor, pltclp[3]) : at(pltclp[1], s.first + kNarrowestMinor);
+  const Point a = along_x ? at(s.first, pltclp.y_first) : at(pltclp.x_first, s.first);
+  const Point b = along_x ? at(s.first + kNarrowestMinor, pltclp.y_first)
+                          : at(pltclp.x_first, s.first + kNarrowestMinor);
   return std::hypot(b.x - a.x, b.y - a.y) >= 0.1;
 }
 
@@ -114,9 +115,9 @@ void x_scale(double xmin, double xmax, i64 iopt, const double* pfx, Scale& s) {
   double w = w0;
   i64 previous = 0;
   for (int pass = 0; pass < kScalePasses; ++pass) {
-    i64 n = interval_count(pltsiz[3], w);
-    raxis(xmin, xmax, n, bit(iopt, kXFit), bit(iopt, kFixed), pltclp[1], pltclp[2], s.first, s.last, s.step,
-          s.e);
+    i64 n = interval_count(pltsiz.width, w);
+    raxis(xmin, xmax, n, bit(iopt, kXFit), bit(iopt, kFixed), pltclp.x_first, pltclp.x_second,
+          s.first, s.last, s.step, s.e);
     s.ndec = s.e;
     s.u = s.e;
     if (s.prefix) prefix(s.first, s.last, s.step, s.e, s.ndec, s.u, pfx[0]);
@@ -142,19 +143,20 @@ bool side_crossing(Point p, Point q, double sx, double sy, double m, Point& end)
 }
 
 void triangular_grid(Point p, double v, const Scale& xs) {
-  const double xr = pltsiz[1] + pltsiz[3];
-  const double side_slope = pltsiz[4] * kSqrt3 / pltsiz[3];
+  const double xr = pltsiz.left + pltsiz.width;
+  const double side_slope = pltsiz.height * kSqrt3 / pltsiz.width;
   pltcom.triangular = kTrue;
   const double xe = p.x + 0.5 * (xr - p.x);
-  const double ye = pltsiz[2] + (xr - xe) * side_slope;
+  const double ye = pltsiz.bottom + (xr - xe) * side_slope;
   grid_line([&] { line(p.x, p.y, xe, ye); });
   const double value = xs.world(v);
-  if (value >= pltclp[3]) {
+  if (value >= pltclp.y_first) {
     const Point q = at(xs.world(xs.first), value);
     Point end;
-    const bool right_side = value > pltclp[4];
-    const bool crosses = right_side ? side_crossing(p, q, xr, pltsiz[2], -side_slope, end)
-                                    : side_crossing(p, q, pltsiz[1], pltsiz[2], side_slope, end);
+    const bool right_side = value > pltclp.y_second;
+    const bool crosses = right_side
+                             ? side_crossing(p, q, xr, pltsiz.bottom, -side_slope, end)
+                             : side_crossing(p, q, pltsiz.left, pltsiz.bottom, side_slope, end);
     if (crosses) grid_line([&] { line(p, end); });
   }
   pltcom.triangular = kFalse;
@@ -168,9 +170,9 @@ void y_axes(i64 iopt, Scale& ys, std::string_view ytitle) {
   for (int side = 0; side < 2; ++side) {
     const bool left = side == 0;
     if (!left && !(bit(iopt, kRightAxis) && !bit(iopt, kYReciprocal))) break;
-    const double x = left ? pltclp[1] : pltclp[2];
+    const double x = left ? pltclp.x_first : pltclp.x_second;
     const double dir = left ? -t : t;
-    line(at(x, pltclp[4]), at(x, pltclp[3]));
+    line(at(x, pltclp.y_second), at(x, pltclp.y_first));
     for (i64 k = 0; k < k_ticks; ++k) {
       const double v = ys.first + static_cast<double>(k) * ys.step;
       const Point p = at(x, ys.world(v));
@@ -188,8 +190,11 @@ void y_axes(i64 iopt, Scale& ys, std::string_view ytitle) {
         wy = std::max(wy, w + 0.25 * w0);
       }
       if (left && bit(iopt, kYGrid)) {
-        const Point q = triangular ? Point{pltsiz[1] + pltsiz[3] + (p.y - pltsiz[2]) / (-pltsiz[4] * kSqrt3 / pltsiz[3]), p.y}
-                                   : at(pltclp[2], ys.world(v));
+        const Point q =
+            triangular ? Point{pltsiz.left + pltsiz.width +
+                                   (p.y - pltsiz.bottom) / (-pltsiz.height * kSqrt3 / pltsiz.width),
+                               p.y}
+                       : at(pltclp.x_second, ys.world(v));
         grid_line([&] { line(p, q); });
       }
       if (ys.minor && k < k_ticks - 1)
@@ -201,11 +206,11 @@ void y_axes(i64 iopt, Scale& ys, std::string_view ytitle) {
     if (!left) continue;
     if (bit(iopt, kExponentText) && !ys.log && ys.expflg && ys.e != 0 && !bit(iopt, kNoYLabels)) {
       const std::string text = exponent_text(ys.e);
-      const Point p = at(pltclp[1], ys.world(ys.first + 0.5 * ys.step));
+      const Point p = at(pltclp.x_first, ys.world(ys.first + 0.5 * ys.step));
       draw_expanded(p.x - 3.0 * w0 - expanded_length(text), p.y - 0.5 * cs, text);
     }
-    const Point b = at(pltclp[1], pltclp[3]);
-    Point m = at(pltclp[1], 0.5 * (pltclp[3] + pltclp[4]));
+    const Point b = at(pltclp.x_first, pltclp.y_first);
+    Point m = at(pltclp.x_first, 0.5 * (pltclp.y_first + pltclp.y_second));
     const double w = expanded_length(std::string(ytitle));
     double angle = 90.0;
     if (!triangular) {
@@ -232,9 +237,9 @@ void x_axes(i64 iopt, Scale& xs, std::string_view xtitle) {
   for (int side = 0; side < 2; ++side) {
     const bool bottom = side == 0;
     if (!bottom && !(bit(iopt, kTopAxis) && !bit(iopt, kXReciprocal))) break;
-    const double y = bottom ? pltclp[3] : pltclp[4];
+    const double y = bottom ? pltclp.y_first : pltclp.y_second;
     const double dir = bottom ? -t : t;
-    line(at(pltclp[1], y), at(pltclp[2], y));
+    line(at(pltclp.x_first, y), at(pltclp.x_second, y));
     for (i64 k = 0; k < k_ticks; ++k) {
       const double v = xs.first + static_cast<double>(k) * xs.step;
       const Point p = at(xs.world(v), y);
@@ -254,7 +259,7 @@ void x_axes(i64 iopt, Scale& xs, std::string_view xtitle) {
         if (triangular) {
           triangular_grid(p, v, xs);
         } else {
-          const Point q = at(xs.world(v), pltclp[4]);
+          const Point q = at(xs.world(v), pltclp.y_second);
           grid_line([&] { line(p, q); });
         }
       }
@@ -267,11 +272,11 @@ void x_axes(i64 iopt, Scale& xs, std::string_view xtitle) {
     if (!bottom) continue;
     if (bit(iopt, kExponentText) && !xs.log && xs.expflg && xs.e != 0 && !bit(iopt, kNoXLabels)) {
       const std::string text = exponent_text(xs.e);
-      const Point a = at(pltclp[1], pltclp[3]);
-      const Point s = at(pltclp[1] + xs.world(xs.step), pltclp[3]);
+      const Point a = at(pltclp.x_first, pltclp.y_first);
+      const Point s = at(pltclp.x_first + xs.world(xs.step), pltclp.y_first);
       draw_expanded(a.x + 0.5 * (s.x - a.x - expanded_length(text)), a.y - 3.5 * cs - dx, text);
     }
-    const Point m = at(0.5 * (pltclp[1] + pltclp[2]), pltclp[3]);
+    const Point m = at(0.5 * (pltclp.x_first + pltclp.x_second), pltclp.y_first);
     p3ppos[1] = m.x - 0.5 * expanded_length(std::string(xtitle));
     p3ppos[2] = m.y - 4.0 * cs - dx;
     draw_expanded(p3ppos[1], p3ppos[2], std::string(xtitle));
@@ -280,9 +285,9 @@ void x_axes(i64 iopt, Scale& xs, std::string_view xtitle) {
 
 void third_side(const Scale& ys) {
   const double t = pltprm[3];
-  line(at(pltclp[2], pltclp[3]), at(pltclp[1], pltclp[4]));
+  line(at(pltclp.x_second, pltclp.y_first), at(pltclp.x_first, pltclp.y_second));
   const i64 k_ticks = ys.ticks();
-  double x = pltclp[1], y = pltclp[4];
+  double x = pltclp.x_first, y = pltclp.y_second;
   for (i64 k = 0; k < k_ticks; ++k) {
     const bool corner = k == 0 || k == k_ticks - 1;
     const Point p = at(x, y);
@@ -291,7 +296,8 @@ void third_side(const Scale& ys) {
       line(p.x, p.y, p.x + 0.5 * t, p.y + kSin60 * t);
     }
     y -= ys.world(ys.step);
-    x = pltclp[1] + (y - pltclp[4]) / ((pltclp[4] - pltclp[3]) / (pltclp[1] - pltclp[2]));
+    x = pltclp.x_first + (y - pltclp.y_second) / ((pltclp.y_second - pltclp.y_first) /
+                                                  (pltclp.x_first - pltclp.x_second));
   }
 }
 
@@ -330,31 +336,31 @@ void mapit(double& xmin, double& xmax, double& ymin, double& ymax, std::string_v
   if (!xs.log) {
     x_scale(xmin, xmax, iopt, pfx, xs);
   } else {
-    laxis(xmin, xmax, interval_count(pltsiz[3], w0), pltclp[1], pltclp[2], xs.step);
-    xs.first = pltclp[1];
-    xs.last = pltclp[2];
+    laxis(xmin, xmax, interval_count(pltsiz.width, w0), pltclp.x_first, pltclp.x_second, xs.step);
+    xs.first = pltclp.x_first;
+    xs.last = pltclp.x_second;
   }
-  i64 n = w0 > 0 ? interval_count(pltsiz[4], 3.0 * cs) : 10;
+  i64 n = w0 > 0 ? interval_count(pltsiz.height, 3.0 * cs) : 10;
   if (!ys.log) {
-    raxis(ymin, ymax, n, bit(iopt, kYFit), bit(iopt, kFixed), pltclp[3], pltclp[4], ys.first, ys.last, ys.step,
-          ys.e);
+    raxis(ymin, ymax, n, bit(iopt, kYFit), bit(iopt, kFixed), pltclp.y_first, pltclp.y_second,
+          ys.first, ys.last, ys.step, ys.e);
     ys.ndec = ys.e;
     ys.u = ys.e;
     if (ys.prefix) prefix(ys.first, ys.last, ys.step, ys.e, ys.ndec, ys.u, pfx[1]);
   } else {
-    laxis(ymin, ymax, n, pltclp[3], pltclp[4], ys.step);
-    ys.first = pltclp[3];
-    ys.last = pltclp[4];
+    laxis(ymin, ymax, n, pltclp.y_first, pltclp.y_second, ys.step);
+    ys.first = pltclp.y_first;
+    ys.last = pltclp.y_second;
   }
 
-  pltcom.x0 = pltclp[1];
-  pltcom.x_range = pltclp[2] - pltclp[1];
-  pltcom.y0 = pltclp[3];
-  pltcom.y_range = pltclp[4] - pltclp[3];
+  pltcom.x0 = pltclp.x_first;
+  pltcom.x_range = pltclp.x_second - pltclp.x_first;
+  pltcom.y0 = pltclp.y_first;
+  pltcom.y_range = pltclp.y_second - pltclp.y_first;
   gssetc(cs, 0.0);
   ys.minor = minor_ticks(ys, false);
 
-  if (bit(iopt, kTopAxis)) pltsiz[4] -= std::max(0.0, t);
+  if (bit(iopt, kTopAxis)) pltsiz.height -= std::max(0.0, t);
   if (bit(iopt, kTriangular)) pltcom.triangular = kTrue;
   y_axes(iopt, ys, ytitle);
 
@@ -362,7 +368,7 @@ void mapit(double& xmin, double& xmax, double& ymin, double& ymax, std::string_v
   xs.minor = minor_ticks(xs, true);
   x_axes(iopt, xs, xtitle);
 
-  const Point m = at(0.5 * (pltclp[1] + pltclp[2]), pltclp[4]);
+  const Point m = at(0.5 * (pltclp.x_first + pltclp.x_second), pltclp.y_second);
   const double e = bit(iopt, kTopAxis) ? std::max(0.5 * cs, t) : 0.0;
   p3ppos[5] = m.x - 0.5 * gslens(title);
   p3ppos[6] = m.y + cs + e;
@@ -370,8 +376,8 @@ void mapit(double& xmin, double& xmax, double& ymin, double& ymax, std::string_v
   gspstr(title);
 
   if (xs.log) {
-    pltclp[1] = std::pow(10.0, pltclp[1]);
-    pltclp[2] = std::pow(10.0, pltclp[2]);
+    pltclp.x_first = std::pow(10.0, pltclp.x_first);
+    pltclp.x_second = std::pow(10.0, pltclp.x_second);
     pltcom.x_log = kTrue;
   }
   if (bit(iopt, kXReciprocal)) {
@@ -379,8 +385,8 @@ void mapit(double& xmin, double& xmax, double& ymin, double& ymax, std::string_v
     gsliax(1, ax, bx, x2title, iopt);
   }
   if (ys.log) {
-    pltclp[3] = std::pow(10.0, pltclp[3]);
-    pltclp[4] = std::pow(10.0, pltclp[4]);
+    pltclp.y_first = std::pow(10.0, pltclp.y_first);
+    pltclp.y_second = std::pow(10.0, pltclp.y_second);
     pltcom.y_log = kTrue;
   }
   if (bit(iopt, kYReciprocal)) {
@@ -405,22 +411,24 @@ void gsliax(i64 iax, double vmin, double vmax, std::string_view title, i64 iopt)
   Scale s;
   i64 n = 0;
   if (top_side) {
-    n = interval_count(pltsiz[3], w0) + 7;
-    raxis(vmin, vmax, n, bit(iopt, kXFit), false, pltclp[1], pltclp[2], s.first, s.last, s.step, s.e);
+    n = interval_count(pltsiz.width, w0) + 7;
+    raxis(vmin, vmax, n, bit(iopt, kXFit), false, pltclp.x_first, pltclp.x_second, s.first, s.last,
+          s.step, s.e);
   } else {
-    n = interval_count(pltsiz[4], 3.0 * cs) + 7;
-    raxis(vmin, vmax, n, bit(iopt, kYFit), false, pltclp[3], pltclp[4], s.first, s.last, s.step, s.e);
+    n = interval_count(pltsiz.height, 3.0 * cs) + 7;
+    raxis(vmin, vmax, n, bit(iopt, kYFit), false, pltclp.y_first, pltclp.y_second, s.first, s.last,
+          s.step, s.e);
     gssetc(cs, 0.0);
   }
   s.ndec = s.e;
   s.u = s.e;
 
-  const double top = pltsiz[2] + pltsiz[4];
-  const double right = pltsiz[1] + pltsiz[3];
+  const double top = pltsiz.bottom + pltsiz.height;
+  const double right = pltsiz.left + pltsiz.width;
   if (top_side)
-    line(pltsiz[1], top, right, top);
+    line(pltsiz.left, top, right, top);
   else
-    line(right, top, right, pltsiz[2]);
+    line(right, top, right, pltsiz.bottom);
 
   const bool labels = !bit(iopt, top_side ? kNoXLabels : kNoYLabels);
   double wy = 0.25 * w0;
@@ -431,9 +439,9 @@ void gsliax(i64 iax, double vmin, double vmax, std::string_view title, i64 iopt)
     bool have_previous = false;
     for (i64 i = 0; i <= n + 3; ++i) {
       const double v = s.first + static_cast<double>(i) * s.step;
-      const Point p = top_side ? at(s.world(v), pltclp[3]) : at(pltclp[1], s.world(v));
-      const bool outside = top_side ? (p.x < pltsiz[1] - 0.001 || p.x > right + 0.001)
-                                    : (p.y < pltsiz[2] - 0.001 || p.y > top + 0.001);
+      const Point p = top_side ? at(s.world(v), pltclp.y_first) : at(pltclp.x_first, s.world(v));
+      const bool outside = top_side ? (p.x < pltsiz.left - 0.001 || p.x > right + 0.001)
+                                    : (p.y < pltsiz.bottom - 0.001 || p.y > top + 0.001);
       if (outside) {
         if (i == 0) {
           previous = top_side ? right : top;
@@ -466,12 +474,12 @@ void gsliax(i64 iax, double vmin, double vmax, std::string_view title, i64 iopt)
   if (!has_title && shown == heading) return;
   const double w = expanded_length(shown);
   if (top_side) {
-    p3ppos[1] = pltsiz[1] + 0.5 * (pltsiz[3] - w);
+    p3ppos[1] = pltsiz.left + 0.5 * (pltsiz.width - w);
     p3ppos[2] = top + 2.5 * cs + dx;
     draw_expanded(p3ppos[1], p3ppos[2], shown);
   } else {
     p3ppos[1] = right + wy + 2.0 * cs;
-    p3ppos[2] = std::max(pltsiz[2], pltsiz[2] + 0.5 * (pltsiz[4] - w));
+    p3ppos[2] = std::max(pltsiz.bottom, pltsiz.bottom + 0.5 * (pltsiz.height - w));
     gssetc(cs, 90.0);
     draw_expanded(p3ppos[1], p3ppos[2], shown);
     gssetc(cs, 0.0);

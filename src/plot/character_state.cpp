@@ -16,7 +16,7 @@ constexpr double kKeepAngle = -9999.0;
 }  // namespace
 
 double gschit() {
-  if (postps[1] > 0) return 1.0;
+  if (postps.text_mode > 0) return 1.0;
   const i64 slot = gcfont[1];
   if (slot < 1 || slot > kFontSlots) return 1.0;
   return static_cast<double>(gcfont[52 + slot]);
@@ -39,12 +39,12 @@ void gssetc(double size, double angle) {
   gssfoo[1] = -kDegree * angle;
   gccpar[2] = std::cos(gssfoo[1]);
   gccpar[3] = std::sin(gssfoo[1]);
-  if (postps[1] > 0) gsstps(gccpar, angle);
+  if (postps.text_mode > 0) gsstps(gccpar, angle);
 }
 
 void gszetc(double size) {
   gccpar[1] = size / gschit();
-  if (postps[1] > 0) gsstps(gccpar, kKeepAngle);
+  if (postps.text_mode > 0) gsstps(gccpar, kKeepAngle);
 }
 
 void gsstpc() { gsstps(gccpar, -gssfoo[1] / kDegree); }

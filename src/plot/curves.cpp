@@ -13,7 +13,10 @@ namespace {
 // Clips to the frame for the life of the object.
 class FrameClip {
  public:
-  FrameClip() { gssclp(pltsiz[1], pltsiz[1] + pltsiz[3], pltsiz[2], pltsiz[2] + pltsiz[4], saved_); }
+  FrameClip() {
+    gssclp(pltsiz.left, pltsiz.left + pltsiz.width, pltsiz.bottom, pltsiz.bottom + pltsiz.height,
+           saved_);
+  }
   ~FrameClip() { gsrclp(saved_); }
   FrameClip(const FrameClip&) = delete;
   FrameClip& operator=(const FrameClip&) = delete;

@@ -8,7 +8,7 @@ namespace vn {
 WordBlock<1> gcdsel;
 GcdchrBlock gcdchr;
 RealBlock<6> gcdprm{{1, 1, 0, 0, 1, 0}};
-WordBlock<3> postps;
+PostpsBlock postps;
 WordBlock<2> gio;
 GcvposBlock gcvpos;
 GccposBlock gccpos;

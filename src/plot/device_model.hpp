@@ -39,9 +39,13 @@ extern GcdchrBlock gcdchr;
 // angle, sine of minus the angle.
 extern RealBlock<6> gcdprm;
 
-// Word 1 hardware-text mode (0 stroke, 1 PostScript, 2 PCL, 3 window or
-// front end, 4 EMF); word 2 colour last selected on a printer device.
-extern WordBlock<3> postps;
+// The text mode of the device and the colour of a printer device.
+struct PostpsBlock {
+  i64 text_mode = 0;       // 0 stroke, 1 PostScript, 2 PCL, 3 window or front end, 4 EMF
+  i64 printer_colour = 0;  // the colour last selected on a printer device
+  i64 hardware_fonts = 0;  // 1 while the device's own fonts are chosen
+};
+extern PostpsBlock postps;
 
 // Word 2: the unit of the device list (gdhelp).
 extern WordBlock<2> gio;

@@ -40,7 +40,7 @@ void seldef(i64 device, std::string_view file, i64& unit, i64& status) {
 
 void seldev(i64& unit) {
   const i64 in = sgteio[1];
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   auto separation = [out] {
     unit_write_line(out, "");
     unit_write_line(out, "");

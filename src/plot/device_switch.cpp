@@ -187,7 +187,7 @@ void gsetdp(double angle, double x_scale, double y_scale, double x_offset, doubl
   gcdprm[4] = y_offset;
   gcdprm[5] = std::cos(-kDegree * angle);
   gcdprm[6] = std::sin(-kDegree * angle);
-  if (postps[1] > 0) gsstpc();
+  if (postps.text_mode > 0) gsstpc();
 }
 
 void gswndo(double x_min, double x_max, double y_min, double y_max, double x_offset,
@@ -248,7 +248,7 @@ void gsfext(i64 device, std::string& extension) {
 }
 
 void gdhelp() {
-  const i64 unit = gio[2] > 0 ? gio[2] : sgteio[2];
+  const i64 unit = gio[2] > 0 ? gio[2] : output_unit();
   unit_write_line(unit, " ");
   unit_write_line(unit, " Available Graphic Devices:");
   unit_write_line(unit, "");

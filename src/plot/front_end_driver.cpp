@@ -118,7 +118,7 @@ void await_ready() {
 void new_page() {
   refresh_plot_record();
   refresh_diffusion_name();
-  const i64 unit = sgteio[2];
+  const i64 unit = output_unit();
   write_flushed(unit, "VN_KELDO_BEGIN_PLOT_TYPE");
   write_flushed(unit, pstsrc[1] == 1 ? "ROVA3" : pstsrc[1] == 2 ? "VOLKEN" : "UNKNOWN");
   write_flushed(unit, "VN_KELDO_END_PLOT_TYPE");

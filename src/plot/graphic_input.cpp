@@ -30,9 +30,9 @@ double world_value(double plot, double origin, double length, double start, doub
 }
 
 void to_world(double& x, double& y) {
-  x = world_value(x, pltsiz[1], pltsiz[3], pltcom.x0, pltcom.x_range, pltcom.x_log,
+  x = world_value(x, pltsiz.left, pltsiz.width, pltcom.x0, pltcom.x_range, pltcom.x_log,
                   pltcom.x_reciprocal);
-  y = world_value(y, pltsiz[2], pltsiz[4], pltcom.y0, pltcom.y_range, pltcom.y_log,
+  y = world_value(y, pltsiz.bottom, pltsiz.height, pltcom.y0, pltcom.y_range, pltcom.y_log,
                   pltcom.y_reciprocal);
 }
 
@@ -90,8 +90,8 @@ void cursor(double& x, double& y, std::string& key) {
   i64 status = 0;
   gsgin(x, y, key, status);
   if (status < 0) {
-    x = pltsiz[1];
-    y = pltsiz[2];
+    x = pltsiz.left;
+    y = pltsiz.bottom;
   }
   to_world(x, y);
 }

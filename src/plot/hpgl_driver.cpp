@@ -228,7 +228,7 @@ void colour(Entry e, double* a1, const double* a2) {
   close_vector();
   lift_pen();
   if (e.family == Family::laserjet) {
-    postps[2] = hp.icolor;
+    postps.printer_colour = hp.icolor;
     // The table covers the LaserJet's eight pens.
     if (hp.icolor <= 8) gbistr(kLaserJetStyles[hp.icolor - 1]);
   } else {
@@ -342,7 +342,7 @@ void run(Entry e, i64 operation, double* a1, double* a2) {
     case 7: characteristics(e, a1); return;
     case 8: colour(e, a1, a2); return;
     case 11:
-      if (e.family == Family::laserjet && postps[1] == 2) hardware_text(e, a1, a2);
+      if (e.family == Family::laserjet && postps.text_mode == 2) hardware_text(e, a1, a2);
       return;
     default: return;
   }

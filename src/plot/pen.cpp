@@ -298,7 +298,7 @@ void gsdlns(i64 type, double drawn_1, double gap_1, double drawn_2, double gap_2
 void setclp(i64 kind, i64 n, const double* xs, const double* ys) {
   if (n <= 0) {
     gcclp2.n = n;
-    if (postps[1] == 1) gspatt("s initclip % reset clip state");
+    if (postps.text_mode == 1) gspatt("s initclip % reset clip state");
     return;
   }
   if (n < 3) {
@@ -309,8 +309,8 @@ void setclp(i64 kind, i64 n, const double* xs, const double* ys) {
     if (kind == 1) {
       dscle(xs[i], ys[i], x, y);
     } else if (kind == 3) {
-      x = pltsiz[3] * xs[i] + pltsiz[1];
-      y = pltsiz[4] * ys[i] + pltsiz[2];
+      x = pltsiz.width * xs[i] + pltsiz.left;
+      y = pltsiz.height * ys[i] + pltsiz.bottom;
     } else {
       x = xs[i];
       y = ys[i];
@@ -326,7 +326,7 @@ void setclp(i64 kind, i64 n, const double* xs, const double* ys) {
   }
   gcclp2.n = n;
   for (i64 i = 0; i < n; ++i) vertex(i, gcclp2.x[i], gcclp2.y[i]);
-  if (postps[1] != 1) return;
+  if (postps.text_mode != 1) return;
   gspatt("s % start-clip-path ");
   for (i64 i = 0; i < n; ++i) {
     double dx = 0, dy = 0;

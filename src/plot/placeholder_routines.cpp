@@ -7,7 +7,7 @@ namespace vn {
 namespace {
 
 void announce(std::string_view routine) {
-  unit_write_line(sgteio[2], concat({" Undefined DIGLIB routine ", routine}));
+  unit_write_line(output_unit(), concat({" Undefined DIGLIB routine ", routine}));
 }
 
 }  // namespace

@@ -63,11 +63,11 @@ void mapprm(double xmin, double xmax, double ymin, double ymax, double cs, doubl
   const double w0 = set_text_sizes(cs, tick);
   const double t = std::max(0.0, tick);
   const double a = (static_cast<double>(ilabsz()) + 0.25) * w0;
-  pltsiz[1] = xmin + left_margin(cs, tick, w0);
-  const double w = xmax - 0.25 - pltsiz[1] - 0.5 * a;
-  pltsiz[3] = right ? w - (2.0 * cs + t + a) : w;
-  pltsiz[2] = ymin + bottom_margin(cs, tick);
-  pltsiz[4] = ymax - 0.25 - pltsiz[2] - 2.0 * cs;
+  pltsiz.left = xmin + left_margin(cs, tick, w0);
+  const double w = xmax - 0.25 - pltsiz.left - 0.5 * a;
+  pltsiz.width = right ? w - (2.0 * cs + t + a) : w;
+  pltsiz.bottom = ymin + bottom_margin(cs, tick);
+  pltsiz.height = ymax - 0.25 - pltsiz.bottom - 2.0 * cs;
 }
 
 void pltbox(double xmin, double xmax, double ymin, double ymax) { box_frame(xmin, xmax, ymin, ymax, false); }
@@ -91,10 +91,10 @@ void mapfix(double& xorg, double xlen, double& yorg, double ylen, double cs, dou
   const double w0 = set_text_sizes(cs, tick);
   xorg = std::max(xorg, left_margin(cs, tick, w0));
   yorg = std::max(yorg, bottom_margin(cs, tick));
-  pltsiz[1] = xorg;
-  pltsiz[2] = yorg;
-  pltsiz[3] = xlen + 0.002;
-  pltsiz[4] = ylen + 0.002;
+  pltsiz.left = xorg;
+  pltsiz.bottom = yorg;
+  pltsiz.width = xlen + 0.002;
+  pltsiz.height = ylen + 0.002;
 }
 
 }  // namespace vn

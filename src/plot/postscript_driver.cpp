@@ -235,7 +235,7 @@ void colour(bool colours, double* a1, double* a2) {
   a2[1] = static_cast<double>(ps.icolor);
   ps.icolor = whole(a1[0]);
   gbtstf(colours ? 42 : 30);
-  postps[2] = ps.icolor;
+  postps.printer_colour = ps.icolor;
   if (!colours) {
     strbuf(ps.icolor >= 1 && ps.icolor <= 8 ? kLineTypes[ps.icolor] : kLineTypes[0]);
   } else if (ps.icolor == 21) {

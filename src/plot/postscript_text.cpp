@@ -46,7 +46,7 @@ class Composer {
   char next() { return text_[static_cast<std::size_t>(p_++ - 1)]; }
   void emit(std::string_view s) { out_ += s; }
   void fail() { status_ = kCompositionFailed; }
-  void console(std::string_view line) { unit_write_line(sgteio[2], line); }
+  void console(std::string_view line) { unit_write_line(output_unit(), line); }
   void illegal(char a, char b) {
     console(concat({"    ", " ILLEGAL CODE:", "     ", " ^", std::string{a, b}}));
     fail();
@@ -448,7 +448,7 @@ void getoc(std::string& digits, std::string_view text, i64 position, bool& bad) 
     digits += c;
     if (c < '0' || c > '9') {
       bad = true;
-      unit_write_line(sgteio[2], "Illegal code following Ctrl-O ==> Code IGNORED.");
+      unit_write_line(output_unit(), "Illegal code following Ctrl-O ==> Code IGNORED.");
     }
   }
 }
@@ -528,14 +528,14 @@ void gspsps(std::string_view text, i64 n) {
   double a2[2] = {dy, 0.0};
   gsdrvr(3, a1, a2);
   const double size = query_size();
-  if (postps[1] == 1) {
+  if (postps.text_mode == 1) {
     std::string composed;
     double width = 0;
     i64 length = 0;
     i64 font = gcfont[1];
     atops(head, composed, width, length, font, size);
     if (length != 0) gsputc(composed, length);
-  } else if (postps[1] != 3 && postps[1] != 4) {
+  } else if (postps.text_mode != 3 && postps.text_mode != 4) {
     // A field with room for the NUL that ends the text.
     std::string copy = concat({head, " "});
     double width = 0;
@@ -547,12 +547,12 @@ void gspsls(std::string_view text, double& width, i64 n) {
   const std::string_view head = text.substr(0, static_cast<std::size_t>(std::clamp<i64>(n, 0, static_cast<i64>(text.size()))));
   width = 0;
   const double size = query_size();
-  if (postps[1] == 1) {
+  if (postps.text_mode == 1) {
     std::string composed;
     i64 length = 0;
     i64 font = gcfont[1];
     atops(head, composed, width, length, font, size);
-  } else if (postps[1] != 3 && postps[1] != 4) {
+  } else if (postps.text_mode != 3 && postps.text_mode != 4) {
     std::string copy = concat({head, " "});
     atopcl(1, copy, size, width);
   }

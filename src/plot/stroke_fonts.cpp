@@ -203,9 +203,9 @@ void select_stroke_font(i64 font, i64& status) {
 
 void select_hardware_font(i64 font, i64& status) {
   i64 largest = 0;
-  if (postps[1] == 1) {
+  if (postps.text_mode == 1) {
     largest = kPostScriptFonts;
-  } else if (postps[1] == 2) {
+  } else if (postps.text_mode == 2) {
     largest = kLaserJetFonts;
   } else {
     double a1[2] = {15.0, 0.0};
@@ -217,7 +217,7 @@ void select_hardware_font(i64 font, i64& status) {
     status = -1;
     return;
   }
-  if (postps[1] == 2 && !prepare_laserjet_font(std::abs(font))) {
+  if (postps.text_mode == 2 && !prepare_laserjet_font(std::abs(font))) {
     status = -2;
     return;
   }
@@ -231,7 +231,7 @@ void select_hardware_font(i64 font, i64& status) {
 }  // namespace
 
 void gsfont(i64 font, i64& status) {
-  if (postps[1] <= 0)
+  if (postps.text_mode <= 0)
     select_stroke_font(font, status);
   else
     select_hardware_font(font, status);
@@ -264,7 +264,7 @@ void qpsfn(std::string_view name, i64& font) {
 
 void gsfnam(i64 font, std::string& name) {
   if (name.empty()) return;
-  const i64 mode = postps[1];
+  const i64 mode = postps.text_mode;
   if (mode <= 0) {
     name[0] = '\0';
     if (font >= 1 && font <= kFileFonts)
@@ -282,11 +282,11 @@ void gsfnam(i64 font, std::string& name) {
 }
 
 void fnthlp() {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, " ");
   unit_write_line(out, " AVAILABLE FONTS:");
   unit_write_line(out, "");
-  if (postps[1] >= 3) return;
+  if (postps.text_mode >= 3) return;
   std::string name(45, ' ');
   for (i64 font = 1;; ++font) {
     std::fill(name.begin(), name.end(), ' ');

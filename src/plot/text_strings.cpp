@@ -40,7 +40,7 @@ i64 current_slot() {
 
 // The number of the current font: the font the slot holds in stroke mode.
 i64 current_font_number() {
-  if (postps[1] <= 0) return gcfont[2 + current_slot()];
+  if (postps.text_mode <= 0) return gcfont[2 + current_slot()];
   return gcfont[1];
 }
 
@@ -114,7 +114,7 @@ void gsstrk(i64 code) {
 
 void gspstr(std::string_view text, i64 n) {
   n = std::min<i64>(n, static_cast<i64>(text.size()));
-  if (postps[1] > 0) {
+  if (postps.text_mode > 0) {
     gspsps(text, n);
     return;
   }
@@ -149,7 +149,7 @@ double gslen2(std::string_view text, i64 n) {
 }
 
 double gslens(std::string_view text, i64 n) {
-  if (postps[1] > 0) {
+  if (postps.text_mode > 0) {
     double width = 0;
     gspsls(text, width, n);
     return width / gcdprm[1];
@@ -160,7 +160,7 @@ double gslens(std::string_view text, i64 n) {
 double gslens(std::string_view text) { return gslens(text, static_cast<i64>(text.size())); }
 
 void gsgrek(i64& font) {
-  switch (postps[1]) {
+  switch (postps.text_mode) {
     case 1: font = 29; return;
     case 2: font = 44; return;
     case 3:
@@ -351,7 +351,7 @@ void gsexpr(i64 mode, std::string_view text, double x, double y, i64 font, doubl
 
 void gswexp(std::string& text) {
   reserr();
-  if (postps[1] == 1) {
+  if (postps.text_mode == 1) {
     if (!text.empty() && text[0] != '\0') gspstr(text);
     return;
   }
@@ -362,7 +362,7 @@ void gswexp(std::string& text) {
 
 double gslexp(std::string& text) {
   reserr();
-  if (postps[1] == 1) {
+  if (postps.text_mode == 1) {
     if (text.empty() || text[0] == '\0') return 0.0;
     return gslens(text);
   }

@@ -147,7 +147,7 @@ std::string number_text(i64 value) {
 }
 
 std::string exponent_text(i64 exponent) {
-  if (postps[1] == 1) return "10^up" + number_text(exponent) + "#";
+  if (postps.text_mode == 1) return "10^up" + number_text(exponent) + "#";
   return "10^u8^s8," + number_text(exponent) + "^u0^s0";
 }
 
@@ -245,7 +245,7 @@ void linlab(i64 ival, i64 ndec, std::string& text, bool& expflg, bool pfxon) {
 }
 
 void loglab(i64 idec, std::string& text, std::size_t field_length) {
-  if (postps[1] == 1) {
+  if (postps.text_mode == 1) {
     std::string digits = number_text(idec);
     text = "10^up" + digits;
     // The closing "#" goes at the latest in the field's last place but one.

@@ -4,10 +4,10 @@
 
 namespace vn {
 
-RealBlock<4> pltsiz;
+PltsizBlock pltsiz;
 RealBlock<3> pltprm;
 PltcomBlock pltcom;
-RealBlock<4> pltclp;
+PltclpBlock pltclp;
 
 namespace {
 
@@ -36,25 +36,25 @@ i64 as_flag(double word) { return word != 0.0 ? kTrue : kFalse; }
 void dscle(double x, double y, double& px, double& py) {
   const double xu = axis_units(x, pltcom.x_log, pltcom.x_reciprocal);
   const double yu = axis_units(y, pltcom.y_log, pltcom.y_reciprocal);
-  double plot_x = pltsiz[1] + (xu - pltcom.x0) * pltsiz[3] / pltcom.x_range;
-  double h = (yu - pltcom.y0) * pltsiz[4] / pltcom.y_range;
+  double plot_x = pltsiz.left + (xu - pltcom.x0) * pltsiz.width / pltcom.x_range;
+  double h = (yu - pltcom.y0) * pltsiz.height / pltcom.y_range;
   if (pltcom.triangular & 1) {
     plot_x += 0.5 * h;
     h *= 0.8660254;
   }
   px = plot_x;
-  py = pltsiz[2] + h;
+  py = pltsiz.bottom + h;
 }
 
 void virt2world(double px, double py, double& wx, double& wy) {
-  double h = py - pltsiz[2];
-  double dx = px - pltsiz[1];
+  double h = py - pltsiz.bottom;
+  double dx = px - pltsiz.left;
   if (pltcom.triangular & 1) {
     h /= 0.8660254;
     dx -= 0.5 * h;
   }
-  const double xu = pltcom.x0 + dx * pltcom.x_range / pltsiz[3];
-  const double yu = pltcom.y0 + h * pltcom.y_range / pltsiz[4];
+  const double xu = pltcom.x0 + dx * pltcom.x_range / pltsiz.width;
+  const double yu = pltcom.y0 + h * pltcom.y_range / pltsiz.height;
   wx = world_value(xu, pltcom.x_log, pltcom.x_reciprocal);
   wy = world_value(yu, pltcom.y_log, pltcom.y_reciprocal);
 }
@@ -62,27 +62,39 @@ void virt2world(double px, double py, double& wx, double& wy) {
 double cszmap() { return pltprm[2]; }
 
 void savmap(double* record) {
-  for (int k = 0; k < 4; ++k) record[k] = pltclp.r[k];
+  record[0] = pltclp.x_first;
+  record[1] = pltclp.x_second;
+  record[2] = pltclp.y_first;
+  record[3] = pltclp.y_second;
   record[4] = pltcom.x0;
   record[5] = pltcom.x_range;
   record[6] = pltcom.y0;
   record[7] = pltcom.y_range;
   record[8] = as_real(pltcom.x_log);
   record[9] = as_real(pltcom.y_log);
-  for (int k = 0; k < 4; ++k) record[10 + k] = pltsiz.r[k];
+  record[10] = pltsiz.left;
+  record[11] = pltsiz.bottom;
+  record[12] = pltsiz.width;
+  record[13] = pltsiz.height;
   record[14] = as_real(pltcom.x_reciprocal);
   record[15] = as_real(pltcom.y_reciprocal);
 }
 
 void rstmap(const double* record) {
-  for (int k = 0; k < 4; ++k) pltclp.r[k] = record[k];
+  pltclp.x_first = record[0];
+  pltclp.x_second = record[1];
+  pltclp.y_first = record[2];
+  pltclp.y_second = record[3];
   pltcom.x0 = record[4];
   pltcom.x_range = record[5];
   pltcom.y0 = record[6];
   pltcom.y_range = record[7];
   pltcom.x_log = as_flag(record[8]);
   pltcom.y_log = as_flag(record[9]);
-  for (int k = 0; k < 4; ++k) pltsiz.r[k] = record[10 + k];
+  pltsiz.left = record[10];
+  pltsiz.bottom = record[11];
+  pltsiz.width = record[12];
+  pltsiz.height = record[13];
   pltcom.x_reciprocal = as_flag(record[14]);
   pltcom.y_reciprocal = as_flag(record[15]);
 }

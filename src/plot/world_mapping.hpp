@@ -7,8 +7,15 @@
 
 namespace vn {
 
-// Frame: left x, bottom y, width, height (cm).
-extern RealBlock<4> pltsiz;
+// The frame on the page (cm). Plot records keep it as four reals.
+struct PltsizBlock {
+  double left = 0.0;
+  double bottom = 0.0;
+  double width = 0.0;
+  double height = 0.0;
+};
+static_assert(sizeof(PltsizBlock) == 4 * sizeof(double));
+extern PltsizBlock pltsiz;
 // Digit width, axis character size, tick length (cm).
 extern RealBlock<3> pltprm;
 
@@ -19,8 +26,15 @@ struct PltcomBlock {
   i64 x_log = 0, y_log = 0, triangular = 0, x_reciprocal = 0, y_reciprocal = 0;
 };
 extern PltcomBlock pltcom;
-// World limits of the frame: x first, x second, y first, y second.
-extern RealBlock<4> pltclp;
+// World limits of the frame. Plot records keep them as four reals.
+struct PltclpBlock {
+  double x_first = 0.0;
+  double x_second = 0.0;
+  double y_first = 0.0;
+  double y_second = 0.0;
+};
+static_assert(sizeof(PltclpBlock) == 4 * sizeof(double));
+extern PltclpBlock pltclp;
 
 // Maps the world point (x, y) to the plot point (px, py).
 void dscle(double x, double y, double& px, double& py);

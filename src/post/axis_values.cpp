@@ -6,6 +6,7 @@
 
 #include "post/post_records.hpp"
 #include "rez/data/data.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -147,7 +148,7 @@ i64 qfnc(i64 component, Ws w) {
     return kMissingInt;
   }
   i64 n = 0;
-  for (i64 c = w[eq + eqw::kComponents]; c > 0; c = w[c]) ++n;
+  n += chain(w, w[eq + eqw::kComponents]).count();
   return component >= 1 && component < n ? component + 1 : kMissingInt;
 }
 
@@ -176,7 +177,7 @@ void lp3tvb(i64 table, i64 form, i64& columns, i64 digits, i64& position, Ws w, 
   const i64 definition = w[symbol + syw::kFunction];
   if (definition <= 0) return;
   const i64 selector = cxytbb[1] == 1 ? 0 : 1;
-  for (i64 col = w[definition + fnw::kArguments]; col > 0; col = w[col]) {
+  for (const i64 col : chain(w, w[definition + fnw::kArguments])) {
     const i64 code = w[col + fnw::kCode];
     if (code != 0) {
       const i64* indices = w.at(col + fnw::kIndices);
@@ -482,7 +483,7 @@ i64 ip3exdax(i64 x_code, i64 y_code) {
 namespace {
 
 void evaluate_variables(i64 last, Ws w, Ws g, bool only_nl) {
-  for (i64 s = w[r3h::kSymbols]; s > 0; s = w[s]) {
+  for (const i64 s : chain(w, w[r3h::kSymbols])) {
     if (w[s + syw::kKind] % 100 == syw::kVariable && w[s + syw::kKind] < 100) {
       const bool nl = symbol_name(s, w) == "NL";
       if (nl == only_nl) qeval(s, w, g);
@@ -498,7 +499,7 @@ void qvnleva(i64 last, Ws w, Ws g) { evaluate_variables(last, w, g, true); }
 
 void qseval(i64& flag, i64 last, Ws w, Ws g) {
   flag = 0;
-  for (i64 s = w[r3h::kSymbols]; s > 0; s = w[s]) {
+  for (const i64 s : chain(w, w[r3h::kSymbols])) {
     const i64 kind = w[s + syw::kKind];
     const i64 definition = w[s + syw::kFunction];
     if (kind >= syw::kHidden || kind == 0 || kind == syw::kVariable || kind == syw::kTable) {
@@ -508,7 +509,7 @@ void qseval(i64& flag, i64 last, Ws w, Ws g) {
     } else if (definition > 0) {
       i64 n = 0;
       bool failed = false;
-      for (i64 arg = w[definition + fnw::kArguments]; arg > 0; arg = w[arg]) {
+      for (const i64 arg : chain(w, w[definition + fnw::kArguments])) {
         if (++n > kMaxFunctionArguments) {
           st2err(1684, "QTEVAL", "TOO MANY ARGUMENTS");
           return;

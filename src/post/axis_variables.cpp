@@ -11,6 +11,7 @@
 #include "post/plot_defaults.hpp"
 #include "post/post_monitor.hpp"
 #include "post/post_records.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -212,7 +213,7 @@ i64 iqncm(Ws w) {
   const i64 eq = iqpreq(w);
   if (eq <= 0) return 0;
   i64 n = 0;
-  for (i64 c = w[eq + eqw::kComponents]; c > 0; c = w[c]) ++n;
+  n += chain(w, w[eq + eqw::kComponents]).count();
   return n;
 }
 
@@ -472,8 +473,8 @@ void lp3sda(std::string& line, i64& pos, std::string& answer, i64 a, i64 axis,
                          between_parentheses(canonical)});
       copy_to_width(texts[2], better);
       if (qispax[1] > 1)
-        unit_write_line(sgteio[2], concat({"  ", " Warning: maybe you should use ", better,
-                                           " instead of ", canonical}));
+        unit_write_line(output_unit(), concat({"  ", " Warning: maybe you should use ", better,
+                                               " instead of ", canonical}));
     }
   }
   if (scheil && !trim_blanks(scheil_text).empty()) copy_to_width(axis_text, trim_blanks(scheil_text));
@@ -602,7 +603,7 @@ void lp3dsa(std::string& x_command, std::string& y_command, Ws g, Ws w, double& 
 }
 
 void lp3lps(std::string* /*texts*/, std::string_view letters, Ws post, Ws g) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   const i64 p = post[psth::kPlotRecord];
   if (p <= 0) return;
   const std::string title(trim_blanks(loadc(kPostTextChars, post.at(p + plw::kTitle))));

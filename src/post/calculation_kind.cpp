@@ -1,5 +1,6 @@
 #include "post/calculation_kind.hpp"
 
+#include "support/record_chain.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
 
@@ -36,7 +37,7 @@ i64 ip3iso(Ws w) {
   }
   if (axes != 2) return 0;
   i64 fixed = 0;
-  for (i64 c = w[eq + eqw::kConditions]; c > 0; c = w[c]) {
+  for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kStatus] == 1 && composition_code(w[c + cnw::kCode])) ++fixed;
   }
   i64 on_axes = 0;

@@ -314,10 +314,10 @@ void pstic3(const double* x, i64 x_row, i64 x_rows, const double* y, i64 y_row, 
   if (n < 2) return;
   double dz = (z_max - z_min) / 10.0;
   if (dz == 0.0) {
-    logtofileandfirelogevent(sgteio[2], " DZ = 0 IN PSTIC3 ");
+    logtofileandfirelogevent(output_unit(), " DZ = 0 IN PSTIC3 ");
     dz = 1e-12;
   }
-  const double xr = pltclp[2] - pltclp[1], yr = pltclp[4] - pltclp[3];
+  const double xr = pltclp.x_second - pltclp.x_first, yr = pltclp.y_second - pltclp.y_first;
   const double hx = 0.015 * xr, hy = 0.015 * yr;
   const double s = goodcs(char_size);
   double last_x = 0.0, last_y = 0.0;

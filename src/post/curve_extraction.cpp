@@ -12,6 +12,7 @@
 #include "post/post_records.hpp"
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
@@ -821,7 +822,7 @@ i64 scheil_last_symbol(Ws rova3, Ws post, i64 xa, i64 ya, i64 za, bool z_defined
   const i64 zcode = z_defined ? std::abs(post[za + paw::kVariableCode]) : 0;
   const auto named = [n](i64 s, i64 code) { return code > n && s == code; };
   i64 chosen = 0;
-  for (i64 s = rova3[r3h::kSymbols]; s > 0; s = rova3[s])
+  for (const i64 s : chain(rova3, rova3[r3h::kSymbols]))
     if (named(s, xcode) || named(s, ycode) || named(s, zcode)) chosen = s;
   return chosen;
 }
@@ -937,7 +938,7 @@ void extract(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, doubl
   std::fill(std::begin(st.last_tie), std::end(st.last_tie), -1);
 
   // The store: the buffer alone, or the store file's blocks in turn.
-  const bool file = istfil[1] != 0;
+  const bool file = istfil.in_use != 0;
   if (!file) {
     if (walk.collecting() && !take_count_records(post, lines_in_buffer(store), walk.z_defined)) {
       fail(" TOO MANY PHASE REGIONS ");
@@ -946,9 +947,9 @@ void extract(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, doubl
     walk.store_block = 1;
     walk.walk_buffer();
   } else {
-    const i64 unit = istfil[2];
+    const i64 unit = istfil.unit;
     if (walk.collecting()) {
-      fsopen(unit, trim_blanks(sstfil.current), istfil[3]);
+      fsopen(unit, trim_blanks(sstfil.current), istfil.file_type);
       if (scheil_result(rova3))
         walk.scheil_symbol = scheil_last_symbol(rova3, post, walk.xa, walk.ya, walk.za, walk.z_defined);
       i64 n = 0;
@@ -974,7 +975,7 @@ void extract(Ws rova3, Ws rez, Ws store, Ws post, i64 capacity, double* x, doubl
         return;
       }
     }
-    fsopen(unit, trim_blanks(sstfil.current), istfil[3]);
+    fsopen(unit, trim_blanks(sstfil.current), istfil.file_type);
     if (!error_pending()) {
       i64 read_mode = 0;
       while (!walk.stop) {

@@ -379,7 +379,8 @@ void pstlbc(const CurveLabelCall& c, i64& text_counter, Ws post, Ws rova3, Ws re
   numstr(number, digits);
   gssetc(0.75 * s, 0.0);
   zsqclp(false);
-  const double left = pltsiz[1], bottom = pltsiz[2], width = pltsiz[3], height = pltsiz[4];
+  const double left = pltsiz.left, bottom = pltsiz.bottom, width = pltsiz.width,
+               height = pltsiz.height;
   const double wx0 = left - 0.05 * width, wx1 = left + 1.05 * width;
   const double wy0 = bottom - 0.05 * height, wy1 = bottom + 1.05 * height;
   double saved[4] = {};

@@ -53,11 +53,11 @@ i64 last_in_buffer(Ws store) {
 // Makes the last stored equilibrium the current one.
 void load_last_stored(Ws rova3, Ws rez, Ws store) {
   i64 last = 0;
-  if (istfil[1] == 1) {
+  if (istfil.in_use == 1) {
     KeepPendingError keep;
-    const i64 unit = istfil[2];
+    const i64 unit = istfil.unit;
     if (unit_is_open(unit)) unit_close(unit);
-    fsopen(unit, trim_blanks(sstfil.current), istfil[3]);
+    fsopen(unit, trim_blanks(sstfil.current), istfil.file_type);
     if (!error_pending()) {
       i64 mode = 0;
       for (i64 guard = 0; guard < kMostEntries; ++guard) {
@@ -67,7 +67,7 @@ void load_last_stored(Ws rova3, Ws rez, Ws store) {
         if (flag != 0) continue;
         // Only an equilibrium of the entry now in the buffer can be loaded.
         last = last_in_buffer(store);
-        if (istfil[1] != 1) break;
+        if (istfil.in_use != 1) break;
       }
     }
     reserr();
@@ -162,14 +162,14 @@ struct Restore {
 
 // The output unit: the screen, or a new (or overwritten) file; 0 when the
 // command ends.
-i64 output_unit(std::string& line, i64& pos, bool& file) {
+i64 table_output_unit(std::string& line, i64& pos, bool& file) {
   file = false;
   std::string answer(kPostTextChars, ' ');
   gparsd("OUTPUT FILE :", line, pos, 1, answer, "SCREEN", "xls", 0, filhlp);
   if (error_pending()) return 0;
   const std::string name(trim_blanks(answer));
   if (name.empty() || name.starts_with("SCREE") || name.starts_with("scree") || name.starts_with("Scree"))
-    return sgteio[2];
+    return output_unit();
   std::string path = expand_file_name(name, "");
   if (std::filesystem::path(path).extension().empty()) path += ".tab";
   std::error_code ec;
@@ -215,7 +215,7 @@ void list_data_table(std::string& line, i64& pos, Ws post, Ws rova3, Ws store, W
   const i64 xa = post[psth::kXAxis], ya = post[psth::kYAxis], za = post[psth::kZAxis];
   if (xa <= 0 || ya <= 0 || post[psth::kPlotRecord] <= 0) return;
   bool file = false;
-  const i64 unit = output_unit(line, pos, file);
+  const i64 unit = table_output_unit(line, pos, file);
   if (unit == 0) return;
   Restore restore;
   restore.post = post;

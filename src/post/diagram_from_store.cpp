@@ -494,12 +494,12 @@ void post_get_data(double& x_min, double& x_max, double& y_min, double& y_max, W
   b.w.z.scheil_table = false;
   if (b.z_axis) b.prepare_scheil_table(b.za, b.w.z);
 
-  if (istfil[1] == 0) {
+  if (istfil.in_use == 0) {
     // No store file: the buffer in the scratch workspace is the store.
     b.buffer(0);
   } else {
-    const i64 unit = istfil[2];
-    fsopen(unit, trim_blanks(sstfil.current), istfil[3]);
+    const i64 unit = istfil.unit;
+    fsopen(unit, trim_blanks(sstfil.current), istfil.file_type);
     if (!error_pending()) {
       b.restore_workspace(unit);
       i64 read_mode = 0;
@@ -510,7 +510,7 @@ void post_get_data(double& x_min, double& x_max, double& y_min, double& y_max, W
         if (flag != 0) continue;
         if (!store_chains_fit(scratch)) break;
         b.buffer(entry);
-        if (istfil[1] != 1) break;
+        if (istfil.in_use != 1) break;
       }
     }
     reserr();

@@ -175,19 +175,19 @@ void record_move(double x, double y, i64 given, double xw, double yw) {
 }  // namespace
 
 void nuscle(double x, double y, double& xn, double& yn) {
-  xn = (x - pltsiz[1]) / pltsiz[3];
-  yn = (y - pltsiz[2]) / pltsiz[4];
+  xn = (x - pltsiz.left) / pltsiz.width;
+  yn = (y - pltsiz.bottom) / pltsiz.height;
 }
 
 void uscle(double x, double y, double& xu, double& yu) {
   double u = 0.0, v = 0.0;
   if (pltcom.triangular & 1) {
-    const double h = (y - pltsiz[2]) / 0.8660254;
-    u = pltcom.x0 + ((x - pltsiz[1]) - 0.5 * h) * pltcom.x_range / pltsiz[3];
-    v = pltcom.y0 + h * pltcom.y_range / pltsiz[4];
+    const double h = (y - pltsiz.bottom) / 0.8660254;
+    u = pltcom.x0 + ((x - pltsiz.left) - 0.5 * h) * pltcom.x_range / pltsiz.width;
+    v = pltcom.y0 + h * pltcom.y_range / pltsiz.height;
   } else {
-    u = pltcom.x0 + (x - pltsiz[1]) * pltcom.x_range / pltsiz[3];
-    v = pltcom.y0 + (y - pltsiz[2]) * pltcom.y_range / pltsiz[4];
+    u = pltcom.x0 + (x - pltsiz.left) * pltcom.x_range / pltsiz.width;
+    v = pltcom.y0 + (y - pltsiz.bottom) * pltcom.y_range / pltsiz.height;
   }
   const auto world = [](double t, i64 logarithmic, i64 reciprocal) {
     if (logarithmic & 1) return std::pow(10.0, t);
@@ -331,9 +331,9 @@ void p3zmak(Ws post) {
   const i64 xa = post[psth::kXAxis], ya = post[psth::kYAxis];
   if (p <= 0 || xa <= 0 || ya <= 0 || post[p + plw::kExpData] == 0) return;
 
-  const RealBlock<4> saved_frame = pltsiz;
+  const PltsizBlock saved_frame = pltsiz;
   const PltcomBlock saved_scaling = pltcom;
-  pltsiz = RealBlock<4>{{3.0, 2.0, 11.5, 11.5}};
+  pltsiz = PltsizBlock{3.0, 2.0, 11.5, 11.5};
   pltcom.x0 = 0.0;
   pltcom.x_range = 100.0;
   pltcom.y0 = 0.0;
@@ -366,8 +366,8 @@ void p3zmak(Ws post) {
   pltprm[2] = height;
 
   i64 status = 0;
-  devsel(plw::kFrontEndDevice, sgteio[2], status);
-  postps[1] = 3;
+  devsel(plw::kFrontEndDevice, output_unit(), status);
+  postps.text_mode = 3;
   mapsml(xmin, xmax, ymin, ymax, x_text, y_text, title, option);
 
   std::string line(kPostTextChars, ' ');

@@ -9,6 +9,7 @@
 #include "post/labels_arrows.hpp"
 #include "post/post_records.hpp"
 #include "post/veridade.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -56,7 +57,7 @@ void write_labels(i64 unit, Ws post) {
   if (post[psth::kLabels] <= 0) return;
   unit_write_line(unit, "CHAR 0.25");
   unit_write_line(unit, "BLOCK X=C1; Y=C2; GOC=C3,MAW");
-  for (i64 l = post[psth::kLabels]; l > 0; l = post[l]) {
+  for (const i64 l : chain(post, post[psth::kLabels])) {
     const i64 t = post[l + lbw::kText];
     if (t <= 0) continue;
     const std::string text = loadc(std::max<i64>(post[t], 0), post.at(t + 1));
@@ -84,7 +85,7 @@ void make_experimental_datafile(std::string& line, i64& pos, Ws post, Ws rova3, 
   gparsd("OUTPUT FILE :", line, pos, 1, answer, "SCREEN", "exp", 0, filhlp);
   if (error_pending()) return;
   const bool screen = names_the_screen(answer);
-  const i64 unit = screen ? sgteio[2] : sgteio[5];
+  const i64 unit = screen ? output_unit() : sgteio[5];
   if (!screen && !open_exp_file(line, pos, answer, unit)) return;
   struct Closer {
     i64 unit;
@@ -97,7 +98,7 @@ void make_experimental_datafile(std::string& line, i64& pos, Ws post, Ws rova3, 
   if (itzzc[1] == 0) {
     ExtractionCall collect;
     collect.mode = 0;
-    collect.unit = sgteio[2];
+    collect.unit = output_unit();
     lp3tva(rova3, rez, store, post, kCurvePoints, xyzcmn.x, xyzcmn.y, xyzcmn.z, collect);
     if (error_pending()) return;
     itzzc[1] = 1;

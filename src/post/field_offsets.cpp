@@ -163,7 +163,7 @@ i64 inp3gp(std::string_view name) {
   for (const auto& [field, offset] : kFields) {
     if (field == key) return offset;
   }
-  write_list(sgteio[2], {"  error ", fixed_width(key, 6)});
+  write_list(output_unit(), {"  error ", fixed_width(key, 6)});
   return kMissingInt;
 }
 

@@ -56,13 +56,14 @@ const std::array<std::string, 3>& resolutions() {
 }
 
 void message(std::string_view text) {
-  logtofileandfirelogevent(sgteio[2], list_directed({std::string(text)}));
+  logtofileandfirelogevent(output_unit(), list_directed({std::string(text)}));
 }
 
 // A protocol line through the message routine (trailing blanks dropped).
 void protocol_line(std::string_view text) {
   const std::size_t end = text.find_last_not_of(' ');
-  logtofileandfirelogevent(sgteio[2], std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1)));
+  logtofileandfirelogevent(
+      output_unit(), std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1)));
 }
 
 // The format answer matched against the table: its number, or 0 after
@@ -111,16 +112,16 @@ struct KeptPlotSettings {
     device = post[p + plw::kDevice];
     font = post[p + plw::kFont];
     size = loadr(p + plw::kCharSize, post);
-    class1 = postps[1];
-    class3 = postps[3];
+    class1 = postps.text_mode;
+    class3 = postps.hardware_fonts;
     file = loadc(kPostTextChars, post.at(p + plw::kPlotFile));
   }
   ~KeptPlotSettings() {
     post[p + plw::kDevice] = device;
     post[p + plw::kFont] = font;
     storr(p + plw::kCharSize, post, size);
-    postps[1] = class1;
-    postps[3] = class3;
+    postps.text_mode = class1;
+    postps.hardware_fonts = class3;
     storc(kPostTextChars, post.at(p + plw::kPlotFile), file);
     i64 status = 0;
     gsfont(font, status);
@@ -151,8 +152,8 @@ void console_dump(std::string& line, i64& pos, Ws post, Ws rova3, Ws rez, Ws sto
   post[kept.p + plw::kDevice] = kPostScriptDevice;
   post[kept.p + plw::kFont] = kPostScriptFont;
   storr(kept.p + plw::kCharSize, post, kPostScriptSize);
-  postps[1] = 1;
-  postps[3] = 1;
+  postps.text_mode = 1;
+  postps.hardware_fonts = 1;
   std::string temporary(256, ' ');
   gettempname(temporary);
   const std::string base(trim_blanks(nul_ended(temporary)));
@@ -208,7 +209,7 @@ void front_end_dump(std::string& line, i64& pos, Ws post, Ws rova3, Ws rez, Ws s
   pos = static_cast<i64>(line.size());
   fxdflt(output, extension);
   front_end_plot(post, rova3, rez, store);
-  const i64 unit = sgteio[2];
+  const i64 unit = output_unit();
   protocol_line("VN_KELDO_BEGIN_DUMP_DIAGRAM");
   protocol_line(trim_blanks(output));
   unit_flush(unit);
@@ -225,10 +226,10 @@ void front_end_dump(std::string& line, i64& pos, Ws post, Ws rova3, Ws rez, Ws s
 }  // namespace
 
 void front_end_plot(Ws post, Ws rova3, Ws rez, Ws store) {
-  if (unit_is_open(istfil[2])) unit_close(istfil[2]);
+  if (unit_is_open(istfil.unit)) unit_close(istfil.unit);
   // Whether a save file is open stays as it was.
   const i64 kept_save_flag = havsav.flag;
-  fsopen(istfil[2], trim_blanks(sstfil.current), istfil[3]);
+  fsopen(istfil.unit, trim_blanks(sstfil.current), istfil.file_type);
   havsav.flag = kept_save_flag;
   reserr();
   if (store && store[storeh::kFirstRegion] > 0) {
@@ -239,14 +240,14 @@ void front_end_plot(Ws post, Ws rova3, Ws rez, Ws store) {
       reserr();
     }
   }
-  if (unit_is_open(istfil[2])) unit_close(istfil[2]);
+  if (unit_is_open(istfil.unit)) unit_close(istfil.unit);
   const i64 p = post[psth::kPlotRecord];
   if (p > 0) post[p + plw::kScheilPlot] = (cscheil[1] & 1) != 0 ? 1 : 0;
   i64 status = 0;
   devsel(kFrontEnd, -1, status);
   double a1[8] = {}, a2[8] = {};
   gsdrvr(kHandOver, a1, a2);
-  if (unit_is_open(istfil[2])) unit_close(istfil[2]);
+  if (unit_is_open(istfil.unit)) unit_close(istfil.unit);
 }
 
 void dump_diagram(std::string& line, i64& pos, Ws post, Ws rova3, Ws rez, Ws store) {

@@ -1,6 +1,7 @@
 #include "post/label_points.hpp"
 
 #include "post/post_records.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -55,7 +56,7 @@ PointCondition point_condition(i64 axis, double v, Ws post) {
 std::string stable_phase_label(Ws w, Ws g) {
   std::string text;
   const i64 eq = w[r3h::kCurrent];
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] <= 0) continue;
     std::string name;
     qbphn1(w[p + zpw::kPhase], w[p + zpw::kSet], name, g);

@@ -12,6 +12,7 @@
 #include "post/post_records.hpp"
 #include "rez/data/data.hpp"
 #include "support/outside_services.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/equilibrium/rova3_setup.hpp"
@@ -34,7 +35,7 @@ constexpr std::size_t kTextChars = 256;
 using NewPhases = std::array<i64, 2 * kGlobalMaxElements + 2>;
 
 void message(std::string_view text) {
-  logtofileandfirelogevent(sgteio[2], list_directed({std::string(text)}));
+  logtofileandfirelogevent(output_unit(), list_directed({std::string(text)}));
 }
 
 bool yes(std::string_view answer) { return !answer.empty() && (answer[0] == 'Y' || answer[0] == 'y'); }
@@ -77,7 +78,7 @@ void set_point_condition(const PointCondition& c, bool remove, Ws w, Ws g) {
 // The equilibrium at the point; false when no calculation succeeded.
 bool calculate_point(Ws w, Ws g, i64& saved_forces, bool& forces_changed) {
   const i64 eq = w[r3h::kCurrent];
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] == kEnteredStatus) w[p + zpw::kStatus] = 1;
     qgdyf(p, w, g);
     reserr();
@@ -138,7 +139,7 @@ bool automatic_label(double x, double y, Ws post, Ws w, Ws g, std::string& text)
     if (condition > 0) w[condition + cnw::kStatus] = 0;
   }
   qaxval(w, g);
-  unit_write_line(sgteio[2], " Automatic labelling not always possible");
+  unit_write_line(output_unit(), " Automatic labelling not always possible");
   if (post[psth::kXAxis] <= 0 || post[psth::kYAxis] <= 0) {
     message("Both diagram axes must be set");
     return false;
@@ -235,11 +236,12 @@ void modify_label_text(std::string& line, i64& pos, Ws post) {
   }
   message("These labels are defined");
   i64 count = 0;
-  for (i64 l = post[psth::kLabels]; l > 0; l = post[l]) {
+  for (const i64 l : chain(post, post[psth::kLabels])) {
     ++count;
-    unit_write_line(sgteio[2], concat({" No ", fmt_i(count, 3), " at ", fmt_e(loadr(l + lbw::kX, post), 12, 5, 1),
-                                       fmt_e(loadr(l + lbw::kY, post), 12, 5, 1), " : ",
-                                       label_record_text(l, post)}));
+    unit_write_line(
+        output_unit(),
+        concat({" No ", fmt_i(count, 3), " at ", fmt_e(loadr(l + lbw::kX, post), 12, 5, 1),
+                fmt_e(loadr(l + lbw::kY, post), 12, 5, 1), " : ", label_record_text(l, post)}));
   }
   i64 which = count;
   gparid("Which label to modify?", line, pos, which, count, nohelp);

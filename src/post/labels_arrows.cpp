@@ -12,6 +12,7 @@
 #include "post/veridade.hpp"
 #include "rez/data/data.hpp"
 #include "support/engine_workspaces.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 
 namespace vn {
@@ -131,7 +132,7 @@ void pstwal(double new_x, double new_y, std::string_view text, double angle, i64
   const i64 p = post[psth::kPlotRecord];
   const double cm = size > 0 ? static_cast<double>(size) / kSizeUnitsPerCm
                              : (p > 0 ? loadr(p + plw::kCharSize, post) : 0.0);
-  for (i64 l = post[psth::kLabels]; l > 0; l = post[l]) {
+  for (const i64 l : chain(post, post[psth::kLabels])) {
     const bool by_position = post[l + lbw::kId] == 0 &&
                              same_point(loadr(l + lbw::kX, post), loadr(l + lbw::kY, post), old_x, old_y);
     const bool by_id = id != 0 && id == post[l + lbw::kId];
@@ -166,7 +167,7 @@ void pstwdl(double x, double y, i64 id, Ws post) {
   const auto close = [](double stored, double given) {
     return std::fabs(stored - given) <= 1e-4 * std::max(std::fabs(stored), 1e-8);
   };
-  for (i64 l = post[psth::kLabels]; l > 0; l = post[l]) {
+  for (const i64 l : chain(post, post[psth::kLabels])) {
     const bool match = post[l + lbw::kId] == 0
                            ? close(loadr(l + lbw::kX, post), x) && close(loadr(l + lbw::kY, post), y)
                            : id != 0 && id == post[l + lbw::kId];
@@ -214,7 +215,7 @@ void pstaar(i64 id, i64 action, double x1, double y1, double x2, double y2, doub
 void pstpar(i64 unit, Ws post) {
   post = workspace_or_engine(post);
   if (!post) return;
-  for (i64 a = post[psth::kArrows]; a > 0; a = post[a]) {
+  for (const i64 a : chain(post, post[psth::kArrows])) {
     double wx1 = 0.0, wy1 = 0.0, wx2 = 0.0, wy2 = 0.0;
     virt2world(loadr(a + arw::kX1, post), loadr(a + arw::kY1, post), wx1, wy1);
     virt2world(loadr(a + arw::kX2, post), loadr(a + arw::kY2, post), wx2, wy2);

@@ -381,7 +381,8 @@ void find_line_command(std::string& line, i64& pos, Ws post, Ws rova3, Ws store,
   lp3tva(rova3, rez, store, post, kCurvePoints, xyzcmn.x, xyzcmn.y, xyzcmn.z, find);
   if (blank(fpcmn.text)) return;
   lremcc(fpcmn.text, static_cast<i64>(fpcmn.text.size()));
-  logtofileandfirelogevent(sgteio[2], list_directed({concat({" found line :", right_trimmed(fpcmn.text)})}));
+  logtofileandfirelogevent(output_unit(),
+                           list_directed({concat({" found line :", right_trimmed(fpcmn.text)})}));
 }
 
 }  // namespace vn

@@ -107,9 +107,9 @@ void pstcdp(i64& device, std::string& plot_file, std::string& device_name, i64& 
       device = 1;
       continue;
     }
-    i64 mode = postps[1];
+    i64 mode = postps.text_mode;
     default_hardware_text(upper, mode, font);
-    postps[1] = mode;
+    postps.text_mode = mode;
     for (int tries = 0;; ++tries) {
       if (tries >= kMostFontTries) {
         st2err(1234, "PSTCDP", "NO FONTS AVAILABLE");
@@ -138,8 +138,8 @@ void lpinit(Ws post) {
   cscheil[1] = 0;
   qptie[1] = 0;
   qsusph[1] = 0;
-  postps[1] = 0;
-  postps[3] = 0;
+  postps.text_mode = 0;
+  postps.hardware_fonts = 0;
   post[psth::kPromptActive] = 0;
   for (i64 file = post[psth::kExpFiles]; file > 0;) {
     const i64 next = post[file];
@@ -153,7 +153,7 @@ void lpinit(Ws post) {
       post[h] = 0;
     }
   }
-  postps[2] = 1;
+  postps.printer_colour = 1;
   const bool diffusion = post[psth::kOwner] == 3 || post[psth::kOwner] == 5;
   const i64 colours[6] = {1, 2, 3, 1, 1, 5};
   for (i64 k = 1; k <= 6; ++k) zfarg[k] = diffusion ? 1 : colours[k - 1];

@@ -23,7 +23,7 @@ void lpinit(Ws post);
 // name that the device's name matches; `device_name` its upper-case name;
 // `font` in the font wanted, out the font chosen (9 for PostScript, 21 for
 // HP-LaserJet III, 1 for window, front-end and EMF devices); `char_size`
-// the character size; `font_name` its name. Sets postps word 1. The texts
+// the character size; `font_name` its name. Sets postps.text_mode. The texts
 // are 40 characters. When device 1 cannot be activated the error "NO
 // GRAPHICS DEVICE AVAILABLE" is set, when font 1 cannot be selected "NO
 // FONTS AVAILABLE" (both 1234, PSTCDP); the engine goes on.

@@ -18,6 +18,7 @@
 #include "post/triangle_clip.hpp"
 #include "post/veridade.hpp"
 #include "rez/data/data.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -123,7 +124,7 @@ void automatic_titles(Ws post, bool copy) {
 // The labels of the label chain, each at its position in axis units.
 void draw_labels(Ws post) {
   const bool frame_clip = is_true(clpon[1]);
-  for (i64 l = post[psth::kLabels]; l > 0; l = post[l]) {
+  for (const i64 l : chain(post, post[psth::kLabels])) {
     zsqclp(post[l + 2] == 1);
     // A font name given with the label names the font.
     i64 font = post[l + lbw::kFont];
@@ -137,8 +138,8 @@ void draw_labels(Ws post) {
     gssetc(loadr(l + 7, post), loadr(l + 5, post));
     double px = 0.0, py = 0.0;
     dscle(loadr(l + 3, post), loadr(l + 4, post), px, py);
-    const bool inside = px >= pltsiz[1] - 1e-9 && px <= pltsiz[1] + pltsiz[3] + 1e-9 &&
-                        py >= pltsiz[2] - 1e-9 && py <= pltsiz[2] + pltsiz[4] + 1e-9;
+    const bool inside = px >= pltsiz.left - 1e-9 && px <= pltsiz.left + pltsiz.width + 1e-9 &&
+                        py >= pltsiz.bottom - 1e-9 && py <= pltsiz.bottom + pltsiz.height + 1e-9;
     if (inside || post[l + 2] == 1) {
       const i64 t = post[l + 8];
       text_from(px, py, t > 0 ? loadc(std::clamp<i64>(post[t], 0, 2000), post.at(t + 1)) : " ");
@@ -333,7 +334,7 @@ void lplot(i64 kind, Ws post, i64 capacity, double* x, double* y, double* z, Ws 
     xmin = ymin = std::min(xmin, ymin);
     xmax = ymax = std::max(xmax, ymax);
   }
-  const bool postscript = postps[1] == 1;
+  const bool postscript = postps.text_mode == 1;
 
   set_layer(post, 0);
   if (postscript) pass_through("% * * *   START OF AXIS PLOTS   * * *");
@@ -351,7 +352,7 @@ void lplot(i64 kind, Ws post, i64 capacity, double* x, double* y, double* z, Ws 
     if (post[xa + paw::kVariableCode] != 0) {
       ExtractionCall call;
       call.mode = 1;
-      call.unit = sgteio[2];
+      call.unit = output_unit();
       for (int k = 0; k < 4; ++k) call.work_texts[k] = &texts[k];
       lp3tva(rova3, rez, store, post, capacity, x, y, z, call);
     }
@@ -406,7 +407,7 @@ void lplot(i64 kind, Ws post, i64 capacity, double* x, double* y, double* z, Ws 
   }
   endplt();
   rlsdev();
-  if (unit > 0 && unit != sgteio[2] && unit_is_open(unit)) unit_close(unit);
+  if (unit > 0 && unit != output_unit() && unit_is_open(unit)) unit_close(unit);
   (void)kind;
 }
 
@@ -419,7 +420,7 @@ void lp3pd(std::string& line, i64& pos, i64& curves_ready, i64 kind, Ws rova3, W
   const i64 kept_device = post[p + plw::kDevice];
   const i64 kept_font = post[p + plw::kFont];
   const double kept_size = loadr(p + plw::kCharSize, post);
-  const i64 kept_class = postps[1];
+  const i64 kept_class = postps.text_mode;
   std::string default_file = kept_file;
   std::string file(kPostTextChars, ' ');
   i64 device = 0, font = 0, text_class = 0;
@@ -431,13 +432,13 @@ void lp3pd(std::string& line, i64& pos, i64& curves_ready, i64 kind, Ws rova3, W
   post[p + plw::kDevice] = device;
   post[p + plw::kFont] = font;
   storr(p + plw::kCharSize, post, size);
-  postps[1] = text_class;
+  postps.text_mode = text_class;
   const i64 xa = post[psth::kXAxis], ya = post[psth::kYAxis];
   bool drawn = true;
   if (curves_ready == 0 && post[xa + paw::kVariableCode] != 0 && post[ya + paw::kVariableCode] != 0) {
     ExtractionCall call;
     call.mode = 0;
-    call.unit = sgteio[2];
+    call.unit = output_unit();
     lp3tva(rova3, rez, store, post, capacity, x, y, z, call);
     drawn = !error_pending();
     if (drawn) curves_ready = 1;
@@ -448,7 +449,7 @@ void lp3pd(std::string& line, i64& pos, i64& curves_ready, i64 kind, Ws rova3, W
     lplot(kind, post, capacity, x, y, z, rova3, rez, store, texts);
   }
   // The answers hold for this one plot: the settings of before come back.
-  postps[1] = kept_class;
+  postps.text_mode = kept_class;
   i64 status = 0;
   gsfont(kept_font, status);
   post[p + plw::kFont] = kept_font;

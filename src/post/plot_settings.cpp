@@ -17,8 +17,6 @@ namespace {
 // an end when the answers never come (a dialogue fed by a pipe).
 constexpr int kMostAskings = 100;
 
-void say(std::string_view text) { unit_write_line(sgteio[2], text); }
-
 std::string trimmed_upper(const std::string& answer) {
   return to_upper(trim_blanks(answer));
 }
@@ -137,10 +135,10 @@ void colour_questions(std::string& line, i64& pos, i64 owner) {
       if (error_pending()) return;
       const std::string word = trimmed_upper(answer);
       if (!word.empty() && word[0] == '?') {
-        say(" LEGAL OPTIONS ARE: ");
-        say("");
-        for (std::string_view name : table) say(concat({"    ", name}));
-        say("");
+        output_line(" LEGAL OPTIONS ARE: ");
+        output_line("");
+        for (std::string_view name : table) output_line(concat({"    ", name}));
+        output_line("");
         continue;
       }
       if (word.rfind("RGB", 0) == 0) {
@@ -169,7 +167,7 @@ void colour_questions(std::string& line, i64& pos, i64 owner) {
         stored = true;
         continue;
       }
-      say(" NO SUCH OPTION, USE ?");
+      output_line(" NO SUCH OPTION, USE ?");
     }
     if (!stored) {
       st2err(1234, "ZPAINT", "NO COLOR GIVEN");
@@ -258,8 +256,8 @@ void pststt(std::string& line, i64& pos, Ws post) {
     std::string text(40, ' ');
     i64 at = 1;
     wrinum(text, at, 6, 0, value);
-    unit_write_line(sgteio[2], concat({"VN_KELDO_SET_PLOT_TICK_TYPE ", trim_blanks(text)}));
-    unit_flush(sgteio[2]);
+    unit_write_line(output_unit(), concat({"VN_KELDO_SET_PLOT_TICK_TYPE ", trim_blanks(text)}));
+    unit_flush(output_unit());
   }
 }
 
@@ -325,18 +323,19 @@ void pstspo(std::string& line, i64& pos, Ws post) {
     std::string text(40, ' ');
     i64 at = 1;
     wrinum(text, at, 6, 0, size);
-    unit_write_line(sgteio[2], list_directed({"VN_KELDO_SET_PLOT_SHOW_HEADER", post[p + plw::kHeader]}));
-    unit_flush(sgteio[2]);
-    unit_write_line(sgteio[2], list_directed({"VN_KELDO_SET_PLOT_SYMBOL_AND_SIZE", symbol_number,
-                                              std::string(trim_blanks(text))}));
-    unit_flush(sgteio[2]);
+    unit_write_line(output_unit(),
+                    list_directed({"VN_KELDO_SET_PLOT_SHOW_HEADER", post[p + plw::kHeader]}));
+    unit_flush(output_unit());
+    unit_write_line(output_unit(), list_directed({"VN_KELDO_SET_PLOT_SYMBOL_AND_SIZE",
+                                                  symbol_number, std::string(trim_blanks(text))}));
+    unit_flush(output_unit());
   }
 }
 
 void pstfnt(std::string& line, i64& pos, i64& font, double& size) {
   std::string name(48, ' ');
   gsfnam(font, name);
-  logtofileandfirelogevent(sgteio[2], concat({" CURRENT FONT: ", library_name(name)}));
+  logtofileandfirelogevent(output_unit(), concat({" CURRENT FONT: ", library_name(name)}));
   i64 chosen = font;
   for (int asking = 0;; ++asking) {
     gparid("SELECT FONTNUMBER ", line, pos, chosen, font, font_list_help);
@@ -350,7 +349,7 @@ void pstfnt(std::string& line, i64& pos, i64& font, double& size) {
     }
   }
   font = chosen;
-  logtofileandfirelogevent(sgteio[2], concat({" NEW FONT: ", library_name(name)}));
+  logtofileandfirelogevent(output_unit(), concat({" NEW FONT: ", library_name(name)}));
   i64 status = 0;
   gsfont(font, status);
   double chosen_size = finecs(0.36, 0.44);
@@ -366,8 +365,8 @@ void pstfn2(std::string& line, i64& pos, i64& font, double& size) {
 
 void pstspf(std::string& line, i64& pos, i64& device, std::string& plot_file, i64& font,
             double& size) {
-  logtofileandfirelogevent(sgteio[2], concat({" CURRENT DEVICE: ", device_name(device)}));
-  unit_flush(sgteio[2]);
+  logtofileandfirelogevent(output_unit(), concat({" CURRENT DEVICE: ", device_name(device)}));
+  unit_flush(output_unit());
   i64 chosen = device;
   std::string name;
   for (int asking = 0;; ++asking) {
@@ -380,9 +379,9 @@ void pstspf(std::string& line, i64& pos, i64& device, std::string& plot_file, i6
     name = device_name(chosen);
     if (name.empty()) continue;
     if (chosen == device && device > 0) return;
-    postps[1] = first_text_class(name);
-    if (postps[1] == 0 && postps[3] == 1) {
-      postps[3] = 0;
+    postps.text_mode = first_text_class(name);
+    if (postps.text_mode == 0 && postps.hardware_fonts == 1) {
+      postps.hardware_fonts = 0;
       font = 1;
       i64 status = 0;
       gsfont(font, status);
@@ -391,11 +390,11 @@ void pstspf(std::string& line, i64& pos, i64& device, std::string& plot_file, i6
     i64 status = 0;
     devsel(chosen, -1, status);
     if (status == 0 && characteristics()[0] != 0.0) break;
-    logtofileandfirelogevent(sgteio[2], concat({" CURRENT DEVICE: ", name}));
-    logtofileandfirelogevent(sgteio[2], "THIS DEVICE CANNOT BE SELECTED");
+    logtofileandfirelogevent(output_unit(), concat({" CURRENT DEVICE: ", name}));
+    logtofileandfirelogevent(output_unit(), "THIS DEVICE CANNOT BE SELECTED");
     pos = static_cast<i64>(line.size());
   }
-  logtofileandfirelogevent(sgteio[2], concat({" NEW DEVICE: ", name}));
+  logtofileandfirelogevent(output_unit(), concat({" NEW DEVICE: ", name}));
   const std::string_view orientation =
       name.find("LANDSCAPE") != std::string::npos ? "Landscape" : "Portrait";
   for (i64 k = 1; k <= 24; ++k)
@@ -412,20 +411,20 @@ void pstspf(std::string& line, i64& pos, i64& device, std::string& plot_file, i6
     gparcd(question, line, pos, 1, answer, "YES", filhlp);
     if (error_pending()) return;
     if (yeschk(trimmed_upper(answer))) {
-      postps[1] = text_class;
-      postps[3] = 1;
+      postps.text_mode = text_class;
+      postps.hardware_fonts = 1;
       font = text_class == 1 ? 9 : text_class == 2 ? 21 : 1;
       pstfn2(line, pos, font, size);
     } else {
-      postps[1] = 0;
+      postps.text_mode = 0;
     }
   } else if (emf) {
-    postps[1] = 4;
-    postps[3] = 1;
+    postps.text_mode = 4;
+    postps.hardware_fonts = 1;
     font = 1;
     pstfn2(line, pos, font, size);
   } else {
-    postps[1] = 0;
+    postps.text_mode = 0;
   }
   if (chosen != device) {
     copy_to_width(plot_file, "SCREEN");
@@ -493,21 +492,25 @@ void pstgpf(std::string& line, i64& pos, std::string& default_file, i64 device, 
     copy_to_width(plot_file, trim_blanks(postcc.plot_file(k)));
     out_device = postci[k];
     const bool ps = name.find("POSTSCRIPT") != std::string::npos;
-    if (ps && name.find("EMF") != std::string::npos) postps[1] = 4;
-    else if (ps) postps[1] = 1;
-    else if (name.find("HP-LASERJET III") != std::string::npos) postps[1] = 2;
-    else if (name.find("MS-WINDOWS") != std::string::npos) postps[1] = 3;
+    if (ps && name.find("EMF") != std::string::npos)
+      postps.text_mode = 4;
+    else if (ps)
+      postps.text_mode = 1;
+    else if (name.find("HP-LASERJET III") != std::string::npos)
+      postps.text_mode = 2;
+    else if (name.find("MS-WINDOWS") != std::string::npos)
+      postps.text_mode = 3;
     i64 status = 0;
     devsel(out_device, -1, status);
     bool font_chosen = false;
-    if (postps[1] > 0) {
-      out_class = postps[1];
+    if (postps.text_mode > 0) {
+      out_class = postps.text_mode;
       constexpr i64 kFonts[4] = {9, 21, 1, 1};
-      out_font = kFonts[std::clamp<i64>(postps[1], 1, 4) - 1];
+      out_font = kFonts[std::clamp<i64>(postps.text_mode, 1, 4) - 1];
       font_chosen = true;
     } else {
       out_class = 0;
-      if (postps[3] != 0) {
+      if (postps.hardware_fonts != 0) {
         out_font = 1;
         font_chosen = true;
       }
@@ -523,8 +526,8 @@ void pstgpf(std::string& line, i64& pos, std::string& default_file, i64 device, 
     copy_to_width(default_file, given);
   }
   const std::string file(trim_blanks(plot_file));
-  const bool keep = (to_upper(file) == "GS" && postps[1] == 1) || file.rfind("\\\\", 0) == 0 ||
-                    file.rfind("SCREEN", 0) == 0;
+  const bool keep = (to_upper(file) == "GS" && postps.text_mode == 1) ||
+                    file.rfind("\\\\", 0) == 0 || file.rfind("SCREEN", 0) == 0;
   if (!keep) {
     std::string gsname(out_device > 0 ? 8 : 8, ' ');
     gsfext(out_device, gsname);

@@ -62,9 +62,8 @@ struct Call {
   bool screen_switch = false;
 };
 
-void say(std::string_view text) { unit_write_line(sgteio[2], text); }
 void message(std::string_view text) {
-  logtofileandfirelogevent(sgteio[2], list_directed({std::string(text)}));
+  logtofileandfirelogevent(output_unit(), list_directed({std::string(text)}));
 }
 
 i64 plot_record(const Call& c) { return c.post[psth::kPlotRecord]; }
@@ -77,14 +76,14 @@ void set_title(std::string_view title) {
 std::string title_text() { return std::string(trim_blanks(gdprog.program.view())); }
 
 void close_store_unit() {
-  if (unit_is_open(istfil[2])) unit_close(istfil[2]);
+  if (unit_is_open(istfil.unit)) unit_close(istfil.unit);
 }
 
 // Opens the result-store file and marks the store block in the store
 // workspace for the current equilibrium; failures are forgotten.
 void open_result_store(Call& c) {
   close_store_unit();
-  fsopen(istfil[2], trim_blanks(sstfil.current), istfil[3]);
+  fsopen(istfil.unit, trim_blanks(sstfil.current), istfil.file_type);
   reserr();
   if (c.store && c.store[3] > 0) {
     qbldt(c.store[3], c.store, c.rova3, c.rez);
@@ -132,7 +131,7 @@ void first_setup(Call& c) {
   Ws post = c.post;
   c.rova3[r3h::kDefaultDiagram] = 0;
   if (c.keyed) ccond1.flag = 0;
-  postps[1] = 0;
+  postps.text_mode = 0;
   const i64 size = post[psth::kSize] > 0 ? post[psth::kSize] : kPostWords;
   winit(size, psth::kReservedWords, post);
   post[psth::kOwner] = psth::kDiriOwner;
@@ -154,8 +153,7 @@ void first_setup(Call& c) {
     const i64 eq = c.rova3[r3h::kCurrent];
     if (eq > 0 && c.rova3[eq + eqw::kAxes] > 0) iqfri(c.rova3);
   }
-  logtofileandfirelogevent(sgteio[2],
-                           list_directed({concat({title_text(), " VERSION 3.2 "})}));
+  logtofileandfirelogevent(output_unit(), list_directed({concat({title_text(), " VERSION 3.2 "})}));
 }
 
 // Proposes and applies the automatic axes; false when an axis question
@@ -184,9 +182,9 @@ bool automatic_axes(Call& c) {
       storr(record + paw::kMax, c.post, limits[2 * k + 1]);
     }
   }
-  say("");
-  say(" Setting automatic diagram axes ");
-  say("");
+  output_line("");
+  output_line(" Setting automatic diagram axes ");
+  output_line("");
   return true;
 }
 
@@ -242,8 +240,9 @@ void report_pending_error() {
   i64 code = 0;
   if (!sg1err(code)) return;
   if (code == 1333) {
-    say(concat({" Possibly this error is due to creation of", " composition sets during MAPPING."}));
-    say(concat({" Try to give", " BACK, READ, SAVE and MAP again."}));
+    output_line(concat(
+        {" Possibly this error is due to creation of", " composition sets during MAPPING."}));
+    output_line(concat({" Try to give", " BACK, READ, SAVE and MAP again."}));
   }
   reserr();
 }
@@ -252,7 +251,7 @@ void report_pending_error() {
 bool refused_on_front_end(const Call& c) {
   const i64 p = plot_record(c);
   if (p <= 0 || c.post[p + plw::kDevice] != plw::kFrontEndDevice) return false;
-  say(" COMMAND NOT SUPPORTED IN THIS PLOT DRIVER");
+  output_line(" COMMAND NOT SUPPORTED IN THIS PLOT DRIVER");
   return true;
 }
 
@@ -438,7 +437,7 @@ Next run_command(Call& c, i64 command, i64& pos) {
       return Next::loop;
     }
     case slot::kListSymbols:
-      qwcofu(sgteio[2], c.rova3, c.rez);
+      qwcofu(output_unit(), c.rova3, c.rez);
       return Next::loop;
     case slot::kEnterSymbol:
       qbensy(c.line, pos, c.line_entry ? 1 : 0, c.rova3, c.rez);
@@ -674,7 +673,7 @@ void lp3leq(Ws rova3, Ws rez) {
   if (comment > 100) {
     const i64 length = std::clamp<i64>(rova3[comment], 0, 400);
     const std::string text = loadc(length, rova3.at(comment + 1));
-    awrice(sgteio[2], 1, 1, 78, '@', concat({" !", text}));
+    awrice(output_unit(), 1, 1, 78, '@', concat({" !", text}));
   }
   std::string line = fixed_width("SCREEN,,,,,,,,,,,,", 80);
   i64 pos = 0;

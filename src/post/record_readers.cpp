@@ -9,6 +9,7 @@
 #include "rez/data/iterators.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "support/error_state.hpp"
+#include "support/record_chain.hpp"
 #include "support/workspace.hpp"
 
 namespace vn {
@@ -51,7 +52,7 @@ void np3pth(i64 line, i64& nfixed, i64& nentered, std::vector<i64>& fixed_phases
   entered_sets.clear();
   const i64 record = store[line + 1];
   if (record == 0) return;
-  for (i64 entry = store[record + kStoredPhases]; entry != 0; entry = store[entry]) {
+  for (const i64 entry : chain(store, store[record + kStoredPhases])) {
     const i64 phase = store[entry + kEntryPhase];
     const i64 set = store[entry + kEntrySet];
     const i64 status = store[entry + kEntryStatus];

@@ -5,6 +5,7 @@
 
 #include "post/curve_extraction.hpp"
 #include "rez/data/data.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -49,7 +50,7 @@ std::string liquid_phase(Ws rez) {
 void p3zsv(Ws rova3, Ws rez) {
   const bool scheil = testb(kScheilResultBit, rova3.at(r3h::kOptions));
   if (scheil) {
-    for (i64 s = rova3[r3h::kSymbols]; s > 0; s = rova3[s]) {
+    for (const i64 s : chain(rova3, rova3[r3h::kSymbols])) {
       const i64 kind = rova3[s + syw::kKind];
       if (kind != kVariableKind && kind != kHiddenVariableKind) continue;
       const std::string name = name_of(s, rova3);
@@ -73,7 +74,7 @@ void p3zsv(Ws rova3, Ws rez) {
     qgval(concat({"HM(", liquid, ")"}), hm, rova3, rez);
     if (error_pending()) reserr();
   }
-  for (i64 s = rova3[r3h::kSymbols]; s > 0; s = rova3[s]) {
+  for (const i64 s : chain(rova3, rova3[r3h::kSymbols])) {
     if (rova3[s + syw::kKind] != kHiddenVariableKind) continue;
     const std::string name = name_of(s, rova3);
     if (name.size() < 2) continue;

@@ -9,6 +9,7 @@
 #include "post/diagram_export.hpp"
 #include "post/outside_services.hpp"
 #include "post/post_records.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/stepmap/stepmap.hpp"
@@ -120,7 +121,7 @@ i64 get_no_of_table_columns(i64 symbol, i64* codes, Ws rova3) {
 
 std::string get_table_expression(i64 symbol, Ws rova3, Ws rez) {
   std::string text;
-  for (i64 e = first_entry(symbol, rova3); e > 0; e = rova3[e]) {
+  for (const i64 e : chain(rova3, first_entry(symbol, rova3))) {
     const i64 code = rova3[e + fnw::kCode];
     std::string piece;
     if (code != 0) {

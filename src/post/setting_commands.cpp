@@ -31,9 +31,8 @@ constexpr std::array<std::string_view, 5> kLegendNames = {"NONE", "ALL", "CONSTI
                                                           "USER"};
 constexpr std::string_view kAxisLetters = "XYZ";
 
-void say(std::string_view text) { unit_write_line(sgteio[2], text); }
 void message(std::string_view text) {
-  logtofileandfirelogevent(sgteio[2], list_directed({text}));
+  logtofileandfirelogevent(output_unit(), list_directed({text}));
 }
 
 i64 plot_record(Ws post) { return post[psth::kPlotRecord]; }
@@ -43,14 +42,14 @@ bool front_end_device(Ws post) {
 }
 bool refused_on_front_end(Ws post) {
   if (!front_end_device(post)) return false;
-  say(" COMMAND NOT SUPPORTED IN THIS PLOT DRIVER");
+  output_line(" COMMAND NOT SUPPORTED IN THIS PLOT DRIVER");
   return true;
 }
 // The console runs with the front end and plots on it.
 bool front_end_lines(Ws post) { return front_end_mode() && front_end_device(post); }
 void front_end_line(std::string_view text) {
-  unit_write_line(sgteio[2], text);
-  unit_flush(sgteio[2]);
+  unit_write_line(output_unit(), text);
+  unit_flush(output_unit());
 }
 
 // Yes/no question: true for an answer beginning with Y or y; false with
@@ -171,7 +170,7 @@ void set_label_curve_option(std::string& line, i64& pos, Ws post) {
           " B     AS A BUT CURVES WITH SAME FIX PHASE HAVE SAME NUMBER", " C     LIST AXIS QUANTITIES",
           " D     AS C BUT CURVES WITH SAME QUANTITIES HAVE SAME NUMBER",
           " E     AS B WITH CHANGING COLORS", " F     AS D WITH CHANGING COLORS", " N     NO LABELS"})
-      say(text);
+      output_line(text);
   }
 }
 
@@ -354,7 +353,7 @@ void set_reference_state(std::string& line, i64& pos, Ws rova3, Ws rez) {
   }
   qsetre(component, phase, t, p, rova3, rez);
   if (error_pending()) return;
-  say(concat({" You should set-diagram-axis for the activity/potential", " after this!"}));
+  output_line(concat({" You should set-diagram-axis for the activity/potential", " after this!"}));
 }
 
 }  // namespace

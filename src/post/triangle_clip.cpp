@@ -19,8 +19,8 @@ constexpr double kCrossingTolerance = 0.0001;
 // Slope of the sides: sqrt(3) times the frame's height over its width, so
 // that the triangle is equilateral on the page whatever the axis lengths.
 double side_slope() {
-  const double w = pltsiz[3];
-  return w != 0.0 ? kRoot3 * pltsiz[4] / w : kRoot3;
+  const double w = pltsiz.width;
+  return w != 0.0 ? kRoot3 * pltsiz.height / w : kRoot3;
 }
 
 void draw_from(double x1, double y1, double x2, double y2) {
@@ -34,15 +34,15 @@ i64 jtrvis(double x, double y) {
   i64 code = 0;
   if (y > ymax1(x) + kOnSide) code |= 1;
   if (y > ymax2(x) + kOnSide) code |= 2;
-  if (y < pltsiz[2] - kOnSide) code |= 4;
+  if (y < pltsiz.bottom - kOnSide) code |= 4;
   return code;
 }
 
-double ymax1(double x) { return pltsiz[2] + (x - pltsiz[1]) * side_slope(); }
-double ymax2(double x) { return pltsiz[2] + (pltsiz[1] + pltsiz[3] - x) * side_slope(); }
-double xmax1(double y, double, double) { return pltsiz[1] + (y - pltsiz[2]) / side_slope(); }
+double ymax1(double x) { return pltsiz.bottom + (x - pltsiz.left) * side_slope(); }
+double ymax2(double x) { return pltsiz.bottom + (pltsiz.left + pltsiz.width - x) * side_slope(); }
+double xmax1(double y, double, double) { return pltsiz.left + (y - pltsiz.bottom) / side_slope(); }
 double xmax2(double y, double, double) {
-  return pltsiz[1] + pltsiz[3] - (y - pltsiz[2]) / side_slope();
+  return pltsiz.left + pltsiz.width - (y - pltsiz.bottom) / side_slope();
 }
 
 void qtrclp(double x1, double y1, i64 code1, double x2, double y2, i64 code2) {
@@ -58,7 +58,7 @@ void qtrclp(double x1, double y1, i64 code1, double x2, double y2, i64 code2) {
     return;
   }
   ztr[1] = kTrue;
-  const double x0 = pltsiz[1], y0 = pltsiz[2], lx = pltsiz[3];
+  const double x0 = pltsiz.left, y0 = pltsiz.bottom, lx = pltsiz.width;
   const double k = side_slope();
   const double y_top = y0 + 0.5 * lx * k;
   const i64 sides = code1 | code2;
@@ -159,7 +159,8 @@ void zsqclp(bool whole_device) {
     gssclp(0.0, gsxlcm(), 0.0, gsylcm(), saved);
   } else {
     clpon[1] = kTrue;
-    gssclp(pltsiz[1], pltsiz[1] + pltsiz[3], pltsiz[2], pltsiz[2] + pltsiz[4], saved);
+    gssclp(pltsiz.left, pltsiz.left + pltsiz.width, pltsiz.bottom, pltsiz.bottom + pltsiz.height,
+           saved);
   }
 }
 

@@ -70,11 +70,11 @@ i64 hex_digit(char c) {
 
 void select_font(i64 font) {
   i64 status = 0;
-  gsfont(postps[1] != 0 ? -font : font, status);
+  gsfont(postps.text_mode != 0 ? -font : font, status);
   if (status != 0) {
     reserr();
     font = 1;
-    gsfont(postps[1] != 0 ? -1 : 1, status);
+    gsfont(postps.text_mode != 0 ? -1 : 1, status);
   }
   exint[4] = font;
 }
@@ -452,7 +452,7 @@ void run_keyword(VeridadeDrawing& d, i64 k, std::string& raw, std::string& up, i
       double h = 0;
       getrel(up, pos, h);
       if (error_pending()) break;
-      gssetc(postps[1] != 0 ? -h : h, 0.0);
+      gssetc(postps.text_mode != 0 ? -h : h, 0.0);
       exsize[1] = h;
       recompute_offset();
       break;
@@ -603,7 +603,7 @@ void run_keyword(VeridadeDrawing& d, i64 k, std::string& raw, std::string& up, i
       break;
     }
     case kPaint:
-      if (postps[1] != 0) pspain(raw, pos);
+      if (postps.text_mode != 0) pspain(raw, pos);
       break;
     case kClipdefine:
       clipdefine_line(d, up, pos);
@@ -677,8 +677,8 @@ void end_open_block(VeridadeDrawing& d) {
 }
 
 void refuse_command_line(std::string_view line) {
-  unit_write_line(sgteio[2], " OPERATING-SYSTEM COMMAND IN EXPERIMENTAL DATA FILE NOT RUN: " +
-                                 std::string(trim_blanks(trimmed_right(line))));
+  unit_write_line(output_unit(), " OPERATING-SYSTEM COMMAND IN EXPERIMENTAL DATA FILE NOT RUN: " +
+                                     std::string(trim_blanks(trimmed_right(line))));
 }
 
 void interpret_drawing_line(VeridadeDrawing& d, std::string line) {

@@ -188,9 +188,9 @@ void doxyp(double x, double y, std::string& line, i64& pos, std::string_view def
     dscle(excurr[1], excurr[2], px, py);
   } else if (kind == 'V' || kind == 'N') {
     if (kind == 'V') p3zvc(); else p3znc();
-    const double lx = kind == 'N' ? pltsiz[3] : 1.0, ly = kind == 'N' ? pltsiz[4] : 1.0;
-    const double ox = relative ? pen_x : (kind == 'N' ? pltsiz[1] : 0.0);
-    const double oy = relative ? pen_y : (kind == 'N' ? pltsiz[2] : 0.0);
+    const double lx = kind == 'N' ? pltsiz.width : 1.0, ly = kind == 'N' ? pltsiz.height : 1.0;
+    const double ox = relative ? pen_x : (kind == 'N' ? pltsiz.left : 0.0);
+    const double oy = relative ? pen_y : (kind == 'N' ? pltsiz.bottom : 0.0);
     if (!is_keep(x)) px = ox + x * lx;
     if (!is_keep(y)) py = oy + y * ly;
   }
@@ -358,7 +358,7 @@ void dpstr2(std::string_view text) {
 void dpexpr(std::string_view text, double x, double y, i64 font, double height) {
   reserr();
   std::string t(trimmed_right(text));
-  if (postps[1] == 1) {
+  if (postps.text_mode == 1) {
     if (!text.empty() && text[0] != '\0') gspstr(t, static_cast<i64>(t.size()));
   } else {
     std::string expanded = t;
@@ -438,10 +438,10 @@ void arrow(std::string_view line, i64& pos) {
   }
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   if (normalised) {
-    x1 = pltsiz[1] + v[0] * pltsiz[3];
-    y1 = pltsiz[2] + v[1] * pltsiz[4];
-    x2 = pltsiz[1] + v[2] * pltsiz[3];
-    y2 = pltsiz[2] + v[3] * pltsiz[4];
+    x1 = pltsiz.left + v[0] * pltsiz.width;
+    y1 = pltsiz.bottom + v[1] * pltsiz.height;
+    x2 = pltsiz.left + v[2] * pltsiz.width;
+    y2 = pltsiz.bottom + v[3] * pltsiz.height;
   } else {
     dscle(v[0], v[1], x1, y1);
     dscle(v[2], v[3], x2, y2);

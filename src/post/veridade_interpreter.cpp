@@ -18,6 +18,7 @@
 #include "post/veridade_keywords.hpp"
 #include "post/veridade_reader.hpp"
 #include "post/veridade_words.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/outside_services.hpp"
 
@@ -255,7 +256,7 @@ void quick_plot_defaults(Ws w) {
     storr(r + paw::kMin, w, 0.0);
     storr(r + paw::kMax, w, 1.0);
   }
-  const i64 font = postps[1] == 1 ? 9 : postps[1] == 2 ? 21 : 1;
+  const i64 font = postps.text_mode == 1 ? 9 : postps.text_mode == 2 ? 21 : 1;
   w[p + plw::kFont] = font;
   i64 status = 0;
   gsfont(font, status);
@@ -299,8 +300,8 @@ void file_dialogue(i64 mode, std::string& line, i64& pos, Ws w) {
     name = trim_blanks(full).empty() ? next : std::string(trim_blanks(full));
   }
   i64 count_files = 0;
-  for (i64 f = w[psth::kExpFiles]; f > 0; f = w[f]) ++count_files;
-  for (i64 f = w[psth::kExpFiles]; f > 0; f = w[f]) {
+  count_files += chain(w, w[psth::kExpFiles]).count();
+  for (const i64 f : chain(w, w[psth::kExpFiles])) {
     mlopen(kScanUnit, file_name(w, f), "", 0, 1, 0);
     if (error_pending()) {
       i64 code = 0;
@@ -316,7 +317,7 @@ void file_dialogue(i64 mode, std::string& line, i64& pos, Ws w) {
     last_prologue = prologue;
     i64 list[kDatasetNumbers + 1] = {};
     i64 wanted = prologue;
-    zrrlin(sgteio[2], kScanUnit, line, pos, 1, wanted, list, w);
+    zrrlin(output_unit(), kScanUnit, line, pos, 1, wanted, list, w);
     w[f + kPrologueWord] = prologue;
     if (mode == 1 && prologue >= 0 && count_files == 1) quick_plot_defaults(w);
     if (list[0] == 1) prologue_pass(w, kScanUnit);
@@ -331,7 +332,7 @@ void file_dialogue(i64 mode, std::string& line, i64& pos, Ws w) {
     for (i64& v : list) v = 0;
     list[0] = first;
     i64 count = 1;
-    zrrlin(sgteio[2], kScanUnit, line, pos, 2, count, list, w);
+    zrrlin(output_unit(), kScanUnit, line, pos, 2, count, list, w);
     unit_close(kScanUnit);
     w[f + kCountWord] = count;
     for (i64 k = 0; k < kDatasetNumbers; ++k) w[f + kDatasetsWord + k] = k < count ? list[k] : 0;
@@ -345,7 +346,7 @@ void end_of_drawing(double height, i64 font) {
   i64 status = 0;
   gsfont(font, status);
   reserr();
-  gssetc(postps[1] != 0 ? -height : height, 0.0);
+  gssetc(postps.text_mode != 0 ? -height : height, 0.0);
 }
 
 struct DrawingStart {
@@ -383,7 +384,7 @@ void draw_files(Ws w) {
   VeridadeDrawing& d = veridade_drawing();
   const DrawingStart s = start_drawing(d, w);
   d.all_selected = false;
-  for (i64 f = w[psth::kExpFiles]; f > 0; f = w[f]) {
+  for (const i64 f : chain(w, w[psth::kExpFiles])) {
     const i64 count = std::min<i64>(w[f + kCountWord], kDatasetNumbers);
     d.datasets = {};
     for (i64 k = 0; k < count; ++k) d.datasets[static_cast<std::size_t>(k)] = w[f + kDatasetsWord + k];
@@ -580,7 +581,7 @@ void pltcfc(std::string& line, Ws w) {
       if (line[k] != '%') continue;
       std::string name = to_upper(line.substr(r + 1, k - r - 1));
       if (name.empty() || name.size() > 8) continue;
-      for (i64 cr = w[first + kConstantsWord]; cr > 0; cr = w[cr]) {
+      for (const i64 cr : chain(w, w[first + kConstantsWord])) {
         if (trim_blanks(loadc(8, w.at(cr + 1))) != name) continue;
         out += trim_blanks(loadc(kConstantTextChars, w.at(cr + 2)));
         r = k + 1;
@@ -609,7 +610,7 @@ void pltdfc(std::string_view line, i64& pos, Ws w) {
   if (text.empty()) text.push_back(';');
   if (text.size() > kConstantTextChars) text.resize(kConstantTextChars);
   i64 tail = 0;
-  for (i64 cr = w[first + kConstantsWord]; cr > 0; cr = w[cr]) {
+  for (const i64 cr : chain(w, w[first + kConstantsWord])) {
     if (trim_blanks(loadc(8, w.at(cr + 1))) == name) {
       storc(64, w.at(cr + 2), fixed_width(text, 64));
       return;

@@ -14,6 +14,7 @@
 #include "post/vrml_plot_file.hpp"
 #include "post/vrml_scene.hpp"
 #include "rez/data/data.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -34,7 +35,7 @@ constexpr i64 kDigits = 6;
 constexpr i64 kPhaseNameWidth = 30;
 constexpr i64 kMostEntries = 1'000'000;
 
-void message(std::string_view text) { unit_write_line(sgteio[2], concat({" ", text})); }
+void message(std::string_view text) { unit_write_line(output_unit(), concat({" ", text})); }
 
 // The first three numbers of a text read free-form (blanks or commas
 // between them); false when there are fewer.
@@ -185,7 +186,7 @@ void q3dthed(i64 unit, i64 table, i64 mode, i64& count, i64 digits, i64 kind, do
   i64 pos = 1;
   const i64 symbol = std::abs(table);
   const i64 f = w[symbol + syw::kFunction];
-  for (i64 a = f > 0 ? w[f + fnw::kArguments] : 0; a > 0; a = w[a]) {
+  for (const i64 a : chain(w, f > 0 ? w[f + fnw::kArguments] : 0)) {
     const i64 code = w[a + fnw::kCode];
     if (code != 0) {
       qwastv(text, pos, count, 1, mode == 0 ? 0 : digits, w[a + fnw::kDenominator], code,
@@ -230,9 +231,9 @@ void q3dtabw(i64 unit, i64 table, i64 kind, double /*xmin*/, double xmax, double
              double ymax, double zmin, double zmax, Ws w, Ws g, Ws store) {
   Walk k{unit, table, kind, xmax, ymax, zmin, zmax, w, g};
   bool walked = false;
-  if (istfil[1] != 0) {
-    const i64 file = istfil[2];
-    fsopen(file, trim_blanks(sstfil.current), istfil[3]);
+  if (istfil.in_use != 0) {
+    const i64 file = istfil.unit;
+    fsopen(file, trim_blanks(sstfil.current), istfil.file_type);
     if (error_pending()) {
       reserr();
     } else {
@@ -358,7 +359,7 @@ void q3dwrl(std::string& line, i64& pos, Ws post, Ws rova3, Ws store, Ws rez, do
   i64 table = 0;
   if (workspace) {
     message("The table must contain values for X,Y and Z axis");
-    qwcofu(sgteio[2], rova3, rez);
+    qwcofu(output_unit(), rova3, rez);
     std::string name(kNameChars, ' ');
     gparc("Table Name: ", line, pos, 1, name, "", filhlp);
     if (error_pending()) return;
@@ -482,7 +483,7 @@ void q3dwrl(std::string& line, i64& pos, Ws post, Ws rova3, Ws store, Ws rez, do
 
   const bool screen = to_upper(out_name).starts_with("SCREEN");
   const i64 kept_unit = sgteio[5];
-  i64 unit = sgteio[2];
+  i64 unit = output_unit();
   if (!screen) {
     unit = next_file_unit();
     mlopen(unit, out_name, "", 0, 0, 0);

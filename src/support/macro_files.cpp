@@ -156,7 +156,7 @@ void macend(std::string& line, i64& pos, i64& more, i64 length) {
   const i64 default_output = allbl2[5];
   if (output_unit() != default_output) {
     if (output_unit() != 0) unit_close(output_unit());
-    sgteio[2] = default_output;
+    set_output_unit(default_output);
   }
   more = kFalse;
   i64 p = std::max<i64>(pos, 1);

@@ -193,7 +193,7 @@ void set_command_units(std::string& line, i64& pos) {
     return;
   }
   sgteio[1] = input;
-  sgteio[2] = output;
+  set_output_unit(output);
 }
 
 void set_plot_environment(std::string& line, i64& pos) {

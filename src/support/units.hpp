@@ -20,6 +20,8 @@ extern SgteioBlock sgteio;
 // The output unit (sgteio word 2): where listings, tables and messages of
 // the console go. Read it here rather than from the block.
 inline i64 output_unit() { return sgteio[2]; }
+// Points the output unit at another unit (a file, 0 to silence it).
+inline void set_output_unit(i64 unit) { sgteio[2] = unit; }
 
 // Unit numbers of the console's standard streams.
 inline constexpr i64 kStdinUnit = 5;

@@ -1203,12 +1203,12 @@ TEST_F(HostMapTest, HostLoopMapsPbSnWithItsEutectic) {
   std::vector<i64> words(400000, 0);
   Ws s(words.data());
   std::vector<double> invariants;
-  const i64 unit = istfil[2];
+  const i64 unit = istfil.unit;
   i64 mode = 0;
   int points = 0;
   for (int buffer = 0; buffer < 1000; ++buffer) {
     i64 entry = 0, flag = 0;
-    fsopen(unit, file, istfil[3]);
+    fsopen(unit, file, istfil.file_type);
     fsread(unit, 3, mode, entry, flag, static_cast<i64>(words.size()), s);
     unit_close(unit);
     ASSERT_EQ(fel1.code, 0) << message();

@@ -119,13 +119,13 @@ class SelectionTest : public DatabaseTest {
   }
 
   static i64 element(const std::string& name) {
-    return ncompf(name, tdbnm1.data(), tdbiii[1], kTdbElementWidth);
+    return ncompf(name, tdbnm1.data(), tdbiii.elements, kTdbElementWidth);
   }
   static i64 species(const std::string& name) {
-    return ncompf(name, tdbnm2.data(), tdbiii[2], kTdbNameWidth);
+    return ncompf(name, tdbnm2.data(), tdbiii.species, kTdbNameWidth);
   }
   static i64 phase(const std::string& name) {
-    return ncompf(name, tdbnm3.data(), tdbiii[3], kTdbNameWidth);
+    return ncompf(name, tdbnm3.data(), tdbiii.phases, kTdbNameWidth);
   }
   static i64 element_mark(const std::string& name) { return tdbpk2[element(name)]; }
   static i64 species_mark(const std::string& name) { return tdbpk2[kTdbSpeciesBase + species(name)]; }
@@ -154,7 +154,7 @@ class SelectionTest : public DatabaseTest {
   // Names of the phases rejected now.
   static std::vector<std::string> rejected_phases() {
     std::vector<std::string> out;
-    for (i64 k = 1; k <= tdbiii[3]; ++k) {
+    for (i64 k = 1; k <= tdbiii.phases; ++k) {
       if (tdbpk1[kTdbPhaseBase + k] < 0) out.emplace_back(trim_blanks(tdbnm3[k]));
     }
     return out;

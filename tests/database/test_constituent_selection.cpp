@@ -101,7 +101,7 @@ TEST_F(Constituents, DisorderedPartsNamedByTypeDefinitionsAreRestored) {
   for (const char* e : {"FE", "NI", "CR", "O"}) tdbpk2[element(e)] = 1;
   tdbupl(0);
   tdbpk1[kTdbPhaseBase + phase("FCC_A1")] = -phase_record("FCC_A1");
-  tdbrdp(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], tdbiii[3], &tdbpk2[kTdbSpeciesBase + 1],
+  tdbrdp(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], tdbiii.phases, &tdbpk2[kTdbSpeciesBase + 1],
          tdbwrk.ws(), 24);
   EXPECT_FALSE(rejected("FCC_A1"));
   const std::string out = fresh();
@@ -111,7 +111,7 @@ TEST_F(Constituents, DisorderedPartsNamedByTypeDefinitionsAreRestored) {
   // A rejected ordered phase brings nothing back.
   tdbpk1[kTdbPhaseBase + phase("FCC_A1")] = -phase_record("FCC_A1");
   tdbpk1[kTdbPhaseBase + phase("FCC_L12")] = -phase_record("FCC_L12");
-  tdbrdp(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], tdbiii[3], &tdbpk2[kTdbSpeciesBase + 1],
+  tdbrdp(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], tdbiii.phases, &tdbpk2[kTdbSpeciesBase + 1],
          tdbwrk.ws(), 24);
   EXPECT_TRUE(rejected("FCC_A1"));
 }

@@ -188,7 +188,7 @@ TEST_F(Opening, FirstOpenWritesTheBannerAndEveryOpenTheCurrentDatabase) {
   out = fresh();
   EXPECT_FALSE(has(out, "THERMODYNAMIC DATABASE module"));
   EXPECT_TRUE(has(out, "Current database: Database in a file with a blank")) << out;
-  EXPECT_EQ(names(tdbnm1, tdbiii[1]), (std::vector<std::string>{"VA", "Z"}));
+  EXPECT_EQ(names(tdbnm1, tdbiii.elements), (std::vector<std::string>{"VA", "Z"}));
   // A number selects; a number beyond the list while a database is open
   // resets to the default.
   EXPECT_EQ(open(5), 1);
@@ -214,7 +214,7 @@ TEST_F(Opening, NamesThatAreNotListedAndFilesThatAreMissing) {
   reserr();
   EXPECT_EQ(tdb002[2], 1);
   EXPECT_TRUE(is_true(tdb002[1]));
-  EXPECT_EQ(tdbiii[1], 6);
+  EXPECT_EQ(tdbiii.elements, 6);
   EXPECT_EQ(clars.count, 4);
   // The user entry: "NONE" opens nothing and is no error.
   EXPECT_EQ(open(-1, "USER NONE"), -1);
@@ -247,14 +247,14 @@ TEST_F(Opening, TheUserEntryAsksForAFileAndAsksAgainAfterAnIllegalKeyword) {
   EXPECT_TRUE(has(out, "Illegal keyword in file " + (folder_ / "broken.tdb").string())) << out;
   EXPECT_TRUE(has(out, "Keyword =  BOGUS_KEYWORD x")) << out;
   EXPECT_TRUE(has(out, "FILENAME")) << out;
-  EXPECT_EQ(names(tdbnm1, tdbiii[1]), (std::vector<std::string>{"VA", "W"}));
+  EXPECT_EQ(names(tdbnm1, tdbiii.elements), (std::vector<std::string>{"VA", "W"}));
   EXPECT_EQ(std::string(trim_blanks(tdb001.prompt)), "TDB_USER:");
   EXPECT_EQ(std::string(trim_blanks(tdbbo1.path_of(3))), user);
   // A user file takes its references from its own list.
   EXPECT_EQ(tdbwrk[tdbh::kReferenceFile], 0);
   // A listed database named as the file.
   EXPECT_EQ(open(-1, "USER TINY"), 3);
-  EXPECT_EQ(tdbiii[1], 6);
+  EXPECT_EQ(tdbiii.elements, 6);
 }
 
 TEST_F(Opening, TheScanFillsTheTables) {
@@ -263,10 +263,11 @@ TEST_F(Opening, TheScanFillsTheTables) {
   ASSERT_EQ(code(), 0) << message();
   Ws w = tdbwrk.ws();
   // Elements, the element with a digit, included ones.
-  EXPECT_EQ(names(tdbnm1, tdbiii[1]), (std::vector<std::string>{"/-", "VA", "A", "B", "C", "D"}));
-  EXPECT_EQ(names(tdbnm2, tdbiii[2]),
+  EXPECT_EQ(names(tdbnm1, tdbiii.elements),
+            (std::vector<std::string>{"/-", "VA", "A", "B", "C", "D"}));
+  EXPECT_EQ(names(tdbnm2, tdbiii.species),
             (std::vector<std::string>{"/-", "VA", "A", "B", "C1", "AB", "D", "DD", "A2B"}));
-  EXPECT_EQ(names(tdbnm3, tdbiii[3]),
+  EXPECT_EQ(names(tdbnm3, tdbiii.phases),
             (std::vector<std::string>{"LIQUID:L", "BCC", "HCP", "A2B", "A_ALLO", "A2B3"}));
   EXPECT_EQ(w[tdbh::kEndElements], 6);
   EXPECT_EQ(w[tdbh::kEndSpecies], 9);
@@ -391,12 +392,12 @@ TEST_F(Opening, PublicDatabasesScanUnmodified) {
     EXPECT_EQ(open(-1, std::to_string(k)), k);
     ASSERT_EQ(code(), 0) << message() << fresh();
     const Expected& e = expected[static_cast<std::size_t>(k - 1)];
-    EXPECT_EQ(names(tdbnm1, tdbiii[1]), e.elements);
-    EXPECT_EQ(names(tdbnm3, tdbiii[3]), e.phases);
-    EXPECT_EQ(tdbiii[2], static_cast<i64>(e.elements.size()));
+    EXPECT_EQ(names(tdbnm1, tdbiii.elements), e.elements);
+    EXPECT_EQ(names(tdbnm3, tdbiii.phases), e.phases);
+    EXPECT_EQ(tdbiii.species, static_cast<i64>(e.elements.size()));
     // Every sublattice of every phase has its constituents.
     Ws w = tdbwrk.ws();
-    for (i64 p = 1; p <= tdbiii[3]; ++p) {
+    for (i64 p = 1; p <= tdbiii.phases; ++p) {
       const i64 rec = tdbpk1[kTdbPhaseBase + p];
       for (i64 s = 1; s <= w[rec + 2]; ++s) EXPECT_GT(w[rec + 3 + 2 * s], 0) << p << " " << s;
     }
@@ -471,7 +472,7 @@ TEST_F(Opening, IncludedFilesPassOverUnitsInUse) {
   ASSERT_TRUE(unit_open(51, other, UnitAccess::read));
   EXPECT_EQ(open(-2), 1);
   EXPECT_EQ(code(), 0) << message();
-  EXPECT_EQ(tdbiii[1], 6);  // D of the included file is there
+  EXPECT_EQ(tdbiii.elements, 6);  // D of the included file is there
   EXPECT_TRUE(unit_is_open(51));
   EXPECT_FALSE(unit_is_open(52));
   EXPECT_FALSE(unit_is_open(53));

@@ -112,7 +112,7 @@ TEST_F(ScanFailures, BadInputAbandonsTheScanWithTheErrorSet) {
     EXPECT_FALSE(is_true(tdb002[1]));
     // Nothing of the failed file is left to select, and the prompt and the
     // description no longer name the database that was current before.
-    EXPECT_EQ(tdbiii[1] + tdbiii[2] + tdbiii[3], 0);
+    EXPECT_EQ(tdbiii.elements + tdbiii.species + tdbiii.phases, 0);
     EXPECT_EQ(trim_blanks(tdb001.prompt), "TDB_NONE:");
     EXPECT_EQ(trim_blanks(tdb001.description), "");
     EXPECT_EQ(trim_blanks(tdb001.file), "");
@@ -138,9 +138,9 @@ TEST_F(ScanFailures, TablesRefuseDefinitionsBeyondTheirLimits) {
     std::string record;
   };
   const std::vector<Limit> limits = {
-      {"species", &tdbiii[2], kTdbMaxSpecies, tdbssp, "NEWSP A !"},
-      {"phases", &tdbiii[3], kTdbMaxPhases, tdbsph, "NEWPH % 1 1 !"},
-      {"elements", &tdbiii[1], kTdbMaxElements, tdbsel, "QZ X 1 2 3 !"},
+      {"species", &tdbiii.species, kTdbMaxSpecies, tdbssp, "NEWSP A !"},
+      {"phases", &tdbiii.phases, kTdbMaxPhases, tdbsph, "NEWPH % 1 1 !"},
+      {"elements", &tdbiii.elements, kTdbMaxElements, tdbsel, "QZ X 1 2 3 !"},
       {"type codes", &clars.count, kTdbMaxTypeCodes, tdbstd, "Q SEQ * !"},
   };
   for (const Limit& l : limits) {
@@ -192,9 +192,9 @@ TEST_F(ScanFailures, StoresReportWhatTheyCannotStoreAndTheScanGoesOn) {
   EXPECT_TRUE(has(out, " NO SUCH SPECIE NOTHERE")) << out;
   EXPECT_TRUE(has(out, " NO SUCH SPECIE ALSONOT")) << out;
   EXPECT_FALSE(has(out, "*HERE")) << out;
-  EXPECT_EQ(names(tdbnm1, tdbiii[1]), (std::vector<std::string>{"VA", "A"}));
-  EXPECT_EQ(names(tdbnm2, tdbiii[2]), (std::vector<std::string>{"VA", "A", "A2"}));
-  EXPECT_EQ(names(tdbnm3, tdbiii[3]),
+  EXPECT_EQ(names(tdbnm1, tdbiii.elements), (std::vector<std::string>{"VA", "A"}));
+  EXPECT_EQ(names(tdbnm2, tdbiii.species), (std::vector<std::string>{"VA", "A", "A2"}));
+  EXPECT_EQ(names(tdbnm3, tdbiii.phases),
             (std::vector<std::string>{"ABCDEFGHIJKLMNOPQRSTUVWX", "TWO", "THREE"}));
   Ws w = tdbwrk.ws();
   // The first A is kept.

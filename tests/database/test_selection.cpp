@@ -84,7 +84,7 @@ class Selection : public SelectionTest {
     i64 pos = 0;
     i64 first = -7;
     i64 last = -7;
-    tdbscp(line, pos, tdbnm1.data(), tdbiii[1], first, last, true, 2);
+    tdbscp(line, pos, tdbnm1.data(), tdbiii.elements, first, last, true, 2);
     return {first, last};
   }
   // Marks elements from the line as a selection command would.
@@ -92,19 +92,19 @@ class Selection : public SelectionTest {
     std::string line = text;
     i64 pos = 0;
     tdbcsc(line, pos, flag);
-    tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii[1], line, pos, "ELEMENTS:",
-           action == 1 ? " DEFINED" : " REJECTED", flag, action, tdbwrk.ws(), 2);
+    tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii.elements, line, pos,
+           "ELEMENTS:", action == 1 ? " DEFINED" : " REJECTED", flag, action, tdbwrk.ws(), 2);
   }
   std::vector<i64> element_marks() {
     std::vector<i64> out;
-    for (i64 e = 1; e <= tdbiii[1]; ++e) out.push_back(tdbpk2[e]);
+    for (i64 e = 1; e <= tdbiii.elements; ++e) out.push_back(tdbpk2[e]);
     return out;
   }
 };
 
 TEST_F(Selection, ScopesOverANameList) {
   // Elements: /- VA CR FE NI O.
-  const i64 n = tdbiii[1];
+  const i64 n = tdbiii.elements;
   ASSERT_EQ(n, 6);
   struct Case {
     const char* text;
@@ -156,8 +156,8 @@ TEST_F(Selection, PrefixesMarkEveryNameThatBeginsSoTheExactOneLast) {
   std::string line = "FE* ;";
   i64 pos = 0;
   bool flag = false;
-  tdbmrk(tdbnm2.data(), &tdbpk1[kTdbSpeciesBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii[2], line,
-         pos, "SPECIES:", " DEFINED", flag, 1, tdbwrk.ws(), 24);
+  tdbmrk(tdbnm2.data(), &tdbpk1[kTdbSpeciesBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii.species,
+         line, pos, "SPECIES:", " DEFINED", flag, 1, tdbwrk.ws(), 24);
   // FE itself is done last; a third name is written up to its first blank.
   EXPECT_EQ(fresh(), " FEO                     FE2O3                   FE+2 \n"
                      " FE  DEFINED\n");
@@ -166,8 +166,8 @@ TEST_F(Selection, PrefixesMarkEveryNameThatBeginsSoTheExactOneLast) {
   // nothing silently.
   line = "F QQ* ;";
   pos = 0;
-  tdbmrk(tdbnm2.data(), &tdbpk1[kTdbSpeciesBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii[2], line,
-         pos, "SPECIES:", " DEFINED", flag, 1, tdbwrk.ws(), 24);
+  tdbmrk(tdbnm2.data(), &tdbpk1[kTdbSpeciesBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii.species,
+         line, pos, "SPECIES:", " DEFINED", flag, 1, tdbwrk.ws(), 24);
   EXPECT_EQ(fresh(), " *** ERROR F INPUT IGNORED\n");
 }
 
@@ -175,7 +175,7 @@ TEST_F(Selection, ALoneStarMarksAllAndSetsTheScopeFlag) {
   std::string line = "* CR";
   i64 pos = 0;
   bool flag = false;
-  tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii[1], line, pos, "ELEMENTS:", " DEFINED",
+  tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii.elements, line, pos, "ELEMENTS:", " DEFINED",
          flag, 1, tdbwrk.ws(), 2);
   EXPECT_TRUE(flag);
   EXPECT_EQ(element_marks(), std::vector<i64>(6, 1));
@@ -202,7 +202,7 @@ TEST_F(Selection, QuestionModeAsksForEveryChange) {
   bool flag = false;
   tdbcsc(line, pos, flag);
   ASSERT_TRUE(flag);
-  tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii[1], line, pos, "ELEMENTS:", " DEFINED",
+  tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii.elements, line, pos, "ELEMENTS:", " DEFINED",
          flag, 1, tdbwrk.ws(), 2);
   EXPECT_EQ(element_mark("CR"), 1);
   EXPECT_EQ(element_mark("FE"), 0);
@@ -213,7 +213,7 @@ TEST_F(Selection, QuestionModeAsksForEveryChange) {
   line = "/? ALL Y *";
   pos = 0;
   tdbcsc(line, pos, flag);
-  tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii[1], line, pos, "ELEMENTS:", " DEFINED",
+  tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii.elements, line, pos, "ELEMENTS:", " DEFINED",
          flag, 1, tdbwrk.ws(), 2);
   EXPECT_EQ(element_marks(), std::vector<i64>(6, 1));
   EXPECT_EQ(fresh(), " NI                      O  DEFINED\n");
@@ -225,7 +225,7 @@ TEST_F(Selection, WithoutAConsoleEveryQuestionIsAnsweredYesSilently) {
   i64 pos = 0;
   bool flag = false;
   tdbcsc(line, pos, flag);
-  tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii[1], line, pos, "ELEMENTS:", " DEFINED",
+  tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii.elements, line, pos, "ELEMENTS:", " DEFINED",
          flag, 1, tdbwrk.ws(), 2);
   sgteio[2] = kOut;
   EXPECT_EQ(element_marks(), std::vector<i64>(6, 1));
@@ -257,8 +257,8 @@ TEST_F(Selection, PossibleSpeciesFollowTheElementMarks) {
   std::string line = "CR+3";
   i64 pos = 0;
   bool flag = false;
-  tdbmrk(tdbnm2.data(), &tdbpk1[kTdbSpeciesBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii[2], line,
-         pos, "SPECIES:", " REJECTED", flag, -1, tdbwrk.ws(), 24);
+  tdbmrk(tdbnm2.data(), &tdbpk1[kTdbSpeciesBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii.species,
+         line, pos, "SPECIES:", " REJECTED", flag, -1, tdbwrk.ws(), 24);
   EXPECT_EQ(species_mark("CR+3"), 0);
   EXPECT_EQ(fresh(), "");
 }

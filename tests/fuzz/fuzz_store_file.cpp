@@ -101,10 +101,10 @@ bool write_store_file_seed(const std::string& path, bool damaged) {
   Session& s = session();
   if (!s.ready) return false;
   // A short STEP in T whose points stay in the store workspace.
-  istfil[1] = 0;
+  istfil.in_use = 0;
   qsinit(kStoreWords, s.s());
   const bool stepped = s.run("SET_AXIS_VARIABLE 1 T 440 470 10") && s.run("STEP_WITH_OPTIONS NORMAL");
-  istfil[1] = 1;
+  istfil.in_use = 1;
   if (!stepped) return false;
   std::vector<i64> words(s.store.begin(), s.store.end());
   const Ws block(words.data());
@@ -117,10 +117,10 @@ bool write_store_file_seed(const std::string& path, bool damaged) {
     if (last > 0 && block[last + 12] > 0) block[block[last + 12]] = i64{1} << 40;
     block[first + 1] = 3;
   }
-  fsinit(istfil[2], path, istfil[3]);
-  if (!error_pending()) fsopen(istfil[2], path, istfil[3]);
-  if (!error_pending()) fsaddw(istfil[2], 3, block);
-  unit_close(istfil[2]);
+  fsinit(istfil.unit, path, istfil.file_type);
+  if (!error_pending()) fsopen(istfil.unit, path, istfil.file_type);
+  if (!error_pending()) fsaddw(istfil.unit, 3, block);
+  unit_close(istfil.unit);
   const bool ok = !error_pending();
   reserr();
   return ok;
@@ -158,12 +158,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   const std::string saved_name = sstfil.current;
-  const i64 saved_flag = istfil[1];
+  const i64 saved_flag = istfil.in_use;
   sstfil.current = fixed_width(s.file, 256);
-  istfil[1] = 1;
+  istfil.in_use = 1;
   s.run("AMEND_STORED_EQUILIBRIA L * SCREEN");
   s.run("TABULATE TAB1 SCREEN");
   sstfil.current = saved_name;
-  istfil[1] = saved_flag;
+  istfil.in_use = saved_flag;
   return 0;
 }

@@ -211,17 +211,17 @@ namespace testing {
 
 i64 scheil_store_entries(i64 list) {
   const std::string name(trim_blanks(sstfil.current));
-  fsopen(istfil[2], name, istfil[3]);
+  fsopen(istfil.unit, name, istfil.file_type);
   EXPECT_FALSE(error_pending()) << "store file " << name;
   std::vector<i64> copy;
   i64 used = 0;
   i64 n = 0;
-  if (read_first_entry_copy(istfil[2], list, 500'000, copy, used)) {
+  if (read_first_entry_copy(istfil.unit, list, 500'000, copy, used)) {
     ++n;
-    while (read_next_entry_copy(istfil[2], list, 500'000, copy, used)) ++n;
+    while (read_next_entry_copy(istfil.unit, list, 500'000, copy, used)) ++n;
   }
   reserr();
-  unit_close(istfil[2]);
+  unit_close(istfil.unit);
   return n;
 }
 

@@ -218,17 +218,17 @@ TEST_F(ScheilResultFiles, StoreFileEntries) {
   EXPECT_TRUE(std::filesystem::exists(full));
 
   const auto entries = [&](i64 list) {
-    fsopen(istfil[2], full, istfil[3]);
+    fsopen(istfil.unit, full, istfil.file_type);
     EXPECT_EQ(code(), 0) << message();
     std::vector<i64> copy;
     i64 used = 0;
     i64 n = 0;
-    if (read_first_entry_copy(istfil[2], list, 500'000, copy, used)) {
+    if (read_first_entry_copy(istfil.unit, list, 500'000, copy, used)) {
       ++n;
-      while (read_next_entry_copy(istfil[2], list, 500'000, copy, used)) ++n;
+      while (read_next_entry_copy(istfil.unit, list, 500'000, copy, used)) ++n;
     }
     EXPECT_EQ(code(), 0) << message();
-    unit_close(istfil[2]);
+    unit_close(istfil.unit);
     return n;
   };
   EXPECT_EQ(entries(1), 1);

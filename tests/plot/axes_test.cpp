@@ -40,13 +40,13 @@ class AxesTest : public DrawingTest {
     labels.clear();
   }
   void TearDown() override {
-    postps[1] = 0;
+    postps.text_mode = 0;
     p3ppos = {};
     DrawingTest::TearDown();
   }
   // PostScript text mode in Helvetica, a frame of width by height at (3, 3).
   void frame(double width, double height, double tick = 0.2) {
-    postps[1] = 1;
+    postps.text_mode = 1;
     gcfont[1] = 9;
     double xorg = 3, yorg = 3;
     mapfix(xorg, width, yorg, height, 0.35, tick);
@@ -88,9 +88,9 @@ TEST_F(AxesTest, MapfixRaisesTheOriginToTheLabelMargins) {
     mapfix(xorg, 12, yorg, 9, 0.4, c.tick);
     EXPECT_DOUBLE_EQ(xorg, std::max(c.xorg, x_margin)) << c.tick;
     EXPECT_DOUBLE_EQ(yorg, std::max(c.yorg, y_margin)) << c.tick;
-    EXPECT_EQ(pltsiz[1], xorg);
-    EXPECT_EQ(pltsiz[3], 12.002);
-    EXPECT_EQ(pltsiz[4], 9.002);
+    EXPECT_EQ(pltsiz.left, xorg);
+    EXPECT_EQ(pltsiz.width, 12.002);
+    EXPECT_EQ(pltsiz.height, 9.002);
     EXPECT_EQ(pltprm[1], w0);
     EXPECT_EQ(pltprm[3], c.tick);
   }
@@ -105,12 +105,12 @@ TEST_F(AxesTest, FrameInPerCentOfTheDevice) {
   const double cs = goodcs(0.3);
   EXPECT_EQ(pltprm[2], cs);
   EXPECT_DOUBLE_EQ(pltprm[3], 0.9 * cs);
-  EXPECT_DOUBLE_EQ(pltsiz[2], 0.1 + 0.25 + 4.25 * cs + 0.9 * cs);
-  EXPECT_DOUBLE_EQ(pltsiz[4], 14.9 - 0.25 - pltsiz[2] - 2 * cs);
-  const double left = pltsiz[1], width = pltsiz[3];
+  EXPECT_DOUBLE_EQ(pltsiz.bottom, 0.1 + 0.25 + 4.25 * cs + 0.9 * cs);
+  EXPECT_DOUBLE_EQ(pltsiz.height, 14.9 - 0.25 - pltsiz.bottom - 2 * cs);
+  const double left = pltsiz.left, width = pltsiz.width;
   mapsz2(0, 100, 0, 100, 0);  // room for a right axis: narrower, same left
-  EXPECT_DOUBLE_EQ(pltsiz[1], left);
-  EXPECT_DOUBLE_EQ(pltsiz[3], width - (2 * cs + 0.9 * cs + 6.25 * pltprm[1]));
+  EXPECT_DOUBLE_EQ(pltsiz.left, left);
+  EXPECT_DOUBLE_EQ(pltsiz.width, width - (2 * cs + 0.9 * cs + 6.25 * pltprm[1]));
 }
 
 TEST_F(AxesTest, ReciprocalAxisLabelsPlainValuesAlongTheTop) {
@@ -121,7 +121,7 @@ TEST_F(AxesTest, ReciprocalAxisLabelsPlainValuesAlongTheTop) {
   EXPECT_DOUBLE_EQ(xmin, 1.0 / 1500);
   EXPECT_DOUBLE_EQ(xmax, 1.0 / 300);
   EXPECT_EQ(pltcom.x_reciprocal, kTrue);
-  const double top = pltsiz[2] + pltsiz[4];
+  const double top = pltsiz.bottom + pltsiz.height;
   std::vector<Label> above;
   for (const auto& l : labels)
     if (l.y > top && l.text != "T" && l.text != "X2") above.push_back(l);
@@ -142,8 +142,8 @@ TEST_F(AxesTest, MinorTicksOnlyOnLongDecades) {
   for (double height : {12.0, 8.0}) {
     frame(10, height, 0.3);
     draw(0, 1, 1e-5, 1, 2);
-    EXPECT_DOUBLE_EQ(pltclp[3], 1e-5);
-    EXPECT_DOUBLE_EQ(pltclp[4], 1.0);
+    EXPECT_DOUBLE_EQ(pltclp.y_first, 1e-5);
+    EXPECT_DOUBLE_EQ(pltclp.y_second, 1.0);
     EXPECT_EQ(pltcom.y_log, kTrue);
     std::size_t minor = 0;
     for (const auto& s : segments())
@@ -177,9 +177,9 @@ TEST_F(AxesTest, LabelAndExponentOptions) {
 TEST_F(AxesTest, ReversedAndNarrowScales) {
   frame(12, 8);
   draw(10, 0, 0, 1, 0);
-  EXPECT_EQ(pltclp[1], 10);
-  EXPECT_EQ(pltclp[2], 0);
-  const auto bottom = below(pltsiz[2] - pltprm[2]);
+  EXPECT_EQ(pltclp.x_first, 10);
+  EXPECT_EQ(pltclp.x_second, 0);
+  const auto bottom = below(pltsiz.bottom - pltprm[2]);
   const auto ten = std::find_if(bottom.begin(), bottom.end(), [](const Label& l) { return l.text == "10"; });
   const auto zero = std::find_if(bottom.begin(), bottom.end(), [](const Label& l) { return l.text == "0"; });
   ASSERT_TRUE(ten != bottom.end() && zero != bottom.end());
@@ -188,7 +188,7 @@ TEST_F(AxesTest, ReversedAndNarrowScales) {
   frame(0.3, 8);
   draw(0, 10, 0, 1, 0);
   std::size_t x_labels = 0;
-  for (const auto& l : below(pltsiz[2] - pltprm[2]))
+  for (const auto& l : below(pltsiz.bottom - pltprm[2]))
     if (l.text != "X") ++x_labels;
   EXPECT_EQ(x_labels, 2u);
 }
@@ -202,7 +202,7 @@ TEST_F(AxesTest, TriangularTicksSkipTheCornersWithoutLength) {
     // of both axes are left out.
     std::size_t slanted = 0;
     for (const auto& s : segments())
-      if (std::fabs(s.y0 - pltsiz[2]) < 1e-9 && s.x0 != s.x1 && s.y0 != s.y1) ++slanted;
+      if (std::fabs(s.y0 - pltsiz.bottom) < 1e-9 && s.x0 != s.x1 && s.y0 != s.y1) ++slanted;
     EXPECT_EQ(slanted, tick > 0 ? 2u * 6u + 1u : 2u * 4u) << tick;
   }
   EXPECT_EQ(pltcom.triangular, kTrue);
@@ -211,21 +211,21 @@ TEST_F(AxesTest, TriangularTicksSkipTheCornersWithoutLength) {
 TEST_F(AxesTest, LongYTitleStartsAtTheBottomCorner) {
   frame(10, 2);
   draw(0, 1, 0, 1, 0, "A y title far longer than its axis");
-  EXPECT_DOUBLE_EQ(p3ppos[4], pltsiz[2]);
+  EXPECT_DOUBLE_EQ(p3ppos[4], pltsiz.bottom);
   frame(10, 8);
   draw(0, 1, 0, 1, 0, "Short");
-  EXPECT_GT(p3ppos[4], pltsiz[2]);
+  EXPECT_GT(p3ppos[4], pltsiz.bottom);
 }
 
 TEST_F(AxesTest, SmallFrameCountsCharacters) {
-  postps[1] = 1;
+  postps.text_mode = 1;
   gcfont[1] = 9;
   gssetc(0.3, 0);
-  pltsiz = RealBlock<4>{{3, 3, 7, 6}};
+  pltsiz = PltsizBlock{3, 3, 7, 6};
   pltprm = RealBlock<3>{{0.2, 0.3, 0.2}};
   mapsml(0, 10, 0, 0.005, "X", "Y", "T", 0);
   // 7 cm at 7 digit widths of 0.2 cm a label: 5 intervals on x.
-  const auto bottom = below(pltsiz[2] - pltprm[2]);
+  const auto bottom = below(pltsiz.bottom - pltprm[2]);
   EXPECT_EQ(texts(bottom), (std::vector<std::string>{"0", "2", "4", "6", "8", "10", "X"}));
   // The y labels count in thousandths with a plain exponent text.
   EXPECT_EQ(count("E-3"), 1u);
@@ -233,25 +233,25 @@ TEST_F(AxesTest, SmallFrameCountsCharacters) {
 }
 
 TEST_F(AxesTest, ExtraYAxisOnTheRight) {
-  postps[1] = 0;
+  postps.text_mode = 0;
   double xorg = 3, yorg = 3;
   mapfix(xorg, 10, yorg, 8, 0.35, 0.2);
-  pltclp = RealBlock<4>{{0, 10, 0, 1}};
+  pltclp = PltclpBlock{0, 10, 0, 1};
   pltcom.x_range = 10;
   pltcom.y_range = 1;
   syaxis(1, 1000, "Y2", 2);
-  EXPECT_DOUBLE_EQ(pltclp[3], 1);
-  EXPECT_DOUBLE_EQ(pltclp[4], 1000);
+  EXPECT_DOUBLE_EQ(pltclp.y_first, 1);
+  EXPECT_DOUBLE_EQ(pltclp.y_second, 1000);
   EXPECT_EQ(pltcom.y_log, kTrue);
   recorder.calls.clear();
   // A reversed range draws all its ticks too.
   syaxis(10, 0, "Y2", 0);
-  const double right = pltsiz[1] + pltsiz[3];
+  const double right = pltsiz.left + pltsiz.width;
   std::size_t ticks = 0;
   for (const auto& s : segments())
     if (std::fabs(s.x0 - right) < 1e-9 && std::fabs(s.x1 - right - 0.2) < 1e-9 && s.y0 == s.y1) ++ticks;
   EXPECT_GT(ticks, 2u);
-  EXPECT_EQ(pltclp[3], 10);
+  EXPECT_EQ(pltclp.y_first, 10);
 }
 
 }  // namespace

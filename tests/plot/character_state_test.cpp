@@ -27,7 +27,7 @@ TEST_F(PlotTest, HardwareTextModeSendsSizeThenAngle) {
   set_device_driver(12, recording_driver);
   i64 status = 0;
   devsel(12, -1, status);
-  postps[1] = 1;
+  postps.text_mode = 1;
   gsetdp(0, 1.5, 1, 0, 0);
   recorder.calls.clear();
   gssetc(0.4, 90);

@@ -12,7 +12,7 @@ class ContourTest : public DrawingTest {
   void SetUp() override {
     DrawingTest::SetUp();
     // World 0..4 on both axes over a 4 cm frame at the origin.
-    pltsiz = RealBlock<4>{{0, 0, 4, 4}};
+    pltsiz = PltsizBlock{0, 0, 4, 4};
     pltcom = PltcomBlock{};
     pltcom.x_range = 4;
     pltcom.y_range = 4;

@@ -45,7 +45,7 @@ TEST_F(PlotTest, ExampleDiagramRendersFrameLabelsAndCurve) {
   bgnplt();
   vn_example::draw_diagram(false);
   endplt();
-  const RealBlock<4> frame = pltsiz;
+  const PltsizBlock frame = pltsiz;
   const double cs = pltprm[2], tick = pltprm[3];
   rlsdev();
   ASSERT_FALSE(error_pending());
@@ -58,9 +58,11 @@ TEST_F(PlotTest, ExampleDiagramRendersFrameLabelsAndCurve) {
 
   // The frame's bottom and left lines.
   for (double f = 0.05; f < 1.0; f += 0.1) {
-    const double x = frame[1] + f * frame[3], y = frame[2] + f * frame[4];
-    EXPECT_TRUE(g.ink(row(frame[2]) - 1, row(frame[2]) + 1, column(x), column(x))) << "bottom line at " << x;
-    EXPECT_TRUE(g.ink(row(y), row(y), column(frame[1]) - 1, column(frame[1]) + 1)) << "left line at " << y;
+    const double x = frame.left + f * frame.width, y = frame.bottom + f * frame.height;
+    EXPECT_TRUE(g.ink(row(frame.bottom) - 1, row(frame.bottom) + 1, column(x), column(x)))
+        << "bottom line at " << x;
+    EXPECT_TRUE(g.ink(row(y), row(y), column(frame.left) - 1, column(frame.left) + 1))
+        << "left line at " << y;
   }
   // A tick and label ink at the labels of the limits: below the x axis and
   // left of the y axis.

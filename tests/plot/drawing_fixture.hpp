@@ -53,7 +53,7 @@ class DrawingTest : public PlotTest {
   }
   // A frame of 10 by 10 cm at (2, 2) mapping world 0..10 on both axes.
   static void unit_frame() {
-    pltsiz = RealBlock<4>{{2, 2, 10, 10}};
+    pltsiz = PltsizBlock{2, 2, 10, 10};
     pltcom = PltcomBlock{};
     pltcom.x_range = 10;
     pltcom.y_range = 10;

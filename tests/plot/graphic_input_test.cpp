@@ -42,10 +42,10 @@ class GraphicInputTest : public PlotTest {
   // Frame at (2, 3) cm, 10 by 8 cm; x = 0 at the left edge over 10 units,
   // y = 1 at the bottom over 4 units: world x = px - 2, y = (py - 3) / 2 + 1.
   void frame() {
-    pltsiz[1] = 2.0;
-    pltsiz[2] = 3.0;
-    pltsiz[3] = 10.0;
-    pltsiz[4] = 8.0;
+    pltsiz.left = 2.0;
+    pltsiz.bottom = 3.0;
+    pltsiz.width = 10.0;
+    pltsiz.height = 8.0;
     pltcom = PltcomBlock{};
     pltcom.x0 = 0.0;
     pltcom.x_range = 10.0;
@@ -53,7 +53,7 @@ class GraphicInputTest : public PlotTest {
     pltcom.y_range = 4.0;
   }
 
-  RealBlock<4> saved_size_;
+  PltsizBlock saved_size_;
   PltcomBlock saved_scaling_;
 };
 

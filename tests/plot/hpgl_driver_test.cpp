@@ -22,7 +22,7 @@ class HpglTest : public StreamDriverTest {
     hptfm = HptfmBlock{};
   }
   void TearDown() override {
-    postps[1] = 0;
+    postps.text_mode = 0;
     StreamDriverTest::TearDown();
   }
   // Hardware text: sub-code, character code, array 2 word 1.
@@ -128,7 +128,7 @@ TEST_F(HpglTest, PensAndPenStyles) {
     double b1[2] = {static_cast<double>(c), 0}, b2[2] = {0, 0};
     gdlj3l(8, b1, b2);
     EXPECT_EQ(drawn(), styles[static_cast<std::size_t>(c - 1)]) << c;
-    EXPECT_EQ(postps[2], c);
+    EXPECT_EQ(postps.printer_colour, c);
   }
 }
 
@@ -137,7 +137,7 @@ TEST_F(HpglTest, LaserJetLabels) {
   // Hardware text only in the PCL text mode.
   text(12, 0, 45);
   EXPECT_EQ(drawn(), "");
-  postps[1] = 2;
+  postps.text_mode = 2;
   text(12, 0, 45);
   EXPECT_EQ(drawn(), "DI.7071,.7071;");
   text(12, 0, 45);
@@ -163,7 +163,7 @@ TEST_F(HpglTest, LaserJetLabels) {
 
 TEST_F(HpglTest, ExclamationMarkNeverEndsALabel) {
   start(gdlj3p);
-  postps[1] = 2;
+  postps.text_mode = 2;
   text(14, 0, 21);
   text(10, 0, 0.3);
   // "a!PG;" would end the label after "a" and eject a page: the "!" is

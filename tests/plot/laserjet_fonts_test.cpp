@@ -94,7 +94,7 @@ TEST_F(LaserJetTest, WidthFileIsReadOnceAndFailuresLeaveItUnloaded) {
 }
 
 TEST_F(LaserJetTest, PclTextIsSentWithANulAndMeasuredWithTheWidths) {
-  postps[1] = 2;
+  postps.text_mode = 2;
   i64 status = 1;
   gsfont(21, status);
   ASSERT_EQ(status, 0);
@@ -112,7 +112,7 @@ TEST_F(LaserJetTest, PclTextIsSentWithANulAndMeasuredWithTheWidths) {
 // A blank before an escape code keeps its width in PCL text too: the text
 // with the code measures as the same text with the blank in its middle.
 TEST_F(LaserJetTest, BlankBeforeAnEscapeCodeCountsInPclText) {
-  postps[1] = 2;
+  postps.text_mode = 2;
   i64 status = 1;
   gsfont(21, status);
   ASSERT_EQ(status, 0);

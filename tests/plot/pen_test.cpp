@@ -168,7 +168,7 @@ TEST_F(PenTest, ClipPolygonDrawsOnlyInsideParts) {
 
 TEST_F(PenTest, ClipPolygonSwitchedOffAndSentToPostScript) {
   const double xs[] = {0, 0.5, 0.5}, ys[] = {0, 0, 0.5};
-  postps[1] = 1;
+  postps.text_mode = 1;
   setclp(2, 2, xs, ys);
   EXPECT_EQ(gcclp2.n, 0);
   EXPECT_TRUE(recorder.calls.empty());
@@ -177,7 +177,7 @@ TEST_F(PenTest, ClipPolygonSwitchedOffAndSentToPostScript) {
   for (const auto& c : recorder.calls) sent += static_cast<char>(c.a1_2);
   EXPECT_EQ(sent, "s initclip % reset clip state");
   recorder.calls.clear();
-  pltsiz = RealBlock<4>{{1, 2, 4, 6}};
+  pltsiz = PltsizBlock{1, 2, 4, 6};
   setclp(3, 3, xs, ys);  // fractions of the frame
   EXPECT_EQ(gcclp2.x[1], 3.0);
   EXPECT_EQ(gcclp2.y[2], 5.0);
@@ -239,7 +239,7 @@ TEST_F(PenTest, PassThroughTextFlagsFirstAndLastCharacter) {
 }
 
 TEST_F(PenTest, TriangleTestDropsDrawsFromAboveTheLeftSide) {
-  pltsiz = RealBlock<4>{{0, 0, 10, 10}};
+  pltsiz = PltsizBlock{0, 0, 10, 10};
   struct Case {
     double x, y;
     i64 code;

@@ -53,7 +53,7 @@ class PlotTest : public ::testing::Test {
   void SetUp() override {
     rlsdev();
     inicxy();
-    postps[1] = 0;
+    postps.text_mode = 0;
     recorder = Recorder{};
     reserr();
     folder_ = std::filesystem::temp_directory_path() /

@@ -226,17 +226,17 @@ TEST_F(DriverTest, LineTypesAndQueries) {
   double a1[2] = {7, 0}, a2[2] = {0, 1};
   gdpsp(8, a1, a2);
   EXPECT_EQ(drawn(), "s [3 6] 0 sd 1.5 slw\n240 120 m\n");  // the line goes on
-  EXPECT_EQ(postps[2], 7);
+  EXPECT_EQ(postps.printer_colour, 7);
   a1[0] = 12;
   gdpsp(8, a1, a2);
   EXPECT_EQ(a2[1], 7.0);  // the previous line type
   EXPECT_TRUE(drawn().starts_with("s [] 0 sd 0.01 slw\n"));
-  postps[2] = 3;
+  postps.printer_colour = 3;
   a2[0] = 1;
   gdpsp(8, a1, a2);
   EXPECT_EQ(a1[0], 12.0);
   EXPECT_EQ(drawn(), "");
-  EXPECT_EQ(postps[2], 3);
+  EXPECT_EQ(postps.printer_colour, 3);
   op3(10, 255, 0, 0);  // no colour definition on a line-type entry
   EXPECT_EQ(gdcolr[23], 0);
 }

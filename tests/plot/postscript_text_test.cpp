@@ -15,7 +15,7 @@ class PostScriptTextTest : public TextTest {
  protected:
   void SetUp() override {
     TextTest::SetUp();
-    postps[1] = 1;
+    postps.text_mode = 1;
     gcfont[1] = kHelvetica;
   }
   // Composes at Helvetica 68; fails the test when the composition fails.

@@ -131,7 +131,7 @@ TEST_F(StrokeFontTest, AnErrorPendingFromBeforeDoesNotFailTheLoading) {
   i64 status = 1;
   gsfont(9, status);
   EXPECT_EQ(status, 0);
-  postps[1] = 2;
+  postps.text_mode = 2;
   write_font("9NB00086.DIG", std::vector<unsigned char>(2048, 0));
   gsfont(8, status);
   EXPECT_EQ(status, 0);
@@ -158,7 +158,7 @@ TEST_F(StrokeFontTest, FontsWithoutFileAreRefusedAndAStaleWordOneIsNotRescaled) 
 }
 
 TEST_F(StrokeFontTest, HardwareModesSendTheFontToTheDriver) {
-  postps[1] = 1;
+  postps.text_mode = 1;
   i64 status = 1;
   gsfont(43, status);
   EXPECT_EQ(status, 0);
@@ -175,7 +175,7 @@ TEST_F(StrokeFontTest, HardwareModesSendTheFontToTheDriver) {
   EXPECT_EQ(gcfont[2], 1) << "the slots stay untouched";
 
   // A window device reports how many fonts it has.
-  postps[1] = 3;
+  postps.text_mode = 3;
   text_log = TextLog{};
   text_log.largest_font = 20.0;
   gsfont(21, status);
@@ -190,12 +190,12 @@ TEST_F(StrokeFontTest, NamesByMode) {
   EXPECT_EQ(std::string(nul_ended(name)), "UNCIAL");
   gsfnam(11, name);
   EXPECT_EQ(name[0], '\0');
-  postps[1] = 1;
+  postps.text_mode = 1;
   gsfnam(25, name);
   EXPECT_EQ(std::string(nul_ended(name)), " Times-Roman");
   gsfnam(44, name);
   EXPECT_EQ(name[0], '\0');
-  postps[1] = 2;
+  postps.text_mode = 2;
   gsfnam(27, name);
   EXPECT_EQ(std::string(nul_ended(name)), "Universe Medium Condensed Italic");
 

@@ -205,7 +205,7 @@ TEST_F(StrokeGlyphTest, GhostscriptShowsTheSourceGlyphs) {
   seldef(5, document, unit_number, status);
   ASSERT_EQ(status, 0);
   bgnplt();
-  postps[1] = 0;
+  postps.text_mode = 0;
   gssetc(size, 0.0);
   gsfont(3, status);
   ASSERT_EQ(status, 0);

@@ -90,12 +90,12 @@ class TextTest : public PlotTest {
     i64 status = 1;
     devsel(12, -1, status);
     ASSERT_EQ(status, 0);
-    postps[1] = 0;
+    postps.text_mode = 0;
     inicxy();
     text_log = TextLog{};
   }
   void TearDown() override {
-    postps[1] = 0;
+    postps.text_mode = 0;
     if (had_vnpath_)
       ::setenv("VNPATH", saved_vnpath_.c_str(), 1);
     else

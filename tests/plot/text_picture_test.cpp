@@ -55,7 +55,7 @@ class TextPictureTest : public PlotTest {
     seldef(5, document, unit, status);
     ASSERT_EQ(status, 0);
     bgnplt();
-    postps[1] = 1;
+    postps.text_mode = 1;
     i64 font_status = 0;
     gsfont(9, font_status);
     gssetc(0.6, 0.0);
@@ -63,7 +63,7 @@ class TextPictureTest : public PlotTest {
   void close_page() {
     endplt();
     rlsdev();
-    postps[1] = 0;
+    postps.text_mode = 0;
   }
 };
 

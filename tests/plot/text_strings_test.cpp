@@ -205,7 +205,7 @@ TEST_F(TextStringTest, TooLongTextsAndRunsAreCut) {
 TEST_F(TextStringTest, GreekFontOfEachMode) {
   const std::vector<std::pair<i64, i64>> cases = {{0, 8}, {1, 29}, {2, 44}, {3, 18}, {4, 18}};
   for (const auto& [mode, font] : cases) {
-    postps[1] = mode;
+    postps.text_mode = mode;
     i64 greek = 0;
     gsgrek(greek);
     EXPECT_EQ(greek, font) << mode;

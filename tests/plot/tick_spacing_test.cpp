@@ -163,7 +163,7 @@ TEST(TickSpacing, LinearLabelTexts) {
 }
 
 TEST(TickSpacing, DecadeLabelTexts) {
-  postps[1] = 0;
+  postps.text_mode = 0;
   std::string text;
   const std::pair<i64, const char*> plain[] = {{-3, ".001"}, {-2, ".01"}, {0, "1"}, {4, "10000"},
                                                {5, "10^u8^s8,5^u0^s0"}, {-12, "10^u8^s8,-12^u0^s0"}};
@@ -171,14 +171,14 @@ TEST(TickSpacing, DecadeLabelTexts) {
     loglab(decade, text);
     EXPECT_EQ(text, expected);
   }
-  postps[1] = 1;
+  postps.text_mode = 1;
   loglab(0, text);
   EXPECT_EQ(text, "10^up0#");
   loglab(-3, text);
   EXPECT_EQ(text, "10^up-3#");
   loglab(-123, text, 8);  // the "#" stays in the field's last place but one
   EXPECT_EQ(text, "10^up-#");
-  postps[1] = 0;
+  postps.text_mode = 0;
 }
 
 TEST(TickSpacing, NumberReadingAndDivision) {

@@ -11,7 +11,7 @@ class MappingTest : public PlotTest {
  protected:
   void SetUp() override {
     PlotTest::SetUp();
-    pltsiz = RealBlock<4>{{2, 3, 10, 8}};
+    pltsiz = PltsizBlock{2, 3, 10, 8};
     pltcom = PltcomBlock{0, 100, 0, 50, kFalse, kFalse, kFalse, kFalse, kFalse};
   }
   void TearDown() override {
@@ -68,7 +68,7 @@ TEST_F(MappingTest, TriangularDiagramInclinesTheYAxis) {
 }
 
 TEST_F(MappingTest, RestoreBringsBackAllButTheTriangularSwitch) {
-  pltclp = RealBlock<4>{{1, 2, 3, 4}};
+  pltclp = PltclpBlock{1, 2, 3, 4};
   pltcom.x_log = kTrue;
   pltcom.y_reciprocal = kTrue;
   pltcom.triangular = kFalse;
@@ -80,13 +80,16 @@ TEST_F(MappingTest, RestoreBringsBackAllButTheTriangularSwitch) {
   EXPECT_EQ(record[10], 2.0);
   EXPECT_EQ(record[5], 100.0);
 
-  pltsiz = RealBlock<4>{{9, 9, 9, 9}};
+  pltsiz = PltsizBlock{9, 9, 9, 9};
   pltcom = PltcomBlock{7, 7, 7, 7, kFalse, kTrue, kTrue, kTrue, kFalse};
   pltclp = {};
   rstmap(record);
-  for (int k = 1; k <= 4; ++k) EXPECT_EQ(pltclp[k], k);
-  EXPECT_EQ(pltsiz[1], 2.0);
-  EXPECT_EQ(pltsiz[4], 8.0);
+  EXPECT_EQ(pltclp.x_first, 1.0);
+  EXPECT_EQ(pltclp.x_second, 2.0);
+  EXPECT_EQ(pltclp.y_first, 3.0);
+  EXPECT_EQ(pltclp.y_second, 4.0);
+  EXPECT_EQ(pltsiz.left, 2.0);
+  EXPECT_EQ(pltsiz.height, 8.0);
   EXPECT_EQ(pltcom.x_range, 100.0);
   EXPECT_EQ(pltcom.y_range, 50.0);
   EXPECT_EQ(pltcom.x_log, kTrue);

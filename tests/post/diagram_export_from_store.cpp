@@ -27,7 +27,7 @@ class DiagramFromStore : public StepMapTest {
  protected:
   void SetUp() override {
     StepMapTest::SetUp();
-    saved_store_file_ = istfil[1];
+    saved_store_file_ = istfil.in_use;
     saved_name_ = sstfil.current;
     post_.assign(static_cast<std::size_t>(kPostWords), 0);
     post()[psth::kSize] = kPostWords;
@@ -36,7 +36,7 @@ class DiagramFromStore : public StepMapTest {
     for (i64 d = 1; d <= kDeviceCount; ++d) saved_drivers_.push_back(set_device_driver(d, post_recording_driver));
     post_recorder = PostRecorder{};
     postck[1] = kTestDevice;
-    postps = WordBlock<3>{};
+    postps = PostpsBlock{};
     deallocate_precord(root);
     deallocate_calc_info(pcalcinfo);
     qsusph[1] = 0;
@@ -45,11 +45,11 @@ class DiagramFromStore : public StepMapTest {
     rlsdev();
     for (i64 d = 1; d <= kDeviceCount; ++d) set_device_driver(d, saved_drivers_[static_cast<std::size_t>(d - 1)]);
     postck[1] = saved_default_;
-    postps = WordBlock<3>{};
+    postps = PostpsBlock{};
     deallocate_precord(root);
     deallocate_calc_info(pcalcinfo);
     sstfil.current = saved_name_;
-    istfil[1] = saved_store_file_;
+    istfil.in_use = saved_store_file_;
     if (!map_file_.empty()) std::filesystem::remove(map_file_);
     StepMapTest::TearDown();
   }
@@ -58,7 +58,7 @@ class DiagramFromStore : public StepMapTest {
   // Lines of `points` points each, every point the current Cu-Ni
   // equilibrium, in a store without a store file.
   Ws store_lines(i64 lines, i64 points) {
-    istfil[1] = 0;
+    istfil.in_use = 0;
     set_axis(1, condition_record(1), 1000, 2000, 10, 1500, 1);
     qaxnum(z, w);
     Ws s = new_store(200 * lines * points + 20000);
@@ -109,7 +109,7 @@ class DiagramFromStore : public StepMapTest {
   Ws lead_tin_map() {
     map_file_ = std::filesystem::temp_directory_path() / ("vn_export_map_" + std::to_string(::getpid()) + ".ROVA3");
     copy_to_width(sstfil.current, map_file_.string());
-    istfil[1] = 1;
+    istfil.in_use = 1;
     binary("pbsn.tdb", "PB SN", "SN", 0.3, 500);
     const i64 x_condition = condition_of("X(SN)");
     EXPECT_GT(x_condition, 0);

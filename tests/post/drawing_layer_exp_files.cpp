@@ -67,14 +67,14 @@ class LayerFiles : public PostTest {
 
  private:
   PostgexpObserver saved_observer_ = nullptr;
-  RealBlock<4> saved_frame_;
+  PltsizBlock saved_frame_;
   PltcomBlock saved_scaling_;
 };
 
 TEST_F(LayerFiles, TheInMemoryPlotRecordsABlockOfTheAppendedFileInWorldValues) {
   attach("in_memory.exp",
          "DATASET 1\nBLOCK X=C1; Y=C2; GOC=C3,MAW\n10 20\n30 40 D\n55 45 D\nBLOCKEND\n");
-  pltsiz = RealBlock<4>{{1.0, 1.0, 5.0, 5.0}};
+  pltsiz = PltsizBlock{1.0, 1.0, 5.0, 5.0};
   p3zini();
   p3zmak(post());
   ASSERT_FALSE(recorded.empty());
@@ -87,8 +87,8 @@ TEST_F(LayerFiles, TheInMemoryPlotRecordsABlockOfTheAppendedFileInWorldValues) {
     EXPECT_EQ(block[static_cast<std::size_t>(k)].move, static_cast<i64>(expected[k][2])) << k;
   }
   // The frame and scaling of before come back.
-  EXPECT_DOUBLE_EQ(pltsiz[1], 1.0);
-  EXPECT_DOUBLE_EQ(pltsiz[3], 5.0);
+  EXPECT_DOUBLE_EQ(pltsiz.left, 1.0);
+  EXPECT_DOUBLE_EQ(pltsiz.width, 5.0);
 }
 
 // A clip polygon of more points than its buffer holds keeps the first 1450
@@ -116,7 +116,7 @@ TEST_F(LayerFiles, ArrowsOfTheListAreDrawnThroughTheLayer) {
   seldef(kTestDevice, "SCREEN", unit, status);
   ASSERT_EQ(status, 0);
   bgnplt();
-  pltsiz = RealBlock<4>{{2.0, 2.0, 10.0, 10.0}};
+  pltsiz = PltsizBlock{2.0, 2.0, 10.0, 10.0};
   pltcom = PltcomBlock{};
   pltcom.x_range = 1.0;
   pltcom.y0 = 300.0;

@@ -47,7 +47,7 @@ class DrawingLayer : public PostTest {
     saved_frame_ = pltsiz;
     saved_scaling_ = pltcom;
     // World = plot: a frame at the origin, 1 world unit a centimetre.
-    pltsiz = RealBlock<4>{{0.0, 0.0, 10.0, 10.0}};
+    pltsiz = PltsizBlock{0.0, 0.0, 10.0, 10.0};
     pltcom = PltcomBlock{};
     pltcom.x_range = 10.0;
     pltcom.y_range = 10.0;
@@ -86,7 +86,7 @@ class DrawingLayer : public PostTest {
 
  private:
   PostgexpObserver saved_observer_ = nullptr;
-  RealBlock<4> saved_frame_;
+  PltsizBlock saved_frame_;
   PltcomBlock saved_scaling_;
 };
 
@@ -159,7 +159,7 @@ TEST_F(DrawingLayer, GivenAndRelativePositionsAndTheCoordinateModes) {
 }
 
 TEST_F(DrawingLayer, PlotPositionsGoBackToWorldValuesOnEveryAxisKind) {
-  pltsiz = RealBlock<4>{{2.0, 3.0, 10.0, 8.0}};
+  pltsiz = PltsizBlock{2.0, 3.0, 10.0, 8.0};
   struct Case {
     const char* name;
     PltcomBlock scaling;
@@ -293,14 +293,14 @@ TEST_F(DrawingLayer, AFullBufferIsHandedOverAndTheCurveGoesOn) {
 
 TEST_F(DrawingLayer, WithoutAppendedDataTheInMemoryPlotDrawsNothing) {
   lay_out();
-  const RealBlock<4> frame = pltsiz;
+  const PltsizBlock frame = pltsiz;
   const double x0 = pltcom.x0;
   const std::vector<i64> before = post_;
   p3zmak(post());
   EXPECT_TRUE(calls.empty());
   EXPECT_TRUE(post_recorder.calls.empty());
   EXPECT_EQ(post_, before);
-  EXPECT_DOUBLE_EQ(pltsiz[3], frame[3]);
+  EXPECT_DOUBLE_EQ(pltsiz.width, frame.width);
   EXPECT_DOUBLE_EQ(pltcom.x0, x0);
 }
 

@@ -38,13 +38,13 @@ class ExperimentalData : public StepMapTest {
  protected:
   void SetUp() override {
     StepMapTest::SetUp();
-    saved_store_file_ = istfil[1];
+    saved_store_file_ = istfil.in_use;
     saved_name_ = sstfil.current;
     saved_default_ = postck[1];
     for (i64 d = 1; d <= kDeviceCount; ++d) saved_drivers_.push_back(set_device_driver(d, post_recording_driver));
     post_recorder = PostRecorder{};
     postck[1] = kTestDevice;
-    postps = WordBlock<3>{};
+    postps = PostpsBlock{};
     inicxy();  // stroke font 1 at hand, from the fonts folder of the sources
     ::setenv("VNPATH", VN_SOURCE_DIR "/data", 1);
     post_.assign(static_cast<std::size_t>(kPostWords), 0);
@@ -57,9 +57,9 @@ class ExperimentalData : public StepMapTest {
     player = WordBlock<6>{{1, 1, 1, 1, 1, 1}};
     for (i64 d = 1; d <= kDeviceCount; ++d) set_device_driver(d, saved_drivers_[static_cast<std::size_t>(d - 1)]);
     postck[1] = saved_default_;
-    postps = WordBlock<3>{};
+    postps = PostpsBlock{};
     sstfil.current = saved_name_;
-    istfil[1] = saved_store_file_;
+    istfil.in_use = saved_store_file_;
     std::filesystem::remove_all(dir_);
     StepMapTest::TearDown();
   }
@@ -70,7 +70,7 @@ class ExperimentalData : public StepMapTest {
   // X(*,SN) and T.
   void map_lead_tin() {
     copy_to_width(sstfil.current, (dir_ / "map.ROVA3").string());
-    istfil[1] = 1;
+    istfil.in_use = 1;
     binary("pbsn.tdb", "PB SN", "SN", 0.3, 500);
     i64 pos = 1, c = 0, no_index = 0;
     i64 indices[4] = {};

@@ -35,7 +35,7 @@ class LabelsArrows : public PostTest {
     saved_scaling_ = pltcom;
     saved_titles_ = p3ppos;
     // X from 0 to 1 and Y from 300 to 650 on a 10 cm by 10 cm frame at (2, 2).
-    pltsiz = RealBlock<4>{{2.0, 2.0, 10.0, 10.0}};
+    pltsiz = PltsizBlock{2.0, 2.0, 10.0, 10.0};
     pltcom = PltcomBlock{};
     pltcom.x_range = 1.0;
     pltcom.y0 = 300.0;
@@ -72,7 +72,7 @@ class LabelsArrows : public PostTest {
   }
 
  private:
-  RealBlock<4> saved_frame_;
+  PltsizBlock saved_frame_;
   PltcomBlock saved_scaling_;
   RealBlock<6> saved_titles_;
 };

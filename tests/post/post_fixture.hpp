@@ -51,7 +51,7 @@ class PostTest : public ::testing::Test {
     sioini();
     rlsdev();
     inicxy();  // the plotting library's start-up state: stroke font 1 at hand
-    postps = WordBlock<3>{};
+    postps = PostpsBlock{};
     // The stroke fonts are read from the fonts folder of the installation.
     ::setenv("VNPATH", VN_SOURCE_DIR "/data", 1);
     saved_default_ = postck[1];
@@ -67,7 +67,7 @@ class PostTest : public ::testing::Test {
   void TearDown() override {
     for (i64 d = 1; d <= kDeviceCount; ++d) set_device_driver(d, saved_drivers_[static_cast<std::size_t>(d - 1)]);
     postck[1] = saved_default_;
-    postps = WordBlock<3>{};
+    postps = PostpsBlock{};
     reserr();
   }
   Ws post() { return Ws(post_.data()); }

@@ -20,7 +20,7 @@ class CurveBlocks : public PostTest {
     ASSERT_EQ(status, 0);
     bgnplt();
     // The unit frame: world values are plot centimetres.
-    pltsiz = RealBlock<4>{{0.0, 0.0, 1.0, 1.0}};
+    pltsiz = PltsizBlock{0.0, 0.0, 1.0, 1.0};
     pltcom = PltcomBlock{};
     pltcom.x_range = 1.0;
     pltcom.y_range = 1.0;

@@ -16,12 +16,12 @@ class CurveExtraction : public PostTest {
     PostTest::SetUp();
     lay_out();
     lpinit(post());
-    kept_store_file_ = istfil[1];
-    istfil[1] = 0;
+    kept_store_file_ = istfil.in_use;
+    istfil.in_use = 0;
     qsinit(2000, store());
   }
   void TearDown() override {
-    istfil[1] = kept_store_file_;
+    istfil.in_use = kept_store_file_;
     PostTest::TearDown();
   }
   i64 kept_store_file_ = 0;

@@ -166,8 +166,8 @@ class DrawnLabels : public CurveLabels {
     seldef(kTestDevice, "SCREEN", unit, status);
     EXPECT_EQ(status, 0);
     bgnplt();
-    postps[1] = 1;
-    pltsiz = RealBlock<4>{{2.0, 2.0, 15.0, 10.0}};
+    postps.text_mode = 1;
+    pltsiz = PltsizBlock{2.0, 2.0, 15.0, 10.0};
     pltcom = PltcomBlock{};
     pltcom.x0 = 1.0;
     pltcom.x_range = 9.0;
@@ -182,7 +182,7 @@ class DrawnLabels : public CurveLabels {
       if (call.x == 1.0) lengths.push_back(1);
       else if (call.x == 0.0 && !lengths.empty()) ++lengths.back();
     }
-    postps[1] = 0;
+    postps.text_mode = 0;
     rlsdev();
     return lengths;
   }

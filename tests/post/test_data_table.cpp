@@ -24,8 +24,8 @@ class DataTable : public StepMapTest {
  protected:
   void SetUp() override {
     StepMapTest::SetUp();
-    kept_file_ = istfil[1];
-    istfil[1] = 0;
+    kept_file_ = istfil.in_use;
+    istfil.in_use = 0;
     set_axis(1, condition_record(1), 1000, 2000, 10, 1500, 1);
     qaxnum(z, w);
     s_ = new_store(20000);
@@ -43,7 +43,7 @@ class DataTable : public StepMapTest {
   }
   void TearDown() override {
     std::filesystem::remove_all(dir_);
-    istfil[1] = kept_file_;
+    istfil.in_use = kept_file_;
     StepMapTest::TearDown();
   }
   Ws post() { return Ws(post_.data()); }
@@ -89,12 +89,12 @@ TEST_F(DataTable, FileGetsTheTabExtensionAndIsClosed) {
 TEST_F(DataTable, FailureOfTheExtractionStillRestoresTheAxis) {
   const std::vector<i64> before = y_record();
   // A file-backed store whose file cannot be opened: the extraction fails.
-  istfil[1] = 1;
+  istfil.in_use = 1;
   const std::string kept = sstfil.current;
   sstfil.current = fixed_width((dir_ / "missing" / "none.ROVA3").string(), sstfil.current.size());
   const std::string out = diri("LIST_DATA_TABLE " + (dir_ / "failed").string());
   sstfil.current = kept;
-  istfil[1] = 0;
+  istfil.in_use = 0;
   EXPECT_TRUE(has(out, "*** ERROR")) << out;
   EXPECT_EQ(y_record(), before);
   EXPECT_EQ(cxytbb[1], 0);

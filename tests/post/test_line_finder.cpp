@@ -199,8 +199,8 @@ TEST_F(SuspendedPhases, AnEleventhAsksForNoPhase) {
 // NP(*) on the Y axis of stored Cu-Ni lines: a suspended phase's column
 // is left out of the curves, and fewer segments reach the recording device.
 TEST_F(SuspendedPhases, SuspendedPhaseLeavesTheNextPlot) {
-  const i64 kept_file = istfil[1];
-  istfil[1] = 0;
+  const i64 kept_file = istfil.in_use;
+  istfil.in_use = 0;
   set_axis(1, condition_record(1), 1000, 2000, 10, 1500, 1);
   qaxnum(z, w);
   Ws s = new_store(20000);
@@ -220,7 +220,7 @@ TEST_F(SuspendedPhases, SuspendedPhaseLeavesTheNextPlot) {
     i64 unit = 0, status = 0;
     seldef(kTestDevice, "SCREEN", unit, status);
     bgnplt();
-    pltsiz = RealBlock<4>{{0.0, 0.0, 1.0, 1.0}};
+    pltsiz = PltsizBlock{0.0, 0.0, 1.0, 1.0};
     pltcom = PltcomBlock{};
     pltcom.x0 = 1000.0;
     pltcom.x_range = 1000.0;
@@ -242,7 +242,7 @@ TEST_F(SuspendedPhases, SuspendedPhaseLeavesTheNextPlot) {
   const auto [fewer_columns, fewer_draws] = plotted();
   EXPECT_EQ(fewer_columns, columns - 1);
   EXPECT_LT(fewer_draws, draws);
-  istfil[1] = kept_file;
+  istfil.in_use = kept_file;
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_F(PlotPage, HeaderLineCarriesDateAndTitleAndConditionsTakeALineEach) {
   post()[p_ + plw::kDevice] = 5;
   storc(kPostTextChars, post().at(p_ + plw::kPlotFile), file);
   post()[p_ + plw::kFont] = 9;
-  postps[1] = 1;
+  postps.text_mode = 1;
   storc(kPostTextChars, post().at(p_ + plw::kTitle), "MY TITLE");
   ccond1.flag = 1;
   ccond1.text = fixed_width(std::string("T=500$P=101325$N=1;") + '\0', 500);
@@ -91,7 +91,7 @@ TEST_F(PlotPage, ExperimentalDataLayerPassesItsPostScriptInOrder) {
   post()[p_ + plw::kDevice] = 5;
   storc(kPostTextChars, post().at(p_ + plw::kPlotFile), file);
   post()[p_ + plw::kFont] = 9;
-  postps[1] = 1;
+  postps.text_mode = 1;
   post()[p_ + plw::kExpData] = 1;
   post()[p_ + plw::kWhiteChars] = 1;
   std::string texts[4] = {std::string(256, ' '), std::string(256, ' '), std::string(256, ' '),

@@ -58,12 +58,12 @@ TEST_F(PlotRecords, HardwareTextOfTheDefaultDevice) {
   postck[1] = 5;  // PostScript portrait
   lpinit(post());
   EXPECT_EQ(plot(plw::kFont), 9);
-  EXPECT_EQ(postps[1], 1);
+  EXPECT_EQ(postps.text_mode, 1);
   postck[1] = 22;  // the graphical front end
   lpinit(post());
   EXPECT_EQ(fel1.code, 0) << fel2.message;
   EXPECT_EQ(plot(plw::kDevice), 22);
-  EXPECT_EQ(postps[1], 3);
+  EXPECT_EQ(postps.text_mode, 3);
   i64 mode = 0, font = 7;
   default_hardware_text("COLOR POSTSCRIPT TO EMF", mode, font);
   EXPECT_EQ(font, 1);

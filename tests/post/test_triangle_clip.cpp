@@ -17,7 +17,7 @@ class TriangleClip : public PostTest {
     devsel(kTestDevice, -1, status);
     ASSERT_EQ(status, 0);
     saved_frame_ = pltsiz;
-    pltsiz = RealBlock<4>{{0, 0, 10, 10}};
+    pltsiz = PltsizBlock{0, 0, 10, 10};
     clpon[1] = kTrue;
     updtri(true, true);
     post_recorder.calls.clear();
@@ -39,7 +39,7 @@ class TriangleClip : public PostTest {
     post_recorder.calls.clear();
     return drawn;
   }
-  RealBlock<4> saved_frame_;
+  PltsizBlock saved_frame_;
 };
 
 TEST_F(TriangleClip, SegmentLeavingThroughTheRightSideEndsThere) {
@@ -59,7 +59,7 @@ TEST_F(TriangleClip, SegmentLeavingThroughTheRightSideEndsThere) {
 }
 
 TEST_F(TriangleClip, BothEndsOutsideAndWhollyOutside) {
-  pltsiz = RealBlock<4>{{10, 10, 10, 10}};
+  pltsiz = PltsizBlock{10, 10, 10, 10};
   gsmove(5, 11);
   zdrlin(25, 11);
   auto drawn = lines();
@@ -90,7 +90,7 @@ TEST_F(TriangleClip, VerticalSegmentsAreCutAgainstEverySide) {
   auto drawn = lines();
   ASSERT_EQ(drawn.size(), 1U);
   EXPECT_NEAR(drawn[0][3], std::sqrt(3.0), 1e-9);
-  pltsiz = RealBlock<4>{{10, 10, 10, 10}};
+  pltsiz = PltsizBlock{10, 10, 10, 10};
   gsmove(14, 7);
   zdrlin(14, 12);
   drawn = lines();
@@ -100,7 +100,7 @@ TEST_F(TriangleClip, VerticalSegmentsAreCutAgainstEverySide) {
 }
 
 TEST_F(TriangleClip, CutsFollowTheSidesOfAFlatFrame) {
-  pltsiz = RealBlock<4>{{0, 0, 20, 10}};
+  pltsiz = PltsizBlock{0, 0, 20, 10};
   // The sides rise with slope sqrt(3) * 10 / 20; the apex is at (10, 8.66).
   const double k = std::sqrt(3.0) / 2;
   EXPECT_EQ(jtrvis(16, 3), 0);

@@ -125,8 +125,8 @@ class VrmlStoredLines : public StepMapTest {
  protected:
   void SetUp() override {
     StepMapTest::SetUp();
-    kept_file_ = istfil[1];
-    istfil[1] = 0;
+    kept_file_ = istfil.in_use;
+    istfil.in_use = 0;
     set_axis(1, condition_record(1), 1000, 2000, 10, 1500, 1);
     qaxnum(z, w);
     s_ = new_store(20000);
@@ -143,7 +143,7 @@ class VrmlStoredLines : public StepMapTest {
     post()[psth::kSize] = 40000;
   }
   void TearDown() override {
-    istfil[1] = kept_file_;
+    istfil.in_use = kept_file_;
     StepMapTest::TearDown();
   }
   Ws post() { return Ws(post_.data()); }

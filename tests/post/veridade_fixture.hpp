@@ -64,7 +64,7 @@ class VeridadeTest : public PostTest {
     bgnplt();
     saved_frame_ = pltsiz;
     saved_scaling_ = pltcom;
-    pltsiz = RealBlock<4>{{0.0, 0.0, 10.0, 10.0}};
+    pltsiz = PltsizBlock{0.0, 0.0, 10.0, 10.0};
     pltcom = PltcomBlock{};
     pltcom.x_range = 10.0;
     pltcom.y_range = 10.0;
@@ -134,7 +134,7 @@ class VeridadeTest : public PostTest {
   std::filesystem::path folder_;
 
  private:
-  RealBlock<4> saved_frame_;
+  PltsizBlock saved_frame_;
   PltcomBlock saved_scaling_;
   PostgexpObserver saved_observer_ = nullptr;
 };

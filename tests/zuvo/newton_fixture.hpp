@@ -169,8 +169,8 @@ class NewtonTest : public GetDataTest {
   // fixed flags of T and P, work records, T and P to REZ, end members.
   void prepare() {
     qcomix(z, w);
-    qkod[9] = z[potential(1) + ptw::kStatus];
-    qkod[10] = z[potential(2) + ptw::kStatus];
+    qkod.temperature_status = z[potential(1) + ptw::kStatus];
+    qkod.pressure_status = z[potential(2) + ptw::kStatus];
     qcwrec(z, w);
     qtpini(eq(), z, w);
     qiniid(z, w);

@@ -14,9 +14,9 @@ namespace vn {
 // A message is a line that begins with one blank.
 void reactor_say(std::string_view text) {
   if (text.empty() || text.front() == ' ') {
-    unit_write_line(sgteio[2], text);
+    unit_write_line(output_unit(), text);
   } else {
-    unit_write_line(sgteio[2], concat({" ", text}));
+    unit_write_line(output_unit(), concat({" ", text}));
   }
 }
 
@@ -113,7 +113,7 @@ void simulate(i64 mode, std::string& line, i64& pos, Ws r, Ws rova3, Ws rez, Ws 
   s.output_variables = std::string(given.substr(given.find_first_not_of(' ') == std::string_view::npos
                                                     ? given.size()
                                                     : given.find_first_not_of(' ')));
-  i64 unit = sgteio[2];
+  i64 unit = output_unit();
   const std::string name(trim_blanks(file));
   if (name.empty() || to_upper(name) == "NONE") return;
   if (to_upper(name) != "SCREEN") {
@@ -141,7 +141,7 @@ void equilibrate(Ws r, Ws rova3, Ws rez, Ws scratch) {
   reactor_say(" This command equilibrates all stage boxes using the");
   reactor_say(" initial amounts and the defined flows between the stages");
   reactor_say(" but with NO INPUT from the surroundings.");
-  rcsim(10, sgteio[2], 2, "Y", "T BP($)", r, rova3, rez, scratch);
+  rcsim(10, output_unit(), 2, "Y", "T BP($)", r, rova3, rez, scratch);
 }
 
 void execute_rova3_command(std::string& line, i64& pos, Ws rova3, Ws rez, Ws scratch) {
@@ -306,7 +306,7 @@ void usrmon(i64& next_module, i64 count, const std::string* names, Ws rova3, Ws 
         // accepted and do nothing.
         break;
     }
-    unit_flush(sgteio[2]);
+    unit_flush(output_unit());
   }
 }
 

@@ -9,6 +9,7 @@
 #include "rez/data/data.hpp"
 #include "rez/gibbs/gibbs.hpp"
 #include "bridge/bridge.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -524,7 +525,7 @@ void create_pipes(std::string& line, i64& pos, Ws r, Ws rez) {
     reactor_say("NO SUCH RECORD");
     return;
   }
-  for (i64 outlet = r[record + rcw::kOutlets]; outlet != 0; outlet = r[outlet + rlw::kNext]) {
+  for (const i64 outlet : chain<LinkedThrough<rlw::kNext>>(r, r[record + rcw::kOutlets])) {
     if (r[outlet + rlw::kPartner] != 0) continue;
     if (!describe_outlet(outlet, r, rez)) return;
     if (!pipe_outlet(line, pos, outlet, r)) return;
@@ -533,7 +534,7 @@ void create_pipes(std::string& line, i64& pos, Ws r, Ws rez) {
 }
 
 void list_records(Ws r, Ws rez) {
-  for (i64 box = r[rch::kFirstStageBox]; box != 0; box = r[box + rcw::kNext]) {
+  for (const i64 box : chain<LinkedThrough<rcw::kNext>>(r, r[rch::kFirstStageBox])) {
     const i64 kind = r[box + rcw::kKind];
     const char* control = kind == kHeatControlledKind          ? "H controlled"
                           : kind == kTemperatureControlledKind ? "T controlled"
@@ -541,7 +542,7 @@ void list_records(Ws r, Ws rez) {
     reactor_say("");
     reactor_say(concat({" Number:", fmt_i(r[box + rcw::kNumber], 3), " name: ", record_name(box, r),
                         " stage box at: ", fmt_i(box, 5), ", ", control}));
-    for (i64 outlet = r[box + rcw::kOutlets]; outlet != 0; outlet = r[outlet + rlw::kNext]) {
+    for (const i64 outlet : chain<LinkedThrough<rlw::kNext>>(r, r[box + rcw::kOutlets])) {
       const i64 block = r[outlet + rlw::kData];
       const std::string target = fmt_i(owner_number(r[outlet + rlw::kPartner], r), 5);
       std::string name(kNameWidth, ' ');
@@ -568,11 +569,11 @@ void list_records(Ws r, Ws rez) {
       }
     }
   }
-  for (i64 divider = r[rch::kFirstDivider]; divider != 0; divider = r[divider + rcw::kNext]) {
+  for (const i64 divider : chain<LinkedThrough<rcw::kNext>>(r, r[rch::kFirstDivider])) {
     reactor_say("");
     reactor_say(concat({" Number: ", fmt_i(r[divider + rcw::kNumber], 3), " name: ", record_name(divider, r),
                         " divider at: ", fmt_i(divider, 5)}));
-    for (i64 share = r[divider + rcw::kOutlets]; share != 0; share = r[share + rlw::kNext]) {
+    for (const i64 share : chain<LinkedThrough<rlw::kNext>>(r, r[divider + rcw::kOutlets])) {
       reactor_say(concat({fmt_i(r[share + rlw::kData], 5), " % of input to record:",
                           fmt_i(owner_number(r[share + rlw::kPartner], r), 5)}));
     }

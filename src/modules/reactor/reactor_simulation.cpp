@@ -9,6 +9,7 @@
 #include "modules/reactor/reactor.hpp"
 #include "modules/reactor/reactor_text.hpp"
 #include "rez/data/data.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -25,7 +26,7 @@ constexpr i64 kCalculationAttempts = 5;
 // console as well.
 void run_say(i64 unit, std::string_view text) {
   unit_write_line(unit, text);
-  if (unit != sgteio[2]) reactor_say(text);
+  if (unit != output_unit()) reactor_say(text);
 }
 
 // Hands one command line to the equilibrium console.
@@ -82,7 +83,7 @@ void rcgin(i64 mode, Ws r, Ws rova3, Ws rez) {
   // A chain of dividers is at most as long as the dividers made; a longer
   // one has been piped into a loop.
   const i64 most_dividers = r[rch::kRecordCounter];
-  for (i64 inlet = r[box + rcw::kInlets]; inlet != 0; inlet = r[inlet + rlw::kNext]) {
+  for (const i64 inlet : chain<LinkedThrough<rlw::kNext>>(r, r[box + rcw::kInlets])) {
     double f = 1.0;
     i64 source = r[inlet + rlw::kPartner];
     i64 owner = r[source + rlw::kOwner];
@@ -188,7 +189,7 @@ void rcpeq(std::string_view flag, Ws r, Ws rova3, Ws rez, Ws scratch) {
       if (error_pending()) return;
     }
   }
-  if (flag.starts_with('Y')) qwacnd(sgteio[2], rova3, rez);
+  if (flag.starts_with('Y')) qwacnd(output_unit(), rova3, rez);
   if (error_pending()) return;
   i64 code = 0;
   for (i64 attempt = 1; attempt <= kCalculationAttempts; ++attempt) {
@@ -219,10 +220,10 @@ void rclog(i64 unit, std::string_view list, Ws r, Ws rova3, Ws rez, Ws scratch) 
         st2err(1114, "RCLOG", "ILLEGAL CHARACTER IN OUTPUT VARIABLE: " + item);
         return;
       }
-      const i64 console = sgteio[2];
-      sgteio[2] = unit;
+      const i64 console = output_unit();
+      set_output_unit(unit);
       rova3_line("SHOW " + item, rova3, rez, scratch);
-      sgteio[2] = console;
+      set_output_unit(console);
     } else {
       if (++plain > kMaxPlainVariables) {
         st2err(1115, "RCLOG", "RCLOG");
@@ -247,7 +248,7 @@ void rcput(Ws r, Ws rova3, Ws rez) {
     qgval("N(" + name + ") ", rccal2[k + 1], rova3, rez);
     if (error_pending()) return;
   }
-  for (i64 outlet = r[box + rcw::kOutlets]; outlet != 0; outlet = r[outlet + rlw::kNext]) {
+  for (const i64 outlet : chain<LinkedThrough<rlw::kNext>>(r, r[box + rcw::kOutlets])) {
     const i64 block = r[outlet + rlw::kData];
     const i64 phase = r[block + rsw::kIndex];
     if (phase < 0) {
@@ -288,7 +289,7 @@ void rcsim(i64 nloop, i64 unit, i64 mode, std::string_view flag, std::string_vie
   for (i64 pass = first; pass <= nloop; ++pass) {
     rccal1[3] = pass;
     i64 stage = 0;
-    for (i64 box = r[surroundings + rcw::kNext]; box != 0; box = r[box + rcw::kNext]) {
+    for (const i64 box : chain<LinkedThrough<rcw::kNext>>(r, r[surroundings + rcw::kNext])) {
       ++stage;
       rccal1[2] = box;
       run_say(unit, concat({" >>> DATA AT ITERATION ", fmt_i(pass, 4), " FROM STAGE ", fmt_i(stage, 4)}));

@@ -11,6 +11,7 @@
 #include "modules/reactor/reactor.hpp"
 #include "modules/reactor/reactor_text.hpp"
 #include "rez/data/data.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -126,30 +127,30 @@ bool reactor_records_fit(Ws r, i64 used, i64 ncomp) {
     return partner == 0 || (inside(partner, rlw::kHead) && inside(r[partner + rlw::kOwner], rcw::kDividerHead));
   };
   i64 steps = 0;
-  for (i64 box = r[rch::kFirstStageBox]; box != 0; box = r[box + rcw::kNext]) {
+  for (const i64 box : chain<LinkedThrough<rcw::kNext>>(r, r[rch::kFirstStageBox])) {
     if (!ends(steps) || !inside(box, rcw::kStageBoxWords)) return false;
     const i64 kind = r[box + rcw::kKind];
     if (kind < kSurroundingsKind || kind > kTemperatureControlledKind) return false;
     const i64 block = std::abs(r[box + rcw::kInitialState]);
     if (kind != kSurroundingsKind && !inside(block, ncomp + 1)) return false;
-    for (i64 inlet = r[box + rcw::kInlets]; inlet != 0; inlet = r[inlet + rlw::kNext]) {
+    for (const i64 inlet : chain<LinkedThrough<rlw::kNext>>(r, r[box + rcw::kInlets])) {
       if (!ends(steps) || !inside(inlet, rlw::kHead) || r[inlet + rlw::kPartner] == 0 ||
           !partner_fits(r[inlet + rlw::kPartner])) {
         return false;
       }
     }
-    for (i64 outlet = r[box + rcw::kOutlets]; outlet != 0; outlet = r[outlet + rlw::kNext]) {
+    for (const i64 outlet : chain<LinkedThrough<rlw::kNext>>(r, r[box + rcw::kOutlets])) {
       if (!ends(steps) || !outlet_fits(outlet) || !partner_fits(r[outlet + rlw::kPartner])) return false;
     }
   }
-  for (i64 divider = r[rch::kFirstDivider]; divider != 0; divider = r[divider + rcw::kNext]) {
+  for (const i64 divider : chain<LinkedThrough<rcw::kNext>>(r, r[rch::kFirstDivider])) {
     if (!ends(steps) || !inside(divider, rcw::kDividerHead + rlw::kHead) ||
         r[divider + rcw::kKind] != kDividerKind || r[divider + rcw::kInlets] != divider + rcw::kDividerInlet ||
         r[divider + rcw::kOutlets] != divider + rcw::kDividerShares ||
         !partner_fits(r[divider + rcw::kDividerInlet + rlw::kPartner])) {
       return false;
     }
-    for (i64 share = r[divider + rcw::kOutlets]; share != 0; share = r[share + rlw::kNext]) {
+    for (const i64 share : chain<LinkedThrough<rlw::kNext>>(r, r[divider + rcw::kOutlets])) {
       if (!ends(steps) || !outlet_fits(share) || !partner_fits(r[share + rlw::kPartner])) return false;
     }
   }

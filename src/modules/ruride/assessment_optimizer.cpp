@@ -17,6 +17,7 @@
 #include "support/fortran_format.hpp"
 #include "support/outside_services.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -65,7 +66,7 @@ KeptExperiments& kept_experiments() {
 }
 
 void keep_experiments(i64 block, i64 eq, Ws w) {
-  for (i64 x = w[eq + eqw::kExperiments]; x > 0; x = w[x]) {
+  for (const i64 x : chain(w, w[eq + eqw::kExperiments])) {
     kept_experiments()[{block, x}] = {loadr(x + exw::kCalculated, w), loadr(x + exw::kVariance, w)};
   }
 }
@@ -75,7 +76,7 @@ void keep_experiments(i64 block, i64 eq, Ws w) {
 // uncertainty.
 void restore_experiments(i64 block, i64 eq, Ws w) {
   uncertainty_variances(w);
-  for (i64 x = w[eq + eqw::kExperiments]; x > 0; x = w[x]) {
+  for (const i64 x : chain(w, w[eq + eqw::kExperiments])) {
     const auto kept = kept_experiments().find({block, x});
     if (kept == kept_experiments().end()) continue;
     storr(x + exw::kCalculated, w, kept->second.calculated);
@@ -129,7 +130,7 @@ void alternate_residuals(i64 eq, i64 n, const double* r, double* f, Ws w, Ws g) 
   }
   storr(first + exw::kVariance, w, std::sqrt(squares));
   bool evaluated = false;
-  for (i64 x = w[first]; x > 0; x = w[x]) {
+  for (const i64 x : chain(w, w[first])) {
     if (w[x + exw::kCode] != 0) continue;
     if (!evaluated) {
       i64 flag = 0;
@@ -185,7 +186,7 @@ void experiment_counts(i64 mode, double dc, double step, double* f, Ws w, Ws g) 
 // The variances added by the uncertain conditions of the current
 // equilibrium.
 void uncertain_conditions(i64 block, i64 eq, double h, i64& failed, Ws w, Ws g) {
-  for (i64 c = w[eq + eqw::kConditions]; c > 0; c = w[c]) {
+  for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
     const i64 u = w[c + cnw::kUncertaintyRef];
     const i64 value_word = w[c + cnw::kValueWord];
     if (u == 0 || value_word <= 0) continue;
@@ -222,7 +223,7 @@ void evaluate_block(i64 block, double h, i64& failed, double* f, Ws w, Ws r, Ws 
   qptini(w, g);
   if (error_pending()) return;
   w[r3h::kCurrent] = w[r3h::kEquilibria];
-  for (i64 eq = w[r3h::kEquilibria]; eq > 0; eq = w[eq]) {
+  for (const i64 eq : chain(w, w[r3h::kEquilibria])) {
     w[r3h::kCurrent] = eq;
     i64* bits = w.at(eq + eqw::kBits);
     if (!(loadr(eq + eqw::kWeight, w) > 0.0)) {
@@ -435,7 +436,7 @@ void qpscor(i64 n, const double* packed, Ws r) {
 
 void qoptim(Ws settings, i64& resume, Ws w, Ws r, Ws g) {
   OptimizerArrays& s = arrays();
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   hslmsg.unit = out;
   qva05a.blocks = 0;
   qva05a.evaluations = -1;

@@ -36,7 +36,7 @@ bool rawinl(i64 unit, std::string& line) {
       st1err(raw1[1] > 0 ? raw1[1] : 1, "RAWINL", "ERROR READING");
       return false;
     }
-    write_list(sgteio[2], {"END OF FILE, LAST LINE READ IS ", raw1[1]});
+    write_list(output_unit(), {"END OF FILE, LAST LINE READ IS ", raw1[1]});
     st2err(1, "RAWINL", "END OF FILE");
     return false;
   }
@@ -84,7 +84,7 @@ TableReader& reader() {
   return r;
 }
 
-void message(std::initializer_list<FmtArg> items) { write_list(sgteio[2], items); }
+void message(std::initializer_list<FmtArg> items) { write_list(output_unit(), items); }
 
 // The next line that is neither empty nor a comment, in upper case.
 bool next_line(i64 unit, std::string& line) {

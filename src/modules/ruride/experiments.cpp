@@ -16,6 +16,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -33,7 +34,7 @@
 namespace vn {
 
 void qexter(Ws rova3, Ws r) {
-  for (i64 s = rova3[r3h::kSymbols]; s > 0; s = rova3[s]) {
+  for (const i64 s : chain(rova3, rova3[r3h::kSymbols])) {
     const i64 reference = rova3[s + syw::kFunction];
     if (reference < 0) {
       double value = 0.0;
@@ -86,7 +87,7 @@ void uncertainty_variances(Ws w) {
     reserr();
     return;
   }
-  for (i64 x = w[eq + eqw::kExperiments]; x > 0; x = w[x]) {
+  for (const i64 x : chain(w, w[eq + eqw::kExperiments])) {
     const double d = uncertainty_of(w[x + exw::kUncertaintyRef], experimental_value(x, w), w);
     if (d > 0.0) storr(x + exw::kVariance, w, d * d);
   }
@@ -97,15 +98,15 @@ bool experiments_fit(Ws w, i64 used) {
   constexpr i64 kFirstRecordWord = 29;
   const auto word_inside = [&](i64 address) { return address >= kFirstRecordWord && address <= used; };
   const auto reference_fits = [&](i64 reference) { return reference == 0 || word_inside(std::abs(reference)); };
-  for (i64 eq = w[r3h::kEquilibria]; eq > 0; eq = w[eq]) {
-    for (i64 x = w[eq + eqw::kExperiments]; x > 0; x = w[x]) {
+  for (const i64 eq : chain(w, w[r3h::kEquilibria])) {
+    for (const i64 x : chain(w, w[eq + eqw::kExperiments])) {
       if (!word_inside(w[x + exw::kValueWord]) || !reference_fits(w[x + exw::kUncertaintyRef])) return false;
       if (w[x + exw::kCode] == 0) {
         const i64 symbol = w[x + exw::kIndices];
         if (!word_inside(symbol) || symbol + syw::kValue > used) return false;
       }
     }
-    for (i64 c = w[eq + eqw::kConditions]; c > 0; c = w[c]) {
+    for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
       if (!reference_fits(w[c + cnw::kUncertaintyRef])) return false;
     }
   }
@@ -119,7 +120,7 @@ void qexpcl(i64 mode, double condition_uncertainty, double step, i64* counters, 
   const double weight = loadr(eq + eqw::kWeight, w);
   if (weight <= 0.0) return;
   bool functions_done = false;
-  for (i64 x = w[eq + eqw::kExperiments]; x > 0; x = w[x]) {
+  for (const i64 x : chain(w, w[eq + eqw::kExperiments])) {
     const double experimental = experimental_value(x, w);
     const double d = uncertainty_of(w[x + exw::kUncertaintyRef], experimental, w);
     if (!(d > 0.0)) continue;
@@ -226,7 +227,7 @@ void eqalt(i64 eq, i64& n, double* residuals, Ws w, Ws g) {
   }
   std::array<FixedPhase, kAltPhases> fixed{};
   i64 nf = 0;
-  for (i64 f = w[eq + eqw::kPhases]; f > 0; f = w[f]) {
+  for (const i64 f : chain(w, w[eq + eqw::kPhases])) {
     const i64 status = w[f + zpw::kStatus];
     if (status == kStatusFixed && nf < kAltPhases) {
       fixed[static_cast<std::size_t>(nf++)] = {f, w[f + zpw::kFractions] - w[f + zpw::kSublattices],
@@ -252,7 +253,7 @@ void eqalt(i64 eq, i64& n, double* residuals, Ws w, Ws g) {
   i64 ncond = 0;
   i64 failure = 0;
   i64 failing_phase = 0;
-  for (i64 c = w[eq + eqw::kConditions]; c > 0; c = w[c]) {
+  for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (ncond >= kAltConditions) {
       failure = 1555;
       break;
@@ -452,7 +453,8 @@ void eqalt(i64 eq, i64& n, double* residuals, Ws w, Ws g) {
     if (flag == 1) {
       st2err(failure, "EQALT", "Failed using alternate for " + failed_name);
     } else {
-      unit_write_line(sgteio[2], concat({"Failed using alternate for ", failed_name, " setting weight to zero"}));
+      unit_write_line(output_unit(), concat({"Failed using alternate for ", failed_name,
+                                             " setting weight to zero"}));
       storr(eq + eqw::kWeight, w, 0.0);
     }
   }

@@ -16,6 +16,7 @@
 #include "support/help.hpp"
 #include "support/packed_text.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -127,7 +128,7 @@ void qpeval(Ws r, Ws rez) {
       if (error_pending()) return;
     }
   }
-  for (i64 p = r[rph::kConnections]; p != 0; p = r[p]) {
+  for (const i64 p : chain(r, r[rph::kConnections])) {
     double value = 0.0;
     qpvval(r[p + 1], value, r);
     if (error_pending()) return;
@@ -267,10 +268,10 @@ void qopen(std::string& line, i64& pos, i64& unit, i64 output_unit) {
 }
 
 void set_external_parameter(std::string& line, i64& pos, Ws r) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   if (r[rph::kConnections] != 0) {
     unit_write_line(out, "Already defined connections");
-    for (i64 p = r[rph::kConnections]; p != 0; p = r[p]) {
+    for (const i64 p : chain(r, r[rph::kConnections])) {
       unit_write_line(out, concat({"Variable ", fmt_i(r[p + 1], 3), " connected to ",
                                    loadc(r[p + 2], r.at(p + 3))}));
     }

@@ -21,6 +21,7 @@
 #include "support/fortran_format.hpp"
 #include "support/help.hpp"
 #include "support/macro_files.hpp"
+#include "support/monitor_loop.hpp"
 #include "support/number_reading.hpp"
 #include "support/outside_services.hpp"
 #include "support/packed_text.hpp"
@@ -72,9 +73,6 @@ const std::array<std::string, kCommandCount>& commands() {
   }();
   return table;
 }
-
-i64 out_unit() { return sgteio[2]; }
-void say(std::string_view text) { unit_write_line(out_unit(), text); }
 
 // Answers kept between commands.
 struct ConsoleMemory {
@@ -212,7 +210,7 @@ bool listing_unit(std::string& line, i64& pos, std::string_view def, std::string
   gparsd("FILE NAME:", line, pos, 1, name, def, extension, 0, nohelp);
   if (error_pending()) return false;
   if (trim_blanks(name).empty() || is_screen(name)) {
-    unit = out_unit();
+    unit = output_unit();
     return true;
   }
   unit = next_file_unit();
@@ -223,7 +221,7 @@ bool listing_unit(std::string& line, i64& pos, std::string_view def, std::string
 }
 
 void close_listing(i64 unit) {
-  if (unit != out_unit() && unit > 0) unit_close(unit);
+  if (unit != output_unit() && unit > 0) unit_close(unit);
 }
 
 void list_to_file(i64 which, std::string& line, i64& pos, Ws r) {
@@ -259,13 +257,13 @@ void list_result(std::string& line, i64& pos, Call& c) {
   const std::string f = to_upper(trim_blanks(format));
   const char letter = f.empty() ? 'C' : f[0];
   const i64 mode = letter == 'G' ? 3 : (letter == 'D' ? 4 : 2);
-  i64 unit = out_unit();
+  i64 unit = output_unit();
   std::string name = answer_text();
   if (mode == 3) {
     gparwd("FILE NAME:", line, pos, 1, name, memory().graphics_file, "exp", 0, nohelp);
     if (error_pending()) return;
     if (is_screen(name)) {
-      unit = out_unit();
+      unit = output_unit();
     } else {
       unit = next_file_unit();
       mlopen(unit, trim_blanks(name), "exp", 0, 0, 0);
@@ -276,7 +274,7 @@ void list_result(std::string& line, i64& pos, Call& c) {
     return;
   }
   // The name the file was opened under, its extension added.
-  std::string file = unit == out_unit() ? std::string() : mlopen_unit_info(unit).name;
+  std::string file = unit == output_unit() ? std::string() : mlopen_unit_info(unit).name;
   qplres(unit, Ws(qparr2.w), mode, c.rova3, c.r, c.rez);
   close_listing(unit);
   // The command-line entry has no post-processor: the file is written only.
@@ -305,7 +303,7 @@ void compile_experiments(std::string& line, i64& pos, Call& c) {
     if (in_unit != sgteio[1]) unit_close(in_unit);
     return;
   }
-  i64 list_unit = out_unit();
+  i64 list_unit = output_unit();
   const i64 saved_error_unit = sgteio[3];
   if (is_null(list)) {
     list_unit = 0;
@@ -321,7 +319,7 @@ void compile_experiments(std::string& line, i64& pos, Call& c) {
   auto close_units = [&] {
     sgteio[3] = saved_error_unit;
     if (in_unit != sgteio[1] && in_unit > 0) unit_close(in_unit);
-    if (list_unit != out_unit() && list_unit > 0) unit_close(list_unit);
+    if (list_unit != output_unit() && list_unit > 0) unit_close(list_unit);
     qparr2[1] = saved_input_unit;
     qparr2[2] = saved_list_unit;
   };
@@ -335,13 +333,13 @@ void compile_experiments(std::string& line, i64& pos, Call& c) {
     create_store_file(qparr1.field[3], c.r, c.rez);
     if (error_pending() || qparr2[5] == 0) {
       reserr();
-      say("You must give a CREATE_NEW_STORE ora SET_STORE_FILE before compiling?");
+      output_line("You must give a CREATE_NEW_STORE ora SET_STORE_FILE before compiling?");
       close_units();
       return;
     }
   }
-  say("POP files may include graphics information using the");
-  say("GRAPHICS_PLOT command. A file name for generating an \".exp\" file must be given.");
+  output_line("POP files may include graphics information using the");
+  output_line("GRAPHICS_PLOT command. A file name for generating an \".exp\" file must be given.");
   std::string graphics = answer_text();
   gparwd("File for graphics data: ", line, pos, 1, graphics, "expfil", "exp", 0, nohelp);
   if (error_pending()) {
@@ -370,7 +368,7 @@ void compile_experiments(std::string& line, i64& pos, Call& c) {
   if (!error_pending()) {
     qparr2[1] = in_unit;
     qparr2[2] = list_unit;
-    if (list_unit > 0 && list_unit != out_unit()) sgteio[3] = list_unit;
+    if (list_unit > 0 && list_unit != output_unit()) sgteio[3] = list_unit;
     qcompm(Ws(qparr2.w), c.rova3, c.r, c.rez);
   }
   close_units();
@@ -380,11 +378,11 @@ void optimize(bool continued, std::string& line, i64& pos, Call& c) {
   Ws r = c.r;
   if (continued) {
     if (c.resume != 2) {
-      say("");
-      say(" It is safe to CONTINUE only after TOO MANY ITERATIONS");
-      say(" and no change in variables and experiments ...");
-      say(" Now anything can happen ... ");
-      say("");
+      output_line("");
+      output_line(" It is safe to CONTINUE only after TOO MANY ITERATIONS");
+      output_line(" and no change in variables and experiments ...");
+      output_line(" Now anything can happen ... ");
+      output_line("");
       std::string sure = answer_text(24);
       gparcd("Are you sure?", line, pos, 1, sure, "N", nohelp);
       if (error_pending() || !yeschk(trim_blanks(sure))) return;
@@ -401,13 +399,13 @@ void optimize(bool continued, std::string& line, i64& pos, Call& c) {
   save_store_workspaces(r, c.rez);
   if (!error_pending()) qspini(c.rova3, c.rez);
   if (error_pending()) return;
-  if (qbalt[1] == 1) say("Alternate calculation is on");
+  if (qbalt[1] == 1) output_line("Alternate calculation is on");
   qoptim(Ws(qparr2.w), c.resume, c.rova3, r, c.rez);
 }
 
 void set_alternate_mode(std::string& line, i64& pos, Ws r) {
   const bool on = qbalt[1] == 1;
-  if (on) say("Alternate calculation is on");
+  if (on) output_line("Alternate calculation is on");
   std::string answer = answer_text(24);
   gparcd(on ? "Off?" : "On?", line, pos, 1, answer, "Y", nohelp);
   if (error_pending()) return;
@@ -437,19 +435,19 @@ void entry(Call& c, bool interactive) {
   hslmsg.unit = 6;
   ngstfi("ruride.hlp");
   if (interactive) {
-    say("");
-    say("RURIDE  VERSION 5.3");
-    say("");
+    output_line("");
+    output_line("RURIDE  VERSION 5.3");
+    output_line("");
   }
   bool changed = false;
   qentsl(changed, c.r, c.rez);
   if (changed) {
-    say(" *** Warning, not the same set of optimized variables in REZ and RURIDE");
-    say(" REZ variables changed to values set in RURIDE");
-    say("");
+    output_line(" *** Warning, not the same set of optimized variables in REZ and RURIDE");
+    output_line(" REZ variables changed to values set in RURIDE");
+    output_line("");
   }
   i64* options = c.rova3.at(r3h::kOptions);
-  if (!testb(6, options)) say(" Global minimization used as test only");
+  if (!testb(6, options)) output_line(" Global minimization used as test only");
   roptim2[1] = -1;
   setb(6, options);
   setb(7, options);
@@ -511,8 +509,8 @@ Outcome run(i64 command, std::string& line, i64& pos, Call& c, i64& module, cons
       break;
     }
     case kListStoreFile:
-      say(" STORE FILE IS :" + qparr1.field[3]);
-      say("");
+      output_line(" STORE FILE IS :" + qparr1.field[3]);
+      output_line("");
       break;
     case kReadWorkspaces:
       if (qparr2[5] != 0) c.resume = 0;
@@ -566,7 +564,7 @@ Outcome run(i64 command, std::string& line, i64& pos, Call& c, i64& module, cons
       gspha(trim_blanks(memory().phase), phase, c.rez);
       if (error_pending()) break;
       i64 listing = -phase;
-      gsppst(out_unit(), listing, c.rez);
+      gsppst(output_unit(), listing, c.rez);
       break;
     }
     case kSetOutputLevels:
@@ -582,11 +580,11 @@ Outcome run(i64 command, std::string& line, i64& pos, Call& c, i64& module, cons
       std::string name = answer_text(8);
       gparcd("Name: ", line, pos, 1, name, " ", nohelp);
       if (error_pending()) break;
-      gzvrls(out_unit(), fixed_width(to_upper(trim_blanks(name)), 8), c.rez);
+      gzvrls(output_unit(), fixed_width(to_upper(trim_blanks(name)), 8), c.rez);
       break;
     }
     case kMacroFileOpen: {
-      unit_flush(out_unit());
+      unit_flush(output_unit());
       i64 started = 0;
       macbeg(line, pos, started);
       break;
@@ -642,28 +640,34 @@ void qparrm(i64& module, const std::string* names, i64 count, Ws rova3, Ws r, Ws
   entry(c, true);
   const auto& table = commands();
   std::string line(kLineWidth, ' ');
-  for (;;) {
-    if (report_error()) {
-      module = -1;
-      break;
-    }
-    i64 pos = static_cast<i64>(line.size());
-    std::string answer(kLineWidth, ' ');
-    gparc_command_prompt("RURIDE: ", line, pos, 5, answer, " ", tophlp);
-    if (error_pending()) continue;
-    i64 last = 0;
-    const i64 command = ncomp(line, table.data(), kCommandCount, last);
-    if (command < 0) {
-      say("AMBIGUOUS COMMAND, USE HELP");
-      continue;
-    }
-    if (command == 0) {
-      if (!trim_blanks(line).empty()) say("NO SUCH COMMAND, USE HELP");
-      continue;
-    }
-    pos = last;
-    if (run(command, line, pos, c, module, names, count) == Outcome::leave) break;
+  // Every command runs through the dispatch that the one-line entry shares.
+  std::array<MonitorHandler, kCommandCount> handlers{};
+  for (i64 k = 1; k <= kCommandCount; ++k) {
+    handlers[static_cast<std::size_t>(k - 1)] = [&, k](std::string& command_line, i64& pos) {
+      return run(k, command_line, pos, c, module, names, count) == Outcome::leave
+                 ? MonitorStep::leave
+                 : MonitorStep::next;
+    };
   }
+  MonitorLoop loop;
+  loop.prompt = "RURIDE: ";
+  loop.commands = table;
+  loop.handlers = handlers;
+  loop.help = tophlp;
+  // The error has been reported; it is cleared without a further line, or
+  // with the debug stop set it ends the session.
+  loop.on_error = [&](i64) {
+    if (gdebug[2] != 0) {
+      module = -1;
+      return MonitorStep::leave;
+    }
+    reserr();
+    return MonitorStep::next;
+  };
+  loop.report_unknown = [](const std::string& command_line, i64) {
+    return !trim_blanks(command_line).empty();
+  };
+  run_monitor(loop, line);
   leave(c);
 }
 
@@ -688,11 +692,11 @@ void parmon(std::string& line, i64& pos, Ws rova3, Ws r, Ws rez) {
     i64 last = 0;
     const i64 command = ncomp2(command_line, table.data(), kCommandCount, last);
     if (command < 0) {
-      say("AMBIGUOUS COMMAND, USE HELP");
+      output_line("AMBIGUOUS COMMAND, USE HELP");
       continue;
     }
     if (command == 0) {
-      say("NO SUCH COMMAND, USE HELP");
+      output_line("NO SUCH COMMAND, USE HELP");
       continue;
     }
     i64 at = last;

@@ -12,6 +12,7 @@
 #include "support/files.hpp"
 #include "support/outside_services.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -115,7 +116,7 @@ bool ruride_words_fit(const std::vector<i64>& words, i64 size) {
   const i64 c = r[rph::kCorrelation];
   if (c != 0 && (!inside(c, 1) || r[c] < 1 || !inside(c, r[c]))) return false;
   i64 links = 0;
-  for (i64 p = r[rph::kConnections]; p != 0; p = r[p]) {
+  for (const i64 p : chain(r, r[rph::kConnections])) {
     if (!inside(p, 3) || r[p + 2] < 0 || r[p + 2] > 80 || !inside(p, nwss(r[p + 2]) + 3) ||
         ++links > size) {
       return false;
@@ -170,7 +171,7 @@ void read_workspaces(Ws ruride, Ws rez, bool check_version) {
   // of its own.
   if (check_version && rez_copy[rezh::kVersion - 1] > rez[rezh::kVersion]) {
     // A newer REZ workspace is not read: the live one stays as it was.
-    unit_write_line(sgteio[2], " Wrong version of REZ workspace");
+    unit_write_line(output_unit(), " Wrong version of REZ workspace");
     forget_store_file();
     return;
   }
@@ -251,7 +252,7 @@ void open_store_file(std::string_view name, Ws ruride, Ws rez) {
 
 void read_store_workspaces(Ws ruride, Ws rez) {
   if (qparr2[5] == 0) {
-    unit_write_line(sgteio[2], "You must use SET_STORE_FILE first");
+    unit_write_line(output_unit(), "You must use SET_STORE_FILE first");
     return;
   }
   read_workspaces(ruride, rez, false);

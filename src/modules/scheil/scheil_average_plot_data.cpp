@@ -369,7 +369,7 @@ void conditionally_write_log_message(i64& stamp) {
   const i64 count = Clock::now().time_since_epoch().count();
   const double rate = static_cast<double>(Clock::period::den) / Clock::period::num;
   if (stamp != 0 && static_cast<double>(count - stamp) / rate <= 3.0) return;
-  const i64 unit = sgteio[2];
+  const i64 unit = output_unit();
   logtofileandfirelogevent(unit, std::string(" Calculating properties ..."));
   unit_flush(unit);
   stamp = count;

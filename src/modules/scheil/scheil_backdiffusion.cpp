@@ -22,8 +22,8 @@ double query(const std::string& text, Ws w, Ws g) {
   double v = 0.0;
   qgval(text, v, w, g);
   if (!error_pending()) return v;
-  logtofileandfirelogevent(sgteio[2], concat({"Erroneous query was for ", text}));
-  unit_flush(sgteio[2]);
+  logtofileandfirelogevent(output_unit(), concat({"Erroneous query was for ", text}));
+  unit_flush(output_unit());
   reserr();
   return 0.0;
 }

@@ -140,8 +140,8 @@ struct Call {
 };
 
 void say(std::string message) {
-  logtofileandfirelogevent(sgteio[2], message);
-  unit_flush(sgteio[2]);
+  logtofileandfirelogevent(output_unit(), message);
+  unit_flush(output_unit());
 }
 
 // True when the reader met the end of the input: the command is abandoned
@@ -294,9 +294,9 @@ void set_interactive() {
     if (unit_is_open(sgteio[1])) unit_close(sgteio[1]);
     sgteio[1] = allbl2[4];
   }
-  if (sgteio[2] != allbl2[5]) {
-    if (unit_is_open(sgteio[2])) unit_close(sgteio[2]);
-    sgteio[2] = allbl2[5];
+  if (output_unit() != allbl2[5]) {
+    if (unit_is_open(output_unit())) unit_close(output_unit());
+    set_output_unit(allbl2[5]);
   }
   say("--OK---");
 }

@@ -12,6 +12,7 @@
 #include "rez/data/phase_queries.hpp"
 #include "support/error_state.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/text_output.hpp"
 #include "support/workspace.hpp"
@@ -53,7 +54,7 @@ i64 first_phase_record(Ws w) {
 }
 
 i64 find_record(i64 phase, i64 set, Ws w) {
-  for (i64 rec = first_phase_record(w); rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, first_phase_record(w))) {
     if (w[rec + zpw::kPhase] == phase && w[rec + zpw::kSet] == set) return rec;
   }
   return 0;
@@ -118,7 +119,7 @@ ScheilComponents scheil_components(Ws w, Ws g) {
   ScheilComponents c;
   const i64 eq = w[r3h::kCurrent];
   if (eq <= 0) return c;
-  for (i64 rec = w[eq + eqw::kComponents]; rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, w[eq + eqw::kComponents])) {
     if (w[rec + cmw::kStatus] < 1) continue;
     std::string name(24, ' ');
     qgscmb(name, w[rec + cmw::kElement], w, g);
@@ -152,7 +153,7 @@ void get_n_from_phase(i64 mode, i64 phase, i64 set, double /*accumulated*/,
   }
 
   std::vector<std::pair<i64, i64>> statuses;
-  for (i64 rec = first_phase_record(w); rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, first_phase_record(w))) {
     statuses.emplace_back(rec, w[rec + zpw::kStatus]);
   }
   dsetst(kAllPhases, 0, kScheilSuspend, w, further, g);

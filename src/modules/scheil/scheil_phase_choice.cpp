@@ -16,6 +16,7 @@
 #include "support/host_messages.hpp"
 #include "support/number_reading.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -29,8 +30,8 @@ constexpr std::size_t kMaxGasSublattices = 10;
 constexpr std::size_t kMaxGasConstituents = 5000;
 
 void log_line(std::string&& line) {
-  logtofileandfirelogevent(sgteio[2], std::move(line));
-  unit_flush(sgteio[2]);
+  logtofileandfirelogevent(output_unit(), std::move(line));
+  unit_flush(output_unit());
 }
 
 void set_name(std::string& name, std::string_view text) {
@@ -166,7 +167,7 @@ void scheil_check_gas_phase_elements(Ws g, Ws w) {
   std::vector<i64> elements;
   const i64 eq = iqpreq(w);
   if (error_pending()) return;
-  for (i64 c = w[eq + eqw::kComponents]; c > 0; c = w[c]) {
+  for (const i64 c : chain(w, w[eq + eqw::kComponents])) {
     const i64 component = w[c + cmw::kElement];
     if (w[c + cmw::kStatus] <= 0 || component < 1) continue;
     std::string name(kNameLength, ' ');
@@ -214,7 +215,7 @@ void scheil_interpret_user_given_phasename(std::string& answer, i64& primary, i6
   if (error_pending()) return;
   i64 first = 0;
   bool ambiguous = false;
-  for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, w[eq + eqw::kPhases])) {
     std::string name(26, ' ');
     qbphn1(w[rec + zpw::kPhase], w[rec + zpw::kSet], name, g);
     if (!trim_blanks(name).starts_with(wanted)) continue;

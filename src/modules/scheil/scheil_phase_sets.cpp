@@ -15,6 +15,7 @@
 #include "rez/data/phase_queries.hpp"
 #include "support/error_state.hpp"
 #include "support/host_messages.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -43,8 +44,8 @@ std::string phase_name(i64 phase, i64 set, Ws w, Ws g) {
 }
 
 void log_line(std::string&& line) {
-  logtofileandfirelogevent(sgteio[2], std::move(line));
-  unit_flush(sgteio[2]);
+  logtofileandfirelogevent(output_unit(), std::move(line));
+  unit_flush(output_unit());
 }
 
 i64 first_phase_record(Ws w) {
@@ -140,7 +141,7 @@ void scheil_get_initial_phase_set(i64 /*unused*/, i64& count, std::vector<i64>& 
   if (phases.size() < room) phases.resize(room, 0);
   if (sets.size() < room) sets.resize(room, 0);
   count = 0;
-  for (i64 rec = first_phase_record(w); rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, first_phase_record(w))) {
     if (loadr(rec + zpw::kAmount, w) <= kPresentAmount) continue;
     phases[static_cast<std::size_t>(count)] = w[rec + zpw::kPhase];
     sets[static_cast<std::size_t>(count)] = w[rec + zpw::kSet];
@@ -151,7 +152,7 @@ void scheil_get_initial_phase_set(i64 /*unused*/, i64& count, std::vector<i64>& 
 
 i64 number_of_phases(Ws w) {
   i64 n = 0;
-  for (i64 rec = first_phase_record(w); rec > 0; rec = w[rec]) ++n;
+  n += chain(w, first_phase_record(w)).count();
   return n;
 }
 
@@ -212,10 +213,10 @@ void q_set_kz_order(Ws w, Ws g, Ws api) {
   std::vector<double> y;
   std::vector<double> x(static_cast<std::size_t>(std::max<i64>(g[rezh::kElementCount] + 2, 64)),
                         0.0);
-  for (i64 second = first_phase_record(w); second > 0; second = w[second]) {
+  for (const i64 second : chain(w, first_phase_record(w))) {
     if (w[second + zpw::kSet] != 2) continue;
     const i64 phase = w[second + zpw::kPhase];
-    for (i64 rec = first_phase_record(w); rec > 0; rec = w[rec]) {
+    for (const i64 rec : chain(w, first_phase_record(w))) {
       if (w[rec + zpw::kPhase] != phase) continue;
       i64 set = w[rec + zpw::kSet];
       const i64 n = std::max<i64>(w[rec + zpw::kFractions], 0);

@@ -26,8 +26,8 @@ constexpr i64 kEndOfInput = 1040;
 constexpr double kLowestFinalTemperature = 298.15;
 
 void log_line(std::string&& line) {
-  logtofileandfirelogevent(sgteio[2], std::move(line));
-  unit_flush(sgteio[2]);
+  logtofileandfirelogevent(output_unit(), std::move(line));
+  unit_flush(output_unit());
 }
 
 // The dialogue's own input buffer, blanked: the next question prompts.

@@ -17,6 +17,7 @@
 #include "support/files.hpp"
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/text_output.hpp"
 #include "support/units.hpp"
@@ -47,8 +48,8 @@ constexpr double kLowestStart = 300.0;
 constexpr i64 kScheilResultBit = 12;
 
 void log_line(std::string&& line) {
-  logtofileandfirelogevent(sgteio[2], std::move(line));
-  unit_flush(sgteio[2]);
+  logtofileandfirelogevent(output_unit(), std::move(line));
+  unit_flush(output_unit());
 }
 
 // One ROVA-3 command line; false when it left an error.
@@ -65,7 +66,7 @@ std::string quoted(std::string_view name) { return concat({"\"", name, "\""}); }
 std::vector<std::string> liquid_records(i64 liquid, Ws w, Ws g) {
   std::vector<std::string> names;
   const i64 eq = w[r3h::kCurrent];
-  for (i64 rec = eq > 0 ? w[eq + eqw::kPhases] : 0; rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, eq > 0 ? w[eq + eqw::kPhases] : 0)) {
     if (w[rec + zpw::kPhase] != liquid) continue;
     std::string text(40, ' ');
     i64 pos = 1;
@@ -213,16 +214,16 @@ bool fill_store_file(i64 unit, i64 type, Ws w, Ws g, Ws store) {
 
 void scheil_init_store_file(Ws w, Ws g, Ws store) {
   qdtyp[1] = -100;
-  const i64 unit = istfil[2];
-  const bool filled = fill_store_file(unit, istfil[3], w, g, store);
+  const i64 unit = istfil.unit;
+  const bool filled = fill_store_file(unit, istfil.file_type, w, g, store);
   // The unit is not left open, also after an error.
   unit_close(unit);
   if (filled) qsinit(store[2], store);
 }
 
 void scheil_save_stepping_workspace(Ws store) {
-  const i64 unit = istfil[2];
-  fsopen(unit, trim_blanks(sstfil.current), istfil[3]);
+  const i64 unit = istfil.unit;
+  fsopen(unit, trim_blanks(sstfil.current), istfil.file_type);
   if (!error_pending()) fsaddw(unit, 3, store);
   unit_close(unit);
 }
@@ -233,7 +234,7 @@ void scheil_write_phase_region_header(double reference, Ws g, Ws w) {
   if (error_pending()) return;
   std::string line = " PHASE REGION: ";
   bool any = false;
-  for (i64 rec = eq > 0 ? w[eq + eqw::kPhases] : 0; rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, eq > 0 ? w[eq + eqw::kPhases] : 0)) {
     if (loadr(rec + zpw::kAmount, w) / reference <= kPresentAmount) continue;
     std::string name(40, ' ');
     i64 pos = 1;
@@ -246,7 +247,7 @@ void scheil_write_phase_region_header(double reference, Ws g, Ws w) {
   for (char& c : line) {
     if (c == '@') c = ' ';
   }
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, " ");
   log_line(std::move(line));
   unit_write_line(out, " ");

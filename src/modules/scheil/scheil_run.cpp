@@ -29,6 +29,7 @@
 #include "support/process_services.hpp"
 #include "support/record_chain.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -79,8 +80,8 @@ constexpr i64 kOrderingBits[] = {32, 22, 23};
 constexpr i64 kPhaseTable = 18;
 
 void log_line(std::string&& line) {
-  logtofileandfirelogevent(sgteio[2], std::move(line));
-  unit_flush(sgteio[2]);
+  logtofileandfirelogevent(output_unit(), std::move(line));
+  unit_flush(output_unit());
 }
 
 i64 first_record(Ws w) {
@@ -227,7 +228,7 @@ ScheilUserEquilibrium::~ScheilUserEquilibrium() {
   remove_composition_sets_of_the_run();
   // The constitutions go to REZ too, where the values of the phases are
   // read.
-  for (i64 rec = first_record(w_); rec > 0; rec = w_[rec]) {
+  for (const i64 rec : chain(w_, first_record(w_))) {
     const i64 n = w_[rec + zpw::kFractions];
     if (n <= 0) continue;
     std::vector<double> y(static_cast<std::size_t>(n), 0.0);
@@ -342,7 +343,7 @@ bool ScheilLoop::set_up(Exit& exit) {
   // many composition sets.
   if (s_.use_global) {
     i64 last = 0;
-    for (i64 rec = first_record(w_); rec > 0; rec = w_[rec]) {
+    for (const i64 rec : chain(w_, first_record(w_))) {
       if (w_[rec + zpw::kSet] >= 3) last = rec;
     }
     if (last > 0) {
@@ -376,7 +377,7 @@ bool ScheilLoop::set_up(Exit& exit) {
   p_ = value("P");
   if (error_pending()) return false;
 
-  for (i64 rec = first_record(w_); rec > 0; rec = w_[rec]) {
+  for (const i64 rec : chain(w_, first_record(w_))) {
     if (w_[rec + zpw::kSet] < 2) continue;
     i64 set = w_[rec + zpw::kSet];
     std::vector<double> y(static_cast<std::size_t>(std::max<i64>(w_[rec + zpw::kFractions], 1)) + 200, 0.0);
@@ -463,10 +464,10 @@ bool ScheilLoop::set_up(Exit& exit) {
   std::unique_ptr<t_scheil_state> liquidus_state;
   scheil_get_rova3_state(liquidus_state, w_, g_);
   if (error_pending()) return false;
-  unit_write_line(sgteio[2], " ");
+  unit_write_line(output_unit(), " ");
   log(concat({" ", fmt_a("T(C)      ", 14), fmt_a("fraction solid", 14)}));
-  unit_write_line(sgteio[2], " ");
-  unit_flush(sgteio[2]);
+  unit_write_line(output_unit(), " ");
+  unit_flush(output_unit());
 
   current_node_ = &root_;
   if (s_.above_liquidus && s_.tstart > s_.liquidus) {
@@ -666,7 +667,7 @@ ScheilLoop::Exit ScheilLoop::steps() {
     }
 
     double total = 0.0;
-    for (i64 rec = first_record(w_); rec > 0; rec = w_[rec]) total += loadr(rec + zpw::kAmount, w_);
+    for (const i64 rec : chain(w_, first_record(w_))) total += loadr(rec + zpw::kAmount, w_);
     total_ = std::max(kLeastLiquid, total);
 
     if (failed) {
@@ -675,7 +676,7 @@ ScheilLoop::Exit ScheilLoop::steps() {
         log_line(" Sorry cannot continue");
         return Exit::end_stage_from_2;
       }
-      for (i64 rec = first_record(w_); rec > 0; rec = w_[rec]) {
+      for (const i64 rec : chain(w_, first_record(w_))) {
         if (loadr(rec + zpw::kDrivingForce, w_) < 0.0) w_[rec + zpw::kStatus] = 0;
       }
       t_ += 0.5 * step_;
@@ -791,7 +792,7 @@ void ScheilLoop::accept_state() {
   if (error_pending()) return;
   if (s_.back_diffusion) {
     primary_np_ = 0.0;
-    for (i64 rec = first_record(w_); rec > 0; rec = w_[rec]) {
+    for (const i64 rec : chain(w_, first_record(w_))) {
       if (w_[rec + zpw::kPhase] == s_.primary && w_[rec + zpw::kSet] == s_.primary_set) {
         primary_np_ = value(concat({"NP(", record_name(rec, w_, g_), ")"}));
       }
@@ -941,7 +942,7 @@ void ScheilLoop::bcc_to_fcc(t_scheil_state& state) {
 // the references of the set numbering.
 void ScheilLoop::register_composition_sets() {
   std::vector<i64> phases;
-  for (i64 rec = first_record(w_); rec > 0; rec = w_[rec]) {
+  for (const i64 rec : chain(w_, first_record(w_))) {
     if (w_[rec + zpw::kSet] == 2) phases.push_back(w_[rec + zpw::kPhase]);
   }
   for (const i64 phase : phases) {

@@ -21,6 +21,7 @@
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -81,7 +82,7 @@ void ScheilLoop::end_stage(bool from_step_2) {
       } else {
         last_point_ = fl_ >= kLeastLiquid;
         double total = 0.0;
-        for (i64 rec = w_[w_[r3h::kCurrent] + eqw::kPhases]; rec > 0; rec = w_[rec])
+        for (const i64 rec : chain(w_, w_[w_[r3h::kCurrent] + eqw::kPhases]))
           total += loadr(rec + zpw::kAmount, w_);
         bool changed = false;
         q_get_new_phase_set(changed, nold_, old_phases_.data(), old_sets_.data(), nnew_,
@@ -235,7 +236,7 @@ void ScheilLoop::store_states() {
       const bool liquid_in_set =
           std::any_of(set.begin(), set.end(), [&](const auto& m) { return m.first == s_.liquid; });
       const i64 eq = w_[r3h::kCurrent];
-      for (i64 rec = eq > 0 ? w_[eq + eqw::kPhases] : 0; rec > 0; rec = w_[rec]) {
+      for (const i64 rec : chain(w_, eq > 0 ? w_[eq + eqw::kPhases] : 0)) {
         bool in = member(set, w_[rec + zpw::kPhase], w_[rec + zpw::kSet]);
         if (!liquid_in_set && w_[rec + zpw::kPhase] == s_.liquid && loadr(rec + zpw::kAmount, w_) > 0.0)
           in = true;

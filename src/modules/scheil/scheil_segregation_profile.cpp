@@ -23,8 +23,8 @@ constexpr i64 kDigits = 8;
 constexpr std::size_t kLineBuffer = 25'000;
 
 void log_line(std::string&& line) {
-  logtofileandfirelogevent(sgteio[2], std::move(line));
-  unit_flush(sgteio[2]);
+  logtofileandfirelogevent(output_unit(), std::move(line));
+  unit_flush(output_unit());
 }
 
 // One line: the values in 16-character columns, left-aligned, running to

@@ -4,6 +4,7 @@
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -16,7 +17,7 @@ constexpr std::size_t kConditionBuffer = 256;
 
 // The names of the components in use, the vacancy left out.
 bool component_names(std::vector<std::string>& names, i64 eq, Ws w, Ws g) {
-  for (i64 rec = w[eq + eqw::kComponents]; rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, w[eq + eqw::kComponents])) {
     if (w[rec + cmw::kStatus] < 1) continue;
     std::string name(24, ' ');
     qgscmb(name, w[rec + cmw::kElement], w, g);
@@ -67,7 +68,7 @@ void restore_phase_record(i64 rec, const t_scheil_phase& saved, i64 status,
 bool restore_into_matching(const t_scheil_phase& saved, bool amount_rule, bool use_second_fractions,
                            i64 eq, Ws w) {
   bool found = false;
-  for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, w[eq + eqw::kPhases])) {
     if (w[rec + zpw::kPhase] != saved.phase || w[rec + zpw::kSet] != saved.composition_set) {
       continue;
     }

@@ -7,6 +7,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
+#include "support/record_chain.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
@@ -33,8 +34,8 @@ constexpr i64 kGlobalMinimisationMode = 0;
 constexpr i64 kPhaseListWords = 30;
 
 void log_line(std::string&& line) {
-  logtofileandfirelogevent(sgteio[2], std::move(line));
-  unit_flush(sgteio[2]);
+  logtofileandfirelogevent(output_unit(), std::move(line));
+  unit_flush(output_unit());
 }
 
 // One iteration of the current set; true when it reports a phase to add or
@@ -61,10 +62,10 @@ bool direct_iteration(Ws w, Ws g) {
   for (;;) {
     iqfri(w);
     if (error_pending()) return false;
-    if (qkod[4] - qkod[6] >= qkod[3]) break;
+    if (qkod.free_potentials - qkod.potential_conditions >= qkod.phases_in_set) break;
     i64 smallest = 0;
     double least = kSearchStart;
-    for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
+    for (const i64 rec : chain(w, w[eq + eqw::kPhases])) {
       if (w[rec + zpw::kStatus] != 1) continue;
       const double amount = loadr(rec + zpw::kAmount, w);
       if (amount < least) {
@@ -101,7 +102,7 @@ void search_and_calculate(Ws w, Ws g) {
 double smallest_present_fraction(Ws w) {
   double ymin = 1.0;
   const i64 eq = w[r3h::kCurrent];
-  for (i64 rec = eq > 0 ? w[eq + eqw::kPhases] : 0; rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, eq > 0 ? w[eq + eqw::kPhases] : 0)) {
     if (loadr(rec + zpw::kAmount, w) <= 0.0) continue;
     for (i64 k = 0; k < w[rec + zpw::kFractions]; ++k) {
       ymin = std::min(ymin, loadr(rec + zpw::kFirstFraction + k, w));
@@ -136,7 +137,7 @@ bool calculate_and_test(Ws w, Ws g, bool check) {
   }
   if (!changed && !check) return true;
   i64 newphl[kPhaseListWords] = {};
-  qmjbsv1(kGlobalTestMode, sgteio[2], newphl, w, g);
+  qmjbsv1(kGlobalTestMode, output_unit(), newphl, w, g);
   if (!error_pending() && newphl[0] == 0) return true;
   reserr();
   log_line(" Not true equilibrium, recalculating with global minimization");
@@ -151,7 +152,7 @@ void scheil_compute_eq(bool global, Ws w, Ws further, Ws g, bool check) {
       if (!calculate_and_test(w, g, check)) {
         reserr();
         i64 newphl[kPhaseListWords] = {};
-        qmjbsv1(kGlobalMinimisationMode, sgteio[2], newphl, w, g);
+        qmjbsv1(kGlobalMinimisationMode, output_unit(), newphl, w, g);
         reserr();
         search_and_calculate(w, g);
       }

@@ -148,7 +148,7 @@ void log_scheil_temperatures() {
                                               {"LIQUIDGAS", "Liquid/gas temperature: "},
                                               {"LIQUIDUS", "Liquidus temperature: "},
                                               {"SOLIDUS", "Solidus temperature: "}}};
-  const i64 unit = sgteio[2];
+  const i64 unit = output_unit();
   for (const Logged& l : kLogged) {
     if (!dict_has_key(dict, l.key)) continue;
     const double t = dict_get_key(dict, l.key, scheil_temperature_dictionary::dict_null);

@@ -22,6 +22,7 @@
 #include "support/host_messages.hpp"
 #include "support/outside_services.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/text_output.hpp"
 #include "support/units.hpp"
@@ -55,13 +56,13 @@ constexpr i64 kMostRestarts = 100;
 constexpr i64 kMostRaises = 10000;
 
 void log_line(std::string&& line) {
-  logtofileandfirelogevent(sgteio[2], std::move(line));
-  unit_flush(sgteio[2]);
+  logtofileandfirelogevent(output_unit(), std::move(line));
+  unit_flush(output_unit());
 }
 
 void log_exception(std::string&& line) {
-  logtofileandfireexception(sgteio[2], std::move(line));
-  unit_flush(sgteio[2]);
+  logtofileandfireexception(output_unit(), std::move(line));
+  unit_flush(output_unit());
 }
 
 // A temperature as the messages show it: 8 significant digits.
@@ -116,7 +117,7 @@ bool present(i64 rec, Ws w) { return w[rec + zpw::kStatus] > 0; }
 
 template <typename Test>
 bool any_present(Ws w, Test test) {
-  for (i64 rec = first_record(w); rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, first_record(w))) {
     if (present(rec, w) && test(w[rec + zpw::kPhase])) return true;
   }
   return false;
@@ -202,7 +203,7 @@ void liquidus_search(double& t, const std::string& liquid_name, i64 liquid, bool
     // Step 6: just below the transition a solid must be present.
     if (!calculate_at(found - kSameTemperature, global, w, scratch, g)) return;
     bool solid = false;
-    for (i64 rec = first_record(w); rec > 0; rec = w[rec]) {
+    for (const i64 rec : chain(w, first_record(w))) {
       if (!present(rec, w) || w[rec + zpw::kPhase] == liquid) continue;
       solid = true;
       if (primary != -1) continue;
@@ -240,7 +241,7 @@ void liquidus_search(double& t, const std::string& liquid_name, i64 liquid, bool
     if (!calculate_at(t, global, w, scratch, g)) return;
     double total = 0.0;
     double in_liquid = 0.0;
-    for (i64 rec = first_record(w); rec > 0; rec = w[rec]) {
+    for (const i64 rec : chain(w, first_record(w))) {
       const double amount = loadr(rec + zpw::kAmount, w);
       total += amount;
       if (w[rec + zpw::kPhase] == liquid) in_liquid += amount;
@@ -462,7 +463,7 @@ void scheil_calculate_evaporation_temperature(double& t, i64 liquid, bool global
   const double reached = t;
   double gas_np = 0.0;
   double condensed = 0.0;
-  for (i64 rec = first_record(w); rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, first_record(w))) {
     if (!present(rec, w)) continue;
     std::string name(27, ' ');
     qbphn1(w[rec + zpw::kPhase], w[rec + zpw::kSet], name, g);

@@ -31,15 +31,13 @@ namespace {
 constexpr i64 kFirstListUnit = 20;
 constexpr i64 kLastListUnit = 81;
 
-i64 out_unit() { return sgteio[2]; }
-
 std::string e15(double v) { return fmt_e(v, 15, 8, 1); }
 
 // Every line goes to the table unit and, when that is a file, to the
 // terminal as well.
 void emit(i64 table_unit, std::string_view text) {
   unit_write_line(table_unit, text);
-  if (table_unit != out_unit()) unit_write_line(out_unit(), text);
+  if (table_unit != output_unit()) unit_write_line(output_unit(), text);
 }
 
 // The list's unit: the terminal, or a file on the first free unit of 20 to
@@ -57,7 +55,7 @@ bool open_list(std::string& line, i64& pos, i64& saved) {
   saved = s.table_unit;
   const std::string head = name.substr(0, 5);
   if (name.empty() || head == "SCREE" || head == "Scree" || head == "scree") {
-    s.table_unit = out_unit();
+    s.table_unit = output_unit();
     return true;
   }
   for (i64 unit = kFirstListUnit; unit <= kLastListUnit; ++unit) {
@@ -72,8 +70,8 @@ bool open_list(std::string& line, i64& pos, i64& saved) {
     reserr();
     break;
   }
-  unit_write_line(out_unit(), "ERROR OPENING UNIT. OUPUT TO SCREEN ONLY");
-  s.table_unit = out_unit();
+  unit_write_line(output_unit(), "ERROR OPENING UNIT. OUPUT TO SCREEN ONLY");
+  s.table_unit = output_unit();
   return true;
 }
 
@@ -184,7 +182,7 @@ void tabulate_derivatives(std::string& line, i64& pos, Ws rez) {
       }
     }
   }
-  if (lut != out_unit()) {
+  if (lut != output_unit()) {
     unit_close(lut);
     s.table_unit = saved;
   }

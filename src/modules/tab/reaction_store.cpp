@@ -41,8 +41,6 @@ constexpr std::size_t kSuffixWidth = 20;
 // species of the same composition exists.
 constexpr i64 kFallbackSpeciesBit = 1;
 
-i64 out_unit() { return sgteio[2]; }
-
 std::string case_mode(std::string_view text) {
   return gs5elb.mode == 1 ? to_upper(text) : std::string(text);
 }
@@ -311,7 +309,7 @@ void reacnw(std::string& line, i64& pos, Ws tab, Ws rez, Ws db_ws) {
       fel3 = kept3;
       return;
     }
-    wrice(out_unit(), kRightMargin, trim_blanks(text));
+    wrice(output_unit(), kRightMargin, trim_blanks(text));
     std::string edited = fixed_width(trim_blanks(text), 500);
     fooled(edited);
     const std::string_view kept = trim_blanks(edited);
@@ -330,7 +328,7 @@ void reacnw(std::string& line, i64& pos, Ws tab, Ws rez, Ws db_ws) {
   i64 flag = 0;
   if (!gssame(flag, rez) && db != vntab1.database) {
     vntab1.database = db;
-    if (tab[kTabReactionWord] != 0) unit_write_line(out_unit(), "Previous reactions deleted");
+    if (tab[kTabReactionWord] != 0) unit_write_line(output_unit(), "Previous reactions deleted");
     release_reaction(tab);
   }
   const i64 previous = tab[kTabReactionWord];

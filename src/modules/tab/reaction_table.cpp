@@ -39,9 +39,6 @@ constexpr std::size_t kMaxChanges = 10;
 // Room for the species and the phase name in a transition line.
 constexpr std::size_t kNamesRoom = 30;
 
-i64 out_unit() { return sgteio[2]; }
-void say(std::string_view text) { unit_write_line(out_unit(), text); }
-
 std::string name_of_species(i64 index, Ws rez) {
   std::string name(24, ' ');
   gsspb(name, index, rez);
@@ -62,8 +59,8 @@ struct Table {
   char unit = 'J';
   i64 table_unit = 0;
   i64 plot_column = 0;
-  bool text_file() const { return table_unit != out_unit() && plot_column == 0; }
-  bool plot_file() const { return table_unit != out_unit() && plot_column > 0; }
+  bool text_file() const { return table_unit != output_unit() && plot_column == 0; }
+  bool plot_file() const { return table_unit != output_unit() && plot_column > 0; }
 };
 
 enum class Pass { ok, stop_table, end_command };
@@ -147,13 +144,14 @@ Pass pass(Table& tb, double t, bool search, std::array<double, kTabVariables>& r
     if (!evaluate(sp.species, t, tb.p, phase, v, rez)) {
       if (fel1.code == kNoDataForSpecies) {
         reserr();
-        say(" *** ERROR, NO DATA FOR SPECIES " + fixed_width(name_of_species(sp.species, rez), 24));
+        output_line(" *** ERROR, NO DATA FOR SPECIES " +
+                    fixed_width(name_of_species(sp.species, rez), 24));
       }
       return Pass::end_command;
     }
     if (gstsph(kRangeExceededBit, phase, rez)) {
       const std::string text = " Temperature range exceeded for " + name_of_species(sp.species, rez);
-      say(text);
+      output_line(text);
       if (tb.text_file()) unit_write_line(tb.table_unit, text);
       return Pass::stop_table;
     }
@@ -179,7 +177,7 @@ void divide_energies(std::array<double, kTabVariables>& res) {
 }
 
 void write_text(const Table& tb, std::string_view text, std::string_view exp_prefix) {
-  wrice(out_unit(), kRightMargin, text);
+  wrice(output_unit(), kRightMargin, text);
   if (tb.text_file()) wrice(tb.table_unit, kRightMargin, text);
   if (tb.plot_file()) unit_write_line(tb.table_unit, std::string(exp_prefix) + std::string(text));
 }
@@ -253,7 +251,7 @@ void tabulate_reaction(std::string& line, i64& pos, Ws tab, Ws database, const D
   tb.p = p;
   tb.step = step;
 
-  say("");
+  output_line("");
   std::string file(kFileWidth, ' ');
   tbmouf(tb.table_unit, line, pos, file, tb.plot_column);
   if (error_pending()) return;
@@ -263,7 +261,7 @@ void tabulate_reaction(std::string& line, i64& pos, Ws tab, Ws database, const D
     if (error_pending()) return;
     write_text(tb, text, "$");
   } else if (tb.plot_column == 6) {
-    say(" *** Warning: no function entered");
+    output_line(" *** Warning: no function entered");
     tb.plot_column = 2;
   }
   {
@@ -286,12 +284,12 @@ void tabulate_reaction(std::string& line, i64& pos, Ws tab, Ws database, const D
     const std::string phase_name = name_of_phase(phase, rez);
     if (error_pending()) return;
     if (gstsph(kRangeExceededBit, phase, rez)) {
-      say(" Temperature range exceeded for " + name + "<" + phase_name + ">");
+      output_line(" Temperature range exceeded for " + name + "<" + phase_name + ">");
       return;
     }
     const std::string text = sp.phase == 0 ? " " + name + " stable as " + phase_name
                                            : " " + name + "<" + phase_name + ">";
-    say(text);
+    output_line(text);
     if (tb.text_file()) unit_write_line(tb.table_unit, text);
     tb.phase_at_last_row[k] = phase;
   }
@@ -305,7 +303,7 @@ void tabulate_reaction(std::string& line, i64& pos, Ws tab, Ws database, const D
       "    T      Delta-Cp      Delta-H       Delta-S       Delta-G       " + s.function_name,
       units, stars};
   for (const std::string& l : header) {
-    say(l);
+    output_line(l);
     if (tb.text_file()) unit_write_line(tb.table_unit, l);
   }
   if (tb.plot_file()) {
@@ -335,7 +333,7 @@ void tabulate_reaction(std::string& line, i64& pos, Ws tab, Ws database, const D
     std::sort(tb.changes.begin(), tb.changes.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [at, text] : tb.changes) {
-      say(text);
+      output_line(text);
       if (tb.text_file()) unit_write_line(tb.table_unit, text);
       if (tb.plot_file()) unit_write_line(tb.table_unit, "$" + text);
     }
@@ -345,7 +343,7 @@ void tabulate_reaction(std::string& line, i64& pos, Ws tab, Ws database, const D
     std::string text = fmt_f(t, 8, 2);
     for (double v : {res[kCp], res[kH], res[kS], res[kG]}) text += fmt_e(v, 14, 5, 1);
     if (with_function) text += fmt_e(f, 14, 5, 1);
-    say(text);
+    output_line(text);
     if (tb.text_file()) unit_write_line(tb.table_unit, text);
     if (tb.plot_file()) {
       std::string plot_row = fmt_f(t, 8, 2);
@@ -360,13 +358,13 @@ void tabulate_reaction(std::string& line, i64& pos, Ws tab, Ws database, const D
     first_row = false;
     if (!rows.next(t)) break;
   }
-  if (tb.table_unit != out_unit()) {
+  if (tb.table_unit != output_unit()) {
     const bool plot = tb.plot_file();
     if (plot) unit_write_line(tb.table_unit, " BLOCKEND");
     unit_close(tb.table_unit);
-    s.table_unit = out_unit();
+    s.table_unit = output_unit();
     if (plot) {
-      say("");
+      output_line("");
       tab_plot(file, bounds, diri);
     }
   }

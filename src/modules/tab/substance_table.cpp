@@ -39,9 +39,6 @@ constexpr i64 kRightMargin = 78;
 // Phase status bit set when a temperature lies beyond the phase's data.
 constexpr i64 kRangeExceededBit = 16;
 
-i64 out_unit() { return sgteio[2]; }
-void say(std::string_view text) { unit_write_line(out_unit(), text); }
-
 std::string e14(double v) { return fmt_e(v, 14, 5, 1); }
 std::string e13(double v) { return fmt_e(v, 13, 5, 1); }
 
@@ -49,11 +46,11 @@ std::string e13(double v) { return fmt_e(v, 13, 5, 1); }
 struct Output {
   i64 unit = 0;         // the table unit
   i64 plot_column = 0;  // 0 for a text table
-  bool file() const { return unit != out_unit(); }
+  bool file() const { return unit != output_unit(); }
   bool text_file() const { return file() && plot_column == 0; }
   // A line on the terminal and in a text file.
   void both(std::string_view text) const {
-    say(text);
+    output_line(text);
     if (text_file()) unit_write_line(unit, text);
   }
 };
@@ -164,7 +161,7 @@ bool read_substance(std::string& line, i64& pos, Substance& sub, Ws tab, Ws data
   if (!gssame(flag, rez) && db != vntab1.database) {
     // The stored reaction's species came from the other database.
     vntab1.database = db;
-    if (tab[kTabReactionWord] != 0) say("Previous reactions deleted");
+    if (tab[kTabReactionWord] != 0) output_line("Previous reactions deleted");
     release_reaction(tab);
   }
 
@@ -188,7 +185,7 @@ bool read_substance(std::string& line, i64& pos, Substance& sub, Ws tab, Ws data
   }
   if (error_pending()) return false;
   if (sub.found <= 0) {
-    say("No phase");
+    output_line("No phase");
     return false;
   }
   std::string phase_name(24, ' ');
@@ -206,7 +203,7 @@ bool read_substance(std::string& line, i64& pos, Substance& sub, Ws tab, Ws data
       reserr();
     }
     if (phase_name.empty()) {
-      say("No phase!!");
+      output_line("No phase!!");
       return false;
     }
   }
@@ -222,7 +219,7 @@ void divide_energies(std::array<double, kTabVariables>& res) {
 void write_function_line(const Output& out, Ws tab) {
   const std::string written = tab_function_text(tab);
   if (error_pending()) return;
-  wrice(out_unit(), kRightMargin, written);
+  wrice(output_unit(), kRightMargin, written);
   if (out.text_file()) wrice(out.unit, kRightMargin, written);
   if (out.file() && out.plot_column > 0) unit_write_line(out.unit, concat({"$", written}));
 }
@@ -372,7 +369,7 @@ void tabulate_substance(std::string& line, i64& pos, Ws tab, Ws database, const 
     write_function_line(out, tab);
     if (error_pending()) return;
   } else if (out.plot_column == 6) {
-    say(" *** Warning: no function entered");
+    output_line(" *** Warning: no function entered");
     out.plot_column = 2;
   }
   write_header(out, sub, p);
@@ -392,14 +389,14 @@ void tabulate_substance(std::string& line, i64& pos, Ws tab, Ws database, const 
     }
     if (!sub.phase_mode) {
       if (gstsph(kRangeExceededBit, phase, rez)) {
-        say("Temperature range exceeded");
+        output_line("Temperature range exceeded");
         break;
       }
       if (phase != reported) {
         reported = phase;
         gsphb(s.phase, phase, rez);
         const std::string text = "$ Stable phase is " + std::string(trim_blanks(s.phase));
-        say(text);
+        output_line(text);
         if (plot) {
           plot_lines.line(text);
         } else if (out.file()) {
@@ -434,8 +431,8 @@ void tabulate_substance(std::string& line, i64& pos, Ws tab, Ws database, const 
     plot_lines.write();
     unit_write_line(out.unit, " BLOCKEND");
     unit_close(out.unit);
-    s.table_unit = out_unit();
-    out.unit = out_unit();
+    s.table_unit = output_unit();
+    out.unit = output_unit();
     tab_plot(file, nullptr, diri);
   }
   unit_write_line(s.table_unit, "");

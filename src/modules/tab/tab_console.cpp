@@ -19,6 +19,7 @@
 #include "support/fortran_format.hpp"
 #include "support/help.hpp"
 #include "support/macro_files.hpp"
+#include "support/monitor_loop.hpp"
 #include "support/process_services.hpp"
 #include "support/questions.hpp"
 #include "support/text.hpp"
@@ -72,15 +73,12 @@ const std::array<std::string, kCommandCount>& commands() {
   return table;
 }
 
-i64 out_unit() { return sgteio[2]; }
-void say(std::string_view text) { unit_write_line(out_unit(), text); }
-
 // Closes a table file left open and makes the terminal the table unit.
 void close_table_file(TabState& s) {
-  if (s.table_unit != out_unit() && s.table_unit > 0 && unit_is_open(s.table_unit)) {
+  if (s.table_unit != output_unit() && s.table_unit > 0 && unit_is_open(s.table_unit)) {
     unit_close(s.table_unit);
   }
-  s.table_unit = out_unit();
+  s.table_unit = output_unit();
 }
 
 std::string text_answer(std::size_t width) { return std::string(width, ' '); }
@@ -163,7 +161,7 @@ bool ask_elements(std::string& line, i64& pos, std::vector<std::string>& element
       k = end;
       if (item.empty()) break;
       if (item.size() > 2) {
-        say("Illegal element " + item);
+        output_line("Illegal element " + item);
         legal = false;
         break;
       }
@@ -196,7 +194,7 @@ void list_substances(std::string& line, i64& pos, Ws database, Ws rez) {
     exclusive = to_upper(trim_blanks(answer)).starts_with('Y');
   }
   std::string out;
-  for (i64 j = 1; j <= tdbiii[2]; ++j) {
+  for (i64 j = 1; j <= tdbiii.species; ++j) {
     const i64 record = tdbpk1[kTdbSpeciesBase + j];
     if (record <= 0) continue;
     const std::string name(trim_blanks(tdbitem::load_text(record, 1, 2, tdbwrk.ws())));
@@ -204,7 +202,7 @@ void list_substances(std::string& line, i64& pos, Ws database, Ws rez) {
     if (!all) {
       i64 code = 0;
       if (sg2err(code)) {
-        say(fmt_i(code, 0));
+        output_line(fmt_i(code, 0));
         reserr();
       }
       i64 at = 1;
@@ -229,11 +227,11 @@ void list_substances(std::string& line, i64& pos, Ws database, Ws rez) {
     }
     out += fixed_width(name, 24);
     if (out.size() > 70) {
-      say(std::string(trim_blanks(out)));
+      output_line(std::string(trim_blanks(out)));
       out.clear();
     }
   }
-  if (!trim_blanks(out).empty()) say(std::string(trim_blanks(out)));
+  if (!trim_blanks(out).empty()) output_line(std::string(trim_blanks(out)));
 }
 
 // Sets up the TAB workspace afresh when the REZ data changed since the
@@ -265,8 +263,8 @@ void write_date_header(i64 table_unit, i64 plot_column) {
   const std::string indent(15, ' ');
   const std::vector<std::string> header = {"", indent + "O U T P U T  F R O M  V A N T R E L",
                                            indent + date + std::string(27, ' ') + time, "", ""};
-  for (const std::string& l : header) say(l);
-  if (table_unit == out_unit()) return;
+  for (const std::string& l : header) output_line(l);
+  if (table_unit == output_unit()) return;
   if (plot_column > 0) {
     unit_write_line(table_unit,
                     "$ TABULAR OUTPUT  FROM  VANTREL " + date + std::string(10, ' ') + time);
@@ -349,112 +347,91 @@ void chemon(i64& next_module, const std::string* names, i64 count, Ws tab, Ws da
   TabState& s = tab_state();
   refresh_workspace(tab, rez);
   ngstfi("tabmon.hlp");
-  if (s.table_unit == 0) s.table_unit = out_unit();
+  if (s.table_unit == 0) s.table_unit = output_unit();
   std::string line(kLineWidth, ' ');
   const auto& table = commands();
 
-  for (;;) {
-    i64 code = 0;
-    if (sg1err(code)) {
-      if (gdebug[2] != 0) {
-        next_module = -1;
-        break;
-      }
-      say(" ERROR " + fmt_i(code, 0) + " RESET");
-      unit_flush(out_unit());
-      reserr();
-    }
-    i64 pos = static_cast<i64>(line.size());
-    std::string answer(kLineWidth, ' ');
-    gparc_command_prompt("TAB:", line, pos, 5, answer, " ", tophlp);
-    if (error_pending()) continue;
+  // GOTO_MODULE and a SET_INTERACTIVE that asks for a module leave for the
+  // module chosen; no module chosen keeps the monitor.
+  const auto go_to_module = [&](std::string& line, i64& pos) {
+    i64 module = 0;
+    nggoto(line, pos, count, names, module);
+    if (module < 1) return MonitorStep::next;
+    next_module = module;
+    return MonitorStep::leave;
+  };
+  const auto next = [](auto&& command) {
+    return [command](std::string& line, i64& pos) {
+      command(line, pos);
+      return MonitorStep::next;
+    };
+  };
+  std::array<MonitorHandler, kCommandCount> handlers{};
+  handlers[kHelp - 1] =
+      next([&](std::string& line, i64& pos) { nghelp(line, pos, table.data(), kCommandCount); });
+  handlers[kExit - 1] = [&](std::string&, i64&) {
+    next_module = -1;
+    return MonitorStep::leave;
+  };
+  handlers[kBack - 1] = [&](std::string&, i64&) {
+    next_module = 0;
+    return MonitorStep::leave;
+  };
+  handlers[kGotoModule - 1] = go_to_module;
+  handlers[kSetPlotFormat - 1] = next(set_plot_format);
+  handlers[kSwitchDatabase - 1] =
+      next([&](std::string& line, i64& pos) { switch_database(line, pos, database, rez); });
+  handlers[kListSubstances - 1] =
+      next([&](std::string& line, i64& pos) { list_substances(line, pos, database, rez); });
+  handlers[kTabulateReaction - 1] =
+      next([&](std::string& line, i64& pos) { tabulate_reaction(line, pos, tab, database, diri); });
+  handlers[kEnterReaction - 1] = handlers[kTabulateReaction - 1];
+  handlers[kTabulateDerivatives - 1] =
+      next([&](std::string& line, i64& pos) { tabulate_derivatives(line, pos, rez); });
+  handlers[kTabulateSubstance - 1] = next(
+      [&](std::string& line, i64& pos) { tabulate_substance(line, pos, tab, database, diri); });
+  handlers[kSetEnergyUnit - 1] = next(set_energy_unit);
+  handlers[kEnterFunction - 1] =
+      next([&](std::string& line, i64& pos) { enter_function(line, pos, tab); });
+  handlers[kSetInteractive - 1] = [&](std::string& line, i64& pos) {
+    i64 more = 0;
+    macend(line, pos, more);
+    return more != 0 ? go_to_module(line, pos) : MonitorStep::next;
+  };
+  handlers[kMacroFileOpen - 1] = next([](std::string& line, i64& pos) {
+    unit_flush(output_unit());
+    i64 started = 0;
+    macbeg(line, pos, started);
+  });
+  handlers[kPatch - 1] = next([](std::string& line, i64&) {
+    wpatch(line);
+    wlist(tdbwrk.ws());
+  });
 
-    i64 last = 0;
-    const i64 command = ncomp(line, table.data(), kCommandCount, last);
-    if (command < 0) {
-      say("AMBIGUOUS COMMAND, USE HELP *");
-      continue;
+  MonitorLoop loop;
+  loop.prompt = "TAB:";
+  loop.commands = table;
+  loop.handlers = handlers;
+  loop.help = tophlp;
+  loop.ambiguous_text = "AMBIGUOUS COMMAND, USE HELP *";
+  loop.unknown_text = "NO SUCH COMMAND, USE HELP *";
+  // With the debug stop set, an error ends the session instead.
+  loop.on_error = [&](i64 code) {
+    if (gdebug[2] != 0) {
+      next_module = -1;
+      return MonitorStep::leave;
     }
-    if (command == 0) {
-      if (last >= 1 && last <= static_cast<i64>(kLineWidth) - 1) say("NO SUCH COMMAND, USE HELP *");
-      continue;
-    }
-    pos = last;
-    bool leave = false;
-    switch (command) {
-      case kHelp:
-        nghelp(line, pos, table.data(), kCommandCount);
-        break;
-      case kExit:
-        next_module = -1;
-        leave = true;
-        break;
-      case kBack:
-        next_module = 0;
-        leave = true;
-        break;
-      case kGotoModule: {
-        i64 module = 0;
-        nggoto(line, pos, count, names, module);
-        if (module >= 1) {
-          next_module = module;
-          leave = true;
-        }
-        break;
-      }
-      case kSetPlotFormat:
-        set_plot_format(line, pos);
-        break;
-      case kSwitchDatabase:
-        switch_database(line, pos, database, rez);
-        break;
-      case kListSubstances:
-        list_substances(line, pos, database, rez);
-        break;
-      case kTabulateReaction:
-      case kEnterReaction:
-        tabulate_reaction(line, pos, tab, database, diri);
-        break;
-      case kTabulateDerivatives:
-        tabulate_derivatives(line, pos, rez);
-        break;
-      case kTabulateSubstance:
-        tabulate_substance(line, pos, tab, database, diri);
-        break;
-      case kSetEnergyUnit:
-        set_energy_unit(line, pos);
-        break;
-      case kEnterFunction:
-        enter_function(line, pos, tab);
-        break;
-      case kSetInteractive: {
-        i64 more = 0;
-        macend(line, pos, more);
-        if (more != 0) {
-          i64 module = 0;
-          nggoto(line, pos, count, names, module);
-          if (module >= 1) {
-            next_module = module;
-            leave = true;
-          }
-        }
-        break;
-      }
-      case kMacroFileOpen: {
-        unit_flush(out_unit());
-        i64 started = 0;
-        macbeg(line, pos, started);
-        break;
-      }
-      case kPatch:
-        wpatch(line);
-        wlist(tdbwrk.ws());
-        break;
-      default:
-        break;
-    }
-    if (leave) break;
-  }
+    output_line(" ERROR " + fmt_i(code, 0) + " RESET");
+    unit_flush(output_unit());
+    reserr();
+    return MonitorStep::next;
+  };
+  // A line that the matcher has handled itself (empty, "@", history) is
+  // passed over silently.
+  loop.report_unknown = [](const std::string&, i64 last) {
+    return last >= 1 && last <= static_cast<i64>(kLineWidth) - 1;
+  };
+  run_monitor(loop, line);
   close_table_file(s);
 }
 

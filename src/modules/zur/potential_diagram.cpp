@@ -23,13 +23,13 @@ constexpr i64 kMaxSpeciesElements = 5;
 // often.
 constexpr i64 kQuestionBound = 100;
 
-void say(std::string_view text) { unit_write_line(sgteio[2], text); }
-
-void too_many_elements() { say("Max 2 potential elements!"); }
+void too_many_elements() { output_line("Max 2 potential elements!"); }
 
 // "?" to the matrix element: the assessed systems of the current database;
 // the question is asked again.
-void assessed_systems_help(std::string_view /*prompt*/, std::string& /*rest*/) { tdblas(sgteio[2]); }
+void assessed_systems_help(std::string_view /*prompt*/, std::string& /*rest*/) {
+  tdblas(output_unit());
+}
 
 // A text pasted into a command line must be the one item it stands for.
 bool refused_in_line(std::string_view text) {
@@ -40,7 +40,7 @@ bool refused_in_line(std::string_view text) {
 
 // Whether the current database has an element of this name.
 bool database_element(std::string_view name) {
-  for (i64 k = 1; k <= tdbiii[1]; ++k) {
+  for (i64 k = 1; k <= tdbiii.elements; ++k) {
     if (trim_blanks(tdbnm1[k]) == name) return true;
   }
   return false;
@@ -51,7 +51,7 @@ bool database_element(std::string_view name) {
 // the first letter's, the first letter stands alone with the factor 1
 // (SO2 is S1O2). Without a database the formula stays as it is.
 std::string spelled_for_parser(const std::string& given) {
-  if (tdbiii[1] <= 0) return given;
+  if (tdbiii.elements <= 0) return given;
   const auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
   std::string out;
   std::size_t k = 0;
@@ -187,9 +187,9 @@ std::vector<std::string> zur_plot_lines(const ZurDiagram& d) {
 
 void potmon(i64& next_module, i64 /*count*/, const std::string* /*names*/, Ws diffusion, Ws scratch,
             Ws rova3, Ws rez, Ws post, Ws console) {
-  say("");
-  say(" Simple potential phase diagram calculation module");
-  say("");
+  output_line("");
+  output_line(" Simple potential phase diagram calculation module");
+  output_line("");
   next_module = 0;
   std::string line(kLineWidth, ' ');
   i64 pos = static_cast<i64>(line.size());
@@ -222,7 +222,7 @@ void potmon(i64& next_module, i64 /*count*/, const std::string* /*names*/, Ws di
       return too_many_elements();
     }
     if (!trim_blanks(answer).starts_with('?')) break;
-    tdblas(sgteio[2]);
+    tdblas(output_unit());
   }
   capson(answer);
   d.matrix = std::string(trim_blanks(answer));

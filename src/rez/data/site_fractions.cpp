@@ -560,8 +560,8 @@ void gsphyi(std::string& line, i64& pos, i64 phase, double* y, Ws w) {
       // named: it is refused and the question asked again, rather than
       // ending the dialogue with the fractions as they were.
       if (reads_as_number(answer)) {
-        unit_write_line(sgteio[2], nsub > 1 ? " NO SUCH CONSTITUENT IN THIS SUBLATTICE"
-                                            : " NO SUCH CONSTITUENT");
+        unit_write_line(output_unit(), nsub > 1 ? " NO SUCH CONSTITUENT IN THIS SUBLATTICE"
+                                                : " NO SUCH CONSTITUENT");
         continue;
       }
       return;
@@ -574,9 +574,9 @@ void gsphyi(std::string& line, i64& pos, i64 phase, double* y, Ws w) {
         gparrd("FRACTION ", line, pos, value, def, filhlp);
         if (error_pending()) return;
         if (value < 0.0) {
-          unit_write_line(sgteio[2], " NEGATIVE FRACTION NOT LEGAL, PLEASE REENTER");
+          unit_write_line(output_unit(), " NEGATIVE FRACTION NOT LEGAL, PLEASE REENTER");
         } else if (value > 1.0) {
-          unit_write_line(sgteio[2], " SUM OF FRACTIONS EXCEED UNITY, PLEASE REENTER");
+          unit_write_line(output_unit(), " SUM OF FRACTIONS EXCEED UNITY, PLEASE REENTER");
         } else {
           y[i] = value;
           return;

@@ -19,6 +19,7 @@
 #include "rez/data/species.hpp"
 #include "rez/data/workspace_files.hpp"
 #include "support/packed_text.hpp"
+#include "support/record_chain.hpp"
 
 namespace vn {
 
@@ -154,7 +155,7 @@ class RezCheck {
   // The database-name records of the information chain (kind 1: its
   // length in characters, then the text) hold their whole text.
   bool database_names_fit() const {
-    for (i64 rec = w_[rezh::kInfoChain]; rec > 0; rec = w_[rec]) {
+    for (const i64 rec : chain(w_, w_[rezh::kInfoChain])) {
       if (!inside(rec, 3)) return false;
       if (w_[rec + 1] != 1) continue;
       const i64 length = w_[rec + 2];

@@ -188,12 +188,12 @@ void wold(std::string_view file, i64 n, Ws w, i64 version, i64* file_version) {
 
 void initialize_database_for_rez_module() {
   const i64 output = output_unit();
-  sgteio[2] = 0;
+  set_output_unit(0);
   std::string text(256, ' ');
   i64 pos = 0;
   i64 mode = -2;
   sgtbeg(text, pos, Ws(), mode, false);
-  sgteio[2] = output;
+  set_output_unit(output);
 }
 
 }  // namespace vn

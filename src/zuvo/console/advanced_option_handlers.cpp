@@ -154,7 +154,7 @@ bool toggle(i64& pos, std::string_view prompt, i64* word, i64 never, i64 always,
   } else {
     clrb(never, word);
     clrb(always, word);
-    unit_write_line(sgteio[2], concat({default_text, fmt_i(number, 5)}));
+    unit_write_line(output_unit(), concat({default_text, fmt_i(number, 5)}));
   }
   return true;
 }
@@ -179,7 +179,7 @@ CommandEnd toggle_alternate_mode(Rova3Call& c, i64& pos) {
 // the output where it was.
 CommandEnd output_file_for_show(i64& pos) {
   Rova3ConsoleState& st = state();
-  const bool screen = st.noshf == sgteio[2];
+  const bool screen = st.noshf == output_unit();
   std::string answer(256, ' ');
   gparwd("File for SHOW_VALUE output: ", st.line, pos, 1, answer,
          screen ? "vn_show.dat" : "SCREEN", "dat", 0, filhlp);
@@ -187,12 +187,12 @@ CommandEnd output_file_for_show(i64& pos) {
   const std::string name = to_upper(trim_blanks(answer));
   if (name == "SCREEN" || name == "NONE") {
     if (!screen) unit_close(st.noshf);
-    st.noshf = sgteio[2];
+    st.noshf = output_unit();
     return CommandEnd::loop;
   }
   if (!screen) {
     unit_close(st.noshf);
-    st.noshf = sgteio[2];
+    st.noshf = output_unit();
   }
   mlopen(kShowFileUnit, trim_blanks(answer), "dat", 0, 0, 0);
   if (error_pending()) return CommandEnd::check;
@@ -241,7 +241,7 @@ CommandEnd show_for_t(Rova3Call& c, i64& pos) {
   std::array<double, 2> tp{};
   gettp(tp.data(), c.rez);
   const double kept = tp[0];
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   for (const char* text :
        {" This command must be used with care!",
         " You must have calculated the equilibrium state at some temperature,",

@@ -80,11 +80,11 @@ char ask_yes_no(std::string_view prompt, i64& pos, bool default_yes) {
 }
 
 void option_header(const Rova3Call& c, std::string_view text) {
-  if (c.mode != MonitorMode::line) unit_write_line(sgteio[2], list_directed({text}));
+  if (c.mode != MonitorMode::line) unit_write_line(output_unit(), list_directed({text}));
 }
 
 void write_assessment_warning() {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, " *** WARNING *** Global equilibrium calculation may create new composition sets");
   unit_write_line(out, " and this may corrupt your RURIDE work file (.PAR file).");
   unit_write_line(out, " Do not go back to RURIDE but exit from ZUVO after your ZUVO calculations.");
@@ -129,7 +129,7 @@ CommandEnd advanced_options(Rova3Call& c, i64& pos) {
       console_message(list_directed({"Ambiguous command, use ? for listing"}));
       continue;
     }
-    if (answer[0] != '?') unit_write_line(sgteio[2], " No such option, use one of ");
+    if (answer[0] != '?') unit_write_line(output_unit(), " No such option, use one of ");
     std::string listing = " ,,";
     i64 from = 0;
     nghelp(listing, from, table.data(), kOptions);

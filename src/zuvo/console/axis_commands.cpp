@@ -25,7 +25,7 @@ CommandEnd list_axis_variable(Rova3Call& c, i64& /*pos*/) {
     iqpreq(c.rova3);
     return CommandEnd::check;
   }
-  qwaxis(sgteio[2], c.rova3, c.rez);
+  qwaxis(output_unit(), c.rova3, c.rez);
   return CommandEnd::loop;
 }
 

@@ -116,8 +116,8 @@ void qsetax(std::string& line, i64& pos, Ws w, Ws g) {
     std::string number(24, ' ');
     i64 np = 1;
     wrinum(number, np, 10, 0, value);
-    unit_write_line(sgteio[2], concat({" The condition ", trim_blanks(text), "=",
-                                       trim_blanks(number), " ", " created"}));
+    unit_write_line(output_unit(), concat({" The condition ", trim_blanks(text), "=",
+                                           trim_blanks(number), " ", " created"}));
   }
 
   std::string step_text(kConditionAnswer, ' ');
@@ -140,14 +140,14 @@ void qsetax(std::string& line, i64& pos, Ws w, Ws g) {
   }
   if (logarithmic) {
     type = axw::kLogarithmic;
-    logtofileandfirelogevent(sgteio[2], " Logarithmic step set");
+    logtofileandfirelogevent(output_unit(), " Logarithmic step set");
     if (step <= 1.0) {
       step = 1.1 / std::fabs(step);
-      unit_write_line(sgteio[2], concat({" Logarithmic axis increment factor must be >1",
-                                         " changed to ", scientific_3(step)}));
+      unit_write_line(output_unit(), concat({" Logarithmic axis increment factor must be >1",
+                                             " changed to ", scientific_3(step)}));
     }
   } else if (std::fabs((hi - lo) / step) > kManySteps) {
-    logtofileandfirelogevent(sgteio[2], "  *** Warning, axis increment very small!");
+    logtofileandfirelogevent(output_unit(), "  *** Warning, axis increment very small!");
   }
   if (!axis_range_sound(code, lo, hi, std::fabs(step), logarithmic, "QSETAX")) return;
 

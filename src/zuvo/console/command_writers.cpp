@@ -9,6 +9,7 @@
 #include "rez/gibbs/gibbs.hpp"
 #include "rez/models/models.hpp"
 #include "rez/console/console.hpp"
+#include "support/record_chain.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -139,7 +140,7 @@ void phase_names(i64 unit, i64 eq, i64 low, i64 high, i64 status_name, Ws w, Ws 
   std::string line = blank_line();
   i64 pos = 1;
   bool any = false;
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     const i64 st = w[p + zpw::kStatus];
     if (st < low || st > high) continue;
     if (!any) write(line, pos, "CHANGE_STATUS PHASE ");
@@ -168,7 +169,7 @@ void fixed_phases(i64 unit, i64 eq, Ws w, Ws g) {
     qrealw(0, amount, kDigits, line, pos);
     put(unit, line, pos);
   };
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     const i64 st = w[p + zpw::kStatus];
     if (st != 2 && st != 3) continue;
     const double a = loadr(p + zpw::kAmount, w);
@@ -228,7 +229,7 @@ void qallew(i64 unit, i64 mode, i64& counter, Ws w, Ws g) {
   // The symbols as command lines, so that the file rebuilds them.
   qcofuw(unit, w, g);
   if (error_pending()) return;
-  for (i64 eq = w[r3h::kEquilibria]; eq > 0; eq = w[eq]) {
+  for (const i64 eq : chain(w, w[r3h::kEquilibria])) {
     w[r3h::kCurrent] = eq;
     if (mode != 2 && mode != 4) put_plain(unit, "");
     qequiw(unit, mode, counter, w, g);
@@ -283,7 +284,7 @@ void qstelw(i64 unit, Ws w, Ws g) {
   if (eq == 0) return;
   std::string line = blank_line();
   i64 pos = 1;
-  for (i64 c = w[eq + eqw::kComponents]; c > 0; c = w[c]) {
+  for (const i64 c : chain(w, w[eq + eqw::kComponents])) {
     if (w[c + cmw::kStatus] != 1) continue;
     if (pos == 1) write(line, pos, "CHANGE_STATUS COMPONENT ");
     qelemw(w[c + cmw::kElement], line, pos, w, g);
@@ -295,7 +296,7 @@ void qstelw(i64 unit, Ws w, Ws g) {
     qstatw(kStatusNameEntered, line, pos);
     put(unit, line, pos);
   }
-  for (i64 c = w[eq + eqw::kComponents]; c > 0; c = w[c]) {
+  for (const i64 c : chain(w, w[eq + eqw::kComponents])) {
     if (w[c + cmw::kReferencePhase] <= 0) continue;
     std::string name(24, ' ');
     qgscmb(name, w[c + cmw::kElement], w, g);
@@ -341,7 +342,7 @@ void qstspw(i64 unit, Ws w, Ws g) {
   if (eq == 0) return;
   std::string line = blank_line();
   i64 pos = 1;
-  for (i64 s = w[eq + eqw::kSpecies]; s > 0; s = w[s]) {
+  for (const i64 s : chain(w, w[eq + eqw::kSpecies])) {
     if (w[s + spw::kStatus] == 1) continue;
     item_start(line, pos, "CHANGE_STATUS SPECIE ", qdel::kComma);
     qspecw(w[s + spw::kSpecies], line, pos, w, g);
@@ -358,7 +359,7 @@ void qcondw(i64 unit, Ws w, Ws g) {
   if (eq == 0) return;
   std::string line = blank_line();
   i64 pos = 1;
-  for (i64 c = w[eq + eqw::kConditions]; c > 0; c = w[c]) {
+  for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kStatus] == 0) continue;
     item_start(line, pos, "SET_CONDITION ", 0);
     qwcond(0, pos, line, c, w, g);
@@ -375,7 +376,7 @@ void qevavw(i64 unit, Ws w, Ws g) {
   if (eq == 0) return;
   std::string line = blank_line();
   i64 pos = 1;
-  for (i64 e = w[eq + eqw::kEvaluations]; e > 0; e = w[e]) {
+  for (const i64 e : chain(w, w[eq + eqw::kEvaluations])) {
     const i64 s = w[e + 1];
     if (s <= 0 || w[s + syw::kKind] % 100 != syw::kVariable || w[s + syw::kFunction] <= 0) continue;
     write(line, pos, "ENTER_SYMBOL VARIABLE ");
@@ -391,7 +392,7 @@ void qevalw(i64 unit, Ws w) {
   if (eq == 0) return;
   std::string line = blank_line();
   i64 pos = 1;
-  for (i64 e = w[eq + eqw::kEvaluations]; e > 0; e = w[e]) {
+  for (const i64 e : chain(w, w[eq + eqw::kEvaluations])) {
     item_start(line, pos, "EVALUATE_FUNCTION ", qdel::kComma);
     qconsw(w[e + 1], line, pos, w);
   }
@@ -410,7 +411,7 @@ void qexpew(i64 unit, i64 mode, i64& counter, Ws w, Ws g) {
     write(line, pos, ",,,");
     put(unit, line, pos);
   }
-  for (i64 e = w[eq + eqw::kExperiments]; e > 0; e = w[e]) {
+  for (const i64 e : chain(w, w[eq + eqw::kExperiments])) {
     write(line, pos, "EXPERIMENT ");
     write(line, pos, experiment_text(e, w, g));
     if (error_pending()) return;
@@ -465,14 +466,14 @@ void qstarw(i64 unit, Ws w, Ws g) {
     pos = at;
     write(line, pos, shown);
   };
-  for (i64 p = w[eq + eqw::kPotentials]; p > 0; p = w[p]) {
+  for (const i64 p : chain(w, w[eq + eqw::kPotentials])) {
     const i64 kind = w[p + ptw::kKind];
     if ((kind != 1 && kind != 2) || w[p + ptw::kStatus] != 0) continue;
     const i64 none[4] = {};
     item(kind == 1 ? kCodeT : kCodeP, none, loadr(p + ptw::kValue, w));
     if (error_pending()) return;
   }
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     const i64 st = w[p + zpw::kStatus];
     if (st != 0 && st != 1) continue;
     const i64 indices[4] = {w[p + zpw::kPhase], w[p + zpw::kSet], 0, 0};
@@ -480,7 +481,7 @@ void qstarw(i64 unit, Ws w, Ws g) {
     if (error_pending()) return;
   }
   const double ymin = loadr(r3h::kSmallestFraction, w);
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] < -2 || w[p + zpw::kMatrixDimension] <= 0) continue;
     PhaseStructure s;
     qgetkp(p, s, w, g);
@@ -504,7 +505,7 @@ void qcofuw(i64 unit, Ws w, Ws g) {
   i64 pos = 1;
   const std::string constant_head = "ENTER_SYMBOL CONSTANT ";
   // Constants, several to a line.
-  for (i64 s = w[r3h::kSymbols]; s > 0; s = w[s]) {
+  for (const i64 s : chain(w, w[r3h::kSymbols])) {
     if (w[s + syw::kFunction] >= 1) continue;
     std::string pair = blank_line(kSymbolLine);
     i64 p = 1;
@@ -528,7 +529,7 @@ void qcofuw(i64 unit, Ws w, Ws g) {
   qclear(line);
   pos = 1;
   // External symbols.
-  for (i64 s = w[r3h::kSymbols]; s > 0; s = w[s]) {
+  for (const i64 s : chain(w, w[r3h::kSymbols])) {
     const i64 f = w[s + syw::kFunction];
     if (f >= 0) continue;
     item_start(line, pos, "EXTERNAL ", qdel::kComma);
@@ -541,7 +542,7 @@ void qcofuw(i64 unit, Ws w, Ws g) {
     put(unit, line, pos);
   }
   // Functions and internal symbols.
-  for (i64 s = w[r3h::kSymbols]; s > 0; s = w[s]) {
+  for (const i64 s : chain(w, w[r3h::kSymbols])) {
     const i64 kind = w[s + syw::kKind];
     const i64 f = w[s + syw::kFunction];
     if (kind < 2 || kind > 99 || kind == syw::kVariable || f <= 0) continue;
@@ -588,7 +589,7 @@ void qexpwc(i64 unit, i64 number, i64& counter, Ws w, Ws g) {
   const bool alternate = testb(kAlternateBit, w.at(eq + eqw::kBits));
   const i64 shown_number = std::abs(number);
   bool first = true;
-  for (i64 e = w[eq + eqw::kExperiments]; e > 0; e = w[e]) {
+  for (const i64 e : chain(w, w[eq + eqw::kExperiments])) {
     double uncertainty = std::sqrt(std::fabs(loadr(e + exw::kVariance, w)));
     if (uncertainty == 0.0) continue;
     const double calculated = loadr(e + exw::kCalculated, w);
@@ -642,7 +643,7 @@ void qallxx(i64 unit, i64 /*mode*/, i64& counter, Ws w, Ws g) {
   // alternates, experiments with their own values up to the first that is
   // a symbol's.
   const auto walk = [&](auto&& each) {
-    for (i64 eq = w[r3h::kEquilibria]; eq > 0; eq = w[eq]) {
+    for (const i64 eq : chain(w, w[r3h::kEquilibria])) {
       if (loadr(eq + eqw::kWeight, w) <= 0.0 || testb(kAlternateBit, w.at(eq + eqw::kBits))) {
         continue;
       }

@@ -15,6 +15,7 @@
 #include "support/fortran_format.hpp"
 #include "support/packed_text.hpp"
 #include "support/process_services.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -56,7 +57,7 @@ std::string text_column(i64 eq, Ws w, Ws g) {
     if (last > 0) text += ' ';
     text += item;
   };
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     // Fixed phases only: an entered phase with an amount (status 1) is not
     // fixed.
     if (w[p + zpw::kStatus] < kStatusFixed) continue;
@@ -117,7 +118,8 @@ void write_line(Shown shown, i64 number, const std::string& label, i64 iteration
   }
   line += concat({fmt_f(t, 6, 1), std::string(6, ' ')});
   line += fixed ? fixed_width(text, kFixedText) : std::string(trim_blanks(text));
-  unit_write_line(sgteio[2], fixed ? line : std::string(line.substr(0, static_cast<std::size_t>(lens(line)))));
+  unit_write_line(output_unit(),
+                  fixed ? line : std::string(line.substr(0, static_cast<std::size_t>(lens(line)))));
 }
 
 // The calculation of the current equilibrium eq; true when it was done in
@@ -210,7 +212,8 @@ CommandEnd all_equilibria(Rova3Call& c, bool compute) {
     const i64 next = w[eq];
     if (next <= 0) {
       if (qbalt[2] >= 1) {
-        unit_write_line(sgteio[2], list_directed({" Number of alternate equilibria ", qbalt[2]}));
+        unit_write_line(output_unit(),
+                        list_directed({" Number of alternate equilibria ", qbalt[2]}));
       }
       return CommandEnd::check;
     }

@@ -58,7 +58,7 @@ std::array<i64, 30>& new_phase_list() {
 void hint() { console_message(list_directed({"Give the command INFO TROUBLE for help"})); }
 
 void trouble_text() {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   for (const char* line :
        {"", " Check carefully your conditions are OK, then try a few more C-E.",
         " If still problems try to use only mass balance conditions and T and P and",
@@ -95,8 +95,9 @@ class ComputeSequence {
     if (option_ == '-' || roptim2[1] < 0 || option(kGlobalOff)) {
       Rova3ConsoleState& st = rova3_console_state();
       if (c_.mode == MonitorMode::console && option_ != '-' && st.note_shown == 0) {
-        unit_write_line(sgteio[2], " Global equilibrium calculation turned off, you can turn it on with");
-        unit_write_line(sgteio[2], " ADVANCED_OPTIONS GLOBAL_MINIMIZATION Y,,,,,,,,");
+        unit_write_line(output_unit(),
+                        " Global equilibrium calculation turned off, you can turn it on with");
+        unit_write_line(output_unit(), " ADVANCED_OPTIONS GLOBAL_MINIMIZATION Y,,,,,,,,");
         st.note_shown = 1;
       }
       return iterate();
@@ -202,7 +203,7 @@ class ComputeSequence {
   CommandEnd global() {
     attempted_ = true;
     Rova3ConsoleState& st = rova3_console_state();
-    const i64 unit = line_mode() ? 0 : sgteio[2];
+    const i64 unit = line_mode() ? 0 : output_unit();
     st.last_global_error = 0;
     reserr();
     std::array<i64, 30>& list = new_phase_list();
@@ -218,7 +219,8 @@ class ComputeSequence {
       case 2003:
         return fail();
       case 2004:
-        if (sgteio[2] != 0) console_message(list_directed({"Normal ZUVO minimization, not global"}));
+        if (output_unit() != 0)
+          console_message(list_directed({"Normal ZUVO minimization, not global"}));
         break;
       case 2005:
         console_message(list_directed({"Using normal ZUVO calculation"}));
@@ -289,7 +291,7 @@ class ComputeSequence {
       // handed-in line returns with it, as for any other failure.
       if (!calculate()) return give_up(fel1.code);
       if (option(kGlobalTestOnly)) {
-        write_list(sgteio[2], {"Testing result with global minimization"});
+        write_list(output_unit(), {"Testing result with global minimization"});
         qmjbsv1(kTestResult, 0, new_phase_list().data(), w_, g_);
         if (fel1.code == 2009 && recalculations_ <= kMostRecalculations) {
           reserr();
@@ -380,7 +382,7 @@ class ComputeSequence {
     i64 now = 0;
     syscpu(0, now);
     if (!line_mode()) {
-      write_formatted(sgteio[2], "(1X,I5,' ITS,  CPU TIME USED ',I3,' SECONDS')",
+      write_formatted(output_unit(), "(1X,I5,' ITS,  CPU TIME USED ',I3,' SECONDS')",
                       {iterations_, now - start_});
     }
     return finish();

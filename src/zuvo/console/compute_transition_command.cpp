@@ -60,7 +60,7 @@ class TransitionCommand {
   TransitionCommand(Rova3Call& c, i64& pos) : c_(c), pos_(pos), w_(c.rova3), g_(c.rez) {}
 
   CommandEnd run() {
-    const i64 out = sgteio[2];
+    const i64 out = output_unit();
     i64 request = 0;
     qequil(0, request, w_, g_);
     if (error_pending()) {
@@ -116,7 +116,8 @@ class TransitionCommand {
     qgval(concat({"BPW(", trimmed(phase_name_), ")"}), fraction, w_, g_);
     if (error_pending()) return false;
     if (fraction <= 0.5) return true;
-    unit_write_line(sgteio[2], "You want to find when the current major phase is formed, please give");
+    unit_write_line(output_unit(),
+                    "You want to find when the current major phase is formed, please give");
     std::string major(kNameWidth, ' ');
     gparc("New major phase: ", st.line, pos_, 1, major, "NONE", filhlp);
     if (error_pending()) return false;
@@ -134,7 +135,7 @@ class TransitionCommand {
 
   bool ask_variable() {
     Rova3ConsoleState& st = rova3_console_state();
-    const i64 out = sgteio[2];
+    const i64 out = output_unit();
     if (!quiet()) unit_write_line(out, " You must release one of these conditions");
     std::string conditions(kConditionWidth, ' ');
     qsacnd(conditions, w_, g_);
@@ -196,7 +197,7 @@ class TransitionCommand {
   // condition set back to its old value and the phase's status restored;
   // the command ends without an error.
   CommandEnd reset_after_failure() {
-    const i64 out = sgteio[2];
+    const i64 out = output_unit();
     const i64 code = fel1.code;
     i64 reported = 0;
     sg1err(reported);
@@ -257,8 +258,8 @@ class TransitionCommand {
       const std::string text = condition_text(found);
       if (error_pending()) return restore_and_fail();
       if (!quiet()) {
-        unit_write_line(sgteio[2],
-                        concat({"To form ", trimmed(phase_name_), " the condition is set to ", text}));
+        unit_write_line(output_unit(), concat({"To form ", trimmed(phase_name_),
+                                               " the condition is set to ", text}));
       }
       set_condition_again(text);
       if (error_pending()) return restore_and_fail();

@@ -24,7 +24,7 @@ CommandEnd set_input_amounts(Rova3Call& c, i64& pos) {
 }
 
 CommandEnd list_conditions(Rova3Call& c, i64&) {
-  qwacnd(sgteio[2], c.rova3, c.rez);
+  qwacnd(output_unit(), c.rova3, c.rez);
   return CommandEnd::check;
 }
 

@@ -16,7 +16,7 @@ Rova3ConsoleState& rova3_console_state() {
 void console_message(std::string_view text) {
   Rova3ConsoleState& st = rova3_console_state();
   copy_to_width(st.logmessage, text);
-  logtofileandfirelogevent(sgteio[2], st.logmessage);
+  logtofileandfirelogevent(output_unit(), st.logmessage);
 }
 
 }  // namespace vn

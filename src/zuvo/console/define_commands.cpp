@@ -37,7 +37,7 @@ bool define_system(Rova3Call& c, i64& pos, bool diagram) {
   Rova3ConsoleState& st = rova3_console_state();
   Ws w = c.rova3;
   Ws g = c.rez;
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   i64 old_system = kFalse;
   chkold(old_system, c.store, w, g);
   i64 code = kNewElements;

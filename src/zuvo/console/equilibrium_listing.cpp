@@ -15,6 +15,7 @@
 #include "support/host_messages.hpp"
 #include "support/process_services.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -75,7 +76,7 @@ class ListingUnit {
   explicit ListingUnit(i64 unit) : unit_(unit) {}
   ~ListingUnit() {
     unit_flush(unit_);
-    if (unit_ != sgteio[2]) unit_close(unit_);
+    if (unit_ != output_unit()) unit_close(unit_);
   }
   ListingUnit(const ListingUnit&) = delete;
   ListingUnit& operator=(const ListingUnit&) = delete;
@@ -131,7 +132,7 @@ bool components(i64 unit, i64 eq, bool mass, Ws w, Ws g) {
   unit_write_line(unit, "");
   unit_write_line(unit, concat({" Component               Moles       ", mass ? "W" : "M", "-Fraction ",
                                 " Activity   Potential  Ref.stat"}));
-  for (i64 c = w[eq + eqw::kComponents]; c > 0; c = w[c]) {
+  for (const i64 c : chain(w, w[eq + eqw::kComponents])) {
     const i64 number = w[c + cmw::kElement];
     if (w[c + cmw::kStatus] == 0 || number <= 0) continue;
     std::string name(24, ' ');
@@ -166,7 +167,7 @@ std::vector<i64> phase_order(i64 eq, bool by_mass, Ws w, Ws g) {
   std::vector<i64> order;
   if (by_mass) {
     std::vector<double> mass;
-    for (i64 r = w[eq + eqw::kPhases]; r > 0; r = w[r]) {
+    for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
       const i64 status = w[r + zpw::kStatus];
       std::size_t at = order.size();
       double value = 0.0;
@@ -190,14 +191,14 @@ std::vector<i64> phase_order(i64 eq, bool by_mass, Ws w, Ws g) {
       mass.insert(mass.begin() + static_cast<std::ptrdiff_t>(at), value);
       if (order.size() > kOrderedPhases) {
         std::string message = "Too many phases, listing can be wrong";
-        logtofileandfirelogevent(sgteio[2], message);
+        logtofileandfirelogevent(output_unit(), message);
         order.pop_back();
         mass.pop_back();
       }
     }
   }
   if (order.empty()) {
-    for (i64 r = w[eq + eqw::kPhases]; r > 0; r = w[r]) order.push_back(r);
+    for (const i64 r : chain(w, w[eq + eqw::kPhases])) order.push_back(r);
   }
   return order;
 }
@@ -265,7 +266,7 @@ void qresls(std::string& line, i64& pos, Ws w, Ws g) {
   take_options(to_upper(answer));
   const std::string chdopt = options();
 
-  i64 unit = sgteio[2];
+  i64 unit = output_unit();
   if (!to_upper(trim_blanks(file)).starts_with("SCREEN")) {
     unit = next_file_unit();
     mlopen(unit, trim_blanks(file), "PLE", 0, 0, 0);

@@ -12,6 +12,7 @@
 #include "support/fortran_format.hpp"
 #include "support/host_messages.hpp"
 #include "support/random_and_timing.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -37,7 +38,7 @@ std::string phase_name(i64 phase, Ws g) {
 
 // "Took: " and the seconds, then the time per item below it.
 void write_times(double seconds, i64 n, std::string_view per_item) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, concat({"Took: ", fmt_g(seconds, 11, 4), " seconds."}));
   unit_write_line(out, concat({"      ", fmt_g(seconds / static_cast<double>(n), 11, 4), per_item}));
 }
@@ -47,7 +48,7 @@ void write_times(double seconds, i64 n, std::string_view per_item) {
 std::vector<i64> taking_part(Ws w) {
   std::vector<i64> records;
   const i64 eq = iqpreq(w);
-  for (i64 loc = eq > 0 ? w[eq + eqw::kPhases] : 0; loc > 0; loc = w[loc]) {
+  for (const i64 loc : chain(w, eq > 0 ? w[eq + eqw::kPhases] : 0)) {
     if (w[loc + zpw::kStatus] >= 0) records.push_back(loc);
   }
   return records;
@@ -112,8 +113,8 @@ void benchmark_phase(i64 record, i64 n, Ws w, Ws g) {
   gettpab(a, b);
   std::string name = phase_name(phase, g);
   if (name.size() > kNameWidth) name.resize(kNameWidth);
-  unit_write_line(sgteio[2], concat({"Evaluating Gm only for phase: ", fmt_a(name, kNameWidth), "  ",
-                                     fmt_i(n, 9), " Times"}));
+  unit_write_line(output_unit(), concat({"Evaluating Gm only for phase: ", fmt_a(name, kNameWidth),
+                                         "  ", fmt_i(n, 9), " Times"}));
   const double start = benchmark_clock();
   vn_init_random();
   for (i64 i = 1; i <= n; i += 2) {
@@ -187,7 +188,7 @@ void benchmark2_rez(i64 n, Ws w, Ws g) {
     st2err(1600, "BENCHMARK2_REZ", "TOO MANY PHASES");
     return;
   }
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   if (n > 2) {
     logtofileandfirelogevent(out, list_directed({"Evaluating Gm, dGm/dyi and d2Gm/dyidyj for"}));
     for (const i64 loc : records) {

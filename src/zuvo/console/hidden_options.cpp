@@ -50,7 +50,7 @@ void message(std::string_view text) { console_message(list_directed({text})); }
 
 CommandEnd map_mode(i64 mode, std::string_view text) {
   message(text);
-  unit_flush(sgteio[2]);
+  unit_flush(output_unit());
   mapmod[kMapModeWord] = mode;
   return CommandEnd::loop;
 }
@@ -130,7 +130,7 @@ CommandEnd run_hidden_option(Rova3Call& c, i64 row, i64& pos) {
     }
     case hidden_row::kSetRunMode: return set_run_mode(pos);
     case hidden_row::kReportDeltaTime:
-      vntiming(sgteio[2]);
+      vntiming(output_unit());
       return CommandEnd::loop;
     case hidden_row::kConvergenceProblems:
       why(c.rova3, c.rez);

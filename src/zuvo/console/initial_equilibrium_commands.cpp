@@ -85,7 +85,7 @@ CommandEnd list_initial_equilibria(Rova3Call& c, i64& /*pos*/) {
     if (!error_pending()) qsseql(kScratchList, 0, w, g);
     if (error_pending()) return CommandEnd::check;
   }
-  qwsteq(sgteio[2], kInitialList, w, g);
+  qwsteq(output_unit(), kInitialList, w, g);
   if (testb(kDefaultDirections, w.at(r3h::kOptions))) {
     console_message(list_directed({"ADD_INITIAL_EQUILIBRIUM Default done"}));
   }

@@ -5,6 +5,7 @@
 
 #include "support/error_state.hpp"
 #include "support/host_messages.hpp"
+#include "support/record_chain.hpp"
 #include "support/text_output.hpp"
 #include "support/workspace.hpp"
 #include "rez/data/data.hpp"
@@ -41,7 +42,7 @@ bool write_conditions(std::string& text, i64& pos, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return false;
   pos = 11;
-  for (i64 c = w[eq + eqw::kConditions]; c > 0; c = w[c]) {
+  for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kStatus] == 0) continue;
     qwcond(0, pos, text, c, w, g);
     if (error_pending()) return false;

@@ -52,15 +52,15 @@ CommandEnd list_equilibrium(Rova3Call& c, i64& pos) {
   const i64 comment = w[eq + eqw::kComment];
   if (comment > kCommentIndexFloor) {
     const i64 length = std::clamp<i64>(w[comment], 0, kCommentLength);
-    awrice(sgteio[2], 1, 1, 78, '!', loadc(length, w.at(comment + 1)));
+    awrice(output_unit(), 1, 1, 78, '!', loadc(length, w.at(comment + 1)));
   }
   qresls(st.line, pos, w, g);
   if (!c.experiment()) return CommandEnd::loop;
 
   console_message("");
-  qevavw(sgteio[2], w, g);
+  qevavw(output_unit(), w, g);
   i64 counter = 1;
-  qexpew(sgteio[2], 1, counter, w, g);
+  qexpew(output_unit(), 1, counter, w, g);
   if (testb(kAlternateBit, w.at(eq + eqw::kBits))) console_message(" NOTE: Calculated in alternate mode");
   return CommandEnd::loop;
 }

@@ -89,7 +89,7 @@ class MapCommand {
       codes[2] = 0;
     } else {
       st.inifil = 1;
-      unit_close(istfil[2]);
+      unit_close(istfil.unit);
       codes[2] = 1;
     }
     qdtyp[1] = ip3iso(w_);
@@ -162,7 +162,7 @@ CommandEnd map_command(Rova3Call& c, i64& pos) {
   std::string answer(1, ' ');
   gparc(" ", st.line, pos, 1, answer, " ", nohelp);
   if (error_pending()) return CommandEnd::check;
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   if (mapmod[4] == -1) {
     logtofileandfirelogevent(out, " Version S mapping is switched OFF!");
     logtofileandfirelogevent(out, " Version R mapping is selected");

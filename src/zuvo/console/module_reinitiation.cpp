@@ -76,7 +76,7 @@ bool complete_reinitiation(Rova3Call& c, i64 kept) {
 namespace {
 
 void banner() {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, "");
   unit_write_line(out, concat({" ZUVO version ", fmt_f(kConsoleVersion, 5, 2)}));
   unit_flush(out);
@@ -97,7 +97,7 @@ bool rova3_start_up(Rova3Call& c) {
   const bool new_system = stamp != st.kgsama;
   if (new_system) {
     qbpp[1] = 0;
-    st.noshf = sgteio[2];
+    st.noshf = output_unit();
     st.nphref.fill(0);
     st.tref.fill(0.0);
     st.pref.fill(0.0);

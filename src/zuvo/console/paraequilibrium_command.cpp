@@ -139,7 +139,7 @@ class Paraequilibrium {
   }
 
   bool set_up_stepping() {
-    const i64 out = sgteio[2];
+    const i64 out = output_unit();
     unit_write_line(out, " Output during stepping is:");
     unit_write_line(out, " axis value, phase amounts, u-fractions of interstitial(s) in phase 1 and 2,");
     unit_write_line(out, " and LNACR value(s) of interstitial(s)");
@@ -247,8 +247,8 @@ class Paraequilibrium {
       double next = axis;
       if (solve_point(result.data())) {
         w_[first_ + zpw::kStatus] = 1;
-        if (count == 0) qssave(sgteio[2], 0, w_, g_, store_);
-        if (!error_pending()) qssave(sgteio[2], 1, w_, g_, store_);
+        if (count == 0) qssave(output_unit(), 0, w_, g_, store_);
+        if (!error_pending()) qssave(output_unit(), 1, w_, g_, store_);
         for (i64 i = 0; i < n_ && !error_pending(); ++i) {
           diffusers_[i].lnac = current_lnac(diffusers_[i], w_, g_);
         }
@@ -299,7 +299,7 @@ class Paraequilibrium {
     for (i64 i = 0; i < n_; ++i) line += fmt_e(result[2 * i], 15, 6, 1);
     for (i64 i = 0; i < n_; ++i) line += fmt_e(result[2 * i + 1], 15, 6, 1);
     for (i64 i = 0; i < n_; ++i) line += fmt_e(diffusers_[i].lnac, 15, 6, 1);
-    unit_write_line(sgteio[2], line);
+    unit_write_line(output_unit(), line);
   }
 
   // The start equilibrium back from list 3, the axis at its value there,
@@ -334,7 +334,7 @@ class Paraequilibrium {
       const KeepPendingError keep;
       unmark_phases(kAbsentSingle, w_);
       restore_conditions();
-      if (stepping_) unit_close(istfil[2]);
+      if (stepping_) unit_close(istfil.unit);
     }
     if (kept_code_ != 0 && !error_pending()) st2err(kept_code_, kept_name_, kept_message_);
   }
@@ -458,7 +458,7 @@ void qbpeq3(i64 n, double* x, double* f, i64& /*flag*/, void* a1, void* a2, void
 }
 
 void qbpeq1(std::string& line, i64& pos, i64 stepping, Ws store, Ws w, Ws g) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, "");
   unit_write_line(out, "This command calculates a paraequilibrium between two phases.");
   unit_write_line(out, "You must calculate an equilibrium with the overall composition first.");
@@ -511,7 +511,7 @@ void qbpeq1(std::string& line, i64& pos, i64 stepping, Ws store, Ws w, Ws g) {
 void qbspin2(i64 /*first*/, i64 /*second*/, i64 /*stepping*/, Ws /*store*/, Ws /*w*/, Ws /*g*/) {}
 
 void qbspin1(std::string& line, i64& pos, i64 stepping, Ws store, Ws w, Ws g) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, "");
   unit_write_line(out, "This command calculates a spinodal inside a miscibility gap.");
   unit_write_line(out, "You must have calculated an equilibrium first.");

@@ -11,6 +11,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/process_services.hpp"
+#include "support/record_chain.hpp"
 #include "support/sorting.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -94,7 +95,7 @@ bool component_fractions(i64 loc, bool mass, std::vector<Entry>& entries, std::s
   }
   width = 1;
   double sum = 0.0;
-  for (i64 d = w[r3h::kComponentDefinitions]; d > 0; d = w[d]) {
+  for (const i64 d : chain(w, w[r3h::kComponentDefinitions])) {
     const i64 species = w[d + cdw::kSpecies];
     // The electron of an element list has no species of its own.
     if (species < 0 || gstssp(kUnlistedSpeciesBit, species, g)) continue;

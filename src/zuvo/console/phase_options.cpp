@@ -76,7 +76,7 @@ void majors_of_new_set(i64& pos, i64 rec, i64 set, Ws g) {
 // The majors of set 1 after new sets: "1" is the next answer on the line.
 void majors_of_first_set(i64& pos, i64 rec, Ws g) {
   std::string& line = state().line;
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, "");
   unit_write_line(out, " You must set major constituents in the first \"composition set\" also");
   const std::size_t from = static_cast<std::size_t>(std::clamp<i64>(pos, 0, static_cast<i64>(line.size())));
@@ -186,7 +186,7 @@ CommandEnd phase_addition_option(Rova3Call& c, i64& pos) {
 }
 
 CommandEnd list_phase_addition_option(Rova3Call& c) {
-  qphadw(sgteio[2], c.rova3, c.rez);
+  qphadw(output_unit(), c.rova3, c.rez);
   return CommandEnd::check;
 }
 

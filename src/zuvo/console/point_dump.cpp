@@ -9,6 +9,7 @@
 #include "support/files.hpp"
 #include "support/fortran_format.hpp"
 #include "support/inert_entries.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -59,7 +60,7 @@ std::vector<std::string> component_names(Ws w, Ws g) {
   std::vector<std::string> names;
   const i64 eq = iqpreq(w);
   if (eq <= 0) return names;
-  for (i64 c = w[eq + eqw::kComponents]; c > 0; c = w[c]) {
+  for (const i64 c : chain(w, w[eq + eqw::kComponents])) {
     const i64 number = w[c + cmw::kElement];
     if (number <= 0) continue;
     std::string name(24, ' ');
@@ -225,7 +226,7 @@ void dump(i64& code, const std::string_view* name, Ws w, Ws g) {
     st.code = code;
     if (name == nullptr) return;
     if (name->empty() || name->front() == ' ') {
-      st.unit = sgteio[2];
+      st.unit = output_unit();
       return;
     }
     st.unit = sgteio[5];

@@ -15,6 +15,7 @@
 #include "support/help.hpp"
 #include "support/packed_text.hpp"
 #include "support/process_services.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "zuvo/console/command_writers.hpp"
@@ -64,7 +65,7 @@ void components(i64 unit, Ws w, Ws g) {
   std::string line = " DEFINE_COMPONENTS";
   i64 records = 0;
   i64 largest = 0;
-  for (i64 r = w[r3h::kComponentDefinitions]; r > 0; r = w[r]) {
+  for (const i64 r : chain(w, w[r3h::kComponentDefinitions])) {
     ++records;
     if (w[r + cdw::kElement] <= 0) continue;
     const i64 species = w[r + cdw::kSpecies];
@@ -113,7 +114,7 @@ CommandEnd make_pop_file(Rova3Call& c, i64& pos) {
   std::string file(kFileNameWidth, ' ');
   gparsd("Output file", st.line, pos, 1, file, "SCREEN", "POP", 0, filhlp);
   if (error_pending()) return CommandEnd::check;
-  i64 unit = sgteio[2];
+  i64 unit = output_unit();
   const bool screen = to_upper(trim_blanks(file)).starts_with("SCREEN");
   if (!screen) {
     unit = sgteio[5];
@@ -134,7 +135,7 @@ CommandEnd make_pop_file(Rova3Call& c, i64& pos) {
   unit_flush(unit);
   if (!screen) unit_close(unit);
   if (error_pending()) return CommandEnd::check;
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, "");
   unit_write_line(out, concat({" Written ", fmt_i(written, 5), " equilibrium descriptions."}));
   unit_write_line(out, "");

@@ -202,7 +202,7 @@ CommandEnd run_slot(Rova3Call& c, i64 slot, i64& pos) {
         i64 seconds = 0;
         syscpu(1, seconds);
         console_message(list_directed({"CPU time ", seconds, " seconds"}));
-        unit_flush(sgteio[2]);
+        unit_flush(output_unit());
         die();
       }
       if (console) *c.module = -1;
@@ -222,7 +222,7 @@ CommandEnd run_slot(Rova3Call& c, i64 slot, i64& pos) {
     }
     case rova3_slot::kMacroFileOpen: {
       if (c.experiment()) break;
-      unit_flush(sgteio[2]);
+      unit_flush(output_unit());
       i64 started = 0;
       macbeg(st.line, pos, started);
       return CommandEnd::loop;
@@ -388,7 +388,7 @@ Rova3Call line_call(std::string& line, i64& pos, Ws rova3, Ws store, Ws rez, i64
     const std::string_view shown =
         from <= to ? text.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1))
                    : std::string_view();
-    unit_write_line(sgteio[2], concat({" ROVA-3 received line: ", shown}));
+    unit_write_line(output_unit(), concat({" ROVA-3 received line: ", shown}));
   }
   return c;
 }

@@ -35,7 +35,7 @@ template <class Show>
 void on_each_unit(Show show) {
   const i64 shown = rova3_console_state().noshf;
   show(shown);
-  if (!error_pending() && shown != sgteio[2]) show(sgteio[2]);
+  if (!error_pending() && shown != output_unit()) show(output_unit());
 }
 
 // A state variable, its wildcards expanded, as name=value pairs broken

@@ -127,7 +127,7 @@ CommandEnd special_options(Rova3Call& c, i64& pos) {
     gparcd("Which option?", st.line, pos, 1, answer, trim_blanks(table[0]), tophlp);
     if (error_pending()) return CommandEnd::check;
     if (answer[0] == '?') {
-      const i64 out = sgteio[2];
+      const i64 out = output_unit();
       unit_write_line(out, " No such option, use one of ");
       for (const std::string& name : table) unit_write_line(out, concat({"    ", name}));
       pos = static_cast<i64>(st.line.size());

@@ -44,7 +44,7 @@ bool store_start_point(Rova3Call& c, i64 direction) {
       qbstrt(static_cast<i64>(c.mode), w, g);
       continue;
     }
-    const i64 out = sgteio[2];
+    const i64 out = output_unit();
     const std::string text =
         concat({"Calculation error ", fmt_i(code, 5), ", trying global minimization ."});
     boutxt(out, text, static_cast<i64>(text.size()));

@@ -208,7 +208,7 @@ CommandEnd list_status(Rova3Call& c, i64& pos) {
   const bool has_c = option.find('C') != std::string::npos;
   const bool has_p = option.find('P') != std::string::npos;
   const bool has_s = option.find('S') != std::string::npos;
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   if (has_c) {
     qwcstr(0, out, c.rova3, c.rez);
     if (error_pending()) return CommandEnd::check;

@@ -15,6 +15,7 @@
 #include "support/fortran_format.hpp"
 #include "support/help.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -71,7 +72,7 @@ constexpr std::array<const char*, 8> kDescriptions = {
 // The answer "?" to the option question lists the options; the question
 // is then asked again.
 void list_options(std::string_view /*prompt*/, std::string& /*rest*/) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, " The following options are available:");
   for (std::size_t k = 0; k < option_table().size(); ++k) {
     unit_write_line(out, concat({" ", option_table()[k], kDescriptions[k]}));
@@ -137,7 +138,7 @@ class StepCommand {
     typed_.clear();
     const i64 eq = w_[r3h::kCurrent];
     if (eq <= 0) return;
-    for (i64 c = w_[eq + eqw::kConditions]; c > 0; c = w_[c]) {
+    for (const i64 c : chain(w_, w_[eq + eqw::kConditions])) {
       if (w_[c + cnw::kStatus] == 1 && w_[c + cnw::kValueWord] == c + cnw::kValue) {
         typed_.push_back({c, loadr(c + cnw::kValue, w_)});
       }
@@ -153,7 +154,7 @@ class StepCommand {
     const i64 eq = w_[r3h::kCurrent];
     if (eq <= 0) return;
     for (const auto& [record, value] : typed_) {
-      for (i64 c = w_[eq + eqw::kConditions]; c > 0; c = w_[c]) {
+      for (const i64 c : chain(w_, w_[eq + eqw::kConditions])) {
         if (c != record || w_[c + cnw::kValueWord] != c + cnw::kValue) continue;
         const double now = loadr(c + cnw::kValue, w_);
         if (std::fabs(now - value) <= kRoundOff * std::max(std::fabs(now), std::fabs(value))) {
@@ -216,7 +217,7 @@ class StepCommand {
     }
     qbfxc(w_, 0);
     restore_axes();
-    unit_close(istfil[2]);
+    unit_close(istfil.unit);
     return CommandEnd::check;
   }
 
@@ -226,7 +227,7 @@ class StepCommand {
   // round-off only.
   CommandEnd tzero() {
     if (!start_store_file(c_, false)) return CommandEnd::check;
-    unit_close(istfil[2]);
+    unit_close(istfil.unit);
     keep_typed_values();
     qbtz1(rova3_console_state().line, pos_, 1, c_.store, w_, g_);
     restore_typed_values();
@@ -238,7 +239,7 @@ class StepCommand {
   // the calculation left them.
   CommandEnd paraequilibrium() {
     if (!start_store_file(c_, false)) return CommandEnd::check;
-    unit_close(istfil[2]);
+    unit_close(istfil.unit);
     qbpeq1(rova3_console_state().line, pos_, 1, c_.store, w_, g_);
     if (!error_pending()) c_.stored_results = 1;
     return CommandEnd::check;
@@ -256,7 +257,7 @@ class StepCommand {
   CommandEnd one_phase_options(i64 option) {
     const i64 eq = w_[r3h::kCurrent];
     i64 phases = 0;
-    for (i64 loc = eq > 0 ? w_[eq + eqw::kPhases] : 0; loc > 0; loc = w_[loc]) {
+    for (const i64 loc : chain(w_, eq > 0 ? w_[eq + eqw::kPhases] : 0)) {
       if (w_[loc + zpw::kStatus] >= -1) ++phases;
     }
     if (phases > kSeparatePhasesMax) {
@@ -278,7 +279,7 @@ class StepCommand {
     }
     qbfxc(w_, 0);
     restore_axes();
-    unit_close(istfil[2]);
+    unit_close(istfil.unit);
     return CommandEnd::check;
   }
 
@@ -330,7 +331,7 @@ class StepCommand {
     qbscq1(istep, static_cast<i64>(names.size()), names.data(), flag, nph, phases.data(), c_.store, w_,
            g_);
     restore_axes();
-    unit_close(istfil[2]);
+    unit_close(istfil.unit);
     return CommandEnd::check;
   }
 
@@ -360,7 +361,8 @@ class StepCommand {
     std::fill(st.line.begin(), st.line.end(), ' ');
     st.line.replace(0, 3, concat({" ,", letter}));
     pos_ = 1;
-    unit_write_line(sgteio[2], concat({" Step will start from axis value ", fmt_g(value, 14, 6)}));
+    unit_write_line(output_unit(),
+                    concat({" Step will start from axis value ", fmt_g(value, 14, 6)}));
     if (!store_start_point(c_, 0)) return false;
     if (pos_ + 2 > static_cast<i64>(st.line.size())) return false;
     pos_ += 2;

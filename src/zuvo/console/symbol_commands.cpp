@@ -5,6 +5,7 @@
 #include "support/error_state.hpp"
 #include "support/help.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "zuvo/console/console_answers.hpp"
@@ -42,7 +43,7 @@ CommandEnd delete_symbol(Rova3Call& c, i64& pos) {
 }
 
 CommandEnd list_symbols(Rova3Call& c, i64&) {
-  qwcofu(sgteio[2], c.rova3, c.rez);
+  qwcofu(output_unit(), c.rova3, c.rez);
   return CommandEnd::loop;
 }
 
@@ -73,9 +74,9 @@ CommandEnd evaluate_functions(Rova3Call& c, i64& pos) {
       continue;
     }
     if (item == "*") {
-      for (i64 s = w[r3h::kSymbols]; s > 0; s = w[s]) {
+      for (const i64 s : chain(w, w[r3h::kSymbols])) {
         if (w[s + syw::kKind] % 100 == syw::kTable) continue;
-        write_symbol_line(sgteio[2], s, w);
+        write_symbol_line(output_unit(), s, w);
       }
       return CommandEnd::check;
     }
@@ -86,7 +87,7 @@ CommandEnd evaluate_functions(Rova3Call& c, i64& pos) {
     }
     qeval(s, w, c.rez);
     if (error_pending()) return CommandEnd::check;
-    write_symbol_line(sgteio[2], s, w);
+    write_symbol_line(output_unit(), s, w);
   }
 }
 

@@ -349,8 +349,8 @@ void enter_internal(std::string& line, i64& pos, Ws w, Ws g) {
     if (trim_blanks(type) == o.type) found = &o;
   }
   if (found == nullptr) {
-    unit_write_line(sgteio[2], " Legal answer is an ordered Structurbericht:");
-    unit_write_line(sgteio[2], " B2, B19, B32, D03, D019, L10, L12, L21 or FP");
+    unit_write_line(output_unit(), " Legal answer is an ordered Structurbericht:");
+    unit_write_line(output_unit(), " B2, B19, B32, D03, D019, L10, L12, L21 or FP");
     return;
   }
   std::string name(kNameLength, ' ');
@@ -421,10 +421,10 @@ void qbensy(std::string& line, i64& pos, i64 mode, Ws w, Ws g) {
     }
   }
   if (error_pending() && mode == kModeCompile) {
-    unit_write_line(sgteio[2], "");
-    unit_write_line(sgteio[2],
+    unit_write_line(output_unit(), "");
+    unit_write_line(output_unit(),
                     " Hint: move the last function to the first equilibrium where it is used");
-    unit_write_line(sgteio[2], "");
+    unit_write_line(output_unit(), "");
   }
 }
 

@@ -28,7 +28,7 @@ void evaluate_all_symbols(Ws w, Ws g) {
   i64 flag = 0;
   qteval(flag, w, g);
   if (flag == 0) return;
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   unit_write_line(out, "");
   unit_write_line(out, " Warning: All functions are evaluated for this command and as there are");
   unit_write_line(out, " one or more functions with a derivative which may be irrelevant");

@@ -30,7 +30,7 @@ void qbtble(std::string& line, i64& pos, Ws w, Ws g, Ws store) {
   std::string file(kFileNameWidth, ' ');
   gparsd("Output file: ", line, pos, 1, file, "SCREEN", "", 0, filhlp);
   if (error_pending()) return;
-  i64 unit = sgteio[2];
+  i64 unit = output_unit();
   const bool screen = to_upper(trim_blanks(file)) == "SCREEN";
   if (!screen) {
     unit = next_file_unit();

@@ -8,6 +8,7 @@
 #include "support/help.hpp"
 #include "support/number_reading.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "zuvo/console/console_commands.hpp"
 #include "zuvo/console/console_state.hpp"
@@ -70,7 +71,7 @@ CommandEnd transfer_start_values(Rova3Call& c, i64& pos) {
   qseleq(current, w);
   if (error_pending()) return CommandEnd::check;
   const i64 eq = iqpreq(w);
-  for (i64 p = w[eq + eqw::kPhases]; p > 0; p = w[p]) {
+  for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     if (w[p + zpw::kStatus] < kStatusDormant) continue;
     qtrany(p, w, c.rez);
     if (error_pending()) return CommandEnd::check;

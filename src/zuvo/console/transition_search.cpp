@@ -20,6 +20,7 @@
 #include "support/error_state.hpp"
 #include "support/host_messages.hpp"
 #include "support/process_services.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/text_output.hpp"
 #include "support/units.hpp"
@@ -419,7 +420,7 @@ class TransitionSearch {
         bool listed = false;
         for (i64 m = 0; m < nin && !listed; ++m) listed = in_p[m] == from_p[k] && in_s[m] == from_s[k];
         if (listed) continue;
-        for (i64 rec = w_[eq_ + eqw::kPhases]; rec > 0; rec = w_[rec]) {
+        for (const i64 rec : chain(w_, w_[eq_ + eqw::kPhases])) {
           if (w_[rec + zpw::kPhase] != from_p[k] || w_[rec + zpw::kSet] != from_s[k]) continue;
           const double amount = loadr(rec + zpw::kAmount, w_);
           const double force = loadr(rec + zpw::kDrivingForce, w_);
@@ -438,8 +439,8 @@ class TransitionSearch {
     line.resize(line.size() + 40, ' ');
     wrinum(line, pos, 12, 0, value);
     line.resize(static_cast<std::size_t>(pos - 1));
-    logtofileandfirelogevent(sgteio[2], line);
-    logtofileandfirelogevent(sgteio[2], concat({name, kind}));
+    logtofileandfirelogevent(output_unit(), line);
+    logtofileandfirelogevent(output_unit(), concat({name, kind}));
   }
 
   bool set_again_;
@@ -484,7 +485,7 @@ void qsplitp(Ws w, Ws g) {
   if (eq <= 0) return;
   std::string previous;
   bool previous_stable = true;
-  for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, w[eq + eqw::kPhases])) {
     const i64 status = w[rec + zpw::kStatus];
     if (status < 0) continue;
     std::string text(27, ' ');
@@ -514,7 +515,7 @@ void qgphst(i64& records, i64& stable, i64* phases, i64* sets, Ws w) {
   stable = 0;
   const i64 eq = w[r3h::kCurrent];
   if (eq <= 0) return;
-  for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, w[eq + eqw::kPhases])) {
     ++records;
     if (loadr(rec + zpw::kAmount, w) > 0.0 && loadr(rec + zpw::kDrivingForce, w) >= 0.0) {
       phases[stable] = w[rec + zpw::kPhase];

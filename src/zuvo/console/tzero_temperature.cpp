@@ -15,6 +15,7 @@
 #include "support/help.hpp"
 #include "support/host_messages.hpp"
 #include "support/questions.hpp"
+#include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "support/workspace.hpp"
@@ -208,10 +209,10 @@ class TzeroStepping {
       if (ok) {
         w_[first_ + zpw::kStatus] = 1;
         w_[second_ + zpw::kStatus] = 1;
-        if (count == 0) qssave(sgteio[2], 0, w_, g_, store_);
-        if (!error_pending()) qssave(sgteio[2], 1, w_, g_, store_);
+        if (count == 0) qssave(output_unit(), 0, w_, g_, store_);
+        if (!error_pending()) qssave(output_unit(), 1, w_, g_, store_);
         if (error_pending()) return false;
-        unit_write_line(sgteio[2], concat({fmt_e(x, 15, 6, 1), fmt_f(t0, 15, 2)}));
+        unit_write_line(output_unit(), concat({fmt_e(x, 15, 6, 1), fmt_f(t0, 15, 2)}));
         ++count;
         last_t0 = t0;
         next = x + static_cast<double>(direction_) * step_;
@@ -273,7 +274,7 @@ class TzeroStepping {
 // Every other phase of status 0 or 1 is given `absent`.
 void mark_other_phases(i64 first, i64 second, i64 absent, Ws w) {
   const i64 eq = w[r3h::kCurrent];
-  for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, w[eq + eqw::kPhases])) {
     if (rec == first || rec == second) continue;
     const i64 s = w[rec + zpw::kStatus];
     if (s == 0 || s == 1) w[rec + zpw::kStatus] = absent;
@@ -282,7 +283,7 @@ void mark_other_phases(i64 first, i64 second, i64 absent, Ws w) {
 
 void unmark_phases(i64 absent, Ws w) {
   const i64 eq = w[r3h::kCurrent];
-  for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, w[eq + eqw::kPhases])) {
     if (w[rec + zpw::kStatus] == absent) w[rec + zpw::kStatus] = 0;
   }
 }
@@ -334,7 +335,7 @@ bool set_up_line_axis(i64 kind, i64 list, const char* routine, i64& axis, i64& c
 
 bool has_fixed_phase(Ws w) {
   const i64 eq = w[r3h::kCurrent];
-  for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, w[eq + eqw::kPhases])) {
     if (w[rec + zpw::kStatus] == kStatusFixed) return true;
   }
   return false;
@@ -351,7 +352,7 @@ bool ask_phase_record(std::string_view prompt, std::string& line, i64& pos, i64&
   qpname(trim_blanks(answer), phase, set, w, g);
   if (error_pending()) return false;
   const i64 eq = w[r3h::kCurrent];
-  for (i64 rec = w[eq + eqw::kPhases]; rec > 0; rec = w[rec]) {
+  for (const i64 rec : chain(w, w[eq + eqw::kPhases])) {
     if (w[rec + zpw::kPhase] == phase && w[rec + zpw::kSet] == set) record = rec;
   }
   return true;
@@ -359,11 +360,11 @@ bool ask_phase_record(std::string_view prompt, std::string& line, i64& pos, i64&
 
 void append_store_file(Ws store) {
   const std::string name(trim_blanks(sstfil.current));
-  fsopen(istfil[2], name, istfil[3]);
-  if (!error_pending()) fsaddw(istfil[2], 3, store);
-  unit_close(istfil[2]);
+  fsopen(istfil.unit, name, istfil.file_type);
+  if (!error_pending()) fsaddw(istfil.unit, 3, store);
+  unit_close(istfil.unit);
   if (error_pending()) return;
-  logtofileandfirelogevent(sgteio[2], concat({" *** Buffer savend on file ", name}));
+  logtofileandfirelogevent(output_unit(), concat({" *** Buffer savend on file ", name}));
 }
 
 bool tzero_search(double start, double first_step, const TzeroDifference& difference,
@@ -426,7 +427,7 @@ void qbtz2(i64 first, i64 second, i64 stepping, double& t0, Ws store, Ws w, Ws g
 }
 
 void qbtz1(std::string& line, i64& pos, i64 stepping, Ws store, Ws w, Ws g) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   if (stepping == 0) {
     unit_write_line(out, "");
     unit_write_line(out, "This command calculates the temperature when two phases have the same Gibbs");

@@ -9,6 +9,7 @@
 #include "rez/console/console.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
+#include "support/record_chain.hpp"
 #include "support/text_output.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -350,7 +351,7 @@ void qwthed(i64 unit, i64 table, i64 row, i64 /*flag*/, i64& count, i64 digits, 
   const i64 symbol = std::abs(table);
   const i64 f = w[symbol + syw::kFunction];
   const i64 value_row = row == 0 ? 0 : digits;
-  for (i64 a = f > 0 ? w[f + fnw::kArguments] : 0; a > 0; a = w[a]) {
+  for (const i64 a : chain(w, f > 0 ? w[f + fnw::kArguments] : 0)) {
     const i64 code = w[a + fnw::kCode];
     if (code != 0) {
       qwastv(line, pos, count, 1, value_row, w[a + fnw::kDenominator], code, w.at(a + fnw::kIndices),
@@ -372,7 +373,7 @@ void qwthed(i64 unit, i64 table, i64 row, i64 /*flag*/, i64& count, i64 digits, 
     qconsw(s, line, pos, w);
     qdelmw(-qdel::kComma, line, pos);
   }
-  const i64 right = unit == sgteio[2] ? 79 : lens(line) + 3;
+  const i64 right = unit == output_unit() ? 79 : lens(line) + 3;
   bwrice(unit, 0, 2, right, '@', line);
   if (row == 0) qtbos[1] = count;
 }

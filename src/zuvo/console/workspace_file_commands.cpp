@@ -71,8 +71,8 @@ void set_store_names(const std::string& current) {
 // The overwrite check: true when the save may go on.
 bool may_overwrite(const std::string& name, i64& pos) {
   Rova3ConsoleState& st = rova3_console_state();
-  const i64 unit = istfil[2];
-  fsopen(unit, name, istfil[3]);
+  const i64 unit = istfil.unit;
+  fsopen(unit, name, istfil.file_type);
   if (error_pending()) {
     // No save file there (or one of another kind): it is replaced unasked.
     reserr();
@@ -83,7 +83,7 @@ bool may_overwrite(const std::string& name, i64& pos) {
   unit_close(unit);
   std::string answer(80, ' ');
   if (stored_results) {
-    const i64 out = sgteio[2];
+    const i64 out = output_unit();
     unit_write_line(out, "");
     unit_write_line(out, " This file contains results from a previous STEP or MAP command.");
     unit_write_line(out, " The SAVE command will save the current status of the program but destroy");
@@ -102,11 +102,11 @@ bool may_overwrite(const std::string& name, i64& pos) {
 // The save itself; the first error ends it, what was written stays.
 void write_save_file(Rova3Call& c, const std::string& name) {
   Rova3ConsoleState& st = rova3_console_state();
-  const i64 unit = istfil[2];
+  const i64 unit = istfil.unit;
   qsacnd(st.savcond, c.rova3, c.rez);
   if (error_pending()) return;
-  fsinit(unit, name, istfil[3]);
-  if (!error_pending()) fsopen(unit, name, istfil[3]);
+  fsinit(unit, name, istfil.file_type);
+  if (!error_pending()) fsopen(unit, name, istfil.file_type);
   if (error_pending()) return;
   drop_initial_equilibria(c.rova3);
   c.rova3[kDiagramMark] = 0;
@@ -129,7 +129,7 @@ void write_save_file(Rova3Call& c, const std::string& name) {
 // The version refusal: the message, then a fresh module over the current
 // REZ data; no error stays.
 CommandEnd refuse_version(Rova3Call& c, i64 old_version, i64 file_version, i64 old_size) {
-  const i64 unit = istfil[2];
+  const i64 unit = istfil.unit;
   std::string message = concat(
       {"Wrong version of zuvo workspace on file.", " Was ", fmt_i(old_version, 4), " is ",
        fmt_i(file_version, 4), " size was: ", fmt_i(old_size, 9), " is ",
@@ -140,7 +140,7 @@ CommandEnd refuse_version(Rova3Call& c, i64 old_version, i64 file_version, i64 o
     message += list_directed({" Unit= ", unit, " not opened "});
   }
   unit_close(unit);
-  logtofileandfireexception(sgteio[2], message);
+  logtofileandfireexception(output_unit(), message);
   sstfil.current = sstfil.default_name;
   const CommandEnd end = reinitiate_module(c);
   return end == CommandEnd::check && !error_pending() ? CommandEnd::loop : end;
@@ -150,7 +150,7 @@ CommandEnd refuse_version(Rova3Call& c, i64 old_version, i64 file_version, i64 o
 // words in use only (the saved words behind them are free space); a
 // missing entry is a damaged file.
 bool read_list_copy(i64 list, i64 capacity, std::vector<i64>& copy, i64& used) {
-  if (read_first_entry_in_use(istfil[2], list, capacity, copy, used)) return true;
+  if (read_first_entry_in_use(istfil.unit, list, capacity, copy, used)) return true;
   if (!error_pending()) st2err(1640, "FSREAD", "FILE SYSTEM ERROR");
   return false;
 }
@@ -196,7 +196,7 @@ CommandEnd save_workspaces(Rova3Call& c, i64& pos) {
          filhlp);
   if (is_none(answer)) {
     reserr();
-    istfil[1] = 0;
+    istfil.in_use = 0;
     set_store_names("NONE");
     return CommandEnd::loop;
   }
@@ -215,7 +215,7 @@ bool save_for_diagram(Rova3Call& c, i64& pos) {
          trim_blanks(sstfil.extension), 1, filhlp);
   if (is_none(answer)) {
     reserr();
-    istfil[1] = 0;
+    istfil.in_use = 0;
     set_store_names("NONE");
     return true;
   }
@@ -228,9 +228,9 @@ bool save_for_diagram(Rova3Call& c, i64& pos) {
 
 bool start_store_file(Rova3Call& c, bool count_freedom) {
   Rova3ConsoleState& st = rova3_console_state();
-  const i64 unit = istfil[2];
+  const i64 unit = istfil.unit;
   // The answer NONE asked for no file: the results stay in memory.
-  if (st.inifil == 0 && istfil[1] != 0) {
+  if (st.inifil == 0 && istfil.in_use != 0) {
     if (count_freedom && iqfri(c.rova3) != 0) {
       set_p_and_or_system_size_if_missing(iqfri(c.rova3), c.rova3, c.rez);
       if (!error_pending() && iqfri(c.rova3) != 0) {
@@ -240,8 +240,8 @@ bool start_store_file(Rova3Call& c, bool count_freedom) {
     }
     const std::string name(trim_blanks(sstfil.current));
     qsacnd(st.savcond, c.rova3, c.rez);
-    if (!error_pending()) fsinit(unit, name, istfil[3]);
-    if (!error_pending()) fsopen(unit, name, istfil[3]);
+    if (!error_pending()) fsinit(unit, name, istfil.file_type);
+    if (!error_pending()) fsopen(unit, name, istfil.file_type);
     if (!error_pending()) fsaddw(unit, 1, c.rova3);
     if (!error_pending()) fsaddw(unit, 2, c.rez);
     if (!error_pending()) {
@@ -267,7 +267,7 @@ CommandEnd read_workspaces(Rova3Call& c, i64& pos) {
          filhlp);
   if (is_none(answer)) {
     reserr();
-    istfil[1] = 0;
+    istfil.in_use = 0;
     std::string none = fixed_width("NONE", kNameWidth);
     fxdflt(none, trim_blanks(sstfil.extension));
     set_store_names(std::string(trim_blanks(none)));
@@ -279,8 +279,8 @@ CommandEnd read_workspaces(Rova3Call& c, i64& pos) {
   std::error_code ec;
   if (!std::filesystem::exists(name, ec)) name = expanded_name(name);
   sstfil.current = fixed_width(name, 256);
-  const i64 unit = istfil[2];
-  fsopen(unit, name, istfil[3]);
+  const i64 unit = istfil.unit;
+  fsopen(unit, name, istfil.file_type);
   if (error_pending()) {
     unit_close(unit);
     sstfil.current = sstfil.default_name;

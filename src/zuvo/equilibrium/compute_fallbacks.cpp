@@ -186,7 +186,7 @@ class Qbce2 {
       fail("DEGREES OF FREEDOM NOT ZERO");
       return false;
     }
-    t_condition_ = qkod[9] != 0;
+    t_condition_ = qkod.temperature_status != 0;
     qpfind(t_record_, 1, 0, w_);
     if (error_pending()) return false;
     if (!t_condition_) t_start_ = real(w_, t_record_ + ptw::kValue);

@@ -11,7 +11,7 @@ namespace vn {
 
 bool chkdat(std::string_view element) {
   const std::string wanted = to_upper(trim_blanks(element));
-  for (i64 k = 1; k <= tdbiii[1]; ++k) {
+  for (i64 k = 1; k <= tdbiii.elements; ++k) {
     if (trim_blanks(tdbnm1[k]) == wanted) return true;
   }
   const i64 out = output_unit();

@@ -48,41 +48,41 @@ void log_new_condition(const char* text) {
 i64 iqfri(Ws w) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return -99;
-  for (i64 k = 1; k <= 10; ++k) qkod[k] = 0;
+  qkod = QkodBlock{};
   for (const i64 p : chain(w, w[eq + eqw::kPotentials])) {
-    if (w[p + ptw::kStatus] == 0) ++qkod[4];
+    if (w[p + ptw::kStatus] == 0) ++qkod.free_potentials;
   }
   for (const i64 c : chain(w, w[eq + eqw::kConditions])) {
     if (w[c + cnw::kStatus] != 1) continue;
-    ++qkod[5];
+    ++qkod.active_conditions;
     const i64 code = w[c + cnw::kCode];
     if (code <= 9) {
-      ++qkod[6];
+      ++qkod.potential_conditions;
     } else if (code > 10) {
-      if (code % 10 == 1) ++qkod[7];
-      if (code % 10 < 5) ++qkod[8];
+      if (code % 10 == 1) ++qkod.total_conditions;
+      if (code % 10 < 5) ++qkod.low_digit_conditions;
     }
   }
   for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
     const i64 status = w[p + zpw::kStatus];
     if (status == 1) {
-      ++qkod[2];
-      w[p + zpw::kStablePosition] = qkod[2];
+      ++qkod.entered_phases;
+      w[p + zpw::kStablePosition] = qkod.entered_phases;
     }
-    if (status > 0) ++qkod[3];
+    if (status > 0) ++qkod.phases_in_set;
   }
-  qkod[1] = qkod[3] - qkod[2];
-  w[eq + eqw::kFreePotentials] = qkod[4];
-  w[eq + eqw::kStablePhases] = qkod[2];
-  w[eq + eqw::kPositivePhases] = qkod[3];
-  w[eq + eqw::kActiveConditions] = qkod[5];
+  qkod.fixed_phases = qkod.phases_in_set - qkod.entered_phases;
+  w[eq + eqw::kFreePotentials] = qkod.free_potentials;
+  w[eq + eqw::kStablePhases] = qkod.entered_phases;
+  w[eq + eqw::kPositivePhases] = qkod.phases_in_set;
+  w[eq + eqw::kActiveConditions] = qkod.active_conditions;
   i64 t = 0;
   qpfind(t, 1, 0, w);
-  if (t != 0) qkod[9] = w[t + ptw::kStatus];
+  if (t != 0) qkod.temperature_status = w[t + ptw::kStatus];
   i64 p = 0;
   qpfind(p, 2, 0, w);
-  if (p != 0) qkod[10] = w[p + ptw::kStatus];
-  return qkod[4] - qkod[5] - qkod[1];
+  if (p != 0) qkod.pressure_status = w[p + ptw::kStatus];
+  return qkod.free_potentials - qkod.active_conditions - qkod.fixed_phases;
 }
 
 bool system_size_condition_exists(Ws w) {
@@ -100,7 +100,7 @@ void create_condition_with_no_parameters(i64 code, double value, Ws w, Ws g) {
 }
 
 void set_p_and_or_system_size_if_missing(i64 dof, Ws w, Ws g) {
-  if (dof > 0 && qkod[10] == 0) {
+  if (dof > 0 && qkod.pressure_status == 0) {
     log_new_condition("Creating condition P=1E5");
     create_condition_with_no_parameters(PRESSURE_INDEX_CODE, DEFAULT_PRESSURE, w, g);
     qcomix(w, g);

@@ -6,13 +6,19 @@
 
 namespace vn {
 
-// Counts of the current equilibrium left by iqfri: 1 phases with a fixed
-// amount, 2 phases with a variable amount (status 1), 3 phases in the set,
-// 4 free potentials, 5 active conditions, 6 active conditions on potentials
-// (code at most 9), 7 active conditions on totals (code above 10 ending in
-// 1), 8 active conditions with a last digit below 5 (code above 10), 9 and
-// 10 the fixed-flags of T and P.
-using QkodBlock = WordBlock<10>;
+// Counts of the current equilibrium left by iqfri.
+struct QkodBlock {
+  i64 fixed_phases = 0;    // phases in the set with a fixed amount
+  i64 entered_phases = 0;  // phases with a variable amount (status 1)
+  i64 phases_in_set = 0;   // phases of status above 0
+  i64 free_potentials = 0;
+  i64 active_conditions = 0;
+  i64 potential_conditions = 0;  // active, code at most 9
+  i64 total_conditions = 0;      // active, code above 10 ending in 1
+  i64 low_digit_conditions = 0;  // active, code above 10, last digit below 5
+  i64 temperature_status = 0;    // the status of T (non-zero: fixed)
+  i64 pressure_status = 0;       // the status of P (non-zero: fixed)
+};
 extern QkodBlock qkod;
 
 // Degrees of freedom of the current equilibrium: free potentials less

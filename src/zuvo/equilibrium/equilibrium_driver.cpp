@@ -79,7 +79,7 @@ i64 pending_code() {
 // potentials less the potential conditions: each time the status-1 phase
 // with the smallest amount (the later one of equal amounts).
 bool trim_initial_phase_set(i64 eq, Ws w) {
-  const i64 surplus = qkod[3] - (qkod[4] - qkod[6]);
+  const i64 surplus = qkod.phases_in_set - (qkod.free_potentials - qkod.potential_conditions);
   for (i64 k = 0; k < surplus; ++k) {
     i64 smallest = 0;
     double least = 1.0e30;
@@ -222,7 +222,7 @@ Next choose_phase_to_leave(DriverState& s, i64 added, Ws w, Ws g) {
 // of the system: take it out and find a phase set that converges.
 Next remove_phase(DriverState& s, i64 removed, Ws w, Ws g) {
   iqfri(w);
-  if (!(qkod[7] > 0 && qkod[2] > 1)) return Next::kIterate;
+  if (!(qkod.total_conditions > 0 && qkod.entered_phases > 1)) return Next::kIterate;
   set_phase(removed, 0, 0.0, w);
   i64 add = 0;
   i64 remove = 0;
@@ -346,7 +346,7 @@ void run_equilibrium_driver(i64 mode, i64& result, const DriverForm& form, Ws w,
   i64 output_level = 0;
   qnewva(unconverged, output_level, 0.0, w, g);
   if (error_pending()) return;
-  if (qkod[7] > 0 && qkod[2] == 0) {
+  if (qkod.total_conditions > 0 && qkod.entered_phases == 0) {
     st2err(1609, "QEQUIL", "NO PHASE WITH VARIABLE AMOUNT, PLEASE USE SET_ALL_START_VAL");
     return;
   }
@@ -421,7 +421,7 @@ void run_equilibrium_driver(i64 mode, i64& result, const DriverForm& form, Ws w,
     }
     set_phase(add, 1, QSMALL, w);
     iqfri(w);
-    bool must_leave = qkod[3] > qkod[4] - qkod[6];
+    bool must_leave = qkod.phases_in_set > qkod.free_potentials - qkod.potential_conditions;
     if (!must_leave) {
       i64 dependent = 0;
       i64 inconsistent = 0;
@@ -464,11 +464,11 @@ void qdepeq(i64& dependent, i64& inconsistent, i64 selection, i64 potential_rows
   if (eq == 0) return;
   const double tolerance = 0.01 * loadr(r3h::kAccuracy, w);
   i64 phases = 0;
-  if (selection == 1) phases = qkod[2];
-  if (selection == 2) phases = qkod[1];
-  if (selection == 3) phases = qkod[3];
-  const i64 rows = phases + (potential_rows == 1 ? qkod[6] : 0);
-  const i64 columns = qkod[4];
+  if (selection == 1) phases = qkod.entered_phases;
+  if (selection == 2) phases = qkod.fixed_phases;
+  if (selection == 3) phases = qkod.phases_in_set;
+  const i64 rows = phases + (potential_rows == 1 ? qkod.potential_conditions : 0);
+  const i64 columns = qkod.free_potentials;
   if (rows > kSystemDimension || columns > kSystemDimension) return;
   // Only the rows in use are cleared: the whole system is 2 MB.
   for (i64 column = 1; column <= kSystemDimension; ++column) {

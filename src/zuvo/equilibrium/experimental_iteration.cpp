@@ -121,7 +121,7 @@ void findbestphasetoadd(i64& record, Ws w, Ws g) {
   if (eq == 0) return;
   iqfri(w);
   if (error_pending()) return;
-  if (qkod[3] >= qkod[4] - qkod[6]) {
+  if (qkod.phases_in_set >= qkod.free_potentials - qkod.potential_conditions) {
     // No room: the largest stored force, whatever its sign.
     double best = 0.0;
     for (const i64 p : chain(w, w[eq + eqw::kPhases])) {

@@ -106,7 +106,7 @@ bool ideal_form(i64 phase, Ws g) {
   return model != kDebyeHuckelModel && model != kHkfModel;
 }
 
-bool t_free() { return qkod[9] == 0; }
-bool p_free() { return qkod[10] == 0; }
+bool t_free() { return qkod.temperature_status == 0; }
+bool p_free() { return qkod.pressure_status == 0; }
 
 }  // namespace vn::iteration

@@ -84,7 +84,7 @@ inline bool is_vacancy(i64 species) {
 // routine's name so that the calculation is abandoned.
 void internal_stop(std::string_view routine, std::string_view text);
 
-// T and P are free (COMMON qkod words 9 and 10 are 0).
+// T and P are free (qkod.temperature_status and qkod.pressure_status are 0).
 bool t_free();
 bool p_free();
 

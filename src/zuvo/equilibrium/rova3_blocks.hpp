@@ -39,13 +39,11 @@ struct IedensBlock {
 };
 extern IedensBlock iedens;
 
-// The result-store file: in-use flag, unit and file-type code.
-struct IstfilBlock : WordBlock<3> {
-  IstfilBlock() {
-    w[0] = 1;
-    w[1] = 37;
-    w[2] = 492;
-  }
+// The result-store file.
+struct IstfilBlock {
+  i64 in_use = 1;
+  i64 unit = 37;
+  i64 file_type = 492;
 };
 extern IstfilBlock istfil;
 

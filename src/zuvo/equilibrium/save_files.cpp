@@ -726,9 +726,9 @@ bool read_next_entry_copy(i64 unit, i64 list, i64 capacity, std::vector<i64>& co
 }
 
 void qtwrit(Ws w, Ws g) {
-  const i64 unit = istfil[2];
+  const i64 unit = istfil.unit;
   const std::string name(trim_blanks(sstfil.default_name));
-  fsopen(unit, name, istfil[3]);
+  fsopen(unit, name, istfil.file_type);
   if (!error_pending()) fsaddw(unit, 1, w);
   if (!error_pending()) fsaddw(unit, 2, g);
   if (!error_pending()) save_state_from_vez6(unit, 2);
@@ -739,9 +739,9 @@ void qtwrit(Ws w, Ws g) {
 }
 
 void qtread(Ws w, Ws g) {
-  const i64 unit = istfil[2];
+  const i64 unit = istfil.unit;
   const std::string name(trim_blanks(sstfil.default_name));
-  fsopen(unit, name, istfil[3]);
+  fsopen(unit, name, istfil.file_type);
   // Both workspaces are read and checked before either is replaced.
   std::vector<i64> zuvo;
   std::vector<i64> rez;

@@ -34,7 +34,7 @@ void qthisss(i64 loc, i64 interval, i64& counter, i64& flag, i64& add, i64& remo
     st2err(1607, "QTHISS", "DEGREES OF FREEDOM NOT EQUAL TO ZERO");
     return;
   }
-  if (qkod[3] > qkod[4] - qkod[6]) {
+  if (qkod.phases_in_set > qkod.free_potentials - qkod.potential_conditions) {
     st2err(1612, "QTHISS", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
     return;
   }

@@ -202,7 +202,7 @@ i64 apply_step(bool step_control, double factor, bool debug, Ws w, Ws g) {
 
 bool open_pass(Ws w, Ws g) {
   if (!conditions_complete(w, g)) return false;
-  if (qkod[3] > qkod[4] - qkod[6]) {
+  if (qkod.phases_in_set > qkod.free_potentials - qkod.potential_conditions) {
     st2err(1612, "QTHISS", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
     const std::string text =
         std::string("QTHISS: TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA") + '\0';

@@ -341,7 +341,7 @@ void bqtstv(std::string& /*line*/, i64& /*pos*/, i64 eq, i64 mode, Ws w, Ws g) {
     for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
       if (w[p + zpw::kStatus] == 2) ++fixed;
     }
-    if (fixed > 0 && fixed >= qkod[4] - qkod[6]) {
+    if (fixed > 0 && fixed >= qkod.free_potentials - qkod.potential_conditions) {
       message(mode, "Old start values kept");
       return;
     }
@@ -379,7 +379,7 @@ void bqtstv(std::string& /*line*/, i64& /*pos*/, i64 eq, i64 mode, Ws w, Ws g) {
   iqfri(w);
   if (error_pending()) return;
   for (const i64 p : {best, second}) {
-    if (p == 0 || (p == second && qkod[8] < 2)) continue;
+    if (p == 0 || (p == second && qkod.low_digit_conditions < 2)) continue;
     if (w[p + zpw::kStatus] == 0) qphsts(w[p + zpw::kPhase], w[p + zpw::kSet], 1, 1.0, w, g);
     if (error_pending()) return;
   }
@@ -498,7 +498,7 @@ void qbstrt(i64 mode, Ws w, Ws g) {
   if (error_pending()) return;
   // The answers of qstart: the current value for each free potential (an
   // empty field), then "F" for the automatic start values.
-  const i64 fixed = (qkod[9] != 0 ? 1 : 0) + (qkod[10] != 0 ? 1 : 0);
+  const i64 fixed = (qkod.temperature_status != 0 ? 1 : 0) + (qkod.pressure_status != 0 ? 1 : 0);
   std::string line = fixed_width(fixed == 2 ? " F" : fixed == 1 ? " , F" : " , , F", 7);
   i64 pos = 0;
   qstart(line, pos, mode, w, g);

@@ -296,8 +296,10 @@ void qvdcal(i64 mode, i64 condition, i64 code, const i64* indices, double& value
     qcomix(w, g);
     if (error_pending()) return;
     if (!conditions_complete(w, g)) return;
-    if (qkod[7] > 0 && qkod[2] == 0) return raise(1609, "QVDCAL", "NO PHASE WITH VARIABLE AMOUNT");
-    if (!testb(kKeepPhaseSetBit, w.at(r3h::kOptions)) && qkod[4] - qkod[6] < qkod[3]) {
+    if (qkod.total_conditions > 0 && qkod.entered_phases == 0)
+      return raise(1609, "QVDCAL", "NO PHASE WITH VARIABLE AMOUNT");
+    if (!testb(kKeepPhaseSetBit, w.at(r3h::kOptions)) &&
+        qkod.free_potentials - qkod.potential_conditions < qkod.phases_in_set) {
       return raise(1612, "QVDCAL", "TOO MANY PHASES ARE TAKING PART IN EQUILIBRIA");
     }
     qtpini(eq, w, g);

@@ -363,7 +363,7 @@ bool Amender::extract(i64 r) {
 }
 
 void Amender::finish() {
-  if (store_file_) unit_close(istfil[2]);
+  if (store_file_) unit_close(istfil.unit);
   if (list_file_) unit_close(sgteio[5]);
   if (extracted_) return;
   // The command's own error stays the one reported.
@@ -389,13 +389,13 @@ void Amender::run() {
   heading();
   axes_ = axis_conditions(w_);
 
-  if (istfil[1] == 0) {
+  if (istfil.in_use == 0) {
     process_block(1);
     finish();
     return;
   }
-  const i64 unit = istfil[2];
-  fsopen(unit, trim_blanks(sstfil.current), istfil[3]);
+  const i64 unit = istfil.unit;
+  fsopen(unit, trim_blanks(sstfil.current), istfil.file_type);
   store_file_ = true;
   if (error_pending()) {
     finish();

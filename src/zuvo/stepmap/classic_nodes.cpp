@@ -485,7 +485,8 @@ i64 exits_case_a(NodeRun& r) {
   if (qdtyp[1] != 1) return exits_in_plane(r);
   iqfri(w);
   if (error_pending()) return 2;
-  if (qkod[4] - qkod[6] != qkod[3]) return exits_isopleth_line(r);
+  if (qkod.free_potentials - qkod.potential_conditions != qkod.phases_in_set)
+    return exits_isopleth_line(r);
   return exits_invariant(r);
 }
 

@@ -343,7 +343,7 @@ Stored store_points(Call& c, i64 free, double xb, bool at_boundary) {
   qaxval(w, g);
   iqfri(w);
   if (error_pending()) return Stored::End;
-  const i64 e = qdtyp[2] + qkod[4] - qkod[6] - qkod[3];
+  const i64 e = qdtyp[2] + qkod.free_potentials - qkod.potential_conditions - qkod.phases_in_set;
   if (free >= 1 && e > 0) {
     if (at_boundary) {
       cl_set_value(free, xb, w);
@@ -627,7 +627,7 @@ Next one_initial(Call& c) {
       for (i64 i = 1; i <= cl_axes(); ++i) {
         if (w[cl_axis(i) + axw::kCode] > 10) ++u;
       }
-      const i64 h = qkod[4] - qkod[1] - qkod[6];
+      const i64 h = qkod.free_potentials - qkod.fixed_phases - qkod.potential_conditions;
       if (h > u) {
         qdtyp[1] = 1;
         c.changes = 0;
@@ -652,7 +652,7 @@ Next one_initial(Call& c) {
     }
     if (add <= 0 && remove <= 0) {
       iqfri(w);
-      bool step = qdtyp[1] == 1 || step_flag || qkod[2] - qkod[1] < cl_axes();
+      bool step = qdtyp[1] == 1 || step_flag || qkod.entered_phases - qkod.fixed_phases < cl_axes();
       if (!step) {
         std::array<i64, kStartPointPhases> now{};
         const i64 n = cl_positive_records(now, w);

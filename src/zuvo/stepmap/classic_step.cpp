@@ -558,7 +558,7 @@ void qbxstp(i64& nstep, i64& kax, double& dax, double& fact, i64& kmode, Ws w, W
     st.nomore = 0;
     st.lastax = k;
     iqfri(w);
-    st.nya = qispax[1] == 2 && qkod[1] > 1 ? -1 : 0;
+    st.nya = qispax[1] == 2 && qkod.fixed_phases > 1 ? -1 : 0;
   }
   if (kabort("QBXSTP") == 1) {
     nstep = 0;

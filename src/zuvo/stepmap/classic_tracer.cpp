@@ -642,10 +642,10 @@ Cl finish(ClRun& r) {
   i64 code = 0;
   sg1err(code);
   reserr();
-  if (istfil[1] >= 1) {
-    const i64 unit = istfil[2];
+  if (istfil.in_use >= 1) {
+    const i64 unit = istfil.unit;
     const std::string name(trim_blanks(sstfil.current));
-    fsopen(unit, name, istfil[3]);
+    fsopen(unit, name, istfil.file_type);
     if (!error_pending()) fsaddw(unit, kStartList, r.store);
     unit_close(unit);
     if (!error_pending()) {

@@ -120,7 +120,7 @@ void qmpsexy(double x1, double x2, const i64* codes, Ws /*store*/, Ws w, Ws g) {
       qequil(0, result, w, g);
     }
   }
-  sgteio[2] = output;
+  set_output_unit(output);
   if (error_pending()) return;
   for (i64 k = 0; k < 4 && codes[k] != 0 && !error_pending(); ++k) qbseql(kInitialList, codes[k], w, g);
 }

@@ -208,7 +208,7 @@ class StartPointSearch {
     if (iqfri(w_) != 0) return false;
     i64 u = 1;
     for (i64 k = 1; k <= qispax[1]; ++k) u += axis_code(k, w_) >= 11 ? 1 : 0;
-    const i64 h = qkod[4] - qkod[1] - qkod[6];
+    const i64 h = qkod.free_potentials - qkod.fixed_phases - qkod.potential_conditions;
     if (u < h) {
       qdtyp[1] = 1;
       if (qispax[1] != 2) {
@@ -458,7 +458,7 @@ class StartPointSearch {
       if (k != free_axis_ && direction(k, w_) != 0) return Outcome::Next;
     }
     iqfri(w_);
-    const i64 o = qdtyp[2] + qkod[4] - qkod[3] - qkod[6];
+    const i64 o = qdtyp[2] + qkod.free_potentials - qkod.phases_in_set - qkod.potential_conditions;
     if (free_axis_ > 0 && o >= 1) return store_both_ways() ? Outcome::Next : Outcome::Early;
     if (free_axis_ == 0) return Outcome::Next;
     return qdtyp[1] == 1 ? isopleth_points() : tie_line_points();
@@ -656,7 +656,7 @@ void qmpsteq(Ws /*store*/, Ws w, Ws g) {
   }
   if (after_failure) {
     noadd = 0;
-    if (istfil[2] > 0 && !reload_workspace_from_store_file(w, g)) return;
+    if (istfil.unit > 0 && !reload_workspace_from_store_file(w, g)) return;
     st2err(1674, "QORMAP", "FAILED TO GENERATE START POINTS");
     return;
   }

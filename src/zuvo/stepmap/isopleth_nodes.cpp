@@ -371,7 +371,7 @@ void qipnode(i64 nodest, i64 newph, i64 igone, i64 iax, i64& line, i64& ieq, i64
   ++line;
 
   iqfri(w);
-  const bool invariant = iqphfix(&qkod[1], w, g) == qkod[3];
+  const bool invariant = iqphfix(&qkod.fixed_phases, w, g) == qkod.phases_in_set;
   if (invariant) {
     status(changing, w) = 1;
     status(zero, w) = 1;

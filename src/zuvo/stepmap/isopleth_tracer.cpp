@@ -157,7 +157,7 @@ IsoLabel attempt(IsoRun& r) {
   qcwrec(w, g);
   if (!error_pending()) qiniid(w, g);
   if (error_pending()) return IsoLabel::Finish;
-  if (istfil[1] >= 1 && s.line > 1) {
+  if (istfil.in_use >= 1 && s.line > 1) {
     if (!append_store_to_file(r.store, w, g, false)) return IsoLabel::Return;
     qsinit(r.store[2], r.store);
   }
@@ -610,15 +610,15 @@ IsoLabel finish(IsoRun& r) {
   std::string message(80, ' ');
   sg3err(code, routine, message);
   reserr();
-  if (istfil[1] >= 1) {
+  if (istfil.in_use >= 1) {
     if (!append_store_to_file(r.store, w, g, true)) return IsoLabel::Return;
     if (code == 0) {
       // The ROVA-3 workspace as it was at the start of the MAP, read into a
       // scratch copy and taken over only when it is a workspace of the
       // live one's size.
-      const i64 unit = istfil[2];
+      const i64 unit = istfil.unit;
       std::vector<i64> scratch(&w[1], &w[1] + w[2]);
-      fsopen(unit, trim_blanks(sstfil.current), istfil[3]);
+      fsopen(unit, trim_blanks(sstfil.current), istfil.file_type);
       i64 mode = 0;
       i64 entry = 0;
       i64 flag = 0;

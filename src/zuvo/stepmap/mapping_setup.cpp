@@ -160,7 +160,7 @@ bool tie_line_test(Ws w, Ws g) {
   iqfri(w);
   if (error_pending()) return false;
   const i64 j = 1 + extensive_axes(w);
-  const i64 h = qkod[4] - qkod[6] - qkod[1];
+  const i64 h = qkod.free_potentials - qkod.potential_conditions - qkod.fixed_phases;
   qdtyp[1] = h <= j ? 0 : 1;
   if (qdtyp[1] == 1) {
     if (qispax[1] != 2) {
@@ -378,10 +378,10 @@ void qmjcax2(Ws /*mapkod*/, Ws /*store*/, Ws w, Ws g) {
 }
 
 bool start_store_file(Ws w, Ws g) {
-  const i64 unit = istfil[2];
+  const i64 unit = istfil.unit;
   const std::string name(trim_blanks(sstfil.current));
-  fsinit(unit, name, istfil[3]);
-  if (!error_pending()) fsopen(unit, name, istfil[3]);
+  fsinit(unit, name, istfil.file_type);
+  if (!error_pending()) fsopen(unit, name, istfil.file_type);
   if (!error_pending()) fsaddw(unit, 1, w);
   if (!error_pending()) fsaddw(unit, 2, g);
   if (!error_pending()) save_state_from_vez6(unit, 2);

@@ -590,11 +590,11 @@ void end_run(bool normal_end, Ws store, Ws w, Ws g) {
     select(st.main, w);
     reserr();
   }
-  if (istfil[1] == 1) {
+  if (istfil.in_use == 1) {
     const std::string name(trim_blanks(sstfil.current));
-    fsopen(istfil[2], name, istfil[3]);
-    if (!error_pending()) fsaddw(istfil[2], 3, store);
-    unit_close(istfil[2]);
+    fsopen(istfil.unit, name, istfil.file_type);
+    if (!error_pending()) fsaddw(istfil.unit, 3, store);
+    unit_close(istfil.unit);
     if (!error_pending()) {
       logtofileandfirelogevent(output_unit(), concat({"*** Buffer saved on file: ", name}));
       if (normal_end) {

@@ -202,7 +202,7 @@ void qbsnexd(i64& lphn, i64 lphx, Ws store, Ws w, Ws g) {
       return;
     }
     iqfri(w);
-    if (qkod[4] - qkod[6] - qkod[3] < 0) {
+    if (qkod.free_potentials - qkod.potential_conditions - qkod.phases_in_set < 0) {
       pairs_at_node(store, w, g, eq, node);
       return;
     }

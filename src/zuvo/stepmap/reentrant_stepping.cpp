@@ -222,7 +222,7 @@ Go locate_appearance(i64 p, bool from_gap) {
       iqfri(w);
       log_line("jump 12");
       set_status(w, p, 0);
-      if (qkod[8] < qkod[3]) {
+      if (qkod.low_digit_conditions < qkod.phases_in_set) {
         const i64 last = last_stored_point(rs.s);
         if (last > 0 && load_point(rs.s, last)) {
           restore_direction(d);
@@ -245,7 +245,8 @@ Go locate_appearance(i64 p, bool from_gap) {
       return emergency_fix();
     }
     iqfri(w);
-    const bool invariant = qkod[4] - qkod[6] == qkod[3] && std::llabs(w[rs.la + axw::kCode]) <= 10;
+    const bool invariant = qkod.free_potentials - qkod.potential_conditions == qkod.phases_in_set &&
+                           std::llabs(w[rs.la + axw::kCode]) <= 10;
     set_axis_word(axw::kValue, v);
     if (rs.iremax_at_line == 0 || (!rs.logax && std::fabs(v - rs.axloop) > 0.01 * rs.h)) {
       rs.iremax = p;

@@ -69,11 +69,11 @@ void write_store(Ws store, Ws w, Ws g, i64 count) {
   std::string message(80, ' ');
   sg3err(code, routine, message);
   reserr();
-  if (istfil[1] == 1) {
+  if (istfil.in_use == 1) {
     const std::string name(trim_blanks(sstfil.current));
-    fsopen(istfil[2], name, istfil[3]);
-    if (!error_pending()) fsaddw(istfil[2], 3, store);
-    unit_close(istfil[2]);
+    fsopen(istfil.unit, name, istfil.file_type);
+    if (!error_pending()) fsaddw(istfil.unit, 3, store);
+    unit_close(istfil.unit);
     if (!error_pending()) {
       if (count > 2) write_count(count);
       log_line(concat({"*** Buffer saved on file *** ", name}));

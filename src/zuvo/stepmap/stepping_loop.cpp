@@ -86,11 +86,11 @@ void end_step_run(bool write_file, bool reentrant, i64 points, i64& reenter, Ws 
     output_line(trim_blanks(message));
     reserr();
   }
-  if (write_file && istfil[1] == 1) {
+  if (write_file && istfil.in_use == 1) {
     const std::string name(trim_blanks(sstfil.current));
-    fsopen(istfil[2], name, istfil[3]);
-    if (!error_pending()) fsaddw(istfil[2], 3, store);
-    unit_close(istfil[2]);
+    fsopen(istfil.unit, name, istfil.file_type);
+    if (!error_pending()) fsaddw(istfil.unit, 3, store);
+    unit_close(istfil.unit);
     if (!error_pending()) {
       if (points > 2) write_count(points, true);
       log_line(concat({"*** Buffer saved on file: ", name}));
@@ -692,8 +692,8 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
           s.ignore2 = 0;
           if (s.iremd == s.lastiremd) {
             iqfri(w);
-            const i64 k = qkod[4] - qkod[6];
-            if (k > qkod[3] || s.lastiremd == s.lastirema) {
+            const i64 k = qkod.free_potentials - qkod.potential_conditions;
+            if (k > qkod.phases_in_set || s.lastiremd == s.lastirema) {
               s.place = 189;
               action = StepAction::kSorry;
               break;

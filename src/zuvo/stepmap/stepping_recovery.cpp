@@ -304,7 +304,8 @@ StepAction stepping_locate_appearance(SteppingLoopState& s) {
     s.lastirema = s.irema;
     set_status(w, s.irema, 1);
     iqfri(w);
-    if (qkod[4] - qkod[6] - qkod[3] < 0) return invariant_point(s, d0);
+    if (qkod.free_potentials - qkod.potential_conditions - qkod.phases_in_set < 0)
+      return invariant_point(s, d0);
     if (!push_start_point(s, 0)) return StepAction::kEndCall;
     s.last_appearance = x;
     return StepAction::kStartLineAfterChange;

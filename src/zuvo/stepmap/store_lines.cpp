@@ -88,9 +88,9 @@ void announce_line(i64 unit, Ws w, Ws g) {
 
 // Appends the store workspace to the store file as a buffer and empties it.
 void write_buffer(i64 unit, Ws s) {
-  const i64 file = istfil[2];
+  const i64 file = istfil.unit;
   const std::string name(trim_blanks(sstfil.current));
-  fsopen(file, name, istfil[3]);
+  fsopen(file, name, istfil.file_type);
   if (!error_pending()) fsaddw(file, 3, s);
   unit_close(file);
   if (error_pending()) return;
@@ -123,7 +123,7 @@ void save(i64 unit, bool open, i64 line_code, bool fresh_estimate, Ws w, Ws g, W
   bool written = false;
   const bool keep = inospace.estimate != 0 && flag == -1 && s[2] - s[1] >= largest_growth + 50;
   if (!keep) {
-    if (istfil[1] != 1) {
+    if (istfil.in_use != 1) {
       st2err(1600, "QSEQST", "Buffer full, no save file");
     } else {
       write_buffer(unit, s);
@@ -155,9 +155,9 @@ void mark_invariant(i64 r, bool phase_rule, Ws w, Ws g, Ws s) {
   if (error_pending() || qdtyp[1] < 0) return;
   bool invariant = false;
   if (phase_rule) {
-    invariant = iqphfix(&qkod[1], w, g) == qkod[3];
+    invariant = iqphfix(&qkod.fixed_phases, w, g) == qkod.phases_in_set;
   } else {
-    const i64 d = qkod[4] - qkod[6] - qkod[3];
+    const i64 d = qkod.free_potentials - qkod.potential_conditions - qkod.phases_in_set;
     invariant = d < 0 || (d == 0 && qdtyp[2] == 0);
   }
   if (invariant) rword(s, r, region::kInvariant) = -1;
@@ -269,7 +269,7 @@ void qwaxvl(i64 unit, i64 mode, double* values, Ws w, Ws g) {
 i64 wfl(i64 size, Ws ws) {
   i64 last = 0;
   i64 blocks = 0;
-  for (i64 b = ws[1]; b != 0; b = ws[b]) {
+  for (const i64 b : chain(ws, ws[1])) {
     if (b < 0 || b > size || ++blocks > size) return 0;
     last = ws[b + 1];
   }
@@ -312,9 +312,9 @@ bool reload_workspace_from_store_file(Ws w, Ws g) {
     words.swap(map_start_words);
     return take_over_words(words, static_cast<i64>(words.size()), w, g);
   }
-  const i64 unit = istfil[2];
+  const i64 unit = istfil.unit;
   const std::string name(trim_blanks(sstfil.current));
-  fsopen(unit, name, istfil[3]);
+  fsopen(unit, name, istfil.file_type);
   if (error_pending()) return false;
   std::vector<i64> copy;
   i64 used = 0;

@@ -12,7 +12,7 @@ namespace vn {
 // Code 0 opens a new line with line code -1, a negative code one with line
 // code -code; a positive code adds the current equilibrium as the next
 // point. With unit > 0 a new line is announced and each point listed. A
-// full buffer goes to the store file; without one (istfil word 1 not 1):
+// full buffer goes to the store file; without one (istfil.in_use not 1):
 // 1600 "Buffer full, no save file" (routine "QSEQST").
 void qssave(i64 unit, i64 code, Ws w, Ws g, Ws store);
 // A code not below 0 opens a new line with that line code; a negative code

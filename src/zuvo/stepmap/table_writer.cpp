@@ -190,13 +190,13 @@ void qwtabw(i64 unit, i64 table, Ws w, Ws g, Ws store) {
   // Rows written, each stored point counted once: where the freeze-in rows
   // of a Scheil result would begin.
   i64 rows = 0;
-  if (istfil[1] == 0) {
+  if (istfil.in_use == 0) {
     // The store workspace alone: no Scheil rows follow.
     write_block(unit, symbol, rows, w, g, store);
     return;
   }
-  const i64 file = istfil[2];
-  fsopen(file, trim_blanks(sstfil.current), istfil[3]);
+  const i64 file = istfil.unit;
+  fsopen(file, trim_blanks(sstfil.current), istfil.file_type);
   rows = 1;
   if (error_pending()) {
     // The points in the store workspace are still written; the read that

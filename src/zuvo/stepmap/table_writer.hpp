@@ -12,7 +12,7 @@ namespace vn {
 // line of points begins with an empty line, " Phase Region for:", the
 // phases of positive status of its first point (five blanks and the name
 // each) and the column heads; then one row per point with 6 digits. With
-// the store file in use (istfil word 1 not 0) its list-3 entries are read
+// the store file in use (istfil.in_use not 0) its list-3 entries are read
 // one after the other into `store`, which holds the last one afterwards;
 // the point that carries a line on into the next buffer is written again as
 // the first row there. A point that cannot be loaded ends the table with

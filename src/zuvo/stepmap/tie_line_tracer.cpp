@@ -141,7 +141,7 @@ TipLabel attempt(TipRun& r) {
   qcwrec(w, g);
   if (!error_pending()) qiniid(w, g);
   if (error_pending()) return TipLabel::Finish;
-  const bool written = istfil[1] >= 1;
+  const bool written = istfil.in_use >= 1;
   note_traced_lines(s.traced, r.store, w, written);
   if (written) {
     if (!append_store_to_file(r.store, r.w, r.g, false)) return TipLabel::Return;
@@ -626,7 +626,7 @@ TipLabel finish(TipRun& r) {
   std::string message(80, ' ');
   sg3err(code, routine, message);
   reserr();
-  if (istfil[1] >= 1) {
+  if (istfil.in_use >= 1) {
     if (!append_store_to_file(r.store, r.w, r.g, true)) return TipLabel::Return;
     // The ROVA-3 workspace as it was at the start of the MAP.
     if (code == 0 && !reload_workspace_from_store_file(w, g)) return TipLabel::Return;
@@ -709,9 +709,9 @@ TieLineTracerState& tie_line_tracer_state() {
 }
 
 bool append_store_to_file(Ws store, Ws w, Ws g, bool log) {
-  const i64 unit = istfil[2];
+  const i64 unit = istfil.unit;
   const std::string name(trim_blanks(sstfil.current));
-  fsopen(unit, name, istfil[3]);
+  fsopen(unit, name, istfil.file_type);
   if (!error_pending()) fsaddw(unit, kStartList, store);
   unit_close(unit);
   if (error_pending()) return false;

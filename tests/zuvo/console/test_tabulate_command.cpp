@@ -23,7 +23,7 @@ class Tabulate : public DriverTest {
     ASSERT_EQ(run(""), 0) << message();
     store_.assign(20000, 0);
     qsinit(20000, store());
-    istfil[1] = 0;
+    istfil.in_use = 0;
     qaxnum(z, w);
     reserr();
     qbsave(0, 0, z, w, store());
@@ -39,7 +39,7 @@ class Tabulate : public DriverTest {
     ASSERT_EQ(run("ENTER_SYMBOL FUNCTION GD=GM(LIQUID)-GM(FCC_A1);"), 0) << message();
   }
   void TearDown() override {
-    istfil[1] = 1;
+    istfil.in_use = 1;
     DriverTest::TearDown();
   }
   Ws store() { return Ws(store_.data()); }

@@ -45,12 +45,12 @@ class SaveFile : public Console {
   }
   // First entry of a list of the file, or empty when the list has none.
   std::vector<i64> entry(const fs::path& file, i64 list, i64 capacity) {
-    fsopen(istfil[2], file.string(), istfil[3]);
+    fsopen(istfil.unit, file.string(), istfil.file_type);
     EXPECT_EQ(code(), 0) << message();
     std::vector<i64> copy;
     i64 used = 0;
-    if (!read_first_entry_copy(istfil[2], list, capacity, copy, used)) copy.clear();
-    unit_close(istfil[2]);
+    if (!read_first_entry_copy(istfil.unit, list, capacity, copy, used)) copy.clear();
+    unit_close(istfil.unit);
     EXPECT_EQ(code(), 0) << message();
     return copy;
   }
@@ -159,9 +159,9 @@ TEST_F(SaveFile, StoredResultsInTheFileAreOnlyReplacedWhenTheUserProceeds) {
   const fs::path file = dir_ / "results.ROVA3";
   console("SAVE_WORKSPACES " + file.string() + "\nBACK\n");
   // A buffer of results, appended as the result store appends it.
-  fsopen(istfil[2], file.string(), istfil[3]);
-  fsaddw(istfil[2], 3, Ws(store_.data()));
-  unit_close(istfil[2]);
+  fsopen(istfil.unit, file.string(), istfil.file_type);
+  fsaddw(istfil.unit, 3, Ws(store_.data()));
+  unit_close(istfil.unit);
   ASSERT_EQ(code(), 0) << message();
   const std::string before = bytes(file);
   console("SAVE_WORKSPACES " + file.string() + "\n\nBACK\n");
@@ -180,20 +180,20 @@ TEST_F(SaveFile, StoredResultsInTheFileAreOnlyReplacedWhenTheUserProceeds) {
 TEST_F(SaveFile, TheAnswerNoneStopsTheFileAndReadsNothing) {
   console("BACK\n");
   fs::current_path(dir_);
-  istfil[1] = 1;
+  istfil.in_use = 1;
   console("SAVE_WORKSPACES NONE\nBACK\n");
   EXPECT_EQ(out_, "ZUVO: ZUVO: ");
-  EXPECT_EQ(istfil[1], 0);
+  EXPECT_EQ(istfil.in_use, 0);
   EXPECT_EQ(trim_blanks(sstfil.current), "NONE");
   EXPECT_EQ(trim_blanks(sstfil.default_name), "NONE");
   EXPECT_TRUE(fs::is_empty(dir_));
 
-  istfil[1] = 1;
+  istfil.in_use = 1;
   qneweq(2, 2, z, w);
   const std::vector<i64> rova3 = words(z);
   console("READ_WORKSPACES NONE\nBACK\n");
   EXPECT_EQ(code(), 0) << message();
-  EXPECT_EQ(istfil[1], 0);
+  EXPECT_EQ(istfil.in_use, 0);
   EXPECT_EQ(trim_blanks(sstfil.default_name), (fs::current_path() / "NONE.ROVA3").string());
   EXPECT_EQ(words(z), rova3);
 }
@@ -332,9 +332,9 @@ TEST_F(SaveFile, InitialEquilibriaAreDroppedOnSaveAndLentByAFurtherListOneEntry)
   // A second ROVA-3 workspace in list 1 whose current equilibrium has two.
   std::vector<i64> lender = words(z);
   chain(Ws(lender.data()), {100, 200});
-  fsopen(istfil[2], file.string(), istfil[3]);
-  fsaddw(istfil[2], 1, Ws(lender.data()));
-  unit_close(istfil[2]);
+  fsopen(istfil.unit, file.string(), istfil.file_type);
+  fsaddw(istfil.unit, 1, Ws(lender.data()));
+  unit_close(istfil.unit);
   ASSERT_EQ(code(), 0) << message();
   console("READ_WORKSPACES " + file.string() + "\nBACK\n");
   EXPECT_EQ(code(), 0) << message();
@@ -356,7 +356,7 @@ TEST_F(SaveFile, TheCalculationStartsTheFileOnceForASystem) {
   c.store = Ws(store_.data());
   const fs::path file = dir_ / "run.ROVA3";
   sstfil.current = fixed_width(file.string(), 256);
-  istfil[1] = 1;
+  istfil.in_use = 1;
   rova3_console_state().inifil = 0;
   // Conditions missing: the degrees of freedom stop it before any file.
   {
@@ -378,11 +378,11 @@ TEST_F(SaveFile, TheCalculationStartsTheFileOnceForASystem) {
   qneweq(2, 2, z, w);
   EXPECT_TRUE(start_store_file(c, false));
   EXPECT_EQ(bytes(file), before);
-  EXPECT_FALSE(unit_is_open(istfil[2]));
+  EXPECT_FALSE(unit_is_open(istfil.unit));
 
   // After the answer NONE nothing is written.
   rova3_console_state().inifil = 0;
-  istfil[1] = 0;
+  istfil.in_use = 0;
   fs::remove(file);
   EXPECT_TRUE(start_store_file(c, false));
   EXPECT_FALSE(fs::exists(file));

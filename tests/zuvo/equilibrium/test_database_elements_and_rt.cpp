@@ -22,7 +22,7 @@ TEST_F(CurrentRt, GasConstantTimesTheCurrentTemperature) {
 
 TEST(DatabaseElements, NamesOfTheSelectedDatabase) {
   tdb_reset_tables();
-  tdbiii[1] = 2;
+  tdbiii.elements = 2;
   tdbnm1[1] = "FE";
   tdbnm1[2] = "C ";
   UnitCapture out(sgteio[2]);

@@ -60,23 +60,23 @@ TEST_F(Freedom, CountWordsAndRunningNumbers) {
   start("SOLID", kStatusFixed, 0.5, {0.6, 0.4});
   // T, P fixed: potentials of A and B free; N and X(B) active; one FIXED.
   EXPECT_EQ(iqfri(z), 2 - 2 - 1);
-  EXPECT_EQ(qkod[1], 1);
-  EXPECT_EQ(qkod[2], 1);
-  EXPECT_EQ(qkod[3], 2);
-  EXPECT_EQ(qkod[5], 2);
-  EXPECT_EQ(qkod[7], 1);  // N
-  EXPECT_EQ(qkod[8], 2);  // N and X(B)
-  EXPECT_EQ(qkod[9], -1);
-  EXPECT_EQ(qkod[10], -1);
+  EXPECT_EQ(qkod.fixed_phases, 1);
+  EXPECT_EQ(qkod.entered_phases, 1);
+  EXPECT_EQ(qkod.phases_in_set, 2);
+  EXPECT_EQ(qkod.active_conditions, 2);
+  EXPECT_EQ(qkod.total_conditions, 1);      // N
+  EXPECT_EQ(qkod.low_digit_conditions, 2);  // N and X(B)
+  EXPECT_EQ(qkod.temperature_status, -1);
+  EXPECT_EQ(qkod.pressure_status, -1);
   EXPECT_EQ(z[record("LIQUID") + zpw::kStablePosition], 1);
   const i64 eq = z[r3h::kCurrent];
-  EXPECT_EQ(z[eq + eqw::kFreePotentials], qkod[4]);
+  EXPECT_EQ(z[eq + eqw::kFreePotentials], qkod.free_potentials);
   EXPECT_EQ(z[eq + eqw::kActiveConditions], 2);
   // Without a current equilibrium: -99, the counts untouched.
   z[r3h::kCurrent] = 0;
   EXPECT_EQ(iqfri(z), -99);
   EXPECT_EQ(code(), 1601);
-  EXPECT_EQ(qkod[3], 2);
+  EXPECT_EQ(qkod.phases_in_set, 2);
   EXPECT_FALSE(system_size_condition_exists(z));
 }
 

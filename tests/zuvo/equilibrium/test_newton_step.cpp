@@ -108,8 +108,8 @@ TEST_F(NewtonStep, TemperatureAndPressureUpdates) {
   const i64 p = potential(2);
   z[t + ptw::kStatus] = 0;
   z[p + ptw::kStatus] = 0;
-  qkod[9] = 0;
-  qkod[10] = 0;
+  qkod.temperature_status = 0;
+  qkod.pressure_status = 0;
   struct Case {
     double x, dx, expected;
     bool temperature;

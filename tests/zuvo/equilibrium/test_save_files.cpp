@@ -89,7 +89,7 @@ class SaveFiles : public ZuvoTest {
   void TearDown() override {
     fake_java = FakeJava{};
     unit_close(kUnit);
-    unit_close(istfil[2]);
+    unit_close(istfil.unit);
     sstfil.default_name = saved_name_;
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
@@ -415,7 +415,7 @@ TEST_F(SaveFiles, DumpAndReadBothWorkspaces) {
   ASSERT_EQ(code(), 0) << message();
   const std::string f = path("dump.rova3");
   sstfil.default_name = f + std::string(256 - f.size(), ' ');
-  fsinit(istfil[2], f, istfil[3]);
+  fsinit(istfil.unit, f, istfil.file_type);
   // The stored T and P, which the read hands to the Gibbs energy system.
   i64 t = 0;
   qpfind(t, 1, 0, z);
@@ -490,7 +490,7 @@ TEST_F(SaveFiles, DamagedAddressesInsideTheSavedWorkspaces) {
       {"REZ phase table outside", true, rezh::kPhaseTable, 7'000'000},
   };
   for (const Damage& d : cases) {
-    fsinit(istfil[2], f, istfil[3]);
+    fsinit(istfil.unit, f, istfil.file_type);
     qtwrit(z, w);
     ASSERT_EQ(code(), 0) << message();
     const i64 rez_entry = words(f)[6];

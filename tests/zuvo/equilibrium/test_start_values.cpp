@@ -68,7 +68,7 @@ TEST_F(StartValues, TwoConditionsOnNormalisedTotalsEnterTheTwoBest) {
   conditions({{"T", 1000.0}, {"P", 1e5}, {"N", 1.0}, {"W(C)", 0.01}});
   qbstrt(0, z, w);
   ASSERT_EQ(code(), 0) << message();
-  EXPECT_EQ(qkod[8], 2);
+  EXPECT_EQ(qkod.low_digit_conditions, 2);
   EXPECT_EQ(status("LIQUID"), 1);
   EXPECT_EQ(status("FCC"), 1);
   EXPECT_EQ(amount("FCC"), 1.0);

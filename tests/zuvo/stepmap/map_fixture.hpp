@@ -82,7 +82,7 @@ class MapTest : public StepMapTest {
   // amount as the only start point of the axes set before, no store file;
   // a result store of n words.
   Ws only_start_point(i64 n = 20000) {
-    istfil[1] = 0;
+    istfil.in_use = 0;
     qaxnum(z, w);
     i64 fixed = 0;
     double amount = 0.0;

@@ -37,12 +37,12 @@ class MapLinesTest : public MapTest {
   // each load, end_region after each region.
   void for_each_stored_point(const std::function<void()>& on_point,
                              const std::function<void()>& end_region) {
-    const i64 unit = istfil[2];
+    const i64 unit = istfil.unit;
     std::vector<i64> words(400000, 0);
     Ws s(words.data());
     i64 mode = 0;
     for (int buffer = 0; buffer < 10000; ++buffer) {
-      fsopen(unit, file_.string(), istfil[3]);
+      fsopen(unit, file_.string(), istfil.file_type);
       i64 entry = 0;
       i64 flag = 0;
       fsread(unit, 3, mode, entry, flag, static_cast<i64>(words.size()), s);

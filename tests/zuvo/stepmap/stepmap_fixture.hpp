@@ -30,7 +30,7 @@ class StepMapTest : public EquilibriumTest {
   }
   void TearDown() override {
     stepmap_host_events = nullptr;
-    istfil[1] = 1;
+    istfil.in_use = 1;
     qdtyp[1] = 0;
     qdtyp[2] = 0;
     mapmod[4] = 0;

@@ -23,8 +23,8 @@ class AmendStored : public StepMapTest {
  protected:
   void SetUp() override {
     StepMapTest::SetUp();
-    saved_flag_ = istfil[1];
-    istfil[1] = 0;
+    saved_flag_ = istfil.in_use;
+    istfil.in_use = 0;
     set_axis(1, condition_record(1), 1000, 2000, 10, 1500, 1);
     qaxnum(z, w);
     s_ = new_store(40000);
@@ -36,7 +36,7 @@ class AmendStored : public StepMapTest {
     ASSERT_EQ(compute(), 0) << message();
   }
   void TearDown() override {
-    istfil[1] = saved_flag_;
+    istfil.in_use = saved_flag_;
     StepMapTest::TearDown();
   }
 
@@ -226,23 +226,23 @@ TEST_F(AmendStored, ChangedBlocksAreWrittenBackToTheStoreFile) {
                                      ("vn_amend_" + std::to_string(::getpid()) + ".ROVA3");
   const std::string saved_name = sstfil.current;
   copy_to_width(sstfil.current, file.string());
-  fsinit(istfil[2], file.string(), istfil[3]);
-  fsopen(istfil[2], file.string(), istfil[3]);
-  fsaddw(istfil[2], 3, s_);
-  unit_close(istfil[2]);
+  fsinit(istfil.unit, file.string(), istfil.file_type);
+  fsopen(istfil.unit, file.string(), istfil.file_type);
+  fsaddw(istfil.unit, 3, s_);
+  unit_close(istfil.unit);
   ASSERT_EQ(code(), 0) << message();
-  istfil[1] = 1;
+  istfil.in_use = 1;
 
   amend("S * Y");
   ASSERT_EQ(code(), 0) << message();
   // What the file holds now.
   std::vector<i64> words(static_cast<std::size_t>(s_[2]), 0);
-  fsopen(istfil[2], file.string(), istfil[3]);
+  fsopen(istfil.unit, file.string(), istfil.file_type);
   i64 mode = 0;
   i64 entry = 0;
   i64 state = 0;
-  fsread(istfil[2], 3, mode, entry, state, s_[2], Ws(words.data()));
-  unit_close(istfil[2]);
+  fsread(istfil.unit, 3, mode, entry, state, s_[2], Ws(words.data()));
+  unit_close(istfil.unit);
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(suspended(Ws(words.data())), (std::vector<i64>{1, 1}));
 
@@ -295,19 +295,19 @@ TEST_F(AmendStored, DamagedBlockOnTheStoreFileIsRefused) {
         bad[array] = bad[2];
       }
     }
-    fsinit(istfil[2], file.string(), istfil[3]);
-    fsopen(istfil[2], file.string(), istfil[3]);
-    fsaddw(istfil[2], 3, bad);
-    unit_close(istfil[2]);
+    fsinit(istfil.unit, file.string(), istfil.file_type);
+    fsopen(istfil.unit, file.string(), istfil.file_type);
+    fsaddw(istfil.unit, 3, bad);
+    unit_close(istfil.unit);
     ASSERT_EQ(code(), 0) << message();
-    istfil[1] = 1;
+    istfil.in_use = 1;
     amend("L * SCREEN");
     EXPECT_EQ(code(), 1237) << damage;
     EXPECT_TRUE(has(message(), "DAMAGED BLOCK ON STORE FILE")) << message();
     reserr();
     // The equilibrium that was current is current again.
     EXPECT_NEAR(value("T"), 1550.0, 1e-9);
-    istfil[1] = 0;
+    istfil.in_use = 0;
   }
   sstfil.current = saved_name;
   std::filesystem::remove(file);

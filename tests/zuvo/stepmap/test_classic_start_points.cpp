@@ -21,7 +21,7 @@ class ClassicStartPoints : public MapLinesTest {
     MapLinesTest::SetUp();
     tracer_probe().on = false;
     reset_classic_tracer();
-    istfil[1] = 0;  // no store file
+    istfil.in_use = 0;  // no store file
     binary("pbsn.tdb", "PB SN", "X(SN)", 500, 0.3, 300, 650, 5);
     setb(6, &z[r3h::kOptions]);  // no global minimisation at start points
     qaxnum(z, w);                 // the axes as the tracer numbers them
@@ -171,7 +171,7 @@ TEST_F(ClassicStartPoints, SecondStableRecordOnTheWalkIsHeldInstead) {
   probe.after_counts = [&]() {
     if (!held || counted) return;
     counted = true;
-    qkod[3] += 10;
+    qkod.phases_in_set += 10;
     // LIQUID is the phase held, FCC_A1 the free one.
     z[liquid + zpw::kStatus] = 3;
     storr(liquid + zpw::kAmount, z, 0.0);

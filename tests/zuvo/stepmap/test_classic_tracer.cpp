@@ -101,7 +101,7 @@ class ClassicCalls : public ClassicMap {
  protected:
   void SetUp() override {
     ClassicMap::SetUp();
-    istfil[1] = 0;  // no store file
+    istfil.in_use = 0;  // no store file
     binary("pbsn.tdb", "PB SN", "X(SN)", 500, 0.3, 300, 650, 5);
     setb(6, &z[r3h::kOptions]);  // start points from the initial equilibria
   }
@@ -328,8 +328,8 @@ class ClassicNodes : public ClassicCalls {
     qaucu[2] = value("T");
     if (s[storeh::kCurrentRegion] == 0) {
       // A store file for the buffers.
-      istfil[1] = 1;
-      fsinit(istfil[2], file_.string(), istfil[3]);
+      istfil.in_use = 1;
+      fsinit(istfil.unit, file_.string(), istfil.file_type);
       qssave(0, -1, z, w, s);
     }
     i64 mode = stepped_;

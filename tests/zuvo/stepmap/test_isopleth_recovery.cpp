@@ -25,7 +25,7 @@ class IsoplethLine : public MapTest {
     axis_on(1, "T", 1500, 1000, 2000, 10);
     axis_on(2, "X(NI)", 0.3, 0, 1, 0.01);
     qaxnum(z, w);
-    istfil[1] = 0;
+    istfil.in_use = 0;
     store_ = new_store(200000);
   }
   void TearDown() override {
@@ -254,7 +254,7 @@ TEST_F(IsoplethLine, NodeOfAnAppearingPhaseRefusesTooFewAtomsAndLeavesThreeExits
   qsseql(3, 0, z, w);
   ASSERT_EQ(code(), 0) << message();
   TracerProbe& probe = tracer_probe();
-  probe.phase_rule = [] { return qkod[3] + 1; };  // not invariant
+  probe.phase_rule = [] { return qkod.phases_in_set + 1; };  // not invariant
   std::array<i64, 5> newphl{};
   i64 ieq = 0;
   i64 answer = -1;
@@ -311,7 +311,7 @@ TEST_F(IsoplethLine, InvariantNodeTriesEveryPairWithShortCalculations) {
   ASSERT_EQ(code(), 0) << message();
   const i64 mode_word = z[r3h::kDrivingForces] = 7;
   TracerProbe& probe = tracer_probe();
-  probe.phase_rule = [] { return qkod[3]; };
+  probe.phase_rule = [] { return qkod.phases_in_set; };
   std::vector<std::array<i64, 3>> seen;  // iterations left, mode word, phases at zero
   probe.fail_calculation = [&]() {
     i64 zero = 0;

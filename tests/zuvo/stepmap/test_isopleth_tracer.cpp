@@ -184,7 +184,7 @@ TEST_F(IsoplethMap, PhaseSetLargerThanTheCompositionTableEndsTheMapWithTheError)
     z[loc + zpw::kStatus] = 1;
     storr(loc + zpw::kAmount, z, 1.0 / static_cast<double>(records));
   }
-  istfil[1] = 0;
+  istfil.in_use = 0;
   qaxnum(z, w);
   qsseql(3, 0, z, w);
   ASSERT_EQ(code(), 0) << message();
@@ -219,19 +219,19 @@ class IsoplethCalls : public MapTest {
   // A store file whose first entry is `workspace`, as the MAP set-up
   // leaves it.
   void store_file_with(Ws workspace) {
-    const i64 unit = istfil[2];
-    fsinit(unit, file_.string(), istfil[3]);
-    fsopen(unit, file_.string(), istfil[3]);
+    const i64 unit = istfil.unit;
+    fsinit(unit, file_.string(), istfil.file_type);
+    fsopen(unit, file_.string(), istfil.file_type);
     fsaddw(unit, 1, workspace);
     fsaddw(unit, 2, w);
     unit_close(unit);
     ASSERT_EQ(code(), 0) << message();
-    istfil[1] = 1;
+    istfil.in_use = 1;
   }
 };
 
 TEST_F(IsoplethCalls, FirstCallOnlyLoadsTheStartPoint) {
-  istfil[1] = 0;
+  istfil.in_use = 0;
   one_start_point();
   Ws s = new_store(20000);
   qmbipmap(mapkod(), s, z, w);
@@ -258,13 +258,13 @@ TEST_F(IsoplethCalls, NoStartPointLeftEndsTheMapWithTheWorkspaceOfTheFile) {
 
 TEST_F(IsoplethCalls, ACutStoreFileIsAnErrorAndLeavesTheWorkspaceAsItWas) {
   z[r3h::kMaxIterations] = 200;
-  const i64 unit = istfil[2];
-  fsinit(unit, file_.string(), istfil[3]);
-  fsopen(unit, file_.string(), istfil[3]);
+  const i64 unit = istfil.unit;
+  fsinit(unit, file_.string(), istfil.file_type);
+  fsopen(unit, file_.string(), istfil.file_type);
   fsaddw(unit, 1, z);
   unit_close(unit);
   ASSERT_EQ(code(), 0) << message();
-  istfil[1] = 1;
+  istfil.in_use = 1;
   // The file ends inside the saved workspace.
   std::filesystem::resize_file(file_, std::filesystem::file_size(file_) / 2);
   Ws s = new_store(20000);
@@ -277,7 +277,7 @@ TEST_F(IsoplethCalls, ACutStoreFileIsAnErrorAndLeavesTheWorkspaceAsItWas) {
 }
 
 TEST_F(IsoplethCalls, StartPointBeyondALimitIsDeletedAfterItsFirstPoint) {
-  istfil[1] = 0;
+  istfil.in_use = 0;
   storr(qispax[2] + axw::kMaximum, z, 1400.0);  // T = 1500 lies beyond
   one_start_point();
   Ws s = new_store(20000);

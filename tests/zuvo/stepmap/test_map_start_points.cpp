@@ -26,11 +26,11 @@ class MapStartPoints : public MapTest {
   }
   // Writes the workspaces as the first entries of the store file.
   void write_store_file() {
-    fsinit(istfil[2], file_.string(), istfil[3]);
-    fsopen(istfil[2], file_.string(), istfil[3]);
-    fsaddw(istfil[2], 1, z);
-    fsaddw(istfil[2], 2, w);
-    unit_close(istfil[2]);
+    fsinit(istfil.unit, file_.string(), istfil.file_type);
+    fsopen(istfil.unit, file_.string(), istfil.file_type);
+    fsaddw(istfil.unit, 1, z);
+    fsaddw(istfil.unit, 2, w);
+    unit_close(istfil.unit);
     ASSERT_EQ(code(), 0) << message();
   }
 };

@@ -38,7 +38,7 @@ class MixedScheil : public StepMapTest {
  protected:
   void SetUp() override {
     StepMapTest::SetUp();
-    istfil[1] = 0;
+    istfil.in_use = 0;
   }
 
   void cu_ni_liquid() {

@@ -26,7 +26,7 @@ class ReentrantStepping : public StepMapTest {
  protected:
   void SetUp() override {
     StepMapTest::SetUp();
-    istfil[1] = 0;
+    istfil.in_use = 0;
     binary("cuni_nims.tdb", "CU NI", "NI", 0.5, 1700);
     set_axis(1, condition_record(1), 1000, 1800, 10, 1700, 1);
     store_ws_ = new_store(2000000);

@@ -76,7 +76,7 @@ class SeparatePhases : public StepMapTest {
  protected:
   void SetUp() override {
     StepMapTest::SetUp();
-    istfil[1] = 0;
+    istfil.in_use = 0;
   }
 
   // The lines of the store, each a list of its points loaded back; check

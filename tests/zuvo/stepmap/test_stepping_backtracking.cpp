@@ -91,7 +91,7 @@ TEST_F(Backtracking, GlobalTestFindsTheMissedPhase) {
   ASSERT_EQ(compute(), 0) << message();
   qbseql(2, 0, z, w);
   set_axis(1, condition_record(1), 300, 1000, 10, 1000, 1);
-  istfil[1] = 0;
+  istfil.in_use = 0;
   reset_stepping_loop();
   // The local calculation misses GAMMA until the first global test below
   // the boundary finds it.
@@ -140,7 +140,7 @@ TEST_F(Backtracking, LinesWithoutEndAtOneAxisValueStopWithAnError) {
   ASSERT_EQ(compute(), 0) << message();
   qbseql(2, 0, z, w);
   set_axis(1, condition_record(1), 1700, 1710, 10, 1700, 1);
-  istfil[1] = 0;
+  istfil.in_use = 0;
   reset_stepping_loop();
   std::vector<i64> words(600000, 0);
   Ws s(words.data());

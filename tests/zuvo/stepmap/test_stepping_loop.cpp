@@ -30,7 +30,7 @@ class SteppingLoop : public StepMapTest {
     StepMapTest::SetUp();
     reset_stepping_loop();
     grid::deallocateglobalgrid();
-    istfil[1] = 0;
+    istfil.in_use = 0;
   }
 
   // A T axis; the store of the run.
@@ -382,8 +382,8 @@ TEST_F(SteppingLoop, FrontWritesTheStoreFile) {
                             ("vn_stepping_front_" + std::to_string(::getpid()) + ".ROVA3"))
                                .string();
   copy_to_width(sstfil.current, file);
-  fsinit(istfil[2], file, istfil[3]);
-  istfil[1] = 1;
+  fsinit(istfil.unit, file, istfil.file_type);
+  istfil.in_use = 1;
   store_ws_ = new_store(100000);
   UnitCapture out(sgteio[2]);
   qstepp(store_ws_, z, w);
@@ -393,13 +393,13 @@ TEST_F(SteppingLoop, FrontWritesTheStoreFile) {
   EXPECT_TRUE(count_of(text, " Calculated    13 equilibria") > 0) << text;
   EXPECT_TRUE(count_of(text, concat({"*** Buffer saved on file: ", file})) > 0) << text;
   // The last buffer is the file's list-3 entry.
-  fsopen(istfil[2], file, istfil[3]);
+  fsopen(istfil.unit, file, istfil.file_type);
   std::vector<i64> words(100000, 0);
   i64 mode = 0;
   i64 entry = 0;
   i64 state = 0;
-  fsread(istfil[2], 3, mode, entry, state, 100000, Ws(words.data()));
-  unit_close(istfil[2]);
+  fsread(istfil.unit, 3, mode, entry, state, 100000, Ws(words.data()));
+  unit_close(istfil.unit);
   EXPECT_EQ(code(), 0) << message();
   EXPECT_EQ(get_no_of_equilibria_in_iwsw(Ws(words.data())), 11);
   std::filesystem::remove(file);
@@ -407,7 +407,7 @@ TEST_F(SteppingLoop, FrontWritesTheStoreFile) {
 
   // In a Scheil calculation the front runs the re-entrant loop.
   cscheil[1] = 1;
-  istfil[1] = 0;
+  istfil.in_use = 0;
   qbseql(2, 0, z, w);
   qstepp(store_ws_, z, w);
   cscheil[1] = 0;

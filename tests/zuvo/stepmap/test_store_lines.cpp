@@ -18,7 +18,7 @@ class StoreLines : public StepMapTest {
     file_ = std::filesystem::temp_directory_path() /
             ("vn_store_lines_" + std::to_string(::getpid()) + ".ROVA3");
     copy_to_width(sstfil.current, file_.string());
-    fsinit(istfil[2], file_.string(), istfil[3]);
+    fsinit(istfil.unit, file_.string(), istfil.file_type);
     ASSERT_EQ(code(), 0) << message();
   }
   void TearDown() override {
@@ -30,17 +30,17 @@ class StoreLines : public StepMapTest {
   // The list-3 entries of the store file, each a store workspace.
   std::vector<std::vector<i64>> buffers(i64 size) {
     std::vector<std::vector<i64>> all;
-    fsopen(istfil[2], file_.string(), istfil[3]);
+    fsopen(istfil.unit, file_.string(), istfil.file_type);
     i64 mode = 0;
     for (;;) {
       std::vector<i64> words(static_cast<std::size_t>(size), 0);
       i64 entry = 0;
       i64 state = 0;
-      fsread(istfil[2], 3, mode, entry, state, size, Ws(words.data()));
+      fsread(istfil.unit, 3, mode, entry, state, size, Ws(words.data()));
       if (error_pending() || mode == -1) break;
       all.push_back(words);
     }
-    unit_close(istfil[2]);
+    unit_close(istfil.unit);
     return all;
   }
 
@@ -155,7 +155,7 @@ TEST_F(StoreLines, LineRunsOnInTheNextBufferFromItsLastPoint) {
 }
 
 TEST_F(StoreLines, FullBufferWithoutStoreFileIsAnError) {
-  istfil[1] = 0;
+  istfil.in_use = 0;
   Ws s = new_store(600);
   qssave(0, 0, z, w, s);
   for (int k = 0; k < 20 && code() == 0; ++k) qssave(0, 1, z, w, s);
@@ -214,7 +214,7 @@ TEST_F(StoreLines, InvariantRegionsByEitherTest) {
   EXPECT_EQ(flag, -1);
   const i64 r = s[storeh::kLastRegion];
   iqfri(z);
-  const i64 d = qkod[4] - qkod[6] - qkod[3];
+  const i64 d = qkod.free_potentials - qkod.potential_conditions - qkod.phases_in_set;
   EXPECT_EQ(rword(s, r, region::kInvariant), (d < 0 || d == 0) ? -1 : 0);
   qdtyp[1] = -1;
   qsceqs1(flag, 1, z, w, s);

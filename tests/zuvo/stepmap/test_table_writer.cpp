@@ -93,7 +93,7 @@ class TableWriter : public StepMapTest {
 };
 
 TEST_F(TableWriter, EveryLineOfTheStoreWorkspaceButSuspendedOnes) {
-  istfil[1] = 0;
+  istfil.in_use = 0;
   Ws s = new_store(20000);
   const std::string h = head();
   qssave(0, 0, z, w, s);
@@ -117,7 +117,7 @@ TEST_F(TableWriter, LineThroughSeveralBuffersOfTheStoreFileIsHeadedOnce) {
   file_ = std::filesystem::temp_directory_path() /
           ("vn_table_writer_" + std::to_string(::getpid()) + ".ROVA3");
   copy_to_width(sstfil.current, file_.string());
-  fsinit(istfil[2], file_.string(), istfil[3]);
+  fsinit(istfil.unit, file_.string(), istfil.file_type);
   ASSERT_EQ(code(), 0) << message();
   constexpr i64 kSize = 600;
   Ws s = new_store(kSize);
@@ -129,21 +129,21 @@ TEST_F(TableWriter, LineThroughSeveralBuffersOfTheStoreFileIsHeadedOnce) {
     point(ts.back(), s);
   }
   // The last buffer goes to the file as a STEP ends.
-  fsopen(istfil[2], file_.string(), istfil[3]);
-  fsaddw(istfil[2], 3, s);
-  unit_close(istfil[2]);
+  fsopen(istfil.unit, file_.string(), istfil.file_type);
+  fsaddw(istfil.unit, 3, s);
+  unit_close(istfil.unit);
   ASSERT_EQ(code(), 0) << message();
   // Which points begin a further buffer.
   std::vector<double> expected;
   {
     std::vector<i64> words(kSize);
     Ws b(words.data());
-    fsopen(istfil[2], file_.string(), istfil[3]);
+    fsopen(istfil.unit, file_.string(), istfil.file_type);
     i64 mode = 0;
     for (;;) {
       i64 entry = 0;
       i64 state = 0;
-      fsread(istfil[2], 3, mode, entry, state, kSize, b);
+      fsread(istfil.unit, 3, mode, entry, state, kSize, b);
       if (code() != 0 || mode == -1) break;
       for (i64 p = rword(b, b[storeh::kFirstRegion], region::kFirstPoint); p > 0;
            p = rword(b, p, stored::kNext)) {
@@ -151,7 +151,7 @@ TEST_F(TableWriter, LineThroughSeveralBuffersOfTheStoreFileIsHeadedOnce) {
         expected.push_back(temperature());
       }
     }
-    unit_close(istfil[2]);
+    unit_close(istfil.unit);
   }
   ASSERT_EQ(code(), 0) << message();
   ASSERT_GT(expected.size(), ts.size()) << "one buffer only";
@@ -171,15 +171,15 @@ TEST_F(TableWriter, ScheilResultWithoutScheilDataAddsNoRows) {
   file_ = std::filesystem::temp_directory_path() /
           ("vn_table_writer_scheil_" + std::to_string(::getpid()) + ".ROVA3");
   copy_to_width(sstfil.current, file_.string());
-  fsinit(istfil[2], file_.string(), istfil[3]);
+  fsinit(istfil.unit, file_.string(), istfil.file_type);
   Ws s = new_store(20000);
   const std::string h = head();
   qssave(0, 0, z, w, s);
   point(1500, s);
   point(1510, s);
-  fsopen(istfil[2], file_.string(), istfil[3]);
-  fsaddw(istfil[2], 3, s);
-  unit_close(istfil[2]);
+  fsopen(istfil.unit, file_.string(), istfil.file_type);
+  fsaddw(istfil.unit, 3, s);
+  unit_close(istfil.unit);
   ASSERT_EQ(code(), 0) << message();
   // Marked as a Scheil result, but no Scheil module has left data.
   setb(12, &z[r3h::kOptions]);
@@ -191,7 +191,7 @@ TEST_F(TableWriter, ScheilResultWithoutScheilDataAddsNoRows) {
 
 TEST_F(TableWriter, StoreFileThatCannotBeReadEndsWithItsError) {
   copy_to_width(sstfil.current, "/nonexistent/vn_table_writer.ROVA3");
-  istfil[1] = 1;
+  istfil.in_use = 1;
   Ws s = new_store(20000);
   const std::string h = head();
   qssave(0, 0, z, w, s);

@@ -300,9 +300,9 @@ TEST_F(TieLineCalls, StartPointOutsideTheBoxIsDeletedAfterItsFirstPoint) {
 TEST_F(TieLineMap, CleanMapLeavesTheWorkspaceOfTheStoreFile) {
   binary("cuni_nims.tdb", "CU NI", "X(NI)", 1500, 0.3, 500, 2000, 10);
   map();
-  const i64 unit = istfil[2];
+  const i64 unit = istfil.unit;
   std::vector<i64> saved(static_cast<std::size_t>(z[2]), 0);
-  fsopen(unit, file_.string(), istfil[3]);
+  fsopen(unit, file_.string(), istfil.file_type);
   i64 mode = 0;
   i64 entry = 0;
   i64 flag = 0;
@@ -335,9 +335,9 @@ TEST_F(TieLineMap, DamagedStoreFileIsNotTakenOverAtTheFinish) {
     std::vector<i64> copy(z.at(1), z.at(1) + z[2]);
     Ws c(copy.data());
     c[r3h::kCurrent] = z[2] + 100;
-    const i64 unit = istfil[2];
-    fsinit(unit, file_.string(), istfil[3]);
-    fsopen(unit, file_.string(), istfil[3]);
+    const i64 unit = istfil.unit;
+    fsinit(unit, file_.string(), istfil.file_type);
+    fsopen(unit, file_.string(), istfil.file_type);
     fsaddw(unit, 1, c);
     fsaddw(unit, 2, w);
     unit_close(unit);

@@ -210,7 +210,8 @@ void initialize_solute_trapping_variables(i64 n, i64 /*nel*/, std::span<const st
                                           double dt, Ws zuvo, Ws rez_ws, Ws scratch_ws) {
   if (!sizes_match(zuvo, rez_ws, scratch_ws)) {
     fatal_solute_trap_error = true;
-    log_exception(sgteio[2], "Solute trapping internal workspace sizes do not match this version of Vantrel.");
+    log_exception(output_unit(),
+                  "Solute trapping internal workspace sizes do not match this version of Vantrel.");
     return;
   }
   if (n < 2 || n > static_cast<i64>(kMaxComponents) || names.size() < static_cast<std::size_t>(n) ||
@@ -225,7 +226,7 @@ void initialize_solute_trapping_variables(i64 n, i64 /*nel*/, std::span<const st
   copy_in_use(zuvo, iwse, kRova3Words);
   copy_in_use(rez_ws, iwsg, kRezWords);
   copy_in_use(scratch_ws, iwsw, kScratchWords);
-  ifp = sgteio[2];
+  ifp = output_unit();
   dtstep = dt;
   numcomp = n;
   pressure = p;
