@@ -452,8 +452,8 @@ void DiffusionMonitor::current_step_afresh(bool cell_zero_first) {
 void DiffusionMonitor::set_interactive() {
   if (sgteio[1] != allbl2[4]) unit_close(sgteio[1]);
   sgteio[1] = allbl2[4];
-  if (sgteio[2] != allbl2[5]) unit_close(sgteio[2]);
-  sgteio[2] = allbl2[5];
+  if (output_unit() != allbl2[5]) unit_close(output_unit());
+  set_output_unit(allbl2[5]);
   output_line(" --OK---");
 }
 

@@ -69,7 +69,7 @@ void reference_states(Ws iw, Ws p3, Ws ws2, Ws rez) {
 
 void select(i64 number, Ws p3) {
   qseleq(number, p3);
-  if (debugging()) write_list(sgteio[2], {" SELECTED EQUILIBRIUM :", number});
+  if (debugging()) write_list(output_unit(), {" SELECTED EQUILIBRIUM :", number});
 }
 
 struct Structure {
@@ -177,7 +177,7 @@ void drssf(i64 nsub, const i64* ncon, double* y) {
 }
 
 void dwrtdi(i64 iph, i64 ics, const double* y, i64 number, Ws p3, Ws rez) {
-  const i64 out = sgteio[2];
+  const i64 out = output_unit();
   write_list(out, {" setting start values at interface:", number});
   Structure s;
   if (!structure(iph, ics, s, rez)) return;

@@ -503,9 +503,9 @@ Next run(Call& c, i64 command, i64& pos) {
         unit_close(sgteio[1]);
         sgteio[1] = allbl2[1];
       }
-      if (sgteio[2] != allbl2[2]) {
-        unit_close(sgteio[2]);
-        sgteio[2] = allbl2[2];
+      if (output_unit() != allbl2[2]) {
+        unit_close(output_unit());
+        set_output_unit(allbl2[2]);
       }
       message("--OK---");
       break;
