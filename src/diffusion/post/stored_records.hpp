@@ -1,52 +1,40 @@
 // Named words of the stored time steps that the post-processor reads back
 // from the store file into the diffusion workspace: time steps, cells, the
 // region chain of a cell (closed by a record without definition), region
-// definitions and the region-name list of header word 23.
+// definitions and the region-name list of header word 23. A stored record
+// has the layout of the live one, so these names are the live layouts'.
 #pragma once
 
-#include <string_view>
-
-#include "diffusion/data/record_kinds.hpp"
+#include "diffusion/data/diffusion_workspace.hpp"
 
 namespace vn {
 
-struct StoredTimeStep : DiffusionRecord {
-  static constexpr std::string_view kName = "stored time step";
-};
-struct StoredCell : DiffusionRecord {
-  static constexpr std::string_view kName = "stored cell";
-};
-struct StoredRegion : DiffusionRecord {
-  static constexpr std::string_view kName = "stored region";
-};
-struct StoredRegionDefinition : DiffusionRecord {
-  static constexpr std::string_view kName = "stored region definition";
-};
-struct RegionNameEntry : DiffusionRecord {
-  static constexpr std::string_view kName = "region-name entry";
-};
+using StoredTimeStep = TimeStepRecord;
+using StoredCell = CellRecord;
+using StoredRegion = RegionLink;
+using StoredRegionDefinition = RegionRecord;
 
 namespace sts {
-inline constexpr IntWord<StoredTimeStep> kFirstCell{2};
-inline constexpr RealWord<StoredTimeStep> kTime{3};
+inline constexpr auto kFirstCell = tsrec::kFirstCell;
+inline constexpr auto kTime = tsrec::kTime;
 }  // namespace sts
 namespace scell {
-inline constexpr IntWord<StoredCell> kNumber{2};
-inline constexpr IntWord<StoredCell> kFirstRegion{3};
+inline constexpr auto kNumber = cellrec::kNumber;
+inline constexpr auto kFirstRegion = cellrec::kFirstLink;
 }  // namespace scell
 namespace sreg {
-inline constexpr IntWord<StoredRegion> kDefinition{2};  // 0: the closing record
-inline constexpr RealWord<StoredRegion> kLowerInterface{4};
+inline constexpr auto kDefinition = linkrec::kRegion;  // 0: the closing record
+inline constexpr auto kLowerInterface = linkrec::kPosition;
 }  // namespace sreg
 namespace sdef {
-inline constexpr IntWord<StoredRegionDefinition> kFirstPhase{1};
-inline constexpr TextWords<StoredRegionDefinition> kName{2, 3};
-inline constexpr IntWord<StoredRegionDefinition> kPoints{5};
-inline constexpr IntWord<StoredRegionDefinition> kGrid{6};
+inline constexpr auto kFirstPhase = regrec::kFirstPhase;
+inline constexpr auto kName = regrec::kName;
+inline constexpr auto kPoints = regrec::kPoints;
+inline constexpr auto kGrid = regrec::kGrid;
 }  // namespace sdef
 namespace rname {
-inline constexpr IntWord<RegionNameEntry> kCell{2};
-inline constexpr TextWords<RegionNameEntry> kName{3, 3};
+inline constexpr auto kCell = regionname::kCell;
+inline constexpr auto kName = regionname::kName;
 }  // namespace rname
 
 }  // namespace vn

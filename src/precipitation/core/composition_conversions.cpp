@@ -24,14 +24,14 @@ namespace {
 std::vector<i64> element_records(i64 root, Ws w) {
   const i64 nel = element_count(root, w);
   std::vector<i64> records;
-  for (const i64 e : chain<ElementRecord>(w, RootView(w, root)[proot::kFirstElement])) {
+  for (const i64 e : chain<PrecipitationElementRecord>(w, RootView(w, root)[proot::kFirstElement])) {
     if (static_cast<i64>(records.size()) >= nel) break;
     records.push_back(e);
   }
   return records;
 }
 
-i64 element_number(i64 e, Ws w) { return ElementView(w, e)[pelem::kElement]; }
+i64 element_number(i64 e, Ws w) { return PrecipitationElementView(w, e)[pelem::kElement]; }
 
 }  // namespace
 
@@ -40,7 +40,7 @@ void x2u(i64 root, const double* x, double* u, double& s, Ws w) {
   const std::vector<i64> records = element_records(root, w);
   s = 1.0;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    if (ElementView(w, records[i])[pelem::kZeroVolume] == 1) s -= x[i];
+    if (PrecipitationElementView(w, records[i])[pelem::kZeroVolume] == 1) s -= x[i];
   }
   if (static_cast<i64>(records.size()) < nel) {
     write_list(output_unit(), {"ERROR IN X2U, LPLPOI ZERO"});
@@ -133,11 +133,11 @@ void fdepc(i64 root, i64& element, Ws w) {
   const i64 dependent = condition_of(root, w)[pcond::kDependent];
   i64 e = RootView(w, root)[proot::kFirstElement];
   for (i64 i = 1; i <= nel && e > 0; ++i) {
-    if (ElementView(w, e)[pelem::kElement] == dependent) {
+    if (PrecipitationElementView(w, e)[pelem::kElement] == dependent) {
       element = e;
       return;
     }
-    e = ElementView(w, e)[pelem::kNext];
+    e = PrecipitationElementView(w, e)[pelem::kNext];
   }
   element = e;
   write_list(output_unit(), {"ERROR IN FDEPC, DEPENDENT ELEMENT NO SET"});

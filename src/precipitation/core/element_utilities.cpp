@@ -18,9 +18,9 @@ void collect(i64 root, bool zero_volume, i64* list, i64& count, Ws w) {
   const i64 nel = element_count(root, w);
   count = 0;
   i64 seen = 0;
-  for (const i64 e : chain<ElementRecord>(w, RootView(w, root)[proot::kFirstElement])) {
+  for (const i64 e : chain<PrecipitationElementRecord>(w, RootView(w, root)[proot::kFirstElement])) {
     if (++seen > nel) return;
-    const ElementView v(w, e);
+    const PrecipitationElementView v(w, e);
     if ((v[pelem::kZeroVolume] == 1) == zero_volume) list[count++] = v[pelem::kElement];
   }
   if (seen < nel) write_list(output_unit(), {"ERROR IN FNUMZ, LELPOI EQUAL TO ZERO"});
@@ -39,9 +39,9 @@ void iniarr2d(i64 n, i64 m, double* array) {
 void setzer(i64 root, Ws rez, Ws w) {
   const i64 nel = element_count(root, w);
   i64 seen = 0;
-  for (const i64 e : chain<ElementRecord>(w, RootView(w, root)[proot::kFirstElement])) {
+  for (const i64 e : chain<PrecipitationElementRecord>(w, RootView(w, root)[proot::kFirstElement])) {
     if (++seen > nel) return;
-    szve1(root, e, dczvcm(ElementView(w, e)[pelem::kElement], rez) ? 1 : 0, w);
+    szve1(root, e, dczvcm(PrecipitationElementView(w, e)[pelem::kElement], rez) ? 1 : 0, w);
   }
 }
 
@@ -52,9 +52,9 @@ void fnumsub(i64 root, i64* list, i64& count, Ws w) { collect(root, false, list,
 i64 hasspecl(i64 root, Ws w) {
   const i64 nel = element_count(root, w);
   i64 seen = 0;
-  for (const i64 e : chain<ElementRecord>(w, RootView(w, root)[proot::kFirstElement])) {
+  for (const i64 e : chain<PrecipitationElementRecord>(w, RootView(w, root)[proot::kFirstElement])) {
     if (++seen > nel) break;
-    if (ElementView(w, e)[pelem::kZeroVolume] == 1) return kTrue;
+    if (PrecipitationElementView(w, e)[pelem::kZeroVolume] == 1) return kTrue;
   }
   return kFalse;
 }
@@ -63,8 +63,8 @@ i64 iszerovl(i64 k, Ws w) {
   const i64 root = w[kRootWord];
   if (root <= 0) return kFalse;
   i64 position = 0;
-  for (const i64 e : chain<ElementRecord>(w, RootView(w, root)[proot::kFirstElement])) {
-    if (++position == k) return logical_word(ElementView(w, e)[pelem::kZeroVolume] == 1);
+  for (const i64 e : chain<PrecipitationElementRecord>(w, RootView(w, root)[proot::kFirstElement])) {
+    if (++position == k) return logical_word(PrecipitationElementView(w, e)[pelem::kZeroVolume] == 1);
   }
   return kFalse;
 }

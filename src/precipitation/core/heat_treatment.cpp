@@ -127,7 +127,7 @@ i64 isanneal(i64 root, Ws w, double t) {
 }
 
 i64 needeq(i64 root, Ws w, double equilibrium_temperature) {
-  const ConditionView c = condition_of(root, w);
+  const PrecipitationConditionView c = condition_of(root, w);
   return logical_word(c[pcond::kAcceptedSteps] == 0 ||
                       std::abs(c[pcond::kTemperature] - equilibrium_temperature) > 0.5);
 }
@@ -182,7 +182,7 @@ void updatetemp(i64 root, i64 state, double& t, double& equilibrium_temperature,
 }
 
 void updattab(i64 root, i64 k, Ws w) {
-  const ConditionView c = condition_of(root, w);
+  const PrecipitationConditionView c = condition_of(root, w);
   const double rate = c[nth(pcond::kFirstCoolingRate, k)];
   const double start = c[pcond::kCctStartTemperature];
   const double finish = c[pcond::kCctEndTemperature];

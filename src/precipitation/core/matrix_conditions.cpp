@@ -45,7 +45,7 @@ void send_value(std::string_view head, double value, i64 gap, const Workspaces& 
 
 std::string element_name(i64 element, const Workspaces& ws) {
   std::string name(kName, ' ');
-  gselb(name, ElementView(ws.w, element)[pelem::kElement], ws.rez);
+  gselb(name, PrecipitationElementView(ws.w, element)[pelem::kElement], ws.rez);
   return std::string(trim_blanks(name));
 }
 
@@ -110,7 +110,7 @@ void component_statuses(i64 root, bool special, std::string_view routine, const 
   const i64 nel = element_count(root, ws.w);
   const i64 first = RootView(ws.w, root)[proot::kFirstElement];
   i64 seen = 0;
-  for (const i64 e : chain<ElementRecord>(ws.w, first)) {
+  for (const i64 e : chain<PrecipitationElementRecord>(ws.w, first)) {
     if (++seen > nel) break;
     const std::string el = element_name(e, ws);
     // The lines below stop at the same element, with the same error.
@@ -121,11 +121,11 @@ void component_statuses(i64 root, bool special, std::string_view routine, const 
     if (!one_command_item(el, routine)) return;
   }
   seen = 0;
-  for (const i64 e : chain<ElementRecord>(ws.w, first)) {
+  for (const i64 e : chain<PrecipitationElementRecord>(ws.w, first)) {
     if (++seen > nel) break;
     const std::string el = element_name(e, ws);
     if (error_pending()) return;
-    const bool zero_volume = special && ElementView(ws.w, e)[pelem::kZeroVolume] != 0;
+    const bool zero_volume = special && PrecipitationElementView(ws.w, e)[pelem::kZeroVolume] != 0;
     send(concat({"CHANGE_STATUS COMPONENT ", fixed_width(el, 2),
                  zero_volume ? "=SPECIAL" : "=ENTER"}),
          ws);

@@ -54,7 +54,7 @@ struct RootRecord : PrecipitationRecord {
   static constexpr std::string_view kName = "precipitation root record";
   static constexpr i64 kWords = 19;
 };
-struct ConditionRecord : PrecipitationRecord {
+struct PrecipitationConditionRecord : PrecipitationRecord {
   static constexpr std::string_view kName = "precipitation condition record";
   static constexpr i64 kWords = 537;
 };
@@ -62,7 +62,7 @@ struct ElementListHead : PrecipitationRecord {
   static constexpr std::string_view kName = "precipitation element list head";
   static constexpr i64 kWords = 2;
 };
-struct ElementRecord : PrecipitationRecord {
+struct PrecipitationElementRecord : PrecipitationRecord {
   static constexpr std::string_view kName = "precipitation element record";
   static constexpr i64 kWords = 4;
 };
@@ -137,77 +137,77 @@ inline constexpr IntWord<RootRecord> kStressStrainTable{19};
 }  // namespace proot
 
 namespace pcond {
-inline constexpr IntWord<ConditionRecord> kNewestState{1};
-inline constexpr IntWord<ConditionRecord> kFirstTime{2};
-inline constexpr IntWord<ConditionRecord> kNewestTime{3};
-inline constexpr IntWord<ConditionRecord> kHighWater{4};
-inline constexpr IntWord<ConditionRecord> kSimulationType{5};
-inline constexpr IntWord<ConditionRecord> kNucleationFlag{6};
-inline constexpr RealWord<ConditionRecord> kStartTime{7};
-inline constexpr RealWord<ConditionRecord> kEndTime{8};
-inline constexpr RealWord<ConditionRecord> kSaveDensity{9};
-inline constexpr IntWord<ConditionRecord> kAcceptedSteps{10};
-inline constexpr IntWord<ConditionRecord> kCompaction{11};
-inline constexpr RealWord<ConditionRecord> kTemperature{12};
-inline constexpr IntWord<ConditionRecord> kNewEquilibrium{13};
-inline constexpr RealWord<ConditionRecord> kPressure{14};
-inline constexpr RealWord<ConditionRecord> kSystemSize{15};
-inline constexpr IntWord<ConditionRecord> kDependent{16};
-inline constexpr IntWord<ConditionRecord> kPrecipitates{17};
-inline constexpr IntWord<ConditionRecord> kSecondMatrixPhase{18};
-inline constexpr IntWord<ConditionRecord> kSecondMatrixSet{19};
-inline constexpr RealWord<ConditionRecord> kGrainSize{20};
-inline constexpr RealWord<ConditionRecord> kGrainAspectRatio{21};
-inline constexpr RealWord<ConditionRecord> kDislocationDensity{22};
-inline constexpr RealWord<ConditionRecord> kBulkSites{23};
-inline constexpr RealWord<ConditionRecord> kOtherSites{24};
-inline constexpr RealWord<ConditionRecord> kAlloyComposition{25};   // NEL reals
-inline constexpr RealWord<ConditionRecord> kMatrixComposition{45};  // NEL reals
-inline constexpr RealWord<ConditionRecord> kSmallestRadiusAtoms{65};
-inline constexpr RealWord<ConditionRecord> kNucleusCentre{66};
-inline constexpr RealWord<ConditionRecord> kNucleusWidth{67};
-inline constexpr RealWord<ConditionRecord> kSinvValue{69};
-inline constexpr RealWord<ConditionRecord> kSystemVolume{70};
-inline constexpr RealWord<ConditionRecord> kMobilityPrefactor{71};
-inline constexpr RealWord<ConditionRecord> kMobilityActivation{72};
-inline constexpr RealWord<ConditionRecord> kBinaryActivation{73};
-inline constexpr RealWord<ConditionRecord> kBinaryPrefactor{74};
-inline constexpr IntWord<ConditionRecord> kSizeClassMode{75};
-inline constexpr RealWord<ConditionRecord> kParticleVolume{76};
-inline constexpr RealWord<ConditionRecord> kLargestStep{77};
-inline constexpr RealWord<ConditionRecord> kSmallestStep{78};
-inline constexpr IntWord<ConditionRecord> kAccuracy{79};
-inline constexpr IntWord<ConditionRecord> kResetMark{80};
-inline constexpr IntWord<ConditionRecord> kAddedSizeClasses{81};
-inline constexpr RealWord<ConditionRecord> kParticleMoles{82};
-inline constexpr RealWord<ConditionRecord> kTolerance{83};
-inline constexpr RealWord<ConditionRecord> kTttTarget{84};
-inline constexpr RealWord<ConditionRecord> kCctEndTemperature{85};
-inline constexpr RealWord<ConditionRecord> kCctStartTemperature{86};
-inline constexpr RealWord<ConditionRecord> kTttStep{87};
-inline constexpr IntWord<ConditionRecord> kFinishedCount{88};
-inline constexpr RealWord<ConditionRecord> kFirstFinished{89};
-inline constexpr RealWord<ConditionRecord> kSavedSiteFractions{139};    // 80 reals
-inline constexpr RealWord<ConditionRecord> kCurrentSiteFractions{219};  // 80 reals
-inline constexpr RealWord<ConditionRecord> kAlloySiteFractions{299};    // 80 reals
-inline constexpr RealWord<ConditionRecord> kFirstNumerical{459};        // 459 .. 473
-inline constexpr RealWord<ConditionRecord> kNumerical15{476};
-inline constexpr RealWord<ConditionRecord> kSmallestClassRadius{477};
-inline constexpr RealWord<ConditionRecord> kNumerical17{478};
-inline constexpr RealWord<ConditionRecord> kLastSavedTime{479};
-inline constexpr RealWord<ConditionRecord> kNumerical18{482};
-inline constexpr RealWord<ConditionRecord> kFirstCoolingRate{483};  // 50 reals
-inline constexpr IntWord<ConditionRecord> kCoolingRateCount{533};
-inline constexpr IntWord<ConditionRecord> kGrainGrowth{534};
-inline constexpr IntWord<ConditionRecord> kRecrystallisation{535};
+inline constexpr IntWord<PrecipitationConditionRecord> kNewestState{1};
+inline constexpr IntWord<PrecipitationConditionRecord> kFirstTime{2};
+inline constexpr IntWord<PrecipitationConditionRecord> kNewestTime{3};
+inline constexpr IntWord<PrecipitationConditionRecord> kHighWater{4};
+inline constexpr IntWord<PrecipitationConditionRecord> kSimulationType{5};
+inline constexpr IntWord<PrecipitationConditionRecord> kNucleationFlag{6};
+inline constexpr RealWord<PrecipitationConditionRecord> kStartTime{7};
+inline constexpr RealWord<PrecipitationConditionRecord> kEndTime{8};
+inline constexpr RealWord<PrecipitationConditionRecord> kSaveDensity{9};
+inline constexpr IntWord<PrecipitationConditionRecord> kAcceptedSteps{10};
+inline constexpr IntWord<PrecipitationConditionRecord> kCompaction{11};
+inline constexpr RealWord<PrecipitationConditionRecord> kTemperature{12};
+inline constexpr IntWord<PrecipitationConditionRecord> kNewEquilibrium{13};
+inline constexpr RealWord<PrecipitationConditionRecord> kPressure{14};
+inline constexpr RealWord<PrecipitationConditionRecord> kSystemSize{15};
+inline constexpr IntWord<PrecipitationConditionRecord> kDependent{16};
+inline constexpr IntWord<PrecipitationConditionRecord> kPrecipitates{17};
+inline constexpr IntWord<PrecipitationConditionRecord> kSecondMatrixPhase{18};
+inline constexpr IntWord<PrecipitationConditionRecord> kSecondMatrixSet{19};
+inline constexpr RealWord<PrecipitationConditionRecord> kGrainSize{20};
+inline constexpr RealWord<PrecipitationConditionRecord> kGrainAspectRatio{21};
+inline constexpr RealWord<PrecipitationConditionRecord> kDislocationDensity{22};
+inline constexpr RealWord<PrecipitationConditionRecord> kBulkSites{23};
+inline constexpr RealWord<PrecipitationConditionRecord> kOtherSites{24};
+inline constexpr RealWord<PrecipitationConditionRecord> kAlloyComposition{25};   // NEL reals
+inline constexpr RealWord<PrecipitationConditionRecord> kMatrixComposition{45};  // NEL reals
+inline constexpr RealWord<PrecipitationConditionRecord> kSmallestRadiusAtoms{65};
+inline constexpr RealWord<PrecipitationConditionRecord> kNucleusCentre{66};
+inline constexpr RealWord<PrecipitationConditionRecord> kNucleusWidth{67};
+inline constexpr RealWord<PrecipitationConditionRecord> kSinvValue{69};
+inline constexpr RealWord<PrecipitationConditionRecord> kSystemVolume{70};
+inline constexpr RealWord<PrecipitationConditionRecord> kMobilityPrefactor{71};
+inline constexpr RealWord<PrecipitationConditionRecord> kMobilityActivation{72};
+inline constexpr RealWord<PrecipitationConditionRecord> kBinaryActivation{73};
+inline constexpr RealWord<PrecipitationConditionRecord> kBinaryPrefactor{74};
+inline constexpr IntWord<PrecipitationConditionRecord> kSizeClassMode{75};
+inline constexpr RealWord<PrecipitationConditionRecord> kParticleVolume{76};
+inline constexpr RealWord<PrecipitationConditionRecord> kLargestStep{77};
+inline constexpr RealWord<PrecipitationConditionRecord> kSmallestStep{78};
+inline constexpr IntWord<PrecipitationConditionRecord> kAccuracy{79};
+inline constexpr IntWord<PrecipitationConditionRecord> kResetMark{80};
+inline constexpr IntWord<PrecipitationConditionRecord> kAddedSizeClasses{81};
+inline constexpr RealWord<PrecipitationConditionRecord> kParticleMoles{82};
+inline constexpr RealWord<PrecipitationConditionRecord> kTolerance{83};
+inline constexpr RealWord<PrecipitationConditionRecord> kTttTarget{84};
+inline constexpr RealWord<PrecipitationConditionRecord> kCctEndTemperature{85};
+inline constexpr RealWord<PrecipitationConditionRecord> kCctStartTemperature{86};
+inline constexpr RealWord<PrecipitationConditionRecord> kTttStep{87};
+inline constexpr IntWord<PrecipitationConditionRecord> kFinishedCount{88};
+inline constexpr RealWord<PrecipitationConditionRecord> kFirstFinished{89};
+inline constexpr RealWord<PrecipitationConditionRecord> kSavedSiteFractions{139};    // 80 reals
+inline constexpr RealWord<PrecipitationConditionRecord> kCurrentSiteFractions{219};  // 80 reals
+inline constexpr RealWord<PrecipitationConditionRecord> kAlloySiteFractions{299};    // 80 reals
+inline constexpr RealWord<PrecipitationConditionRecord> kFirstNumerical{459};        // 459 .. 473
+inline constexpr RealWord<PrecipitationConditionRecord> kNumerical15{476};
+inline constexpr RealWord<PrecipitationConditionRecord> kSmallestClassRadius{477};
+inline constexpr RealWord<PrecipitationConditionRecord> kNumerical17{478};
+inline constexpr RealWord<PrecipitationConditionRecord> kLastSavedTime{479};
+inline constexpr RealWord<PrecipitationConditionRecord> kNumerical18{482};
+inline constexpr RealWord<PrecipitationConditionRecord> kFirstCoolingRate{483};  // 50 reals
+inline constexpr IntWord<PrecipitationConditionRecord> kCoolingRateCount{533};
+inline constexpr IntWord<PrecipitationConditionRecord> kGrainGrowth{534};
+inline constexpr IntWord<PrecipitationConditionRecord> kRecrystallisation{535};
 }  // namespace pcond
 
 namespace pelem {
 inline constexpr IntWord<ElementListHead> kCount{1};
-inline constexpr IntWord<ElementRecord> kNext{1};
-inline constexpr IntWord<ElementRecord> kPrevious{2};
-inline constexpr IntWord<ElementRecord> kElement{3};
-inline constexpr IntWord<ElementRecord> kZeroVolume{4};
+inline constexpr IntWord<PrecipitationElementRecord> kNext{1};
+inline constexpr IntWord<PrecipitationElementRecord> kPrevious{2};
+inline constexpr IntWord<PrecipitationElementRecord> kElement{3};
+inline constexpr IntWord<PrecipitationElementRecord> kZeroVolume{4};
 }  // namespace pelem
 
 namespace pgrid {
@@ -413,8 +413,8 @@ constexpr RealWord<Kind> nth(RealWord<Kind> first, i64 k) {
 }
 
 using RootView = RecordView<RootRecord>;
-using ConditionView = RecordView<ConditionRecord>;
-using ElementView = RecordView<ElementRecord>;
+using PrecipitationConditionView = RecordView<PrecipitationConditionRecord>;
+using PrecipitationElementView = RecordView<PrecipitationElementRecord>;
 using PrecipitateView = RecordView<PrecipitateRecord>;
 using ClassView = RecordView<ClassRecord>;
 using TimeView = RecordView<TimeRecord>;
@@ -422,8 +422,8 @@ using StateView = RecordView<ClassState>;
 using SizeClassView = RecordView<SizeClass>;
 
 // The condition record of a set-up.
-inline ConditionView condition_of(i64 root, Ws w) {
-  return ConditionView(w, RootView(w, root)[proot::kCondition]);
+inline PrecipitationConditionView condition_of(i64 root, Ws w) {
+  return PrecipitationConditionView(w, RootView(w, root)[proot::kCondition]);
 }
 // NEL, the number of elements of the set-up (0 when it has no list).
 inline i64 element_count(i64 root, Ws w) {

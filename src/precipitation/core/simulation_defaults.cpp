@@ -46,7 +46,7 @@ void each_class(i64 root, Ws w, F f) {
   }
 }
 
-void condition_defaults(const ConditionView& c, i64 start_state) {
+void condition_defaults(const PrecipitationConditionView& c, i64 start_state) {
   using namespace pcond;
   c[kNewestState] = start_state;
   c[kSimulationType] = 1;
@@ -104,7 +104,7 @@ void setdef(i64 root, Ws rova3, Ws scratch, Ws rez, Ws w) {
   wrkchk(used, kPrecipitationWords, w);
 
   const RootView r(w, root);
-  const ConditionView c = condition_of(root, w);
+  const PrecipitationConditionView c = condition_of(root, w);
   condition_defaults(c, r[proot::kFirstStartState]);
 
   const TimeView start(w, r[proot::kStartTime]);
@@ -155,7 +155,7 @@ void setdef(i64 root, Ws rova3, Ws scratch, Ws rez, Ws w) {
 
 void inidat(Ws w) {
   const i64 root = w[kRootWord];
-  const ConditionView c = condition_of(root, w);
+  const PrecipitationConditionView c = condition_of(root, w);
   c[pcond::kAcceptedSteps] = 0;
   c[pcond::kCompaction] = 1;
   c[pcond::kParticleMoles] = 0.0;

@@ -60,7 +60,7 @@ i64 table_of(i64 root, IntWord<RootRecord> word, Ws w) {
 
 void teval(i64 root, double& temperature, double time, Ws w) {
   const RootView r(w, root);
-  const ConditionView c = condition_of(root, w);
+  const PrecipitationConditionView c = condition_of(root, w);
   if (c[pcond::kSimulationType] == 2) {
     temperature = c[pcond::kTemperature];
     return;
@@ -238,7 +238,7 @@ void initemp(i64 root, const std::string& text, Ws w) {
   }
   std::string expression = fixed_width(text, kExpressionLength);
   addtpr(root, expression, 0.0, 0.0, 1, 0, w);
-  const ConditionView c = condition_of(root, w);
+  const PrecipitationConditionView c = condition_of(root, w);
   double temperature = c[pcond::kTemperature];
   teval(root, temperature, c[pcond::kStartTime], w);
   c[pcond::kTemperature] = temperature;

@@ -140,9 +140,9 @@ void alldat2(i64& root, i64 np, const i64* classes, const i64* size_classes, i64
   if (root == 0) return;
   w[kRootWord] = root;
   const RootView r(w, root);
-  const i64 cond = take<ConditionRecord>(w);
+  const i64 cond = take<PrecipitationConditionRecord>(w);
   if (cond == 0) return;
-  const ConditionView c(w, cond);
+  const PrecipitationConditionView c(w, cond);
   c[pcond::kPrecipitates] = np;
   c[pcond::kSizeClassMode] = 1;
   r[proot::kCondition] = cond;
@@ -154,11 +154,11 @@ void alldat2(i64& root, i64 np, const i64* classes, const i64* size_classes, i64
   r[proot::kElementHead] = head;
   i64 previous = 0;
   for (i64 i = 1; i <= nel; ++i) {
-    const i64 at = take<ElementRecord>(w);
+    const i64 at = take<PrecipitationElementRecord>(w);
     if (at == 0) return;
-    ElementView(w, at)[pelem::kPrevious] = previous;
+    PrecipitationElementView(w, at)[pelem::kPrevious] = previous;
     if (previous > 0) {
-      ElementView(w, previous)[pelem::kNext] = at;
+      PrecipitationElementView(w, previous)[pelem::kNext] = at;
     } else {
       r[proot::kFirstElement] = at;
     }

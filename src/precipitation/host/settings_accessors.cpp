@@ -9,7 +9,7 @@
 namespace vn {
 
 void szve1(i64 /*root*/, i64 element, i64 flag, Ws w) {
-  ElementView(w, element)[pelem::kZeroVolume] = flag;
+  PrecipitationElementView(w, element)[pelem::kZeroVolume] = flag;
 }
 
 void gavc(i64 root, double* x, Ws w) {
@@ -18,7 +18,7 @@ void gavc(i64 root, double* x, Ws w) {
     write_list(output_unit(), {"ERROR IN GAVC, NUMBER OF ELEMENT NOT SET IN LEI"});
     return;
   }
-  const ConditionView c = condition_of(root, w);
+  const PrecipitationConditionView c = condition_of(root, w);
   for (i64 i = 1; i <= nel; ++i) x[i - 1] = c[nth(pcond::kAlloyComposition, i)];
 }
 

@@ -19,7 +19,7 @@ class UFractions : public PrecipitationSetup {
 };
 
 TEST_F(UFractions, InterstitialCarbon) {
-  ElementView(w, element(2))[pelem::kZeroVolume] = 1;
+  PrecipitationElementView(w, element(2))[pelem::kZeroVolume] = 1;
   const double x[2] = {0.98, 0.02};
   double u[2] = {};
   double s = 0.0;
@@ -33,7 +33,7 @@ TEST_F(UFractions, InterstitialCarbon) {
   EXPECT_NEAR(back[0], 0.98, 1e-15);
   EXPECT_NEAR(back[1], 0.02, 1e-15);
   // Without zero-volume elements u = x.
-  ElementView(w, element(2))[pelem::kZeroVolume] = 0;
+  PrecipitationElementView(w, element(2))[pelem::kZeroVolume] = 0;
   x2u(root, x, u, s, w);
   EXPECT_EQ(s, 1.0);
   EXPECT_EQ(u[0], 0.98);
@@ -59,15 +59,15 @@ TEST_F(UFractions, ShortElementChainLeavesTheFractions) {
 }
 
 TEST_F(UFractions, ElementListsAndPositions) {
-  ElementView(w, element(1))[pelem::kElement] = 7;
-  ElementView(w, element(2))[pelem::kElement] = 9;
+  PrecipitationElementView(w, element(1))[pelem::kElement] = 7;
+  PrecipitationElementView(w, element(2))[pelem::kElement] = 9;
   i64 list[2] = {-1, -1};
   i64 count = -1;
   fnumz(root, list, count, w);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(list[0], -1);
   EXPECT_EQ(hasspecl(root, w), kFalse);
-  ElementView(w, element(2))[pelem::kZeroVolume] = 1;
+  PrecipitationElementView(w, element(2))[pelem::kZeroVolume] = 1;
   fnumz(root, list, count, w);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(list[0], 9);

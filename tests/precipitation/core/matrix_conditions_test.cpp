@@ -84,8 +84,8 @@ TEST_F(MatrixConditions, PhaseStatuses) {
 
 TEST_F(MatrixConditions, ComponentStatuses) {
   EXPECT_EQ(hasspecl(root, pw), kTrue);
-  EXPECT_EQ(ElementView(pw, element(3))[pelem::kZeroVolume], 1);
-  EXPECT_EQ(ElementView(pw, element(1))[pelem::kZeroVolume], 0);
+  EXPECT_EQ(PrecipitationElementView(pw, element(3))[pelem::kZeroVolume], 1);
+  EXPECT_EQ(PrecipitationElementView(pw, element(1))[pelem::kZeroVolume], 0);
   inisim(root, p3(), w, pw, ws2());
   vinisim(root, p3(), w, pw, ws2());
   EXPECT_EQ(lines(), (std::vector<std::string>{
@@ -131,7 +131,7 @@ TEST_F(SimulationDefaults, DefaultsThenComponentStatusesThenMatrixVolume) {
   setdef(root, p3(), ws2(), w, pw);
   qequic_reaction() = nullptr;
   EXPECT_EQ(code(), 0) << message();
-  const ConditionView c = cond();
+  const PrecipitationConditionView c = cond();
   EXPECT_EQ(double(c[pcond::kEndTime]), 100.0);
   EXPECT_EQ(double(c[pcond::kPressure]), 101325.0);
   EXPECT_EQ(double(c[pcond::kSmallestStep]), 1e-15);

@@ -34,7 +34,7 @@ class PrecipitationSetup : public ::testing::Test {
   }
 
   RootView root_view() const { return RootView(w, root); }
-  ConditionView cond() const { return condition_of(root, w); }
+  PrecipitationConditionView cond() const { return condition_of(root, w); }
   TimeView start() const { return TimeView(w, root_view()[proot::kStartTime]); }
   // The k-th record (from 1) of a chain of the kind.
   template <class Kind>
@@ -50,7 +50,7 @@ class PrecipitationSetup : public ::testing::Test {
   }
   i64 class_record(i64 k) const { return nth_of<ClassRecord>(root_view()[proot::kFirstClass], k); }
   i64 state(i64 k) const { return nth_of<ClassState>(root_view()[proot::kFirstStartState], k); }
-  i64 element(i64 k) const { return nth_of<ElementRecord>(root_view()[proot::kFirstElement], k); }
+  i64 element(i64 k) const { return nth_of<PrecipitationElementRecord>(root_view()[proot::kFirstElement], k); }
 
   std::vector<i64> words_ = std::vector<i64>(kPrecipitationWords, 0);
   Ws w{words_.data(), kPrecipitationWords};

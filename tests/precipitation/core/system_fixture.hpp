@@ -38,8 +38,8 @@ class PrecipitationSystem : public BoundaryFixture {
     alldat2(root, static_cast<i64>(classes.size()), classes.data(), sizes.data(), 3, pw);
     ASSERT_EQ(code(), 0) << message();
     i64 k = 0;
-    for (const i64 e : chain<ElementRecord>(pw, RootView(pw, root)[proot::kFirstElement])) {
-      ElementView(pw, e)[pelem::kElement] = el(std::string(1, "ABC"[k++]));
+    for (const i64 e : chain<PrecipitationElementRecord>(pw, RootView(pw, root)[proot::kFirstElement])) {
+      PrecipitationElementView(pw, e)[pelem::kElement] = el(std::string(1, "ABC"[k++]));
     }
     setzer(root, w, pw);
     const TimeView start(pw, RootView(pw, root)[proot::kStartTime]);
@@ -53,10 +53,10 @@ class PrecipitationSystem : public BoundaryFixture {
     }
     qequic_lines().clear();
   }
-  ConditionView cond() const { return condition_of(root, pw); }
+  PrecipitationConditionView cond() const { return condition_of(root, pw); }
   i64 element(i64 k) const {
     i64 i = 0;
-    for (const i64 e : chain<ElementRecord>(pw, RootView(pw, root)[proot::kFirstElement])) {
+    for (const i64 e : chain<PrecipitationElementRecord>(pw, RootView(pw, root)[proot::kFirstElement])) {
       if (++i == k) return e;
     }
     return 0;

@@ -55,10 +55,10 @@ TEST(SettingsAccessors, CompositionsAndZeroVolumeFlag) {
   alldat2(root, 1, &classes, &sizes, 2, w);
   ASSERT_EQ(fel1.code, 0);
   const RootView r(w, root);
-  const i64 e2 = ElementView(w, r[proot::kFirstElement])[pelem::kNext];
+  const i64 e2 = PrecipitationElementView(w, r[proot::kFirstElement])[pelem::kNext];
   szve1(root, e2, 1, w);
-  EXPECT_EQ(ElementView(w, e2)[pelem::kZeroVolume], 1);
-  const ConditionView c = condition_of(root, w);
+  EXPECT_EQ(PrecipitationElementView(w, e2)[pelem::kZeroVolume], 1);
+  const PrecipitationConditionView c = condition_of(root, w);
   c[nth(pcond::kAlloyComposition, 1)] = 0.9;
   c[nth(pcond::kAlloyComposition, 2)] = 0.1;
   double x[2] = {};
