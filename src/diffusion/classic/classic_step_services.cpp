@@ -20,6 +20,5 @@ void dremgp(i64, i64, double*, double*, Ws, Ws) {}
 void decwuf(Ws, Ws, Ws, Ws) {}
 void dsphgc(i64, Ws, Ws, Ws) {}
 void dpatut(Ws, Ws, Ws, i64, i64) {}
-i64 dcintp(i64, Ws, Ws) { return kFalse; }
 
 }  // namespace vn

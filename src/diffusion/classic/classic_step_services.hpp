@@ -58,7 +58,4 @@ void decwuf(Ws iw, Ws p3, Ws rez, Ws scr);
 void dsphgc(i64 lts, Ws iw, Ws p3, Ws rez);
 // Debug dump of a time step: nothing yet.
 void dpatut(Ws iw, Ws p3, Ws rez, i64 lts, i64 mode);
-// True (a logical word) when an interface moved too far in the step: false
-// while no interface moves.
-i64 dcintp(i64 lts, Ws iw, Ws rez);
 }  // namespace vn

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "diffusion/classic/classic_step_services.hpp"
+#include "diffusion/classic/interface_displacement.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/fatal_stop.hpp"
