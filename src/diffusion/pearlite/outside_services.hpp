@@ -45,10 +45,13 @@ void rtvyfr(i64 lap, i64 point, double* yf, Ws iw, Ws rez);
 // (phase record lap, read for nothing else than a check that it is given).
 void cnv2uf(i64 lap, i64 iph, i64 iel, const double* yf, double& value, Ws rez, Ws p3);
 
-// The value of the variable of code `code` and descriptor desc from the
-// phase's constitution as the caller has set it (the caller loads the grid
-// point's or an interface's site fractions first). Another code: error
-// 1000 "UNKNOWN STATE VARIABLE" (routine "STVCAL").
+// The value of the state variable of code `code` and descriptor desc at
+// grid point desc[5] of time step lts, lap the first phase record of the
+// region, from the phases' constitutions as the caller has set them (the
+// caller loads the grid point's or an interface's site fractions first);
+// the missing-value marker (-1E-36) when it cannot be formed
+// (diffusion/post/state_variable_values.hpp). A pending error is cleared
+// on entry and told (" ERROR RESET ON ENTRY TO ROUTINE STVCAL").
 void stvcal(i64 lap, i64 lts, i64 code, const i64* desc, double& value, Ws rez, Ws iw, Ws p3);
 
 // The state variable of the question "State variable: " (default "NONE")

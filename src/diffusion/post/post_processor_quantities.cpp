@@ -45,24 +45,4 @@ void cnv2uf(i64 lap, i64 iph, i64 iel, const double* yf, double& value, Ws rez, 
   value = at >= 0 && at < kConversionElements ? u[static_cast<std::size_t>(at)] : 0.0;
 }
 
-void stvcal(i64 lap, i64 lts, i64 code, const i64* desc, double& value, Ws rez, Ws iw, Ws p3) {
-  (void)lap;
-  (void)lts;
-  (void)iw;
-  (void)p3;
-  if (code != stvcode::kMoleFraction && code != stvcode::kMassFraction) {
-    st1err(1000, "STVCAL", "UNKNOWN STATE VARIABLE");
-    return;
-  }
-  std::array<double, kMaxElementIndex + 1> x{};
-  if (code == stvcode::kMoleFraction) {
-    gsgxf(desc[stvdesc::kPhase], desc[stvdesc::kSet], x.data(), rez);
-  } else {
-    gsgwf(desc[stvdesc::kPhase], desc[stvdesc::kSet], x.data(), rez);
-  }
-  if (error_pending()) return;
-  const i64 iel = desc[stvdesc::kComponent];
-  value = iel >= 1 && iel <= kMaxElementIndex ? x[static_cast<std::size_t>(iel - 1)] : 0.0;
-}
-
 }  // namespace vn

@@ -1,7 +1,8 @@
 // Named words of the stored time steps that the post-processor reads back
 // from the store file into the diffusion workspace: time steps, cells, the
 // region chain of a cell (closed by a record without definition), region
-// definitions and the region-name list of header word 23.
+// definitions, the phase records of a region and the region-name list of
+// header word 23.
 #pragma once
 
 #include <string_view>
@@ -21,6 +22,9 @@ struct StoredRegion : DiffusionRecord {
 };
 struct StoredRegionDefinition : DiffusionRecord {
   static constexpr std::string_view kName = "stored region definition";
+};
+struct StoredPhase : DiffusionRecord {
+  static constexpr std::string_view kName = "phase-in-region record";
 };
 struct RegionNameEntry : DiffusionRecord {
   static constexpr std::string_view kName = "region-name entry";
@@ -44,6 +48,11 @@ inline constexpr TextWords<StoredRegionDefinition> kName{2, 3};
 inline constexpr IntWord<StoredRegionDefinition> kPoints{5};
 inline constexpr IntWord<StoredRegionDefinition> kGrid{6};
 }  // namespace sdef
+namespace sphase {
+inline constexpr IntWord<StoredPhase> kPhase{2};
+inline constexpr IntWord<StoredPhase> kSet{3};
+inline constexpr IntWord<StoredPhase> kType{9};  // phrec::kMatrix, kLamellar ...
+}  // namespace sphase
 namespace rname {
 inline constexpr IntWord<RegionNameEntry> kCell{2};
 inline constexpr TextWords<RegionNameEntry> kName{3, 3};
