@@ -10,6 +10,7 @@
 #include "diffusion/data/species_mobility.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
 #include "diffusion/interface/scratch_potentials.hpp"
+#include "diffusion/post/integral_quantities.hpp"
 #include "diffusion/post/state_variable_parsing.hpp"
 #include "diffusion/post/stored_records.hpp"
 #include "rez/data/elements.hpp"
@@ -185,8 +186,13 @@ void evaluate(i64 lap, i64 lts, i64 code, Descriptor& d, double& value, Ws rez, 
     return;
   }
   if (code > 999) {
-    // The integral quantities are not evaluated at a grid point.
-    st2err(1000, "STVCAL", "NO SUCH STATE VARIABLE");
+    // An integral quantity over the time step, divided by its normaliser.
+    double normaliser = kMissingReal, integral = kMissingReal;
+    pstnrm(code % 10, lts, desc, normaliser, rez, p3, iw);
+    if (error_pending() || missing(normaliser)) return;
+    intqnt(lts, code, desc, integral, rez, p3, iw);
+    if (error_pending() || missing(integral)) return;
+    value = integral / (normaliser == 0.0 ? 1.0 : normaliser);
     return;
   }
   const i64 p = code == 10 ? 0 : code / 10;

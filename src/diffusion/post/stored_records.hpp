@@ -37,6 +37,7 @@ inline constexpr RealWord<StoredTimeStep> kTime{3};
 namespace scell {
 inline constexpr IntWord<StoredCell> kNumber{2};
 inline constexpr IntWord<StoredCell> kFirstRegion{3};
+inline constexpr RealWord<StoredCell> kWeight{5};
 }  // namespace scell
 namespace sreg {
 inline constexpr IntWord<StoredRegion> kDefinition{2};  // 0: the closing record
@@ -47,11 +48,15 @@ inline constexpr IntWord<StoredRegionDefinition> kFirstPhase{1};
 inline constexpr TextWords<StoredRegionDefinition> kName{2, 3};
 inline constexpr IntWord<StoredRegionDefinition> kPoints{5};
 inline constexpr IntWord<StoredRegionDefinition> kGrid{6};
+// Non-zero for a region whose per-volume normaliser is the cell's
+// geometric volume (a pearlite region).
+inline constexpr IntWord<StoredRegionDefinition> kWholeVolume{10};
 }  // namespace sdef
 namespace sphase {
 inline constexpr IntWord<StoredPhase> kPhase{2};
 inline constexpr IntWord<StoredPhase> kSet{3};
 inline constexpr IntWord<StoredPhase> kType{9};  // phrec::kMatrix, kLamellar ...
+inline constexpr IntWord<StoredPhase> kLamellaWidths{13};  // array, value of point j at word j
 }  // namespace sphase
 namespace rname {
 inline constexpr IntWord<RegionNameEntry> kCell{2};
