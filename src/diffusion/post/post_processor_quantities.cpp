@@ -1,18 +1,12 @@
 #include "diffusion/post/post_processor_quantities.hpp"
 
 #include <array>
-#include <string>
-#include <vector>
 
 #include "database/outside_services.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
-#include "rez/data/element_fractions.hpp"
-#include "rez/data/elements.hpp"
 #include "support/error_state.hpp"
-#include "support/text.hpp"
 #include "support/workspace.hpp"
-#include "zuvo/equilibrium/phase_structure.hpp"
 
 namespace vn {
 
