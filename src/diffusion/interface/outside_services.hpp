@@ -74,4 +74,10 @@ void dtcopy(i64 lts, Ws iw, Ws rez);
 // potential, cell-boundary or activity entries outnumber their records.
 void nmklur(i64 lts, i64& neq, i64& nmb, i64& ncb, i64& nact, Ws iw, Ws p3, Ws scr, Ws rez);
 
+// Diffusion post-processor (diffusion/post/state_variable_values.cpp).
+// As stvcal (diffusion/pearlite/outside_services.hpp), on a working copy of
+// the descriptor of its own, so that it may run while a stvcal evaluation
+// is under way.
+void stvcl2(i64 lap, i64 lts, i64 code, const i64* desc, double& value, Ws rez, Ws iw, Ws p3);
+
 }  // namespace vn

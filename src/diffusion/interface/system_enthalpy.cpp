@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "bridge/getter_entries.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/grid_integrals.hpp"
 #include "diffusion/data/diffusion_records.hpp"
@@ -27,6 +26,10 @@
 namespace vn {
 
 namespace {
+
+// The state-variable code of HM(phase): the phase's enthalpy per mole of
+// atoms.
+constexpr i64 kMolarEnthalpyOfPhase = 46;
 
 // The structure buffers of gsphs, kept between calls: a phase may list up
 // to kMaxPhaseConstituents constituents over kMaxSublattices sublattices.
@@ -93,29 +96,7 @@ void dgspyf(i64 iph, i64 ics, const double* y, Ws rez) {
   gspyf(iph, set, static_cast<const double*>(s.normalised.data()), rez);
 }
 
-void stvcl2(i64 code, const i64* descriptor, double& value, Ws rez) {
-  value = 0.0;
-  if (code != 46) {
-    st1err(1000, "STVCL2", "STATE QUANTITY NOT AVAILABLE");
-    return;
-  }
-  const i64 iph = descriptor[0];
-  i64 set = std::max<i64>(descriptor[1], 1);
-  PhaseStructure& s = structure();
-  i64 nsub = 0;
-  gsphs(iph, set, nsub, s.counts.data(), s.species.data(), s.fractions.data(), s.sites.data(),
-        s.sums.data(), rez);
-  if (error_pending()) return;
-  double per_formula = 0.0;
-  hmc(iph, set, per_formula, rez);
-  if (error_pending()) return;
-  // Per mole of atoms: the formula unit's non-vacancy amount.
-  const double atoms = s.sums[0];
-  value = atoms > 0.0 ? per_formula / atoms : per_formula;
-}
-
 void dient(i64 lts, double& h, double* w, double* hp, Ws iw, Ws p3, Ws /*scr*/, Ws rez) {
-  (void)p3;
   report_and_clear();
   h = 0.0;
   double size = 0.0;
@@ -149,7 +130,8 @@ void dient(i64 lts, double& h, double* w, double* hp, Ws iw, Ws p3, Ws /*scr*/, 
   }
   // The enthalpy of every phase record of every region.
   std::vector<double> y;
-  std::array<i64, 12> descriptor{};
+  // The state-variable descriptor of HM(phase), words 1-12 at 1-12.
+  std::array<i64, 13> descriptor{};
   for (const i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     const double weight = loadr(cell + cellrec::kWeight, iw);
     for (const i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
@@ -165,16 +147,16 @@ void dient(i64 lts, double& h, double* w, double* hp, Ws iw, Ws p3, Ws /*scr*/, 
         const i64 constituents = fractions > 0 ? std::max<i64>(iw[fractions + 1], 0) : 0;
         y.assign(static_cast<std::size_t>(std::max<i64>(constituents, 1)), 0.0);
         descriptor.fill(0);
-        descriptor[0] = iph;
-        descriptor[1] = ics;
+        descriptor[1] = iph;
+        descriptor[2] = ics;
         for (i64 i = 1; i <= n; ++i) {
           dlyfw(d, lap, i, y.data(), iw);
           report_and_clear();
           dgspyf(iph, ics, y.data(), rez);
           report_and_clear();
-          descriptor[4] = i;
+          descriptor[5] = i;
           double e = 0.0;
-          stvcl2(46, descriptor.data(), e, rez);
+          stvcl2(lap, lts, kMolarEnthalpyOfPhase, descriptor.data(), e, rez, iw, p3);
           report_and_clear();
           const double f = dgvfop(iph, ics, i, lap, iw);
           report_and_clear();

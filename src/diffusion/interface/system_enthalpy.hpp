@@ -38,11 +38,4 @@ void dient(i64 lts, double& h, double* w, double* hp, Ws iw, Ws p3, Ws scr, Ws r
 void dqqqqq(i64 lts, double dt, double& h, const double* x, double* w, double* u, Ws iw, Ws rez,
             Ws p3, Ws scr);
 
-// The value of a state quantity by code for a state-variable descriptor
-// (word 1 phase, word 2 composition set, word 5 grid point) at the phase's
-// constitution in the REZ. Code 46 is the phase's enthalpy per mole of
-// atoms; any other code is error 1000 "STATE QUANTITY NOT AVAILABLE"
-// (routine "STVCL2") and value 0.
-void stvcl2(i64 code, const i64* descriptor, double& value, Ws rez);
-
 }  // namespace vn

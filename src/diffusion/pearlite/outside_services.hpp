@@ -5,6 +5,8 @@
 // this one.
 #pragma once
 
+#include <string>
+
 #include "support/types.hpp"
 
 namespace vn {
@@ -22,8 +24,7 @@ inline constexpr i64 kReference = 6;
 inline constexpr i64 kUnit = 7;
 }  // namespace stvdesc
 
-// Variable codes of the state variables served here: X and W of a
-// component in a phase.
+// Variable codes of X and W of a component in a phase.
 namespace stvcode {
 inline constexpr i64 kMoleFraction = 106;
 inline constexpr i64 kMassFraction = 117;
@@ -44,17 +45,21 @@ void rtvyfr(i64 lap, i64 point, double* yf, Ws iw, Ws rez);
 // (phase record lap, read for nothing else than a check that it is given).
 void cnv2uf(i64 lap, i64 iph, i64 iel, const double* yf, double& value, Ws rez, Ws p3);
 
-// The value of the variable of code `code` and descriptor desc from the
-// phase's constitution as the caller has set it (the caller loads the grid
-// point's or an interface's site fractions first). Another code: error
-// 1000 "UNKNOWN STATE VARIABLE" (routine "STVCAL").
+// The value of the state variable of code `code` and descriptor desc at
+// grid point desc[5] of time step lts, lap the first phase record of the
+// region, from the phases' constitutions as the caller has set them (the
+// caller loads the grid point's or an interface's site fractions first);
+// the missing-value marker (-1E-36) when it cannot be formed
+// (diffusion/post/state_variable_values.hpp). A pending error is cleared
+// on entry and told (" ERROR RESET ON ENTRY TO ROUTINE STVCAL").
 void stvcal(i64 lap, i64 lts, i64 code, const i64* desc, double& value, Ws rez, Ws iw, Ws p3);
 
-// Parses "X(phase,element)" or "W(phase,element)" (the phase may carry
-// "#set") from text at pos (0-based, moved past it): the variable code
-// into code and the descriptor into desc (cleared first; grid point 1).
-// Any other variable: code 0 and error 1000 "UNKNOWN STATE VARIABLE"
-// (routine "STVPRS"); an unknown phase or element: the look-up's error.
-void stvprs(std::string_view text, i64& pos, i64& code, i64* desc, Ws rez, Ws p3);
+// The state variable of the question "State variable: " (default "NONE")
+// on the command line, pos the last character read (0: none), parsed into
+// the variable code and the descriptor (diffusion/post/
+// state_variable_parsing.hpp, stvfnd). When the line holds the answer, pos
+// moves past the parsed text only, so that the caller may read what
+// follows it (such as a derivative).
+void stvprs(std::string& line, i64& pos, i64& code, i64* desc, Ws rez, Ws p3);
 
 }  // namespace vn

@@ -314,7 +314,7 @@ void peacmp(double& value, i64 code, const i64* vars, double* yf, i64 lts, i64 l
   if (error_pending()) return;
   const std::string element = rez_element_name(iel, rez);
   if (error_pending()) return;
-  const std::string text = concat({code == peaqty::kMassFraction ? "W(" : "X(", phase, ",", element, ")"});
+  std::string text = concat({code == peaqty::kMassFraction ? "W(" : "X(", phase, ",", element, ")"});
   std::array<i64, stvdesc::kWords + 1> desc{};
   i64 pos = 0, variable = 0;
   stvprs(text, pos, variable, desc.data(), rez, p3);

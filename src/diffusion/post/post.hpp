@@ -1,7 +1,10 @@
 // Public declarations of the diffusion post-processor.
 #pragma once
 
+#include "diffusion/post/integral_quantities.hpp"
 #include "diffusion/post/plot_data_blocks.hpp"
 #include "diffusion/post/post_processor_services.hpp"
 #include "diffusion/post/region_names.hpp"
+#include "diffusion/post/state_variable_parsing.hpp"
+#include "diffusion/post/state_variable_values.hpp"
 #include "diffusion/post/stored_time_steps.hpp"

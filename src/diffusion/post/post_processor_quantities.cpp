@@ -1,18 +1,12 @@
 #include "diffusion/post/post_processor_quantities.hpp"
 
 #include <array>
-#include <string>
-#include <vector>
 
 #include "database/outside_services.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/u_fraction_conversions.hpp"
-#include "rez/data/element_fractions.hpp"
-#include "rez/data/elements.hpp"
 #include "support/error_state.hpp"
-#include "support/text.hpp"
 #include "support/workspace.hpp"
-#include "zuvo/equilibrium/phase_structure.hpp"
 
 namespace vn {
 
@@ -43,66 +37,6 @@ void cnv2uf(i64 lap, i64 iph, i64 iel, const double* yf, double& value, Ws rez, 
   const i64 offset = header > 0 && rez[header + ddr::kVacancyElement] != kMissingInt ? 1 : 0;
   const i64 at = iel + offset - 1;
   value = at >= 0 && at < kConversionElements ? u[static_cast<std::size_t>(at)] : 0.0;
-}
-
-void stvprs(std::string_view text, i64& pos, i64& code, i64* desc, Ws rez, Ws p3) {
-  code = 0;
-  for (i64 k = 1; k <= stvdesc::kWords; ++k) desc[k] = 0;
-  auto refuse = [&] { st1err(1000, "STVPRS", "UNKNOWN STATE VARIABLE"); };
-  const std::size_t from = static_cast<std::size_t>(pos);
-  const std::size_t open = text.find('(', from);
-  const std::size_t comma = text.find(',', from);
-  const std::size_t close = text.find(')', from);
-  if (open == std::string_view::npos || comma == std::string_view::npos ||
-      close == std::string_view::npos || !(open < comma && comma < close)) {
-    refuse();
-    return;
-  }
-  const std::string kind = to_upper(std::string(trim_blanks(text.substr(from, open - from))));
-  i64 c = 0;
-  if (kind == "X") {
-    c = stvcode::kMoleFraction;
-  } else if (kind == "W") {
-    c = stvcode::kMassFraction;
-  } else {
-    refuse();
-    return;
-  }
-  const std::string phase = to_upper(std::string(trim_blanks(text.substr(open + 1, comma - open - 1))));
-  const std::string element =
-      to_upper(std::string(trim_blanks(text.substr(comma + 1, close - comma - 1))));
-  i64 iph = 0, set = 0;
-  qpname(phase, iph, set, p3, rez);
-  if (error_pending()) return;
-  i64 iel = 0;
-  gsela(element, iel, rez);
-  if (error_pending()) return;
-  desc[stvdesc::kPhase] = iph;
-  desc[stvdesc::kSet] = set > 0 ? set : 1;
-  desc[stvdesc::kComponent] = iel;
-  desc[stvdesc::kPoint] = 1;
-  code = c;
-  pos = static_cast<i64>(close + 1);
-}
-
-void stvcal(i64 lap, i64 lts, i64 code, const i64* desc, double& value, Ws rez, Ws iw, Ws p3) {
-  (void)lap;
-  (void)lts;
-  (void)iw;
-  (void)p3;
-  if (code != stvcode::kMoleFraction && code != stvcode::kMassFraction) {
-    st1err(1000, "STVCAL", "UNKNOWN STATE VARIABLE");
-    return;
-  }
-  std::array<double, kMaxElementIndex + 1> x{};
-  if (code == stvcode::kMoleFraction) {
-    gsgxf(desc[stvdesc::kPhase], desc[stvdesc::kSet], x.data(), rez);
-  } else {
-    gsgwf(desc[stvdesc::kPhase], desc[stvdesc::kSet], x.data(), rez);
-  }
-  if (error_pending()) return;
-  const i64 iel = desc[stvdesc::kComponent];
-  value = iel >= 1 && iel <= kMaxElementIndex ? x[static_cast<std::size_t>(iel - 1)] : 0.0;
 }
 
 }  // namespace vn

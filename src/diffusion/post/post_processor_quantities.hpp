@@ -1,11 +1,7 @@
-// The least of the diffusion post-processor that the pearlite quantities
-// need: the site fractions of a phase record at a grid point of a stored
-// time step, the u-fraction of a component, and the state variables "X(" and "W(" of
-// a phase (mole and mass fraction of an element). Any other state variable
-// is refused.
+// The site fractions of a phase record at a grid point of a stored time
+// step and the u-fraction of a component at given site fractions, as the
+// pearlite quantities and the state-variable values read them.
 #pragma once
 
 #include "diffusion/pearlite/outside_services.hpp"
-#include <string_view>
-
 #include "support/types.hpp"

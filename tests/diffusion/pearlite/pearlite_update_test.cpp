@@ -637,7 +637,8 @@ TEST_F(PearliteUpdate, NoFrontNoValue) {
   i64 pos = 0, variable = -1;
   i64 desc[stvdesc::kWords + 1] = {};
   desc[stvdesc::kUnit] = 9;
-  stvprs("W(ALPHA,C)", pos, variable, desc, w, p3());
+  std::string text = "W(ALPHA,C)";
+  stvprs(text, pos, variable, desc, w, p3());
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(variable, stvcode::kMassFraction);
   EXPECT_EQ(pos, 10);
@@ -645,13 +646,13 @@ TEST_F(PearliteUpdate, NoFrontNoValue) {
   EXPECT_EQ(desc[stvdesc::kSet], 1);
   EXPECT_EQ(desc[stvdesc::kComponent], el("C"));
   EXPECT_EQ(desc[stvdesc::kUnit], 0);
-  for (const char* text : {"MU(C)", "T", "ACR(C,GAMMA)"}) {
-    pos = 0;
-    stvprs(text, pos, variable, desc, w, p3());
-    EXPECT_EQ(code(), 1000) << text;
-    EXPECT_EQ(message(), "UNKNOWN STATE VARIABLE");
-    reserr();
-  }
+  text = "XW(ALPHA,C)";
+  pos = 0;
+  stvprs(text, pos, variable, desc, w, p3());
+  EXPECT_EQ(code(), 1661);
+  EXPECT_EQ(message(), "NO SUCH STATE VARIABLE");
+  EXPECT_EQ(pos, 0);
+  reserr();
   fresh();
 }
 
