@@ -6,6 +6,7 @@
 #include "diffusion/homogenization/grid_point_cache.hpp"
 #include "diffusion/homogenization/homogenization_functions.hpp"
 #include "diffusion/homogenization/iterative_solvers.hpp"
+#include "diffusion/homogenization/labyrinth_factor.hpp"
 #include "diffusion/homogenization/settings_records.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "diffusion/homogenization/sparse_pattern.hpp"

@@ -162,6 +162,10 @@ inline constexpr IntWord<HomSubregionRecord> kNext{1};
 inline constexpr IntWord<HomSubregionRecord> kNumber{2};
 inline constexpr IntWord<HomSubregionRecord> kPhasesPresent{7};
 inline constexpr IntWord<HomSubregionRecord> kPotentialCorrection{18};
+// The region's labyrinth expression (0 = none) and the number of the phase
+// whose volume fraction and values it uses (0 = none).
+inline constexpr IntWord<HomSubregionRecord> kLabyrinthFunction{20};
+inline constexpr IntWord<HomSubregionRecord> kLabyrinthPhase{21};
 // n element classes: 0 mobile, 1 immobile, 2 immobile exchanged at the
 // cell boundary.
 inline constexpr IntWord<HomSubregionRecord> kElementClasses{19};
