@@ -156,6 +156,24 @@ inline constexpr IntWord<HomGridPointRecord> kNext{1};
 inline constexpr RealWord<HomGridPointRecord> kCoordinate{3};
 }  // namespace hgridpt
 
+// Grain-boundary record of a phase: the grain-size expression (below 1 =
+// no grain-boundary part), the boundary thickness and activation
+// multiplier, the dislocation-density expression (below 1 = none), the
+// Burgers vector and the dislocation activation multiplier. The
+// expressions have the variables T, P and TIME.
+struct HomGrainBoundaryRecord : RecordKind {
+  static constexpr std::string_view kName = "grain-boundary record";
+};
+namespace hgb {
+inline constexpr i64 kWords = 6;
+inline constexpr IntWord<HomGrainBoundaryRecord> kGrainSize{1};
+inline constexpr RealWord<HomGrainBoundaryRecord> kThickness{2};
+inline constexpr RealWord<HomGrainBoundaryRecord> kBoundaryActivation{3};
+inline constexpr IntWord<HomGrainBoundaryRecord> kDislocationDensity{4};
+inline constexpr RealWord<HomGrainBoundaryRecord> kBurgersVector{5};
+inline constexpr RealWord<HomGrainBoundaryRecord> kDislocationActivation{6};
+}  // namespace hgb
+
 namespace hsubregion {
 inline constexpr i64 kWords = 24;
 inline constexpr IntWord<HomSubregionRecord> kNext{1};
@@ -182,6 +200,8 @@ inline constexpr RealWord<HomSystemRecord> kRatioLimit{8};
 inline constexpr IntWord<HomSystemRecord> kLowerUBounds{9};
 inline constexpr IntWord<HomSystemRecord> kUpperUBounds{10};
 inline constexpr IntWord<HomSystemRecord> kSubstitutional{11};
+// Links to n element indices and to the m phases' REZ indices.
+inline constexpr IntWord<HomSystemRecord> kElementIndices{12};
 inline constexpr IntWord<HomSystemRecord> kPhaseIndices{13};
 inline constexpr IntWord<HomSystemRecord> kPhaseSets{17};
 inline constexpr IntWord<HomSystemRecord> kElementNames{19};
@@ -190,6 +210,9 @@ inline constexpr IntWord<HomSystemRecord> kSkipRatioLimit{20};
 inline constexpr IntWord<HomSystemRecord> kPhaseNames{21};
 inline constexpr IntWord<HomSystemRecord> kPhaseKinds{22};
 inline constexpr IntWord<HomSystemRecord> kMovingInterfaces{25};
+// Links to the phases' grain-boundary flags and grain-boundary records.
+inline constexpr IntWord<HomSystemRecord> kGrainBoundaryFlags{23};
+inline constexpr IntWord<HomSystemRecord> kGrainBoundaryRecords{24};
 inline constexpr RealWord<HomSystemRecord> kPressure{26};
 inline constexpr RealWord<HomSystemRecord> kSharingFloor{31};
 }  // namespace hsys
