@@ -233,7 +233,9 @@ TEST_F(PotentialsAndMobilities, FailuresGiveTheirMessages) {
     ideal_branch.replaced = {{c.position, c.value}};
     EXPECT_EQ(run(), 1);
     EXPECT_EQ(lines_after(c.message), c.point_lines) << out();
-    if (c.position == 0) EXPECT_TRUE(has(out(), " function_value (mur) NaN\n variable values:"));
+    if (c.position == 0) {
+      EXPECT_TRUE(has(out(), " function_value (mur) NaN\n variable values:")) << out();
+    }
   }
   ideal_branch.replaced.clear();
   fresh_capture();
