@@ -103,6 +103,9 @@ inline constexpr IntWord<HomFunctionRecord> kExcludedGiven{4};
 inline constexpr IntWord<HomFunctionRecord> kExcludedCount{5};
 // The excluded phases' (phase index, composition set) pairs from here on.
 inline constexpr IntWord<HomFunctionRecord> kExcludedPairs{6};
+// Read by the branch definition as one flag per phase from word 6 on
+// (1 = the branch holds the phase's mobilities).
+inline constexpr IntWord<HomFunctionRecord> kMobilityFlags{6};
 }  // namespace hfunc
 
 // System record (root word 5): the solver's elements and phases, rebuilt by
