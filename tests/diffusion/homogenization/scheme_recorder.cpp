@@ -18,9 +18,29 @@ RecordedBranch* SchemeRecorder::find(i64 number) {
   return nullptr;
 }
 
+void SchemeRecorder::equilibrium(const std::string& what) {
+  log.push_back(what);
+  ++equilibria;
+  if (std::find(failing_equilibria.begin(), failing_equilibria.end(), equilibria) !=
+      failing_equilibria.end()) {
+    st1err(3, "EQUIL", "NO EQUILIBRIUM");
+  }
+}
+
 }  // namespace testing
 
 using testing::scheme_recorder;
+
+void qstart(std::string& line, i64& pos, i64 mode, Ws, Ws) {
+  scheme_recorder.log.push_back("qstart " + std::string(trim_blanks(line)) + " " +
+                                std::to_string(pos) + " " + std::to_string(mode) + " " +
+                                std::to_string(line.size()));
+}
+
+void qequil(i64 mode, i64& result, Ws, Ws) {
+  result = 0;
+  scheme_recorder.equilibrium("qequil " + std::to_string(mode));
+}
 
 void init_branch(Ws, Ws, i64 t_condition, i64 t_constant, i64 p_condition, i64 p_constant,
                  const i64* element_is_axis, i64 discretization, i64 resolution,
@@ -130,6 +150,10 @@ void query_branch_functions(i64 branch, char* texts, i64& err) {
 
 void qequic(std::string& line, i64&, Ws, Ws, Ws, i64) {
   const std::string text(trim_blanks(line));
+  if (text == "COMP-EQ;!") {
+    scheme_recorder.equilibrium("qequic " + text);
+    return;
+  }
   scheme_recorder.log.push_back("qequic " + text);
   if (!scheme_recorder.failing_command.empty() &&
       text.find(scheme_recorder.failing_command) != std::string::npos) {
