@@ -121,9 +121,15 @@ inline constexpr IntWord<HomVolumeRecord> kRegion{23};
 inline constexpr RealWord<HomVolumeRecord> kTargetWidth{24};
 inline constexpr IntWord<HomVolumeRecord> kInterfaceData{25};
 inline constexpr IntWord<HomVolumeRecord> kInterfaceUFractions{26};
+// Interface records: phase compositions, phase fractions, phase mobility
+// products and per-phase heats of transport.
+inline constexpr IntWord<HomVolumeRecord> kInterfacePhaseX{27};
+inline constexpr IntWord<HomVolumeRecord> kInterfaceFractions{28};
+inline constexpr IntWord<HomVolumeRecord> kInterfaceMobilities{29};
 inline constexpr IntWord<HomVolumeRecord> kBranch{31};
 inline constexpr IntWord<HomVolumeRecord> kPotentialSlopes{32};
 inline constexpr IntWord<HomVolumeRecord> kTransportHeats{33};
+inline constexpr IntWord<HomVolumeRecord> kInterfaceHeats{34};
 inline constexpr IntWord<HomVolumeRecord> kChangeAtJacobian{35};
 inline constexpr IntWord<HomVolumeRecord> kPhaseData{36};
 }  // namespace hvol
@@ -207,6 +213,9 @@ inline constexpr IntWord<HomSystemRecord> kPhaseSets{17};
 inline constexpr IntWord<HomSystemRecord> kElementNames{19};
 // Skip the ratio limit of the step correction.
 inline constexpr IntWord<HomSystemRecord> kSkipRatioLimit{20};
+// The grid-point routines read word 20 as the mole-fraction basis flag (0 =
+// phase fractions and u-fractions on the substitutional basis).
+inline constexpr IntWord<HomSystemRecord> kMoleFractionBasis{20};
 inline constexpr IntWord<HomSystemRecord> kPhaseNames{21};
 inline constexpr IntWord<HomSystemRecord> kPhaseKinds{22};
 inline constexpr IntWord<HomSystemRecord> kMovingInterfaces{25};
