@@ -191,6 +191,8 @@ void mrxinit_branch(Ws iw, Ws rez, Ws rova3, Ws scratch, i64 settings, i64 t_con
     init_branch(rez, rova3, t_condition, t_constant, p_condition, p_constant, element_is_axis,
                 discretization, resolution, phase_status, t_value, t_min, t_max, p_value, p_min,
                 p_max, memory_allowance, phase_amount, x_min, x_max, branch, error);
+    // Without a branch there is nothing to register functions in.
+    if (error != 0) return;
   }
   mrxrefstate(iw, rez, rova3, scratch);
   const i64 additions = options[hutil::kConstantAdditions];

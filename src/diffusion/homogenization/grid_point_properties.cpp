@@ -2,6 +2,7 @@
 #include "diffusion/homogenization/grid_point_properties.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "diffusion/data/time_functions.hpp"
 #include "diffusion/homogenization/equilibrium_fallback.hpp"
@@ -23,6 +24,18 @@ void say(std::string_view text) {
 
 void store(Ws iw, i64 at, const double* from, i64 count) {
   for (i64 i = 0; i < count; ++i) storr(at + i, iw, from[i]);
+}
+
+// Per-call arrays, grown to the largest system seen and reused, so that a
+// property pass allocates nothing once warm.
+struct Scratch {
+  std::vector<double> point, mu, dmu, molar_volume, result, block, sides, sums, phase_x, fractions;
+};
+Scratch scratch_arrays;
+
+std::vector<double>& sized(std::vector<double>& v, i64 n) {
+  if (static_cast<i64>(v.size()) < n) v.resize(static_cast<std::size_t>(n));
+  return v;
 }
 
 // The first region record of the grid with this number, 0 for none.
@@ -81,14 +94,16 @@ void mrxismurmob(i64& error, i64& interface_status, double* work, i64 settings, 
     say("ERROR IN MRXISMURMOB ON CALL TO MRXPARACALC");
     return;
   }
-  std::vector<double> point(static_cast<std::size_t>(n));
+  Scratch& a = scratch_arrays;
+  std::vector<double>& point = sized(a.point, n);
   for (i64 k = 0; k < n; ++k) point[static_cast<std::size_t>(k)] = loadr(composition + k, iw);
   i64 grid_point = vol[hvol::kGridPoint];
   const i64 keep_frame = system[hsys::kLatticeFixed];
   const i64 slopes = thermal ? vol[hvol::kPotentialSlopes] : 0;
-  std::vector<double> mu(static_cast<std::size_t>(n)), dmu(static_cast<std::size_t>(thermal ? n : 0));
+  std::vector<double>& mu = sized(a.mu, n);
+  std::vector<double>& dmu = sized(a.dmu, n);
   const i64 phase_data = vol[hvol::kPhaseData];
-  std::vector<double> molar_volume(static_cast<std::size_t>(keep_frame != 0 ? 1 + 2 * m + o : 0));
+  std::vector<double>& molar_volume = sized(a.molar_volume, 1 + 2 * m + o);
   mrxmurmob2(n, m, grid_point, root[hroot::kUseInterpolation], vol[hvol::kBranch],
              system[hsys::kMoleFractionBasis], error, point.data(), mu.data(), mobility,
              fractions, phase_x, phase_u, derivatives, &iw[substitutional], included,
@@ -115,7 +130,7 @@ void mrxismurmob(i64& error, i64& interface_status, double* work, i64 settings, 
   RecordView<HomFunctionRecord> function(iw, functions);
   const i64 number = function[hfunc::kFunction];
   const i64 parameter = function[hfunc::kMatrixPhase];
-  std::vector<double> result(static_cast<std::size_t>(n));
+  std::vector<double>& result = sized(a.result, n);
   mrxeffmob(number, parameter, included, m, n, error, fractions, mobility, result.data());
   if (error != 0) {
     say("ERROR IN MRXISMURMOB ON CALL TO MRXEFFMOB");
@@ -140,7 +155,7 @@ void mrxismurmob(i64& error, i64& interface_status, double* work, i64 settings, 
 
   if (!interface) return;
   // The work array's start is free again past this point.
-  std::vector<double> block(static_cast<std::size_t>(n * o + m));
+  std::vector<double>& block = sized(a.block, n * o + m);
   for (i64 i = 0; i < n * o + m; ++i) block[static_cast<std::size_t>(i)] = loadr(vol[hvol::kInterfaceData] + i, iw);
   mrxdfdn(n, m, &iw[substitutional], block.data(), phase_x, work);
   store(iw, vol[hvol::kInterfaceData], block.data(), n * o + m);
@@ -155,8 +170,10 @@ void mrxismurmob(i64& error, i64& interface_status, double* work, i64 settings, 
     say("ERROR IN MRXISMURMOB: NO REGIONS ON BOTH SIDES OF THE INTERFACE");
     return;
   }
-  std::vector<double> h(static_cast<std::size_t>(2 * n)), sums(static_cast<std::size_t>(2 * n));
-  std::vector<double> stored_x(static_cast<std::size_t>(o)), stored_f(static_cast<std::size_t>(m));
+  std::vector<double>& h = sized(a.sides, 2 * n);
+  std::vector<double>& sums = sized(a.sums, 2 * n);
+  std::vector<double>& stored_x = sized(a.phase_x, o);
+  std::vector<double>& stored_f = sized(a.fractions, m);
   for (i64 i = 0; i < o; ++i) stored_x[static_cast<std::size_t>(i)] = loadr(vol[hvol::kInterfacePhaseX] + i, iw);
   for (i64 p = 0; p < m; ++p) stored_f[static_cast<std::size_t>(p)] = loadr(vol[hvol::kInterfaceFractions] + p, iw);
   mrxinterflux_ufint(n, m, error, &iw[substitutional],
