@@ -161,6 +161,12 @@ TEST_F(BranchDefinition, ErrorStateAfterTheFunctionsIsAnInitializationError) {
   }
 }
 
+TEST_F(BranchDefinition, FailedBranchCreationRegistersNothing) {
+  scheme_recorder.init_branch_error = 4;
+  define(1, 0, 0, 1e-10, 1.0, 4);
+  EXPECT_EQ(scheme_recorder.log, (Texts{"init_branch failed"}));
+}
+
 TEST_F(BranchDefinition, ConstantPhaseAdditionsGoToMatchingPhases) {
   RecordView<HomUtilitiesSettings> options(g_.iw, g_.s.utilities);
   options[hutil::kConstantAdditions] = 2;

@@ -47,6 +47,11 @@ void init_branch(Ws, Ws, i64 t_condition, i64 t_constant, i64 p_condition, i64 p
                  const i64* phase_status, double t_value, double t_min, double t_max,
                  double p_value, double p_min, double p_max, double, const double* phase_amount,
                  const double* x_min, const double* x_max, i64& number, i64& err) {
+  if (scheme_recorder.init_branch_error != 0) {
+    err = scheme_recorder.init_branch_error;
+    scheme_recorder.log.push_back("init_branch failed");
+    return;
+  }
   // Two elements and two phases in the recorder's tests.
   testing::RecordedBranch b;
   b.number = scheme_recorder.next_number++;

@@ -30,6 +30,7 @@ struct SchemeRecorder {
   // An engine error raised when this function text is registered.
   std::string failing_function;
   i64 phase_addition_error = 0;
+  i64 init_branch_error = 0;
   // Equilibrium calculations (qequil and the "COMP-EQ" line) that fail,
   // counted from 1 over both.
   std::vector<i64> failing_equilibria;
