@@ -9,6 +9,7 @@
 #include "diffusion/homogenization/grid_point_properties.hpp"
 #include "diffusion/homogenization/homogenization_functions.hpp"
 #include "diffusion/homogenization/interface_boundary_flux.hpp"
+#include "diffusion/homogenization/interface_flux.hpp"
 #include "diffusion/homogenization/interface_velocity.hpp"
 #include "diffusion/homogenization/iterative_solvers.hpp"
 #include "diffusion/homogenization/labyrinth_factor.hpp"
