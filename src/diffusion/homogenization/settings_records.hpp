@@ -103,6 +103,9 @@ inline constexpr IntWord<HomFunctionRecord> kExcludedGiven{4};
 inline constexpr IntWord<HomFunctionRecord> kExcludedCount{5};
 // The excluded phases' (phase index, composition set) pairs from here on.
 inline constexpr IntWord<HomFunctionRecord> kExcludedPairs{6};
+// Read by the branch definition as one flag per phase from word 6 on
+// (1 = the branch holds the phase's mobilities).
+inline constexpr IntWord<HomFunctionRecord> kMobilityFlags{6};
 }  // namespace hfunc
 
 // System record (root word 5): the solver's elements and phases, rebuilt by
@@ -220,7 +223,9 @@ inline constexpr IntWord<HomUtilitiesSettings> kConstantAdditions{13};
 inline constexpr IntWord<HomUtilitiesSettings> kAdditionPairs{14};
 inline constexpr RealWord<HomUtilitiesSettings> kAdditionValues{134};
 inline constexpr IntWord<HomUtilitiesSettings> kMobilityPrefactors{194};
-inline constexpr RealWord<HomUtilitiesSettings> kPrefactorValues{195};
+// Links to the mobility prefactors and to the element constants (reals)
+// and their flags (integers), indexed by element index.
+inline constexpr IntWord<HomUtilitiesSettings> kPrefactorValues{195};
 inline constexpr IntWord<HomUtilitiesSettings> kConstantMobility{196};
 inline constexpr IntWord<HomUtilitiesSettings> kMinimumSaveInterval{197};
 // Seconds, or below 1.0 a fraction of the simulated span.
@@ -237,6 +242,8 @@ inline constexpr IntWord<HomUtilitiesSettings> kDependentUnbalanced{462};
 inline constexpr IntWord<HomUtilitiesSettings> kLowerDependentCondition{463};
 inline constexpr IntWord<HomUtilitiesSettings> kUpperDependentCondition{467};
 inline constexpr IntWord<HomUtilitiesSettings> kBoundaryKinetics{471};
+inline constexpr IntWord<HomUtilitiesSettings> kElementConstants{473};
+inline constexpr IntWord<HomUtilitiesSettings> kElementConstantFlags{474};
 inline constexpr RealWord<HomUtilitiesSettings> kBoundaryKineticsFactor{472};
 inline constexpr IntWord<HomUtilitiesSettings> kMobilityConstants{473};
 inline constexpr IntWord<HomUtilitiesSettings> kMobilityConstantsUsed{474};

@@ -121,9 +121,15 @@ inline constexpr IntWord<HomVolumeRecord> kRegion{23};
 inline constexpr RealWord<HomVolumeRecord> kTargetWidth{24};
 inline constexpr IntWord<HomVolumeRecord> kInterfaceData{25};
 inline constexpr IntWord<HomVolumeRecord> kInterfaceUFractions{26};
+// Interface records: phase compositions, phase fractions, phase mobility
+// products and per-phase heats of transport.
+inline constexpr IntWord<HomVolumeRecord> kInterfacePhaseX{27};
+inline constexpr IntWord<HomVolumeRecord> kInterfaceFractions{28};
+inline constexpr IntWord<HomVolumeRecord> kInterfaceMobilities{29};
 inline constexpr IntWord<HomVolumeRecord> kBranch{31};
 inline constexpr IntWord<HomVolumeRecord> kPotentialSlopes{32};
 inline constexpr IntWord<HomVolumeRecord> kTransportHeats{33};
+inline constexpr IntWord<HomVolumeRecord> kInterfaceHeats{34};
 inline constexpr IntWord<HomVolumeRecord> kChangeAtJacobian{35};
 inline constexpr IntWord<HomVolumeRecord> kPhaseData{36};
 }  // namespace hvol
@@ -156,12 +162,34 @@ inline constexpr IntWord<HomGridPointRecord> kNext{1};
 inline constexpr RealWord<HomGridPointRecord> kCoordinate{3};
 }  // namespace hgridpt
 
+// Grain-boundary record of a phase: the grain-size expression (below 1 =
+// no grain-boundary part), the boundary thickness and activation
+// multiplier, the dislocation-density expression (below 1 = none), the
+// Burgers vector and the dislocation activation multiplier. The
+// expressions have the variables T, P and TIME.
+struct HomGrainBoundaryRecord : RecordKind {
+  static constexpr std::string_view kName = "grain-boundary record";
+};
+namespace hgb {
+inline constexpr i64 kWords = 6;
+inline constexpr IntWord<HomGrainBoundaryRecord> kGrainSize{1};
+inline constexpr RealWord<HomGrainBoundaryRecord> kThickness{2};
+inline constexpr RealWord<HomGrainBoundaryRecord> kBoundaryActivation{3};
+inline constexpr IntWord<HomGrainBoundaryRecord> kDislocationDensity{4};
+inline constexpr RealWord<HomGrainBoundaryRecord> kBurgersVector{5};
+inline constexpr RealWord<HomGrainBoundaryRecord> kDislocationActivation{6};
+}  // namespace hgb
+
 namespace hsubregion {
 inline constexpr i64 kWords = 24;
 inline constexpr IntWord<HomSubregionRecord> kNext{1};
 inline constexpr IntWord<HomSubregionRecord> kNumber{2};
 inline constexpr IntWord<HomSubregionRecord> kPhasesPresent{7};
 inline constexpr IntWord<HomSubregionRecord> kPotentialCorrection{18};
+// The region's labyrinth expression (0 = none) and the number of the phase
+// whose volume fraction and values it uses (0 = none).
+inline constexpr IntWord<HomSubregionRecord> kLabyrinthFunction{20};
+inline constexpr IntWord<HomSubregionRecord> kLabyrinthPhase{21};
 // n element classes: 0 mobile, 1 immobile, 2 immobile exchanged at the
 // cell boundary.
 inline constexpr IntWord<HomSubregionRecord> kElementClasses{19};
@@ -178,14 +206,22 @@ inline constexpr RealWord<HomSystemRecord> kRatioLimit{8};
 inline constexpr IntWord<HomSystemRecord> kLowerUBounds{9};
 inline constexpr IntWord<HomSystemRecord> kUpperUBounds{10};
 inline constexpr IntWord<HomSystemRecord> kSubstitutional{11};
+// Links to n element indices and to the m phases' REZ indices.
+inline constexpr IntWord<HomSystemRecord> kElementIndices{12};
 inline constexpr IntWord<HomSystemRecord> kPhaseIndices{13};
 inline constexpr IntWord<HomSystemRecord> kPhaseSets{17};
 inline constexpr IntWord<HomSystemRecord> kElementNames{19};
 // Skip the ratio limit of the step correction.
 inline constexpr IntWord<HomSystemRecord> kSkipRatioLimit{20};
+// The grid-point routines read word 20 as the mole-fraction basis flag (0 =
+// phase fractions and u-fractions on the substitutional basis).
+inline constexpr IntWord<HomSystemRecord> kMoleFractionBasis{20};
 inline constexpr IntWord<HomSystemRecord> kPhaseNames{21};
 inline constexpr IntWord<HomSystemRecord> kPhaseKinds{22};
 inline constexpr IntWord<HomSystemRecord> kMovingInterfaces{25};
+// Links to the phases' grain-boundary flags and grain-boundary records.
+inline constexpr IntWord<HomSystemRecord> kGrainBoundaryFlags{23};
+inline constexpr IntWord<HomSystemRecord> kGrainBoundaryRecords{24};
 inline constexpr RealWord<HomSystemRecord> kPressure{26};
 inline constexpr RealWord<HomSystemRecord> kSharingFloor{31};
 }  // namespace hsys
