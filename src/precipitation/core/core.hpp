@@ -1,11 +1,15 @@
 // Public declarations of the precipitation model: its workspace and records, thermodynamics, nucleation, growth and time steps.
 #pragma once
 
+#include "precipitation/core/class_interfacial_energy.hpp"
+#include "precipitation/core/cluster_energy.hpp"
 #include "precipitation/core/composition_conversions.hpp"
+#include "precipitation/core/elastic_energy.hpp"
 #include "precipitation/core/element_utilities.hpp"
 #include "precipitation/core/global_minimiser.hpp"
 #include "precipitation/core/heat_treatment.hpp"
 #include "precipitation/core/interfacial_energy.hpp"
+#include "precipitation/core/interfacial_energy_function.hpp"
 #include "precipitation/core/matrix_conditions.hpp"
 #include "precipitation/core/new_precipitate_phase.hpp"
 #include "precipitation/core/nucleation_sites.hpp"
