@@ -15,6 +15,7 @@
 #include "precipitation/core/nucleation_sites.hpp"
 #include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/rova3_helpers.hpp"
 #include "precipitation/core/simulation_defaults.hpp"
 #include "precipitation/core/size_class_lists.hpp"
 #include "precipitation/core/temperature_profiles.hpp"

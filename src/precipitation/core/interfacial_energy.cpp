@@ -9,6 +9,7 @@
 
 #include "bridge/equilibrium_entries.hpp"
 #include "rez/data/phase_queries.hpp"
+#include "rez/data/phases.hpp"
 #include "rez/data/species.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
@@ -129,8 +130,8 @@ i64 qcpsol(i64 phase, i64 elements, Ws rez) {
   i64 set = 1;
   i64 nsub = 0;
   std::array<i64, 10> counts{};
-  std::vector<i64> species(200, 0);
-  std::vector<double> fractions(200, 0.0);
+  std::vector<i64> species(kMaxPhaseConstituents, 0);
+  std::vector<double> fractions(kMaxPhaseConstituents, 0.0);
   std::array<double, 10> sites{};
   std::array<double, 3> sums{};
   {
