@@ -17,6 +17,7 @@
 #include "precipitation/core/precipitation_records.hpp"
 #include "precipitation/core/rova3_helpers.hpp"
 #include "precipitation/core/simulation_defaults.hpp"
+#include "precipitation/core/single_phase_states.hpp"
 #include "precipitation/core/size_class_lists.hpp"
 #include "precipitation/core/temperature_profiles.hpp"
 #include "precipitation/core/workspace_setup.hpp"

@@ -3,7 +3,8 @@
 // stoichiometric BETA (B) of constant Gibbs energy G_BETA, and an ideal
 // HCP_A3 (A, B) whose end members lie apart so that it dissolves both
 // components and forms a two-phase field with FCC_A1. Molar volumes of
-// 7e-6 m3/mol. The ROVA-3 workspace and the scratch work array come with it.
+// 7e-6 m3/mol. Both mobilities of FCC_A1 are D0/RT (MQ = RT ln D0,
+// D0 = 1e-14 m2/s), so its interdiffusion coefficient is D0. The ROVA-3 workspace and the scratch work array come with it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@ inline std::string ab_database(double g_beta) {
              " CONSTITUENT FCC_A1 :A,B : !\n"
              " PARAMETER G(FCC_A1,A;0) 298.15 0; 6000 N !\n"
              " PARAMETER G(FCC_A1,B;0) 298.15 0; 6000 N !\n"
+             " PARAMETER MQ(FCC_A1&A,*;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n"
+             " PARAMETER MQ(FCC_A1&B,*;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n"
              " PHASE BCC_A2 % 1 1 !\n"
              " CONSTITUENT BCC_A2 :A,B : !\n"
              " PARAMETER G(BCC_A2,A;0) 298.15 0; 6000 N !\n"
