@@ -10,6 +10,7 @@
 #include "precipitation/core/heat_treatment.hpp"
 #include "precipitation/core/interfacial_energy.hpp"
 #include "precipitation/core/interfacial_energy_function.hpp"
+#include "precipitation/core/kinetic_data.hpp"
 #include "precipitation/core/matrix_conditions.hpp"
 #include "precipitation/core/new_precipitate_phase.hpp"
 #include "precipitation/core/nucleation_sites.hpp"
