@@ -5,6 +5,9 @@
 #include "bridge/equilibrium_entries.hpp"
 #include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/rova3_helpers.hpp"
+#include "precipitation/core/single_phase_states.hpp"
+#include "rez/data/outside_services.hpp"
+#include "rez/data/site_fractions.hpp"
 #include "rez/gibbs/outside_services.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
@@ -70,6 +73,33 @@ void ce1p(i64 phase, i64 set, i64 elements, i64 dependent, const double* cond, c
     out[5] = 0.0;
   }
   if (error_pending()) write_list(output_unit(), {"CALCULATION FAILED IN CE1P !"});
+  KeepPendingError keep;
+  qclearc(rova3);
+}
+
+void ce1p2(i64 phase, i64 set, double* y, i64 elements, i64 dependent, const double* cond,
+           const double* x, double* out, Ws rova3, Ws scratch, Ws rez) {
+  singphas(phase, set, y, dependent, cond, x, elements, rova3, scratch, rez);
+  double n = 0.0;
+  double g = 0.0;
+  double v = 0.0;
+  i64 count = 0;
+  if (!error_pending()) qcgnss(phase, set, n, rez);
+  if (!error_pending()) gsphgy(phase, set, count, y, rez);
+  if (!error_pending()) gmc(phase, set, g, rez);
+  if (!error_pending()) vmc(phase, set, v, rez);
+  if (!error_pending()) {
+    out[0] = g / n;
+    out[4] = v / n;
+    out[5] = 0.0;
+  }
+  i64 code = 0;
+  std::string name(6, ' ');
+  std::string message(72, ' ');
+  if (sg3err(code, name, message)) {
+    swarnmes("CALCULATION FAILED IN CE1P2 !");
+    swarnmes(trim_blanks(message));
+  }
   KeepPendingError keep;
   qclearc(rova3);
 }

@@ -16,4 +16,12 @@ namespace vn {
 void ce1p(i64 phase, i64 set, i64 elements, i64 dependent, const double* cond, const double* x,
           double* out, Ws rova3, Ws scratch, Ws rez);
 
+// As ce1p, from the site fractions y (singphas, with its fall-backs); the
+// phase's site fractions after the calculation are read back into y. A
+// failure warns the host with its error message and leaves the error
+// pending. The equilibrium is left without conditions, every phase
+// entered.
+void ce1p2(i64 phase, i64 set, double* y, i64 elements, i64 dependent, const double* cond,
+           const double* x, double* out, Ws rova3, Ws scratch, Ws rez);
+
 }  // namespace vn

@@ -98,5 +98,37 @@ TEST_F(OnePhase, AnotherErrorFailsAtOnce) {
   reserr();
 }
 
+TEST_F(OnePhase, FromSiteFractionsReadsThemBack) {
+  std::array<double, 80> y{};
+  y[0] = 0.5;
+  y[1] = 0.5;
+  std::array<double, 6> out = {-1, -1, -1, -1, -1, -1};
+  ce1p2(phase_index("FCC_A1"), 1, y.data(), 2, el("A"), cond_.data(), x_.data(), out.data(),
+        p3(), ws2(), w);
+  ASSERT_EQ(code(), 0) << message() << fresh();
+  const double rt = 8.31451 * kT;
+  EXPECT_NEAR(out[0], rt * (0.8 * std::log(0.8) + 0.2 * std::log(0.2)), 1e-6);
+  EXPECT_EQ(out[5], 0.0);
+  EXPECT_EQ(out[2], -1.0);
+  // One sublattice (A, B): the fractions of the computed state.
+  EXPECT_NEAR(y[0], 0.8, 1e-10);
+  EXPECT_NEAR(y[1], 0.2, 1e-10);
+}
+
+TEST_F(OnePhase, FromSiteFractionsWarnsWithTheErrorOnFailure) {
+  // BETA holds B alone: no fall-back gives it x(B) = 0.2.
+  std::array<double, 80> y{};
+  y[0] = 1.0;
+  std::array<double, 6> out = {-1, -1, -1, -1, -1, -1};
+  ce1p2(phase_index("BETA"), 1, y.data(), 2, el("A"), cond_.data(), x_.data(), out.data(), p3(),
+        ws2(), w);
+  EXPECT_NE(code(), 0);
+  EXPECT_EQ(out[0], -1.0);
+  ASSERT_GE(tksmes.count, 2);
+  EXPECT_EQ(message_slot(tksmes.count - 2), "CALCULATION FAILED IN CE1P2 !");
+  EXPECT_EQ(message_slot(tksmes.count - 1), std::string(trim_blanks(message())).substr(0, 60));
+  reserr();
+}
+
 }  // namespace
 }  // namespace vn::testing
