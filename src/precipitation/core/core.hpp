@@ -22,4 +22,5 @@
 #include "precipitation/core/single_phase_states.hpp"
 #include "precipitation/core/size_class_lists.hpp"
 #include "precipitation/core/temperature_profiles.hpp"
+#include "precipitation/core/two_phase_equilibrium.hpp"
 #include "precipitation/core/workspace_setup.hpp"
