@@ -139,8 +139,11 @@ TEST_F(InterfaceStatuses, InterfacialEnergyChecksItsArgumentsInOrder) {
     EXPECT_EQ(routine(), "KZGSE");
     reserr();
   }
-  // Valid arguments reach the estimate, which cannot be made here.
-  EXPECT_EQ(kzgse(fcc_, liquid_, 1, 1000.0, x.data(), 7e-6, 7e-6, rez(), rova3()), 0.0);
+  // Valid arguments reach the estimate. At 1000 K liquid does not stand
+  // beside FCC_A1, so the broken-bond value is negative and refused.
+  const double sigma = kzgse(fcc_, liquid_, 1, 1000.0, x.data(), 7e-6, 7e-6, rez(), rova3());
+  EXPECT_LT(sigma, 0.0);
+  EXPECT_EQ(code(), 305);
   EXPECT_EQ(message(), "PIE CALCULATION FAILED");
   reserr();
 }

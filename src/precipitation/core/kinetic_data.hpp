@@ -1,0 +1,37 @@
+// Diffusivities and mobilities of the matrix phase, read by name from the
+// kinetic state variables of the current equilibrium: the diffusion
+// matrix DC(...), the chemical mobility matrix LB(...) and the mobilities
+// M(...). Matrices are 19 x 19 with leading dimension 19 (entry (a, b) at
+// a - 1 + 19 (b - 1)); row and column a belong to element is[a-1], the
+// independent elements in increasing order.
+#pragma once
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// COMMON dijmod: word 1 is a factor on every diffusivity and mobility read
+// here (0 means 1).
+using DijmodBlock = RealBlock<1>;
+extern DijmodBlock dijmod;
+
+inline constexpr i64 kDiffusionLead = 19;
+
+// Even selector: the n x n diffusion matrix (getdijda); odd: the
+// mobilities of elements 1..n+1 (getmobda).
+void getdc(i64 root, i64 phase, i64 set, i64 n, i64 dependent, double* dij, double* mobilities,
+           i64 selector, Ws rova3, Ws rez, Ws w);
+// The n x n diffusion matrix, or only its diagonal for diffusion data of
+// kinds 1 and 2 (the other entries keep the caller's values). A failed
+// evaluation sets 3411 "FAILED TO GET DIFFUSIVITY DATA" (GETDIJDA) at
+// once; a matrix phase without diffusion data is refused with an error.
+void getdijda(i64 phase, i64 set, i64 dependent, i64 n, const i64* is, double* dij,
+              double factor, Ws rova3, Ws rez);
+// The same for the chemical mobilities LB(...).
+void getchmob(i64 phase, i64 set, i64 dependent, i64 n, const i64* is, double* dij,
+              double factor, Ws rova3, Ws rez);
+// The mobility of every element 1..n+1.
+void getmobda(i64 phase, i64 set, i64 dependent, i64 n, const i64* is, double* mobilities,
+              double factor, Ws rova3, Ws rez);
+
+}  // namespace vn

@@ -1,0 +1,107 @@
+#include "precipitation/core/one_phase_equilibrium.hpp"
+
+#include <string>
+
+#include "bridge/equilibrium_entries.hpp"
+#include "precipitation/core/outside_services.hpp"
+#include "precipitation/core/rova3_helpers.hpp"
+#include "precipitation/core/single_phase_states.hpp"
+#include "rez/data/outside_services.hpp"
+#include "rez/data/site_fractions.hpp"
+#include "rez/gibbs/outside_services.hpp"
+#include "support/error_state.hpp"
+#include "support/fortran_format.hpp"
+#include "support/text.hpp"
+#include "support/units.hpp"
+#include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/equilibrium/conditions.hpp"
+#include "zuvo/stepmap/paraequilibrium.hpp"
+
+namespace vn {
+namespace {
+
+constexpr i64 kCodeT = 1;
+constexpr i64 kCodeP = 2;
+constexpr i64 kCodeX = 102;
+constexpr i64 kCodeN = 121;
+constexpr i64 kTooManyIterations = 1611;
+constexpr int kRetries = 4;
+
+void condition(i64 code, i64 component, double value, Ws rova3, Ws rez) {
+  if (error_pending()) return;
+  const i64 indices[4] = {component, 0, 0, 0};
+  const double one = 1.0;
+  qscond(1, code, indices, &one, value, 0.0, 0, -1, 0, rova3, rez);
+}
+
+}  // namespace
+
+void ce1p(i64 phase, i64 set, i64 elements, i64 dependent, const double* cond, const double* x,
+          double* out, Ws rova3, Ws scratch, Ws rez) {
+  qclearc(rova3);
+  if (!error_pending()) qsuspha(rova3);
+  if (!error_pending()) qphsts(phase, set, 1, 1.0, rova3, rez);
+  condition(kCodeT, 0, cond[0], rova3, rez);
+  condition(kCodeP, 0, cond[1], rova3, rez);
+  condition(kCodeN, 0, 1.0, rova3, rez);
+  for (i64 k = 1; k <= elements; ++k) {
+    if (k != dependent) condition(kCodeX, k, x[k - 1], rova3, rez);
+  }
+  if (!error_pending()) {
+    std::string line = fixed_width("SET_ALL_START_VALUES F; COMPUTE_EQUILIBRIUM -; !;", 80);
+    i64 pos = 0;
+    qequic(line, pos, rova3, scratch, rez, 80);
+    // Too many iterations may pass on a second try; the retry goes on from
+    // where the failed line stopped.
+    for (int retry = 0; retry < kRetries && fel1.code == kTooManyIterations;
+         ++retry) {
+      reserr();
+      swarnmes("TOO MANY ITERATIONS IN CE1P");
+      swarnmes("TRY AGAIN...");
+      qequic(line, pos, rova3, scratch, rez, 80);
+    }
+  }
+  double n = 0.0;
+  double g = 0.0;
+  double v = 0.0;
+  if (!error_pending()) qcgnss(phase, set, n, rez);
+  if (!error_pending()) gmc(phase, set, g, rez);
+  if (!error_pending()) vmc(phase, set, v, rez);
+  if (!error_pending()) {
+    out[0] = g / n;
+    out[4] = v / n;
+    out[5] = 0.0;
+  }
+  if (error_pending()) write_list(output_unit(), {"CALCULATION FAILED IN CE1P !"});
+  KeepPendingError keep;
+  qclearc(rova3);
+}
+
+void ce1p2(i64 phase, i64 set, double* y, i64 elements, i64 dependent, const double* cond,
+           const double* x, double* out, Ws rova3, Ws scratch, Ws rez) {
+  singphas(phase, set, y, dependent, cond, x, elements, rova3, scratch, rez);
+  double n = 0.0;
+  double g = 0.0;
+  double v = 0.0;
+  i64 count = 0;
+  if (!error_pending()) qcgnss(phase, set, n, rez);
+  if (!error_pending()) gsphgy(phase, set, count, y, rez);
+  if (!error_pending()) gmc(phase, set, g, rez);
+  if (!error_pending()) vmc(phase, set, v, rez);
+  if (!error_pending()) {
+    out[0] = g / n;
+    out[4] = v / n;
+    out[5] = 0.0;
+  }
+  i64 code = 0;
+  std::string name(6, ' ');
+  std::string message(72, ' ');
+  if (sg3err(code, name, message)) {
+    swarnmes("CALCULATION FAILED IN CE1P2 !");
+    swarnmes(trim_blanks(message));
+  }
+  KeepPendingError keep;
+  qclearc(rova3);
+}
+
+}  // namespace vn
