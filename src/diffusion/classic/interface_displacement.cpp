@@ -17,47 +17,9 @@ namespace vn {
 
 namespace {
 
-struct MainRecord : RecordKind {
-  static constexpr std::string_view kName = "main record";
-};
-struct CellRecord : RecordKind {
-  static constexpr std::string_view kName = "cell record";
-  static constexpr i64 kLink = 1;
-};
-// One record of a cell's chain: a region and the boundary at its lower end,
-// or the closing record at the cell's upper end (no region).
-struct BoundaryRecord : RecordKind {
-  static constexpr std::string_view kName = "region record";
-  static constexpr i64 kLink = 1;
-};
-struct RegionDefinition : RecordKind {
-  static constexpr std::string_view kName = "region definition record";
-};
-
-namespace settings {
-inline constexpr RealWord<MainRecord> kTimestep{mainrec::kTimestep};
-inline constexpr RealWord<MainRecord> kRelativeError{mainrec::kMaxRelativeError};
-inline constexpr IntWord<MainRecord> kLowered{mainrec::kTimestepFrozen};
-inline constexpr RealWord<MainRecord> kSmallestTimestep{mainrec::kSmallestTimestep};
-inline constexpr IntWord<MainRecord> kCheck{mainrec::kCheckInterface};
-}  // namespace settings
-namespace cell {
-inline constexpr IntWord<CellRecord> kFirst{cellrec::kFirstLink};
-}
-namespace boundary {
-inline constexpr IntWord<BoundaryRecord> kRegion{linkrec::kRegion};
-inline constexpr RealWord<BoundaryRecord> kPosition{linkrec::kPosition};
-}  // namespace boundary
-namespace region {
-inline constexpr IntWord<RegionDefinition> kPoints{regrec::kPoints};
-inline constexpr IntWord<RegionDefinition> kGrid{regrec::kGrid};
-inline constexpr RealWord<RegionDefinition> kLowerVelocity{8};
-inline constexpr RealWord<RegionDefinition> kUpperVelocity{9};
-}  // namespace region
-
-double width_of(RecordView<RegionDefinition> def, Ws iw) {
-  const i64 n = def[region::kPoints];
-  const i64 grid = def[region::kGrid];
+double width_of(RegionView def, Ws iw) {
+  const i64 n = def[regrec::kPoints];
+  const i64 grid = def[regrec::kGrid];
   return grid > 0 && n > 0 ? loadr(grid + n, iw) : 0.0;
 }
 
@@ -74,12 +36,12 @@ double span_size(i64 geometry, double a, double b) {
 // should it carry a region.
 double upper_end(i64 first, Ws iw) {
   double end = 0.0;
-  for (const i64 r : chain<BoundaryRecord>(iw, first)) {
-    const RecordView<BoundaryRecord> rec(iw, r);
+  for (const i64 r : chain<RegionLink>(iw, first)) {
+    const LinkView rec(iw, r);
     if (rec.next() > 0) continue;
-    end = rec[boundary::kPosition];
-    const i64 d = rec[boundary::kRegion];
-    if (d > 0) end += width_of(RecordView<RegionDefinition>(iw, d), iw);
+    end = rec[linkrec::kPosition];
+    const i64 d = rec[linkrec::kRegion];
+    if (d > 0) end += width_of(RegionView(iw, d), iw);
   }
   return end;
 }
@@ -95,11 +57,11 @@ bool composition_varies(i64 lrg, Ws iw, Ws rez) {
 }  // namespace
 
 i64 dcintp(i64 lts, Ws iw, Ws rez) {
-  const RecordView<MainRecord> main(iw, iw[dws::kMainRecord]);
-  if (main[settings::kCheck] == 0) return kFalse;
-  const double dt = main[settings::kTimestep];
-  const double accuracy = main[settings::kRelativeError];
-  const double smallest = main[settings::kSmallestTimestep];
+  const MainView main(iw, iw[dws::kMainRecord]);
+  if (main[mainrec::kCheckInterface] == 0) return kFalse;
+  const double dt = main[mainrec::kTimestep];
+  const double accuracy = main[mainrec::kMaxRelativeError];
+  const double smallest = main[mainrec::kSmallestTimestep];
   const i64 geometry = iw[dws::kGeometry];
   double dt_new = dt;
   bool lowered = false;
@@ -108,15 +70,15 @@ i64 dcintp(i64 lts, Ws iw, Ws rez) {
   // timestep that would have moved it by 3*A of the cell, with a margin.
   double largest = 0.0;
   for (const i64 c : chain<CellRecord>(iw, iw[lts + tsrec::kFirstCell])) {
-    const i64 first = RecordView<CellRecord>(iw, c)[cell::kFirst];
+    const i64 first = CellView(iw, c)[cellrec::kFirstLink];
     const double length = upper_end(first, iw);
     if (!(length > 0.0)) continue;
     const double limit = 0.9 * (3.0 * accuracy * length) * (3.0 * accuracy * length);
-    for (const i64 r : chain<BoundaryRecord>(iw, first)) {
-      const i64 d = RecordView<BoundaryRecord>(iw, r)[boundary::kRegion];
+    for (const i64 r : chain<RegionLink>(iw, first)) {
+      const i64 d = LinkView(iw, r)[linkrec::kRegion];
       if (d <= 0) continue;
-      const RecordView<RegionDefinition> def(iw, d);
-      for (const double v : {double(def[region::kLowerVelocity]), double(def[region::kUpperVelocity])}) {
+      const RegionView def(iw, d);
+      for (const double v : {double(def[regrec::kLowerVelocity]), double(def[regrec::kUpperVelocity])}) {
         const double ratio = std::fabs(v * dt / length);
         if (ratio <= largest) continue;
         largest = ratio;
@@ -125,36 +87,36 @@ i64 dcintp(i64 lts, Ws iw, Ws rez) {
     }
   }
   if (largest > 4.0 * accuracy && smallest < dt && dt_new < dt) {
-    main[settings::kTimestep] = std::max(smallest, dt_new);
+    main[mainrec::kTimestep] = std::max(smallest, dt_new);
     lowered = true;
-    main[settings::kLowered] = 1;
+    main[mainrec::kTimestepFrozen] = 1;
   }
 
   // Lowers the timestep to the candidate, as long as it is above the
   // smallest acceptable one; at that floor a repeat would change nothing
   // and the step would be repeated for ever.
   const auto lower_to = [&](double candidate) {
-    if (!(smallest < double(main[settings::kTimestep]))) return;
+    if (!(smallest < double(main[mainrec::kTimestep]))) return;
     dt_new = std::max(smallest, std::min(dt_new, candidate));
-    main[settings::kTimestep] = dt_new;
+    main[mainrec::kTimestep] = dt_new;
     lowered = true;
-    main[settings::kLowered] = 1;
+    main[mainrec::kTimestepFrozen] = 1;
   };
 
   // The change of each region's size over the step, relative to its cell.
   for (const i64 c : chain<CellRecord>(iw, iw[lts + tsrec::kFirstCell])) {
-    const i64 first = RecordView<CellRecord>(iw, c)[cell::kFirst];
+    const i64 first = CellView(iw, c)[cellrec::kFirstLink];
     const double size = span_size(geometry, 0.0, upper_end(first, iw));
-    for (const i64 r : chain<BoundaryRecord>(iw, first)) {
-      const RecordView<BoundaryRecord> rec(iw, r);
-      const i64 d = rec[boundary::kRegion];
+    for (const i64 r : chain<RegionLink>(iw, first)) {
+      const LinkView rec(iw, r);
+      const i64 d = rec[linkrec::kRegion];
       if (d <= 0) continue;
-      const RecordView<RegionDefinition> def(iw, d);
-      const double xl = rec[boundary::kPosition];
+      const RegionView def(iw, d);
+      const double xl = rec[linkrec::kPosition];
       const double xr = xl + width_of(def, iw);
       const double now = span_size(geometry, std::max(xl, 0.0), std::max(xr, 0.0));
-      const double before = span_size(geometry, std::max(xl - double(def[region::kLowerVelocity]) * dt, 0.0),
-                                      std::max(xr - double(def[region::kUpperVelocity]) * dt, 0.0));
+      const double before = span_size(geometry, std::max(xl - double(def[regrec::kLowerVelocity]) * dt, 0.0),
+                                      std::max(xr - double(def[regrec::kUpperVelocity]) * dt, 0.0));
       if (now < 0.0 && before > 0.0 && composition_varies(d, iw, rez)) {
         lower_to(0.24 * dt / (2.0 * ((before - now) / before - 0.5) + 1.0));
       }
@@ -166,7 +128,7 @@ i64 dcintp(i64 lts, Ws iw, Ws rez) {
 
   if (!lowered) return kFalse;
   logtofileandfirelogevent(output_unit(), std::string(" INTERFACE MOVED TOO FAR, CHANGING TIMESTEP FROM"));
-  logtofileandfirelogevent(output_unit(), list_directed({dt, " TO ", double(main[settings::kTimestep])}));
+  logtofileandfirelogevent(output_unit(), list_directed({dt, " TO ", double(main[mainrec::kTimestep])}));
   output_line("");
   return kTrue;
 }

@@ -91,7 +91,7 @@ void ersigmb(i64 code, i64 matrix_phase, i64 matrix_set, i64 precipitate_phase,
 
 void geteffse(i64 root, i64 time, i64 state, const double* /*unused*/, Ws rova3, Ws rez,
               Ws scratch, Ws w) {
-  const ConditionView cond = condition_of(root, w);
+  const PrecipitationConditionView cond = condition_of(root, w);
   const TimeView tr(w, time);
   const StateView st(w, state);
   const PrecipitateView prec(w, st[pstate::kPrecipitate]);

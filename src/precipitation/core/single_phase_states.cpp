@@ -139,7 +139,7 @@ void getlplp1(i64 root, i64 state, const double* x, Ws rova3, Ws scratch, Ws rez
   const StateView st(w, state);
   const PrecipitateView prec(w, st[pstate::kPrecipitate]);
   const ClassView cls(w, st[pstate::kClass]);
-  const ConditionView c = condition_of(root, w);
+  const PrecipitationConditionView c = condition_of(root, w);
   const std::array<double, 3> cond = {c[pcond::kTemperature], c[pcond::kPressure],
                                       c[pcond::kSystemSize]};
   std::array<double, 80> y{};
@@ -165,7 +165,7 @@ void calcdc(i64 /*n*/, double* dij, Ws w) {
     st2err(3411, "CALCDC", "THIS IS NOT A BINARY SYSTEM!");
     return;
   }
-  const ConditionView c = condition_of(root, w);
+  const PrecipitationConditionView c = condition_of(root, w);
   dij[0] = double(c[pcond::kBinaryPrefactor]) *
            std::exp(-double(c[pcond::kBinaryActivation]) / (double(c[pcond::kTemperature]) * kGasConstant));
 }

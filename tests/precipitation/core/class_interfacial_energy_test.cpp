@@ -28,8 +28,8 @@ class ClassEnergy : public AbSystem {
     alldat2(root, 1, &classes, &sizes, 2, pw);
     ASSERT_EQ(code(), 0) << message();
     i64 k = 0;
-    for (const i64 e : chain<ElementRecord>(pw, RootView(pw, root)[proot::kFirstElement])) {
-      ElementView(pw, e)[pelem::kElement] = el(std::string(1, "AB"[k++]));
+    for (const i64 e : chain<PrecipitationElementRecord>(pw, RootView(pw, root)[proot::kFirstElement])) {
+      PrecipitationElementView(pw, e)[pelem::kElement] = el(std::string(1, "AB"[k++]));
     }
     cond()[pcond::kTemperature] = kT;
     cond()[pcond::kPressure] = 101325.0;
@@ -52,7 +52,7 @@ class ClassEnergy : public AbSystem {
     tkrerr();
     AbSystem::TearDown();
   }
-  ConditionView cond() const { return condition_of(root, pw); }
+  PrecipitationConditionView cond() const { return condition_of(root, pw); }
   TimeView time() const { return TimeView(pw, RootView(pw, root)[proot::kStartTime]); }
   StateView state() const { return StateView(pw, RootView(pw, root)[proot::kFirstStartState]); }
   PrecipitateView prec() const { return PrecipitateView(pw, state()[pstate::kPrecipitate]); }

@@ -103,7 +103,7 @@ class BinaryDiffusivity : public AbSystem {
     const i64 sizes = 1;
     alldat2(root, 1, &classes, &sizes, elements, pw);
     ASSERT_EQ(code(), 0) << message();
-    ConditionView c = condition_of(root, pw);
+    PrecipitationConditionView c = condition_of(root, pw);
     c[pcond::kTemperature] = 900.0;
     c[pcond::kBinaryActivation] = 150000.0;
     c[pcond::kBinaryPrefactor] = 2e-5;
