@@ -14,5 +14,6 @@
 #include "diffusion/console/phase_name_lookup.hpp"
 #include "diffusion/console/simulation_run.hpp"
 #include "diffusion/console/simulation_settings.hpp"
+#include "diffusion/console/time_function_checks.hpp"
 #include "diffusion/console/workspace_file_reading.hpp"
 #include "diffusion/console/time_step_listing.hpp"
