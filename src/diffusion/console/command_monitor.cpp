@@ -132,6 +132,9 @@ enum Command : i64 {
   kZuvoCommand = 17,
   kSimulateReaction = 19,
   kSetSimulationTime = 22,
+  kSetAccuracy = 23,
+  kSetNumericalLimits = 24,
+  kSetSimulationCondition = 25,
   kDebugging = 26,
   kGeometricalExponent = 31,
   kPostProcessor = 33,
@@ -390,6 +393,15 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
       return Pass::next;
     case kSetSimulationTime:
       dmnsst(line, pos_, iw_);
+      return Pass::next;
+    case kSetAccuracy:
+      dmnsa(line, pos_, iw_);
+      return Pass::next;
+    case kSetNumericalLimits:
+      dmnsnl(line, pos_, iw_);
+      return Pass::next;
+    case kSetSimulationCondition:
+      dmnssc(line, pos_, iw_);
       return Pass::next;
     case kDebugging:
       debugging();

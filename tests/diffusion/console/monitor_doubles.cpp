@@ -99,6 +99,21 @@ void dmnsst(std::string& line, i64& pos, Ws iw) {
   if (note("DMNSST")) next(line, pos, iw);
 }
 
+void dmnsa(std::string& line, i64& pos, Ws iw) {
+  static const auto next = library_definition(&dmnsa);
+  if (note("DMNSA")) next(line, pos, iw);
+}
+
+void dmnsnl(std::string& line, i64& pos, Ws iw) {
+  static const auto next = library_definition(&dmnsnl);
+  if (note("DMNSNL")) next(line, pos, iw);
+}
+
+void dmnssc(std::string& line, i64& pos, Ws iw) {
+  static const auto next = library_definition(&dmnssc);
+  if (note("DMNSSC")) next(line, pos, iw);
+}
+
 void macbeg(std::string& line, i64& pos, i64& started, i64 length) {
   static const auto next = library_definition(&macbeg);
   if (note("MACBEG")) next(line, pos, started, length);
