@@ -282,4 +282,20 @@ void dmnepr(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& 
   }
 }
 
+void dmnsfi(std::string& line, i64& pos, i64 lts, i64 cell_record, Ws iw) {
+  // The interface sits on the cell's first region record; a cell without
+  // a region has none to move.
+  const i64 first = lts > 0 && cell_record > 0 ? iw[cell_record + cellrec::kFirstLink] : 0;
+  if (first <= 0 || iw[first + linkrec::kRegion] <= 0) {
+    st2err(1711, "dmsfi", "NO INTERFACE DEFINED ");
+    return;
+  }
+  double position = 0.0;
+  gparrd("COORDINATE FOR FIRST INTERFACE", line, pos, position,
+         loadr(first + linkrec::kPosition, iw), filhlp);
+  if (error_pending()) return;
+  storr(first + linkrec::kPosition, iw, position);
+  dupdgc(lts, iw);
+}
+
 }  // namespace vn

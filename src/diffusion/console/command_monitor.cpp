@@ -127,6 +127,7 @@ enum Command : i64 {
   kEnterPhase = 7,
   kEnterCompositions = 8,
   kSetCondition = 9,
+  kSetFirstInterface = 11,
   kSetInteractive = 13,
   kMacroFileOpen = 16,
   kZuvoCommand = 17,
@@ -390,6 +391,9 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
       return Pass::next;
     case kSimulateReaction:
       simulate_reaction();
+      return Pass::next;
+    case kSetFirstInterface:
+      dmnsfi(line, pos_, lts_, cell_record_, iw_);
       return Pass::next;
     case kSetSimulationTime:
       dmnsst(line, pos_, iw_);

@@ -99,6 +99,11 @@ void dmnsst(std::string& line, i64& pos, Ws iw) {
   if (note("DMNSST")) next(line, pos, iw);
 }
 
+void dmnsfi(std::string& line, i64& pos, i64 lts, i64 cell_record, Ws iw) {
+  static const auto next = library_definition(&dmnsfi);
+  if (note("DMNSFI")) next(line, pos, lts, cell_record, iw);
+}
+
 void dmnsa(std::string& line, i64& pos, Ws iw) {
   static const auto next = library_definition(&dmnsa);
   if (note("DMNSA")) next(line, pos, iw);
