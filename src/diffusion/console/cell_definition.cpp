@@ -59,6 +59,28 @@ std::vector<i64> definitions(i64 cell_record, Ws iw) {
   return out;
 }
 
+// A region name is pasted into later command lines (ENTER_COMPOSITIONS
+// and the like): it must stand for one item there.
+bool is_plain_region_name(std::string_view name) {
+  if (name.empty() || name.front() == '@') return false;
+  return name.find_first_of(";!, ") == std::string_view::npos;
+}
+
+// The workspace list of region names holds each region of a cell once:
+// built from the cells when it is empty, which takes the new region
+// along, and otherwise given the new one.
+void list_region_name(i64 cell, i64 link, Ws iw) {
+  if (iw[dws::kRegionNames] == 0) dclorn(iw);
+  const i64 d = iw[link + linkrec::kRegion];
+  for (i64 e = iw[dws::kRegionNames]; e > 0; e = iw[e + 1]) {
+    if (iw[e + 2] == cell && iw[e + 3] == iw[d + regrec::kName] &&
+        iw[e + 4] == iw[d + regrec::kName + 1] && iw[e + 5] == iw[d + regrec::kName + 2]) {
+      return;
+    }
+  }
+  dalorn(cell, link, iw);
+}
+
 }  // namespace
 
 void dmner(std::string& line, i64& pos, i64& lts, i64& cell_record, i64 cell, std::string& region,
@@ -67,7 +89,8 @@ void dmner(std::string& line, i64& pos, i64& lts, i64& cell_record, i64 cell, st
   gparc("REGION NAME :", line, pos, 1, answer, "NONE", filhlp);
   if (error_pending()) return;
   const std::string name = upper_name(answer);
-  if (name.starts_with("FIRST") || name.starts_with("LAST")) {
+  if (name.starts_with("FIRST") || name.starts_with("LAST") ||
+      !is_plain_region_name(trim_blanks(to_upper(trim_blanks(answer))))) {
     st2err(1700, "dmner", "ILLEGAL REGION NAME");
     return;
   }
@@ -97,8 +120,7 @@ void dmner(std::string& line, i64& pos, i64& lts, i64& cell_record, i64 cell, st
     iw[first + linkrec::kRegion] = definition;
     storc(24, iw.at(definition + regrec::kName), name);
     iw[cell_record + cellrec::kFirstLink] = first;
-    if (iw[dws::kRegionNames] == 0) dclorn(iw);
-    dalorn(cell, first, iw);
+    list_region_name(cell, first, iw);
     return;
   }
   i64 last = 0;
@@ -144,8 +166,7 @@ void dmner(std::string& line, i64& pos, i64& lts, i64& cell_record, i64 cell, st
     iw[a + linkrec::kRegion] = definition;
     holder = a;
   }
-  if (iw[dws::kRegionNames] == 0) dclorn(iw);
-  dalorn(cell, holder, iw);
+  list_region_name(cell, holder, iw);
 }
 
 void dcipae(i64 record, i64 phase, i64 set, Ws iw, Ws rez) {
