@@ -15,5 +15,6 @@
 #include "diffusion/console/simulation_run.hpp"
 #include "diffusion/console/simulation_settings.hpp"
 #include "diffusion/console/time_function_checks.hpp"
+#include "diffusion/console/time_function_listing.hpp"
 #include "diffusion/console/workspace_file_reading.hpp"
 #include "diffusion/console/time_step_listing.hpp"

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "common/unit_capture.hpp"
 #include "diffusion/console/monitor_session.hpp"
+#include "diffusion/console/time_function_listing.hpp"
 #include "diffusion/data/time_functions.hpp"
 
 namespace vn::testing {
@@ -112,6 +114,27 @@ TEST_F(GlobalConditions, TemperatureGivenTwiceKeepsOneRecordAndIsChecked) {
   EXPECT_EQ(ranges(t[0]).size(), 2u);
   ASSERT_EQ(command("SET_CONDITION GLOBAL T 5 1000; 100 N"), 1122);
   reserr();
+}
+
+
+TEST_F(GlobalConditions, ListingShowsEachRangeAndAnInfiniteEndAsStar) {
+  commands({"SET_CONDITION GLOBAL TIME_TEMPERATURE_PAIRS 0,1000 3600,500 *,500"});
+  const i64 t = functions("T").at(0);
+  UnitCapture out(61);
+  dwrtms(61, "T", t + funcrec::kFirstRange, iw());
+  // A place that holds no range.
+  i64 empty = 0;
+  dtake(empty, 2, iw());
+  dwrtmp(61, "Q", empty + 1, iw());
+  const std::string text = out.text();
+  EXPECT_NE(text.find(" FUNCTION FOR T IN TIME INTERVAL  0.00000E+00 TO  3.60000E+03\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(" FUNCTION FOR T IN TIME INTERVAL  3.60000E+03 TO *\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("   T = -.1388889*TIME+1000\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("   T = 500\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" NO FUNCTION ENTERED FOR Q"), std::string::npos) << text;
 }
 
 }  // namespace
