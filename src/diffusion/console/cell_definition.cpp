@@ -6,6 +6,7 @@
 
 #include "diffusion/classic/timestep_copy.hpp"
 #include "diffusion/console/grid_types.hpp"
+#include "diffusion/console/number_or_symbol.hpp"
 #include "diffusion/console/phase_name_lookup.hpp"
 #include "diffusion/data/data.hpp"
 #include "rez/data/data.hpp"
@@ -181,8 +182,8 @@ void dcipae(i64 record, i64 phase, i64 set, Ws iw, Ws rez) {
   }
 }
 
-void dmnegc(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& region, Ws,
-            Ws, Ws iw, Ws, Ws work) {
+void dmnegc(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& region, Ws rez,
+            Ws rova3, Ws iw, Ws scratch, Ws work) {
   const std::vector<i64> regions = definitions(cell_record, iw);
   if (regions.empty()) {
     st2err(1234, "dmnegc", "NO REGION ENTERED");
@@ -202,7 +203,7 @@ void dmnegc(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& 
   if (error_pending()) return;
   double width = 0.0;
   i64 at = 1;
-  getrel(to_upper(trim_blanks(answer)), at, width);
+  dgnumv(to_upper(trim_blanks(answer)), at, width, rova3, scratch, rez);
   if (error_pending()) return;
   // The work area: the coordinates in its first half, the reference
   // values in the second.

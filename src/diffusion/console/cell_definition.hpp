@@ -3,8 +3,7 @@
 // SET_FIRST_INTERFACE.
 //
 // Not yet built: a region attached to the left of another keeps the
-// records, but the cell's region order list is not kept; the width answer
-// is a number only (no ROVA-3 symbol); LAMINAR, 2ND_MATRIX and INACTIVE
+// records, but the cell's region order list is not kept; LAMINAR, 2ND_MATRIX and INACTIVE
 // phases are refused with error 1234; a stoichiometric phase gets no
 // composition record of its own when its grid is entered.
 #pragma once

@@ -10,6 +10,7 @@
 #include "diffusion/console/grid_check.hpp"
 #include "diffusion/console/grid_types.hpp"
 #include "diffusion/console/mobility_data_entry.hpp"
+#include "diffusion/console/number_or_symbol.hpp"
 #include "diffusion/console/outside_services.hpp"
 #include "diffusion/console/phase_name_lookup.hpp"
 #include "diffusion/console/simulation_run.hpp"

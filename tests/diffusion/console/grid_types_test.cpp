@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "diffusion/console/monitor_session.hpp"
+#include "zuvo/equilibrium/symbols.hpp"
 
 namespace vn::testing {
 namespace {
@@ -131,6 +132,19 @@ TEST_F(GridTypes, RefusedTypesAndParameters) {
     EXPECT_EQ(code, c.code) << c.words;
     EXPECT_EQ(text, c.text) << c.words;
   }
+}
+
+TEST_F(GridTypes, WidthMayNameARova3Constant) {
+  enter_region();  // the monitor's start-up comes first
+  qcrcon("WID", 2e-6, p3());
+  ASSERT_EQ(fel1.code, 0) << message();
+  expect_points(grid("WID LINEAR 3"), {0.0, 1e-6, 2e-6}, "WID");
+  const auto [code, text] = refusal("*W LINEAR 3");
+  EXPECT_EQ(code, 1234);
+  EXPECT_EQ(text, "NOT AV VARIABLE");
+  const auto [code2, text2] = refusal("NOSUCH LINEAR 3");
+  EXPECT_EQ(code2, 1234);
+  EXPECT_EQ(text2, "no such variable/constant");
 }
 
 }  // namespace
