@@ -274,6 +274,11 @@ void dmnepr(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& 
       fixed_width("MATRIX", 10), fixed_width("LAMINAR", 10), fixed_width("SPHEROID", 10),
       fixed_width("2ND_MATRIX", 10)};
   const i64 kind = ncomp2(to_upper(trim_blanks(answer)), kinds.data(), 4, last);
+  // No kind or several kinds: the simulation only knows kinds 1 to 4.
+  if (kind < 1) {
+    st2err(1722, "dmnepr", "NO SUCH PHASE TYPE");
+    return;
+  }
   if (kind != phrec::kMatrix && kind != phrec::kSpheroid) {
     st2err(1234, "dmnepr", "PHASE TYPE NOT AVAILABLE");
     return;

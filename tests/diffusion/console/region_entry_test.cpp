@@ -40,5 +40,16 @@ TEST_F(RegionEntry, EachRegionIsListedOnce) {
   EXPECT_EQ(listed("BETA"), 1);
 }
 
+TEST_F(RegionEntry, APhaseTypeOfNoKindIsRefused) {
+  commands({"ENTER_REGION R"});
+  for (const char* type : {"CRYSTAL", "X"}) {
+    EXPECT_EQ(command(std::string("ENTER_PHASE_IN_REGION ACTIVE R ") + type + " ALPHA"), 1722)
+        << type;
+    EXPECT_EQ(message(), "NO SUCH PHASE TYPE") << type;
+    reserr();
+    EXPECT_EQ(iw()[region_of(current()) + regrec::kFirstPhase], 0) << type;
+  }
+}
+
 }  // namespace
 }  // namespace vn::testing
