@@ -6,6 +6,7 @@
 
 #include "diffusion/classic/timestep_copy.hpp"
 #include "diffusion/console/grid_types.hpp"
+#include "diffusion/console/number_or_symbol.hpp"
 #include "diffusion/console/phase_name_lookup.hpp"
 #include "diffusion/data/data.hpp"
 #include "rez/data/data.hpp"
@@ -59,6 +60,28 @@ std::vector<i64> definitions(i64 cell_record, Ws iw) {
   return out;
 }
 
+// A region name is pasted into later command lines (ENTER_COMPOSITIONS
+// and the like): it must stand for one item there.
+bool is_plain_region_name(std::string_view name) {
+  if (name.empty() || name.front() == '@') return false;
+  return name.find_first_of(";!, ") == std::string_view::npos;
+}
+
+// The workspace list of region names holds each region of a cell once:
+// built from the cells when it is empty, which takes the new region
+// along, and otherwise given the new one.
+void list_region_name(i64 cell, i64 link, Ws iw) {
+  if (iw[dws::kRegionNames] == 0) dclorn(iw);
+  const i64 d = iw[link + linkrec::kRegion];
+  for (i64 e = iw[dws::kRegionNames]; e > 0; e = iw[e + 1]) {
+    if (iw[e + 2] == cell && iw[e + 3] == iw[d + regrec::kName] &&
+        iw[e + 4] == iw[d + regrec::kName + 1] && iw[e + 5] == iw[d + regrec::kName + 2]) {
+      return;
+    }
+  }
+  dalorn(cell, link, iw);
+}
+
 }  // namespace
 
 void dmner(std::string& line, i64& pos, i64& lts, i64& cell_record, i64 cell, std::string& region,
@@ -67,7 +90,8 @@ void dmner(std::string& line, i64& pos, i64& lts, i64& cell_record, i64 cell, st
   gparc("REGION NAME :", line, pos, 1, answer, "NONE", filhlp);
   if (error_pending()) return;
   const std::string name = upper_name(answer);
-  if (name.starts_with("FIRST") || name.starts_with("LAST")) {
+  if (name.starts_with("FIRST") || name.starts_with("LAST") ||
+      !is_plain_region_name(trim_blanks(to_upper(trim_blanks(answer))))) {
     st2err(1700, "dmner", "ILLEGAL REGION NAME");
     return;
   }
@@ -97,8 +121,7 @@ void dmner(std::string& line, i64& pos, i64& lts, i64& cell_record, i64 cell, st
     iw[first + linkrec::kRegion] = definition;
     storc(24, iw.at(definition + regrec::kName), name);
     iw[cell_record + cellrec::kFirstLink] = first;
-    if (iw[dws::kRegionNames] == 0) dclorn(iw);
-    dalorn(cell, first, iw);
+    list_region_name(cell, first, iw);
     return;
   }
   i64 last = 0;
@@ -144,8 +167,7 @@ void dmner(std::string& line, i64& pos, i64& lts, i64& cell_record, i64 cell, st
     iw[a + linkrec::kRegion] = definition;
     holder = a;
   }
-  if (iw[dws::kRegionNames] == 0) dclorn(iw);
-  dalorn(cell, holder, iw);
+  list_region_name(cell, holder, iw);
 }
 
 void dcipae(i64 record, i64 phase, i64 set, Ws iw, Ws rez) {
@@ -160,8 +182,8 @@ void dcipae(i64 record, i64 phase, i64 set, Ws iw, Ws rez) {
   }
 }
 
-void dmnegc(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& region, Ws,
-            Ws, Ws iw, Ws, Ws work) {
+void dmnegc(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& region, Ws rez,
+            Ws rova3, Ws iw, Ws scratch, Ws work) {
   const std::vector<i64> regions = definitions(cell_record, iw);
   if (regions.empty()) {
     st2err(1234, "dmnegc", "NO REGION ENTERED");
@@ -181,7 +203,7 @@ void dmnegc(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& 
   if (error_pending()) return;
   double width = 0.0;
   i64 at = 1;
-  getrel(to_upper(trim_blanks(answer)), at, width);
+  dgnumv(to_upper(trim_blanks(answer)), at, width, rova3, scratch, rez);
   if (error_pending()) return;
   // The work area: the coordinates in its first half, the reference
   // values in the second.
@@ -252,6 +274,11 @@ void dmnepr(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& 
       fixed_width("MATRIX", 10), fixed_width("LAMINAR", 10), fixed_width("SPHEROID", 10),
       fixed_width("2ND_MATRIX", 10)};
   const i64 kind = ncomp2(to_upper(trim_blanks(answer)), kinds.data(), 4, last);
+  // No kind or several kinds: the simulation only knows kinds 1 to 4.
+  if (kind < 1) {
+    st2err(1722, "dmnepr", "NO SUCH PHASE TYPE");
+    return;
+  }
   if (kind != phrec::kMatrix && kind != phrec::kSpheroid) {
     st2err(1234, "dmnepr", "PHASE TYPE NOT AVAILABLE");
     return;
@@ -280,6 +307,22 @@ void dmnepr(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& 
     iw[dws::kModelSelection] = 1;
     output_line("INFO: EQUILIBRIUM COMPOSITION AND FRACTION OF SPHEROID PHASES USED AS DEFAULT");
   }
+}
+
+void dmnsfi(std::string& line, i64& pos, i64 lts, i64 cell_record, Ws iw) {
+  // The interface sits on the cell's first region record; a cell without
+  // a region has none to move.
+  const i64 first = lts > 0 && cell_record > 0 ? iw[cell_record + cellrec::kFirstLink] : 0;
+  if (first <= 0 || iw[first + linkrec::kRegion] <= 0) {
+    st2err(1711, "dmsfi", "NO INTERFACE DEFINED ");
+    return;
+  }
+  double position = 0.0;
+  gparrd("COORDINATE FOR FIRST INTERFACE", line, pos, position,
+         loadr(first + linkrec::kPosition, iw), filhlp);
+  if (error_pending()) return;
+  storr(first + linkrec::kPosition, iw, position);
+  dupdgc(lts, iw);
 }
 
 }  // namespace vn

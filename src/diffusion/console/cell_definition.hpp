@@ -1,9 +1,9 @@
 // The commands that build a cell's geometry in the current time step:
-// ENTER_REGION, ENTER_GRID_COORDINATES and ENTER_PHASE_IN_REGION.
+// ENTER_REGION, ENTER_GRID_COORDINATES, ENTER_PHASE_IN_REGION and
+// SET_FIRST_INTERFACE.
 //
 // Not yet built: a region attached to the left of another keeps the
-// records, but the cell's region order list is not kept; the width answer
-// is a number only (no ROVA-3 symbol); LAMINAR, 2ND_MATRIX and INACTIVE
+// records, but the cell's region order list is not kept; LAMINAR, 2ND_MATRIX and INACTIVE
 // phases are refused with error 1234; a stoichiometric phase gets no
 // composition record of its own when its grid is entered.
 #pragma once
@@ -32,6 +32,12 @@ void dmnegc(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& 
 // "PHASE TYPE " and the phase (dgtphn).
 void dmnepr(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& region,
             std::string& default_phase, Ws rez, Ws rova3, Ws iw, Ws scratch, Ws work);
+
+// SET_FIRST_INTERFACE: "COORDINATE FOR FIRST INTERFACE" (default the
+// current one) moves the cell's first interface and the regions behind
+// it. Without a time step or a region: error 1711 "NO INTERFACE DEFINED "
+// (routine "dmsfi").
+void dmnsfi(std::string& line, i64& pos, i64 lts, i64 cell_record, Ws iw);
 
 // Error 1710 "<phase> ALREADY ENTERED " (routine "DCIPAE") when the phase
 // list headed by word 1 of `record` holds the phase and composition set.

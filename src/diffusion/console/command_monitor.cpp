@@ -127,11 +127,15 @@ enum Command : i64 {
   kEnterPhase = 7,
   kEnterCompositions = 8,
   kSetCondition = 9,
+  kSetFirstInterface = 11,
   kSetInteractive = 13,
   kMacroFileOpen = 16,
   kZuvoCommand = 17,
   kSimulateReaction = 19,
   kSetSimulationTime = 22,
+  kSetAccuracy = 23,
+  kSetNumericalLimits = 24,
+  kSetSimulationCondition = 25,
   kDebugging = 26,
   kGeometricalExponent = 31,
   kPostProcessor = 33,
@@ -388,8 +392,20 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
     case kSimulateReaction:
       simulate_reaction();
       return Pass::next;
+    case kSetFirstInterface:
+      dmnsfi(line, pos_, lts_, cell_record_, iw_);
+      return Pass::next;
     case kSetSimulationTime:
       dmnsst(line, pos_, iw_);
+      return Pass::next;
+    case kSetAccuracy:
+      dmnsa(line, pos_, iw_);
+      return Pass::next;
+    case kSetNumericalLimits:
+      dmnsnl(line, pos_, iw_);
+      return Pass::next;
+    case kSetSimulationCondition:
+      dmnssc(line, pos_, iw_);
       return Pass::next;
     case kDebugging:
       debugging();

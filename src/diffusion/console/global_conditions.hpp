@@ -11,8 +11,11 @@ namespace vn {
 // "VARIABLE :" (P, T, Q or TIME_TEMPERATURE_PAIRS) and the piecewise
 // function of time of that variable, stored in the global function chain
 // at header word 12 (an earlier function of the variable is replaced).
-// BOUNDARY, Q and TIME_TEMPERATURE_PAIRS are refused with error 1234
-// "CONDITION NOT AVAILABLE" (routine "DMSCND").
+// TIME_TEMPERATURE_PAIRS asks "TIME,TEMPERATURE :" up to an empty answer,
+// the first time 0 and the last "*", and makes the straight lines between
+// them the ranges of the first "T" function. A new temperature function
+// is checked (dchktt). BOUNDARY is refused with error 1234 "CONDITION NOT
+// AVAILABLE" (routine "DMSCND").
 void dmscnd(std::string& line, i64& pos, i64 cell, i64 cell_record, i64 lts, Ws iw, Ws rova3,
             Ws rez, Ws scratch);
 

@@ -14,4 +14,22 @@ namespace vn {
 // and 54.
 void dmnsst(std::string& line, i64& pos, Ws iw);
 
+// SET_ACCURACY: "MAX RELATIVE ERROR " and "MAX ABSOLUTE ERROR " into words
+// 3 and 4, both or neither.
+void dmnsa(std::string& line, i64& pos, Ws iw);
+
+// SET_NUMERICAL_LIMITS: the nonlinear solver's sum of squares, number of
+// calls ("AUTO" is 0), steps, the gridpoint removal number, the interface
+// fraction, the flux scaling and the default driving force; stored only
+// when every question succeeded.
+void dmnsnl(std::string& line, i64& pos, Ws iw);
+
+// SET_SIMULATION_CONDITION: solver print, flux correction, delta
+// timesteps, interface check, the quantity varied at the interfaces (a
+// change releases the saved starting values), automatic switching, saving
+// (YES, NO or 0-999), degree of implicity, timestep change, forced
+// starting values, stiffness matrix (NO forces implicity 1) and the
+// residual of the dependent component. Errors carry "DMNSSC".
+void dmnssc(std::string& line, i64& pos, Ws iw);
+
 }  // namespace vn

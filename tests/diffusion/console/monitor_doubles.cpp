@@ -99,6 +99,26 @@ void dmnsst(std::string& line, i64& pos, Ws iw) {
   if (note("DMNSST")) next(line, pos, iw);
 }
 
+void dmnsfi(std::string& line, i64& pos, i64 lts, i64 cell_record, Ws iw) {
+  static const auto next = library_definition(&dmnsfi);
+  if (note("DMNSFI")) next(line, pos, lts, cell_record, iw);
+}
+
+void dmnsa(std::string& line, i64& pos, Ws iw) {
+  static const auto next = library_definition(&dmnsa);
+  if (note("DMNSA")) next(line, pos, iw);
+}
+
+void dmnsnl(std::string& line, i64& pos, Ws iw) {
+  static const auto next = library_definition(&dmnsnl);
+  if (note("DMNSNL")) next(line, pos, iw);
+}
+
+void dmnssc(std::string& line, i64& pos, Ws iw) {
+  static const auto next = library_definition(&dmnssc);
+  if (note("DMNSSC")) next(line, pos, iw);
+}
+
 void macbeg(std::string& line, i64& pos, i64& started, i64 length) {
   static const auto next = library_definition(&macbeg);
   if (note("MACBEG")) next(line, pos, started, length);
