@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/unit_capture.hpp"
+#include "diffusion/captured_workspace.hpp"
 #include "diffusion/diffusion.hpp"
 
 namespace vn::testing {
@@ -14,24 +15,8 @@ namespace {
 
 constexpr i64 kOut = 3462;
 
-class DispersedPhaseData : public ::testing::Test {
+class DispersedPhaseData : public CapturedDiffusionWorkspace<kOut, 5'000> {
  protected:
-  static constexpr i64 kWords = 5'000;
-  void SetUp() override {
-    saved_ = sgteio;
-    sgteio[2] = kOut;
-    sgteio[3] = kOut;
-    capture_ = std::make_unique<UnitCapture>(kOut);
-    reserr();
-    words_.assign(kWords + 1, 0);
-    iw = Ws(words_.data());
-    winit(kWords, dws::kHeaderWords, iw);
-  }
-  void TearDown() override {
-    capture_.reset();
-    sgteio = saved_;
-    reserr();
-  }
   // A phase record of phase iph and type `type` after `previous` (0: the
   // first), with a volume-fraction array of the given values (none when
   // empty).
@@ -63,10 +48,6 @@ class DispersedPhaseData : public ::testing::Test {
     return m.substr(0, m.find_last_not_of(' ') + 1);
   }
 
-  Ws iw;
-  std::vector<i64> words_;
-  SgteioBlock saved_;
-  std::unique_ptr<UnitCapture> capture_;
 };
 
 TEST_F(DispersedPhaseData, TheMatrixTakesWhatTheDispersedPhasesLeave) {

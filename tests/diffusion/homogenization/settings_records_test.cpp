@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/unit_capture.hpp"
+#include "diffusion/captured_workspace.hpp"
 #include "diffusion/diffusion.hpp"
 #include "diffusion/homogenization/homogenization.hpp"
 
@@ -20,34 +21,7 @@ constexpr i64 kOut = 3461;
 
 double real_at(Ws iw, i64 at) { return std::bit_cast<double>(iw[at]); }
 
-class SettingsRecords : public ::testing::Test {
- protected:
-  static constexpr i64 kWords = 5'000;
-  void SetUp() override {
-    saved_ = sgteio;
-    sgteio[2] = kOut;
-    sgteio[3] = kOut;
-    capture_ = std::make_unique<UnitCapture>(kOut);
-    reserr();
-    start(kWords);
-  }
-  void TearDown() override {
-    capture_.reset();
-    sgteio = saved_;
-    reserr();
-  }
-  void start(i64 words) {
-    words_.assign(words + 1, 0);
-    iw = Ws(words_.data(), words);
-    winit(words, dws::kHeaderWords, iw);
-  }
-  Ws iw;
-  std::vector<i64> words_;
-
- private:
-  decltype(sgteio) saved_{};
-  std::unique_ptr<UnitCapture> capture_;
-};
+using SettingsRecords = CapturedDiffusionWorkspace<kOut, 5'000>;
 
 TEST_F(SettingsRecords, FreshWorkspaceGetsTheLinkedSkeletonWithItsSizes) {
   i64 root, cell_set, cell, geometry, grid_rec, function, system, interpolation, grid, utilities,
