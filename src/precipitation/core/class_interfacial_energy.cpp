@@ -31,7 +31,7 @@ std::string phase_label(i64 phase, i64 set, Ws rez) {
   std::string name(24, ' ');
   gsphb(name, phase, rez);
   std::string label(trim_blanks(name));
-  if (set > 1) label += "#" + std::to_string(set);
+  if (set > 1) label += concat({"#", std::to_string(set)});
   return label;
 }
 
