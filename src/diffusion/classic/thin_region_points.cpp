@@ -79,10 +79,10 @@ void regrid(RecordView<RegionDefinition> def, const std::vector<double>& x, cons
     const RecordView<PhaseInRegion> lap(iw, p);
     const i64 sf = lap[phase::kSiteFractions];
     if (sf > 0) {
-      const i64 nc = iw[sf + 1];
+      const i64 nc = iw[sf + kArrayCount];
       i64 a = 0;
       dtake(a, nn * nc + 2, iw);
-      iw[a + 1] = nc;
+      iw[a + kArrayCount] = nc;
       for (i64 k = 0; k < nc; ++k) {
         for (i64 i = 0; i < nn; ++i) {
           storr(a + 2 + k * nn + i, iw, interpolated(x, sf + 2 + k * n, xn[static_cast<std::size_t>(i)], iw));

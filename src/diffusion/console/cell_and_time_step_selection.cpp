@@ -79,7 +79,7 @@ void select_cell(bool console, std::string& line, i64& pos, i64 time_step, i64& 
       return;
     case CellChoice::number: {
       i64 found = 0;
-      for (i64 c = first; c > 0; c = iw[c + 1]) {
+      for (const i64 c : chain<DiffusionRecord>(iw, first)) {
         if (iw[c + cellrec::kNumber] == number) {
           found = c;
           break;
@@ -94,19 +94,19 @@ void select_cell(bool console, std::string& line, i64& pos, i64 time_step, i64& 
       break;
     }
     case CellChoice::next:
-      if (iw[cell_record + 1] == 0) {
+      if (iw[cell_record + cellrec::kNext] == 0) {
         st2err(1234, "DSELCP", "NO MORE CELLS");
         return;
       }
-      cell_record = iw[cell_record + 1];
+      cell_record = iw[cell_record + cellrec::kNext];
       break;
     case CellChoice::previous: {
       if (iw[cell_record + cellrec::kNumber] == 1) {
         st1err(1234, "DSELCL", "NO SUCH CELL");
         return;
       }
-      for (i64 c = first; c > 0; c = iw[c + 1]) {
-        if (iw[c + 1] == cell_record) {
+      for (const i64 c : chain<DiffusionRecord>(iw, first)) {
+        if (iw[c + cellrec::kNext] == cell_record) {
           cell_record = c;
           break;
         }
@@ -117,7 +117,7 @@ void select_cell(bool console, std::string& line, i64& pos, i64 time_step, i64& 
       cell_record = first;
       break;
     case CellChoice::last:
-      for (i64 c = first; c > 0; c = iw[c + 1]) cell_record = c;
+      for (const i64 c : chain<DiffusionRecord>(iw, first)) cell_record = c;
       break;
     case CellChoice::current:
       break;
@@ -170,7 +170,7 @@ bool find_place(const Wanted& wanted, i64 unit, i64 capacity, StoredPlace& place
     if (flag != 0) continue;
     const Ws w(copy.data());
     i64 step = 0;
-    for (i64 ts = w[dws::kFirstTimeStep]; ts > 0; ts = w[ts + 1]) {
+    for (const i64 ts : chain<DiffusionRecord>(w, w[dws::kFirstTimeStep])) {
       ++count;
       ++step;
       const StoredPlace here{entry, step, loadr(ts + tsrec::kTime, w)};
@@ -213,7 +213,7 @@ bool find_place(const Wanted& wanted, i64 unit, i64 capacity, StoredPlace& place
 
 void delete_other_time_steps(i64 selected, Ws iw, Ws rez) {
   for (i64 ts = iw[dws::kFirstTimeStep]; ts > 0;) {
-    const i64 next = iw[ts + 1];
+    const i64 next = iw[ts + tsrec::kNext];
     if (ts != selected) {
       delets(ts, iw, rez);
       if (error_pending()) return;
@@ -221,7 +221,7 @@ void delete_other_time_steps(i64 selected, Ws iw, Ws rez) {
     ts = next;
   }
   iw[dws::kFirstTimeStep] = selected;
-  iw[selected + 1] = 0;
+  iw[selected + tsrec::kNext] = 0;
 }
 
 constexpr double kNoSide = 1.0 / 1.0e-36;
@@ -240,7 +240,7 @@ double side_value(i64 lap, i64 point, double dx, Ws iw, Ws rez, Ws rova3) {
   i64 set = std::max<i64>(iw[lap + phrec::kSet], 1);
   std::array<double, kMostConstituents> y{};
   i64 k = 0;
-  for (i64 c = iw[lap + phrec::kSites]; c > 0 && k < kMostConstituents; c = iw[c + 1], ++k) {
+  for (i64 c = iw[lap + phrec::kSites]; c > 0 && k < kMostConstituents; c = iw[c + siterec::kNext], ++k) {
     const i64 at = iw[c + siterec::kValueIndex];
     if (at <= 0) return best;
     y[static_cast<std::size_t>(k)] = loadr(at + point - 1, iw);
@@ -303,16 +303,16 @@ void dgtrst(double& span, i64 time_step, double* x, Ws iw, Ws rez, Ws rova3) {
     reserr();
   };
   double largest = 0.0;
-  for (i64 cell = iw[time_step + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
+  for (const i64 cell : chain<DiffusionRecord>(iw, iw[time_step + tsrec::kFirstCell])) {
     const i64 first_region = iw[cell + cellrec::kFirstLink];
-    for (i64 r = first_region; r > 0; r = iw[r + 1]) {
+    for (const i64 r : chain<DiffusionRecord>(iw, first_region)) {
       const i64 def = iw[r + linkrec::kRegion];
       if (def <= 0) break;
       const i64 n = iw[def + regrec::kPoints];
       const i64 lap = iw[def + regrec::kFirstPhase];
       if (n < 3 || lap <= 0) continue;
       for (i64 i = 1; i <= n; ++i) x[i - 1] = loadr(iw[def + regrec::kGrid] + i, iw);
-      const i64 next = iw[r + 1];
+      const i64 next = iw[r + linkrec::kNext];
       const bool inner_lower = r != first_region;
       const bool inner_upper = next > 0 && iw[next + linkrec::kRegion] > 0;
       if (!inner_lower && !inner_upper) continue;
@@ -409,7 +409,7 @@ void dselts(std::string& line, i64& pos, Ws diffusion, Ws rez) {
   vokfil.read_position = 1;
   const Ws w(copy.data());
   i64 selected = w[dws::kFirstTimeStep];
-  for (i64 k = 2; k <= place.step && selected > 0; ++k) selected = w[selected + 1];
+  for (i64 k = 2; k <= place.step && selected > 0; ++k) selected = w[selected + tsrec::kNext];
   const i64 main_copy = w[dws::kMainRecord];
   if (selected <= 0 || main_copy <= 0) {
     st2err(1640, "FSREAD", "FILE SYSTEM ERROR");

@@ -54,7 +54,7 @@ i64 ask_region(std::string& line, i64& pos, std::string_view def, i64 cell_recor
 std::vector<i64> definitions(i64 cell_record, Ws iw) {
   std::vector<i64> out;
   if (cell_record <= 0) return out;
-  for (i64 r = iw[cell_record + cellrec::kFirstLink]; r > 0; r = iw[r + 1]) {
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[cell_record + cellrec::kFirstLink])) {
     if (iw[r + linkrec::kRegion] != 0) out.push_back(iw[r + linkrec::kRegion]);
   }
   return out;
@@ -73,11 +73,10 @@ bool is_plain_region_name(std::string_view name) {
 void list_region_name(i64 cell, i64 link, Ws iw) {
   if (iw[dws::kRegionNames] == 0) dclorn(iw);
   const i64 d = iw[link + linkrec::kRegion];
-  for (i64 e = iw[dws::kRegionNames]; e > 0; e = iw[e + 1]) {
-    if (iw[e + 2] == cell && iw[e + 3] == iw[d + regrec::kName] &&
-        iw[e + 4] == iw[d + regrec::kName + 1] && iw[e + 5] == iw[d + regrec::kName + 2]) {
-      return;
-    }
+  const std::string name = RegionView(iw, d).text(regrec::kName);
+  for (const i64 e : chain<RegionNameEntry>(iw, iw[dws::kRegionNames])) {
+    const RegionNameView entry(iw, e);
+    if (entry[regionname::kCell] == cell && entry.text(regionname::kName) == name) return;
   }
   dalorn(cell, link, iw);
 }
@@ -115,9 +114,9 @@ void dmner(std::string& line, i64& pos, i64& lts, i64& cell_record, i64 cell, st
     const i64 closing = take(linkrec::kWords, iw);
     const i64 definition = take(regrec::kWords, iw);
     if (error_pending()) return;
-    iw[first + 5] = 1;
-    iw[closing + 5] = 1;
-    iw[first + 1] = closing;
+    iw[first + linkrec::kEntered] = 1;
+    iw[closing + linkrec::kEntered] = 1;
+    iw[first + linkrec::kNext] = closing;
     iw[first + linkrec::kRegion] = definition;
     storc(24, iw.at(definition + regrec::kName), name);
     iw[cell_record + cellrec::kFirstLink] = first;
@@ -125,7 +124,7 @@ void dmner(std::string& line, i64& pos, i64& lts, i64& cell_record, i64 cell, st
     return;
   }
   i64 last = 0;
-  for (i64 r = iw[cell_record + cellrec::kFirstLink]; r > 0; r = iw[r + 1]) {
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[cell_record + cellrec::kFirstLink])) {
     const i64 d = iw[r + linkrec::kRegion];
     if (d == 0) continue;
     i64 exact = 0;
@@ -150,9 +149,9 @@ void dmner(std::string& line, i64& pos, i64& lts, i64& cell_record, i64 cell, st
   const i64 n = take(linkrec::kWords, iw);
   const i64 definition = take(regrec::kWords, iw);
   if (error_pending()) return;
-  iw[n + 5] = 1;
-  iw[n + 1] = iw[a + 1];
-  iw[a + 1] = n;
+  iw[n + linkrec::kEntered] = 1;
+  iw[n + linkrec::kNext] = iw[a + linkrec::kNext];
+  iw[a + linkrec::kNext] = n;
   storc(24, iw.at(definition + regrec::kName), name);
   const std::string prompt =
       fixed_width("ATTACHED TO THE RIGHT OF " + std::string(trim_blanks(region_name(iw[a + linkrec::kRegion], iw))), 72);
@@ -172,7 +171,7 @@ void dmner(std::string& line, i64& pos, i64& lts, i64& cell_record, i64 cell, st
 
 void dcipae(i64 record, i64 phase, i64 set, Ws iw, Ws rez) {
   if (record <= 0) return;
-  for (i64 lap = iw[record + 1]; lap > 0; lap = iw[lap + 1]) {
+  for (const i64 lap : chain<DiffusionRecord>(iw, iw[record + regrec::kFirstPhase])) {
     if (iw[lap + phrec::kPhase] != phase || iw[lap + phrec::kSet] != set) continue;
     std::string name(kNameWidth, ' ');
     gsphb(name, phase, rez);
@@ -213,13 +212,13 @@ void dmnegc(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& 
   i64 n = 0;
   dinvct(line, pos, v, n, 0.0, width, true, true, r, capacity, iw);
   if (error_pending()) return;
-  iw[d + 13] = n < 0 ? 1 : 0;
+  iw[d + regrec::kAutomaticGrid] = n < 0 ? 1 : 0;
   n = std::abs(n);
   const i64 old_points = iw[d + regrec::kPoints];
   if (iw[d + regrec::kGrid] != 0 && old_points != n) {
     drels(iw[d + regrec::kGrid], old_points + 1, iw);
     iw[d + regrec::kGrid] = 0;
-    for (i64 lap = iw[d + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+    for (const i64 lap : chain<DiffusionRecord>(iw, iw[d + regrec::kFirstPhase])) {
       if (iw[lap + phrec::kType] == phrec::kLamellar) continue;
       delrec(iw[lap + phrec::kSites], siterec::kWords, 1, iw);
       const i64 array = iw[lap + phrec::kSiteFractions];

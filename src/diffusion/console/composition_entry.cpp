@@ -138,10 +138,10 @@ bool remake_records(i64 lap, i64 phase, i64 set, i64 points, i64 dependent, doub
 // one without site fractions.
 i64 default_region(i64 cell_record, Ws iw) {
   if (cell_record <= 0) return 0;
-  for (i64 r = iw[cell_record + cellrec::kFirstLink]; r > 0; r = iw[r + 1]) {
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[cell_record + cellrec::kFirstLink])) {
     const i64 d = iw[r + linkrec::kRegion];
     if (d == 0) continue;
-    for (i64 lap = iw[d + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+    for (const i64 lap : chain<DiffusionRecord>(iw, iw[d + regrec::kFirstPhase])) {
       if (iw[lap + phrec::kSiteFractions] == 0) return d;
     }
   }
@@ -212,7 +212,7 @@ void enter_compositions(std::string& line, i64& pos, i64 cell_record, i64 lts,
   if (error_pending()) return;
   i64 lap = first;
   while (lap > 0 && (iw[lap + phrec::kPhase] != phase || iw[lap + phrec::kSet] != set)) {
-    lap = iw[lap + 1];
+    lap = iw[lap + phrec::kNext];
   }
   if (lap <= 0) {
     st2err(1705, "DENTCS", "NO SUCH PHASE IN REGION");
@@ -348,7 +348,7 @@ void dmecmp(std::string& line, i64& pos, i64& dependent, i64 d, i64 lap, i64 poi
     }
     order.push_back(named);
     i64 n = points;
-    dinvct(line, pos, values + slot * points, n, 0.0, 0.0, false, iw[d + 13] == 1, grid, points,
+    dinvct(line, pos, values + slot * points, n, 0.0, 0.0, false, iw[d + regrec::kAutomaticGrid] == 1, grid, points,
            iw);
     if (error_pending()) return;
   }
@@ -438,7 +438,7 @@ void dupdsc(i64 lap0, i64 lap, i64& dependent, Ws iw, Ws, Ws) {
     st2err(1234, "DUPDSC", "LAP = 0 ");
     return;
   }
-  for (i64 r = iw[lap0 + phrec::kElements]; r > 0; r = iw[r + 1]) {
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[lap0 + phrec::kElements])) {
     if (iw[r + elrec::kRole] == 0) dependent = iw[r + elrec::kElement];
   }
 }

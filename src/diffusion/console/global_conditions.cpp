@@ -28,7 +28,7 @@ struct Pair {
 // The global function record whose one-character name is `name`, 0 when
 // none.
 i64 find_function(std::string_view name, Ws iw) {
-  for (i64 f = iw[dws::kFunctions]; f > 0; f = iw[f + 1]) {
+  for (const i64 f : chain<DiffusionRecord>(iw, iw[dws::kFunctions])) {
     std::string stored(1, ' ');
     loadc(1, iw.at(f + funcrec::kName), stored);
     if (name == stored) return f;

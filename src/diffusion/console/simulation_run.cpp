@@ -12,7 +12,7 @@ namespace {
 
 // Whether the global function named `name` has a range.
 bool function_set(char name, Ws iw) {
-  for (i64 f = iw[dws::kFunctions]; f > 0; f = iw[f + 1]) {
+  for (const i64 f : chain<DiffusionRecord>(iw, iw[dws::kFunctions])) {
     std::string stored(1, ' ');
     loadc(1, iw.at(f + funcrec::kName), stored);
     if (stored[0] == name && iw[f + funcrec::kFirstRange] != 0) return true;
@@ -24,11 +24,11 @@ bool function_set(char name, Ws iw) {
 void release_interpolation_record(i64 main, Ws iw) {
   i64& record = iw[main + mainrec::kInterpolationSchemes];
   if (record <= 0) return;
-  const i64 n = iw[record + 1];
+  const i64 n = iw[record + schemerec::kCount];
   if (n >= 1) {
     const i64 words = std::max<i64>(n, 2);
-    if (iw[record + 2] > 0) drels(iw[record + 2], words, iw);
-    if (iw[record + 3] > 0) drels(iw[record + 3], words, iw);
+    if (iw[record + schemerec::kNumbers] > 0) drels(iw[record + schemerec::kNumbers], words, iw);
+    if (iw[record + schemerec::kPhases] > 0) drels(iw[record + schemerec::kPhases], words, iw);
   }
   drels(record, 4, iw);
   record = 0;

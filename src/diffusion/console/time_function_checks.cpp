@@ -17,7 +17,7 @@ constexpr double kContinuity = 0.1;
 constexpr double kTiny = 1.0e-36;
 
 i64 first_temperature_function(Ws iw) {
-  for (i64 f = iw[dws::kFunctions]; f > 0; f = iw[f + 1]) {
+  for (const i64 f : chain<DiffusionRecord>(iw, iw[dws::kFunctions])) {
     std::string stored(1, ' ');
     loadc(1, iw.at(f + funcrec::kName), stored);
     if (stored == "T") return f;
@@ -48,7 +48,7 @@ void dchktt(Ws iw) {
   const i64 f = first_temperature_function(iw);
   double previous = 0.0;
   bool first = true;
-  for (i64 r = f > 0 ? iw[f + funcrec::kFirstRange] : 0; r > 0; r = iw[r + 1]) {
+  for (const i64 r : chain<DiffusionRecord>(iw, f > 0 ? iw[f + funcrec::kFirstRange] : 0)) {
     const double low = loadr(r + rangerec::kLow, iw);
     const double high = loadr(r + rangerec::kHigh, iw);
     const double at_low = value_at(r, low, iw);
@@ -60,7 +60,7 @@ void dchktt(Ws iw) {
     first = false;
     if (std::abs(high - rangerec::kNoLimit) <= kTiny) {
       previous = rangerec::kNoLimit;
-      if (iw[r + 1] == 0) ends_at_infinity = true;
+      if (iw[r + rangerec::kNext] == 0) ends_at_infinity = true;
     } else {
       previous = value_at(r, high, iw);
     }

@@ -34,7 +34,7 @@ void dwrtms(i64 unit, std::string_view name, i64 place, Ws iw) {
     write_list(unit, {"NO FUNCTION ENTERED FOR ", name});
     return;
   }
-  for (i64 r = iw[place]; r > 0; r = iw[r + 1]) {
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[place])) {
     const i64 kind = iw[r + rangerec::kKind];
     const double low = loadr(r + rangerec::kLow, iw);
     const double high = loadr(r + rangerec::kHigh, iw);

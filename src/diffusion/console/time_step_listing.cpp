@@ -100,7 +100,7 @@ StoreFileWalk walk_store_file(Ws iw, i64 stop_at, std::vector<double>* times,
     const Ws w(copy.data());
     if (write_lines) unit_write_line(output_unit(), concat({" ", fmt_i(entries, 4), " ", kRule}));
     const i64 main = w[dws::kMainRecord];
-    for (i64 ts = w[dws::kFirstTimeStep]; ts > 0; ts = w[ts + 1]) {
+    for (const i64 ts : chain<DiffusionRecord>(w, w[dws::kFirstTimeStep])) {
       ++walk.time_steps;
       if (write_lines) write_time_step_line(walk.time_steps, ts, w);
       if (times != nullptr) times->push_back(loadr(ts + tsrec::kTime, w));
@@ -150,7 +150,7 @@ void stored_times(std::vector<double>& times) {
       break;
     }
     if (flag != 0) continue;
-    for (i64 ts = w[dws::kFirstTimeStep]; ts > 0; ts = w[ts + 1])
+    for (const i64 ts : chain<DiffusionRecord>(w, w[dws::kFirstTimeStep]))
       times.push_back(loadr(ts + tsrec::kTime, w));
   }
   unit_close(unit);

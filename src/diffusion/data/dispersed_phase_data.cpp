@@ -30,9 +30,6 @@ double stored_fraction(i64 p, i64 ipt, Ws iw) {
 
 // Most grid points of the profiles that dcatsp holds.
 constexpr i64 kDcatspPoints = 1000;
-// Words of a region definition record: the boundary velocities.
-constexpr i64 kLowerVelocity = 8;
-constexpr i64 kUpperVelocity = 9;
 
 // The phase record of (iph, ics) in the chain from `first`; 0 when none.
 i64 phase_record(i64 first, i64 iph, i64 ics, Ws iw) {
@@ -223,7 +220,7 @@ double dgvfip(i64 lts, i64 cell, i64 reg, i64 iph, i64 ics, i64 ipt, i64 nnew, d
     i64 w = lnewp;
     for (const i64 q : chain<DiffusionRecord>(iw, iw[f.region + regrec::kFirstPhase])) {
       if (iw[q + phrec::kPhase] != iph) result -= value(q, w);
-      w = w > 0 ? iw[w + 1] : 0;
+      w = w > 0 ? iw[w + phrec::kNext] : 0;
     }
   } else {
     result = value(f.phase, lnewp);
@@ -240,14 +237,14 @@ void dgifts(i64 lts, i64 cell, i64 reg, i64 iph, i64 ics, i64 ipt, i64 nnew, dou
     st2err(1234, "DGIFTS", " PHASE NOT FOUND");
     return;
   }
-  const i64 count = iw[old + 1];
+  const i64 count = iw[old + kArrayCount];
   if (ipt == 1 || ipt == nnew) {
     const i64 a = lnewp > 0 ? iw[lnewp + phrec::kSiteFractions] : 0;
     if (a <= 0) {
       st2err(1234, "DGIFTS", " PHASE NOT FOUND");
       return;
     }
-    for (i64 c = 1; c <= iw[a + 1]; ++c) y[c - 1] = site_fraction(a, c, nnew, ipt, iw);
+    for (i64 c = 1; c <= iw[a + kArrayCount]; ++c) y[c - 1] = site_fraction(a, c, nnew, ipt, iw);
   } else {
     const i64 n = iw[f.region + regrec::kPoints];
     const i64 grid = iw[f.region + regrec::kGrid];
@@ -280,11 +277,11 @@ void dcatsp(i64 ldef, i64 el, double& res, Ws, Ws rez, Ws iw) {
     i64 pl = pc > 0 ? iw[pc + cellrec::kFirstLink] : 0;
     for (const i64 l : chain<DiffusionRecord>(iw, iw[c + cellrec::kFirstLink])) {
       if (iw[l + linkrec::kRegion] == ldef && pl > 0) {
-        const double vlo = loadr(ldef + kLowerVelocity, iw);
-        const double vhi = loadr(ldef + kUpperVelocity, iw);
+        const double vlo = loadr(ldef + regrec::kLowerVelocity, iw);
+        const double vhi = loadr(ldef + regrec::kUpperVelocity, iw);
         if (vlo <= 0.0 && vhi >= 0.0) return;
-        const i64 next = iw[l + 1];
-        const i64 pnext = iw[pl + 1];
+        const i64 next = iw[l + linkrec::kNext];
+        const i64 pnext = iw[pl + linkrec::kNext];
         const i64 pdef = iw[pl + linkrec::kRegion];
         if (next <= 0 || pnext <= 0 || pdef <= 0) return;
         const double a = loadr(l + linkrec::kPosition, iw);
@@ -340,9 +337,9 @@ void dcatsp(i64 ldef, i64 el, double& res, Ws, Ws rez, Ws iw) {
         res = vol != 0.0 ? (lower + upper) / vol : 0.0;
         return;
       }
-      pl = pl > 0 ? iw[pl + 1] : 0;
+      pl = pl > 0 ? iw[pl + linkrec::kNext] : 0;
     }
-    pc = pc > 0 ? iw[pc + 1] : 0;
+    pc = pc > 0 ? iw[pc + cellrec::kNext] : 0;
   }
 }
 
