@@ -1064,7 +1064,7 @@ bool write_back(Call& c, Boundary& bd, const CellFlags& flags, bool right_side) 
             if (k < 1 || k > s.constituents()) continue;
             const double y = s.y[static_cast<std::size_t>(k - 1)];
             storr1(iw[r + yword], y);
-            if (!at_outer_end && a > 0 && k <= iw[a + 1])
+            if (!at_outer_end && a > 0 && k <= iw[a + kArrayCount])
               storr1(iw[a + (k - 1) * npt + point + 1], y);
           }
         } else {

@@ -248,7 +248,7 @@ void gztxm(std::string& line, i64& pos, i64 lokph, i64 method, i64 mode, Ws w) {
       st2err(1904, kRoutine, "Internal error 2");
       return;
     }
-    for (const i64 ir : chain(w, w[em + 1])) {
+    for (const i64 ir : chain(w, w[em + emw::kInteractions])) {
       if (w[ir + 4] != carrier || w[ir + 2] <= 0) continue;
       const i64 j = w[ir + 3];
       std::size_t b = a + 1;

@@ -222,7 +222,7 @@ bool change_sets(i64 rec, i64 change, i64& set, Ws w) {
   i64 new_head = 0;
   i64 new_tail = 0;
   for (i64 s = 1; s <= ns; ++s) {
-    for ([[maybe_unused]] const i64 c : chain(w, w[sub + 3 * s])) {
+    for ([[maybe_unused]] const i64 c : chain(w, w[sub + sublw::first_constituent(s)])) {
       i64 nc = 0;
       wtake(nc, 4 + m, w);
       if (error_pending() || nc <= 0) {

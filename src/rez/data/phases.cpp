@@ -69,7 +69,7 @@ i64 sets_of_link(Ws w, i64 link) {
     const i64 n = w[sub];
     for (i64 s = 1; s <= n; ++s) {
       if (sub + 3 * s == link) return std::max<i64>(1, w[ph + phw::kSets]);
-      for (const i64 c : chain(w, w[sub + 3 * s])) {
+      for (const i64 c : chain(w, w[sub + sublw::first_constituent(s)])) {
         if (c == link) return std::max<i64>(1, w[ph + phw::kSets]);
       }
     }

@@ -28,6 +28,19 @@
 
 namespace vn {
 
+// Words of sublattice s in the sublattice record, and of a constituent
+// record, as laid out above.
+namespace sublw {
+constexpr i64 constituent_count(i64 s) { return 3 * s - 2; }
+constexpr i64 bits(i64 s) { return 3 * s - 1; }
+constexpr i64 first_constituent(i64 s) { return 3 * s; }
+}  // namespace sublw
+namespace conw {
+inline constexpr i64 kNext = 0;
+inline constexpr i64 kSpecies = 1;
+inline constexpr i64 kWork = 2;  // the first of the two work words
+}  // namespace conw
+
 // Word numbers of the phase record (counted from 0 at its pointer).
 namespace phw {
 inline constexpr i64 kName = 0;

@@ -70,7 +70,7 @@ void gzsure(i64 mode, i64 unit, Ws w) {
     for (i64 s = 1; s <= n; ++s) {
       i64 active = 0;
       i64 last_active = 0;
-      for (const i64 c : chain(w, w[sub + 3 * s])) {
+      for (const i64 c : chain(w, w[sub + sublw::first_constituent(s)])) {
         if (bit(w, w[c + 1] + 6, 2)) {
           for (i64 k = 1; k <= sets; ++k) storr(c + 3 + k, w, 0.0);
         } else {

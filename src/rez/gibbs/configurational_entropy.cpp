@@ -71,7 +71,7 @@ void gsqent(i64 lokph, i64 ics, Ws w) {
   for (i64 s = 1; s <= ns; ++s) {
     const double as = loadr(sub + 3 * ns + 1 + s, w);
     if (s <= 4) a[s] = as;
-    for (const i64 con : chain(w, w[sub + 3 * s])) {
+    for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
       if (w[con + 2] < 0) continue;
       ++k;
       if ((k > kInteractionConstituents && !ideal) || k > kResultConstituents) {
@@ -116,7 +116,7 @@ void gsqent1(i64 lokph, i64 ics, Ws w) {
     const double as = loadr(sub + 3 * ns + 1 + s, w);
     if (s <= 4) a[s] = as;
     double sum = 0.0;
-    for (const i64 con : chain(w, w[sub + 3 * s])) {
+    for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
       if (w[con + 2] < 0) continue;
       ++k;
       double y = loadr(con + 3 + ics, w);
@@ -154,7 +154,7 @@ void gzpent(i64 lokph, i64 ics, i64 /*model*/, double* vv, double& vsum, Ws w) {
   double v = 0.0;
   i64 k = 0;
   i64 em = w[lokph + phw::kEndMembers];
-  for (const i64 con : chain(w, w[sub + 3])) {
+  for (const i64 con : chain(w, w[sub + sublw::first_constituent(1)])) {
     if (w[con + 2] < 0) continue;
     if (k >= kInteractionConstituents) {
       st2err(1142, "GZQALL", "TOO MANY CONSTITUENTS");

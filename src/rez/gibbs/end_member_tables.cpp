@@ -58,7 +58,7 @@ i64 number_constituents(i64 rec, Ws w) {
   const i64 sub = sub_of(rec, w);
   i64 n = 0;
   for (i64 s = 1; s <= w[sub]; ++s) {
-    for (const i64 c : chain(w, w[sub + 3 * s])) w[c + 2] = ++n;
+    for (const i64 c : chain(w, w[sub + sublw::first_constituent(s)])) w[c + conw::kWork] = ++n;
   }
   return n;
 }
@@ -203,7 +203,7 @@ void gsmem(i64 iph, i64& nem, double* gem, i64& nel, double* xem, double* nat, d
         if (two_part) gzpyf(rec, 1, yfr.data(), w);
         if (!error_pending()) {
           i64 first = 0;
-          first += chain(w, w[sub + 3]).count();
+          first += chain(w, w[sub + sublw::first_constituent(1)]).count();
           gzdis1(rec, 1, first, yfr.data(), w);
         }
         for (const i64 p : set_places) yfr[static_cast<std::size_t>(p - 1)] = 0.0;

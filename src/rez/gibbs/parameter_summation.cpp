@@ -152,7 +152,7 @@ void gsqseq(i64 lokph, Ws w) {
   i64 k = 0;
   bool too_many = false;
   for (i64 s = 1; s <= ns; ++s) {
-    for (const i64 con : chain(w, w[sub + 3 * s])) {
+    for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
       const i64 sp = w[con + 1];
       if (testb(kSuspendedSpeciesBit, w.at(sp + 6))) {
         w[con + 2] = -1;
@@ -170,7 +170,7 @@ void gsqseq(i64 lokph, Ws w) {
   }
   if (too_many) {
     for (i64 s = 1; s <= ns; ++s) {
-      for (const i64 con : chain(w, w[sub + 3 * s])) w[con + 2] = 0;
+      for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) w[con + conw::kWork] = 0;
     }
     gsq5[1] = 0;
     st2err(1145, "GSQSEQ", "TOO MANY CONSTITIENTS");
@@ -441,7 +441,7 @@ bool interaction_factor(i64 rec, i64 level, i64 ics, double& y, i64& c, i64& ng,
   y = 0.0;
   const i64 upto = level - 1 < 2 ? level - 1 : 2;
   const i64 sub = w[gsq7[3] + phw::kSublattices];
-  for (const i64 con : chain(w, w[sub + 3 * s])) {
+  for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
     const i64 k = w[con + 2];
     if (k <= 0) continue;
     bool recorded = false;
@@ -617,7 +617,7 @@ void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w,
         // Any constituent: the sum of the sublattice's fractions (1 for a
         // proper constitution; summed, so that its derivatives are exact).
         y = 0.0;
-        for (const i64 con : chain(w, w[sub + 3 * s])) {
+        for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
           if (w[con + 2] <= 0) continue;
           factor_list[ng++] = w[con + 2];
           y += loadr(con + 3 + ics, w);

@@ -151,7 +151,7 @@ bool two_part_fits(i64 lop, i64 ldp, Ws w) {
     }
   }
   std::vector<i64> dp_species;
-  for (const i64 c : chain(w, sublattice_first(ldp, 1, w))) dp_species.push_back(w[c + 1]);
+  for (const i64 c : chain(w, sublattice_first(ldp, 1, w))) dp_species.push_back(w[c + conw::kSpecies]);
   std::vector<bool> seen(dp_species.size(), false);
   if (dp_species.size() > static_cast<std::size_t>(kMaxDisorderedConstituents)) {
     st2err(1183, "GZDIS2", "INCONSISTENT SET OF CONSTITUENTS");

@@ -441,7 +441,7 @@ void g9pcx(i64 iph, double& g, double* x, Ws w) {
   double total = 0.0;
   for (i64 s = 1; s <= w[sub]; ++s) {
     const double as = site_number(rec, s, w);
-    for (const i64 con : chain(w, w[sub + 3 * s])) {
+    for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
       const Composition c = composition(w[w[con + 1] + 3], w);
       if (error_pending()) return;
       for (i64 e = 0; e < c.n; ++e) {

@@ -218,7 +218,7 @@ void clear_results(i64 n) {
 i64 vacancy_result(i64 lokph, Ws w) {
   const i64 sub = w[lokph + phw::kSublattices];
   for (i64 s = 1; s <= w[sub]; ++s) {
-    for (const i64 con : chain(w, w[sub + 3 * s])) {
+    for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
       const i64 sp = w[con + 1];
       if (testb(constitution::kVacancySpeciesBit, w.at(sp + 6)) && w[con + 2] > 0) return w[con + 2];
     }

@@ -54,7 +54,7 @@ void gscmc(i64 code, i64 rec, Ws w) {
   }
   for (i64 k = 1; k <= camtt.size(); ++k) camtt[k] = 0;
   i64 k = 0;
-  for (const i64 con : chain(w, w[sub + 3])) {
+  for (const i64 con : chain(w, w[sub + sublw::first_constituent(1)])) {
     const i64 number = oxide_number(loadc(kSpeciesNameLength, w.at(w[con + 1])));
     // The model's list has 11 names and a species occurs once in a list,
     // so a phase with more constituents than camtt holds has an unknown one.
@@ -85,7 +85,7 @@ void gsxmc(i64 rec, i64 set, const GzfastBlock& fast, Ws w) {
   // The constituents in the engine's numbering: list order, suspended
   // species left out.
   i64 n = 0;
-  for (const i64 con : chain(w, w[sub + 3])) {
+  for (const i64 con : chain(w, w[sub + sublw::first_constituent(1)])) {
     if (constitution::listed(w, con)) ++n;
   }
   if (n > kMaxPairConstituents) {
@@ -102,7 +102,7 @@ void gsxmc(i64 rec, i64 set, const GzfastBlock& fast, Ws w) {
   //   (d2G/dy_i dy_j)/RT = 1/y_i for i = j, 0 otherwise.
   double total = 0.0;
   i64 k = 0;
-  for (const i64 con : chain(w, w[sub + 3])) {
+  for (const i64 con : chain(w, w[sub + sublw::first_constituent(1)])) {
     if (!constitution::listed(w, con)) continue;
     ++k;
     double dy = 0.0;

@@ -177,7 +177,7 @@ void gzcvm1(i64 lokph, i64 ics, i64& flag, Ws w) {
   for (i64 s = 1; s <= ns; ++s) {
     const double a = sublattice_sites(lokph, s, w);
     const double c = s == 1 ? 2.0 * a : a;
-    for (const i64 con : chain(w, w[sub + 3 * s])) {
+    for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
       if (w[con + 2] < 0) continue;
       ++i;
       double y = loadr(con + 3 + ics, w);
@@ -284,7 +284,7 @@ void gzcvm9(i64 lokph, i64 ics, Ws w) {
   double y[kConfigurations] = {};
   double t1 = 0.0;
   i64 n = 0;
-  for (const i64 con : chain(w, w[sub + 3])) {
+  for (const i64 con : chain(w, w[sub + sublw::first_constituent(1)])) {
     if (w[con + 2] < 0) continue;
     if (n == kConfigurations) {
       st2err(1782, "GZCVM9", "CVM ERROR 1");

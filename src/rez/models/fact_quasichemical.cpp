@@ -90,7 +90,7 @@ bool read_pairs(i64 lokph, i64 ics, Ws w) {
     work.pairs.clear();
     bool like_met = false;
     bool restart = false;
-    for (const i64 con : chain(w, w[sub + 3])) {
+    for (const i64 con : chain(w, w[sub + sublw::first_constituent(1)])) {
       const i64 sp = w[con + 1];
       if (testb(kSuspendedSpeciesBit, w.at(sp + 6))) {
         w[con + 2] = -1;
@@ -374,7 +374,7 @@ void gzfqzz(i64 lokph, double* z, Ws w) {
     i64 e = element_index(sp, 1, w);
     if (ne > 1 && e == mode.common) e = element_index(sp, 2, w);
     if (e < 1 || e > kFactComponents) continue;
-    for (const i64 pr : chain<LinkedThrough<prw::kNext>>(w, w[em + 2])) {
+    for (const i64 pr : chain<LinkedThrough<prw::kNext>>(w, w[em + emw::kProperties])) {
       if (w[pr + prw::kType] != kVkProperty) continue;
       i64 f = w[pr + prw::kFunctions];
       double out[6] = {};

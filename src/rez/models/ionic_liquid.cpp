@@ -51,7 +51,7 @@ Walk walk_constituents(i64 rec, i64 ics, bool entropy, std::string_view routine,
   gsq5[2] = w[sub];
   const bool derivatives = entropy && !is_true(gzfast[1]);
   for (i64 s = 1; s <= 2; ++s) {
-    for (const i64 con : chain(w, w[sub + 3 * s])) {
+    for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
       const i64 sp = w[con + 1];
       if (testb(kSuspendedSpeciesBit, w.at(sp + 6))) {
         w[con + 2] = -1;

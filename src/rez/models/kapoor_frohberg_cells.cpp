@@ -81,7 +81,7 @@ void gzkf01(i64 lokph, Ws w) {
   i64 k = 0;
   i64 groups = 0;
   i64 previous = 0;
-  for (const i64 con : chain(w, w[sub + 3])) {
+  for (const i64 con : chain(w, w[sub + sublw::first_constituent(1)])) {
     const std::string name(trim_blanks(loadc(24, w.at(w[con + 1]))));
     ++k;
     if (k > kMaxCells) {
@@ -195,7 +195,7 @@ void configurational(i64 lokph, i64 ics, bool derivatives, Ws w) {
   }
   double q = 0.0;
   i64 n = 0;
-  for (const i64 con : chain(w, w[sub + 3])) {
+  for (const i64 con : chain(w, w[sub + sublw::first_constituent(1)])) {
     const i64 sp = w[con + 1];
     if (testb(kSuspendedSpeciesBit, w.at(sp + 6))) {
       w[con + 2] = -1;

@@ -104,7 +104,7 @@ bool same_pair(const Formula& f, i64 neutral, Ws w) {
 i64 position_of(i64 phase, i64 sp, Ws w) {
   const i64 sub = w[phase + phw::kSublattices];
   i64 k = 0;
-  for (const i64 c : chain(w, w[sub + 3])) {
+  for (const i64 c : chain(w, w[sub + sublw::first_constituent(1)])) {
     ++k;
     if (w[c + 1] == sp) return k;
   }
@@ -135,7 +135,7 @@ void gzqil2(i64 lokph, double z, Ws w) {
   const i64 sub = w[lokph + phw::kSublattices];
   // The plan: cations, anion places, neutrals, then every pair entry.
   std::vector<Cation> cations;
-  for (const i64 c : chain(w, w[sub + 3])) {
+  for (const i64 c : chain(w, w[sub + sublw::first_constituent(1)])) {
     const i64 sp = w[c + 1];
     if (species_elements(sp, w) != 1) {
       st2err(1811, kSetUp, "CAN ONLY HAVE SINGLE ELEMENT CATIONS");
@@ -154,7 +154,7 @@ void gzqil2(i64 lokph, double z, Ws w) {
   std::vector<i64> neutrals;
   std::vector<i64> pair_neutrals;
   bool walking = true;
-  for (const i64 c : chain(w, w[sub + 6])) {
+  for (const i64 c : chain(w, w[sub + sublw::first_constituent(2)])) {
     const i64 sp = w[c + 1];
     const bool negative = testb(kNegativeBit, w.at(sp + 6));
     const bool va = testb(kVacancyBit, w.at(sp + 6));
@@ -370,7 +370,7 @@ void gzqil3(i64 lokph, i64 ics, Ws w) {
     return;
   }
   i64 n = 0;
-  for (const i64 c : chain(w, w[sub + 3])) {
+  for (const i64 c : chain(w, w[sub + sublw::first_constituent(1)])) {
     if (++n > 200) {
       st2err(1818, kTerm, "Too many ions in quasichemical model");
       return;

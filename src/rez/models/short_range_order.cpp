@@ -41,7 +41,7 @@ void gzqce(i64 lokph, i64 ics, Ws w) {
   // Bond fractions AA, AB, BA, BB (site 1 to site 2).
   double y[4] = {kFloor, kFloor, kFloor, kFloor};
   i64 n = 0;
-  for (const i64 con : chain(w, w[sub + 3])) {
+  for (const i64 con : chain(w, w[sub + sublw::first_constituent(1)])) {
     if (w[con + 2] < 0) continue;
     if (n == 4) {
       st2err(1667, "GZQCE", "More than 4 constituents in binary quasichemical model!");

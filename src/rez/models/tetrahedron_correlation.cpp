@@ -237,7 +237,7 @@ void gzcvm8(i64 lokph, i64 ics, Ws w) {
   const i64 expected[5] = {2, 2, 2, 2, 4};
   for (i64 s = 1; s <= 5; ++s) {
     i64 count = 0;
-    for (const i64 con : chain(w, w[sub + 3 * s])) count += w[con + 2] < 0 ? 0 : 1;
+    for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) count += w[con + conw::kWork] < 0 ? 0 : 1;
     if (count != expected[s - 1]) {
       st2err(1785, "GZCVM8", "MODEL ERROR 2");
       return;
@@ -249,7 +249,7 @@ void gzcvm8(i64 lokph, i64 ics, Ws w) {
   double y[12];
   i64 n = 0;
   for (i64 s = 1; s <= 5; ++s) {
-    for (const i64 con : chain(w, w[sub + 3 * s])) {
+    for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
       if (w[con + 2] < 0) continue;
       double v = loadr(con + 3 + ics, w);
       if (v < kFloor) v = kFloor;
