@@ -58,6 +58,15 @@ inline constexpr i64 kEndSpecies = 28;
 inline constexpr i64 kEndPhases = 29;
 }  // namespace tdbh
 
+// Words of a file-type record (chain from kFileTypeHead, linked through
+// the word at its address): the one-character type code, the length of the
+// dependent file's path and the path's packed text.
+namespace tdbfile {
+inline constexpr i64 kCode = 1;
+inline constexpr i64 kPathLength = 2;
+inline constexpr i64 kPath = 3;
+}  // namespace tdbfile
+
 // The work area, managed by the workspace manager (120000 words). Zero
 // static storage: its pages take memory only once written.
 struct TdbwrkBlock {

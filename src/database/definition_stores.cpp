@@ -317,9 +317,9 @@ bool tdb_store_file_definition(char code, std::string file, Ws w) {
   const i64 n = size_of(path);
   const i64 rec = tdbitem::take(3 + nwss(n), w);
   if (rec == 0) return false;
-  storc(1, w.at(rec + 1), std::string_view(&code, 1));
-  w[rec + 2] = n;
-  storc(n, w.at(rec + 3), path);
+  storc(1, w.at(rec + tdbfile::kCode), std::string_view(&code, 1));
+  w[rec + tdbfile::kPathLength] = n;
+  storc(n, w.at(rec + tdbfile::kPath), path);
   tdblnk(tdbh::kFileTypeHead, rec, 0, w);
   w[tdbh::kFileTypeCount] += 1;
   return true;
@@ -328,7 +328,7 @@ bool tdb_store_file_definition(char code, std::string file, Ws w) {
 bool tdb_has_file_definition(char code, Ws w) {
   i64 rec = w[tdbh::kFileTypeHead];
   for (i64 step = 0; rec > 0 && step < kMaxChainSteps; ++step, rec = w[rec]) {
-    if (loadc(1, w.at(rec + 1))[0] == code) return true;
+    if (loadc(1, w.at(rec + tdbfile::kCode))[0] == code) return true;
   }
   return false;
 }

@@ -560,7 +560,7 @@ void tdbppa(const std::vector<i64>& markers, Ws rez, Ws diffusion, Ws rova3) {
   i64 rec = t[tdbh::kFileTypeHead];
   for (std::size_t k = 0; rec > 0 && k < static_cast<std::size_t>(kMaxChainSteps); ++k, rec = t[rec]) {
     if (k >= markers.size() || markers[k] == 0) continue;
-    const std::string path(trim_blanks(loadc(t[rec + 2], t.at(rec + 3))));
+    const std::string path(trim_blanks(loadc(t[rec + tdbfile::kPathLength], t.at(rec + tdbfile::kPath))));
     read_file(unit, path, s, rez);
   }
   write_list(out(), {"FUNCTIONS ...."});

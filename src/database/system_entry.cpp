@@ -430,7 +430,7 @@ void enter_phase(i64 k, std::vector<i64>& markers, PhaseStep& step) {
   }
   i64 frec = t[tdbh::kFileTypeHead];
   for (std::size_t f = 0; frec > 0 && f < markers.size(); ++f, frec = t[frec]) {
-    const std::string code = loadc(1, t.at(frec + 1));
+    const std::string code = loadc(1, t.at(frec + tdbfile::kCode));
     if (codes.find(code[0]) != std::string::npos) markers[f] = 1;
   }
   run_actions(codes, 1, rec, name, step);
