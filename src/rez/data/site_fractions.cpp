@@ -330,7 +330,7 @@ void clear_work_words(i64 rec, std::string_view routine, Ws w) {
       st2err(1118, routine, "NO CONSTITUENTS");
       return;
     }
-    for (const i64 con : chain(w, head)) w[con + 2] = 0;
+    for (const i64 con : chain(w, head)) w[con + conw::kWork] = 0;
   }
 }
 

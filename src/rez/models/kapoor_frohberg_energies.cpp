@@ -276,7 +276,7 @@ void walk(i64 lokph, bool full, Ws w) {
         }
       }
     }
-    for (const i64 ir : chain<LinkedThrough<irw::kNext>>(w, w[em + 1])) {
+    for (const i64 ir : chain<LinkedThrough<irw::kNext>>(w, w[em + emw::kInteractions])) {
       const i64 bc = w[ir + irw::kConstituent];
       const i64 b = bc > 0 ? w[bc + 2] : -1;
       if (b < 1) return;
