@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "diffusion/classic/classic.hpp"
+#include "diffusion/classic/region_records.hpp"
 #include "diffusion/data/data.hpp"
 #include "diffusion/interface/interface_routines.hpp"
 #include "rez/data/index_tables.hpp"

@@ -13,11 +13,13 @@
 #include <array>
 
 #include "diffusion/classic/classic.hpp"
+#include "diffusion/console/cell_commands.hpp"
 #include "diffusion/console/cell_definition.hpp"
 #include "diffusion/console/composition_entry.hpp"
 #include "diffusion/console/cell_and_time_step_selection.hpp"
 #include "diffusion/console/global_conditions.hpp"
 #include "diffusion/console/grid_check.hpp"
+#include "diffusion/console/listing_frame.hpp"
 #include "diffusion/console/outside_services.hpp"
 #include "diffusion/console/simulation_run.hpp"
 #include "diffusion/console/simulation_settings.hpp"
@@ -131,6 +133,7 @@ enum Command : i64 {
   kSetInteractive = 13,
   kMacroFileOpen = 16,
   kZuvoCommand = 17,
+  kListConditions = 18,
   kSimulateReaction = 19,
   kSetSimulationTime = 22,
   kSetAccuracy = 23,
@@ -139,9 +142,14 @@ enum Command : i64 {
   kDebugging = 26,
   kGeometricalExponent = 31,
   kPostProcessor = 33,
+  kCreateNewCell = 34,
   kListTimesteps = 36,
   kSelectTimestep = 37,
+  kSurfaceTension = 38,
+  kDeleteRegion = 39,
   kCoarseningModel = 40,
+  kCellDistribution = 41,
+  kParaequilibrium = 42,
   kInitialTemperature = 43,
   kMpiSettings = 68,
   kEvaluateProjection = 71,
@@ -425,6 +433,25 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
       return Pass::next;
     case kCoarseningModel:
       coarsening_model();
+      return Pass::next;
+    case kListConditions:
+      liscon(line, pos_, cell_record_, iw_, rez_, rova3_, scratch_, nullptr,
+             static_cast<i64>(kLineWidth));
+      return Pass::next;
+    case kCreateNewCell:
+      create_new_cell(line, pos_, cell_record_, t.cell, iw_);
+      return Pass::next;
+    case kSurfaceTension:
+      set_surface_tension(line, pos_, cell_record_, t.cell, iw_);
+      return Pass::next;
+    case kDeleteRegion:
+      delete_region(line, pos_, lts_, cell_record_, t.cell, iw_, rova3_, rez_);
+      return Pass::next;
+    case kCellDistribution:
+      amend_cell_distribution(line, pos_, cell_record_, iw_);
+      return Pass::next;
+    case kParaequilibrium:
+      para_equilibrium_model(line, pos_, lts_, iw_, rez_);
       return Pass::next;
     case kInitialTemperature:
       initial_temperature();

@@ -2,13 +2,16 @@
 #pragma once
 
 #include "diffusion/console/cell_and_time_step_selection.hpp"
+#include "diffusion/console/cell_commands.hpp"
 #include "diffusion/console/cell_definition.hpp"
 #include "diffusion/console/command_monitor.hpp"
 #include "diffusion/console/composition_entry.hpp"
+#include "diffusion/console/condition_listing.hpp"
 #include "diffusion/console/fraction_conversion.hpp"
 #include "diffusion/console/global_conditions.hpp"
 #include "diffusion/console/grid_check.hpp"
 #include "diffusion/console/grid_types.hpp"
+#include "diffusion/console/listing_frame.hpp"
 #include "diffusion/console/mobility_data_entry.hpp"
 #include "diffusion/console/number_or_symbol.hpp"
 #include "diffusion/console/outside_services.hpp"
