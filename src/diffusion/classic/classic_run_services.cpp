@@ -155,8 +155,6 @@ double derdm(i64 point, i64 cell, std::string_view region, double x, Ws iw, Ws r
   return 1.0;
 }
 
-void vok_tag_inactive(i64 /*lts*/, Ws /*iw*/, Ws /*p3*/, Ws /*rez*/) {}
-
 void jac() {}
 
 void montr() {}

@@ -34,10 +34,6 @@ double dmaxdt(double t, Ws iw);
 // and x, clipped to [0, 1E36]; 1.0 when none is entered.
 double derdm(i64 point, i64 cell, std::string_view region, double x, Ws iw, Ws rez);
 
-// Gives the inactive regions of time step lts their names and flags:
-// nothing while no inactive region can be entered.
-void vok_tag_inactive(i64 lts, Ws iw, Ws p3, Ws rez);
-
 // The Jacobian routine handed to the easy driver of the nonlinear solver,
 // which never calls it; and the monitor routine of the region integrator.
 void jac();

@@ -6,6 +6,7 @@
 
 #include "bridge/bridge.hpp"
 #include "diffusion/classic/classic_run_services.hpp"
+#include "diffusion/classic/outside_services.hpp"
 #include "diffusion/classic/equation_scaling.hpp"
 #include "diffusion/classic/classic_step_services.hpp"
 #include "diffusion/data/diffusion_records.hpp"

@@ -6,6 +6,7 @@
 
 #include "diffusion/classic/timestep_copy.hpp"
 #include "diffusion/console/grid_types.hpp"
+#include "diffusion/console/inactive_regions.hpp"
 #include "diffusion/console/number_or_symbol.hpp"
 #include "diffusion/console/phase_name_lookup.hpp"
 #include "diffusion/data/data.hpp"
@@ -121,6 +122,7 @@ void dmner(std::string& line, i64& pos, i64& lts, i64& cell_record, i64 cell, st
     storc(24, iw.at(definition + regrec::kName), name);
     iw[cell_record + cellrec::kFirstLink] = first;
     list_region_name(cell, first, iw);
+    vok_insert_region_in_list(cell_record, name, "", false, iw);
     return;
   }
   i64 last = 0;
@@ -153,8 +155,8 @@ void dmner(std::string& line, i64& pos, i64& lts, i64& cell_record, i64 cell, st
   iw[n + linkrec::kNext] = iw[a + linkrec::kNext];
   iw[a + linkrec::kNext] = n;
   storc(24, iw.at(definition + regrec::kName), name);
-  const std::string prompt =
-      fixed_width("ATTACHED TO THE RIGHT OF " + std::string(trim_blanks(region_name(iw[a + linkrec::kRegion], iw))), 72);
+  const std::string neighbour(trim_blanks(region_name(iw[a + linkrec::kRegion], iw)));
+  const std::string prompt = fixed_width("ATTACHED TO THE RIGHT OF " + neighbour, 72);
   std::string yes(3, ' ');
   gparcd(trim_blanks(prompt), line, pos, 1, yes, "YES", filhlp);
   if (error_pending()) return;
@@ -167,6 +169,7 @@ void dmner(std::string& line, i64& pos, i64& lts, i64& cell_record, i64 cell, st
     holder = a;
   }
   list_region_name(cell, holder, iw);
+  vok_insert_region_in_list(cell_record, name, neighbour, yeschk(yes), iw);
 }
 
 void dcipae(i64 record, i64 phase, i64 set, Ws iw, Ws rez) {

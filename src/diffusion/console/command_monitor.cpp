@@ -19,6 +19,7 @@
 #include "diffusion/console/cell_and_time_step_selection.hpp"
 #include "diffusion/console/global_conditions.hpp"
 #include "diffusion/console/grid_check.hpp"
+#include "diffusion/console/inactive_regions.hpp"
 #include "diffusion/console/listing_frame.hpp"
 #include "diffusion/console/outside_services.hpp"
 #include "diffusion/console/simulation_run.hpp"
@@ -151,6 +152,7 @@ enum Command : i64 {
   kCellDistribution = 41,
   kParaequilibrium = 42,
   kInitialTemperature = 43,
+  kEnterInactiveRegion = 67,
   kMpiSettings = 68,
   kEvaluateProjection = 71,
   kCheckGrid = 73,
@@ -455,6 +457,9 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
       return Pass::next;
     case kInitialTemperature:
       initial_temperature();
+      return Pass::next;
+    case kEnterInactiveRegion:
+      vok_enter_inactive(line, pos_, cell_record_, false, iw_, rova3_, rez_);
       return Pass::next;
     case kMpiSettings:
     case kEvaluateProjection:

@@ -11,6 +11,7 @@
 #include "diffusion/console/global_conditions.hpp"
 #include "diffusion/console/grid_check.hpp"
 #include "diffusion/console/grid_types.hpp"
+#include "diffusion/console/inactive_regions.hpp"
 #include "diffusion/console/listing_frame.hpp"
 #include "diffusion/console/mobility_data_entry.hpp"
 #include "diffusion/console/number_or_symbol.hpp"

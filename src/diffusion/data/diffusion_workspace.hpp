@@ -361,20 +361,33 @@ constexpr RealWord<CellRecord> kWeight{5};
 constexpr IntWord<CellRecord> kInterfaceProperties{6};
 constexpr IntWord<CellRecord> kDrivingForces{7};
 }  // namespace cellrec
+// The records of the cell's region list (cell word 7), in order from the
+// lower boundary: one per active region and one per region that may yet
+// precipitate (an inactive entry).
 namespace dfrec {
 inline constexpr i64 kWords = 40;
 constexpr IntWord<DrivingForceRecord> kNext{1};  // the next record of the chain
+// For an active entry its number among the active entries, for an
+// inactive one the number of the next active entry above it.
 constexpr IntWord<DrivingForceRecord> kBoundary{2};
+constexpr TextWords<DrivingForceRecord> kName{3, 3};  // words 3-5
 constexpr IntWord<DrivingForceRecord> kPhaseCount{6};
 constexpr IntWord<DrivingForceRecord> kPhases{7};  // words 7 .. 6+n
 constexpr IntWord<DrivingForceRecord> kSets{17};   // words 17 .. 16+n
+inline constexpr i64 kMostPhases = 10;
+constexpr RealWord<DrivingForceRecord> kRequiredForce{27};
 constexpr IntWord<DrivingForceRecord> kLargest{28};
+constexpr IntWord<DrivingForceRecord> kDependent{29};
+constexpr IntWord<DrivingForceRecord> kCleared{30};
+// -1 for an inactive entry, 0 for an active one.
 constexpr IntWord<DrivingForceRecord> kToEvaluate{31};
 constexpr IntWord<DrivingForceRecord> kArea{32};
 constexpr IntWord<DrivingForceRecord> kAreaSize{33};
 constexpr IntWord<DrivingForceRecord> kCondition{34};
 constexpr IntWord<DrivingForceRecord> kBestPhase{35};
 constexpr IntWord<DrivingForceRecord> kBestSet{36};
+// The name of the entry this one was attached to.
+constexpr TextWords<DrivingForceRecord> kAttachedTo{37, 3};  // words 37-39
 }  // namespace dfrec
 
 // Region link (chain from cell word 3) and region record.
