@@ -284,7 +284,8 @@ void vok_list_inactive(i64 lts, Ws iw, Ws /*rova3*/, Ws rez) {
         unit_write_line(output_unit(),
                         concat({" ", fmt_i(iw[e + dfrec::kToEvaluate], 3), " ",
                                 fmt_i(iw[e + dfrec::kBoundary], 3), " ",
-                                fmt_a(entry_name(e, iw), 16), " ", fmt_a(phase_name, 16), " ",
+                                fixed_width(trim_blanks(entry_name(e, iw)), 16), " ",
+                                fixed_width(phase_name, 16), " ",
                                 fmt_i(phase, 3), " ", fmt_i(set, 3), " ",
                                 fmt_i(iw[e + dfrec::kDependent], 3), " ",
                                 fmt_g(loadr(e + dfrec::kRequiredForce, iw), 12, 5)}));
