@@ -38,7 +38,7 @@ enum Kind : i64 {
 // The two formula blocks: the word between "(" and " -g" and the columns
 // of the exponent and of the subscripts follow from it.
 void formula_block(i64 unit, std::string_view word) {
-  const std::size_t after = 23 + word.size();  // column just after the word
+  const std::size_t after = 24 + word.size();  // column just after the word
   std::string exponent(after - 1, ' ');
   exponent += 'N';
   std::string subscripts(after + 3, ' ');
@@ -111,7 +111,9 @@ class SideListing {
   void flux_functions(i64 n) {
     for (i64 i = 1; i < n; ++i) {
       function("f(", i, condrec::kFunctions);
-      unit_write_line(unit_, concat({" N = ", trim_blanks(fmt_g(loadr(iw_[side_ + condrec::kValues] + i, iw_), 15, 7))}));
+      const std::string value = fmt_g(loadr(iw_[side_ + condrec::kValues] + i, iw_), 15, 7);
+      const std::size_t digits = value.find_first_not_of(' ');
+      unit_write_line(unit_, concat({" N = ", trim_blanks(value.substr(digits == std::string::npos ? 0 : digits))}));
       function("g(", i, condrec::kActivityFunctions);
     }
   }
