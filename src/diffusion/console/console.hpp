@@ -7,6 +7,7 @@
 #include "diffusion/console/command_monitor.hpp"
 #include "diffusion/console/composition_entry.hpp"
 #include "diffusion/console/condition_listing.hpp"
+#include "diffusion/console/dependent_components.hpp"
 #include "diffusion/console/fraction_conversion.hpp"
 #include "diffusion/console/global_conditions.hpp"
 #include "diffusion/console/grid_check.hpp"
