@@ -50,6 +50,13 @@ void drop_matching(i64& head, i64 n, Ws iw, Match matches) {
   }
 }
 
+// The commands on the current cell need one.
+bool have_cell(i64 cell) {
+  if (cell != 0) return true;
+  st2err(1234, "DSELCL", "ENTER DATA IN FIRST CELL FIRST");
+  return false;
+}
+
 }  // namespace
 
 void create_new_cell(std::string& line, i64& pos, i64& cell, i64& number, Ws iw) {
@@ -80,6 +87,7 @@ void create_new_cell(std::string& line, i64& pos, i64& cell, i64& number, Ws iw)
 }
 
 void amend_cell_distribution(std::string& line, i64& pos, i64 cell, Ws iw) {
+  if (!have_cell(cell)) return;
   CellView c(iw, cell);
   double factor = 0.0;
   gparrd("CELL DISTRIBUTION FACTOR ", line, pos, factor, c[cellrec::kWeight], filhlp);
@@ -87,6 +95,7 @@ void amend_cell_distribution(std::string& line, i64& pos, i64 cell, Ws iw) {
 }
 
 void set_surface_tension(std::string& line, i64& pos, i64 cell, i64 number, Ws iw) {
+  if (!have_cell(cell)) return;
   const std::string label = cell_label(number);
   std::string text(kFunctionWidth, ' ');
   gzrfun(concat({label, ": Function F(X,V,TIME,T)= "}), line, pos, text, filhlp);

@@ -16,7 +16,9 @@ namespace vn {
 // "DSELCL"). Main-record word 99 := the new number.
 void create_new_cell(std::string& line, i64& pos, i64& cell, i64& number, Ws iw);
 
-// The current cell's distribution factor (default the present one).
+// The current cell's distribution factor (default the present one). This
+// and SET_SURFACE_TENSION refuse without a current cell: 1234 "ENTER DATA
+// IN FIRST CELL FIRST" (routine "DSELCL").
 void amend_cell_distribution(std::string& line, i64& pos, i64 cell, Ws iw);
 
 // The cell's surface tension as a function of X, V, TIME and T, stored in

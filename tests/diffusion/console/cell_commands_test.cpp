@@ -93,6 +93,27 @@ TEST_F(CellCommands, DistributionFactorAndSurfaceTension) {
   EXPECT_EQ(iw()[first_cell() + cellrec::kInterfaceProperties], root);
 }
 
+TEST_F(CellCommands, TheMonitorListsConditionsAndDeletesRegions) {
+  set_up_region("MOLE_FRACTION B LINEAR 0.2 0.2");
+  commands({"ENTER_REGION S R YES", "ENTER_GRID_COORDINATES S 1E-4 LINEAR 11",
+            "ENTER_PHASE_IN_REGION ACTIVE S MATRIX ALPHA",
+            "ENTER_COMPOSITIONS S ALPHA A MOLE_FRACTION B LINEAR 0.2 0.2"});
+  {
+    UnitCapture out(sgteio[2]);
+    ASSERT_EQ(command("LIST_CONDITIONS SCREEN"), 0) << message();
+    EXPECT_NE(out.text().find(" GLOBAL CONDITIONS \n"), std::string::npos) << out.text();
+    EXPECT_NE(out.text().find("   T = 1000"), std::string::npos) << out.text();
+  }
+  const i64 cell = first_cell();
+  const i64 regions = iw()[cell + cellrec::kLastBoundary];
+  ASSERT_EQ(command("DELETE_REGION R"), 0) << message();
+  const i64 first = iw()[cell + cellrec::kFirstLink];
+  EXPECT_EQ(trim_blanks(RegionView(iw(), iw()[first + linkrec::kRegion]).text(regrec::kName)), "S");
+  EXPECT_EQ(iw()[cell + cellrec::kLastBoundary], regions - 1);
+  EXPECT_EQ(command("DELETE_REGION R"), 1700);
+  reserr();
+}
+
 // A cell with regions A_ONE, A_TWO and B and the closing link, and start
 // values of the time step for the regions' keys 1 to 3.
 class RegionDeletion : public CellCommands {

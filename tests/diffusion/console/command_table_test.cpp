@@ -23,6 +23,7 @@ struct Reach {
   const char* line;
   Routines routines;
   bool refused = false;
+  i64 code = 0;  // the error a command gives on the empty workspace
 };
 
 const char* const kNames[] = {
@@ -72,6 +73,7 @@ TEST_F(CommandTable, EveryCommandReachesItsHandlerOrItsOwnCode) {
       {13, "SET_INTERACTIVE", {}},
       {16, "MACRO_FILE_OPEN", {"MACBEG"}},
       {17, "ZUVO_COMMAND LIST-STATUS", {}},
+      {18, "LIST_CONDITIONS SCREEN", {}},
       {19, "SIMULATE_REACTION", {"VOLKEN_CHECK_GRID", "VOKSMR", "DSELTS"}},
       {22, "SET_SIMULATION_TIME", {"DMNSST"}},
       {23, "SET_ACCURACY", {"DMNSA"}},
@@ -81,9 +83,15 @@ TEST_F(CommandTable, EveryCommandReachesItsHandlerOrItsOwnCode) {
       {31, "ENTER_GEOMETRICAL_EXPONENT 1", {}},
       {33, "POST_PROCESSOR", {"VOKPST"}},
       {36, "LIST_TIMESTEPS", {"DLSTTS"}},
+      {34, "CREATE_NEW_CELL", {}, false, 1234},
       {37, "SELECT_TIMESTEP", {"DSELTS"}},
+      {38, "SET_SURFACE_TENSION X;", {}, false, 1234},
+      {39, "DELETE_REGION R", {}, false, 1700},
       {40, "COARSENING_MODEL Y", {}},
+      {41, "AMEND_CELL_DISTRIBUTION 2", {}, false, 1234},
+      {42, "PARA_EQUILIBRIUM_MODEL N", {}},
       {43, "SET_INITIAL_TEMPERATURE 1500", {}},
+      {67, "ENTER_INACTIVE_REGION", {}, false, 1756},
       {68, "MPI_SETTINGS", {}},
       {71, "EVALUATE_PROJECTION", {}},
       {73, "CHECK_GRID", {"VOLKEN_CHECK_GRID"}},
@@ -112,7 +120,7 @@ TEST_F(CommandTable, EveryCommandReachesItsHandlerOrItsOwnCode) {
       EXPECT_EQ(trim_blanks(fel2.name), "VOKMON") << r.line;
       EXPECT_EQ(message(), "COMMAND NOT AVAILABLE") << r.line;
     } else {
-      EXPECT_EQ(error, 0) << r.line << ": " << message();
+      EXPECT_EQ(error, r.code) << r.line << ": " << message();
     }
     reserr();
     // Start-up sends "back;!"; only ZUVO_COMMAND sends more.
