@@ -1,0 +1,205 @@
+// The homogenization settings at the diffusion prompt: model selection and
+// its dialogue, the homogenization function, the utilities, the side
+// switches and the advanced options, each given as one command line.
+#include <string>
+#include <vector>
+
+#include "common/unit_capture.hpp"
+#include "diffusion/console/monitor_session.hpp"
+#include "diffusion/homogenization/settings_records.hpp"
+
+namespace vn::testing {
+namespace {
+
+// ALPHA with mobilities, BETA without diffusion data.
+constexpr const char* kTwoPhaseTdb =
+    " ELEMENT /-   ELECTRON_GAS  0.0 0.0 0.0 !\n"
+    " ELEMENT VA   VACUUM        0.0 0.0 0.0 !\n"
+    " ELEMENT A    FCC_A1        10.0 0.0 0.0 !\n"
+    " ELEMENT B    FCC_A1        20.0 0.0 0.0 !\n"
+    " TYPE_DEFINITION % SEQ * !\n"
+    " PHASE ALPHA % 1 1 !\n"
+    " CONSTITUENT ALPHA :A,B : !\n"
+    " PHASE BETA % 1 1 !\n"
+    " CONSTITUENT BETA :A,B : !\n"
+    " PARAMETER G(ALPHA,A;0) 298.15 0; 6000 N !\n"
+    " PARAMETER G(ALPHA,B;0) 298.15 0; 6000 N !\n"
+    " PARAMETER G(BETA,A;0) 298.15 1000; 6000 N !\n"
+    " PARAMETER G(BETA,B;0) 298.15 1000; 6000 N !\n"
+    " PARAMETER MQ(ALPHA&A,A;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n"
+    " PARAMETER MQ(ALPHA&A,B;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n"
+    " PARAMETER MQ(ALPHA&B,A;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n"
+    " PARAMETER MQ(ALPHA&B,B;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n";
+
+class HomogenizationPrompt : public MonitorSession {
+ protected:
+  const char* tdb_text() const override { return kTwoPhaseTdb; }
+  void SetUp() override {
+    MonitorSession::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(command("!"), 0) << message();  // the start-up makes the records
+    h_ = mrxini(false, iw());
+    i64 phase = 0;
+    gspha("ALPHA", alpha_, rez());
+    gspha("BETA", phase, rez());
+    beta_ = phase;
+    ASSERT_EQ(fel1.code, 0);
+  }
+  i64& w(i64 record, i64 k) const { return iw()[record + k]; }
+  double r(i64 record, i64 k) const { return loadr(record + k, iw()); }
+  void set_r(i64 record, i64 k, double v) const { storr(record + k, iw(), v); }
+  // Words 1 to n of a record.
+  static std::vector<i64> words(i64 record, i64 n) {
+    return std::vector<i64>(iw().data() + record, iw().data() + record + n);
+  }
+  static bool has(const std::string& text, const std::string& piece) {
+    return text.find(piece) != std::string::npos;
+  }
+  static std::string repeat(const std::string& piece, int n) {
+    std::string s;
+    for (int k = 0; k < n; ++k) s += piece;
+    return s;
+  }
+  HomSkeleton h_;
+  i64 alpha_ = 0, beta_ = 0;
+};
+
+TEST_F(HomogenizationPrompt, SwitchingOffChangesOnlyTheSwitchAndDefaultsKeepTheFunction) {
+  w(h_.grid, 17) = std::bit_cast<i64>(0.5);
+  w(h_.function, 1) = 9;
+  w(h_.root, 22) = 0;
+  iw()[dws::kModelSelection] = 1;
+  const i64 used = highest_used_word(iw());
+  const std::vector<i64> before(iw().data(), iw().data() + used);
+  UnitCapture out(sgteio[2]);
+  EXPECT_EQ(command("HOMOGENIZATION_MODEL N"), 0) << message();
+  EXPECT_TRUE(has(out.text(), "HOMOGENIZATION DISABLED")) << out.text();
+  std::vector<i64> after(iw().data(), iw().data() + used);
+  EXPECT_EQ(after[dws::kModelSelection - 1], 0);
+  after[dws::kModelSelection - 1] = 1;
+  EXPECT_EQ(after, before);
+
+  // Y Y: every default back, the function kept.
+  EXPECT_EQ(command("HOMOGENIZATION_MODEL Y Y"), 0) << message();
+  EXPECT_TRUE(has(out.text(), "INFO: HOMOGENIZATION MODEL ENABLED"));
+  EXPECT_EQ(iw()[dws::kModelSelection], 1);
+  EXPECT_DOUBLE_EQ(r(h_.grid, 17), 0.98);
+  EXPECT_EQ(w(h_.root, 22), 1);
+  EXPECT_EQ(w(h_.function, 1), 9);
+}
+
+TEST_F(HomogenizationPrompt, RejectedAnswersAreStoredWithTheirSwitchOff) {
+  w(h_.grid, 14) = 7;
+  set_r(h_.grid, 37, 2.5);
+  set_r(h_.grid, 18, 3.0);
+  UnitCapture out(sgteio[2]);
+  // epsilon 1.5, steps 0, STARTING, memory 0.2, no global minimization,
+  // the Jacobian answer, default grid values.
+  EXPECT_EQ(command("HOMOGENIZATION_MODEL Y N Y 1.5 Y 0 STARTING 0.2 N N Y"), 0) << message();
+  const std::string text = out.text();
+  for (const char* line : {"INVALID CHOICE, 0<=EPSILON<=1", "IDEAL CONTRIBUTION DISABLED",
+                           "ERROR. MUST BE > 0", "INTERPOLATION SCHEME DISABLED",
+                           "STARTING VALUES WILL BE USED", "FREE PHYSICAL MEMORY (MB) : "}) {
+    EXPECT_TRUE(has(text, line)) << line;
+  }
+  EXPECT_EQ(w(h_.grid, 1), 0);
+  EXPECT_DOUBLE_EQ(r(h_.grid, 2), 1.5);
+  EXPECT_EQ(w(h_.interpolation, 1), 0);
+  EXPECT_EQ(w(h_.interpolation, 2), 2);
+  EXPECT_DOUBLE_EQ(r(h_.interpolation, 3), 0.2);
+  EXPECT_EQ(w(h_.root, 7), 0);
+  // Default grid values reset words 17 to 20 only.
+  EXPECT_DOUBLE_EQ(r(h_.grid, 17), 0.98);
+  EXPECT_DOUBLE_EQ(r(h_.grid, 18), -1.0);
+  EXPECT_DOUBLE_EQ(r(h_.grid, 19), 1.0);
+  EXPECT_DOUBLE_EQ(r(h_.grid, 20), 0.005);
+  EXPECT_EQ(w(h_.grid, 14), 7);
+  EXPECT_DOUBLE_EQ(r(h_.grid, 37), 2.5);
+}
+
+TEST_F(HomogenizationPrompt, DiscretisationAnswers) {
+  struct Case {
+    const char* answer;
+    i64 code;
+    const char* line;
+  };
+  for (const Case& c : {Case{"lin", 0, "DISCRETISATION SET AS LINEAR"},
+                        Case{"Linear", 0, "DISCRETISATION SET AS LINEAR"},
+                        Case{"STARTING", 2, "STARTING VALUES WILL BE USED"},
+                        Case{"X", 1, "DISCRETISATION SET AS LOGARITHMIC"}}) {
+    UnitCapture out(sgteio[2]);
+    EXPECT_EQ(command(std::string("HOMOGENIZATION_MODEL Y N N Y 100 ") + c.answer + " 0.1 N N Y"),
+              0)
+        << message();
+    EXPECT_EQ(w(h_.interpolation, 2), c.code) << c.answer;
+    EXPECT_TRUE(has(out.text(), c.line)) << c.answer;
+    EXPECT_EQ(w(h_.root, 7), 1);
+  }
+}
+
+TEST_F(HomogenizationPrompt, TheJacobianAnswerIsReadAndTheGridQuestionsFollow) {
+  // Y answers the unused Jacobian question; the grid values come next.
+  EXPECT_EQ(command("HOMOGENIZATION_MODEL Y N N N N Y N 0 -1 2 0.2 0 0.99"), 0) << message();
+  EXPECT_DOUBLE_EQ(r(h_.grid, 17), 0.98);   // 0 refused
+  EXPECT_DOUBLE_EQ(r(h_.grid, 18), -1.0);
+  EXPECT_DOUBLE_EQ(r(h_.grid, 19), 2.0);
+  EXPECT_DOUBLE_EQ(r(h_.grid, 20), 0.005);  // 0.2 refused
+  EXPECT_EQ(w(h_.grid, 14), 20);            // 0 refused, kept
+  EXPECT_DOUBLE_EQ(r(h_.grid, 37), 4.0);    // 0.99 refused, kept
+  EXPECT_EQ(w(h_.system, 2), 0);
+  EXPECT_EQ(command("HOMOGENIZATION_MODEL Y N N N Y N N 1 -1 1 0.1 3 1"), 0) << message();
+  EXPECT_DOUBLE_EQ(r(h_.grid, 17), 1.0);
+  EXPECT_DOUBLE_EQ(r(h_.grid, 20), 0.1);
+  EXPECT_EQ(w(h_.grid, 14), 3);
+  EXPECT_DOUBLE_EQ(r(h_.grid, 37), 1.0);
+  EXPECT_EQ(w(h_.system, 2), 1);
+}
+
+TEST_F(HomogenizationPrompt, FunctionChoiceAndItsPhases) {
+  iw()[dws::kModelSelection] = 0;
+  UnitCapture out(sgteio[2]);
+  EXPECT_EQ(command("ENTER_HOMOGENIZATION_FUNCTION 16"), 0) << message();
+  EXPECT_TRUE(has(out.text(), "INFO: ENABLING HOMOGENIZATION MODEL"));
+  EXPECT_TRUE(has(out.text(), "INVALID CHOICE. DEFAULT FUNCTION#5 SELECTED"));
+  EXPECT_EQ(iw()[dws::kModelSelection], 1);
+  EXPECT_EQ(words(h_.function, 3), (std::vector<i64>{5, 0, 0}));
+
+  EXPECT_EQ(command("ENTER_HOMOGENIZATION_FUNCTION 9 ALPHA Y BETA N"), 0) << message();
+  EXPECT_TRUE(has(out.text(), "SELECTED FUNCTION IS HASHIN-SHTRIKMAN BOUND: GENERAL LOWER WITH "
+                              "EXCLUDED PHASE(S)"));
+  const std::vector<i64> nine = {9, 0, 0, 1, 2, alpha_, 1, beta_, 1};
+  EXPECT_EQ(words(h_.function, 9), nine);
+  EXPECT_EQ(command("ENTER_HOMOGENIZATION_FUNCTION 1"), 0) << message();
+  std::vector<i64> one = nine;
+  one[0] = 1;
+  EXPECT_EQ(words(h_.function, 9), one);
+
+  // Function 11 asks the matrix phase before the excluded ones.
+  const std::size_t seen = out.text().size();
+  EXPECT_EQ(command("ENTER_HOMOGENIZATION_FUNCTION 11 GAMMA"), 1115);
+  reserr();
+  EXPECT_FALSE(has(out.text().substr(seen), "ENTER EXCLUDED PHASE(S):"));
+  EXPECT_EQ(w(h_.function, 2), 0);
+  EXPECT_EQ(command("ENTER_HOMOGENIZATION_FUNCTION 11 BETA ALPHA N"), 0) << message();
+  EXPECT_EQ(words(h_.function, 7),
+            (std::vector<i64>{11, beta_, 1, 1, 1, alpha_, 1}));
+  // A failed first exclusion leaves no excluded phase counted.
+  EXPECT_EQ(command("ENTER_HOMOGENIZATION_FUNCTION 12 GAMMA"), 1115);
+  reserr();
+  EXPECT_EQ(w(h_.function, 5), 0);
+}
+
+TEST_F(HomogenizationPrompt, TheExclusionLoopStopsAtTheRecordsSixtyPhases) {
+  UnitCapture out(sgteio[2]);
+  EXPECT_EQ(command("ENTER_HOMOGENIZATION_FUNCTION 10 " + repeat("ALPHA Y ", 61) + "ALPHA N"), 0)
+      << message();
+  EXPECT_TRUE(has(out.text(), "MAXIMUM 60 PHASES REACHED"));
+  EXPECT_EQ(w(h_.function, 5), 60);
+  EXPECT_EQ(w(h_.function, 124), alpha_);
+  EXPECT_EQ(w(h_.function, 125), 1);
+  // The record that follows keeps its size word.
+  EXPECT_EQ(w(h_.function, hfunc::kWords), hsys::kWords);
+}
+
+}  // namespace
+}  // namespace vn::testing
