@@ -201,5 +201,100 @@ TEST_F(HomogenizationPrompt, TheExclusionLoopStopsAtTheRecordsSixtyPhases) {
   EXPECT_EQ(w(h_.function, hfunc::kWords), hsys::kWords);
 }
 
+
+TEST_F(HomogenizationPrompt, UtilitiesWithDefaultsChangeNothingOfAFreshRecord) {
+  iw()[dws::kModelSelection] = 0;
+  const std::vector<i64> before = words(h_.utilities - 1, hutil::kWords + 1);
+  UnitCapture out(sgteio[2]);
+  EXPECT_EQ(command("UTILITIES_HOMOGENIZATION" + repeat(",", 20)), 0) << message();
+  EXPECT_TRUE(has(out.text(), "INFO: ENABLING HOMOGENIZATION MODEL"));
+  EXPECT_EQ(iw()[dws::kModelSelection], 1);
+  EXPECT_EQ(words(h_.utilities - 1, hutil::kWords + 1), before);
+}
+
+TEST_F(HomogenizationPrompt, UtilitiesTemperaturesAdditionsAndWallClock) {
+  // Temperatures stored without sign; twenty additions end the list.
+  EXPECT_EQ(command("UTILITIES_HOMOGENIZATION Y -5 -2 800 2000 N N N N N N Y" +
+                    repeat(" ALPHA 1.5 Y", 20) + repeat(" N", 10) + " Y ,"),
+            0)
+      << message();
+  EXPECT_EQ(w(h_.utilities, 1), 1);
+  EXPECT_DOUBLE_EQ(r(h_.utilities, 2), 5.0);
+  EXPECT_DOUBLE_EQ(r(h_.utilities, 3), 2.0);
+  EXPECT_DOUBLE_EQ(r(h_.utilities, 5), 800.0);
+  EXPECT_DOUBLE_EQ(r(h_.utilities, 6), 2000.0);
+  EXPECT_EQ(w(h_.utilities, 13), 20);
+  EXPECT_EQ(w(h_.utilities, 14), alpha_);
+  EXPECT_EQ(w(h_.utilities, 53), 1);
+  EXPECT_DOUBLE_EQ(r(h_.utilities, 134), 1.5);
+  EXPECT_DOUBLE_EQ(r(h_.utilities, 153), 1.5);
+  EXPECT_EQ(w(h_.utilities, 54), 0);
+  EXPECT_EQ(w(h_.utilities, 154), 0);
+  // The answer after the twentieth yes went to the prefactor question,
+  // and the last two set the forced save with the offered 3600.
+  EXPECT_EQ(w(h_.utilities, 194), 0);
+  EXPECT_EQ(w(h_.utilities, 477), 1);
+  EXPECT_EQ(w(h_.utilities, 478), 3600);
+
+  UnitCapture out(sgteio[2]);
+  EXPECT_EQ(command("UTILITIES_HOMOGENIZATION N" + repeat(" N", 6) + " N" + repeat(" N", 10) +
+                    " Y 0"),
+            0)
+      << message();
+  EXPECT_TRUE(has(out.text(), "ERROR"));
+  EXPECT_EQ(w(h_.utilities, 477), 0);
+  EXPECT_EQ(w(h_.utilities, 13), 20);  // no to step 8 keeps the additions
+}
+
+TEST_F(HomogenizationPrompt, UtilitiesContributionAndAFailedAddition) {
+  const std::string to_step_14 = "UTILITIES_HOMOGENIZATION" + repeat(" N", 13);
+  EXPECT_EQ(command(to_step_14 + " Y 1000*T+X(FE), 5" ), 0) << message();
+  EXPECT_EQ(w(h_.utilities, 205), 1);
+  const RecordView<HomUtilitiesSettings> u(iw(), h_.utilities);
+  EXPECT_EQ(trim_blanks(u.text(hutil::kPotentialText)), "1000*T+X(FE), 5");
+
+  UnitCapture out(sgteio[2]);
+  EXPECT_EQ(command(to_step_14 + " Y ,"), 0) << message();
+  EXPECT_TRUE(has(out.text(), "EMPTY STRING IGNORED"));
+  EXPECT_EQ(w(h_.utilities, 205), 0);
+  EXPECT_EQ(u.text(hutil::kPotentialText), std::string(256, ' '));
+
+  // A phase that does not exist ends the command at step 8: the error is
+  // cleared and no addition is counted.
+  w(h_.utilities, 13) = 3;
+  EXPECT_EQ(command("UTILITIES_HOMOGENIZATION" + repeat(" N", 7) + " Y GAMMA Y"), 0);
+  EXPECT_EQ(w(h_.utilities, 13), 0);
+  EXPECT_EQ(w(h_.utilities, 194), 0);
+}
+
+TEST_F(HomogenizationPrompt, UtilitiesListsAreTakenAnewForMoreElements) {
+  // A substitutional list kept for one element (or for an unknown count,
+  // as in a workspace written before the count was kept) is not written
+  // past: a list for both elements is taken.
+  i64 small = 0;
+  wtake(small, 2, iw());
+  for (const i64 count : {i64{1}, i64{0}}) {
+    w(h_.utilities, 11) = small;
+    iw()[small] = iw()[small + 1] = 77;
+    w(h_.utilities, hutil::kSubstitutionalFlagsElements) = count;
+    EXPECT_EQ(command("UTILITIES_HOMOGENIZATION" + repeat(" N", 5) + " Y N Y" + repeat(" N", 12)),
+              0)
+        << message();
+    const i64 list = w(h_.utilities, 11);
+    EXPECT_NE(list, small);
+    EXPECT_EQ(w(h_.utilities, hutil::kSubstitutionalFlagsElements), 2);
+    EXPECT_EQ(iw()[list], 0);
+    EXPECT_EQ(iw()[list + 1], 1);
+    EXPECT_EQ(iw()[small], 77);
+    EXPECT_EQ(iw()[small + 1], 77);
+    // A list taken for two elements is used again.
+    EXPECT_EQ(command("UTILITIES_HOMOGENIZATION" + repeat(" N", 5) + " Y Y Y" + repeat(" N", 12)),
+              0)
+        << message();
+    EXPECT_EQ(w(h_.utilities, 11), list);
+    EXPECT_EQ(iw()[list], 1);
+  }
+}
+
 }  // namespace
 }  // namespace vn::testing
