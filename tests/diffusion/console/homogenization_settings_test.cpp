@@ -1,7 +1,9 @@
 // The homogenization settings at the diffusion prompt: model selection and
 // its dialogue, the homogenization function, the utilities, the side
 // switches and the advanced options, each given as one command line.
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/unit_capture.hpp"
@@ -51,6 +53,12 @@ class HomogenizationPrompt : public MonitorSession {
   // Words 1 to n of a record.
   static std::vector<i64> words(i64 record, i64 n) {
     return std::vector<i64>(iw().data() + record, iw().data() + record + n);
+  }
+  // The words of the diffusion workspace's free areas.
+  static i64 free_words() {
+    i64 n = 0;
+    for (i64 k = iw()[1]; k > 0; k = iw()[k]) n += iw()[k + 1];
+    return n;
   }
   static bool has(const std::string& text, const std::string& piece) {
     return text.find(piece) != std::string::npos;
@@ -294,6 +302,150 @@ TEST_F(HomogenizationPrompt, UtilitiesListsAreTakenAnewForMoreElements) {
     EXPECT_EQ(w(h_.utilities, 11), list);
     EXPECT_EQ(iw()[list], 1);
   }
+}
+
+TEST_F(HomogenizationPrompt, SideSwitches) {
+  UnitCapture out(sgteio[2]);
+  EXPECT_EQ(command("SWITCH_MODEL N"), 0) << message();
+  EXPECT_EQ(w(h_.root, 22), 0);
+  // The next entry takes the switch from word 22: its default is now NO.
+  EXPECT_EQ(command("SWITCH_MODEL ,"), 0) << message();
+  EXPECT_EQ(w(h_.root, 22), 0);
+  EXPECT_EQ(command("SWITCH_MODEL Y"), 0) << message();
+  EXPECT_EQ(w(h_.root, 22), 1);
+
+  EXPECT_EQ(command("STORE_HOMOGENIZATION_DATA Y"), 0) << message();
+  EXPECT_EQ(w(h_.interpolation, 16), 1);
+  for (const char* line : {"FILE NAME IS THE SAME AS VOK FILE", "BUT WITH EXTENSION HID",
+                           "AND IT IS SAVED/READ FROM", "THE CURRENT WORKING DIRECTORY"}) {
+    EXPECT_TRUE(has(out.text(), line)) << line;
+  }
+  EXPECT_EQ(command("STORE_HOMOGENIZATION_DATA N"), 0) << message();
+  EXPECT_EQ(w(h_.interpolation, 16), 0);
+
+  for (const auto& [answer, stored] :
+       std::vector<std::pair<std::string, i64>>{{"1", 0}, {"2", 1}, {"3", 1}, {"0", 1}}) {
+    w(h_.root, 18) = 5;
+    EXPECT_EQ(command("SET_LOG_LEVEL " + answer), 0) << message();
+    EXPECT_EQ(w(h_.root, 18), stored) << answer;
+  }
+  EXPECT_TRUE(has(out.text(), "ILLEGAL CHOICE. LEVEL SET TO MINIMAL."));
+}
+
+TEST_F(HomogenizationPrompt, InterpolatedDiffusivitiesChoiceAndLayout) {
+  const i64 main = iw()[dws::kMainRecord];
+  UnitCapture out(sgteio[2]);
+  // A fresh workspace offers COMPLEX and the stored 10000 steps.
+  EXPECT_EQ(command("USE_INTERPOLATION_FOR_D , , LOG 0.3"), 0) << message();
+  EXPECT_EQ(iw()[main + 100], 0);
+  EXPECT_EQ(w(h_.interpolation, 1), 10000);
+  EXPECT_EQ(w(h_.interpolation, 2), 2);
+  EXPECT_DOUBLE_EQ(r(h_.interpolation, 3), 0.3);
+  EXPECT_TRUE(has(out.text(), "DISCRETISATION SET AS LOGARITHMIC"));
+  // After a 2 the default offered is LOG.
+  EXPECT_EQ(command("USE_INTERPOLATION_FOR_D A 2.5 , ,"), 0) << message();
+  EXPECT_EQ(iw()[main + 100], 1);
+  EXPECT_EQ(w(h_.interpolation, 1), 3);
+  EXPECT_EQ(w(h_.interpolation, 2), 2);
+
+  // NONE asks nothing more.
+  const std::vector<i64> layout = words(h_.interpolation, 3);
+  EXPECT_EQ(command("USE_INTERPOLATION_FOR_D N"), 0) << message();
+  EXPECT_EQ(iw()[main + 100], -1);
+  EXPECT_EQ(words(h_.interpolation, 3), layout);
+  EXPECT_EQ(command("USE_INTERPOLATION_FOR_D Q"), 1234);
+  EXPECT_EQ(routine(), "VOKMON");
+  EXPECT_EQ(message(), "NO SUCH OPTION");
+  reserr();
+
+  // Steps 0: both messages, the scheme off, the choice kept, the later
+  // questions asked; an unknown discretisation leaves 1 and ends.
+  const std::size_t seen = out.text().size();
+  EXPECT_EQ(command("USE_INTERPOLATION_FOR_D C 0 X"), 0) << message();
+  const std::string text = out.text().substr(seen);
+  EXPECT_TRUE(has(text, "ERROR. MUST BE > 0"));
+  EXPECT_TRUE(has(text, "INTERPOLATION SCHEME DISABLED"));
+  EXPECT_TRUE(has(text, " ERROR. ILLEGAL DISCRETIZATION TYPE"));
+  EXPECT_FALSE(has(text, "FREE PHYSICAL MEMORY"));
+  EXPECT_EQ(w(h_.root, 7), 0);
+  EXPECT_EQ(w(h_.interpolation, 1), 0);
+  EXPECT_EQ(w(h_.interpolation, 2), 1);
+  EXPECT_EQ(iw()[main + 100], 0);
+}
+
+TEST_F(HomogenizationPrompt, ComplexPhasesAreListed) {
+  i64 ldd = 0;
+  ASSERT_TRUE(dfddph(alpha_, ldd, rez()));
+  rez()[ldd + 6] = 6;
+  UnitCapture out(sgteio[2]);
+  EXPECT_EQ(command("USE_INTERPOLATION_FOR_D N"), 0) << message();
+  EXPECT_TRUE(has(out.text(),
+                  " THE FOLLOWING PHASES WILL BE AFFECTED IF COMPLEX IS SELECTED:\n  ALPHA\n"))
+      << out.text();
+  EXPECT_FALSE(has(out.text(), "  BETA"));
+  rez()[ldd + 6] = 0;
+  // Without diffusion data no phase is complex, and no error is left.
+  const i64 data = rez()[35];
+  rez()[35] = 0;
+  const std::size_t seen = out.text().size();
+  EXPECT_EQ(command("USE_INTERPOLATION_FOR_D N"), 0) << message();
+  rez()[35] = data;
+  EXPECT_TRUE(has(out.text().substr(seen), " NO COMPLEX PHASES ENTERED\n"));
+}
+
+TEST_F(HomogenizationPrompt, InterfaceSurfaceTensionsOnePerCellAndOrderedPair) {
+  EXPECT_EQ(command("INTERFACE_SURFACE_TENSION ALPHA BETA 0.5;"), 1234);
+  EXPECT_EQ(message(), "NO CELLS ENTERED");
+  reserr();
+  commands({"ENTER_REGION R"});
+  EXPECT_EQ(iw()[dws::kInterfaceEnergies], 0);
+  EXPECT_EQ(command("INTERFACE_SURFACE_TENSION ALPHA BETA 0.5+T;"), 0) << message();
+  const i64 first = iw()[dws::kInterfaceEnergies];
+  ASSERT_GT(first, 0);
+  const i64 before = free_words();
+  EXPECT_EQ(command("INTERFACE_SURFACE_TENSION AL BE 0.7+T;"), 0) << message();
+  EXPECT_EQ(free_words(), before);  // the first tree was released
+  EXPECT_EQ(w(first, 1), 0);
+  EXPECT_EQ(w(first, 2), 1);
+  EXPECT_EQ(w(first, 3), alpha_);
+  EXPECT_EQ(w(first, 4), beta_);
+  const std::array<double, 4> at = {0.0, 0.0, 0.0, 1000.0};
+  EXPECT_DOUBLE_EQ(evalf(w(first, 5), at, iw()), 1000.7);
+
+  EXPECT_EQ(command("INTERFACE_SURFACE_TENSION BETA ALPHA 0.2;"), 0) << message();
+  const i64 second = w(first, 1);
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(w(second, 3), beta_);
+  EXPECT_EQ(w(second, 4), alpha_);
+
+  // A stale cell number of the monitor is neither searched nor stored: the
+  // current cell record's number is.
+  diffusion_monitor_cell() = 5;
+  EXPECT_EQ(command("INTERFACE_SURFACE_TENSION ALPHA BETA 0.9;"), 0) << message();
+  EXPECT_EQ(w(second, 1), 0);
+  EXPECT_DOUBLE_EQ(evalf(w(first, 5), at, iw()), 0.9);
+  // The same pair in another cell is another record.
+  const i64 lts = iw()[main() + mainrec::kCurrentTimeStep];
+  const i64 cell = iw()[lts + tsrec::kFirstCell];
+  iw()[cell + cellrec::kNumber] = 2;
+  EXPECT_EQ(command("INTERFACE_SURFACE_TENSION ALPHA BETA 0.4;"), 0) << message();
+  iw()[cell + cellrec::kNumber] = 1;
+  const i64 third = w(second, 1);
+  ASSERT_GT(third, 0);
+  EXPECT_EQ(w(third, 2), 2);
+  EXPECT_DOUBLE_EQ(evalf(w(first, 5), at, iw()), 0.9);
+
+  // Unknown phases and bad functions are reported and store nothing.
+  UnitCapture out(sgteio[2]);
+  const std::vector<i64> chain = {w(first, 1), w(second, 1), w(first, 5), w(second, 5),
+                                  w(third, 1)};
+  EXPECT_NE(command("INTERFACE_SURFACE_TENSION GAMMA BETA 1;"), 0);
+  reserr();
+  EXPECT_NE(command("INTERFACE_SURFACE_TENSION ALPHA BETA (1+T;"), 0);
+  reserr();
+  EXPECT_TRUE(has(out.text(), "UNBALANCED PARENTHESIS")) << out.text();
+  EXPECT_EQ((std::vector<i64>{w(first, 1), w(second, 1), w(first, 5), w(second, 5), w(third, 1)}),
+            chain);
 }
 
 }  // namespace
