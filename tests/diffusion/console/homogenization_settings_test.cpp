@@ -2,6 +2,7 @@
 // its dialogue, the homogenization function, the utilities, the side
 // switches and the advanced options, each given as one command line.
 #include <array>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -446,6 +447,144 @@ TEST_F(HomogenizationPrompt, InterfaceSurfaceTensionsOnePerCellAndOrderedPair) {
   EXPECT_TRUE(has(out.text(), "UNBALANCED PARENTHESIS")) << out.text();
   EXPECT_EQ((std::vector<i64>{w(first, 1), w(second, 1), w(first, 5), w(second, 5), w(third, 1)}),
             chain);
+}
+
+TEST_F(HomogenizationPrompt, AdvancedOptionsAreChosenByName) {
+  UnitCapture out(sgteio[2]);
+  EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS ?"), 0) << message();
+  for (const char* name : {"SOLVE_IN_LATTICE_FIXED_FRAME", "DEPENDENT_ELEM_BALANCE_FLUXES",
+                           "USE_TWO_TYPES_OF_BOUNDARY_CON", "BC_FOR_DEPENDENT_ELEMENT",
+                           "CHECK_PHASE_SET"}) {
+    EXPECT_TRUE(has(out.text(), name)) << name;
+  }
+  // The full names of the command and of a cut option both match.
+  EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS CHECK_PHASE_SET Y Y N N"), 0) << message();
+  EXPECT_EQ(w(h_.system, 36), 1);
+  EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS USE_TWO_TYPES_OF_BOUNDARY_CONDITIONS N"), 0)
+      << message();
+  EXPECT_FALSE(has(out.text(), "No such command"));
+  EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS CHECK N"), 0) << message();
+  EXPECT_EQ(w(h_.system, 36), 0);
+  EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS S N"), 0) << message();
+  EXPECT_TRUE(has(out.text(), "WARNING: THIS COMMAND WILL IRREVOCABLY SET ALL ELEMENTS AS"));
+  EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS D N"), 0) << message();
+  EXPECT_EQ(w(h_.utilities, 462), 1);
+  EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS BC N N"), 0) << message();
+  EXPECT_FALSE(has(out.text(), "Ambiguous command"));
+  EXPECT_FALSE(has(out.text(), "No such command"));
+  // An "@" word is an unknown option, never a shell command.
+  const std::filesystem::path made = folder_ / "made_by_shell";
+  EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS @touch " + made.string()), 0);
+  EXPECT_TRUE(has(out.text(), "No such command, use ? for listing"));
+  EXPECT_FALSE(std::filesystem::exists(made));
+}
+
+TEST_F(HomogenizationPrompt, LatticeFixedFrameKeepsTheZeroVolumeFlags) {
+  const i64 data = lgwvok(rez());
+  ASSERT_GT(data, 0);
+  rez()[data + 16] = 4321;
+  iw()[dws::kModelSelection] = 0;
+  UnitCapture out(sgteio[2]);
+  EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS SOLVE Y"), 0) << message();
+  EXPECT_TRUE(has(out.text(), "INFO: ENABLING HOMOGENIZATION MODEL"));
+  EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS SOLVE Y"), 0) << message();
+  EXPECT_EQ(rez()[data + 16], 0);
+  EXPECT_EQ(w(h_.system, 35), 4321);
+  EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS SOLVE N"), 0) << message();
+  EXPECT_EQ(rez()[data + 16], 4321);
+  EXPECT_EQ(w(h_.system, 35), 0);
+  EXPECT_EQ(w(h_.system, 32), 0);
+  EXPECT_EQ(iw()[dws::kModelSelection], 1);
+  rez()[data + 16] = 0;
+}
+
+TEST_F(HomogenizationPrompt, TwoBoundaryTypes) {
+  UnitCapture out(sgteio[2]);
+  // No time step: the choice is switched off again.
+  EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS USE_TWO Y N"), 0) << message();
+  EXPECT_TRUE(has(out.text(), "LOWER BOUNDARY WILL BE CLOSED"));
+  EXPECT_TRUE(has(out.text(), "\n ERROR\n"));
+  EXPECT_EQ(w(h_.utilities, 475), 0);
+
+  set_up_region("MOLE_FRACTION B LINEAR 0.5 0.5");
+  // A list kept for fewer elements is taken anew.
+  i64 small = 0;
+  wtake(small, 5, iw());
+  w(h_.utilities, 476) = small;
+  w(h_.utilities, hutil::kBoundaryTypeOfElementElements) = 1;
+  // NO closes the lower boundary and is the first element's default; the
+  // second takes the first's answer.
+  EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS USE_TWO Y N , ,"), 0) << message();
+  EXPECT_EQ(w(h_.utilities, 475), 2);
+  const i64 list = w(h_.utilities, 476);
+  EXPECT_NE(list, small);
+  EXPECT_EQ(iw()[list], 2);
+  EXPECT_EQ(iw()[list + 1], 2);
+  EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS USE_TWO Y Y , N"), 0) << message();
+  EXPECT_EQ(w(h_.utilities, 475), 1);
+  EXPECT_EQ(w(h_.utilities, 476), list);
+  EXPECT_EQ(iw()[list], 1);
+  EXPECT_EQ(iw()[list + 1], 2);
+}
+
+TEST_F(HomogenizationPrompt, DependentElementConditionThatFailsBelow) {
+  w(h_.utilities, 467) = 1;
+  UnitCapture out(sgteio[2]);
+  EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS BC_FOR Y"), 0) << message();
+  EXPECT_TRUE(has(out.text(), "INFO: DEPENDENT ELEMENT WILL NOT BALANCE FLUXES"));
+  EXPECT_EQ(w(h_.utilities, 462), 0);
+  EXPECT_EQ(w(h_.utilities, 463), 0);
+  EXPECT_EQ(w(h_.utilities, 467), 1);
+  EXPECT_FALSE(has(out.text(), "UPPER BOUNDARY"));
+}
+
+TEST_F(HomogenizationPrompt, PhaseSetCheck) {
+  w(h_.system, 37) = 3;
+  w(h_.system, 78) = 1;
+  UnitCapture out(sgteio[2]);
+  EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS CHECK N"), 0) << message();
+  EXPECT_EQ(words(h_.system, 78)[35], 0);
+  EXPECT_EQ(w(h_.system, 37), 0);
+  EXPECT_EQ(w(h_.system, 78), 0);
+  EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS CHECK Y N 4 Y"), 0) << message();
+  EXPECT_TRUE(has(out.text(), "ILLEGAL CHOICE"));
+  EXPECT_EQ(w(h_.system, 36), 1);
+  EXPECT_EQ(w(h_.system, 78), 0);
+  EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS CHECK Y N 3 Y Y" +
+                    repeat(" BETA Y", 20) + " ALPHA"),
+            0)
+      << message();
+  EXPECT_TRUE(has(out.text(), "MAXIMUM 20 PHASES REACHED"));
+  EXPECT_EQ(w(h_.system, 36), 3);
+  EXPECT_EQ(w(h_.system, 78), 1);
+  EXPECT_EQ(w(h_.system, 37), 20);
+  EXPECT_EQ(w(h_.system, 38), beta_);
+  EXPECT_EQ(w(h_.system, 57), beta_);
+  EXPECT_EQ(w(h_.system, 77), 1);
+  // A failed phase is cleared; the phases before it stay.
+  EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS CHECK Y Y N Y ALPHA Y GAMMA"), 0);
+  EXPECT_EQ(w(h_.system, 37), 1);
+  EXPECT_EQ(w(h_.system, 38), alpha_);
+}
+
+TEST_F(HomogenizationPrompt, InputEndingInsideADialogueChangesNothing) {
+  w(h_.system, 37) = 3;
+  w(h_.system, 78) = 1;
+  const i64 used = highest_used_word(iw());
+  auto snapshot = [used] { return std::vector<i64>(iw().data(), iw().data() + used); };
+  // The console's start-up on its own, for reference.
+  EXPECT_EQ(console(""), -1);
+  const std::vector<i64> before = snapshot();
+  for (const char* typed : {"ADVANCED_HOMOGENIZATION_OPTIONS CHECK_PHASE_SET Y N\n",
+                            "HOMOGENIZATION_MODEL Y N Y\n", "UTILITIES_HOMOGENIZATION Y -5\n",
+                            "ENTER_HOMOGENIZATION_FUNCTION 9 ALPHA Y\n"}) {
+    EXPECT_EQ(console(typed), -1) << typed;
+    const std::vector<i64> after = snapshot();
+    for (std::size_t k = 0; k < after.size(); ++k) {
+      ASSERT_EQ(after[k], before[k]) << typed << " word " << k + 1;
+    }
+  }
+  EXPECT_EQ(w(h_.system, 37), 3);
 }
 
 }  // namespace
