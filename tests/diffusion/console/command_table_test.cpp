@@ -23,6 +23,7 @@ struct Reach {
   const char* line;
   Routines routines;
   bool refused = false;
+  i64 error = 0;  // the code a command that runs leaves
 };
 
 const char* const kNames[] = {
@@ -84,6 +85,20 @@ TEST_F(CommandTable, EveryCommandReachesItsHandlerOrItsOwnCode) {
       {37, "SELECT_TIMESTEP", {"DSELTS"}},
       {40, "COARSENING_MODEL Y", {}},
       {43, "SET_INITIAL_TEMPERATURE 1500", {}},
+      {44, "HOMOGENIZATION_MODEL Y Y", {}},
+      {45, "ENTER_HOMOGENIZATION_FUNCTION 5", {}},
+      {46, "GB_MODEL", {"DMEGBD"}},
+      {47, "UTILITIES_HOMOGENIZATION ,,,,,,,,,,,,,,,,,,,,", {}},
+      {48, "ENTER_HEAT_TRANSFER_PARAMETER", {"DMEHTP"}},
+      {49, "SET_LOG_LEVEL 2", {}},
+      {50, "SWITCH_MODEL Y", {}},
+      {51, "ENTER_ENHANCEMENT_FACTOR", {"DEMEFC"}},
+      {52, "STORE_HOMOGENIZATION_DATA N", {}},
+      {53, "ENTER_MOBILITY_ESTIMATE", {"DEMEST"}},
+      {54, "LIST_MOBILITY_ESTIMATES", {"DLMEST"}},
+      {56, "INTERFACE_SURFACE_TENSION", {}, false, 1234},  // no cell yet
+      {57, "USE_INTERPOLATION_FOR_D N", {}},
+      {58, "ADVANCED_HOMOGENIZATION_OPTIONS CHECK N", {}},
       {68, "MPI_SETTINGS", {}},
       {71, "EVALUATE_PROJECTION", {}},
       {73, "CHECK_GRID", {"VOLKEN_CHECK_GRID"}},
@@ -112,7 +127,7 @@ TEST_F(CommandTable, EveryCommandReachesItsHandlerOrItsOwnCode) {
       EXPECT_EQ(trim_blanks(fel2.name), "VOKMON") << r.line;
       EXPECT_EQ(message(), "COMMAND NOT AVAILABLE") << r.line;
     } else {
-      EXPECT_EQ(error, 0) << r.line << ": " << message();
+      EXPECT_EQ(error, r.error) << r.line << ": " << message();
     }
     reserr();
     // Start-up sends "back;!"; only ZUVO_COMMAND sends more.
