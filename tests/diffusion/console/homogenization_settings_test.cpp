@@ -276,6 +276,26 @@ TEST_F(HomogenizationPrompt, UtilitiesContributionAndAFailedAddition) {
   EXPECT_EQ(w(h_.utilities, 194), 0);
 }
 
+TEST_F(HomogenizationPrompt, UtilitiesEstimateQuestionsTakeThePreviousAnswerAsDefault) {
+  const std::string to_step_10 = "UTILITIES_HOMOGENIZATION" + repeat(" N", 9);
+  // N for A makes N the default for B; Y for A (value 2.5) makes Y the
+  // default, whose value question then offers 1.0.
+  EXPECT_EQ(command(to_step_10 + " Y N ," + repeat(" N", 9)), 0) << message();
+  EXPECT_EQ(w(h_.utilities, 196), 2);
+  const i64 values = w(h_.utilities, 473);
+  const i64 flags = w(h_.utilities, 474);
+  ASSERT_GT(values, 0);
+  ASSERT_GT(flags, 0);
+  EXPECT_EQ(iw()[flags], 0);
+  EXPECT_EQ(iw()[flags + 1], 0);
+  EXPECT_EQ(command(to_step_10 + " Y Y 2.5 , ," + repeat(" N", 9)), 0) << message();
+  EXPECT_EQ(w(h_.utilities, 473), values);
+  EXPECT_EQ(iw()[flags], 1);
+  EXPECT_EQ(iw()[flags + 1], 1);
+  EXPECT_DOUBLE_EQ(loadr(values, iw()), 2.5);
+  EXPECT_DOUBLE_EQ(loadr(values + 1, iw()), 1.0);
+}
+
 TEST_F(HomogenizationPrompt, UtilitiesListsAreTakenAnewForMoreElements) {
   // A substitutional list kept for one element (or for an unknown count,
   // as in a workspace written before the count was kept) is not written
