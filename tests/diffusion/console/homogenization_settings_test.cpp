@@ -61,12 +61,12 @@ class HomogenizationPrompt : public MonitorSession {
     for (i64 k = iw()[1]; k > 0; k = iw()[k]) n += iw()[k + 1];
     return n;
   }
-  static bool has(const std::string& text, const std::string& piece) {
-    return text.find(piece) != std::string::npos;
+  static bool has(const std::string& text, const std::string& fragment) {
+    return text.find(fragment) != std::string::npos;
   }
-  static std::string repeat(const std::string& piece, int n) {
+  static std::string repeat(const std::string& fragment, int n) {
     std::string s;
-    for (int k = 0; k < n; ++k) s += piece;
+    for (int k = 0; k < n; ++k) s += fragment;
     return s;
   }
   HomSkeleton h_;
