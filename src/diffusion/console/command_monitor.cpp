@@ -19,6 +19,7 @@
 #include "diffusion/console/cell_and_time_step_selection.hpp"
 #include "diffusion/console/global_conditions.hpp"
 #include "diffusion/console/grid_check.hpp"
+#include "diffusion/console/homogenization_commands.hpp"
 #include "diffusion/console/inactive_regions.hpp"
 #include "diffusion/console/listing_frame.hpp"
 #include "diffusion/console/outside_services.hpp"
@@ -471,9 +472,13 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
     case kPatch:
       wpatch(line);
       return Pass::next;
-    default:
-      not_available();
+    default: {
+      HomogenizationCommandState state{line,    pos_,           lts_, cell_record_, t.cell,
+                                       t.region, switch_models_, iw_,  rez_,         rova3_,
+                                       scratch_, large_};
+      if (!run_homogenization_command(command, state)) not_available();
       return Pass::next;
+    }
   }
 }
 

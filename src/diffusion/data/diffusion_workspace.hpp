@@ -114,6 +114,9 @@ struct [[gnu::visibility("hidden")]] RegionNameEntry : DiffusionRecord {
 struct [[gnu::visibility("hidden")]] HeatTransportRecord : DiffusionRecord {
   static constexpr std::string_view kName = "heat-of-transport record";
 };
+struct [[gnu::visibility("hidden")]] InterfaceTensionRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "interface tension record";
+};
 
 using MainView = RecordView<MainRecord>;
 using FunctionView = RecordView<FunctionRecord>;
@@ -135,6 +138,7 @@ using SiteView = RecordView<SiteRecord>;
 using PearliteView = RecordView<PearliteRecord>;
 using UnknownView = RecordView<UnknownRecord>;
 using HeatTransportView = RecordView<HeatTransportRecord>;
+using InterfaceTensionView = RecordView<InterfaceTensionRecord>;
 using RegionNameView = RecordView<RegionNameEntry>;
 using SchemeView = RecordView<SchemeRecord>;
 using SavedPotentialView = RecordView<SavedPotentialRecord>;
@@ -611,5 +615,17 @@ constexpr IntWord<HeatTransportRecord> kPhase{2};
 constexpr IntWord<HeatTransportRecord> kElement{4};
 constexpr RealWord<HeatTransportRecord> kHeat{5};
 }  // namespace heatrec
+
+// Interface tension record (chain from header word 35): one per cell and
+// ordered pair of phases, the surface tension as a function of X, V, TIME
+// and T.
+namespace tensionrec {
+inline constexpr i64 kWords = 6;
+constexpr IntWord<InterfaceTensionRecord> kNext{1};  // the next record of the chain
+constexpr IntWord<InterfaceTensionRecord> kCell{2};
+constexpr IntWord<InterfaceTensionRecord> kLeftPhase{3};
+constexpr IntWord<InterfaceTensionRecord> kRightPhase{4};
+constexpr IntWord<InterfaceTensionRecord> kFunction{5};  // root of the expression tree
+}  // namespace tensionrec
 
 }  // namespace vn

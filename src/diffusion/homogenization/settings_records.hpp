@@ -238,6 +238,14 @@ inline constexpr IntWord<HomUtilitiesSettings> kExplicitLimits{203};
 inline constexpr IntWord<HomUtilitiesSettings> kLimitValues{204};
 inline constexpr IntWord<HomUtilitiesSettings> kPotentialContribution{205};
 inline constexpr TextWords<HomUtilitiesSettings> kPotentialText{206, 32};
+// The number of elements each list was taken for (the substitutional flags
+// of word 11, the prefactors of word 195, the composition limits of word 204
+// and the boundary choices of word 476); 0 when not known, so that a list
+// is taken anew before more entries go into it than it was taken for.
+inline constexpr IntWord<HomUtilitiesSettings> kSubstitutionalFlagsElements{238};
+inline constexpr IntWord<HomUtilitiesSettings> kPrefactorValuesElements{239};
+inline constexpr IntWord<HomUtilitiesSettings> kLimitValuesElements{240};
+inline constexpr IntWord<HomUtilitiesSettings> kBoundaryTypeOfElementElements{241};
 inline constexpr IntWord<HomUtilitiesSettings> kDependentUnbalanced{462};
 inline constexpr IntWord<HomUtilitiesSettings> kLowerDependentCondition{463};
 inline constexpr IntWord<HomUtilitiesSettings> kUpperDependentCondition{467};

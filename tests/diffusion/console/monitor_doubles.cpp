@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "diffusion/console/awaited_handlers.hpp"
 #include "diffusion/console/console.hpp"
 #include "diffusion/console/cell_and_time_step_selection.hpp"
 #include "diffusion/console/outside_services.hpp"
@@ -174,6 +175,33 @@ void vokpst(i64& module, Ws scratch, Ws diri, Ws rova3, Ws iw, Ws rez, Ws consol
             i64 large_size, Ws large, Ws small) {
   static const auto next = library_definition(&vokpst);
   if (note("VOKPST")) next(module, scratch, diri, rova3, iw, rez, console, large_size, large, small);
+}
+
+void dmegbd(std::string& line, i64& pos, i64 lts, i64 cell_record, i64 cell,
+            std::string_view region, Ws iw, Ws rova3, Ws rez) {
+  static const auto next = library_definition(&dmegbd);
+  if (note("DMEGBD")) next(line, pos, lts, cell_record, cell, region, iw, rova3, rez);
+}
+
+void dmehtp(std::string& line, i64& pos, Ws iw, Ws rova3, Ws rez) {
+  static const auto next = library_definition(&dmehtp);
+  if (note("DMEHTP")) next(line, pos, iw, rova3, rez);
+}
+
+void demefc(std::string& line, i64& pos, std::string& work, Ws iw, Ws rez) {
+  static const auto next = library_definition(&demefc);
+  if (note("DEMEFC")) next(line, pos, work, iw, rez);
+}
+
+void demest(std::string& line, i64& pos, std::string& work, std::string& expression, Ws iw,
+            Ws rez) {
+  static const auto next = library_definition(&demest);
+  if (note("DEMEST")) next(line, pos, work, expression, iw, rez);
+}
+
+void dlmest(Ws iw, Ws rez) {
+  static const auto next = library_definition(&dlmest);
+  if (note("DLMEST")) next(iw, rez);
 }
 
 }  // namespace vn

@@ -22,12 +22,15 @@ class MonitorSession : public ClassicRunSession {
     ClassicRunSession::SetUp();
     if (HasFatalFailure()) return;
     const std::string tdb = (folder_ / "ab.tdb").string();
-    std::ofstream(tdb) << kIdealBinaryTdb;
+    std::ofstream(tdb) << tdb_text();
     read_system(tdb, "A B");
     monitor_doubles().clear();
     qequic_lines().clear();
     qequic_runs_lines() = true;
   }
+  // The database the session reads: the ideal binary unless a test's
+  // fixture needs other phases.
+  virtual const char* tdb_text() const { return kIdealBinaryTdb; }
   void TearDown() override {
     monitor_doubles().clear();
     qequic_lines().clear();

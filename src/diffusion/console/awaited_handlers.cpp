@@ -1,0 +1,29 @@
+#include "diffusion/console/awaited_handlers.hpp"
+
+#include "diffusion/console/settings_dialogue.hpp"
+#include "support/support.hpp"
+
+namespace vn {
+
+namespace {
+void not_available(std::string_view routine) { st2err(1234, routine, "COMMAND NOT AVAILABLE"); }
+}  // namespace
+
+void dmegbd(std::string&, i64&, i64, i64, i64, std::string_view, Ws, Ws, Ws) {
+  not_available("DMEGBD");
+}
+void dmehtp(std::string&, i64&, Ws, Ws, Ws) { not_available("DMEHTP"); }
+void demefc(std::string&, i64&, std::string&, Ws, Ws) { not_available("DEMEFC"); }
+void demest(std::string&, i64&, std::string&, std::string&, Ws, Ws) { not_available("DEMEST"); }
+void dlmest(Ws, Ws) { not_available("DLMEST"); }
+
+void mrxvolkenghost(bool, Ws, Ws, Ws, Ws, Ws, i64&) {
+  st2err(1234, "MRXVOL", "GHOST PHASE NOT AVAILABLE");
+}
+
+void enter_bc_for_dependent(std::string&, i64&, i64, i64& status, i64, i64, Ws, Ws) {
+  settings_message("BOUNDARY CONDITION NOT SUPPORTED");
+  status = 1;
+}
+
+}  // namespace vn

@@ -1,0 +1,39 @@
+// Handlers that the homogenization commands of the diffusion monitor hand
+// their command line to: the per-phase kinetic options of the console, the
+// ghost phase and the dependent element's boundary condition of the
+// homogenization model. Until their full forms are in place, the least
+// forms in awaited_handlers.cpp stand in: each refuses with an error (the
+// boundary condition with its failure status), so that nothing is stored.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// GB_MODEL: grain-boundary and dislocation contributions of a region's phase.
+void dmegbd(std::string& line, i64& pos, i64 lts, i64 cell_record, i64 cell,
+            std::string_view region, Ws iw, Ws rova3, Ws rez);
+// ENTER_HEAT_TRANSFER_PARAMETER.
+void dmehtp(std::string& line, i64& pos, Ws iw, Ws rova3, Ws rez);
+// ENTER_ENHANCEMENT_FACTOR.
+void demefc(std::string& line, i64& pos, std::string& work, Ws iw, Ws rez);
+// ENTER_MOBILITY_ESTIMATE.
+void demest(std::string& line, i64& pos, std::string& work, std::string& expression, Ws iw,
+            Ws rez);
+// LIST_MOBILITY_ESTIMATES.
+void dlmest(Ws iw, Ws rez);
+
+// Defines the homogenization model's fallback phase; `status` is set to 1
+// when a phase is missing from its phase list.
+void mrxvolkenghost(bool forced, Ws iw, Ws rova3, Ws rez, Ws scratch, Ws work, i64& status);
+
+// The dependent element's boundary condition on side 1 (lower) or 2
+// (upper), stored in the utilities record `options`; status 0 when it was
+// entered, 1 when not.
+void enter_bc_for_dependent(std::string& line, i64& pos, i64 side, i64& status, i64 options,
+                            i64 cell, Ws iw, Ws rez);
+
+}  // namespace vn

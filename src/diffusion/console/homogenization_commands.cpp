@@ -1,0 +1,92 @@
+// The dispatch of the homogenization commands and of the commands that
+// hand their line to a kinetic-data handler.
+#include "diffusion/console/homogenization_commands.hpp"
+
+#include "diffusion/console/awaited_handlers.hpp"
+#include "diffusion/console/settings_dialogue.hpp"
+#include "support/support.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr std::size_t kWorkLineWidth = 512;
+// The one command between the first and the last of this group that is
+// not one of them.
+constexpr i64 kScheilProfileInput = 55;
+
+void forward(i64 command, HomogenizationCommandState& s) {
+  std::string work(kWorkLineWidth, ' ');
+  std::string expression(kWorkLineWidth, ' ');
+  switch (command) {
+    case homcmd::kGrainBoundaryModel:
+      dmegbd(s.line, s.pos, s.time_step, s.cell_record, s.cell, s.region, s.iw, s.rova3, s.rez);
+      return;
+    case homcmd::kHeatTransferParameter:
+      dmehtp(s.line, s.pos, s.iw, s.rova3, s.rez);
+      return;
+    case homcmd::kEnhancementFactor:
+      demefc(s.line, s.pos, work, s.iw, s.rez);
+      return;
+    case homcmd::kMobilityEstimate:
+      demest(s.line, s.pos, work, expression, s.iw, s.rez);
+      return;
+    case homcmd::kListMobilityEstimates:
+      dlmest(s.iw, s.rez);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+bool run_homogenization_command(i64 command, HomogenizationCommandState& s) {
+  if (command < homcmd::kHomogenizationModel || command > homcmd::kAdvancedOptions ||
+      command == kScheilProfileInput) {
+    return false;
+  }
+  // A dialogue that meets the end of the input leaves the workspace as it
+  // found it.
+  EndOfInputGuard guard(s.iw);
+  switch (command) {
+    case homcmd::kHomogenizationModel:
+      homogenization_model(s);
+      return true;
+    case homcmd::kHomogenizationFunction:
+      homogenization_function(s);
+      return true;
+    case homcmd::kUtilities:
+      homogenization_utilities(s);
+      return true;
+    case homcmd::kLogLevel:
+      homogenization_log_level(s);
+      return true;
+    case homcmd::kSwitchModel:
+      homogenization_switch_model(s);
+      return true;
+    case homcmd::kStoreData:
+      homogenization_store_data(s);
+      return true;
+    case homcmd::kInterfaceSurfaceTension:
+      interface_surface_tension(s);
+      return true;
+    case homcmd::kInterpolationForD:
+      interpolation_for_diffusivities(s);
+      return true;
+    case homcmd::kAdvancedOptions:
+      advanced_homogenization_options(s);
+      return true;
+    case homcmd::kGrainBoundaryModel:
+    case homcmd::kHeatTransferParameter:
+    case homcmd::kEnhancementFactor:
+    case homcmd::kMobilityEstimate:
+    case homcmd::kListMobilityEstimates:
+      forward(command, s);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace vn
