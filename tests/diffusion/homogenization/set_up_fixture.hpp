@@ -15,6 +15,7 @@
 
 #include "diffusion/diffusion.hpp"
 #include "diffusion/homogenization/homogenization.hpp"
+#include "diffusion/homogenization/record_arrays.hpp"
 #include "diffusion/record_builders.hpp"
 
 namespace vn::testing {
