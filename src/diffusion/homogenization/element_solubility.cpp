@@ -10,7 +10,6 @@
 #include "diffusion/homogenization/solver_records.hpp"
 #include "rez/data/data.hpp"
 #include "support/support.hpp"
-#include "zuvo/equilibrium/species_table.hpp"
 
 namespace vn {
 
@@ -23,17 +22,20 @@ constexpr i64 kFixed = 2;
 using PhaseRecView = RecordView<HomPhaseRecord>;
 using SubregionView = RecordView<HomSubregionRecord>;
 
+// The elements of a species, from the REZ workspace itself so that the
+// classes never depend on the components an equilibrium has defined.
 struct Species {
   i64 n = 0;
-  std::array<i64, kMaxSpeciesEntries> elements{};
-  std::array<double, kMaxSpeciesEntries> factors{};
+  std::array<i64, kMaxSpeciesElements> elements{};
+  std::array<double, kMaxSpeciesElements> factors{};
 };
 
-Species species_of(i64 s) {
+Species species_of(i64 s, Ws rez) {
   Species sp;
   double atoms = 0.0;
   double charge = 0.0;
-  qgsspz(s, sp.n, sp.elements.data(), sp.factors.data(), atoms, charge);
+  gssps(s, sp.n, sp.elements.data(), sp.factors.data(), atoms, charge, rez);
+  sp.n = std::min<i64>(sp.n, kMaxSpeciesElements);
   return sp;
 }
 
@@ -76,14 +78,14 @@ void classify_pair(const PhaseRecView& phase, const std::vector<i64>& elements, 
       if (counts[s] >= 2) {
         for (i64 c = 0; c < counts[s]; ++c) {
           if (c == pick[s]) continue;
-          const Species other = species_of(constituents[first[s] + c]);
+          const Species other = species_of(constituents[first[s] + c], rez);
           for (i64 k = 0; k < other.n; ++k) {
             const i64 at = place_of(elements, other.elements[k]);
             if (at >= 0) counts_here[at] = true;
           }
         }
       }
-      const Species own = species_of(constituents[first[s] + pick[s]]);
+      const Species own = species_of(constituents[first[s] + pick[s]], rez);
       for (i64 k = 0; k < own.n; ++k) {
         const i64 at = place_of(elements, own.elements[k]);
         if (at < 0) continue;
