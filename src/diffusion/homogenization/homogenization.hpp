@@ -6,6 +6,7 @@
 #include "diffusion/homogenization/element_solubility.hpp"
 #include "diffusion/homogenization/equilibrium_fallback.hpp"
 #include "diffusion/homogenization/face_flux.hpp"
+#include "diffusion/homogenization/ghost_phase.hpp"
 #include "diffusion/homogenization/grid_geometry.hpp"
 #include "diffusion/homogenization/grid_point_cache.hpp"
 #include "diffusion/homogenization/grid_point_properties.hpp"
