@@ -39,16 +39,18 @@ std::string element_name(i64 index, Ws rez) {
   gselb(name, index, rez);
   return std::string(trim_blanks(name));
 }
-std::string phase_name(i64 index, Ws rez) {
-  std::string name(kNameWidth, ' ');
-  gsphb(name, index, rez);
-  return std::string(trim_blanks(name));
+// The stored name of a phase or species, taken from its index table.
+std::string table_name(i64 index, i64 table, Ws rez) {
+  i64 rec = 0;
+  ixind(index, table, rec, rez);
+  if (error_pending() || rec <= 0) {
+    reserr();
+    return {};
+  }
+  return std::string(trim_blanks(loadc(static_cast<i64>(kNameWidth), rez.at(rec))));
 }
-std::string species_name(i64 index, Ws rez) {
-  std::string name(kNameWidth, ' ');
-  gsspb(name, index, rez);
-  return std::string(trim_blanks(name));
-}
+std::string phase_name(i64 index, Ws rez) { return table_name(index, rezh::kPhaseTable, rez); }
+std::string species_name(i64 index, Ws rez) { return table_name(index, rezh::kSpeciesTable, rez); }
 
 std::vector<i64> rez_phases(Ws rez) {
   std::vector<i64> phases;
@@ -100,6 +102,17 @@ i64 vacancy_species_of(Ws rez) {
     if (species_name(s, rez).starts_with("VA")) vacancy = s;
   }
   return vacancy;
+}
+
+// True when a phase is named exactly as the ghost phase. Every phase index
+// is looked at: ROVA-3 suspends the ghost phase, and the phase iterator
+// passes over suspended phases.
+bool ghost_phase_entered(Ws rez) {
+  const i64 count = nph(rez);
+  for (i64 p = 1; p <= count; ++p) {
+    if (phase_name(p, rez) == kGhostPhaseName) return true;
+  }
+  return false;
 }
 
 // Runs one REZ command line; false (the error reported and left set) when
@@ -158,12 +171,10 @@ void mrxvolkenghost(bool forced, Ws iw, Ws rova3, Ws rez, Ws scratch, i64& statu
     return;
   }
   const i64 list = system[hsys::kGhostPhaseList];
-  for (std::size_t k = 0; k < phases.size(); ++k) {
-    iw[list + static_cast<i64>(k)] = phases[k];
-    if (phase_name(phases[k], rez) == kGhostPhaseName) {
-      hom_say("GHOST PHASE ALREADY ENTERED");
-      return;
-    }
+  for (std::size_t k = 0; k < phases.size(); ++k) iw[list + static_cast<i64>(k)] = phases[k];
+  if (ghost_phase_entered(rez)) {
+    hom_say("GHOST PHASE ALREADY ENTERED");
+    return;
   }
   mrxvolkenghost_1(forced, vacancy, electron, n, vacancy_element, vacancy_species_of(rez),
                    electron_element, iw, rova3, rez, scratch, status);
@@ -277,18 +288,18 @@ void mrxvolkenghost_1(bool forced, bool vacancy, bool electron, i64 n, i64 vacan
   if (sg1err(code)) hom_say(failed);
 }
 
-void mrxvolkenghost_2(i64 root_at, i64 nph, const i64* phases, Ws /*rova3*/, Ws rez, Ws iw,
+void mrxvolkenghost_2(i64 root_at, i64 pairs, const i64* phases, Ws /*rova3*/, Ws rez, Ws iw,
                       double p_low, double p_high, double t_low, double t_high) {
   const RecordView<HomSystemRecord> system(iw, RecordView<HomRootRecord>(iw, root_at)[hroot::kSystemRecord]);
   if (system[hsys::kGhostFunctionDone] == 1) return;
   i64 ghost = 0;
-  for (const i64 p : rez_phases(rez)) {
+  for (i64 p = 1; p <= nph(rez); ++p) {
     if (phase_name(p, rez) == kGhostPhaseName) ghost = p;
   }
   const i64 vacancy = vacancy_species_of(rez);
   bool any = false;
   double largest = 0.0;
-  for (i64 j = 0; j < nph; ++j) {
+  for (i64 j = 0; j < pairs; ++j) {
     const i64 phase = phases[j];
     if (phase == ghost) continue;
     Structure s = structure_of(phase, rez);

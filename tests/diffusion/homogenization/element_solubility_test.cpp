@@ -4,11 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "database/get_data_fixture.hpp"
-#include "diffusion/diffusion.hpp"
-#include "diffusion/homogenization/homogenization.hpp"
-#include "diffusion/homogenization/record_arrays.hpp"
-#include "zuvo/equilibrium/equilibrium.hpp"
+#include "diffusion/homogenization/phase_system_fixture.hpp"
 
 namespace vn::testing {
 namespace {
@@ -29,50 +25,11 @@ constexpr const char* kDatabase =
     " CONSTITUENT INT :A,B : C,VA : !\n"
     " ENDOFFILE !\n";
 
-class SolubilityTest : public GetDataTest {
+class SolubilityTest : public HomPhaseSystem {
  protected:
-  static constexpr i64 kDiffusionWords = 20'000;
-  static constexpr i64 kRova3Words = 200'000;
-
   void SetUp() override {
     GetDataTest::SetUp();
-    const std::string out = retrieve(file("abc.tdb", kDatabase), "A B C VA");
-    ASSERT_EQ(code(), 0) << message() << out;
-    qinit(kRova3Words, p3());
-    qcinit(p3(), w);
-    ASSERT_EQ(code(), 0) << message();
-    iw_.assign(kDiffusionWords + 1, 0);
-    winit(kDiffusionWords, dws::kHeaderWords, iw());
-    s = mrxini(true, iw());
-    const RecordView<HomSystemRecord> system(iw(), s.system);
-    i64* link = &system[hsys::kFirstElement];
-    for (const char* name : {"A", "B", "C"}) {
-      const RecordView<HomElementRecord> e(iw(), take(helem::kWords));
-      i64 index = 0;
-      gsela(name, index, w);
-      e[helem::kRezIndex] = index;
-      e.set_text(helem::kName, fixed_width(name, 24));
-      *link = e.address();
-      link = &e[helem::kNext];
-    }
-    link = &system[hsys::kFirstPhase];
-    for (const char* name : {"LIQ", "A3C", "AC", "INT"}) {
-      const RecordView<HomPhaseRecord> p(iw(), take(hphase::kWords));
-      p[hphase::kRezPhase] = phase_index(name);
-      p[hphase::kSet] = 1;
-      *link = p.address();
-      link = &p[hphase::kNext];
-    }
-    system[hsys::kElements] = 3;
-    system[hsys::kPairs] = 4;
-    fresh();
-  }
-  Ws iw() { return Ws(iw_.data(), kDiffusionWords); }
-  Ws p3() { return Ws(p3_.data()); }
-  i64 take(i64 n) {
-    i64 at = 0;
-    dtake(at, n, iw());
-    return at;
+    set_up(kDatabase, "A B C VA", {"A", "B", "C"}, {"LIQ", "A3C", "AC", "INT"});
   }
   std::vector<i64> classes_of_pair(int pair) {
     i64 p = iw()[s.system + hsys::kFirstPhase.word];
@@ -90,10 +47,6 @@ class SolubilityTest : public GetDataTest {
     *link = sub.address();
     return sub.address();
   }
-
-  HomSkeleton s;
-  std::vector<i64> iw_;
-  std::vector<i64> p3_ = std::vector<i64>(kRova3Words + 1, 0);
 };
 
 TEST_F(SolubilityTest, PairClassesFollowTheEndMembers) {
