@@ -54,14 +54,12 @@ std::vector<double> cell_positions(Ws iw, i64 dcell) {
 bool read_field(const std::string& line, double& value) {
   const std::string field = line.substr(0, std::min<std::size_t>(line.size(), 28));
   if (trim_blanks(field).empty()) return false;
-  const Fel1Block held = fel1;
+  const KeepPendingError keep;
   i64 pos = 1;
-  reserr();
   getrel(field, pos, value);
   const bool ok = !error_pending() &&
                   trim_blanks(std::string_view(field).substr(static_cast<std::size_t>(pos - 1))).empty();
   reserr();
-  fel1 = held;
   return ok && std::isfinite(value);
 }
 

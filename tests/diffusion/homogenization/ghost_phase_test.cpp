@@ -87,6 +87,8 @@ TEST_F(GhostPhaseTest, CompoundWithoutSolubilityGetsTheGhost) {
   // Forced again with the phase present: that message and nothing more.
   define(true);
   EXPECT_EQ(fresh(), " GHOST PHASE ALREADY ENTERED\n");
+  // The list was made for two phases; it has grown to hold the ghost too.
+  EXPECT_EQ(phase_list().size(), 3u);
 }
 
 TEST_F(GhostPhaseTest, GhostFunctionFromTheLargestEnergyPerAtom) {
