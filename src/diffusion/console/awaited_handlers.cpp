@@ -17,10 +17,6 @@ void demefc(std::string&, i64&, std::string&, Ws, Ws) { not_available("DEMEFC");
 void demest(std::string&, i64&, std::string&, std::string&, Ws, Ws) { not_available("DEMEST"); }
 void dlmest(Ws, Ws) { not_available("DLMEST"); }
 
-void mrxvolkenghost(bool, Ws, Ws, Ws, Ws, Ws, i64&) {
-  st2err(1234, "MRXVOL", "GHOST PHASE NOT AVAILABLE");
-}
-
 void enter_bc_for_dependent(std::string&, i64&, i64, i64& status, i64, i64, Ws, Ws) {
   settings_message("BOUNDARY CONDITION NOT SUPPORTED");
   status = 1;

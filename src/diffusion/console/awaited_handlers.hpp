@@ -1,6 +1,6 @@
 // Handlers that the homogenization commands of the diffusion monitor hand
 // their command line to: the per-phase kinetic options of the console, the
-// ghost phase and the dependent element's boundary condition of the
+// dependent element's boundary condition of the
 // homogenization model. Until their full forms are in place, the least
 // forms in awaited_handlers.cpp stand in: each refuses with an error (the
 // boundary condition with its failure status), so that nothing is stored.
@@ -25,10 +25,6 @@ void demest(std::string& line, i64& pos, std::string& work, std::string& express
             Ws rez);
 // LIST_MOBILITY_ESTIMATES.
 void dlmest(Ws iw, Ws rez);
-
-// Defines the homogenization model's fallback phase; `status` is set to 1
-// when a phase is missing from its phase list.
-void mrxvolkenghost(bool forced, Ws iw, Ws rova3, Ws rez, Ws scratch, Ws work, i64& status);
 
 // The dependent element's boundary condition on side 1 (lower) or 2
 // (upper), stored in the utilities record `options`; status 0 when it was

@@ -9,6 +9,7 @@
 #include "diffusion/console/phase_name_lookup.hpp"
 #include "diffusion/console/settings_dialogue.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/homogenization/ghost_phase.hpp"
 #include "diffusion/homogenization/settings_records.hpp"
 #include "rez/data/elements.hpp"
 #include "rez/data/rez_workspace.hpp"
@@ -106,7 +107,7 @@ void UtilitiesDialogue::run() {
   }
   if (yes("ENTER GHOST PHASE ", false)) {
     i64 status = 0;
-    mrxvolkenghost(true, s_.iw, s_.rova3, s_.rez, s_.scratch, s_.large, status);
+    mrxvolkenghost(true, s_.iw, s_.rova3, s_.rez, s_.scratch, status);
   }
   on_off("ENTER INACTIVE PHASES INTO ONE REGION ", hutil::kInactiveInOneRegion);
   if (!substitutional()) return;
