@@ -134,6 +134,31 @@ TEST_F(ConsoleHost, FailedScanLeavesNoDatabaseCurrent) {
 // equilibrium is the minimum over y = y(O-2) of
 // y G(CU+2:O-2) + Q (1 - y) G(CUO) + RT Q (y ln y + (1 - y) ln(1 - y)),
 // reached where y / (1 - y) = exp((2 G(CUO) - G(CU+2:O-2)) / (2 RT)).
+// An ordered phase keeps the disordered flags of its disordered part in the
+// word of that part's first sublattice count (here BCC_B2 over BCC_A2 of
+// Ni-Cr-Al): a workspace saved after an equilibrium reads back, and the
+// equilibrium computed from it is the one before. Such a read was once
+// refused as a damaged file, which also stopped every Scheil run of the
+// database after its equilibrium curve.
+TEST_F(ConsoleHost, AWorkspaceWithAnOrderedPhaseIsReadBack) {
+  const std::string compute =
+      "SET_CONDITION T=1800 P=1E5 N=1 X(CR)=0.1 X(AL)=0.1\nCOMPUTE_EQUILIBRIUM\n"
+      "SHOW_VALUE GM\n";
+  const RunResult r = vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER " + kShared +
+                         "/nicral_kawin.tdb\nDEFINE_ELEMENTS NI CR AL\nGET_DATA\nGOTO_MODULE ROVA3\n" +
+                         compute + "SAVE_WORKSPACES saved Y\nREAD_WORKSPACES saved\n" + compute +
+                         "EXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(has(r.out, "*** ERROR")) << r.out;
+  std::vector<double> gm;
+  for (const std::string& line : lines_of(r.out)) {
+    const std::size_t at = line.find("GM=");
+    if (at != std::string::npos) gm.push_back(std::strtod(line.c_str() + at + 3, nullptr));
+  }
+  ASSERT_EQ(gm.size(), 2U) << r.out;
+  EXPECT_EQ(gm[1], gm[0]) << r.out;
+}
+
 TEST_F(ConsoleHost, EquilibriumOfAnIonicLiquid) {
   const std::string tdb = (dir_ / "ionic.tdb").string();
   std::ofstream(tdb) << " ELEMENT /-   ELECTRON_GAS  0.0 0.0 0.0 !\n"

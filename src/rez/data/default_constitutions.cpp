@@ -9,6 +9,7 @@
 
 #include "rez/data/index_tables.hpp"
 #include "rez/data/outside_services.hpp"
+#include "rez/data/phases.hpp"
 #include "rez/data/phase_cache.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/rez_internal.hpp"
@@ -38,7 +39,7 @@ constexpr i64 kMovingMarkOffset = 10;
 bool is_major(Ws w, i64 con, i64 set) { return testb(set, w.at(con + 3)); }
 
 // Constituents in a sublattice's count (suspended ones included).
-i64 sublattice_count(Ws w, i64 lsub, i64 l) { return w[lsub + 3 * l - 2]; }
+i64 sublattice_count(Ws w, i64 lsub, i64 l) { return sublattice_constituents(w, lsub, l); }
 
 // The listed constituents of sublattice l, in list order.
 void listed_of(Ws w, i64 lsub, i64 l, std::vector<i64>& out) {

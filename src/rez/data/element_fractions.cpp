@@ -13,6 +13,7 @@
 #include "rez/data/elements.hpp"
 #include "rez/data/index_tables.hpp"
 #include "rez/data/phase_queries.hpp"
+#include "rez/data/phases.hpp"
 #include "rez/data/rez_internal.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "rez/data/site_fractions.hpp"
@@ -203,7 +204,7 @@ void gsscsx(i64 phase, i64& s, i64& t, i64& result, Ws w) {
   const i64 lsub = w[rec + 5];
   const i64 n = w[lsub];
   auto sites = [&](i64 l) { return loadr(lsub + 3 * n + 1 + l, w); };
-  auto count = [&](i64 l) { return w[lsub + 3 * l - 2]; };
+  auto count = [&](i64 l) { return sublattice_constituents(w, lsub, l); };
   // Phases whose ordering sublattices are equivalent may hold one state
   // with the sublattices permuted: they are compared by composition and
   // energy.

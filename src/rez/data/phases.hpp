@@ -34,7 +34,18 @@ namespace sublw {
 constexpr i64 constituent_count(i64 s) { return 3 * s - 2; }
 constexpr i64 bits(i64 s) { return 3 * s - 1; }
 constexpr i64 first_constituent(i64 s) { return 3 * s; }
+// Word 1 of a disordered part's sublattice record (the count of its first
+// sublattice) also carries the disordered flags of composition sets 1 to 9
+// in its bits 6 to 14 (numbered from 1, most significant first); the count
+// is what lies below them.
+inline constexpr i64 kCountMask = (i64{1} << 50) - 1;
 }  // namespace sublw
+
+// The number of constituents of sublattice s of the sublattice record sub,
+// without the disordered flags that share its word.
+inline i64 sublattice_constituents(Ws w, i64 sub, i64 s) {
+  return w[sub + sublw::constituent_count(s)] & sublw::kCountMask;
+}
 namespace conw {
 inline constexpr i64 kNext = 0;
 inline constexpr i64 kSpecies = 1;

@@ -349,7 +349,7 @@ class RezCheck {
       own_records_.emplace_back(sub, 4 * n + 2);
       i64 total = 0;
       for (i64 s = 1; s <= n; ++s) {
-        const i64 count = w_[sub + 3 * s - 2];
+        const i64 count = sublattice_constituents(w_, sub, s);
         if (count < 0 || count > kMaxPhaseConstituents) return false;
         total += count;
         std::vector<i64> list;

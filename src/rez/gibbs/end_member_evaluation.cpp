@@ -197,7 +197,7 @@ void gzssc(i64 iph, i64& n, double* x, Ws w) {
   const i64 sub = w[lph + phw::kSublattices];
   const i64 ns = w[sub];
   for (i64 s = 1; s < ns; ++s) {
-    if (w[sub + 3 * s - 2] > 1) {
+    if (sublattice_constituents(w, sub, s) > 1) {
       st2err(7777, "GZSSC", "ILLEGAL PHASE");
       return;
     }

@@ -98,7 +98,7 @@ void gsnem(i64 iph, i64& nem, Ws w) {
   }
   const i64 sub = sub_of(rec, w);
   i64 product = 1;
-  for (i64 s = 1; s <= w[sub]; ++s) product *= w[sub + 3 * s - 2];
+  for (i64 s = 1; s <= w[sub]; ++s) product *= sublattice_constituents(w, sub, s);
   nem = product;
 }
 

@@ -144,7 +144,7 @@ void native_g3pc(i64 iph, i64 isp, double* v, Ws w) {
       const i64 sp = species_on(em, s, w);
       if (sp > 0 && w[sp + 3] == isp) {
         ++count;
-      } else if (!(sp > 0 && testb(kVacancyBit, w.at(sp + 6))) && w[sub + 3 * s - 2] != 1) {
+      } else if (!(sp > 0 && testb(kVacancyBit, w.at(sp + 6))) && sublattice_constituents(w, sub, s) != 1) {
         candidate = false;
       }
     }
@@ -486,7 +486,7 @@ void gsidqz(i64 iph, double* v, Ws w) {
     }
     const i64 sub = w[rec + phw::kSublattices];
     for (i64 s = 2; s <= w[sub]; ++s) {
-      if (w[sub + 3 * s - 2] != 1) {
+      if (sublattice_constituents(w, sub, s) != 1) {
         st2err(1763, "GSIDQZ", loadc(24, w.at(rec)) + " NOT IDEAL, PLEASE SUSPEND");
         return;
       }

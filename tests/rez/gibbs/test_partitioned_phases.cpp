@@ -64,6 +64,33 @@ TEST_F(PartitionedPhases, DisorderedFractionsAndFlag) {
   }
 }
 
+// The disordered flags share the word of the disordered part's first
+// sublattice count: with a flag set the part still has its two
+// constituents and two end members, and a saved copy of the workspace
+// passes the check that a read applies (it was refused as damaged, so no
+// workspace with a disordered ordered phase could be read back).
+TEST_F(PartitionedPhases, TheDisorderedFlagLeavesTheConstituentCountAlone) {
+  element("FE");
+  element("CR");
+  const i64 op = phase("B2", "", {1, 1}, "CR FE ; CR FE");
+  const i64 dp = phase("A2", "", {2}, "CR FE");
+  link(op, dp);
+  const std::vector<double> y = {0.3, 0.7, 0.3, 0.7};
+  gzdis1(op, 1, 2, y.data(), w);
+  ASSERT_EQ(code(), 0) << message();
+  ASSERT_TRUE(disordered(dp));
+  const i64 sub = w[dp + phw::kSublattices];
+  EXPECT_EQ(sublattice_constituents(w, sub, 1), 2);
+  i64 members = 0;
+  gsnem(w[dp + phw::kIndex], members, w);
+  ASSERT_EQ(code(), 0) << message();
+  EXPECT_EQ(members, 2);
+  i64 used = 0;
+  wrkchk(used, w[2], w);
+  EXPECT_TRUE(rez_records_fit(w, used));
+}
+
+
 TEST_F(PartitionedPhases, MoreInterstitialsThanTheOrderedPhaseHasFractions) {
   element("FE");
   element("CR");
