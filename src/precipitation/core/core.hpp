@@ -1,13 +1,19 @@
 // Public declarations of the precipitation model: its workspace and records, thermodynamics, nucleation, growth and time steps.
 #pragma once
 
+#include "precipitation/core/alloy_equilibrium.hpp"
 #include "precipitation/core/class_interfacial_energy.hpp"
 #include "precipitation/core/cluster_energy.hpp"
 #include "precipitation/core/composition_conversions.hpp"
+#include "precipitation/core/driving_force_helpers.hpp"
+#include "precipitation/core/driving_forces.hpp"
 #include "precipitation/core/elastic_energy.hpp"
 #include "precipitation/core/element_utilities.hpp"
+#include "precipitation/core/equilibrium_steps.hpp"
 #include "precipitation/core/global_minimiser.hpp"
 #include "precipitation/core/heat_treatment.hpp"
+#include "precipitation/core/interface_compositions.hpp"
+#include "precipitation/core/interface_phase_energy.hpp"
 #include "precipitation/core/interfacial_energy.hpp"
 #include "precipitation/core/interfacial_energy_function.hpp"
 #include "precipitation/core/kinetic_data.hpp"
