@@ -178,5 +178,98 @@ TEST_F(DrivingForces, EstimatedClassAtItsStoredComposition) {
   EXPECT_EQ(k[nth(pclass::kComposition, 2)], 0.5);
 }
 
+TEST_F(DrivingForces, InterfacialEnergyWithoutInterfacePhase) {
+  // The database has no BETA%FCC_A1: the default, with its warning.
+  const i64 state = ClassView(pw, class_)[pclass::kStartState];
+  StateView(pw, state)[pstate::kPrecipitate] = precipitate_;
+  const std::array<double, 2> x = {0.8, 0.2};
+  fresh();
+  getsurfe(0, state, phase_index("FCC_A1"), phase_index("BETA"), cond_.data(), x.data(), el("A"),
+           2, p3(), w, pw);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_TRUE(has(fresh(), "**** WARNING! INTERFACIAL ENERGY SET TO DEFAULT VALUE !"));
+  EXPECT_EQ(PrecipitateView(pw, precipitate_)[pprec::kInterfacialEnergy], 0.3);
+  EXPECT_EQ(PrecipitateView(pw, precipitate_)[pprec::kInterfacialEnergy2], 0.3);
+  EXPECT_EQ(StateView(pw, state)[pstate::kInterfacialEnergy], 0.3);
+}
+
+// An interface phase whose molar volume is the interfacial energy, and a
+// further one for grain boundaries.
+class InterfacePhases : public DrivingForces {
+ protected:
+  const char* database() const override {
+    text_ = ab_database(g_beta());
+    const std::string extra =
+        " PHASE BETA%FCC_A1 % 1 1 !\n"
+        " CONSTITUENT BETA%FCC_A1 :A,B : !\n"
+        " PARAMETER V0(BETA%FCC_A1,A;0) 298.15 0.25; 6000 N !\n"
+        " PARAMETER V0(BETA%FCC_A1,B;0) 298.15 0.25; 6000 N !\n"
+        " PHASE BETA%FCC_A1%GB % 1 1 !\n"
+        " CONSTITUENT BETA%FCC_A1%GB :A,B : !\n"
+        " PARAMETER V0(BETA%FCC_A1%GB,A;0) 298.15 0.15; 6000 N !\n"
+        " PARAMETER V0(BETA%FCC_A1%GB,B;0) 298.15 0.15; 6000 N !\n";
+    text_.insert(text_.find(" ENDOFFILE"), extra);
+    return text_.c_str();
+  }
+};
+
+TEST_F(InterfacePhases, EnergyFromTheInterfacePhase) {
+  ASSERT_GT(phase_index("BETA%FCC_A1"), 0);
+  const i64 state = ClassView(pw, class_)[pclass::kStartState];
+  StateView(pw, state)[pstate::kPrecipitate] = precipitate_;
+  const std::array<double, 2> x = {0.8, 0.2};
+  getsurfe(0, state, phase_index("FCC_A1"), phase_index("BETA"), cond_.data(), x.data(), el("A"),
+           2, p3(), w, pw);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_NEAR(StateView(pw, state)[pstate::kInterfacialEnergy], 0.25, 1e-12) << fresh();
+  EXPECT_NEAR(PrecipitateView(pw, precipitate_)[pprec::kInterfacialEnergy], 0.25, 1e-12);
+  // A class on grain boundaries takes the boundary's phase where it has one.
+  PrecipitateView(pw, precipitate_)[pprec::kSiteKind] = 2;
+  getsurfe(0, state, phase_index("FCC_A1"), phase_index("BETA"), cond_.data(), x.data(), el("A"),
+           2, p3(), w, pw);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_NEAR(PrecipitateView(pw, precipitate_)[pprec::kInterfacialEnergy], 0.25, 1e-12);
+  EXPECT_NEAR(PrecipitateView(pw, precipitate_)[pprec::kInterfacialEnergy2], 0.15, 1e-12);
+  EXPECT_NEAR(StateView(pw, state)[pstate::kInterfacialEnergy], 0.15, 1e-12);
+}
+
+// A precipitate phase of 81 constituents, more site fractions than the
+// records keep.
+class LargePrecipitate : public DrivingForces {
+ protected:
+  const char* database() const override {
+    text_ = ab_database(g_beta());
+    std::string extra;
+    std::string constituents;
+    for (int i = 1; i <= 81; ++i) {
+      const std::string name = "S" + std::to_string(i);
+      extra += " SPECIES " + name + " A1B" + std::to_string(i) + " !\n";
+      constituents += (i > 1 ? "," : "") + name;
+    }
+    extra += " PHASE BIG % 1 1 !\n CONSTITUENT BIG :" + constituents + " : !\n";
+    text_.insert(text_.find(" ENDOFFILE"), extra);
+    return text_.c_str();
+  }
+};
+
+TEST_F(LargePrecipitate, TooManySiteFractionsIsAnError) {
+  const i64 big = phase_index("BIG");
+  ASSERT_GT(big, 0);
+  PrecipitateView(pw, precipitate_)[pprec::kPhase] = big;
+  conx_ = {0.8, 0.2};
+  xnucl_.assign(kMaxNucleusClasses * 2, -1.0);
+  dependent_ = el("A");
+  const i64 idpre[1] = {big};
+  const i64 ipcs[1] = {1};
+  gchem(RootView(pw, root)[proot::kCondition], precipitate_, phase_index("FCC_A1"), 1, idpre, ipcs,
+        1, dependent_, cond_.data(), conx_.data(), 2, gch_.data(), xnucl_.data(), matrix_volume_,
+        vm_.data(), p3(), ws2(), w, pw);
+  EXPECT_EQ(code(), 3412);
+  EXPECT_EQ(routine(), "GCHEM");
+  EXPECT_EQ(message(), "TOO MANY ELEMENTS IN YFR (REINISIM)!");
+  EXPECT_EQ(conditions(), 0);
+  reserr();
+}
+
 }  // namespace
 }  // namespace vn::testing
