@@ -20,6 +20,8 @@
 #include "precipitation/core/matrix_conditions.hpp"
 #include "precipitation/core/new_precipitate_phase.hpp"
 #include "precipitation/core/nucleation_sites.hpp"
+#include "precipitation/core/nucleation_switches.hpp"
+#include "precipitation/core/nucleus_shapes.hpp"
 #include "precipitation/core/one_phase_equilibrium.hpp"
 #include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"
