@@ -28,8 +28,8 @@ namespace {
 constexpr i64 kCodeStability = 85;
 constexpr i64 kGeneralGrowth = 5;
 
-// Atoms per unit cell of the matrix lattice by its name: the first
-// three-character window that reads BCC (2) or FCC (4), else 2.
+}  // namespace
+
 double atoms_per_cell(i64 phase, Ws rez) {
   std::string name(10, ' ');
   gsphb(name, phase, rez);
@@ -42,6 +42,8 @@ double atoms_per_cell(i64 phase, Ws rez) {
   }
   return 2.0;
 }
+
+namespace {
 
 // The matrix's diffusion matrix (selector 0) and mobilities (-1), or the
 // user's binary diffusivity.

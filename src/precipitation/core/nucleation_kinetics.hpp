@@ -27,6 +27,11 @@ void ratenucl(i64 root, i64 first_state, i64 matrix, i64 matrix_set, const i64* 
               double* rate, double* rc, double* tao, double* attach, double time, double* zel,
               Ws rova3, Ws scratch, Ws rez, Ws w);
 
+// Atoms per unit cell of the matrix lattice by the phase's name: the first
+// three-character window that reads BCC or bcc (2) or FCC or fcc (4), else
+// 2.
+double atoms_per_cell(i64 phase, Ws rez);
+
 // The class's working parameters for crisph: par 1 .. 5 from parpre; a
 // class of growth model <= 0 takes the binary composition ratio (par 6 =
 // x_p, parmat 4 and 5 = x_0 and x_e), any other par 6 = 0.
