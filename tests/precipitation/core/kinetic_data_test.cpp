@@ -158,6 +158,10 @@ TEST_F(NoDiffusionData, MatrixWithoutDiffusionDataIsAnError) {
   EXPECT_EQ(message(), "No diffusivity data for the matrix phase. Stop!");
   EXPECT_TRUE(has(fresh(), "No diffusivity data for the matrix phase. Stop!"));
   reserr();
+  EXPECT_EQ(mdilute(fcc, w), kFalse);
+  EXPECT_EQ(code(), 3411);
+  EXPECT_EQ(routine(), "MDILUT");
+  reserr();
 }
 
 }  // namespace
