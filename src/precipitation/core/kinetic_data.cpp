@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "diffusion/data/diffusion_data_lookup.hpp"
+#include "diffusion/data/phase_definition.hpp"
 #include "precipitation/core/element_utilities.hpp"
 #include "precipitation/core/outside_services.hpp"
 #include "rez/data/elements.hpp"
 #include "support/error_state.hpp"
+#include "support/fortran_format.hpp"
+#include "support/units.hpp"
 #include "support/text.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"
@@ -85,6 +88,13 @@ i64 data_kind(i64 phase, const Reader& reader, Ws rez) {
   }
   return igpmod(phase, rez);
 }
+
+constexpr Reader kCombinedDiffusivity{"QDIJD", "DC(", "No diffusivity data for the matrix phase. Stop!",
+                                      "FAILED TO GET DIFFUSIVITY DATA",
+                                      "QDIJD: FAILED TO GET DIFFUSIVITY DATA"};
+constexpr Reader kCombinedMobility{"QDIJD", "M(", "No diffusivity data for the matrix phase. Stop!",
+                                   "FAILED TO GET MOBILITY DATA",
+                                   "QDIJD: FAILED TO GET MOBILITY DATA"};
 
 bool diagonal_only(i64 kind) { return kind == 1 || kind == 2; }
 
@@ -171,6 +181,81 @@ void getdc(i64 root, i64 phase, i64 set, i64 n, i64 dependent, double* dij, doub
     getmobda(phase, set, dependent, n, is.data(), mobilities, factor, rova3, rez);
   } else {
     getdijda(phase, set, dependent, n, is.data(), dij, factor, rova3, rez);
+  }
+}
+
+void qdijd(i64 selector, i64 phase, i64 set, i64 dependent, i64 n, const i64* is, double* dij,
+           double* mobilities, double factor, Ws rova3, Ws rez) {
+  const bool mobility = selector % 2 != 0;
+  const Reader& reader = mobility ? kCombinedMobility : kCombinedDiffusivity;
+  i64 ldd = 0;
+  if (!dfddph(phase, ldd, rez)) {
+    // The caller's process goes on: the run ends on this error instead.
+    write_list(output_unit(), {reader.missing});
+    st2err(kFailed, reader.routine, reader.missing);
+    return;
+  }
+  const i64 kind = igpmod(phase, rez);
+  const Names names(phase, set, n + 1, rova3, rez);
+  double value = 0.0;
+  if (!diagonal_only(kind) &&
+      !evaluate(names.matrix_entry("DC(", is[0], is[0], dependent), value, reader, rova3, rez))
+    return;
+  const auto mobilities_by_name = [&] {
+    for (i64 e = 1; e <= n + 1; ++e) {
+      if (!evaluate(names.mobility(e), value, reader, rova3, rez)) return false;
+      mobilities[e - 1] = value * factor;
+    }
+    return true;
+  };
+  if (diagonal_only(kind)) {
+    if (mobility) {
+      mobilities_by_name();
+      return;
+    }
+    i64 k = 0;
+    for (i64 e = 1; e <= n + 1; ++e) {
+      if (e == dependent) continue;
+      ++k;
+      if (!evaluate(names.matrix_entry("DC(", e, e, dependent), value, reader, rova3, rez)) return;
+      dij[(k - 1) + kDiffusionLead * (k - 1)] = value * factor;
+    }
+    return;
+  }
+  if (kind == 6 || kind == 7) {
+    if (mobility) {
+      mobilities_by_name();
+      return;
+    }
+    for (i64 a = 1; a <= n; ++a) {
+      if (!evaluate(names.matrix_entry("DC(", is[a - 1], is[a - 1], dependent), value, reader,
+                    rova3, rez))
+        return;
+      dij[(a - 1) + kDiffusionLead * (a - 1)] = value * factor;
+    }
+    return;
+  }
+  // The test evaluation left the phase's matrices in the diffusion cache.
+  const auto refuse_zero = [&](double v) {
+    if (v != 0.0) return false;
+    st1err(kFailed, reader.routine, reader.failure);
+    swarnmes(reader.warning);
+    return true;
+  };
+  if (mobility) {
+    for (i64 e = 1; e <= n + 1; ++e) {
+      const double v = dcdd_at(dcddw::kLMatrix, e, e);
+      if (refuse_zero(v)) return;
+      mobilities[e - 1] = v * factor;
+    }
+    return;
+  }
+  for (i64 a = 1; a <= n; ++a) {
+    for (i64 b = 1; b <= n; ++b) {
+      const double v = dcdd_at(dcddw::kFlux, is[a - 1], is[b - 1]);
+      if (refuse_zero(v)) return;
+      dij[(a - 1) + kDiffusionLead * (b - 1)] = v * factor;
+    }
   }
 }
 

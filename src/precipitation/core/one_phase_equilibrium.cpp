@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bridge/equilibrium_entries.hpp"
+#include "precipitation/core/equilibrium_steps.hpp"
 #include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/rova3_helpers.hpp"
 #include "precipitation/core/single_phase_states.hpp"
@@ -14,39 +15,21 @@
 #include "support/text.hpp"
 #include "support/units.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
-#include "zuvo/equilibrium/conditions.hpp"
 #include "zuvo/stepmap/paraequilibrium.hpp"
 
 namespace vn {
 namespace {
 
-constexpr i64 kCodeT = 1;
-constexpr i64 kCodeP = 2;
-constexpr i64 kCodeX = 102;
-constexpr i64 kCodeN = 121;
 constexpr i64 kTooManyIterations = 1611;
 constexpr int kRetries = 4;
-
-void condition(i64 code, i64 component, double value, Ws rova3, Ws rez) {
-  if (error_pending()) return;
-  const i64 indices[4] = {component, 0, 0, 0};
-  const double one = 1.0;
-  qscond(1, code, indices, &one, value, 0.0, 0, -1, 0, rova3, rez);
-}
 
 }  // namespace
 
 void ce1p(i64 phase, i64 set, i64 elements, i64 dependent, const double* cond, const double* x,
           double* out, Ws rova3, Ws scratch, Ws rez) {
-  qclearc(rova3);
-  if (!error_pending()) qsuspha(rova3);
-  if (!error_pending()) qphsts(phase, set, 1, 1.0, rova3, rez);
-  condition(kCodeT, 0, cond[0], rova3, rez);
-  condition(kCodeP, 0, cond[1], rova3, rez);
-  condition(kCodeN, 0, 1.0, rova3, rez);
-  for (i64 k = 1; k <= elements; ++k) {
-    if (k != dependent) condition(kCodeX, k, x[k - 1], rova3, rez);
-  }
+  clear_and_suspend(rova3);
+  if (!error_pending()) qphsts(phase, set, kPhaseEntered, 1.0, rova3, rez);
+  alloy_conditions(cond[0], cond[1], dependent, elements, x, rova3, rez);
   if (!error_pending()) {
     std::string line = fixed_width("SET_ALL_START_VALUES F; COMPUTE_EQUILIBRIUM -; !;", 80);
     i64 pos = 0;
@@ -93,10 +76,8 @@ void ce1p2(i64 phase, i64 set, double* y, i64 elements, i64 dependent, const dou
     out[4] = v / n;
     out[5] = 0.0;
   }
-  i64 code = 0;
-  std::string name(6, ' ');
-  std::string message(72, ' ');
-  if (sg3err(code, name, message)) {
+  if (error_pending()) {
+    const std::string message = pending_message(72);
     swarnmes("CALCULATION FAILED IN CE1P2 !");
     swarnmes(trim_blanks(message));
   }

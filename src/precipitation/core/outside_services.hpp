@@ -110,6 +110,23 @@ double bigjs(i64 state, Ws w);
 // class in `radius` and that class's successor (0) in `size_class`.
 i64 existbin(i64 mode, double& radius, i64& size_class, i64 root, i64 state, Ws w);
 
+// --- Initial distributions (precipitation/host) ---
+
+// True (a logical word) when some class, along the class chain from root
+// word 18, has an initial size distribution (class word 19 not 0); for one
+// class.
+i64 haveini(i64 root, Ws w);
+i64 isinitil(i64 class_record, Ws w);
+
+// --- Nucleus shapes (precipitation/shape) ---
+
+// The elastic strain energy per volume (J/m3) of a nucleus of the class of
+// the class-state record.
+double caleleng(i64 state, Ws w);
+// The surface-area factor of the class's nucleus relative to a sphere of
+// the same volume.
+double calsfact(i64 state, Ws w);
+
 // --- Grain lists (precipitation/distributions) ---
 
 // The grain list record and the recrystallised-grain list record of a time

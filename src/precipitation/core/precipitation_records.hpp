@@ -340,6 +340,8 @@ inline constexpr RealWord<TimeRecord> kTime{13};
 inline constexpr RealWord<TimeRecord> kStep{14};
 inline constexpr RealWord<TimeRecord> kMatrixComposition{15};  // NEL reals
 inline constexpr IntWord<TimeRecord> kUserVolume{35};
+// Copies of the site numbers of kinds 0 .. 4 made when a run starts.
+constexpr RealWord<TimeRecord> site_copy(i64 kind) { return {41 + kind}; }
 inline constexpr RealWord<TimeRecord> kMatrixMoles{37};
 inline constexpr IntWord<TimeRecord> kFirstGrain{46};
 inline constexpr IntWord<TimeRecord> kGrainCount{47};

@@ -1,66 +1,30 @@
 #include "precipitation/core/two_phase_equilibrium.hpp"
 
-#include <array>
 #include <string>
 
 #include "bridge/equilibrium_entries.hpp"
+#include "precipitation/core/element_utilities.hpp"
+#include "precipitation/core/equilibrium_steps.hpp"
 #include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/rova3_helpers.hpp"
 #include "support/error_state.hpp"
+#include "support/fortran_format.hpp"
 #include "support/text.hpp"
-#include "zuvo/console/rova3_monitor.hpp"
-#include "zuvo/equilibrium/conditions.hpp"
-#include "zuvo/equilibrium/state_variable_values.hpp"
-#include "zuvo/global/global_minimiser.hpp"
+#include "support/units.hpp"
 #include "zuvo/stepmap/paraequilibrium.hpp"
 
 namespace vn {
 namespace {
 
-constexpr i64 kCodeT = 1;
-constexpr i64 kCodeP = 2;
-constexpr i64 kCodeX = 102;
-constexpr i64 kCodePhaseX = 106;
-constexpr i64 kCodeN = 121;
-constexpr double kPressure = 101325.0;
-
-void condition(i64 code, i64 component, double value, Ws rova3, Ws rez) {
-  if (error_pending()) return;
-  const i64 indices[4] = {component, 0, 0, 0};
-  const double one = 1.0;
-  qscond(1, code, indices, &one, value, 0.0, 0, -1, 0, rova3, rez);
-}
-
-void send(const char* command, Ws rova3, Ws scratch, Ws rez) {
-  std::string line = fixed_width(command, 80);
-  i64 pos = 0;
-  qequic(line, pos, rova3, scratch, rez, 80);
-}
-
-void read_composition(i64 phase, i64 set, i64 elements, double* out, Ws rova3, Ws rez) {
-  for (i64 j = 1; j <= elements && !error_pending(); ++j) {
-    const i64 indices[4] = {phase, set, j, 0};
-    double value = 0.0;
-    qvacal(0, kCodePhaseX, indices, value, rova3, rez);
-    if (!error_pending()) out[j - 1] = value;
-  }
-}
-
 void two_phase(bool capillarity, i64 matrix, i64 matrix_set, i64 precipitate,
                i64 precipitate_set, i64 dependent, double t, const double* x, const double* c,
                i64 elements, double r, double* matrix_x, double* precipitate_x, Ws rova3,
                Ws scratch, Ws rez) {
-  qclearc(rova3);
-  if (!error_pending()) qsuspha(rova3);
-  if (matrix != 0 && !error_pending()) qphsts(matrix, matrix_set, 1, 1.0, rova3, rez);
+  clear_and_suspend(rova3);
+  if (matrix != 0 && !error_pending()) qphsts(matrix, matrix_set, kPhaseEntered, 1.0, rova3, rez);
   if (precipitate != 0 && !error_pending())
-    qphsts(precipitate, precipitate_set, 1, 0.0, rova3, rez);
-  condition(kCodeT, 0, t, rova3, rez);
-  condition(kCodeP, 0, kPressure, rova3, rez);
-  condition(kCodeN, 0, 1.0, rova3, rez);
-  for (i64 k = 1; k <= elements; ++k) {
-    if (k != dependent) condition(kCodeX, k, x[k - 1], rova3, rez);
-  }
+    qphsts(precipitate, precipitate_set, kPhaseEntered, 0.0, rova3, rez);
+  alloy_conditions(t, kStandardPressure, dependent, elements, x, rova3, rez);
   const bool adds = capillarity && precipitate != 0 && r != 0.0;
   if (adds) {
     double n = 0.0;
@@ -68,21 +32,10 @@ void two_phase(bool capillarity, i64 matrix, i64 matrix_set, i64 precipitate,
     const double energy = 2.0 * c[1] * c[2] / r + c[3];
     if (!error_pending()) qcgmad(precipitate, precipitate_set, energy * n, rova3, rez);
   }
-  if (!error_pending()) {
-    send("COMPUTE_EQUILIBRIUM -; !;", rova3, scratch, rez);
-    if (error_pending()) {
-      reserr();
-      send("SET_ALL_START_VALUES F; COMPUTE_EQUILIBRIUM -; !;", rova3, scratch, rez);
-    }
-    if (error_pending()) {
-      reserr();
-      std::array<i64, 30> newphl{};
-      qmjbsv1(0, 6, newphl.data(), rova3, rez);
-    }
-  }
+  compute_with_fallbacks(rova3, scratch, rez);
   if (precipitate != 0)
-    read_composition(precipitate, precipitate_set, elements, precipitate_x, rova3, rez);
-  if (matrix != 0) read_composition(matrix, matrix_set, elements, matrix_x, rova3, rez);
+    phase_composition(precipitate, precipitate_set, elements, precipitate_x, rova3, rez);
+  if (matrix != 0) phase_composition(matrix, matrix_set, elements, matrix_x, rova3, rez);
   if (adds) {
     // Taken off on every exit: an addition left behind would skew every
     // later equilibrium with this phase.
@@ -90,16 +43,12 @@ void two_phase(bool capillarity, i64 matrix, i64 matrix_set, i64 precipitate,
     qcgmad(precipitate, precipitate_set, 0.0, rova3, rez);
   }
   if (error_pending()) {
-    i64 code = 0;
-    std::string name(6, ' ');
-    std::string message(72, ' ');
-    sg3err(code, name, message);
+    const std::string message = pending_message(72);
     swarnmes("Calculation failed in CALCEQUIL2!");
     swarnmes(trim_blanks(message));
     return;
   }
-  qclearc(rova3);
-  if (!error_pending()) qsuspha(rova3);
+  clear_and_suspend(rova3);
 }
 
 }  // namespace
@@ -116,6 +65,32 @@ void calcequil1(i64 matrix, i64 matrix_set, i64 precipitate, i64 precipitate_set
                 double* matrix_x, double* precipitate_x, Ws rova3, Ws scratch, Ws rez) {
   two_phase(false, matrix, matrix_set, precipitate, precipitate_set, dependent, t, x, c, elements,
             r, matrix_x, precipitate_x, rova3, scratch, rez);
+}
+
+void calcnple(i64 precipitate, i64 precipitate_set, i64 matrix, i64 matrix_set, i64 dependent,
+              double t, const double* x, i64 elements, double* precipitate_x, double* matrix_x,
+              Ws rova3, Ws scratch, Ws rez, Ws w) {
+  clear_and_suspend(rova3);
+  if (precipitate != 0 && !error_pending())
+    qphsts(precipitate, precipitate_set, kPhaseFixed, 0.0, rova3, rez);
+  if (matrix != 0 && !error_pending()) qphsts(matrix, matrix_set, kPhaseEntered, 1.0, rova3, rez);
+  one_term_condition(pvar::kT, 0, 0, t, rova3, rez);
+  one_term_condition(pvar::kP, 0, 0, kStandardPressure, rova3, rez);
+  one_term_condition(pvar::kN, 0, 0, 1.0, rova3, rez);
+  for (i64 k = 1; k <= elements; ++k) {
+    // The interstitials' contents follow from the equilibrium.
+    if (k != dependent && !is_true(iszerovl(k, w)))
+      one_term_condition(pvar::kX, k, 0, x[k - 1], rova3, rez);
+  }
+  compute_with_fallbacks(rova3, scratch, rez);
+  if (precipitate != 0)
+    phase_composition(precipitate, precipitate_set, elements, precipitate_x, rova3, rez);
+  if (matrix != 0) phase_composition(matrix, matrix_set, elements, matrix_x, rova3, rez);
+  if (error_pending()) {
+    write_list(output_unit(), {"Calculation failed in CALCNPLE!"});
+    return;
+  }
+  clear_and_suspend(rova3);
 }
 
 }  // namespace vn

@@ -25,4 +25,16 @@ void calcequil1(i64 matrix, i64 matrix_set, i64 precipitate, i64 precipitate_set
                 double t, const double* x, const double* c, i64 elements, double r,
                 double* matrix_x, double* precipitate_x, Ws rova3, Ws scratch, Ws rez);
 
+// The equilibrium of the matrix (status entered, amount 1) with the
+// precipitate fixed at zero amount (phase 0: none) at temperature t and
+// 101325 Pa, with the mole fractions x set for every element but the
+// dependent one and the zero-volume elements of the set-up in w, whose
+// contents are left free. Outputs: the precipitate's and the matrix's
+// compositions. Retried as calcequil2; a failure writes its line on the
+// output unit and leaves its error pending. On success no conditions stay
+// and every phase is suspended.
+void calcnple(i64 precipitate, i64 precipitate_set, i64 matrix, i64 matrix_set, i64 dependent,
+              double t, const double* x, i64 elements, double* precipitate_x, double* matrix_x,
+              Ws rova3, Ws scratch, Ws rez, Ws w);
+
 }  // namespace vn

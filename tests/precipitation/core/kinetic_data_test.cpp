@@ -15,6 +15,7 @@
 #include "support/engine_workspaces.hpp"
 #include "database/mobility_parameters.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
+#include "diffusion/data/phase_definition.hpp"
 
 namespace vn::testing {
 namespace {
@@ -79,6 +80,37 @@ TEST_F(KineticData, DiffusionMatrixAndMobilities) {
   }
 }
 
+TEST_F(KineticData, CombinedReader) {
+  const i64 fcc = phase_index("FCC_A1");
+  const i64 is[1] = {el("B")};
+  i64 ldd = 0;
+  ASSERT_TRUE(dfddph(fcc, ldd, w));
+  const i64 kind = w[ldd + mobrec::kType];
+  std::vector<double> dij(kDiffusionLead * kDiffusionLead, 0.0);
+  std::array<double, 20> m{};
+  // Kinds 6 and 7 read the diagonal and the mobilities by name.
+  w[ldd + mobrec::kType] = 6;
+  qdijd(0, fcc, 1, el("A"), 1, is, dij.data(), m.data(), 2.0, p3(), w);
+  EXPECT_EQ(code(), 0) << message() << fresh();
+  EXPECT_NEAR(dij[0] / (2.0 * kD0), 1.0, 1e-8);
+  qdijd(1, fcc, 1, el("A"), 1, is, dij.data(), m.data(), 1.0, p3(), w);
+  EXPECT_EQ(code(), 0) << message();
+  for (const i64 e : {0, 1}) EXPECT_NEAR(m[e] / (kD0 / (8.31451 * kT)), 1.0, 1e-8) << e;
+  w[ldd + mobrec::kType] = kind;
+  // Other kinds take the matrix the evaluation left in the diffusion
+  // cache, and refuse an entry of 0.
+  dcdd_at(dcddw::kFlux, el("B"), el("B")) = kD0;
+  qdijd(0, fcc, 1, el("A"), 1, is, dij.data(), m.data(), 3.0, p3(), w);
+  EXPECT_EQ(code(), 0) << message();
+  EXPECT_NEAR(dij[0] / (3.0 * kD0), 1.0, 1e-8);
+  dcdd_at(dcddw::kFlux, el("B"), el("B")) = 0.0;
+  qdijd(0, fcc, 1, el("A"), 1, is, dij.data(), m.data(), 3.0, p3(), w);
+  EXPECT_EQ(code(), 3411);
+  EXPECT_EQ(routine(), "QDIJD");
+  EXPECT_EQ(message(), "FAILED TO GET DIFFUSIVITY DATA");
+  reserr();
+}
+
 // FCC_A1 of the A-B-C system with its diffusion-data record detached
 // from the phase: the readers refuse the matrix with an error instead of
 // ending the process.
@@ -120,6 +152,16 @@ TEST_F(NoDiffusionData, MatrixWithoutDiffusionDataIsAnError) {
     reserr();
   }
   EXPECT_EQ(dij[0], -1.0);
+  qdijd(0, fcc, 1, el("A"), 1, is, dij.data(), m.data(), 1.0, p3(), w);
+  EXPECT_EQ(code(), 3411);
+  EXPECT_EQ(routine(), "QDIJD");
+  EXPECT_EQ(message(), "No diffusivity data for the matrix phase. Stop!");
+  EXPECT_TRUE(has(fresh(), "No diffusivity data for the matrix phase. Stop!"));
+  reserr();
+  EXPECT_EQ(mdilute(fcc, w), kFalse);
+  EXPECT_EQ(code(), 3411);
+  EXPECT_EQ(routine(), "MDILUT");
+  reserr();
 }
 
 }  // namespace

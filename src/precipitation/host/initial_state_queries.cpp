@@ -1,0 +1,18 @@
+// Whether classes start from an initial size distribution.
+#include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/host/host.hpp"
+
+namespace vn {
+
+i64 haveini(i64 root, Ws w) {
+  for (const i64 k : chain<ClassRecord>(w, RootView(w, root)[proot::kFirstClass])) {
+    if (is_true(isinitil(k, w))) return kTrue;
+  }
+  return kFalse;
+}
+
+i64 isinitil(i64 class_record, Ws w) {
+  return logical_word(ClassView(w, class_record)[pclass::kInitialDistribution] != 0);
+}
+
+}  // namespace vn
