@@ -344,6 +344,19 @@ void clear_variable(Ws diri, i64 a) {
 
 }  // namespace
 
+const std::array<std::string, 16>& diffusion_axis_keywords() {
+  static const std::array<std::string, 16> names = [] {
+    const char* n[16] = {"TEMPERATURE-KELVIN", "TEMPERATURE-CELSIUS", "ACTIVITY", "MOLE-FRACTION",
+                         "MOLE-PERCENT", "WEIGHT-FRACTION", "WEIGHT-PERCENT", "NONE", "FLUX",
+                         "VELOCITY_OF_INTERFACE", "DISTANCE", "TIME", "LAMELLAR_THICKNESS",
+                         "POSITION_OF_INTERFACE", "U-FRACTION", "LAMELLAR_SPACING"};
+    std::array<std::string, 16> t;
+    for (std::size_t k = 0; k < t.size(); ++k) t[k] = fixed_width(n[k], 24);
+    return t;
+  }();
+  return names;
+}
+
 void voksda(i64& kind, std::string_view text, i64& code, i64* desc, Ws rez, Ws iw, Ws diri,
             Ws p3) {
   (void)iw;

@@ -6,6 +6,7 @@
 // integral quantity the plot condition.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "support/types.hpp"
@@ -43,6 +44,13 @@ inline constexpr i64 kStateVariable = 2;
 inline constexpr i64 kSymbol = 3;
 inline constexpr i64 kIntegral = 4;
 }  // namespace dpkind
+
+// The sixteen axis keywords, 24 characters each: "TEMPERATURE-KELVIN",
+// "TEMPERATURE-CELSIUS", "ACTIVITY", "MOLE-FRACTION", "MOLE-PERCENT",
+// "WEIGHT-FRACTION", "WEIGHT-PERCENT", "NONE", "FLUX",
+// "VELOCITY_OF_INTERFACE", "DISTANCE", "TIME", "LAMELLAR_THICKNESS",
+// "POSITION_OF_INTERFACE", "U-FRACTION", "LAMELLAR_SPACING".
+const std::array<std::string, 16>& diffusion_axis_keywords();
 
 // Which parser recognises the text: a post-processor variable (not a
 // diffusion coefficient, which goes as a state variable), a state

@@ -73,20 +73,6 @@ const std::array<std::string, kCommandCount>& command_table() {
   return table;
 }
 
-// The alternative names of SET_DIAGRAM_AXIS.
-const std::array<std::string, 16>& axis_type_names() {
-  static const std::array<std::string, 16> names = [] {
-    const char* n[16] = {"TEMPERATURE-KELVIN", "TEMPERATURE-CELSIUS", "ACTIVITY", "MOLE-FRACTION",
-                         "MOLE-PERCENT", "WEIGHT-FRACTION", "WEIGHT-PERCENT", "NONE", "FLUX",
-                         "VELOCITY_OF_INTERFACE", "DISTANCE", "TIME", "LAMELLAR_THICKNESS",
-                         "POSITION_OF_INTERFACE", "U-FRACTION", "LAMELLAR_SPACING"};
-    std::array<std::string, 16> t;
-    for (std::size_t k = 0; k < t.size(); ++k) t[k] = fixed_width(n[k], 24);
-    return t;
-  }();
-  return names;
-}
-
 struct Call {
   i64* next_module = nullptr;
   Ws scratch, diri, rova3, diffusion, rez, work;
@@ -302,8 +288,8 @@ Next run(Call& c, i64 command, i64& pos) {
       {
         i64 axis = 0, code = 0;
         std::array<i64, stvdesc::kWords + 1> desc{};
-        pstsda(0, c.line, pos, c.axes.data(), axis, code, desc.data(), axis_type_names().data(),
-               static_cast<i64>(axis_type_names().size()), command_table().data(), kCommandCount,
+        pstsda(0, c.line, pos, c.axes.data(), axis, code, desc.data(), diffusion_axis_keywords().data(),
+               static_cast<i64>(diffusion_axis_keywords().size()), command_table().data(), kCommandCount,
                d, c.diffusion, c.rez, c.rova3);
       }
       break;
