@@ -66,20 +66,34 @@ void withdraw(i64 record, i64 before, Ws diri) {
   wrels(record, symrec::kWords, diri);
 }
 
-// The argument texts of a table: items of the answer, each ending at a
-// blank or a comma outside parentheses, at most 15.
+// The items of a text: each ends at a blank or a comma outside
+// parentheses.
+std::vector<std::string> variable_items(std::string_view text) {
+  std::vector<std::string> items;
+  std::string item;
+  i64 depth = 0;
+  for (char ch : text) {
+    if (depth == 0 && (ch == ' ' || ch == ',')) {
+      if (!item.empty()) items.push_back(item);
+      item.clear();
+      continue;
+    }
+    if (ch == '(') ++depth;
+    if (ch == ')' && depth > 0) --depth;
+    item += ch;
+  }
+  if (!item.empty()) items.push_back(item);
+  return items;
+}
+
+// The argument texts of a table: the items of the answer, at most 15.
 bool table_arguments(std::string& line, i64& pos, std::vector<std::string>& args) {
   std::string answer(kLineChars, ' ');
   gparc("Variable(s) ", line, pos, 4, answer, "NONE", nohelp);
   if (error_pending()) return false;
-  i64 at = 0;
-  for (i64 k = 0; k < symrec::kMostArguments; ++k) {
-    std::string item(kLineChars, ' ');
-    getext(answer, at, 7, item, "$$$");
-    if (error_pending()) return false;
-    const std::string_view t = trim_blanks(item);
-    if (t == "$$$") break;
-    args.emplace_back(t);
+  for (const std::string& item : variable_items(answer)) {
+    if (static_cast<i64>(args.size()) == symrec::kMostArguments) break;
+    args.push_back(item);
   }
   return true;
 }
