@@ -13,3 +13,4 @@
 #include "diffusion/post/stepping_procedures.hpp"
 #include "diffusion/post/stored_time_steps.hpp"
 #include "diffusion/post/symbols.hpp"
+#include "diffusion/post/wild_card_lists.hpp"
