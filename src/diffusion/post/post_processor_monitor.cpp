@@ -494,13 +494,13 @@ Next run(Call& c, i64 command, i64& pos) {
       pstspo(c.line, pos, d);
       break;
     case kInteractive:
-      if (sgteio[1] != allbl2[1]) {
+      if (sgteio[1] != allbl2[4]) {
         unit_close(sgteio[1]);
-        sgteio[1] = allbl2[1];
+        sgteio[1] = allbl2[4];
       }
-      if (output_unit() != allbl2[2]) {
+      if (output_unit() != allbl2[5]) {
         unit_close(output_unit());
-        set_output_unit(allbl2[2]);
+        set_output_unit(allbl2[5]);
       }
       message("--OK---");
       break;
