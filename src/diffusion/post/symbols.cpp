@@ -229,10 +229,11 @@ void pstqfn(i64 code, std::string& name, i64& record, Ws diri) {
     for (i64 r = head(diri); r > 0; r = diri[r + symrec::kNext]) {
       if (diri[r + symrec::kCode] != code) continue;
       record = r;
-      std::string n(trim_blanks(stored_name(r, diri)));
+      const std::string stored = stored_name(r, diri);
+      std::string_view n = trim_blanks(stored);
       if (n.empty()) n = " ";
       const std::size_t room = std::max<std::size_t>(name.size(), 1);
-      name = n.substr(0, std::min(room, n.size()));
+      name.assign(n.substr(0, std::min(room, n.size())));
       return;
     }
   }
