@@ -1,7 +1,9 @@
 // The value of an axis variable at one grid point of one region of a
 // stored time step, as the stepping procedures and the integral routines
-// ask for it: integral quantities, time and the user's symbols (functions
-// of other variables) evaluated from their arguments.
+// ask for it: state and kinetic variables from the constitutions stored
+// at the point, the post-processor's own variables, integral quantities,
+// and the user's symbols (functions of other variables) evaluated from
+// their arguments.
 #pragma once
 
 #include "support/types.hpp"
@@ -20,11 +22,21 @@ inline constexpr i64 kIntegral = 5;
 // kind `kind` at grid point `point` of region record `region` (table
 // index region_index) of time step lts; independent is the time or
 // distance of the curve point. The real missing-value marker when the
-// value cannot be formed. Code and descriptor are as they came in after a
-// symbol. Under conditions other than INTEGRAL only the integral
-// quantities, time and symbols of them have values yet; the rest sets
-// 1000 "AXIS VALUE NOT AVAILABLE YET" (routine "RTVAXV").
+// value cannot be formed (absent phases, missing fractions, a failed
+// evaluation). For a state variable descriptor word 5 comes back holding
+// the point; after a symbol code and descriptor are as they came in.
+// Errors (routine "RTVAXV"): 1000 "NO SUCH AXIS VARIABLE", "WRONG PLOT
+// CONDITION" (the pearlite quantities outside an interface condition),
+// 1001 "WILD CARDS NOT ALLOWED IN FUNCTIONS"; fluxes and the Kirkendall
+// plane set 1000 "... NOT AVAILABLE YET".
 void rtvaxv(i64 kind, i64 point, i64 lts, i64 region, i64 region_index, double independent,
             i64& code, i64* desc, double& result, Ws iw, Ws rez, Ws diri, Ws p3);
+
+// d := the diffusion coefficient of descriptor word 6 (1 chemical, 3
+// tracer, 5 intrinsic) of the descriptor's phase and species, when that
+// phase is the one of phase record lap (else the marker); y the phase's
+// site fractions. Another kind: 1000 "UNKNOWN DIFFUSION COEFFICIENT TYPE"
+// (routine "RTVDIF").
+void rtvdif(double& d, const i64* desc, i64 lap, const double* y, Ws iw, Ws rez, Ws p3);
 
 }  // namespace vn

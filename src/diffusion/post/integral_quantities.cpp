@@ -43,12 +43,6 @@ i64 set_of(const RecordView<StoredPhase>& rec) {
   return rec[sphase::kSet] > 0 ? rec[sphase::kSet] : 1;
 }
 
-// The value of point j of a per-point array (word 0 its size, the value of
-// point j at word j); `otherwise` when the array or the point is absent.
-double point_value(i64 array, i64 j, double otherwise, Ws iw) {
-  if (array <= 0 || j < 1 || j >= iw[array]) return otherwise;
-  return loadr(array + j, iw);
-}
 
 // Reports a pending error at once and clears it.
 void report_and_clear() {
