@@ -17,6 +17,7 @@
 #include "diffusion/post/state_variable_values.hpp"
 #include "diffusion/post/stored_time_steps.hpp"
 #include "support/record_chain.hpp"
+#include "diffusion/post/diffusional_flux.hpp"
 #include "diffusion/post/post_variables.hpp"
 #include "diffusion/post/state_variable_parsing.hpp"
 #include "diffusion/post/stored_records.hpp"
@@ -227,6 +228,31 @@ double diffusion_coefficient(const Point& at, i64* desc, Ws iw, Ws rez, Ws p3) {
   return d;
 }
 
+// The flux of the region's first phase, or of another matrix phase the
+// descriptor names.
+double flux(const Point& at, const i64* desc, Ws iw, Ws rez, Ws p3) {
+  if (type_of(at.l0, iw) != phrec::kMatrix) return 0.0;
+  const i64 phase = desc[stvdesc::kPhase];
+  i64 lap = at.l0;
+  if (phase >= 1 && phase != at.p0) {
+    lap = 0;
+    for (i64 r = partner_of(at.l0, iw); r > 0; r = partner_of(r, iw)) {
+      if (type_of(r, iw) != phrec::kMatrix) return 0.0;
+      if (phase_of(r, iw) == phase) {
+        lap = r;
+        break;
+      }
+    }
+    if (lap == 0) {
+      st2err(1003, "RTVAXV", "NO SUCH PHASE");
+      return kMissingReal;
+    }
+  }
+  double value = kMissingReal;
+  calflx(at.lts, at.def, lap, at.point, at.n, value, desc, rez, p3, iw);
+  return value;
+}
+
 double pearlite_quantity(const Point& at, i64 code, const i64* desc, Ws iw, Ws rez, Ws p3) {
   if (at.kind != dpcond::kInterface) {
     st2err(1000, "RTVAXV", "WRONG PLOT CONDITION");
@@ -255,8 +281,7 @@ double plain_value(const Point& at, i64 code, i64* desc, bool argument, Ws iw, W
     case ppvar::kInterfaceVelocity:
       return interface_velocity(at, desc, iw);
     case ppvar::kFlux:
-      st2err(1000, "RTVAXV", "FLUXES NOT AVAILABLE YET");
-      return kMissingReal;
+      return flux(at, desc, iw, rez, p3);
     case ppvar::kLamellaThickness:
       return lamella(at, desc, false, iw);
     case ppvar::kUFraction:
@@ -320,16 +345,31 @@ double symbol_value(const Point& at, i64 record, Ws iw, Ws rez, Ws diri, Ws p3) 
 void rtvdif(double& d, const i64* desc, i64 lap, const double* y, Ws iw, Ws rez, Ws p3) {
   d = kMissingReal;
   if (lap <= 0 || desc[stvdesc::kPhase] != phase_of(lap, iw)) return;
+  // The diffusivity routines' index array: phase, species k, gradient
+  // species j, dependent species, composition set, sublattice; the
+  // descriptor holds phase, set, k, j and the dependent species (for DT
+  // the species and its sublattice).
+  const i64 kind = desc[6];
+  std::array<i64, indy::kWords> index{};
+  index[indy::kPhase - 1] = desc[1];
+  index[indy::kSet - 1] = desc[2];
+  index[indy::kSpecies - 1] = desc[3];
+  if (kind == kinkind::kDt) {
+    index[indy::kSublattice - 1] = desc[4];
+  } else {
+    index[indy::kGradient - 1] = desc[4];
+    index[indy::kDependent - 1] = desc[5];
+  }
   double value = 0.0, lb = 0.0, tf = 0.0;
-  switch (desc[6]) {
+  switch (kind) {
     case kinkind::kDc:
-      dchemd(kinkind::kDc, value, lb, tf, desc + 1, y, p3, rez, iw);
+      dchemd(kinkind::kDc, value, lb, tf, index.data(), y, p3, rez, iw);
       break;
     case kinkind::kDt:
-      dtracd(value, desc + 1, p3, rez);
+      dtracd(value, index.data(), p3, rez);
       break;
     case kinkind::kDi:
-      dintrd(value, desc + 1, p3, rez, iw);
+      dintrd(value, index.data(), p3, rez, iw);
       break;
     default:
       st2err(1000, "RTVDIF", "UNKNOWN DIFFUSION COEFFICIENT TYPE");

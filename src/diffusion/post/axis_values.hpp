@@ -27,8 +27,9 @@ inline constexpr i64 kIntegral = 5;
 // the point; after a symbol code and descriptor are as they came in.
 // Errors (routine "RTVAXV"): 1000 "NO SUCH AXIS VARIABLE", "WRONG PLOT
 // CONDITION" (the pearlite quantities outside an interface condition),
-// 1001 "WILD CARDS NOT ALLOWED IN FUNCTIONS"; fluxes and the Kirkendall
-// plane set 1000 "... NOT AVAILABLE YET".
+// 1001 "WILD CARDS NOT ALLOWED IN FUNCTIONS", 1003 "NO SUCH PHASE" (a
+// flux of a phase not in the region); the Kirkendall plane sets 1000
+// "KIRKENDALL PLANE NOT AVAILABLE YET".
 void rtvaxv(i64 kind, i64 point, i64 lts, i64 region, i64 region_index, double independent,
             i64& code, i64* desc, double& result, Ws iw, Ws rez, Ws diri, Ws p3);
 

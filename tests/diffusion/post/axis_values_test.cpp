@@ -110,5 +110,36 @@ TEST_F(AxisValues, SymbolsFromTheirArguments) {
   EXPECT_EQ(desc, before);
 }
 
+// Fluxes of the step profile at the start: u(B) rises by 0.1 over each of
+// the two grid intervals (1 um) around the middle point, D = D0 and
+// Vm = 1e-5, so J(B) = -D0 * 1e5 / Vm there and 0 where u is flat; at the
+// region's first point the stored boundary flux over Vm.
+TEST_F(AxisValues, FluxesFromTheProfileGradient) {
+  const i64 middle = (kRegionPoints + 1) / 2;
+  const double expected = -kD0 * 0.1 / 1e-6 / 1e-5;
+  EXPECT_NEAR(value("JV(B)", middle), expected, 1e-6 * std::abs(expected)) << message();
+  EXPECT_NEAR(value("JV(ALPHA,B)", middle), expected, 1e-6 * std::abs(expected));
+  EXPECT_NEAR(value("JV(B)", 10), 0.0, 1e-20);
+  EXPECT_NEAR(value("JL(B)", middle), expected, 1e-6 * std::abs(expected)) << message();
+  // Equal mobilities: the lattice-fixed fluxes of A and B cancel.
+  EXPECT_NEAR(value("JL(A)", middle), -expected, 1e-6 * std::abs(expected)) << message();
+  // At the last point a flat end takes the point two back: u(B) 0.2 at
+  // point n - 2, 0.3 at n - 1 and n.
+  {
+    const i64 n = kRegionPoints;
+    i64 k = 0;
+    for (i64 c = iw()[lap_ + phrec::kSites]; c > 0; c = iw()[c + siterec::kNext], ++k)
+      storr(iw()[c + siterec::kValueIndex] + n - 3, iw(), k == 0 ? 0.8 : 0.2);
+    const double end = -kD0 * 0.1 / (2 * (position(n) - position(n - 1))) / 1e-5;
+    EXPECT_NEAR(value("JL(B)", n), end, 1e-6 * std::abs(end)) << message();
+  }
+  i64 le = 0;
+  for (i64 r = iw()[lap_ + phrec::kElements]; r > 0; r = iw()[r + elrec::kNext])
+    if (iw()[r + elrec::kElement] == b_) le = r;
+  ASSERT_GT(le, 0);
+  storr(le + elrec::kLowerFixedFlux, iw(), 2e-9);
+  EXPECT_NEAR(value("JV(B)", 1), 2e-9 / 1e-5, 1e-18);
+}
+
 }  // namespace
 }  // namespace vn::testing

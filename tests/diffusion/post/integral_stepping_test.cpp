@@ -31,6 +31,12 @@ class IntegralStepping : public OneRegionPost {
     values.resize(static_cast<std::size_t>(counter_));
     return values;
   }
+  void run_ten_steps() {
+    ASSERT_EQ(cfdsst(1.0, 1, 0.1, 1e-3, 0.1), 0) << message();
+    word(mainrec::kQuiet) = 1;
+    ASSERT_EQ(simulate(), 1);
+    ASSERT_EQ(fel1.code, 0) << message();
+  }
   // Two more stored steps at 5 and 10 s that hold the first step's cell.
   void later_steps() {
     i64 last = lts_;
@@ -86,6 +92,15 @@ TEST_F(IntegralStepping, EveryStoredStepKeepsTheMatter) {
   curve("IN(B)", 1, 0, 2);
   EXPECT_EQ(full_, -1);
   EXPECT_EQ(end_, 0);
+}
+
+// The run's solver keeps the matter: IN(B) stays 2 at every step.
+TEST_F(IntegralStepping, StepsOfARunKeepTheMatter) {
+  run_ten_steps();
+  const std::vector<i64> steps = time_steps();
+  const std::vector<double> amounts = curve("IN(B)", 1);
+  ASSERT_EQ(amounts.size(), steps.size());
+  for (double a : amounts) EXPECT_NEAR(a, 2.0, 2e-6);
 }
 
 TEST_F(IntegralStepping, SymbolsOfIntegralsAreEvaluated) {

@@ -1,7 +1,8 @@
 // The one-region run of the classic fixtures seen by the post-processor:
 // the ideal binary ALPHA (A,B)1 with its region ALPHA#1 in the
 // region-name table, a post workspace laid out by the post-processor's
-// console, questions answered from the line only and the output captured.
+// console, the output captured, and the equilibrium console running the
+// lines it gets.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/rova3_line_double.hpp"
 #include "common/unit_capture.hpp"
 #include "diffusion/classic/one_region_fixture.hpp"
 #include "diffusion/post/post.hpp"
@@ -25,6 +27,9 @@ class OneRegionPost : public OneRegionRun {
   using Descriptor = std::array<i64, stvdesc::kWords + 1>;
 
   void SetUp() override {
+    // The equilibria behind diffusivities and thermodynamic factors run
+    // in the equilibrium console.
+    qequic_runs_lines() = true;
     OneRegionRun::SetUp();
     if (HasFatalFailure()) return;
     saved_output_ = output_unit();
@@ -51,6 +56,7 @@ class OneRegionPost : public OneRegionRun {
     capture_.reset();
     reset_post_processor_console();
     OneRegionRun::TearDown();
+    qequic_runs_lines() = false;
   }
 
   Ws diri() { return Ws(diri_.data()); }
