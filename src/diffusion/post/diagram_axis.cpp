@@ -405,10 +405,7 @@ void voksda(i64& kind, std::string_view text, i64& code, i64* desc, Ws rez, Ws i
 }
 
 void pstsda(i64 mode, std::string& line, i64& pos, const i64* axes, i64& axis, i64& code,
-            i64* desc, const std::string* names, i64 name_count, const std::string* commands,
-            i64 command_count, Ws diri, Ws iw, Ws rez, Ws p3) {
-  (void)commands;
-  (void)command_count;
+            i64* desc, const std::string* names, i64 name_count, Ws diri, Ws iw, Ws rez, Ws p3) {
   const i64 plot = diri[psth::kPlotRecord];
   if (diri[plot + plw::kExpData] == 2) diri[plot + plw::kExpData] = 0;
   i64 number = 0;

@@ -60,13 +60,11 @@ void voksda(i64& kind, std::string_view text, i64& code, i64* desc, Ws rez, Ws i
             Ws p3);
 
 // SET_DIAGRAM_AXIS: mode 0 the console, 1 restricted to symbols. axes the
-// axis pointer table (five records), names the 16 axis keywords, commands
-// the console's command table. On return axis is the axis record chosen,
+// axis pointer table (five records), names the 16 axis keywords. On return axis is the axis record chosen,
 // code and desc its variable words. Errors (routine "PSTSDA"): 1000
 // "UNKNOWN AXIS VARIABLE", "ILLEGAL VARIABLE", 3008 "NO DERIVATIVES
 // ALLOWED".
 void pstsda(i64 mode, std::string& line, i64& pos, const i64* axes, i64& axis, i64& code,
-            i64* desc, const std::string* names, i64 name_count, const std::string* commands,
-            i64 command_count, Ws diri, Ws iw, Ws rez, Ws p3);
+            i64* desc, const std::string* names, i64 name_count, Ws diri, Ws iw, Ws rez, Ws p3);
 
 }  // namespace vn

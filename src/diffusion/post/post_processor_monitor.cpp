@@ -289,8 +289,8 @@ Next run(Call& c, i64 command, i64& pos) {
         i64 axis = 0, code = 0;
         std::array<i64, stvdesc::kWords + 1> desc{};
         pstsda(0, c.line, pos, c.axes.data(), axis, code, desc.data(), diffusion_axis_keywords().data(),
-               static_cast<i64>(diffusion_axis_keywords().size()), command_table().data(), kCommandCount,
-               d, c.diffusion, c.rez, c.rova3);
+               static_cast<i64>(diffusion_axis_keywords().size()), d, c.diffusion, c.rez,
+               c.rova3);
       }
       break;
     case kTitle: {

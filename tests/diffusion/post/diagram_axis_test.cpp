@@ -24,7 +24,7 @@ class DiagramAxis : public OneRegionPost {
     code_ = 0;
     desc_.fill(7);
     pstsda(mode, line, pos, axes.data(), record, code_, desc_.data(),
-           diffusion_axis_keywords().data(), 16, nullptr, 0, diri(), iw(), rez(), p3());
+           diffusion_axis_keywords().data(), 16, diri(), iw(), rez(), p3());
     return record;
   }
   i64 x() { return diri()[psth::kXAxis]; }
