@@ -43,12 +43,6 @@ i64 set_of(const RecordView<StoredPhase>& rec) {
   return rec[sphase::kSet] > 0 ? rec[sphase::kSet] : 1;
 }
 
-// The value of point j of a per-point array (word 0 its size, the value of
-// point j at word j); `otherwise` when the array or the point is absent.
-double point_value(i64 array, i64 j, double otherwise, Ws iw) {
-  if (array <= 0 || j < 1 || j >= iw[array]) return otherwise;
-  return loadr(array + j, iw);
-}
 
 // Reports a pending error at once and clears it.
 void report_and_clear() {
@@ -56,17 +50,6 @@ void report_and_clear() {
   if (sg1err(code)) reserr();
 }
 
-// Sets T and P of time t in the Gibbs-energy system.
-void set_conditions(double t, Ws iw, Ws rez) {
-  i64 ierr = 0;
-  const double temperature = dctemp(t, 0.0, ierr, iw);
-  report_and_clear();
-  const double pressure = dcpres(t, ierr, iw);
-  report_and_clear();
-  const double tp[2] = {temperature, pressure};
-  puttp(tp, rez);
-  report_and_clear();
-}
 
 // The region-name table's current cell for the time of a call.
 class CurrentCell {
@@ -236,6 +219,18 @@ bool record_volume(i64 lts, i64 cell, i64 region, i64 lap, double& volume, Ws re
 
 }  // namespace
 
+std::array<double, 2> set_step_conditions(double t, Ws iw, Ws rez) {
+  i64 ierr = 0;
+  const double temperature = dctemp(t, 0.0, ierr, iw);
+  report_and_clear();
+  const double pressure = dcpres(t, ierr, iw);
+  report_and_clear();
+  const std::array<double, 2> tp = {temperature, pressure};
+  puttp(tp.data(), rez);
+  report_and_clear();
+  return tp;
+}
+
 double geometric_volume(double x, i64 g) {
   if (g == 0) return x;
   if (g == 1) return kPi * x * x;
@@ -251,7 +246,7 @@ void sysamo(i64 q, i64 r, i64 lts, i64* desc, double& value, Ws rez, Ws p3, Ws i
   const bool by_phase = r == 2 || r == 4 || r == 5 || r == 6;
   const bool by_component = r == 3 || r == 4 || r == 6 || r == 7;
   const i64 g = iw[dws::kGeometry];
-  set_conditions(RecordView<StoredTimeStep>(iw, lts)[sts::kTime], iw, rez);
+  set_step_conditions(RecordView<StoredTimeStep>(iw, lts)[sts::kTime], iw, rez);
   std::vector<double>& amounts = work().amounts;
   amounts.assign(static_cast<std::size_t>(std::max<i64>(nel(rez), 0) + 2), 0.0);
   const std::vector<i64> cells = selected_cells(lts, cell, iw);
@@ -432,7 +427,7 @@ void pstnrm(i64 n, i64 lts, i64* desc, double& normaliser, Ws rez, Ws p3, Ws iw)
   }
   // Per volume: the cells' geometric volume when a region asks for it,
   // else the volume of the phases, each phase record in its own region.
-  set_conditions(RecordView<StoredTimeStep>(iw, lts)[sts::kTime], iw, rez);
+  set_step_conditions(RecordView<StoredTimeStep>(iw, lts)[sts::kTime], iw, rez);
   const i64 g = iw[dws::kGeometry];
   bool whole = false;
   double geometric = 0.0, phases = 0.0;

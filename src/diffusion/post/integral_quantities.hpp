@@ -13,6 +13,8 @@
 // per-phase values.
 #pragma once
 
+#include <array>
+
 #include "support/types.hpp"
 
 namespace vn {
@@ -35,6 +37,11 @@ inline constexpr i64 kVolumeCarryingBasis = -1;
 // The volume up to position x in geometry g (0 planar, 1 cylindrical, 2
 // spherical): x, π x², (4/3) π x³.
 double geometric_volume(double x, i64 g);
+
+// T and P of time t from the temperature and pressure functions, set in
+// the Gibbs-energy system; errors of the three are reported at once and
+// cleared.
+std::array<double, 2> set_step_conditions(double t, Ws iw, Ws rez);
 
 // value := the integral of code (its normalisation digit is not read) of
 // time step lts. Volumes of the system and of a region come from the

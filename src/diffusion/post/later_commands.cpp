@@ -13,11 +13,6 @@ void not_yet(std::string_view routine, std::string_view command) {
 
 }  // namespace
 
-void pstsda(std::string&, i64&, const i64*, const std::string*, Ws, Ws, Ws, Ws) {
-  not_yet("PSTSDA", "SET_DIAGRAM_AXIS");
-}
-void pstifn(std::string&, i64&, i64, Ws, Ws, Ws) { not_yet("PSTIFN", "ENTER_SYMBOL"); }
-void pstwrf(i64, Ws) { not_yet("PSTWRF", "LIST_SYMBOLS"); }
 void dpinkp(double, Ws, Ws, Ws, Ws) { not_yet("DPINKP", "DETERMINE_KIRK_PLANE"); }
 void pstgcd(std::string&, i64&, Ws, Ws, Ws, Ws) { not_yet("PSTGCD", "GENERATE_CONTOUR_DATA"); }
 void pstdcd(std::string&, i64&) { not_yet("PSTDCD", "DUMP_CONTOUR_DATA"); }

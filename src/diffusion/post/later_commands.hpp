@@ -9,12 +9,6 @@
 
 namespace vn {
 
-// SET_DIAGRAM_AXIS with the axis pointer table and the alternative names.
-void pstsda(std::string& line, i64& pos, const i64* axes, const std::string* names, Ws diri,
-            Ws diffusion, Ws rez, Ws rova3);
-// ENTER_SYMBOL (mode 1 function, 2 table) and the listing of one symbol.
-void pstifn(std::string& line, i64& pos, i64 mode, Ws diri, Ws rez, Ws rova3);
-void pstwrf(i64 symbol, Ws diri);
 // DETERMINE_KIRK_PLANE from an initial zero plane.
 void dpinkp(double zero_plane, Ws diri, Ws diffusion, Ws rez, Ws rova3);
 // GENERATE_CONTOUR_DATA and DUMP_CONTOUR_DATA.

@@ -7,9 +7,12 @@
 #include "diffusion/console/workspace_file_reading.hpp"
 #include "diffusion/console/cell_and_time_step_selection.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/pearlite/outside_services.hpp"
+#include "diffusion/post/diagram_axis.hpp"
 #include "diffusion/post/later_commands.hpp"
 #include "diffusion/post/plot_condition.hpp"
 #include "diffusion/post/region_names.hpp"
+#include "diffusion/post/symbols.hpp"
 #include "plot/device_model.hpp"
 #include "plot/device_switch.hpp"
 #include "plot/front_end_driver.hpp"
@@ -33,9 +36,7 @@ constexpr i64 kCommandCount = 50;
 constexpr i64 kHelpCommands = 45;
 constexpr i64 kOwnerMark = 3;
 constexpr i64 kLayoutMark = 2;
-constexpr i64 kSymbolWords = 683;
 constexpr i64 kDumpNameWords = 56;
-constexpr i64 kSymbolRecord = 20;
 constexpr i64 kKirkendallList = 36;
 constexpr i64 kFrontEnd = 22;
 
@@ -70,20 +71,6 @@ const std::array<std::string, kCommandCount>& command_table() {
     return t;
   }();
   return table;
-}
-
-// The alternative names of SET_DIAGRAM_AXIS.
-const std::array<std::string, 16>& axis_type_names() {
-  static const std::array<std::string, 16> names = [] {
-    const char* n[16] = {"TEMPERATURE-KELVIN", "TEMPERATURE-CELSIUS", "ACTIVITY", "MOLE-FRACTION",
-                         "MOLE-PERCENT", "WEIGHT-FRACTION", "WEIGHT-PERCENT", "NONE", "FLUX",
-                         "VELOCITY_OF_INTERFACE", "DISTANCE", "TIME", "LAMELLAR_THICKNESS",
-                         "POSITION_OF_INTERFACE", "U-FRACTION", "LAMELLAR_SPACING"};
-    std::array<std::string, 16> t;
-    for (std::size_t k = 0; k < t.size(); ++k) t[k] = fixed_width(n[k], 24);
-    return t;
-  }();
-  return names;
 }
 
 struct Call {
@@ -154,7 +141,7 @@ void lay_out_diri(Ws diri) {
       {psth::kPlotRecord, plw::kSize},  {psth::kXAxis, paw::kSize},
       {psth::kYAxis, paw::kSize},       {psth::kZAxis, paw::kSize},
       {psth::kTextRecord, ptxw::kSize}, {psth::kCurveLabels, pcond::kWords},
-      {kSymbolRecord, kSymbolWords}};
+      {symrec::kHeaderWord, symrec::kWords}};
   for (const auto& [word, words] : records) {
     i64 at = 0;
     wtake(at, words, diri);
@@ -298,7 +285,13 @@ Next run(Call& c, i64 command, i64& pos) {
     case kDiagramAxis:
       if (without_data()) break;
       c.curves_valid = 0;
-      pstsda(c.line, pos, c.axes.data(), axis_type_names().data(), d, c.diffusion, c.rez, c.rova3);
+      {
+        i64 axis = 0, code = 0;
+        std::array<i64, stvdesc::kWords + 1> desc{};
+        pstsda(0, c.line, pos, c.axes.data(), axis, code, desc.data(), diffusion_axis_keywords().data(),
+               static_cast<i64>(diffusion_axis_keywords().size()), d, c.diffusion, c.rez,
+               c.rova3);
+      }
       break;
     case kTitle: {
       std::string title(kLineChars, ' ');
@@ -458,8 +451,10 @@ Next run(Call& c, i64 command, i64& pos) {
       gparc("Function or table ", c.line, pos, 1, kind, "FUNCTION", nohelp);
       if (error_pending()) break;
       const std::string k = to_upper(trim_blanks(kind));
-      if (k.starts_with("F")) pstifn(c.line, pos, 1, d, c.rez, c.rova3);
-      if (k.starts_with("T")) pstifn(c.line, pos, 2, d, c.rez, c.rova3);
+      i64 code = 0;
+      std::string symbol(symrec::kLookupChars, ' ');
+      if (k.starts_with("F")) pstifn(0, c.line, pos, code, symbol, d, c.rez, c.rova3);
+      if (k.starts_with("T")) pstifn(1, c.line, pos, code, symbol, d, c.rez, c.rova3);
       break;
     }
     case kListSymbols: {
@@ -467,7 +462,7 @@ Next run(Call& c, i64 command, i64& pos) {
       std::string name(kLineChars, ' ');
       gparc("NAME ", c.line, pos, 1, name, "*", nohelp);
       if (error_pending()) break;
-      pstwrf(d[kSymbolRecord], d);
+      list_symbols(name, d);
       break;
     }
     case kSelectCell: {
@@ -499,13 +494,13 @@ Next run(Call& c, i64 command, i64& pos) {
       pstspo(c.line, pos, d);
       break;
     case kInteractive:
-      if (sgteio[1] != allbl2[1]) {
+      if (sgteio[1] != allbl2[4]) {
         unit_close(sgteio[1]);
-        sgteio[1] = allbl2[1];
+        sgteio[1] = allbl2[4];
       }
-      if (output_unit() != allbl2[2]) {
+      if (output_unit() != allbl2[5]) {
         unit_close(output_unit());
-        set_output_unit(allbl2[2]);
+        set_output_unit(allbl2[5]);
       }
       message("--OK---");
       break;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "diffusion/data/diffusion_workspace.hpp"
+#include "support/workspace.hpp"
 
 namespace vn {
 
@@ -48,5 +49,12 @@ namespace rname {
 inline constexpr auto kCell = regionname::kCell;
 inline constexpr auto kName = regionname::kName;
 }  // namespace rname
+
+// The value of point j of a per-point array (word 0 its size, the value of
+// point j at word j); `otherwise` when the array or the point is absent.
+inline double point_value(i64 array, i64 j, double otherwise, Ws iw) {
+  if (array <= 0 || j < 1 || j >= iw[array]) return otherwise;
+  return loadr(array + j, iw);
+}
 
 }  // namespace vn

@@ -228,5 +228,35 @@ TEST_F(PostConsole, RegionNamesAndCells) {
   EXPECT_EQ(diri()[diri()[psth::kPlotRecord] + kPlotCellWord], 1);
 }
 
+// SET_INTERACTIVE_MODE returns to the default input and output units.
+TEST_F(PostConsole, InteractiveModeTakesTheDefaultUnits) {
+  const Allbl2Block saved = allbl2;
+  allbl2[5] = kOut;  // the captured unit stays the output
+  const i64 input = sgteio[1];
+  sgteio[1] = 3999;
+  line("SET_INTERACTIVE_MODE");
+  EXPECT_EQ(sgteio[1], allbl2[4]);
+  EXPECT_EQ(output_unit(), kOut);
+  EXPECT_TRUE(has(out(), "--OK---"));
+  allbl2 = saved;
+  sgteio[1] = input;
+}
+
+// Symbols and axes through the console: ENTER_SYMBOL asks the kind,
+// LIST_SYMBOLS lists them, SET_DIAGRAM_AXIS stores the axis variable.
+TEST_F(PostConsole, SymbolsAndAxesThroughTheConsole) {
+  line("LIST_SYMBOLS *");
+  EXPECT_TRUE(has(out(), " NO SYMBOLS DEFINED"));
+  line("ENTER_SYMBOL TABLE TB TIME GD");
+  EXPECT_FALSE(error_pending());
+  line("LIST_SYMBOLS *");
+  EXPECT_TRUE(has(out(), " ** D E F I N E D   S Y M B O L S **")) << out();
+  EXPECT_TRUE(has(out(), "TB = TIME, GD")) << out();
+  line("SET_DIAGRAM_AXIS Y GD");
+  const i64 y = diri()[psth::kYAxis];
+  EXPECT_EQ(diri()[y + paw::kVariableCode], 1002);
+  EXPECT_EQ(diri()[y + paw::kInUse], 1);
+}
+
 }  // namespace
 }  // namespace vn::testing

@@ -1,0 +1,66 @@
+#include "diffusion/post/stepping_procedures.hpp"
+
+#include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/pearlite/outside_services.hpp"
+#include "diffusion/post/axis_values.hpp"
+#include "diffusion/post/diagram_axis.hpp"
+#include "diffusion/post/integral_quantities.hpp"
+#include "diffusion/post/plot_condition.hpp"
+#include "diffusion/post/post_variables.hpp"
+#include "diffusion/post/state_variable_parsing.hpp"
+#include "diffusion/post/stored_records.hpp"
+#include "post/post_records.hpp"
+#include "support/error_state.hpp"
+#include "support/workspace.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr double kZeroCelsius = 273.15;
+
+}  // namespace
+
+void pstd2r(double& element, double value) { element = value == kMissingReal ? kNoPlotValue : value; }
+
+void pstbc5(i64& full, i64& end, i64 code, i64& counter, double* curve, i64 capacity, Ws iw,
+            Ws diri, Ws rez, i64* desc, Ws p3) {
+  reset_error_on_entry("PSTBC5");
+  const i64 independent = diri[diri[psth::kCurveLabels] + pcond::kIndependent];
+  if (independent != 1 && independent >= 0) {
+    st2err(1001, "PSTBC5", "FATAL ERROR IN STEPPING PROCEDURE");
+    return;
+  }
+  const bool single = independent < 0;
+  const i64 main = iw[dws::kMainRecord];
+  i64 lts = single ? -independent : iw[dws::kFirstTimeStep];
+  while (lts > 0 && counter >= 1 && counter <= capacity) {
+    if (!single && main > 0) iw[main + mainrec::kCurrentTimeStep] = lts;
+    const double t = RecordView<StoredTimeStep>(iw, lts)[sts::kTime];
+    const std::array<double, 2> tp = set_step_conditions(t, iw, rez);
+    double value = kMissingReal;
+    if (code == 1) {
+      value = desc[stvdesc::kUnit] == dpunit::kCelsius ? tp[0] - kZeroCelsius : tp[0];
+    } else if (code == 2) {
+      value = tp[1];
+    } else if (code == ppvar::kTime) {
+      value = t;
+    } else if (code >= ppvar::kFirstIntegral) {
+      rtvaxv(dpcond::kIntegral, 0, lts, 0, 0, t, code, desc, value, iw, rez, diri, p3);
+    }
+    pstd2r(curve[counter - 1], value);
+    if (single) return;
+    lts = RecordView<StoredTimeStep>(iw, lts)[tsrec::kNext];
+    if (lts <= 0) {
+      end = -1;
+      return;
+    }
+    ++counter;
+    if (counter >= capacity) {
+      full = -1;
+      return;
+    }
+  }
+}
+
+}  // namespace vn
