@@ -17,6 +17,7 @@
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
 #include "support/help.hpp"
+#include "support/monitor_loop.hpp"
 #include "support/questions.hpp"
 #include "support/run_modes.hpp"
 #include "support/text.hpp"
@@ -97,11 +98,6 @@ TdbCommandCall command_call(Call& c) {
   return call;
 }
 
-void say(std::string_view text) {
-  write_list(output_unit(), {std::string(text)});
-  unit_flush(output_unit());
-}
-
 // The end of a call after BACK, GOTO_MODULE or a reported error.
 void end_of_call(const Call& c) {
   if (!c.get_data_pending) return;
@@ -128,11 +124,13 @@ bool refused_exit(std::string_view word) {
 }
 
 // Matches the command of the line; splits one-word forms such as
-// "REJECT_SYSTEM" at their last "-" or "_". Returns the command number, or
-// 0 when the line is to be read again (a message was written where due).
-i64 match_command(std::string& line, i64& pos, const Call& c) {
+// "REJECT_SYSTEM" at their last "-" or "_". Returns the command number, a
+// code below 0 when the word is ambiguous, or 0 when the line is to be read
+// again; `unknown` tells whether no command has the word.
+i64 match_command(std::string& line, i64& pos, const Call& c, bool& unknown) {
   const auto& table = tdb_commands();
   const auto& full = full_commands();
+  unknown = false;
   for (std::size_t splits = 0; splits <= kLineWidth; ++splits) {
     i64 last = 0;
     const i64 command = c.entry == Entry::console
@@ -142,10 +140,7 @@ i64 match_command(std::string& line, i64& pos, const Call& c) {
       pos = last;
       return command;
     }
-    if (command < 0 && command >= -kTdbCommandCount) {
-      say("AMBIGUOUS COMMAND, USE HELP");
-      return 0;
-    }
+    if (command < 0 && command >= -kTdbCommandCount) return command;
     std::size_t end = 0;
     const std::string_view word = first_word(line, end);
     // No word, or a line that the console's matcher has dealt with already
@@ -160,7 +155,7 @@ i64 match_command(std::string& line, i64& pos, const Call& c) {
       line[static_cast<std::size_t>(word.data() - line.data()) + sep] = ' ';
       continue;
     }
-    say("NO SUCH COMMAND, USE HELP");
+    unknown = true;
     return 0;
   }
   return 0;
@@ -187,150 +182,164 @@ bool needs_current_database(i64 command) {
   }
 }
 
-// Reads the next command line into LINE: false when the call is to return.
-bool read_command(Call& c, std::string* cmdline, i64* cmdpos) {
+// Reads the next command line into LINE.
+MonitorRead read_command(Call& c, std::string& line, std::string* cmdline, i64* cmdpos) {
   TdbMonitorMemory& m = tdbmon_memory();
-  std::string& line = m.line;
   if (c.entry == Entry::console) {
     i64 pos = static_cast<i64>(line.size());
     const std::string prompt = tdb001.prompt.substr(0, static_cast<std::size_t>(std::clamp<i64>(tdb002[3], 1, 16)));
     copy_to_width(m.cpara, "");
     gparc_command_prompt(prompt, line, pos, 5, m.cpara, ";", tophlp);
-    return true;
+    if (error_pending()) return MonitorRead::again;
+    const std::size_t first = m.cpara.find_first_not_of(' ');
+    if (first == std::string::npos || m.cpara[first] == ';') return MonitorRead::again;
+    return MonitorRead::command;
   }
   std::string item(kLineWidth, ' ');
   getext(*cmdline, *cmdpos, 4, item, "!");
-  if (error_pending()) return false;
+  if (error_pending()) return MonitorRead::leave;
   copy_to_width(line, item);
   const std::size_t first = line.find_first_not_of(' ');
-  return !(first != std::string::npos && line[first] == '!');
+  return first != std::string::npos && line[first] == '!' ? MonitorRead::leave
+                                                          : MonitorRead::command;
+}
+
+// A pending error before the next command: a host entry takes it over and
+// a one-line entry ends with it; the console reports and clears it, unless
+// the debug stop ends the session.
+MonitorStep on_error(Call& c) {
+  if (is_vndll()) {
+    apitdb.code = fel1.code;
+    apitdb.message = fixed_width(fel2.message, 232);
+    apitdb.routine = fixed_width(fel2.name, 6);
+    return MonitorStep::leave;
+  }
+  if (gdebug[2] != 0) {
+    if (c.entry == Entry::console) c.next_module = -1;
+    return MonitorStep::leave;
+  }
+  if (c.entry != Entry::console) {
+    end_of_call(c);
+    return MonitorStep::leave;
+  }
+  reserr();
+  return MonitorStep::next;
+}
+
+// Runs a matched command.
+MonitorStep run_command(Call& c, i64 command, std::string& line, i64& pos,
+                        const std::string* module_names, i64 module_count) {
+  if (c.entry != Entry::line_keep_case && command != tdbcmd_no::kSwitchDatabase &&
+      command != tdbcmd_no::kAppendDatabase) {
+    capson(line);
+  }
+
+  if (needs_current_database(command) && !is_true(tdb002[1])) {
+    // The scan of the last database chosen failed: there is nothing to
+    // select, list or retrieve until a database opens cleanly.
+    st1err(1000, "TDBMON", "NO DATABASE IS OPEN, USE SWITCH_DATABASE");
+    return MonitorStep::next;
+  }
+
+  switch (command) {
+    case tdbcmd_no::kHelp:
+      nghelp(line, pos, tdb_commands().data(), kHelpSlots);
+      break;
+    case tdbcmd_no::kExit:
+      c.next_module = -1;
+      return MonitorStep::leave;
+    case tdbcmd_no::kBack:
+      c.next_module = 0;
+      end_of_call(c);
+      return MonitorStep::leave;
+    case tdbcmd_no::kGotoModule: {
+      if (c.entry != Entry::console) {
+        end_of_call(c);
+        return MonitorStep::leave;
+      }
+      i64 next = 0;
+      nggoto(line, pos, module_count, module_names, next);
+      if (next <= 0) {
+        reserr();
+        break;
+      }
+      c.next_module = next;
+      end_of_call(c);
+      return MonitorStep::leave;
+    }
+    case tdbcmd_no::kInformation:
+      filinf(line, pos);
+      break;
+    case tdbcmd_no::kPatch:
+      wpatch(line);
+      break;
+    case tdbcmd_no::kDefineSystem:
+    case tdbcmd_no::kRestore:
+    case tdbcmd_no::kReject:
+    case tdbcmd_no::kAmendSelection:
+    case tdbcmd_no::kDefineElements:
+    case tdbcmd_no::kDefineSpecies:
+    case tdbcmd_no::kAutoRejectConstituents:
+      tdb_selection_command(command, line, pos, c.get_data_pending, c.rez);
+      break;
+    case tdbcmd_no::kGetData: {
+      TdbCommandCall call = command_call(c);
+      tdb_get_data(call);
+      break;
+    }
+    case tdbcmd_no::kSwitchDatabase: {
+      TdbCommandCall call = command_call(c);
+      tdb_switch_database(call, line, pos);
+      break;
+    }
+    case tdbcmd_no::kAppendDatabase: {
+      TdbCommandCall call = command_call(c);
+      tdb_append_database(call, line, pos);
+      break;
+    }
+    case tdbcmd_no::kDatabaseInformation:
+      tdb_database_information();
+      break;
+    case tdbcmd_no::kSetAutoAppendDatabase: {
+      TdbCommandCall call = command_call(c);
+      tdb_set_auto_append_database(call, line, pos);
+      break;
+    }
+    case tdbcmd_no::kListDatabase:
+      tdb_list_database(line, pos);
+      break;
+    case tdbcmd_no::kListSystem:
+      tdb_list_system(line, pos);
+      break;
+    case tdbcmd_no::kCheckOutDatabase:
+      tdb_check_out_database(line, c.get_data_pending, c.rez);
+      break;
+    default:
+      break;
+  }
+  return MonitorStep::next;
 }
 
 // The command loop shared by all entries.
 void command_loop(Call& c, const std::string* module_names, i64 module_count, std::string* cmdline,
                   i64* cmdpos) {
-  TdbMonitorMemory& m = tdbmon_memory();
-  std::string& line = m.line;
-  const auto& table = tdb_commands();
-  for (;;) {
-    i64 code = 0;
-    if (sg1err(code)) {
-      if (is_vndll()) {
-        apitdb.code = fel1.code;
-        apitdb.message = fixed_width(fel2.message, 232);
-        apitdb.routine = fixed_width(fel2.name, 6);
-        return;
-      }
-      if (gdebug[2] != 0) {
-        if (c.entry == Entry::console) c.next_module = -1;
-        return;
-      }
-      if (c.entry != Entry::console) {
-        end_of_call(c);
-        return;
-      }
-      reserr();
-    }
-
-    if (!read_command(c, cmdline, cmdpos)) return;
-    if (error_pending()) continue;
-    if (c.entry == Entry::console) {
-      const std::size_t first = m.cpara.find_first_not_of(' ');
-      if (first == std::string::npos || m.cpara[first] == ';') continue;
-    }
-
-    i64 pos = 0;
-    const i64 command = match_command(line, pos, c);
-    if (command == 0) continue;
-    if (c.entry != Entry::line_keep_case && command != tdbcmd_no::kSwitchDatabase &&
-        command != tdbcmd_no::kAppendDatabase) {
-      capson(line);
-    }
-
-    if (needs_current_database(command) && !is_true(tdb002[1])) {
-      // The scan of the last database chosen failed: there is nothing to
-      // select, list or retrieve until a database opens cleanly.
-      st1err(1000, "TDBMON", "NO DATABASE IS OPEN, USE SWITCH_DATABASE");
-      continue;
-    }
-
-    switch (command) {
-      case tdbcmd_no::kHelp:
-        nghelp(line, pos, table.data(), kHelpSlots);
-        break;
-      case tdbcmd_no::kExit:
-        c.next_module = -1;
-        return;
-      case tdbcmd_no::kBack:
-        c.next_module = 0;
-        end_of_call(c);
-        return;
-      case tdbcmd_no::kGotoModule: {
-        if (c.entry != Entry::console) {
-          end_of_call(c);
-          return;
-        }
-        i64 next = 0;
-        nggoto(line, pos, module_count, module_names, next);
-        if (next <= 0) {
-          reserr();
-          break;
-        }
-        c.next_module = next;
-        end_of_call(c);
-        return;
-      }
-      case tdbcmd_no::kInformation:
-        filinf(line, pos);
-        break;
-      case tdbcmd_no::kPatch:
-        wpatch(line);
-        break;
-      case tdbcmd_no::kDefineSystem:
-      case tdbcmd_no::kRestore:
-      case tdbcmd_no::kReject:
-      case tdbcmd_no::kAmendSelection:
-      case tdbcmd_no::kDefineElements:
-      case tdbcmd_no::kDefineSpecies:
-      case tdbcmd_no::kAutoRejectConstituents:
-        tdb_selection_command(command, line, pos, c.get_data_pending, c.rez);
-        break;
-      case tdbcmd_no::kGetData: {
-        TdbCommandCall call = command_call(c);
-        tdb_get_data(call);
-        break;
-      }
-      case tdbcmd_no::kSwitchDatabase: {
-        TdbCommandCall call = command_call(c);
-        tdb_switch_database(call, line, pos);
-        break;
-      }
-      case tdbcmd_no::kAppendDatabase: {
-        TdbCommandCall call = command_call(c);
-        tdb_append_database(call, line, pos);
-        break;
-      }
-      case tdbcmd_no::kDatabaseInformation:
-        tdb_database_information();
-        break;
-      case tdbcmd_no::kSetAutoAppendDatabase: {
-        TdbCommandCall call = command_call(c);
-        tdb_set_auto_append_database(call, line, pos);
-        break;
-      }
-      case tdbcmd_no::kListDatabase:
-        tdb_list_database(line, pos);
-        break;
-      case tdbcmd_no::kListSystem:
-        tdb_list_system(line, pos);
-        break;
-      case tdbcmd_no::kCheckOutDatabase:
-        tdb_check_out_database(line, c.get_data_pending, c.rez);
-        break;
-      default:
-        break;
-    }
+  std::array<MonitorHandler, kTdbCommandCount> handlers;
+  for (i64 command = 1; command <= kTdbCommandCount; ++command) {
+    handlers[static_cast<std::size_t>(command - 1)] = [&, command](std::string& line, i64& pos) {
+      return run_command(c, command, line, pos, module_names, module_count);
+    };
   }
+  bool unknown = false;
+  MonitorLoop loop;
+  loop.commands = tdb_commands();
+  loop.handlers = handlers;
+  loop.ambiguous_text = " AMBIGUOUS COMMAND, USE HELP";
+  loop.unknown_text = " NO SUCH COMMAND, USE HELP";
+  loop.on_error = [&](i64) { return on_error(c); };
+  loop.read_line = [&](std::string& line) { return read_command(c, line, cmdline, cmdpos); };
+  loop.match = [&](std::string& line, i64& last) { return match_command(line, last, c, unknown); };
+  loop.report_unknown = [&](const std::string&, i64) { return unknown; };
+  run_monitor(loop, tdbmon_memory().line);
 }
 
 // The one-line entries: the database named by the caller, then the loop.

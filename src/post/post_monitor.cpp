@@ -1,6 +1,7 @@
 #include "post/post_monitor.hpp"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "post/plot_settings.hpp"
 #include "post/post_records.hpp"
 #include "post/veridade.hpp"
+#include "support/monitor_loop.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
@@ -465,72 +467,96 @@ Next run_command(Call& c, i64 command, i64& pos) {
   }
 }
 
-void command_loop(Call& c) {
-  bool first_turn = true;
-  for (;;) {
-    report_pending_error();
-    i64 pos = 0;
-    if (c.line_entry) {
-      if (!first_turn) {
-        close_store_unit();
-        cmninc[1] = 0;
-        return;
-      }
-    } else {
-      std::string input(kLineChars, ' ');
-      i64 at = static_cast<i64>(input.size());
-      if (cmninc[1] == 1066) cmninc[1] = 0;
-      c.post[psth::kPromptActive] = 1;
-      std::string answer(kLineChars, ' ');
-      gparc_command_prompt("DIRI: ", input, at, 5, answer, " ", tophlp);
-      if (cmninc[1] == 4711) cmninc[1] = 1066;
-      const std::size_t first = std::min(answer.find_first_not_of(' '), answer.size());
-      copy_to_width(c.line, std::string_view(answer).substr(first));
-      if (c.screen_switch && !error_pending()) {
-        const std::string word = to_upper(trim_blanks(c.line.substr(0, c.line.find(' '))));
-        bool exact = false;
-        if (!word.empty() && labbr(word, "SCREEN", exact)) {
-          c.screen_switch = false;
-          continue;
-        }
-      }
-      c.post[psth::kPromptActive] = 0;
-      if (error_pending() || trim_blanks(c.line).empty()) continue;
+// Reads the next command into c.line: a line entry runs the line it was
+// handed, once; the console asks at the prompt, and a first "SCREEN" after
+// a plot only switches back to the screen.
+MonitorRead read_command(Call& c, bool& first_turn) {
+  if (c.line_entry) {
+    if (!first_turn) {
+      close_store_unit();
+      cmninc[1] = 0;
+      return MonitorRead::leave;
     }
     first_turn = false;
-    const i64 p = plot_record(c);
-    ccond1.flag = p > 0 ? c.post[p + plw::kWriteConditions] : 0;
-    i64 last = 0;
-    cut_command_word(c.line);
-    i64 command = ncomp(c.line, diri_command_table().data(), kCommandCount, last);
-    // A word of which only a leading part names a command names none.
-    if (command < -kCommandCount) command = 0;
-    if (command == 0 && c.line.find_first_not_of(' ') != std::string::npos &&
-        c.line[c.line.find_first_not_of(' ')] == '@')
-      continue;
-    if (command < 0) {
-      message(" Ambiguous command use HELP");
-      continue;
-    }
-    if (command == 0) {
-      i64 hidden_last = 0;
-      if (ncomp2(c.line, hidden_table().data(), 1, hidden_last) == 1) {
-        automatic_axes(c);
-      } else if (!trim_blanks(c.line).empty()) {
-        message(" No such command, use HELP");
-      }
-      continue;
-    }
-    c.screen_switch = false;
-    pos = last;
-    const Next next = run_command(c, command, pos);
-    if (c.line_entry && error_pending()) {
-      line_command_error() = {fel1.code, std::string(trim_blanks(fel2.name)),
-                              std::string(trim_blanks(fel2.message))};
-    }
-    if (next == Next::leave) return;
-    if (next == Next::restart) set_up(c, true);
+    return MonitorRead::command;
   }
+  std::string input(kLineChars, ' ');
+  i64 at = static_cast<i64>(input.size());
+  if (cmninc[1] == 1066) cmninc[1] = 0;
+  c.post[psth::kPromptActive] = 1;
+  std::string answer(kLineChars, ' ');
+  gparc_command_prompt("DIRI: ", input, at, 5, answer, " ", tophlp);
+  if (cmninc[1] == 4711) cmninc[1] = 1066;
+  const std::size_t first = std::min(answer.find_first_not_of(' '), answer.size());
+  copy_to_width(c.line, std::string_view(answer).substr(first));
+  if (c.screen_switch && !error_pending()) {
+    const std::string word = to_upper(trim_blanks(c.line.substr(0, c.line.find(' '))));
+    bool exact = false;
+    if (!word.empty() && labbr(word, "SCREEN", exact)) {
+      c.screen_switch = false;
+      return MonitorRead::again;
+    }
+  }
+  c.post[psth::kPromptActive] = 0;
+  if (error_pending() || trim_blanks(c.line).empty()) return MonitorRead::again;
+  first_turn = false;
+  return MonitorRead::command;
+}
+
+// The slot of the command word (the hidden command behind the table's), a
+// code below 0 when it is ambiguous, or 0. The plot's wish for conditions
+// in the output is taken before every command.
+i64 match_command(const Call& c, std::string& line, i64& last) {
+  const i64 p = plot_record(c);
+  ccond1.flag = p > 0 ? c.post[p + plw::kWriteConditions] : 0;
+  cut_command_word(line);
+  const i64 command = ncomp(line, diri_command_table().data(), kCommandCount, last);
+  // A word of which only a leading part names a command names none.
+  if (command < -kCommandCount) return 0;
+  if (command != 0) return command;
+  i64 hidden_last = 0;
+  return ncomp2(line, hidden_table().data(), 1, hidden_last) == 1 ? kCommandCount + 1 : 0;
+}
+
+void command_loop(Call& c) {
+  std::array<MonitorHandler, kCommandCount + 1> handlers;
+  for (i64 command = 1; command <= kCommandCount; ++command) {
+    handlers[static_cast<std::size_t>(command - 1)] = [&c, command](std::string&, i64& pos) {
+      c.screen_switch = false;
+      const Next next = run_command(c, command, pos);
+      if (c.line_entry && error_pending()) {
+        line_command_error() = {fel1.code, std::string(trim_blanks(fel2.name)),
+                                std::string(trim_blanks(fel2.message))};
+      }
+      if (next == Next::leave) return MonitorStep::leave;
+      if (next == Next::restart) set_up(c, true);
+      return MonitorStep::next;
+    };
+  }
+  handlers[kCommandCount] = [&c](std::string&, i64&) {
+    automatic_axes(c);
+    return MonitorStep::next;
+  };
+
+  bool first_turn = true;
+  MonitorLoop loop;
+  loop.commands = diri_command_table();
+  loop.handlers = handlers;
+  loop.ambiguous_text = " Ambiguous command use HELP";
+  loop.unknown_text = " No such command, use HELP";
+  loop.write_message = message;
+  loop.on_error = [](i64) {
+    report_pending_error();
+    return MonitorStep::next;
+  };
+  loop.read_line = [&](std::string&) { return read_command(c, first_turn); };
+  loop.match = [&c](std::string& line, i64& last) { return match_command(c, line, last); };
+  // A shell escape that the console has run passes silently.
+  loop.report_unknown = [](const std::string& line, i64) {
+    const std::size_t first = line.find_first_not_of(' ');
+    return first != std::string::npos && line[first] != '@';
+  };
+  run_monitor(loop, c.line);
 }
 
 // The workspaces and module number that one entry of the monitor works on.

@@ -21,6 +21,22 @@ bool holds_word(const std::string& line, i64 /*last*/) {
   return line.find_first_not_of(' ') != std::string::npos;
 }
 
+MonitorRead ask_at_prompt(const MonitorLoop& loop, std::string& line) {
+  i64 pos = static_cast<i64>(line.size());
+  std::string answer(line.size(), ' ');
+  gparc_command_prompt(loop.prompt, line, pos, 5, answer, " ", loop.help);
+  return error_pending() ? MonitorRead::again : MonitorRead::command;
+}
+
+void say(const MonitorLoop& loop, std::string_view text) {
+  if (loop.write_message) {
+    loop.write_message(text);
+    return;
+  }
+  output_line(text);
+  unit_flush(output_unit());
+}
+
 }  // namespace
 
 void run_monitor(const MonitorLoop& loop, std::string& line) {
@@ -32,24 +48,24 @@ void run_monitor(const MonitorLoop& loop, std::string& line) {
       if (step == MonitorStep::leave) return;
     }
 
-    i64 pos = static_cast<i64>(line.size());
-    std::string answer(line.size(), ' ');
-    gparc_command_prompt(loop.prompt, line, pos, 5, answer, " ", loop.help);
-    if (error_pending()) continue;
+    const MonitorRead read = loop.read_line ? loop.read_line(line) : ask_at_prompt(loop, line);
+    if (read == MonitorRead::leave) return;
+    if (read == MonitorRead::again) continue;
 
     i64 last = 0;
-    const i64 command = ncomp(line, loop.commands.data(), count, last);
+    const i64 command =
+        loop.match ? loop.match(line, last) : ncomp(line, loop.commands.data(), count, last);
     if (command < 0) {
-      output_line(loop.ambiguous_text);
+      say(loop, loop.ambiguous_text);
       continue;
     }
     if (command == 0) {
       const bool report =
           loop.report_unknown ? loop.report_unknown(line, last) : holds_word(line, last);
-      if (report) output_line(loop.unknown_text);
+      if (report) say(loop, loop.unknown_text);
       continue;
     }
-    pos = last;
+    i64 pos = last;
     const auto k = static_cast<std::size_t>(command - 1);
     if (k >= loop.handlers.size() || !loop.handlers[k]) continue;
     if (loop.handlers[k](line, pos) == MonitorStep::leave) return;

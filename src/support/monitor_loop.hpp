@@ -5,7 +5,9 @@
 // an ambiguous or unknown word gets the monitor's own message, and the
 // matched command's handler runs with the rest of the line. A handler says
 // whether the monitor goes on or is left (EXIT, BACK, GOTO_MODULE); what the
-// monitor returns to its caller the handlers keep themselves.
+// monitor returns to its caller the handlers keep themselves. A monitor that
+// reads its commands from elsewhere (a line handed in by a host or another
+// module, an experiment file) or matches them otherwise sets the hooks.
 #pragma once
 
 #include <functional>
@@ -19,6 +21,10 @@
 namespace vn {
 
 enum class MonitorStep { next, leave };
+
+// What reading a command line gave: a line to match, nothing to match (the
+// loop reads again), or the end of the monitor.
+enum class MonitorRead { command, again, leave };
 
 // A command: the rest of the command line and the position behind the word.
 using MonitorHandler = std::function<MonitorStep(std::string& line, i64& pos)>;
@@ -37,6 +43,16 @@ struct MonitorLoop {
   // Whether an unmatched line gets the unknown text (`last` as the matcher
   // leaves it). Unset: when the line holds a word.
   std::function<bool(const std::string& line, i64 last)> report_unknown;
+  // Reads the next command line into `line`. Unset: asked at the prompt
+  // with the command-prompt question; a failed question reads again.
+  std::function<MonitorRead(std::string& line)> read_line;
+  // The matcher: the command number of the line, with ncomp's codes (0
+  // nothing matched, below 0 ambiguous) and `last` behind the word. Unset:
+  // ncomp on the table.
+  std::function<i64(std::string& line, i64& last)> match;
+  // Writes the ambiguous and the unknown text. Unset: as a line on the
+  // output unit, flushed.
+  std::function<void(std::string_view text)> write_message;
 };
 
 // Runs the loop on `line` (the monitor's command buffer, kept between

@@ -1,8 +1,9 @@
 // The command loop shared by the monitors, driven through its input and
 // output units with a small command table: matching with abbreviations,
 // the monitor's own texts for an ambiguous and an unknown word, the rest of
-// the line handed to the handler, the error reset before the prompt and
-// leaving the loop.
+// the line handed to the handler, the error reset before the prompt,
+// leaving the loop, and the hooks of a monitor that reads its lines from
+// elsewhere and matches them otherwise.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -99,6 +100,32 @@ TEST_F(MonitorLoopTest, ResetsAPendingErrorByDefault) {
   const std::string out = run("FAIL\nEXIT\n", MonitorLoop{});
   EXPECT_NE(out.find(" ERROR 1234 RESET\n"), std::string::npos) << out;
   EXPECT_FALSE(error_pending());
+}
+
+TEST_F(MonitorLoopTest, ReadsAndMatchesThroughTheHooks) {
+  // Lines handed in one by one; the end of them leaves the loop without a
+  // prompt. A leading "+" stands for LIST_SOME; "SKIP" is passed over.
+  std::vector<std::string> lines = {"LIST_ALL x", "SKIP", "+", "L", "XYZ", "LIST_S"};
+  std::size_t next = 0;
+  MonitorLoop loop;
+  loop.read_line = [&](std::string& line) {
+    if (next == lines.size()) return MonitorRead::leave;
+    copy_to_width(line, lines[next++]);
+    return trim_blanks(line) == "SKIP" ? MonitorRead::again : MonitorRead::command;
+  };
+  loop.match = [&](std::string& line, i64& last) -> i64 {
+    if (line.starts_with('+')) {
+      last = 1;
+      return 2;
+    }
+    return ncomp2(line, table_.data(), static_cast<i64>(table_.size()), last);
+  };
+  const std::string out = run("EXIT\n", loop);
+  EXPECT_EQ(calls_, (std::vector<std::string>{"ALL:x", "SOME", "SOME"}));
+  EXPECT_EQ(next, lines.size());
+  EXPECT_EQ(out.find("TST: "), std::string::npos) << out;
+  EXPECT_NE(out.find("AMBIGUOUS COMMAND, USE HELP\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("NO SUCH COMMAND, USE HELP\n"), std::string::npos) << out;
 }
 
 }  // namespace

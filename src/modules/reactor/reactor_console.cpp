@@ -6,6 +6,7 @@
 #include "modules/reactor/reactor.hpp"
 #include "modules/reactor/reactor_text.hpp"
 #include "rez/data/data.hpp"
+#include "support/monitor_loop.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/console.hpp"
 
@@ -188,126 +189,117 @@ void usrmon(i64& next_module, i64 count, const std::string* names, Ws rova3, Ws 
   Ws r = reactor_workspace();
   const auto& table = reactor_commands();
   std::string line(kLineWidth, ' ');
-  for (;;) {
-    i64 code = 0;
-    if (sg1err(code)) {
-      reserr();
-      if (gdebug[2] != 0) {
-        next_module = -1;
-        return;
-      }
-    }
-    i64 pos = static_cast<i64>(line.size());
-    std::string answer(kLineWidth, ' ');
-    gparc_command_prompt("REACTOR: ", line, pos, 5, answer, " ", tophlp);
-    if (error_pending()) continue;
+
+  // What the line held before the matcher may rewrite it: a "?" runs HELP
+  // with every question at its default; an empty line, an "@" line and a
+  // word of 79 characters or more pass without a message.
+  bool question_mark = false;
+  bool silent = false;
+  const auto match = [&](std::string& line, i64& last) -> i64 {
     const std::string_view given = trim_blanks(line);
     const std::size_t first = given.find_first_not_of(' ');
-    const std::string_view text = first == std::string_view::npos ? std::string_view() : given.substr(first);
-    i64 command = 0;
-    i64 last = 0;
-    // What the line holds, taken before the matcher may rewrite it.
-    const bool question_mark = text.starts_with('?');
-    const bool nothing = text.empty() || text.starts_with('@');
+    const std::string_view text =
+        first == std::string_view::npos ? std::string_view() : given.substr(first);
     const std::size_t word = text.find_first_of(' ');
     const std::size_t word_length = word == std::string_view::npos ? text.size() : word;
+    question_mark = text.starts_with('?');
+    silent = text.empty() || text.starts_with('@') || word_length >= 79;
+    if (!question_mark) return ncomp(line, table.data(), kCommandSlots, last);
+    line = fixed_width("HELP", kLineWidth);
+    last = 4;
+    return kHelp;
+  };
+
+  // Every command but those that leave ends with the output flushed.
+  const auto next = [](auto&& command) {
+    return [command](std::string& line, i64& pos) {
+      command(line, pos);
+      unit_flush(output_unit());
+      return MonitorStep::next;
+    };
+  };
+  const auto leave_for = [&](i64 module) {
+    return [&next_module, module](std::string&, i64&) {
+      next_module = module;
+      return MonitorStep::leave;
+    };
+  };
+  const auto nothing = next([](std::string&, i64&) {});
+  std::array<MonitorHandler, kCommandSlots> handlers{};
+  handlers.fill(nothing);
+  handlers[kHelp - 1] = next([&](std::string& line, i64& pos) {
     if (question_mark) {
-      command = kHelp;
-      line = fixed_width("HELP", kLineWidth);
-      last = 4;
+      AnswersFromLineOnly defaults;
+      nghelp(line, pos, table.data(), kCommandSlots);
     } else {
-      command = ncomp(line, table.data(), kCommandSlots, last);
+      nghelp(line, pos, table.data(), kCommandSlots);
     }
-    if (command < 0) {
-      reactor_say("Ambiguous command, use ?");
-      continue;
-    }
-    if (command == 0) {
-      if (!nothing && word_length < 79) reactor_say("No such command, use ?");
-      continue;
-    }
-    pos = last;
-    switch (command) {
-      case kHelp:
-        if (question_mark) {
-          // "?" alone: HELP with every question taking its default.
-          AnswersFromLineOnly defaults;
-          nghelp(line, pos, table.data(), kCommandSlots);
-        } else {
-          nghelp(line, pos, table.data(), kCommandSlots);
-        }
-        break;
-      case kInformation:
-        filinf(line, pos);
-        break;
-      case kGotoModule: {
-        i64 module = 0;
-        nggoto(line, pos, count, names, module);
-        if (module >= 1 && !error_pending()) {
-          next_module = module;
-          return;
-        }
-        break;
-      }
-      case kBack:
-        next_module = 0;
-        return;
-      case kExit:
-        next_module = -1;
-        return;
-      case kCreateStageBoxes:
-        create_stage_boxes(line, pos, r, rova3, rez);
-        break;
-      case kCreateDividers:
-        create_dividers(line, pos, r);
-        break;
-      case kCreatePipes:
-        create_pipes(line, pos, r, rez);
-        break;
-      case kListRecords:
-        list_records(r, rez);
-        break;
-      case kSaveWorkspace:
-        save_reactor_workspace(line, pos, r, rova3, rez);
-        break;
-      case kReadWorkspace:
-        read_reactor_workspace(line, pos, r, rova3, rez, scratch);
-        break;
-      case kStartSimulation:
-        simulate(1, line, pos, r, rova3, rez, scratch);
-        break;
-      case kSetInteractive: {
-        i64 more = 0;
-        macend(line, pos, more);
-        break;
-      }
-      case kExecuteRova3Command:
-        execute_rova3_command(line, pos, rova3, rez, scratch);
-        break;
-      case kEquilibrate:
-        equilibrate(r, rova3, rez, scratch);
-        break;
-      case kAmendInput:
-        reactor_say("Not implemented yet");
-        break;
-      case kMacroFileOpen: {
-        i64 started = 0;
-        macbeg(line, pos, started);
-        break;
-      }
-      case kContinueSimulation:
-        simulate(3, line, pos, r, rova3, rez, scratch);
-        break;
-      case kChangeSurroundings:
-        rccifs();
-        break;
-      default:
-        // LIST_DESIGN, AMEND_RECORD, CREATE_PROBE and SHOW_PROBE are
-        // accepted and do nothing.
-        break;
+  });
+  handlers[kInformation - 1] = next(filinf);
+  handlers[kGotoModule - 1] = [&](std::string& line, i64& pos) {
+    i64 module = 0;
+    nggoto(line, pos, count, names, module);
+    if (module >= 1 && !error_pending()) {
+      next_module = module;
+      return MonitorStep::leave;
     }
     unit_flush(output_unit());
-  }
+    return MonitorStep::next;
+  };
+  handlers[kBack - 1] = leave_for(0);
+  handlers[kExit - 1] = leave_for(-1);
+  handlers[kCreateStageBoxes - 1] =
+      next([&](std::string& line, i64& pos) { create_stage_boxes(line, pos, r, rova3, rez); });
+  handlers[kCreateDividers - 1] =
+      next([&](std::string& line, i64& pos) { create_dividers(line, pos, r); });
+  handlers[kCreatePipes - 1] =
+      next([&](std::string& line, i64& pos) { create_pipes(line, pos, r, rez); });
+  handlers[kListRecords - 1] = next([&](std::string&, i64&) { list_records(r, rez); });
+  handlers[kSaveWorkspace - 1] = next(
+      [&](std::string& line, i64& pos) { save_reactor_workspace(line, pos, r, rova3, rez); });
+  handlers[kReadWorkspace - 1] = next([&](std::string& line, i64& pos) {
+    read_reactor_workspace(line, pos, r, rova3, rez, scratch);
+  });
+  handlers[kStartSimulation - 1] = next(
+      [&](std::string& line, i64& pos) { simulate(1, line, pos, r, rova3, rez, scratch); });
+  handlers[kSetInteractive - 1] = next([](std::string& line, i64& pos) {
+    i64 more = 0;
+    macend(line, pos, more);
+  });
+  handlers[kExecuteRova3Command - 1] = next([&](std::string& line, i64& pos) {
+    execute_rova3_command(line, pos, rova3, rez, scratch);
+  });
+  handlers[kEquilibrate - 1] =
+      next([&](std::string&, i64&) { equilibrate(r, rova3, rez, scratch); });
+  handlers[kAmendInput - 1] = next([](std::string&, i64&) { reactor_say("Not implemented yet"); });
+  handlers[kMacroFileOpen - 1] = next([](std::string& line, i64& pos) {
+    i64 started = 0;
+    macbeg(line, pos, started);
+  });
+  handlers[kContinueSimulation - 1] = next(
+      [&](std::string& line, i64& pos) { simulate(3, line, pos, r, rova3, rez, scratch); });
+  handlers[kChangeSurroundings - 1] = next([](std::string&, i64&) { rccifs(); });
+  // LIST_DESIGN, AMEND_RECORD, CREATE_PROBE and SHOW_PROBE are accepted and
+  // do nothing.
+
+  MonitorLoop loop;
+  loop.prompt = "REACTOR: ";
+  loop.commands = table;
+  loop.handlers = handlers;
+  loop.help = tophlp;
+  loop.ambiguous_text = " Ambiguous command, use ?";
+  loop.unknown_text = " No such command, use ?";
+  // The error is cleared without a word; with the debug stop set it ends
+  // the session.
+  loop.on_error = [&](i64) {
+    reserr();
+    if (gdebug[2] == 0) return MonitorStep::next;
+    next_module = -1;
+    return MonitorStep::leave;
+  };
+  loop.match = match;
+  loop.report_unknown = [&](const std::string&, i64) { return !silent; };
+  run_monitor(loop, line);
 }
 
 }  // namespace vn

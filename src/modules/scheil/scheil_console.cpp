@@ -29,6 +29,7 @@
 #include "support/host_messages.hpp"
 #include "support/inert_entries.hpp"
 #include "support/macro_files.hpp"
+#include "support/monitor_loop.hpp"
 #include "support/packed_text.hpp"
 #include "support/questions.hpp"
 #include "support/text.hpp"
@@ -701,61 +702,24 @@ void scheil_mon(i64& next_module, const std::string* names, i64 count, Ws /*a*/,
   i64 pos = 0;
   Call call{line, pos, entry, b, rova3, rez, c, d};
 
-  for (;;) {
-    i64 code = 0;
-    if (sg1err(code)) {
-      if (gdebug[2] != 0) {
-        next_module = -1;
-        return;
-      }
-      reserr();
-    }
-    pos = static_cast<i64>(line.size());
-    std::string answer(kLineWidth, ' ');
-    gparc_command_prompt("SCHEIL: ", line, pos, 5, answer, " ", tophlp);
-    if (error_pending()) continue;
-    i64 last = 0;
-    i64 command = ncomp(line, commands.data(), kCommandCount, last);
-    saved().saved_scheil_command = doc2.text;
-    if (command < 0) {
-      say("ambiguous command, use help");
-      continue;
-    }
-    i64 unlisted = 0;
-    if (command == 0) {
-      if (trim_blanks(line).empty()) continue;
-      unlisted = ncomp2(line, hidden.data(), kHiddenCount, last);
-      saved().saved_scheil_command = doc2.text;
-      if (unlisted <= 0) {
-        say(unlisted < 0 ? "ambiguous command, use help" : "no such command, use help");
-        continue;
-      }
-    }
-    pos = last;
-    if (unlisted == kStoredCompositionType) {
-      stored_composition_type(call);
-      continue;
-    }
-    if (unlisted == kAllowGas) {
-      allow_gas(call);
-      continue;
-    }
+  // The unlisted commands run behind the table's slots.
+  const auto run = [&](i64 command) {
     switch (command) {
       case kHelp:
         nghelp(line, pos, commands.data(), kCommandCount);
         break;
       case kExit:
         next_module = -1;
-        return;
+        return MonitorStep::leave;
       case kBack:
         next_module = 0;
-        return;
+        return MonitorStep::leave;
       case kGotoModule: {
         i64 module = 0;
         nggoto(line, pos, count, names, module);
         if (module >= 1) {
           next_module = module;
-          return;
+          return MonitorStep::leave;
         }
         break;
       }
@@ -780,9 +744,48 @@ void scheil_mon(i64& next_module, const std::string* names, i64 count, Ws /*a*/,
       case kCalculateFromGas: calculate_from_gas(call); break;
       case kCalculateBelowSolidus: calculate_below_solidus(call); break;
       case kCalculateEvaporationProperties: calculate_evaporation_properties(call); break;
+      case kCommandCount + kStoredCompositionType: stored_composition_type(call); break;
+      case kCommandCount + kAllowGas: allow_gas(call); break;
       default: break;
     }
+    return MonitorStep::next;
+  };
+  std::array<MonitorHandler, kCommandCount + kHiddenCount> handlers;
+  for (i64 command = 1; command <= kCommandCount + kHiddenCount; ++command) {
+    handlers[static_cast<std::size_t>(command - 1)] = [&, command](std::string&, i64& at) {
+      pos = at;
+      return run(command);
+    };
   }
+
+  MonitorLoop loop;
+  loop.prompt = "SCHEIL: ";
+  loop.commands = commands;
+  loop.handlers = handlers;
+  loop.help = tophlp;
+  loop.ambiguous_text = "ambiguous command, use help";
+  loop.unknown_text = "no such command, use help";
+  loop.write_message = [](std::string_view text) { say(std::string(text)); };
+  // With the debug stop set, an error ends the session instead.
+  loop.on_error = [&](i64) {
+    if (gdebug[2] != 0) {
+      next_module = -1;
+      return MonitorStep::leave;
+    }
+    reserr();
+    return MonitorStep::next;
+  };
+  // The table, then the unlisted commands, which are never abbreviated
+  // ambiguously with the table's; the full name of what was matched is kept.
+  loop.match = [&](std::string& line, i64& last) -> i64 {
+    const i64 command = ncomp(line, commands.data(), kCommandCount, last);
+    saved().saved_scheil_command = doc2.text;
+    if (command != 0 || trim_blanks(line).empty()) return command;
+    const i64 unlisted = ncomp2(line, hidden.data(), kHiddenCount, last);
+    saved().saved_scheil_command = doc2.text;
+    return unlisted > 0 ? kCommandCount + unlisted : unlisted;
+  };
+  run_monitor(loop, line);
 }
 
 }  // namespace vn

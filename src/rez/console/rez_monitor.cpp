@@ -15,6 +15,7 @@
 #include "support/fortran_format.hpp"
 #include "support/help.hpp"
 #include "support/macro_files.hpp"
+#include "support/monitor_loop.hpp"
 #include "support/questions.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -69,11 +70,6 @@ struct Call {
   Fel3Block first_written;
 };
 
-void say(std::string_view text) {
-  write_list(output_unit(), {text});
-  unit_flush(output_unit());
-}
-
 // The state that every entry starts from.
 void enter_monitor() {
   rez503[25] = 0;
@@ -118,45 +114,36 @@ void reinitiate(std::string& line, i64& pos, const Call& c) {
   java_rez_reinitiate(low, high);
 }
 
-enum class Read { command, leave };
-
-Read read_command(Call& c) {
+MonitorRead read_command(Call& c, std::string& line) {
   RezMonitorMemory& m = rez_monitor_memory();
   if (c.entry == Entry::console) {
     i64 pos = static_cast<i64>(m.input.size());
-    gparc_command_prompt("REZ: ", m.input, pos, 5, m.line, " ", tophlp);
-    return Read::command;
+    gparc_command_prompt("REZ: ", m.input, pos, 5, line, " ", tophlp);
+    return MonitorRead::command;
   }
   const std::string_view text(*c.cmdline);
   const std::size_t from = static_cast<std::size_t>(std::clamp<i64>(*c.cmdpos, 0, static_cast<i64>(text.size())));
-  if (text.find_first_not_of(' ', from) == std::string_view::npos) return Read::leave;
-  getext(text, *c.cmdpos, c.entry == Entry::pieces ? 4 : 5, m.line, "!");
-  if (error_pending()) return Read::leave;
-  const std::size_t first = m.line.find_first_not_of(' ');
-  return first != std::string::npos && m.line[first] == '!' ? Read::leave : Read::command;
+  if (text.find_first_not_of(' ', from) == std::string_view::npos) return MonitorRead::leave;
+  getext(text, *c.cmdpos, c.entry == Entry::pieces ? 4 : 5, line, "!");
+  if (error_pending()) return MonitorRead::leave;
+  const std::size_t first = line.find_first_not_of(' ');
+  return first != std::string::npos && line[first] == '!' ? MonitorRead::leave
+                                                          : MonitorRead::command;
 }
 
-// The slot of the command word, or 0 when the loop goes on (a message was
-// written where one is due); pos is left behind the word.
-i64 match_command(const Call& c, i64& pos) {
-  RezMonitorMemory& m = rez_monitor_memory();
-  const auto& table = rez_commands();
-  i64 last = 0;
-  const i64 slot = ncomp(m.line, table.data(), kRezCommandCount, last);
-  if (slot > 0) {
-    pos = last;
-    return slot;
-  }
-  if (slot < 0 && slot >= -kRezCommandCount) {
-    say("AMBIGUOUS COMMAND, USE HELP");
-    return 0;
-  }
-  const std::size_t first = m.line.find_first_not_of(' ');
-  // No word at all, or a shell escape that the console has run.
-  if (first == std::string::npos) return 0;
-  if (m.line[first] == '@' && c.entry == Entry::console) return 0;
-  say("NO SUCH COMMAND, USE HELP");
-  return 0;
+// The slot of the command word, a code below 0 when it is ambiguous, or 0
+// when nothing matched; last is left behind the word.
+i64 match_command(std::string& line, i64& last) {
+  const i64 slot = ncomp(line, rez_commands().data(), kRezCommandCount, last);
+  return slot < -kRezCommandCount ? 0 : slot;
+}
+
+// Whether an unmatched line is told that no command has its word: not
+// without a word, nor for a shell escape that the console has run.
+bool report_unknown(const Call& c, const std::string& line) {
+  const std::size_t first = line.find_first_not_of(' ');
+  if (first == std::string::npos) return false;
+  return !(line[first] == '@' && c.entry == Entry::console);
 }
 
 enum class End { loop, leave };
@@ -285,17 +272,30 @@ bool report_pending(Call& c) {
 }
 
 void command_loop(Call& c) {
-  for (;;) {
-    if (report_pending(c)) return;
-    if (read_command(c) == Read::leave) break;
-    i64 pos = 0;
-    const i64 slot = match_command(c, pos);
-    if (slot == 0) continue;
-    if (run_command(c, slot, pos) == End::leave) return;
+  std::array<MonitorHandler, kRezCommandCount> handlers;
+  for (i64 slot = 1; slot <= kRezCommandCount; ++slot) {
+    handlers[static_cast<std::size_t>(slot - 1)] = [&c, slot](std::string&, i64& pos) {
+      return run_command(c, slot, pos) == End::leave ? MonitorStep::leave : MonitorStep::next;
+    };
   }
+  bool line_ended = false;
+  MonitorLoop loop;
+  loop.commands = rez_commands();
+  loop.handlers = handlers;
+  loop.ambiguous_text = " AMBIGUOUS COMMAND, USE HELP";
+  loop.unknown_text = " NO SUCH COMMAND, USE HELP";
+  loop.on_error = [&c](i64) { return report_pending(c) ? MonitorStep::leave : MonitorStep::next; };
+  loop.read_line = [&](std::string& line) {
+    const MonitorRead read = read_command(c, line);
+    line_ended = read == MonitorRead::leave;
+    return read;
+  };
+  loop.match = match_command;
+  loop.report_unknown = [&c](const std::string& line, i64) { return report_unknown(c, line); };
+  run_monitor(loop, rez_monitor_memory().line);
   // The end of a handed-in line: an error of its last command is reported
   // like the others.
-  report_pending(c);
+  if (line_ended) report_pending(c);
 }
 
 // A handed-in line: no shell, no questions beyond the line. The caller

@@ -1,6 +1,7 @@
 #include "zuvo/console/rova3_monitor.hpp"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "zuvo/console/outside_services.hpp"
@@ -13,6 +14,7 @@
 #include "support/host_messages.hpp"
 #include "support/inert_entries.hpp"
 #include "support/macro_files.hpp"
+#include "support/monitor_loop.hpp"
 #include "support/packed_text.hpp"
 #include "support/process_services.hpp"
 #include "support/questions.hpp"
@@ -78,90 +80,81 @@ void finish(const Rova3Call& c) {
   reserr();
 }
 
-enum class Read { command, leave };
-
 // The next command text into LINE.
-Read read_command(Rova3Call& c) {
+MonitorRead read_command(Rova3Call& c, std::string& line) {
   Rova3ConsoleState& st = rova3_console_state();
   switch (c.mode) {
     case MonitorMode::console:
     case MonitorMode::edit: {
       if (error_pending()) reserr();
       i64 pos = static_cast<i64>(st.line2.size());
-      std::string answer(st.line.size(), ' ');
+      std::string answer(line.size(), ' ');
       gparc_command_prompt(c.mode == MonitorMode::console ? "ZUVO: " : "ED_EXP: ", st.line2, pos,
                            5, answer, " ", tophlp);
       const std::size_t first = std::min(answer.find_first_not_of(' '), answer.size());
-      copy_to_width(st.line, std::string_view(answer).substr(first));
-      return Read::command;
+      copy_to_width(line, std::string_view(answer).substr(first));
+      return MonitorRead::command;
     }
     case MonitorMode::line: {
       const std::string_view text =
           std::string_view(*c.cmdline).substr(0, static_cast<std::size_t>(c.cmdlength));
-      getext(text, *c.cmdpos, 6, st.line, "!");
-      const std::size_t first = st.line.find_first_not_of(' ');
-      return first != std::string::npos && st.line[first] == '!' ? Read::leave : Read::command;
+      getext(text, *c.cmdpos, 6, line, "!");
+      const std::size_t first = line.find_first_not_of(' ');
+      return first != std::string::npos && line[first] == '!' ? MonitorRead::leave
+                                                              : MonitorRead::command;
     }
     case MonitorMode::compile:
       break;
   }
   const ExperimentLine got = next_experiment_line(c);
-  if (got == ExperimentLine::end_of_file) return Read::leave;
+  if (got == ExperimentLine::end_of_file) return MonitorRead::leave;
   if (got == ExperimentLine::failed) {
     vokdbg[2] = fel1.code;
-    return Read::leave;
+    return MonitorRead::leave;
   }
-  return Read::command;
+  return MonitorRead::command;
 }
 
-// Matches LINE's first word: the slot to run, or 0 when the loop goes on
-// (a message was written where one is due). pos: behind the word.
-i64 match_command(Rova3Call& c, i64& pos) {
-  Rova3ConsoleState& st = rova3_console_state();
+// Matches LINE's first word: the slot to run, -1 when the word is
+// ambiguous, 0 when nothing matched; last: behind the word. A deprecated
+// command is run with a warning; the hidden ones are never abbreviated
+// ambiguously with the table's.
+i64 match_command(const Rova3Call& c, std::string& line, i64& last) {
   const ConsoleTable& table = table_of(c);
-  i64 last = 0;
-  const i64 slot = ncomp(st.line, table.data(), kConsoleSlots, last);
-  if (slot > 0) {
-    pos = last;
-    return slot;
-  }
-  if (slot < 0) {
-    console_message(" Ambiguous command, use ?");
-    return 0;
-  }
+  const i64 slot = ncomp(line, table.data(), kConsoleSlots, last);
+  if (slot > 0) return slot;
+  if (slot < 0) return -1;
   const auto& deprecated = rova3_deprecated_table();
-  const i64 old = ncomp2(st.line, deprecated.data(), static_cast<i64>(deprecated.size()), last);
+  const i64 old = ncomp2(line, deprecated.data(), static_cast<i64>(deprecated.size()), last);
   if (old > 0 && old <= static_cast<i64>(deprecated.size())) {
     console_message(" This command is DEPRECATED and to be removed in the future!");
-    pos = last;
     return kDeprecatedSlots[static_cast<std::size_t>(old - 1)];
   }
   const auto& hidden = rova3_hidden_table();
-  const i64 secret = ncomp2(st.line, hidden.data(), static_cast<i64>(hidden.size()), last);
+  const i64 secret = ncomp2(line, hidden.data(), static_cast<i64>(hidden.size()), last);
   if (secret > 0 && secret <= static_cast<i64>(hidden.size())) {
-    pos = last;
     return kHiddenSlots[static_cast<std::size_t>(secret - 1)];
   }
-  if (secret < 0) {
-    console_message(" Ambiguous command, use ?");
-    return 0;
-  }
-  // An empty line, a macro directive or a word that fills the whole text
-  // pass silently.
-  const std::size_t blank = st.line.find(' ');
+  return secret < 0 ? -1 : 0;
+}
+
+// An unmatched line: an empty line, a macro directive or a word that fills
+// the whole text pass silently; any other gets the message that names it,
+// written here as it holds the line, and a handed-in line notes its first
+// unknown command.
+void tell_unknown(Rova3Call& c, const std::string& line) {
+  const std::size_t blank = line.find(' ');
   const i64 at = blank == std::string::npos ? 0 : static_cast<i64>(blank) + 1;
-  if (at >= 2 && at <= 511 && st.line[0] != '@') {
-    console_message(concat({" No such command: ", trim_blanks(st.line),
-                ". Use ? for list of available commands"}));
-    // The command text without the ";" that ended it; an empty command
-    // (a lone ";") names nothing.
-    std::string_view text = trim_blanks(st.line);
-    if (text.ends_with(';')) text = trim_blanks(text.substr(0, text.size() - 1));
-    if (c.mode == MonitorMode::line && c.unknown_command.empty() && !text.empty()) {
-      c.unknown_command = std::string(text);
-    }
+  if (at < 2 || at > 511 || line[0] == '@') return;
+  console_message(concat({" No such command: ", trim_blanks(line),
+                          ". Use ? for list of available commands"}));
+  // The command text without the ";" that ended it; an empty command (a
+  // lone ";") names nothing.
+  std::string_view text = trim_blanks(line);
+  if (text.ends_with(';')) text = trim_blanks(text.substr(0, text.size() - 1));
+  if (c.mode == MonitorMode::line && c.unknown_command.empty() && !text.empty()) {
+    c.unknown_command = std::string(text);
   }
-  return 0;
 }
 
 // The module switch of the console: the host's module names are offered;
@@ -317,27 +310,42 @@ namespace {
 
 // The command loop shared by every entry.
 void command_loop(Rova3Call& c) {
-  for (;;) {
+  std::array<MonitorHandler, kConsoleSlots> handlers;
+  for (i64 slot = 1; slot <= kConsoleSlots; ++slot) {
+    handlers[static_cast<std::size_t>(slot - 1)] = [&c, slot](std::string&, i64& pos) {
+      CommandEnd end = CommandEnd::loop;
+      {
+        // One command is one calculation for the model warnings it may give.
+        GFunctionCalculation calculation;
+        end = run_slot(c, slot, pos);
+      }
+      if (end == CommandEnd::leave) return MonitorStep::leave;
+      if (end == CommandEnd::check && end_of_command(c)) return MonitorStep::leave;
+      return MonitorStep::next;
+    };
+  }
+  MonitorLoop loop;
+  loop.commands = table_of(c);
+  loop.handlers = handlers;
+  loop.ambiguous_text = " Ambiguous command, use ?";
+  loop.write_message = console_message;
+  // A pending error is noted in vokdbg; a handed-in line keeps it set, every
+  // other mode clears it.
+  loop.on_error = [&c](i64) {
     if (c.mode == MonitorMode::line) {
-      i64 code = 0;
-      sg1err(code);
       if (vokdbg[2] == 0) vokdbg[2] = fel1.code;
     } else {
       report_pending();
     }
-    if (read_command(c) == Read::leave) return;
-    i64 pos = 0;
-    const i64 slot = match_command(c, pos);
-    if (slot == 0) continue;
-    CommandEnd end = CommandEnd::loop;
-    {
-      // One command is one calculation for the model warnings it may give.
-      GFunctionCalculation calculation;
-      end = run_slot(c, slot, pos);
-    }
-    if (end == CommandEnd::leave) return;
-    if (end == CommandEnd::check && end_of_command(c)) return;
-  }
+    return MonitorStep::next;
+  };
+  loop.read_line = [&c](std::string& line) { return read_command(c, line); };
+  loop.match = [&c](std::string& line, i64& last) { return match_command(c, line, last); };
+  loop.report_unknown = [&c](const std::string& line, i64) {
+    tell_unknown(c, line);
+    return false;
+  };
+  run_monitor(loop, rova3_console_state().line);
 }
 
 // Start-up, loop and end of a call. An error that the caller left pending
