@@ -184,6 +184,9 @@ namespace hsubregion {
 inline constexpr i64 kWords = 24;
 inline constexpr IntWord<HomSubregionRecord> kNext{1};
 inline constexpr IntWord<HomSubregionRecord> kNumber{2};
+// Where the region's upper interface sits between the two faces of its
+// interface record: 0 on the lower face, 1 on the upper one.
+inline constexpr RealWord<HomSubregionRecord> kInterfacePosition{6};
 inline constexpr IntWord<HomSubregionRecord> kPhasesPresent{7};
 inline constexpr IntWord<HomSubregionRecord> kPotentialCorrection{18};
 // The region's labyrinth expression (0 = none) and the number of the phase
