@@ -13,6 +13,7 @@
 #include "diffusion/homogenization/interface_velocity.hpp"
 #include "diffusion/homogenization/iterative_solvers.hpp"
 #include "diffusion/homogenization/labyrinth_factor.hpp"
+#include "diffusion/homogenization/paraequilibrium.hpp"
 #include "diffusion/homogenization/potentials_and_mobilities.hpp"
 #include "diffusion/homogenization/settings_records.hpp"
 #include "diffusion/homogenization/solver_records.hpp"

@@ -16,9 +16,7 @@ namespace vn {
 
 namespace {
 
-void say(std::string_view text) {
-  logtofileandfirelogevent(output_unit(), list_directed({text}));
-}
+void say(std::string_view text) { logtofileandfirelogevent(output_unit(), list_directed({text})); }
 
 // Phase weights of one side: the fraction, halved for a phase on both
 // sides, normalised to sum 1; false for a zero sum.
@@ -131,10 +129,9 @@ void mrxinterflux_proper(const InterfaceState& s, const InterfaceNeighbour& lowe
   } else {
     const double d = mrxinterflux_velden(nph, n, lower.present, upper.present, out.lower_flux,
                                          out.upper_flux, s.weights);
-    const double num = d > 0.0 ? mrxinterflux_velnum(nph, n, lower.present, upper.present, out.h,
-                                                     uv, s.weights)
-                               : mrxinterflux_velnum(nph, n, lower.present, upper.present, sv,
-                                                     out.i, s.weights);
+    const double num =
+        d > 0.0 ? mrxinterflux_velnum(nph, n, lower.present, upper.present, out.h, uv, s.weights)
+                : mrxinterflux_velnum(nph, n, lower.present, upper.present, sv, out.i, s.weights);
     if (num == 0.0) {
       say("ERROR. INTERFACIAL VELOCITY IS INFINITY");
       error = 1;
@@ -163,7 +160,8 @@ std::vector<double> reals_at(Ws iw, i64 at, i64 count) {
 
 // The subregion record of the grid with this number, 0 for none.
 i64 subregion_numbered(Ws iw, i64 grid, i64 number) {
-  for (const i64 e : chain<HomSubregionRecord>(iw, RecordView<HomCellGridRecord>(iw, grid)[hcellgrid::kFirstSubregion])) {
+  for (const i64 e : chain<HomSubregionRecord>(
+           iw, RecordView<HomCellGridRecord>(iw, grid)[hcellgrid::kFirstSubregion])) {
     if (RecordView<HomSubregionRecord>(iw, e)[hsubregion::kNumber] == number) return e;
   }
   return 0;
@@ -304,10 +302,10 @@ void mrxinterflux(i64 settings, i64 cell, i64 interface, i64& error, Ws iw, Ws /
     nb.present = iw.at(reg[hsubregion::kPhasesPresent]);
     return nb;
   };
-  InterfaceNeighbour lower = side(lo_vol, lo_reg, lo_a, lower_face, 1.0 / std::fabs(z_i - m_lo),
-                                  t_zlo, t_mlo);
-  InterfaceNeighbour upper = side(up_vol, up_reg, up_a, upper_face, 1.0 / std::fabs(m_up - z_i),
-                                  t_zup, t_mup);
+  InterfaceNeighbour lower =
+      side(lo_vol, lo_reg, lo_a, lower_face, 1.0 / std::fabs(z_i - m_lo), t_zlo, t_mlo);
+  InterfaceNeighbour upper =
+      side(up_vol, up_reg, up_a, upper_face, 1.0 / std::fabs(m_up - z_i), t_zup, t_mup);
 
   // A region with potential correction at a cell boundary takes its side
   // flux from that boundary's condition.
@@ -345,7 +343,8 @@ void mrxinterflux(i64 settings, i64 cell, i64 interface, i64& error, Ws iw, Ws /
   out.upper_copy = upper_copy;
   mrxinterflux_proper(s, lower, upper, out, error);
   if (error != 0) return;
-  if (rec[hvol::kInterfaceUFractions] > 0) storrn(2 * n, iw.at(rec[hvol::kInterfaceUFractions]), hi.data());
+  if (rec[hvol::kInterfaceUFractions] > 0)
+    storrn(2 * n, iw.at(rec[hvol::kInterfaceUFractions]), hi.data());
   lower_net = out.lower_net;
   upper_net = out.upper_net;
 }

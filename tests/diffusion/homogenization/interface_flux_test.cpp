@@ -82,8 +82,7 @@ TEST(InterfaceFlux, SideFluxesAndVelocityBalance) {
   const double* take_up = v > 0.0 ? f.u_up : f.i;
   double imbalance = 0.0;
   for (int k = 0; k < 3; ++k) {
-    const double want_lo =
-        sinh_flux(1100.0, 2e6, 1.0, f.pm[k], f.m_lo[k], f.mu_i[k], f.mu_lo[k]);
+    const double want_lo = sinh_flux(1100.0, 2e6, 1.0, f.pm[k], f.m_lo[k], f.mu_i[k], f.mu_lo[k]);
     const double want_up =
         sinh_flux(1100.0, 3e6, 1.0, f.m_up[k], f.pm[3 + k], f.mu_up[k], f.mu_i[k]);
     EXPECT_NEAR(f.j_lo[k] + v * take_lo[k], want_lo, 1e-9 * std::abs(want_lo)) << k;
@@ -106,7 +105,8 @@ TEST(InterfaceFlux, ParaequilibriumEqualizesTheSubstitutionalSides) {
   ASSERT_EQ(f.error, 0);
   for (int k = 0; k < 2; ++k) {
     EXPECT_DOUBLE_EQ(f.h[k], f.i[k]) << k;
-    EXPECT_DOUBLE_EQ(f.h[k], ((k == 0 ? 0.6 : 0.3) / 0.9 + (k == 0 ? 0.8 : 0.15) / 0.95) / 2.0) << k;
+    EXPECT_DOUBLE_EQ(f.h[k], ((k == 0 ? 0.6 : 0.3) / 0.9 + (k == 0 ? 0.8 : 0.15) / 0.95) / 2.0)
+        << k;
   }
   // Substitutional elements move only with the interface.
   const double v = f.out.velocity;
@@ -225,8 +225,8 @@ class InterfaceRecords : public ::testing::Test {
     return e;
   }
   i64 run() {
-    mrxinterflux(g_.s.root, g_.s.cell, v_[1], error_, g_.iw, Ws(), Ws(), Ws(), j_lo_, j_up_,
-                 c_lo_, c_up_, net_lo_, net_up_, nullptr);
+    mrxinterflux(g_.s.root, g_.s.cell, v_[1], error_, g_.iw, Ws(), Ws(), Ws(), j_lo_, j_up_, c_lo_,
+                 c_up_, net_lo_, net_up_, nullptr);
     return error_;
   }
 
