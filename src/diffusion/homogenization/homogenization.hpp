@@ -2,9 +2,11 @@
 #pragma once
 
 #include "diffusion/homogenization/amount_limits.hpp"
+#include "diffusion/homogenization/boundary_flux.hpp"
 #include "diffusion/homogenization/branch_definition.hpp"
 #include "diffusion/homogenization/equilibrium_fallback.hpp"
 #include "diffusion/homogenization/face_flux.hpp"
+#include "diffusion/homogenization/flux_evaluation.hpp"
 #include "diffusion/homogenization/grid_point_cache.hpp"
 #include "diffusion/homogenization/grid_point_properties.hpp"
 #include "diffusion/homogenization/homogenization_functions.hpp"
