@@ -95,9 +95,8 @@ void clear_branch(Ws, Ws, i64 number, i64& err) {
 void set_ref_state(std::string_view element, std::string_view phase, double t, double p, Ws, Ws,
                    i64& err) {
   err = 0;
-  scheme_recorder.log.push_back("set_ref_state " + std::string(element) + " " +
-                                std::string(phase) + " " + std::to_string(t) + " " +
-                                std::to_string(p));
+  scheme_recorder.log.push_back("set_ref_state " + std::string(element) + " " + std::string(phase) +
+                                " " + std::to_string(t) + " " + std::to_string(p));
 }
 
 void query_number_of_branches(i64& n) { n = static_cast<i64>(scheme_recorder.branches.size()); }
@@ -166,7 +165,40 @@ void qequic(std::string& line, i64&, Ws, Ws, Ws, i64) {
   }
 }
 
-void gsspb(std::string& name, i64 index, Ws) { name = fixed_width("SP" + std::to_string(index), 24); }
-void gsphb(std::string& name, i64 phase, Ws) { name = fixed_width("PH" + std::to_string(phase), 24); }
+void dsetst(i64 phase, i64 set, i64 status, Ws, Ws, Ws) {
+  scheme_recorder.log.push_back("dsetst " + std::to_string(phase) + " " + std::to_string(set) +
+                                " " + std::to_string(status));
+}
+
+void qseleq(i64 number, Ws) { scheme_recorder.log.push_back("qseleq " + std::to_string(number)); }
+
+void puttp(const double* tp, Ws) {
+  scheme_recorder.log.push_back("puttp " + std::to_string(tp[0]) + " " + std::to_string(tp[1]));
+}
+
+void dscond(const std::string& text, double value, Ws, Ws) {
+  scheme_recorder.log.push_back("dscond " + text + "=" + std::to_string(value));
+}
+
+void qgval(std::string_view name, double& value, Ws, Ws) {
+  const auto it = scheme_recorder.values.find(std::string(name));
+  value = it == scheme_recorder.values.end() ? 0.0 : it->second;
+}
+
+void gsela(std::string_view name, i64& index, Ws) {
+  const auto it = scheme_recorder.elements.find(std::string(trim_blanks(name)));
+  if (it == scheme_recorder.elements.end()) {
+    st1err(1, "GSELA", "NO SUCH ELEMENT");
+    return;
+  }
+  index = it->second;
+}
+
+void gsspb(std::string& name, i64 index, Ws) {
+  name = fixed_width("SP" + std::to_string(index), 24);
+}
+void gsphb(std::string& name, i64 phase, Ws) {
+  name = fixed_width("PH" + std::to_string(phase), 24);
+}
 
 }  // namespace vn

@@ -1,0 +1,331 @@
+// Every flux of a step on a hand-made cell of four volumes of one region
+// (A and B, both substitutional, B the dependent element), with the ROVA-3
+// side recorded (scheme_recorder.hpp): internal faces against the closed
+// form of an ideal solution, boundaries without conditions, closed, with
+// a fixed flux or a potential flux function, the refusal of a condition
+// text that would chain commands, the error codes; the inter-cell
+// exchange, the boundary source term and the kinetics modification.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/test_helpers.hpp"
+#include "common/unit_capture.hpp"
+#include "diffusion/homogenization/grid_fixture.hpp"
+#include "diffusion/homogenization/scheme_recorder.hpp"
+#include "diffusion/record_builders.hpp"
+
+namespace vn::testing {
+namespace {
+
+constexpr i64 kOut = 3493;
+constexpr double kR = 8.31451;
+constexpr double kT = 1000.0;
+constexpr double kDx = 1e-6;
+constexpr double kMobility = 1e-18;  // M of both elements
+constexpr i64 kN = 2;
+constexpr i64 kVolumes = 4;
+
+class FluxEvaluation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = sgteio;
+    sgteio[2] = kOut;
+    capture_ = std::make_unique<UnitCapture>(kOut);
+    reserr();
+    scheme_recorder = {};
+    // No element numbered -99: the system has no vacancy.
+    scheme_recorder.elements = {{"A", 1}, {"B", 2}, {"VA", -99}};
+    Ws iw = g_.iw;
+    const i64 sys = g_.s.system;
+    iw[sys + hsys::kPairs.word] = 1;
+    iw[sys + hsys::kElementIndices.word] = ints({1, 2});
+    iw[sys + hsys::kPhaseIndices.word] = ints({1, 0});
+    iw[sys + hsys::kPhaseSets.word] = ints({1, 0});
+    iw[sys + hsys::kPhaseKinds.word] = ints({1, 0});
+    iw[sys + hsys::kSubstitutional.word] = ints({1, 1});
+    iw[sys + hsys::kLatticeFixed.word] = 1;
+    const i64 names = g_.take(6);
+    storc(24, iw.at(names), fixed_width("A", 24));
+    storc(24, iw.at(names + 3), fixed_width("B", 24));
+    iw[sys + hsys::kElementNames.word] = names;
+    storr(sys + hsys::kTemperature.word, iw, kT);
+    storr(sys + hsys::kPressure.word, iw, 1e5);
+
+    // The workspace's own cell: B is the dependent element of its phase.
+    iw[dws::kMainRecord] = g_.take(mainrec::kWords);
+    const i64 step = first_time_step(iw, 1);
+    const i64 cell = add_cell(iw, step, 1);
+    const i64 region = add_region(iw, add_link(iw, cell, 0.0), "R1");
+    const i64 phase = add_matrix_phase(iw, region, 1);
+    const i64 a = element_record(1, 1);
+    iw[a + elrec::kNext.word] = element_record(2, 0);
+    iw[phase + phrec::kElements.word] = a;
+
+    RecordView<HomCellRecord>(iw, g_.s.cell)[hcell::kNumber] = 1;
+    volumes_ = g_.chain_of(g_.s.cell, std::vector<i64>(kVolumes, 1));
+    for (i64 i = 0; i <= kVolumes; ++i) {
+      const i64 upper = i < kVolumes ? volumes_[static_cast<std::size_t>(i)] : hface::kUpperOutside;
+      const i64 lower = i > 0 ? volumes_[static_cast<std::size_t>(i - 1)] : hface::kLowerOutside;
+      faces_.push_back(face(upper, lower, static_cast<double>(i) * kDx));
+    }
+    for (i64 i = 0; i < kVolumes; ++i) {
+      const i64 v = volumes_[static_cast<std::size_t>(i)];
+      storr(v + hvol::kMidpoint.word, iw, (static_cast<double>(i) + 0.5) * kDx);
+      iw[v + hvol::kFaces.word] =
+          ints({faces_[static_cast<std::size_t>(i)], faces_[static_cast<std::size_t>(i + 1)]});
+      iw[v + hvol::kUFractions.word] = reals({0.5, 0.5});
+      iw[v + hvol::kPotentials.word] = reals({0, 0});
+      iw[v + hvol::kMobilities.word] = reals({0, 0});
+      state(i, 0.5);
+    }
+    const i64 grid = g_.s.cell_grid;
+    iw[grid + hcellgrid::kFirstFace.word] = faces_[0];
+    const i64 sub = g_.take(hsubregion::kWords);
+    iw[sub + hsubregion::kNumber.word] = 1;
+    iw[sub + hsubregion::kPhasesPresent.word] = ints({1, 0});
+    iw[sub + hsubregion::kElementClasses.word] = ints({0, 0});
+    iw[grid + hcellgrid::kFirstSubregion.word] = sub;
+    iw[grid + hcellgrid::kLowerBoundaryValues.word] = reals({-1, -1});
+    iw[grid + hcellgrid::kUpperBoundaryValues.word] = reals({-1, -1});
+  }
+  void TearDown() override {
+    scheme_recorder = {};
+    reserr();
+    capture_.reset();
+    sgteio = saved_;
+  }
+  i64 ints(const std::vector<i64>& v) {
+    const i64 a = g_.take(std::max<i64>(2, static_cast<i64>(v.size())));
+    for (std::size_t i = 0; i < v.size(); ++i) g_.iw[a + static_cast<i64>(i)] = v[i];
+    return a;
+  }
+  i64 reals(const std::vector<double>& v) {
+    const i64 a = g_.take(std::max<i64>(2, static_cast<i64>(v.size())));
+    for (std::size_t i = 0; i < v.size(); ++i) storr(a + static_cast<i64>(i), g_.iw, v[i]);
+    return a;
+  }
+  i64 element_record(i64 el, i64 role) {
+    const i64 e = g_.take(elrec::kWords);
+    g_.iw[e + elrec::kElement.word] = el;
+    g_.iw[e + elrec::kRole.word] = role;
+    g_.iw[e + elrec::kZeroVolume.word] = 1;
+    return e;
+  }
+  i64 face(i64 upper, i64 lower, double z) {
+    const i64 f = g_.take(hface::kWords);
+    g_.iw[f + hface::kUpper.word] = upper;
+    g_.iw[f + hface::kLower.word] = lower;
+    storr(f + hface::kFactorA.word, g_.iw, 1.0 / kDx);
+    storr(f + hface::kFactorB.word, g_.iw, 1.0);
+    const i64 point = g_.take(hgridpt::kWords);
+    storr(point + hgridpt::kCoordinate.word, g_.iw, z);
+    g_.iw[f + hface::kGridPoints.word] = ints({point, 0});
+    g_.iw[f + hface::kFluxStart.word] = reals({-7, -7});
+    g_.iw[f + hface::kFluxNew.word] = reals({-7, -7});
+    if (!faces_.empty()) g_.iw[faces_.back() + hface::kNext.word] = f;
+    return f;
+  }
+  // Volume i of the ideal solution at u(A) = u: mu = RT ln u, mobility
+  // products M u.
+  void state(i64 i, double u) {
+    const i64 v = volumes_[static_cast<std::size_t>(i)];
+    const double uu[2] = {u, 1.0 - u};
+    for (int k = 0; k < 2; ++k) {
+      storr(g_.iw[v + hvol::kUFractions.word] + k, g_.iw, uu[k]);
+      storr(g_.iw[v + hvol::kPotentials.word] + k, g_.iw, kR * kT * std::log(uu[k]));
+      storr(g_.iw[v + hvol::kMobilities.word] + k, g_.iw, kMobility * uu[k]);
+    }
+  }
+  std::vector<double> flux(i64 face, bool start = true) {
+    const i64 at = g_.iw[face + (start ? hface::kFluxStart : hface::kFluxNew).word];
+    return {loadr(at, g_.iw), loadr(at + 1, g_.iw)};
+  }
+  i64 run(bool selector = true) {
+    i64 error = 0;
+    double t = kT;
+    work_.assign(20, 0.0);
+    mrxcalc_all_fluxes(selector, g_.s.root, 0, g_.iw, Ws(), Ws(), Ws(), work_.data(), error, t);
+    return error;
+  }
+  // A side record of this kind and entry count on the lower or upper side.
+  i64 side(bool lower, i64 kind, i64 entries) {
+    const i64 entry = idgalb(1, g_.iw);
+    const i64 rec = g_.take(condrec::kWords);
+    dnwbnd(rec, entries, kind, g_.iw);
+    g_.iw[entry + (lower ? glist::kLower : glist::kUpper).word] = rec;
+    return rec;
+  }
+  // A constant time function into word `link`.
+  void constant(i64 link, double value) {
+    std::string line = fixed_width(concat({"0 ", std::to_string(value), "; 1E6 N"}), 80);
+    i64 pos = 0;
+    dprmp6("F", line, pos, link, g_.iw);
+  }
+  std::string out() { return capture_->text(); }
+  bool logged(const std::string& text) {
+    for (const std::string& l : scheme_recorder.log) {
+      if (l.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  GridFixture g_{kN};
+  std::vector<i64> volumes_, faces_;
+  std::vector<double> work_;
+
+ private:
+  decltype(sgteio) saved_{};
+  std::unique_ptr<UnitCapture> capture_;
+};
+
+TEST_F(FluxEvaluation, InternalFacesFollowFicksLawOfTheIdealSolution) {
+  // A linear profile of small gradient: J = -D du/dz with D = R T M.
+  const double g = 1e-4;
+  for (i64 i = 0; i < kVolumes; ++i) state(i, 0.5 + g * static_cast<double>(i));
+  ASSERT_EQ(run(), 0) << out();
+  const double want = -kR * kT * kMobility * g / kDx;
+  for (i64 f = 1; f < kVolumes; ++f) {
+    const std::vector<double> j = flux(faces_[static_cast<std::size_t>(f)]);
+    EXPECT_NEAR(j[0], want, 1e-6 * std::abs(want)) << f;
+    EXPECT_NEAR(j[1], -want, 1e-6 * std::abs(want)) << f;
+  }
+  // The new-state arrays were not touched.
+  EXPECT_EQ(flux(faces_[1], false)[0], -7.0);
+  // Without conditions the outer faces carry nothing and are closed.
+  EXPECT_EQ(flux(faces_[0]), (std::vector<double>{0, 0}));
+  EXPECT_EQ(flux(faces_[kVolumes]), (std::vector<double>{0, 0}));
+  EXPECT_EQ(g_.iw[faces_[0] + hface::kLower.word], hface::kClosed);
+  EXPECT_EQ(g_.iw[faces_[kVolumes] + hface::kUpper.word], hface::kClosed);
+
+  // Equal states: no flux at all.
+  for (i64 i = 0; i < kVolumes; ++i) state(i, 0.3);
+  ASSERT_EQ(run(false), 0) << out();
+  for (i64 f = 1; f < kVolumes; ++f) {
+    EXPECT_EQ(flux(faces_[static_cast<std::size_t>(f)], false), (std::vector<double>{0, 0}));
+  }
+}
+
+TEST_F(FluxEvaluation, FixedFluxesBalancedByTheDependentElement) {
+  const i64 lower = side(true, hombc::kFixFlux, 1);
+  g_.iw[g_.iw[lower + condrec::kElements.word] + 1] = 1;  // A
+  constant(g_.iw[lower + condrec::kFunctions.word] + 1, 2.0);
+  // An influx at the upper boundary: 3 into the cell.
+  const i64 upper = side(false, hombc::kFixFlux, 1);
+  g_.iw[g_.iw[upper + condrec::kElements.word] + 1] = 1;
+  constant(g_.iw[upper + condrec::kFunctions.word] + 1, 3.0);
+  ASSERT_EQ(run(), 0) << out();
+  EXPECT_EQ(flux(faces_[0]), (std::vector<double>{2.0, -2.0}));
+  EXPECT_EQ(flux(faces_[kVolumes]), (std::vector<double>{-3.0, 3.0}));
+  // The recorded value of A, per unit of b.
+  EXPECT_EQ(loadr(g_.iw[g_.s.cell_grid + hcellgrid::kLowerBoundaryValues.word], g_.iw), 2.0);
+  EXPECT_TRUE(logged("qseleq 1"));
+  EXPECT_TRUE(logged("qequic CHANGE_STATUS PHASES *=SUSPENDED,,,,;!"));
+
+  // Unbalanced: B keeps no flux of its own.
+  g_.iw[g_.s.utilities + hutil::kDependentUnbalanced.word] = 1;
+  ASSERT_EQ(run(), 0) << out();
+  EXPECT_EQ(flux(faces_[0]), (std::vector<double>{2.0, 0.0}));
+  // The dependent element's own condition on the lower boundary.
+  g_.iw[g_.s.utilities + hutil::kLowerDependentCondition.word] = 1;
+  constant(g_.s.utilities + hutil::kLowerDependentFunction.word, -0.5);
+  ASSERT_EQ(run(), 0) << out();
+  EXPECT_EQ(flux(faces_[0]), (std::vector<double>{2.0, -0.5}));
+}
+
+TEST_F(FluxEvaluation, PotentialFluxFunctionOfTheBoundaryEquilibrium) {
+  const i64 lower = side(true, hombc::kPotentialFlux, 1);
+  g_.iw[g_.iw[lower + condrec::kElements.word] + 1] = 1;
+  constant(g_.iw[lower + condrec::kFunctions.word] + 1, 1e-3);             // f
+  constant(g_.iw[lower + condrec::kActivityFunctions.word] + 1, -1000.0);  // g
+  storr(g_.iw[lower + condrec::kValues.word] + 1, g_.iw, 1.0);             // N
+  scheme_recorder.values["MUR(A)"] = -5000.0;
+  ASSERT_EQ(run(), 0) << out();
+  // (MUR^N - g) f b
+  const double j = (-5000.0 + 1000.0) * 1e-3;
+  EXPECT_DOUBLE_EQ(flux(faces_[0])[0], j);
+  EXPECT_DOUBLE_EQ(flux(faces_[0])[1], -j);
+  EXPECT_DOUBLE_EQ(loadr(g_.iw[g_.s.cell_grid + hcellgrid::kLowerBoundaryValues.word], g_.iw),
+                   j * kDx);
+  // The equilibrium at the adjacent volume's composition.
+  EXPECT_TRUE(logged("dscond N(A)=0.5"));
+}
+
+TEST_F(FluxEvaluation, ClosedSideAndUnknownCodes) {
+  side(true, hombc::kClosed, 0);
+  ASSERT_EQ(run(), 0) << out();
+  EXPECT_EQ(flux(faces_[0]), (std::vector<double>{0, 0}));
+  EXPECT_EQ(g_.iw[faces_[0] + hface::kLower.word], hface::kClosed);
+  // A boundary code other than the two outer ones.
+  g_.iw[faces_[0] + hface::kLower.word] = -4;
+  EXPECT_EQ(run(), homflux::kFaceFailed);
+  EXPECT_TRUE(has(out(), " BC not implemented")) << out();
+  EXPECT_NE(out().find(" Error                    407\n"), std::string::npos) << out();
+}
+
+TEST_F(FluxEvaluation, ConditionTextThatChainsCommandsIsRefusedBeforeAnythingIsSent) {
+  for (const char* text : {"T=1000; SAVE X", "ACR(A)=0.5!", "@rm x"}) {
+    scheme_recorder.log.clear();
+    g_.iw[faces_[0] + hface::kLower.word] = hface::kLowerOutside;
+    const i64 lower = side(true, hombc::kStateVariables, 1);
+    storc(48, g_.iw.at(g_.iw[lower + condrec::kTexts.word] + 1), fixed_width(text, 48));
+    EXPECT_EQ(run(), homflux::kFaceFailed) << text;
+    EXPECT_TRUE(has(out(), "BOUNDARY CONDITION REFUSED")) << out();
+    EXPECT_TRUE(scheme_recorder.log.empty()) << text << ": " << scheme_recorder.log.front();
+  }
+}
+
+TEST(BoundaryPieces, SourceTermAndKineticsModification) {
+  const i64 classes[3] = {2, 0, 2}, flags[3] = {1, 1, 0};
+  const double old_v[3] = {1.0, 1.0, 2.0}, new_v[3] = {3.0, 3.0, 4.0};
+  struct Case {
+    bool sign;
+    i64 kind;
+    std::vector<double> want;
+  };
+  for (const Case& c :
+       {Case{true, 1, {0.5 * 2.0, 0.0, 0.5 * 3.0}}, Case{false, 1, {-0.5 * 2.0, 0.0, -0.5 * 3.0}},
+        Case{true, hombc::kMixedZeroFluxAndActivity, {0.5 * 2.0, 0.0, 0.0}},
+        Case{true, hombc::kClosed, {0.0, 0.0, 0.0}}}) {
+    double r[3] = {0.0, 0.0, 0.0};
+    mrxsourceflux(c.sign, 3, c.kind, classes, flags, 0.5, 0.5, r, old_v, new_v);
+    EXPECT_EQ(std::vector<double>(r, r + 3), c.want) << c.kind;
+  }
+  double m[2] = {1.0, 3.0};
+  mrxboundflux2_modify_kinetics(2, 0.5, m);
+  EXPECT_EQ(std::vector<double>(m, m + 2), (std::vector<double>{0.5, 0.5}));
+  double m2[2] = {1.0, 3.0};
+  mrxboundflux2_modify_kinetics(2, 2.0, m2);
+  EXPECT_EQ(std::vector<double>(m2, m2 + 2), (std::vector<double>{6.0, 6.0}));
+}
+
+TEST(CellExchange, SharesByAreaAndWeight) {
+  // Two cells of one element: cell 2 richer, so matter flows to cell 1.
+  const i64 subst[1] = {1};
+  const double mu1[1] = {-1000.0}, mu2[1] = {-900.0}, m[1] = {1e-18}, u[1] = {1.0};
+  std::vector<HomCellBoundary> cells(2);
+  for (int c = 0; c < 2; ++c) {
+    cells[static_cast<std::size_t>(c)].area = c == 0 ? 1.0 : 2.0;
+    cells[static_cast<std::size_t>(c)].weight = 1.0;
+    cells[static_cast<std::size_t>(c)].distance = 1e-6;
+    cells[static_cast<std::size_t>(c)].t_outer = kT;
+    cells[static_cast<std::size_t>(c)].mu = c == 0 ? mu1 : mu2;
+    cells[static_cast<std::size_t>(c)].mobility = m;
+    cells[static_cast<std::size_t>(c)].u = u;
+    cells[static_cast<std::size_t>(c)].immobile = {0};
+  }
+  double net[2] = {};
+  mrxcellflux_1(1, 1, cells, subst, 0, 0.0, 1, 0, net);
+  // J from cell 2 (first side) to cell 1 over the distance 2e-6.
+  const double rt2 = 2.0 * kR * kT;
+  const double j = -rt2 * (1.0 / 2e-6) * 1e-18 * std::sinh((-900.0 + 1000.0) / rt2);
+  const double p1 = 1.0 / 3.0, p2 = 2.0 / 3.0;
+  EXPECT_NEAR(net[0], 1.0 * p2 * j, 1e-12 * std::abs(j));
+  EXPECT_NEAR(net[1], -p1 * 2.0 * j, 1e-12 * std::abs(j));
+}
+
+}  // namespace
+}  // namespace vn::testing
