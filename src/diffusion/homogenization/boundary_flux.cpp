@@ -222,8 +222,8 @@ void mrxboundflux2_modify_kinetics(i64 n, double factor, double* mobilities) {
 
 void mrxboundflux2(bool no_record, i64 cell, i64 volume, i64& error, i64 /*time_step*/, i64 face,
                    i64 settings, Ws rez, Ws iw, Ws rova3, Ws companion, double time, double a,
-                   double b, double* /*face_work*/, const double* u, double* j, const double* mu,
-                   const double* m, double* /*work*/) {
+                   double b, double* /*face_work*/, const double* u, double* fluxes,
+                   const double* mu, const double* m, double* /*work*/) {
   Boundary c;
   c.iw = iw;
   c.rez = rez;
@@ -248,7 +248,7 @@ void mrxboundflux2(bool no_record, i64 cell, i64 volume, i64& error, i64 /*time_
   const i64 geometry = RecordView<HomCellRecord>(iw, cell)[hcell::kGeometry];
   c.grid = RecordView<HomCellGeometryRecord>(iw, geometry)[hcellgeom::kGrid];
   RecordView<HomCellGridRecord> g(iw, c.grid);
-  auto zero = [&] { std::fill(j, j + n, 0.0); };
+  auto zero = [&] { std::fill(fluxes, fluxes + n, 0.0); };
 
   if (c.root[hroot::kCoarsening] == 1 && vol[hvol::kNext] == 0) {
     // The coarsening model drives this flux; it is not available here.
@@ -277,7 +277,7 @@ void mrxboundflux2(bool no_record, i64 cell, i64 volume, i64& error, i64 /*time_
     say("BC not implemented");
     return;
   }
-  const bool upper_face = fv[hface::kUpper] < 0;
+  const bool face_is_upper = fv[hface::kUpper] < 0;
   const i64 side =
       iw[entry + (code == hface::kLowerOutside ? glist::kLower.word : glist::kUpper.word)];
   if (side <= 0) {
@@ -299,159 +299,109 @@ void mrxboundflux2(bool no_record, i64 cell, i64 volume, i64& error, i64 /*time_
   }
   RecordView<HomSubregionRecord> reg(iw, c.region);
 
-  const bool lower = code == hface::kLowerOutside;
-  const i64 kind = iw[side + condrec::kType.word];
-  if (kind == hombc::kClosed) {
-    zero();
-    close_face();
-    return;
-  }
-  // Condition texts are checked before anything is sent.
-  if (kind == hombc::kStateVariables) {
-    const i64 texts = iw[side + condrec::kTexts.word];
-    for (i64 i = 0; i < iw[side + condrec::kCount.word] && texts > 0; ++i) {
-      const std::string text = loadc(kConditionWidth, iw.at(texts + 1 + 6 * i));
-      if (!safe_condition(text)) {
-        zero();
-        error = 1;
-        say(concat({"ERROR. BOUNDARY CONDITION REFUSED: ", trim_blanks(text)}));
-        return;
-      }
-    }
-  }
-
-  zero();
-  qseleq(1, rova3);
-  if (pending()) {
-    error = hombc::kSelectionFailed;
-    logtofileandfirelogevent(output_unit(),
-                             list_directed({"Error ", error, "selecting equilibrium"}));
-    return;
-  }
-  command("CHANGE_STATUS COMPONENTS *=ENTERED,,,,;!", rova3, companion, rez);
-  command("CHANGE_STATUS PHASES *=SUSPENDED,,,,;!", rova3, companion, rez);
-  for (i64 q = 0; q < c.m; ++q) {
-    if (iw[reg[hsubregion::kPhasesPresent] + q] != 1) continue;
-    dsetst(iw[c.system[hsys::kPhaseIndices] + q], iw[c.system[hsys::kPhaseSets] + q],
-           kEnteredStatus, rova3, companion, rez);
-  }
-  const i64 dependent = dependent_element(lower, iw, rez);
-  if (dependent == 0 && kind != hombc::kGasInterface) {
-    error = 1;
-    say("ERROR EVALUATING BOUNDARY CONDITION");
-    return;
-  }
-  i64 ierr = 0;
-  c.t = c.system[hsys::kTemperature];
-  if (c.root[hroot::kNonIsothermal] == 1) c.t = dctemp(time, vol[hvol::kMidpoint], ierr, iw);
-  c.p = dcpres(time, ierr, iw);
-  const double tp2[2] = {c.t, c.p};
-  puttp(tp2, rez);
-  const std::array<double, 3> tp = {c.t, c.p, time};
-
-  const i64 va = vacancy(rez);
-  const i64 elements = c.system[hsys::kElementIndices];
-  auto element = [&](i64 k) { return iw[elements + k]; };
-  auto dependent_index = [&]() -> i64 {
-    for (i64 k = 0; k < n; ++k) {
-      if (dependent != 0 && element(k) == dependent) return k;
-    }
-    return -1;
-  };
-  bool own_condition = false;
-  const i64 recorded =
-      lower ? g[hcellgrid::kLowerBoundaryValues] : g[hcellgrid::kUpperBoundaryValues];
-  const i64 flags_at =
-      lower ? g[hcellgrid::kLowerActivityFlags] : g[hcellgrid::kUpperActivityFlags];
-  auto record = [&](i64 k, double value) {
-    if (!no_record && recorded > 0) storr(recorded + k, iw, value);
-  };
-  const i64 ideal = c.integration[hgrid::kIdealFlux];
-  const double epsilon = c.integration[hgrid::kIdealFraction];
   const i64* immobile = iw.at(reg[hsubregion::kElementClasses]);
   const i64 correction = reg[hsubregion::kPotentialCorrection];
-
-  Vec x(static_cast<std::size_t>(n)), mu_b(static_cast<std::size_t>(n)),
-      m_b(static_cast<std::size_t>(n)), u_b(static_cast<std::size_t>(n)),
-      v(static_cast<std::size_t>(n));
-  // One exit for the failures of a boundary state.
-  auto fail = [&](i64 code_out) {
-    error = code_out;
-    reserr();
-    logtofileandfirelogevent(output_unit(),
-                             list_directed({"Error ", code_out, " evaluating boundary state"}));
-    command("SET-CONDITION *=NONE;!", rova3, companion, rez);
+  const i64 saved_upper = fv[hface::kUpper], saved_lower = fv[hface::kLower];
+  auto restore_face = [&] {
+    fv[hface::kUpper] = saved_upper;
+    fv[hface::kLower] = saved_lower;
   };
+  // One evaluation of a side record into j, for the lower or the upper
+  // boundary; false when the evaluation ends the call (closed face or
+  // failure).
+  auto evaluate = [&](i64 side, bool lower, bool upper_face, bool second, double* j) -> bool {
+    const i64 kind = iw[side + condrec::kType.word];
+    if (kind == hombc::kClosed) {
+      std::fill(j, j + n, 0.0);
+      // The other side's closed boundary of a double condition adds no flux.
+      if (second) return true;
+      close_face();
+      return false;
+    }
+    // Condition texts are checked before anything is sent.
+    if (kind == hombc::kStateVariables) {
+      const i64 texts = iw[side + condrec::kTexts.word];
+      for (i64 i = 0; i < iw[side + condrec::kCount.word] && texts > 0; ++i) {
+        const std::string text = loadc(kConditionWidth, iw.at(texts + 1 + 6 * i));
+        if (!safe_condition(text)) {
+          std::fill(j, j + n, 0.0);
+          error = 1;
+          say(concat({"ERROR. BOUNDARY CONDITION REFUSED: ", trim_blanks(text)}));
+          return false;
+        }
+      }
+    }
 
-  if (kind == hombc::kStateVariables) {
-    command("SET-CONDITION *=NONE;!", rova3, companion, rez);
-    set_temperature_and_pressure(c);
-    const i64 texts = iw[side + condrec::kTexts.word];
-    for (i64 i = 0; i < iw[side + condrec::kCount.word] && texts > 0; ++i) {
-      const std::string text(trim_blanks(loadc(kConditionWidth, iw.at(texts + 1 + 6 * i))));
-      if (!text.empty()) command(concat({"SET-CONDITION ", text, ";!"}), rova3, companion, rez);
+    std::fill(j, j + n, 0.0);
+    qseleq(1, rova3);
+    if (pending()) {
+      error = hombc::kSelectionFailed;
+      logtofileandfirelogevent(output_unit(),
+                               list_directed({"Error ", error, "selecting equilibrium"}));
+      return false;
     }
-    i64 e = 0;
-    mrxcomp_equil(settings, iw, rova3, rez, companion, e);
-    if (e != 0 || pending()) return fail(hombc::kEquilibriumFailed);
-    Vec mur(static_cast<std::size_t>(n));
-    read_state(c, x, mur);
-    for (i64 k = 0; k < n; ++k) record(k, mur[static_cast<std::size_t>(k)]);
-    mrxnn2u(1, n, x.data(), u_b.data(), c.substitutional);
-    command("SET-CONDITION *=NONE;!", rova3, companion, rez);
-    set_temperature_and_pressure(c);
-    if (!boundary_state(c, x.data(), mu_b, m_b, 1, e)) return fail(e);
-    mrxnfluxes2(n, c.m, ideal, correction, immobile, 0, c.system[hsys::kLatticeFixed], 0,
-                c.substitutional, a, b, c.t, epsilon, 0.0, mu, m, u, mu_b.data(), m_b.data(),
-                u_b.data(), j, 0, c.t, c.t, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  } else if (kind == hombc::kMixedZeroFluxAndActivity || kind == hombc::kGasInterface) {
-    Vec xv(static_cast<std::size_t>(n));
-    mrxnn2x(1, n, u, xv.data());
-    std::vector<i64> flag(static_cast<std::size_t>(n), 0);
-    Vec activity(static_cast<std::size_t>(n), 0.0);
-    for (i64 k = 0; k < n; ++k) {
-      const i64 el = element(k);
-      if (el == va) continue;
-      if (kind == hombc::kMixedZeroFluxAndActivity && el == dependent) continue;
-      const i64 i = entry_of(iw, side, el);
-      if (i == 0) {
-        error = 1;
-        say("ERROR EVALUATING BOUNDARY CONDITION");
-        return;
-      }
-      if (loadr(iw[side + condrec::kValues.word] + i, iw) == 1.0) continue;
-      flag[static_cast<std::size_t>(k)] = 1;
-      double value = 0.0;
-      if (!function_value(iw, iw[side + condrec::kActivityFunctions.word], i, tp, value)) {
-        return fail(hombc::kEquilibriumFailed);
-      }
-      activity[static_cast<std::size_t>(k)] = value;
+    command("CHANGE_STATUS COMPONENTS *=ENTERED,,,,;!", rova3, companion, rez);
+    command("CHANGE_STATUS PHASES *=SUSPENDED,,,,;!", rova3, companion, rez);
+    for (i64 q = 0; q < c.m; ++q) {
+      if (iw[reg[hsubregion::kPhasesPresent] + q] != 1) continue;
+      dsetst(iw[c.system[hsys::kPhaseIndices] + q], iw[c.system[hsys::kPhaseSets] + q],
+             kEnteredStatus, rova3, companion, rez);
     }
-    for (i64 k = 0; k < n; ++k) {
-      if (flags_at > 0) iw[flags_at + k] = flag[static_cast<std::size_t>(k)];
+    const i64 dependent = dependent_element(lower, iw, rez);
+    if (dependent == 0 && kind != hombc::kGasInterface) {
+      error = 1;
+      say("ERROR EVALUATING BOUNDARY CONDITION");
+      return false;
     }
-    if (kind == hombc::kMixedZeroFluxAndActivity && c.options[hutil::kSimplifiedActivity] == 1) {
+    i64 ierr = 0;
+    c.t = c.system[hsys::kTemperature];
+    if (c.root[hroot::kNonIsothermal] == 1) c.t = dctemp(time, vol[hvol::kMidpoint], ierr, iw);
+    c.p = dcpres(time, ierr, iw);
+    const double tp2[2] = {c.t, c.p};
+    puttp(tp2, rez);
+    const std::array<double, 3> tp = {c.t, c.p, time};
+
+    const i64 va = vacancy(rez);
+    const i64 elements = c.system[hsys::kElementIndices];
+    auto element = [&](i64 k) { return iw[elements + k]; };
+    auto dependent_index = [&]() -> i64 {
       for (i64 k = 0; k < n; ++k) {
-        const auto at = static_cast<std::size_t>(k);
-        mu_b[at] = flag[at] == 1 ? kR * c.t * std::log(activity[at]) : mu[k];
-        m_b[at] = m[k];
+        if (dependent != 0 && element(k) == dependent) return k;
       }
-      if (c.options[hutil::kBoundaryKinetics] == 1) {
-        mrxboundflux2_modify_kinetics(n, c.options[hutil::kBoundaryKineticsFactor], m_b.data());
-      }
-    } else {
+      return -1;
+    };
+    bool own_condition = false;
+    const i64 recorded =
+        lower ? g[hcellgrid::kLowerBoundaryValues] : g[hcellgrid::kUpperBoundaryValues];
+    const i64 flags_at =
+        lower ? g[hcellgrid::kLowerActivityFlags] : g[hcellgrid::kUpperActivityFlags];
+    auto record = [&](i64 k, double value) {
+      if (!no_record && recorded > 0) storr(recorded + k, iw, value);
+    };
+    const i64 ideal = c.integration[hgrid::kIdealFlux];
+    const double epsilon = c.integration[hgrid::kIdealFraction];
+
+    Vec x(static_cast<std::size_t>(n)), mu_b(static_cast<std::size_t>(n)),
+        m_b(static_cast<std::size_t>(n)), u_b(static_cast<std::size_t>(n)),
+        v(static_cast<std::size_t>(n));
+    // One exit for the failures of a boundary state.
+    auto fail = [&](i64 code_out) {
+      if (second) restore_face();
+      error = code_out;
+      reserr();
+      logtofileandfirelogevent(output_unit(),
+                               list_directed({"Error ", code_out, " evaluating boundary state"}));
+      command("SET-CONDITION *=NONE;!", rova3, companion, rez);
+      return false;
+    };
+
+    if (kind == hombc::kStateVariables) {
       command("SET-CONDITION *=NONE;!", rova3, companion, rez);
       set_temperature_and_pressure(c);
-      for (i64 k = 0; k < n; ++k) {
-        const i64 el = element(k);
-        if (el == va) continue;
-        const std::string name = element_name(iw, c.names, k);
-        const auto at = static_cast<std::size_t>(k);
-        if (flag[at] == 1) {
-          dscond(concat({"ACR(", name, ")"}), activity[at], rova3, rez);
-        } else if (!(kind == hombc::kGasInterface && el == dependent)) {
-          dscond(concat({"N(", name, ")"}), xv[at], rova3, rez);
-        }
+      const i64 texts = iw[side + condrec::kTexts.word];
+      for (i64 i = 0; i < iw[side + condrec::kCount.word] && texts > 0; ++i) {
+        const std::string text(trim_blanks(loadc(kConditionWidth, iw.at(texts + 1 + 6 * i))));
+        if (!text.empty()) command(concat({"SET-CONDITION ", text, ";!"}), rova3, companion, rez);
       }
       i64 e = 0;
       mrxcomp_equil(settings, iw, rova3, rez, companion, e);
@@ -459,120 +409,223 @@ void mrxboundflux2(bool no_record, i64 cell, i64 volume, i64& error, i64 /*time_
       Vec mur(static_cast<std::size_t>(n));
       read_state(c, x, mur);
       for (i64 k = 0; k < n; ++k) record(k, mur[static_cast<std::size_t>(k)]);
+      mrxnn2u(1, n, x.data(), u_b.data(), c.substitutional);
       command("SET-CONDITION *=NONE;!", rova3, companion, rez);
       set_temperature_and_pressure(c);
-      if (!boundary_state(c, x.data(), mu_b, m_b, hombc::kStateFailed, e)) return fail(e);
-    }
-    for (i64 k = 0; k < n; ++k) {
-      const auto at = static_cast<std::size_t>(k);
-      j[k] = flag[at] == 1 ? -kTwoR * c.t * a * b * std::sqrt(m[k] * m_b[at]) *
-                                 std::sinh((mu[k] - mu_b[at]) / (kTwoR * c.t))
-                           : 0.0;
-    }
-  } else if (kind == hombc::kFixFlux || kind == hombc::kPotentialFlux ||
-             kind == hombc::kActivityFlux || kind == hombc::kIterativeActivityFlux) {
-    if (kind != hombc::kFixFlux) {
-      // The boundary equilibrium at the adjacent volume's composition.
+      if (!boundary_state(c, x.data(), mu_b, m_b, 1, e)) return fail(e);
+      mrxnfluxes2(n, c.m, ideal, correction, immobile, 0, c.system[hsys::kLatticeFixed], 0,
+                  c.substitutional, a, b, c.t, epsilon, 0.0, mu, m, u, mu_b.data(), m_b.data(),
+                  u_b.data(), j, 0, c.t, c.t, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    } else if (kind == hombc::kMixedZeroFluxAndActivity || kind == hombc::kGasInterface) {
       Vec xv(static_cast<std::size_t>(n));
       mrxnn2x(1, n, u, xv.data());
-      command("SET-CONDITION *=NONE;!", rova3, companion, rez);
-      set_temperature_and_pressure(c);
+      std::vector<i64> flag(static_cast<std::size_t>(n), 0);
+      Vec activity(static_cast<std::size_t>(n), 0.0);
       for (i64 k = 0; k < n; ++k) {
-        dscond(concat({"N(", element_name(iw, c.names, k), ")"}), xv[static_cast<std::size_t>(k)],
-               rova3, rez);
-      }
-      i64 e = 0;
-      mrxcomp_equil(settings, iw, rova3, rez, companion, e);
-      if (e != 0 || pending()) return fail(hombc::kEquilibriumFailed);
-      const char* what = kind == hombc::kPotentialFlux ? "MUR(" : "ACR(";
-      for (i64 k = 0; k < n; ++k) {
-        qgval(concat({what, element_name(iw, c.names, k), ")"}), v[static_cast<std::size_t>(k)],
-              rova3, rez);
-      }
-    }
-    auto driven = [&](i64 f_array_or_word, i64 g_word, double exponent, i64 k, bool arrays,
-                      i64 i) -> bool {
-      double f = 0.0, gv = 0.0;
-      const bool ok =
-          arrays ? function_value(iw, f_array_or_word, i, tp, f) &&
-                       function_value(iw, g_word, i, tp, gv)
-                 : function_at(iw, f_array_or_word, tp, f) && function_at(iw, g_word, tp, gv);
-      if (!ok) return false;
-      j[k] = (std::pow(v[static_cast<std::size_t>(k)], exponent) - gv) * f * b;
-      record(k, a * b != 0.0 ? j[k] / (a * b) : 0.0);
-      return true;
-    };
-    for (i64 k = 0; k < n; ++k) {
-      const i64 el = element(k);
-      if (el == va || el == dependent) continue;
-      const i64 i = entry_of(iw, side, el);
-      if (i == 0) {
-        error = 1;
-        say("ERROR EVALUATING BOUNDARY CONDITION");
-        return;
-      }
-      if (kind == hombc::kFixFlux) {
+        const i64 el = element(k);
+        if (el == va) continue;
+        if (kind == hombc::kMixedZeroFluxAndActivity && el == dependent) continue;
+        const i64 i = entry_of(iw, side, el);
+        if (i == 0) {
+          error = 1;
+          say("ERROR EVALUATING BOUNDARY CONDITION");
+          return false;
+        }
+        if (loadr(iw[side + condrec::kValues.word] + i, iw) == 1.0) continue;
+        flag[static_cast<std::size_t>(k)] = 1;
         double value = 0.0;
-        if (!function_value(iw, iw[side + condrec::kFunctions.word], i, tp, value)) {
+        if (!function_value(iw, iw[side + condrec::kActivityFunctions.word], i, tp, value)) {
           return fail(hombc::kEquilibriumFailed);
         }
-        record(k, value);
-        j[k] = value * b;
+        activity[static_cast<std::size_t>(k)] = value;
+      }
+      for (i64 k = 0; k < n; ++k) {
+        if (flags_at > 0) iw[flags_at + k] = flag[static_cast<std::size_t>(k)];
+      }
+      if (kind == hombc::kMixedZeroFluxAndActivity && c.options[hutil::kSimplifiedActivity] == 1) {
+        for (i64 k = 0; k < n; ++k) {
+          const auto at = static_cast<std::size_t>(k);
+          mu_b[at] = flag[at] == 1 ? kR * c.t * std::log(activity[at]) : mu[k];
+          m_b[at] = m[k];
+        }
+        if (c.options[hutil::kBoundaryKinetics] == 1) {
+          mrxboundflux2_modify_kinetics(n, c.options[hutil::kBoundaryKineticsFactor], m_b.data());
+        }
       } else {
-        const double exponent = loadr(iw[side + condrec::kValues.word] + i, iw);
-        if (!driven(iw[side + condrec::kFunctions.word],
-                    iw[side + condrec::kActivityFunctions.word], exponent, k, true, i)) {
+        command("SET-CONDITION *=NONE;!", rova3, companion, rez);
+        set_temperature_and_pressure(c);
+        for (i64 k = 0; k < n; ++k) {
+          const i64 el = element(k);
+          if (el == va) continue;
+          const std::string name = element_name(iw, c.names, k);
+          const auto at = static_cast<std::size_t>(k);
+          if (flag[at] == 1) {
+            dscond(concat({"ACR(", name, ")"}), activity[at], rova3, rez);
+          } else if (!(kind == hombc::kGasInterface && el == dependent)) {
+            dscond(concat({"N(", name, ")"}), xv[at], rova3, rez);
+          }
+        }
+        i64 e = 0;
+        mrxcomp_equil(settings, iw, rova3, rez, companion, e);
+        if (e != 0 || pending()) return fail(hombc::kEquilibriumFailed);
+        Vec mur(static_cast<std::size_t>(n));
+        read_state(c, x, mur);
+        for (i64 k = 0; k < n; ++k) record(k, mur[static_cast<std::size_t>(k)]);
+        command("SET-CONDITION *=NONE;!", rova3, companion, rez);
+        set_temperature_and_pressure(c);
+        if (!boundary_state(c, x.data(), mu_b, m_b, hombc::kStateFailed, e)) return fail(e);
+      }
+      for (i64 k = 0; k < n; ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        j[k] = flag[at] == 1 ? -kTwoR * c.t * a * b * std::sqrt(m[k] * m_b[at]) *
+                                   std::sinh((mu[k] - mu_b[at]) / (kTwoR * c.t))
+                             : 0.0;
+      }
+    } else if (kind == hombc::kFixFlux || kind == hombc::kPotentialFlux ||
+               kind == hombc::kActivityFlux || kind == hombc::kIterativeActivityFlux) {
+      if (kind != hombc::kFixFlux) {
+        // The boundary equilibrium at the adjacent volume's composition.
+        Vec xv(static_cast<std::size_t>(n));
+        mrxnn2x(1, n, u, xv.data());
+        command("SET-CONDITION *=NONE;!", rova3, companion, rez);
+        set_temperature_and_pressure(c);
+        for (i64 k = 0; k < n; ++k) {
+          dscond(concat({"N(", element_name(iw, c.names, k), ")"}), xv[static_cast<std::size_t>(k)],
+                 rova3, rez);
+        }
+        i64 e = 0;
+        mrxcomp_equil(settings, iw, rova3, rez, companion, e);
+        if (e != 0 || pending()) return fail(hombc::kEquilibriumFailed);
+        const char* what = kind == hombc::kPotentialFlux ? "MUR(" : "ACR(";
+        for (i64 k = 0; k < n; ++k) {
+          qgval(concat({what, element_name(iw, c.names, k), ")"}), v[static_cast<std::size_t>(k)],
+                rova3, rez);
+        }
+      }
+      auto driven = [&](i64 f_array_or_word, i64 g_word, double exponent, i64 k, bool arrays,
+                        i64 i) -> bool {
+        double f = 0.0, gv = 0.0;
+        const bool ok =
+            arrays ? function_value(iw, f_array_or_word, i, tp, f) &&
+                         function_value(iw, g_word, i, tp, gv)
+                   : function_at(iw, f_array_or_word, tp, f) && function_at(iw, g_word, tp, gv);
+        if (!ok) return false;
+        j[k] = (std::pow(v[static_cast<std::size_t>(k)], exponent) - gv) * f * b;
+        record(k, a * b != 0.0 ? j[k] / (a * b) : 0.0);
+        return true;
+      };
+      for (i64 k = 0; k < n; ++k) {
+        const i64 el = element(k);
+        if (el == va || el == dependent) continue;
+        const i64 i = entry_of(iw, side, el);
+        if (i == 0) {
+          error = 1;
+          say("ERROR EVALUATING BOUNDARY CONDITION");
+          return false;
+        }
+        if (kind == hombc::kFixFlux) {
+          double value = 0.0;
+          if (!function_value(iw, iw[side + condrec::kFunctions.word], i, tp, value)) {
+            return fail(hombc::kEquilibriumFailed);
+          }
+          record(k, value);
+          j[k] = value * b;
+        } else {
+          const double exponent = loadr(iw[side + condrec::kValues.word] + i, iw);
+          if (!driven(iw[side + condrec::kFunctions.word],
+                      iw[side + condrec::kActivityFunctions.word], exponent, k, true, i)) {
+            return fail(hombc::kEquilibriumFailed);
+          }
+        }
+      }
+      const i64 d = dependent_index();
+      // Its own condition, where one was entered.
+      const bool own = upper_face ? c.options[hutil::kUpperDependentCondition] == 1
+                                  : c.options[hutil::kLowerDependentCondition] == 1;
+      own_condition = d >= 0 && own;
+      if (own_condition) {
+        const i64 at = c.options.address();
+        const i64 f_word =
+            at +
+            (upper_face ? hutil::kUpperDependentFunction : hutil::kLowerDependentFunction).word;
+        const i64 g_word =
+            at + (upper_face ? hutil::kUpperDependentOffset : hutil::kLowerDependentOffset).word;
+        const double exponent = upper_face ? c.options[hutil::kUpperDependentExponent]
+                                           : c.options[hutil::kLowerDependentExponent];
+        if (kind == hombc::kFixFlux) {
+          double value = 0.0;
+          if (!function_at(iw, f_word, tp, value)) return fail(hombc::kEquilibriumFailed);
+          j[d] = value * b;
+          record(d, value);
+        } else if (!driven(f_word, g_word, exponent, d, false, 0)) {
           return fail(hombc::kEquilibriumFailed);
         }
       }
+    } else {
+      error = hombc::kNotImplemented;
+      logtofileandfirelogevent(output_unit(),
+                               list_directed({"ERROR", kind, " BC NOT IMPLEMENTED"}));
+      return false;
     }
-    const i64 d = dependent_index();
-    // Its own condition, where one was entered.
-    const bool own = upper_face ? c.options[hutil::kUpperDependentCondition] == 1
-                                : c.options[hutil::kLowerDependentCondition] == 1;
-    own_condition = d >= 0 && own;
-    if (own_condition) {
-      const i64 at = c.options.address();
-      const i64 f_word =
-          at + (upper_face ? hutil::kUpperDependentFunction : hutil::kLowerDependentFunction).word;
-      const i64 g_word =
-          at + (upper_face ? hutil::kUpperDependentOffset : hutil::kLowerDependentOffset).word;
-      const double exponent = upper_face ? c.options[hutil::kUpperDependentExponent]
-                                         : c.options[hutil::kLowerDependentExponent];
-      if (kind == hombc::kFixFlux) {
-        double value = 0.0;
-        if (!function_at(iw, f_word, tp, value)) return fail(hombc::kEquilibriumFailed);
-        j[d] = value * b;
-        record(d, value);
-      } else if (!driven(f_word, g_word, exponent, d, false, 0)) {
-        return fail(hombc::kEquilibriumFailed);
-      }
-    }
-  } else {
-    error = hombc::kNotImplemented;
-    logtofileandfirelogevent(output_unit(), list_directed({"ERROR", kind, " BC NOT IMPLEMENTED"}));
-    return;
-  }
 
-  // The dependent element balances the substitutional fluxes; under
-  // kinds 1, 3, 4 and 7 its own condition, entered above, holds instead.
-  if (kind != hombc::kStateVariables && kind != hombc::kGasInterface &&
-      c.options[hutil::kDependentUnbalanced] != 1 && !own_condition) {
-    const i64 d = dependent_index();
-    if (d >= 0) {
-      double sum = 0.0;
-      for (i64 k = 0; k < n; ++k) {
-        if (k != d && c.substitutional[k] == 1) sum += j[k];
+    // The dependent element balances the substitutional fluxes; under
+    // kinds 1, 3, 4 and 7 its own condition, entered above, holds instead.
+    if (kind != hombc::kStateVariables && kind != hombc::kGasInterface &&
+        c.options[hutil::kDependentUnbalanced] != 1 && !own_condition) {
+      const i64 d = dependent_index();
+      if (d >= 0) {
+        double sum = 0.0;
+        for (i64 k = 0; k < n; ++k) {
+          if (k != d && c.substitutional[k] == 1) sum += j[k];
+        }
+        j[d] = -sum;
       }
-      j[d] = -sum;
     }
-  }
-  if (upper_face) {
-    for (i64 k = 0; k < n; ++k) j[k] = -j[k];
+    if (upper_face) {
+      for (i64 k = 0; k < n; ++k) j[k] = -j[k];
+    }
+    return true;
+  };
+
+  const bool lower_side = code == hface::kLowerOutside;
+  if (!evaluate(side, lower_side, face_is_upper, false, fluxes)) return;
+  if (c.options[hutil::kTwoBoundaryTypes] != 0) {
+    // Double conditions: the other boundary's side record on the same face
+    // turned round, then per element the value its choice flag names.
+    const i64 choice = c.options[hutil::kBoundaryTypeOfElement];
+    if (choice > 0) storrn(n, iw.at(choice + n), fluxes);
+    if (lower_side) {
+      fv[hface::kUpper] = hface::kUpperOutside;
+      fv[hface::kLower] = 1;
+    } else {
+      fv[hface::kUpper] = 1;
+      fv[hface::kLower] = hface::kLowerOutside;
+    }
+    const i64 other = iw[entry + (lower_side ? glist::kUpper.word : glist::kLower.word)];
+    Vec second(static_cast<std::size_t>(n), 0.0);
+    const bool ok = other <= 0 || evaluate(other, !lower_side, !face_is_upper, true, second.data());
+    restore_face();
+    if (!ok) return;
+    for (i64 k = 0; k < n; ++k) {
+      const double again = -second[static_cast<std::size_t>(k)];
+      const bool take_lower = choice > 0 && iw[choice + k] == 1;
+      if (take_lower != lower_side) fluxes[k] = again;
+    }
+    if (c.options[hutil::kDependentUnbalanced] != 1) {
+      const i64 dependent = dependent_element(lower_side, iw, rez);
+      for (i64 d = 0; d < n; ++d) {
+        if (dependent == 0 || iw[c.system[hsys::kElementIndices] + d] != dependent) continue;
+        double sum = 0.0;
+        for (i64 k = 0; k < n; ++k) {
+          if (k != d && c.substitutional[k] == 1) sum += fluxes[k];
+        }
+        fluxes[d] = -sum;
+      }
+    }
   }
   if (correction == 1) {
     for (i64 k = 0; k < n; ++k) {
-      if (immobile[k] != 0) j[k] = 0.0;
+      if (immobile[k] != 0) fluxes[k] = 0.0;
     }
   }
 }
