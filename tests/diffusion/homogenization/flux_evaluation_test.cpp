@@ -148,7 +148,8 @@ class FluxEvaluation : public ::testing::Test {
     i64 error = 0;
     double t = kT;
     work_.assign(20, 0.0);
-    mrxcalc_all_fluxes(selector, g_.s.root, 0, g_.iw, Ws(), Ws(), Ws(), work_.data(), error, t);
+    mrxcalc_all_fluxes(selector, g_.s.root, 0, g_.iw, Ws(rova3_.data(), 100), Ws(), Ws(),
+                       work_.data(), error, t);
     return error;
   }
   // A side record of this kind and entry count on the lower or upper side.
@@ -176,6 +177,8 @@ class FluxEvaluation : public ::testing::Test {
   GridFixture g_{kN};
   std::vector<i64> volumes_, faces_;
   std::vector<double> work_;
+  // Its header words only: the option bits of the equilibrium ladder.
+  std::vector<i64> rova3_ = std::vector<i64>(100, 0);
 
  private:
   decltype(sgteio) saved_{};
@@ -276,6 +279,91 @@ TEST_F(FluxEvaluation, ConditionTextThatChainsCommandsIsRefusedBeforeAnythingIsS
     EXPECT_TRUE(has(out(), "BOUNDARY CONDITION REFUSED")) << out();
     EXPECT_TRUE(scheme_recorder.log.empty()) << text << ": " << scheme_recorder.log.front();
   }
+}
+
+TEST_F(FluxEvaluation, DoubleConditionTakesEachElementFromItsSide) {
+  Ws iw = g_.iw;
+  const i64 opts = g_.s.utilities;
+  iw[opts + hutil::kDependentUnbalanced.word] = 1;
+  iw[opts + hutil::kTwoBoundaryTypes.word] = 1;
+  iw[opts + hutil::kBoundaryTypeOfElement.word] = ints({1, 0, 0, 0});  // A lower, B upper
+  const i64 lower = side(true, hombc::kFixFlux, 1);
+  iw[iw[lower + condrec::kElements.word] + 1] = 1;
+  constant(iw[lower + condrec::kFunctions.word] + 1, 2.0);
+  const i64 upper = side(false, hombc::kFixFlux, 1);
+  iw[iw[upper + condrec::kElements.word] + 1] = 1;
+  constant(iw[upper + condrec::kFunctions.word] + 1, 3.0);
+  // B's own condition on the upper boundary.
+  iw[opts + hutil::kUpperDependentCondition.word] = 1;
+  constant(opts + hutil::kUpperDependentFunction.word, 5.0);
+  ASSERT_EQ(run(), 0) << out();
+  EXPECT_EQ(flux(faces_[0]), (std::vector<double>{2.0, 5.0}));
+  EXPECT_EQ(flux(faces_[kVolumes]), (std::vector<double>{-2.0, -5.0}));
+  // Both faces name their volumes again.
+  EXPECT_EQ(iw[faces_[0] + hface::kLower.word], hface::kLowerOutside);
+  EXPECT_EQ(iw[faces_[0] + hface::kUpper.word], volumes_[0]);
+  EXPECT_EQ(iw[faces_[kVolumes] + hface::kUpper.word], hface::kUpperOutside);
+  EXPECT_EQ(iw[faces_[kVolumes] + hface::kLower.word], volumes_[kVolumes - 1]);
+
+  // A failing second pass still restores the face and leaves no conditions.
+  iw[upper + condrec::kType.word] = hombc::kPotentialFlux;
+  scheme_recorder.failing_equilibria = {1, 2, 3, 4, 5, 6};
+  scheme_recorder.log.clear();
+  EXPECT_EQ(run(), homflux::kFaceFailed);
+  EXPECT_TRUE(has(out(), "Error ")) << out();
+  EXPECT_NE(out().find(" evaluating boundary state"), std::string::npos) << out();
+  EXPECT_TRUE(logged("qequic SET-CONDITION *=NONE;!"));
+  EXPECT_EQ(iw[faces_[0] + hface::kLower.word], hface::kLowerOutside);
+  EXPECT_EQ(iw[faces_[0] + hface::kUpper.word], volumes_[0]);
+}
+
+TEST_F(FluxEvaluation, SimplifiedActivityConditionNeedsNoEquilibrium) {
+  Ws iw = g_.iw;
+  iw[g_.s.utilities + hutil::kSimplifiedActivity.word] = 1;
+  iw[g_.s.cell_grid + hcellgrid::kLowerActivityFlags.word] = ints({-1, -1});
+  const i64 lower = side(true, hombc::kMixedZeroFluxAndActivity, 1);
+  iw[iw[lower + condrec::kElements.word] + 1] = 1;
+  constant(iw[lower + condrec::kActivityFunctions.word] + 1, 0.5);
+  state(0, 0.4);
+  ASSERT_EQ(run(), 0) << out();
+  const double rt2 = 2.0 * kR * kT;
+  const double m = kMobility * 0.4;
+  const double want = -rt2 / kDx * m * std::sinh((kR * kT * std::log(0.4 / 0.5)) / rt2);
+  const std::vector<double> j = flux(faces_[0]);
+  EXPECT_NEAR(j[0], want, 1e-12 * std::abs(want));
+  EXPECT_NEAR(j[1], -want, 1e-12 * std::abs(want));
+  const i64 flags = iw[g_.s.cell_grid + hcellgrid::kLowerActivityFlags.word];
+  EXPECT_EQ(iw[flags], 1);
+  EXPECT_EQ(iw[flags + 1], 0);
+  // The potentials are not recorded, and no equilibrium was asked for.
+  EXPECT_EQ(loadr(iw[g_.s.cell_grid + hcellgrid::kLowerBoundaryValues.word], iw), -1.0);
+  EXPECT_EQ(scheme_recorder.equilibria, 0);
+}
+
+TEST_F(FluxEvaluation, GasInterfaceEntryBeyondTheCountOnlyWhereTheArraysHoldIt) {
+  Ws iw = g_.iw;
+  // Entries A (counted) and B (one beyond the count).
+  const i64 lower = side(true, hombc::kGasInterface, 2);
+  iw[lower + condrec::kCount.word] = 1;
+  iw[iw[lower + condrec::kElements.word] + 1] = 1;
+  iw[iw[lower + condrec::kElements.word] + 2] = 2;
+  constant(iw[lower + condrec::kActivityFunctions.word] + 1, 0.25);
+  constant(iw[lower + condrec::kActivityFunctions.word] + 2, 0.75);
+  i64 flags[2] = {-1, -1}, error = 0;
+  double a[2] = {-1.0, -1.0};
+  mrxboundflux2_get_bc_activities(g_.s.root, true, flags, a, iw, Ws(), error);
+  ASSERT_EQ(error, 0) << out();
+  EXPECT_EQ(flags[0], 1);
+  EXPECT_EQ(flags[1], 1);
+  EXPECT_EQ(a[0], 0.25);
+  EXPECT_EQ(a[1], 0.75);
+  // Arrays sized for the counted entry only: B has none.
+  const i64 tight = side(true, hombc::kGasInterface, 1);
+  iw[iw[tight + condrec::kElements.word] + 1] = 1;
+  constant(iw[tight + condrec::kActivityFunctions.word] + 1, 0.25);
+  mrxboundflux2_get_bc_activities(g_.s.root, true, flags, a, iw, Ws(), error);
+  EXPECT_EQ(error, 1);
+  EXPECT_TRUE(has(out(), " BOUNDARY ERROR")) << out();
 }
 
 TEST(BoundaryPieces, SourceTermAndKineticsModification) {
