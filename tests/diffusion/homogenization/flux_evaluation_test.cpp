@@ -366,6 +366,101 @@ TEST_F(FluxEvaluation, GasInterfaceEntryBeyondTheCountOnlyWhereTheArraysHoldIt) 
   EXPECT_TRUE(has(out(), " BOUNDARY ERROR")) << out();
 }
 
+using DependentBoundary = FluxEvaluation;
+
+TEST_F(DependentBoundary, WhatEachKindOfConditionAsks) {
+  struct Case {
+    i64 kind;
+    i64 failure;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {hombc::kClosed, 0, {" BOUNDARY IS CLOSED FOR ALL ELEMENTS"}},
+      {hombc::kGasInterface, 0, {" BOUNDARY CONDITION ALREADY ENTERED FOR", " DEPENDENT ELEMENT"}},
+      {hombc::kStateVariables, 1, {" UTILITY NOT SUPPORTED FOR", " STATE VARIABLE EXPRESSION"}},
+      {hombc::kMixedZeroFluxAndActivity, 1, {" USE THE GAS TYPE OF BOUNDARY CONDITION"}},
+      {8, 1, {" BOUNDARY CONDITION NOT SUPPORTED"}},
+  };
+  for (const Case& c : cases) {
+    const i64 rec = side(true, c.kind, 1);
+    std::string line(80, ' ');
+    i64 pos = 0, failure = -1;
+    const std::string before = out();
+    enter_bc_for_dependent(line, pos, 1, failure, g_.s.utilities, 1, g_.iw, Ws());
+    EXPECT_EQ(failure, c.failure) << c.kind;
+    std::string text = out().substr(before.size());
+    std::string want;
+    for (const std::string& l : c.lines) want += l + "\n";
+    EXPECT_EQ(text, want) << c.kind;
+    EXPECT_EQ(g_.iw[g_.s.utilities + hutil::kLowerDependentFunction.word], 0) << c.kind;
+    g_.iw[rec + condrec::kType.word] = 0;
+  }
+  i64 pos = 0, failure = -1;
+  std::string line(80, ' ');
+  enter_bc_for_dependent(line, pos, 1, failure, g_.s.utilities, 7, g_.iw, Ws());
+  EXPECT_EQ(failure, 1);
+  EXPECT_TRUE(has(out(), " CELL RECORD NOT FOUND")) << out();
+}
+
+TEST_F(DependentBoundary, FunctionsAreStoredForTheSide) {
+  const std::array<double, 3> at = {kT, 1e5, 0.0};
+  auto value = [&](i64 word) {
+    double v = 0.0;
+    i64 lpos = g_.s.utilities + word;
+    drtmpt(lpos, at, v, g_.iw);
+    return v;
+  };
+  side(false, hombc::kFixFlux, 1);
+  std::string line = fixed_width("0 -4.5; * N", 80);
+  i64 pos = 0, failure = -1;
+  enter_bc_for_dependent(line, pos, 2, failure, g_.s.utilities, 1, g_.iw, Ws());
+  EXPECT_EQ(failure, 0) << out();
+  EXPECT_TRUE(has(out(), " ENTER FIX FLUX EXPRESSION FOR B")) << out();
+  EXPECT_EQ(value(hutil::kUpperDependentFunction.word), -4.5);
+
+  // f, N (an empty answer: 1.0) and g, stored as f, g, N.
+  side(true, hombc::kActivityFlux, 1);
+  line = fixed_width("0 2E-3; * N ,0 0.25; * N", 80);
+  pos = 0;
+  enter_bc_for_dependent(line, pos, 1, failure, g_.s.utilities, 1, g_.iw, Ws());
+  EXPECT_EQ(failure, 0) << out();
+  EXPECT_TRUE(has(out(), " ENTER f, g and N OF ACTIVITY FLUX FUNCTION FOR B")) << out();
+  EXPECT_EQ(value(hutil::kLowerDependentFunction.word), 2e-3);
+  EXPECT_EQ(value(hutil::kLowerDependentOffset.word), 0.25);
+  EXPECT_EQ(loadr(g_.s.utilities + hutil::kLowerDependentExponent.word, g_.iw), 1.0);
+}
+
+// The input ends inside the questions: nothing stored changes.
+TEST_F(DependentBoundary, InputEndingInsideTheQuestionsChangesNothing) {
+  side(true, hombc::kPotentialFlux, 1);
+  const i64 opts = g_.s.utilities;
+  g_.iw[opts + hutil::kLowerDependentFunction.word] = 11;
+  g_.iw[opts + hutil::kLowerDependentOffset.word] = 12;
+  storr(opts + hutil::kLowerDependentExponent.word, g_.iw, 3.0);
+  constexpr i64 kIn = 3495;
+  {
+    UnitInput input(kIn, "DIC\n");
+    sgteio[1] = kIn;
+    std::string line(80, ' '), answer(8, ' ');
+    i64 pos = 0;
+    gparc_command_prompt("DIC> ", line, pos, 1, answer, " ", nohelp);
+    // f is answered on the line; N and g meet the end of the input.
+    line = fixed_width("0 2E-3; * N", 80);
+    pos = 0;
+    i64 failure = -1;
+    enter_bc_for_dependent(line, pos, 1, failure, opts, 1, g_.iw, Ws());
+    EXPECT_EQ(failure, 1);
+    i64 code = 0;
+    EXPECT_TRUE(sg2err(code));
+    EXPECT_EQ(code, 1040);
+  }
+  EXPECT_EQ(g_.iw[opts + hutil::kLowerDependentFunction.word], 11);
+  EXPECT_EQ(g_.iw[opts + hutil::kLowerDependentOffset.word], 12);
+  EXPECT_EQ(loadr(opts + hutil::kLowerDependentExponent.word, g_.iw), 3.0);
+  reserr();
+  sioini();
+}
+
 TEST(BoundaryPieces, SourceTermAndKineticsModification) {
   const i64 classes[3] = {2, 0, 2}, flags[3] = {1, 1, 0};
   const double old_v[3] = {1.0, 1.0, 2.0}, new_v[3] = {3.0, 3.0, 4.0};

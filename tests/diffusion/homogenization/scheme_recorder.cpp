@@ -194,6 +194,12 @@ void gsela(std::string_view name, i64& index, Ws) {
   index = it->second;
 }
 
+void gselb(std::string& name, i64 index, Ws) {
+  for (const auto& [text, number] : scheme_recorder.elements) {
+    if (number == index) name = fixed_width(text, name.size());
+  }
+}
+
 void gsspb(std::string& name, i64 index, Ws) {
   name = fixed_width("SP" + std::to_string(index), 24);
 }
