@@ -48,6 +48,12 @@ inline constexpr IntWord<HomCellSetRecord> kCoupledFactor{12};
 
 namespace hcell {
 inline constexpr IntWord<HomCellRecord> kSurfaceEnergyExpression{3};
+// The interface history of the surface-energy contribution: the last
+// timestep, the previous and the current interface position, the velocity.
+inline constexpr RealWord<HomCellRecord> kLastTimestep{4};
+inline constexpr RealWord<HomCellRecord> kPreviousInterfacePosition{5};
+inline constexpr RealWord<HomCellRecord> kInterfacePosition{6};
+inline constexpr RealWord<HomCellRecord> kInterfaceVelocity{7};
 inline constexpr RealWord<HomCellRecord> kSurfaceEnergyContribution{8};
 inline constexpr IntWord<HomCellRecord> kNumber{9};
 inline constexpr RealWord<HomCellRecord> kWeight{10};
@@ -188,6 +194,8 @@ inline constexpr IntWord<HomSubregionRecord> kNumber{2};
 // interface record: 0 on the lower face, 1 on the upper one.
 inline constexpr RealWord<HomSubregionRecord> kInterfacePosition{6};
 inline constexpr IntWord<HomSubregionRecord> kPhasesPresent{7};
+// The region's interpolation-scheme branch.
+inline constexpr IntWord<HomSubregionRecord> kBranch{11};
 inline constexpr IntWord<HomSubregionRecord> kPotentialCorrection{18};
 // The region's labyrinth expression (0 = none) and the number of the phase
 // whose volume fraction and values it uses (0 = none).
