@@ -21,3 +21,4 @@
 #include "diffusion/homogenization/settings_records.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "diffusion/homogenization/sparse_pattern.hpp"
+#include "diffusion/homogenization/surface_energy.hpp"
