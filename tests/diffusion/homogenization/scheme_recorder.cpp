@@ -2,6 +2,7 @@
 #include "diffusion/homogenization/scheme_recorder.hpp"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 
 #include "support/support.hpp"
@@ -204,7 +205,34 @@ void gsspb(std::string& name, i64 index, Ws) {
   name = fixed_width("SP" + std::to_string(index), 24);
 }
 void gsphb(std::string& name, i64 phase, Ws) {
-  name = fixed_width("PH" + std::to_string(phase), 24);
+  const auto it = scheme_recorder.phase_names.find(phase);
+  name = fixed_width(
+      it != scheme_recorder.phase_names.end() ? it->second : "PH" + std::to_string(phase), 24);
 }
+
+void getnosl(i64& nsub, i64, Ws) { nsub = static_cast<i64>(scheme_recorder.sites.size()); }
+
+void gsphs(i64, i64&, i64& nsub, i64* counts, i64* species, double* fractions, double* sites,
+           double* sums, Ws) {
+  const testing::SchemeRecorder& r = scheme_recorder;
+  nsub = static_cast<i64>(r.sites.size());
+  std::size_t at = 0;
+  for (std::size_t l = 0; l < r.sites.size(); ++l) {
+    sites[l] = r.sites[l];
+    counts[l] = static_cast<i64>(r.constituents[l].size());
+    for (const i64 sp : r.constituents[l]) {
+      species[at] = sp;
+      fractions[at++] = 1.0 / static_cast<double>(r.constituents[l].size());
+    }
+  }
+  sums[0] = sums[1] = sums[2] = 0.0;
+}
+
+bool dczvsp(i64 isp, i64, Ws) {
+  const auto& z = scheme_recorder.zero_volume;
+  return std::find(z.begin(), z.end(), isp) != z.end();
+}
+
+void dgtvol(i64, double& v, std::span<const double>, Ws) { v = scheme_recorder.molar_volume; }
 
 }  // namespace vn

@@ -40,6 +40,15 @@ struct SchemeRecorder {
   // element indices that gsela knows (others are an error).
   std::map<std::string, double> values;
   std::map<std::string, i64> elements;
+  // Phase names that gsphb answers (others "PH" + index), and the one
+  // phase structure that gsphs and getnosl answer for every phase: site
+  // ratios and constituent species per sublattice; the zero-volume species
+  // and the molar volume.
+  std::map<i64, std::string> phase_names;
+  std::vector<double> sites;
+  std::vector<std::vector<i64>> constituents;
+  std::vector<i64> zero_volume;
+  double molar_volume = 0.0;
   void equilibrium(const std::string& what);
   RecordedBranch* find(i64 number);
 };
