@@ -10,6 +10,7 @@
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/element_records.hpp"
 #include "diffusion/data/time_functions.hpp"
+#include "diffusion/homogenization/coarsening.hpp"
 #include "diffusion/homogenization/amount_limits.hpp"
 #include "diffusion/homogenization/equilibrium_fallback.hpp"
 #include "diffusion/homogenization/face_flux.hpp"
@@ -222,8 +223,8 @@ void mrxboundflux2_modify_kinetics(i64 n, double factor, double* mobilities) {
 
 void mrxboundflux2(bool no_record, i64 cell, i64 volume, i64& error, i64 /*time_step*/, i64 face,
                    i64 settings, Ws rez, Ws iw, Ws rova3, Ws companion, double time, double a,
-                   double b, double* /*face_work*/, const double* u, double* fluxes,
-                   const double* mu, const double* m, double* /*work*/) {
+                   double b, double* face_work, const double* u, double* fluxes,
+                   const double* mu, const double* m, double* work) {
   Boundary c;
   c.iw = iw;
   c.rez = rez;
@@ -251,10 +252,7 @@ void mrxboundflux2(bool no_record, i64 cell, i64 volume, i64& error, i64 /*time_
   auto zero = [&] { std::fill(fluxes, fluxes + n, 0.0); };
 
   if (c.root[hroot::kCoarsening] == 1 && vol[hvol::kNext] == 0) {
-    // The coarsening model drives this flux; it is not available here.
-    zero();
-    error = hombc::kNotImplemented;
-    say("ERROR. COARSENING FLUX NOT AVAILABLE");
+    mrxcoarsening(settings, cell, time, iw, rova3, companion, rez, fluxes, face_work, work, error);
     return;
   }
   if (fv[hface::kUpper] == hface::kClosed || fv[hface::kLower] == hface::kClosed) {

@@ -4,6 +4,7 @@
 #include "diffusion/homogenization/amount_limits.hpp"
 #include "diffusion/homogenization/boundary_flux.hpp"
 #include "diffusion/homogenization/branch_definition.hpp"
+#include "diffusion/homogenization/coarsening.hpp"
 #include "diffusion/homogenization/dependent_boundary.hpp"
 #include "diffusion/homogenization/equilibrium_fallback.hpp"
 #include "diffusion/homogenization/face_flux.hpp"
