@@ -50,8 +50,8 @@ std::string name_at(Ws iw, i64 names, i64 k) {
 // A real in a 24-character field, left-adjusted, with every digit that
 // ROVA-3 needs to read it back whole.
 std::string addition_field(double value) {
-  std::string text = fmt_g(value, 24, 17);
-  text = std::string(trim_blanks(text));
+  std::string text(trim_blanks(fmt_g(value, 24, 17)));
+  text.erase(0, text.find_first_not_of(' '));
   text.resize(kNameWidth, ' ');
   return text;
 }
@@ -113,8 +113,7 @@ void mrxcoarsening_1(i64 settings, i64 cell, double time, Ws iw, Ws rova3, Ws co
     qseleq(1, rova3);
     i64 number = 0;
     auto enter = [&](const std::string& text) {
-      std::string label = fmt_i(++number, 8);
-      label = concat({"CM", trim_blanks(label)});
+      const std::string label = concat({"CM", std::to_string(++number)});
       std::string line = concat({"FUNCTION ", label, "=", text, ";!"});
       line.resize(kLineLength, ' ');
       i64 pos = 0;
@@ -236,14 +235,14 @@ void mrxcoarsening_1(i64 settings, i64 cell, double time, Ws iw, Ws rova3, Ws co
   }
   i64 number = 0;
   for (i64 i = 0; i < n * o; ++i) {
-    const std::string label = concat({"CM", trim_blanks(fmt_i(++number, 8))});
+    const std::string label = concat({"CM", std::to_string(++number)});
     qgvalf(label, block[static_cast<std::size_t>(i)], rova3, rez);
   }
   for (i64 p = 0; p < nph; ++p)
     block[static_cast<std::size_t>(n * o + p)] = f[static_cast<std::size_t>(p)];
   if (thermal) {
     for (i64 k = 0; k < n; ++k) {
-      const std::string label = concat({"CM", trim_blanks(fmt_i(++number, 8))});
+      const std::string label = concat({"CM", std::to_string(++number)});
       qgvalf(label, dmu[static_cast<std::size_t>(k)], rova3, rez);
     }
   }

@@ -186,6 +186,16 @@ void qgval(std::string_view name, double& value, Ws, Ws) {
   value = it == scheme_recorder.values.end() ? 0.0 : it->second;
 }
 
+void qgvalf(std::string_view name, double& value, Ws, Ws) {
+  const auto it = scheme_recorder.values.find(std::string(name));
+  value = it == scheme_recorder.values.end() ? 0.0 : it->second;
+}
+
+void qbensy(std::string& line, i64&, i64 mode, Ws, Ws) {
+  scheme_recorder.log.push_back("qbensy " + std::to_string(mode) + " " +
+                                std::string(trim_blanks(line)));
+}
+
 void gsela(std::string_view name, i64& index, Ws) {
   const auto it = scheme_recorder.elements.find(std::string(trim_blanks(name)));
   if (it == scheme_recorder.elements.end()) {
