@@ -366,6 +366,33 @@ TEST_F(FluxEvaluation, GasInterfaceEntryBeyondTheCountOnlyWhereTheArraysHoldIt) 
   EXPECT_TRUE(has(out(), " BOUNDARY ERROR")) << out();
 }
 
+// An interface record in the chain: with the interface switch 0 it is not
+// visited and the faces beside it keep what they held; with the switch on
+// it is, and its failure (here: it sits on a volume midpoint) is 410.
+TEST_F(FluxEvaluation, InterfaceRecordsOnlyWithTheInterfaceSwitch) {
+  Ws iw = g_.iw;
+  iw[volumes_[1] + hvol::kRegion.word] = -1;
+  ASSERT_EQ(run(), 0) << out();
+  EXPECT_EQ(flux(faces_[1])[0], -7.0);
+  EXPECT_EQ(flux(faces_[2])[0], -7.0);
+  iw[g_.s.system + hsys::kMovingInterfaces.word] = 1;
+  EXPECT_EQ(run(), homflux::kInterfaceFailed);
+  EXPECT_NE(out().find(" Error                    410\n"), std::string::npos) << out();
+}
+
+// With coarsening on, the last volume's upper face takes the coarsening
+// flux: without an interface volume zero, after the derivative functions
+// were entered.
+TEST_F(FluxEvaluation, CoarseningGivesTheUpperBoundaryFlux) {
+  g_.iw[g_.s.root + hroot::kCoarsening.word] = 1;
+  g_.iw[g_.s.system + hsys::kPhaseNames.word] = g_.take(3);
+  ASSERT_EQ(run(), 0) << out();
+  EXPECT_EQ(flux(faces_[kVolumes]), (std::vector<double>{0, 0}));
+  EXPECT_TRUE(logged("qbensy 3 FUNCTION CM1="));
+  // The face is not closed: it stays the coarsening model's.
+  EXPECT_EQ(g_.iw[faces_[kVolumes] + hface::kUpper.word], hface::kUpperOutside);
+}
+
 using DependentBoundary = FluxEvaluation;
 
 TEST_F(DependentBoundary, WhatEachKindOfConditionAsks) {
