@@ -393,6 +393,21 @@ TEST_F(FluxEvaluation, CoarseningGivesTheUpperBoundaryFlux) {
   EXPECT_EQ(g_.iw[faces_[kVolumes] + hface::kUpper.word], hface::kUpperOutside);
 }
 
+// Without a dependent element a mixed condition cannot be evaluated.
+TEST_F(FluxEvaluation, MixedConditionNeedsTheDependentElement) {
+  Ws iw = g_.iw;
+  // B is no longer the dependent element of the workspace's phase.
+  const i64 step = MainView(iw, iw[dws::kMainRecord])[mainrec::kCurrentTimeStep];
+  const i64 cell = iw[step + tsrec::kFirstCell.word];
+  const i64 region = iw[iw[cell + cellrec::kFirstLink.word] + linkrec::kRegion.word];
+  const i64 phase = iw[region + regrec::kFirstPhase.word];
+  iw[iw[iw[phase + phrec::kElements.word] + elrec::kNext.word] + elrec::kRole.word] = 1;
+  const i64 lower = side(true, hombc::kMixedZeroFluxAndActivity, 1);
+  iw[iw[lower + condrec::kElements.word] + 1] = 1;
+  EXPECT_EQ(run(), homflux::kFaceFailed);
+  EXPECT_TRUE(has(out(), " ERROR EVALUATING BOUNDARY CONDITION")) << out();
+}
+
 using DependentBoundary = FluxEvaluation;
 
 TEST_F(DependentBoundary, WhatEachKindOfConditionAsks) {
