@@ -408,6 +408,43 @@ TEST_F(FluxEvaluation, MixedConditionNeedsTheDependentElement) {
   EXPECT_TRUE(has(out(), " ERROR EVALUATING BOUNDARY CONDITION")) << out();
 }
 
+// A second cell of one volume: the exchange between the cells' outermost
+// volumes goes to each cell's upper outer face, shared by area and weight.
+TEST_F(FluxEvaluation, ExchangeBetweenTwoCells) {
+  Ws iw = g_.iw;
+  storr(g_.s.cell + hcell::kWeight.word, iw, 1.0);
+  const i64 second = g_.add_cell();
+  storr(second + hcell::kWeight.word, iw, 3.0);
+  const i64 grid2 = g_.grid_of(second);
+  const i64 v = g_.chain_of(second, {1})[0];
+  faces_.clear();
+  const i64 f0 = face(v, hface::kLowerOutside, 0.0);
+  faces_.push_back(f0);
+  const i64 f1 = face(hface::kUpperOutside, v, kDx);
+  iw[v + hvol::kFaces.word] = ints({f0, f1});
+  storr(v + hvol::kMidpoint.word, iw, 0.5 * kDx);
+  iw[v + hvol::kUFractions.word] = reals({0.6, 0.4});
+  iw[v + hvol::kPotentials.word] = reals({kR * kT * std::log(0.6), kR * kT * std::log(0.4)});
+  iw[v + hvol::kMobilities.word] = reals({kMobility * 0.6, kMobility * 0.4});
+  iw[grid2 + hcellgrid::kFirstFace.word] = f0;
+  iw[grid2 + hcellgrid::kFirstSubregion.word] =
+      iw[g_.s.cell_grid + hcellgrid::kFirstSubregion.word];
+  const i64 last1 = iw[volumes_.back() + hvol::kFaces.word] + 1;
+  const i64 upper1 = iw[last1];
+  ASSERT_EQ(run(), 0) << out();
+  // From the second cell's volume (u = 0.6) to the first's last (0.5), over
+  // the two half-volume distances.
+  const double rt2 = 2.0 * kR * kT;
+  const double us[2] = {0.6, 0.4}, uf[2] = {0.5, 0.5};
+  const double p1 = 1.0 / 4.0, p2 = 3.0 / 4.0;
+  for (int k = 0; k < 2; ++k) {
+    const double j = -rt2 / kDx * kMobility * std::sqrt(us[k] * uf[k]) *
+                     std::sinh(kR * kT * std::log(us[k] / uf[k]) / rt2);
+    EXPECT_NEAR(flux(upper1)[static_cast<std::size_t>(k)], p2 * j, 1e-9 * std::abs(j)) << k;
+    EXPECT_NEAR(flux(f1)[static_cast<std::size_t>(k)], -p1 * j, 1e-9 * std::abs(j)) << k;
+  }
+}
+
 using DependentBoundary = FluxEvaluation;
 
 TEST_F(DependentBoundary, WhatEachKindOfConditionAsks) {
