@@ -15,7 +15,7 @@ namespace vn {
 
 GhostPhaseBlock ghost_phase;
 
-void init_ghost_phase_index(Ws w) {
+i64 get_ghost_phase_index(Ws w) {
   // A failed look-up means there is no ghost phase; it must not disturb an
   // error that the caller already holds.
   const Fel1Block held1 = fel1;
@@ -28,7 +28,11 @@ void init_ghost_phase_index(Ws w) {
   fel1 = held1;
   fel2 = held2;
   fel3 = held3;
-  ghost_phase.index = index;
+  return index;
+}
+
+void init_ghost_phase_index(Ws w) {
+  ghost_phase.index = get_ghost_phase_index(w);
   ghost_phase.initialised = kTrue;
 }
 

@@ -20,5 +20,9 @@ struct GhostPhaseBlock {
 };
 extern GhostPhaseBlock ghost_phase;
 
+// The phase index of "ZZVOLKEN_GHOST" (unique abbreviations allowed), 0
+// when there is no such phase; an error the caller holds is kept.
+i64 get_ghost_phase_index(Ws w);
+
 
 }  // namespace vn

@@ -226,7 +226,7 @@ void mrxinterflux(i64 settings, i64 cell, i64 interface, i64& error, Ws iw, Ws /
   RecordView<HomSubregionRecord> lo_reg(iw, lower_region), up_reg(iw, upper_region);
   const double z_lo = face_coordinate(iw, lower_face);
   const double z_up = face_coordinate(iw, upper_face);
-  const double theta = lo_reg[hsubregion::kInterfacePosition];
+  const double theta = lo_reg[hsubregion::kUpperShare];
   const double z_i = z_lo + (z_up - z_lo) * theta;
   const double m_lo = lo_vol[hvol::kMidpoint];
   const double m_up = up_vol[hvol::kMidpoint];

@@ -286,6 +286,16 @@ inline constexpr i64 kWords = 31;
 }  // namespace hcellgrid
 
 inline constexpr i64 kHomTwoWordRecordWords = 2;
+// The 2-word record (root word 3): in its word 1 the number of
+// interpolation branches the set-up divided the memory fraction by, so
+// that the release multiplies it back by the same number; 0 when no run's
+// records are present.
+struct HomTwoWordRecord : RecordKind {
+  static constexpr std::string_view kName = "homogenization 2-word record";
+};
+namespace htwoword {
+inline constexpr IntWord<HomTwoWordRecord> kSetUpBranches{1};
+}  // namespace htwoword
 
 // The addresses `mrxini` hands back.
 struct HomSkeleton {

@@ -31,6 +31,32 @@ struct HomSubregionRecord : RecordKind {
   static constexpr std::string_view kName = "subregion record";
   static constexpr i64 kLink = 1;
 };
+struct HomInactivePhaseRecord : RecordKind {
+  static constexpr std::string_view kName = "inactive-phase record";
+  static constexpr i64 kLink = 1;
+};
+struct HomRegionBlock : RecordKind {
+  static constexpr std::string_view kName = "region block";
+  static constexpr i64 kLink = 1;
+};
+struct HomElementRecord : RecordKind {
+  static constexpr std::string_view kName = "homogenization element record";
+  static constexpr i64 kLink = 1;
+};
+struct HomPhaseRecord : RecordKind {
+  static constexpr std::string_view kName = "homogenization phase record";
+  static constexpr i64 kLink = 1;
+};
+// The 26-word records chained from cell grid word 20 and the 9-word records
+// chained from root word 16: a run releases them without reading them.
+struct HomCellChainRecord : RecordKind {
+  static constexpr std::string_view kName = "cell chain record";
+  static constexpr i64 kLink = 1;
+};
+struct HomRootChainRecord : RecordKind {
+  static constexpr std::string_view kName = "root chain record";
+  static constexpr i64 kLink = 1;
+};
 
 // Cell-set record: the cells and the coupled system of several cells.
 namespace hcellset {
@@ -132,6 +158,9 @@ inline constexpr IntWord<HomVolumeRecord> kInterfaceUFractions{26};
 inline constexpr IntWord<HomVolumeRecord> kInterfacePhaseX{27};
 inline constexpr IntWord<HomVolumeRecord> kInterfaceFractions{28};
 inline constexpr IntWord<HomVolumeRecord> kInterfaceMobilities{29};
+// Interface records: nph (at least 2) words of the phase-interface solver,
+// taken on demand (0 = none).
+inline constexpr IntWord<HomVolumeRecord> kInterfacePhaseWork{30};
 inline constexpr IntWord<HomVolumeRecord> kBranch{31};
 inline constexpr IntWord<HomVolumeRecord> kPotentialSlopes{32};
 inline constexpr IntWord<HomVolumeRecord> kTransportHeats{33};
@@ -154,6 +183,8 @@ inline constexpr IntWord<HomFaceRecord> kUpper{4};
 inline constexpr IntWord<HomFaceRecord> kLower{5};
 inline constexpr RealWord<HomFaceRecord> kFactorB{6};
 inline constexpr RealWord<HomFaceRecord> kFactorA{7};
+// Length of the boundary-point list of word 9 (1 in a one-dimensional cell).
+inline constexpr IntWord<HomFaceRecord> kGridPointCount{8};
 inline constexpr IntWord<HomFaceRecord> kGridPoints{9};
 inline constexpr IntWord<HomFaceRecord> kFluxStart{10};
 inline constexpr IntWord<HomFaceRecord> kFluxNew{11};
@@ -165,6 +196,7 @@ inline constexpr IntWord<HomFaceRecord> kBoundaryWorkNew{14};
 namespace hgridpt {
 inline constexpr i64 kWords = 6;
 inline constexpr IntWord<HomGridPointRecord> kNext{1};
+inline constexpr IntWord<HomGridPointRecord> kPrevious{2};
 inline constexpr RealWord<HomGridPointRecord> kCoordinate{3};
 }  // namespace hgridpt
 
@@ -190,12 +222,25 @@ namespace hsubregion {
 inline constexpr i64 kWords = 24;
 inline constexpr IntWord<HomSubregionRecord> kNext{1};
 inline constexpr IntWord<HomSubregionRecord> kNumber{2};
-// Where the region's upper interface sits between the two faces of its
-// interface record: 0 on the lower face, 1 on the upper one.
-inline constexpr RealWord<HomSubregionRecord> kInterfacePosition{6};
+inline constexpr RealWord<HomSubregionRecord> kLength{3};
+inline constexpr IntWord<HomSubregionRecord> kVolumes{4};
+// Shares of the interface volume at its lower and upper side that belong
+// to the subregion.
+inline constexpr RealWord<HomSubregionRecord> kLowerShare{5};
+inline constexpr RealWord<HomSubregionRecord> kUpperShare{6};
+// nph (at least 2) flags: 1 = the pair is present.
 inline constexpr IntWord<HomSubregionRecord> kPhasesPresent{7};
-// The region's interpolation-scheme branch.
+// Subregions with equal flags share a number, 1, 2, ... along the cell.
+inline constexpr IntWord<HomSubregionRecord> kPhaseSetNumber{8};
+// Inactive-phase records at its lower and upper side.
+inline constexpr IntWord<HomSubregionRecord> kLowerInactive{9};
+inline constexpr IntWord<HomSubregionRecord> kUpperInactive{10};
 inline constexpr IntWord<HomSubregionRecord> kBranch{11};
+inline constexpr IntWord<HomSubregionRecord> kCriticalSteps{13};
+inline constexpr TextWords<HomSubregionRecord> kRegionName{15, 3};
+// Table of the used grid-point numbers and its length.
+inline constexpr IntWord<HomSubregionRecord> kGridPointTable{22};
+inline constexpr IntWord<HomSubregionRecord> kGridPointTableLength{23};
 inline constexpr IntWord<HomSubregionRecord> kPotentialCorrection{18};
 // The region's labyrinth expression (0 = none) and the number of the phase
 // whose volume fraction and values it uses (0 = none).
@@ -205,6 +250,74 @@ inline constexpr IntWord<HomSubregionRecord> kLabyrinthPhase{21};
 // cell boundary.
 inline constexpr IntWord<HomSubregionRecord> kElementClasses{19};
 }  // namespace hsubregion
+
+// Inactive-phase record (12 words).
+namespace hinact {
+inline constexpr i64 kWords = 12;
+inline constexpr IntWord<HomInactivePhaseRecord> kNext{1};
+inline constexpr IntWord<HomInactivePhaseRecord> kPhase{2};
+inline constexpr IntWord<HomInactivePhaseRecord> kSet{3};
+inline constexpr RealWord<HomInactivePhaseRecord> kDrivingForce{4};
+inline constexpr IntWord<HomInactivePhaseRecord> kActivate{5};
+inline constexpr IntWord<HomInactivePhaseRecord> kIndex{6};
+inline constexpr IntWord<HomInactivePhaseRecord> kCriticalSteps{11};
+}  // namespace hinact
+
+// Region block (7 words): the tridiagonal matrix of one subregion of n
+// points, its pointers (n + 1), row indices and values (3n - 2 each) and
+// row scales (n).
+namespace hblock {
+inline constexpr i64 kWords = 7;
+inline constexpr IntWord<HomRegionBlock> kNext{1};
+inline constexpr IntWord<HomRegionBlock> kPointers{2};
+inline constexpr IntWord<HomRegionBlock> kIndices{3};
+inline constexpr IntWord<HomRegionBlock> kValues{4};
+inline constexpr IntWord<HomRegionBlock> kRowScales{5};
+inline constexpr IntWord<HomRegionBlock> kPoints{6};
+}  // namespace hblock
+
+// Element record (9 words), chained from system word 5.
+namespace helem {
+inline constexpr i64 kWords = 9;
+inline constexpr IntWord<HomElementRecord> kNext{1};
+inline constexpr IntWord<HomElementRecord> kRezIndex{2};
+inline constexpr IntWord<HomElementRecord> kSubstitutional{3};
+inline constexpr TextWords<HomElementRecord> kName{4, 3};
+// The species named as the element, and 1 when it is on the list at
+// diffusion header word 18.
+inline constexpr IntWord<HomElementRecord> kSpecies{7};
+inline constexpr IntWord<HomElementRecord> kListedSpecies{8};
+}  // namespace helem
+
+// Phase record (12 words), one per (phase, composition set) pair, chained
+// from system word 6.
+namespace hphase {
+inline constexpr i64 kWords = 12;
+inline constexpr IntWord<HomPhaseRecord> kNext{1};
+inline constexpr IntWord<HomPhaseRecord> kRezPhase{2};
+inline constexpr TextWords<HomPhaseRecord> kPairName{3, 3};
+inline constexpr IntWord<HomPhaseRecord> kSet{6};
+inline constexpr IntWord<HomPhaseRecord> kMobilityModel{7};
+inline constexpr IntWord<HomPhaseRecord> kCounted{8};
+// nel element classes: 0 soluble, 1 absent, 2 at one fixed fraction.
+inline constexpr IntWord<HomPhaseRecord> kElementClasses{9};
+inline constexpr IntWord<HomPhaseRecord> kSublattices{10};
+// An array of word 10 entries (at least 2), when taken.
+inline constexpr IntWord<HomPhaseRecord> kSublatticeArray{11};
+}  // namespace hphase
+
+namespace hcellchain {
+inline constexpr i64 kWords = 26;
+inline constexpr IntWord<HomCellChainRecord> kNext{1};
+}  // namespace hcellchain
+
+// Root chain record: two per-element arrays (nel) at words 5 and 6.
+namespace hrootchain {
+inline constexpr i64 kWords = 9;
+inline constexpr IntWord<HomRootChainRecord> kNext{1};
+inline constexpr IntWord<HomRootChainRecord> kFirstArray{5};
+inline constexpr IntWord<HomRootChainRecord> kSecondArray{6};
+}  // namespace hrootchain
 
 // The solver reads grid settings word 30 as the switch of the grid-point
 // cache, and words 31 and 32 as its gather and replay switches.
@@ -220,7 +333,14 @@ inline constexpr IntWord<HomSystemRecord> kSubstitutional{11};
 // Links to n element indices and to the m phases' REZ indices.
 inline constexpr IntWord<HomSystemRecord> kElementIndices{12};
 inline constexpr IntWord<HomSystemRecord> kPhaseIndices{13};
+// The distinct REZ phases of the pairs (word 16 of them), per distinct
+// phase 1 + its highest composition set, and their names (24 words each).
+inline constexpr IntWord<HomSystemRecord> kDistinctPhases{14};
+inline constexpr IntWord<HomSystemRecord> kDistinctSetLimits{15};
+inline constexpr IntWord<HomSystemRecord> kDistinctCount{16};
 inline constexpr IntWord<HomSystemRecord> kPhaseSets{17};
+inline constexpr IntWord<HomSystemRecord> kDistinctNames{18};
+inline constexpr i64 kDistinctNameWords = 24;
 inline constexpr IntWord<HomSystemRecord> kElementNames{19};
 // Skip the ratio limit of the step correction.
 inline constexpr IntWord<HomSystemRecord> kSkipRatioLimit{20};
@@ -234,7 +354,13 @@ inline constexpr IntWord<HomSystemRecord> kMovingInterfaces{25};
 inline constexpr IntWord<HomSystemRecord> kGrainBoundaryFlags{23};
 inline constexpr IntWord<HomSystemRecord> kGrainBoundaryRecords{24};
 inline constexpr RealWord<HomSystemRecord> kPressure{26};
+// 1 once the ghost phase's function value has been computed.
+inline constexpr IntWord<HomSystemRecord> kGhostFunctionDone{30};
 inline constexpr RealWord<HomSystemRecord> kSharingFloor{31};
+// The ghost-phase check's list of REZ phase indices (an entry negative
+// when that phase cannot dissolve some element) and its length.
+inline constexpr IntWord<HomSystemRecord> kGhostPhaseList{33};
+inline constexpr IntWord<HomSystemRecord> kGhostPhaseListLength{34};
 }  // namespace hsys
 
 }  // namespace vn

@@ -102,7 +102,7 @@ void mrxsurften(i64 cell, i64 settings, double timestep, bool initialising, Ws i
     double lo = face_coordinate(iw, iw[faces]);
     double up = face_coordinate(iw, iw[faces + 1]);
     if (lo > up) std::swap(lo, up);
-    return lo + (up - lo) * static_cast<double>(region[hsubregion::kInterfacePosition]);
+    return lo + (up - lo) * static_cast<double>(region[hsubregion::kUpperShare]);
   };
   if (!initialising) {
     c[hcell::kPreviousInterfacePosition] = static_cast<double>(c[hcell::kInterfacePosition]);

@@ -221,7 +221,7 @@ class InterfaceRecords : public ::testing::Test {
     g_.iw[e + hsubregion::kNumber.word] = number;
     g_.iw[e + hsubregion::kPhasesPresent.word] = ints(present);
     g_.iw[e + hsubregion::kElementClasses.word] = ints({0, 0, 0});
-    storr(e + hsubregion::kInterfacePosition.word, g_.iw, theta);
+    storr(e + hsubregion::kUpperShare.word, g_.iw, theta);
     return e;
   }
   i64 run() {
@@ -263,11 +263,11 @@ TEST_F(InterfaceRecords, ReadsGeometryAndTemperaturesFromTheRecords) {
 }
 
 TEST_F(InterfaceRecords, InterfaceOnAMidpointOrWithoutItsRegionIsAnError) {
-  storr(region_ + hsubregion::kInterfacePosition.word, g_.iw, -0.5);  // at 0.5 um
+  storr(region_ + hsubregion::kUpperShare.word, g_.iw, -0.5);  // at 0.5 um
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(loadr(g_.iw[v_[1] + hvol::kInterfaceUFractions.word], g_.iw), -1.0);
   error_ = 0;
-  storr(region_ + hsubregion::kInterfacePosition.word, g_.iw, 0.25);
+  storr(region_ + hsubregion::kUpperShare.word, g_.iw, 0.25);
   g_.iw[v_[2] + hvol::kRegion.word] = 7;
   UnitCapture capture(sgteio[2]);
   EXPECT_EQ(run(), 1);

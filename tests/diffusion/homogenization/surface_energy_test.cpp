@@ -87,7 +87,7 @@ class SurfaceEnergy : public ::testing::Test {
     }
     g_.iw[v_[1] + hvol::kFaces.word] = ints(f);
   }
-  void theta(double t) { storr(region_ + hsubregion::kInterfacePosition.word, g_.iw, t); }
+  void theta(double t) { storr(region_ + hsubregion::kUpperShare.word, g_.iw, t); }
   i64 run(bool initialising, double dt = 0.0) {
     i64 error = 0;
     mrxsurften(g_.s.cell, g_.s.root, dt, initialising, g_.iw, Ws(rez_.data(), 100), Ws(), Ws(),
