@@ -8,10 +8,15 @@
 //                      replay pass through the grid-point data cache;
 //   properties_direct: one scheme look-up per volume.
 // Goal: a cached pass within 10 ms.
+//   boundary_state_variables: the flux through the lower boundary of the
+//                      first volume under a STATE_VARIABLE_VALUE condition
+//                      (N(TI)=0.3, N(V)=0.3, N=1): the boundary equilibrium
+//                      and its look-up; a figure, no goal.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -61,6 +66,27 @@ class Grid {
   }
   const std::string& failure() const { return failure_; }
 
+  // The flux of the first volume's lower boundary face; false on failure.
+  bool boundary_flux() {
+    const i64 v = volumes_[0];
+    std::array<double, 3> u{}, mu{}, m{}, j{};
+    for (i64 k = 0; k < 3; ++k) {
+      u[static_cast<std::size_t>(k)] = vn::loadr(iw()[v + vn::hvol::kMoleFractions.word] + k, iw());
+      mu[static_cast<std::size_t>(k)] = vn::loadr(iw()[v + vn::hvol::kPotentials.word] + k, iw());
+      m[static_cast<std::size_t>(k)] = vn::loadr(iw()[v + vn::hvol::kMobilities.word] + k, iw());
+    }
+    i64 error = 0;
+    vn::mrxboundflux2(false, s_.cell, v, error, 0, face_, s_.root, rez(), iw(), rova3(),
+                      Ws(store_.data()), 0.0, 1e7, 1.0, nullptr, u.data(), j.data(), mu.data(),
+                      m.data(), work_.data());
+    if (error != 0) {
+      failed("boundary");
+      if (failure_.empty())
+        failure_ = vn::concat({"boundary flux failed: ", std::to_string(error)});
+    }
+    return error == 0;
+  }
+
   // One pass over the volumes; false on failure.
   bool pass(bool cached) {
     vn::RecordView<vn::HomGridSettings> integration(iw(), s_.grid);
@@ -89,8 +115,8 @@ class Grid {
   bool each_volume() {
     for (const i64 v : volumes_) {
       i64 error = 0, status = 0;
-      vn::mrxismurmob(error, status, work_.data(), s_.root, s_.cell, v, rova3(),
-                      Ws(store_.data()), rez(), iw());
+      vn::mrxismurmob(error, status, work_.data(), s_.root, s_.cell, v, rova3(), Ws(store_.data()),
+                      rez(), iw());
       if (error != 0) return false;
     }
     return true;
@@ -134,7 +160,8 @@ class Grid {
     const auto ne = static_cast<i64>(root.element_names.size());
     const auto np = static_cast<i64>(root.phase_names.size());
     std::vector<i64> is_axis(static_cast<std::size_t>(ne), 0);
-    std::vector<double> x_min(static_cast<std::size_t>(ne), 0.0), x_max(static_cast<std::size_t>(ne), 1.0);
+    std::vector<double> x_min(static_cast<std::size_t>(ne), 0.0),
+        x_max(static_cast<std::size_t>(ne), 1.0);
     for (i64 k = 0; k < ne; ++k) {
       const std::string& e = root.element_names[static_cast<std::size_t>(k)];
       if (e == "TI" || e == "V") {
@@ -163,7 +190,8 @@ class Grid {
     iw()[sys + vn::hsys::kElementIndices.word] = ints({1, 2, 3});
     iw()[sys + vn::hsys::kPhaseIndices.word] = ints(index);
     iw()[sys + vn::hsys::kPhaseSets.word] = ints(std::vector<i64>(static_cast<std::size_t>(np), 1));
-    iw()[sys + vn::hsys::kPhaseKinds.word] = ints(std::vector<i64>(static_cast<std::size_t>(np), 1));
+    iw()[sys + vn::hsys::kPhaseKinds.word] =
+        ints(std::vector<i64>(static_cast<std::size_t>(np), 1));
     iw()[sys + vn::hsys::kPhaseNames.word] = take(3 * np);
     iw()[sys + vn::hsys::kSubstitutional.word] = ints({1, 1, 1});
     iw()[sys + vn::hsys::kGrainBoundaryFlags.word] = ints(zeros);
@@ -176,8 +204,8 @@ class Grid {
 
     i64 branch = 0, err = 0;
     vn::mrxinit_branch(iw(), rez(), rova3(), Ws(store_.data()), s_.root, -1, 0, -1, -1, -1,
-                       is_axis.data(), 1, 2, 0, 0, statuses.data(), kT, kT, kT, 1e5, 1e5, 1e5,
-                       1e-9, amounts.data(), x_min.data(), x_max.data(), branch, err);
+                       is_axis.data(), 1, 2, 0, 0, statuses.data(), kT, kT, kT, 1e5, 1e5, 1e5, 1e-9,
+                       amounts.data(), x_min.data(), x_max.data(), branch, err);
     if (err != 0 || failed("branch")) {
       if (failure_.empty()) failure_ = "branch definition failed";
       return;
@@ -212,6 +240,7 @@ class Grid {
       volumes_.push_back(v);
     }
     work_.assign(static_cast<std::size_t>((ne + 4) * ne * np + 2 * np + 100), 0.0);
+    boundary_records(np);
     vn::mrxpreinit_data_cache(s_.root, iw(), 0);
     vn::mrx_cache_dry_run(s_.root, s_.cell, iw(), 0);
     // Warm: every volume's grid point computed.
@@ -222,6 +251,67 @@ class Grid {
   }
   static i64 dws_main() { return vn::dws::kMainRecord; }
 
+  // The records of a STATE_VARIABLE_VALUE condition on the lower boundary
+  // of the first volume: the workspace's own cell whose phase names CR as
+  // the dependent element, the cell's condition entry, its region and the
+  // boundary face.
+  void boundary_records(i64 np) {
+    Ws w = iw();
+    const i64 step = take(vn::tsrec::kWords);
+    w[vn::dws::kFirstTimeStep] = step;
+    w[w[dws_main()] + vn::mainrec::kCurrentTimeStep.word] = step;
+    const i64 cell = take(vn::cellrec::kWords);
+    w[step + vn::tsrec::kFirstCell.word] = cell;
+    w[cell + vn::cellrec::kNumber.word] = 1;
+    const i64 link = take(vn::linkrec::kWords);
+    w[cell + vn::cellrec::kFirstLink.word] = link;
+    const i64 region = take(vn::regrec::kWords);
+    w[link + vn::linkrec::kRegion.word] = region;
+    const i64 phase = take(vn::phrec::kWords);
+    w[region + vn::regrec::kFirstPhase.word] = phase;
+    i64 previous = 0;
+    for (i64 el = 1; el <= 3; ++el) {
+      const i64 e = take(vn::elrec::kWords);
+      w[e + vn::elrec::kElement.word] = el;
+      w[e + vn::elrec::kRole.word] = el == 1 ? 0 : 1;
+      w[e + vn::elrec::kZeroVolume.word] = 1;
+      if (previous == 0) {
+        w[phase + vn::phrec::kElements.word] = e;
+      } else {
+        w[previous + vn::elrec::kNext.word] = e;
+      }
+      previous = e;
+    }
+    const i64 names = take(9);
+    const char* element_names[3] = {"CR", "TI", "V"};
+    for (i64 k = 0; k < 3; ++k)
+      vn::storc(24, w.at(names + 3 * k), vn::fixed_width(element_names[k], 24));
+    w[s_.system + vn::hsys::kElementNames.word] = names;
+    w[s_.cell + vn::hcell::kNumber.word] = 1;
+    const i64 entry = vn::idgalb(1, w);
+    const i64 side = take(vn::condrec::kWords);
+    vn::dnwbnd(side, 3, vn::hombc::kStateVariables, w);
+    const char* texts[3] = {"N(TI)=0.3", "N(V)=0.3", "N=1"};
+    for (i64 i = 0; i < 3; ++i) {
+      vn::storc(48, w.at(w[side + vn::condrec::kTexts.word] + 1 + 6 * i),
+                vn::fixed_width(texts[i], 48));
+    }
+    w[entry + vn::glist::kLower.word] = side;
+    const i64 sub = take(vn::hsubregion::kWords);
+    w[sub + vn::hsubregion::kNumber.word] = 1;
+    std::vector<i64> present(static_cast<std::size_t>(np), 0);
+    for (i64 p = 0; p < np; ++p) {
+      present[static_cast<std::size_t>(p)] =
+          vn::ips::ipsroot().phase_names[static_cast<std::size_t>(p)] == "BCC_A2#1" ? 1 : 0;
+    }
+    w[sub + vn::hsubregion::kPhasesPresent.word] = ints(present);
+    w[sub + vn::hsubregion::kElementClasses.word] = ints({0, 0, 0});
+    w[s_.cell_grid + vn::hcellgrid::kFirstSubregion.word] = sub;
+    face_ = take(vn::hface::kWords);
+    w[face_ + vn::hface::kUpper.word] = volumes_[0];
+    w[face_ + vn::hface::kLower.word] = vn::hface::kLowerOutside;
+  }
+
   std::vector<i64> rez_;
   std::vector<i64> rova3_;
   std::vector<i64> store_;
@@ -231,6 +321,7 @@ class Grid {
   vn::HomSkeleton s_;
   std::vector<i64> volumes_;
   std::vector<double> work_;
+  i64 face_ = 0;
 };
 
 Grid& grid() {
@@ -256,7 +347,23 @@ void run(benchmark::State& state, bool cached) {
 void properties_cached(benchmark::State& state) { run(state, true); }
 void properties_direct(benchmark::State& state) { run(state, false); }
 
+void boundary_state_variables(benchmark::State& state) {
+  Grid& g = grid();
+  if (!g.failure().empty()) {
+    state.SkipWithError(g.failure().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    if (!g.boundary_flux()) {
+      state.SkipWithError(g.failure().c_str());
+      vn::reserr();
+      return;
+    }
+  }
+}
+
 BENCHMARK(properties_cached)->Unit(benchmark::kMillisecond);
+BENCHMARK(boundary_state_variables)->Unit(benchmark::kMillisecond);
 BENCHMARK(properties_direct)->Unit(benchmark::kMillisecond);
 
 }  // namespace

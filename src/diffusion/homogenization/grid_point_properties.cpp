@@ -10,6 +10,7 @@
 #include "diffusion/homogenization/homogenization_functions.hpp"
 #include "diffusion/homogenization/interface_velocity.hpp"
 #include "diffusion/homogenization/labyrinth_factor.hpp"
+#include "diffusion/homogenization/paraequilibrium.hpp"
 #include "diffusion/homogenization/potentials_and_mobilities.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "support/support.hpp"
@@ -18,9 +19,7 @@ namespace vn {
 
 namespace {
 
-void say(std::string_view text) {
-  logtofileandfirelogevent(output_unit(), list_directed({text}));
-}
+void say(std::string_view text) { logtofileandfirelogevent(output_unit(), list_directed({text})); }
 
 void store(Ws iw, i64 at, const double* from, i64 count) {
   for (i64 i = 0; i < count; ++i) storr(at + i, iw, from[i]);
@@ -86,38 +85,42 @@ void mrxismurmob(i64& error, i64& interface_status, double* work, i64 settings, 
   const i64 substitutional = system[hsys::kSubstitutional];
   const i64* included = &iw[functions + hfunc::kMobilityFlags.word];
 
-  if (interface && root[hroot::kParaequilibrium] == 1) {
-    // The paraequilibrium evaluation of interfaces is not available in this
-    // solver: refuse rather than evaluate the interface as a full
-    // equilibrium.
-    error = 1;
-    say("ERROR IN MRXISMURMOB ON CALL TO MRXPARACALC");
-    return;
-  }
   Scratch& a = scratch_arrays;
-  std::vector<double>& point = sized(a.point, n);
-  for (i64 k = 0; k < n; ++k) point[static_cast<std::size_t>(k)] = loadr(composition + k, iw);
-  i64 grid_point = vol[hvol::kGridPoint];
-  const i64 keep_frame = system[hsys::kLatticeFixed];
-  const i64 slopes = thermal ? vol[hvol::kPotentialSlopes] : 0;
-  std::vector<double>& mu = sized(a.mu, n);
-  std::vector<double>& dmu = sized(a.dmu, n);
-  const i64 phase_data = vol[hvol::kPhaseData];
-  std::vector<double>& molar_volume = sized(a.molar_volume, 1 + 2 * m + o);
-  mrxmurmob2(n, m, grid_point, root[hroot::kUseInterpolation], vol[hvol::kBranch],
-             system[hsys::kMoleFractionBasis], error, point.data(), mu.data(), mobility,
-             fractions, phase_x, phase_u, derivatives, &iw[substitutional], included,
-             &iw[system[hsys::kPhaseKinds]], vol[hvol::kRegion], t, thermal ? 1 : 0, dmu.data(),
-             heats, integration[hgrid::kRelativeTolerance], molar_volume.data(), keep_frame,
-             rova3, scratch, rez, iw);
-  vol[hvol::kGridPoint] = grid_point;
-  if (error != 0) {
-    say("ERROR IN MRXISMURMOB ON CALL TO MRXMURMOB");
-    return;
+  const bool paraequilibrium = interface && root[hroot::kParaequilibrium] == 1;
+  if (paraequilibrium) {
+    i64 status = 0;
+    mrxparacalc(settings, cell, volume, status, error, mobility, fractions, phase_x, phase_u,
+                derivatives, heats, work + (n + 4) * o + 2 * m, rova3, scratch, rez, iw);
+    if (error == 0 && status != 0) error = 1;
+    if (error != 0) {
+      say("ERROR IN MRXISMURMOB ON CALL TO MRXPARACALC");
+      return;
+    }
+  } else {
+    std::vector<double>& point = sized(a.point, n);
+    for (i64 k = 0; k < n; ++k) point[static_cast<std::size_t>(k)] = loadr(composition + k, iw);
+    i64 grid_point = vol[hvol::kGridPoint];
+    const i64 keep_frame = system[hsys::kLatticeFixed];
+    const i64 slopes = thermal ? vol[hvol::kPotentialSlopes] : 0;
+    std::vector<double>& mu = sized(a.mu, n);
+    std::vector<double>& dmu = sized(a.dmu, n);
+    const i64 phase_data = vol[hvol::kPhaseData];
+    std::vector<double>& molar_volume = sized(a.molar_volume, 1 + 2 * m + o);
+    mrxmurmob2(n, m, grid_point, root[hroot::kUseInterpolation], vol[hvol::kBranch],
+               system[hsys::kMoleFractionBasis], error, point.data(), mu.data(), mobility,
+               fractions, phase_x, phase_u, derivatives, &iw[substitutional], included,
+               &iw[system[hsys::kPhaseKinds]], vol[hvol::kRegion], t, thermal ? 1 : 0, dmu.data(),
+               heats, integration[hgrid::kRelativeTolerance], molar_volume.data(), keep_frame,
+               rova3, scratch, rez, iw);
+    vol[hvol::kGridPoint] = grid_point;
+    if (error != 0) {
+      say("ERROR IN MRXISMURMOB ON CALL TO MRXMURMOB");
+      return;
+    }
+    store(iw, vol[hvol::kPotentials], mu.data(), n);
+    if (thermal) store(iw, slopes, dmu.data(), n);
+    if (keep_frame != 0) store(iw, phase_data, molar_volume.data(), 1 + 2 * m + o);
   }
-  store(iw, vol[hvol::kPotentials], mu.data(), n);
-  if (thermal) store(iw, slopes, dmu.data(), n);
-  if (keep_frame != 0) store(iw, phase_data, molar_volume.data(), 1 + 2 * m + o);
 
   if (interface) {
     store(iw, vol[hvol::kInterfaceData], derivatives, n * o + m);
@@ -156,13 +159,15 @@ void mrxismurmob(i64& error, i64& interface_status, double* work, i64 settings, 
   if (!interface) return;
   // The work array's start is free again past this point.
   std::vector<double>& block = sized(a.block, n * o + m);
-  for (i64 i = 0; i < n * o + m; ++i) block[static_cast<std::size_t>(i)] = loadr(vol[hvol::kInterfaceData] + i, iw);
+  for (i64 i = 0; i < n * o + m; ++i)
+    block[static_cast<std::size_t>(i)] = loadr(vol[hvol::kInterfaceData] + i, iw);
   mrxdfdn(n, m, &iw[substitutional], block.data(), phase_x, work);
   store(iw, vol[hvol::kInterfaceData], block.data(), n * o + m);
 
   const i64 grid = iw[iw[cell + hcell::kGeometry.word] + hcellgeom::kGrid.word];
   const i64 lower_volume = vol[hvol::kPrevious];
-  const i64 lower = region_record(iw, grid, RecordView<HomVolumeRecord>(iw, lower_volume)[hvol::kRegion]);
+  const i64 lower =
+      region_record(iw, grid, RecordView<HomVolumeRecord>(iw, lower_volume)[hvol::kRegion]);
   const i64 upper = lower > 0 ? RecordView<HomSubregionRecord>(iw, lower)[hsubregion::kNext] : 0;
   if (lower <= 0 || upper <= 0) {
     error = 1;
@@ -174,8 +179,10 @@ void mrxismurmob(i64& error, i64& interface_status, double* work, i64 settings, 
   std::vector<double>& sums = sized(a.sums, 2 * n);
   std::vector<double>& stored_x = sized(a.phase_x, o);
   std::vector<double>& stored_f = sized(a.fractions, m);
-  for (i64 i = 0; i < o; ++i) stored_x[static_cast<std::size_t>(i)] = loadr(vol[hvol::kInterfacePhaseX] + i, iw);
-  for (i64 p = 0; p < m; ++p) stored_f[static_cast<std::size_t>(p)] = loadr(vol[hvol::kInterfaceFractions] + p, iw);
+  for (i64 i = 0; i < o; ++i)
+    stored_x[static_cast<std::size_t>(i)] = loadr(vol[hvol::kInterfacePhaseX] + i, iw);
+  for (i64 p = 0; p < m; ++p)
+    stored_f[static_cast<std::size_t>(p)] = loadr(vol[hvol::kInterfaceFractions] + p, iw);
   mrxinterflux_ufint(n, m, error, &iw[substitutional],
                      &iw[RecordView<HomSubregionRecord>(iw, lower)[hsubregion::kPhasesPresent]],
                      &iw[RecordView<HomSubregionRecord>(iw, upper)[hsubregion::kPhasesPresent]],

@@ -76,4 +76,17 @@ struct InterfaceFluxResult {
 void mrxinterflux_proper(const InterfaceState& s, const InterfaceNeighbour& lower,
                          const InterfaceNeighbour& upper, InterfaceFluxResult& out, i64& error);
 
+// The fluxes of interface record `interface` of a cell, read from its
+// records: the two volumes beside it, their regions, its two faces, the
+// interface position between them, the temperatures at the current time
+// and, for a region with potential correction at a cell boundary, that
+// boundary's condition. Writes the interface u-fractions (its word 26),
+// and gives the lower-side and upper-side fluxes, the boundary copies and
+// the net substitutional flux per unit area of each side (n reals each).
+// error 1 when the interface sits on a volume midpoint, when its records
+// are incomplete or when the flux balance fails (with its message).
+void mrxinterflux(i64 settings, i64 cell, i64 interface, i64& error, Ws iw, Ws rova3, Ws rez,
+                  Ws companion, double* lower_flux, double* upper_flux, double* lower_copy,
+                  double* upper_copy, double& lower_net, double& upper_net, double* work);
+
 }  // namespace vn

@@ -248,7 +248,16 @@ inline constexpr IntWord<HomUtilitiesSettings> kLimitValuesElements{240};
 inline constexpr IntWord<HomUtilitiesSettings> kBoundaryTypeOfElementElements{241};
 inline constexpr IntWord<HomUtilitiesSettings> kDependentUnbalanced{462};
 inline constexpr IntWord<HomUtilitiesSettings> kLowerDependentCondition{463};
+// The dependent element's own boundary condition: its flux (kind 1) or f
+// function record, its g function record and the real N, on the lower and
+// on the upper boundary.
+inline constexpr IntWord<HomUtilitiesSettings> kLowerDependentFunction{464};
+inline constexpr IntWord<HomUtilitiesSettings> kLowerDependentOffset{465};
+inline constexpr RealWord<HomUtilitiesSettings> kLowerDependentExponent{466};
 inline constexpr IntWord<HomUtilitiesSettings> kUpperDependentCondition{467};
+inline constexpr IntWord<HomUtilitiesSettings> kUpperDependentFunction{468};
+inline constexpr IntWord<HomUtilitiesSettings> kUpperDependentOffset{469};
+inline constexpr RealWord<HomUtilitiesSettings> kUpperDependentExponent{470};
 inline constexpr IntWord<HomUtilitiesSettings> kBoundaryKinetics{471};
 inline constexpr IntWord<HomUtilitiesSettings> kElementConstants{473};
 inline constexpr IntWord<HomUtilitiesSettings> kElementConstantFlags{474};

@@ -74,6 +74,12 @@ inline constexpr IntWord<HomCellSetRecord> kCoupledFactor{12};
 
 namespace hcell {
 inline constexpr IntWord<HomCellRecord> kSurfaceEnergyExpression{3};
+// The interface history of the surface-energy contribution: the last
+// timestep, the previous and the current interface position, the velocity.
+inline constexpr RealWord<HomCellRecord> kLastTimestep{4};
+inline constexpr RealWord<HomCellRecord> kPreviousInterfacePosition{5};
+inline constexpr RealWord<HomCellRecord> kInterfacePosition{6};
+inline constexpr RealWord<HomCellRecord> kInterfaceVelocity{7};
 inline constexpr RealWord<HomCellRecord> kSurfaceEnergyContribution{8};
 inline constexpr IntWord<HomCellRecord> kNumber{9};
 inline constexpr RealWord<HomCellRecord> kWeight{10};

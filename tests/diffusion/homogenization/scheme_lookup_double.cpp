@@ -38,7 +38,8 @@ std::vector<double> IdealBranch::values(const double* point) const {
   }
   for (i64 p = 1; p <= m; ++p) {
     for (i64 k = 1; k <= n; ++k) {
-      v.push_back(phase_x.empty() ? point[k - 1] : phase_x[static_cast<std::size_t>((p - 1) * n + k - 1)]);
+      v.push_back(phase_x.empty() ? point[k - 1]
+                                  : phase_x[static_cast<std::size_t>((p - 1) * n + k - 1)]);
     }
   }
   v.insert(v.end(), npm.begin(), npm.end());
@@ -77,7 +78,10 @@ void get_value(Ws rez, Ws rova3, i64 branch, i64 lookup_mode, const double* poin
   }
   err = 0;
   hint = d.hint_out;
-  const std::vector<double> v = d.values(point);
+  std::vector<double> v = d.values(point);
+  if (const auto o = d.mu_offset.find(branch); o != d.mu_offset.end()) {
+    for (std::size_t k = 0; k < o->second.size(); ++k) v[k] += o->second[k];
+  }
   std::copy(v.begin(), v.end(), values);
 }
 

@@ -26,6 +26,8 @@ struct IdealBranch {
   bool dfdn = false;
   bool contribution = false;
   double contribution_value = 0.0;
+  // Per branch: added to the n potentials of its look-ups.
+  std::map<i64, std::vector<double>> mu_offset;
   // Values replaced after building (0-based position in the values).
   std::map<i64, double> replaced;
   // Calls that fail (1-based call number).

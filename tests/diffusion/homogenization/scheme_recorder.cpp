@@ -2,6 +2,7 @@
 #include "diffusion/homogenization/scheme_recorder.hpp"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 
 #include "support/support.hpp"
@@ -95,9 +96,8 @@ void clear_branch(Ws, Ws, i64 number, i64& err) {
 void set_ref_state(std::string_view element, std::string_view phase, double t, double p, Ws, Ws,
                    i64& err) {
   err = 0;
-  scheme_recorder.log.push_back("set_ref_state " + std::string(element) + " " +
-                                std::string(phase) + " " + std::to_string(t) + " " +
-                                std::to_string(p));
+  scheme_recorder.log.push_back("set_ref_state " + std::string(element) + " " + std::string(phase) +
+                                " " + std::to_string(t) + " " + std::to_string(p));
 }
 
 void query_number_of_branches(i64& n) { n = static_cast<i64>(scheme_recorder.branches.size()); }
@@ -166,7 +166,83 @@ void qequic(std::string& line, i64&, Ws, Ws, Ws, i64) {
   }
 }
 
-void gsspb(std::string& name, i64 index, Ws) { name = fixed_width("SP" + std::to_string(index), 24); }
-void gsphb(std::string& name, i64 phase, Ws) { name = fixed_width("PH" + std::to_string(phase), 24); }
+void dsetst(i64 phase, i64 set, i64 status, Ws, Ws, Ws) {
+  scheme_recorder.log.push_back("dsetst " + std::to_string(phase) + " " + std::to_string(set) +
+                                " " + std::to_string(status));
+}
+
+void qseleq(i64 number, Ws) { scheme_recorder.log.push_back("qseleq " + std::to_string(number)); }
+
+void puttp(const double* tp, Ws) {
+  scheme_recorder.log.push_back("puttp " + std::to_string(tp[0]) + " " + std::to_string(tp[1]));
+}
+
+void dscond(const std::string& text, double value, Ws, Ws) {
+  scheme_recorder.log.push_back("dscond " + text + "=" + std::to_string(value));
+}
+
+void qgval(std::string_view name, double& value, Ws, Ws) {
+  const auto it = scheme_recorder.values.find(std::string(name));
+  value = it == scheme_recorder.values.end() ? 0.0 : it->second;
+}
+
+void qgvalf(std::string_view name, double& value, Ws, Ws) {
+  const auto it = scheme_recorder.values.find(std::string(name));
+  value = it == scheme_recorder.values.end() ? 0.0 : it->second;
+}
+
+void qbensy(std::string& line, i64&, i64 mode, Ws, Ws) {
+  scheme_recorder.log.push_back("qbensy " + std::to_string(mode) + " " +
+                                std::string(trim_blanks(line)));
+}
+
+void gsela(std::string_view name, i64& index, Ws) {
+  const auto it = scheme_recorder.elements.find(std::string(trim_blanks(name)));
+  if (it == scheme_recorder.elements.end()) {
+    st1err(1, "GSELA", "NO SUCH ELEMENT");
+    return;
+  }
+  index = it->second;
+}
+
+void gselb(std::string& name, i64 index, Ws) {
+  for (const auto& [text, number] : scheme_recorder.elements) {
+    if (number == index) name = fixed_width(text, name.size());
+  }
+}
+
+void gsspb(std::string& name, i64 index, Ws) {
+  name = fixed_width("SP" + std::to_string(index), 24);
+}
+void gsphb(std::string& name, i64 phase, Ws) {
+  const auto it = scheme_recorder.phase_names.find(phase);
+  name = fixed_width(
+      it != scheme_recorder.phase_names.end() ? it->second : "PH" + std::to_string(phase), 24);
+}
+
+void getnosl(i64& nsub, i64, Ws) { nsub = static_cast<i64>(scheme_recorder.sites.size()); }
+
+void gsphs(i64, i64&, i64& nsub, i64* counts, i64* species, double* fractions, double* sites,
+           double* sums, Ws) {
+  const testing::SchemeRecorder& r = scheme_recorder;
+  nsub = static_cast<i64>(r.sites.size());
+  std::size_t at = 0;
+  for (std::size_t l = 0; l < r.sites.size(); ++l) {
+    sites[l] = r.sites[l];
+    counts[l] = static_cast<i64>(r.constituents[l].size());
+    for (const i64 sp : r.constituents[l]) {
+      species[at] = sp;
+      fractions[at++] = 1.0 / static_cast<double>(r.constituents[l].size());
+    }
+  }
+  sums[0] = sums[1] = sums[2] = 0.0;
+}
+
+bool dczvsp(i64 isp, i64, Ws) {
+  const auto& z = scheme_recorder.zero_volume;
+  return std::find(z.begin(), z.end(), isp) != z.end();
+}
+
+void dgtvol(i64, double& v, std::span<const double>, Ws) { v = scheme_recorder.molar_volume; }
 
 }  // namespace vn

@@ -3,6 +3,7 @@
 // small table, every call is logged, and an error can be injected.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace vn::testing {
 
 struct RecordedBranch {
   i64 number = 0;
-  std::vector<i64> ints;  // t/p conditions and constants, discretization, resolution
+  std::vector<i64> ints;      // t/p conditions and constants, discretization, resolution
   std::vector<double> reals;  // T and P values and ranges
   std::vector<i64> axes, status;
   std::vector<double> amount, x_min, x_max;
@@ -35,6 +36,19 @@ struct SchemeRecorder {
   // counted from 1 over both.
   std::vector<i64> failing_equilibria;
   i64 equilibria = 0;
+  // State-variable values that qgval answers (others are 0), and the
+  // element indices that gsela knows (others are an error).
+  std::map<std::string, double> values;
+  std::map<std::string, i64> elements;
+  // Phase names that gsphb answers (others "PH" + index), and the one
+  // phase structure that gsphs and getnosl answer for every phase: site
+  // ratios and constituent species per sublattice; the zero-volume species
+  // and the molar volume.
+  std::map<i64, std::string> phase_names;
+  std::vector<double> sites;
+  std::vector<std::vector<i64>> constituents;
+  std::vector<i64> zero_volume;
+  double molar_volume = 0.0;
   void equilibrium(const std::string& what);
   RecordedBranch* find(i64 number);
 };
