@@ -21,8 +21,10 @@
 #include "diffusion/console/grid_check.hpp"
 #include "diffusion/console/homogenization_commands.hpp"
 #include "diffusion/console/inactive_regions.hpp"
+#include "diffusion/console/late_commands.hpp"
 #include "diffusion/console/listing_frame.hpp"
 #include "diffusion/console/outside_services.hpp"
+#include "diffusion/console/scheil_profile.hpp"
 #include "diffusion/console/simulation_run.hpp"
 #include "diffusion/console/simulation_settings.hpp"
 #include "diffusion/console/time_step_listing.hpp"
@@ -153,6 +155,7 @@ enum Command : i64 {
   kCellDistribution = 41,
   kParaequilibrium = 42,
   kInitialTemperature = 43,
+  kScheilProfile = 55,
   kEnterInactiveRegion = 67,
   kMpiSettings = 68,
   kEvaluateProjection = 71,
@@ -459,6 +462,14 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
     case kInitialTemperature:
       initial_temperature();
       return Pass::next;
+    case kScheilProfile: {
+      ScheilCommandState state{line,     pos_,           lts_,           cell_record_, t.cell,
+                               t.region, t.region_answer, t.default_phase, t.text,      iw_,
+                               rez_,     rova3_,         scratch_,       console_,     large_,
+                               large_size_};
+      input_scheil_profile(state);
+      return Pass::next;
+    }
     case kEnterInactiveRegion:
       vok_enter_inactive(line, pos_, cell_record_, false, iw_, rova3_, rez_);
       return Pass::next;
@@ -476,7 +487,9 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
       HomogenizationCommandState state{line,    pos_,           lts_, cell_record_, t.cell,
                                        t.region, switch_models_, iw_,  rez_,         rova3_,
                                        scratch_, large_};
-      if (!run_homogenization_command(command, state)) not_available();
+      if (!run_homogenization_command(command, state) && !run_late_command(command, state)) {
+        not_available();
+      }
       return Pass::next;
     }
   }
