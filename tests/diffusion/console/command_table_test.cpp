@@ -106,6 +106,17 @@ TEST_F(CommandTable, EveryCommandReachesItsHandlerOrItsOwnCode) {
       {56, "INTERFACE_SURFACE_TENSION", {}, false, 1234},  // no cell yet
       {57, "USE_INTERPOLATION_FOR_D N", {}},
       {58, "ADVANCED_HOMOGENIZATION_OPTIONS CHECK N", {}},
+      {55, "INPUT_SCHEIL_PROFILE", {"DMNER"}},  // the default file is not found
+      {59, "ENTER_INTERFACE_MOBILITY T;", {}},
+      {60, "ENABLE_SOLUTE_DRAG_MODEL N", {}},
+      {61, "OXIDATION_MODEL N", {}},
+      {63, "TABULATE_MOBILITY_DATA", {}},
+      {64, "ENTER_EFFECTIVE_FUNCTION R", {}, false, 1706},
+      {65, "SET_STOICH_FACTOR 0.5", {}},
+      {66, "SET_ZERO_VOLUME_SPECIE B N", {}},
+      {69, "LOAD_INITIAL_HOMOGENIZATION_STATE N", {}},
+      {70, "FORCE_GHOST_EXCLUSION N", {}},
+      {72, "WRITE_FINAL_HOMOGENIZATION_STATE N", {}},
       {68, "MPI_SETTINGS", {}},
       {71, "EVALUATE_PROJECTION", {}},
       {73, "CHECK_GRID", {"VOLKEN_CHECK_GRID"}},
