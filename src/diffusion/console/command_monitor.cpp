@@ -16,6 +16,7 @@
 #include "diffusion/console/cell_commands.hpp"
 #include "diffusion/console/cell_definition.hpp"
 #include "diffusion/console/composition_entry.hpp"
+#include "diffusion/console/diffusion_matrix_check.hpp"
 #include "diffusion/console/cell_and_time_step_selection.hpp"
 #include "diffusion/console/global_conditions.hpp"
 #include "diffusion/console/grid_check.hpp"
@@ -145,6 +146,7 @@ enum Command : i64 {
   kSetSimulationCondition = 25,
   kDebugging = 26,
   kGeometricalExponent = 31,
+  kCheckDiffusionMatrix = 32,
   kPostProcessor = 33,
   kCreateNewCell = 34,
   kListTimesteps = 36,
@@ -426,6 +428,9 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
       return Pass::next;
     case kGeometricalExponent:
       geometrical_exponent();
+      return Pass::next;
+    case kCheckDiffusionMatrix:
+      dchdim(line, pos_, iw_, rez_, rova3_);
       return Pass::next;
     case kPostProcessor:
       return post_processor();
