@@ -81,6 +81,7 @@ TEST_F(CommandTable, EveryCommandReachesItsHandlerOrItsOwnCode) {
       {25, "SET_SIMULATION_CONDITION", {"DMNSSC"}},
       {26, "DEBUGGING 2", {}},
       {31, "ENTER_GEOMETRICAL_EXPONENT 1", {}},
+      {32, "CHECK_DIFFUSION_MATRIX SCREEN NONE_SUCH", {}, false, 1115},
       {33, "POST_PROCESSOR", {"VOKPST"}},
       {36, "LIST_TIMESTEPS", {"DLSTTS"}},
       {34, "CREATE_NEW_CELL", {}, false, 1234},
@@ -106,7 +107,7 @@ TEST_F(CommandTable, EveryCommandReachesItsHandlerOrItsOwnCode) {
       {56, "INTERFACE_SURFACE_TENSION", {}, false, 1234},  // no cell yet
       {57, "USE_INTERPOLATION_FOR_D N", {}},
       {58, "ADVANCED_HOMOGENIZATION_OPTIONS CHECK N", {}},
-      {55, "INPUT_SCHEIL_PROFILE", {"DMNER"}},  // the default file is not found
+      {55, "INPUT_SCHEIL_PROFILE NO_SUCH_PROFILE.TXT", {"DMNER"}},
       {59, "ENTER_INTERFACE_MOBILITY T;", {}},
       {60, "ENABLE_SOLUTE_DRAG_MODEL N", {}},
       {61, "OXIDATION_MODEL N", {}},
