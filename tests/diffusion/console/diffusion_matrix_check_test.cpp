@@ -216,6 +216,40 @@ TEST_F(MatrixCheckPrompt, AListFileEchoesTheAnswersAndMarksAStoichiometricPhase)
   EXPECT_FALSE(has(out.text(), "STOCHIOMETRIC"));
 }
 
+// Four elements: each composition question offers what the earlier
+// answers left.
+class MatrixCheckQuaternary : public MatrixCheckPrompt {
+ protected:
+  const char* tdb_text() const override {
+    return " ELEMENT /-   ELECTRON_GAS  0.0 0.0 0.0 !\n"
+           " ELEMENT VA   VACUUM        0.0 0.0 0.0 !\n"
+           " ELEMENT CO   FCC_A1        58.9 0.0 0.0 !\n"
+           " ELEMENT CR   BCC_A2        52.0 0.0 0.0 !\n"
+           " ELEMENT FE   FCC_A1        55.8 0.0 0.0 !\n"
+           " ELEMENT NI   FCC_A1        58.7 0.0 0.0 !\n"
+           " TYPE_DEFINITION % SEQ * !\n"
+           " PHASE FCC_A1 % 1 1 !\n"
+           " CONSTITUENT FCC_A1 :CO,CR,FE,NI : !\n"
+           " PARAMETER G(FCC_A1,CO;0) 298.15 0; 6000 N !\n"
+           " PARAMETER G(FCC_A1,CR;0) 298.15 0; 6000 N !\n"
+           " PARAMETER G(FCC_A1,FE;0) 298.15 0; 6000 N !\n"
+           " PARAMETER G(FCC_A1,NI;0) 298.15 0; 6000 N !\n"
+           " PARAMETER MQ(FCC_A1&NI,NI;0) 298.15 -250000; 6000 N !\n";
+  }
+  const char* system_elements() const override { return "CO CR FE NI"; }
+};
+
+TEST_F(MatrixCheckQuaternary, TheThirdCompositionDefaultIsWhatTheFirstTwoLeft) {
+  const std::filesystem::path list = folder_ / "four.lis";
+  ASSERT_EQ(check(list.string() + " FCC_A1 NI 0.2 0.3 , 1E5 1000 DE"), 0) << message();
+  const std::string text = read(list);
+  const std::size_t fe = text.find(" U-fraction of FE: ");
+  ASSERT_NE(fe, std::string::npos) << text;
+  EXPECT_DOUBLE_EQ(std::stod(text.substr(fe + 19)), 0.5);
+  const std::vector<double> eigen = numbers_after(text, " Eigen values of reduced D matrix");
+  EXPECT_EQ(eigen.size(), 3u) << text;
+}
+
 }  // namespace
 }  // namespace testing
 }  // namespace vn
