@@ -16,13 +16,16 @@
 #include "diffusion/console/cell_commands.hpp"
 #include "diffusion/console/cell_definition.hpp"
 #include "diffusion/console/composition_entry.hpp"
+#include "diffusion/console/diffusion_matrix_check.hpp"
 #include "diffusion/console/cell_and_time_step_selection.hpp"
 #include "diffusion/console/global_conditions.hpp"
 #include "diffusion/console/grid_check.hpp"
 #include "diffusion/console/homogenization_commands.hpp"
 #include "diffusion/console/inactive_regions.hpp"
+#include "diffusion/console/late_commands.hpp"
 #include "diffusion/console/listing_frame.hpp"
 #include "diffusion/console/outside_services.hpp"
+#include "diffusion/console/scheil_profile.hpp"
 #include "diffusion/console/simulation_run.hpp"
 #include "diffusion/console/simulation_settings.hpp"
 #include "diffusion/console/time_step_listing.hpp"
@@ -143,6 +146,7 @@ enum Command : i64 {
   kSetSimulationCondition = 25,
   kDebugging = 26,
   kGeometricalExponent = 31,
+  kCheckDiffusionMatrix = 32,
   kPostProcessor = 33,
   kCreateNewCell = 34,
   kListTimesteps = 36,
@@ -153,6 +157,7 @@ enum Command : i64 {
   kCellDistribution = 41,
   kParaequilibrium = 42,
   kInitialTemperature = 43,
+  kScheilProfile = 55,
   kEnterInactiveRegion = 67,
   kMpiSettings = 68,
   kEvaluateProjection = 71,
@@ -424,6 +429,9 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
     case kGeometricalExponent:
       geometrical_exponent();
       return Pass::next;
+    case kCheckDiffusionMatrix:
+      dchdim(line, pos_, iw_, rez_, rova3_);
+      return Pass::next;
     case kPostProcessor:
       return post_processor();
     case kListTimesteps:
@@ -459,6 +467,14 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
     case kInitialTemperature:
       initial_temperature();
       return Pass::next;
+    case kScheilProfile: {
+      ScheilCommandState state{line,     pos_,           lts_,           cell_record_, t.cell,
+                               t.region, t.region_answer, t.default_phase, t.text,      iw_,
+                               rez_,     rova3_,         scratch_,       console_,     large_,
+                               large_size_};
+      input_scheil_profile(state);
+      return Pass::next;
+    }
     case kEnterInactiveRegion:
       vok_enter_inactive(line, pos_, cell_record_, false, iw_, rova3_, rez_);
       return Pass::next;
@@ -476,7 +492,9 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
       HomogenizationCommandState state{line,    pos_,           lts_, cell_record_, t.cell,
                                        t.region, switch_models_, iw_,  rez_,         rova3_,
                                        scratch_, large_};
-      if (!run_homogenization_command(command, state)) not_available();
+      if (!run_homogenization_command(command, state) && !run_late_command(command, state)) {
+        not_available();
+      }
       return Pass::next;
     }
   }

@@ -134,6 +134,40 @@ bool remake_records(i64 lap, i64 phase, i64 set, i64 points, i64 dependent, doub
   return !error_pending();
 }
 
+// After a Scheil profile: the dependent component becomes the element of
+// the phase with the largest total u-fraction of the current time step,
+// neither the vacancy nor zero-volume in the phase.
+void choose_scheil_dependent(i64 lap, i64 phase, i64 set, i64 points, i64& dependent,
+                             double& site_ratio, Ws iw, Ws rova3, Ws rez) {
+  std::array<double, kTotalsElements> uf{};
+  double size = 0.0;
+  const i64 lts = iw[iw[dws::kMainRecord] + mainrec::kCurrentTimeStep];
+  dgtauf(lts, uf.data(), size, 0, 0, iw, rova3, rez);
+  if (error_pending()) return;
+  const i64 header = lgwvok(rez);
+  const i64 excluded = header > 0 ? rez[header + ddr::kVacancyElement] : kMissingInt;
+  const i64 shift = excluded != kMissingInt ? 1 : 0;
+  i64 best = 0;
+  double largest = 0.0;
+  for (const i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
+    const ElementView el(iw, e);
+    const i64 element = el[elrec::kElement];
+    if (element == excluded || el[elrec::kZeroVolume] == 2 || el[elrec::kRole] < 0) continue;
+    const i64 at = element + shift - 1;
+    if (at < 0 || at >= kTotalsElements) continue;
+    if (best == 0 || uf[static_cast<std::size_t>(at)] > largest) {
+      best = element;
+      largest = uf[static_cast<std::size_t>(at)];
+    }
+  }
+  if (best == 0 || best == dependent) return;
+  logtofileandfirelogevent(output_unit(),
+                           concat({" INFO: CHANGING DEPENDENT COMPONENT FROM ",
+                                   element_name(dependent, rez), " TO ", element_name(best, rez)}));
+  dependent = best;
+  remake_records(lap, phase, set, points, dependent, site_ratio, iw, rez);
+}
+
 // The region that the default points at: the first whose phases include
 // one without site fractions.
 i64 default_region(i64 cell_record, Ws iw) {
@@ -168,7 +202,8 @@ class WorkspaceSnapshot {
 
 void enter_compositions(std::string& line, i64& pos, i64 cell_record, i64 lts,
                         std::string& answer, std::string& region, std::string& text, Ws iw,
-                        Ws rez, Ws rova3, Ws scratch, Ws values, Ws work) {
+                        Ws rez, Ws rova3, Ws scratch, Ws values, Ws work,
+                        const ScheilValues* scheil) {
   if (iw[dws::kFirstTimeStep] == 0 || lts == 0) {
     st2err(1706, "DENTCS", "NO REGION");
     return;
@@ -254,8 +289,12 @@ void enter_compositions(std::string& line, i64& pos, i64 cell_record, i64 lts,
     if (!remake_records(lap, phase, set, points, dependent, site_ratio, iw, rez)) return;
   } else {
     double* v = reinterpret_cast<double*>(values.data());
+    if (scheil != nullptr && scheil->points != points) {
+      st2err(1234, "DENTCS", "PROFILE AND GRID DIFFER IN THEIR NUMBER OF POINTS");
+      return;
+    }
     dmecmp(line, pos, dependent, d, lap, points, site_ratio, v, values_room, iw, rova3, rez,
-           scratch, grid);
+           scratch, grid, scheil != nullptr ? scheil->values : nullptr);
     if (error_pending()) return;
   }
   storr(lap + phrec::kFirstSublatticeSites, iw, site_ratio);
@@ -269,13 +308,22 @@ void dentcs(std::string& line, i64& pos, i64 cell_record, i64 lts, std::string& 
             Ws values, Ws work) {
   const WorkspaceSnapshot before(iw);
   enter_compositions(line, pos, cell_record, lts, answer, region, text, iw, rez, rova3, scratch,
-                     values, work);
+                     values, work, nullptr);
+  before.restore_if_input_ended();
+}
+
+void dentcs_scheil(std::string& line, i64& pos, i64 cell_record, i64 lts, std::string& answer,
+                   std::string& region, std::string& text, Ws iw, Ws rez, Ws rova3, Ws scratch,
+                   Ws values, Ws work, const ScheilValues& scheil) {
+  const WorkspaceSnapshot before(iw);
+  enter_compositions(line, pos, cell_record, lts, answer, region, text, iw, rez, rova3, scratch,
+                     values, work, &scheil);
   before.restore_if_input_ended();
 }
 
 void dmecmp(std::string& line, i64& pos, i64& dependent, i64 d, i64 lap, i64 points,
             double& site_ratio, double* values, i64 capacity, Ws iw, Ws rova3, Ws rez, Ws scratch,
-            const double* grid) {
+            const double* grid, const double* scheil) {
   const i64 main = iw[dws::kMainRecord];
   iw[main + mainrec::kCurrentPhase] = lap;
   reserr();
@@ -347,6 +395,16 @@ void dmecmp(std::string& line, i64& pos, i64& dependent, i64 d, i64 lap, i64 poi
       return;
     }
     order.push_back(named);
+    if (scheil != nullptr) {
+      // The profile of the named element, point after point.
+      const i64 elements = nelnova(rez);
+      if (named < 1 || named > elements) {
+        st2err(1234, "DMECMP", "NO PROFILE FOR THIS ELEMENT");
+        return;
+      }
+      for (i64 k = 0; k < points; ++k) values[slot * points + k] = scheil[k * elements + named - 1];
+      continue;
+    }
     i64 n = points;
     dinvct(line, pos, values + slot * points, n, 0.0, 0.0, false, iw[d + regrec::kAutomaticGrid] == 1, grid, points,
            iw);
@@ -361,6 +419,9 @@ void dmecmp(std::string& line, i64& pos, i64& dependent, i64 d, i64 lap, i64 poi
          scratch);
   if (error_pending()) return;
   dsyfwn(d, lap, values + offset, iw);
+  if (scheil != nullptr) {
+    choose_scheil_dependent(lap, phase, set, points, dependent, site_ratio, iw, rova3, rez);
+  }
 }
 
 void dgtdel(std::string& line, i64& pos, i64 phase, i64 set, i64& dependent, std::string& prompt,

@@ -2,11 +2,11 @@
 // phases, stored as site fractions.
 //
 // Built: the MOLE_FRACTION, MOLE_PERCENT, WEIGHT_FRACTION and
-// WEIGHT_PERCENT types and the equilibrium value of a spheroid phase. Not
-// yet built: SITE_FRACTION and U_FRACTION (error 1234 "COMPOSITION TYPE
-// NOT AVAILABLE", routine "DMECMP"), lamellar regions, the volume-fraction
-// profile of a spheroid or second matrix phase entered by hand, and the
-// Scheil profile input.
+// WEIGHT_PERCENT types, the equilibrium value of a spheroid phase and the
+// profiles of a Scheil segregation profile. Not yet built: SITE_FRACTION
+// and U_FRACTION (error 1234 "COMPOSITION TYPE NOT AVAILABLE", routine
+// "DMECMP"), lamellar regions and the volume-fraction profile of a spheroid
+// or second matrix phase entered by hand.
 #pragma once
 
 #include <string>
@@ -29,12 +29,28 @@ void dentcs(std::string& line, i64& pos, i64 cell_record, i64 lts, std::string& 
             std::string& region, std::string& text, Ws iw, Ws rez, Ws rova3, Ws scratch,
             Ws values, Ws work);
 
+// A segregation profile: the mole fraction of element j (1 to E, the
+// elements without the vacancy) at point k (1 to points) at index
+// (k-1)*E + j-1.
+struct ScheilValues {
+  const double* values = nullptr;
+  i64 points = 0;
+};
+
+// ENTER_COMPOSITIONS with the profiles of the named elements copied from
+// `scheil` instead of asked for; afterwards the element of the largest
+// total u-fraction becomes the matrix phase's dependent component ("INFO:
+// CHANGING DEPENDENT COMPONENT FROM " when it changes).
+void dentcs_scheil(std::string& line, i64& pos, i64 cell_record, i64 lts, std::string& answer,
+                   std::string& region, std::string& text, Ws iw, Ws rez, Ws rova3, Ws scratch,
+                   Ws values, Ws work, const ScheilValues& scheil);
+
 // The composition of phase record lap of region definition d: the
 // dependent component (in/out), "COMPOSITION TYPE " and the profiles.
 // site_ratio receives the phase's substitutional sites per formula unit.
 void dmecmp(std::string& line, i64& pos, i64& dependent, i64 d, i64 lap, i64 points,
             double& site_ratio, double* values, i64 capacity, Ws iw, Ws rova3, Ws rez, Ws scratch,
-            const double* grid);
+            const double* grid, const double* scheil = nullptr);
 
 // The dependent component of a matrix phase: without a question where the
 // constitution fixes it, else "DEPENDENT COMPONENT ?".

@@ -42,8 +42,11 @@ void forward(i64 command, HomogenizationCommandState& s) {
 }  // namespace
 
 bool run_homogenization_command(i64 command, HomogenizationCommandState& s) {
-  if (command < homcmd::kHomogenizationModel || command > homcmd::kAdvancedOptions ||
-      command == kScheilProfileInput) {
+  const bool state_file = command == homcmd::kLoadInitialState ||
+                          command == homcmd::kForceGhostExclusion ||
+                          command == homcmd::kWriteFinalState;
+  if (!state_file && (command < homcmd::kHomogenizationModel ||
+                      command > homcmd::kAdvancedOptions || command == kScheilProfileInput)) {
     return false;
   }
   // A dialogue that meets the end of the input leaves the workspace as it
@@ -76,6 +79,15 @@ bool run_homogenization_command(i64 command, HomogenizationCommandState& s) {
       return true;
     case homcmd::kAdvancedOptions:
       advanced_homogenization_options(s);
+      return true;
+    case homcmd::kLoadInitialState:
+      homogenization_load_initial_state(s);
+      return true;
+    case homcmd::kForceGhostExclusion:
+      homogenization_force_ghost_exclusion(s);
+      return true;
+    case homcmd::kWriteFinalState:
+      homogenization_write_final_state(s);
       return true;
     case homcmd::kGrainBoundaryModel:
     case homcmd::kHeatTransferParameter:

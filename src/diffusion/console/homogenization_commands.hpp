@@ -30,6 +30,9 @@ inline constexpr i64 kListMobilityEstimates = 54;
 inline constexpr i64 kInterfaceSurfaceTension = 56;
 inline constexpr i64 kInterpolationForD = 57;
 inline constexpr i64 kAdvancedOptions = 58;
+inline constexpr i64 kLoadInitialState = 69;
+inline constexpr i64 kForceGhostExclusion = 70;
+inline constexpr i64 kWriteFinalState = 72;
 }  // namespace homcmd
 
 // What these commands use of the monitor's state.
@@ -57,5 +60,8 @@ void homogenization_store_data(HomogenizationCommandState& s);
 void interface_surface_tension(HomogenizationCommandState& s);
 void interpolation_for_diffusivities(HomogenizationCommandState& s);
 void advanced_homogenization_options(HomogenizationCommandState& s);
+void homogenization_load_initial_state(HomogenizationCommandState& s);
+void homogenization_force_ghost_exclusion(HomogenizationCommandState& s);
+void homogenization_write_final_state(HomogenizationCommandState& s);
 
 }  // namespace vn

@@ -1,6 +1,7 @@
-// Three short switches of the homogenization model that the diffusion
-// monitor keeps itself: the log level, the automatic switch between the
-// classic and the homogenization model, and the interpolation data file.
+// Short switches of the homogenization model that the diffusion monitor
+// keeps itself: the log level, the automatic switch between the classic and
+// the homogenization model, the interpolation data file, the state files of
+// the grid and composition and the exclusion of the ghost phase.
 #include "diffusion/console/homogenization_commands.hpp"
 #include "diffusion/console/settings_dialogue.hpp"
 #include "diffusion/homogenization/settings_records.hpp"
@@ -50,6 +51,59 @@ void homogenization_store_data(HomogenizationCommandState& s) {
   settings_message("AND IT IS SAVED/READ FROM");
   settings_message("THE CURRENT WORKING DIRECTORY");
   unit_flush(output_unit());
+}
+
+// LOAD_INITIAL_HOMOGENIZATION_STATE. An answer is taken even when the
+// question reported an error, but input that ended changes nothing.
+void homogenization_load_initial_state(HomogenizationCommandState& s) {
+  const HomSkeleton h = mrxini(false, s.iw);
+  if (h.utilities <= 0) return;
+  const RecordView<HomUtilitiesSettings> util(s.iw, h.utilities);
+  const bool on = ask_yes("LOAD HOMOGENIZATION GRID AND COMP FROM FILE ", s.line, s.pos,
+                          util[hutil::kLoadFinalState] == 1);
+  if (input_ended()) return;
+  if (!on) {
+    util[hutil::kLoadFinalState] = 0;
+    return;
+  }
+  util[hutil::kReadInitialComposition] = 1;
+  util[hutil::kLoadFinalState] = 1;
+  for (const char* text :
+       {"THE NAME OF THE FILES SHOULD BE", "LVE_FINAL.TXT AND XF_FINAL.TXT",
+        "AND THEY SHOULD BE IN THE WORKING", "DIRECTORY.",
+        "LVE_FINAL.TXT HOLDS ONE COORDINATE PER LINE", "AND THE NUMBER OF LINES SHOULD BE ",
+        "ONE MORE THAN THE NUMBER OF GRID ", "POINTS ENTERED FOR THE SIMULATION.",
+        "XF_FINAL.TXT SHOULD CONTAIN THE", "MOLE-FRACTIONS OF ALL ELEMENTS, IN ALPHABETICAL",
+        "ORDER, AT ALL NODE POINTS, FROM THE FIRST REGION",
+        "TO THE LAST. MULTIPLE CELLS NOT SUPPORTED."}) {
+    settings_message(text);
+  }
+}
+
+// FORCE_GHOST_EXCLUSION: as above, the answer of a failed question counts
+// unless the input ended.
+void homogenization_force_ghost_exclusion(HomogenizationCommandState& s) {
+  const HomSkeleton h = mrxini(false, s.iw);
+  if (h.utilities <= 0) return;
+  const RecordView<HomUtilitiesSettings> util(s.iw, h.utilities);
+  const bool on = ask_yes("FORCE EXCLUSION OF GHOST PHASE ", s.line, s.pos,
+                          util[hutil::kExcludeGhost] == 1);
+  if (input_ended()) return;
+  util[hutil::kExcludeGhost] = on ? 1 : 0;
+}
+
+// WRITE_FINAL_HOMOGENIZATION_STATE.
+void homogenization_write_final_state(HomogenizationCommandState& s) {
+  const HomSkeleton h = mrxini(false, s.iw);
+  if (h.utilities <= 0) return;
+  const RecordView<HomUtilitiesSettings> util(s.iw, h.utilities);
+  const bool on = ask_yes("WRITE FINAL HOMOGENIZATION GRID AND COMP TO FILE ", s.line, s.pos,
+                          util[hutil::kWriteFinalState] == 1);
+  if (error_pending()) return;
+  util[hutil::kWriteFinalState] = on ? 1 : 0;
+  if (!on) return;
+  settings_message("THE NAME OF THE FILES WILL BE");
+  settings_message("LVE_FINAL.TXT AND XF_FINAL.TXT");
 }
 
 }  // namespace vn

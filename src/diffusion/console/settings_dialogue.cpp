@@ -22,6 +22,8 @@ bool ask_yes(std::string_view prompt, std::string& line, i64& pos, bool default_
   return yeschk(answer);
 }
 
+bool input_ended() { return fel1.code == kEndOfInput; }
+
 EndOfInputGuard::EndOfInputGuard(Ws w) : w_(w) {
   i64 used = highest_used_word(w);
   if (w.size() > 0) used = std::min<i64>(used, w.size());
@@ -29,7 +31,7 @@ EndOfInputGuard::EndOfInputGuard(Ws w) : w_(w) {
 }
 
 EndOfInputGuard::~EndOfInputGuard() {
-  if (fel1.code == kEndOfInput && !copy_.empty()) std::copy(copy_.begin(), copy_.end(), w_.data());
+  if (input_ended() && !copy_.empty()) std::copy(copy_.begin(), copy_.end(), w_.data());
 }
 
 }  // namespace vn

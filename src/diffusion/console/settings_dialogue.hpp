@@ -19,6 +19,10 @@ void settings_message(std::string_view text);
 // answer's first three characters are kept; the default is "YES" or "NO".
 bool ask_yes(std::string_view prompt, std::string& line, i64& pos, bool default_yes);
 
+// True when the error state holds the end of the input (a question that
+// met it).
+bool input_ended();
+
 // While it lives, keeps a copy of the used part of a workspace; when the
 // error state holds the end of the input at its end, the copy is put
 // back, so that a dialogue that met the end of the input changes nothing.

@@ -117,6 +117,9 @@ struct [[gnu::visibility("hidden")]] HeatTransportRecord : DiffusionRecord {
 struct [[gnu::visibility("hidden")]] InterfaceTensionRecord : DiffusionRecord {
   static constexpr std::string_view kName = "interface tension record";
 };
+struct [[gnu::visibility("hidden")]] SoluteDragRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "solute-drag record";
+};
 
 using MainView = RecordView<MainRecord>;
 using FunctionView = RecordView<FunctionRecord>;
@@ -139,6 +142,7 @@ using PearliteView = RecordView<PearliteRecord>;
 using UnknownView = RecordView<UnknownRecord>;
 using HeatTransportView = RecordView<HeatTransportRecord>;
 using InterfaceTensionView = RecordView<InterfaceTensionRecord>;
+using SoluteDragView = RecordView<SoluteDragRecord>;
 using RegionNameView = RecordView<RegionNameEntry>;
 using SchemeView = RecordView<SchemeRecord>;
 using SavedPotentialView = RecordView<SavedPotentialRecord>;
@@ -627,5 +631,12 @@ constexpr IntWord<InterfaceTensionRecord> kLeftPhase{3};
 constexpr IntWord<InterfaceTensionRecord> kRightPhase{4};
 constexpr IntWord<InterfaceTensionRecord> kFunction{5};  // root of the expression tree
 }  // namespace tensionrec
+
+// Solute-drag record (header word 34), taken when the solute drag model is
+// first switched on and kept when it is switched off.
+namespace dragrec {
+inline constexpr i64 kWords = 2;
+constexpr RealWord<SoluteDragRecord> kMobility{1};  // the interface mobility
+}  // namespace dragrec
 
 }  // namespace vn

@@ -6,9 +6,11 @@
 #include <cstdlib>
 
 #include "diffusion/console/awaited_handlers.hpp"
+#include "diffusion/console/composition_entry.hpp"
 #include "diffusion/console/console.hpp"
 #include "diffusion/console/cell_and_time_step_selection.hpp"
 #include "diffusion/console/outside_services.hpp"
+#include "diffusion/data/time_functions.hpp"
 #include "support/support.hpp"
 
 namespace vn {
@@ -58,24 +60,33 @@ testing::HandlerCall named(const char* routine) {
 
 bool note(const char* routine) { return note(named(routine)); }
 
+// A call noted with the command line from the position handed in.
+testing::HandlerCall with_line(const char* routine, const std::string& line, i64 pos) {
+  testing::HandlerCall call = named(routine);
+  call.line = std::string(trim_blanks(std::string_view(line).substr(
+      static_cast<std::size_t>(std::min<i64>(std::max<i64>(pos, 0), static_cast<i64>(line.size()))))));
+  call.pos = pos;
+  return call;
+}
+
 }  // namespace
 
 void dmner(std::string& line, i64& pos, i64& lts, i64& cell_record, i64 cell, std::string& region,
            Ws iw, Ws rova3, Ws rez, Ws scratch) {
   static const auto next = library_definition(&dmner);
-  if (note("DMNER")) next(line, pos, lts, cell_record, cell, region, iw, rova3, rez, scratch);
+  if (note(with_line("DMNER", line, pos))) next(line, pos, lts, cell_record, cell, region, iw, rova3, rez, scratch);
 }
 
 void dmnegc(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& region, Ws rez,
             Ws rova3, Ws iw, Ws scratch, Ws work) {
   static const auto next = library_definition(&dmnegc);
-  if (note("DMNEGC")) next(line, pos, lts, cell_record, region, rez, rova3, iw, scratch, work);
+  if (note(with_line("DMNEGC", line, pos))) next(line, pos, lts, cell_record, region, rez, rova3, iw, scratch, work);
 }
 
 void dmnepr(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& region,
             std::string& default_phase, Ws rez, Ws rova3, Ws iw, Ws scratch, Ws work) {
   static const auto next = library_definition(&dmnepr);
-  if (note("DMNEPR")) {
+  if (note(with_line("DMNEPR", line, pos))) {
     next(line, pos, lts, cell_record, region, default_phase, rez, rova3, iw, scratch, work);
   }
 }
@@ -84,9 +95,30 @@ void dentcs(std::string& line, i64& pos, i64 cell_record, i64 lts, std::string& 
             std::string& region, std::string& text, Ws iw, Ws rez, Ws rova3, Ws scratch,
             Ws values, Ws work) {
   static const auto next = library_definition(&dentcs);
-  if (note("DENTCS")) {
+  if (note(with_line("DENTCS", line, pos))) {
     next(line, pos, cell_record, lts, answer, region, text, iw, rez, rova3, scratch, values, work);
   }
+}
+
+void dentcs_scheil(std::string& line, i64& pos, i64 cell_record, i64 lts, std::string& answer,
+                   std::string& region, std::string& text, Ws iw, Ws rez, Ws rova3, Ws scratch,
+                   Ws values, Ws work, const ScheilValues& scheil) {
+  static const auto next = library_definition(&dentcs_scheil);
+  testing::HandlerCall call = with_line("DENTCS_SCHEIL", line, pos);
+  call.points = scheil.points;
+  if (note(call)) {
+    next(line, pos, cell_record, lts, answer, region, text, iw, rez, rova3, scratch, values, work,
+         scheil);
+  }
+}
+
+void dprmp4(std::string_view name, std::string& line, i64& pos, i64 lrg, i64 link, Ws iw,
+            Ws rez) {
+  static const auto next = library_definition(&dprmp4);
+  testing::HandlerCall call = named("DPRMP4");
+  call.points = lrg;
+  call.pos = link;
+  if (note(call)) next(name, line, pos, lrg, link, iw, rez);
 }
 
 void dmscnd(std::string& line, i64& pos, i64 cell, i64 cell_record, i64 lts, Ws iw, Ws rova3,
@@ -159,11 +191,7 @@ void voksmr(bool& switch_models, i64& no_questions, i64& cell, Ws iw, Ws rova3, 
 
 void dselts(std::string& line, i64& pos, Ws iw, Ws rez) {
   static const auto next = library_definition(&dselts);
-  testing::HandlerCall call = named("DSELTS");
-  call.line = std::string(trim_blanks(std::string_view(line).substr(
-      static_cast<std::size_t>(std::min<i64>(std::max<i64>(pos, 0), static_cast<i64>(line.size()))))));
-  call.pos = pos;
-  if (note(call)) next(line, pos, iw, rez);
+  if (note(with_line("DSELTS", line, pos))) next(line, pos, iw, rez);
 }
 
 void dlstts(Ws iw) {

@@ -13,9 +13,11 @@ namespace vn::testing {
 
 struct HandlerCall {
   std::string routine;     // the handler's name, upper case
-  std::string line;        // the command line from the position handed in (dselts)
-  i64 pos = 0;             // the position handed in (dselts)
-  i64 points = 0;          // volken_check_grid's grid-point number
+  std::string line;        // the command line from the position handed in (dselts and
+                           // the region, grid, phase and composition handlers)
+  i64 pos = 0;             // that position; dprmp4's anchor word
+  i64 points = 0;          // volken_check_grid's grid-point number; dentcs_scheil's
+                           // profile points; dprmp4's region record
   double bound = 0.0;      // volken_check_grid's bound
   i64 no_questions = 0;    // voksmr's vokio as handed in
   i64 count = 0;           // nghelp's command count

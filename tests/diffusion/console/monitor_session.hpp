@@ -23,7 +23,7 @@ class MonitorSession : public ClassicRunSession {
     if (HasFatalFailure()) return;
     const std::string tdb = (folder_ / "ab.tdb").string();
     std::ofstream(tdb) << tdb_text();
-    read_system(tdb, "A B");
+    read_system(tdb, system_elements());
     monitor_doubles().clear();
     qequic_lines().clear();
     qequic_runs_lines() = true;
@@ -31,6 +31,7 @@ class MonitorSession : public ClassicRunSession {
   // The database the session reads: the ideal binary unless a test's
   // fixture needs other phases.
   virtual const char* tdb_text() const { return kIdealBinaryTdb; }
+  virtual const char* system_elements() const { return "A B"; }
   void TearDown() override {
     monitor_doubles().clear();
     qequic_lines().clear();
