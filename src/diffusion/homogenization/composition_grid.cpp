@@ -29,11 +29,6 @@ i64 outer_surface(Ws iw, i64 volume, bool upper) {
   return iw[VolumeView(iw, volume)[hvol::kFaces] + (upper ? span.upper : span.lower)];
 }
 
-std::vector<double> load(Ws iw, i64 at, i64 n) {
-  std::vector<double> v(static_cast<std::size_t>(n));
-  loadrn(n, iw.at(at), v.data());
-  return v;
-}
 
 void set_moles(Ws iw, i64 system, i64 volume, const std::vector<double>& moles) {
   storrn(static_cast<i64>(moles.size()), iw.at(VolumeView(iw, volume)[hvol::kMoles]), moles.data());
@@ -86,8 +81,8 @@ void mrxgridupdate_compbased(i64& changed, i64 root_at, i64 cell, Ws iw, double*
     first_pair = false;
 
     const double d = std::abs(double(VolumeView(iw, v)[hvol::kMidpoint]) - double(VolumeView(iw, n)[hvol::kMidpoint]));
-    const std::vector<double> xv = load(iw, VolumeView(iw, v)[hvol::kMoleFractions], nel);
-    const std::vector<double> xn = load(iw, VolumeView(iw, n)[hvol::kMoleFractions], nel);
+    const std::vector<double> xv = hom_load_reals(iw, VolumeView(iw, v)[hvol::kMoleFractions], nel);
+    const std::vector<double> xn = hom_load_reals(iw, VolumeView(iw, n)[hvol::kMoleFractions], nel);
     double gradient = 0.0;
     for (i64 i = 0; i < nel; ++i) gradient += std::abs(xv[i] - xn[i]);
     gradient = std::min(gradient / (d * static_cast<double>(nel)), cap);
@@ -111,8 +106,8 @@ void mrxgridupdate_compbased(i64& changed, i64 root_at, i64 cell, Ws iw, double*
       continue;
     }
     if (d > high && hom_volume_span(iw, v).width() >= low && hom_volume_span(iw, n).width() >= low) {
-      const std::vector<double> nv = load(iw, VolumeView(iw, v)[hvol::kMoles], nel);
-      const std::vector<double> nn = load(iw, VolumeView(iw, n)[hvol::kMoles], nel);
+      const std::vector<double> nv = hom_load_reals(iw, VolumeView(iw, v)[hvol::kMoles], nel);
+      const std::vector<double> nn = hom_load_reals(iw, VolumeView(iw, n)[hvol::kMoles], nel);
       mrxgridupdate_splitlfi(root_at, cell, v, iw, work, error);
       if (error == 0) mrxgridupdate_splitlfi(root_at, cell, n, iw, work, error);
       i64 middle = VolumeView(iw, v)[hvol::kNext];

@@ -48,6 +48,16 @@ i64 hom_subregion_numbered(Ws iw, i64 first_subregion, i64 number) {
   return 0;
 }
 
+std::vector<double> hom_load_reals(Ws iw, i64 at, i64 n) {
+  std::vector<double> v(static_cast<std::size_t>(n));
+  loadrn(n, iw.at(at), v.data());
+  return v;
+}
+
+void hom_store_reals(Ws iw, i64 at, const std::vector<double>& values) {
+  storrn(static_cast<i64>(values.size()), iw.at(at), values.data());
+}
+
 void hom_refresh_amounts(Ws iw, i64 system_at, i64 volume) {
   const RecordView<HomSystemRecord> system(iw, system_at);
   const RecordView<HomVolumeRecord> vol(iw, volume);

@@ -4,6 +4,8 @@
 // volume's totals and fractions from its moles.
 #pragma once
 
+#include <vector>
+
 #include "support/types.hpp"
 
 namespace vn {
@@ -34,6 +36,10 @@ double hom_area_at(double x, i64 geometry, bool molar);
 
 // The subregion of the cell grid's chain whose number is `number`, or 0.
 i64 hom_subregion_numbered(Ws iw, i64 first_subregion, i64 number);
+
+// n reals of the workspace from word `at` on, and back.
+std::vector<double> hom_load_reals(Ws iw, i64 at, i64 n);
+void hom_store_reals(Ws iw, i64 at, const std::vector<double>& values);
 
 // Word 10 = the sum of the moles, word 11 the mole fractions, word 12 the
 // u-fractions on the system's substitutional flags.

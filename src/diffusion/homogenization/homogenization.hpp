@@ -17,6 +17,7 @@
 #include "diffusion/homogenization/initial_mesh.hpp"
 #include "diffusion/homogenization/initial_state.hpp"
 #include "diffusion/homogenization/interface_boundary_flux.hpp"
+#include "diffusion/homogenization/interface_correction.hpp"
 #include "diffusion/homogenization/interface_flux.hpp"
 #include "diffusion/homogenization/interface_velocity.hpp"
 #include "diffusion/homogenization/iterative_solvers.hpp"

@@ -24,11 +24,6 @@ using SurfaceView = RecordView<HomFaceRecord>;
 using PointView = RecordView<HomGridPointRecord>;
 using SystemView = RecordView<HomSystemRecord>;
 
-std::vector<double> load(Ws iw, i64 at, i64 n) {
-  std::vector<double> v(static_cast<std::size_t>(n));
-  loadrn(n, iw.at(at), v.data());
-  return v;
-}
 
 // The entry of a two-entry list that names `who`, else -1.
 i64 entry_naming(Ws iw, i64 list, i64 who) {
@@ -50,9 +45,9 @@ void side_profile(Ws iw, i64 neighbour, bool below, i64 nel, const std::vector<d
   const VolumeView n(iw, neighbour);
   x = n[hvol::kMidpoint];
   if (n[hvol::kRegion] < 0)
-    u = load(iw, n[hvol::kInterfaceUFractions] + (below ? nel : 0), nel);
+    u = hom_load_reals(iw, n[hvol::kInterfaceUFractions] + (below ? nel : 0), nel);
   else
-    u = load(iw, n[hvol::kUFractions], nel);
+    u = hom_load_reals(iw, n[hvol::kUFractions], nel);
 }
 
 // Inserts `added` between a and b of a chain linked through words 1 (next)
@@ -164,8 +159,8 @@ void mrxgridupdate_optim_split(i64 root_at, i64 v, double f, Ws iw, double* work
   const VolumeView vol(iw, v);
   const HomVolumeSpan span = hom_volume_span(iw, v);
 
-  const std::vector<double> uo = load(iw, vol[hvol::kUFractions], nel);
-  const std::vector<double> n = load(iw, vol[hvol::kMoles], nel);
+  const std::vector<double> uo = hom_load_reals(iw, vol[hvol::kUFractions], nel);
+  const std::vector<double> n = hom_load_reals(iw, vol[hvol::kMoles], nel);
   std::vector<double> up, un;
   double xp = 0.0;
   double xn = 0.0;
@@ -274,7 +269,7 @@ void mrxgridupdate_splitlfi(i64 root_at, i64 cell, i64 v, Ws iw, double* work, i
   take(u, hvol::kUFractions, nel);
   take(u, hvol::kMoles, nel);
   if (!optimum) {
-    const std::vector<double> n = load(iw, vol[hvol::kMoles], nel);
+    const std::vector<double> n = hom_load_reals(iw, vol[hvol::kMoles], nel);
     const double fa = double(vol[hvol::kSize]) / (double(vol[hvol::kSize]) + double(u[hvol::kSize]));
     const double fb = 1.0 - fa;
     for (i64 i = 0; i < nel; ++i) {
