@@ -23,6 +23,7 @@
 #include "diffusion/homogenization/interface_velocity.hpp"
 #include "diffusion/homogenization/iterative_solvers.hpp"
 #include "diffusion/homogenization/labyrinth_factor.hpp"
+#include "diffusion/homogenization/new_subregion.hpp"
 #include "diffusion/homogenization/outer_merge.hpp"
 #include "diffusion/homogenization/potentials_and_mobilities.hpp"
 #include "diffusion/homogenization/record_release.hpp"
