@@ -6,76 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "diffusion/homogenization/grid_change_fixture.hpp"
-#include "diffusion/homogenization/rova3_value_double.hpp"
-#include "diffusion/homogenization/scheme_recorder.hpp"
+#include "diffusion/homogenization/appearance_fixture.hpp"
 
 namespace vn::testing {
 namespace {
 
-class OuterMergeTest : public GridChangeFixture {
+class OuterMergeTest : public AppearanceFixture {
  protected:
-  void TearDown() override {
-    rova3_values = {};
-    scheme_recorder = {};
-    GridChangeFixture::TearDown();
-  }
-  // The system's element and pair records, the subregions' phase sets
-  // (pair 1 in every subregion) and equal volumes of x1 each.
-  void cell(const CellTable& table, const std::vector<i64>& numbers, const std::vector<double>& x1) {
-    build(table, 2, numbers, 0, 2);
-    const RecordView<HomSystemRecord> system(iw, s.system);
-    i64* link = &iw[s.system + hsys::kFirstElement.word];
-    for (const char* name : {"A", "B"}) {
-      const i64 e = take_record(iw, helem::kWords);
-      RecordView<HomElementRecord>(iw, e).set_text(helem::kName, name);
-      *link = e;
-      link = &iw[e + helem::kNext.word];
-    }
-    link = &iw[s.system + hsys::kFirstPhase.word];
-    for (const char* name : {"FCC_A1#1", "LIQUID#1"}) {
-      const i64 p = take_record(iw, hphase::kWords);
-      RecordView<HomPhaseRecord>(iw, p).set_text(hphase::kPairName, name);
-      *link = p;
-      link = &iw[p + hphase::kNext.word];
-    }
-    ASSERT_TRUE(take_hom_array(system, hsys::kPhaseIndices, 2));
-    ASSERT_TRUE(take_hom_array(system, hsys::kPhaseSets, 2));
-    for (i64 j = 0; j < 2; ++j) {
-      iw[system[hsys::kPhaseIndices] + j] = j + 1;
-      iw[system[hsys::kPhaseSets] + j] = 1;
-    }
-    for (const i64 r : records<HomSubregionRecord>(cell_grid()[hcellgrid::kFirstSubregion])) {
-      ASSERT_TRUE(take_hom_array(SubregionView(iw, r), hsubregion::kPhasesPresent, 2));
-      iw[SubregionView(iw, r)[hsubregion::kPhasesPresent]] = 1;
-    }
-    const std::vector<i64> v = volumes();
-    for (std::size_t i = 0; i < v.size(); ++i) set_moles(v[i], {x1[i], 1.0 - x1[i]});
-    grid_settings()[hgrid::kWord13] = 1.0e-4;
-    grid_settings()[hgrid::kAccuracyFactor] = 0.02;
-    coord();
-    rova3_words_.assign(20, 0);
-    rova3_ = Ws(rova3_words_.data(), 19);
-    rova3_values.armed = true;
-  }
-  // A flagged record of LIQUID#1 on a side of subregion `k` (0-based).
-  void flag(std::size_t k, bool lower) {
-    const i64 sub = records<HomSubregionRecord>(cell_grid()[hcellgrid::kFirstSubregion])[k];
-    const i64 r = take_record(iw, hinact::kWords);
-    const RecordView<HomInactivePhaseRecord> in(iw, r);
-    in[hinact::kPhase] = 2;
-    in[hinact::kSet] = 1;
-    in[hinact::kActivate] = 1;
-    iw[sub + (lower ? hsubregion::kLowerInactive : hsubregion::kUpperInactive).word] = r;
-  }
   i64 run() {
     i64 error = 0;
     mrxgridupdate_24(s.root, hom_cells[0], iw, rova3_, Ws(), Ws(), work.data(), error);
     return error;
   }
-
-  std::vector<i64> rova3_words_;
-  Ws rova3_;
 };
 
 const CellTable kOneRegion = {{{0.0, 1.0, 2.0, 3.0}}};

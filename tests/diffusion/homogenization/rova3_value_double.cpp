@@ -3,9 +3,11 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
+#include "diffusion/homogenization/scheme_recorder.hpp"
 #include "support/support.hpp"
 
 namespace vn {
@@ -28,8 +30,11 @@ void qgval(std::string_view name, double& value, Ws w, Ws g) {
         "_ZN2vn5qgvalESt17basic_string_viewIcSt11char_traitsIcEERdNS_2WsES5_");
     return f(name, value, w, g);
   }
-  const auto it = rova3_values.values.find(std::string(name));
-  value = it == rova3_values.values.end() ? 0.0 : it->second;
+  const auto& rounds = rova3_values.rounds;
+  const std::size_t n = static_cast<std::size_t>(std::max<i64>(testing::scheme_recorder.equilibria, 1));
+  const auto& table = rounds.empty() ? rova3_values.values : rounds[std::min(n, rounds.size()) - 1];
+  const auto it = table.find(std::string(name));
+  value = it == table.end() ? 0.0 : it->second;
 }
 
 void dscond(const std::string& text, double value, Ws rova3, Ws rez) {

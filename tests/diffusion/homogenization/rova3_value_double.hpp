@@ -12,6 +12,9 @@ namespace vn::testing {
 struct Rova3Values {
   bool armed = false;
   std::map<std::string, double> values;
+  // When not empty: the table of the n-th equilibrium of the scheme
+  // recorder (the last one for later equilibria), instead of `values`.
+  std::vector<std::map<std::string, double>> rounds;
   std::vector<std::string> log;
 };
 extern Rova3Values rova3_values;
