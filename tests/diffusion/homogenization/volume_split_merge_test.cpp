@@ -278,6 +278,25 @@ TEST_F(SplitMergeTest, TargetWidthsGrowGeometricallyFromARefinedLowerEnd) {
   EXPECT_DOUBLE_EQ(VolumeView(iw, v[0])[hvol::kTargetWidth], 7.0);
 }
 
+TEST_F(SplitMergeTest, BothOpenEndsRefineAndTheDownwardPassWins) {
+  // Six unit volumes, mid 3, d0 = 1, q = 2, dmax = 4: upward 1, 2, 2, 4
+  // (stopping at 3.5), downward 1, 2, 2, 4 from the top (stopping at 2.5).
+  planar({{1.0}, {1.0}, {1.0}, {1.0}, {1.0}, {1.0}});
+  const RecordView<HomGridSettings> g = grid_settings();
+  g[hgrid::kGridpointRemoval] = 1;
+  g[hgrid::kInterfaceWidth] = 1.0;
+  g[hgrid::kGridFineness] = 1.0;
+  g[hgrid::kGeometricCoefficient] = 0.5;
+  g[hgrid::kMaxSpacing] = 4.0;
+  SurfaceView(iw, surfaces().front())[hface::kLower] = hface::kLowerOutside;
+  SurfaceView(iw, surfaces().back())[hface::kUpper] = hface::kUpperOutside;
+  i64 error = 0;
+  mrxgridupdate_optwid(s.root, hom_cells[0], iw, error);
+  std::vector<double> w;
+  for (const i64 v : volumes()) w.push_back(VolumeView(iw, v)[hvol::kTargetWidth]);
+  EXPECT_EQ(w, (std::vector<double>{1.0, 2.0, 4.0, 2.0, 2.0, 1.0}));
+}
+
 TEST_F(SplitMergeTest, InterfaceWidthFromTheCellLength) {
   // No fixed width: d0 = 0.005 x length 1.0 x fineness 2 = 0.01; the first
   // volume (0.001 wide) lies within it at both refined ends.
