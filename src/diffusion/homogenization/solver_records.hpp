@@ -236,6 +236,8 @@ inline constexpr IntWord<HomSubregionRecord> kPhaseSetNumber{8};
 inline constexpr IntWord<HomSubregionRecord> kLowerInactive{9};
 inline constexpr IntWord<HomSubregionRecord> kUpperInactive{10};
 inline constexpr IntWord<HomSubregionRecord> kBranch{11};
+// 1 while the subregion is new and not yet stored.
+inline constexpr IntWord<HomSubregionRecord> kNewRegion{12};
 inline constexpr IntWord<HomSubregionRecord> kCriticalSteps{13};
 inline constexpr TextWords<HomSubregionRecord> kRegionName{15, 3};
 // Table of the used grid-point numbers and its length.
@@ -260,6 +262,10 @@ inline constexpr IntWord<HomInactivePhaseRecord> kSet{3};
 inline constexpr RealWord<HomInactivePhaseRecord> kDrivingForce{4};
 inline constexpr IntWord<HomInactivePhaseRecord> kActivate{5};
 inline constexpr IntWord<HomInactivePhaseRecord> kIndex{6};
+// The name for the subregion the record's group makes, and 1 when words
+// 7-9 hold one.
+inline constexpr TextWords<HomInactivePhaseRecord> kRegionName{7, 3};
+inline constexpr IntWord<HomInactivePhaseRecord> kNamed{10};
 inline constexpr IntWord<HomInactivePhaseRecord> kCriticalSteps{11};
 }  // namespace hinact
 

@@ -1,0 +1,77 @@
+// Pieces shared by the grid changes of a homogenization cell.
+#include "diffusion/homogenization/grid_change_support.hpp"
+
+#include <numbers>
+#include <vector>
+
+#include "diffusion/homogenization/amount_limits.hpp"
+#include "diffusion/homogenization/solver_records.hpp"
+#include "support/support.hpp"
+
+namespace vn {
+
+double hom_surface_position(Ws iw, i64 surface) {
+  const i64 points = RecordView<HomFaceRecord>(iw, surface)[hface::kGridPoints];
+  return RecordView<HomGridPointRecord>(iw, iw[points])[hgridpt::kCoordinate];
+}
+
+HomVolumeSpan hom_volume_span(Ws iw, i64 volume) {
+  const i64 faces = RecordView<HomVolumeRecord>(iw, volume)[hvol::kFaces];
+  const double p1 = hom_surface_position(iw, iw[faces]);
+  const double p2 = hom_surface_position(iw, iw[faces + 1]);
+  HomVolumeSpan span;
+  span.upper_first = p1 > p2;
+  span.lo = span.upper_first ? p2 : p1;
+  span.hi = span.upper_first ? p1 : p2;
+  span.lower = span.upper_first ? 1 : 0;
+  span.upper = 1 - span.lower;
+  return span;
+}
+
+double hom_slab_size(double a, double b, i64 geometry, bool molar) {
+  constexpr double kPi = std::numbers::pi;
+  if (geometry == 0) return b - a;
+  if (geometry == 1) return (b * b - a * a) * (molar ? kPi : 0.5);
+  return (b * b * b - a * a * a) * (molar ? 4.0 * kPi / 3.0 : 1.0 / 3.0);
+}
+
+double hom_area_at(double x, i64 geometry, bool molar) {
+  constexpr double kPi = std::numbers::pi;
+  if (geometry == 0) return 1.0;
+  if (geometry == 1) return molar ? 2.0 * kPi * x : x;
+  return molar ? 4.0 * kPi * x * x : x * x;
+}
+
+i64 hom_subregion_numbered(Ws iw, i64 first_subregion, i64 number) {
+  for (const i64 r : chain<HomSubregionRecord>(iw, first_subregion))
+    if (RecordView<HomSubregionRecord>(iw, r)[hsubregion::kNumber] == number) return r;
+  return 0;
+}
+
+std::vector<double> hom_load_reals(Ws iw, i64 at, i64 n) {
+  std::vector<double> v(static_cast<std::size_t>(n));
+  loadrn(n, iw.at(at), v.data());
+  return v;
+}
+
+void hom_store_reals(Ws iw, i64 at, const std::vector<double>& values) {
+  storrn(static_cast<i64>(values.size()), iw.at(at), values.data());
+}
+
+void hom_refresh_amounts(Ws iw, i64 system_at, i64 volume) {
+  const RecordView<HomSystemRecord> system(iw, system_at);
+  const RecordView<HomVolumeRecord> vol(iw, volume);
+  const i64 nel = system[hsys::kElements];
+  std::vector<double> moles(static_cast<std::size_t>(nel));
+  std::vector<double> out(static_cast<std::size_t>(nel));
+  loadrn(nel, iw.at(vol[hvol::kMoles]), moles.data());
+  double total = 0.0;
+  for (const double m : moles) total += m;
+  vol[hvol::kTotalMoles] = total;
+  mrxnn2x(1, nel, moles.data(), out.data());
+  storrn(nel, iw.at(vol[hvol::kMoleFractions]), out.data());
+  mrxnn2u(1, nel, moles.data(), out.data(), iw.at(system[hsys::kSubstitutional]));
+  storrn(nel, iw.at(vol[hvol::kUFractions]), out.data());
+}
+
+}  // namespace vn

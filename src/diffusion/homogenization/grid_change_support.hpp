@@ -1,0 +1,48 @@
+// Small pieces shared by the routines that change a cell's grid: the span
+// of a finite volume between its two faces, the slab volume between two
+// positions, the subregion of a given number and the recomputation of a
+// volume's totals and fractions from its moles.
+#pragma once
+
+#include <vector>
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// The position of a surface: that of the first entry of its boundary-point
+// list.
+double hom_surface_position(Ws iw, i64 surface);
+
+// A volume between its two faces. `upper_first` is true for a volume whose
+// face and neighbour lists hold the upper side in entry 1 (index 0);
+// `lower` and `upper` are the 0-based indices of its lower and upper entry.
+struct HomVolumeSpan {
+  double lo = 0.0;
+  double hi = 0.0;
+  bool upper_first = false;
+  i64 lower = 0;
+  i64 upper = 1;
+  double width() const { return hi - lo; }
+};
+HomVolumeSpan hom_volume_span(Ws iw, i64 volume);
+
+// The size of the slab from a to b: planar b - a, cylindrical (b^2 - a^2)/2,
+// spherical (b^3 - a^3)/3; with molar volumes the true volume (factors pi
+// and 4 pi / 3 instead of 1/2 and 1/3).
+double hom_slab_size(double a, double b, i64 geometry, bool molar);
+// The area of a surface at x (1 planar; x, x^2 or 2 pi x, 4 pi x^2).
+double hom_area_at(double x, i64 geometry, bool molar);
+
+// The subregion of the cell grid's chain whose number is `number`, or 0.
+i64 hom_subregion_numbered(Ws iw, i64 first_subregion, i64 number);
+
+// n reals of the workspace from word `at` on, and back.
+std::vector<double> hom_load_reals(Ws iw, i64 at, i64 n);
+void hom_store_reals(Ws iw, i64 at, const std::vector<double>& values);
+
+// Word 10 = the sum of the moles, word 11 the mole fractions, word 12 the
+// u-fractions on the system's substitutional flags.
+void hom_refresh_amounts(Ws iw, i64 system, i64 volume);
+
+}  // namespace vn

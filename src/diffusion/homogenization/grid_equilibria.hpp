@@ -1,0 +1,34 @@
+// What the grid changes at phase appearances ask of ROVA-3: command lines,
+// the names of the elements and pairs, the ghost pair, the temperature at a
+// finite volume and the conditions of an equilibrium at given amounts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// Runs one command line through ROVA-3's command entry, from its first
+// character, in a buffer of at least 128 characters and always longer
+// than the text.
+void hom_rova3_command(std::string_view text, Ws rova3, Ws scratch, Ws rez);
+// The element name of element e (0-based) and the pair name of pair j, as
+// stored (the pair's name keeps "#" and its composition set), trimmed.
+std::string hom_element_name(Ws iw, i64 system, i64 e);
+std::string hom_pair_name(Ws iw, i64 system, i64 j);
+// The REZ phase index and composition set of pair j.
+i64 hom_pair_phase(Ws iw, i64 system, i64 j);
+i64 hom_pair_set(Ws iw, i64 system, i64 j);
+// The pair (0-based) whose name cut at "#" is the ghost phase's, the last
+// if several; -1 when the system has none.
+i64 hom_ghost_pair(Ws iw, i64 system);
+// The temperature at volume v: from the temperature function at the
+// current time when it depends on position, else the system's.
+double hom_volume_temperature(Ws iw, i64 root, i64 v);
+// Sets "N(element)" to amounts / their sum for every element; returns the
+// sum.
+double hom_set_amount_conditions(Ws iw, i64 system, const double* amounts, Ws rova3, Ws rez);
+
+}  // namespace vn
