@@ -48,10 +48,6 @@ extern VokfstBlock vokfst;
 // nothing is written.
 void cmpcal(i64 lts, std::string& text, Ws work, Ws iw, Ws rez, Ws p3, Ws scr);
 
-// Grid points added where needed: none yet.
-void dradgp(i64 lts, double* w, double* u, Ws iw);
-// Surplus grid points removed: none yet.
-void dremgp(i64 lts, i64 mode, double* w, double* u, Ws iw, Ws rez);
 // ROVA-3 conditions of the equilibria of the new step: nothing yet.
 void decwuf(Ws iw, Ws p3, Ws rez, Ws scr);
 // Dispersed phases of a time step: nothing yet.

@@ -15,6 +15,7 @@
 #include "diffusion/interface/interface_start_values.hpp"
 #include "diffusion/classic/region_events.hpp"
 #include "diffusion/data/region_lookup.hpp"
+#include "diffusion/classic/grid_redistribution.hpp"
 #include "diffusion/classic/region_records.hpp"
 #include "diffusion/data/rova3_lines.hpp"
 #include "diffusion/data/simulation_equilibria.hpp"
@@ -467,9 +468,7 @@ bool follow_up_creation(RegionChange& change, std::string& line, double*, double
       reserr();
     }
     auto shift = [&](i64 lr, double lower, double upper) {
-      const i64 lrg = lr > 0 ? iw[lr + linkrec::kRegion] : 0;
-      if (lrg <= 0) return;
-      dskrkg(lr, lrg, iw[lrg + regrec::kPoints], lower, upper, 1.0, size, iw, rez);
+      if (lr > 0) shift_region_ends(lr, lower, upper, size, iw, p3, rez, scr);
     };
     if (inl && inu) {
       shift(rp, 0.0, -kHalf * w);

@@ -167,28 +167,6 @@ void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string
   lnew = link;
 }
 
-void dskrkg(i64 lr, i64 lrg, i64 n, double lower, double upper, double, double, Ws iw, Ws) {
-  const i64 grid = iw[lrg + regrec::kGrid];
-  if (n < 2 || grid <= 0) {
-    st2err(1234, "DSKRKG", "REGION WITHOUT A GRID");
-    return;
-  }
-  const double first = loadr(grid + 1, iw);
-  const double span = loadr(grid + n, iw) - first;
-  const double width = span - lower + upper;
-  if (!(width > 0.0) || !(span > 0.0)) {
-    st2err(1234, "DSKRKG", "REGION WIDTH NOT POSITIVE");
-    return;
-  }
-  // The moves of the two ends are spread over the points in proportion to
-  // their place in the region, so that the grid keeps its shape and every
-  // value stays at its point; the offsets start again at 0.
-  for (i64 p = 1; p <= n; ++p) {
-    storr(grid + p, iw, (loadr(grid + p, iw) - first) * width / span);
-  }
-  storr(lr + linkrec::kPosition, iw, loadr(lr + linkrec::kPosition, iw) + lower);
-}
-
 void dcireg(i64, Ws, Ws, double*) {}
 
 }  // namespace vn

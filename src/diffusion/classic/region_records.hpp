@@ -1,7 +1,7 @@
 // Least forms of the region-record operations of the classic model's
 // structural changes: unlinking and releasing a region, making a new
-// region at a boundary, moving a region's ends, and the inactive regions
-// of a boundary after a deletion.
+// region at a boundary, and the inactive regions of a boundary after a
+// deletion.
 #pragma once
 
 #include <string>
@@ -27,15 +27,6 @@ void delint(i64 cell, i64 lr, i64& count, bool success, Ws iw, Ws rez);
 // + 1) are made.
 void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string& line, Ws iw,
             Ws p3, Ws scr, Ws rez);
-
-// Moves the lower end of region lrg (of region record lr, n grid points)
-// by `lower` and its upper end by `upper` (positive to the right); the
-// moves are spread over the points in proportion to their place in the
-// region, every profile value kept at its point. A width that would not
-// stay positive is error 1234 "REGION WIDTH NOT POSITIVE" (routine
-// "DSKRKG"). factor and size are not read by this form.
-void dskrkg(i64 lr, i64 lrg, i64 n, double lower, double upper, double factor, double size,
-            Ws iw, Ws rez);
 
 // The inactive regions of the boundary of region record lr after a
 // deletion: nothing in this form.
