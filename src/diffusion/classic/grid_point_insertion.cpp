@@ -81,7 +81,7 @@ void dradgp(i64 lts, double*, double*, Ws iw) {
         const std::string name = RegionView(iw, ldef).text(regrec::kName);
         output_line(concat({" ", std::to_string(added), "  GRIDPOINT(S) ADDED   TO   CELL #",
                             std::to_string(CellView(iw, lc)[cellrec::kNumber]), "   REGION: ",
-                            trim_blanks(name)}));
+                            trim_controls(name)}));
       }
     }
   }

@@ -158,7 +158,7 @@ void dremgp(i64 lts, i64 mode, double*, double*, Ws iw, Ws gw) {
       logtofileandfirelogevent(
           output_unit(),
           concat({" ", std::to_string(removed), "  GRIDPOINT(S) REMOVED FROM CELL #",
-                  std::to_string(cell[cellrec::kNumber]), "   REGION: ", trim_blanks(name)}));
+                  std::to_string(cell[cellrec::kNumber]), "   REGION: ", trim_controls(name)}));
     }
   }
   if (any) output_line("");
