@@ -82,6 +82,9 @@ class OneRegionRun : public ClassicRunSession {
     cell_ = add_cell(w, lts_, 1);
     links_[0] = add_link(w, cell_, 0.0);
     links_[1] = add_link(w, cell_, kRegionWidth);
+    // The boundaries numbered as the region commands leave them.
+    LinkView(w, links_[0])[linkrec::kBoundary] = 1;
+    LinkView(w, links_[1])[linkrec::kBoundary] = 2;
     region_ = add_region(w, links_[0], "ALPHA");
     i64 alpha = 0;
     gspha("ALPHA", alpha, rez());

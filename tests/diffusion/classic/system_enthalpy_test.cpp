@@ -181,6 +181,8 @@ TEST_F(UniformEnthalpy, HeatBalanceAtTheLastIndex) {
   }
   word(mainrec::kTemperatureSource) = 1;
   set_real(mainrec::kInitialTemperature, kTemperature);
+  // The time step's start values, none for a one-region cell.
+  TimeStepView(iw(), lts_)[tsrec::kStartValues] = take_record(iw(), startrec::kWords);
   i64 neq = 0, nmb = 0, ncb = 0, nact = 0;
   nmklur(lts_, neq, nmb, ncb, nact, iw(), p3(), ws2(), rez());
   ASSERT_EQ(fel1.code, 0) << message();
