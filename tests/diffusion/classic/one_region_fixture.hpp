@@ -51,7 +51,7 @@ class OneRegionRun : public ClassicRunSession {
     if (HasFatalFailure()) return;
     const std::string tdb = (folder_ / "ab.tdb").string();
     std::ofstream(tdb) << tdb_text_;
-    read_system(tdb, "A B");
+    read_system(tdb, elements_);
     if (HasFatalFailure()) return;
     build();
   }
@@ -151,6 +151,8 @@ class OneRegionRun : public ClassicRunSession {
 
   // The database text; a test may set another one in its constructor.
   std::string tdb_text_ = kIdealBinaryTdb;
+  // The elements selected from it.
+  std::string elements_ = "A B";
   i64 lts_ = 0, cell_ = 0, region_ = 0, lap_ = 0;
   i64 links_[2] = {0, 0};
 };

@@ -143,5 +143,75 @@ TEST_F(SystemTotals, TheReportListsTheFractionsAndTheSize) {
   EXPECT_FALSE(has(out, "INTERFACE:")) << out;
 }
 
+// The element the diffusion data exclude (the vacancy) has no u-fraction
+// of its own: its place stays 0 and the report never names it.
+TEST_F(SystemTotals, TheExcludedElementIsNeverListed) {
+  const i64 header = lgwvok(rez());
+  ASSERT_GT(header, 0);
+  const i64 excluded = rez()[header + ddr::kVacancyElement];
+  ASSERT_NE(excluded, kMissingInt) << "the fixture's diffusion data exclude the vacancy";
+  std::string name(24, ' ');
+  dcmb(name, excluded, rez());
+  std::vector<double> uf(80, 9.0);
+  double size = 0.0;
+  dgtauf(lts_, uf.data(), size, 0, 0, iw(), p3(), rez());
+  ASSERT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(uf[static_cast<std::size_t>(excluded + shift() - 1)], 0.0);
+  word(mainrec::kCurrentTimeStep) = lts_;
+  const std::string out = report();
+  EXPECT_FALSE(has(out, concat({" ", trim_blanks(name), " ="}))) << out;
+  EXPECT_TRUE(has(out, " A = ")) << out;
+}
+
+// Five elements with u-fractions of many digits do not fit on one line:
+// the report breaks only between items and indents the continuation by 23
+// columns.
+class ManyElementTotals : public SystemTotals {
+ protected:
+  ManyElementTotals() {
+    tdb_text_ = std::string(kIdealBinaryTdb) +
+                " ELEMENT C    FCC_A1        30.0 0.0 0.0 !\n"
+                " ELEMENT D    FCC_A1        40.0 0.0 0.0 !\n"
+                " ELEMENT E    FCC_A1        50.0 0.0 0.0 !\n"
+                " PHASE BETA % 1 1 !\n"
+                " CONSTITUENT BETA :C,D,E : !\n"
+                " PARAMETER G(BETA,C;0) 298.15 0; 6000 N !\n"
+                " PARAMETER G(BETA,D;0) 298.15 0; 6000 N !\n"
+                " PARAMETER G(BETA,E;0) 298.15 0; 6000 N !\n";
+    elements_ = "A B C D E";
+  }
+};
+
+TEST_F(ManyElementTotals, LongReportLinesContinueIndented) {
+  // u(B) of many digits at every point.
+  const i64 n = kRegionPoints;
+  const i64 a = iw()[lap_ + phrec::kSiteFractions];
+  for (i64 p = 1; p <= n; ++p) {
+    storr(a + 1 + p, iw(), 1.0 - 0.123456789012);
+    storr(a + 1 + n + p, iw(), 0.123456789012);
+  }
+  word(mainrec::kCurrentTimeStep) = lts_;
+  const std::string out = report();
+  ASSERT_EQ(fel1.code, 0) << message();
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < out.size();) {
+    const std::size_t end = out.find('\n', at);
+    lines.push_back(out.substr(at, end - at));
+    at = end == std::string::npos ? out.size() : end + 1;
+  }
+  ASSERT_GE(lines.size(), 3u) << out;
+  EXPECT_EQ(lines[0].rfind(" U-FRACTION IN SYSTEM:", 0), 0u) << out;
+  // The continuation: 23 columns, then the next item, whose break
+  // character prints as a blank, its name and " =".
+  ASSERT_EQ(lines[1].rfind(std::string(24, ' '), 0), 0u) << out;
+  ASSERT_GT(lines[1].size(), 24u) << out;
+  EXPECT_NE(lines[1][24], ' ') << out;
+  EXPECT_EQ(lines[1].find(" = ", 24), lines[1].find_first_of(' ', 24)) << out;
+  for (const std::string& l : lines) EXPECT_LE(l.size(), 79u) << l;
+  for (const char* e : {" A = ", " B = ", " C = ", " D = ", " E = "}) {
+    EXPECT_TRUE(has(lines[0] + "\n" + lines[1], e)) << e << "\n" << out;
+  }
+}
+
 }  // namespace
 }  // namespace vn::testing
