@@ -10,6 +10,8 @@
 
 #include "common/test_helpers.hpp"
 #include "diffusion/classic/one_region_fixture.hpp"
+#include "diffusion/data/constitution_cache.hpp"
+#include "diffusion/data/zero_volume_phases.hpp"
 #include "numerics/solver_test_support.hpp"
 
 namespace vn::testing {
@@ -211,6 +213,65 @@ TEST_F(ManyElementTotals, LongReportLinesContinueIndented) {
   for (const char* e : {" A = ", " B = ", " C = ", " D = ", " E = "}) {
     EXPECT_TRUE(has(lines[0] + "\n" + lines[1], e)) << e << "\n" << out;
   }
+}
+
+// A zero-volume phase GAMMA (C) dispersed in the ALPHA region: where its
+// volume fraction reaches 1 the point adds nothing; elsewhere the matrix
+// counts with its share 1 − f times 1/(1 − f), that is fully.
+class ZeroVolumeTotals : public SystemTotals {
+ protected:
+  ZeroVolumeTotals() {
+    tdb_text_ = std::string(kIdealBinaryTdb) +
+                " ELEMENT C    GRAPHITE      12.0 0.0 0.0 !\n"
+                " PHASE GAMMA % 1 1 !\n"
+                " CONSTITUENT GAMMA :C : !\n"
+                " PARAMETER G(GAMMA,C;0) 298.15 0; 6000 N !\n";
+    elements_ = "A B C";
+  }
+};
+
+TEST_F(ZeroVolumeTotals, PointsFullOfAZeroVolumePhaseAddNothing) {
+  const i64 n = kRegionPoints;
+  // C is zero-volume in the diffusion data, so GAMMA is a zero-volume phase.
+  const i64 header = lgwvok(rez());
+  ASSERT_GT(header, 0);
+  const i64 sp = ispeln(element("C"), rez());
+  ASSERT_GT(sp, 0);
+  const i64 nsp = 20;
+  i64 flags = 0;
+  dtake(flags, nsp + 2, rez());
+  rez()[flags + 1] = nsp;
+  rez()[flags + 1 + sp] = 1;
+  const i64 kept = rez()[header + ddr::kZeroVolumeSpecies];
+  rez()[header + ddr::kZeroVolumeSpecies] = flags;
+  i64 gamma = 0;
+  gspha("GAMMA", gamma, rez());
+  ASSERT_TRUE(dczvp(gamma, Ws(), rez()));
+  // GAMMA dispersed in the region: volume fraction 1 up to point 50, 0.5
+  // from point 51 (the middle, u(B) = 0.2) on; its own site fractions not
+  // stored yet.
+  const i64 lap = add_matrix_phase(iw(), region_, gamma);
+  iw()[lap + phrec::kType] = phrec::kSpheroid;
+  const i64 vf = take(n + 1);
+  for (i64 p = 1; p <= n; ++p) storr(vf + p, iw(), p <= 50 ? 1.0 : 0.5);
+  iw()[lap + phrec::kVolumeFractions] = vf;
+  const i64 sf = take(n + 2);
+  iw()[sf + 1] = 1;
+  for (i64 p = 1; p <= n; ++p) storr(sf + 1 + p, iw(), kMissingReal);
+  iw()[lap + phrec::kSiteFractions] = sf;
+
+  std::vector<double> uf(80, 9.0);
+  double size = 0.0;
+  dgtauf(lts_, uf.data(), size, 0, 0, iw(), p3(), rez());
+  rez()[header + ddr::kZeroVolumeSpecies] = kept;
+  ASSERT_EQ(fel1.code, 0) << message();
+  EXPECT_NEAR(size, kRegionWidth, 1e-18);
+  // Trapezoids of 1 um: 0 up to point 50, then u(B) 0.2 at point 51 and
+  // 0.3 beyond: (0 + 0.2)/2 + (0.2 + 0.3)/2 + 49 * 0.3 = 15.05 um of B;
+  // likewise 35.45 um of A.
+  EXPECT_NEAR(uf[static_cast<std::size_t>(element("B") + shift() - 1)], 0.1505, 1e-12);
+  EXPECT_NEAR(uf[static_cast<std::size_t>(element("A") + shift() - 1)], 0.3545, 1e-12);
+  EXPECT_EQ(uf[static_cast<std::size_t>(element("C") + shift() - 1)], 0.0);
 }
 
 }  // namespace
