@@ -131,7 +131,9 @@ i64 idepi(i64 lts, Ws iw, Ws, Ws rez) {
 }
 
 i64 idneq(i64 lts, Ws iw, Ws p3, Ws rez) {
-  if (iw[dws::kParaequilibrium] != 0) return idpneq(lts, iw, Ws(), rez, Ws());
+  // With paraequilibrium NEQI is the paraequilibrium count; the blocks of
+  // every boundary are counted all the same, so that the layout never has
+  // fewer records than its blocks.
   const i64 neqi = idepi(lts, iw, p3, rez);
   i64 left = 0, right = 0;
   const MainView m(iw, iw[dws::kMainRecord]);

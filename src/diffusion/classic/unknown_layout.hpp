@@ -25,7 +25,9 @@ i64 idnif(i64 lts, Ws iw, Ws p3, Ws rez);
 // rez501 for the time step's routines): the paraequilibrium count when header
 // word 30 is set, else the diffusion components less 2.
 i64 idepi(i64 lts, Ws iw, Ws p3, Ws rez);
-// Equations of the system.
+// Equations of the system: NEQI per moving boundary, the cell-boundary
+// equations (NEQI with two cells or more unless main word 76 is set), the
+// activity equations and the temperature.
 i64 idneq(i64 lts, Ws iw, Ws p3, Ws rez);
 
 // The diffusion components but the vacancy, in the order the balances of

@@ -497,5 +497,23 @@ TEST_F(UnknownLayout, NoRecordsWithoutInterfaces) {
   }
 }
 
+// With paraequilibrium each boundary has the paraequilibrium count of
+// equations (1 without zero-volume components), and both boundaries get
+// their records.
+TEST_F(UnknownLayout, ParaequilibriumBlocksOfEveryBoundary) {
+  const i64 kept = iw()[dws::kParaequilibrium];
+  iw()[dws::kParaequilibrium] = 1;
+  velocity_entry(2e-9, 1, 2);
+  velocity_entry(-3e-9, 1, 3);
+  const Layout l = lay_out();
+  iw()[dws::kParaequilibrium] = kept;
+  ASSERT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(l.nmb, 2);
+  EXPECT_EQ(l.neq, 2);
+  ASSERT_EQ(l.records.size(), 2u);
+  EXPECT_EQ(iw()[l.records[1] + unkrec::kVelocityRecord], l.records[1]);
+  EXPECT_EQ(iw()[main() + mainrec::kInnerPotentials], 0);
+}
+
 }  // namespace
 }  // namespace vn::testing
