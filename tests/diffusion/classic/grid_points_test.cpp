@@ -114,6 +114,9 @@ TEST_F(GridPoints, StraightProfilesAreThinned) {
     EXPECT_EQ(c.front(), x.front());
     EXPECT_EQ(c.back(), x.back());
     EXPECT_EQ(c[c.size() - 2], x[x.size() - 2]);
+    // Points in the lower and upper 5 % would leave gaps above 5 % of the
+    // target spacing: they stay.
+    for (const double kept : {x[1], x[2], x[38]}) EXPECT_EQ(std::count(c.begin(), c.end(), kept), 1) << kept;
     for (std::size_t i = 0; i + 1 < c.size(); ++i) EXPECT_LE(c[i + 1] - c[i], 5e-6 * (1 + 1e-12)) << i;
     EXPECT_EQ(std::count(c.begin(), c.end(), kink), kinked ? 1 : std::count(c.begin(), c.end(), kink));
     const std::vector<double> y = values(0, 0);
@@ -156,6 +159,14 @@ TEST_F(GridPoints, PointsOnTinyIntervalsGo) {
   remove(0);
   ASSERT_EQ(fel1.code, 0) << message();
   EXPECT_EQ(coordinates(0), (std::vector<double>{0.0, 10 * kUm, 20 * kUm + 1e-10, 40 * kUm, 50 * kUm}));
+  // In the lower 5 % the pair would have to be closer than MAX ABSOLUTE
+  // ERROR squared times the width.
+  const std::vector<double> low = {0.0, 1 * kUm, 1 * kUm + 1e-10, 20 * kUm, 40 * kUm, 50 * kUm};
+  set_grid(0, low);
+  profile(0, [](double s) { return std::lround(s / 10e-6) % 2 == 1 ? 0.5 : 0.1; });
+  remove(0);
+  ASSERT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(coordinates(0), low);
 }
 
 }  // namespace
