@@ -17,6 +17,5 @@ void cmpcal(i64, std::string&, Ws, Ws, Ws, Ws, Ws) {}
 
 void decwuf(Ws, Ws, Ws, Ws) {}
 void dsphgc(i64, Ws, Ws, Ws) {}
-void dpatut(Ws, Ws, Ws, i64, i64) {}
 
 }  // namespace vn

@@ -52,6 +52,4 @@ void cmpcal(i64 lts, std::string& text, Ws work, Ws iw, Ws rez, Ws p3, Ws scr);
 void decwuf(Ws iw, Ws p3, Ws rez, Ws scr);
 // Dispersed phases of a time step: nothing yet.
 void dsphgc(i64 lts, Ws iw, Ws p3, Ws rez);
-// Debug dump of a time step: nothing yet.
-void dpatut(Ws iw, Ws p3, Ws rez, i64 lts, i64 mode);
 }  // namespace vn
