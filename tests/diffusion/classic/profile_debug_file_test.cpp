@@ -12,6 +12,7 @@
 
 #include "diffusion/classic/one_region_fixture.hpp"
 #include "diffusion/classic/profile_debug_file.hpp"
+#include "diffusion/data/fatal_stop.hpp"
 
 namespace vn::testing {
 namespace {
@@ -108,6 +109,33 @@ TEST_F(ProfileDebugFile, EffectiveCompositionsAndNoSaving) {
   for (const i64 mode : {1, 2, 3}) dpatut(iw(), p3(), rez(), lts_, mode);
   EXPECT_EQ(fel1.code, 0) << message();
   EXPECT_FALSE(std::filesystem::exists(folder_ / "calc_prf.EXP"));
+}
+
+// An element whose running number is 0 gets no curve; a file that cannot
+// be opened stops the run.
+TEST_F(ProfileDebugFile, NoCurveWithoutARunningNumberAndAnUnopenableFile) {
+  i64 b = 0;
+  for (i64 e = iw()[lap_ + phrec::kElements]; e > 0; e = iw()[e + 1]) {
+    if (iw()[e + elrec::kRole] == 1) b = e;
+  }
+  ASSERT_GT(b, 0);
+  const i64 running = iw()[b + elrec::kRunning];
+  iw()[b + elrec::kRunning] = 0;
+  dpatut(iw(), p3(), rez(), lts_, 1);
+  dpatut(iw(), p3(), rez(), lts_, 3);
+  iw()[b + elrec::kRunning] = running;
+  ASSERT_EQ(fel1.code, 0) << message();
+  const std::vector<std::string> l = lines();
+  ASSERT_EQ(l.size(), 7u);
+  EXPECT_EQ(l[5].rfind("$  ", 0), 0u);
+  EXPECT_EQ(l[6], "BLOCKEND");
+
+  std::filesystem::remove(folder_ / "calc_prf.EXP");
+  std::filesystem::create_directory(folder_ / "calc_prf.EXP");
+  dpatut(iw(), p3(), rez(), lts_, 1);
+  EXPECT_EQ(fel1.code, kFatalStopCode);
+  EXPECT_EQ(message(), "fatal error in dpatut");
+  reserr();
 }
 
 }  // namespace
