@@ -15,7 +15,5 @@ VokfstBlock vokfst;
 
 void cmpcal(i64, std::string&, Ws, Ws, Ws, Ws, Ws) {}
 
-void decwuf(Ws, Ws, Ws, Ws) {}
-void dsphgc(i64, Ws, Ws, Ws) {}
 
 }  // namespace vn
