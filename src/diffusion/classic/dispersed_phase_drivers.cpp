@@ -112,23 +112,24 @@ double raw_volume_fraction(i64 p, i64 i, Ws iw) {
   return loadr(a + i, iw);
 }
 
-// The names of the first n - 2 elements in element order that do not end
-// in "VA": those given an X condition.
-std::vector<std::pair<i64, std::string>> fixed_elements(i64 n, Ws rez) {
+// The elements given an X condition: those in element order whose names
+// do not end in "VA", all but the last (the n - 2 first when the n
+// diffusion components count the vacancy; as many when they do not).
+std::vector<std::pair<i64, std::string>> fixed_elements(Ws rez) {
   std::vector<std::pair<i64, std::string>> out;
-  for (i64 el = dffc(rez); el != kMissingInt && static_cast<i64>(out.size()) < n - 2;
-       el = dfnc(el, rez)) {
+  for (i64 el = dffc(rez); el != kMissingInt; el = dfnc(el, rez)) {
     const std::string name = rez_element_name(el, rez);
     if (error_pending()) return {};
     if (name.size() >= 2 && name.compare(name.size() - 2, 2, "VA") == 0) continue;
     out.emplace_back(el, name);
   }
+  if (!out.empty()) out.pop_back();
   return out;
 }
 
 // One region of dsphgc: ldef its definition record, c and r its cell and
 // region numbers.
-void initialise_region(i64 ldef, i64 c, i64 r, i64 n, Ws iw, Ws p3, Ws rez) {
+void initialise_region(i64 ldef, i64 c, i64 r, Ws iw, Ws p3, Ws rez) {
   const i64 lfirst = iw[ldef + regrec::kFirstPhase];
   const i64 points = iw[ldef + regrec::kPoints];
   if (!ensure_volume_fractions(lfirst, points, iw, rez)) return;
@@ -137,7 +138,7 @@ void initialise_region(i64 ldef, i64 c, i64 r, i64 n, Ws iw, Ws p3, Ws rez) {
   if (error_pending()) return;
   const Ws scr = vokstp();
   if (!run_rova3_line(concat({"SET-CONDITION ", sum, "=1;!"}), p3, scr, rez)) return;
-  const auto fixed = fixed_elements(n, rez);
+  const auto fixed = fixed_elements(rez);
   if (error_pending()) return;
   const std::size_t room = static_cast<std::size_t>(kMaxElementIndex);
   std::vector<double> xf1(room, 0.0), xf2(room, 0.0);
@@ -211,7 +212,10 @@ void initialise_region(i64 ldef, i64 c, i64 r, i64 n, Ws iw, Ws p3, Ws rez) {
   for (const auto& [el, name] : fixed) {
     if (!run_rova3_line(concat({"SET-CONDITION X(", name, ")=NONE;!"}), p3, scr, rez)) return;
   }
-  run_rova3_line("SET-CONDITION N=NONE;!", p3, scr, rez);
+  if (!run_rova3_line("SET-CONDITION N=NONE;!", p3, scr, rez)) return;
+  // The total "N" is not the sum of the components' amounts set above:
+  // that condition is removed by its own text.
+  run_rova3_line(concat({"SET-CONDITION ", sum, "=NONE;!"}), p3, scr, rez);
 }
 
 // One region of decwuf.
@@ -322,7 +326,6 @@ void dsphgc(i64 lts, Ws iw, Ws p3, Ws rez) {
     st2err(1234, "DSPHGC", " NO TIMESTEP");
     return;
   }
-  const i64 n = idnc(iw);
   std::vector<double> y(fraction_room(), 0.0);
   for (const i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     for (const i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
@@ -340,8 +343,7 @@ void dsphgc(i64 lts, Ws iw, Ws p3, Ws rez) {
       dlyfw(ldef, first_dispersed, 1, y.data(), iw);
       if (error_pending()) return;
       if (y[0] != kMissingReal) continue;
-      initialise_region(ldef, iw[cell + cellrec::kNumber], iw[link + linkrec::kBoundary], n, iw, p3,
-                        rez);
+      initialise_region(ldef, iw[cell + cellrec::kNumber], iw[link + linkrec::kBoundary], iw, p3, rez);
       if (error_pending()) return;
     }
   }
