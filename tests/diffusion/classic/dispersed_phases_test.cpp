@@ -10,7 +10,9 @@
 #include "diffusion/classic/couple_fixture.hpp"
 #include "diffusion/classic/dispersed_phase_drivers.hpp"
 #include "diffusion/classic/dispersed_phase_equilibria.hpp"
+#include "diffusion/data/rova3_lines.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
+#include "diffusion/interface/interface_routines.hpp"
 #include "numerics/solver_test_support.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -206,6 +208,77 @@ TEST_F(DispersedPhases, AfterAStepEveryPointHoldsTheOldPhasesPlusTheMatrixChange
   }
   // The previous step is untouched.
   EXPECT_NEAR(phi_of(beta_, 1), lever(ub[0]), 1e-7);
+}
+
+
+// The amounts imposed at one point: the sum of the volume-carrying
+// elements is raised to 1 when below it, and an amount of 1 or more is
+// imposed just below 1 (B, the last element, is left to the sum).
+TEST_F(DispersedPhases, ThePointAmountsAreImposedOverTheirSumRaisedToOne) {
+  struct Case {
+    double a, b, n_a;
+  };
+  const Case cases[] = {{0.3, 0.2, 0.3}, {0.9, 0.6, 0.6}, {1.2, 0.0, 0.99999999999999 / 1.2}};
+  i64 ea = 0, eb = 0;
+  gsela("A", ea, rez());
+  gsela("B", eb, rez());
+  for (const Case& c : cases) {
+    std::vector<double> uft(100, 0.0);
+    uft[static_cast<std::size_t>(element_slot(ea, rez()))] = c.a;
+    uft[static_cast<std::size_t>(element_slot(eb, rez()))] = c.b;
+    qseleq(1101, p3());
+    i64 lel = 0;
+    std::string cndstr;
+    std::vector<double> eqcond;
+    dmecag(1, d_, 1, matrix_, lel, 1, uft.data(), cndstr, eqcond, iw(), p3(), rez(), ws2());
+    ASSERT_EQ(fel1.code, 0) << message();
+    EXPECT_EQ(lel, eb);
+    EXPECT_EQ(cndstr, "N(A)+N(B)=1;!");
+    ASSERT_EQ(eqcond.size(), 1u);
+    EXPECT_DOUBLE_EQ(eqcond[0], c.n_a) << c.a;
+    double n_a = 0.0;
+    qgval("N(A)", n_a, p3(), rez());
+    EXPECT_NEAR(n_a, c.n_a, 1e-12) << c.a;
+    const double u = 1.0 - c.n_a;
+    if (u > tie_.beta && u < tie_.alpha) {
+      EXPECT_NEAR(phi_of(beta_, 1), lever(u), 1e-7) << c.a;
+    }
+    ASSERT_EQ(run_rova3_line("SET-CONDITION N(A)+N(B)=NONE;!", p3(), ws2(), rez()), true);
+  }
+}
+
+// Within a thousandth of the accuracies of the point computed last a point
+// copies the one before it; the first point is always computed.
+TEST_F(DispersedPhases, NearPointsCopyThePointBefore) {
+  set_real(mainrec::kMaxAbsoluteError, 10.0);
+  set_real(mainrec::kMaxRelativeError, 10.0);
+  i64 ea = 0;
+  gsela("A", ea, rez());
+  const std::size_t slot = static_cast<std::size_t>(element_slot(ea, rez()));
+  qseleq(1101, p3());
+  std::vector<double> eqcond = {0.6};
+  std::string cndstr;
+  i64 lel = 0;
+  const double amounts[] = {0.6, 0.605, 0.62};
+  for (i64 p = 1; p <= 3; ++p) {
+    std::vector<double> uft(100, 0.0);
+    uft[slot] = amounts[p - 1];
+    uft[slot + 1] = 1.0 - amounts[p - 1];
+    dmecag(1, d_, 1, matrix_, lel, p, uft.data(), cndstr, eqcond, iw(), p3(), rez(), ws2());
+    ASSERT_EQ(fel1.code, 0) << message();
+  }
+  EXPECT_NEAR(phi_of(beta_, 1), lever(0.4), 1e-7) << "computed though unchanged";
+  EXPECT_EQ(phi_of(beta_, 2), phi_of(beta_, 1));
+  EXPECT_EQ(yb(matrix_, 2), yb(matrix_, 1));
+  EXPECT_NEAR(phi_of(beta_, 3), lever(0.38), 1e-7);
+  EXPECT_EQ(eqcond, std::vector<double>{0.62});
+  word(mainrec::kCurrentTimeStep) = 0;
+  dmecag(1, d_, 1, matrix_, lel, 1, std::vector<double>(100, 0.0).data(), cndstr, eqcond, iw(),
+         p3(), rez(), ws2());
+  EXPECT_EQ(fel1.code, 1234);
+  EXPECT_EQ(std::string(trim_blanks(fel2.name)), "DMECAG");
+  EXPECT_EQ(fel3.written, 0);
+  reserr();
 }
 
 }  // namespace
