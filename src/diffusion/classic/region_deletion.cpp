@@ -127,7 +127,11 @@ void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, W
       reserr();
       // A first record deleted has no earlier record left to update.
       if (!first && LinkView(iw, earlier).next() > 0) {
+        // A merge with the region above leaves the cell one record fewer.
+        const i64 records = chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink]).count();
         dcireg(earlier, iw, rez, a);
+        iw[lc + cellrec::kLastBoundary] -=
+            records - chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink]).count();
         iw[earlier + eventmark::kDeleted] = 0;
       }
       reserr();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "support/types.hpp"
 
@@ -28,8 +29,24 @@ void delint(i64 cell, i64 lr, i64& count, bool success, Ws iw, Ws rez);
 void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string& line, Ws iw,
             Ws p3, Ws scr, Ws rez);
 
-// The inactive regions of the boundary of region record lr after a
-// deletion: nothing in this form.
+// Merges the region of region record lr with the region above it when both
+// have a region and every phase record of the lower one has a counterpart
+// (same phase and composition set) above: one grid of na + nb - 1 points,
+// the upper offsets shifted by the lower region's width, the shared
+// interface point holding the mean of the two sides' values. The upper
+// record is unlinked and released. Otherwise nothing is done. w is not
+// read.
 void dcireg(i64 lr, Ws iw, Ws rez, double* w);
+
+// True when no region of cell record lcell, nor an inactive region of it
+// whose name is in use (word 31 of the entry 1), is named `name` (trailing
+// blanks ignored).
+bool dchrnm(i64 lcell, std::string_view name, Ws iw);
+// The name of a region made for phase `phase`, composition set `set`:
+// "R_" then the phase name (with "#" and the set when it is not the first;
+// the first "#" becomes "_"); with `check`, "R1_", "R2_", ... in turn until
+// dchrnm accepts it in cell record lcell. Errors of the phase look-up are
+// left set, name empty.
+void dcrnrn(i64 lcell, i64 phase, i64 set, std::string& name, bool check, Ws iw, Ws p3, Ws rez);
 
 }  // namespace vn

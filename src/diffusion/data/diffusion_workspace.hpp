@@ -365,10 +365,15 @@ namespace dfrec {
 inline constexpr i64 kWords = 40;
 constexpr IntWord<DrivingForceRecord> kNext{1};  // the next record of the chain
 constexpr IntWord<DrivingForceRecord> kBoundary{2};
+// An inactive region: its name and the dependent element of its phases.
+constexpr TextWords<DrivingForceRecord> kRegionName{3, 3};  // words 3-5
 constexpr IntWord<DrivingForceRecord> kPhaseCount{6};
 constexpr IntWord<DrivingForceRecord> kPhases{7};  // words 7 .. 6+n
 constexpr IntWord<DrivingForceRecord> kSets{17};   // words 17 .. 16+n
 constexpr IntWord<DrivingForceRecord> kLargest{28};
+constexpr IntWord<DrivingForceRecord> kDependentElement{29};
+constexpr IntWord<DrivingForceRecord> kCleared{30};
+// 1: the entry's name is in use in its cell.
 constexpr IntWord<DrivingForceRecord> kToEvaluate{31};
 constexpr IntWord<DrivingForceRecord> kArea{32};
 constexpr IntWord<DrivingForceRecord> kAreaSize{33};
