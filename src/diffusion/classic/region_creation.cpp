@@ -56,6 +56,8 @@ constexpr double kSphere = 4.18879020478667;
 
 // Inactive-region record words used here beside the event marks.
 constexpr i64 kRegionName = 3;  // words 3-5
+// The questions' error at the end of the input.
+constexpr i64 kEndOfInput = 1040;
 constexpr i64 kReferenceElement = 29;
 constexpr i64 kSecondName = 37;  // words 37-39
 // Phase-record words of an inactive-phase chain.
@@ -175,6 +177,7 @@ class Creation {
         continue;
       }
       const i64 condition = iw_[q + kPhaseCondition];
+      const i64 saved_lower = iw_[q + kSavedLower];
       iw_[q + kPhaseCondition] = 0;
       note(c, r);
       iw_[q + kSavedLower] = 0;
@@ -184,6 +187,14 @@ class Creation {
       i64 rnew = 0;
       std::string name(kNameBuffer, ' ');
       dcrreg(r, rnew, q, name, c, line_, iw_, p3_, scr_, rez_);
+      if (rnew <= 0 && fel1.code == kEndOfInput) {
+        // The input ended inside the width question: the creation is
+        // abandoned with the phase as it was and the error kept.
+        iw_[q + kPhaseCondition] = condition;
+        iw_[q + kSavedLower] = saved_lower;
+        iw_[q + eventmark::kPhaseScheduled] = 1;
+        return false;
+      }
       reserr();
       if (rnew <= 0) {
         release_condition(condition);

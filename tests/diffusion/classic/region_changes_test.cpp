@@ -5,6 +5,7 @@
 // region's lower boundary, and the local equilibrium at a new region's
 // boundary.
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "diffusion/classic/region_records.hpp"
 #include "diffusion/classic/region_records_fixture.hpp"
 #include "support/error_state.hpp"
+#include "support/help.hpp"
+#include "support/questions.hpp"
 
 namespace vn::testing {
 namespace {
@@ -166,6 +169,76 @@ TEST_F(RegionChanges, NeighboursOfTheSamePhasesMerge) {
   dcireg(links[0], w, rez(), work.data());
   EXPECT_EQ(chain().size(), 3u) << "different phases are not merged";
   EXPECT_EQ(w[ra + regrec::kPoints], 6);
+}
+
+// Names of new regions: "R_" and the phase, then "R1_", "R2_", ... while
+// a region or an inactive region in use has the name.
+TEST_F(RegionChanges, NewRegionNamesAreUniqueInTheirCell) {
+  i64 alpha = 0;
+  gspha("ALPHA", alpha, rez());
+  std::string text;
+  dcrnrn(cell_, alpha, 1, text, false, iw(), host::rova3(), rez());
+  EXPECT_EQ(text, "R_ALPHA");
+  name(region_of(links_[0]), "R_ALPHA");
+  const i64 x = inactive_region(cell_, 3, 1.0, 0.0, false, "R1_ALPHA");
+  for (const auto& [status, expected] :
+       std::vector<std::pair<i64, std::string>>{{0, "R1_ALPHA"}, {1, "R2_ALPHA"}}) {
+    iw()[x + dfrec::kToEvaluate] = status;
+    dcrnrn(cell_, alpha, 1, text, true, iw(), host::rova3(), rez());
+    EXPECT_EQ(text, expected) << status;
+  }
+  EXPECT_FALSE(dchrnm(cell_, "R_ALPHA   ", iw()));
+  EXPECT_TRUE(dchrnm(cell_, "R3_ALPHA", iw()));
+  dcrnrn(cell_, alpha, 1, text, false, iw(), host::rova3(), rez());
+  EXPECT_EQ(text, "R_ALPHA") << "without the check the first name";
+  EXPECT_EQ(fel1.code, 0) << message();
+}
+
+// With a console the width is asked, the offered one the default; input
+// ending inside the question abandons the creation and leaves the cell.
+TEST_F(RegionChanges, TheWidthOfANewRegionIsAskedAndTheEndOfInputAbandonsIt) {
+  constexpr i64 kIn = 3463;
+  const i64 unit = sgteio[1];
+  sgteio[1] = kIn;
+  vokio.fall_back = kFalse;
+  struct Case {
+    const char* input;
+    bool created;
+    double width;
+  };
+  for (const Case& c : {Case{"2E-6\n", true, 2e-6}, Case{"", false, 0.0}}) {
+    SCOPED_TRACE(c.input);
+    three_regions(10.0, 20.0, 30.0);
+    const i64 p = phase_at(chain()[1], 2.0, 0.0);
+    iw()[p + kPhaseScheduled] = 1;
+    const std::size_t before = chain().size();
+    RegionChange change;
+    std::string out;
+    {
+      UnitInput in(kIn, c.input);
+      if (!c.created) {
+        std::string line(80, ' '), answer(10, ' ');
+        i64 pos = 0;
+        gparc_command_prompt("DIC> ", line, pos, 5, answer, " ", nohelp);
+      }
+      UnitCapture capture(sgteio[2]);
+      create(change);
+      out = capture.text();
+    }
+    detail::reset_command_prompt_state();
+    EXPECT_NE(out.find("WIDTH OF NEW REGION R_ALPHA "), std::string::npos) << out;
+    if (c.created) {
+      EXPECT_EQ(fel1.code, 0) << message();
+      ASSERT_EQ(chain().size(), before + 1);
+      EXPECT_DOUBLE_EQ(width_of(region_of(chain()[1])), c.width);
+    } else {
+      EXPECT_EQ(fel1.code, 1040) << message();
+      EXPECT_EQ(chain().size(), before);
+      EXPECT_EQ(iw()[p + kPhaseScheduled], 1) << "nothing changed";
+    }
+    reserr();
+  }
+  sgteio[1] = unit;
 }
 
 TEST_F(RegionChanges, ADeletionDropsTheSavedEntriesOfItsTwoBoundariesInItsCellOnly) {
