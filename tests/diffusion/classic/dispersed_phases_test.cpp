@@ -281,5 +281,30 @@ TEST_F(DispersedPhases, NearPointsCopyThePointBefore) {
   reserr();
 }
 
+// At a debug level the conditions of every computed point are listed, and
+// the step's commands show that the region's conditions are first cleared
+// and in the end removed again.
+TEST_F(DispersedPhases, DebugLevelListsThePointConditions) {
+  const std::vector<double> ub = two_phase_profile();
+  matrix_profile(d_, ub);
+  dsphgc(lts_, iw(), p3(), rez());
+  ASSERT_EQ(fel1.code, 0) << message();
+  dtcopy(lts_, iw(), rez());
+  const i64 now = iw()[lts_ + tsrec::kNext];
+  word(mainrec::kPreviousTimeStep) = lts_;
+  word(mainrec::kCurrentTimeStep) = now;
+  vokdbg[1] = 1;
+  const std::string text = output_of([&] { decwuf(iw(), p3(), rez(), ws2()); });
+  vokdbg[1] = 0;
+  ASSERT_EQ(fel1.code, 0) << message();
+  for (const char* line : {" SELECTED EQUILIBRIUM :", "SET-CONDITION *=NONE ;!",
+                           " List the conditions in grid-point #:", "LI-COND;!",
+                           "COMPUTE_EQUILIBRIUM;!", "SET-CONDITION N(A)+N(B)=NONE;!",
+                           "SET-CONDITION N(A)=NONE;!"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  }
+  EXPECT_LT(text.find("SET-CONDITION *=NONE ;!"), text.find("COMPUTE_EQUILIBRIUM;!"));
+}
+
 }  // namespace
 }  // namespace vn::testing
