@@ -83,7 +83,7 @@ class TrialEnthalpy : public vn::bench::ClassicRunSession {
     if (vn::error_pending() || neq < 1) return;
     std::array<double, 2> tp{1000.0, 1e5};
     vn::puttp(tp.data(), rez);
-    vn::dcgrdp(lts_, iw, u_.data(), w_.data(), rez, p3, scr);
+    vn::dcgrdp(lts_, iw, u_.data(), w_.data(), p3, rez, scr);
     // The start values in the order of the unknowns, the interface moving
     // into BETA at kVelocity.
     x_.assign(static_cast<std::size_t>(neq), 0.0);

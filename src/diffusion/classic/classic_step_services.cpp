@@ -15,10 +15,5 @@ VokfstBlock vokfst;
 
 void cmpcal(i64, std::string&, Ws, Ws, Ws, Ws, Ws) {}
 
-void dradgp(i64, double*, double*, Ws) {}
-void dremgp(i64, i64, double*, double*, Ws, Ws) {}
-void decwuf(Ws, Ws, Ws, Ws) {}
-void dsphgc(i64, Ws, Ws, Ws) {}
-void dpatut(Ws, Ws, Ws, i64, i64) {}
 
 }  // namespace vn

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "diffusion/classic/dispersed_phase_drivers.hpp"
 #include "diffusion/classic/grid_update.hpp"
 #include "diffusion/classic/interface_side_values.hpp"
 #include "diffusion/classic/mass_balance_correction.hpp"
@@ -47,15 +48,4 @@ extern VokfstBlock vokfst;
 // On-line output of a step's post-processor quantities; it is off, so
 // nothing is written.
 void cmpcal(i64 lts, std::string& text, Ws work, Ws iw, Ws rez, Ws p3, Ws scr);
-
-// Grid points added where needed: none yet.
-void dradgp(i64 lts, double* w, double* u, Ws iw);
-// Surplus grid points removed: none yet.
-void dremgp(i64 lts, i64 mode, double* w, double* u, Ws iw, Ws rez);
-// ROVA-3 conditions of the equilibria of the new step: nothing yet.
-void decwuf(Ws iw, Ws p3, Ws rez, Ws scr);
-// Dispersed phases of a time step: nothing yet.
-void dsphgc(i64 lts, Ws iw, Ws p3, Ws rez);
-// Debug dump of a time step: nothing yet.
-void dpatut(Ws iw, Ws p3, Ws rez, i64 lts, i64 mode);
 }  // namespace vn

@@ -12,6 +12,7 @@
 #include "diffusion/data/fatal_stop.hpp"
 #include "diffusion/data/grid_integrals.hpp"
 #include "diffusion/classic/grid_motion.hpp"
+#include "diffusion/classic/profile_remap.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
 #include "diffusion/classic/interface_side_values.hpp"
 #include "diffusion/data/site_fraction_conversions.hpp"
@@ -126,10 +127,12 @@ void end_correction(bool lower, double vl, double vr, double dt, i64 rr, i64 lap
         xn[i] = x[i] + dt * ((x[i] - x[0]) * mr + (x[n - 1] - x[i]) * ml) / (x[n - 1] - x[0]);
       }
     } else if (lower) {
-      dnewgr(n, svl, svr, dt, m, main, x, u + k - 1, xn, u + k + mm - 1, u + k + mm + n - 1,
+      i64 split = 0;
+      dnewgr(n, svl, svr, dt, m, split, x, u + k - 1, xn, u + k + mm - 1, u + k + mm + n - 1,
              u + k + mm + 2 * n - 1);
     } else {
-      dnewgl(n, svl, svr, dt, m, main, x, u + k - 1, xn, u + k + mm - 1, u + k + mm + n - 1,
+      i64 split = 0;
+      dnewgl(n, svl, svr, dt, m, split, x, u + k - 1, xn, u + k + mm - 1, u + k + mm + n - 1,
              u + k + mm + 2 * n - 1);
     }
     double third = 0.0;

@@ -5,157 +5,173 @@
 #include <vector>
 
 #include "database/outside_services.hpp"
+#include "diffusion/classic/grid_end_growth.hpp"
+#include "diffusion/classic/grid_motion.hpp"
+#include "diffusion/classic/grid_redistribution.hpp"
+#include "diffusion/classic/region_point_arrays.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
-#include "diffusion/classic/grid_motion.hpp"
+#include "diffusion/data/fatal_stop.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
 #include "support/error_state.hpp"
+#include "support/record_chain.hpp"
 #include "support/workspace.hpp"
-#include "zuvo/equilibrium/outside_services.hpp"
 
 namespace vn {
 
 namespace {
 
-// Boundary velocities of a region-definition record (reals).
-constexpr i64 kLowerVelocity = 8;
-constexpr i64 kUpperVelocity = 9;
-
-// The site-fraction array of a phase record: word 1 the number of
-// constituents m, then m blocks of n values.
-struct Profile {
-  i64 lap = 0;
-  i64 array = 0;
-  i64 m = 0;
+// How a region's grid follows its boundaries over the step.
+enum class GridCase {
+  kBothGrow = 1,
+  kBothShrink = 2,
+  kSameWay = 3,
+  kUpperGrows = 4,
+  kLowerGrows = 5,
 };
 
-// The grid of n absolute points moved over dt.
-std::vector<double> moved(const std::vector<double>& x, double vl, double vr, double dt) {
-  const i64 n = static_cast<i64>(x.size());
-  std::vector<double> xnew(x.size());
-  if (vl == vr) {
-    // A region moving as a whole.
-    for (std::size_t i = 0; i < x.size(); ++i) xnew[i] = x[i] + dt * vl;
-    return xnew;
-  }
-  std::vector<double> u(x.size(), 0.0), unew(x.size()), w1(x.size()), w2(x.size());
-  double right = vr;
-  dnewgr(n, vl, right, dt, 0, 0, x.data(), u.data(), xnew.data(), unew.data(), w1.data(),
-         w2.data());
-  return xnew;
+GridCase classify(double vl, double vu) {
+  GridCase c = GridCase::kSameWay;  // every pair falls under a rule below
+  if (vl < 0.0 && vu > 0.0) c = GridCase::kBothGrow;
+  if (vl > 0.0 && vu < 0.0) c = GridCase::kBothShrink;
+  if ((vl > 0.0 && vu >= 0.0) || (vl <= 0.0 && vu < 0.0)) c = GridCase::kSameWay;
+  if (dzero(vl) && vu > 0.0) c = GridCase::kUpperGrows;
+  if (vl < 0.0 && dzero(vu)) c = GridCase::kLowerGrows;
+  return c;
 }
 
-bool increasing(const std::vector<double>& x) {
-  for (std::size_t i = 1; i < x.size(); ++i) {
-    if (!(x[i] > x[i - 1])) return false;
-  }
-  return true;
-}
+struct RegionStep {
+  i64 lr;
+  i64 ldef;
+  i64 npts;
+  double dt;
+  double csize;
+  double xr;
+  Ws iw;
+  Ws pw;
+  Ws gw;
+  Ws sw;
+  double* wa;
+  double* wb;
 
-// A grid that a region's two ends passing each other give: the affine
-// image of an increasing grid turned round (or collapsed to a point).
-bool turned_round(const std::vector<double>& x) {
-  for (std::size_t i = 1; i < x.size(); ++i) {
-    if (!(x[i] <= x[i - 1])) return false;
+  void redistribute(double vl, double vu) const {
+    dskrkg(lr, ldef, npts, vl, vu, dt, csize, iw, wa, wb, pw, gw, sw);
   }
-  return true;
-}
-
-// Every per-point array of region lrg (the site fractions and volume
-// fractions of its phases) read off at the moved points xnew from the old
-// grid x: the profile stays where it is in the cell.
-void carry_profiles(i64 lrg, const std::vector<double>& x, const std::vector<double>& xnew, Ws iw) {
-  const i64 n = static_cast<i64>(x.size());
-  std::vector<double> block(x.size());
-  auto carry = [&](i64 first) {
-    for (i64 i = 0; i < n; ++i) block[static_cast<std::size_t>(i)] = loadr(first + i, iw);
-    for (i64 i = 0; i < n; ++i) {
-      storr(first + i, iw,
-            profile_at(n, x.data(), block.data(), xnew[static_cast<std::size_t>(i)]));
+  void grow_upper(double vu) const {
+    if (dchkrm(ldef, npts, vu, dt, xr, iw)) {
+      dad1pe(ldef, npts, vu, dt, iw, wb);
+    } else {
+      dmv1pe(ldef, npts, vu, dt, iw);
     }
-  };
-  for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
-    const i64 sf = iw[lap + phrec::kSiteFractions];
-    if (sf > 0) {
-      for (i64 j = 0; j < iw[sf + kArrayCount]; ++j) carry(sf + kArrayCount + 1 + j * n);
+  }
+  void grow_lower(double vl) const {
+    if (dchklm(ldef, vl, dt, xr, iw)) {
+      dad1pb(ldef, npts, vl, dt, iw, wb);
+    } else {
+      dmv1pb(ldef, vl, dt, iw);
     }
-    const i64 vf = iw[lap + phrec::kVolumeFractions];
-    if (vf > 0 && iw[vf] == n + 2) carry(vf + 2);
   }
-}
+};
 
-// Inserts a point between positions k - 1 and k of every per-point array of
-// region lrg, the value interpolated linearly at the new coordinate.
-// False (nothing changed) when a phase holds a per-point array this grid
-// update does not know.
-bool insert_point(i64 lrg, std::vector<double>& x, std::size_t k, double at, Ws iw) {
-  const i64 n = iw[lrg + regrec::kPoints];
-  const double t = (at - x[k - 1]) / (x[k] - x[k - 1]);
-  for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
-    if (iw[lap + phrec::kArray13] > 0) return false;
-  }
-  auto widened = [&](i64 old, i64 blocks, i64 head) {
-    // head words before the blocks (after the size word)
-    i64 a = 0;
-    dtake(a, blocks * (n + 1) + head + 1, iw);
-    if (a <= 0) return i64{0};
-    for (i64 h = 1; h <= head; ++h) iw[a + h] = iw[old + h];
-    for (i64 b = 0; b < blocks; ++b) {
-      const i64 from = old + head + b * n;
-      const i64 to = a + head + b * (n + 1);
-      for (i64 i = 1; i <= n + 1; ++i) {
-        const i64 j = i <= static_cast<i64>(k) ? i : i - 1;
-        if (i == static_cast<i64>(k) + 1) {
-          const double lo = loadr(from + static_cast<i64>(k), iw);
-          const double hi = loadr(from + static_cast<i64>(k) + 1, iw);
-          storr(to + i, iw, lo + t * (hi - lo));
+void follow_boundaries(const RegionStep& r, double vl, double vu) {
+  switch (classify(vl, vu)) {
+    case GridCase::kBothGrow: {
+      const bool lower = dchklm(r.ldef, vl, r.dt, r.xr, r.iw);
+      const bool upper = dchkrm(r.ldef, r.npts, vu, r.dt, r.xr, r.iw);
+      if (!lower && !upper) {
+        dmv1pb(r.ldef, vl, r.dt, r.iw);
+        dmv1pe(r.ldef, r.npts, vu, r.dt, r.iw);
+      } else if (lower && !upper) {
+        dmv1pe(r.ldef, r.npts, vu, r.dt, r.iw);
+        dad1pb(r.ldef, r.npts, vl, r.dt, r.iw, r.wb);
+      } else if (upper && !lower) {
+        dmv1pb(r.ldef, vl, r.dt, r.iw);
+        dad1pe(r.ldef, r.npts, vu, r.dt, r.iw, r.wb);
+      } else {
+        dadd2p(r.ldef, r.npts, vl, vu, r.dt, r.iw, r.wb);
+      }
+      return;
+    }
+    case GridCase::kBothShrink:
+      r.redistribute(vl, vu);
+      return;
+    case GridCase::kSameWay:
+      if (dzero(vl - vu)) return;  // the region moves as a whole
+      if ((dzero(vl) && vu < 0.0) || (vl > 0.0 && dzero(vu))) {
+        r.redistribute(vl, vu);
+      } else if (vl < 0.0) {
+        if (vu <= vl) {
+          r.redistribute(vl, vu);
         } else {
-          iw[to + i] = iw[from + j];
+          r.grow_lower(vl - vu);
         }
+      } else if (vu <= 0.0) {
+        dstop(" FATAL GRID UPDATING ERROR ");
+      } else if (vu <= vl) {
+        r.redistribute(vl, vu);
+      } else {
+        r.grow_upper(vu - vl);
       }
-    }
-    return a;
-  };
-  for (const i64 lap : chain<DiffusionRecord>(iw, iw[lrg + regrec::kFirstPhase])) {
-    const i64 sf = iw[lap + phrec::kSiteFractions];
-    if (sf > 0) {
-      const i64 m = iw[sf + kArrayCount];
-      const i64 a = widened(sf, m, 1);
-      if (a <= 0) return false;
-      // The site records point at their constituent's first value.
-      for (const i64 s : chain<DiffusionRecord>(iw, iw[lap + phrec::kSites])) {
-        const i64 first = iw[s + siterec::kValueIndex];
-        if (first <= 0) continue;
-        const i64 j = (first - sf - 2) / n;
-        iw[s + siterec::kValueIndex] = a + 2 + j * (n + 1);
-      }
-      drels(sf, iw[sf], iw);
-      iw[lap + phrec::kSiteFractions] = a;
-    }
-    const i64 vf = iw[lap + phrec::kVolumeFractions];
-    if (vf > 0 && iw[vf] == n + 1) {
-      const i64 a = widened(vf, 1, 0);
-      if (a <= 0) return false;
-      drels(vf, iw[vf], iw);
-      iw[lap + phrec::kVolumeFractions] = a;
-    }
+      return;
+    case GridCase::kUpperGrows:
+      r.grow_upper(vu);
+      return;
+    case GridCase::kLowerGrows:
+      r.grow_lower(vl);
+      return;
   }
-  const i64 grid = iw[lrg + regrec::kGrid];
-  i64 g = 0;
-  dtake(g, n + 2, iw);
-  if (g <= 0) return false;
-  drels(grid, iw[grid], iw);
-  iw[lrg + regrec::kGrid] = g;
-  iw[lrg + regrec::kPoints] = n + 1;
-  x.insert(x.begin() + static_cast<std::ptrdiff_t>(k), at);
-  return true;
 }
 
-// The start of every independent element's block in the composition
-// vector, region by region as the interface equilibria number them, and
-// the vector rebuilt from the stored profiles.
-void renumber_profiles(i64 lts, Ws iw, Ws p3, Ws rez, double* u) {
+// The first phase of the region whose grid the update follows: a matrix or
+// second-matrix phase.
+bool has_matrix_phase(i64 ldef, Ws iw) {
+  for (const i64 p : chain<DiffusionRecord>(iw, RegionView(iw, ldef)[regrec::kFirstPhase])) {
+    const i64 kind = PhaseView(iw, p)[phrec::kType];
+    if (kind == phrec::kMatrix || kind == phrec::kSecondMatrix) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void dcgrdp(i64 lts, Ws iw, double* wa, double* wb, Ws pw, Ws gw, Ws sw) {
+  const i64 m = iw[dws::kMainRecord];
+  const double dt = MainView(iw, m)[mainrec::kTimestep];
+  const i64 g = iw[dws::kGeometry];
+  for (const i64 lc : chain<DiffusionRecord>(iw, TimeStepView(iw, lts)[tsrec::kFirstCell])) {
+    const i64 first = CellView(iw, lc)[cellrec::kFirstLink];
+    if (first <= 0) continue;
+    i64 last = first;
+    for (const i64 lr : chain<DiffusionRecord>(iw, first)) last = lr;
+    const double csize =
+        span_size(LinkView(iw, first)[linkrec::kPosition], LinkView(iw, last)[linkrec::kPosition], g);
+    for (const i64 lr : chain<DiffusionRecord>(iw, first)) {
+      const i64 ldef = LinkView(iw, lr)[linkrec::kRegion];
+      if (ldef <= 0) continue;
+      const RegionView def(iw, ldef);
+      // A pearlite region has been grown and regridded by its own update.
+      if (def[regrec::kPearlite] > 0 || !has_matrix_phase(ldef, iw)) continue;
+      const i64 npts = def[regrec::kPoints];
+      const i64 grid = def[regrec::kGrid];
+      if (npts < 3 || grid <= 0) continue;
+      const double vl = def[regrec::kLowerVelocity];
+      const double vu = def[regrec::kUpperVelocity];
+      if (!std::isfinite(vl) || !std::isfinite(vu)) {
+        dstop(" FATAL GRID UPDATING ERROR ");
+        return;
+      }
+      if (dzero(vl) && dzero(vu)) continue;
+      const double xr = double(LinkView(iw, lr)[linkrec::kPosition]) + loadr(grid + npts, iw);
+      follow_boundaries(RegionStep{lr, ldef, npts, dt, csize, xr, iw, pw, gw, sw, wa, wb}, vl, vu);
+      if (error_pending()) return;
+      const i64 now = def[regrec::kGrid];
+      for (i64 i = 1; i <= npts; ++i) wb[i - 1] = loadr(now + i, iw);
+    }
+  }
+}
+
+void refresh_grid_unknowns(i64 lts, Ws iw, Ws p3, Ws rez, double* u) {
   const i64 m = iw[dws::kMainRecord];
   const bool second = iw[m + mainrec::kSecondMatrix] == 1;
   i64 unknowns = 0;
@@ -183,65 +199,6 @@ void renumber_profiles(i64 lts, Ws iw, Ws p3, Ws rez, double* u) {
   if (u == nullptr) return;
   std::vector<double> y(static_cast<std::size_t>(std::max<i64>(largest, 1)), 0.0);
   dmovpr(lts, iw, p3, rez, u, y.data());
-}
-
-}  // namespace
-
-void dcgrdp(i64 lts, Ws iw, double* u, double* /*w*/, Ws rez, Ws p3, Ws /*scr*/) {
-  const i64 m = iw[dws::kMainRecord];
-  const double dt = loadr(m + mainrec::kTimestep, iw);
-  bool added = false;
-  for (const i64 lc : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
-    for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
-      const i64 lrg = iw[lr + linkrec::kRegion];
-      // A pearlite region has been grown and regridded by its own update.
-      if (lrg <= 0 || iw[lrg + regrec::kPearlite] > 0) continue;
-      const i64 n = iw[lrg + regrec::kPoints];
-      const i64 grid = iw[lrg + regrec::kGrid];
-      const double vl = loadr(lrg + kLowerVelocity, iw);
-      const double vr = loadr(lrg + kUpperVelocity, iw);
-      if (n < 2 || grid <= 0 || (vl == 0.0 && vr == 0.0)) continue;
-      const double position = loadr(lr + linkrec::kPosition, iw);
-      std::vector<double> x(static_cast<std::size_t>(n));
-      for (i64 i = 1; i <= n; ++i)
-        x[static_cast<std::size_t>(i - 1)] = position + loadr(grid + i, iw);
-      // An end that grows (moves outwards) may need a new point; the checks
-      // read the grid before it moves.
-      const bool lower = n >= 3 && vl * dt < 0.0 && dchklm(lrg, vl, dt, 0.0, iw);
-      const bool upper = n >= 3 && vr * dt > 0.0 && dchkrm(lrg, n, vr, dt, 0.0, iw);
-      std::vector<double> xnew = moved(x, vl, vr, dt);
-      const bool finite =
-          std::all_of(xnew.begin(), xnew.end(), [](double v) { return std::isfinite(v); });
-      const bool forward = finite && increasing(xnew);
-      if (!forward && !(finite && turned_round(xnew))) {
-        dstop(" FATAL GRID UPDATING ERROR");
-        return;
-      }
-      carry_profiles(lrg, x, xnew, iw);
-      // The new point halves the end interval when that interval has become
-      // wider than its neighbour by more than a quarter; halving narrower
-      // ones step after step would crowd the points at the end.
-      // A region whose ends passed each other has vanished over the step:
-      // its grid is kept turned round (width 0 or below), for the region
-      // events to find, and gets no new point.
-      if (upper && forward) {
-        const std::size_t k = xnew.size() - 1;
-        if (xnew[k] - xnew[k - 1] > 1.25 * (xnew[k - 1] - xnew[k - 2])) {
-          added = insert_point(lrg, xnew, k, 0.5 * (xnew[k - 1] + xnew[k]), iw) || added;
-        }
-      }
-      if (lower && forward && xnew[1] - xnew[0] > 1.25 * (xnew[2] - xnew[1])) {
-        added = insert_point(lrg, xnew, 1, 0.5 * (xnew[0] + xnew[1]), iw) || added;
-      }
-      if (error_pending()) return;
-      const i64 g = iw[lrg + regrec::kGrid];
-      storr(lr + linkrec::kPosition, iw, xnew.front());
-      for (std::size_t i = 0; i < xnew.size(); ++i) {
-        storr(g + static_cast<i64>(i) + 1, iw, xnew[i] - xnew.front());
-      }
-    }
-  }
-  if (added) renumber_profiles(lts, iw, p3, rez, u);
 }
 
 }  // namespace vn

@@ -15,6 +15,7 @@
 #include "diffusion/interface/interface_start_values.hpp"
 #include "diffusion/classic/region_events.hpp"
 #include "diffusion/data/region_lookup.hpp"
+#include "diffusion/classic/grid_redistribution.hpp"
 #include "diffusion/classic/region_records.hpp"
 #include "diffusion/data/rova3_lines.hpp"
 #include "diffusion/data/simulation_equilibria.hpp"
@@ -55,6 +56,8 @@ constexpr double kSphere = 4.18879020478667;
 
 // Inactive-region record words used here beside the event marks.
 constexpr i64 kRegionName = 3;  // words 3-5
+// The questions' error at the end of the input.
+constexpr i64 kEndOfInput = 1040;
 constexpr i64 kReferenceElement = 29;
 constexpr i64 kSecondName = 37;  // words 37-39
 // Phase-record words of an inactive-phase chain.
@@ -174,6 +177,7 @@ class Creation {
         continue;
       }
       const i64 condition = iw_[q + kPhaseCondition];
+      const i64 saved_lower = iw_[q + kSavedLower];
       iw_[q + kPhaseCondition] = 0;
       note(c, r);
       iw_[q + kSavedLower] = 0;
@@ -183,6 +187,14 @@ class Creation {
       i64 rnew = 0;
       std::string name(kNameBuffer, ' ');
       dcrreg(r, rnew, q, name, c, line_, iw_, p3_, scr_, rez_);
+      if (rnew <= 0 && fel1.code == kEndOfInput) {
+        // The input ended inside the width question: the creation is
+        // abandoned with the phase as it was and the error kept.
+        iw_[q + kPhaseCondition] = condition;
+        iw_[q + kSavedLower] = saved_lower;
+        iw_[q + eventmark::kPhaseScheduled] = 1;
+        return false;
+      }
       reserr();
       if (rnew <= 0) {
         release_condition(condition);
@@ -467,9 +479,7 @@ bool follow_up_creation(RegionChange& change, std::string& line, double*, double
       reserr();
     }
     auto shift = [&](i64 lr, double lower, double upper) {
-      const i64 lrg = lr > 0 ? iw[lr + linkrec::kRegion] : 0;
-      if (lrg <= 0) return;
-      dskrkg(lr, lrg, iw[lrg + regrec::kPoints], lower, upper, 1.0, size, iw, rez);
+      if (lr > 0) shift_region_ends(lr, lower, upper, size, iw, p3, rez, scr);
     };
     if (inl && inu) {
       shift(rp, 0.0, -kHalf * w);

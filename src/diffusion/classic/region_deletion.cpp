@@ -9,6 +9,7 @@
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/interface/interface_routines.hpp"
 #include "diffusion/classic/region_events.hpp"
+#include "diffusion/classic/grid_redistribution.hpp"
 #include "diffusion/classic/region_records.hpp"
 #include "numerics/outside_services.hpp"
 #include "support/console_units.hpp"
@@ -126,7 +127,11 @@ void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, W
       reserr();
       // A first record deleted has no earlier record left to update.
       if (!first && LinkView(iw, earlier).next() > 0) {
+        // A merge with the region above leaves the cell one record fewer.
+        const i64 records = chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink]).count();
         dcireg(earlier, iw, rez, a);
+        iw[lc + cellrec::kLastBoundary] -=
+            records - chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink]).count();
         iw[earlier + eventmark::kDeleted] = 0;
       }
       reserr();
@@ -140,9 +145,7 @@ void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, W
                                                      loadr(last + linkrec::kPosition, iw), geometry)
                                          : 0.0;
       auto shift = [&](i64 lr, double lower, double upper) {
-        const i64 lrg = iw[lr + linkrec::kRegion];
-        if (lrg <= 0) return;
-        dskrkg(lr, lrg, iw[lrg + regrec::kPoints], lower, upper, 1.0, size, iw, rez);
+        shift_region_ends(lr, lower, upper, size, iw, p3, rez, scr);
       };
       i64 count = 0;
       for (i64 lr = first_link, rp = 0; lr > 0; rp = lr, lr = LinkView(iw, lr).next()) {

@@ -1,21 +1,29 @@
 #include "diffusion/classic/region_records.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "diffusion/classic/grid_motion.hpp"
 #include "diffusion/data/component_queries.hpp"
 #include "diffusion/data/constitution_cache.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/element_records.hpp"
+#include "diffusion/data/grid_point_equilibria.hpp"
 #include "diffusion/data/simulation_equilibria.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
 #include "rez/data/data.hpp"
 #include "support/error_state.hpp"
+#include "support/help.hpp"
+#include "support/questions.hpp"
 #include "support/packed_text.hpp"
 #include "support/text.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/equilibrium/text_writers.hpp"
 
 namespace vn {
 namespace {
@@ -35,14 +43,6 @@ i64 dependent_element(i64 lrg, Ws iw) {
     if (iw[le + elrec::kRole] == 0) return iw[le + elrec::kElement];
   }
   return 0;
-}
-
-bool name_taken(std::string_view name, i64 cell, Ws iw) {
-  for (const i64 lr : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
-    const i64 lrg = iw[lr + linkrec::kRegion];
-    if (lrg > 0 && trim_blanks(loadc(kNameChars, iw.at(lrg + regrec::kName))) == name) return true;
-  }
-  return false;
 }
 
 // Gives the phase record of the new region its element records (when it
@@ -99,8 +99,98 @@ void delint(i64 cell, i64 lr, i64& count, bool, Ws iw, Ws rez) {
   if (count > 0) --count;
 }
 
-void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string&, Ws iw, Ws p3,
-            Ws scr, Ws rez) {
+namespace {
+
+// A failed answer is asked again this many times at most.
+constexpr i64 kWidthQuestions = kMaxQuestionsAfterEnd;
+// The questions' error at the end of the input.
+constexpr i64 kEndOfInputError = 1040;
+
+// True when some sublattice of the phase holds more than one constituent,
+// so that its element fractions can vary.
+bool composition_varies(i64 phase, i64 set, Ws rez) {
+  i64 nsub = 0;
+  std::vector<i64> counts(kMaxSublattices + 1, 0);
+  std::vector<i64> species(kMaxPhaseConstituents, 0);
+  std::vector<double> fractions(kMaxPhaseConstituents, 0.0);
+  std::array<double, kMaxSublattices + 1> sites{};
+  std::array<double, 4> sums{};
+  gsphs(phase, set, nsub, counts.data(), species.data(), fractions.data(), sites.data(),
+        sums.data(), rez);
+  if (error_pending()) return false;
+  for (i64 k = 0; k < nsub; ++k) {
+    if (counts[static_cast<std::size_t>(k)] > 1) return true;
+  }
+  return false;
+}
+
+// The width offered for a new region of `phase` in cell record lc: a
+// thousandth of the cell's length rounded to a power of ten, or the
+// smallest width of a region; a phase of variable composition starts from
+// (g + 1)·3e-16.
+double default_width(i64 lc, i64 phase, i64 set, Ws iw, Ws rez) {
+  const i64 g = iw[dws::kGeometry];
+  if (composition_varies(phase, set, rez)) return static_cast<double>(g + 1) * 3e-16;
+  if (error_pending()) return 0.0;
+  double third = 0.0;
+  const double smallest = drgmns(g, third);
+  i64 last = 0;
+  for (const i64 l : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) last = l;
+  const double length = last > 0 ? loadr(last + linkrec::kPosition, iw) : 0.0;
+  if (!(length > 0.0)) return smallest;
+  return std::max(smallest, std::pow(10.0, std::nearbyint(std::log10(length)) - 3.0));
+}
+
+// The width of the new region: w0 unless a console asks for it. An answer
+// in error is asked again; the end of the input abandons the creation with
+// the error set (false).
+bool ask_width(const std::string& name, double w0, std::string& line, double& width) {
+  width = w0;
+  if (vokio.fall_back != kFalse) return true;
+  const std::string prompt = concat({"WIDTH OF NEW REGION ", name, " "});
+  for (i64 k = 0; k < kWidthQuestions; ++k) {
+    if (line.empty()) line.assign(80, ' ');
+    std::fill(line.begin(), line.end(), ' ');
+    i64 pos = 0;
+    double answer = w0;
+    gparrd(prompt, line, pos, answer, w0, nohelp);
+    if (!error_pending()) {
+      width = answer;
+      return true;
+    }
+    if (fel1.code == kEndOfInputError) return false;
+    reserr();
+  }
+  st2err(1234, "DCRREG", "NO VALID WIDTH OF NEW REGION");
+  return false;
+}
+
+// Stores the start site fractions of phase record lap (words 23/24) at
+// every point of the new region and releases them.
+void use_start_fractions(i64 lrg, i64 lap, Ws iw) {
+  i64& area = iw[lap + phrec::kArea];
+  i64& size = iw[lap + phrec::kAreaSize];
+  if (area <= 0) return;
+  const i64 sf = iw[lap + phrec::kSiteFractions];
+  const i64 n = iw[lrg + regrec::kPoints];
+  if (sf > 0) {
+    const i64 nc = std::min(iw[sf + kArrayCount], size);
+    std::vector<double> y(static_cast<std::size_t>(std::max<i64>(iw[sf + kArrayCount], 1)), 0.0);
+    for (i64 p = 1; p <= n; ++p) {
+      dlyfw(lrg, lap, p, y.data(), iw);
+      for (i64 k = 0; k < nc; ++k) y[static_cast<std::size_t>(k)] = loadr1(iw[area + k]);
+      dsyfw(lrg, lap, p, y.data(), iw);
+    }
+  }
+  wrels(area, std::max<i64>(2, size), iw);
+  area = 0;
+  size = 0;
+}
+
+}  // namespace
+
+void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string& line, Ws iw,
+            Ws p3, Ws scr, Ws rez) {
   lnew = 0;
   i64 lc = 0;
   const i64 m = iw[dws::kMainRecord];
@@ -112,6 +202,18 @@ void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string
     st2err(1234, "DCRREG", "NO BOUNDARY FOR A NEW REGION");
     return;
   }
+  const i64 source = lap < 0 ? -lap : lap;
+  const i64 phase = iw[source + phrec::kPhase];
+  const i64 set = std::max<i64>(1, iw[source + phrec::kSet]);
+  // Name and width first: an abandoned question leaves the cell as it was.
+  std::string chosen;
+  dcrnrn(lc, phase, set, chosen, true, iw, p3, rez);
+  if (error_pending()) return;
+  const double w0 = default_width(lc, phase, set, iw, rez);
+  if (error_pending()) return;
+  double width = w0;
+  if (!ask_width(chosen, w0, line, width)) return;
+
   // The reference element of the new phase: that of a neighbour region.
   i64 before = 0;
   for (i64 l = iw[lc + cellrec::kFirstLink]; l > 0 && l != lr; l = LinkView(iw, l).next())
@@ -142,17 +244,13 @@ void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string
   iw[lrg + regrec::kPoints] = kNewPoints;
   iw[lrg + regrec::kGrid] = grid;
   iw[lrg + regrec::kMadeBySimulation] = 1;
-  const double width = static_cast<double>(iw[dws::kGeometry] + 1) * 3e-16;
   for (i64 p = 1; p <= kNewPoints; ++p) {
     storr(grid + p, iw, width * static_cast<double>(p - 1) / static_cast<double>(kNewPoints - 1));
   }
-  // The region is named after its phase, made unique in the cell.
-  std::string base = rez_phase_name(iw[phase_record + phrec::kPhase], rez);
-  std::string chosen = base;
-  for (int k = 2; name_taken(chosen, lc, iw); ++k) chosen = base + "_" + std::to_string(k);
   storc(kNameChars, iw.at(lrg + regrec::kName), fixed_width(chosen, kNameChars));
-  name = fixed_width(chosen, name.size());
+  name = fixed_width(chosen, std::max(name.size(), chosen.size()));
   if (!fill_phase_record(lrg, phase_record, reference, iw, rez)) return;
+  use_start_fractions(lrg, phase_record, iw);
   for (const i64 p : chain<DiffusionRecord>(iw, phase_record)) iw[p + kPhaseMark] = kFreshProfile;
   // The cell gains a boundary: the equilibria of the boundary it will number
   // last are made now, so that every boundary can be selected once the new
@@ -167,28 +265,113 @@ void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string
   lnew = link;
 }
 
-void dskrkg(i64 lr, i64 lrg, i64 n, double lower, double upper, double, double, Ws iw, Ws) {
-  const i64 grid = iw[lrg + regrec::kGrid];
-  if (n < 2 || grid <= 0) {
-    st2err(1234, "DSKRKG", "REGION WITHOUT A GRID");
-    return;
+bool dchrnm(i64 lcell, std::string_view name, Ws iw) {
+  const std::string_view wanted = trim_blanks(name);
+  for (const i64 lr : chain<DiffusionRecord>(iw, iw[lcell + cellrec::kFirstLink])) {
+    const i64 lrg = iw[lr + linkrec::kRegion];
+    if (lrg > 0 && trim_blanks(loadc(kNameChars, iw.at(lrg + regrec::kName))) == wanted) {
+      return false;
+    }
   }
-  const double first = loadr(grid + 1, iw);
-  const double span = loadr(grid + n, iw) - first;
-  const double width = span - lower + upper;
-  if (!(width > 0.0) || !(span > 0.0)) {
-    st2err(1234, "DSKRKG", "REGION WIDTH NOT POSITIVE");
-    return;
+  for (const i64 x : chain<DiffusionRecord>(iw, iw[lcell + cellrec::kDrivingForces])) {
+    if (iw[x + dfrec::kToEvaluate] == 1 &&
+        trim_blanks(loadc(kNameChars, iw.at(x + dfrec::kRegionName))) == wanted) {
+      return false;
+    }
   }
-  // The moves of the two ends are spread over the points in proportion to
-  // their place in the region, so that the grid keeps its shape and every
-  // value stays at its point; the offsets start again at 0.
-  for (i64 p = 1; p <= n; ++p) {
-    storr(grid + p, iw, (loadr(grid + p, iw) - first) * width / span);
-  }
-  storr(lr + linkrec::kPosition, iw, loadr(lr + linkrec::kPosition, iw) + lower);
+  return true;
 }
 
-void dcireg(i64, Ws, Ws, double*) {}
+void dcrnrn(i64 lcell, i64 phase, i64 set, std::string& name, bool check, Ws iw, Ws p3, Ws rez) {
+  std::string text(64, ' ');
+  i64 pos = 0;
+  qphasw(phase, set, text, pos, p3, rez);
+  name.clear();
+  if (error_pending()) return;
+  std::string written(trim_blanks(text.substr(0, static_cast<std::size_t>(pos))));
+  if (const std::size_t hash = written.find('#'); hash != std::string::npos) written[hash] = '_';
+  for (i64 i = 0;; ++i) {
+    name = concat({i == 0 ? std::string("R") : concat({"R", std::to_string(i)}), "_", written});
+    if (!check || dchrnm(lcell, name, iw)) return;
+  }
+}
+
+void dcireg(i64 lr, Ws iw, Ws rez, double*) {
+  if (lr <= 0) return;
+  const i64 upper = LinkView(iw, lr).next();
+  if (upper <= 0) return;
+  const i64 da = iw[lr + linkrec::kRegion];
+  const i64 db = iw[upper + linkrec::kRegion];
+  if (da <= 0 || db <= 0) return;
+  // Every phase below needs its counterpart above (a region always has
+  // its matrix phase; one without phase records is not merged).
+  if (iw[da + regrec::kFirstPhase] <= 0) return;
+  std::vector<std::pair<i64, i64>> pairs;
+  for (const i64 pa : chain<DiffusionRecord>(iw, iw[da + regrec::kFirstPhase])) {
+    i64 found = 0;
+    for (const i64 pb : chain<DiffusionRecord>(iw, iw[db + regrec::kFirstPhase])) {
+      if (iw[pb + phrec::kPhase] == iw[pa + phrec::kPhase] &&
+          iw[pb + phrec::kSet] == iw[pa + phrec::kSet]) {
+        found = pb;
+        break;
+      }
+    }
+    if (found == 0) return;
+    pairs.emplace_back(pa, found);
+  }
+  const i64 na = iw[da + regrec::kPoints];
+  const i64 nb = iw[db + regrec::kPoints];
+  const i64 nn = na + nb - 1;
+  const i64 ga = iw[da + regrec::kGrid];
+  const i64 gb = iw[db + regrec::kGrid];
+  // One profile of n values from `from` below and one from `above`, the
+  // shared point their mean, into nn values at `to`.
+  auto join = [&](i64 from, i64 above, i64 to) {
+    for (i64 i = 1; i < na; ++i) storr(to + i - 1, iw, loadr(from + i - 1, iw));
+    storr(to + na - 1, iw, 0.5 * (loadr(from + na - 1, iw) + loadr(above, iw)));
+    for (i64 j = 2; j <= nb; ++j) storr(to + na + j - 2, iw, loadr(above + j - 1, iw));
+  };
+  i64 grid = 0;
+  dtake(grid, na + nb, iw);
+  if (grid <= 0) return;
+  const double shift = loadr(ga + na, iw);
+  for (i64 i = 1; i <= na; ++i) storr(grid + i, iw, loadr(ga + i, iw));
+  for (i64 j = 2; j <= nb; ++j) storr(grid + na + j - 1, iw, loadr(gb + j, iw) + shift);
+  drels(ga, iw[ga], iw);
+  iw[da + regrec::kGrid] = grid;
+  for (const auto& [pa, pb] : pairs) {
+    const i64 sa = iw[pa + phrec::kSiteFractions];
+    const i64 sb = iw[pb + phrec::kSiteFractions];
+    if (sa > 0 && sb > 0) {
+      const i64 nc = iw[sa + kArrayCount];
+      i64 a = 0;
+      dtake(a, nn * nc + 2, iw);
+      if (a <= 0) return;
+      iw[a + kArrayCount] = nc;
+      for (i64 k = 0; k < nc; ++k) join(sa + 2 + k * na, sb + 2 + k * nb, a + 2 + k * nn);
+      for (const i64 c : chain<DiffusionRecord>(iw, iw[pa + phrec::kSites])) {
+        i64& first = SiteView(iw, c)[siterec::kValueIndex];
+        if (first > 0 && na > 0) first = a + 2 + (first - sa - 2) / na * nn;
+      }
+      drels(sa, iw[sa], iw);
+      iw[pa + phrec::kSiteFractions] = a;
+    }
+    // The volume fractions of a dispersed phase are kept the same way.
+    const i64 va = iw[pa + phrec::kVolumeFractions];
+    const i64 vb = iw[pb + phrec::kVolumeFractions];
+    if (va > 0 && vb > 0 && iw[va] > na && iw[vb] > nb) {
+      i64 a = 0;
+      dtake(a, nn + 1, iw);
+      if (a <= 0) return;
+      join(va + 1, vb + 1, a + 1);
+      drels(va, iw[va], iw);
+      iw[pa + phrec::kVolumeFractions] = a;
+    }
+  }
+  iw[da + regrec::kPoints] = nn;
+  LinkView(iw, lr)[linkrec::kNext] = LinkView(iw, upper).next();
+  LinkView(iw, upper)[linkrec::kNext] = 0;
+  ddidt(upper, iw, rez);
+}
 
 }  // namespace vn

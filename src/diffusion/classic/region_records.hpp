@@ -1,10 +1,11 @@
 // Least forms of the region-record operations of the classic model's
 // structural changes: unlinking and releasing a region, making a new
-// region at a boundary, moving a region's ends, and the inactive regions
-// of a boundary after a deletion.
+// region at a boundary, and the inactive regions of a boundary after a
+// deletion.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "support/types.hpp"
 
@@ -28,17 +29,24 @@ void delint(i64 cell, i64 lr, i64& count, bool success, Ws iw, Ws rez);
 void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string& line, Ws iw,
             Ws p3, Ws scr, Ws rez);
 
-// Moves the lower end of region lrg (of region record lr, n grid points)
-// by `lower` and its upper end by `upper` (positive to the right); the
-// moves are spread over the points in proportion to their place in the
-// region, every profile value kept at its point. A width that would not
-// stay positive is error 1234 "REGION WIDTH NOT POSITIVE" (routine
-// "DSKRKG"). factor and size are not read by this form.
-void dskrkg(i64 lr, i64 lrg, i64 n, double lower, double upper, double factor, double size,
-            Ws iw, Ws rez);
-
-// The inactive regions of the boundary of region record lr after a
-// deletion: nothing in this form.
+// Merges the region of region record lr with the region above it when both
+// have a region and every phase record of the lower one has a counterpart
+// (same phase and composition set) above: one grid of na + nb - 1 points,
+// the upper offsets shifted by the lower region's width, the shared
+// interface point holding the mean of the two sides' values. The upper
+// record is unlinked and released. Otherwise nothing is done. w is not
+// read.
 void dcireg(i64 lr, Ws iw, Ws rez, double* w);
+
+// True when no region of cell record lcell, nor an inactive region of it
+// whose name is in use (word 31 of the entry 1), is named `name` (trailing
+// blanks ignored).
+bool dchrnm(i64 lcell, std::string_view name, Ws iw);
+// The name of a region made for phase `phase`, composition set `set`:
+// "R_" then the phase name (with "#" and the set when it is not the first;
+// the first "#" becomes "_"); with `check`, "R1_", "R2_", ... in turn until
+// dchrnm accepts it in cell record lcell. Errors of the phase look-up are
+// left set, name empty.
+void dcrnrn(i64 lcell, i64 phase, i64 set, std::string& name, bool check, Ws iw, Ws p3, Ws rez);
 
 }  // namespace vn

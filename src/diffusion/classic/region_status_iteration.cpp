@@ -1,3 +1,5 @@
+#include "diffusion/classic/profile_debug_file.hpp"
+#include "diffusion/classic/grid_point_removal.hpp"
 #include "diffusion/classic/region_status_iteration.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include "diffusion/classic/grid_point_removal.hpp"
 #include "diffusion/classic/solve_rescue.hpp"
 
 #include <cmath>

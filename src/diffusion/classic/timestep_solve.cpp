@@ -1,3 +1,7 @@
+#include "diffusion/classic/profile_debug_file.hpp"
+#include "diffusion/classic/grid_point_insertion.hpp"
+#include "diffusion/classic/grid_point_removal.hpp"
+#include "diffusion/classic/grid_update.hpp"
 #include "diffusion/classic/timestep_solve.hpp"
 
 #include <algorithm>
@@ -499,6 +503,7 @@ void Solve::run(i64& first_call) {
                s.redist0.data(), gridw, u, iw, p3, rez);
       }
       dradgp(current(), gridw, u, iw);
+      refresh_grid_unknowns(current(), iw, p3, rez, u);
       iw[m + mainrec::kEquationsEvaluated] = 0;
       vokcm5.sum_of_squares = 0.0;
       if (neq < 1) {
@@ -574,9 +579,10 @@ void Solve::run(i64& first_call) {
         fail(1000, "ERROR IN PANDA ");
         return leave();
       }
-      dcgrdp(current(), iw, u, gridw, rez, p3, scr);
+      dcgrdp(current(), iw, u, gridw, p3, rez, scr);
       dcfvch(current(), gridw, iw);
       dgrdup(current(), iw, gridw);
+      refresh_grid_unknowns(current(), iw, p3, rez, u);
       if (correct_mass && !redistribute(excluded)) return leave();
       dccpir(current(), iw, w, gridw);
       decwuf(iw, p3, rez, scr);

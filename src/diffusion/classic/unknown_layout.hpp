@@ -1,28 +1,41 @@
-// The layout of the unknowns of the interface equation system of a time
-// step: one 16-word record per unknown and equation, chained from
-// main-record word 12 (velocities first), with the block heads in
-// main-record words 13 to 16.
-//
-// The interface block holds NEQPI records for each moving boundary (cells
-// in order, interfaces from left to right). The first NMB records carry the
-// velocity unknowns (X indices 1 … NMB), the others the interface
-// potentials (X indices NMB + 1 … in chain order, each interface's NEQPI − 1
-// potentials together). Every record is also one flux-balance equation:
-// record k is equation j = (k − 1) mod NEQPI + 1 of boundary
-// (k − 1) div NEQPI + 1, whose velocity record, cell and ordinal are in
-// words 9, 12 and 13 and whose element is in word 4. The elements of a
-// boundary's equations are the diffusion elements but the vacancy, in REZ
-// order with the boundary's dependent element moved last. Values come from
-// the saved start values of the time step, each chain copied in order.
+// The layout of the interface equation system of a time step: one 16-word
+// record per equation and variable, chained from main-record word 12, the
+// velocity records of the moving boundaries first (cells in order,
+// boundaries from left to right, gas interfaces at cell ends included),
+// then each boundary's block of NEQI equations (its potentials after the
+// velocities, main-record word 13), the cell-boundary block (word 14), the
+// boundary-activity block (word 15) and the temperature (word 16). Each
+// equation record carries the element of its balance, its cell, boundary
+// and velocity record; the variables' start values come from the time
+// step's start-value record, each list onto its own block.
 #pragma once
+
+#include <vector>
 
 #include "diffusion/interface/outside_services.hpp"
 #include "support/types.hpp"
 
 namespace vn {
 
-// The number of equations of the interface system of time step lts,
-// counted as nmklur counts them.
+// Moving boundaries of time step lts: the interfaces inside its cells but
+// those between a lamellar and a matrix region, and each cell end with a
+// gas-interface condition.
+i64 idnif(i64 lts, Ws iw, Ws p3, Ws rez);
+// Equations per moving boundary (nmklur also leaves NEQI in word 5 of
+// rez501 for the time step's routines): the paraequilibrium count when header
+// word 30 is set, else the diffusion components less 2.
+i64 idepi(i64 lts, Ws iw, Ws p3, Ws rez);
+// Equations of the system: NEQI per moving boundary, the cell-boundary
+// equations (NEQI with two cells or more unless main word 76 is set), the
+// activity equations and the temperature.
 i64 idneq(i64 lts, Ws iw, Ws p3, Ws rez);
+
+// The diffusion components but the vacancy, in the order the balances of
+// the interface between region records left and right are written: those
+// independent in both matrix phases first, then those independent in one,
+// ties in component order, the dependent element last. Errors 1234
+// "LPIR/LIR = 0 ", "LPRG/LRG = 0 " or "NO MATRIX PHASE " (routine
+// "DGETQC"), elements empty.
+void dgetqc(i64 left, i64 right, std::vector<i64>& elements, Ws iw, Ws rez);
 
 }  // namespace vn

@@ -7,11 +7,11 @@
 #include <array>
 
 #include "database/outside_services.hpp"
-#include "diffusion/console/awaited_handlers.hpp"
 #include "diffusion/console/homogenization_commands.hpp"
 #include "diffusion/console/phase_name_lookup.hpp"
 #include "diffusion/console/settings_dialogue.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/homogenization/dependent_boundary.hpp"
 #include "diffusion/homogenization/settings_records.hpp"
 #include "rez/data/elements.hpp"
 #include "rez/data/rez_workspace.hpp"

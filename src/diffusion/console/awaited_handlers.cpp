@@ -1,6 +1,5 @@
 #include "diffusion/console/awaited_handlers.hpp"
 
-#include "diffusion/console/settings_dialogue.hpp"
 #include "support/support.hpp"
 
 namespace vn {
@@ -16,10 +15,5 @@ void dmehtp(std::string&, i64&, Ws, Ws, Ws) { not_available("DMEHTP"); }
 void demefc(std::string&, i64&, std::string&, Ws, Ws) { not_available("DEMEFC"); }
 void demest(std::string&, i64&, std::string&, std::string&, Ws, Ws) { not_available("DEMEST"); }
 void dlmest(Ws, Ws) { not_available("DLMEST"); }
-
-void enter_bc_for_dependent(std::string&, i64&, i64, i64& status, i64, i64, Ws, Ws) {
-  settings_message("BOUNDARY CONDITION NOT SUPPORTED");
-  status = 1;
-}
 
 }  // namespace vn

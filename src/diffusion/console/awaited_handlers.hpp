@@ -1,9 +1,8 @@
 // Handlers that the homogenization commands of the diffusion monitor hand
-// their command line to: the per-phase kinetic options of the console, the
-// dependent element's boundary condition of the
-// homogenization model. Until their full forms are in place, the least
-// forms in awaited_handlers.cpp stand in: each refuses with an error (the
-// boundary condition with its failure status), so that nothing is stored.
+// their command line to: the per-phase kinetic options of the console.
+// Until their full forms are in place, the least forms in
+// awaited_handlers.cpp stand in: each refuses with an error, so that
+// nothing is stored.
 #pragma once
 
 #include <string>
@@ -26,10 +25,5 @@ void demest(std::string& line, i64& pos, std::string& work, std::string& express
 // LIST_MOBILITY_ESTIMATES.
 void dlmest(Ws iw, Ws rez);
 
-// The dependent element's boundary condition on side 1 (lower) or 2
-// (upper), stored in the utilities record `options`; status 0 when it was
-// entered, 1 when not.
-void enter_bc_for_dependent(std::string& line, i64& pos, i64 side, i64& status, i64 options,
-                            i64 cell, Ws iw, Ws rez);
 
 }  // namespace vn

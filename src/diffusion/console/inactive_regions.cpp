@@ -24,7 +24,7 @@ bool abbreviates(std::string_view abbreviation, std::string_view full) {
   return nabbr(trim_blanks(abbreviation), trim_blanks(full), exact);
 }
 
-std::string entry_name(i64 e, Ws iw) { return DrivingForceView(iw, e).text(dfrec::kName); }
+std::string entry_name(i64 e, Ws iw) { return DrivingForceView(iw, e).text(dfrec::kRegionName); }
 std::string attached_to(i64 e, Ws iw) { return DrivingForceView(iw, e).text(dfrec::kAttachedTo); }
 bool inactive(i64 e, Ws iw) { return iw[e + dfrec::kToEvaluate] == -1; }
 
@@ -162,7 +162,7 @@ i64 vok_insert_region_in_list(i64 cell, std::string_view name, std::string_view 
     }
   }
   const DrivingForceView entry(iw, e);
-  entry.set_text(dfrec::kName, padded(name));
+  entry.set_text(dfrec::kRegionName, padded(name));
   entry.set_text(dfrec::kAttachedTo, padded(neighbour));
   entry[dfrec::kPhaseCount] = 1;
   entry[dfrec::kRequiredForce] = loadr(iw[dws::kMainRecord] + mainrec::kDefaultDrivingForce, iw);
@@ -247,7 +247,7 @@ void vok_enter_inactive(std::string& line, i64& pos, i64 cell, bool automatic, W
     iw[e + dfrec::kSets + static_cast<i64>(k)] = sets[k];
   }
   entry[dfrec::kBoundary] = -1;
-  entry.set_text(dfrec::kName, name);
+  entry.set_text(dfrec::kRegionName, name);
   entry[dfrec::kRequiredForce] = force;
   entry[dfrec::kDependent] = dependent;
   entry[dfrec::kCleared] = 0;

@@ -378,16 +378,19 @@ constexpr IntWord<DrivingForceRecord> kNext{1};  // the next record of the chain
 // For an active entry its number among the active entries, for an
 // inactive one the number of the next active entry above it.
 constexpr IntWord<DrivingForceRecord> kBoundary{2};
-constexpr TextWords<DrivingForceRecord> kName{3, 3};  // words 3-5
+// The entry's region name.
+constexpr TextWords<DrivingForceRecord> kRegionName{3, 3};  // words 3-5
 constexpr IntWord<DrivingForceRecord> kPhaseCount{6};
 constexpr IntWord<DrivingForceRecord> kPhases{7};  // words 7 .. 6+n
 constexpr IntWord<DrivingForceRecord> kSets{17};   // words 17 .. 16+n
 inline constexpr i64 kMostPhases = 10;
 constexpr RealWord<DrivingForceRecord> kRequiredForce{27};
 constexpr IntWord<DrivingForceRecord> kLargest{28};
+// The dependent element of the entry's phases.
 constexpr IntWord<DrivingForceRecord> kDependent{29};
 constexpr IntWord<DrivingForceRecord> kCleared{30};
-// -1 for an inactive entry, 0 for an active one.
+// -1 for an inactive entry, 0 for an active one; 1 once a region of the
+// entry's name is in use in its cell.
 constexpr IntWord<DrivingForceRecord> kToEvaluate{31};
 constexpr IntWord<DrivingForceRecord> kArea{32};
 constexpr IntWord<DrivingForceRecord> kAreaSize{33};

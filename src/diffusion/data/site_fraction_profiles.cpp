@@ -125,7 +125,7 @@ void dmdfvw(i64 lts, Ws iw, Ws p3, Ws rez, double* uw) {
       for (const i64 p : chain<DiffusionRecord>(iw, RegionView(iw, d)[regrec::kFirstPhase])) {
         if (PhaseView(iw, p)[phrec::kType] == phrec::kSecondMatrix) second = true;
       }
-      if (second && MainView(iw, main)[mainrec::kSecondMatrix] == 1) {
+      if (second) {
         // The averages are split over the region's phases by one
         // equilibrium per grid point.
         i64 points = n;

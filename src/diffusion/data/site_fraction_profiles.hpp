@@ -50,7 +50,7 @@ void dmovpr(i64 lts, Ws iw, Ws p3, Ws rez, double* u, double* y);
 // are converted to site fractions and stored point by point; a
 // diffusion-none phase takes its end values from its constituent records
 // at the inner ends. Conversion errors are cleared point by point. A
-// region that holds a second matrix phase (with main-record word 84 = 1)
+// region that holds a second matrix phase
 // is split over its phases by its grid-point equilibria instead (dcrwsb,
 // which raises negative entries of uw); its failure ends the call with
 // the error pending.

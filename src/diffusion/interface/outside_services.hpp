@@ -20,16 +20,16 @@ void dctauc(i64 lrg, i64 ipt, double* u, Ws iw, Ws p3, Ws rez);
 void dcdpsc(i64 lts, Ws iw, Ws rez);
 
 // Grid update (diffusion/classic/grid_update.cpp).
-// Moves the grids of time step lts over the timestep of main-record word 2.
-// The new grid goes into the region's coordinates (offsets from its new
-// lower end) and the region record's position. A region whose two ends
-// passed each other keeps its grid turned round (the last offset, its
-// width, 0 or below), for the region events to find; a grid with a
-// coordinate that is not finite is the fatal stop " FATAL GRID UPDATING
-// ERROR".
-// After a point was added the composition vector u is rebuilt from the
-// stored profiles. w is not read; scr is not read.
-void dcgrdp(i64 lts, Ws iw, double* u, double* w, Ws rez, Ws p3, Ws scr);
+// Every region's grid follows its two boundaries over the main record's
+// timestep: a growing end moves its end point or gains points, a region
+// that shrinks is redistributed (its profiles remapped where the settings
+// allow). Interface positions are left to dgrdup. wa is not read (the work
+// space is sized from the regions); wb receives, after each region
+// updated, the first NPTS coordinates of its grid, NPTS the count before
+// the update. pw is the ROVA-3 workspace, gw the REZ workspace, sw the
+// scratch ROVA-3 workspace. Ends that leave neither case are the fatal
+// stop " FATAL GRID UPDATING ERROR ".
+void dcgrdp(i64 lts, Ws iw, double* wa, double* wb, Ws pw, Ws gw, Ws sw);
 
 // Interface velocities (diffusion/classic/interface_velocities.cpp).
 // Shifts the grids right of every interface whose two sides move at

@@ -213,7 +213,7 @@ void dqqqqq(i64 lts, double dt, double& h, const double* x, double* w, double* u
     double step = dt;
     dmovel(unknowns.data(), copy, 0, step, iw, rez);
     if (!error_pending()) dmdfvw(copy, iw, p3, rez, copy_area);
-    if (!error_pending()) dcgrdp(copy, iw, copy_area, w, rez, p3, scr);
+    if (!error_pending()) dcgrdp(copy, iw, copy_area, w, p3, rez, scr);
     if (!error_pending()) dcfvch(copy, w, iw);
     if (!error_pending()) dgrdup(copy, iw, w);
     if (!error_pending()) {

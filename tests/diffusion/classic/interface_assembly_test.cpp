@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/unit_capture.hpp"
@@ -206,6 +207,17 @@ TEST_F(InterfaceAssembly, BalancesOnTheLaidOutUnknowns) {
   const i64 e = take(startrec::kInterfaceWords);
   iw()[lsv + startrec::kInterfaces] = e;
   storr(e + 2, iw(), vs);
+  // Both ALPHA phases hold A dependent, B and C independent.
+  for (const i64 link : {links_[0], links_[1]}) {
+    const i64 lap = iw()[iw()[link + linkrec::kRegion] + regrec::kFirstPhase];
+    i64* next = &iw()[lap + phrec::kElements];
+    for (const auto& [element, role] : {std::pair{a_, i64{0}}, std::pair{b_, i64{1}}, std::pair{c_, i64{1}}}) {
+      *next = take(elrec::kWords);
+      iw()[*next + elrec::kElement] = element;
+      iw()[*next + elrec::kRole] = role;
+      next = &iw()[*next + elrec::kNext];
+    }
+  }
   i64 neq = 0, nmb = 0, ncb = 0, nact = 0;
   nmklur(lts_, neq, nmb, ncb, nact, iw(), host::rova3(), host::scratch(), rez());
   ASSERT_EQ(fel1.code, 0) << message();

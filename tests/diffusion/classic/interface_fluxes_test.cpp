@@ -248,11 +248,14 @@ TEST_F(InterfaceFluxes, AMovingEndIsCorrectedByTheAmountItsGridCarries) {
   const double dt = 10.0, v = 1e-7;
   const double d = v * dt / kRegionWidth;  // the scaled shift of the lower end
   // The lower end is consumed and the upper one rests: the grid moves
-  // linearly and the profile, read off at the moved points, is the same
-  // straight line over [d, 1]. Below the middle it lost the swept strip
-  // [0, d], of a·d + slope·d²/2, and the swept zone's two-point profile
-  // (a at both ends) gives back a·d: the change is −slope·d²/2 widths.
-  const double expected = -slope * d * d / 2.0 * kRegionWidth / dt;
+  // linearly and the remapped profile is the same straight line over the
+  // interior points, while the moved end point keeps its value a. Below
+  // the middle the swept strip [0, d], of a·d + slope·d²/2, is lost and
+  // the swept zone's two-point profile (a at both ends) gives back a·d;
+  // the end value a at d, below the line's a + slope·d, takes
+  // slope·d·h/2 more off the first new interval, h its length.
+  const double h = (position(2) - position(1)) / kRegionWidth * (1.0 - d);
+  const double expected = -(slope * d * d / 2.0 + slope * d * h / 2.0) * kRegionWidth / dt;
   struct Case {
     double factor;
     double v;
@@ -288,9 +291,13 @@ TEST_F(InterfaceFluxes, AnUpperEndMovingInIsTheMirrorImage) {
   const double d = v * dt / kRegionWidth;
   // The grid shrinks onto the resting lower end; above the middle the
   // strip [1 + d, 1] is lost (0.3·|d| − slope·d²/2) and the swept zone
-  // gives back 0.3·|d|: with the sign of a flux out of the upper end the
-  // correction is −slope·d²/2 widths.
-  const double expected = -slope * d * d / 2.0 * kRegionWidth / dt;
+  // gives back 0.3·|d|; the moved end point keeps 0.3, above the line's
+  // 0.3 − slope·|d|, which adds slope·|d|·h/2 over the last new interval
+  // h: with the sign of a flux out of the upper end the correction is
+  // −slope·(d² + |d|·h)/2 widths.
+  const i64 n = kRegionPoints;
+  const double h = (position(n) - position(n - 1)) / kRegionWidth * (1.0 + d);
+  const double expected = -(slope * d * d / 2.0 + slope * std::fabs(d) * h / 2.0) * kRegionWidth / dt;
   std::vector<double> x(1, v);
   dcdepf(lts_, w_.data(), x.data(), dt, u_.data(), iw(), p3(), rez());
   ASSERT_EQ(fel1.code, 0) << message();

@@ -51,7 +51,7 @@ class OneRegionRun : public ClassicRunSession {
     if (HasFatalFailure()) return;
     const std::string tdb = (folder_ / "ab.tdb").string();
     std::ofstream(tdb) << tdb_text_;
-    read_system(tdb, "A B");
+    read_system(tdb, elements_);
     if (HasFatalFailure()) return;
     build();
   }
@@ -82,6 +82,9 @@ class OneRegionRun : public ClassicRunSession {
     cell_ = add_cell(w, lts_, 1);
     links_[0] = add_link(w, cell_, 0.0);
     links_[1] = add_link(w, cell_, kRegionWidth);
+    // The boundaries numbered as the region commands leave them.
+    LinkView(w, links_[0])[linkrec::kBoundary] = 1;
+    LinkView(w, links_[1])[linkrec::kBoundary] = 2;
     region_ = add_region(w, links_[0], "ALPHA");
     i64 alpha = 0;
     gspha("ALPHA", alpha, rez());
@@ -148,6 +151,8 @@ class OneRegionRun : public ClassicRunSession {
 
   // The database text; a test may set another one in its constructor.
   std::string tdb_text_ = kIdealBinaryTdb;
+  // The elements selected from it.
+  std::string elements_ = "A B";
   i64 lts_ = 0, cell_ = 0, region_ = 0, lap_ = 0;
   i64 links_[2] = {0, 0};
 };

@@ -95,7 +95,7 @@ TEST_F(RegionChangeLoop, AnAppearingPhaseBecomesARegionWithItsWidthFromItsNeighb
   const std::vector<i64> links = links_of(lts);
   ASSERT_EQ(links.size(), 3u);
   EXPECT_EQ(name_of(links[0]), "ALPHA");
-  EXPECT_EQ(name_of(links[1]), "ALPHA_2");
+  EXPECT_EQ(name_of(links[1]), "R_ALPHA");
   // The region the run started with is still found by its name.
   {
     std::string name = fixed_width("ALPHA", 24);
@@ -110,7 +110,7 @@ TEST_F(RegionChangeLoop, AnAppearingPhaseBecomesARegionWithItsWidthFromItsNeighb
   for (const auto& [code, t] : host_events().events) {
     if (code == 2001) told.emplace_back(trim_blanks(t));
   }
-  EXPECT_EQ(told, std::vector<std::string>{" New Region:ALPHA_2,Attach to:ALPHA,Upper"});
+  EXPECT_EQ(told, std::vector<std::string>{" New Region:R_ALPHA,Attach to:ALPHA,Upper"});
   EXPECT_EQ(text.find("New Region"), std::string::npos) << "the host hears it, the log does not";
   // The restart timesteps are the smallest acceptable one.
   for (const i64 k : std::initializer_list<i64>{mainrec::kCarriedTimestep, mainrec::kTimestep,

@@ -5,14 +5,18 @@
 // region's lower boundary, and the local equilibrium at a new region's
 // boundary.
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "common/unit_capture.hpp"
 #include "diffusion/classic/region_creation.hpp"
 #include "diffusion/classic/region_deletion.hpp"
+#include "diffusion/classic/region_records.hpp"
 #include "diffusion/classic/region_records_fixture.hpp"
 #include "support/error_state.hpp"
+#include "support/help.hpp"
+#include "support/questions.hpp"
 
 namespace vn::testing {
 namespace {
@@ -21,6 +25,15 @@ using namespace eventmark;
 
 class RegionChanges : public RegionRecords {
  protected:
+  // Runs without a console: a new region takes its width without asking.
+  void SetUp() override {
+    RegionRecords::SetUp();
+    vokio.fall_back = kTrue;
+  }
+  void TearDown() override {
+    vokio.fall_back = kFalse;
+    RegionRecords::TearDown();
+  }
   // A new cell of three regions R1, R2, R3 of the given widths in the
   // current step (ordinals 1 to 4), replacing the fixture's cell.
   void three_regions(double w1, double w2, double w3) {
@@ -92,6 +105,8 @@ TEST_F(RegionChanges, AVanishedRegionsWidthGoesToItsNeighbours) {
     SCOPED_TRACE(c.ordinal);
     host_events().events.clear();
     three_regions(10.0, 20.0, 30.0);
+    // R3 holds another composition set, so that R1 and R3 do not merge.
+    iw()[iw()[region_of(chain()[2]) + regrec::kFirstPhase] + phrec::kSet] = 2;
     const i64 marked = chain()[static_cast<std::size_t>(c.ordinal - 1)];
     iw()[marked + kDeleted] = 1;
     const std::string text = delete_marked();
@@ -107,6 +122,123 @@ TEST_F(RegionChanges, AVanishedRegionsWidthGoesToItsNeighbours) {
     EXPECT_NE(text.find("INFO: CELL   1 REGION " + gone + " DELETED"), std::string::npos) << text;
     for (const i64 l : chain()) EXPECT_EQ(iw()[l + kDeleted], 0);
   }
+}
+
+// Two regions of the same phase become one: the upper grid follows the
+// lower one's, the shared point holds the mean of both sides; regions of
+// different phases stay apart.
+TEST_F(RegionChanges, NeighboursOfTheSamePhasesMerge) {
+  const Ws w = iw();
+  three_regions(1.0, 4.0, 2.0);
+  std::vector<i64> links = chain();
+  const i64 ra = region_of(links[0]);
+  const i64 rb = region_of(links[1]);
+  // Two and five points; one site fraction per point.
+  auto profile = [&](i64 d, i64 n, double width, std::vector<double> y) {
+    w[d + regrec::kPoints] = n;
+    const i64 g = take(n + 1);
+    for (i64 p = 1; p <= n; ++p) {
+      storr(g + p, w, width * static_cast<double>(p - 1) / static_cast<double>(n - 1));
+    }
+    w[d + regrec::kGrid] = g;
+    const i64 a = take(n + 2);
+    w[a + 1] = 1;
+    for (i64 p = 1; p <= n; ++p) storr(a + 1 + p, w, y[static_cast<std::size_t>(p - 1)]);
+    w[w[d + regrec::kFirstPhase] + phrec::kSiteFractions] = a;
+  };
+  profile(ra, 2, 1.0, {0.1, 0.3});
+  profile(rb, 5, 4.0, {0.5, 0.6, 0.7, 0.8, 0.9});
+  // The third region has another composition set: no merge with it.
+  w[w[region_of(links[2]) + regrec::kFirstPhase] + phrec::kSet] = 2;
+  const i64 top = region_of(links[2]);
+  std::vector<double> work(16, 0.0);
+  dcireg(links[0], w, rez(), work.data());
+  ASSERT_EQ(fel1.code, 0) << message();
+  links = chain();
+  ASSERT_EQ(links.size(), 3u);
+  EXPECT_EQ(region_of(links[0]), ra);
+  EXPECT_EQ(region_of(links[1]), top);
+  ASSERT_EQ(w[ra + regrec::kPoints], 6);
+  const std::vector<double> x = {0.0, 1.0, 2.0, 3.0, 4.0, 5.0};
+  const std::vector<double> y = {0.1, 0.4, 0.6, 0.7, 0.8, 0.9};
+  const i64 a = w[w[ra + regrec::kFirstPhase] + phrec::kSiteFractions];
+  for (i64 p = 1; p <= 6; ++p) {
+    EXPECT_DOUBLE_EQ(loadr(w[ra + regrec::kGrid] + p, w), x[static_cast<std::size_t>(p - 1)]) << p;
+    EXPECT_DOUBLE_EQ(loadr(a + 1 + p, w), y[static_cast<std::size_t>(p - 1)]) << p;
+  }
+  dcireg(links[0], w, rez(), work.data());
+  EXPECT_EQ(chain().size(), 3u) << "different phases are not merged";
+  EXPECT_EQ(w[ra + regrec::kPoints], 6);
+}
+
+// Names of new regions: "R_" and the phase, then "R1_", "R2_", ... while
+// a region or an inactive region in use has the name.
+TEST_F(RegionChanges, NewRegionNamesAreUniqueInTheirCell) {
+  i64 alpha = 0;
+  gspha("ALPHA", alpha, rez());
+  std::string text;
+  dcrnrn(cell_, alpha, 1, text, false, iw(), host::rova3(), rez());
+  EXPECT_EQ(text, "R_ALPHA");
+  name(region_of(links_[0]), "R_ALPHA");
+  const i64 x = inactive_region(cell_, 3, 1.0, 0.0, false, "R1_ALPHA");
+  for (const auto& [status, expected] :
+       std::vector<std::pair<i64, std::string>>{{0, "R1_ALPHA"}, {1, "R2_ALPHA"}}) {
+    iw()[x + dfrec::kToEvaluate] = status;
+    dcrnrn(cell_, alpha, 1, text, true, iw(), host::rova3(), rez());
+    EXPECT_EQ(text, expected) << status;
+  }
+  EXPECT_FALSE(dchrnm(cell_, "R_ALPHA   ", iw()));
+  EXPECT_TRUE(dchrnm(cell_, "R3_ALPHA", iw()));
+  dcrnrn(cell_, alpha, 1, text, false, iw(), host::rova3(), rez());
+  EXPECT_EQ(text, "R_ALPHA") << "without the check the first name";
+  EXPECT_EQ(fel1.code, 0) << message();
+}
+
+// With a console the width is asked, the offered one the default; input
+// ending inside the question abandons the creation and leaves the cell.
+TEST_F(RegionChanges, TheWidthOfANewRegionIsAskedAndTheEndOfInputAbandonsIt) {
+  constexpr i64 kIn = 3463;
+  const i64 unit = sgteio[1];
+  sgteio[1] = kIn;
+  vokio.fall_back = kFalse;
+  struct Case {
+    const char* input;
+    bool created;
+    double width;
+  };
+  for (const Case& c : {Case{"2E-6\n", true, 2e-6}, Case{"", false, 0.0}}) {
+    SCOPED_TRACE(c.input);
+    three_regions(10.0, 20.0, 30.0);
+    const i64 p = phase_at(chain()[1], 2.0, 0.0);
+    iw()[p + kPhaseScheduled] = 1;
+    const std::size_t before = chain().size();
+    RegionChange change;
+    std::string out;
+    {
+      UnitInput in(kIn, c.input);
+      if (!c.created) {
+        std::string line(80, ' '), answer(10, ' ');
+        i64 pos = 0;
+        gparc_command_prompt("DIC> ", line, pos, 5, answer, " ", nohelp);
+      }
+      UnitCapture capture(sgteio[2]);
+      create(change);
+      out = capture.text();
+    }
+    detail::reset_command_prompt_state();
+    EXPECT_NE(out.find("WIDTH OF NEW REGION R_ALPHA "), std::string::npos) << out;
+    if (c.created) {
+      EXPECT_EQ(fel1.code, 0) << message();
+      ASSERT_EQ(chain().size(), before + 1);
+      EXPECT_DOUBLE_EQ(width_of(region_of(chain()[1])), c.width);
+    } else {
+      EXPECT_EQ(fel1.code, 1040) << message();
+      EXPECT_EQ(chain().size(), before);
+      EXPECT_EQ(iw()[p + kPhaseScheduled], 1) << "nothing changed";
+    }
+    reserr();
+  }
+  sgteio[1] = unit;
 }
 
 TEST_F(RegionChanges, ADeletionDropsTheSavedEntriesOfItsTwoBoundariesInItsCellOnly) {
@@ -131,7 +263,7 @@ TEST_F(RegionChanges, TheLargestDrivingForceWinsAndTheFirstMetOnTies) {
   EXPECT_EQ(fel1.code, 0) << message();
   EXPECT_TRUE(change.created);
   EXPECT_EQ(change.equilibrium, 1002);
-  EXPECT_EQ(region_names(), (std::vector<std::string>{"R1", "ALPHA", "R2"}));
+  EXPECT_EQ(region_names(), (std::vector<std::string>{"R1", "R_ALPHA", "R2"}));
   EXPECT_EQ(iw()[p0 + kPhaseScheduled], 0);
   EXPECT_EQ(iw()[p2 + kPhaseScheduled], 0);
   // The new region takes ordinal 2; saved boundaries of the cell from 2 on
@@ -142,8 +274,8 @@ TEST_F(RegionChanges, TheLargestDrivingForceWinsAndTheFirstMetOnTies) {
   EXPECT_EQ(saved_entries(lts_, true), (std::vector<std::pair<i64, i64>>{{1, 3}, {2, 3}}));
   // Between two regions the host hears of both neighbours.
   EXPECT_EQ(trimmed(events_of(2001)),
-            (std::vector<std::string>{" New Region:ALPHA,Attach to:R1,Upper",
-                                      " New Region:ALPHA,Attach to:R2,Lower"}));
+            (std::vector<std::string>{" New Region:R_ALPHA,Attach to:R1,Upper",
+                                      " New Region:R_ALPHA,Attach to:R2,Lower"}));
   for (const std::string& t : events_of(2001)) EXPECT_EQ(t.size(), 512u);
   // The new region is the phase's at four points over 3e-16, to be given
   // a fresh profile.
@@ -171,7 +303,7 @@ TEST_F(RegionChanges, ANewFirstOrLastRegionTakesOverTheOuterBoundaryCondition) {
   iw()[x + dfrec::kCondition] = upper;
   RegionChange change;
   ASSERT_TRUE(create(change)) << message();
-  EXPECT_EQ(region_names(), (std::vector<std::string>{"ALPHA", "R1", "R2", "TOP"}));
+  EXPECT_EQ(region_names(), (std::vector<std::string>{"R_ALPHA", "R1", "R2", "TOP"}));
   EXPECT_EQ(iw()[entry + glist::kLower], lower);
   EXPECT_EQ(iw()[entry + glist::kUpper], upper);
   EXPECT_EQ(iw()[p + 11], 0);
@@ -181,7 +313,7 @@ TEST_F(RegionChanges, ANewFirstOrLastRegionTakesOverTheOuterBoundaryCondition) {
   EXPECT_EQ(change.name, fixed_width("TOP", 32));
   // A first region has only an upper neighbour, a last one only a lower.
   EXPECT_EQ(trimmed(events_of(2001)),
-            (std::vector<std::string>{" New Region:ALPHA,Attach to:R1,Lower",
+            (std::vector<std::string>{" New Region:R_ALPHA,Attach to:R1,Lower",
                                       " New Region:TOP,Attach to:R2,Upper"}));
 }
 

@@ -15,6 +15,9 @@
 #include "diffusion/data/time_functions.hpp"
 #include "diffusion/classic/unknown_layout.hpp"
 #include "rez/data/phase_queries.hpp"
+#include "diffusion/classic/mass_balance_report.hpp"
+#include "numerics/solver_test_support.hpp"
+#include "support/units.hpp"
 
 namespace vn::testing {
 namespace {
@@ -181,6 +184,8 @@ TEST_F(UniformEnthalpy, HeatBalanceAtTheLastIndex) {
   }
   word(mainrec::kTemperatureSource) = 1;
   set_real(mainrec::kInitialTemperature, kTemperature);
+  // The time step's start values, none for a one-region cell.
+  TimeStepView(iw(), lts_)[tsrec::kStartValues] = take_record(iw(), startrec::kWords);
   i64 neq = 0, nmb = 0, ncb = 0, nact = 0;
   nmklur(lts_, neq, nmb, ncb, nact, iw(), p3(), ws2(), rez());
   ASSERT_EQ(fel1.code, 0) << message();
@@ -320,6 +325,48 @@ INSTANTIATE_TEST_SUITE_P(
                       ThinCase{"between", {wide("LEFT", "ALPHA", 10e-6, 0.2, 0.6), kThin,
                                            wide("RIGHT", "GAMMA", 30e-6, 0.7, 0.1)}}),
     [](const ::testing::TestParamInfo<ThinCase>& info) { return std::string(info.param.where); });
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+// The mass-balance report of a run whose temperature follows from a heat
+// balance begins with the temperature of the step and the system's
+// enthalpy (uniform: HA).
+TEST_F(UniformEnthalpy, ReportBeginsWithTemperatureAndEnthalpy) {
+  word(mainrec::kCurrentTimeStep) = lts_;
+  auto report = [&] {
+    constexpr i64 kUnit = 89;
+    const i64 output = output_unit();
+    std::string text;
+    {
+      testing_support::CapturedUnit unit(kUnit);
+      set_output_unit(kUnit);
+      std::vector<double> w1(4000), w2(4000);
+      dchkms(w1.data(), w2.data(), iw(), p3(), rez(), ws2());
+      text = unit.text();
+    }
+    set_output_unit(output);
+    return text;
+  };
+  word(mainrec::kTemperatureSource) = 0;
+  EXPECT_EQ(report().find("TEMPERATURE:"), std::string::npos);
+  // The temperature a heat balance has solved is kept in the time step.
+  word(mainrec::kTemperatureSource) = 1;
+  storr(lts_ + tsrec::kTemperature, iw(), kTemperature);
+  const std::string text = report();
+  ASSERT_EQ(fel1.code, 0) << message();
+  const std::string first = text.substr(0, text.find('\n'));
+  ASSERT_EQ(first.rfind(" TEMPERATURE:", 0), 0u) << text;
+  const std::size_t h = first.find(" ENTHALPY:");
+  ASSERT_NE(h, std::string::npos) << first;
+  EXPECT_EQ(h, std::string(" TEMPERATURE:").size() + 16) << first;
+  EXPECT_NEAR(std::stod(first.substr(13, h - 13)), kTemperature, 1e-9);
+  EXPECT_NEAR(std::stod(first.substr(h + 10)), kHA, 1e-6 * std::fabs(kHA));
+  EXPECT_NE(text.find(" U-FRACTION IN SYSTEM:"), std::string::npos) << text;
+}
 
 }  // namespace
 }  // namespace vn::testing

@@ -10,6 +10,8 @@
 
 #include "common/test_helpers.hpp"
 #include "diffusion/classic/one_region_fixture.hpp"
+#include "diffusion/data/constitution_cache.hpp"
+#include "diffusion/data/zero_volume_phases.hpp"
 #include "numerics/solver_test_support.hpp"
 
 namespace vn::testing {
@@ -141,6 +143,135 @@ TEST_F(SystemTotals, TheReportListsTheFractionsAndTheSize) {
   vokdbg[1] = 0;
   out = report();
   EXPECT_FALSE(has(out, "INTERFACE:")) << out;
+}
+
+// The element the diffusion data exclude (the vacancy) has no u-fraction
+// of its own: its place stays 0 and the report never names it.
+TEST_F(SystemTotals, TheExcludedElementIsNeverListed) {
+  const i64 header = lgwvok(rez());
+  ASSERT_GT(header, 0);
+  const i64 excluded = rez()[header + ddr::kVacancyElement];
+  ASSERT_NE(excluded, kMissingInt) << "the fixture's diffusion data exclude the vacancy";
+  std::string name(24, ' ');
+  dcmb(name, excluded, rez());
+  std::vector<double> uf(80, 9.0);
+  double size = 0.0;
+  dgtauf(lts_, uf.data(), size, 0, 0, iw(), p3(), rez());
+  ASSERT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(uf[static_cast<std::size_t>(excluded + shift() - 1)], 0.0);
+  word(mainrec::kCurrentTimeStep) = lts_;
+  const std::string out = report();
+  EXPECT_FALSE(has(out, concat({" ", trim_blanks(name), " ="}))) << out;
+  EXPECT_TRUE(has(out, " A = ")) << out;
+}
+
+// Five elements with u-fractions of many digits do not fit on one line:
+// the report breaks only between items and indents the continuation by 23
+// columns.
+class ManyElementTotals : public SystemTotals {
+ protected:
+  ManyElementTotals() {
+    tdb_text_ = std::string(kIdealBinaryTdb) +
+                " ELEMENT C    FCC_A1        30.0 0.0 0.0 !\n"
+                " ELEMENT D    FCC_A1        40.0 0.0 0.0 !\n"
+                " ELEMENT E    FCC_A1        50.0 0.0 0.0 !\n"
+                " PHASE BETA % 1 1 !\n"
+                " CONSTITUENT BETA :C,D,E : !\n"
+                " PARAMETER G(BETA,C;0) 298.15 0; 6000 N !\n"
+                " PARAMETER G(BETA,D;0) 298.15 0; 6000 N !\n"
+                " PARAMETER G(BETA,E;0) 298.15 0; 6000 N !\n";
+    elements_ = "A B C D E";
+  }
+};
+
+TEST_F(ManyElementTotals, LongReportLinesContinueIndented) {
+  // u(B) of many digits at every point.
+  const i64 n = kRegionPoints;
+  const i64 a = iw()[lap_ + phrec::kSiteFractions];
+  for (i64 p = 1; p <= n; ++p) {
+    storr(a + 1 + p, iw(), 1.0 - 0.123456789012);
+    storr(a + 1 + n + p, iw(), 0.123456789012);
+  }
+  word(mainrec::kCurrentTimeStep) = lts_;
+  const std::string out = report();
+  ASSERT_EQ(fel1.code, 0) << message();
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < out.size();) {
+    const std::size_t end = out.find('\n', at);
+    lines.push_back(out.substr(at, end - at));
+    at = end == std::string::npos ? out.size() : end + 1;
+  }
+  ASSERT_GE(lines.size(), 3u) << out;
+  EXPECT_EQ(lines[0].rfind(" U-FRACTION IN SYSTEM:", 0), 0u) << out;
+  // The continuation: 23 columns, then the next item, whose break
+  // character prints as a blank, its name and " =".
+  ASSERT_EQ(lines[1].rfind(std::string(24, ' '), 0), 0u) << out;
+  ASSERT_GT(lines[1].size(), 24u) << out;
+  EXPECT_NE(lines[1][24], ' ') << out;
+  EXPECT_EQ(lines[1].find(" = ", 24), lines[1].find_first_of(' ', 24)) << out;
+  for (const std::string& l : lines) EXPECT_LE(l.size(), 79u) << l;
+  for (const char* e : {" A = ", " B = ", " C = ", " D = ", " E = "}) {
+    EXPECT_TRUE(has(lines[0] + "\n" + lines[1], e)) << e << "\n" << out;
+  }
+}
+
+// A zero-volume phase GAMMA (C) dispersed in the ALPHA region: where its
+// volume fraction reaches 1 the point adds nothing; elsewhere the matrix
+// counts with its share 1 − f times 1/(1 − f), that is fully.
+class ZeroVolumeTotals : public SystemTotals {
+ protected:
+  ZeroVolumeTotals() {
+    tdb_text_ = std::string(kIdealBinaryTdb) +
+                " ELEMENT C    GRAPHITE      12.0 0.0 0.0 !\n"
+                " PHASE GAMMA % 1 1 !\n"
+                " CONSTITUENT GAMMA :C : !\n"
+                " PARAMETER G(GAMMA,C;0) 298.15 0; 6000 N !\n";
+    elements_ = "A B C";
+  }
+};
+
+TEST_F(ZeroVolumeTotals, PointsFullOfAZeroVolumePhaseAddNothing) {
+  const i64 n = kRegionPoints;
+  // C is zero-volume in the diffusion data, so GAMMA is a zero-volume phase.
+  const i64 header = lgwvok(rez());
+  ASSERT_GT(header, 0);
+  const i64 sp = ispeln(element("C"), rez());
+  ASSERT_GT(sp, 0);
+  const i64 nsp = 20;
+  i64 flags = 0;
+  dtake(flags, nsp + 2, rez());
+  rez()[flags + 1] = nsp;
+  rez()[flags + 1 + sp] = 1;
+  const i64 kept = rez()[header + ddr::kZeroVolumeSpecies];
+  rez()[header + ddr::kZeroVolumeSpecies] = flags;
+  i64 gamma = 0;
+  gspha("GAMMA", gamma, rez());
+  ASSERT_TRUE(dczvp(gamma, Ws(), rez()));
+  // GAMMA dispersed in the region: volume fraction 1 up to point 50, 0.5
+  // from point 51 (the middle, u(B) = 0.2) on; its own site fractions not
+  // stored yet.
+  const i64 lap = add_matrix_phase(iw(), region_, gamma);
+  iw()[lap + phrec::kType] = phrec::kSpheroid;
+  const i64 vf = take(n + 1);
+  for (i64 p = 1; p <= n; ++p) storr(vf + p, iw(), p <= 50 ? 1.0 : 0.5);
+  iw()[lap + phrec::kVolumeFractions] = vf;
+  const i64 sf = take(n + 2);
+  iw()[sf + 1] = 1;
+  for (i64 p = 1; p <= n; ++p) storr(sf + 1 + p, iw(), kMissingReal);
+  iw()[lap + phrec::kSiteFractions] = sf;
+
+  std::vector<double> uf(80, 9.0);
+  double size = 0.0;
+  dgtauf(lts_, uf.data(), size, 0, 0, iw(), p3(), rez());
+  rez()[header + ddr::kZeroVolumeSpecies] = kept;
+  ASSERT_EQ(fel1.code, 0) << message();
+  EXPECT_NEAR(size, kRegionWidth, 1e-18);
+  // Trapezoids of 1 um: 0 up to point 50, then u(B) 0.2 at point 51 and
+  // 0.3 beyond: (0 + 0.2)/2 + (0.2 + 0.3)/2 + 49 * 0.3 = 15.05 um of B;
+  // likewise 35.45 um of A.
+  EXPECT_NEAR(uf[static_cast<std::size_t>(element("B") + shift() - 1)], 0.1505, 1e-12);
+  EXPECT_NEAR(uf[static_cast<std::size_t>(element("A") + shift() - 1)], 0.3545, 1e-12);
+  EXPECT_EQ(uf[static_cast<std::size_t>(element("C") + shift() - 1)], 0.0);
 }
 
 }  // namespace

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "diffusion/classic/side_records.hpp"
 #include "diffusion/classic/two_region_fixture.hpp"
+#include "numerics/solver_test_support.hpp"
+#include "support/units.hpp"
 
 namespace vn::testing {
 namespace {
@@ -90,6 +93,29 @@ class UnknownLayout : public TwoRegionRecords {
     }
   }
 
+  // Element records of the matrix phase of region link `link` with the
+  // flags of A, B and C.
+  void roles(i64 link, i64 ra, i64 rb, i64 rc) {
+    const Ws w = iw();
+    const i64 lap = w[w[link + linkrec::kRegion] + regrec::kFirstPhase];
+    w[lap + phrec::kElements] = 0;
+    i64* next = &w[lap + phrec::kElements];
+    for (const auto& [e, role] : {std::pair{a_, ra}, std::pair{b_, rb}, std::pair{c_, rc}}) {
+      *next = take(elrec::kWords);
+      w[*next + elrec::kElement] = e;
+      w[*next + elrec::kRole] = role;
+      next = &w[*next + 1];
+    }
+  }
+  // A matching start value for every velocity and potential of the two
+  // interfaces.
+  void interface_entries() {
+    velocity_entry(2e-9, 1, 2);
+    velocity_entry(-3e-9, 1, 3);
+    potential_entry(-5000.0, c_, 1, 2);
+    potential_entry(-6000.0, b_, 1, 3);
+  }
+
   struct Layout {
     i64 neq = -1, nmb = -1, ncb = -1, nact = -1;
     std::vector<i64> records;
@@ -106,10 +132,8 @@ class UnknownLayout : public TwoRegionRecords {
 };
 
 TEST_F(UnknownLayout, VelocitiesFirstThenEachInterfacesPotentials) {
-  velocity_entry(2e-9, 1, 2);
-  velocity_entry(-3e-9, 1, 3);
-  potential_entry(-5000.0, c_, 1, 2);
-  potential_entry(-6000.0, b_, 1, 3);
+  for (const i64 link : {links_[0], links_[1], links_[2]}) dependent(link, a_);
+  interface_entries();
   const Layout l = lay_out();
   ASSERT_EQ(fel1.code, 0) << message();
   EXPECT_EQ(l.neq, 4);
@@ -157,8 +181,7 @@ TEST_F(UnknownLayout, VelocitiesFirstThenEachInterfacesPotentials) {
     EXPECT_EQ(w[p.r + unkrec::kElement], p.element);
     EXPECT_EQ(w[p.r + unkrec::kSavedBoundary], p.boundary);
   }
-  // The equations: two per interface in turn, B then C (A, the first
-  // element, is dependent when the phases name none).
+  // The equations: two per interface in turn, B then C (A dependent).
   const i64 expected[4][4] = {{b_, v1, 1, 2}, {c_, v1, 1, 2}, {b_, v2, 1, 3}, {c_, v2, 1, 3}};
   for (std::size_t k = 0; k < 4; ++k) {
     const i64 r = l.records[k];
@@ -169,42 +192,115 @@ TEST_F(UnknownLayout, VelocitiesFirstThenEachInterfacesPotentials) {
   }
 }
 
-// The dependent element of the region right of an interface (else of the
-// one left of it) has no balance of its own: it goes last.
-TEST_F(UnknownLayout, DependentElementLast) {
-  dependent(links_[1], b_);  // right of the first interface
-  dependent(links_[1], b_);
-  dependent(links_[0], c_);  // left of the first interface: not asked
-  const Layout l = lay_out();
-  ASSERT_EQ(fel1.code, 0) << message();
-  ASSERT_EQ(l.records.size(), 4u);
-  const Ws w = iw();
-  EXPECT_EQ(w[l.records[0] + unkrec::kComponent], a_);
-  EXPECT_EQ(w[l.records[1] + unkrec::kComponent], c_);
-  // The second interface: the right region names none, the left one B.
-  EXPECT_EQ(w[l.records[2] + unkrec::kComponent], a_);
-  EXPECT_EQ(w[l.records[3] + unkrec::kComponent], c_);
+// The balances of an interface: elements independent in both matrix
+// phases before those independent in one, ties in component order, the
+// dependent element of the right phase last.
+TEST_F(UnknownLayout, BalanceElementOrder) {
+  struct Case {
+    i64 left[3], right[3];
+    std::vector<i64> order;
+  };
+  for (const Case& c : {Case{{0, 1, 1}, {1, 1, 0}, {b_, a_, c_}}, Case{{1, 1, 0}, {0, 1, 1}, {b_, c_, a_}},
+                        Case{{1, 0, 1}, {1, 0, 1}, {a_, c_, b_}}}) {
+    roles(links_[0], c.left[0], c.left[1], c.left[2]);
+    roles(links_[1], c.right[0], c.right[1], c.right[2]);
+    std::vector<i64> elements;
+    dgetqc(links_[0], links_[1], elements, iw(), rez());
+    ASSERT_EQ(fel1.code, 0) << message();
+    EXPECT_EQ(elements, c.order);
+  }
 }
 
-// Without entries the velocities start at the automatic value 1 and the
-// potentials at the missing marker; the entries' interface words are the
-// boundary's own.
-TEST_F(UnknownLayout, RecordsWithoutSavedEntries) {
+TEST_F(UnknownLayout, BalanceElementRefusals) {
+  struct Case {
+    i64 left, right;
+    const char* message;
+  };
+  iw()[iw()[iw()[links_[2] + linkrec::kRegion] + regrec::kFirstPhase] + phrec::kType] = phrec::kLamellar;
+  for (const Case& c : {Case{0, links_[1], "LPIR/LIR = 0 "}, Case{links_[1], 0, "LPIR/LIR = 0 "},
+                        Case{links_[2], closing_, "LPRG/LRG = 0 "}, Case{links_[1], links_[2], "NO MATRIX PHASE "}}) {
+    std::vector<i64> elements = {7};
+    dgetqc(c.left, c.right, elements, iw(), rez());
+    EXPECT_EQ(fel1.code, 1234) << c.message;
+    EXPECT_EQ(fel2.name, "DGETQC");
+    EXPECT_EQ(fel2.message.substr(0, std::string(c.message).size()), c.message);
+    EXPECT_TRUE(elements.empty());
+    reserr();
+  }
+}
+
+// Debug level 1 writes the six counts.
+TEST_F(UnknownLayout, DebugLevelWritesTheCounts) {
+  interface_entries();
+  constexpr i64 kUnit = 88;
+  const i64 output = output_unit();
+  const i64 level = vokdbg[1];
+  std::string text;
+  {
+    testing_support::CapturedUnit unit(kUnit);
+    set_output_unit(kUnit);
+    vokdbg[1] = 1;
+    lay_out();
+    text = unit.text();
+  }
+  vokdbg[1] = level;
+  set_output_unit(output);
+  ASSERT_EQ(fel1.code, 0) << message();
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  const std::vector<std::pair<std::string, i64>> expected = {
+      {" number of moving boundaries       :", 2}, {" number of equations/interface     :", 2},
+      {" number of cell boundary equations :", 0}, {" number of activity  equations     :", 0},
+      {" number of gas interface equations :", 0}, {" number of equations               :", 4}};
+  ASSERT_EQ(lines.size(), expected.size()) << text;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const std::string& label = expected[k].first;
+    ASSERT_NE(lines[k].find(label), std::string::npos) << lines[k];
+    EXPECT_EQ(std::stoll(lines[k].substr(lines[k].find(label) + label.size())), expected[k].second) << lines[k];
+  }
+}
+
+// A gas interface at the upper end of the cell is one more moving
+// boundary; its equations are those of the condition's flagged entries.
+TEST_F(UnknownLayout, GasInterfaceAddsAMovingBoundary) {
+  const i64 r = make_side_record(iw(), 1, 1, kGasInterfaceCondition, b_);
+  iw()[r + condrec::kCount] = 3;
+  const i64 codes = take(4), flags = take(4);
+  iw()[r + condrec::kElements] = codes;
+  iw()[r + condrec::kFunctions] = flags;
+  const i64 code[] = {b_, a_, c_}, flag[] = {1, 0, 1};
+  for (i64 k = 1; k <= 3; ++k) {
+    iw()[codes + k] = code[k - 1];
+    iw()[flags + k] = flag[k - 1];
+  }
   const Layout l = lay_out();
   ASSERT_EQ(fel1.code, 0) << message();
-  ASSERT_EQ(l.records.size(), 4u);
+  EXPECT_EQ(l.nmb, 3);
+  EXPECT_EQ(l.neq, 6);
+  ASSERT_EQ(l.records.size(), 6u);
   const Ws w = iw();
-  EXPECT_DOUBLE_EQ(loadr(l.records[1] + unkrec::kScale, w), 1.0);
-  EXPECT_EQ(w[l.records[1] + unkrec::kSavedBoundary], 3);
-  EXPECT_DOUBLE_EQ(loadr(l.records[3] + unkrec::kValue, w), allbl3[3]);
-  EXPECT_EQ(w[l.records[3] + unkrec::kSavedBoundary], 3);
-  EXPECT_EQ(w[l.records[3] + unkrec::kSavedCell], 1);
+  const i64 velocity = l.records[2];
+  EXPECT_EQ(w[velocity + unkrec::kKind], unkrec::kVelocity);
+  EXPECT_EQ(w[velocity + unkrec::kVelocityIndex], 3);
+  EXPECT_EQ(w[velocity + unkrec::kRightRegion], closing_);
+  EXPECT_EQ(w[velocity + unkrec::kLeftRegion], links_[2]);
+  for (const std::size_t k : {4u, 5u}) {
+    EXPECT_EQ(w[l.records[k] + unkrec::kComponent], k == 4 ? b_ : c_);
+    EXPECT_EQ(w[l.records[k] + unkrec::kVelocityRecord], velocity);
+    EXPECT_EQ(w[l.records[k] + unkrec::kCell], 1);
+    EXPECT_EQ(w[l.records[k] + unkrec::kBoundary], 4);
+  }
 }
 
 // With the temperature as an unknown its record ends the chain: kind 5,
 // the last X index, the run's current temperature as its value; the
 // interface block is laid out as without it.
 TEST_F(UnknownLayout, TemperatureRecordLast) {
+  interface_entries();
   iw()[main() + mainrec::kTemperatureSource] = 1;
   storr(main() + mainrec::kInitialTemperature, iw(), 1234.5);
   const Layout l = lay_out();
@@ -226,11 +322,10 @@ TEST_F(UnknownLayout, TemperatureRecordLast) {
   EXPECT_EQ(w[l.records[3] + unkrec::kIndex], 4);
   EXPECT_EQ(w[l.records[3] + unkrec::kKind], unkrec::kPotential);
 
-  // Without moving interfaces the temperature is the only unknown, and
-  // needs no saved start values.
+  // Without moving interfaces the temperature is the only unknown.
   iw()[links_[0] + 1] = closing_;
   iw()[cell_ + cellrec::kLastBoundary] = 2;
-  iw()[lts_ + tsrec::kStartValues] = 0;
+  iw()[lsv_ + startrec::kInterfaces] = iw()[lsv_ + startrec::kPotentials] = 0;
   const Layout alone = lay_out();
   ASSERT_EQ(fel1.code, 0) << message();
   EXPECT_EQ(alone.neq, 1);
@@ -243,9 +338,10 @@ TEST_F(UnknownLayout, TemperatureRecordLast) {
 
 // After the interface block come the cell-boundary block (two cells), the
 // boundary-activity block (two open values at the lower end, one at the
-// upper end) and the temperature, X indices running on; values and
-// elements from the saved entries in order, the missing marker without.
+// upper end, each naming its cell and end) and the temperature, X indices
+// running on; values and elements from the saved entries in order.
 TEST_F(UnknownLayout, CellBoundaryActivityAndTemperatureBlocksInOrder) {
+  interface_entries();
   second_cell();
   activity_end(0, 2);
   activity_end(1, 1);
@@ -255,6 +351,7 @@ TEST_F(UnknownLayout, CellBoundaryActivityAndTemperatureBlocksInOrder) {
   cell_boundary_entry(-8000.0, b_);
   activity_entry(-100.0, b_, -1);
   activity_entry(-200.0, c_, -1);
+  activity_entry(-300.0, b_, -1);
   const Layout l = lay_out();
   ASSERT_EQ(fel1.code, 0) << message();
   EXPECT_EQ(l.nmb, 2);
@@ -273,13 +370,12 @@ TEST_F(UnknownLayout, CellBoundaryActivityAndTemperatureBlocksInOrder) {
     double value;
     i64 element, cell, ordinal;
   };
-  const double missing = allbl3[3];
   const Unknown expected[] = {
       {unkrec::kCellBoundary, -7000.0, c_, 0, 0},
       {unkrec::kCellBoundary, -8000.0, b_, 0, 0},
       {unkrec::kBoundaryActivity, -100.0, b_, 1, 1},
       {unkrec::kBoundaryActivity, -200.0, c_, 1, 1},
-      {unkrec::kBoundaryActivity, missing, 0, 1, 4},
+      {unkrec::kBoundaryActivity, -300.0, b_, 1, 4},
       {unkrec::kTemperature, 900.0, 0, 0, 0},
   };
   for (std::size_t k = 0; k < 6; ++k) {
@@ -297,6 +393,10 @@ TEST_F(UnknownLayout, CellBoundaryActivityAndTemperatureBlocksInOrder) {
   // The interface block is as without the other blocks.
   EXPECT_EQ(w[l.records[3] + unkrec::kKind], unkrec::kPotential);
   EXPECT_EQ(w[l.records[3] + unkrec::kIndex], 4);
+  // No cell-boundary equations when main-record word 76 is set.
+  iw()[main() + mainrec::kCoarsening] = 1;
+  EXPECT_EQ(lay_out().ncb, 0);
+  iw()[main() + mainrec::kCoarsening] = 0;
 }
 
 // A second layout releases the first chain: the free space is what it was
@@ -349,9 +449,6 @@ TEST_F(UnknownLayout, Refusals) {
          iw()[lts_ + tsrec::kStartValues] = 0;
        },
        1245, " LSV = 0"},
-      {"a gas interface at the upper end",
-       [this] { make_side_record(iw(), 1, 1, 9, b_); }, 1234,
-       "GAS INTERFACE UNKNOWNS CANNOT BE LAID OUT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -379,7 +476,8 @@ TEST_F(UnknownLayout, Refusals) {
   }
 }
 
-// A cell of one region has no moving interface.
+// A cell of one region has no moving interface: its equations are the
+// activity equations, and the temperature.
 TEST_F(UnknownLayout, NoRecordsWithoutInterfaces) {
   iw()[links_[0] + 1] = closing_;
   iw()[cell_ + cellrec::kLastBoundary] = 2;
@@ -387,6 +485,33 @@ TEST_F(UnknownLayout, NoRecordsWithoutInterfaces) {
   EXPECT_EQ(fel1.code, 0) << message();
   EXPECT_EQ(l.neq, 0);
   EXPECT_TRUE(l.records.empty());
+  EXPECT_EQ(iw()[main() + mainrec::kInnerPotentials], 0);
+  activity_end(0, 2);
+  for (const i64 temperature : {0, 1}) {
+    iw()[main() + mainrec::kTemperatureSource] = temperature;
+    const Layout a = lay_out();
+    EXPECT_EQ(fel1.code, 0) << message();
+    EXPECT_EQ(a.nmb, 0);
+    EXPECT_EQ(a.nact, 2);
+    EXPECT_EQ(a.neq, 2 + temperature);
+  }
+}
+
+// With paraequilibrium each boundary has the paraequilibrium count of
+// equations (1 without zero-volume components), and both boundaries get
+// their records.
+TEST_F(UnknownLayout, ParaequilibriumBlocksOfEveryBoundary) {
+  const i64 kept = iw()[dws::kParaequilibrium];
+  iw()[dws::kParaequilibrium] = 1;
+  velocity_entry(2e-9, 1, 2);
+  velocity_entry(-3e-9, 1, 3);
+  const Layout l = lay_out();
+  iw()[dws::kParaequilibrium] = kept;
+  ASSERT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(l.nmb, 2);
+  EXPECT_EQ(l.neq, 2);
+  ASSERT_EQ(l.records.size(), 2u);
+  EXPECT_EQ(iw()[l.records[1] + unkrec::kVelocityRecord], l.records[1]);
   EXPECT_EQ(iw()[main() + mainrec::kInnerPotentials], 0);
 }
 

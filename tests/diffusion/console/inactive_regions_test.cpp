@@ -17,12 +17,12 @@ class InactiveRegions : public MonitorSession {
   static std::vector<std::string> names(i64 cell) {
     std::vector<std::string> n;
     for (i64 e = iw()[cell + cellrec::kDrivingForces]; e > 0; e = iw()[e + dfrec::kNext])
-      n.emplace_back(trim_blanks(DrivingForceView(iw(), e).text(dfrec::kName)));
+      n.emplace_back(trim_blanks(DrivingForceView(iw(), e).text(dfrec::kRegionName)));
     return n;
   }
   static i64 entry(i64 cell, const std::string& name) {
     for (i64 e = iw()[cell + cellrec::kDrivingForces]; e > 0; e = iw()[e + dfrec::kNext])
-      if (trim_blanks(DrivingForceView(iw(), e).text(dfrec::kName)) == name) return e;
+      if (trim_blanks(DrivingForceView(iw(), e).text(dfrec::kRegionName)) == name) return e;
     return 0;
   }
   static std::vector<i64> ordinals(i64 cell) {
