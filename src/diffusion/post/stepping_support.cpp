@@ -98,14 +98,11 @@ void set_point_conditions(double t, double x, double tp, Ws iw, Ws rez) {
   report_and_clear();
 }
 
-bool wild_phase(const i64* desc) {
-  const i64 phase = desc[stvdesc::kPhase];
-  return phase == -1 || phase == kAllIndices;
-}
+bool wild_phase(const i64* desc) { return desc[stvdesc::kPhase] < 1; }
 
 bool region_holds_phase(i64 region, const i64* desc, Ws iw) {
   const i64 phase = desc[stvdesc::kPhase];
-  if (wild_phase(desc) || phase <= 0) return true;
+  if (wild_phase(desc)) return true;
   const i64 def = RecordView<StoredRegion>(iw, region)[sreg::kDefinition];
   if (def <= 0) return false;
   const i64 set = desc[stvdesc::kSet];

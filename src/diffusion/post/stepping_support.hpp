@@ -57,11 +57,13 @@ double step_time(i64 lts, Ws iw);
 // reported and cleared.
 void set_point_conditions(double t, double x, double tp, Ws iw, Ws rez);
 
-// Whether the region (link record) holds the descriptor's phase: a wild
-// or absent phase word, or a phase record of the phase with a matching
-// composition set (0 on either side matches any).
-bool region_holds_phase(i64 region, const i64* desc, Ws iw);
+// Whether the descriptor names no particular phase (-1, -100 or none):
+// such a variable has a value in every region.
 bool wild_phase(const i64* desc);
+// Whether the region (link record) holds the descriptor's phase: a wild
+// phase word, or a phase record of the phase with a matching composition
+// set (0 on either side matches any).
+bool region_holds_phase(i64 region, const i64* desc, Ws iw);
 
 // Definition, point count, lower and upper end of a region link.
 struct StoredRegionSpan {

@@ -137,6 +137,65 @@ TEST_F(Stepping, HistoriesAtADistanceAndAtTheRegionEnds) {
   EXPECT_NEAR(celsius[0], kTemperature - 273.15, 1e-9);
 }
 
+// Two stored steps of two regions, ALPHA then BETA, whose interface moves
+// from q0 at time t0 to q1 at t1; every region has its two end points.
+class Crossing : public Stepping {
+ protected:
+  void SetUp() override {
+    Stepping::SetUp();
+    if (HasFatalFailure()) return;
+    add_region_name("BETA", 1);
+    const i64 h0 = step(10.0, 40e-6);
+    const i64 h1 = step(20.0, 60e-6);
+    iw()[dws::kFirstTimeStep] = h0;
+    iw()[h0 + tsrec::kNext] = h1;
+  }
+  i64 step(double t, double q) {
+    const i64 h = take_record(iw(), tsrec::kWords);
+    storr(h + tsrec::kTime, iw(), t);
+    const i64 cell = add_cell(iw(), h, 1);
+    const double ends[] = {0.0, q, kRegionWidth};
+    const char* names[] = {"ALPHA", "BETA"};
+    for (int k = 0; k < 2; ++k) {
+      const i64 link = add_link(iw(), cell, ends[k]);
+      const i64 def = add_region(iw(), link, names[k]);
+      const i64 grid = take_record(iw(), 3);
+      storr(grid + 2, iw(), ends[k + 1] - ends[k]);
+      RegionView region(iw(), def);
+      region[regrec::kGrid] = grid;
+      region[regrec::kPoints] = 2;
+      add_matrix_phase(iw(), def, alpha_);
+    }
+    add_link(iw(), cell, kRegionWidth);
+    return h;
+  }
+};
+
+// The interface passes 50 um halfway: at t = 15 two points, the old
+// region's (BETA, whose lower end is the interface) then ALPHA's, both at
+// the interface, which is at 50 um then.
+TEST_F(Crossing, AGlobalDistanceHistoryGetsTheCrossingPair) {
+  condition(kGlobal, {50e-6}, 1);
+  const std::vector<double> t = curve("TIME");
+  ASSERT_EQ(t.size(), 4u) << message();
+  EXPECT_EQ(t[0], 10.0);
+  EXPECT_NEAR(t[1], 15.0, 1e-12);
+  EXPECT_NEAR(t[2], 15.0, 1e-12);
+  EXPECT_EQ(t[3], 20.0);
+  const std::vector<double> x = curve("GD");
+  ASSERT_EQ(x.size(), 4u) << message();
+  EXPECT_NEAR(x[0], 50e-6, 1e-18);
+  EXPECT_NEAR(x[1], 50e-6, 1e-18);
+  EXPECT_NEAR(x[2], 50e-6, 1e-18);
+  EXPECT_NEAR(x[3], 50e-6, 1e-18);
+  // The regions' own distances tell the sides: BETA's first point (0 in
+  // BETA) comes before ALPHA's last (the interface, 50 um in ALPHA).
+  const std::vector<double> local = curve("LD");
+  ASSERT_EQ(local.size(), 4u) << message();
+  EXPECT_NEAR(local[1], 0.0, 1e-18);
+  EXPECT_NEAR(local[2], 50e-6, 1e-18);
+}
+
 TEST_F(Stepping, RefusedConditionsAndVariables) {
   condition(0, {}, 1);
   curve("TIME");
