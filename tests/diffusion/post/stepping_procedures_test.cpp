@@ -80,7 +80,7 @@ TEST_F(Stepping, ProfileAtTheEndFollowsTheErrorFunction) {
 TEST_F(Stepping, ProfilesBetweenStepsWeightTheTwoStepsByTime) {
   run(2.0, 0.25);
   const std::vector<i64> steps = time_steps();
-  // The run keeps its first and its last step.
+  // The run keeps its last two steps.
   ASSERT_EQ(steps.size(), 2u);
   const i64 a = steps[0], b = steps[1];
   const double ta = time_of(a), tb = time_of(b);
