@@ -284,11 +284,13 @@ void pstaxv(i64& status, i64 axis, i64* progress, i64 code, const i64* desc, Axi
   const i64 values = std::max<i64>(diri[pc + pcond::kCount], 1);
   const i64 start = progress[1];
   for (i64 index = start; index < values; ++index) {
-    if (index >= AxisCurveStore::kMostConditionValues) {
+    const i64 curve = index - start + 1;
+    if (curve > AxisCurveStore::kMostCurves) {
       status = -1;
       return;
     }
-    i64 curves_of_value = 0;
+    i64 block = 0, points = -1;
+    const i64 curve_start = store.total;
     for (auto& [vcode, vdesc] : axis_variables(axis, code, desc, diri)) {
       Descriptor d = vdesc;
       Expansion e;
@@ -298,8 +300,7 @@ void pstaxv(i64& status, i64 axis, i64* progress, i64 code, const i64* desc, Axi
           d[stvdesc::kPhase] = e.phases[p];
           d[stvdesc::kSet] = e.sets[p];
           d[stvdesc::kComponent] = component;
-          if (store.total >= AxisCurveStore::kMostPoints ||
-              curves_of_value >= AxisCurveStore::kMostCurvesPerValue) {
+          if (store.total >= AxisCurveStore::kMostPoints - 1 || block + 1 >= AxisCurveStore::kMostBlocks) {
             status = -1;
             return;
           }
@@ -309,27 +310,32 @@ void pstaxv(i64& status, i64 axis, i64* progress, i64 code, const i64* desc, Axi
           i64 counter = 1;
           progress[0] = 0;
           Descriptor work = d;
-          pstbrc(status, axis, progress, vcode, work.data(), counter,
-                 store.values.data() + store.total, index, AxisCurveStore::kMostPoints - store.total,
-                 iw, diri, rez, p3);
+          pstbrc(status, axis, progress, vcode, work.data(), counter, store.values + store.total,
+                 index, AxisCurveStore::kMostPoints - store.total, iw, diri, rez, p3);
           if (progress[0] == -2) {
             // The time lies after the steps read so far: the builder
             // reads on and calls again from this value.
-            if (index != start) {
-              progress[0] = -3;
-              progress[1] = index;
-            }
+            store.total = curve_start;
+            if (index != start) progress[0] = -3;
+            progress[1] = index;
             return;
           }
-          const i64 points = std::max<i64>(counter, 0);
-          store.counts.push_back(points);
-          store.texts.push_back(text);
-          store.total += points;
-          ++curves_of_value;
+          i64 n = std::max<i64>(counter, 0);
+          // Every block of a curve has the curve's points.
+          if (points < 0) points = n;
+          for (; n < points && store.total + n < AxisCurveStore::kMostPoints; ++n)
+            store.values[store.total + n] = kNoPlotValue;
+          n = std::min(n, points);
+          store.labels[block] = text;
+          ++block;
+          store.total += n;
           if (error_pending() || status == -1) return;
         }
       }
     }
+    store.curve_points[curve - 1] = std::max<i64>(points, 0);
+    store.blocks = block;
+    progress[1] = index + 1;
   }
 }
 

@@ -6,30 +6,32 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "support/types.hpp"
 
 namespace vn {
 
-// What one axis collects: the values of its curves one after another, the
-// point count and the 48-character text of each curve.
+// Where one axis of one stored time step puts its curves: curve c (one
+// per condition value handled) holds one block of its points per
+// wild-card member (a phase and composition set, a component, a table
+// column), block after block; the values follow the `total` already
+// stored in the axis's value area.
 struct AxisCurveStore {
   static constexpr i64 kMostPoints = 20'000;
-  static constexpr i64 kMostCurvesPerValue = 99;
-  static constexpr i64 kMostConditionValues = 21;
+  static constexpr i64 kMostBlocks = 100;
+  static constexpr i64 kMostCurves = 20;
   static constexpr i64 kTextChars = 48;
-  std::vector<double> values = std::vector<double>(static_cast<std::size_t>(kMostPoints), 0.0);
-  std::vector<i64> counts;
-  std::vector<std::string> texts;
-  i64 total = 0;  // points stored
-  i64 curves() const { return static_cast<i64>(counts.size()); }
+  double* values;        // the axis's value area, value j at values[j - 1]
+  i64* curve_points;     // points of curve c at curve_points[c - 1]
+  i64& blocks;           // blocks of each curve
+  i64& total;            // values stored in the area
+  std::string* labels;   // text of block k at labels[k - 1]
 };
 
 // The curves of the variable code (descriptor desc) on the axis record
-// `axis` of the post workspace, from condition value progress[1] on.
-// status -1: the store is full (20,000 points, or the 100th curve of one
-// condition value, or a 22nd condition value). progress[0] is the last
+// `axis` of the post workspace, from condition value progress[1] on;
+// progress[1] counts the values handled. status -1: the store is full
+// (20,000 values, a 100th block or a 21st curve). progress[0] is the last
 // stepping verdict; -3 with progress[1] the value to resume from when a
 // time lies after the time steps read so far. Errors (routine "PSTAXV"):
 // 1000 "NO SUCH STATE VARIABLE", 1010 "NO SUCH INTEGRAL QUANTITY", 1003

@@ -120,19 +120,4 @@ void psmnmx(i64 x_axis, double& xmin, double& xmax, i64 y_axis, double& ymin, do
   if (z_on) keep(z_axis, zmin, zmax);
 }
 
-// The collection from the store file is not built here: the blocks hold
-// whatever was put into them, and a diagram exists only when they count a
-// collected value.
-void pstlcp(Ws post, Ws /*diffusion*/, Ws /*rez*/, Ws /*rova3*/, Ws /*scratch*/, i64& /*mode*/,
-            i64& /*unit*/, i64& valid) {
-  if (pstv4.count < 1) {
-    st2err(1001, "PSTLCP", "NO DATA TO PLOT");
-    return;
-  }
-  valid = 1;
-  double zmin = 0.0, zmax = 0.0;
-  psmnmx(post[psth::kXAxis], pstv5[1], pstv5[2], post[psth::kYAxis], pstv5[3], pstv5[4],
-         post[psth::kZAxis], zmin, zmax, 0, post);
-}
-
 }  // namespace vn

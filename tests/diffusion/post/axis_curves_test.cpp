@@ -35,8 +35,14 @@ class AxisCurves : public OneRegionPost {
     pstprs(text, code, desc.data(), diri(), rez(), p3());
     ASSERT_EQ(fel1.code, 0) << text << ": " << message();
     status_ = 0;
-    pstaxv(status_, diri()[psth::kYAxis], progress_, code, desc.data(), store_, iw(), diri(),
-           rez(), p3());
+    AxisCurveStore store{values_.data(), points_.data(), blocks_, total_, labels_.data()};
+    pstaxv(status_, diri()[psth::kYAxis], progress_, code, desc.data(), store, iw(), diri(), rez(),
+           p3());
+  }
+  void clear() {
+    points_.fill(0);
+    blocks_ = total_ = 0;
+    progress_[0] = progress_[1] = 0;
   }
   std::string text(i64 code, const Descriptor& desc) {
     std::string t;
@@ -44,50 +50,58 @@ class AxisCurves : public OneRegionPost {
     return std::string(trim_blanks(t));
   }
 
-  AxisCurveStore store_;
+  std::vector<double> values_ = std::vector<double>(AxisCurveStore::kMostPoints, 0.0);
+  std::array<i64, AxisCurveStore::kMostCurves> points_{};
+  std::array<std::string, AxisCurveStore::kMostBlocks> labels_;
+  i64 blocks_ = 0, total_ = 0;
   i64 status_ = 0;
   i64 progress_[2] = {0, 0};
 };
 
-TEST_F(AxisCurves, OneCurvePerConditionValueAndWildCardMember) {
+TEST_F(AxisCurves, OneCurvePerConditionValueAndABlockPerWildCardMember) {
   // The run keeps its last two steps.
   const i64 first = time_steps().front();
   times({time_of(first), 0.5 * (time_of(first) + 2.0), 2.0});
   collect("X(ALPHA,B)");
   ASSERT_EQ(fel1.code, 0) << message();
-  ASSERT_EQ(store_.curves(), 3);
-  for (i64 n : store_.counts) EXPECT_EQ(n, kRegionPoints);
-  EXPECT_EQ(store_.total, 3 * kRegionPoints);
-  EXPECT_EQ(store_.texts[0], fixed_width("X(ALPHA,B)", 48));
+  EXPECT_EQ(progress_[1], 3);
+  EXPECT_EQ(blocks_, 1);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(points_[static_cast<std::size_t>(c)], kRegionPoints);
+  EXPECT_EQ(total_, 3 * kRegionPoints);
+  EXPECT_EQ(labels_[0], fixed_width("X(ALPHA,B)", 48));
   // The first curve is the first stored profile.
   const std::vector<double> u = profile(first);
-  for (std::size_t k = 0; k < u.size(); ++k) EXPECT_NEAR(store_.values[k], u[k], 1e-12);
+  for (std::size_t k = 0; k < u.size(); ++k) EXPECT_NEAR(values_[k], u[k], 1e-12);
 
-  // W(*): one curve per diffusion component.
-  store_ = AxisCurveStore{};
+  // W(*): one block per diffusion component, block after block.
+  clear();
   times({2.0});
   collect("W(*)");
   ASSERT_EQ(fel1.code, 0) << message();
   std::vector<i64> components;
   i64 n = 0;
   fndcmp(components, n, rez());
-  ASSERT_EQ(store_.curves(), n);
-  EXPECT_EQ(store_.texts[0], fixed_width("W(A)", 48));
-  EXPECT_EQ(store_.texts[1], fixed_width("W(B)", 48));
+  ASSERT_EQ(blocks_, n);
+  EXPECT_EQ(total_, n * kRegionPoints);
+  EXPECT_EQ(labels_[0], fixed_width("W(A)", 48));
+  EXPECT_EQ(labels_[1], fixed_width("W(B)", 48));
+  const double w_a = values_[0], w_b = values_[static_cast<std::size_t>(kRegionPoints)];
+  EXPECT_NEAR(w_a + w_b, 1.0, 1e-12);
 }
 
 TEST_F(AxisCurves, AFullStoreMakesNoCurveAndATimeAfterTheStepsEnds) {
   times({2.0});
-  store_.total = AxisCurveStore::kMostPoints;
+  total_ = AxisCurveStore::kMostPoints;
   collect("X(ALPHA,B)");
   EXPECT_EQ(status_, -1);
-  EXPECT_EQ(store_.curves(), 0);
+  EXPECT_EQ(points_[0], 0);
   // A second value after the steps: the first curve made, the call ends
   // to be resumed at the second value.
-  store_ = AxisCurveStore{};
+  clear();
   times({2.0, 5.0});
   collect("X(ALPHA,B)");
-  EXPECT_EQ(store_.curves(), 1);
+  EXPECT_EQ(points_[0], kRegionPoints);
+  EXPECT_EQ(total_, kRegionPoints);
   EXPECT_EQ(progress_[0], -3);
   EXPECT_EQ(progress_[1], 1);
 }
