@@ -104,5 +104,66 @@ TEST_F(CurveBuilder, ATimeAfterTheStoredStepsIsRefused) {
   reserr();
 }
 
+// A store of 500 entries of one time step each, with a region of one
+// point: the INTEGRAL condition gives one point a step. The 500th step
+// overflows the blocks: the 499 before it are a complete chunk, the
+// collection goes on with the 500th as the first step of the next chunk,
+// the flag stays 0, and the dump's output is not in this engine yet.
+std::vector<i64> tiny_entry(double time) {
+  constexpr i64 n = 2000;
+  std::vector<i64> words(static_cast<std::size_t>(n), 0);
+  const Ws w(words.data());
+  winit(n, dws::kHeaderWords, w);
+  w[dws::kVersion] = dws::kVersionValue;
+  i64 main = 0, ts = 0, cell = 0, link = 0, def = 0, closing = 0;
+  dtake(main, mainrec::kWords, w);
+  w[dws::kMainRecord] = main;
+  dtake(ts, tsrec::kWords, w);
+  storr(ts + tsrec::kTime, w, time);
+  w[dws::kFirstTimeStep] = ts;
+  w[main + mainrec::kCurrentTimeStep] = ts;
+  dtake(cell, cellrec::kWords, w);
+  w[cell + cellrec::kNumber] = 1;
+  w[ts + tsrec::kFirstCell] = cell;
+  dtake(link, linkrec::kWords, w);
+  dtake(def, regrec::kWords, w);
+  storc(24, w.at(def + regrec::kName), "ALPHA");
+  w[link + linkrec::kRegion] = def;
+  w[cell + cellrec::kFirstLink] = link;
+  dtake(closing, linkrec::kWords, w);
+  w[link + 1] = closing;
+  return words;
+}
+
+TEST_F(CurveBuilder, TheFiveHundredthStepDumpsTheChunkAndTheCollectionGoesOn) {
+  const std::string file(trim_blanks(vokfil.store_file));
+  fsinit(kUnit, file, kStoreFileType);
+  fsopen(kUnit, file, kStoreFileType);
+  for (int k = 0; k < 500; ++k) {
+    std::vector<i64> entry = tiny_entry(static_cast<double>(k));
+    fsaddw(kUnit, 3, Ws(entry.data()));
+  }
+  unit_close(kUnit);
+  ASSERT_EQ(fel1.code, 0) << message();
+  const i64 c = diri()[psth::kCurveLabels];
+  diri()[c + pcond::kKind] = 5;
+  diri()[c + pcond::kCount] = 1;
+  diri()[c + pcond::kIndependent] = 1;
+  axis(psth::kXAxis, "TIME");
+  axis(psth::kYAxis, "TIME");
+  i64 mode = 2, unit = output_unit(), valid = 0;
+  pstlcp(diri(), iw(), rez(), p3(), Ws(), mode, unit, valid);
+  EXPECT_EQ(fel1.code, 1000);
+  EXPECT_EQ(message(), "DUMP OUTPUT NOT AVAILABLE YET");
+  reserr();
+  EXPECT_EQ(valid, 0);
+  EXPECT_EQ(mode, 2);
+  // The last chunk holds the 500th step alone, its one point at 499 s.
+  EXPECT_EQ(pstv3[kPlotGroupCountWord], 1);
+  EXPECT_EQ(pstv3[1], 1);
+  EXPECT_EQ(pstv1[1], 499.0);
+  EXPECT_EQ(pstv1[kPlotRegionValues + 1], 499.0);
+}
+
 }  // namespace
 }  // namespace vn::testing
