@@ -51,6 +51,18 @@ extern WordBlock<2> pstcel;
 
 // True when x is the plot no-value marker: |x + 1e-37| < 1e-37.
 bool qrnone(double x);
+// True when x is within the tiny value of the real missing-value marker
+// (|x + 1e-36| < 1e-36, so the plot no-value marker counts too).
+bool drnone(double x);
+
+// Limits of one block triple of np points (x, y and, with z_on, z; value
+// k at x[k - 1]) from 1e14 and -1e14, over the points without a no-value
+// coordinate. Restricted (1): only points inside the manual X and Y
+// ranges of the axis records count, and an axis without automatic
+// scaling gets its manual range. np < 1: 1000 "NO VALUES" (XYZMNX).
+void xyzmnx(i64 np, bool z_on, Ws post, i64 restricted, i64 x_axis, const double* x, double& xmin,
+            double& xmax, i64 y_axis, const double* y, double& ymin, double& ymax, i64 z_axis,
+            const double* z, double& zmin, double& zmax);
 
 // The plot-condition text of the current diagram into `text` (its size is
 // the declared length): the text, cut to at most 79 characters and to the
@@ -72,9 +84,14 @@ void psipvl(i64 x_axis, i64 y_axis, i64 z_axis, Ws post);
 void psmnmx(i64 x_axis, double& xmin, double& xmax, i64 y_axis, double& ymin, double& ymax,
             i64 z_axis, double& zmin, double& zmax, i64 store, Ws post);
 
-// Collects the curves of the current diffusion diagram into the blocks and
-// leaves the collected X and Y range in pstv5. Error 1001 "NO DATA TO PLOT"
-// (routine PSTLCP) when nothing is collected.
+// With valid 0: collects the curves of the current diffusion diagram from
+// the store file into the blocks, time step by time step, sets valid to 1
+// and leaves the collected X and Y range in pstv5 and the axis records; a
+// time after the stored steps is 1000 "TIME IS OUTSIDE INTEGRATED RANGE"
+// (PSTLCP). A diagram larger than the blocks is dumped in chunks (mode 1
+// asks for the dump file, mode becomes 2 and unit the dump unit) and
+// valid stays 0. With valid 1: the output of the collection (1001 "NO
+// DATA TO PLOT" without collected values).
 void pstlcp(Ws post, Ws diffusion, Ws rez, Ws rova3, Ws scratch, i64& mode, i64& unit,
             i64& valid);
 

@@ -30,6 +30,8 @@ inline constexpr i64 kFirstCorner = 22;  // 22 to 25: the corner-text records
 inline constexpr i64 kExpFiles = 26;
 inline constexpr i64 kLabels = 34;
 inline constexpr i64 kArrows = 35;
+// The head of the diffusion post-processor's Kirkendall-plane list.
+inline constexpr i64 kKirkendallList = 36;
 inline constexpr i64 kCurrentLayer = 37;
 inline constexpr i64 kPromptActive = 38;
 inline constexpr i64 kDiriOwner = 1;

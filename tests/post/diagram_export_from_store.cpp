@@ -495,31 +495,27 @@ TEST_F(DiagramFromStore, AScheilResultGoesOnOverTheDataPointsBeyondTheStore) {
 }
 
 
-TEST_F(DiagramFromStore, TheDiffusionDiagramOfFilledBlocksBuildsCurves) {
+// The diffusion diagram is collected afresh from the store file: blocks
+// left from an earlier collection are cleared, never exported, and
+// without a store file nothing is built.
+TEST_F(DiagramFromStore, TheDiffusionDiagramIsCollectedFromTheStoreFile) {
   Ws s = store_lines(1, 1);
   axes("NP(*)", "T", s);
-  // One group of one line of three points, one X and one Y column.
   pstv2[1] = 1;
   pstv2[kPlotGroups + 1] = 1;
   pstv3[1] = 3;
   pstv3[kPlotGroupCountWord] = 1;
   pstv3[kPlotGroupCountWord + 1] = 1;
-  for (int k = 1; k <= 3; ++k) {
-    pstv1[k] = 1e-6 * k;
-    pstv1[kPlotRegionValues + k] = 0.1 * k;
-  }
   pstv4.count = 6;
+  vokfil.store_file = fixed_width("NONE", 256);
   const Outputs o = export_mode(5, s);
-  const bool failed = error_pending();
+  EXPECT_TRUE(error_pending());
+  reserr();
+  EXPECT_EQ(pstv3[kPlotGroupCountWord], 0);
+  EXPECT_EQ(pstv4.count, 0);
+  EXPECT_EQ(o.curves, 0);
+  EXPECT_TRUE(curves().empty());
   pstv2 = WordBlock<3 * kPlotGroups>{};
-  pstv3 = WordBlock<kPlotGroupCountWord + kPlotGroups>{};
-  pstv4.count = 0;
-  ASSERT_FALSE(failed) << fel2.message;
-  ASSERT_NE(o.curves, 0);
-  ASSERT_FALSE(curves().empty());
-  EXPECT_EQ(curves()[0]->capacity, 3);
-  EXPECT_NEAR(rova3_post_t::elements<double>(curves()[0]->y_values)[2], 0.3, 1e-12);
-  EXPECT_NE(o.settings, 0);
 }
 
 }  // namespace

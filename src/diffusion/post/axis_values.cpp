@@ -18,6 +18,7 @@
 #include "diffusion/post/stored_time_steps.hpp"
 #include "support/record_chain.hpp"
 #include "diffusion/post/diffusional_flux.hpp"
+#include "diffusion/post/kirkendall_plane.hpp"
 #include "diffusion/post/post_variables.hpp"
 #include "diffusion/post/state_variable_parsing.hpp"
 #include "diffusion/post/stored_records.hpp"
@@ -264,7 +265,7 @@ double pearlite_quantity(const Point& at, i64 code, const i64* desc, Ws iw, Ws r
   return value;
 }
 
-double plain_value(const Point& at, i64 code, i64* desc, bool argument, Ws iw, Ws rez, Ws p3) {
+double plain_value(const Point& at, i64 code, i64* desc, bool argument, Ws iw, Ws rez, Ws diri, Ws p3) {
   if (is_integral(code)) return integral_value(at.lts, code, desc, iw, rez, p3);
   if (code < 1000) return state_value(at, code, desc, iw, rez, p3);
   switch (code) {
@@ -294,9 +295,11 @@ double plain_value(const Point& at, i64 code, i64* desc, bool argument, Ws iw, W
     case ppvar::kPearliteW:
     case ppvar::kPearliteU:
       return pearlite_quantity(at, code, desc, iw, rez, p3);
-    case ppvar::kKirkendallPlane:
-      st2err(1000, "RTVAXV", "KIRKENDALL PLANE NOT AVAILABLE YET");
-      return kMissingReal;
+    case ppvar::kKirkendallPlane: {
+      double position = kMissingReal;
+      dpkirk(1, position, at.independent, at.lts, 0, iw, rez, diri, p3);
+      return position;
+    }
     default:
       st2err(1000, "RTVAXV", "NO SUCH AXIS VARIABLE");
       return kMissingReal;
@@ -325,7 +328,7 @@ double symbol_value(const Point& at, i64 record, Ws iw, Ws rez, Ws diri, Ws p3) 
     } else if (at.kind == dpcond::kIntegral && code < 1100 && code != ppvar::kTime) {
       v = kMissingReal;
     } else {
-      v = plain_value(at, code, desc.data(), true, iw, rez, p3);
+      v = plain_value(at, code, desc.data(), true, iw, rez, diri, p3);
       if (error_pending()) return kMissingReal;
     }
     if (v == kMissingReal) missing = true;
@@ -393,7 +396,7 @@ void rtvaxv(i64 kind, i64 point, i64 lts, i64 region, i64 region_index, double i
   }
   ddcdim(iw);
   if (code < ppvar::kFirstSymbol) {
-    result = plain_value(at, code, desc, false, iw, rez, p3);
+    result = plain_value(at, code, desc, false, iw, rez, diri, p3);
     return;
   }
   const i64 saved_code = code;

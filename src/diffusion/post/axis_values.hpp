@@ -28,8 +28,8 @@ inline constexpr i64 kIntegral = 5;
 // Errors (routine "RTVAXV"): 1000 "NO SUCH AXIS VARIABLE", "WRONG PLOT
 // CONDITION" (the pearlite quantities outside an interface condition),
 // 1001 "WILD CARDS NOT ALLOWED IN FUNCTIONS", 1003 "NO SUCH PHASE" (a
-// flux of a phase not in the region); the Kirkendall plane sets 1000
-// "KIRKENDALL PLANE NOT AVAILABLE YET".
+// flux of a phase not in the region). The Kirkendall plane is the first
+// plane of the time step while a zero plane is set.
 void rtvaxv(i64 kind, i64 point, i64 lts, i64 region, i64 region_index, double independent,
             i64& code, i64* desc, double& result, Ws iw, Ws rez, Ws diri, Ws p3);
 

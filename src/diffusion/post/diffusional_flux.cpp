@@ -26,8 +26,8 @@ namespace vn {
 
 namespace {
 
-constexpr i64 kVolumeFixed = 1;
-constexpr i64 kLatticeFixed = 2;
+constexpr i64 kVolumeFixed = kVolumeFixedFlux;
+constexpr i64 kLatticeFixed = kLatticeFixedFlux;
 
 struct Flux {
   i64 lts, def, lap, n, iph, ics;
@@ -194,9 +194,10 @@ void calflx(i64 lts, i64 def, i64& lap, i64 i, i64 n, double& result, const i64*
   const i64 k = desc[stvdesc::kComponent];
   if (k == kMissingInt) return;
   const i64 kind = desc[4];
-  if (kind == kLatticeFixed && k == vacancy_element(rez)) {
+  const bool velocity = k == kLatticeVelocityComponent;
+  if (kind == kLatticeFixed && (velocity || k == vacancy_element(rez))) {
     // The vacancy flux balances the lattice-fixed fluxes of the others.
-    if (element_record(lap, k, iw) <= 0) {
+    if (!velocity && element_record(lap, k, iw) <= 0) {
       st2err(1002, "CALFLX", "NO SUCH COMPONENT");
       return;
     }

@@ -9,6 +9,14 @@
 
 namespace vn {
 
+// Flux kinds of descriptor word 4.
+inline constexpr i64 kVolumeFixedFlux = 1;
+inline constexpr i64 kLatticeFixedFlux = 2;
+// Component word 0 under the lattice-fixed kind: the flux whose product
+// with the molar volume is the lattice velocity, minus the sum of the
+// lattice-fixed fluxes of the phase's elements that occupy volume.
+inline constexpr i64 kLatticeVelocityComponent = 0;
+
 // result := the flux of component desc[3] (flux kind desc[4]: 1 JV, 2
 // JL) in the phase of phase record lap at grid point i of the region
 // whose definition is def (n points), time step lts. JV at the region's

@@ -13,7 +13,6 @@ void not_yet(std::string_view routine, std::string_view command) {
 
 }  // namespace
 
-void dpinkp(double, Ws, Ws, Ws, Ws) { not_yet("DPINKP", "DETERMINE_KIRK_PLANE"); }
 void pstgcd(std::string&, i64&, Ws, Ws, Ws, Ws) { not_yet("PSTGCD", "GENERATE_CONTOUR_DATA"); }
 void pstdcd(std::string&, i64&) { not_yet("PSTDCD", "DUMP_CONTOUR_DATA"); }
 

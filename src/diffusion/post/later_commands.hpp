@@ -9,8 +9,6 @@
 
 namespace vn {
 
-// DETERMINE_KIRK_PLANE from an initial zero plane.
-void dpinkp(double zero_plane, Ws diri, Ws diffusion, Ws rez, Ws rova3);
 // GENERATE_CONTOUR_DATA and DUMP_CONTOUR_DATA.
 void pstgcd(std::string& line, i64& pos, Ws diri, Ws diffusion, Ws rez, Ws rova3);
 void pstdcd(std::string& line, i64& pos);

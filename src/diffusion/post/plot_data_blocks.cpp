@@ -22,6 +22,60 @@ Pstv4Block::Pstv4Block() {
 }
 
 bool qrnone(double x) { return std::fabs(x + 1.0e-37) < 1.0e-37; }
+bool drnone(double x) { return std::fabs(x - allbl3[3]) < allbl3[1]; }
+
+void xyzmnx(i64 np, bool z_on, Ws post, i64 restricted, i64 x_axis, const double* x, double& xmin,
+            double& xmax, i64 y_axis, const double* y, double& ymin, double& ymax, i64 z_axis,
+            const double* z, double& zmin, double& zmax) {
+  const double start = 1.0 / allbl3[2];
+  xmin = ymin = zmin = start;
+  xmax = ymax = zmax = -start;
+  if (np < 1) {
+    st2err(1000, "XYZMNX", "NO VALUES");
+    return;
+  }
+  const bool limited = restricted == 1;
+  const auto manual = [&](i64 axis, double& lo, double& hi) {
+    lo = axis > 0 ? loadr(axis + paw::kMin, post) : -start;
+    hi = axis > 0 ? loadr(axis + paw::kMax, post) : start;
+  };
+  double mx0 = -start, mx1 = start, my0 = -start, my1 = start;
+  if (limited) {
+    manual(x_axis, mx0, mx1);
+    manual(y_axis, my0, my1);
+  }
+  bool first = true;
+  for (i64 k = 0; k < np; ++k) {
+    const double vx = x[k], vy = y[k], vz = z_on ? z[k] : 0.0;
+    if (qrnone(vx) || qrnone(vy) || (z_on && qrnone(vz))) continue;
+    if (limited && (vx < mx0 || vx > mx1 || vy < my0 || vy > my1)) continue;
+    if (first) {
+      xmin = xmax = vx;
+      ymin = ymax = vy;
+      if (z_on) zmin = zmax = vz;
+      first = false;
+      continue;
+    }
+    xmin = std::min(xmin, vx);
+    xmax = std::max(xmax, vx);
+    ymin = std::min(ymin, vy);
+    ymax = std::max(ymax, vy);
+    if (z_on) {
+      zmin = std::min(zmin, vz);
+      zmax = std::max(zmax, vz);
+    }
+  }
+  if (!limited) return;
+  const auto fixed = [&](i64 axis, double& lo, double& hi) {
+    if (axis > 0 && post[axis + paw::kScalingAuto] != 1) {
+      lo = loadr(axis + paw::kMin, post);
+      hi = loadr(axis + paw::kMax, post);
+    }
+  };
+  fixed(x_axis, xmin, xmax);
+  fixed(y_axis, ymin, ymax);
+  if (z_on) fixed(z_axis, zmin, zmax);
+}
 
 namespace {
 
@@ -82,21 +136,27 @@ void psipvl(i64 /*x_axis*/, i64 /*y_axis*/, i64 /*z_axis*/, Ws /*post*/) {
 void psmnmx(i64 x_axis, double& xmin, double& xmax, i64 y_axis, double& ymin, double& ymax,
             i64 z_axis, double& zmin, double& zmax, i64 store, Ws post) {
   const bool z_on = z_axis_on(z_axis, post);
-  double lo[3] = {1.0e14, 1.0e14, 1.0e14};
-  double hi[3] = {-1.0e14, -1.0e14, -1.0e14};
+  const double start = 1.0 / allbl3[2];
+  double lo[3] = {start, start, start};
+  double hi[3] = {-start, -start, -start};
   walk_collected_lines([&](const CollectedLine& line) {
     if (line.points < 1) return true;
     const i64 zs = z_on ? line.z_columns : 1;
     for (i64 c = 1; c <= zs; ++c) {
       for (i64 j = 1; j <= line.y_columns; ++j) {
         for (i64 i = 1; i <= line.x_columns; ++i) {
-          for (i64 k = 1; k <= line.points; ++k) {
-            const double v[3] = {line.x(i, k), line.y(j, k), z_on ? line.z(c, k) : 0.0};
-            if (qrnone(v[0]) || qrnone(v[1]) || (z_on && qrnone(v[2]))) continue;
-            for (int a = 0; a < (z_on ? 3 : 2); ++a) {
-              lo[a] = std::min(lo[a], v[a]);
-              hi[a] = std::max(hi[a], v[a]);
-            }
+          double b[6] = {};
+          const double* z = z_on ? &pstv1[2 * kPlotRegionValues + line.z_offset + (c - 1) * line.points + 1] : nullptr;
+          xyzmnx(line.points, z_on, post, 0, x_axis, &pstv1[line.x_offset + (i - 1) * line.points + 1],
+                 b[0], b[1], y_axis, &pstv1[kPlotRegionValues + line.y_offset + (j - 1) * line.points + 1],
+                 b[2], b[3], z_axis, z, b[4], b[5]);
+          if (error_pending()) {
+            reserr();
+            continue;
+          }
+          for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], b[2 * a]);
+            hi[a] = std::max(hi[a], b[2 * a + 1]);
           }
         }
       }
@@ -118,21 +178,6 @@ void psmnmx(i64 x_axis, double& xmin, double& xmax, i64 y_axis, double& ymin, do
   keep(x_axis, xmin, xmax);
   keep(y_axis, ymin, ymax);
   if (z_on) keep(z_axis, zmin, zmax);
-}
-
-// The collection from the store file is not built here: the blocks hold
-// whatever was put into them, and a diagram exists only when they count a
-// collected value.
-void pstlcp(Ws post, Ws /*diffusion*/, Ws /*rez*/, Ws /*rova3*/, Ws /*scratch*/, i64& /*mode*/,
-            i64& /*unit*/, i64& valid) {
-  if (pstv4.count < 1) {
-    st2err(1001, "PSTLCP", "NO DATA TO PLOT");
-    return;
-  }
-  valid = 1;
-  double zmin = 0.0, zmax = 0.0;
-  psmnmx(post[psth::kXAxis], pstv5[1], pstv5[2], post[psth::kYAxis], pstv5[3], pstv5[4],
-         post[psth::kZAxis], zmin, zmax, 0, post);
 }
 
 }  // namespace vn

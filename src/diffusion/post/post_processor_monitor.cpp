@@ -9,6 +9,7 @@
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/pearlite/outside_services.hpp"
 #include "diffusion/post/diagram_axis.hpp"
+#include "diffusion/post/kirkendall_plane.hpp"
 #include "diffusion/post/later_commands.hpp"
 #include "diffusion/post/plot_condition.hpp"
 #include "diffusion/post/region_names.hpp"
@@ -37,7 +38,6 @@ constexpr i64 kHelpCommands = 45;
 constexpr i64 kOwnerMark = 3;
 constexpr i64 kLayoutMark = 2;
 constexpr i64 kDumpNameWords = 56;
-constexpr i64 kKirkendallList = 36;
 constexpr i64 kFrontEnd = 22;
 
 // Slots of the command table.
@@ -149,7 +149,7 @@ void lay_out_diri(Ws diri) {
     std::fill(diri.at(at), diri.at(at + words), 0);
     diri[word] = at;
   }
-  diri[kKirkendallList] = 0;
+  diri[psth::kKirkendallList] = 0;
   diri[psth::kPromptActive] = 0;
   lpinit(diri);
   // A device the plot settings could not have is reported; the console
@@ -534,7 +534,17 @@ Next run(Call& c, i64 command, i64& pos) {
       gparr(" INITIAL ZERO PLANE", c.line, pos, zero, -1.0, nohelp);
       if (error_pending()) break;
       c.curves_valid = 0;
-      if (zero >= 0.0) dpinkp(zero, d, c.diffusion, c.rez, c.rova3);
+      if (zero >= 0.0) {
+        dpinkp(zero, d);
+        break;
+      }
+      // Tracking off; a list that cannot be released ends the call.
+      release_kirkendall_planes(d);
+      if (error_pending()) {
+        i64 code = 0;
+        sg1err(code);
+        return Next::leave;
+      }
       break;
     }
     case kDifferentiate:

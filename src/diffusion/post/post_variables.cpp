@@ -6,7 +6,7 @@
 #include "database/outside_services.hpp"
 #include "diffusion/data/component_queries.hpp"
 #include "diffusion/data/kinetic_variable_names.hpp"
-#include "diffusion/post/later_commands.hpp"
+#include "diffusion/post/kirkendall_plane.hpp"
 #include "diffusion/post/region_names.hpp"
 #include "diffusion/post/state_variable_parsing.hpp"
 #include "diffusion/post/symbols.hpp"
@@ -300,7 +300,7 @@ void pstdpr(std::string& text, i64& code, i64* desc, Ws rez, Ws p3, Ws diri) {
       pstdpr_error(107, "BAD ARGUMENT: NO SUCH VALUE");
       return;
     }
-    dpinkp(x0, diri, vokpar(), rez, p3);
+    dpinkp(x0, diri);
     i64 reported = 0;
     if (error_pending()) sg1err(reported);
   }

@@ -23,6 +23,31 @@ constexpr double kZeroCelsius = 273.15;
 
 void pstd2r(double& element, double value) { element = value == kMissingReal ? kNoPlotValue : value; }
 
+void pstbrc(i64& status, i64 /*axis*/, i64* progress, i64 code, i64* desc, i64& counter,
+            double* curve, i64 value_index, i64 room, Ws iw, Ws diri, Ws rez, Ws p3) {
+  switch (diri[diri[psth::kCurveLabels] + pcond::kKind]) {
+    case 1:
+      return pstbc1(status, progress, code, desc, counter, curve, value_index, room, iw, diri, rez,
+                    p3);
+    case 2:
+      return pstbc2(status, progress, code, desc, counter, curve, value_index, room, iw, diri, rez,
+                    p3);
+    case 3:
+      return pstbc3(status, progress, code, desc, counter, curve, value_index, room, iw, diri, rez,
+                    p3);
+    case 4:
+      return pstbc4(status, progress, code, desc, counter, curve, value_index, room, iw, diri, rez,
+                    p3);
+    case 5:
+      return pstbc5(status, progress[0], code, counter, curve, room, iw, diri, rez, desc, p3);
+    case 6:
+      return pstbc6(status, progress, code, desc, counter, curve, value_index, room, iw, diri, rez,
+                    p3);
+    default:
+      st2err(1000, "PSTBRC", "PLOT CONDITION NOT SET");
+  }
+}
+
 void pstbc5(i64& full, i64& end, i64 code, i64& counter, double* curve, i64 capacity, Ws iw,
             Ws diri, Ws rez, i64* desc, Ws p3) {
   reset_error_on_entry("PSTBC5");

@@ -82,6 +82,15 @@ bool table_name(Ws iw, i64 region, std::string& name, i64& index) {
 
 }  // namespace
 
+std::string stored_region_name(i64 region, Ws diffusion) { return region_name_of(diffusion, region); }
+
+i64 region_table_index(i64 region, Ws diffusion) {
+  std::string name;
+  i64 index = 0;
+  if (error_pending() || region <= 0) return 0;
+  return table_name(diffusion, region, name, index) ? index : 0;
+}
+
 i64 igtpfi(i64 time_step, Ws diffusion) {
   const i64 c = current_cell(time_step, diffusion);
   if (c == 0) {

@@ -48,6 +48,11 @@ void getrii(i64& id, i64 time_step, i64& region, Ws diffusion);
 void rtvrir(i64& index, std::string& text, i64 time_step, i64& region, i64& definition, Ws post,
             Ws diffusion);
 
+// The region record's name (without cell) and its table index in the
+// region-name table of the current cell, 0 when the table lacks it.
+std::string stored_region_name(i64 region, Ws diffusion);
+i64 region_table_index(i64 region, Ws diffusion);
+
 // A time-step selection among the stored times: "FIRST", "LAST" or "#k"
 // (1-based); `answer` becomes the times of every further "#k", each a
 // blank and the time in 16 columns of 9 significant digits, for the caller

@@ -1,0 +1,169 @@
+// The curve builder over a store file of the one-region run: the profile
+// at the end time collected into the plot-data blocks with its limits,
+// and a time after the stored steps refused.
+#include "diffusion/post/one_region_post_fixture.hpp"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "diffusion/data/workspace_save.hpp"
+#include "diffusion/post/diagram_axis.hpp"
+#include "diffusion/post/plot_condition.hpp"
+#include "zuvo/equilibrium/save_files.hpp"
+
+namespace vn::testing {
+namespace {
+
+class CurveBuilder : public OneRegionPost {
+ protected:
+  static constexpr i64 kUnit = 95;
+
+  void SetUp() override {
+    OneRegionPost::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(cfdsst(2.0, 0, 0.5, 1e-6, 1.0), 0) << message();
+    word(mainrec::kQuiet) = 1;
+    ASSERT_EQ(simulate(), 1);
+    ASSERT_EQ(fel1.code, 0) << message();
+    char pattern[] = "/tmp/vn-builder-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    saved_unit_ = vokfil.unit;
+    vokfil.unit = kUnit;
+    const std::string file = dir_ + "/store.VOK";
+    vokfil.store_file = fixed_width(file, 256);
+    fsinit(kUnit, file, kStoreFileType);
+    fsopen(kUnit, file, kStoreFileType);
+    fsaddw(kUnit, 3, iw());
+    unit_close(kUnit);
+    ASSERT_EQ(fel1.code, 0) << message();
+    profile_ = profile(time_steps().back());
+    axis(psth::kXAxis, "GD");
+    axis(psth::kYAxis, "X(ALPHA,B)");
+  }
+  void TearDown() override {
+    vokfil.unit = saved_unit_;
+    std::filesystem::remove_all(dir_);
+    OneRegionPost::TearDown();
+  }
+  void axis(i64 header, const std::string& text) {
+    Descriptor desc{};
+    i64 code = 0;
+    pstprs(text, code, desc.data(), diri(), rez(), p3());
+    ASSERT_EQ(fel1.code, 0) << message();
+    const i64 a = diri()[header];
+    diri()[a + paw::kVariableCode] = code;
+    for (i64 k = 1; k <= stvdesc::kWords; ++k) diri()[a + dpaxis::kDescriptor + k] = desc[static_cast<std::size_t>(k)];
+    diri()[a + paw::kInUse] = 1;
+  }
+  void at_time(double t) {
+    const i64 c = diri()[psth::kCurveLabels];
+    diri()[c + pcond::kKind] = 1;
+    diri()[c + pcond::kCount] = 1;
+    storr(c + pcond::kFirstValue, diri(), t);
+    diri()[c + pcond::kIndependent] = 2;
+  }
+
+  std::string dir_;
+  i64 saved_unit_ = 0;
+  std::vector<double> profile_;
+};
+
+TEST_F(CurveBuilder, TheProfileAtTheEndFillsTheBlocks) {
+  at_time(2.0);
+  i64 mode = 1, unit = output_unit(), valid = 0;
+  pstlcp(diri(), iw(), rez(), p3(), Ws(), mode, unit, valid);
+  ASSERT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(valid, 1);
+  EXPECT_EQ(pstv3[kPlotGroupCountWord], 1);
+  EXPECT_EQ(pstv3[kPlotGroupCountWord + 1], 1);
+  EXPECT_EQ(pstv3[1], kRegionPoints);
+  EXPECT_EQ(pstv2[1], 1);
+  EXPECT_EQ(pstv2[kPlotGroups + 1], 1);
+  EXPECT_EQ(pstv4.count, kRegionPoints);
+  EXPECT_EQ(trim_blanks(pstv4.y_names[0]), "X(ALPHA,B)");
+  for (i64 k = 1; k <= kRegionPoints; ++k) {
+    EXPECT_NEAR(pstv1[k], position(k), 1e-15);
+    EXPECT_NEAR(pstv1[kPlotRegionValues + k], profile_[static_cast<std::size_t>(k - 1)], 1e-12);
+  }
+  EXPECT_NEAR(pstv5[1], 0.0, 1e-18);
+  EXPECT_NEAR(pstv5[2], kRegionWidth, 1e-15);
+  EXPECT_NEAR(pstv5[3], *std::min_element(profile_.begin(), profile_.end()), 1e-12);
+  EXPECT_NEAR(pstv5[4], *std::max_element(profile_.begin(), profile_.end()), 1e-12);
+}
+
+TEST_F(CurveBuilder, ATimeAfterTheStoredStepsIsRefused) {
+  at_time(5.0);
+  i64 mode = 1, unit = output_unit(), valid = 0;
+  pstlcp(diri(), iw(), rez(), p3(), Ws(), mode, unit, valid);
+  EXPECT_EQ(fel1.code, 1000);
+  EXPECT_EQ(message(), "TIME IS OUTSIDE INTEGRATED RANGE");
+  EXPECT_EQ(routine(), "PSTLCP");
+  EXPECT_EQ(valid, 0);
+  reserr();
+}
+
+// A store of 500 entries of one time step each, with a region of one
+// point: the INTEGRAL condition gives one point a step. The 500th step
+// overflows the blocks: the 499 before it are a complete chunk, the
+// collection goes on with the 500th as the first step of the next chunk,
+// the flag stays 0, and the dump's output is not in this engine yet.
+std::vector<i64> tiny_entry(double time) {
+  constexpr i64 n = 2000;
+  std::vector<i64> words(static_cast<std::size_t>(n), 0);
+  const Ws w(words.data());
+  winit(n, dws::kHeaderWords, w);
+  w[dws::kVersion] = dws::kVersionValue;
+  i64 main = 0, ts = 0, cell = 0, link = 0, def = 0, closing = 0;
+  dtake(main, mainrec::kWords, w);
+  w[dws::kMainRecord] = main;
+  dtake(ts, tsrec::kWords, w);
+  storr(ts + tsrec::kTime, w, time);
+  w[dws::kFirstTimeStep] = ts;
+  w[main + mainrec::kCurrentTimeStep] = ts;
+  dtake(cell, cellrec::kWords, w);
+  w[cell + cellrec::kNumber] = 1;
+  w[ts + tsrec::kFirstCell] = cell;
+  dtake(link, linkrec::kWords, w);
+  dtake(def, regrec::kWords, w);
+  storc(24, w.at(def + regrec::kName), "ALPHA");
+  w[link + linkrec::kRegion] = def;
+  w[cell + cellrec::kFirstLink] = link;
+  dtake(closing, linkrec::kWords, w);
+  w[link + 1] = closing;
+  return words;
+}
+
+TEST_F(CurveBuilder, TheFiveHundredthStepDumpsTheChunkAndTheCollectionGoesOn) {
+  const std::string file(trim_blanks(vokfil.store_file));
+  fsinit(kUnit, file, kStoreFileType);
+  fsopen(kUnit, file, kStoreFileType);
+  for (int k = 0; k < 500; ++k) {
+    std::vector<i64> entry = tiny_entry(static_cast<double>(k));
+    fsaddw(kUnit, 3, Ws(entry.data()));
+  }
+  unit_close(kUnit);
+  ASSERT_EQ(fel1.code, 0) << message();
+  const i64 c = diri()[psth::kCurveLabels];
+  diri()[c + pcond::kKind] = 5;
+  diri()[c + pcond::kCount] = 1;
+  diri()[c + pcond::kIndependent] = 1;
+  axis(psth::kXAxis, "TIME");
+  axis(psth::kYAxis, "TIME");
+  i64 mode = 2, unit = output_unit(), valid = 0;
+  pstlcp(diri(), iw(), rez(), p3(), Ws(), mode, unit, valid);
+  EXPECT_EQ(fel1.code, 1000);
+  EXPECT_EQ(message(), "DUMP OUTPUT NOT AVAILABLE YET");
+  reserr();
+  EXPECT_EQ(valid, 0);
+  EXPECT_EQ(mode, 2);
+  // The last chunk holds the 500th step alone, its one point at 499 s.
+  EXPECT_EQ(pstv3[kPlotGroupCountWord], 1);
+  EXPECT_EQ(pstv3[1], 1);
+  EXPECT_EQ(pstv1[1], 499.0);
+  EXPECT_EQ(pstv1[kPlotRegionValues + 1], 499.0);
+}
+
+}  // namespace
+}  // namespace vn::testing
