@@ -1,0 +1,68 @@
+/* The host interface of VN's precipitation module for a graphical host or
+ * a script: functions named ft..., exported by libvn.so with C linkage.
+ *
+ * Calling rules
+ *   Every argument is passed by address: integers as int64_t, reals as
+ *   double, texts as character buffers. After the other arguments comes
+ *   one hidden length (an int64_t passed by value) for each text or list
+ *   argument, in the order of those arguments. Lists of names (ftsele,
+ *   ftspre, ftscom, ftspd) are one text, the names separated by single
+ *   blanks; such a text ends at its first NUL within its length. Phase
+ *   names may end in "#" and a composition-set digit ("FCC_A1#2"); without
+ *   it set 1 is meant.
+ *
+ * Order of calls
+ *   ftinit; ftspd (thermodynamic data); ftsuda (allocates a set-up);
+ *   ftsdef (defaults); then the setters in any order. A setter before
+ *   ftinit gives 1, before ftsuda 2.
+ *
+ * Results and errors
+ *   The functions return 0 or the code of the module's error record. The
+ *   record is sticky: once an error is recorded every setter returns its
+ *   code until ftrerr clears it. ftcerr reads the message (80 characters:
+ *   the text, a NUL, blanks; cut at the buffer's length). ftspd returns 0
+ *   unless a name is refused: a database or element name holding ";",
+ *   "!", ",", a blank, or beginning with "@", gives 1235 and nothing is
+ *   sent. Limits: 20 elements (error 8), 10 precipitates (error 5).
+ *
+ * No two calls may run at once, except that ftgtim, ftrmes and ftsabor
+ * may be called while a simulation runs. */
+#ifndef VN_FT_H
+#define VN_FT_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Workspace, data structures, errors. ftsuda: nprec precipitates,
+ * classes[i] classes for the i-th, nel elements. */
+int64_t ftinit(void);
+int64_t ftsuda(int64_t* nprec, int64_t* classes, int64_t* nel);
+int64_t ftsdef(void);
+int64_t ftrerr(void);
+int64_t ftcerr(char* message, int64_t* code, int64_t message_len);
+/* ftrmes: 50 texts of messages_len characters each; count the number of
+ * messages stored (the texts are written only when count > 0). */
+int64_t ftrmes(char* messages, int64_t* count, int64_t messages_len);
+/* The simulated time (s) of a running simulation; a stop request (1). */
+int64_t ftgtim(double* time);
+int64_t ftsabor(int64_t* flag);
+
+/* System, elements, phases and database. */
+int64_t ftspd(const char* database, const char* elements, int64_t* n, int64_t database_len,
+              int64_t elements_len);
+int64_t ftsele(const char* elements, int64_t* n, int64_t elements_len);
+int64_t ftspre(int64_t* n, const char* phases, int64_t phases_len);
+int64_t ftsmat(const char* phase, int64_t phase_len);
+int64_t ftsma2(const char* phase, int64_t phase_len);
+int64_t ftscom(const char* elements, double* x, int64_t* n, int64_t elements_len);
+int64_t ftsdpc(const char* element, int64_t element_len);
+int64_t ftsmvol(double* volume);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
