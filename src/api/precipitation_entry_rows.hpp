@@ -24,3 +24,27 @@ VN_FT_ROW(vn::ftsma2, ftsma2, (VN_S(phase)))
 VN_FT_ROW(vn::ftscom, ftscom, (VN_S(elements), VN_DA(x), VN_I(n)))
 VN_FT_ROW(vn::ftsdpc, ftsdpc, (VN_S(element)))
 VN_FT_ROW(vn::ftsmvol, ftsmvol, (VN_D(volume)))
+
+// Precipitate properties and models.
+VN_FT_ROW(vn::ftnswg, ftnswg, (VN_D(theta), VN_S(phase), VN_I(class_number)))
+VN_FT_ROW(vn::ftnsas, ftnsas, (VN_I(automatic), VN_D(ratio), VN_S(phase), VN_I(class_number)))
+VN_FT_ROW(vn::ftstst, ftstst, (VN_I(kind), VN_DA(strain), VN_S(phase), VN_I(class_number)))
+VN_FT_ROW(vn::ftsipsd, ftsipsd,
+          (VN_I(n), VN_DA(radii), VN_DA(values), VN_S(phase), VN_I(class_number)))
+VN_FT_ROW(vn::ftsfse, ftsfse, (VN_D(sigma), VN_S(phase), VN_I(class_number)))
+VN_FT_ROW(vn::ftsnuc, ftsnuc, (VN_I(model), VN_S(phase), VN_I(class_number)))
+VN_FT_ROW(vn::ftsifra, ftsifra, (VN_D(value), VN_S(phase), VN_I(class_number)))
+VN_FT_ROW(vn::ftspvol, ftspvol, (VN_D(volume), VN_S(phase), VN_I(class_number)))
+VN_FT_ROW(vn::ftspshp, ftspshp, (VN_I(shape), VN_S(phase), VN_I(class_number)))
+VN_FT_ROW(vn::ftsgrmd, ftsgrmd, (VN_I(growth), VN_I(interface), VN_S(phase), VN_I(class_number)))
+VN_FT_ROW(vn::ftspea, ftspea, (VN_D(value), VN_S(phase)))
+VN_FT_ROW(vn::ftnsit, ftnsit, (VN_S(phase), VN_I(site), VN_D(density)))
+VN_FT_ROW(vn::ftsmelc, ftsmelc, (VN_D(a), VN_D(b), VN_D(c)))
+VN_FT_ROW(vn::ftsigsd, ftsigsd, (VN_I(n), VN_DA(sizes), VN_DA(values)))
+VN_FT_ROW(vn::ftszpn, ftszpn, (VN_I(flag)))
+VN_FT_ROW(vn::ftsgbe, ftsgbe, (VN_D(energy)))
+VN_FT_ROW(vn::ftsgef, ftsgef, (VN_D(prefactor), VN_D(activation)))
+VN_FT_ROW(vn::ftsmef, ftsmef, (VN_D(prefactor), VN_D(activation)))
+VN_FT_ROW(vn::ftcns, ftcns,
+          (VN_I(kind), VN_I(flag), VN_D(grain_size), VN_D(ratio), VN_D(dislocations), VN_D(volume),
+           VN_D(bulk), VN_DP(sites)))

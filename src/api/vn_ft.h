@@ -61,6 +61,38 @@ int64_t ftscom(const char* elements, double* x, int64_t* n, int64_t elements_len
 int64_t ftsdpc(const char* element, int64_t element_len);
 int64_t ftsmvol(double* volume);
 
+/* Precipitate properties and models. The class setters end with the
+ * phase name and the class number (the class's nucleation-site type: 0
+ * bulk, 1 dislocations, 2 grain faces, 3 edges, 4 corners, as ftnsit
+ * numbered the classes); a precipitate without that class gives 3.
+ * ftsipsd/ftsigsd: n points (at most 999), n - 1 interval values. */
+int64_t ftnswg(double* theta, const char* phase, int64_t* class_number, int64_t phase_len);
+int64_t ftnsas(int64_t* automatic, double* ratio, const char* phase, int64_t* class_number,
+               int64_t phase_len);
+int64_t ftstst(int64_t* kind, double* strain, const char* phase, int64_t* class_number,
+               int64_t phase_len);
+int64_t ftsipsd(int64_t* n, double* radii, double* values, const char* phase,
+                int64_t* class_number, int64_t phase_len);
+int64_t ftsfse(double* sigma, const char* phase, int64_t* class_number, int64_t phase_len);
+int64_t ftsnuc(int64_t* model, const char* phase, int64_t* class_number, int64_t phase_len);
+int64_t ftsifra(double* value, const char* phase, int64_t* class_number, int64_t phase_len);
+int64_t ftspvol(double* volume, const char* phase, int64_t* class_number, int64_t phase_len);
+int64_t ftspshp(int64_t* shape, const char* phase, int64_t* class_number, int64_t phase_len);
+int64_t ftsgrmd(int64_t* growth, int64_t* interface, const char* phase, int64_t* class_number,
+                int64_t phase_len);
+int64_t ftspea(double* value, const char* phase, int64_t phase_len);
+/* ftnsit numbers the next class of the precipitate and converts the site
+ * density (per m3); it returns 0 even when the phase is not found. */
+int64_t ftnsit(const char* phase, int64_t* site, double* density, int64_t phase_len);
+int64_t ftsmelc(double* a, double* b, double* c);
+int64_t ftsigsd(int64_t* n, double* sizes, double* values);
+int64_t ftszpn(int64_t* flag);
+int64_t ftsgbe(double* energy);
+int64_t ftsgef(double* prefactor, double* activation);
+int64_t ftsmef(double* prefactor, double* activation);
+int64_t ftcns(int64_t* kind, int64_t* flag, double* grain_size, double* ratio,
+              double* dislocations, double* volume, double* bulk, double* sites);
+
 #ifdef __cplusplus
 }
 #endif

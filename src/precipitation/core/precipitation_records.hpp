@@ -200,6 +200,8 @@ inline constexpr RealWord<PrecipitationConditionRecord> kFirstCoolingRate{483}; 
 inline constexpr IntWord<PrecipitationConditionRecord> kCoolingRateCount{533};
 inline constexpr IntWord<PrecipitationConditionRecord> kGrainGrowth{534};
 inline constexpr IntWord<PrecipitationConditionRecord> kRecrystallisation{535};
+inline constexpr RealWord<PrecipitationConditionRecord> kBoundaryActivation{536};
+inline constexpr RealWord<PrecipitationConditionRecord> kBoundaryPrefactor{537};
 }  // namespace pcond
 
 namespace pelem {
@@ -272,6 +274,7 @@ inline constexpr RealWord<ClassRecord> kSmallestKept{16};
 inline constexpr RealWord<ClassRecord> kSites{17};
 inline constexpr RealWord<ClassRecord> kCompositionSum{18};
 inline constexpr IntWord<ClassRecord> kInitialDistribution{19};
+inline constexpr RealWord<ClassRecord> kInitialFraction{22};
 inline constexpr RealWord<ClassRecord> kComposition{23};  // NEL reals
 inline constexpr RealWord<ClassRecord> kAttachmentIntegral{43};
 inline constexpr RealWord<ClassRecord> kAttachmentReset{44};
@@ -284,7 +287,26 @@ inline constexpr RealWord<ClassRecord> kAreaFactor{100};
 inline constexpr RealWord<ClassRecord> kSurfaceFactor{101};
 inline constexpr RealWord<ClassRecord> kVolumeFactor{102};
 inline constexpr RealWord<ClassRecord> kInterfaceMobility{155};
+// Particle shape code (0 sphere, 1 needle, 2 plate, 3 cuboid) and aspect
+// ratio; the ratio is fixed by the host when word 173 is 1.
+inline constexpr IntWord<ClassRecord> kShape{156};
+inline constexpr RealWord<ClassRecord> kAspectRatio{157};
+// 1: the elastic misfit strain energy counts; the misfit tensor of words
+// 174 .. 179 (e11, e22, e33, e12, e13, e23) is used when word 180 is 1.
+inline constexpr IntWord<ClassRecord> kMisfitEnergy{159};
+inline constexpr IntWord<ClassRecord> kAspectFixed{173};
+inline constexpr RealWord<ClassRecord> kMisfitStrain{174};  // 6 reals
+inline constexpr IntWord<ClassRecord> kMisfitTensor{180};
+// The initial particle size distribution: number of intervals, the radii
+// (at most 999) and the values of the intervals.
+inline constexpr IntWord<ClassRecord> kInitialIntervals{382};
+inline constexpr RealWord<ClassRecord> kInitialRadii{383};
+inline constexpr RealWord<ClassRecord> kInitialValues{1382};
+inline constexpr i64 kMaxInitialRadii = 999;
 inline constexpr IntWord<ClassRecord> kGrowthModel{2381};
+// The interfacial-energy expression: its length and packed text.
+inline constexpr IntWord<ClassRecord> kEnergyTextLength{2382};
+inline constexpr IntWord<ClassRecord> kEnergyText{2383};
 inline constexpr IntWord<ClassRecord> kInitialDependent{2883};
 inline constexpr IntWord<ClassRecord> kInitialSource{2884};
 inline constexpr RealWord<ClassRecord> kSphericalVolumeLimit{2885};
@@ -343,6 +365,18 @@ inline constexpr IntWord<TimeRecord> kUserVolume{35};
 // Copies of the site numbers of kinds 0 .. 4 made when a run starts.
 constexpr RealWord<TimeRecord> site_copy(i64 kind) { return {41 + kind}; }
 inline constexpr RealWord<TimeRecord> kMatrixMoles{37};
+// The matrix's elastic constants C11, C12, C44 (Pa).
+inline constexpr RealWord<TimeRecord> kElasticC11{38};
+inline constexpr RealWord<TimeRecord> kElasticC12{39};
+inline constexpr RealWord<TimeRecord> kElasticC44{40};
+inline constexpr RealWord<TimeRecord> kGrainBoundaryEnergy{36};
+inline constexpr IntWord<TimeRecord> kZenerPinning{55};
+// The initial grain size distribution: number of intervals, the sizes (at
+// most 999) and the values of the intervals.
+inline constexpr IntWord<TimeRecord> kGrainIntervals{56};
+inline constexpr RealWord<TimeRecord> kGrainSizes{57};
+inline constexpr RealWord<TimeRecord> kGrainValues{1056};
+inline constexpr i64 kMaxGrainSizes = 999;
 inline constexpr IntWord<TimeRecord> kFirstGrain{46};
 inline constexpr IntWord<TimeRecord> kGrainCount{47};
 inline constexpr IntWord<TimeRecord> kFirstRecrystallised{48};

@@ -73,6 +73,58 @@ i64 ftsdpc(std::string_view element);
 // The matrix molar volume (m3/mol), marked as given by the host.
 i64 ftsmvol(double volume);
 
+// --- Precipitate properties and models ---
+// The class setters take the phase name (optional "#" and set digit) and
+// the class number last; error 3 when the precipitate has no such class.
+
+// Wetting angle (degrees) and the nucleus factors that follow from it.
+i64 ftnswg(double theta, std::string_view phase, i64 class_number);
+// Aspect ratio: computed (automatic true) or fixed at `ratio`.
+i64 ftnsas(i64 automatic, double ratio, std::string_view phase, i64 class_number);
+// Misfit strain: kind 1 none, 2 energy on with zero strains, else the six
+// strains (e11, e22, e33, e12, e13, e23).
+i64 ftstst(i64 kind, const double* strain, std::string_view phase, i64 class_number);
+// Initial particle size distribution: n radii (m, at most 999) and n - 1
+// interval values.
+i64 ftsipsd(i64 n, const double* radii, const double* values, std::string_view phase,
+            i64 class_number);
+// Interfacial energy: a fixed value (J/m2) when sigma > 0, else the
+// estimate.
+i64 ftsfse(double sigma, std::string_view phase, i64 class_number);
+// Nucleation model 0 (none), 1 (standard) or 2; anything else error 6.
+i64 ftsnuc(i64 model, std::string_view phase, i64 class_number);
+// Initial fraction of the class's particles.
+i64 ftsifra(double value, std::string_view phase, i64 class_number);
+// Molar volume (m3/mol), particle shape code, growth-rate and interface
+// models of the class.
+i64 ftspvol(double volume, std::string_view phase, i64 class_number);
+i64 ftspshp(i64 shape, std::string_view phase, i64 class_number);
+i64 ftsgrmd(i64 growth, i64 interface, std::string_view phase, i64 class_number);
+// A real setting of the precipitate.
+i64 ftspea(double value, std::string_view phase);
+// Gives the next unnumbered class of the precipitate the site type (0 bulk
+// ... 4 grain corners) and stores the site density (per m3) as the
+// matching condition; 0 even when the precipitate is not found.
+i64 ftnsit(std::string_view phase, i64 site, double density);
+// Elastic constants of the matrix (GPa): C11, C12, C44, or a shear modulus
+// and a Poisson ratio when c < 0; three zeros switch the misfit strain
+// energy of every class off.
+i64 ftsmelc(double a, double b, double c);
+// Initial grain size distribution: n sizes (m, at most 999) and n - 1
+// interval values; grain growth on.
+i64 ftsigsd(i64 n, const double* sizes, const double* values);
+// Zener pinning on (true) or off.
+i64 ftszpn(i64 flag);
+// Grain-boundary energy (J/m2), grain-boundary mobility and the mobility
+// enhancement (prefactor, activation energy J/mol).
+i64 ftsgbe(double energy);
+i64 ftsgef(double prefactor, double activation);
+i64 ftsmef(double prefactor, double activation);
+// Nucleation sites per m3 of site type `kind` for a matrix of molar volume
+// `volume`; no workspace is read. 0.
+i64 ftcns(i64 kind, i64 flag, double grain_size, double ratio, double dislocations,
+          double volume, double bulk, double& sites);
+
 // --- Settings accessors used by the setters ---
 
 // The matrix phase and set into the start state; the second matrix phase
