@@ -45,6 +45,9 @@ VN_FT_ROW(vn::ftszpn, ftszpn, (VN_I(flag)))
 VN_FT_ROW(vn::ftsgbe, ftsgbe, (VN_D(energy)))
 VN_FT_ROW(vn::ftsgef, ftsgef, (VN_D(prefactor), VN_D(activation)))
 VN_FT_ROW(vn::ftsmef, ftsmef, (VN_D(prefactor), VN_D(activation)))
+VN_FT_ROW(vn::ftsnup, ftsnup, (VN_I(key), VN_D(value)))
+VN_FT_ROW(vn::ftssetimeth, ftssetimeth, (VN_I(method)))
+VN_FT_ROW(vn::ftssetgrmod, ftssetgrmod, (VN_I(model)))
 VN_FT_ROW(vn::ftcns, ftcns,
           (VN_I(kind), VN_I(flag), VN_D(grain_size), VN_D(ratio), VN_D(dislocations), VN_D(volume),
            VN_D(bulk), VN_DP(sites)))

@@ -90,6 +90,10 @@ int64_t ftszpn(int64_t* flag);
 int64_t ftsgbe(double* energy);
 int64_t ftsgef(double* prefactor, double* activation);
 int64_t ftsmef(double* prefactor, double* activation);
+/* ftsnup: numerical parameter by key 1 .. 18 (else 397). */
+int64_t ftsnup(int64_t* key, double* value);
+int64_t ftssetimeth(int64_t* method);
+int64_t ftssetgrmod(int64_t* model);
 int64_t ftcns(int64_t* kind, int64_t* flag, double* grain_size, double* ratio,
               double* dislocations, double* volume, double* bulk, double* sites);
 

@@ -120,6 +120,12 @@ i64 ftszpn(i64 flag);
 i64 ftsgbe(double energy);
 i64 ftsgef(double prefactor, double activation);
 i64 ftsmef(double prefactor, double activation);
+// Numerical parameter by key 1 .. 18; any other key error 397.
+i64 ftsnup(i64 key, double value);
+// The size-class method (the advection scheme's limiter); 0.
+i64 ftssetimeth(i64 method);
+// The grain-growth model choice, which the core keeps as it sets it; 0.
+i64 ftssetgrmod(i64 model);
 // Nucleation sites per m3 of site type `kind` for a matrix of molar volume
 // `volume`; no workspace is read. 0.
 i64 ftcns(i64 kind, i64 flag, double grain_size, double ratio, double dislocations,
@@ -137,5 +143,13 @@ void spcind(i64 precipitate, i64 set, Ws w);
 // u-fractions (NEL of them).
 void ssize(i64 root, double s, Ws w);
 void savc(i64 root, const double* u, Ws w);
+// Key 1: the upper step bound (step-control word 4) := value; key 2: the
+// lower one (word 3); every key clears condition word 79.
+void setac(i64 root, i64 key, double value, Ws w);
+// The size-class method switch, condition word 75, written and read.
+void smetp(i64 root, i64 method, Ws w);
+i64 gmetp(i64 root, Ws w);
+// Takes the grain-growth model choice and stores nothing.
+void sintm(i64 model);
 
 }  // namespace vn

@@ -1,6 +1,8 @@
 // Host routines that set the properties of the precipitates and their
 // classes, and the model switches and numerical parameters of a set-up.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "precipitation/core/nucleation_sites.hpp"
@@ -289,6 +291,67 @@ i64 ftsmef(double prefactor, double activation) {
     c[pcond::kMobilityActivation] = activation;
   }
   return result();
+}
+
+namespace {
+
+// The condition word of each numerical parameter key; keys 4 and 5 are
+// the step bounds of the step-control block instead.
+struct NumericalParameter {
+  i64 key;
+  RealWord<PrecipitationConditionRecord> word;
+};
+constexpr NumericalParameter kNumericalParameters[] = {
+    {1, pcond::kLargestStep},
+    {2, pcond::kSmallestStep},
+    {3, pcond::kSmallestRadiusAtoms},
+    {6, nth(pcond::kFirstNumerical, 1)},
+    {7, nth(pcond::kFirstNumerical, 2)},
+    {8, nth(pcond::kFirstNumerical, 3)},
+    {9, nth(pcond::kFirstNumerical, 10)},
+    {10, nth(pcond::kFirstNumerical, 11)},
+    {11, nth(pcond::kFirstNumerical, 12)},
+    {12, nth(pcond::kFirstNumerical, 13)},
+    {13, nth(pcond::kFirstNumerical, 14)},
+    {14, nth(pcond::kFirstNumerical, 15)},
+    {15, pcond::kNumerical15},
+    {16, pcond::kSmallestClassRadius},
+    {17, pcond::kNumerical17},
+    {18, pcond::kNumerical18},
+};
+constexpr i64 kUpperStepBoundKey = 4;
+constexpr i64 kLowerStepBoundKey = 5;
+
+}  // namespace
+
+i64 ftsnup(i64 key, double value) {
+  if (ready()) {
+    const PrecipitationConditionView c = condition_of(root(), workspace());
+    if (key == kUpperStepBoundKey) {
+      setac(root(), 1, value, workspace());
+    } else if (key == kLowerStepBoundKey) {
+      setac(root(), 2, value, workspace());
+    } else {
+      const auto* p = std::find_if(std::begin(kNumericalParameters), std::end(kNumericalParameters),
+                                   [key](const NumericalParameter& n) { return n.key == key; });
+      if (p == std::end(kNumericalParameters)) {
+        tkserr("UNKNOWN NUMERICAL PARAMETER", 397);
+      } else {
+        c[p->word] = value;
+      }
+    }
+  }
+  return result();
+}
+
+i64 ftssetimeth(i64 method) {
+  if (ready()) smetp(root(), method, workspace());
+  return zero_result();
+}
+
+i64 ftssetgrmod(i64 model) {
+  sintm(model);
+  return zero_result();
 }
 
 i64 ftcns(i64 kind, i64 flag, double grain_size, double ratio, double dislocations,

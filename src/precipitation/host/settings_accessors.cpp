@@ -2,6 +2,7 @@
 // simulation core uses: the zero-volume flag of an element, the alloy,
 // matrix and particle compositions.
 #include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/simulation_defaults.hpp"
 #include "precipitation/host/host.hpp"
 #include "support/fortran_format.hpp"
 #include "support/units.hpp"
@@ -54,5 +55,17 @@ void savc(i64 root, const double* u, Ws w) {
   const PrecipitationConditionView c = condition_of(root, w);
   for (i64 i = 1; i <= nel; ++i) c[nth(pcond::kAlloyComposition, i)] = u[i - 1];
 }
+
+void setac(i64 root, i64 key, double value, Ws w) {
+  if (key == 1) dtcontrol[4] = value;
+  if (key == 2) dtcontrol[3] = value;
+  condition_of(root, w)[pcond::kAccuracy] = 0;
+}
+
+void smetp(i64 root, i64 method, Ws w) { condition_of(root, w)[pcond::kSizeClassMode] = method; }
+
+i64 gmetp(i64 root, Ws w) { return condition_of(root, w)[pcond::kSizeClassMode]; }
+
+void sintm(i64 /*model*/) {}
 
 }  // namespace vn
