@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "api/kz_linkage.hpp"
 #include "api/text_list.hpp"
@@ -20,6 +21,16 @@ i64 ftrmes_list(TextList messages, i64& count) {
   if (count <= 0 || messages.data == nullptr || messages.width <= 0) return 0;
   for (i64 k = 1; k <= kMessageSlots; ++k) messages.put(k, texts[static_cast<std::size_t>(k - 1)]);
   return 0;
+}
+
+// The element names of the initial composition as one text of n entries.
+i64 ftsipc_list(std::string_view phase, i64 class_number, i64 kind, std::string_view dependent,
+                i64 n, TextList names, const double* x) {
+  const std::string_view packed =
+      names.data == nullptr || names.width <= 0 || n <= 0
+          ? std::string_view()
+          : std::string_view(names.data, static_cast<std::size_t>(n * names.width));
+  return ftsipc(phase, class_number, kind, dependent, n, packed, names.width, x);
 }
 
 }  // namespace vn::api

@@ -37,6 +37,11 @@ VN_FT_ROW(vn::ftsifra, ftsifra, (VN_D(value), VN_S(phase), VN_I(class_number)))
 VN_FT_ROW(vn::ftspvol, ftspvol, (VN_D(volume), VN_S(phase), VN_I(class_number)))
 VN_FT_ROW(vn::ftspshp, ftspshp, (VN_I(shape), VN_S(phase), VN_I(class_number)))
 VN_FT_ROW(vn::ftsgrmd, ftsgrmd, (VN_I(growth), VN_I(interface), VN_S(phase), VN_I(class_number)))
+VN_FT_ROW(vn::api::ftsipc_list, ftsipc,
+          (VN_S(phase), VN_I(class_number), VN_I(kind), VN_S(dependent), VN_I(n), VN_L(names, 0),
+           VN_DA(x)))
+VN_FT_ROW(vn::ftspbm, ftspbm, (VN_D(value), VN_S(phase), VN_I(class_number)))
+VN_FT_ROW(vn::ftsadf, ftsadf, (VN_S(phase), VN_I(flag)))
 VN_FT_ROW(vn::ftspea, ftspea, (VN_D(value), VN_S(phase)))
 VN_FT_ROW(vn::ftnsit, ftnsit, (VN_S(phase), VN_I(site), VN_D(density)))
 VN_FT_ROW(vn::ftsmelc, ftsmelc, (VN_D(a), VN_D(b), VN_D(c)))

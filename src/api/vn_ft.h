@@ -80,6 +80,13 @@ int64_t ftspvol(double* volume, const char* phase, int64_t* class_number, int64_
 int64_t ftspshp(int64_t* shape, const char* phase, int64_t* class_number, int64_t phase_len);
 int64_t ftsgrmd(int64_t* growth, int64_t* interface, const char* phase, int64_t* class_number,
                 int64_t phase_len);
+/* ftsipc: the initial composition of the class's particles, n element
+ * names of names_len characters each (any case) and their n values. */
+int64_t ftsipc(const char* phase, int64_t* class_number, int64_t* kind, const char* dependent,
+               int64_t* n, char* names, double* x, int64_t phase_len, int64_t dependent_len,
+               int64_t names_len);
+int64_t ftspbm(double* value, const char* phase, int64_t* class_number, int64_t phase_len);
+int64_t ftsadf(const char* phase, int64_t* flag, int64_t phase_len);
 int64_t ftspea(double* value, const char* phase, int64_t phase_len);
 /* ftnsit numbers the next class of the precipitate and converts the site
  * density (per m3); it returns 0 even when the phase is not found. */

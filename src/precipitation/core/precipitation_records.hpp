@@ -226,6 +226,9 @@ inline constexpr IntWord<PrecipitateRecord> kLastStartSizeClass{4};
 inline constexpr IntWord<PrecipitateRecord> kFirstCompanion{5};
 inline constexpr IntWord<PrecipitateRecord> kLargestClassCount{6};
 inline constexpr IntWord<PrecipitateRecord> kClassRemoved{7};
+// Two reals per precipitate that the list accessors smmrad/gmmrad carry.
+inline constexpr RealWord<PrecipitateRecord> kRadiusPairFirst{8};
+inline constexpr RealWord<PrecipitateRecord> kRadiusPairSecond{9};
 inline constexpr IntWord<PrecipitateRecord> kNucleationFlag{10};
 inline constexpr RealWord<PrecipitateRecord> kTotalSites{17};
 inline constexpr RealWord<PrecipitateRecord> kInterfacialEnergy{18};
@@ -238,6 +241,7 @@ inline constexpr IntWord<PrecipitateRecord> kPhase{27};
 inline constexpr IntWord<PrecipitateRecord> kSet{28};
 inline constexpr RealWord<PrecipitateRecord> kEnergyAddition{29};
 inline constexpr RealWord<PrecipitateRecord> kReflagged30{30};
+inline constexpr IntWord<PrecipitateRecord> kNode{31};
 inline constexpr RealWord<PrecipitateRecord> kInterfaceMobility{32};
 inline constexpr IntWord<PrecipitateRecord> kGridKind{34};
 inline constexpr RealWord<PrecipitateRecord> kDelta{35};
@@ -456,6 +460,32 @@ using ClassView = RecordView<ClassRecord>;
 using TimeView = RecordView<TimeRecord>;
 using StateView = RecordView<ClassState>;
 using SizeClassView = RecordView<SizeClass>;
+
+// A record of any kind, as the host hands its address to the record-based
+// settings accessors; the words they store and fetch, named by those
+// accessors (their meaning is the record's).
+struct AnyPrecipitationRecord : PrecipitationRecord {
+  static constexpr std::string_view kName = "precipitation record";
+  static constexpr i64 kWords = 2057;
+};
+using AnyPrecipitationView = RecordView<AnyPrecipitationRecord>;
+namespace pany {
+inline constexpr IntWord<AnyPrecipitationRecord> kTypef{4};
+inline constexpr IntWord<AnyPrecipitationRecord> kNovf{5};
+inline constexpr RealWord<AnyPrecipitationRecord> kVelc{7};
+inline constexpr RealWord<AnyPrecipitationRecord> kSurf{8};
+inline constexpr RealWord<AnyPrecipitationRecord> kMmraFirst{8};
+inline constexpr RealWord<AnyPrecipitationRecord> kMmraSecond{9};
+inline constexpr IntWord<AnyPrecipitationRecord> kNuc{10};
+inline constexpr RealWord<AnyPrecipitationRecord> kStd{10};
+inline constexpr RealWord<AnyPrecipitationRecord> kCrr{11};
+inline constexpr RealWord<AnyPrecipitationRecord> kMpr{17};
+inline constexpr RealWord<AnyPrecipitationRecord> kTimc{20};
+inline constexpr IntWord<AnyPrecipitationRecord> kMetp{26};
+inline constexpr IntWord<AnyPrecipitationRecord> kNode{31};
+inline constexpr IntWord<AnyPrecipitationRecord> kTypg{34};
+inline constexpr RealWord<AnyPrecipitationRecord> kDelt{35};
+}  // namespace pany
 
 // The condition record of a set-up.
 inline PrecipitationConditionView condition_of(i64 root, Ws w) {

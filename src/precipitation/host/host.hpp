@@ -100,6 +100,16 @@ i64 ftsifra(double value, std::string_view phase, i64 class_number);
 i64 ftspvol(double volume, std::string_view phase, i64 class_number);
 i64 ftspshp(i64 shape, std::string_view phase, i64 class_number);
 i64 ftsgrmd(i64 growth, i64 interface, std::string_view phase, i64 class_number);
+// Initial composition of the class's particles (see setipc): n names of
+// `width` characters each in `names`.
+i64 ftsipc(std::string_view phase, i64 class_number, i64 kind, std::string_view dependent, i64 n,
+           std::string_view names, i64 width, const double* x);
+// Parameter of the smooth ortho/para transition of the growth-rate model;
+// nothing (and nothing reported) before the set-up is allocated.
+i64 ftspbm(double value, std::string_view phase, i64 class_number);
+// With flag true every class of the precipitate takes the estimated
+// interface condition.
+i64 ftsadf(std::string_view phase, i64 flag);
 // A real setting of the precipitate.
 i64 ftspea(double value, std::string_view phase);
 // Gives the next unnumbered class of the precipitate the site type (0 bulk
@@ -131,16 +141,34 @@ i64 ftssetgrmod(i64 model);
 i64 ftcns(i64 kind, i64 flag, double grain_size, double ratio, double dislocations,
           double volume, double bulk, double& sites);
 
-// --- Settings accessors used by the setters ---
+// --- Settings accessors ---
+// They check nothing and leave the module's error record alone. Root-based
+// ones take the root record's address; record-based ones take the record's
+// address second (the first argument is not read).
 
-// The matrix phase and set into the start state; the second matrix phase
-// cleared.
-void smpind_singl_mat(i64 root, i64 phase, i64 set, Ws w);
-// Precipitate record words of the REZ phase index and composition set.
-void sppind(i64 precipitate, i64 phase, Ws w);
-void spcind(i64 precipitate, i64 set, Ws w);
-// Condition words of the substitutional fraction and the alloy's
-// u-fractions (NEL of them).
+// Condition record: start and end time (s), temperature (K), pressure (Pa),
+// amount of the system, dependent element, simulation type, set of the
+// second matrix phase, mean grain size (m), the initial time step word,
+// the time tolerance (s).
+double gitime(i64 root, Ws w);
+double gftime(i64 root, Ws w);
+double gtempk(i64 root, Ws w);
+double gpre(i64 root, Ws w);
+double gsize(i64 root, Ws w);
+i64 gidepc(i64 root, Ws w);
+void stypec(i64 root, i64 type, Ws w);
+void smcin2(i64 root, i64 set, Ws w);
+void savmgs(i64 root, double size, Ws w);
+void sinv(i64 root, double value, Ws w);
+void sidt(i64 root, double step, Ws w);
+double gidt(i64 root, Ws w);
+void sctol(i64 root, double tolerance, Ws w);
+void sitime(i64 root, double t, Ws w);
+void sftime(i64 root, double t, Ws w);
+void stempk(i64 root, double t, Ws w);
+void spre(i64 root, double p, Ws w);
+// Substitutional fraction and the alloy's u-fractions (NEL of them; with
+// NEL 0 a message on the output unit and nothing stored).
 void ssize(i64 root, double s, Ws w);
 void savc(i64 root, const double* u, Ws w);
 // Key 1: the upper step bound (step-control word 4) := value; key 2: the
@@ -149,7 +177,90 @@ void setac(i64 root, i64 key, double value, Ws w);
 // The size-class method switch, condition word 75, written and read.
 void smetp(i64 root, i64 method, Ws w);
 i64 gmetp(i64 root, Ws w);
-// Takes the grain-growth model choice and stores nothing.
+// The time of the current time record.
+double gctime(i64 root, Ws w);
+// The settings block's tolerance.
+void sitol(i64 root, double value, Ws w);
+double gitol(i64 root, Ws w);
+// REZ indices of the element records in chain order; with NEL 0 a message
+// on the output unit and nothing transferred.
+void selind(i64 root, const i64* elements, Ws w);
+void gelind(i64 root, i64* elements, Ws w);
+// The REZ indices of the zero-volume elements and their number.
+void gizve(i64 root, i64& n, i64* elements, Ws w);
+// Matrix phases and sets: phases[0]/sets[0] the matrix, phases[1]/sets[1]
+// the second matrix phase; the single form clears the second.
+void smpind(i64 root, const i64* phases, const i64* sets, Ws w);
+void smpind_singl_mat(i64 root, i64 phase, i64 set, Ws w);
+void smcind(i64 root, i64 set, Ws w);
+i64 gmpind(i64 root, Ws w);
+// The matrix composition of a time record.
+void gamc(i64 root, i64 time_record, double* x, Ws w);
+
+// Precipitate list, one value per precipitate in chain order.
+void sppind(i64 precipitate, i64 phase, Ws w);
+void spcind(i64 precipitate, i64 set, Ws w);
+void sppind_list(i64 root, const i64* phases, Ws w);
+void gppind(i64 root, i64* phases, Ws w);
+void spcind_list(i64 root, const i64* sets, Ws w);
+void gpcind(i64 root, i64* sets, Ws w);
+void smmrad(i64 root, const double* a, const double* b, Ws w);
+void gmmrad(i64 root, double* a, double* b, Ws w);
+void snuc(i64 root, const i64* models, Ws w);
+void snode(i64 root, const i64* values, Ws w);
+void stypg(i64 root, const i64* values, Ws w);
+void sdelta(i64 root, const double* values, Ws w);
+void snumsc(i64 root, const i64* counts, Ws w);
+void ssurfe(i64 root, const double* values, Ws w);
+// The nucleation models by name: for each phases[i] (searched forward
+// along the chain from the one found before), "NONE..." sets 0 and
+// "STANDARD..." 1 (any case, blanks collapsed); other names change
+// nothing; a phase not found ends the search.
+void snucmod(i64 root, const i64* phases, i64 n, const std::string* names, Ws w);
+
+// Record-based.
+void snuc1(i64, i64 record, i64 value, Ws w);
+void snode1(i64, i64 record, i64 value, Ws w);
+void stypg1(i64, i64 record, i64 value, Ws w);
+i64 gtypg1(i64, i64 record, Ws w);
+void smmra1(i64, i64 record, double a, double b, Ws w);
+void gmmra1(i64, i64 record, double& a, double& b, Ws w);
+void smpr1(i64, i64 record, double value, Ws w);
+double gmpr1(i64, i64 record, Ws w);
+void sstd1(i64, i64 record, double value, Ws w);
+double gstd1(i64, i64 record, Ws w);
+void scrr1(i64, i64 record, double value);
+double gcrr1(i64, i64 record);
+void svelc1(i64, i64 record, double value, Ws w);
+double gvelc1(i64, i64 record, Ws w);
+void stypef(i64, i64 record, i64 value, Ws w);
+i64 gtypef(i64, i64 record, Ws w);
+void snovf(i64, i64 record, i64 value, Ws w);
+i64 gnovf(i64, i64 record, Ws w);
+i64 gzve1(i64, i64 element, Ws w);
+double gsurf1(i64, i64 record, Ws w);
+i64 gmetp1(i64, i64 record, Ws w);
+double gtimc1(i64, i64 record, Ws w);
+double gdelt1(i64, i64 record, Ws w);
+double gvmmat(i64, i64 time_record, Ws w);
+// Store and return nothing.
 void sintm(i64 model);
+void stimc1();
+void gvmpr1();
+void gsizev();
+
+// The first two characters of s, trailing blanks dropped, blank padded to
+// two, in lower case.
+std::string getlcase(std::string_view s);
+// The initial composition of the class's particles: kind into the class,
+// for each REZ element j = 1 .. NEL the value of the name (of `ncomp` in
+// `names`, `width` characters each) that matches it by getlcase (0 when
+// none), and the index of the dependent element (0 when none).
+void setipc(i64 root, i64 class_record, i64 kind, std::string_view dependent, i64 ncomp,
+            std::string_view names, i64 width, const double* x, Ws rez, Ws w);
+// The class's particle composition := x (NEL values).
+void sainpc(i64 root, i64 class_record, const double* x, Ws w);
+// True when some class has a positive initial state.
+i64 prexistd(i64 root, Ws w);
 
 }  // namespace vn

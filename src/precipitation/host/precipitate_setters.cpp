@@ -164,6 +164,37 @@ i64 ftsifra(double value, std::string_view phase, i64 class_number) {
   });
 }
 
+i64 ftsipc(std::string_view phase, i64 class_number, i64 kind, std::string_view dependent, i64 n,
+           std::string_view names, i64 width, const double* x) {
+  return on_precipitate_class(phase, class_number, [&](const ClassView& c) {
+    setipc(root(), c.address(), kind, dependent, n, names, width, x, rez(), workspace());
+  });
+}
+
+i64 ftspbm(double value, std::string_view phase, i64 class_number) {
+  if (tkapid.workspace_initiated() != 1 || tkapid.structures_initiated() != 1) return result();
+  return on_precipitate_class(phase, class_number, [&](const ClassView& c) {
+    c[pclass::kInterfaceMobility] = value;
+    PrecipitateView(workspace(), c[pclass::kPrecipitate])[pprec::kInterfaceMobility] = value;
+  });
+}
+
+i64 ftsadf(std::string_view phase, i64 flag) {
+  if (ready()) {
+    const i64 p = find_precipitate(phase);
+    if (p > 0 && is_true(flag)) {
+      const Ws w = workspace();
+      const PrecipitateView prec(w, p);
+      i64 k = prec[pprec::kFirstClass];
+      for (i64 i = 0; i < prec[pprec::kClassCount] && k > 0; ++i) {
+        ClassView(w, k)[pclass::kInterfaceCondition] = 1;
+        k = ClassView(w, k)[pclass::kNext];
+      }
+    }
+  }
+  return result();
+}
+
 i64 ftspvol(double volume, std::string_view phase, i64 class_number) {
   return on_class(phase, class_number, [&](i64 k) {
     setprevol(k, volume, workspace());

@@ -380,6 +380,34 @@ TEST_F(HostSystem, SitesNumberTheClassesInTurnAndConvertEveryTime) {
   EXPECT_EQ(module_message(), "NO SUCH PHASE INDEX IN LIST");
 }
 
+TEST_F(HostSystem, InitialCompositionMatchesNamesInAnyCase) {
+  allocate({1}, 3);
+  name_precipitates("BCC_A2");
+  // The values go to the REZ elements 1 .. 3 by name, whatever the order.
+  std::string rez_names[3];
+  for (i64 j = 1; j <= 3; ++j) gselb(rez_names[j - 1], j, host::rez());
+  const std::string phase = "BCC_A2";
+  std::int64_t bulk = 0;
+  std::int64_t kind = 3;
+  const std::string dependent = getlcase(rez_names[2]);
+  std::int64_t n = 2;
+  // The first element in lower case, the second in mixed case.
+  std::string first = getlcase(rez_names[0]);
+  std::string second = rez_names[1].substr(0, 1) + getlcase(rez_names[1]).substr(1, 1);
+  std::string names = first + second;
+  double x[] = {0.25, 0.5};
+  ASSERT_EQ(::ftsipc(phase.data(), &bulk, &kind, dependent.data(), &n, names.data(), x,
+                     len(phase), len(dependent), 2),
+            0)
+      << module_message();
+  const ClassView k(w(), classes()[0]);
+  EXPECT_EQ(k[nth(pclass::kComposition, 1)], 0.25);
+  EXPECT_EQ(k[nth(pclass::kComposition, 2)], 0.5);
+  EXPECT_EQ(k[nth(pclass::kComposition, 3)], 0.0);
+  EXPECT_EQ(k[pclass::kInitialDependent], 3);
+  EXPECT_EQ(k[pclass::kInitialSource], 3);
+}
+
 TEST_F(HostSystem, DatabaseNamesThatAreNotOneItemAreRefusedBeforeAnythingIsSent) {
   ASSERT_EQ(::ftinit(), 0);
   struct Case {
