@@ -24,6 +24,7 @@ VN_FT_ROW(vn::ftsma2, ftsma2, (VN_S(phase)))
 VN_FT_ROW(vn::ftscom, ftscom, (VN_S(elements), VN_DA(x), VN_I(n)))
 VN_FT_ROW(vn::ftsdpc, ftsdpc, (VN_S(element)))
 VN_FT_ROW(vn::ftsmvol, ftsmvol, (VN_D(volume)))
+VN_FT_ROW(vn::ftspath, ftspath, (VN_S(path)))
 
 // Precipitate properties and models.
 VN_FT_ROW(vn::ftnswg, ftnswg, (VN_D(theta), VN_S(phase), VN_I(class_number)))
@@ -31,6 +32,7 @@ VN_FT_ROW(vn::ftnsas, ftnsas, (VN_I(automatic), VN_D(ratio), VN_S(phase), VN_I(c
 VN_FT_ROW(vn::ftstst, ftstst, (VN_I(kind), VN_DA(strain), VN_S(phase), VN_I(class_number)))
 VN_FT_ROW(vn::ftsipsd, ftsipsd,
           (VN_I(n), VN_DA(radii), VN_DA(values), VN_S(phase), VN_I(class_number)))
+VN_FT_ROW(vn::ftssurf, ftssurf, (VN_S(expression), VN_S(phase), VN_I(class_number)))
 VN_FT_ROW(vn::ftsfse, ftsfse, (VN_D(sigma), VN_S(phase), VN_I(class_number)))
 VN_FT_ROW(vn::ftsnuc, ftsnuc, (VN_I(model), VN_S(phase), VN_I(class_number)))
 VN_FT_ROW(vn::ftsifra, ftsifra, (VN_D(value), VN_S(phase), VN_I(class_number)))

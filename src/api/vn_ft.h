@@ -60,6 +60,8 @@ int64_t ftsma2(const char* phase, int64_t phase_len);
 int64_t ftscom(const char* elements, double* x, int64_t* n, int64_t elements_len);
 int64_t ftsdpc(const char* element, int64_t element_len);
 int64_t ftsmvol(double* volume);
+/* ftspath: the working directory for result files named without one. */
+int64_t ftspath(const char* path, int64_t path_len);
 
 /* Precipitate properties and models. The class setters end with the
  * phase name and the class number (the class's nucleation-site type: 0
@@ -73,6 +75,9 @@ int64_t ftstst(int64_t* kind, double* strain, const char* phase, int64_t* class_
                int64_t phase_len);
 int64_t ftsipsd(int64_t* n, double* radii, double* values, const char* phase,
                 int64_t* class_number, int64_t phase_len);
+/* ftssurf: an expression of R and T, at most 500 characters (else 5). */
+int64_t ftssurf(const char* expression, const char* phase, int64_t* class_number,
+                int64_t expression_len, int64_t phase_len);
 int64_t ftsfse(double* sigma, const char* phase, int64_t* class_number, int64_t phase_len);
 int64_t ftsnuc(int64_t* model, const char* phase, int64_t* class_number, int64_t phase_len);
 int64_t ftsifra(double* value, const char* phase, int64_t* class_number, int64_t phase_len);

@@ -311,6 +311,7 @@ inline constexpr IntWord<ClassRecord> kGrowthModel{2381};
 // The interfacial-energy expression: its length and packed text.
 inline constexpr IntWord<ClassRecord> kEnergyTextLength{2382};
 inline constexpr IntWord<ClassRecord> kEnergyText{2383};
+inline constexpr i64 kMaxEnergyExpression = 500;
 inline constexpr IntWord<ClassRecord> kInitialDependent{2883};
 inline constexpr IntWord<ClassRecord> kInitialSource{2884};
 inline constexpr RealWord<ClassRecord> kSphericalVolumeLimit{2885};

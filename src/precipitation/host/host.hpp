@@ -39,6 +39,13 @@ i64 ftcerr(std::string& message, i64& code);
 // The message buffer: `count` the number stored (0 .. 50) and, when there
 // is one, all 50 texts into `messages`; the buffer is kept. 0.
 i64 ftrmes(std::array<std::string, kMessageSlots>& messages, i64& count);
+// The working directory, in front of result file names without one.
+i64 ftspath(std::string_view path);
+// Sets up the result-file control for a caller that names the file
+// itself: a fresh unit, the file-type code, the name with the extension
+// (8 characters packed in one word). Arguments 1, 3, 5, 6, 8 and 9 are not
+// read.
+void tksetf(i64, i64 type_code, i64, std::string_view name, i64, i64, i64 extension, i64, i64);
 // The current simulated time (s); 0.
 i64 ftgtim(double& time);
 // The run-control flag (1 asks a running simulation to stop); 0.
@@ -88,6 +95,9 @@ i64 ftstst(i64 kind, const double* strain, std::string_view phase, i64 class_num
 // interval values.
 i64 ftsipsd(i64 n, const double* radii, const double* values, std::string_view phase,
             i64 class_number);
+// Interfacial energy as an expression "SIGMA" of R and T (at most 500
+// characters; a longer one is refused with error 5).
+i64 ftssurf(std::string_view expression, std::string_view phase, i64 class_number);
 // Interfacial energy: a fixed value (J/m2) when sigma > 0, else the
 // estimate.
 i64 ftsfse(double sigma, std::string_view phase, i64 class_number);

@@ -9,7 +9,10 @@
 #include "precipitation/core/workspace_setup.hpp"
 #include "precipitation/host/host.hpp"
 #include "precipitation/host/host_checks.hpp"
+#include "precipitation/results/results.hpp"
 #include "rez/data/phase_queries.hpp"
+#include "support/packed_text.hpp"
+#include "support/units.hpp"
 #include "support/error_state.hpp"
 #include "support/text.hpp"
 
@@ -19,6 +22,7 @@ using namespace precipitation_host;
 
 namespace {
 constexpr std::size_t kErrorWidth = 80;
+constexpr std::size_t kFileNameWidth = 256;
 }  // namespace
 
 i64 ftinit() {
@@ -96,6 +100,23 @@ i64 ftgtim(double& time) {
 i64 ftsabor(i64 flag) {
   setabort(flag);
   return 0;
+}
+
+i64 ftspath(std::string_view path) {
+  tkipath(until_nul(path));
+  return result();
+}
+
+void tksetf(i64, i64 type_code, i64, std::string_view name, i64, i64, i64 extension, i64, i64) {
+  tkwfil[1] = sgteio[5];
+  sgteio[5] += 1;
+  tkwfil[2] = type_code;
+  const std::string ext(trim_blanks(loadc(8, &extension)));
+  const std::string_view bare = trim_blanks(name);
+  tkwio.result_file = fixed_width(concat({bare, ".", ext}), kFileNameWidth);
+  tkwio.series_base = fixed_width(bare, kFileNameWidth);
+  tkwio.prefix.assign(kFileNameWidth, ' ');
+  tkwio.opened.assign(kFileNameWidth, ' ');
 }
 
 void get_phas_comp_ind(std::string_view name, i64& phase, i64& set, Ws rez_ws) {

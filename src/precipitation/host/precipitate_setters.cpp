@@ -5,6 +5,7 @@
 #include <iterator>
 #include <numbers>
 
+#include "precipitation/core/interfacial_energy_function.hpp"
 #include "precipitation/core/nucleation_sites.hpp"
 #include "precipitation/core/nucleus_shapes.hpp"
 #include "precipitation/core/precipitation_records.hpp"
@@ -12,6 +13,8 @@
 #include "precipitation/core/size_class_quantities.hpp"
 #include "precipitation/host/host.hpp"
 #include "precipitation/host/host_checks.hpp"
+#include "support/packed_text.hpp"
+#include "support/text.hpp"
 
 namespace vn {
 
@@ -113,6 +116,26 @@ i64 ftsipsd(i64 n, const double* radii, const double* values, std::string_view p
     store_distribution(c, pclass::kInitialIntervals, pclass::kInitialRadii, pclass::kInitialValues, n,
                        radii, values);
     if (n > 0) c[pclass::kInitialDistribution] = 4;
+  });
+}
+
+i64 ftssurf(std::string_view expression, std::string_view phase, i64 class_number) {
+  const std::string_view text = trim_blanks(expression);
+  if (static_cast<i64>(text.size()) > pclass::kMaxEnergyExpression) {
+    // The expression is carried into continued runs in 500 characters.
+    tkserr("INTERFACIAL ENERGY EXPRESSION LONGER THAN 500 CHARACTERS", 5);
+    return result();
+  }
+  return on_precipitate_class(phase, class_number, [&](const ClassView& c) {
+    c[pclass::kEnergyOption] = 4;
+    const i64 length = static_cast<i64>(text.size());
+    std::string line(text);
+    i64 pos = 1;
+    i64 function = 0;
+    tkesef(function, line, pos, workspace(), length);
+    c[pclass::kEnergyFunction] = function;
+    c[pclass::kEnergyTextLength] = length;
+    storc(length, c.words_from(pclass::kEnergyText), text);
   });
 }
 
