@@ -129,10 +129,11 @@ i64 ftssurf(std::string_view expression, std::string_view phase, i64 class_numbe
   return on_precipitate_class(phase, class_number, [&](const ClassView& c) {
     c[pclass::kEnergyOption] = 4;
     const i64 length = static_cast<i64>(text.size());
-    std::string line(text);
-    i64 pos = 1;
+    // The expression ends at the ";" that the compiler reads up to.
+    std::string line = concat({text, ";"});
+    i64 pos = 0;
     i64 function = 0;
-    tkesef(function, line, pos, workspace(), length);
+    tkesef(function, line, pos, workspace(), static_cast<i64>(line.size()));
     c[pclass::kEnergyFunction] = function;
     c[pclass::kEnergyTextLength] = length;
     storc(length, c.words_from(pclass::kEnergyText), text);

@@ -182,7 +182,7 @@ void gparfnam(i64 /*unused*/, std::string_view name, i64& series) {
 }
 
 void fixpath(std::string& name) {
-  std::string directory;
+  std::string directory(kNameWidth, ' ');
   getwd(directory);
   if (trim_blanks(directory).empty()) return;
   char separator = '/';
@@ -219,9 +219,9 @@ void restsurf(i64 root, Ws w) {
     const std::string expression = loadc(length, c.words_from(pclass::kEnergyText));
     i64 function = 0;
     for (int attempt = 0; attempt < kCompileTries; ++attempt) {
-      std::string text = expression;
-      i64 pos = 1;
-      tkesef(function, text, pos, w, length);
+      std::string text = concat({expression, ";"});
+      i64 pos = 0;
+      tkesef(function, text, pos, w, static_cast<i64>(text.size()));
       if (function >= 1 && function < kPrecipitationWords) break;
       function = 0;
       if (error_pending()) return;

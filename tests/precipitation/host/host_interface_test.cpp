@@ -380,6 +380,30 @@ TEST_F(HostSystem, SitesNumberTheClassesInTurnAndConvertEveryTime) {
   EXPECT_EQ(module_message(), "NO SUCH PHASE INDEX IN LIST");
 }
 
+TEST_F(HostSystem, EnergyExpressionsAreCompiledAndKeptWithinTheirLimit) {
+  allocate({1}, 3);
+  name_precipitates("BCC_A2");
+  const std::string phase = "BCC_A2";
+  std::int64_t bulk = 0;
+  const std::string expression = "0.1+T/1000";
+  ASSERT_EQ(::ftssurf(expression.data(), phase.data(), &bulk, len(expression), len(phase)), 0)
+      << module_message();
+  const ClassView k(w(), classes()[0]);
+  EXPECT_EQ(k[pclass::kEnergyOption], 4);
+  EXPECT_GT(k[pclass::kEnergyFunction], 0);
+  EXPECT_EQ(k[pclass::kEnergyTextLength], 10);
+  EXPECT_EQ(loadc(10, k.words_from(pclass::kEnergyText)), expression);
+  double sigma = 0.0;
+  tkgsef(k[pclass::kEnergyFunction], sigma, 1e-9, 500.0, w());
+  EXPECT_NEAR(sigma, 0.6, 1e-14);
+
+  std::string longer = "0.1";
+  while (longer.size() < 501) longer += "+0";
+  ASSERT_EQ(longer.size(), 501u);
+  EXPECT_EQ(::ftssurf(longer.data(), phase.data(), &bulk, len(longer), len(phase)), 5);
+  EXPECT_EQ(k[pclass::kEnergyTextLength], 10);
+}
+
 TEST_F(HostSystem, InitialCompositionMatchesNamesInAnyCase) {
   allocate({1}, 3);
   name_precipitates("BCC_A2");
