@@ -230,6 +230,8 @@ inline constexpr IntWord<PrecipitateRecord> kClassRemoved{7};
 inline constexpr RealWord<PrecipitateRecord> kRadiusPairFirst{8};
 inline constexpr RealWord<PrecipitateRecord> kRadiusPairSecond{9};
 inline constexpr IntWord<PrecipitateRecord> kNucleationFlag{10};
+// Nucleation site numbers of kind 0 (bulk) .. 5 (subgrain boundaries).
+constexpr RealWord<PrecipitateRecord> site_number(i64 kind) { return {11 + kind}; }
 inline constexpr RealWord<PrecipitateRecord> kTotalSites{17};
 inline constexpr RealWord<PrecipitateRecord> kInterfacialEnergy{18};
 inline constexpr RealWord<PrecipitateRecord> kInterfacialEnergy2{19};

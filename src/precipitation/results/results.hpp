@@ -63,3 +63,42 @@ void tkipath(std::string_view directory);
 void restsurf(i64 root, Ws w);
 
 }  // namespace vn
+
+#include <array>
+
+namespace vn {
+
+// --- Database list, value-pair files and small utilities ---
+
+// One section of the database list file: 99 entries.
+inline constexpr std::size_t kDatabaseListEntries = 99;
+using DatabaseList = std::array<std::string, kDatabaseListEntries>;
+
+// Reads "TKDBLIST.NVQ" of the working directory: the lines after the
+// markers "/***/! THERMODYNAMIC", "/***/! KINETIC" and "/***/! PROPERTY"
+// (any case, anywhere in the line) into the three lists, `width`
+// characters an entry; lines before the first marker are ignored, at most
+// 300 lines are read and 99 kept per section, and the entries after the
+// last one stored are blank (all of them when the file is missing).
+void dbread(DatabaseList& thermodynamic, DatabaseList& kinetic, DatabaseList& property,
+            std::size_t width);
+// Have no effect.
+void indlis();
+void inplis();
+// Appends the database, defines the set-up's elements in it and gets its
+// data; then lists the names of REZ phases 1 .. 10 on the output unit. A
+// database or element name that is not one item (";", "!", ",", a blank,
+// a leading "@") is refused with error 1235 before anything is sent.
+void dbprop(i64 root, std::string_view database, Ws rez, Ws diffusion, Ws rova3, Ws scratch, Ws w);
+// Lists the nucleation settings on the output unit.
+void chnuc(i64 root, Ws w, Ws rez);
+// Reads up to n pairs of reals, one pair a line, of the file (named as a
+// result file is, fixpath) into x and y; a missing file reads nothing.
+void rrfile(std::string_view name, double* x, double* y, i64 n);
+// The same to the end of the file; the number of pairs read.
+i64 nrrfile(std::string_view name, double* x, double* y);
+// The first unit from 200 to 1000 that is not open (also into *unit when
+// given); -1 when all are.
+i64 newunit(i64* unit = nullptr);
+
+}  // namespace vn
