@@ -2,6 +2,7 @@
 // retrieval of a property database for the set-up's elements, and the
 // listing of the nucleation settings.
 #include <string>
+#include <vector>
 
 #include "database/database_monitor.hpp"
 #include "precipitation/core/precipitation_records.hpp"
@@ -77,6 +78,7 @@ void inplis() {}
 void dbprop(i64 root, std::string_view database, Ws rez, Ws diffusion, Ws rova3, Ws scratch, Ws w) {
   const std::string_view name = trim_blanks(database);
   // Every name is checked before the first command goes out.
+  if (!one_item(name)) return;
   std::vector<std::string> elements;
   for (const i64 e : chain<PrecipitationElementRecord>(w, RootView(w, root)[proot::kFirstElement])) {
     if (static_cast<i64>(elements.size()) >= element_count(root, w)) break;
@@ -84,7 +86,7 @@ void dbprop(i64 root, std::string_view database, Ws rez, Ws diffusion, Ws rova3,
     gselb(symbol, PrecipitationElementView(w, e)[pelem::kElement], rez);
     elements.emplace_back(trim_blanks(symbol));
   }
-  if (error_pending() || !one_item(name)) return;
+  if (error_pending()) return;
   for (const std::string& e : elements) {
     if (!one_item(e)) return;
   }
