@@ -414,6 +414,8 @@ inline constexpr RealWord<ClassState> kMeanRadius{17};
 inline constexpr RealWord<ClassState> kMoles{18};
 inline constexpr RealWord<ClassState> kVolume{19};
 inline constexpr RealWord<ClassState> kIncubationClock{20};
+// The step length of the advection scheme (s).
+inline constexpr RealWord<ClassState> kAdvectionStep{21};
 inline constexpr RealWord<ClassState> kParticles{22};
 inline constexpr RealWord<ClassState> kDrivingForce{24};
 inline constexpr RealWord<ClassState> kStepRadius{26};

@@ -134,7 +134,4 @@ void setac(i64 root, i64 key, double value, Ws w) {
   condition_of(root, w)[pcond::kAccuracy] = 0;
 }
 
-void smetp(i64 root, i64 method, Ws w) { condition_of(root, w)[pcond::kSizeClassMode] = method; }
-i64 gmetp(i64 root, Ws w) { return condition_of(root, w)[pcond::kSizeClassMode]; }
-
 }  // namespace vn

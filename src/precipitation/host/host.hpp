@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "precipitation/core/outside_services.hpp"
+#include "precipitation/distributions/distributions.hpp"
 
 namespace vn {
 
@@ -184,9 +185,6 @@ void savc(i64 root, const double* u, Ws w);
 // Key 1: the upper step bound (step-control word 4) := value; key 2: the
 // lower one (word 3); every key clears condition word 79.
 void setac(i64 root, i64 key, double value, Ws w);
-// The size-class method switch, condition word 75, written and read.
-void smetp(i64 root, i64 method, Ws w);
-i64 gmetp(i64 root, Ws w);
 // The time of the current time record.
 double gctime(i64 root, Ws w);
 // The settings block's tolerance.
