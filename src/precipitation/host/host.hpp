@@ -268,6 +268,12 @@ void setipc(i64 root, i64 class_record, i64 kind, std::string_view dependent, i6
             std::string_view names, i64 width, const double* x, Ws rez, Ws w);
 // The class's particle composition := x (NEL values).
 void sainpc(i64 root, i64 class_record, const double* x, Ws w);
+// Carries the host's settings from `old`, a copy of the workspace taken
+// before a stored state was loaded into `w`, into `w`: the interfacial
+// energies (recompiling the expressions), aspect ratios, misfit strains,
+// molar volumes, the matrix's elastic constants, the numerical parameters
+// and the temperature table.
+void stusrup(Ws old, Ws w);
 // True when some class has a positive initial state.
 i64 prexistd(i64 root, Ws w);
 

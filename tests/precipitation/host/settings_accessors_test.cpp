@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "precipitation/core/setup_fixture.hpp"
 #include "precipitation/precipitation.hpp"
@@ -78,6 +79,60 @@ TEST(LowerCaseSymbol, FirstTwoCharactersInLowerCase) {
   EXPECT_EQ(getlcase("C"), "c ");
   EXPECT_EQ(getlcase("NI"), "ni");
   EXPECT_EQ(getlcase(""), "  ");
+}
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+TEST_F(HostSettingsAccessors, SettingsCarriedIntoAReloadedWorkspace) {
+  allocate({2}, 2);
+  // The loaded state is the start state.
+  cond()[pcond::kNewestState] = root_view()[proot::kFirstStartState];
+  // The host's settings live in a copy; the reloaded workspace has others.
+  std::vector<i64> copy = words_;
+  const Ws old(copy.data(), kPrecipitationWords);
+  const i64 k = class_record(1);
+  const ClassView ko(old, k);
+  const std::string expression = "0.3+0*T";
+  ko[pclass::kEnergyOption] = 4;
+  ko[pclass::kEnergyTextLength] = static_cast<i64>(expression.size());
+  storc(static_cast<i64>(expression.size()), ko.words_from(pclass::kEnergyText), expression);
+  ko[pclass::kAspectFixed] = 1;
+  ko[pclass::kAspectRatio] = 3.5;
+  ko[pclass::kUserVolume] = 1;
+  StateView(old, ko[pclass::kStartState])[pstate::kMolarVolume] = 8.5e-6;
+  const ClassView k2(old, class_record(2));
+  k2[pclass::kEnergyOption] = 2;
+  k2[pclass::kGivenEnergy] = 0.15;
+  condition_of(root, old)[pcond::kNumerical18] = 0.07;
+  TimeView(old, RootView(old, root)[proot::kStartTime])[ptime::kElasticC44] = 8e10;
+  const RecordView<TemperatureTable> table(old, RootView(old, root)[proot::kTemperatureTable]);
+  table[ptemp::kCount] = 2;
+  table[ptemp::temperature(2)] = 900.0;
+  table[ptemp::time(2)] = 60.0;
+
+  stusrup(old, w);
+  ASSERT_EQ(fel1.code, 0) << trim_blanks(fel2.message);
+  const ClassView kn(w, k);
+  EXPECT_EQ(kn[pclass::kEnergyOption], 4);
+  EXPECT_EQ(loadc(7, kn.words_from(pclass::kEnergyText)), expression);
+  double sigma = 0.0;
+  tkgsef(kn[pclass::kEnergyFunction], sigma, 1e-9, 700.0, w);
+  EXPECT_NEAR(sigma, 0.3, 1e-14);
+  EXPECT_EQ(kn[pclass::kAspectRatio], 3.5);
+  EXPECT_EQ(ClassView(w, class_record(2))[pclass::kGivenEnergy], 0.15);
+  const i64 newest = cond()[pcond::kNewestState];
+  ASSERT_EQ(StateView(w, newest)[pstate::kClass], k);
+  EXPECT_EQ(StateView(w, newest)[pstate::kMolarVolume], 8.5e-6);
+  EXPECT_EQ(cond()[pcond::kNumerical18], 0.07);
+  EXPECT_EQ(TimeView(w, StateView(w, newest)[pstate::kTimeRecord])[ptime::kElasticC44], 8e10);
+  const RecordView<TemperatureTable> now(w, RootView(w, root)[proot::kTemperatureTable]);
+  EXPECT_EQ(now[ptemp::kCount], 2);
+  EXPECT_EQ(now[ptemp::temperature(2)], 900.0);
+  EXPECT_EQ(now[ptemp::time(2)], 60.0);
 }
 
 }  // namespace
