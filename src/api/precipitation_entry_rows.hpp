@@ -22,6 +22,13 @@ VN_FT_ROW(vn::ftspre, ftspre, (VN_I(n), VN_S(phases)))
 VN_FT_ROW(vn::ftsmat, ftsmat, (VN_S(phase)))
 VN_FT_ROW(vn::ftsma2, ftsma2, (VN_S(phase)))
 VN_FT_ROW(vn::ftscom, ftscom, (VN_S(elements), VN_DA(x), VN_I(n)))
+VN_FT_ROW(vn::ftscow, ftscow, (VN_S(elements), VN_DA(mass), VN_I(n)))
+VN_FT_ROW(vn::ftsbphs, ftsbphs,
+          (VN_S(first), VN_S(second), VN_S(phase), VN_S(phases), VN_I(n)))
+VN_FT_ROW(vn::ftsbmat, ftsbmat,
+          (VN_I(unused), VN_D(xa), VN_D(xb), VN_D(r4), VN_D(r5), VN_D(volume), VN_I(v7)))
+VN_FT_ROW(vn::ftsbprp, ftsbprp,
+          (VN_S(phase), VN_D(xa), VN_D(xb), VN_D(d0), VN_D(q), VN_D(volume), VN_D(sigma)))
 VN_FT_ROW(vn::ftsdpc, ftsdpc, (VN_S(element)))
 VN_FT_ROW(vn::ftsmvol, ftsmvol, (VN_D(volume)))
 VN_FT_ROW(vn::ftspath, ftspath, (VN_S(path)))

@@ -58,6 +58,16 @@ int64_t ftspre(int64_t* n, const char* phases, int64_t phases_len);
 int64_t ftsmat(const char* phase, int64_t phase_len);
 int64_t ftsma2(const char* phase, int64_t phase_len);
 int64_t ftscom(const char* elements, double* x, int64_t* n, int64_t elements_len);
+int64_t ftscow(const char* elements, double* mass, int64_t* n, int64_t elements_len);
+/* Direct set-up without a database: phases of the constituents first and
+ * second, a binary matrix and a binary precipitate. */
+int64_t ftsbphs(const char* first, const char* second, const char* phase, const char* phases,
+                int64_t* n, int64_t first_len, int64_t second_len, int64_t phase_len,
+                int64_t phases_len);
+int64_t ftsbmat(int64_t* unused, double* xa, double* xb, double* r4, double* r5, double* volume,
+                int64_t* v7);
+int64_t ftsbprp(const char* phase, double* xa, double* xb, double* d0, double* q, double* volume,
+                double* sigma, int64_t phase_len);
 int64_t ftsdpc(const char* element, int64_t element_len);
 int64_t ftsmvol(double* volume);
 /* ftspath: the working directory for result files named without one. */

@@ -76,6 +76,22 @@ i64 ftsmat(std::string_view phase);
 i64 ftsma2(std::string_view phase);
 // The overall composition from mole fractions of the n named elements.
 i64 ftscom(std::string_view elements, const double* x, i64 n);
+// The overall composition from mass fractions.
+i64 ftscow(std::string_view elements, const double* mass, i64 n);
+// Enters, without a database, the phase and each of the n phases of the
+// list as one-sublattice phases of the constituents first and second; a
+// phase already entered is passed over.
+i64 ftsbphs(std::string_view first, std::string_view second, std::string_view phase,
+            std::string_view phases, i64 n);
+// A binary matrix set up directly: composition (xa, xb), the dependent
+// element (2 when xb > xa), two reals of the set-up, the molar volume and a
+// word copied into every precipitate.
+i64 ftsbmat(i64 unused, double xa, double xb, double r4, double r5, double volume, i64 v7);
+// A binary precipitate set up directly for the first class whose phase has
+// that name: the solubility law (d0, q), the solute content, the molar
+// volume and a given interfacial energy sigma.
+i64 ftsbprp(std::string_view phase, double xa, double xb, double d0, double q, double volume,
+            double sigma);
 // The dependent element.
 i64 ftsdpc(std::string_view element);
 // The matrix molar volume (m3/mol), marked as given by the host.

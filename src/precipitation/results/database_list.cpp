@@ -100,7 +100,7 @@ void dbprop(i64 root, std::string_view database, Ws rez, Ws diffusion, Ws rova3,
   send("GET_DATA; !;", blank, rez, diffusion, rova3, scratch);
   if (error_pending()) return;
   for (i64 phase = 1; phase <= kListedPhases; ++phase) {
-    std::string phase_name;
+    std::string phase_name(24, ' ');
     gsphb(phase_name, phase, rez);
     // The listing ends at the first index without a phase.
     if (error_pending()) {
@@ -126,7 +126,7 @@ void chnuc(i64 root, Ws w, Ws rez) {
   for (const i64 r : chain<PrecipitateRecord>(w, RootView(w, root)[proot::kFirstPrecipitate])) {
     if (++i > nprec) break;
     const PrecipitateView p(w, r);
-    std::string name;
+    std::string name(24, ' ');
     gsphb(name, p[pprec::kPhase], rez);
     write_list(out, {"Precipitate=", fixed_width(name, 12)});
     write_list(out, {"Nucleation site types in use=", p[pprec::kSiteKind]});

@@ -380,6 +380,36 @@ TEST_F(HostSystem, SitesNumberTheClassesInTurnAndConvertEveryTime) {
   EXPECT_EQ(module_message(), "NO SUCH PHASE INDEX IN LIST");
 }
 
+TEST_F(HostSystem, DirectBinarySetUp) {
+  allocate({1}, 2);
+  name_precipitates("BCC_A2");
+  std::int64_t unused = 0;
+  std::int64_t v7 = 77;
+  double half = 0.5, r4 = 1.5, r5 = 2.5, vm = 7.1e-6;
+  ASSERT_EQ(::ftsbmat(&unused, &half, &half, &r4, &r5, &vm, &v7), 0);
+  const PrecipitationConditionView c = condition_of(root(), w());
+  EXPECT_EQ(c[pcond::kDependent], 1);
+  EXPECT_EQ(c[pcond::kBinaryActivation], 2.5);
+  EXPECT_EQ(c[pcond::kBinaryPrefactor], 1.5);
+  EXPECT_EQ(PrecipitateView(w(), precipitates()[0])[pprec::kAttachmentOption], 77);
+  double xa = 0.2, xb = 0.8;
+  ASSERT_EQ(::ftsbmat(&unused, &xa, &xb, &r4, &r5, &vm, &v7), 0);
+  EXPECT_EQ(c[pcond::kDependent], 2);
+
+  c[pcond::kTemperature] = 800.0;
+  // The state of the class in the start time record names its precipitate.
+  const i64 k = classes()[0];
+  StateView(w(), ClassView(w(), k)[pclass::kStartState])[pstate::kPrecipitate] = precipitates()[0];
+  const std::string phase = "bcc_a2";
+  double d0 = 0.3, q = 5e4, v6 = 1e-5, sigma = 0.25;
+  ASSERT_EQ(::ftsbprp(phase.data(), &xa, &xb, &d0, &q, &v6, &sigma, len(phase)), 0);
+  const PrecipitateView p(w(), precipitates()[0]);
+  EXPECT_DOUBLE_EQ(p[pprec::kBinaryMatrixFraction], 0.3 * std::exp(-5e4 / (8.31451 * 800.0)));
+  EXPECT_EQ(p[pprec::kBinaryPrecipitateFraction], 0.2);
+  EXPECT_EQ(ClassView(w(), k)[pclass::kEnergyOption], 2);
+  EXPECT_EQ(ClassView(w(), k)[pclass::kGivenEnergy], 0.25);
+}
+
 TEST_F(HostSystem, EnergyExpressionsAreCompiledAndKeptWithinTheirLimit) {
   allocate({1}, 3);
   name_precipitates("BCC_A2");
