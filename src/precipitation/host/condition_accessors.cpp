@@ -5,6 +5,7 @@
 #include "precipitation/core/precipitation_records.hpp"
 #include "precipitation/core/simulation_defaults.hpp"
 #include "precipitation/host/host.hpp"
+#include "precipitation/results/results.hpp"
 #include "support/fortran_format.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -53,6 +54,21 @@ void spre(i64 root, double p, Ws w) { condition_of(root, w)[pcond::kPressure] = 
 
 double gctime(i64 root, Ws w) {
   const i64 state = condition_of(root, w)[pcond::kNewestState];
+  return TimeView(w, StateView(w, state)[pstate::kTimeRecord])[ptime::kTime];
+}
+
+double gstime(i64 /*root*/, i64 precipitate, Ws w) {
+  if (tkwfil[4] != 1) return 0.0;
+  i64 mode = 0;
+  i64 entry = 0;
+  tkread(mode, w, entry);
+  if (mode != 1) return 0.0;
+  const i64 first_class = PrecipitateView(w, precipitate)[pprec::kFirstClass];
+  if (first_class <= 0) return 0.0;
+  i64 state = ClassView(w, first_class)[pclass::kStartState];
+  // An image that does not begin the file holds the state's newer copy.
+  if (entry > 2 && state > 0) state = StateView(w, state)[pstate::kNewerCopy];
+  if (state <= 0) return 0.0;
   return TimeView(w, StateView(w, state)[pstate::kTimeRecord])[ptime::kTime];
 }
 

@@ -203,6 +203,10 @@ void savc(i64 root, const double* u, Ws w);
 void setac(i64 root, i64 key, double value, Ws w);
 // The time of the current time record.
 double gctime(i64 root, Ws w);
+// The start time of the precipitate's first class as stored in the result
+// file: the file's first workspace image is read into w (0 when no file
+// has been written or it holds no image).
+double gstime(i64 root, i64 precipitate, Ws w);
 // The settings block's tolerance.
 void sitol(i64 root, double value, Ws w);
 double gitol(i64 root, Ws w);
