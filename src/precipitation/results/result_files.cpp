@@ -2,6 +2,7 @@
 // names (with numbered series), creation, appends of workspace groups and
 // reads of the stored precipitation workspaces, and the recompilation of
 // the interfacial-energy expressions after a workspace has moved.
+#include <algorithm>
 #include <string>
 
 #include "precipitation/core/interfacial_energy_function.hpp"
@@ -215,7 +216,7 @@ void restsurf(i64 root, Ws w) {
     if (++walked > total) break;
     const ClassView c(w, k);
     if (c[pclass::kEnergyOption] != 4) continue;
-    const i64 length = c[pclass::kEnergyTextLength];
+    const i64 length = std::clamp<i64>(c[pclass::kEnergyTextLength], 0, pclass::kMaxEnergyExpression);
     const std::string expression = loadc(length, c.words_from(pclass::kEnergyText));
     i64 function = 0;
     for (int attempt = 0; attempt < kCompileTries; ++attempt) {
@@ -224,7 +225,11 @@ void restsurf(i64 root, Ws w) {
       tkesef(function, text, pos, w, static_cast<i64>(text.size()));
       if (function >= 1 && function < kPrecipitationWords) break;
       function = 0;
-      if (error_pending()) return;
+      if (error_pending()) {
+        // The old address means nothing in this workspace.
+        c[pclass::kEnergyFunction] = 0;
+        return;
+      }
     }
     if (function == 0) {
       st2err(3412, "RESTSURF", "INTERFACIAL ENERGY EXPRESSION COULD NOT BE COMPILED");

@@ -196,6 +196,18 @@ TEST(InterfacialEnergyExpressions, CompiledAgainAfterTheWorkspaceMoved) {
   // The second class has no expression and keeps its word.
   const ClassView other(w, c[pclass::kNext]);
   EXPECT_EQ(other[pclass::kEnergyFunction], 0);
+
+  // An expression that does not compile ends the pass with the error set
+  // and no function for the class.
+  const std::string bad = "1+*R";
+  c[pclass::kEnergyTextLength] = static_cast<i64>(bad.size());
+  storc(static_cast<i64>(bad.size()), c.words_from(pclass::kEnergyText), bad);
+  set_output_unit(0);
+  restsurf(root, w);
+  set_output_unit(kStdoutUnit);
+  EXPECT_NE(fel1.code, 0);
+  EXPECT_EQ(c[pclass::kEnergyFunction], 0);
+  reserr();
 }
 
 }  // namespace
