@@ -47,6 +47,11 @@ void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, 
 void dspev_(const char* jobz, const char* uplo, const int* n, double* ap, double* w, double* z,
             const int* ldz, double* work, int* info, std::size_t jobz_len, std::size_t uplo_len);
 
+// LAPACK: solves A X = B by LU factorisation with partial pivoting; a is
+// overwritten by the factors, b by the solution; info > 0: A is singular.
+void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b,
+            const int* ldb, int* info);
+
 // LAPACK expert driver: solves op(A) X = B (trans "N" or "T") with
 // equilibration (fact "E"), condition estimate and error bounds; a is
 // overwritten, equed returns the equilibration made, work 4n and iwork n

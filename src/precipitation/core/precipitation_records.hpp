@@ -200,6 +200,8 @@ inline constexpr RealWord<PrecipitationConditionRecord> kFirstCoolingRate{483}; 
 inline constexpr IntWord<PrecipitationConditionRecord> kCoolingRateCount{533};
 inline constexpr IntWord<PrecipitationConditionRecord> kGrainGrowth{534};
 inline constexpr IntWord<PrecipitationConditionRecord> kRecrystallisation{535};
+inline constexpr RealWord<PrecipitationConditionRecord> kBoundaryActivation{536};
+inline constexpr RealWord<PrecipitationConditionRecord> kBoundaryPrefactor{537};
 }  // namespace pcond
 
 namespace pelem {
@@ -224,7 +226,12 @@ inline constexpr IntWord<PrecipitateRecord> kLastStartSizeClass{4};
 inline constexpr IntWord<PrecipitateRecord> kFirstCompanion{5};
 inline constexpr IntWord<PrecipitateRecord> kLargestClassCount{6};
 inline constexpr IntWord<PrecipitateRecord> kClassRemoved{7};
+// Two reals per precipitate that the list accessors smmrad/gmmrad carry.
+inline constexpr RealWord<PrecipitateRecord> kRadiusPairFirst{8};
+inline constexpr RealWord<PrecipitateRecord> kRadiusPairSecond{9};
 inline constexpr IntWord<PrecipitateRecord> kNucleationFlag{10};
+// Nucleation site numbers of kind 0 (bulk) .. 5 (subgrain boundaries).
+constexpr RealWord<PrecipitateRecord> site_number(i64 kind) { return {11 + kind}; }
 inline constexpr RealWord<PrecipitateRecord> kTotalSites{17};
 inline constexpr RealWord<PrecipitateRecord> kInterfacialEnergy{18};
 inline constexpr RealWord<PrecipitateRecord> kInterfacialEnergy2{19};
@@ -236,6 +243,7 @@ inline constexpr IntWord<PrecipitateRecord> kPhase{27};
 inline constexpr IntWord<PrecipitateRecord> kSet{28};
 inline constexpr RealWord<PrecipitateRecord> kEnergyAddition{29};
 inline constexpr RealWord<PrecipitateRecord> kReflagged30{30};
+inline constexpr IntWord<PrecipitateRecord> kNode{31};
 inline constexpr RealWord<PrecipitateRecord> kInterfaceMobility{32};
 inline constexpr IntWord<PrecipitateRecord> kGridKind{34};
 inline constexpr RealWord<PrecipitateRecord> kDelta{35};
@@ -272,6 +280,7 @@ inline constexpr RealWord<ClassRecord> kSmallestKept{16};
 inline constexpr RealWord<ClassRecord> kSites{17};
 inline constexpr RealWord<ClassRecord> kCompositionSum{18};
 inline constexpr IntWord<ClassRecord> kInitialDistribution{19};
+inline constexpr RealWord<ClassRecord> kInitialFraction{22};
 inline constexpr RealWord<ClassRecord> kComposition{23};  // NEL reals
 inline constexpr RealWord<ClassRecord> kAttachmentIntegral{43};
 inline constexpr RealWord<ClassRecord> kAttachmentReset{44};
@@ -284,7 +293,27 @@ inline constexpr RealWord<ClassRecord> kAreaFactor{100};
 inline constexpr RealWord<ClassRecord> kSurfaceFactor{101};
 inline constexpr RealWord<ClassRecord> kVolumeFactor{102};
 inline constexpr RealWord<ClassRecord> kInterfaceMobility{155};
+// Particle shape code (0 sphere, 1 needle, 2 plate, 3 cuboid) and aspect
+// ratio; the ratio is fixed by the host when word 173 is 1.
+inline constexpr IntWord<ClassRecord> kShape{156};
+inline constexpr RealWord<ClassRecord> kAspectRatio{157};
+// 1: the elastic misfit strain energy counts; the misfit tensor of words
+// 174 .. 179 (e11, e22, e33, e12, e13, e23) is used when word 180 is 1.
+inline constexpr IntWord<ClassRecord> kMisfitEnergy{159};
+inline constexpr IntWord<ClassRecord> kAspectFixed{173};
+inline constexpr RealWord<ClassRecord> kMisfitStrain{174};  // 6 reals
+inline constexpr IntWord<ClassRecord> kMisfitTensor{180};
+// The initial particle size distribution: number of intervals, the radii
+// (at most 999) and the values of the intervals.
+inline constexpr IntWord<ClassRecord> kInitialIntervals{382};
+inline constexpr RealWord<ClassRecord> kInitialRadii{383};
+inline constexpr RealWord<ClassRecord> kInitialValues{1382};
+inline constexpr i64 kMaxInitialRadii = 999;
 inline constexpr IntWord<ClassRecord> kGrowthModel{2381};
+// The interfacial-energy expression: its length and packed text.
+inline constexpr IntWord<ClassRecord> kEnergyTextLength{2382};
+inline constexpr IntWord<ClassRecord> kEnergyText{2383};
+inline constexpr i64 kMaxEnergyExpression = 500;
 inline constexpr IntWord<ClassRecord> kInitialDependent{2883};
 inline constexpr IntWord<ClassRecord> kInitialSource{2884};
 inline constexpr RealWord<ClassRecord> kSphericalVolumeLimit{2885};
@@ -343,6 +372,18 @@ inline constexpr IntWord<TimeRecord> kUserVolume{35};
 // Copies of the site numbers of kinds 0 .. 4 made when a run starts.
 constexpr RealWord<TimeRecord> site_copy(i64 kind) { return {41 + kind}; }
 inline constexpr RealWord<TimeRecord> kMatrixMoles{37};
+// The matrix's elastic constants C11, C12, C44 (Pa).
+inline constexpr RealWord<TimeRecord> kElasticC11{38};
+inline constexpr RealWord<TimeRecord> kElasticC12{39};
+inline constexpr RealWord<TimeRecord> kElasticC44{40};
+inline constexpr RealWord<TimeRecord> kGrainBoundaryEnergy{36};
+inline constexpr IntWord<TimeRecord> kZenerPinning{55};
+// The initial grain size distribution: number of intervals, the sizes (at
+// most 999) and the values of the intervals.
+inline constexpr IntWord<TimeRecord> kGrainIntervals{56};
+inline constexpr RealWord<TimeRecord> kGrainSizes{57};
+inline constexpr RealWord<TimeRecord> kGrainValues{1056};
+inline constexpr i64 kMaxGrainSizes = 999;
 inline constexpr IntWord<TimeRecord> kFirstGrain{46};
 inline constexpr IntWord<TimeRecord> kGrainCount{47};
 inline constexpr IntWord<TimeRecord> kFirstRecrystallised{48};
@@ -373,6 +414,8 @@ inline constexpr RealWord<ClassState> kMeanRadius{17};
 inline constexpr RealWord<ClassState> kMoles{18};
 inline constexpr RealWord<ClassState> kVolume{19};
 inline constexpr RealWord<ClassState> kIncubationClock{20};
+// The step length of the advection scheme (s).
+inline constexpr RealWord<ClassState> kAdvectionStep{21};
 inline constexpr RealWord<ClassState> kParticles{22};
 inline constexpr RealWord<ClassState> kDrivingForce{24};
 inline constexpr RealWord<ClassState> kStepRadius{26};
@@ -422,6 +465,32 @@ using ClassView = RecordView<ClassRecord>;
 using TimeView = RecordView<TimeRecord>;
 using StateView = RecordView<ClassState>;
 using SizeClassView = RecordView<SizeClass>;
+
+// A record of any kind, as the host hands its address to the record-based
+// settings accessors; the words they store and fetch, named by those
+// accessors (their meaning is the record's).
+struct AnyPrecipitationRecord : PrecipitationRecord {
+  static constexpr std::string_view kName = "precipitation record";
+  static constexpr i64 kWords = 2057;
+};
+using AnyPrecipitationView = RecordView<AnyPrecipitationRecord>;
+namespace pany {
+inline constexpr IntWord<AnyPrecipitationRecord> kTypef{4};
+inline constexpr IntWord<AnyPrecipitationRecord> kNovf{5};
+inline constexpr RealWord<AnyPrecipitationRecord> kVelc{7};
+inline constexpr RealWord<AnyPrecipitationRecord> kSurf{8};
+inline constexpr RealWord<AnyPrecipitationRecord> kMmraFirst{8};
+inline constexpr RealWord<AnyPrecipitationRecord> kMmraSecond{9};
+inline constexpr IntWord<AnyPrecipitationRecord> kNuc{10};
+inline constexpr RealWord<AnyPrecipitationRecord> kStd{10};
+inline constexpr RealWord<AnyPrecipitationRecord> kCrr{11};
+inline constexpr RealWord<AnyPrecipitationRecord> kMpr{17};
+inline constexpr RealWord<AnyPrecipitationRecord> kTimc{20};
+inline constexpr IntWord<AnyPrecipitationRecord> kMetp{26};
+inline constexpr IntWord<AnyPrecipitationRecord> kNode{31};
+inline constexpr IntWord<AnyPrecipitationRecord> kTypg{34};
+inline constexpr RealWord<AnyPrecipitationRecord> kDelt{35};
+}  // namespace pany
 
 // The condition record of a set-up.
 inline PrecipitationConditionView condition_of(i64 root, Ws w) {

@@ -1,0 +1,126 @@
+/* The host interface of VN's precipitation module for a graphical host or
+ * a script: functions named ft..., exported by libvn.so with C linkage.
+ *
+ * Calling rules
+ *   Every argument is passed by address: integers as int64_t, reals as
+ *   double, texts as character buffers. After the other arguments comes
+ *   one hidden length (an int64_t passed by value) for each text or list
+ *   argument, in the order of those arguments. Lists of names (ftsele,
+ *   ftspre, ftscom, ftspd) are one text, the names separated by single
+ *   blanks; such a text ends at its first NUL within its length. Phase
+ *   names may end in "#" and a composition-set digit ("FCC_A1#2"); without
+ *   it set 1 is meant.
+ *
+ * Order of calls
+ *   ftinit; ftspd (thermodynamic data); ftsuda (allocates a set-up);
+ *   ftsdef (defaults); then the setters in any order. A setter before
+ *   ftinit gives 1, before ftsuda 2.
+ *
+ * Results and errors
+ *   The functions return 0 or the code of the module's error record. The
+ *   record is sticky: once an error is recorded every setter returns its
+ *   code until ftrerr clears it. ftcerr reads the message (80 characters:
+ *   the text, a NUL, blanks; cut at the buffer's length). ftspd returns 0
+ *   unless a name is refused: a database or element name holding ";",
+ *   "!", ",", a blank, or beginning with "@", gives 1235 and nothing is
+ *   sent. Limits: 20 elements (error 8), 10 precipitates (error 5).
+ *
+ * No two calls may run at once, except that ftgtim, ftrmes and ftsabor
+ * may be called while a simulation runs. */
+#ifndef VN_FT_H
+#define VN_FT_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Workspace, data structures, errors. ftsuda: nprec precipitates,
+ * classes[i] classes for the i-th, nel elements. */
+int64_t ftinit(void);
+int64_t ftsuda(int64_t* nprec, int64_t* classes, int64_t* nel);
+int64_t ftsdef(void);
+int64_t ftrerr(void);
+int64_t ftcerr(char* message, int64_t* code, int64_t message_len);
+/* ftrmes: 50 texts of messages_len characters each; count the number of
+ * messages stored (the texts are written only when count > 0). */
+int64_t ftrmes(char* messages, int64_t* count, int64_t messages_len);
+/* The simulated time (s) of a running simulation; a stop request (1). */
+int64_t ftgtim(double* time);
+int64_t ftsabor(int64_t* flag);
+
+/* System, elements, phases and database. */
+int64_t ftspd(const char* database, const char* elements, int64_t* n, int64_t database_len,
+              int64_t elements_len);
+int64_t ftsele(const char* elements, int64_t* n, int64_t elements_len);
+int64_t ftspre(int64_t* n, const char* phases, int64_t phases_len);
+int64_t ftsmat(const char* phase, int64_t phase_len);
+int64_t ftsma2(const char* phase, int64_t phase_len);
+int64_t ftscom(const char* elements, double* x, int64_t* n, int64_t elements_len);
+int64_t ftscow(const char* elements, double* mass, int64_t* n, int64_t elements_len);
+/* Direct set-up without a database: phases of the constituents first and
+ * second, a binary matrix and a binary precipitate. */
+int64_t ftsbphs(const char* first, const char* second, const char* phase, const char* phases,
+                int64_t* n, int64_t first_len, int64_t second_len, int64_t phase_len,
+                int64_t phases_len);
+int64_t ftsbmat(int64_t* unused, double* xa, double* xb, double* r4, double* r5, double* volume,
+                int64_t* v7);
+int64_t ftsbprp(const char* phase, double* xa, double* xb, double* d0, double* q, double* volume,
+                double* sigma, int64_t phase_len);
+int64_t ftsdpc(const char* element, int64_t element_len);
+int64_t ftsmvol(double* volume);
+/* ftspath: the working directory for result files named without one. */
+int64_t ftspath(const char* path, int64_t path_len);
+
+/* Precipitate properties and models. The class setters end with the
+ * phase name and the class number (the class's nucleation-site type: 0
+ * bulk, 1 dislocations, 2 grain faces, 3 edges, 4 corners, as ftnsit
+ * numbered the classes); a precipitate without that class gives 3.
+ * ftsipsd/ftsigsd: n points (at most 999), n - 1 interval values. */
+int64_t ftnswg(double* theta, const char* phase, int64_t* class_number, int64_t phase_len);
+int64_t ftnsas(int64_t* automatic, double* ratio, const char* phase, int64_t* class_number,
+               int64_t phase_len);
+int64_t ftstst(int64_t* kind, double* strain, const char* phase, int64_t* class_number,
+               int64_t phase_len);
+int64_t ftsipsd(int64_t* n, double* radii, double* values, const char* phase,
+                int64_t* class_number, int64_t phase_len);
+/* ftssurf: an expression of R and T, at most 500 characters (else 5). */
+int64_t ftssurf(const char* expression, const char* phase, int64_t* class_number,
+                int64_t expression_len, int64_t phase_len);
+int64_t ftsfse(double* sigma, const char* phase, int64_t* class_number, int64_t phase_len);
+int64_t ftsnuc(int64_t* model, const char* phase, int64_t* class_number, int64_t phase_len);
+int64_t ftsifra(double* value, const char* phase, int64_t* class_number, int64_t phase_len);
+int64_t ftspvol(double* volume, const char* phase, int64_t* class_number, int64_t phase_len);
+int64_t ftspshp(int64_t* shape, const char* phase, int64_t* class_number, int64_t phase_len);
+int64_t ftsgrmd(int64_t* growth, int64_t* interface, const char* phase, int64_t* class_number,
+                int64_t phase_len);
+/* ftsipc: the initial composition of the class's particles, n element
+ * names of names_len characters each (any case) and their n values. */
+int64_t ftsipc(const char* phase, int64_t* class_number, int64_t* kind, const char* dependent,
+               int64_t* n, char* names, double* x, int64_t phase_len, int64_t dependent_len,
+               int64_t names_len);
+int64_t ftspbm(double* value, const char* phase, int64_t* class_number, int64_t phase_len);
+int64_t ftsadf(const char* phase, int64_t* flag, int64_t phase_len);
+int64_t ftspea(double* value, const char* phase, int64_t phase_len);
+/* ftnsit numbers the next class of the precipitate and converts the site
+ * density (per m3); it returns 0 even when the phase is not found. */
+int64_t ftnsit(const char* phase, int64_t* site, double* density, int64_t phase_len);
+int64_t ftsmelc(double* a, double* b, double* c);
+int64_t ftsigsd(int64_t* n, double* sizes, double* values);
+int64_t ftszpn(int64_t* flag);
+int64_t ftsgbe(double* energy);
+int64_t ftsgef(double* prefactor, double* activation);
+int64_t ftsmef(double* prefactor, double* activation);
+/* ftsnup: numerical parameter by key 1 .. 18 (else 397). */
+int64_t ftsnup(int64_t* key, double* value);
+int64_t ftssetimeth(int64_t* method);
+int64_t ftssetgrmod(int64_t* model);
+int64_t ftcns(int64_t* kind, int64_t* flag, double* grain_size, double* ratio,
+              double* dislocations, double* volume, double* bulk, double* sites);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

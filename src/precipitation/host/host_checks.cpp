@@ -1,0 +1,147 @@
+#include "precipitation/host/host_checks.hpp"
+
+#include <algorithm>
+
+#include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/workspace_setup.hpp"
+#include "precipitation/host/host.hpp"
+#include "support/engine_workspaces.hpp"
+#include "support/error_state.hpp"
+#include "support/text.hpp"
+
+namespace vn::precipitation_host {
+
+Ws workspace() { return tkapid.workspace(); }
+Ws rova3() { return p3pwrk(); }
+Ws rez() {
+  const Ws main = p3pwrk();
+  return main ? Ws(main.at(kRezFirstWord)) : Ws();
+}
+Ws scratch() { return vokstp(); }
+
+bool ready() {
+  if (tkapid.workspace_initiated() != 1) {
+    tkserr("TK WORKSPACE NOT INITIATED", 1);
+    return false;
+  }
+  // ftinit sets both flags; until a set-up is allocated there is no root
+  // record to work on, which counts as the data structures missing.
+  const i64 head = workspace()[kRootWord];
+  if (tkapid.structures_initiated() != 1 || head <= 0) {
+    tkserr("DATASTRUCTURES NOT INITIATED", 2);
+    return false;
+  }
+  tkapid.root() = head;
+  return true;
+}
+
+i64 root() { return tkapid.root(); }
+
+i64 result() {
+  i64 code = 0;
+  if (!tkcer2(code)) return 0;
+  reserr();
+  return code;
+}
+
+i64 zero_result() {
+  result();
+  return 0;
+}
+
+std::string_view until_nul(std::string_view text) {
+  const std::size_t nul = text.find('\0');
+  if (nul != std::string_view::npos) text = text.substr(0, nul);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::vector<std::string> split_names(std::string_view text, i64 n, std::size_t width) {
+  text = until_nul(text);
+  if (text.size() > kListWidth) text = text.substr(0, kListWidth);
+  std::vector<std::string> names;
+  std::size_t pos = 0;
+  for (i64 i = 1; i <= n; ++i) {
+    std::string_view name;
+    if (i == n) {
+      name = pos < text.size() ? text.substr(pos) : std::string_view();
+    } else {
+      const std::size_t blank = text.find(' ', pos);
+      if (blank == std::string_view::npos) {
+        // A missing blank: an empty name, the position kept.
+        name = {};
+      } else {
+        name = text.substr(pos, blank - pos);
+        pos = blank + 1;
+      }
+    }
+    names.emplace_back(name.substr(0, std::min(name.size(), width)));
+  }
+  return names;
+}
+
+bool pasteable(std::string_view name) {
+  const bool bad = name.find_first_of(";!, ") != std::string_view::npos ||
+                   (!name.empty() && name.front() == '@');
+  if (bad) tkserr(concat({"ILLEGAL CHARACTER IN NAME: ", name}), 1235);
+  return !bad;
+}
+
+namespace {
+
+void no_such_phase() { tkserr("NO SUCH PHASE INDEX IN LIST", 3); }
+
+}  // namespace
+
+i64 find_precipitate(std::string_view phase) {
+  const Ws w = workspace();
+  i64 iph = 0;
+  i64 ics = 0;
+  get_phas_comp_ind(phase, iph, ics, rez());
+  const i64 nprec = condition_of(root(), w)[pcond::kPrecipitates];
+  i64 walked = 0;
+  for (const i64 p : chain<PrecipitateRecord>(w, RootView(w, root())[proot::kFirstPrecipitate])) {
+    if (++walked > nprec) break;
+    if (is_correct_phase(p, iph, ics, w)) return p;
+  }
+  no_such_phase();
+  return 0;
+}
+
+i64 find_precipitate_class(std::string_view phase, i64 class_number) {
+  const Ws w = workspace();
+  i64 iph = 0;
+  i64 ics = 0;
+  get_phas_comp_ind(phase, iph, ics, rez());
+  const i64 nprec = condition_of(root(), w)[pcond::kPrecipitates];
+  i64 walked = 0;
+  for (const i64 p : chain<PrecipitateRecord>(w, RootView(w, root())[proot::kFirstPrecipitate])) {
+    if (++walked > nprec) break;
+    if (!is_correct_phase(p, iph, ics, w)) continue;
+    i64 k = 0;
+    getclpn(p, class_number, k, w);
+    if (k > 0) return k;
+  }
+  no_such_phase();
+  return 0;
+}
+
+i64 find_class(std::string_view phase, i64 class_number) {
+  const Ws w = workspace();
+  i64 iph = 0;
+  i64 ics = 0;
+  get_phas_comp_ind(phase, iph, ics, rez());
+  const i64 total = getnsize(root(), w);
+  i64 walked = 0;
+  for (const i64 k : chain<ClassRecord>(w, RootView(w, root())[proot::kFirstClass])) {
+    if (++walked > total) break;
+    const ClassView c(w, k);
+    if (is_correct_phase(c[pclass::kPrecipitate], iph, ics, w) && c[pclass::kSiteKind] == class_number) {
+      return k;
+    }
+  }
+  no_such_phase();
+  return 0;
+}
+
+}  // namespace vn::precipitation_host

@@ -1,0 +1,65 @@
+// What the host routines of the precipitation module share: the engine
+// workspaces they work on, the readiness checks that open every setter,
+// the result that closes it, the splitting of the host's name lists and the
+// two look-ups of a precipitate or a class by phase name.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/types.hpp"
+
+namespace vn::precipitation_host {
+
+// The precipitation workspace and the engine's REZ, ROVA-3 and scratch
+// workspaces that the host routines hand on.
+Ws workspace();
+Ws rez();
+Ws rova3();
+Ws scratch();
+
+// At most this many elements and precipitates in one set-up.
+inline constexpr i64 kMaxHostElements = 20;
+inline constexpr i64 kMaxHostPrecipitates = 10;
+inline constexpr std::size_t kElementWidth = 8;
+inline constexpr std::size_t kPhaseWidth = 32;
+inline constexpr std::size_t kListWidth = 256;
+
+// The checks every setter opens with: the workspace and data-structure
+// flags and a root record to work on (error 1 or 2 otherwise); the root
+// address is refreshed from workspace head word 4. False when the setter
+// is to do nothing.
+bool ready();
+// The root record's address as the last ready() left it.
+i64 root();
+// 0, or the pending module error code, in which case the engine's error
+// state is cleared.
+i64 result();
+// As result(), but always 0 (the routines whose result is not their error).
+i64 zero_result();
+
+// A host list: the text up to its first NUL, trailing blanks dropped, cut
+// to 256 characters, split into n names at single blanks (the last one the
+// rest of the text), each cut to `width` characters.
+std::vector<std::string> split_names(std::string_view text, i64 n, std::size_t width);
+// A text up to its first NUL, trailing blanks dropped.
+std::string_view until_nul(std::string_view text);
+
+// A name that is pasted into a database command line must be one item:
+// one holding ";", "!", ",", a blank, or beginning with "@", is refused
+// with error 1235 "ILLEGAL CHARACTER IN NAME: " and the name; false then.
+bool pasteable(std::string_view name);
+
+// The precipitate record of the phase name (with an optional "#" and set
+// digit), at most NPREC records walked; 0 with error 3 when none.
+i64 find_precipitate(std::string_view phase);
+// The class record of the phase name with that class number, along the
+// class chain of the root; 0 with error 3 when none.
+i64 find_class(std::string_view phase, i64 class_number);
+// Every class record of the phase's first precipitate that has the class
+// number: the look-up walking the precipitates, stopping at the first
+// precipitate that has it; 0 with error 3 when none.
+i64 find_precipitate_class(std::string_view phase, i64 class_number);
+
+}  // namespace vn::precipitation_host

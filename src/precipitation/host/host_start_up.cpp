@@ -1,0 +1,144 @@
+// Start-up of the precipitation module for a host: the workspace, the
+// allocation of a set-up, its defaults, the error record as the host reads
+// it, the live readers of a run, and the phase-name look-up.
+#include <algorithm>
+#include <vector>
+
+#include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/simulation_defaults.hpp"
+#include "precipitation/core/workspace_setup.hpp"
+#include "precipitation/host/host.hpp"
+#include "precipitation/host/host_checks.hpp"
+#include "precipitation/results/results.hpp"
+#include "rez/data/phase_queries.hpp"
+#include "support/packed_text.hpp"
+#include "support/units.hpp"
+#include "support/error_state.hpp"
+#include "support/text.hpp"
+
+namespace vn {
+
+using namespace precipitation_host;
+
+namespace {
+constexpr std::size_t kErrorWidth = 80;
+constexpr std::size_t kFileNameWidth = 256;
+}  // namespace
+
+i64 ftinit() {
+  const Ws w = workspace();
+  iniwst(w);
+  // No root record until a set-up is allocated.
+  w[kRootWord] = 0;
+  tkapid.root() = 0;
+  setabort(0);
+  i64 code = 0;
+  if (!tkcer2(code)) {
+    tkapid.workspace_initiated() = 1;
+    tkapid.structures_initiated() = 1;
+  }
+  return result();
+}
+
+i64 ftsuda(i64 nprec, const i64* classes, i64 nel) {
+  if (nprec <= 0) {
+    tkserr("NO PRECIPITATE SEEMS TO BE SELECTED", 4);
+  } else if (nel <= 0) {
+    tkserr("NO ELEMENT SEEMS TO BE SELECTED", 7);
+  } else if (nprec > kMaxHostPrecipitates) {
+    tkserr("WRONG NUMBER OF PRECIPITATES", 5);
+  } else if (nel > kMaxHostElements) {
+    tkserr("TOO MANY COMPONENTS", 8);
+  } else if (tkapid.workspace_initiated() != 1) {
+    tkserr("WORKSPACE NOT INITIATED", 1);
+  } else {
+    // One placeholder size class per precipitate.
+    const std::vector<i64> placeholders(static_cast<std::size_t>(nprec), 1);
+    i64 at = 0;
+    alldat2(at, nprec, classes, placeholders.data(), nel, workspace());
+    tkapid.root() = workspace()[kRootWord];
+    i64 code = 0;
+    if (!tkcer2(code)) tkapid.structures_initiated() = 1;
+  }
+  return result();
+}
+
+i64 ftsdef() {
+  if (ready()) setdef(root(), rova3(), scratch(), rez(), workspace());
+  return result();
+}
+
+i64 ftrerr() {
+  tkrerr();
+  return 0;
+}
+
+i64 ftcerr(std::string& message, i64& code) {
+  std::string stored(kErrorWidth, ' ');
+  tkcerr(stored, code);
+  std::string_view text = trim_blanks(stored);
+  if (text.empty()) text = " ";
+  std::string full = concat({text, std::string_view("\0", 1)});
+  full.resize(kErrorWidth, ' ');
+  // The host's buffer is written to its own length, never past it.
+  const std::size_t n = std::min(message.size(), full.size());
+  std::copy_n(full.begin(), n, message.begin());
+  std::fill(message.begin() + static_cast<std::ptrdiff_t>(n), message.end(), ' ');
+  return code;
+}
+
+i64 ftrmes(std::array<std::string, kMessageSlots>& messages, i64& count) {
+  rmessc(messages, count);
+  return 0;
+}
+
+i64 ftgtim(double& time) {
+  time = tkguipipe.time.load();
+  return 0;
+}
+
+i64 ftsabor(i64 flag) {
+  setabort(flag);
+  return 0;
+}
+
+i64 ftspath(std::string_view path) {
+  tkipath(until_nul(path));
+  return result();
+}
+
+void tksetf(i64, i64 type_code, i64, std::string_view name, i64, i64, i64 extension, i64, i64) {
+  tkwfil[1] = sgteio[5];
+  sgteio[5] += 1;
+  tkwfil[2] = type_code;
+  const std::string ext(trim_blanks(loadc(8, &extension)));
+  const std::string_view bare = trim_blanks(name);
+  tkwio.result_file = fixed_width(concat({bare, ".", ext}), kFileNameWidth);
+  tkwio.series_base = fixed_width(bare, kFileNameWidth);
+  tkwio.prefix.assign(kFileNameWidth, ' ');
+  tkwio.opened.assign(kFileNameWidth, ' ');
+}
+
+void get_phas_comp_ind(std::string_view name, i64& phase, i64& set, Ws rez_ws) {
+  set = 1;
+  const std::size_t hash = name.find('#');
+  if (hash != std::string_view::npos) {
+    if (hash + 1 < name.size() && name[hash + 1] >= '0' && name[hash + 1] <= '9') {
+      set = name[hash + 1] - '0';
+    }
+    name = name.substr(0, hash);
+  }
+  name = trim_blanks(name);
+  name = name.substr(0, std::min(name.size(), kPhaseWidth));
+  // An unknown name leaves an index that no precipitate has.
+  phase = -1;
+  gspha(name, phase, rez_ws);
+}
+
+bool is_correct_phase(i64 precipitate, i64 phase, i64 set, Ws w) {
+  if (precipitate <= 0) return false;
+  const PrecipitateView p(w, precipitate);
+  return p[pprec::kPhase] == phase && p[pprec::kSet] == set;
+}
+
+}  // namespace vn
