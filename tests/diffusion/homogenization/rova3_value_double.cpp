@@ -16,6 +16,7 @@ Rova3Values rova3_values;
 }  // namespace testing
 
 using testing::rova3_values;
+using testing::scheme_recorder;
 
 namespace {
 template <class F>
@@ -24,7 +25,15 @@ F real(const char* name) {
 }
 }  // namespace
 
+// Unarmed, the four answer as the scheme recorder's stand-ins (qgval from
+// its values, the others only logged) unless the recorder hands its
+// queries to the engine.
 void qgval(std::string_view name, double& value, Ws w, Ws g) {
+  if (!rova3_values.armed && !scheme_recorder.use_engine) {
+    const auto it = scheme_recorder.values.find(std::string(name));
+    value = it == scheme_recorder.values.end() ? 0.0 : it->second;
+    return;
+  }
   if (!rova3_values.armed) {
     static const auto f = real<void (*)(std::string_view, double&, Ws, Ws)>(
         "_ZN2vn5qgvalESt17basic_string_viewIcSt11char_traitsIcEERdNS_2WsES5_");
@@ -38,6 +47,10 @@ void qgval(std::string_view name, double& value, Ws w, Ws g) {
 }
 
 void dscond(const std::string& text, double value, Ws rova3, Ws rez) {
+  if (!rova3_values.armed && !scheme_recorder.use_engine) {
+    scheme_recorder.log.push_back("dscond " + text + "=" + std::to_string(value));
+    return;
+  }
   if (!rova3_values.armed) {
     static const auto f = real<void (*)(const std::string&, double, Ws, Ws)>(
         "_ZN2vn6dscondERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEdNS_2WsES8_");
@@ -47,6 +60,11 @@ void dscond(const std::string& text, double value, Ws rova3, Ws rez) {
 }
 
 void dsetst(i64 phase, i64 set, i64 status, Ws rova3, Ws store, Ws rez) {
+  if (!rova3_values.armed && !scheme_recorder.use_engine) {
+    scheme_recorder.log.push_back("dsetst " + std::to_string(phase) + " " + std::to_string(set) +
+                                  " " + std::to_string(status));
+    return;
+  }
   if (!rova3_values.armed) {
     static const auto f = real<void (*)(i64, i64, i64, Ws, Ws, Ws)>("_ZN2vn6dsetstElllNS_2WsES0_S0_");
     return f(phase, set, status, rova3, store, rez);
@@ -56,6 +74,10 @@ void dsetst(i64 phase, i64 set, i64 status, Ws rova3, Ws store, Ws rez) {
 }
 
 void qseleq(i64 number, Ws w) {
+  if (!rova3_values.armed && !scheme_recorder.use_engine) {
+    scheme_recorder.log.push_back("qseleq " + std::to_string(number));
+    return;
+  }
   if (!rova3_values.armed) {
     static const auto f = real<void (*)(i64, Ws)>("_ZN2vn6qseleqElNS_2WsE");
     return f(number, w);

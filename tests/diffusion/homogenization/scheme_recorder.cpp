@@ -177,31 +177,9 @@ void qequic(std::string& line, i64&, Ws, Ws, Ws, i64) {
   }
 }
 
-void dsetst(i64 phase, i64 set, i64 status, Ws a, Ws b, Ws c) {
-  if (scheme_recorder.use_engine) return engine(&dsetst)(phase, set, status, a, b, c);
-  scheme_recorder.log.push_back("dsetst " + std::to_string(phase) + " " + std::to_string(set) +
-                                " " + std::to_string(status));
-}
-
-void qseleq(i64 number, Ws w) {
-  if (scheme_recorder.use_engine) return engine(&qseleq)(number, w);
-  scheme_recorder.log.push_back("qseleq " + std::to_string(number));
-}
-
 void puttp(const double* tp, Ws w) {
   if (scheme_recorder.use_engine) return engine(&puttp)(tp, w);
   scheme_recorder.log.push_back("puttp " + std::to_string(tp[0]) + " " + std::to_string(tp[1]));
-}
-
-void dscond(const std::string& text, double value, Ws a, Ws b) {
-  if (scheme_recorder.use_engine) return engine(&dscond)(text, value, a, b);
-  scheme_recorder.log.push_back("dscond " + text + "=" + std::to_string(value));
-}
-
-void qgval(std::string_view name, double& value, Ws a, Ws b) {
-  if (scheme_recorder.use_engine) return engine(&qgval)(name, value, a, b);
-  const auto it = scheme_recorder.values.find(std::string(name));
-  value = it == scheme_recorder.values.end() ? 0.0 : it->second;
 }
 
 void qgvalf(std::string_view name, double& value, Ws a, Ws b) {
