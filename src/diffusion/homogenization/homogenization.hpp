@@ -30,5 +30,6 @@
 #include "diffusion/homogenization/region_blocks.hpp"
 #include "diffusion/homogenization/settings_records.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
+#include "diffusion/homogenization/step_doubling.hpp"
 #include "diffusion/homogenization/sparse_pattern.hpp"
 #include "diffusion/homogenization/surface_energy.hpp"
