@@ -45,8 +45,8 @@ void mrxnjakob3_3(i64 nel, double* out, double theta, double dt, const double* o
   for (i64 i = 0; i < nel; ++i) out[i] = ((1.0 - theta) * old_flux[i] + theta * new_flux[i]) * dt;
 }
 
-void mrxnjakob3_4(i64 nel, double dt, double theta, const double* old_flux,
-                  const double* new_flux, double* acc) {
+void mrxnjakob3_4(i64 nel, double dt, double theta, const double* old_flux, const double* new_flux,
+                  double* acc) {
   for (i64 i = 0; i < nel; ++i) {
     const double c = ((1.0 - theta) * old_flux[i] + theta * new_flux[i]) * dt;
     acc[i] -= c;

@@ -26,8 +26,8 @@ void mrxnjakob3_3(i64 nel, double* out, double theta, double dt, const double* o
 
 // With c as in mrxnjakob3_3: acc(i) -= c(i) (the face's lower volume) and
 // acc(nel + i) += c(i) (its upper volume).
-void mrxnjakob3_4(i64 nel, double dt, double theta, const double* old_flux,
-                  const double* new_flux, double* acc);
+void mrxnjakob3_4(i64 nel, double dt, double theta, const double* old_flux, const double* new_flux,
+                  double* acc);
 
 // coupled[coupled_fill[coupled_pos]] = grid[grid_fill[grid_pos]], positions
 // and fill-map entries 1-based as the sparse pattern stores them.

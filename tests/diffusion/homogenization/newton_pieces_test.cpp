@@ -37,8 +37,8 @@ TEST(JacobianPerturbation, FollowsTheFallbackAndDirectionalRules) {
     const std::vector<double> dn = {0.25, t.a}, gain = {9.0, t.g}, moles = {3.0, t.s};
     std::vector<double> out(2, 0.0);
     i64 error = 0;
-    mrxnjakob3_2(2, 1, out.data(), dn.data(), gain.data(), moles.data(), 0.001, 0.01,
-                 t.directional, error);
+    mrxnjakob3_2(2, 1, out.data(), dn.data(), gain.data(), moles.data(), 0.001, 0.01, t.directional,
+                 error);
     EXPECT_EQ(error, 0) << t.what;
     EXPECT_DOUBLE_EQ(out[0], 0.25) << t.what;
     EXPECT_NEAR(out[1], t.want, 1e-15) << t.what;
@@ -125,9 +125,7 @@ TEST(NewtonUpdate, WeightsUpdateAndNonFiniteStop) {
 }
 
 TEST(NewtonLineSearch, ThirdFactorIsTheParabolaMinimumWithinBounds) {
-  auto parabola = [](double m) {
-    return [m](double l) { return (l - m) * (l - m); };
-  };
+  auto parabola = [](double m) { return [m](double l) { return (l - m) * (l - m); }; };
   struct Case {
     const char* what;
     double f0, f_half, f1, want;

@@ -34,8 +34,11 @@ TEST(StepDoubling, ErrorThresholdsOfGrowthAndRejection) {
     bool no_growth, reject;
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const Case cases[] = {{0.25, false, false}, {-0.2500001, true, false}, {25.0, true, false},
-                        {25.5, true, true},   {nan, false, true}};
+  const Case cases[] = {{0.25, false, false},
+                        {-0.2500001, true, false},
+                        {25.0, true, false},
+                        {25.5, true, true},
+                        {nan, false, true}};
   for (const auto& t : cases) {
     // Element 1 is exact; element 2 carries the error.
     const std::vector<double> f = {1.0, 0.0}, h1 = {0.5, t.e}, h2 = {0.5, 0.0}, n0 = {0.5, 0.5};
