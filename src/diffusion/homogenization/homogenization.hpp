@@ -33,3 +33,4 @@
 #include "diffusion/homogenization/step_doubling.hpp"
 #include "diffusion/homogenization/sparse_pattern.hpp"
 #include "diffusion/homogenization/surface_energy.hpp"
+#include "diffusion/homogenization/temperature_search.hpp"
