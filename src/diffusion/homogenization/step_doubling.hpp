@@ -35,4 +35,12 @@ void mrxsolve_5(i64 n, const double* f, const double* h1, const double* h2, cons
 // Copies n words.
 void mrxsolve_8(i64 n, const double* from, double* to);
 
+// Whether a step of the run `settings` may be skipped because nothing can
+// change: every cell closed at both ends (first and last face of its chain
+// marked closed), the mole fractions of consecutive volumes, walked
+// through all cells, within the relative tolerance of each other, and the
+// cells' first subregions with the same phases present. Never in a
+// thermal-gradient run with heats of transport, nor with moving interfaces.
+bool mrxsolve_nothing_changes(i64 settings, Ws iw);
+
 }  // namespace vn
