@@ -5,7 +5,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "diffusion/homogenization/settings_records.hpp"
+#include "diffusion/homogenization/solver_records.hpp"
 #include "ips/numeric_routines.hpp"
+#include "support/support.hpp"
 
 namespace vn {
 
@@ -13,6 +16,14 @@ namespace {
 
 // The scale of element i's residual: its amount plus the absolute floor.
 double residual_scale(double moles, double n_tot, double tol) { return moles + n_tot * tol; }
+
+// Copies the n reals of array word `word` of volume `from` into `to`.
+void copy_array(Ws iw, i64 from, i64 to, IntWord<HomVolumeRecord> word, i64 n) {
+  const i64 a = RecordView<HomVolumeRecord>(iw, from)[word];
+  const i64 b = RecordView<HomVolumeRecord>(iw, to)[word];
+  if (a <= 0 || b <= 0) return;
+  for (i64 k = 0; k < n; ++k) iw[b + k] = iw[a + k];
+}
 
 }  // namespace
 
@@ -62,6 +73,33 @@ double newton_third_trial_factor(double f0, double f_half, double f1) {
   if (!std::isfinite(c)) return 1.0;
   if (c <= 0.0) return f1 > f0 ? 0.01 : 1.0;
   return std::clamp((3.0 * f0 - 4.0 * f_half + f1) / c, 0.1, 1.0);
+}
+
+bool mrxdtsolve_6(i64 settings, i64 volume, Ws iw) {
+  RecordView<HomRootRecord> root(iw, settings);
+  RecordView<HomSystemRecord> system(iw, root[hroot::kSystemRecord]);
+  RecordView<HomVolumeRecord> v(iw, volume);
+  const i64 previous = v[hvol::kPrevious];
+  if (previous <= 0) return false;
+  RecordView<HomVolumeRecord> p(iw, previous);
+  if (p[hvol::kRegion] != v[hvol::kRegion]) return false;
+  const i64 n = system[hsys::kElements];
+  const double tol =
+      RecordView<HomGridSettings>(iw, root[hroot::kGridSettings])[hgrid::kRelativeTolerance];
+  const double floor = system[hsys::kSharingFloor];
+  const i64 xa = v[hvol::kMoleFractions], xb = p[hvol::kMoleFractions];
+  for (i64 k = 0; k < n; ++k) {
+    const double a = loadr(xa + k, iw), b = loadr(xb + k, iw);
+    if (!(std::fabs(a - b) <= (a + b + floor) * 1000.0 * tol)) return false;
+  }
+  copy_array(iw, previous, volume, hvol::kUFractions, n);
+  copy_array(iw, previous, volume, hvol::kPotentials, n);
+  copy_array(iw, previous, volume, hvol::kMobilities, n);
+  if (root[hroot::kNonIsothermal] == 1) {
+    copy_array(iw, previous, volume, hvol::kPotentialSlopes, n);
+    copy_array(iw, previous, volume, hvol::kTransportHeats, n);
+  }
+  return true;
 }
 
 }  // namespace vn

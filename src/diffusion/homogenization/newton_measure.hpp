@@ -36,6 +36,15 @@ void mrxdtsolve_4(i64 n, double* a);
 // Copies n words.
 void mrxdtsolve_5(i64 n, const double* from, double* to);
 
+// Property sharing of the run `settings`: when the volume's previous volume
+// lies in the same region and every mole fraction pair meets |x_a - x_b| <=
+// (x_a + x_b + floor) 1000 tol (the floor is the system's sharing floor,
+// tol the relative tolerance), the previous volume's u-fractions,
+// potentials and mobilities (in thermal-gradient runs also the potential
+// slopes and heats of transport) are copied into the volume and true is
+// returned; otherwise nothing changes.
+bool mrxdtsolve_6(i64 settings, i64 volume, Ws iw);
+
 // The line search's third factor: the minimum of the parabola through (0,
 // f0), (1/2, f_half), (1, f1), limited to [0.1, 1]; 0.01 when the parabola
 // opens downwards and f1 > f0, else 1; 1 when its curvature is not finite.

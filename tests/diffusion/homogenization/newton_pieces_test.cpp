@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "diffusion/homogenization/grid_fixture.hpp"
 #include "diffusion/homogenization/homogenization.hpp"
 
 namespace vn::testing {
@@ -141,6 +142,79 @@ TEST(NewtonLineSearch, ThirdFactorIsTheParabolaMinimumWithinBounds) {
   };
   for (const auto& t : cases)
     EXPECT_NEAR(newton_third_trial_factor(t.f0, t.f_half, t.f1), t.want, 1e-12) << t.what;
+}
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+// Three volumes, the last in another region; each volume's arrays hold
+// values of its own (volume i: 10 i + element).
+struct SharingCells {
+  static constexpr double kTol = 1e-6;
+  SharingCells() {
+    storr(g.s.grid + hgrid::kRelativeTolerance.word, g.iw, kTol);
+    v = g.chain_of(g.s.cell, {1, 1, 2});
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      const double own = 10.0 * static_cast<double>(i);
+      g.iw[v[i] + hvol::kMoleFractions.word] = reals({0.5, 0.5});
+      for (const auto word : kShared) g.iw[v[i] + word.word] = reals({own + 1.0, own + 2.0});
+    }
+  }
+  i64 reals(const std::vector<double>& x) {
+    const i64 at = g.take(static_cast<i64>(x.size()));
+    for (std::size_t i = 0; i < x.size(); ++i) storr(at + static_cast<i64>(i), g.iw, x[i]);
+    return at;
+  }
+  std::vector<double> array(std::size_t volume, IntWord<HomVolumeRecord> word) {
+    const i64 at = g.iw[v[volume] + word.word];
+    return {loadr(at, g.iw), loadr(at + 1, g.iw)};
+  }
+  void set_x(std::size_t volume, double x0) {
+    const i64 at = g.iw[v[volume] + hvol::kMoleFractions.word];
+    storr(at, g.iw, x0);
+    storr(at + 1, g.iw, 1.0 - x0);
+  }
+  static constexpr IntWord<HomVolumeRecord> kShared[] = {hvol::kUFractions, hvol::kPotentials,
+                                                         hvol::kMobilities, hvol::kPotentialSlopes,
+                                                         hvol::kTransportHeats};
+
+  GridFixture g{2};
+  std::vector<i64> v;
+};
+
+TEST(PropertySharing, CopiesFromAnAlikePreviousVolumeOfTheSameRegion) {
+  // Limit (x_a + x_b) 1000 tol: 1e-3 on each element.
+  struct Case {
+    const char* what;
+    std::size_t volume;
+    double x0;
+    bool thermal, shared;
+  };
+  const Case cases[] = {
+      {"alike", 1, 0.5, false, true},
+      {"within the limit", 1, 0.5009, false, true},
+      {"beyond the limit", 1, 0.5011, false, false},
+      {"first volume", 0, 0.5, false, false},
+      {"another region", 2, 0.5, false, false},
+      {"thermal run", 1, 0.5, true, true},
+  };
+  for (const auto& c : cases) {
+    SharingCells cells;
+    cells.g.iw[cells.g.s.root + hroot::kNonIsothermal.word] = c.thermal ? 1 : 0;
+    cells.set_x(c.volume, c.x0);
+    const std::vector<double> own = cells.array(c.volume, hvol::kPotentials);
+    EXPECT_EQ(mrxdtsolve_6(cells.g.s.root, cells.v[c.volume], cells.g.iw), c.shared) << c.what;
+    for (std::size_t w = 0; w < 5; ++w) {
+      const auto word = SharingCells::kShared[w];
+      const bool copied = c.shared && (w < 3 || c.thermal);
+      const std::vector<double> want =
+          copied ? cells.array(c.volume - 1, word) : std::vector<double>{own[0], own[1]};
+      EXPECT_EQ(cells.array(c.volume, word), want) << c.what << ", array " << w;
+    }
+  }
 }
 
 }  // namespace
