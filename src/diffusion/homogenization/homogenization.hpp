@@ -31,6 +31,7 @@
 #include "diffusion/homogenization/settings_records.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "diffusion/homogenization/step_doubling.hpp"
+#include "diffusion/homogenization/step_flux_sums.hpp"
 #include "diffusion/homogenization/sparse_pattern.hpp"
 #include "diffusion/homogenization/surface_energy.hpp"
 #include "diffusion/homogenization/temperature_search.hpp"
