@@ -24,6 +24,7 @@
 #include "diffusion/homogenization/jacobian_columns.hpp"
 #include "diffusion/homogenization/labyrinth_factor.hpp"
 #include "diffusion/homogenization/newton_measure.hpp"
+#include "diffusion/homogenization/newton_passes.hpp"
 #include "diffusion/homogenization/paraequilibrium.hpp"
 #include "diffusion/homogenization/potentials_and_mobilities.hpp"
 #include "diffusion/homogenization/record_release.hpp"
