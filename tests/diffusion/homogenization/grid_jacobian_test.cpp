@@ -16,6 +16,7 @@
 #include "diffusion/homogenization/amount_limits.hpp"
 #include "diffusion/homogenization/face_flux.hpp"
 #include "diffusion/homogenization/grid_jacobian.hpp"
+#include "diffusion/homogenization/grid_point_cache.hpp"
 #include "diffusion/homogenization/grid_point_properties.hpp"
 #include "diffusion/homogenization/scheme_lookup_double.hpp"
 
@@ -268,6 +269,53 @@ TEST_F(GridJacobian, ColumnsMatchAFiniteDifferenceOfTheScaledBalances) {
       prepare(dn);
     }
   }
+}
+
+// A state whose directional perturbation of element 1 in volume 0 the
+// change correction rejects (element 2 interstitial, its u-fraction already
+// above the bound at the unperturbed change, pushed further by a smaller
+// substitutional amount), while the fallback perturbation is accepted: the
+// cached evaluation gathers and replays the fallback state and gives the
+// same Jacobian, entry for entry, as the evaluation without the cache.
+TEST_F(GridJacobian, RejectedDirectionalPerturbationGivesTheSameJacobianWithTheCache) {
+  Ws iw = g_.iw;
+  const i64 sys = g_.s.system;
+  iw[sys + hsys::kSubstitutional.word] = ints({1, 0});
+  iw[sys + hsys::kUpperUBounds.word] = reals({1.0, 0.10005});
+  storr(g_.s.grid + hgrid::kPerturbation.word, iw, 1e-3);
+  const std::vector<std::vector<double>> moles = {{1.0, 0.1}, {1.0, 0.05}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const i64 v = volumes_[i];
+    storr(v + hvol::kTotalMoles.word, iw, 1.1);
+    for (std::size_t k = 0; k < 2; ++k)
+      storr(iw[v + hvol::kMoles.word] + static_cast<i64>(k), iw, moles[i][k]);
+    std::vector<double> x = {moles[i][0] / (moles[i][0] + moles[i][1]),
+                             moles[i][1] / (moles[i][0] + moles[i][1])};
+    iw[v + hvol::kMoleFractions.word] = reals(x);
+    iw[v + hvol::kUFractions.word] = reals({1.0, moles[i][1] / moles[i][0]});
+    i64 error = 0, status = 0;
+    std::vector<double> work(200, 0.0);
+    mrxismurmob(error, status, work.data(), g_.s.root, g_.s.cell, v, Ws(), Ws(), Ws(), iw);
+    ASSERT_EQ(error, 0);
+  }
+  // c = 1.1 tau = 2e-5 against s b = 1e-3 and 1e-4.
+  storr(g_.s.grid + hgrid::kRelativeTolerance.word, iw, 2e-5 / 1.1);
+  storr(iw[volumes_[0] + hvol::kIterate.word], iw, -1e-3);
+  storr(iw[volumes_[0] + hvol::kFluxSum.word], iw, -2e-3);
+
+  std::vector<double> plain, cached;
+  ASSERT_EQ(run(1.0, plain), 0) << out();
+  const std::vector<double> point = {0.9, 0.1, kT, 1e5};
+  const std::vector<i64> counts = {
+      static_cast<i64>(ideal_branch.values(point.data()).size())};
+  mrxinit_data_cache(kN + 2, 1, counts.data());
+  iw[g_.s.grid + hgrid::kCacheInUse.word] = 1;
+  const i64 direct_calls = ideal_branch.calls;
+  ASSERT_EQ(run(1.0, cached), 0) << out();
+  EXPECT_EQ(ideal_branch.calls, direct_calls);  // every value from the cache
+  EXPECT_EQ(cached, plain);
+  EXPECT_EQ(iw[g_.s.grid + hgrid::kCacheFilling.word], 0);
+  EXPECT_EQ(iw[g_.s.grid + hgrid::kCacheValid.word], 0);
 }
 
 }  // namespace
