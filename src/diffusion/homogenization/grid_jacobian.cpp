@@ -1,4 +1,5 @@
-// Finite-difference Jacobian of a cell's grid system.
+// Finite-difference Jacobians of a cell's grid system and of the coupled
+// system of several cells.
 #include "diffusion/homogenization/grid_jacobian.hpp"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "diffusion/homogenization/amount_limits.hpp"
 #include "diffusion/homogenization/boundary_flux.hpp"
 #include "diffusion/homogenization/face_flux.hpp"
+#include "diffusion/homogenization/flux_evaluation.hpp"
 #include "diffusion/homogenization/grid_point_cache.hpp"
 #include "diffusion/homogenization/grid_point_properties.hpp"
 #include "diffusion/homogenization/jacobian_columns.hpp"
@@ -31,6 +33,12 @@ Vec reals_at(Ws iw, i64 at, i64 count) {
 
 void store(Ws iw, i64 at, const Vec& values) {
   if (at > 0 && !values.empty()) storrn(static_cast<i64>(values.size()), iw.at(at), values.data());
+}
+
+i64 grid_of(Ws iw, i64 cell) {
+  if (cell <= 0) return 0;
+  const i64 geometry = RecordView<HomCellRecord>(iw, cell)[hcell::kGeometry];
+  return RecordView<HomCellGeometryRecord>(iw, geometry)[hcellgeom::kGrid];
 }
 
 double face_coordinate(Ws iw, i64 face) {
@@ -200,12 +208,9 @@ Vec amount_change(JacobianContext& c, i64 face, const Vec& j) {
   return moved;
 }
 
-}  // namespace
-
-void mrxnjakob3(i64 nel, i64 nph, i64 settings, i64 cell, i64& error, i64 boundary,
-                const i64* fill, Ws rova3, Ws scratch, Ws rez, Ws iw, double dt, double damping,
-                double growth, double time, double* values) {
-  error = 0;
+JacobianContext context(i64 nel, i64 nph, i64 settings, i64 cell, i64 boundary, Ws rova3,
+                        Ws scratch, Ws rez, Ws iw, double dt, double damping, double growth,
+                        double time) {
   JacobianContext c;
   c.iw = iw;
   c.rova3 = rova3;
@@ -235,8 +240,20 @@ void mrxnjakob3(i64 nel, i64 nph, i64 settings, i64 cell, i64& error, i64 bounda
   c.u_hi = reinterpret_cast<const double*>(iw.at(system[hsys::kUpperUBounds]));
   c.work.assign(static_cast<std::size_t>((nel + 8) * nel * std::max<i64>(nph, 1) + 8 * nph + 64),
                 0.0);
-  const i64 geometry = RecordView<HomCellRecord>(iw, cell)[hcell::kGeometry];
-  c.grid = RecordView<HomCellGeometryRecord>(iw, geometry)[hcellgeom::kGrid];
+  c.grid = grid_of(iw, cell);
+  return c;
+}
+
+}  // namespace
+
+void mrxnjakob3(i64 nel, i64 nph, i64 settings, i64 cell, i64& error, i64 boundary,
+                const i64* fill, Ws rova3, Ws scratch, Ws rez, Ws iw, double dt, double damping,
+                double growth, double time, double* values) {
+  error = 0;
+  JacobianContext c = context(nel, nph, settings, cell, boundary, rova3, scratch, rez, iw, dt,
+                              damping, growth, time);
+  RecordView<HomRootRecord> root(iw, settings);
+  RecordView<HomGridSettings> integration(iw, root[hroot::kGridSettings]);
   RecordView<HomCellGridRecord> g(iw, c.grid);
 
   std::vector<i64> volumes;
@@ -414,6 +431,122 @@ void mrxnjakob3(i64 nel, i64 nph, i64 settings, i64 cell, i64& error, i64 bounda
         put(-scale * own[at] / moles[at] - (i == k ? 1.0 : 0.0));
       }
       saved.restore(iw, v, nel, c.substitutional);
+    }
+  }
+}
+
+void mrxnjakob_cells(i64 nel, i64 nph, i64 settings, i64& error, Ws rova3, Ws scratch, Ws rez,
+                     Ws iw, double dt, double damping, double growth, double time,
+                     const double* net) {
+  error = 0;
+  RecordView<HomRootRecord> root(iw, settings);
+  RecordView<HomCellSetRecord> set(iw, root[hroot::kCellSet]);
+  const double temperature =
+      RecordView<HomSystemRecord>(iw, root[hroot::kSystemRecord])[hsys::kTemperature];
+  const i64 nnz = set[hcellset::kCoupledNonZeros];
+  const i64* coupled_fill = iw.at(set[hcellset::kCoupledFillMap]);
+  auto* coupled = reinterpret_cast<double*>(iw.at(set[hcellset::kCoupledValues]));
+  std::fill(coupled, coupled + nnz, 0.0);
+
+  std::vector<i64> cells, last_volumes, outer_faces;
+  for (const i64 cell : chain<HomCellRecord>(iw, set[hcellset::kFirstCell])) {
+    cells.push_back(cell);
+    i64 last = 0;
+    for (const i64 v : chain<HomVolumeRecord>(
+             iw, RecordView<HomCellGridRecord>(iw, grid_of(iw, cell))[hcellgrid::kFirstVolume]))
+      last = v;
+    last_volumes.push_back(last);
+    i64 outer = 0;
+    if (last > 0) {
+      RecordView<HomVolumeRecord> vol(iw, last);
+      for (i64 s = 0; s < vol[hvol::kSlots]; ++s) {
+        const i64 face = iw[vol[hvol::kFaces] + s];
+        if (face > 0 && RecordView<HomFaceRecord>(iw, face)[hface::kNext] == 0) outer = face;
+      }
+    }
+    outer_faces.push_back(outer);
+  }
+  const auto ncells = static_cast<i64>(cells.size());
+  Vec perturbed_net(static_cast<std::size_t>(nel * std::max<i64>(ncells, 1)));
+  i64 coupled_pos = 1;
+  Vec dn;
+  for (std::size_t ci = 0; ci < cells.size(); ++ci) {
+    JacobianContext c = context(nel, nph, settings, cells[ci], 0, rova3, scratch, rez, iw, dt,
+                                damping, growth, time);
+    RecordView<HomCellGridRecord> g(iw, c.grid);
+    const i64* grid_fill = iw.at(g[hcellgrid::kFillMap]);
+    const auto* grid_values = reinterpret_cast<const double*>(iw.at(g[hcellgrid::kValues]));
+    i64 grid_pos = 1;
+    const auto copy = [&](i64 count) {
+      for (i64 e = 0; e < count; ++e)
+        mrxnjakob_cells_1(coupled, coupled_fill, coupled_pos++, grid_values, grid_fill, grid_pos++);
+    };
+    for (const i64 v : chain<HomVolumeRecord>(iw, g[hcellgrid::kFirstVolume])) {
+      RecordView<HomVolumeRecord> vol(iw, v);
+      const bool last = v == last_volumes[ci];
+      const bool interface_record = vol[hvol::kRegion] < 0;
+      SavedVolume saved;
+      if (last) saved.save(iw, v, nel, c.thermal);
+      const Vec dn0 = reals_at(iw, vol[hvol::kIterate], nel);
+      const Vec moles = reals_at(iw, vol[hvol::kMoles], nel);
+      for (i64 k = 0; k < nel; ++k) {
+        double scale = 0.0;
+        if (last) {
+          i64 err = 0;
+          if (perturb(c, v, k, false, dn, err) != Perturbed::kOk) {
+            error = err;
+            return;
+          }
+          scale = moles[static_cast<std::size_t>(k)] /
+                  (dn0[static_cast<std::size_t>(k)] - dn[static_cast<std::size_t>(k)]);
+          set_state(c, v, dn, true);
+          err = properties(c, v);
+          if (err != 0) {
+            say("ERROR GETTING THERMODYNAMIC DATA");
+            say("WHILE EVALUATING CELL-JACOBIAN");
+            error = err;
+            return;
+          }
+        }
+        // The grid entries of the column other than the own block.
+        for (i64 s = 0; s < vol[hvol::kSlots]; ++s) {
+          const i64 q = iw[vol[hvol::kNeighbours] + s];
+          if (interface_record) {
+            copy(nel);
+          } else if (q > 0) {
+            copy(RecordView<HomVolumeRecord>(iw, q)[hvol::kRegion] < 0 ? 2 * nel : nel);
+          }
+        }
+        if (!last) {
+          copy(nel);
+          continue;
+        }
+        i64 err = 0;
+        mrxcellflux(settings, iw, time, temperature, perturbed_net.data(), err);
+        if (err != 0) {
+          say("ERROR EVALUATING FLUXES BETWEEN CELLS");
+          error = err;
+          return;
+        }
+        // The scaled change of cell j's last volume's gain through its
+        // outer face, which loses the net exchange flux.
+        const auto coupling = [&](std::size_t j, i64 i) {
+          const i64 w = last_volumes[j];
+          const double n_wi = loadr(RecordView<HomVolumeRecord>(iw, w)[hvol::kMoles] + i, iw);
+          const auto at = static_cast<std::size_t>(static_cast<i64>(j) * nel + i);
+          return scale * c.theta * dt * (perturbed_net[at] - net[at]) / n_wi;
+        };
+        for (std::size_t j = 0; j < cells.size(); ++j) {
+          if (j == ci) continue;
+          for (i64 i = 0; i < nel; ++i)
+            coupled[coupled_fill[coupled_pos++ - 1] - 1] = coupling(j, i);
+        }
+        for (i64 i = 0; i < nel; ++i) {
+          mrxnjakob_cells_1(coupled, coupled_fill, coupled_pos, grid_values, grid_fill, grid_pos++);
+          coupled[coupled_fill[coupled_pos++ - 1] - 1] += coupling(ci, i);
+        }
+        saved.restore(iw, v, nel, c.substitutional);
+      }
     }
   }
 }

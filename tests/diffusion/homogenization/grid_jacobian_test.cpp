@@ -15,6 +15,7 @@
 #include "diffusion/homogenization/grid_fixture.hpp"
 #include "diffusion/homogenization/amount_limits.hpp"
 #include "diffusion/homogenization/face_flux.hpp"
+#include "diffusion/homogenization/flux_evaluation.hpp"
 #include "diffusion/homogenization/grid_jacobian.hpp"
 #include "diffusion/homogenization/grid_point_cache.hpp"
 #include "diffusion/homogenization/grid_point_properties.hpp"
@@ -316,6 +317,126 @@ TEST_F(GridJacobian, RejectedDirectionalPerturbationGivesTheSameJacobianWithTheC
   EXPECT_EQ(cached, plain);
   EXPECT_EQ(iw[g_.s.grid + hgrid::kCacheFilling.word], 0);
   EXPECT_EQ(iw[g_.s.grid + hgrid::kCacheValid.word], 0);
+}
+
+// Two cells exchanging matter through their last volumes: the first cell
+// of two volumes as above, the second of one volume with closed faces.
+// Every column copies its cell's grid Jacobian; the columns of a last
+// volume get, in the other cell's last volume and added to their own
+// block, the scaled change of the gain through the outer face, compared
+// with a central difference of the exchange flux.
+TEST_F(GridJacobian, TwoCellsCoupleTheirLastVolumesThroughTheExchangeFlux) {
+  Ws iw = g_.iw;
+  prepare({0, 0, 0, 0});
+  const i64 cell2 = g_.add_cell();
+  const i64 grid2 = g_.grid_of(cell2);
+  iw[grid2 + hcellgrid::kFirstSubregion.word] = iw[g_.s.cell_grid + hcellgrid::kFirstSubregion.word];
+  const i64 w = g_.chain_of(cell2, {1})[0];
+  const i64 lower = face(w, hface::kClosed, 0.0);
+  last_face_ = 0;
+  const i64 upper = face(hface::kClosed, w, kDx);
+  g_.iw[lower + hface::kNext.word] = upper;
+  iw[grid2 + hcellgrid::kFirstFace.word] = lower;
+  const std::vector<double> n2 = {0.45, 0.55};
+  storr(w + hvol::kMidpoint.word, iw, 0.5 * kDx);
+  iw[w + hvol::kFaces.word] = ints({lower, upper});
+  iw[w + hvol::kMoles.word] = reals(n2);
+  storr(w + hvol::kTotalMoles.word, iw, 1.0);
+  iw[w + hvol::kIterate.word] = reals({0, 0});
+  iw[w + hvol::kFluxSum.word] = reals({0, 0});
+  iw[w + hvol::kMoleFractions.word] = reals(n2);
+  iw[w + hvol::kUFractions.word] = reals(n2);
+  iw[w + hvol::kPotentials.word] = reals({0, 0});
+  iw[w + hvol::kMobilities.word] = reals({0, 0});
+  iw[w + hvol::kBranch.word] = 1;
+  iw[w + hvol::kGridPoint.word] = 3;
+  for (const i64 cell : {g_.s.cell, cell2}) storr(cell + hcell::kWeight.word, iw, 1.0);
+  const std::vector<i64> last = {volumes_[1], w};
+  const std::vector<std::vector<double>> last_moles = {kMoles[1], n2};
+  // Puts N + dn into volume v and evaluates it; the exchange fluxes.
+  const auto exchange = [&](i64 v, const std::vector<double>& n, const std::vector<double>& dn) {
+    const double sum = n[0] + dn[0] + n[1] + dn[1];
+    for (i64 k = 0; k < 2; ++k) {
+      const double x = (n[static_cast<std::size_t>(k)] + dn[static_cast<std::size_t>(k)]) / sum;
+      storr(iw[v + hvol::kMoleFractions.word] + k, iw, x);
+      storr(iw[v + hvol::kUFractions.word] + k, iw, x);
+    }
+    i64 error = 0, status = 0;
+    std::vector<double> work(200, 0.0);
+    mrxismurmob(error, status, work.data(), g_.s.root, g_.s.cell, v, Ws(), Ws(), Ws(), iw);
+    EXPECT_EQ(error, 0);
+    std::vector<double> net(4, 0.0);
+    mrxcellflux(g_.s.root, iw, 0.0, kT, net.data(), error);
+    EXPECT_EQ(error, 0);
+    return net;
+  };
+  const std::vector<double> net = exchange(w, n2, {0, 0});
+  ASSERT_GT(std::fabs(net[0]), 0.0);
+
+  storr(g_.s.grid + hgrid::kTheta.word, iw, 1.0);
+  const std::vector<i64> sizes = {16, 4};
+  std::vector<std::vector<double>> grids;
+  for (std::size_t c = 0; c < 2; ++c) {
+    const i64 cell = c == 0 ? g_.s.cell : cell2;
+    const i64 grid = g_.grid_of(cell);
+    std::vector<i64> fill;
+    for (i64 e = 1; e <= sizes[c]; ++e) fill.push_back(e);
+    iw[grid + hcellgrid::kFillMap.word] = ints(fill);
+    iw[grid + hcellgrid::kValues.word] = reals(std::vector<double>(static_cast<std::size_t>(sizes[c]), 0.0));
+    i64 error = 0;
+    mrxnjakob3(kN, kM, g_.s.root, cell, error, 0, iw.at(iw[grid + hcellgrid::kFillMap.word]), Ws(),
+               Ws(), Ws(), iw, kDt, 0.1, 2.0, 0.0,
+               reinterpret_cast<double*>(iw.at(iw[grid + hcellgrid::kValues.word])));
+    ASSERT_EQ(error, 0) << out();
+    grids.push_back(read(iw[grid + hcellgrid::kValues.word], sizes[c]));
+  }
+  const i64 set = g_.s.cell_set;
+  std::vector<i64> coupled_fill;
+  for (i64 e = 1; e <= 28; ++e) coupled_fill.push_back(e);
+  iw[set + hcellset::kCoupledFillMap.word] = ints(coupled_fill);
+  iw[set + hcellset::kCoupledValues.word] = reals(std::vector<double>(28, 99.0));
+  iw[set + hcellset::kCoupledNonZeros.word] = 28;
+  i64 error = 0;
+  mrxnjakob_cells(kN, kM, g_.s.root, error, Ws(), Ws(), Ws(), iw, kDt, 0.1, 2.0, 0.0, net.data());
+  ASSERT_EQ(error, 0) << out();
+  const std::vector<double> a = read(iw[set + hcellset::kCoupledValues.word], 28);
+
+  // The first volume of cell 1: its grid columns.
+  for (std::size_t e = 0; e < 8; ++e) EXPECT_EQ(a[e], grids[0][e]) << e;
+  // Column starts: cell 1's last volume (6 entries per column: the other
+  // volume, cell 2's rows, its own) and cell 2's volume (4 per column).
+  for (std::size_t c = 0; c < 2; ++c) {
+    const std::size_t other = 1 - c;
+    for (std::size_t k = 0; k < 2; ++k) {
+      const std::size_t at = c == 0 ? 8 + 6 * k : 20 + 4 * k;
+      const std::size_t grid_at = c == 0 ? 8 + 4 * k : 2 * k;
+      const std::size_t couple_at = c == 0 ? at + 2 : at;
+      if (c == 0) {
+        EXPECT_EQ(a[at], grids[0][grid_at]);
+        EXPECT_EQ(a[at + 1], grids[0][grid_at + 1]);
+      }
+      const double h = 1e-7 * last_moles[c][k];
+      std::vector<double> up = {0, 0}, down = {0, 0};
+      up[k] = h;
+      down[k] = -h;
+      const std::vector<double> jp = exchange(last[c], last_moles[c], up);
+      const std::vector<double> jm = exchange(last[c], last_moles[c], down);
+      exchange(last[c], last_moles[c], {0, 0});
+      for (std::size_t i = 0; i < 2; ++i) {
+        // The outer face takes the exchange flux out of the last volume.
+        const auto scaled = [&](std::size_t cell) {
+          return -last_moles[c][k] / last_moles[cell][i] * kDt *
+                 (jp[2 * cell + i] - jm[2 * cell + i]) / (2 * h);
+        };
+        const double expect_other = scaled(other);
+        EXPECT_NEAR(a[couple_at + i], expect_other, 1e-4 * std::fabs(expect_other))
+            << c << " " << k << " " << i;
+        const std::size_t own_grid = c == 0 ? grid_at + 2 + i : grid_at + i;
+        const double added = a[couple_at + 2 + i] - grids[c][own_grid];
+        EXPECT_NEAR(added, scaled(c), 1e-4 * std::fabs(scaled(c))) << c << " " << k << " " << i;
+      }
+    }
+  }
 }
 
 }  // namespace
