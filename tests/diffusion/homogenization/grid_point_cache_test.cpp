@@ -12,20 +12,31 @@
 #include "common/unit_capture.hpp"
 #include "diffusion/homogenization/grid_fixture.hpp"
 #include "diffusion/homogenization/homogenization.hpp"
+#include "diffusion/homogenization/scheme_lookup_double.hpp"
 
 namespace vn {
 
-// The double: request k of branch b gets the values 100 k + 1 .. 100 k +
+// The double: unless the ideal branch is armed, request k of branch b gets the values 100 k + 1 .. 100 k +
 // (values of b), and its hint is replaced by 1000 + hint.
 namespace testing {
 const std::vector<i64>* double_counts = nullptr;
 i64 double_calls = 0;
 }  // namespace testing
 
-void get_n_values_ext(Ws, Ws, const i64* branches, i64, i64 n, const double*, double* values,
-                      i64& err, i64* hints) {
+void get_n_values_ext(Ws, Ws, const i64* branches, i64, i64 n, const double* points,
+                      double* values, i64& err, i64* hints) {
   ++testing::double_calls;
   err = 0;
+  // An armed ideal branch answers every request from its point.
+  const testing::IdealBranch& ideal = testing::ideal_branch;
+  if (ideal.armed) {
+    const i64 stride = mrxcache_module::mrxcache_data.nr_of_coordinates;
+    for (i64 k = 1; k <= n; ++k) {
+      for (const double v : ideal.values(points + (k - 1) * stride)) *values++ = v;
+      hints[k - 1] = ideal.hint_out;
+    }
+    return;
+  }
   for (i64 k = 1; k <= n; ++k) {
     const i64 m = (*testing::double_counts)[branches[k - 1] - 1];
     for (i64 i = 1; i <= m; ++i) *values++ = 100.0 * k + i;
