@@ -1,4 +1,4 @@
-// Least forms of the region-record operations of the classic model's
+// The region-record operations of the classic model's
 // structural changes: unlinking and releasing a region, making a new
 // region at a boundary, and the inactive regions of a boundary after a
 // deletion.
@@ -11,10 +11,18 @@
 
 namespace vn {
 
-// Unlinks region record lr from the chain of cell record `cell` and
-// releases it with its region; count (cell word 4) is lowered by one.
-// success is the deletion's success flag (not read by this form).
-void delint(i64 cell, i64 lr, i64& count, bool success, Ws iw, Ws rez);
+// Deletes region record lr of cell record `cell`; the caller has linked
+// its neighbours around it (its word 1 still names the record above) and
+// keeps the cell's record count nrec, which is only read. When the
+// region's name matches an inactive-region entry of the cell it becomes
+// that entry (unless drop with its phases, index, dependent element and a
+// copy of the cell's outer boundary record) and lr is left, without a
+// region, for the caller to release: true is returned. Otherwise the
+// region above extends down over it and receives its inactive phases and,
+// unless drop, its phases (driving-force threshold from the main record
+// when none is set, a copy of the outer boundary record at the cell's
+// ends); lr is released and false returned.
+bool delint(i64 cell, i64 lr, i64& nrec, bool drop, Ws iw, Ws rez);
 
 // Makes a region record lnew with a new region at the boundary of region
 // record lr (the caller links it in front of lr): 4 evenly spaced points
