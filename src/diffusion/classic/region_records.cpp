@@ -26,6 +26,7 @@
 #include "support/packed_text.hpp"
 #include "support/text.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"
 
 namespace vn {
@@ -253,6 +254,8 @@ namespace {
 constexpr i64 kWidthQuestions = kMaxQuestionsAfterEnd;
 // The questions' error at the end of the input.
 constexpr i64 kEndOfInputError = 1040;
+// The error of selecting an equilibrium that does not exist.
+constexpr i64 kNoSuchEquilibrium = 1601;
 
 // True when some sublattice of the phase holds more than one constituent,
 // so that its element fractions can vary.
@@ -370,16 +373,20 @@ void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string
   if (reference == 0 && before > 0)
     reference = dependent_element(iw[before + linkrec::kRegion], iw);
 
-  i64 phase_record = 0;
-  if (lap < 0) {
-    phase_record = -lap;
-  } else {
-    dtake(phase_record, phrec::kWords, iw);
-    if (phase_record <= 0) return;
-    iw[phase_record + phrec::kPhase] = iw[lap + phrec::kPhase];
-    iw[phase_record + phrec::kSet] = iw[lap + phrec::kSet];
-    iw[phase_record + phrec::kType] = phrec::kMatrix;
+  // An inactive phase of lr's chain leaves it to become the new region's
+  // phase; a record the caller made is used as it is.
+  const i64 phase_record = source;
+  if (lap > 0) {
+    for (i64* at = &iw[lr + linkrec::kInterfacePhases]; *at > 0;
+         at = &PhaseView(iw, *at)[phrec::kNext]) {
+      if (*at == lap) {
+        *at = PhaseView(iw, lap).next();
+        break;
+      }
+    }
+    iw[lap + phrec::kType] = phrec::kMatrix;
   }
+  iw[phase_record + phrec::kNext] = 0;
 
   i64 link = 0, lrg = 0, grid = 0;
   dtake(link, linkrec::kWords, iw);
@@ -397,7 +404,11 @@ void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string
   }
   storc(kNameChars, iw.at(lrg + regrec::kName), fixed_width(chosen, kNameChars));
   name = fixed_width(chosen, std::max(name.size(), chosen.size()));
-  if (!fill_phase_record(lrg, phase_record, reference, iw, rez)) return;
+  // The phase's constitution is that of the equilibrium at lr's boundary;
+  // a boundary whose equilibrium was never made keeps the current one.
+  qseleq(1000 * cell + iw[lr + linkrec::kBoundary], p3);
+  if (fel1.code == kNoSuchEquilibrium) reserr();
+  if (error_pending() || !fill_phase_record(lrg, phase_record, reference, iw, rez)) return;
   use_start_fractions(lrg, phase_record, iw);
   for (const i64 p : chain<DiffusionRecord>(iw, phase_record)) iw[p + kPhaseMark] = kFreshProfile;
   // The cell gains a boundary: the equilibria of the boundary it will number

@@ -26,14 +26,15 @@ bool delint(i64 cell, i64 lr, i64& nrec, bool drop, Ws iw, Ws rez);
 
 // Makes a region record lnew with a new region at the boundary of region
 // record lr (the caller links it in front of lr): 4 evenly spaced points
-// over (g + 1)·3e-16 (g the geometry code), the site fractions of the
-// phase at every point, the new-region flag (region-definition word 12)
-// set and the region's phase records marked −1 in word 10. lap is the
-// phase record of the new region; a negative value is a record the caller
-// made (−lap), a positive one a record of an inactive-phase chain, whose
-// phase is copied. name receives the new region's name. The equilibria of
-// the boundary the cell gains (1000 × cell + its number of region records
-// + 1) are made.
+// over the width (asked unless vokio says not to), the site fractions of
+// the phase in the equilibrium 1000 × cell + lr's index at every point,
+// the new-region flag (region-definition word 12) set and the phase
+// record marked −1 in word 10. lap is the phase record of the new region:
+// a negative value is a record the caller made (−lap), a positive one a
+// record of lr's inactive-phase chain, which leaves that chain. name
+// receives the new region's name. The equilibria of the boundary the cell
+// gains (1000 × cell + its number of region records + 1) are made. An
+// abandoned width question leaves everything as it was.
 void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string& line, Ws iw,
             Ws p3, Ws scr, Ws rez);
 
