@@ -194,6 +194,38 @@ TEST_F(RegionChanges, NewRegionNamesAreUniqueInTheirCell) {
   EXPECT_EQ(fel1.code, 0) << message();
 }
 
+// A phase waiting at a boundary becomes the new region's phase record
+// itself: it leaves the inactive-phase chain, the others stay, and each
+// constituent record points at its own profile of the four points.
+TEST_F(RegionChanges, ANewRegionTakesItsPhaseOutOfTheInactiveChain) {
+  const i64 first = phase_at(links_[1], 1.0, 0.0);
+  const i64 lap = phase_at(links_[1], 2.0, 0.0);
+  const i64 last = phase_at(links_[1], 1.0, 0.0);
+  std::string name(32, ' ');
+  std::string line(80, ' ');
+  i64 lnew = 0;
+  dcrreg(links_[1], lnew, lap, name, 1, line, iw(), host::rova3(), host::scratch(), rez());
+  ASSERT_GT(lnew, 0) << message();
+  EXPECT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(iw()[links_[1] + linkrec::kInterfacePhases], first);
+  EXPECT_EQ(iw()[first + phrec::kNext], last);
+  const i64 lrg = region_of(lnew);
+  EXPECT_EQ(iw()[lrg + regrec::kFirstPhase], lap);
+  EXPECT_EQ(iw()[lap + phrec::kNext], 0);
+  EXPECT_EQ(iw()[lap + kPhaseScheduled], -1);
+  EXPECT_DOUBLE_EQ(loadr(lnew + linkrec::kPosition, iw()),
+                   loadr(links_[1] + linkrec::kPosition, iw()));
+  const i64 y = iw()[lap + phrec::kSiteFractions];
+  ASSERT_GT(y, 0);
+  std::vector<i64> starts;
+  for (i64 c = iw()[lap + phrec::kSites]; c > 0; c = iw()[c + siterec::kNext])
+    starts.push_back(iw()[c + siterec::kValueIndex]);
+  ASSERT_EQ(static_cast<i64>(starts.size()), iw()[y + kArrayCount]);
+  for (std::size_t i = 0; i < starts.size(); ++i)
+    EXPECT_EQ(starts[i], y + 2 + 4 * static_cast<i64>(i)) << i;
+  ddidt(lnew, iw(), rez());
+}
+
 // With a console the width is asked, the offered one the default; input
 // ending inside the question abandons the creation and leaves the cell.
 TEST_F(RegionChanges, TheWidthOfANewRegionIsAskedAndTheEndOfInputAbandonsIt) {
