@@ -124,6 +124,29 @@ TEST_F(RegionChanges, AVanishedRegionsWidthGoesToItsNeighbours) {
   }
 }
 
+// A vanished region named like an inactive-region entry becomes that
+// entry: its record leaves the cell, whose count falls by one.
+TEST_F(RegionChanges, AVanishedRegionNamedLikeAnInactiveEntryLeavesTheCell) {
+  three_regions(10.0, 20.0, 30.0);
+  iw()[iw()[region_of(chain()[2]) + regrec::kFirstPhase] + phrec::kSet] = 2;
+  const i64 x = inactive_region(cell_, 2, 0.0, 0.0, false, "R2");
+  iw()[chain()[1] + kDeleted] = 1;
+  const i64 upper = chain()[2];
+  delete_marked();
+  EXPECT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(region_names(), (std::vector<std::string>{"R1", "R3"}));
+  EXPECT_EQ(chain().size(), 3u);
+  EXPECT_EQ(iw()[cell_ + cellrec::kLastBoundary], 3);
+  EXPECT_EQ(chain()[1], upper);
+  // Its width is shared out between the neighbours as for any deletion.
+  const std::vector<double> w = widths();
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_DOUBLE_EQ(w[0], 20.0);
+  EXPECT_DOUBLE_EQ(w[1], 40.0);
+  EXPECT_EQ(iw()[x + dfrec::kPhaseCount], 1);
+  EXPECT_EQ(iw()[x + dfrec::kToEvaluate], -1);
+}
+
 // Two regions of the same phase become one: the upper grid follows the
 // lower one's, the shared point holds the mean of both sides; regions of
 // different phases stay apart.
