@@ -107,7 +107,6 @@ void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, W
       const i64 d = iw[r + linkrec::kRegion];
       const i64 rn = LinkView(iw, r).next();
       deleted = iw[r + linkrec::kBoundary];
-      const double x = loadr(r + linkrec::kPosition, iw);
       w = d > 0 ? region_width(d, iw) : 0.0;
 
       name.assign(kNameBuffer, ' ');
@@ -121,8 +120,20 @@ void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, W
       success = dcipea(d, next_region, 0, ufractions.data(), iw, p3, rez);
       if (!success) success = dcipea(earlier_region, d, 0, ufractions.data(), iw, p3, rez);
 
-      delint(lc, r, iw[lc + cellrec::kLastBoundary], success, iw, rez);
-      if (rn > 0) storr(rn + linkrec::kPosition, iw, x);
+      // The neighbours are linked around the deleted record; a record the
+      // deletion leaves (its region became an inactive-region entry) is
+      // released here, and the cell counts one record fewer.
+      if (first) {
+        iw[lc + cellrec::kFirstLink] = rn;
+      } else {
+        LinkView(iw, earlier)[linkrec::kNext] = rn;
+      }
+      i64& records = iw[lc + cellrec::kLastBoundary];
+      if (delint(lc, r, records, success, iw, rez)) {
+        LinkView(iw, r)[linkrec::kNext] = 0;
+        ddidt(r, iw, rez);
+      }
+      if (records > 0) --records;
       drop_saved_boundaries(lts, c, deleted, iw);
       reserr();
       // A first record deleted has no earlier record left to update.

@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "database/outside_services.hpp"
 #include "diffusion/classic/grid_motion.hpp"
+#include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/data/component_queries.hpp"
 #include "diffusion/data/constitution_cache.hpp"
 #include "diffusion/data/diffusion_records.hpp"
@@ -17,12 +19,14 @@
 #include "diffusion/data/simulation_equilibria.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
 #include "rez/data/data.hpp"
+#include "rez/data/index_tables.hpp"
 #include "support/error_state.hpp"
 #include "support/help.hpp"
 #include "support/questions.hpp"
 #include "support/packed_text.hpp"
 #include "support/text.hpp"
 #include "support/workspace.hpp"
+#include "zuvo/equilibrium/equilibrium_records.hpp"
 #include "zuvo/equilibrium/text_writers.hpp"
 
 namespace vn {
@@ -86,17 +90,162 @@ bool fill_phase_record(i64 lrg, i64 lap, i64 reference, Ws iw, Ws rez) {
 
 }  // namespace
 
-void delint(i64 cell, i64 lr, i64& count, bool, Ws iw, Ws rez) {
-  i64* link = &iw[cell + cellrec::kFirstLink];
-  while (*link > 0 && *link != lr) link = &LinkView(iw, *link)[linkrec::kNext];
-  if (*link != lr) {
-    st2err(1234, "DELINT", "REGION NOT IN ITS CELL");
-    return;
+namespace {
+
+// The vacancy element of the diffusion data; kMissingInt when none.
+i64 vacancy_element(Ws rez) {
+  const i64 header = lgwvok(rez);
+  return header > 0 ? rez[header + ddr::kVacancyElement] : kMissingInt;
+}
+
+// The dependent element of a phase record: its last element record of
+// role 0 that is not the vacancy; 0 when none.
+i64 phase_dependent_element(i64 lap, i64 vacancy, Ws iw) {
+  i64 found = 0;
+  for (const i64 le : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {
+    if (iw[le + elrec::kRole] == 0 && iw[le + elrec::kElement] != vacancy)
+      found = iw[le + elrec::kElement];
   }
-  *link = LinkView(iw, lr)[linkrec::kNext];
+  return found;
+}
+
+// Releases the array in word `word` of phase record lap, of `words` words,
+// and clears the word.
+void release_phase_array(i64 lap, IntWord<PhaseRecord> word, i64 words, Ws iw) {
+  i64& a = iw[lap + word];
+  if (a > 0) drels(a, words, iw);
+  if (!error_pending()) a = 0;
+}
+
+// Releases what a phase record holds per grid point of its region (site
+// fractions, volume fractions, the word-13 array) and its two auxiliary
+// arrays: what an inactive phase no longer needs.
+void release_point_arrays(i64 lap, i64 npt, Ws iw) {
+  if (const i64 y = iw[lap + phrec::kSiteFractions]; y > 0)
+    release_phase_array(lap, phrec::kSiteFractions, npt * iw[y + kArrayCount] + 2, iw);
+  release_phase_array(lap, phrec::kVolumeFractions, npt + 1, iw);
+  release_phase_array(lap, phrec::kArray13, npt + 1, iw);
+  for (const IntWord<PhaseRecord> word : {phrec::kStart5, phrec::kStart6}) {
+    if (const i64 a = iw[lap + word]; a > 0)
+      release_phase_array(lap, word, iw[a + kArrayCount] + 2, iw);
+  }
+}
+
+// The last inactive-region entry of cell record `cell` whose name matches
+// `name` (abbreviations allowed); 0 when none.
+i64 matching_entry(i64 cell, std::string_view name, Ws iw) {
+  i64 found = 0;
+  for (const i64 e : chain<DiffusionRecord>(iw, iw[cell + cellrec::kDrivingForces])) {
+    const std::string stored(trim_blanks(loadc(kNameChars, iw.at(e + dfrec::kRegionName))));
+    i64 exact = 0;
+    if (!stored.empty() && !name.empty() && nabbr(name, stored, exact)) found = e;
+  }
+  return found;
+}
+
+// The largest number of phases an inactive-region entry records.
+constexpr i64 kEntryPhases = dfrec::kSets.word - dfrec::kPhases.word;
+
+// The region of record lr becomes inactive-region entry e; the phase
+// records and the definition d are released. Unless drop the entry
+// receives the phases, the index, the dependent element and a copy of the
+// boundary record lb (when there is one).
+void become_entry(i64 e, i64 lr, i64 d, i64 lb, bool drop, Ws iw, Ws rez) {
+  if (!drop) {
+    iw[e + dfrec::kCleared] = 0;
+    iw[e + dfrec::kToEvaluate] = -1;
+    iw[e + dfrec::kBestPhase] = kMissingInt;
+    iw[e + dfrec::kBestSet] = kMissingInt;
+    release_condition_record(iw[e + dfrec::kCondition], iw);
+    iw[e + dfrec::kCondition] = 0;
+    iw[e + dfrec::kBoundary] = iw[lr + linkrec::kBoundary];
+    const i64 vacancy = vacancy_element(rez);
+    i64 k = 0;
+    for (const i64 lap : chain<DiffusionRecord>(iw, iw[d + regrec::kFirstPhase])) {
+      if (k == kEntryPhases) {
+        st2err(1234, "DELINT", "TOO MANY PHASES FOR AN INACTIVE REGION");
+        return;
+      }
+      iw[e + dfrec::kPhases + k] = iw[lap + phrec::kPhase];
+      iw[e + dfrec::kSets + k] = iw[lap + phrec::kSet];
+      ++k;
+      if (const i64 el = phase_dependent_element(lap, vacancy, iw); el != 0)
+        iw[e + dfrec::kDependentElement] = el;
+    }
+    iw[e + dfrec::kPhaseCount] = k;
+    if (lb > 0) iw[e + dfrec::kCondition] = copy_condition_record(lb, iw);
+    if (error_pending()) return;
+  }
+  // The entry keeps the phases by number only: the records go.
+  ddrdt(d, iw, rez);
+  if (!error_pending()) iw[lr + linkrec::kRegion] = 0;
+}
+
+// Hands the phases of region d (record lr) on to the inactive-phase chain
+// of record n, the region above, or releases them when drop; then d goes.
+void hand_on_phases(i64 lr, i64 d, i64 n, i64 lb, bool drop, Ws iw, Ws rez) {
+  const i64 npt = iw[d + regrec::kPoints];
+  i64* tail = n > 0 ? &iw[n + linkrec::kInterfacePhases] : nullptr;
+  if (tail != nullptr) {
+    while (*tail > 0) tail = &PhaseView(iw, *tail)[phrec::kNext];
+    *tail = iw[lr + linkrec::kInterfacePhases];
+    iw[lr + linkrec::kInterfacePhases] = 0;
+    while (*tail > 0) tail = &PhaseView(iw, *tail)[phrec::kNext];
+  }
+  const i64 m = iw[dws::kMainRecord];
+  const double threshold = loadr(m + mainrec::kDefaultDrivingForce, iw);
+  for (i64 lap = iw[d + regrec::kFirstPhase]; lap > 0 && !error_pending();) {
+    const i64 next = PhaseView(iw, lap).next();
+    if (drop || tail == nullptr) {
+      ddpdt(lap, npt, iw, rez);
+    } else {
+      if (!(loadr(lap + phrec::kDrivingForce, iw) > 0.0))
+        storr(lap + phrec::kDrivingForce, iw, threshold);
+      if (lb > 0) {
+        release_condition_record(iw[lap + phrec::kCondition], iw);
+        iw[lap + phrec::kCondition] = copy_condition_record(lb, iw);
+      }
+      release_point_arrays(lap, npt, iw);
+      iw[lap + phrec::kNext] = 0;
+      *tail = lap;
+      tail = &iw[lap + phrec::kNext];
+    }
+    lap = next;
+  }
+  if (error_pending()) return;
+  iw[d + regrec::kFirstPhase] = 0;
+  ddrdt(d, iw, rez);
+  if (!error_pending()) iw[lr + linkrec::kRegion] = 0;
+}
+
+}  // namespace
+
+bool delint(i64 cell, i64 lr, i64& nrec, bool drop, Ws iw, Ws rez) {
+  if (cell <= 0 || lr <= 0) {
+    st2err(1234, "DELINT", "NO REGION TO DELETE");
+    return false;
+  }
+  // The outer boundary record when the region lies at an end of the cell.
+  const i64 index = iw[lr + linkrec::kBoundary];
+  const i64 pair = idglbc(iw[cell + cellrec::kNumber], iw);
+  i64 lb = 0;
+  if (pair > 0 && index == 1) lb = iw[pair + glist::kLower];
+  else if (pair > 0 && index == nrec - 1) lb = iw[pair + glist::kUpper];
+  const i64 n = LinkView(iw, lr).next();
+  const i64 d = iw[lr + linkrec::kRegion];
+  if (d > 0) {
+    const std::string name(trim_blanks(loadc(kNameChars, iw.at(d + regrec::kName))));
+    if (const i64 e = matching_entry(cell, name, iw); e > 0) {
+      become_entry(e, lr, d, lb, drop, iw, rez);
+      return true;
+    }
+  }
+  if (n > 0) storr(n + linkrec::kPosition, iw, loadr(lr + linkrec::kPosition, iw));
+  if (d > 0) hand_on_phases(lr, d, n, lb, drop, iw, rez);
+  if (error_pending()) return false;
   LinkView(iw, lr)[linkrec::kNext] = 0;
   ddidt(lr, iw, rez);
-  if (count > 0) --count;
+  return false;
 }
 
 namespace {
@@ -105,6 +254,8 @@ namespace {
 constexpr i64 kWidthQuestions = kMaxQuestionsAfterEnd;
 // The questions' error at the end of the input.
 constexpr i64 kEndOfInputError = 1040;
+// The error of selecting an equilibrium that does not exist.
+constexpr i64 kNoSuchEquilibrium = 1601;
 
 // True when some sublattice of the phase holds more than one constituent,
 // so that its element fractions can vary.
@@ -222,16 +373,20 @@ void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string
   if (reference == 0 && before > 0)
     reference = dependent_element(iw[before + linkrec::kRegion], iw);
 
-  i64 phase_record = 0;
-  if (lap < 0) {
-    phase_record = -lap;
-  } else {
-    dtake(phase_record, phrec::kWords, iw);
-    if (phase_record <= 0) return;
-    iw[phase_record + phrec::kPhase] = iw[lap + phrec::kPhase];
-    iw[phase_record + phrec::kSet] = iw[lap + phrec::kSet];
-    iw[phase_record + phrec::kType] = phrec::kMatrix;
+  // An inactive phase of lr's chain leaves it to become the new region's
+  // phase; a record the caller made is used as it is.
+  const i64 phase_record = source;
+  if (lap > 0) {
+    for (i64* at = &iw[lr + linkrec::kInterfacePhases]; *at > 0;
+         at = &PhaseView(iw, *at)[phrec::kNext]) {
+      if (*at == lap) {
+        *at = PhaseView(iw, lap).next();
+        break;
+      }
+    }
+    iw[lap + phrec::kType] = phrec::kMatrix;
   }
+  iw[phase_record + phrec::kNext] = 0;
 
   i64 link = 0, lrg = 0, grid = 0;
   dtake(link, linkrec::kWords, iw);
@@ -249,7 +404,11 @@ void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string
   }
   storc(kNameChars, iw.at(lrg + regrec::kName), fixed_width(chosen, kNameChars));
   name = fixed_width(chosen, std::max(name.size(), chosen.size()));
-  if (!fill_phase_record(lrg, phase_record, reference, iw, rez)) return;
+  // The phase's constitution is that of the equilibrium at lr's boundary;
+  // a boundary whose equilibrium was never made keeps the current one.
+  qseleq(1000 * cell + iw[lr + linkrec::kBoundary], p3);
+  if (fel1.code == kNoSuchEquilibrium) reserr();
+  if (error_pending() || !fill_phase_record(lrg, phase_record, reference, iw, rez)) return;
   use_start_fractions(lrg, phase_record, iw);
   for (const i64 p : chain<DiffusionRecord>(iw, phase_record)) iw[p + kPhaseMark] = kFreshProfile;
   // The cell gains a boundary: the equilibria of the boundary it will number

@@ -1,4 +1,4 @@
-// Least forms of the region-record operations of the classic model's
+// The region-record operations of the classic model's
 // structural changes: unlinking and releasing a region, making a new
 // region at a boundary, and the inactive regions of a boundary after a
 // deletion.
@@ -11,21 +11,30 @@
 
 namespace vn {
 
-// Unlinks region record lr from the chain of cell record `cell` and
-// releases it with its region; count (cell word 4) is lowered by one.
-// success is the deletion's success flag (not read by this form).
-void delint(i64 cell, i64 lr, i64& count, bool success, Ws iw, Ws rez);
+// Deletes region record lr of cell record `cell`; the caller has linked
+// its neighbours around it (its word 1 still names the record above) and
+// keeps the cell's record count nrec, which is only read. When the
+// region's name matches an inactive-region entry of the cell it becomes
+// that entry (unless drop with its phases, index, dependent element and a
+// copy of the cell's outer boundary record) and lr is left, without a
+// region, for the caller to release: true is returned. Otherwise the
+// region above extends down over it and receives its inactive phases and,
+// unless drop, its phases (driving-force threshold from the main record
+// when none is set, a copy of the outer boundary record at the cell's
+// ends); lr is released and false returned.
+bool delint(i64 cell, i64 lr, i64& nrec, bool drop, Ws iw, Ws rez);
 
 // Makes a region record lnew with a new region at the boundary of region
 // record lr (the caller links it in front of lr): 4 evenly spaced points
-// over (g + 1)·3e-16 (g the geometry code), the site fractions of the
-// phase at every point, the new-region flag (region-definition word 12)
-// set and the region's phase records marked −1 in word 10. lap is the
-// phase record of the new region; a negative value is a record the caller
-// made (−lap), a positive one a record of an inactive-phase chain, whose
-// phase is copied. name receives the new region's name. The equilibria of
-// the boundary the cell gains (1000 × cell + its number of region records
-// + 1) are made.
+// over the width (asked unless vokio says not to), the site fractions of
+// the phase in the equilibrium 1000 × cell + lr's index at every point,
+// the new-region flag (region-definition word 12) set and the phase
+// record marked −1 in word 10. lap is the phase record of the new region:
+// a negative value is a record the caller made (−lap), a positive one a
+// record of lr's inactive-phase chain, which leaves that chain. name
+// receives the new region's name. The equilibria of the boundary the cell
+// gains (1000 × cell + its number of region records + 1) are made. An
+// abandoned width question leaves everything as it was.
 void dcrreg(i64 lr, i64& lnew, i64 lap, std::string& name, i64 cell, std::string& line, Ws iw,
             Ws p3, Ws scr, Ws rez);
 

@@ -95,23 +95,7 @@ class Copier {
     return error_pending() ? 0 : copy;
   }
   // A condition record with arrays of its own, sized by its entries.
-  i64 condition(i64 old) {
-    const i64 b = record(old, condrec::kWords);
-    if (b == 0) return 0;
-    for (i64 k = condrec::kElements; k <= condrec::kTexts; ++k) iw_[b + k] = 0;
-    dnwbnd(b, iw_[old + condrec::kCount], iw_[old + condrec::kType], iw_);
-    if (error_pending()) return 0;
-    for (const i64 word :
-         {condrec::kElements, condrec::kTexts, condrec::kFunctions, condrec::kActivityFunctions,
-          condrec::kValues, condrec::kPhases, condrec::kSets, condrec::kExtra}) {
-      const i64 from = iw_[old + word];
-      const i64 to = iw_[b + word];
-      if (from <= 0 || to <= 0) continue;
-      const i64 n = std::min(iw_[from], iw_[to]);
-      for (i64 k = 1; k < n; ++k) iw_[to + k] = iw_[from + k];
-    }
-    return b;
-  }
+  i64 condition(i64 old) { return copy_condition_record(old, iw_); }
   // The grain-boundary record of a phase record, with its two functions.
   bool grain_boundary(i64 p) {
     const i64 old = iw_[p + phrec::kGrainBoundary];

@@ -292,6 +292,33 @@ void dnwbnd(i64 lb, i64 nnew, i64 type, Ws iw) {
   ConditionView(iw, lb)[condrec::kType] = type;
 }
 
+i64 copy_condition_record(i64 lb, Ws iw) {
+  if (lb <= 0) return 0;
+  i64 b = 0;
+  dtake(b, condrec::kWords, iw);
+  if (b <= 0 || error_pending()) return 0;
+  for (i64 k = 1; k < condrec::kWords; ++k) iw[b + k] = iw[lb + k];
+  for (i64 k = condrec::kElements; k <= condrec::kTexts; ++k) iw[b + k] = 0;
+  dnwbnd(b, iw[lb + condrec::kCount], iw[lb + condrec::kType], iw);
+  if (error_pending()) return 0;
+  for (const i64 word :
+       {condrec::kElements, condrec::kTexts, condrec::kFunctions, condrec::kActivityFunctions,
+        condrec::kValues, condrec::kPhases, condrec::kSets, condrec::kExtra}) {
+    const i64 from = iw[lb + word];
+    const i64 to = iw[b + word];
+    if (from <= 0 || to <= 0) continue;
+    const i64 n = std::min(iw[from], iw[to]);
+    for (i64 k = 1; k < n; ++k) iw[to + k] = iw[from + k];
+  }
+  return b;
+}
+
+void release_condition_record(i64& lb, Ws iw) {
+  if (lb <= 0) return;
+  if (!release_condition_arrays(lb, iw) || !release(lb, condrec::kWords, iw)) return;
+  lb = 0;
+}
+
 void ddlrrv(i64& link, Ws iw) {
   for (i64 r = link; r != 0; r = RangeView(iw, r).next()) {
     if (i64& tree = RangeView(iw, r)[rangerec::kTree]; tree > 0) delfun(tree, iw);

@@ -34,6 +34,11 @@ void peadel(i64 lrg, Ws iw);
 void ddldnb(i64 lb, Ws iw);
 // New zero arrays for nnew entries and the condition type.
 void dnwbnd(i64 lb, i64 nnew, i64 type, Ws iw);
+// A copy of the condition record at lb with arrays of its own, sized by its
+// entries and holding the same values; 0 when the workspace is full.
+i64 copy_condition_record(i64 lb, Ws iw);
+// Releases the condition record at lb with its arrays; lb ends as 0.
+void release_condition_record(i64& lb, Ws iw);
 // Deletes a chain of range records and their expression trees.
 void ddlrrv(i64& link, Ws iw);
 // The same for the chain whose first record is held in word `anchor` of

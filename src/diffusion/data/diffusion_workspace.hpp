@@ -446,7 +446,8 @@ constexpr IntWord<PhaseRecord> kType{9};
 constexpr IntWord<PhaseRecord> kCondition{11};
 constexpr RealWord<PhaseRecord> kFirstSublatticeSites{12};
 constexpr IntWord<PhaseRecord> kArray13{13};
-constexpr IntWord<PhaseRecord> kDrivingForce{14};
+// The driving force the phase needs to form a region.
+constexpr RealWord<PhaseRecord> kDrivingForce{14};
 constexpr IntWord<PhaseRecord> kStart5{15};
 constexpr IntWord<PhaseRecord> kStart6{16};
 constexpr IntWord<PhaseRecord> kElements{17};

@@ -124,6 +124,29 @@ TEST_F(RegionChanges, AVanishedRegionsWidthGoesToItsNeighbours) {
   }
 }
 
+// A vanished region named like an inactive-region entry becomes that
+// entry: its record leaves the cell, whose count falls by one.
+TEST_F(RegionChanges, AVanishedRegionNamedLikeAnInactiveEntryLeavesTheCell) {
+  three_regions(10.0, 20.0, 30.0);
+  iw()[iw()[region_of(chain()[2]) + regrec::kFirstPhase] + phrec::kSet] = 2;
+  const i64 x = inactive_region(cell_, 2, 0.0, 0.0, false, "R2");
+  iw()[chain()[1] + kDeleted] = 1;
+  const i64 upper = chain()[2];
+  delete_marked();
+  EXPECT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(region_names(), (std::vector<std::string>{"R1", "R3"}));
+  EXPECT_EQ(chain().size(), 3u);
+  EXPECT_EQ(iw()[cell_ + cellrec::kLastBoundary], 3);
+  EXPECT_EQ(chain()[1], upper);
+  // Its width is shared out between the neighbours as for any deletion.
+  const std::vector<double> w = widths();
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_DOUBLE_EQ(w[0], 20.0);
+  EXPECT_DOUBLE_EQ(w[1], 40.0);
+  EXPECT_EQ(iw()[x + dfrec::kPhaseCount], 1);
+  EXPECT_EQ(iw()[x + dfrec::kToEvaluate], -1);
+}
+
 // Two regions of the same phase become one: the upper grid follows the
 // lower one's, the shared point holds the mean of both sides; regions of
 // different phases stay apart.
@@ -192,6 +215,38 @@ TEST_F(RegionChanges, NewRegionNamesAreUniqueInTheirCell) {
   dcrnrn(cell_, alpha, 1, text, false, iw(), host::rova3(), rez());
   EXPECT_EQ(text, "R_ALPHA") << "without the check the first name";
   EXPECT_EQ(fel1.code, 0) << message();
+}
+
+// A phase waiting at a boundary becomes the new region's phase record
+// itself: it leaves the inactive-phase chain, the others stay, and each
+// constituent record points at its own profile of the four points.
+TEST_F(RegionChanges, ANewRegionTakesItsPhaseOutOfTheInactiveChain) {
+  const i64 first = phase_at(links_[1], 1.0, 0.0);
+  const i64 lap = phase_at(links_[1], 2.0, 0.0);
+  const i64 last = phase_at(links_[1], 1.0, 0.0);
+  std::string name(32, ' ');
+  std::string line(80, ' ');
+  i64 lnew = 0;
+  dcrreg(links_[1], lnew, lap, name, 1, line, iw(), host::rova3(), host::scratch(), rez());
+  ASSERT_GT(lnew, 0) << message();
+  EXPECT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(iw()[links_[1] + linkrec::kInterfacePhases], first);
+  EXPECT_EQ(iw()[first + phrec::kNext], last);
+  const i64 lrg = region_of(lnew);
+  EXPECT_EQ(iw()[lrg + regrec::kFirstPhase], lap);
+  EXPECT_EQ(iw()[lap + phrec::kNext], 0);
+  EXPECT_EQ(iw()[lap + kPhaseScheduled], -1);
+  EXPECT_DOUBLE_EQ(loadr(lnew + linkrec::kPosition, iw()),
+                   loadr(links_[1] + linkrec::kPosition, iw()));
+  const i64 y = iw()[lap + phrec::kSiteFractions];
+  ASSERT_GT(y, 0);
+  std::vector<i64> starts;
+  for (i64 c = iw()[lap + phrec::kSites]; c > 0; c = iw()[c + siterec::kNext])
+    starts.push_back(iw()[c + siterec::kValueIndex]);
+  ASSERT_EQ(static_cast<i64>(starts.size()), iw()[y + kArrayCount]);
+  for (std::size_t i = 0; i < starts.size(); ++i)
+    EXPECT_EQ(starts[i], y + 2 + 4 * static_cast<i64>(i)) << i;
+  ddidt(lnew, iw(), rez());
 }
 
 // With a console the width is asked, the offered one the default; input
