@@ -170,7 +170,7 @@ void become_entry(i64 e, i64 lr, i64 d, i64 lb, bool drop, Ws iw, Ws rez) {
       iw[e + dfrec::kSets + k] = iw[lap + phrec::kSet];
       ++k;
       if (const i64 el = phase_dependent_element(lap, vacancy, iw); el != 0)
-        iw[e + dfrec::kDependentElement] = el;
+        iw[e + dfrec::kDependent] = el;
     }
     iw[e + dfrec::kPhaseCount] = k;
     if (lb > 0) iw[e + dfrec::kCondition] = copy_condition_record(lb, iw);

@@ -160,9 +160,19 @@ void delete_region(std::string& line, i64& pos, i64 lts, i64 cell, i64& number, 
   bool interface = dcipea(definition, 0, 0, u.data(), iw, rova3, rez);
   if (!interface) interface = dcipea(passed_region, definition, 0, u.data(), iw, rova3, rez);
   number = iw[cell + cellrec::kNumber];
+  // The neighbours are linked around the region's record before it is
+  // deleted; a record the deletion leaves (its region became an
+  // inactive-region entry) is released here.
+  if (before != 0) {
+    iw[before + linkrec::kNext] = successor;
+  } else {
+    iw[cell + cellrec::kFirstLink] = successor;
+  }
   i64 count = regions;
-  delint(cell, found, count, interface, iw, rez);
-  if (before != 0) iw[before + linkrec::kNext] = successor;
+  if (delint(cell, found, count, interface, iw, rez)) {
+    iw[found + linkrec::kNext] = 0;
+    ddidt(found, iw, rez);
+  }
   iw[cell + cellrec::kLastBoundary] = regions - 1;
   if (lts == 0) return;
   const i64 start = iw[lts + tsrec::kStartValues];

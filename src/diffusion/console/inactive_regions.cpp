@@ -25,7 +25,7 @@ bool abbreviates(std::string_view abbreviation, std::string_view full) {
 }
 
 std::string entry_name(i64 e, Ws iw) { return DrivingForceView(iw, e).text(dfrec::kRegionName); }
-std::string attached_to(i64 e, Ws iw) { return DrivingForceView(iw, e).text(dfrec::kAttachedTo); }
+std::string attached_to(i64 e, Ws iw) { return DrivingForceView(iw, e).text(dfrec::kNeighbourName); }
 bool inactive(i64 e, Ws iw) { return iw[e + dfrec::kToEvaluate] == -1; }
 
 std::string padded(std::string_view name) { return fixed_width(name, kNameWidth); }
@@ -163,7 +163,7 @@ i64 vok_insert_region_in_list(i64 cell, std::string_view name, std::string_view 
   }
   const DrivingForceView entry(iw, e);
   entry.set_text(dfrec::kRegionName, padded(name));
-  entry.set_text(dfrec::kAttachedTo, padded(neighbour));
+  entry.set_text(dfrec::kNeighbourName, padded(neighbour));
   entry[dfrec::kPhaseCount] = 1;
   entry[dfrec::kRequiredForce] = loadr(iw[dws::kMainRecord] + mainrec::kDefaultDrivingForce, iw);
   return e;

@@ -398,7 +398,7 @@ constexpr IntWord<DrivingForceRecord> kCondition{34};
 constexpr IntWord<DrivingForceRecord> kBestPhase{35};
 constexpr IntWord<DrivingForceRecord> kBestSet{36};
 // The name of the entry this one was attached to.
-constexpr TextWords<DrivingForceRecord> kAttachedTo{37, 3};  // words 37-39
+constexpr TextWords<DrivingForceRecord> kNeighbourName{37, 3};  // words 37-39
 }  // namespace dfrec
 
 // Region link (chain from cell word 3) and region record.

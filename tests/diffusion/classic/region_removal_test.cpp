@@ -182,7 +182,7 @@ TEST_F(RegionRemoval, ARegionNamedLikeAnInactiveEntryBecomesThatEntry) {
       gspha("ALPHA", alpha, rez());
       EXPECT_EQ(iw()[e + dfrec::kPhases], alpha);
       EXPECT_EQ(iw()[e + dfrec::kSets], 1);
-      EXPECT_EQ(iw()[e + dfrec::kDependentElement], b_);
+      EXPECT_EQ(iw()[e + dfrec::kDependent], b_);
       EXPECT_EQ(iw()[e + dfrec::kCleared], 0);
       EXPECT_EQ(iw()[e + dfrec::kToEvaluate], -1);
       EXPECT_EQ(iw()[e + dfrec::kBestPhase], kMissingInt);

@@ -46,7 +46,7 @@ TEST_F(InactiveRegions, TheSideAnswerPlacesTheEntryAboveOrBelowItsNeighbour) {
   EXPECT_EQ(p[dfrec::kToEvaluate], -1);
   EXPECT_EQ(p[dfrec::kBoundary], -1);
   EXPECT_DOUBLE_EQ(p[dfrec::kRequiredForce], 1e-4);
-  EXPECT_EQ(trim_blanks(p.text(dfrec::kAttachedTo)), "R");
+  EXPECT_EQ(trim_blanks(p.text(dfrec::kNeighbourName)), "R");
   EXPECT_EQ(p[dfrec::kBestPhase], kMissingInt);
   EXPECT_EQ(p[dfrec::kBestSet], kMissingInt);
   EXPECT_GT(p[dfrec::kDependent], 0);
@@ -122,7 +122,7 @@ class Tagging : public InactiveRegions {
     link = &iw()[cell_ + cellrec::kDrivingForces];
     while (*link != 0) link = &iw()[*link + dfrec::kNext];
     *link = e;
-    DrivingForceView(iw(), e).set_text(dfrec::kAttachedTo, fixed_width(attached, 24));
+    DrivingForceView(iw(), e).set_text(dfrec::kNeighbourName, fixed_width(attached, 24));
     iw()[e + dfrec::kToEvaluate] = inactive ? -1 : 0;
     return e;
   }
