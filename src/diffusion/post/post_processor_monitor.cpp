@@ -10,6 +10,7 @@
 #include "diffusion/pearlite/outside_services.hpp"
 #include "diffusion/post/diagram_axis.hpp"
 #include "diffusion/post/kirkendall_plane.hpp"
+#include "diffusion/post/diagram_page.hpp"
 #include "diffusion/post/later_commands.hpp"
 #include "diffusion/post/plot_condition.hpp"
 #include "diffusion/post/region_names.hpp"
@@ -244,7 +245,11 @@ Next run(Call& c, i64 command, i64& pos) {
       break;
     case kPlot:
       d[p + kPlotActionWord] = 0;
-      not_yet("PLOT_DIAGRAM");
+      if (front_end(c)) {
+        not_yet("PLOT_DIAGRAM");
+        break;
+      }
+      vokppd(c.line, pos, d, c.diffusion, c.rez, c.rova3, c.scratch, c.curves_valid);
       break;
     case kColour:
       if (!not_on_front_end(c)) zfarga(c.line, pos, d);

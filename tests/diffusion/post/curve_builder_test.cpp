@@ -9,7 +9,9 @@
 
 #include "diffusion/data/workspace_save.hpp"
 #include "diffusion/post/diagram_axis.hpp"
+#include "diffusion/post/diagram_page.hpp"
 #include "diffusion/post/plot_condition.hpp"
+#include "post/diagram_picture.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
 
 namespace vn::testing {
@@ -108,7 +110,7 @@ TEST_F(CurveBuilder, ATimeAfterTheStoredStepsIsRefused) {
 // point: the INTEGRAL condition gives one point a step. The 500th step
 // overflows the blocks: the 499 before it are a complete chunk, the
 // collection goes on with the 500th as the first step of the next chunk,
-// the flag stays 0, and the dump's output is not in this engine yet.
+// the flag stays 0, and both chunks are written to the dump unit.
 std::vector<i64> tiny_entry(double time) {
   constexpr i64 n = 2000;
   std::vector<i64> words(static_cast<std::size_t>(n), 0);
@@ -153,16 +155,77 @@ TEST_F(CurveBuilder, TheFiveHundredthStepDumpsTheChunkAndTheCollectionGoesOn) {
   axis(psth::kYAxis, "TIME");
   i64 mode = 2, unit = output_unit(), valid = 0;
   pstlcp(diri(), iw(), rez(), p3(), Ws(), mode, unit, valid);
-  EXPECT_EQ(fel1.code, 1000);
-  EXPECT_EQ(message(), "DUMP OUTPUT NOT AVAILABLE YET");
-  reserr();
+  EXPECT_EQ(fel1.code, 0) << message();
   EXPECT_EQ(valid, 0);
+  // Both chunks went out: one EXP header, a block for every step.
+  const std::string text = out();
+  const auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("PROLOG 1"), 1U);
+  EXPECT_EQ(count(" BLOCKEND"), 500U);
   EXPECT_EQ(mode, 2);
   // The last chunk holds the 500th step alone, its one point at 499 s.
   EXPECT_EQ(pstv3[kPlotGroupCountWord], 1);
   EXPECT_EQ(pstv3[1], 1);
   EXPECT_EQ(pstv1[1], 499.0);
   EXPECT_EQ(pstv1[kPlotRegionValues + 1], 499.0);
+}
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+// PLOT_DIAGRAM of the profiles at the first stored time and at the end, on manually
+// scaled axes, to a PostScript file that Ghostscript renders: the lines
+// lie where the collected profiles put them, and nowhere between.
+TEST_F(CurveBuilder, PlotDiagramDrawsBothProfilesOnAPostScriptPage) {
+  ASSERT_EQ(std::system("gs --version > /dev/null 2>&1"), 0) << "Ghostscript is missing";
+  const std::vector<double> start = profile(time_steps().front());
+  const i64 c = diri()[psth::kCurveLabels];
+  diri()[c + pcond::kKind] = 1;
+  diri()[c + pcond::kCount] = 2;
+  storr(c + pcond::kFirstValue, diri(), loadr(time_steps().front() + tsrec::kTime, iw()));
+  storr(c + pcond::kFirstValue + 1, diri(), 2.0);
+  diri()[c + pcond::kIndependent] = 2;
+  const double limits[2][2] = {{0.0, kRegionWidth}, {0.0, 0.4}};
+  const i64 headers[2] = {psth::kXAxis, psth::kYAxis};
+  for (int k = 0; k < 2; ++k) {
+    const i64 a = diri()[headers[k]];
+    diri()[a + paw::kScalingAuto] = 0;
+    diri()[a + paw::kTrueManual] = 1;
+    storr(a + paw::kMin, diri(), limits[k][0]);
+    storr(a + paw::kMax, diri(), limits[k][1]);
+  }
+  const i64 p = diri()[psth::kPlotRecord];
+  diri()[p + plw::kDevice] = 5;
+  const std::string file = dir_ + "/profiles.ps";
+  std::string line = fixed_width(file, 256);
+  i64 pos = 0, valid = 0;
+  const std::string kept_file(trim_blanks(loadc(kPostTextChars, diri().at(p + plw::kPlotFile))));
+  vokppd(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+  ASSERT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(valid, 1) << out();
+  // The plot file and device of before are back.
+  EXPECT_EQ(trim_blanks(loadc(kPostTextChars, diri().at(p + plw::kPlotFile))), kept_file);
+  EXPECT_EQ(diri()[p + plw::kDevice], 5);
+
+  Picture page;
+  ASSERT_TRUE(render(file, page, picture_folder() / "diffusion_profiles.png"));
+  page.find_frame();
+  ASSERT_GT(page.right - page.left, 200);
+  ASSERT_GT(page.bottom - page.top, 200);
+  page.x0 = 0.0, page.x1 = kRegionWidth, page.y0 = 0.0, page.y1 = 0.4;
+  for (i64 k : {41, 61}) {
+    const double x = position(k);
+    const auto at = static_cast<std::size_t>(k - 1);
+    EXPECT_TRUE(page.ink_near(x, profile_[at], 2)) << "end profile at " << x;
+    EXPECT_TRUE(page.ink_near(x, start[at], 2)) << "start profile at " << x;
+  }
 }
 
 }  // namespace
