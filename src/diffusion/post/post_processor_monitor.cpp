@@ -11,6 +11,7 @@
 #include "diffusion/post/diagram_axis.hpp"
 #include "diffusion/post/kirkendall_plane.hpp"
 #include "diffusion/post/diagram_page.hpp"
+#include "diffusion/post/exp_file_command.hpp"
 #include "diffusion/post/later_commands.hpp"
 #include "diffusion/post/plot_condition.hpp"
 #include "diffusion/post/region_names.hpp"
@@ -255,7 +256,9 @@ Next run(Call& c, i64 command, i64& pos) {
       if (!not_on_front_end(c)) zfarga(c.line, pos, d);
       break;
     case kMakeExp:
-      if (!without_data()) not_yet("MAKE_EXPERIMENTAL_DATAFILE");
+      if (!without_data())
+        make_experimental_datafile(c.line, pos, d, c.diffusion, c.rez, c.rova3, c.scratch,
+                                   c.curves_valid);
       break;
     case kAxisPlot:
       if (!not_on_front_end(c))

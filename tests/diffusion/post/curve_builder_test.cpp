@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "diffusion/data/workspace_save.hpp"
 #include "diffusion/post/diagram_axis.hpp"
 #include "diffusion/post/diagram_page.hpp"
+#include "diffusion/post/exp_file_command.hpp"
+#include "post/curve_blocks.hpp"
 #include "diffusion/post/plot_condition.hpp"
 #include "post/diagram_picture.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
@@ -179,6 +182,49 @@ TEST_F(CurveBuilder, TheFiveHundredthStepDumpsTheChunkAndTheCollectionGoesOn) {
 
 namespace vn::testing {
 namespace {
+
+// MAKE_EXPERIMENTAL_DATAFILE to the screen: the header, then one block of
+// a move line and a draw line for every further point of the profile,
+// the values as collected to the written digits.
+TEST_F(CurveBuilder, ExperimentalDatafileOnTheScreenHoldsTheProfile) {
+  at_time(2.0);
+  std::string line = fixed_width("Screen", 256);
+  i64 pos = 0, valid = 0;
+  const i64 saved_digits = makeexp[1];
+  makeexp[1] = 10;
+  make_experimental_datafile(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+  makeexp[1] = saved_digits;
+  ASSERT_EQ(fel1.code, 0) << message();
+  std::istringstream in(out());
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  const auto find = [&](const std::string& what) {
+    return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), what) - lines.begin());
+  };
+  const std::size_t prolog = find("PROLOG 1"), cell = find(" 1.05 1.05 MNA' CELL #   1");
+  const std::size_t clip = find(" CLIP ON"), block = find(" BLOCK X=C1; Y=C2;       GOC=C3,WAD;");
+  ASSERT_LT(block, lines.size());
+  EXPECT_LT(prolog, cell);
+  EXPECT_EQ(clip, cell + 1);
+  EXPECT_EQ(block, clip + 2);
+  ASSERT_LT(block + kRegionPoints + 1, lines.size());
+  EXPECT_EQ(lines[block + kRegionPoints + 1], " BLOCKEND");
+  EXPECT_EQ(lines[block + 1].substr(lines[block + 1].size() - 4), "   M");
+  for (i64 k = 1; k <= kRegionPoints; ++k) {
+    std::istringstream point(lines[block + static_cast<std::size_t>(k)]);
+    double x = 0.0, y = 0.0;
+    point >> x >> y;
+    EXPECT_NEAR(x, position(k), 1e-10 * kRegionWidth) << k;
+    EXPECT_NEAR(y, profile_[static_cast<std::size_t>(k - 1)], 1e-10) << k;
+  }
+
+  reserr();
+  diri()[diri()[psth::kYAxis] + paw::kVariableCode] = 0;
+  make_experimental_datafile(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+  EXPECT_EQ(fel1.code, 3004);
+  EXPECT_EQ(message(), " X- OR Y-AXIS NOT DEFINED");
+  reserr();
+}
 
 // PLOT_DIAGRAM of the profiles at the first stored time and at the end, on manually
 // scaled axes, to a PostScript file that Ghostscript renders: the lines
