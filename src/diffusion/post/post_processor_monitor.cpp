@@ -13,6 +13,7 @@
 #include "diffusion/post/diagram_page.hpp"
 #include "diffusion/post/exp_file_command.hpp"
 #include "diffusion/post/later_commands.hpp"
+#include "diffusion/post/table_command.hpp"
 #include "diffusion/post/plot_condition.hpp"
 #include "diffusion/post/region_names.hpp"
 #include "diffusion/post/symbols.hpp"
@@ -513,7 +514,8 @@ Next run(Call& c, i64 command, i64& pos) {
       message("--OK---");
       break;
     case kTabulate:
-      if (!without_data()) not_yet("TABULATE");
+      if (!without_data())
+        tabulate(c.line, pos, d, c.diffusion, c.rez, c.rova3, c.scratch, c.curves_valid);
       break;
     case kPrefix:
       pstspx(c.line, pos, c.axes.data(), d);

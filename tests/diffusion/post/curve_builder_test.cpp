@@ -6,12 +6,16 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <tuple>
 #include <sstream>
 
 #include "diffusion/data/workspace_save.hpp"
 #include "diffusion/post/diagram_axis.hpp"
 #include "diffusion/post/diagram_page.hpp"
 #include "diffusion/post/exp_file_command.hpp"
+#include "diffusion/post/symbols.hpp"
+#include "diffusion/post/table_command.hpp"
 #include "post/curve_blocks.hpp"
 #include "diffusion/post/plot_condition.hpp"
 #include "post/diagram_picture.hpp"
@@ -224,6 +228,55 @@ TEST_F(CurveBuilder, ExperimentalDatafileOnTheScreenHoldsTheProfile) {
   EXPECT_EQ(fel1.code, 3004);
   EXPECT_EQ(message(), " X- OR Y-AXIS NOT DEFINED");
   reserr();
+}
+
+// TABULATE of a table of X(ALPHA,B) and W(ALPHA,B) against the global
+// distance, to a file: the header lines, then one row a grid point whose
+// mass fraction column follows from the mole fraction column (a binary
+// with molar masses 10 and 20 in the fixture's data: w = 20x/(10 + 10x)).
+TEST_F(CurveBuilder, TabulateWritesTheTableColumnsAgainstTheDistance) {
+  {
+    AnswersFromLineOnly line_only;
+    std::string line = fixed_width("TB X(ALPHA,B) W(ALPHA,B)", 256);
+    i64 pos = 0, code = 0;
+    std::string name(8, ' ');
+    pstifn(1, line, pos, code, name, diri(), rez(), p3());
+    ASSERT_EQ(fel1.code, 0) << message();
+  }
+  const i64 c = diri()[psth::kCurveLabels];
+  i64 valid = 0;
+  const std::string file = dir_ + "/tb.tab";
+  // Without an independent variable or a condition.
+  for (const auto& [independent, kind, code] : {std::tuple{0, 1, 3009}, std::tuple{2, 0, 3011}}) {
+    diri()[c + pcond::kIndependent] = independent;
+    diri()[c + pcond::kKind] = kind;
+    std::string line = fixed_width(concat({"TB ", file}), 256);
+    i64 pos = 0;
+    tabulate(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+    EXPECT_EQ(fel1.code, code);
+    reserr();
+  }
+  at_time(2.0);
+  std::string line = fixed_width(concat({"TB ", file}), 256);
+  i64 pos = 0;
+  tabulate(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+  ASSERT_EQ(fel1.code, 0) << message();
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_GE(lines.size(), 6U + kRegionPoints);
+  EXPECT_EQ(lines[1], " TABLE: TB");
+  EXPECT_EQ(lines[3], "  col-0 = GLOBAL DISTANCE");
+  EXPECT_EQ(lines[5].substr(0, 7), "  col-0");
+  const std::size_t first = lines.size() - kRegionPoints;
+  for (i64 k = 1; k <= kRegionPoints; ++k) {
+    std::istringstream row(lines[first + static_cast<std::size_t>(k - 1)]);
+    double d = 0.0, x = 0.0, w = 0.0;
+    row >> d >> x >> w;
+    EXPECT_NEAR(d, position(k), 1e-10 * kRegionWidth) << k;
+    EXPECT_NEAR(x, profile_[static_cast<std::size_t>(k - 1)], 1e-10) << k;
+    EXPECT_NEAR(w, 20.0 * x / (10.0 + 10.0 * x), 1e-9) << k;
+  }
 }
 
 // PLOT_DIAGRAM of the profiles at the first stored time and at the end, on manually
