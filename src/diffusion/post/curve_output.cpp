@@ -99,9 +99,10 @@ void exp_header(i64 unit, Ws post) {
                 {xa > 0 ? loadr(xa + paw::kLength, post) : 0.0,
                  ya > 0 ? loadr(ya + paw::kLength, post) : 0.0});
   const i64 p = post[psth::kPlotRecord];
-  std::string title(trim_blanks(p > 0 ? loadc(kPostTextChars, post.at(p + plw::kTitle)) : ""));
-  if (title.empty()) title = " ";
-  unit_write_line(unit, concat({" TITLE  ", title}));
+  // The title has at least one character.
+  const std::string title = p > 0 ? loadc(kPostTextChars, post.at(p + plw::kTitle)) : std::string();
+  const std::string_view shown = trim_blanks(title);
+  unit_write_line(unit, concat({" TITLE  ", shown.empty() ? std::string_view(" ") : shown}));
   unit_write_line(unit, " DATASET 1");
   unit_write_line(unit, " CLIP OFF");
   putpct(unit, post);

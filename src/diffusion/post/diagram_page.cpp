@@ -36,6 +36,8 @@ constexpr i64 kQuickPlot = 2;
 constexpr i64 kTriangular = 3;
 constexpr i64 kLogoSymbol = 20;
 constexpr std::size_t kPageTextChars = 80;
+// A bound on the planes listed, so that a broken chain cannot loop.
+constexpr i64 kMostListedPlanes = 1'000'000;
 // Header word 37: 0 while axes and curves are drawn, 1 from the appendix.
 constexpr i64 kDrawingAxesAndCurves = 0;
 constexpr i64 kDrawingAppendix = 1;
@@ -136,7 +138,36 @@ void clear_kirkendall_planes(Ws post) {
   post[head + kirkhead::kFirstPlane] = first;
 }
 
+// One line a Kirkendall plane of the list, in list order.
+void list_kirkendall_planes(Ws post) {
+  const i64 at = post[psth::kKirkendallList];
+  if (at <= 0) return;
+  const RecordView<KirkendallListHead> head(post, at);
+  i64 guard = 0;
+  for (i64 r = head[kirkhead::kFirstPlane]; r > 0 && guard < kMostListedPlanes; ++guard) {
+    const RecordView<KirkendallPlaneRecord> plane(post, r);
+    const i64 stability = plane[kirkplane::kStability];
+    const char* text = stability > 0   ? " STABLE  "
+                       : stability < 0 ? " UNSTABLE"
+                                       : " NON-DETERMINED STABILITY";
+    const double position = plane[kirkplane::kPosition];
+    const double time = plane[kirkplane::kTime];
+    unit_write_line(output_unit(),
+                    list_directed({" Kirkendall plane at:", position, text, " at time ", time}));
+    r = plane[kirkplane::kNext];
+  }
+}
+
 }  // namespace
+
+void plot_diagram(std::string& line, i64& pos, Ws post, Ws diffusion, Ws rez, Ws rova3,
+                  Ws scratch, i64& valid) {
+  const i64 kept = cmninc[1];
+  cmninc[1] = -1;
+  vokppd(line, pos, post, diffusion, rez, rova3, scratch, valid);
+  list_kirkendall_planes(post);
+  cmninc[1] = kept;
+}
 
 void pstscl(double& xmin, double& xmax, double& ymin, double& ymax, Ws post) {
   const i64 p = post[psth::kPlotRecord];

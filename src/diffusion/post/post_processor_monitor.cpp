@@ -251,7 +251,7 @@ Next run(Call& c, i64 command, i64& pos) {
         not_yet("PLOT_DIAGRAM");
         break;
       }
-      vokppd(c.line, pos, d, c.diffusion, c.rez, c.rova3, c.scratch, c.curves_valid);
+      plot_diagram(c.line, pos, d, c.diffusion, c.rez, c.rova3, c.scratch, c.curves_valid);
       break;
     case kColour:
       if (!not_on_front_end(c)) zfarga(c.line, pos, d);
