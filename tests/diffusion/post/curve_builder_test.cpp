@@ -14,6 +14,7 @@
 #include "diffusion/post/diagram_axis.hpp"
 #include "diffusion/post/diagram_page.hpp"
 #include "diffusion/post/exp_file_command.hpp"
+#include "diffusion/post/kirkendall_plane.hpp"
 #include "diffusion/post/symbols.hpp"
 #include "diffusion/post/table_command.hpp"
 #include "post/curve_blocks.hpp"
@@ -277,6 +278,47 @@ TEST_F(CurveBuilder, TabulateWritesTheTableColumnsAgainstTheDistance) {
     EXPECT_NEAR(x, profile_[static_cast<std::size_t>(k - 1)], 1e-10) << k;
     EXPECT_NEAR(w, 20.0 * x / (10.0 + 10.0 * x), 1e-9) << k;
   }
+}
+
+// After PLOT_DIAGRAM, even one refused, every Kirkendall plane of the list
+// is listed with its stability, and the state word is as before.
+TEST_F(CurveBuilder, PlotDiagramListsTheKirkendallPlanes) {
+  dpinkp(5e-5, diri());
+  ASSERT_EQ(fel1.code, 0) << message();
+  const i64 head = diri()[psth::kKirkendallList];
+  i64* link = &diri()[head + kirkhead::kFirstPlane];
+  const std::tuple<double, double, i64> planes[] = {{1.0, 4e-5, 1}, {2.0, 5e-5, -1}, {3.0, 6e-5, 0}};
+  for (const auto& [time, position, stability] : planes) {
+    i64 at = 0;
+    wtake(at, kirkplane::kWords, diri());
+    ASSERT_EQ(fel1.code, 0) << message();
+    const RecordView<KirkendallPlaneRecord> plane(diri(), at);
+    plane[kirkplane::kNext] = 0;
+    plane[kirkplane::kTime] = time;
+    plane[kirkplane::kPosition] = position;
+    plane[kirkplane::kStability] = stability;
+    *link = at;
+    link = &diri()[at + kirkplane::kNext];
+  }
+  diri()[diri()[psth::kXAxis] + paw::kInUse] = 0;
+  cmninc[1] = 7;
+  std::string line = fixed_width("", 256);
+  i64 pos = 0, valid = 0;
+  plot_diagram(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+  EXPECT_EQ(fel1.code, 3010);
+  EXPECT_EQ(message(), "BOTH X- AND Y-AXIS HAVE TO BE DEFINED");
+  reserr();
+  EXPECT_EQ(cmninc[1], 7);
+  cmninc[1] = 0;
+  const std::string text = out();
+  const std::size_t stable = text.find("Kirkendall plane at:");
+  const std::size_t unstable = text.find(" UNSTABLE");
+  const std::size_t undetermined = text.find(" NON-DETERMINED STABILITY");
+  ASSERT_NE(stable, std::string::npos) << text;
+  EXPECT_NE(text.find(" STABLE  ", stable), std::string::npos) << text;
+  EXPECT_LT(stable, unstable);
+  EXPECT_LT(unstable, undetermined);
+  EXPECT_NE(undetermined, std::string::npos) << text;
 }
 
 // PLOT_DIAGRAM of the profiles at the first stored time and at the end, on manually
