@@ -12,6 +12,7 @@
 #include "diffusion/data/workspace_save.hpp"
 #include "diffusion/pearlite/outside_services.hpp"
 #include "diffusion/post/axis_curves.hpp"
+#include "diffusion/post/curve_output.hpp"
 #include "diffusion/post/diagram_axis.hpp"
 #include "diffusion/post/plot_data_blocks.hpp"
 #include "post/post_records.hpp"
@@ -31,9 +32,9 @@ constexpr i64 kMostTimeSteps = kPlotGroups;
 constexpr i64 kDumpNameChars = 32;
 constexpr i64 kMostAnswers = 100;
 constexpr i64 kMostEntries = 1'000'000;
-constexpr i64 kTableMode = 3;
-constexpr i64 kPlotMode = 1;
-constexpr i64 kExpMode = 2;
+constexpr i64 kTableMode = kCurveTableMode;
+constexpr i64 kPlotMode = kCurvePlotMode;
+constexpr i64 kExpMode = kCurveExpMode;
 
 // The value counts of the Y and Z areas (X: pstv4.count).
 i64 y_count = 0, z_count = 0;
@@ -51,6 +52,7 @@ struct Builder {
   i64 steps = 0;
   bool dumping = false;
   i64 dump_unit = 0;
+  i64 chunks = 0;
   std::vector<i64> copy;
 
   bool z_on() const {
@@ -185,9 +187,12 @@ struct Builder {
     pstv3[kPlotGroupCountWord] = steps;
     return true;
   }
-  // The curve writers of a chunk are not in this engine yet: the chunks
-  // are collected and counted, and the end of the collection says so.
-  void write_chunk() {}
+  // A complete chunk to the dump unit (or the table unit); the EXP header
+  // goes with the first chunk only.
+  void write_chunk() {
+    write_collected_curves(post, mode, unit, chunks == 0);
+    ++chunks;
+  }
 
   void open_store() {
     unit_close(vokfil.unit);
@@ -273,7 +278,7 @@ struct Builder {
   void finish() {
     if (mode == kTableMode) {
       valid = 1;
-      st2err(1000, "PSTLCP", "TABLE OUTPUT NOT AVAILABLE YET");
+      write_chunk();
       return;
     }
     if (!dumping) valid = 1;
@@ -281,7 +286,6 @@ struct Builder {
     if (dumping) {
       write_chunk();
       if (dump_unit != output_unit()) unit_close(dump_unit);
-      st2err(1000, "PSTLCP", "DUMP OUTPUT NOT AVAILABLE YET");
     }
   }
 };
@@ -292,18 +296,14 @@ void pstlcp(Ws post, Ws diffusion, Ws rez, Ws rova3, Ws /*scratch*/, i64& mode, 
             i64& valid) {
   if (valid == 1) {
     // The output of a complete collection.
-    if (pstv4.count < 1) {
-      st2err(1001, "PSTLCP", "NO DATA TO PLOT");
-      return;
-    }
-    st2err(1000, "PSTLCP", "CURVE OUTPUT NOT AVAILABLE YET");
+    write_collected_curves(post, mode, unit, true);
     return;
   }
   if (diffusion.data() == nullptr) {
     st2err(1001, "PSTLCP", "NO DATA TO PLOT");
     return;
   }
-  Builder b{post, diffusion, rez, rova3, mode, unit, valid, {0, 0}, 0, false, 0, {}};
+  Builder b{post, diffusion, rez, rova3, mode, unit, valid, {0, 0}, 0, false, 0, 0, {}};
   b.collect();
 }
 

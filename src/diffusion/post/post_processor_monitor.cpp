@@ -10,7 +10,10 @@
 #include "diffusion/pearlite/outside_services.hpp"
 #include "diffusion/post/diagram_axis.hpp"
 #include "diffusion/post/kirkendall_plane.hpp"
+#include "diffusion/post/diagram_page.hpp"
+#include "diffusion/post/exp_file_command.hpp"
 #include "diffusion/post/later_commands.hpp"
+#include "diffusion/post/table_command.hpp"
 #include "diffusion/post/plot_condition.hpp"
 #include "diffusion/post/region_names.hpp"
 #include "diffusion/post/symbols.hpp"
@@ -244,13 +247,19 @@ Next run(Call& c, i64 command, i64& pos) {
       break;
     case kPlot:
       d[p + kPlotActionWord] = 0;
-      not_yet("PLOT_DIAGRAM");
+      if (front_end(c)) {
+        not_yet("PLOT_DIAGRAM");
+        break;
+      }
+      plot_diagram(c.line, pos, d, c.diffusion, c.rez, c.rova3, c.scratch, c.curves_valid);
       break;
     case kColour:
       if (!not_on_front_end(c)) zfarga(c.line, pos, d);
       break;
     case kMakeExp:
-      if (!without_data()) not_yet("MAKE_EXPERIMENTAL_DATAFILE");
+      if (!without_data())
+        make_experimental_datafile(c.line, pos, d, c.diffusion, c.rez, c.rova3, c.scratch,
+                                   c.curves_valid);
       break;
     case kAxisPlot:
       if (!not_on_front_end(c))
@@ -505,7 +514,8 @@ Next run(Call& c, i64 command, i64& pos) {
       message("--OK---");
       break;
     case kTabulate:
-      if (!without_data()) not_yet("TABULATE");
+      if (!without_data())
+        tabulate(c.line, pos, d, c.diffusion, c.rez, c.rova3, c.scratch, c.curves_valid);
       break;
     case kPrefix:
       pstspx(c.line, pos, c.axes.data(), d);

@@ -6,10 +6,20 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <tuple>
+#include <sstream>
 
 #include "diffusion/data/workspace_save.hpp"
 #include "diffusion/post/diagram_axis.hpp"
+#include "diffusion/post/diagram_page.hpp"
+#include "diffusion/post/exp_file_command.hpp"
+#include "diffusion/post/kirkendall_plane.hpp"
+#include "diffusion/post/symbols.hpp"
+#include "diffusion/post/table_command.hpp"
+#include "post/curve_blocks.hpp"
 #include "diffusion/post/plot_condition.hpp"
+#include "post/diagram_picture.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
 
 namespace vn::testing {
@@ -108,7 +118,7 @@ TEST_F(CurveBuilder, ATimeAfterTheStoredStepsIsRefused) {
 // point: the INTEGRAL condition gives one point a step. The 500th step
 // overflows the blocks: the 499 before it are a complete chunk, the
 // collection goes on with the 500th as the first step of the next chunk,
-// the flag stays 0, and the dump's output is not in this engine yet.
+// the flag stays 0, and both chunks are written to the dump unit.
 std::vector<i64> tiny_entry(double time) {
   constexpr i64 n = 2000;
   std::vector<i64> words(static_cast<std::size_t>(n), 0);
@@ -153,16 +163,210 @@ TEST_F(CurveBuilder, TheFiveHundredthStepDumpsTheChunkAndTheCollectionGoesOn) {
   axis(psth::kYAxis, "TIME");
   i64 mode = 2, unit = output_unit(), valid = 0;
   pstlcp(diri(), iw(), rez(), p3(), Ws(), mode, unit, valid);
-  EXPECT_EQ(fel1.code, 1000);
-  EXPECT_EQ(message(), "DUMP OUTPUT NOT AVAILABLE YET");
-  reserr();
+  EXPECT_EQ(fel1.code, 0) << message();
   EXPECT_EQ(valid, 0);
+  // Both chunks went out: one EXP header, a block for every step.
+  const std::string text = out();
+  const auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("PROLOG 1"), 1U);
+  EXPECT_EQ(count(" BLOCKEND"), 500U);
   EXPECT_EQ(mode, 2);
   // The last chunk holds the 500th step alone, its one point at 499 s.
   EXPECT_EQ(pstv3[kPlotGroupCountWord], 1);
   EXPECT_EQ(pstv3[1], 1);
   EXPECT_EQ(pstv1[1], 499.0);
   EXPECT_EQ(pstv1[kPlotRegionValues + 1], 499.0);
+}
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+// MAKE_EXPERIMENTAL_DATAFILE to the screen: the header, then one block of
+// a move line and a draw line for every further point of the profile,
+// the values as collected to the written digits.
+TEST_F(CurveBuilder, ExperimentalDatafileOnTheScreenHoldsTheProfile) {
+  at_time(2.0);
+  std::string line = fixed_width("Screen", 256);
+  i64 pos = 0, valid = 0;
+  const i64 saved_digits = makeexp[1];
+  makeexp[1] = 10;
+  make_experimental_datafile(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+  makeexp[1] = saved_digits;
+  ASSERT_EQ(fel1.code, 0) << message();
+  std::istringstream in(out());
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  const auto find = [&](const std::string& what) {
+    return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), what) - lines.begin());
+  };
+  const std::size_t prolog = find("PROLOG 1"), cell = find(" 1.05 1.05 MNA' CELL #   1");
+  const std::size_t clip = find(" CLIP ON"), block = find(" BLOCK X=C1; Y=C2;       GOC=C3,WAD;");
+  ASSERT_LT(block, lines.size());
+  EXPECT_LT(prolog, cell);
+  EXPECT_EQ(clip, cell + 1);
+  EXPECT_EQ(block, clip + 2);
+  ASSERT_LT(block + kRegionPoints + 1, lines.size());
+  EXPECT_EQ(lines[block + kRegionPoints + 1], " BLOCKEND");
+  EXPECT_EQ(lines[block + 1].substr(lines[block + 1].size() - 4), "   M");
+  for (i64 k = 1; k <= kRegionPoints; ++k) {
+    std::istringstream point(lines[block + static_cast<std::size_t>(k)]);
+    double x = 0.0, y = 0.0;
+    point >> x >> y;
+    EXPECT_NEAR(x, position(k), 1e-10 * kRegionWidth) << k;
+    EXPECT_NEAR(y, profile_[static_cast<std::size_t>(k - 1)], 1e-10) << k;
+  }
+
+  reserr();
+  diri()[diri()[psth::kYAxis] + paw::kVariableCode] = 0;
+  make_experimental_datafile(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+  EXPECT_EQ(fel1.code, 3004);
+  EXPECT_EQ(message(), " X- OR Y-AXIS NOT DEFINED");
+  reserr();
+}
+
+// TABULATE of a table of X(ALPHA,B) and W(ALPHA,B) against the global
+// distance, to a file: the header lines, then one row a grid point whose
+// mass fraction column follows from the mole fraction column (a binary
+// with molar masses 10 and 20 in the fixture's data: w = 20x/(10 + 10x)).
+TEST_F(CurveBuilder, TabulateWritesTheTableColumnsAgainstTheDistance) {
+  {
+    AnswersFromLineOnly line_only;
+    std::string line = fixed_width("TB X(ALPHA,B) W(ALPHA,B)", 256);
+    i64 pos = 0, code = 0;
+    std::string name(8, ' ');
+    pstifn(1, line, pos, code, name, diri(), rez(), p3());
+    ASSERT_EQ(fel1.code, 0) << message();
+  }
+  const i64 c = diri()[psth::kCurveLabels];
+  i64 valid = 0;
+  const std::string file = dir_ + "/tb.tab";
+  // Without an independent variable or a condition.
+  for (const auto& [independent, kind, code] : {std::tuple{0, 1, 3009}, std::tuple{2, 0, 3011}}) {
+    diri()[c + pcond::kIndependent] = independent;
+    diri()[c + pcond::kKind] = kind;
+    std::string line = fixed_width(concat({"TB ", file}), 256);
+    i64 pos = 0;
+    tabulate(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+    EXPECT_EQ(fel1.code, code);
+    reserr();
+  }
+  at_time(2.0);
+  std::string line = fixed_width(concat({"TB ", file}), 256);
+  i64 pos = 0;
+  tabulate(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+  ASSERT_EQ(fel1.code, 0) << message();
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_GE(lines.size(), 6U + kRegionPoints);
+  EXPECT_EQ(lines[1], " TABLE: TB");
+  EXPECT_EQ(lines[3], "  col-0 = GLOBAL DISTANCE");
+  EXPECT_EQ(lines[5].substr(0, 7), "  col-0");
+  const std::size_t first = lines.size() - kRegionPoints;
+  for (i64 k = 1; k <= kRegionPoints; ++k) {
+    std::istringstream row(lines[first + static_cast<std::size_t>(k - 1)]);
+    double d = 0.0, x = 0.0, w = 0.0;
+    row >> d >> x >> w;
+    EXPECT_NEAR(d, position(k), 1e-10 * kRegionWidth) << k;
+    EXPECT_NEAR(x, profile_[static_cast<std::size_t>(k - 1)], 1e-10) << k;
+    EXPECT_NEAR(w, 20.0 * x / (10.0 + 10.0 * x), 1e-9) << k;
+  }
+}
+
+// After PLOT_DIAGRAM, even one refused, every Kirkendall plane of the list
+// is listed with its stability, and the state word is as before.
+TEST_F(CurveBuilder, PlotDiagramListsTheKirkendallPlanes) {
+  dpinkp(5e-5, diri());
+  ASSERT_EQ(fel1.code, 0) << message();
+  const i64 head = diri()[psth::kKirkendallList];
+  i64* link = &diri()[head + kirkhead::kFirstPlane];
+  const std::tuple<double, double, i64> planes[] = {{1.0, 4e-5, 1}, {2.0, 5e-5, -1}, {3.0, 6e-5, 0}};
+  for (const auto& [time, position, stability] : planes) {
+    i64 at = 0;
+    wtake(at, kirkplane::kWords, diri());
+    ASSERT_EQ(fel1.code, 0) << message();
+    const RecordView<KirkendallPlaneRecord> plane(diri(), at);
+    plane[kirkplane::kNext] = 0;
+    plane[kirkplane::kTime] = time;
+    plane[kirkplane::kPosition] = position;
+    plane[kirkplane::kStability] = stability;
+    *link = at;
+    link = &diri()[at + kirkplane::kNext];
+  }
+  diri()[diri()[psth::kXAxis] + paw::kInUse] = 0;
+  cmninc[1] = 7;
+  std::string line = fixed_width("", 256);
+  i64 pos = 0, valid = 0;
+  plot_diagram(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+  EXPECT_EQ(fel1.code, 3010);
+  EXPECT_EQ(message(), "BOTH X- AND Y-AXIS HAVE TO BE DEFINED");
+  reserr();
+  EXPECT_EQ(cmninc[1], 7);
+  cmninc[1] = 0;
+  const std::string text = out();
+  const std::size_t stable = text.find("Kirkendall plane at:");
+  const std::size_t unstable = text.find(" UNSTABLE");
+  const std::size_t undetermined = text.find(" NON-DETERMINED STABILITY");
+  ASSERT_NE(stable, std::string::npos) << text;
+  EXPECT_NE(text.find(" STABLE  ", stable), std::string::npos) << text;
+  EXPECT_LT(stable, unstable);
+  EXPECT_LT(unstable, undetermined);
+  EXPECT_NE(undetermined, std::string::npos) << text;
+}
+
+// PLOT_DIAGRAM of the profiles at the first stored time and at the end, on manually
+// scaled axes, to a PostScript file that Ghostscript renders: the lines
+// lie where the collected profiles put them, and nowhere between.
+TEST_F(CurveBuilder, PlotDiagramDrawsBothProfilesOnAPostScriptPage) {
+  ASSERT_EQ(std::system("gs --version > /dev/null 2>&1"), 0) << "Ghostscript is missing";
+  const std::vector<double> start = profile(time_steps().front());
+  const i64 c = diri()[psth::kCurveLabels];
+  diri()[c + pcond::kKind] = 1;
+  diri()[c + pcond::kCount] = 2;
+  storr(c + pcond::kFirstValue, diri(), loadr(time_steps().front() + tsrec::kTime, iw()));
+  storr(c + pcond::kFirstValue + 1, diri(), 2.0);
+  diri()[c + pcond::kIndependent] = 2;
+  const double limits[2][2] = {{0.0, kRegionWidth}, {0.0, 0.4}};
+  const i64 headers[2] = {psth::kXAxis, psth::kYAxis};
+  for (int k = 0; k < 2; ++k) {
+    const i64 a = diri()[headers[k]];
+    diri()[a + paw::kScalingAuto] = 0;
+    diri()[a + paw::kTrueManual] = 1;
+    storr(a + paw::kMin, diri(), limits[k][0]);
+    storr(a + paw::kMax, diri(), limits[k][1]);
+  }
+  const i64 p = diri()[psth::kPlotRecord];
+  diri()[p + plw::kDevice] = 5;
+  const std::string file = dir_ + "/profiles.ps";
+  std::string line = fixed_width(file, 256);
+  i64 pos = 0, valid = 0;
+  const std::string kept_file(trim_blanks(loadc(kPostTextChars, diri().at(p + plw::kPlotFile))));
+  vokppd(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+  ASSERT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(valid, 1) << out();
+  // The plot file and device of before are back.
+  EXPECT_EQ(trim_blanks(loadc(kPostTextChars, diri().at(p + plw::kPlotFile))), kept_file);
+  EXPECT_EQ(diri()[p + plw::kDevice], 5);
+
+  Picture page;
+  ASSERT_TRUE(render(file, page, picture_folder() / "diffusion_profiles.png"));
+  page.find_frame();
+  ASSERT_GT(page.right - page.left, 200);
+  ASSERT_GT(page.bottom - page.top, 200);
+  page.x0 = 0.0, page.x1 = kRegionWidth, page.y0 = 0.0, page.y1 = 0.4;
+  for (i64 k : {41, 61}) {
+    const double x = position(k);
+    const auto at = static_cast<std::size_t>(k - 1);
+    EXPECT_TRUE(page.ink_near(x, profile_[at], 2)) << "end profile at " << x;
+    EXPECT_TRUE(page.ink_near(x, start[at], 2)) << "start profile at " << x;
+  }
 }
 
 }  // namespace

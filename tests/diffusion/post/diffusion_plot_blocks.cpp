@@ -1,6 +1,10 @@
 // The diffusion post-processor's collected plot data: the no-value test,
 // difference quotients and running integrals in place, the data range, the
-// plot-condition text and the collector's verdict on empty blocks.
+// plot-condition text, the collector's verdict on empty blocks and its
+// output of a complete collection.
+#include <sstream>
+
+#include "common/unit_capture.hpp"
 #include "diffusion/diffusion_plot_fixture.hpp"
 
 namespace vn::testing {
@@ -178,14 +182,19 @@ TEST_F(DiffusionPlotBlocks, CollectorWithoutCollectedValuesHasNoData) {
   EXPECT_EQ(trim_blanks(fel2.message), "NO DATA TO PLOT");
   EXPECT_EQ(valid, 0);
 
-  // The output of a complete collection is not in this engine yet.
+  // A complete collection goes straight to its output.
   reserr();
   line(1, {{1, 2}}, {{3, 7}});
   valid = 1;
+  mode = 3;
+  unit = 62;
+  UnitCapture out(unit);
   pstlcp(post(), Ws(), Ws(), Ws(), Ws(), mode, unit, valid);
-  EXPECT_EQ(fel1.code, 1000);
-  EXPECT_EQ(trim_blanks(fel2.message), "CURVE OUTPUT NOT AVAILABLE YET");
-  reserr();
+  EXPECT_EQ(fel1.code, 0);
+  std::istringstream rows(out.text());
+  std::vector<double> values;
+  for (double v; rows >> v;) values.push_back(v);
+  EXPECT_EQ(values, std::vector<double>({3, 1, 7, 2}));
 }
 
 }  // namespace

@@ -1,0 +1,437 @@
+// The plot page of a diffusion diagram.
+#include "diffusion/post/diagram_page.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include "diffusion/post/curve_output.hpp"
+#include "diffusion/post/kirkendall_plane.hpp"
+#include "diffusion/post/plot_condition.hpp"
+#include "diffusion/post/plot_data_blocks.hpp"
+#include "plot/axes.hpp"
+#include "plot/character_state.hpp"
+#include "plot/colour_selection.hpp"
+#include "plot/device_model.hpp"
+#include "plot/device_switch.hpp"
+#include "plot/device_selection.hpp"
+#include "plot/pen.hpp"
+#include "plot/plot_frames.hpp"
+#include "plot/plot_symbols.hpp"
+#include "plot/stroke_fonts.hpp"
+#include "plot/text_strings.hpp"
+#include "post/plot_page.hpp"
+#include "post/plot_settings.hpp"
+#include "post/post_records.hpp"
+#include "post/triangle_clip.hpp"
+#include "post/veridade.hpp"
+#include "support/support.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr i64 kPageUnit = 41;
+constexpr i64 kQuickPlot = 2;
+constexpr i64 kTriangular = 3;
+constexpr i64 kLogoSymbol = 20;
+constexpr std::size_t kPageTextChars = 80;
+// A bound on the planes listed, so that a broken chain cannot loop.
+constexpr i64 kMostListedPlanes = 1'000'000;
+// Header word 37: 0 while axes and curves are drawn, 1 from the appendix.
+constexpr i64 kDrawingAxesAndCurves = 0;
+constexpr i64 kDrawingAppendix = 1;
+
+std::string text_at(Ws post, i64 at, i64 chars = kPostTextChars) {
+  return std::string(trim_blanks(loadc(chars, post.at(at))));
+}
+
+void select_colour(i64 colour) {
+  i64 status = 0;
+  gscolr(colour, status);
+  if (status != 0) gscolr(1, status);
+}
+
+// A line handed to the device's file as it stands (PostScript text mode).
+void pass_through(std::string_view line) {
+  if (postps.text_mode != 1) return;
+  std::string text(line);
+  text.push_back('\0');
+  gspatt(text);
+}
+
+// A page text of at most 80 characters drawn from (x, y).
+void page_text(double x, double y, std::string_view text) {
+  if (text.empty()) return;
+  std::string t(text.substr(0, std::min(text.size(), kPageTextChars - 1)));
+  t.push_back('\0');
+  gsmove(x, y);
+  gspstr(t);
+}
+
+// " VOLKEN (yyyy-mm-dd:hh.mm.ss) :" from the clock.
+std::string header_stamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return concat({" VOLKEN (", fmt_i(t.tm_year + 1900, 4), "-", fmt_i(t.tm_mon + 1, 2, 2), "-",
+                 fmt_i(t.tm_mday, 2, 2), ":", fmt_i(t.tm_hour, 2, 2), ".", fmt_i(t.tm_min, 2, 2),
+                 ".", fmt_i(t.tm_sec, 2, 2), ") :"});
+}
+
+bool z_in_use(Ws post) {
+  const i64 z = post[psth::kZAxis];
+  return z > 0 && post[z + paw::kInUse] == 1;
+}
+
+// The Z range: manual when scaled by hand, else the automatic one.
+void z_range(Ws post, double& zmin, double& zmax) {
+  const i64 za = post[psth::kZAxis];
+  const bool manual = post[za + paw::kScalingAuto] == 0;
+  zmin = loadr(za + (manual ? paw::kMin : paw::kCalcMin), post);
+  zmax = loadr(za + (manual ? paw::kMax : paw::kCalcMax), post);
+}
+
+std::string z_text(Ws post) {
+  double zmin = 0.0, zmax = 0.0;
+  z_range(post, zmin, zmax);
+  const double d = (zmax - zmin) / 10.0;
+  const std::string s = d < 0.0 ? "-" : "+";
+  const auto e = [](double v) { return fmt_e(v, 12, 4, 1); };
+  if (zmin != 0.0 && d != 0.0) return concat({" Z-AXIS = ", e(zmin), " ", s, e(std::fabs(d)), "* Z"});
+  if (zmin != 0.0) return concat({" Z-AXIS = ", e(zmin), " + 0.0 * Z"});
+  if (d != 0.0) return concat({" Z-AXIS = 0.0 ", s, e(std::fabs(d)), "* Z"});
+  return " Z-AXIS = 0.0";
+}
+
+// The axis texts filled from the automatic-axis-text record; blanked
+// again by `clear_automatic_texts`.
+struct AutomaticText {
+  i64 axis_header, text_word, flag_word, automatic_word;
+};
+constexpr AutomaticText kAutomaticTexts[] = {
+    {psth::kXAxis, paw::kText, paw::kTextAuto, ptxw::kAutoX},
+    {psth::kXAxis, paw::kText2, paw::kText2Auto, ptxw::kAuto2X},
+    {psth::kYAxis, paw::kText, paw::kTextAuto, ptxw::kAutoY},
+    {psth::kYAxis, paw::kText2, paw::kText2Auto, ptxw::kAuto2Y},
+    {psth::kZAxis, paw::kText, paw::kTextAuto, ptxw::kAutoZ},
+};
+
+template <class Apply>
+void for_automatic_texts(Ws post, Apply&& apply) {
+  const i64 t = post[psth::kTextRecord];
+  for (const AutomaticText& a : kAutomaticTexts) {
+    const i64 record = post[a.axis_header];
+    if (record <= 0 || t <= 0 || post[record + a.flag_word] != 1) continue;
+    if (a.axis_header == psth::kZAxis && !z_in_use(post)) continue;
+    apply(record + a.text_word, t + a.automatic_word);
+  }
+}
+
+// Empties the plane chain of the Kirkendall-plane list; its head with the
+// zero plane stays.
+void clear_kirkendall_planes(Ws post) {
+  const i64 head = post[psth::kKirkendallList];
+  if (head <= 0) return;
+  i64 first = post[head + kirkhead::kFirstPlane];
+  pdlrec(first, kirkplane::kWords, kirkplane::kNext, post);
+  post[head + kirkhead::kFirstPlane] = first;
+}
+
+// One line a Kirkendall plane of the list, in list order.
+void list_kirkendall_planes(Ws post) {
+  const i64 at = post[psth::kKirkendallList];
+  if (at <= 0) return;
+  const RecordView<KirkendallListHead> head(post, at);
+  i64 guard = 0;
+  for (i64 r = head[kirkhead::kFirstPlane]; r > 0 && guard < kMostListedPlanes; ++guard) {
+    const RecordView<KirkendallPlaneRecord> plane(post, r);
+    const i64 stability = plane[kirkplane::kStability];
+    const char* text = stability > 0   ? " STABLE  "
+                       : stability < 0 ? " UNSTABLE"
+                                       : " NON-DETERMINED STABILITY";
+    const double position = plane[kirkplane::kPosition];
+    const double time = plane[kirkplane::kTime];
+    unit_write_line(output_unit(),
+                    list_directed({" Kirkendall plane at:", position, text, " at time ", time}));
+    r = plane[kirkplane::kNext];
+  }
+}
+
+}  // namespace
+
+void plot_diagram(std::string& line, i64& pos, Ws post, Ws diffusion, Ws rez, Ws rova3,
+                  Ws scratch, i64& valid) {
+  const i64 kept = cmninc[1];
+  cmninc[1] = -1;
+  vokppd(line, pos, post, diffusion, rez, rova3, scratch, valid);
+  list_kirkendall_planes(post);
+  cmninc[1] = kept;
+}
+
+void pstscl(double& xmin, double& xmax, double& ymin, double& ymax, Ws post) {
+  const i64 p = post[psth::kPlotRecord];
+  const i64 xa = post[psth::kXAxis], ya = post[psth::kYAxis];
+  if (post[xa + paw::kScalingAuto] == post[ya + paw::kScalingAuto] ||
+      post[p + plw::kExpData] == kQuickPlot) {
+    lscale(xmin, xmax, ymin, ymax, post);
+    return;
+  }
+  // One axis by hand: only points inside both current ranges count.
+  xmin = ymin = 1e14;
+  xmax = ymax = -1e14;
+  const i64 za = post[psth::kZAxis];
+  walk_collected_lines([&](const CollectedLine& line) {
+    if (line.points <= 0) return true;
+    for (i64 xc = 1; xc <= line.x_columns; ++xc)
+      for (i64 yc = 1; yc <= line.y_columns; ++yc) {
+        double l[6] = {1e14, -1e14, 1e14, -1e14, 1e14, -1e14};
+        xyzmnx(line.points, false, post, 1, xa, &pstv1[line.x_offset + (xc - 1) * line.points + 1],
+               l[0], l[1], ya, &pstv1[kPlotRegionValues + line.y_offset + (yc - 1) * line.points + 1],
+               l[2], l[3], za, nullptr, l[4], l[5]);
+        xmin = std::min(xmin, l[0]);
+        xmax = std::max(xmax, l[1]);
+        ymin = std::min(ymin, l[2]);
+        ymax = std::max(ymax, l[3]);
+      }
+    return true;
+  });
+  reserr();
+}
+
+void pstadt(double xmin, double xmax, double ymin, double ymax, i64& option, Ws post) {
+  const i64 p = post[psth::kPlotRecord];
+  const i64 xa = post[psth::kXAxis], ya = post[psth::kYAxis];
+  std::string texts[5];
+  texts[0] = text_at(post, xa + paw::kText);
+  texts[1] = text_at(post, ya + paw::kText);
+  if (z_in_use(post)) {
+    texts[2] = z_text(post);
+    const i64 t = post[psth::kTextRecord];
+    if (t > 0) storc(kPostTextChars, post.at(t + ptxw::kAutoZ), fixed_width(texts[2], kPostTextChars));
+  }
+  texts[3] = text_at(post, xa + paw::kText2);
+  texts[4] = text_at(post, ya + paw::kText2);
+  const bool raster = post[p + plw::kRaster] == 1;
+  option = 0;
+  if (post[p + plw::kDiagramType] == kTriangular) {
+    option = post[p + plw::kThirdAxisPlot] == 1 ? 6144 : 2048;
+    if (raster) option += 12;
+  } else {
+    if (raster) option += 4;
+    if (post[xa + paw::kType] == 1) option += 1;
+    if (post[ya + paw::kType] == 1) option += 2;
+    option += 192;
+    if (post[xa + paw::kType] == 2) option += 8192;
+    if (post[ya + paw::kType] == 2) option += 16384;
+  }
+  if (post[p + plw::kAxisPlot] != 1) {
+    for (std::string& t : texts) t.clear();
+    option += 1536;
+  }
+  if (post[xa + paw::kTrueManual] == 1) option += 16;
+  if (post[ya + paw::kTrueManual] == 1) option += 32;
+  double exponents[2] = {0.0, 0.0};
+  const i64 records[2] = {xa, ya};
+  const i64 bits[2] = {32768, 65536};
+  for (int k = 0; k < 2; ++k) {
+    const i64 mode = post[records[k] + paw::kPrefix];
+    if (mode == 1) exponents[k] = -999.0;
+    if (mode == 2) exponents[k] = loadr(records[k] + paw::kPrefixExponent, post);
+    if (mode == 1 || mode == 2) option += bits[k];
+  }
+  if (post[p + plw::kRemoteExponents] == 1) option += 131072;
+  mapit(xmin, xmax, ymin, ymax, texts[0], texts[1], texts[2], option, texts[3], texts[4], exponents);
+}
+
+void pstplt(Ws post, Ws diffusion, Ws rez, Ws rova3, Ws scratch, i64& valid) {
+  const i64 p = post[psth::kPlotRecord];
+  gdprog.footer = post[p + plw::kFooter];
+  i64 unit = kPageUnit, status = 0;
+  seldef(post[p + plw::kDevice], text_at(post, p + plw::kPlotFile), unit, status);
+  if (status != 0 || error_pending()) {
+    reserr();
+    st2err(3009, "PSTPLT", " ERROR IN OPENING PLOT FILE");
+    return;
+  }
+  bgnplt();
+  const double size = loadr(p + plw::kGlobalSize, post);
+  gsetdp(0.0, size, size, 0.0, 0.0);
+  gsfont(post[p + plw::kFont], status);
+  if (status != 0) gsfont(1, status);
+  select_colour(zfarg[1]);
+
+  double xo = loadr(p + plw::kOriginX, post), yo = loadr(p + plw::kOriginY, post);
+  const i64 xa = post[psth::kXAxis], ya = post[psth::kYAxis];
+  double lx = loadr(xa + paw::kLength, post), ly = loadr(ya + paw::kLength, post);
+  const double cs = loadr(p + plw::kCharSize, post);
+  if (lx <= 0.0) lx = gsxlcm() - xo - 3.0 * cs;
+  if (ly <= 0.0) ly = gsylcm() - yo - 6.0 * cs;
+  if (lx <= 0.0 && ly <= 0.0) lx = ly = std::min(lx, ly);
+  const double tic = loadr(p + plw::kTicType, post) * 0.75 * cs;
+  const bool triangular = post[p + plw::kDiagramType] == kTriangular;
+  if (!triangular && tic > 0.0) ly += tic;
+  mapfix(xo, lx, yo, ly, cs, tic);
+
+  double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+  pstscl(xmin, xmax, ymin, ymax, post);
+  pass_through("% * * *   START OF AXIS PLOTS   * * *");
+  post[psth::kCurrentLayer] = kDrawingAxesAndCurves;
+  i64 option = 0;
+  pstadt(xmin, xmax, ymin, ymax, option, post);
+  pass_through("% * * *   END OF AXIS PLOTS   * * *");
+
+  const bool quick = post[p + plw::kExpData] == kQuickPlot;
+  bool failed = false;
+  if (!quick) {
+    zsqclp(false);
+    pass_through("% * * *   START OF CALCULATED DIAGRAM   * * *");
+    if (triangular) zsqclp(true);
+    i64 mode = kCurvePlotMode, curve_unit = output_unit();
+    pstlcp(post, diffusion, rez, rova3, scratch, mode, curve_unit, valid);
+    pass_through("% * * *   END OF CALCULATED DIAGRAM   * * *");
+    failed = error_pending();
+  }
+  if (!failed) {
+    const i64 exp_data = post[p + plw::kExpData];
+    if (exp_data == 1 || exp_data == kQuickPlot) {
+      const bool white = post[p + plw::kWhiteChars] == 1;
+      pass_through("% * * *   START OF PLOTEXP FILE   * * *");
+      if (white) {
+        pass_through("/STATUSsave save def/show{/T$ ed GS 1 setgray ds 5.0");
+        pass_through("div slw T$ true charpath s GR T$ show}bd/sh{show}bd");
+      }
+      std::string exp_line(kPostTextChars, ' ');
+      i64 exp_pos = 1;
+      pltexp(3, exp_line, exp_pos, post);
+      if (white) pass_through("STATUSsave restore");
+      pass_through("% * * *   END OF PLOTEXP FILE   * * *");
+    }
+
+    // The appendix.
+    zsqclp(true);
+    post[psth::kCurrentLayer] = kDrawingAppendix;
+    pass_through("% * * *   APPENDIX   * * *");
+    select_colour(zfarg[1]);
+    gssetc(cs, 0.0);
+    double above = gsylcm() - yo - ly;
+    if (z_in_use(post) && post[post[psth::kZAxis] + paw::kScalingAuto] == 0) above -= 1.5 * cs;
+    const double b = post[xa + paw::kType] == 2 ? 2.0 * cs : 0.0;
+    const bool tics = loadr(p + plw::kTicType, post) > 0.0;
+    if (post[p + plw::kHeader] == 1 && above >= 1.5 * cs) {
+      const double y = tics ? yo + ly + std::fabs(tic) + 4.0 * cs + b : yo + ly + 4.5 * cs + b;
+      const std::string title = text_at(post, p + plw::kTitle);
+      const std::string header = concat({header_stamp(), title});
+      page_text(3.0 * cs, y, header);
+    }
+    if (post[p + plw::kLogo] == 1) {
+      if (postps.text_mode == 1) {
+        page_text(xo / 2.5, yo * 0.5, "^ps 1.5 Voklogo");
+      } else {
+        gsmove(xo / 2.5, yo * 0.5);
+        symbol(kLogoSymbol, 1.4);
+      }
+    }
+    if (!quick) {
+      if (post[p + plw::kConditionStatus] == 1) {
+        std::string text(kPageTextChars, ' ');
+        plctxt(text, post);
+        const std::size_t end = text.find('\0');
+        const double y = tics ? yo + ly + std::fabs(tic) + 2.0 * cs + b : yo + ly + 2.5 * cs + b;
+        page_text(xo, y, trim_blanks(std::string_view(text).substr(0, end)));
+      }
+      if (post[p + plw::kCellNumber] == 1 && pstcel[1] > 0) {
+        const double x = tics ? xo + lx + std::fabs(tic) + 2.0 * cs : xo + lx + 2.5 * cs;
+        page_text(x, yo + ly + 0.5 * cs, concat({"CELL #", fmt_i(pstcel[1], 0)}));
+      }
+    }
+  }
+  endplt();
+  rlsdev();
+  if (unit > 0 && unit != output_unit() && unit_is_open(unit)) unit_close(unit);
+}
+
+void vokppd(std::string& line, i64& pos, Ws post, Ws diffusion, Ws rez, Ws rova3, Ws scratch,
+            i64& valid) {
+  const i64 p = post[psth::kPlotRecord];
+  const i64 xa = post[psth::kXAxis], ya = post[psth::kYAxis];
+  if (p <= 0 || xa <= 0 || ya <= 0 || post[xa + paw::kInUse] != 1 || post[ya + paw::kInUse] != 1) {
+    st2err(3010, "VOKPST", "BOTH X- AND Y-AXIS HAVE TO BE DEFINED");
+    return;
+  }
+  const bool quick = post[p + plw::kExpData] == kQuickPlot;
+  if (!quick) {
+    const i64 c = post[psth::kCurveLabels];
+    if (c <= 0 || post[c + pcond::kIndependent] == 0) {
+      st2err(3009, "VOKPST", "INDEPENDENT VARIABLE NOT SET");
+      return;
+    }
+    if (post[c + pcond::kKind] == 0) {
+      st2err(3011, "VOKPST", "PLOT CONDITION NOT SET");
+      return;
+    }
+  }
+  for_automatic_texts(post, [&](i64 text, i64 automatic) {
+    storc(kPostTextChars, post.at(text), loadc(kPostTextChars, post.at(automatic)));
+  });
+  const std::string kept_file = loadc(kPostTextChars, post.at(p + plw::kPlotFile));
+  const i64 kept_device = post[p + plw::kDevice];
+  const i64 kept_font = post[p + plw::kFont];
+  const double kept_size = loadr(p + plw::kCharSize, post);
+  const i64 kept_mode = postps.text_mode;
+  const auto restore = [&] {
+    postps.text_mode = kept_mode;
+    i64 status = 0;
+    gsfont(kept_font, status);
+    post[p + plw::kFont] = kept_font;
+    storr(p + plw::kCharSize, post, kept_size);
+    devsel(kept_device, -1, status);
+    storc(kPostTextChars, post.at(p + plw::kPlotFile), kept_file);
+    post[p + plw::kDevice] = kept_device;
+    for_automatic_texts(post, [&](i64 text, i64) {
+      storc(kPostTextChars, post.at(text), std::string(kPostTextChars, ' '));
+    });
+  };
+
+  std::string default_file = kept_file;
+  std::string file(kPostTextChars, ' ');
+  i64 device = 0, font = 0, mode = 0;
+  double size = 0.0;
+  pstgpf(line, pos, default_file, kept_device, kept_font, kept_size, kept_mode, file, device, font,
+         size, mode);
+  if (error_pending()) {
+    restore();
+    return;
+  }
+  storc(kPostTextChars, post.at(p + plw::kPlotFile), file);
+  post[p + plw::kDevice] = device;
+  post[p + plw::kFont] = font;
+  storr(p + plw::kCharSize, post, size);
+  postps.text_mode = mode;
+
+  if (quick) {
+    pstplt(post, diffusion, rez, rova3, scratch, valid);
+    restore();
+    return;
+  }
+  if (valid == 0) {
+    clear_kirkendall_planes(post);
+    i64 collect_mode = kCurvePlotMode, unit = output_unit();
+    pstlcp(post, diffusion, rez, rova3, scratch, collect_mode, unit, valid);
+    if (error_pending()) {
+      i64 code = 0;
+      if (sg1err(code)) reserr();
+      restore();
+      return;
+    }
+  }
+  if (valid == 1) {
+    pstplt(post, diffusion, rez, rova3, scratch, valid);
+  } else {
+    unit_write_line(output_unit(), " INFO: In order to get your diagram, make a QUICK_EXP_PLOT");
+    unit_write_line(output_unit(), "       The automatic axis scalings may be incorrect");
+  }
+  restore();
+}
+
+}  // namespace vn

@@ -1,0 +1,146 @@
+#include "diffusion/post/table_command.hpp"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "diffusion/post/curve_output.hpp"
+#include "diffusion/post/diagram_axis.hpp"
+#include "diffusion/post/plot_condition.hpp"
+#include "diffusion/post/plot_data_blocks.hpp"
+#include "diffusion/post/post_variables.hpp"
+#include "diffusion/post/state_variable_parsing.hpp"
+#include "diffusion/post/symbols.hpp"
+#include "post/post_records.hpp"
+#include "support/support.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr i64 kTimeIndependent = 1;
+constexpr i64 kGlobalIndependent = 2;
+constexpr i64 kGlobalDistance = 1;
+constexpr i64 kDistanceInRegion = -1;
+constexpr std::size_t kRegionNameChars = 16;
+constexpr std::size_t kColumnField = 18;
+constexpr std::size_t kFirstColumn = 19;  // column 20, from 0
+constexpr std::size_t kExpressionChars = 11;
+constexpr std::size_t kHeaderChars = 512;
+constexpr i64 kHeaderMargin = 80;
+
+bool screen(std::string_view name) {
+  const std::string_view head = name.substr(0, std::min<std::size_t>(name.size(), 5));
+  return name.empty() || head == "SCREE" || head == "scree" || head == "Scree";
+}
+
+bool open_output(std::string& line, i64& pos, i64& unit) {
+  std::string answer(256, ' ');
+  gparsd("Output file ", line, pos, 1, answer, "SCREEN", "tab", 0, nohelp);
+  if (error_pending()) return false;
+  const std::string name(trim_blanks(answer));
+  if (screen(name)) {
+    unit = output_unit();
+    return true;
+  }
+  const std::string path = expand_file_name(name, "tab");
+  unit = next_file_unit();
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec) && unit_open(unit, path, UnitAccess::write)) return true;
+  reserr();
+  std::string overwrite(24, ' ');
+  gparc("FILE EXISTS, OVERWRITE (Y OR N) ", line, pos, 1, overwrite, "N", nohelp);
+  if (error_pending()) return false;
+  const std::string_view y = trim_blanks(overwrite);
+  if (y.empty() || (y[0] != 'Y' && y[0] != 'y')) return false;
+  if (unit_open(unit, path, UnitAccess::write)) return true;
+  unit_write_line(output_unit(), concat({" CANNOT OPEN FILE ", path}));
+  return false;
+}
+
+std::string independent_text(Ws post) {
+  const i64 c = post[psth::kCurveLabels];
+  const i64 kind = post[c + pcond::kIndependent];
+  if (kind == kTimeIndependent) return "TIME";
+  if (kind == kGlobalIndependent) return "GLOBAL DISTANCE";
+  std::string region(trim_blanks(loadc(pcond::kRegionChars, post.at(c + pcond::kRegion))));
+  return concat({"DISTANCE IN REGION ", region.substr(0, std::min(region.size(), kRegionNameChars))});
+}
+
+// The Y axis runs along the independent variable, the X axis over every
+// column of the table.
+void set_axes(Ws post, i64 record) {
+  const i64 c = post[psth::kCurveLabels];
+  const i64 ya = post[psth::kYAxis], xa = post[psth::kXAxis];
+  const i64 kind = post[c + pcond::kIndependent];
+  post[ya + paw::kInUse] = 0;
+  for (i64 k = 1; k <= stvdesc::kWords; ++k) post[ya + dpaxis::kDescriptor + k] = 0;
+  if (kind == kTimeIndependent) {
+    post[ya + paw::kVariableCode] = ppvar::kTime;
+  } else {
+    post[ya + paw::kVariableCode] = ppvar::kDistance;
+    post[ya + dpaxis::kDescriptor + ppdesc::kRegion] =
+        kind == kGlobalIndependent ? kGlobalDistance : kDistanceInRegion;
+  }
+  post[xa + paw::kVariableCode] = post[record + symrec::kCode];
+  for (i64 k = 1; k <= stvdesc::kWords; ++k) post[xa + dpaxis::kDescriptor + k] = 0;
+  post[xa + dpaxis::kDescriptor + ppdesc::kSymbolRecord] = record;
+  i64& bits = post[xa + dpaxis::kColumnBits];
+  bits = 0;
+  const i64 count = std::min<i64>(post[record + symrec::kArguments], symrec::kMostArguments);
+  for (i64 j = 1; j <= count; ++j) setb(j, &bits);
+}
+
+void header(i64 unit, Ws post, i64 record, std::string_view name) {
+  unit_write_line(unit, "");
+  unit_write_line(unit, concat({" TABLE: ", name}));
+  unit_write_line(unit, "");
+  unit_write_line(unit, concat({"  col-0 = ", independent_text(post)}));
+  unit_write_line(unit, "");
+  std::string columns(kHeaderChars, ' ');
+  columns.replace(0, 7, "  col-0");
+  const i64 count = std::min<i64>(post[record + symrec::kArguments], symrec::kMostArguments);
+  for (i64 k = 1; k <= count; ++k) {
+    std::string expression(
+        trim_blanks(loadc(symrec::kArgumentTextChars, post.at(record + symrec::argument_text(k)))));
+    expression = expression.substr(0, std::min(expression.size(), kExpressionChars));
+    const std::string field = concat({fmt_i(k, 0), "=", fixed_width(expression, 13)});
+    const std::size_t at = kFirstColumn + static_cast<std::size_t>(k - 1) * kColumnField;
+    if (at + field.size() <= columns.size()) columns.replace(at, field.size(), field);
+  }
+  wrice(unit, kHeaderMargin, trim_blanks(std::string_view(columns).substr(1)));
+}
+
+}  // namespace
+
+void tabulate(std::string& line, i64& pos, Ws post, Ws diffusion, Ws rez, Ws rova3, Ws scratch,
+              i64& valid) {
+  std::string answer(256, ' ');
+  gparc("Name :", line, pos, 1, answer, "", nohelp);
+  if (error_pending()) return;
+  const std::string name = to_upper(trim_blanks(answer));
+  const i64 record = name.empty() ? 0 : iqrfnc(name, post);
+  if (record <= 0 || post[record + symrec::kRoot] != -1) {
+    st2err(1000, "VOKPST", "NO SUCH TABLE");
+    return;
+  }
+  const i64 c = post[psth::kCurveLabels];
+  if (c <= 0 || post[c + pcond::kIndependent] == 0) {
+    st2err(3009, "VOKPST", "INDEPENDENT VARIABLE NOT SET");
+    return;
+  }
+  if (post[c + pcond::kKind] == 0) {
+    st2err(3011, "VOKPST", "PLOT CONDITION NOT SET");
+    return;
+  }
+  set_axes(post, record);
+  i64 unit = 0;
+  if (!open_output(line, pos, unit)) return;
+  const std::string shown(trim_blanks(loadc(symrec::kNameChars, post.at(record + symrec::kName))));
+  header(unit, post, record, shown);
+  valid = 0;
+  i64 mode = kCurveTableMode;
+  pstlcp(post, diffusion, rez, rova3, scratch, mode, unit, valid);
+  if (unit != output_unit()) unit_close(unit);
+}
+
+}  // namespace vn
