@@ -365,6 +365,10 @@ namespace dfrec {
 inline constexpr i64 kWords = 40;
 constexpr IntWord<DrivingForceRecord> kNext{1};  // the next record of the chain
 constexpr IntWord<DrivingForceRecord> kBoundary{2};
+// The entry of a cell's region order list (cell-record word 7): the
+// region's name, the neighbour it was entered next to and the driving
+// force an inactive region needs to appear.
+constexpr TextWords<DrivingForceRecord> kRegionName{3, 3};  // words 3-5
 constexpr IntWord<DrivingForceRecord> kPhaseCount{6};
 constexpr IntWord<DrivingForceRecord> kPhases{7};  // words 7 .. 6+n
 constexpr IntWord<DrivingForceRecord> kSets{17};   // words 17 .. 16+n
@@ -375,6 +379,8 @@ constexpr IntWord<DrivingForceRecord> kAreaSize{33};
 constexpr IntWord<DrivingForceRecord> kCondition{34};
 constexpr IntWord<DrivingForceRecord> kBestPhase{35};
 constexpr IntWord<DrivingForceRecord> kBestSet{36};
+constexpr TextWords<DrivingForceRecord> kNeighbourName{37, 3};  // words 37-39
+constexpr RealWord<DrivingForceRecord> kRequiredDrivingForce{27};
 }  // namespace dfrec
 
 // Region link (chain from cell word 3) and region record.

@@ -1,8 +1,15 @@
-// ENTER_REGION at the diffusion monitor: the names it refuses and the
-// workspace list of region names, which holds each region once.
+// ENTER_REGION and ENTER_PHASE_IN_REGION at the diffusion monitor: the
+// names they refuse, the workspace list of region names (each region
+// once), the cell's region order list, the records of a new cell, phases
+// of every kind and the composition record of a stoichiometric phase.
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "common/unit_capture.hpp"
+#include "diffusion/console/monitor_doubles.hpp"
 #include "diffusion/console/monitor_session.hpp"
+#include "rez/console/rez_monitor.hpp"
 
 namespace vn::testing {
 namespace {
@@ -20,7 +27,138 @@ class RegionEntry : public MonitorSession {
     }
     return count;
   }
+  // The cell's region order list (cell-record word 7), left to right.
+  static std::vector<std::string> order(i64 cell) {
+    std::vector<std::string> names;
+    for (i64 e = iw()[cell + cellrec::kDrivingForces]; e > 0; e = iw()[e + 1]) {
+      names.emplace_back(trim_blanks(DrivingForceView(iw(), e).text(dfrec::kRegionName)));
+    }
+    return names;
+  }
+  // The region names along the cell's chain; "" for the closing record.
+  static std::vector<std::string> chain_names(i64 cell) {
+    std::vector<std::string> names;
+    for (i64 l = iw()[cell + cellrec::kFirstLink]; l > 0; l = iw()[l + 1]) {
+      const i64 d = iw()[l + linkrec::kRegion];
+      names.emplace_back(d > 0 ? trim_blanks(RegionView(iw(), d).text(regrec::kName)) : "");
+    }
+    return names;
+  }
+  static i64 first_cell() { return iw()[iw()[dws::kFirstTimeStep] + tsrec::kFirstCell]; }
+  // The ideal binary with a stoichiometric phase S = (A)(B).
+  void with_stoichiometric_phase() {
+    const std::string file = (folder_ / "abs.tdb").string();
+    std::ofstream(file) << std::string(kIdealBinaryTdb) +
+                               " PHASE S % 2 1 1 !\n CONSTITUENT S :A : B : !\n"
+                               " PARAMETER G(S,A:B;0) 298.15 -1000; 6000 N !\n";
+    read_system(file, "A B");
+  }
 };
+
+TEST_F(RegionEntry, TheFirstRegionMakesTheTimeStepTheCellAndTheClosingRecord) {
+  commands({"ENTER_REGION ALPHA"});
+  const i64 lts = iw()[dws::kFirstTimeStep];
+  ASSERT_GT(lts, 0);
+  EXPECT_EQ(current(), lts);
+  EXPECT_EQ(iw()[lts + tsrec::kNext], 0);
+  const i64 cell = first_cell();
+  ASSERT_GT(cell, 0);
+  EXPECT_EQ(iw()[cell + cellrec::kNumber], 1);
+  EXPECT_EQ(loadr(cell + cellrec::kWeight, iw()), 1.0);
+  EXPECT_EQ(chain_names(cell), (std::vector<std::string>{"ALPHA", ""}));
+  EXPECT_EQ(order(cell), std::vector<std::string>{"ALPHA"});
+}
+
+TEST_F(RegionEntry, ARegionAttachedToTheLeftTakesItsNeighboursPlace) {
+  commands({"ENTER_REGION A", "ENTER_REGION B A NO", "ENTER_REGION C B YES"});
+  const i64 cell = first_cell();
+  EXPECT_EQ(chain_names(cell), (std::vector<std::string>{"B", "C", "A", ""}));
+  EXPECT_EQ(order(cell), (std::vector<std::string>{"B", "C", "A"}));
+  commands({"ENTER_REGION CEMENTITE A YES"});
+  EXPECT_EQ(command("ENTER_REGION CEM A YES"), 1701);
+  EXPECT_EQ(message(), "REGION ALREADY EXISTS");
+  reserr();
+}
+
+TEST_F(RegionEntry, PhasesOfEachKind) {
+  commands({"ENTER_REGION R", "ENTER_PHASE_IN_REGION ACTIVE R MATRIX ALPHA"});
+  EXPECT_EQ(command("ENTER_PHASE_IN_REGION ACTIVE R MATRIX ALPHA"), 1710);
+  EXPECT_EQ(message(), "ALPHA ALREADY ENTERED");
+  reserr();
+  std::string line = "AMEND_PHASE_DESCRIPTION ALPHA COMPOSITION_SETS 3";
+  i64 pos = 0;
+  gscmnd2(line, pos, rez(), iw());
+  ASSERT_EQ(fel1.code, 0) << message();
+  set_real(mainrec::kImplicity, 0.5);
+  UnitCapture out(sgteio[2]);
+  commands({"ENTER_PHASE_IN_REGION ACTIVE R 2ND_MATRIX ALPHA#2",
+            "ENTER_PHASE_IN_REGION ACTIVE R 2ND_MATRIX ALPHA#3"});
+  EXPECT_EQ(real(mainrec::kImplicity), 1.0);
+  EXPECT_EQ(word(mainrec::kSecondMatrix), 1);
+  const std::string text = out.text();
+  const std::string note = " SETTING DEGREE OF IMPLICITY WHEN INTEGRATING PDEs TO 1\n";
+  ASSERT_NE(text.find(note), std::string::npos) << text;
+  EXPECT_EQ(text.find(note, text.find(note) + 1), std::string::npos) << text;
+  std::vector<i64> kinds;
+  for (i64 lap = iw()[region_of(current()) + regrec::kFirstPhase]; lap > 0; lap = iw()[lap + 1]) {
+    kinds.push_back(iw()[lap + phrec::kType]);
+  }
+  EXPECT_EQ(kinds, (std::vector<i64>{phrec::kMatrix, phrec::kSecondMatrix, phrec::kSecondMatrix}));
+}
+
+TEST_F(RegionEntry, AnInactivePhaseRightOfTheLastRegionLandsInTheClosingRecord) {
+  commands({"ENTER_REGION R", "ENTER_GRID_COORDINATES R 1E-4 LINEAR 11",
+            "ENTER_PHASE_IN_REGION ACTIVE R MATRIX ALPHA"});
+  std::string line = "AMEND_PHASE_DESCRIPTION ALPHA COMPOSITION_SETS 2";
+  i64 pos = 0;
+  gscmnd2(line, pos, rez(), iw());
+  ASSERT_EQ(command("ENTER_PHASE_IN_REGION INACTIVE R YES ALPHA#2 A 2E-4 CLOSED_SYSTEM"), 0)
+      << message();
+  const i64 cell = first_cell();
+  const i64 closing = iw()[iw()[cell + cellrec::kFirstLink] + linkrec::kNext];
+  ASSERT_EQ(iw()[closing + linkrec::kRegion], 0);
+  const i64 lap = iw()[closing + linkrec::kInterfacePhases];
+  ASSERT_GT(lap, 0);
+  EXPECT_EQ(iw()[lap + phrec::kSet], 2);
+  EXPECT_EQ(iw()[lap + phrec::kType], phrec::kMatrix);
+  EXPECT_EQ(iw()[lap + phrec::kSiteFractions], -1);  // the side: right of R
+  EXPECT_EQ(loadr(lap + phrec::kDrivingForce, iw()), 2e-4);
+  EXPECT_EQ(loadr(lap + phrec::kFirstSublatticeSites, iw()), 1.0);
+  EXPECT_GT(iw()[lap + phrec::kElements], 0);
+  EXPECT_EQ(iw()[lap + phrec::kCondition], 0);  // closed
+  const std::vector<std::string> names = order(cell);
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0], "R");
+  EXPECT_EQ(names[1].rfind("R_", 0), 0u) << names[1];
+  EXPECT_EQ(command("ENTER_PHASE_IN_REGION INACTIVE R YES ALPHA#2"), 1702);
+  EXPECT_EQ(message(), "ALPHA                    ALREADY ENTERED");
+  reserr();
+  EXPECT_EQ(command("ENTER_PHASE_IN_REGION INACTIVE Q"), 1706);
+  EXPECT_EQ(message(), " NO SUCH REGION");
+  reserr();
+}
+
+// The composition of a phase of fixed composition is entered on a line
+// of its own, once the region has a grid.
+TEST_F(RegionEntry, AStoichiometricPhaseGetsItsCompositionRecord) {
+  with_stoichiometric_phase();
+  UnitCapture out(sgteio[2]);
+  commands({"ENTER_REGION R", "ENTER_PHASE_IN_REGION ACTIVE R MATRIX S",
+            "ENTER_GRID_COORDINATES R 1E-4 LINEAR 5"});
+  EXPECT_NE(out.text().find("  COMPOSITION RECORD FOR STOICHIOMETRIC PHASE S IN REGION R CREATED\n"),
+            std::string::npos)
+      << out.text();
+  const i64 lap = iw()[region_of(current()) + regrec::kFirstPhase];
+  EXPECT_GT(iw()[lap + phrec::kSites], 0);
+  const i64 array = iw()[lap + phrec::kSiteFractions];
+  ASSERT_GT(array, 0);
+  for (i64 k = 0; k < 2 * 5; ++k) EXPECT_EQ(loadr(array + yfarr::kFirstValue + k, iw()), 1.0);
+  // With a grid already there, entering the phase makes the record.
+  commands({"ENTER_REGION T R YES", "ENTER_GRID_COORDINATES T 1E-4 LINEAR 5"});
+  monitor_doubles().calls.clear();
+  commands({"ENTER_PHASE_IN_REGION ACTIVE T MATRIX S"});
+  EXPECT_EQ(monitor_doubles().routines(), (std::vector<std::string>{"DMNEPR", "DENTCS"}));
+}
 
 TEST_F(RegionEntry, NamesThatCannotStandInACommandAreRefused) {
   for (const char* name : {"FIRSTREG", "LAST", "\"A;B\"", "\"A!B\"", "\"A,B\"", "\"A B\"", "@A"}) {
