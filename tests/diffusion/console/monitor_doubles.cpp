@@ -83,7 +83,10 @@ void dentcs(std::string& line, i64& pos, i64 cell_record, i64 lts, std::string& 
             std::string& region, std::string& text, Ws iw, Ws rez, Ws rova3, Ws scratch,
             Ws values, Ws work) {
   static const auto next = library_definition(&dentcs);
-  if (note("DENTCS")) {
+  testing::HandlerCall call = named("DENTCS");
+  call.line = line.substr(0, line.find_last_not_of(' ') + 1);
+  call.pos = pos;
+  if (note(call)) {
     next(line, pos, cell_record, lts, answer, region, text, iw, rez, rova3, scratch, values, work);
   }
 }

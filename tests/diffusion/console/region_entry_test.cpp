@@ -148,6 +148,8 @@ TEST_F(RegionEntry, AStoichiometricPhaseGetsItsCompositionRecord) {
   EXPECT_NE(out.text().find("  COMPOSITION RECORD FOR STOICHIOMETRIC PHASE S IN REGION R CREATED\n"),
             std::string::npos)
       << out.text();
+  ASSERT_EQ(monitor_doubles().routines().back(), "DENTCS");
+  EXPECT_EQ(monitor_doubles().calls.back().line, " R S SITE_FRACTION");
   const i64 lap = iw()[region_of(current()) + regrec::kFirstPhase];
   EXPECT_GT(iw()[lap + phrec::kSites], 0);
   const i64 array = iw()[lap + phrec::kSiteFractions];
@@ -157,7 +159,23 @@ TEST_F(RegionEntry, AStoichiometricPhaseGetsItsCompositionRecord) {
   commands({"ENTER_REGION T R YES", "ENTER_GRID_COORDINATES T 1E-4 LINEAR 5"});
   monitor_doubles().calls.clear();
   commands({"ENTER_PHASE_IN_REGION ACTIVE T MATRIX S"});
-  EXPECT_EQ(monitor_doubles().routines(), (std::vector<std::string>{"DMNEPR", "DENTCS"}));
+  ASSERT_EQ(monitor_doubles().routines(), (std::vector<std::string>{"DMNEPR", "DENTCS"}));
+  EXPECT_EQ(monitor_doubles().calls[1].line, " T S MOLE_FRACTION");
+  EXPECT_EQ(monitor_doubles().calls[1].pos, 0);
+}
+
+// A region name that came from a file and could not stand as one item in
+// a command line is not pasted into one.
+TEST_F(RegionEntry, NamesThatCannotStandInALineAreNotPasted) {
+  with_stoichiometric_phase();
+  commands({"ENTER_REGION R", "ENTER_PHASE_IN_REGION ACTIVE R MATRIX S"});
+  const i64 d = region_of(current());
+  RegionView(iw(), d).set_text(regrec::kName, fixed_width("R;SAVE", 24));
+  monitor_doubles().calls.clear();
+  EXPECT_EQ(command("ENTER_GRID_COORDINATES R;SAVE 1E-4 LINEAR 5"), 1234);
+  EXPECT_EQ(message(), "NAME CANNOT STAND IN A COMMAND LINE");
+  reserr();
+  EXPECT_EQ(monitor_doubles().routines(), std::vector<std::string>{"DMNEGC"});
 }
 
 TEST_F(RegionEntry, NamesThatCannotStandInACommandAreRefused) {
