@@ -138,6 +138,36 @@ TEST_F(RegionEntry, AnInactivePhaseRightOfTheLastRegionLandsInTheClosingRecord) 
   reserr();
 }
 
+// Another number of grid points drops the entered compositions; the same
+// number keeps them.
+TEST_F(RegionEntry, ANewNumberOfPointsDropsTheCompositions) {
+  set_up_region("MOLE_FRACTION B LINEAR 0.2 0.2");
+  const i64 lap = iw()[region_of(current()) + regrec::kFirstPhase];
+  ASSERT_GT(iw()[lap + phrec::kSites], 0);
+  commands({"ENTER_GRID_COORDINATES R 2E-4 LINEAR 101"});
+  EXPECT_GT(iw()[lap + phrec::kSites], 0);
+  EXPECT_GT(iw()[lap + phrec::kSiteFractions], 0);
+  EXPECT_NEAR(x_of(current()).back(), 2e-4, 1e-18);
+  commands({"ENTER_GRID_COORDINATES R 2E-4 LINEAR 51"});
+  EXPECT_EQ(iw()[lap + phrec::kSites], 0);
+  EXPECT_EQ(iw()[lap + phrec::kSiteFractions], 0);
+  EXPECT_EQ(x_of(current()).size(), 51u);
+}
+
+TEST_F(RegionEntry, ASpheroidPhaseSelectsTheHomogenizationModel) {
+  std::string line = "AMEND_PHASE_DESCRIPTION ALPHA COMPOSITION_SETS 2";
+  i64 pos = 0;
+  gscmnd2(line, pos, rez(), iw());
+  commands({"ENTER_REGION R"});
+  EXPECT_EQ(command("ENTER_PHASE_IN_REGION ACTIVE R SPHEROID ALPHA#2"), 1234);
+  EXPECT_EQ(message(), "ENTER MATRIX PHASE FIRST");
+  reserr();
+  EXPECT_EQ(iw()[dws::kModelSelection], 0);
+  commands({"ENTER_PHASE_IN_REGION ACTIVE R MATRIX ALPHA#1",
+            "ENTER_PHASE_IN_REGION ACTIVE R SPHEROID ALPHA#2"});
+  EXPECT_EQ(iw()[dws::kModelSelection], 1);
+}
+
 // The composition of a phase of fixed composition is entered on a line
 // of its own, once the region has a grid.
 TEST_F(RegionEntry, AStoichiometricPhaseGetsItsCompositionRecord) {
