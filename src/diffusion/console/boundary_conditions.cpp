@@ -186,10 +186,13 @@ bool flux_items(const Setup& s, std::vector<FluxItem>& items) {
     }
     return true;
   }
-  std::vector<i64> phases = matrix_phases(s.lap, s.iw);
-  if (s.entry == BoundaryEntry::kInactivePhase && phases.size() > 1) phases.resize(1);
-  for (const i64 lap : phases) {
-    const PhaseView p(s.iw, lap);
+  // An inactive phase walks its own phase record only.
+  const std::vector<i64> phases = matrix_phases(s.lap, s.iw);
+  const std::size_t walked =
+      s.entry == BoundaryEntry::kInactivePhase ? std::min<std::size_t>(phases.size(), 1)
+                                               : phases.size();
+  for (std::size_t q = 0; q < walked; ++q) {
+    const PhaseView p(s.iw, phases[q]);
     if (p[phrec::kElements] <= 0) return false;
     for (const i64 e : chain<DiffusionRecord>(s.iw, p[phrec::kElements])) {
       const ElementView el(s.iw, e);
