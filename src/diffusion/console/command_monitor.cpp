@@ -18,6 +18,7 @@
 #include "diffusion/console/cell_and_time_step_selection.hpp"
 #include "diffusion/console/global_conditions.hpp"
 #include "diffusion/console/grid_check.hpp"
+#include "diffusion/console/mobility_data_entry.hpp"
 #include "diffusion/console/outside_services.hpp"
 #include "diffusion/console/simulation_run.hpp"
 #include "diffusion/console/simulation_settings.hpp"
@@ -137,6 +138,8 @@ enum Command : i64 {
   kSetNumericalLimits = 24,
   kSetSimulationCondition = 25,
   kDebugging = 26,
+  kEnterMobilityData = 28,
+  kAmendMobilityData = 30,
   kGeometricalExponent = 31,
   kPostProcessor = 33,
   kListTimesteps = 36,
@@ -407,6 +410,12 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
     case kSetSimulationCondition:
       dmnssc(line, pos_, iw_);
       return Pass::next;
+    case kEnterMobilityData:
+    case kAmendMobilityData: {
+      i64 mode = command == kEnterMobilityData ? 2 : 1;
+      dmpinp(line, pos_, mode, rez_, iw_, static_cast<i64>(line.size()));
+      return Pass::next;
+    }
     case kDebugging:
       debugging();
       return Pass::next;
