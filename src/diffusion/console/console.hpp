@@ -1,10 +1,12 @@
 // Public declarations of the diffusion console and its set-up handlers.
 #pragma once
 
+#include "diffusion/console/boundary_conditions.hpp"
 #include "diffusion/console/cell_and_time_step_selection.hpp"
 #include "diffusion/console/cell_definition.hpp"
 #include "diffusion/console/command_monitor.hpp"
 #include "diffusion/console/composition_entry.hpp"
+#include "diffusion/console/dependent_constituents.hpp"
 #include "diffusion/console/fraction_conversion.hpp"
 #include "diffusion/console/global_conditions.hpp"
 #include "diffusion/console/grid_check.hpp"
@@ -13,6 +15,7 @@
 #include "diffusion/console/number_or_symbol.hpp"
 #include "diffusion/console/outside_services.hpp"
 #include "diffusion/console/phase_name_lookup.hpp"
+#include "diffusion/console/region_order_list.hpp"
 #include "diffusion/console/simulation_run.hpp"
 #include "diffusion/console/simulation_settings.hpp"
 #include "diffusion/console/time_function_checks.hpp"

@@ -78,6 +78,8 @@ TEST_F(CommandTable, EveryCommandReachesItsHandlerOrItsOwnCode) {
       {24, "SET_NUMERICAL_LIMITS", {"DMNSNL"}},
       {25, "SET_SIMULATION_CONDITION", {"DMNSSC"}},
       {26, "DEBUGGING 2", {}},
+      {28, "ENTER_MOBILITY_DATA", {"DMPINP"}},
+      {30, "AMEND_MOBILITY_DATA", {"DMPINP"}},
       {31, "ENTER_GEOMETRICAL_EXPONENT 1", {}},
       {33, "POST_PROCESSOR", {"VOKPST"}},
       {36, "LIST_TIMESTEPS", {"DLSTTS"}},

@@ -7,6 +7,7 @@
 
 #include "diffusion/console/console.hpp"
 #include "diffusion/console/cell_and_time_step_selection.hpp"
+#include "diffusion/console/mobility_data_entry.hpp"
 #include "diffusion/console/outside_services.hpp"
 #include "support/support.hpp"
 
@@ -95,6 +96,11 @@ void dmscnd(std::string& line, i64& pos, i64 cell, i64 cell_record, i64 lts, Ws 
             Ws rez, Ws scratch) {
   static const auto next = library_definition(&dmscnd);
   if (note("DMSCND")) next(line, pos, cell, cell_record, lts, iw, rova3, rez, scratch);
+}
+
+void dmpinp(std::string& line, i64& pos, i64& mode, Ws rez, Ws iw, i64 length) {
+  static const auto next = library_definition(&dmpinp);
+  if (note("DMPINP")) next(line, pos, mode, rez, iw, length);
 }
 
 void dmnsst(std::string& line, i64& pos, Ws iw) {
