@@ -15,6 +15,7 @@
 #include "diffusion/classic/classic.hpp"
 #include "diffusion/console/cell_definition.hpp"
 #include "diffusion/console/composition_entry.hpp"
+#include "diffusion/console/diffusion_model_options.hpp"
 #include "diffusion/console/cell_and_time_step_selection.hpp"
 #include "diffusion/console/global_conditions.hpp"
 #include "diffusion/console/grid_check.hpp"
@@ -141,6 +142,11 @@ enum Command : i64 {
   kEnterMobilityData = 28,
   kAmendMobilityData = 30,
   kGeometricalExponent = 31,
+  kGrainBoundaryModel = 46,
+  kHeatTransferParameter = 48,
+  kEnhancementFactor = 51,
+  kMobilityEstimate = 53,
+  kListMobilityEstimates = 54,
   kPostProcessor = 33,
   kListTimesteps = 36,
   kSelectTimestep = 37,
@@ -416,6 +422,26 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
       dmpinp(line, pos_, mode, rez_, iw_, static_cast<i64>(line.size()));
       return Pass::next;
     }
+    case kGrainBoundaryModel:
+      dmegbd(line, pos_, lts_, cell_record_, t.cell, t.region, iw_, rova3_, rez_);
+      return Pass::next;
+    case kHeatTransferParameter:
+      dmehtp(line, pos_, iw_, rova3_, rez_);
+      return Pass::next;
+    case kEnhancementFactor: {
+      std::string buffer(kInputWidth, ' ');
+      demefc(line, pos_, buffer, iw_, rez_);
+      return Pass::next;
+    }
+    case kMobilityEstimate: {
+      std::string prompt(kInputWidth, ' ');
+      std::string text(kInputWidth, ' ');
+      demest(line, pos_, prompt, text, iw_, rez_);
+      return Pass::next;
+    }
+    case kListMobilityEstimates:
+      dlmest(iw_, rez_);
+      return Pass::next;
     case kDebugging:
       debugging();
       return Pass::next;

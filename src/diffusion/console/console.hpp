@@ -7,6 +7,7 @@
 #include "diffusion/console/command_monitor.hpp"
 #include "diffusion/console/composition_entry.hpp"
 #include "diffusion/console/dependent_constituents.hpp"
+#include "diffusion/console/diffusion_model_options.hpp"
 #include "diffusion/console/fraction_conversion.hpp"
 #include "diffusion/console/global_conditions.hpp"
 #include "diffusion/console/grid_check.hpp"

@@ -114,6 +114,9 @@ struct [[gnu::visibility("hidden")]] RegionNameEntry : DiffusionRecord {
 struct [[gnu::visibility("hidden")]] HeatTransportRecord : DiffusionRecord {
   static constexpr std::string_view kName = "heat-of-transport record";
 };
+struct [[gnu::visibility("hidden")]] MobilityAdjustmentEntry : DiffusionRecord {
+  static constexpr std::string_view kName = "mobility-adjustment entry";
+};
 
 using MainView = RecordView<MainRecord>;
 using FunctionView = RecordView<FunctionRecord>;
@@ -135,6 +138,7 @@ using SiteView = RecordView<SiteRecord>;
 using PearliteView = RecordView<PearliteRecord>;
 using UnknownView = RecordView<UnknownRecord>;
 using HeatTransportView = RecordView<HeatTransportRecord>;
+using MobilityAdjustmentView = RecordView<MobilityAdjustmentEntry>;
 using RegionNameView = RecordView<RegionNameEntry>;
 using SchemeView = RecordView<SchemeRecord>;
 using SavedPotentialView = RecordView<SavedPotentialRecord>;
@@ -599,10 +603,23 @@ constexpr TextWords<RegionNameEntry> kName{3, 3};
 // Heat-of-transport record (chain from header word 31): the value for an
 // element in a phase.
 namespace heatrec {
+inline constexpr i64 kWords = 6;
 constexpr IntWord<HeatTransportRecord> kNext{1};  // the next record of the chain
 constexpr IntWord<HeatTransportRecord> kPhase{2};
 constexpr IntWord<HeatTransportRecord> kElement{4};
 constexpr RealWord<HeatTransportRecord> kHeat{5};
 }  // namespace heatrec
+
+// Entries of the enhancement-factor and mobility-estimate lists
+// (main-record words 94 and 95): a phase and an element with its factor
+// or the expression of its estimated mobility M(T).
+namespace adjrec {
+inline constexpr i64 kWords = 5;
+constexpr IntWord<MobilityAdjustmentEntry> kNext{1};
+constexpr IntWord<MobilityAdjustmentEntry> kPhase{2};
+constexpr IntWord<MobilityAdjustmentEntry> kElement{3};
+constexpr RealWord<MobilityAdjustmentEntry> kFactor{4};
+constexpr IntWord<MobilityAdjustmentEntry> kEstimate{4};
+}  // namespace adjrec
 
 }  // namespace vn

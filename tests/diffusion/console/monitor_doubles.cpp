@@ -7,6 +7,7 @@
 
 #include "diffusion/console/console.hpp"
 #include "diffusion/console/cell_and_time_step_selection.hpp"
+#include "diffusion/console/diffusion_model_options.hpp"
 #include "diffusion/console/mobility_data_entry.hpp"
 #include "diffusion/console/outside_services.hpp"
 #include "support/support.hpp"
@@ -101,6 +102,32 @@ void dmscnd(std::string& line, i64& pos, i64 cell, i64 cell_record, i64 lts, Ws 
 void dmpinp(std::string& line, i64& pos, i64& mode, Ws rez, Ws iw, i64 length) {
   static const auto next = library_definition(&dmpinp);
   if (note("DMPINP")) next(line, pos, mode, rez, iw, length);
+}
+
+void dmegbd(std::string& line, i64& pos, i64 lts, i64 cell_record, i64 cell, std::string& region,
+            Ws iw, Ws rova3, Ws rez) {
+  static const auto next = library_definition(&dmegbd);
+  if (note("DMEGBD")) next(line, pos, lts, cell_record, cell, region, iw, rova3, rez);
+}
+
+void dmehtp(std::string& line, i64& pos, Ws iw, Ws rova3, Ws rez) {
+  static const auto next = library_definition(&dmehtp);
+  if (note("DMEHTP")) next(line, pos, iw, rova3, rez);
+}
+
+void demefc(std::string& line, i64& pos, std::string& buffer, Ws iw, Ws rez) {
+  static const auto next = library_definition(&demefc);
+  if (note("DEMEFC")) next(line, pos, buffer, iw, rez);
+}
+
+void demest(std::string& line, i64& pos, std::string& prompt, std::string& text, Ws iw, Ws rez) {
+  static const auto next = library_definition(&demest);
+  if (note("DEMEST")) next(line, pos, prompt, text, iw, rez);
+}
+
+void dlmest(Ws iw, Ws rez) {
+  static const auto next = library_definition(&dlmest);
+  if (note("DLMEST")) next(iw, rez);
 }
 
 void dmnsst(std::string& line, i64& pos, Ws iw) {
