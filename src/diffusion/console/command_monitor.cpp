@@ -19,8 +19,10 @@
 #include "diffusion/console/cell_and_time_step_selection.hpp"
 #include "diffusion/console/global_conditions.hpp"
 #include "diffusion/console/grid_check.hpp"
+#include "diffusion/console/listing_frame.hpp"
 #include "diffusion/console/mobility_data_entry.hpp"
 #include "diffusion/console/outside_services.hpp"
+#include "diffusion/console/region_listing.hpp"
 #include "diffusion/console/simulation_run.hpp"
 #include "diffusion/console/simulation_settings.hpp"
 #include "diffusion/console/time_step_listing.hpp"
@@ -129,6 +131,7 @@ enum Command : i64 {
   kEnterPhase = 7,
   kEnterCompositions = 8,
   kSetCondition = 9,
+  kListRegion = 10,
   kSetFirstInterface = 11,
   kSetInteractive = 13,
   kMacroFileOpen = 16,
@@ -441,6 +444,9 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
     }
     case kListMobilityEstimates:
       dlmest(iw_, rez_);
+      return Pass::next;
+    case kListRegion:
+      dlstll(dlstrg, line, pos_, cell_record_, iw_, rez_, rova3_, static_cast<i64>(line.size()));
       return Pass::next;
     case kDebugging:
       debugging();

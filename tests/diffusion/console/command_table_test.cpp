@@ -68,6 +68,7 @@ TEST_F(CommandTable, EveryCommandReachesItsHandlerOrItsOwnCode) {
       {7, "ENTER_PHASE_IN_REGION", {"DMNEPR"}},
       {8, "ENTER_COMPOSITIONS", {"DENTCS"}},
       {9, "SET_CONDITION", {"DMSCND"}},
+      {10, "LIST_REGION", {"DLSTLL"}},
       {11, "SET_FIRST_INTERFACE", {"DMNSFI"}},
       {13, "SET_INTERACTIVE", {}},
       {16, "MACRO_FILE_OPEN", {"MACBEG"}},

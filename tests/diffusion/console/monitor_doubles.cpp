@@ -8,6 +8,7 @@
 #include "diffusion/console/console.hpp"
 #include "diffusion/console/cell_and_time_step_selection.hpp"
 #include "diffusion/console/diffusion_model_options.hpp"
+#include "diffusion/console/listing_frame.hpp"
 #include "diffusion/console/mobility_data_entry.hpp"
 #include "diffusion/console/outside_services.hpp"
 #include "support/support.hpp"
@@ -128,6 +129,12 @@ void demest(std::string& line, i64& pos, std::string& prompt, std::string& text,
 void dlmest(Ws iw, Ws rez) {
   static const auto next = library_definition(&dlmest);
   if (note("DLMEST")) next(iw, rez);
+}
+
+void dlstll(RegionListing listing, std::string& line, i64& pos, i64 cell_record, Ws iw, Ws rez,
+            Ws rova3, i64 length) {
+  static const auto next = library_definition(&dlstll);
+  if (note("DLSTLL")) next(listing, line, pos, cell_record, iw, rez, rova3, length);
 }
 
 void dmnsst(std::string& line, i64& pos, Ws iw) {

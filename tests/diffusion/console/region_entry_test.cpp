@@ -237,5 +237,41 @@ TEST_F(RegionEntry, APhaseTypeOfNoKindIsRefused) {
   }
 }
 
+// LIST_REGION on the screen: the interface, the phases and their
+// constituents, with sublattice headings only where a phase has several;
+// the detailed form lists the element and constituent records.
+TEST_F(RegionEntry, RegionListings) {
+  with_stoichiometric_phase();
+  set_up_region("MOLE_FRACTION B LINEAR 0.2 0.2");
+  commands({"ENTER_REGION T R YES", "ENTER_PHASE_IN_REGION ACTIVE T MATRIX S"});
+  UnitCapture out(sgteio[2]);
+  commands({"LIST_REGION SCREEN R"});
+  std::string text = out.text();
+  EXPECT_NE(text.find("  INTERFACE AT GLOBAL CORRDINATE X =  0.00000E+00\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  PHASES IN REGION R\nMATRIX ALPHA\n WITH CONSTITUENTS :\nA\nB\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("SUBLATTICE"), std::string::npos) << text;
+  std::size_t mark = text.size();
+  commands({"LIST_REGION SCREEN T"});
+  text = out.text().substr(mark);
+  EXPECT_NE(text.find("MATRIX S\n WITH CONSTITUENTS :\nSUBLATTICE   1\nA\nSUBLATTICE   2\nB\n"),
+            std::string::npos)
+      << text;
+  mark = out.text().size();
+  vokdbg[1] = 1;
+  commands({"LIST_REGION SCREEN R"});
+  vokdbg[1] = 0;
+  text = out.text().substr(mark);
+  EXPECT_NE(text.find("MATRIX ALPHA ELEMENT REZ-INDEX "), std::string::npos) << text;
+  EXPECT_NE(text.find("        INDEPENDENT ELEMENT B        REZ-INDEX "), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("          DEPENDENT ELEMENT A        REZ-INDEX "), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("SPECIES B        REZ-INDEX "), std::string::npos) << text;
+  EXPECT_NE(text.find(" CHARGE      0.00"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace vn::testing
