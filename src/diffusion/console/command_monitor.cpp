@@ -22,6 +22,7 @@
 #include "diffusion/console/listing_frame.hpp"
 #include "diffusion/console/mobility_data_entry.hpp"
 #include "diffusion/console/outside_services.hpp"
+#include "diffusion/console/profile_listing.hpp"
 #include "diffusion/console/region_listing.hpp"
 #include "diffusion/console/simulation_run.hpp"
 #include "diffusion/console/simulation_settings.hpp"
@@ -133,6 +134,7 @@ enum Command : i64 {
   kSetCondition = 9,
   kListRegion = 10,
   kSetFirstInterface = 11,
+  kListProfiles = 12,
   kSetInteractive = 13,
   kMacroFileOpen = 16,
   kZuvoCommand = 17,
@@ -444,6 +446,9 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
     }
     case kListMobilityEstimates:
       dlmest(iw_, rez_);
+      return Pass::next;
+    case kListProfiles:
+      dlstll(dlstpr, line, pos_, cell_record_, iw_, rez_, rova3_, static_cast<i64>(line.size()));
       return Pass::next;
     case kListRegion:
       dlstll(dlstrg, line, pos_, cell_record_, iw_, rez_, rova3_, static_cast<i64>(line.size()));

@@ -17,6 +17,7 @@
 #include "diffusion/console/number_or_symbol.hpp"
 #include "diffusion/console/outside_services.hpp"
 #include "diffusion/console/phase_name_lookup.hpp"
+#include "diffusion/console/profile_listing.hpp"
 #include "diffusion/console/region_listing.hpp"
 #include "diffusion/console/region_order_list.hpp"
 #include "diffusion/console/simulation_run.hpp"

@@ -70,6 +70,7 @@ TEST_F(CommandTable, EveryCommandReachesItsHandlerOrItsOwnCode) {
       {9, "SET_CONDITION", {"DMSCND"}},
       {10, "LIST_REGION", {"DLSTLL"}},
       {11, "SET_FIRST_INTERFACE", {"DMNSFI"}},
+      {12, "LIST_PROFILES", {"DLSTLL"}},
       {13, "SET_INTERACTIVE", {}},
       {16, "MACRO_FILE_OPEN", {"MACBEG"}},
       {17, "ZUVO_COMMAND LIST-STATUS", {}},

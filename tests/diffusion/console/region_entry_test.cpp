@@ -3,6 +3,7 @@
 // once), the cell's region order list, the records of a new cell, phases
 // of every kind and the composition record of a stoichiometric phase.
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,81 @@ TEST_F(RegionEntry, RegionListings) {
       << text;
   EXPECT_NE(text.find("SPECIES B        REZ-INDEX "), std::string::npos) << text;
   EXPECT_NE(text.find(" CHARGE      0.00"), std::string::npos) << text;
+}
+
+// The lines of a text.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+// The numbers of the listing line that follows the line holding `head`,
+// `skip` lines further on.
+std::vector<double> row_after(const std::string& text, const std::string& head, std::size_t skip,
+                              std::string* raw = nullptr) {
+  const std::vector<std::string> lines = lines_of(text);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (lines[k].find(head) == std::string::npos || k + 1 + skip >= lines.size()) continue;
+    if (raw != nullptr) *raw = lines[k + 1 + skip];
+    std::istringstream in(lines[k + 1 + skip]);
+    std::vector<double> values;
+    for (double v = 0.0; in >> v;) values.push_back(v);
+    return values;
+  }
+  return {};
+}
+
+TEST_F(RegionEntry, ProfileListings) {
+  with_stoichiometric_phase();
+  set_up_region("MOLE_FRACTION B LINEAR 0.2 0.2");
+  commands({"SET_FIRST_INTERFACE 1E-5", "ENTER_REGION T R YES",
+            "ENTER_GRID_COORDINATES T 1E-4 LINEAR 5", "ENTER_PHASE_IN_REGION ACTIVE T MATRIX S"});
+  UnitCapture out(sgteio[2]);
+  // To the screen: one coordinate, 16-character columns of 6 digits.
+  commands({"LIST_PROFILES SCREEN R MOLE_FRACTION ALL"});
+  std::string raw;
+  std::vector<double> row = row_after(out.text(), "NP(ALPHA)", 1, &raw);
+  ASSERT_EQ(row.size(), 4u) << out.text();
+  EXPECT_EQ(raw.substr(0, 17), std::string(" ") + "     1.10000E-05") << raw;
+  EXPECT_NEAR(row[0], 1e-5 + 1e-6, 1e-11);
+  EXPECT_NEAR(row[3], 0.2, 1e-6);
+  // Weights A 10, B 20: w(B) = 0.2*20/(0.8*10 + 0.2*20) = 1/3.
+  std::size_t mark = out.text().size();
+  commands({"LIST_PROFILES SCREEN R WEIGHT_FRACTION B"});
+  row = row_after(out.text().substr(mark), "NP(ALPHA)", 0);
+  ASSERT_EQ(row.size(), 3u) << out.text().substr(mark);
+  EXPECT_NEAR(row[2], 1.0 / 3.0, 1e-6);
+  mark = out.text().size();
+  commands({"LIST_PROFILES SCREEN R WEIGHT_PERCENT B"});
+  row = row_after(out.text().substr(mark), "NP(ALPHA)", 0);
+  ASSERT_EQ(row.size(), 3u);
+  EXPECT_NEAR(row[2], 100.0 / 3.0, 1e-4);
+  // All regions: the questions once; S's constituents alone on their
+  // sublattices list 1.
+  mark = out.text().size();
+  commands({"LIST_PROFILES SCREEN ALL SITE_FRACTION ALL"});
+  const std::string both = out.text().substr(mark);
+  EXPECT_NE(both.find("REGION R\n"), std::string::npos) << both;
+  EXPECT_NE(both.find("REGION T\n"), std::string::npos) << both;
+  row = row_after(both, "NP(S)", 0);
+  ASSERT_EQ(row.size(), 4u) << both;
+  EXPECT_EQ(row[2], 1.0);
+  EXPECT_EQ(row[3], 1.0);
+  // To a file: global and local coordinates, 18 characters of 8 digits.
+  const std::string file = (folder_ / "profiles.lis").string();
+  commands({"LIST_PROFILES " + file + " R MOLE_FRACTION ALL"});
+  std::ifstream in(file);
+  const std::string listed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  row = row_after(listed, "LOCAL_COORDINATE", 1, &raw);
+  ASSERT_EQ(row.size(), 5u) << listed;
+  EXPECT_NEAR(row[0], 1e-5 + 1e-6, 1e-13);
+  EXPECT_NEAR(row[1], 1e-6, 1e-13);
+  EXPECT_EQ(raw.substr(0, 19), std::string(" ") + "     1.1000000E-05") << raw;
+  EXPECT_EQ(command("LIST_PROFILES SCREEN R VOLUME_FRACTION"), 1804);
+  EXPECT_EQ(message(), "NO SUCH COMPOSITION TYPE");
+  reserr();
 }
 
 }  // namespace
