@@ -30,7 +30,11 @@ std::string boundary_tdb() {
          " PHASE Q % 1 1 !\n CONSTITUENT Q :A,AB : !\n"
          " PARAMETER G(Q,A;0) 298.15 0; 6000 N !\n"
          " PARAMETER G(Q,AB;0) 298.15 0; 6000 N !\n"
-         " PARAMETER MQ(Q&A,A;0) 298.15 -1E5; 6000 N !\n";
+         " PARAMETER MQ(Q&A,A;0) 298.15 -1E5; 6000 N !\n"
+         " PHASE SIX % 6 1 1 1 1 1 1 !\n CONSTITUENT SIX :A : A : A : A : A : B,VA : !\n"
+         " PARAMETER G(SIX,A:A:A:A:A:B;0) 298.15 0; 6000 N !\n"
+         " PARAMETER G(SIX,A:A:A:A:A:VA;0) 298.15 0; 6000 N !\n"
+         " PARAMETER MQ(SIX&A,A:A:A:A:A:B;0) 298.15 -1E5; 6000 N !\n";
 }
 
 class BoundaryConditions : public MonitorSession {
@@ -168,6 +172,18 @@ TEST_F(BoundaryConditions, MixedConditionsAskOnlyWhereAnElementIsFree) {
   EXPECT_EQ(loadr(iw()[r + condrec::kValues] + 1, iw()), 2.5);
   EXPECT_GT(slot(r, condrec::kActivityFunctions, 1), 0);
   EXPECT_EQ(out.text().find("TYPE OF CONDITION"), std::string::npos) << out.text();
+}
+
+// The elements of a phase are marked on each of its sublattices, however
+// many it has.
+TEST_F(BoundaryConditions, MixedConditionsInAPhaseOfSixSublattices) {
+  region_of_phase("SIX");
+  ASSERT_EQ(command("SET_CONDITION BOUNDARY LOWER MIXED_ZERO_FLUX_AND_ACTIVITY 0 0.5; * N"), 0)
+      << message();
+  const i64 r = boundary(glist::kLower);
+  ASSERT_GT(r, 0);
+  EXPECT_EQ(slot(r, condrec::kElements, 1), element("A"));
+  EXPECT_EQ(loadr(iw()[r + condrec::kValues] + 1, iw()), 2.5);
 }
 
 TEST_F(BoundaryConditions, MixedConditionsNeedElementsAsConstituents) {
