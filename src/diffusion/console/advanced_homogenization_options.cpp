@@ -7,7 +7,7 @@
 #include <array>
 
 #include "database/outside_services.hpp"
-#include "diffusion/console/awaited_handlers.hpp"
+#include "diffusion/homogenization/dependent_boundary.hpp"
 #include "diffusion/console/homogenization_commands.hpp"
 #include "diffusion/console/phase_name_lookup.hpp"
 #include "diffusion/console/settings_dialogue.hpp"

@@ -17,12 +17,12 @@ class InactiveRegions : public MonitorSession {
   static std::vector<std::string> names(i64 cell) {
     std::vector<std::string> n;
     for (i64 e = iw()[cell + cellrec::kDrivingForces]; e > 0; e = iw()[e + dfrec::kNext])
-      n.emplace_back(trim_blanks(DrivingForceView(iw(), e).text(dfrec::kName)));
+      n.emplace_back(trim_blanks(DrivingForceView(iw(), e).text(dfrec::kRegionName)));
     return n;
   }
   static i64 entry(i64 cell, const std::string& name) {
     for (i64 e = iw()[cell + cellrec::kDrivingForces]; e > 0; e = iw()[e + dfrec::kNext])
-      if (trim_blanks(DrivingForceView(iw(), e).text(dfrec::kName)) == name) return e;
+      if (trim_blanks(DrivingForceView(iw(), e).text(dfrec::kRegionName)) == name) return e;
     return 0;
   }
   static std::vector<i64> ordinals(i64 cell) {
@@ -46,7 +46,7 @@ TEST_F(InactiveRegions, TheSideAnswerPlacesTheEntryAboveOrBelowItsNeighbour) {
   EXPECT_EQ(p[dfrec::kToEvaluate], -1);
   EXPECT_EQ(p[dfrec::kBoundary], -1);
   EXPECT_DOUBLE_EQ(p[dfrec::kRequiredForce], 1e-4);
-  EXPECT_EQ(trim_blanks(p.text(dfrec::kAttachedTo)), "R");
+  EXPECT_EQ(trim_blanks(p.text(dfrec::kNeighbourName)), "R");
   EXPECT_EQ(p[dfrec::kBestPhase], kMissingInt);
   EXPECT_EQ(p[dfrec::kBestSet], kMissingInt);
   EXPECT_GT(p[dfrec::kDependent], 0);
@@ -122,7 +122,7 @@ class Tagging : public InactiveRegions {
     link = &iw()[cell_ + cellrec::kDrivingForces];
     while (*link != 0) link = &iw()[*link + dfrec::kNext];
     *link = e;
-    DrivingForceView(iw(), e).set_text(dfrec::kAttachedTo, fixed_width(attached, 24));
+    DrivingForceView(iw(), e).set_text(dfrec::kNeighbourName, fixed_width(attached, 24));
     iw()[e + dfrec::kToEvaluate] = inactive ? -1 : 0;
     return e;
   }

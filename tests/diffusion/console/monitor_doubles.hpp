@@ -13,8 +13,9 @@ namespace vn::testing {
 
 struct HandlerCall {
   std::string routine;     // the handler's name, upper case
-  std::string line;        // the command line from the position handed in (dselts)
-  i64 pos = 0;             // the position handed in (dselts)
+  std::string line;        // the command line from the position handed in (dselts);
+                           // the whole line without trailing blanks (dentcs)
+  i64 pos = 0;             // the position handed in (dselts, dentcs)
   i64 points = 0;          // volken_check_grid's grid-point number
   double bound = 0.0;      // volken_check_grid's bound
   i64 no_questions = 0;    // voksmr's vokio as handed in

@@ -12,6 +12,7 @@
 #include "diffusion/diffusion.hpp"
 #include "diffusion/homogenization/homogenization.hpp"
 #include "diffusion/homogenization/record_arrays.hpp"
+#include "diffusion/homogenization/scheme_recorder.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
 namespace vn::testing {
@@ -25,6 +26,7 @@ class HomPhaseSystem : public GetDataTest {
   // run_elements and phases: the system record's elements and pairs.
   void set_up(const char* database, const std::string& elements,
               const std::vector<std::string>& run_elements, const std::vector<std::string>& phases) {
+    scheme_recorder.use_engine = true;
     const std::string out = retrieve(file("sys.tdb", database), elements);
     ASSERT_EQ(code(), 0) << message() << out;
     qinit(kRova3Words, p3());
@@ -56,6 +58,10 @@ class HomPhaseSystem : public GetDataTest {
     system[hsys::kElements] = static_cast<i64>(run_elements.size());
     system[hsys::kPairs] = static_cast<i64>(phases.size());
     fresh();
+  }
+  void TearDown() override {
+    scheme_recorder.use_engine = false;
+    GetDataTest::TearDown();
   }
   Ws iw() { return Ws(iw_.data(), kDiffusionWords); }
   Ws p3() { return Ws(p3_.data()); }

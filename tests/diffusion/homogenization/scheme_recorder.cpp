@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "diffusion/classic/library_entry.hpp"
 #include "support/support.hpp"
 
 namespace vn {
@@ -31,6 +32,16 @@ void SchemeRecorder::equilibrium(const std::string& what) {
 }  // namespace testing
 
 using testing::scheme_recorder;
+
+namespace {
+
+// The engine's own definition of the stand-in `self`.
+template <class F>
+F engine(F self) {
+  return reinterpret_cast<F>(testing::library_entry(reinterpret_cast<void*>(self), "routine"));
+}
+
+}  // namespace
 
 void qstart(std::string& line, i64& pos, i64 mode, Ws, Ws) {
   scheme_recorder.log.push_back("qstart " + std::string(trim_blanks(line)) + " " +
@@ -166,37 +177,47 @@ void qequic(std::string& line, i64&, Ws, Ws, Ws, i64) {
   }
 }
 
-void dsetst(i64 phase, i64 set, i64 status, Ws, Ws, Ws) {
+void dsetst(i64 phase, i64 set, i64 status, Ws a, Ws b, Ws c) {
+  if (scheme_recorder.use_engine) return engine(&dsetst)(phase, set, status, a, b, c);
   scheme_recorder.log.push_back("dsetst " + std::to_string(phase) + " " + std::to_string(set) +
                                 " " + std::to_string(status));
 }
 
-void qseleq(i64 number, Ws) { scheme_recorder.log.push_back("qseleq " + std::to_string(number)); }
+void qseleq(i64 number, Ws w) {
+  if (scheme_recorder.use_engine) return engine(&qseleq)(number, w);
+  scheme_recorder.log.push_back("qseleq " + std::to_string(number));
+}
 
-void puttp(const double* tp, Ws) {
+void puttp(const double* tp, Ws w) {
+  if (scheme_recorder.use_engine) return engine(&puttp)(tp, w);
   scheme_recorder.log.push_back("puttp " + std::to_string(tp[0]) + " " + std::to_string(tp[1]));
 }
 
-void dscond(const std::string& text, double value, Ws, Ws) {
+void dscond(const std::string& text, double value, Ws a, Ws b) {
+  if (scheme_recorder.use_engine) return engine(&dscond)(text, value, a, b);
   scheme_recorder.log.push_back("dscond " + text + "=" + std::to_string(value));
 }
 
-void qgval(std::string_view name, double& value, Ws, Ws) {
+void qgval(std::string_view name, double& value, Ws a, Ws b) {
+  if (scheme_recorder.use_engine) return engine(&qgval)(name, value, a, b);
   const auto it = scheme_recorder.values.find(std::string(name));
   value = it == scheme_recorder.values.end() ? 0.0 : it->second;
 }
 
-void qgvalf(std::string_view name, double& value, Ws, Ws) {
+void qgvalf(std::string_view name, double& value, Ws a, Ws b) {
+  if (scheme_recorder.use_engine) return engine(&qgvalf)(name, value, a, b);
   const auto it = scheme_recorder.values.find(std::string(name));
   value = it == scheme_recorder.values.end() ? 0.0 : it->second;
 }
 
-void qbensy(std::string& line, i64&, i64 mode, Ws, Ws) {
+void qbensy(std::string& line, i64& pos, i64 mode, Ws a, Ws b) {
+  if (scheme_recorder.use_engine) return engine(&qbensy)(line, pos, mode, a, b);
   scheme_recorder.log.push_back("qbensy " + std::to_string(mode) + " " +
                                 std::string(trim_blanks(line)));
 }
 
-void gsela(std::string_view name, i64& index, Ws) {
+void gsela(std::string_view name, i64& index, Ws w) {
+  if (scheme_recorder.use_engine) return engine(&gsela)(name, index, w);
   const auto it = scheme_recorder.elements.find(std::string(trim_blanks(name)));
   if (it == scheme_recorder.elements.end()) {
     st1err(1, "GSELA", "NO SUCH ELEMENT");
@@ -205,7 +226,8 @@ void gsela(std::string_view name, i64& index, Ws) {
   index = it->second;
 }
 
-void gselb(std::string& name, i64 index, Ws) {
+void gselb(std::string& name, i64 index, Ws w) {
+  if (scheme_recorder.use_engine) return engine(&gselb)(name, index, w);
   for (const auto& [text, number] : scheme_recorder.elements) {
     if (number == index) name = fixed_width(text, name.size());
   }
@@ -220,10 +242,16 @@ void gsphb(std::string& name, i64 phase, Ws) {
       it != scheme_recorder.phase_names.end() ? it->second : "PH" + std::to_string(phase), 24);
 }
 
-void getnosl(i64& nsub, i64, Ws) { nsub = static_cast<i64>(scheme_recorder.sites.size()); }
+void getnosl(i64& nsub, i64 phase, Ws w) {
+  if (scheme_recorder.use_engine) return engine(&getnosl)(nsub, phase, w);
+  nsub = static_cast<i64>(scheme_recorder.sites.size());
+}
 
-void gsphs(i64, i64&, i64& nsub, i64* counts, i64* species, double* fractions, double* sites,
-           double* sums, Ws) {
+void gsphs(i64 phase, i64& set, i64& nsub, i64* counts, i64* species, double* fractions,
+           double* sites, double* sums, Ws w) {
+  if (scheme_recorder.use_engine) {
+    return engine(&gsphs)(phase, set, nsub, counts, species, fractions, sites, sums, w);
+  }
   const testing::SchemeRecorder& r = scheme_recorder;
   nsub = static_cast<i64>(r.sites.size());
   std::size_t at = 0;
@@ -238,11 +266,15 @@ void gsphs(i64, i64&, i64& nsub, i64* counts, i64* species, double* fractions, d
   sums[0] = sums[1] = sums[2] = 0.0;
 }
 
-bool dczvsp(i64 isp, i64, Ws) {
+bool dczvsp(i64 isp, i64 phase, Ws w) {
+  if (scheme_recorder.use_engine) return engine(&dczvsp)(isp, phase, w);
   const auto& z = scheme_recorder.zero_volume;
   return std::find(z.begin(), z.end(), isp) != z.end();
 }
 
-void dgtvol(i64, double& v, std::span<const double>, Ws) { v = scheme_recorder.molar_volume; }
+void dgtvol(i64 phase, double& v, std::span<const double> y, Ws w) {
+  if (scheme_recorder.use_engine) return engine(&dgtvol)(phase, v, y, w);
+  v = scheme_recorder.molar_volume;
+}
 
 }  // namespace vn

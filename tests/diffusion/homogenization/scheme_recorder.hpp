@@ -49,6 +49,10 @@ struct SchemeRecorder {
   std::vector<std::vector<i64>> constituents;
   std::vector<i64> zero_volume;
   double molar_volume = 0.0;
+  // When set, the state, element, phase-structure and volume queries and
+  // the ROVA-3 set-up calls below qstart reach the engine instead (the
+  // tests that read a real system).
+  bool use_engine = false;
   void equilibrium(const std::string& what);
   RecordedBranch* find(i64 number);
 };
