@@ -3,6 +3,7 @@
 #include <array>
 
 #include "diffusion/classic/outside_services.hpp"
+#include "diffusion/console/boundary_conditions.hpp"
 #include "diffusion/console/composition_entry.hpp"
 #include "diffusion/console/phase_name_lookup.hpp"
 #include "diffusion/data/data.hpp"
@@ -25,7 +26,7 @@ bool abbreviates(std::string_view abbreviation, std::string_view full) {
 }
 
 std::string entry_name(i64 e, Ws iw) { return DrivingForceView(iw, e).text(dfrec::kRegionName); }
-std::string attached_to(i64 e, Ws iw) { return DrivingForceView(iw, e).text(dfrec::kAttachedTo); }
+std::string attached_to(i64 e, Ws iw) { return DrivingForceView(iw, e).text(dfrec::kNeighbourName); }
 bool inactive(i64 e, Ws iw) { return iw[e + dfrec::kToEvaluate] == -1; }
 
 std::string padded(std::string_view name) { return fixed_width(name, kNameWidth); }
@@ -163,7 +164,7 @@ i64 vok_insert_region_in_list(i64 cell, std::string_view name, std::string_view 
   }
   const DrivingForceView entry(iw, e);
   entry.set_text(dfrec::kRegionName, padded(name));
-  entry.set_text(dfrec::kAttachedTo, padded(neighbour));
+  entry.set_text(dfrec::kNeighbourName, padded(neighbour));
   entry[dfrec::kPhaseCount] = 1;
   entry[dfrec::kRequiredForce] = loadr(iw[dws::kMainRecord] + mainrec::kDefaultDrivingForce, iw);
   return e;
@@ -255,6 +256,9 @@ void vok_enter_inactive(std::string& line, i64& pos, i64 cell, bool automatic, W
   entry[dfrec::kCondition] = 0;
   entry[dfrec::kBestPhase] = kMissingInt;
   entry[dfrec::kBestSet] = kMissingInt;
+  // The boundary condition of the new entry, the dependent component
+  // needing no slot.
+  debnd3(line, pos, e, dependent, iw, rova3, rez, static_cast<i64>(line.size()));
 }
 
 void vok_tag_inactive(i64 lts, Ws iw, Ws rova3, Ws rez) {
