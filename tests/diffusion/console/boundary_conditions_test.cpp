@@ -79,6 +79,13 @@ class BoundaryConditions : public MonitorSession {
     commands({"ENTER_REGION R", "ENTER_GRID_COORDINATES R 1E-4 LINEAR 11",
               "ENTER_PHASE_IN_REGION ACTIVE R MATRIX " + phase});
   }
+  // The same with B the dependent element of the phase's composition, so
+  // that the phase has its element records.
+  void region_with_composition(const std::string& phase, const std::string& a_fraction) {
+    region_of_phase(phase);
+    commands({"ENTER_COMPOSITIONS R " + phase + " B MOLE_FRACTION A LINEAR " + a_fraction + " " +
+              a_fraction});
+  }
 };
 
 TEST_F(BoundaryConditions, LowerIsOfferedFirstAndClosedSystemRemovesTheRecord) {
@@ -149,7 +156,7 @@ TEST_F(BoundaryConditions, ClosedBoundariesWithoutAQuestion) {
 
 TEST_F(BoundaryConditions, MixedConditionsAskOnlyWhereAnElementIsFree) {
   // In ALPHA the element A is free: its kind is asked.
-  region_of_phase("ALPHA");
+  region_with_composition("ALPHA", "0.8");
   ASSERT_EQ(command("SET_CONDITION BOUNDARY LOWER MIXED_ZERO_FLUX_AND_ACTIVITY ZERO_FLUX"), 0)
       << message();
   i64 r = boundary(glist::kLower);
@@ -162,7 +169,7 @@ TEST_F(BoundaryConditions, MixedConditionsAskOnlyWhereAnElementIsFree) {
   // In P the only element left sits alone on its sublattice: ACTIVITY
   // without a question, then the activity function.
   forget_cells();
-  region_of_phase("P");
+  region_with_composition("P", "0.6");
   UnitCapture out(sgteio[2]);
   ASSERT_EQ(command("SET_CONDITION BOUNDARY LOWER MIXED_ZERO_FLUX_AND_ACTIVITY 0 0.5; * N"), 0)
       << message();
@@ -174,16 +181,14 @@ TEST_F(BoundaryConditions, MixedConditionsAskOnlyWhereAnElementIsFree) {
   EXPECT_EQ(out.text().find("TYPE OF CONDITION"), std::string::npos) << out.text();
 }
 
-// The elements of a phase are marked on each of its sublattices, however
-// many it has.
-TEST_F(BoundaryConditions, MixedConditionsInAPhaseOfSixSublattices) {
-  region_of_phase("SIX");
-  ASSERT_EQ(command("SET_CONDITION BOUNDARY LOWER MIXED_ZERO_FLUX_AND_ACTIVITY 0 0.5; * N"), 0)
-      << message();
-  const i64 r = boundary(glist::kLower);
-  ASSERT_GT(r, 0);
-  EXPECT_EQ(slot(r, condrec::kElements, 1), element("A"));
-  EXPECT_EQ(loadr(iw()[r + condrec::kValues] + 1, iw()), 2.5);
+// A phase of more sublattices than the site-fraction structure of the
+// diffusion data holds (five) is refused with its error when it is
+// entered into a region.
+TEST_F(BoundaryConditions, APhaseOfSixSublatticesIsRefusedAtEntry) {
+  commands({"ENTER_REGION R", "ENTER_GRID_COORDINATES R 1E-4 LINEAR 11"});
+  EXPECT_EQ(command("ENTER_PHASE_IN_REGION ACTIVE R MATRIX SIX"), 1000);
+  EXPECT_EQ(message(), "PHASE TOO LARGE FOR STRUCTURE BUFFER");
+  reserr();
 }
 
 TEST_F(BoundaryConditions, MixedConditionsNeedElementsAsConstituents) {
