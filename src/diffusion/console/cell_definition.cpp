@@ -4,11 +4,16 @@
 #include <array>
 #include <vector>
 
+#include "diffusion/classic/region_naming.hpp"
 #include "diffusion/classic/timestep_copy.hpp"
+#include "diffusion/console/boundary_conditions.hpp"
+#include "diffusion/console/composition_entry.hpp"
 #include "diffusion/console/grid_types.hpp"
 #include "diffusion/console/inactive_regions.hpp"
 #include "diffusion/console/number_or_symbol.hpp"
 #include "diffusion/console/phase_name_lookup.hpp"
+#include "diffusion/pearlite/pearlite_data.hpp"
+#include "diffusion/pearlite/pearlite_setup.hpp"
 #include "diffusion/data/data.hpp"
 #include "rez/data/data.hpp"
 #include "support/support.hpp"
@@ -38,7 +43,7 @@ std::string region_name(i64 definition, Ws iw) {
 // Asks "REGION NAME :" with a default and finds the region in the cell;
 // `region` becomes its full name. 0 on failure (error set).
 i64 ask_region(std::string& line, i64& pos, std::string_view def, i64 cell_record,
-               std::string& region, Ws iw) {
+               std::string& region, Ws iw, i64* link = nullptr) {
   std::string answer(kNameWidth, ' ');
   gparcd("REGION NAME :", line, pos, 1, answer, trim_blanks(def), filhlp);
   if (error_pending()) return 0;
@@ -48,6 +53,7 @@ i64 ask_region(std::string& line, i64& pos, std::string_view def, i64 cell_recor
   drfind(chain, definition, name, cell_record, iw);
   if (error_pending()) return 0;
   region = fixed_width(name, region.size());
+  if (link != nullptr) *link = chain;
   return definition;
 }
 
@@ -80,6 +86,44 @@ void list_region_name(i64 cell, i64 link, Ws iw) {
     if (entry[regionname::kCell] == cell && entry.text(regionname::kName) == name) return;
   }
   dalorn(cell, link, iw);
+}
+
+// The name of a phase as it goes into a command line, "#" and the set
+// added for a set above 1 so that the line names the right record.
+std::string phase_item(i64 phase, i64 set, Ws rez) {
+  std::string name = rez_phase_name(phase, rez);
+  if (set > 1) name = concat({name, "#", std::to_string(set)});
+  return name;
+}
+
+// ENTER_COMPOSITIONS for phase record lap of fixed composition in the
+// region named `region`, on a line of its own (the command line is
+// replaced): " <region> <phase> <type>". A name that could not stand as
+// one item there is refused. True when the record was made.
+bool fixed_composition(std::string& line, i64& pos, i64 start, std::string_view type, i64 lap,
+                       i64 cell_record, i64 lts, std::string& region, Ws iw, Ws rez, Ws rova3,
+                       Ws scratch, Ws work) {
+  const std::string region_text(trim_blanks(region));
+  const std::string phase_text =
+      phase_item(PhaseView(iw, lap)[phrec::kPhase], PhaseView(iw, lap)[phrec::kSet], rez);
+  if (error_pending()) return false;
+  if (!is_plain_region_name(region_text) || !is_plain_region_name(phase_text)) {
+    st2err(1234, "dmnegc", "NAME CANNOT STAND IN A COMMAND LINE");
+    return false;
+  }
+  line = fixed_width(concat({" ", region_text, " ", phase_text, " ", type}), line.size());
+  pos = start;
+  // The work area: the profile values in its first half, the grid in the
+  // second.
+  const i64 half = work.size() / 2;
+  std::string answer(kNameWidth, ' ');
+  std::string text(256, ' ');
+  dentcs(line, pos, cell_record, lts, answer, region, text, iw, rez, rova3, scratch,
+         Ws(work.data(), half), Ws(work.data() + half, work.size() - half));
+  if (error_pending()) return false;
+  output_line(concat({"  COMPOSITION RECORD FOR STOICHIOMETRIC PHASE ", phase_text, " IN REGION ",
+                      region_text, " CREATED"}));
+  return true;
 }
 
 }  // namespace
@@ -122,7 +166,7 @@ void dmner(std::string& line, i64& pos, i64& lts, i64& cell_record, i64 cell, st
     storc(24, iw.at(definition + regrec::kName), name);
     iw[cell_record + cellrec::kFirstLink] = first;
     list_region_name(cell, first, iw);
-    vok_insert_region_in_list(cell_record, name, "", false, iw);
+    if (!error_pending()) vok_insert_region_in_list(cell_record, name, "", true, iw);
     return;
   }
   i64 last = 0;
@@ -156,12 +200,13 @@ void dmner(std::string& line, i64& pos, i64& lts, i64& cell_record, i64 cell, st
   iw[a + linkrec::kNext] = n;
   storc(24, iw.at(definition + regrec::kName), name);
   const std::string neighbour(trim_blanks(region_name(iw[a + linkrec::kRegion], iw)));
-  const std::string prompt = fixed_width("ATTACHED TO THE RIGHT OF " + neighbour, 72);
+  const std::string prompt = fixed_width(concat({"ATTACHED TO THE RIGHT OF ", neighbour}), 72);
   std::string yes(3, ' ');
   gparcd(trim_blanks(prompt), line, pos, 1, yes, "YES", filhlp);
   if (error_pending()) return;
   i64 holder = n;
-  if (yeschk(yes)) {
+  const bool right = yeschk(yes);
+  if (right) {
     iw[n + linkrec::kRegion] = definition;
   } else {
     iw[n + linkrec::kRegion] = iw[a + linkrec::kRegion];
@@ -169,7 +214,7 @@ void dmner(std::string& line, i64& pos, i64& lts, i64& cell_record, i64 cell, st
     holder = a;
   }
   list_region_name(cell, holder, iw);
-  vok_insert_region_in_list(cell_record, name, neighbour, yeschk(yes), iw);
+  if (!error_pending()) vok_insert_region_in_list(cell_record, name, neighbour, right, iw);
 }
 
 void dcipae(i64 record, i64 phase, i64 set, Ws iw, Ws rez) {
@@ -237,10 +282,153 @@ void dmnegc(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& 
   const i64 grid = iw[d + regrec::kGrid];
   for (i64 k = 1; k <= n; ++k) storr(grid + k, iw, v[k - 1]);
   dupdgc(lts, iw);
+  if (error_pending()) return;
+  for (const i64 lap : chain<DiffusionRecord>(iw, iw[d + regrec::kFirstPhase])) {
+    if (PhaseView(iw, lap)[phrec::kSites] != 0 || !dcipis(PhaseView(iw, lap)[phrec::kPhase], rez)) {
+      continue;
+    }
+    if (error_pending()) return;
+    if (!fixed_composition(line, pos, 1, "SITE_FRACTION", lap, cell_record, lts, region, iw, rez,
+                           rova3, scratch, work)) {
+      return;
+    }
+  }
 }
 
+namespace {
+
+// The phase records of a list that hold the phase and composition set.
+bool lists_phase(i64 first, i64 phase, i64 set, Ws iw) {
+  for (const i64 lap : chain<DiffusionRecord>(iw, first)) {
+    if (PhaseView(iw, lap)[phrec::kPhase] == phase && PhaseView(iw, lap)[phrec::kSet] == set) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A new phase record at the end of the list whose head is word `head`.
+i64 append_phase(i64 head, i64 phase, i64 set, i64 kind, Ws iw) {
+  i64 link = head;
+  while (iw[link] > 0) link = iw[link] + phrec::kNext;
+  const i64 lap = take(phrec::kWords, iw);
+  if (error_pending()) return 0;
+  iw[link] = lap;
+  const PhaseView p(iw, lap);
+  p[phrec::kPhase] = phase;
+  p[phrec::kSet] = set;
+  p[phrec::kType] = kind;
+  return lap;
+}
+
+// A lamellar region: the pearlite dialogue, then its two lamellar phases
+// as the region's phase list.
+void lamellar_region(std::string& line, i64& pos, i64 link, i64 d, Ws rez, Ws iw) {
+  i64 record = 0;
+  peaini(line, pos, record, link, 0, rez, iw);
+  if (error_pending() || record <= 0) return;
+  const i64 head = d + regrec::kFirstPhase;
+  for (const i64 word : {pearlite::kAlphaPhase, pearlite::kBetaPhase}) {
+    if (append_phase(head, iw[record + word], 1, phrec::kLamellar, iw) == 0) return;
+  }
+}
+
+// ENTER_PHASE_IN_REGION INACTIVE: a phase that may form at an interface.
+void inactive_phase(std::string& line, i64& pos, i64 cell_record, std::string& region,
+                    std::string& default_phase, Ws rez, Ws rova3, Ws iw) {
+  std::string def = region;
+  for (const i64 d : definitions(cell_record, iw)) {
+    if (iw[d + regrec::kFirstPhase] != 0) {
+      def = region_name(d, iw);
+      break;
+    }
+  }
+  std::string answer(kNameWidth, ' ');
+  gparcd("ATTACH TO REGION NAMED ", line, pos, 1, answer, trim_blanks(def), filhlp);
+  if (error_pending()) return;
+  const std::string named = upper_name(answer);
+  i64 before = 0;
+  i64 r = 0;
+  for (const i64 l : chain<DiffusionRecord>(iw, iw[cell_record + cellrec::kFirstLink])) {
+    const i64 d = iw[l + linkrec::kRegion];
+    i64 exact = 0;
+    if (d > 0 && nabbr(trim_blanks(named), trim_blanks(region_name(d, iw)), exact)) {
+      r = l;
+      break;
+    }
+    before = l;
+  }
+  if (r == 0) {
+    st2err(1706, "dmnepr", " NO SUCH REGION ");
+    return;
+  }
+  const std::string r_name(trim_blanks(region_name(iw[r + linkrec::kRegion], iw)));
+  const std::string prompt =
+      fixed_width(concat({"ATTACHED TO THE RIGHT OF ", trim_blanks(named)}), 72);
+  std::string yes(3, ' ');
+  gparcd(trim_blanks(prompt), line, pos, 1, yes, "YES", filhlp);
+  if (error_pending()) return;
+  const bool right = yeschk(yes);
+  const i64 left_region = right ? r : before;
+  const i64 receiving = right ? iw[r + linkrec::kNext] : r;
+  const i64 right_region = receiving;
+  const i64 side = right ? -1 : 1;
+  default_phase = fixed_width("NONE", default_phase.size());
+  i64 phase = 0;
+  i64 set = 0;
+  std::string name(kNameWidth, ' ');
+  dgtphn(line, pos, default_phase, phase, set, name, rez);
+  if (error_pending()) return;
+  if (receiving <= 0) {
+    st2err(1706, "dmnepr", " NO SUCH REGION ");
+    return;
+  }
+  if (lists_phase(iw[receiving + linkrec::kInterfacePhases], phase, set, iw)) {
+    st2err(1702, "dmnepr",
+           concat({fixed_width(rez_phase_name(phase, rez), kNameWidth), " ALREADY ENTERED"}));
+    return;
+  }
+  for (const i64 l : {left_region, right_region}) {
+    if (l <= 0 || iw[l + linkrec::kRegion] <= 0) continue;
+    dcipae(iw[l + linkrec::kRegion], phase, set, iw, rez);
+    i64 code = 0;
+    if (sg1err(code)) {
+      reserr();
+      output_line("WARNING: ENABLE HOMOGENIZATION MODEL");
+    }
+  }
+  i64 dependent = 0;
+  std::string text(256, ' ');
+  dgtdel(line, pos, phase, set, dependent, text, iw, rova3, rez);
+  if (error_pending()) return;
+  const i64 lap = append_phase(receiving + linkrec::kInterfacePhases, phase, set,
+                               phrec::kMatrix, iw);
+  if (lap == 0) return;
+  PhaseView(iw, lap)[phrec::kSiteFractions] = side;
+  double force = 1e-5;
+  gparrd(" REQUIRED DRIVING FORCE FOR PRECIPITATION: ", line, pos, force, 1e-5, filhlp);
+  if (error_pending()) return;
+  storr(lap + phrec::kDrivingForce, iw, force);
+  dcrlci(lap, dependent, iw, rez);
+  if (error_pending() || !load_varges(phase, std::max<i64>(1, set), rez)) return;
+  double sum = 0.0;
+  std::array<double, kVargesSublattices> ratio{};
+  dcrlsr(lap + phrec::kSites, 0, 0, sum, ratio.data(), varges2.w, dependent, iw, rez);
+  if (error_pending()) return;
+  storr(lap + phrec::kFirstSublatticeSites, iw, sum);
+  debnd2(line, pos, lap, 0, iw, rova3, rez, static_cast<i64>(line.size()));
+  if (error_pending()) return;
+  std::string formed(kNameWidth, ' ');
+  i64 number = 0;
+  dcrnrn(cell_record, phase, set, formed, number, iw, rova3, rez);
+  if (error_pending()) return;
+  vok_insert_region_in_list(cell_record, formed, r_name, right, iw);
+}
+
+}  // namespace
+
 void dmnepr(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& region,
-            std::string& default_phase, Ws rez, Ws, Ws iw, Ws, Ws) {
+            std::string& default_phase, Ws rez, Ws rova3, Ws iw, Ws scratch, Ws work) {
   if (iw[dws::kFirstTimeStep] == 0 || lts == 0) {
     st2err(1706, "dmnepr", "NO REGION");
     return;
@@ -257,7 +445,7 @@ void dmnepr(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& 
     return;
   }
   if (status == 2) {
-    st2err(1234, "dmnepr", "INACTIVE PHASES NOT AVAILABLE");
+    inactive_phase(line, pos, cell_record, region, default_phase, rez, rova3, iw);
     return;
   }
   const std::vector<i64> regions = definitions(cell_record, iw);
@@ -268,7 +456,8 @@ void dmnepr(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& 
       break;
     }
   }
-  const i64 d = ask_region(line, pos, def, cell_record, region, iw);
+  i64 link = 0;
+  const i64 d = ask_region(line, pos, def, cell_record, region, iw, &link);
   if (d == 0) return;
   gparcd("PHASE TYPE ", line, pos, 1, answer, "MATRIX", filhlp);
   if (error_pending()) return;
@@ -281,8 +470,8 @@ void dmnepr(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& 
     st2err(1722, "dmnepr", "NO SUCH PHASE TYPE");
     return;
   }
-  if (kind != phrec::kMatrix && kind != phrec::kSpheroid) {
-    st2err(1234, "dmnepr", "PHASE TYPE NOT AVAILABLE");
+  if (kind == phrec::kLamellar) {
+    lamellar_region(line, pos, link, d, rez, iw);
     return;
   }
   if (iw[d + regrec::kFirstPhase] == 0 && kind != phrec::kMatrix) {
@@ -297,17 +486,22 @@ void dmnepr(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& 
   if (error_pending()) return;
   dcipae(d, phase, set, iw, rez);
   if (error_pending()) return;
-  i64 link = d + regrec::kFirstPhase;
-  while (iw[link] > 0) link = iw[link] + 1;
-  const i64 lap = take(phrec::kWords, iw);
-  if (error_pending()) return;
-  iw[link] = lap;
-  iw[lap + phrec::kPhase] = phase;
-  iw[lap + phrec::kSet] = set;
-  iw[lap + phrec::kType] = kind;
+  const i64 lap = append_phase(d + regrec::kFirstPhase, phase, set, kind, iw);
+  if (lap == 0) return;
+  const MainView main(iw, iw[dws::kMainRecord]);
+  if (kind == phrec::kSecondMatrix && double(main[mainrec::kImplicity]) != 1.0) {
+    output_line(" SETTING DEGREE OF IMPLICITY WHEN INTEGRATING PDEs TO 1");
+    main[mainrec::kImplicity] = 1.0;
+    main[mainrec::kSecondMatrix] = 1;
+  }
   if (kind == phrec::kSpheroid) {
     iw[dws::kModelSelection] = 1;
     output_line("INFO: EQUILIBRIUM COMPOSITION AND FRACTION OF SPHEROID PHASES USED AS DEFAULT");
+    return;
+  }
+  if (iw[d + regrec::kGrid] != 0 && dcipis(phase, rez)) {
+    fixed_composition(line, pos, 0, "MOLE_FRACTION", lap, cell_record, lts, region, iw, rez, rova3,
+                      scratch, work);
   }
 }
 

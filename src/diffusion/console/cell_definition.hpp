@@ -1,11 +1,6 @@
 // The commands that build a cell's geometry in the current time step:
 // ENTER_REGION, ENTER_GRID_COORDINATES, ENTER_PHASE_IN_REGION and
 // SET_FIRST_INTERFACE.
-//
-// Not yet built: a region attached to the left of another keeps the
-// records, but the cell's region order list is not kept; LAMINAR, 2ND_MATRIX and INACTIVE
-// phases are refused with error 1234; a stoichiometric phase gets no
-// composition record of its own when its grid is entered.
 #pragma once
 
 #include <string>
@@ -24,12 +19,19 @@ void dmner(std::string& line, i64& pos, i64& lts, i64& cell_record, i64 cell, st
 
 // ENTER_GRID_COORDINATES: "REGION NAME :", "WIDTH OF REGION " and the
 // grid type with its questions (dinvct). `work` holds room for the
-// coordinates and a reference array of the same length.
+// coordinates and a reference array of the same length. Phases of fixed
+// composition in the region get their composition record (dentcs on a
+// line of its own, which replaces the command line).
 void dmnegc(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& region, Ws rez,
             Ws rova3, Ws iw, Ws scratch, Ws work);
 
-// ENTER_PHASE_IN_REGION: "ACTIVE OR INACTIVE PHASE ", "REGION NAME :",
-// "PHASE TYPE " and the phase (dgtphn).
+// ENTER_PHASE_IN_REGION: "ACTIVE OR INACTIVE PHASE ". An active phase:
+// "REGION NAME :", "PHASE TYPE " (MATRIX, LAMINAR, SPHEROID, 2ND_MATRIX)
+// and the phase (dgtphn); a lamellar region runs the pearlite dialogue.
+// An inactive phase: "ATTACH TO REGION NAMED ", "ATTACHED TO THE RIGHT
+// OF ", the phase, its dependent component, " REQUIRED DRIVING FORCE FOR
+// PRECIPITATION: " and its boundary condition (debnd2). A phase of fixed
+// composition in a region with a grid gets its composition at once.
 void dmnepr(std::string& line, i64& pos, i64 lts, i64 cell_record, std::string& region,
             std::string& default_phase, Ws rez, Ws rova3, Ws iw, Ws scratch, Ws work);
 

@@ -17,6 +17,7 @@
 #include "diffusion/console/cell_definition.hpp"
 #include "diffusion/console/composition_entry.hpp"
 #include "diffusion/console/diffusion_matrix_check.hpp"
+#include "diffusion/console/diffusion_model_options.hpp"
 #include "diffusion/console/cell_and_time_step_selection.hpp"
 #include "diffusion/console/global_conditions.hpp"
 #include "diffusion/console/grid_check.hpp"
@@ -24,7 +25,10 @@
 #include "diffusion/console/inactive_regions.hpp"
 #include "diffusion/console/late_commands.hpp"
 #include "diffusion/console/listing_frame.hpp"
+#include "diffusion/console/mobility_data_entry.hpp"
 #include "diffusion/console/outside_services.hpp"
+#include "diffusion/console/profile_listing.hpp"
+#include "diffusion/console/region_listing.hpp"
 #include "diffusion/console/scheil_profile.hpp"
 #include "diffusion/console/simulation_run.hpp"
 #include "diffusion/console/simulation_settings.hpp"
@@ -134,7 +138,9 @@ enum Command : i64 {
   kEnterPhase = 7,
   kEnterCompositions = 8,
   kSetCondition = 9,
+  kListRegion = 10,
   kSetFirstInterface = 11,
+  kListProfiles = 12,
   kSetInteractive = 13,
   kMacroFileOpen = 16,
   kZuvoCommand = 17,
@@ -145,8 +151,15 @@ enum Command : i64 {
   kSetNumericalLimits = 24,
   kSetSimulationCondition = 25,
   kDebugging = 26,
+  kEnterMobilityData = 28,
+  kAmendMobilityData = 30,
   kGeometricalExponent = 31,
   kCheckDiffusionMatrix = 32,
+  kGrainBoundaryModel = 46,
+  kHeatTransferParameter = 48,
+  kEnhancementFactor = 51,
+  kMobilityEstimate = 53,
+  kListMobilityEstimates = 54,
   kPostProcessor = 33,
   kCreateNewCell = 34,
   kListTimesteps = 36,
@@ -422,6 +435,38 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
       return Pass::next;
     case kSetSimulationCondition:
       dmnssc(line, pos_, iw_);
+      return Pass::next;
+    case kEnterMobilityData:
+    case kAmendMobilityData: {
+      i64 mode = command == kEnterMobilityData ? 2 : 1;
+      dmpinp(line, pos_, mode, rez_, iw_, static_cast<i64>(line.size()));
+      return Pass::next;
+    }
+    case kGrainBoundaryModel:
+      dmegbd(line, pos_, lts_, cell_record_, t.cell, t.region, iw_, rova3_, rez_);
+      return Pass::next;
+    case kHeatTransferParameter:
+      dmehtp(line, pos_, iw_, rova3_, rez_);
+      return Pass::next;
+    case kEnhancementFactor: {
+      std::string buffer(kInputWidth, ' ');
+      demefc(line, pos_, buffer, iw_, rez_);
+      return Pass::next;
+    }
+    case kMobilityEstimate: {
+      std::string prompt(kInputWidth, ' ');
+      std::string text(kInputWidth, ' ');
+      demest(line, pos_, prompt, text, iw_, rez_);
+      return Pass::next;
+    }
+    case kListMobilityEstimates:
+      dlmest(iw_, rez_);
+      return Pass::next;
+    case kListProfiles:
+      dlstll(line, pos_, cell_record_, iw_, rez_, rova3_, scratch_, dlstpr, static_cast<i64>(line.size()));
+      return Pass::next;
+    case kListRegion:
+      dlstll(line, pos_, cell_record_, iw_, rez_, rova3_, scratch_, dlstrg, static_cast<i64>(line.size()));
       return Pass::next;
     case kDebugging:
       debugging();

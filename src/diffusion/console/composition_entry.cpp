@@ -446,6 +446,8 @@ void dgtdel(std::string& line, i64& pos, i64 phase, i64 set, i64& dependent, std
     gtcmsp(references[0], element, rez);
     dependent = -element;
   }
+  // A phase without diffusion data names no reference species.
+  if (fel1.code == 1001 && trim_blanks(fel2.name) == "DDILDF") reserr();
   if (error_pending()) return;
   bool all_fixed = true;
   for (i64 e = 1; e < static_cast<i64>(p.occurs.size()); ++e) {

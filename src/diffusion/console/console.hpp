@@ -1,6 +1,7 @@
 // Public declarations of the diffusion console and its set-up handlers.
 #pragma once
 
+#include "diffusion/console/boundary_conditions.hpp"
 #include "diffusion/console/cell_and_time_step_selection.hpp"
 #include "diffusion/console/cell_commands.hpp"
 #include "diffusion/console/cell_definition.hpp"
@@ -8,6 +9,7 @@
 #include "diffusion/console/composition_entry.hpp"
 #include "diffusion/console/condition_listing.hpp"
 #include "diffusion/console/dependent_components.hpp"
+#include "diffusion/console/diffusion_model_options.hpp"
 #include "diffusion/console/fraction_conversion.hpp"
 #include "diffusion/console/global_conditions.hpp"
 #include "diffusion/console/grid_check.hpp"
@@ -18,6 +20,8 @@
 #include "diffusion/console/number_or_symbol.hpp"
 #include "diffusion/console/outside_services.hpp"
 #include "diffusion/console/phase_name_lookup.hpp"
+#include "diffusion/console/profile_listing.hpp"
+#include "diffusion/console/region_listing.hpp"
 #include "diffusion/console/simulation_run.hpp"
 #include "diffusion/console/simulation_settings.hpp"
 #include "diffusion/console/time_function_checks.hpp"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "diffusion/console/boundary_conditions.hpp"
 #include "diffusion/console/time_function_checks.hpp"
 #include "diffusion/data/data.hpp"
 #include "support/support.hpp"
@@ -172,7 +173,8 @@ void temperature_pairs(std::string& line, i64& pos, Ws iw) {
 
 }  // namespace
 
-void dmscnd(std::string& line, i64& pos, i64, i64, i64, Ws iw, Ws, Ws, Ws) {
+void dmscnd(std::string& line, i64& pos, i64 cell, i64 cell_record, i64, Ws iw, Ws rova3, Ws rez,
+            Ws) {
   std::string answer(24, ' ');
   gparcd("GLOBAL OR BOUNDARY CONDITION ", line, pos, 1, answer, "GLOBAL", filhlp);
   if (error_pending()) return;
@@ -189,7 +191,7 @@ void dmscnd(std::string& line, i64& pos, i64, i64, i64, Ws iw, Ws, Ws, Ws) {
     return;
   }
   if (kind != kGlobal) {
-    st2err(1234, "DMSCND", "CONDITION NOT AVAILABLE");
+    debndc(line, pos, cell, cell_record, iw, rova3, rez);
     return;
   }
   std::string variable(24, ' ');

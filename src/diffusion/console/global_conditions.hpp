@@ -1,4 +1,4 @@
-// SET_CONDITION: the global conditions of a simulation.
+// SET_CONDITION: the global and boundary conditions of a simulation.
 #pragma once
 
 #include <string>
@@ -14,8 +14,8 @@ namespace vn {
 // TIME_TEMPERATURE_PAIRS asks "TIME,TEMPERATURE :" up to an empty answer,
 // the first time 0 and the last "*", and makes the straight lines between
 // them the ranges of the first "T" function. A new temperature function
-// is checked (dchktt). BOUNDARY is refused with error 1234 "CONDITION NOT
-// AVAILABLE" (routine "DMSCND").
+// is checked (dchktt). BOUNDARY sets a boundary condition of the current
+// cell (debndc).
 void dmscnd(std::string& line, i64& pos, i64 cell, i64 cell_record, i64 lts, Ws iw, Ws rova3,
             Ws rez, Ws scratch);
 

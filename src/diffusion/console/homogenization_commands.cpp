@@ -1,8 +1,8 @@
-// The dispatch of the homogenization commands and of the commands that
-// hand their line to a kinetic-data handler.
+// The dispatch of the homogenization commands. The kinetic-data commands
+// among their numbers (GB_MODEL, heat transfer, enhancement factors,
+// mobility estimates) are the monitor's own cases.
 #include "diffusion/console/homogenization_commands.hpp"
 
-#include "diffusion/console/awaited_handlers.hpp"
 #include "diffusion/console/settings_dialogue.hpp"
 #include "support/support.hpp"
 
@@ -10,34 +10,9 @@ namespace vn {
 
 namespace {
 
-constexpr std::size_t kWorkLineWidth = 512;
 // The one command between the first and the last of this group that is
 // not one of them.
 constexpr i64 kScheilProfileInput = 55;
-
-void forward(i64 command, HomogenizationCommandState& s) {
-  std::string work(kWorkLineWidth, ' ');
-  std::string expression(kWorkLineWidth, ' ');
-  switch (command) {
-    case homcmd::kGrainBoundaryModel:
-      dmegbd(s.line, s.pos, s.time_step, s.cell_record, s.cell, s.region, s.iw, s.rova3, s.rez);
-      return;
-    case homcmd::kHeatTransferParameter:
-      dmehtp(s.line, s.pos, s.iw, s.rova3, s.rez);
-      return;
-    case homcmd::kEnhancementFactor:
-      demefc(s.line, s.pos, work, s.iw, s.rez);
-      return;
-    case homcmd::kMobilityEstimate:
-      demest(s.line, s.pos, work, expression, s.iw, s.rez);
-      return;
-    case homcmd::kListMobilityEstimates:
-      dlmest(s.iw, s.rez);
-      return;
-    default:
-      return;
-  }
-}
 
 }  // namespace
 
@@ -88,13 +63,6 @@ bool run_homogenization_command(i64 command, HomogenizationCommandState& s) {
       return true;
     case homcmd::kWriteFinalState:
       homogenization_write_final_state(s);
-      return true;
-    case homcmd::kGrainBoundaryModel:
-    case homcmd::kHeatTransferParameter:
-    case homcmd::kEnhancementFactor:
-    case homcmd::kMobilityEstimate:
-    case homcmd::kListMobilityEstimates:
-      forward(command, s);
       return true;
     default:
       return false;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "diffusion/console/awaited_handlers.hpp"
 #include "diffusion/console/homogenization_commands.hpp"
 #include "diffusion/console/phase_name_lookup.hpp"
 #include "diffusion/console/settings_dialogue.hpp"

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "diffusion/classic/outside_services.hpp"
+#include "diffusion/console/boundary_conditions.hpp"
 #include "diffusion/console/composition_entry.hpp"
 #include "diffusion/console/phase_name_lookup.hpp"
 #include "diffusion/data/data.hpp"
@@ -255,6 +256,9 @@ void vok_enter_inactive(std::string& line, i64& pos, i64 cell, bool automatic, W
   entry[dfrec::kCondition] = 0;
   entry[dfrec::kBestPhase] = kMissingInt;
   entry[dfrec::kBestSet] = kMissingInt;
+  // The boundary condition of the new entry, the dependent component
+  // needing no slot.
+  debnd3(line, pos, e, dependent, iw, rova3, rez, static_cast<i64>(line.size()));
 }
 
 void vok_tag_inactive(i64 lts, Ws iw, Ws rova3, Ws rez) {

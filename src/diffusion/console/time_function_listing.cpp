@@ -4,8 +4,10 @@
 #include <cmath>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "diffusion/data/data.hpp"
+#include "rez/data/data.hpp"
 #include "support/support.hpp"
 
 namespace vn {
@@ -59,5 +61,47 @@ void dwrtms(i64 unit, std::string_view name, i64 place, Ws iw) {
 }
 
 void dwrtmp(i64 unit, std::string_view name, i64 place, Ws iw) { dwrtms(unit, name, place, iw); }
+
+void dwrvls(i64 unit, std::string_view name, i64 place, Ws iw, Ws rez) {
+  // Eight phase and composition-set pairs, two names each.
+  constexpr std::size_t kMostVariables = 16;
+  constexpr std::size_t kVariableWidth = 16;
+  std::vector<std::string> variables;
+  i64 phase = 0;
+  for (ffph(phase, rez); phase != kMissingInt && phase > 0; fnph(phase, rez)) {
+    std::string phase_name = rez_phase_name(phase, rez);
+    if (error_pending()) return;
+    phase_name = phase_name.substr(0, phase_name.find('_'));
+    i64 set = 0;
+    for (ffcs(set, phase, rez); set != kMissingInt && set > 0; fncs(set, phase, rez)) {
+      const std::string tail = concat({phase_name, std::to_string(set)});
+      for (const char* prefix : {"L", "V"}) {
+        if (variables.size() == kMostVariables) {
+          st2err(1234, "DWRVLS", "TOO MANY PHASES FOR THE VARIABLE TABLE");
+          return;
+        }
+        variables.push_back(concat({prefix, tail}).substr(0, kVariableWidth));
+      }
+    }
+    if (error_pending()) return;
+  }
+  if (iw[place] <= 0) {
+    write_list(unit, {"NO FUNCTION ENTERED FOR ", name});
+    return;
+  }
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[place])) {
+    const double low = loadr(r + rangerec::kLow, iw);
+    const double high = loadr(r + rangerec::kHigh, iw);
+    const bool whole = std::abs(high - 1.0) / high < kInfiniteTolerance;
+    unit_write_line(unit, concat({" FUNCTION FOR ", name, " IN V_MATRIX INTERVAL ",
+                                  limit_text(low),
+                                  whole ? std::string(" TO *") : " TO " + limit_text(high)}));
+    std::string text(128, ' ');
+    i64 at = 1;
+    wrtfun(text, at, iw[r + rangerec::kTree], variables, iw);
+    if (error_pending()) return;
+    unit_write_line(unit, concat({"   ", name, " = ", trim_blanks(text)}));
+  }
+}
 
 }  // namespace vn

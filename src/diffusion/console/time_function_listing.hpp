@@ -16,4 +16,13 @@ namespace vn {
 void dwrtms(i64 unit, std::string_view name, i64 place, Ws iw);
 void dwrtmp(i64 unit, std::string_view name, i64 place, Ws iw);
 
+// The same listing for a function of the volume fraction of the matrix:
+// each range's interval line " FUNCTION FOR <name> IN V_MATRIX INTERVAL
+// <low> TO <high>" (" TO *" for a high limit of 1), its expression over
+// the variables L<phase><set> and V<phase><set> of every phase and
+// composition set (the phase's name up to its first "_"). More than 16
+// variables: error 1234 "TOO MANY PHASES FOR THE VARIABLE TABLE"
+// (routine "DWRVLS"), nothing written.
+void dwrvls(i64 unit, std::string_view name, i64 place, Ws iw, Ws rez);
+
 }  // namespace vn

@@ -120,6 +120,9 @@ struct [[gnu::visibility("hidden")]] InterfaceTensionRecord : DiffusionRecord {
 struct [[gnu::visibility("hidden")]] SoluteDragRecord : DiffusionRecord {
   static constexpr std::string_view kName = "solute-drag record";
 };
+struct [[gnu::visibility("hidden")]] MobilityAdjustmentEntry : DiffusionRecord {
+  static constexpr std::string_view kName = "mobility-adjustment entry";
+};
 
 using MainView = RecordView<MainRecord>;
 using FunctionView = RecordView<FunctionRecord>;
@@ -143,6 +146,7 @@ using UnknownView = RecordView<UnknownRecord>;
 using HeatTransportView = RecordView<HeatTransportRecord>;
 using InterfaceTensionView = RecordView<InterfaceTensionRecord>;
 using SoluteDragView = RecordView<SoluteDragRecord>;
+using MobilityAdjustmentView = RecordView<MobilityAdjustmentEntry>;
 using RegionNameView = RecordView<RegionNameEntry>;
 using SchemeView = RecordView<SchemeRecord>;
 using SavedPotentialView = RecordView<SavedPotentialRecord>;
@@ -378,7 +382,9 @@ constexpr IntWord<DrivingForceRecord> kNext{1};  // the next record of the chain
 // For an active entry its number among the active entries, for an
 // inactive one the number of the next active entry above it.
 constexpr IntWord<DrivingForceRecord> kBoundary{2};
-// The entry's region name.
+// The entry of a cell's region order list (cell-record word 7): the
+// region's name, the neighbour it was entered next to and the driving
+// force an inactive region needs to appear.
 constexpr TextWords<DrivingForceRecord> kRegionName{3, 3};  // words 3-5
 constexpr IntWord<DrivingForceRecord> kPhaseCount{6};
 constexpr IntWord<DrivingForceRecord> kPhases{7};  // words 7 .. 6+n
@@ -397,7 +403,7 @@ constexpr IntWord<DrivingForceRecord> kAreaSize{33};
 constexpr IntWord<DrivingForceRecord> kCondition{34};
 constexpr IntWord<DrivingForceRecord> kBestPhase{35};
 constexpr IntWord<DrivingForceRecord> kBestSet{36};
-// The name of the entry this one was attached to.
+// The name of the entry this one was entered next to.
 constexpr TextWords<DrivingForceRecord> kNeighbourName{37, 3};  // words 37-39
 }  // namespace dfrec
 
@@ -618,6 +624,7 @@ constexpr TextWords<RegionNameEntry> kName{3, 3};
 // Heat-of-transport record (chain from header word 31): the value for an
 // element in a phase.
 namespace heatrec {
+inline constexpr i64 kWords = 6;
 constexpr IntWord<HeatTransportRecord> kNext{1};  // the next record of the chain
 constexpr IntWord<HeatTransportRecord> kPhase{2};
 constexpr IntWord<HeatTransportRecord> kElement{4};
@@ -642,5 +649,17 @@ namespace dragrec {
 inline constexpr i64 kWords = 2;
 constexpr RealWord<SoluteDragRecord> kMobility{1};  // the interface mobility
 }  // namespace dragrec
+
+// Entries of the enhancement-factor and mobility-estimate lists
+// (main-record words 94 and 95): a phase and an element with its factor
+// or the expression of its estimated mobility M(T).
+namespace adjrec {
+inline constexpr i64 kWords = 5;
+constexpr IntWord<MobilityAdjustmentEntry> kNext{1};
+constexpr IntWord<MobilityAdjustmentEntry> kPhase{2};
+constexpr IntWord<MobilityAdjustmentEntry> kElement{3};
+constexpr RealWord<MobilityAdjustmentEntry> kFactor{4};
+constexpr IntWord<MobilityAdjustmentEntry> kEstimate{4};
+}  // namespace adjrec
 
 }  // namespace vn

@@ -9,6 +9,7 @@
 #include "diffusion/console/monitor_session.hpp"
 #include "diffusion/console/time_function_listing.hpp"
 #include "diffusion/data/time_functions.hpp"
+#include "rez/console/rez_monitor.hpp"
 
 namespace vn::testing {
 namespace {
@@ -135,6 +136,46 @@ TEST_F(GlobalConditions, ListingShowsEachRangeAndAnInfiniteEndAsStar) {
   EXPECT_NE(text.find("   T = -.1388889*TIME+1000\n"), std::string::npos) << text;
   EXPECT_NE(text.find("   T = 500\n"), std::string::npos) << text;
   EXPECT_NE(text.find(" NO FUNCTION ENTERED FOR Q"), std::string::npos) << text;
+}
+
+// A function of the matrix's volume fraction lists its variables by
+// phase and composition set, and a range up to 1 as " TO *".
+TEST_F(GlobalConditions, VolumeFractionFunctionsListTheirPhaseVariables) {
+  std::string line = "AMEND_PHASE_DESCRIPTION ALPHA COMPOSITION_SETS 2";
+  i64 pos = 0;
+  gscmnd2(line, pos, rez(), iw());
+  ASSERT_EQ(fel1.code, 0) << message();
+  // Compiled over stand-ins for the four variables; the listing names
+  // them by position.
+  std::vector<std::string> names = {"L1", "V1", "L2", "V2"};
+  std::vector<i64> addresses(names.size(), 0);
+  i64 root = 0;
+  i64 used = 0;
+  i64 at = 1;
+  putfun("V2*L1;", at, static_cast<i64>(names.size()), names, addresses, root,
+         used, iw());
+  ASSERT_EQ(fel1.code, 0) << message();
+  i64 anchor = 0;
+  dtake(anchor, 2, iw());
+  i64 r = 0;
+  dtake(r, rangerec::kWords, iw());
+  storr(r + rangerec::kLow, iw(), 0.0);
+  storr(r + rangerec::kHigh, iw(), 1.0);
+  iw()[r + rangerec::kTree] = root;
+  iw()[anchor + 1] = r;
+  UnitCapture out(61);
+  dwrvls(61, "M", anchor + 1, iw(), rez());
+  EXPECT_EQ(out.text(),
+            " FUNCTION FOR M IN V_MATRIX INTERVAL  0.00000E+00 TO *\n   M = VALPHA2*LALPHA1\n");
+  // Nine composition sets would need eighteen variables.
+  line = "AMEND_PHASE_DESCRIPTION ALPHA COMPOSITION_SETS 9";
+  pos = 0;
+  gscmnd2(line, pos, rez(), iw());
+  ASSERT_EQ(fel1.code, 0) << message();
+  dwrvls(61, "M", anchor + 1, iw(), rez());
+  EXPECT_EQ(fel1.code, 1234);
+  EXPECT_EQ(message(), "TOO MANY PHASES FOR THE VARIABLE TABLE");
+  reserr();
 }
 
 }  // namespace

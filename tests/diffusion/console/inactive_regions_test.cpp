@@ -37,9 +37,9 @@ TEST_F(InactiveRegions, TheSideAnswerPlacesTheEntryAboveOrBelowItsNeighbour) {
   set_up_region("MOLE_FRACTION B LINEAR 0.2 0.2");
   const i64 cell = cell_of(current());
   ASSERT_EQ(names(cell), std::vector<std::string>{"R"});
-  ASSERT_EQ(command("ENTER_INACTIVE_REGION P R YES ALPHA,,,1E-4"), 0) << message();
+  ASSERT_EQ(command("ENTER_INACTIVE_REGION P R YES ALPHA,,,1E-4 CLOSED_SYSTEM"), 0) << message();
   EXPECT_EQ(names(cell), (std::vector<std::string>{"R", "P"}));
-  ASSERT_EQ(command("ENTER_INACTIVE_REGION Q R N ALPHA,,,,"), 0) << message();
+  ASSERT_EQ(command("ENTER_INACTIVE_REGION Q R N ALPHA,,,, CLOSED_SYSTEM"), 0) << message();
   EXPECT_EQ(names(cell), (std::vector<std::string>{"Q", "R", "P"}));
   const DrivingForceView p(iw(), entry(cell, "P"));
   EXPECT_EQ(p[dfrec::kPhaseCount], 1);
@@ -56,7 +56,7 @@ TEST_F(InactiveRegions, TheSideAnswerPlacesTheEntryAboveOrBelowItsNeighbour) {
 TEST_F(InactiveRegions, PhasesEndAtTheFirstFailingAnswer) {
   set_up_region("MOLE_FRACTION B LINEAR 0.2 0.2");
   const i64 cell = cell_of(current());
-  ASSERT_EQ(command("ENTER_INACTIVE_REGION P R Y ALPHA ALPHA,,,,"), 0) << message();
+  ASSERT_EQ(command("ENTER_INACTIVE_REGION P R Y ALPHA ALPHA,,,, CLOSED_SYSTEM"), 0) << message();
   EXPECT_EQ(iw()[entry(cell, "P") + dfrec::kPhaseCount], 2);
   EXPECT_NE(command("ENTER_INACTIVE_REGION S R Y ,,,"), 0);
   EXPECT_EQ(trim_blanks(fel2.name), "DEINAC");

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "diffusion/console/awaited_handlers.hpp"
 #include "diffusion/console/composition_entry.hpp"
 #include "diffusion/console/console.hpp"
 #include "diffusion/console/cell_and_time_step_selection.hpp"
+#include "diffusion/console/diffusion_model_options.hpp"
+#include "diffusion/console/listing_frame.hpp"
+#include "diffusion/console/mobility_data_entry.hpp"
 #include "diffusion/console/outside_services.hpp"
 #include "diffusion/data/time_functions.hpp"
 #include "support/support.hpp"
@@ -127,6 +129,43 @@ void dmscnd(std::string& line, i64& pos, i64 cell, i64 cell_record, i64 lts, Ws 
   if (note("DMSCND")) next(line, pos, cell, cell_record, lts, iw, rova3, rez, scratch);
 }
 
+void dmpinp(std::string& line, i64& pos, i64& mode, Ws rez, Ws iw, i64 length) {
+  static const auto next = library_definition(&dmpinp);
+  if (note("DMPINP")) next(line, pos, mode, rez, iw, length);
+}
+
+void dmegbd(std::string& line, i64& pos, i64 lts, i64 cell_record, i64 cell, std::string& region,
+            Ws iw, Ws rova3, Ws rez) {
+  static const auto next = library_definition(&dmegbd);
+  if (note("DMEGBD")) next(line, pos, lts, cell_record, cell, region, iw, rova3, rez);
+}
+
+void dmehtp(std::string& line, i64& pos, Ws iw, Ws rova3, Ws rez) {
+  static const auto next = library_definition(&dmehtp);
+  if (note("DMEHTP")) next(line, pos, iw, rova3, rez);
+}
+
+void demefc(std::string& line, i64& pos, std::string& buffer, Ws iw, Ws rez) {
+  static const auto next = library_definition(&demefc);
+  if (note("DEMEFC")) next(line, pos, buffer, iw, rez);
+}
+
+void demest(std::string& line, i64& pos, std::string& prompt, std::string& text, Ws iw, Ws rez) {
+  static const auto next = library_definition(&demest);
+  if (note("DEMEST")) next(line, pos, prompt, text, iw, rez);
+}
+
+void dlmest(Ws iw, Ws rez) {
+  static const auto next = library_definition(&dlmest);
+  if (note("DLMEST")) next(iw, rez);
+}
+
+void dlstll(std::string& line, i64& pos, i64 cell, Ws iw, Ws rez, Ws rova3, Ws scratch,
+            RegionListRoutine routine, i64 length) {
+  static const auto next = library_definition(&dlstll);
+  if (note("DLSTLL")) next(line, pos, cell, iw, rez, rova3, scratch, routine, length);
+}
+
 void dmnsst(std::string& line, i64& pos, Ws iw) {
   static const auto next = library_definition(&dmnsst);
   if (note("DMNSST")) next(line, pos, iw);
@@ -205,31 +244,5 @@ void vokpst(i64& module, Ws scratch, Ws diri, Ws rova3, Ws iw, Ws rez, Ws consol
   if (note("VOKPST")) next(module, scratch, diri, rova3, iw, rez, console, large_size, large, small);
 }
 
-void dmegbd(std::string& line, i64& pos, i64 lts, i64 cell_record, i64 cell,
-            std::string_view region, Ws iw, Ws rova3, Ws rez) {
-  static const auto next = library_definition(&dmegbd);
-  if (note("DMEGBD")) next(line, pos, lts, cell_record, cell, region, iw, rova3, rez);
-}
-
-void dmehtp(std::string& line, i64& pos, Ws iw, Ws rova3, Ws rez) {
-  static const auto next = library_definition(&dmehtp);
-  if (note("DMEHTP")) next(line, pos, iw, rova3, rez);
-}
-
-void demefc(std::string& line, i64& pos, std::string& work, Ws iw, Ws rez) {
-  static const auto next = library_definition(&demefc);
-  if (note("DEMEFC")) next(line, pos, work, iw, rez);
-}
-
-void demest(std::string& line, i64& pos, std::string& work, std::string& expression, Ws iw,
-            Ws rez) {
-  static const auto next = library_definition(&demest);
-  if (note("DEMEST")) next(line, pos, work, expression, iw, rez);
-}
-
-void dlmest(Ws iw, Ws rez) {
-  static const auto next = library_definition(&dlmest);
-  if (note("DLMEST")) next(iw, rez);
-}
 
 }  // namespace vn

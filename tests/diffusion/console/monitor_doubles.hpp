@@ -13,8 +13,8 @@ namespace vn::testing {
 
 struct HandlerCall {
   std::string routine;     // the handler's name, upper case
-  std::string line;        // the command line from the position handed in (dselts and
-                           // the region, grid, phase and composition handlers)
+  std::string line;        // the command line from the position handed in (dselts, dentcs
+                           // and the region, grid, phase and composition handlers)
   i64 pos = 0;             // that position; dprmp4's anchor word
   i64 points = 0;          // volken_check_grid's grid-point number; dentcs_scheil's
                            // profile points; dprmp4's region record
