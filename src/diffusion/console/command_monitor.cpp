@@ -21,6 +21,7 @@
 #include "diffusion/console/grid_check.hpp"
 #include "diffusion/console/listing_frame.hpp"
 #include "diffusion/console/mobility_data_entry.hpp"
+#include "diffusion/console/mobility_data_listing.hpp"
 #include "diffusion/console/outside_services.hpp"
 #include "diffusion/console/profile_listing.hpp"
 #include "diffusion/console/region_listing.hpp"
@@ -145,6 +146,7 @@ enum Command : i64 {
   kSetSimulationCondition = 25,
   kDebugging = 26,
   kEnterMobilityData = 28,
+  kListMobilityData = 29,
   kAmendMobilityData = 30,
   kGeometricalExponent = 31,
   kGrainBoundaryModel = 46,
@@ -449,6 +451,9 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
       return Pass::next;
     case kListProfiles:
       dlstll(dlstpr, line, pos_, cell_record_, iw_, rez_, rova3_, static_cast<i64>(line.size()));
+      return Pass::next;
+    case kListMobilityData:
+      dlmobd(line, pos_, false, rez_, iw_, static_cast<i64>(line.size()));
       return Pass::next;
     case kListRegion:
       dlstll(dlstrg, line, pos_, cell_record_, iw_, rez_, rova3_, static_cast<i64>(line.size()));
