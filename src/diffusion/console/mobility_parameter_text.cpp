@@ -413,10 +413,11 @@ void dsppsx(i64 no_headings, i64 unit, bool& references, i64& mode, i64 record,
   }
   walk.references = references;
   walk.given_record = record;
-  walk.given_separator = std::string(trim_blanks(separator)).substr(0, 1);
-  walk.given_q = std::string(trim_blanks(q_name)).substr(0, 2);
-  walk.given_f = std::string(trim_blanks(f_name)).substr(0, 2);
-  if (walk.one_phase == 0) walk.given_separator = "&";
+  // Walking all pseudo-phases, each block takes its own names.
+  const std::string_view used = walk.one_phase == 0 ? std::string_view("&") : trim_blanks(separator);
+  walk.given_separator = std::string(used.substr(0, 1));
+  walk.given_q = std::string(trim_blanks(q_name).substr(0, 2));
+  walk.given_f = std::string(trim_blanks(f_name).substr(0, 2));
   walk.run();
 }
 
