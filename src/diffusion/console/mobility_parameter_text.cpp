@@ -1,11 +1,13 @@
 #include "diffusion/console/mobility_parameter_text.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "database/mobility_parameters.hpp"
 #include "database/outside_services.hpp"
+#include "diffusion/data/mobility_evaluation.hpp"
 #include "rez/console/data_listing.hpp"
 #include "rez/console/rez_listers.hpp"
 #include "rez/data/data.hpp"
@@ -87,6 +89,7 @@ struct KineticWalk {
   i64 one_phase = 0;
   i64 given_record = 0;
   std::string given_separator, given_q, given_f;
+  bool ended = false;  // the alpha data could not be read
 
   // The current block.
   i64 record = 0;
@@ -102,6 +105,7 @@ struct KineticWalk {
   void run();
   bool block(i64 rec, const std::string& name);
   bool title(const std::string& before, const std::string& species);
+  bool magnetic_tag(const std::string& before, const std::string& species, std::string& tag);
   bool parameters(i64 rec);
   bool chain_of(i64 link, bool at_end_member, bool& written);
   bool interactions(i64 link, i64 depth);
@@ -119,7 +123,10 @@ void KineticWalk::run() {
     if (!rez_table_record(k, rezh::kPhaseTable, rec, w)) break;
     if (one_phase > 0 && k != one_phase) continue;
     const std::string name(trim_blanks(loadc(24, w.at(rec))));
-    if (!block(rec, name)) return;
+    if (!block(rec, name)) {
+      if (ended) reserr();
+      return;
+    }
   }
   reserr();
 }
@@ -148,7 +155,7 @@ bool KineticWalk::block(i64 rec, const std::string& name) {
     line("");
     line(" ");
   }
-  if (!title(before, species)) return true;
+  if (!title(before, species)) return !ended;
   phase = before;
   if (headings) line(" ");
   return parameters(rec);
@@ -160,9 +167,18 @@ bool KineticWalk::block(i64 rec, const std::string& name) {
 bool KineticWalk::title(const std::string& before, const std::string& species) {
   const i64 type = w[record + mobrec::kType];
   std::string tag;
-  if (type == mobtype::kDilute) tag = "    DILUTE";
-  if (type == mobtype::kSimple) tag = "    SIMPLE";
-  if (type == mobtype::kSimplistic) tag = "    SIMPLISTIC";
+  if (w[record + mobrec::kAlpha] > 0) {
+    if (!magnetic_tag(before, species, tag)) {
+      ended = true;
+      return false;
+    }
+  } else if (type == mobtype::kDilute) {
+    tag = "    DILUTE";
+  } else if (type == mobtype::kSimple) {
+    tag = "    SIMPLE";
+  } else if (type == mobtype::kSimplistic) {
+    tag = "    SIMPLISTIC";
+  }
   if (type < mobtype::kDiffusivity || type > mobtype::kSimplistic) {
     if (headings) line(concat({" ", before, ":  MOBILITY OF ", species, tag}));
     const i64 ordering = w[record + mobrec::kOrdering];
@@ -206,6 +222,40 @@ bool KineticWalk::title(const std::string& before, const std::string& species) {
   } else {
     line(concat({" ", before, ":  DIFFUSIVITY OF ", species, tag}));
   }
+  return true;
+}
+
+// The magnetic tag: the alpha of the diffusing species (ALPHA2 for a
+// zero-volume one) as its value or the name of its variable; empty for an
+// unknown species. False when the alpha data cannot be read.
+bool KineticWalk::magnetic_tag(const std::string& before, const std::string& species,
+                               std::string& tag) {
+  i64 diffusing = 0;
+  gsspa(species.substr(0, species.find('#')), diffusing, w);
+  i64 real_phase = 0;
+  if (!error_pending()) gspha(before, real_phase, w);
+  if (error_pending() || diffusing <= 0 || real_phase <= 0) {
+    reserr();
+    return true;
+  }
+  double alpha = 0.0;
+  i64 variable = 0;
+  dgtalp(real_phase, diffusing, alpha, variable, w);
+  if (error_pending()) return false;
+  std::string value;
+  if (variable > 0) {
+    value.assign(8, ' ');
+    gzvrsm(variable, value, rezh::kSymbolTable, w);
+    if (error_pending()) return false;
+    value = std::string(trim_blanks(value));
+  } else {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6G", alpha);
+    value = text;
+  }
+  const bool zero_volume = dczvsp(diffusing, real_phase, w);
+  reserr();
+  tag = concat({zero_volume ? "    MAGNETIC  ALPHA2 = " : "    MAGNETIC  ALPHA = ", value});
   return true;
 }
 

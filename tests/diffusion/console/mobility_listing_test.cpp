@@ -42,6 +42,7 @@ constexpr const char* kSystemTdb =
     " PHASE GRAPH % 1 1 !\n CONSTITUENT GRAPH :C : !\n"
     " PARAMETER G(GRAPH,C;0) 298.15 0; 6000 N !\n"
     " DIFFUSION NONE GRAPH !\n"
+    " DIFFUSION MAGNETIC B2 ALPHA=0.3 !\n"
     " DIFFUSION DILUTE DIL : FE : VA : !\n";
 
 constexpr const char* kKineticTdb =
@@ -101,7 +102,7 @@ TEST_F(MobilityListing, BlocksCarryTheirTitlesParametersAndReferences) {
        {" THE MOBILITY IS CALCULATED AS: EXP( RKSUM( MF )/RT + RKSUM( MQ )/RT )/RT\n",
         " WHERE RKSUM IS A REDLICH-KISTER SUMMATION\n", " FCC_A1:  MOBILITY OF FE",
         "MQ(FCC_A1,FE:VA;0)", " FCC_A1:  MOBILITY OF NI", "MQ(FCC_A1,FE,NI:VA;0)",
-        " B2:  MOBILITY OF AL", " GRAPH: DIFFUSION  NONE\n",
+        " B2:  MOBILITY OF AL#1    MAGNETIC  ALPHA = 0.3\n", " GRAPH: DIFFUSION  NONE\n",
         " DIL:     DILUTE DIFFUSIVITY OF C", "DQ(DIL,FE:VA;0)",
         " NO REFERENCE FOR THIS PARAMETER", " REFERENCE NUMBER:     1",
         " REFERENCE LIST\n", "     NUMBER    SOURCE\n"}) {
