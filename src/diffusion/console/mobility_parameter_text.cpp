@@ -7,6 +7,7 @@
 
 #include "database/mobility_parameters.hpp"
 #include "database/outside_services.hpp"
+#include "diffusion/data/diffusion_data_lookup.hpp"
 #include "diffusion/data/mobility_evaluation.hpp"
 #include "rez/console/data_listing.hpp"
 #include "rez/console/rez_listers.hpp"
@@ -56,6 +57,11 @@ constexpr i64 kReferenceMask = 32767;
 constexpr i64 kSpeciesStatus = 6;
 // Word of an ordering record naming the phase of the disordered part.
 constexpr i64 kOrderingDisorderedPhase = 4;
+// Words of an ordering record holding the Q and F order functions, and the
+// order kind of a record whose ordered part carries them.
+constexpr i64 kQOrderFunction = 2;
+constexpr i64 kFOrderFunction = 3;
+constexpr i64 kOrderFunctionsCarried = 1;
 constexpr i64 kMaxDepth = 10;
 constexpr TpNames kTP = {"T", "P"};
 
@@ -187,6 +193,12 @@ bool KineticWalk::title(const std::string& before, const std::string& species) {
     if (disordered > 0) {
       line(concat({" THIS PHASE HAS A DISORDERED CONTRIBUTION FROM ",
                    phase_name_or_blank(disordered, w)}));
+      if (w[record + mobrec::kOrderKind] == kOrderFunctionsCarried && q_name.starts_with("O")) {
+        std::string unused;
+        wrtofu(unused, unit, ordering, kQOrderFunction, w);
+        wrtofu(unused, unit, ordering, kFOrderFunction, w);
+        if (error_pending()) return false;
+      }
     } else if (ordered > 0) {
       line(concat({" THIS PHASE IS THE DISORDERED PART OF ", phase_name_or_blank(ordered, w)}));
     }

@@ -186,6 +186,29 @@ TEST_F(MobilityListing, DatabaseTextReadsBackToTheSameMobilities) {
   EXPECT_NEAR(mobility("NI", y, t) / ni, 1.0, 1e-12);
 }
 
+// Ordered-part data: the "@" pseudo-phase is listed with OQ, its
+// disordered contribution and the order functions of the record.
+TEST_F(MobilityListing, OrderedPartsListTheirDisorderedContribution) {
+  read(std::string(kSystemTdb) + " DIFFUSION ORDERED B2 !\n");
+  ASSERT_EQ(command("ENTER_MOBILITY_DATA OQ(B2&AL,AL:VA;0) 298.15 -1E4; 6000 N"), 0) << message();
+  // The record of an old-style ordered phase that carries order functions
+  // and names its disordered part.
+  const i64 record = find_mobility_record("B2", rez());
+  ASSERT_GT(record, 0);
+  i64 ordering = 0;
+  dtake(ordering, 5, rez());
+  ASSERT_GT(ordering, 0);
+  rez()[record + mobrec::kOrdering] = ordering;
+  rez()[record + mobrec::kOrderKind] = 1;
+  rez()[ordering + 4] = phase("FCC_A1");
+  const std::string text = listing("$ B2");
+  for (const char* expected : {" B2:  MOBILITY OF AL", "OQ(B2,AL:VA;0) = -10000",
+                               " THIS PHASE HAS A DISORDERED CONTRIBUTION FROM FCC_A1",
+                               "Q_ORDER_FUNCTION = 0", "F_ORDER_FUNCTION = 0"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  }
+}
+
 // The walk releases a parameter record whose functions are all gone.
 TEST_F(MobilityListing, AnEmptyParameterRecordIsReleased) {
   const i64 pseudo = phase("B2&AL");
