@@ -26,6 +26,7 @@
 #include "diffusion/console/late_commands.hpp"
 #include "diffusion/console/listing_frame.hpp"
 #include "diffusion/console/mobility_data_entry.hpp"
+#include "diffusion/console/mobility_data_listing.hpp"
 #include "diffusion/console/outside_services.hpp"
 #include "diffusion/console/profile_listing.hpp"
 #include "diffusion/console/region_listing.hpp"
@@ -152,6 +153,7 @@ enum Command : i64 {
   kSetSimulationCondition = 25,
   kDebugging = 26,
   kEnterMobilityData = 28,
+  kListMobilityData = 29,
   kAmendMobilityData = 30,
   kGeometricalExponent = 31,
   kCheckDiffusionMatrix = 32,
@@ -464,6 +466,9 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
       return Pass::next;
     case kListProfiles:
       dlstll(line, pos_, cell_record_, iw_, rez_, rova3_, scratch_, dlstpr, static_cast<i64>(line.size()));
+      return Pass::next;
+    case kListMobilityData:
+      dlmobd(line, pos_, false, rez_, iw_, static_cast<i64>(line.size()));
       return Pass::next;
     case kListRegion:
       dlstll(line, pos_, cell_record_, iw_, rez_, rova3_, scratch_, dlstrg, static_cast<i64>(line.size()));

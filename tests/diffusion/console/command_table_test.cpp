@@ -83,6 +83,7 @@ TEST_F(CommandTable, EveryCommandReachesItsHandlerOrItsOwnCode) {
       {25, "SET_SIMULATION_CONDITION", {"DMNSSC"}},
       {26, "DEBUGGING 2", {}},
       {28, "ENTER_MOBILITY_DATA", {"DMPINP"}},
+      {29, "LIST_MOBILITY_DATA", {"DLMOBD"}},
       {30, "AMEND_MOBILITY_DATA", {"DMPINP"}},
       {31, "ENTER_GEOMETRICAL_EXPONENT 1", {}},
       {32, "CHECK_DIFFUSION_MATRIX SCREEN NONE_SUCH", {}, false, 1115},

@@ -11,6 +11,7 @@
 #include "diffusion/console/diffusion_model_options.hpp"
 #include "diffusion/console/listing_frame.hpp"
 #include "diffusion/console/mobility_data_entry.hpp"
+#include "diffusion/console/mobility_data_listing.hpp"
 #include "diffusion/console/outside_services.hpp"
 #include "diffusion/data/time_functions.hpp"
 #include "support/support.hpp"
@@ -158,6 +159,11 @@ void demest(std::string& line, i64& pos, std::string& prompt, std::string& text,
 void dlmest(Ws iw, Ws rez) {
   static const auto next = library_definition(&dlmest);
   if (note("DLMEST")) next(iw, rez);
+}
+
+void dlmobd(std::string& line, i64& pos, bool no_header, Ws rez, Ws iw, i64 length) {
+  static const auto next = library_definition(&dlmobd);
+  if (note("DLMOBD")) next(line, pos, no_header, rez, iw, length);
 }
 
 void dlstll(std::string& line, i64& pos, i64 cell, Ws iw, Ws rez, Ws rova3, Ws scratch,
