@@ -42,10 +42,10 @@ void drop_matching(i64& head, i64 n, Ws iw, Match matches) {
   while (*link > 0) {
     const i64 r = *link;
     if (matches(r)) {
-      *link = iw[r + 1];
+      *link = iw[r + link_offset<DiffusionRecord>()];
       drels(r, n, iw);
     } else {
-      link = &iw[r + 1];
+      link = &iw[r + link_offset<DiffusionRecord>()];
     }
   }
 }

@@ -17,6 +17,9 @@
 
 namespace vn {
 
+// Word of an ordering record naming the phase of the disordered part.
+constexpr i64 kOrderingDisorderedPhase = 4;
+
 MobilityReferences dref;
 
 void note_mobility_reference(i64 number) {
@@ -41,7 +44,8 @@ bool kinetic_names(i64 record, std::string_view pseudo_phase, KineticNames& name
     return true;
   }
   const i64 ordering = rez[record + mobrec::kOrdering];
-  if (pseudo_phase.find('@') != std::string_view::npos && ordering > 0 && rez[ordering + 4] > 0) {
+  if (pseudo_phase.find('@') != std::string_view::npos && ordering > 0 &&
+      rez[ordering + kOrderingDisorderedPhase] > 0) {
     names.separator = '@';
     names.q = "OQ";
     names.f = "OF";
@@ -55,8 +59,6 @@ constexpr i64 kWidth = 78;
 constexpr i64 kReferenceMask = 32767;
 // Word of a species record holding its status bits; bit 2 hides it.
 constexpr i64 kSpeciesStatus = 6;
-// Word of an ordering record naming the phase of the disordered part.
-constexpr i64 kOrderingDisorderedPhase = 4;
 // Words of an ordering record holding the Q and F order functions, and the
 // order kind of a record whose ordered part carries them.
 constexpr i64 kQOrderFunction = 2;
@@ -67,11 +69,11 @@ constexpr TpNames kTP = {"T", "P"};
 
 std::string constituent_name(i64 crec, Ws w) {
   if (crec == kWildcardRecord || crec <= 0) return "*";
-  return std::string(trim_blanks(loadc(24, w.at(w[crec + 1]))));
+  return std::string(trim_blanks(loadc(24, w.at(w[crec + conw::kSpecies]))));
 }
 
 bool constituent_hidden(i64 crec, Ws w) {
-  return crec != kWildcardRecord && crec > 0 && testb(2, w.at(w[crec + 1] + kSpeciesStatus));
+  return crec != kWildcardRecord && crec > 0 && testb(2, w.at(w[crec + conw::kSpecies] + kSpeciesStatus));
 }
 
 std::string phase_name_or_blank(i64 phase, Ws w) {

@@ -18,9 +18,10 @@ constexpr std::size_t kCommandWidth = 128;
 
 // The k-th (0-based) record of a chain linked through word 1.
 i64 nth(Ws iw, i64 first, i64 k) {
-  i64 at = first;
-  for (i64 i = 0; i < k && at > 0; ++i) at = iw[at + 1];
-  return at;
+  for (const i64 at : chain<LinkedThrough<1>>(iw, first)) {
+    if (k-- == 0) return at;
+  }
+  return 0;
 }
 
 }  // namespace
