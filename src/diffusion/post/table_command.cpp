@@ -1,9 +1,9 @@
 #include "diffusion/post/table_command.hpp"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "diffusion/post/curve_output.hpp"
+#include "diffusion/post/output_file_question.hpp"
 #include "diffusion/post/diagram_axis.hpp"
 #include "diffusion/post/plot_condition.hpp"
 #include "diffusion/post/plot_data_blocks.hpp"
@@ -27,35 +27,6 @@ constexpr std::size_t kFirstColumn = 19;  // column 20, from 0
 constexpr std::size_t kExpressionChars = 11;
 constexpr std::size_t kHeaderChars = 512;
 constexpr i64 kHeaderMargin = 80;
-
-bool screen(std::string_view name) {
-  const std::string_view head = name.substr(0, std::min<std::size_t>(name.size(), 5));
-  return name.empty() || head == "SCREE" || head == "scree" || head == "Scree";
-}
-
-bool open_output(std::string& line, i64& pos, i64& unit) {
-  std::string answer(256, ' ');
-  gparsd("Output file ", line, pos, 1, answer, "SCREEN", "tab", 0, nohelp);
-  if (error_pending()) return false;
-  const std::string name(trim_blanks(answer));
-  if (screen(name)) {
-    unit = output_unit();
-    return true;
-  }
-  const std::string path = expand_file_name(name, "tab");
-  unit = next_file_unit();
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec) && unit_open(unit, path, UnitAccess::write)) return true;
-  reserr();
-  std::string overwrite(24, ' ');
-  gparc("FILE EXISTS, OVERWRITE (Y OR N) ", line, pos, 1, overwrite, "N", nohelp);
-  if (error_pending()) return false;
-  const std::string_view y = trim_blanks(overwrite);
-  if (y.empty() || (y[0] != 'Y' && y[0] != 'y')) return false;
-  if (unit_open(unit, path, UnitAccess::write)) return true;
-  unit_write_line(output_unit(), concat({" CANNOT OPEN FILE ", path}));
-  return false;
-}
 
 std::string independent_text(Ws post) {
   const i64 c = post[psth::kCurveLabels];
@@ -134,7 +105,7 @@ void tabulate(std::string& line, i64& pos, Ws post, Ws diffusion, Ws rez, Ws rov
   }
   set_axes(post, record);
   i64 unit = 0;
-  if (!open_output(line, pos, unit)) return;
+  if (!open_post_output(line, pos, "Output file ", "tab", unit)) return;
   const std::string shown(trim_blanks(loadc(symrec::kNameChars, post.at(record + symrec::kName))));
   header(unit, post, record, shown);
   valid = 0;
