@@ -157,7 +157,10 @@ struct Boundary {
 };
 
 // The boundary state's potentials and effective mobilities from its
-// composition x; error 1 (or `code`) with the failure.
+// composition x; error 1 (or `code`) with the failure. In thermal-gradient
+// runs the state's heats of transport are averaged too: the flux through
+// the boundary has no thermal term, but a state whose heats cannot be
+// averaged is as unusable as one whose mobilities cannot (907).
 bool boundary_state(Boundary& c, const double* x, Vec& mu_b, Vec& m_b, i64 state_code, i64& error) {
   const i64 o = c.n * c.m;
   RecordView<HomVolumeRecord> vol(c.iw, c.volume);
@@ -167,11 +170,13 @@ bool boundary_state(Boundary& c, const double* x, Vec& mu_b, Vec& m_b, i64 state
       heats(static_cast<std::size_t>(o)), mv(static_cast<std::size_t>(1 + 2 * c.m + o));
   i64 grid_point = vol[hvol::kGridPoint];
   i64 e = 0;
+  const bool thermal = c.root[hroot::kNonIsothermal] == 1;
   const i64 region_number = std::max<i64>(vol[hvol::kRegion], 1);
   mrxmurmob2(c.n, c.m, grid_point, c.root[hroot::kUseInterpolation], vol[hvol::kBranch],
              c.system[hsys::kMoleFractionBasis], e, x, mu_b.data(), mob.data(), f.data(), px.data(),
              pu.data(), dfdn.data(), c.substitutional, c.function.words_from(hfunc::kMobilityFlags),
-             c.iw.at(c.system[hsys::kPhaseKinds]), region_number, c.t, 0, dmu.data(), heats.data(),
+             c.iw.at(c.system[hsys::kPhaseKinds]), region_number, c.t, thermal ? 1 : 0,
+             dmu.data(), heats.data(),
              c.integration[hgrid::kRelativeTolerance], mv.data(), c.system[hsys::kLatticeFixed],
              c.rova3, c.store, c.rez, c.iw);
   if (e != 0) {
@@ -189,6 +194,15 @@ bool boundary_state(Boundary& c, const double* x, Vec& mu_b, Vec& m_b, i64 state
     mrxlabyrinth_factor(c.settings, c.cell, c.volume, m_b.data(), mob.data(), f.data(), c.iw, e);
     if (e != 0) {
       error = hombc::kLabyrinthFailed;
+      return false;
+    }
+  }
+  if (thermal) {
+    Vec effective_heats(static_cast<std::size_t>(c.n));
+    mrxeffmob(number, c.function[hfunc::kMatrixPhase], c.function.words_from(hfunc::kMobilityFlags),
+              c.m, c.n, e, f.data(), heats.data(), effective_heats.data());
+    if (e != 0) {
+      error = hombc::kMobilityFailed;
       return false;
     }
   }

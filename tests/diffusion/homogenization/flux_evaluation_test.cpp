@@ -15,6 +15,7 @@
 #include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
 #include "diffusion/homogenization/grid_fixture.hpp"
+#include "diffusion/homogenization/scheme_lookup_double.hpp"
 #include "diffusion/homogenization/scheme_recorder.hpp"
 #include "diffusion/record_builders.hpp"
 
@@ -279,6 +280,50 @@ TEST_F(FluxEvaluation, ConditionTextThatChainsCommandsIsRefusedBeforeAnythingIsS
     EXPECT_TRUE(has(out(), "BOUNDARY CONDITION REFUSED")) << out();
     EXPECT_TRUE(scheme_recorder.log.empty()) << text << ": " << scheme_recorder.log.front();
   }
+}
+
+// A state-variable boundary in a thermal-gradient run: the boundary
+// state's heats of transport are averaged by the homogenization function
+// as its mobilities are. The inverse rule of mixtures cannot average the
+// heats of an alloy without thermal data (all zero), so the state fails
+// with 907; without the thermal gradient the same state gives its flux.
+TEST_F(FluxEvaluation, ThermalGradientBoundaryStateAveragesItsHeatsToo) {
+  Ws iw = g_.iw;
+  const i64 main = iw[dws::kMainRecord];
+  MainView(iw, main)[mainrec::kTemperatureSource] = 1;
+  TimeStepView(iw, MainView(iw, main)[mainrec::kCurrentTimeStep])[tsrec::kTemperature] = kT;
+  RecordView<HomFunctionRecord> function(iw, iw[g_.s.root + hroot::kFunctionRecord.word]);
+  function[hfunc::kFunction] = 6;
+  // The phase's mobilities enter the average.
+  iw[function.address() + hfunc::kMobilityFlags.word] = 1;
+  iw[g_.s.system + hsys::kGrainBoundaryFlags.word] = ints({0});
+  iw[g_.s.system + hsys::kGrainBoundaryRecords.word] = ints({0});
+  const i64 lower = side(true, hombc::kStateVariables, 1);
+  storc(48, iw.at(iw[lower + condrec::kTexts.word] + 1), fixed_width("X(A)=0.3", 48));
+  scheme_recorder.values["X(A)"] = 0.3;
+  scheme_recorder.values["X(B)"] = 0.7;
+  IdealBranch& b = ideal_branch;
+  b = {};
+  b.armed = true;
+  b.n = kN;
+  b.m = 1;
+  b.mobilities = {1};
+  b.prefactor = {1e-4, 1e-4};
+  b.activation = {1.0e5, 1.0e5};
+  b.npm = {1.0};
+  struct Case {
+    i64 thermal;
+    i64 error;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, homflux::kFaceFailed}}) {
+    iw[g_.s.root + hroot::kNonIsothermal.word] = c.thermal;
+    // The temperature derivatives come with the thermal quantities only.
+    b.dmu_dt = c.thermal == 1;
+    EXPECT_EQ(run(), c.error) << c.thermal << out();
+  }
+  EXPECT_TRUE(has(out(), "907")) << out();
+  EXPECT_TRUE(has(out(), " evaluating boundary state")) << out();
+  ideal_branch = {};
 }
 
 TEST_F(FluxEvaluation, DoubleConditionTakesEachElementFromItsSide) {
