@@ -118,6 +118,19 @@ class Coarsening : public ::testing::Test {
   std::unique_ptr<UnitCapture> capture_;
 };
 
+// In a thermal-gradient run the temperature derivatives of the potentials
+// follow the 18 content derivatives.
+TEST_F(Coarsening, ThermalGradientAddsThePotentialsTemperatureDerivatives) {
+  g_.iw[v_[1] + hvol::kRegion.word] = 3;  // no interface volume
+  g_.iw[g_.s.root + hroot::kNonIsothermal.word] = 1;
+  EXPECT_EQ(run(), 0) << out();
+  const std::vector<std::string> cm = lines("qbensy");
+  ASSERT_EQ(cm.size(), 21u);
+  EXPECT_EQ(cm[17], "qbensy 3 FUNCTION CM18=N(P2,C).N(C);!");
+  EXPECT_EQ(cm[18], "qbensy 3 FUNCTION CM19=MUR(A).T;!");
+  EXPECT_EQ(cm[20], "qbensy 3 FUNCTION CM21=MUR(C).T;!");
+}
+
 TEST_F(Coarsening, DerivativeFunctionsAreDefinedOnce) {
   g_.iw[v_[1] + hvol::kRegion.word] = 3;  // no interface volume
   EXPECT_EQ(run(), 0);
