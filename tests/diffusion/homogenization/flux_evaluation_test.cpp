@@ -488,6 +488,20 @@ TEST_F(FluxEvaluation, ExchangeBetweenTwoCells) {
     EXPECT_NEAR(flux(upper1)[static_cast<std::size_t>(k)], p2 * j, 1e-9 * std::abs(j)) << k;
     EXPECT_NEAR(flux(f1)[static_cast<std::size_t>(k)], -p1 * j, 1e-9 * std::abs(j)) << k;
   }
+
+  // In a thermal-gradient run the cells' outer boundaries need their
+  // temperatures; the workspace has no temperature function.
+  iw[g_.s.root + hroot::kNonIsothermal.word] = 1;
+  std::vector<i64> all = volumes_;
+  all.push_back(v);
+  for (const i64 vol : all) {
+    iw[vol + hvol::kPotentialSlopes.word] = reals({0, 0});
+    iw[vol + hvol::kTransportHeats.word] = reals({0, 0});
+  }
+  EXPECT_EQ(run(), homflux::kCellsFailed);
+  EXPECT_TRUE(has(out(), " ERROR EVALUATING CELL BOUNDARY TEMP")) << out();
+  i64 code = 0;
+  EXPECT_FALSE(sg2err(code));
 }
 
 using DependentBoundary = FluxEvaluation;
