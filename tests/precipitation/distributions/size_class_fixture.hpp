@@ -22,14 +22,15 @@ struct SizeClassSetUp {
   i64 root = 0;
   i64 state = 0;
 
-  void allocate() {
+  // One precipitate with `classes` classes.
+  void allocate(i64 classes = 1) {
     reserr();
     tkrerr();
     clmessc();
     intmet.method = 1;
     iniwst(pw);
     const i64 one = 1;
-    alldat2(root, 1, &one, &one, kElements, pw);
+    alldat2(root, 1, &classes, &one, kElements, pw);
     ASSERT_EQ(fel1.code, 0);
     state = RootView(pw, root)[proot::kFirstStartState];
     const PrecipitationConditionView c = cond();
@@ -71,6 +72,44 @@ struct SizeClassSetUp {
       y[nth(psize::kElementMoles, 2)] = 2e-6 * double(j);
     }
   }
+  // The first time record's grain list as n classes of the same
+  // geometry (boundaries r0 q^k), N = numbers[j-1] (1 when not given).
+  void build_grains(i64 n, double r0, double q, std::vector<double> numbers = {}) {
+    const TimeView t = start();
+    std::vector<i64> g{t[ptime::kFirstGrain]};
+    for (i64 j = 2; j <= n; ++j) {
+      i64 added = 0;
+      addlgt(root, t.address(), added, pw);
+      ASSERT_EQ(fel1.code, 0);
+      g.push_back(added);
+    }
+    t[ptime::kGrainCount] = n;
+    for (i64 j = 1; j <= n; ++j) {
+      const GrainView c(pw, g[static_cast<std::size_t>(j - 1)]);
+      const double lower = r0 * std::pow(q, double(n - j));
+      c[pgrain::kLower] = lower;
+      c[pgrain::kUpper] = j == 1 ? lower * q : double(GrainView(pw, g[static_cast<std::size_t>(j - 2)])[pgrain::kLower]);
+      c[pgrain::kRadius] = (double(c[pgrain::kLower]) + double(c[pgrain::kUpper])) / 2.0;
+      c[pgrain::kGrains] = numbers.empty() ? 1.0 : numbers[static_cast<std::size_t>(j - 1)];
+    }
+  }
+  std::vector<i64> grains(i64 time_record = 0) const {
+    const TimeView t = time_record > 0 ? TimeView(pw, time_record) : start();
+    std::vector<i64> out;
+    for (const i64 g : chain<GrainList>(pw, t[ptime::kFirstGrain])) {
+      if (static_cast<i64>(out.size()) >= t[ptime::kGrainCount]) break;
+      out.push_back(g);
+    }
+    return out;
+  }
+  GrainView grain(i64 g) const { return GrainView(pw, g); }
+  // Sum of N 4pi/3 R^3 over a list of grain records.
+  double sphere_volume(const std::vector<i64>& list) const {
+    double v = 0.0;
+    for (const i64 g : list) v += double(grain(g)[pgrain::kGrains]) * 4.0 / 3.0 * M_PI * std::pow(double(grain(g)[pgrain::kRadius]), 3);
+    return v;
+  }
+
   std::vector<i64> list() const {
     std::vector<i64> out;
     for (const i64 k : chain<SizeClass>(pw, lpl()[pstate::kFirstSizeClass])) out.push_back(k);
