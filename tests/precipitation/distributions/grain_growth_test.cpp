@@ -358,6 +358,42 @@ TEST_F(GrainGrowth, CopiesIntoANewTimeRecordAndTheTopTheyReport) {
   EXPECT_EQ(grains(), old_list);
 }
 
+TEST_F(GrainGrowth, ListsAreRebuiltFromASavedRecordAndMovedTogether) {
+  build_grains(5, 1e-6, 1.5, {1.0, 2.0, 3.0, 4.0, 5.0});
+  for (const i64 g : grains()) grain(g)[pgrain::kRate] = 1e-9;
+  i64 current = 0;
+  wtake(current, TimeRecord::kWords, pw);
+  ASSERT_EQ(fel1.code, 0);
+  allolgt(current, 2, pw);
+  recovlgt(start().address(), current, pw);
+  ASSERT_EQ(fel1.code, 0);
+  const std::vector<i64> saved = grains();
+  const std::vector<i64> rebuilt = grains(current);
+  ASSERT_EQ(rebuilt.size(), saved.size());
+  for (std::size_t j = 0; j < saved.size(); ++j) {
+    for (const RealWord<GrainList> word : {pgrain::kGrains, pgrain::kRadius, pgrain::kLower, pgrain::kUpper}) {
+      EXPECT_EQ(double(grain(rebuilt[j])[word]), double(grain(saved[j])[word]));
+    }
+    // Rates are not carried over.
+    EXPECT_EQ(double(grain(rebuilt[j])[pgrain::kRate]), 0.0);
+    EXPECT_EQ(grain(rebuilt[j])[pgrain::kSource], saved[j]);
+    EXPECT_EQ(grain(saved[j])[pgrain::kNewerCopy], rebuilt[j]);
+  }
+  // Moved into consecutive records: links cleared, chained by address.
+  i64 area = 0;
+  wtake(area, 5 * GrainList::kWords, pw);
+  i64 next_free = 0;
+  tkmvlgt(current, current, area, next_free, pw);
+  EXPECT_EQ(next_free, area + 5 * GrainList::kWords);
+  const std::vector<i64> moved = grains(current);
+  ASSERT_EQ(moved.size(), 5u);
+  for (std::size_t j = 0; j < moved.size(); ++j) {
+    EXPECT_EQ(moved[j], area + static_cast<i64>(j) * GrainList::kWords);
+    EXPECT_EQ(grain(moved[j])[pgrain::kSource], 0);
+    EXPECT_EQ(double(grain(moved[j])[pgrain::kRadius]), double(grain(saved[j])[pgrain::kRadius]));
+  }
+}
+
 TEST_F(GrainGrowth, ZenerRadiiOfTheTwoGroups) {
   allocate(3);
   std::vector<i64> states;
