@@ -125,6 +125,8 @@ void setuigsd(i64 root, double* /*work1*/, double* /*work2*/, Ws w, double* /*wo
   const i64 t_record = RootView(w, root)[proot::kStartTime];
   const TimeView t(w, t_record);
   const i64 n = std::min<i64>(t[ptime::kGrainIntervals], ptime::kMaxGrainSizes - 1);
+  // Without a distribution there is no list to build.
+  if (n <= 0) return;
   std::vector<double> boundaries(static_cast<std::size_t>(std::max<i64>(n + 1, 0)));
   std::vector<double> numbers(static_cast<std::size_t>(std::max<i64>(n, 0)));
   for (i64 i = 1; i <= n + 1; ++i) boundaries[static_cast<std::size_t>(i - 1)] = t[nth(ptime::kGrainSizes, i)];

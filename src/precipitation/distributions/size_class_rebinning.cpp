@@ -249,14 +249,14 @@ void split(i64 state, const double* radii, i64 n, i64 nel, i64 /*unused*/, Ws w)
                     : 0;
     for (i64 q = 1; q <= n - 1; ++q) {
       const i64 ci = record[static_cast<std::size_t>(q)];
-      const SizeClassView c(w, ci);
-      const i64 di = c[psize::kNext];
-      if (ci <= 0 || di <= 0) {
+      const i64 di = ci > 0 ? i64(SizeClassView(w, ci)[psize::kNext]) : 0;
+      if (di <= 0) {
         // The list is shorter than its radii say: nothing more is added.
         swarnmes("SPLIT ERROR (IN SPLIT)");
         return;
       }
-      const SizeClassView d(w, record[static_cast<std::size_t>(q + 1)]);
+      const SizeClassView c(w, ci);
+      const SizeClassView d(w, di);
       const double rc = v(n - q + 1);
       const double rd = v(n - q);
       if (!(rd > radius_bound)) break;
