@@ -127,12 +127,20 @@ double caleleng(i64 state, Ws w);
 // the same volume.
 double calsfact(i64 state, Ws w);
 
+// COMMON dlpt: two size-class limits (the drivers set 2000 and 100 at the
+// start of a run); the second is the base of the whole-list refinement's
+// target gap.
+using DlptBlock = WordBlock<2>;
+extern DlptBlock dlpt;
+
 // --- Grain lists (precipitation/distributions) ---
 
-// The grain list record and the recrystallised-grain list record of a time
-// record (time words 46/47 and 48/49); an error of the take stays pending
-// and nothing is written.
-void allolgt(i64 time_record, Ws w);
-void allolgx(i64 time_record, Ws w);
+// n grain records and n recrystallised-grain records chained under the
+// time record (time words 46/47 and 48/49). A record that cannot be taken
+// ends the list with the records taken so far and the error pending; the
+// recrystallised list also moves the top of the time-record area
+// (condition word 4) to its last record's last word.
+void allolgt(i64 time_record, i64 n, Ws w);
+void allolgx(i64 root, i64 time_record, i64 n, Ws w);
 
 }  // namespace vn

@@ -191,6 +191,12 @@ inline constexpr RealWord<PrecipitationConditionRecord> kSavedSiteFractions{139}
 inline constexpr RealWord<PrecipitationConditionRecord> kCurrentSiteFractions{219};  // 80 reals
 inline constexpr RealWord<PrecipitationConditionRecord> kAlloySiteFractions{299};    // 80 reals
 inline constexpr RealWord<PrecipitationConditionRecord> kFirstNumerical{459};        // 459 .. 473
+// The re-binning densities among them (size classes per decade): the
+// general one, the one below which neighbours merge and the one above which
+// a class splits.
+inline constexpr RealWord<PrecipitationConditionRecord> kRebinDensity{459};
+inline constexpr RealWord<PrecipitationConditionRecord> kMergeDensity{460};
+inline constexpr RealWord<PrecipitationConditionRecord> kSplitDensity{461};
 inline constexpr RealWord<PrecipitationConditionRecord> kNumerical15{476};
 inline constexpr RealWord<PrecipitationConditionRecord> kSmallestClassRadius{477};
 inline constexpr RealWord<PrecipitationConditionRecord> kNumerical17{478};
@@ -245,6 +251,9 @@ inline constexpr RealWord<PrecipitateRecord> kEnergyAddition{29};
 inline constexpr RealWord<PrecipitateRecord> kReflagged30{30};
 inline constexpr IntWord<PrecipitateRecord> kNode{31};
 inline constexpr RealWord<PrecipitateRecord> kInterfaceMobility{32};
+// The particle number below which the whole-list refinement leaves a pair
+// of size classes alone.
+inline constexpr RealWord<PrecipitateRecord> kRefinementNumberBound{33};
 inline constexpr IntWord<PrecipitateRecord> kGridKind{34};
 inline constexpr RealWord<PrecipitateRecord> kDelta{35};
 inline constexpr RealWord<PrecipitateRecord> kReflagged36{36};
@@ -388,8 +397,18 @@ inline constexpr IntWord<TimeRecord> kFirstGrain{46};
 inline constexpr IntWord<TimeRecord> kGrainCount{47};
 inline constexpr IntWord<TimeRecord> kFirstRecrystallised{48};
 inline constexpr IntWord<TimeRecord> kRecrystallisedCount{49};
+// Grain growth: the boundary mobility, the model (0 Hillert, 1 Rayleigh, 2
+// logarithmic), the critical radius of the last growth evaluation, the
+// smallest grain radius kept and the mean radius after the last update (m).
+inline constexpr RealWord<TimeRecord> kBoundaryMobility{50};
+inline constexpr IntWord<TimeRecord> kGrainModel{51};
 inline constexpr RealWord<TimeRecord> kCriticalGrainRadius{52};
+inline constexpr RealWord<TimeRecord> kSmallestGrainRadius{53};
 inline constexpr RealWord<TimeRecord> kMeanGrainRadius{54};
+// After the initial grain list is built, the first word of the grain
+// sizes holds the offset of the mean radius (its second moment mean less
+// its plain mean).
+inline constexpr RealWord<TimeRecord> kGrainRadiusOffset{57};
 inline constexpr IntWord<TimeRecord> kStressState{2057};
 }  // namespace ptime
 
@@ -443,12 +462,20 @@ inline constexpr RealWord<SizeClass> kAspectRatio{73};
 inline constexpr RealWord<SizeClass> kUpperAspectRatio{74};
 }  // namespace psize
 
+// A grain class and a recrystallised-grain class: growth rates at R and at
+// U, the number of grains, R, the lower and the upper boundary (m).
 namespace pgrain {
 inline constexpr IntWord<GrainList> kNewerCopy{1};
 inline constexpr IntWord<GrainList> kSource{2};
 inline constexpr IntWord<GrainList> kNext{3};
 inline constexpr IntWord<GrainList> kPrevious{4};
 inline constexpr IntWord<GrainList> kTimeRecord{5};
+inline constexpr RealWord<GrainList> kRate{6};
+inline constexpr RealWord<GrainList> kUpperRate{7};
+inline constexpr RealWord<GrainList> kGrains{8};
+inline constexpr RealWord<GrainList> kRadius{9};
+inline constexpr RealWord<GrainList> kLower{10};
+inline constexpr RealWord<GrainList> kUpper{11};
 }  // namespace pgrain
 
 // The k-th word of an array that starts at `first` (k = 1 is `first`).
@@ -465,6 +492,7 @@ using ClassView = RecordView<ClassRecord>;
 using TimeView = RecordView<TimeRecord>;
 using StateView = RecordView<ClassState>;
 using SizeClassView = RecordView<SizeClass>;
+using GrainView = RecordView<GrainList>;
 
 // A record of any kind, as the host hands its address to the record-based
 // settings accessors; the words they store and fetch, named by those

@@ -249,9 +249,9 @@ void alldat2(i64& root, i64 np, const i64* classes, const i64* size_classes, i64
   }
 
   // 8. The grain lists of the time record.
-  allolgt(t, w);
+  allolgt(t, 1, w);
   if (error_pending()) return;
-  allolgx(t, w);
+  allolgx(root, t, 1, w);
 }
 
 i64 lastlpn(i64 precipitate, Ws w) {

@@ -23,6 +23,30 @@ using namespace precipitation_host;
 namespace {
 constexpr std::size_t kErrorWidth = 80;
 constexpr std::size_t kFileNameWidth = 256;
+// The workspace manager's code for a take that found no room.
+constexpr i64 kNoSpaceCode = 1006;
+
+// Whether the allocation built every record of the set-up: no error left
+// pending and all NPREC precipitate records chained (a precipitate record
+// that did not fit is reported and left out). A set-up short of records is
+// recorded as a module error, the workspace manager's own when it left
+// one pending.
+bool complete_set_up(i64 root, i64 nprec, Ws w) {
+  i64 code = 0;
+  std::string name(6, ' ');
+  std::string message(80, ' ');
+  if (sg3err(code, name, message)) {
+    tkserr(trim_blanks(message), code);
+    return false;
+  }
+  const i64 time_record = root > 0 ? RootView(w, root)[proot::kStartTime] : 0;
+  if (time_record <= 0 ||
+      chain<PrecipitateRecord>(w, RootView(w, root)[proot::kFirstPrecipitate]).count() != nprec) {
+    tkserr("NO SPACE AVAILABLE", kNoSpaceCode);
+    return false;
+  }
+  return true;
+}
 }  // namespace
 
 i64 ftinit() {
@@ -53,12 +77,21 @@ i64 ftsuda(i64 nprec, const i64* classes, i64 nel) {
     tkserr("WORKSPACE NOT INITIATED", 1);
   } else {
     // One placeholder size class per precipitate.
+    const Ws w = workspace();
+    const i64 before = w[kRootWord];
     const std::vector<i64> placeholders(static_cast<std::size_t>(nprec), 1);
     i64 at = 0;
-    alldat2(at, nprec, classes, placeholders.data(), nel, workspace());
-    tkapid.root() = workspace()[kRootWord];
-    i64 code = 0;
-    if (!tkcer2(code)) tkapid.structures_initiated() = 1;
+    alldat2(at, nprec, classes, placeholders.data(), nel, w);
+    if (!complete_set_up(at, nprec, w)) {
+      // A set-up that did not fit is never worked on: the host is told,
+      // and the set-up allocated before (if any) stays the current one.
+      w[kRootWord] = before;
+      tkapid.root() = before;
+    } else {
+      tkapid.root() = at;
+      i64 code = 0;
+      if (!tkcer2(code)) tkapid.structures_initiated() = 1;
+    }
   }
   return result();
 }

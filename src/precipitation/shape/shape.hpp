@@ -19,4 +19,9 @@ extern ShapeAngleBlock shape_angle;
 // for the first octant; sin(theta) for p = 2.
 double dasurf(double phi);
 
+// Refreshes the aspect ratios of the class's size classes (size-class
+// words 73 and 74) and their mean (class-state word 29). Until particle
+// shapes are modelled every particle keeps the ratios it has.
+void upintasp(i64 root, i64 state, Ws w);
+
 }  // namespace vn

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -180,6 +182,30 @@ TEST_F(HostInterface, SecondAllocationKeepsTheFirst) {
   EXPECT_EQ(element_count(second, w()), 3);
 }
 
+TEST_F(HostInterface, SetUpThatDoesNotFitIsAnErrorAndKeepsTheFormerOne) {
+  allocate({1}, 2);
+  const i64 first = root();
+  // Leave about 3000 free words: a class record alone needs 3869.
+  i64 free_words = 0;
+  for (i64 f = w()[1]; f > 0; f = w()[f]) free_words += w()[f + 1];
+  i64 filler = 0;
+  wtake(filler, free_words - 3000, w());
+  ASSERT_EQ(fel1.code, 0);
+  std::int64_t n = 1;
+  std::int64_t classes[] = {1};
+  std::int64_t nel = 2;
+  EXPECT_EQ(::ftsuda(&n, classes, &nel), 1006);
+  EXPECT_EQ(module_message(), "NO SPACE AVAILABLE");
+  EXPECT_EQ(fel1.code, 0);
+  ::ftrerr();
+  // The setters still work on the first, complete set-up.
+  EXPECT_EQ(root(), first);
+  EXPECT_EQ(tkapid.root(), first);
+  double vm = 8e-6;
+  EXPECT_EQ(::ftsmvol(&vm), 0);
+  EXPECT_EQ(double(start()[ptime::kMatrixVolume]), 8e-6);
+}
+
 TEST_F(HostInterface, GlobalSettersAndTheirErrors) {
   allocate({1, 2}, 2);
   std::int64_t model = 3;
@@ -313,6 +339,41 @@ TEST_F(HostSystem, ElementsAreSortedWithTheirComposition) {
   std::int64_t two = 2;
   EXPECT_EQ(::ftsele(names.data(), &two, len(names)), 5);
   EXPECT_EQ(module_message(), "WRONG NUMBER OF ELEMENTS");
+}
+
+// A system whose C is interstitial (zero volume): the composition setter
+// stores the substitutional fraction and u-fractions.
+TEST_F(HostSession, InterstitialCarbonGivesUFractionsOfTheSubstitutionalAtoms) {
+  fresh_module();
+  const std::filesystem::path tdb = folder_ / "fec.tdb";
+  std::ofstream(tdb) << " ELEMENT VA VACUUM 0 0 0 !\n"
+                        " ELEMENT C GRAPHITE 12 0 0 !\n"
+                        " ELEMENT FE BCC_A2 55.8 0 0 !\n"
+                        " ZEROVOLUME_SPECIES C VA !\n"
+                        " TYPE_DEFINITION % SEQ * !\n"
+                        " PHASE FCC_A1 % 2 1 1 !\n"
+                        " CONSTITUENT FCC_A1 :FE : C,VA : !\n"
+                        " PARAMETER G(FCC_A1,FE:VA;0) 298.15 -1000; 6000 N !\n"
+                        " ENDOFFILE !\n";
+  read_system(tdb.string(), "FE C");
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(::ftinit(), 0);
+  std::int64_t np = 1;
+  std::int64_t classes[] = {1};
+  std::int64_t nel = 2;
+  ASSERT_EQ(::ftsuda(&np, classes, &nel), 0) << module_message();
+  const std::string names = "FE C";
+  std::int64_t n = 2;
+  ASSERT_EQ(::ftsele(names.data(), &n, len(names)), 0) << module_message();
+  double x[] = {0.99, 0.01};
+  ASSERT_EQ(::ftscom(names.data(), x, &n, len(names)), 0) << module_message();
+  const Ws pw = tkapid.workspace();
+  const PrecipitationConditionView c = condition_of(pw[kRootWord], pw);
+  // Sorted: C first. S = 1 - x_C; u = x / S.
+  EXPECT_DOUBLE_EQ(c[pcond::kSystemSize], 0.99);
+  EXPECT_DOUBLE_EQ(c[nth(pcond::kAlloyComposition, 1)], 0.01 / 0.99);
+  EXPECT_DOUBLE_EQ(c[nth(pcond::kAlloyComposition, 2)], 1.0);
+  fresh_module();
 }
 
 TEST_F(HostSystem, PrecipitatesAreFoundByPhaseAndSet) {
