@@ -17,6 +17,7 @@ VN_FT_ROW(vn::ftsabor, ftsabor, (VN_I(flag)))
 
 // System, elements, phases and database.
 VN_FT_ROW(vn::ftspd, ftspd, (VN_S(database), VN_S(elements), VN_I(n)))
+VN_FT_ROW(vn::ftspd_old, ftspd_old, ())
 VN_FT_ROW(vn::ftsele, ftsele, (VN_S(elements), VN_I(n)))
 VN_FT_ROW(vn::ftspre, ftspre, (VN_I(n), VN_S(phases)))
 VN_FT_ROW(vn::ftsmat, ftsmat, (VN_S(phase)))

@@ -53,6 +53,9 @@ int64_t ftsabor(int64_t* flag);
 /* System, elements, phases and database. */
 int64_t ftspd(const char* database, const char* elements, int64_t* n, int64_t database_len,
               int64_t elements_len);
+/* ftspd_old: the elements' property data from the built-in database
+ * "PROPERTY_DB"; always 0. */
+int64_t ftspd_old(void);
 int64_t ftsele(const char* elements, int64_t* n, int64_t elements_len);
 int64_t ftspre(int64_t* n, const char* phases, int64_t phases_len);
 int64_t ftsmat(const char* phase, int64_t phase_len);

@@ -64,6 +64,10 @@ bool is_correct_phase(i64 precipitate, i64 phase, i64 set, Ws w);
 // beginning "NONE"). A database or element name that is not one item is
 // refused with error 1235 before anything is sent; otherwise 0.
 i64 ftspd(std::string_view database, std::string_view elements, i64 n);
+// The older loading entry: the property data of the set-up's elements from
+// the built-in property database "PROPERTY_DB". Always 0; a module error
+// it leaves is cleared from the engine's error state.
+i64 ftspd_old();
 // The n element names (blank separated), sorted, into the element records.
 i64 ftsele(std::string_view elements, i64 n);
 // The n precipitate phases (blank separated, each with an optional "#"

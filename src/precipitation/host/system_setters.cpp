@@ -14,6 +14,7 @@
 #include "precipitation/core/precipitation_records.hpp"
 #include "precipitation/host/host.hpp"
 #include "precipitation/host/host_checks.hpp"
+#include "precipitation/results/results.hpp"
 #include "rez/data/elements.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "support/engine_workspaces.hpp"
@@ -29,6 +30,8 @@ namespace {
 
 constexpr std::size_t kDatabaseWidth = 128;
 constexpr std::size_t kBlankDatabase = 12;
+// The property database of the old loading entry, in its 12-character field.
+constexpr std::string_view kBuiltInPropertyDatabase = "PROPERTY_DB ";
 
 void send_database_line(std::string_view command, std::string& database) {
   std::string line(command);
@@ -86,6 +89,15 @@ i64 ftspd(std::string_view database, std::string_view elements, i64 n) {
   }
   std::string blank(kBlankDatabase, ' ');
   send_database_line("GET_DATA; !;", blank);
+  return zero_result();
+}
+
+i64 ftspd_old() {
+  // The name is fixed here: a host that still calls this entry gets the
+  // property data of the system's elements from this one database.
+  if (ready()) {
+    dbprop(root(), kBuiltInPropertyDatabase, rez(), vokpar(), rova3(), scratch(), workspace());
+  }
   return zero_result();
 }
 

@@ -523,6 +523,31 @@ TEST_F(HostSystem, InitialCompositionMatchesNamesInAnyCase) {
   EXPECT_EQ(k[pclass::kInitialSource], 3);
 }
 
+// The older loading entry answers 0 whatever happens. Before a set-up the
+// readiness error goes to the module's record and is cleared from the
+// engine's error state; with a set-up it asks the database module for the
+// property database (not installed here), whose errors it does not report.
+TEST_F(HostSystem, OldLoadingEntryAlwaysAnswersZero) {
+  fresh_module();
+  EXPECT_EQ(::ftspd_old(), 0);
+  i64 code = 0;
+  EXPECT_FALSE(sg2err(code)) << code;
+  std::string message(80, ' ');
+  std::int64_t module_code = 0;
+  ::ftcerr(message.data(), &module_code, len(message));
+  EXPECT_EQ(module_code, 1);
+  ::ftrerr();
+  allocate({1}, 3);
+  const std::string elements = "AL CR NI";
+  std::int64_t three = 3;
+  ASSERT_EQ(::ftsele(elements.data(), &three, len(elements)), 0) << module_message();
+  EXPECT_EQ(::ftspd_old(), 0);
+  ::ftcerr(message.data(), &module_code, len(message));
+  EXPECT_EQ(module_code, 0) << message;
+  EXPECT_GE(rez_element("CR"), 0);
+  reserr();
+}
+
 TEST_F(HostSystem, DatabaseNamesThatAreNotOneItemAreRefusedBeforeAnythingIsSent) {
   ASSERT_EQ(::ftinit(), 0);
   struct Case {
