@@ -1,0 +1,171 @@
+// The diagram outputs of the one-region run over a store file of two
+// entries, the step profile at time 0 and the run's last steps at the end
+// time: the PostScript page that Ghostscript renders, the table of
+// TABULATE, both held against the error-function solution computed here.
+#include "diffusion/post/one_region_post_fixture.hpp"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <tuple>
+
+#include "diffusion/data/workspace_save.hpp"
+#include "diffusion/post/diagram_page.hpp"
+#include "diffusion/post/plot_condition.hpp"
+#include "diffusion/post/symbols.hpp"
+#include "diffusion/post/table_command.hpp"
+#include "plot/device_model.hpp"
+#include "post/diagram_picture.hpp"
+#include "zuvo/equilibrium/save_files.hpp"
+
+namespace vn::testing {
+namespace {
+
+// The closed-form profile of the step 0.1 | 0.3 at 50 um after time t,
+// with the interdiffusion coefficient D0 everywhere.
+double erf_profile(double x, double t) {
+  return 0.2 + 0.1 * std::erf((x - 50e-6) / (2.0 * std::sqrt(kD0 * t)));
+}
+
+class DiagramOutput : public OneRegionPost {
+ protected:
+  void SetUp() override {
+    OneRegionPost::SetUp();
+    if (HasFatalFailure()) return;
+    char pattern[] = "/tmp/vn-diagram-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    // The run saves every step into its store file, the start included.
+    storc(256, iw().at(main() + mainrec::kStoreFileName), fixed_width(dir_ + "/store.VOK", 256));
+    word(mainrec::kStoreFileState) = 0;
+    ASSERT_EQ(cfdsst(kEndTime, 0, kEndTime / 20.0, 1e-6, 1.0), 0) << message();
+    word(mainrec::kQuiet) = 1;
+    ASSERT_EQ(simulate(), 1);
+    ASSERT_EQ(fel1.code, 0) << message();
+    ASSERT_EQ(trim_blanks(vokfil.store_file), dir_ + "/store.VOK");
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir_);
+    OneRegionPost::TearDown();
+  }
+  // One command of the post-processor's console with its answers.
+  void command(const std::string& text) {
+    std::string l = fixed_width(text, 256);
+    i64 next = 0;
+    std::vector<i64> scratch(1000, 0);
+    cvokps(l, Ws(scratch.data()), diri(), p3(), iw(), rez(), Ws(), 0, Ws(), Ws(), next);
+    EXPECT_EQ(fel1.code, 0) << text << ": " << message();
+  }
+  void manual_scale(i64 header, double lo, double hi) {
+    const i64 a = diri()[header];
+    diri()[a + paw::kScalingAuto] = 0;
+    diri()[a + paw::kTrueManual] = 1;
+    storr(a + paw::kMin, diri(), lo);
+    storr(a + paw::kMax, diri(), hi);
+  }
+  i64 plot(i64 w) { return diri()[diri()[psth::kPlotRecord] + w]; }
+
+  std::string dir_;
+};
+
+// Profiles at time 0 and at the end, DISTANCE against X(ALPHA,B) on
+// manual axes, as a PostScript page: the end profile passes through the
+// error function's values 10 um either side of the middle, the start
+// profile through the two plateaus, and nothing lies at the middle value
+// away from the middle.
+TEST_F(DiagramOutput, PageShowsBothProfilesWhereTheErrorFunctionPutsThem) {
+  ASSERT_EQ(std::system("gs --version > /dev/null 2>&1"), 0) << "Ghostscript is missing";
+  command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
+  command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
+  command(concat({"SET_PLOT_CONDITION TIME 0 ", fmt_g(kEndTime, 12, 6)}));
+  ASSERT_EQ(condition(pcond::kCount), 2);
+  manual_scale(psth::kXAxis, 0.0, kRegionWidth);
+  manual_scale(psth::kYAxis, 0.0, 0.4);
+  diri()[diri()[psth::kPlotRecord] + plw::kDevice] = 5;
+  const std::string kept_file(trim_blanks(loadc(kPostTextChars, diri().at(diri()[psth::kPlotRecord] + plw::kPlotFile))));
+  const i64 kept_font = plot(plw::kFont);
+  const i64 kept_mode = postps.text_mode;
+  const std::string file = dir_ + "/profiles.ps";
+  command(concat({"PLOT_DIAGRAM ", file}));
+  EXPECT_EQ(trim_blanks(loadc(kPostTextChars, diri().at(diri()[psth::kPlotRecord] + plw::kPlotFile))), kept_file);
+  EXPECT_EQ(plot(plw::kDevice), 5);
+  EXPECT_EQ(plot(plw::kFont), kept_font);
+  EXPECT_EQ(postps.text_mode, kept_mode);
+
+  Picture page;
+  ASSERT_TRUE(render(file, page, picture_folder() / "diffusion_profiles.png"));
+  page.find_frame();
+  ASSERT_GT(page.right - page.left, 200);
+  ASSERT_GT(page.bottom - page.top, 200);
+  page.x0 = 0.0, page.x1 = kRegionWidth, page.y0 = 0.0, page.y1 = 0.4;
+  for (const double x : {40e-6, 60e-6}) {
+    EXPECT_TRUE(page.ink_near(x, erf_profile(x, kEndTime), 2)) << "end profile at " << x;
+    EXPECT_TRUE(page.ink_near(x, x < 50e-6 ? 0.1 : 0.3, 2)) << "start profile at " << x;
+    EXPECT_FALSE(page.ink_near(x, 0.2, 3)) << "middle value at " << x;
+  }
+  // The closed form itself at those points, as the issue of this page
+  // gives it.
+  EXPECT_NEAR(erf_profile(40e-6, kEndTime), 0.14795, 1e-5);
+  EXPECT_NEAR(erf_profile(60e-6, kEndTime), 0.25205, 1e-5);
+}
+
+// TABULATE of a table of X(ALPHA,B) and W(ALPHA,B) against the global
+// distance at the end time, to a file: the header lines, then one row a
+// grid point; the mole fractions follow the error function to 1 % of the
+// step and the mass fractions follow from them (molar masses 10 and 20:
+// w = 20x/(10 + 10x)).
+TEST_F(DiagramOutput, TabulateFollowsTheErrorFunction) {
+  {
+    AnswersFromLineOnly line_only;
+    std::string line = fixed_width("TB X(ALPHA,B) W(ALPHA,B)", 256);
+    i64 pos = 0, code = 0;
+    std::string name(8, ' ');
+    pstifn(1, line, pos, code, name, diri(), rez(), p3());
+    ASSERT_EQ(fel1.code, 0) << message();
+  }
+  const i64 c = diri()[psth::kCurveLabels];
+  i64 valid = 0;
+  const std::string file = dir_ + "/tb.tab";
+  // Without an independent variable or a condition.
+  const std::tuple<i64, i64, i64, const char*> refusals[] = {
+      {0, 1, 3009, "INDEPENDENT VARIABLE NOT SET"}, {2, 0, 3011, "PLOT CONDITION NOT SET"}};
+  for (const auto& [independent, kind, code, text] : refusals) {
+    diri()[c + pcond::kIndependent] = independent;
+    diri()[c + pcond::kKind] = kind;
+    std::string line = fixed_width(concat({"TB ", file}), 256);
+    i64 pos = 0;
+    tabulate(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+    EXPECT_EQ(fel1.code, code);
+    EXPECT_EQ(message(), text);
+    reserr();
+  }
+  command(concat({"SET_PLOT_CONDITION TIME ", fmt_g(kEndTime, 12, 6)}));
+  command("SET_INDEPENDENT_VARIABLE DISTANCE GLOBAL");
+  std::string line = fixed_width(concat({"TB ", file}), 256);
+  i64 pos = 0;
+  tabulate(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+  ASSERT_EQ(fel1.code, 0) << message();
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  const auto at = std::find(lines.begin(), lines.end(), " TABLE: TB");
+  ASSERT_NE(at, lines.end());
+  ASSERT_GE(lines.end() - at, 5 + kRegionPoints);
+  EXPECT_EQ(at[2], "  col-0 = GLOBAL DISTANCE");
+  EXPECT_EQ(at[4].substr(0, 7), "  col-0");
+  EXPECT_EQ(lines.end() - (at + 5), kRegionPoints);
+  for (i64 k = 1; k <= kRegionPoints; ++k) {
+    std::istringstream row(at[4 + k]);
+    double d = 0.0, x = 0.0, w = 0.0;
+    row >> d >> x >> w;
+    EXPECT_NEAR(d, position(k), 1e-10 * kRegionWidth) << k;
+    EXPECT_NEAR(x, erf_profile(d, kEndTime), 0.01 * 0.2) << k;
+    EXPECT_NEAR(w, 20.0 * x / (10.0 + 10.0 * x), 1e-10) << k;
+  }
+}
+
+}  // namespace
+}  // namespace vn::testing
