@@ -17,7 +17,9 @@
 #include "diffusion/post/plot_condition.hpp"
 #include "diffusion/post/symbols.hpp"
 #include "diffusion/post/table_command.hpp"
+#include "diffusion/post/curve_output.hpp"
 #include "plot/device_model.hpp"
+#include "plot/device_switch.hpp"
 #include "post/diagram_picture.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
 
@@ -165,6 +167,93 @@ TEST_F(DiagramOutput, TabulateFollowsTheErrorFunction) {
     EXPECT_NEAR(x, erf_profile(d, kEndTime), 0.01 * 0.2) << k;
     EXPECT_NEAR(w, 20.0 * x / (10.0 + 10.0 * x), 1e-10) << k;
   }
+}
+
+// A device whose driver keeps the hardware texts it is sent, each with
+// the device point it starts at (a 25 cm by 18 cm device).
+struct TextOnDevice {
+  double x, y;
+  std::string text;
+};
+std::vector<TextOnDevice> device_texts;
+double device_x = 0.0, device_y = 0.0;
+void text_recording_driver(i64 operation, double* a1, double* a2) {
+  if (operation == 7) {
+    const double characteristics[8] = {12.0, 25.0, 18.0, 47.6, 47.6, 7.0, 1.0, 1.0};
+    for (int k = 0; k < 8; ++k) a1[k] = characteristics[k];
+  }
+  if (operation == 1) a2[0] = 0.0;
+  if (operation == 3) device_x = a1[0], device_y = a2[0];
+  if (operation == 11) {
+    if (a1[0] == 1.0) device_texts.push_back({device_x, device_y, ""});
+    if (a1[0] >= 0.0 && !device_texts.empty()) device_texts.back().text.push_back(static_cast<char>(a1[1]));
+  }
+}
+
+// The page on the recording device in PostScript text mode, with axis
+// lengths 0 and curve labels on, over three profiles: the axes take the
+// device's room less the margins, the appendix holds the header with the
+// title, the logo escape, the condition and the cell, and the third line
+// drawn is numbered 3 with its legend three character sizes below the top.
+TEST_F(DiagramOutput, PageTextsAndGeometryOnARecordingDevice) {
+  constexpr i64 kDevice = 12;
+  const PlotDriver saved = set_device_driver(kDevice, text_recording_driver);
+  device_texts.clear();
+  command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
+  command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
+  command(concat({"SET_PLOT_CONDITION TIME 0 5000 ", fmt_g(kEndTime, 12, 6)}));
+  command("SET_TITLE MY PROFILES");
+  diri()[diri()[psth::kCurveLabels] + pcond::kLabelCurves] = 1;
+  for (const i64 header : {psth::kXAxis, psth::kYAxis}) storr(diri()[header] + paw::kLength, diri(), 0.0);
+  const i64 p = diri()[psth::kPlotRecord];
+  diri()[p + plw::kDevice] = kDevice;
+  storc(kPostTextChars, diri().at(p + plw::kPlotFile), fixed_width("", 256));
+  i64 mode = kCurvePlotMode, unit = output_unit(), valid = 0;
+  pstlcp(diri(), iw(), rez(), p3(), Ws(), mode, unit, valid);
+  ASSERT_EQ(valid, 1) << message();
+  const i64 kept_mode = postps.text_mode;
+  postps.text_mode = 1;
+  pstplt(diri(), iw(), rez(), p3(), Ws(), valid);
+  postps.text_mode = kept_mode;
+  set_device_driver(kDevice, saved);
+  ASSERT_EQ(fel1.code, 0) << message();
+
+  const double cs = loadr(p + plw::kCharSize, diri());
+  const double xo = loadr(p + plw::kOriginX, diri()), yo = loadr(p + plw::kOriginY, diri());
+  const double tic = loadr(p + plw::kTicType, diri()) * 0.75 * cs;
+  ASSERT_GT(tic, 0.0);
+  EXPECT_NEAR(mapdat.x_length, 25.0 - xo - 3.0 * cs, 1e-12);
+  EXPECT_NEAR(mapdat.y_length, 18.0 - yo - 6.0 * cs + tic, 1e-12);
+
+  // The texts reach the device with PostScript's escapes ("\\(").
+  const auto find = [&](const std::string& what) -> const TextOnDevice* {
+    for (const TextOnDevice& t : device_texts)
+      if (t.text.find(what) != std::string::npos) return &t;
+    return nullptr;
+  };
+  std::string all;
+  for (const TextOnDevice& t : device_texts) all += "[" + t.text + "]";
+  const TextOnDevice* header = find(" VOLKEN ");
+  ASSERT_NE(header, nullptr) << all;
+  EXPECT_NE(header->text.find("\\) :MY PROFILES"), std::string::npos) << header->text;
+  EXPECT_NEAR(header->x, 3.0 * cs, 1e-9);
+  EXPECT_NE(find("Voklogo"), nullptr) << all;
+  EXPECT_NE(find("TIME = 0,5000,10000"), nullptr) << all;
+  EXPECT_NE(find("CELL #1"), nullptr) << all;
+  const TextOnDevice* legend = find("3:  X= DISTANCE; Y= X\\(ALPHA,B\\); PC= 3");
+  ASSERT_NE(legend, nullptr) << all;
+  EXPECT_NEAR(legend->y, mapdat.y_origin + mapdat.y_length - 3.0 * cs, 1e-9);
+  EXPECT_NEAR(legend->x, mapdat.x_origin + mapdat.x_length + 3.0 * tic, 1e-9);
+  EXPECT_EQ(find("4:  X="), nullptr) << all;
+
+  // Without both axes: no page.
+  diri()[diri()[psth::kXAxis] + paw::kInUse] = 0;
+  std::string line = fixed_width("", 256);
+  i64 pos = 0;
+  vokppd(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+  EXPECT_EQ(fel1.code, 3010);
+  EXPECT_EQ(message(), "BOTH X- AND Y-AXIS HAVE TO BE DEFINED");
+  reserr();
 }
 
 }  // namespace
