@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "diffusion/post/curve_output.hpp"
+#include "diffusion/post/diagram_dump.hpp"
 #include "diffusion/post/kirkendall_plane.hpp"
 #include "diffusion/post/plot_condition.hpp"
 #include "diffusion/post/plot_data_blocks.hpp"
@@ -156,7 +157,10 @@ void plot_diagram(std::string& line, i64& pos, Ws post, Ws diffusion, Ws rez, Ws
                   Ws scratch, i64& valid) {
   const i64 kept = cmninc[1];
   cmninc[1] = -1;
-  vokppd(line, pos, post, diffusion, rez, rova3, scratch, valid);
+  if (diagram_on_front_end(post))
+    hand_diagram_to_front_end();
+  else
+    vokppd(line, pos, post, diffusion, rez, rova3, scratch, valid);
   list_kirkendall_planes(post);
   cmninc[1] = kept;
 }
