@@ -4,6 +4,7 @@
 // TABULATE, both held against the error-function solution computed here.
 #include "diffusion/post/one_region_post_fixture.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -69,6 +70,24 @@ class DiagramOutput : public OneRegionPost {
     storr(a + paw::kMax, diri(), hi);
   }
   i64 plot(i64 w) { return diri()[diri()[psth::kPlotRecord] + w]; }
+  void profiles_at_start_and_end() {
+    command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
+    command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
+    command(concat({"SET_PLOT_CONDITION TIME 0 ", fmt_g(kEndTime, 12, 6)}));
+  }
+  // What DUMP_DIAGRAM must put back.
+  struct Settings {
+    i64 device, font, text_mode, hardware_fonts;
+    double size;
+    std::string file;
+    bool operator==(const Settings&) const = default;
+  };
+  Settings settings() {
+    const i64 p = diri()[psth::kPlotRecord];
+    return {plot(plw::kDevice), plot(plw::kFont), postps.text_mode, postps.hardware_fonts,
+            loadr(p + plw::kCharSize, diri()),
+            std::string(trim_blanks(loadc(kPostTextChars, diri().at(p + plw::kPlotFile))))};
+  }
 
   std::string dir_;
 };
@@ -80,9 +99,7 @@ class DiagramOutput : public OneRegionPost {
 // away from the middle.
 TEST_F(DiagramOutput, PageShowsBothProfilesWhereTheErrorFunctionPutsThem) {
   ASSERT_EQ(std::system("gs --version > /dev/null 2>&1"), 0) << "Ghostscript is missing";
-  command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
-  command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
-  command(concat({"SET_PLOT_CONDITION TIME 0 ", fmt_g(kEndTime, 12, 6)}));
+  profiles_at_start_and_end();
   ASSERT_EQ(condition(pcond::kCount), 2);
   manual_scale(psth::kXAxis, 0.0, kRegionWidth);
   manual_scale(psth::kYAxis, 0.0, 0.4);
@@ -167,6 +184,60 @@ TEST_F(DiagramOutput, TabulateFollowsTheErrorFunction) {
     EXPECT_NEAR(x, erf_profile(d, kEndTime), 0.01 * 0.2) << k;
     EXPECT_NEAR(w, 20.0 * x / (10.0 + 10.0 * x), 1e-10) << k;
   }
+}
+
+// DUMP_DIAGRAM PNG16 MEDIUM: a PNG of 1684 x 1190 pixels, and the plot
+// settings of before.
+TEST_F(DiagramOutput, DumpDiagramMakesTheImageAndPutsTheSettingsBack) {
+  ASSERT_EQ(std::system("gs --version > /dev/null 2>&1"), 0) << "Ghostscript is missing";
+  profiles_at_start_and_end();
+  const Settings before = settings();
+  command(concat({"DUMP_DIAGRAM PNG16 MEDIUM ", dir_, "/page"}));
+  int width = 0, height = 0;
+  ASSERT_TRUE(png_size(dir_ + "/page.png", width, height)) << out();
+  EXPECT_EQ(width, 1684);
+  EXPECT_EQ(height, 1190);
+  EXPECT_EQ(settings(), before);
+  std::filesystem::copy_file(dir_ + "/page.png", picture_folder() / "diffusion_dump.png",
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+// Ghostscript is started with an argument vector: a stand-in "gs" first
+// on PATH is given -dSAFER, the output name with its blank and ";" as one
+// argument, and a temporary PostScript page inside the process's private
+// folder, which is gone afterwards.
+TEST_F(DiagramOutput, GhostscriptGetsSafeArgumentsAndThePrivateTemporaryPage) {
+  profiles_at_start_and_end();
+  const std::string bin = dir_ + "/bin";
+  std::filesystem::create_directories(bin);
+  const std::string record = dir_ + "/arguments";
+  {
+    std::ofstream gs(bin + "/gs");
+    gs << "#!/bin/sh\n"
+       << "for a in \"$@\"; do printf '%s\\n' \"$a\"; "
+       << "case \"$a\" in *.ps) [ -f \"$a\" ] && echo EXISTS;; esac; done > '" << record << "'\n";
+  }
+  ::chmod((bin + "/gs").c_str(), 0755);
+  const std::string kept_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", concat({bin, ":", kept_path}).c_str(), 1);
+  const std::string output = dir_ + "/a b;c.png";
+  // Double quotes keep the blank inside the answer.
+  command(concat({"DUMP_DIAGRAM PNG16 LOW \"", output, "\""}));
+  ::setenv("PATH", kept_path.c_str(), 1);
+  std::ifstream in(record);
+  std::vector<std::string> args;
+  for (std::string l; std::getline(in, l);) args.push_back(l);
+  ASSERT_FALSE(args.empty()) << out();
+  const auto has = [&](const std::string& a) { return std::find(args.begin(), args.end(), a) != args.end(); };
+  EXPECT_TRUE(has("-dSAFER"));
+  EXPECT_TRUE(has("-sOutputFile=" + output)) << ::testing::PrintToString(args);
+  EXPECT_TRUE(has("EXISTS"));
+  const auto page = std::find_if(args.begin(), args.end(), [](const std::string& a) {
+    return a.ends_with(".ps") && a != "landscap.ps";
+  });
+  ASSERT_NE(page, args.end());
+  EXPECT_TRUE(page->starts_with(private_temp_folder())) << *page;
+  EXPECT_FALSE(std::filesystem::exists(*page));
 }
 
 // A device whose driver keeps the hardware texts it is sent, each with
