@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "diffusion/data/workspace_save.hpp"
+#include "diffusion/post/diagram_dump.hpp"
 #include "diffusion/post/diagram_page.hpp"
 #include "diffusion/post/plot_condition.hpp"
 #include "diffusion/post/symbols.hpp"
@@ -21,6 +22,8 @@
 #include "diffusion/post/curve_output.hpp"
 #include "plot/device_model.hpp"
 #include "plot/device_switch.hpp"
+#include "common/unit_capture.hpp"
+#include "diffusion/post/post_processor_monitor.hpp"
 #include "post/diagram_picture.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
 
@@ -325,6 +328,66 @@ TEST_F(DiagramOutput, PageTextsAndGeometryOnARecordingDevice) {
   EXPECT_EQ(fel1.code, 3010);
   EXPECT_EQ(message(), "BOTH X- AND Y-AXIS HAVE TO BE DEFINED");
   reserr();
+}
+
+// The front end's device: each begin-plot hand-over is counted with the
+// plot-action word of the moment.
+std::vector<i64> hand_overs;
+Ws front_end_post;
+void front_end_recording_driver(i64 operation, double* a1, double* a2) {
+  if (operation == 7) {
+    const double characteristics[8] = {22.0, 25.0, 18.0, 47.6, 47.6, 7.0, 1.0, 1.0};
+    for (int k = 0; k < 8; ++k) a1[k] = characteristics[k];
+  }
+  if (operation == 1) a2[0] = 0.0;
+  if (operation == 2)
+    hand_overs.push_back(front_end_post[front_end_post[psth::kPlotRecord] + kPlotActionWord]);
+}
+
+// On the front end (its device in the plot record): DIFFERENTIATE_VALUES
+// sets the plot-action word to 1 and hands the plot over, PLOT_DIAGRAM
+// with 0; DUMP_DIAGRAM hands over and sends the export request (the name
+// with its extension, the rest of the line ended by a NUL, the format),
+// then waits for "VN_KELDO_READY"; input that ends first ends the wait
+// with an error. "P" is ambiguous among PS, PDF and PNG.
+TEST_F(DiagramOutput, FrontEndHandOversAndTheExportRequest) {
+  profiles_at_start_and_end();
+  const PlotDriver saved = set_device_driver(22, front_end_recording_driver);
+  const i64 kept_default = postck[1];
+  postck[1] = 22;
+  hand_overs.clear();
+  front_end_post = diri();
+  diri()[diri()[psth::kPlotRecord] + plw::kDevice] = 22;
+  command("DIFFERENTIATE_VALUES");
+  command("PLOT_DIAGRAM");
+  EXPECT_EQ(hand_overs, std::vector<i64>({1, 0}));
+  EXPECT_FALSE(unit_is_open(vokfil.unit));
+  {
+    UnitInput in(5, "something else\nVN_KELDO_READY\n");
+    command("DUMP_DIAGRAM P");
+  }
+  const std::string text = out();
+  EXPECT_NE(text.find("AMBIGUOUS, WRITE ONE MORE LETTER!"), std::string::npos) << text;
+  // The format is asked again, and without an answer nothing is handed over.
+  EXPECT_EQ(hand_overs.size(), 2U);
+  {
+    UnitInput in(5, "something else\nVN_KELDO_READY\n");
+    command(concat({"DUMP_DIAGRAM PN HIGH ", dir_, "/front WIDTH 300"}));
+  }
+  const std::string request = concat({"VN_KELDO_BEGIN_DUMP_DIAGRAM\n", dir_, "/front.PNG\nWIDTH 300",
+                                      std::string(1, '\0'), "\nPNG\nVN_KELDO_END_DUMP_DIAGRAM\n"});
+  EXPECT_NE(out().find(request), std::string::npos) << out();
+  EXPECT_EQ(hand_overs.size(), 3U);
+  {
+    UnitInput in(5, "");
+    std::string l = fixed_width(concat({"DUMP_DIAGRAM PNG ", dir_, "/front"}), 256);
+    i64 pos = 12, valid = 0;
+    dump_diffusion_diagram(l, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+    EXPECT_EQ(fel1.code, 1040);
+    reserr();
+  }
+  postck[1] = kept_default;
+  set_device_driver(22, saved);
 }
 
 }  // namespace
