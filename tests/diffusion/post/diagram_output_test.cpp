@@ -243,6 +243,33 @@ TEST_F(DiagramOutput, GhostscriptGetsSafeArgumentsAndThePrivateTemporaryPage) {
   EXPECT_FALSE(std::filesystem::exists(*page));
 }
 
+// MAKE_EXPERIMENTAL_DATAFILE of the end profile to a file, read back by
+// QUICK_EXPERIMENTAL_PLOT and drawn by PLOT_DIAGRAM: the page shows the
+// written points where the error function puts them.
+TEST_F(DiagramOutput, QuickPlotOfTheWrittenFileShowsTheProfile) {
+  ASSERT_EQ(std::system("gs --version > /dev/null 2>&1"), 0) << "Ghostscript is missing";
+  command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
+  command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
+  command(concat({"SET_PLOT_CONDITION TIME ", fmt_g(kEndTime, 12, 6)}));
+  const std::string exp = dir_ + "/profile.exp";
+  command(concat({"MAKE_EXPERIMENTAL_DATAFILE ", exp}));
+  ASSERT_TRUE(std::filesystem::exists(exp)) << out();
+  command(concat({"QUICK_EXPERIMENTAL_PLOT ", exp, " 1 1"}));
+  EXPECT_EQ(plot(plw::kExpData), 2);
+  diri()[diri()[psth::kPlotRecord] + plw::kDevice] = 5;
+  const std::string file = dir_ + "/quick.ps";
+  command(concat({"PLOT_DIAGRAM ", file}));
+  Picture page;
+  ASSERT_TRUE(render(file, page, picture_folder() / "diffusion_quick_plot.png")) << out();
+  page.find_frame();
+  ASSERT_GT(page.right - page.left, 200);
+  // The file's scales: the collected X and Y range.
+  page.x0 = 0.0, page.x1 = kRegionWidth;
+  page.y0 = erf_profile(0.0, kEndTime), page.y1 = erf_profile(kRegionWidth, kEndTime);
+  for (const double x : {30e-6, 40e-6, 60e-6, 70e-6})
+    EXPECT_TRUE(page.ink_near(x, erf_profile(x, kEndTime), 3)) << x;
+}
+
 // A device whose driver keeps the hardware texts it is sent, each with
 // the device point it starts at (a 25 cm by 18 cm device).
 struct TextOnDevice {
