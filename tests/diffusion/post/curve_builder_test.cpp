@@ -10,6 +10,7 @@
 #include <tuple>
 #include <sstream>
 
+#include "common/unit_capture.hpp"
 #include "diffusion/data/workspace_save.hpp"
 #include "diffusion/post/diagram_axis.hpp"
 #include "diffusion/post/diagram_page.hpp"
@@ -180,6 +181,48 @@ TEST_F(CurveBuilder, TheFiveHundredthStepDumpsTheChunkAndTheCollectionGoesOn) {
   EXPECT_EQ(pstv3[1], 1);
   EXPECT_EQ(pstv1[1], 499.0);
   EXPECT_EQ(pstv1[kPlotRegionValues + 1], 499.0);
+}
+
+// PLOT_DIAGRAM over the same store: the data go to the dump file in
+// chunks, no page is made, and the console says how to get the diagram.
+TEST_F(CurveBuilder, PlotDiagramOfTooMuchDataMakesNoPage) {
+  const std::string file(trim_blanks(vokfil.store_file));
+  fsinit(kUnit, file, kStoreFileType);
+  fsopen(kUnit, file, kStoreFileType);
+  for (int k = 0; k < 500; ++k) {
+    std::vector<i64> entry = tiny_entry(static_cast<double>(k));
+    fsaddw(kUnit, 3, Ws(entry.data()));
+  }
+  unit_close(kUnit);
+  const i64 c = diri()[psth::kCurveLabels];
+  diri()[c + pcond::kKind] = 5;
+  diri()[c + pcond::kCount] = 1;
+  diri()[c + pcond::kIndependent] = 1;
+  axis(psth::kXAxis, "TIME");
+  axis(psth::kYAxis, "TIME");
+  diri()[diri()[psth::kPlotRecord] + plw::kDevice] = 5;
+  const std::string page = dir_ + "/page.ps", dump = dir_ + "/dump.exp";
+  std::string line = fixed_width(page, 256);
+  i64 pos = 0, valid = 0;
+  {
+    // The dump file's question is put to the terminal.
+    UnitInput typed(sgteio[1], dump + "\n");
+    vokppd(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+  }
+  EXPECT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(valid, 0);
+  EXPECT_FALSE(std::filesystem::exists(page));
+  EXPECT_NE(out().find(" TOO MUCH DATA: Must dump data on file"), std::string::npos) << out();
+  EXPECT_NE(out().find(" INFO: In order to get your diagram, make a QUICK_EXP_PLOT\n"
+                       "       The automatic axis scalings may be incorrect"),
+            std::string::npos)
+      << out();
+  std::ifstream in(dump);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t blocks = 0;
+  for (std::size_t at = text.find(" BLOCKEND"); at != std::string::npos; at = text.find(" BLOCKEND", at + 1))
+    ++blocks;
+  EXPECT_EQ(blocks, 500U);
 }
 
 }  // namespace
