@@ -13,7 +13,7 @@
 #include "diffusion/post/diagram_dump.hpp"
 #include "diffusion/post/diagram_page.hpp"
 #include "diffusion/post/exp_file_command.hpp"
-#include "diffusion/post/later_commands.hpp"
+#include "diffusion/post/contour_data.hpp"
 #include "diffusion/post/table_command.hpp"
 #include "diffusion/post/plot_condition.hpp"
 #include "diffusion/post/plot_settings_listing.hpp"
