@@ -76,6 +76,18 @@ class CurveBuilder : public OneRegionPost {
     diri()[c + pcond::kIndependent] = 2;
   }
 
+  // The store file of 500 entries of one tiny step each (tiny_entry).
+  void tiny_store();
+  // An INTEGRAL condition over TIME against TIME: one point a step.
+  void one_point_a_step() {
+    const i64 c = diri()[psth::kCurveLabels];
+    diri()[c + pcond::kKind] = 5;
+    diri()[c + pcond::kCount] = 1;
+    diri()[c + pcond::kIndependent] = 1;
+    axis(psth::kXAxis, "TIME");
+    axis(psth::kYAxis, "TIME");
+  }
+
   std::string dir_;
   i64 saved_unit_ = 0;
   std::vector<double> profile_;
@@ -146,7 +158,7 @@ std::vector<i64> tiny_entry(double time) {
   return words;
 }
 
-TEST_F(CurveBuilder, TheFiveHundredthStepDumpsTheChunkAndTheCollectionGoesOn) {
+void CurveBuilder::tiny_store() {
   const std::string file(trim_blanks(vokfil.store_file));
   fsinit(kUnit, file, kStoreFileType);
   fsopen(kUnit, file, kStoreFileType);
@@ -156,12 +168,11 @@ TEST_F(CurveBuilder, TheFiveHundredthStepDumpsTheChunkAndTheCollectionGoesOn) {
   }
   unit_close(kUnit);
   ASSERT_EQ(fel1.code, 0) << message();
-  const i64 c = diri()[psth::kCurveLabels];
-  diri()[c + pcond::kKind] = 5;
-  diri()[c + pcond::kCount] = 1;
-  diri()[c + pcond::kIndependent] = 1;
-  axis(psth::kXAxis, "TIME");
-  axis(psth::kYAxis, "TIME");
+}
+
+TEST_F(CurveBuilder, TheFiveHundredthStepDumpsTheChunkAndTheCollectionGoesOn) {
+  tiny_store();
+  one_point_a_step();
   i64 mode = 2, unit = output_unit(), valid = 0;
   pstlcp(diri(), iw(), rez(), p3(), Ws(), mode, unit, valid);
   EXPECT_EQ(fel1.code, 0) << message();
@@ -186,20 +197,8 @@ TEST_F(CurveBuilder, TheFiveHundredthStepDumpsTheChunkAndTheCollectionGoesOn) {
 // PLOT_DIAGRAM over the same store: the data go to the dump file in
 // chunks, no page is made, and the console says how to get the diagram.
 TEST_F(CurveBuilder, PlotDiagramOfTooMuchDataMakesNoPage) {
-  const std::string file(trim_blanks(vokfil.store_file));
-  fsinit(kUnit, file, kStoreFileType);
-  fsopen(kUnit, file, kStoreFileType);
-  for (int k = 0; k < 500; ++k) {
-    std::vector<i64> entry = tiny_entry(static_cast<double>(k));
-    fsaddw(kUnit, 3, Ws(entry.data()));
-  }
-  unit_close(kUnit);
-  const i64 c = diri()[psth::kCurveLabels];
-  diri()[c + pcond::kKind] = 5;
-  diri()[c + pcond::kCount] = 1;
-  diri()[c + pcond::kIndependent] = 1;
-  axis(psth::kXAxis, "TIME");
-  axis(psth::kYAxis, "TIME");
+  tiny_store();
+  one_point_a_step();
   diri()[diri()[psth::kPlotRecord] + plw::kDevice] = 5;
   const std::string page = dir_ + "/page.ps", dump = dir_ + "/dump.exp";
   std::string line = fixed_width(page, 256);
@@ -223,6 +222,46 @@ TEST_F(CurveBuilder, PlotDiagramOfTooMuchDataMakesNoPage) {
   for (std::size_t at = text.find(" BLOCKEND"); at != std::string::npos; at = text.find(" BLOCKEND", at + 1))
     ++blocks;
   EXPECT_EQ(blocks, 500U);
+}
+
+// The dump file's question when the data do not fit, put to the terminal:
+// "Screen" dumps on the output unit; an existing file is offered for
+// overwriting, and "N" asks for another name.
+TEST_F(CurveBuilder, DumpFileQuestionTakesTheScreenOrAsksBeforeOverwriting) {
+  tiny_store();
+  one_point_a_step();
+  const auto count = [](const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  {
+    UnitInput typed(sgteio[1], "Screen\n");
+    i64 mode = 1, unit = output_unit(), valid = 0;
+    pstlcp(diri(), iw(), rez(), p3(), Ws(), mode, unit, valid);
+    EXPECT_EQ(fel1.code, 0) << message();
+    EXPECT_EQ(valid, 0);
+  }
+  EXPECT_EQ(count(out(), " TOO MUCH DATA: Must dump data on file"), 1U);
+  EXPECT_EQ(count(out(), "Give dump file name :"), 1U);
+  EXPECT_EQ(count(out(), " BLOCKEND"), 500U);
+
+  const std::string existing = dir_ + "/kept.exp", other = dir_ + "/other.exp";
+  std::ofstream(existing) << "kept\n";
+  {
+    UnitInput typed(sgteio[1], existing + "\nN\n" + other + "\n");
+    i64 mode = 1, unit = output_unit(), valid = 0;
+    pstlcp(diri(), iw(), rez(), p3(), Ws(), mode, unit, valid);
+    EXPECT_EQ(fel1.code, 0) << message();
+  }
+  EXPECT_EQ(count(out(), "FILE EXISTS, OVERWRITE (Y OR N) "), 1U);
+  std::ifstream kept(existing);
+  std::string first;
+  std::getline(kept, first);
+  EXPECT_EQ(first, "kept");
+  std::ifstream dumped(other);
+  const std::string text((std::istreambuf_iterator<char>(dumped)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(count(text, " BLOCKEND"), 500U);
 }
 
 }  // namespace
