@@ -16,6 +16,7 @@
 #include "diffusion/data/workspace_save.hpp"
 #include "diffusion/post/diagram_dump.hpp"
 #include "diffusion/post/diagram_page.hpp"
+#include "diffusion/post/kirkendall_plane.hpp"
 #include "diffusion/post/plot_condition.hpp"
 #include "diffusion/post/symbols.hpp"
 #include "diffusion/post/table_command.hpp"
@@ -96,7 +97,8 @@ class DiagramOutput : public OneRegionPost {
 };
 
 // Profiles at time 0 and at the end, DISTANCE against X(ALPHA,B) on
-// manual axes, as a PostScript page: the end profile passes through the
+// manual axes, labelled and with the Kirkendall plane, as a PostScript
+// page: the end profile passes through the
 // error function's values 10 um either side of the middle, the start
 // profile through the two plateaus, and nothing lies at the middle value
 // away from the middle.
@@ -104,6 +106,10 @@ TEST_F(DiagramOutput, PageShowsBothProfilesWhereTheErrorFunctionPutsThem) {
   ASSERT_EQ(std::system("gs --version > /dev/null 2>&1"), 0) << "Ghostscript is missing";
   profiles_at_start_and_end();
   ASSERT_EQ(condition(pcond::kCount), 2);
+  // Labels and the Kirkendall plane at the middle stay clear of the
+  // points looked at.
+  diri()[diri()[psth::kCurveLabels] + pcond::kLabelCurves] = 1;
+  command("DETERMINE_KIRK_PLANE 50E-6");
   manual_scale(psth::kXAxis, 0.0, kRegionWidth);
   manual_scale(psth::kYAxis, 0.0, 0.4);
   diri()[diri()[psth::kPlotRecord] + plw::kDevice] = 5;
@@ -277,8 +283,19 @@ struct TextOnDevice {
   std::string text;
 };
 std::vector<TextOnDevice> device_texts;
+// The segments drawn: from the pen's point to the point drawn to.
+struct Segment {
+  double x0, y0, x1, y1;
+};
+std::vector<Segment> device_segments;
 double device_x = 0.0, device_y = 0.0;
+double pen_x = 0.0, pen_y = 0.0;
 void text_recording_driver(i64 operation, double* a1, double* a2) {
+  if (operation == 3) pen_x = a1[0], pen_y = a2[0];
+  if (operation == 4) {
+    device_segments.push_back({pen_x, pen_y, a1[0], a2[0]});
+    pen_x = a1[0], pen_y = a2[0];
+  }
   if (operation == 7) {
     const double characteristics[8] = {12.0, 25.0, 18.0, 47.6, 47.6, 7.0, 1.0, 1.0};
     for (int k = 0; k < 8; ++k) a1[k] = characteristics[k];
@@ -369,6 +386,46 @@ void front_end_recording_driver(i64 operation, double* a1, double* a2) {
   if (operation == 1) a2[0] = 0.0;
   if (operation == 2)
     hand_overs.push_back(front_end_post[front_end_post[psth::kPlotRecord] + kPlotActionWord]);
+}
+
+// The Kirkendall plane found from the zero plane at 50.5 um (equal
+// mobilities: it stays there) is drawn across the whole Y length of a
+// DISTANCE plot, as is the zero plane.
+TEST_F(DiagramOutput, KirkendallPlanesStandAcrossADistancePlot) {
+  constexpr i64 kDevice = 12;
+  const PlotDriver saved = set_device_driver(kDevice, text_recording_driver);
+  command("SET_DIAGRAM_AXIS X DISTANCE GLOBAL");
+  command("SET_DIAGRAM_AXIS Y X(ALPHA,B)");
+  command(concat({"SET_PLOT_CONDITION TIME ", fmt_g(kEndTime, 12, 6)}));
+  command("DETERMINE_KIRK_PLANE 50.5E-6");
+  manual_scale(psth::kXAxis, 0.0, kRegionWidth);
+  manual_scale(psth::kYAxis, 0.0, 0.4);
+  const i64 p = diri()[psth::kPlotRecord];
+  diri()[p + plw::kDevice] = kDevice;
+  storc(kPostTextChars, diri().at(p + plw::kPlotFile), fixed_width("", 256));
+  i64 mode = kCurvePlotMode, unit = output_unit(), valid = 0;
+  pstlcp(diri(), iw(), rez(), p3(), Ws(), mode, unit, valid);
+  ASSERT_EQ(valid, 1) << message();
+  const i64 head = diri()[psth::kKirkendallList];
+  ASSERT_GT(head, 0);
+  const i64 plane = diri()[head + kirkhead::kFirstPlane];
+  ASSERT_GT(plane, 0);
+  EXPECT_NEAR(loadr(plane + kirkplane::kPosition, diri()), 50.5e-6, 1e-9);
+  device_segments.clear();
+  pstplt(diri(), iw(), rez(), p3(), Ws(), valid);
+  set_device_driver(kDevice, saved);
+  ASSERT_EQ(fel1.code, 0) << message();
+  const double px = mapdat.x_origin + 0.505 * mapdat.x_length;
+  double low = 1e9, high = -1e9;
+  for (const Segment& g : device_segments)
+    if (std::fabs(g.x0 - px) < 0.01 && std::fabs(g.x1 - px) < 0.01) {
+      low = std::min({low, g.y0, g.y1});
+      high = std::max({high, g.y0, g.y1});
+    }
+  // From the bottom of the frame to its top (the Y length less the tic
+  // room the page adds, where the plot area's clip ends the line).
+  EXPECT_NEAR(low, mapdat.y_origin, 0.05);
+  EXPECT_NEAR(high, mapdat.y_origin + mapdat.y_length - mapdat.tic, 0.05);
 }
 
 // On the front end (its device in the plot record): DIFFERENTIATE_VALUES
