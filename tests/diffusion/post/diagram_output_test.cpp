@@ -276,6 +276,55 @@ TEST_F(DiagramOutput, QuickPlotOfTheWrittenFileShowsTheProfile) {
     EXPECT_TRUE(page.ink_near(x, erf_profile(x, kEndTime), 3)) << x;
 }
 
+// LIST_PLOT_SETTINGS after the axes, a title, manual X scaling and a plot
+// condition of two times: the lines in their order and layout.
+TEST_F(DiagramOutput, ListPlotSettingsShowsWhatTheDiagramIsMadeOf) {
+  profiles_at_start_and_end();
+  command("SET_TITLE MY PROFILES");
+  manual_scale(psth::kXAxis, 0.0, kRegionWidth);
+  command("SET_INDEPENDENT_VARIABLE DISTANCE GLOBAL");
+  const std::size_t from = out().size();
+  command("LIST_PLOT_SETTINGS");
+  std::istringstream in(out().substr(from));
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  const std::vector<std::string> expected_in_order = {
+      " TITLE: MY PROFILES",
+      " AXIS PLOT           : YES",
+      " LABEL CURVES        : NO",
+      " RASTER PLOT         : NO",
+      " TRIANGULAR PLOT     : NO",
+      "",
+      " AUTOMATIC SCALING",
+      "       X-AXIS (LIN) : NO   MIN =  0.00000E+00     MAX =  1.00000E-04",
+      "",
+      " AUTOMATIC AXIS TEXT",
+      "       X-AXIS       : YES   TEXT = ",
+      "",
+      " AXIS VARIABLES ",
+      "       X-AXIS VARIABLE IS :DISTANCE",
+      "       Y-AXIS VARIABLE IS :STATE-VARIABLE X(ALPHA,B)",
+      "",
+      " PLOT CONDITION ",
+      "        AT TIME = 0,10000",
+      "",
+      " INDEPENDENT VARIABLE ",
+      "       GLOBAL DISTANCE",
+      "",
+      " CURRENT CELL =   1"};
+  std::size_t at = 0;
+  for (const std::string& e : expected_in_order) {
+    while (at < lines.size() && lines[at] != e) ++at;
+    EXPECT_LT(at, lines.size()) << "missing or out of order: [" << e << "]\n" << out().substr(from);
+    if (at >= lines.size()) break;
+  }
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(lines[1].starts_with(" GRAPHIC DEVICE: ")) << lines[1];
+  EXPECT_TRUE(lines[2].starts_with(" FONT:  (#")) << lines[2];
+  // The flags' colons stand in column 22.
+  EXPECT_EQ(lines[3].find(':'), 21U);
+}
+
 // A device whose driver keeps the hardware texts it is sent, each with
 // the device point it starts at (a 25 cm by 18 cm device).
 struct TextOnDevice {
