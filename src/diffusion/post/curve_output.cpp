@@ -370,9 +370,7 @@ void pstlcu(i64 unit, i64 np, i64 x_axis, i64 y_axis, const double* x, const dou
 }
 
 void psticz(const double* x, const double* y, const double* z, i64 np, double cs, double zmin,
-            double zmax, bool triangular, bool clip, i64 unit, bool write, Ws post) {
-  (void)triangular;
-  (void)clip;
+            double zmax, bool /*triangular*/, bool /*clip*/, i64 unit, bool write, Ws post) {
   if (np <= 1) return;
   double dz = (zmax - zmin) / 10.0;
   if (dz == 0.0) {

@@ -59,7 +59,9 @@ void pstlcu(i64 unit, i64 np, i64 x_axis, i64 y_axis, const double* x, const dou
 // Tics across one line where its Z values pass each of the ten steps of
 // the Z range, each numbered by its step; `write` true writes them as EXP
 // lines on the unit, else they are drawn. A Z range of 0 is reported
-// (" DZ = 0 IN PSTICZ ") and a tiny step used.
+// (" DZ = 0 IN PSTICZ ") and a tiny step used. Drawn tics are cut to the
+// triangle and the third axis as the plot record says, through the
+// segment drawer, whatever the two flags.
 void psticz(const double* x, const double* y, const double* z, i64 np, double cs, double zmin,
             double zmax, bool triangular, bool clip, i64 unit, bool write, Ws post);
 // EXP label lines: the plot-condition text at (0.0, 1.12) and the Z-axis
