@@ -1,7 +1,8 @@
 // Curves of the couple run of planar parabolic growth read back from its
 // store file: the interface position against time follows k sqrt(t) with
-// k solved here from the flux balance, and every stored tie-line at ALPHA
-// is the closed-form tie-line of the couple.
+// k solved here from the flux balance, every stored tie-line at ALPHA is
+// the closed-form tie-line of the couple, and a history at a distance the
+// interface passes changes region with a pair of points.
 #include <unistd.h>
 
 #include <cmath>
@@ -111,6 +112,22 @@ TEST_F(CoupleCurves, InterfacePositionAndTieLinesFollowTheClosedForms) {
   }
   EXPECT_NEAR(tie.alpha, 0.54585, 1e-5);
   EXPECT_NEAR(tie.beta, 0.26526, 1e-5);
+
+  // At 3 um, which the growing ALPHA passes: one pair of points at the
+  // crossing time, BETA's (the old region's) first, both at the interface.
+  command("SET_PLOT_CONDITION DISTANCE GLOBAL 3E-6");
+  command("SET_DIAGRAM_AXIS X TIME");
+  command("SET_DIAGRAM_AXIS Y X(B)");
+  collect();
+  const i64 m = pstv3[1];
+  std::vector<i64> pairs;
+  for (i64 p = 1; p < m; ++p)
+    if (pstv1[p] == pstv1[p + 1]) pairs.push_back(p);
+  ASSERT_EQ(pairs.size(), 1U);
+  const i64 c = pairs.front();
+  EXPECT_NEAR(pstv1[kPlotRegionValues + c], tie.beta, 1e-3);
+  EXPECT_NEAR(pstv1[kPlotRegionValues + c + 1], tie.alpha, 1e-3);
+  EXPECT_NEAR(pstv1[kPlotRegionValues + m], tie.alpha, 1e-6);
 }
 
 }  // namespace
