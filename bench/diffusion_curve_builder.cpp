@@ -2,8 +2,11 @@
 // 100 time steps of one planar region of 101 points (an ideal binary
 // (A,B)1 after a classic run, its two kept steps stored 50 times with the
 // times moved on): three TIME profiles of X(ALPHA,B) against the global
-// distance, and one history of X(ALPHA,B) at the global distance 50 um.
-// Goals: 50 ms for the profiles, 100 ms for the history.
+// distance, and one history of X(ALPHA,B) at the global distance 50 um;
+// and PLOT_DIAGRAM of the three profiles to a PostScript file, collecting
+// the curves each time and with the curves kept.
+// Goals: 50 ms for the profiles, 100 ms for the history; 100 ms for the
+// page with its collection, 10 ms with the curves kept.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +23,7 @@
 #include "diffusion/data/workspace_save.hpp"
 #include "diffusion/diffusion.hpp"
 #include "diffusion/post/diagram_axis.hpp"
+#include "diffusion/post/diagram_page.hpp"
 #include "diffusion/post/plot_condition.hpp"
 #include "diffusion/post/post.hpp"
 #include "post/diffusion_outside_services.hpp"
@@ -177,5 +181,38 @@ BENCHMARK(BM_ThreeTimeProfiles)->Unit(benchmark::kMillisecond);
 
 void BM_GlobalDistanceHistory(benchmark::State& state) { run(state, 2, {50e-6}, 1); }
 BENCHMARK(BM_GlobalDistanceHistory)->Unit(benchmark::kMillisecond);
+
+// PLOT_DIAGRAM of the three profiles to a PostScript file: `kept` false
+// collects the curves for every page, true draws the curves collected once.
+void plot_pages(benchmark::State& state, bool kept) {
+  if (!store().ready()) {
+    state.SkipWithError("store file not written");
+    return;
+  }
+  Post post;
+  post.condition(1, {0.95 * kEndTime, 20.95 * kEndTime, kEntries * kEndTime}, 2);
+  const i64 p = post.w()[vn::psth::kPlotRecord];
+  post.w()[p + vn::plw::kDevice] = 5;
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("vn_bench_page_" + std::to_string(::getpid()) + ".ps")).string();
+  i64 valid = 0;
+  for (auto _ : state) {
+    if (!kept) valid = 0;
+    std::string line = vn::fixed_width(file, 256);
+    i64 pos = 0;
+    vn::vokppd(line, pos, post.w(), vn::host::diffusion(), vn::host::rez(), vn::host::rova3(),
+               vn::host::scratch(), valid);
+    if (vn::error_pending() || valid != 1) {
+      state.SkipWithError("no page");
+      vn::reserr();
+      break;
+    }
+  }
+  std::filesystem::remove(file);
+}
+void BM_PlotDiagramCollecting(benchmark::State& state) { plot_pages(state, false); }
+BENCHMARK(BM_PlotDiagramCollecting)->Unit(benchmark::kMillisecond);
+void BM_PlotDiagramCurvesKept(benchmark::State& state) { plot_pages(state, true); }
+BENCHMARK(BM_PlotDiagramCurvesKept)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -88,13 +88,16 @@ void refresh_plot_record() {
 }
 
 // Puts the diffusion workspaces' store-file name, with the default
-// extension "VOK", into the diffusion workspace's main record.
+// extension "VOK", into the diffusion workspace's main record. Without a
+// store file ("NONE") the main record keeps the name it has: "NONE" is no
+// file to expand into one.
 void refresh_diffusion_name() {
   const Ws w = vokpar();
   if (!w) return;
   const i64 m = w[kMainRecordIndexWord];
   if (m < 1 || m + kDiffusionNameWord + kNameWords - 1 > kDiffusionWords) return;
-  if (trim_blanks(vokfil.store_file).empty()) return;
+  const std::string_view store = trim_blanks(vokfil.store_file);
+  if (store.empty() || store == kMissingText) return;
   // fxdflt keeps the field's length: the expanded name gets all 256.
   std::string name = fixed_width(vokfil.store_file, kNameLength);
   fxdflt(name, "VOK");

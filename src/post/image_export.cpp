@@ -66,72 +66,10 @@ void protocol_line(std::string_view text) {
       output_unit(), std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1)));
 }
 
-// The format answer matched against the table: its number, or 0 after
-// "NOT A RECOGNIZED OUTPUT FORMAT!" (or an error of the question).
-template <std::size_t N>
-i64 ask_format(std::string& line, i64& pos, std::string_view prompt, std::string_view def,
-               const std::array<std::string, N>& upper) {
-  for (int asking = 0; asking < kMostAskings; ++asking) {
-    std::string answer(24, ' ');
-    gparcd(prompt, line, pos, 1, answer, def, filhlp);
-    if (error_pending()) return 0;
-    i64 last = 0;
-    const i64 k = ncomp2(to_upper(trim_blanks(answer)), upper.data(), static_cast<i64>(N), last);
-    if (k > 0) return k;
-    if (k == 0) {
-      message("NOT A RECOGNIZED OUTPUT FORMAT!");
-      return 0;
-    }
-    message("AMBIGUOUS, WRITE ONE MORE LETTER!");
-  }
-  st2err(1234, "LPOSTP", "NO OUTPUT FORMAT CHOSEN");
-  return 0;
-}
-
-// Reads standard input until the front end's ready line; the end of input
-// gives up the wait with an error.
-void await_ready() {
-  std::string line;
-  while (unit_read_line(kStdinUnit, line)) {
-    std::string_view text(line);
-    text = text.substr(0, std::min<std::size_t>(text.size(), 256));
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-    if (text == "VN_KELDO_READY") return;
-  }
-  st2err(1040, "GPAR", "END OF INPUT");
-}
-
-// The settings that the console path switches to PostScript and back.
-struct KeptPlotSettings {
-  Ws post;
-  i64 p = 0;
-  i64 device = 0, font = 0, class1 = 0, class3 = 0;
-  double size = 0.0;
-  std::string file;
-  KeptPlotSettings(Ws w) : post(w), p(w[psth::kPlotRecord]) {
-    device = post[p + plw::kDevice];
-    font = post[p + plw::kFont];
-    size = loadr(p + plw::kCharSize, post);
-    class1 = postps.text_mode;
-    class3 = postps.hardware_fonts;
-    file = loadc(kPostTextChars, post.at(p + plw::kPlotFile));
-  }
-  ~KeptPlotSettings() {
-    post[p + plw::kDevice] = device;
-    post[p + plw::kFont] = font;
-    storr(p + plw::kCharSize, post, size);
-    postps.text_mode = class1;
-    postps.hardware_fonts = class3;
-    storc(kPostTextChars, post.at(p + plw::kPlotFile), file);
-    i64 status = 0;
-    gsfont(font, status);
-    devsel(device, -1, status);
-  }
-};
-
 void console_dump(std::string& line, i64& pos, Ws post, Ws rova3, Ws rez, Ws store) {
-  const i64 format = ask_format(line, pos, "OUTPUT FORMAT (png,bmp,pdf,jpeg,tiff)",
-                                trim_blanks(console_formats()[0]), console_formats_upper());
+  const i64 format = ask_output_format(line, pos, "OUTPUT FORMAT (png,bmp,pdf,jpeg,tiff)",
+                                       trim_blanks(console_formats()[0]),
+                                       console_formats_upper().data(), 5);
   if (format <= 0) return;
   std::string answer(24, ' ');
   gparcd("RESOLUTION (LOW,MEDIUM,HIGH)", line, pos, 1, answer, "MEDIUM", filhlp);
@@ -149,11 +87,7 @@ void console_dump(std::string& line, i64& pos, Ws post, Ws rova3, Ws rez, Ws sto
   if (!trim_blanks(output).empty()) fxdflt(output, extension);
 
   const KeptPlotSettings kept(post);
-  post[kept.p + plw::kDevice] = kPostScriptDevice;
-  post[kept.p + plw::kFont] = kPostScriptFont;
-  storr(kept.p + plw::kCharSize, post, kPostScriptSize);
-  postps.text_mode = 1;
-  postps.hardware_fonts = 1;
+  use_postscript_for_dump(post);
   std::string temporary(256, ' ');
   gettempname(temporary);
   const std::string base(trim_blanks(nul_ended(temporary)));
@@ -178,21 +112,11 @@ void console_dump(std::string& line, i64& pos, Ws post, Ws rova3, Ws rez, Ws sto
 }
 
 void front_end_dump(std::string& line, i64& pos, Ws post, Ws rova3, Ws rez, Ws store) {
-  const i64 format = ask_format(line, pos, "OUTPUT FORMAT (jpg,ps,pdf,svg,emf,gif,png)", "png",
-                                front_end_formats_upper());
+  const i64 format = ask_output_format(line, pos, "OUTPUT FORMAT (jpg,ps,pdf,svg,emf,gif,png)",
+                                       "png", front_end_formats_upper().data(), 7);
   if (format <= 0) return;
   // A resolution word after the format is taken and has no further use.
-  {
-    std::size_t at = static_cast<std::size_t>(std::max<i64>(pos, 0));
-    while (at < line.size() && (line[at] == ' ' || line[at] == ',')) ++at;
-    std::size_t end = at;
-    while (end < line.size() && line[end] != ' ' && line[end] != ',') ++end;
-    if (end > at) {
-      i64 last = 0;
-      if (ncomp2(to_upper(line.substr(at, end - at)), resolutions().data(), 3, last) > 0)
-        pos = static_cast<i64>(end);
-    }
-  }
+  take_resolution_word(line, pos);
   const std::string extension(trim_blanks(front_end_formats()[static_cast<std::size_t>(format - 1)]));
   std::string output(256, ' ');
   gparw("OUTPUT FILE :", line, pos, 1, output, "", extension, 0, filhlp);
@@ -209,17 +133,8 @@ void front_end_dump(std::string& line, i64& pos, Ws post, Ws rova3, Ws rez, Ws s
   pos = static_cast<i64>(line.size());
   fxdflt(output, extension);
   front_end_plot(post, rova3, rez, store);
-  const i64 unit = output_unit();
-  protocol_line("VN_KELDO_BEGIN_DUMP_DIAGRAM");
-  protocol_line(trim_blanks(output));
-  unit_flush(unit);
-  if (!extra.empty()) {
-    protocol_line(concat({extra, std::string(1, '\0')}));
-    unit_flush(unit);
-  }
-  protocol_line(front_end_formats()[static_cast<std::size_t>(format - 1)]);
-  protocol_line("VN_KELDO_END_DUMP_DIAGRAM");
-  unit_flush(unit);
+  send_dump_request(trim_blanks(output), extra,
+                    front_end_formats()[static_cast<std::size_t>(format - 1)]);
   await_ready();
 }
 
@@ -243,11 +158,101 @@ void front_end_plot(Ws post, Ws rova3, Ws rez, Ws store) {
   if (unit_is_open(istfil.unit)) unit_close(istfil.unit);
   const i64 p = post[psth::kPlotRecord];
   if (p > 0) post[p + plw::kScheilPlot] = (cscheil[1] & 1) != 0 ? 1 : 0;
+  hand_over_to_front_end();
+  if (unit_is_open(istfil.unit)) unit_close(istfil.unit);
+}
+
+i64 ask_output_format(std::string& line, i64& pos, std::string_view prompt, std::string_view def,
+                      const std::string* upper, i64 count) {
+  for (int asking = 0; asking < kMostAskings; ++asking) {
+    std::string answer(24, ' ');
+    gparcd(prompt, line, pos, 1, answer, def, filhlp);
+    if (error_pending()) return 0;
+    i64 last = 0;
+    const i64 k = ncomp2(to_upper(trim_blanks(answer)), upper, count, last);
+    if (k > 0) return k;
+    if (k == 0) {
+      message("NOT A RECOGNIZED OUTPUT FORMAT!");
+      return 0;
+    }
+    message("AMBIGUOUS, WRITE ONE MORE LETTER!");
+  }
+  st2err(1234, "LPOSTP", "NO OUTPUT FORMAT CHOSEN");
+  return 0;
+}
+
+void take_resolution_word(const std::string& line, i64& pos) {
+  std::size_t at = static_cast<std::size_t>(std::max<i64>(pos, 0));
+  while (at < line.size() && (line[at] == ' ' || line[at] == ',')) ++at;
+  std::size_t end = at;
+  while (end < line.size() && line[end] != ' ' && line[end] != ',') ++end;
+  if (end > at) {
+    i64 last = 0;
+    if (ncomp2(to_upper(line.substr(at, end - at)), resolutions().data(), 3, last) > 0)
+      pos = static_cast<i64>(end);
+  }
+}
+
+void send_dump_request(std::string_view file, std::string_view extra, std::string_view format) {
+  const i64 unit = output_unit();
+  protocol_line("VN_KELDO_BEGIN_DUMP_DIAGRAM");
+  protocol_line(file);
+  unit_flush(unit);
+  if (!extra.empty()) {
+    protocol_line(concat({extra, std::string(1, '\0')}));
+    unit_flush(unit);
+  }
+  protocol_line(format);
+  protocol_line("VN_KELDO_END_DUMP_DIAGRAM");
+  unit_flush(unit);
+}
+
+void await_ready() {
+  std::string line;
+  while (unit_read_line(kStdinUnit, line)) {
+    std::string_view text(line);
+    text = text.substr(0, std::min<std::size_t>(text.size(), 256));
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+    if (text == "VN_KELDO_READY") return;
+  }
+  st2err(1040, "GPAR", "END OF INPUT");
+}
+
+void hand_over_to_front_end() {
   i64 status = 0;
   devsel(kFrontEnd, -1, status);
   double a1[8] = {}, a2[8] = {};
   gsdrvr(kHandOver, a1, a2);
-  if (unit_is_open(istfil.unit)) unit_close(istfil.unit);
+}
+
+KeptPlotSettings::KeptPlotSettings(Ws w) : post(w), p(w[psth::kPlotRecord]) {
+  device = post[p + plw::kDevice];
+  font = post[p + plw::kFont];
+  size = loadr(p + plw::kCharSize, post);
+  class1 = postps.text_mode;
+  class3 = postps.hardware_fonts;
+  file = loadc(kPostTextChars, post.at(p + plw::kPlotFile));
+}
+
+KeptPlotSettings::~KeptPlotSettings() {
+  post[p + plw::kDevice] = device;
+  post[p + plw::kFont] = font;
+  storr(p + plw::kCharSize, post, size);
+  postps.text_mode = class1;
+  postps.hardware_fonts = class3;
+  storc(kPostTextChars, post.at(p + plw::kPlotFile), file);
+  i64 status = 0;
+  gsfont(font, status);
+  devsel(device, -1, status);
+}
+
+void use_postscript_for_dump(Ws post) {
+  const i64 p = post[psth::kPlotRecord];
+  post[p + plw::kDevice] = kPostScriptDevice;
+  post[p + plw::kFont] = kPostScriptFont;
+  storr(p + plw::kCharSize, post, kPostScriptSize);
+  postps.text_mode = 1;
+  postps.hardware_fonts = 1;
 }
 
 void dump_diagram(std::string& line, i64& pos, Ws post, Ws rova3, Ws rez, Ws store) {

@@ -57,19 +57,6 @@ std::string text_at(Ws post, i64 word, i64 chars = kPostTextChars) {
 
 void set_layer(Ws post, i64 layer) { post[psth::kCurrentLayer] = layer; }
 
-// A line handed to the device's output as it stands, ended by a NUL.
-void pass_through(std::string_view line) {
-  std::string text(line);
-  text.push_back('\0');
-  gspatt(text);
-}
-
-void select_colour(i64 colour) {
-  i64 status = 0;
-  gscolr(colour, status);
-  if (status != 0) gscolr(1, status);
-}
-
 // Draws the text at the point (plot centimetres).
 void text_from(double x, double y, std::string_view text) {
   if (text.empty()) return;
@@ -170,14 +157,14 @@ void page_texts(Ws post, Ws rova3, Ws rez, double xo, double yo, double lx, doub
     lx_logo = 1.5 * cs;
     ly_logo = yo + ly + t + 2.25 * cs;
   }
-  select_colour(1);
+  select_role_colour(1);
   if (post[p + plw::kLogo] == 1) {
     gsmove(lx_logo, ly_logo);
     symbol(18, 0.5);
   }
   const bool z_manual = za > 0 && post[za + paw::kInUse] == 1 && post[za + paw::kScalingAuto] == 0;
   const double h = gsylcm() - yo - ly - (z_manual ? 1.5 * cs : 0.0);
-  select_colour(zfarg[1]);
+  select_role_colour(zfarg[1]);
   gssetc(cs, 0.0);
   for (i64 k = 0; k < 4; ++k) {
     const std::string text = corner(k);
@@ -248,6 +235,18 @@ i64 lpaxis_option(Ws post) {
 
 }  // namespace
 
+void pass_to_device(std::string_view line) {
+  std::string text(line);
+  text.push_back('\0');
+  gspatt(text);
+}
+
+void select_role_colour(i64 colour) {
+  i64 status = 0;
+  gscolr(colour, status);
+  if (status != 0) gscolr(1, status);
+}
+
 bool islayerchecked(i64 n) {
   const auto u = static_cast<std::uint64_t>(n);
   if (u > 5) return true;
@@ -314,7 +313,7 @@ void lplot(i64 kind, Ws post, i64 capacity, double* x, double* y, double* z, Ws 
   gsetdp(0.0, size, size, 0.0, 0.0);
   gsfont(post[p + plw::kFont], status);
   if (status != 0) gsfont(1, status);
-  select_colour(zfarg[1]);
+  select_role_colour(zfarg[1]);
 
   double xo = loadr(p + plw::kOriginX, post), yo = loadr(p + plw::kOriginY, post);
   const i64 xa = post[psth::kXAxis], ya = post[psth::kYAxis];
@@ -337,18 +336,18 @@ void lplot(i64 kind, Ws post, i64 capacity, double* x, double* y, double* z, Ws 
   const bool postscript = postps.text_mode == 1;
 
   set_layer(post, 0);
-  if (postscript) pass_through("% * * *   START OF AXIS PLOTS   * * *");
+  if (postscript) pass_to_device("% * * *   START OF AXIS PLOTS   * * *");
   if (islayerchecked(0)) {
     i64 option = 0;
     lpaxis(xmin, xmax, ymin, ymax, option, post);
   }
-  if (postscript) pass_through("% * * *   END OF AXIS PLOTS   * * *");
+  if (postscript) pass_to_device("% * * *   END OF AXIS PLOTS   * * *");
   zsqclp(false);
 
   set_layer(post, 2);
   bool curves_failed = false;
   if (islayerchecked(2)) {
-    select_colour(zfarg[4]);
+    select_role_colour(zfarg[4]);
     if (post[xa + paw::kVariableCode] != 0) {
       ExtractionCall call;
       call.mode = 1;
@@ -365,27 +364,27 @@ void lplot(i64 kind, Ws post, i64 capacity, double* x, double* y, double* z, Ws 
       // may redefine, comes back afterwards.
       i64 user_colour = 0, rgb_status = 0;
       iquclr(user_colour, rgb_status);
-      select_colour(zfarg[5]);
+      select_role_colour(zfarg[5]);
       if (post[p + plw::kExpData] == 1) {
         const bool scheil = testb(kScheilResultBit, rova3.at(r3h::kOptions)) || (cscheil[1] & 1) != 0;
         const bool white_chars = post[p + plw::kWhiteChars] == 1;
         if (scheil) gsltyp(2);
         if (postscript) {
-          pass_through("% * * *   START OF PLOTEXP FILE   * * *");
+          pass_to_device("% * * *   START OF PLOTEXP FILE   * * *");
           // Every character stroked in white first, then shown.
           if (white_chars) {
-            pass_through("/STATUSsave save def/show{/T$ ed GS 1 setgray ds 5.0");
-            pass_through("div slw T$ true charpath s GR T$ show}bd/sh{show}bd");
+            pass_to_device("/STATUSsave save def/show{/T$ ed GS 1 setgray ds 5.0");
+            pass_to_device("div slw T$ true charpath s GR T$ show}bd/sh{show}bd");
           }
         }
         post[p + plw::kColour] = zfarg[4];
         std::fill(texts[0].begin(), texts[0].end(), ' ');
         i64 exp_pos = 1;
         pltexp(3, texts[0], exp_pos, post);
-        select_colour(zfarg[1]);
+        select_role_colour(zfarg[1]);
         if (postscript) {
-          if (white_chars) pass_through("STATUSsave restore");
-          pass_through("% * * *   END OF PLOTEXP FILE   * * *");
+          if (white_chars) pass_to_device("STATUSsave restore");
+          pass_to_device("% * * *   END OF PLOTEXP FILE   * * *");
         }
         if (scheil) gsltyp(1);
       }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "support/types.hpp"
 
@@ -35,6 +36,11 @@ void lpaxis(double xmin, double xmax, double ymin, double ymax, i64& option, Ws 
 // EXP drawing layer share: raster, diagram type, axis types and true
 // manual scaling.
 i64 axis_kind_option(Ws post);
+// A line handed to the device's output as it stands, ended by a NUL
+// (PostScript comments and procedures of the page).
+void pass_to_device(std::string_view line);
+// Selects the colour of a SET_COLOR role, colour 1 when it cannot be set.
+void select_role_colour(i64 colour);
 // The limits in use: manual, or those of the last collecting walk.
 void lscale(double& xmin, double& xmax, double& ymin, double& ymax, Ws post);
 

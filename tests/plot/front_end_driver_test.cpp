@@ -145,6 +145,8 @@ TEST_F(FrontEndPage, SendsPlotTypeAndFiveWorkAreasThenWaitsForReady) {
   qsusph[2] = 11, qsusph[3] = 12, qsusph[12] = 21, qsusph[13] = 22;
   qispax[1] = 2;
   diffusion[14] = m;
+  storc(256, diffusion.at(m + 20), fixed_width("KEPT", 256));
+  vokfil.store_file = fixed_width("NONE", 256);
   p3pwrk()[3000000] = 42;
   p3pwrk()[kRezFirstWord + 7000000 - 1] = -5;
 
@@ -183,12 +185,8 @@ TEST_F(FrontEndPage, SendsPlotTypeAndFiveWorkAreasThenWaitsForReady) {
   ASSERT_EQ(sent.size(), 40000u);
   for (i64 k = 1; k <= kPostWords; ++k) ASSERT_EQ(sent[k - 1], post[k]) << k;
 
-  // The diffusion workspace carries the store-file name "NONE" with the
-  // extension VOK behind the working directory.
-  char cwd[4096];
-  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-  const std::string name = loadc(256, diffusion.at(m + 20));
-  EXPECT_EQ(trim_blanks(name), std::string(cwd) + "/NONE.VOK");
+  // Without a store file ("NONE") the diffusion workspace keeps its name.
+  EXPECT_EQ(loadc(256, diffusion.at(m + 20)), fixed_width("KEPT", 256));
   const auto vok = decode_block(lines, "VOK", size);
   EXPECT_EQ(size, " 64  8  1600000");
   ASSERT_EQ(vok.size(), 1600000u);
@@ -235,6 +233,20 @@ TEST_F(FrontEndPage, SaveFileNameAndPlotSource) {
   const std::string name = loadc(256, post.at(p + 95));
   EXPECT_EQ(trim_blanks(name), file);
   sstfil.default_name = std::string(256, ' ');
+
+  // A store file of the diffusion workspaces goes into its main record
+  // with the extension VOK behind the working directory.
+  const Ws diffusion = vokpar();
+  const i64 m = 100;
+  diffusion[14] = m;
+  const std::string kept_store = vokfil.store_file;
+  vokfil.store_file = fixed_width("couple", 256);
+  new_page("VN_KELDO_READY\n");
+  vokfil.store_file = kept_store;
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  EXPECT_EQ(trim_blanks(loadc(256, diffusion.at(m + 20))), std::string(cwd) + "/couple.VOK");
+  diffusion[14] = 0;
 }
 
 TEST_F(FrontEndPage, WithoutPlotRecordNothingIsWrittenAndEndOfInputEndsTheWait) {

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "diffusion/post/curve_output.hpp"
+#include "diffusion/post/diagram_dump.hpp"
 #include "diffusion/post/kirkendall_plane.hpp"
 #include "diffusion/post/plot_condition.hpp"
 #include "diffusion/post/plot_data_blocks.hpp"
@@ -46,18 +47,10 @@ std::string text_at(Ws post, i64 at, i64 chars = kPostTextChars) {
   return std::string(trim_blanks(loadc(chars, post.at(at))));
 }
 
-void select_colour(i64 colour) {
-  i64 status = 0;
-  gscolr(colour, status);
-  if (status != 0) gscolr(1, status);
-}
-
-// A line handed to the device's file as it stands (PostScript text mode).
+// A comment or procedure line for the PostScript file, in PostScript text
+// mode only.
 void pass_through(std::string_view line) {
-  if (postps.text_mode != 1) return;
-  std::string text(line);
-  text.push_back('\0');
-  gspatt(text);
+  if (postps.text_mode == 1) pass_to_device(line);
 }
 
 // A page text of at most 80 characters drawn from (x, y).
@@ -164,7 +157,10 @@ void plot_diagram(std::string& line, i64& pos, Ws post, Ws diffusion, Ws rez, Ws
                   Ws scratch, i64& valid) {
   const i64 kept = cmninc[1];
   cmninc[1] = -1;
-  vokppd(line, pos, post, diffusion, rez, rova3, scratch, valid);
+  if (diagram_on_front_end(post))
+    hand_diagram_to_front_end();
+  else
+    vokppd(line, pos, post, diffusion, rez, rova3, scratch, valid);
   list_kirkendall_planes(post);
   cmninc[1] = kept;
 }
@@ -259,7 +255,7 @@ void pstplt(Ws post, Ws diffusion, Ws rez, Ws rova3, Ws scratch, i64& valid) {
   gsetdp(0.0, size, size, 0.0, 0.0);
   gsfont(post[p + plw::kFont], status);
   if (status != 0) gsfont(1, status);
-  select_colour(zfarg[1]);
+  select_role_colour(zfarg[1]);
 
   double xo = loadr(p + plw::kOriginX, post), yo = loadr(p + plw::kOriginY, post);
   const i64 xa = post[psth::kXAxis], ya = post[psth::kYAxis];
@@ -272,6 +268,7 @@ void pstplt(Ws post, Ws diffusion, Ws rez, Ws rova3, Ws scratch, i64& valid) {
   const bool triangular = post[p + plw::kDiagramType] == kTriangular;
   if (!triangular && tic > 0.0) ly += tic;
   mapfix(xo, lx, yo, ly, cs, tic);
+  mapdat = {xo, lx, yo, ly, tic, cs};
 
   double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
   pstscl(xmin, xmax, ymin, ymax, post);
@@ -312,7 +309,7 @@ void pstplt(Ws post, Ws diffusion, Ws rez, Ws rova3, Ws scratch, i64& valid) {
     zsqclp(true);
     post[psth::kCurrentLayer] = kDrawingAppendix;
     pass_through("% * * *   APPENDIX   * * *");
-    select_colour(zfarg[1]);
+    select_role_colour(zfarg[1]);
     gssetc(cs, 0.0);
     double above = gsylcm() - yo - ly;
     if (z_in_use(post) && post[post[psth::kZAxis] + paw::kScalingAuto] == 0) above -= 1.5 * cs;
@@ -341,8 +338,11 @@ void pstplt(Ws post, Ws diffusion, Ws rez, Ws rova3, Ws scratch, i64& valid) {
         page_text(xo, y, trim_blanks(std::string_view(text).substr(0, end)));
       }
       if (post[p + plw::kCellNumber] == 1 && pstcel[1] > 0) {
+        const std::string cell = concat({"CELL #", fmt_i(pstcel[1], 0)});
+        // Beside the top right corner of the plot; moved left so that it
+        // ends at the device's right edge when it would pass it.
         const double x = tics ? xo + lx + std::fabs(tic) + 2.0 * cs : xo + lx + 2.5 * cs;
-        page_text(x, yo + ly + 0.5 * cs, concat({"CELL #", fmt_i(pstcel[1], 0)}));
+        page_text(std::min(x, gsxlcm() - gslens(cell)), yo + ly + 0.5 * cs, cell);
       }
     }
   }

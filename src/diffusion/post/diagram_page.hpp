@@ -18,8 +18,10 @@ namespace vn {
 // condition 3011 "PLOT CONDITION NOT SET" (VOKPST).
 void vokppd(std::string& line, i64& pos, Ws post, Ws diffusion, Ws rez, Ws rova3, Ws scratch,
             i64& valid);
-// PLOT_DIAGRAM: the page of vokppd while the post-processor's state word
-// says a plot is made, then the Kirkendall planes found, one line each.
+// PLOT_DIAGRAM (and DIFFERENTIATE_VALUES and INTEGRATE_VALUES on the front
+// end): the page of vokppd, or on the front end's device the hand-over of
+// the workspaces, while the post-processor's state word says a plot is
+// made; then the Kirkendall planes found, one line each.
 void plot_diagram(std::string& line, i64& pos, Ws post, Ws diffusion, Ws rez, Ws rova3,
                   Ws scratch, i64& valid);
 // One page on the plot record's device and plot file. A plot file that

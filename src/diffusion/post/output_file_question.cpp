@@ -18,11 +18,17 @@ bool screen(std::string_view name) {
 
 bool open_post_output(std::string& line, i64& pos, std::string_view prompt,
                       std::string_view extension, i64& unit) {
+  return open_post_output(line, pos, {prompt, "SCREEN", extension, "FILE EXISTS, OVERWRITE (Y OR N) ", true},
+                          unit);
+}
+
+bool open_post_output(std::string& line, i64& pos, const PostOutputQuestion& q, i64& unit) {
+  const std::string_view extension = q.extension;
   std::string answer(256, ' ');
-  gparsd(prompt, line, pos, 1, answer, "SCREEN", extension, 0, nohelp);
+  gparsd(q.prompt, line, pos, 1, answer, q.default_name, extension, 0, nohelp);
   if (error_pending()) return false;
   const std::string name(trim_blanks(answer));
-  if (screen(name)) {
+  if (q.screen_allowed && screen(name)) {
     unit = output_unit();
     return true;
   }
@@ -32,7 +38,7 @@ bool open_post_output(std::string& line, i64& pos, std::string_view prompt,
   if (!std::filesystem::exists(path, ec) && unit_open(unit, path, UnitAccess::write)) return true;
   reserr();
   std::string overwrite(24, ' ');
-  gparc("FILE EXISTS, OVERWRITE (Y OR N) ", line, pos, 1, overwrite, "N", nohelp);
+  gparc(q.overwrite_prompt, line, pos, 1, overwrite, "N", nohelp);
   if (error_pending()) return false;
   const std::string_view y = trim_blanks(overwrite);
   if (y.empty() || (y[0] != 'Y' && y[0] != 'y')) return false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "diffusion/post/curve_output.hpp"
 #include "diffusion/post/plot_data_blocks.hpp"
 #include "post/post_records.hpp"
 #include "support/support.hpp"
@@ -23,14 +24,14 @@ constexpr i64 kRegionChars = 80;
 constexpr std::size_t kValuesUpTo = 72;  // no value is added from here on
 constexpr std::size_t kLongest = 79;
 
-std::string number8(double v) {
+}  // namespace
+
+std::string eight_digit_text(double v) {
   std::string field(40, ' ');
   i64 pos = 1;
   wrinum(field, pos, 8, 0, v);
   return field.substr(0, static_cast<std::size_t>(std::max<i64>(pos - 1, 0)));
 }
-
-}  // namespace
 
 void plctxt(std::string& text, Ws post) {
   const i64 pc = post[psth::kCurveLabels];
@@ -42,7 +43,7 @@ void plctxt(std::string& text, Ws post) {
       const i64 n = std::clamp<i64>(post[pc + kValueCount], 0, kValueRoom);
       for (i64 k = 1; k <= n && s.size() < kValuesUpTo; ++k) {
         if (k > 1) s += ',';
-        s += number8(loadr1(post[pc + kFirstValue + k - 1]));
+        s += eight_digit_text(loadr1(post[pc + kFirstValue + k - 1]));
       }
     };
     switch (kind) {

@@ -10,11 +10,13 @@
 #include "diffusion/pearlite/outside_services.hpp"
 #include "diffusion/post/diagram_axis.hpp"
 #include "diffusion/post/kirkendall_plane.hpp"
+#include "diffusion/post/diagram_dump.hpp"
 #include "diffusion/post/diagram_page.hpp"
 #include "diffusion/post/exp_file_command.hpp"
-#include "diffusion/post/later_commands.hpp"
+#include "diffusion/post/contour_data.hpp"
 #include "diffusion/post/table_command.hpp"
 #include "diffusion/post/plot_condition.hpp"
+#include "diffusion/post/plot_settings_listing.hpp"
 #include "diffusion/post/region_names.hpp"
 #include "diffusion/post/symbols.hpp"
 #include "plot/device_model.hpp"
@@ -102,10 +104,6 @@ bool not_on_front_end(const Call& c) {
   if (!front_end_device(c)) return false;
   message(" COMMAND NOT SUPPORTED IN THIS PLOT DRIVER");
   return true;
-}
-
-void not_yet(std::string_view command) {
-  st2err(1000, "VOKPST", concat({command, " NOT AVAILABLE YET"}));
 }
 
 void close_store_unit() { unit_close(vokfil.unit); }
@@ -243,14 +241,10 @@ Next run(Call& c, i64 command, i64& pos) {
       nghelp(c.line, pos, command_table().data(), kHelpCommands);
       break;
     case kListSettings:
-      not_yet("LIST_PLOT_SETTINGS");
+      list_diffusion_plot_settings(d);
       break;
     case kPlot:
       d[p + kPlotActionWord] = 0;
-      if (front_end(c)) {
-        not_yet("PLOT_DIAGRAM");
-        break;
-      }
       plot_diagram(c.line, pos, d, c.diffusion, c.rez, c.rova3, c.scratch, c.curves_valid);
       break;
     case kColour:
@@ -537,7 +531,7 @@ Next run(Call& c, i64 command, i64& pos) {
       break;
     }
     case kDump:
-      not_yet("DUMP_DIAGRAM");
+      dump_diffusion_diagram(c.line, pos, d, c.diffusion, c.rez, c.rova3, c.scratch, c.curves_valid);
       break;
     case kKirkendall: {
       double zero = -1.0;
@@ -561,7 +555,7 @@ Next run(Call& c, i64 command, i64& pos) {
     case kIntegrate:
       if (front_end(c)) {
         d[p + kPlotActionWord] = command == kDifferentiate ? 1 : 2;
-        not_yet("PLOT_DIAGRAM");
+        plot_diagram(c.line, pos, d, c.diffusion, c.rez, c.rova3, c.scratch, c.curves_valid);
         break;
       }
       if (command == kDifferentiate) {

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <sstream>
 
+#include "common/unit_capture.hpp"
 #include "diffusion/data/workspace_save.hpp"
 #include "diffusion/post/diagram_axis.hpp"
 #include "diffusion/post/diagram_page.hpp"
@@ -73,6 +74,18 @@ class CurveBuilder : public OneRegionPost {
     diri()[c + pcond::kCount] = 1;
     storr(c + pcond::kFirstValue, diri(), t);
     diri()[c + pcond::kIndependent] = 2;
+  }
+
+  // The store file of 500 entries of one tiny step each (tiny_entry).
+  void tiny_store();
+  // An INTEGRAL condition over TIME against TIME: one point a step.
+  void one_point_a_step() {
+    const i64 c = diri()[psth::kCurveLabels];
+    diri()[c + pcond::kKind] = 5;
+    diri()[c + pcond::kCount] = 1;
+    diri()[c + pcond::kIndependent] = 1;
+    axis(psth::kXAxis, "TIME");
+    axis(psth::kYAxis, "TIME");
   }
 
   std::string dir_;
@@ -145,7 +158,7 @@ std::vector<i64> tiny_entry(double time) {
   return words;
 }
 
-TEST_F(CurveBuilder, TheFiveHundredthStepDumpsTheChunkAndTheCollectionGoesOn) {
+void CurveBuilder::tiny_store() {
   const std::string file(trim_blanks(vokfil.store_file));
   fsinit(kUnit, file, kStoreFileType);
   fsopen(kUnit, file, kStoreFileType);
@@ -155,12 +168,11 @@ TEST_F(CurveBuilder, TheFiveHundredthStepDumpsTheChunkAndTheCollectionGoesOn) {
   }
   unit_close(kUnit);
   ASSERT_EQ(fel1.code, 0) << message();
-  const i64 c = diri()[psth::kCurveLabels];
-  diri()[c + pcond::kKind] = 5;
-  diri()[c + pcond::kCount] = 1;
-  diri()[c + pcond::kIndependent] = 1;
-  axis(psth::kXAxis, "TIME");
-  axis(psth::kYAxis, "TIME");
+}
+
+TEST_F(CurveBuilder, TheFiveHundredthStepDumpsTheChunkAndTheCollectionGoesOn) {
+  tiny_store();
+  one_point_a_step();
   i64 mode = 2, unit = output_unit(), valid = 0;
   pstlcp(diri(), iw(), rez(), p3(), Ws(), mode, unit, valid);
   EXPECT_EQ(fel1.code, 0) << message();
@@ -180,6 +192,76 @@ TEST_F(CurveBuilder, TheFiveHundredthStepDumpsTheChunkAndTheCollectionGoesOn) {
   EXPECT_EQ(pstv3[1], 1);
   EXPECT_EQ(pstv1[1], 499.0);
   EXPECT_EQ(pstv1[kPlotRegionValues + 1], 499.0);
+}
+
+// PLOT_DIAGRAM over the same store: the data go to the dump file in
+// chunks, no page is made, and the console says how to get the diagram.
+TEST_F(CurveBuilder, PlotDiagramOfTooMuchDataMakesNoPage) {
+  tiny_store();
+  one_point_a_step();
+  diri()[diri()[psth::kPlotRecord] + plw::kDevice] = 5;
+  const std::string page = dir_ + "/page.ps", dump = dir_ + "/dump.exp";
+  std::string line = fixed_width(page, 256);
+  i64 pos = 0, valid = 0;
+  {
+    // The dump file's question is put to the terminal.
+    UnitInput typed(sgteio[1], dump + "\n");
+    vokppd(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
+  }
+  EXPECT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(valid, 0);
+  EXPECT_FALSE(std::filesystem::exists(page));
+  EXPECT_NE(out().find(" TOO MUCH DATA: Must dump data on file"), std::string::npos) << out();
+  EXPECT_NE(out().find(" INFO: In order to get your diagram, make a QUICK_EXP_PLOT\n"
+                       "       The automatic axis scalings may be incorrect"),
+            std::string::npos)
+      << out();
+  std::ifstream in(dump);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t blocks = 0;
+  for (std::size_t at = text.find(" BLOCKEND"); at != std::string::npos; at = text.find(" BLOCKEND", at + 1))
+    ++blocks;
+  EXPECT_EQ(blocks, 500U);
+}
+
+// The dump file's question when the data do not fit, put to the terminal:
+// "Screen" dumps on the output unit; an existing file is offered for
+// overwriting, and "N" asks for another name.
+TEST_F(CurveBuilder, DumpFileQuestionTakesTheScreenOrAsksBeforeOverwriting) {
+  tiny_store();
+  one_point_a_step();
+  const auto count = [](const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  {
+    UnitInput typed(sgteio[1], "Screen\n");
+    i64 mode = 1, unit = output_unit(), valid = 0;
+    pstlcp(diri(), iw(), rez(), p3(), Ws(), mode, unit, valid);
+    EXPECT_EQ(fel1.code, 0) << message();
+    EXPECT_EQ(valid, 0);
+  }
+  EXPECT_EQ(count(out(), " TOO MUCH DATA: Must dump data on file"), 1U);
+  EXPECT_EQ(count(out(), "Give dump file name :"), 1U);
+  EXPECT_EQ(count(out(), " BLOCKEND"), 500U);
+
+  const std::string existing = dir_ + "/kept.exp", other = dir_ + "/other.exp";
+  std::ofstream(existing) << "kept\n";
+  {
+    UnitInput typed(sgteio[1], existing + "\nN\n" + other + "\n");
+    i64 mode = 1, unit = output_unit(), valid = 0;
+    pstlcp(diri(), iw(), rez(), p3(), Ws(), mode, unit, valid);
+    EXPECT_EQ(fel1.code, 0) << message();
+  }
+  EXPECT_EQ(count(out(), "FILE EXISTS, OVERWRITE (Y OR N) "), 1U);
+  std::ifstream kept(existing);
+  std::string first;
+  std::getline(kept, first);
+  EXPECT_EQ(first, "kept");
+  std::ifstream dumped(other);
+  const std::string text((std::istreambuf_iterator<char>(dumped)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(count(text, " BLOCKEND"), 500U);
 }
 
 }  // namespace
@@ -231,55 +313,6 @@ TEST_F(CurveBuilder, ExperimentalDatafileOnTheScreenHoldsTheProfile) {
   reserr();
 }
 
-// TABULATE of a table of X(ALPHA,B) and W(ALPHA,B) against the global
-// distance, to a file: the header lines, then one row a grid point whose
-// mass fraction column follows from the mole fraction column (a binary
-// with molar masses 10 and 20 in the fixture's data: w = 20x/(10 + 10x)).
-TEST_F(CurveBuilder, TabulateWritesTheTableColumnsAgainstTheDistance) {
-  {
-    AnswersFromLineOnly line_only;
-    std::string line = fixed_width("TB X(ALPHA,B) W(ALPHA,B)", 256);
-    i64 pos = 0, code = 0;
-    std::string name(8, ' ');
-    pstifn(1, line, pos, code, name, diri(), rez(), p3());
-    ASSERT_EQ(fel1.code, 0) << message();
-  }
-  const i64 c = diri()[psth::kCurveLabels];
-  i64 valid = 0;
-  const std::string file = dir_ + "/tb.tab";
-  // Without an independent variable or a condition.
-  for (const auto& [independent, kind, code] : {std::tuple{0, 1, 3009}, std::tuple{2, 0, 3011}}) {
-    diri()[c + pcond::kIndependent] = independent;
-    diri()[c + pcond::kKind] = kind;
-    std::string line = fixed_width(concat({"TB ", file}), 256);
-    i64 pos = 0;
-    tabulate(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
-    EXPECT_EQ(fel1.code, code);
-    reserr();
-  }
-  at_time(2.0);
-  std::string line = fixed_width(concat({"TB ", file}), 256);
-  i64 pos = 0;
-  tabulate(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
-  ASSERT_EQ(fel1.code, 0) << message();
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  ASSERT_GE(lines.size(), 6U + kRegionPoints);
-  EXPECT_EQ(lines[1], " TABLE: TB");
-  EXPECT_EQ(lines[3], "  col-0 = GLOBAL DISTANCE");
-  EXPECT_EQ(lines[5].substr(0, 7), "  col-0");
-  const std::size_t first = lines.size() - kRegionPoints;
-  for (i64 k = 1; k <= kRegionPoints; ++k) {
-    std::istringstream row(lines[first + static_cast<std::size_t>(k - 1)]);
-    double d = 0.0, x = 0.0, w = 0.0;
-    row >> d >> x >> w;
-    EXPECT_NEAR(d, position(k), 1e-10 * kRegionWidth) << k;
-    EXPECT_NEAR(x, profile_[static_cast<std::size_t>(k - 1)], 1e-10) << k;
-    EXPECT_NEAR(w, 20.0 * x / (10.0 + 10.0 * x), 1e-9) << k;
-  }
-}
-
 // After PLOT_DIAGRAM, even one refused, every Kirkendall plane of the list
 // is listed with its stability, and the state word is as before.
 TEST_F(CurveBuilder, PlotDiagramListsTheKirkendallPlanes) {
@@ -319,54 +352,6 @@ TEST_F(CurveBuilder, PlotDiagramListsTheKirkendallPlanes) {
   EXPECT_LT(stable, unstable);
   EXPECT_LT(unstable, undetermined);
   EXPECT_NE(undetermined, std::string::npos) << text;
-}
-
-// PLOT_DIAGRAM of the profiles at the first stored time and at the end, on manually
-// scaled axes, to a PostScript file that Ghostscript renders: the lines
-// lie where the collected profiles put them, and nowhere between.
-TEST_F(CurveBuilder, PlotDiagramDrawsBothProfilesOnAPostScriptPage) {
-  ASSERT_EQ(std::system("gs --version > /dev/null 2>&1"), 0) << "Ghostscript is missing";
-  const std::vector<double> start = profile(time_steps().front());
-  const i64 c = diri()[psth::kCurveLabels];
-  diri()[c + pcond::kKind] = 1;
-  diri()[c + pcond::kCount] = 2;
-  storr(c + pcond::kFirstValue, diri(), loadr(time_steps().front() + tsrec::kTime, iw()));
-  storr(c + pcond::kFirstValue + 1, diri(), 2.0);
-  diri()[c + pcond::kIndependent] = 2;
-  const double limits[2][2] = {{0.0, kRegionWidth}, {0.0, 0.4}};
-  const i64 headers[2] = {psth::kXAxis, psth::kYAxis};
-  for (int k = 0; k < 2; ++k) {
-    const i64 a = diri()[headers[k]];
-    diri()[a + paw::kScalingAuto] = 0;
-    diri()[a + paw::kTrueManual] = 1;
-    storr(a + paw::kMin, diri(), limits[k][0]);
-    storr(a + paw::kMax, diri(), limits[k][1]);
-  }
-  const i64 p = diri()[psth::kPlotRecord];
-  diri()[p + plw::kDevice] = 5;
-  const std::string file = dir_ + "/profiles.ps";
-  std::string line = fixed_width(file, 256);
-  i64 pos = 0, valid = 0;
-  const std::string kept_file(trim_blanks(loadc(kPostTextChars, diri().at(p + plw::kPlotFile))));
-  vokppd(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
-  ASSERT_EQ(fel1.code, 0) << message();
-  EXPECT_EQ(valid, 1) << out();
-  // The plot file and device of before are back.
-  EXPECT_EQ(trim_blanks(loadc(kPostTextChars, diri().at(p + plw::kPlotFile))), kept_file);
-  EXPECT_EQ(diri()[p + plw::kDevice], 5);
-
-  Picture page;
-  ASSERT_TRUE(render(file, page, picture_folder() / "diffusion_profiles.png"));
-  page.find_frame();
-  ASSERT_GT(page.right - page.left, 200);
-  ASSERT_GT(page.bottom - page.top, 200);
-  page.x0 = 0.0, page.x1 = kRegionWidth, page.y0 = 0.0, page.y1 = 0.4;
-  for (i64 k : {41, 61}) {
-    const double x = position(k);
-    const auto at = static_cast<std::size_t>(k - 1);
-    EXPECT_TRUE(page.ink_near(x, profile_[at], 2)) << "end profile at " << x;
-    EXPECT_TRUE(page.ink_near(x, start[at], 2)) << "start profile at " << x;
-  }
 }
 
 }  // namespace

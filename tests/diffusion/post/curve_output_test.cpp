@@ -145,3 +145,53 @@ TEST_F(CurveOutput, NothingCollectedIsNoDataToPlot) {
 
 }  // namespace
 }  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+// Z tics written as EXP lines along the diagonal of the EXP scale, Z from
+// 0 to 10 over three points: one tic at each of the levels 1 to 10, each
+// centred on the line where Z reaches its level, standing square to it
+// with half-length 1.5 % of the window; the first tic is numbered 1. A Z
+// range of 0 is reported.
+TEST_F(CurveOutput, ZTicsStandAcrossTheLineAtEachLevel) {
+  pstv5[1] = 0.0, pstv5[2] = 1.0, pstv5[3] = 0.0, pstv5[4] = 1.0;
+  const double x[] = {0.0, 0.5, 1.0}, y[] = {0.0, 0.5, 1.0}, z[] = {0.0, 5.0, 10.0};
+  UnitCapture out(kUnit);
+  psticz(x, y, z, 3, 0.4, 0.0, 10.0, false, false, kUnit, true, post());
+  std::vector<std::string> lines;
+  std::istringstream in(out.text());
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_GE(lines.size(), 2U);
+  EXPECT_EQ(lines[0], "% Z-axis tics");
+  EXPECT_EQ(lines[1].substr(0, 10), " CHARSIZE ");
+  std::vector<std::pair<std::vector<double>, std::vector<double>>> tics;
+  std::vector<std::string> labels;
+  for (std::size_t k = 2; k < lines.size(); ++k) {
+    if (lines[k].ends_with(" WAM") && k + 1 < lines.size() && lines[k + 1].ends_with(" WAD"))
+      tics.push_back({numbers(lines[k]), numbers(lines[k + 1])});
+    if (const std::size_t at = lines[k].find(" WAM' "); at != std::string::npos)
+      labels.push_back(lines[k].substr(at + 6));
+  }
+  ASSERT_EQ(tics.size(), 10U) << out.text();
+  for (std::size_t j = 0; j < tics.size(); ++j) {
+    const auto& [a, b] = tics[j];
+    ASSERT_EQ(a.size(), 2U);
+    ASSERT_EQ(b.size(), 2U);
+    const double level = 0.1 * static_cast<double>(j + 1);
+    EXPECT_NEAR(0.5 * (a[0] + b[0]), level, 1e-4) << j;
+    EXPECT_NEAR(0.5 * (a[1] + b[1]), level, 1e-4) << j;
+    EXPECT_NEAR(std::hypot(b[0] - a[0], b[1] - a[1]), 0.03, 1e-4) << j;
+    EXPECT_NEAR((b[0] - a[0]) + (b[1] - a[1]), 0.0, 1e-4) << j;  // across the diagonal
+  }
+  ASSERT_FALSE(labels.empty());
+  EXPECT_EQ(labels[0], "1");
+  EXPECT_EQ(lines.back().substr(0, 10), " CHARSIZE ");
+
+  UnitCapture screen(output_unit());
+  psticz(x, y, z, 3, 0.4, 2.0, 2.0, false, false, kUnit, true, post());
+  EXPECT_NE(screen.text().find(" DZ = 0 IN PSTICZ "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vn::testing

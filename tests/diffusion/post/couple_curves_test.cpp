@@ -1,0 +1,134 @@
+// Curves of the couple run of planar parabolic growth read back from its
+// store file: the interface position against time follows k sqrt(t) with
+// k solved here from the flux balance, every stored tie-line at ALPHA is
+// the closed-form tie-line of the couple, and a history at a distance the
+// interface passes changes region with a pair of points.
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "common/rova3_line_double.hpp"
+#include "common/unit_capture.hpp"
+#include "diffusion/classic/parabolic_growth_fixture.hpp"
+#include "diffusion/post/plot_condition.hpp"
+#include "diffusion/post/post.hpp"
+#include "post/diffusion_outside_services.hpp"
+#include "post/post_records.hpp"
+
+namespace vn::testing {
+namespace {
+
+class CoupleCurves : public ParabolicGrowth {
+ protected:
+  static constexpr i64 kOut = 3483;
+
+  void SetUp() override {
+    qequic_runs_lines() = true;
+    ParabolicGrowth::SetUp();
+    if (HasFatalFailure()) return;
+    char pattern[] = "/tmp/vn-couple-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    storc(256, iw().at(main() + mainrec::kStoreFileName), fixed_width(dir_ + "/couple.VOK", 256));
+    word(mainrec::kStoreFileState) = 0;
+    set_real(mainrec::kEndTime, kEnd);
+    set_real(mainrec::kMaxTimestep, 400.0);
+    word(mainrec::kQuiet) = 1;
+    ASSERT_EQ(simulate(), 1);
+    ASSERT_EQ(fel1.code, 0) << message();
+    saved_output_ = output_unit();
+    capture_ = std::make_unique<UnitCapture>(kOut);
+    set_output_unit(kOut);
+    reset_post_processor_console();
+    diri_.assign(40'000, 0);
+    command("TIMESTEP");
+  }
+  void TearDown() override {
+    if (capture_) set_output_unit(saved_output_);
+    capture_.reset();
+    reset_post_processor_console();
+    std::filesystem::remove_all(dir_);
+    ParabolicGrowth::TearDown();
+    qequic_runs_lines() = false;
+  }
+  Ws diri() { return Ws(diri_.data()); }
+  void command(const std::string& text) {
+    std::string l = fixed_width(text, 256);
+    i64 next = 0;
+    std::vector<i64> scratch(1000, 0);
+    cvokps(l, Ws(scratch.data()), diri(), p3(), iw(), rez(), Ws(), 0, Ws(), Ws(), next);
+    EXPECT_EQ(fel1.code, 0) << text << ": " << message();
+  }
+  // The collected curves of the current axes and condition.
+  void collect() {
+    i64 mode = 1, unit = output_unit(), valid = 0;
+    pstlcp(diri(), iw(), rez(), p3(), Ws(), mode, unit, valid);
+    ASSERT_EQ(fel1.code, 0) << message();
+    ASSERT_EQ(valid, 1);
+  }
+
+  static constexpr double kEnd = 14000.0;
+  std::string dir_;
+  std::vector<i64> diri_;
+  i64 saved_output_ = 0;
+  std::unique_ptr<UnitCapture> capture_;
+};
+
+TEST_F(CoupleCurves, InterfacePositionAndTieLinesFollowTheClosedForms) {
+  const TieLine tie = hand_tie_line();
+  const double k = growth_constant(tie, kSupersaturated, kCoupleD);
+  command("SET_PLOT_CONDITION INTERFACE ALPHA UPPER");
+  command("SET_DIAGRAM_AXIS X TIME");
+  command("SET_DIAGRAM_AXIS Y POSITION_OF_INTERFACE ALPHA UPPER");
+  collect();
+  const i64 n = pstv3[1];
+  ASSERT_GT(n, 10);
+  EXPECT_NEAR(pstv1[n], kEnd, 1e-9 * kEnd);
+  i64 compared = 0;
+  for (i64 p = 1; p <= n; ++p) {
+    const double t = pstv1[p], s = pstv1[kPlotRegionValues + p];
+    if (s < 5.0 * kStart) continue;
+    ++compared;
+    EXPECT_NEAR(s - kStart, k * std::sqrt(t), 0.03 * k * std::sqrt(t)) << "t = " << t;
+  }
+  EXPECT_GT(compared, 3);
+
+  // The tie-lines at ALPHA: per stored step the pair of B fractions on
+  // ALPHA's and BETA's side of the interface, at the step's time.
+  command("SET_PLOT_CONDITION TIE_LINE ALPHA");
+  command("SET_DIAGRAM_AXIS X X(B)");
+  command("SET_DIAGRAM_AXIS Y TIME");
+  collect();
+  const i64 points = pstv3[1];
+  ASSERT_GE(points, 2 * 10);
+  ASSERT_EQ(points % 2, 0);
+  for (i64 p = 1; p + 1 <= points; p += 2) {
+    // The start holds BETA's initial composition at the interface.
+    if (pstv1[kPlotRegionValues + p] <= 0.0) continue;
+    EXPECT_NEAR(pstv1[p], tie.alpha, 1e-4) << p;
+    EXPECT_NEAR(pstv1[p + 1], tie.beta, 1e-4) << p;
+    EXPECT_EQ(pstv1[kPlotRegionValues + p], pstv1[kPlotRegionValues + p + 1]);
+  }
+  EXPECT_NEAR(tie.alpha, 0.54585, 1e-5);
+  EXPECT_NEAR(tie.beta, 0.26526, 1e-5);
+
+  // At 3 um, which the growing ALPHA passes: one pair of points at the
+  // crossing time, BETA's (the old region's) first, both at the interface.
+  command("SET_PLOT_CONDITION DISTANCE GLOBAL 3E-6");
+  command("SET_DIAGRAM_AXIS X TIME");
+  command("SET_DIAGRAM_AXIS Y X(B)");
+  collect();
+  const i64 m = pstv3[1];
+  std::vector<i64> pairs;
+  for (i64 p = 1; p < m; ++p)
+    if (pstv1[p] == pstv1[p + 1]) pairs.push_back(p);
+  ASSERT_EQ(pairs.size(), 1U);
+  const i64 c = pairs.front();
+  EXPECT_NEAR(pstv1[kPlotRegionValues + c], tie.beta, 1e-3);
+  EXPECT_NEAR(pstv1[kPlotRegionValues + c + 1], tie.alpha, 1e-3);
+  EXPECT_NEAR(pstv1[kPlotRegionValues + m], tie.alpha, 1e-6);
+}
+
+}  // namespace
+}  // namespace vn::testing
