@@ -315,16 +315,24 @@ class HomRunFixture : public ::testing::Test {
     return f;
   }
   void constant_function(const char* name, double value) {
+    function(name, std::to_string(value));
+  }
+
+ protected:
+  // The global function `name` of one range from time 0: `expression`.
+  void function(const char* name, const std::string& expression) {
     Ws w = g_.iw;
     const i64 f = g_.take(funcrec::kWords);
     storc(1, w.at(f + funcrec::kName.word), name);
     w[f + funcrec::kNext.word] = w[dws::kFunctions];
     w[dws::kFunctions] = f;
-    std::string line = fixed_width(concat({"0 ", std::to_string(value), "; * N"}), 80);
+    std::string line = fixed_width(concat({"0 ", expression, "; * N"}), 80);
     i64 pos = 0;
     dprmp3(name, line, pos, f + funcrec::kFirstRange.word, w);
   }
 
+
+ private:
   bool built_ = false;
   decltype(sgteio) saved_{};
   std::unique_ptr<UnitCapture> capture_;
