@@ -1,6 +1,7 @@
-// A whole homogenization run laid out by hand: one planar cell of m finite
+// A whole homogenization run laid out by hand: planar cells of finite
 // volumes of width 1 and one mole each, of a binary ideal solution (A and
-// B, both substitutional) in one region, closed at both ends, with the
+// B, both substitutional) in one region, closed at both ends (several
+// cells exchange through their last volumes), with the
 // interpolation scheme answered by the ideal double
 // (scheme_lookup_double.hpp: mu = R T ln x, mobility M of both elements, so
 // that D = R T M) and every store recorded (stored_step_double.hpp). The
@@ -71,7 +72,9 @@ class HomRunFixture : public ::testing::Test {
 
   // The cell with volume i at u(A) = ua[i], in a fresh workspace with a
   // fresh output capture.
-  void build(const std::vector<double>& ua) {
+  void build(const std::vector<double>& ua) { build_cells({ua}); }
+  // One cell per profile, exchanging through their last volumes.
+  void build_cells(const std::vector<std::vector<double>>& profiles) {
     if (built_) {
       g_ = GridFixture(kN, 200'000);
       capture_.reset();
@@ -80,8 +83,9 @@ class HomRunFixture : public ::testing::Test {
       reserr();
     }
     built_ = true;
+    cell_volumes_.clear();
+    cell_faces_.clear();
     Ws iw = g_.iw;
-    const i64 m = static_cast<i64>(ua.size());
     const i64 sys = g_.s.system;
     iw[sys + hsys::kPairs.word] = 1;
     iw[sys + hsys::kElementIndices.word] = ints({1, 2});
@@ -97,7 +101,7 @@ class HomRunFixture : public ::testing::Test {
     storr(sys + hsys::kRatioLimit.word, iw, 10.0);
     storr(sys + hsys::kTemperature.word, iw, kT);
     storr(sys + hsys::kPressure.word, iw, 1e5);
-    const i64 names = g_.take(6);
+    const i64 names = zeros(6);
     storc(24, iw.at(names), fixed_width("A", 24));
     storc(24, iw.at(names + 3), fixed_width("B", 24));
     iw[sys + hsys::kElementNames.word] = names;
@@ -114,80 +118,46 @@ class HomRunFixture : public ::testing::Test {
     // The workspace's own step and cell: B is the dependent element.
     iw[dws::kMainRecord] = g_.take(mainrec::kWords);
     iw[iw[dws::kMainRecord] + mainrec::kSaveWorkspace.word] = -1;
-    const i64 step = first_time_step(iw, 1);
-    const i64 cell = add_cell(iw, step, 1);
-    const i64 region = add_region(iw, add_link(iw, cell, 0.0), "R1");
-    const i64 phase = add_matrix_phase(iw, region, 1);
-    const i64 a = element_record(1, 1);
-    iw[a + elrec::kNext.word] = element_record(2, 0);
-    iw[phase + phrec::kElements.word] = a;
+    const i64 ncells = static_cast<i64>(profiles.size());
+    const i64 step = first_time_step(iw, ncells);
     constant_function("T", kT);
     constant_function("P", 1e5);
-
-    const i64 grid = g_.s.cell_grid;
-    RecordView<HomCellRecord>(iw, g_.s.cell)[hcell::kNumber] = 1;
-    RecordView<HomCellRecord>(iw, g_.s.cell)[hcell::kWeight] = 1.0;
     RecordView<HomCellSetRecord> set(iw, g_.s.cell_set);
-    set[hcellset::kCells] = 1;
-    set[hcellset::kVolumes] = m;
-    volumes_ = g_.chain_of(g_.s.cell, std::vector<i64>(static_cast<std::size_t>(m), 1));
-    faces_.clear();
-    for (i64 i = 0; i <= m; ++i) {
-      const i64 upper = i < m ? volumes_[static_cast<std::size_t>(i)] : hface::kClosed;
-      const i64 lower = i > 0 ? volumes_[static_cast<std::size_t>(i - 1)] : hface::kClosed;
-      faces_.push_back(face(upper, lower, static_cast<double>(i), i == 0 || i == m));
+    set[hcellset::kCells] = ncells;
+    cells_.clear();
+    for (i64 c = 0; c < ncells; ++c) {
+      const i64 hom_cell = c == 0 ? g_.s.cell : g_.add_cell();
+      cells_.push_back(hom_cell);
+      const i64 cell = add_cell(iw, step, c + 1);
+      const i64 region = add_region(iw, add_link(iw, cell, 0.0), "R1");
+      const i64 phase = add_matrix_phase(iw, region, 1);
+      const i64 a = element_record(1, 1);
+      iw[a + elrec::kNext.word] = element_record(2, 0);
+      iw[phase + phrec::kElements.word] = a;
+      RecordView<HomCellRecord>(iw, hom_cell)[hcell::kNumber] = c + 1;
+      RecordView<HomCellRecord>(iw, hom_cell)[hcell::kWeight] = 1.0;
+      add_grid(hom_cell, profiles[static_cast<std::size_t>(c)]);
+      set[hcellset::kVolumes] += static_cast<i64>(profiles[static_cast<std::size_t>(c)].size());
     }
-    for (i64 i = 0; i < m; ++i) {
-      const i64 v = volumes_[static_cast<std::size_t>(i)];
-      const double u = ua[static_cast<std::size_t>(i)];
-      storr(v + hvol::kMidpoint.word, iw, static_cast<double>(i) + 0.5);
-      storr(v + hvol::kSize.word, iw, 1.0);
-      storr(v + hvol::kTotalMoles.word, iw, 1.0);
-      iw[v + hvol::kFaces.word] =
-          ints({faces_[static_cast<std::size_t>(i)], faces_[static_cast<std::size_t>(i + 1)]});
-      iw[v + hvol::kMoles.word] = reals({u, 1.0 - u});
-      iw[v + hvol::kMoleFractions.word] = reals({u, 1.0 - u});
-      iw[v + hvol::kUFractions.word] = reals({u, 1.0 - u});
-      for (const IntWord<HomVolumeRecord> w :
-           {hvol::kFluxSum, hvol::kIterate, hvol::kPotentials, hvol::kMobilities,
-            hvol::kResidualWeights, hvol::kBeforeLineSearch, hvol::kChangeAtJacobian})
-        iw[v + w.word] = reals({0, 0});
-      iw[v + hvol::kBranch.word] = 1;
-      iw[v + hvol::kGridPoint.word] = i + 1;
+    volumes_ = cell_volumes_.front();
+    faces_ = cell_faces_.front();
+    if (ncells > 1) {
+      // The coupled system of the cells.
+      mrxnnzel_cells(g_.s.root, iw);
+      const i64 nnz = set[hcellset::kCoupledNonZeros];
+      const i64 neq = kN * set[hcellset::kVolumes];
+      set[hcellset::kCoupledRows] = zeros(nnz);
+      set[hcellset::kCoupledColumns] = zeros(neq + 1);
+      set[hcellset::kCoupledFillMap] = zeros(nnz);
+      set[hcellset::kCoupledDiagonal] = zeros(neq);
+      set[hcellset::kCoupledValues] = zeros(nnz);
+      set[hcellset::kCoupledFactor] = zeros(nnz);
+      std::vector<i64> scratch(static_cast<std::size_t>(neq + 16), 0);
+      mrxninjakob_cells(g_.s.root, iw.at(set[hcellset::kCoupledRows]),
+                        iw.at(set[hcellset::kCoupledColumns]),
+                        iw.at(set[hcellset::kCoupledFillMap]), scratch.data(),
+                        iw.at(set[hcellset::kCoupledDiagonal]), iw);
     }
-    RecordView<HomCellGridRecord> g(iw, grid);
-    g[hcellgrid::kFirstFace] = faces_[0];
-    g[hcellgrid::kFaces] = m + 1;
-    g[hcellgrid::kFirstGridPoint] = iw[iw[faces_[0] + hface::kGridPoints.word]];
-    const i64 sub = g_.take(hsubregion::kWords);
-    iw[sub + hsubregion::kNumber.word] = 1;
-    iw[sub + hsubregion::kPhasesPresent.word] = ints({1, 0});
-    iw[sub + hsubregion::kElementClasses.word] = ints({0, 0});
-    g[hcellgrid::kFirstSubregion] = sub;
-    for (const IntWord<HomCellGridRecord> w :
-         {hcellgrid::kLowerBoundaryValues, hcellgrid::kUpperBoundaryValues,
-          hcellgrid::kLowerActivityFlags, hcellgrid::kUpperActivityFlags,
-          hcellgrid::kLowerExchangeStart, hcellgrid::kLowerExchangeNew,
-          hcellgrid::kUpperExchangeStart, hcellgrid::kUpperExchangeNew})
-      g[w] = reals({0, 0});
-    // The sparse pattern of the cell's system and its arrays.
-    mrxnnzel(g_.s.root, g_.s.cell, iw);
-    const i64 nnz = g[hcellgrid::kNonZeros];
-    const i64 neq = kN * m;
-    g[hcellgrid::kRows] = g_.take(nnz);
-    g[hcellgrid::kColumns] = g_.take(neq + 1);
-    g[hcellgrid::kFillMap] = g_.take(nnz);
-    g[hcellgrid::kDiagonal] = g_.take(neq);
-    g[hcellgrid::kValues] = g_.take(nnz);
-    g[hcellgrid::kFactor] = g_.take(nnz);
-    for (const IntWord<HomCellGridRecord> w :
-         {hcellgrid::kRightHandSide, hcellgrid::kStartMoles, hcellgrid::kChangeFullStep,
-          hcellgrid::kChangeFirstHalf, hcellgrid::kChangeSecondHalf})
-      g[w] = g_.take(neq);
-    std::vector<i64> scratch(static_cast<std::size_t>(neq + 16), 0);
-    mrxninjakob3(nnz, m, kN, g_.s.root, g_.s.cell, 0, iw.at(g[hcellgrid::kRows]),
-                 iw.at(g[hcellgrid::kColumns]), iw.at(g[hcellgrid::kFillMap]), scratch.data(),
-                 iw.at(g[hcellgrid::kDiagonal]), iw);
 
     // Time integration: backward Euler from t = 0 to 9 (sqrt(D t) = 3).
     RecordView<HomGridSettings> integ(iw, g_.s.grid);
@@ -202,6 +172,74 @@ class HomRunFixture : public ::testing::Test {
     integ[hgrid::kPerturbation] = 1e-6;
     integ[hgrid::kStoreEvery] = 1;
     RecordView<HomSystemRecord>(iw, sys)[hsys::kPhaseSetCheck] = 0;
+  }
+
+  // The grid of hom_cell: its volumes, faces, subregion and pattern.
+  void add_grid(i64 cell, const std::vector<double>& ua) {
+    Ws iw = g_.iw;
+    const i64 m = static_cast<i64>(ua.size());
+    const i64 grid = g_.grid_of(cell);
+    std::vector<i64> volumes = g_.chain_of(cell, std::vector<i64>(static_cast<std::size_t>(m), 1));
+    std::vector<i64> faces;
+    for (i64 i = 0; i <= m; ++i) {
+      const i64 upper = i < m ? volumes[static_cast<std::size_t>(i)] : hface::kClosed;
+      const i64 lower = i > 0 ? volumes[static_cast<std::size_t>(i - 1)] : hface::kClosed;
+      faces.push_back(face(upper, lower, static_cast<double>(i), i == 0 || i == m, faces));
+    }
+    for (i64 i = 0; i < m; ++i) {
+      const i64 v = volumes[static_cast<std::size_t>(i)];
+      const double u = ua[static_cast<std::size_t>(i)];
+      storr(v + hvol::kMidpoint.word, iw, static_cast<double>(i) + 0.5);
+      storr(v + hvol::kSize.word, iw, 1.0);
+      storr(v + hvol::kTotalMoles.word, iw, 1.0);
+      iw[v + hvol::kFaces.word] =
+          ints({faces[static_cast<std::size_t>(i)], faces[static_cast<std::size_t>(i + 1)]});
+      iw[v + hvol::kMoles.word] = reals({u, 1.0 - u});
+      iw[v + hvol::kMoleFractions.word] = reals({u, 1.0 - u});
+      iw[v + hvol::kUFractions.word] = reals({u, 1.0 - u});
+      for (const IntWord<HomVolumeRecord> w :
+           {hvol::kFluxSum, hvol::kIterate, hvol::kPotentials, hvol::kMobilities,
+            hvol::kResidualWeights, hvol::kBeforeLineSearch, hvol::kChangeAtJacobian})
+        iw[v + w.word] = reals({0, 0});
+      iw[v + hvol::kBranch.word] = 1;
+      iw[v + hvol::kGridPoint.word] = i + 1;
+    }
+    RecordView<HomCellGridRecord> g(iw, grid);
+    g[hcellgrid::kFirstFace] = faces[0];
+    g[hcellgrid::kFaces] = m + 1;
+    g[hcellgrid::kFirstGridPoint] = iw[iw[faces[0] + hface::kGridPoints.word]];
+    const i64 sub = g_.take(hsubregion::kWords);
+    iw[sub + hsubregion::kNumber.word] = 1;
+    iw[sub + hsubregion::kPhasesPresent.word] = ints({1, 0});
+    iw[sub + hsubregion::kElementClasses.word] = ints({0, 0});
+    g[hcellgrid::kFirstSubregion] = sub;
+    for (const IntWord<HomCellGridRecord> w :
+         {hcellgrid::kLowerBoundaryValues, hcellgrid::kUpperBoundaryValues,
+          hcellgrid::kLowerActivityFlags, hcellgrid::kUpperActivityFlags,
+          hcellgrid::kLowerExchangeStart, hcellgrid::kLowerExchangeNew,
+          hcellgrid::kUpperExchangeStart, hcellgrid::kUpperExchangeNew})
+      g[w] = reals({0, 0});
+    // The sparse pattern of the cell's system and its arrays.
+    mrxnnzel(g_.s.root, cell, iw);
+    const i64 nnz = g[hcellgrid::kNonZeros];
+    const i64 neq = kN * m;
+    g[hcellgrid::kRows] = zeros(nnz);
+    g[hcellgrid::kColumns] = zeros(neq + 1);
+    g[hcellgrid::kFillMap] = zeros(nnz);
+    g[hcellgrid::kDiagonal] = zeros(neq);
+    g[hcellgrid::kValues] = zeros(nnz);
+    g[hcellgrid::kFactor] = zeros(nnz);
+    for (const IntWord<HomCellGridRecord> w :
+         {hcellgrid::kRightHandSide, hcellgrid::kStartMoles, hcellgrid::kChangeFullStep,
+          hcellgrid::kChangeFirstHalf, hcellgrid::kChangeSecondHalf})
+      g[w] = zeros(neq);
+    std::vector<i64> scratch(static_cast<std::size_t>(neq + 16), 0);
+    mrxninjakob3(nnz, m, kN, g_.s.root, cell, 0, iw.at(g[hcellgrid::kRows]),
+                 iw.at(g[hcellgrid::kColumns]), iw.at(g[hcellgrid::kFillMap]), scratch.data(),
+                 iw.at(g[hcellgrid::kDiagonal]), iw);
+
+    cell_volumes_.push_back(volumes);
+    cell_faces_.push_back(faces);
   }
 
   // Runs the simulation; the error code.
@@ -266,20 +304,28 @@ class HomRunFixture : public ::testing::Test {
   }
 
   GridFixture g_{kN, 200'000};
-  std::vector<i64> volumes_, faces_;
+  // The first cell's volumes and faces; every cell's.
+  std::vector<i64> volumes_, faces_, cells_;
+  std::vector<std::vector<i64>> cell_volumes_, cell_faces_;
   std::vector<double> work_;
   std::vector<i64> rova3_ = std::vector<i64>(100, 0);
   // An empty REZ workspace: no species.
   std::vector<i64> rez_ = std::vector<i64>(10'000, 0);
 
  private:
+  // n words taken and cleared.
+  i64 zeros(i64 n) {
+    const i64 a = g_.take(n);
+    for (i64 k = 0; k < n; ++k) g_.iw[a + k] = 0;
+    return a;
+  }
   i64 ints(const std::vector<i64>& v) {
-    const i64 a = g_.take(std::max<i64>(2, static_cast<i64>(v.size())));
+    const i64 a = zeros(std::max<i64>(2, static_cast<i64>(v.size())));
     for (std::size_t i = 0; i < v.size(); ++i) g_.iw[a + static_cast<i64>(i)] = v[i];
     return a;
   }
   i64 reals(const std::vector<double>& v) {
-    const i64 a = g_.take(std::max<i64>(2, static_cast<i64>(v.size())));
+    const i64 a = zeros(std::max<i64>(2, static_cast<i64>(v.size())));
     for (std::size_t i = 0; i < v.size(); ++i) storr(a + static_cast<i64>(i), g_.iw, v[i]);
     return a;
   }
@@ -292,7 +338,7 @@ class HomRunFixture : public ::testing::Test {
   }
   // A face at z between two volumes (or a closed end); its grid point
   // joins the cell's chain of grid points.
-  i64 face(i64 upper, i64 lower, double z, bool outer) {
+  i64 face(i64 upper, i64 lower, double z, bool outer, const std::vector<i64>& faces) {
     const i64 f = g_.take(hface::kWords);
     g_.iw[f + hface::kUpper.word] = upper;
     g_.iw[f + hface::kLower.word] = lower;
@@ -301,8 +347,8 @@ class HomRunFixture : public ::testing::Test {
     storr(f + hface::kFactorB.word, g_.iw, 1.0);
     const i64 point = g_.take(hgridpt::kWords);
     storr(point + hgridpt::kCoordinate.word, g_.iw, z);
-    if (!faces_.empty()) {
-      const i64 previous = g_.iw[g_.iw[faces_.back() + hface::kGridPoints.word]];
+    if (!faces.empty()) {
+      const i64 previous = g_.iw[g_.iw[faces.back() + hface::kGridPoints.word]];
       g_.iw[previous + hgridpt::kNext.word] = point;
       g_.iw[point + hgridpt::kPrevious.word] = previous;
     }
@@ -311,7 +357,7 @@ class HomRunFixture : public ::testing::Test {
     for (const IntWord<HomFaceRecord> w : {hface::kFluxStart, hface::kFluxNew, hface::kBaseAmount,
                                            hface::kBoundaryWorkStart, hface::kBoundaryWorkNew})
       g_.iw[f + w.word] = reals({0, 0});
-    if (!faces_.empty()) g_.iw[faces_.back() + hface::kNext.word] = f;
+    if (!faces.empty()) g_.iw[faces.back() + hface::kNext.word] = f;
     return f;
   }
   void constant_function(const char* name, double value) {

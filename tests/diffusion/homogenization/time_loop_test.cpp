@@ -45,6 +45,34 @@ TEST_F(HomRun, StepProfileSpreadsAsTheErfcSolutionAndKeepsItsMoles) {
     EXPECT_NEAR(s.moles[0], 15.0, 15.0 * 1e-12) << s.time;
     EXPECT_NEAR(s.moles[1], 15.0, 15.0 * 1e-12) << s.time;
   }
+  // One cell: its systems went through the incomplete factorisation.
+  const i64 grid = g_.s.cell_grid;
+  EXPECT_NE(loadr(g_.iw[grid + hcellgrid::kFactor.word], g_.iw), 0.0);
+}
+
+TEST_F(HomRun, TwoCellsExchangeThroughTheirLastVolumesWithoutTheFactorisation) {
+  build_cells({{0.6, 0.6}, {0.4, 0.4}});
+  integration()[hgrid::kEndTime] = 1.0;
+  ASSERT_EQ(simulate(), 0) << out();
+  EXPECT_DOUBLE_EQ(time(), 1.0);
+  // Every store holds both cells; together they keep their moles.
+  ASSERT_EQ(stored_steps.steps.size() % 2, 0u);
+  ASSERT_GE(stored_steps.steps.size(), 4u);
+  for (std::size_t s = 0; s < stored_steps.steps.size(); s += 2) {
+    for (std::size_t k = 0; k < 2; ++k)
+      EXPECT_NEAR(stored_steps.steps[s].moles[k] + stored_steps.steps[s + 1].moles[k], 2.0, 2e-12)
+          << stored_steps.steps[s].time;
+  }
+  const StoredStep& first = stored_steps.steps[stored_steps.steps.size() - 2];
+  EXPECT_LT(first.moles[0], 1.2);
+  EXPECT_GT(first.moles[0], 1.0);
+  for (const i64 cell : cells_) {
+    const i64 grid = g_.grid_of(cell);
+    const i64 factor = g_.iw[grid + hcellgrid::kFactor.word];
+    for (i64 e = 0; e < g_.iw[grid + hcellgrid::kNonZeros.word]; ++e)
+      EXPECT_EQ(g_.iw[factor + e], 0) << e;
+  }
+  EXPECT_EQ(integration()[hgrid::kPreconditionerFailed], 0);
 }
 
 
