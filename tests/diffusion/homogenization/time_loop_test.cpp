@@ -82,6 +82,31 @@ std::vector<double> stored_times() {
   return t;
 }
 
+TEST_F(HomRun, GridPointCacheGivesTheSameRun) {
+  std::vector<std::vector<double>> results;
+  for (const bool cache : {false, true}) {
+    SCOPED_TRACE(cache);
+    build(step_profile(6, 0.7, 0.3));
+    integration()[hgrid::kEndTime] = 1.0;
+    // No volume shares the properties of its neighbour (which only the
+    // evaluation without the cache does).
+    integration()[hgrid::kRelativeTolerance] = 1e-12;
+    if (cache) {
+      const std::vector<double> point = {0.5, 0.5, kT, 1e5};
+      const std::vector<i64> counts = {static_cast<i64>(ideal_branch.values(point.data()).size())};
+      mrxinit_data_cache(kN + 2, 1, counts.data());
+      integration()[hgrid::kCacheInUse] = 1;
+    }
+    ASSERT_EQ(simulate(), 0) << out();
+    std::vector<double> r;
+    for (i64 i = 0; i < 6; ++i) r.push_back(amounts(i)[0]);
+    results.push_back(r);
+    EXPECT_EQ(integration()[hgrid::kCacheFilling], 0);
+    EXPECT_EQ(integration()[hgrid::kCacheValid], 0);
+  }
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(results[1][i], results[0][i], 1e-13) << i;
+}
+
 TEST_F(HomRun, UniformClosedCellIsNotSolvedAndItsStepGrows) {
   for (const bool quiet : {false, true}) {
     SCOPED_TRACE(quiet);
