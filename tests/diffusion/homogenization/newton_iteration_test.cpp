@@ -133,9 +133,37 @@ TEST_F(HomStep, ErrorEstimateKeepsOrHalvesTheStep) {
     ASSERT_EQ(s.error, 0) << out();
     EXPECT_EQ(s.dt < 1.0, c.halved);
     EXPECT_EQ(out().find("Reducing dt to ") != std::string::npos, c.halved);
-    if (!c.halved) EXPECT_EQ(s.factor, 1.5);
+    if (!c.halved) {
+      EXPECT_EQ(s.factor, 1.5);
+    }
     EXPECT_DOUBLE_EQ(time(), s.dt);
   }
+}
+
+TEST_F(HomStep, FailedSecondHalfMakesTheFirstHalfTheNewFullStep) {
+  build({0.7, 0.3, 0.3});
+  root()[hroot::kLogLevel] = 0;
+  // The property evaluation fails once, in the second half of the first dt.
+  bool failed = false;
+  ideal_branch.fail_if = [&] {
+    if (failed || time() != 0.75) return false;
+    failed = true;
+    return true;
+  };
+  const Step s = solve_step(1.0, 1e-6);
+  ideal_branch.fail_if = nullptr;
+  ASSERT_EQ(s.error, 0) << out();
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(s.dt, 0.5);
+  EXPECT_DOUBLE_EQ(time(), 0.5);
+  // Stage 1 is not solved again.
+  const std::string o = out();
+  const std::size_t reduced = o.find("Reducing dt to ");
+  ASSERT_NE(reduced, std::string::npos) << o;
+  EXPECT_EQ(o.find("Stage 1", reduced), std::string::npos) << o;
+  EXPECT_LT(o.find("Stage 2", reduced), o.find("Stage 3", reduced)) << o;
+  EXPECT_EQ(count("Stage 1"), 1);
+  EXPECT_EQ(count("Stage 2"), 2);
 }
 
 TEST_F(HomStep, SmallestTimestepIsLoweredOnceThenTheStepFails) {

@@ -72,7 +72,7 @@ void get_value(Ws rez, Ws rova3, i64 branch, i64 lookup_mode, const double* poin
     return;
   }
   ++d.calls;
-  if (d.calls == d.fail_call) {
+  if (d.calls == d.fail_call || (d.fail_if && d.fail_if())) {
     err = 1;
     return;
   }

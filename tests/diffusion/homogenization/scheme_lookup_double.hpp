@@ -3,6 +3,7 @@
 // scheme_lookup_double.cpp); unarmed, the scheme itself answers.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -30,8 +31,10 @@ struct IdealBranch {
   std::map<i64, std::vector<double>> mu_offset;
   // Values replaced after building (0-based position in the values).
   std::map<i64, double> replaced;
-  // Calls that fail (1-based call number).
+  // Calls that fail (1-based call number), and a test of its own that
+  // fails a call when it answers true.
   i64 fail_call = 0;
+  std::function<bool()> fail_if;
   i64 calls = 0;
   i64 hint_out = 0;
 
