@@ -34,4 +34,18 @@ void mrxdsave(i64 n, i64 nph, i64 ws_cell, i64 hom_cell, i64 time_step, i64& err
   error = static_cast<i64>(d.steps.size()) == d.fail_store ? 1 : 0;
 }
 
+void mrxintstate(i64 time_step, i64 settings, double timestep, double time, Ws iw, Ws rova3,
+                 Ws rez, Ws scratch, double* work, i64& error, bool structure_changed) {
+  testing::StoredSteps& d = testing::stored_steps;
+  if (!d.armed) {
+    using Real = void (*)(i64, i64, double, double, Ws, Ws, Ws, Ws, double*, i64&, bool);
+    static const auto real =
+        reinterpret_cast<Real>(dlsym(RTLD_NEXT, "_ZN2vn11mrxintstateEllddNS_2WsES0_S0_S0_PdRlb"));
+    real(time_step, settings, timestep, time, iw, rova3, rez, scratch, work, error,
+         structure_changed);
+    return;
+  }
+  error = ++d.interface_updates == d.fail_interface_update ? 1 : 0;
+}
+
 }  // namespace vn

@@ -176,6 +176,19 @@ TEST_F(HomRun, StoresTheFirstAndLastStepAndByIntervalOrCount) {
   }
 }
 
+TEST_F(HomRun, FailedInterfaceStateUpdateIsReportedAndTheRunGoesOn) {
+  build(std::vector<double>(4, 0.5));
+  integration()[hgrid::kInitialTimestep] = 1.0;
+  integration()[hgrid::kTimestepGrowth] = 1.0;
+  integration()[hgrid::kEndTime] = 3.0;
+  stored_steps.fail_interface_update = 1;
+  ASSERT_EQ(simulate(), 0) << out();
+  EXPECT_NE(out().find("ERROR "), std::string::npos);
+  EXPECT_NE(out().find("216"), std::string::npos) << out();
+  EXPECT_EQ(stored_steps.interface_updates, 3);
+  EXPECT_DOUBLE_EQ(time(), 3.0);
+}
+
 TEST_F(HomRun, NonFiniteAmountEndsTheRunBeforeItIsStored) {
   build(std::vector<double>(4, 0.5));
   storr(g_.iw[volumes_[2] + hvol::kMoles.word], g_.iw, std::nan(""));
