@@ -166,6 +166,36 @@ TEST_F(HomStep, FailedSecondHalfMakesTheFirstHalfTheNewFullStep) {
   EXPECT_EQ(count("Stage 2"), 2);
 }
 
+TEST_F(HomStep, BoundaryActivityCheckOfAVolume) {
+  struct Case {
+    i64 mark;
+    double activity;
+    i64 error;
+  };
+  // The ideal solution's activity of A is its mole fraction, here 0.6 at N
+  // + dN.
+  for (const Case c : {Case{1, 0.7, 1}, Case{1, 0.5, 0}, Case{-1, 0.5, 1}, Case{-1, 0.7, 0},
+                       Case{0, 0.9, 0}}) {
+    SCOPED_TRACE(c.mark * c.activity);
+    build({0.5, 0.5});
+    const i64 v = volumes_[0];
+    storr(g_.iw[v + hvol::kFluxSum.word], g_.iw, 0.1);
+    storr(g_.iw[v + hvol::kFluxSum.word] + 1, g_.iw, -0.1);
+    const i64 marks = g_.take(2);
+    g_.iw[marks] = c.mark;
+    g_.iw[marks + 1] = 0;
+    options()[hutil::kActivityMarks] = marks;
+    const double activities[2] = {c.activity, 0.0};
+    double work[6] = {};
+    i64 error = 0;
+    mrxsolve_check_activities(g_.s.root, v, g_.iw, Ws(rova3_.data(), 100), Ws(),
+                              Ws(rez_.data(), 10'000), activities, work, error);
+    EXPECT_EQ(error, c.error);
+    EXPECT_NEAR(reals_of(v, hvol::kPotentials)[0], kR * kT * std::log(0.6), 1e-9);
+    EXPECT_EQ(reals_of(v, hvol::kMoleFractions), (std::vector<double>{0.5, 0.5}));
+  }
+}
+
 TEST_F(HomStep, SmallestTimestepIsLoweredOnceThenTheStepFails) {
   for (const bool permitted : {true, false}) {
     SCOPED_TRACE(permitted);
