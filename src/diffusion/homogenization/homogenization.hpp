@@ -15,6 +15,7 @@
 #include "diffusion/homogenization/grid_change_support.hpp"
 #include "diffusion/homogenization/grid_equilibria.hpp"
 #include "diffusion/homogenization/grid_geometry.hpp"
+#include "diffusion/homogenization/grid_jacobian.hpp"
 #include "diffusion/homogenization/grid_point_cache.hpp"
 #include "diffusion/homogenization/grid_point_properties.hpp"
 #include "diffusion/homogenization/homogenization_functions.hpp"

@@ -25,6 +25,8 @@ struct IdealBranch {
   std::vector<double> vpm;  // empty: no VPM block
   bool dmu_dt = false;
   bool dfdn = false;
+  // When not 0, only this branch answers the phase-content derivatives.
+  i64 dfdn_branch = 0;
   bool contribution = false;
   double contribution_value = 0.0;
   // Per branch: added to the n potentials of its look-ups.
@@ -40,7 +42,7 @@ struct IdealBranch {
 
   double mobility(i64 k, i64 p, double t) const;
   double mu(double x, double t) const;
-  std::vector<double> values(const double* point) const;
+  std::vector<double> values(const double* point, i64 branch = 0) const;
 };
 
 extern IdealBranch ideal_branch;
