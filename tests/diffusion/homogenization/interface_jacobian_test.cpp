@@ -244,5 +244,54 @@ TEST_F(InterfaceJacobian, ColumnsMatchCentralDifferencesOfTheGains) {
   EXPECT_EQ(at, values.size());
 }
 
+
+TEST_F(InterfaceJacobian, SparsePatternPlacesEveryColumnEntryAtItsRow) {
+  gains(std::vector<double>(6, 0.0));
+  Ws iw = g_.iw;
+  const i64 cell_grid = g_.s.cell_grid;
+  mrxnnzel(g_.s.root, g_.s.cell, iw);
+  const i64 nnz = iw[cell_grid + hcellgrid::kNonZeros.word];
+  ASSERT_EQ(nnz, 36);
+  std::vector<i64> rows(static_cast<std::size_t>(nnz)), columns(7), fill(static_cast<std::size_t>(nnz)),
+      diagonal(6), scratch(32);
+  mrxninjakob3(nnz, 3, kN, g_.s.root, g_.s.cell, 0, rows.data(), columns.data(), fill.data(),
+               scratch.data(), diagonal.data(), iw);
+  std::vector<double> sorted(static_cast<std::size_t>(nnz), 99.0), ordered(36, 99.0);
+  std::vector<i64> identity(36);
+  for (i64 i = 0; i < 36; ++i) identity[static_cast<std::size_t>(i)] = i + 1;
+  i64 error = -1;
+  mrxnjakob3(kN, kM, g_.s.root, g_.s.cell, error, 0, fill.data(), Ws(rova3_.data(), 100), Ws(),
+             Ws(), iw, kDt, 0.1, 2.0, 0.0, sorted.data());
+  ASSERT_EQ(error, 0) << capture_->text();
+  mrxnjakob3(kN, kM, g_.s.root, g_.s.cell, error, 0, identity.data(), Ws(rova3_.data(), 100),
+             Ws(), Ws(), iw, kDt, 0.1, 2.0, 0.0, ordered.data());
+  ASSERT_EQ(error, 0);
+  // Column j's diagonal entry (-1 plus a flux term) sits at its diagonal
+  // position, and every entry of the column at its row.
+  const std::vector<std::vector<std::size_t>> order = {{1, 2, 0}, {0, 2, 1}, {1, 0, 2}};
+  std::size_t at = 0;
+  for (std::size_t c = 0; c < 3; ++c) {
+    for (std::size_t k = 0; k < 2; ++k) {
+      const i64 column = static_cast<i64>(2 * c + k) + 1;
+      for (const std::size_t w : order[c]) {
+        for (i64 i = 0; i < 2; ++i) {
+          const i64 row = static_cast<i64>(2 * w) + i + 1;
+          i64 place = 0;
+          for (i64 p = columns[static_cast<std::size_t>(column - 1)];
+               p < columns[static_cast<std::size_t>(column)]; ++p)
+            if (rows[static_cast<std::size_t>(p - 1)] == row) place = p;
+          ASSERT_GT(place, 0) << column << " " << row;
+          EXPECT_EQ(sorted[static_cast<std::size_t>(place - 1)], ordered[at])
+              << column << " " << row;
+          if (row == column) {
+            EXPECT_EQ(diagonal[static_cast<std::size_t>(column - 1)], place);
+          }
+          ++at;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vn::testing
