@@ -5,6 +5,7 @@
 // with halved steps down to the smallest timestep, and the messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 #include <string>
@@ -138,6 +139,27 @@ TEST_F(HomStep, ErrorEstimateKeepsOrHalvesTheStep) {
     }
     EXPECT_DOUBLE_EQ(time(), s.dt);
   }
+}
+
+TEST_F(HomStep, ModerateErrorKeepsTheStepWithoutGrowth) {
+  // Lowering the accuracy factor a decade at a time: the step first keeps
+  // its growth, then (error between 0.5 and 50 times s A) is taken without
+  // growth, and at last is halved.
+  std::vector<int> outcomes;  // 2 growth, 1 no growth, 0 halved
+  for (double accuracy = 1.0; accuracy > 1e-9; accuracy *= 0.1) {
+    build({0.7, 0.3, 0.3});
+    integration()[hgrid::kAccuracyFactor] = accuracy;
+    const Step s = solve_step(1.0, 1e-9);
+    ASSERT_EQ(s.error, 0) << out();
+    outcomes.push_back(s.dt < 1.0 ? 0 : (s.factor == 1.5 ? 2 : 1));
+    if (outcomes.back() == 1) {
+      EXPECT_EQ(s.factor, 1.0);
+    }
+  }
+  EXPECT_EQ(outcomes.front(), 2);
+  EXPECT_EQ(outcomes.back(), 0);
+  EXPECT_TRUE(std::is_sorted(outcomes.rbegin(), outcomes.rend()));
+  EXPECT_NE(std::find(outcomes.begin(), outcomes.end(), 1), outcomes.end());
 }
 
 TEST_F(HomStep, FailedSecondHalfMakesTheFirstHalfTheNewFullStep) {
