@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "diffusion/data/time_functions.hpp"
@@ -13,6 +15,7 @@
 #include "diffusion/homogenization/flux_evaluation.hpp"
 #include "diffusion/homogenization/grid_point_cache.hpp"
 #include "diffusion/homogenization/grid_point_properties.hpp"
+#include "diffusion/homogenization/interface_flux.hpp"
 #include "diffusion/homogenization/jacobian_columns.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "support/support.hpp"
@@ -55,10 +58,12 @@ i64 subregion_numbered(Ws iw, i64 grid, i64 number) {
   return 0;
 }
 
-// The words of a volume that a column overwrites, kept to be put back.
+// The words of a volume that a column overwrites, kept to be put back; of
+// an interface record also its interface data.
 struct SavedVolume {
   Vec x, mu, mobility, slopes, heats;
-  void save(Ws iw, i64 volume, i64 n, bool thermal) {
+  Vec interface_data, phase_x, fractions, phase_mobility, phase_heats;
+  void save(Ws iw, i64 volume, i64 n, i64 nph, bool thermal) {
     RecordView<HomVolumeRecord> v(iw, volume);
     x = reals_at(iw, v[hvol::kMoleFractions], n);
     mu = reals_at(iw, v[hvol::kPotentials], n);
@@ -66,6 +71,13 @@ struct SavedVolume {
     if (thermal) {
       slopes = reals_at(iw, v[hvol::kPotentialSlopes], n);
       heats = reals_at(iw, v[hvol::kTransportHeats], n);
+    }
+    if (v[hvol::kRegion] < 0) {
+      interface_data = reals_at(iw, v[hvol::kInterfaceData], nph * (n * n + 1));
+      phase_x = reals_at(iw, v[hvol::kInterfacePhaseX], n * nph);
+      fractions = reals_at(iw, v[hvol::kInterfaceFractions], nph);
+      phase_mobility = reals_at(iw, v[hvol::kInterfaceMobilities], n * nph);
+      if (thermal) phase_heats = reals_at(iw, v[hvol::kInterfaceHeats], n * nph);
     }
   }
   void restore(Ws iw, i64 volume, i64 n, const i64* substitutional) const {
@@ -75,6 +87,11 @@ struct SavedVolume {
     store(iw, v[hvol::kMobilities], mobility);
     store(iw, v[hvol::kPotentialSlopes], slopes);
     store(iw, v[hvol::kTransportHeats], heats);
+    store(iw, v[hvol::kInterfaceData], interface_data);
+    store(iw, v[hvol::kInterfacePhaseX], phase_x);
+    store(iw, v[hvol::kInterfaceFractions], fractions);
+    store(iw, v[hvol::kInterfaceMobilities], phase_mobility);
+    store(iw, v[hvol::kInterfaceHeats], phase_heats);
     // u-fractions of the restored mole fractions (the same ratios as of
     // the amounts they came from).
     Vec u(static_cast<std::size_t>(n));
@@ -208,6 +225,97 @@ Vec amount_change(JacobianContext& c, i64 face, const Vec& j) {
   return moved;
 }
 
+// The fluxes through the two faces of interface record `interface` in the
+// current states, and the boundary copies of its sides (NaN when the
+// evaluation gave none).
+struct InterfaceFluxes {
+  i64 lower_face = 0, upper_face = 0;
+  Vec lower, upper, lower_copy, upper_copy;
+};
+
+i64 interface_fluxes(JacobianContext& c, i64 interface, InterfaceFluxes& f) {
+  RecordView<HomVolumeRecord> rec(c.iw, interface);
+  f.lower_face = f.upper_face = 0;
+  for (i64 s = 0; s < rec[hvol::kSlots]; ++s) {
+    const i64 face = c.iw[rec[hvol::kFaces] + s];
+    RecordView<HomFaceRecord> fv(c.iw, face);
+    const auto names = [&](i64 v) { return fv[hface::kUpper] == v || fv[hface::kLower] == v; };
+    if (names(rec[hvol::kPrevious])) f.lower_face = face;
+    if (names(rec[hvol::kNext])) f.upper_face = face;
+  }
+  if (f.lower_face <= 0 || f.upper_face <= 0) return 1;
+  const auto n = static_cast<std::size_t>(c.n);
+  const double unset = std::numeric_limits<double>::quiet_NaN();
+  f.lower.assign(n, 0.0);
+  f.upper.assign(n, 0.0);
+  f.lower_copy.assign(n, unset);
+  f.upper_copy.assign(n, unset);
+  double net_lower = 0.0, net_upper = 0.0;
+  i64 error = 0;
+  mrxinterflux(c.settings, c.cell, interface, error, c.iw, c.rova3, c.rez, c.scratch,
+               f.lower.data(), f.upper.data(), f.lower_copy.data(), f.upper_copy.data(),
+               net_lower, net_upper, c.work.data());
+  return error;
+}
+
+// The changes of the volumes' gains in a perturbed state, accumulated from 0.
+class GainChanges {
+ public:
+  explicit GainChanges(i64 n) : n_(n) {}
+  Vec& of(i64 volume) {
+    for (auto& [v, d] : changes_)
+      if (v == volume) return d;
+    changes_.emplace_back(volume, Vec(static_cast<std::size_t>(n_), 0.0));
+    return changes_.back().second;
+  }
+  // The face's change of amount d moves into its upper volume and out of
+  // its lower one.
+  void through(Ws iw, i64 face, const Vec& d) {
+    RecordView<HomFaceRecord> fv(iw, face);
+    for (i64 i = 0; i < n_; ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      if (fv[hface::kUpper] > 0) of(fv[hface::kUpper])[at] += d[at];
+      if (fv[hface::kLower] > 0) of(fv[hface::kLower])[at] -= d[at];
+    }
+  }
+
+ private:
+  i64 n_;
+  std::vector<std::pair<i64, Vec>> changes_;
+};
+
+// The change of the boundary source terms of the cell when the interface
+// between volumes lower and upper gave new boundary copies: the lower
+// boundary's term enters the gain of `lower`, the upper one's that of
+// `upper`; only where the copy of that side is new (own true).
+void source_changes(JacobianContext& c, i64 lower, i64 upper, const InterfaceFluxes& f,
+                    bool lower_own, bool upper_own, GainChanges& changes) {
+  RecordView<HomCellGridRecord> g(c.iw, c.grid);
+  const i64 q = subregion_numbered(c.iw, c.grid, RecordView<HomVolumeRecord>(c.iw, lower)[hvol::kRegion]);
+  if (q <= 0) return;
+  const i64 r = RecordView<HomSubregionRecord>(c.iw, q)[hsubregion::kNext];
+  const Vec zero(static_cast<std::size_t>(c.n), 0.0);
+  const auto term = [&](i64 region, bool lower_side, const Vec& copy, i64 volume) {
+    RecordView<HomSubregionRecord> reg(c.iw, region);
+    const i64 kind = g[lower_side ? hcellgrid::kLowerBoundaryKind : hcellgrid::kUpperBoundaryKind];
+    if (reg[hsubregion::kPotentialCorrection] != 1 || kind == hombc::kClosed) return;
+    if (copy.empty() || std::isnan(copy[0])) return;
+    const Vec stored = reals_at(
+        c.iw, g[lower_side ? hcellgrid::kLowerExchangeNew : hcellgrid::kUpperExchangeNew], c.n);
+    Vec difference(static_cast<std::size_t>(c.n)), delta(static_cast<std::size_t>(c.n), 0.0);
+    for (std::size_t i = 0; i < difference.size(); ++i) difference[i] = copy[i] - stored[i];
+    mrxsourceflux(lower_side, c.n, kind, c.iw.at(reg[hsubregion::kElementClasses]),
+                  c.iw.at(g[lower_side ? hcellgrid::kLowerActivityFlags
+                                       : hcellgrid::kUpperActivityFlags]),
+                  c.dt, c.theta, delta.data(), zero.data(), difference.data());
+    Vec& gain = changes.of(volume);
+    for (std::size_t i = 0; i < delta.size(); ++i) gain[i] += delta[i];
+  };
+  if (lower_own && q == g[hcellgrid::kFirstSubregion]) term(q, true, f.lower_copy, lower);
+  if (upper_own && r > 0 && RecordView<HomSubregionRecord>(c.iw, r)[hsubregion::kNext] == 0)
+    term(r, false, f.upper_copy, upper);
+}
+
 JacobianContext context(i64 nel, i64 nph, i64 settings, i64 cell, i64 boundary, Ws rova3,
                         Ws scratch, Ws rez, Ws iw, double dt, double damping, double growth,
                         double time) {
@@ -257,14 +365,7 @@ void mrxnjakob3(i64 nel, i64 nph, i64 settings, i64 cell, i64& error, i64 bounda
   RecordView<HomCellGridRecord> g(iw, c.grid);
 
   std::vector<i64> volumes;
-  for (const i64 v : chain<HomVolumeRecord>(iw, g[hcellgrid::kFirstVolume])) {
-    if (RecordView<HomVolumeRecord>(iw, v)[hvol::kRegion] < 0) {
-      say("JACOBIAN OF AN INTERFACE RECORD NOT AVAILABLE");
-      error = 1;
-      return;
-    }
-    volumes.push_back(v);
-  }
+  for (const i64 v : chain<HomVolumeRecord>(iw, g[hcellgrid::kFirstVolume])) volumes.push_back(v);
   const auto clear_switches = [&] {
     if (!c.cache) return;
     integration[hgrid::kCacheFilling] = 0;
@@ -337,10 +438,12 @@ void mrxnjakob3(i64 nel, i64 nph, i64 settings, i64 cell, i64& error, i64 bounda
     const i64 v = volumes[vi];
     RecordView<HomVolumeRecord> vol(iw, v);
     SavedVolume saved;
-    saved.save(iw, v, nel, c.thermal);
+    saved.save(iw, v, nel, nph, c.thermal);
     const Vec dn0 = reals_at(iw, vol[hvol::kIterate], nel);
     const Vec moles = reals_at(iw, vol[hvol::kMoles], nel);
     const i64 slots = vol[hvol::kSlots];
+    const bool interface_record = vol[hvol::kRegion] < 0;
+    InterfaceFluxes own_interface;
     for (i64 k = 0; k < nel; ++k) {
       const bool gathered = gathered_directional[vi * static_cast<std::size_t>(nel) +
                                                  static_cast<std::size_t>(k)] != 0;
@@ -365,23 +468,56 @@ void mrxnjakob3(i64 nel, i64 nph, i64 settings, i64 cell, i64& error, i64 bounda
         if (replay) integration[hgrid::kCacheValid] = 1;
         err = properties(c, v);
         if (replay) integration[hgrid::kCacheValid] = 0;
+        // An interface record's own fluxes in its perturbed state fail as
+        // its properties do, without the messages.
+        bool interface_failed = false;
+        if (err == 0 && interface_record) {
+          err = interface_fluxes(c, v, own_interface);
+          interface_failed = err != 0;
+        }
         if (err == 0) break;
         if (directional) {
           directional = false;
           replay = false;
           continue;
         }
-        say("ERROR GETTING THERMODYNAMIC DATA");
-        say("WHILE EVALUATING JACOBIAN");
+        if (!interface_failed) {
+          say("ERROR GETTING THERMODYNAMIC DATA");
+          say("WHILE EVALUATING JACOBIAN");
+        }
         clear_switches();
         error = err;
         return;
       }
       const double scale = moles[static_cast<std::size_t>(k)] /
                            (dn0[static_cast<std::size_t>(k)] - dn[static_cast<std::size_t>(k)]);
+      // The entries of a neighbour (or of the volume beyond an interface
+      // record) from its gain change.
+      const auto put_gain = [&](i64 w, const Vec& change) {
+        const Vec wmoles = reals_at(iw, RecordView<HomVolumeRecord>(iw, w)[hvol::kMoles], nel);
+        for (i64 i = 0; i < nel; ++i) {
+          const auto at = static_cast<std::size_t>(i);
+          put(-scale * change[at] / wmoles[at]);
+        }
+      };
       // Change of V's own gain, and the entries of each neighbour.
       Vec own(static_cast<std::size_t>(nel), 0.0);
-      for (i64 s = 0; s < slots; ++s) {
+      if (interface_record) {
+        // Both faces of V follow its interface fluxes.
+        GainChanges changes(nel);
+        changes.through(iw, own_interface.lower_face,
+                        amount_change(c, own_interface.lower_face, own_interface.lower));
+        changes.through(iw, own_interface.upper_face,
+                        amount_change(c, own_interface.upper_face, own_interface.upper));
+        source_changes(c, vol[hvol::kPrevious], vol[hvol::kNext], own_interface, true, true,
+                       changes);
+        for (i64 s = 0; s < slots; ++s) {
+          const i64 q = iw[vol[hvol::kNeighbours] + s];
+          if (q > 0) put_gain(q, changes.of(q));
+        }
+        own = changes.of(v);
+      }
+      for (i64 s = 0; s < slots && !interface_record; ++s) {
         const i64 q = iw[vol[hvol::kNeighbours] + s];
         const i64 face = iw[vol[hvol::kFaces] + s];
         RecordView<HomFaceRecord> fv(iw, face);
@@ -408,6 +544,27 @@ void mrxnjakob3(i64 nel, i64 nph, i64 settings, i64 cell, i64& error, i64 bounda
           // Flux out of the boundary enters the volume above it.
           const double sign = fv[hface::kLower] < 0 ? 1.0 : -1.0;
           for (i64 i = 0; i < nel; ++i) own[static_cast<std::size_t>(i)] += sign * d[static_cast<std::size_t>(i)];
+          continue;
+        }
+        if (RecordView<HomVolumeRecord>(iw, q)[hvol::kRegion] < 0) {
+          // q's interface with V perturbed: its two faces change, and with
+          // them the gains of q and of the volume beyond it.
+          InterfaceFluxes f;
+          if (const i64 err = interface_fluxes(c, q, f); err != 0) {
+            clear_switches();
+            error = err;
+            return;
+          }
+          GainChanges changes(nel);
+          changes.through(iw, f.lower_face, amount_change(c, f.lower_face, f.lower));
+          changes.through(iw, f.upper_face, amount_change(c, f.upper_face, f.upper));
+          RecordView<HomVolumeRecord> qv(iw, q);
+          const i64 lower = qv[hvol::kPrevious], upper = qv[hvol::kNext];
+          source_changes(c, lower, upper, f, v == lower, v == upper, changes);
+          put_gain(q, changes.of(q));
+          put_gain(v == lower ? upper : lower, changes.of(v == lower ? upper : lower));
+          const Vec& mine = changes.of(v);
+          for (std::size_t i = 0; i < own.size(); ++i) own[i] += mine[i];
           continue;
         }
         if (face_flux(c, face, j) != 0) {
@@ -486,7 +643,7 @@ void mrxnjakob_cells(i64 nel, i64 nph, i64 settings, i64& error, Ws rova3, Ws sc
       const bool last = v == last_volumes[ci];
       const bool interface_record = vol[hvol::kRegion] < 0;
       SavedVolume saved;
-      if (last) saved.save(iw, v, nel, c.thermal);
+      if (last) saved.save(iw, v, nel, nph, c.thermal);
       const Vec dn0 = reals_at(iw, vol[hvol::kIterate], nel);
       const Vec moles = reals_at(iw, vol[hvol::kMoles], nel);
       for (i64 k = 0; k < nel; ++k) {

@@ -16,9 +16,12 @@ namespace vn {
 // and writes every face's base amount. The volumes' states are as before
 // on success. damping and growth go to the change correction; boundary is
 // handed to the boundary fluxes. error: 0, 1 for a non-finite or
-// uncorrectable perturbation, or the failing evaluation's code. Phase
-// interface records are not handled yet: a grid holding one gives error 1
-// with "JACOBIAN OF AN INTERFACE RECORD NOT AVAILABLE".
+// uncorrectable perturbation, or the failing evaluation's code. The
+// column of a phase interface record takes both of its faces from its
+// interface fluxes; a volume beside one takes the changes of both of the
+// interface's faces, with rows for the interface record and the volume
+// beyond it; the boundary source terms follow the interface's new
+// boundary copies.
 void mrxnjakob3(i64 nel, i64 nph, i64 settings, i64 cell, i64& error, i64 boundary,
                 const i64* fill, Ws rova3, Ws scratch, Ws rez, Ws iw, double dt, double damping,
                 double growth, double time, double* values);

@@ -360,6 +360,10 @@ inline constexpr IntWord<HomSystemRecord> kMovingInterfaces{25};
 inline constexpr IntWord<HomSystemRecord> kGrainBoundaryFlags{23};
 inline constexpr IntWord<HomSystemRecord> kGrainBoundaryRecords{24};
 inline constexpr RealWord<HomSystemRecord> kPressure{26};
+// Time, temperature and system enthalpy of the last heat-flux update.
+inline constexpr RealWord<HomSystemRecord> kHeatFluxTime{27};
+inline constexpr RealWord<HomSystemRecord> kHeatFluxTemperature{28};
+inline constexpr RealWord<HomSystemRecord> kHeatFluxEnthalpy{29};
 // 1 once the ghost phase's function value has been computed.
 inline constexpr IntWord<HomSystemRecord> kGhostFunctionDone{30};
 inline constexpr RealWord<HomSystemRecord> kSharingFloor{31};

@@ -28,7 +28,7 @@ double IdealBranch::mobility(i64 k, i64 p, double t) const {
 
 double IdealBranch::mu(double x, double t) const { return kR * t * std::log(x); }
 
-std::vector<double> IdealBranch::values(const double* point) const {
+std::vector<double> IdealBranch::values(const double* point, i64 branch) const {
   const double t = point[n];
   std::vector<double> v;
   for (i64 k = 1; k <= n; ++k) v.push_back(mu(point[k - 1], t));
@@ -47,7 +47,7 @@ std::vector<double> IdealBranch::values(const double* point) const {
   if (dmu_dt) {
     for (i64 k = 1; k <= n; ++k) v.push_back(kR * std::log(point[k - 1]));
   }
-  if (dfdn) {
+  if (dfdn && (dfdn_branch == 0 || branch == dfdn_branch)) {
     for (i64 p = 1; p <= m; ++p) {
       for (i64 k = 1; k <= n; ++k) {
         for (i64 j = 1; j <= n; ++j) v.push_back(1000.0 * p + 100.0 * k + j);
@@ -72,13 +72,13 @@ void get_value(Ws rez, Ws rova3, i64 branch, i64 lookup_mode, const double* poin
     return;
   }
   ++d.calls;
-  if (d.calls == d.fail_call) {
+  if (d.calls == d.fail_call || (d.fail_if && d.fail_if())) {
     err = 1;
     return;
   }
   err = 0;
   hint = d.hint_out;
-  std::vector<double> v = d.values(point);
+  std::vector<double> v = d.values(point, branch);
   if (const auto o = d.mu_offset.find(branch); o != d.mu_offset.end()) {
     for (std::size_t k = 0; k < o->second.size(); ++k) v[k] += o->second[k];
   }

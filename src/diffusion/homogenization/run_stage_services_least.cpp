@@ -1,0 +1,45 @@
+// The after-step services until the grid, interface and phase-set handling
+// of a run is in place: nothing changes, no flag is raised, nothing is
+// stored and every call succeeds.
+#include "diffusion/homogenization/run_stage_services.hpp"
+
+namespace vn {
+
+void mrxcheck_phase_set(bool& found, i64, i64, i64, i64, i64, const i64*, const i64*, const i64*,
+                        const i64*, double, double, const double*, Ws, Ws, Ws, Ws, i64& error) {
+  found = false;
+  error = 0;
+}
+
+void mrxchkdelreg(i64, Ws, bool& remove, bool& overdue) {
+  remove = false;
+  overdue = false;
+}
+
+void mrxchkinactph(i64, Ws, Ws, Ws, Ws, bool& changed, double, i64& error) {
+  changed = false;
+  error = 0;
+}
+
+void mrxgridupdate(i64, Ws, Ws, Ws, Ws, double*, i64& error, bool& grid_changed, i64&, bool&,
+                   bool) {
+  grid_changed = false;
+  error = 0;
+}
+
+void mrxinitinter(i64&, i64, Ws, Ws, Ws, Ws, double*, double, i64& error, bool& event,
+                  bool& changed) {
+  event = false;
+  changed = false;
+  error = 0;
+}
+
+void mrxintstate(i64, i64, double, double, Ws, Ws, Ws, Ws, double*, i64& error, bool) { error = 0; }
+
+void mrxdsave(i64, i64, i64, i64, i64, i64& error, double*, i64, Ws, Ws, Ws, Ws, double, double) {
+  error = 0;
+}
+
+void mrxfiledump(bool, i64, i64, i64& error, Ws, Ws, Ws, Ws, double*) { error = 0; }
+
+}  // namespace vn
