@@ -23,22 +23,31 @@ namespace vn {
 
 namespace {
 
-// Labyrinth function entry (list at main-record word 70).
-namespace labyrinth {
-inline constexpr i64 kTree = 2;
-inline constexpr i64 kCell = 3;
-inline constexpr i64 kName = 4;  // words 4-6
-}  // namespace labyrinth
-
 constexpr double kLargestFactor = 1e36;
 
-// True when the entry's stored name stands for the region: "*" for every
-// region of the cell, else the region's name or an abbreviation of it.
+// True when the entry's stored name stands for the region: the region's
+// name or an abbreviation of it, either way round.
 bool names_region(std::string_view stored, std::string_view region) {
   if (stored.empty()) return false;
-  if (stored.front() == '*') return true;
   i64 exact = 0;
   return nabbr(stored, region, exact) || nabbr(region, stored, exact);
+}
+
+// The labyrinth entry of the region in the cell: the first naming it, else
+// the first "*" entry of the cell (every region); 0 when there is none.
+i64 labyrinth_entry(i64 head, i64 cell, std::string_view region, Ws iw) {
+  i64 every = 0;
+  for (const i64 e : chain<DiffusionRecord>(iw, head)) {
+    const LabyrinthView entry(iw, e);
+    if (entry[labyrec::kCell] != cell) continue;
+    const std::string stored(trim_blanks(entry.text(labyrec::kRegionName)));
+    if (stored.starts_with('*')) {
+      if (every == 0) every = e;
+    } else if (names_region(stored, region)) {
+      return e;
+    }
+  }
+  return every;
 }
 
 // The integrator needs at least three grid points in a region; with fewer
@@ -129,12 +138,9 @@ double dmaxdt(double t, Ws iw) {
 double derdm(i64 point, i64 cell, std::string_view region, double x, Ws iw, Ws rez) {
   const i64 m = iw[dws::kMainRecord];
   if (m <= 0) return 1.0;
-  const std::string name(trim_blanks(region));
-  for (const i64 e : chain<DiffusionRecord>(iw, iw[m + mainrec::kRegionFunctions])) {
-    if (iw[e + labyrinth::kCell] != cell) continue;
-    const std::string stored(trim_blanks(loadc(24, iw.at(e + labyrinth::kName))));
-    if (!names_region(stored, name)) continue;
-    const i64 root = iw[e + labyrinth::kTree];
+  const i64 e = labyrinth_entry(iw[m + mainrec::kRegionFunctions], cell, trim_blanks(region), iw);
+  if (e != 0) {
+    const i64 root = LabyrinthView(iw, e)[labyrec::kTree];
     if (root <= 0) return 1.0;
     double tp[2] = {0.0, 0.0};
     gettp(tp, rez);
