@@ -8,7 +8,6 @@
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/record_kinds.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
-#include "diffusion/interface/paraequilibrium.hpp"
 #include "diffusion/data/simulation_equilibria.hpp"
 #include "plot/outside_services.hpp"
 #include "rez/data/index_tables.hpp"
@@ -93,15 +92,6 @@ void dmnsr(i64& result, Ws iw, Ws p3, Ws ws2, Ws rez, Ws cmpw, double* a, i64 lw
            double* b) {
   vokfil.status = 0;
   const i64 m = iw[dws::kMainRecord];
-  // A para-equilibrium set-up the model cannot run is refused before the
-  // run, its error pending.
-  if (m > 0 && iw[dws::kParaequilibrium] != 0) {
-    i64 ts = iw[m + mainrec::kCurrentTimeStep];
-    if (!is_true(dpechk(ts, iw))) {
-      result = iw[m + mainrec::kCurrentTimeStep] != 0 ? 1 : 0;
-      return;
-    }
-  }
   if (const i64 lts = m > 0 ? iw[m + mainrec::kCurrentTimeStep] : 0;
       lts > 0 && !regions_are_runnable(lts, lts == iw[dws::kFirstTimeStep], iw)) {
     result = 1;
