@@ -23,11 +23,17 @@ class SimulateReaction : public MonitorSession {
   void SetUp() override {
     MonitorSession::SetUp();
     run_doubles().clear();
+    // No store file: the time-step selection after the run must not take
+    // back the steps an earlier run left in one.
+    kept_ = vokfil;
+    vokfil = VokfilBlock{};
   }
   void TearDown() override {
+    vokfil = kept_;
     run_doubles().clear();
     MonitorSession::TearDown();
   }
+  VokfilBlock kept_;
   void set_up() {
     set_up_region("MOLE_FRACTION B LINEAR 0.1 0.3");
     commands({"SET_SIMULATION_TIME 1E4 YES 100 1E-4 1E-7"});
