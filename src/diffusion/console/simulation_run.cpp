@@ -65,7 +65,7 @@ struct Run {
   i64& cell;
   Ws iw, rova3, rez, scratch, large;
   i64 large_size;
-  Ws small, console;
+  Ws small, console, diri;
   i64 main;
 
   MainView m() const { return MainView(iw, main); }
@@ -233,7 +233,9 @@ void run_classic(const Run& r) {
   double* w = r.work();
   double* b = w + work;
   double* a = reinterpret_cast<double*>(r.small.data());
-  dmnsr(r.cell, r.iw, r.rova3, r.scratch, r.rez, r.console, a, work, w, b);
+  // The post-processor's workspace goes to the time loop for the on-line
+  // output of each step, which reads its plot condition and axis.
+  dmnsr(r.cell, r.iw, r.rova3, r.scratch, r.rez, r.diri, a, work, w, b);
 }
 
 void run_homogenization(const Run& r) {
@@ -303,14 +305,14 @@ void check_for_disordered_contr(i64& result, i64 phase, Ws rez) {
 }
 
 void voksmr(bool& switch_models, i64& no_questions, i64& cell, Ws iw, Ws rova3, Ws rez, Ws scratch,
-            Ws large, i64 large_size, Ws small, Ws console, Ws) {
+            Ws large, i64 large_size, Ws small, Ws console, Ws diri) {
   const i64 main = iw[dws::kMainRecord];
   if (main <= 0) {
     st2err(1234, "VOLKEN", "NO MAIN RECORD");
     return;
   }
   const Run r{switch_models, no_questions, cell, iw, rova3, rez, scratch, large, large_size,
-              small, console, main};
+              small, console, diri, main};
   const KeptSettings kept(r.m());
   if (kept.implicity() < 0.0 || kept.implicity() > 1.0) {
     const bool homogenization = iw[dws::kModelSelection] == 1;
