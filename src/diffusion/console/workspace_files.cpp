@@ -163,7 +163,11 @@ void dmnrw(i64& lts, i64& cell_record, std::string& line, i64& pos, std::string&
   }
   const MainView main(iw, m);
   main[mainrec::kQuiet] = quiet;
-  main.set_text(mainrec::kStoreFileName, expanded(vokfil.store_file));
+  // A workspace of another version that the user did not take leaves the
+  // name "NONE" and the main record of an empty workspace.
+  if (trim_blanks(vokfil.store_file) != "NONE") {
+    main.set_text(mainrec::kStoreFileName, expanded(vokfil.store_file));
+  }
 
   lts = main[mainrec::kCurrentTimeStep];
   if (lts != 0) {

@@ -2,6 +2,8 @@
 // distance written after every accepted step, the switch, and the
 // refusals of the command text and of the output buffer.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,12 @@ class Vodizaz : public MonitorSession {
     reset_post_processor_console();
     // The couple of the one-region run, stored, and the symbol entered in
     // the post-processor.
-    set_up_region("MOLE_FRACTION B FUNCTION 0.2+0.1*SIGN(X-5E-5);");
+    const std::filesystem::path start = folder_ / "start.dat";
+    {
+      std::ofstream points(start);
+      for (int k = 0; k <= 100; ++k) points << (k < 50 ? 0.1 : k > 50 ? 0.3 : 0.2) << "\n";
+    }
+    set_up_region("MOLE_FRACTION B READ_POINT_BY_POINT " + start.string());
     commands({"SET_SIMULATION_TIME 1E3 YES 100 1E-4 1E-7",
               "SAVE_WORKSPACES " + (folder_ / "vodizaz.VOK").string() + " Y"});
     post("ENTER_SYMBOL FUNCTION XB=X(ALPHA,B);");
@@ -53,15 +60,14 @@ class Vodizaz : public MonitorSession {
   VokfilBlock kept_;
 };
 
-// The step lies half-way between the points at 50 and 51 um, and the
-// profile keeps the symmetry of the error function about it: there X(B)
-// stays 0.2.
+// The step is centred on the point at 50 um, and the profile keeps the
+// symmetry of the error function about it: there X(B) stays 0.2.
 TEST_F(Vodizaz, EachAcceptedStepWritesTheValueAtTheDistance) {
-  ASSERT_EQ(switch_on("1 GD 50.5E-6 XB"), 0) << message();
+  ASSERT_EQ(switch_on("1 GD 50E-6 XB"), 0) << message();
   EXPECT_EQ(camp00.on, 1);
   const i64 pc = pstwrk()[psth::kCurveLabels];
   EXPECT_EQ(pstwrk()[pc + pcond::kKind], 2);
-  EXPECT_DOUBLE_EQ(loadr1(pstwrk()[pc + pcond::kFirstValue]), 50.5e-6);
+  EXPECT_DOUBLE_EQ(loadr1(pstwrk()[pc + pcond::kFirstValue]), 50e-6);
   UnitCapture out(sgteio[2]);
   command("SIMULATE_REACTION Y");
   accept_selection_refusal();

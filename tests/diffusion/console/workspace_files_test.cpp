@@ -70,6 +70,16 @@ TEST_F(StoreFile, ANewNameIsSavedUnaskedAndReadBack) {
   EXPECT_NE(out.text().find("OK"), std::string::npos) << out.text();
 }
 
+TEST_F(StoreFile, AFileThatIsNoStoreFileIsReplacedUnasked) {
+  set_up_region("MOLE_FRACTION B LINEAR 0.1 0.3");
+  std::ofstream(file_) << "not a workspace file\n";
+  UnitCapture out(sgteio[2]);
+  // No answer on the line: a question would meet the end of the input.
+  ASSERT_EQ(command("SAVE_WORKSPACES " + file_), 0) << message();
+  EXPECT_NE(bytes(file_), "not a workspace file\n");
+  EXPECT_EQ(word(mainrec::kStoreFileState), 5);
+}
+
 TEST_F(StoreFile, ASetUpWithoutTimeStepsReadsAsCellZero) {
   ASSERT_EQ(command("!"), 0);
   ASSERT_EQ(current(), 0);
