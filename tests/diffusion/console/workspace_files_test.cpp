@@ -8,6 +8,8 @@
 
 #include "common/unit_capture.hpp"
 #include "diffusion/console/monitor_session.hpp"
+#include "database/outside_services.hpp"
+#include "diffusion/homogenization/settings_records.hpp"
 #include "zuvo/equilibrium/save_files.hpp"
 
 namespace vn::testing {
@@ -170,6 +172,28 @@ TEST_F(StoreFile, TheQuietFlagOfTheSessionSurvivesARead) {
   ASSERT_EQ(command("READ_WORKSPACES " + file_), 0) << message();
   EXPECT_EQ(word(mainrec::kQuiet), 1);
   for (const std::string& line : lines_of(out.text())) EXPECT_NE(trim_blanks(line), "OK");
+}
+
+// With the homogenization model solving in the lattice-fixed frame, the
+// species' zero-volume flags are parked in its settings: a read leaves the
+// REZ data without them.
+TEST_F(StoreFile, AReadForTheLatticeFixedFrameParksTheZeroVolumeFlags) {
+  set_up_region("MOLE_FRACTION B LINEAR 0.1 0.3");
+  const i64 data = lgwvok(rez());
+  ASSERT_GT(data, 0);
+  const i64 root = iw()[dws::kHomogenization];
+  ASSERT_GT(root, 0);
+  const RecordView<HomSystemRecord> system(iw(), RecordView<HomRootRecord>(iw(), root)[hroot::kSystemRecord]);
+  system[hsys::kLatticeFixed] = 1;
+  system[hsys::kSavedZeroVolume] = 1;
+  for (const i64 model : {0, 1}) {
+    iw()[dws::kModelSelection] = model;
+    rez()[data + ddr::kZeroVolumeSpecies] = 77;
+    ASSERT_EQ(command("SAVE_WORKSPACES " + file_ + " Y"), 0) << message();
+    ASSERT_EQ(command("READ_WORKSPACES " + file_), 0) << message();
+    EXPECT_EQ(rez()[lgwvok(rez()) + ddr::kZeroVolumeSpecies], model == 1 ? 0 : 77) << model;
+    rez()[lgwvok(rez()) + ddr::kZeroVolumeSpecies] = 0;
+  }
 }
 
 }  // namespace
