@@ -5,7 +5,10 @@
 #                (ending in the Cu-Ni phase diagram: build/release/cuni_map.ps
 #                and cuni_map.png) and the example plot pages (build/release/plot_page.ps,
 #                colour_page.ps, diagram_page.ps, diagram_text_page.ps, and the
-#                diagram as HP-GL and HP-GL/2: diagram_page.hpgl, diagram_page.pcl)
+#                diagram as HP-GL and HP-GL/2: diagram_page.hpgl, diagram_page.pcl),
+#                then a diffusion couple of the bundled A-B mobility database
+#                saved, run and plotted (build/release/couple_profiles.ps,
+#                couple_profiles.png and the table couple_profiles.tab)
 
 PACKAGES := cmake ninja-build g++ make libgtest-dev liblapack-dev libblas-dev \
             minpack-dev libbenchmark-dev ccache openjdk-17-jdk-headless gfortran python3 \
@@ -38,6 +41,8 @@ demo: setup
 	cp examples/demo.vnm $(DEMO_DIR)/demo.vnm
 	cd $(DEMO_DIR) && ./host/vn < demo.vnm
 	cd $(DEMO_DIR) && ./examples/vn_plot_page plot_page.ps
+	cp examples/couple.vnm examples/ab_mobility.tdb $(DEMO_DIR)/
+	cd $(DEMO_DIR) && ./host/vn < couple.vnm
 
 clean:
 	rm -rf build

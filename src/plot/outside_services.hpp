@@ -32,7 +32,7 @@ extern WordBlock<31> qsusph;
 // position and the count of save-and-reclaim calls.
 struct VokfilBlock {
   i64 status = 0;
-  i64 unit = 91;
+  i64 unit = 25;
   std::string store_file = fixed_width("NONE", 256);
   i64 read_position = 0;
   i64 saves = 0;

@@ -8,7 +8,6 @@
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/record_kinds.hpp"
 #include "diffusion/data/site_fraction_profiles.hpp"
-#include "diffusion/interface/paraequilibrium.hpp"
 #include "diffusion/data/simulation_equilibria.hpp"
 #include "plot/outside_services.hpp"
 #include "rez/data/index_tables.hpp"
@@ -23,22 +22,31 @@ namespace vn {
 
 namespace {
 
-// Labyrinth function entry (list at main-record word 70).
-namespace labyrinth {
-inline constexpr i64 kTree = 2;
-inline constexpr i64 kCell = 3;
-inline constexpr i64 kName = 4;  // words 4-6
-}  // namespace labyrinth
-
 constexpr double kLargestFactor = 1e36;
 
-// True when the entry's stored name stands for the region: "*" for every
-// region of the cell, else the region's name or an abbreviation of it.
+// True when the entry's stored name stands for the region: the region's
+// name or an abbreviation of it, either way round.
 bool names_region(std::string_view stored, std::string_view region) {
   if (stored.empty()) return false;
-  if (stored.front() == '*') return true;
   i64 exact = 0;
   return nabbr(stored, region, exact) || nabbr(region, stored, exact);
+}
+
+// The labyrinth entry of the region in the cell: the first naming it, else
+// the first "*" entry of the cell (every region); 0 when there is none.
+i64 labyrinth_entry(i64 head, i64 cell, std::string_view region, Ws iw) {
+  i64 every = 0;
+  for (const i64 e : chain<DiffusionRecord>(iw, head)) {
+    const LabyrinthView entry(iw, e);
+    if (entry[labyrec::kCell] != cell) continue;
+    const std::string stored(trim_blanks(entry.text(labyrec::kRegionName)));
+    if (stored.starts_with('*')) {
+      if (every == 0) every = e;
+    } else if (names_region(stored, region)) {
+      return e;
+    }
+  }
+  return every;
 }
 
 // The integrator needs at least three grid points in a region; with fewer
@@ -84,15 +92,6 @@ void dmnsr(i64& result, Ws iw, Ws p3, Ws ws2, Ws rez, Ws cmpw, double* a, i64 lw
            double* b) {
   vokfil.status = 0;
   const i64 m = iw[dws::kMainRecord];
-  // A para-equilibrium set-up the model cannot run is refused before the
-  // run, its error pending.
-  if (m > 0 && iw[dws::kParaequilibrium] != 0) {
-    i64 ts = iw[m + mainrec::kCurrentTimeStep];
-    if (!is_true(dpechk(ts, iw))) {
-      result = iw[m + mainrec::kCurrentTimeStep] != 0 ? 1 : 0;
-      return;
-    }
-  }
   if (const i64 lts = m > 0 ? iw[m + mainrec::kCurrentTimeStep] : 0;
       lts > 0 && !regions_are_runnable(lts, lts == iw[dws::kFirstTimeStep], iw)) {
     result = 1;
@@ -129,12 +128,9 @@ double dmaxdt(double t, Ws iw) {
 double derdm(i64 point, i64 cell, std::string_view region, double x, Ws iw, Ws rez) {
   const i64 m = iw[dws::kMainRecord];
   if (m <= 0) return 1.0;
-  const std::string name(trim_blanks(region));
-  for (const i64 e : chain<DiffusionRecord>(iw, iw[m + mainrec::kRegionFunctions])) {
-    if (iw[e + labyrinth::kCell] != cell) continue;
-    const std::string stored(trim_blanks(loadc(24, iw.at(e + labyrinth::kName))));
-    if (!names_region(stored, name)) continue;
-    const i64 root = iw[e + labyrinth::kTree];
+  const i64 e = labyrinth_entry(iw[m + mainrec::kRegionFunctions], cell, trim_blanks(region), iw);
+  if (e != 0) {
+    const i64 root = LabyrinthView(iw, e)[labyrec::kTree];
     if (root <= 0) return 1.0;
     double tp[2] = {0.0, 0.0};
     gettp(tp, rez);

@@ -15,8 +15,7 @@ namespace vn {
 // Runs the classic model from the current time step (the time loop, with
 // vokfil's status word as its run status) and keeps main-record word 55
 // across the run; with main-record word 77 = 1 the initial temperature
-// (word 79) goes into the current time step first. A para-equilibrium
-// set-up that dpechk refuses is not run (its error pending). result := 1 when a
+// (word 79) goes into the current time step first. result := 1 when a
 // current time step remains, else 0. The further arguments go to the
 // time loop unchanged.
 void dmnsr(i64& result, Ws iw, Ws p3, Ws ws2, Ws rez, Ws cmpw, double* a, i64 lw, double* w,

@@ -13,7 +13,5 @@ namespace vn {
 VokitrBlock vokitr;
 VokfstBlock vokfst;
 
-void cmpcal(i64, std::string&, Ws, Ws, Ws, Ws, Ws) {}
-
 
 }  // namespace vn

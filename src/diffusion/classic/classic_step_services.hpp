@@ -45,7 +45,4 @@ struct VokfstBlock {
 };
 extern VokfstBlock vokfst;
 
-// On-line output of a step's post-processor quantities; it is off, so
-// nothing is written.
-void cmpcal(i64 lts, std::string& text, Ws work, Ws iw, Ws rez, Ws p3, Ws scr);
 }  // namespace vn

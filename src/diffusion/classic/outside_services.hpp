@@ -3,6 +3,8 @@
 // includes a header of a folder above it.
 #pragma once
 
+#include <string>
+
 #include "support/types.hpp"
 
 namespace vn {
@@ -11,5 +13,11 @@ namespace vn {
 // cells of time step lts up to date: which entries are active regions and
 // which inactive phases, their phases, order and ordinals.
 void vok_tag_inactive(i64 lts, Ws iw, Ws p3, Ws rez);
+
+// Diffusion post-processor (diffusion/post): the VODIZAZ line of accepted
+// time step lts while that output is on, its values written into `text`
+// first; diri is the post-processor's workspace. Its errors are written
+// and cleared, the run goes on.
+void cmpcal(i64 lts, std::string& text, Ws diri, Ws iw, Ws rez, Ws p3, Ws scr);
 
 }  // namespace vn

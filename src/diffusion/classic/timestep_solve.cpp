@@ -12,6 +12,7 @@
 
 #include "database/outside_services.hpp"
 #include "diffusion/classic/classic_step_services.hpp"
+#include "diffusion/classic/outside_services.hpp"
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/data/fatal_stop.hpp"

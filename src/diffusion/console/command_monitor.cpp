@@ -23,6 +23,7 @@
 #include "diffusion/console/grid_check.hpp"
 #include "diffusion/console/homogenization_commands.hpp"
 #include "diffusion/console/inactive_regions.hpp"
+#include "diffusion/console/labyrinth_functions.hpp"
 #include "diffusion/console/late_commands.hpp"
 #include "diffusion/console/listing_frame.hpp"
 #include "diffusion/console/mobility_data_entry.hpp"
@@ -34,6 +35,7 @@
 #include "diffusion/console/simulation_run.hpp"
 #include "diffusion/console/simulation_settings.hpp"
 #include "diffusion/console/time_step_listing.hpp"
+#include "diffusion/console/workspace_files.hpp"
 #include "diffusion/data/data.hpp"
 #include "diffusion/homogenization/homogenization.hpp"
 #include "numerics/outside_services.hpp"
@@ -143,6 +145,8 @@ enum Command : i64 {
   kSetFirstInterface = 11,
   kListProfiles = 12,
   kSetInteractive = 13,
+  kReadWorkspaces = 14,
+  kSaveWorkspaces = 15,
   kMacroFileOpen = 16,
   kZuvoCommand = 17,
   kListConditions = 18,
@@ -164,6 +168,7 @@ enum Command : i64 {
   kListMobilityEstimates = 54,
   kPostProcessor = 33,
   kCreateNewCell = 34,
+  kEnterLabyrinthFunction = 35,
   kListTimesteps = 36,
   kSelectTimestep = 37,
   kSurfaceTension = 38,
@@ -412,6 +417,12 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
     case kSetInteractive:
       set_interactive();
       return Pass::next;
+    case kReadWorkspaces:
+      dmnrw(lts_, cell_record_, line, pos_, t.rova3_line, t.cell, rez_, rova3_, scratch_, iw_);
+      return Pass::next;
+    case kSaveWorkspaces:
+      dmnsw(line, pos_, rez_, rova3_, scratch_, iw_);
+      return Pass::next;
     case kMacroFileOpen: {
       i64 started = 0;
       macbeg(line, pos_, started);
@@ -484,6 +495,12 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
       return Pass::next;
     case kPostProcessor:
       return post_processor();
+    case kEnterLabyrinthFunction: {
+      std::string prompt(256, ' ');
+      std::string expression(kInputWidth, ' ');
+      dreddm(line, pos_, prompt, expression, cell_record_, iw_);
+      return Pass::next;
+    }
     case kListTimesteps:
       dlstts(iw_);
       current_step_afresh(true);

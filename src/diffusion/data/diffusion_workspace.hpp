@@ -123,6 +123,9 @@ struct [[gnu::visibility("hidden")]] SoluteDragRecord : DiffusionRecord {
 struct [[gnu::visibility("hidden")]] MobilityAdjustmentEntry : DiffusionRecord {
   static constexpr std::string_view kName = "mobility-adjustment entry";
 };
+struct [[gnu::visibility("hidden")]] LabyrinthEntry : DiffusionRecord {
+  static constexpr std::string_view kName = "labyrinth function entry";
+};
 
 using MainView = RecordView<MainRecord>;
 using FunctionView = RecordView<FunctionRecord>;
@@ -148,6 +151,7 @@ using InterfaceTensionView = RecordView<InterfaceTensionRecord>;
 using SoluteDragView = RecordView<SoluteDragRecord>;
 using MobilityAdjustmentView = RecordView<MobilityAdjustmentEntry>;
 using RegionNameView = RecordView<RegionNameEntry>;
+using LabyrinthView = RecordView<LabyrinthEntry>;
 using SchemeView = RecordView<SchemeRecord>;
 using SavedPotentialView = RecordView<SavedPotentialRecord>;
 using ParaequilibriumView = RecordView<ParaequilibriumRecord>;
@@ -620,6 +624,17 @@ constexpr IntWord<RegionNameEntry> kNext{1};
 constexpr IntWord<RegionNameEntry> kCell{2};
 constexpr TextWords<RegionNameEntry> kName{3, 3};
 }  // namespace regionname
+
+// Labyrinth function entry (chain from main-record word 70): the factor of
+// a region's diffusion as an expression of T, P, VOLFR and X, for a cell
+// and a region name as entered (the name, an abbreviation of it, or "*").
+namespace labyrec {
+inline constexpr i64 kWords = 7;
+constexpr IntWord<LabyrinthEntry> kNext{1};
+constexpr IntWord<LabyrinthEntry> kTree{2};  // 0: no expression
+constexpr IntWord<LabyrinthEntry> kCell{3};
+constexpr TextWords<LabyrinthEntry> kRegionName{4, 3};  // words 4-6
+}  // namespace labyrec
 
 // Heat-of-transport record (chain from header word 31): the value for an
 // element in a phase.

@@ -213,6 +213,11 @@ TEST_F(OneRegionRun, LabyrinthFactorOfARegion) {
   word(mainrec::kCurrentPhase) = lap_;
   word(mainrec::kAssembledPhases) = lap_;
   EXPECT_DOUBLE_EQ(derdm(5, 3, "GAMMA", 0.0, w, rez()), 4.0);
+  // A function entered for the region after "*" applies to it; "*" still
+  // covers the cell's other regions.
+  entry(3, "GAMMA", "7;");
+  EXPECT_DOUBLE_EQ(derdm(5, 3, "GAMMA", 0.0, w, rez()), 7.0);
+  EXPECT_DOUBLE_EQ(derdm(5, 3, "DELTA", 0.0, w, rez()), 4.0);
 }
 
 }  // namespace

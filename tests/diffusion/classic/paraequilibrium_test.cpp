@@ -15,6 +15,7 @@
 #include "diffusion/data/site_fraction_profiles.hpp"
 #include "diffusion/interface/paraequilibrium.hpp"
 #include "diffusion/classic/unknown_layout.hpp"
+#include "diffusion/console/simulation_run.hpp"
 #include "support/expressions.hpp"
 #include "common/unit_capture.hpp"
 #include "diffusion/classic/couple_fixture.hpp"
@@ -350,10 +351,17 @@ TEST_F(Paraequilibrium, ARefusedSetUpIsNotRun) {
   const i64 closing = take(linkrec::kWords);
   iw()[links_[2] + linkrec::kRegion] = extra;
   iw()[links_[2] + 1] = closing;
-  EXPECT_EQ(simulate(), 1);
-  EXPECT_EQ(fel1.code, 1992);
+  // SIMULATE_REACTION checks the set-up before the classic model runs.
+  bool switching = false;
+  i64 no_questions = kTrue;
+  i64 cell = 1;
+  std::vector<i64> large(300'000, 0), small(100'000, 0);
+  voksmr(switching, no_questions, cell, iw(), p3(), rez(), ws2(), Ws(large.data()),
+         static_cast<i64>(large.size()), Ws(small.data()), Ws(cmpw_.data()), Ws());
+  EXPECT_EQ(fel1.code, 1992) << message();
   EXPECT_NE(message().find("TO MANY REGIONS"), std::string::npos);
   EXPECT_EQ(time_steps().size(), 1u) << "no step made";
+  EXPECT_EQ(no_questions, kTrue) << "nothing ran";
   reserr();
 }
 

@@ -5,6 +5,7 @@
 #include "database/outside_services.hpp"
 #include "diffusion/classic/library_entry.hpp"
 #include "diffusion/classic/classic_step_services.hpp"
+#include "diffusion/classic/outside_services.hpp"
 #include "diffusion/classic/timestep_solve.hpp"
 
 namespace vn {

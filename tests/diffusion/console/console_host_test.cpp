@@ -1,12 +1,16 @@
 // The diffusion module at the `vn` prompt: a one-region run of the ideal
-// binary typed as a user types it, and the module's help.
+// binary typed as a user types it, the couple saved, run and plotted with
+// a later session plotting from the store alone, and the module's help.
+#include <cmath>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/console_host_fixture.hpp"
 #include "common/test_helpers.hpp"
 #include "diffusion/classic/one_region_fixture.hpp"
+#include "post/diagram_picture.hpp"
 
 namespace vn::testing {
 namespace {
@@ -37,6 +41,95 @@ TEST_F(DiffusionAtThePrompt, AOneRegionRunEndsWithoutAnError) {
   EXPECT_TRUE(has(r.out, " TIME =   1.0000000E+04")) << r.out;
   const std::vector<std::string> lines = lines_of(r.out);
   for (const std::string& line : lines) EXPECT_FALSE(is_error_line(line)) << line;
+}
+
+// The couple defined at the prompt with its start profile from a point
+// file, saved, run and plotted: the profiles as a PostScript page, an image
+// and a table. The ideal binary's interdiffusion coefficient is D0, so the
+// step of height 0.2 at 50 um spreads as
+//   X(B) = 0.2 + 0.1 erf((x - 50 um) / (2 sqrt(D0 t))).
+TEST_F(DiffusionAtThePrompt, ACoupleIsSavedRunAndPlottedAndPlottedAgainFromTheStore) {
+  ASSERT_EQ(std::system("gs --version > /dev/null 2>&1"), 0) << "Ghostscript is missing";
+  const std::string tdb = (dir_ / "ab.tdb").string();
+  std::ofstream(tdb) << kIdealBinaryTdb;
+  {
+    std::ofstream points(dir_ / "start.dat");
+    for (int k = 0; k <= 100; ++k) points << (k < 50 ? 0.1 : k > 50 ? 0.3 : 0.2) << "\n";
+  }
+  const double end_time = 1e4;
+  const std::string d = dir_.string() + "/";
+  const std::string post_set_up = "POST_PROCESSOR\n"
+                                  "SET_DIAGRAM_AXIS X DISTANCE GLOBAL\n"
+                                  "SET_DIAGRAM_AXIS Y X(ALPHA,B)\n"
+                                  "ENTER_SYMBOL TABLE TB X(ALPHA,B)\n";
+  const RunResult first = vn(
+      "GOTO_MODULE TDB\nSWITCH_DATABASE USER " + tdb + "\nDEFINE_ELEMENTS A B\nGET_DATA\n"
+      "GOTO_MODULE DIFFUSION\n"
+      "ENTER_REGION ALPHA\n"
+      "ENTER_GRID_COORDINATES ALPHA 1E-4 LINEAR 101\n"
+      "ENTER_PHASE_IN_REGION ACTIVE ALPHA MATRIX ALPHA\n"
+      "ENTER_COMPOSITIONS ALPHA ALPHA A MOLE_FRACTION B READ_POINT_BY_POINT " + d + "start.dat\n"
+      "SET_CONDITION GLOBAL T 0 1000; * N\n"
+      "SET_SIMULATION_TIME 1E4 YES 100 1E-4 1E-7\n"
+      "SAVE_WORKSPACES " + d + "couple\n"
+      "SIMULATE_REACTION Y\n" + post_set_up +
+      "SET_SCALING_STATUS X N 0 1E-4\n"
+      "SET_SCALING_STATUS Y N 0 0.4\n"
+      "SET_PLOT_CONDITION TIME 0,1E4\n"
+      "SET_PLOT_FORMAT 5 N\n"
+      "PLOT_DIAGRAM " + d + "couple_profiles.ps\n"
+      "DUMP_DIAGRAM PNG16 MEDIUM " + d + "couple_profiles.png\n"
+      "SET_PLOT_CONDITION TIME 1E4\n"
+      "TABULATE TB " + d + "couple.tab\n"
+      "BACK\nEXIT\n");
+  EXPECT_EQ(first.status, 0) << first.out;
+  ASSERT_TRUE(std::filesystem::exists(dir_ / "couple.VOK")) << first.out;
+
+  // The table at the end time against the error function.
+  auto table = [](const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    return all;
+  };
+  const std::string tab = table(dir_ / "couple.tab");
+  const double spread = 2.0 * std::sqrt(kD0 * end_time);
+  i64 rows = 0;
+  std::istringstream lines(tab);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream row(line);
+    double x = 0.0, xb = 0.0;
+    if (!(row >> x >> xb)) continue;
+    ++rows;
+    EXPECT_NEAR(xb, 0.2 + 0.1 * std::erf((x - 50e-6) / spread), 0.01 * 0.2) << x;
+  }
+  EXPECT_EQ(rows, 101) << tab;
+
+  // The page: both profiles where their values put them.
+  Picture page;
+  ASSERT_TRUE(render(dir_ / "couple_profiles.ps", page)) << first.out;
+  page.find_frame();
+  page.x0 = 0.0, page.x1 = 1e-4, page.y0 = 0.0, page.y1 = 0.4;
+  for (const double x : {30e-6, 70e-6}) {
+    EXPECT_TRUE(page.ink_near(x, x < 50e-6 ? 0.1 : 0.3, 2)) << "start profile at " << x;
+    EXPECT_TRUE(page.ink_near(x, 0.2 + 0.1 * std::erf((x - 50e-6) / spread), 2))
+        << "end profile at " << x;
+  }
+  EXPECT_FALSE(page.ink_near(30e-6, 0.35, 3));
+
+  // A later session plots from the store alone.
+  const RunResult second = vn("GOTO_MODULE DIFFUSION\nREAD_WORKSPACES " + d + "couple.VOK\n" +
+                              post_set_up + "SET_PLOT_CONDITION TIME 1E4\n"
+                              "TABULATE TB " + d + "again.tab\nBACK\nEXIT\n");
+  EXPECT_EQ(second.status, 0) << second.out;
+  EXPECT_EQ(table(dir_ / "again.tab"), tab) << second.out;
+
+  if (first.out.find("DUMP_DIAGRAM NOT AVAILABLE YET") != std::string::npos) {
+    GTEST_SKIP() << "DUMP_DIAGRAM is not part of this build";
+  }
+  int width = 0, height = 0;
+  ASSERT_TRUE(png_size(dir_ / "couple_profiles.png", width, height)) << first.out;
+  EXPECT_EQ(width, 1684);
+  EXPECT_EQ(height, 1190);
 }
 
 TEST_F(DiffusionAtThePrompt, HelpListsTheFirst58CommandsAndDescribesThem) {

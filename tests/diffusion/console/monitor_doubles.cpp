@@ -13,6 +13,8 @@
 #include "diffusion/console/mobility_data_entry.hpp"
 #include "diffusion/console/mobility_data_listing.hpp"
 #include "diffusion/console/outside_services.hpp"
+#include "diffusion/console/labyrinth_functions.hpp"
+#include "diffusion/console/workspace_files.hpp"
 #include "diffusion/data/time_functions.hpp"
 #include "support/support.hpp"
 
@@ -242,6 +244,23 @@ void dselts(std::string& line, i64& pos, Ws iw, Ws rez) {
 void dlstts(Ws iw) {
   static const auto next = library_definition(&dlstts);
   if (note("DLSTTS")) next(iw);
+}
+
+void dmnsw(std::string& line, i64& pos, Ws rez, Ws rova3, Ws scratch, Ws iw) {
+  static const auto next = library_definition(&dmnsw);
+  if (note("DMNSW")) next(line, pos, rez, rova3, scratch, iw);
+}
+
+void dmnrw(i64& lts, i64& cell_record, std::string& line, i64& pos, std::string& buffer,
+           i64& cell, Ws rez, Ws rova3, Ws scratch, Ws iw) {
+  static const auto next = library_definition(&dmnrw);
+  if (note("DMNRW")) next(lts, cell_record, line, pos, buffer, cell, rez, rova3, scratch, iw);
+}
+
+void dreddm(std::string& line, i64& pos, std::string& prompt, std::string& expression,
+            i64 cell_record, Ws iw) {
+  static const auto next = library_definition(&dreddm);
+  if (note("DREDDM")) next(line, pos, prompt, expression, cell_record, iw);
 }
 
 void vokpst(i64& module, Ws scratch, Ws diri, Ws rova3, Ws iw, Ws rez, Ws console,

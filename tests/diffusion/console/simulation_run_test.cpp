@@ -1,0 +1,237 @@
+// SIMULATE_REACTION before and between the models: the automatic settings
+// that hold for one run, the temperature check, the spheroid composition,
+// the model restrictions and the switching between the two models. The
+// models themselves are held by the run doubles where a test looks only
+// at what they are handed.
+#include <string>
+#include <vector>
+
+#include "common/unit_capture.hpp"
+#include "diffusion/console/monitor_session.hpp"
+#include "diffusion/console/run_doubles.hpp"
+#include "diffusion/homogenization/settings_records.hpp"
+#include "rez/data/index_tables.hpp"
+#include "rez/data/rez_workspace.hpp"
+
+namespace vn::testing {
+namespace {
+
+using Models = std::vector<std::string>;
+
+class SimulateReaction : public MonitorSession {
+ protected:
+  void SetUp() override {
+    MonitorSession::SetUp();
+    run_doubles().clear();
+    // No store file: the time-step selection after the run must not take
+    // back the steps an earlier run left in one.
+    kept_ = vokfil;
+    vokfil = VokfilBlock{};
+  }
+  void TearDown() override {
+    vokfil = kept_;
+    run_doubles().clear();
+    MonitorSession::TearDown();
+  }
+  VokfilBlock kept_;
+  void set_up() {
+    set_up_region("MOLE_FRACTION B LINEAR 0.1 0.3");
+    commands({"SET_SIMULATION_TIME 1E4 YES 100 1E-4 1E-7"});
+    set_real(mainrec::kImplicity, -1.0);
+    word(mainrec::kCheckInterface) = -1;
+    word(mainrec::kForcedStartValues) = -1;
+    root()[hroot::kSwitchModel] = 0;
+  }
+  // SIMULATE_REACTION with both models held; its output.
+  std::string simulate(const std::string& line = "SIMULATE_REACTION") {
+    run_doubles().hold_classic = true;
+    run_doubles().hold_homogenization = true;
+    UnitCapture out(sgteio[2]);
+    command(line);
+    accept_selection_refusal();
+    return out.text();
+  }
+  RecordView<HomRootRecord> root() const {
+    return RecordView<HomRootRecord>(iw(), iw()[dws::kHomogenization]);
+  }
+  static i64 count(const std::string& text, const std::string& piece) {
+    i64 n = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(SimulateReaction, TheAutomaticImplicitnessFollowsTheSelectedModelForOneRun) {
+  set_up();
+  struct Case {
+    i64 selection;
+    const char* line;
+    double used;
+    const char* model;
+  };
+  for (const Case& c : {Case{0, "DEGREE OF IMPLICITY SET TO TRAPEZOIDAL RULE", 0.5, "CLASSIC"},
+                        Case{1, "DEGREE OF IMPLICITY SET TO EULER BACKWARD", 1.0, "HOMOGENIZATION"}}) {
+    run_doubles().calls.clear();
+    iw()[dws::kModelSelection] = c.selection;
+    root()[hroot::kSwitchModel] = 0;
+    const std::string out = simulate();
+    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+    ASSERT_EQ(run_doubles().models(), Models{c.model}) << out;
+    EXPECT_DOUBLE_EQ(run_doubles().calls[0].implicity, c.used);
+    EXPECT_DOUBLE_EQ(loadr(main() + mainrec::kImplicity, iw()), -1.0);
+    reserr();
+  }
+  // A value the user gave is kept and says nothing.
+  set_real(mainrec::kImplicity, 0.7);
+  run_doubles().calls.clear();
+  const std::string out = simulate();
+  EXPECT_EQ(out.find("DEGREE OF IMPLICITY"), std::string::npos) << out;
+  ASSERT_EQ(run_doubles().calls.size(), 1u);
+  EXPECT_DOUBLE_EQ(run_doubles().calls[0].implicity, 0.7);
+}
+
+TEST_F(SimulateReaction, ALiquidPhaseControlsTheTimeStepForTheRunOnly) {
+  set_up();
+  i64 alpha = 0, rec = 0;
+  gspha("ALPHA", alpha, rez());
+  ixind(alpha, rezh::kPhaseTable, rec, rez());
+  ASSERT_GT(rec, 0);
+  setb(6, rez().at(rec + 12));
+  const std::string out = simulate();
+  clrb(6, rez().at(rec + 12));
+  EXPECT_NE(out.find("INFO: TIMESTEP IS CONTROLLED BY INTERFACE POSITION"), std::string::npos) << out;
+  ASSERT_EQ(run_doubles().calls.size(), 1u);
+  EXPECT_EQ(run_doubles().calls[0].check_interface, 1);
+  EXPECT_EQ(word(mainrec::kCheckInterface), -1);
+  // Without the liquid the automatic setting is off for the run.
+  run_doubles().calls.clear();
+  const std::string solid = simulate();
+  EXPECT_EQ(solid.find("INFO: TIMESTEP"), std::string::npos) << solid;
+  ASSERT_EQ(run_doubles().calls.size(), 1u);
+  EXPECT_EQ(run_doubles().calls[0].check_interface, 0);
+}
+
+// The heat-flux function "Q" stands for the temperature only once an
+// initial temperature is given.
+TEST_F(SimulateReaction, AHeatFluxFunctionNeedsAnInitialTemperature) {
+  set_up();
+  i64 t = 0;
+  for (const i64 f : chain<DiffusionRecord>(iw(), iw()[dws::kFunctions])) {
+    if (trim_blanks(loadc(1, iw().at(f + funcrec::kName))) == "T") t = f;
+  }
+  ASSERT_GT(t, 0);
+  storc(1, iw().at(t + funcrec::kName), "Q");
+  for (const double initial : {0.0, 1000.0}) {
+    run_doubles().calls.clear();
+    set_real(mainrec::kInitialTemperature, initial);
+    simulate();
+    if (initial > 0.0) {
+      EXPECT_EQ(run_doubles().models(), Models{"CLASSIC"}) << message();
+    } else {
+      EXPECT_EQ(fel1.code, 1234);
+      EXPECT_EQ(trim_blanks(fel2.name), "VOLKEN");
+      EXPECT_EQ(message(), "TEMPERATURE NOT SET");
+      EXPECT_TRUE(run_doubles().calls.empty());
+    }
+    // The settings come back on this way out too.
+    EXPECT_DOUBLE_EQ(loadr(main() + mainrec::kImplicity, iw()), -1.0);
+    reserr();
+  }
+}
+
+// A classic model that never reaches the end time: three limited
+// homogenization runs alternate with it, then after the fourth classic run
+// the homogenization model runs to the end.
+TEST_F(SimulateReaction, AFailingClassicModelAlternatesWithTheHomogenizationModel) {
+  set_up();
+  iw()[dws::kModelSelection] = 0;
+  root()[hroot::kSwitchModel] = 1;
+  word(mainrec::kInterpolationAllowed) = 0;
+  const std::string out = simulate();
+  EXPECT_EQ(run_doubles().models(),
+            (Models{"CLASSIC", "HOMOGENIZATION", "CLASSIC", "HOMOGENIZATION", "CLASSIC",
+                    "HOMOGENIZATION", "CLASSIC", "HOMOGENIZATION"}))
+      << out;
+  const std::vector<ModelCall>& calls = run_doubles().calls;
+  for (std::size_t k = 1; k < 6 && k < calls.size(); k += 2) {
+    EXPECT_EQ(calls[k].limited, 1) << k;
+    EXPECT_EQ(calls[k].selection, 0) << k;
+  }
+  ASSERT_EQ(calls.size(), 8u);
+  EXPECT_EQ(calls[7].limited, 0);
+  EXPECT_EQ(calls[7].selection, 1);
+  EXPECT_EQ(iw()[dws::kModelSelection], 1);
+  EXPECT_EQ(count(out, "SWITCHING TO HOMOGENIZATION MODEL"), 3) << out;
+  EXPECT_EQ(count(out, "SWITCHING TO CLASSIC MODEL"), 3) << out;
+  EXPECT_EQ(count(out, "TURNING OFF INTERPOLATION SCHEME"), 1) << out;
+  EXPECT_EQ(word(mainrec::kInterpolationAllowed), -1);
+  EXPECT_EQ(count(out, "\n" + std::string(33, '-') + "\n"), 3) << out;
+  // The span line: " FOR ", twelve characters with five decimals, "s".
+  const std::size_t span = out.find(" FOR ");
+  ASSERT_NE(span, std::string::npos) << out;
+  EXPECT_EQ(out.substr(span + 5 + 12, 2), "s\n") << out;
+  EXPECT_EQ(out.substr(span + 5 + 12 - 6, 1), ".") << out;
+  const std::size_t last_classic = out.rfind("SWITCHING TO CLASSIC MODEL");
+  const std::size_t start = out.find("STARTING SIMULATION USING HOMOGENIZATION MODEL");
+  ASSERT_NE(start, std::string::npos) << out;
+  EXPECT_LT(last_classic, start);
+  EXPECT_NE(out.find(std::string(46, '-'), start), std::string::npos);
+}
+
+TEST_F(SimulateReaction, CoarseningTurnsTheHomogenizationModelIntoAClassicRun) {
+  set_up();
+  iw()[dws::kModelSelection] = 1;
+  root()[hroot::kSwitchModel] = 1;
+  word(mainrec::kCoarsening) = 1;
+  const std::string out = simulate();
+  const std::size_t first = out.find("COARSENING SIMULATION NOT IMPLEMENTED\n");
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_EQ(out.find("FOR HOMOGENIZATION MODEL\n"), first + 38) << out;
+  EXPECT_EQ(iw()[dws::kModelSelection], 0);
+  EXPECT_EQ(root()[hroot::kSwitchModel], 0);
+  EXPECT_EQ(run_doubles().models(), Models{"CLASSIC"});
+  // The implicitness was chosen for the model selected at the start.
+  EXPECT_DOUBLE_EQ(run_doubles().calls[0].implicity, 1.0);
+}
+
+// A spheroid phase entered without a composition gets the equilibrium
+// one through ENTER_COMPOSITIONS, once.
+class SpheroidPhase : public SimulateReaction {
+ protected:
+  const char* tdb_text() const override { return tdb_.c_str(); }
+  std::string tdb_ = std::string(kIdealBinaryTdb) +
+                     " PHASE SPH % 1 1 !\n"
+                     " CONSTITUENT SPH :A,B : !\n"
+                     " PARAMETER G(SPH,A;0) 298.15 5000; 6000 N !\n"
+                     " PARAMETER G(SPH,B;0) 298.15 -5000; 6000 N !\n";
+};
+
+TEST_F(SpheroidPhase, GetsTheEquilibriumCompositionOnce) {
+  commands({"ENTER_REGION ALPHA", "ENTER_GRID_COORDINATES ALPHA 1E-4 LINEAR 11",
+            "ENTER_PHASE_IN_REGION ACTIVE ALPHA MATRIX ALPHA",
+            "ENTER_COMPOSITIONS ALPHA ALPHA A MOLE_FRACTION B LINEAR 0.1 0.3",
+            "ENTER_PHASE_IN_REGION ACTIVE ALPHA SPHEROID SPH",
+            "SET_CONDITION GLOBAL T 0 1000; * N", "SET_SIMULATION_TIME 1E4 YES 100 1E-4 1E-7"});
+  auto entered = [] {
+    i64 n = 0;
+    for (const HandlerCall& c : monitor_doubles().calls) {
+      if (c.routine == "DENTCS") {
+        EXPECT_EQ(c.line, " ALPHA SPH#1 Y;!");
+        ++n;
+      }
+    }
+    return n;
+  };
+  monitor_doubles().calls.clear();
+  const std::string out = simulate();
+  EXPECT_EQ(entered(), 1) << out;
+  EXPECT_EQ(out.find("ERROR ENTERING SPHEROID PHASE COMPOSITION"), std::string::npos) << out;
+  reserr();
+  monitor_doubles().calls.clear();
+  simulate();
+  EXPECT_EQ(entered(), 0);
+  reserr();
+}
+
+}  // namespace
+}  // namespace vn::testing
