@@ -169,3 +169,40 @@ TEST(AspectRatioTables, ShapeFactorOfASizeClass) {
 
 }  // namespace
 }  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+TEST(AspectRatioTables, TableOfVolumesForAClassOfThreeSizeClasses) {
+  // Three needle size classes from 6 nm down to 2 nm: the ends are searched
+  // directly, the rest read from the table; the ratios never rise as the
+  // particles get smaller, and the class's mean is written.
+  OneClassSetup s(3);
+  shaped_class(s, 1, 0.01, 0.01, 0.0, 0.003, 6e-9);
+  const ClassView k = s.klass();
+  k[pclass::kEnergyOption] = 2;
+  upintasp(s.root, s.state, s.w);
+  ASSERT_FALSE(error_pending());
+  // The largest class at its upper boundary: the search there, directly.
+  const double v1 = 4 * kPi / 3 * std::pow(1.2 * 6e-9, 3);
+  calcstrn(s.state, s.w);
+  shape_energy[1] = 0.003;
+  EXPECT_NEAR(s.size(0)[psize::kUpperAspectRatio], calaspel(v1, 1, 50.0, 1.0), 1e-12);
+  double previous = 1e9;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const double at_u = s.size(i)[psize::kUpperAspectRatio];
+    const double at_r = s.size(i)[psize::kAspectRatio];
+    EXPECT_GE(at_r, 1.0);
+    EXPECT_LE(at_u, previous + 1e-12) << i;
+    EXPECT_LE(at_r, at_u + 1e-12) << i;
+    previous = at_r;
+  }
+  // The middle class at R from the table agrees with a direct search there.
+  const double vmid = 4 * kPi / 3 * std::pow(3e-9, 3);
+  const double direct = calaspel(vmid, 1, 50.0, 1.0);
+  EXPECT_NEAR(s.size(1)[psize::kAspectRatio], direct, 0.05 * direct);
+  EXPECT_NEAR(s.lpl()[pstate::kMeanAspectRatio], calcavgp(s.state, s.w), 1e-15);
+}
+
+}  // namespace
+}  // namespace vn::testing
