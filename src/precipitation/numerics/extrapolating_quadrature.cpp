@@ -380,6 +380,252 @@ void dqagi(RealFunction f, double bound, i64 inf, double epsabs, double epsrel, 
   if (ier != 0) xerrorw("abnormal return from dqagi", 26, ier, ier == 6 ? 1 : 0);
 }
 
+void dqagpe(RealFunction f, double a, double b, i64 npts2, const double* points, double epsabs,
+            double epsrel, i64 limit, double& result, double& abserr, i64& neval, i64& ier,
+            double* alist_p, double* blist_p, double* rlist_p, double* elist_p, double* pts_p,
+            i64* iord_p, i64* level_p, i64* ndin_p, i64& last) {
+  const List<double> alist{alist_p}, blist{blist_p}, rlist{rlist_p}, elist{elist_p}, pts{pts_p};
+  const List<i64> iord{iord_p}, level{level_p}, ndin{ndin_p};
+  const double epmach = d1mach(4);
+  const double uflow = d1mach(1);
+  const double oflow = d1mach(2);
+  ier = 0;
+  neval = 0;
+  last = 0;
+  result = 0.0;
+  abserr = 0.0;
+  alist(1) = a;
+  blist(1) = b;
+  rlist(1) = 0.0;
+  elist(1) = 0.0;
+  iord(1) = 0;
+  level(1) = 0;
+  const i64 npts = npts2 - 2;
+  if (npts2 < 2 || limit <= npts || tolerances_too_small(epsabs, epsrel)) {
+    ier = 6;
+    return;
+  }
+  const double sign = a > b ? -1.0 : 1.0;
+  // The ends and the break points, sorted.
+  pts(1) = std::min(a, b);
+  for (i64 i = 1; i <= npts; ++i) pts(i + 1) = points[i - 1];
+  pts(npts + 2) = std::max(a, b);
+  const i64 nint = npts + 1;
+  if (npts != 0) {
+    std::sort(pts_p, pts_p + npts2);
+    if (pts(1) != std::min(a, b) || pts(npts2) != std::max(a, b)) {
+      ier = 6;
+      return;
+    }
+  }
+  // One 21-point step on each piece.
+  double resabs = 0.0;
+  double a1 = pts(1);
+  for (i64 i = 1; i <= nint; ++i) {
+    const double b1 = pts(i + 1);
+    double area1 = 0, error1 = 0, defabs = 0, resa = 0;
+    dqk21(f, a1, b1, area1, error1, defabs, resa);
+    abserr += error1;
+    result += area1;
+    ndin(i) = (error1 == resa && error1 != 0.0) ? 1 : 0;
+    resabs += defabs;
+    level(i) = 0;
+    elist(i) = error1;
+    alist(i) = a1;
+    blist(i) = b1;
+    rlist(i) = area1;
+    iord(i) = i;
+    a1 = b1;
+  }
+  double errsum = 0.0;
+  for (i64 i = 1; i <= nint; ++i) {
+    if (ndin(i) == 1) elist(i) = abserr;
+    errsum += elist(i);
+  }
+  last = nint;
+  neval = 21 * nint;
+  const double dres = std::fabs(result);
+  double errbnd = std::max(epsabs, epsrel * dres);
+  if (abserr <= 100.0 * epmach * resabs && abserr > errbnd) ier = 2;
+  if (nint != 1) {
+    // The pieces by decreasing error.
+    for (i64 i = 1; i <= npts; ++i) {
+      i64 ind1 = iord(i);
+      i64 k = i;
+      for (i64 j = i + 1; j <= nint; ++j) {
+        const i64 ind2 = iord(j);
+        if (elist(ind1) <= elist(ind2)) {
+          ind1 = ind2;
+          k = j;
+        }
+      }
+      if (ind1 != iord(i)) {
+        iord(k) = iord(i);
+        iord(i) = ind1;
+      }
+    }
+    if (limit < npts2) ier = 1;
+  }
+  if (ier != 0 || abserr <= errbnd) {
+    if (ier > 2) --ier;
+    result *= sign;
+    return;
+  }
+  std::array<double, kEpsilonTable + 2> rlist2{};
+  std::array<double, 3> res3la{};
+  rlist2[0] = result;
+  i64 maxerr = iord(1);
+  double errmax = elist(maxerr);
+  double area = result;
+  i64 nrmax = 1, nres = 0, numrl2 = 1, ktmin = 0;
+  bool extrap = false, noext = false;
+  double erlarg = errsum, ertest = errbnd, correc = 0.0;
+  i64 levmax = 1, iroff1 = 0, iroff2 = 0, iroff3 = 0, ierro = 0;
+  abserr = oflow;
+  const i64 ksgn = dres >= (1.0 - 50.0 * epmach) * resabs ? 1 : -1;
+  bool summed = false;
+  for (last = npts2; last <= limit; ++last) {
+    const i64 levcur = level(maxerr) + 1;
+    a1 = alist(maxerr);
+    const double b1 = 0.5 * (alist(maxerr) + blist(maxerr));
+    const double a2 = b1;
+    const double b2 = blist(maxerr);
+    const double erlast = errmax;
+    double area1 = 0, error1 = 0, area2 = 0, error2 = 0, resa = 0, defab1 = 0, defab2 = 0;
+    dqk21(f, a1, b1, area1, error1, resa, defab1);
+    dqk21(f, a2, b2, area2, error2, resa, defab2);
+    neval += 42;
+    const double area12 = area1 + area2;
+    const double erro12 = error1 + error2;
+    errsum = errsum + erro12 - errmax;
+    area = area + area12 - rlist(maxerr);
+    if (defab1 != error1 && defab2 != error2) {
+      if (std::fabs(rlist(maxerr) - area12) <= 1e-5 * std::fabs(area12) &&
+          erro12 >= 0.99 * errmax) {
+        if (extrap) {
+          ++iroff2;
+        } else {
+          ++iroff1;
+        }
+      }
+      if (last > 10 && erro12 > errmax) ++iroff3;
+    }
+    level(maxerr) = levcur;
+    level(last) = levcur;
+    rlist(maxerr) = area1;
+    rlist(last) = area2;
+    errbnd = std::max(epsabs, epsrel * std::fabs(area));
+    if (iroff1 + iroff2 >= 10 || iroff3 >= 20) ier = 2;
+    if (iroff2 >= 5) ierro = 3;
+    if (last == limit) ier = 1;
+    if (std::max(std::fabs(a1), std::fabs(b2)) <=
+        (1.0 + 100.0 * epmach) * (std::fabs(a2) + 1000.0 * uflow)) {
+      ier = 4;
+    }
+    store_halves(alist, blist, rlist, elist, maxerr, last, a1, b1, a2, b2, area1, area2, error1,
+                 error2);
+    dqpsrt(limit, last, maxerr, errmax, elist_p, iord_p, nrmax);
+    if (errsum <= errbnd) {
+      summed = true;
+      break;
+    }
+    if (ier != 0) break;
+    if (noext) continue;
+    erlarg -= erlast;
+    if (levcur + 1 <= levmax) erlarg += erro12;
+    if (!extrap) {
+      // Subdivide the pieces of the smallest level before extrapolating.
+      if (level(maxerr) + 1 <= levmax) continue;
+      extrap = true;
+      nrmax = 2;
+    }
+    bool coarse_left = false;
+    if (ierro != 3 && erlarg > ertest) {
+      const i64 id = nrmax;
+      const i64 jupbnd = last > 2 + limit / 2 ? limit + 3 - last : last;
+      for (i64 k = id; k <= jupbnd; ++k) {
+        maxerr = iord(nrmax);
+        errmax = elist(maxerr);
+        if (level(maxerr) + 1 <= levmax) {
+          coarse_left = true;
+          break;
+        }
+        ++nrmax;
+      }
+    }
+    if (coarse_left) continue;
+    ++numrl2;
+    rlist2[static_cast<std::size_t>(numrl2 - 1)] = area;
+    if (numrl2 > 2) {
+      double reseps = 0.0, abseps = 0.0;
+      dqelg(numrl2, rlist2.data(), reseps, abseps, res3la.data(), nres);
+      ++ktmin;
+      if (ktmin > 5 && abserr < 1e-3 * errsum) ier = 5;
+      if (abseps < abserr) {
+        ktmin = 0;
+        abserr = abseps;
+        result = reseps;
+        correc = erlarg;
+        ertest = std::max(epsabs, epsrel * std::fabs(reseps));
+        if (abserr < ertest) break;
+      }
+      if (numrl2 == 1) noext = true;
+      if (ier >= 5) break;
+    }
+    maxerr = iord(1);
+    errmax = elist(maxerr);
+    nrmax = 1;
+    extrap = false;
+    ++levmax;
+    erlarg = errsum;
+  }
+  if (last > limit) last = limit;
+  bool ended = false;
+  if (!summed && abserr == oflow) summed = true;
+  if (!summed) {
+    if (ier + ierro != 0) {
+      if (ierro == 3) abserr += correc;
+      if (ier == 0) ier = 3;
+      if (result != 0.0 && area != 0.0) {
+        if (abserr / std::fabs(result) > errsum / std::fabs(area)) summed = true;
+      } else if (abserr > errsum) {
+        summed = true;
+      } else if (area == 0.0) {
+        ended = true;
+      }
+    }
+    if (!summed && !ended) {
+      if (!(ksgn == -1 && std::max(std::fabs(result), std::fabs(area)) <= resabs * 0.01)) {
+        if (0.01 > result / area || result / area > 100.0 || errsum > std::fabs(area)) ier = 6;
+      }
+    }
+  }
+  if (summed) {
+    result = 0.0;
+    for (i64 k = 1; k <= last; ++k) result += rlist(k);
+    abserr = errsum;
+  }
+  if (ier > 2) --ier;
+  result *= sign;
+}
+
+void dqagp(RealFunction f, double a, double b, i64 npts2, const double* points, double epsabs,
+           double epsrel, double& result, double& abserr, i64& neval, i64& ier, i64 leniw,
+           i64 lenw, i64& last, i64* iwork, double* work) {
+  ier = 6;
+  neval = 0;
+  last = 0;
+  result = 0.0;
+  abserr = 0.0;
+  if (npts2 >= 2 && leniw >= 3 * npts2 - 2 && lenw >= 2 * leniw - npts2) {
+    const i64 limit = (leniw - npts2) / 2;
+    dqagpe(f, a, b, npts2, points, epsabs, epsrel, limit, result, abserr, neval, ier, work,
+           work + limit, work + 2 * limit, work + 3 * limit, work + 4 * limit, iwork,
+           iwork + limit, iwork + 2 * limit, last);
+  }
+  if (ier != 0) xerrorw("abnormal return from dqagp", 26, ier, ier == 6 ? 1 : 0);
+}
+
 double dqwgtc(double x, double c, double /*p2*/, double /*p3*/, double /*p4*/, i64 /*kp*/) {
   return 1.0 / (x - c);
 }

@@ -32,6 +32,17 @@ void dqagie(RealFunction f, double bound, i64 inf, double epsabs, double epsrel,
             double& result, double& abserr, i64& neval, i64& ier, double* alist, double* blist,
             double* rlist, double* elist, i64* iord, i64& last);
 
+// (a, b) cut first at the npts2 - 2 break points; iwork holds leniw >=
+// 3 npts2 - 2 integers, work lenw >= 2 leniw - npts2 reals, and the limit
+// of subintervals is (leniw - npts2)/2.
+void dqagp(RealFunction f, double a, double b, i64 npts2, const double* points, double epsabs,
+           double epsrel, double& result, double& abserr, i64& neval, i64& ier, i64 leniw,
+           i64 lenw, i64& last, i64* iwork, double* work);
+void dqagpe(RealFunction f, double a, double b, i64 npts2, const double* points, double epsabs,
+            double epsrel, i64 limit, double& result, double& abserr, i64& neval, i64& ier,
+            double* alist, double* blist, double* rlist, double* elist, double* pts, i64* iord,
+            i64* level, i64* ndin, i64& last);
+
 // Principal value of f(x)/(x - c) over (a, b); c must differ from a and b.
 void dqawc(RealFunction f, double a, double b, double c, double epsabs, double epsrel,
            double& result, double& abserr, i64& neval, i64& ier, i64 limit, i64 lenw, i64& last,

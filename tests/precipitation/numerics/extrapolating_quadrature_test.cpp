@@ -80,6 +80,40 @@ TEST(Dqagi, InfiniteRanges) {
   }
 }
 
+TEST(Dqagp, BreakPointsAtSingularities) {
+  // 1/sqrt|x - 1| + 1/sqrt|x - 2| over (0, 3) with the break points 2 and 1
+  // (unsorted): 2(1 + sqrt 2) each.
+  const double points[] = {2.0, 1.0};
+  auto g = [](double x) { return 1 / std::sqrt(std::fabs(x - 1)) + 1 / std::sqrt(std::fabs(x - 2)); };
+  for (double direction : {1.0, -1.0}) {
+    std::vector<i64> iw(100);
+    std::vector<double> w(200);
+    DriverRun r;
+    const double a = direction > 0 ? 0.0 : 3.0, b = direction > 0 ? 3.0 : 0.0;
+    dqagp(g, a, b, 4, points, 0.0, 1e-10, r.result, r.abserr, r.neval, r.ier, 100, 196, r.last,
+          iw.data(), w.data());
+    EXPECT_EQ(r.ier, 0);
+    EXPECT_NEAR(r.result, direction * 4 * (1 + std::sqrt(2.0)), 1e-9);
+  }
+  // Too small an integer work array, and a break point outside (a, b).
+  tkrerr();
+  std::vector<i64> iw(100);
+  std::vector<double> w(200);
+  DriverRun r;
+  dqagp(g, 0.0, 3.0, 4, points, 0.0, 1e-10, r.result, r.abserr, r.neval, r.ier, 9, 196, r.last,
+        iw.data(), w.data());
+  EXPECT_EQ(r.ier, 6);
+  const double outside[] = {4.0};
+  dqagp(g, 0.0, 3.0, 3, outside, 0.0, 1e-10, r.result, r.abserr, r.neval, r.ier, 100, 196, r.last,
+        iw.data(), w.data());
+  EXPECT_EQ(r.ier, 6);
+  i64 code = 0;
+  std::string message(80, ' ');
+  ASSERT_TRUE(tkcerr(message, code));
+  EXPECT_EQ(message.substr(0, 26), "abnormal return from dqagp");
+  tkrerr();
+}
+
 TEST(Dqawc, PrincipalValues) {
   // PV of (x)/(x - c) over (a, b): (b - a) + c ln((b - c)/(c - a)).
   for (double c : {0.5, -0.3, 0.999, 3.0}) {
