@@ -2,6 +2,8 @@
 #pragma once
 
 #include "precipitation/core/outside_services.hpp"
+#include "precipitation/shape/aspect_ratio.hpp"
+#include "precipitation/shape/elastic_energy.hpp"
 #include "support/types.hpp"
 
 namespace vn {

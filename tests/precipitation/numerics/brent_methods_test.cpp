@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "precipitation/numerics/debug_channel_recorder.hpp"
 #include "precipitation/numerics/numerics.hpp"
 #include "support/error_state.hpp"
 
@@ -26,6 +31,32 @@ TEST(LocalMin, FallingFunctionEndsAtTheUpperEnd) {
   EXPECT_LE(50.0 - x, 2 * tol);
   EXPECT_LE(x, 50.0);
   EXPECT_LT(calls, 100);
+}
+
+TEST(LocalMin, TwentyMinimumStepsStopWithADebugLine) {
+  // A minimum at a single point, the first one evaluated, with the energy
+  // infinite elsewhere: the parabolas through it are undefined, so every
+  // other step is forced to the minimum length towards the lower end until
+  // the twentieth, which is not evaluated.
+  const double a = 1.0, b = 1e6;
+  const double x0 = a + 0.3819660112501051 * (b - a);
+  std::vector<double> evaluated;
+  auto f = [&](double v) {
+    evaluated.push_back(v);
+    return v == x0 ? 0.0 : std::numeric_limits<double>::infinity();
+  };
+  debug_lines().clear();
+  double x = 0.0;
+  const double fx = local_min(a, b, 1e-6, 1e-6, f, x);
+  EXPECT_EQ(x, x0);
+  EXPECT_EQ(fx, 0.0);
+  ASSERT_EQ(debug_lines().size(), 1u);
+  const std::string& line = debug_lines().front();
+  EXPECT_EQ(line.rfind("ncount2 =     20 u = ", 0), 0u) << line;
+  EXPECT_NE(line.find("   x = "), std::string::npos) << line;
+  // Every forced step goes to x - tol; the twentieth is not evaluated.
+  const double u = x0 - (1e-6 * x0 + 1e-6);
+  EXPECT_EQ(std::count(evaluated.begin(), evaluated.end(), u), 19);
 }
 
 TEST(Zero, CubeRootOfTwo) {
