@@ -2,9 +2,9 @@
 // octahedral symmetry whose weights sum to 1, so that the sum of w f(x, y,
 // z) approximates the mean of f over the sphere. Rule numbers 1 .. 65 index
 // the rules by precision 2 rule + 1; the library holds the rules of 6 to
-// 434 points (rules 1 .. 15 and 17), of 590 to 4334 points (rules 20,
-// 23, ..., 56) and of 5810 points (rule 65); the rules 59 and 62 (4802
-// and 5294 points) are not held. A rule that is not held, an orbit code outside 1 .. 6 or a
+// 434 points (rules 1 .. 15 and 17), of 590 to 4802 points (rules 20,
+// 23, ..., 59) and of 5810 points (rule 65); rule 62 (5294 points) is not
+// held. A rule that is not held, an orbit code outside 1 .. 6 or a
 // rule number outside 1 .. 65 sets the engine's error state and writes
 // nothing.
 #pragma once
