@@ -1,12 +1,11 @@
 // Lebedev-Laikov quadrature on the unit sphere: rules of N points with
 // octahedral symmetry whose weights sum to 1, so that the sum of w f(x, y,
 // z) approximates the mean of f over the sphere. Rule numbers 1 .. 65 index
-// the rules by precision 2 rule + 1; the library holds the rules of 6 to
-// 434 points (rules 1 .. 15 and 17), of 590 to 4802 points (rules 20,
-// 23, ..., 59) and of 5810 points (rule 65); rule 62 (5294 points) is not
-// held. A rule that is not held, an orbit code outside 1 .. 6 or a
-// rule number outside 1 .. 65 sets the engine's error state and writes
-// nothing.
+// the rules by precision 2 rule + 1; the library holds 32 of them, of 6
+// to 434 points (rules 1 .. 15 and 17) and of 590 to 5810 points (rules
+// 20, 23, ..., 65). A point count outside the family, an orbit code
+// outside 1 .. 6 or a rule number outside 1 .. 65 sets the engine's error
+// state and writes nothing.
 #pragma once
 
 #include "support/types.hpp"

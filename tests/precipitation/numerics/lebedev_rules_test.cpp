@@ -161,6 +161,9 @@ TEST(LebedevRules, Tables) {
   EXPECT_EQ(available_table(16), 0);
   EXPECT_EQ(available_table(17), 1);
   EXPECT_EQ(available_table(65), 1);
+  int held = 0;
+  for (i64 rule = 1; rule <= 65; ++rule) held += available_table(rule) == 1;
+  EXPECT_EQ(held, 32);
   EXPECT_EQ(order_table(65), 5810);
   EXPECT_EQ(order_table(16), 386);
   EXPECT_EQ(precision_table(65), 131);
@@ -187,15 +190,6 @@ TEST(LebedevRules, BadArgumentsSetTheErrorStateAndWriteNothing) {
     for (double v : w) EXPECT_EQ(v, 0.0) << c.what;
   }
   EXPECT_EQ(num, 1);
-  // A count of the family whose values are not held is refused the same way.
-  for (i64 rule = 1; rule <= 65; ++rule) {
-    if (available_table(rule) != 0 || rule == 16) continue;
-    reserr();
-    const i64 n = order_table(rule);
-    std::vector<double> x(std::size_t(n), 0.0), y = x, z = x, w = x;
-    ld_by_order(n, x.data(), y.data(), z.data(), w.data());
-    EXPECT_TRUE(error_pending()) << n;
-  }
   reserr();
 }
 
