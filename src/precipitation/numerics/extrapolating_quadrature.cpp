@@ -418,7 +418,7 @@ void dqagpe(RealFunction f, double a, double b, i64 npts2, const double* points,
       return;
     }
   }
-  // One 21-point step on each piece.
+  // One 21-point step on each interval between the break points.
   double resabs = 0.0;
   double a1 = pts(1);
   for (i64 i = 1; i <= nint; ++i) {
@@ -448,7 +448,7 @@ void dqagpe(RealFunction f, double a, double b, i64 npts2, const double* points,
   double errbnd = std::max(epsabs, epsrel * dres);
   if (abserr <= 100.0 * epmach * resabs && abserr > errbnd) ier = 2;
   if (nint != 1) {
-    // The pieces by decreasing error.
+    // The intervals by decreasing error.
     for (i64 i = 1; i <= npts; ++i) {
       i64 ind1 = iord(i);
       i64 k = i;
@@ -534,7 +534,7 @@ void dqagpe(RealFunction f, double a, double b, i64 npts2, const double* points,
     erlarg -= erlast;
     if (levcur + 1 <= levmax) erlarg += erro12;
     if (!extrap) {
-      // Subdivide the pieces of the smallest level before extrapolating.
+      // Subdivide the intervals of the smallest level before extrapolating.
       if (level(maxerr) + 1 <= levmax) continue;
       extrap = true;
       nrmax = 2;

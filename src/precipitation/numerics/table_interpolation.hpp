@@ -10,8 +10,8 @@
 namespace vn {
 
 // Value and derivative at tval of the piecewise quadratic through the
-// points (t(k), y(k)), k = 1 .. n (n odd, at least 3); each piece starts at
-// an odd position, and the first or last piece is extrapolated outside the
+// points (t(k), y(k)), k = 1 .. n (n odd, at least 3); each parabola starts
+// at an odd position, and the first or last one is extrapolated outside the
 // table. A table that is too short, even or not rising sets the engine's
 // error state and leaves yval and ypval unchanged.
 void spline_quadratic_val(i64 n, const double* t, const double* y, double tval, double& yval,

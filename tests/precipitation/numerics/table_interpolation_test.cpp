@@ -21,7 +21,7 @@ TEST(SplineQuadratic, ReproducesAParabolaInsideAndOutside) {
   }
 }
 
-TEST(SplineQuadratic, PiecesStartAtOddPositions) {
+TEST(SplineQuadratic, ParabolasStartAtOddPositions) {
   // Two parabolas glued at t = 2: points 1-3 on t^2, points 3-5 on
   // 4 + 10 (t - 2) - (t - 2)^2 (value 4 at t3 shared).
   const std::array<double, 5> t{0, 1, 2, 3, 4};
