@@ -79,6 +79,15 @@ TEST(AspectRatioTables, CuboidClosedForm) {
   double eta = 0, energy = 0;
   findpmn2(1e-24, 0.0, 0.1, eta, energy);
   EXPECT_DOUBLE_EQ(eta, 2.7937 / 2.794);
+  // No interfacial energy: the closed form would divide by zero; the
+  // elastic term alone is linear in eta, its minimum at an end.
+  findpmn2(1e-24, 0.01, 0.0, eta, energy);
+  EXPECT_DOUBLE_EQ(eta, std::sqrt(2.0));  // the cube's factor is the lower
+  elastfac[2] = 2.2;
+  findpmn2(1e-24, 0.01, 0.0, eta, energy);
+  EXPECT_EQ(eta, 1.0);
+  EXPECT_DOUBLE_EQ(energy, 2.85e10 * 1e-24 * 1e-4 * 2.0);
+  elastfac[2] = 1.8;
 
   OneClassSetup s(2);
   shaped_class(s, 3, 0.02, 0.02, 0.02, 0.02, 5e-9);
