@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "precipitation/numerics/outside_services.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -43,8 +44,7 @@ void rmessc(std::array<std::string, kMessageSlots>& messages, i64& count);
 i64 islocked();
 void aqlock();
 void rellock();
-// The debug channel: discards what it is given.
-void sdebugmes(std::string_view text);
+// The debug channel sdebugmes: precipitation/numerics/outside_services.hpp.
 
 // COMMON tkguipipe: the simulated time (s) and the run-control flag (0 run,
 // 1 stop requested, 2 continue a file series). A host may read and write
@@ -72,9 +72,7 @@ struct TkerrBlock {
 };
 extern TkerrBlock tkerr;
 
-// Records an error: the code and the message cut to 80 characters and
-// blank filled. The engine's error state is left alone.
-void tkserr(std::string_view message, i64 code);
+// tkserr, which records an error: precipitation/numerics/outside_services.hpp.
 // The code into `code`; the first min(size of message, 80) characters of
 // the stored message into `message` (keeping its size, blank filled).
 // True when an error is recorded.

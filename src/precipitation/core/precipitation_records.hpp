@@ -309,6 +309,12 @@ inline constexpr RealWord<ClassRecord> kAspectRatio{157};
 // 1: the elastic misfit strain energy counts; the misfit tensor of words
 // 174 .. 179 (e11, e22, e33, e12, e13, e23) is used when word 180 is 1.
 inline constexpr IntWord<ClassRecord> kMisfitEnergy{159};
+// The linear misfit delta of the class (from the molar volumes or the
+// host's tensor).
+inline constexpr RealWord<ClassRecord> kLinearMisfit{158};
+// The twelve independent components of the inclusion tensor D of the
+// class's shape, stored at run set-up (words 161 .. 172).
+inline constexpr RealWord<ClassRecord> kInclusionTensor{161};
 inline constexpr IntWord<ClassRecord> kAspectFixed{173};
 inline constexpr RealWord<ClassRecord> kMisfitStrain{174};  // 6 reals
 inline constexpr IntWord<ClassRecord> kMisfitTensor{180};
@@ -441,6 +447,9 @@ inline constexpr RealWord<ClassState> kStepRadius{26};
 inline constexpr RealWord<ClassState> kAttachmentRate{27};
 inline constexpr IntWord<ClassState> kClass{28};
 inline constexpr RealWord<ClassState> kRestored{29};
+// The same word as the number-weighted mean aspect ratio of the class's
+// size classes, which the aspect-ratio update writes.
+inline constexpr RealWord<ClassState> kMeanAspectRatio{29};
 }  // namespace pstate
 
 namespace psize {
