@@ -23,13 +23,6 @@ namespace vn {
 
 namespace {
 
-// Labyrinth function entry (list at main-record word 70).
-namespace labyrinth {
-inline constexpr i64 kTree = 2;
-inline constexpr i64 kCell = 3;
-inline constexpr i64 kName = 4;  // words 4-6
-}  // namespace labyrinth
-
 constexpr double kLargestFactor = 1e36;
 
 // True when the entry's stored name stands for the region: "*" for every
@@ -131,10 +124,10 @@ double derdm(i64 point, i64 cell, std::string_view region, double x, Ws iw, Ws r
   if (m <= 0) return 1.0;
   const std::string name(trim_blanks(region));
   for (const i64 e : chain<DiffusionRecord>(iw, iw[m + mainrec::kRegionFunctions])) {
-    if (iw[e + labyrinth::kCell] != cell) continue;
-    const std::string stored(trim_blanks(loadc(24, iw.at(e + labyrinth::kName))));
+    if (iw[e + labrec::kCell] != cell) continue;
+    const std::string stored(trim_blanks(loadc(24, iw.at(e + labrec::kRegionName))));
     if (!names_region(stored, name)) continue;
-    const i64 root = iw[e + labyrinth::kTree];
+    const i64 root = iw[e + labrec::kFunction];
     if (root <= 0) return 1.0;
     double tp[2] = {0.0, 0.0};
     gettp(tp, rez);

@@ -120,6 +120,9 @@ struct [[gnu::visibility("hidden")]] InterfaceTensionRecord : DiffusionRecord {
 struct [[gnu::visibility("hidden")]] SoluteDragRecord : DiffusionRecord {
   static constexpr std::string_view kName = "solute-drag record";
 };
+struct [[gnu::visibility("hidden")]] LabyrinthEntry : DiffusionRecord {
+  static constexpr std::string_view kName = "labyrinth entry";
+};
 struct [[gnu::visibility("hidden")]] MobilityAdjustmentEntry : DiffusionRecord {
   static constexpr std::string_view kName = "mobility-adjustment entry";
 };
@@ -147,6 +150,7 @@ using HeatTransportView = RecordView<HeatTransportRecord>;
 using InterfaceTensionView = RecordView<InterfaceTensionRecord>;
 using SoluteDragView = RecordView<SoluteDragRecord>;
 using MobilityAdjustmentView = RecordView<MobilityAdjustmentEntry>;
+using LabyrinthView = RecordView<LabyrinthEntry>;
 using RegionNameView = RecordView<RegionNameEntry>;
 using SchemeView = RecordView<SchemeRecord>;
 using SavedPotentialView = RecordView<SavedPotentialRecord>;
@@ -255,6 +259,15 @@ constexpr IntWord<MainRecord> kCellSelected{99};
 constexpr IntWord<MainRecord> kInterpolationAllowed{100};
 constexpr IntWord<MainRecord> kInterpolationSchemes{101};
 }  // namespace mainrec
+
+// Labyrinth entry (chain at main-record word 70): the labyrinth expression
+// of the region of a cell that the entry names.
+namespace labrec {
+constexpr IntWord<LabyrinthEntry> kNext{1};  // the next record of the chain
+constexpr IntWord<LabyrinthEntry> kFunction{2};
+constexpr IntWord<LabyrinthEntry> kCell{3};
+constexpr TextWords<LabyrinthEntry> kRegionName{4, 3};  // words 4-6
+}  // namespace labrec
 
 // Global function record (header word 12) and range record.
 namespace funcrec {
