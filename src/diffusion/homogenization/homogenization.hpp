@@ -40,6 +40,8 @@
 #include "diffusion/homogenization/region_blocks.hpp"
 #include "diffusion/homogenization/settings_records.hpp"
 #include "diffusion/homogenization/solidus_tailing.hpp"
+#include "diffusion/homogenization/stored_site_fractions.hpp"
+#include "diffusion/homogenization/time_step_store.hpp"
 #include "diffusion/homogenization/solver_setup.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "diffusion/homogenization/step_doubling.hpp"

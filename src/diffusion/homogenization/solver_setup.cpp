@@ -438,6 +438,7 @@ bool function_phases(SetUp& s) {
   const i64 first = f.address() + hfunc::kExcludedPairs.word;
   const i64 room = hfunc::kWords - hfunc::kExcludedPairs.word - s.nph;
   std::vector<i64> excluded;
+  const i64 given = f[hfunc::kExcludedGiven] == 1 ? i64(f[hfunc::kExcludedCount]) : 0;
   if (f[hfunc::kExcludedGiven] == 1) {
     for (i64 k = 0; k < f[hfunc::kExcludedCount]; ++k) {
       const i64 j = pair_of(s, iw[first + 2 * k], iw[first + 2 * k + 1]);
@@ -446,7 +447,7 @@ bool function_phases(SetUp& s) {
     f[hfunc::kExcludedCount] = static_cast<i64>(excluded.size());
     if (excluded.empty()) f[hfunc::kExcludedGiven] = 0;
   }
-  const i64 last = std::min<i64>(f.address() + hfunc::kWords - 1, first + s.nph + 2 * f[hfunc::kExcludedCount]);
+  const i64 last = std::min<i64>(f.address() + hfunc::kWords - 1, first + std::max(s.nph + static_cast<i64>(excluded.size()), 2 * given) - 1);
   for (i64 w = first; w <= last; ++w) iw[w] = 0;
   for (std::size_t k = 0; k < excluded.size(); ++k) iw[first + s.nph + static_cast<i64>(k)] = excluded[k];
   for (i64 j = 0; j < s.nph; ++j) {
