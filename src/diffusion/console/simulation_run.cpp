@@ -1,9 +1,13 @@
 #include "diffusion/console/simulation_run.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "diffusion/classic/classic_run_services.hpp"
 #include "diffusion/data/data.hpp"
+#include "diffusion/homogenization/homogenization_run.hpp"
+#include "diffusion/homogenization/record_release.hpp"
+#include "diffusion/homogenization/settings_records.hpp"
 #include "support/support.hpp"
 
 namespace vn {
@@ -68,7 +72,20 @@ void voksmr(bool&, i64& no_questions, i64& cell, Ws iw, Ws rova3, Ws rez, Ws scr
   } else if (!function_set('P', iw)) {
     st2err(1234, "VOLKEN", "PRESSURE NOT SET");
   } else if (homogenization) {
-    st2err(1234, "VOLKEN", "HOMOGENIZATION MODEL NOT AVAILABLE");
+    const i64 root = iw[dws::kHomogenization];
+    if (root > 0) RecordView<HomRootRecord>(iw, root)[hroot::kLimitSpan] = 0;
+    output_line("STARTING SIMULATION USING HOMOGENIZATION MODEL");
+    output_line(std::string(46, '-'));
+    unit_flush(output_unit());
+    reserr();
+    iw[main + mainrec::kSearchCancelled] = 0;
+    // What a previous run left goes first; its release reports nothing.
+    i64 status = 0;
+    if (root > 0) mrxrel_all(0, root, iw, rez, rova3, status);
+    i64 error = 0;
+    mrxwsinit(iw, rova3, rez, scratch, reinterpret_cast<double*>(large.data()), large_size, error,
+              no_questions);
+    no_questions = kFalse;
   } else {
     set_cancellation_in_progress(false);
     iw[main + mainrec::kSearchCancelled] = 0;

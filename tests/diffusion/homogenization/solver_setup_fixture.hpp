@@ -79,7 +79,8 @@ class SolverSetUp : public HomPhaseSystem {
 
   // The cells in the current time step and the homogenization cells, with
   // every node point at x(B) = 0.3; then the first set-up links.
-  void lay_out(const std::vector<CellSpec>& cells) {
+  // With first_links false only the diffusion side and the file are made.
+  void lay_out(const std::vector<CellSpec>& cells, bool first_links = true) {
     const i64 step = first_time_step(iw(), static_cast<i64>(cells.size()));
     std::string composition;
     i64 previous = s.cell;
@@ -112,12 +113,13 @@ class SolverSetUp : public HomPhaseSystem {
       RecordView<HomCellRecord>(iw(), hom_cell)[hcell::kNumber] = static_cast<i64>(c + 1);
       previous = hom_cell;
     }
+    std::ofstream("XF.TXT") << composition;
+    if (!first_links) return;
     const RecordView<HomSystemRecord> system(iw(), s.system);
     ASSERT_TRUE(take_hom_array(system, hsys::kSubstitutional, 2));
     iw()[system[hsys::kSubstitutional]] = iw()[system[hsys::kSubstitutional] + 1] = 1;
     system[hsys::kMoleFractionBasis] = 1;
     iw()[s.utilities + hutil::kReadInitialComposition.word] = 1;
-    std::ofstream("XF.TXT") << composition;
     i64 error = 0;
     std::vector<double> work(512);
     mrxws1(iw(), p3(), w, scratch(), kFalse, error, work.data());
