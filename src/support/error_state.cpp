@@ -38,8 +38,6 @@ std::string error_line(std::string_view name) {
   return fixed_width(line, kLineWidth);
 }
 
-i64 error_unit() { return sgteio[3]; }
-
 }  // namespace
 
 void st2err(i64 code, std::string_view name, std::string_view message) {

@@ -22,6 +22,10 @@ extern SgteioBlock sgteio;
 inline i64 output_unit() { return sgteio[2]; }
 // Points the output unit at another unit (a file, 0 to silence it).
 inline void set_output_unit(i64 unit) { sgteio[2] = unit; }
+// The error unit (sgteio word 3), on which reported errors are written;
+// 0 or below writes none.
+inline i64 error_unit() { return sgteio[3]; }
+inline void set_error_unit(i64 unit) { sgteio[3] = unit; }
 
 // Unit numbers of the console's standard streams.
 inline constexpr i64 kStdinUnit = 5;

@@ -246,7 +246,7 @@ void run_homogenization(const Run& r) {
     mrxrel_all(0, r.hom_root(), r.iw, r.rez, r.rova3, status);
   }
   i64 error = 0;
-  mrxwsinit(r.iw, r.rova3, r.rez, r.scratch, r.work(), r.large_size, error, r.small);
+  mrxwsinit(r.iw, r.rova3, r.rez, r.scratch, r.work(), r.large_size, error, r.no_questions);
 }
 
 void homogenization_to_the_end(const Run& r) {

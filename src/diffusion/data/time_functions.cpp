@@ -27,15 +27,6 @@ double at(std::span<const double> v, i64 k) {
   return k >= 1 && k <= static_cast<i64>(v.size()) ? v[static_cast<std::size_t>(k - 1)] : 0.0;
 }
 
-// The global function record whose name begins with `letter`, 0 for none.
-i64 global_function(char letter, Ws iw) {
-  for (const i64 f : chain<DiffusionRecord>(iw, iw[dws::kFunctions])) {
-    const std::string name = loadc(2, iw.at(f + funcrec::kName));
-    if (!name.empty() && name[0] == letter) return f;
-  }
-  return 0;
-}
-
 // Evaluates the range chain of global function record f; false with the
 // error reported and left set when the evaluation failed.
 bool evaluate(i64 f, std::span<const double> vars, double& value, Ws iw) {
@@ -46,6 +37,14 @@ bool evaluate(i64 f, std::span<const double> vars, double& value, Ws iw) {
 }
 
 }  // namespace
+
+i64 global_function(char letter, Ws iw) {
+  for (const i64 f : chain<DiffusionRecord>(iw, iw[dws::kFunctions])) {
+    const std::string name = loadc(2, iw.at(f + funcrec::kName));
+    if (!name.empty() && name[0] == letter) return f;
+  }
+  return 0;
+}
 
 void drtmpt(i64& lpos, std::span<const double> vars, double& value, Ws iw) {
   for (;;) {

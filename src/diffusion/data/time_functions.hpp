@@ -59,6 +59,10 @@ void dcepps(const double* a, double* res, const double* vf, i64 lrg, const i64* 
             Ws iw, Ws rez);
 void dserie(const double* a, double* res, const double* vf, i64 lrg, i64 n, Ws iw, Ws rez);
 
+// The global function record (header word 12 chain) whose name begins
+// with LETTER, 0 for none.
+i64 global_function(char letter, Ws iw);
+
 // VALUE := the function whose link word index is held by LPOS, at
 // VARS = (T, P, TIME, X). Kind 0 ranges are chosen by T, kinds 1, 2 and 5
 // by TIME; kinds 2 and 5 see TIME as their first variable. A range of any

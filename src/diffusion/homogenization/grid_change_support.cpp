@@ -4,6 +4,7 @@
 #include <numbers>
 #include <vector>
 
+#include "diffusion/data/diffusion_workspace.hpp"
 #include "diffusion/homogenization/amount_limits.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "support/support.hpp"
@@ -40,6 +41,39 @@ double hom_area_at(double x, i64 geometry, bool molar) {
   if (geometry == 0) return 1.0;
   if (geometry == 1) return molar ? 2.0 * kPi * x : x;
   return molar ? 4.0 * kPi * x * x : x * x;
+}
+
+std::vector<std::pair<i64, i64>> hom_cell_pairs(Ws iw, i64 root) {
+  std::vector<std::pair<i64, i64>> pairs;
+  const i64 step = MainView(iw, iw[dws::kMainRecord])[mainrec::kCurrentTimeStep];
+  const i64 cell_set = RecordView<HomRootRecord>(iw, root)[hroot::kCellSet];
+  i64 cell = RecordView<HomCellSetRecord>(iw, cell_set)[hcellset::kFirstCell];
+  for (const i64 dcell : chain<DiffusionRecord>(iw, TimeStepView(iw, step)[tsrec::kFirstCell])) {
+    if (cell <= 0) break;
+    pairs.emplace_back(dcell, cell);
+    cell = RecordView<HomCellRecord>(iw, cell)[hcell::kNext];
+  }
+  return pairs;
+}
+
+i64 hom_cell_grid(Ws iw, i64 cell) {
+  const i64 geometry = RecordView<HomCellRecord>(iw, cell)[hcell::kGeometry];
+  return geometry > 0 ? i64(RecordView<HomCellGeometryRecord>(iw, geometry)[hcellgeom::kGrid]) : 0;
+}
+
+std::vector<i64> hom_cell_links(Ws iw, i64 dcell) {
+  std::vector<i64> links;
+  for (const i64 l : chain<DiffusionRecord>(iw, CellView(iw, dcell)[cellrec::kFirstLink])) {
+    if (LinkView(iw, l)[linkrec::kRegion] <= 0) break;
+    links.push_back(l);
+  }
+  return links;
+}
+
+std::vector<i64> hom_cell_regions(Ws iw, i64 dcell) {
+  std::vector<i64> regions;
+  for (const i64 l : hom_cell_links(iw, dcell)) regions.push_back(LinkView(iw, l)[linkrec::kRegion]);
+  return regions;
 }
 
 i64 hom_subregion_numbered(Ws iw, i64 first_subregion, i64 number) {

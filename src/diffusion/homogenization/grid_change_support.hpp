@@ -1,9 +1,11 @@
 // Small pieces shared by the routines that change a cell's grid: the span
 // of a finite volume between its two faces, the slab volume between two
-// positions, the subregion of a given number and the recomputation of a
-// volume's totals and fractions from its moles.
+// positions, the walks over a run's cells and regions, the subregion of a
+// given number and the recomputation of a volume's totals and fractions
+// from its moles.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "support/types.hpp"
@@ -33,6 +35,17 @@ HomVolumeSpan hom_volume_span(Ws iw, i64 volume);
 double hom_slab_size(double a, double b, i64 geometry, bool molar);
 // The area of a surface at x (1 planar; x, x^2 or 2 pi x, 4 pi x^2).
 double hom_area_at(double x, i64 geometry, bool molar);
+
+// The cells of a run: each diffusion cell of the current time step with the
+// homogenization cell record it belongs to, in chain order.
+std::vector<std::pair<i64, i64>> hom_cell_pairs(Ws iw, i64 root);
+// The cell grid record of a homogenization cell record.
+i64 hom_cell_grid(Ws iw, i64 cell);
+// The region chain records of a diffusion cell that hold a region
+// definition, lowest first (the closing record left out).
+std::vector<i64> hom_cell_links(Ws iw, i64 dcell);
+// Their region definition records.
+std::vector<i64> hom_cell_regions(Ws iw, i64 dcell);
 
 // The subregion of the cell grid's chain whose number is `number`, or 0.
 i64 hom_subregion_numbered(Ws iw, i64 first_subregion, i64 number);

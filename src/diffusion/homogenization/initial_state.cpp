@@ -11,11 +11,13 @@
 #include "diffusion/data/element_records.hpp"
 #include "diffusion/data/grid_point_equilibria.hpp"
 #include "diffusion/homogenization/amount_limits.hpp"
+#include "diffusion/homogenization/grid_change_support.hpp"
 #include "diffusion/homogenization/initial_mesh.hpp"
 #include "diffusion/homogenization/record_arrays.hpp"
 #include "diffusion/homogenization/region_blocks.hpp"
 #include "diffusion/homogenization/run_messages.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
+#include "diffusion/homogenization/solver_setup.hpp"
 #include "rez/data/data.hpp"
 #include "support/support.hpp"
 #include "zuvo/equilibrium/state_variable_values.hpp"
@@ -52,34 +54,6 @@ struct RunSizes {
 RunSizes sizes_of(const RootView& root, const SystemView& system) {
   return {system[hsys::kElements], system[hsys::kPairs], root[hroot::kNonIsothermal] == 1,
           system[hsys::kLatticeFixed] != 0};
-}
-
-std::vector<std::pair<i64, i64>> cell_pairs(Ws iw, const RootView& root) {
-  std::vector<std::pair<i64, i64>> pairs;
-  const i64 step = MainView(iw, iw[dws::kMainRecord])[mainrec::kCurrentTimeStep];
-  i64 cell = RecordView<HomCellSetRecord>(iw, root[hroot::kCellSet])[hcellset::kFirstCell];
-  for (const i64 dcell : chain<DiffusionRecord>(iw, TimeStepView(iw, step)[tsrec::kFirstCell])) {
-    if (cell <= 0) break;
-    pairs.emplace_back(dcell, cell);
-    cell = RecordView<HomCellRecord>(iw, cell)[hcell::kNext];
-  }
-  return pairs;
-}
-
-i64 grid_of(Ws iw, i64 cell) {
-  return RecordView<HomCellGeometryRecord>(iw, RecordView<HomCellRecord>(iw, cell)[hcell::kGeometry])
-      [hcellgeom::kGrid];
-}
-
-// The definition records of a diffusion cell's regions, lowest first.
-std::vector<i64> regions_of(Ws iw, i64 dcell) {
-  std::vector<i64> regions;
-  for (const i64 l : chain<DiffusionRecord>(iw, CellView(iw, dcell)[cellrec::kFirstLink])) {
-    const i64 def = LinkView(iw, l)[linkrec::kRegion];
-    if (def <= 0) break;
-    regions.push_back(def);
-  }
-  return regions;
 }
 
 bool condition_closed(Ws iw, i64 condition) {
@@ -330,7 +304,7 @@ bool set_up_cell(const CompositionSource& src, const RootView& root, const Syste
   std::vector<i64> vols;
   for (const i64 v : chain<HomVolumeRecord>(iw, RecordView<HomCellGridRecord>(iw, grid)[hcellgrid::kFirstVolume]))
     vols.push_back(v);
-  const std::vector<i64> regions = regions_of(iw, dcell);
+  const std::vector<i64> regions = hom_cell_regions(iw, dcell);
   const i64 nvol = static_cast<i64>(vols.size());
   if (regions.empty() || nvol == 0) return true;
   std::vector<double> slots(static_cast<std::size_t>(nvol * nel), 0.0);
@@ -467,7 +441,7 @@ i64 file_entries(Ws iw, bool per_volume) {
   const i64 step = iw[dws::kFirstTimeStep];
   if (step <= 0) return 0;
   for (const i64 dcell : chain<DiffusionRecord>(iw, TimeStepView(iw, step)[tsrec::kFirstCell])) {
-    const std::vector<i64> regions = regions_of(iw, dcell);
+    const std::vector<i64> regions = hom_cell_regions(iw, dcell);
     for (const i64 def : regions) count += RegionView(iw, def)[regrec::kPoints];
     if (per_volume && !regions.empty()) count -= static_cast<i64>(regions.size()) - 1;
   }
@@ -480,13 +454,13 @@ void mrxws2_1(i64 n, double* a, const double* b) {
   for (i64 i = 0; i < n; ++i) a[i] += b[i];
 }
 
-void mrxws1(Ws iw, Ws rova3, Ws rez, Ws scratch, double* second_work, i64& error, double* work) {
+void mrxws1(Ws iw, Ws rova3, Ws rez, Ws scratch, i64 no_questions, i64& error, double* work) {
   mrxlinrend(iw, work, error, 0);
   if (error != 0) return;
   const RootView root(iw, iw[dws::kHomogenization]);
-  const auto cells = cell_pairs(iw, root);
+  const auto cells = hom_cell_pairs(iw, root.address());
   for (const auto& [dcell, cell] : cells) {
-    const i64 grid = grid_of(iw, cell);
+    const i64 grid = hom_cell_grid(iw, cell);
     const i64 pair = idglbc(CellView(iw, dcell)[cellrec::kNumber], iw);
     if (pair <= 0 || condition_closed(iw, BoundaryPairView(iw, pair)[glist::kLower]))
       replace_marker(iw, grid, hface::kLowerOutside);
@@ -495,7 +469,7 @@ void mrxws1(Ws iw, Ws rova3, Ws rez, Ws scratch, double* second_work, i64& error
   }
   const i64 two_types = RecordView<HomUtilitiesSettings>(iw, root[hroot::kUtilitiesSettings])[hutil::kTwoBoundaryTypes];
   if (two_types != 0 && !cells.empty()) {
-    const RecordView<HomCellGridRecord> grid(iw, grid_of(iw, cells.back().second));
+    const RecordView<HomCellGridRecord> grid(iw, hom_cell_grid(iw, cells.back().second));
     if (two_types == 2) {
       SurfaceView(iw, grid[hcellgrid::kFirstFace])[hface::kLower] = hface::kClosed;
     } else {
@@ -504,18 +478,18 @@ void mrxws1(Ws iw, Ws rova3, Ws rez, Ws scratch, double* second_work, i64& error
       SurfaceView(iw, last)[hface::kUpper] = hface::kClosed;
     }
   }
-  mrxws2(iw, rova3, rez, scratch, second_work, error, work);
+  mrxws2(iw, rova3, rez, scratch, no_questions, error, work);
 }
 
-void mrxws2(Ws iw, Ws rova3, Ws rez, Ws /*scratch*/, double* /*second_work*/, i64& error,
-            double* /*work*/) {
+void mrxws2(Ws iw, Ws rova3, Ws rez, Ws scratch, i64 no_questions, i64& error,
+            double* work) {
   const RootView root(iw, iw[dws::kHomogenization]);
   const SystemView system(iw, root[hroot::kSystemRecord]);
   const RecordView<HomUtilitiesSettings> utilities(iw, root[hroot::kUtilitiesSettings]);
   const RunSizes z = sizes_of(root, system);
-  const auto cells = cell_pairs(iw, root);
+  const auto cells = hom_cell_pairs(iw, root.address());
   for (const auto& [dcell, cell] : cells) {
-    if (!take_volume_arrays(iw, grid_of(iw, cell), z, error)) return;
+    if (!take_volume_arrays(iw, hom_cell_grid(iw, cell), z, error)) return;
   }
 
   CompositionSource src{iw, rova3, rez, z.nel, {}, {}, nullptr, false};
@@ -547,7 +521,7 @@ void mrxws2(Ws iw, Ws rova3, Ws rez, Ws /*scratch*/, double* /*second_work*/, i6
   for (const auto& [dcell, cell] : cells) {
     if (!set_up_cell(src, root, system, z, dcell, cell, error)) return;
   }
-  // The solver set-up follows here once it is part of the run.
+  mrxws4(iw, rova3, rez, scratch, no_questions, error, work);
 }
 
 }  // namespace vn

@@ -22,10 +22,12 @@ inline constexpr const char* kInitialCompositionFile = "XF.TXT";
 inline constexpr const char* kFinalCompositionFile = "XF_FINAL.TXT";
 
 // error: 0, or the code of the first failure (1; 107 from the mesh; 601
-// for a region block that does not cover its region's volumes). work is
-// the set-up's real work array, second_work is handed on unchanged.
-void mrxws1(Ws iw, Ws rova3, Ws rez, Ws scratch, double* second_work, i64& error, double* work);
-void mrxws2(Ws iw, Ws rova3, Ws rez, Ws scratch, double* second_work, i64& error, double* work);
+// for a region block that does not cover its region's volumes), or what
+// the solver set-up `mrxws4`, which follows, returns. work is the set-up's
+// real work array; no_questions, the time loop's no-questions flag, is
+// handed on unchanged.
+void mrxws1(Ws iw, Ws rova3, Ws rez, Ws scratch, i64 no_questions, i64& error, double* work);
+void mrxws2(Ws iw, Ws rova3, Ws rez, Ws scratch, i64 no_questions, i64& error, double* work);
 // a(i) += b(i), i = 1..n.
 void mrxws2_1(i64 n, double* a, const double* b);
 

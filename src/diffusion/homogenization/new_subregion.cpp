@@ -257,7 +257,7 @@ void mrxgridupdate_newsubr2(i64& new_phase, i64& new_subregion, bool lower_bound
   if (flagged[hinact::kNamed] == 1)
     r.set_text(hsubregion::kRegionName, trim_blanks(flagged.text(hinact::kRegionName)));
   else
-    r.set_text(hsubregion::kRegionName, "NOTSAVEDYET");
+    r.set_text(hsubregion::kRegionName, hsubregion::kUnsavedName);
   take_hom_array(r, hsubregion::kElementClasses, nel);
   mrxchphsubr(root_at, iw, error);
   if (error != 0) return;

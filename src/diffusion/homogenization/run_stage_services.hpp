@@ -45,8 +45,8 @@ void mrxintstate(i64 time_step, i64 settings, double timestep, double time, Ws i
                  Ws rez, Ws scratch, double* work, i64& error, bool structure_changed);
 
 // Stores the state of homogenization cell hom_cell into workspace cell
-// ws_cell of time step time_step; work holds the scratch arrays for n
-// elements and `volumes` volumes.
+// ws_cell of time step time_step, for a cell of `volumes` volumes; the
+// arrays the store needs are its own (work is not read).
 void mrxdsave(i64 n, i64 nph, i64 ws_cell, i64 hom_cell, i64 time_step, i64& error, double* work,
               i64 volumes, Ws iw, Ws rova3, Ws rez, Ws scratch, double accuracy, double time);
 

@@ -36,10 +36,6 @@ void mrxinitinter(i64&, i64, Ws, Ws, Ws, Ws, double*, double, i64& error, bool& 
 
 void mrxintstate(i64, i64, double, double, Ws, Ws, Ws, Ws, double*, i64& error, bool) { error = 0; }
 
-void mrxdsave(i64, i64, i64, i64, i64, i64& error, double*, i64, Ws, Ws, Ws, Ws, double, double) {
-  error = 0;
-}
-
 void mrxfiledump(bool, i64, i64, i64& error, Ws, Ws, Ws, Ws, double*) { error = 0; }
 
 }  // namespace vn

@@ -240,6 +240,8 @@ inline constexpr IntWord<HomSubregionRecord> kBranch{11};
 inline constexpr IntWord<HomSubregionRecord> kNewRegion{12};
 inline constexpr IntWord<HomSubregionRecord> kCriticalSteps{13};
 inline constexpr TextWords<HomSubregionRecord> kRegionName{15, 3};
+// The name of a subregion that no stored step has named yet.
+inline constexpr std::string_view kUnsavedName = "NOTSAVEDYET";
 // Table of the used grid-point numbers and its length.
 inline constexpr IntWord<HomSubregionRecord> kGridPointTable{22};
 inline constexpr IntWord<HomSubregionRecord> kGridPointTableLength{23};
@@ -315,6 +317,9 @@ inline constexpr IntWord<HomPhaseRecord> kSublatticeArray{11};
 namespace hcellchain {
 inline constexpr i64 kWords = 26;
 inline constexpr IntWord<HomCellChainRecord> kNext{1};
+// A notice of the grid update: the name of a region it removed, which the
+// next stored step takes out of the diffusion cell.
+inline constexpr TextWords<HomCellChainRecord> kRemovedRegion{2, 3};
 }  // namespace hcellchain
 
 // Root chain record: two per-element arrays (nel) at words 5 and 6.

@@ -69,11 +69,11 @@ void dmnsr(i64& result, Ws iw, Ws p3, Ws ws2, Ws rez, Ws cmpw, double* a, i64 lw
 }
 
 void mrxwsinit(Ws iw, Ws rova3, Ws rez, Ws scratch, double* work, i64 work_size, i64& error,
-               Ws second) {
+               i64 no_questions) {
   static const auto next = next_definition(&mrxwsinit);
   note("HOMOGENIZATION", iw);
   if (!testing::run_doubles().hold_homogenization) {
-    next(iw, rova3, rez, scratch, work, work_size, error, second);
+    next(iw, rova3, rez, scratch, work, work_size, error, no_questions);
   }
 }
 

@@ -136,7 +136,7 @@ TEST_F(ReleaseTest, SetUpOfOneAndTwoCellsIsGivenBackWhole) {
     write_file("XF.TXT", text);
     i64 error = 0;
     std::vector<double> work(256);
-    mrxws1(iw, Ws(), Ws(), Ws(), nullptr, error, work.data());
+    mrxws1(iw, Ws(), Ws(), Ws(), kFalse, error, work.data());
     ASSERT_EQ(error, 0);
     EXPECT_GT(used_words(), before);
     release(1);

@@ -39,6 +39,10 @@ void qgval(std::string_view name, double& value, Ws w, Ws g) {
         "_ZN2vn5qgvalESt17basic_string_viewIcSt11char_traitsIcEERdNS_2WsES5_");
     return f(name, value, w, g);
   }
+  if (rova3_values.answer) {
+    value = rova3_values.answer(std::string(name));
+    return;
+  }
   const auto& rounds = rova3_values.rounds;
   const std::size_t n = static_cast<std::size_t>(std::max<i64>(testing::scheme_recorder.equilibria, 1));
   const auto& table = rounds.empty() ? rova3_values.values : rounds[std::min(n, rounds.size()) - 1];
@@ -57,6 +61,7 @@ void dscond(const std::string& text, double value, Ws rova3, Ws rez) {
     return f(text, value, rova3, rez);
   }
   rova3_values.log.push_back(concat({"dscond ", text, " ", std::to_string(value)}));
+  rova3_values.conditions[text] = value;
 }
 
 void dsetst(i64 phase, i64 set, i64 status, Ws rova3, Ws store, Ws rez) {

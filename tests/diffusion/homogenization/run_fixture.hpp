@@ -246,7 +246,8 @@ class HomRunFixture : public ::testing::Test {
   i64 simulate(bool no_questions = false) {
     work_.assign(200'000, 0.0);
     i64 error = -1;
-    mrxws4(g_.iw, Ws(rova3_.data(), 100), Ws(rez_.data(), 10'000), Ws(), no_questions, error,
+    // The records are made by hand: the run starts at the time loop.
+    mrxsim(g_.iw, Ws(rova3_.data(), 100), Ws(rez_.data(), 10'000), Ws(), no_questions, error,
            work_.data());
     return error;
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "diffusion/classic/library_entry.hpp"
+#include "diffusion/homogenization/rova3_value_double.hpp"
 #include "support/support.hpp"
 
 namespace vn {
@@ -171,6 +172,7 @@ void qequic(std::string& line, i64&, Ws, Ws, Ws, i64) {
     return;
   }
   scheme_recorder.log.push_back("qequic " + text);
+  if (testing::rova3_values.armed) testing::rova3_values.log.push_back("qequic " + text);
   if (!scheme_recorder.failing_command.empty() &&
       text.find(scheme_recorder.failing_command) != std::string::npos) {
     st1err(2, "QEQUIC", "COMMAND FAILED");

@@ -143,7 +143,7 @@ class InitialStateTest : public SetUpFixture {
   i64 run() {
     i64 error = 0;
     std::vector<double> work(256);
-    mrxws1(iw, Ws(), Ws(), Ws(), nullptr, error, work.data());
+    mrxws1(iw, Ws(), Ws(), Ws(), kFalse, error, work.data());
     return error;
   }
   std::vector<double> moles(i64 volume, i64 nel) {

@@ -1,0 +1,24 @@
+// The ".HID" file name of a run's saved interpolation data.
+#include "diffusion/homogenization/hom_data_file.hpp"
+
+#include "diffusion/data/diffusion_workspace.hpp"
+#include "support/support.hpp"
+
+namespace vn {
+
+std::string hom_data_file_name(std::string_view store_file) {
+  std::string name(trim_blanks(store_file));
+  if (name.empty()) name = kHomDataDefaultName;
+  const std::size_t slash = name.rfind('/');
+  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = name.find('.', base);
+  if (dot != std::string::npos) name.erase(dot);
+  return concat({name, kHomDataExtension});
+}
+
+std::string hom_data_file_name(Ws iw) {
+  const i64 main = iw[dws::kMainRecord];
+  return hom_data_file_name(main > 0 ? MainView(iw, main).text(mainrec::kStoreFileName) : std::string());
+}
+
+}  // namespace vn

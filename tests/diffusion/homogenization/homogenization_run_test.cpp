@@ -1,0 +1,118 @@
+// The problems that a homogenization run refuses before it builds
+// anything, over cells laid out by hand (solver_setup_fixture.hpp): each
+// writes its message, leaves the error flag as the caller set it and gives
+// the error unit back.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "diffusion/homogenization/solver_setup_fixture.hpp"
+
+namespace vn::testing {
+namespace {
+
+const RegionSpec kFcc{{0.0, 1e-6, 2e-6, 3e-6}, {"FCC_A1"}};
+
+class RunRefusals : public SolverSetUp {
+ protected:
+  // The one region's phase, with a composition entered.
+  i64 first_phase() {
+    const i64 link = CellView(iw(), cells_[0])[cellrec::kFirstLink];
+    return RegionView(iw(), LinkView(iw(), link)[linkrec::kRegion])[regrec::kFirstPhase];
+  }
+  void compose() { PhaseView(iw(), first_phase())[phrec::kSiteFractions] = take(10); }
+  void temperature(const char* expression) {
+    const i64 f = take(funcrec::kWords);
+    storc(1, iw().at(f + funcrec::kName), "T");
+    iw()[dws::kFunctions] = f;
+    std::string line = fixed_width(concat({"0 ", expression, "; * N"}), 80);
+    i64 pos = 0;
+    dprmp6("T", line, pos, f + funcrec::kFirstRange, iw());
+    ASSERT_EQ(code(), 0) << message();
+  }
+};
+
+TEST_F(RunRefusals, EachWritesItsMessage) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"no cell", [this] { first_time_step(iw(), 0); }, {"NO REGION ENTERED"}},
+      {"surface tension",
+       [this] {
+         lay_out({{kFcc}}, false);
+         compose();
+         CellView(iw(), cells_[0])[cellrec::kInterfaceProperties] = 1;
+       },
+       {"SURFACE TENSION NOT IMPLEMENTED", "FOR HOMOGENIZATION MODEL"}},
+      {"laminar phase",
+       [this] {
+         lay_out({{kFcc}}, false);
+         compose();
+         PhaseView(iw(), first_phase())[phrec::kType] = phrec::kLamellar;
+       },
+       {"ONLY MATRIX AND SPHEROID PHASES ALLOWED WITH", "HOMOGENIZATION MODEL"}},
+      {"no composition", [this] { lay_out({{kFcc}}, false); },
+       {"NO COMPOSITION ENTERED FOR FCC_A1"}},
+      {"coarsening",
+       [this] {
+         lay_out({{kFcc}}, false);
+         compose();
+         MainView(iw(), iw()[dws::kMainRecord])[mainrec::kCoarsening] = 1;
+       },
+       {"COARSENING SIMULATION NOT IMPLEMENTED", "FOR HOMOGENIZATION MODEL"}},
+      // Under heat-flux control the temperature is the time step's, so a
+      // thermal gradient comes from the heat-transfer switch.
+      {"heat flux with a temperature that varies in space",
+       [this] {
+         lay_out({{kFcc}}, false);
+         compose();
+         iw()[dws::kHeatTransfer] = 1;
+         MainView(iw(), iw()[dws::kMainRecord])[mainrec::kTemperatureSource] = 1;
+       },
+       {"HEAT FLUX CONTROL NOT COMPATIBLE", "WITH NON-ISOTHERMAL SIMULATION"}},
+      {"solidus tailing with a temperature that varies in space",
+       [this] {
+         lay_out({{kFcc}}, false);
+         compose();
+         temperature("1000+1E8*X");
+         iw()[s.utilities + hutil::kSolidusTailing.word] = 1;
+       },
+       {"SPATIALLY NON-ISOTHERMAL SIMULATION NOT", "COMPATIBLE WITH T-SOLIDUS TAILING UTILITY"}},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    c.arrange();
+    const i64 unit = error_unit();
+    i64 error = 0;
+    std::vector<double> work(64);
+    mrxwsinit(iw(), p3(), w, scratch(), work.data(), 64, error, kFalse);
+    EXPECT_EQ(error, 0) << c.what;
+    EXPECT_EQ(error_unit(), unit) << c.what;
+    const std::string text = out();
+    std::size_t at = 0;
+    for (const std::string& line : c.lines) {
+      at = text.find(line, at);
+      EXPECT_NE(at, std::string::npos) << c.what << ": " << line << "\n" << text;
+    }
+    EXPECT_EQ(set_up_chain.solver_setups, 0) << c.what;
+  }
+}
+
+TEST(ErrorUnit, SuppressedAndRestored) {
+  const i64 before = error_unit();
+  i64 saved = -5;
+  mrxsuppressoutput(saved);
+  EXPECT_EQ(saved, before);
+  EXPECT_EQ(error_unit(), 0);
+  mrxresetoutput(saved);
+  EXPECT_EQ(error_unit(), before);
+}
+
+}  // namespace
+}  // namespace vn::testing
