@@ -405,6 +405,11 @@ void Newton::solve(i64& error, bool& reinitialise, bool& jacobian_evaluated,
   }
   double reference = 10.0 * measure;
   bool forced_allowance = true, first_allowance = true;
+  // Set when the measure rose with a reused Jacobian: the next iteration asks
+  // for a fresh one, whether or not the measure is above the reference (it
+  // is back at the last iterate's, which may well be below it; the old
+  // matrix would then only repeat the same rise until the iteration limit).
+  bool stalled = false;
   const i64 most_iterations = 15 * n_;
   for (i64 k = 1;;) {
     if (developer_) {
@@ -422,7 +427,9 @@ void Newton::solve(i64& error, bool& reinitialise, bool& jacobian_evaluated,
       return;
     }
     bool evaluated = false;
-    if (reinitialise || measure > reference) {
+    const bool wanted = reinitialise || measure > reference || stalled;
+    stalled = false;
+    if (wanted) {
       if (forced_allowance || first_allowance) {
         (forced_allowance ? forced_allowance : first_allowance) = false;
         evaluated = true;
@@ -458,6 +465,7 @@ void Newton::solve(i64& error, bool& reinitialise, bool& jacobian_evaluated,
         return;
       }
       // Back to the last iterate; the stalled measure asks for a Jacobian.
+      stalled = true;
       ++k;
       homogenization_copy_volume_arrays(settings_, iw_, hvol::kBeforeLineSearch, hvol::kIterate);
       if ((error = trial_state(Place::kLineSearch, measure)) != 0) return;

@@ -27,11 +27,16 @@ void get_n_values_ext(Ws, Ws, const i64* branches, i64, i64 n, const double* poi
                       double* values, i64& err, i64* hints) {
   ++testing::double_calls;
   err = 0;
-  // An armed ideal branch answers every request from its point.
+  // An armed ideal branch answers every request from its point; its own
+  // test of failure is asked once a request.
   const testing::IdealBranch& ideal = testing::ideal_branch;
   if (ideal.armed) {
     const i64 stride = mrxcache_module::mrxcache_data.nr_of_coordinates;
     for (i64 k = 1; k <= n; ++k) {
+      if (ideal.fail_if && ideal.fail_if()) {
+        err = k;
+        return;
+      }
       for (const double v : ideal.values(points + (k - 1) * stride)) *values++ = v;
       hints[k - 1] = ideal.hint_out;
     }

@@ -4,7 +4,8 @@
 // compositions are fixed (scheme_lookup_double.hpp). Every column, those
 // of the interface record and of its neighbours, matches a central
 // difference of the cell's gains evaluated through the flux evaluation of
-// a trial state.
+// a trial state, also where the interface's side flux comes from the cell
+// boundary's condition and enters the volume below as a boundary source.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 
 #include "common/test_helpers.hpp"
 #include "common/unit_capture.hpp"
+#include "diffusion/homogenization/boundary_flux.hpp"
 #include "diffusion/homogenization/grid_fixture.hpp"
 #include "diffusion/homogenization/grid_point_cache.hpp"
 #include "diffusion/homogenization/scheme_lookup_double.hpp"
@@ -193,6 +195,52 @@ class InterfaceJacobian : public ::testing::Test {
     return g;
   }
 
+  // Every column of the Jacobian against a central difference of the gains
+  // of the state N + dn around dn = 0.
+  void expect_columns_match_central_differences() {
+    const std::vector<double> zero(6, 0.0);
+    gains(zero);
+    // The start fluxes are those of the state itself.
+    for (const i64 f : f_)
+      for (i64 k = 0; k < kN; ++k)
+        storr(g_.iw[f + hface::kFluxStart.word] + k, g_.iw,
+              loadr(g_.iw[f + hface::kFluxNew.word] + k, g_.iw));
+    std::vector<double> values(36, 99.0);
+    std::vector<i64> fill(36);
+    for (i64 i = 0; i < 36; ++i) fill[static_cast<std::size_t>(i)] = i + 1;
+    i64 error = -1;
+    mrxnjakob3(kN, kM, g_.s.root, g_.s.cell, error, 0, fill.data(), Ws(rova3_.data(), 100), Ws(),
+               Ws(), g_.iw, kDt, 0.1, 2.0, 0.0, values.data());
+    ASSERT_EQ(error, 0) << capture_->text();
+    // The rows of each column in fill order: v0: the interface record, the
+    // volume beyond it, itself; the interface record: v0, v2, itself; v2:
+    // the interface record, v0, itself.
+    const std::vector<std::vector<std::size_t>> rows = {{1, 2, 0}, {0, 2, 1}, {1, 0, 2}};
+    std::size_t at = 0;
+    for (std::size_t c = 0; c < 3; ++c) {
+      for (std::size_t k = 0; k < 2; ++k) {
+        const std::size_t var = 2 * c + k;
+        const double h = 1e-6;
+        std::vector<double> up = zero, down = zero;
+        up[var] = h;
+        down[var] = -h;
+        const std::vector<double> gu = gains(up), gd = gains(down);
+        for (const std::size_t w : rows[c]) {
+          for (std::size_t i = 0; i < 2; ++i) {
+            const std::size_t row = 2 * w + i;
+            const double derivative = (gu[row] - gd[row]) / (2.0 * h);
+            const double want =
+                kMoles[c][k] / kMoles[w][i] * derivative - (row == var ? 1.0 : 0.0);
+            EXPECT_NEAR(values[at], want, 1e-4 * std::fabs(want) + 1e-8)
+                << "column " << var << " row " << row;
+            ++at;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(at, values.size());
+  }
+
   GridFixture g_{kN};
   std::vector<i64> v_, f_;
   std::vector<i64> rova3_ = std::vector<i64>(100, 0);
@@ -202,48 +250,26 @@ class InterfaceJacobian : public ::testing::Test {
 };
 
 TEST_F(InterfaceJacobian, ColumnsMatchCentralDifferencesOfTheGains) {
-  const std::vector<double> zero(6, 0.0);
-  gains(zero);
-  // The start fluxes are those of the state itself.
-  for (const i64 f : f_)
-    for (i64 k = 0; k < kN; ++k)
-      storr(g_.iw[f + hface::kFluxStart.word] + k, g_.iw,
-            loadr(g_.iw[f + hface::kFluxNew.word] + k, g_.iw));
-  std::vector<double> values(36, 99.0);
-  std::vector<i64> fill(36);
-  for (i64 i = 0; i < 36; ++i) fill[static_cast<std::size_t>(i)] = i + 1;
-  i64 error = -1;
-  mrxnjakob3(kN, kM, g_.s.root, g_.s.cell, error, 0, fill.data(), Ws(rova3_.data(), 100), Ws(),
-             Ws(), g_.iw, kDt, 0.1, 2.0, 0.0, values.data());
-  ASSERT_EQ(error, 0) << capture_->text();
-  // The rows of each column in fill order: v0: the interface record, the
-  // volume beyond it, itself; the interface record: v0, v2, itself; v2:
-  // the interface record, v0, itself.
-  const std::vector<std::vector<std::size_t>> rows = {{1, 2, 0}, {0, 2, 1}, {1, 0, 2}};
-  std::size_t at = 0;
-  for (std::size_t c = 0; c < 3; ++c) {
-    for (std::size_t k = 0; k < 2; ++k) {
-      const std::size_t var = 2 * c + k;
-      const double h = 1e-6;
-      std::vector<double> up = zero, down = zero;
-      up[var] = h;
-      down[var] = -h;
-      const std::vector<double> gu = gains(up), gd = gains(down);
-      for (const std::size_t w : rows[c]) {
-        for (std::size_t i = 0; i < 2; ++i) {
-          const std::size_t row = 2 * w + i;
-          const double derivative = (gu[row] - gd[row]) / (2.0 * h);
-          const double want = kMoles[c][k] / kMoles[w][i] * derivative - (row == var ? 1.0 : 0.0);
-          EXPECT_NEAR(values[at], want, 1e-4 * std::fabs(want) + 1e-8)
-              << "column " << var << " row " << row;
-          ++at;
-        }
-      }
-    }
-  }
-  EXPECT_EQ(at, values.size());
+  expect_columns_match_central_differences();
 }
 
+TEST_F(InterfaceJacobian, ColumnsFollowTheBoundarySourceOfTheInterfaceCopy) {
+  // The lower region corrects its potentials and A is held by the lower
+  // boundary's state (kind 2, potential -5000): the interface's lower side
+  // flux of A comes from that condition, and its copy enters the gain of
+  // the volume below the interface as a boundary source.
+  Ws iw = g_.iw;
+  const i64 grid = g_.s.cell_grid;
+  const i64 r1 = iw[grid + hcellgrid::kFirstSubregion.word];
+  iw[r1 + hsubregion::kPotentialCorrection.word] = 1;
+  iw[iw[r1 + hsubregion::kElementClasses.word]] = 2;
+  iw[grid + hcellgrid::kLowerBoundaryKind.word] = hombc::kStateVariables;
+  iw[grid + hcellgrid::kUpperBoundaryKind.word] = hombc::kClosed;
+  storr(iw[grid + hcellgrid::kLowerBoundaryValues.word], iw, -5000.0);
+  expect_columns_match_central_differences();
+  // The state evaluated last gave the interface a copy of A's side flux.
+  EXPECT_NE(loadr(iw[grid + hcellgrid::kLowerExchangeNew.word], iw), 0.0);
+}
 
 TEST_F(InterfaceJacobian, SparsePatternPlacesEveryColumnEntryAtItsRow) {
   gains(std::vector<double>(6, 0.0));

@@ -39,8 +39,13 @@ TEST_F(HomStep, BackwardEulerStepOfTwoVolumes) {
   EXPECT_FALSE(reinitialise);
   const std::string o = out();
   EXPECT_LT(o.find("Evaluating Jacobian"), o.find("Iteration #   1 sum residual **2: ")) << o;
-  const std::regex line(R"(Iteration # {3}1 sum residual \*\*2: [ 0-9.E+-]{16}\n)");
-  EXPECT_TRUE(std::regex_search(o, line)) << o;
+  // S in a general field of 16 with 8 significant digits: 0.dddddddd E-form,
+  // or a fixed form of 8 digits and 4 blanks.
+  const std::regex line(
+      R"(Iteration # {3}1 sum residual \*\*2: ( *0\.[0-9]{8}E[+-][0-9]{2}| *[0-9.]{9} {4})\n)");
+  std::smatch field;
+  ASSERT_TRUE(std::regex_search(o, field, line)) << o;
+  EXPECT_EQ(field[1].length(), 16) << field[1];
 
   // The converged change as the start value: nothing left to solve.
   std::vector<double> converged = reals_of(volumes_[0], hvol::kFluxSum);
@@ -87,6 +92,96 @@ TEST_F(HomStep, FailuresAreReportedByCodeExceptNoConvergence) {
   EXPECT_EQ(newton(1.0, flags, reinitialise), 402);
   EXPECT_EQ(count("Error"), 1) << out();
   EXPECT_NE(out().find("402"), std::string::npos) << out();
+}
+
+// A Jacobian left from an earlier solve, negated: its direction climbs.
+class HomStaleJacobian : public HomStep {
+ protected:
+  void solve_and_negate_the_jacobian() {
+    two_volumes(0.1);
+    root()[hroot::kLogLevel] = 0;
+    HomStageFlags flags;
+    bool reinitialise = true;
+    ASSERT_EQ(newton(1.0, flags, reinitialise), 0) << out();
+    const i64 grid = g_.s.cell_grid;
+    const i64 values = g_.iw[grid + hcellgrid::kValues.word];
+    for (i64 e = 0; e < g_.iw[grid + hcellgrid::kNonZeros.word]; ++e)
+      storr(values + e, g_.iw, -loadr(values + e, g_.iw));
+    ASSERT_EQ(count("Evaluating Jacobian"), 1);
+  }
+};
+
+TEST_F(HomStaleJacobian, RiseAfterAReusedJacobianRetriesOnceWithAFreshOne) {
+  // The backward-Euler step of the two volumes, as in the test above.
+  solve_and_negate_the_jacobian();
+  HomStageFlags flags;
+  bool reinitialise = false;
+  ASSERT_EQ(newton(1.0, flags, reinitialise), 0) << out();
+  EXPECT_EQ(count("Evaluating Jacobian"), 2) << out();
+  const double want = -0.5 * (0.1 - 0.1 / 3.0);
+  EXPECT_NEAR(change(), want, 1e-3 * std::fabs(want));
+  EXPECT_FALSE(reinitialise);
+}
+
+TEST_F(HomStaleJacobian, RiseRightAfterAFreshJacobianFailsSilently) {
+  solve_and_negate_the_jacobian();
+  // The mobilities jump a hundredfold once the fresh Jacobian is asked for:
+  // the measure of the state it leads to rises over the last one.
+  ideal_branch.fail_if = [&] {
+    if (count("Evaluating Jacobian") >= 2)
+      ideal_branch.prefactor = {100.0 * kMobility, 100.0 * kMobility};
+    return false;
+  };
+  HomStageFlags flags;
+  bool reinitialise = false;
+  EXPECT_EQ(newton(1.0, flags, reinitialise), 412) << out();
+  ideal_branch.fail_if = nullptr;
+  EXPECT_EQ(count("Evaluating Jacobian"), 2) << out();
+  EXPECT_EQ(count("Error"), 0) << out();
+}
+
+// A property evaluation from the grid-point cache that fails is 414 with its
+// place: 1 the start state, 2 the start value, 3 the line search.
+TEST_F(HomStep, FailureFromTheCacheNamesItsPlace) {
+  struct Case {
+    i64 place;
+    bool start_value;    // a start value to evaluate
+    bool reused;         // the Jacobian of an earlier solve is used again
+    i64 good_calls;      // look-ups of the solve before the bad ones
+  };
+  for (const Case c : {Case{1, false, false, 0}, Case{2, true, false, 2},
+                       Case{3, false, true, 2}}) {
+    SCOPED_TRACE(c.place);
+    two_volumes(0.1);
+    root()[hroot::kLogLevel] = 0;
+    const std::vector<double> point = {0.5, 0.5, kT, 1e5};
+    const std::vector<i64> counts = {static_cast<i64>(ideal_branch.values(point.data()).size())};
+    mrxinit_data_cache(kN + 2, 1, counts.data());
+    integration()[hgrid::kCacheInUse] = 1;
+    HomStageFlags flags;
+    bool reinitialise = true;
+    if (c.reused) {
+      ASSERT_EQ(newton(1.0, flags, reinitialise), 0) << out();
+    }
+    if (c.start_value) {
+      for (const i64 v : volumes_) storr(g_.iw[v + hvol::kIterate.word], g_.iw, 0.01);
+      flags.start_prepared = true;
+    }
+    // From then on the cache holds a potential that is not a number.
+    i64 calls = 0;
+    ideal_branch.fail_if = [&] {
+      if (++calls > c.good_calls) ideal_branch.replaced[0] = std::nan("");
+      return false;
+    };
+    EXPECT_EQ(newton(1.0, flags, reinitialise), homnewton::kCachedProperties) << out();
+    ideal_branch.fail_if = nullptr;
+    ideal_branch.replaced.clear();
+    const std::regex said(concat({R"( Error +414 +)", std::to_string(c.place), R"(\n)"}));
+    EXPECT_TRUE(std::regex_search(out(), said)) << out();
+    EXPECT_EQ(count("Evaluating Jacobian"), c.reused ? 1 : 0) << out();
+    EXPECT_EQ(integration()[hgrid::kCacheFilling], 0);
+    EXPECT_EQ(integration()[hgrid::kCacheValid], 0);
+  }
 }
 
 TEST_F(HomStep, StepsExtrapolateTheirRecordedHalves) {

@@ -48,4 +48,17 @@ void mrxintstate(i64 time_step, i64 settings, double timestep, double time, Ws i
   error = ++d.interface_updates == d.fail_interface_update ? 1 : 0;
 }
 
+void mrxchkdelreg(i64 settings, Ws iw, bool& remove, bool& overdue) {
+  testing::StoredSteps& d = testing::stored_steps;
+  if (!d.armed) {
+    using Real = void (*)(i64, Ws, bool&, bool&);
+    static const auto real =
+        reinterpret_cast<Real>(dlsym(RTLD_NEXT, "_ZN2vn12mrxchkdelregElNS_2WsERbS1_"));
+    real(settings, iw, remove, overdue);
+    return;
+  }
+  remove = ++d.deletion_checks == d.deletion_asked_at;
+  overdue = false;
+}
+
 }  // namespace vn

@@ -1,7 +1,8 @@
-// Doubles in front of the storing of a homogenization cell and of the
-// interface-state update after a step: while armed, every store is
-// recorded (the time and the moles of each element summed over the cell's
-// finite volumes) and a chosen store or update fails; unarmed, the
+// Doubles in front of the storing of a homogenization cell, of the
+// interface-state update after a step and of the region-deletion check:
+// while armed, every store is recorded (the time and the moles of each
+// element summed over the cell's finite volumes), a chosen store or update
+// fails and a chosen deletion check asks to delete a region; unarmed, the
 // library's own routines answer.
 #pragma once
 
@@ -23,6 +24,9 @@ struct StoredSteps {
   // Interface-state updates after a step, and the one (1-based) that fails.
   i64 interface_updates = 0;
   i64 fail_interface_update = 0;
+  // Region-deletion checks, and the one (1-based) that asks for a deletion.
+  i64 deletion_checks = 0;
+  i64 deletion_asked_at = 0;
 };
 extern StoredSteps stored_steps;
 

@@ -176,6 +176,30 @@ TEST_F(HomRun, StoresTheFirstAndLastStepAndByIntervalOrCount) {
   }
 }
 
+TEST_F(HomRun, StepThatChangesTheStructureIsStored) {
+  // Stores every 3 time units from the last store; a region deletion asked
+  // by the first check after the second step (the checks run twice a step)
+  // stores that step and starts the interval again.
+  struct Case {
+    i64 deletion_asked_at;
+    std::vector<double> times;
+  };
+  for (const Case& c : {Case{0, {0, 1, 4, 7, 10}}, Case{3, {0, 1, 2, 5, 8, 10}}}) {
+    SCOPED_TRACE(c.deletion_asked_at);
+    build(std::vector<double>(4, 0.5));
+    integration()[hgrid::kInitialTimestep] = 1.0;
+    integration()[hgrid::kTimestepGrowth] = 1.0;
+    integration()[hgrid::kEndTime] = 10.0;
+    options()[hutil::kMinimumSaveInterval] = 1;
+    options()[hutil::kSaveInterval] = 3.0;
+    stored_steps.deletion_checks = 0;
+    stored_steps.deletion_asked_at = c.deletion_asked_at;
+    ASSERT_EQ(simulate(), 0) << out();
+    EXPECT_EQ(stored_times(), c.times);
+    EXPECT_EQ(stored_steps.deletion_checks, 20);
+  }
+}
+
 TEST_F(HomRun, FailedInterfaceStateUpdateIsReportedAndTheRunGoesOn) {
   build(std::vector<double>(4, 0.5));
   integration()[hgrid::kInitialTimestep] = 1.0;
