@@ -10,16 +10,13 @@
 #include "precipitation/numerics/adaptive_quadrature.hpp"
 #include "precipitation/numerics/extrapolating_quadrature.hpp"
 #include "precipitation/numerics/gauss_kronrod_kernels.hpp"
+#include "precipitation/numerics/subinterval_lists.hpp"
 
 namespace vn {
 
 namespace {
 
-template <typename T>
-struct List {
-  T* p;
-  T& operator()(i64 k) const { return p[k - 1]; }
-};
+using quadrature::List;
 
 constexpr int kMoments = 25;
 
