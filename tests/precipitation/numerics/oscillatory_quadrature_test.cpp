@@ -105,6 +105,12 @@ TEST(Dqawf, HalfInfiniteRanges) {
   EXPECT_EQ(slow.ier, 0);
   EXPECT_GE(slow.last, 3);
   EXPECT_NEAR(slow.result, kPi / (2 * std::exp(1.0)), 1e-7);
+  // Three cycles are not enough for it: the cycle limit's code, with the
+  // best estimate so far.
+  const Outcome short_run = half_infinite([](double x) { return 1 / (1 + x * x); }, 0, 1.0, 1, 1e-8, 3);
+  EXPECT_EQ(short_run.ier, 1);
+  EXPECT_EQ(short_run.last, 3);
+  EXPECT_NEAR(short_run.result, kPi / (2 * std::exp(1.0)), 0.05);
   // From a = 1: int_1^inf e^-x cos(2x) dx = e^-1 (cos 2 - 2 sin 2)/5.
   EXPECT_NEAR(half_infinite(decay, 1, 2.0, 1, 1e-10).result,
               std::exp(-1.0) * (std::cos(2.0) - 2 * std::sin(2.0)) / 5, 1e-9);
