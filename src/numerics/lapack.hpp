@@ -52,6 +52,13 @@ void dspev_(const char* jobz, const char* uplo, const int* n, double* ap, double
 void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b,
             const int* ldb, int* info);
 
+// LAPACK: solves a tridiagonal system A X = B (subdiagonal dl, diagonal d,
+// superdiagonal du) by Gaussian elimination with partial pivoting; the
+// three diagonals are destroyed, b is overwritten by the solution; info > 0:
+// the pivot at that position is exactly zero.
+void dgtsv_(const int* n, const int* nrhs, double* dl, double* d, double* du, double* b,
+            const int* ldb, int* info);
+
 // LAPACK expert driver: solves op(A) X = B (trans "N" or "T") with
 // equilibration (fact "E"), condition estimate and error bounds; a is
 // overwritten, equed returns the equilibration made, work 4n and iwork n

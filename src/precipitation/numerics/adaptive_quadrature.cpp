@@ -7,18 +7,14 @@
 
 #include "numerics/machine_constants.hpp"
 #include "precipitation/numerics/gauss_kronrod_kernels.hpp"
+#include "precipitation/numerics/subinterval_lists.hpp"
 #include "precipitation/numerics/outside_services.hpp"
 
 namespace vn {
 
 namespace {
 
-// 1-based reading of a caller's list.
-template <typename T>
-struct List {
-  T* p;
-  T& operator()(i64 k) const { return p[k - 1]; }
-};
+using quadrature::List;
 
 const GaussKronrodRule& rule_of_key(i64 keyf) {
   switch (keyf) {

@@ -10,16 +10,13 @@
 #include "precipitation/numerics/adaptive_quadrature.hpp"
 #include "precipitation/numerics/extrapolating_quadrature.hpp"
 #include "precipitation/numerics/gauss_kronrod_kernels.hpp"
+#include "precipitation/numerics/subinterval_lists.hpp"
 
 namespace vn {
 
 namespace {
 
-template <typename T>
-struct List {
-  T* p;
-  T& operator()(i64 k) const { return p[k - 1]; }
-};
+using quadrature::List;
 
 constexpr int kMoments = 25;
 
@@ -239,21 +236,8 @@ void dqawse(RealFunction f, double a, double b, double alfa, double beta, i64 in
         ier = 3;
       }
     }
-    if (error2 > error1) {
-      alist(maxerr) = a2;
-      alist(last) = a1;
-      blist(last) = b1;
-      rlist(maxerr) = area2;
-      rlist(last) = area1;
-      elist(maxerr) = error2;
-      elist(last) = error1;
-    } else {
-      alist(last) = a2;
-      blist(maxerr) = b1;
-      blist(last) = b2;
-      elist(maxerr) = error1;
-      elist(last) = error2;
-    }
+    quadrature::store_halves(alist, blist, rlist, elist, maxerr, last, a1, b1, a2, b2, area1,
+                             area2, error1, error2);
     dqpsrt(limit, last, maxerr, errmax, elist_p, iord_p, nrmax);
     if (ier != 0 || errsum <= errbnd) break;
   }

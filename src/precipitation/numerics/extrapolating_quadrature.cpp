@@ -13,46 +13,18 @@
 #include "precipitation/numerics/gauss_kronrod_kernels.hpp"
 #include "precipitation/numerics/gauss_kronrod_nodes.hpp"
 #include "precipitation/numerics/patterson_nodes.hpp"
+#include "precipitation/numerics/subinterval_lists.hpp"
 
 namespace vn {
 
 namespace {
 
-template <typename T>
-struct List {
-  T* p;
-  T& operator()(i64 k) const { return p[k - 1]; }
-};
-
-bool tolerances_too_small(double epsabs, double epsrel) {
-  return epsabs <= 0.0 && epsrel < std::max(50.0 * d1mach(4), 0.5e-28);
-}
+using quadrature::List;
+using quadrature::store_halves;
+using quadrature::tolerances_too_small;
 
 // The largest table of area estimates the epsilon algorithm keeps.
 constexpr i64 kEpsilonTable = 50;
-
-// Stores the two halves of a bisected subinterval: the one with the larger
-// error stays in the bisected slot.
-void store_halves(const List<double>& alist, const List<double>& blist, const List<double>& rlist,
-                  const List<double>& elist, i64 maxerr, i64 last, double a1, double b1,
-                  double a2, double b2, double area1, double area2, double error1,
-                  double error2) {
-  if (error2 > error1) {
-    alist(maxerr) = a2;
-    alist(last) = a1;
-    blist(last) = b1;
-    rlist(maxerr) = area2;
-    rlist(last) = area1;
-    elist(maxerr) = error2;
-    elist(last) = error1;
-  } else {
-    alist(last) = a2;
-    blist(maxerr) = b1;
-    blist(last) = b2;
-    elist(maxerr) = error1;
-    elist(last) = error2;
-  }
-}
 
 // The bisection-and-extrapolation loop over (a, b) with the step `kernel`
 // (points evaluations per step): dqagse with the 21-point rule, dqagie

@@ -7,6 +7,7 @@
 #include "precipitation/numerics/extrapolating_quadrature.hpp"
 #include "precipitation/numerics/gauss_kronrod_kernels.hpp"
 #include "precipitation/numerics/lebedev_rules.hpp"
+#include "precipitation/numerics/oscillatory_quadrature.hpp"
 #include "precipitation/numerics/numerics_errors.hpp"
 #include "precipitation/numerics/real_function.hpp"
 #include "precipitation/numerics/table_interpolation.hpp"

@@ -3,9 +3,11 @@
 // class's search against a brute-force scan of the same energy.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
+#include "precipitation/numerics/numerics_errors.hpp"
 #include "precipitation/shape/aspect_ratio.hpp"
 #include "precipitation/shape/elastic_energy.hpp"
 #include "precipitation/shape/shape.hpp"
@@ -155,6 +157,27 @@ TEST(AspectRatioTables, RepeatedSearchesAtTheBoundEndWithAnError) {
   getellsz(1e-24, 100.0, 95.0, alpha);
   EXPECT_GE(alpha, 90.0);
   EXPECT_TRUE(error_pending());
+  reserr();
+}
+
+TEST(AspectRatioTables, TableRestartsAreBounded) {
+  // With a size-independent interfacial energy, every table point at which
+  // the shape comes out spherical restarts the table from that volume. A
+  // shape code without a search gives 1 at every point, so the restarts
+  // would never end: after a hundred the table stops with an error, its
+  // lowest volume moved up towards V1 but still below it.
+  OneClassSetup s(1);
+  const double v1 = 1e-24;
+  double vn = 1e-26;
+  const i64 n = calcnint(3.0, 1.0);
+  std::array<double, 100> x{}, y{};
+  reserr();
+  prepspln(s.root, s.state, s.klass().address(), 3, 3.0, 1.0, v1, vn, n, y.data(), x.data(), s.w);
+  EXPECT_TRUE(error_pending());
+  EXPECT_EQ(fel1.code, kNumericsArgumentError);
+  EXPECT_GT(vn, 1e-26);
+  EXPECT_LT(vn, v1);
+  EXPECT_EQ(double(s.klass()[pclass::kSphericalVolumeLimit]), vn);
   reserr();
 }
 
