@@ -133,6 +133,17 @@ double calsfact(i64 state, Ws w);
 using DlptBlock = WordBlock<2>;
 extern DlptBlock dlpt;
 
+// The shape factor (at least 1) of a size class at its radius (selector
+// 0) or its upper boundary (selector 1), its curvature factor there, and
+// the mean curvature factor of a class-state record's class; 1 for
+// spherical particles.
+double calcshpf(i64 size_class, i64 selector, Ws w);
+double calcurv1(i64 size_class, i64 selector, Ws w);
+double calavcur(i64 state, Ws w);
+// Refreshes the class's tabulated shape data when its aspect ratio
+// changed.
+void upintasp(i64 root, i64 state, Ws w);
+
 // --- Grain lists (precipitation/distributions) ---
 
 // n grain records and n recrystallised-grain records chained under the

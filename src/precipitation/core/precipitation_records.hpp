@@ -269,6 +269,10 @@ inline constexpr RealWord<PrecipitateRecord> kFixedInterfacialEnergy{270};
 inline constexpr IntWord<PrecipitateRecord> kClassCount{271};
 inline constexpr IntWord<PrecipitateRecord> kFirstClass{272};
 inline constexpr IntWord<PrecipitateRecord> kTypedClasses{273};
+// The second chemical mobility and diffusion matrices of the matrix phase,
+// NEL x NEL from these words, entry (a, b) at offset (a - 1) NEL + b - 1.
+inline constexpr RealWord<PrecipitateRecord> kMobilityMatrix2{274};
+inline constexpr RealWord<PrecipitateRecord> kDiffusionMatrix2{674};
 }  // namespace pprec
 
 namespace pclass {
@@ -287,7 +291,8 @@ inline constexpr RealWord<ClassRecord> kSmallestRadius{13};
 inline constexpr RealWord<ClassRecord> kCutOffRadius{15};
 inline constexpr RealWord<ClassRecord> kSmallestKept{16};
 inline constexpr RealWord<ClassRecord> kSites{17};
-inline constexpr RealWord<ClassRecord> kCompositionSum{18};
+// 1/K, the inverse kinetic factor of the simplified growth rate.
+inline constexpr RealWord<ClassRecord> kInverseKineticFactor{18};
 inline constexpr IntWord<ClassRecord> kInitialDistribution{19};
 inline constexpr RealWord<ClassRecord> kInitialFraction{22};
 inline constexpr RealWord<ClassRecord> kComposition{23};  // NEL reals
@@ -326,6 +331,9 @@ inline constexpr i64 kMaxEnergyExpression = 500;
 inline constexpr IntWord<ClassRecord> kInitialDependent{2883};
 inline constexpr IntWord<ClassRecord> kInitialSource{2884};
 inline constexpr RealWord<ClassRecord> kSphericalVolumeLimit{2885};
+// The chemical mobility and diffusion matrices of the matrix phase for
+// the class, NEL x NEL from these words, entry (a, b) at offset
+// (a - 1) NEL + b - 1.
 inline constexpr RealWord<ClassRecord> kMobilityMatrix{2886};
 inline constexpr RealWord<ClassRecord> kDiffusionMatrix{3286};
 inline constexpr RealWord<ClassRecord> kInterfaceMatrixComposition{3686};  // NEL reals
