@@ -20,6 +20,7 @@
 #include "precipitation/core/interfacial_energy_function.hpp"
 #include "precipitation/core/kinetic_data.hpp"
 #include "precipitation/core/kinetic_factor.hpp"
+#include "precipitation/core/mass_balance.hpp"
 #include "precipitation/core/matrix_conditions.hpp"
 #include "precipitation/core/new_precipitate_phase.hpp"
 #include "precipitation/core/nucleation_kinetics.hpp"

@@ -197,6 +197,9 @@ inline constexpr RealWord<PrecipitationConditionRecord> kFirstNumerical{459};   
 inline constexpr RealWord<PrecipitationConditionRecord> kRebinDensity{459};
 inline constexpr RealWord<PrecipitationConditionRecord> kMergeDensity{460};
 inline constexpr RealWord<PrecipitationConditionRecord> kSplitDensity{461};
+// The volume fraction of a class that its smallest size classes must hold
+// to set the radius of the step control.
+inline constexpr RealWord<PrecipitationConditionRecord> kStepVolumeFraction{468};
 inline constexpr RealWord<PrecipitationConditionRecord> kNumerical15{476};
 inline constexpr RealWord<PrecipitationConditionRecord> kSmallestClassRadius{477};
 inline constexpr RealWord<PrecipitationConditionRecord> kNumerical17{478};
