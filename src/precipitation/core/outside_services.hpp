@@ -86,6 +86,17 @@ void tkrerr();
 // right-aligned in 10 characters, then " secs".
 void report2file(std::string_view text, double seconds);
 
+// Compiles the interfacial-energy expression of every class that has one
+// again (the compiled functions live at workspace addresses that change
+// when the workspace is loaded or compacted). An expression that gives no
+// usable function after a few tries leaves the class without one and the
+// error set.
+void restsurf(i64 root, Ws w);
+// Stores the time records older than `state` in the result file and
+// compacts the workspace; `state` receives the new place of the newest
+// state. Kind 0: a copy of the state did not fit; kind 1: the end of a run.
+void tksave(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w);
+
 // --- Settings accessors (precipitation/host) ---
 
 // Element record word 4 := flag (the zero-volume flag); the first argument

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "precipitation/core/outside_services.hpp"
+#include "precipitation/distributions/growth_step.hpp"
+#include "precipitation/distributions/time_records.hpp"
 
 namespace vn {
 
