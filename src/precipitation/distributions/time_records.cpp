@@ -234,6 +234,9 @@ void wrecover(i64 root, i64 p, i64 c, Ws rova3, Ws rez, Ws w, Ws scratch) {
   const TimeView saved(w, StateView(w, p)[pstate::kTimeRecord]);
   const TimeView working(w, StateView(w, c)[pstate::kTimeRecord]);
   working[ptime::kRestored] = double(saved[ptime::kRestored]);
+  // The mass balance of a rejected step has already written the matrix
+  // amount; the restored particles go with the saved one.
+  working[ptime::kMatrixMoles] = double(saved[ptime::kMatrixMoles]);
   const i64 classes = getnsize(root, w);
   i64 sp = p;
   i64 sc = c;
