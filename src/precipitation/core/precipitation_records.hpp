@@ -504,6 +504,7 @@ using TimeView = RecordView<TimeRecord>;
 using StateView = RecordView<ClassState>;
 using SizeClassView = RecordView<SizeClass>;
 using GrainView = RecordView<GrainList>;
+using CompanionView = RecordView<CompanionRecord>;
 
 // A record of any kind, as the host hands its address to the record-based
 // settings accessors; the words they store and fetch, named by those
