@@ -29,6 +29,7 @@
 #include "precipitation/core/nucleation_switches.hpp"
 #include "precipitation/core/nucleus_shapes.hpp"
 #include "precipitation/core/one_phase_equilibrium.hpp"
+#include "precipitation/core/progress_output.hpp"
 #include "precipitation/core/population_quantities.hpp"
 #include "precipitation/core/outside_services.hpp"
 #include "precipitation/core/precipitation_records.hpp"

@@ -157,6 +157,9 @@ void upintasp(i64 root, i64 state, Ws w);
 
 // --- Grain lists (precipitation/distributions) ---
 
+// True (a logical word) when grain growth is simulated.
+i64 needgrw(i64 root, Ws w);
+
 // n grain records and n recrystallised-grain records chained under the
 // time record (time words 46/47 and 48/49). A record that cannot be taken
 // ends the list with the records taken so far and the error pending; the
