@@ -70,8 +70,9 @@ std::string time_part(double t, double temperature) {
   return concat({" Time = ", real(t), " Temp = ", real(temperature)});
 }
 std::string header_class_part(i64 i, double dg) { return concat({" P[", fmt_i(i, 1), "]   dG = ", real(dg)}); }
-// Free-format notices begin with one blank.
-std::string notice(std::string_view text) { return concat({" ", text}); }
+// The notices as written in free format: their leading blanks hold the
+// free format's own.
+std::string notice(std::string_view text) { return std::string(text); }
 
 // The classes of the state: the first `n` class-state records from it.
 template <class F>

@@ -35,6 +35,14 @@ void copy_words(i64 from, i64 to, i64 n, Ws w) {
   for (i64 k = 0; k < n; ++k) w[to + k] = w[from + k];
 }
 
+// Words first .. last of a record copied into another of its kind.
+template <class Kind>
+void copy_record_words(i64 from, i64 to, i64 first, i64 last, Ws w) {
+  const RecordView<Kind> source(w, from);
+  const RecordView<Kind> target(w, to);
+  for (i64 k = first; k <= last; ++k) target[IntWord<Kind>{k}] = i64(source[IntWord<Kind>{k}]);
+}
+
 // The first n size classes of a class-state record, in list order.
 template <class F>
 void for_size_classes(i64 state, F&& f, Ws w) {
@@ -274,15 +282,15 @@ void trecover(i64 root, i64 p, i64 c, Ws w) {
   for (i64 j = 1; j <= m && sp > 0 && scs > 0; ++j) {
     const StateView s(w, sp);
     const StateView d(w, scs);
-    for (i64 k = pstate::kMeanRadius.word; k <= ClassState::kWords; ++k) w[scs + k - 1] = w[sp + k - 1];
+    copy_record_words<ClassState>(sp, scs, pstate::kMeanRadius.word, ClassState::kWords, w);
     d[pstate::kSizeClassCount] = i64(s[pstate::kSizeClassCount]);
     const i64 n = s[pstate::kSizeClassCount];
     i64 y = d[pstate::kFirstSizeClass];
     i64 x = s[pstate::kFirstSizeClass];
     for (i64 k = 1; k <= n && x > 0 && y > 0; ++k) {
-      copy_words(x + psize::kRate.word - 1, y + psize::kRate.word - 1, SizeClass::kWords - psize::kRate.word + 1, w);
+      copy_record_words<SizeClass>(x, y, psize::kRate.word, SizeClass::kWords, w);
       SizeClassView(w, y)[psize::kSource] = x;
-      if (w[y + psize::kParticles.word - 1] != w[x + psize::kParticles.word - 1])
+      if (double(SizeClassView(w, y)[psize::kParticles]) != double(SizeClassView(w, x)[psize::kParticles]))
         write_list(output_unit(), {"(TRECOVER)"});
       x = SizeClassView(w, x)[psize::kNext];
       y = SizeClassView(w, y)[psize::kNext];

@@ -116,7 +116,7 @@ TEST_F(ProgressOutput, HeaderAnswerDoesNotDependOnTheBuffer) {
   EXPECT_EQ(iprscr0(root, state, Ws{}, Ws{}, pw), 1);
   EXPECT_EQ(fel1.code, 0);
   ASSERT_EQ(host_events().size(), 1u);
-  EXPECT_NE(host_events()[0].text.find("Temp =  8.0000E+02        NO VOLUME DATA IS PROVIDED!"), std::string::npos)
+  EXPECT_NE(host_events()[0].text.find("Temp =  8.0000E+02       NO VOLUME DATA IS PROVIDED!"), std::string::npos)
       << host_events()[0].text;
 }
 
@@ -127,7 +127,7 @@ TEST_F(ProgressOutput, NoDrivingForceNotice) {
   ASSERT_EQ(host_events().size(), 3u);
   EXPECT_EQ(host_events()[1].text, " P[1]   dG = -3.0000E+00");
   EXPECT_EQ(host_events()[2].code, 1001);
-  EXPECT_EQ(host_events()[2].text, "        NO DRIVING FORCE FOR PRECIPITATION!");
+  EXPECT_EQ(host_events()[2].text, "       NO DRIVING FORCE FOR PRECIPITATION!");
 }
 
 }  // namespace
