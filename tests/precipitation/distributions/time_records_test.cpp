@@ -235,6 +235,38 @@ TEST_F(TimeRecords, FreshStartStateBehindTheSetUp) {
   EXPECT_EQ(condition_of(r, w)[pcond::kFirstTime], g + 22);
 }
 
+TEST_F(TimeRecords, InPlaceRecoveryBlanksTheExtraSizeClasses) {
+  build(2, 5e-9, 2.0, {3e20, 4e20});
+  cond()[pcond::kPrecipitates] = 1;
+  const i64 cs = copy_state();
+  // The working state moved on and gained a third size class.
+  i64 added = 0;
+  addlpt(root, cs, added, pw);
+  ASSERT_EQ(fel1.code, 0);
+  StateView(pw, cs)[pstate::kSizeClassCount] = 3;
+  for (const i64 k : sizes(cs)) {
+    at(k)[psize::kRadius] = 9e-9;
+    at(k)[psize::kParticles] = 1.0;
+    at(k)[nth(psize::kElementMoles, 1)] = 5.0;
+  }
+  lpl()[pstate::kMeanRadius] = 2e-9;
+  trecover(root, state, cs, pw);
+  const std::vector<i64> old = sizes(state);
+  std::vector<i64> now;
+  for (const i64 k : chain<SizeClass>(pw, StateView(pw, cs)[pstate::kFirstSizeClass])) now.push_back(k);
+  ASSERT_EQ(now.size(), 3u);
+  EXPECT_EQ(StateView(pw, cs)[pstate::kSizeClassCount], 2);
+  EXPECT_EQ(double(StateView(pw, cs)[pstate::kMeanRadius]), 2e-9);
+  for (std::size_t j = 0; j < 2; ++j) {
+    EXPECT_EQ(double(at(now[j])[psize::kRadius]), double(at(old[j])[psize::kRadius]));
+    EXPECT_EQ(double(at(now[j])[psize::kParticles]), double(at(old[j])[psize::kParticles]));
+    EXPECT_EQ(at(now[j])[psize::kSource], old[j]);
+  }
+  EXPECT_EQ(double(at(now[2])[psize::kParticles]), -1.0);
+  EXPECT_EQ(double(at(now[2])[nth(psize::kElementMoles, 1)]), 0.0);
+  EXPECT_EQ(at(now[2])[psize::kSource], 0);
+}
+
 TEST_F(TimeRecords, FreeingAnIllegalArea) {
   wfree(2, pw);
   EXPECT_EQ(fel1.code, 1018);
