@@ -11,8 +11,11 @@
 namespace vn {
 
 // COMMON dijmod: word 1 is a factor on every diffusivity and mobility read
-// here (0 means 1).
-using DijmodBlock = RealBlock<1>;
+// here (0 means 1); word 2 the fixed binary diffusion coefficient (m2/s, 0
+// when none is given); word 3 the composition-form flag of the interface
+// solver (-1: diffusion coefficients and composition differences, 0:
+// mobilities and potential differences).
+using DijmodBlock = RealBlock<3>;
 extern DijmodBlock dijmod;
 
 inline constexpr i64 kDiffusionLead = 19;

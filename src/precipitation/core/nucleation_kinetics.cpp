@@ -208,7 +208,7 @@ void ratenucl(i64 root, i64 first_state, i64 matrix, i64 matrix_set, const i64* 
         }
       }
     } else {
-      k[pclass::kCompositionSum] = s1;
+      k[pclass::kInverseKineticFactor] = s1;
     }
     s1 /= rt;
 

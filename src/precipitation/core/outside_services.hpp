@@ -84,6 +84,17 @@ void tkrerr();
 // right-aligned in 10 characters, then " secs".
 void report2file(std::string_view text, double seconds);
 
+// Compiles the interfacial-energy expression of every class that has one
+// again (the compiled functions live at workspace addresses that change
+// when the workspace is loaded or compacted). An expression that gives no
+// usable function after a few tries leaves the class without one and the
+// error set.
+void restsurf(i64 root, Ws w);
+// Stores the time records older than `state` in the result file and
+// compacts the workspace; `state` receives the new place of the newest
+// state. Kind 0: a copy of the state did not fit; kind 1: the end of a run.
+void tksave(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w);
+
 // --- Settings accessors (precipitation/host) ---
 
 // Element record word 4 := flag (the zero-volume flag); the first argument
@@ -131,7 +142,21 @@ double calsfact(i64 state, Ws w);
 using DlptBlock = WordBlock<2>;
 extern DlptBlock dlpt;
 
+// The shape factor (at least 1) of a size class at its radius (selector
+// 0) or its upper boundary (selector 1), its curvature factor there, and
+// the mean curvature factor of a class-state record's class; 1 for
+// spherical particles.
+double calcshpf(i64 size_class, i64 selector, Ws w);
+double calcurv1(i64 size_class, i64 selector, Ws w);
+double calavcur(i64 state, Ws w);
+// Refreshes the class's tabulated shape data when its aspect ratio
+// changed.
+void upintasp(i64 root, i64 state, Ws w);
+
 // --- Grain lists (precipitation/distributions) ---
+
+// True (a logical word) when grain growth is simulated.
+i64 needgrw(i64 root, Ws w);
 
 // n grain records and n recrystallised-grain records chained under the
 // time record (time words 46/47 and 48/49). A record that cannot be taken

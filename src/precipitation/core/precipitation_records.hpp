@@ -197,6 +197,9 @@ inline constexpr RealWord<PrecipitationConditionRecord> kFirstNumerical{459};   
 inline constexpr RealWord<PrecipitationConditionRecord> kRebinDensity{459};
 inline constexpr RealWord<PrecipitationConditionRecord> kMergeDensity{460};
 inline constexpr RealWord<PrecipitationConditionRecord> kSplitDensity{461};
+// The volume fraction of a class that its smallest size classes must hold
+// to set the radius of the step control.
+inline constexpr RealWord<PrecipitationConditionRecord> kStepVolumeFraction{468};
 inline constexpr RealWord<PrecipitationConditionRecord> kNumerical15{476};
 inline constexpr RealWord<PrecipitationConditionRecord> kSmallestClassRadius{477};
 inline constexpr RealWord<PrecipitationConditionRecord> kNumerical17{478};
@@ -269,6 +272,10 @@ inline constexpr RealWord<PrecipitateRecord> kFixedInterfacialEnergy{270};
 inline constexpr IntWord<PrecipitateRecord> kClassCount{271};
 inline constexpr IntWord<PrecipitateRecord> kFirstClass{272};
 inline constexpr IntWord<PrecipitateRecord> kTypedClasses{273};
+// The second chemical mobility and diffusion matrices of the matrix phase,
+// NEL x NEL from these words, entry (a, b) at offset (a - 1) NEL + b - 1.
+inline constexpr RealWord<PrecipitateRecord> kMobilityMatrix2{274};
+inline constexpr RealWord<PrecipitateRecord> kDiffusionMatrix2{674};
 }  // namespace pprec
 
 namespace pclass {
@@ -287,7 +294,8 @@ inline constexpr RealWord<ClassRecord> kSmallestRadius{13};
 inline constexpr RealWord<ClassRecord> kCutOffRadius{15};
 inline constexpr RealWord<ClassRecord> kSmallestKept{16};
 inline constexpr RealWord<ClassRecord> kSites{17};
-inline constexpr RealWord<ClassRecord> kCompositionSum{18};
+// 1/K, the inverse kinetic factor of the simplified growth rate.
+inline constexpr RealWord<ClassRecord> kInverseKineticFactor{18};
 inline constexpr IntWord<ClassRecord> kInitialDistribution{19};
 inline constexpr RealWord<ClassRecord> kInitialFraction{22};
 inline constexpr RealWord<ClassRecord> kComposition{23};  // NEL reals
@@ -332,6 +340,9 @@ inline constexpr i64 kMaxEnergyExpression = 500;
 inline constexpr IntWord<ClassRecord> kInitialDependent{2883};
 inline constexpr IntWord<ClassRecord> kInitialSource{2884};
 inline constexpr RealWord<ClassRecord> kSphericalVolumeLimit{2885};
+// The chemical mobility and diffusion matrices of the matrix phase for
+// the class, NEL x NEL from these words, entry (a, b) at offset
+// (a - 1) NEL + b - 1.
 inline constexpr RealWord<ClassRecord> kMobilityMatrix{2886};
 inline constexpr RealWord<ClassRecord> kDiffusionMatrix{3286};
 inline constexpr RealWord<ClassRecord> kInterfaceMatrixComposition{3686};  // NEL reals
@@ -502,6 +513,7 @@ using TimeView = RecordView<TimeRecord>;
 using StateView = RecordView<ClassState>;
 using SizeClassView = RecordView<SizeClass>;
 using GrainView = RecordView<GrainList>;
+using CompanionView = RecordView<CompanionRecord>;
 
 // A record of any kind, as the host hands its address to the record-based
 // settings accessors; the words they store and fetch, named by those

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "precipitation/core/outside_services.hpp"
+#include "precipitation/distributions/growth_step.hpp"
+#include "precipitation/distributions/time_records.hpp"
 
 namespace vn {
 
@@ -137,10 +139,8 @@ void linklgtx(const i64* grain_firsts, const i64* recrystallised_firsts, i64 cou
 void writelgt(i64 time_record, Ws w);
 void updgnrdt(i64 time_record, Ws w);
 
-// Settings: grain growth simulated (a logical word); grains and
-// recrystallisation switched off; the model (Hillert) and the smallest
-// grain radius (1e-9 m) at the start of a run.
-i64 needgrw(i64 root, Ws w);
+// Settings: grains and recrystallisation switched off; the model
+// (Hillert) and the smallest grain radius (1e-9 m) at the start of a run.
 void offgrain(i64 root, Ws w);
 void testigsd(i64 root, Ws w);
 // The initial grain list from the host's distribution in the first time
