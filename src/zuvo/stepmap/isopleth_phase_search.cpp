@@ -96,11 +96,11 @@ enum class Outcome { NextRecord, EndWalk, Leave };
 
 }  // namespace
 
-IsoLabel iso_phase_search(IsoRun& r) {
+LineLabel iso_phase_search(IsoRun& r) {
   IsoplethTracerState& s = r.s;
   Ws w = r.w;
   Ws g = r.g;
-  if (!reload_start(r)) return error_pending() ? IsoLabel::Finish : IsoLabel::DeleteExit;
+  if (!reload_start(r)) return error_pending() ? LineLabel::Finish : LineLabel::DeleteStart;
   // Reference activities, one per element of the system: its components,
   // not the element count of the data model, which also holds the electron
   // of real database files (no activity of its own; a value that cannot
@@ -120,21 +120,21 @@ IsoLabel iso_phase_search(IsoRun& r) {
   s.fact = kSearchFactor;
   map_log("");
   unit_flush(output_unit());
-  IsoLabel leave = IsoLabel::Return;
+  LineLabel leave = LineLabel::Return;
   for (i64 walk = 0;; ++walk) {
     // Each walk judges the records by their statuses at the start point:
     // a phase tried in the walk before still carries the status its trial
     // gave it and would otherwise never be tried again.
-    if (walk > 0 && !reload_start(r)) return error_pending() ? IsoLabel::Finish : IsoLabel::DeleteExit;
+    if (walk > 0 && !reload_start(r)) return error_pending() ? LineLabel::Finish : LineLabel::DeleteStart;
     bool walk_ended = false;
     for (i64 p = w[w[r3h::kCurrent] + eqw::kPhases]; p > 0 && !walk_ended; p = w[p]) {
-      if (kabort("QMBIPMAP") == 1) return IsoLabel::Finish;
+      if (kabort("QMBIPMAP") == 1) return LineLabel::Finish;
       waitline(++progress);
       if (status(p, w) != 0) continue;
       // a: the start point again, the step axis alone moving.
       if (!reload_start(r)) {
-        if (error_pending()) return IsoLabel::Finish;
-        return IsoLabel::DeleteExit;
+        if (error_pending()) return LineLabel::Finish;
+        return LineLabel::DeleteStart;
       }
       qmjrph(w);
       qsetamount2(w, g);
@@ -185,7 +185,7 @@ IsoLabel iso_phase_search(IsoRun& r) {
         set_axes(w, g);
         if (error_pending()) {
           outcome = Outcome::Leave;
-          leave = IsoLabel::Return;
+          leave = LineLabel::Return;
           break;
         }
         ok = single_calculation(add, remove, w, g);
@@ -227,7 +227,7 @@ IsoLabel iso_phase_search(IsoRun& r) {
         if (std::fabs(d) > kFarthestSteps * s.step * static_cast<double>(s.idir)) break;
         // h: the node where the candidate comes in.
         waitline(0);
-        if (error_pending()) return IsoLabel::Finish;
+        if (error_pending()) return LineLabel::Finish;
         if (s.noeq > 0) log_calculated("Calculated. ", s.noeq);
         s.newph = p;
         s.igone = 0;
@@ -241,9 +241,9 @@ IsoLabel iso_phase_search(IsoRun& r) {
         }
         if (answer == node_code::kNewSets) return iso_new_sets(r);
         if (answer != node_code::kNotGlobal) {
-          if (error_pending()) return IsoLabel::Finish;
+          if (error_pending()) return LineLabel::Finish;
           s.noeq = 0;
-          return IsoLabel::NextLine;
+          return LineLabel::NextStart;
         }
         if (++nsrch > kMostNotGlobal) break;
         const i64 named = s.newphl[0];
@@ -264,8 +264,8 @@ IsoLabel iso_phase_search(IsoRun& r) {
         }
         if (nsrch == kMostNotGlobal) {
           if (s.lwatch != 0) {
-            if (s.gtint < 2) break;
-            s.gtint = 1;
+            if (s.interval < 2) break;
+            s.interval = 1;
           }
           s.lwatch = named;
         }
@@ -288,7 +288,7 @@ IsoLabel iso_phase_search(IsoRun& r) {
     } else {
       waitline(0);
       reserr();
-      return IsoLabel::DeleteExit;
+      return LineLabel::DeleteStart;
     }
   }
 }

@@ -54,14 +54,14 @@ double scaled_distance(const std::array<double, 2>& p, const std::array<double, 
 
 }  // namespace
 
-IsoLabel iso_new_sets(IsoRun& r) {
+LineLabel iso_new_sets(IsoRun& r) {
   r.s.newphl[0] = 0;
   qmjbsv1(10, 0, r.s.newphl.data(), r.w, r.g);
   reserr();
   return iso_restart(r, r.s.newphl[0]);
 }
 
-IsoLabel iso_not_global(IsoRun& r) {
+LineLabel iso_not_global(IsoRun& r) {
   IsoplethTracerState& s = r.s;
   ++s.nnglob;
   i64 wrong = 0;
@@ -85,17 +85,17 @@ IsoLabel iso_not_global(IsoRun& r) {
         s.lwatch = -res;
       }
     } else if (res != 0) {
-      return IsoLabel::Reduce;
+      return LineLabel::Rejected;
     }
   }
-  return s.nnglob < kMostNotGlobal ? IsoLabel::StepLoop : IsoLabel::Reduce;
+  return s.nnglob < kMostNotGlobal ? LineLabel::StepLoop : LineLabel::Rejected;
 }
 
-IsoLabel iso_restart(IsoRun& r, i64 f) {
+LineLabel iso_restart(IsoRun& r, i64 f) {
   IsoplethTracerState& s = r.s;
   Ws w = r.w;
   w[w[r3h::kCurrent] + eqw::kIterations] = 0;
-  if (f < 1) return IsoLabel::NextLine;
+  if (f < 1) return LineLabel::NextStart;
   s.lwatch = f;
   i64 counter = 0;
   i64 flag = 0;
@@ -116,10 +116,10 @@ IsoLabel iso_restart(IsoRun& r, i64 f) {
     s.newyy.clear();
   }
   qbsdw(0.0, r.store[storeh::kCurrentRegion], w, r.store);
-  return IsoLabel::Attempt;
+  return LineLabel::Attempt;
 }
 
-IsoLabel iso_too_late(IsoRun& r) {
+LineLabel iso_too_late(IsoRun& r) {
   IsoplethTracerState& s = r.s;
   Ws w = r.w;
   const std::array<double, 2> inc = {loadr(qispax[2] + axw::kIncrement, w),
@@ -136,18 +136,18 @@ IsoLabel iso_too_late(IsoRun& r) {
       k = n;
     }
   }
-  if (k <= 1 || k >= top) return IsoLabel::Reduce;
+  if (k <= 1 || k >= top) return LineLabel::Rejected;
   const double before = scaled_distance(point(k - 1), point(k), inc);
   const double after = scaled_distance(point(k), point(k + 1), inc);
-  if (before <= best && after <= best) return IsoLabel::Reduce;
-  if (s.newph <= 0) return IsoLabel::DeleteExit;
-  if (s.lwatch != 0 && s.lwatch != s.newph) return IsoLabel::Reduce;
+  if (before <= best && after <= best) return LineLabel::Rejected;
+  if (s.newph <= 0) return LineLabel::DeleteStart;
+  if (s.lwatch != 0 && s.lwatch != s.newph) return LineLabel::Rejected;
   double m = 0.0;
   qpmass(0, -1, w[s.newph + zpw::kPhase], w[s.newph + zpw::kSet], m, w, r.g);
-  if (error_pending()) return IsoLabel::Return;
-  if (std::fabs(m) < kSmallestMoles) return IsoLabel::Reduce;
-  if (s.ntry < kAttemptsPerCall) {
-    if (global_test(r) != 0) return IsoLabel::Reduce;
+  if (error_pending()) return LineLabel::Return;
+  if (std::fabs(m) < kSmallestMoles) return LineLabel::Rejected;
+  if (s.attempts < kAttemptsPerCall) {
+    if (global_test(r) != 0) return LineLabel::Rejected;
     if (s.mdebug == 1) output_line("RESTARTING LINE WITH A NEW PHASE");
     return iso_restart(r, s.newph);
   }
@@ -157,15 +157,15 @@ IsoLabel iso_too_late(IsoRun& r) {
     for (i64 a = 1; a <= qispax[1]; ++a) items.emplace_back(s.axval[static_cast<std::size_t>(a - 1)]);
     map_log(list_directed(items));
     unit_flush(output_unit());
-    return IsoLabel::DeleteExit;
+    return LineLabel::DeleteStart;
   }
   if (s.noeq > 0) log_calculated("Calculated. ", s.noeq);
   i64 code = 0;
   qtipnode(0, s.newph, s.iax, s.line, s.idir, s.newphl.data(), code, r.store, w, r.g);
-  if (error_pending()) return IsoLabel::Finish;
-  if (code != 0) return IsoLabel::DeleteExit;
+  if (error_pending()) return LineLabel::Finish;
+  if (code != 0) return LineLabel::DeleteStart;
   s.noeq = 0;
-  return IsoLabel::NextLine;
+  return LineLabel::NextStart;
 }
 
 }  // namespace vn

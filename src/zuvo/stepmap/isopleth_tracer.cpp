@@ -103,21 +103,21 @@ bool calculate_with_sets(IsoRun& r) {
   return ok;
 }
 
-IsoLabel next_line(IsoRun& r) {
+LineLabel next_line(IsoRun& r) {
   r.mapkod[1] = r.s.line;
   r.mapkod[3] = 1;
   i64 number = 0;
   i64 position = 0;
   qstloa(kStartList, number, position, r.w, r.g);
-  if (error_pending()) return IsoLabel::Finish;
+  if (error_pending()) return LineLabel::Finish;
   if (position != 0) {
     r.s.lstart = number;
     qbsacs(r.s.lstart, r.w, r.g);
   }
-  return IsoLabel::Return;
+  return LineLabel::Return;
 }
 
-IsoLabel attempt(IsoRun& r) {
+LineLabel attempt(IsoRun& r) {
   IsoplethTracerState& s = r.s;
   Ws w = r.w;
   Ws g = r.g;
@@ -125,62 +125,62 @@ IsoLabel attempt(IsoRun& r) {
     log_calculated("Calculated ", s.noeq);
     unit_flush(output_unit());
   }
-  if (++s.ntry > kAttemptsPerCall) return IsoLabel::DeleteExit;
-  s.reset_attempt();
+  if (++s.attempts > kAttemptsPerCall) return LineLabel::DeleteStart;
+  s.reset_attempt(false);
   s.noeq = 0;
   i64 number = 0;
   i64 position = 0;
   qstloa(kStartList, number, position, w, g);
-  if (error_pending()) return IsoLabel::Finish;
+  if (error_pending()) return LineLabel::Finish;
   s.lstart = number;
   if (position == 0) {
     if (s.mdebug == 1) output_line("NO MORE START POINTS");
     r.mapkod[1] = 0;
     r.mapkod[3] = 0;
-    return IsoLabel::Finish;
+    return LineLabel::Finish;
   }
   qbsacs(s.lstart, w, g);
   if (!error_pending()) qaxnum(w, g);
-  if (error_pending()) return IsoLabel::Finish;
+  if (error_pending()) return LineLabel::Finish;
   qmjrph(w);
   if (qbpp[1] >= 1 && qbpp[2] >= 1) {
     i64 found = 0;
     qmjphpresent(found, w);
-    if (found == 0) return IsoLabel::DeleteExit;
+    if (found == 0) return LineLabel::DeleteStart;
   }
   qsetamount2(w, g);
-  if (error_pending()) return IsoLabel::Finish;
+  if (error_pending()) return LineLabel::Finish;
 
   s.iax = start_step_axis(s.lstart, w);
-  if (s.iax == 0) return IsoLabel::Finish;
+  if (s.iax == 0) return LineLabel::Finish;
   qdwrek(w);
   qcwrec(w, g);
   if (!error_pending()) qiniid(w, g);
-  if (error_pending()) return IsoLabel::Finish;
+  if (error_pending()) return LineLabel::Finish;
   if (istfil.in_use >= 1 && s.line > 1) {
-    if (!append_store_to_file(r.store, w, g, false)) return IsoLabel::Return;
+    if (!append_store_to_file(r.store, w, g, false)) return LineLabel::Return;
     qsinit(r.store[2], r.store);
   }
   s.idir = axis_direction(s.iax, w) < 0 ? -1 : 1;
   s.nodest = s.lstart != 0 ? 1 : 0;
   s.lstart = std::max<i64>(s.lstart, 0);
-  if (!evaluate_axes(s.axval.data(), w, g)) return IsoLabel::Finish;
+  if (!evaluate_axes(s.axval.data(), w, g)) return LineLabel::Finish;
   s.bxval = s.axval;
   s.cxval = s.axval;
   set_axes(w, g);
-  if (error_pending()) return IsoLabel::Finish;
+  if (error_pending()) return LineLabel::Finish;
   qbsave(output_unit(), s.line, w, g, r.store);
-  if (error_pending()) return IsoLabel::DeleteExit;
+  if (error_pending()) return LineLabel::DeleteStart;
   ++s.line;
-  return IsoLabel::StepLoop;
+  return LineLabel::StepLoop;
 }
 
 // The global test of an accepted point when it is due; true with the label
 // when its answer sends the tracer elsewhere.
-bool global_test_of_point(IsoRun& r, IsoLabel& go) {
+bool global_test_of_point(IsoRun& r, LineLabel& go) {
   IsoplethTracerState& s = r.s;
   Ws w = r.w;
-  bool due = s.noeq + 1 >= s.gtint + s.lastgt && s.newph == s.igone;
+  bool due = s.noeq + 1 >= s.interval + s.lastgt && s.newph == s.igone;
   bool spinodal = false;
   if (!due && s.spinchk && s.noeq > 0) {
     gstaba(r.g);
@@ -201,11 +201,11 @@ bool global_test_of_point(IsoRun& r, IsoLabel& go) {
     sg2err(code);
     reserr();
     if (code == node_code::kNewSets) {
-      go = IsoLabel::NewSets;
+      go = LineLabel::NewSets;
       return true;
     }
     if (code == node_code::kNotGlobal) {
-      go = IsoLabel::NotGlobal;
+      go = LineLabel::NotGlobal;
       return true;
     }
     map_log("Unhandled global return code");
@@ -219,7 +219,7 @@ bool global_test_of_point(IsoRun& r, IsoLabel& go) {
 
 // The composition tests before a node is located: the label to go to, or
 // StepLoop to go on.
-IsoLabel composition_tests(IsoRun& r) {
+LineLabel composition_tests(IsoRun& r) {
   IsoplethTracerState& s = r.s;
   qxcal(s.x.data(), s.nx, s.listph.data(), s.nph, s.noeq, r.w, r.g);
   if (error_pending()) return iso_table_error();
@@ -227,72 +227,72 @@ IsoLabel composition_tests(IsoRun& r) {
   double change = 0.0;
   qxsame(same, s.x.data(), s.listph.data(), s.nph, r.w, r.g);
   qxch(change, s.x.data(), s.xsave.data(), s.nx, s.noeq, r.w, r.g);
-  if ((same != 0 && s.noeq >= 2) || change > kLargestChange) return IsoLabel::Reduce;
-  return IsoLabel::StepLoop;
+  if ((same != 0 && s.noeq >= 2) || change > kLargestChange) return LineLabel::Rejected;
+  return LineLabel::StepLoop;
 }
 
-IsoLabel step_loop(IsoRun& r) {
+LineLabel step_loop(IsoRun& r) {
   IsoplethTracerState& s = r.s;
   Ws w = r.w;
   Ws g = r.g;
-  if (kabort("QMBIPMAP") == 1) return IsoLabel::Finish;
-  if (s.lwatch > 0 && s.noeq > 1 && s.noeq != s.lastw) {
+  if (kabort("QMBIPMAP") == 1) return LineLabel::Finish;
+  if (s.lwatch > 0 && s.noeq > 1 && s.noeq != s.last_imposed) {
     iso_impose_watched(r);
-    s.lastw = s.noeq;
+    s.last_imposed = s.noeq;
   }
   set_axes(w, g);
   w[current(w) + eqw::kIterations] = 0;
-  if (error_pending()) return IsoLabel::Failed;
+  if (error_pending()) return LineLabel::Failed;
   s.newph = 0;
   s.igone = 0;
-  if (s.noeq >= 1 && !tracer_calculation(s.newph, s.igone, w, g)) return IsoLabel::Failed;
+  if (s.noeq >= 1 && !tracer_calculation(s.newph, s.igone, w, g)) return LineLabel::Failed;
   if (s.igone >= 1 && s.noeq >= 1) {
-    const IsoLabel tests = composition_tests(r);
-    if (tests != IsoLabel::StepLoop) return tests;
+    const LineLabel tests = composition_tests(r);
+    if (tests != LineLabel::StepLoop) return tests;
     i64 code = 0;
     qtipnps2(s.igone, s.lwatch, s.newyy.empty() ? nullptr : s.newyy.data(), s.lstart, code, s.noeq,
              s.idir, s.step, s.iax, s.axval.data(), s.bxval.data(), s.cxval.data(), r.store, w, g);
-    if (error_pending()) return IsoLabel::Finish;
-    if (code == tracer_code::kGiveUp) return IsoLabel::Reduce;
-    if (code == tracer_code::kBehind) return IsoLabel::TooLate;
-    if (code == tracer_code::kStartPhase) return IsoLabel::Failed;
+    if (error_pending()) return LineLabel::Finish;
+    if (code == tracer_code::kGiveUp) return LineLabel::Rejected;
+    if (code == tracer_code::kBehind) return LineLabel::Behind;
+    if (code == tracer_code::kStartPhase) return LineLabel::Failed;
     // The node's own calculation left no phase that wants to appear.
     s.newph = 0;
   } else if (s.newph >= 1 && s.noeq >= 1) {
-    const IsoLabel tests = composition_tests(r);
-    if (tests != IsoLabel::StepLoop) return tests;
+    const LineLabel tests = composition_tests(r);
+    if (tests != LineLabel::StepLoop) return tests;
     i64 code = 0;
     qtipnps(s.newph, s.lwatch, s.newyy.data(), s.lstart, code, s.noeq, s.idir, 0, s.step, s.iax,
             s.axval.data(), s.bxval.data(), s.cxval.data(), r.store, w, g);
-    if (error_pending()) return IsoLabel::Finish;
+    if (error_pending()) return LineLabel::Finish;
     switch (code) {
       case tracer_code::kAgain:
-        return IsoLabel::StepLoop;
+        return LineLabel::StepLoop;
       case tracer_code::kGiveUp:
-        return IsoLabel::Reduce;
+        return LineLabel::Rejected;
       case tracer_code::kBehind:
-        return IsoLabel::TooLate;
+        return LineLabel::Behind;
       case tracer_code::kStartPhase:
-        return IsoLabel::Failed;
+        return LineLabel::Failed;
       default:
         break;
     }
   }
 
   // D: the calculated point.
-  if (!evaluate_axes(s.axval.data(), w, g)) return IsoLabel::Finish;
-  if (s.newph == 0 && s.igone == 0 && s.lwatch == 0 && s.noeq != s.lastrs &&
+  if (!evaluate_axes(s.axval.data(), w, g)) return LineLabel::Finish;
+  if (s.newph == 0 && s.igone == 0 && s.lwatch == 0 && s.noeq != s.last_repair &&
       std::max<i64>(s.noeq, 1) % kRepairInterval == 0) {
-    s.lastrs = s.noeq;
+    s.last_repair = s.noeq;
     i64 first = 0;
     i64 second = 0;
     qbrsph1(first, current(w), w, g);
     if (!error_pending()) qbrsph2(second, current(w), w, g);
-    if (error_pending()) return IsoLabel::Finish;
+    if (error_pending()) return LineLabel::Finish;
     if (first != 0 || second != 0) {
       if (s.mdebug == 1 && first != 0) output_line("PHASE ENTERED=0 AGAIN");
       if (s.mdebug == 1 && second != 0) output_line("ENTERED PHASE MOVED!");
-      return IsoLabel::StepLoop;
+      return LineLabel::StepLoop;
     }
   }
   qxcal(s.x.data(), s.nx, s.listph.data(), s.nph, s.noeq, w, g);
@@ -308,34 +308,34 @@ IsoLabel step_loop(IsoRun& r) {
   qxch(change, s.x.data(), s.xsave.data(), s.nx, s.noeq, w, g);
   qxsame(same, s.x.data(), s.listph.data(), s.nph, w, g);
   qaxlim2(limax, w, g);
-  if (error_pending()) return IsoLabel::Finish;
+  if (error_pending()) return LineLabel::Finish;
   const bool changing = s.newph != 0 || s.igone != 0;
   if (s.iaxn < 0) {
-    if (!changing) return IsoLabel::GiveUp;
+    if (!changing) return LineLabel::GiveUp;
     s.iaxn = -s.iaxn;
   }
   if (newax != 0 && !s.jumped) {
     s.jumped = true;
-    return IsoLabel::Switch;
+    return LineLabel::Switch;
   }
-  if (ratio < 1.0 || change > kLargestChange || dxmax > kLargestStep) return IsoLabel::Reduce;
-  if (same != 0 && s.noeq >= 2) return IsoLabel::Reduce;
+  if (ratio < 1.0 || change > kLargestChange || dxmax > kLargestStep) return LineLabel::Rejected;
+  if (same != 0 && s.noeq >= 2) return LineLabel::Rejected;
   if (limax > 0) {
-    if (s.noeq < 2) return IsoLabel::DeleteExit;
-    if (s.newph != 0) return IsoLabel::GiveUp;
+    if (s.noeq < 2) return LineLabel::DeleteStart;
+    if (s.newph != 0) return LineLabel::GiveUp;
     log_calculated("Calculated.. ", s.noeq);
     i64 code = 0;
     qlnode2(limax, s.nodest, s.idir, s.newphl.data(), code, r.store, w, g);
-    if (error_pending()) return IsoLabel::Finish;
-    if (code == node_code::kNewSets) return IsoLabel::NewSets;
-    if (code == node_code::kNotGlobal) return IsoLabel::NotGlobal;
+    if (error_pending()) return LineLabel::Finish;
+    if (code == node_code::kNewSets) return LineLabel::NewSets;
+    if (code == node_code::kNotGlobal) return LineLabel::NotGlobal;
     if (limax == 0) {
       qbsave(output_unit(), -1, w, g, r.store);
-      if (error_pending()) return IsoLabel::Finish;
+      if (error_pending()) return LineLabel::Finish;
     }
     map_log("Terminating at axis limit.");
     s.noeq = 0;
-    return IsoLabel::NextLine;
+    return LineLabel::NextStart;
   }
   if (changing && s.noeq > 0) {
     log_calculated("Calculated. ", s.noeq);
@@ -343,12 +343,12 @@ IsoLabel step_loop(IsoRun& r) {
     i64 ieq = 0;
     qipnode(s.nodest, s.newph, s.igone, s.iax, s.line, ieq, s.idir, s.newphl.data(), code, r.store,
             w, g);
-    if (error_pending()) return IsoLabel::Finish;
-    if (code == node_code::kUnhandled) return IsoLabel::Reduce;
-    if (code == node_code::kNewSets) return IsoLabel::NewSets;
-    if (code == node_code::kNotGlobal) return IsoLabel::NotGlobal;
+    if (error_pending()) return LineLabel::Finish;
+    if (code == node_code::kUnhandled) return LineLabel::Rejected;
+    if (code == node_code::kNewSets) return LineLabel::NewSets;
+    if (code == node_code::kNotGlobal) return LineLabel::NotGlobal;
     s.noeq = 0;
-    return IsoLabel::NextLine;
+    return LineLabel::NextStart;
   }
   if (s.fact < 1.0) {
     s.sumf += s.fact;
@@ -358,10 +358,10 @@ IsoLabel step_loop(IsoRun& r) {
         s.nslow = 0;
         if (!s.slowseen) {
           s.slowseen = true;
-          return IsoLabel::Switch;
+          return LineLabel::Switch;
         }
         map_log("Slow progress last 200 steps, line aborted!");
-        return IsoLabel::GiveUp;
+        return LineLabel::GiveUp;
       }
       s.sumf = 0.0;
       s.nslow = 0;
@@ -371,7 +371,7 @@ IsoLabel step_loop(IsoRun& r) {
     s.nslow = 0;
   }
   s.tested = false;
-  IsoLabel go = IsoLabel::StepLoop;
+  LineLabel go = LineLabel::StepLoop;
   if (global_test_of_point(r, go)) return go;
   // The first step must move the start phase in from zero amount.
   if (s.lstart > 0 && s.noeq == 1 && w[s.lstart + zpw::kStatus] == 1) {
@@ -387,17 +387,17 @@ IsoLabel step_loop(IsoRun& r) {
         output_line(concat({"WRONG NP(", trim_blanks(name), ") DERIVIATIVE,",
                                             " SWITCHING DIRECTION"}));
       }
-      return IsoLabel::Failed;
+      return LineLabel::Failed;
     }
   }
   qbsave(output_unit(), -1, w, g, r.store);
-  if (error_pending()) return IsoLabel::Finish;
+  if (error_pending()) return LineLabel::Finish;
   ++s.noeq;
   if (s.tested) s.lastgt = s.noeq;
-  return s.iaxn == s.iax || s.iaxn == 0 ? IsoLabel::Accept : IsoLabel::AxisChange;
+  return s.iaxn == s.iax || s.iaxn == 0 ? LineLabel::Accept : LineLabel::AxisChange;
 }
 
-IsoLabel accept(IsoRun& r) {
+LineLabel accept(IsoRun& r) {
   IsoplethTracerState& s = r.s;
   const i64 n = s.noeq;
   s.jumped = false;
@@ -415,10 +415,10 @@ IsoLabel accept(IsoRun& r) {
   } else {
     s.fact = std::min(2.0 * s.fact, 1.0);
   }
-  return IsoLabel::NextStep;
+  return LineLabel::NextStep;
 }
 
-IsoLabel axis_change(IsoRun& r) {
+LineLabel axis_change(IsoRun& r) {
   IsoplethTracerState& s = r.s;
   Ws w = r.w;
   s.iaxold = s.iax;
@@ -429,97 +429,97 @@ IsoLabel axis_change(IsoRun& r) {
   if (code == tracer_code::kNoMove) {
     s.iax = previous_axis(s.iax);
     s.iaxold = 0;
-    return IsoLabel::GiveUp;
+    return LineLabel::GiveUp;
   }
   set_axes(w, r.g);
-  if (error_pending()) return IsoLabel::Finish;
+  if (error_pending()) return LineLabel::Finish;
   w[current(w) + eqw::kIterations] = 0;
   const bool ok = calculate_with_sets(r);
   if (s.noeq == 1) {
     reserr();
     s.iaxold = 0;
-    return IsoLabel::Reduce;
+    return LineLabel::Rejected;
   }
-  if (s.newph != 0 || s.igone != 0 || !ok) return IsoLabel::Switch;
-  if (++s.naxch > kMostAxisChanges) return IsoLabel::GiveUp;
+  if (s.newph != 0 || s.igone != 0 || !ok) return LineLabel::Switch;
+  if (++s.naxch > kMostAxisChanges) return LineLabel::GiveUp;
   s.iaxold = 0;
-  return IsoLabel::Accept;
+  return LineLabel::Accept;
 }
 
-IsoLabel next_step(IsoRun& r) {
+LineLabel next_step(IsoRun& r) {
   IsoplethTracerState& s = r.s;
   i64 code = 0;
   qmbtipnav(code, s.step, s.noeq, s.iax, s.fact, s.idir, s.axval.data(), r.w, r.g);
-  if (error_pending()) return IsoLabel::Failed;
-  if (code == tracer_code::kGiveUp && s.noeq >= 2) return IsoLabel::Reduce;
-  return IsoLabel::StepLoop;
+  if (error_pending()) return LineLabel::Failed;
+  if (code == tracer_code::kGiveUp && s.noeq >= 2) return LineLabel::Rejected;
+  return LineLabel::StepLoop;
 }
 
-IsoLabel reduce(IsoRun& r) {
+LineLabel reduce(IsoRun& r) {
   reserr();
   if (r.s.noeq > 1) {
     r.s.fact *= kReduceFactor;
-    return IsoLabel::Retry;
+    return LineLabel::Retry;
   }
-  return IsoLabel::Failed;
+  return LineLabel::Failed;
 }
 
-IsoLabel failed(IsoRun& r) {
+LineLabel failed(IsoRun& r) {
   IsoplethTracerState& s = r.s;
   reserr();
   if (s.noeq != 1) {
     s.fact *= kFailFactor;
-    return IsoLabel::Retry;
+    return LineLabel::Retry;
   }
   if (!s.flipped) {
     s.flipped = true;
     s.idir = -s.idir;
-    return IsoLabel::Retry;
+    return LineLabel::Retry;
   }
   if (!s.switched) {
     s.switched = true;
     s.flipped = false;
-    return IsoLabel::Switch;
+    return LineLabel::Switch;
   }
   if (s.nboost == 0) {
     s.nboost = 1;
     s.fact = kBoostFactor;
     s.flipped = false;
     s.switched = false;
-    return IsoLabel::Switch;
+    return LineLabel::Switch;
   }
-  return IsoLabel::PhaseSearch;
+  return LineLabel::PhaseSearch;
 }
 
-IsoLabel retry(IsoRun& r) {
+LineLabel retry(IsoRun& r) {
   IsoplethTracerState& s = r.s;
   if (s.fact <= kSmallestFactor) {
-    if (s.noeq < 2 && s.nodest == 1) return IsoLabel::PhaseSearch;
-    if (s.switched) return IsoLabel::GiveUp;
+    if (s.noeq < 2 && s.nodest == 1) return LineLabel::PhaseSearch;
+    if (s.switched) return LineLabel::GiveUp;
     s.switched = true;
-    return IsoLabel::Switch;
+    return LineLabel::Switch;
   }
   switch (reload_last_point(r)) {
     case Reload::None:
-      return IsoLabel::DeleteExit;
+      return LineLabel::DeleteStart;
     case Reload::Error:
-      return IsoLabel::Finish;
+      return LineLabel::Finish;
     case Reload::Done:
       break;
   }
   if (s.lwatch > 0 && s.noeq > 1) iso_impose_watched(r);
-  return IsoLabel::NextStep;
+  return LineLabel::NextStep;
 }
 
-IsoLabel switch_axis(IsoRun& r) {
+LineLabel switch_axis(IsoRun& r) {
   IsoplethTracerState& s = r.s;
   Ws w = r.w;
   reserr();
   switch (reload_last_point(r)) {
     case Reload::None:
-      return IsoLabel::NoPoint;
+      return LineLabel::NoPoint;
     case Reload::Error:
-      return IsoLabel::Finish;
+      return LineLabel::Finish;
     case Reload::Done:
       break;
   }
@@ -537,41 +537,41 @@ IsoLabel switch_axis(IsoRun& r) {
     qmjsnd(code, s.iax, s.bxval.data(), s.cxval.data(), s.idir, s.fact, s.noeq, w);
     if (code == tracer_code::kNoMove) {
       s.iax = previous_axis(s.iax);
-      return IsoLabel::GiveUp;
+      return LineLabel::GiveUp;
     }
   }
   set_axes(w, r.g);
-  if (error_pending()) return IsoLabel::Finish;
+  if (error_pending()) return LineLabel::Finish;
   w[current(w) + eqw::kIterations] = 0;
   bool ok = true;
   if (s.noeq != 1) {
     ok = calculate_with_sets(r);
   } else {
     reserr();
-    return IsoLabel::Retry;
+    return LineLabel::Retry;
   }
-  if (s.newph != 0 || s.igone != 0 || !ok) return IsoLabel::NoPoint;
-  if (++s.naxch > kMostAxisChanges) return IsoLabel::GiveUp;
-  return IsoLabel::Reduce;
+  if (s.newph != 0 || s.igone != 0 || !ok) return LineLabel::NoPoint;
+  if (++s.naxch > kMostAxisChanges) return LineLabel::GiveUp;
+  return LineLabel::Rejected;
 }
 
-IsoLabel no_point(IsoRun& r) {
+LineLabel no_point(IsoRun& r) {
   reserr();
-  return r.s.noeq < 2 ? IsoLabel::Failed : IsoLabel::GiveUp;
+  return r.s.noeq < 2 ? LineLabel::Failed : LineLabel::GiveUp;
 }
 
-IsoLabel give_up(IsoRun& r) {
+LineLabel give_up(IsoRun& r) {
   IsoplethTracerState& s = r.s;
   Ws w = r.w;
   Ws g = r.g;
   // Bounded: a line whose last point keeps failing the global test ends.
-  if (s.nnglob > kMostGlobalAnswers) return IsoLabel::DeleteExit;
+  if (s.nnglob > kMostGlobalAnswers) return LineLabel::DeleteStart;
   reserr();
   switch (reload_last_point(r)) {
     case Reload::None:
-      return IsoLabel::DeleteExit;
+      return LineLabel::DeleteStart;
     case Reload::Error:
-      return IsoLabel::Finish;
+      return LineLabel::Finish;
     case Reload::Done:
       break;
   }
@@ -591,18 +591,18 @@ IsoLabel give_up(IsoRun& r) {
       sg2err(code);
       reserr();
       s.fact = std::max(s.fact, kSmallestKeptFactor);
-      if (code == node_code::kNewSets) return IsoLabel::NewSets;
-      if (code == node_code::kNotGlobal) return IsoLabel::NotGlobal;
+      if (code == node_code::kNewSets) return LineLabel::NewSets;
+      if (code == node_code::kNotGlobal) return LineLabel::NotGlobal;
     }
     if (s.mdebug == 1) output_line("Global Test: PASSED");
   }
   qbsave(output_unit(), -1, w, g, r.store);
-  if (error_pending()) return IsoLabel::Finish;
+  if (error_pending()) return LineLabel::Finish;
   ++s.noeq;
-  return IsoLabel::DeleteExit;
+  return LineLabel::DeleteStart;
 }
 
-IsoLabel finish(IsoRun& r) {
+LineLabel finish(IsoRun& r) {
   Ws w = r.w;
   Ws g = r.g;
   i64 code = 0;
@@ -611,7 +611,7 @@ IsoLabel finish(IsoRun& r) {
   sg3err(code, routine, message);
   reserr();
   if (istfil.in_use >= 1) {
-    if (!append_store_to_file(r.store, w, g, true)) return IsoLabel::Return;
+    if (!append_store_to_file(r.store, w, g, true)) return LineLabel::Return;
     if (code == 0) {
       // The ROVA-3 workspace as it was at the start of the MAP, read into a
       // scratch copy and taken over only when it is a workspace of the
@@ -624,10 +624,10 @@ IsoLabel finish(IsoRun& r) {
       i64 flag = 0;
       if (!error_pending()) fsread(unit, 1, mode, entry, flag, w[2], Ws(scratch.data()));
       unit_close(unit);
-      if (error_pending()) return IsoLabel::Return;
+      if (error_pending()) return LineLabel::Return;
       if (mode < 0 || scratch.size() < 2 || scratch[1] != w[2]) {
         st2err(kWorkspaceMisfit, "QMBIPM", "WORKSPACE ON FILE DOES NOT FIT");
-        return IsoLabel::Return;
+        return LineLabel::Return;
       }
       std::copy(scratch.begin(), scratch.end(), &w[1]);
     }
@@ -653,52 +653,52 @@ IsoLabel finish(IsoRun& r) {
   if (code >= 1) st2err(code, trim_blanks(routine), trim_blanks(message));
   r.mapkod[1] = 0;
   r.mapkod[3] = 0;
-  return IsoLabel::Return;
+  return LineLabel::Return;
 }
 
-IsoLabel dispatch(IsoRun& r, IsoLabel at) {
+LineLabel dispatch(IsoRun& r, LineLabel at) {
   switch (at) {
-    case IsoLabel::Attempt:
+    case LineLabel::Attempt:
       return attempt(r);
-    case IsoLabel::StepLoop:
+    case LineLabel::StepLoop:
       return step_loop(r);
-    case IsoLabel::Accept:
+    case LineLabel::Accept:
       return accept(r);
-    case IsoLabel::AxisChange:
+    case LineLabel::AxisChange:
       return axis_change(r);
-    case IsoLabel::NextStep:
+    case LineLabel::NextStep:
       return next_step(r);
-    case IsoLabel::Reduce:
+    case LineLabel::Rejected:
       return reduce(r);
-    case IsoLabel::Failed:
+    case LineLabel::Failed:
       return failed(r);
-    case IsoLabel::Retry:
+    case LineLabel::Retry:
       return retry(r);
-    case IsoLabel::Switch:
+    case LineLabel::Switch:
       return switch_axis(r);
-    case IsoLabel::NoPoint:
+    case LineLabel::NoPoint:
       return no_point(r);
-    case IsoLabel::GiveUp:
+    case LineLabel::GiveUp:
       return give_up(r);
-    case IsoLabel::DeleteExit:
+    case LineLabel::DeleteStart:
       qstdel(kStartList, 0, r.w);
-      return IsoLabel::NextLine;
-    case IsoLabel::NextLine:
+      return LineLabel::NextStart;
+    case LineLabel::NextStart:
       return next_line(r);
-    case IsoLabel::Finish:
+    case LineLabel::Finish:
       return finish(r);
-    case IsoLabel::NewSets:
+    case LineLabel::NewSets:
       return iso_new_sets(r);
-    case IsoLabel::NotGlobal:
+    case LineLabel::NotGlobal:
       return iso_not_global(r);
-    case IsoLabel::TooLate:
+    case LineLabel::Behind:
       return iso_too_late(r);
-    case IsoLabel::PhaseSearch:
+    case LineLabel::PhaseSearch:
       return iso_phase_search(r);
-    case IsoLabel::Return:
+    case LineLabel::Return:
       break;
   }
-  return IsoLabel::Return;
+  return LineLabel::Return;
 }
 
 }  // namespace
@@ -708,12 +708,12 @@ IsoplethTracerState& isopleth_tracer_state() {
   return state;
 }
 
-IsoLabel iso_table_error() {
+LineLabel iso_table_error() {
   i64 code = 0;
   sg2err(code);
-  if (code == kTableTooSmall) return IsoLabel::Finish;
+  if (code == kTableTooSmall) return LineLabel::Finish;
   reserr();
-  return IsoLabel::DeleteExit;
+  return LineLabel::DeleteStart;
 }
 
 void iso_impose_watched(IsoRun& r) {
@@ -730,32 +730,32 @@ void qmbipmap(Ws mapkod, Ws store, Ws w, Ws g) {
   IsoRun run{s, mapkod, store, w, g};
   if (testb(kTraceBit, &sgteio[13]) && s.mdebug == 0) s.mdebug = 1;
   w[r3h::kMaxIterations] = kMapIterationLimit;
-  IsoLabel at = IsoLabel::Attempt;
+  LineLabel at = LineLabel::Attempt;
   if (mapkod[1] < 1) {
     s.noeq = 0;
     s.line = 1;
     s.calls = 0;
     // Nodes of an earlier MAP, or of another tracer, are never read.
     clear_nodes(w);
-    at = IsoLabel::NextLine;
+    at = LineLabel::NextStart;
   } else {
     s.line = mapkod[1];
-    s.ntry = 0;
+    s.attempts = 0;
     s.iaxold = 0;
     s.lwatch = 0;
-    s.lastrs = 0;
+    s.last_repair = 0;
     s.iax = 0;
     s.sumf = 0.0;
-    s.gtint = w[kGlobalIntervalWord] < 1 ? kTracerLinePoints : w[kGlobalIntervalWord];
+    s.interval = w[kGlobalIntervalWord] < 1 ? kTracerLinePoints : w[kGlobalIntervalWord];
     if (++s.calls > kMostCalls) {
       st2err(1679, "QMBIPM", "TOO MANY LINES IN ONE MAP");
-      at = IsoLabel::Finish;
+      at = LineLabel::Finish;
     }
   }
-  for (i64 pass = 0; at != IsoLabel::Return; ++pass) {
+  for (i64 pass = 0; at != LineLabel::Return; ++pass) {
     if (pass == kMostPasses) {
       st2err(1678, "QMBIPM", "LINE COULD NOT BE ENDED");
-      at = IsoLabel::Finish;
+      at = LineLabel::Finish;
     }
     at = dispatch(run, at);
   }

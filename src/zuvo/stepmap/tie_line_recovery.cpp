@@ -129,14 +129,14 @@ bool trial_calculation(TipRun& r, i64 p) {
 
 }  // namespace
 
-TipLabel tip_new_sets(TipRun& r) {
+LineLabel tip_new_sets(TipRun& r) {
   r.s.newphl[0] = 0;
   qmjbsv1(10, 0, r.s.newphl.data(), r.w, r.g);
   reserr();
   return tip_restart(r, r.s.newphl[0]);
 }
 
-TipLabel tip_not_global(TipRun& r) {
+LineLabel tip_not_global(TipRun& r) {
   TieLineTracerState& s = r.s;
   ++s.nnglob;
   i64 wrong = 0;
@@ -155,19 +155,19 @@ TipLabel tip_not_global(TipRun& r) {
       qmjswitch(-res, named, r.w, r.g);
       reserr();
       follow_exchange(r, -res, named);
-      return s.nnglob < 3 ? TipLabel::StepLoop : TipLabel::Rejected;
+      return s.nnglob < 3 ? LineLabel::StepLoop : LineLabel::Rejected;
     }
-    if (res != 0) return TipLabel::Rejected;
+    if (res != 0) return LineLabel::Rejected;
   }
-  return s.nnglob < 4 ? TipLabel::StepLoop : TipLabel::Rejected;
+  return s.nnglob < 4 ? LineLabel::StepLoop : LineLabel::Rejected;
 }
 
-TipLabel tip_restart(TipRun& r, i64 f) {
+LineLabel tip_restart(TipRun& r, i64 f) {
   TieLineTracerState& s = r.s;
   Ws w = r.w;
   w[current(w) + eqw::kIterations] = 0;
   s.lwatch = f;
-  if (f <= 0) return TipLabel::NextStart;
+  if (f <= 0) return LineLabel::NextStart;
   i64 counter = 0;
   i64 flag = 0;
   i64 add = 0;
@@ -187,10 +187,10 @@ TipLabel tip_restart(TipRun& r, i64 f) {
     s.newyy.clear();
   }
   qbsdw(0.0, r.store[storeh::kCurrentRegion], w, r.store);
-  return TipLabel::AttemptAgain;
+  return LineLabel::Attempt;
 }
 
-TipLabel tip_behind(TipRun& r) {
+LineLabel tip_behind(TipRun& r) {
   TieLineTracerState& s = r.s;
   Ws w = r.w;
   const std::array<double, 2> inc = {loadr(qispax[2] + axw::kIncrement, w),
@@ -211,14 +211,14 @@ TipLabel tip_behind(TipRun& r) {
   const double after = k >= 1 && k < top ? scaled_distance(point(k), point(k + 1), inc) : 0.0;
   if (k < 2 || k >= s.noeq || !(best < before || best < after) ||
       (s.lwatch != 0 && s.lwatch != s.newph)) {
-    return TipLabel::Rejected;
+    return LineLabel::Rejected;
   }
   double m = 0.0;
   qpmass(0, -1, w[s.newph + zpw::kPhase], w[s.newph + zpw::kSet], m, w, r.g);
-  if (error_pending()) return TipLabel::Return;
-  if (m < kSmallestMoles) return TipLabel::Rejected;
+  if (error_pending()) return LineLabel::Return;
+  if (m < kSmallestMoles) return LineLabel::Rejected;
   if (s.attempts < kRestartsBeforeAccepting) {
-    return global_test(r) == 0 ? tip_restart(r, s.newph) : TipLabel::Rejected;
+    return global_test(r) == 0 ? tip_restart(r, s.newph) : LineLabel::Rejected;
   }
   if (global_test(r) != 0) {
     map_log("Line could not be finished.");
@@ -226,22 +226,22 @@ TipLabel tip_behind(TipRun& r) {
     for (i64 a = 1; a <= qispax[1]; ++a) items.emplace_back(s.axval[static_cast<std::size_t>(a - 1)]);
     map_log(list_directed(items));
     unit_flush(output_unit());
-    return TipLabel::DeleteStart;
+    return LineLabel::DeleteStart;
   }
   if (s.noeq > 0) log_calculated("Calculated. ", s.noeq);
   i64 code = 0;
   qtipnode(0, s.newph, s.iax, s.line, s.idir, s.newphl.data(), code, r.store, w, r.g);
-  if (error_pending()) return TipLabel::Finish;
-  if (code != 0) return TipLabel::DeleteStart;
+  if (error_pending()) return LineLabel::Finish;
+  if (code != 0) return LineLabel::DeleteStart;
   s.noeq = 0;
-  return TipLabel::NextStart;
+  return LineLabel::NextStart;
 }
 
-TipLabel tip_phase_search(TipRun& r) {
+LineLabel tip_phase_search(TipRun& r) {
   TieLineTracerState& s = r.s;
   Ws w = r.w;
   Ws g = r.g;
-  if (!reload_start(r)) return error_pending() ? TipLabel::Finish : TipLabel::DeleteStart;
+  if (!reload_start(r)) return error_pending() ? LineLabel::Finish : LineLabel::DeleteStart;
   const i64 components = nelnova(g);
   std::vector<double> chpot(static_cast<std::size_t>(std::max<i64>(components, 1)), 0.0);
   const i64 start_phase = s.lstart;
@@ -260,10 +260,10 @@ TipLabel tip_phase_search(TipRun& r) {
     // Each walk starts from the marks of the start point: the phase tried
     // last in the walk before still carries the mark its trial gave it and
     // would be passed over in every later direction, axis and factor.
-    if (walk > 0 && !reload_start(r)) return error_pending() ? TipLabel::Finish : TipLabel::DeleteStart;
+    if (walk > 0 && !reload_start(r)) return error_pending() ? LineLabel::Finish : LineLabel::DeleteStart;
     const i64 eq = current(w);
     for (const i64 p : chain(w, w[eq + eqw::kPhases])) {
-      if (kabort("QMBTIPMAP") == 1) return TipLabel::Finish;
+      if (kabort("QMBTIPMAP") == 1) return LineLabel::Finish;
       waitline(++progress);
       if (w[p + zpw::kStatus] != 0) continue;
       Trial trial = Trial::Go;
@@ -307,7 +307,7 @@ TipLabel tip_phase_search(TipRun& r) {
         storr(p + zpw::kAmount, w, 0.0);
         axis_direction(s.iax, w) = 0;
         set_axes(w, g);
-        if (error_pending()) return TipLabel::Return;
+        if (error_pending()) return LineLabel::Return;
         i64 add = 0;
         i64 remove = 0;
         const bool ok = single_calculation(add, remove, w, g);
@@ -316,9 +316,9 @@ TipLabel tip_phase_search(TipRun& r) {
           trial = Trial::Skip;
           break;
         }
-        if (!evaluate_axes(s.axval.data(), w, g)) return TipLabel::Finish;
+        if (!evaluate_axes(s.axval.data(), w, g)) return LineLabel::Finish;
         set_axes(w, g);
-        if (error_pending()) return TipLabel::Finish;
+        if (error_pending()) return LineLabel::Finish;
         // Potentials: huge ones, or none moved, say nothing new was found.
         bool huge = false;
         bool unchanged = true;
@@ -334,7 +334,7 @@ TipLabel tip_phase_search(TipRun& r) {
           break;
         }
         qxcal(s.x.data(), s.nx, s.listph.data(), s.nph, s.noeq, w, g);
-        if (error_pending()) return TipLabel::Finish;
+        if (error_pending()) return LineLabel::Finish;
         double change = 0.0;
         qxch(change, s.x.data(), s.xsave.data(), s.nx, s.noeq, w, g);
         const double moved = (s.axval[static_cast<std::size_t>(s.iax - 1)] -
@@ -346,7 +346,7 @@ TipLabel tip_phase_search(TipRun& r) {
           break;
         }
         waitline(0);
-        if (error_pending()) return TipLabel::Finish;
+        if (error_pending()) return LineLabel::Finish;
         if (s.noeq > 0) log_calculated("Calculated. ", s.noeq);
         s.newph = p;
         i64 code = 0;
@@ -358,9 +358,9 @@ TipLabel tip_phase_search(TipRun& r) {
         }
         if (code == node_code::kNewSets) return tip_new_sets(r);
         if (code != node_code::kNotGlobal) {
-          if (error_pending()) return TipLabel::Finish;
+          if (error_pending()) return LineLabel::Finish;
           s.noeq = 0;
-          return TipLabel::NextStart;
+          return LineLabel::NextStart;
         }
         if (++nsrch > kMostSearchAnswers) {
           trial = Trial::Skip;
@@ -404,7 +404,7 @@ TipLabel tip_phase_search(TipRun& r) {
       switched = false;
     } else {
       waitline(0);
-      return TipLabel::DeleteStart;
+      return LineLabel::DeleteStart;
     }
   }
 }

@@ -101,7 +101,7 @@ void recalculate_when_duplicate(TipRun& r, bool& ok) {
   if (checked == 0) ok = single_calculation(r.s.newph, r.s.igone, r.w, r.g);
 }
 
-TipLabel attempt(TipRun& r) {
+LineLabel attempt(TipRun& r) {
   TieLineTracerState& s = r.s;
   Ws w = r.w;
   Ws g = r.g;
@@ -109,42 +109,42 @@ TipLabel attempt(TipRun& r) {
     log_calculated("Calculated ", s.noeq);
     unit_flush(output_unit());
   }
-  if (++s.attempts > kAttemptsPerCall) return TipLabel::DeleteStart;
-  s.reset_attempt();
+  if (++s.attempts > kAttemptsPerCall) return LineLabel::DeleteStart;
+  s.reset_attempt(true);
   s.noeq = 0;
   i64 number = 0;
   i64 position = 0;
   qstloa(kStartList, number, position, w, g);
-  if (error_pending()) return TipLabel::Finish;
+  if (error_pending()) return LineLabel::Finish;
   s.lstart = number;
   if (position == 0) {
     if (s.mdebug == 1) output_line("NO MORE START POINTS");
     r.mapkod[1] = 0;
     r.mapkod[3] = 0;
-    return TipLabel::Finish;
+    return LineLabel::Finish;
   }
   qbsacs(s.lstart, w, g);
   if (!error_pending()) qaxnum(w, g);
-  if (error_pending()) return TipLabel::Finish;
+  if (error_pending()) return LineLabel::Finish;
   qmjrph(w);
   if (qbpp[1] >= 1 && qbpp[2] >= 1) {
     i64 found = 0;
     qmjphpresent(found, w);
-    if (found == 0) return TipLabel::DeleteStart;
+    if (found == 0) return LineLabel::DeleteStart;
   }
   qsetamount(w, g);
-  if (error_pending()) return TipLabel::Finish;
+  if (error_pending()) return LineLabel::Finish;
 
   s.iax = start_step_axis(s.lstart, w);
-  if (s.iax == 0) return TipLabel::Finish;
+  if (s.iax == 0) return LineLabel::Finish;
   qdwrek(w);
   qcwrec(w, g);
   if (!error_pending()) qiniid(w, g);
-  if (error_pending()) return TipLabel::Finish;
+  if (error_pending()) return LineLabel::Finish;
   const bool written = istfil.in_use >= 1;
   note_traced_lines(s.traced, r.store, w, written);
   if (written) {
-    if (!append_store_to_file(r.store, r.w, r.g, false)) return TipLabel::Return;
+    if (!append_store_to_file(r.store, r.w, r.g, false)) return LineLabel::Return;
     qsinit(r.store[2], r.store);
   }
   // A start point of the start-point routines that lies inside a line
@@ -153,24 +153,24 @@ TipLabel attempt(TipRun& r) {
   if (s.lstart == 0 && on_traced_line(s.traced, w)) {
     qstdel(kStartList, 0, w);
     s.attempts = 0;
-    return TipLabel::AttemptAgain;
+    return LineLabel::Attempt;
   }
   s.idir = axis_direction(s.iax, w) < 0 ? -1 : 1;
   s.nodest = s.lstart != 0 ? 1 : 0;
   s.lstart = std::max<i64>(s.lstart, 0);
-  if (!evaluate_axes(s.axval.data(), w, g)) return TipLabel::Finish;
+  if (!evaluate_axes(s.axval.data(), w, g)) return LineLabel::Finish;
   s.bxval = s.axval;
   s.cxval = s.axval;
   set_axes(w, g);
   if (!error_pending()) qbsave(output_unit(), s.line, w, g, r.store);
-  if (error_pending()) return TipLabel::Finish;
+  if (error_pending()) return LineLabel::Finish;
   ++s.line;
-  return TipLabel::StepLoop;
+  return LineLabel::StepLoop;
 }
 
 // The global test of an accepted point, when it is due; a label when its
 // answer sends the tracer elsewhere.
-bool global_test_of_point(TipRun& r, TipLabel& go) {
+bool global_test_of_point(TipRun& r, LineLabel& go) {
   TieLineTracerState& s = r.s;
   Ws w = r.w;
   bool due = s.noeq + 1 >= s.interval + s.lastgt && s.newph == s.igone;
@@ -194,11 +194,11 @@ bool global_test_of_point(TipRun& r, TipLabel& go) {
     sg2err(code);
     reserr();
     if (code == node_code::kNewSets) {
-      go = TipLabel::NewSets;
+      go = LineLabel::NewSets;
       return true;
     }
     if (code == node_code::kNotGlobal) {
-      go = TipLabel::NotGlobal;
+      go = LineLabel::NotGlobal;
       return true;
     }
     map_log("Unhandled global return code");
@@ -217,15 +217,15 @@ bool global_test_of_point(TipRun& r, TipLabel& go) {
 // stored point, like a line that cannot go on: its start point is deleted,
 // no node is made and nothing is traced back from there. StepLoop when the
 // point is not at a fraction end.
-TipLabel pure_element_end(TipRun& r) {
+LineLabel pure_element_end(TipRun& r) {
   TieLineTracerState& s = r.s;
   const i64 end_axis = tie_line_at_fraction_end(r.w, r.g);
-  if (error_pending()) return TipLabel::Finish;
-  if (end_axis == 0) return TipLabel::StepLoop;
-  if (s.noeq < 2 || s.fact > kFractionEndFactor) return TipLabel::Rejected;
+  if (error_pending()) return LineLabel::Finish;
+  if (end_axis == 0) return LineLabel::StepLoop;
+  if (s.noeq < 2 || s.fact > kFractionEndFactor) return LineLabel::Rejected;
   log_calculated("Calculated.. ", s.noeq);
   s.noeq = 0;
-  return TipLabel::DeleteStart;
+  return LineLabel::DeleteStart;
 }
 
 // True when the current point lies within kStalledStep increments of the
@@ -248,26 +248,26 @@ bool stalled(const TieLineTracerState& s, Ws w) {
   return true;
 }
 
-TipLabel step_loop(TipRun& r) {
+LineLabel step_loop(TipRun& r) {
   TieLineTracerState& s = r.s;
   Ws w = r.w;
   Ws g = r.g;
-  if (kabort("QMBTIPMAP") == 1) return TipLabel::Finish;
+  if (kabort("QMBTIPMAP") == 1) return LineLabel::Finish;
   if (s.lwatch > 0 && s.noeq >= 2 && s.noeq != s.last_imposed) {
     impose_watched(r);
     s.last_imposed = s.noeq;
   }
   set_axes(w, g);
   w[current(w) + eqw::kIterations] = 0;
-  if (error_pending()) return TipLabel::Failed;
+  if (error_pending()) return LineLabel::Failed;
   s.newph = 0;
   s.igone = 0;
-  if (s.noeq >= 1 && !tracer_calculation(s.newph, s.igone, w, g)) return TipLabel::Failed;
+  if (s.noeq >= 1 && !tracer_calculation(s.newph, s.igone, w, g)) return LineLabel::Failed;
   if (s.igone >= 1) {
     if (s.mdebug == 1) {
       output_line("IMPOSSIBLE A PHASE WANT TO DISSAPEAR WHEN TIE-LINES IN PLANE");
     }
-    return TipLabel::Failed;
+    return LineLabel::Failed;
   }
   i64 same = 0;
   double change = 0.0;
@@ -275,32 +275,32 @@ TipLabel step_loop(TipRun& r) {
     qxcal(s.x.data(), s.nx, s.listph.data(), s.nph, s.noeq, w, g);
     if (error_pending()) {
       reserr();
-      return TipLabel::DeleteStart;
+      return LineLabel::DeleteStart;
     }
     qxsame(same, s.x.data(), s.listph.data(), s.nph, w, g);
     qxch(change, s.x.data(), s.xsave.data(), s.nx, s.noeq, w, g);
-    if (same != 0 && s.noeq >= 2) return TipLabel::Rejected;
-    if (change > kLargestChange) return TipLabel::Rejected;
+    if (same != 0 && s.noeq >= 2) return LineLabel::Rejected;
+    if (change > kLargestChange) return LineLabel::Rejected;
     i64 code = 0;
     qtipnps(s.newph, s.lwatch, s.newyy.data(), s.lstart, code, s.noeq, s.idir, 0, s.step, s.iax,
             s.axval.data(), s.bxval.data(), s.cxval.data(), r.store, w, g);
-    if (error_pending()) return TipLabel::Finish;
+    if (error_pending()) return LineLabel::Finish;
     switch (code) {
       case tracer_code::kAgain:
-        return TipLabel::StepLoop;
+        return LineLabel::StepLoop;
       case tracer_code::kGiveUp:
-        return TipLabel::Rejected;
+        return LineLabel::Rejected;
       case tracer_code::kBehind:
-        return TipLabel::Behind;
+        return LineLabel::Behind;
       case tracer_code::kStartPhase:
-        return TipLabel::Failed;
+        return LineLabel::Failed;
       default:
         break;
     }
   }
 
   // Acceptance tests.
-  if (!evaluate_axes(s.axval.data(), w, g)) return TipLabel::Finish;
+  if (!evaluate_axes(s.axval.data(), w, g)) return LineLabel::Finish;
   if (s.newph == 0 && s.igone == 0 && s.lwatch == 0 && s.noeq != s.last_repair &&
       std::max<i64>(s.noeq, 1) % kRepairInterval == 0) {
     s.last_repair = s.noeq;
@@ -308,15 +308,15 @@ TipLabel step_loop(TipRun& r) {
     i64 second = 0;
     qbrsph1(first, current(w), w, g);
     if (!error_pending()) qbrsph2(second, current(w), w, g);
-    if (error_pending()) return TipLabel::Finish;
+    if (error_pending()) return LineLabel::Finish;
     if (first != 0 || second != 0) {
       if (s.mdebug == 1 && first != 0) output_line("PHASE ENTERED=0 AGAIN");
       if (s.mdebug == 1 && second != 0) output_line("ENTERED PHASE MOVED!");
-      return TipLabel::StepLoop;
+      return LineLabel::StepLoop;
     }
   }
   qxcal(s.x.data(), s.nx, s.listph.data(), s.nph, s.noeq, w, g);
-  if (error_pending()) return TipLabel::Finish;
+  if (error_pending()) return LineLabel::Finish;
   double dxmax = 0.0;
   double ratio = 1.0;
   i64 newax = 0;
@@ -326,48 +326,48 @@ TipLabel step_loop(TipRun& r) {
   qxch(change, s.x.data(), s.xsave.data(), s.nx, s.noeq, w, g);
   qxsame(same, s.x.data(), s.listph.data(), s.nph, w, g);
   qaxlim(iaxl, w, g);
-  if (error_pending()) return TipLabel::Finish;
+  if (error_pending()) return LineLabel::Finish;
   if (s.noeq >= 1 && s.newph == 0) {
-    const TipLabel end = pure_element_end(r);
-    if (end != TipLabel::StepLoop) return end;
+    const LineLabel end = pure_element_end(r);
+    if (end != LineLabel::StepLoop) return end;
   }
   if (s.iaxn < 0) {
-    if (s.newph == 0 && s.igone == 0) return TipLabel::GiveUp;
+    if (s.newph == 0 && s.igone == 0) return LineLabel::GiveUp;
     s.iaxn = -s.iaxn;
   }
   if (newax != 0 && !s.jumped) {
     s.jumped = true;
-    return TipLabel::Switch;
+    return LineLabel::Switch;
   }
-  if (ratio < 1.0 || change > kLargestChange || dxmax > kLargestStep) return TipLabel::Rejected;
-  if (same != 0 && s.noeq >= 2) return TipLabel::Rejected;
+  if (ratio < 1.0 || change > kLargestChange || dxmax > kLargestStep) return LineLabel::Rejected;
+  if (same != 0 && s.noeq >= 2) return LineLabel::Rejected;
   if (iaxl > 0) {
-    if (s.noeq < 2) return TipLabel::DeleteStart;
-    if (s.newph != 0) return TipLabel::GiveUp;
+    if (s.noeq < 2) return LineLabel::DeleteStart;
+    if (s.newph != 0) return LineLabel::GiveUp;
     log_calculated("Calculated.. ", s.noeq);
     i64 code = 0;
     qlnode(iaxl, s.nodest, s.idir, s.newphl.data(), code, r.store, w, g);
-    if (error_pending()) return TipLabel::Finish;
-    if (code == node_code::kNewSets) return TipLabel::NewSets;
-    if (code == node_code::kNotGlobal) return TipLabel::NotGlobal;
+    if (error_pending()) return LineLabel::Finish;
+    if (code == node_code::kNewSets) return LineLabel::NewSets;
+    if (code == node_code::kNotGlobal) return LineLabel::NotGlobal;
     if (iaxl == 0) {
       qbsave(output_unit(), -1, w, g, r.store);
-      if (error_pending()) return TipLabel::Finish;
+      if (error_pending()) return LineLabel::Finish;
     }
     map_log("Terminating at axis limit.");
     s.noeq = 0;
-    return TipLabel::NextStart;
+    return LineLabel::NextStart;
   }
   if (s.newph > 0 && s.noeq > 0) {
     log_calculated("Calculated. ", s.noeq);
     i64 code = 0;
     qtipnode(s.nodest, s.newph, s.iax, s.line, s.idir, s.newphl.data(), code, r.store, w, g);
-    if (error_pending()) return TipLabel::Finish;
-    if (code == node_code::kUnhandled) return TipLabel::Rejected;
-    if (code == node_code::kNewSets) return TipLabel::NewSets;
-    if (code == node_code::kNotGlobal) return TipLabel::NotGlobal;
+    if (error_pending()) return LineLabel::Finish;
+    if (code == node_code::kUnhandled) return LineLabel::Rejected;
+    if (code == node_code::kNewSets) return LineLabel::NewSets;
+    if (code == node_code::kNotGlobal) return LineLabel::NotGlobal;
     s.noeq = 0;
-    return TipLabel::NextStart;
+    return LineLabel::NextStart;
   }
   if (s.fact < 1.0) {
     s.sumf += s.fact;
@@ -377,10 +377,10 @@ TipLabel step_loop(TipRun& r) {
           s.slowseen = true;
           s.sumf = 0.0;
           s.nslow = 0;
-          return TipLabel::Switch;
+          return LineLabel::Switch;
         }
         map_log("Slow progress last 200 steps, line aborted!");
-        return TipLabel::GiveUp;
+        return LineLabel::GiveUp;
       }
       s.sumf = 0.0;
       s.nslow = 0;
@@ -389,18 +389,18 @@ TipLabel step_loop(TipRun& r) {
     s.sumf = 0.0;
     s.nslow = 0;
   }
-  if (s.noeq >= 2 && stalled(s, w)) return TipLabel::GiveUp;
+  if (s.noeq >= 2 && stalled(s, w)) return LineLabel::GiveUp;
   s.tested = false;
-  TipLabel go = TipLabel::StepLoop;
+  LineLabel go = LineLabel::StepLoop;
   if (global_test_of_point(r, go)) return go;
   qbsave(output_unit(), -1, w, g, r.store);
-  if (error_pending()) return TipLabel::Finish;
+  if (error_pending()) return LineLabel::Finish;
   ++s.noeq;
   if (s.tested) s.lastgt = s.noeq;
-  return s.iaxn == s.iax ? TipLabel::Accept : TipLabel::AxisChange;
+  return s.iaxn == s.iax ? LineLabel::Accept : LineLabel::AxisChange;
 }
 
-TipLabel accept(TipRun& r) {
+LineLabel accept(TipRun& r) {
   TieLineTracerState& s = r.s;
   const i64 n = s.noeq;
   s.jumped = false;
@@ -418,10 +418,10 @@ TipLabel accept(TipRun& r) {
   } else {
     s.fact = s.fact >= 1.0 ? 1.0 : std::min(2.0 * s.fact, 1.0);
   }
-  return TipLabel::NextStep;
+  return LineLabel::NextStep;
 }
 
-TipLabel axis_change(TipRun& r) {
+LineLabel axis_change(TipRun& r) {
   TieLineTracerState& s = r.s;
   Ws w = r.w;
   s.iaxold = s.iax;
@@ -432,98 +432,98 @@ TipLabel axis_change(TipRun& r) {
   if (code == tracer_code::kNoMove) {
     s.iax = previous_axis(s.iax);
     s.iaxold = 0;
-    return TipLabel::GiveUp;
+    return LineLabel::GiveUp;
   }
   set_axes(w, r.g);
-  if (error_pending()) return TipLabel::Finish;
+  if (error_pending()) return LineLabel::Finish;
   w[current(w) + eqw::kIterations] = 0;
   bool ok = single_calculation(s.newph, s.igone, w, r.g);
   if (s.noeq == 1) {
     reserr();
     s.iaxold = 0;
-    return TipLabel::Rejected;
+    return LineLabel::Rejected;
   }
   if (ok) recalculate_when_duplicate(r, ok);
-  if (s.newph != 0 || s.igone != 0 || !ok) return TipLabel::Switch;
-  if (++s.naxch > kMostAxisChanges) return TipLabel::GiveUp;
+  if (s.newph != 0 || s.igone != 0 || !ok) return LineLabel::Switch;
+  if (++s.naxch > kMostAxisChanges) return LineLabel::GiveUp;
   s.iaxold = 0;
-  return TipLabel::Accept;
+  return LineLabel::Accept;
 }
 
-TipLabel next_step(TipRun& r) {
+LineLabel next_step(TipRun& r) {
   TieLineTracerState& s = r.s;
   i64 code = 0;
   qmbtipnav(code, s.step, s.noeq, s.iax, s.fact, s.idir, s.axval.data(), r.w, r.g);
-  if (error_pending()) return TipLabel::Failed;
-  if (code == tracer_code::kGiveUp && s.noeq >= 2) return TipLabel::Rejected;
-  return TipLabel::StepLoop;
+  if (error_pending()) return LineLabel::Failed;
+  if (code == tracer_code::kGiveUp && s.noeq >= 2) return LineLabel::Rejected;
+  return LineLabel::StepLoop;
 }
 
-TipLabel failed(TipRun& r) {
+LineLabel failed(TipRun& r) {
   TieLineTracerState& s = r.s;
   reserr();
   if (s.noeq != 1) {
     s.fact *= kFailFactor;
-    return TipLabel::Retry;
+    return LineLabel::Retry;
   }
   if (!s.flipped) {
     s.flipped = true;
     s.idir = -s.idir;
-    return TipLabel::Retry;
+    return LineLabel::Retry;
   }
   if (!s.switched) {
     s.switched = true;
     s.flipped = false;
-    return TipLabel::Switch;
+    return LineLabel::Switch;
   }
   if (s.nboost == 0) {
     s.nboost = 1;
     s.fact = kBoostFactor;
     s.flipped = false;
     s.switched = false;
-    return TipLabel::Switch;
+    return LineLabel::Switch;
   }
-  return TipLabel::PhaseSearch;
+  return LineLabel::PhaseSearch;
 }
 
-TipLabel rejected(TipRun& r) {
+LineLabel rejected(TipRun& r) {
   reserr();
   if (r.s.noeq > 1) {
     r.s.fact *= kRejectFactor;
-    return TipLabel::Retry;
+    return LineLabel::Retry;
   }
-  return TipLabel::Failed;
+  return LineLabel::Failed;
 }
 
-TipLabel retry(TipRun& r) {
+LineLabel retry(TipRun& r) {
   TieLineTracerState& s = r.s;
   if (s.fact <= kSmallestFactor) {
-    if (s.noeq < 2 && s.nodest == 1) return TipLabel::PhaseSearch;
-    if (s.switched) return TipLabel::GiveUp;
+    if (s.noeq < 2 && s.nodest == 1) return LineLabel::PhaseSearch;
+    if (s.switched) return LineLabel::GiveUp;
     s.switched = true;
-    return TipLabel::Switch;
+    return LineLabel::Switch;
   }
   switch (reload_last_point(r)) {
     case Reload::None:
-      return TipLabel::DeleteStart;
+      return LineLabel::DeleteStart;
     case Reload::Error:
-      return TipLabel::Finish;
+      return LineLabel::Finish;
     case Reload::Done:
       break;
   }
   if (s.lwatch > 0 && s.noeq > 1) impose_watched(r);
-  return TipLabel::NextStep;
+  return LineLabel::NextStep;
 }
 
-TipLabel switch_axis(TipRun& r) {
+LineLabel switch_axis(TipRun& r) {
   TieLineTracerState& s = r.s;
   Ws w = r.w;
   reserr();
   switch (reload_last_point(r)) {
     case Reload::None:
-      return TipLabel::NoPoint;
+      return LineLabel::NoPoint;
     case Reload::Error:
-      return TipLabel::Finish;
+      return LineLabel::Finish;
     case Reload::Done:
       break;
   }
@@ -541,39 +541,39 @@ TipLabel switch_axis(TipRun& r) {
     qmjsnd(code, s.iax, s.bxval.data(), s.cxval.data(), s.idir, s.fact, s.noeq, w);
     if (code == tracer_code::kNoMove) {
       s.iax = previous_axis(s.iax);
-      return TipLabel::GiveUp;
+      return LineLabel::GiveUp;
     }
   }
   set_axes(w, r.g);
-  if (error_pending()) return TipLabel::Finish;
+  if (error_pending()) return LineLabel::Finish;
   w[current(w) + eqw::kIterations] = 0;
   bool ok = single_calculation(s.newph, s.igone, w, r.g);
   if (s.noeq == 1) {
     reserr();
-    return TipLabel::Retry;
+    return LineLabel::Retry;
   }
   if (ok) recalculate_when_duplicate(r, ok);
-  if (s.newph != 0 || s.igone != 0 || !ok) return TipLabel::NoPoint;
-  if (++s.naxch > kMostAxisChanges) return TipLabel::GiveUp;
-  return TipLabel::Rejected;
+  if (s.newph != 0 || s.igone != 0 || !ok) return LineLabel::NoPoint;
+  if (++s.naxch > kMostAxisChanges) return LineLabel::GiveUp;
+  return LineLabel::Rejected;
 }
 
-TipLabel no_point(TipRun& r) {
+LineLabel no_point(TipRun& r) {
   reserr();
-  return r.s.noeq > 1 ? TipLabel::GiveUp : TipLabel::Failed;
+  return r.s.noeq > 1 ? LineLabel::GiveUp : LineLabel::Failed;
 }
 
-TipLabel give_up(TipRun& r) {
+LineLabel give_up(TipRun& r) {
   TieLineTracerState& s = r.s;
   Ws w = r.w;
   Ws g = r.g;
-  if (s.nnglob > kMostGlobalAnswers) return TipLabel::DeleteStart;
+  if (s.nnglob > kMostGlobalAnswers) return LineLabel::DeleteStart;
   reserr();
   switch (reload_last_point(r)) {
     case Reload::None:
-      return TipLabel::DeleteStart;
+      return LineLabel::DeleteStart;
     case Reload::Error:
-      return TipLabel::Finish;
+      return LineLabel::Finish;
     case Reload::Done:
       break;
   }
@@ -593,32 +593,32 @@ TipLabel give_up(TipRun& r) {
       sg2err(code);
       reserr();
       s.fact = std::max(s.fact, kSmallestKeptFactor);
-      if (code == node_code::kNewSets) return TipLabel::NewSets;
-      if (code == node_code::kNotGlobal) return TipLabel::NotGlobal;
+      if (code == node_code::kNewSets) return LineLabel::NewSets;
+      if (code == node_code::kNotGlobal) return LineLabel::NotGlobal;
     }
     if (s.mdebug == 1) output_line("Global Test: PASSED");
   }
   qbsave(output_unit(), -1, w, g, r.store);
-  if (error_pending()) return TipLabel::Finish;
+  if (error_pending()) return LineLabel::Finish;
   ++s.noeq;
-  return TipLabel::DeleteStart;
+  return LineLabel::DeleteStart;
 }
 
-TipLabel next_start(TipRun& r) {
+LineLabel next_start(TipRun& r) {
   r.mapkod[1] = r.s.line;
   r.mapkod[3] = 1;
   i64 number = 0;
   i64 position = 0;
   qstloa(kStartList, number, position, r.w, r.g);
-  if (error_pending()) return TipLabel::Finish;
+  if (error_pending()) return LineLabel::Finish;
   if (position != 0) {
     r.s.lstart = number;
     qbsacs(r.s.lstart, r.w, r.g);
   }
-  return TipLabel::Return;
+  return LineLabel::Return;
 }
 
-TipLabel finish(TipRun& r) {
+LineLabel finish(TipRun& r) {
   Ws w = r.w;
   Ws g = r.g;
   i64 code = 0;
@@ -627,9 +627,9 @@ TipLabel finish(TipRun& r) {
   sg3err(code, routine, message);
   reserr();
   if (istfil.in_use >= 1) {
-    if (!append_store_to_file(r.store, r.w, r.g, true)) return TipLabel::Return;
+    if (!append_store_to_file(r.store, r.w, r.g, true)) return LineLabel::Return;
     // The ROVA-3 workspace as it was at the start of the MAP.
-    if (code == 0 && !reload_workspace_from_store_file(w, g)) return TipLabel::Return;
+    if (code == 0 && !reload_workspace_from_store_file(w, g)) return LineLabel::Return;
   }
   if (code != 0) {
     for (i64 k = 1; k <= axis_count(); ++k) {
@@ -652,53 +652,52 @@ TipLabel finish(TipRun& r) {
   if (code >= 1) st2err(code, trim_blanks(routine), trim_blanks(message));
   r.mapkod[1] = 0;
   r.mapkod[3] = 0;
-  return TipLabel::Return;
+  return LineLabel::Return;
 }
 
-TipLabel dispatch(TipRun& r, TipLabel at) {
+LineLabel dispatch(TipRun& r, LineLabel at) {
   switch (at) {
-    case TipLabel::Attempt:
-    case TipLabel::AttemptAgain:
+    case LineLabel::Attempt:
       return attempt(r);
-    case TipLabel::StepLoop:
+    case LineLabel::StepLoop:
       return step_loop(r);
-    case TipLabel::Accept:
+    case LineLabel::Accept:
       return accept(r);
-    case TipLabel::AxisChange:
+    case LineLabel::AxisChange:
       return axis_change(r);
-    case TipLabel::NextStep:
+    case LineLabel::NextStep:
       return next_step(r);
-    case TipLabel::Rejected:
+    case LineLabel::Rejected:
       return rejected(r);
-    case TipLabel::Failed:
+    case LineLabel::Failed:
       return failed(r);
-    case TipLabel::Retry:
+    case LineLabel::Retry:
       return retry(r);
-    case TipLabel::Switch:
+    case LineLabel::Switch:
       return switch_axis(r);
-    case TipLabel::NoPoint:
+    case LineLabel::NoPoint:
       return no_point(r);
-    case TipLabel::GiveUp:
+    case LineLabel::GiveUp:
       return give_up(r);
-    case TipLabel::DeleteStart:
+    case LineLabel::DeleteStart:
       qstdel(kStartList, 0, r.w);
-      return TipLabel::NextStart;
-    case TipLabel::NextStart:
+      return LineLabel::NextStart;
+    case LineLabel::NextStart:
       return next_start(r);
-    case TipLabel::Finish:
+    case LineLabel::Finish:
       return finish(r);
-    case TipLabel::NewSets:
+    case LineLabel::NewSets:
       return tip_new_sets(r);
-    case TipLabel::NotGlobal:
+    case LineLabel::NotGlobal:
       return tip_not_global(r);
-    case TipLabel::Behind:
+    case LineLabel::Behind:
       return tip_behind(r);
-    case TipLabel::PhaseSearch:
+    case LineLabel::PhaseSearch:
       return tip_phase_search(r);
-    case TipLabel::Return:
+    case LineLabel::Return:
       break;
   }
-  return TipLabel::Return;
+  return LineLabel::Return;
 }
 
 }  // namespace
@@ -747,7 +746,7 @@ void qmbtipmap(Ws mapkod, Ws store, Ws w, Ws g) {
   if (testb(kTraceBit, &sgteio[13]) && s.mdebug == 0) s.mdebug = 1;
   w[r3h::kMaxIterations] = kMapIterationLimit;
   s.interval = w[kGlobalIntervalWord] < 1 ? kTracerLinePoints : w[kGlobalIntervalWord];
-  TipLabel at = TipLabel::Attempt;
+  LineLabel at = LineLabel::Attempt;
   if (mapkod[1] <= 0) {
     s.noeq = 0;
     s.line = 1;
@@ -755,7 +754,7 @@ void qmbtipmap(Ws mapkod, Ws store, Ws w, Ws g) {
     // Nodes of an earlier MAP, or of another tracer, are never read.
     clear_nodes(w);
     start_traced_lines(s.traced, store);
-    at = TipLabel::NextStart;
+    at = LineLabel::NextStart;
   } else {
     s.line = mapkod[1];
     s.attempts = 0;
@@ -764,13 +763,13 @@ void qmbtipmap(Ws mapkod, Ws store, Ws w, Ws g) {
     s.last_repair = 0;
     if (++s.calls > kMostCalls) {
       st2err(1679, "QMBTIP", "TOO MANY LINES IN ONE MAP");
-      at = TipLabel::Finish;
+      at = LineLabel::Finish;
     }
   }
-  for (i64 pass = 0; at != TipLabel::Return; ++pass) {
+  for (i64 pass = 0; at != LineLabel::Return; ++pass) {
     if (pass == kMostPasses) {
       st2err(1678, "QMBTIP", "LINE COULD NOT BE ENDED");
-      at = TipLabel::Finish;
+      at = LineLabel::Finish;
     }
     at = dispatch(run, at);
   }

@@ -10,13 +10,7 @@
 
 namespace vn {
 
-struct TipRun {
-  TieLineTracerState& s;
-  Ws mapkod;
-  Ws store;
-  Ws w;
-  Ws g;
-};
+using TipRun = LineRun<TieLineTracerState>;
 
 // Logs the prefix, the count and " equilibria" as one list-directed line.
 void log_calculated(std::string_view prefix, i64 noeq);
@@ -28,14 +22,14 @@ bool append_store_to_file(Ws store, Ws w, Ws g, bool log);
 void impose_watched(TipRun& r);
 
 // Code 2008 of the global test: create the sets and restart the line.
-TipLabel tip_new_sets(TipRun& r);
+LineLabel tip_new_sets(TipRun& r);
 // Code 2009: check the last point, exchange composition sets or restart.
-TipLabel tip_not_global(TipRun& r);
+LineLabel tip_not_global(TipRun& r);
 // Restarts the line with phase f watched (f > 0), or from the next call.
-TipLabel tip_restart(TipRun& r, i64 f);
+LineLabel tip_restart(TipRun& r, i64 f);
 // The new phase appeared behind the line.
-TipLabel tip_behind(TipRun& r);
+LineLabel tip_behind(TipRun& r);
 // Tries every entered phase as the one that starts the line.
-TipLabel tip_phase_search(TipRun& r);
+LineLabel tip_phase_search(TipRun& r);
 
 }  // namespace vn
