@@ -24,8 +24,6 @@ using IsoRun = LineRun<IsoplethTracerState>;
 // table ends the MAP with the error set (every line would fail alike);
 // any other error is cleared and ends the line.
 LineLabel iso_table_error();
-// Gives the watched phase the site fractions kept for it.
-void iso_impose_watched(IsoRun& r);
 // Code 2008 of the global test: create the sets and restart the line.
 LineLabel iso_new_sets(IsoRun& r);
 // Code 2009: check the last point, exchange composition sets or go on.

@@ -3,23 +3,13 @@
 // state, and the places they hand control to.
 #pragma once
 
-#include <string_view>
-
 #include "support/types.hpp"
+#include "zuvo/stepmap/line_tracer_services.hpp"
 #include "zuvo/stepmap/tie_line_tracer_state.hpp"
 
 namespace vn {
 
 using TipRun = LineRun<TieLineTracerState>;
-
-// Logs the prefix, the count and " equilibria" as one list-directed line.
-void log_calculated(std::string_view prefix, i64 noeq);
-// Appends the result store to the store file as one entry, logs the file
-// name when asked and writes the end mark on the point-dump unit. False
-// with the error set.
-bool append_store_to_file(Ws store, Ws w, Ws g, bool log);
-// Gives the watched phase the site fractions kept for it.
-void impose_watched(TipRun& r);
 
 // Code 2008 of the global test: create the sets and restart the line.
 LineLabel tip_new_sets(TipRun& r);
