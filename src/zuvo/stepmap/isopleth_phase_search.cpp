@@ -18,6 +18,8 @@
 #include "zuvo/stepmap/composition_set_checks.hpp"
 #include "zuvo/stepmap/isopleth_nodes.hpp"
 #include "zuvo/stepmap/isopleth_tracer_state.hpp"
+#include "zuvo/stepmap/line_tracer_recovery.hpp"
+#include "zuvo/stepmap/line_tracer_services.hpp"
 #include "zuvo/stepmap/mapping_calculation.hpp"
 #include "zuvo/stepmap/mapping_messages.hpp"
 #include "zuvo/stepmap/mapping_node_services.hpp"
@@ -25,7 +27,6 @@
 #include "zuvo/stepmap/result_store.hpp"
 #include "zuvo/stepmap/result_store_layout.hpp"
 #include "zuvo/stepmap/tie_line_nodes.hpp"
-#include "zuvo/stepmap/tie_line_tracer_run.hpp"
 #include "zuvo/stepmap/tracer_measures.hpp"
 
 namespace vn {
@@ -33,27 +34,16 @@ namespace vn {
 namespace {
 
 constexpr i64 kStartList = 3;
-constexpr i64 kLnacCode = 7;
 constexpr double kSearchFactor = 0.001;
 constexpr double kSearchAmount = 0.001;
-constexpr double kHugePotential = 1e10;
-constexpr double kSamePotential = 0.002;
 constexpr double kLargestChange = 0.025;
 constexpr double kFarthestSteps = 1.5;
-constexpr i64 kMostNotGlobal = 3;
 constexpr i64 kMostBoosts = 2;
 // Calculations of one candidate before it is given up (each repeats after
 // a new composition set or a not-global answer).
 constexpr i64 kMostRounds = 20;
 
 i64& status(i64 p, Ws w) { return w[p + zpw::kStatus]; }
-
-double lnac(i64 k, Ws w, Ws g) {
-  const i64 indices[4] = {k, 0, 0, 0};
-  double v = 0.0;
-  qvacal(0, kLnacCode, indices, v, w, g);
-  return v;
-}
 
 // Loads the start point of the attempt anew; false without one or with an
 // error set.
@@ -109,7 +99,7 @@ LineLabel iso_phase_search(IsoRun& r) {
   s.chpot.assign(static_cast<std::size_t>(std::max<i64>(elements, 1)), 0.0);
   const i64 start_phase = s.lstart;
   if (start_phase > 0) status(start_phase, w) = 3;
-  for (i64 j = 1; j <= elements; ++j) s.chpot[static_cast<std::size_t>(j - 1)] = lnac(j, w, g);
+  for (i64 j = 1; j <= elements; ++j) s.chpot[static_cast<std::size_t>(j - 1)] = component_lnac(j, w, g);
   if (start_phase > 0) status(start_phase, w) = 0;
   reserr();
   s.igone = 0;
@@ -203,16 +193,7 @@ LineLabel iso_phase_search(IsoRun& r) {
           break;
         }
         // g: did the candidate change anything, and is the point near?
-        bool huge = false;
-        bool unchanged = true;
-        for (i64 j = 1; j <= elements; ++j) {
-          const double v = lnac(j, w, g);
-          huge = huge || std::fabs(v) >= kHugePotential;
-          unchanged = unchanged &&
-                      std::fabs(s.chpot[static_cast<std::size_t>(j - 1)] - v) < std::fabs(kSamePotential * v);
-        }
-        reserr();
-        if (huge || unchanged) break;
+        if (!activities_moved(s.chpot, elements, w, g)) break;
         qxcal(s.x.data(), s.nx, s.listph.data(), s.nph, s.noeq, w, g);
         if (error_pending()) {
           outcome = Outcome::Leave;
@@ -245,30 +226,7 @@ LineLabel iso_phase_search(IsoRun& r) {
           s.noeq = 0;
           return LineLabel::NextStart;
         }
-        if (++nsrch > kMostNotGlobal) break;
-        const i64 named = s.newphl[0];
-        if (nsrch == 1 && named > 0) {
-          i64 other = 0;
-          double distance = 0.0;
-          qmjphdist(named, other, distance, w, g);
-          reserr();
-          if (other > 0 && distance < kLargestChange) {
-            qmjswitch(named, other, w, g);
-            reserr();
-            if (s.lwatch == named) {
-              s.lwatch = other;
-            } else if (s.lwatch == other) {
-              s.lwatch = named;
-            }
-          }
-        }
-        if (nsrch == kMostNotGlobal) {
-          if (s.lwatch != 0) {
-            if (s.interval < 2) break;
-            s.interval = 1;
-          }
-          s.lwatch = named;
-        }
+        if (!search_answer_not_global(s, nsrch, w, g)) break;
       }
       if (outcome == Outcome::Leave) return leave;
     }

@@ -20,6 +20,8 @@
 #include "zuvo/global/global.hpp"
 #include "zuvo/stepmap/axes.hpp"
 #include "zuvo/stepmap/composition_set_checks.hpp"
+#include "zuvo/stepmap/line_tracer_recovery.hpp"
+#include "zuvo/stepmap/line_tracer_services.hpp"
 #include "zuvo/stepmap/mapping_calculation.hpp"
 #include "zuvo/stepmap/mapping_messages.hpp"
 #include "zuvo/stepmap/mapping_node_services.hpp"
@@ -28,7 +30,7 @@
 #include "zuvo/stepmap/result_store.hpp"
 #include "zuvo/stepmap/result_store_layout.hpp"
 #include "zuvo/stepmap/tie_line_nodes.hpp"
-#include "zuvo/stepmap/tie_line_tracer_run.hpp"
+#include "zuvo/stepmap/tie_line_tracer_state.hpp"
 #include "zuvo/stepmap/tracer_measures.hpp"
 
 namespace vn {
@@ -41,49 +43,10 @@ constexpr double kSmallestMoles = 1e-3;
 constexpr double kLargestChange = 0.025;
 constexpr double kSearchFactor = 0.001;
 constexpr double kSearchAmount = 0.001;
-constexpr double kHugePotential = 1e10;
-constexpr double kSamePotential = 0.002;
-constexpr i64 kLnacCode = 7;
-constexpr i64 kMostSearchAnswers = 3;
 constexpr i64 kMostBoosts = 2;
 constexpr i64 kMostTrialRounds = 20;
 
 i64 current(Ws w) { return w[r3h::kCurrent]; }
-
-// The global test of the current equilibrium with NEWPHL word 1 cleared;
-// the pending code (0 when it passed), the error cleared.
-i64 global_test(TipRun& r) {
-  r.s.newphl[0] = 0;
-  qmjbsv1(30, 0, r.s.newphl.data(), r.w, r.g);
-  i64 code = 0;
-  sg2err(code);
-  reserr();
-  return code;
-}
-
-// LNAC of component k.
-double lnac(i64 k, Ws w, Ws g) {
-  const i64 indices[4] = {k, 0, 0, 0};
-  double v = 0.0;
-  qvacal(0, kLnacCode, indices, v, w, g);
-  return v;
-}
-
-// The phase watched by the tracer follows an exchange of two sets.
-void follow_exchange(TipRun& r, i64 a, i64 b) {
-  if (r.s.lwatch == a) {
-    r.s.lwatch = b;
-  } else if (r.s.lwatch == b) {
-    r.s.lwatch = a;
-  }
-}
-
-double scaled_distance(const std::array<double, 2>& p, const std::array<double, 2>& q,
-                       const std::array<double, 2>& inc) {
-  const double d1 = (p[0] - q[0]) / inc[0];
-  const double d2 = (p[1] - q[1]) / inc[1];
-  return d1 * d1 + d2 * d2;
-}
 
 // Loads the start point of the attempt anew; false without one or with an
 // error set.
@@ -129,87 +92,31 @@ bool trial_calculation(TipRun& r, i64 p) {
 
 }  // namespace
 
-LineLabel tip_new_sets(TipRun& r) {
-  r.s.newphl[0] = 0;
-  qmjbsv1(10, 0, r.s.newphl.data(), r.w, r.g);
-  reserr();
-  return tip_restart(r, r.s.newphl[0]);
-}
+LineLabel tip_new_sets(TipRun& r) { return tip_restart(r, create_new_sets(r.s, r.w, r.g)); }
 
 LineLabel tip_not_global(TipRun& r) {
-  TieLineTracerState& s = r.s;
-  ++s.nnglob;
-  i64 wrong = 0;
-  qchklast(wrong, r.store, r.w, r.g);
-  if (wrong > 0) return tip_restart(r, s.newphl[0]);
-  const i64 named = s.newphl[0];
-  i64 other = 0;
-  double distance = 0.0;
-  if (named > 0) qmjphdist(named, other, distance, r.w, r.g);
-  reserr();
-  if (other > 0) {
-    i64 res = 0;
-    newphase(res, named, s.iax, s.idir, s.step, s.axval.data(), s.bxval.data(), s.cxval.data(), r.w,
-             r.g);
-    if (res < 0 && r.w[-res + zpw::kPhase] == r.w[named + zpw::kPhase]) {
-      qmjswitch(-res, named, r.w, r.g);
-      reserr();
-      follow_exchange(r, -res, named);
-      return s.nnglob < 3 ? LineLabel::StepLoop : LineLabel::Rejected;
-    }
-    if (res != 0) return LineLabel::Rejected;
+  switch (answer_not_global(r.s, r.store, r.w, r.g)) {
+    case NotGlobalAnswer::Restart:
+      return tip_restart(r, r.s.newphl[0]);
+    case NotGlobalAnswer::Exchanged:
+      // After an exchange of sets one answer fewer is taken.
+      return r.s.nnglob < 3 ? LineLabel::StepLoop : LineLabel::Rejected;
+    case NotGlobalAnswer::Rejected:
+      return LineLabel::Rejected;
+    case NotGlobalAnswer::GoOn:
+      break;
   }
-  return s.nnglob < 4 ? LineLabel::StepLoop : LineLabel::Rejected;
+  return r.s.nnglob < 4 ? LineLabel::StepLoop : LineLabel::Rejected;
 }
 
-LineLabel tip_restart(TipRun& r, i64 f) {
-  TieLineTracerState& s = r.s;
-  Ws w = r.w;
-  w[current(w) + eqw::kIterations] = 0;
-  s.lwatch = f;
-  if (f <= 0) return LineLabel::NextStart;
-  i64 counter = 0;
-  i64 flag = 0;
-  i64 add = 0;
-  i64 remove = 0;
-  qthisss(f, 1, counter, flag, add, remove, w, r.g);
-  reserr();
-  // The watched phase's fractions, in an array sized by the phase.
-  i64 ndim = 0;
-  i64 nsub = 0;
-  i64 mdim = 0;
-  qphdim(w[f + zpw::kPhase], ndim, nsub, mdim, r.g);
-  s.newyy.assign(static_cast<std::size_t>(std::max<i64>(ndim, 1)), 0.0);
-  i64 n = 0;
-  if (!error_pending()) gsphgy(w[f + zpw::kPhase], w[f + zpw::kSet], n, s.newyy.data(), r.g);
-  if (error_pending()) {
-    reserr();
-    s.newyy.clear();
-  }
-  qbsdw(0.0, r.store[storeh::kCurrentRegion], w, r.store);
-  return LineLabel::Attempt;
-}
+// The watched phase is forgotten when the line restarts without one.
+LineLabel tip_restart(TipRun& r, i64 f) { return restart_line(r.s, f, true, r.store, r.w, r.g); }
 
 LineLabel tip_behind(TipRun& r) {
   TieLineTracerState& s = r.s;
   Ws w = r.w;
-  const std::array<double, 2> inc = {loadr(qispax[2] + axw::kIncrement, w),
-                                     loadr(qispax[3] + axw::kIncrement, w)};
-  const std::array<double, 2> node = {s.axval[0], s.axval[1]};
-  const i64 top = std::min<i64>(s.noeq, kTracerLinePoints);
-  const auto point = [&](i64 n) { return s.eqv[static_cast<std::size_t>(n - 1)]; };
-  i64 k = 0;
-  double best = 0.0;
-  for (i64 n = top; n >= 1; --n) {
-    const double d = scaled_distance(point(n), node, inc);
-    if (n == top || d <= best) {
-      best = d;
-      k = n;
-    }
-  }
-  const double before = k >= 2 ? scaled_distance(point(k - 1), point(k), inc) : 0.0;
-  const double after = k >= 1 && k < top ? scaled_distance(point(k), point(k + 1), inc) : 0.0;
-  if (k < 2 || k >= s.noeq || !(best < before || best < after) ||
+  const NearestLinePoint p = nearest_line_point(s, w);
+  if (p.k < 2 || p.k >= s.noeq || !(p.best < p.before || p.best < p.after) ||
       (s.lwatch != 0 && s.lwatch != s.newph)) {
     return LineLabel::Rejected;
   }
@@ -218,23 +125,9 @@ LineLabel tip_behind(TipRun& r) {
   if (error_pending()) return LineLabel::Return;
   if (m < kSmallestMoles) return LineLabel::Rejected;
   if (s.attempts < kRestartsBeforeAccepting) {
-    return global_test(r) == 0 ? tip_restart(r, s.newph) : LineLabel::Rejected;
+    return line_global_test(s, w, r.g) == 0 ? tip_restart(r, s.newph) : LineLabel::Rejected;
   }
-  if (global_test(r) != 0) {
-    map_log("Line could not be finished.");
-    std::vector<FmtArg> items = {FmtArg("Skiping line at:")};
-    for (i64 a = 1; a <= qispax[1]; ++a) items.emplace_back(s.axval[static_cast<std::size_t>(a - 1)]);
-    map_log(list_directed(items));
-    unit_flush(output_unit());
-    return LineLabel::DeleteStart;
-  }
-  if (s.noeq > 0) log_calculated("Calculated. ", s.noeq);
-  i64 code = 0;
-  qtipnode(0, s.newph, s.iax, s.line, s.idir, s.newphl.data(), code, r.store, w, r.g);
-  if (error_pending()) return LineLabel::Finish;
-  if (code != 0) return LineLabel::DeleteStart;
-  s.noeq = 0;
-  return LineLabel::NextStart;
+  return end_line_at_node_behind(s, r.store, w, r.g);
 }
 
 LineLabel tip_phase_search(TipRun& r) {
@@ -246,7 +139,7 @@ LineLabel tip_phase_search(TipRun& r) {
   std::vector<double> chpot(static_cast<std::size_t>(std::max<i64>(components, 1)), 0.0);
   const i64 start_phase = s.lstart;
   if (start_phase > 0) w[start_phase + zpw::kStatus] = 3;
-  for (i64 k = 1; k <= components; ++k) chpot[static_cast<std::size_t>(k - 1)] = lnac(k, w, g);
+  for (i64 k = 1; k <= components; ++k) chpot[static_cast<std::size_t>(k - 1)] = component_lnac(k, w, g);
   if (start_phase > 0) w[start_phase + zpw::kStatus] = 0;
   reserr();
   s.fact = kSearchFactor;
@@ -320,16 +213,7 @@ LineLabel tip_phase_search(TipRun& r) {
         set_axes(w, g);
         if (error_pending()) return LineLabel::Finish;
         // Potentials: huge ones, or none moved, say nothing new was found.
-        bool huge = false;
-        bool unchanged = true;
-        for (i64 k = 1; k <= components; ++k) {
-          const double v = lnac(k, w, g);
-          huge = huge || std::fabs(v) >= kHugePotential;
-          unchanged = unchanged &&
-                      std::fabs(chpot[static_cast<std::size_t>(k - 1)] - v) < std::fabs(kSamePotential * v);
-        }
-        reserr();
-        if (huge || unchanged) {
+        if (!activities_moved(chpot, components, w, g)) {
           trial = Trial::Skip;
           break;
         }
@@ -362,31 +246,9 @@ LineLabel tip_phase_search(TipRun& r) {
           s.noeq = 0;
           return LineLabel::NextStart;
         }
-        if (++nsrch > kMostSearchAnswers) {
+        if (!search_answer_not_global(s, nsrch, w, g)) {
           trial = Trial::Skip;
           break;
-        }
-        const i64 named = s.newphl[0];
-        if (nsrch == 1 && named > 0) {
-          i64 other = 0;
-          double distance = 0.0;
-          qmjphdist(named, other, distance, w, g);
-          reserr();
-          if (other > 0 && distance < kLargestChange) {
-            qmjswitch(named, other, w, g);
-            reserr();
-            follow_exchange(r, named, other);
-          }
-        }
-        if (nsrch == kMostSearchAnswers) {
-          if (s.lwatch != 0) {
-            if (s.interval < 2) {
-              trial = Trial::Skip;
-              break;
-            }
-            s.interval = 1;
-          }
-          s.lwatch = named;
         }
       }
     }

@@ -21,7 +21,7 @@
 #include "zuvo/stepmap/start_constitution_repair.hpp"
 #include "zuvo/stepmap/store_lines.hpp"
 #include "zuvo/stepmap/tie_line_nodes.hpp"
-#include "zuvo/stepmap/tie_line_tracer_run.hpp"
+#include "zuvo/stepmap/tie_line_tracer_state.hpp"
 #include "zuvo/stepmap/traced_lines.hpp"
 
 namespace vn {
