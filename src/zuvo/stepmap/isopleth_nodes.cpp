@@ -41,7 +41,6 @@ constexpr i64 kLimitPasses = 4;
 constexpr double kSmallestAtoms = 1e-6;
 constexpr double kSmallestAmount = 1e-12;
 constexpr double kLimitWidening = 1e-4;
-constexpr double kSameComposition = 1e-4;
 constexpr i64 kTraceBit = 2;
 // Rounds of the node search before it gives up (each round makes a phase
 // dormant, reloads the point or repairs a constitution).
@@ -516,23 +515,11 @@ void qlnode2(i64& limax, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store,
   }
   limax = 0;
 
-  if (nodest == 0) qbsdw(0.0, store[storeh::kCurrentRegion], w, store);
-  std::array<double, kNodeValueRoom + 1> p{};
-  i64 count = 0;
   i64 node = 0;
-  if (!find_node(p, count, node, w)) return;
-  if (node != 0) {
-    terminate_at_known_node(w);
-    if (nodest == 1) qipdex(node, w, g);
+  if (!new_limit_node(nodest, true, "UNHANDLED ERROR IN QLNODE2", "Global Test: PASSED", newphl, code, node, store,
+                      w, g)) {
     return;
   }
-  code = node_global_test("UNHANDLED ERROR IN QLNODE2", newphl, w, g);
-  if (code != 0) return;
-  if (trace_on()) output_line("Global Test: PASSED");
-  qmjnewnode(node, p.data(), count, w);
-  if (error_pending()) return;
-  qstdel(kStartList, 0, w);
-  if (nodest != 0) return;
   for (i64 k = 1; k <= n; ++k) axis_direction(k, w) = 0;
   if (reverse >= 1 && reverse <= n) axis_direction(reverse, w) = -idir;
   double unused[8] = {};
@@ -541,44 +528,6 @@ void qlnode2(i64& limax, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store,
   if (!error_pending()) qbsseql(kStartList, kAxisLimitEnd, node, w, g);
 }
 
-void qipdex(i64& node, Ws w, Ws g) {
-  const i64 eq = iqpreq(w);
-  // Sized from the system: the stable records of the current equilibrium.
-  std::vector<i64> stable;
-  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
-    if (status(r, w) > 0) stable.push_back(r);
-  }
-  const i64 head = eq > 0 ? w[eq + eqw::kStoreSlot] : 0;
-  if (head > 0) {
-    i64 link = head + savedh::first(kStartList) - 1;
-    for (i64 s = w[link]; s > 0; link = s + stored::kNext - 1, s = w[link]) {
-      if (rword(w, s, stored::kNode) != node) continue;
-      std::vector<i64> left = stable;
-      std::size_t matched = 0;
-      bool match = true;
-      for (i64 e = rword(w, s, stored::kFirstPhase); e > 0 && match; e = rword(w, e, sphase::kNext)) {
-        const i64 mark = rword(w, e, sphase::kStatus);
-        if (mark < 1) continue;
-        const auto found = std::find_if(left.begin(), left.end(), [&](i64 r) {
-          if (w[r + zpw::kPhase] != rword(w, e, sphase::kPhase) || status(r, w) != mark) return false;
-          double d = 0.0;
-          samex(d, e, r, w, g);
-          return d < kSameComposition;
-        });
-        if (found == left.end()) {
-          match = false;
-        } else {
-          left.erase(found);
-          ++matched;
-        }
-      }
-      if (match && matched == stable.size()) {
-        qsdele(link, w);
-        return;
-      }
-    }
-  }
-  node = kNoStartPointOfNode;
-}
+void qipdex(i64& node, Ws w, Ws g) { delete_node_start_point(node, true, w, g); }
 
 }  // namespace vn
