@@ -15,24 +15,14 @@
 #include "zuvo/stepmap/mapping_messages.hpp"
 #include "zuvo/stepmap/outside_services.hpp"
 #include "zuvo/stepmap/result_store.hpp"
+#include "zuvo/stepmap/store_lines.hpp"
 
 namespace vn {
 
-namespace {
-
-constexpr i64 kStartList = 3;
-
-}  // namespace
-
 bool append_store_to_file(Ws store, Ws w, Ws g, bool log) {
-  const i64 unit = istfil.unit;
-  const std::string name(trim_blanks(sstfil.current));
-  fsopen(unit, name, istfil.file_type);
-  if (!error_pending()) fsaddw(unit, kStartList, store);
-  unit_close(unit);
-  if (error_pending()) return false;
+  if (!append_store_entry(store)) return false;
   if (log) {
-    map_log(concat({"*** BUFFER SAVED ON FILE: ", name}));
+    map_log(concat({"*** BUFFER SAVED ON FILE: ", trim_blanks(sstfil.current)}));
     unit_flush(output_unit());
   }
   i64 dump = -1;
