@@ -34,11 +34,9 @@ namespace vn {
 namespace {
 
 constexpr i64 kStartList = 3;
-constexpr double kSearchFactor = 0.001;
 constexpr double kSearchAmount = 0.001;
 constexpr double kLargestChange = 0.025;
 constexpr double kFarthestSteps = 1.5;
-constexpr i64 kMostBoosts = 2;
 // Calculations of one candidate before it is given up (each repeats after
 // a new composition set or a not-global answer).
 constexpr i64 kMostRounds = 20;
@@ -96,18 +94,11 @@ LineLabel iso_phase_search(IsoRun& r) {
   // of real database files (no activity of its own; a value that cannot
   // be read would make every candidate look as if it moved the point).
   const i64 elements = system_elements(w);
-  s.chpot.assign(static_cast<std::size_t>(std::max<i64>(elements, 1)), 0.0);
-  const i64 start_phase = s.lstart;
-  if (start_phase > 0) status(start_phase, w) = 3;
-  for (i64 j = 1; j <= elements; ++j) s.chpot[static_cast<std::size_t>(j - 1)] = component_lnac(j, w, g);
-  if (start_phase > 0) status(start_phase, w) = 0;
-  reserr();
+  start_point_activities(s.chpot, elements, s.lstart, w, g);
   s.igone = 0;
-  i64 nboost2 = 0;
   i64 progress = 0;
-  bool flipped2 = false;
-  bool switched2 = false;
-  s.fact = kSearchFactor;
+  SearchWalks walks;
+  s.fact = kFirstSearchFactor;
   map_log("");
   unit_flush(output_unit());
   LineLabel leave = LineLabel::Return;
@@ -231,19 +222,8 @@ LineLabel iso_phase_search(IsoRun& r) {
       if (outcome == Outcome::Leave) return leave;
     }
     // 5: the next walk, reversed, on the next axis, with a larger factor.
-    if (!flipped2) {
-      flipped2 = true;
-      s.idir = -s.idir;
-    } else if (!switched2) {
-      switched2 = true;
-      flipped2 = false;
-      s.iax = s.iax < qispax[1] ? s.iax + 1 : 1;
-    } else if (nboost2 < kMostBoosts) {
-      ++nboost2;
-      s.fact = kSearchFactor * std::pow(10.0, static_cast<double>(nboost2));
-      flipped2 = false;
-      switched2 = false;
-    } else {
+    // The other axis is the one after the step axis.
+    if (!next_search_walk(s, walks, false)) {
       waitline(0);
       reserr();
       return LineLabel::DeleteStart;

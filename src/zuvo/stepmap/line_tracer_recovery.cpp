@@ -34,6 +34,8 @@ constexpr double kSamePotential = 0.002;
 constexpr double kCloseSets = 0.025;
 // Not-global answers to the node of one trial phase.
 constexpr i64 kMostSearchAnswers = 3;
+// Walks of a search with a larger factor.
+constexpr i64 kMostBoosts = 2;
 
 // The phase watched by the tracer follows an exchange of two sets.
 void follow_exchange(LineTracerState& s, i64 a, i64 b) {
@@ -164,6 +166,14 @@ double component_lnac(i64 k, Ws w, Ws g) {
   return v;
 }
 
+void start_point_activities(std::vector<double>& reference, i64 n, i64 start_phase, Ws w, Ws g) {
+  reference.assign(static_cast<std::size_t>(std::max<i64>(n, 1)), 0.0);
+  if (start_phase > 0) w[start_phase + zpw::kStatus] = 3;
+  for (i64 k = 1; k <= n; ++k) reference[static_cast<std::size_t>(k - 1)] = component_lnac(k, w, g);
+  if (start_phase > 0) w[start_phase + zpw::kStatus] = 0;
+  reserr();
+}
+
 bool activities_moved(const std::vector<double>& reference, i64 n, Ws w, Ws g) {
   bool huge = false;
   bool unchanged = true;
@@ -196,6 +206,29 @@ bool search_answer_not_global(LineTracerState& s, i64& nsrch, Ws w, Ws g) {
       s.interval = 1;
     }
     s.lwatch = named;
+  }
+  return true;
+}
+
+bool next_search_walk(LineTracerState& s, SearchWalks& walks, bool axis_downward) {
+  if (!walks.flipped) {
+    walks.flipped = true;
+    s.idir = -s.idir;
+  } else if (!walks.switched) {
+    walks.switched = true;
+    walks.flipped = false;
+    if (axis_downward) {
+      s.iax = s.iax > 1 ? s.iax - 1 : qispax[1];
+    } else {
+      s.iax = s.iax < qispax[1] ? s.iax + 1 : 1;
+    }
+  } else if (walks.boosts < kMostBoosts) {
+    ++walks.boosts;
+    s.fact = kFirstSearchFactor * std::pow(10.0, static_cast<double>(walks.boosts));
+    walks.flipped = false;
+    walks.switched = false;
+  } else {
+    return false;
   }
   return true;
 }

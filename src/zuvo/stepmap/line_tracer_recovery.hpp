@@ -53,6 +53,10 @@ LineLabel end_line_at_node_behind(LineTracerState& s, Ws store, Ws w, Ws g);
 
 // LNAC of component k.
 double component_lnac(i64 k, Ws w, Ws g);
+// reference := the LNAC of components 1..n at the start point, with the
+// start phase (record start_phase, when positive) held fixed at zero
+// amount meanwhile; the error cleared.
+void start_point_activities(std::vector<double>& reference, i64 n, i64 start_phase, Ws w, Ws g);
 // True when the activities of the n components moved from `reference`
 // and none is huge: the trial phase changed the equilibrium. The error
 // cleared.
@@ -62,5 +66,20 @@ bool activities_moved(const std::vector<double>& reference, i64 n, Ws w, Ws g);
 // exchanged; at the last the named phase watched and the global test made
 // at every point. False when the trial phase is given up.
 bool search_answer_not_global(LineTracerState& s, i64& nsrch, Ws w, Ws g);
+
+// The walks of a search over all phases: in the line's direction, then
+// reversed, then both ways on another axis, then all of it again with a
+// factor ten times larger, twice.
+struct SearchWalks {
+  bool flipped = false;
+  bool switched = false;
+  i64 boosts = 0;
+};
+// The search factor of the first walk.
+inline constexpr double kFirstSearchFactor = 0.001;
+// Sets the direction, axis and factor of the next walk: the other axis is
+// the one before the step axis when `axis_downward`, else the one after.
+// False when every walk is done.
+bool next_search_walk(LineTracerState& s, SearchWalks& walks, bool axis_downward);
 
 }  // namespace vn

@@ -41,9 +41,7 @@ constexpr i64 kStartList = 3;
 constexpr i64 kRestartsBeforeAccepting = 6;
 constexpr double kSmallestMoles = 1e-3;
 constexpr double kLargestChange = 0.025;
-constexpr double kSearchFactor = 0.001;
 constexpr double kSearchAmount = 0.001;
-constexpr i64 kMostBoosts = 2;
 constexpr i64 kMostTrialRounds = 20;
 
 i64 current(Ws w) { return w[r3h::kCurrent]; }
@@ -136,16 +134,10 @@ LineLabel tip_phase_search(TipRun& r) {
   Ws g = r.g;
   if (!reload_start(r)) return error_pending() ? LineLabel::Finish : LineLabel::DeleteStart;
   const i64 components = nelnova(g);
-  std::vector<double> chpot(static_cast<std::size_t>(std::max<i64>(components, 1)), 0.0);
-  const i64 start_phase = s.lstart;
-  if (start_phase > 0) w[start_phase + zpw::kStatus] = 3;
-  for (i64 k = 1; k <= components; ++k) chpot[static_cast<std::size_t>(k - 1)] = component_lnac(k, w, g);
-  if (start_phase > 0) w[start_phase + zpw::kStatus] = 0;
-  reserr();
-  s.fact = kSearchFactor;
-  bool flipped = false;
-  bool switched = false;
-  i64 nboost = 0;
+  std::vector<double> chpot;
+  start_point_activities(chpot, components, s.lstart, w, g);
+  s.fact = kFirstSearchFactor;
+  SearchWalks walks;
   i64 progress = 0;
   map_log("");
   unit_flush(output_unit());
@@ -252,19 +244,8 @@ LineLabel tip_phase_search(TipRun& r) {
         }
       }
     }
-    if (!flipped) {
-      flipped = true;
-      s.idir = -s.idir;
-    } else if (!switched) {
-      switched = true;
-      flipped = false;
-      s.iax = s.iax > 1 ? s.iax - 1 : qispax[1];
-    } else if (nboost < kMostBoosts) {
-      ++nboost;
-      s.fact = kSearchFactor * std::pow(10.0, static_cast<double>(nboost));
-      flipped = false;
-      switched = false;
-    } else {
+    // The other axis is the one before the step axis.
+    if (!next_search_walk(s, walks, true)) {
       waitline(0);
       return LineLabel::DeleteStart;
     }
