@@ -45,6 +45,7 @@
 #include "zuvo/global/global.hpp"
 #include "zuvo/stepmap/axes.hpp"
 #include "zuvo/stepmap/composition_set_checks.hpp"
+#include "zuvo/stepmap/line_tracer_nodes.hpp"
 #include "zuvo/stepmap/line_tracer_state.hpp"
 #include "zuvo/stepmap/line_tracer_services.hpp"
 #include "zuvo/stepmap/mapping_calculation.hpp"
@@ -161,8 +162,7 @@ class Tracer {
   // Loads the last point of the current line, gives the step axis the
   // direction and every other axis 0, and evaluates the axes into axval.
   static Reload reload_last_point(Run& r) {
-    const i64 region = r.store[storeh::kCurrentRegion];
-    const i64 last = region > 0 ? rword(r.store, region, region::kLinkPoint) : 0;
+    const i64 last = last_region_point(r.store);
     if (last <= 0) return Reload::None;
     qsload(last, r.store, r.w, r.g);
     if (error_pending()) return Reload::Error;

@@ -15,6 +15,7 @@
 #include "support/workspace.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 #include "zuvo/global/global.hpp"
+#include "zuvo/stepmap/axes.hpp"
 #include "zuvo/stepmap/mapping_calculation.hpp"
 #include "zuvo/stepmap/mapping_messages.hpp"
 #include "zuvo/stepmap/mapping_node_services.hpp"
@@ -44,6 +45,21 @@ i64& node_values(i64 head, Ws w) { return rword(w, head, savedh::kNodeValues); }
 i64& first_node(i64 head, Ws w) { return rword(w, head, savedh::kFirstNode); }
 
 }  // namespace
+
+bool map_trace_on() { return testb(kTraceBit, &sgteio[13]); }
+
+i64 last_region_point(Ws store) {
+  const i64 region = store[storeh::kCurrentRegion];
+  return region > 0 ? rword(store, region, region::kLinkPoint) : 0;
+}
+
+i64 last_phase_with_status(i64 status, Ws w) {
+  i64 found = 0;
+  for (const i64 r : chain(w, w[iqpreq(w) + eqw::kPhases])) {
+    if (w[r + zpw::kStatus] == status) found = r;
+  }
+  return found;
+}
 
 // The global test at a new node: 0 when it passed (or is off), else the
 // code for the tracer (2008, 2009 or 500 after logging the unhandled one).
@@ -214,6 +230,41 @@ void delete_node_start_point(i64& node, bool same_status, Ws w, Ws g) {
   node = kNoStartPointOfNode;
 }
 
+bool passed_axis_limit(i64 k, double& limit, Ws w, Ws g) {
+  const i64 la = qispax[k + 1];
+  double v = 0.0;
+  qcncal(v, w[la + axw::kCondition], w, g);
+  if (error_pending()) return false;
+  const double lo = loadr(la + axw::kMinimum, w);
+  const double hi = loadr(la + axw::kMaximum, w);
+  if (v >= lo && v <= hi) {
+    map_log("PROBLEM IN SUBROUTINE QLNODE");
+    return false;
+  }
+  limit = v < lo ? lo : hi;
+  return true;
+}
+
+void apply_axis_limit(i64 k, double limit, Ws w, Ws g) {
+  for (i64 a = 1; a <= qispax[1]; ++a) axis_direction(a, w) = 0;
+  axis_direction(k, w) = 1;
+  storr(qispax[k + 1] + axw::kValue, w, limit);
+  set_axes(w, g);
+}
+
+bool store_node_and_line_back(const std::array<double, kNodeValueRoom + 1>& p, i64 count, i64& node, i64 nodest,
+                              i64 iax, i64 idir, i64 rec, i64 rec_status, Ws w, Ws g) {
+  qmjnewnode(node, p.data(), count, w);
+  if (error_pending()) return false;
+  qstdel(kStartList, 0, w);
+  if (nodest != 0) return true;
+  axis_direction(iax, w) = -idir;
+  w[rec + zpw::kStatus] = rec_status;
+  set_axes(w, g);
+  if (!error_pending()) qbsseql(kStartList, rec, node, w, g);
+  return !error_pending();
+}
+
 bool new_limit_node(i64 nodest, bool same_status, std::string_view unhandled, std::string_view passed,
                     i64* newphl, i64& code, i64& node, Ws store, Ws w, Ws g) {
   if (nodest == 0) qbsdw(0.0, store[storeh::kCurrentRegion], w, store);
@@ -228,7 +279,7 @@ bool new_limit_node(i64 nodest, bool same_status, std::string_view unhandled, st
   }
   code = node_global_test(unhandled, newphl, w, g);
   if (code != 0) return false;
-  if (testb(kTraceBit, &sgteio[13])) output_line(passed);
+  if (map_trace_on()) output_line(passed);
   qmjnewnode(node, p.data(), count, w);
   if (error_pending()) return false;
   qstdel(kStartList, 0, w);

@@ -10,6 +10,15 @@
 
 namespace vn {
 
+// True when the console mode asks for the trace lines of mapping.
+bool map_trace_on();
+// The last stored point of the current region of the result store, 0 when
+// there is none.
+i64 last_region_point(Ws store);
+// The last phase record of the current equilibrium with the status, 0
+// when none.
+i64 last_phase_with_status(i64 status, Ws w);
+
 // Most potential values of one node (temperature, pressure and the
 // chemical potentials of the components).
 inline constexpr i64 kNodeValueRoom = 42;
@@ -41,6 +50,13 @@ void qmjmatch(i64& node, const double* p, double* q, i64 n, Ws w);
 // (routine "QNODE") and stores nothing; a full workspace stores nothing
 // and logs "TOO MANY NODES, CANNOT STORE THIS".
 void qmjnewnode(i64& node, const double* p, i64 n, Ws w);
+// limit := the limit of axis k that its condition has passed; false with
+// an error set, or with "PROBLEM IN SUBROUTINE QLNODE" logged when the
+// value lies within the limits.
+bool passed_axis_limit(i64 k, double& limit, Ws w, Ws g);
+// Puts axis k at the limit and makes its condition the only one that
+// moves.
+void apply_axis_limit(i64 k, double limit, Ws w, Ws g);
 // The node where a line ends at an axis limit, after the limit point is
 // calculated; a line that began at a start point of its own (nodest 0)
 // first drops the current region's points. A node already known ends the
@@ -52,6 +68,14 @@ void qmjnewnode(i64& node, const double* p, i64 n, Ws w);
 // node is to be laid out. same_status as for delete_node_start_point.
 bool new_limit_node(i64 nodest, bool same_status, std::string_view unhandled, std::string_view passed,
                     i64* newphl, i64& code, i64& node, Ws store, Ws w, Ws g);
+// Stores the node values p (count of them) as a new node (node := its
+// record) and deletes the line's start point. A line that began at a start
+// point of its own (nodest 0) is traced again from the node backwards: its
+// start point is laid out with the step axis iax in direction -idir and
+// phase record rec back at the status it had before the node. False when
+// an error stopped it.
+bool store_node_and_line_back(const std::array<double, kNodeValueRoom + 1>& p, i64 count, i64& node, i64 nodest,
+                              i64 iax, i64 idir, i64 rec, i64 rec_status, Ws w, Ws g);
 // Deletes the start point of node `node` whose stable phases and their
 // compositions are those of the current equilibrium, and with
 // `same_status` whose phase statuses also are; node := -77 when there is

@@ -34,31 +34,13 @@ constexpr i64 kStartList = 3;
 constexpr i64 kAxisBoxEnd = -1;
 constexpr i64 kLimitTries = 3;
 constexpr double kSmallestMoles = 1e-3;
-// Console-mode bit that asks for the trace lines of mapping.
-constexpr i64 kTraceBit = 2;
 
 i64 axis_count() { return qispax[1]; }
-
-bool trace_on() { return testb(kTraceBit, &sgteio[13]); }
-
-// The last stored point of the current region, 0 when there is none.
-i64 last_point(Ws store) {
-  const i64 region = store[storeh::kCurrentRegion];
-  return region > 0 ? rword(store, region, region::kLinkPoint) : 0;
-}
 
 double moles_of(i64 p, Ws w, Ws g) {
   double m = 0.0;
   qpmass(0, -1, w[p + zpw::kPhase], w[p + zpw::kSet], m, w, g);
   return m;
-}
-
-// Puts axis iaxl at the limit and makes its condition the only active one.
-void apply_limit(i64 iaxl, double limit, Ws w, Ws g) {
-  for (i64 k = 1; k <= axis_count(); ++k) axis_direction(k, w) = 0;
-  axis_direction(iaxl, w) = 1;
-  storr(qispax[iaxl + 1] + axw::kValue, w, limit);
-  set_axes(w, g);
 }
 
 // The three calculations of a limit point; false when one failed or a
@@ -70,14 +52,6 @@ bool limit_point(Ws w, Ws g) {
          remove == 0;
 }
 
-// The last phase record with the mark, 0 when none.
-i64 last_with_mark(i64 mark, Ws w) {
-  i64 found = 0;
-  for (const i64 r : chain(w, w[iqpreq(w) + eqw::kPhases])) {
-    if (w[r + zpw::kStatus] == mark) found = r;
-  }
-  return found;
-}
 
 }  // namespace
 
@@ -89,7 +63,7 @@ void qlnode(i64& iaxl, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store, W
     if (axis_direction(k, w) != 0) c = k;
   }
   const auto reload_last = [&]() {
-    const i64 last = last_point(store);
+    const i64 last = last_region_point(store);
     if (last > 0) qsload(last, store, w, g);
   };
   if (iaxl > n) {
@@ -107,28 +81,20 @@ void qlnode(i64& iaxl, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store, W
         iaxl = 0;
         break;
       }
-      double v = 0.0;
-      qcncal(v, w[la + axw::kCondition], w, g);
-      if (error_pending()) return;
-      const double lo = loadr(la + axw::kMinimum, w);
-      const double hi = loadr(la + axw::kMaximum, w);
-      if (v >= lo && v <= hi) {
-        map_log("PROBLEM IN SUBROUTINE QLNODE");
-        return;
-      }
-      const double limit = v < lo ? lo : hi;
-      apply_limit(iaxl, limit, w, g);
+      double limit = 0.0;
+      if (!passed_axis_limit(iaxl, limit, w, g)) return;
+      apply_axis_limit(iaxl, limit, w, g);
       bool ok = limit_point(w, g);
       while (!ok) {
         reserr();
-        const i64 last = last_point(store);
+        const i64 last = last_region_point(store);
         if (retried || last <= 0) {
           qstdel(kStartList, 0, w);
           return;
         }
         retried = true;
         qsload(last, store, w, g);
-        if (!error_pending()) apply_limit(iaxl, limit, w, g);
+        if (!error_pending()) apply_axis_limit(iaxl, limit, w, g);
         i64 add = 0;
         i64 remove = 0;
         if (error_pending() || !single_calculation(add, remove, w, g)) {
@@ -190,8 +156,8 @@ void qtipnode(i64 nodest, i64 newph, i64 iax, i64& l, i64 idir, i64* newphl, i64
   if (!error_pending()) qbsave(out, -1, w, g, store);
   if (error_pending()) return;
   if (nodest == 0) qbsdw(0.0, store[storeh::kCurrentRegion], w, store);
-  const i64 s = last_with_mark(1, w);
-  const i64 f = last_with_mark(3, w);
+  const i64 s = last_phase_with_status(1, w);
+  const i64 f = last_phase_with_status(3, w);
   if (s == 0 || f == 0) {
     st2err(99999, "QNODE", "Not a fix and a stable phase !");
     restore();
@@ -219,17 +185,8 @@ void qtipnode(i64 nodest, i64 newph, i64 iax, i64& l, i64 idir, i64* newphl, i64
     restore();
     return;
   }
-  if (trace_on()) unit_write_line(out, "Global Test: PASSED");
-  qmjnewnode(node, p.data(), count, w);
-  if (error_pending()) return;
-  qstdel(kStartList, 0, w);
-  if (nodest == 0) {
-    axis_direction(iax, w) = -idir;
-    w[newph + zpw::kStatus] = 0;
-    set_axes(w, g);
-    if (!error_pending()) qbsseql(kStartList, newph, node, w, g);
-    if (error_pending()) return;
-  }
+  if (map_trace_on()) unit_write_line(out, "Global Test: PASSED");
+  if (!store_node_and_line_back(p, count, node, nodest, iax, idir, newph, 0, w, g)) return;
   // The node point as a line of its own, then its two exits.
   w[newph + zpw::kStatus] = 3;
   axis_direction(iax, w) = 0;
