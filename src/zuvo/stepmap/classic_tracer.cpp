@@ -643,13 +643,8 @@ Cl finish(ClRun& r) {
   sg1err(code);
   reserr();
   if (istfil.in_use >= 1) {
-    const i64 unit = istfil.unit;
-    const std::string name(trim_blanks(sstfil.current));
-    fsopen(unit, name, istfil.file_type);
-    if (!error_pending()) fsaddw(unit, kStartList, r.store);
-    unit_close(unit);
-    if (!error_pending()) {
-      map_log(concat({"*** LAST BUFFER SAVED ON FILE: ", name}));
+    if (append_store_entry(r.store)) {
+      map_log(concat({"*** LAST BUFFER SAVED ON FILE: ", trim_blanks(sstfil.current)}));
       i64 dump = -1;
       qb1dmp(dump, w, w, r.g);
       if (dump > 0) unit_write_line(dump, "CODE FINIS NO MORE");

@@ -41,36 +41,17 @@ constexpr i64 kLimitPasses = 4;
 constexpr double kSmallestAtoms = 1e-6;
 constexpr double kSmallestAmount = 1e-12;
 constexpr double kLimitWidening = 1e-4;
-constexpr double kSameComposition = 1e-4;
-constexpr i64 kTraceBit = 2;
 // Rounds of the node search before it gives up (each round makes a phase
 // dormant, reloads the point or repairs a constitution).
 constexpr i64 kMostRounds = 200;
 
 i64 axis_count() { return qispax[1]; }
 i64& status(i64 p, Ws w) { return w[p + zpw::kStatus]; }
-bool trace_on() { return testb(kTraceBit, &sgteio[13]); }
 bool same_phase(i64 r1, i64 r2, Ws w) { return w[r1 + zpw::kPhase] == w[r2 + zpw::kPhase]; }
 
 void hold_at_zero(i64 p, Ws w) {
   status(p, w) = 3;
   storr(p + zpw::kAmount, w, 0.0);
-}
-
-// The last stored point of the current region, 0 when there is none.
-i64 last_point(Ws store) {
-  const i64 region = store[storeh::kCurrentRegion];
-  return region > 0 ? rword(store, region, region::kLinkPoint) : 0;
-}
-
-// The last phase record of the current equilibrium with the status, 0
-// when none.
-i64 last_with_status(i64 mark, Ws w) {
-  i64 found = 0;
-  for (const i64 r : chain(w, w[iqpreq(w) + eqw::kPhases])) {
-    if (status(r, w) == mark) found = r;
-  }
-  return found;
 }
 
 // The confirmed calculation of the isopleth routines; the composition sets
@@ -254,7 +235,7 @@ void qtipnps2(i64& igone, i64 lwatch, const double* newyy, i64 lstart, i64& code
       }
       case Step::Reload: {
         reloaded = true;
-        const i64 last = last_point(store);
+        const i64 last = last_region_point(store);
         if (last <= 0) {
           code = tracer_code::kGiveUp;
           restore();
@@ -318,8 +299,8 @@ void qipnode(i64 nodest, i64 newph, i64 igone, i64 iax, i64& line, i64& ieq, i64
   if (!error_pending()) qbsave(out, -1, w, g, store);
   if (error_pending()) return;
   if (nodest == 0) qbsdw(0.0, store[storeh::kCurrentRegion], w, store);
-  const i64 stable = last_with_status(1, w);
-  const i64 zero = last_with_status(3, w);
+  const i64 stable = last_phase_with_status(1, w);
+  const i64 zero = last_phase_with_status(3, w);
   if (stable == 0 || zero == 0 || changing <= 0) {
     st2err(99999, "QNODE", "Not a fix and a stable phase !");
     restore();
@@ -347,19 +328,10 @@ void qipnode(i64 nodest, i64 newph, i64 igone, i64 iax, i64& line, i64& ieq, i64
       restore();
       return;
     }
-    if (trace_on()) unit_write_line(out, "Global Test: PASSED");
+    if (map_trace_on()) unit_write_line(out, "Global Test: PASSED");
   }
-  qmjnewnode(node, p.data(), count, w);
-  if (error_pending()) return;
-  qstdel(kStartList, 0, w);
-  if (nodest == 0) {
-    // The line just traced is traced again from the node backwards.
-    axis_direction(iax, w) = -idir;
-    take_back();
-    set_axes(w, g);
-    if (!error_pending()) qbsseql(kStartList, changing, node, w, g);
-    if (error_pending()) return;
-  }
+  // Before the node the new phase was absent, the leaving one stable.
+  if (!store_node_and_line_back(p, count, node, nodest, iax, idir, changing, newph > 0 ? 0 : 1, w, g)) return;
   hold_at_zero(changing, w);
   axis_direction(iax, w) = 0;
   set_axes(w, g);
@@ -469,35 +441,20 @@ void qlnode2(i64& limax, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store,
   bool retried = false;
   for (i64 pass = 1; pass <= kLimitPasses; ++pass) {
     if (limax < 1 || limax > n) return;
-    const i64 la = qispax[limax + 1];
-    double v = 0.0;
-    qcncal(v, w[la + axw::kCondition], w, g);
-    if (error_pending()) return;
-    const double lo = loadr(la + axw::kMinimum, w);
-    const double hi = loadr(la + axw::kMaximum, w);
-    if (v >= lo && v <= hi) {
-      map_log("PROBLEM IN SUBROUTINE QLNODE");
-      return;
-    }
-    const double limit = v < lo ? lo : hi;
-    const auto apply_limit = [&]() {
-      for (i64 k = 1; k <= n; ++k) axis_direction(k, w) = 0;
-      axis_direction(limax, w) = 1;
-      storr(la + axw::kValue, w, limit);
-      set_axes(w, g);
-    };
-    apply_limit();
+    double limit = 0.0;
+    if (!passed_axis_limit(limax, limit, w, g)) return;
+    apply_axis_limit(limax, limit, w, g);
     i64 add = 0;
     i64 remove = 0;
     bool ok = !error_pending() && calculate(false, add, remove, w, g) && add == 0 && remove == 0;
     if (!ok) {
       reserr();
-      const i64 last = last_point(store);
+      const i64 last = last_region_point(store);
       bool again = false;
       if (!retried && last > 0) {
         retried = true;
         qsload(last, store, w, g);
-        if (!error_pending()) apply_limit();
+        if (!error_pending()) apply_axis_limit(limax, limit, w, g);
         again = !error_pending() && single_calculation(add, remove, w, g);
       }
       if (again) ok = calculate(false, add, remove, w, g) && add == 0 && remove == 0;
@@ -516,23 +473,11 @@ void qlnode2(i64& limax, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store,
   }
   limax = 0;
 
-  if (nodest == 0) qbsdw(0.0, store[storeh::kCurrentRegion], w, store);
-  std::array<double, kNodeValueRoom + 1> p{};
-  i64 count = 0;
   i64 node = 0;
-  if (!find_node(p, count, node, w)) return;
-  if (node != 0) {
-    terminate_at_known_node(w);
-    if (nodest == 1) qipdex(node, w, g);
+  if (!new_limit_node(nodest, true, "UNHANDLED ERROR IN QLNODE2", "Global Test: PASSED", newphl, code, node, store,
+                      w, g)) {
     return;
   }
-  code = node_global_test("UNHANDLED ERROR IN QLNODE2", newphl, w, g);
-  if (code != 0) return;
-  if (trace_on()) output_line("Global Test: PASSED");
-  qmjnewnode(node, p.data(), count, w);
-  if (error_pending()) return;
-  qstdel(kStartList, 0, w);
-  if (nodest != 0) return;
   for (i64 k = 1; k <= n; ++k) axis_direction(k, w) = 0;
   if (reverse >= 1 && reverse <= n) axis_direction(reverse, w) = -idir;
   double unused[8] = {};
@@ -541,44 +486,6 @@ void qlnode2(i64& limax, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store,
   if (!error_pending()) qbsseql(kStartList, kAxisLimitEnd, node, w, g);
 }
 
-void qipdex(i64& node, Ws w, Ws g) {
-  const i64 eq = iqpreq(w);
-  // Sized from the system: the stable records of the current equilibrium.
-  std::vector<i64> stable;
-  for (const i64 r : chain(w, w[eq + eqw::kPhases])) {
-    if (status(r, w) > 0) stable.push_back(r);
-  }
-  const i64 head = eq > 0 ? w[eq + eqw::kStoreSlot] : 0;
-  if (head > 0) {
-    i64 link = head + savedh::first(kStartList) - 1;
-    for (i64 s = w[link]; s > 0; link = s + stored::kNext - 1, s = w[link]) {
-      if (rword(w, s, stored::kNode) != node) continue;
-      std::vector<i64> left = stable;
-      std::size_t matched = 0;
-      bool match = true;
-      for (i64 e = rword(w, s, stored::kFirstPhase); e > 0 && match; e = rword(w, e, sphase::kNext)) {
-        const i64 mark = rword(w, e, sphase::kStatus);
-        if (mark < 1) continue;
-        const auto found = std::find_if(left.begin(), left.end(), [&](i64 r) {
-          if (w[r + zpw::kPhase] != rword(w, e, sphase::kPhase) || status(r, w) != mark) return false;
-          double d = 0.0;
-          samex(d, e, r, w, g);
-          return d < kSameComposition;
-        });
-        if (found == left.end()) {
-          match = false;
-        } else {
-          left.erase(found);
-          ++matched;
-        }
-      }
-      if (match && matched == stable.size()) {
-        qsdele(link, w);
-        return;
-      }
-    }
-  }
-  node = kNoStartPointOfNode;
-}
+void qipdex(i64& node, Ws w, Ws g) { delete_node_start_point(node, true, w, g); }
 
 }  // namespace vn

@@ -18,6 +18,8 @@
 #include "zuvo/stepmap/composition_set_checks.hpp"
 #include "zuvo/stepmap/isopleth_nodes.hpp"
 #include "zuvo/stepmap/isopleth_tracer_state.hpp"
+#include "zuvo/stepmap/line_tracer_recovery.hpp"
+#include "zuvo/stepmap/line_tracer_services.hpp"
 #include "zuvo/stepmap/mapping_calculation.hpp"
 #include "zuvo/stepmap/mapping_messages.hpp"
 #include "zuvo/stepmap/mapping_node_services.hpp"
@@ -25,7 +27,6 @@
 #include "zuvo/stepmap/result_store.hpp"
 #include "zuvo/stepmap/result_store_layout.hpp"
 #include "zuvo/stepmap/tie_line_nodes.hpp"
-#include "zuvo/stepmap/tie_line_tracer_run.hpp"
 #include "zuvo/stepmap/tracer_measures.hpp"
 
 namespace vn {
@@ -33,27 +34,14 @@ namespace vn {
 namespace {
 
 constexpr i64 kStartList = 3;
-constexpr i64 kLnacCode = 7;
-constexpr double kSearchFactor = 0.001;
 constexpr double kSearchAmount = 0.001;
-constexpr double kHugePotential = 1e10;
-constexpr double kSamePotential = 0.002;
 constexpr double kLargestChange = 0.025;
 constexpr double kFarthestSteps = 1.5;
-constexpr i64 kMostNotGlobal = 3;
-constexpr i64 kMostBoosts = 2;
 // Calculations of one candidate before it is given up (each repeats after
 // a new composition set or a not-global answer).
 constexpr i64 kMostRounds = 20;
 
 i64& status(i64 p, Ws w) { return w[p + zpw::kStatus]; }
-
-double lnac(i64 k, Ws w, Ws g) {
-  const i64 indices[4] = {k, 0, 0, 0};
-  double v = 0.0;
-  qvacal(0, kLnacCode, indices, v, w, g);
-  return v;
-}
 
 // Loads the start point of the attempt anew; false without one or with an
 // error set.
@@ -96,45 +84,38 @@ enum class Outcome { NextRecord, EndWalk, Leave };
 
 }  // namespace
 
-IsoLabel iso_phase_search(IsoRun& r) {
+LineLabel iso_phase_search(IsoRun& r) {
   IsoplethTracerState& s = r.s;
   Ws w = r.w;
   Ws g = r.g;
-  if (!reload_start(r)) return error_pending() ? IsoLabel::Finish : IsoLabel::DeleteExit;
+  if (!reload_start(r)) return error_pending() ? LineLabel::Finish : LineLabel::DeleteStart;
   // Reference activities, one per element of the system: its components,
   // not the element count of the data model, which also holds the electron
   // of real database files (no activity of its own; a value that cannot
   // be read would make every candidate look as if it moved the point).
   const i64 elements = system_elements(w);
-  s.chpot.assign(static_cast<std::size_t>(std::max<i64>(elements, 1)), 0.0);
-  const i64 start_phase = s.lstart;
-  if (start_phase > 0) status(start_phase, w) = 3;
-  for (i64 j = 1; j <= elements; ++j) s.chpot[static_cast<std::size_t>(j - 1)] = lnac(j, w, g);
-  if (start_phase > 0) status(start_phase, w) = 0;
-  reserr();
+  start_point_activities(s.chpot, elements, s.lstart, w, g);
   s.igone = 0;
-  i64 nboost2 = 0;
   i64 progress = 0;
-  bool flipped2 = false;
-  bool switched2 = false;
-  s.fact = kSearchFactor;
+  SearchWalks walks;
+  s.fact = kFirstSearchFactor;
   map_log("");
   unit_flush(output_unit());
-  IsoLabel leave = IsoLabel::Return;
+  LineLabel leave = LineLabel::Return;
   for (i64 walk = 0;; ++walk) {
     // Each walk judges the records by their statuses at the start point:
     // a phase tried in the walk before still carries the status its trial
     // gave it and would otherwise never be tried again.
-    if (walk > 0 && !reload_start(r)) return error_pending() ? IsoLabel::Finish : IsoLabel::DeleteExit;
+    if (walk > 0 && !reload_start(r)) return error_pending() ? LineLabel::Finish : LineLabel::DeleteStart;
     bool walk_ended = false;
     for (i64 p = w[w[r3h::kCurrent] + eqw::kPhases]; p > 0 && !walk_ended; p = w[p]) {
-      if (kabort("QMBIPMAP") == 1) return IsoLabel::Finish;
+      if (kabort("QMBIPMAP") == 1) return LineLabel::Finish;
       waitline(++progress);
       if (status(p, w) != 0) continue;
       // a: the start point again, the step axis alone moving.
       if (!reload_start(r)) {
-        if (error_pending()) return IsoLabel::Finish;
-        return IsoLabel::DeleteExit;
+        if (error_pending()) return LineLabel::Finish;
+        return LineLabel::DeleteStart;
       }
       qmjrph(w);
       qsetamount2(w, g);
@@ -185,7 +166,7 @@ IsoLabel iso_phase_search(IsoRun& r) {
         set_axes(w, g);
         if (error_pending()) {
           outcome = Outcome::Leave;
-          leave = IsoLabel::Return;
+          leave = LineLabel::Return;
           break;
         }
         ok = single_calculation(add, remove, w, g);
@@ -203,16 +184,7 @@ IsoLabel iso_phase_search(IsoRun& r) {
           break;
         }
         // g: did the candidate change anything, and is the point near?
-        bool huge = false;
-        bool unchanged = true;
-        for (i64 j = 1; j <= elements; ++j) {
-          const double v = lnac(j, w, g);
-          huge = huge || std::fabs(v) >= kHugePotential;
-          unchanged = unchanged &&
-                      std::fabs(s.chpot[static_cast<std::size_t>(j - 1)] - v) < std::fabs(kSamePotential * v);
-        }
-        reserr();
-        if (huge || unchanged) break;
+        if (!activities_moved(s.chpot, elements, w, g)) break;
         qxcal(s.x.data(), s.nx, s.listph.data(), s.nph, s.noeq, w, g);
         if (error_pending()) {
           outcome = Outcome::Leave;
@@ -227,7 +199,7 @@ IsoLabel iso_phase_search(IsoRun& r) {
         if (std::fabs(d) > kFarthestSteps * s.step * static_cast<double>(s.idir)) break;
         // h: the node where the candidate comes in.
         waitline(0);
-        if (error_pending()) return IsoLabel::Finish;
+        if (error_pending()) return LineLabel::Finish;
         if (s.noeq > 0) log_calculated("Calculated. ", s.noeq);
         s.newph = p;
         s.igone = 0;
@@ -241,54 +213,20 @@ IsoLabel iso_phase_search(IsoRun& r) {
         }
         if (answer == node_code::kNewSets) return iso_new_sets(r);
         if (answer != node_code::kNotGlobal) {
-          if (error_pending()) return IsoLabel::Finish;
+          if (error_pending()) return LineLabel::Finish;
           s.noeq = 0;
-          return IsoLabel::NextLine;
+          return LineLabel::NextStart;
         }
-        if (++nsrch > kMostNotGlobal) break;
-        const i64 named = s.newphl[0];
-        if (nsrch == 1 && named > 0) {
-          i64 other = 0;
-          double distance = 0.0;
-          qmjphdist(named, other, distance, w, g);
-          reserr();
-          if (other > 0 && distance < kLargestChange) {
-            qmjswitch(named, other, w, g);
-            reserr();
-            if (s.lwatch == named) {
-              s.lwatch = other;
-            } else if (s.lwatch == other) {
-              s.lwatch = named;
-            }
-          }
-        }
-        if (nsrch == kMostNotGlobal) {
-          if (s.lwatch != 0) {
-            if (s.gtint < 2) break;
-            s.gtint = 1;
-          }
-          s.lwatch = named;
-        }
+        if (!search_answer_not_global(s, nsrch, w, g)) break;
       }
       if (outcome == Outcome::Leave) return leave;
     }
     // 5: the next walk, reversed, on the next axis, with a larger factor.
-    if (!flipped2) {
-      flipped2 = true;
-      s.idir = -s.idir;
-    } else if (!switched2) {
-      switched2 = true;
-      flipped2 = false;
-      s.iax = s.iax < qispax[1] ? s.iax + 1 : 1;
-    } else if (nboost2 < kMostBoosts) {
-      ++nboost2;
-      s.fact = kSearchFactor * std::pow(10.0, static_cast<double>(nboost2));
-      flipped2 = false;
-      switched2 = false;
-    } else {
+    // The other axis is the one after the step axis.
+    if (!next_search_walk(s, walks, false)) {
       waitline(0);
       reserr();
-      return IsoLabel::DeleteExit;
+      return LineLabel::DeleteStart;
     }
   }
 }

@@ -34,6 +34,8 @@ i64 largest_growth = 0;
 std::vector<i64> map_start_words;
 
 constexpr i64 kFreshEstimate = 1000;
+// The list of the store file that holds the result stores.
+constexpr i64 kStoredResultsList = 3;
 
 void send(i64 code, std::string_view text) {
   const std::string host = concat({trim_blanks(text), std::string_view("\0", 1)});
@@ -88,13 +90,8 @@ void announce_line(i64 unit, Ws w, Ws g) {
 
 // Appends the store workspace to the store file as a buffer and empties it.
 void write_buffer(i64 unit, Ws s) {
-  const i64 file = istfil.unit;
-  const std::string name(trim_blanks(sstfil.current));
-  fsopen(file, name, istfil.file_type);
-  if (!error_pending()) fsaddw(file, 3, s);
-  unit_close(file);
-  if (error_pending()) return;
-  const std::string line = list_directed({concat({"*** Buffer saved on file: ", name})});
+  if (!append_store_entry(s)) return;
+  const std::string line = list_directed({concat({"*** Buffer saved on file: ", trim_blanks(sstfil.current)})});
   unit_write_line(unit, line);
   send(401, line);
   qsinit(s[2], s);
@@ -303,6 +300,14 @@ void keep_workspace_at_map_start(Ws w) {
 }
 
 void forget_workspace_at_map_start() { std::vector<i64>().swap(map_start_words); }
+
+bool append_store_entry(Ws store) {
+  const i64 unit = istfil.unit;
+  fsopen(unit, trim_blanks(sstfil.current), istfil.file_type);
+  if (!error_pending()) fsaddw(unit, kStoredResultsList, store);
+  unit_close(unit);
+  return !error_pending();
+}
 
 bool reload_workspace_from_store_file(Ws w, Ws g) {
   if (!map_start_words.empty()) {

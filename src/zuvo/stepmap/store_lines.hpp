@@ -33,6 +33,9 @@ void qwaxvl(i64 unit, i64 mode, double* values, Ws w, Ws g);
 // The length of the last block of the workspace's free list (0 for a
 // damaged list).
 i64 wfl(i64 size, Ws ws);
+// Appends the result store to the store file as one list-3 entry; false
+// with the error set.
+bool append_store_entry(Ws store);
 // Reads the ROVA-3 workspace that a STEP or MAP wrote as the first entry
 // of its store file back into w, through a copy that is checked first: a
 // damaged entry gives 1643 "WRONG TYPE OF FILE" (routine "FSREAD") and

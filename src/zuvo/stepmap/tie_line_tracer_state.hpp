@@ -1,124 +1,33 @@
-// The saved state of the tie-line tracer and the places its control flow
-// moves between. The state lives as long as the library and carries over
-// from one call of a MAP to the next.
+// The saved state of the tie-line tracer (that of every line tracer and
+// the lines stored so far) and its recovery paths.
 #pragma once
 
-#include <array>
-#include <vector>
-
-#include "support/types.hpp"
-#include "zuvo/stepmap/axes.hpp"
+#include "zuvo/stepmap/line_tracer_state.hpp"
 #include "zuvo/stepmap/traced_lines.hpp"
-#include "zuvo/stepmap/tracer_measures.hpp"
 
 namespace vn {
 
-// Where the tracer goes next.
-enum class TipLabel {
-  Attempt,       // load the start point and begin a line
-  StepLoop,      // calculate and judge the current step
-  Accept,        // take the point and grow the factor
-  AxisChange,    // the line turned: step another axis
-  NextStep,      // move the step axis
-  Rejected,      // halve the factor
-  Failed,        // the calculation failed
-  Retry,         // step again from the last point
-  Switch,        // change the step axis at the last point
-  NoPoint,       // no point after a switch
-  GiveUp,        // end the line at its last good point
-  DeleteStart,   // delete the start point of the attempt
-  NextStart,     // load the next start point and return
-  Finish,        // end the MAP
-  NewSets,       // global test: new composition sets needed
-  NotGlobal,     // global test: the point is not the global equilibrium
-  Behind,        // the new phase appeared behind the line
-  PhaseSearch,   // no step from the start point: try every phase
-  AttemptAgain,  // the line restarts from the same start point
-  Return,        // leave the call
-};
-
-// Sizes of the tracer's arrays.
-inline constexpr i64 kTracerLinePoints = 1000;
-inline constexpr i64 kTracerPhaseList = 5;
-
-struct TieLineTracerState {
-  // Kept from call to call.
-  i64 mdebug = 0;
-  i64 noeq = 0;
-  std::array<double, axl::kMaxAxes> axval{};
-  std::array<double, axl::kMaxAxes> bxval{};
-  std::array<double, axl::kMaxAxes> cxval{};
-  std::array<std::array<double, 2>, kTracerLinePoints> eqv{};
-  std::array<double, kTracerMaxValues> x{};
-  std::array<double, kTracerMaxValues> xsave{};
-  std::array<i64, kTracerMaxPhases> listph{};
-  i64 nx = 0;
-  i64 nph = 0;
-  // Site fractions of the watched phase, sized by the phase.
-  std::vector<double> newyy;
-  std::array<i64, kTracerPhaseList> newphl{};
-  // The lines stored so far in this MAP.
+// The tie-line tracer keeps the lines stored so far in this MAP, so that
+// a start point on one of them is not traced again.
+struct TieLineTracerState : LineTracerState {
   TracedLines traced;
-
-  // One call.
-  i64 line = 1;
-  i64 attempts = 0;
-  i64 lwatch = 0;
-  i64 iaxold = 0;
-  i64 last_repair = 0;
-  // Calls of the MAP under way (bounded, so that a start point that keeps
-  // being restarted cannot hold the MAP for ever).
-  i64 calls = 0;
-
-  // One attempt.
-  double fact = 1.0;
-  i64 idir = 1;
-  i64 iax = 1;
-  i64 nodest = 0;
-  i64 lstart = 0;
-  i64 newph = 0;
-  i64 igone = 0;
-  bool flipped = false;
-  bool switched = false;
-  bool jumped = false;
-  bool slowseen = false;
-  i64 naxch = 0;
-  i64 nnglob = 0;
-  i64 nboost = 0;
-  i64 lastgt = 1;
-  bool spinchk = true;
-  i64 last_imposed = 0;
-  i64 nslow = 0;
-  double sumf = 0.0;
-  double step = 0.0;
-  i64 iaxn = 1;
-  bool tested = false;
-  // The working global test interval (header word 8, or 1000).
-  i64 interval = kTracerLinePoints;
-
-  void reset_attempt() {
-    fact = 1.0;
-    idir = 1;
-    iax = 1;
-    nodest = 0;
-    lstart = 0;
-    newph = 0;
-    igone = 0;
-    flipped = switched = jumped = slowseen = false;
-    naxch = nnglob = nboost = 0;
-    lastgt = 1;
-    spinchk = true;
-    last_imposed = 0;
-    nslow = 0;
-    sumf = 0.0;
-    step = 0.0;
-    iaxn = 1;
-    tested = false;
-  }
   // Everything back to the state at load (tests).
   void reset() { *this = TieLineTracerState{}; }
 };
 
 TieLineTracerState& tie_line_tracer_state();
+
+using TipRun = LineRun<TieLineTracerState>;
+
+// Code 2008 of the global test: create the sets and restart the line.
+LineLabel tip_new_sets(TipRun& r);
+// Code 2009: check the last point, exchange composition sets or restart.
+LineLabel tip_not_global(TipRun& r);
+// Restarts the line with phase f watched (f > 0), or from the next call.
+LineLabel tip_restart(TipRun& r, i64 f);
+// The new phase appeared behind the line.
+LineLabel tip_behind(TipRun& r);
+// Tries every entered phase as the one that starts the line.
+LineLabel tip_phase_search(TipRun& r);
 
 }  // namespace vn

@@ -464,7 +464,7 @@ TEST_F(IsoplethCalls, PhaseSearchWithoutCandidatesGivesUpAfterTwelveWalks) {
   st.idir = 1;
   Ws s = new_store(20000);
   IsoRun run{st, mapkod(), s, z, w};
-  EXPECT_EQ(iso_phase_search(run), IsoLabel::DeleteExit);
+  EXPECT_EQ(iso_phase_search(run), LineLabel::DeleteStart);
   EXPECT_EQ(code(), 0) << message();
   // Walks at 0.001, 0.01 and 0.1, each up, down, on the next axis down
   // and up: the last on axis 2 upwards with the factor 0.1.
@@ -529,7 +529,7 @@ TEST_F(IsoplethCalls, PhaseSearchTakesOnlyACandidateThatMovedTheActivitiesNearby
     probe.isopleth_node = []() { return std::int64_t{0}; };
     Ws s = new_store(20000);
     IsoRun run{st, mapkod(), s, z, w};
-    const IsoLabel label = iso_phase_search(run);
+    const LineLabel label = iso_phase_search(run);
     EXPECT_EQ(code(), 0) << message();
     // The reference activities: Cu and Ni alone. The file also defines the
     // electron "/-", which the data model counts as an element; it has no
@@ -537,11 +537,11 @@ TEST_F(IsoplethCalls, PhaseSearchTakesOnlyACandidateThatMovedTheActivitiesNearby
     ASSERT_EQ(reference.size(), 2u);
     for (double v : reference) EXPECT_LT(std::fabs(v), 1e10);
     if (k.taken) {
-      EXPECT_EQ(label, IsoLabel::NextLine);
+      EXPECT_EQ(label, LineLabel::NextStart);
       EXPECT_EQ(probe.isopleth_nodes, std::vector<std::int64_t>{liquid});
       EXPECT_EQ(trials, 1);
     } else {
-      EXPECT_EQ(label, IsoLabel::DeleteExit);
+      EXPECT_EQ(label, LineLabel::DeleteStart);
       EXPECT_TRUE(probe.isopleth_nodes.empty());
       EXPECT_EQ(trials, 12);
     }

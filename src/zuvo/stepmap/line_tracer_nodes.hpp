@@ -1,0 +1,91 @@
+// The node list that the line tracers share: nodes identified by their
+// potentials, found, stored and cleared, the global test at a new node,
+// and the deletion of the start point of a node that a line arrives at.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "support/types.hpp"
+
+namespace vn {
+
+// True when the console mode asks for the trace lines of mapping.
+bool map_trace_on();
+// The last stored point of the current region of the result store, 0 when
+// there is none.
+i64 last_region_point(Ws store);
+// The last phase record of the current equilibrium with the status, 0
+// when none.
+i64 last_phase_with_status(i64 status, Ws w);
+
+// Most potential values of one node (temperature, pressure and the
+// chemical potentials of the components).
+inline constexpr i64 kNodeValueRoom = 42;
+
+// Codes that the node routines hand back to the tracer.
+namespace node_code {
+inline constexpr i64 kUnhandled = 500;
+inline constexpr i64 kNewSets = 2008;
+inline constexpr i64 kNotGlobal = 2009;
+}  // namespace node_code
+
+// The global test at a new node: 0 when it passed (or is off), else 2008,
+// 2009, or 500 after logging `unhandled` with the code. The error cleared.
+i64 node_global_test(std::string_view unhandled, i64* newphl, Ws w, Ws g);
+// Writes and sends "Terminating at known equilibrium" and deletes the
+// line's start point (the last of list 3).
+void terminate_at_known_node(Ws w);
+// p := the node values of the current equilibrium (n of them), node := the
+// stored node they match, 0 when none; false with an error set.
+bool find_node(std::array<double, kNodeValueRoom + 1>& p, i64& n, i64& node, Ws w);
+// p := the node values of the current equilibrium, n their number; more
+// than nmax gives error 99999 "TOO MANY POTENTIALS" (routine "QMJPOT").
+void qmjpot(double* p, i64 nmax, i64& n, Ws w);
+// node := the newest stored node whose n values match p within the
+// required accuracy, 0 when none; q is work space of n reals.
+void qmjmatch(i64& node, const double* p, double* q, i64 n, Ws w);
+// Stores p as a new node (node := its record). A node count other than the
+// stored one gives error 99999 "WRONG NUMBER OF VALUES AT NODE POINT"
+// (routine "QNODE") and stores nothing; a full workspace stores nothing
+// and logs "TOO MANY NODES, CANNOT STORE THIS".
+void qmjnewnode(i64& node, const double* p, i64 n, Ws w);
+// limit := the limit of axis k that its condition has passed; false with
+// an error set, or with "PROBLEM IN SUBROUTINE QLNODE" logged when the
+// value lies within the limits.
+bool passed_axis_limit(i64 k, double& limit, Ws w, Ws g);
+// Puts axis k at the limit and makes its condition the only one that
+// moves.
+void apply_axis_limit(i64 k, double limit, Ws w, Ws g);
+// The node where a line ends at an axis limit, after the limit point is
+// calculated; a line that began at a start point of its own (nodest 0)
+// first drops the current region's points. A node already known ends the
+// line there (its start point deleted when the line began at a node,
+// nodest 1); a new one is stored after the global test (code out: its
+// answer, `unhandled` logged with an unhandled one, `passed` written when
+// traced) and the line's start point deleted. True, with node := the new
+// node, when nodest is 0 and the start point of the line that leaves the
+// node is to be laid out. same_status as for delete_node_start_point.
+bool new_limit_node(i64 nodest, bool same_status, std::string_view unhandled, std::string_view passed,
+                    i64* newphl, i64& code, i64& node, Ws store, Ws w, Ws g);
+// Stores the node values p (count of them) as a new node (node := its
+// record) and deletes the line's start point. A line that began at a start
+// point of its own (nodest 0) is traced again from the node backwards: its
+// start point is laid out with the step axis iax in direction -idir and
+// phase record rec back at the status it had before the node. False when
+// an error stopped it.
+bool store_node_and_line_back(const std::array<double, kNodeValueRoom + 1>& p, i64 count, i64& node, i64 nodest,
+                              i64 iax, i64 idir, i64 rec, i64 rec_status, Ws w, Ws g);
+// Deletes the start point of node `node` whose stable phases and their
+// compositions are those of the current equilibrium, and with
+// `same_status` whose phase statuses also are; node := -77 when there is
+// none.
+void delete_node_start_point(i64& node, bool same_status, Ws w, Ws g);
+// d := the largest difference of the element mole fractions between phase
+// entry e of a stored equilibrium and phase record q of the current
+// equilibrium; 2.0 when e keeps no constitution.
+void samex(double& d, i64 e, i64 q, Ws w, Ws g);
+// Empties the node list of the current equilibrium (a MAP starts with none).
+void clear_nodes(Ws w);
+
+}  // namespace vn

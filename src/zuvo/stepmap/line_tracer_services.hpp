@@ -1,0 +1,22 @@
+// Services that the tie-line and isopleth tracers and their recovery
+// paths share: the count of a line's points in the log, the result store
+// appended to the store file, and the watched phase's site fractions.
+#pragma once
+
+#include <string_view>
+
+#include "support/types.hpp"
+#include "zuvo/stepmap/line_tracer_state.hpp"
+
+namespace vn {
+
+// Logs the prefix, the count and " equilibria" as one list-directed line.
+void log_calculated(std::string_view prefix, i64 noeq);
+// Appends the result store to the store file as one entry, logs the file
+// name when asked and writes the end mark on the point-dump unit. False
+// with the error set.
+bool append_store_to_file(Ws store, Ws w, Ws g, bool log);
+// Gives the watched phase the site fractions kept for it.
+void impose_watched(LineTracerState& s, Ws w, Ws g);
+
+}  // namespace vn
