@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "diffusion/data/record_kinds.hpp"
+#include "support/counted_array.hpp"
 #include "support/record_view.hpp"
 #include "support/types.hpp"
 
@@ -62,6 +63,9 @@ struct [[gnu::visibility("hidden")]] DrivingForceRecord : DiffusionRecord {
 };
 struct [[gnu::visibility("hidden")]] RegionLink : DiffusionRecord {
   static constexpr std::string_view kName = "region link";
+};
+struct [[gnu::visibility("hidden")]] LinkPotentialRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "boundary potential record";
 };
 struct [[gnu::visibility("hidden")]] RegionRecord : DiffusionRecord {
   static constexpr std::string_view kName = "region record";
@@ -135,6 +139,7 @@ using StartValueView = RecordView<StartValueRecord>;
 using CellView = RecordView<CellRecord>;
 using DrivingForceView = RecordView<DrivingForceRecord>;
 using LinkView = RecordView<RegionLink>;
+using LinkPotentialView = RecordView<LinkPotentialRecord>;
 using RegionView = RecordView<RegionRecord>;
 using PhaseView = RecordView<PhaseRecord>;
 using GrainBoundaryView = RecordView<GrainBoundaryRecord>;
@@ -159,6 +164,9 @@ using OuterBoundaryStartView = RecordView<OuterBoundaryStartEntry>;
 // A counted array (of integers or of reals by bit copy): word 1 holds the
 // number of entries, entry k is word 1 + k.
 inline constexpr i64 kArrayCount = 1;
+// The counted array taken at `a` (its size in word 0).
+inline CountedInts counted_ints(Ws iw, i64 a) { return CountedInts(iw, a + kArrayCount); }
+inline CountedReals counted_reals(Ws iw, i64 a) { return CountedReals(iw, a + kArrayCount); }
 
 // Fixed words of the workspace itself.
 namespace dws {
@@ -356,6 +364,7 @@ namespace outerstart {
 constexpr IntWord<OuterBoundaryStartEntry> kNext{1};
 constexpr RealWord<OuterBoundaryStartEntry> kValue{2};
 constexpr IntWord<OuterBoundaryStartEntry> kElement{3};
+constexpr IntWord<OuterBoundaryStartEntry> kSide{4};  // -1 the lower end, 1 the upper
 constexpr IntWord<OuterBoundaryStartEntry> kIndex{5};
 }  // namespace outerstart
 static_assert(cellstart::kValue == outerstart::kValue &&
@@ -420,6 +429,13 @@ constexpr IntWord<RegionLink> kBoundary{6};
 constexpr IntWord<RegionLink> kPotentials{9};  // 4-word records
 inline constexpr i64 kPotentialWords = 4;
 }  // namespace linkrec
+// The potentials saved at a boundary (chain from link word 9): an element
+// and its chemical potential.
+namespace linkpot {
+constexpr IntWord<LinkPotentialRecord> kNext{1};  // the next record of the chain
+constexpr IntWord<LinkPotentialRecord> kElement{2};
+constexpr RealWord<LinkPotentialRecord> kPotential{3};
+}  // namespace linkpot
 namespace regrec {
 inline constexpr i64 kWords = 14;
 constexpr IntWord<RegionRecord> kFirstPhase{1};
