@@ -167,6 +167,11 @@ inline constexpr i64 kArrayCount = 1;
 // The counted array taken at `a` (its size in word 0).
 inline CountedInts counted_ints(Ws iw, i64 a) { return CountedInts(iw, a + kArrayCount); }
 inline CountedReals counted_reals(Ws iw, i64 a) { return CountedReals(iw, a + kArrayCount); }
+// An array of one value per grid point (taken with npt + 1 words, as the
+// volume fractions of a dispersed phase): its size in word 0, the value of
+// point i in word i. As a view of its own: point i is its word i, and its
+// size is npt.
+inline Ws point_values(Ws iw, i64 a) { return iw.part(a + 1, iw[a] - 1); }
 
 // Fixed words of the workspace itself.
 namespace dws {
@@ -195,6 +200,19 @@ inline constexpr i64 kInterfaceEnergies = 35;
 inline constexpr i64 kSavedPotentialsCopy = 36;
 inline constexpr i64 kSavedPotentialsOlderCopy = 37;
 }  // namespace dws
+
+// Reference-state record (chain from header word 18): the species (-1 for
+// all components), the phase (0 for the elements' own reference), the
+// temperature (-1e-36 for the current one) and the pressure, reals by bit
+// copy.
+namespace refrec {
+inline constexpr i64 kWords = 6;
+inline constexpr i64 kNext = 1;
+inline constexpr i64 kSpecies = 2;
+inline constexpr i64 kPhase = 3;
+inline constexpr i64 kTemperature = 4;
+inline constexpr i64 kPressure = 5;
+}  // namespace refrec
 
 // Main record (header word 14).
 namespace mainrec {
@@ -542,6 +560,18 @@ constexpr IntWord<PearliteRecord> kSecond{2};
 constexpr IntWord<PearliteRecord> kChain{265};  // 17-word records
 inline constexpr i64 kChainWords = 17;
 }  // namespace pearlite
+// The two start-value records of a pearlite record (words 1 and 2: critical
+// spacing and growth rate), 4N + 5 words for N pearlite elements.
+namespace pearlsv {
+inline constexpr i64 kStatus = 1;  // 0 none, -1 the first two, -2 all, n a full set
+inline constexpr i64 kUnknowns = 2;  // n = 4N + 2
+inline constexpr i64 kValues = 3;    // reals, unscaled, words 3 .. n+2
+inline constexpr i64 kNoValues = 0;
+inline constexpr i64 kFirstTwo = -1;
+inline constexpr i64 kAllGiven = -2;
+}  // namespace pearlsv
+static_assert(pearlsv::kValues == pearlsv::kUnknowns + 1,
+              "the values follow their count as a counted array");
 
 // Two switches of the classic model's grid and flux handling.
 using VokgsBlock = WordBlock<2>;
