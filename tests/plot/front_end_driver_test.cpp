@@ -143,7 +143,7 @@ TEST_F(FrontEndPage, SendsPlotTypeAndFiveWorkAreasThenWaitsForReady) {
   post[7] = -1;
   qsusph[1] = 2;
   qsusph[2] = 11, qsusph[3] = 12, qsusph[12] = 21, qsusph[13] = 22;
-  qispax[1] = 2;
+  qispax.count = 2;
   diffusion[14] = m;
   p3pwrk()[3000000] = 42;
   p3pwrk()[kRezFirstWord + 7000000 - 1] = -5;
@@ -242,7 +242,7 @@ TEST_F(FrontEndPage, WithoutPlotRecordNothingIsWrittenAndEndOfInputEndsTheWait) 
   post[128] = 77;  // where a record at index 0 would put the phase count
   post[95] = 66;
   qsusph[1] = 3;
-  qispax[1] = 2;
+  qispax.count = 2;
   const auto lines = lines_of(new_page(" VN_KELDO_READY\nvn_keldo_ready\n"));
   EXPECT_EQ(post[128], 77);
   EXPECT_EQ(post[95], 66);

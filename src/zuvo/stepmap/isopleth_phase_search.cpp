@@ -141,7 +141,7 @@ IsoLabel iso_phase_search(IsoRun& r) {
       if (!error_pending() && evaluate_axes(s.axval.data(), w, g)) {
         s.bxval = s.axval;
         s.cxval = s.axval;
-        for (i64 a = 1; a <= qispax[1]; ++a) axis_direction(a, w) = a == s.iax ? s.idir : 0;
+        for (i64 a = 1; a <= qispax.count; ++a) axis_direction(a, w) = a == s.iax ? s.idir : 0;
         // b: one step.
         i64 code = 0;
         qmbtipnav(code, s.step, s.noeq, s.iax, s.fact, s.idir, s.axval.data(), w, g);
@@ -279,7 +279,7 @@ IsoLabel iso_phase_search(IsoRun& r) {
     } else if (!switched2) {
       switched2 = true;
       flipped2 = false;
-      s.iax = s.iax < qispax[1] ? s.iax + 1 : 1;
+      s.iax = s.iax < qispax.count ? s.iax + 1 : 1;
     } else if (nboost2 < kMostBoosts) {
       ++nboost2;
       s.fact = kSearchFactor * std::pow(10.0, static_cast<double>(nboost2));

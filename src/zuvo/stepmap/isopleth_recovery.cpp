@@ -122,8 +122,8 @@ IsoLabel iso_restart(IsoRun& r, i64 f) {
 IsoLabel iso_too_late(IsoRun& r) {
   IsoplethTracerState& s = r.s;
   Ws w = r.w;
-  const std::array<double, 2> inc = {loadr(qispax[2] + axw::kIncrement, w),
-                                     loadr(qispax[3] + axw::kIncrement, w)};
+  const std::array<double, 2> inc = {loadr(qispax.record(1) + axw::kIncrement, w),
+                                     loadr(qispax.record(2) + axw::kIncrement, w)};
   const std::array<double, 2> node = {s.axval[0], s.axval[1]};
   const i64 top = std::min<i64>(s.noeq, kTracerLinePoints);
   const auto point = [&](i64 n) { return s.eqv[static_cast<std::size_t>(n - 1)]; };
@@ -154,7 +154,8 @@ IsoLabel iso_too_late(IsoRun& r) {
   if (global_test(r) != 0) {
     map_log("Line could not be finished.");
     std::vector<FmtArg> items = {FmtArg("Skiping line at:")};
-    for (i64 a = 1; a <= qispax[1]; ++a) items.emplace_back(s.axval[static_cast<std::size_t>(a - 1)]);
+    for (i64 a = 1; a <= qispax.count; ++a)
+      items.emplace_back(s.axval[static_cast<std::size_t>(a - 1)]);
     map_log(list_directed(items));
     unit_flush(output_unit());
     return IsoLabel::DeleteExit;

@@ -72,7 +72,7 @@ constexpr i64 kWorkspaceMisfit = 1680;
 // composition table.
 constexpr i64 kTableTooSmall = 99998;
 
-i64 axis_count() { return qispax[1]; }
+i64 axis_count() { return qispax.count; }
 i64 current(Ws w) { return w[r3h::kCurrent]; }
 i64 previous_axis(i64 k) { return k > 1 ? k - 1 : axis_count(); }
 i64 next_axis(i64 k) { return k < axis_count() ? k + 1 : 1; }
@@ -634,7 +634,7 @@ IsoLabel finish(IsoRun& r) {
   }
   if (code != 0) {
     for (i64 k = 1; k <= axis_count(); ++k) {
-      const i64 la = qispax[k + 1];
+      const i64 la = qispax.record(k);
       w[la + axw::kDirection] = 1;
       double v = 0.0;
       qcncal(v, w[la + axw::kCondition], w, g);

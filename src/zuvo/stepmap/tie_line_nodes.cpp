@@ -41,7 +41,7 @@ constexpr i64 kChemicalPotential = 7;
 // Console-mode bit that asks for the trace lines of mapping.
 constexpr i64 kTraceBit = 2;
 
-i64 axis_count() { return qispax[1]; }
+i64 axis_count() { return qispax.count; }
 
 // The saved-equilibria head of the current equilibrium, 0 when none.
 i64 saved_head(Ws w) {
@@ -70,7 +70,7 @@ double moles_of(i64 p, Ws w, Ws g) {
 void apply_limit(i64 iaxl, double limit, Ws w, Ws g) {
   for (i64 k = 1; k <= axis_count(); ++k) axis_direction(k, w) = 0;
   axis_direction(iaxl, w) = 1;
-  storr(qispax[iaxl + 1] + axw::kValue, w, limit);
+  storr(qispax.record(iaxl) + axw::kValue, w, limit);
   set_axes(w, g);
 }
 
@@ -145,7 +145,7 @@ void qlnode(i64& iaxl, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store, W
   } else {
     bool retried = false;
     for (i64 tries = 1;; ++tries) {
-      const i64 la = qispax[iaxl + 1];
+      const i64 la = qispax.record(iaxl);
       if (std::llabs(w[la + axw::kCode]) > 9) {
         reload_last();
         if (error_pending()) return;

@@ -193,8 +193,8 @@ TipLabel tip_restart(TipRun& r, i64 f) {
 TipLabel tip_behind(TipRun& r) {
   TieLineTracerState& s = r.s;
   Ws w = r.w;
-  const std::array<double, 2> inc = {loadr(qispax[2] + axw::kIncrement, w),
-                                     loadr(qispax[3] + axw::kIncrement, w)};
+  const std::array<double, 2> inc = {loadr(qispax.record(1) + axw::kIncrement, w),
+                                     loadr(qispax.record(2) + axw::kIncrement, w)};
   const std::array<double, 2> node = {s.axval[0], s.axval[1]};
   const i64 top = std::min<i64>(s.noeq, kTracerLinePoints);
   const auto point = [&](i64 n) { return s.eqv[static_cast<std::size_t>(n - 1)]; };
@@ -223,7 +223,8 @@ TipLabel tip_behind(TipRun& r) {
   if (global_test(r) != 0) {
     map_log("Line could not be finished.");
     std::vector<FmtArg> items = {FmtArg("Skiping line at:")};
-    for (i64 a = 1; a <= qispax[1]; ++a) items.emplace_back(s.axval[static_cast<std::size_t>(a - 1)]);
+    for (i64 a = 1; a <= qispax.count; ++a)
+      items.emplace_back(s.axval[static_cast<std::size_t>(a - 1)]);
     map_log(list_directed(items));
     unit_flush(output_unit());
     return TipLabel::DeleteStart;
@@ -274,7 +275,7 @@ TipLabel tip_phase_search(TipRun& r) {
         if (evaluate_axes(s.axval.data(), w, g)) {
           s.bxval = s.axval;
           s.cxval = s.axval;
-          for (i64 a = 1; a <= qispax[1]; ++a) axis_direction(a, w) = a == s.iax ? s.idir : 0;
+          for (i64 a = 1; a <= qispax.count; ++a) axis_direction(a, w) = a == s.iax ? s.idir : 0;
           i64 code = 0;
           qmbtipnav(code, s.step, s.noeq, s.iax, s.fact, s.idir, s.axval.data(), w, g);
           if (code == tracer_code::kGiveUp) trial = Trial::EndWalk;
@@ -396,7 +397,7 @@ TipLabel tip_phase_search(TipRun& r) {
     } else if (!switched) {
       switched = true;
       flipped = false;
-      s.iax = s.iax > 1 ? s.iax - 1 : qispax[1];
+      s.iax = s.iax > 1 ? s.iax - 1 : qispax.count;
     } else if (nboost < kMostBoosts) {
       ++nboost;
       s.fact = kSearchFactor * std::pow(10.0, static_cast<double>(nboost));

@@ -71,7 +71,7 @@ constexpr i64 kGlobalIntervalWord = 8;
 constexpr i64 kMostPasses = 2000000;
 constexpr i64 kMostCalls = 100000;
 
-i64 axis_count() { return qispax[1]; }
+i64 axis_count() { return qispax.count; }
 i64 current(Ws w) { return w[r3h::kCurrent]; }
 
 // The axis before k, from 1 round to the last.
@@ -232,7 +232,7 @@ TipLabel pure_element_end(TipRun& r) {
 // last stored point on every axis (a logarithmic axis measured by the ratio).
 bool stalled(const TieLineTracerState& s, Ws w) {
   for (i64 k = 1; k <= axis_count(); ++k) {
-    const i64 la = qispax[k + 1];
+    const i64 la = qispax.record(k);
     const double a = s.axval[static_cast<std::size_t>(k - 1)];
     const double b = s.bxval[static_cast<std::size_t>(k - 1)];
     const double inc = loadr(la + axw::kIncrement, w);
@@ -633,7 +633,7 @@ TipLabel finish(TipRun& r) {
   }
   if (code != 0) {
     for (i64 k = 1; k <= axis_count(); ++k) {
-      const i64 la = qispax[k + 1];
+      const i64 la = qispax.record(k);
       w[la + axw::kDirection] = 1;
       double v = 0.0;
       qcncal(v, w[la + axw::kCondition], w, g);
