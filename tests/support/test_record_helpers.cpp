@@ -82,6 +82,27 @@ TEST(RecordChain, WalksEitherLinkWordToTheEndMarker) {
   EXPECT_EQ(seen, (std::vector<i64>{10, 30}));
 }
 
+// A search along a chain stops at the first record wanted: the link of that
+// record is never read, and a chain without one gives 0.
+TEST(RecordChain, FindStopsAtTheFirstRecordWanted) {
+  std::vector<i64> w(60, 0);
+  Ws ws(w.data(), 60);
+  const i64 first = lay_chain(w, 1, {5, 20, 40});  // values 100, 101, 102
+  std::vector<i64> seen;
+  const auto value_is = [&](i64 v) {
+    return [&, v](i64 r) {
+      seen.push_back(r);
+      return ws[r + 2] == v;
+    };
+  };
+  ws[20 + 1] = -7;  // a link that must not be followed once 20 is found
+  EXPECT_EQ(find_in_chain<TestRegion>(ws, first, value_is(101)), 20);
+  EXPECT_EQ(seen, (std::vector<i64>{5, 20}));
+  ws[20 + 1] = 40;
+  EXPECT_EQ(find_in_chain<TestRegion>(ws, first, value_is(999)), 0);
+  EXPECT_EQ(find_in_chain<TestRegion>(ws, 0, value_is(100)), 0);
+}
+
 TEST(RecordChain, ReadsTheLinkOnlyAfterTheBody) {
   // As the hand-written loop: a body that relinks the record it stands on
   // (here: cuts the chain after the first record) is followed.
