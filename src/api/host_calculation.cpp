@@ -198,8 +198,8 @@ i64 add_composition_set(Ws w, Ws g) {
   if (qormal1.added == 0) {
     qaxnum(w, g);
     if (error_pending()) return host::result();
-    if (qispax[1] >= 1) storr(qispax[2] + axw::kValue, w, qormal1.axis1);
-    if (qispax[1] >= 2) storr(qispax[3] + axw::kValue, w, qormal1.axis2);
+    if (qispax.count >= 1) storr(qispax.record(1) + axw::kValue, w, qormal1.axis1);
+    if (qispax.count >= 2) storr(qispax.record(2) + axw::kValue, w, qormal1.axis2);
     qaxval(w, g);
   }
   return host::result();

@@ -59,13 +59,14 @@ i64 cfdsts(i64 time_step) {
   const i64 main = iw[dws::kMainRecord];
   const i64 selected = iw[main + mainrec::kCurrentTimeStep];
   for (i64 ts = iw[dws::kFirstTimeStep]; ts > 0;) {
-    const i64 next = iw[ts + 1];
+    // The link is read before the step is deleted.
+    const i64 next = iw[ts + tsrec::kNext];
     if (ts != selected) delets(ts, iw, host::rez());
     if (error_pending()) return host::reported();
     ts = next;
   }
   iw[dws::kFirstTimeStep] = selected;
-  iw[selected + 1] = 0;
+  iw[selected + tsrec::kNext] = 0;
   return 0;
 }
 
@@ -84,8 +85,9 @@ i64 cfdlp(std::string_view region, std::string_view phase, i64& points, i64& pro
   const i64 grid = iw[definition + regrec::kGrid];
   if (grid <= 0) return silent("CFDLP", " NO GRID FOUND ");
   for (i64 p = 1; p <= n; ++p) coordinates[p - 1] = loadr(grid + p, iw);
-  i64 lap = iw[definition + regrec::kFirstPhase];
-  while (lap > 0 && iw[lap + phrec::kPhase] != iph) lap = iw[lap + 1];
+  const i64 lap =
+      find_in_chain<DiffusionRecord>(iw, iw[definition + regrec::kFirstPhase],
+                                     [&](i64 p) { return iw[p + phrec::kPhase] == iph; });
   if (lap <= 0) return 0;
   i64 k = 0;
   for (const i64 r : chain<DiffusionRecord>(iw, iw[lap + phrec::kSites])) {
@@ -120,8 +122,9 @@ i64 cfdgic(std::string_view region, i64& count, TextList names) {
   i64 link = 0;
   i64 definition = 0;
   if (const i64 code = region_of(region, "CFDGIC", link, definition); code != 0) return code;
-  i64 lap = definition > 0 ? iw[definition + regrec::kFirstPhase] : 0;
-  while (lap > 0 && iw[lap + phrec::kType] != 1) lap = iw[lap + 1];
+  const i64 lap =
+      find_in_chain<DiffusionRecord>(iw, definition > 0 ? iw[definition + regrec::kFirstPhase] : 0,
+                                     [&](i64 p) { return iw[p + phrec::kType] == phrec::kMatrix; });
   if (lap <= 0) return 0;
   if (iw[lap + phrec::kElements] <= 0) return silent("CFDGIC", " NO COMPOSITION ENTER IN PHASE");
   for (const i64 e : chain<DiffusionRecord>(iw, iw[lap + phrec::kElements])) {

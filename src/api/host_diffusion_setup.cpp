@@ -533,8 +533,9 @@ i64 cfd_enter_compositions(i64 cell, std::string_view region, std::string_view p
   i64 iel = 0;
   gsela(element_name, iel, rez);
   if (error_pending()) return host::result();
-  i64 lap = iw[definition + regrec::kFirstPhase];
-  while (lap > 0 && (iw[lap + phrec::kPhase] != iph || iw[lap + phrec::kSet] != set)) lap = iw[lap + 1];
+  const i64 lap = find_in_chain<DiffusionRecord>(
+      iw, iw[definition + regrec::kFirstPhase],
+      [&](i64 p) { return iw[p + phrec::kPhase] == iph && iw[p + phrec::kSet] == set; });
   if (lap <= 0) {
     st2err(9006, "CFDNEC", "PHASE NOT FOUND");
     return 9006;
@@ -586,8 +587,9 @@ i64 cfdec(std::string_view region, std::string_view phase, std::string_view subs
   i64 iph = 0;
   dgspha(phase_name, iph, rez);
   if (sg1err(code)) return code;
-  i64 lap = iw[definition + regrec::kFirstPhase];
-  while (lap > 0 && iw[lap + phrec::kPhase] != iph) lap = iw[lap + 1];
+  const i64 lap =
+      find_in_chain<DiffusionRecord>(iw, iw[definition + regrec::kFirstPhase],
+                                     [&](i64 p) { return iw[p + phrec::kPhase] == iph; });
   if (lap <= 0) return reported(1234, "CFDEC", "NO SUCH PHASE IN REGION");
   Constitution c;
   if (!read_constitution(iph, 1, c)) {

@@ -49,7 +49,7 @@ constexpr Routine kAdd{"CFP3AL", "Sorry cannot handle extensive property axis",
 
 Ws post_area() { return pstwrk(); }
 
-bool two_axes() { return qispax[1] == 2; }
+bool two_axes() { return qispax.count == 2; }
 
 bool both_diagram_axes(Ws post) { return post[psth::kXAxis] > 0 && post[psth::kYAxis] > 0; }
 
@@ -58,11 +58,12 @@ bool both_diagram_axes(Ws post) { return post[psth::kXAxis] > 0 && post[psth::kY
 void axis_conditions_off(Ws w, Ws g) {
   std::array<i64, 2> directions{};
   for (i64 k = 1; k <= 2; ++k) {
-    directions[static_cast<std::size_t>(k - 1)] = w[qispax[k + 1] + axw::kDirection];
-    w[qispax[k + 1] + axw::kDirection] = 0;
+    directions[static_cast<std::size_t>(k - 1)] = w[qispax.record(k) + axw::kDirection];
+    w[qispax.record(k) + axw::kDirection] = 0;
   }
   qaxval(w, g);
-  for (i64 k = 1; k <= 2; ++k) w[qispax[k + 1] + axw::kDirection] = directions[static_cast<std::size_t>(k - 1)];
+  for (i64 k = 1; k <= 2; ++k)
+    w[qispax.record(k) + axw::kDirection] = directions[static_cast<std::size_t>(k - 1)];
 }
 
 // The conditions set at the point; each is made inactive again when the

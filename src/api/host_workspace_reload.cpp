@@ -91,7 +91,7 @@ void take_rova3_results(Ws diri) {
   }
   dpfini(kDiffusionWords, host::diffusion());
   if (settings == 0) return;
-  qispax[1] = diri[settings + kAxisCountWord];
+  qispax.count = diri[settings + kAxisCountWord];
   if (diri[settings + kScheilWord] == 1) cscheil[1] = kTrue;
   const std::string file = loadc(kFileChars, diri.at(settings + kRova3FileWord));
   if (file.starts_with("NONE")) return;

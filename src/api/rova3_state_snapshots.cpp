@@ -177,8 +177,8 @@ bool put_components(const rova3_state& s, i64 eq, Ws w, Ws g) {
   for (const rova3_component* c = s.components; c != nullptr; c = c->next) {
     if (c->number == 0) continue;
     if (w[eq + f.components] <= 0) return not_same(kNoComponents);
-    i64 r = w[eq + f.components];
-    while (r > 0 && w[r + f.number] != c->number) r = w[r];
+    const i64 r =
+        find_in_chain(w, w[eq + f.components], [&](i64 k) { return w[k + f.number] == c->number; });
     if (r <= 0) return not_same(kNoSuchComponent);
     qelsts(c->number, c->status, w, g);
     if (error_pending()) return false;

@@ -45,6 +45,13 @@ inline constexpr i64 kCompiledCountWord = 2;
 inline constexpr i64 kCompiledRootWord = 6;
 inline constexpr i64 kCompiledNamesWord = 7;
 inline constexpr i64 kCompiledVariableWords = 13;
+// The text form: its length and the packed text.
+inline constexpr i64 kOrderTextLengthWord = 1;
+inline constexpr i64 kOrderTextWord = 2;
+// The record of variable names: the count, then three words a name.
+inline constexpr i64 kVariableNamesCountWord = 1;
+inline constexpr i64 kVariableNamesWord = 2;
+inline constexpr i64 kVariableNameWords = 3;
 // True when the function record f is in compiled form.
 inline bool order_function_compiled(i64 f, Ws rez) {
   return f > 0 && rez[f + kCompiledMarkWord] == kCompiledOrderFunction;

@@ -25,8 +25,7 @@ bool stored_status(i64 loc, Ws w) { return w[loc + zpw::kStatus] > kStatusSuspen
 
 // The first phase record from `loc` on (loc itself included) that is kept.
 i64 next_stored(i64 loc, Ws w) {
-  while (loc > 0 && !stored_status(loc, w)) loc = w[loc];
-  return loc;
+  return find_in_chain(w, loc, [&](i64 p) { return stored_status(p, w); });
 }
 
 void no_entered_phases(i64& err) {

@@ -78,7 +78,7 @@ void refresh_plot_record() {
     w[p + kFirstListWord + i] = qsusph[1 + i];
     w[p + kSecondListWord + i] = qsusph[11 + i];
   }
-  w[p + kAxesWord] = qispax[1];
+  w[p + kAxesWord] = qispax.count;
   std::string name = fixed_width(kMissingText, kNameLength);
   if (havsav.flag != 0) {
     name = fixed_width(sstfil.default_name, kNameLength);

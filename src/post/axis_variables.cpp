@@ -354,7 +354,7 @@ void lp3sda(std::string& line, i64& pos, std::string& answer, i64 a, i64 axis,
                                                                     : avk::kStateVariable;
             qaxnum(w, g);
             reserr();
-            every = !(qdtyp[1] == 1 || qispax[1] == 1);
+            every = !(qdtyp[1] == 1 || qispax.count == 1);
             variable = every ? concat({prefix, "*,", comp, ")"}) : concat({prefix, comp, ")"});
           }
           if (!parse(variable, v, w, g)) return;
@@ -375,7 +375,7 @@ void lp3sda(std::string& line, i64& pos, std::string& answer, i64 a, i64 axis,
           const std::string_view base = k == kw::kEnthalpy ? "HM" : "SM";
           qaxnum(w, g);
           reserr();
-          const bool single = ip3iso(w) == 1 || qispax[1] == 1;
+          const bool single = ip3iso(w) == 1 || qispax.count == 1;
           name = single ? std::string(base) : concat({base, "(*)"});
           if (!single) {
             column_line = &star;
@@ -472,7 +472,7 @@ void lp3sda(std::string& line, i64& pos, std::string& answer, i64 a, i64 axis,
         better = concat({canonical[0] == 'W' ? "MASS_FRACTION " : "MOLE_FRACTION ",
                          between_parentheses(canonical)});
       copy_to_width(texts[2], better);
-      if (qispax[1] > 1)
+      if (qispax.count > 1)
         unit_write_line(output_unit(), concat({"  ", " Warning: maybe you should use ", better,
                                                " instead of ", canonical}));
     }

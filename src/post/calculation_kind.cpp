@@ -19,7 +19,7 @@ i64 ip3iso(Ws w) {
   const i64 eq = w[r3h::kCurrent];
   const i64 list = eq > 0 ? w[eq + eqw::kAxes] : 0;
   if (eq <= 0 || list <= 0) {
-    qispax[1] = 0;
+    qispax.count = 0;
     return 0;
   }
   const i64 table = w[list + axl::kTable];
@@ -30,7 +30,7 @@ i64 ip3iso(Ws w) {
     const i64 a = w[table + s];
     if (a > 0 && w[a + axw::kCondition] != 0) records[axes++] = a;
   }
-  qispax[1] = axes;
+  qispax.count = axes;
   if (axes == 1) {
     const i64 kind = w[list + axl::kDiagramKind];
     return kind == 2 || kind == -100 || kind == -101 ? kind : -1;

@@ -256,7 +256,7 @@ void Walk::probe(i64 axis) {
   if (call.work_texts[0] != nullptr) copy_to_width(*call.work_texts[0], concat({"DGM(", trim_blanks(text), ")"}));
   if (axis == xa) storr(xa + paw::kPhaseDgm, post, value);
   if (mode == -3) return;
-  if ((ip3iso(rova3) == 0 || qispax[1] == 1) && line_mark > 0)
+  if ((ip3iso(rova3) == 0 || qispax.count == 1) && line_mark > 0)
     st.line_marks[line_mark - 1] = value < -1e-12 ? -1 : 0;
 }
 
@@ -550,7 +550,7 @@ void Walk::output_block(i64 k, i64 line) {
 
 void Walk::walk_line(i64 line) {
   const bool new_header = rword(store, line, region::kContinuation) != 1;
-  qispax[1] = 0;
+  qispax.count = 0;
   i64 conditions[5] = {};
   const i64 naxl = axis_conditions(rova3, conditions);
   st.axes = std::max<i64>(naxl, 0);

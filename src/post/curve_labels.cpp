@@ -305,7 +305,7 @@ void pstlbc(const CurveLabelCall& c, i64& text_counter, Ws post, Ws rova3, Ws re
     const i64 xa = post[psth::kXAxis], ya = post[psth::kYAxis];
     const i64 xcode = xa > 0 ? post[xa + paw::kVariableCode] : 0;
     const i64 ycode = ya > 0 ? post[ya + paw::kVariableCode] : 0;
-    if (iso > 0 || (ip3exdax(xcode, ycode) == 0 && qispax[1] > 1)) label = first_word(label);
+    if (iso > 0 || (ip3exdax(xcode, ycode) == 0 && qispax.count > 1)) label = first_word(label);
     const i64 found = find_label(post, label);
     if (found > 0) {
       number = post[found + lrec::kNumber];

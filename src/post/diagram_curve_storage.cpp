@@ -209,7 +209,7 @@ void get_line_type(i64* line_types, i64 nx, const i64* x_indices, const i64* x_c
   if (!single_pass) return;
   const i64 iso = ip3iso(rova3);
   reserr();
-  const bool judged = iso == 0 || qispax[1] == 1;
+  const bool judged = iso == 0 || qispax.count == 1;
   i64 k = 0;
   if (ny > 1 || (nx == 1 && ny == 1)) {
     for (i64 j = 0; j < ny; ++j) {

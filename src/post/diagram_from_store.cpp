@@ -259,8 +259,8 @@ struct Builder {
         const i64 xc = quantity(xa), yc = quantity(ya);
         const i64 iso = ip3iso(rova3);
         reserr();
-        tie_flag = ip3exdax(xc, yc) > 0 && qispax[1] <= 2 && iso != 1 && std::abs(xc) <= n_state &&
-                   std::abs(yc) <= n_state;
+        tie_flag = ip3exdax(xc, yc) > 0 && qispax.count <= 2 && iso != 1 &&
+                   std::abs(xc) <= n_state && std::abs(yc) <= n_state;
       }
     }
     gsqc[1] = 0;
@@ -486,7 +486,7 @@ void post_get_data(double& x_min, double& x_max, double& y_min, double& y_max, W
   reserr();
   const i64 labels = post[psth::kCurveLabels];
   b.label_option = labels > 0 ? post[labels + pclw::kOption] : 0;
-  if (b.label_option == 0) b.label_option = qispax[1] == 1 ? 6 : qispax[1] == 2 ? 5 : 0;
+  if (b.label_option == 0) b.label_option = qispax.count == 1 ? 6 : qispax.count == 2 ? 5 : 0;
   reset_curve_numbering();
   b.find_symbol_bound();
   b.prepare_scheil_table(b.xa, b.w.x);

@@ -82,7 +82,7 @@ void post_make_labels(Ws rova3, Ws rez, Ws post, double x_min, double x_max, dou
   const i64 pc = post[psth::kCurveLabels];
   const i64 xa = post[psth::kXAxis], ya = post[psth::kYAxis], pd = post[psth::kPlotRecord];
   i64 option = pc > 0 ? post[pc + pclw::kOption] : 0;
-  if (option == 0) option = qispax[1] == 1 ? 6 : qispax[1] == 2 ? 5 : 0;
+  if (option == 0) option = qispax.count == 1 ? 6 : qispax.count == 2 ? 5 : 0;
   std::array<i64, 12> colours = kDefaultColours;
 
   bool invariants = false, ties = false;
@@ -106,7 +106,7 @@ void post_make_labels(Ws rova3, Ws rez, Ws post, double x_min, double x_max, dou
   }
   const i64 font = pd > 0 ? post[pd + plw::kFont] : 0;
   const double size = pd > 0 ? loadr(pd + plw::kCharSize, post) : 0.0;
-  const i64 axes = qispax[1];
+  const i64 axes = qispax.count;
 
   LabelList list;
   temp_label* seen = nullptr;

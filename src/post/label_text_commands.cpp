@@ -129,13 +129,13 @@ bool calculate_point(Ws w, Ws g, i64& saved_forces, bool& forces_changed) {
 // The text of an automatic label at (x, y); false when there is none.
 bool automatic_label(double x, double y, Ws post, Ws w, Ws g, std::string& text) {
   qaxnum(w, g);
-  if (error_pending() || qispax[1] != 2) {
+  if (error_pending() || qispax.count != 2) {
     reserr();
     message("Only possible when mapping with 2 axes");
     return false;
   }
   for (i64 k = 1; k <= 2; ++k) {
-    const i64 condition = w[qispax[k + 1] + axw::kCondition];
+    const i64 condition = w[qispax.record(k) + axw::kCondition];
     if (condition > 0) w[condition + cnw::kStatus] = 0;
   }
   qaxval(w, g);

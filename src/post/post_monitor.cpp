@@ -151,7 +151,7 @@ void first_setup(Call& c) {
   double ch[8] = {}, spare[8] = {};
   gsdrvr(7, ch, spare);
   if (c.store_flag != 0) {
-    qispax[1] = static_cast<i64>(conditioned_axes(c.rova3, axl::kMaxAxes).size());
+    qispax.count = static_cast<i64>(conditioned_axes(c.rova3, axl::kMaxAxes).size());
     const i64 eq = c.rova3[r3h::kCurrent];
     if (eq > 0 && c.rova3[eq + eqw::kAxes] > 0) iqfri(c.rova3);
   }

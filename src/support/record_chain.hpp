@@ -80,6 +80,16 @@ template <class Kind = LinkedThroughWord0>
 RecordChain<link_offset<Kind>()> chain(Ws w, i64 first) {
   return RecordChain<link_offset<Kind>()>(w, first);
 }
+// The first record of the chain for which `wanted` holds (a walk that
+// stops there), 0 when none does:
+//   const i64 lap = find_in_chain<DiffusionRecord>(iw, first, [&](i64 p) { ... });
+template <class Kind = LinkedThroughWord0, class Wanted>
+i64 find_in_chain(Ws w, i64 first, Wanted wanted) {
+  for (const i64 r : chain<Kind>(w, first)) {
+    if (wanted(r)) return r;
+  }
+  return 0;
+}
 // A bare pointer counts its words from 0: it is no workspace view.
 template <class Kind = LinkedThroughWord0>
 void chain(const i64* words, i64 first) = delete;

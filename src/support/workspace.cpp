@@ -10,13 +10,13 @@
 
 namespace vn {
 
-// Free-list layout: word 1 of the workspace is the link to the first free
-// area, word 2 the size N. A free area at k holds the link to the next area
-// in word k (0 or less ends the list) and its size in words in word k+1.
+// Free-list layout (wfree): word 1 of the workspace is the link to the
+// first free area, word 2 the size N. A free area at k holds the link to
+// the next area in word k and its size in words in word k+1.
 namespace {
 
 i64& link(Ws w, i64 k) { return w[k]; }
-i64& size(Ws w, i64 k) { return w[k + 1]; }
+i64& size(Ws w, i64 k) { return w[k + wfree::kAreaSize]; }
 
 }  // namespace
 

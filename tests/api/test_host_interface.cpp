@@ -1768,7 +1768,7 @@ TEST_F(HostFileTest, ReloadOfRova3ResultsTakesOverThePlotSettings) {
   EXPECT_EQ(qsusph[3], 8);
   EXPECT_EQ(qsusph[12], 1);
   EXPECT_EQ(qsusph[13], 2);
-  EXPECT_EQ(qispax[1], 1);
+  EXPECT_EQ(qispax.count, 1);
   EXPECT_EQ(cscheil[1], kTrue);
   EXPECT_EQ(pstwrk()[2000 + 128], 2);
   EXPECT_EQ(host::rez()[rezh::kChangeCounter], counter + 1);

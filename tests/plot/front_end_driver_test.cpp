@@ -143,7 +143,7 @@ TEST_F(FrontEndPage, SendsPlotTypeAndFiveWorkAreasThenWaitsForReady) {
   post[7] = -1;
   qsusph[1] = 2;
   qsusph[2] = 11, qsusph[3] = 12, qsusph[12] = 21, qsusph[13] = 22;
-  qispax[1] = 2;
+  qispax.count = 2;
   diffusion[14] = m;
   storc(256, diffusion.at(m + 20), fixed_width("KEPT", 256));
   vokfil.store_file = fixed_width("NONE", 256);
@@ -254,7 +254,7 @@ TEST_F(FrontEndPage, WithoutPlotRecordNothingIsWrittenAndEndOfInputEndsTheWait) 
   post[128] = 77;  // where a record at index 0 would put the phase count
   post[95] = 66;
   qsusph[1] = 3;
-  qispax[1] = 2;
+  qispax.count = 2;
   const auto lines = lines_of(new_page(" VN_KELDO_READY\nvn_keldo_ready\n"));
   EXPECT_EQ(post[128], 77);
   EXPECT_EQ(post[95], 66);

@@ -424,7 +424,7 @@ TEST_F(DiagramFromStore, ACurveOfAPhaseWithNegativeDrivingForceIsDashed) {
   conditions(1300, 101325, 1);
   ASSERT_EQ(compute(), 0) << message();
   Ws s = store_lines(1, 1);
-  qispax[1] = 1;
+  qispax.count = 1;
   double fcc = 0.0, liquid = 0.0;
   qgval("DGM(FCC_A1)", fcc, z, w);
   qgval("DGM(LIQUID)", liquid, z, w);

@@ -25,11 +25,11 @@ class DiagramOutput : public PostTest {
     PostTest::SetUp();
     lay_out();
     records_.SetUpRecords();
-    saved_axes_ = qispax[1];
+    saved_axes_ = qispax.count;
   }
   void TearDown() override {
     records_.TearDownRecords();
-    qispax[1] = saved_axes_;
+    qispax.count = saved_axes_;
     PostTest::TearDown();
   }
   void option(i64 o) { post()[post()[psth::kCurveLabels] + pclw::kOption] = o; }
@@ -84,7 +84,7 @@ TEST_F(DiagramOutput, OptionNLabelsByTheNumberOfAxes) {
   for (const Case& c : {Case{1, true, true}, Case{2, true, true}, Case{3, false, false}}) {
     deallocate_label_data_list(root->labels);
     option(0);
-    qispax[1] = c.axes;
+    qispax.count = c.axes;
     plot_data* a = curve({1, 2, 3}, {1, 2, 3});
     a->color = 1;
     make_labels();
@@ -96,7 +96,7 @@ TEST_F(DiagramOutput, OptionNLabelsByTheNumberOfAxes) {
 
 TEST_F(DiagramOutput, OptionANumbersEveryCurveWithItsLegendEntry) {
   option(1);
-  qispax[1] = 1;
+  qispax.count = 1;
   curve({1, 2, 3}, {4, 5, 6});
   curve({1, 2, 3}, {5, 6, 7});
   curve({5}, {5});
@@ -123,7 +123,7 @@ TEST_F(DiagramOutput, OptionANumbersEveryCurveWithItsLegendEntry) {
 
 TEST_F(DiagramOutput, OptionDSharesTheNumberOfEqualAxisTexts) {
   option(4);
-  qispax[1] = 1;
+  qispax.count = 1;
   curve({1, 2}, {1, 2});
   curve({1, 2}, {2, 3});
   make_labels();
@@ -142,7 +142,7 @@ TEST_F(DiagramOutput, ALabelOffTheRangeIsShiftedOnlyOnLogarithmicAxes) {
     double x, y;
   };
   option(1);
-  qispax[1] = 1;
+  qispax.count = 1;
   const i64 xa = post()[psth::kXAxis], ya = post()[psth::kYAxis];
   for (const Case& c : {Case{0, 0, 30.0, 6.0}, Case{0, 1, 30.0, 5.9}, Case{1, 0, 10.0, 6.0},
                         Case{1, 1, 10.0, 5.9}, Case{2, 2, 30.0, 6.0}}) {
@@ -162,7 +162,7 @@ TEST_F(DiagramOutput, ALabelOffTheRangeIsShiftedOnlyOnLogarithmicAxes) {
 
 TEST_F(DiagramOutput, AUserLabelWithoutTextGivesNoneAndTheNextIsStillMade) {
   option(1);
-  qispax[1] = 3;
+  qispax.count = 3;
   Ws p = post();
   i64 first = 0, second = 0, text = 0;
   wtake(first, lbw::kSize, p);

@@ -45,20 +45,20 @@ class CalculationKind : public PostTest {
 TEST_F(CalculationKind, IsoplethTieLinesStepsAndMissingAxes) {
   make(2, {kT, kX}, {kT, kP, kN, kX, kX});
   EXPECT_EQ(ip3iso(rova3()), 1);
-  EXPECT_EQ(qispax[1], 2);
+  EXPECT_EQ(qispax.count, 2);
   make(2, {kX, kX}, {kT, kP, kN, kX, kX});
   EXPECT_EQ(ip3iso(rova3()), 0);
   make(-101, {kT}, {kT, kP, kN});
   EXPECT_EQ(ip3iso(rova3()), -101);
-  EXPECT_EQ(qispax[1], 1);
+  EXPECT_EQ(qispax.count, 1);
   make(7, {kT}, {kT, kP, kN});
   EXPECT_EQ(ip3iso(rova3()), -1);
   make(2, {kT, kX, kX}, {kT, kP, kN, kX, kX});
   EXPECT_EQ(ip3iso(rova3()), 0);
-  EXPECT_EQ(qispax[1], 3);
+  EXPECT_EQ(qispax.count, 3);
   rova3()[r3h::kCurrent] = 0;
   EXPECT_EQ(ip3iso(rova3()), 0);
-  EXPECT_EQ(qispax[1], 0);
+  EXPECT_EQ(qispax.count, 0);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The helpers behind which workspace records are read: record chains with
 // either link word, typed record views (integers, reals by bit copy, packed
 // text), the size that a workspace view carries with the checked build's
-// stop outside it, and the output-unit line printer.
+// stop outside it, counted arrays, and the output-unit line printer.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/unit_capture.hpp"
+#include "support/counted_array.hpp"
 #include "support/record_chain.hpp"
 #include "support/record_view.hpp"
 #include "support/support.hpp"
@@ -81,6 +82,27 @@ TEST(RecordChain, WalksEitherLinkWordToTheEndMarker) {
   EXPECT_EQ(seen, (std::vector<i64>{10, 30}));
 }
 
+// A search along a chain stops at the first record wanted: the link of that
+// record is never read, and a chain without one gives 0.
+TEST(RecordChain, FindStopsAtTheFirstRecordWanted) {
+  std::vector<i64> w(60, 0);
+  Ws ws(w.data(), 60);
+  const i64 first = lay_chain(w, 1, {5, 20, 40});  // values 100, 101, 102
+  std::vector<i64> seen;
+  const auto value_is = [&](i64 v) {
+    return [&, v](i64 r) {
+      seen.push_back(r);
+      return ws[r + 2] == v;
+    };
+  };
+  ws[20 + 1] = -7;  // a link that must not be followed once 20 is found
+  EXPECT_EQ(find_in_chain<TestRegion>(ws, first, value_is(101)), 20);
+  EXPECT_EQ(seen, (std::vector<i64>{5, 20}));
+  ws[20 + 1] = 40;
+  EXPECT_EQ(find_in_chain<TestRegion>(ws, first, value_is(999)), 0);
+  EXPECT_EQ(find_in_chain<TestRegion>(ws, 0, value_is(100)), 0);
+}
+
 TEST(RecordChain, ReadsTheLinkOnlyAfterTheBody) {
   // As the hand-written loop: a body that relinks the record it stands on
   // (here: cuts the chain after the first record) is followed.
@@ -135,6 +157,30 @@ static_assert(
     std::same_as<decltype(std::declval<RecordView<TestRegion>>()[region::kPoints]), i64&>);
 static_assert(!Indexes<RecordView<TestNode>, IntWord<TestRegion>>);
 static_assert(!Indexes<RecordView<TestNode>, RealWord<TestRegion>>);
+
+// A count word followed by its entries: entry i is the i-th word behind the
+// count, integers as they are and reals by bit copy.
+TEST(CountedArray, EntriesFollowTheirCount) {
+  std::vector<i64> w(20, 0);
+  Ws ws(w.data(), 20);
+  const CountedInts ids(ws, 6);
+  ids.count() = 3;
+  for (i64 i = 1; i <= 3; ++i) ids[i] = 10 * i;
+  EXPECT_EQ(w[5], 3);  // workspace word 6
+  EXPECT_EQ((std::vector<i64>{w[6], w[7], w[8]}), (std::vector<i64>{10, 20, 30}));
+  EXPECT_EQ(ids.word(2), 8);
+  EXPECT_EQ(ids.count_word(), 6);
+
+  const CountedReals x(ws, 12);
+  x.count() = 2;
+  x[1] = 0.25;
+  x[2] = -1.5e-3;
+  EXPECT_EQ(std::bit_cast<double>(w[12]), 0.25);   // workspace word 13
+  EXPECT_EQ(std::bit_cast<double>(w[13]), -1.5e-3);
+  EXPECT_EQ(double(x[2]), -1.5e-3);
+  static_assert(!std::is_convertible_v<decltype(x[1]), i64>);
+  static_assert(std::same_as<decltype(ids[1]), i64&>);
+}
 
 TEST(WorkspaceSize, ViewsCarryTheirSize) {
   std::vector<i64> w(30, 0);

@@ -89,7 +89,9 @@ void copy_previous_point(i64 ldef, i64 lfirst, i64 ipt, Ws iw) {
     dsyfw(ldef, p, ipt, y.data(), iw);
     if (error_pending()) return;
     const i64 a = iw[p + phrec::kVolumeFractions];
-    if (dispersed(iw[p + phrec::kType]) && a > 0 && ipt < iw[a]) iw[a + ipt] = iw[a + ipt - 1];
+    if (!dispersed(iw[p + phrec::kType]) || a <= 0) continue;
+    const Ws points = point_values(iw, a);
+    if (ipt <= points.size()) points[ipt] = points[ipt - 1];
   }
 }
 
@@ -98,7 +100,8 @@ void set_stored_start_constitutions(i64 lfirst, Ws iw, Ws p3, Ws rez) {
   for (const i64 p : chain<DiffusionRecord>(iw, lfirst)) {
     const i64 start = iw[p + phrec::kStart5];
     if (iw[p + phrec::kSet] < 2 || start <= 0) continue;
-    std::vector<double> y(static_cast<std::size_t>(std::max<i64>(iw[start + 1], 1)), 0.0);
+    std::vector<double> y(
+        static_cast<std::size_t>(std::max<i64>(counted_reals(iw, start).count(), 1)), 0.0);
     load_start_constitution(start, y, iw);
     dsscfp(iw[p + phrec::kPhase], iw[p + phrec::kSet], y.data(), p3, rez);
     if (error_pending()) return;

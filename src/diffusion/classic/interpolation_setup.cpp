@@ -137,16 +137,23 @@ void append_branch(i64 r, i64 b, i64 iph, Ws iw) {
   i64 numbers = 0, phases = 0;
   wtake(numbers, size, iw);
   wtake(phases, size, iw);
-  for (i64 i = 1; i <= k; ++i) {
-    iw[numbers + i - 1] = iw[iw[r + schemerec::kNumbers] + i - 1];
-    iw[phases + i - 1] = iw[iw[r + schemerec::kPhases] + i - 1];
+  // The areas have no size word: entry i is word i of the area's own view.
+  const Ws new_numbers = iw.part(numbers, size);
+  const Ws new_phases = iw.part(phases, size);
+  if (k > 0) {
+    const Ws old_numbers = iw.part(iw[r + schemerec::kNumbers], k);
+    const Ws old_phases = iw.part(iw[r + schemerec::kPhases], k);
+    for (i64 i = 1; i <= k; ++i) {
+      new_numbers[i] = old_numbers[i];
+      new_phases[i] = old_phases[i];
+    }
   }
   if (k > 0) {
     wrels(iw[r + schemerec::kNumbers], std::max<i64>(k, 2), iw);
     wrels(iw[r + schemerec::kPhases], std::max<i64>(k, 2), iw);
   }
-  iw[numbers + k] = b;
-  iw[phases + k] = iph;
+  new_numbers[k + 1] = b;
+  new_phases[k + 1] = iph;
   iw[r + schemerec::kNumbers] = numbers;
   iw[r + schemerec::kPhases] = phases;
   iw[r + schemerec::kCount] = k + 1;

@@ -167,8 +167,9 @@ bool copy_previous(i64 d, i64 i, std::vector<double>& y, const Split& c) {
     if (failed()) return false;
     const i64 type = iw[p + phrec::kType];
     const i64 a = iw[p + phrec::kVolumeFractions];
-    if ((type == phrec::kSpheroid || type == phrec::kSecondMatrix) && a > 0 && i < iw[a]) {
-      iw[a + i] = iw[a + i - 1];
+    if ((type == phrec::kSpheroid || type == phrec::kSecondMatrix) && a > 0) {
+      const Ws points = point_values(iw, a);
+      if (i <= points.size()) points[i] = points[i - 1];
     }
   }
   return true;

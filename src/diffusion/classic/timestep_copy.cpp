@@ -8,6 +8,7 @@
 
 #include "diffusion/data/diffusion_records.hpp"
 #include "diffusion/data/diffusion_workspace.hpp"
+#include "diffusion/pearlite/pearlite_data.hpp"
 #include "support/error_state.hpp"
 #include "support/expressions.hpp"
 #include "support/workspace.hpp"
@@ -297,14 +298,14 @@ void peacop(i64 old_region, i64 new_region, Ws iw) {
     if (r <= 0 || error_pending()) return;
     for (i64 k = 1; k < pearlite::kChainWords; ++k) iw[r + k] = iw[e + k];
     iw[link] = r;
-    link = r + 1;
+    link = r + pearlmx::kNext;
   }
   iw[link] = 0;
   for (const i64 word : {pearlite::kFirst, pearlite::kSecond}) {
     const i64 s = iw[old + word];
     iw[p + word] = 0;
     if (s == 0) continue;
-    const i64 n = iw[s + 2] + 3;
+    const i64 n = iw[s + pearlsv::kUnknowns] + 3;  // 4N + 5 words
     i64 r = 0;
     dtake(r, n, iw);
     if (r <= 0 || error_pending()) return;

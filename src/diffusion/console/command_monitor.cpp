@@ -2,15 +2,16 @@
 // entry and the one-line entries, the commands that the loop carries out
 // itself and the calls of the set-up handlers.
 //
-// The loop is written here rather than on run_monitor: its prompt changes
-// with the current cell from pass to pass, every pass sets the help file
-// and clears vokio, and the one-line entries read their one command from
-// the handed line and leave on the first error; the shared loop has none
-// of these.
+// The loop is the shared monitor loop with this monitor's hooks: the prompt
+// changes with the current cell from pass to pass, every pass sets the help
+// file and clears vokio, and the one-line entries read their one command
+// from the handed line, set an error for a word they do not know and leave
+// on the first error.
 #include "diffusion/console/command_monitor.hpp"
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "diffusion/classic/classic.hpp"
 #include "diffusion/console/cell_commands.hpp"
@@ -39,6 +40,7 @@
 #include "diffusion/data/data.hpp"
 #include "diffusion/homogenization/homogenization.hpp"
 #include "numerics/outside_services.hpp"
+#include "support/monitor_loop.hpp"
 #include "support/support.hpp"
 #include "zuvo/console/rova3_monitor.hpp"
 #include "zuvo/equilibrium/equilibrium_records.hpp"
@@ -244,7 +246,10 @@ class DiffusionMonitor {
  private:
   enum class Pass { next, leave };
 
-  Pass one_pass();
+  MonitorStep after_error(i64 code);
+  MonitorRead next_line();
+  bool reported_unknown(const std::string& line) const;
+  void say(std::string_view text) const;
   bool read_command_line();
   Pass run_command(i64 command);
   void leave_console();
@@ -299,51 +304,68 @@ void DiffusionMonitor::run() {
   // A command line handed to a one-line entry is not the user's own:
   // a leading "@" there is an unknown word, never a shell command.
   const bool shell = set_shell_escape_allowed(entry_ == Entry::console);
-  while (one_pass() == Pass::next) {
+  // Every command of the table runs through run_command.
+  std::array<MonitorHandler, kDiffusionCommands> handlers;
+  for (std::size_t k = 0; k < handlers.size(); ++k) {
+    const i64 command = static_cast<i64>(k) + 1;
+    handlers[k] = [this, command](std::string&, i64& pos) {
+      pos_ = pos;
+      return run_command(command) == Pass::next ? MonitorStep::next : MonitorStep::leave;
+    };
   }
+  MonitorLoop loop;
+  loop.commands = std::span<const std::string>(diffusion_command_table(), kDiffusionCommands);
+  loop.handlers = handlers;
+  loop.help = tophlp;
+  loop.ambiguous_text = " AMBIGUOUS COMMAND, USE HELP";
+  loop.unknown_text = " NO SUCH COMMAND, USE HELP";
+  loop.on_error = [this](i64 code) { return after_error(code); };
+  loop.read_line = [this](std::string&) { return next_line(); };
+  loop.report_unknown = [this](const std::string& line, i64) { return reported_unknown(line); };
+  loop.write_message = [this](std::string_view text) { say(text); };
+  run_monitor(loop, texts().line);
   set_shell_escape_allowed(shell);
 }
 
-DiffusionMonitor::Pass DiffusionMonitor::one_pass() {
-  MonitorTexts& t = texts();
-  i64 code = 0;
-  if (sg1err(code)) {
-    if (entry_ == Entry::one_line) return Pass::leave;
-    if (gdebug[2] != 0) {
-      *next_module_ = -1;
-      leave_console();
-      return Pass::leave;
-    }
-    output_line("  ERROR " + fmt_i(code, 0) + " RESET");
-    reserr();
+// An error left by the last command: a one-line entry leaves, the console
+// leaves to the caller when errors are to stop it, else the error is
+// reset.
+MonitorStep DiffusionMonitor::after_error(i64 code) {
+  if (entry_ == Entry::one_line) return MonitorStep::leave;
+  if (gdebug[2] != 0) {
+    *next_module_ = -1;
+    leave_console();
+    return MonitorStep::leave;
   }
+  output_line("  ERROR " + fmt_i(code, 0) + " RESET");
+  reserr();
+  return MonitorStep::next;
+}
+
+MonitorRead DiffusionMonitor::next_line() {
   ngstfi("vok.hlp");
   vokio.fall_back = kFalse;
   pos_ = static_cast<i64>(kInputWidth);
-  if (!read_command_line()) return Pass::leave;
+  return read_command_line() ? MonitorRead::command : MonitorRead::leave;
+}
 
-  i64 last = 0;
-  const i64 command = ncomp(t.line, diffusion_command_table(), kDiffusionCommands, last);
-  if (command < 0) {
-    output_line(" AMBIGUOUS COMMAND, USE HELP");
-    if (entry_ == Entry::one_line) st2err(kTableError, "VOKMON", "AMBIGUOUS COMMAND");
-    return Pass::next;
-  }
-  if (command == 0) {
-    // An empty line, a line without a word's end and an "@" line (a
-    // comment or a shell command, already dealt with by the matcher) pass
-    // without a message.
-    const std::size_t blank = t.line.find(' ');
-    const bool quiet = blank == 0 || blank == std::string::npos || blank + 1 == kLineWidth ||
-                       (entry_ == Entry::console && t.line.front() == '@');
-    if (!quiet) {
-      output_line(" NO SUCH COMMAND, USE HELP");
-      if (entry_ == Entry::one_line) st2err(kTableError, "VOKMON", "NO SUCH COMMAND");
-    }
-    return Pass::next;
-  }
-  pos_ = last;
-  return run_command(command);
+// An empty line, a line without a word's end and an "@" line (a comment or
+// a shell command, already dealt with by the matcher) pass without a
+// message.
+bool DiffusionMonitor::reported_unknown(const std::string& line) const {
+  const std::size_t blank = line.find(' ');
+  const bool quiet = blank == 0 || blank == std::string::npos || blank + 1 == kLineWidth ||
+                     (entry_ == Entry::console && line.front() == '@');
+  return !quiet;
+}
+
+// The ambiguous and the unknown text; a one-line entry also sets the error
+// that its caller sees.
+void DiffusionMonitor::say(std::string_view text) const {
+  output_line(text);
+  if (entry_ != Entry::one_line) return;
+  const bool ambiguous = text.find("AMBIGUOUS") != std::string_view::npos;
+  st2err(kTableError, "VOKMON", ambiguous ? "AMBIGUOUS COMMAND" : "NO SUCH COMMAND");
 }
 
 // The command line of this pass into LINE; false when the call ends.

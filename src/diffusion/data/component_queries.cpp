@@ -43,8 +43,8 @@ int vacancy_word(i64 isp, Ws rez) {
   if (lgwvok(rez) > 0 && isp == header_word(ddr::kVacancySpecies, rez)) return 1;
   const i64 table = rez[rezh::kSpeciesTable];
   if (table <= 0) return -1;
-  const i64 slot = isp + rez[table + 1];
-  if (slot < 2 || slot > rez[table] + 1 || rez[table + slot] < 1) return -1;
+  const i64 slot = isp + rez[table + reztable::kShift];
+  if (slot < reztable::kFirstSlot || slot > rez[table] + 1 || rez[table + slot] < 1) return -1;
   const auto first = static_cast<std::uint64_t>(rez[rez[table + slot]]);
   constexpr std::uint64_t kVa = (std::uint64_t{'V'} << 8) | std::uint64_t{'A'};
   return (first >> 48) == kVa ? 1 : 0;

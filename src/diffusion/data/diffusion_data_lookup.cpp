@@ -78,8 +78,8 @@ void dspha(std::string_view name, std::string_view sep, i64& iph, Ws iw) {
   const i64 table = iw[rezh::kPhaseTable];
   if (!key.empty() && table > 0) {
     for (i64 i = 1;; ++i) {
-      const i64 slot = i + iw[table + 1];
-      if (slot < 2 || slot > iw[table] + 1) break;
+      const i64 slot = i + iw[table + reztable::kShift];
+      if (slot < reztable::kFirstSlot || slot > iw[table] + 1) break;
       const i64 rec = iw[table + slot];
       if (rec < 1) break;
       const std::string full(trim_blanks(loadc(24, iw.at(rec))));
@@ -119,8 +119,10 @@ void wrtofu(std::string& text, i64 lun, i64 ord, i64 ifun, Ws iw) {
   }
   if (!order_function_compiled(f, iw)) {
     // Not compiled yet: the function as the database gave it.
-    const i64 length = std::clamp<i64>(iw[f + 1], 0, 8 * std::max<i64>(iw[f] - 1, 0));
-    hand_out(std::string(trim_blanks(head + " " + loadc(length, iw.at(f + 2)))).substr(0, kFunctionLine));
+    const i64 length =
+        std::clamp<i64>(iw[f + kOrderTextLengthWord], 0, 8 * std::max<i64>(iw[f] - 1, 0));
+    hand_out(std::string(trim_blanks(head + " " + loadc(length, iw.at(f + kOrderTextWord))))
+                 .substr(0, kFunctionLine));
     return;
   }
   const i64 root = iw[f + kCompiledRootWord];
@@ -143,9 +145,10 @@ void wrtofu(std::string& text, i64 lun, i64 ord, i64 ifun, Ws iw) {
   }
   std::vector<std::string> names;
   if (symbols > 0) {
-    const i64 count = std::clamp<i64>(iw[symbols + 1], 0, n);
+    const i64 count = std::clamp<i64>(iw[symbols + kVariableNamesCountWord], 0, n);
     for (i64 i = 1; i <= count; ++i) {
-      names.emplace_back(trim_blanks(loadc(24, iw.at(symbols + 2 + 3 * (i - 1)))));
+      const i64 at = symbols + kVariableNamesWord + kVariableNameWords * (i - 1);
+      names.emplace_back(trim_blanks(loadc(8 * kVariableNameWords, iw.at(at))));
     }
   }
   std::string line(kFunctionLine, ' ');

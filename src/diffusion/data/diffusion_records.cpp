@@ -266,7 +266,7 @@ void peadel(i64 lrg, Ws iw) {
   if (!release_chain(pearl[pearlite::kChain], pearlite::kChainWords, iw)) return;
   for (const IntWord<PearliteRecord> word : {pearlite::kFirst, pearlite::kSecond}) {
     if (const i64 r = pearl[word]; r != 0) {
-      if (!release_word(p, word, iw[r + 2] + 3, iw)) return;
+      if (!release_word(p, word, iw[r + pearlsv::kUnknowns] + 3, iw)) return;  // 4N + 5 words
     }
   }
   if (!release(p, pearlite::kWords, iw)) return;

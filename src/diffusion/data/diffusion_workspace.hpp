@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "diffusion/data/record_kinds.hpp"
+#include "support/counted_array.hpp"
 #include "support/record_view.hpp"
 #include "support/types.hpp"
 
@@ -62,6 +63,9 @@ struct [[gnu::visibility("hidden")]] DrivingForceRecord : DiffusionRecord {
 };
 struct [[gnu::visibility("hidden")]] RegionLink : DiffusionRecord {
   static constexpr std::string_view kName = "region link";
+};
+struct [[gnu::visibility("hidden")]] LinkPotentialRecord : DiffusionRecord {
+  static constexpr std::string_view kName = "boundary potential record";
 };
 struct [[gnu::visibility("hidden")]] RegionRecord : DiffusionRecord {
   static constexpr std::string_view kName = "region record";
@@ -138,6 +142,7 @@ using StartValueView = RecordView<StartValueRecord>;
 using CellView = RecordView<CellRecord>;
 using DrivingForceView = RecordView<DrivingForceRecord>;
 using LinkView = RecordView<RegionLink>;
+using LinkPotentialView = RecordView<LinkPotentialRecord>;
 using RegionView = RecordView<RegionRecord>;
 using PhaseView = RecordView<PhaseRecord>;
 using GrainBoundaryView = RecordView<GrainBoundaryRecord>;
@@ -163,6 +168,14 @@ using OuterBoundaryStartView = RecordView<OuterBoundaryStartEntry>;
 // A counted array (of integers or of reals by bit copy): word 1 holds the
 // number of entries, entry k is word 1 + k.
 inline constexpr i64 kArrayCount = 1;
+// The counted array taken at `a` (its size in word 0).
+inline CountedInts counted_ints(Ws iw, i64 a) { return CountedInts(iw, a + kArrayCount); }
+inline CountedReals counted_reals(Ws iw, i64 a) { return CountedReals(iw, a + kArrayCount); }
+// An array of one value per grid point (taken with npt + 1 words, as the
+// volume fractions of a dispersed phase): its size in word 0, the value of
+// point i in word i. As a view of its own: point i is its word i, and its
+// size is npt.
+inline Ws point_values(Ws iw, i64 a) { return iw.part(a + 1, iw[a] - 1); }
 
 // Fixed words of the workspace itself.
 namespace dws {
@@ -191,6 +204,19 @@ inline constexpr i64 kInterfaceEnergies = 35;
 inline constexpr i64 kSavedPotentialsCopy = 36;
 inline constexpr i64 kSavedPotentialsOlderCopy = 37;
 }  // namespace dws
+
+// Reference-state record (chain from header word 18): the species (-1 for
+// all components), the phase (0 for the elements' own reference), the
+// temperature (-1e-36 for the current one) and the pressure, reals by bit
+// copy.
+namespace refrec {
+inline constexpr i64 kWords = 6;
+inline constexpr i64 kNext = 1;
+inline constexpr i64 kSpecies = 2;
+inline constexpr i64 kPhase = 3;
+inline constexpr i64 kTemperature = 4;
+inline constexpr i64 kPressure = 5;
+}  // namespace refrec
 
 // Main record (header word 14).
 namespace mainrec {
@@ -360,6 +386,7 @@ namespace outerstart {
 constexpr IntWord<OuterBoundaryStartEntry> kNext{1};
 constexpr RealWord<OuterBoundaryStartEntry> kValue{2};
 constexpr IntWord<OuterBoundaryStartEntry> kElement{3};
+constexpr IntWord<OuterBoundaryStartEntry> kSide{4};  // -1 the lower end, 1 the upper
 constexpr IntWord<OuterBoundaryStartEntry> kIndex{5};
 }  // namespace outerstart
 static_assert(cellstart::kValue == outerstart::kValue &&
@@ -424,6 +451,13 @@ constexpr IntWord<RegionLink> kBoundary{6};
 constexpr IntWord<RegionLink> kPotentials{9};  // 4-word records
 inline constexpr i64 kPotentialWords = 4;
 }  // namespace linkrec
+// The potentials saved at a boundary (chain from link word 9): an element
+// and its chemical potential.
+namespace linkpot {
+constexpr IntWord<LinkPotentialRecord> kNext{1};  // the next record of the chain
+constexpr IntWord<LinkPotentialRecord> kElement{2};
+constexpr RealWord<LinkPotentialRecord> kPotential{3};
+}  // namespace linkpot
 namespace regrec {
 inline constexpr i64 kWords = 14;
 constexpr IntWord<RegionRecord> kFirstPhase{1};
@@ -530,6 +564,18 @@ constexpr IntWord<PearliteRecord> kSecond{2};
 constexpr IntWord<PearliteRecord> kChain{265};  // 17-word records
 inline constexpr i64 kChainWords = 17;
 }  // namespace pearlite
+// The two start-value records of a pearlite record (words 1 and 2: critical
+// spacing and growth rate), 4N + 5 words for N pearlite elements.
+namespace pearlsv {
+inline constexpr i64 kStatus = 1;  // 0 none, -1 the first two, -2 all, n a full set
+inline constexpr i64 kUnknowns = 2;  // n = 4N + 2
+inline constexpr i64 kValues = 3;    // reals, unscaled, words 3 .. n+2
+inline constexpr i64 kNoValues = 0;
+inline constexpr i64 kFirstTwo = -1;
+inline constexpr i64 kAllGiven = -2;
+}  // namespace pearlsv
+static_assert(pearlsv::kValues == pearlsv::kUnknowns + 1,
+              "the values follow their count as a counted array");
 
 // Two switches of the classic model's grid and flux handling.
 using VokgsBlock = WordBlock<2>;

@@ -231,7 +231,10 @@ std::string element_name(i64 element, Ws iw) {
   return std::string(trim_blanks(name));
 }
 
-i64 argument(i64 entry, i64 a, Ws iw) { return iw[entry + kinvar::kArguments + a - 1]; }
+// Argument a (from 1) of the entry.
+i64 argument(i64 entry, i64 a, Ws iw) {
+  return iw.part(entry + kinvar::kArguments, kinvar::kArgumentCount)[a];
+}
 
 }  // namespace
 

@@ -134,10 +134,12 @@ i64 scheme_for(i64 iph, i64 lic, Ws iwd) {
   const i64 numbers = schemes[schemerec::kNumbers];
   const i64 phases = schemes[schemerec::kPhases];
   if (n <= 0 || numbers <= 0 || phases <= 0) return 0;
-  // Entry k of an area is its word k - 1, as the scheme set-up stores it.
+  // The areas have no size word: entry k is word k of the area's own view.
+  const Ws phase_area = iwd.part(phases, n);
+  const Ws number_area = iwd.part(numbers, n);
   i64 scheme = 0;
   for (i64 k = 1; k <= n; ++k) {
-    if (iwd[phases + k - 1] == iph) scheme = iwd[numbers + k - 1];
+    if (phase_area[k] == iph) scheme = number_area[k];
   }
   return scheme;
 }

@@ -47,13 +47,13 @@ bool failed() {
 // equilibrium; a record for all components (species -1) is written "*",
 // one of the elements' own reference (phase 0) "SER".
 void reference_states(Ws iw, Ws p3, Ws ws2, Ws rez) {
-  for (i64 r = iw[dws::kReferenceStates]; r > 0; r = iw[r + 1]) {
+  for (const i64 r : chain<LinkedThrough<refrec::kNext>>(iw, iw[dws::kReferenceStates])) {
     std::string species = fixed_width("*", 24), phase = fixed_width("SER", 24);
-    if (iw[r + 2] != -1) gsspb(species, iw[r + 2], rez);
-    if (!error_pending() && iw[r + 3] != 0) gsphb(phase, iw[r + 3], rez);
+    if (iw[r + refrec::kSpecies] != -1) gsspb(species, iw[r + refrec::kSpecies], rez);
+    if (!error_pending() && iw[r + refrec::kPhase] != 0) gsphb(phase, iw[r + refrec::kPhase], rez);
     if (!error_pending()) {
       std::string line = concat({"SET-REFERENCE-STATE ", trim_blanks(species), " ", trim_blanks(phase)});
-      for (const i64 word : {i64{4}, i64{5}}) {
+      for (const i64 word : {refrec::kTemperature, refrec::kPressure}) {
         const double v = loadr1(iw[r + word]);
         line += ' ';
         line += v == kMissingReal ? std::string("*") : twelve_digit_text(v);
@@ -96,7 +96,7 @@ void grid_point_start(i64 lrg, i64 lap, i64 ipt, const Structure& s, std::vector
   std::vector<double> stored(static_cast<std::size_t>(kFractions), 0.0);
   dlyfw(lrg, lap, ipt, stored.data(), iw);
   if (error_pending()) return;
-  for (i64 r = iw[lap + phrec::kSites]; r > 0; r = iw[r + 1]) {
+  for (const i64 r : chain<DiffusionRecord>(iw, iw[lap + phrec::kSites])) {
     const i64 c = iw[r + siterec::kRunning];
     const i64 sub = iw[r + siterec::kSublattice];
     if (c < 1 || c > kFractions || sub < 1 || sub > s.nsub) continue;
@@ -122,7 +122,7 @@ void amount_line(i64 iph, i64 ics, double amount, std::string_view end, Ws p3, W
 
 i64 boundary_status(i64 link, i64 cell, Ws iw) {
   const bool first = iw[link + linkrec::kBoundary] == 1 || iw[cell + cellrec::kFirstLink] == link;
-  const bool last = iw[link + 1] == 0;
+  const bool last = LinkView(iw, link).next() == 0;
   if (!first && !last) return phstatus::kFix;
   const i64 lbc = idglbc(iw[cell + cellrec::kNumber], iw);
   if (lbc <= 0) return phstatus::kFix;
@@ -196,7 +196,7 @@ void dwrtdi(i64 iph, i64 ics, const double* y, i64 number, Ws p3, Ws rez) {
 void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
   i64 lts = iw[dws::kFirstTimeStep];
   if (lts <= 0) return;
-  while (iw[lts + 1] > 0) lts = iw[lts + 1];
+  for (const i64 t : chain<DiffusionRecord>(iw, lts)) lts = t;  // the last time step
   const double time = loadr1(iw[lts + tsrec::kTime]);
   i64 ierr = 0;
   std::array<double, 2> tp = {dctemp(time, 0.0, ierr, iw), 0.0};
@@ -207,11 +207,11 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
   if (failed()) return;
   std::vector<double> yf(static_cast<std::size_t>(kFractions), 0.0);
   Structure s;
-  for (i64 cell = iw[lts + tsrec::kFirstCell]; cell > 0; cell = iw[cell + 1]) {
+  for (const i64 cell : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     if (iw[cell + cellrec::kFirstLink] <= 0) return;
     std::vector<i64> remembered;
     i64 previous_region = 0;
-    for (i64 link = iw[cell + cellrec::kFirstLink]; link > 0; link = iw[link + 1]) {
+    for (const i64 link : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
       const i64 status = boundary_status(link, cell, iw);
       const i64 k = iw[link + linkrec::kBoundary];
       const i64 e = 1000 * iw[cell + cellrec::kNumber] + k;
@@ -224,7 +224,7 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
       set_tp(tp, p3, rez);
       if (failed()) return;
       // The extra phases listed at the boundary.
-      for (i64 lap = iw[link + linkrec::kInterfacePhases]; lap > 0; lap = iw[lap + 1]) {
+      for (const i64 lap : chain<DiffusionRecord>(iw, iw[link + linkrec::kInterfacePhases])) {
         const i64 iph = iw[lap + phrec::kPhase];
         const i64 ics = iw[lap + phrec::kSet];
         dsecfp(iph, iw, p3, rez, ws2);
@@ -275,10 +275,10 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
         if (failed()) return;
         run_rova3_line("CHANGE_STATUS COMP *=SUSPEND,,,,; !", p3, ws2, rez);
         if (failed()) return;
-        for (i64 p0 = iw[r + regrec::kFirstPhase]; p0 > 0; p0 = iw[p0 + 1]) {
+        for (const i64 p0 : chain<DiffusionRecord>(iw, iw[r + regrec::kFirstPhase])) {
           const i64 t0 = iw[p0 + phrec::kType];
           if (t0 != phrec::kMatrix && t0 != phrec::kSecondMatrix) continue;
-          for (i64 lap = p0; lap > 0; lap = iw[lap + 1]) {
+          for (const i64 lap : chain<DiffusionRecord>(iw, p0)) {
             dsecfp(iw[lap + phrec::kPhase], iw, p3, rez, ws2);
             if (failed()) return;
             dsetst(iw[lap + phrec::kPhase], iw[lap + phrec::kSet], phstatus::kEntered, p3, ws2, rez);
@@ -286,7 +286,7 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
           }
           set_tp(tp, p3, rez);
           if (failed()) return;
-          for (i64 lap = p0; lap > 0; lap = iw[lap + 1]) {
+          for (const i64 lap : chain<DiffusionRecord>(iw, p0)) {
             const i64 iph = iw[lap + phrec::kPhase];
             const i64 ics = iw[lap + phrec::kSet];
             if (!structure(iph, ics, s, rez) || failed()) return;
@@ -308,7 +308,7 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
         select(e, p3);
         if (failed()) return;
         // The region's matrix phases at this boundary.
-        for (i64 lap = iw[r + regrec::kFirstPhase]; lap > 0; lap = iw[lap + 1]) {
+        for (const i64 lap : chain<DiffusionRecord>(iw, iw[r + regrec::kFirstPhase])) {
           const i64 iph = iw[lap + phrec::kPhase];
           const i64 ics = iw[lap + phrec::kSet];
           const i64 type = iw[lap + phrec::kType];
@@ -339,7 +339,7 @@ void dstrtv(Ws iw, Ws p3, Ws ws2, Ws rez) {
       }
       previous_region = r;
       // The phases whose driving force is watched at this boundary.
-      for (i64 d = iw[cell + cellrec::kDrivingForces]; d > 0; d = iw[d + 1]) {
+      for (const i64 d : chain<DiffusionRecord>(iw, iw[cell + cellrec::kDrivingForces])) {
         if (iw[d + dfrec::kBoundary] != k || iw[d + dfrec::kToEvaluate] != -1) continue;
         const i64 n = std::min<i64>(iw[d + dfrec::kPhaseCount], 10);
         for (i64 j = 0; j < n; ++j) {

@@ -74,9 +74,13 @@ i64 stored_head(const Call& c, i64 lts) {
 }
 bool this_place(const Call& c, i64 entry) {
   if (c.place.cell_boundary) return true;
-  return c.iw[entry + 4] == (c.place.side == 0 ? -1 : 1);
+  return c.iw[entry + outerstart::kSide] == (c.place.side == 0 ? -1 : 1);
 }
-bool determined(const Call& c, i64 entry) { return loadr1(c.iw[entry + 2]) != kMissingReal; }
+// The cell-boundary and outer-boundary entries keep value and element in
+// the same words.
+bool determined(const Call& c, i64 entry) {
+  return loadr1(c.iw[entry + cellstart::kValue]) != kMissingReal;
+}
 
 // The boundary region of a cell, its grid point and the position h of the
 // boundary's equilibrium; region 0 when the cell has none.
@@ -192,7 +196,7 @@ void compute(i64 lts, const Place& place, i64 nc, i64& n, i64* icarr, double* rm
     if (place.cell_boundary && iel == c.ref) continue;
     bool known = false;
     for (const i64 e : chain<DiffusionRecord>(iw, head)) {
-      known = known || (this_place(c, e) && determined(c, e) && iw[e + 3] == iel);
+      known = known || (this_place(c, e) && determined(c, e) && iw[e + cellstart::kElement] == iel);
     }
     if (!known) icarr[count++] = iel;
   }
@@ -228,7 +232,8 @@ void compute(i64 lts, const Place& place, i64 nc, i64& n, i64* icarr, double* rm
   if (error_pending()) return;
   for (const i64 e : chain<DiffusionRecord>(iw, head)) {
     if (!this_place(c, e) || !determined(c, e)) continue;
-    dscond(stored_condition(c, iw[e + 3]), loadr1(iw[e + 2]), p3, rez);
+    dscond(stored_condition(c, iw[e + cellstart::kElement]), loadr1(iw[e + cellstart::kValue]), p3,
+           rez);
     if (error_pending()) return;
   }
 

@@ -153,11 +153,12 @@ bool condition_line(Call& c, std::string_view text) {
   return false;
 }
 
-// Scaled value of a fixed-potential record: V * F, or V * F^2 for an
-// activity, F = 1 + (X(i) - 1) / 100.
+// Scaled value of a fixed-potential (unknown) record: V * F, or V * F^2
+// for an activity, F = 1 + (X(i) - 1) / 100.
 double scaled(const Call& c, i64 rec, bool activity) {
-  const double v = loadr1(c.iw[rec + 5]);
-  const i64 i = c.iw[rec + 6];
+  const UnknownView unknown(c.iw, rec);
+  const double v = unknown[unkrec::kValue];
+  const i64 i = unknown[unkrec::kIndex];
   const double xi =
       i >= 1 && i <= static_cast<i64>(c.x.size()) ? c.x[static_cast<std::size_t>(i - 1)] : 1.0;
   const double f = 1.0 + (xi - 1.0) / 100.0;
@@ -523,16 +524,17 @@ bool boundary_conditions(Call& c, Boundary& bd) {
   } else if (type == 7) {
     *bd.side_fixed = true;
     for (i64 j = 1; j <= c.iw[r + condrec::kCount] - 1; ++j) {
-      while (bd.p15 > 0 && c.iw[bd.p15 + 13] != bd.h) bd.p15 = c.iw[bd.p15 + 1];
+      while (bd.p15 > 0 && c.iw[bd.p15 + unkrec::kBoundary] != bd.h)
+        bd.p15 = UnknownView(c.iw, bd.p15).next();
       if (bd.p15 <= 0) {
         fatal_missing_potential(" FATAL ERROR IN DCALEQ, WHEN SETTING", bd.h);
         return false;
       }
-      const std::string name = short_name(c.iw[bd.p15 + 7], c.rez);
+      const std::string name = short_name(c.iw[bd.p15 + unkrec::kElement], c.rez);
       if (error_pending()) return false;
       set_condition(concat({kind_prefix(c.kind), name, ")"}), scaled(c, bd.p15, c.kind == 1), c);
       if (error_pending()) return false;
-      bd.p15 = c.iw[bd.p15 + 1];
+      bd.p15 = UnknownView(c.iw, bd.p15).next();
     }
     if (c.iw[c.m + mainrec::kSecondMatrix] == 1) {
       enter_all(side_region(bd), c);
@@ -567,11 +569,11 @@ bool fixed_potentials(Call& c, Boundary& bd, CellFlags& flags) {
         fatal_missing_potential(" FATAL ERROR IN DCALEQ, WHENSETTING", bd.h);
         return false;
       }
-      const std::string name = short_name(iw[c.p13 + 7], c.rez);
+      const std::string name = short_name(iw[c.p13 + unkrec::kElement], c.rez);
       if (error_pending()) return false;
       set_condition(concat({kind_prefix(c.kind), name, ")"}), scaled(c, c.p13, c.kind == 1), c);
       if (error_pending()) return false;
-      c.p13 = iw[c.p13 + 1];
+      c.p13 = UnknownView(iw, c.p13).next();
     }
     return true;
   }
@@ -596,7 +598,7 @@ bool fixed_potentials(Call& c, Boundary& bd, CellFlags& flags) {
         fatal_missing_potential(" FATAL ERROR IN DCALEQ, WHEN SETTING", bd.h);
         return false;
       }
-      const i64 iel = iw[bd.p14 + 7];
+      const i64 iel = iw[bd.p14 + unkrec::kElement];
       const std::string name = short_name(iel, c.rez);
       if (error_pending()) return false;
       const std::string text = dczvcm(iel, c.rez)
@@ -604,7 +606,7 @@ bool fixed_potentials(Call& c, Boundary& bd, CellFlags& flags) {
                                    : concat({"MUR(", name, ")-MUR(", reference, ")"});
       set_condition(text, scaled(c, bd.p14, false), c);
       if (error_pending()) return false;
-      bd.p14 = iw[bd.p14 + 1];
+      bd.p14 = UnknownView(iw, bd.p14).next();
     }
     flags.right_fixed = true;
     return true;
@@ -684,7 +686,7 @@ bool far_field(Call& c, Boundary& bd, CellFlags& flags) {
     dcgpst(func, cell, bd.h, bd.ll, bd.lr, iw);
     if (func == 0) continue;
     const i64 first = iw[cell + cellrec::kFirstLink];
-    const i64 second = first > 0 ? iw[first + 1] : 0;
+    const i64 second = first > 0 ? LinkView(iw, first).next() : 0;
     if (second <= 0) {
       dstop("ERROR FINDING INTERFACE POSITION IN DCALEQ");
       return false;
@@ -817,7 +819,7 @@ bool stored_start_lines(Call& c, i64 lap, i64 array, bool as_constitution) {
   const i64 ics = iw[lap + phrec::kSet];
   for (const i64 r : chain<DiffusionRecord>(iw, iw[lap + phrec::kSites])) {
     const i64 k = iw[r + siterec::kRunning];
-    if (k < 1 || k > iw[array + 1] || k > kFractions) continue;
+    if (k < 1 || k > counted_reals(iw, array).count() || k > kFractions) continue;
     std::string text(kText, ' ');
     i64 pos = 1;
     write_at_most(text, pos, "set-start-value ");
@@ -1065,7 +1067,7 @@ bool write_back(Call& c, Boundary& bd, const CellFlags& flags, bool right_side) 
             const double y = s.y[static_cast<std::size_t>(k - 1)];
             storr1(iw[r + yword], y);
             if (!at_outer_end && a > 0 && k <= iw[a + kArrayCount])
-              storr1(iw[a + (k - 1) * npt + point + 1], y);
+              counted_reals(iw, a)[(k - 1) * npt + point] = y;
           }
         } else {
           spy2ae(s.y.data(), u.data(), iph, Ws(), c.rez);

@@ -156,7 +156,7 @@ void dcgpst(i64& out, i64 cell, i64 b, i64 ll, i64 lr, Ws iw) {
   } else {
     for (const i64 l : chain<DiffusionRecord>(iw, iw[cell + cellrec::kFirstLink])) {
       if (iw[l + linkrec::kRegion] == ll) {
-        left = first_extra_phase(iw[l + 1], iw);
+        left = first_extra_phase(LinkView(iw, l).next(), iw);
         break;
       }
     }
@@ -164,8 +164,10 @@ void dcgpst(i64& out, i64 cell, i64 b, i64 ll, i64 lr, Ws iw) {
   const i64 mr = first_matrix(lr, iw);
   const i64 right = mr > 0 ? iw[mr + phrec::kPhase] : first_extra_phase(here, iw);
   for (const i64 r : chain<DiffusionRecord>(iw, list)) {
-    if (iw[r + 2] == iw[cell + cellrec::kNumber] && iw[r + 3] == left && iw[r + 4] == right) {
-      out = iw[r + 5];
+    const InterfaceTensionView tension(iw, r);
+    if (tension[tensionrec::kCell] == iw[cell + cellrec::kNumber] &&
+        tension[tensionrec::kLeftPhase] == left && tension[tensionrec::kRightPhase] == right) {
+      out = tension[tensionrec::kFunction];
       return;
     }
   }
@@ -193,9 +195,9 @@ void dgipau(double& pos, double& vel, i64 cell, i64 b, std::span<const double> x
       dstop("LUR = 0 IN DCALEQ ");
       return;
     }
-    const i64 unknown = iw[lur + 9];
-    const i64 index = iw[unknown + 2];
-    const double scale = loadr1(iw[unknown + 3]);
+    const UnknownView velocity(iw, iw[lur + unkrec::kVelocityRecord]);
+    const i64 index = velocity[unkrec::kVelocityIndex];
+    const double scale = velocity[unkrec::kScale];
     const double value = index >= 1 && index <= static_cast<i64>(x.size())
                              ? x[static_cast<std::size_t>(index - 1)]
                              : 0.0;

@@ -130,8 +130,10 @@ bool count_stored(InterfaceSearch& s) {
   s.stored.clear();
   const i64 lsv = iw[s.lts + tsrec::kStartValues];
   for (const i64 e : chain<DiffusionRecord>(iw, lsv > 0 ? iw[lsv + startrec::kPotentials] : 0)) {
-    if (iw[e + 3] == s.h && iw[e + 5] == s.cell_number && iw[e + 7] == s.pl && iw[e + 8] == s.pr &&
-        loadr1(iw[e + 2]) != kMissingReal) {
+    const PotentialStartView entry(iw, e);
+    if (entry[potstart::kBoundary] == s.h && entry[potstart::kCell] == s.cell_number &&
+        entry[potstart::kLeftPhase] == s.pl && entry[potstart::kRightPhase] == s.pr &&
+        entry[potstart::kValue] != kMissingReal) {
       s.stored.push_back(e);
     }
   }
@@ -234,12 +236,13 @@ bool interface_energy(InterfaceSearch& s, bool first) {
 void stored_conditions(InterfaceSearch& s, i64* icarr, i64& m) {
   static constexpr std::array<const char*, 3> lower = {"mur(", "acr(", "lnacr("};
   for (const i64 e : s.stored) {
-    const i64 iel = s.iw[e + 4];
+    const PotentialStartView entry(s.iw, e);
+    const i64 iel = entry[potstart::kElement];
     dscond(concat({lower[static_cast<std::size_t>(s.kind == 1   ? 1
                                                   : s.kind == 2 ? 2
                                                                 : 0)],
                    element_text(iel, s.rez), ")"}),
-           loadr1(s.iw[e + 2]), s.p3, s.rez);
+           entry[potstart::kValue], s.p3, s.rez);
     reserr();
     i64 kept = 0;
     for (i64 i = 0; i < m; ++i) {
@@ -273,7 +276,10 @@ void report(const InterfaceSearch& s, const i64* icarr, const double* rmuval, i6
     wrinum(text, pos, 12, 0, value);
     reserr();
   };
-  for (const i64 e : s.stored) piece(s.iw[e + 4], loadr1(s.iw[e + 2]));
+  for (const i64 e : s.stored) {
+    const PotentialStartView entry(s.iw, e);
+    piece(entry[potstart::kElement], entry[potstart::kValue]);
+  }
   for (i64 i = 0; i < n; ++i) piece(icarr[i], rmuval[i]);
   text.resize(static_cast<std::size_t>(std::min<i64>(pos - 1, kReportText)));
   bwrice(output_unit(), 0, static_cast<i64>(std::string_view(heading).size()) + 2, 79, '@', text);

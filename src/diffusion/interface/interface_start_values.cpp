@@ -76,7 +76,7 @@ std::vector<LinkKey> link_keys(i64 lts, Ws iw) {
       k.right = kept;
       k.right_or_none = lrg > 0 ? kept : 0;
       k.first = l == iw[c + cellrec::kFirstLink];
-      k.last = iw[l + 1] <= 0;
+      k.last = LinkView(iw, l).next() <= 0;
       keys.push_back(k);
       previous = k.right;
     }
@@ -85,40 +85,45 @@ std::vector<LinkKey> link_keys(i64 lts, Ws iw) {
 }
 
 // An inner interface: a link at position 2 or more followed by another.
-bool inner_interface(i64 l, Ws iw) { return iw[l + linkrec::kBoundary] >= 2 && iw[l + 1] > 0; }
+bool inner_interface(i64 l, Ws iw) {
+  return iw[l + linkrec::kBoundary] >= 2 && LinkView(iw, l).next() > 0;
+}
 
 // Unlinks and releases every entry of the chain at `head` that `keep`
-// rejects.
-template <typename Keep>
-void prune(i64& head, i64 words, Ws iw, Keep keep) {
+// rejects; `link` is the entries' link word.
+template <class Kind, typename Keep>
+void prune(i64& head, IntWord<Kind> link, i64 words, Ws iw, Keep keep) {
   i64* next = &head;
   while (*next > 0) {
     const i64 e = *next;
     if (keep(e)) {
-      next = &iw[e + 1];
+      next = &iw[e + link];
       continue;
     }
-    *next = iw[e + 1];
+    *next = iw[e + link];
     drels(e, words, iw);
   }
 }
 
 bool interface_entry_matches(i64 e, const LinkKey& k, Ws iw) {
-  const bool ends = iw[e + 3] == k.position && iw[e + 4] == k.cell;
+  const InterfaceStartView entry(iw, e);
+  const bool ends = entry[ifstart::kBoundary] == k.position && entry[ifstart::kCell] == k.cell;
   if (k.first || k.last) {
     const i64 sides = idgalb(k.cell, iw);
     const i64 cond = sides > 0 ? iw[sides + (k.first ? glist::kLower : glist::kUpper)] : 0;
     if (cond > 0 && iw[cond + condrec::kType] == kGasInterfaceCondition) {
-      return ends && (k.first ? iw[e + 6] == k.right : iw[e + 5] == k.left);
+      return ends && (k.first ? entry[ifstart::kRightPhase] == k.right
+                              : entry[ifstart::kLeftPhase] == k.left);
     }
     if (!k.first) return false;
   }
-  return ends && iw[e + 5] == k.left && iw[e + 6] == k.right;
+  return ends && entry[ifstart::kLeftPhase] == k.left && entry[ifstart::kRightPhase] == k.right;
 }
 
 bool potential_entry_matches(i64 e, const LinkKey& k, Ws iw) {
-  return iw[e + 3] == k.position && iw[e + 5] == k.cell && iw[e + 7] == k.left &&
-         iw[e + 8] == k.right_or_none;
+  const PotentialStartView entry(iw, e);
+  return entry[potstart::kBoundary] == k.position && entry[potstart::kCell] == k.cell &&
+         entry[potstart::kLeftPhase] == k.left && entry[potstart::kRightPhase] == k.right_or_none;
 }
 
 void log_line(std::string text) { logtofileandfirelogevent(output_unit(), text); }
@@ -178,8 +183,10 @@ bool groups_consistent(i64 lsv, i64 nc, Ws iw, Ws rez) {
   i64 length = 0;
   for (i64 e = iw[lsv + startrec::kPotentials]; e > 0 && ok; e = PotentialStartView(iw, e).next()) {
     ++length;
-    const i64 next = iw[e + 1];
-    const bool ends = next <= 0 || iw[next + 3] != iw[e + 3] || iw[next + 5] != iw[e + 5];
+    const PotentialStartView entry(iw, e);
+    const PotentialStartView next(iw, entry.next());
+    const bool ends = !next || next[potstart::kBoundary] != entry[potstart::kBoundary] ||
+                      next[potstart::kCell] != entry[potstart::kCell];
     if (!ends) continue;
     ok = d > 0 && length % d == 0;
     length = 0;
@@ -191,13 +198,14 @@ bool groups_consistent(i64 lsv, i64 nc, Ws iw, Ws rez) {
 }
 
 void fill_potential(i64 e, i64 j, i64 h, i64 cell, i64 position, Ws iw) {
-  storr1(iw[e + 2], result.rmuval[static_cast<std::size_t>(j)]);
-  iw[e + 3] = h;
-  iw[e + 4] = result.icarr[static_cast<std::size_t>(j)];
-  iw[e + 5] = cell;
-  iw[e + 6] = position;
-  iw[e + 7] = result.pl;
-  iw[e + 8] = result.pr;
+  const PotentialStartView entry(iw, e);
+  entry[potstart::kValue] = result.rmuval[static_cast<std::size_t>(j)];
+  entry[potstart::kBoundary] = h;
+  entry[potstart::kElement] = result.icarr[static_cast<std::size_t>(j)];
+  entry[potstart::kCell] = cell;
+  entry[potstart::kIndex] = position;
+  entry[potstart::kLeftPhase] = result.pl;
+  entry[potstart::kRightPhase] = result.pr;
 }
 
 // The values found for the interface at position h of cell `cell` go into
@@ -208,27 +216,30 @@ void store_potentials(i64 lsv, i64 h, i64 cell, Ws iw) {
     i64* before = &iw[lsv + startrec::kPotentials];  // link to the first entry past the group
     i64 count = 0, target = 0;
     bool in_group = false;
-    for (i64* next = before; *next > 0; next = &iw[*next + 1]) {
+    for (i64* next = before; *next > 0; next = &iw[*next + potstart::kNext]) {
       const i64 e = *next;
-      const bool member = iw[e + 3] == h && iw[e + 5] == cell;
+      const PotentialStartView entry(iw, e);
+      const i64 entry_cell = entry[potstart::kCell];
+      const i64 entry_boundary = entry[potstart::kBoundary];
+      const bool member = entry_boundary == h && entry_cell == cell;
       if (member) {
         in_group = true;
         ++count;
-        if (loadr1(iw[e + 2]) == kMissingReal) {
+        if (entry[potstart::kValue] == kMissingReal) {
           target = e;
           break;
         }
-        before = &iw[e + 1];
+        before = &entry[potstart::kNext];
         continue;
       }
       if (in_group) break;
-      if (iw[e + 5] > cell || (iw[e + 5] == cell && iw[e + 3] > h)) break;
-      before = &iw[e + 1];
+      if (entry_cell > cell || (entry_cell == cell && entry_boundary > h)) break;
+      before = &entry[potstart::kNext];
     }
     if (target == 0) {
       dtake(target, startrec::kPotentialWords, iw);
       if (target == 0) return;
-      iw[target + 1] = *before;
+      iw[target + potstart::kNext] = *before;
       *before = target;
       ++count;
     }
@@ -237,22 +248,24 @@ void store_potentials(i64 lsv, i64 h, i64 cell, Ws iw) {
 }
 
 // Places n values into the undetermined entries of a boundary list (of
-// `side` when side is not 0), numbering them by their place in the list;
-// an empty list (or one without entries of that side) gets n new ones.
+// `side` when side is not 0: an outer-boundary list), numbering them by
+// their place in the list in the entry's `number_word`; an empty list (or
+// one without entries of that side) gets n new ones. The cell-boundary and
+// outer-boundary entries keep link, value and element in the same words.
 // False after the fatal stop when the entries run out.
 bool store_boundary_values(i64& head, i64 words, i64 side, i64 number_word, std::string_view stop,
                            Ws iw) {
-  const auto of_side = [&](i64 e) { return side == 0 || iw[e + 4] == side; };
+  const auto of_side = [&](i64 e) { return side == 0 || iw[e + outerstart::kSide] == side; };
   bool any = false;
   for (const i64 e : chain<DiffusionRecord>(iw, head)) any = any || of_side(e);
   i64 j = 0, number = 0;
   i64* next = &head;
   if (any) {
-    for (i64 e = head; e > 0 && j < result.n; e = iw[e + 1]) {
+    for (i64 e = head; e > 0 && j < result.n; e = iw[e + cellstart::kNext]) {
       ++number;
-      if (!of_side(e) || loadr1(iw[e + 2]) != kMissingReal) continue;
-      storr1(iw[e + 2], result.rmuval[static_cast<std::size_t>(j)]);
-      iw[e + 3] = result.icarr[static_cast<std::size_t>(j)];
+      if (!of_side(e) || loadr1(iw[e + cellstart::kValue]) != kMissingReal) continue;
+      storr1(iw[e + cellstart::kValue], result.rmuval[static_cast<std::size_t>(j)]);
+      iw[e + cellstart::kElement] = result.icarr[static_cast<std::size_t>(j)];
       iw[e + number_word] = number;
       ++j;
     }
@@ -264,18 +277,18 @@ bool store_boundary_values(i64& head, i64 words, i64 side, i64 number_word, std:
   }
   while (*next > 0) {
     ++number;
-    next = &iw[*next + 1];
+    next = &iw[*next + cellstart::kNext];
   }
   for (; j < result.n; ++j) {
     i64 e = 0;
     dtake(e, words, iw);
     if (e == 0) return false;
-    storr1(iw[e + 2], result.rmuval[static_cast<std::size_t>(j)]);
-    iw[e + 3] = result.icarr[static_cast<std::size_t>(j)];
-    if (side != 0) iw[e + 4] = side;
+    storr1(iw[e + cellstart::kValue], result.rmuval[static_cast<std::size_t>(j)]);
+    iw[e + cellstart::kElement] = result.icarr[static_cast<std::size_t>(j)];
+    if (side != 0) iw[e + outerstart::kSide] = side;
     iw[e + number_word] = ++number;
     *next = e;
-    next = &iw[e + 1];
+    next = &iw[e + cellstart::kNext];
   }
   return true;
 }
@@ -320,13 +333,13 @@ void dchsav(i64 lts, Ws iw) {
   const i64 lsv = iw[lts + tsrec::kStartValues];
   if (lsv <= 0) return;
   const std::vector<LinkKey> keys = link_keys(lts, iw);
-  prune(iw[lsv + startrec::kInterfaces], startrec::kInterfaceWords, iw, [&](i64 e) {
+  prune(iw[lsv + startrec::kInterfaces], ifstart::kNext, startrec::kInterfaceWords, iw, [&](i64 e) {
     for (const LinkKey& k : keys) {
       if (interface_entry_matches(e, k, iw)) return true;
     }
     return false;
   });
-  prune(iw[lsv + startrec::kPotentials], startrec::kPotentialWords, iw, [&](i64 e) {
+  prune(iw[lsv + startrec::kPotentials], potstart::kNext, startrec::kPotentialWords, iw, [&](i64 e) {
     for (const LinkKey& k : keys) {
       if (potential_entry_matches(e, k, iw)) return true;
     }
@@ -361,7 +374,7 @@ void dchpot(i64 isch, i64 lts, std::string& cmd, i64 eqn, i64 a5, i64 a6, Ws iw,
     if (report_error()) return;
     if (result.n >= 1 &&
         !store_boundary_values(iw[lsv + startrec::kCellBoundaries], startrec::kCellBoundaryWords, 0,
-                               4, "DCHPOT, LJC = 0 ", iw)) {
+                               cellstart::kIndex, "DCHPOT, LJC = 0 ", iw)) {
       return;
     }
   }
@@ -376,7 +389,8 @@ void dchpot(i64 isch, i64 lts, std::string& cmd, i64 eqn, i64 a5, i64 a6, Ws iw,
       if (report_error()) return;
       if (result.n >= 1 && !store_boundary_values(iw[lsv + startrec::kOuterBoundaries],
                                                   startrec::kOuterBoundaryWords,
-                                                  iside == 0 ? -1 : 1, 5, "DCHPOT, LAC = 0 ", iw)) {
+                                                  iside == 0 ? -1 : 1, outerstart::kIndex,
+                                                  "DCHPOT, LAC = 0 ", iw)) {
         return;
       }
     }
@@ -384,7 +398,7 @@ void dchpot(i64 isch, i64 lts, std::string& cmd, i64 eqn, i64 a5, i64 a6, Ws iw,
 
   if (!no_interfaces) return;
   i64* next = &iw[lsv + startrec::kInterfaces];
-  while (*next > 0) next = &iw[*next + 1];
+  while (*next > 0) next = &iw[*next + ifstart::kNext];
   for (const i64 c : chain<DiffusionRecord>(iw, iw[lts + tsrec::kFirstCell])) {
     i64 previous = 0;
     for (i64 l = iw[c + cellrec::kFirstLink]; l > 0; previous = l, l = LinkView(iw, l).next()) {
@@ -392,13 +406,15 @@ void dchpot(i64 isch, i64 lts, std::string& cmd, i64 eqn, i64 a5, i64 a6, Ws iw,
       i64 e = 0;
       dtake(e, startrec::kInterfaceWords, iw);
       if (e == 0) return;
-      storr1(iw[e + 2], 1.0);
-      iw[e + 3] = iw[l + linkrec::kBoundary];
-      iw[e + 4] = iw[c + cellrec::kNumber];
-      iw[e + 5] = previous > 0 ? matrix_phase(iw[previous + linkrec::kRegion], iw) : 0;
-      iw[e + 6] = matrix_phase(iw[l + linkrec::kRegion], iw);
+      const InterfaceStartView entry(iw, e);
+      entry[ifstart::kVelocity] = 1.0;
+      entry[ifstart::kBoundary] = iw[l + linkrec::kBoundary];
+      entry[ifstart::kCell] = iw[c + cellrec::kNumber];
+      entry[ifstart::kLeftPhase] =
+          previous > 0 ? matrix_phase(iw[previous + linkrec::kRegion], iw) : 0;
+      entry[ifstart::kRightPhase] = matrix_phase(iw[l + linkrec::kRegion], iw);
       *next = e;
-      next = &iw[e + 1];
+      next = &entry[ifstart::kNext];
     }
   }
 }

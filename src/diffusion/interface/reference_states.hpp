@@ -8,20 +8,12 @@
 
 #include <string>
 
+#include "diffusion/data/diffusion_workspace.hpp"
 #include "support/types.hpp"
 
 namespace vn {
 
 inline constexpr i64 kReferenceStateEquilibrium = 300;
-
-namespace refrec {
-inline constexpr i64 kWords = 6;
-inline constexpr i64 kNext = 1;
-inline constexpr i64 kSpecies = 2;
-inline constexpr i64 kPhase = 3;
-inline constexpr i64 kTemperature = 4;
-inline constexpr i64 kPressure = 5;
-}  // namespace refrec
 
 // The SET_REFERENCE_STATE command of the diffusion monitor. iwd the
 // diffusion workspace, lws REZ, lwp the ROVA-3 workspace.

@@ -157,7 +157,7 @@ void dspswi(i64 mode, Ws iw, Ws rez, Ws p3, Ws ws2) {
     for (i64 q = p; q > 0 && static_cast<i64>(records.size()) < m; q = UnknownView(iw, q).next())
       records.push_back(q);
     std::vector<i64> old_set, new_set;
-    for (const i64 q : records) old_set.push_back(iw[q + 7]);
+    for (const i64 q : records) old_set.push_back(iw[q + unkrec::kElement]);
     const std::size_t n = std::min(records.size(), c.size());
     for (std::size_t k = 0; k < n; ++k) new_set.push_back(c[k].element);
     std::vector<i64> a = old_set, b = new_set;

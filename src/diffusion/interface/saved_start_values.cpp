@@ -53,7 +53,7 @@ class ChainTail {
     dtake(r, n, iw_);
     if (r <= 0) return 0;
     *link_ = r;
-    link_ = &iw_[r + 1];
+    link_ = &iw_[r + DiffusionRecord::kLink];
     return r;
   }
 
@@ -174,13 +174,14 @@ void save_boundary_activities(i64 first, i64 lsv, Ws iw) {
 void refresh_constitution(i64 lrg, i64 lap, i64 ipt, i64 saved, Ws iw) {
   const i64 a = iw[lap + phrec::kSiteFractions];
   if (a <= 0) return;
-  const i64 m = iw[a + 1];
-  // Words 2 .. m+1 must lie inside the record.
+  const i64 m = counted_reals(iw, a).count();
+  // Words 2 .. m+1 must lie inside the record (its size in word 0).
   if (m <= 0 || m + 1 > iw[saved]) return;
   std::vector<double> y(static_cast<std::size_t>(m), 0.0);
   dlyfw(lrg, lap, ipt, y.data(), iw);
   if (error_pending()) return;
-  for (i64 c = 1; c <= m; ++c) storr1(iw[saved + 1 + c], y[static_cast<std::size_t>(c - 1)]);
+  const CountedReals start = counted_reals(iw, saved);
+  for (i64 c = 1; c <= m; ++c) start[c] = y[static_cast<std::size_t>(c - 1)];
 }
 
 void refresh_end_constitutions(i64 lts, Ws iw) {

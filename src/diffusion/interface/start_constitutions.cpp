@@ -92,7 +92,7 @@ bool read_structure(i64 lap, Structure& s, Ws iw, Ws rez) {
 // fractions.
 void store(i64 lap, i64 word, const std::vector<double>& y, Ws iw) {
   if (const i64 old = iw[lap + word]; old > 0) {
-    drels(old, iw[old + 1] + 2, iw);
+    drels(old, counted_reals(iw, old).count() + 2, iw);
     if (error_pending()) return;
     iw[lap + word] = 0;
   }
@@ -100,15 +100,16 @@ void store(i64 lap, i64 word, const std::vector<double>& y, Ws iw) {
   i64 r = 0;
   dtake(r, m + 2, iw);
   if (r <= 0) return;
-  iw[r + 1] = m;
-  for (i64 j = 0; j < m; ++j) storr1(iw[r + 2 + j], y[static_cast<std::size_t>(j)]);
+  const CountedReals saved = counted_reals(iw, r);
+  saved.count() = m;
+  for (i64 j = 1; j <= m; ++j) saved[j] = y[static_cast<std::size_t>(j - 1)];
   iw[lap + word] = r;
 }
 
 void release(i64 lap, i64 word, Ws iw) {
   const i64 r = iw[lap + word];
   if (r <= 0) return;
-  drels(r, iw[r + 1] + 2, iw);
+  drels(r, counted_reals(iw, r).count() + 2, iw);
   if (!error_pending()) iw[lap + word] = 0;
 }
 

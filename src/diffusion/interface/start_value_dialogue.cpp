@@ -298,8 +298,10 @@ Stop Dialogue::cell_interfaces(i64 cell) {
     }
     if (!made && old_ > 0) {
       for (const i64 e : chain<DiffusionRecord>(iw, iw[old_ + startrec::kInterfaces])) {
-        if (iw[e + 3] == b && iw[e + 4] == c && iw[e + 5] == lp && iw[e + 6] == rp) {
-          v = loadr1(iw[e + 2]);
+        const InterfaceStartView entry(iw, e);
+        if (entry[ifstart::kBoundary] == b && entry[ifstart::kCell] == c &&
+            entry[ifstart::kLeftPhase] == lp && entry[ifstart::kRightPhase] == rp) {
+          v = entry[ifstart::kVelocity];
           break;
         }
       }
@@ -314,11 +316,12 @@ Stop Dialogue::cell_interfaces(i64 cell) {
     }
     const i64 ve = velocities_.append(startrec::kInterfaceWords);
     if (ve <= 0) return Stop::kAtOnce;
-    storr1(iw[ve + 2], v);
-    iw[ve + 3] = b;
-    iw[ve + 4] = c;
-    iw[ve + 5] = lp;
-    iw[ve + 6] = rp;
+    const InterfaceStartView velocity(iw, ve);
+    velocity[ifstart::kVelocity] = v;
+    velocity[ifstart::kBoundary] = b;
+    velocity[ifstart::kCell] = c;
+    velocity[ifstart::kLeftPhase] = lp;
+    velocity[ifstart::kRightPhase] = rp;
     if (outer) continue;  // a gas interface has no potentials
 
     // The potentials.
@@ -342,10 +345,14 @@ Stop Dialogue::cell_interfaces(i64 cell) {
       if (old_ > 0) {
         i64 seen = 0;
         for (const i64 e : chain<DiffusionRecord>(iw, iw[old_ + startrec::kPotentials])) {
-          if (iw[e + 3] != b || iw[e + 5] != c || iw[e + 7] != lp || iw[e + 8] != rp) continue;
+          const PotentialStartView entry(iw, e);
+          if (entry[potstart::kBoundary] != b || entry[potstart::kCell] != c ||
+              entry[potstart::kLeftPhase] != lp || entry[potstart::kRightPhase] != rp) {
+            continue;
+          }
           if (++seen < k) continue;
-          value = loadr1(iw[e + 2]);
-          element = iw[e + 4];
+          value = entry[potstart::kValue];
+          element = entry[potstart::kElement];
           found = true;
           break;
         }
@@ -392,13 +399,14 @@ Stop Dialogue::cell_interfaces(i64 cell) {
       if (s != Stop::kNone) return s;
       const i64 pe = potentials_.append(startrec::kPotentialWords);
       if (pe <= 0) return Stop::kAtOnce;
-      storr1(iw[pe + 2], value);
-      iw[pe + 3] = b;
-      iw[pe + 4] = element;
-      iw[pe + 5] = c;
-      iw[pe + 6] = k;
-      iw[pe + 7] = lp;
-      iw[pe + 8] = rp;
+      const PotentialStartView entry(iw, pe);
+      entry[potstart::kValue] = value;
+      entry[potstart::kBoundary] = b;
+      entry[potstart::kElement] = element;
+      entry[potstart::kCell] = c;
+      entry[potstart::kIndex] = k;
+      entry[potstart::kLeftPhase] = lp;
+      entry[potstart::kRightPhase] = rp;
     }
   }
   return Stop::kNone;
@@ -433,9 +441,10 @@ Stop Dialogue::cell_boundaries() {
     i64 element = 0;
     if (old_ > 0) {
       for (const i64 e : chain<DiffusionRecord>(iw_, iw_[old_ + startrec::kCellBoundaries])) {
-        if (iw_[e + 4] == k) {
-          value = loadr1(iw_[e + 2]);
-          element = iw_[e + 3];
+        const CellBoundaryStartView entry(iw_, e);
+        if (entry[cellstart::kIndex] == k) {
+          value = entry[cellstart::kValue];
+          element = entry[cellstart::kElement];
           break;
         }
       }
@@ -461,9 +470,10 @@ Stop Dialogue::cell_boundaries() {
     if (s != Stop::kNone) return s;
     const i64 ce = cells_.append(startrec::kCellBoundaryWords);
     if (ce <= 0) return Stop::kAtOnce;
-    storr1(iw_[ce + 2], value);
-    iw_[ce + 3] = element;
-    iw_[ce + 4] = k;
+    const CellBoundaryStartView entry(iw_, ce);
+    entry[cellstart::kValue] = value;
+    entry[cellstart::kElement] = element;
+    entry[cellstart::kIndex] = k;
   }
   return Stop::kNone;
 }
@@ -477,9 +487,10 @@ Stop Dialogue::activity_boundaries(i64 side) {
     i64 element = 0;
     if (old_ > 0) {
       for (const i64 e : chain<DiffusionRecord>(iw_, iw_[old_ + startrec::kOuterBoundaries])) {
-        if (iw_[e + 5] == k) {
-          value = loadr1(iw_[e + 2]);
-          element = iw_[e + 3];
+        const OuterBoundaryStartView entry(iw_, e);
+        if (entry[outerstart::kIndex] == k) {
+          value = entry[outerstart::kValue];
+          element = entry[outerstart::kElement];
           break;
         }
       }
@@ -489,9 +500,10 @@ Stop Dialogue::activity_boundaries(i64 side) {
     if (s != Stop::kNone) return s;
     const i64 ae = activities_.append(startrec::kOuterBoundaryWords);
     if (ae <= 0) return Stop::kAtOnce;
-    storr1(iw_[ae + 2], value);
-    iw_[ae + 3] = element;
-    iw_[ae + 4] = side;
+    const OuterBoundaryStartView entry(iw_, ae);
+    entry[outerstart::kValue] = value;
+    entry[outerstart::kElement] = element;
+    entry[outerstart::kSide] = side;
   }
   return Stop::kNone;
 }

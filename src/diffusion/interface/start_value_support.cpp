@@ -10,6 +10,7 @@
 #include "rez/data/phases.hpp"
 #include "rez/data/species.hpp"
 #include "support/error_state.hpp"
+#include "support/workspace.hpp"
 
 namespace vn {
 
@@ -21,15 +22,15 @@ i64 ioeia(const i64* iarr, i64 ival, i64 n) {
 }
 
 i64 iwfree(Ws iw) {
-  // The free list starts at word 1: block b holds the next block in word b
-  // and its size in word b + 1. A bound on the walk keeps a damaged list
+  // The workspace manager's free list: block b holds the next block in
+  // word b and its size behind it. A bound on the walk keeps a damaged list
   // from looping.
-  const i64 limit = iw[2];
+  const i64 limit = iw[wfree::kWorkspaceSize];
   i64 sum = 0;
   i64 largest = 0;
   i64 steps = 0;
-  for (i64 b = iw[1]; b > 0 && b < limit && steps < limit; b = iw[b], ++steps) {
-    const i64 size = iw[b + 1];
+  for (i64 b = iw[wfree::kFirstArea]; b > 0 && b < limit && steps < limit; b = iw[b], ++steps) {
+    const i64 size = iw[b + wfree::kAreaSize];
     sum += size;
     largest = std::max(largest, size);
   }

@@ -160,12 +160,12 @@ i64 matrix_record(i64 lrg, Ws iw) {
   return 0;
 }
 
-// The saved potential of element iel in the chain from head, or null.
-const i64* saved_potential(i64 head, i64 iel, Ws iw) {
+// The saved-potential record of element iel in the chain from head, or 0.
+i64 saved_potential(i64 head, i64 iel, Ws iw) {
   for (const i64 r : chain<DiffusionRecord>(iw, head)) {
-    if (iw[r + 2] == iel) return &iw[r + 3];
+    if (iw[r + linkpot::kElement] == iel) return r;
   }
-  return nullptr;
+  return 0;
 }
 
 }  // namespace
@@ -184,10 +184,11 @@ void dsavmu(i64 lb, Ws iw, Ws p3, Ws rez) {
     i64 r = 0;
     dtake(r, linkrec::kPotentialWords, iw);
     if (r <= 0 || error_pending()) return;
-    iw[r + 2] = iel;
-    storr1(iw[r + 3], mu);
+    const LinkPotentialView saved(iw, r);
+    saved[linkpot::kElement] = iel;
+    saved[linkpot::kPotential] = mu;
     *next = r;
-    next = &iw[r + 1];
+    next = &saved[linkpot::kNext];
   }
 }
 
@@ -341,7 +342,7 @@ void dcsf(i64 iel, i64 l1, double c1, double c2, i64 geometry, double& f1, doubl
   f2 = 0.0;
   const auto fail = [](std::string_view what) { st1err(1234, "DCSF", what); };
   if (l1 <= 0) return fail("interface pointer 1 = 0");
-  const i64 l2 = iw[l1 + 1];
+  const i64 l2 = LinkView(iw, l1).next();
   if (l2 <= 0) return fail("interface pointer 2 = 0");
   const i64 chain1 = iw[l1 + linkrec::kPotentials];
   if (chain1 <= 0) {
@@ -350,13 +351,13 @@ void dcsf(i64 iel, i64 l1, double c1, double c2, i64 geometry, double& f1, doubl
   }
   const i64 chain2 = iw[l2 + linkrec::kPotentials];
   if (chain2 <= 0) {
-    if (iw[l2 + 1] == 0) return;
+    if (LinkView(iw, l2).next() == 0) return;
     return fail("potential pointer 2 = 0");
   }
-  const i64* mu1 = saved_potential(chain1, iel, iw);
-  if (mu1 == nullptr) return fail("component pointer 1 = 0");
-  const i64* mu2 = saved_potential(chain2, iel, iw);
-  if (mu2 == nullptr) return fail("component pointer 2 = 0");
+  const i64 mu1 = saved_potential(chain1, iel, iw);
+  if (mu1 == 0) return fail("component pointer 1 = 0");
+  const i64 mu2 = saved_potential(chain2, iel, iw);
+  if (mu2 == 0) return fail("component pointer 2 = 0");
   const double x1 = loadr1(iw[l1 + linkrec::kPosition]);
   const double x2 = loadr1(iw[l2 + linkrec::kPosition]);
   double g1 = x2 - x1;
@@ -369,7 +370,8 @@ void dcsf(i64 iel, i64 l1, double c1, double c2, i64 geometry, double& f1, doubl
     g2 = x2 * x2 * (1.0 / x1 - 1.0 / x2);
   }
   const double k = 0.5 * (c1 + c2);
-  const double difference = loadr1(*mu1) - loadr1(*mu2);
+  const double difference = LinkPotentialView(iw, mu1)[linkpot::kPotential] -
+                            LinkPotentialView(iw, mu2)[linkpot::kPotential];
   f1 = k * difference / g1;
   f2 = k * difference / g2;
 }

@@ -144,7 +144,8 @@ void dient(i64 lts, double& h, double* w, double* hp, Ws iw, Ws p3, Ws /*scr*/, 
         const i64 iph = iw[lap + phrec::kPhase];
         const i64 ics = iw[lap + phrec::kSet];
         const i64 fractions = iw[lap + phrec::kSiteFractions];
-        const i64 constituents = fractions > 0 ? std::max<i64>(iw[fractions + 1], 0) : 0;
+        const i64 constituents =
+            fractions > 0 ? std::max<i64>(counted_reals(iw, fractions).count(), 0) : 0;
         y.assign(static_cast<std::size_t>(std::max<i64>(constituents, 1)), 0.0);
         descriptor.fill(0);
         descriptor[1] = iph;
@@ -183,11 +184,11 @@ void dqqqqq(i64 lts, double dt, double& h, const double* x, double* w, double* u
   double* copy_area = u + std::max<i64>(length, 0);
 
   // A copy of the step that is not linked into the time-step chain.
-  const i64 next = iw[lts + 1];
-  iw[lts + 1] = 0;
+  const i64 next = iw[lts + tsrec::kNext];
+  iw[lts + tsrec::kNext] = 0;
   dtcopy(lts, iw, rez);
-  const i64 copy = iw[lts + 1];
-  iw[lts + 1] = next;
+  const i64 copy = iw[lts + tsrec::kNext];
+  iw[lts + tsrec::kNext] = next;
   if (error_pending() || copy <= 0) return;
   iw[m + mainrec::kCurrentTimeStep] = copy;
 

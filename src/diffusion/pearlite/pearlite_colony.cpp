@@ -45,11 +45,12 @@ void replace_site_fractions(i64 lap, const double* values, i64 m, i64 npt, Ws iw
   i64 a = 0;
   dtake(a, m * npt + 2, iw);
   if (a <= 0) return;
-  iw[a + 1] = m;
+  const CountedReals fractions = counted_reals(iw, a);
+  fractions.count() = m;
   i64 k = 0;
   for (i64 c = iw[lap + phrec::kSites]; c > 0 && k < m; c = SiteView(iw, c).next(), ++k) {
-    iw[c + siterec::kValueIndex] = a + 2 + npt * k;
-    for (i64 j = 0; j < npt; ++j) storr(a + 2 + npt * k + j, iw, values[npt * k + j]);
+    iw[c + siterec::kValueIndex] = fractions.word(1 + npt * k);
+    for (i64 j = 0; j < npt; ++j) fractions[1 + npt * k + j] = values[npt * k + j];
   }
   const i64 old = iw[lap + phrec::kSiteFractions];
   if (old > 0) drels(old, iw[old], iw);
@@ -64,7 +65,7 @@ void write_region(i64 d, const std::vector<double>& x, const i64 counts[3],
   if (error_pending()) return;
   iw[d + regrec::kPoints] = npt;
   const i64 pa = iw[d + regrec::kFirstPhase];
-  const i64 pb = iw[pa + 1];
+  const i64 pb = PhaseView(iw, pa).next();
   const i64 laps[2] = {pa, pb};
   for (i64 p = 0; p < 2; ++p) {
     const i64 lap = laps[p];
@@ -161,7 +162,7 @@ double stored_value(i64 l, i64 j, i64 n, Ws iw) {
 void peaupg(double dt, double v, i64 lr, Ws iw, Ws rez) {
   const i64 d = lr > 0 ? iw[lr + linkrec::kRegion] : 0;
   const i64 pa = d > 0 ? iw[d + regrec::kFirstPhase] : 0;
-  const i64 pb = pa > 0 ? iw[pa + 1] : 0;
+  const i64 pb = pa > 0 ? PhaseView(iw, pa).next() : 0;
   const i64 lpe = d > 0 ? iw[d + regrec::kPearlite] : 0;
   const i64 grid = d > 0 ? iw[d + regrec::kGrid] : 0;
   if (pa <= 0 || pb <= 0 || lpe <= 0 || grid <= 0) {
@@ -228,9 +229,10 @@ void peaupg(double dt, double v, i64 lr, Ws iw, Ws rez) {
       table[0][static_cast<std::size_t>(npt * (2 * p + 1) + to)] =
           unset ? amounts[2 * p + 1] : stored_value(iw[lap + phrec::kArray13], j, n, iw);
       i64 k = 0;
-      for (i64 c = first_site; c > 0; c = iw[c + 1], ++k) {
+      for (const i64 c : chain<DiffusionRecord>(iw, first_site)) {
         table[1 + p][static_cast<std::size_t>(npt * k + to)] =
             unset ? y[p][static_cast<std::size_t>(k)] : stored_site_fraction(lap, c, j, n, iw);
+        ++k;
       }
     }
     table[0][static_cast<std::size_t>(npt * (2 * p) + at_new)] = amounts[2 * p];

@@ -79,17 +79,6 @@ inline constexpr i64 kKirkaldyValues = 7;
 }  // namespace pearlmx
 static_assert(pearlmx::kWords == pearlite::kChainWords);
 
-// The two start-value records of a pearlite record (words 1 and 2: critical
-// spacing and growth rate), 4N + 5 words for N pearlite elements.
-namespace pearlsv {
-inline constexpr i64 kStatus = 1;  // 0 none, -1 the first two, -2 all, n a full set
-inline constexpr i64 kUnknowns = 2;  // n = 4N + 2
-inline constexpr i64 kValues = 3;    // reals, unscaled, words 3 .. n+2
-inline constexpr i64 kNoValues = 0;
-inline constexpr i64 kFirstTwo = -1;
-inline constexpr i64 kAllGiven = -2;
-}  // namespace pearlsv
-
 // The current pearlite record (0 for none).
 struct PealpeBlock {
   i64 record = 0;

@@ -92,12 +92,13 @@ bool set_up_lamella(i64 lap, i64 iph, i64 lpe, i64 ratio_word, i64 n, Ws iw, Ws 
   // An earlier site-fraction array is kept only when it holds n values for
   // each of the m constituents.
   i64 a = iw[lap + phrec::kSiteFractions];
-  if (a > 0 && (iw[a] != n * m + 2 || iw[a + 1] != m)) release_array(lap + phrec::kSiteFractions, iw);
+  if (a > 0 && (iw[a] != n * m + 2 || counted_reals(iw, a).count() != m))
+    release_array(lap + phrec::kSiteFractions, iw);
   a = iw[lap + phrec::kSiteFractions];
   if (a <= 0) {
     dtake(a, n * m + 2, iw);
     if (a <= 0) return false;
-    iw[a + 1] = m;
+    counted_reals(iw, a).count() = m;
     iw[lap + phrec::kSiteFractions] = a;
   }
 
@@ -180,7 +181,7 @@ void zero_pointer() { st2err(802, "PEACMP", "REFERENCE TO ZERO POINTER"); }
 void pclsrr(i64 lrg, Ws iw, Ws rez) {
   const i64 lpe = lrg > 0 ? iw[lrg + regrec::kPearlite] : 0;
   const i64 pa = lrg > 0 ? iw[lrg + regrec::kFirstPhase] : 0;
-  const i64 pb = pa > 0 ? iw[pa + 1] : 0;
+  const i64 pb = pa > 0 ? PhaseView(iw, pa).next() : 0;
   if (lpe <= 0 || pa <= 0 || pb <= 0) {
     st2err(1000, "PCLSRR", "ZERO VALUED RECORD POINTER");
     return;
@@ -207,8 +208,8 @@ void peacmp(double& value, i64 code, const i64* vars, double* yf, i64 lts, i64 l
     pearl = lrg;
     at = point;
     alpha = lap;
-    beta = iw[lap + 1];
-    const i64 next = iw[lr + 1];
+    beta = PhaseView(iw, lap).next();
+    const i64 next = LinkView(iw, lr).next();
     const i64 d = next > 0 ? iw[next + linkrec::kRegion] : 0;
     gamma = d > 0 ? iw[d + regrec::kFirstPhase] : 0;
     if (beta <= 0 || gamma <= 0) return zero_pointer();
@@ -218,11 +219,12 @@ void peacmp(double& value, i64 code, const i64* vars, double* yf, i64 lts, i64 l
     bool found = false;
     const i64 first = igtpfi(lts, iw);
     if (error_pending()) return;
-    for (i64 l = first; l > 0; left = l, l = iw[l + 1]) {
+    for (const i64 l : chain<DiffusionRecord>(iw, first)) {
       if (l == lr) {
         found = true;
         break;
       }
+      left = l;
     }
     if (!found || left <= 0) {
       st2err(801, "PEACMP", "NO SUCH REGION");
@@ -233,7 +235,7 @@ void peacmp(double& value, i64 code, const i64* vars, double* yf, i64 lts, i64 l
     if (alpha <= 0) return zero_pointer();
     if (iw[alpha + phrec::kType] != phrec::kLamellar) return;
     at = iw[pearl + regrec::kPoints];
-    beta = iw[alpha + 1];
+    beta = PhaseView(iw, alpha).next();
     gamma = lap;
     if (beta <= 0) return zero_pointer();
     if (!constitution_at(alpha, 1, yf, iw, rez) || !constitution_at(beta, 1, yf, iw, rez)) return;

@@ -409,8 +409,9 @@ void ix2iu(double* x, i64 n) {
 }
 
 void peadep(i64 l, const double* values, Ws iw) {
-  const i64 m = iw[l + pearlsv::kUnknowns];
-  for (i64 k = 1; k <= m; ++k) storr1(iw[l + pearlsv::kValues + k - 1], values[k - 1]);
+  // The values follow their count as a counted array.
+  const CountedReals unknowns(iw, l + pearlsv::kUnknowns);
+  for (i64 k = 1; k <= unknowns.count(); ++k) unknowns[k] = values[k - 1];
 }
 
 }  // namespace vn

@@ -30,6 +30,7 @@
 #include "post/plot_settings.hpp"
 #include "post/post_records.hpp"
 #include "post/veridade.hpp"
+#include "support/monitor_loop.hpp"
 #include "support/support.hpp"
 
 namespace vn {
@@ -597,37 +598,52 @@ std::string prompt() {
   return pstcel[1] < 0 ? std::string("DIRI:") : concat({"DIRI-", fmt_i(pstcel[1], 0), ":"});
 }
 
-void loop(Call& c) {
-  for (bool first = true;; first = false) {
-    i64 code = 0;
-    if (sg1err(code)) reserr();
-    if (c.line_entry && !first) return;
-    if (!c.line_entry) {
-      std::string answer(kLineChars, ' ');
-      i64 at = static_cast<i64>(c.line.size());
-      if (cmninc[1] == 1066) cmninc[1] = 0;
-      c.diri[psth::kPromptActive] = 1;
-      gparc_command_prompt(prompt(), c.line, at, 5, answer, " ", tophlp);
-      c.diri[psth::kPromptActive] = 0;
-      if (cmninc[1] == 4711) cmninc[1] = 1066;
-      if (error_pending()) continue;
-      const std::size_t from = std::min(answer.find_first_not_of(' '), answer.size());
-      copy_to_width(c.line, std::string_view(answer).substr(from));
-    }
-    if (trim_blanks(c.line).empty()) continue;
-    i64 last = 0;
-    const i64 command = ncomp(c.line, command_table().data(), kCommandCount, last);
-    if (command < 0) {
-      message(" Ambiguous command use HELP");
-      continue;
-    }
-    if (command == 0) {
-      message(" No such command, use HELP");
-      continue;
-    }
-    i64 pos = last;
-    if (run(c, command, pos) == Next::leave) return;
+// The next command line into c.line: the line entry has its one line, the
+// console asks at its prompt (the prompt marked active in DIRI meanwhile).
+// A blank line or a failed question reads again.
+MonitorRead next_line(Call& c, bool& first) {
+  const bool again = !first;
+  first = false;
+  if (c.line_entry && again) return MonitorRead::leave;
+  if (!c.line_entry) {
+    std::string answer(kLineChars, ' ');
+    i64 at = static_cast<i64>(c.line.size());
+    if (cmninc[1] == 1066) cmninc[1] = 0;
+    c.diri[psth::kPromptActive] = 1;
+    gparc_command_prompt(prompt(), c.line, at, 5, answer, " ", tophlp);
+    c.diri[psth::kPromptActive] = 0;
+    if (cmninc[1] == 4711) cmninc[1] = 1066;
+    if (error_pending()) return MonitorRead::again;
+    const std::size_t from = std::min(answer.find_first_not_of(' '), answer.size());
+    copy_to_width(c.line, std::string_view(answer).substr(from));
   }
+  if (trim_blanks(c.line).empty()) return MonitorRead::again;
+  return MonitorRead::command;
+}
+
+void loop(Call& c) {
+  // Every command of the table runs through run.
+  std::array<MonitorHandler, kCommandCount> handlers;
+  for (std::size_t k = 0; k < handlers.size(); ++k) {
+    const i64 command = static_cast<i64>(k) + 1;
+    handlers[k] = [&c, command](std::string&, i64& pos) {
+      return run(c, command, pos) == Next::leave ? MonitorStep::leave : MonitorStep::next;
+    };
+  }
+  bool first = true;
+  MonitorLoop monitor;
+  monitor.commands = command_table();
+  monitor.handlers = handlers;
+  monitor.help = tophlp;
+  monitor.ambiguous_text = " Ambiguous command use HELP";
+  monitor.unknown_text = " No such command, use HELP";
+  monitor.on_error = [](i64) {
+    reserr();
+    return MonitorStep::next;
+  };
+  monitor.read_line = [&c, &first](std::string&) { return next_line(c, first); };
+  monitor.write_message = [](std::string_view text) { message(text); };
+  run_monitor(monitor, c.line);
 }
 
 Call call_on(i64& next_module, Ws scratch, Ws diri, Ws rova3, Ws diffusion, Ws rez, Ws work) {

@@ -50,6 +50,14 @@ inline constexpr i64 kLowTDefault = 44;      // real, 298.15
 inline constexpr i64 kHighTDefault = 45;     // real, 6000
 }  // namespace rezh
 
+// An index table (header words 14, 16, 18): its size n in word 0 and the
+// shift in word 1; index i sits in slot i + shift, word `slot` of the
+// table, for slots 2 .. n + 1.
+namespace reztable {
+inline constexpr i64 kShift = 1;
+inline constexpr i64 kFirstSlot = 2;
+}  // namespace reztable
+
 // Initialised flag: -1 once gsini has run; while set gsini does nothing.
 struct Rez507Block {
   i64 initialised = kFalse;

@@ -168,8 +168,8 @@ void gzpent(i64 lokph, i64 ics, i64 /*model*/, double* vv, double& vsum, Ws w) {
       st2err(1363, "GZPENT", "POLYMER LIQUID ERROR 2");
       return;
     }
-    i64 pr = w[em + emw::kProperties];
-    while (pr > 0 && w[pr + prw::kType] != kSegmentVolumeType) pr = w[pr];
+    const i64 pr = find_in_chain(w, w[em + emw::kProperties],
+                                 [&](i64 p) { return w[p + prw::kType] == kSegmentVolumeType; });
     if (pr <= 0) {
       st2err(1363, "GZPENT", "POLYMER LIQUID ERROR 3");
       return;

@@ -52,8 +52,7 @@ bool suspended(i64 con, Ws w) { return bit(w, w[con + 1] + 6, kSuspendedSpeciesB
 // The next constituent from con on (con itself included) whose species is
 // not suspended, or 0.
 i64 next_present(i64 con, Ws w) {
-  while (con > 0 && suspended(con, w)) con = w[con];
-  return con > 0 ? con : 0;
+  return find_in_chain(w, con, [&](i64 c) { return !suspended(c, w); });
 }
 
 

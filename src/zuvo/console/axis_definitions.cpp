@@ -46,7 +46,7 @@ void qsetax(std::string& line, i64& pos, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (error_pending()) return;
   i64 slot = 0;
-  gparid("Axis number: ", line, pos, slot, qispax[1] + 1, filhlp);
+  gparid("Axis number: ", line, pos, slot, qispax.count + 1, filhlp);
   if (error_pending()) return;
   if (slot < 1 || slot > axl::kMaxAxes) {
     st2err(1700, "QSETAX", "NO SUCH AXIS");

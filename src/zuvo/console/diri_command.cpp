@@ -41,9 +41,9 @@ AxisValues axis_values(Ws w, Ws g) {
     return values;
   }
   qaxnum(w, g);
-  const i64 axes = error_pending() ? 0 : std::min<i64>(qispax[1], axl::kMaxAxes);
+  const i64 axes = error_pending() ? 0 : std::min<i64>(qispax.count, axl::kMaxAxes);
   for (i64 i = 1; i <= axes; ++i) {
-    const i64 condition = w[qispax[i + 1] + axw::kCondition];
+    const i64 condition = w[qispax.record(i) + axw::kCondition];
     double& value = values[static_cast<std::size_t>(i - 1)];
     value = kNoCondition;
     if (condition > 0) value = condition_value(condition, w, g);
@@ -56,9 +56,9 @@ AxisValues axis_values(Ws w, Ws g) {
 // Each axis active again at its value from before, applied to its
 // condition. Errors are forgotten.
 void restore_axis_values(const AxisValues& values, Ws w, Ws g) {
-  const i64 axes = std::min<i64>(qispax[1], axl::kMaxAxes);
+  const i64 axes = std::min<i64>(qispax.count, axl::kMaxAxes);
   for (i64 i = 1; i <= axes; ++i) {
-    const i64 la = qispax[i + 1];
+    const i64 la = qispax.record(i);
     if (la <= 0) continue;
     w[la + axw::kDirection] = 1;
     storr(la + axw::kValue, w, values[static_cast<std::size_t>(i - 1)]);

@@ -166,7 +166,7 @@ CommandEnd map_command(Rova3Call& c, i64& pos) {
   if (mapmod[4] == -1) {
     logtofileandfirelogevent(out, " Version S mapping is switched OFF!");
     logtofileandfirelogevent(out, " Version R mapping is selected");
-  } else if (answer[0] == '-' || qispax[1] >= 3) {
+  } else if (answer[0] == '-' || qispax.count >= 3) {
     logtofileandfirelogevent(out, " Version R mapping is selected");
     mapmod[4] = -2;
   } else {

@@ -100,7 +100,7 @@ class StepCommand {
     }
     // A missing axis, or one that no step can follow, is refused before
     // the store file is written.
-    if (qispax[1] < 1) {
+    if (qispax.count < 1) {
       st2err(1779, "QSTEPL", "NO STEP AXIS");
       return CommandEnd::check;
     }
@@ -124,9 +124,9 @@ class StepCommand {
   void keep_axis_values() {
     qaxnum(w_, g_);
     if (error_pending()) return;
-    const i64 axes = std::min<i64>(qispax[1], axl::kMaxAxes);
+    const i64 axes = std::min<i64>(qispax.count, axl::kMaxAxes);
     for (i64 i = 1; i <= axes; ++i) {
-      const i64 la = qispax[i + 1];
+      const i64 la = qispax.record(i);
       qcncal(before_[static_cast<std::size_t>(i - 1)], w_[la + axw::kCondition], w_, g_);
       if (error_pending()) return;
     }
@@ -356,7 +356,7 @@ class StepCommand {
   bool make_start_point(const char* letter) {
     Rova3ConsoleState& st = rova3_console_state();
     double value = 0.0;
-    if (qispax[1] > 0) qcncal(value, w_[qispax[2] + axw::kCondition], w_, g_);
+    if (qispax.count > 0) qcncal(value, w_[qispax.record(1) + axw::kCondition], w_, g_);
     if (error_pending()) return false;
     std::fill(st.line.begin(), st.line.end(), ' ');
     st.line.replace(0, 3, concat({" ,", letter}));
@@ -385,9 +385,9 @@ class StepCommand {
   // condition set from it, T and P handed to the Gibbs energy system and
   // the temporary phase statuses reset.
   void restore_axes() {
-    const i64 axes = std::min<i64>(qispax[1], axl::kMaxAxes);
+    const i64 axes = std::min<i64>(qispax.count, axl::kMaxAxes);
     for (i64 i = 1; i <= axes; ++i) {
-      const i64 la = qispax[i + 1];
+      const i64 la = qispax.record(i);
       storr(la + axw::kValue, w_, before_[static_cast<std::size_t>(i - 1)]);
       w_[la + axw::kDirection] = 1;
     }

@@ -315,17 +315,17 @@ bool set_up_line_axis(i64 kind, i64 list, const char* routine, i64& axis, i64& c
   qsinit(store[2], store);
   qaxnum(w, g);
   if (error_pending()) return false;
-  if (qispax[1] != 1) {
+  if (qispax.count != 1) {
     st2err(1599, routine, "One axis must be defined");
     return false;
   }
-  axis = qispax[2];
+  axis = qispax.record(1);
   condition = w[axis + axw::kCondition];
   qcncal(start, condition, w, g);
   if (error_pending()) return false;
-  max = qaspax[1];
-  min = qaspax[6];
-  step = qaspax[11];
+  max = qaspax.maximum(1);
+  min = qaspax.minimum(1);
+  step = qaspax.increment(1);
   if (start < min || start > max) {
     st2err(1693, routine, "Initial equilibrium outside limits");
     return false;

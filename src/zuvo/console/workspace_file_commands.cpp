@@ -177,8 +177,8 @@ void take_over(Ws live, const std::vector<i64>& copy) {
 void set_calculation_kind(Ws w) {
   qdtyp[1] = ip3iso(w);
   i64 potential_axes = 0;
-  for (i64 j = 1; j <= std::min<i64>(qispax[1], QispaxBlock::size() - 1); ++j) {
-    const i64 code = w[qispax[j + 1] + 1];
+  for (i64 j = 1; j <= std::min<i64>(qispax.count, QispaxBlock::kAxes); ++j) {
+    const i64 code = w[qispax.record(j) + axw::kCode];
     if (code >= 11 && code <= 105) ++potential_axes;
   }
   qdtyp[2] = -potential_axes;

@@ -7,15 +7,12 @@
 namespace vn {
 
 void qfirec(i64& head, i64 offset, i64 key, Ws w) {
-  i64 r = w[head];
-  while (r > 0 && w[r + offset] != key) r = w[r];
-  head = r > 0 ? r : 0;
+  head = find_in_chain(w, w[head], [&](i64 r) { return w[r + offset] == key; });
 }
 
 void qf2rec(i64& head, i64 offset1, i64 key1, i64 offset2, i64 key2, Ws w) {
-  i64 r = w[head];
-  while (r > 0 && (w[r + offset1] != key1 || w[r + offset2] != key2)) r = w[r];
-  head = r > 0 ? r : 0;
+  head = find_in_chain(w, w[head],
+                       [&](i64 r) { return w[r + offset1] == key1 && w[r + offset2] == key2; });
 }
 
 i64 iqlast(i64 head, Ws w) {

@@ -579,8 +579,8 @@ void qrecm(i64 family, i64 order, i64 component, double& value, Ws w, Ws g) {
   value = 0.0;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  i64 rec = w[eq + eqw::kComponents];
-  while (rec > 0 && w[rec + cmw::kElement] != component) rec = w[rec];
+  const i64 rec = find_in_chain(w, w[eq + eqw::kComponents],
+                                [&](i64 c) { return w[c + cmw::kElement] == component; });
   if (rec <= 0) {
     // An inconsistent workspace: reported, never a process end.
     st2err(1602, "QRECM", "FATAL ERROR IN QRECM, NO SUCH ELEMENT");

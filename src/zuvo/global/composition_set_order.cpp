@@ -92,8 +92,8 @@ PhaseRecords records_of(i64 phase, Ws w) {
   r.status.fill(kNoRecord);
   const i64 eq = iqpreq(w);
   if (eq == 0) return r;
-  i64 loc = w[eq + eqw::kPhases];
-  while (loc > 0 && w[loc + zpw::kPhase] != phase) loc = w[loc];
+  i64 loc =
+      find_in_chain(w, w[eq + eqw::kPhases], [&](i64 p) { return w[p + zpw::kPhase] == phase; });
   for (; loc > 0 && w[loc + zpw::kPhase] == phase; loc = w[loc]) {
     const i64 set = w[loc + zpw::kSet];
     if (set < 1 || set > kMostCompositionSets) continue;
@@ -446,8 +446,8 @@ void check_phase_to_be_added(i64& loc, i64 check_stable, i64 creation, Ws w, Ws 
 void switch_irema(i64& loc, Ws w) {
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
-  i64 r = w[eq + eqw::kPhases];
-  while (r > 0 && w[r + zpw::kPhase] != w[loc + zpw::kPhase]) r = w[r];
+  i64 r = find_in_chain(w, w[eq + eqw::kPhases],
+                        [&](i64 p) { return w[p + zpw::kPhase] == w[loc + zpw::kPhase]; });
   for (; r > 0 && w[r + zpw::kPhase] == w[loc + zpw::kPhase]; r = w[r]) {
     if (w[r + zpw::kStatus] == 3) {
       loc = r;

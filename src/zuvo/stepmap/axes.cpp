@@ -61,8 +61,8 @@ bool axis_range_sound(i64 code, double lo, double hi, double h, bool logarithmic
 }
 
 bool step_axis_sound(Ws w, std::string_view routine) {
-  if (qispax[1] < 1) return true;
-  const i64 la = qispax[2];
+  if (qispax.count < 1) return true;
+  const i64 la = qispax.record(1);
   return axis_range_sound(w[la + axw::kCode], loadr(la + axw::kMinimum, w), loadr(la + axw::kMaximum, w),
                           loadr(la + axw::kIncrement, w), w[la + axw::kStepType] == axw::kLogarithmic,
                           routine);
@@ -100,24 +100,24 @@ void ensure_axis_list(i64 eq, Ws w) {
 }
 
 void qaxnum(Ws w, Ws /*g*/) {
-  qispax[1] = 0;
+  qispax.count = 0;
   const i64 eq = iqpreq(w);
   if (eq == 0) return;
   for (i64 slot = 1; slot <= axl::kMaxAxes; ++slot) {
     const i64 la = axis_record(eq, slot, w);
     if (la == 0 || w[la + axw::kCondition] == 0) continue;
-    const i64 n = ++qispax[1];
-    qispax[n + 1] = la;
-    qispax[n + 6] = w[w[la + axw::kCondition] + cnw::kCode];
-    qaspax[n] = loadr(la + axw::kMaximum, w);
-    qaspax[n + 5] = loadr(la + axw::kMinimum, w);
-    qaspax[n + 10] = loadr(la + axw::kIncrement, w);
+    const i64 n = ++qispax.count;
+    qispax.record(n) = la;
+    qispax.condition(n) = w[w[la + axw::kCondition] + cnw::kCode];
+    qaspax.maximum(n) = loadr(la + axw::kMaximum, w);
+    qaspax.minimum(n) = loadr(la + axw::kMinimum, w);
+    qaspax.increment(n) = loadr(la + axw::kIncrement, w);
   }
 }
 
 void qaxval(Ws w, Ws /*g*/) {
-  for (i64 k = 1; k <= qispax[1]; ++k) {
-    const i64 la = qispax[k + 1];
+  for (i64 k = 1; k <= qispax.count; ++k) {
+    const i64 la = qispax.record(k);
     const i64 lc = w[la + axw::kCondition];
     const double value = loadr(la + axw::kValue, w);
     storr(w[lc + cnw::kValueWord], w, value);
@@ -141,7 +141,7 @@ void qaxval(Ws w, Ws /*g*/) {
 }
 
 double axis_kept_value(i64 k, Ws w, Ws g) {
-  const i64 lc = w[qispax[k + 1] + axw::kCondition];
+  const i64 lc = w[qispax.record(k) + axw::kCondition];
   if (w[lc + cnw::kStatus] != 0) return loadr(w[lc + cnw::kValueWord], w);
   double value = 0.0;
   qcncal(value, lc, w, g);
@@ -149,11 +149,11 @@ double axis_kept_value(i64 k, Ws w, Ws g) {
 }
 
 void qaxstp(i64& mode, double& step, Ws w, Ws /*g*/) {
-  const i64 la = qispax[2];
+  const i64 la = qispax.record(1);
   const double x = loadr(la + axw::kValue, w);
-  const double h = qaspax[11];
-  const double hi = qaspax[1];
-  const double lo = qaspax[6];
+  const double h = qaspax.increment(1);
+  const double hi = qaspax.maximum(1);
+  const double lo = qaspax.minimum(1);
   const i64 d = w[la + axw::kDirection];
   const bool logarithmic = w[la + axw::kStepType] == axw::kLogarithmic;
   double& g = valnxt;

@@ -12,7 +12,10 @@
 // increment or factor, LA+7 the current value (reals).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string_view>
+#include <type_traits>
 
 #include "support/types.hpp"
 #include "zuvo/equilibrium/rova3_blocks.hpp"
@@ -39,16 +42,41 @@ inline constexpr i64 kValue = 7;      // real
 inline constexpr i64 kLogarithmic = -1;
 }  // namespace axw
 
-// Word 1 the number N of set axes; words k+1 their axis records and words
-// k+6 their condition codes (k = 1..N), in slot order.
-using QispaxBlock = WordBlock<11>;
+// The set axes of the current equilibrium as qaxnum collects them: their
+// number N and, for the k-th set axis (k = 1..N, in slot order), its axis
+// record and its condition code. Eleven words, N first, the way the
+// stepping, mapping and post-processing routines share the block.
+struct QispaxBlock {
+  static constexpr i64 kAxes = axl::kMaxAxes;
+  i64 count = 0;
+  std::array<i64, kAxes> records{};
+  std::array<i64, kAxes> conditions{};
+  i64& record(i64 k) { return records[static_cast<std::size_t>(k - 1)]; }
+  i64& condition(i64 k) { return conditions[static_cast<std::size_t>(k - 1)]; }
+};
+static_assert(std::is_standard_layout_v<QispaxBlock> && sizeof(QispaxBlock) == 11 * sizeof(i64) &&
+              offsetof(QispaxBlock, records) == sizeof(i64) &&
+              offsetof(QispaxBlock, conditions) == 6 * sizeof(i64));
 extern QispaxBlock qispax;
-// Words k, k+5, k+10: maximum, minimum and increment of the k-th set axis.
-using QaspaxBlock = RealBlock<15>;
+// The maximum, minimum and increment of the k-th set axis: fifteen reals,
+// the five maxima first, then the minima, then the increments.
+struct QaspaxBlock {
+  static constexpr i64 kAxes = axl::kMaxAxes;
+  std::array<double, kAxes> maxima{};
+  std::array<double, kAxes> minima{};
+  std::array<double, kAxes> increments{};
+  double& maximum(i64 k) { return maxima[static_cast<std::size_t>(k - 1)]; }
+  double& minimum(i64 k) { return minima[static_cast<std::size_t>(k - 1)]; }
+  double& increment(i64 k) { return increments[static_cast<std::size_t>(k - 1)]; }
+};
+static_assert(std::is_standard_layout_v<QaspaxBlock> &&
+              sizeof(QaspaxBlock) == 15 * sizeof(double) &&
+              offsetof(QaspaxBlock, minima) == 5 * sizeof(double) &&
+              offsetof(QaspaxBlock, increments) == 10 * sizeof(double));
 extern QaspaxBlock qaspax;
 
 // The stepping direction of the k-th set axis (0 when it has none).
-inline i64& axis_direction(i64 k, Ws w) { return w[qispax[k + 1] + axw::kDirection]; }
+inline i64& axis_direction(i64 k, Ws w) { return w[qispax.record(k) + axw::kDirection]; }
 
 // The record of axis slot i (1 to 5) of the equilibrium, 0 when the slot
 // or the axis list is missing.

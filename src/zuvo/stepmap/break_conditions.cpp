@@ -130,8 +130,8 @@ void qbscs_old(i64& irema, Ws w, Ws g) {
   const i64 eq = iqpreq(w);
   if (eq == 0 || irema <= 0) return;
   const i64 phase = w[irema + zpw::kPhase];
-  i64 first = w[eq + eqw::kPhases];
-  while (first > 0 && w[first + zpw::kPhase] != phase) first = w[first];
+  const i64 first =
+      find_in_chain(w, w[eq + eqw::kPhases], [&](i64 p) { return w[p + zpw::kPhase] == phase; });
   for (i64 loc = first; loc > 0 && w[loc + zpw::kPhase] == phase; loc = w[loc]) {
     if (loc == irema || w[loc + zpw::kStatus] <= 0) continue;
     i64 s = w[irema + zpw::kSet];

@@ -208,7 +208,7 @@ Cl extrapolate_activity(ClRun& r, i64 a) {
     return Cl::Return;
   }
   const double xa = cl_value(a, w);
-  const double h = qaspax[a + 10];
+  const double h = qaspax.increment(a);
   map_log("ATTEMPT TO EXTRAPOLATE ACTIVITY");
   const double one = 1.0;
   qscond(1, kLnActivity, indices, &one, kLowActivity, 0.0, 0, -1, 0, w, r.g);
@@ -343,7 +343,7 @@ Cl cl_final_search(ClRun& r) {
     r.nw = found;
     return Cl::NodeDecision;
   }
-  if (cl_axes() == 2 && std::fabs(cl_value(k, w) - qaspax[k + 5]) <= 1e-9) {
+  if (cl_axes() == 2 && std::fabs(cl_value(k, w) - qaspax.minimum(k)) <= 1e-9) {
     i64 a = k;
     if (w[cl_axis(k) + axw::kCode] < 101) {
       const i64 o = k == 1 ? 2 : 1;

@@ -100,7 +100,7 @@ bool jump_too_long(NodeRun& r, bool& again) {
   for (i64 i = 1; i <= cl_axes(); ++i) {
     const double v = cl_value(i, r.w);
     const double before = ns.axsav[static_cast<std::size_t>(i - 1)];
-    const double h = qaspax[i + 10];
+    const double h = qaspax.increment(i);
     bool far = false;
     if (r.f <= 0) {
       far = cl_linear(i, r.w) ? std::fabs(v - before) > 2.0 * h : (before != 0.0 && v / before > 6.0 * h);
@@ -714,7 +714,7 @@ i64 case_b(NodeRun& r) {
     for (i64 i = 1; i <= cl_axes(); ++i) {
       const double v = cl_value(i, w);
       if (qdtyp[1] != 1 && r.f == 0 && cl_linear(i, w) &&
-          std::fabs(v - qaucu[i]) > 2.0 * qaspax[i + 10]) {
+          std::fabs(v - qaucu[i]) > 2.0 * qaspax.increment(i)) {
         map_log("TOO LONG JUMP");
         i64 mark = 0;
         qbstlj(mark);

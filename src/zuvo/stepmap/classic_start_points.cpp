@@ -86,9 +86,9 @@ bool iterate(i64& add, i64& remove, Ws w, Ws g) {
   return !error_pending();
 }
 
-double mx(i64 i) { return qaspax[i]; }
-double mn(i64 i) { return qaspax[i + 5]; }
-double inc(i64 i) { return qaspax[i + 10]; }
+double mx(i64 i) { return qaspax.maximum(i); }
+double mn(i64 i) { return qaspax.minimum(i); }
+double inc(i64 i) { return qaspax.increment(i); }
 
 struct Call {
   Ws store;

@@ -60,10 +60,10 @@ struct StepState {
 };
 StepState st;
 
-i64 axis_record_of(i64 i) { return qispax[i + 1]; }
-double maximum(i64 i) { return qaspax[i]; }
-double minimum(i64 i) { return qaspax[i + 5]; }
-double increment(i64 i) { return qaspax[i + 10]; }
+i64 axis_record_of(i64 i) { return qispax.record(i); }
+double maximum(i64 i) { return qaspax.maximum(i); }
+double minimum(i64 i) { return qaspax.minimum(i); }
+double increment(i64 i) { return qaspax.increment(i); }
 bool logarithmic(i64 i, Ws w) { return w[axis_record_of(i) + axw::kStepType] == axw::kLogarithmic; }
 std::size_t slot(i64 i) { return static_cast<std::size_t>(i - 1); }
 
@@ -119,7 +119,7 @@ bool swap_ends(i64 k, i64& nstep, i64& kmode, Ws w, Ws g) {
     qcncal(v, w[la + axw::kCondition], w, g);
     accepted = !error_pending();
     if (accepted) storr(la + axw::kValue, w, v);
-    for (i64 i = 1; accepted && i <= qispax[1]; ++i) {
+    for (i64 i = 1; accepted && i <= qispax.count; ++i) {
       const double x = loadr(axis_record_of(i) + axw::kValue, w);
       accepted = x >= minimum(i) - 1e-9 * increment(i) && x <= maximum(i) + 1e-9 * increment(i);
     }
@@ -132,7 +132,7 @@ bool swap_ends(i64 k, i64& nstep, i64& kmode, Ws w, Ws g) {
     storr(z + zpw::kAmount, w, 0.0);
     return false;
   }
-  for (i64 i = 1; i <= qispax[1]; ++i) {
+  for (i64 i = 1; i <= qispax.count; ++i) {
     if (w[axis_record_of(i) + axw::kDirection] == 0) st.valold[slot(i)] = kNone;
   }
   nstep = 1;
@@ -144,7 +144,7 @@ bool swap_ends(i64 k, i64& nstep, i64& kmode, Ws w, Ws g) {
 void general_step(i64 big_w, i64& nstep, i64& kax, double& dax, double& fact, i64& kmode,
                   double scale, Ws w, Ws g) {
   const i64 k = kax;
-  const i64 n = qispax[1];
+  const i64 n = qispax.count;
   if (big_w != 0 && st.loop == -1) {
     nstep = 0;
     return;
@@ -536,8 +536,8 @@ void qbxstp(i64& nstep, i64& kax, double& dax, double& fact, i64& kmode, Ws w, W
     return;
   }
   double scale = 1.0;
-  if (qispax[1] >= 2 && qaspax[12] != 0.0) {
-    scale = qaspax[11] / qaspax[12];
+  if (qispax.count >= 2 && qaspax.increment(2) != 0.0) {
+    scale = qaspax.increment(1) / qaspax.increment(2);
     if (scale < 2.5e-5) {
       scale /= 2.5e-5;
     } else if (scale > 250000.0) {
@@ -558,13 +558,13 @@ void qbxstp(i64& nstep, i64& kax, double& dax, double& fact, i64& kmode, Ws w, W
     st.nomore = 0;
     st.lastax = k;
     iqfri(w);
-    st.nya = qispax[1] == 2 && qkod.fixed_phases > 1 ? -1 : 0;
+    st.nya = qispax.count == 2 && qkod.fixed_phases > 1 ? -1 : 0;
   }
   if (kabort("QBXSTP") == 1) {
     nstep = 0;
     return;
   }
-  if (qdtyp[1] == 0 && qispax[1] == 2 && st.nya == 0) {
+  if (qdtyp[1] == 0 && qispax.count == 2 && st.nya == 0) {
     tie_line_step(big_w, nstep, kax, dax, fact, kmode, w, g);
     return;
   }

@@ -433,7 +433,7 @@ Cl accept(ClRun& r) {
       s.cxval[j] = s.dxval[j];
       s.dxval[j] = v;
       if (nstep() > 7 && r.m == 1 && cl_linear(i, w) &&
-          std::fabs(v - s.bxval[j]) > 0.1 * (qaspax[i] - qaspax[i + 5])) {
+          std::fabs(v - s.bxval[j]) > 0.1 * (qaspax.maximum(i) - qaspax.minimum(i))) {
         map_log("MAPPING TERMINATED 1");
         cl_reload_last(r);
         reserr();
@@ -702,8 +702,8 @@ ClassicTracerState& classic_tracer_state() {
   return state;
 }
 
-i64 cl_axes() { return qispax[1]; }
-i64 cl_axis(i64 i) { return qispax[i + 1]; }
+i64 cl_axes() { return qispax.count; }
+i64 cl_axis(i64 i) { return qispax.record(i); }
 i64& cl_dir(i64 i, Ws w) { return w[cl_axis(i) + axw::kDirection]; }
 double cl_value(i64 i, Ws w) { return loadr(cl_axis(i) + axw::kValue, w); }
 void cl_set_value(i64 i, double v, Ws w) { storr(cl_axis(i) + axw::kValue, w, v); }

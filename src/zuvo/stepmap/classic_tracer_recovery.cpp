@@ -260,7 +260,7 @@ Cl cl_reverse(ClRun& r) {
   s.d = cl_dir(k, w);
   const std::size_t j = static_cast<std::size_t>(k - 1);
   const double c = r.dx > 0.0 ? kReverseFraction : -kReverseFraction;
-  const double h = qaspax[k + 10];
+  const double h = qaspax.increment(k);
   double x = 0.0;
   if (cl_linear(k, w)) {
     const double base = nstep() <= 5 ? s.dxval[j] : cl_value(k, w) - r.dx;

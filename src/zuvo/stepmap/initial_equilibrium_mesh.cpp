@@ -45,10 +45,10 @@ struct MeshAxis {
 };
 
 MeshAxis mesh_axis(i64 k, bool capped, double fixed, i64 n) {
-  const i64 code = qispax[k + 6];
-  const double lo = qaspax[k + 5];
-  double hi = qaspax[k];
-  const double increment = qaspax[k + 10];
+  const i64 code = qispax.condition(k);
+  const double lo = qaspax.minimum(k);
+  double hi = qaspax.maximum(k);
+  const double increment = qaspax.increment(k);
   const double inset = std::min(increment, potential(code) ? 10.0 : 0.01);
   if (capped) hi = std::min(hi, 1.0 - fixed);
   MeshAxis m;
@@ -64,8 +64,8 @@ double qsxcond(Ws w, Ws /*store*/, Ws g) {
   i64 axis_conditions[2] = {0, 0};
   qaxnum(w, g);
   reserr();
-  for (i64 k = 1; k <= std::min<i64>(qispax[1], 2); ++k) {
-    axis_conditions[k - 1] = w[qispax[k + 1] + axw::kCondition];
+  for (i64 k = 1; k <= std::min<i64>(qispax.count, 2); ++k) {
+    axis_conditions[k - 1] = w[qispax.record(k) + axw::kCondition];
   }
   i64 code = 0;
   i64 count = 0;
@@ -87,8 +87,8 @@ double qsxcond(Ws w, Ws /*store*/, Ws g) {
 
 void qmpsexy(double x1, double x2, const i64* codes, Ws /*store*/, Ws w, Ws g) {
   const double values[2] = {x1, x2};
-  for (i64 k = 1; k <= qispax[1]; ++k) {
-    const i64 la = qispax[k + 1];
+  for (i64 k = 1; k <= qispax.count; ++k) {
+    const i64 la = qispax.record(k);
     if (k <= 2) storr(la + axw::kValue, w, values[k - 1]);
     w[la + axw::kDirection] = 1;
   }
@@ -126,8 +126,8 @@ void qmpsexy(double x1, double x2, const i64* codes, Ws /*store*/, Ws w, Ws g) {
 }
 
 void qmpsea(i64 /*unused*/, Ws store, Ws w, Ws g) {
-  const i64 c1 = qispax[7];
-  const i64 c2 = qispax[8];
+  const i64 c1 = qispax.condition(1);
+  const i64 c2 = qispax.condition(2);
   const double fixed = qsxcond(w, store, g);
   const i64 n = iedens.interval;
   if (n < 0) return;
@@ -145,8 +145,10 @@ void qmpsea(i64 /*unused*/, Ws store, Ws w, Ws g) {
   }
   const i64 outer = 3 - inner;
   const bool pair = potential(c1) != potential(c2);
-  const MeshAxis mi = mesh_axis(inner, pair && composition(qispax[inner + 6]), fixed, std::max<i64>(n, 1));
-  const MeshAxis mo = mesh_axis(outer, pair && composition(qispax[outer + 6]), fixed, std::max<i64>(n, 1));
+  const MeshAxis mi =
+      mesh_axis(inner, pair && composition(qispax.condition(inner)), fixed, std::max<i64>(n, 1));
+  const MeshAxis mo =
+      mesh_axis(outer, pair && composition(qispax.condition(outer)), fixed, std::max<i64>(n, 1));
   const bool inside = testb(kInnerPointsBit, &w[r3h::kOptions]);
   i64 points = 0;
   for (i64 k = 0; k <= n; ++k) {

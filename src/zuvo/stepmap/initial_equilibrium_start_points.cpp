@@ -50,7 +50,7 @@ constexpr i64 kMostSteps = 100000;
 i64 noadd = 0;
 std::array<double, axl::kMaxAxes> xb{};
 
-i64 axis(i64 k) { return qispax[k + 1]; }
+i64 axis(i64 k) { return qispax.record(k); }
 i64 axis_code(i64 k, Ws w) { return w[axis(k) + axw::kCode]; }
 i64& direction(i64 k, Ws w) { return w[axis(k) + axw::kDirection]; }
 double axis_value(i64 k, Ws w) { return loadr(axis(k) + axw::kValue, w); }
@@ -83,7 +83,7 @@ bool axis_in_phase(i64 k, i64 p, Ws w, Ws g) {
 
 // The value one step of axis k away in direction r.
 double stepped(i64 k, double v, i64 r, Ws w) {
-  const double step = qaspax[k + 10];
+  const double step = qaspax.increment(k);
   return logarithmic(k, w) ? v * std::pow(step, static_cast<double>(r)) : v + r * step;
 }
 
@@ -92,7 +92,7 @@ double stepped(i64 k, double v, i64 r, Ws w) {
 // down in steps of 0.01), leaves the axis: calculating there would ask for
 // a composition outside the diagram. The tolerance of the check of an
 // initial equilibrium's own values does not apply to the steps.
-bool inside(i64 k, double v) { return v >= qaspax[k + 5] && v <= qaspax[k]; }
+bool inside(i64 k, double v) { return v >= qaspax.minimum(k) && v <= qaspax.maximum(k); }
 
 // The lines that tell the user that an axis cannot be followed in a phase.
 void unsuitable_axis(i64 k) {
@@ -120,7 +120,7 @@ class StartPointSearch {
     pure_step_ = v > 2000;
     spawn_ = n < 0 ? n - 1000 : n + 1000;
     if (chained_) v = v <= 2000 ? v - 1000 : v - 2000;
-    if (v > qispax[1]) v = 0;
+    if (v > qispax.count) v = 0;
     r_ = n > 0 ? 1 : -1;
     n_ = n;
     turned_ = false;
@@ -128,10 +128,10 @@ class StartPointSearch {
     failures_ = 0;
     finished_ = 0;
     free_axis_ = 0;
-    for (i64 j = 1; j <= qispax[1]; ++j) {
+    for (i64 j = 1; j <= qispax.count; ++j) {
       if (!evaluate_axis(j, w_, g_)) return Outcome::Early;
       const double x = axis_value(j, w_);
-      if (x < qaspax[j + 5] - kLimitTolerance || x > qaspax[j] + kLimitTolerance) {
+      if (x < qaspax.minimum(j) - kLimitTolerance || x > qaspax.maximum(j) + kLimitTolerance) {
         map_log("INITIAL EQUILIBRIUM OUTSIDE AXIS LIMITS");
         return Outcome::Next;
       }
@@ -207,11 +207,11 @@ class StartPointSearch {
   bool classify() {
     if (iqfri(w_) != 0) return false;
     i64 u = 1;
-    for (i64 k = 1; k <= qispax[1]; ++k) u += axis_code(k, w_) >= 11 ? 1 : 0;
+    for (i64 k = 1; k <= qispax.count; ++k) u += axis_code(k, w_) >= 11 ? 1 : 0;
     const i64 h = qkod.free_potentials - qkod.fixed_phases - qkod.potential_conditions;
     if (u < h) {
       qdtyp[1] = 1;
-      if (qispax[1] != 2) {
+      if (qispax.count != 2) {
         st2err(1123, "QMPSTE", "FOR ISOPLET MAXIMUM TWO AXIS");
         return false;
       }
@@ -222,7 +222,7 @@ class StartPointSearch {
     }
     const i64 lax = w_[w_[r3h::kCurrent] + eqw::kAxes];
     if (lax > 0) w_[lax + axl::kDiagramKind] = qdtyp[1];
-    qdtyp[2] = qispax[1] - u + 1;
+    qdtyp[2] = qispax.count - u + 1;
     return true;
   }
 
@@ -247,7 +247,7 @@ class StartPointSearch {
         if (change == Change::Drop) return Outcome::Next;
         return start_point_test();
       }
-      if (qdtyp[1] == 0 && !pure_step_ && count_status(1) - count_status(3) >= qispax[1]) {
+      if (qdtyp[1] == 0 && !pure_step_ && count_status(1) - count_status(3) >= qispax.count) {
         return tie_line_case();
       }
       const double x = stepped(stepping_, axis_value(stepping_, w_), r_, w_);
@@ -320,7 +320,7 @@ class StartPointSearch {
     if (chained_ && !spawn(fixed, appearing)) return Change::Drop;
     ++finished_;
     i64 held = 0;
-    for (i64 k = 1; k <= qispax[1]; ++k) {
+    for (i64 k = 1; k <= qispax.count; ++k) {
       if (direction(k, w_) != -2) continue;
       if (held == 0 || axis_code(k, w_) < 10) held = k;
     }
@@ -329,7 +329,7 @@ class StartPointSearch {
     free_axis_ = held;
     direction(held, w_) = 1;
     r_ = -1;
-    if (iqfri(w_) > 0 || finished_ != qispax[1] - 1) return Change::Again;
+    if (iqfri(w_) > 0 || finished_ != qispax.count - 1) return Change::Again;
     return Change::Test;
   }
 
@@ -398,7 +398,7 @@ class StartPointSearch {
       fix_at_zero(p, w_);
       ++to_fix;
     }
-    for (i64 k = 1; k <= qispax[1]; ++k) {
+    for (i64 k = 1; k <= qispax.count; ++k) {
       if (!axis_in_phase(k, free, w_, g_)) {
         unsuitable_axis(k);
         return Outcome::Early;
@@ -412,7 +412,7 @@ class StartPointSearch {
       }
     }
     if (!recalculate()) return Outcome::Next;
-    for (i64 k = 1; k <= qispax[1]; ++k) {
+    for (i64 k = 1; k <= qispax.count; ++k) {
       if (!evaluate_axis(k, w_, g_)) return Outcome::Early;
     }
     return start_point_test();
@@ -454,7 +454,7 @@ class StartPointSearch {
 
   Outcome start_point_test() {
     if (!global_test()) return Outcome::Next;
-    for (i64 k = 1; k <= qispax[1]; ++k) {
+    for (i64 k = 1; k <= qispax.count; ++k) {
       if (k != free_axis_ && direction(k, w_) != 0) return Outcome::Next;
     }
     iqfri(w_);
@@ -506,7 +506,7 @@ class StartPointSearch {
     if (chosen == 0) return Outcome::Next;
     if (free_axis_ == 0) {
       free_axis_ = 1;
-      for (i64 k = 1; k <= qispax[1]; ++k) {
+      for (i64 k = 1; k <= qispax.count; ++k) {
         if (axis_code(k, w_) < 10) free_axis_ = k;
       }
     }
@@ -541,7 +541,7 @@ class StartPointSearch {
   // active one, is switched off.
   void switch_off_one_axis() {
     i64 off = 0;
-    for (i64 k = 1; k <= qispax[1]; ++k) {
+    for (i64 k = 1; k <= qispax.count; ++k) {
       if (direction(k, w_) == 0) continue;
       if (axis_code(k, w_) > 10) {
         off = k;
@@ -595,7 +595,7 @@ void qmpsteq(Ws /*store*/, Ws w, Ws g) {
   qsseql(kStoredList, 0, w, g);
   qaxnum(w, g);
   if (error_pending()) return;
-  for (i64 k = 1; k <= qispax[1]; ++k) {
+  for (i64 k = 1; k <= qispax.count; ++k) {
     xb[static_cast<std::size_t>(k - 1)] = axis_kept_value(k, w, g);
   }
   bool added = false;
@@ -664,7 +664,7 @@ void qmpsteq(Ws /*store*/, Ws w, Ws g) {
   i64 position = 0;
   qstloa(kStoredList, number, position, w, g);
   if (error_pending()) return;
-  for (i64 k = 1; k <= qispax[1]; ++k) {
+  for (i64 k = 1; k <= qispax.count; ++k) {
     put_axis_value(k, xb[static_cast<std::size_t>(k - 1)], w);
     direction(k, w) = 1;
   }

@@ -45,7 +45,7 @@ constexpr double kLimitWidening = 1e-4;
 // dormant, reloads the point or repairs a constitution).
 constexpr i64 kMostRounds = 200;
 
-i64 axis_count() { return qispax[1]; }
+i64 axis_count() { return qispax.count; }
 i64& status(i64 p, Ws w) { return w[p + zpw::kStatus]; }
 bool same_phase(i64 r1, i64 r2, Ws w) { return w[r1 + zpw::kPhase] == w[r2 + zpw::kPhase]; }
 
@@ -109,7 +109,7 @@ void qsetamount2(Ws w, Ws g) {
 void qaxlim2(i64& limax, Ws w, Ws g) {
   limax = 0;
   for (i64 k = 1; k <= axis_count(); ++k) {
-    const i64 la = qispax[k + 1];
+    const i64 la = qispax.record(k);
     const double a = loadr(la + axw::kMinimum, w);
     const double b = loadr(la + axw::kMaximum, w);
     const double lo = std::min({(1.0 - kLimitWidening) * a, a - kLimitWidening, (1.0 + kLimitWidening) * a});
@@ -123,7 +123,7 @@ void qaxlim2(i64& limax, Ws w, Ws g) {
 
 void qdph(double& deriv, i64 code, i64 phaserec, i64 axis, Ws w, Ws g) {
   if (phaserec <= 0 || axis <= 0 || axis > axis_count()) return;
-  const i64 condition = w[qispax[axis + 1] + axw::kCondition];
+  const i64 condition = w[qispax.record(axis) + axw::kCondition];
   if (condition <= 0) return;
   const i64 indices[4] = {w[phaserec + zpw::kPhase], w[phaserec + zpw::kSet], 0, 0};
   double v = 0.0;

@@ -122,7 +122,7 @@ LineLabel iso_phase_search(IsoRun& r) {
       if (!error_pending() && evaluate_axes(s.axval.data(), w, g)) {
         s.bxval = s.axval;
         s.cxval = s.axval;
-        for (i64 a = 1; a <= qispax[1]; ++a) axis_direction(a, w) = a == s.iax ? s.idir : 0;
+        for (i64 a = 1; a <= qispax.count; ++a) axis_direction(a, w) = a == s.iax ? s.idir : 0;
         // b: one step.
         i64 code = 0;
         qmbtipnav(code, s.step, s.noeq, s.iax, s.fact, s.idir, s.axval.data(), w, g);

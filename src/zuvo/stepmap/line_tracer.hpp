@@ -90,7 +90,7 @@ inline constexpr i64 kGlobalIntervalWord = 8;
 inline constexpr i64 kMostPasses = 2000000;
 inline constexpr i64 kMostCalls = 100000;
 
-inline i64 axis_count() { return qispax[1]; }
+inline i64 axis_count() { return qispax.count; }
 inline i64 current(Ws w) { return w[r3h::kCurrent]; }
 // The axis before k, from 1 round to the last.
 inline i64 previous_axis(i64 k) { return k > 1 ? k - 1 : axis_count(); }
@@ -655,7 +655,7 @@ class Tracer {
     }
     if (code != 0) {
       for (i64 k = 1; k <= axis_count(); ++k) {
-        const i64 la = qispax[k + 1];
+        const i64 la = qispax.record(k);
         w[la + axw::kDirection] = 1;
         double v = 0.0;
         qcncal(v, w[la + axw::kCondition], w, g);

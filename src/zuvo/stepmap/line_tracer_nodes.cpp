@@ -231,7 +231,7 @@ void delete_node_start_point(i64& node, bool same_status, Ws w, Ws g) {
 }
 
 bool passed_axis_limit(i64 k, double& limit, Ws w, Ws g) {
-  const i64 la = qispax[k + 1];
+  const i64 la = qispax.record(k);
   double v = 0.0;
   qcncal(v, w[la + axw::kCondition], w, g);
   if (error_pending()) return false;
@@ -246,9 +246,9 @@ bool passed_axis_limit(i64 k, double& limit, Ws w, Ws g) {
 }
 
 void apply_axis_limit(i64 k, double limit, Ws w, Ws g) {
-  for (i64 a = 1; a <= qispax[1]; ++a) axis_direction(a, w) = 0;
+  for (i64 a = 1; a <= qispax.count; ++a) axis_direction(a, w) = 0;
   axis_direction(k, w) = 1;
-  storr(qispax[k + 1] + axw::kValue, w, limit);
+  storr(qispax.record(k) + axw::kValue, w, limit);
   set_axes(w, g);
 }
 

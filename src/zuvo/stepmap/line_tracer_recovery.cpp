@@ -123,8 +123,8 @@ NotGlobalAnswer answer_not_global(LineTracerState& s, Ws store, Ws w, Ws g) {
 }
 
 NearestLinePoint nearest_line_point(const LineTracerState& s, Ws w) {
-  const std::array<double, 2> inc = {loadr(qispax[2] + axw::kIncrement, w),
-                                     loadr(qispax[3] + axw::kIncrement, w)};
+  const std::array<double, 2> inc = {loadr(qispax.record(1) + axw::kIncrement, w),
+                                     loadr(qispax.record(2) + axw::kIncrement, w)};
   const std::array<double, 2> node = {s.axval[0], s.axval[1]};
   NearestLinePoint p;
   p.top = std::min<i64>(s.noeq, kTracerLinePoints);
@@ -145,7 +145,7 @@ LineLabel end_line_at_node_behind(LineTracerState& s, Ws store, Ws w, Ws g) {
   if (line_global_test(s, w, g) != 0) {
     map_log("Line could not be finished.");
     std::vector<FmtArg> items = {FmtArg("Skiping line at:")};
-    for (i64 a = 1; a <= qispax[1]; ++a) items.emplace_back(s.axval[static_cast<std::size_t>(a - 1)]);
+    for (i64 a = 1; a <= qispax.count; ++a) items.emplace_back(s.axval[static_cast<std::size_t>(a - 1)]);
     map_log(list_directed(items));
     unit_flush(output_unit());
     return LineLabel::DeleteStart;
@@ -218,9 +218,9 @@ bool next_search_walk(LineTracerState& s, SearchWalks& walks, bool axis_downward
     walks.switched = true;
     walks.flipped = false;
     if (axis_downward) {
-      s.iax = s.iax > 1 ? s.iax - 1 : qispax[1];
+      s.iax = s.iax > 1 ? s.iax - 1 : qispax.count;
     } else {
-      s.iax = s.iax < qispax[1] ? s.iax + 1 : 1;
+      s.iax = s.iax < qispax.count ? s.iax + 1 : 1;
     }
   } else if (walks.boosts < kMostBoosts) {
     ++walks.boosts;

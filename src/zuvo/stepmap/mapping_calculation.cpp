@@ -64,8 +64,8 @@ bool single_calculation(i64& add, i64& remove, Ws w, Ws g) { return iterate(0, a
 bool map_global_test_on(Ws w) { return global_minimisation_allowed(w); }
 
 bool evaluate_axes(double* a, Ws w, Ws g) {
-  for (i64 k = 1; k <= qispax[1]; ++k) {
-    const i64 la = qispax[k + 1];
+  for (i64 k = 1; k <= qispax.count; ++k) {
+    const i64 la = qispax.record(k);
     double v = 0.0;
     qcncal(v, w[la + axw::kCondition], w, g);
     if (error_pending()) return false;

@@ -171,18 +171,20 @@ bool replaces(i64 test, i64 lph, const std::vector<i64>& present, Ws w, Ws g) {
 
 void qbadi(Ws w, Ws g) {
   qaxnum(w, g);
-  if (qispax[1] != 2) {
+  if (qispax.count != 2) {
     st2err(1404, "QBADI", "ADD WITH DEFAULT DIRECTION ALLOWED WITH 2 AXIS ONLY");
     return;
   }
   reserr();
-  const i64 axis1 = qispax[2];
-  const i64 axis2 = qispax[3];
+  const i64 axis1 = qispax.record(1);
+  const i64 axis2 = qispax.record(2);
   w[axis1 + axw::kDirection] = 1;
   w[axis2 + axw::kDirection] = 1;
   for (const DefaultPoint& p : kDefaultPoints) {
-    storr(axis1 + axw::kValue, w, qaspax[6] + p.fraction1 * (qaspax[1] - qaspax[6]));
-    storr(axis2 + axw::kValue, w, qaspax[7] + p.fraction2 * (qaspax[2] - qaspax[7]));
+    storr(axis1 + axw::kValue, w,
+          qaspax.minimum(1) + p.fraction1 * (qaspax.maximum(1) - qaspax.minimum(1)));
+    storr(axis2 + axw::kValue, w,
+          qaspax.minimum(2) + p.fraction2 * (qaspax.maximum(2) - qaspax.minimum(2)));
     qaxval(w, g);
     if (!error_pending() && calculate_point(p, w, g)) {
       qbseql(kInitialList, p.direction1, w, g);

@@ -145,8 +145,8 @@ void restart(Ws mapkod, Ws store, Ws w, Ws g) {
 // variable (codes 11 to 105).
 i64 extensive_axes(Ws w) {
   i64 n = 0;
-  for (i64 k = 1; k <= qispax[1]; ++k) {
-    const i64 code = w[qispax[k + 1] + axw::kCode];
+  for (i64 k = 1; k <= qispax.count; ++k) {
+    const i64 code = w[qispax.record(k) + axw::kCode];
     if (code >= 11 && code <= 105) ++n;
   }
   return n;
@@ -163,7 +163,7 @@ bool tie_line_test(Ws w, Ws g) {
   const i64 h = qkod.free_potentials - qkod.potential_conditions - qkod.fixed_phases;
   qdtyp[1] = h <= j ? 0 : 1;
   if (qdtyp[1] == 1) {
-    if (qispax[1] != 2) {
+    if (qispax.count != 2) {
       st2err(1123, "QMPSTE", "FOR ISOPLETS MAXIMUM TWO AXIS");
       return false;
     }
@@ -171,7 +171,7 @@ bool tie_line_test(Ws w, Ws g) {
   }
   const i64 lax = w[w[r3h::kCurrent] + eqw::kAxes];
   if (lax > 0) w[lax + axl::kDiagramKind] = qdtyp[1];
-  qdtyp[2] = qispax[1] - j + 1;
+  qdtyp[2] = qispax.count - j + 1;
   return true;
 }
 
@@ -187,7 +187,7 @@ void first_call(Ws mapkod, Ws store, Ws w, Ws g) {
   }
   qaxnum(w, g);
   if (error_pending()) return;
-  if (qispax[1] < 2 && !automatic) {
+  if (qispax.count < 2 && !automatic) {
     st1err(1599, "QORMAP", "TWO AXIS MUST BE DEFIND");
     return;
   }
@@ -202,12 +202,12 @@ void first_call(Ws mapkod, Ws store, Ws w, Ws g) {
     if (error_pending()) return;
     mapkod[2] = 2;
   }
-  if (qispax[1] == 2 && mapold >= 0) {
+  if (qispax.count == 2 && mapold >= 0) {
     mapkod[5] = 15;
   } else {
     mapkod[5] = 0;
     mapkod[10] = 2;
-    if (mapold < 0 || qispax[1] >= 3) {
+    if (mapold < 0 || qispax.count >= 3) {
       mapkod[3] = -1;
       classic(0, mapkod, store, w, g);
       return;
@@ -359,8 +359,8 @@ void qmjcax1(Ws mapkod, Ws /*store*/, Ws w, Ws g) {
     if (three) mapkod[9] = 3;
   }
   qaxnum(w, g);
-  if (error_pending() || qispax[1] >= 2) return;
-  if (qispax[1] == 1) {
+  if (error_pending() || qispax.count >= 2) return;
+  if (qispax.count == 1) {
     st2err(1313, "QMJCAX", "PLEASE SET CONDITIONS OR AXIS FOR MAPPING MANUALLY");
     return;
   }
@@ -370,9 +370,9 @@ void qmjcax1(Ws mapkod, Ws /*store*/, Ws w, Ws g) {
 void qmjcax2(Ws /*mapkod*/, Ws /*store*/, Ws w, Ws g) {
   qaxnum(w, g);
   if (error_pending()) return;
-  if (qispax[1] == 0) {
+  if (qispax.count == 0) {
     st2err(1321, "QMJCAX2", "NO AXIS SET");
-  } else if (qispax[1] == 1) {
+  } else if (qispax.count == 1) {
     st2err(1313, "QMJCAX", "PLEASE SET CONDITIONS OR AXIS FOR MAPPING MANUALLY");
   }
 }

@@ -107,11 +107,11 @@ bool settle_constitutions(Ws w, Ws g) {
 // second phase held at zero amount, stored for both directions along it.
 void automatic_start_points(bool global, Ws mapkod, Ws w, Ws g) {
   const i64 component = mapkod[10];
-  const i64 axis1 = qispax[2];
-  const i64 axis2 = qispax[3];
-  const double lo = qaspax[7];
-  const double hi = qaspax[2];
-  const double step = qaspax[12];
+  const i64 axis1 = qispax.record(1);
+  const i64 axis2 = qispax.record(2);
+  const double lo = qaspax.minimum(2);
+  const double hi = qaspax.maximum(2);
+  const double step = qaspax.increment(2);
   const double values[3] = {lo + step, (lo + hi) * 0.5, hi - step};
   for (const double value : values) {
     for (i64 trial = 0;; ++trial) {
@@ -178,7 +178,7 @@ void qmbtipzpf(Ws mapkod, Ws store, Ws w, Ws g) {
       st2err(1322, "QMBZPF", "NO CONDITION N=1");
       return;
     }
-    if (!(system_elements(w) == 3 && qispax[1] == 2)) {
+    if (!(system_elements(w) == 3 && qispax.count == 2)) {
       automatic_start_points(global, mapkod, w, g);
       return;
     }
@@ -189,7 +189,7 @@ void qmbtipzpf(Ws mapkod, Ws store, Ws w, Ws g) {
   if (error_pending()) return;
   const bool initial = position != 0;
   const i64* bits = &w[r3h::kOptions];
-  if (!testb(kNoMeshBit, bits) && qispax[1] == 2 && mapkod[3] >= 0 &&
+  if (!testb(kNoMeshBit, bits) && qispax.count == 2 && mapkod[3] >= 0 &&
       (testb(kAskMeshBit, bits) || !initial)) {
     clrb(kAskMeshBit, &w[r3h::kOptions]);
     qmpsea(0, store, w, g);

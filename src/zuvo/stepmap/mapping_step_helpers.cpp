@@ -24,8 +24,8 @@ namespace {
 // Axis-value arrays hold one value per axis, numbered from 1.
 double at(const double* values, i64 axis) { return values[axis - 1]; }
 
-i64 axis_count() { return qispax[1]; }
-i64 axis_at(i64 k) { return qispax[k + 1]; }
+i64 axis_count() { return qispax.count; }
+i64 axis_at(i64 k) { return qispax.record(k); }
 
 // Code of the state variable that an axis varies.
 constexpr i64 kPotentialCodes = 10;
@@ -391,10 +391,10 @@ void qmbtipnav(i64& code, double& step, i64 /*npts*/, i64 iax, double fact, i64 
 i64 start_step_axis(i64 lstart, Ws w) {
   // Condition code of the temperature.
   constexpr i64 temperature_code = 1;
-  const i64 n = qispax[1];
+  const i64 n = qispax.count;
   i64 temperature = 0;
   for (i64 k = 1; k <= n; ++k) {
-    if (w[qispax[k + 1] + axw::kCode] == temperature_code) temperature = k;
+    if (w[qispax.record(k) + axw::kCode] == temperature_code) temperature = k;
   }
   if (lstart >= 1 && temperature > 0) {
     for (i64 k = 1; k <= n; ++k) {

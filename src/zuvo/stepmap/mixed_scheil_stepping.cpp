@@ -204,8 +204,8 @@ bool start_run(i64 nfast, const std::string* fnames, i64 flag, Ws store, Ws w, W
   }
   qaxnum(w, g);
   if (error_pending()) return false;
-  st.axinc0 = qaspax[11] < kSmallestIncrement ? 1.0 : qaspax[11];
-  qaspax[11] = kSmallestIncrement;
+  st.axinc0 = qaspax.increment(1) < kSmallestIncrement ? 1.0 : qaspax.increment(1);
+  qaspax.increment(1) = kSmallestIncrement;
   st.bit2 = testb(kConsoleModeBit, &sgteio[13]);
   if (st.bit2) clrb(kConsoleModeBit, &sgteio[13]);
   std::vector<std::string> fast_names;
@@ -270,15 +270,15 @@ bool start_run(i64 nfast, const std::string* fnames, i64 flag, Ws store, Ws w, W
     return false;
   }
   qsinit(store[2], store);
-  if (qispax[1] != 1) {
+  if (qispax.count != 1) {
     st2err(1599, kRoutine, "One axis must be defined");
     return false;
   }
-  if (std::llabs(qispax[7]) != 1) {
+  if (std::llabs(qispax.condition(1)) != 1) {
     st2err(1693, kRoutine, "Axis variable must be T");
     return false;
   }
-  const i64 la = qispax[2];
+  const i64 la = qispax.record(1);
   st.axv1 = t + 1.0;
   st.p1 = p;
   st.axis_min = loadr(la + axw::kMinimum, w);
@@ -567,7 +567,7 @@ bool finish_temperature(i64& istep, bool& done, Ws w, Ws g) {
     st.axv1 = st.axis_min + 1e-6 * st.inc;
   }
   select(st.main, w);
-  const i64 la = qispax[2];
+  const i64 la = qispax.record(1);
   storr(la + axw::kValue, w, st.axv1);
   qaxval(w, g);
   set_value("T=", st.axv1, w, g);

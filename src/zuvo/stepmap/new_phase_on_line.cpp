@@ -308,10 +308,10 @@ void qtipnps(i64& newph, i64& lwatch, const double* newyy, i64 lstart, i64& code
       }
       qsload(last, store, w, g);
       if (error_pending()) return;
-      for (i64 k = 1; k <= qispax[1]; ++k) axis_direction(k, w) = k == iax ? idir : 0;
+      for (i64 k = 1; k <= qispax.count; ++k) axis_direction(k, w) = k == iax ? idir : 0;
       if (!evaluate_axes(a, w, g)) return;
       a[iax - 1] += step;
-      for (i64 k = 1; k <= qispax[1]; ++k) storr(qispax[k + 1] + axw::kValue, w, a[k - 1]);
+      for (i64 k = 1; k <= qispax.count; ++k) storr(qispax.record(k) + axw::kValue, w, a[k - 1]);
       if (lwatch > 0) {
         i64 set = w[lwatch + zpw::kSet];
         gspyf(w[lwatch + zpw::kPhase], set, newyy, g);

@@ -57,8 +57,8 @@ bool iterate(Ws w, Ws g, i64 eq, i64& add, i64& remove) {
 // The values of the axis conditions.
 std::array<double, axl::kMaxAxes> axis_values(Ws w, Ws g) {
   std::array<double, axl::kMaxAxes> v{};
-  for (i64 i = 1; i <= std::min<i64>(qispax[1], axl::kMaxAxes); ++i) {
-    qcncal(v[static_cast<std::size_t>(i - 1)], w[qispax[i + 1] + axw::kCondition], w, g);
+  for (i64 i = 1; i <= std::min<i64>(qispax.count, axl::kMaxAxes); ++i) {
+    qcncal(v[static_cast<std::size_t>(i - 1)], w[qispax.record(i) + axw::kCondition], w, g);
   }
   return v;
 }
@@ -67,10 +67,11 @@ std::array<double, axl::kMaxAxes> axis_values(Ws w, Ws g) {
 // steps of the first axis.
 i64 direction_of_move(const std::array<double, axl::kMaxAxes>& node, Ws w, Ws g) {
   const auto now = axis_values(w, g);
-  const double h = qaspax[11] == 0.0 ? 1.0 : std::fabs(qaspax[11]);
+  const double h = qaspax.increment(1) == 0.0 ? 1.0 : std::fabs(qaspax.increment(1));
   double largest = 0.0;
   i64 sign = 1;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(std::min<i64>(qispax[1], axl::kMaxAxes)); ++i) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(std::min<i64>(qispax.count, axl::kMaxAxes));
+       ++i) {
     const double change = (now[i] - node[i]) / h;
     if (std::fabs(change) > largest) {
       largest = std::fabs(change);
@@ -82,7 +83,7 @@ i64 direction_of_move(const std::array<double, axl::kMaxAxes>& node, Ws w, Ws g)
 
 // Start point with the direction in the first axis record.
 bool queue_start(i64 direction, Ws w, Ws g) {
-  if (qispax[1] > 0) w[qispax[2] + axw::kDirection] = direction;
+  if (qispax.count > 0) w[qispax.record(1) + axw::kDirection] = direction;
   qsseql(kStartList, direction, w, g);
   return !error_pending();
 }
@@ -215,12 +216,12 @@ void qbsnexd(i64& lphn, i64 lphx, Ws store, Ws w, Ws g) {
   }
   // A step: off the node along the first axis, each phase held at zero
   // released in turn.
-  if (lphn > 0 && qispax[1] > 0) {
+  if (lphn > 0 && qispax.count > 0) {
     double mass = 0.0;
     qpmass(0, -1, w[lphn + zpw::kPhase], w[lphn + zpw::kSet], mass, w, g);
     reserr();
-    if (mass > 0.0) storr(lphn + zpw::kAmount, w, 1.0 / (mass * static_cast<double>(qispax[1])));
-    const i64 la = qispax[2];
+    if (mass > 0.0) storr(lphn + zpw::kAmount, w, 1.0 / (mass * static_cast<double>(qispax.count)));
+    const i64 la = qispax.record(1);
     storr(la + axw::kValue, w, node[0] + 1e-5 * loadr(la + axw::kIncrement, w));
     qaxval(w, g);
     if (error_pending()) return;
@@ -241,8 +242,8 @@ void qbsnexd(i64& lphn, i64 lphx, Ws store, Ws w, Ws g) {
       log_line(concat({"New phase becomes stable when varying ", name}));
     } else {
       const i64 direction = direction_of_move(node, w, g);
-      for (i64 i = 1; i <= std::min<i64>(qispax[1], axl::kMaxAxes); ++i) {
-        storr(qispax[i + 1] + axw::kValue, w, node[static_cast<std::size_t>(i - 1)]);
+      for (i64 i = 1; i <= std::min<i64>(qispax.count, axl::kMaxAxes); ++i) {
+        storr(qispax.record(i) + axw::kValue, w, node[static_cast<std::size_t>(i - 1)]);
       }
       queue_start(direction, w, g);
       reserr();

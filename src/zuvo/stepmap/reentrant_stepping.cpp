@@ -542,7 +542,7 @@ bool start(i64& istep, i64& nv, double* cav, std::string_view yaxel, i64& ncol, 
   if (error_pending()) return false;
   qstdel(kStartList, -1, w);
   qaxnum(w, g);
-  if (!error_pending() && qispax[1] == 0) st2err(1779, "QSTEPL", "NO STEP AXIS");
+  if (!error_pending() && qispax.count == 0) st2err(1779, "QSTEPL", "NO STEP AXIS");
   if (error_pending()) return false;
   qstster(w, w, g);
   if (error_pending()) return false;
@@ -551,7 +551,7 @@ bool start(i64& istep, i64& nv, double* cav, std::string_view yaxel, i64& ncol, 
   qcwrec(w, g);
   qdtyp[1] = -1;
   qdtyp[2] = 100;
-  rs.la = qispax[2];
+  rs.la = qispax.record(1);
   rs.logax = w[rs.la + axw::kStepType] == axw::kLogarithmic;
   rs.mcsph = w[8] == 0 ? 5 : (w[8] < 0 ? 1000 : w[8]);
   rs.active = true;

@@ -140,7 +140,7 @@ void release_all(Ws w, i64 eq) {
 bool one_axis(Ws w, Ws g) {
   qaxnum(w, g);
   if (error_pending()) return false;
-  if (qispax[1] != 1) {
+  if (qispax.count != 1) {
     st2err(1599, "QSTSTP", "ONE AXIS MUST BE DEFINED");
     return false;
   }
@@ -317,8 +317,8 @@ void compute_others(PhaseRun& run, i64 stepped, void* data) {
 void qstsph(Ws store, Ws w, Ws g) {
   qaxnum(w, g);
   if (error_pending()) return;
-  const i64 code = std::llabs(qispax[7]);
-  if (qispax[1] > 0 && code >= 100 && code <= 139) {
+  const i64 code = std::llabs(qispax.condition(1));
+  if (qispax.count > 0 && code >= 100 && code <= 139) {
     qstsph3(store, w, g);
     return;
   }
@@ -440,7 +440,7 @@ void qstsphq(Ws store, Ws w, Ws g) {
   mark_kind(w);
   PhaseRun run{store, w, g};
   run.eq = iqpreq(w);
-  run.la = qispax[2];
+  run.la = qispax.record(1);
   const i64 condition = w[run.la + axw::kCondition];
   run.composition = std::llabs(w[condition + cnw::kCode]) > 99;
   hold_all_outside(w, run.eq);
@@ -481,7 +481,7 @@ void qstsph3(Ws store, Ws w, Ws g) {
   mark_kind(w);
   PhaseRun run{store, w, g};
   run.eq = iqpreq(w);
-  run.la = qispax[2];
+  run.la = qispax.record(1);
   run.composition = true;
   const i64 condition = w[run.la + axw::kCondition];
   hold_all_outside(w, run.eq);

@@ -113,24 +113,24 @@ void end_step_run(bool write_file, bool reentrant, i64 points, i64& reenter, Ws 
   }
 }
 
-i64 axis_record_of_step(const SteppingLoopState& /*s*/) { return qispax[2]; }
+i64 axis_record_of_step(const SteppingLoopState& /*s*/) { return qispax.record(1); }
 
 double axis_value(SteppingLoopState& s) {
-  const i64 la = qispax[2];
+  const i64 la = qispax.record(1);
   double x = 0.0;
   qcncal(x, s.w[la + axw::kCondition], s.w, s.g);
   return x;
 }
 
 void set_axis(SteppingLoopState& s, double value, i64 direction) {
-  const i64 la = qispax[2];
+  const i64 la = qispax.record(1);
   storr(la + axw::kValue, s.w, value);
   s.w[la + axw::kDirection] = direction;
   qaxval(s.w, s.g);
 }
 
 i64 release_axis(SteppingLoopState& s) {
-  const i64 la = qispax[2];
+  const i64 la = qispax.record(1);
   const i64 d = s.w[la + axw::kDirection];
   s.w[la + axw::kDirection] = 0;
   qaxval(s.w, s.g);
@@ -201,7 +201,7 @@ bool load_point(SteppingLoopState& s, i64 record) {
   if (error_pending()) return false;
   const double x = axis_value(s);
   if (error_pending()) return false;
-  storr(qispax[2] + axw::kValue, s.w, x);
+  storr(qispax.record(1) + axw::kValue, s.w, x);
   return true;
 }
 
@@ -253,13 +253,13 @@ bool global_test(SteppingLoopState& s, i64& phase) {
 }
 
 bool beyond_one_step(const SteppingLoopState& s, double x) {
-  const double h = qaspax[11];
+  const double h = qaspax.increment(1);
   if (!s.logax) return std::fabs(x - s.alast) > h;
   if (h <= 1.0) return false;
   return x <= s.alast / h || x >= s.alast * h;
 }
 
-bool outside_range(double x) { return x > qaspax[1] || x < qaspax[6]; }
+bool outside_range(double x) { return x > qaspax.maximum(1) || x < qaspax.minimum(1); }
 
 // The listed variable: its symbol index, or its syntax checked as a state
 // variable; 1777 for a table or a derivative.
@@ -363,7 +363,7 @@ i64* options(Ws w) { return w.at(r3h::kOptions); }
 void end_call(SteppingLoopState& s, bool write_file) {
   end_step_run(write_file, s.reentrant, s.noeq, s.icode, s.store, s.w, s.g);
   s.mcsph = s.mcsphsave;
-  qaspax[11] = s.increment_before;
+  qaspax.increment(1) = s.increment_before;
   s.active = false;
 }
 
@@ -431,7 +431,7 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
     s.lokce = iqpreq(w);
     qstdel(kStartList, -1, w);
     qaxnum(w, g);
-    if (!error_pending() && qispax[1] == 0) st2err(1779, "QSTEPL", "NO STEP AXIS");
+    if (!error_pending() && qispax.count == 0) st2err(1779, "QSTEPL", "NO STEP AXIS");
     if (!error_pending()) step_axis_sound(w, "QSTEPL");
     if (error_pending()) {
       restore_bit14(s);
@@ -440,7 +440,7 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
     }
     i64 mode = s.modst;
     qstste(mode, w, w, g);
-    s.increment_before = qaspax[11];
+    s.increment_before = qaspax.increment(1);
     if (error_pending()) {
       s.mcsphsave = s.mcsph;
       end_call(s, false);
@@ -448,9 +448,10 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
       icode = s.icode;
       return;
     }
-    const i64 la = qispax[2];
-    if (std::llabs(qispax[7]) == 1) qaspax[11] = std::min(qaspax[11], kLargestTemperatureStep);
-    s.step01 = qaspax[11];
+    const i64 la = qispax.record(1);
+    if (std::llabs(qispax.condition(1)) == 1)
+      qaspax.increment(1) = std::min(qaspax.increment(1), kLargestTemperatureStep);
+    s.step01 = qaspax.increment(1);
     s.mcsph = w[8] < 1 ? 10 : w[8];
     s.mcsphsave = s.mcsph;
     s.logax = w[la + axw::kStepType] == axw::kLogarithmic;
@@ -465,8 +466,8 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
     s.active = true;
     same_value_guard = SameValueGuard{};
   }
-  const double call_step = qaspax[11];
-  const i64 la = qispax[2];
+  const double call_step = qaspax.increment(1);
+  const i64 la = qispax.record(1);
   bool stored_at_start = false;
 
   for (i64 actions = 0;; ++actions) {
@@ -608,10 +609,11 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
             qxch(dx, s.xa0.data(), s.xb0.data(), s.nx, s.noeq, w, g);
           }
           const i64 last = last_stored_point(s);
-          if (dx > kLargestFractionChange && qaspax[11] == s.step01 && last > 0) {
+          if (dx > kLargestFractionChange && qaspax.increment(1) == s.step01 && last > 0) {
             if (load_point(s, last)) {
               s.alast = loadr(la + axw::kValue, w);
-              qaspax[11] = s.logax ? (s.step01 > 1.0 ? std::pow(s.step01, 0.2) : s.step01) : 0.2 * s.step01;
+              qaspax.increment(1) =
+                  s.logax ? (s.step01 > 1.0 ? std::pow(s.step01, 0.2) : s.step01) : 0.2 * s.step01;
               qaxval(w, g);
               if (s.backtracking) impose_fractions(s, s.lokphys);
               action = StepAction::kNextStep;

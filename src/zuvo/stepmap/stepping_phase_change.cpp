@@ -294,7 +294,7 @@ void qbsmer(i64& iflag, i64 idir, i64 iax, double alast, double axnew, i64 modst
     fail(1717, "Failed to find equilibrium");
     return;
   }
-  const i64 la = qispax[std::clamp<i64>(iax, 1, 5) + 1];
+  const i64 la = qispax.record(std::clamp<i64>(iax, 1, 5));
   w[la + axw::kDirection] = idir;
   storr(la + axw::kValue, w, axnew);
   qaxval(w, g);

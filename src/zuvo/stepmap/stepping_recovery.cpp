@@ -41,7 +41,7 @@ i64 phase_of(const SteppingLoopState& s, i64 loc) { return s.w[loc + zpw::kPhase
 
 // Restores the saved direction and applies the axes.
 void restore_direction(SteppingLoopState& s, i64 d) {
-  s.w[qispax[2] + axw::kDirection] = d;
+  s.w[qispax.record(1) + axw::kDirection] = d;
   qaxval(s.w, s.g);
 }
 
@@ -124,7 +124,7 @@ StepAction invariant_point(SteppingLoopState& s, i64 d) {
     const double x = ok ? axis_value(s) : 0.0;
     if (ok && remove <= 0 && std::fabs(x - s.alast) <= 1e-5 * std::fabs(s.alast)) {
       set_status(w, r, 1);
-      storr(qispax[2] + axw::kValue, w, x);
+      storr(qispax.record(1) + axw::kValue, w, x);
       restore_direction(s, d);
       if (s.mcsphsave < 50 && inospace.estimate <= s.mcsphsave) inospace.estimate = 1;
       if (!store_point(s)) return StepAction::kEndCall;
@@ -220,8 +220,8 @@ StepAction stepping_locate_appearance(SteppingLoopState& s) {
         if (last <= 0 || !load_point(s, last)) return StepAction::kRecover;
         hold_at_zero(w, s.irema);
         if (s.yfra_known) impose_fractions(s, s.irema);
-        storr(qispax[2] + axw::kValue, w, s.alast);
-        w[qispax[2] + axw::kDirection] = d0;
+        storr(qispax.record(1) + axw::kValue, w, s.alast);
+        w[qispax.record(1) + axw::kDirection] = d0;
         qaxval(w, s.g);
         release_axis(s);
       }
@@ -275,7 +275,7 @@ StepAction stepping_locate_appearance(SteppingLoopState& s) {
       if (s.retry == 0) {
         set_status(w, s.irema, 0);
         set_amounts(w, s.irema, 0.0, 0.0);
-        storr(qispax[2] + axw::kValue, w, v0);
+        storr(qispax.record(1) + axw::kValue, w, v0);
         qaxval(w, s.g);
         s.retry = 1;
         s.irema = 0;
@@ -288,13 +288,13 @@ StepAction stepping_locate_appearance(SteppingLoopState& s) {
     // The boundary is accepted.
     s.llokphys = s.lokphys;
     s.lokphys = 0;
-    storr(qispax[2] + axw::kValue, w, x);
+    storr(qispax.record(1) + axw::kValue, w, x);
     restore_direction(s, d0);
     set_status(w, s.irema, 0);
     s.alast = x;
     if (s.mcsph < 50 && inospace.estimate <= s.mcsph) inospace.estimate = 1;
     if (!store_boundary(s)) return StepAction::kEndCall;
-    qaspax[11] = s.step01;
+    qaspax.increment(1) = s.step01;
     s.mcsph = s.mcsphsave;
     s.ignore2 = 0;
     if (outside_range(s.alast)) {
@@ -409,13 +409,13 @@ StepAction stepping_locate_disappearance(SteppingLoopState& s) {
     s.lokphys = 0;
     s.backtracking = false;
     s.alast = x;
-    storr(qispax[2] + axw::kValue, w, x);
+    storr(qispax.record(1) + axw::kValue, w, x);
     restore_direction(s, d0);
     set_status(w, s.iremd, 1);
     if (!store_boundary(s)) return StepAction::kEndCall;
     s.mcsph = s.mcsphsave;
     s.reduced_step = false;
-    qaspax[11] = s.step01;
+    qaspax.increment(1) = s.step01;
     s.ignore2 = 0;
     if (outside_range(s.alast)) {
       s.lastirema = s.lastiremd = 0;
@@ -458,7 +458,7 @@ StepAction stepping_return_to_checked_point(SteppingLoopState& s) {
     s.lastirema = s.lastiremd = s.llokphys = 0;
     return StepAction::kStartLine;
   }
-  storr(qispax[2] + axw::kValue, w, s.axcheck);
+  storr(qispax.record(1) + axw::kValue, w, s.axcheck);
   s.alast = s.axcheck;
   if (!s.backtracking) s.mcsphsave = s.mcsph;
   if (!s.reduced_step) s.mcsph = std::max<i64>(s.mcsph / 5, 1);
@@ -506,7 +506,7 @@ StepAction stepping_return_to_checked_point(SteppingLoopState& s) {
 StepAction stepping_recover(SteppingLoopState& s) {
   Ws w = s.w;
   reserr();
-  const i64 la = qispax[2];
+  const i64 la = qispax.record(1);
   for (i64 round = 0; round < 4; ++round) {
     const i64 last = last_stored_point(s);
     if (!s.reduced_step && last > 0) {
@@ -515,12 +515,12 @@ StepAction stepping_recover(SteppingLoopState& s) {
         w[la + axw::kDirection] = s.direction;
         const double big = s.step01;
         if (!s.logax) {
-          qaspax[11] = 0.2 * std::min(big, std::max(0.05 * big, std::fabs(a - s.axnew)));
+          qaspax.increment(1) = 0.2 * std::min(big, std::max(0.05 * big, std::fabs(a - s.axnew)));
         } else if (big > 1.0) {
           const double f = (a == 0.0 || s.axnew == 0.0)
                                ? big
                                : std::min(big, std::max(std::fabs(a / s.axnew), std::fabs(s.axnew / a)));
-          qaspax[11] = std::pow(f, 0.2);
+          qaspax.increment(1) = std::pow(f, 0.2);
         }
         s.alast = a;
         qaxval(w, s.g);
@@ -531,7 +531,7 @@ StepAction stepping_recover(SteppingLoopState& s) {
       reserr();
     }
     s.mcsph = s.mcsphsave;
-    qaspax[11] = s.step01;
+    qaspax.increment(1) = s.step01;
     const i64 d = s.direction != 0 ? s.direction : w[la + axw::kDirection];
     bool call_forced = !s.forced_tried;
     if (s.forced_tried) {

@@ -55,17 +55,17 @@ enum class Position { Outside, AtMinimum, AtMaximum, Inside };
 
 // The value of the first axis's condition in the current equilibrium.
 double axis_condition_value(Ws w) {
-  const i64 lc = w[qispax[2] + axw::kCondition];
+  const i64 lc = w[qispax.record(1) + axw::kCondition];
   return loadr(w[lc + cnw::kValueWord], w);
 }
 
 // exact: the limits are matched exactly (as the re-entrant steps need);
 // otherwise within 1e-8 of the increment.
 Position position_of(double x, bool exact) {
-  const double hi = qaspax[1];
-  const double lo = qaspax[6];
+  const double hi = qaspax.maximum(1);
+  const double lo = qaspax.minimum(1);
   if (x < lo - kLimitTolerance || x > hi + kLimitTolerance) return Position::Outside;
-  const double tolerance = kLimitTolerance * qaspax[11];
+  const double tolerance = kLimitTolerance * qaspax.increment(1);
   if (exact ? x == hi : std::fabs(x - hi) < tolerance) return Position::AtMaximum;
   if (exact ? x == lo : std::fabs(x - lo) < tolerance) return Position::AtMinimum;
   return Position::Inside;
@@ -73,7 +73,7 @@ Position position_of(double x, bool exact) {
 
 // Makes x the value of the first axis while the start point is prepared.
 void prepare_axis(double x, Ws w, Ws g) {
-  const i64 la = qispax[2];
+  const i64 la = qispax.record(1);
   w[la + axw::kDirection] = -2;
   storr(la + axw::kValue, w, x);
   qaxval(w, g);
@@ -81,7 +81,7 @@ void prepare_axis(double x, Ws w, Ws g) {
 
 // Pushes the current equilibrium as one or two start points.
 void push_start_points(Position position, Ws w, Ws g) {
-  const i64 la = qispax[2];
+  const i64 la = qispax.record(1);
   if (position != Position::AtMinimum) {
     w[la + axw::kDirection] = -1;
     qsseql(kStartList, 0, w, g);
@@ -95,7 +95,7 @@ void push_start_points(Position position, Ws w, Ws g) {
 bool one_axis(Ws w, Ws g) {
   qaxnum(w, g);
   if (error_pending()) return false;
-  if (qispax[1] != 1) {
+  if (qispax.count != 1) {
     st2err(1599, "QSTSTP", "ONE AXIS MUST BE DEFINED");
     return false;
   }

@@ -62,13 +62,13 @@ void announce_line(i64 unit, Ws w, Ws g) {
   double values[axl::kMaxAxes] = {};
   qwaxvl(unit, 1, values, w, g);
   std::string text;
-  if (qispax[1] < 2) {
+  if (qispax.count < 2) {
     text = concat({" Phase Region from ", fmt_f(values[0], 14, 6)});
     unit_write_line(unit, "");
     unit_write_line(unit, concat({text, " for:"}));
   } else {
     text = concat({" Phase region boundary", fmt_i(mapmod[3], 4), " at: "});
-    for (i64 k = 0; k < qispax[1]; ++k) text += fmt_e(values[k], 11, 3, 1);
+    for (i64 k = 0; k < qispax.count; ++k) text += fmt_e(values[k], 11, 3, 1);
     unit_write_line(unit, "");
     unit_write_line(unit, text);
   }
@@ -235,8 +235,8 @@ void qsceqm(i64& flag, Ws w, Ws g, Ws s) {
 
 void qwaxvl(i64 unit, i64 mode, double* values, Ws w, Ws g) {
   double v[axl::kMaxAxes] = {};
-  const i64 n = std::clamp<i64>(qispax[1], 0, axl::kMaxAxes);
-  for (i64 k = 0; k < n; ++k) v[k] = loadr(qispax[k + 2] + axw::kValue, w);
+  const i64 n = std::clamp<i64>(qispax.count, 0, axl::kMaxAxes);
+  for (i64 k = 0; k < n; ++k) v[k] = loadr(qispax.record(k + 1) + axw::kValue, w);
   i64 dump = 0;
   qb1dmp(dump, w, w, g);
   if (mode == 1) {

@@ -35,7 +35,7 @@ constexpr i64 kAxisBoxEnd = -1;
 constexpr i64 kLimitTries = 3;
 constexpr double kSmallestMoles = 1e-3;
 
-i64 axis_count() { return qispax[1]; }
+i64 axis_count() { return qispax.count; }
 
 double moles_of(i64 p, Ws w, Ws g) {
   double m = 0.0;
@@ -74,7 +74,7 @@ void qlnode(i64& iaxl, i64 nodest, i64 idir, i64* newphl, i64& code, Ws store, W
   } else {
     bool retried = false;
     for (i64 tries = 1;; ++tries) {
-      const i64 la = qispax[iaxl + 1];
+      const i64 la = qispax.record(iaxl);
       if (std::llabs(w[la + axw::kCode]) > 9) {
         reload_last();
         if (error_pending()) return;

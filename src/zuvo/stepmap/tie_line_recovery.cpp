@@ -159,7 +159,7 @@ LineLabel tip_phase_search(TipRun& r) {
         if (evaluate_axes(s.axval.data(), w, g)) {
           s.bxval = s.axval;
           s.cxval = s.axval;
-          for (i64 a = 1; a <= qispax[1]; ++a) axis_direction(a, w) = a == s.iax ? s.idir : 0;
+          for (i64 a = 1; a <= qispax.count; ++a) axis_direction(a, w) = a == s.iax ? s.idir : 0;
           i64 code = 0;
           qmbtipnav(code, s.step, s.noeq, s.iax, s.fact, s.idir, s.axval.data(), w, g);
           if (code == tracer_code::kGiveUp) trial = Trial::EndWalk;

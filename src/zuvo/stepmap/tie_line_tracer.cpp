@@ -44,7 +44,7 @@ constexpr double kStalledStep = 1e-4;
 // last stored point on every axis (a logarithmic axis measured by the ratio).
 bool stalled(const TieLineTracerState& s, Ws w) {
   for (i64 k = 1; k <= axis_count(); ++k) {
-    const i64 la = qispax[k + 1];
+    const i64 la = qispax.record(k);
     const double a = s.axval[static_cast<std::size_t>(k - 1)];
     const double b = s.bxval[static_cast<std::size_t>(k - 1)];
     const double inc = loadr(la + axw::kIncrement, w);

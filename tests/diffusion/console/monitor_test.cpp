@@ -45,6 +45,11 @@ TEST_F(MonitorSession, TheLoopAnswersUnknownWordsAndAtLinesAsUnknown) {
   EXPECT_EQ(message(), "NO SUCH COMMAND");
   reserr();
   EXPECT_NE(out.text().find("NO SUCH COMMAND, USE HELP"), std::string::npos);
+  // An abbreviation of several commands is ambiguous, with its own code.
+  EXPECT_EQ(command("LIST"), 666);
+  EXPECT_EQ(message(), "AMBIGUOUS COMMAND");
+  reserr();
+  EXPECT_NE(out.text().find(" AMBIGUOUS COMMAND, USE HELP"), std::string::npos);
   // A host's line never reaches the shell.
   const std::filesystem::path made = folder_ / "made_by_shell";
   EXPECT_EQ(command("@touch " + made.string()), 666);

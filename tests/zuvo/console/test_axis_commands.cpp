@@ -50,7 +50,7 @@ TEST_F(AxisCommands, AnAxisOnAnExistingConditionKeepsItsValue) {
   EXPECT_EQ(z[r3h::kDefaultDiagram], 0);
   EXPECT_EQ(mapmod[1], 0);
   qaxnum(z, w);
-  EXPECT_EQ(qispax[1], 1);
+  EXPECT_EQ(qispax.count, 1);
 }
 
 TEST_F(AxisCommands, ANewConditionIsCreatedInsideTheRangeAndAnnounced) {
@@ -201,7 +201,7 @@ TEST_F(AxisCommands, NoneUnsetsTheAxisAndTheListingShowsTheRest) {
   line("LIST_AXIS_VARIABLE");
   EXPECT_EQ(lines_of(out_).size(), 1u);
   qaxnum(z, w);
-  EXPECT_EQ(qispax[1], 1);
+  EXPECT_EQ(qispax.count, 1);
 }
 
 }  // namespace

@@ -16,22 +16,22 @@ TEST_F(Axes, SetSlotsAreCollectedInSlotOrder) {
   const i64 p = set_axis(3, condition_record(2), 1e4, 1e6, 1e3, 101325, -1);
   qaxnum(z, w);
   ASSERT_EQ(code(), 0) << message();
-  EXPECT_EQ(qispax[1], 2);
-  EXPECT_EQ(qispax[2], t);
-  EXPECT_EQ(qispax[3], p);
-  EXPECT_EQ(qispax[7], z[condition_record(1) + cnw::kCode]);
-  EXPECT_EQ(qispax[8], z[condition_record(2) + cnw::kCode]);
-  EXPECT_EQ(qaspax[1], 2000.0);
-  EXPECT_EQ(qaspax[6], 1000.0);
-  EXPECT_EQ(qaspax[11], 10.0);
-  EXPECT_EQ(qaspax[2], 1e6);
+  EXPECT_EQ(qispax.count, 2);
+  EXPECT_EQ(qispax.record(1), t);
+  EXPECT_EQ(qispax.record(2), p);
+  EXPECT_EQ(qispax.condition(1), z[condition_record(1) + cnw::kCode]);
+  EXPECT_EQ(qispax.condition(2), z[condition_record(2) + cnw::kCode]);
+  EXPECT_EQ(qaspax.maximum(1), 2000.0);
+  EXPECT_EQ(qaspax.minimum(1), 1000.0);
+  EXPECT_EQ(qaspax.increment(1), 10.0);
+  EXPECT_EQ(qaspax.maximum(2), 1e6);
 }
 
 TEST_F(Axes, NoCurrentEquilibriumGivesNoAxes) {
-  qispax[1] = 3;
+  qispax.count = 3;
   z[r3h::kCurrent] = 0;
   qaxnum(z, w);
-  EXPECT_EQ(qispax[1], 0);
+  EXPECT_EQ(qispax.count, 0);
   EXPECT_NE(code(), 0);
 }
 

@@ -119,13 +119,13 @@ class ClassicCalls : public ClassicMap {
     z[record("FCC_A1") + zpw::kStatus] = 3;
     storr(record("FCC_A1") + zpw::kAmount, z, 0.0);
     qaxnum(z, w);
-    z[qispax[2] + axw::kDirection] = 0;
-    z[qispax[3] + axw::kDirection] = 1;
+    z[qispax.record(1) + axw::kDirection] = 0;
+    z[qispax.record(2) + axw::kDirection] = 1;
     qaxval(z, w);
     ASSERT_EQ(compute(), 0) << message();
     ASSERT_NEAR(value("X(SN)"), 0.558952, 1e-4);
-    z[qispax[2] + axw::kDirection] = dir1;
-    z[qispax[3] + axw::kDirection] = dir2;
+    z[qispax.record(1) + axw::kDirection] = dir1;
+    z[qispax.record(2) + axw::kDirection] = dir2;
     qsseql(3, carried, z, w);
     ASSERT_EQ(code(), 0) << message();
   }
@@ -245,8 +245,8 @@ TEST_F(ClassicCalls, StabilityChecksAndTheLongestLine) {
     z[8] = c.interval;
     if (c.long_line) {
       qaxnum(z, w);
-      storr(qispax[2] + axw::kIncrement, z, 1e-5);
-      storr(qispax[3] + axw::kIncrement, z, 0.01);
+      storr(qispax.record(1) + axw::kIncrement, z, 1e-5);
+      storr(qispax.record(2) + axw::kIncrement, z, 0.01);
     }
     // The map starts (and reads the header) without an initial
     // equilibrium; the line then comes from the start point given.
@@ -307,15 +307,15 @@ class ClassicNodes : public ClassicCalls {
     storr(record("LIQUID") + zpw::kAmount, z, 1.0);
     qaxnum(z, w);
     // The liquid at 456 K and X(SN) = x_start_, then on its boundary with `held`.
-    for (const i64 k : {2, 3}) z[qispax[k] + axw::kDirection] = 1;
-    storr(qispax[2] + axw::kValue, z, x_start_);
-    storr(qispax[3] + axw::kValue, z, 456.0);
+    for (const i64 k : {2, 3}) z[qispax.record(k - 1) + axw::kDirection] = 1;
+    storr(qispax.record(1) + axw::kValue, z, x_start_);
+    storr(qispax.record(2) + axw::kValue, z, 456.0);
     qaxval(z, w);
     EXPECT_EQ(compute(), 0) << message();
     z[record(held) + zpw::kStatus] = 3;
     storr(record(held) + zpw::kAmount, z, 0.0);
-    z[qispax[2] + axw::kDirection] = stepped_ == 1 ? 1 : 0;
-    z[qispax[3] + axw::kDirection] = stepped_ == 1 ? 0 : -1;
+    z[qispax.record(1) + axw::kDirection] = stepped_ == 1 ? 1 : 0;
+    z[qispax.record(2) + axw::kDirection] = stepped_ == 1 ? 0 : -1;
     qaxval(z, w);
     EXPECT_EQ(compute(), 0) << message();
     qschsp(z, w);
@@ -391,17 +391,17 @@ TEST_F(ClassicNodes, OtherValueCountIsRefused) {
 TEST_F(ClassicNodes, TooLongJumps) {
   Ws s = new_store(200000);
   qaxnum(z, w);
-  storr(qispax[3] + axw::kIncrement, z, 0.5);  // the node lies 1.44 K below
+  storr(qispax.record(2) + axw::kIncrement, z, 0.5);  // the node lies 1.44 K below
   EXPECT_EQ(arrive("FCC_A1", "BCT_A5", s), 3);
   std::string out = fresh();
   EXPECT_NE(out.find("TOO LONG JUMP IN AXIS, SKIPPING NODE"), std::string::npos) << out;
-  EXPECT_EQ(loadr(qispax[3] + axw::kValue, z), 456.0);
-  EXPECT_EQ(loadr(qispax[2] + axw::kValue, z), x_arrival_);
-  EXPECT_EQ(z[qispax[3] + axw::kDirection], -1);
+  EXPECT_EQ(loadr(qispax.record(2) + axw::kValue, z), 456.0);
+  EXPECT_EQ(loadr(qispax.record(1) + axw::kValue, z), x_arrival_);
+  EXPECT_EQ(z[qispax.record(2) + axw::kDirection], -1);
   EXPECT_EQ(z[record("BCT_A5") + zpw::kStatus], 0);
   EXPECT_EQ(first_node(), 0);
 
-  storr(qispax[3] + axw::kIncrement, z, 5.0);
+  storr(qispax.record(2) + axw::kIncrement, z, 5.0);
   dstep_ = -0.5;
   EXPECT_EQ(arrive("FCC_A1", "BCT_A5", s), 2);
   out = fresh();
@@ -420,14 +420,14 @@ TEST_F(ClassicNodes, TooLongJumps) {
 // node is taken; the third gives it up with the axis values restored.
 TEST_F(ClassicNodes, ThirdLongJumpGivesTheNodeUp) {
   qaxnum(z, w);
-  storr(qispax[3] + axw::kIncrement, z, 5.0);
+  storr(qispax.record(2) + axw::kIncrement, z, 5.0);
   dstep_ = -0.5;
   for (const i64 preset : {0, 1, 2}) {
     SCOPED_TRACE(preset);
     Ws s = new_store(200000);
     bool armed = true;
     tracer_probe().after_iteration = [&](i64&, i64&) {
-      if (armed && z[qispax[3] + axw::kDirection] == 0) {
+      if (armed && z[qispax.record(2) + axw::kDirection] == 0) {
         armed = false;
         classic_node_state().jump = preset;
       }
@@ -444,8 +444,8 @@ TEST_F(ClassicNodes, ThirdLongJumpGivesTheNodeUp) {
     } else {
       EXPECT_EQ(mode, 3);
       EXPECT_EQ(out.find("TRYING AGAIN"), std::string::npos) << out;
-      EXPECT_EQ(loadr(qispax[3] + axw::kValue, z), 456.0);
-      EXPECT_EQ(loadr(qispax[2] + axw::kValue, z), x_arrival_);
+      EXPECT_EQ(loadr(qispax.record(2) + axw::kValue, z), 456.0);
+      EXPECT_EQ(loadr(qispax.record(1) + axw::kValue, z), x_arrival_);
       EXPECT_EQ(z[record("BCT_A5") + zpw::kStatus], 0);
     }
   }
@@ -563,16 +563,16 @@ class ClassicRecovery : public ClassicCalls {
 
 TEST_F(ClassicRecovery, ReversalGoesBackByTwiceTheSmallStep) {
   // The temperature axis with increment 10, last step +5 from 500.
-  storr(qispax[3] + axw::kIncrement, z, 10.0);
+  storr(qispax.record(2) + axw::kIncrement, z, 10.0);
   qaxnum(z, w);
   state().dxval[1] = 500.0;
   ClRun r = run();
   r.dx = 5.0;
   mapmod[2] = 3;
   EXPECT_EQ(cl_reverse(r), Cl::PointLoop);
-  EXPECT_DOUBLE_EQ(loadr(qispax[3] + axw::kValue, z), 500.0 - 2e-4);
+  EXPECT_DOUBLE_EQ(loadr(qispax.record(2) + axw::kValue, z), 500.0 - 2e-4);
   EXPECT_DOUBLE_EQ(r.dx, -1e-4);
-  EXPECT_EQ(z[qispax[3] + axw::kDirection], -1);
+  EXPECT_EQ(z[qispax.record(2) + axw::kDirection], -1);
   EXPECT_EQ(mapmod[2], 2);
   EXPECT_EQ(r.v, -1);
 }
@@ -580,14 +580,15 @@ TEST_F(ClassicRecovery, ReversalGoesBackByTwiceTheSmallStep) {
 TEST_F(ClassicRecovery, EachReductionDividesTheFactorByTen) {
   ClRun r = run();
   r.dx = 1.0;
-  const double x0 = loadr(qispax[3] + axw::kValue, z);
+  const double x0 = loadr(qispax.record(2) + axw::kValue, z);
   const double factors[] = {0.03, 0.003, 3e-4, 3e-5, 3e-6};
   for (const double want : factors) {
     r.r = 0.1;  // reset at every pass of the point loop
     ASSERT_EQ(cl_reduce(r), Cl::PointLoop);
     EXPECT_NEAR(r.f, want, want * 1e-12);
   }
-  EXPECT_NEAR(loadr(qispax[3] + axw::kValue, z), x0 + 0.03 + 0.003 + 3e-4 + 3e-5 + 3e-6, 1e-9);
+  EXPECT_NEAR(loadr(qispax.record(2) + axw::kValue, z), x0 + 0.03 + 0.003 + 3e-4 + 3e-5 + 3e-6,
+              1e-9);
   r.r = 0.1;
   EXPECT_EQ(cl_reduce(r), Cl::NextLine);
 }
@@ -662,8 +663,8 @@ TEST_F(ClassicRecovery, ThreePhaseAttemptReportsThePhaseOfTheInvariant) {
   const double xf = value("X(FCC_A1,SN)");
   const double xl = value("X(LIQUID,SN)");
   const double middle = 0.5 * (xf + xl);
-  const i64 x_axis = qispax[2];
-  const i64 t_axis = qispax[3];
+  const i64 x_axis = qispax.record(1);
+  const i64 t_axis = qispax.record(2);
   ClRun r = run();
   r.srec = liquid;
   state().h = fcc;
@@ -762,13 +763,13 @@ TEST_F(ClassicRecovery, ThreePhaseAttemptGivesUp) {
 // increment of the axis value that point is stored on the line. On every
 // path the added condition is inactive afterwards and the axis active.
 TEST_F(ClassicRecovery, ActivityExtrapolationAtTheEdgeOfTheCompositionAxis) {
-  const i64 x_axis = qispax[2];
-  for (const i64 la : {qispax[2], qispax[3]}) z[la + axw::kDirection] = 1;
+  const i64 x_axis = qispax.record(1);
+  for (const i64 la : {qispax.record(1), qispax.record(2)}) z[la + axw::kDirection] = 1;
   for (i64 l = z[eq() + eqw::kPhases]; l > 0; l = z[l]) z[l + zpw::kStatus] = 0;
   z[record("FCC_A1") + zpw::kStatus] = 1;
   storr(record("FCC_A1") + zpw::kAmount, z, 1.0);
   storr(x_axis + axw::kValue, z, 0.005);
-  storr(qispax[3] + axw::kValue, z, 500.0);
+  storr(qispax.record(2) + axw::kValue, z, 500.0);
   qaxval(z, w);
   ASSERT_EQ(compute(), 0) << message();
   ASSERT_NEAR(value("X(SN)"), 0.005, 1e-12);

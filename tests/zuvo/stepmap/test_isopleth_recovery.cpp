@@ -40,7 +40,7 @@ class IsoplethLine : public MapTest {
     z[liquid + zpw::kStatus] = 3;
     storr(liquid + zpw::kAmount, z, 0.0);
     z[record("FCC_A1") + zpw::kStatus] = 1;
-    storr(qispax[2] + axw::kValue, z, t);
+    storr(qispax.record(1) + axw::kValue, z, t);
     axis_direction(1, z) = direction;
     axis_direction(2, z) = 0;
     qdwrek(z);
@@ -210,8 +210,8 @@ TEST_F(IsoplethLine, SlowProgressSwitchesTheAxisThenAbortsTheLine) {
 // there down to the lower limit. A second set-up start point on the same
 // line then meets the known node at the upper limit and stores nothing.
 TEST_F(IsoplethLine, SetUpLineIsRetracedFromItsLimitAndAKnownLimitEndsTheNextOne) {
-  storr(qispax[2] + axw::kMinimum, z, 1450.0);
-  storr(qispax[2] + axw::kMaximum, z, 1550.0);
+  storr(qispax.record(1) + axw::kMinimum, z, 1450.0);
+  storr(qispax.record(1) + axw::kMaximum, z, 1550.0);
   qaxnum(z, w);
   start_at(1480);  // traced second
   start_at(1500);  // traced first
@@ -352,9 +352,9 @@ TEST_F(IsoplethLine, LimitPointGetsAtMostThreeFurtherCorrections) {
   on_solidus(1500);
   const double x1500 = value("X(NI)");
   const double xmax = x1500 - 0.05;
-  storr(qispax[2] + axw::kMinimum, z, 1500.0);
-  storr(qispax[2] + axw::kMaximum, z, 1600.0);
-  storr(qispax[3] + axw::kMaximum, z, xmax);
+  storr(qispax.record(1) + axw::kMinimum, z, 1500.0);
+  storr(qispax.record(1) + axw::kMaximum, z, 1600.0);
+  storr(qispax.record(2) + axw::kMaximum, z, xmax);
   qaxnum(z, w);
   on_solidus(1495, -1);
   i64 line = 1;
@@ -381,7 +381,7 @@ TEST_F(IsoplethLine, LimitPointGetsAtMostThreeFurtherCorrections) {
 
   // Called for an axis inside its limits: a message, nothing else.
   fresh();
-  storr(qispax[3] + axw::kMaximum, z, 1.0);
+  storr(qispax.record(2) + axw::kMaximum, z, 1.0);
   limax = 2;
   qlnode2(limax, 1, -1, newphl.data(), answer, store_, z, w);
   EXPECT_EQ(limax, 2);

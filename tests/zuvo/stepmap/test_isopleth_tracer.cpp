@@ -278,7 +278,7 @@ TEST_F(IsoplethCalls, ACutStoreFileIsAnErrorAndLeavesTheWorkspaceAsItWas) {
 
 TEST_F(IsoplethCalls, StartPointBeyondALimitIsDeletedAfterItsFirstPoint) {
   istfil.in_use = 0;
-  storr(qispax[2] + axw::kMaximum, z, 1400.0);  // T = 1500 lies beyond
+  storr(qispax.record(1) + axw::kMaximum, z, 1400.0);  // T = 1500 lies beyond
   one_start_point();
   Ws s = new_store(20000);
   qmbipmap(mapkod(), s, z, w);
@@ -328,8 +328,8 @@ TEST_F(IsoplethCalls, NodeOfALeavingPhaseIsJudgedAgainstTheLastSteps) {
   // The node from the two-phase point at t; axis values a, b, c.
   const auto node = [&](double b_t, double c_t, i64& answer) {
     z[fcc + zpw::kStatus] = 1;
-    z[qispax[2] + axw::kDirection] = 1;
-    storr(qispax[2] + axw::kValue, z, t);
+    z[qispax.record(1) + axw::kDirection] = 1;
+    storr(qispax.record(1) + axw::kValue, z, t);
     condition("T", t);
     EXPECT_EQ(compute(), 0) << message();
     double a[5] = {t, 0.3};
@@ -344,7 +344,7 @@ TEST_F(IsoplethCalls, NodeOfALeavingPhaseIsJudgedAgainstTheLastSteps) {
   const double liquidus = node(t - 5, t - 15, answer);
   EXPECT_GT(liquidus, t);
   EXPECT_EQ(z[fcc + zpw::kStatus], 3);  // held at zero at the node
-  EXPECT_EQ(z[qispax[2] + axw::kDirection], 0);
+  EXPECT_EQ(z[qispax.record(1) + axw::kDirection], 0);
   struct Case {
     double b, c;  // previous and earlier point, relative to the node
     i64 want;
@@ -392,7 +392,7 @@ TEST_F(IsoplethCalls, ANodeWithoutAPhaseAtZeroIsRefusedAndTakenBack) {
   EXPECT_EQ(line, 2);                     // no line opened
   EXPECT_EQ(list_count(3), 1);            // the start point kept
   EXPECT_EQ(z[fcc + zpw::kStatus], 1);    // the leaving phase back in the set
-  EXPECT_EQ(z[qispax[2] + axw::kDirection], 1);
+  EXPECT_EQ(z[qispax.record(1) + axw::kDirection], 1);
 }
 
 TEST_F(IsoplethCalls, AmountsOfPhasesAtZeroAndOfStablePhases) {
@@ -432,8 +432,8 @@ TEST_F(IsoplethCalls, AxisLimitsAreWidenedByATenThousandth) {
       {2, 0.30005, 1, 0},   {2, 0.3002, 1, 2},    {2, 0, 0.29995, 0},   {2, 0, 0.2998, 2},
   };
   const auto set_limits = [&](i64 axis, double lo, double hi) {
-    storr(qispax[axis + 1] + axw::kMinimum, z, lo);
-    storr(qispax[axis + 1] + axw::kMaximum, z, hi);
+    storr(qispax.record(axis) + axw::kMinimum, z, lo);
+    storr(qispax.record(axis) + axw::kMaximum, z, hi);
   };
   for (const Case& k : cases) {
     set_limits(1, 1000, 2000);
@@ -501,7 +501,7 @@ TEST_F(IsoplethCalls, PhaseSearchTakesOnlyACandidateThatMovedTheActivitiesNearby
   for (i64 loc = z[eq() + eqw::kPhases]; loc > 0; loc = z[loc]) {
     if (loc != fcc && loc != liquid) z[loc + zpw::kStatus] = -1;
   }
-  storr(qispax[2] + axw::kValue, z, 1400.0);
+  storr(qispax.record(1) + axw::kValue, z, 1400.0);
   one_start_point();
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -516,7 +516,7 @@ TEST_F(IsoplethCalls, PhaseSearchTakesOnlyACandidateThatMovedTheActivitiesNearby
     std::vector<double> reference;
     probe.iteration = [&]() {
       ++trials;
-      storr(qispax[2] + axw::kValue, z, 1400.0 + k.steps * 0.01);
+      storr(qispax.record(1) + axw::kValue, z, 1400.0 + k.steps * 0.01);
       qaxval(z, w);
     };
     probe.lnac = [&](std::int64_t, double& v) {

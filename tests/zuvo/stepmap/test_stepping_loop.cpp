@@ -234,7 +234,7 @@ TEST_F(SteppingLoop, TemperatureStepsAreAtMostTenDuringTheCall) {
   ASSERT_EQ(all.size(), 1u);
   ASSERT_EQ(all[0].t.size(), 11u);
   EXPECT_NEAR(all[0].t[1], 1710.0, 1e-9);
-  EXPECT_DOUBLE_EQ(qaspax[11], 25.0);
+  EXPECT_DOUBLE_EQ(qaspax.increment(1), 25.0);
 }
 
 TEST_F(SteppingLoop, BreakConditionEndsTheWholeStep) {
