@@ -58,7 +58,9 @@ std::string columns(std::initializer_list<std::pair<std::size_t, std::string_vie
 void list_variables(const double* x) {
   const auto& variables = profopt_state().variables;
   if (variables.empty()) return;
-  output_line(columns({{2, "VARIABLE"}, {12, "INDEX"}, {32, "START-VALUE"}, {60, "END-VALUE"}}));
+  // The END-VALUE column only while a RUN of this call has made X.
+  output_line(columns({{2, "VARIABLE"}, {12, "INDEX"}, {32, "START-VALUE"},
+                       {60, x != nullptr ? "END-VALUE" : ""}}));
   for (const ProfoptVariable& v : variables) {
     const std::string index = std::to_string(v.index);
     const std::string start = compact(v.start_value, 10);
