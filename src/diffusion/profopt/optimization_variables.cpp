@@ -224,7 +224,8 @@ void volken_check_parameter(std::string_view name, Ws rez) {
   gsdpn(name, at, p.identifier, p.phase, p.n, p.names, p.m, p.sublattices, p.interacting, p.degree);
   if (error_pending()) return;
   i64 result = 0;
-  gsphpd(0, result, nullptr, p, rez);
+  double values[2] = {1.0, 1.0};
+  gsphpd(0, result, values, p, rez);
 }
 
 void volken_list_mobility_parameters() {

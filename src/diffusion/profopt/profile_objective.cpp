@@ -129,6 +129,10 @@ void enter_parameter(const ProfoptParameter& p, const double* x, Ws rez) {
     reserr();
     return;
   }
+  // The parameter's function as read from the store file may be shared
+  // with other parameters of the same text: it is left in place, not
+  // released (the next evaluation reads the REZ workspace afresh).
+  rez[std::abs(result)] = 0;
   {
     AnswersFromLineOnly line_only;
     gsrnew("*", line, pos, {"T", "P"}, {values[0], values[1]}, rezh::kSymbolTable, std::abs(result),

@@ -51,7 +51,7 @@ class ProfileOptimizationTest : public MonitorSession {
               "ENTER_PHASE_IN_REGION ACTIVE R MATRIX ALPHA",
               "ENTER_COMPOSITIONS R ALPHA A MOLE_FRACTION B LINEAR 0.1 0.9",
               "SET_CONDITION GLOBAL T 0 1000; * N", "SET_CONDITION GLOBAL P 0 1E5; * N",
-              "SET_SIMULATION_TIME 1E5 YES 1E4 1E-4 1E-7"});
+              "SET_SIMULATION_TIME 1E5 YES 1E4 1E4 1E-7"});
     store_ = (folder_ / "mysim.VOK").string();
     ASSERT_EQ(command("SAVE_WORKSPACES " + store_ + " Y"), 0) << message();
   }
@@ -366,6 +366,145 @@ TEST_F(ProfileOptimizationTest, StoreNamesThatWouldSplitACommandLineAreRefused) 
   EXPECT_TRUE(profopt_plain_file_name("/a b/@x/mysim.VOK"));
   EXPECT_EQ(profopt_plot_name("/work/dir/mysim.VOK", 3), "mysim_3");
   EXPECT_EQ(profopt_plot_name("other", 1), "other_1");
+}
+
+// The objective function and RUN on a simulated one-region couple of 21
+// points: its stored profile after a run with the database's mobility is
+// what the measured profiles are compared with.
+class ProfileFit : public ProfileOptimizationTest {
+ protected:
+  void SetUp() override {
+    ProfileOptimizationTest::SetUp();
+    if (HasFatalFailure()) return;
+    set_up(21);
+    b_ = 0;
+    gsela("B", b_, rez());
+  }
+  // SIMULATE_REACTION at the console from the stored set-up; the grid and
+  // y(B) of its last time step, then the set-up read back.
+  void reference_run(std::vector<double>& x, std::vector<double>& y) {
+    ASSERT_EQ(command("SIMULATE_REACTION"), 0) << message();
+    accept_selection_refusal();
+    i64 last = iw()[dws::kFirstTimeStep];
+    while (iw()[last + 1] > 0) last = iw()[last + 1];
+    x = x_of(last);
+    y = y_b(last);
+    ASSERT_GE(x.size(), 21u);
+    ASSERT_GT(std::abs(y.front() - 0.1), 1e-3) << "the run changed the profile";
+  }
+  void write_profile(const std::string& name, const std::vector<double>& x, const std::vector<double>& y) {
+    std::ofstream out(folder_ / name);
+    out.precision(17);
+    for (std::size_t k = 0; k < x.size(); ++k) out << x[k] << " " << y[k] << "\n";
+  }
+  // The four mobility parameters of ALPHA as RT ln(V1) (LOG is the natural
+  // logarithm of the expression compiler).
+  static std::string mobility_commands() {
+    std::string text;
+    for (const char* p : {"MQ(ALPHA&A,A;0)", "MQ(ALPHA&A,B;0)", "MQ(ALPHA&B,A;0)", "MQ(ALPHA&B,B;0)"}) {
+      text += std::string("SET_OPTIMIZATION_PARAMETER ") + p + " 8.31451*T*LOG(V1);\n";
+    }
+    return text;
+  }
+  i64 b_ = 0;
+};
+
+TEST_F(ProfileFit, OneEvaluationComparesAndPlotsEveryDataSet) {
+  std::vector<double> x, y;
+  reference_run(x, y);
+  ASSERT_EQ(command("READ_WORKSPACES " + store_), 0) << message();
+  opt("ENTER_OPTIMIZATION_VARIABLE V1 1E-14\n" + mobility_commands() + "BACK\n");
+  ASSERT_EQ(profopt_state().parameters.size(), 4u) << errors_;
+  ProfoptSimulation& sim = profopt_state().simulations.at(0);
+  // Set 1: a point on the grid and one beyond its end; set 2 in percent;
+  // set 3 one point.
+  ProfoptDataSet d;
+  d.element = b_;
+  d.npts = 2;
+  d.distance = {x[5], 2e-4};
+  d.profile = {0.2, 0.95};
+  sim.data_sets.push_back(d);
+  d.profile_type = 2;
+  d.distance = {x[10], x[20]};
+  d.profile = {40.0, 60.0};
+  sim.data_sets.push_back(d);
+  d.profile_type = 1;
+  d.npts = 1;
+  d.distance = {x[0]};
+  d.profile = {0.0};
+  sim.data_sets.push_back(d);
+  std::vector<std::string> lines;
+  profopt_services().post_command = [&](std::string& l, const ProfoptWorkspaces&) {
+    lines.emplace_back(trim_blanks(l));
+  };
+  ProfoptWorkspaces ws{iw(), p3(), rez(), ws2(), pstwrk()};
+  std::vector<double> f(5, -7.0);
+  double mult = 1.0;
+  volken_prof_opt_fun(5, 1, f.data(), &mult, &ws, nullptr, nullptr, nullptr);
+  ASSERT_EQ(fel1.code, 0) << message();
+  // The evaluation's own simulated profile, as stored at its last step.
+  i64 last = iw()[dws::kFirstTimeStep];
+  while (iw()[last + 1] > 0) last = iw()[last + 1];
+  x = x_of(last);
+  y = y_b(last);
+  EXPECT_NEAR(f[0], y[5] - 0.2, 1e-6);
+  EXPECT_NEAR(f[1], y.back() - 0.95, 1e-6);  // beyond the grid: the last value
+  EXPECT_NEAR(f[2], 100.0 * y[10] - 40.0, 1e-6);
+  EXPECT_NEAR(f[3], 100.0 * y[20] - 60.0, 1e-6);
+  EXPECT_NEAR(f[4], y[0], 1e-6);
+  ASSERT_EQ(lines.size(), 27u);
+  const std::string pad(15 - std::string("MOLE_FRACTION").size(), ' ');
+  EXPECT_EQ(lines[0], "set-diagram-axis x dist glob");
+  EXPECT_EQ(lines[1], "set-diagram-axis y MOLE_FRACTION" + pad + "B");
+  EXPECT_EQ(lines[2], "set-plot-condition time last");
+  EXPECT_EQ(lines[3], "append y " + profopt_state().expfil + " 0; 1;");
+  EXPECT_TRUE(lines[4].starts_with("set-scaling-status x n ")) << lines[4];
+  EXPECT_EQ(lines[4], "set-scaling-status x n 0 2E-4");
+  EXPECT_TRUE(lines[5].starts_with("set-scaling-status y n ")) << lines[5];
+  EXPECT_EQ(lines[6], "set-title mysim_1");
+  EXPECT_EQ(lines[7], "dump-dia png med result_mysim_1 y");
+  EXPECT_EQ(lines[8], "plot,,,,,,,,,,");
+  EXPECT_EQ(lines[10], "set-diagram-axis y MOLE_PERCENT   B");
+  EXPECT_EQ(lines[24], "set-title mysim_3");
+}
+
+TEST_F(ProfileFit, RunRecoversTheMobilityOfTheMeasuredProfile) {
+  std::vector<double> x, y;
+  reference_run(x, y);
+  write_profile("measured.dat", x, y);
+  ASSERT_EQ(command("READ_WORKSPACES " + store_), 0) << message();
+  profopt_services().post_command = [](std::string&, const ProfoptWorkspaces&) {};
+  opt("ENTER_OPTIMIZATION_VARIABLE V1 2E-14\n" + mobility_commands() +
+      "READ_PROFILE measured.dat 1 METERS 2 MOLE_FRACTION B\n"
+      "SET_OPTIMIZING_CONDITION 40,,,,\nRUN\nLIST_OPTIMIZATION_VARIABLES\nBACK\n");
+  const ProfoptVariable& v = profopt_state().variables.at(0);
+  EXPECT_NEAR(v.current_value, 1e-14, 0.01e-14) << errors_;
+  EXPECT_DOUBLE_EQ(v.start_value, 2e-14);
+  EXPECT_TRUE(has(out_, "END-VALUE")) << out_;
+  EXPECT_FALSE(std::filesystem::exists(profopt_state().tmpstrfil));
+  EXPECT_FALSE(std::filesystem::exists(profopt_state().expfil));
+  // The user's workspace is in memory again: its store file and its one
+  // time step at time 0.
+  EXPECT_EQ(trim_blanks(MainView(iw(), main()).text(mainrec::kStoreFileName)), store_);
+  opt("LIST_OPTIMIZATION_VARIABLES\nBACK\n");
+  EXPECT_FALSE(has(out_, "END-VALUE")) << out_;
+}
+
+TEST_F(ProfileFit, AFailedEvaluationStopsTheRunAndKeepsThePreviousValues) {
+  write("flat.dat", "0 0.5\n5E-5 0.5\n");
+  i64 calls = 0;
+  profopt_services().post_command = [&](std::string&, const ProfoptWorkspaces&) {
+    ++calls;
+    st2err(4711, "TEST", "PLOT FAILED");
+  };
+  opt("ENTER_OPTIMIZATION_VARIABLE V1 2E-14\n" + mobility_commands() +
+      "READ_PROFILE flat.dat 1 METERS 2 MOLE_FRACTION B\nRUN\nBACK\n");
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(last_solver_status(), kVa05Cancelled);
+  EXPECT_EQ(profopt_state().variables.at(0).current_value, kMissingReal);
+  EXPECT_TRUE(has(errors_, "PLOT FAILED")) << errors_;
+  EXPECT_FALSE(std::filesystem::exists(profopt_state().tmpstrfil));
+  EXPECT_EQ(trim_blanks(MainView(iw(), main()).text(mainrec::kStoreFileName)), store_);
 }
 
 }  // namespace
