@@ -46,6 +46,14 @@ void default_post_command(std::string& line, const ProfoptWorkspaces& ws) {
 
 void default_pause() { ::sleep(1); }
 
+// A file name that goes into a command line (of the workspace files or the
+// post-processor) must stay the one item it stands for.
+bool plain_name(std::string_view name) {
+  if (profopt_plain_file_name(name)) return true;
+  st2err(kProfoptErrorCode, kProfoptRoutine, "ILLEGAL CHARACTER IN FILE NAME");
+  return false;
+}
+
 std::vector<i64>& run_work() {
   static std::vector<i64> work;
   if (work.empty()) work.assign(static_cast<std::size_t>(kRunWorkWords) + 1, 0);
@@ -229,11 +237,7 @@ bool process_data_set(const ProfoptSimulation& sim, const ProfoptDataSet& d, i64
   std::string element(2, ' ');
   gselb(element, d.element, ws.rez);
   if (error_pending()) return false;
-  // The names go into post-processor command lines: each must stay one item.
-  if (!profopt_plain_file_name(sim.store_file) || !profopt_plain_file_name(s.expfil)) {
-    st2err(kProfoptErrorCode, kProfoptRoutine, "ILLEGAL CHARACTER IN FILE NAME");
-    return false;
-  }
+  if (!plain_name(sim.store_file) || !plain_name(s.expfil)) return false;
   const std::string plot = profopt_plot_name(sim.store_file, k);
   const std::string lines[] = {
       "set-diagram-axis x dist glob",
@@ -286,6 +290,7 @@ std::string profopt_plot_name(std::string_view store_file, i64 set_number) {
 void volken_prof_init_file(std::string_view store_file, std::string_view temporary,
                            double end_time, const ProfoptWorkspaces& ws) {
   Ws iw = ws.iw;
+  if (!plain_name(store_file) || !plain_name(temporary)) return;
   gsini(kRezWordsAtInit, ws.rez);
   qinit(kRova3WordsAtInit, ws.rova3);
   if (iw[dws::kMainRecord] > 0) MainView(iw, iw[dws::kMainRecord])[mainrec::kQuiet] = 1;

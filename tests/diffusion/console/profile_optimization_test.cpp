@@ -507,5 +507,27 @@ TEST_F(ProfileFit, AFailedEvaluationStopsTheRunAndKeepsThePreviousValues) {
   EXPECT_EQ(trim_blanks(MainView(iw(), main()).text(mainrec::kStoreFileName)), store_);
 }
 
+TEST_F(ProfileFit, AStoreNameThatWouldSplitAPlotCommandIsRefused) {
+  const std::string odd = (folder_ / "my sim;x.VOK").string();
+  std::filesystem::copy_file(store_, odd);
+  opt("ENTER_OPTIMIZATION_VARIABLE V1 1E-14\nBACK\n");
+  ProfoptSimulation& sim = profopt_state().simulations.at(0);
+  sim.store_file = odd;
+  ProfoptDataSet d;
+  d.element = b_;
+  d.npts = 1;
+  d.distance = {0.0};
+  d.profile = {0.1};
+  sim.data_sets.push_back(d);
+  std::vector<std::string> lines;
+  profopt_services().post_command = [&](std::string& l, const ProfoptWorkspaces&) { lines.push_back(l); };
+  ProfoptWorkspaces ws{iw(), p3(), rez(), ws2(), pstwrk()};
+  double f = 0.0, mult = 1.0;
+  volken_prof_opt_fun(1, 1, &f, &mult, &ws, nullptr, nullptr, nullptr);
+  EXPECT_EQ(message(), "ILLEGAL CHARACTER IN FILE NAME");
+  EXPECT_TRUE(lines.empty());
+  reserr();
+}
+
 }  // namespace
 }  // namespace vn::testing
