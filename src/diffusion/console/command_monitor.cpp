@@ -517,6 +517,15 @@ DiffusionMonitor::Pass DiffusionMonitor::run_command(i64 command) {
       return Pass::next;
     case kPostProcessor:
       return post_processor();
+    case kProfileOptimizationCommand: {
+      i64 module = 0;
+      vokopt(module, iw_, rova3_, rez_, scratch_, large_, small_, console_, diri_, iw_);
+      current_step_afresh(true);
+      if (module == 0 || entry_ != Entry::console) return Pass::next;
+      *next_module_ = -1;
+      leave_console();
+      return Pass::leave;
+    }
     case kEnterLabyrinthFunction: {
       std::string prompt(256, ' ');
       std::string expression(kInputWidth, ' ');

@@ -124,6 +124,7 @@ TEST_F(CommandTable, EveryCommandReachesItsHandlerOrItsOwnCode) {
       {59, "ENTER_INTERFACE_MOBILITY T;", {}},
       {60, "ENABLE_SOLUTE_DRAG_MODEL N", {}},
       {61, "OXIDATION_MODEL N", {}},
+      {62, "PROFILE_OPTIMIZATION", {"VOKOPT"}},
       {63, "TABULATE_MOBILITY_DATA", {}},
       {64, "ENTER_EFFECTIVE_FUNCTION R", {}, false, 1706},
       {65, "SET_STOICH_FACTOR 0.5", {}},

@@ -269,5 +269,9 @@ void vokpst(i64& module, Ws scratch, Ws diri, Ws rova3, Ws iw, Ws rez, Ws consol
   if (note("VOKPST")) next(module, scratch, diri, rova3, iw, rez, console, large_size, large, small);
 }
 
+void vokopt(i64& module, Ws iw, Ws rova3, Ws rez, Ws scratch, Ws a, Ws b, Ws c, Ws d, Ws e) {
+  static const auto next = library_definition(&vokopt);
+  if (note("VOKOPT")) next(module, iw, rova3, rez, scratch, a, b, c, d, e);
+}
 
 }  // namespace vn

@@ -1,0 +1,533 @@
+// PROFILE_OPTIMIZATION: the sub-monitor's commands, the optimisation
+// variables and parameters, measured profiles and their EXP file, Matano
+// planes, the objective function and a small fit of a mobility against a
+// profile made with a known one.
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/unit_capture.hpp"
+#include "diffusion/console/monitor_session.hpp"
+#include "diffusion/profopt/profopt.hpp"
+#include "numerics/least_squares.hpp"
+
+namespace vn::testing {
+namespace {
+
+constexpr i64 kTyped = 62;
+constexpr i64 kErrors = 3482;
+
+class ProfileOptimizationTest : public MonitorSession {
+ protected:
+  void SetUp() override {
+    MonitorSession::SetUp();
+    if (HasFatalFailure()) return;
+    kept_ = vokfil;
+    reset_profopt_state();
+    reset_profopt_services();
+    profopt_services().pause = [] {};
+    ASSERT_EQ(::getcwd(cwd_, sizeof cwd_), cwd_);
+    std::filesystem::current_path(folder_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(cwd_);
+    reset_profopt_state();
+    reset_profopt_services();
+    vokfil = kept_;
+    MonitorSession::TearDown();
+  }
+
+  // A one-region set-up of `points` grid points over 100 um with a linear
+  // u(B) from 0.1 to 0.9, T and P set, the run's time settings and the
+  // store file saved.
+  void set_up(i64 points = 101) {
+    commands({"ENTER_REGION R",
+              "ENTER_GRID_COORDINATES R 1E-4 LINEAR " + std::to_string(points),
+              "ENTER_PHASE_IN_REGION ACTIVE R MATRIX ALPHA",
+              "ENTER_COMPOSITIONS R ALPHA A MOLE_FRACTION B LINEAR 0.1 0.9",
+              "SET_CONDITION GLOBAL T 0 1000; * N", "SET_CONDITION GLOBAL P 0 1E5; * N",
+              "SET_SIMULATION_TIME 1E5 YES 1E4 1E4 1E-7"});
+    store_ = (folder_ / "mysim.VOK").string();
+    ASSERT_EQ(command("SAVE_WORKSPACES " + store_ + " Y"), 0) << message();
+  }
+
+  // The sub-monitor on the typed lines; the next-module word it leaves,
+  // the output and the error lines.
+  i64 opt(const std::string& typed, i64 start = 99) {
+    UnitCapture out(kOutput);
+    UnitCapture errors(kErrors);
+    const i64 output = output_unit(), error = sgteio[3], input = sgteio[1];
+    set_output_unit(kOutput);
+    sgteio[3] = kErrors;
+    i64 next = start;
+    {
+      UnitInput in(kTyped, typed);
+      sgteio[1] = kTyped;
+      vokopt(next, iw(), p3(), rez(), ws2(), Ws(), Ws(), Ws(), Ws(), Ws());
+    }
+    sgteio[1] = input;
+    sgteio[3] = error;
+    set_output_unit(output);
+    out_ = out.text();
+    errors_ = errors.text();
+    return next;
+  }
+  static bool has(const std::string& text, const std::string& piece) {
+    return text.find(piece) != std::string::npos;
+  }
+  // One handler on a line of its own; the message it leaves (empty when
+  // none).
+  template <class F>
+  std::string error_of(F&& handler) {
+    reserr();
+    handler();
+    const std::string m = fel1.code != 0 ? message() : "";
+    if (fel1.code != 0) {
+      EXPECT_EQ(routine(), "vokprf") << m;
+    }
+    reserr();
+    return m;
+  }
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(folder_ / name) << text;
+  }
+
+  static constexpr i64 kOutput = 3481;
+  VokfilBlock kept_;
+  std::string store_;
+  std::string out_, errors_;
+  char cwd_[4096] = {};
+};
+
+TEST_F(ProfileOptimizationTest, ExitBackAndTheCommandTable) {
+  EXPECT_EQ(opt("EXIT\n"), -1);
+  EXPECT_EQ(opt("BACK\n", 7), 7);
+  opt("LIST_OPT\nLIST_OPTIMIZATION_V\nNONSENSE\nBACK\n");
+  EXPECT_TRUE(has(out_, " ambiguous command, use help")) << out_;
+  EXPECT_TRUE(has(out_, " no such command, use help")) << out_;
+  // Without a variable the listing is empty; with one it shows its heading.
+  EXPECT_FALSE(has(out_, "VARIABLE")) << out_;
+  opt("ENTER_OPTIMIZATION_VARIABLE V1 2E-14\nLIST_OPTIMIZATION_V\nBACK\n");
+  EXPECT_TRUE(has(out_, " VARIABLE  INDEX") && has(out_, "START-VALUE")) << out_;
+  EXPECT_FALSE(has(out_, "END-VALUE")) << out_;
+}
+
+TEST_F(ProfileOptimizationTest, WithoutASetUpNoRecordIsMadeAndProfilesAreRefused) {
+  opt("READ_PROFILE\nBACK\n");
+  EXPECT_TRUE(profopt_state().simulations.empty());
+  EXPECT_TRUE(has(errors_, "MUST SET STORE FILE FIRST")) << errors_;
+  EXPECT_FALSE(has(out_, "allocating for setup")) << out_;
+}
+
+TEST_F(ProfileOptimizationTest, TemporaryNamesArePrivateAndTheSameOnEveryEntry) {
+  const std::string pid = std::to_string(::getpid());
+  // A user's file of the Part's name in the current folder.
+  write("PROF_OPT" + pid + ".VOK", "mine");
+  opt("BACK\n");
+  const std::string store = profopt_state().tmpstrfil, exp = profopt_state().expfil;
+  opt("BACK\n");
+  EXPECT_EQ(profopt_state().tmpstrfil, store);
+  EXPECT_EQ(profopt_state().expfil, exp);
+  EXPECT_EQ(store, private_temp_folder() + "PROF_OPT" + pid + ".VOK");
+  EXPECT_EQ(exp, private_temp_folder() + "EXP_OPT" + pid + ".EXP");
+  EXPECT_TRUE(inside_private_temp_folder(store));
+  std::ifstream in(folder_ / ("PROF_OPT" + pid + ".VOK"));
+  std::string kept;
+  in >> kept;
+  EXPECT_EQ(kept, "mine");
+}
+
+TEST_F(ProfileOptimizationTest, EntryWithASetUpMakesTheFirstRecord) {
+  set_up();
+  opt("BACK\n");
+  ASSERT_EQ(profopt_state().simulations.size(), 1u);
+  EXPECT_TRUE(has(out_, "  allocating for setup")) << out_;
+  const ProfoptSimulation& s = profopt_state().simulations[0];
+  EXPECT_EQ(s.store_file, store_);
+  EXPECT_DOUBLE_EQ(s.end_time, 1e5);
+  EXPECT_EQ(s.record_number, 1);
+  // A second entry finds it and makes no other.
+  opt("BACK\n");
+  EXPECT_EQ(profopt_state().simulations.size(), 1u);
+}
+
+TEST_F(ProfileOptimizationTest, AddSimulationOfAWorkspaceWithoutTemperatureAddsNoRecord) {
+  // A workspace with a region but no T or P function.
+  commands({"ENTER_REGION R", "ENTER_GRID_COORDINATES R 1E-4 LINEAR 11",
+            "ENTER_PHASE_IN_REGION ACTIVE R MATRIX ALPHA",
+            "ENTER_COMPOSITIONS R ALPHA A MOLE_FRACTION B LINEAR 0.1 0.9"});
+  const std::string bare = (folder_ / "bare.VOK").string();
+  ASSERT_EQ(command("SAVE_WORKSPACES " + bare + " Y"), 0) << message();
+  opt("ADD_SIMULATION " + bare + "\nADD_SIMULATION nofile\nBACK\n");
+  EXPECT_TRUE(has(out_, " Checking store file\n Reading file \n")) << out_;
+  EXPECT_TRUE(profopt_state().simulations.empty());
+  EXPECT_TRUE(has(errors_, "FILE DOES NOT EXIST")) << errors_;
+}
+
+TEST_F(ProfileOptimizationTest, SolverSettingsKeepWhatIsNotAnswered) {
+  opt("SET_OPTIMIZING_CONDITION 200,,,,\nBACK\n");
+  const ProfoptSolverSettings& s = profopt_state().solver;
+  EXPECT_EQ(s.maxfun, 200);
+  EXPECT_DOUBLE_EQ(s.dmax, 100.0);
+  EXPECT_DOUBLE_EQ(s.dstep, 1e-4);
+  EXPECT_DOUBLE_EQ(s.acc, 1e-12);
+}
+
+TEST_F(ProfileOptimizationTest, VariablesAreNamedCheckedAndListed) {
+  std::string line;
+  i64 pos = 0;
+  const auto enter = [&](const std::string& text) {
+    return error_of([&] {
+      line = fixed_width(text, 80);
+      pos = 0;
+      volken_enter_optimization_variable(line, pos);
+    });
+  };
+  EXPECT_EQ(enter(", 1.5"), "");
+  EXPECT_EQ(enter(", 2.5"), "");
+  EXPECT_EQ(enter("abcdefgh 3"), "");
+  EXPECT_EQ(enter("v1 4"), "VARIABLE ALREADY ENTERED");
+  EXPECT_EQ(enter("abcdefghi 5"), "TOO LONG VARIABLE NAME");
+  const auto& v = profopt_state().variables;
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_EQ(v[0].name, "V0");
+  EXPECT_EQ(v[1].name, "V1");
+  EXPECT_EQ(v[2].name, "ABCDEFGH");
+  EXPECT_EQ(v[2].index, 3);
+  EXPECT_EQ(v[1].current_value, kMissingReal);
+}
+
+TEST_F(ProfileOptimizationTest, ParametersNeedVariablesAndDataSets) {
+  set_up(21);
+  opt("BACK\n");
+  std::string line;
+  i64 pos = 0;
+  const auto set = [&](const std::string& text) {
+    return error_of([&] {
+      line = fixed_width(text, 120);
+      pos = 0;
+      volken_prof_set_optimization_parameter(line, pos, rez());
+    });
+  };
+  EXPECT_EQ(set("DISPLACEMENT"), "NO OPTIMIZATION VARIABLES ENTERED");
+  profopt_state().variables.push_back({"V1", 1e-6, kMissingReal, 1});
+  profopt_state().variables.push_back({"V10", 2e-6, kMissingReal, 2});
+  EXPECT_EQ(set("DI"), "");
+  EXPECT_TRUE(profopt_state().parameters.empty());
+  EXPECT_EQ(set("DISPLACEMENT"), "NO EXPERIMENTAL DATA ENTERED");
+  // One data set: no set question.
+  ProfoptDataSet d;
+  d.npts = 1;
+  d.distance = {0.0};
+  d.profile = {0.5};
+  d.file_name = "one.dat";
+  profopt_state().simulations[0].data_sets.push_back(d);
+  EXPECT_EQ(set("DISPLACEMENT V10"), "");
+  ASSERT_EQ(profopt_state().parameters.size(), 1u);
+  EXPECT_EQ(profopt_state().parameters[0].set_number, 1);
+  EXPECT_EQ(profopt_state().parameters[0].variable_index, 2);
+  // The symbols: the longest name first.
+  std::vector<std::string> names;
+  for (const ProfoptSymbol& s : profopt_state().parameters[0].symbols) names.push_back(s.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"V10", "V1", "T"}));
+  // Two records of one data set each: sets 1 and 2 are offered.
+  profopt_state().simulations.push_back({store_, 1e5, 2, {d}});
+  // Without a set on the line the sets are listed before the question.
+  opt("SET_OPTIMIZATION_PARAMETER DISPLACEMENT\n2\nV1\nBACK\n");
+  EXPECT_TRUE(has(out_, "SET:        1\nFILENAME: one.dat\nDISTANCE COLUMN:   1 COMPOSITION COLUMN:   2"))
+      << out_;
+  EXPECT_TRUE(has(out_, "SET:        2")) << out_;
+  ASSERT_EQ(profopt_state().parameters.size(), 2u);
+  EXPECT_EQ(profopt_state().parameters[1].set_number, 2);
+  EXPECT_EQ(set("DISPLACEMENT 3 V1"), "NO SUCH SET");
+  EXPECT_EQ(set("DISPLACEMENT 2 NOSUCH"), "NO SUCH VARIABLE");
+  EXPECT_EQ(set("DISPLACEMENT 2 V1"), "");
+  EXPECT_EQ(profopt_state().parameters.back().set_number, 2);
+}
+
+TEST_F(ProfileOptimizationTest, ReadProfileConvertsDistancesAndStopsOnABadLine) {
+  set_up(21);
+  opt("BACK\n");
+  write("p.dat", "# distance and x(B)\n0 0.10\n\n50 0.30\n100\t0.50\n");
+  write("short.dat", "0 0.1 7\n50 0.3\n");
+  std::string line;
+  i64 pos = 0;
+  const auto read = [&](const std::string& text) {
+    reserr();
+    line = fixed_width(text, 200);
+    pos = 0;
+    UnitCapture out(sgteio[2]);
+    volken_prof_read_profile(line, pos, rez());
+    out_ = out.text();
+    const i64 code = fel1.code;
+    reserr();
+    return code;
+  };
+  ASSERT_EQ(read("p.dat 1 MICRO 2 MOLE_FRACTION B"), 0);
+  EXPECT_TRUE(has(out_, " number of datapoints on file:")) << out_;
+  const auto& sets = profopt_state().simulations[0].data_sets;
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_EQ(sets[0].npts, 3);
+  EXPECT_EQ(sets[0].distance_unit, 4);
+  ASSERT_EQ(sets[0].distance.size(), 3u);
+  EXPECT_DOUBLE_EQ(sets[0].distance[1], 5e-5);
+  EXPECT_DOUBLE_EQ(sets[0].distance[2], 1e-4);
+  EXPECT_DOUBLE_EQ(sets[0].profile[2], 0.5);
+  // MILLI is the third unit.
+  ASSERT_EQ(read("p.dat 1 MILLI 2 MOLE_P B"), 0);
+  EXPECT_DOUBLE_EQ(sets[1].distance[1], 0.05);
+  EXPECT_EQ(sets[1].profile_type, 2);
+  // The second line lacks column 3: the reader's error, no data set.
+  EXPECT_NE(read("short.dat 1 METERS 3 MOLE_FRACTION B"), 0);
+  EXPECT_NE(read("p.dat 0"), 0);
+  EXPECT_NE(read("p.dat 1 FURLONGS"), 0);
+  EXPECT_NE(read("missing.dat"), 0);
+  EXPECT_EQ(sets.size(), 2u);
+}
+
+TEST_F(ProfileOptimizationTest, TheExpFileLabelsEveryVariable) {
+  ProfileOptimization& s = profopt_state();
+  s.expfil = (folder_ / "opt.EXP").string();
+  s.variables = {{"V1", 2.0, kMissingReal, 1}, {"V2", -1.0, kMissingReal, 2}, {"V3", 0.5, kMissingReal, 3}};
+  ProfoptDataSet d;
+  d.npts = 2;
+  d.distance = {0.0, 1e-5};
+  d.profile = {0.25, 0.75};
+  s.simulations.push_back({"a.VOK", 1.0, 1, {d}});
+  const double x[3] = {1.5, 1.0, 2.0};
+  volken_prof_make_expfile(x, 1e-6, 1, false);
+  ASSERT_EQ(fel1.code, 0) << message();
+  std::ifstream in(s.expfil);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[0], "DATASET 1");
+  EXPECT_EQ(lines[1], "CLIP OFF");
+  EXPECT_EQ(lines[2], "ATTRIBUTE UPPER");
+  const char* ys[3] = {"0.965", "0.93", "0.895"};
+  const char* values[3] = {"+3", "-1", "+1"};
+  for (int k = 0; k < 3; ++k) {
+    const std::string& l = lines[static_cast<std::size_t>(3 + k)];
+    EXPECT_TRUE(has(l, std::string(" ") + ys[k] + "  MAN'V" + std::to_string(k + 1) + ": " + values[k]))
+        << l;
+    EXPECT_TRUE(l.starts_with(" +1.025 ")) << l;
+  }
+  EXPECT_EQ(lines[6], "CLIP ON");
+  EXPECT_EQ(lines[7], "BLOCK X=C1; Y=C2; GOC=C3,MWAS1;");
+  std::istringstream point(lines[9]);
+  double px = 0.0, py = 0.0;
+  point >> px >> py;
+  EXPECT_NEAR(px, 1.1e-5, 1e-11);
+  EXPECT_DOUBLE_EQ(py, 0.75);
+  EXPECT_EQ(lines[10], "BLOCKEND");
+}
+
+TEST_F(ProfileOptimizationTest, MatanoPlaneOfASymmetricProfile) {
+  set_up();
+  i64 b = 0;
+  gsela("B", b, rez());
+  const i64 definition = region_of(current());
+  double plane = 0.0;
+  volken_calc_matano_interface(plane, definition, b, iw(), rez());
+  EXPECT_NEAR(plane, 50e-6, 1e-4 / 10000);
+  // Three grid points give no plane.
+  iw()[definition + regrec::kPoints] = 3;
+  volken_calc_matano_interface(plane, definition, b, iw(), rez());
+  EXPECT_EQ(plane, kMissingReal);
+}
+
+TEST_F(ProfileOptimizationTest, RescaleKeepsStartValuesThatNoRunReplaced) {
+  ProfileOptimization& s = profopt_state();
+  s.variables = {{"V1", 2e-14, kMissingReal, 1}, {"V2", 3.0, 4.0, 2}};
+  opt("RESCALE\nBACK\n");
+  EXPECT_DOUBLE_EQ(s.variables[0].start_value, 2e-14);
+  EXPECT_DOUBLE_EQ(s.variables[1].start_value, 4.0);
+}
+
+TEST_F(ProfileOptimizationTest, RunWithoutVariablesOrPointsRunsNothing) {
+  set_up(21);
+  std::vector<std::string> lines;
+  profopt_services().post_command = [&](std::string& l, const ProfoptWorkspaces&) { lines.push_back(l); };
+  opt("RUN\nENTER_OPTIMIZATION_VARIABLE V1 2E-14\nRUN\nBACK\n");
+  EXPECT_TRUE(has(errors_, "NO OPTIMIZATION VARIABLES ENTERED")) << errors_;
+  EXPECT_TRUE(has(errors_, "NO EXPERIMENTAL DATA ENTERED")) << errors_;
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(ProfileOptimizationTest, StoreNamesThatWouldSplitACommandLineAreRefused) {
+  for (const char* name : {"/tmp/a b.VOK", "/tmp/a,b.VOK", "/tmp/a;b.VOK", "/tmp/a!b.VOK", "/x/@ab.VOK"}) {
+    EXPECT_FALSE(profopt_plain_file_name(name)) << name;
+  }
+  EXPECT_TRUE(profopt_plain_file_name("/a b/@x/mysim.VOK"));
+  EXPECT_EQ(profopt_plot_name("/work/dir/mysim.VOK", 3), "mysim_3");
+  EXPECT_EQ(profopt_plot_name("other", 1), "other_1");
+}
+
+// The objective function and RUN on a simulated one-region couple of 21
+// points: its stored profile after a run with the database's mobility is
+// what the measured profiles are compared with.
+class ProfileFit : public ProfileOptimizationTest {
+ protected:
+  void SetUp() override {
+    ProfileOptimizationTest::SetUp();
+    if (HasFatalFailure()) return;
+    set_up(21);
+    b_ = 0;
+    gsela("B", b_, rez());
+  }
+  // SIMULATE_REACTION at the console from the stored set-up; the grid and
+  // y(B) of its last time step, then the set-up read back.
+  void reference_run(std::vector<double>& x, std::vector<double>& y) {
+    ASSERT_EQ(command("SIMULATE_REACTION"), 0) << message();
+    accept_selection_refusal();
+    i64 last = iw()[dws::kFirstTimeStep];
+    while (iw()[last + 1] > 0) last = iw()[last + 1];
+    x = x_of(last);
+    y = y_b(last);
+    ASSERT_GE(x.size(), 21u);
+    ASSERT_GT(std::abs(y.front() - 0.1), 1e-3) << "the run changed the profile";
+  }
+  void write_profile(const std::string& name, const std::vector<double>& x, const std::vector<double>& y) {
+    std::ofstream out(folder_ / name);
+    out.precision(17);
+    for (std::size_t k = 0; k < x.size(); ++k) out << x[k] << " " << y[k] << "\n";
+  }
+  // The four mobility parameters of ALPHA as RT ln(V1) (LOG is the natural
+  // logarithm of the expression compiler).
+  static std::string mobility_commands() {
+    std::string text;
+    for (const char* p : {"MQ(ALPHA&A,A;0)", "MQ(ALPHA&A,B;0)", "MQ(ALPHA&B,A;0)", "MQ(ALPHA&B,B;0)"}) {
+      text += std::string("SET_OPTIMIZATION_PARAMETER ") + p + " 8.31451*T*LOG(V1);\n";
+    }
+    return text;
+  }
+  i64 b_ = 0;
+};
+
+TEST_F(ProfileFit, OneEvaluationComparesAndPlotsEveryDataSet) {
+  std::vector<double> x, y;
+  reference_run(x, y);
+  ASSERT_EQ(command("READ_WORKSPACES " + store_), 0) << message();
+  opt("ENTER_OPTIMIZATION_VARIABLE V1 1E-14\n" + mobility_commands() + "BACK\n");
+  ASSERT_EQ(profopt_state().parameters.size(), 4u) << errors_;
+  ProfoptSimulation& sim = profopt_state().simulations.at(0);
+  // Set 1: a point on the grid and one beyond its end; set 2 in percent;
+  // set 3 one point.
+  ProfoptDataSet d;
+  d.element = b_;
+  d.npts = 2;
+  d.distance = {x[5], 2e-4};
+  d.profile = {0.2, 0.95};
+  sim.data_sets.push_back(d);
+  d.profile_type = 2;
+  d.distance = {x[10], x[20]};
+  d.profile = {40.0, 60.0};
+  sim.data_sets.push_back(d);
+  d.profile_type = 1;
+  d.npts = 1;
+  d.distance = {x[0]};
+  d.profile = {0.0};
+  sim.data_sets.push_back(d);
+  std::vector<std::string> lines;
+  profopt_services().post_command = [&](std::string& l, const ProfoptWorkspaces&) {
+    lines.emplace_back(trim_blanks(l));
+  };
+  ProfoptWorkspaces ws{iw(), p3(), rez(), ws2(), pstwrk()};
+  std::vector<double> f(5, -7.0);
+  double mult = 1.0;
+  volken_prof_opt_fun(5, 1, f.data(), &mult, &ws, nullptr, nullptr, nullptr);
+  ASSERT_EQ(fel1.code, 0) << message();
+  // The evaluation's own simulated profile, as stored at its last step.
+  i64 last = iw()[dws::kFirstTimeStep];
+  while (iw()[last + 1] > 0) last = iw()[last + 1];
+  x = x_of(last);
+  y = y_b(last);
+  EXPECT_NEAR(f[0], y[5] - 0.2, 1e-6);
+  EXPECT_NEAR(f[1], y.back() - 0.95, 1e-6);  // beyond the grid: the last value
+  EXPECT_NEAR(f[2], 100.0 * y[10] - 40.0, 1e-6);
+  EXPECT_NEAR(f[3], 100.0 * y[20] - 60.0, 1e-6);
+  EXPECT_NEAR(f[4], y[0], 1e-6);
+  ASSERT_EQ(lines.size(), 27u);
+  const std::string pad(15 - std::string("MOLE_FRACTION").size(), ' ');
+  EXPECT_EQ(lines[0], "set-diagram-axis x dist glob");
+  EXPECT_EQ(lines[1], "set-diagram-axis y MOLE_FRACTION" + pad + "B");
+  EXPECT_EQ(lines[2], "set-plot-condition time last");
+  EXPECT_EQ(lines[3], "append y " + profopt_state().expfil + " 0; 1;");
+  EXPECT_TRUE(lines[4].starts_with("set-scaling-status x n ")) << lines[4];
+  EXPECT_EQ(lines[4], "set-scaling-status x n 0 2E-4");
+  EXPECT_TRUE(lines[5].starts_with("set-scaling-status y n ")) << lines[5];
+  EXPECT_EQ(lines[6], "set-title mysim_1");
+  EXPECT_EQ(lines[7], "dump-dia png med result_mysim_1 y");
+  EXPECT_EQ(lines[8], "plot,,,,,,,,,,");
+  EXPECT_EQ(lines[10], "set-diagram-axis y MOLE_PERCENT   B");
+  EXPECT_EQ(lines[24], "set-title mysim_3");
+}
+
+TEST_F(ProfileFit, RunRecoversTheMobilityOfTheMeasuredProfile) {
+  std::vector<double> x, y;
+  reference_run(x, y);
+  write_profile("measured.dat", x, y);
+  ASSERT_EQ(command("READ_WORKSPACES " + store_), 0) << message();
+  profopt_services().post_command = [](std::string&, const ProfoptWorkspaces&) {};
+  opt("ENTER_OPTIMIZATION_VARIABLE V1 2E-14\n" + mobility_commands() +
+      "READ_PROFILE measured.dat 1 METERS 2 MOLE_FRACTION B\n"
+      "SET_OPTIMIZING_CONDITION 40,,,,\nRUN\nLIST_OPTIMIZATION_VARIABLES\nBACK\n");
+  const ProfoptVariable& v = profopt_state().variables.at(0);
+  EXPECT_NEAR(v.current_value, 1e-14, 0.01e-14) << errors_;
+  EXPECT_DOUBLE_EQ(v.start_value, 2e-14);
+  EXPECT_TRUE(has(out_, "END-VALUE")) << out_;
+  EXPECT_FALSE(std::filesystem::exists(profopt_state().tmpstrfil));
+  EXPECT_FALSE(std::filesystem::exists(profopt_state().expfil));
+  // The user's workspace is in memory again: its store file and its one
+  // time step at time 0.
+  EXPECT_EQ(trim_blanks(MainView(iw(), main()).text(mainrec::kStoreFileName)), store_);
+  opt("LIST_OPTIMIZATION_VARIABLES\nBACK\n");
+  EXPECT_FALSE(has(out_, "END-VALUE")) << out_;
+}
+
+TEST_F(ProfileFit, AFailedEvaluationStopsTheRunAndKeepsThePreviousValues) {
+  write("flat.dat", "0 0.5\n5E-5 0.5\n");
+  i64 calls = 0;
+  profopt_services().post_command = [&](std::string&, const ProfoptWorkspaces&) {
+    ++calls;
+    st2err(4711, "TEST", "PLOT FAILED");
+  };
+  opt("ENTER_OPTIMIZATION_VARIABLE V1 2E-14\n" + mobility_commands() +
+      "READ_PROFILE flat.dat 1 METERS 2 MOLE_FRACTION B\nRUN\nBACK\n");
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(last_solver_status(), kVa05Cancelled);
+  EXPECT_EQ(profopt_state().variables.at(0).current_value, kMissingReal);
+  EXPECT_TRUE(has(errors_, "PLOT FAILED")) << errors_;
+  EXPECT_FALSE(std::filesystem::exists(profopt_state().tmpstrfil));
+  EXPECT_EQ(trim_blanks(MainView(iw(), main()).text(mainrec::kStoreFileName)), store_);
+}
+
+TEST_F(ProfileFit, AStoreNameThatWouldSplitAPlotCommandIsRefused) {
+  const std::string odd = (folder_ / "my sim;x.VOK").string();
+  std::filesystem::copy_file(store_, odd);
+  opt("ENTER_OPTIMIZATION_VARIABLE V1 1E-14\nBACK\n");
+  ProfoptSimulation& sim = profopt_state().simulations.at(0);
+  sim.store_file = odd;
+  ProfoptDataSet d;
+  d.element = b_;
+  d.npts = 1;
+  d.distance = {0.0};
+  d.profile = {0.1};
+  sim.data_sets.push_back(d);
+  std::vector<std::string> lines;
+  profopt_services().post_command = [&](std::string& l, const ProfoptWorkspaces&) { lines.push_back(l); };
+  ProfoptWorkspaces ws{iw(), p3(), rez(), ws2(), pstwrk()};
+  double f = 0.0, mult = 1.0;
+  volken_prof_opt_fun(1, 1, &f, &mult, &ws, nullptr, nullptr, nullptr);
+  EXPECT_EQ(message(), "ILLEGAL CHARACTER IN FILE NAME");
+  EXPECT_TRUE(lines.empty());
+  reserr();
+}
+
+}  // namespace
+}  // namespace vn::testing
