@@ -52,13 +52,14 @@ void ill_conditioned(const char* routine) {
   st2err(1610, routine, "PHASE MATRIX ILL-CONDITIONED");
 }
 
-// Inverts the packed m x m matrix e in place: by eigen-decomposition when
+// Inverts the packed m x m matrix e in place: regularised (by Cholesky
+// factorisation where that changes nothing, else eigen-decomposition) when
 // the header asks for positive definite matrices and no charge row is
 // bordered, otherwise by elimination. Reports 1610 under routine.
 bool invert(double* a, double* e, i64 m, bool charged, const char* routine, Ws w) {
   i64 ier = 0;
   if (header_bit(iteration::kPositiveDefiniteBit, w) && !charged) {
-    qinvr2(a, e, m, kNoTolerance, ier, a + m * m);
+    qinvr2_definite(a, e, m, ier);
     if (ier != 0) reserr();
   } else {
     qinvrt(a, e, m, kNoTolerance, ier, scratch(kScratchB));
