@@ -47,6 +47,14 @@ void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, 
 void dspev_(const char* jobz, const char* uplo, const int* n, double* ap, double* w, double* z,
             const int* ldz, double* work, int* info, std::size_t jobz_len, std::size_t uplo_len);
 
+// LAPACK: Cholesky factorisation U^T U of a positive definite symmetric
+// matrix packed as the columns of its upper (uplo "U") triangle, and the
+// inverse from that factorisation, both in place; info > 0: the leading
+// minor of that order is not positive definite (dpptrf) or a zero diagonal
+// element of U (dpptri).
+void dpptrf_(const char* uplo, const int* n, double* ap, int* info, std::size_t uplo_len);
+void dpptri_(const char* uplo, const int* n, double* ap, int* info, std::size_t uplo_len);
+
 // LAPACK: solves A X = B by LU factorisation with partial pivoting; a is
 // overwritten by the factors, b by the solution; info > 0: A is singular.
 void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b,

@@ -1,5 +1,6 @@
 #include "zuvo/equilibrium/packed_symmetric_solvers.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -38,6 +39,38 @@ double regularised(double w, double level) {
   const double limit = level > kMediumLevel ? kMediumLimit : kNarrowLimit;
   if (std::fabs(w) < limit) return w < 0.0 ? -limit : limit;
   return w;
+}
+
+// The smallest eigenvalue the regularisation at level leaves as it is.
+double unmoved_from(double level) {
+  if (level > kWideLevel) return kWideLimit;
+  return level > kMediumLevel ? kMediumLimit : kNarrowLimit;
+}
+
+// The packed inverse of e by Cholesky factorisation, when e less the
+// smallest unmoved eigenvalue on its diagonal is positive definite: every
+// eigenvalue is then above that limit and the regularisation would leave
+// them all, so the inverse is the plain one. e is replaced only on success;
+// z (m*m places) is scratch.
+bool factorised_inverse(double* z, double* e, i64 m, double level) {
+  const int n = static_cast<int>(m);
+  const i64 packed = m * (m + 1) / 2;
+  int info = 0;
+  std::copy_n(e, packed, z);
+  const double shift = unmoved_from(level);
+  for (i64 i = 1; i <= m; ++i) z[packed_index(i, i) - 1] -= shift;
+  dpptrf_("U", &n, z, &info, 1);
+  if (info != 0) return false;
+  std::copy_n(e, packed, z);
+  dpptrf_("U", &n, z, &info, 1);
+  if (info != 0) return false;
+  dpptri_("U", &n, z, &info, 1);
+  if (info != 0) return false;
+  for (i64 k = 0; k < packed; ++k) {
+    if (!std::isfinite(z[k])) return false;
+  }
+  std::copy_n(z, packed, e);
+  return true;
 }
 
 // Z diag(f(w)) Z^T into e (packed upper triangle); z receives the
@@ -203,6 +236,14 @@ void qinvrt(double* a, double* e, i64 m, double tol, i64& ier, double* aux) {
 }
 
 void qinvr2(double* z, double* e, i64 m, double /*tol*/, i64& ier, double* /*aux*/) {
+  regularise(z, e, m, true, ier);
+}
+
+void qinvr2_definite(double* z, double* e, i64 m, i64& ier) {
+  if (m >= 1 && m <= kMaxEigenDimension && factorised_inverse(z, e, m, qinvr2b[2])) {
+    ier = 0;
+    return;
+  }
   regularise(z, e, m, true, ier);
 }
 

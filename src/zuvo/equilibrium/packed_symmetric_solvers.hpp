@@ -33,6 +33,13 @@ void qinvrt(double* a, double* e, i64 m, double tol, i64& ier, double* aux);
 // are not used. Errors 3660 "MAXN.LT.N NEED REDIMENTIONING" (m above 200)
 // and 3661 "EIGENVALUE SOLUTION FAILED", routine "QINVR2", with ier 1.
 void qinvr2(double* z, double* e, i64 m, double tol, i64& ier, double* aux);
+// The regularised inverse of qinvr2 for a phase matrix, which is mostly
+// positive definite: when every eigenvalue is above the level's limit the
+// regularisation changes nothing and the inverse comes from a Cholesky
+// factorisation; otherwise from the eigen-decomposition of qinvr2, with
+// its errors. z: m*m places of scratch (the eigenvectors only on the
+// fallback); qinvr2b word 1 is set only on the fallback.
+void qinvr2_definite(double* z, double* e, i64 m, i64& ier);
 // The same regularisation, forming the matrix Z diag(w) Z^T itself.
 void qinvrt3(double* z, double* e, i64 m, double tol, i64& ier, double* aux);
 

@@ -16,6 +16,22 @@ namespace vn {
 // stored inverses. Error 1633 "NO WORK RECORDS FOR A PHASE" (routine
 // "QPHINV"); errors of the Gibbs energy entries pass through.
 void qphinv(i64 mode, i64 recompute, Ws w, Ws g);
+// While one lives, the regularised inverses of phase matrices whose
+// eigenvalues all lie above the regularisation limit are formed by Cholesky
+// factorisation rather than eigen-decomposition: the same inverse but for
+// rounding. The refinement of grid candidates, whose single-set runs need
+// only the constitutions they converge to, opens one around them.
+class FactorisedPhaseInverses {
+ public:
+  FactorisedPhaseInverses();
+  ~FactorisedPhaseInverses();
+  FactorisedPhaseInverses(const FactorisedPhaseInverses&) = delete;
+  FactorisedPhaseInverses& operator=(const FactorisedPhaseInverses&) = delete;
+
+ private:
+  bool before_;
+};
+
 // The work of qphinv for one phase record, whatever its status. With lift
 // false header bit 5 is never cleared around the inversion (qphinv clears
 // it while its mode is not 0).

@@ -125,6 +125,7 @@ i64 total_points(const std::vector<grid::phasegrid_t*>& grids) {
 }  // namespace
 
 double refined_driving_force(i64 loc, i64 eq, Ws w, Ws g) {
+  const FactorisedPhaseInverses factorised;
   w[eq + eqw::kIterations] = 0;
   i64 counter = 0;
   i64 flag = 1;

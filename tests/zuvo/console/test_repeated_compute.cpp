@@ -93,6 +93,24 @@ TEST_P(RepeatedCompute, AfterAChangeOfTemperatureGivesTheFreshAnswer) {
   EXPECT_NEAR(lower_repeated.gm, lower_fresh.gm, 1e-9 * std::abs(lower_fresh.gm));
 }
 
+// A session at the prompt: 201 computes with T stepped 0.25 K across the
+// two-phase band of Cu-Ni, each from the one before, every GM equal within
+// 1e-6 J/mol to that of a compute on the system read afresh at that T.
+class RepeatedSession : public RepeatedCompute {};
+
+TEST_F(RepeatedSession, StepsMatchFreshComputesAtEveryTemperature) {
+  const Case c{"cuni_nims.tdb", "CU NI", {{"X(NI)", 0.4}}, 1525.0};
+  constexpr int kComputes = 201;
+  read(c);
+  std::vector<double> session;
+  for (int k = 0; k < kComputes; ++k) session.push_back(compute_at(c.t + 0.25 * k).gm);
+  for (int k = 0; k < kComputes; ++k) {
+    read(c);
+    const double t = c.t + 0.25 * k;
+    EXPECT_NEAR(session[static_cast<std::size_t>(k)], compute_at(t).gm, 1e-6) << "T=" << t;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     PublicSystems, RepeatedCompute,
     ::testing::Values(Case{"cuni_nims.tdb", "CU NI", {{"X(NI)", 0.5}}, 1000.25},

@@ -232,6 +232,53 @@ TEST_F(PackedSolvers, RegularisationAgreesAtEverySize) {
   }
 }
 
+// The phase-matrix inverse: positive definite matrices whose eigenvalues
+// all lie above the level's limit get the plain inverse; one below the
+// limit, or a negative one, is moved exactly as the eigen-decomposition
+// moves it.
+TEST_F(PackedSolvers, DefiniteInverseRegularisesOnlyBelowTheLimit) {
+  struct Case {
+    double level;
+    std::vector<double> w;     // eigenvalues of the matrix
+    std::vector<double> used;  // as the level turns them
+  };
+  const Case cases[] = {
+      {1.0, {0.3, 2.0, 7.0, 1e3}, {0.3, 2.0, 7.0, 1e3}},
+      {1.0, {0.05, 4.0}, {0.05, 4.0}},
+      {1.0, {0.02, 3.0, 5.0}, {0.04, 3.0, 5.0}},
+      {1e-3, {0.02, 3.0, 5.0}, {0.02, 3.0, 5.0}},
+      {1e-3, {5e-5, 3.0}, {1e-4, 3.0}},
+      {1e-5, {5e-5, 3.0}, {5e-5, 3.0}},
+      {1e-5, {5e-7, 3.0}, {1e-6, 3.0}},
+      {1.0, {-2.0, 0.3, 7.0}, {2.0, 0.3, 7.0}},
+      {1e-3, {-2.0, 0.3, 7.0}, {-2.0, 0.3, 7.0}},
+      {1.0, {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, 11.0, 12.0, 13.0},
+       {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0, 11.0, 12.0, 13.0}},
+  };
+  for (const Case& c : cases) {
+    const i64 m = static_cast<i64>(c.w.size());
+    std::vector<double> inv_used;
+    for (const double u : c.used) inv_used.push_back(1.0 / u);
+    qinvr2b[2] = c.level;
+    std::vector<double> e = packed(rotated_diagonal(c.w));
+    i64 ier = 99;
+    qinvr2_definite(a_.data(), e.data(), m, ier);
+    ASSERT_EQ(ier, 0) << m;
+    const Matrix inverse = rotated_diagonal(inv_used);
+    // Relative to the largest element: the inverses of nearly singular
+    // matrices are large.
+    double scale = 0.0;
+    for (const auto& row : inverse)
+      for (const double v : row) scale = std::max(scale, std::fabs(v));
+    for (i64 i = 1; i <= m; ++i) {
+      for (i64 j = i; j <= m; ++j) {
+        EXPECT_NEAR(at(e, i, j), inverse[i - 1][j - 1], 1e-9 * scale)
+            << c.level << " " << c.w[0] << " " << i << j;
+      }
+    }
+  }
+}
+
 TEST_F(PackedSolvers, EigenDecompositionRefusesMoreThan200Rows) {
   std::vector<double> e(201 * 202 / 2, 0.0);
   i64 ier = 0;
