@@ -15,6 +15,7 @@
 #include "diffusion/console/run_doubles.hpp"
 #include "diffusion/homogenization/settings_records.hpp"
 #include "support/diffusion_files.hpp"
+#include "support/text.hpp"
 #include "support/units.hpp"
 
 namespace vn::testing {
@@ -41,23 +42,33 @@ class HomogenizationCouple : public MonitorSession {
   }
   VokfilBlock kept_;
 
-  // Sets the couple up on `points` points and runs it to 1e4 s; the
-  // run's output. `direct` turns the interpolation scheme off.
-  std::string run(i64 points, bool direct) {
-    const std::string n = std::to_string(points);
-    commands({"ENTER_REGION R", "ENTER_GRID_COORDINATES R 1E-4 LINEAR " + n,
+  // Sets the couple up on `points` points to run to `end` seconds, with
+  // the further commands `more`.
+  void set_up(i64 points, const std::vector<std::string>& more = {}, const std::string& end = "1E4") {
+    commands({"ENTER_REGION R", "ENTER_GRID_COORDINATES R 1E-4 LINEAR " + std::to_string(points),
               "ENTER_PHASE_IN_REGION ACTIVE R MATRIX ALPHA",
               "ENTER_COMPOSITIONS R ALPHA A MOLE_FRACTION B FUNCTION 0.2+0.1*SIGN(X-4.75E-5);",
-              "SET_CONDITION GLOBAL T 0 1000; * N", "SET_SIMULATION_TIME 1E4 YES 1E3 1E-4 1E-7",
+              "SET_CONDITION GLOBAL T 0 1000; * N", "SET_SIMULATION_TIME " + end + " YES 1E3 1E-4 1E-7",
               "HOMOGENIZATION_MODEL Y Y"});
-    if (direct) {
-      RecordView<HomRootRecord>(iw(), iw()[dws::kHomogenization])[hroot::kUseInterpolation] = 0;
-    }
+    commands(more);
+  }
+  // SIMULATE_REACTION; its output.
+  std::string simulate() {
     UnitCapture out(output_unit());
     command("SIMULATE_REACTION Y");
     accept_selection_refusal();
     EXPECT_EQ(fel1.code, 0) << message();
     return out.text();
+  }
+  // The couple to 1e4 s; `direct` turns the interpolation scheme off.
+  std::string run(i64 points, bool direct) {
+    set_up(points);
+    if (direct) root()[hroot::kUseInterpolation] = 0;
+    return simulate();
+  }
+  static RecordView<HomRootRecord> root() { return {iw(), iw()[dws::kHomogenization]}; }
+  static RecordView<HomUtilitiesSettings> utilities() {
+    return {iw(), root()[hroot::kUtilitiesSettings]};
   }
   static Profile last_profile() {
     const std::vector<i64> steps = time_steps();
@@ -112,6 +123,35 @@ TEST_F(HomogenizationCouple, SpreadsAsTheErrorFunctionAndRepeatsInANewWorkspace)
 
 TEST_F(HomogenizationCouple, DirectEquilibriaGiveTheSameSpread) {
   check_run(run(21, true), 21);
+}
+
+// The simplified activity condition at the upper end of the closed cell:
+// B, the element the mixed condition asks about, starts with
+// a(B) = x(B) from 0.1 to 0.3 (both end members have G = 0). A boundary
+// activity of 0.2 inside that range switches the condition off; 0.5 above
+// it marks B's activity -1, 0.05 below it +1, and A is not marked.
+TEST_F(HomogenizationCouple, ABoundaryActivityInsideTheStartRangeSwitchesTheSimplifiedConditionOff) {
+  struct Case {
+    const char* activity;
+    i64 check;
+    i64 mark;
+  };
+  for (const Case c : {Case{"0.2", 0, 0}, Case{"0.5", 1, -1}, Case{"0.05", 1, 1}}) {
+    dpfini(kDiffusionWords, iw());
+    set_up(11,
+           {concat({"SET_CONDITION BOUNDARY UPPER MIXED_ZERO_FLUX_AND_ACTIVITY ACTIVITY 0 ",
+                    c.activity, "; * N"})},
+           "1");
+    utilities()[hutil::kSimplifiedActivity] = 1;
+    simulate();
+    EXPECT_EQ(utilities()[hutil::kCheckActivities], c.check) << c.activity;
+    if (c.check == 1) {
+      ASSERT_GT(utilities()[hutil::kActivityMarks], 0);
+      const i64 marks = utilities()[hutil::kActivityMarks];
+      EXPECT_EQ(iw()[marks], 0) << c.activity;
+      EXPECT_EQ(iw()[marks + 1], c.mark) << c.activity;
+    }
+  }
 }
 
 }  // namespace
