@@ -84,7 +84,7 @@ class HomogenizationCouple : public MonitorSession {
   // kept, and homogenization steps only.
   void check_run(const std::string& out, i64 points) {
     EXPECT_NE(out.find("STARTING SIMULATION USING HOMOGENIZATION MODEL"), std::string::npos) << out;
-    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+    for (const char* error : {"ERROR", "Error"}) EXPECT_EQ(out.find(error), std::string::npos) << out;
     const std::vector<i64> steps = time_steps();
     // The run's end keeps the last steps only; the selection after it the
     // selected one.
