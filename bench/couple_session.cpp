@@ -1,14 +1,17 @@
 // The couple session of the diffusion console as a host drives it: the
 // one-region couple of an ideal binary (101 points, interdiffusion D0,
 // 10^4 s in steps of at most 100 s) set up by commands and saved, then
-// SIMULATE_REACTION from the saved set-up (goal: at most 1 s a run) and
-// PLOT_DIAGRAM of the start and end profiles from the run's store file to a
-// PostScript file (goal: at most 100 ms a page).
+// SIMULATE_REACTION from the saved set-up (goal: at most 1 s a run), the
+// same run with the homogenization model (goal: within 3 times the
+// classic run, a run and a step) and PLOT_DIAGRAM of the start and end
+// profiles from the run's store file to a PostScript file (goal: at most
+// 100 ms a page). The runs count their time per step as well.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -121,23 +124,85 @@ bool simulate() {
   return vn::vokfil.status == 0;
 }
 
-void BM_SimulateReactionOfTheCouple(benchmark::State& state) {
+// The steps of a classic run: the number of its last time step.
+double classic_steps(const std::string&) {
+  const vn::Ws iw = vn::host::diffusion();
+  const i64 last = vn::MainView(iw, iw[vn::dws::kMainRecord])[vn::mainrec::kCurrentTimeStep];
+  return last > 0 ? static_cast<double>(vn::TimeStepView(iw, last)[vn::tsrec::kNumber]) : 0.0;
+}
+// The steps of a homogenization run: the steps its output starts.
+double homogenization_steps(const std::string& out) {
+  double n = 0.0;
+  for (std::size_t at = out.find("Starting time-step"); at != std::string::npos;
+       at = out.find("Starting time-step", at + 1))
+    n += 1.0;
+  return n;
+}
+
+// The console output of one run, kept in memory.
+class RunOutput {
+ public:
+  RunOutput() {
+    stream_ = open_memstream(&buffer_, &length_);
+    if (stream_ != nullptr) vn::unit_attach(kRunUnit, stream_, false);
+    vn::set_output_unit(kRunUnit);
+  }
+  ~RunOutput() {
+    silence();
+    vn::unit_close(kRunUnit);
+    if (stream_ != nullptr) std::fclose(stream_);
+    std::free(buffer_);
+  }
+  std::string text() {
+    if (stream_ == nullptr) return {};
+    std::fflush(stream_);
+    return std::string(buffer_, length_);
+  }
+
+ private:
+  static constexpr i64 kRunUnit = 96;
+  std::FILE* stream_ = nullptr;
+  char* buffer_ = nullptr;
+  std::size_t length_ = 0;
+};
+
+// SIMULATE_REACTION from the saved set-up, with the given model command
+// before it; `count` gives the steps of a run from its output.
+void time_couple_runs(benchmark::State& state, const std::string& model,
+                      double (*count)(const std::string&)) {
   if (!session().ready()) {
     state.SkipWithError("the set-up failed");
     return;
   }
   silence();
+  double steps = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
-    const bool read = session().fresh_set_up();
+    const bool read = session().fresh_set_up() && (model.empty() || CoupleSession::command(model));
+    RunOutput out;
     state.ResumeTiming();
     if (!read || !simulate()) {
       state.SkipWithError("the run failed");
-      break;
+      return;
     }
+    state.PauseTiming();
+    steps += count(out.text());
+    state.ResumeTiming();
   }
+  state.counters["steps"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
+  state.counters["per_step"] =
+      benchmark::Counter(steps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void BM_SimulateReactionOfTheCouple(benchmark::State& state) { time_couple_runs(state, "", classic_steps); }
 BENCHMARK(BM_SimulateReactionOfTheCouple)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SimulateReactionOfTheCoupleWithTheHomogenizationModel(benchmark::State& state) {
+  time_couple_runs(state, "HOMOGENIZATION_MODEL Y Y", homogenization_steps);
+}
+BENCHMARK(BM_SimulateReactionOfTheCoupleWithTheHomogenizationModel)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_PlotDiagramOfTheCouple(benchmark::State& state) {
   silence();

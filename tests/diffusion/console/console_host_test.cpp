@@ -1,6 +1,7 @@
 // The diffusion module at the `vn` prompt: a one-region run of the ideal
-// binary typed as a user types it, the couple saved, run and plotted with
-// a later session plotting from the store alone, and the module's help.
+// binary typed as a user types it, with either model, the couple saved,
+// run and plotted with a later session plotting from the store alone, and
+// the module's help.
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -41,6 +42,29 @@ TEST_F(DiffusionAtThePrompt, AOneRegionRunEndsWithoutAnError) {
   EXPECT_TRUE(has(r.out, " TIME =   1.0000000E+04")) << r.out;
   const std::vector<std::string> lines = lines_of(r.out);
   for (const std::string& line : lines) EXPECT_FALSE(is_error_line(line)) << line;
+}
+
+// The same couple run with the homogenization model.
+TEST_F(DiffusionAtThePrompt, TheHomogenizationModelRunsTheCoupleWithoutAnError) {
+  const std::string tdb = (dir_ / "ab.tdb").string();
+  std::ofstream(tdb) << kIdealBinaryTdb;
+  const RunResult r = vn("GOTO_MODULE TDB\nSWITCH_DATABASE USER " + tdb +
+                         "\nDEFINE_ELEMENTS A B\nGET_DATA\n"
+                         "GOTO_MODULE DIFFUSION\n"
+                         "ENTER_REGION R\n"
+                         "ENTER_GRID_COORDINATES R 1E-4 LINEAR 21\n"
+                         "ENTER_PHASE_IN_REGION ACTIVE R MATRIX ALPHA\n"
+                         "ENTER_COMPOSITIONS R ALPHA A MOLE_FRACTION B FUNCTION "
+                         "0.2+0.1*SIGN(X-4.75E-5);\n"
+                         "SET_CONDITION GLOBAL T 0 1000; * N\n"
+                         "SET_SIMULATION_TIME 1E4 YES 1E3 1E-4 1E-7\n"
+                         "HOMOGENIZATION_MODEL Y Y\n"
+                         "SIMULATE_REACTION Y\n"
+                         "EXIT\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "STARTING SIMULATION USING HOMOGENIZATION MODEL")) << r.out;
+  EXPECT_TRUE(has(r.out, "TIMESTEP AT    10000.000000000 SELECTED")) << r.out;
+  for (const std::string& line : lines_of(r.out)) EXPECT_FALSE(is_error_line(line)) << line;
 }
 
 // The couple defined at the prompt with its start profile from a point

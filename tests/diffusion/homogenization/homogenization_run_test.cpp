@@ -104,6 +104,60 @@ TEST_F(RunRefusals, EachWritesItsMessage) {
   }
 }
 
+// The species B of zero volume on the interstitial sublattice of CEM,
+// while FCC_A1 holds the element as the species B2, which has a volume:
+// B is interstitial in one phase and substitutional in the other, and the
+// run warns and goes on to the solver set-up.
+class InterstitialAndSubstitutional : public RunRefusals {
+ protected:
+  const char* database() const override {
+    return " TYPE_DEFINITION % SEQ * !\n"
+           " ELEMENT VA VACUUM 0 0 0 !\n"
+           " ELEMENT A FCC_A1 10 0 0 !\n"
+           " ELEMENT B FCC_A1 20 0 0 !\n"
+           " SPECIES B2 B2 !\n"
+           " ZEROVOLUME_SPECIES B VA !\n"
+           " PHASE FCC_A1 % 1 1 !\n"
+           " CONSTITUENT FCC_A1 :A,B2 : !\n"
+           " PHASE CEM % 2 1 1 !\n"
+           " CONSTITUENT CEM :A:B,VA : !\n"
+           " ENDOFFILE !\n";
+  }
+  std::vector<std::string> phases() const override { return {"FCC_A1", "CEM"}; }
+};
+
+TEST_F(InterstitialAndSubstitutional, WarnsThreeLinesAndRuns) {
+  lay_out({{kFcc, RegionSpec{{0.0, 1e-6, 2e-6}, {"CEM"}}}}, false);
+  // Both regions' phases with a composition entered.
+  for (const i64 link : chain<DiffusionRecord>(iw(), CellView(iw(), cells_[0])[cellrec::kFirstLink])) {
+    const i64 region = LinkView(iw(), link)[linkrec::kRegion];
+    if (region <= 0) continue;
+    PhaseView(iw(), RegionView(iw(), region)[regrec::kFirstPhase])[phrec::kSiteFractions] = take(10);
+  }
+  const i64 unit = error_unit();
+  i64 error = 0;
+  std::vector<double> work(64);
+  // The species B has no volume: its flag in the diffusion data's
+  // zero-volume list (the count in word 1, species k in word 1 + k),
+  // set here because a database without mobility data leaves the list
+  // empty.
+  i64 b = 0;
+  gsspa("B", b, w);
+  const i64 zero_volume = w[lgwvok(w) + ddr::kZeroVolumeSpecies];
+  ASSERT_GT(zero_volume, 0);
+  ASSERT_LE(b, w[zero_volume + 1]);
+  w[zero_volume + 1 + b] = 1;
+  mrxwsinit(iw(), p3(), w, scratch(), work.data(), 64, error, kFalse);
+  EXPECT_EQ(error, 0) << out();
+  EXPECT_EQ(error_unit(), unit);
+  const std::string text = out();
+  const std::size_t at = text.find(" WARNING: ELEMENT B\n IS BOTH INTERSTITIAL AND SUBSTITUTIONAL\n"
+                                   " AND RESULTS MUST BE INTERPRETED WITH CARE\n");
+  EXPECT_NE(at, std::string::npos) << text;
+  EXPECT_EQ(text.find("WARNING: ELEMENT A"), std::string::npos) << text;
+  EXPECT_EQ(set_up_chain.solver_setups, 1) << text;
+}
+
 TEST(ErrorUnit, SuppressedAndRestored) {
   const i64 before = error_unit();
   i64 saved = -5;

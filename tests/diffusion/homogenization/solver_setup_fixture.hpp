@@ -44,8 +44,8 @@ class SolverSetUp : public HomPhaseSystem {
  protected:
   void SetUp() override {
     GetDataTest::SetUp();
-    set_up(kSolverSetUpDatabase, "A B VA", {"A", "B"}, {"FCC_A1", "BCC_A2"});
-    for (const char* name : {"FCC_A1", "BCC_A2"}) scheme_recorder.phase_names[phase_index(name)] = name;
+    set_up(database(), "A B VA", {"A", "B"}, phases());
+    for (const std::string& name : phases()) scheme_recorder.phase_names[phase_index(name)] = name;
     char pattern[] = "/tmp/vn_hom_solverXXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     folder_ = pattern;
@@ -65,6 +65,10 @@ class SolverSetUp : public HomPhaseSystem {
     m[mainrec::kMaxAbsoluteError] = 1e-5;
     m[mainrec::kGridpointRemoval] = -1;
   }
+  // The system's database and its phases: the A-B system above unless a
+  // test's fixture needs other phases.
+  virtual const char* database() const { return kSolverSetUpDatabase; }
+  virtual std::vector<std::string> phases() const { return {"FCC_A1", "BCC_A2"}; }
   void TearDown() override {
     set_up_chain = {};
     scheme_recorder.log.clear();
