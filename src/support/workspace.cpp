@@ -16,7 +16,7 @@ namespace vn {
 namespace {
 
 i64& link(Ws w, i64 k) { return w[k]; }
-i64& size(Ws w, i64 k) { return w[k + wfree::kAreaSize]; }
+i64& size(Ws w, i64 k) { return w[k + freelist::kAreaSize]; }
 
 }  // namespace
 

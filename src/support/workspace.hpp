@@ -14,11 +14,11 @@ namespace vn {
 // Free-list words: word 1 of the workspace links the first free area and
 // word 2 holds the size N; a free area at k links the next area in word k
 // (0 or less ends the list) and holds its size in word k + 1.
-namespace wfree {
+namespace freelist {
 inline constexpr i64 kFirstArea = 1;
 inline constexpr i64 kWorkspaceSize = 2;
 inline constexpr i64 kAreaSize = 1;  // from the area's address
-}  // namespace wfree
+}  // namespace freelist
 
 void winit(i64 n, i64 h, Ws w);
 void wtake(i64& index, i64 n, Ws w);

@@ -25,12 +25,12 @@ i64 iwfree(Ws iw) {
   // The workspace manager's free list: block b holds the next block in
   // word b and its size behind it. A bound on the walk keeps a damaged list
   // from looping.
-  const i64 limit = iw[wfree::kWorkspaceSize];
+  const i64 limit = iw[freelist::kWorkspaceSize];
   i64 sum = 0;
   i64 largest = 0;
   i64 steps = 0;
-  for (i64 b = iw[wfree::kFirstArea]; b > 0 && b < limit && steps < limit; b = iw[b], ++steps) {
-    const i64 size = iw[b + wfree::kAreaSize];
+  for (i64 b = iw[freelist::kFirstArea]; b > 0 && b < limit && steps < limit; b = iw[b], ++steps) {
+    const i64 size = iw[b + freelist::kAreaSize];
     sum += size;
     largest = std::max(largest, size);
   }
