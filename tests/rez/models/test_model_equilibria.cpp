@@ -268,7 +268,11 @@ TEST_F(ModelEquilibria, HkfSaltSolution) {
 }
 
 // A phase that no calculation can reach fails with its model's error and
-// names the phase, whether or not the global minimiser runs first.
+// names the phase, whether or not the global minimiser runs first; it is
+// never reported as a set without a phase of variable amount (error 1609,
+// looked for by its text: the output also names the log file, whose
+// process number may hold the digits).
+constexpr const char* kNoVariableAmount = "NO PHASE WITH VARIABLE AMOUNT";
 struct FailingModel {
   const char* database;
   const char* elements;
@@ -285,7 +289,7 @@ TEST_P(FailingModels, ReportTheModelsOwnError) {
                                      std::string("SET_CONDITION ") + m.conditions + "\n" +
                                          "COMPUTE_EQUILIBRIUM" + option + "\n"));
     EXPECT_NE(run.out.find(m.error), std::string::npos) << option << run.out;
-    EXPECT_EQ(run.out.find("1609"), std::string::npos) << option << run.out;
+    EXPECT_EQ(run.out.find(kNoVariableAmount), std::string::npos) << option << run.out;
     EXPECT_NE(run.out.find("cannot be calculated"), std::string::npos) << option << run.out;
   }
   // After a failed command the phase may never be reached again by the
@@ -296,7 +300,7 @@ TEST_P(FailingModels, ReportTheModelsOwnError) {
   const std::size_t first = again.out.find(m.error);
   ASSERT_NE(first, std::string::npos) << again.out;
   EXPECT_NE(again.out.find(m.error, first + 1), std::string::npos) << again.out;
-  EXPECT_EQ(again.out.find("1609"), std::string::npos) << again.out;
+  EXPECT_EQ(again.out.find(kNoVariableAmount), std::string::npos) << again.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
