@@ -2,7 +2,9 @@
 // store file: the interface position against time follows k sqrt(t) with
 // k solved here from the flux balance, every stored tie-line at ALPHA is
 // the closed-form tie-line of the couple, and a history at a distance the
-// interface passes changes region with a pair of points.
+// interface passes changes region with a pair of points; the flux at a
+// region's first point is the stored boundary flux, and weight percent is
+// the mass fraction times 100.
 #include <unistd.h>
 
 #include <cmath>
@@ -128,6 +130,70 @@ TEST_F(CoupleCurves, InterfacePositionAndTieLinesFollowTheClosedForms) {
   EXPECT_NEAR(pstv1[kPlotRegionValues + c], tie.beta, 1e-3);
   EXPECT_NEAR(pstv1[kPlotRegionValues + c + 1], tie.alpha, 1e-3);
   EXPECT_NEAR(pstv1[kPlotRegionValues + m], tie.alpha, 1e-6);
+}
+
+// The stored steps read back with the curves: JV(B) at BETA's first grid
+// point in every step is the boundary flux stored in BETA's element record
+// of B over the molar volume (the data's 1e-5 when none is given), to
+// rounding; a flux formed from the gradient and the diffusivity would not
+// match to that.
+TEST_F(CoupleCurves, FluxAtARegionsFirstPointIsTheStoredBoundaryFlux) {
+  command("SET_PLOT_CONDITION INTERFACE BETA LOWER");
+  command("SET_DIAGRAM_AXIS X TIME");
+  command("SET_DIAGRAM_AXIS Y JV(BETA,B)");
+  collect();
+  const std::vector<i64> steps = time_steps();
+  const i64 n = pstv3[1];
+  ASSERT_EQ(n, static_cast<i64>(steps.size()));
+  constexpr double kVm = 1e-5;
+  i64 flowing = 0;
+  for (i64 p = 1; p <= n; ++p) {
+    const i64 lts = steps[static_cast<std::size_t>(p - 1)];
+    ASSERT_EQ(pstv1[p], time_of(lts));
+    const i64 beta = region_in(lts, 1);
+    const double stored =
+        loadr(element_record(iw()[beta + regrec::kFirstPhase], "B") + elrec::kLowerFixedFlux, iw());
+    if (stored != 0.0) ++flowing;
+    EXPECT_NEAR(pstv1[kPlotRegionValues + p], stored / kVm, 1e-12 * std::abs(stored / kVm))
+        << "t = " << pstv1[p];
+  }
+  EXPECT_GT(flowing, n / 2);
+}
+
+// WEIGHT-PERCENT of B: the mass fraction from the mole fraction and the
+// masses of A (10) and B (20), times 100 once, on both sides of each
+// tie-line and at the two points a history gets where the interface
+// crosses it.
+TEST_F(CoupleCurves, WeightPercentIsTheMassFractionTimesAHundred) {
+  const auto percent = [](double x) { return 100.0 * 20.0 * x / (20.0 * x + 10.0 * (1.0 - x)); };
+  command("SET_PLOT_CONDITION TIE_LINE ALPHA");
+  command("SET_DIAGRAM_AXIS X WEIGHT-PERCENT B");
+  command("SET_DIAGRAM_AXIS Y TIME");
+  collect();
+  const std::vector<i64> steps = time_steps();
+  const i64 points = pstv3[1];
+  ASSERT_EQ(points, 2 * static_cast<i64>(steps.size()));
+  for (i64 p = 1; p + 1 <= points; p += 2) {
+    const i64 lts = steps[static_cast<std::size_t>(p / 2)];
+    ASSERT_EQ(pstv1[kPlotRegionValues + p], time_of(lts));
+    const std::vector<double> alpha = profile(lts, 0), beta = profile(lts, 1);
+    EXPECT_NEAR(pstv1[p], percent(alpha.back()), 1e-10) << p;
+    EXPECT_NEAR(pstv1[p + 1], percent(beta.front()), 1e-10) << p;
+  }
+
+  const TieLine tie = hand_tie_line();
+  command("SET_PLOT_CONDITION DISTANCE GLOBAL 3E-6");
+  command("SET_DIAGRAM_AXIS X TIME");
+  command("SET_DIAGRAM_AXIS Y WEIGHT-PERCENT B");
+  collect();
+  const i64 m = pstv3[1];
+  std::vector<i64> pairs;
+  for (i64 p = 1; p < m; ++p)
+    if (pstv1[p] == pstv1[p + 1]) pairs.push_back(p);
+  ASSERT_EQ(pairs.size(), 1U);
+  const i64 c = pairs.front();
+  EXPECT_NEAR(pstv1[kPlotRegionValues + c], percent(tie.beta), 0.1);
+  EXPECT_NEAR(pstv1[kPlotRegionValues + c + 1], percent(tie.alpha), 0.1);
 }
 
 }  // namespace
