@@ -106,7 +106,7 @@ class GridGenerator {
 double GridGenerator::first_interval(i64 lap, i64 i) const {
   const i64 sf = iw_[lap + phrec::kSiteFractions];
   std::array<double, kConstituents> fractions{};
-  const i64 m = sf > 0 ? std::min<i64>(iw_[sf + 1], static_cast<i64>(kConstituents)) : 0;
+  const i64 m = sf > 0 ? std::min<i64>(counted_reals(iw_, sf).count(), static_cast<i64>(kConstituents)) : 0;
   for (i64 c = 1; c <= m; ++c) fractions[static_cast<std::size_t>(c - 1)] = y(sf, c, i);
   double d = 0.0;
   vok_get_max_dt(iw_[lap + phrec::kPhase], iw_[lap + phrec::kSet], fractions.data(), d, iw_,
@@ -132,7 +132,7 @@ GridPlan GridGenerator::plan_phase(i64 lap, i64 count, const RegionPlace& place,
     p.count = m;
   }
   const i64 sf = iw_[lap + phrec::kSiteFractions];
-  const i64 m = sf > 0 ? iw_[sf + 1] : 0;
+  const i64 m = sf > 0 ? counted_reals(iw_, sf).count() : 0;
   for (i64 l = 3; l <= n_ - 1; ++l) {
     for (i64 c = 1; c <= m; ++c) {
       if (differs(y(sf, c, l - 2), y(sf, c, l - 1)) || differs(y(sf, c, l), y(sf, c, l + 1)) ||
@@ -248,12 +248,12 @@ void GridGenerator::interpolate(i64 definition, const std::vector<double>& fresh
   for (const i64 lap : chain<DiffusionRecord>(iw_, iw_[definition + regrec::kFirstPhase])) {
     const i64 sf = iw_[lap + phrec::kSiteFractions];
     const i64 vf = iw_[lap + phrec::kVolumeFractions];
-    const i64 m = sf > 0 ? iw_[sf + 1] : 0;
+    const i64 m = sf > 0 ? counted_reals(iw_, sf).count() : 0;
     i64 fresh_sf = 0;
     i64 fresh_vf = 0;
     if (sf > 0) {
       dtake(fresh_sf, points * m + 2, iw_);
-      iw_[fresh_sf + 1] = m;
+      counted_reals(iw_, fresh_sf).count() = m;
     }
     if (vf > 0) dtake(fresh_vf, points + 1, iw_);
     if (error_pending()) return;

@@ -19,7 +19,7 @@ double hom_surface_position(Ws iw, i64 surface) {
 HomVolumeSpan hom_volume_span(Ws iw, i64 volume) {
   const i64 faces = RecordView<HomVolumeRecord>(iw, volume)[hvol::kFaces];
   const double p1 = hom_surface_position(iw, iw[faces]);
-  const double p2 = hom_surface_position(iw, iw[faces + 1]);
+  const double p2 = hom_surface_position(iw, iw[faces + hvol::kUpperSlot]);
   HomVolumeSpan span;
   span.upper_first = p1 > p2;
   span.lo = span.upper_first ? p2 : p1;

@@ -112,7 +112,7 @@ void set_interface_shares(Ws iw, const SystemView& system, i64 geometry, i64 fir
     if (geometry != 0) {
       const i64 faces = vol[hvol::kFaces];
       const double f1 = surface_position(iw, iw[faces]);
-      const double f2 = surface_position(iw, iw[faces + 1]);
+      const double f2 = surface_position(iw, iw[faces + hvol::kUpperSlot]);
       const double lo = std::min(f1, f2);
       const double hi = std::max(f1, f2);
       const double r = geometry == 1 ? std::sqrt(lo * lo + a * (hi * hi - lo * lo))

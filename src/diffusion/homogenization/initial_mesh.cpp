@@ -160,8 +160,8 @@ i64 build_cell(Ws iw, i64 geometry, i64 dcell, i64 cell, const std::vector<doubl
     vol[hvol::kAtOuterBoundary] = (k == 0 || k == n - 1) ? 1 : 0;
     take_hom_array(vol, hvol::kNeighbours, 2);
     const i64 neighbours = vol[hvol::kNeighbours];
-    iw[neighbours] = k > 0 ? vols[k - 1] : hface::kLowerOutside;
-    iw[neighbours + 1] = k + 1 < n ? vols[k + 1] : hface::kUpperOutside;
+    iw[neighbours + hvol::kLowerSlot] = k > 0 ? vols[k - 1] : hface::kLowerOutside;
+    iw[neighbours + hvol::kUpperSlot] = k + 1 < n ? vols[k + 1] : hface::kUpperOutside;
     vol[hvol::kSize] = volume_between(bounds[k], bounds[k + 1], geometry);
     vol[hvol::kTargetWidth] = bounds[k + 1] - bounds[k];
   }

@@ -393,7 +393,7 @@ void mrxgridupdate_newsubr2(i64& new_phase, i64& new_subregion, bool lower_bound
   iw[s2[hface::kGridPoints]] = p2;
   const i64 q_faces = qv[hvol::kFaces];
   const i64 q_lower_face = iw[q_faces];
-  const i64 q_upper_face = iw[q_faces + 1];
+  const i64 q_upper_face = iw[q_faces + hvol::kUpperSlot];
   i64 interface_volume = 0;
   i64 own_volume = 0;
   if (between) {

@@ -147,6 +147,10 @@ inline constexpr IntWord<HomVolumeRecord> kPotentials{17};
 inline constexpr IntWord<HomVolumeRecord> kMobilities{18};
 inline constexpr IntWord<HomVolumeRecord> kResidualWeights{19};
 inline constexpr IntWord<HomVolumeRecord> kFaces{20};
+// The slots of a volume's neighbour and face arrays (words 5 and 20): the
+// lower side first, then the upper.
+inline constexpr i64 kLowerSlot = 0;
+inline constexpr i64 kUpperSlot = 1;
 inline constexpr IntWord<HomVolumeRecord> kBeforeLineSearch{21};
 inline constexpr IntWord<HomVolumeRecord> kGridPoint{22};
 inline constexpr IntWord<HomVolumeRecord> kRegion{23};

@@ -100,7 +100,7 @@ void mrxsurften(i64 cell, i64 settings, double timestep, bool initialising, Ws i
     RecordView<HomVolumeRecord> f(iw, interface);
     const i64 faces = f[hvol::kFaces];
     double lo = face_coordinate(iw, iw[faces]);
-    double up = face_coordinate(iw, iw[faces + 1]);
+    double up = face_coordinate(iw, iw[faces + hvol::kUpperSlot]);
     if (lo > up) std::swap(lo, up);
     return lo + (up - lo) * static_cast<double>(region[hsubregion::kUpperShare]);
   };

@@ -277,7 +277,7 @@ RegionGrid region_grid(const Store& s, i64 start, bool first_region, bool last_r
 void take_site_fractions(Ws iw, const PhaseView& lap, i64 m, i64 n) {
   i64 sites = 0;
   dtake(sites, m * n + 2, iw);
-  iw[sites + 1] = m;
+  counted_reals(iw, sites).count() = m;
   lap[phrec::kSiteFractions] = sites;
   i64 k = 0;
   for (const i64 c : chain<DiffusionRecord>(iw, lap[phrec::kSites])) SiteView(iw, c)[siterec::kValueIndex] = (k++) * n + 2;

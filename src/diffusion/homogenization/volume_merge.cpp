@@ -110,9 +110,11 @@ void merge_with(i64 root_at, i64 cell, i64& v, i64 partner, Ws iw, i64& error) {
   // The shared surface and its boundary point go.
   const i64 vf = vol[hvol::kFaces];
   const i64 pf = part[hvol::kFaces];
-  const bool first_shared = iw[pf] == iw[vf] || iw[pf + 1] == iw[vf];
-  const i64 shared = first_shared ? iw[vf] : iw[vf + 1];
-  const i64 other = first_shared ? iw[vf + 1] : iw[vf];
+  const i64 lower = iw[vf + hvol::kLowerSlot], upper = iw[vf + hvol::kUpperSlot];
+  const bool first_shared =
+      iw[pf + hvol::kLowerSlot] == lower || iw[pf + hvol::kUpperSlot] == lower;
+  const i64 shared = first_shared ? lower : upper;
+  const i64 other = first_shared ? upper : lower;
   const i64 point = iw[SurfaceView(iw, shared)[hface::kGridPoints]];
   unlink<HomFaceRecord>(iw, shared, grid[hcellgrid::kFirstFace]);
   unlink<HomGridPointRecord>(iw, point, grid[hcellgrid::kFirstGridPoint]);
@@ -132,7 +134,8 @@ void merge_with(i64 root_at, i64 cell, i64& v, i64 partner, Ws iw, i64& error) {
 
   // Neighbour lists.
   const i64 vn = vol[hvol::kNeighbours];
-  const i64 far = iw[vn] == partner ? iw[vn + 1] : iw[vn];
+  const i64 far = iw[vn + hvol::kLowerSlot] == partner ? iw[vn + hvol::kUpperSlot]
+                                                     : iw[vn + hvol::kLowerSlot];
   replace_entry(iw, part[hvol::kNeighbours], v, far);
   if (far > 0) replace_entry(iw, VolumeView(iw, far)[hvol::kNeighbours], v, partner);
 

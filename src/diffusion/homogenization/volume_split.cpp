@@ -25,10 +25,11 @@ using PointView = RecordView<HomGridPointRecord>;
 using SystemView = RecordView<HomSystemRecord>;
 
 
-// The entry of a two-entry list that names `who`, else -1.
+// The slot of a volume's two-slot neighbour or face list that names `who`,
+// else -1.
 i64 entry_naming(Ws iw, i64 list, i64 who) {
-  if (iw[list] == who) return 0;
-  if (iw[list + 1] == who) return 1;
+  if (iw[list + hvol::kLowerSlot] == who) return hvol::kLowerSlot;
+  if (iw[list + hvol::kUpperSlot] == who) return hvol::kUpperSlot;
   return -1;
 }
 

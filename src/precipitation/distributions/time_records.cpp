@@ -7,6 +7,7 @@
 #include "precipitation/distributions/distributions.hpp"
 #include "precipitation/distributions/growth_step.hpp"
 #include "support/error_state.hpp"
+#include "support/workspace.hpp"
 #include "support/fortran_format.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -413,9 +414,9 @@ void wfree(i64 k, Ws w) {
     st1err(1018, "WFREE", "ATTEMPT TO FREE AN ILLEGAL AREA");
     return;
   }
-  w[1] = k;
+  w[freelist::kFirstArea] = k;
   w[k] = 0;
-  w[k + 1] = size - k + 1;
+  w[k + freelist::kAreaSize] = size - k + 1;
 }
 
 }  // namespace vn

@@ -41,6 +41,14 @@ i64 saved_head(Ws w) {
   return eq > 0 ? w[eq + eqw::kStoreSlot] : 0;
 }
 
+// A node record: the link to the next node, a word kept 0, then the
+// node's values.
+namespace noderec {
+constexpr i64 kNext = 0;
+constexpr i64 kCleared = 1;
+constexpr i64 kValues = 2;
+}  // namespace noderec
+
 i64& node_values(i64 head, Ws w) { return rword(w, head, savedh::kNodeValues); }
 i64& first_node(i64 head, Ws w) { return rword(w, head, savedh::kFirstNode); }
 
@@ -116,7 +124,7 @@ void qmjmatch(i64& node, const double* p, double* q, i64 n, Ws w) {
   for (const i64 r : chain(w, first_node(head, w))) {
     bool same = true;
     for (i64 i = 0; i < n && same; ++i) {
-      q[i] = loadr(r + 2 + i, w);
+      q[i] = loadr(r + noderec::kValues + i, w);
       same = std::fabs(q[i] - p[i]) <= std::max(1.0, std::fabs(p[i])) * eps;
     }
     if (same) {
@@ -136,7 +144,7 @@ void qmjnewnode(i64& node, const double* p, i64 n, Ws w) {
     st2err(99999, "QNODE", "WRONG NUMBER OF VALUES AT NODE POINT");
     return;
   }
-  wtake(node, n + 2, w);
+  wtake(node, n + noderec::kValues, w);
   if (error_pending()) {
     reserr();
     node = 0;
@@ -144,11 +152,11 @@ void qmjnewnode(i64& node, const double* p, i64 n, Ws w) {
     unit_flush(output_unit());
     return;
   }
-  w[node] = first_node(head, w);
-  w[node + 1] = 0;
+  w[node + noderec::kNext] = first_node(head, w);
+  w[node + noderec::kCleared] = 0;
   first_node(head, w) = node;
   node_values(head, w) = n;
-  for (i64 i = 0; i < n; ++i) storr(node + 2 + i, w, p[i]);
+  for (i64 i = 0; i < n; ++i) storr(node + noderec::kValues + i, w, p[i]);
 }
 
 void clear_nodes(Ws w) {
@@ -156,8 +164,8 @@ void clear_nodes(Ws w) {
   if (head <= 0) return;
   const i64 n = node_values(head, w);
   for (i64 r = first_node(head, w); r > 0;) {
-    const i64 next = w[r];
-    wrels(r, n + 2, w);
+    const i64 next = w[r + noderec::kNext];
+    wrels(r, n + noderec::kValues, w);
     r = next;
   }
   first_node(head, w) = 0;
