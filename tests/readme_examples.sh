@@ -18,6 +18,10 @@ readme=$source/README.md
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vn-readme-XXXXXX") || exit 1
 trap 'rm -rf "$tmp"' EXIT INT TERM
 prefix=$tmp/prefix
+# Every run below writes its log file into the temporary folder, so that
+# nothing is left behind in the system's temporary folder.
+VNTESTPATH="$tmp/"
+export VNTESTPATH
 
 fail() {
   echo "FAILED: $*"
@@ -91,13 +95,13 @@ else
 fi
 chmod +x "$tmp/bin/python3"
 ccdir=$(dirname "$(command -v "$cc")")
-(cd "$newcomer" && env -i HOME="$newcomer" PATH="$tmp/bin:$ccdir:/usr/bin:/bin" sh -e "$tmp/commands.sh") \
+(cd "$newcomer" && env -i HOME="$newcomer" VNTESTPATH="$tmp/" PATH="$tmp/bin:$ccdir:/usr/bin:/bin" sh -e "$tmp/commands.sh") \
   >"$tmp/commands.out" 2>&1 || { cat "$tmp/commands.out"; fail "the README's commands"; }
 [ "$(grep -c -x -F "$expected" "$tmp/commands.out")" = 2 ] ||
   { cat "$tmp/commands.out"; fail "the README's commands did not print '$expected' twice"; }
 echo "commands: both programs printed '$expected'"
 # Without VNPATH the C program names the call that found no database.
-got=$(cd "$newcomer" && env -i PATH=/usr/bin:/bin ./prog) && fail "the C program ran without VNPATH: $got"
+got=$(cd "$newcomer" && env -i VNTESTPATH="$tmp/" PATH=/usr/bin:/bin ./prog) && fail "the C program ran without VNPATH: $got"
 case $got in
   kz_opdb:*) echo "without VNPATH: $got" ;;
   *) fail "the C program without VNPATH printed '$got'" ;;
