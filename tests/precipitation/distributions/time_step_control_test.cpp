@@ -123,6 +123,24 @@ class StepControl : public ::testing::Test, public StepControlSetUp {
     y[psize::kUpperRate] = vu;
     y[psize::kParticles] = n;
   }
+
+ public:
+  // A temperature table rising from 500 K to 800 K between its second
+  // node (at `node` s) and its third (at 10 s).
+  void heating(double node) {
+    const i64 table = RootView(pw, root)[proot::kTemperatureTable];
+    ASSERT_GT(table, 0);
+    const RecordView<TemperatureTable> tab(pw, table);
+    tab[ptemp::kCount] = 3;
+    const double times[] = {0.0, node, 10.0};
+    const double kelvin[] = {500.0, 500.0, 800.0};
+    for (i64 i = 1; i <= 3; ++i) {
+      tab[ptemp::time(i)] = times[i - 1];
+      tab[ptemp::temperature(i)] = kelvin[i - 1];
+    }
+  }
+
+ protected:
   struct Step {
     double dt = -1.0;
     i64 phase = -1;
@@ -179,6 +197,24 @@ TEST_F(StepControl, PerClassLimitsTiesAndSkippedLimits) {
       // D P14/1e-99.
       {"no usable second predecessor", vector(0.5, 0.1, 100.0, 100.0),
        [](StepControl& f) { f.lpl(1, 2)[pstate::kCriticalRadius] = 0.0; }, 4.0, 9},
+      // At t = 3 s, a node of a rising temperature table: limit 9 =
+      // 2 min(1e-5, D).
+      {"heating, at a node", vector(100.0, 0.1, 100.0, 100.0), [](StepControl& f) { f.heating(3.0); }, 2e-5, 9},
+      // Heating between nodes: limit 9 = min(2 D, 1 s); with a critical
+      // radius of 1e5 m two records back no nucleus can form and limit 5
+      // is P14 itself.
+      {"heating, no nucleus possible", vector(100.0, 0.1, 100.0, 100.0),
+       [](StepControl& f) {
+         f.heating(2.0);
+         f.lpl(1, 2)[pstate::kCriticalRadius] = 1e5;
+       },
+       0.1, 5},
+      {"heating, the heating step", vector(100.0, 0.1, 100.0, 100.0),
+       [](StepControl& f) {
+         f.heating(2.0);
+         f.cond()[pcond::kHeatingStep] = 0.05;
+       },
+       0.05, 9},
   };
   for (const Case& c : cases) {
     allocate();
