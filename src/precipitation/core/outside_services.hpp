@@ -127,6 +127,14 @@ i64 existbin(i64 mode, double& radius, i64& size_class, i64 root, i64 state, Ws 
 i64 haveini(i64 root, Ws w);
 i64 isinitil(i64 class_record, Ws w);
 
+// --- Initial distributions (precipitation/distributions) ---
+
+// The composition x of a class's initial particles (NEL mole fractions in,
+// u-fractions out) from the host's mole fractions (unit 1, getmfmfe) or
+// mass fractions (unit 2, getmolef); another unit leaves x alone.
+void getmfmfe(i64 root, i64 klass, double* x, Ws rez, Ws w);
+void getmolef(i64 root, i64 klass, double* x, Ws rez, Ws w);
+
 // --- Nucleus shapes (precipitation/shape) ---
 
 // The elastic strain energy per volume (J/m3) of a nucleus of the class of
