@@ -240,9 +240,10 @@ void interface_data(RunStart& s, Ws rova3, Ws scratch, Ws rez, Ws w) {
         calcequil1(s.idmat[0], s.imcs[0], s.idpre[ip], s.ipcs[ip], s.dependent, s.cond[0],
                    s.conx.data(), capillarity.data(), s.nel, 0.0, xim.data(), xip.data(), rova3,
                    scratch, rez);
-        if (is_true(isgenerl(kr, w)))
-          store_matrix_kinetics(s.root, p, s.idmat[0], s.imcs[0], s.dependent, rova3, rez, w);
       }
+      // The matrix's kinetic matrices at the equilibrium just computed.
+      if (is_true(isgenerl(kr, w)))
+        store_matrix_kinetics(s.root, p, s.idmat[0], s.imcs[0], s.dependent, rova3, rez, w);
       // A failed calculation has been reported to the host; the class keeps
       // zero compositions and the next class is computed as usual (the
       // growth and nucleation steps read the kinetic data again and stop

@@ -96,6 +96,19 @@ TEST_F(NewEquilibrium, SupersaturatedMatrixAt773K) {
   EXPECT_EQ(cct.all_stable, 7);
 }
 
+TEST_F(NewEquilibrium, KineticMatricesOfAGeneralModelClass) {
+  // At the interface equilibrium: D0 and the chemical mobility D0 over the
+  // ideal thermodynamic factor RT / (x (1 - x)).
+  klass(1)[pclass::kGrowthModel] = 5;
+  run();
+  ASSERT_EQ(code(), 0) << message() << fresh();
+  const double x = xe();
+  EXPECT_NEAR(klass(1)[nth(pclass::kInterfaceMatrixComposition, 2)] / x, 1.0, 1e-8);
+  EXPECT_NEAR(precipitate(1)[nth(pprec::kDiffusionMatrix2, 1)] / 1e-14, 1.0, 1e-8);
+  EXPECT_NEAR(precipitate(1)[nth(pprec::kMobilityMatrix2, 1)] / (1e-14 * x * (1 - x) / (kR * kT)),
+              1.0, 1e-6);
+}
+
 TEST_F(NewEquilibrium, NothingCanPrecipitate) {
   // Below the solubility every driving force is positive: flag 1, and
   // without initial distributions nothing after the driving forces is set.
