@@ -57,14 +57,17 @@ class ImageCheck {
         !optional_inside(r[proot::kFirstStartState], ClassState::kWords)) {
       return false;
     }
-    // The walk of the saves: time records along word 1 with the first
-    // class's state along its copy link, each checked before it is read.
+    // Every time record along word 1, with the first class's state along
+    // its copy link as the saves walk them, each checked before it is read.
     i64 t = r[proot::kStartTime];
     i64 l = r[proot::kFirstStartState];
-    for (i64 visit = 0; t > 0 && l > 0; ++visit) {
-      if (visit > size_ / TimeRecord::kWords || !inside<TimeRecord>(t) || !inside<ClassState>(l)) return false;
+    for (i64 visit = 0; t > 0; ++visit) {
+      if (visit > size_ / TimeRecord::kWords || !inside<TimeRecord>(t)) return false;
+      if (l > 0) {
+        if (!inside<ClassState>(l)) return false;
+        l = StateView(w_, l)[pstate::kNewerCopy];
+      }
       t = TimeView(w_, t)[ptime::kNext];
-      l = StateView(w_, l)[pstate::kNewerCopy];
     }
     return newest_state_fits(cond[pcond::kNewestState], classes);
   }
