@@ -142,6 +142,30 @@ TEST_F(TimeRecordLoads, ImagesWithAddressesOutsideAreRefused) {
   }
 }
 
+// The TTT and CCT saves keep a saved block of their own, append the
+// compacted workspace to the TTT file, and the TTT load reads it back from
+// there.
+TEST_F(TimeRecordLoads, TttSaveAndLoad) {
+  start_run(3);
+  tttfini();
+  ASSERT_EQ(fel1.code, 0);
+  for (const double t : {1.0, 2.0, 3.0}) add_record(t);
+  tksavttt(1, root, newest, full_rova3(), full_rez(), pw);
+  ASSERT_EQ(fel1.code, 0) << trim_blanks(fel2.message);
+  EXPECT_EQ(tksave_block.fill, 0);
+  EXPECT_EQ(live_times(), std::vector<double>{3});
+  std::vector<std::vector<i64>> images = stored_images();
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(times_of(images[0]), (std::vector<double>{0, 1, 2, 3}));
+
+  std::fill(words.begin(), words.end(), 0);
+  tklodttt(full_rova3(), full_rez(), pw);
+  ASSERT_EQ(fel1.code, 0) << trim_blanks(fel2.message);
+  EXPECT_EQ(tkguipipe.time.load(), 3.0);
+  EXPECT_EQ(live_times(), std::vector<double>{3});
+  EXPECT_EQ(double(at(sizes_of(cond()[pcond::kNewestState]).front())[psize::kParticles]), 4.0);
+}
+
 TEST_F(TimeRecordLoads, NextFileOfASeries) {
   tkwio.result_file = fixed_width("RUN.NUV", 256);
   tkwio.series_base = fixed_width("RUN", 256);
