@@ -90,10 +90,40 @@ void report2file(std::string_view text, double seconds);
 // usable function after a few tries leaves the class without one and the
 // error set.
 void restsurf(i64 root, Ws w);
-// Stores the time records older than `state` in the result file and
-// compacts the workspace; `state` receives the new place of the newest
-// state. Kind 0: a copy of the state did not fit; kind 1: the end of a run.
+
+// --- Saving and loading time records (precipitation/results) ---
+// `state` is the first class-state record of the newest time record; it
+// receives its new place when the workspace is compacted.
+
+// Writes the time records to the result file and compacts the workspace to
+// the newest one. With the compaction switch (condition word 11) at 0 or
+// less the whole workspace is appended as it is; above 0 the records that
+// the logarithmic keep rule selects are collected into a saved block (an
+// image of the workspace of its own), which is appended when the next ones
+// would not fit, when it passes 500,000 words or when the kind is 1. Kind 0:
+// a new time record did not fit; kind 1: an output point or the end of a
+// run. A failed append leaves the error set and the workspace as it was.
 void tksave(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w);
+// The same with a saved block of its own, compacting without the scratch
+// area's fall-back and without recompiling the interfacial energies.
+void tksavect(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w);
+// tksavect, then the compacted workspace appended to the TTT file with the
+// same kind.
+void tksavttt(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w);
+// Loads the newest stored state of the result file (the TTT file) into the
+// workspace, compacts it to that state, sets the current time of tkguipipe
+// and reads the file's first ROVA-3 and REZ workspaces. A stored image
+// whose record addresses do not lie inside the workspace is refused with
+// the error set and the workspace as it was; a file without a stored image
+// leaves the workspace as it was.
+void tkload(Ws rova3, Ws rez, Ws w);
+void tklodttt(Ws rova3, Ws rez, Ws w);
+// Closes the current file of a series with a final save (kind 1) and starts
+// the file of number `series` (the caller has increased it) with the ROVA-3
+// and REZ workspaces. The second argument is not read.
+void tkfilebreak(i64& state, i64 unused, i64 series, Ws rova3, Ws rez, Ws w);
+// A hook after a forced save; it has no effect.
+void printprof(i64 root, i64 state, Ws w);
 
 // --- Settings accessors (precipitation/host) ---
 
