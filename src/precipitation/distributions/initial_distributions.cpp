@@ -158,13 +158,17 @@ void calnpart(i64 root, Ws w) {
     c[i] = n0 * vm * e[i];
     matrix_fraction -= e[i];
   }
-  // Every class takes matter and volume from the same matrix: class i's
-  // particles x_i A_i in moles fill e_i of the system volume.
+  // Every class takes matter and volume from the same matrix. Class i's
+  // particles, x_i A_i moles, fill e_i of the system volume, so that the
+  // matrix left, N0 - sum_j x_j A_j moles, fills E of it:
+  //   E Vp_i x_i A_i = e_i Vm (N0 - sum_j x_j A_j).
+  // Row i therefore holds e_i Vm A_j off the diagonal: the matter of class
+  // j weighed by the fraction of class i.
   std::vector<double> b(static_cast<std::size_t>(kParticleSystemLead * kParticleSystemLead), 0.0);
   for (i64 i = 1; i <= m; ++i) {
     for (i64 j = 1; j <= m; ++j) {
       at(b.data(), kParticleSystemLead, i, j) =
-          i == j ? a[i - 1] * (matrix_fraction * vp[i - 1] + vm * e[i - 1]) : a[i - 1] * vm * e[j - 1];
+          i == j ? a[i - 1] * (matrix_fraction * vp[i - 1] + vm * e[i - 1]) : e[i - 1] * vm * a[j - 1];
     }
   }
   std::vector<double> x(static_cast<std::size_t>(m));
