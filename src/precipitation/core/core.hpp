@@ -22,6 +22,7 @@
 #include "precipitation/core/kinetic_factor.hpp"
 #include "precipitation/core/mass_balance.hpp"
 #include "precipitation/core/matrix_conditions.hpp"
+#include "precipitation/core/matrix_start.hpp"
 #include "precipitation/core/new_precipitate_phase.hpp"
 #include "precipitation/core/nucleation_kinetics.hpp"
 #include "precipitation/core/nucleation_sites.hpp"

@@ -198,6 +198,9 @@ void upintasp(i64 root, i64 state, Ws w);
 
 // True (a logical word) when grain growth is simulated.
 i64 needgrw(i64 root, Ws w);
+// Multiplies the volume of every grain size class of the time record by
+// the factor.
+void scalegvol(i64 time_record, double factor, Ws w);
 
 // n grain records and n recrystallised-grain records chained under the
 // time record (time words 46/47 and 48/49). A record that cannot be taken
