@@ -188,6 +188,24 @@ void calnpart(i64 root, Ws w) {
   }
 }
 
+void matvolit(i64 root, Ws rova3, Ws rez, Ws w, Ws scratch) {
+  const i64 state = ClassView(w, RootView(w, root)[proot::kFirstClass])[pclass::kStartState];
+  const TimeView t(w, StateView(w, state)[pstate::kTimeRecord]);
+  if (is_true(usermvol(t.address(), w))) return;
+  std::vector<double> x(static_cast<std::size_t>(element_count(root, w)), 0.0);
+  for (i64 pass = 1; pass <= kMaxVolumePasses; ++pass) {
+    const double before = t[ptime::kMatrixVolume];
+    calinicp(root, state, x.data(), w);
+    if (error_pending()) return;
+    calmatvol(state, x.data(), rova3, scratch, rez, w);
+    calnpart(root, w);
+    if (error_pending()) return;
+    const double after = t[ptime::kMatrixVolume];
+    if (std::abs(after - before) <= kVolumeTolerance * std::abs(before)) return;
+  }
+  st2err(kVolumeNotSettled, "MATVOLIT", "MATRIX MOLAR VOLUME DOES NOT SETTLE");
+}
+
 void setuipsd(i64 root, i64 klass, Ws w) {
   const ClassView k(w, klass);
   const i64 n = histogram_intervals(k);

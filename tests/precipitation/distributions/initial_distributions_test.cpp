@@ -2,15 +2,39 @@
 // every class its volume fraction, the size classes written from a
 // histogram, the composition of the initial particles, the geometric grid
 // and the analytic distributions on it.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "database/get_data_fixture.hpp"
 #include "precipitation/distributions/size_class_fixture.hpp"
+
+namespace vn {
+namespace testing {
+// When set, stands in for the matrix molar volume of the thermodynamic
+// data: called with the class-state record whose time record gets it.
+std::function<void(i64, Ws)>& matrix_volume_double() {
+  static std::function<void(i64, Ws)> volume;
+  return volume;
+}
+}  // namespace testing
+
+// The library's calmatvol, unless a test sets the double.
+void calmatvol(i64 state, const double* x, Ws rova3, Ws scratch, Ws rez, Ws w) {
+  if (testing::matrix_volume_double()) {
+    testing::matrix_volume_double()(state, w);
+    return;
+  }
+  using Entry = void (*)(i64, const double*, Ws, Ws, Ws, Ws);
+  static const Entry library = reinterpret_cast<Entry>(dlsym(RTLD_NEXT, "_ZN2vn9calmatvolElPKdNS_2WsES2_S2_S2_"));
+  library(state, x, rova3, scratch, rez, w);
+}
+}  // namespace vn
 
 namespace vn::testing {
 namespace {
@@ -131,6 +155,52 @@ TEST_F(InitialDistribution, EmptyHistogramAndSingularSystemAreErrors) {
     EXPECT_TRUE(std::isfinite(value(k, 2)));
     EXPECT_EQ(double(ClassView(pw, k)[pclass::kInitialAmount]), 0.0);
     reserr();
+  }
+}
+
+// The matrix molar volume and the particle numbers are repeated until the
+// volume settles, at most 100 times; a volume the host gave is kept.
+TEST_F(InitialDistribution, MatrixVolumeIterationSettlesOrGivesUpAfterAHundredPasses) {
+  struct Case {
+    const char* name;
+    std::function<double(i64)> volume;  // of pass 1, 2, ...
+    i64 user_volume;
+    i64 passes;
+    i64 code;
+  };
+  // Settling: pass p changes the volume by 1e-6 / 2^p, first below 1e-4 of
+  // about 7e-6 at p = 11.
+  const std::vector<Case> cases = {
+      {"settling", [](i64 p) { return 7e-6 + 1e-6 * std::pow(0.5, double(p)); }, 0, 11, 0},
+      {"alternating", [](i64 p) { return p % 2 == 0 ? 7e-6 : 8e-6; }, 0, 100, 2112},
+      {"given by the host", [](i64) { return 9e-6; }, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    allocate();
+    const i64 k = classes()[0];
+    cond()[pcond::kSystemSize] = 1.0;
+    start()[ptime::kMatrixVolume] = 7e-6;
+    start()[ptime::kUserVolume] = c.user_volume;
+    histogram(k, {1e-9, 2e-9, 3e-9}, {1.0, 1.0}, 0.02, 1e-5);
+    i64 passes = 0;
+    matrix_volume_double() = [&](i64 state, Ws w) {
+      TimeView(w, StateView(w, state)[pstate::kTimeRecord])[ptime::kMatrixVolume] = c.volume(++passes);
+    };
+    calnpart(root, pw);
+    const Ws none;
+    matvolit(root, none, none, pw, none);
+    matrix_volume_double() = nullptr;
+    EXPECT_EQ(passes, c.passes) << c.name;
+    EXPECT_EQ(fel1.code, c.code) << c.name;
+    if (c.code != 0) {
+      EXPECT_EQ(std::string(trim_blanks(fel2.message)), "MATRIX MOLAR VOLUME DOES NOT SETTLE");
+      reserr();
+      continue;
+    }
+    // The particles fill their share at the volume the iteration ended on.
+    const double vm = start()[ptime::kMatrixVolume];
+    const double particles = particle_volume(k);
+    EXPECT_NEAR(particles / ((1.0 - particles / 1e-5) * vm + particles), 0.02, 1e-12) << c.name;
   }
 }
 
