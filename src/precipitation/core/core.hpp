@@ -36,6 +36,7 @@
 #include "precipitation/core/precipitation_records.hpp"
 #include "precipitation/core/radius_integration.hpp"
 #include "precipitation/core/rova3_helpers.hpp"
+#include "precipitation/core/run_start.hpp"
 #include "precipitation/core/screening_length.hpp"
 #include "precipitation/core/simulation_defaults.hpp"
 #include "precipitation/core/single_phase_states.hpp"
