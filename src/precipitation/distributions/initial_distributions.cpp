@@ -109,6 +109,25 @@ void log_normal_midpoints(double mu, double sigma, const double* r, i64 count, d
 
 }  // namespace
 
+void setidis2(i64 root, Ws rova3, Ws rez, Ws w, Ws scratch) {
+  if (is_true(haveini(root, w))) {
+    const i64 first_class = RootView(w, root)[proot::kFirstClass];
+    reinissd(ClassView(w, first_class)[pclass::kStartState], rova3, scratch, rez, w);
+    if (error_pending()) return;
+    calnpart(root, w);
+    if (error_pending()) return;
+    matvolit(root, rova3, rez, w, scratch);
+    if (error_pending()) return;
+    for (const i64 k : chain<ClassRecord>(w, first_class)) {
+      if (ClassView(w, k)[pclass::kInitialDistribution] <= 0) continue;
+      setuipsd(root, k, w);
+      if (error_pending()) return;
+    }
+  }
+  // The grain set-up's work arrays are not read.
+  if (is_true(needgrw(root, w))) setuigsd(root, nullptr, nullptr, w, nullptr);
+}
+
 void noripsd(i64 /*root*/, i64 klass, Ws w) {
   const ClassView k(w, klass);
   if (k[pclass::kInitialDistribution] == 0) return;

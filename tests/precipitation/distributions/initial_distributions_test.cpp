@@ -22,7 +22,23 @@ std::function<void(i64, Ws)>& matrix_volume_double() {
   static std::function<void(i64, Ws)> volume;
   return volume;
 }
+// When set, stands in for the preparation of the start state.
+std::function<void()>& start_state_double() {
+  static std::function<void()> prepare;
+  return prepare;
+}
 }  // namespace testing
+
+// The library's reinissd, unless a test sets the double.
+void reinissd(i64 first_state, Ws rova3, Ws scratch, Ws rez, Ws w) {
+  if (testing::start_state_double()) {
+    testing::start_state_double()();
+    return;
+  }
+  using Entry = void (*)(i64, Ws, Ws, Ws, Ws);
+  static const Entry library = reinterpret_cast<Entry>(dlsym(RTLD_NEXT, "_ZN2vn8reinissdElNS_2WsES0_S0_S0_"));
+  library(first_state, rova3, scratch, rez, w);
+}
 
 // The library's calmatvol, unless a test sets the double.
 void calmatvol(i64 state, const double* x, Ws rova3, Ws scratch, Ws rez, Ws w) {
@@ -201,6 +217,43 @@ TEST_F(InitialDistribution, MatrixVolumeIterationSettlesOrGivesUpAfterAHundredPa
     const double vm = start()[ptime::kMatrixVolume];
     const double particles = particle_volume(k);
     EXPECT_NEAR(particles / ((1.0 - particles / 1e-5) * vm + particles), 0.02, 1e-12) << c.name;
+  }
+}
+
+// The set-up before the first step scales the histograms of all flagged
+// classes and writes size classes for those with a positive flag; an error
+// of the start state stops it before anything is scaled.
+TEST_F(InitialDistribution, SetUpWritesSizeClassesOfPositivelyFlaggedClasses) {
+  for (const bool start_fails : {false, true}) {
+    allocate(2);
+    const std::vector<i64> k = classes();
+    cond()[pcond::kSystemSize] = 1.0;
+    start()[ptime::kMatrixVolume] = 7e-6;
+    histogram(k[0], {1e-9, 2e-9, 3e-9}, {1.0, 3.0}, 0.02, 1e-5);
+    histogram(k[1], {1e-9, 2e-9, 3e-9}, {1.0, 1.0}, 0.01, 1e-5);
+    ClassView(pw, k[1])[pclass::kInitialDistribution] = -1;
+    start_state_double() = [&] {
+      if (start_fails) st2err(9000, "PREQCALC", "NO MATRIX PHASE !");
+    };
+    matrix_volume_double() = [](i64, Ws) {};
+    const Ws none;
+    setidis2(root, none, none, pw, none);
+    start_state_double() = nullptr;
+    matrix_volume_double() = nullptr;
+    EXPECT_EQ(fel1.code, start_fails ? 9000 : 0);
+    reserr();
+    if (start_fails) {
+      EXPECT_EQ(value(k[0], 2), 3.0);
+      EXPECT_EQ(state_of(k[0])[pstate::kSizeClassCount], 1);
+      continue;
+    }
+    // Both histograms hold particle numbers; only the first class has size
+    // classes made from them.
+    EXPECT_GT(value(k[0], 2), 1e15);
+    EXPECT_GT(value(k[1], 2), 1e15);
+    EXPECT_EQ(state_of(k[0])[pstate::kSizeClassCount], 2);
+    EXPECT_EQ(double(SizeClassView(pw, state_of(k[0])[pstate::kFirstSizeClass])[psize::kParticles]), value(k[0], 2));
+    EXPECT_EQ(double(SizeClassView(pw, state_of(k[1])[pstate::kFirstSizeClass])[psize::kParticles]), 0.0);
   }
 }
 
