@@ -20,6 +20,7 @@
 #include "diffusion/homogenization/grid_point_properties.hpp"
 #include "diffusion/homogenization/heat_flux_control.hpp"
 #include "diffusion/homogenization/hom_data_file.hpp"
+#include "diffusion/homogenization/inactive_phase_check.hpp"
 #include "diffusion/homogenization/homogenization_functions.hpp"
 #include "diffusion/homogenization/homogenization_run.hpp"
 #include "diffusion/homogenization/ideal_phase_fractions.hpp"

@@ -8,22 +8,28 @@
 
 namespace vn {
 
-// Tests with global minimisation whether phases outside a region's phase
-// set have become stable in any of the m volumes whose n compositions the
-// work array holds; found is set when a phase should be added.
+// Tests with global minimisation (when global_minimisation is 1) whether a
+// phase in some composition set that is none of the run's nph pairs
+// (phases, sets) becomes stable at any of the m points whose n mole
+// fractions follow each other in `compositions`; pairs of the exclusion
+// list (excluded entries) are suspended and never reported. found is set,
+// and one "INFO" line written per such pair. error: 1 after a failure.
 void mrxcheck_phase_set(bool& found, i64 m, i64 n, i64 nph, i64 global_minimisation,
                         i64 excluded, const i64* phases, const i64* sets,
                         const i64* excluded_phases, const i64* excluded_sets, double t, double p,
                         const double* compositions, Ws rez, Ws iw, Ws rova3, Ws scratch,
                         i64& error);
 
-// Counts the steps in which each region stays thinner than its limit:
-// remove is set when a count reaches the configured number, overdue when
-// one exceeds it; both are cleared on entry.
-void mrxchkdelreg(i64 settings, Ws iw, bool& remove, bool& overdue);
+// Counts per subregion the consecutive checks in which its core stays
+// thinner than the grid settings' limit (a subregion that grew starts
+// again at 0): at_limit is set when a count equals the critical-step count,
+// remove when one exceeds it (the grid update then deletes that
+// subregion); both are cleared on entry.
+void mrxchkdelreg(i64 settings, Ws iw, bool& remove, bool& at_limit);
 
-// Checks the inactive phases and the fallback ghost phase after a step;
-// changed is set when a phase status changed.
+// Checks the phases waiting at the sides of the subregions; changed is set
+// when one of them has been above its required driving force for more
+// steps than the critical-step count and is flagged to appear.
 void mrxchkinactph(i64 settings, Ws iw, Ws rova3, Ws rez, Ws scratch, bool& changed, double time,
                    i64& error);
 
