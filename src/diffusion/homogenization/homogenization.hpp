@@ -51,6 +51,7 @@
 #include "diffusion/homogenization/step_doubling.hpp"
 #include "diffusion/homogenization/step_flux_sums.hpp"
 #include "diffusion/homogenization/stored_site_fractions.hpp"
+#include "diffusion/homogenization/subregion_deletion.hpp"
 #include "diffusion/homogenization/surface_energy.hpp"
 #include "diffusion/homogenization/target_widths.hpp"
 #include "diffusion/homogenization/temperature_search.hpp"
