@@ -18,6 +18,7 @@
 #include "diffusion/homogenization/grid_jacobian.hpp"
 #include "diffusion/homogenization/grid_point_cache.hpp"
 #include "diffusion/homogenization/grid_point_properties.hpp"
+#include "diffusion/homogenization/grid_update.hpp"
 #include "diffusion/homogenization/heat_flux_control.hpp"
 #include "diffusion/homogenization/hom_data_file.hpp"
 #include "diffusion/homogenization/inactive_phase_check.hpp"

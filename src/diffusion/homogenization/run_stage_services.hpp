@@ -33,12 +33,15 @@ void mrxchkdelreg(i64 settings, Ws iw, bool& remove, bool& at_limit);
 void mrxchkinactph(i64 settings, Ws iw, Ws rova3, Ws rez, Ws scratch, bool& changed, double time,
                    i64& error);
 
-// Updates the grid of every cell after a step; grid_changed is set when
-// any grid changed (the total volume count and the coupled system's
-// arrays are then renewed). step_state is kept by the caller within one
-// step; inactive is the inactive-phase flag shared with mrxchkinactph.
+// Updates the grid of every cell after a step (see grid_update.hpp);
+// grid_changed is set when any cell's grid changed, and the total volume
+// count and the coupling arrays of several cells are then renewed.
+// skip_correction (non-zero) leaves out the interface correction;
+// new_phases is set by the caller when a waiting phase was flagged to
+// appear and cleared here when the appearance is rejected. error: non-zero
+// after a failure ("ERROR IN GRIDUPDATE").
 void mrxgridupdate(i64 settings, Ws iw, Ws rova3, Ws rez, Ws scratch, double* work, i64& error,
-                   bool& grid_changed, i64& step_state, bool& inactive, bool final_step);
+                   bool& grid_changed, i64& skip_correction, bool& new_phases, bool final_step);
 
 // Initialises and adjusts the phase interfaces of every region; event asks
 // for the grid checks again, changed tells that something changed; both

@@ -5,12 +5,6 @@
 
 namespace vn {
 
-void mrxgridupdate(i64, Ws, Ws, Ws, Ws, double*, i64& error, bool& grid_changed, i64&, bool&,
-                   bool) {
-  grid_changed = false;
-  error = 0;
-}
-
 void mrxinitinter(i64&, i64, Ws, Ws, Ws, Ws, double*, double, i64& error, bool& event,
                   bool& changed) {
   event = false;
