@@ -95,6 +95,98 @@ void restsurf(i64 root, Ws w);
 // state. Kind 0: a copy of the state did not fit; kind 1: the end of a run.
 void tksave(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w);
 
+// --- Result files (precipitation/results) ---
+
+// COMMON tkwio: the result file name, the working-directory prefix that
+// fixpath puts in front of bare names, the name as last opened, the TTT
+// file name, the base name of a numbered file series and its extension (8
+// characters), and one more field (256 characters each otherwise).
+struct TkwioBlock {
+  std::string result_file;
+  std::string prefix;
+  std::string opened;
+  std::string ttt_file;
+  std::string series_base;
+  std::string extension;
+  std::string other;
+  TkwioBlock();
+};
+extern TkwioBlock tkwio;
+// Names the result file from tkwio (a blank name becomes "TKDATA.NUV")
+// and creates it empty.
+void tkfini();
+// Appends a group of workspaces to the result file: kind 1 the
+// precipitation workspace, then ROVA-3, REZ and the Java-side state; kind 3
+// the last three; any other kind the precipitation workspace alone.
+void tkaddw(i64 kind, Ws rova3, Ws rez, Ws w);
+// Splits a result file name into the series base name, number and
+// extension (tkwio); the result file name becomes the name without its
+// directory.
+void gparfnam(i64 unused, std::string_view name, i64& series);
+// The file of number `series` of the series named by tkwio.
+std::string series_file_name(i64 series);
+// Puts the working directory in front of a name without a directory.
+void fixpath(std::string& name);
+// Loads the newest stored state of the result file into the workspace.
+void tkload(Ws rova3, Ws rez, Ws w);
+// Closes the current file of a series with a final save and starts the
+// file of number `series`; `state` receives the newest state's new place.
+void tkfilebreak(i64& state, i64 unused, i64 series, Ws rova3, Ws rez, Ws w);
+
+// --- States of a run (precipitation/distributions) ---
+
+// Copies state p into a new time record; c := the copy's first
+// class-state record (p receives the state's new place when old states
+// were saved first).
+void tmake(i64 counter, i64 root, i64& p, i64& c, Ws rova3, Ws rez, Ws w);
+// Drops every time record newer than p's.
+void deltime(i64 p, Ws w);
+// Restores the working state c from the saved state p and redoes its
+// growth set-up.
+void wrecover(i64 root, i64 p, i64 c, Ws rova3, Ws rez, Ws w, Ws scratch);
+// After a failed step, makes the state that c was copied from the newest
+// again.
+void delastim(i64 root, i64 c, Ws w);
+
+// --- Size distributions and time steps (precipitation/distributions) ---
+
+// The initial grain and particle size distributions of all classes.
+void setidis2(i64 root, Ws rova3, Ws rez, Ws w, Ws scratch);
+// The growth set-up of a state: nucleation grid, screening length and the
+// growth rate of every size class; failed := 1 when a rate was not had.
+void nucbgrow(i64 root, i64 state, i64& failed, Ws rova3, Ws rez, Ws w, Ws scratch);
+// The degenerate size classes of every class of the state removed (flag 1
+// before a step's growth, 0 after it).
+void disbin(i64 flag, i64 root, i64 state, Ws w);
+// The step after the first one: dt, the phase and composition set of the
+// deciding class and the number of the deciding limit.
+void jqgetdt(i64 root, i64 state, double& dt, i64& phase, i64& set, i64& limit, i64 unused,
+             Ws w);
+// The first step of a run (0 when nothing proposes one).
+void jqgdtn0(i64 root, i64 state, double& dt, i64& phase, i64& set, Ws w);
+// Advances the radii of the class's size classes over the step.
+void updatr(i64 root, i64 state, double dt, Ws w, i64 unused, Ws rez);
+// The number of particles nucleated in the class during a step of dt, and
+// their addition to the class's size classes.
+void kzgetdjt(i64 root, i64 state, double dt, double& dn, Ws w);
+void updatpn(i64 root, i64 state, double dn, Ws w);
+// The smallest radius kept of each nucleating class.
+void setrmin(i64 root, i64 state, Ws rova3, Ws rez, Ws w, Ws scratch);
+// Removes the size classes that became empty; re-bins all classes.
+void delbin(i64 root, i64 first_state, Ws w);
+void jqrebin(i64 root, i64 first_state, Ws w);
+// Grain growth: the run's grain-size-distribution controls, and the
+// advance of the grain size distribution over a step.
+void testigsd(i64 root, Ws w);
+void updgrain(i64 root, i64 first_state, double dt, Ws w);
+// True (a logical word) when recrystallisation is simulated.
+i64 needxrx(i64 root, Ws w);
+
+// --- Particle shapes (precipitation/shape) ---
+
+// The elastic shape data of all classes before a run.
+void setshpf(i64 root, Ws w);
+
 // --- Settings accessors (precipitation/host) ---
 
 // Element record word 4 := flag (the zero-volume flag); the first argument

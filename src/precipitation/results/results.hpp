@@ -9,21 +9,7 @@
 
 namespace vn {
 
-// COMMON tkwio: the result file name, the working-directory prefix that
-// fixpath puts in front of bare names, the name as last opened, the TTT
-// file name, the base name of a numbered file series and its extension (8
-// characters), and one more field (256 characters each otherwise).
-struct TkwioBlock {
-  std::string result_file;
-  std::string prefix;
-  std::string opened;
-  std::string ttt_file;
-  std::string series_base;
-  std::string extension;
-  std::string other;
-  TkwioBlock();
-};
-extern TkwioBlock tkwio;
+// COMMON tkwio, the module's file names: core/outside_services.hpp.
 
 // Names the result file (a blank name becomes "TKDATA.NUV"; the extension
 // is what follows the name's last ".", else "NUV") and creates it empty.
