@@ -32,8 +32,10 @@ i64 workspace_list() { return tkwfil[3]; }
 std::string expanded(std::string_view name) {
   std::string path(trim_blanks(name));
   fixpath(path);
+  // The expansion keeps the width of the text it is given.
+  path = fixed_width(path, kNameWidth);
   fxdflt(path, kExtension);
-  return path;
+  return std::string(trim_blanks(path));
 }
 
 // Opens the file as a result file; false (error cleared) when it cannot
