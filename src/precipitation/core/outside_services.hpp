@@ -211,6 +211,20 @@ double bigjs(i64 state, Ws w);
 // class in `radius` and that class's successor (0) in `size_class`.
 i64 existbin(i64 mode, double& radius, i64& size_class, i64 root, i64 state, Ws w);
 
+// --- Time-step control (precipitation/distributions) ---
+
+// The step (s) for every step after the first stored time record: the
+// smallest limit of the classes from `first_state`, lowered for grain
+// growth and by the composition limit. phase and set name the precipitate
+// of the deciding class (0 and 1 when no class decided) and limit its
+// limit number (0 when none). The seventh argument is not read.
+void jqgetdt(i64 root, i64 first_state, double& dt, i64& phase, i64& set, i64& limit, double unused,
+             Ws w);
+// The step (s) proposed before the first time record is stored: the
+// earliest time at which a class's nucleation would have made 1e5
+// particles, lowered for grain growth; 0 when nothing proposes one.
+void jqgdtn0(i64 root, i64 first_state, double& dt, i64& phase, i64& set, Ws w);
+
 // --- Initial distributions (precipitation/host) ---
 
 // True (a logical word) when some class, along the class chain from root

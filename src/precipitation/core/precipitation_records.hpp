@@ -200,11 +200,27 @@ inline constexpr RealWord<PrecipitationConditionRecord> kSplitDensity{461};
 // The volume fraction of a class that its smallest size classes must hold
 // to set the radius of the step control.
 inline constexpr RealWord<PrecipitationConditionRecord> kStepVolumeFraction{468};
+// The step parameters of the time-step control: the largest relative
+// change of a size class's radius per step (P10), the fraction of the time
+// in which neighbouring radii would cross (P11), the largest change of the
+// precipitated amount relative to the equilibrium amount (P12), and the
+// factors on the previous step against the change of the nucleation rate
+// (P13) and of the critical radius (P14).
+inline constexpr RealWord<PrecipitationConditionRecord> kRadiusChange{469};
+inline constexpr RealWord<PrecipitationConditionRecord> kCrossingFraction{470};
+inline constexpr RealWord<PrecipitationConditionRecord> kAmountChange{471};
+inline constexpr RealWord<PrecipitationConditionRecord> kNucleationRateFactor{472};
+inline constexpr RealWord<PrecipitationConditionRecord> kCriticalRadiusFactor{473};
 inline constexpr RealWord<PrecipitationConditionRecord> kNumerical15{476};
 inline constexpr RealWord<PrecipitationConditionRecord> kSmallestClassRadius{477};
 inline constexpr RealWord<PrecipitationConditionRecord> kNumerical17{478};
+// The largest step while the temperature rises (s).
+inline constexpr RealWord<PrecipitationConditionRecord> kHeatingStep{478};
 inline constexpr RealWord<PrecipitationConditionRecord> kLastSavedTime{479};
 inline constexpr RealWord<PrecipitationConditionRecord> kNumerical18{482};
+// The largest fraction of an element's matrix content that the
+// precipitates may take in one step (its absolute value counts).
+inline constexpr RealWord<PrecipitationConditionRecord> kElementShare{482};
 inline constexpr RealWord<PrecipitationConditionRecord> kFirstCoolingRate{483};  // 50 reals
 inline constexpr IntWord<PrecipitationConditionRecord> kCoolingRateCount{533};
 inline constexpr IntWord<PrecipitationConditionRecord> kGrainGrowth{534};

@@ -4,6 +4,7 @@
 #include "precipitation/core/outside_services.hpp"
 #include "precipitation/distributions/growth_step.hpp"
 #include "precipitation/distributions/time_records.hpp"
+#include "precipitation/distributions/time_step_control.hpp"
 
 namespace vn {
 
