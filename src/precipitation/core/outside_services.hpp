@@ -233,6 +233,14 @@ void jqgdtn0(i64 root, i64 first_state, double& dt, i64& phase, i64& set, Ws w);
 i64 haveini(i64 root, Ws w);
 i64 isinitil(i64 class_record, Ws w);
 
+// --- Initial distributions (precipitation/distributions) ---
+
+// The composition x of a class's initial particles (NEL mole fractions in,
+// u-fractions out) from the host's mole fractions (unit 1, getmfmfe) or
+// mass fractions (unit 2, getmolef); another unit leaves x alone.
+void getmfmfe(i64 root, i64 klass, double* x, Ws rez, Ws w);
+void getmolef(i64 root, i64 klass, double* x, Ws rez, Ws w);
+
 // --- Nucleus shapes (precipitation/shape) ---
 
 // The elastic strain energy per volume (J/m3) of a nucleus of the class of
@@ -263,6 +271,9 @@ void upintasp(i64 root, i64 state, Ws w);
 
 // True (a logical word) when grain growth is simulated.
 i64 needgrw(i64 root, Ws w);
+// Multiplies the volume of every grain size class of the time record by
+// the factor.
+void scalegvol(i64 time_record, double factor, Ws w);
 
 // n grain records and n recrystallised-grain records chained under the
 // time record (time words 46/47 and 48/49). A record that cannot be taken
