@@ -210,6 +210,31 @@ double bigjs(i64 state, Ws w);
 // holds particles. Mode 1 also returns the lower boundary of the last size
 // class in `radius` and that class's successor (0) in `size_class`.
 i64 existbin(i64 mode, double& radius, i64& size_class, i64 root, i64 state, Ws w);
+// The growth set-up of a state from its first class-state record: size
+// classes for new nuclei, the growth rates of every class and of the grain
+// classes; failed := 1 (error cleared) when a growth rate was not obtained.
+void nucbgrow(i64 root, i64 state, i64& failed, Ws rova3, Ws rez, Ws w, Ws scratch);
+// The size classes for new nuclei of every class that nucleates, and the
+// growth rates of one class's size classes (error left pending).
+void nucgrid(i64 root, i64 state, Ws rova3, Ws rez, Ws w, Ws scratch);
+void growrate(i64 root, i64 state, double qinv, Ws rova3, Ws rez, Ws w, Ws scratch);
+// The particles nucleated in a class over a step dt (the nucleation clock
+// advances), and their spread over the class's size classes.
+void kzgetdjt(i64 root, i64 state, double dt, double& nucleated, Ws w);
+void updatpn(i64 root, i64 state, double nucleated, Ws w);
+// The smallest radius kept of every nucleating class.
+void setrmin(i64 root, i64 state, Ws rova3, Ws rez, Ws w, Ws scratch);
+
+// --- Initial distributions (precipitation/distributions) ---
+
+// The initial particle and grain distributions of all classes, before the
+// first step; an error is left pending.
+void setidis2(i64 root, Ws rova3, Ws rez, Ws w, Ws scratch);
+// The composition x of a class's initial particles (NEL mole fractions in,
+// u-fractions out) from the host's mole fractions (unit 1, getmfmfe) or
+// mass fractions (unit 2, getmolef); another unit leaves x alone.
+void getmfmfe(i64 root, i64 klass, double* x, Ws rez, Ws w);
+void getmolef(i64 root, i64 klass, double* x, Ws rez, Ws w);
 
 // --- Time-step control (precipitation/distributions) ---
 
@@ -232,14 +257,8 @@ void jqgdtn0(i64 root, i64 first_state, double& dt, i64& phase, i64& set, Ws w);
 // class.
 i64 haveini(i64 root, Ws w);
 i64 isinitil(i64 class_record, Ws w);
-
-// --- Initial distributions (precipitation/distributions) ---
-
-// The composition x of a class's initial particles (NEL mole fractions in,
-// u-fractions out) from the host's mole fractions (unit 1, getmfmfe) or
-// mass fractions (unit 2, getmolef); another unit leaves x alone.
-void getmfmfe(i64 root, i64 klass, double* x, Ws rez, Ws w);
-void getmolef(i64 root, i64 klass, double* x, Ws rez, Ws w);
+// True when some class has a positive initial-distribution flag.
+i64 prexistd(i64 root, Ws w);
 
 // --- Nucleus shapes (precipitation/shape) ---
 

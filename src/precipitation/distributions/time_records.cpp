@@ -270,6 +270,9 @@ void wrecover(i64 root, i64 p, i64 c, Ws rova3, Ws rez, Ws w, Ws scratch) {
   if (error_pending()) return;
   i64 failed = 0;
   nucbgrow(root, c, failed, rova3, rez, w, scratch);
+  // The growth set-up clears the error of a rate it could not obtain; the
+  // caller of the redone step learns of it through the error state.
+  if (failed != 0) st2err(kGrowthRateNotObtained, "WRECOVER", "Failed to obtain growth rate!");
   if (error_pending()) return;
   disbin(1, root, c, w);
 }
