@@ -8,6 +8,7 @@
 #include "precipitation/core/isothermal_driver_state.hpp"
 #include "precipitation/core/kinetic_data.hpp"
 #include "precipitation/core/mass_balance.hpp"
+#include "precipitation/core/matrix_start.hpp"
 #include "precipitation/core/matrix_conditions.hpp"
 #include "precipitation/core/nucleation_step.hpp"
 #include "precipitation/core/nucleation_switches.hpp"
@@ -15,6 +16,7 @@
 #include "precipitation/core/precipitation_records.hpp"
 #include "precipitation/core/progress_output.hpp"
 #include "precipitation/core/radius_integration.hpp"
+#include "precipitation/core/run_start.hpp"
 #include "precipitation/core/simulation_defaults.hpp"
 #include "precipitation/core/temperature_profiles.hpp"
 #include "precipitation/core/workspace_setup.hpp"
@@ -26,11 +28,6 @@
 #include "zuvo/equilibrium/rova3_layout.hpp"
 
 namespace vn {
-
-// The matrix equilibria of the current state (flag 1: nothing can
-// precipitate) and the initial matrix composition of the start state.
-void reinisim(i64& flag, i64 state, Ws rova3, Ws scratch, Ws rez, Ws w);
-void inicomp(Ws w);
 
 DtparameterBlock dtparameter;
 
@@ -294,7 +291,7 @@ Label growth_set_up(IsothermalRun& r) {
   disbin(1, r.root, r.current, r.w);
   r.factor = 0.0;
   if (r.steps > 0) {
-    jqgetdt(r.root, r.current, r.dt, r.phase, r.set, r.limit, 0, r.w);
+    jqgetdt(r.root, r.current, r.dt, r.phase, r.set, r.limit, 0.0, r.w);
     if (r.t + r.dt > r.t_end) r.dt = r.t_end - r.t;
   } else {
     r.dt = 0.0;

@@ -90,10 +90,40 @@ void report2file(std::string_view text, double seconds);
 // usable function after a few tries leaves the class without one and the
 // error set.
 void restsurf(i64 root, Ws w);
-// Stores the time records older than `state` in the result file and
-// compacts the workspace; `state` receives the new place of the newest
-// state. Kind 0: a copy of the state did not fit; kind 1: the end of a run.
+
+// --- Saving and loading time records (precipitation/results) ---
+// `state` is the first class-state record of the newest time record; it
+// receives its new place when the workspace is compacted.
+
+// Writes the time records to the result file and compacts the workspace to
+// the newest one. With the compaction switch (condition word 11) at 0 or
+// less the whole workspace is appended as it is; above 0 the records that
+// the logarithmic keep rule selects are collected into a saved block (an
+// image of the workspace of its own), which is appended when the next ones
+// would not fit, when it passes 500,000 words or when the kind is 1. Kind 0:
+// a new time record did not fit; kind 1: an output point or the end of a
+// run. A failed append leaves the error set and the workspace as it was.
 void tksave(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w);
+// The same with a saved block of its own, compacting without the scratch
+// area's fall-back and without recompiling the interfacial energies.
+void tksavect(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w);
+// tksavect, then the compacted workspace appended to the TTT file with the
+// same kind.
+void tksavttt(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w);
+// Loads the newest stored state of the result file (the TTT file) into the
+// workspace, compacts it to that state, sets the current time of tkguipipe
+// and reads the file's first ROVA-3 and REZ workspaces. A stored image
+// whose record addresses do not lie inside the workspace is refused with
+// the error set and the workspace as it was; a file without a stored image
+// leaves the workspace as it was.
+void tkload(Ws rova3, Ws rez, Ws w);
+void tklodttt(Ws rova3, Ws rez, Ws w);
+// Closes the current file of a series with a final save (kind 1) and starts
+// the file of number `series` (the caller has increased it) with the ROVA-3
+// and REZ workspaces. The second argument is not read.
+void tkfilebreak(i64& state, i64 unused, i64 series, Ws rova3, Ws rez, Ws w);
+// A hook after a forced save; it has no effect.
+void printprof(i64 root, i64 state, Ws w);
 
 // --- Result files (precipitation/results) ---
 
@@ -127,11 +157,6 @@ void gparfnam(i64 unused, std::string_view name, i64& series);
 std::string series_file_name(i64 series);
 // Puts the working directory in front of a name without a directory.
 void fixpath(std::string& name);
-// Loads the newest stored state of the result file into the workspace.
-void tkload(Ws rova3, Ws rez, Ws w);
-// Closes the current file of a series with a final save and starts the
-// file of number `series`; `state` receives the newest state's new place.
-void tkfilebreak(i64& state, i64 unused, i64 series, Ws rova3, Ws rez, Ws w);
 
 // --- States of a run (precipitation/distributions) ---
 
@@ -148,30 +173,13 @@ void wrecover(i64 root, i64 p, i64 c, Ws rova3, Ws rez, Ws w, Ws scratch);
 // again.
 void delastim(i64 root, i64 c, Ws w);
 
-// --- Size distributions and time steps (precipitation/distributions) ---
+// --- Size classes and grains in a step (precipitation/distributions) ---
 
-// The initial grain and particle size distributions of all classes.
-void setidis2(i64 root, Ws rova3, Ws rez, Ws w, Ws scratch);
-// The growth set-up of a state: nucleation grid, screening length and the
-// growth rate of every size class; failed := 1 when a rate was not had.
-void nucbgrow(i64 root, i64 state, i64& failed, Ws rova3, Ws rez, Ws w, Ws scratch);
 // The degenerate size classes of every class of the state removed (flag 1
 // before a step's growth, 0 after it).
 void disbin(i64 flag, i64 root, i64 state, Ws w);
-// The step after the first one: dt, the phase and composition set of the
-// deciding class and the number of the deciding limit.
-void jqgetdt(i64 root, i64 state, double& dt, i64& phase, i64& set, i64& limit, i64 unused,
-             Ws w);
-// The first step of a run (0 when nothing proposes one).
-void jqgdtn0(i64 root, i64 state, double& dt, i64& phase, i64& set, Ws w);
 // Advances the radii of the class's size classes over the step.
 void updatr(i64 root, i64 state, double dt, Ws w, i64 unused, Ws rez);
-// The number of particles nucleated in the class during a step of dt, and
-// their addition to the class's size classes.
-void kzgetdjt(i64 root, i64 state, double dt, double& dn, Ws w);
-void updatpn(i64 root, i64 state, double dn, Ws w);
-// The smallest radius kept of each nucleating class.
-void setrmin(i64 root, i64 state, Ws rova3, Ws rez, Ws w, Ws scratch);
 // Removes the size classes that became empty; re-bins all classes.
 void delbin(i64 root, i64 first_state, Ws w);
 void jqrebin(i64 root, i64 first_state, Ws w);

@@ -59,7 +59,7 @@ void nucbgrow(i64, i64, i64& failed, Ws, Ws, Ws, Ws) {
   if (failed != 0) st2err(3411, "GROWRATE", "FAILED");
 }
 void disbin(i64, i64, i64, Ws) {}
-void jqgetdt(i64, i64, double& dt, i64& phase, i64& set, i64& limit, i64, Ws) {
+void jqgetdt(i64, i64, double& dt, i64& phase, i64& set, i64& limit, double, Ws) {
   dt = driver_doubles().step;
   phase = 0;
   set = 1;
