@@ -180,6 +180,8 @@ Label start(IsothermalRun& r) {
   dlpt[2] = 100;
   intmet.method = 1;
 
+  // Without a table or an expression the temperature is the one set.
+  r.temperature = c[pcond::kTemperature];
   new_temperature(r);
   r.equilibrium_temperature = r.temperature;
   dijmod[1] = c[pcond::kMobilityPrefactor] *

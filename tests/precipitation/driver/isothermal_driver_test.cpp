@@ -69,7 +69,11 @@ TEST_F(IsothermalDriver, EntryNamesTheResultFilesAndDispatchesOnTheSimulationTyp
 TEST_F(IsothermalDriver, RunGoesToTheEndTimeAndSavesOnce) {
   driver_doubles().first_step = 1.0;
   driver_doubles().step = 30.0;
+  cond()[pcond::kTemperature] = 773.0;
   EXPECT_EQ(run(), 1);
+  // Without a table or an expression the temperature set stays.
+  EXPECT_DOUBLE_EQ(cond()[pcond::kTemperature], 773.0);
+  EXPECT_EQ(driver_doubles().equilibrium_temperatures, std::vector<double>{773.0});
   // 1 s, then 30 s steps cut to the end time: 31, 61, 91, 100.
   EXPECT_EQ(driver_doubles().balanced_steps, (std::vector<double>{1.0, 30.0, 30.0, 30.0, 9.0}));
   EXPECT_EQ(cond()[pcond::kAcceptedSteps], 5);
