@@ -169,6 +169,35 @@ TEST_F(IsothermalDriver, RejectedStepsAreHalvedDownToTheSmallestStep) {
   }
 }
 
+TEST_F(IsothermalDriver, NothingLeftToPrecipitateEndsTheRunAtTheEndTime) {
+  struct Case {
+    const char* what;
+    i64 equilibrium_flag;
+    i64 balance_flag;
+    i64 balances;
+  };
+  const Case cases[] = {
+      // No driving force at the start: the notice, no step at all.
+      {"before the first step", 1, 0, 0},
+      // The mass balance finds nothing left after an accepted step.
+      {"after a step", 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    driver_doubles().reset();
+    build();
+    driver_doubles().equilibrium_flag = c.equilibrium_flag;
+    driver_doubles().balance_flag = c.balance_flag;
+    driver_doubles().first_step = 1.0;
+    run();
+    EXPECT_EQ(driver_doubles().balances, c.balances) << c.what;
+    EXPECT_EQ(driver_doubles().logged("prnodrf"), c.equilibrium_flag == 1) << c.what;
+    EXPECT_DOUBLE_EQ(tkguipipe.time.load(), 100.0) << c.what;
+    EXPECT_EQ(cond()[pcond::kAcceptedSteps], 1) << c.what;
+    EXPECT_EQ(std::count(log().begin(), log().end(), "save 1"), 1) << c.what;
+    EXPECT_EQ(driver_doubles().position(kAbnormalExit), -1) << c.what;
+  }
+}
+
 TEST_F(IsothermalDriver, FailedGrowthRatesDropTheUnfinishedRecordAndSave) {
   driver_doubles().growth_fails = 1;
   const i64 start_state = RootView(w, root)[proot::kFirstStartState];
