@@ -39,8 +39,10 @@ TEST_F(WorkspaceFile, NamingTheResultFile) {
     std::string named;  // the current result file afterwards
   };
   // "NONE" changes only the extension; a name of a file that does not
-  // exist is still made the current one, with no error left.
-  for (const Case& c : {Case{"NONE", "EARLIER.NUV"}, Case{"RUN", "RUN"}, Case{"sub/RUN.X", "sub/RUN.X"}}) {
+  // exist is still made the current one, with no error left, and with the
+  // extension of the file that was looked for.
+  for (const Case& c : {Case{"NONE", "EARLIER.NUV"}, Case{"RUN", "RUN.NUV"}, Case{"sub/RUN.X", "sub/RUN.X"},
+                        Case{"sub.d/RUN", "sub.d/RUN.NUV"}}) {
     tkwio.result_file = fixed_width("EARLIER.NUV", 256);
     tkwio.extension = fixed_width("XYZ", 8);
     tpsave(c.given, 0, rova3, rez, w);
@@ -57,7 +59,7 @@ TEST_F(WorkspaceFile, FileOfTheSameLayoutIsTakenOverAndLoaded) {
   // The name without an extension finds RESULT.NUV of the working folder.
   EXPECT_EQ(read("RESULT"), "");
   EXPECT_EQ(words_, image);
-  EXPECT_EQ(trim_blanks(tkwio.result_file), "RESULT");
+  EXPECT_EQ(trim_blanks(tkwio.result_file), "RESULT.NUV");
   EXPECT_TRUE(driver_doubles().logged("tkload"));
 }
 

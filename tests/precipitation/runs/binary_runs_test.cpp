@@ -51,6 +51,14 @@ TEST_F(BinaryRun, ZenerGrowthOfOneSizeClass) {
   EXPECT_DOUBLE_EQ(tkguipipe.time.load(), 1e5);
   EXPECT_GT(records.back().time, 0.9e5);
   expect_solute_balance(records, x0);
+
+  // The host reads the result file back: its newest stored state becomes
+  // the workspace's.
+  tpread("TKDATA", 0, p3pwrk(), Ws(p3pwrk().at(kRezFirstWord)), pw(), 0);
+  EXPECT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(trim_blanks(tkwio.result_file), "TKDATA.NUV");
+  const Ws w = pw();
+  EXPECT_DOUBLE_EQ(TimeView(w, condition_of(root(), w)[pcond::kNewestTime])[ptime::kTime], records.back().time);
 }
 
 }  // namespace
