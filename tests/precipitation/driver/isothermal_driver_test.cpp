@@ -86,6 +86,20 @@ TEST_F(IsothermalDriver, RunGoesToTheEndTimeAndSavesOnce) {
   EXPECT_TRUE(timing_line_sent());
 }
 
+TEST_F(IsothermalDriver, ContinuedSeriesGoesOnInItsFile) {
+  setabort(2);
+  driver_doubles().first_step = 1.0;
+  run();
+  i64 control = -1;
+  getabort(control);
+  EXPECT_EQ(control, 0);
+  // The present file of the series: nothing created, no start state made.
+  EXPECT_FALSE(driver_doubles().logged("tkfini"));
+  EXPECT_FALSE(driver_doubles().logged("tkaddw 3"));
+  EXPECT_TRUE(driver_doubles().logged("save 1"));
+  EXPECT_DOUBLE_EQ(newest_time()[ptime::kTime], 100.0);
+}
+
 TEST_F(IsothermalDriver, InterruptFileStopsTheRunAndSavesItsRecords) {
   const std::string stop_file = (folder_ / "STOP_RUN").string();
   set_interrupt_file(stop_file);
