@@ -212,6 +212,17 @@ TEST_F(IsothermalDriver, NothingLeftToPrecipitateEndsTheRunAtTheEndTime) {
   }
 }
 
+TEST_F(IsothermalDriver, SetUpErrorEndsTheRunBeforeAnythingIsSaved) {
+  driver_doubles().distributions_fail = true;
+  run();
+  EXPECT_GE(driver_doubles().position(kAbnormalExit), 0);
+  EXPECT_EQ(driver_doubles().position("save"), -1);
+  EXPECT_EQ(driver_doubles().position("reinisim"), -1);
+  // The error stays for the host.
+  EXPECT_EQ(fel1.code, 2115);
+  EXPECT_TRUE(timing_line_sent());
+}
+
 TEST_F(IsothermalDriver, FailedGrowthRatesDropTheUnfinishedRecordAndSave) {
   driver_doubles().growth_fails = 1;
   const i64 start_state = RootView(w, root)[proot::kFirstStartState];
