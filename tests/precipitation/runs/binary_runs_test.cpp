@@ -132,6 +132,29 @@ TEST_F(BinaryRun, LswCoarsening) {
   expect_solute_balance(records, x0);
 }
 
+TEST_F(BinaryRun, MatrixThatCannotNucleate) {
+  struct Case {
+    double x0;
+    i64 code;  // of the module's error record
+    std::string message;
+  };
+  const Case cases[] = {
+      // Just above the solubility: the barrier is too high.
+      {0.0105, 12, "VERY LARGE NUCLEATION BARRIER" + std::string(19, ' ') + "FOR ISOTHERMAL SIMULATION"},
+      // Below it: no driving force; the run goes to its end untouched.
+      {0.008, 0, ""},
+  };
+  for (const Case& c : cases) {
+    fresh_module();
+    set_up(c.x0, true, 100.0);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(run(), 1) << module_message();
+    EXPECT_EQ(tkerr.code, c.code) << c.x0;
+    EXPECT_EQ(trim_blanks(tkerr.message), c.message) << c.x0;
+    for (const StoredRecord& r : stored_records()) EXPECT_EQ(r.particles(), 0.0) << c.x0 << " t = " << r.time;
+  }
+}
+
 TEST_F(BinaryRun, NucleationFromASupersaturatedMatrix) {
   constexpr double x0 = 0.02;
   set_up(x0, true, 4000.0);
