@@ -179,18 +179,21 @@ void inicomp(Ws w) {
   Composition x = composition(element_count(root, w));
   gavc(root, x.data(), w);
   const i64 start = RootView(w, root)[proot::kStartTime];
+  // The start state's matrix amount: the system's, less what initial
+  // particles hold, so that the start record balances its solute as every
+  // later one does.
+  double matrix_moles = condition_of(root, w)[pcond::kSystemSize];
   // Initial particles that would take the whole system are refused: their
   // amounts stay for the host to mend, and the matrix keeps the alloy.
   if (is_true(haveini(root, w))) {
     const ParticleShare s = particle_share(root, w);
     if (take_share(s, element_count(root, w), x.data())) {
       for_each_class(root, w, [](const ClassView& cls) { cls[pclass::kInitialAmount] = 0.0; });
-      if (is_true(needgrw(root, w))) {
-        scalegvol(start, s.n, w);
-        TimeView(w, start)[ptime::kMatrixMoles] = s.n;
-      }
+      matrix_moles = s.n;
+      if (is_true(needgrw(root, w))) scalegvol(start, s.n, w);
     }
   }
+  TimeView(w, start)[ptime::kMatrixMoles] = matrix_moles;
   samc(root, start, x.data(), w);
 }
 

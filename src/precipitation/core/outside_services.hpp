@@ -73,6 +73,11 @@ struct TkerrBlock {
 extern TkerrBlock tkerr;
 
 // tkserr, which records an error: precipitation/numerics/outside_services.hpp.
+// Splits a phase name with an optional "#" and set digit: `set` the digit
+// (1 without "#"), `phase` the REZ index of the name before the "#".
+void get_phas_comp_ind(std::string_view name, i64& phase, i64& set, Ws rez);
+// True when the precipitate record is of that phase and composition set.
+bool is_correct_phase(i64 precipitate, i64 phase, i64 set, Ws w);
 // The code into `code`; the first min(size of message, 80) characters of
 // the stored message into `message` (keeping its size, blank filled).
 // True when an error is recorded.
@@ -124,6 +129,76 @@ void tklodttt(Ws rova3, Ws rez, Ws w);
 void tkfilebreak(i64& state, i64 unused, i64 series, Ws rova3, Ws rez, Ws w);
 // A hook after a forced save; it has no effect.
 void printprof(i64 root, i64 state, Ws w);
+
+// --- Result files (precipitation/results) ---
+
+// COMMON tkwio: the result file name, the working-directory prefix that
+// fixpath puts in front of bare names, the name as last opened, the TTT
+// file name, the base name of a numbered file series and its extension (8
+// characters), and one more field (256 characters each otherwise).
+struct TkwioBlock {
+  std::string result_file;
+  std::string prefix;
+  std::string opened;
+  std::string ttt_file;
+  std::string series_base;
+  std::string extension;
+  std::string other;
+  TkwioBlock();
+};
+extern TkwioBlock tkwio;
+// Names the result file from tkwio (a blank name becomes "TKDATA.NUV")
+// and creates it empty.
+void tkfini();
+// Appends a group of workspaces to the result file: kind 1 the
+// precipitation workspace, then ROVA-3, REZ and the Java-side state; kind 3
+// the last three; any other kind the precipitation workspace alone.
+void tkaddw(i64 kind, Ws rova3, Ws rez, Ws w);
+// Splits a result file name into the series base name, number and
+// extension (tkwio); the result file name becomes the name without its
+// directory.
+void gparfnam(i64 unused, std::string_view name, i64& series);
+// The file of number `series` of the series named by tkwio.
+std::string series_file_name(i64 series);
+// Puts the working directory in front of a name without a directory.
+void fixpath(std::string& name);
+
+// --- States of a run (precipitation/distributions) ---
+
+// Copies state p into a new time record; c := the copy's first
+// class-state record (p receives the state's new place when old states
+// were saved first).
+void tmake(i64 counter, i64 root, i64& p, i64& c, Ws rova3, Ws rez, Ws w);
+// Drops every time record newer than p's.
+void deltime(i64 p, Ws w);
+// Restores the working state c from the saved state p and redoes its
+// growth set-up.
+void wrecover(i64 root, i64 p, i64 c, Ws rova3, Ws rez, Ws w, Ws scratch);
+// After a failed step, makes the state that c was copied from the newest
+// again.
+void delastim(i64 root, i64 c, Ws w);
+
+// --- Size classes and grains in a step (precipitation/distributions) ---
+
+// The degenerate size classes of every class of the state removed (flag 1
+// before a step's growth, 0 after it).
+void disbin(i64 flag, i64 root, i64 state, Ws w);
+// Advances the radii of the class's size classes over the step.
+void updatr(i64 root, i64 state, double dt, Ws w, i64 unused, Ws rez);
+// Removes the size classes that became empty; re-bins all classes.
+void delbin(i64 root, i64 first_state, Ws w);
+void jqrebin(i64 root, i64 first_state, Ws w);
+// Grain growth: the run's grain-size-distribution controls, and the
+// advance of the grain size distribution over a step.
+void testigsd(i64 root, Ws w);
+void updgrain(i64 root, i64 first_state, double dt, Ws w);
+// True (a logical word) when recrystallisation is simulated.
+i64 needxrx(i64 root, Ws w);
+
+// --- Particle shapes (precipitation/shape) ---
+
+// The elastic shape data of all classes before a run.
+void setshpf(i64 root, Ws w);
 
 // --- Settings accessors (precipitation/host) ---
 

@@ -74,7 +74,8 @@ TEST_F(MatrixStart, CompositionLeftByTheInitialParticles) {
   EXPECT_NEAR(start()[nth(ptime::kMatrixComposition, 1)], expected[0], 1e-14);
   EXPECT_NEAR(start()[nth(ptime::kMatrixComposition, 2)], expected[1], 1e-14);
   for (i64 k = 1; k <= 3; ++k) EXPECT_EQ(klass(k)[pclass::kInitialAmount], 0.0) << k;
-  EXPECT_EQ(start()[ptime::kMatrixMoles], 0.0);
+  // The matrix amount left by the particles, with or without grains.
+  EXPECT_NEAR(start()[ptime::kMatrixMoles], 0.9, 1e-15);
   inicomp(pw);
   EXPECT_NEAR(start()[nth(ptime::kMatrixComposition, 2)], 0.2, 1e-15);
 }
@@ -82,9 +83,11 @@ TEST_F(MatrixStart, CompositionLeftByTheInitialParticles) {
 TEST_F(MatrixStart, StartCompositionWithoutParticlesAndWithGrains) {
   // No initial distribution: the alloy, the amounts left alone.
   klass(1)[pclass::kInitialAmount] = 0.3;
+  start()[ptime::kMatrixMoles] = -1.0;
   inicomp(pw);
   EXPECT_EQ(start()[nth(ptime::kMatrixComposition, 2)], kX0);
   EXPECT_EQ(klass(1)[pclass::kInitialAmount], 0.3);
+  EXPECT_EQ(start()[ptime::kMatrixMoles], double(cond()[pcond::kSystemSize]));
 
   // With grain growth the grain volumes follow the matrix amount left.
   klass(1)[pclass::kInitialDistribution] = 1;
