@@ -221,13 +221,15 @@ class ElementConversionMemo {
     const auto it = results_.find(key_);
     return it == results_.end() ? nullptr : &it->second;
   }
-  void store(const double* yf, i64 nc) {
+  // The site fractions of the keyed conversion, one for each constituent
+  // of the starting constitution.
+  void store(const double* yf) {
     if (results_.size() >= kMaxResults) results_.clear();
-    results_.emplace(key_, std::vector<double>(yf, yf + nc));
+    results_.emplace(key_, std::vector<double>(yf, yf + start_.nc));
   }
 
  private:
-  static constexpr std::size_t kMaxResults = 200'000;
+  static constexpr std::size_t kMaxResults = 50'000;
   struct Hash {
     std::size_t operator()(const std::vector<std::uint64_t>& k) const {
       std::uint64_t h = 1469598103934665603ULL;
@@ -521,7 +523,7 @@ ElementConversionMemoScope::~ElementConversionMemoScope() { element_memo().close
 bool elements_by_scratch_equilibrium(double* yf, const double* ue, i64 lap, Ws iw, Ws iwg, Ws iwx) {
   ElementConversionMemo& memo = element_memo();
   bool keyed = false;
-  if (memo.active()) {
+  if (memo.active() && !error_pending()) {
     const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
     static std::vector<i64> listed;
     i64 left = 0;
@@ -538,10 +540,7 @@ bool elements_by_scratch_equilibrium(double* yf, const double* ue, i64 lap, Ws i
   }
   if (!prepare_scratch(BackConversion::kElements, iwg, iwx)) return false;
   if (!scratch_elements(yf, ue, lap, iw, iwg, iwx) || error_pending()) return false;
-  if (keyed) {
-    const CachedStructure* s = cached_structure(PhaseView(iw, lap)[phrec::kPhase], iwg);
-    if (s != nullptr) memo.store(yf, s->nc());
-  }
+  if (keyed) memo.store(yf);
   return true;
 }
 
