@@ -8,32 +8,19 @@
 // 100 ms a page). The runs count their time per step as well.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "classic_run_session.hpp"
-#include "diffusion/console/console.hpp"
-#include "diffusion/post/post_processor_monitor.hpp"
-#include "support/engine_workspaces.hpp"
-#include "support/support.hpp"
+#include "console_couple_session.hpp"
 
 namespace {
 
-using vn::i64;
-
-constexpr i64 kNullUnit = 97;
-
-// The console output goes to the null device while the benchmarks run.
-void silence() {
-  static std::FILE* null = std::fopen("/dev/null", "w");
-  if (null == nullptr) return;
-  vn::unit_attach(kNullUnit, null, false);
-  vn::set_output_unit(kNullUnit);
-}
+using vn::bench::classic_steps;
+using vn::bench::CoupleSession;
+using vn::bench::homogenization_steps;
+using vn::bench::silence;
+using vn::bench::simulate;
+using vn::bench::time_couple_runs;
 
 constexpr const char* kTdb =
     " ELEMENT /-   ELECTRON_GAS  0.0 0.0 0.0 !\n"
@@ -50,155 +37,22 @@ constexpr const char* kTdb =
     " PARAMETER MQ(ALPHA&B,A;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n"
     " PARAMETER MQ(ALPHA&B,B;0) 298.15 8.31451*T*LN(1E-14); 6000 N !\n";
 
-class CoupleSession : public vn::bench::ClassicRunSession {
- public:
-  CoupleSession() : ClassicRunSession("vn_bench_couple_session", kTdb, "A B") {
-    if (!started()) return;
-    files_ = std::filesystem::temp_directory_path() /
-             ("vn_bench_couple_files_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(files_);
-    for (const std::string& line :
-         {std::string("ENTER_REGION R"), std::string("ENTER_GRID_COORDINATES R 1E-4 LINEAR 101"),
-          std::string("ENTER_PHASE_IN_REGION ACTIVE R MATRIX ALPHA"),
-          std::string("ENTER_COMPOSITIONS R ALPHA A MOLE_FRACTION B FUNCTION 0.2+0.1*SIGN(X-5E-5);"),
-          std::string("SET_CONDITION GLOBAL T 0 1000; * N"),
-          std::string("SET_SIMULATION_TIME 1E4 YES 100 1E-4 1E-7"),
-          "SAVE_WORKSPACES " + set_up_file() + " Y"}) {
-      if (!command(line)) return;
-    }
-    vn::diffusion_monitor_cell() = 1;
-    ready_ = true;
-  }
-  ~CoupleSession() {
-    std::error_code ec;
-    std::filesystem::remove_all(files_, ec);
-  }
-  bool ready() const { return ready_; }
-  std::string set_up_file() const { return (files_ / "setup.VOK").string(); }
-  std::string run_file() const { return (files_ / "run.VOK").string(); }
-  std::string page_file() const { return (files_ / "profiles.ps").string(); }
-
-  // The saved set-up back, its run to go to a store file of its own.
-  bool fresh_set_up() {
-    if (!command("READ_WORKSPACES " + set_up_file())) return false;
-    const vn::MainView m(vn::host::diffusion(), vn::host::diffusion()[vn::dws::kMainRecord]);
-    m.set_text(vn::mainrec::kStoreFileName, run_file());
-    m[vn::mainrec::kStoreFileState] = 0;
-    m[vn::mainrec::kQuiet] = 1;
-    return true;
-  }
-  // One line of the diffusion monitor or of the post-processor; false when
-  // it left an error.
-  static bool command(const std::string& text) {
-    std::string line = text;
-    i64 pos = 0;
-    i64 lts = 0;
-    vn::vokent(line, pos, lts, vn::host::rez(), vn::host::rova3(), vn::host::diffusion(),
-               vn::host::scratch(), vn::pstwrk(), vn::vndata(), vn::kLargeScratchWords,
-               vn::large_scratch(), vn::small_scratch(), static_cast<i64>(line.size()));
-    return !vn::error_pending();
-  }
-  static bool post(const std::string& text) {
-    std::string line = vn::fixed_width(text, 256);
-    i64 next = 0;
-    vn::cvokps(line, vn::host::scratch(), vn::pstwrk(), vn::host::rova3(), vn::host::diffusion(),
-               vn::host::rez(), vn::vndata(), vn::kLargeScratchWords, vn::large_scratch(),
-               vn::small_scratch(), next);
-    return !vn::error_pending();
-  }
-
- private:
-  std::filesystem::path files_;
-  bool ready_ = false;
-};
-
 CoupleSession& session() {
-  static CoupleSession s;
+  static CoupleSession s(
+      "vn_bench_couple_session", kTdb, "A B",
+      {"ENTER_REGION R", "ENTER_GRID_COORDINATES R 1E-4 LINEAR 101",
+       "ENTER_PHASE_IN_REGION ACTIVE R MATRIX ALPHA",
+       "ENTER_COMPOSITIONS R ALPHA A MOLE_FRACTION B FUNCTION 0.2+0.1*SIGN(X-5E-5);",
+       "SET_CONDITION GLOBAL T 0 1000; * N", "SET_SIMULATION_TIME 1E4 YES 100 1E-4 1E-7"});
   return s;
 }
 
-// The time-step selection after the run may refuse; only the run counts.
-bool simulate() {
-  CoupleSession::command("SIMULATE_REACTION Y");
-  vn::reserr();
-  return vn::vokfil.status == 0;
+void BM_SimulateReactionOfTheCouple(benchmark::State& state) { time_couple_runs(state, session(), "", classic_steps);
 }
-
-// The steps of a classic run: the number of its last time step.
-double classic_steps(const std::string&) {
-  const vn::Ws iw = vn::host::diffusion();
-  const i64 last = vn::MainView(iw, iw[vn::dws::kMainRecord])[vn::mainrec::kCurrentTimeStep];
-  return last > 0 ? static_cast<double>(vn::TimeStepView(iw, last)[vn::tsrec::kNumber]) : 0.0;
-}
-// The steps of a homogenization run: the steps its output starts.
-double homogenization_steps(const std::string& out) {
-  double n = 0.0;
-  for (std::size_t at = out.find("Starting time-step"); at != std::string::npos;
-       at = out.find("Starting time-step", at + 1))
-    n += 1.0;
-  return n;
-}
-
-// The console output of one run, kept in memory.
-class RunOutput {
- public:
-  RunOutput() {
-    stream_ = open_memstream(&buffer_, &length_);
-    if (stream_ != nullptr) vn::unit_attach(kRunUnit, stream_, false);
-    vn::set_output_unit(kRunUnit);
-  }
-  ~RunOutput() {
-    silence();
-    vn::unit_close(kRunUnit);
-    if (stream_ != nullptr) std::fclose(stream_);
-    std::free(buffer_);
-  }
-  std::string text() {
-    if (stream_ == nullptr) return {};
-    std::fflush(stream_);
-    return std::string(buffer_, length_);
-  }
-
- private:
-  static constexpr i64 kRunUnit = 96;
-  std::FILE* stream_ = nullptr;
-  char* buffer_ = nullptr;
-  std::size_t length_ = 0;
-};
-
-// SIMULATE_REACTION from the saved set-up, with the given model command
-// before it; `count` gives the steps of a run from its output.
-void time_couple_runs(benchmark::State& state, const std::string& model,
-                      double (*count)(const std::string&)) {
-  if (!session().ready()) {
-    state.SkipWithError("the set-up failed");
-    return;
-  }
-  silence();
-  double steps = 0.0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const bool read = session().fresh_set_up() && (model.empty() || CoupleSession::command(model));
-    RunOutput out;
-    state.ResumeTiming();
-    if (!read || !simulate()) {
-      state.SkipWithError("the run failed");
-      return;
-    }
-    state.PauseTiming();
-    steps += count(out.text());
-    state.ResumeTiming();
-  }
-  state.counters["steps"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
-  state.counters["per_step"] =
-      benchmark::Counter(steps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-void BM_SimulateReactionOfTheCouple(benchmark::State& state) { time_couple_runs(state, "", classic_steps); }
 BENCHMARK(BM_SimulateReactionOfTheCouple)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SimulateReactionOfTheCoupleWithTheHomogenizationModel(benchmark::State& state) {
-  time_couple_runs(state, "HOMOGENIZATION_MODEL Y Y", homogenization_steps);
+  time_couple_runs(state, session(), "HOMOGENIZATION_MODEL Y Y", homogenization_steps);
 }
 BENCHMARK(BM_SimulateReactionOfTheCoupleWithTheHomogenizationModel)
     ->Unit(benchmark::kMillisecond)

@@ -16,6 +16,7 @@
 #include "diffusion/interface/interface_start_values.hpp"
 #include "diffusion/classic/region_creation.hpp"
 #include "diffusion/classic/region_deletion.hpp"
+#include "diffusion/data/back_conversion_equilibria.hpp"
 #include "diffusion/data/region_lookup.hpp"
 #include "diffusion/data/rova3_lines.hpp"
 #include "diffusion/interface/saved_potentials.hpp"
@@ -304,6 +305,9 @@ class Loop {
 
 void diter(Ws iw, Ws p3, Ws ws2, Ws rez, Ws cmpw, double* a, i64& status, i64 lw, double* w,
            double* b) {
+  // REZ does not change during the run: the grid points' repeated
+  // back conversions are answered from their first calculation.
+  const ElementConversionMemoScope remembered;
   Loop(iw, p3, ws2, rez, cmpw, a, status, lw, w, b).run();
 }
 

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "database/outside_services.hpp"
@@ -156,6 +159,93 @@ bool calculate(BackConversion which, Ws iwse, Ws iwx, Ws iwg) {
   }
   vokdbg[2] = 0;
   return false;
+}
+
+// The elements whose u-fractions become conditions, in element order: the
+// phase's elements other than the vacancy that lie in a substitutional
+// sublattice and are not dependent in the phase record; ue holds theirs.
+// `left` counts every element of the phase other than the vacancy.
+void listed_elements(i64 iph, i64 lap, Ws iw, Ws iwg, std::vector<i64>& listed, i64& left) {
+  const i64 va = vacancy_element(iwg);
+  listed.clear();
+  left = 0;
+  i64 e = 0;
+  for (ffel(e, iwg); e != kMissingInt; fnel(e, iwg)) {
+    if (e < 0 || e == va || !ieliph(e, iph, iwg)) continue;
+    ++left;
+    if (!ielsip(e, iph, iwg) && !ieldep(e, lap, iw)) listed.push_back(e);
+  }
+}
+
+// Results of the element conversion's scratch equilibria while a scope is
+// open. An equilibrium's outcome is fixed by the REZ workspace (its
+// address and first free block, which moves with every record taken or
+// released), the phase, T and P, the listed elements with their
+// u-fractions and the constitution of composition set 1 it starts from: a
+// calculation from the same words is answered by the site fractions it
+// gave, which are also stored back into REZ as the calculation leaves
+// them.
+class ElementConversionMemo {
+ public:
+  bool active() const { return depth_ > 0; }
+  void open() { ++depth_; }
+  void close() {
+    if (--depth_ <= 0) {
+      depth_ = 0;
+      results_.clear();
+    }
+  }
+  // Builds the key of a conversion; false when the starting constitution
+  // cannot be read (the conversion then runs as it is).
+  bool key(i64 iph, const std::vector<i64>& listed, const double* ue, Ws iwg) {
+    if (!start_.read(iph, 1, iwg)) {
+      reserr();
+      return false;
+    }
+    double tp[2] = {};
+    gettp(tp, iwg);
+    key_.clear();
+    key_.push_back(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(iwg.data())));
+    key_.push_back(static_cast<std::uint64_t>(iwg[1]));
+    key_.push_back(static_cast<std::uint64_t>(iph));
+    key_.push_back(std::bit_cast<std::uint64_t>(tp[0]));
+    key_.push_back(std::bit_cast<std::uint64_t>(tp[1]));
+    for (std::size_t j = 0; j < listed.size(); ++j) {
+      key_.push_back(static_cast<std::uint64_t>(listed[j]));
+      key_.push_back(std::bit_cast<std::uint64_t>(ue[j]));
+    }
+    for (i64 k = 0; k < start_.nc; ++k) key_.push_back(std::bit_cast<std::uint64_t>(start_.fraction(k + 1)));
+    return true;
+  }
+  const std::vector<double>* find() const {
+    const auto it = results_.find(key_);
+    return it == results_.end() ? nullptr : &it->second;
+  }
+  // The site fractions of the keyed conversion, one for each constituent
+  // of the starting constitution.
+  void store(const double* yf) {
+    if (results_.size() >= kMaxResults) results_.clear();
+    results_.emplace(key_, std::vector<double>(yf, yf + start_.nc));
+  }
+
+ private:
+  static constexpr std::size_t kMaxResults = 50'000;
+  struct Hash {
+    std::size_t operator()(const std::vector<std::uint64_t>& k) const {
+      std::uint64_t h = 1469598103934665603ULL;
+      for (const std::uint64_t w : k) h = (h ^ w) * 1099511628211ULL;
+      return static_cast<std::size_t>(h);
+    }
+  };
+  int depth_ = 0;
+  MobilityStructure start_;
+  std::vector<std::uint64_t> key_;
+  std::unordered_map<std::vector<std::uint64_t>, std::vector<double>, Hash> results_;
+};
+
+ElementConversionMemo& element_memo() {
+  static ElementConversionMemo memo;
+  return memo;
 }
 
 // The calculated site fractions of the phase into yf, sublattice by
@@ -384,12 +474,8 @@ bool scratch_elements(double* yf, const double* ue, i64 lap, Ws iw, Ws iwg, Ws i
   const i64 va = vacancy_element(iwg);
   i64 left = 0;
   std::vector<i64> listed;
+  listed_elements(iph, lap, iw, iwg, listed, left);
   i64 e = 0;
-  for (ffel(e, iwg); e != kMissingInt; fnel(e, iwg)) {
-    if (e < 0 || e == va || !ieliph(e, iph, iwg)) continue;
-    ++left;
-    if (!ielsip(e, iph, iwg) && !ieldep(e, lap, iw)) listed.push_back(e);
-  }
   double listed_sum = 0.0;
   for (std::size_t j = 0; j < listed.size(); ++j) listed_sum += ue[j];
   for (std::size_t j = 0; j < listed.size(); ++j) {
@@ -429,6 +515,33 @@ bool scratch_elements(double* yf, const double* ue, i64 lap, Ws iw, Ws iwg, Ws i
   }
   if (!calculate(BackConversion::kElements, iwse, iwx, iwg)) return false;
   return read_back(yf, iph, 1, iwg);
+}
+
+ElementConversionMemoScope::ElementConversionMemoScope() { element_memo().open(); }
+ElementConversionMemoScope::~ElementConversionMemoScope() { element_memo().close(); }
+
+bool elements_by_scratch_equilibrium(double* yf, const double* ue, i64 lap, Ws iw, Ws iwg, Ws iwx) {
+  ElementConversionMemo& memo = element_memo();
+  bool keyed = false;
+  if (memo.active() && !error_pending()) {
+    const i64 iph = PhaseView(iw, lap)[phrec::kPhase];
+    static std::vector<i64> listed;
+    i64 left = 0;
+    listed_elements(iph, lap, iw, iwg, listed, left);
+    keyed = memo.key(iph, listed, ue, iwg);
+    if (const std::vector<double>* y = keyed ? memo.find() : nullptr) {
+      std::copy(y->begin(), y->end(), yf);
+      i64 set = 1;
+      gspyf(iph, set, yf, iwg);
+      if (error_pending()) return false;
+      vokdbg[2] = 0;
+      return true;
+    }
+  }
+  if (!prepare_scratch(BackConversion::kElements, iwg, iwx)) return false;
+  if (!scratch_elements(yf, ue, lap, iw, iwg, iwx) || error_pending()) return false;
+  if (keyed) memo.store(yf);
+  return true;
 }
 
 }  // namespace vn

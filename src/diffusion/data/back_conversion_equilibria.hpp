@@ -30,6 +30,21 @@ bool prepare_scratch(BackConversion which, Ws iwg, Ws iwx);
 bool scratch_species(double* yf, const double* uf, i64 lap, Ws iw, Ws iwg, Ws iwx);
 bool scratch_all_species(double* yf, const double* ua, i64 lap, Ws iw, Ws iwg, Ws iwx);
 bool scratch_elements(double* yf, const double* ue, i64 lap, Ws iw, Ws iwg, Ws iwx);
+// spie2y's conversion by scratch equilibrium: prepared and calculated, or,
+// while an ElementConversionMemoScope is open, answered from an earlier
+// calculation that started from the same REZ state, phase, T, P,
+// u-fractions and constitution, with the same site fractions stored back
+// into REZ. True when yf was filled.
+bool elements_by_scratch_equilibrium(double* yf, const double* ue, i64 lap, Ws iw, Ws iwg, Ws iwx);
+// Opens the memory of element conversions for its lifetime (nested scopes
+// share one memory, forgotten when the outermost closes).
+class ElementConversionMemoScope {
+ public:
+  ElementConversionMemoScope();
+  ~ElementConversionMemoScope();
+  ElementConversionMemoScope(const ElementConversionMemoScope&) = delete;
+  ElementConversionMemoScope& operator=(const ElementConversionMemoScope&) = delete;
+};
 // The scratch workspace of a conversion (taken on first use).
 Ws scratch_workspace(BackConversion which);
 

@@ -28,12 +28,6 @@ i64 vacancy_element(Ws iwg) {
   return header > 0 ? iwg[header + ddr::kVacancyElement] : kMissingInt;
 }
 
-// spie2y's scratch equilibrium, prepared only when it is needed.
-void elements_by_equilibrium(double* yf, const double* ue, i64 lap, Ws iw, Ws iwg, Ws iwx) {
-  if (!prepare_scratch(BackConversion::kElements, iwg, iwx)) return;
-  scratch_elements(yf, ue, lap, iw, iwg, iwx);
-}
-
 bool has_element_records(i64 lap, Ws iw, const char* routine) {
   if (lap <= 0 || PhaseView(iw, lap)[phrec::kElements] == 0) {
     st2err(1234, routine, "Pointer = 0 ");
@@ -96,7 +90,7 @@ void one_sublattice_elements(double* yf, const double* ue, i64 lap, i64 iph, i64
     zero_element = e;
   }
   if (zero_volume >= 2) {
-    elements_by_equilibrium(yf, ue, lap, iw, iwg, iwx);
+    elements_by_scratch_equilibrium(yf, ue, lap, iw, iwg, iwx);
     return;
   }
   i64 ldd = 0;
@@ -318,7 +312,8 @@ void spie2y(double* yf, const double* ue, i64 lap, Ws iw, Ws /*unused*/, Ws iwg,
     pure_end(yf, lap, *s, iw, iwg);
     return;
   }
-  elements_by_equilibrium(yf, ue, lap, iw, iwg, iwx);
+  // The scratch equilibrium, prepared only when it is needed.
+  elements_by_scratch_equilibrium(yf, ue, lap, iw, iwg, iwx);
 }
 
 void spau2y(double* yf, const double* ua, i64 lap, Ws iw, Ws /*unused*/, Ws iwg, Ws iwx) {

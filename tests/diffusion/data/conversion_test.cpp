@@ -14,6 +14,7 @@
 
 #include "common/rova3_line_double.hpp"
 #include "database/get_data_fixture.hpp"
+#include "diffusion/data/back_conversion_equilibria.hpp"
 #include "diffusion/diffusion.hpp"
 #include "zuvo/equilibrium/equilibrium.hpp"
 
@@ -414,6 +415,74 @@ TEST_F(ScratchConversions, NoConvergenceLeavesTheFractions) {
     EXPECT_EQ(lines_with("LIST-CONDITION; !"), 1);
     EXPECT_EQ(lines_with("LIST-STATUS"), f == spie2y ? 1 : 0);
   }
+}
+
+// Inside a run an element conversion that starts from the REZ state of an
+// earlier one is answered with that one's site fractions, which are also
+// left in REZ; another start, a failed calculation and the end of the run
+// each make the scratch equilibrium again.
+TEST_F(ScratchConversions, RepeatedElementConversionInsideARunIsAnsweredFromTheFirst) {
+  const i64 three = record("THREE", "B");
+  const i64 iph = ph("THREE");
+  auto constitution = [&] {
+    std::vector<double> y(5, 0.0);
+    i64 set = 1, nsl = 0;
+    std::vector<i64> nkl(10, 0), knr(10, 0);
+    std::vector<double> sites(10, 0.0);
+    double extra[5] = {};
+    gsphs(iph, set, nsl, nkl.data(), knr.data(), y.data(), sites.data(), extra, w);
+    return y;
+  };
+  auto put = [&](std::vector<double> y) {
+    i64 set = 1;
+    gspyf(iph, set, y.data(), w);
+  };
+  const std::vector<double> start = {0.5, 0.5, 0.5, 0.5, 1.0};
+  const std::vector<double> u = {0.3};
+  std::vector<double> first(5, -1.0), again(5, -1.0);
+  {
+    const ElementConversionMemoScope run;
+    put(start);
+    spie2y(first.data(), u.data(), three, iw(), Ws(), w, vokstp());
+    ASSERT_EQ(code(), 0) << message();
+    expect_near(first, {0.3, 0.7, 0.3, 0.7, 1.0}, 1e-8, "first");
+    const std::vector<double> left = constitution();
+    EXPECT_EQ(lines_with("COMP-EQ"), 1);
+
+    put(start);
+    spie2y(again.data(), u.data(), three, iw(), Ws(), w, vokstp());
+    ASSERT_EQ(code(), 0) << message();
+    EXPECT_EQ(lines_with("COMP-EQ"), 1);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(constitution(), left);
+
+    // Another start is calculated.
+    put({0.6, 0.4, 0.6, 0.4, 1.0});
+    spie2y(again.data(), u.data(), three, iw(), Ws(), w, vokstp());
+    EXPECT_EQ(lines_with("COMP-EQ"), 2);
+    expect_near(again, {0.3, 0.7, 0.3, 0.7, 1.0}, 1e-8, "other start");
+
+    // A calculation that fails is not kept.
+    qequic_reaction() = [](const std::string& line) {
+      qequic_runs_lines() = line.find("COMP-EQ") == std::string::npos;
+      if (!qequic_runs_lines()) vokdbg[2] = 1;
+    };
+    const std::vector<double> other = {0.5};
+    put(start);
+    spie2y(again.data(), other.data(), three, iw(), Ws(), w, vokstp());
+    qequic_reaction() = nullptr;
+    qequic_runs_lines() = true;
+    put(start);
+    spie2y(again.data(), other.data(), three, iw(), Ws(), w, vokstp());
+    ASSERT_EQ(code(), 0) << message();
+    EXPECT_EQ(lines_with("COMP-EQ"), 4);
+    expect_near(again, {0.5, 0.5, 0.5, 0.5, 1.0}, 1e-8, "after a failure");
+  }
+  // The run has ended: nothing is remembered.
+  put(start);
+  spie2y(again.data(), u.data(), three, iw(), Ws(), w, vokstp());
+  EXPECT_EQ(lines_with("COMP-EQ"), 5);
+  EXPECT_EQ(again, first);
 }
 
 TEST_F(ScratchConversions, FailedComponentDefinitionPutsBackTheStoreFileNames) {

@@ -1,0 +1,177 @@
+// What the console couple benchmarks share: a one-region couple set up
+// by diffusion-monitor lines on a system read through the host interface
+// and saved; the saved set-up read back before each run, whose results go
+// to a store file of their own; SIMULATE_REACTION timed, with the time per
+// step from the steps a run made.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "classic_run_session.hpp"
+#include "diffusion/console/console.hpp"
+#include "diffusion/post/post_processor_monitor.hpp"
+#include "support/engine_workspaces.hpp"
+#include "support/support.hpp"
+
+namespace vn::bench {
+
+inline constexpr i64 kNullUnit = 97;
+
+// The console output goes to the null device while the benchmarks run.
+inline void silence() {
+  static std::FILE* null = std::fopen("/dev/null", "w");
+  if (null == nullptr) return;
+  vn::unit_attach(kNullUnit, null, false);
+  vn::set_output_unit(kNullUnit);
+}
+
+class CoupleSession : public ClassicRunSession {
+ public:
+  // The engine started on tdb with the given elements, the couple set up by
+  // the lines and saved.
+  CoupleSession(const char* tag, const char* tdb, const std::string& elements,
+                std::initializer_list<std::string> lines)
+      : ClassicRunSession(tag, tdb, elements) {
+    if (!started()) return;
+    files_ = std::filesystem::temp_directory_path() /
+             (std::string(tag) + "_files_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(files_);
+    std::vector<std::string> all(lines);
+    all.push_back("SAVE_WORKSPACES " + set_up_file() + " Y");
+    for (const std::string& line : all) {
+      if (!command(line)) return;
+    }
+    vn::diffusion_monitor_cell() = 1;
+    keep();
+    ready_ = ok();
+  }
+  ~CoupleSession() {
+    std::error_code ec;
+    std::filesystem::remove_all(files_, ec);
+  }
+  bool ready() const { return ready_; }
+  std::string set_up_file() const { return (files_ / "setup.VOK").string(); }
+  std::string run_file() const { return (files_ / "run.VOK").string(); }
+  std::string page_file() const { return (files_ / "profiles.ps").string(); }
+
+  // The saved set-up back, its run to go to a store file of its own.
+  bool fresh_set_up() {
+    restore();
+    if (!command("READ_WORKSPACES " + set_up_file())) return false;
+    const vn::MainView m(vn::host::diffusion(), vn::host::diffusion()[vn::dws::kMainRecord]);
+    m.set_text(vn::mainrec::kStoreFileName, run_file());
+    m[vn::mainrec::kStoreFileState] = 0;
+    m[vn::mainrec::kQuiet] = 1;
+    return true;
+  }
+  // One line of the diffusion monitor or of the post-processor; false when
+  // it left an error.
+  static bool command(const std::string& text) {
+    std::string line = text;
+    i64 pos = 0;
+    i64 lts = 0;
+    vn::vokent(line, pos, lts, vn::host::rez(), vn::host::rova3(), vn::host::diffusion(),
+               vn::host::scratch(), vn::pstwrk(), vn::vndata(), vn::kLargeScratchWords,
+               vn::large_scratch(), vn::small_scratch(), static_cast<i64>(line.size()));
+    return !vn::error_pending();
+  }
+  static bool post(const std::string& text) {
+    std::string line = vn::fixed_width(text, 256);
+    i64 next = 0;
+    vn::cvokps(line, vn::host::scratch(), vn::pstwrk(), vn::host::rova3(), vn::host::diffusion(),
+               vn::host::rez(), vn::vndata(), vn::kLargeScratchWords, vn::large_scratch(),
+               vn::small_scratch(), next);
+    return !vn::error_pending();
+  }
+
+ private:
+  std::filesystem::path files_;
+  bool ready_ = false;
+};
+
+// The time-step selection after the run may refuse; only the run counts.
+inline bool simulate() {
+  CoupleSession::command("SIMULATE_REACTION Y");
+  vn::reserr();
+  return vn::vokfil.status == 0;
+}
+
+// The steps of a classic run: the number of its last time step.
+inline double classic_steps(const std::string&) {
+  const vn::Ws iw = vn::host::diffusion();
+  const i64 last = vn::MainView(iw, iw[vn::dws::kMainRecord])[vn::mainrec::kCurrentTimeStep];
+  return last > 0 ? static_cast<double>(vn::TimeStepView(iw, last)[vn::tsrec::kNumber]) : 0.0;
+}
+// The steps of a homogenization run: the steps its output starts.
+inline double homogenization_steps(const std::string& out) {
+  double n = 0.0;
+  for (std::size_t at = out.find("Starting time-step"); at != std::string::npos;
+       at = out.find("Starting time-step", at + 1))
+    n += 1.0;
+  return n;
+}
+
+// The console output of one run, kept in memory.
+class RunOutput {
+ public:
+  RunOutput() {
+    stream_ = open_memstream(&buffer_, &length_);
+    if (stream_ != nullptr) vn::unit_attach(kRunUnit, stream_, false);
+    vn::set_output_unit(kRunUnit);
+  }
+  ~RunOutput() {
+    silence();
+    vn::unit_close(kRunUnit);
+    if (stream_ != nullptr) std::fclose(stream_);
+    std::free(buffer_);
+  }
+  std::string text() {
+    if (stream_ == nullptr) return {};
+    std::fflush(stream_);
+    return std::string(buffer_, length_);
+  }
+
+ private:
+  static constexpr i64 kRunUnit = 96;
+  std::FILE* stream_ = nullptr;
+  char* buffer_ = nullptr;
+  std::size_t length_ = 0;
+};
+
+// SIMULATE_REACTION from the saved set-up, with the given model command
+// before it; `count` gives the steps of a run from its output.
+inline void time_couple_runs(benchmark::State& state, CoupleSession& couple, const std::string& model,
+                      double (*count)(const std::string&)) {
+  if (!couple.ready()) {
+    state.SkipWithError("the set-up failed");
+    return;
+  }
+  silence();
+  double steps = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const bool read = couple.fresh_set_up() && (model.empty() || CoupleSession::command(model));
+    RunOutput out;
+    state.ResumeTiming();
+    if (!read || !simulate()) {
+      state.SkipWithError("the run failed");
+      return;
+    }
+    state.PauseTiming();
+    steps += count(out.text());
+    state.ResumeTiming();
+  }
+  state.counters["steps"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
+  state.counters["per_step"] =
+      benchmark::Counter(steps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace vn::bench
