@@ -442,6 +442,9 @@ inline constexpr RealWord<TimeRecord> kMeanGrainRadius{54};
 // sizes holds the offset of the mean radius (its second moment mean less
 // its plain mean).
 inline constexpr RealWord<TimeRecord> kGrainRadiusOffset{57};
+// The mean and the critical radius of the recrystallised grains (m).
+inline constexpr RealWord<TimeRecord> kRecrystallisedMeanRadius{2055};
+inline constexpr RealWord<TimeRecord> kRecrystallisedCriticalRadius{2056};
 inline constexpr IntWord<TimeRecord> kStressState{2057};
 }  // namespace ptime
 
