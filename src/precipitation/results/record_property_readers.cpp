@@ -7,7 +7,6 @@
 // they are followed.
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +15,7 @@
 #include "precipitation/core/nucleation_sites.hpp"
 #include "precipitation/core/precipitation_records.hpp"
 #include "precipitation/results/results.hpp"
-#include "support/error_state.hpp"
+#include "precipitation/results/stored_image_walk.hpp"
 #include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -27,9 +26,6 @@ namespace {
 
 // The most entries a reader with a count returns.
 constexpr i64 kMaxEntries = 10'000;
-// Images at file records beyond this one repeat the previous image's last
-// record first.
-constexpr i64 kFirstImageRecord = 2;
 // Size classes reported per row by rlptprop.
 constexpr i64 kNeighbours = 5;
 constexpr double kSphereVolumeFactor = 4.188790204786386;
@@ -38,26 +34,8 @@ constexpr double kSmallestTime = 1e-10;
 // A time record holds the matrix composition of this many elements.
 constexpr i64 kTimeRecordElements = ptime::kUserVolume - ptime::kMatrixComposition;
 
-// A workspace of the reader's own, taken on first use.
-struct OwnWorkspace {
-  std::vector<i64> words;
-  Ws image(std::string_view routine) {
-    if (words.empty()) {
-      try {
-        words.assign(static_cast<std::size_t>(kPrecipitationWords), 0);
-      } catch (const std::bad_alloc&) {
-        st2err(1006, routine, "NO SPACE AVAILABLE FOR A READ WORKSPACE");
-        return Ws();
-      }
-    }
-    return Ws(words.data(), kPrecipitationWords);
-  }
-};
-
-template <class Kind>
-bool inside(i64 address, Ws w) {
-  return address >= 1 && address <= w.size() - Kind::kWords + 1;
-}
+using stored_images::inside;
+using OwnWorkspace = stored_images::ReadWorkspace;
 
 // Runs walk(w, skip) over every stored image read into the reader's own
 // workspace; `skip` tells that the image's first record repeats the one
@@ -77,7 +55,7 @@ void read_images(OwnWorkspace& own, std::string_view routine, Walk walk) {
   tkread(mode, w, entry);
   const bool nothing_stored = mode != 1;
   for (;;) {
-    if (!walk(w, entry > kFirstImageRecord)) return;
+    if (!walk(w, entry > stored_images::kFirstImageRecord)) return;
     if (nothing_stored) return;
     tkread(mode, w, entry);
     if (mode != 1) return;

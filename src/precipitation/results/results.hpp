@@ -140,9 +140,6 @@ void rpsd(i64& n, double* v2, double* v1);
 void expmat1(i64 mode, i64 unit, std::string_view name, std::string_view title, i64 nrows, i64 xcol,
              i64* ycols, i64 ny, const double* data);
 
-// The class's states around time t (a = b = 0 when nothing is stored).
-void findt(i64 root, double t, i64 class_record, i64& a, i64& b, i64& extrapolated, Ws w);
-
 // --- Size distributions at a requested time ---
 // The stored records of the class around t are found in the result file
 // (findt), whose images are loaded into w; the points are those of the
