@@ -106,8 +106,8 @@ void walk(i64 class_record, Start start, bool newest_when_nothing_stored, Ws w, 
         if (inside<ClassState>(state, w)) state = StateView(w, state)[pstate::kNewerCopy];
         if (inside<TimeRecord>(record, w)) record = TimeView(w, record)[ptime::kNext];
       }
-      // No image holds more time records than fit into it.
-      i64 left = w.size() / TimeRecord::kWords + 1;
+      // A chain that a damaged image closes into a loop still ends.
+      i64 left = w.size();
       while (inside<ClassState>(state, w) && inside<TimeRecord>(record, w) && left-- > 0) {
         if (!visit(state, record)) return;
         record = TimeView(w, record)[ptime::kNext];

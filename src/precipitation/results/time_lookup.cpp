@@ -128,7 +128,12 @@ void findt(i64 root, double t, i64 class_record, i64& a, i64& b, i64& extrapolat
     double previous_time = 0.0;
     for (; inside<ClassState>(state, w); state = StateView(w, state)[pstate::kNewerCopy]) {
       const double tf = time_of(state, w);
-      if (first) previous_time = tf;
+      if (first) {
+        // The record before the image's first is the one it passed over
+        // (the previous image's last); without one, the record itself.
+        const i64 older = StateView(w, state)[pstate::kOlderCopy];
+        previous_time = inside<ClassState>(older, w) ? time_of(older, w) : tf;
+      }
       first = false;
       if (tf >= t) {
         // The record before, where the found one has one in the image.
@@ -226,7 +231,7 @@ void nrti_ba(i64 /*root*/, i64& n) {
       if (entry > stored_images::kFirstImageRecord && inside<TimeRecord>(record, w)) {
         record = TimeView(w, record)[ptime::kNext];
       }
-      i64 left = w.size() / TimeRecord::kWords + 1;
+      i64 left = w.size();
       for (; inside<TimeRecord>(record, w) && left-- > 0; record = TimeView(w, record)[ptime::kNext]) ++n;
     }
     if (nothing_stored) return;

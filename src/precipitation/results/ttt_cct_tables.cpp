@@ -27,6 +27,7 @@ constexpr double kSameValue = 1e-5;
 // The smallest cooling rate starts from this value.
 constexpr double kNoRate = 1e10;
 constexpr i64 kTableRows = 60;
+constexpr i64 kMostElements = 20;
 
 // Every class record of the set-up, along the class chain, at most as
 // many as the precipitates have.
@@ -108,12 +109,12 @@ void reinittt(i64 root, Ws w) {
 void calpreamt(i64 root, i64 state, double& amount, Ws w) {
   const StateView s(w, state);
   const ClassView k(w, s[pstate::kClass]);
-  std::array<i64, 20> zero_volume{};
-  i64 n = 0;
-  fnumz(root, zero_volume.data(), n, w);
+  // The class's composition is in element order: the share of the
+  // zero-volume elements by their list positions.
+  const i64 nel = std::min<i64>(element_count(root, w), kMostElements);
   double share = 0.0;
-  for (i64 i = 0; i < std::min<i64>(n, static_cast<i64>(zero_volume.size())); ++i) {
-    share += k[nth(pclass::kComposition, zero_volume[static_cast<std::size_t>(i)])];
+  for (i64 i = 1; i <= nel; ++i) {
+    if (iszerovl(i, w) != 0) share += k[nth(pclass::kComposition, i)];
   }
   amount = double(s[pstate::kMoles]) * (1.0 + share);
 }
