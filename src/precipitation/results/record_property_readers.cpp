@@ -42,12 +42,15 @@ using OwnWorkspace = stored_images::ReadWorkspace;
 // before. With no image stored the walk runs once over the workspace as
 // it stands. A walk returns false to end the reading. The routine's
 // message goes to the output unit when nothing was written to the file.
+bool written(std::string_view routine) {
+  if (tkwfil[4] == 1) return true;
+  output_line(concat({" ERROR IN ", routine, ", NO WORKSPACE STORED ON FILE"}));
+  return false;
+}
+
 template <class Walk>
 void read_images(OwnWorkspace& own, std::string_view routine, Walk walk) {
-  if (tkwfil[4] != 1) {
-    output_line(concat({" ERROR IN ", routine, ", NO WORKSPACE STORED ON FILE"}));
-    return;
-  }
+  if (!written(routine)) return;
   const Ws w = own.image(routine);
   if (w.size() == 0) return;
   i64 mode = 0;
@@ -70,19 +73,17 @@ i64 image_root(Ws w) {
   return root;
 }
 
-// The class-state records that follow `start` in time: from its newer
-// copy (one further with the skip rule) along the newer copies, each
-// with its time record; visit returns false to stop the reading.
+// The class's state records in time order over every stored image (each
+// image from the class's state in its first time record, passed over when
+// it repeats the image before), read into the reader's own workspace; the
+// visit sees the state and the image and returns false to stop.
 template <class Visit>
-bool along_states(i64 start, bool skip, Ws w, Visit visit) {
-  if (!inside<ClassState>(start, w)) return true;
-  i64 l = StateView(w, start)[pstate::kNewerCopy];
-  if (skip && inside<ClassState>(l, w)) l = StateView(w, l)[pstate::kNewerCopy];
-  for (i64 left = w.size() / ClassState::kWords; inside<ClassState>(l, w) && left > 0; --left) {
-    if (!visit(l)) return false;
-    l = StateView(w, l)[pstate::kNewerCopy];
-  }
-  return true;
+void along_states(OwnWorkspace& own, std::string_view routine, i64 class_record, Visit visit) {
+  if (!written(routine)) return;
+  const Ws w = own.image(routine);
+  if (w.size() == 0) return;
+  stored_images::walk(class_record, stored_images::Start::kClassState, false, w,
+                      [&](i64 state, i64) { return visit(state, w); });
 }
 
 // Stores value as entry k (from 1) of a capped list: false, with n =
@@ -198,95 +199,80 @@ void rlptprop(i64 class_record, i64& n, double* radii, double* numbers, double* 
   });
 }
 
-void rmpr(i64 start, i64& n, double* mean, double* critical) {
+void rmpr(i64 class_record, i64& n, double* mean, double* critical) {
   static OwnWorkspace own;
   i64 k = 0;
-  read_images(own, "RMPR", [&](Ws w, bool skip) {
-    return along_states(start, skip, w, [&](i64 l) {
-      const StateView s(w, l);
-      if (k >= kMaxEntries) {
-        n = kMaxEntries;
-        return false;
-      }
-      mean[k] = s[pstate::kMeanRadius];
-      critical[k] = s[pstate::kCriticalRadius];
-      n = ++k;
-      return true;
-    });
+  along_states(own, "RMPR", class_record, [&](i64 l, Ws w) {
+    if (k >= kMaxEntries) {
+      n = kMaxEntries;
+      return false;
+    }
+    const StateView s(w, l);
+    mean[k] = s[pstate::kMeanRadius];
+    critical[k] = s[pstate::kCriticalRadius];
+    n = ++k;
+    return true;
   });
 }
 
-void rcrr(i64, i64 start, i64, double* values) {
+void rcrr(i64, i64 class_record, i64, double* values) {
   static OwnWorkspace own;
   i64 k = 0;
-  read_images(own, "RCRR", [&](Ws w, bool skip) {
-    return along_states(start, skip, w, [&](i64 l) {
-      values[k++] = StateView(w, l)[pstate::kCriticalRadius];
-      return true;
-    });
+  along_states(own, "RCRR", class_record, [&](i64 l, Ws w) {
+    values[k++] = StateView(w, l)[pstate::kCriticalRadius];
+    return true;
   });
 }
 
-void rmpr2(i64, i64 start, i64, double* values) {
+void rmpr2(i64, i64 class_record, i64, double* values) {
   static OwnWorkspace own;
   i64 k = 0;
-  read_images(own, "RMPR2", [&](Ws w, bool skip) {
-    return along_states(start, skip, w, [&](i64 l) {
-      values[k++] = StateView(w, l)[pstate::kMeanRadius];
-      return true;
-    });
+  along_states(own, "RMPR2", class_record, [&](i64 l, Ws w) {
+    values[k++] = StateView(w, l)[pstate::kMeanRadius];
+    return true;
   });
 }
 
-void rvfp(i64, i64 start, i64, double* values) {
+void rvfp(i64, i64 class_record, i64, double* values) {
   static OwnWorkspace own;
   i64 k = 0;
-  read_images(own, "RVFP", [&](Ws w, bool skip) {
-    const i64 root = image_root(w);
-    if (root == 0) return true;
-    return along_states(start, skip, w, [&](i64 l) {
-      double system = 0.0;
-      double particles = 0.0;
-      calvsys(root, l, system, particles, w);
-      values[k++] = system != 0.0 ? particles / system : 0.0;
-      return true;
-    });
+  along_states(own, "RVFP", class_record, [&](i64 l, Ws w) {
+    double system = 0.0;
+    double particles = 0.0;
+    calvsys(w[kRootWord], l, system, particles, w);
+    values[k++] = system != 0.0 ? particles / system : 0.0;
+    return true;
   });
 }
 
-void rsvpj(i64, i64 start, i64& n, double* amounts, double* fractions, double* densities, double* rates,
+void rsvpj(i64, i64 class_record, i64& n, double* amounts, double* fractions, double* densities, double* rates,
            double* transient) {
   static OwnWorkspace own;
   i64 k = 0;
-  read_images(own, "RSVPJ", [&](Ws w, bool skip) {
-    const i64 root = image_root(w);
-    if (root == 0) return true;
-    return along_states(start, skip, w, [&](i64 l) {
-      if (k >= kMaxEntries) {
-        n = kMaxEntries;
-        return false;
-      }
-      const StateView s(w, l);
-      const i64 tr = s[pstate::kTimeRecord];
-      if (!inside<TimeRecord>(tr, w)) return false;
-      double system = 0.0;
-      double particles = 0.0;
-      calvsys(root, l, system, particles, w);
-      const double volume = s[pstate::kVolume];
-      const double mean = s[pstate::kMeanRadius];
-      const double one_particle = mean * mean * mean * kSphereVolumeFactor;
-      const i64 klass = s[pstate::kClass];
-      const double sites = inside<ClassRecord>(klass, w) ? getsn(klass, tr, w) : 0.0;
-      double time = TimeView(w, tr)[ptime::kTime];
-      if (time == 0.0) time = kSmallestTime;
-      amounts[k] = s[pstate::kMoles];
-      fractions[k] = system != 0.0 ? volume / system : 0.0;
-      densities[k] = one_particle != 0.0 && system != 0.0 ? volume / one_particle / system : 0.0;
-      rates[k] = system != 0.0 ? double(s[pstate::kRatePerSite]) * sites / system : 0.0;
-      transient[k] = rates[k] * std::exp(-std::abs(double(s[pstate::kIncubationTime])) / time);
-      n = ++k;
-      return true;
-    });
+  along_states(own, "RSVPJ", class_record, [&](i64 l, Ws w) {
+    if (k >= kMaxEntries) {
+      n = kMaxEntries;
+      return false;
+    }
+    const StateView s(w, l);
+    const i64 tr = s[pstate::kTimeRecord];
+    double system = 0.0;
+    double particles = 0.0;
+    calvsys(w[kRootWord], l, system, particles, w);
+    const double volume = s[pstate::kVolume];
+    const double mean = s[pstate::kMeanRadius];
+    const double one_particle = mean * mean * mean * kSphereVolumeFactor;
+    const i64 klass = s[pstate::kClass];
+    const double sites = inside<ClassRecord>(klass, w) ? getsn(klass, tr, w) : 0.0;
+    double time = TimeView(w, tr)[ptime::kTime];
+    if (time == 0.0) time = kSmallestTime;
+    amounts[k] = s[pstate::kMoles];
+    fractions[k] = system != 0.0 ? volume / system : 0.0;
+    densities[k] = one_particle != 0.0 && system != 0.0 ? volume / one_particle / system : 0.0;
+    rates[k] = system != 0.0 ? double(s[pstate::kRatePerSite]) * sites / system : 0.0;
+    transient[k] = rates[k] * std::exp(-std::abs(double(s[pstate::kIncubationTime])) / time);
+    n = ++k;
+    return true;
   });
 }
 

@@ -179,8 +179,9 @@ double glsw(double u);
 // One entry per stored time record in time order, read from the result
 // file into a 600,000-word workspace of each reader's own (taken on first
 // use), so that the precipitation workspace is left alone. With nothing
-// written to the result file a line on the output unit and no output. A
-// start word is a class-state record whose newer copy is the first entry.
+// written to the result file a line on the output unit and no output. The
+// class readers take a class record and walk its state records from each
+// image's first time record on.
 
 // The matrix mole (u-) fraction and mass fraction of an element record
 // (at most 10,000; the last three arguments of rwfmat go to u2w).
@@ -194,13 +195,13 @@ void rmfvel(i64 root, i64& n, double* values);
 void rlptprop(i64 class_record, i64& n, double* radii, double* numbers, double* rates);
 // Mean and critical radius (at most 10,000); critical radius, mean radius
 // and the volume fraction of all precipitates, without count or cap.
-void rmpr(i64 start, i64& n, double* mean, double* critical);
-void rcrr(i64, i64 start, i64, double* values);
-void rmpr2(i64, i64 start, i64, double* values);
-void rvfp(i64 root, i64 start, i64, double* values);
+void rmpr(i64 class_record, i64& n, double* mean, double* critical);
+void rcrr(i64, i64 class_record, i64, double* values);
+void rmpr2(i64, i64 class_record, i64, double* values);
+void rvfp(i64 root, i64 class_record, i64, double* values);
 // Amount, volume fraction, number density, nucleation rate and transient
 // nucleation rate of the class (at most 10,000).
-void rsvpj(i64 root, i64 start, i64& n, double* amounts, double* fractions, double* densities,
+void rsvpj(i64 root, i64 class_record, i64& n, double* amounts, double* fractions, double* densities,
            double* rates, double* transient);
 // The radii of the class's size classes at the stored record at or before
 // t (nothing when there is none).

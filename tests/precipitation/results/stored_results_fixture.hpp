@@ -1,7 +1,10 @@
 // A result file of two stored images, records at 10, 20, 26 and then 40
 // and 50 s, of one class with three geometric size classes (the first one
 // holding t + 1 particles at time t, the others 1e20), in a system of known
-// volume, for the readers that rebuild distributions and properties.
+// volume, for the readers that rebuild distributions and properties. Each
+// record also carries its time in its critical radius (t 1e-10 m), its
+// first size class's growth rate (t 1e-12 m/s) and its matrix content of
+// the second element (t 1e-4).
 #pragma once
 
 #include <cmath>
@@ -40,12 +43,20 @@ class StoredResults : public TimeRecordRun {
     lpl()[pstate::kParticles] = 2e20;
     klass()[pclass::kVolumeFactor] = 4.0 * M_PI / 3.0;
     class_record = lpl()[pstate::kClass];
-    for (const double t : {10.0, 20.0, 26.0}) add_record(t);
+    for (const double t : {10.0, 20.0, 26.0}) add_marked_record(t);
     tksave(1, root, newest, rova3(), rez(), pw);
     ASSERT_EQ(fel1.code, 0) << trim_blanks(fel2.message);
-    for (const double t : {40.0, 50.0}) add_record(t);
+    for (const double t : {40.0, 50.0}) add_marked_record(t);
     tksave(1, root, newest, rova3(), rez(), pw);
     ASSERT_EQ(fel1.code, 0) << trim_blanks(fel2.message);
+  }
+
+  void add_marked_record(double t) {
+    add_record(t);
+    const StateView s(pw, newest);
+    s[pstate::kCriticalRadius] = t * 1e-10;
+    SizeClassView(pw, s[pstate::kFirstSizeClass])[psize::kRate] = t * 1e-12;
+    TimeView(pw, s[pstate::kTimeRecord])[nth(ptime::kMatrixComposition, 2)] = t * 1e-4;
   }
 
   i64 class_record = 0;
