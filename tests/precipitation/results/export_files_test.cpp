@@ -43,13 +43,14 @@ class ExportFiles : public ::testing::Test {
     std::filesystem::create_directories(folder_);
     ASSERT_EQ(setwd(folder_.string()), 0);
     tkwio = TkwioBlock();
-    tkwfil[1] = 60;
+    saved_files_ = tkwfil;
   }
   void TearDown() override {
     setwd(trim_blanks(saved_dir_));
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
     tkwio = TkwioBlock();
+    tkwfil = saved_files_;
     sgteio = saved_units_;
     reserr();
   }
@@ -97,6 +98,7 @@ class ExportFiles : public ::testing::Test {
   std::vector<i64> rez_;
   i64 root_ = 0;
   SgteioBlock saved_units_;
+  TkwfilBlock saved_files_;
   std::string saved_dir_;
   std::filesystem::path folder_;
 };
