@@ -9,38 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "precipitation/runs/binary_run_fixture.hpp"
+#include "precipitation/runs/lsw_run_fixture.hpp"
 
 namespace vn::testing {
 namespace {
 
-class ResultGetters : public BinaryRun {
+class ResultGetters : public LswRun {
  protected:
-  static constexpr double kRbar0 = 2e-8;
-  const std::string beta_ = "BETA";
-  std::int64_t bulk_ = 0;
-
   static double lsw(double u) { return glsw(u); }
-  // The coarsening run of an LSW distribution around 2e-8 m (as in the
-  // runs' coarsening test), rbar^3 growing about fourfold.
-  void run_lsw() {
-    const double l = 2.0 * kSigma * kVm * (1.0 - xe()) / ((1.0 - xe()) * kR * kT);
-    const double xm = xe() * std::exp(l / kRbar0);
-    const double x0 = xm + 1e-3 * (1.0 - xm);
-    const double k_lsw = 8.0 / 9.0 * kD * kSigma * kVm * xe() * (1.0 - xe()) / ((1.0 - xe()) * (1.0 - xe()) * kR * kT);
-    set_up(x0, false, 3.0 * std::pow(kRbar0, 3) / k_lsw);
-    if (HasFatalFailure()) return;
-    std::vector<double> radii;
-    std::vector<double> values;
-    constexpr int n = 30;
-    for (int i = 0; i <= n; ++i) radii.push_back(kRbar0 * (0.05 + 1.44 * i / n));
-    for (int i = 0; i < n; ++i) values.push_back(lsw(0.5 * (radii[i] + radii[i + 1]) / kRbar0));
-    initial_particles(radii, values, 1e-3);
-    numerical_parameter(7, 40.0);
-    numerical_parameter(8, 20.0);
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(run(), 1) << module_message();
-  }
   std::int64_t stored_count() {
     std::int64_t n = 0;
     EXPECT_EQ(::ftgnorts(&n), 0);
