@@ -1,7 +1,7 @@
 // The mean radius of a class fetched by a host (ftrmpr) from a result file
 // of about 2,000 stored records: a coarsening run of an LSW distribution
-// stored densely (condition word 9 raised), then every stored image read
-// back per call. The counter gives the records read; the goal is 0.5 s a
+// through rbar^3 a thousand times its start, every accepted step stored,
+// then every stored image read back per call (about 50 ms here). The counter gives the records read; the goal is 0.5 s a
 // call.
 
 #include <benchmark/benchmark.h>
@@ -26,10 +26,10 @@ i64 stored_run() {
   if (!start_engine()) return 0;
   const double xe = std::exp(kGBeta / (kR * kT));
   const double k = 8.0 / 9.0 * kD * kSigma * kVm * xe / ((1.0 - xe) * kR * kT);
-  if (!set_up(9.0 * std::pow(kRbar0, 3) / k)) return 0;
+  const double end = 1000.0 * std::pow(kRbar0, 3) / k;
+  if (!set_up(end)) return 0;
   const vn::Ws w = vn::tkapid.workspace();
-  // Records to keep per decade of time.
-  vn::condition_of(w[vn::kRootWord], w)[vn::pcond::kSaveDensity] = 100.0;
+  // Every accepted step stored.
   vn::condition_of(w[vn::kRootWord], w)[vn::pcond::kCompaction] = 0;
   if (::ftssim() != 0 || vn::fel1.code != 0) return 0;
   std::int64_t n = 0;
