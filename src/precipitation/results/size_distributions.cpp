@@ -12,6 +12,7 @@
 #include "precipitation/distributions/grain_list_ops.hpp"
 #include "precipitation/results/results.hpp"
 #include "precipitation/results/size_distribution_kernels.hpp"
+#include "precipitation/results/stored_image_walk.hpp"
 #include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -19,6 +20,8 @@
 namespace vn {
 
 namespace {
+
+using stored_images::inside;
 
 constexpr double kPi = 3.14159265358979;
 // Particle shapes whose diameter takes a factor of the aspect ratio.
@@ -54,12 +57,13 @@ struct SizeClassValues {
 };
 
 // The size classes of the class-state record in list order, at most
-// kMaxDistributionPoints of them.
+// kMaxDistributionPoints of them; a link outside the workspace (a damaged
+// stored image) ends the list.
 template <class F>
 i64 for_listed_classes(i64 state, Ws w, F f) {
   i64 n = 0;
   for (const i64 p : chain<SizeClass>(w, StateView(w, state)[pstate::kFirstSizeClass])) {
-    if (n >= kMaxDistributionPoints) break;
+    if (n >= kMaxDistributionPoints || !inside<SizeClass>(p, w)) break;
     const SizeClassView z(w, p);
     f(n, SizeClassValues{z[psize::kParticles], z[psize::kRadius], z[psize::kLower], z[psize::kUpper],
                          z[psize::kAspectRatio]});
@@ -119,7 +123,6 @@ i64 density_per_size(i64 root, i64 state, i64 option, DistributionPoints& p, Ws 
     const double width = (s.upper - s.lower) * scale;
     auto& q = p[static_cast<std::size_t>(k)];
     q.first = reported_size(s.radius * scale, s.aspect, option, c);
-    q.second = 0.0;
     q.value = width != 0.0 ? ratio(s.particles / width, volume) : 0.0;
     q.second = width;  // kept until the mean width is known
   });
@@ -146,7 +149,9 @@ i64 density_per_size(i64 root, i64 state, i64 option, DistributionPoints& p, Ws 
 // particles (the first counting whatever its number).
 void radius_range(i64 state, double& smallest, double& largest, Ws w) {
   bool first = true;
+  i64 seen = 0;
   for (const i64 p : chain<SizeClass>(w, StateView(w, state)[pstate::kFirstSizeClass])) {
+    if (++seen > kMaxDistributionPoints || !inside<SizeClass>(p, w)) break;
     const SizeClassView z(w, p);
     if (!first && double(z[psize::kParticles]) <= 0.0) break;
     if (first) largest = z[psize::kRadius];
@@ -175,7 +180,9 @@ void fixed_grid(i64 state, double smallest, double largest, i64 bins, double siz
     p[static_cast<std::size_t>(bin)].value = width > 0.0 ? value(sum, width) : 0.0;
   };
   open();
+  i64 seen = 0;
   for (const i64 c : chain<SizeClass>(w, StateView(w, state)[pstate::kFirstSizeClass])) {
+    if (++seen > kMaxDistributionPoints || !inside<SizeClass>(c, w)) break;
     const SizeClassView z(w, c);
     const double r = z[psize::kRadius];
     const double n = z[psize::kParticles];
@@ -209,7 +216,7 @@ i64 for_grains(const precipitation_grains::GrainListWords& list, i64 time_record
   const i64 count = t[list.count];
   i64 n = 0;
   for (const i64 g : chain<GrainList>(w, t[list.first])) {
-    if (n >= count || n >= kMaxDistributionPoints) break;
+    if (n >= count || n >= kMaxDistributionPoints || !inside<GrainList>(g, w)) break;
     const GrainView v(w, g);
     const double r = v[pgrain::kRadius];
     f(n, option == kRadiusOption ? r : 2.0 * r, r, double(v[pgrain::kGrains]),
@@ -243,7 +250,7 @@ void grain_fractions(const precipitation_grains::GrainListWords& list, RealWord<
   });
   i64 seen = 0;
   for (const i64 g : chain<GrainList>(w, t[list.first])) {
-    if (++seen > records) break;
+    if (++seen > records || !inside<GrainList>(g, w)) break;
     smallest = GrainView(w, g)[pgrain::kLower];
   }
   const double delta = records > 0 ? (largest - smallest) / static_cast<double>(records) : 0.0;
@@ -279,6 +286,14 @@ bool look_up(i64 root, i64 class_record, double t, i64& n, Around& around, Ws w)
   }
   if (around.a == 0) around.a = around.b;
   if (around.b == 0) around.b = around.a;
+  // States of a damaged image count as nothing stored.
+  for (const i64 s : {around.a, around.b}) {
+    if (!inside<ClassState>(s, w) || !inside<TimeRecord>(StateView(w, s)[pstate::kTimeRecord], w) ||
+        !inside<ClassRecord>(StateView(w, s)[pstate::kClass], w)) {
+      n = -1;
+      return false;
+    }
+  }
   around.ta = TimeView(w, StateView(w, around.a)[pstate::kTimeRecord])[ptime::kTime];
   around.tb = TimeView(w, StateView(w, around.b)[pstate::kTimeRecord])[ptime::kTime];
   return true;
