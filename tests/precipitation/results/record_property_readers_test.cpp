@@ -152,14 +152,22 @@ TEST_F(RecordProperties, RadiiOfOneRecord) {
   EXPECT_EQ(out.text(), " ERROR IN RPSV, WRONG NUMBER OF SIZE CLASSES\n");
   rpsv(root, newest, 3, r.data(), pw);
   EXPECT_DOUBLE_EQ(r[0], 2e-9);
-  // The record at or before t, on the grid the file was stored with (its
-  // grid record as the set-up left it, zero).
-  const double midpoint = 0.0;
+}
+
+// The radii of the stored record at or before t.
+TEST_F(RecordProperties, RadiiAtATime) {
+  store_two_images(0);
+  if (HasFatalFailure()) return;
   i64 n = 0;
-  std::vector<double> at20(6, -1.0);
-  rri(root, class_record, 20.0, n, at20.data(), pw);
+  std::vector<double> r(6, -1.0);
+  rri(root, class_record, 20.0, n, r.data(), pw);
   EXPECT_EQ(n, 3);
-  EXPECT_EQ(at20[0], midpoint);
+  for (i64 j = 1; j <= 3; ++j) EXPECT_DOUBLE_EQ(r[static_cast<std::size_t>(j - 1)], radius(j));
+  EXPECT_EQ(r[3], -1.0);
+  tkwfil[4] = 0;
+  n = -4;
+  rri(root, class_record, 20.0, n, r.data(), pw);
+  EXPECT_EQ(n, -4);
 }
 
 }  // namespace

@@ -30,8 +30,10 @@ class StoredResults : public TimeRecordRun {
   // The particles of size class j in the record at time t.
   static double particles(i64 j, double t) { return j == 1 ? t + 1.0 : 1e20; }
 
-  void store_two_images() {
+  // scheme: condition word 75 of the stored set-up (1 the size grid).
+  void store_two_images(i64 scheme = 1) {
     start_run(kSizeClasses);
+    cond()[pcond::kSizeClassMode] = scheme;
     tkaddw(3, rova3(), rez(), pw);
     ASSERT_EQ(fel1.code, 0) << trim_blanks(fel2.message);
     cond()[pcond::kCompaction] = 0;
