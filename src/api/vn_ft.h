@@ -151,6 +151,57 @@ int64_t ftgnorts(int64_t* n);
 int64_t ftsave(const char* name, int64_t name_len);
 int64_t ftread(const char* name, int64_t name_len);
 
+/* Result getters, after a run or ftread. Codes: 1 and 2 before start-up
+ * and set-up, 3 an unknown precipitate or class (ftrcrr: 7), 7 an element
+ * not in the list (ftrcow: 11), 10 ftrtim's n not the number of stored
+ * records, 12 no record stored. Class series (ftrmpr ... ftrpcow) have
+ * values at the records where the class has particles of visible size,
+ * their times from ftrtim2; the others one value per stored record, their
+ * times from ftrtim. At most 10,000 values. The distributions at time t
+ * (option 1 radii, else diameters) return n points, -1 when the class has
+ * no stored record; for ftrszd, ftrlnd and ftrldn n as passed in is the
+ * capacity of the host's arrays. The unused arguments are not read. */
+int64_t ftrmpr(const char* phase, int64_t* class_number, double* v, int64_t* n, int64_t phase_len);
+int64_t ftrcrr(const char* phase, int64_t* class_number, double* v, int64_t* n, int64_t phase_len);
+int64_t ftrmlt(const char* phase, int64_t* class_number, double* v, int64_t* n, int64_t phase_len);
+int64_t ftrmasp(const char* phase, int64_t* class_number, double* v, int64_t* n, int64_t phase_len);
+int64_t ftrnur(const char* phase, int64_t* class_number, double* v, int64_t* n, int64_t phase_len);
+int64_t ftrvfp(const char* phase, int64_t* class_number, double* v, void* unused, int64_t phase_len);
+int64_t ftrndp(const char* phase, int64_t* class_number, double* v, void* unused, int64_t phase_len);
+int64_t ftrpcom(const char* phase, int64_t* class_number, const char* element, double* v, int64_t* n,
+                int64_t phase_len, int64_t element_len);
+int64_t ftrpcow(const char* phase, int64_t* class_number, const char* element, double* v, int64_t* n,
+                int64_t phase_len, int64_t element_len);
+int64_t ftrdri(const char* phase, int64_t* class_number, double* v, int64_t* n, int64_t phase_len);
+int64_t ftrtmp(double* v, int64_t* n);
+void ftrcom(const char* element, double* v, void* unused, int64_t element_len);
+int64_t ftrcow(const char* element, double* v, void* unused, int64_t element_len);
+int64_t ftrgmr(double* v);
+int64_t ftrgcr(double* v);
+int64_t ftrgmx(double* v);
+int64_t ftrxcr(double* v);
+int64_t ftrxmr(double* v);
+int64_t ftrgnd(double* v);
+int64_t ftrxnd(double* v);
+int64_t ftrtim(double* times, int64_t* n);
+int64_t ftrtim2(const char* phase, int64_t* class_number, double* times, int64_t* n, int64_t phase_len);
+void ftrttt(const char* phase, int64_t* class_number, double* temperatures, double* times, int64_t* n,
+            void* unused, int64_t phase_len);
+void ftrszd(const char* phase, int64_t* class_number, double* t, double* density, double* size, int64_t* n,
+            int64_t* option, int64_t phase_len);
+void ftrlnd(const char* phase, int64_t* class_number, double* t, double* density, double* size, int64_t* n,
+            int64_t* option, int64_t phase_len);
+void ftrldn(const char* phase, int64_t* class_number, double* t, double* density, double* size, int64_t* n,
+            int64_t* option, int64_t phase_len);
+void ftraspd(const char* phase, int64_t* class_number, double* t, double* aspect, double* size, int64_t* n,
+             int64_t* option, int64_t phase_len);
+void ftrgsd(double* t, double* density, double* size, int64_t* n, int64_t* option);
+void ftrxsd(double* t, double* density, double* size, int64_t* n, int64_t* option);
+void frglnd(double* t, double* fractions, double* size, int64_t* n, int64_t* option);
+void frxlnd(double* t, double* fractions, double* size, int64_t* n, int64_t* option);
+void frgldd(double* t, double* numbers, double* size, int64_t* n, int64_t* option);
+void frgldx(double* t, double* numbers, double* size, int64_t* n, int64_t* option);
+
 #ifdef __cplusplus
 }
 #endif

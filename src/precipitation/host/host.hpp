@@ -347,4 +347,66 @@ void stusrup(Ws old, Ws w);
 // True when some class has a positive initial state.
 i64 prexistd(i64 root, Ws w);
 
+// --- Result getters ---
+// After a run (or ftread) the results are read back from the result file:
+// the getters load its stored images into the module workspace, which then
+// holds the last image read. Each checks the readiness flags (1, 2), looks
+// the phase name (with an optional "#" and set digit), class number and
+// element up (3, or 7 and 11 for elements), and refuses a set-up with no
+// stored time record (12); the engine's error state is clear afterwards.
+// Class series have values only at the records where the class has
+// particles of visible size (time axis ftrtim2); the other series have one
+// value per stored record (time axis ftrtim). At most 10,000 values.
+
+// Mean radius, critical radius (7 for an unknown precipitate), mean
+// length, mean aspect ratio, nucleation rate, volume fraction, number
+// density, particle mole and mass fraction of an element, driving force.
+i64 ftrmpr(std::string_view phase, i64 class_number, double* v, i64& n);
+i64 ftrcrr(std::string_view phase, i64 class_number, double* v, i64& n);
+i64 ftrmlt(std::string_view phase, i64 class_number, double* v, i64& n);
+i64 ftrmasp(std::string_view phase, i64 class_number, double* v, i64& n);
+i64 ftrnur(std::string_view phase, i64 class_number, double* v, i64& n);
+i64 ftrvfp(std::string_view phase, i64 class_number, double* v, const void* unused);
+i64 ftrndp(std::string_view phase, i64 class_number, double* v, const void* unused);
+i64 ftrpcom(std::string_view phase, i64 class_number, std::string_view element, double* v, i64& n);
+i64 ftrpcow(std::string_view phase, i64 class_number, std::string_view element, double* v, i64& n);
+i64 ftrdri(std::string_view phase, i64 class_number, double* v, i64& n);
+// Temperature; matrix mole and mass fraction of an element; mean and
+// critical grain radius, mean and critical radius of the recrystallised
+// grains, their mean radius from the size list, number densities of the
+// grains and the recrystallised grains.
+i64 ftrtmp(double* v, i64& n);
+void ftrcom(std::string_view element, double* v, const void* unused);
+i64 ftrcow(std::string_view element, double* v, const void* unused);
+i64 ftrgmr(double* v);
+i64 ftrgcr(double* v);
+i64 ftrgmx(double* v);
+i64 ftrxcr(double* v);
+i64 ftrxmr(double* v);
+i64 ftrgnd(double* v);
+i64 ftrxnd(double* v);
+// The stored times: n must equal the number stored (10 otherwise) and
+// becomes the number returned; the times at which the class has a value.
+i64 ftrtim(double* times, i64& n);
+i64 ftrtim2(std::string_view phase, i64 class_number, double* times, i64& n);
+// The class's TTT or CCT points, by temperature; no checks.
+void ftrttt(std::string_view phase, i64 class_number, double* temperatures, double* times, i64& n,
+            const void* unused);
+// Distributions at time t (option 1 radius, else diameter): n = number of
+// points, -1 when the class has no stored record. The particle size
+// distribution per unit size (m-4), per unit size summing to the number
+// density, normalised over the size divided by the mean radius: n as
+// passed in is the capacity of the host's arrays. Aspect ratios over size;
+// grain and recrystallised-grain distributions.
+void ftrszd(std::string_view phase, i64 class_number, double t, double* density, double* size, i64& n, i64 option);
+void ftrlnd(std::string_view phase, i64 class_number, double t, double* density, double* size, i64& n, i64 option);
+void ftrldn(std::string_view phase, i64 class_number, double t, double* density, double* size, i64& n, i64 option);
+void ftraspd(std::string_view phase, i64 class_number, double t, double* aspect, double* size, i64& n, i64 option);
+void ftrgsd(double t, double* density, double* size, i64& n, i64 option);
+void ftrxsd(double t, double* density, double* size, i64& n, i64 option);
+void frglnd(double t, double* fractions, double* size, i64& n, i64 option);
+void frxlnd(double t, double* fractions, double* size, i64& n, i64 option);
+void frgldd(double t, double* numbers, double* size, i64& n, i64 option);
+void frgldx(double t, double* numbers, double* size, i64& n, i64 option);
+
 }  // namespace vn

@@ -100,6 +100,116 @@ void fixpath(std::string& name);
 // Makes the directory the working directory (a blank one does nothing).
 void tkipath(std::string_view directory);
 
+// --- Export files for plotting ---
+// Value-pair files (extension NUD) hold one pair of reals a line; their
+// names are taken relative to the working directory. The routines leave
+// the extension field of tkwio changed.
+
+// Creates, empty, every missing value-pair file of the set-up: per
+// precipitate the mean-radius, critical-radius, volume-fraction, number-
+// density and three further series, and per element but the dependent one
+// its matrix mole and mass fraction series. Existing files keep their
+// lines.
+void inipost(Ws rez, Ws w);
+// Writes the nx pairs (x(i), y(i)) into NAME.NUD on the next list unit:
+// mode 1 afresh, any other mode appended to the file, which must exist
+// (error 3413 otherwise). nx != ny writes a line on the output unit and
+// nothing else.
+void expadd(i64 mode, std::string_view name, const double* x, i64 nx, const double* y, i64 ny);
+void expmat(std::string_view name, const double* x, i64 nx, const double* y, i64 ny);
+// The second values of the first n pairs (at most 10,000) of a file into v:
+// the mean radius, critical radius, volume fraction or number density of
+// precipitate `precipitate`, the matrix mole or mass fraction of an
+// element record. Only the pairs the file holds are written; a missing
+// file writes nothing. The first argument is not read.
+void rmprf(i64, i64 precipitate, i64 n, double* v, Ws w);
+void rcrrf(i64, i64 precipitate, i64 n, double* v, Ws w);
+void rvfpf(i64, i64 precipitate, i64 n, double* v, Ws w);
+void rndpf(i64, i64 precipitate, i64 n, double* v, Ws w);
+void rcmf(i64, i64 element, i64 n, double* v, Ws w, Ws rez);
+void rcwf(i64, i64 element, i64 n, double* v, Ws w, Ws rez);
+// All pairs (at most 10,000) of "SD_VS_R.NUD": v1 the first values, v2 the
+// second, n their number.
+void rpsd(i64& n, double* v2, double* v1);
+// Writes an EXP plot file on `unit` from a table of columns of 10,000 rows
+// (column c from entry (c - 1) 10,000): x column xcol (1 time, 9 size),
+// the ny y columns of ycols over the rows; mode 1 writes the points alone,
+// mode 0 a full plot with a colour per curve. A y column of 17 or 18
+// becomes 15 or 16 in the caller's array and adds the reference curve of
+// LSW coarsening; 19 and 20 become 14.
+void expmat1(i64 mode, i64 unit, std::string_view name, std::string_view title, i64 nrows, i64 xcol,
+             i64* ycols, i64 ny, const double* data);
+
+// --- Size distributions at a requested time ---
+// The stored records of the class around t are found in the result file
+// (findt), whose images are loaded into w; the points are those of the
+// record nearer in time (the earlier on a tie; the last one past the last
+// stored time), or, for the fixed grids, interpolated linearly in time.
+// n = -1 when no record of the class is stored. Option 1 gives radii,
+// any other option diameters. At most 10,000 points.
+
+// Kind 1: number per unit size rescaled to add up to the particle density;
+// 2: number per unit size (m-4; by the size-class scheme of condition word
+// 75 over the neighbour bounds or the class bounds); 3: per unit radius on
+// a grid of n bins; 4: fraction per unit reduced radius on a grid of n
+// bins; 5: fraction per unit reduced radius; 6: kind 1 normalised to sum 1
+// over the size divided by the mean radius. sizes receive the first size
+// of a point, lower the second, values and values2 the value.
+void rlndsd2(i64 kind, i64 root, i64 class_record, double t, i64 option, i64& n, double* sizes,
+             double* lower, double* values, double* values2, Ws w);
+// The aspect ratio of every size class against its size.
+void rdlnasp(i64 root, i64 class_record, i64 option, double t, i64& n, double* sizes, double* aspect,
+             Ws w);
+// Grain (g) and recrystallised-grain (x) size distributions of the record
+// of the first class nearer to t: number per unit size (readgsp); over the
+// size divided by the mean radius, fractions adding up to 1 (readgsp2); the
+// number per interval of a uniform width (readgspd). The 2 and d forms end
+// with the point (0, 0).
+void readgsp(i64 root, i64 option, double t, i64& n, double* sizes, double* values, Ws w);
+void readxsp(i64 root, i64 option, double t, i64& n, double* sizes, double* values, Ws w);
+void readgsp2(i64 root, i64 option, double t, i64& n, double* sizes, double* values, Ws w);
+void readxsp2(i64 root, i64 option, double t, i64& n, double* sizes, double* values, Ws w);
+void readgspd(i64 root, i64 option, double t, i64& n, double* sizes, double* values, Ws w);
+void readxspd(i64 root, i64 option, double t, i64& n, double* sizes, double* values, Ws w);
+// The Lifshitz-Slyozov-Wagner distribution of the reduced radius u (0 at
+// and above 1.5).
+double glsw(double u);
+
+// --- Per-record properties of the stored results ---
+// One entry per stored time record in time order, read from the result
+// file into a 600,000-word workspace of each reader's own (taken on first
+// use), so that the precipitation workspace is left alone. With nothing
+// written to the result file a line on the output unit and no output. The
+// class readers take a class record and walk its state records from each
+// image's first time record on.
+
+// The matrix mole (u-) fraction and mass fraction of an element record
+// (at most 10,000; the last three arguments of rwfmat go to u2w).
+void rmfmat(i64 root, i64 element, i64& n, double* values);
+void rwfmat(i64 root, i64 element, i64& n, double* values, Ws rova3, Ws rez, Ws scratch);
+// The growth rate of the first size class of the first class followed
+// through its copies (at most 10,000).
+void rmfvel(i64 root, i64& n, double* values);
+// Radius, particles and growth rate of five neighbouring size classes of
+// the class, one row of five a record (missing neighbours 0); no cap.
+void rlptprop(i64 class_record, i64& n, double* radii, double* numbers, double* rates);
+// Mean and critical radius (at most 10,000); critical radius, mean radius
+// and the volume fraction of all precipitates, without count or cap.
+void rmpr(i64 class_record, i64& n, double* mean, double* critical);
+void rcrr(i64, i64 class_record, i64, double* values);
+void rmpr2(i64, i64 class_record, i64, double* values);
+void rvfp(i64 root, i64 class_record, i64, double* values);
+// Amount, volume fraction, number density, nucleation rate and transient
+// nucleation rate of the class (at most 10,000).
+void rsvpj(i64 root, i64 class_record, i64& n, double* amounts, double* fractions, double* densities,
+           double* rates, double* transient);
+// The radii of the class's size classes at the stored record at or before
+// t (nothing when there is none).
+void rri(i64 root, i64 class_record, double t, i64& n, double* radii, Ws w);
+// The radii of a class-state record's size classes: as stored, or, on the
+// fixed size grid, the n midpoints of the precipitate's grid.
+void rpsv(i64 root, i64 state, i64 n, double* radii, Ws w);
+
 }  // namespace vn
 
 #include <array>
@@ -132,7 +242,8 @@ void dbprop(i64 root, std::string_view database, Ws rez, Ws diffusion, Ws rova3,
 void chnuc(i64 root, Ws w, Ws rez);
 // Reads up to n pairs of reals, one pair a line, of the file (named as a
 // result file is, fixpath) into x and y; a missing file reads nothing.
-void rrfile(std::string_view name, double* x, double* y, i64 n);
+// The number of pairs read.
+i64 rrfile(std::string_view name, double* x, double* y, i64 n);
 // The same to the end of the file; the number of pairs read.
 i64 nrrfile(std::string_view name, double* x, double* y);
 // The first unit from 200 to 1000 that is not open (also into *unit when

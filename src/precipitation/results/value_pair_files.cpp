@@ -45,7 +45,7 @@ i64 read_pairs(std::string_view name, double* x, double* y, i64 limit) {
 
 }  // namespace
 
-void rrfile(std::string_view name, double* x, double* y, i64 n) { read_pairs(name, x, y, n); }
+i64 rrfile(std::string_view name, double* x, double* y, i64 n) { return read_pairs(name, x, y, n); }
 
 i64 nrrfile(std::string_view name, double* x, double* y) { return read_pairs(name, x, y, -1); }
 
