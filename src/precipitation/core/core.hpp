@@ -14,6 +14,7 @@
 #include "precipitation/core/equilibrium_steps.hpp"
 #include "precipitation/core/flux_balance.hpp"
 #include "precipitation/core/global_minimiser.hpp"
+#include "precipitation/core/growth_from_interface.hpp"
 #include "precipitation/core/growth_rates.hpp"
 #include "precipitation/core/heat_treatment.hpp"
 #include "precipitation/core/interface_compositions.hpp"

@@ -389,7 +389,7 @@ bool prepare(const Problem& pb, i64 method, i64 ni, const i64* iiv, const double
     return false;
   }
 
-  qcic2[qcic2w::kRT] = qrt(pb.rova3);
+  qcic2[qcic2w::kRT] = qrt(pb.rez);
   for (i64 k = 1; k < nel; ++k) {
     const i64 e = pb.independent(k);
     kept.x0[static_cast<std::size_t>(k - 1)] = state_value(pvar::kLnac, e, 0, 0, pb.rova3, pb.rez);

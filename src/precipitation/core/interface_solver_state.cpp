@@ -38,7 +38,14 @@ void load_constitution(i64 phase, i64 set, i64 b, Ws rova3, Ws rez) {
   // that has room for any phase, zero beyond the block.
   static std::vector<double> y(kMaxPhaseConstituents, 0.0);
   const double* block = constitution_block(b);
-  for (i64 i = 0; i < kInterfaceSiteFractions; ++i) y[static_cast<std::size_t>(i)] = block[i];
+  bool empty = true;
+  for (i64 i = 0; i < kInterfaceSiteFractions; ++i) {
+    y[static_cast<std::size_t>(i)] = block[i];
+    empty = empty && block[i] == 0.0;
+  }
+  // A block that was never filled holds no constitution: the phase keeps
+  // the one it has.
+  if (empty) return;
   sgyfr(phase, set, y.data(), rova3, rez);
 }
 

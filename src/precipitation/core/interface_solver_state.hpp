@@ -87,7 +87,8 @@ inline double* constitution_block(i64 b) { return qcic5.at(1 + (b - 1) * kInterf
 // The phase's current site fractions into block b; a phase with more than
 // a block holds is refused with 3412 "TOO MANY SITE FRACTIONS" (QQCIC).
 void save_constitution(i64 phase, i64 set, i64 b, Ws rez);
-// The phase's start constitution from block b.
+// The phase's start constitution from block b; a block of zeros (never
+// filled) leaves the phase's constitution as it is.
 void load_constitution(i64 phase, i64 set, i64 b, Ws rova3, Ws rez);
 
 // True when element e is one of the interstitials listed in qcic1.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/test_helpers.hpp"
+#include "precipitation/core/growth_equation.hpp"
 #include "precipitation/core/ab_system_fixture.hpp"
 #include "database/mobility_parameters.hpp"
 #include "diffusion/data/diffusion_data_lookup.hpp"
@@ -17,20 +18,6 @@
 
 namespace vn::testing {
 namespace {
-
-// lambda solving Omega = 2 l^2 (1 - sqrt(pi) l exp(l^2) erfc(l)), in long
-// double so that exp(l^2) does not overflow up to Omega = 0.999.
-double growth_lambda(double omega) {
-  const auto g = [](long double l) {
-    return 2.0L * l * l * (1.0L - std::sqrt(3.14159265358979323846L) * l * std::exp(l * l) * std::erfc(l));
-  };
-  long double lo = 0.0L, hi = 64.0L;
-  for (int i = 0; i < 200; ++i) {
-    const long double mid = 0.5L * (lo + hi);
-    (g(mid) < omega ? lo : hi) = mid;
-  }
-  return static_cast<double>(0.5L * (lo + hi));
-}
 
 TEST(GrowthFactor, TableAgreesWithTheEquationAndItsLimitForms) {
   const RealBlock<999>& t = tkfact();
