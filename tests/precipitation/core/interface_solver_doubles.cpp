@@ -78,8 +78,8 @@ void qqcicre(i64& stop, i64& method, i64 matrix, i64 matrix_set, i64 precipitate
   }
   v = answer.v;
   for (std::size_t i = 0; i < nel; ++i) {
-    xim[i] = d.xim[i];
-    xip[i] = d.xip[i];
+    xim[i] = answer.xim.empty() ? d.xim[i] : answer.xim[i];
+    xip[i] = answer.xip.empty() ? d.xip[i] : answer.xip[i];
   }
   for (std::size_t i = 0; i < d.values.size(); ++i) parm[10 + i] = d.values[i];
 }

@@ -26,6 +26,7 @@ struct ScriptedSolve {
   bool ok = false;
   double v = 0.0;
   i64 method_left = 0;
+  std::vector<double> xim, xip;  // when given, instead of the double's own
 };
 struct SolveCall {
   i64 method;
