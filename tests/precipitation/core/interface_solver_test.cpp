@@ -236,10 +236,14 @@ TEST_F(TernarySolver, EvenMethodsResolveOnTheKeptState) {
 TEST_F(BinarySolver, DirectResultFromTheMeanFluxBalance) {
   // Omega below 0.001: the growth factor is 1.
   const double xe = raised_solubility();
+  least_squares_double().recording = true;
   for (const double sign : {1.0, -1.0}) {
     const double xb = xe + sign * 0.0004 * (0.5 - xe);
     solve(10.0, xb);
     ASSERT_EQ(fel1.code, 0) << message();
+    // No solver ran.
+    EXPECT_TRUE(least_squares_double().starts.empty());
+    EXPECT_EQ(hybrid_double().calls, 0);
     const double expected = 1.1 * kD0 * (xb - xe) / (kRadius * (0.5 - xe));
     EXPECT_NEAR(v_ / expected, 1.0, 1e-6) << sign;
     EXPECT_NEAR(xim_[1], xe, 1e-9);
