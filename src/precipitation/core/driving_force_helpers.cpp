@@ -13,6 +13,7 @@
 #include "precipitation/core/workspace_setup.hpp"
 #include "rez/data/phase_queries.hpp"
 #include "rez/data/phases.hpp"
+#include "rez/data/site_fractions.hpp"
 #include "rez/data/species.hpp"
 #include "rez/gibbs/outside_services.hpp"
 #include "support/error_state.hpp"
@@ -258,6 +259,22 @@ double calkpar5(i64 state, i64 k, const double* x0, double* d, double go, double
   const double s =
       delta * d[k - 1] / (-gp) * (mean_radius / 1e-9) * (x_pe[i1 - 1] / x0[i1 - 1] - 1.0);
   return kappa_oe < 1.0 ? std::max(1.0 - s, kappa_oe) : std::min(1.0 + s, kappa_oe);
+}
+
+SiteFractions site_buffer() { return SiteFractions(kMaxPhaseConstituents, 0.0); }
+
+bool read_site_fractions(i64 phase, i64 set, SiteFractions& y, i64& count, std::string_view routine,
+                         std::string_view message, Ws rez) {
+  count = 0;
+  if (error_pending()) return false;
+  gsphgy(phase, set, count, y.data(), rez);
+  if (error_pending()) return false;
+  if (count > kMaxSiteFractions) {
+    sdebugmes(message);
+    st2err(kTooManySiteFractions, routine, message);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace vn

@@ -5,6 +5,9 @@
 // class records and the partition coefficient of a smooth class.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "support/types.hpp"
 
 namespace vn {
@@ -23,6 +26,21 @@ inline constexpr i64 kSmooth = 4;
 inline constexpr i64 kMaxSiteFractions = 80;
 inline constexpr i64 kMaxDrivingElements = 20;
 inline constexpr i64 kMaxNucleusClasses = 60;
+
+// A phase with more site fractions than the records keep: refused with an
+// error, so that the caller does not take the outputs as computed.
+inline constexpr i64 kTooManySiteFractions = 3412;
+
+// Site fractions of a phase as read: room for any phase of the database;
+// the records keep 80.
+using SiteFractions = std::vector<double>;
+SiteFractions site_buffer();
+// Reads the phase's site fractions (nothing while an error is pending);
+// false with the error left pending, or set (code 3412, the routine and
+// the message, which also goes to the debug channel) when the phase has
+// more than the records keep.
+bool read_site_fractions(i64 phase, i64 set, SiteFractions& y, i64& count, std::string_view routine,
+                         std::string_view message, Ws rez);
 
 // The nucleus composition of class j, element k, in an array of leading
 // dimension 60.

@@ -30,33 +30,9 @@ constexpr double kGasConstant = 8.31451;
 constexpr i64 kTooManyIterations = 1611;
 constexpr int kIterationRetries = 4;
 constexpr i64 kRecordedCode = 12;
-// A phase with more site fractions than the records keep: refused with an
-// error, so that the caller does not take the outputs as computed.
-constexpr i64 kTooManySiteFractions = 3412;
 constexpr std::size_t kWorkReals = 1000;
 
 constexpr std::string_view kSettingError = "*** VN SETTING ERROR IN GCHEM!";
-
-// Site fractions of a phase as read: room for any phase of the database;
-// the records keep 80.
-using SiteFractions = std::vector<double>;
-SiteFractions site_buffer() { return SiteFractions(kMaxPhaseConstituents, 0.0); }
-
-// Reads the phase's site fractions; false with the error set when the
-// phase has more than the records keep.
-bool read_site_fractions(i64 phase, i64 set, SiteFractions& y, i64& count, std::string_view routine,
-                         std::string_view message, Ws rez) {
-  count = 0;
-  if (error_pending()) return false;
-  gsphgy(phase, set, count, y.data(), rez);
-  if (error_pending()) return false;
-  if (count > kMaxSiteFractions) {
-    sdebugmes(message);
-    st2err(kTooManySiteFractions, routine, message);
-    return false;
-  }
-  return true;
-}
 
 template <class Kind>
 void load_reals(RecordView<Kind> view, RealWord<Kind> first, double* out) {

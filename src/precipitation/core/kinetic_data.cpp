@@ -8,6 +8,8 @@
 #include "diffusion/data/phase_definition.hpp"
 #include "precipitation/core/element_utilities.hpp"
 #include "precipitation/core/outside_services.hpp"
+#include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/single_phase_states.hpp"
 #include "rez/data/elements.hpp"
 #include "support/error_state.hpp"
 #include "support/fortran_format.hpp"
@@ -257,6 +259,17 @@ void qdijd(i64 selector, i64 phase, i64 set, i64 dependent, i64 n, const i64* is
       dij[(a - 1) + kDiffusionLead * (b - 1)] = v * factor;
     }
   }
+}
+
+void matrix_diffusivities(i64 root, i64 matrix, i64 matrix_set, i64 elements, i64 dependent,
+                          double* dij, double* mjj, bool mobilities, Ws rova3, Ws rez, Ws w) {
+  if (condition_of(root, w)[pcond::kBinaryPrefactor] != 0.0) {
+    calcdc(elements - 1, dij, w);
+    return;
+  }
+  getdc(root, matrix, matrix_set, elements - 1, dependent, dij, mjj, 0, rova3, rez, w);
+  if (mobilities && !error_pending())
+    getdc(root, matrix, matrix_set, elements - 1, dependent, dij, mjj, -1, rova3, rez, w);
 }
 
 }  // namespace vn

@@ -45,4 +45,11 @@ void getmobda(i64 phase, i64 set, i64 dependent, i64 n, const i64* is, double* m
 void qdijd(i64 selector, i64 phase, i64 set, i64 dependent, i64 n, const i64* is, double* dij,
            double* mobilities, double factor, Ws rova3, Ws rez);
 
+// The matrix's diffusion matrix over the elements - 1 independent
+// components (and with `mobilities` also the mobilities of every element),
+// or the user's binary diffusivity when condition word 74 holds a
+// prefactor.
+void matrix_diffusivities(i64 root, i64 matrix, i64 matrix_set, i64 elements, i64 dependent,
+                          double* dij, double* mjj, bool mobilities, Ws rova3, Ws rez, Ws w);
+
 }  // namespace vn

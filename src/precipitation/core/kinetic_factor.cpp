@@ -128,14 +128,14 @@ void invermat(i64 n, const double* a, double* b) {
   std::copy(copy.begin(), copy.end(), b);
 }
 
-void invermob(i64 n, const double* a, double* b) {
-  if (n <= 0 || n > kLead) return;
+void invert_block(i64 n, i64 lead, const double* a, double* b) {
+  if (n <= 0 || n > lead) return;
   std::vector<double> compact(static_cast<std::size_t>(n * n));
   std::vector<double> result(static_cast<std::size_t>(n * n));
   iniarr2d(n, n, compact.data());
   iniarr2d(n, n, result.data());
   for (i64 i = 1; i <= n; ++i) {
-    for (i64 j = 1; j <= n; ++j) at(compact.data(), n, i, j) = at(a, kLead, i, j);
+    for (i64 j = 1; j <= n; ++j) at(compact.data(), n, i, j) = at(a, lead, i, j);
   }
   switch (n) {
     case 1: result[0] = 1.0 / compact[0]; break;
@@ -145,9 +145,11 @@ void invermob(i64 n, const double* a, double* b) {
     default: invermat(n, compact.data(), result.data()); break;
   }
   for (i64 i = 1; i <= n; ++i) {
-    for (i64 j = 1; j <= n; ++j) at(b, kLead, i, j) = at(result.data(), n, i, j);
+    for (i64 j = 1; j <= n; ++j) at(b, lead, i, j) = at(result.data(), n, i, j);
   }
 }
+
+void invermob(i64 n, const double* a, double* b) { invert_block(n, kLead, a, b); }
 
 void calkfac2(i64 root, i64 state, double r, double sigma, double vm, double& k, double& g, Ws w) {
   const PrecipitationConditionView c = condition_of(root, w);

@@ -16,6 +16,9 @@ inline constexpr i64 kMobilityLead = 19;
 // reciprocal for n = 1, the closed forms for n = 2 .. 4, LU factorisation
 // above.
 void invermob(i64 n, const double* a, double* b);
+// The same for matrices of any leading dimension `lead` (n <= lead; B
+// has the same leading dimension as A).
+void invert_block(i64 n, i64 lead, const double* a, double* b);
 // Closed-form inverses of compact n x n matrices (adjugate over the
 // determinant; a zero determinant gives non-finite entries).
 void inverma2(const double* a, double* b);

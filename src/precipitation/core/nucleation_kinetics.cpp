@@ -45,19 +45,6 @@ double atoms_per_cell(i64 phase, Ws rez) {
 
 namespace {
 
-// The matrix's diffusion matrix (selector 0) and mobilities (-1), or the
-// user's binary diffusivity.
-void matrix_diffusivities(i64 root, i64 matrix, i64 matrix_set, i64 elements, i64 dependent,
-                          double* dij, double* mjj, bool mobilities, Ws rova3, Ws rez, Ws w) {
-  if (condition_of(root, w)[pcond::kBinaryPrefactor] != 0.0) {
-    calcdc(elements - 1, dij, w);
-    return;
-  }
-  getdc(root, matrix, matrix_set, elements - 1, dependent, dij, mjj, 0, rova3, rez, w);
-  if (mobilities && !error_pending())
-    getdc(root, matrix, matrix_set, elements - 1, dependent, dij, mjj, -1, rova3, rez, w);
-}
-
 double& entry(std::vector<double>& m, i64 a, i64 b) {
   return m[static_cast<std::size_t>((a - 1) + kDiffusionLead * (b - 1))];
 }

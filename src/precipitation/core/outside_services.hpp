@@ -90,10 +90,110 @@ void report2file(std::string_view text, double seconds);
 // usable function after a few tries leaves the class without one and the
 // error set.
 void restsurf(i64 root, Ws w);
-// Stores the time records older than `state` in the result file and
-// compacts the workspace; `state` receives the new place of the newest
-// state. Kind 0: a copy of the state did not fit; kind 1: the end of a run.
+
+// --- Saving and loading time records (precipitation/results) ---
+// `state` is the first class-state record of the newest time record; it
+// receives its new place when the workspace is compacted.
+
+// Writes the time records to the result file and compacts the workspace to
+// the newest one. With the compaction switch (condition word 11) at 0 or
+// less the whole workspace is appended as it is; above 0 the records that
+// the logarithmic keep rule selects are collected into a saved block (an
+// image of the workspace of its own), which is appended when the next ones
+// would not fit, when it passes 500,000 words or when the kind is 1. Kind 0:
+// a new time record did not fit; kind 1: an output point or the end of a
+// run. A failed append leaves the error set and the workspace as it was.
 void tksave(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w);
+// The same with a saved block of its own, compacting without the scratch
+// area's fall-back and without recompiling the interfacial energies.
+void tksavect(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w);
+// tksavect, then the compacted workspace appended to the TTT file with the
+// same kind.
+void tksavttt(i64 kind, i64 root, i64& state, Ws rova3, Ws rez, Ws w);
+// Loads the newest stored state of the result file (the TTT file) into the
+// workspace, compacts it to that state, sets the current time of tkguipipe
+// and reads the file's first ROVA-3 and REZ workspaces. A stored image
+// whose record addresses do not lie inside the workspace is refused with
+// the error set and the workspace as it was; a file without a stored image
+// leaves the workspace as it was.
+void tkload(Ws rova3, Ws rez, Ws w);
+void tklodttt(Ws rova3, Ws rez, Ws w);
+// Closes the current file of a series with a final save (kind 1) and starts
+// the file of number `series` (the caller has increased it) with the ROVA-3
+// and REZ workspaces. The second argument is not read.
+void tkfilebreak(i64& state, i64 unused, i64 series, Ws rova3, Ws rez, Ws w);
+// A hook after a forced save; it has no effect.
+void printprof(i64 root, i64 state, Ws w);
+
+// --- Result files (precipitation/results) ---
+
+// COMMON tkwio: the result file name, the working-directory prefix that
+// fixpath puts in front of bare names, the name as last opened, the TTT
+// file name, the base name of a numbered file series and its extension (8
+// characters), and one more field (256 characters each otherwise).
+struct TkwioBlock {
+  std::string result_file;
+  std::string prefix;
+  std::string opened;
+  std::string ttt_file;
+  std::string series_base;
+  std::string extension;
+  std::string other;
+  TkwioBlock();
+};
+extern TkwioBlock tkwio;
+// Names the result file from tkwio (a blank name becomes "TKDATA.NUV")
+// and creates it empty.
+void tkfini();
+// Appends a group of workspaces to the result file: kind 1 the
+// precipitation workspace, then ROVA-3, REZ and the Java-side state; kind 3
+// the last three; any other kind the precipitation workspace alone.
+void tkaddw(i64 kind, Ws rova3, Ws rez, Ws w);
+// Splits a result file name into the series base name, number and
+// extension (tkwio); the result file name becomes the name without its
+// directory.
+void gparfnam(i64 unused, std::string_view name, i64& series);
+// The file of number `series` of the series named by tkwio.
+std::string series_file_name(i64 series);
+// Puts the working directory in front of a name without a directory.
+void fixpath(std::string& name);
+
+// --- States of a run (precipitation/distributions) ---
+
+// Copies state p into a new time record; c := the copy's first
+// class-state record (p receives the state's new place when old states
+// were saved first).
+void tmake(i64 counter, i64 root, i64& p, i64& c, Ws rova3, Ws rez, Ws w);
+// Drops every time record newer than p's.
+void deltime(i64 p, Ws w);
+// Restores the working state c from the saved state p and redoes its
+// growth set-up.
+void wrecover(i64 root, i64 p, i64 c, Ws rova3, Ws rez, Ws w, Ws scratch);
+// After a failed step, makes the state that c was copied from the newest
+// again.
+void delastim(i64 root, i64 c, Ws w);
+
+// --- Size classes and grains in a step (precipitation/distributions) ---
+
+// The degenerate size classes of every class of the state removed (flag 1
+// before a step's growth, 0 after it).
+void disbin(i64 flag, i64 root, i64 state, Ws w);
+// Advances the radii of the class's size classes over the step.
+void updatr(i64 root, i64 state, double dt, Ws w, i64 unused, Ws rez);
+// Removes the size classes that became empty; re-bins all classes.
+void delbin(i64 root, i64 first_state, Ws w);
+void jqrebin(i64 root, i64 first_state, Ws w);
+// Grain growth: the run's grain-size-distribution controls, and the
+// advance of the grain size distribution over a step.
+void testigsd(i64 root, Ws w);
+void updgrain(i64 root, i64 first_state, double dt, Ws w);
+// True (a logical word) when recrystallisation is simulated.
+i64 needxrx(i64 root, Ws w);
+
+// --- Particle shapes (precipitation/shape) ---
+
+// The elastic shape data of all classes before a run.
+void setshpf(i64 root, Ws w);
 
 // --- Settings accessors (precipitation/host) ---
 
@@ -118,6 +218,31 @@ double bigjs(i64 state, Ws w);
 // holds particles. Mode 1 also returns the lower boundary of the last size
 // class in `radius` and that class's successor (0) in `size_class`.
 i64 existbin(i64 mode, double& radius, i64& size_class, i64 root, i64 state, Ws w);
+// The growth set-up of a state from its first class-state record: size
+// classes for new nuclei, the growth rates of every class and of the grain
+// classes; failed := 1 (error cleared) when a growth rate was not obtained.
+void nucbgrow(i64 root, i64 state, i64& failed, Ws rova3, Ws rez, Ws w, Ws scratch);
+// The size classes for new nuclei of every class that nucleates, and the
+// growth rates of one class's size classes (error left pending).
+void nucgrid(i64 root, i64 state, Ws rova3, Ws rez, Ws w, Ws scratch);
+void growrate(i64 root, i64 state, double qinv, Ws rova3, Ws rez, Ws w, Ws scratch);
+// The particles nucleated in a class over a step dt (the nucleation clock
+// advances), and their spread over the class's size classes.
+void kzgetdjt(i64 root, i64 state, double dt, double& nucleated, Ws w);
+void updatpn(i64 root, i64 state, double nucleated, Ws w);
+// The smallest radius kept of every nucleating class.
+void setrmin(i64 root, i64 state, Ws rova3, Ws rez, Ws w, Ws scratch);
+
+// --- Initial distributions (precipitation/distributions) ---
+
+// The initial particle and grain distributions of all classes, before the
+// first step; an error is left pending.
+void setidis2(i64 root, Ws rova3, Ws rez, Ws w, Ws scratch);
+// The composition x of a class's initial particles (NEL mole fractions in,
+// u-fractions out) from the host's mole fractions (unit 1, getmfmfe) or
+// mass fractions (unit 2, getmolef); another unit leaves x alone.
+void getmfmfe(i64 root, i64 klass, double* x, Ws rez, Ws w);
+void getmolef(i64 root, i64 klass, double* x, Ws rez, Ws w);
 
 // --- Time-step control (precipitation/distributions) ---
 
@@ -140,6 +265,8 @@ void jqgdtn0(i64 root, i64 first_state, double& dt, i64& phase, i64& set, Ws w);
 // class.
 i64 haveini(i64 root, Ws w);
 i64 isinitil(i64 class_record, Ws w);
+// True when some class has a positive initial-distribution flag.
+i64 prexistd(i64 root, Ws w);
 
 // --- Nucleus shapes (precipitation/shape) ---
 
@@ -171,6 +298,9 @@ void upintasp(i64 root, i64 state, Ws w);
 
 // True (a logical word) when grain growth is simulated.
 i64 needgrw(i64 root, Ws w);
+// Multiplies the volume of every grain size class of the time record by
+// the factor.
+void scalegvol(i64 time_record, double factor, Ws w);
 
 // n grain records and n recrystallised-grain records chained under the
 // time record (time words 46/47 and 48/49). A record that cannot be taken

@@ -8,8 +8,9 @@ namespace vn {
 
 // COMMON dtcontrol: the step limits of the running simulation, word 1 the
 // largest step (0: none) and word 2 the smallest step, s; words 3 and 4
-// two further bounds.
-using DtcontrolBlock = RealBlock<4>;
+// two further bounds from the accuracy setting; word 5 a floor (1e-100)
+// that the drivers set.
+using DtcontrolBlock = RealBlock<5>;
 extern DtcontrolBlock dtcontrol;
 
 // Writes the defaults, sets the component statuses (inisim) and then the

@@ -3,6 +3,8 @@
 
 #include "precipitation/core/outside_services.hpp"
 #include "precipitation/distributions/growth_step.hpp"
+#include "precipitation/distributions/initial_distributions.hpp"
+#include "precipitation/distributions/nucleated_classes.hpp"
 #include "precipitation/distributions/time_records.hpp"
 #include "precipitation/distributions/time_step_control.hpp"
 

@@ -2,7 +2,6 @@
 
 #include "precipitation/core/core.hpp"
 #include "precipitation/distributions/distributions.hpp"
-#include "support/error_state.hpp"
 
 namespace vn {
 
@@ -10,21 +9,6 @@ void growrate(i64 root, i64 state, double qinv, Ws rova3, Ws rez, Ws w, Ws scrat
   double status = 0.0;
   const double none[1] = {0.0};
   calinpn(root, state, element_count(root, w), 0, 0.0, none, none, qinv, status, rova3, scratch, rez, w);
-}
-
-void nucbgrow(i64 root, i64 state, i64& failed, Ws rova3, Ws rez, Ws w, Ws scratch) {
-  failed = 0;
-  const i64 classes = getnsize(root, w);
-  const double qinv = qscrinv(state, classes, w);
-  i64 seen = 0;
-  for (const i64 s : chain<ClassState>(w, state)) {
-    if (++seen > classes) break;
-    growrate(root, s, qinv, rova3, rez, w, scratch);
-    if (error_pending()) {
-      failed = 1;
-      return;
-    }
-  }
 }
 
 void disbin(i64 flag, i64 root, i64 state, Ws w) {

@@ -1,6 +1,5 @@
-// The growth set-up of a state: the inverse screening length of its
-// particles and the growth rate of every size class of every class; and
-// the removal of degenerate size classes from every class.
+// The growth rates of a class's size classes, and the removal of
+// degenerate size classes from every class.
 #pragma once
 
 #include "support/types.hpp"
@@ -10,9 +9,6 @@ namespace vn {
 // The growth rates of all size classes of one class, with the inverse
 // screening length qinv; an error is left pending.
 void growrate(i64 root, i64 state, double qinv, Ws rova3, Ws rez, Ws w, Ws scratch);
-// The growth set-up of the state from its first class-state record;
-// failed := 1 (error pending) when a growth rate was not obtained.
-void nucbgrow(i64 root, i64 state, i64& failed, Ws rova3, Ws rez, Ws w, Ws scratch);
 // The degenerate size classes of every class of the state removed (flag
 // 1 before a step's growth, 0 after it).
 void disbin(i64 flag, i64 root, i64 state, Ws w);

@@ -6,6 +6,7 @@
 #include "precipitation/core/core.hpp"
 #include "precipitation/distributions/distributions.hpp"
 #include "precipitation/distributions/growth_step.hpp"
+#include "precipitation/distributions/state_walks.hpp"
 #include "support/error_state.hpp"
 #include "support/workspace.hpp"
 #include "support/fortran_format.hpp"
@@ -42,27 +43,6 @@ void copy_record_words(i64 from, i64 to, i64 first, i64 last, Ws w) {
   const RecordView<Kind> source(w, from);
   const RecordView<Kind> target(w, to);
   for (i64 k = first; k <= last; ++k) target[IntWord<Kind>{k}] = i64(source[IntWord<Kind>{k}]);
-}
-
-// The first n size classes of a class-state record, in list order.
-template <class F>
-void for_size_classes(i64 state, F&& f, Ws w) {
-  const i64 n = StateView(w, state)[pstate::kSizeClassCount];
-  i64 seen = 0;
-  for (const i64 sc : chain<SizeClass>(w, StateView(w, state)[pstate::kFirstSizeClass])) {
-    if (++seen > n) break;
-    f(sc);
-  }
-}
-
-// The first `classes` class-state records from `first`.
-template <class F>
-void for_states(i64 first, i64 classes, F&& f, Ws w) {
-  i64 seen = 0;
-  for (const i64 s : chain<ClassState>(w, first)) {
-    if (++seen > classes) break;
-    f(s);
-  }
 }
 
 }  // namespace
@@ -270,6 +250,9 @@ void wrecover(i64 root, i64 p, i64 c, Ws rova3, Ws rez, Ws w, Ws scratch) {
   if (error_pending()) return;
   i64 failed = 0;
   nucbgrow(root, c, failed, rova3, rez, w, scratch);
+  // The growth set-up clears the error of a rate it could not obtain; the
+  // caller of the redone step learns of it through the error state.
+  if (failed != 0) st2err(kGrowthRateNotObtained, "WRECOVER", "Failed to obtain growth rate!");
   if (error_pending()) return;
   disbin(1, root, c, w);
 }

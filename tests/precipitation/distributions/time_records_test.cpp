@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "precipitation/distributions/size_class_fixture.hpp"
@@ -161,6 +162,17 @@ TEST_F(TimeRecords, RedoneStepRestoresTheSavedStateAndItsBalance) {
   const double m = working[ptime::kMatrixMoles];
   EXPECT_NEAR(m * double(working[nth(ptime::kMatrixComposition, 1)]) + a, 0.9, 1e-12 * 0.9);
   EXPECT_NEAR(m * double(working[nth(ptime::kMatrixComposition, 2)]) + b, 0.1, 1e-12 * 0.1);
+}
+
+// The growth set-up clears the error of a rate it cannot obtain; a redone
+// step reports it through the error state.
+TEST_F(TimeRecords, RedoneStepWithoutGrowthRatesIsAnError) {
+  build(3, 5e-9, 2.0, {1e12, 1e12, 1e12});
+  const i64 cs = copy_state();
+  klass()[pclass::kGrowthModel] = 3;
+  wrecover(root, state, cs, Ws{}, Ws{}, pw, Ws{});
+  EXPECT_EQ(fel1.code, 2117);
+  EXPECT_EQ(std::string(trim_blanks(fel2.message)), "Failed to obtain growth rate!");
 }
 
 TEST_F(TimeRecords, AcceptedStepBalancesTheCopy) {

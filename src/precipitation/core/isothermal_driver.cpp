@@ -1,0 +1,479 @@
+#include "precipitation/core/isothermal_driver.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "precipitation/core/heat_treatment.hpp"
+#include "precipitation/core/isothermal_driver_state.hpp"
+#include "precipitation/core/kinetic_data.hpp"
+#include "precipitation/core/mass_balance.hpp"
+#include "precipitation/core/matrix_start.hpp"
+#include "precipitation/core/matrix_conditions.hpp"
+#include "precipitation/core/nucleation_step.hpp"
+#include "precipitation/core/nucleation_switches.hpp"
+#include "precipitation/core/outside_services.hpp"
+#include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/progress_output.hpp"
+#include "precipitation/core/radius_integration.hpp"
+#include "precipitation/core/run_start.hpp"
+#include "precipitation/core/simulation_defaults.hpp"
+#include "precipitation/core/temperature_profiles.hpp"
+#include "precipitation/core/workspace_setup.hpp"
+#include "support/console_units.hpp"
+#include "support/error_state.hpp"
+#include "support/packed_text.hpp"
+#include "support/process_services.hpp"
+#include "support/text.hpp"
+#include "zuvo/equilibrium/rova3_layout.hpp"
+
+namespace vn {
+
+DtparameterBlock dtparameter;
+
+namespace {
+
+using Label = IsothermalLabel;
+
+constexpr std::string_view kRoutine = "TKSIMMUL";
+constexpr double kGasConstant = 8.31451;
+constexpr i64 kRetryOptionBit = 9;
+constexpr i64 kContinueSeries = 2;
+constexpr i64 kAbortRequested = 1;
+constexpr i64 kWithWorkspaces = 3;
+constexpr i64 kFinalSave = 1;
+constexpr i64 kNoDrivingForceCode = 12;
+constexpr double kAtTime = 1e-15;
+constexpr double kSmallestFirstStep = 1e-20;
+constexpr double kNucleatedAtLeast = 1e-10;
+// A rejected step of exactly this length is not redone: the run stops.
+constexpr double kLastStep = 2e-15;
+constexpr std::string_view kDashes = "-------------------------------------------- ";
+
+i64 largest_integer() { return allbl2[1]; }
+
+PrecipitationConditionView cond(const IsothermalRun& r) { return condition_of(r.root, r.w); }
+TimeView time_of(const IsothermalRun& r, i64 state) {
+  return TimeView(r.w, StateView(r.w, state)[pstate::kTimeRecord]);
+}
+
+// The first n class-state records from `state`, in chain order.
+template <class F>
+void for_each_class(const IsothermalRun& r, i64 state, F f) {
+  i64 k = state;
+  for (i64 i = 0; i < r.classes && k > 0; ++i) {
+    f(k);
+    k = StateView(r.w, k)[pstate::kNext];
+  }
+}
+
+bool particles_or_grains(const IsothermalRun& r) {
+  return is_true(existpar(r.root, r.current, r.w)) || is_true(needgrw(r.root, r.w)) ||
+         is_true(needxrx(r.root, r.w));
+}
+
+void set_time(IsothermalRun& r, double t) {
+  r.t = t;
+  tkguipipe.time.store(t);
+}
+
+// The site numbers of the working state's time record, kept before a step
+// and put back when it is redone.
+void keep_sites(IsothermalRun& r) {
+  const TimeView tr = time_of(r, r.current);
+  for (i64 k = 0; k < kPrecipitationSiteKinds; ++k) r.sites[static_cast<std::size_t>(k)] = tr[ptime::sites(k)];
+}
+void put_back_sites(IsothermalRun& r) {
+  const TimeView tr = time_of(r, r.current);
+  for (i64 k = 0; k < kPrecipitationSiteKinds; ++k) tr[ptime::sites(k)] = r.sites[static_cast<std::size_t>(k)];
+}
+
+void new_temperature(IsothermalRun& r) {
+  teval(r.root, r.temperature, r.t, r.w);
+  cond(r)[pcond::kTemperature] = r.temperature;
+}
+
+void debug_lines(std::initializer_list<std::string_view> lines) {
+  for (const std::string_view line : lines) sdebugmes(line);
+}
+
+// Saves the results with the working state as the newest one (which may
+// move); true when that went well.
+bool save(IsothermalRun& r) {
+  tksave(kFinalSave, r.root, r.current, r.rova3, r.rez, r.w);
+  return !error_pending();
+}
+
+// Start of the run (steps 1 to 9); the label to go on at.
+Label start(IsothermalRun& r) {
+  i64 seconds = 0;
+  syscpu(-1, seconds);
+  r.root = r.w[kRootWord];
+  clrb(kRetryOptionBit, &r.rova3[r3h::kOptions]);
+  setshpf(r.root, r.w);
+  testigsd(r.root, r.w);
+  *r.status = 1;
+  r.series = 1;
+  r.nothing_to_precipitate = 0;
+  cct.negative = 0;
+
+  r.type = cond(r)[pcond::kSimulationType];
+  r.steps = cond(r)[pcond::kAcceptedSteps];
+  r.records_in_file = r.steps;
+
+  i64 control = 0;
+  getabort(control);
+  if (r.mode > 0) {
+    // A continuation keeps the result file and the state as they are.
+  } else if (control == kContinueSeries) {
+    setabort(0);
+    gparfnam(0, tkwio.result_file, r.series);
+    if (r.records_in_file >= largest_integer()) {
+      ++r.series;
+      tkwio.result_file = fixed_width(series_file_name(r.series), tkwio.result_file.size());
+      r.records_in_file = 0;
+      tkfini();
+      tkaddw(kWithWorkspaces, r.rova3, r.rez, r.w);
+    }
+  } else {
+    tkfini();
+    if (!error_pending()) inisim(r.root, r.rova3, r.rez, r.w, r.scratch);
+    if (!error_pending()) tkaddw(kWithWorkspaces, r.rova3, r.rez, r.w);
+    if (!error_pending()) setidis2(r.root, r.rova3, r.rez, r.w, r.scratch);
+    if (!error_pending()) inicomp(r.w);
+    if (error_pending()) return Label::AbnormalExit;
+  }
+
+  r.previous = cond(r)[pcond::kNewestState];
+  if (r.previous != RootView(r.w, r.root)[proot::kFirstStartState]) deltime(r.previous, r.w);
+  set_time(r, time_of(r, r.previous)[ptime::kTime]);
+  r.t_end = cond(r)[pcond::kEndTime];
+
+  if (r.t >= r.t_end) {
+    swarnmes("**** Current time is the final time.        Use SET_SIMULATION_TIME.");
+    *r.status = 0;
+    if (r.series > 1) {
+      tkwio.result_file = fixed_width(series_file_name(r.series - 1), tkwio.result_file.size());
+    }
+    return Label::Timing;
+  }
+
+  // Step limits of the run.
+  const PrecipitationConditionView c = cond(r);
+  dtcontrol[1] = c[pcond::kLargestStep] > 0.0 ? c[pcond::kLargestStep] : r.t_end;
+  dtcontrol[2] = std::min({(r.t_end - r.t) / 10000.0, dtcontrol[2], dtcontrol[1]});
+  if (dtcontrol[2] < 1e-30) {
+    dtcontrol[2] = c[pcond::kSmallestStep];
+  } else {
+    c[pcond::kSmallestStep] = dtcontrol[2];
+  }
+  if (c[pcond::kAccuracy] != 0) {
+    const i64 h = c[pcond::kAccuracy] / 2;
+    dtcontrol[4] = std::pow(10.0, static_cast<double>(12 - h));
+    dtcontrol[3] = std::pow(10.0, static_cast<double>(21 - h));
+  }
+  dtparameter[1] = 0.6;
+  dtparameter[2] = 0.1;
+  dtparameter[3] = 0.05;
+  dtparameter[4] = 0.01;
+  cct.all_stable = 1;
+  dtcontrol[5] = 1e-100;
+  dlpt[1] = 2000;
+  dlpt[2] = 100;
+  intmet.method = 1;
+
+  // Without a table or an expression the temperature is the one set.
+  r.temperature = c[pcond::kTemperature];
+  new_temperature(r);
+  r.equilibrium_temperature = r.temperature;
+  dijmod[1] = c[pcond::kMobilityPrefactor] *
+              std::exp(-(c[pcond::kMobilityActivation] / kGasConstant) / r.temperature);
+
+  r.classes = getnsize(r.root, r.w);
+  if (r.steps == 0) for_each_class(r, r.previous, [&](i64 s) { clrbdt(s, r.w); });
+  return Label::RecordLoop;
+}
+
+// Record loop, steps 1 and 2.
+Label record_loop(IsothermalRun& r) {
+  if (kabort(kRoutine) == 1) {
+    setabort(kAbortRequested);
+    return Label::FinalSave;
+  }
+  r.stop = 0;
+  r.current = 0;
+  tmake(0, r.root, r.previous, r.current, r.rova3, r.rez, r.w);
+  if (error_pending()) {
+    swarnmes("TMAKE ERROR!");
+    return Label::ErrorExit;
+  }
+  return Label::EquilibriumCheck;
+}
+
+// Step 3: the matrix equilibria when the temperature has moved.
+Label equilibrium_check(IsothermalRun& r) {
+  if (!is_true(needeq(r.root, r.w, r.equilibrium_temperature))) {
+    cond(r)[pcond::kNewEquilibrium] = 0;
+    return Label::Nucleation;
+  }
+  reinisim(r.nothing_to_precipitate, r.current, r.rova3, r.scratch, r.rez, r.w);
+  if (error_pending()) return Label::AbnormalExit;
+  if (r.nothing_to_precipitate == 1 && !particles_or_grains(r)) {
+    double t = r.t;
+    nexttab(r.root, t, r.w);
+    set_time(r, t);
+    if (std::abs(r.t - r.t_end) < kAtTime) {
+      prnodrf(r.root, r.current, r.rova3, r.rez, r.w);
+      return Label::EndOfRecord;
+    }
+    updatetemp(r.root, r.current, r.t, r.equilibrium_temperature, r.temperature, r.w);
+    set_time(r, r.t);
+    return Label::EquilibriumCheck;
+  }
+  if (is_true(noniso(r.root, r.w, r.t))) {
+    const PrecipitationConditionView c = cond(r);
+    c[pcond::kNewEquilibrium] = 1;
+    const i64 flag = r.nothing_to_precipitate == 0 ||
+                             (r.nothing_to_precipitate == 1 && is_true(haveini(r.root, r.w)))
+                         ? 1
+                         : 0;
+    for_each_class(r, r.current, [&](i64 s) {
+      const StateView state(r.w, s);
+      const PrecipitateView p(r.w, state[pstate::kPrecipitate]);
+      flagnuc(state[pstate::kPrecipitate], flag, r.w);
+      p[pprec::kReflagged36] = 0.0;
+      p[pprec::kReflagged30] = 0.0;
+      p[pprec::kReflagged39] = 0.0;
+      p[pprec::kReflagged40] = 0.0;
+      state[pstate::kReflagged16] = 0.0;
+    });
+    c[pcond::kNucleationFlag] = flag;
+  }
+  return Label::Nucleation;
+}
+
+// Steps 4 and 5: nucleation, and whether anything can precipitate at all.
+Label nucleation(IsothermalRun& r) {
+  keep_sites(r);
+  if (ifnuc(r.root, r.w) >= 1) {
+    nucl(r.root, r.current, r.rova3, r.scratch, r.rez, r.w);
+    if (!error_pending() && is_true(needeq(r.root, r.w, r.equilibrium_temperature))) {
+      r.nothing_to_precipitate = iprscr0(r.root, r.current, r.rova3, r.rez, r.w);
+      const bool holds = !is_true(noniso(r.root, r.w, r.t)) && r.steps > 0;
+      if (r.nothing_to_precipitate != 1 || particles_or_grains(r) || holds) {
+        if (cond(r)[pcond::kSizeClassMode] == 1) setrmin(r.root, r.current, r.rova3, r.rez, r.w, r.scratch);
+      } else if (is_true(isotherm(r.root, r.w))) {
+        tkserr("VERY LARGE NUCLEATION BARRIER                   FOR ISOTHERMAL SIMULATION",
+               kNoDrivingForceCode);
+        return Label::FinalSave;
+      } else if (std::abs(r.t - r.t_end) < kAtTime) {
+        tkserr("NO PRECIPITATION OCCURS  AT FINAL TIME", kNoDrivingForceCode);
+        return Label::FinalSave;
+      } else {
+        updatetemp(r.root, r.current, r.t, r.equilibrium_temperature, r.temperature, r.w);
+        set_time(r, r.t);
+        r.nothing_to_precipitate = 0;
+        return Label::EquilibriumCheck;
+      }
+    }
+  } else {
+    nucl1(r.root, r.current, r.rova3, r.scratch, r.rez, r.w);
+  }
+  if (error_pending()) return Label::ErrorExit;
+  if (is_true(needeq(r.root, r.w, r.equilibrium_temperature))) r.equilibrium_temperature = r.temperature;
+  return Label::GrowthSetUp;
+}
+
+// Steps 6 and 7: growth rates and the length of the step.
+Label growth_set_up(IsothermalRun& r) {
+  i64 failed = 0;
+  nucbgrow(r.root, r.current, failed, r.rova3, r.rez, r.w, r.scratch);
+  if (failed != 0) {
+    swarnmes("Failed to obtain growth rate!");
+    return Label::ErrorExit;
+  }
+  disbin(1, r.root, r.current, r.w);
+  r.factor = 0.0;
+  if (r.steps > 0) {
+    jqgetdt(r.root, r.current, r.dt, r.phase, r.set, r.limit, 0.0, r.w);
+    if (r.t + r.dt > r.t_end) r.dt = r.t_end - r.t;
+  } else {
+    r.dt = 0.0;
+    jqgdtn0(r.root, r.current, r.dt, r.phase, r.set, r.w);
+    if (r.dt < kSmallestFirstStep) r.dt = dtcontrol[2];
+    r.limit = 2;
+  }
+  return Label::Step;
+}
+
+// Step 8: one step of length dt; accepted, standing, or redone with half
+// the step.
+Label step(IsothermalRun& r) {
+  const double dt_min = dtcontrol[2];
+  upddtht(r.root, r.t, r.w, dt_min, r.dt);
+  const TimeView tr = time_of(r, r.current);
+  tr[ptime::kStep] = r.dt;
+  calcbdt(r.root, r.current, r.t, r.w);
+
+  bool advanced = true;
+  for_each_class(r, r.current, [&](i64 s) {
+    if (!advanced) return;
+    updatr(r.root, s, r.dt, r.w, 0, r.rez);
+    if (error_pending()) {
+      reserr();
+      advanced = false;
+      return;
+    }
+    double nucleated = 0.0;
+    kzgetdjt(r.root, s, r.dt, nucleated, r.w);
+    if (nucleated > kNucleatedAtLeast) updatpn(r.root, s, nucleated, r.w);
+  });
+  if (!advanced) return Label::ErrorExit;
+
+  updgrain(r.root, r.current, r.dt, r.w);
+  set_time(r, r.t + r.dt);
+  tr[ptime::kTime] = r.t;
+  disbin(0, r.root, r.current, r.w);
+  massblt2(r.nothing_to_precipitate, r.root, r.current, r.factor, r.rova3, r.scratch, r.rez, r.w);
+  delbin(r.root, r.current, r.w);
+  if (error_pending()) return Label::ErrorExit;
+
+  if (r.factor == 0.0) {
+    jqrebin(r.root, r.current, r.w);
+    if (error_pending()) return Label::ErrorExit;
+    if (r.nothing_to_precipitate == 1) {
+      sdebugmes(kDashes);
+      sdebugmes(concat({"**** UNUSUAL EXIT BEFORE FINAL TIME AT", std::to_string(r.t)}));
+      debug_lines({"**** RESULTS SAVED.", kDashes});
+      set_time(r, r.t_end);
+    }
+    return Label::EndOfRecord;
+  }
+
+  // Rejected: any positive factor halves the step.
+  r.factor = 0.5;
+  if (r.dt <= dt_min) return Label::EndOfRecord;
+  if (r.dt == kLastStep) {
+    r.stop = 1;
+    return Label::EndOfRecord;
+  }
+  put_back_sites(r);
+  wrecover(r.root, r.previous, r.current, r.rova3, r.rez, r.w, r.scratch);
+  set_time(r, r.t - r.dt);
+  tr[ptime::kTime] = r.t;
+  for_each_class(r, r.current, [&](i64 s) { bacbdt(s, r.w, r.dt); });
+  new_temperature(r);
+  r.dt *= 0.5;
+  if (r.dt < dt_min) {
+    sdebugmes("**** DT IS TOO SMALL (10E-5 S), TKSIM AFTER MASSBLT");
+    r.dt = dt_min;
+  }
+  tr[ptime::kStep] = r.dt;
+  return Label::Step;
+}
+
+Label end_of_record(IsothermalRun& r) {
+  if (r.t > 0.0) prtscrn(r.stop, r.root, r.current, r.rova3, r.rez, r.w);
+  if (r.stop > 0) return Label::EndOfRun;
+  ++r.records_in_file;
+  ++r.steps;
+  cond(r)[pcond::kAcceptedSteps] = r.steps;
+  new_temperature(r);
+  tkguipipe.time.store(r.t);
+
+  if (is_true(isotherm(r.root, r.w)) && r.t == 0.0 && r.nothing_to_precipitate > 0 &&
+      !is_true(haveini(r.root, r.w))) {
+    return Label::Timing;
+  }
+  const double tolerance = cond(r)[pcond::kTolerance];
+  const double off = r.t - r.t_end;
+  if (std::abs(off) > tolerance && off < tolerance) {
+    if (r.records_in_file >= largest_integer()) {
+      r.records_in_file = 0;
+      ++r.series;
+      tkfilebreak(r.current, r.type, r.series, r.rova3, r.rez, r.w);
+    }
+    r.previous = r.current;
+    return Label::RecordLoop;
+  }
+  if (std::abs(off) > tolerance) {
+    sdebugmes("SHOULD NOT REACH HERE !! TCUR > TFINAL");
+    return Label::EndOfRun;
+  }
+  if (r.series > 1 && !save(r)) return Label::AbnormalExit;
+  return Label::EndOfRun;
+}
+
+Label end_of_run(IsothermalRun& r) {
+  if (r.series == 1) {
+    reserr();
+    if (!save(r)) return Label::AbnormalExit;
+  }
+  if (r.current == 0) {
+    debug_lines({"", kDashes, "     NO CALCULATION PERFORMED                ", kDashes, ""});
+    return Label::Timing;
+  }
+  if (r.stop > 0) return Label::AbnormalExit;
+  bool present = false;
+  for_each_class(r, r.current, [&](i64 s) { present = present || StateView(r.w, s)[pstate::kMoles] > 0.0; });
+  if (!present) debug_lines({"**** NO PRECIPITATE PRESENTS ****", "", kDashes, ""});
+  return Label::Timing;
+}
+
+Label error_exit(IsothermalRun& r) {
+  reserr();
+  if (r.current > 0) delastim(r.root, r.current, r.w);
+  return Label::FinalSave;
+}
+
+Label final_save(IsothermalRun& r) {
+  i64 newest = cond(r)[pcond::kNewestState];
+  tksave(kFinalSave, r.root, newest, r.rova3, r.rez, r.w);
+  return error_pending() ? Label::AbnormalExit : Label::Timing;
+}
+
+Label abnormal_exit(IsothermalRun& /*r*/) {
+  swarnmes(kDashes);
+  swarnmes("**** ABNORMAL EXIT ****");
+  swarnmes(kDashes);
+  return Label::Timing;
+}
+
+Label timing(IsothermalRun& /*r*/) {
+  i64 seconds = 0;
+  syscpu(0, seconds);
+  report2file("The simulation took ", static_cast<double>(seconds));
+  return Label::Return;
+}
+
+}  // namespace
+
+void tksimmul(i64 mode, i64& root, i64& status, Ws rova3, Ws rez, Ws w, Ws scratch) {
+  IsothermalRun r;
+  r.mode = mode;
+  r.status = &status;
+  r.rova3 = rova3;
+  r.rez = rez;
+  r.w = w;
+  r.scratch = scratch;
+  Label next = start(r);
+  root = r.root;
+  while (next != Label::Return) {
+    switch (next) {
+      case Label::RecordLoop: next = record_loop(r); break;
+      case Label::EquilibriumCheck: next = equilibrium_check(r); break;
+      case Label::Nucleation: next = nucleation(r); break;
+      case Label::GrowthSetUp: next = growth_set_up(r); break;
+      case Label::Step: next = step(r); break;
+      case Label::EndOfRecord: next = end_of_record(r); break;
+      case Label::EndOfRun: next = end_of_run(r); break;
+      case Label::ErrorExit: next = error_exit(r); break;
+      case Label::FinalSave: next = final_save(r); break;
+      case Label::AbnormalExit: next = abnormal_exit(r); break;
+      case Label::Timing: next = timing(r); break;
+      case Label::Return: break;
+    }
+  }
+}
+
+}  // namespace vn

@@ -1,0 +1,134 @@
+#include "precipitation/core/workspace_file.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "precipitation/core/outside_services.hpp"
+#include "precipitation/core/precipitation_records.hpp"
+#include "support/error_state.hpp"
+#include "support/files.hpp"
+#include "support/fortran_format.hpp"
+#include "support/text.hpp"
+#include "support/units.hpp"
+#include "zuvo/equilibrium/save_files.hpp"
+
+namespace vn {
+
+namespace {
+
+constexpr std::size_t kNameWidth = 256;
+constexpr std::size_t kExtensionWidth = 8;
+constexpr std::string_view kExtension = "NUV";
+constexpr std::string_view kNoName = "NONE";
+constexpr i64 kSizeWord = 2;
+
+i64 file_unit() { return tkwfil[1]; }
+i64 file_type() { return tkwfil[2]; }
+i64 workspace_list() { return tkwfil[3]; }
+
+// The name as the file system sees it: in the working directory unless it
+// names a directory, with ".NUV" unless it has an extension.
+std::string expanded(std::string_view name) {
+  std::string path(trim_blanks(name));
+  fixpath(path);
+  // The expansion keeps the width of the text it is given.
+  path = fixed_width(path, kNameWidth);
+  fxdflt(path, kExtension);
+  return std::string(trim_blanks(path));
+}
+
+// The name that becomes the current result file: as given, with ".NUV"
+// when it has no extension, so that the readers that open it later find
+// the file that was checked here.
+std::string current_name(std::string_view name) {
+  const std::string_view bare = trim_blanks(name);
+  const std::size_t slash = bare.rfind('/');
+  const std::size_t dot = bare.rfind('.');
+  const bool has_extension = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+  const std::string completed = has_extension ? std::string(bare) : concat({bare, ".", kExtension});
+  return fixed_width(completed.substr(0, std::min(completed.size(), kNameWidth)), kNameWidth);
+}
+
+// Opens the file as a result file; false (error cleared) when it cannot
+// be.
+bool open_result_file(std::string_view name) {
+  const std::string path = expanded(name);
+  if (!error_pending()) fsopen(file_unit(), trim_blanks(path), file_type());
+  if (!error_pending()) return true;
+  reserr();
+  return false;
+}
+
+// True when the record of the kind at `address` lies wholly inside the
+// workspace.
+template <class Kind>
+bool fits(i64 address, Ws w) {
+  return address >= 1 && address <= w.size() - Kind::kWords + 1;
+}
+
+// True when the addresses that the set-up is reached through (the root,
+// its condition record, the start and the newest time record and state)
+// lie inside the workspace, so that taking the copy over cannot lead a
+// reader outside it.
+bool addresses_fit(Ws copy) {
+  const i64 root = copy[kRootWord];
+  if (!fits<RootRecord>(root, copy)) return false;
+  const RootView r(copy, root);
+  const i64 cond = r[proot::kCondition];
+  if (!fits<PrecipitationConditionRecord>(cond, copy)) return false;
+  const PrecipitationConditionView c(copy, cond);
+  return fits<TimeRecord>(r[proot::kStartTime], copy) && fits<ClassState>(r[proot::kFirstStartState], copy) &&
+         fits<TimeRecord>(c[pcond::kNewestTime], copy) && fits<ClassState>(c[pcond::kNewestState], copy);
+}
+
+}  // namespace
+
+void tpsave(std::string_view name, i64 /*unused*/, Ws /*rova3*/, Ws /*rez*/, Ws /*w*/) {
+  tkwio.extension = fixed_width(kExtension, kExtensionWidth);
+  const std::string given = fixed_width(name.substr(0, std::min(name.size(), kNameWidth)), kNameWidth);
+  if (trim_blanks(given) == kNoName) return;
+  if (open_result_file(given)) unit_close(file_unit());
+  tkwio.result_file = current_name(given);
+}
+
+void tpread(std::string_view name, i64 /*unused*/, Ws rova3, Ws rez, Ws w, i64 /*unused_last*/) {
+  reserr();
+  tkwio.extension = fixed_width(kExtension, kExtensionWidth);
+  const std::string given = fixed_width(name.substr(0, std::min(name.size(), kNameWidth)), kNameWidth);
+  if (!open_result_file(given)) {
+    write_list(output_unit(), {"No such file"});
+    return;
+  }
+  const auto refuse = [](std::string_view message) {
+    reserr();
+    write_list(output_unit(), {message});
+    unit_close(file_unit());
+  };
+  // The file's workspace goes into a copy first: the live one changes only
+  // when the copy has passed every check.
+  std::vector<i64> words(static_cast<std::size_t>(w.size()), 0);
+  const Ws copy(words.data(), w.size());
+  i64 mode = 0;
+  i64 entry = 0;
+  i64 flag = 0;
+  fsread(file_unit(), workspace_list(), mode, entry, flag, w.size(), copy);
+  if (error_pending() || mode < 0 || copy[kSizeWord] > w.size()) {
+    refuse("Error in reading workspace from file");
+    return;
+  }
+  if (copy[kLayoutVersionWord] > w[kLayoutVersionWord]) {
+    refuse("Wrong version of workspace on file");
+    return;
+  }
+  if (!addresses_fit(copy)) {
+    refuse("Error in reading workspace from file");
+    return;
+  }
+  std::copy(words.begin(), words.end(), w.data());
+  unit_close(file_unit());
+  tkwio.result_file = current_name(given);
+  tkload(rova3, rez, w);
+}
+
+}  // namespace vn
