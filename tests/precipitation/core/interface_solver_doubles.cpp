@@ -68,7 +68,7 @@ void qqcicre(i64& stop, i64& method, i64 matrix, i64 matrix_set, i64 precipitate
     return;
   }
   const std::size_t nel = d.xim.size();
-  d.calls.push_back({method, r, nel > 0 ? parm[9 + nel] : 0.0});
+  d.calls.push_back({method, r, nel > 0 ? parm[9 + nel] : 0.0, std::vector<double>(xxm, xxm + nel)});
   const testing::ScriptedSolve answer = d.next < d.script.size() ? d.script[d.next] : testing::ScriptedSolve{};
   ++d.next;
   if (!answer.ok) {

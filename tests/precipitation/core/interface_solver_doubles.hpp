@@ -31,7 +31,8 @@ struct ScriptedSolve {
 struct SolveCall {
   i64 method;
   double r;
-  double start_last;  // PARM(10 + NEL) on entry
+  double start_last;        // PARM(10 + NEL) on entry
+  std::vector<double> xxm;  // the far-field composition handed over
 };
 struct InterfaceSolverDouble {
   bool armed = false;
