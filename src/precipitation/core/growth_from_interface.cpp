@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 
-#include "precipitation/core/composition_conversions.hpp"
 #include "precipitation/core/element_utilities.hpp"
 #include "precipitation/core/growth_rates.hpp"
 #include "precipitation/core/interface_solver.hpp"
@@ -63,14 +62,12 @@ class Ladder {
         skip_xm_(skip_xm),
         skip_xp_(skip_xp),
         status_(status),
+        xxm_(xxm),
         rova3_(rova3),
         scratch_(scratch),
         rez_(rez),
-        w_(w),
-        root_(root) {
+        w_(w) {
     fnumz(root, iiv_.data(), nz_, w);
-    // The solver takes the far field in mole fractions.
-    u2x(root, xxm_x_.data(), xxm, w);
   }
 
   void run();
@@ -133,19 +130,10 @@ class Ladder {
     i64 stop = 0;
     const PrecipitateView p = prec_;
     qqcicre(stop, method, time_[ptime::kMatrixPhase], time_[ptime::kMatrixSet], p[pprec::kPhase], p[pprec::kSet],
-            dependent_, nz_, iiv_.data(), xxm_x_.data(), cond_[pcond::kTemperature], r, parm.data(), v, xim.data(),
+            dependent_, nz_, iiv_.data(), xxm_, cond_[pcond::kTemperature], r, parm.data(), v, xim.data(),
             xip.data(), scratch_, rova3_, rez_, w_, sc);
     i64 code = 0;
-    if (sg1err(code) || stop == 1) return false;
-    // The size classes, the mass balance and the extrapolation work in
-    // u-fractions.
-    Composition u{};
-    double sum = 0.0;
-    x2u(root_, xim.data(), u.data(), sum, w_);
-    xim = u;
-    x2u(root_, xip.data(), u.data(), sum, w_);
-    xip = u;
-    return true;
+    return !sg1err(code) && stop != 1;
   }
   void store(i64 sc, const Pass& pass, double v) {
     const SizeClassView y(w_, sc);
@@ -181,9 +169,8 @@ class Ladder {
   const double* skip_xm_;
   const double* skip_xp_;
   double& status_;
+  const double* xxm_;
   Ws rova3_, scratch_, rez_, w_;
-  i64 root_;
-  Composition xxm_x_{};
   std::array<i64, kMaxElements> iiv_{};
   i64 nz_ = 0;
   bool forward_ = true;

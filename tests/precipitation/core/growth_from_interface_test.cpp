@@ -237,40 +237,37 @@ TEST_F(TernaryLadder, ClassBelowTheCriticalRadiusIsExtrapolatedInUFractions) {
   const double r2 = at(l[1])[psize::kRadius];
   const double r3 = at(l[2])[psize::kRadius];
   lpl()[pstate::kCriticalRadius] = 0.5 * (r2 + r3);
-  // The matrix in u-fractions; the solver gets mole fractions.
+  // The far field in u-fractions goes to the solver as it is.
   const TimeView t(pw, lpl()[pstate::kTimeRecord]);
   const std::array<double, 3> u = {0.9, 0.1, 0.0101};
   for (i64 j = 1; j <= 3; ++j) t[nth(ptime::kMatrixComposition, j)] = u[static_cast<std::size_t>(j - 1)];
-  // Mole fractions from the solver, substitutional sums 0.95 and 0.96.
   ScriptedSolve first = succeed(4e-9);
-  first.xim = {0.76, 0.19, 0.05};
-  first.xip = {0.40, 0.40, 0.20};
+  first.xim = {0.80, 0.20, 0.05};
+  first.xip = {0.50, 0.50, 0.30};
   ScriptedSolve second = succeed(3e-9);
-  second.xim = {0.78, 0.18, 0.04};
-  second.xip = {0.42, 0.38, 0.20};
+  second.xim = {0.82, 0.18, 0.04};
+  second.xip = {0.52, 0.48, 0.32};
   interface_solver_double().script = {first, second, fail()};
   const std::string text = run();
   EXPECT_EQ(methods(), (std::vector<i64>{1, 4, 4}));
   const std::vector<double>& xxm = interface_solver_double().calls[0].xxm;
-  for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(xxm[j], u[j] / 1.0101, 1e-15) << j;
+  for (std::size_t j = 0; j < 3; ++j) EXPECT_EQ(xxm[j], u[j]) << j;
   EXPECT_TRUE(has(text, "*** EXTRAPOLATE VELOCITY AND INTERFACIAL COMPOSITIONS"));
   EXPECT_EQ(status_, 0.0);
   const auto x = [&](i64 k, i64 j) { return double(at(l[static_cast<std::size_t>(k)])[nth(psize::kInterfaceComposition, j)]); };
-  // Solved classes are stored in u-fractions.
-  EXPECT_NEAR(x(0, 1), 0.76 / 0.95, 1e-15);
-  EXPECT_NEAR(x(0, 3), 0.05 / 0.95, 1e-15);
-  EXPECT_NEAR(x(1, 5), 0.38 / 0.80, 1e-15);
+  EXPECT_EQ(x(0, 3), 0.05);
+  EXPECT_EQ(x(1, 5), 0.48);
   const double d = r3 - r2;
   const double slope = (3e-9 - 4e-9) / (r2 - r1);
   EXPECT_NEAR(double(at(l[2])[psize::kRate]), 3e-9 + slope * d, 1e-21);
   const auto line = [&](double a, double b) { return b + (b - a) / (r2 - r1) * d; };
-  const double xb = line(0.19 / 0.95, 0.18 / 0.96);
-  const double xc = line(0.05 / 0.95, 0.04 / 0.96);
+  const double xb = line(0.20, 0.18);
+  const double xc = line(0.05, 0.04);
   EXPECT_NEAR(x(2, 2), xb, 1e-12);
   EXPECT_NEAR(x(2, 3), xc, 1e-12);
-  // The dependent fraction leaves the interstitial out.
+  // The dependent fraction leaves the interstitial out: u-fractions.
   EXPECT_NEAR(x(2, 1), 1.0 - xb, 1e-12);
-  EXPECT_NEAR(x(2, 4), 1.0 - line(0.40 / 0.80, 0.38 / 0.80), 1e-12);
+  EXPECT_NEAR(x(2, 4), 1.0 - line(0.50, 0.48), 1e-12);
   EXPECT_EQ(fel1.code, 0);
 }
 
