@@ -383,7 +383,7 @@ bool Ladder::later_class(i64 sc, const Pass& pass) {
     } else {
       load_saved_values(pprec::kSavedFirstValues);
     }
-    const i64 n = std::clamp<i64>(rova3_[r3h::kComponentCount], 1, kSolverValues);
+    const i64 n = std::clamp<i64>(rova3_ ? rova3_[r3h::kComponentCount] : 1, 1, kSolverValues);
     const double base = ttparm[static_cast<std::size_t>(n - 1)];
     for (int k = 1; k <= 2 && !ok; ++k) {
       for (const double factor : {std::ldexp(1.0, k), std::ldexp(1.0, -k)}) {

@@ -420,6 +420,12 @@ void leave(const Problem& pb, double& v) {
 void qqcic3(i64& stop, i64& method, i64 matrix, i64 matrix_set, i64 precipitate, i64 precipitate_set,
             i64 dependent, i64 ni, const i64* iiv, const double* xxm, double t, double r, double* parm,
             double& v, double* xim, double* xip, Ws scratch, Ws rova3, Ws rez) {
+  if (!rova3 || !rez) {
+    // Without the workspaces there is no system to solve in.
+    st2err(3413, kRoutine, "WRONG NUMBER OF ELEMENTS");
+    v *= 1.0 + r * parm[4];
+    return;
+  }
   const Problem pb{matrix, matrix_set, precipitate, precipitate_set, dependent,
                    rova3[r3h::kComponentCount], r, parm, scratch, rova3, rez};
   qclearc(rova3);

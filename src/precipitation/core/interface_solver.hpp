@@ -31,7 +31,8 @@ namespace vn {
 // (QQCIC): 603 "ILLEGAL INTERSTITIAL INDEX !", 604 "TOTAL CONCENTRATION
 // GREATER THAN 1 !", 605 "TEMPERATURE NOT GIVEN !", 197 "VELOCITY SHOULD
 // BE < 0", 199 "GM(PARTICLE) IS ABOVE GM(MATRIX)", 606 "ALL METHODS FAILED
-// !", 3413 "WRONG NUMBER OF ELEMENTS"; the solvers' (NS01AD, "NUMERICAL
+// !", 3413 "WRONG NUMBER OF ELEMENTS" (also without a ROVA-3 or REZ
+// workspace); the solvers' (NS01AD, "NUMERICAL
 // ERROR"): the least-squares status after method 6, 3450 + the hybrid
 // method's info.
 void qqcic3(i64& stop, i64& method, i64 matrix, i64 matrix_set, i64 precipitate, i64 precipitate_set,
