@@ -113,6 +113,21 @@ TEST_F(Ladder, FirstClassTriesTheMethodsThenRestartsBackwards) {
   EXPECT_EQ(fel1.code, 0);
 }
 
+TEST_F(Ladder, AtLowTemperatureAFailedFirstClassIsStored) {
+  build(1, 5e-9, 2.0);
+  cct.negative = 1;
+  at(list()[0])[psize::kRate] = 5e-10;
+  interface_solver_double().script = {fail(1), fail(3)};
+  run();
+  EXPECT_EQ(methods(), (std::vector<i64>{1, 3}));
+  // Stored with what the solver left: the rate it was handed and the last
+  // compositions.
+  EXPECT_EQ(status_, 0.0);
+  EXPECT_EQ(double(PrecipitateView(pw, lpl()[pstate::kPrecipitate])[pprec::kSavedFirstRate]), 5e-10);
+  EXPECT_EQ(double(at(list()[0])[psize::kRate]), 5e-10);
+  EXPECT_EQ(fel1.code, 0);
+}
+
 TEST_F(Ladder, AfterModeTwoTheHybridMethodAndTheSavedValues) {
   build(1, 5e-9, 2.0);
   const PrecipitateView p(pw, lpl()[pstate::kPrecipitate]);
