@@ -25,7 +25,9 @@ namespace vn {
 // components. method is 1 .. 6 or 11 .. 16 (start from PARM 11 on) and is
 // left at the method of the pass that ended the call (the +10 kept when
 // the first pass fails). Success: no error pending, v (m/s), xim and xip
-// (NEL mole fractions) written. Failure: an error pending, or the stop
+// (NEL fractions of the kind ROVA-3's X gives: mole fractions, or
+// u-fractions while the interstitials' component status is SPECIAL)
+// written. xxm is of the same kind. Failure: an error pending, or the stop
 // flag at 1. Every return leaves ROVA-3 without conditions, every phase
 // entered and no Gibbs-energy addition on the precipitate. Errors
 // (QQCIC): 603 "ILLEGAL INTERSTITIAL INDEX !", 604 "TOTAL CONCENTRATION
