@@ -16,7 +16,9 @@ namespace vn {
 namespace pvar {
 inline constexpr i64 kT = 1;
 inline constexpr i64 kP = 2;
+inline constexpr i64 kLnac = 7;
 inline constexpr i64 kMu = 9;
+inline constexpr i64 kGm = 32;
 inline constexpr i64 kDgm = 76;
 inline constexpr i64 kX = 102;
 inline constexpr i64 kPhaseX = 106;
@@ -30,6 +32,7 @@ inline constexpr i64 kVpm = 166;
 inline constexpr i64 kPhaseEntered = 1;
 inline constexpr i64 kPhaseFixed = 2;
 inline constexpr i64 kPhaseDormant = -1;
+inline constexpr i64 kPhaseSuspended = -3;
 
 inline constexpr double kStandardPressure = 101325.0;
 

@@ -5,6 +5,7 @@
 
 #include "precipitation/core/composition_conversions.hpp"
 #include "precipitation/core/driving_force_helpers.hpp"
+#include "precipitation/core/growth_from_interface.hpp"
 #include "precipitation/core/kinetic_data.hpp"
 #include "precipitation/core/kinetic_factor.hpp"
 #include "precipitation/core/nucleation_switches.hpp"
@@ -208,8 +209,8 @@ i64 ifgov(i64 class_record, const double* parm, double r, Ws w) {
   return logical_word(std::abs(g) <= 2.0 * parm[2] * parm[1] / r);
 }
 
-void calinpn(i64 root, i64 state, i64 nel, i64 /*skip_class*/, double /*skip_rate*/,
-             const double* /*skip_xm*/, const double* /*skip_xp*/, double qinv, double& status,
+void calinpn(i64 root, i64 state, i64 nel, i64 skip_class, double skip_rate, const double* skip_xm,
+             const double* skip_xp, double qinv, double& status,
              Ws rova3, Ws scratch, Ws rez, Ws w) {
   upintasp(root, state, w);
   status = 0.0;
@@ -251,10 +252,8 @@ void calinpn(i64 root, i64 state, i64 nel, i64 /*skip_class*/, double /*skip_rat
     write_list(output_unit(), {"ERROR IN CALINPN"});
     write_list(output_unit(), {"ERROR IN CALINPN, LOOP OF INITIAL VEL TRIED"});
   } else if (model == pgrowth::kMobilities || model == pgrowth::kDiffusivities) {
-    // The interface solver of these models is not available: the rates
-    // are refused as that solver refuses a radius it cannot solve.
-    dijmod[3] = model == pgrowth::kDiffusivities ? -1.0 : 0.0;
-    st2err(606, "QQCIC", "ALL METHODS FAILED !");
+    interface_growth_rates(root, state, nel, model, skip_class, skip_rate, skip_xm, skip_xp, qinv, status,
+                           xxm.data(), rova3, scratch, rez, w);
   } else if (model == pgrowth::kStoredFactor || model == pgrowth::kComputedFactor) {
     simplified_rates(g, w);
   }

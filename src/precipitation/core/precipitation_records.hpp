@@ -294,6 +294,13 @@ inline constexpr RealWord<PrecipitateRecord> kBinaryMatrixFraction{42};
 inline constexpr RealWord<PrecipitateRecord> kBinaryDiffusion{62};
 inline constexpr RealWord<PrecipitateRecord> kSolubilityPrefactor{63};
 inline constexpr RealWord<PrecipitateRecord> kSolubilityEnergy{64};
+// The interface solver's start values: the rate of the last solved first
+// size class (> 0: the 20 values behind it are usable) and of the last
+// later size class solved from saved values (not 0: likewise).
+inline constexpr RealWord<PrecipitateRecord> kSavedFirstRate{66};
+inline constexpr RealWord<PrecipitateRecord> kSavedFirstValues{67};  // 20 reals
+inline constexpr RealWord<PrecipitateRecord> kSavedLaterRate{87};
+inline constexpr RealWord<PrecipitateRecord> kSavedLaterValues{88};  // 20 reals
 inline constexpr RealWord<PrecipitateRecord> kAlloySiteFractions{108};  // 80 reals
 inline constexpr RealWord<PrecipitateRecord> kFixedInterfacialEnergy{270};
 inline constexpr IntWord<PrecipitateRecord> kClassCount{271};

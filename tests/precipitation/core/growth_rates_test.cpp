@@ -170,15 +170,6 @@ TEST_F(GrowthRates, InterfacialModelWritesItsThreeLines) {
   EXPECT_EQ(fel1.code, 0);
 }
 
-TEST_F(GrowthRates, InterfaceSolverModelsAreRefused) {
-  for (const i64 model : {3, 4}) {
-    reserr();
-    klass()[pclass::kGrowthModel] = model;
-    run();
-    EXPECT_EQ(fel1.code, 606) << model;
-  }
-}
-
 TEST_F(GrowthRates, FailedDiffusionDataStaysPending) {
   // The binary diffusion coefficient asked of a system that is not binary:
   // the error reaches the caller and no rate is stored.

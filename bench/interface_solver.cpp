@@ -1,0 +1,129 @@
+// One solve of the interface compositions and velocity of a growing
+// particle (qqcic3, method 1 and its second pass): A-B-C with the
+// interstitial C in an ideal FCC_A1 beside the stoichiometric ABC, every
+// equilibrium computed by ROVA-3. Goal: at most 20 ms per solve.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "database/database.hpp"
+#include "diffusion/diffusion.hpp"
+#include "precipitation/precipitation.hpp"
+#include "rez/data/data.hpp"
+#include "support/engine_workspaces.hpp"
+#include "support/support.hpp"
+#include "zuvo/console/rova3_monitor.hpp"
+#include "zuvo/equilibrium/equilibrium.hpp"
+
+namespace {
+
+using vn::i64;
+using vn::Ws;
+
+constexpr const char* kTernary =
+    " TYPE_DEFINITION % SEQ * !\n"
+    " ELEMENT VA VACUUM 0 0 0 !\n"
+    " ELEMENT A FCC_A1 10 0 0 !\n"
+    " ELEMENT B FCC_A1 20 0 0 !\n"
+    " ELEMENT C GRAPHITE 12 0 0 !\n"
+    " ZEROVOLUME_SPECIES C VA !\n"
+    " PHASE FCC_A1 % 2 1 1 !\n"
+    " CONSTITUENT FCC_A1 :A,B : C,VA : !\n"
+    " PHASE ABC % 3 1 1 1 !\n"
+    " CONSTITUENT ABC :A : B : C : !\n"
+    " PARAMETER G(ABC,A:B:C;0) 298.15 -60000; 6000 N !\n"
+    " PARAMETER MQ(FCC_A1&A,A:VA;0) 298.15 -200000; 6000 N !\n"
+    " PARAMETER MQ(FCC_A1&B,A:VA;0) 298.15 -190000; 6000 N !\n"
+    " PARAMETER MQ(FCC_A1&C,A:VA;0) 298.15 -150000; 6000 N !\n"
+    " ENDOFFILE !\n";
+
+class TernarySystem {
+ public:
+  TernarySystem() {
+    ok = read();
+    if (!ok) return;
+    std::string line = vn::fixed_width("!;", 80);
+    i64 pos = 0;
+    vn::qequic(line, pos, z, Ws(ws2_.data()), w, 80);
+    vn::winit(vn::dws::kWords, vn::dws::kHeaderWords, vn::vokpar());
+    i64 main = 0;
+    vn::dtake(main, vn::mainrec::kWords, vn::vokpar());
+    vn::vokpar()[vn::dws::kMainRecord] = main;
+    vn::dijmod[3] = -1.0;
+    vn::gzpha("FCC_A1", fcc, w);
+    vn::gzpha("ABC", abc, w);
+    ok = !vn::error_pending();
+  }
+  TernarySystem(const TernarySystem&) = delete;
+  TernarySystem& operator=(const TernarySystem&) = delete;
+
+  bool solve() {
+    i64 stop = 0, method = 1;
+    const std::array<i64, 1> interstitials = {3};
+    const std::array<double, 3> x = {0.888, 0.10, 0.012};
+    std::array<double, 30> parm = {1e-2, 0.5, 1e-5, 50.0, 0.0, 25.0};
+    std::array<double, 3> xim{}, xip{};
+    double v = 0.0;
+    vn::qqcic3(stop, method, fcc, 1, abc, 1, 1, 1, interstitials.data(), x.data(), 1000.0, 1e-7, parm.data(), v,
+               xim.data(), xip.data(), Ws(ws2_.data()), z, w);
+    return !vn::error_pending();
+  }
+
+  std::vector<i64> rez_ = std::vector<i64>(3'000'000, 0);
+  std::vector<i64> rova3_ = std::vector<i64>(400'000, 0);
+  std::vector<i64> ws2_ = std::vector<i64>(200, 0);
+  Ws w{rez_.data()};
+  Ws z{rova3_.data()};
+  i64 fcc = 0, abc = 0;
+  bool ok = false;
+
+ private:
+  bool read() {
+    vn::reserr();
+    vn::sgteio[2] = 0;
+    vn::sgteio[3] = 0;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vn_bench_qqcic_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "vn_initd.tdb") << "TINY tiny.tdb Tiny database !\n";
+    std::ofstream(folder / "tiny.tdb") << " ELEMENT VA VACUUM 0 0 0 !\n";
+    std::ofstream(folder / "abc.tdb") << kTernary;
+    vn::set_database_directory(folder.string());
+    vn::rez507.initialised = vn::kFalse;
+    vn::gsini(static_cast<i64>(rez_.size()), w);
+    vn::tdbmon_memory().autapp = vn::fixed_width("NONE", 8);
+    std::string text = vn::fixed_width("USER " + (folder / "abc.tdb").string(), 256);
+    i64 pos = 0;
+    i64 mode = -1;
+    vn::sgtbeg(text, pos, Ws(), mode, false);
+    std::string line = vn::fixed_width("DEFINE_ELEMENTS A B C VA; GET_DATA !", 2000);
+    std::string name = vn::fixed_width("USER", 256);
+    std::vector<i64> spare(100, 0);
+    pos = 0;
+    vn::tdbcma(line, pos, name, w, Ws(spare.data()), Ws(spare.data()), Ws(spare.data()));
+    vn::qinit(static_cast<i64>(rova3_.size()), z);
+    vn::qcinit(z, w);
+    std::filesystem::remove_all(folder);
+    return !vn::error_pending();
+  }
+};
+
+void BM_qqcic3_ternary(benchmark::State& state) {
+  static TernarySystem system;
+  if (!system.ok || !system.solve()) {
+    state.SkipWithError("the ternary system could not be solved");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(system.solve());
+  state.SetLabel("goal <= 20 ms per solve");
+}
+BENCHMARK(BM_qqcic3_ternary)->Unit(benchmark::kMillisecond);
+
+}  // namespace
