@@ -50,8 +50,7 @@ class CoupleSession : public ClassicRunSession {
       if (!command(line)) return;
     }
     vn::diffusion_monitor_cell() = 1;
-    keep();
-    ready_ = ok();
+    ready_ = started() && !vn::error_pending();
   }
   ~CoupleSession() {
     std::error_code ec;
@@ -62,9 +61,9 @@ class CoupleSession : public ClassicRunSession {
   std::string run_file() const { return (files_ / "run.VOK").string(); }
   std::string page_file() const { return (files_ / "profiles.ps").string(); }
 
-  // The saved set-up back, its run to go to a store file of its own.
+  // The saved set-up back, read over the workspace of the run before, its
+  // run to go to a store file of its own.
   bool fresh_set_up() {
-    restore();
     if (!command("READ_WORKSPACES " + set_up_file())) return false;
     const vn::MainView m(vn::host::diffusion(), vn::host::diffusion()[vn::dws::kMainRecord]);
     m.set_text(vn::mainrec::kStoreFileName, run_file());

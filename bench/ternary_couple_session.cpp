@@ -2,15 +2,13 @@
 // FCC_A1, every mobility 1E-14/RT) set up through the diffusion console:
 // one region of 100 points over 100 um, B from 0.1 to 0.3 and C from 0.4
 // to 0.2 across the middle, 1000 K, 1000 s in steps of at most 100 s,
-// HOMOGENIZATION_MODEL Y Y (interpolation scheme and its cache).
+// HOMOGENIZATION_MODEL Y Y (interpolation scheme and its cache); each run
+// starts from its saved set-up, read over the workspace of the run before.
 //   step_closed_ends:       SIMULATE_REACTION, counted per step from the
 //                           "Starting time-step" lines; a figure.
 //   step_state_variables:   the same with the lower boundary under a
 //                           STATE_VARIABLE_VALUE condition (N=1, X(B)=0.3,
 //                           X(C)=0.3); a figure.
-// Every other SIMULATE_REACTION of the session stops at "INITIALIZATION
-// ERROR" before its first step (an open fault); a run that starts no step
-// is read again and run once more, inside the timing (under 1 ms).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -175,21 +173,14 @@ void time_steps(benchmark::State& state, const std::string& set_up) {
   double steps = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
-    double taken = 0.0;
-    for (int attempt = 0; attempt < 2 && taken == 0.0; ++attempt) {
-      const bool read = session().fresh_set_up(set_up);
-      RunOutput out;
-      state.ResumeTiming();
-      const bool ran = read && simulate();
-      state.PauseTiming();
-      if (!ran) {
-        state.SkipWithError("the run failed");
-        return;
-      }
-      taken = out.steps();
-    }
+    const bool read = session().fresh_set_up(set_up);
+    RunOutput out;
+    state.ResumeTiming();
+    const bool ran = read && simulate();
+    state.PauseTiming();
+    const double taken = ran ? out.steps() : 0.0;
     if (taken == 0.0) {
-      state.SkipWithError("no run started a step");
+      state.SkipWithError(ran ? "the run started no step" : "the run failed");
       return;
     }
     steps += taken;

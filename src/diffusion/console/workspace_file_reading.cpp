@@ -46,10 +46,16 @@ bool first_entry(i64 unit, i64 list, Ws receiver, std::vector<i64>& copy) {
   return true;
 }
 
-// The copy replaces the receiver from its second word on.
+// The copy replaces the receiver word for word, the head of its free list
+// (word 1) included: a receiver that kept its own head, after a run took
+// and released records in it, would walk the stored words from an address
+// that is no free area there. The receiver keeps its size (word 2), which
+// the check of the copy has already set to it.
 void take_over(const std::vector<i64>& copy, Ws receiver) {
-  const i64 n = std::min<i64>(static_cast<i64>(copy.size()), receiver[2]);
-  std::copy(copy.begin() + 1, copy.begin() + n, receiver.at(2));
+  const i64 size = receiver[freelist::kWorkspaceSize];
+  const i64 n = std::min<i64>(static_cast<i64>(copy.size()), size);
+  std::copy(copy.begin(), copy.begin() + n, receiver.at(1));
+  receiver[freelist::kWorkspaceSize] = size;
 }
 
 void rova3_line(std::string_view text, Ws rova3, Ws scratch, Ws rez) {

@@ -1,5 +1,7 @@
 // SAVE_WORKSPACES and READ_WORKSPACES on a one-region set-up: the store
-// file's questions, what a refused save leaves, and what a read restores.
+// file's questions, what a refused save leaves, what a read restores, and
+// a run repeated after reading the set-up back over the workspace it used.
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -195,6 +197,113 @@ TEST_F(StoreFile, AReadForTheLatticeFixedFrameParksTheZeroVolumeFlags) {
     rez()[lgwvok(rez()) + ddr::kZeroVolumeSpecies] = 0;
   }
 }
+
+}  // namespace
+}  // namespace vn::testing
+
+namespace vn::testing {
+namespace {
+
+// A couple saved, run, read back over the workspace the run used and run
+// again: the read gives the workspace that was saved, words and free
+// list, and the second run repeats the first. The step of height 0.2
+// between the points at 45 and 50 um spreads as the error function of the
+// ideal binary, whose interdiffusion coefficient is D0:
+//   X(B) = 0.2 + 0.1 erf((x - 47.5 um) / (2 sqrt(D0 t))).
+class RunReadBack : public StoreFile {
+ protected:
+  struct Run {
+    i64 steps = 0;
+    double time = 0.0;
+    std::vector<double> x, y;
+    std::string out;
+  };
+  Run simulate() {
+    Run r;
+    {
+      UnitCapture out(sgteio[2]);
+      command("SIMULATE_REACTION Y");
+      accept_selection_refusal();
+      r.out = out.text();
+    }
+    EXPECT_EQ(fel1.code, 0) << message();
+    EXPECT_EQ(vokfil.status, 0) << r.out;
+    const i64 last = current();
+    if (last <= 0) return r;
+    r.steps = TimeStepView(iw(), last)[tsrec::kNumber];
+    r.time = time_of(last);
+    r.x = x_of(last);
+    r.y = y_b(last);
+    return r;
+  }
+  static void expect_error_function(const Run& r) {
+    ASSERT_EQ(r.x.size(), r.y.size());
+    // The classic model may add grid points where the profile is steep.
+    ASSERT_GE(r.x.size(), 21U) << r.out;
+    EXPECT_NEAR(r.time, 1e4, 1e-6);
+    const double spread = 2.0 * std::sqrt(kD0 * 1e4);
+    for (std::size_t p = 0; p < r.x.size(); ++p) {
+      EXPECT_NEAR(r.y[p], 0.2 + 0.1 * std::erf((r.x[p] - 47.5e-6) / spread), 0.02 * 0.2)
+          << "x = " << r.x[p];
+    }
+  }
+  // The free areas in increasing order inside the workspace, the last one
+  // reaching its end.
+  static void expect_sound_free_list(Ws w) {
+    const i64 n = w[2];
+    i64 last = 2;
+    i64 areas = 0;
+    for (i64 k = w[1]; k > 0; k = w[k]) {
+      ASSERT_GT(k, last + 1) << "area " << areas;
+      ASSERT_LT(k, n);
+      ASSERT_LT(++areas, n);
+      last = k;
+    }
+    EXPECT_EQ(last + w[last + 1], n - 1);
+  }
+
+  // The couple set up for the model, saved, run, read back over the
+  // workspace the run used, and run again.
+  void run_read_back_and_run(bool homogenization) {
+    commands({"ENTER_REGION R", "ENTER_GRID_COORDINATES R 1E-4 LINEAR 21",
+              "ENTER_PHASE_IN_REGION ACTIVE R MATRIX ALPHA",
+              "ENTER_COMPOSITIONS R ALPHA A MOLE_FRACTION B FUNCTION 0.2+0.1*SIGN(X-4.75E-5);",
+              "SET_CONDITION GLOBAL T 0 1000; * N", "SET_SIMULATION_TIME 1E4 YES 1E3 1E-4 1E-7"});
+    if (homogenization) commands({"HOMOGENIZATION_MODEL Y Y"});
+    ASSERT_EQ(command("SAVE_WORKSPACES " + file_ + " Y"), 0) << message();
+    const std::vector<i64> saved(iw().data(), iw().data() + highest_used_word(iw()));
+
+    const Run first = simulate();
+    expect_error_function(first);
+    ASSERT_EQ(command("READ_WORKSPACES " + file_), 0) << message();
+    for (const Ws w : {iw(), rez(), p3(), ws2()}) expect_sound_free_list(w);
+    // The words saved, but for the store-file state, which the copy on
+    // file holds as it was before the save made it 5.
+    EXPECT_EQ(word(mainrec::kStoreFileState), 0);
+    word(mainrec::kStoreFileState) = 5;
+    ASSERT_EQ(highest_used_word(iw()), static_cast<i64>(saved.size()));
+    for (std::size_t k = 0; k < saved.size(); ++k) {
+      ASSERT_EQ(iw()[static_cast<i64>(k) + 1], saved[k]) << "word " << k + 1;
+    }
+    word(mainrec::kStoreFileState) = 0;
+
+    const Run second = simulate();
+    expect_error_function(second);
+    EXPECT_EQ(second.steps, first.steps);
+    ASSERT_EQ(second.y.size(), first.y.size());
+    for (std::size_t p = 0; p < first.y.size(); ++p) {
+      EXPECT_DOUBLE_EQ(second.x[p], first.x[p]);
+      EXPECT_DOUBLE_EQ(second.y[p], first.y[p]) << p;
+    }
+    for (const char* error : {"ERROR", "Error"}) {
+      EXPECT_EQ(second.out.find(error), std::string::npos) << second.out;
+    }
+  }
+};
+
+TEST_F(RunReadBack, TheClassicModelRepeatsItsRun) { run_read_back_and_run(false); }
+
+TEST_F(RunReadBack, TheHomogenizationModelRepeatsItsRun) { run_read_back_and_run(true); }
 
 }  // namespace
 }  // namespace vn::testing
