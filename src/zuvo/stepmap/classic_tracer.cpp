@@ -23,6 +23,7 @@
 #include "zuvo/stepmap/classic_step.hpp"
 #include "zuvo/stepmap/classic_tracer_state.hpp"
 #include "zuvo/stepmap/composition_set_checks.hpp"
+#include "zuvo/stepmap/line_tracer_services.hpp"
 #include "zuvo/stepmap/mapping_messages.hpp"
 #include "zuvo/stepmap/mapping_node_services.hpp"
 #include "zuvo/stepmap/mapping_start_points.hpp"
@@ -49,6 +50,9 @@ constexpr i64 kLongestLine = 1100;
 constexpr i64 kIgnored1614 = 5;
 constexpr double kZeroAmount = 1e-6;
 constexpr double kGtry = -2.0;
+// The classic tracer says that its buffer is the last, and its end mark
+// on the point dump has no leading blank.
+constexpr StoreFileLines kClassicStoreFileLines{"*** LAST BUFFER SAVED ON FILE: ", "CODE FINIS NO MORE"};
 // Bound of the passes through the tracer's places in one call.
 constexpr i64 kMostPasses = 5000000;
 
@@ -643,12 +647,7 @@ Cl finish(ClRun& r) {
   sg1err(code);
   reserr();
   if (istfil.in_use >= 1) {
-    if (append_store_entry(r.store)) {
-      map_log(concat({"*** LAST BUFFER SAVED ON FILE: ", trim_blanks(sstfil.current)}));
-      i64 dump = -1;
-      qb1dmp(dump, w, w, r.g);
-      if (dump > 0) unit_write_line(dump, "CODE FINIS NO MORE");
-    }
+    append_store_to_file(r.store, w, r.g, true, kClassicStoreFileLines);
     sg1err(code);
     reserr();
   }
