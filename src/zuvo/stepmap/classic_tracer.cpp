@@ -32,6 +32,7 @@
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"
 #include "zuvo/stepmap/store_lines.hpp"
 #include "zuvo/stepmap/tie_line_nodes.hpp"
+#include "zuvo/stepmap/tracer_place_run.hpp"
 
 namespace vn {
 
@@ -53,7 +54,8 @@ constexpr double kGtry = -2.0;
 // The classic tracer says that its buffer is the last, and its end mark
 // on the point dump has no leading blank.
 constexpr StoreFileLines kClassicStoreFileLines{"*** LAST BUFFER SAVED ON FILE: ", "CODE FINIS NO MORE"};
-// Bound of the passes through the tracer's places in one call.
+// Bound of the passes through the tracer's places in one call: the classic
+// tracer may trace every line of a map in one call.
 constexpr i64 kMostPasses = 5000000;
 
 i64& nstep() { return mapmod[2]; }
@@ -768,14 +770,12 @@ void qormal(i64& code, i64 size, double* cav, i64* npr, Ws store, Ws w, Ws g) {
     reserr();
     return;
   }
-  for (i64 pass = 0; at != Cl::Return; ++pass) {
-    if (pass >= kMostPasses) {
-      st2err(99999, "QORMAL", "TOO MANY STEPS IN ONE CALL");
-      at = finish(r);
-      break;
-    }
-    at = dispatch(at, r);
-  }
+  run_tracer_places(
+      at, Cl::Return, kMostPasses, [&](Cl place) { return dispatch(place, r); },
+      [] {
+        st2err(99999, "QORMAL", "TOO MANY STEPS IN ONE CALL");
+        return Cl::Finish;
+      });
 }
 
 void reset_classic_tracer() {
