@@ -24,6 +24,7 @@
 #include "zuvo/stepmap/classic_tracer_state.hpp"
 #include "zuvo/stepmap/composition_set_checks.hpp"
 #include "zuvo/stepmap/line_tracer_services.hpp"
+#include "zuvo/stepmap/mapping_calculation.hpp"
 #include "zuvo/stepmap/mapping_messages.hpp"
 #include "zuvo/stepmap/mapping_node_services.hpp"
 #include "zuvo/stepmap/mapping_start_points.hpp"
@@ -113,6 +114,15 @@ void append_cav(ClRun& r, bool phases) {
   append_group(r, v, n);
 }
 
+// The line's start point is deleted once the line is under way (or at its
+// first node); false with the error of the deletion set.
+bool drop_start_point(ClRun& r) {
+  if (r.s.kvar != 0) return true;
+  qstdel(kStartList, 0, r.w);
+  r.s.kvar = -1;
+  return !error_pending();
+}
+
 // Start: steps 1.1 to 1.7; Return or NextLine.
 Cl start(ClRun& r) {
   ClassicTracerState& s = r.s;
@@ -181,11 +191,7 @@ Cl start(ClRun& r) {
 Cl next_line(ClRun& r) {
   reserr();
   while (kabort("QORMAL") == 1) set_cancellation_in_progress(false);
-  if (r.s.kvar == 0) {
-    qstdel(kStartList, 0, r.w);
-    r.s.kvar = -1;
-    if (error_pending()) return Cl::Finish;
-  }
+  if (!drop_start_point(r)) return Cl::Finish;
   if (r.irc > 0) {
     if (r.irc == 99) {
       r.irc = 98;
@@ -282,15 +288,9 @@ Cl load_start(ClRun& r) {
     cl_report(6, true);
     return Cl::NextLine;
   }
-  for (i64 i = 1; i <= cl_axes(); ++i) {
-    double v = 0.0;
-    qcncal(v, w[cl_axis(i) + axw::kCondition], w, r.g);
-    if (error_pending()) {
-      cl_report(13, true);
-      return Cl::NextLine;
-    }
-    cl_set_value(i, v, w);
-    s.cxval[static_cast<std::size_t>(i - 1)] = v;
+  if (!evaluate_axes(s.cxval.data(), w, r.g)) {
+    cl_report(13, true);
+    return Cl::NextLine;
   }
   qaxval(w, r.g);
   if (!error_pending()) qssave(cl_out(), 1, w, r.g, r.store);
@@ -467,11 +467,7 @@ Cl accept(ClRun& r) {
   }
   ++nstep();
   r.nsteplast = nstep();
-  if (nstep() > 2 && s.kvar == 0) {
-    qstdel(kStartList, 0, w);
-    s.kvar = -1;
-    if (error_pending()) return Cl::Finish;
-  }
+  if (nstep() > 2 && !drop_start_point(r)) return Cl::Finish;
   if (r.nf > 2) {
     r.toggle = !r.toggle;
     if (!r.toggle) --r.nf;
@@ -563,11 +559,7 @@ Cl node_decision(ClRun& r) {
 Cl node(ClRun& r) {
   ClassicTracerState& s = r.s;
   Ws w = r.w;
-  if (s.kvar == 0) {
-    qstdel(kStartList, 0, w);
-    s.kvar = -1;
-    if (error_pending()) return Cl::Finish;
-  }
+  if (!drop_start_point(r)) return Cl::Finish;
   const i64 n = cl_axes();
   for (i64 i = 1; i <= 10; ++i) qaucu[i] = 0.0;
   for (i64 i = 1; i <= n; ++i) qaucu[i] = s.cxval[static_cast<std::size_t>(i - 1)];
