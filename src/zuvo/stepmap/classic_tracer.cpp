@@ -23,6 +23,8 @@
 #include "zuvo/stepmap/classic_step.hpp"
 #include "zuvo/stepmap/classic_tracer_state.hpp"
 #include "zuvo/stepmap/composition_set_checks.hpp"
+#include "zuvo/stepmap/line_tracer_services.hpp"
+#include "zuvo/stepmap/mapping_calculation.hpp"
 #include "zuvo/stepmap/mapping_messages.hpp"
 #include "zuvo/stepmap/mapping_node_services.hpp"
 #include "zuvo/stepmap/mapping_start_points.hpp"
@@ -31,6 +33,7 @@
 #include "zuvo/stepmap/stepping_mapping_blocks.hpp"
 #include "zuvo/stepmap/store_lines.hpp"
 #include "zuvo/stepmap/tie_line_nodes.hpp"
+#include "zuvo/stepmap/tracer_place_run.hpp"
 
 namespace vn {
 
@@ -49,7 +52,11 @@ constexpr i64 kLongestLine = 1100;
 constexpr i64 kIgnored1614 = 5;
 constexpr double kZeroAmount = 1e-6;
 constexpr double kGtry = -2.0;
-// Bound of the passes through the tracer's places in one call.
+// The classic tracer says that its buffer is the last, and its end mark
+// on the point dump has no leading blank.
+constexpr StoreFileLines kClassicStoreFileLines{"*** LAST BUFFER SAVED ON FILE: ", "CODE FINIS NO MORE"};
+// Bound of the passes through the tracer's places in one call: the classic
+// tracer may trace every line of a map in one call.
 constexpr i64 kMostPasses = 5000000;
 
 i64& nstep() { return mapmod[2]; }
@@ -105,6 +112,15 @@ void append_cav(ClRun& r, bool phases) {
     }
   }
   append_group(r, v, n);
+}
+
+// The line's start point is deleted once the line is under way (or at its
+// first node); false with the error of the deletion set.
+bool drop_start_point(ClRun& r) {
+  if (r.s.kvar != 0) return true;
+  qstdel(kStartList, 0, r.w);
+  r.s.kvar = -1;
+  return !error_pending();
 }
 
 // Start: steps 1.1 to 1.7; Return or NextLine.
@@ -175,11 +191,7 @@ Cl start(ClRun& r) {
 Cl next_line(ClRun& r) {
   reserr();
   while (kabort("QORMAL") == 1) set_cancellation_in_progress(false);
-  if (r.s.kvar == 0) {
-    qstdel(kStartList, 0, r.w);
-    r.s.kvar = -1;
-    if (error_pending()) return Cl::Finish;
-  }
+  if (!drop_start_point(r)) return Cl::Finish;
   if (r.irc > 0) {
     if (r.irc == 99) {
       r.irc = 98;
@@ -276,15 +288,9 @@ Cl load_start(ClRun& r) {
     cl_report(6, true);
     return Cl::NextLine;
   }
-  for (i64 i = 1; i <= cl_axes(); ++i) {
-    double v = 0.0;
-    qcncal(v, w[cl_axis(i) + axw::kCondition], w, r.g);
-    if (error_pending()) {
-      cl_report(13, true);
-      return Cl::NextLine;
-    }
-    cl_set_value(i, v, w);
-    s.cxval[static_cast<std::size_t>(i - 1)] = v;
+  if (!evaluate_axes(s.cxval.data(), w, r.g)) {
+    cl_report(13, true);
+    return Cl::NextLine;
   }
   qaxval(w, r.g);
   if (!error_pending()) qssave(cl_out(), 1, w, r.g, r.store);
@@ -461,11 +467,7 @@ Cl accept(ClRun& r) {
   }
   ++nstep();
   r.nsteplast = nstep();
-  if (nstep() > 2 && s.kvar == 0) {
-    qstdel(kStartList, 0, w);
-    s.kvar = -1;
-    if (error_pending()) return Cl::Finish;
-  }
+  if (nstep() > 2 && !drop_start_point(r)) return Cl::Finish;
   if (r.nf > 2) {
     r.toggle = !r.toggle;
     if (!r.toggle) --r.nf;
@@ -557,11 +559,7 @@ Cl node_decision(ClRun& r) {
 Cl node(ClRun& r) {
   ClassicTracerState& s = r.s;
   Ws w = r.w;
-  if (s.kvar == 0) {
-    qstdel(kStartList, 0, w);
-    s.kvar = -1;
-    if (error_pending()) return Cl::Finish;
-  }
+  if (!drop_start_point(r)) return Cl::Finish;
   const i64 n = cl_axes();
   for (i64 i = 1; i <= 10; ++i) qaucu[i] = 0.0;
   for (i64 i = 1; i <= n; ++i) qaucu[i] = s.cxval[static_cast<std::size_t>(i - 1)];
@@ -643,12 +641,7 @@ Cl finish(ClRun& r) {
   sg1err(code);
   reserr();
   if (istfil.in_use >= 1) {
-    if (append_store_entry(r.store)) {
-      map_log(concat({"*** LAST BUFFER SAVED ON FILE: ", trim_blanks(sstfil.current)}));
-      i64 dump = -1;
-      qb1dmp(dump, w, w, r.g);
-      if (dump > 0) unit_write_line(dump, "CODE FINIS NO MORE");
-    }
+    append_store_to_file(r.store, w, r.g, true, kClassicStoreFileLines);
     sg1err(code);
     reserr();
   }
@@ -769,14 +762,12 @@ void qormal(i64& code, i64 size, double* cav, i64* npr, Ws store, Ws w, Ws g) {
     reserr();
     return;
   }
-  for (i64 pass = 0; at != Cl::Return; ++pass) {
-    if (pass >= kMostPasses) {
-      st2err(99999, "QORMAL", "TOO MANY STEPS IN ONE CALL");
-      at = finish(r);
-      break;
-    }
-    at = dispatch(at, r);
-  }
+  run_tracer_places(
+      at, Cl::Return, kMostPasses, [&](Cl place) { return dispatch(place, r); },
+      [] {
+        st2err(99999, "QORMAL", "TOO MANY STEPS IN ONE CALL");
+        return Cl::Finish;
+      });
 }
 
 void reset_classic_tracer() {

@@ -23,6 +23,7 @@
 #include "zuvo/stepmap/axes.hpp"
 #include "zuvo/stepmap/classic_step.hpp"
 #include "zuvo/stepmap/classic_tracer_state.hpp"
+#include "zuvo/stepmap/line_tracer_nodes.hpp"
 #include "zuvo/stepmap/mapping_messages.hpp"
 #include "zuvo/stepmap/mapping_node_services.hpp"
 #include "zuvo/stepmap/result_store.hpp"
@@ -124,8 +125,7 @@ bool cl_evaluate_axis(i64 i, ClRun& r) {
 }
 
 bool cl_reload_last(ClRun& r) {
-  const i64 region = r.store[storeh::kCurrentRegion];
-  const i64 last = region > 0 ? rword(r.store, region, region::kLinkPoint) : 0;
+  const i64 last = last_region_point(r.store);
   if (last > 0) qsload(last, r.store, r.w, r.g);
   qbsfs(r.s.nphsus, r.s.iphsus.data(), r.w);
   for (i64 i = 0; i < r.s.nphsus; ++i) {

@@ -59,6 +59,7 @@
 #include "zuvo/stepmap/store_lines.hpp"
 #include "zuvo/stepmap/tie_line_nodes.hpp"
 #include "zuvo/stepmap/tracer_measures.hpp"
+#include "zuvo/stepmap/tracer_place_run.hpp"
 
 namespace vn {
 
@@ -135,13 +136,12 @@ class Tracer {
         at = LineLabel::Finish;
       }
     }
-    for (i64 pass = 0; at != LineLabel::Return; ++pass) {
-      if (pass == kMostPasses) {
-        st2err(1678, P::kRoutine, "LINE COULD NOT BE ENDED");
-        at = LineLabel::Finish;
-      }
-      at = dispatch(run, at);
-    }
+    run_tracer_places(
+        at, LineLabel::Return, kMostPasses, [&](LineLabel place) { return dispatch(run, place); },
+        [] {
+          st2err(1678, P::kRoutine, "LINE COULD NOT BE ENDED");
+          return LineLabel::Finish;
+        });
   }
 
   // The composition of the point against the last stored one before a

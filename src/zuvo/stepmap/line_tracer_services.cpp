@@ -19,16 +19,16 @@
 
 namespace vn {
 
-bool append_store_to_file(Ws store, Ws w, Ws g, bool log) {
+bool append_store_to_file(Ws store, Ws w, Ws g, bool log, const StoreFileLines& lines) {
   if (!append_store_entry(store)) return false;
   if (log) {
-    map_log(concat({"*** BUFFER SAVED ON FILE: ", trim_blanks(sstfil.current)}));
+    map_log(concat({lines.saved, trim_blanks(sstfil.current)}));
     unit_flush(output_unit());
   }
   i64 dump = -1;
   qb1dmp(dump, w, w, g);
   if (dump > 0) {
-    unit_write_line(dump, " CODE FINIS NO MORE");
+    unit_write_line(dump, lines.dump_end);
     unit_flush(output_unit());
   }
   return true;

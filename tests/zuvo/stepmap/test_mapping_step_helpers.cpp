@@ -7,6 +7,7 @@
 
 #include "common/test_helpers.hpp"
 #include "zuvo/stepmap/stepmap_fixture.hpp"
+#include "zuvo/stepmap/tracer_place_run.hpp"
 #include "zuvo/stepmap/tracer_probe.hpp"
 
 namespace {
@@ -312,6 +313,41 @@ TEST_F(StepMapTest, NodeSearchGivesUpAfterTenDormantPhases) {
   i64 dormant = 0;
   for (i64 loc = z[eq() + eqw::kPhases]; loc > 0; loc = z[loc]) dormant += z[loc + zpw::kStatus] == -2 ? 1 : 0;
   EXPECT_EQ(dormant, 10);
+}
+
+// A tracer's run of places ends at its leaving place; one that keeps
+// returning to the same place is stopped after the bound, exactly once,
+// and leaves through the place the stop names.
+TEST(TracerPlaces, TheRunEndsAtItsLeavingPlaceOrIsStoppedAtItsBound) {
+  enum class Place { Step, End, Leave };
+  struct Case {
+    int steps_before_end;  // -1: never ends by itself
+    int want_steps;
+    int want_stops;
+  };
+  for (const Case c : {Case{3, 3, 0}, Case{-1, 50, 1}, Case{49, 49, 0}}) {
+    SCOPED_TRACE(c.steps_before_end);
+    int steps = 0;
+    int stops = 0;
+    int ends = 0;
+    run_tracer_places(
+        Place::Step, Place::Leave, 50,
+        [&](Place at) {
+          if (at == Place::End) {
+            ++ends;
+            return Place::Leave;
+          }
+          ++steps;
+          return steps == c.steps_before_end ? Place::End : Place::Step;
+        },
+        [&] {
+          ++stops;
+          return Place::End;
+        });
+    EXPECT_EQ(steps, c.want_steps);
+    EXPECT_EQ(stops, c.want_stops);
+    EXPECT_EQ(ends, 1);
+  }
 }
 
 }  // namespace
