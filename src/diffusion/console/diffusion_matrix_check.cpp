@@ -461,7 +461,7 @@ bool MatrixCheck::list() {
   if (!effective_) {
     i64 position = 0, plain = 0;
     i64 e = 0;
-    for (ffel(e, rez_); e != allbl2[3]; fnel(e, rez_)) {
+    for (ffel(e, rez_); e != allbl2.missing_integer; fnel(e, rez_)) {
       if (!ieliph(e, phase_, rez_)) continue;
       ++position;
       if (e == vacancy_) continue;

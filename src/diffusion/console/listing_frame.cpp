@@ -46,7 +46,7 @@ i64 open_listing(std::string& line, i64& pos) {
   gparsd("OUTPUT FILE ", line, pos, 1, answer, "SCREEN", "lis", 0, filhlp);
   if (error_pending()) return 0;
   if (to_upper(answer.substr(0, 4)) == "SCRE") return output_unit();
-  const i64 unit = sgteio[5];
+  const i64 unit = sgteio.list();
   if (!unit_open(unit, std::string(trim_blanks(answer)), UnitAccess::write)) {
     st2err(errno != 0 ? errno : 1, "DLSTLL", "FILE SYSTEM ERROR");
     return 0;
@@ -133,7 +133,7 @@ void dlstll(std::string& line, i64& pos, i64 cell, Ws iw, Ws rez, Ws rova3, Ws s
                 unit, length);
       }
     }
-    if (listed && vokdbg[1] != 0) zero_volume_lines(unit, rez);
+    if (listed && vokdbg.level != 0) zero_volume_lines(unit, rez);
   }
   close_listing(unit);
 }

@@ -312,7 +312,7 @@ void newcs(i64 phase, i64& set, Ws w) {
   const std::string_view shown = trim_blanks(name);
   const std::string line = " Creating a new composition set " + std::string(shown);
   i64 unit = output_unit();
-  if (unit == 0) unit = allbl2[5];
+  if (unit == 0) unit = allbl2.default_output;
   if (unit != 0) {
     unit_write_line(unit, line);
     unit_flush(unit);

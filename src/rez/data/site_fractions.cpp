@@ -137,7 +137,7 @@ void set_all(i64 rec, i64 set, const double* y, i64 shown, Ws w) {
       st2err(1118, "GSPYF", "NO CONSTITUENTS");
       // Fractions of earlier sublattices were changed: no cached result of
       // this phase may be used any more.
-      gsqc[1] = 0;
+      gsqc.phase = 0;
       return;
     }
     i64 places = 0;
@@ -173,7 +173,7 @@ void set_all(i64 rec, i64 set, const double* y, i64 shown, Ws w) {
     }
     if (places == 1 && value - 1.0 > kUnityTolerance) {
       st1err(1219, "GSPYF", "SINGLE SUBLATTICE FRACTION NOT UNITY");
-      gsqc[1] = 0;
+      gsqc.phase = 0;
       return;
     }
     const double sites = loadr(lsub + 3 * n + 1 + l, w);
@@ -200,7 +200,7 @@ void set_all(i64 rec, i64 set, const double* y, i64 shown, Ws w) {
     }
   }
 
-  gsqc[1] = 0;
+  gsqc.phase = 0;
   update_disordered_part(rec, set, places1, y, w);
   trace_fractions("GSPYF", shown, set, y, k);
 }
@@ -228,7 +228,7 @@ void set_all_with_amounts(i64 rec, i64 set, const double* y, double* amounts, i6
     const i64 head = w[lsub + 3 * l];
     if (head <= 0) {
       st2err(1118, "GSPYFG", "NO CONSTITUENTS");
-      gsqc[1] = 0;
+      gsqc.phase = 0;
       return;
     }
     i64 places = 0;
@@ -258,7 +258,7 @@ void set_all_with_amounts(i64 rec, i64 set, const double* y, double* amounts, i6
     }
     if (places == 1 && std::fabs(value - 1.0) >= kUnityTolerance) {
       st1err(1219, "GSPYFG", "SINGLE SUBLATTICE FRACTION NOT UNITY");
-      gsqc[1] = 0;
+      gsqc.phase = 0;
       return;
     }
     if (l == 1) places1 = places;
@@ -285,7 +285,7 @@ void set_all_with_amounts(i64 rec, i64 set, const double* y, double* amounts, i6
     amounts[3] = q;
   }
   gsvava.amount = amounts[0];
-  gsqc[1] = 0;
+  gsqc.phase = 0;
   update_disordered_part(rec, set, places1, y, w);
   trace_fractions("GSPYFG", shown, set, y, k);
 }
@@ -388,7 +388,7 @@ void native_gspy1f(i64 phase, i64 set, i64 sublattice, i64 species, i64 mode, do
   }
   store_fraction(w, con, set, value);
   rez501[1] = 1;
-  if (gsqc[1] == phase) gsqc[1] = 0;
+  if (gsqc.phase == phase) gsqc.phase = 0;
 }
 
 void putyf(i64 phase, i64 set, i64 sublattice, i64 species, double& value, Ws w) {
@@ -419,7 +419,7 @@ void native_gzswy(i64 phase, i64 set, Ws w) {
   exchange_sets(rec, 1, set, w);
   // A result cached for this phase belongs to the constitution before the
   // exchange.
-  if (gsqc[1] == phase) gsqc[1] = 0;
+  if (gsqc.phase == phase) gsqc.phase = 0;
 }
 
 void native_gzswy2(i64 phase, i64 s, i64 t, Ws w) {
@@ -428,7 +428,7 @@ void native_gzswy2(i64 phase, i64 s, i64 t, Ws w) {
   if (error_pending()) return;
   if (!valid_set(rec, s, "GZSWY2", w) || !valid_set(rec, t, "GZSWY2", w)) return;
   exchange_sets(rec, s, t, w);
-  if (gsqc[1] == phase) gsqc[1] = 0;
+  if (gsqc.phase == phase) gsqc.phase = 0;
 }
 
 void gsskz(i64 phase, Ws w) {

@@ -58,7 +58,7 @@ Extent extent(Ws w) {
   const i64 rec = gsq7[3];
   const bool values_only = rec > 0 && testb(phase_bit::kValuesOnly, w.at(rec + phw::kBits));
   const bool ideal = rec > 0 && testb(phase_bit::kIdeal, w.at(rec + phw::kBits));
-  e.n = gsq5[1];
+  e.n = gsq5.count;
   e.first = !is_true(gzfast[1]) && !values_only;
   e.second = e.first && !is_true(gzfast[2]);
   e.pairs = ideal ? e.n : e.n * (e.n + 1) / 2;

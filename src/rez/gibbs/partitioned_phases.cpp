@@ -540,7 +540,7 @@ void gzsroy(i64 lop, i64 ics, Ws w) {
 
 void gzsroa(std::string& line, i64& pos, i64 lph, Ws w) {
   if (w[lph + phw::kIndependent] == 0) {
-    unit_write_line(sgteio[3], "There must be some variable fractions");
+    unit_write_line(error_unit(), "There must be some variable fractions");
     return;
   }
   output_line("");
@@ -565,7 +565,7 @@ void gzsroa(std::string& line, i64& pos, i64 lph, Ws w) {
   if (z > 0) {
     w[lph + phw::kIndependent] = -z;
   } else {
-    unit_write_line(sgteio[3], "Illegal number of bonds");
+    unit_write_line(error_unit(), "Illegal number of bonds");
   }
 }
 

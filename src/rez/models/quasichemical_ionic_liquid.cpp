@@ -177,7 +177,7 @@ void gzqil2(i64 lokph, double z, Ws w) {
     std::size_t cut = name.find("/-");
     if (cut == std::string::npos) cut = name.find('-');
     if (cut == std::string::npos) {
-      unit_write_line(sgteio[3], "Anion name without \"-\" found, continuing");
+      unit_write_line(error_unit(), "Anion name without \"-\" found, continuing");
     } else {
       name = name.substr(0, cut);
     }

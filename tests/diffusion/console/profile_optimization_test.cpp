@@ -61,17 +61,17 @@ class ProfileOptimizationTest : public MonitorSession {
   i64 opt(const std::string& typed, i64 start = 99) {
     UnitCapture out(kOutput);
     UnitCapture errors(kErrors);
-    const i64 output = output_unit(), error = sgteio[3], input = sgteio[1];
+    const i64 output = output_unit(), error = error_unit(), input = sgteio.input();
     set_output_unit(kOutput);
-    sgteio[3] = kErrors;
+    set_error_unit(kErrors);
     i64 next = start;
     {
       UnitInput in(kTyped, typed);
-      sgteio[1] = kTyped;
+      sgteio.input() = kTyped;
       vokopt(next, iw(), p3(), rez(), ws2(), Ws(), Ws(), Ws(), Ws(), Ws());
     }
-    sgteio[1] = input;
-    sgteio[3] = error;
+    sgteio.input() = input;
+    set_error_unit(error);
     set_output_unit(output);
     out_ = out.text();
     errors_ = errors.text();
@@ -261,7 +261,7 @@ TEST_F(ProfileOptimizationTest, ReadProfileConvertsDistancesAndStopsOnABadLine) 
     reserr();
     line = fixed_width(text, 200);
     pos = 0;
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     volken_prof_read_profile(line, pos, rez());
     out_ = out.text();
     const i64 code = fel1.code;
