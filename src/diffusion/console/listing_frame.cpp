@@ -3,11 +3,13 @@
 #include <array>
 #include <cerrno>
 
+#include "database/outside_services.hpp"
 #include "diffusion/console/condition_listing.hpp"
 #include "diffusion/data/data.hpp"
 #include "numerics/outside_services.hpp"
 #include "rez/data/iterators.hpp"
 #include "rez/data/species.hpp"
+#include "support/counted_array.hpp"
 #include "support/support.hpp"
 
 namespace vn {
@@ -71,11 +73,12 @@ void zero_volume_lines(i64 unit, Ws rez) {
     message(" LZV = 0");
     return;
   }
+  const CountedInts zero_volume(rez, flags + sizedlist::kCount);
   i64 s = 0;
   for (ffsp(s, rez); s != kMissingInt; fnsp(s, rez)) {
     std::string name(kRegionNameWidth, ' ');
     gsspb(name, s, rez);
-    const bool zero = s <= rez[flags + 1] && rez[flags + 1 + s] == 1;
+    const bool zero = s <= zero_volume.count() && zero_volume[s] == 1;
     unit_write_line(unit, concat({"SPECIES :", trim_blanks(name), "\tis  ",
                                   zero ? "zero-volume" : "not zero-volume"}));
   }

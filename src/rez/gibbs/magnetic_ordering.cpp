@@ -464,14 +464,14 @@ void native_gzaddp(i64 iph, i64 /*ics*/, std::string_view ident, double& val, Ws
       val = 0.0;
       return;
     }
-    rec = w[w[rec + phw::kDisorderLink] + 5];
+    rec = w[w[rec + phw::kDisorderLink] + crossw::kDisordered];
     if (rec <= 0) {
       val = 0.0;
       return;
     }
     lad = w[rec + phw::kAdditions];
   }
-  while (lad > 0 && w[lad + 1] != kMagneticAddition) lad = w[lad];
+  lad = find_in_chain(w, lad, [&](i64 a) { return w[a + addw::kType] == kMagneticAddition; });
   if (lad <= 0) {
     val = 0.0;
     return;

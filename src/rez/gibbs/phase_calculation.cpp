@@ -170,7 +170,8 @@ void additions(i64 ordered, i64 disordered, Ws w) {
   i64 lad = w[ordered + phw::kAdditions];
   bool on_disordered = false;
   for (;;) {
-    while (lad > 0 && w[lad + 1] == kFractionLimitAddition) lad = w[lad];
+    lad =
+        find_in_chain(w, lad, [&](i64 a) { return w[a + addw::kType] != kFractionLimitAddition; });
     if (lad > 0) break;
     if (disordered > 0 && !on_disordered) {
       on_disordered = true;
@@ -179,7 +180,7 @@ void additions(i64 ordered, i64 disordered, Ws w) {
     }
     return;
   }
-  switch (w[lad + 1]) {
+  switch (w[lad + addw::kType]) {
     case kMagneticAddition: {
       if (w[ordered + phw::kExcessModel] == kHkfModel) {
         if (recording_summation()) record_refused();

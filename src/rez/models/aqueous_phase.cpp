@@ -260,10 +260,11 @@ bool configurational(i64 lokph, i64 ics, Ws w) {
 }
 
 void additions(i64 lokph, const char* routine, Ws w) {
-  i64 lad = w[lokph + phw::kAdditions];
-  while (lad > 0 && w[lad + 1] == kFractionLimitsAddition) lad = w[lad];
+  const i64 lad = find_in_chain(w, w[lokph + phw::kAdditions], [&](i64 a) {
+    return w[a + addw::kType] != kFractionLimitsAddition;
+  });
   if (lad <= 0) return;
-  const i64 type = w[lad + 1];
+  const i64 type = w[lad + addw::kType];
   if (type < 1 || type > 6) {
     st2err(1144, routine, "NOT WITH TURBO");
     return;
