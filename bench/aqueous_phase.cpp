@@ -42,7 +42,7 @@ struct Aqueous {
 
   explicit Aqueous(i64 model) {
     vn::reserr();
-    vn::sgteio[2] = 0;
+    vn::set_output_unit(0);
     vn::rez507.initialised = vn::kFalse;
     vn::gsini(static_cast<i64>(words.size()), w);
     for (const char* e : {"H", "O", "NA", "K", "CA", "MG", "CL", "BR", "F", "I"}) {

@@ -130,7 +130,7 @@ class ClassicRunSession {
     started_ = ::cfopda(open.data(), static_cast<i64>(open.size())) == 0 &&
                ::cfsele(elements.data(), static_cast<i64>(elements.size())) == 0 &&
                ::cfgdat() == 0;
-    sgteio[2] = 0;
+    set_output_unit(0);
   }
   bool started() const { return started_; }
   // Keeps the workspace as the set-up left it.

@@ -103,8 +103,8 @@ void BM_PostProcessorLine(benchmark::State& state) {
   }
   std::FILE* null = std::fopen("/dev/null", "w");
   vn::unit_attach(kNullUnit, null, false);
-  const i64 saved = vn::sgteio[2];
-  vn::sgteio[2] = kNullUnit;
+  const i64 saved = vn::output_unit();
+  vn::set_output_unit(kNullUnit);
   std::vector<i64> live = workspace(vn::dws::kWords, 0.0);
   std::vector<i64> diri(40'000, 0), other(4'000, 0);
   const auto run = [&] {
@@ -119,7 +119,7 @@ void BM_PostProcessorLine(benchmark::State& state) {
     benchmark::DoNotOptimize(vn::regtbl[1]);
   }
   if (vn::regtbl[1] != 2) state.SkipWithError("region-name table not built");
-  vn::sgteio[2] = saved;
+  vn::set_output_unit(saved);
   vn::unit_close(kNullUnit);
   std::fclose(null);
 }

@@ -60,8 +60,8 @@ struct FiveElementMobilitySystem {
   // `tag` names the scratch folder the database is written into.
   explicit FiveElementMobilitySystem(const std::string& tag) {
     reserr();
-    sgteio[2] = 0;
-    sgteio[3] = 0;
+    set_output_unit(0);
+    set_error_unit(0);
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);

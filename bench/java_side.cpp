@@ -72,7 +72,7 @@ struct JavaServedPhase {
     JNIEnv* env = start_machine();
     if (env == nullptr) return;
     vn::reserr();
-    vn::sgteio[2] = 0;
+    vn::set_output_unit(0);
     vn::rez507.initialised = vn::kFalse;
     vn::gsini(static_cast<i64>(words.size()), w);
     i64 el = 0;

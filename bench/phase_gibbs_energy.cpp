@@ -34,7 +34,7 @@ struct System {
 
   System() {
     vn::reserr();
-    vn::sgteio[2] = 0;
+    vn::set_output_unit(0);
     vn::rez507.initialised = vn::kFalse;
     vn::gsini(static_cast<i64>(words.size()), w);
     for (const char* e : {"FE", "NI", "CR"}) {
@@ -275,7 +275,7 @@ void BM_FastPathBinary(benchmark::State& state) {
   for (auto _ : state) {
     if (!repeat) {
       vn::storr(first + 4, s.w, 0.4 + 1e-9 * static_cast<double>(step++ & 7));
-      vn::gsqc[1] = 0;
+      vn::gsqc.phase = 0;
     }
     vn::native_kzgmc1(iph, 1, g, s.w);
     benchmark::DoNotOptimize(g);

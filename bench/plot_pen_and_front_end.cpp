@@ -78,8 +78,8 @@ void FrontEndNewPage(benchmark::State& state) {
     return;
   }
   vn::unit_attach(kOutUnit, null_out, true);
-  const vn::i64 saved_output = vn::sgteio[2];
-  vn::sgteio[2] = kOutUnit;
+  const vn::i64 saved_output = vn::output_unit();
+  vn::set_output_unit(kOutUnit);
   vn::pstwrk()[12] = 1000;
   vn::vokpar()[14] = 100;
   vn::qsusph[1] = 2;
@@ -94,7 +94,7 @@ void FrontEndNewPage(benchmark::State& state) {
   }
   state.counters["peak_RSS_MiB"] = peak_rss_mib();
   state.counters["peak_RSS_growth_MiB"] = peak_rss_mib() - rss_before;
-  vn::sgteio[2] = saved_output;
+  vn::set_output_unit(saved_output);
   vn::unit_close(kOutUnit);
 }
 BENCHMARK(FrontEndNewPage)->Unit(benchmark::kMillisecond);

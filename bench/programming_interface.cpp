@@ -166,7 +166,7 @@ void kz_dgyy(benchmark::State& state) {
   const i64 index = fcc_index(cuni());
   std::vector<double> dg(4), d2g(6);
   run(state, [&](CuNi& s) {
-    vn::gsqc[1] = 0;
+    vn::gsqc.phase = 0;
     vn::kzdgyy(index, dg.data(), d2g.data(), s.rez(), s.rova3());
   });
 }

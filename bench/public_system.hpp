@@ -24,8 +24,8 @@ namespace vn_bench {
 inline bool read_system_file(const std::string& path, const std::string& elements,
                              vn::i64 rez_words, vn::Ws g, vn::i64 zuvo_words, vn::Ws w) {
   vn::reserr();
-  vn::sgteio[2] = 0;
-  vn::sgteio[3] = 0;
+  vn::set_output_unit(0);
+  vn::set_error_unit(0);
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("vn_bench_db_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);

@@ -27,7 +27,7 @@ struct Binary {
 
   Binary() {
     vn::reserr();
-    vn::sgteio[2] = 0;
+    vn::set_output_unit(0);
     vn::rez507.initialised = vn::kFalse;
     vn::gsini(static_cast<i64>(words.size()), w);
     for (const char* e : {"FE", "NI"}) {

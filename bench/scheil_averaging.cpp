@@ -33,8 +33,8 @@ class PbSnRun {
  public:
   PbSnRun() {
     vn::reserr();
-    vn::sgteio[2] = 0;
-    vn::sgteio[3] = 0;
+    vn::set_output_unit(0);
+    vn::set_error_unit(0);
     char pattern[] = "/tmp/vn_bench_XXXXXX";
     folder_ = mkdtemp(pattern);
     std::ofstream(folder_ + "/vn_initd.tdb") << "NONE none.tdb None !\n";

@@ -29,7 +29,7 @@ struct Phase {
   // Parameter slot -> (value, T-derivative).
   Phase(const std::vector<std::pair<i64, double>>& values, double va_t) {
     vn::reserr();
-    vn::sgteio[2] = 0;
+    vn::set_output_unit(0);
     vn::rez507.initialised = vn::kFalse;
     vn::gsini(static_cast<i64>(words.size()), w);
     const double tp[2] = {1000.0, 5.0e9};

@@ -186,10 +186,10 @@ bool start_engine(int argc, char** argv) {
   // The dialogue on the terminal: output and error units, and the defaults
   // that re-initialisation, SET_COMMAND_UNITS and SET_INTERACTIVE_MODE fall
   // back on.
-  vn::allbl2[5] = vn::kStdoutUnit;
-  vn::allbl2[6] = vn::kStdoutUnit;
+  vn::allbl2.default_output = vn::kStdoutUnit;
+  vn::allbl2.default_error = vn::kStdoutUnit;
   vn::set_output_unit(vn::kStdoutUnit);
-  vn::sgteio[3] = vn::kStdoutUnit;
+  vn::set_error_unit(vn::kStdoutUnit);
 
   // Start-up flags; a file named on the command line is run as a macro file.
   std::vector<std::string> args(argv + 1, argv + argc);

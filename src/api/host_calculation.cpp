@@ -88,7 +88,7 @@ i64 mapping_step(i64 code, Ws w, Ws g) {
     map_state.fill(0);
     state[3] = mapmod[4];
     roptim1[3] += 1;
-    qdtyp[1] = ip3iso(w);
+    qdtyp.kind = ip3iso(w);
     if (!map_under_way) mode_word_before_map = w[r3h::kDrivingForces];
     map_under_way = true;
   }
@@ -134,13 +134,13 @@ i64 make_start_point(Ws w, Ws g) {
       reserr();
     }
   }
-  if (kept != 0 && (roptim2[1] >= 0 || !testb(kGlobalOffBit, w.at(r3h::kOptions)))) {
+  if (kept != 0 && (roptim2.mode >= 0 || !testb(kGlobalOffBit, w.at(r3h::kOptions)))) {
     kept = 0;
     new_phases.fill(0);
     qmjbsv1(0, 0, new_phases.data(), w, g);
   }
   if (error_pending() || kept != 0) {
-    unit_write_line(sgteio[3], "Failed to calculate start point for mapping");
+    unit_write_line(error_unit(), "Failed to calculate start point for mapping");
     return pending_or(kept);
   }
   qequil(0, result, w, g);
@@ -235,9 +235,9 @@ i64 cfce() {
 
 i64 cfceth() {
   if (!no_freedom_left("CFCETH")) return host::result();
-  vokdbg[2] = 0;
+  vokdbg.failure_code = 0;
   cfp3ct("COMPUTE_EQUILIBRIUM *");
-  if (error_pending() || vokdbg[2] != 0) {
+  if (error_pending() || vokdbg.failure_code != 0) {
     reserr();
     st1err(kOwnCode, "CFCETH", "ERROR COMPUTING EQUILIBRIUM");
     return kOwnCode;
@@ -291,11 +291,11 @@ i64 cfpsmo(i64 mode, i64 grid_points, i64 interval, i64 flag) {
   if (mode == 1) {
     clrb(option_bit::kGlobalOff, status_bits());
     clrb(option_bit::kGlobalOffByUser, status_bits());
-    roptim2[1] = 0;
+    roptim2.mode = 0;
   } else {
     setb(option_bit::kGlobalOff, status_bits());
     setb(option_bit::kGlobalOffByUser, status_bits());
-    roptim2[1] = -2;
+    roptim2.mode = -2;
   }
   roptim1[2] = grid_points;
   cfsgti(interval);

@@ -96,10 +96,10 @@ bool has_directive(i64 first, i64 second) {
 }
 
 // Names of a table whose mark is 1, one blank after each.
-void marked_names(std::string& text, TdbNameTable& names, i64 count, i64 mark_base) {
+void marked_names(std::string& text, TdbNameTable& names, i64 count, const i64* marks) {
   host::JoinedText out(text, " ");
   for (i64 k = 1; k <= count; ++k) {
-    if (tdbpk2[mark_base + k] == 1) out.add(host::given(names[k]));
+    if (marks[k - 1] == 1) out.add(host::given(names[k]));
   }
   out.close();
 }
@@ -265,7 +265,7 @@ i64 cfdinf(std::string& text) {
 
 i64 cfgdel(std::string& text) {
   if (has_directive(kDefineElements, kRejectElements)) {
-    marked_names(text, tdbnm1, tdbiii.elements, 0);
+    marked_names(text, tdbnm1, tdbiii.elements, tdbpk2.element_marks.data());
   } else {
     empty_text(text);
   }
@@ -274,7 +274,7 @@ i64 cfgdel(std::string& text) {
 
 i64 cfgdssp(std::string& text) {
   if (has_directive(kDefineSpecies, kRejectSpecies)) {
-    marked_names(text, tdbnm2, tdbiii.species, kTdbSpeciesBase);
+    marked_names(text, tdbnm2, tdbiii.species, tdbpk2.species_marks.data());
   } else {
     empty_text(text);
   }
@@ -285,7 +285,7 @@ i64 cfgdsph(std::string& text) {
   if (tdbwrk[tdbh::kDefaultCommandCount] < 1 || tdbwrk[tdbh::kDefaultCommandHead] <= 0) return 0;
   host::JoinedText out(text, " ");
   for (i64 k = 1; k <= tdbiii.phases; ++k) {
-    if (tdbpk1[kTdbPhaseBase + k] <= 0) continue;
+    if (tdbpk1.phase(k) <= 0) continue;
     if (!out.add(host::given(tdbnm3[k]))) break;
   }
   out.close();

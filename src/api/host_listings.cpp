@@ -20,8 +20,8 @@ constexpr std::size_t kPossibleWidth = 32;
 constexpr std::size_t kMessageWidth = 72;
 
 Ws work() { return tdbwrk.ws(); }
-const i64* species_marks() { return &tdbpk2[kTdbSpeciesBase + 1]; }
-i64 pointer(i64 k) { return tdbpk1[kTdbPhaseBase + k]; }
+const i64* species_marks() { return tdbpk2.species_marks.data(); }
+i64 pointer(i64 k) { return tdbpk1.phase(k); }
 
 // Possible in the current selection: every sublattice has a selected
 // constituent.
@@ -88,7 +88,7 @@ i64 cflsps(TextList names, TextList formulas, i64& count) {
   count = tdbiii.species;
   for (i64 k = 1; k <= count; ++k) {
     host::put_entry(names, k, tdbnm2[k]);
-    const i64 rec = std::abs(tdbpk1[kTdbSpeciesBase + k]);
+    const i64 rec = std::abs(tdbpk1.species(k));
     std::string formula(kFormulaWidth, ' ');
     if (rec > 0) {
       const i64 n = std::clamp<i64>(work()[rec + 1], 0, static_cast<i64>(kFormulaWidth));
@@ -246,7 +246,7 @@ i64 cflapc(std::string_view phase, i64& sublattices, i64* counts, TextList const
     i64 count = 0;
     const i64 list = list_of(rec, s);
     for (i64 species = 1; species <= tdbiii.species; ++species) {
-      if (tdbpk2[kTdbSpeciesBase + species] <= 0 || list == 0) continue;
+      if (tdbpk2.species(species) <= 0 || list == 0) continue;
       for (i64 c = 1; c <= work()[list]; ++c) {
         i64 word = work()[list + c];
         if (kspabs(word) != species) continue;

@@ -133,7 +133,7 @@ i64 cfg5gd(std::string_view phase, double* first, double* second) {
     st2err(1333, "CFG5GD", "NO TURBO FOR THIS PHASE");
     return code;
   }
-  const i64 c = gsq5[1];
+  const i64 c = gsq5.count;
   if (c > kMaxPairConstituents) {
     st2err(1333, "CFG5GD", "TOO MANY CONSTITUENTS FOR SECOND DERIVATIVES");
     return 1333;

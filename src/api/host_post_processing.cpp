@@ -263,9 +263,9 @@ Exported export_diagram(i64 mode, std::string_view file) {
 
 i64 cfpostc(i64 post, std::string_view command) {
   std::string line = fixed_width(concat({host::at_least_one(command), "  ;!"}), kPostLine);
-  vokdbg[2] = 0;
+  vokdbg.failure_code = 0;
   to_post(post, line, 0);
-  if (vokdbg[2] != 0) st2err(vokdbg[2], "CFP3C", "ERROR RETURNED FROM ROVA-3");
+  if (vokdbg.failure_code != 0) st2err(vokdbg.failure_code, "CFP3C", "ERROR RETURNED FROM ROVA-3");
   return host::result();
 }
 

@@ -53,10 +53,10 @@ i64 start_up(std::string_view log_folder, std::string_view database_folder, bool
 // does not know did nothing: the line went on past it, but the host gets
 // an error for it rather than a success.
 i64 run_line(std::string& line) {
-  vokdbg[2] = 0;
+  vokdbg.failure_code = 0;
   i64 pos = 0;
   qequic(line, pos, host::rova3(), host::scratch(), host::rez(), static_cast<i64>(line.size()));
-  if (vokdbg[2] != 0) fel1.code = vokdbg[2];
+  if (vokdbg.failure_code != 0) fel1.code = vokdbg.failure_code;
   const std::string& unknown = unknown_command_of_last_line();
   if (!error_pending() && !unknown.empty()) {
     st2err(kNoSuchCommand, "CFP3C", concat({"No such command: ", unknown}));

@@ -26,12 +26,12 @@ i64 mark(std::string_view names, Table table, std::string_view status, i64 actio
   Ws t = tdbwrk.ws();
   switch (table) {
     case Table::elements:
-      tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii.elements, line, pos, "ELEMENTS:", status,
-             flag, action, t, kTdbElementWidth);
+      tdbmrk(tdbnm1.data(), tdbpk1.element_records.data(), tdbpk2.element_marks.data(),
+             tdbiii.elements, line, pos, "ELEMENTS:", status, flag, action, t, kTdbElementWidth);
       break;
     case Table::species:
       if (action < 0) tdbupl(2);
-      tdbmrk(tdbnm2.data(), &tdbpk1[kTdbSpeciesBase + 1], &tdbpk2[kTdbSpeciesBase + 1],
+      tdbmrk(tdbnm2.data(), tdbpk1.species_records.data(), tdbpk2.species_marks.data(),
              tdbiii.species, line, pos, "SPECIES:", status, flag, action, t, kTdbNameWidth);
       break;
     case Table::phases:
@@ -39,7 +39,7 @@ i64 mark(std::string_view names, Table table, std::string_view status, i64 actio
         tdbupl(2);
         tdbcsc(line, pos, flag);
       }
-      tdbmrk(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii.phases,
+      tdbmrk(tdbnm3.data(), tdbpk1.phase_records.data(), tdbpk2.species_marks.data(), tdbiii.phases,
              line, pos, "PHASES:", status, flag, action, t, kTdbNameWidth);
       break;
   }
@@ -96,7 +96,7 @@ i64 constituent_command(std::string_view phase, i64 sublattice, std::string_view
   if (error_pending()) return host::result();
   const i64 k = find_phase(name, routine);
   if (k == 0) return host::result();
-  const i64 record = std::abs(tdbpk1[kTdbPhaseBase + k]);
+  const i64 record = std::abs(tdbpk1.phase(k));
   const i64 sublattices = record > 0 ? tdbwrk[record + tdbphase::kSublattices] : 0;
   std::string line = concat({command, name, " "});
   if (sublattice > 0 && sublattices > 1) line += concat({std::to_string(sublattice), " "});
@@ -117,7 +117,7 @@ i64 cfrejp(std::string_view names) { return mark(names, Table::phases, " REJECTE
 i64 cfiels(std::string_view element) {
   const std::string_view name = host::given(element);
   for (i64 k = 1; k <= tdbiii.elements; ++k) {
-    if (host::given(tdbnm1[k]) == name) return tdbpk2[k] > 0 ? 0 : -1;
+    if (host::given(tdbnm1[k]) == name) return tdbpk2.element(k) > 0 ? 0 : -1;
   }
   return 1;
 }

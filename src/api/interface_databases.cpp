@@ -126,9 +126,9 @@ bool is_user_name(std::string_view upper) { return upper.starts_with("USER"); }
 
 Ws database_work() { return tdbwrk.ws(); }
 
-const i64* species_marks() { return &tdbpk2[kTdbSpeciesBase + 1]; }
+const i64* species_marks() { return tdbpk2.species_marks.data(); }
 
-i64 phase_pointer(i64 k) { return tdbpk1[kTdbPhaseBase + k]; }
+i64 phase_pointer(i64 k) { return tdbpk1.phase(k); }
 
 bool phase_possible(i64 k) {
   const i64 rec = phase_pointer(k);
@@ -141,12 +141,12 @@ void mark_elements(std::string_view name, std::string_view status, i64 action) {
   std::string line = fixed_width(concat({" ", name}), 256);
   i64 pos = 0;
   bool flag = false;
-  tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii.elements, line, pos, "ELEMENTS:", status,
-         flag, action, database_work(), kTdbElementWidth);
+  tdbmrk(tdbnm1.data(), tdbpk1.element_records.data(), tdbpk2.element_marks.data(), tdbiii.elements,
+         line, pos, "ELEMENTS:", status, flag, action, database_work(), kTdbElementWidth);
 }
 
 void mark_phases(std::string& line, i64& pos, bool flag, std::string_view status, i64 action) {
-  tdbmrk(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii.phases,
+  tdbmrk(tdbnm3.data(), tdbpk1.phase_records.data(), tdbpk2.species_marks.data(), tdbiii.phases,
          line, pos, "PHASES:", status, flag, action, database_work(), kTdbNameWidth);
 }
 
@@ -250,7 +250,7 @@ i64 kziels(std::string_view name, Ws /*rez*/, Ws /*rova3*/) {
   const std::string wanted = trimmed(name);
   for (i64 k = 1; k <= tdbiii.elements; ++k) {
     if (trimmed(tdbnm1[k]) != wanted) continue;
-    return tdbpk2[k] == 1 || tdbpk2[k] == 2 ? 0 : -1;
+    return tdbpk2.element(k) == 1 || tdbpk2.element(k) == 2 ? 0 : -1;
   }
   return 1;
 }

@@ -44,14 +44,6 @@ constexpr double kTrialReset = -5.0;
 constexpr double kTooMuchBase = 1e8;
 constexpr double kTooMuchFactor = 1e6;
 
-// Words of cqpara1 (the layout the ROVA-3 paraequilibrium shares).
-constexpr i64 kPotentials = 30;     // + component
-constexpr i64 kDrivingForce = 61;
-constexpr i64 kFirstSecond = 61;    // + component: second phase, first solve
-constexpr i64 kMatrixPara = 91;     // + component: matrix, two-phase solve
-constexpr i64 kSecondPara = 121;    // + component: second phase, two-phase solve
-constexpr i64 kRT = 152;
-
 // The problem between kzpdf and its residual routines. It is kept apart
 // from the ROVA-3 integer block, whose words the console's paraequilibrium
 // lays out differently.
@@ -109,29 +101,29 @@ void set_activities(const double* x, Ws rez, Ws rova3) {
   }
 }
 
-// X of every component into cqpara1 from word first + 1 on; their sum.
-double read_fractions(i64 first, Ws rez, Ws rova3) {
+// X of every component into `into` (a part of cqpara1); their sum.
+double read_fractions(ParaFractions& into, Ws rez, Ws rova3) {
   double sum = 0.0;
   for (i64 k = 1; k <= problem().n && !error_pending(); ++k) {
-    cqpara1[first + k] = internal_value("X", -1, k, rez, rova3);
-    sum += cqpara1[first + k];
+    into[k] = internal_value("X", -1, k, rez, rova3);
+    sum += into[k];
   }
   return sum;
 }
 
-// GM less the interstitials at their potentials (cqpara1 31..), with the
-// interstitial fractions from word first + 1 on.
-double substitutional_energy(i64 first, Ws rez, Ws rova3) {
+// GM less the interstitials at their potentials (cqpara1.potentials), with
+// the interstitial fractions of `fractions`.
+double substitutional_energy(const ParaFractions& fractions, Ws rez, Ws rova3) {
   double g = internal_value("GM", -1, -1, rez, rova3);
   for (i64 j = 1; j <= problem().m; ++j) {
-    g -= cqpara1[first + interstitial(j)] * cqpara1[kPotentials + interstitial(j)];
+    g -= fractions[interstitial(j)] * cqpara1.potentials[interstitial(j)];
   }
   return g;
 }
 
-void divide(i64 first, double sum) {
+void divide(ParaFractions& into, double sum) {
   if (problem().kind == 1) return;
-  for (i64 k = 1; k <= problem().n; ++k) cqpara1[first + k] /= sum;
+  for (i64 k = 1; k <= problem().n; ++k) into[k] /= sum;
 }
 
 bool failed(i64 n, double* f) {
@@ -231,7 +223,7 @@ void paraequilibrium(const double* composition, double* second_x, double& force,
   double sum = 1.0;
   for (i64 j = 1; j <= p.m; ++j) sum -= composition[interstitial(j) - 1];
   for (i64 k = 1; k <= p.n; ++k) {
-    cqpara1[k] = p.kind == 1 ? composition[k - 1] : composition[k - 1] / sum;
+    cqpara1.composition[k] = p.kind == 1 ? composition[k - 1] : composition[k - 1] / sum;
   }
   p.ns = 0;
   for (i64 k = 1; k <= p.n; ++k) {
@@ -240,17 +232,17 @@ void paraequilibrium(const double* composition, double* second_x, double& force,
     if (!is_interstitial) p.substitutionals[static_cast<std::size_t>(p.ns++)] = k;
   }
 
-  set_condition("T", -1, -1, cqpara1[kRT] / kGasConstant, rez, rova3);
+  set_condition("T", -1, -1, cqpara1.rt / kGasConstant, rez, rova3);
   set_condition("P", -1, -1, kStandardPressure, rez, rova3);
   set_condition("N", -1, -1, 1.0, rez, rova3);
   for (i64 s = 0; s + 1 < p.ns && !error_pending(); ++s) {
     const i64 k = p.substitutionals[static_cast<std::size_t>(s)];
-    set_condition("X", -1, k, cqpara1[k], rez, rova3);
+    set_condition("X", -1, k, cqpara1.composition[k], rez, rova3);
   }
   std::array<i64, kKzpdfMaxInterstitials> slots{};
   for (i64 j = 1; j <= p.m && !error_pending(); ++j) {
     slots[static_cast<std::size_t>(j - 1)] =
-        set_condition("X", -1, interstitial(j), cqpara1[interstitial(j)], rez, rova3);
+        set_condition("X", -1, interstitial(j), cqpara1.composition[interstitial(j)], rez, rova3);
   }
   compute(rez, rova3);
   // The same equilibrium held by the interstitials' activities instead.
@@ -263,30 +255,30 @@ void paraequilibrium(const double* composition, double* second_x, double& force,
   compute(rez, rova3);
   if (error_pending()) return;
 
-  const double rt = cqpara1[kRT];
+  const double rt = cqpara1.rt;
   for (i64 j = 1; j <= p.m; ++j) {
-    cqpara1[kPotentials + interstitial(j)] = p.start[static_cast<std::size_t>(j - 1)] * rt;
+    cqpara1.potentials[interstitial(j)] = p.start[static_cast<std::size_t>(j - 1)] * rt;
   }
-  const double g_sub = substitutional_energy(0, rez, rova3);
+  const double g_sub = substitutional_energy(cqpara1.composition, rez, rova3);
   if (error_pending()) return;
   for (i64 j = 1; j <= p.m; ++j) {
-    p.rhs[static_cast<std::size_t>(j - 1)] = g_sub - cqpara1[kPotentials + interstitial(j)];
+    p.rhs[static_cast<std::size_t>(j - 1)] = g_sub - cqpara1.potentials[interstitial(j)];
   }
-  p.first_start_potential = cqpara1[kPotentials + interstitial(1)];
+  p.first_start_potential = cqpara1.potentials[interstitial(1)];
 
   std::array<double, kKzpdfMaxInterstitials> x = p.start;
   if (!solve(qcqp2, x.data(), rez, rova3)) return;
-  for (i64 k = 1; k <= p.n; ++k) second_x[k - 1] = cqpara1[kFirstSecond + k];
-  force = cqpara1[kDrivingForce];
+  for (i64 k = 1; k <= p.n; ++k) second_x[k - 1] = cqpara1.precipitate_first[k];
+  force = cqpara1.driving_force;
   if (force <= 0.0) return;
 
   x = p.start;
   if (!solve(qcqp3, x.data(), rez, rova3)) return;
   for (i64 k = 1; k <= p.n; ++k) {
-    matrix_x[k - 1] = cqpara1[kMatrixPara + k];
-    second_para_x[k - 1] = cqpara1[kSecondPara + k];
+    matrix_x[k - 1] = cqpara1.matrix_second[k];
+    second_para_x[k - 1] = cqpara1.precipitate_second[k];
   }
-  for (i64 j = 1; j <= p.m; ++j) mu[interstitial(j) - 1] = cqpara1[kPotentials + interstitial(j)];
+  for (i64 j = 1; j <= p.m; ++j) mu[interstitial(j) - 1] = cqpara1.potentials[interstitial(j)];
 }
 
 // The first error met while putting the state back; each step is cleared
@@ -338,7 +330,7 @@ void kzpdf(i64 matrix, i64 second, const i64* sizes, const i64* interstitials,
            const double* composition, double* second_x, double temperature, double& force,
            double* matrix_x, double* second_para_x, double* mu, Ws rez, Ws rova3) {
   if (error_pending()) return;
-  cqpara1[kRT] = kGasConstant * temperature;
+  cqpara1.rt = kGasConstant * temperature;
   if (iqfri(rova3) != 0) {
     if (!error_pending()) st2err(1692, "KZPDF", "No equilibrium calculated");
     return;
@@ -373,17 +365,18 @@ void qcqp2(i64 n, double* x, double* f, i64& /*flag*/, void* a1, void* a2, void*
   alone(p.second, p.matrix, rez, rova3);
   set_activities(x, rez, rova3);
   compute(rez, rova3);
-  const double sum = read_fractions(kFirstSecond, rez, rova3);
-  const double rt = cqpara1[kRT];
-  // The trial potentials go into a copy: cqpara1 31.. keeps the reference.
+  const double sum = read_fractions(cqpara1.precipitate_first, rez, rova3);
+  const double rt = cqpara1.rt;
+  // The trial potentials go into a copy: cqpara1.potentials keep the reference.
   double g_sub = internal_value("GM", -1, -1, rez, rova3);
   if (failed(n, f)) return;
-  for (i64 j = 1; j <= p.m; ++j) g_sub -= cqpara1[kFirstSecond + interstitial(j)] * x[j - 1] * rt;
-  divide(kFirstSecond, sum);
+  for (i64 j = 1; j <= p.m; ++j)
+    g_sub -= cqpara1.precipitate_first[interstitial(j)] * x[j - 1] * rt;
+  divide(cqpara1.precipitate_first, sum);
   for (i64 j = 1; j <= n; ++j) {
     f[j - 1] = g_sub - x[j - 1] * rt - p.rhs[static_cast<std::size_t>(j - 1)];
   }
-  cqpara1[kDrivingForce] = p.first_start_potential - x[0] * rt;
+  cqpara1.driving_force = p.first_start_potential - x[0] * rt;
 }
 
 void qcqp3(i64 n, double* x, double* f, i64& /*flag*/, void* a1, void* a2, void* /*a3*/,
@@ -395,40 +388,40 @@ void qcqp3(i64 n, double* x, double* f, i64& /*flag*/, void* a1, void* a2, void*
   for (i64 j = 0; j < n; ++j) {
     if (x[j] > kTrialHigh || x[j] < kTrialLow) x[j] = kTrialReset;
   }
-  const double rt = cqpara1[kRT];
+  const double rt = cqpara1.rt;
   alone(p.matrix, p.second, rez, rova3);
   set_activities(x, rez, rova3);
   compute(rez, rova3);
-  const double sum_matrix = read_fractions(kMatrixPara, rez, rova3);
-  for (i64 j = 1; j <= p.m; ++j) cqpara1[kPotentials + interstitial(j)] = x[j - 1] * rt;
-  const double g_matrix = substitutional_energy(kMatrixPara, rez, rova3);
+  const double sum_matrix = read_fractions(cqpara1.matrix_second, rez, rova3);
+  for (i64 j = 1; j <= p.m; ++j) cqpara1.potentials[interstitial(j)] = x[j - 1] * rt;
+  const double g_matrix = substitutional_energy(cqpara1.matrix_second, rez, rova3);
   // The lever rule below compares both phases per mole of substitutional
   // atoms, as the conditioning composition is: the matrix fractions as read.
   std::array<double, kKzpdfMaxInterstitials> matrix_u{};
   for (i64 j = 1; j <= p.m; ++j) {
-    matrix_u[static_cast<std::size_t>(j - 1)] = cqpara1[kMatrixPara + interstitial(j)];
+    matrix_u[static_cast<std::size_t>(j - 1)] = cqpara1.matrix_second[interstitial(j)];
   }
-  divide(kMatrixPara, sum_matrix);
+  divide(cqpara1.matrix_second, sum_matrix);
   alone(p.second, p.matrix, rez, rova3);
   compute(rez, rova3);
-  const double sum_second = read_fractions(kSecondPara, rez, rova3);
-  const double g_second = substitutional_energy(kSecondPara, rez, rova3);
+  const double sum_second = read_fractions(cqpara1.precipitate_second, rez, rova3);
+  const double g_second = substitutional_energy(cqpara1.precipitate_second, rez, rova3);
   if (failed(n, f)) return;
 
   f[0] = g_matrix - g_second;
   for (i64 j = 1; j <= p.m; ++j) {
-    const double xa = cqpara1[kMatrixPara + interstitial(j)];
-    const double xb = cqpara1[kSecondPara + interstitial(j)];
+    const double xa = cqpara1.matrix_second[interstitial(j)];
+    const double xb = cqpara1.precipitate_second[interstitial(j)];
     if (xa > 1.0 || xb > 1.0) f[0] = (xb + xa) * kTooMuchFactor + kTooMuchBase;
   }
   auto lever = [&](i64 j) {
-    const double x0 = cqpara1[interstitial(j)];
+    const double x0 = cqpara1.composition[interstitial(j)];
     const double xa = matrix_u[static_cast<std::size_t>(j - 1)];
-    const double xb = cqpara1[kSecondPara + interstitial(j)];
+    const double xb = cqpara1.precipitate_second[interstitial(j)];
     return (x0 - xa) / (xb - xa);
   };
   for (i64 j = 2; j <= n; ++j) f[j - 1] = lever(j) - lever(1);
-  divide(kSecondPara, sum_second);
+  divide(cqpara1.precipitate_second, sum_second);
 }
 
 void kzgdf2(i64 mode, i64 matrix, i64 second, i64 ni, const i64* interstitials,

@@ -85,7 +85,7 @@ void kzini3(std::string_view installation_folder, std::string_view log_folder, i
   kz_started() = {};
   xagain.initialised = kFalse;
   rez507.initialised = kFalse;
-  const i64 minimisation_mode = roptim2[1];
+  const i64 minimisation_mode = roptim2.mode;
   const bool keep_switches = rova3 && nwp >= 7;
   const i64 switches = keep_switches ? rova3[7] : 0;
   const Ws support1 = iwsc();
@@ -100,7 +100,7 @@ void kzini3(std::string_view installation_folder, std::string_view log_folder, i
   vninitall(log_folder, installation_folder, true, support1, kSupport1Words, diffusion,
             kDiffusionWords, rova3, nwp, rez, nwg, post, kDiriWords, ruride, kRurideWords, kz1(),
             kKz1Words, support2, kSupport2Words);
-  roptim2[1] = minimisation_mode;
+  roptim2.mode = minimisation_mode;
   if (keep_switches) rova3[7] = switches;
   // The REZ workspace is initialised before the ROVA-3 one; a later
   // failure leaves it formatted for a light start-up to keep.

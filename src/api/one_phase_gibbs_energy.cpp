@@ -50,15 +50,15 @@ bool derivatives_ready(i64 index, const char* routine, i64 level, i64& lokph, Ws
     st2err(1333, routine, "NO TURBO FOR THIS PHASE");
     return false;
   }
-  if (gsqc[1] != phase || gsqc[2] != set || gsqc[3] < level) {
+  if (gsqc.phase != phase || gsqc.composition_set != set || gsqc.content < level) {
     i64 ics = set;
     if (level >= kAllResults) {
       gzqall(lokph, ics, rez);
     } else {
       gzqallgy(lokph, ics, rez);
-      if (!error_pending() && gsq5[1] <= kMaxPairConstituents) {
+      if (!error_pending() && gsq5.count <= kMaxPairConstituents) {
         // No second derivatives were formed: mark them as missing.
-        const i64 n = gsq5[1];
+        const i64 n = gsq5.count;
         for (i64 l = 1; l <= n; ++l) {
           for (i64 k = 1; k <= l; ++k) gsq2(result_pair(k, l), 1) = kMissingReal;
         }
@@ -74,7 +74,7 @@ bool derivatives_ready(i64 index, const char* routine, i64 level, i64& lokph, Ws
 
 void first_derivatives(double rt, double* dg) {
   dg[0] = gsq0(1, 1) * rt;
-  for (i64 k = 1; k <= gsq5[1]; ++k) dg[k] = gsq1(k, 1, 1) * rt;
+  for (i64 k = 1; k <= gsq5.count; ++k) dg[k] = gsq1(k, 1, 1) * rt;
 }
 
 }  // namespace
@@ -118,7 +118,7 @@ void kzgmc(i64 index, double& g, Ws rez, Ws /*rova3*/) {
 void kzdgyy(i64 index, double* dg, double* d2g, Ws rez, Ws /*rova3*/) {
   i64 lokph = 0;
   if (!derivatives_ready(index, "KZDGYY", kAllResults, lokph, rez)) return;
-  const i64 n = gsq5[1];
+  const i64 n = gsq5.count;
   if (n > kMaxPairConstituents) {
     st2err(1333, "KZDGYY", "TOO MANY CONSTITUENTS FOR SECOND DERIVATIVES");
     return;

@@ -164,9 +164,9 @@ void vninitall(std::string_view log_folder, std::string_view database_folder, bo
   }
 
   set_output_unit(kLogUnit);
-  sgteio[3] = kLogUnit;
-  allbl2[5] = kLogUnit;
-  allbl2[6] = kLogUnit;
+  set_error_unit(kLogUnit);
+  allbl2.default_output = kLogUnit;
+  allbl2.default_error = kLogUnit;
   outun.unit = kLogUnit;
 
   if (error_pending()) return;
@@ -197,7 +197,7 @@ void vninitall(std::string_view log_folder, std::string_view database_folder, bo
   const i64 record = lgwvok(rez);
   if (record >= 1 && record + 3 <= rez_size) rez[record + 3] = kDiffusionLayoutCode;
 
-  const i64 minimisation_mode = roptim2[1];
+  const i64 minimisation_mode = roptim2.mode;
   const bool keep_options = rova3_size >= 7;
   const i64 calculation_options = keep_options ? rova3[7] : 0;
   std::string line(256, ' ');
@@ -207,7 +207,7 @@ void vninitall(std::string_view log_folder, std::string_view database_folder, bo
   // After a failed step the diffusion records are not made: a record take
   // would count the pending error as its own and replace it.
   if (!error_pending()) dmnini(1, lts, lcell, line, text, diffusion, rez, rova3);
-  roptim2[1] = minimisation_mode;
+  roptim2.mode = minimisation_mode;
   if (keep_options) rova3[7] = calculation_options;
 
   xagain.initialised = kTrue;

@@ -79,14 +79,14 @@ void java_conditionally_append_vez6_standard_database(std::string_view folder,
 void java_set_selections(Ws rez) {
   if (get_run_mode() == kRouteOwn && get_zuvo_run_mode() != 2) return;
   for (i64 k = 1; k <= tdbiii.elements; ++k) {
-    java_set_element_selection_status(tdbnm1[k], logical_word(tdbpk2[k] > 0));
+    java_set_element_selection_status(tdbnm1[k], logical_word(tdbpk2.element(k) > 0));
   }
   for (i64 j = 1; j <= tdbiii.species; ++j) {
-    java_set_species_selection_status(tdbnm2[j], logical_word(tdbpk2[kTdbSpeciesBase + j] > 0));
+    java_set_species_selection_status(tdbnm2[j], logical_word(tdbpk2.species(j) > 0));
   }
-  const i64* species_marks = &tdbpk2[kTdbSpeciesBase + 1];
+  const i64* species_marks = tdbpk2.species_marks.data();
   for (i64 i = 1; i <= tdbiii.phases; ++i) {
-    const i64 mark = tdbpk1[kTdbPhaseBase + i];
+    const i64 mark = tdbpk1.phase(i);
     const std::string& name = tdbnm3[i];
     bool selected = mark > 0;
     if (selected && !tdbphf(mark, species_marks, tdbwrk.ws())) {
@@ -113,7 +113,7 @@ void java_set_phase_selection_status(std::string_view name, i64 status) {
 void java_set_constituent_status_vez6() {
   Ws t = tdbwrk.ws();
   for (i64 i = 1; i <= tdbiii.phases; ++i) {
-    const i64 rec = tdbpk1[kTdbPhaseBase + i];
+    const i64 rec = tdbpk1.phase(i);
     if (rec <= 0) continue;
     for (i64 s = 1; s <= t[rec + tdbphase::kSublattices]; ++s) {
       const i64 list = std::abs(t[rec + tdbphase::list_word(s)]);
@@ -122,7 +122,7 @@ void java_set_constituent_status_vez6() {
         i64 entry = t[list + k];
         const bool selected = entry > 0;
         const i64 species = kspabs(entry);
-        if (species < 1 || species > kTdbMaxSpecies || tdbpk2[kTdbSpeciesBase + species] <= 0) {
+        if (species < 1 || species > kTdbMaxSpecies || tdbpk2.species(species) <= 0) {
           continue;
         }
         java_set_constituent_selection_status(tdbnm3[i], s, tdbnm2[species],

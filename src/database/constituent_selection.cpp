@@ -50,7 +50,7 @@ i64 find_in_list(i64 list, i64 species) {
 
 // Rejects (mode 2) or restores (mode 1) entry k of the sublattice's list.
 void apply(i64 phase, i64 s, i64 k, i64 mode, bool report, const std::string& status) {
-  const i64 rec = std::abs(tdbpk1[kTdbPhaseBase + phase]);
+  const i64 rec = std::abs(tdbpk1.phase(phase));
   i64& pointer = list_pointer(rec, s);
   const i64 list = std::abs(pointer);
   Ws w = tdbwrk.ws();
@@ -128,7 +128,7 @@ std::string own_name(std::string_view name) {
 i64 scope_candidates(i64 list, i64 mode) {
   i64 count = 0;
   if (mode == 2) {
-    tdbsbf(list, &tdbpk2[kTdbSpeciesBase + 1], count, &sublar[1], 2, tdbwrk.ws());
+    tdbsbf(list, tdbpk2.species_marks.data(), count, &sublar[1], 2, tdbwrk.ws());
     return count;
   }
   if (list == 0) return 0;
@@ -157,7 +157,7 @@ void tdbmpe(std::string& line, i64& pos, i64 mode, bool one_sublattice) {
     mpe_error("PHASE NAME NOT UNIQUE " + name);
     return;
   }
-  const i64 rec = std::abs(tdbpk1[kTdbPhaseBase + phase]);
+  const i64 rec = std::abs(tdbpk1.phase(phase));
   const i64 sublattices = tdbwrk[rec + tdbphase::kSublattices];
   i64 s = 1;
   if (!(one_sublattice && sublattices == 1)) {

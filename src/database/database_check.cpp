@@ -30,9 +30,9 @@ struct HeldError {
 
 // Element marks become the number of species formulae naming the element.
 void count_element_uses(Ws w, HeldError& refused) {
-  for (i64 e = 1; e <= tdbiii.elements; ++e) tdbpk2[e] = 0;
+  for (i64 e = 1; e <= tdbiii.elements; ++e) tdbpk2.element(e) = 0;
   for (i64 j = 1; j <= tdbiii.species; ++j) {
-    const i64 rec = tdbpk1[kTdbSpeciesBase + j];
+    const i64 rec = tdbpk1.species(j);
     if (rec <= 0) continue;
     const std::string formula = tdbitem::load_text(rec, 1, 2, w) + "  ";
     i64 pos = 1;
@@ -53,7 +53,7 @@ void count_element_uses(Ws w, HeldError& refused) {
       const std::string element = fixed_width(trim_blanks(names[static_cast<std::size_t>(k)]), 2);
       for (i64 e = 1; e <= tdbiii.elements; ++e) {
         if (fixed_width(tdbnm1[e], 2) == element) {
-          ++tdbpk2[e];
+          ++tdbpk2.element(e);
           break;
         }
       }
@@ -63,9 +63,9 @@ void count_element_uses(Ws w, HeldError& refused) {
 
 // Species marks become 1 for every species that some phase names.
 void mark_species_in_phases(Ws w) {
-  for (i64 j = 1; j <= tdbiii.species; ++j) tdbpk2[kTdbSpeciesBase + j] = 0;
+  for (i64 j = 1; j <= tdbiii.species; ++j) tdbpk2.species(j) = 0;
   for (i64 k = 1; k <= tdbiii.phases; ++k) {
-    const i64 rec = std::abs(tdbpk1[kTdbPhaseBase + k]);
+    const i64 rec = std::abs(tdbpk1.phase(k));
     if (rec == 0) continue;
     for (i64 s = 1; s <= w[rec + tdbphase::kSublattices]; ++s) {
       const i64 list = std::abs(w[rec + tdbphase::list_word(s)]);
@@ -73,7 +73,7 @@ void mark_species_in_phases(Ws w) {
       for (i64 j = 1; j <= w[list]; ++j) {
         i64 entry = w[list + j];
         const i64 sp = kspabs(entry);
-        if (sp >= 1 && sp <= tdbiii.species) tdbpk2[kTdbSpeciesBase + sp] = 1;
+        if (sp >= 1 && sp <= tdbiii.species) tdbpk2.species(sp) = 1;
       }
     }
   }
@@ -88,20 +88,20 @@ void tdb_check_out_database(const std::string& line, bool& get_data_pending, Ws 
   HeldError refused;
   count_element_uses(w, refused);
   for (i64 e = 1; e <= tdbiii.elements; ++e) {
-    if (tdbpk2[e] == 0)
+    if (tdbpk2.element(e) == 0)
       output_line(
           concat({" THIS ELEMENT IS NOT REFERENCED BY ANY SPECIE: ", fixed_width(tdbnm1[e], 2)}));
   }
   output_line("");
   for (i64 e = 1; e <= tdbiii.elements; ++e) {
-    if (tdbpk2[e] == 1)
+    if (tdbpk2.element(e) == 1)
       output_line(
           concat({" THIS ELEMENT IS REFERENCED BY ONE SPECIE: ", fixed_width(tdbnm1[e], 2)}));
   }
   output_line("");
   mark_species_in_phases(w);
   for (i64 j = 1; j <= tdbiii.species; ++j) {
-    if (tdbpk2[kTdbSpeciesBase + j] == 0) {
+    if (tdbpk2.species(j) == 0) {
       output_line(
           concat({" THIS SPECIE IS NOT REFERENCED BY ANY PHASE: ", fixed_width(tdbnm2[j], 24)}));
     }

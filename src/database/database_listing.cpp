@@ -35,7 +35,7 @@ i64 listing_width() { return static_cast<unsigned char>(trmspf.flag); }
 std::string table_name(TdbNameTable& table, i64 k) { return table[k]; }
 
 void list_element(i64 k, Ws w) {
-  const i64 rec = tdbpk1[k];
+  const i64 rec = tdbpk1.element(k);
   if (rec <= 0) return;
   const std::string reference = loadc(w[rec], w.at(rec + 4));
   output_line(concat({"    ", fixed_width(table_name(tdbnm1, k), 2), "      ",
@@ -44,7 +44,7 @@ void list_element(i64 k, Ws w) {
 }
 
 void list_species(i64 k, Ws w) {
-  const i64 rec = tdbpk1[kTdbSpeciesBase + k];
+  const i64 rec = tdbpk1.species(k);
   if (rec <= 0) return;
   output_line(concat(
       {" ", fixed_width(table_name(tdbnm2, k), 24), "  ", tdbitem::load_text(rec, 1, 2, w)}));
@@ -57,7 +57,7 @@ bool no_sublattice_description(i64 k) {
 
 // One phase of the database; false when the listing must stop.
 bool list_database_phase(i64 k, i64 option, Ws w) {
-  const i64 rec = std::abs(tdbpk1[kTdbPhaseBase + k]);
+  const i64 rec = std::abs(tdbpk1.phase(k));
   if (rec == 0) return true;
   const i64 sublattices = w[rec + tdbphase::kSublattices];
   std::string text = fixed_width(table_name(tdbnm3, k), 24);
@@ -100,7 +100,7 @@ bool list_database_phase(i64 k, i64 option, Ws w) {
 
 // One phase of the selected system with its selected constituents.
 bool list_system_constituents(i64 k, Ws w) {
-  const i64 rec = tdbpk1[kTdbPhaseBase + k];
+  const i64 rec = tdbpk1.phase(k);
   const std::string full(trim_blanks(table_name(tdbnm3, k)));
   const std::string name = full.substr(0, full.find(' '));
   std::string text = name.size() < 12 ? fixed_width(name, 12) + ":" : name + " :";
@@ -109,7 +109,7 @@ bool list_system_constituents(i64 k, Ws w) {
     const i64 list = std::abs(w[rec + tdbphase::list_word(s)]);
     if (list == 0) return no_sublattice_description(k);
     i64 count = 0;
-    tdbsbf(list, &tdbpk2[kTdbSpeciesBase + 1], count, &sublar[1], 2, w);
+    tdbsbf(list, tdbpk2.species_marks.data(), count, &sublar[1], 2, w);
     for (i64 j = 1; j <= count; ++j) {
       text += std::string(trim_blanks(table_name(tdbnm2, sublar[j]))) + " ";
     }
@@ -125,8 +125,8 @@ bool list_system_constituents(i64 k, Ws w) {
 }
 
 bool in_system(i64 k, Ws w) {
-  const i64 rec = tdbpk1[kTdbPhaseBase + k];
-  return rec > 0 && tdbphf(rec, &tdbpk2[kTdbSpeciesBase + 1], w);
+  const i64 rec = tdbpk1.phase(k);
+  return rec > 0 && tdbphf(rec, tdbpk2.species_marks.data(), w);
 }
 
 }  // namespace
@@ -146,10 +146,10 @@ void tdblst(i64 kind, i64 option, i64 first, i64 last) {
     if (!listing) continue;
     switch (kind) {
       case tdblst_kind::kElements:
-        if (option != 1 || tdbpk2[k] > 0) list_element(k, w);
+        if (option != 1 || tdbpk2.element(k) > 0) list_element(k, w);
         break;
       case tdblst_kind::kSpecies:
-        if (option != 1 || tdbpk2[kTdbSpeciesBase + k] > 0) list_species(k, w);
+        if (option != 1 || tdbpk2.species(k) > 0) list_species(k, w);
         break;
       case tdblst_kind::kDatabasePhases:
         if (!list_database_phase(k, option, w)) return;

@@ -254,7 +254,7 @@ void sgtbeg(std::string& text, i64& pos, Ws /*w*/, i64& mode, bool append) {
     if (error_pending()) {
       reserr();
       st1err(1235, "SGTBEG", "File not found : " + c.file);
-      unit_write_line(sgteio[3], "");
+      unit_write_line(error_unit(), "");
       if (is_vndll()) host_message("File not found : " + c.file);
       return;
     }

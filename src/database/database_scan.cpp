@@ -289,7 +289,7 @@ void Scan::percent_without_definition() {
   if (clars.code.substr(0, static_cast<std::size_t>(clars.count)).find(kCode) != std::string::npos) return;
   if (tdb_has_file_definition(kCode, w_)) return;
   for (i64 k = 1; k <= tdbiii.phases; ++k) {
-    const i64 rec = std::abs(tdbpk1[kTdbPhaseBase + k]);
+    const i64 rec = std::abs(tdbpk1.phase(k));
     if (rec <= 0) continue;
     if (loadc(8, w_.at(rec + tdbphase::kTypeCodes)).find(kCode) == std::string::npos) continue;
     tdb_store_file_definition(kCode, "*", w_);
@@ -319,7 +319,7 @@ bool Scan::end_of_file() {
     tdbwdi(out, 2, fixed_width(description_, 60), w_);
     unit_write_line(out, "");
   }
-  for (i64 k = 1; k <= kTdbMaxSpecies; ++k) tdbpk2[kTdbSpeciesBase + k] = 0;
+  for (i64 k = 1; k <= kTdbMaxSpecies; ++k) tdbpk2.species(k) = 0;
   i64 rec = w_[tdbh::kDefaultCommandHead];
   for (i64 k = 1; k <= w_[tdbh::kDefaultCommandCount] && rec > 0; ++k) {
     const std::string text = tdbitem::load_text(rec, 1, 2, w_);
@@ -399,10 +399,10 @@ void Scan::include(std::string& record, i64 pos) {
     return;
   }
   // The unit after the including file's, or the next one free above it.
-  const i64 list_unit = sgteio[5];
-  sgteio[5] = unit() + 1;
+  const i64 list_unit = sgteio.list();
+  sgteio.list() = unit() + 1;
   const i64 include_unit = next_file_unit();
-  sgteio[5] = list_unit;
+  sgteio.list() = list_unit;
   mlopen(include_unit, name, "TDB", 5, 1, 0);
   if (error_pending()) {
     reserr();

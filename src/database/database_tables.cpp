@@ -55,8 +55,8 @@ void tdb_reset_tables() {
   tdblno.lines = 0;
   clars.count = 0;
   std::fill(clars.code.begin(), clars.code.end(), ' ');
-  for (i64 k = 1; k <= Tdbpk2Block::size(); ++k) tdbpk2[k] = 0;
-  for (i64 k = 1; k <= Tdbpk1Block::size(); ++k) tdbpk1[k] = 0;
+  tdbpk2 = {};
+  tdbpk1 = {};
 }
 
 }  // namespace vn

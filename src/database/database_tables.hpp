@@ -5,8 +5,11 @@
 // of a database.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "support/blank_text_table.hpp"
@@ -24,9 +27,9 @@ inline constexpr i64 kTdbRecordLength = 10001;
 inline constexpr i64 kTdbElementWidth = 2;
 inline constexpr i64 kTdbNameWidth = 24;
 
-// Offsets of the species and phase pointers in tdbpk1 (species j at
-// kTdbSpeciesBase + j, phase k at kTdbPhaseBase + k) and of the species
-// marks in tdbpk2.
+// Word offsets of the species and phase parts of tdbpk1 (species j at
+// word kTdbSpeciesBase + j, phase k at word kTdbPhaseBase + k) and of the
+// species marks in tdbpk2.
 inline constexpr i64 kTdbSpeciesBase = kTdbMaxElements;
 inline constexpr i64 kTdbPhaseBase = kTdbMaxElements + kTdbMaxSpecies;
 
@@ -99,11 +102,34 @@ extern TdbNameTable tdbnm1;  // elements, 2 characters
 extern TdbNameTable tdbnm2;  // species, 24 characters
 extern TdbNameTable tdbnm3;  // phases, 24 characters (with ":L" when written)
 
-// Record pointers: elements 1-110, species 111-10110, phases 10111-14110.
-using Tdbpk1Block = WordBlock<kTdbMaxElements + kTdbMaxSpecies + kTdbMaxPhases>;
+// Record pointers of the elements, species and phases read, in this order
+// (14110 words), each numbered from 1 as in its name table.
+struct Tdbpk1Block {
+  std::array<i64, kTdbMaxElements> element_records{};
+  std::array<i64, kTdbMaxSpecies> species_records{};
+  std::array<i64, kTdbMaxPhases> phase_records{};
+  i64& element(i64 k) { return element_records[static_cast<std::size_t>(k - 1)]; }
+  i64& species(i64 k) { return species_records[static_cast<std::size_t>(k - 1)]; }
+  i64& phase(i64 k) { return phase_records[static_cast<std::size_t>(k - 1)]; }
+};
+static_assert(std::is_standard_layout_v<Tdbpk1Block> &&
+              sizeof(Tdbpk1Block) ==
+                  (kTdbMaxElements + kTdbMaxSpecies + kTdbMaxPhases) * sizeof(i64) &&
+              offsetof(Tdbpk1Block, species_records) == kTdbSpeciesBase * sizeof(i64) &&
+              offsetof(Tdbpk1Block, phase_records) == kTdbPhaseBase * sizeof(i64));
 extern Tdbpk1Block tdbpk1;
-// Selection marks of the elements (1-110) and species (111-10110).
-using Tdbpk2Block = WordBlock<kTdbMaxElements + kTdbMaxSpecies>;
+// Selection marks of the elements and species (10110 words), numbered as
+// their name tables. The phase selection marks its phases in the species'
+// words.
+struct Tdbpk2Block {
+  std::array<i64, kTdbMaxElements> element_marks{};
+  std::array<i64, kTdbMaxSpecies> species_marks{};
+  i64& element(i64 k) { return element_marks[static_cast<std::size_t>(k - 1)]; }
+  i64& species(i64 k) { return species_marks[static_cast<std::size_t>(k - 1)]; }
+};
+static_assert(std::is_standard_layout_v<Tdbpk2Block> &&
+              sizeof(Tdbpk2Block) == (kTdbMaxElements + kTdbMaxSpecies) * sizeof(i64) &&
+              offsetof(Tdbpk2Block, species_marks) == kTdbSpeciesBase * sizeof(i64));
 extern Tdbpk2Block tdbpk2;
 
 // Selected constituents of one sublattice.

@@ -92,7 +92,7 @@ void constituents(std::string& record, i64& pos, Ws w, bool add) {
     refuse(1000, "TDBSDS", "NO SUCH PHASE " + name);
     return;
   }
-  const i64 rec = std::abs(tdbpk1[kTdbPhaseBase + phase]);
+  const i64 rec = std::abs(tdbpk1.phase(phase));
   const i64 sublattices = w[rec + 2];
   const i64 end = last_non_blank(record);
   std::vector<i64> scratch;
@@ -193,7 +193,7 @@ void tdbsel(std::string& record, i64& pos, Ws w) {
   storc(n, w.at(rec + 4), reference);
   const i64 e = ++tdbiii.elements;
   tdbnm1[e] = fixed_width(name, 2);
-  tdbpk1[e] = rec;
+  tdbpk1.element(e) = rec;
   // The element is also a species whose formula is its name (with the digit
   // when the name had one).
   const std::string species = std::string(trim_blanks(name)) + suffix;
@@ -252,7 +252,7 @@ void tdbssp(std::string& record, i64& pos, Ws w) {
   w[rec] = list;
   const i64 j = ++tdbiii.species;
   tdbnm2[j] = fixed_width(name, kTdbNameWidth);
-  tdbpk1[kTdbSpeciesBase + j] = rec;
+  tdbpk1.species(j) = rec;
 }
 
 void tdbsph(std::string& record, i64& pos, Ws w) {
@@ -301,7 +301,7 @@ void tdbsph(std::string& record, i64& pos, Ws w) {
   }
   const i64 k = ++tdbiii.phases;
   tdbnm3[k] = fixed_width(name, kTdbNameWidth);
-  tdbpk1[kTdbPhaseBase + k] = rec;
+  tdbpk1.phase(k) = rec;
 }
 
 void tdbsds(std::string& record, i64& pos, Ws w) { constituents(record, pos, w, false); }

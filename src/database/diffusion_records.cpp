@@ -71,7 +71,7 @@ const std::array<std::string, kModelCount>& models() {
   return table;
 }
 
-void err_line(std::string_view text) { unit_write_line(sgteio[3], text); }
+void err_line(std::string_view text) { unit_write_line(error_unit(), text); }
 
 std::string phase_name(i64 phase, Ws rez) { return rez_phase_name(phase, rez); }
 std::string species_name(i64 species, Ws rez) { return rez_species_name(species, rez); }
@@ -171,7 +171,7 @@ std::string missing_colon() { return "MISSING \":\"-SIGN"; }
 // DILUTE, SIMPLE and SIMPLISTIC: the solvent species after ":".
 void solvent_species(const std::string& text, i64 pos, i64 model, i64 rec, i64 db_phase,
                      const std::string& pname, Ws rez) {
-  const i64 db_rec = std::abs(tdbpk1[kTdbPhaseBase + db_phase]);
+  const i64 db_rec = std::abs(tdbpk1.phase(db_phase));
   const i64 sublattices = db_rec > 0 ? tdbwrk[db_rec + 2] : 1;
   const i64 slots = model == kSimplisticModel ? 1 : std::max<i64>(sublattices, 2);
   i64 solvent = 0;
@@ -335,7 +335,7 @@ bool ordered(const std::string& text, i64 pos, i64 model, i64 rec, i64 phase, Ws
       return true;
     }
     if (diffusion && diffusion[3] < kVersionWithDisorderName) {
-      const i64 unit = model == kOldOrdered ? output_unit() : sgteio[3];
+      const i64 unit = model == kOldOrdered ? output_unit() : error_unit();
       unit_write_line(unit, " Volken version 19 or higher needed for ");
       unit_write_line(unit, " option DISORDER_PHASE_NAME used in TDB-file");
       st2err(1000, "TDBDFC", "TDBDFC: Illegal option");

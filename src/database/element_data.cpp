@@ -20,7 +20,7 @@ void sgtgel(std::string_view name, std::string& line, Ws /*w*/) {
     return;
   }
   Ws t = tdbwrk.ws();
-  const i64 rec = std::llabs(tdbpk1[e]);
+  const i64 rec = std::llabs(tdbpk1.element(e));
   std::string text = "ELEMENT " + key + " ";
   text += tdbitem::load_text(rec, 0, 4, t);
   text += ' ';

@@ -36,7 +36,7 @@ void say(std::string_view text) {
   unit_flush(out());
 }
 
-const i64* species_marks() { return &tdbpk2[kTdbSpeciesBase + 1]; }
+const i64* species_marks() { return tdbpk2.species_marks.data(); }
 
 // The prompt's text after "TDB_" (12 characters).
 std::string prompt_name() { return fixed_width(std::string_view(tdb001.prompt).substr(4), 12); }
@@ -82,7 +82,7 @@ bool reading_pass(TdbCommandCall& c) {
   say("PHASES .......");
   const bool hide = appended_user_database(c);
   if (hide) tdbhph(1, rez);
-  tdbrdp(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], tdbiii.phases, species_marks(), tdbwrk.ws(),
+  tdbrdp(tdbnm3.data(), tdbpk1.phase_records.data(), tdbiii.phases, species_marks(), tdbwrk.ws(),
          kTdbNameWidth);
   if (!error_pending()) tdbeph(tdbiii.phases, c.ws);
   if (hide) {
@@ -116,14 +116,15 @@ bool automatic_append(TdbCommandCall& c, std::string& name) {
   write_list(out(), {" --", line});
   bool flag = false;
   pos = 0;
-  tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii.elements, line, pos, "ELEMENTS:", m.okstr,
-         flag, mark_action::kDefine, tdbwrk.ws(), kTdbElementWidth);
+  tdbmrk(tdbnm1.data(), tdbpk1.element_records.data(), tdbpk2.element_marks.data(), tdbiii.elements,
+         line, pos, "ELEMENTS:", m.okstr, flag, mark_action::kDefine, tdbwrk.ws(),
+         kTdbElementWidth);
   reserr();
   line = fixed_width("  *", 256);
   pos = 1;
   tdbcsc(line, pos, flag);
   tdbupl(0);
-  tdbmrk(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii.phases,
+  tdbmrk(tdbnm3.data(), tdbpk1.phase_records.data(), tdbpk2.species_marks.data(), tdbiii.phases,
          line, pos, "PHASES:", " REJECTED", flag, mark_action::kRejectPhase, tdbwrk.ws(),
          kTdbNameWidth);
   reserr();
@@ -131,7 +132,7 @@ bool automatic_append(TdbCommandCall& c, std::string& name) {
   line = fixed_width(concat({" ", phases}), 256);
   pos = 0;
   flag = false;
-  tdbmrk(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii.phases,
+  tdbmrk(tdbnm3.data(), tdbpk1.phase_records.data(), tdbpk2.species_marks.data(), tdbiii.phases,
          line, pos, "PHASES:", m.okstr, flag, mark_action::kRestorePhase, tdbwrk.ws(),
          kTdbNameWidth);
   reserr();
@@ -191,7 +192,7 @@ void tdb_get_data(TdbCommandCall& c) {
 
 void tdbhph(i64 flag, Ws rez) {
   for (i64 k = 1; k <= tdbiii.phases; ++k) {
-    if (tdbpk1[kTdbPhaseBase + k] >= 0) continue;
+    if (tdbpk1.phase(k) >= 0) continue;
     std::string name = tdbnm3[k];
     const std::size_t colon = name.find(':');
     if (colon != std::string::npos) name = name.substr(0, colon);
@@ -210,12 +211,12 @@ void tdbhph(i64 flag, Ws rez) {
 void tdbxep(std::string& elements, std::string& phases) {
   std::string e;
   for (i64 k = 1; k <= tdbiii.elements; ++k) {
-    if (tdbpk2[k] > 0) e += fixed_width(tdbnm1[k], 2) + " ";
+    if (tdbpk2.element(k) > 0) e += fixed_width(tdbnm1[k], 2) + " ";
   }
   elements = fixed_width(e, 60);
   std::string p;
   for (i64 k = 1; k <= tdbiii.phases; ++k) {
-    const i64 rec = tdbpk1[kTdbPhaseBase + k];
+    const i64 rec = tdbpk1.phase(k);
     if (rec <= 0 || !tdbphf(rec, species_marks(), tdbwrk.ws())) continue;
     const std::string name(trim_blanks(tdbnm3[k]));
     if (p.size() + name.size() + 1 >= 256) continue;
@@ -226,11 +227,11 @@ void tdbxep(std::string& elements, std::string& phases) {
 
 bool all_elements_are_also_species() {
   for (i64 e = 1; e <= tdbiii.elements; ++e) {
-    if (tdbpk2[e] <= 0) continue;
+    if (tdbpk2.element(e) <= 0) continue;
     const std::string_view el = trim_blanks(tdbnm1[e]);
     for (i64 j = 1; j <= tdbiii.species; ++j) {
       if (trim_blanks(tdbnm2[j]) != el) continue;
-      if (tdbpk2[kTdbSpeciesBase + j] <= 0) return false;
+      if (tdbpk2.species(j) <= 0) return false;
       break;
     }
   }

@@ -306,7 +306,7 @@ void get_tdb_data(TdbRecordRoot*& root) {
   }
   p_tdb_record = static_cast<TdbRecordRoot*>(std::calloc(1, sizeof(TdbRecordRoot)));
   if (p_tdb_record == nullptr) return;
-  const i64 unit = sgteio[5] + 3;
+  const i64 unit = sgteio.list() + 3;
   if (!read_file(trim_blanks(tdb001.file), unit, 0)) {
     st2err(1000, "GETTDB", "NO DATABASE FILE TO READ");
   } else {

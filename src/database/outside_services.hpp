@@ -77,6 +77,15 @@ inline constexpr i64 kZeroVolumeElements = 26;
 inline constexpr i64 kElectronElement = 29;
 }  // namespace ddr
 
+// A list record of the diffusion data (the solvent species of a phase
+// mobility record, the zero-volume flags of species and of elements):
+// word 0 its size, word 1 the number n of entries, words 2..n+1 the
+// entries (a counted array from word 1).
+namespace sizedlist {
+inline constexpr i64 kSize = 0;
+inline constexpr i64 kCount = 1;
+}  // namespace sizedlist
+
 // The constitution of a phase (composition set 1) as the constitution
 // cache holds it, 0-based.
 struct PhaseConstitution {

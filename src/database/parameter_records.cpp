@@ -428,7 +428,7 @@ void optionfb(i64 fw, const std::string& identifier, const std::string& phase, i
 
 void tdbcrd(i64 kind, Ws rez, i64& missing) {
   Ws t = tdbwrk.ws();
-  const i64 unit = sgteio[5] + 1;
+  const i64 unit = sgteio.list() + 1;
   i64 rec = t[tdbh::kRandomFileHead];
   for (i64 steps = 0; rec > 0 && steps < kMaxChainSteps; ++steps, rec = t[rec]) {
     const std::string text = loadc(t[rec + 1], t.at(rec + 2));
@@ -548,8 +548,8 @@ void tdbcrd(i64 kind, Ws rez, i64& missing) {
 }
 
 void tdbppa(const std::vector<i64>& markers, Ws rez, Ws diffusion, Ws rova3) {
-  const i64 unit = sgteio[5];
-  sgteio[5] += 2;
+  const i64 unit = sgteio.list();
+  sgteio.list() += 2;
   PassState s;
   s.diffusion = diffusion;
   tdbcrd(0, rez, s.missing);
@@ -593,7 +593,7 @@ void tdbppa(const std::vector<i64>& markers, Ws rez, Ws diffusion, Ws rova3) {
   report();
   tdbctm(rez, diffusion);
   report();
-  sgteio[5] -= 2;
+  sgteio.list() -= 2;
 }
 
 }  // namespace vn

@@ -439,18 +439,18 @@ void tdbupl(i64 mode) {
   if (mode == 1) return;
   Ws w = tdbwrk.ws();
   for (i64 j = 1; j <= tdbiii.species; ++j) {
-    i64& mark = tdbpk2[kTdbSpeciesBase + j];
+    i64& mark = tdbpk2.species(j);
     if (mark == 1 || mark == -1) continue;
-    const i64 rec = tdbpk1[kTdbSpeciesBase + j];
-    mark = (rec > 0 && tdbspf(rec, &tdbpk2[1], w)) ? 2 : 0;
+    const i64 rec = tdbpk1.species(j);
+    mark = (rec > 0 && tdbspf(rec, tdbpk2.element_marks.data(), w)) ? 2 : 0;
   }
 }
 
 void tdbrei() {
-  for (i64 k = 1; k <= Tdbpk2Block::size(); ++k) tdbpk2[k] = 0;
+  tdbpk2 = {};
   Ws w = tdbwrk.ws();
   for (i64 k = 1; k <= tdbiii.phases; ++k) {
-    i64& pointer = tdbpk1[kTdbPhaseBase + k];
+    i64& pointer = tdbpk1.phase(k);
     pointer = std::abs(pointer);
     if (pointer == 0) continue;
     const i64 sublattices = w[pointer + tdbphase::kSublattices];

@@ -73,15 +73,15 @@ void mark(i64 kind, std::string& line, i64& pos, std::string_view status, bool& 
   Ws t = tdbwrk.ws();
   switch (kind) {
     case kElements:
-      tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii.elements, line, pos, "ELEMENTS:", status,
-             flag, action, t, kTdbElementWidth);
+      tdbmrk(tdbnm1.data(), tdbpk1.element_records.data(), tdbpk2.element_marks.data(),
+             tdbiii.elements, line, pos, "ELEMENTS:", status, flag, action, t, kTdbElementWidth);
       break;
     case kSpecies:
-      tdbmrk(tdbnm2.data(), &tdbpk1[kTdbSpeciesBase + 1], &tdbpk2[kTdbSpeciesBase + 1],
+      tdbmrk(tdbnm2.data(), tdbpk1.species_records.data(), tdbpk2.species_marks.data(),
              tdbiii.species, line, pos, "SPECIES:", status, flag, action, t, kTdbNameWidth);
       break;
     case kPhases:
-      tdbmrk(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii.phases,
+      tdbmrk(tdbnm3.data(), tdbpk1.phase_records.data(), tdbpk2.species_marks.data(), tdbiii.phases,
              line, pos, "PHASES:", status, flag, action, t, kTdbNameWidth);
       break;
     default:

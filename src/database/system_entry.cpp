@@ -38,8 +38,8 @@ constexpr std::size_t kMaxDelayed = 20;
 i64 out() { return output_unit(); }
 void line_out(std::string_view text) { unit_write_line(out(), text); }
 
-const i64* species_marks() { return &tdbpk2[kTdbSpeciesBase + 1]; }
-i64 phase_record(i64 k) { return tdbpk1[kTdbPhaseBase + k]; }
+const i64* species_marks() { return tdbpk2.species_marks.data(); }
+i64 phase_record(i64 k) { return tdbpk1.phase(k); }
 
 std::string species_name(i64 j) { return std::string(trim_blanks(tdbnm2[j])); }
 
@@ -255,12 +255,12 @@ bool holds_selected_element(i64 list, Ws t) {
     if (entry <= 0) continue;
     const i64 species = kspabs(entry);
     if (species < 1 || species > tdbiii.species) continue;
-    const i64 srec = tdbpk1[kTdbSpeciesBase + species];
+    const i64 srec = tdbpk1.species(species);
     const i64 elements = srec > 0 ? t[srec] : 0;
     bool all_selected = elements > 0, real = false;
     for (i64 k = 1; elements > 0 && k <= t[elements]; ++k) {
       const i64 e = t[elements + k];
-      if (e < 1 || e > tdbiii.elements || tdbpk2[e] <= 0) {
+      if (e < 1 || e > tdbiii.elements || tdbpk2.element(e) <= 0) {
         all_selected = false;
         break;
       }
@@ -296,11 +296,11 @@ void name_phase_left_out(const std::string& name, i64 rec) {
       if (entry <= 0) continue;
       const i64 species = kspabs(entry);
       if (species < 1 || species > tdbiii.species) continue;
-      const i64 srec = tdbpk1[kTdbSpeciesBase + species];
+      const i64 srec = tdbpk1.species(species);
       const i64 elements = srec > 0 ? t[srec] : 0;
       for (i64 k = 1; elements > 0 && k <= t[elements]; ++k) {
         const i64 e = t[elements + k];
-        if (e < 1 || e > tdbiii.elements || tdbpk2[e] > 0) continue;
+        if (e < 1 || e > tdbiii.elements || tdbpk2.element(e) > 0) continue;
         if (std::find(lacking.begin(), lacking.end(), e) == lacking.end()) lacking.push_back(e);
       }
     }
@@ -393,8 +393,9 @@ void enter_phase(i64 k, std::vector<i64>& markers, PhaseStep& step) {
         if (text.size() + sname.size() + 1 < kConstituentText) {
           text += sname + " ";
         } else {
-          unit_write_line(sgteio[3], concat({" *** OVERFLOW when entering constituents to ", name}));
-          unit_write_line(sgteio[3], concat({" Species ", sname, " ignored"}));
+          unit_write_line(error_unit(),
+                          concat({" *** OVERFLOW when entering constituents to ", name}));
+          unit_write_line(error_unit(), concat({" Species ", sname, " ignored"}));
         }
       }
       if (!text.empty() && text.back() == ' ') text.pop_back();
@@ -480,7 +481,7 @@ void vacancy_numbers(const RetrievalWorkspaces& ws) {
 
 void tdbeel(Ws rez) {
   for (i64 e = 1; e <= tdbiii.elements; ++e) {
-    if (tdbpk2[e] <= 0) continue;
+    if (tdbpk2.element(e) <= 0) continue;
     enter_element(tdbnm1[e], rez);
     if (error_pending()) return;
   }
@@ -489,8 +490,8 @@ void tdbeel(Ws rez) {
 void tdbesp(Ws rez) {
   Ws t = tdbwrk.ws();
   for (i64 j = 1; j <= tdbiii.species; ++j) {
-    if (tdbpk2[kTdbSpeciesBase + j] <= 0) continue;
-    const i64 rec = tdbpk1[kTdbSpeciesBase + j];
+    if (tdbpk2.species(j) <= 0) continue;
+    const i64 rec = tdbpk1.species(j);
     if (rec <= 0) continue;
     const std::string formula = loadc(t[rec + 1], t.at(rec + 2)) + "  ";
     i64 pos = 1;
@@ -550,11 +551,11 @@ bool slcted(std::string_view name) {
     }
     case 2: {
       const i64 e = ncompf(n, tdbnm1.data(), tdbiii.elements, kTdbElementWidth);
-      return e > 0 && tdbpk2[e] > 0;
+      return e > 0 && tdbpk2.element(e) > 0;
     }
     case 3: {
       const i64 j = ncompf(n, tdbnm2.data(), tdbiii.species, kTdbNameWidth);
-      return j > 0 && tdbpk2[kTdbSpeciesBase + j] > 0;
+      return j > 0 && tdbpk2.species(j) > 0;
     }
     case 4: {
       const i64 k = ncompf(n, tdbnm3.data(), tdbiii.phases, kTdbNameWidth);
@@ -608,7 +609,7 @@ bool tdblytchk(i64 phase_record, Ws rez) {
     i64 entry = t[list + k];
     if (entry <= 0) continue;
     const i64 j = kspabs(entry);
-    if (j < 1 || j > tdbiii.species || tdbpk2[kTdbSpeciesBase + j] <= 0) continue;
+    if (j < 1 || j > tdbiii.species || tdbpk2.species(j) <= 0) continue;
     i64 index = 0;
     gsspa(species_name(j), index, rez);
     if (error_pending()) {

@@ -271,7 +271,7 @@ void tdb_reject_constituent(std::string_view phase, i64 sublattice, std::string_
     st2err(2000, "TDBR_C", "NO SUCH SPECIES");
     return;
   }
-  const i64 rec = std::abs(tdbpk1[kTdbPhaseBase + k]);
+  const i64 rec = std::abs(tdbpk1.phase(k));
   if (rec == 0 || sublattice < 1 || sublattice > tdbwrk[rec + tdbphase::kSublattices]) return;
   i64& pointer = tdbwrk[rec + tdbphase::list_word(sublattice)];
   const i64 list = std::abs(pointer);

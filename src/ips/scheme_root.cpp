@@ -197,8 +197,8 @@ void init_top(Ws rez, Ws rova3, i64 nr_of_elements, i64 nr_of_phases, const char
     bits[b] = testb(ips::kSavedBits[b], rova3.at(7));
   }
   const i64 grid_points = roptim1[2];
-  const i64 global_mode = roptim2[1];
-  const i64 global_word2 = roptim2[2];
+  const i64 global_mode = roptim2.mode;
+  const i64 global_word2 = roptim2.classic_map_bits;
   i64 word_23 = 0;
   double real_25 = 0.0;
   double real_26 = 0.0;
@@ -223,8 +223,8 @@ void init_top(Ws rez, Ws rova3, i64 nr_of_elements, i64 nr_of_phases, const char
     }
   }
   roptim1[2] = grid_points;
-  roptim2[1] = global_mode;
-  roptim2[2] = global_word2;
+  roptim2.mode = global_mode;
+  roptim2.classic_map_bits = global_word2;
   init_top_cache_snl(false, word_23, real_25, real_26, word_4, rova3);
 }
 
@@ -256,12 +256,12 @@ void ips_set_optimization(Ws, Ws rova3, i64 level, i64& err) {
   }
   root.optimization = level;
   if (level == 1) {
-    roptim2[1] = 1;
+    roptim2.mode = 1;
     clrb(6, rova3.at(7));
     clrb(7, rova3.at(7));
     setb(8, rova3.at(7));
   } else {
-    roptim2[1] = -2;
+    roptim2.mode = -2;
     setb(6, rova3.at(7));
     setb(7, rova3.at(7));
     clrb(8, rova3.at(7));

@@ -32,8 +32,13 @@ struct SnserrBlock {
 };
 extern SnserrBlock snserr;
 
-// Debug settings of the diffusion module: word 1 the debug level (0 to 4).
-using VokdbgBlock = WordBlock<2>;
+// Debug settings of the diffusion module: the debug level (0 to 4), and the
+// code of the last ROVA-3 command that failed when it was sent from another
+// module (0 while none failed; the sender clears it first).
+struct VokdbgBlock {
+  i64 level = 0;
+  i64 failure_code = 0;
+};
 extern VokdbgBlock vokdbg;
 
 }  // namespace vn

@@ -134,7 +134,7 @@ void ns01ad(i64 n, double* x, double* f, double* ajinv, double dstep,
   if (iprint > 0) unit_write_line(unit, " ");
 
   auto debug_dump = [&](bool jacobian) {
-    if (vokdbg[1] <= 1) return;
+    if (vokdbg.level <= 1) return;
     if (jacobian) {
       dump_matrix(unit, "  NS01AD - JACOBIAN ", n, [&](i64 i, i64 k) { return J(i, k); });
     } else {

@@ -39,7 +39,7 @@ void seldef(i64 device, std::string_view file, i64& unit, i64& status) {
 }
 
 void seldev(i64& unit) {
-  const i64 in = sgteio[1];
+  const i64 in = sgteio.input();
   const i64 out = output_unit();
   auto separation = [out] {
     unit_write_line(out, "");

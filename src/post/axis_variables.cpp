@@ -354,7 +354,7 @@ void lp3sda(std::string& line, i64& pos, std::string& answer, i64 a, i64 axis,
                                                                     : avk::kStateVariable;
             qaxnum(w, g);
             reserr();
-            every = !(qdtyp[1] == 1 || qispax.count == 1);
+            every = !(qdtyp.kind == 1 || qispax.count == 1);
             variable = every ? concat({prefix, "*,", comp, ")"}) : concat({prefix, comp, ")"});
           }
           if (!parse(variable, v, w, g)) return;
@@ -462,7 +462,7 @@ void lp3sda(std::string& line, i64& pos, std::string& answer, i64 a, i64 axis,
     post[a + paw::kColumnCount] = 1;
     kind = avk::kStateVariable;
     const bool one_component = (v.code >= 101 && v.code <= 104) || (v.code >= 111 && v.code <= 114);
-    if (one_component && qdtyp[1] != 1) {
+    if (one_component && qdtyp.kind != 1) {
       const i64 per_phase[4] = {-100, -100, v.indices[0], 0};
       std::string better = variable_name(v.code + 4, per_phase, w, g);
       const std::string canonical = variable_name(v.code, v.indices, w, g);

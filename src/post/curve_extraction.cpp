@@ -628,7 +628,7 @@ void Walk::walk_line(i64 line) {
       qvnleva(scheil_symbol, rova3, rez);
     }
     reserr();
-    gsqc[1] = 0;
+    gsqc.phase = 0;
     if (mode != 0 && mode != -3 && ((points == 0 && new_header) || label_option >= 1)) {
       line_header(line);
       if (stop) return;

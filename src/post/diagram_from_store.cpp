@@ -263,7 +263,7 @@ struct Builder {
                    std::abs(xc) <= n_state && std::abs(yc) <= n_state;
       }
     }
-    gsqc[1] = 0;
+    gsqc.phase = 0;
     if (np == 0) return;
     i64 nfix = 0, nent = 0;
     np3pth(region_record, nfix, nent, fixed_phases, fixed_sets, entered_phases, entered_sets, rova3,

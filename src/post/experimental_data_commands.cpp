@@ -85,7 +85,7 @@ void make_experimental_datafile(std::string& line, i64& pos, Ws post, Ws rova3, 
   gparsd("OUTPUT FILE :", line, pos, 1, answer, "SCREEN", "exp", 0, filhlp);
   if (error_pending()) return;
   const bool screen = names_the_screen(answer);
-  const i64 unit = screen ? output_unit() : sgteio[5];
+  const i64 unit = screen ? output_unit() : sgteio.list();
   if (!screen && !open_exp_file(line, pos, answer, unit)) return;
   struct Closer {
     i64 unit;

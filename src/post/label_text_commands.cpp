@@ -111,7 +111,7 @@ bool calculate_point(Ws w, Ws g, i64& saved_forces, bool& forces_changed) {
     reserr();
     return true;
   }
-  if (roptim2[1] >= 0 && !testb(kGlobalOffBit, &w[r3h::kOptions])) {
+  if (roptim2.mode >= 0 && !testb(kGlobalOffBit, &w[r3h::kOptions])) {
     qmjbsv1(10, 1, newphl.data(), w, g);
     if (fel1.code == 2008 || fel1.code == 2009) {
       reserr();

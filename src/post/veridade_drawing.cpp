@@ -366,7 +366,9 @@ void function_line(VeridadeDrawing& d, std::string& raw, const std::string& up, 
     sg1err(code);
     reserr();
     const std::size_t at = static_cast<std::size_t>(std::max<i64>(1, std::min<i64>(q, static_cast<i64>(expression.size())))) - 1;
-    unit_write_line(sgteio[3], " IN LINE: " + std::string(trimmed_right(std::string_view(expression).substr(at))));
+    unit_write_line(
+        error_unit(),
+        " IN LINE: " + std::string(trimmed_right(std::string_view(expression).substr(at))));
     if (root != 0) delfun(root, expressions());
     return;
   }
@@ -397,7 +399,7 @@ void function_line(VeridadeDrawing& d, std::string& raw, const std::string& up, 
   const double step = (b - a) / static_cast<double>(1 + std::llabs(n));
   if (std::fabs(step) < 1.0e-14) {
     st1err(100, "PLTEXP", "MIN = MAX in FUNCTION statement");
-    unit_write_line(sgteio[3], std::string(trimmed_right(raw)));
+    unit_write_line(error_unit(), std::string(trimmed_right(raw)));
     if (root != 0) delfun(root, expressions());
     return;
   }

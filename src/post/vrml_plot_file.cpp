@@ -123,7 +123,7 @@ bool walk_store(Walk& k, Ws store) {
     for (i64 p = rword(store, r, region::kFirstPoint); p > 0 && guard < kMostEntries;
          p = rword(store, p, stored::kNext), ++guard) {
       qcvarb[1] = -1;
-      gsqc[1] = 0;
+      gsqc.phase = 0;
       qsload(p, store, k.w, k.g);
       if (error_pending()) {
         qcvarb[1] = 0;
@@ -482,13 +482,13 @@ void q3dwrl(std::string& line, i64& pos, Ws post, Ws rova3, Ws store, Ws rez, do
   title = printable(title);
 
   const bool screen = to_upper(out_name).starts_with("SCREEN");
-  const i64 kept_unit = sgteio[5];
+  const i64 kept_unit = sgteio.list();
   i64 unit = output_unit();
   if (!screen) {
     unit = next_file_unit();
     mlopen(unit, out_name, "", 0, 0, 0);
     if (error_pending()) return;
-    sgteio[5] = unit + 1;
+    sgteio.list() = unit + 1;
   }
   q3dwrl1(unit);
   i64 walk_code = 0;
@@ -508,7 +508,7 @@ void q3dwrl(std::string& line, i64& pos, Ws post, Ws rova3, Ws store, Ws rez, do
   unit_flush(unit);
   if (!screen) {
     unit_close(unit);
-    sgteio[5] = kept_unit;
+    sgteio.list() = kept_unit;
   }
   if (walk_code != 0 && !error_pending()) st2err(walk_code, trim_blanks(walk_name), trim_blanks(walk_message));
 }

@@ -107,7 +107,7 @@ std::string stripped(std::string_view s) {
 // True when the console's input has ended; an ended input reads as "EXIT"
 // again and again, which the calculator would otherwise answer forever.
 bool input_has_ended() {
-  std::FILE* fp = unit_stream(sgteio[1]);
+  std::FILE* fp = unit_stream(sgteio.input());
   return fp == nullptr || std::feof(fp) != 0;
 }
 

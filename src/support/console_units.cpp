@@ -20,18 +20,7 @@
 namespace vn {
 
 Allbl1Block allbl1;
-Allbl2Block allbl2 = [] {
-  Allbl2Block b;
-  b[1] = 2147483647;
-  b[2] = -2147483646;
-  b[3] = kMissingInt;
-  b[4] = 5;
-  b[5] = 6;
-  b[6] = 6;
-  b[7] = 1;
-  b[8] = 50;
-  return b;
-}();
+Allbl2Block allbl2;
 Allbl3Block allbl3;
 
 Ngem1Block ngem1;
@@ -56,9 +45,13 @@ void allbld() {}
 // ---------------------------------------------------------------------------
 
 void sioini() {
-  for (i64 k = 1; k <= 5; ++k) sgteio[k] = allbl2[k + 3];
-  for (i64 k = 6; k <= 14; ++k) sgteio[k] = 0;
-  sgteio[14] = 1;
+  sgteio.input() = allbl2.default_input;
+  set_output_unit(allbl2.default_output);
+  set_error_unit(allbl2.default_error);
+  sgteio.language() = allbl2.default_language;
+  sgteio.list() = allbl2.first_list_unit;
+  for (i64 k = 6; k <= 14; ++k) sgteio[k] = 0;  // the debug unit and the reserved words
+  sgteio.macro_echo() = 1;
   reserr();
   detail::reset_command_prompt_state();
   ngh1[1] = 0;
@@ -102,7 +95,7 @@ bool line_cut = false;
 
 // The default input unit is the console; any other input unit is a file
 // (a macro file being run).
-bool console_input() { return sgteio[1] == allbl2[4]; }
+bool console_input() { return sgteio.input() == allbl2.default_input; }
 
 // The raw-terminal editor serves a read only when the unit really is
 // standard input; a unit pointed elsewhere (a file, a test's buffer) is read
@@ -118,7 +111,7 @@ i64 edit_terminal_line(char* buffer, i64 length);
 namespace detail {
 
 bool read_input_line(i64 unit, std::string& line) {
-  const i64 default_in = allbl2[4];
+  const i64 default_in = allbl2.default_input;
   const i64 out_unit = output_unit();
   // The EMACS-like editor mode has no editor behind it: a read that would be
   // handed to it resets the terminal state and goes on as a plain read.
@@ -133,7 +126,7 @@ bool read_input_line(i64 unit, std::string& line) {
     for (const std::string& rec : fformat("(A,12I5)", items)) unit_write_line(out_unit, rec);
     for (i64 k = 1; k <= Ms27Block::size(); ++k) ms27[k] = 0;
   }
-  if (out_unit == allbl2[5]) unit_flush(out_unit);
+  if (out_unit == allbl2.default_output) unit_flush(out_unit);
   std::fill(line.begin(), line.end(), ' ');
   line_cut = false;
 
@@ -166,7 +159,7 @@ bool read_input_line(i64 unit, std::string& line) {
   if (unit == default_in) return true;
   if (empty) {
     unit_write_line(out_unit, "");
-  } else if (sgteio[14] > 0) {
+  } else if (sgteio.macro_echo() > 0) {
     echoln(out_unit, line);
   }
   return true;
@@ -188,13 +181,13 @@ void ngmore(std::string_view prompt, std::string& reply, i64 /*editor_value*/) {
   unit_flush(out_unit);
   std::string answer(1, ' ');
   if (console_input()) {
-    bintxt(sgteio[1], answer);
+    bintxt(sgteio.input(), answer);
   } else {
     // A macro file answers the pause with a plain record: the reply is no
     // command line, so it is neither echoed nor shown as an empty line.
     std::string record;
-    copy_to_width(answer, unit_read_line(sgteio[1], record) ? std::string_view(record)
-                                                             : std::string_view("EXIT"));
+    copy_to_width(answer, unit_read_line(sgteio.input(), record) ? std::string_view(record)
+                                                                 : std::string_view("EXIT"));
   }
   copy_to_width(reply, answer);
 }

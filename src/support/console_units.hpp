@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "support/types.hpp"
 #include "support/units.hpp"
@@ -20,11 +21,21 @@ struct Allbl1Block {
   std::string text = "NONEUNIX / BRU      ";
   std::string_view missing_text() const { return std::string_view(text).substr(0, 4); }
 };
-// 1 largest integer accepted, 2 smallest integer accepted, 3 integer
-// missing-value marker, 4 default input unit, 5 default output unit,
-// 6 default error unit, 7 default language, 8 first list unit. Start-up
-// replaces words 5 and 6 by the log unit.
-using Allbl2Block = WordBlock<8>;
+// Eight words: the largest and the smallest integer accepted, the integer
+// missing-value marker, the default input, output and error units, the
+// default language and the first list unit. Start-up replaces the default
+// output and error units by the log unit.
+struct Allbl2Block {
+  i64 largest_integer = 2147483647;
+  i64 smallest_integer = -2147483646;
+  i64 missing_integer = kMissingInt;
+  i64 default_input = kStdinUnit;
+  i64 default_output = kStdoutUnit;
+  i64 default_error = kStdoutUnit;
+  i64 default_language = 1;
+  i64 first_list_unit = 50;
+};
+static_assert(std::is_standard_layout_v<Allbl2Block> && sizeof(Allbl2Block) == 8 * sizeof(i64));
 // 1 tiny positive value, 2 relative precision, 3 real missing-value marker.
 struct Allbl3Block {
   double w[3] = {1.0e-36, 1.0e-14, -1.0e-36};

@@ -340,8 +340,8 @@ void winpf(std::string_view /*prompt*/, std::string& answer, std::string_view pr
 }
 
 void winqueryfile(i64 mode, std::string_view /*title*/, std::string& file, std::string& filter) {
-  const i64 out = allbl2[5];
-  const i64 in = allbl2[4];
+  const i64 out = allbl2.default_output;
+  const i64 in = allbl2.default_input;
   unit_flush(out);
   auto protocol_error = [] { st2err(4711, "GPARx", "file error"); };
   std::string reply;

@@ -113,8 +113,8 @@ bool show_records(i64 first, i64 count, i64& status) {
 
 // A message of the help code on the error unit (skipped below unit 1).
 void help_message(std::string text) {
-  if (sgteio[3] < 1) return;
-  logtofileandfirelogevent(sgteio[3], text);
+  if (error_unit() < 1) return;
+  logtofileandfirelogevent(error_unit(), text);
 }
 
 void list_line(i64 unit, std::string_view text) {
@@ -533,7 +533,7 @@ void filinf(std::string& line, i64& pos) {
     first_time = false;
     if (error_pending() || trim_blanks(answer).empty()) return;
     // The end of the input reads as "EXIT" and gives no blank answer.
-    std::FILE* in = unit_stream(sgteio[1]);
+    std::FILE* in = unit_stream(sgteio.input());
     if (same_text(answer, "EXIT") && in != nullptr && std::feof(in)) return;
     capson(answer);
     const std::string word(trim_blanks(answer));

@@ -109,7 +109,7 @@ void macbeg(std::string& line, i64& pos, i64& started, i64 length) {
 
   if (name.size() > 4) {
     const std::string tail = to_upper(std::string_view(name).substr(name.size() - 3));
-    if (tail == kDiffusionExtension) sgteio[14] = 1;
+    if (tail == kDiffusionExtension) sgteio.macro_echo() = 1;
   }
   if (error_pending()) {
     started = kFalse;
@@ -129,31 +129,31 @@ void macbeg(std::string& line, i64& pos, i64& started, i64 length) {
     return;
   }
   vnmacro.level += 1;
-  vnmacro.saved_unit(vnmacro.level) = sgteio[1];
+  vnmacro.saved_unit(vnmacro.level) = sgteio.input();
 
   // An item after the name other than "Y" (upper case) switches the pauses
   // off.
   std::string pauses(1, ' ');
   gparc("", line, pos, 1, pauses, "Y", nohelp);
   if (error_pending()) reserr();
-  if (pauses != "Y") setb(1, &sgteio[13]);
+  if (pauses != "Y") setb(1, sgteio.console_modes());
 
-  sgteio[1] = unit;
-  sgteio[5] = unit + 1;
+  sgteio.input() = unit;
+  sgteio.list() = unit + 1;
   started = kTrue;
 }
 
 void macend(std::string& line, i64& pos, i64& more, i64 length) {
-  const i64 default_input = allbl2[4];
-  if (sgteio[1] != default_input) {
-    if (sgteio[1] != 0) unit_close(sgteio[1]);
+  const i64 default_input = allbl2.default_input;
+  if (sgteio.input() != default_input) {
+    if (sgteio.input() != 0) unit_close(sgteio.input());
     if (vnmacro.level > 0) {
-      sgteio[1] = vnmacro.saved_unit(vnmacro.level);
+      sgteio.input() = vnmacro.saved_unit(vnmacro.level);
       vnmacro.level -= 1;
     }
-    if (vnmacro.level == 0) sgteio[1] = default_input;
+    if (vnmacro.level == 0) sgteio.input() = default_input;
   }
-  const i64 default_output = allbl2[5];
+  const i64 default_output = allbl2.default_output;
   if (output_unit() != default_output) {
     if (output_unit() != 0) unit_close(output_unit());
     set_output_unit(default_output);

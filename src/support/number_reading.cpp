@@ -163,7 +163,7 @@ void read_radix(const Text& t, i64& pos, i64& value, int radix, std::string_view
     return;
   }
   if (t.none_at(pos)) {
-    value = allbl2[3];
+    value = allbl2.missing_integer;
     pos += 4;
     return;
   }
@@ -206,7 +206,7 @@ bool read_int(const Text& t, i64& pos, i64& value) {
     return false;
   }
   if (t.none_at(pos)) {
-    value = allbl2[3];
+    value = allbl2.missing_integer;
     pos += 4;
     return true;
   }
@@ -217,7 +217,8 @@ bool read_int(const Text& t, i64& pos, i64& value) {
     no_digit(code, kName);
     return false;
   }
-  if (v > static_cast<double>(allbl2[1]) || v < static_cast<double>(allbl2[2])) {
+  if (v > static_cast<double>(allbl2.largest_integer) ||
+      v < static_cast<double>(allbl2.smallest_integer)) {
     value = 0;
     st2err(1033, kName, "TOO LARGE INTEGER VALUE");
     return false;

@@ -22,7 +22,16 @@ bool is_switching_to_vez6_allowed();
 void set_allow_switch_to_vez6(bool allowed);
 i64 java_prepare_exit();
 
-// Global minimisation: word 1 the mode (0 or above in force, negative off).
-extern WordBlock<4> roptim2;
+// Global-minimisation settings, four words: the mode (0 or above in force,
+// negative off; initially 1, the settings store 0 or -2), and a bit set of
+// the classic map tracer (bit 1: a spinodal without a free composition set
+// ends only the current line, and a failed global test at a node answers
+// 5 instead of 2); the last two words are reserved.
+struct Roptim2Block {
+  i64 mode = 1;
+  i64 classic_map_bits = 0;
+  i64 reserved[2] = {};
+};
+extern Roptim2Block roptim2;
 
 }  // namespace vn

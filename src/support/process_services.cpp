@@ -277,7 +277,7 @@ i64 ic1c() {
   return (n == 1 && (byte == 1 || byte == 'a')) ? 1 : -1;
 }
 
-bool chkdvt() { return sgteio[1] == allbl2[4]; }
+bool chkdvt() { return sgteio.input() == allbl2.default_input; }
 
 i64 kabort(std::string_view /*name*/) {
   i64 result = -1;
@@ -458,8 +458,8 @@ i64 comnd(std::string_view command) {
 }
 
 void tpause() {
-  if (testb(1, &sgteio[13])) return;
-  const i64 out = allbl2[5];
+  if (testb(1, sgteio.console_modes())) return;
+  const i64 out = allbl2.default_output;
   if (front_end_mode()) {
     unit_write(out, std::string("Hit RETURN to continue") + static_cast<char>(23));
   } else {
@@ -467,7 +467,7 @@ void tpause() {
   }
   unit_flush(out);
   std::string line;
-  unit_read_line(allbl2[4], line);
+  unit_read_line(allbl2.default_input, line);
 }
 
 void ermsg(i64 number) { write_list(output_unit(), {"FILE SYSTEM ERROR NO ", number}); }

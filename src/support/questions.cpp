@@ -65,8 +65,8 @@ i64 question_start(i64 pos, i64 n) {
   return (p < 1 || p > n) ? n + 1 : p;
 }
 
-bool console_input() { return sgteio[1] == allbl2[4]; }
-bool pauses_off() { return testb(1, &sgteio[13]); }
+bool console_input() { return sgteio.input() == allbl2.default_input; }
+bool pauses_off() { return testb(1, sgteio.console_modes()); }
 
 // ---------------------------------------------------------------------------
 // Where answers may come from.
@@ -225,7 +225,8 @@ struct Outcome {
 bool default_missing(const Question& q) {
   switch (q.kind) {
     case Kind::text: return same_text(q.text_def, kMissingText);
-    case Kind::integer: return q.integer_def == allbl2[3];
+    case Kind::integer:
+      return q.integer_def == allbl2.missing_integer;
     case Kind::real: return q.real_def == allbl3[3];
   }
   return false;
@@ -332,7 +333,7 @@ Outcome ask(const Question& q, std::string& line, i64& pos) {
       }
       const std::string shown = show_prompt(q);
       std::fill(line.begin(), line.end(), ' ');
-      if (!read_answer(sgteio[1], line, pos, q.command_prompt)) return out;
+      if (!read_answer(sgteio.input(), line, pos, q.command_prompt)) return out;
       if (nglog.unit >= 1) {
         const std::string_view reply = trim_blanks(line);
         if (!reply.empty()) {
@@ -405,11 +406,11 @@ Outcome ask(const Question& q, std::string& line, i64& pos) {
 // is dropped).
 void read_key() {
   std::string key(1, ' ');
-  bintxt(allbl2[4], key);
+  bintxt(allbl2.default_input, key);
 }
 
 void pause_for_return() {
-  const i64 out = allbl2[5];
+  const i64 out = allbl2.default_output;
   if (front_end_mode()) {
     unit_write(out, std::string("Hit RETURN to continue") + static_cast<char>(23));
   } else {
@@ -443,7 +444,7 @@ DirectiveResult handle_directive(std::string& line, i64& pos, std::string_view i
       if (refuse_reading(size_of(line), pos)) return DirectiveResult::done;
       if (console_input()) {
         const std::string text = directive_prompt(item, 2) + " ";
-        boutxt(allbl2[5], text, size_of(text));
+        boutxt(allbl2.default_output, text, size_of(text));
       } else {
         std::string whole(trim_blanks(item));
         if (front_end_mode()) {
@@ -455,7 +456,7 @@ DirectiveResult handle_directive(std::string& line, i64& pos, std::string_view i
         unit_flush(output_unit());
       }
       reserr();
-      if (!read_answer(allbl2[4], line, pos, false)) return DirectiveResult::done;
+      if (!read_answer(allbl2.default_input, line, pos, false)) return DirectiveResult::done;
       pos = 0;
       return DirectiveResult::ask_again;
     }
@@ -465,9 +466,9 @@ DirectiveResult handle_directive(std::string& line, i64& pos, std::string_view i
       const i64 k = item[2] - '0';
       const std::string text = directive_prompt(item, 3);
       const std::string shown = text + " ";
-      boutxt(allbl2[5], shown, size_of(shown));
+      boutxt(allbl2.default_output, shown, size_of(shown));
       reserr();
-      if (!read_answer(allbl2[4], line, pos, false)) return DirectiveResult::done;
+      if (!read_answer(allbl2.default_input, line, pos, false)) return DirectiveResult::done;
       genvir[k] = fixed_width(line, kParameterWidth);
       pos = size_of(text) + 1;
       if (int_answer != nullptr) *int_answer = 0;
@@ -477,7 +478,7 @@ DirectiveResult handle_directive(std::string& line, i64& pos, std::string_view i
       // Skips lines up to the one beginning with "@)", which is turned into
       // a comment line ("@@"). The end of the input ends the skipping.
       for (;;) {
-        if (!detail::read_input_line(sgteio[1], line)) break;
+        if (!detail::read_input_line(sgteio.input(), line)) break;
         if (line.size() >= 2 && line[0] == '@' && line[1] == ')') {
           line[1] = '@';
           break;
@@ -556,8 +557,8 @@ Question real_question(std::string_view prompt, bool shown, double& answer, doub
 
 void gqxenv(std::string& line) {
   if (line.size() >= 2 && line[0] == '@' && line[1] == '&' && !pauses_off()) {
-    write_list(allbl2[5], {"Hit RETURN to continue"});
-    unit_flush(allbl2[5]);
+    write_list(allbl2.default_output, {"Hit RETURN to continue"});
+    unit_flush(allbl2.default_output);
     read_key();
   }
   for (int count = 0;; ++count) {
@@ -701,7 +702,7 @@ void gparop(std::string_view prompt, std::string& line, i64& pos,
       }
       if (!trim_blanks(prompt).empty()) boutxt(output_unit(), prompt, size_of(prompt));
       std::fill(line.begin(), line.end(), ' ');
-      if (!read_answer(sgteio[1], line, pos, false)) return;
+      if (!read_answer(sgteio.input(), line, pos, false)) return;
       p = 1;
       if (eolch(line, p)) {
         pos = n + 1;

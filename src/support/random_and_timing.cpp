@@ -44,7 +44,7 @@ void vntiming(i64 unit) {
   const std::int64_t count = Clock::now().time_since_epoch().count();
   const std::int64_t rate = static_cast<std::int64_t>(Clock::period::den / Clock::period::num);
   if (rate > 0) {
-    const i64 out = unit == 0 ? allbl2[5] : unit;
+    const i64 out = unit == 0 ? allbl2.default_output : unit;
     if (previous_count == 0) {
       unit_write_line(out, "==== REPORT_DELTA_TIME: Timer initialized ====");
     } else {

@@ -111,7 +111,7 @@ void set_log_file(std::string& line, i64& pos) {
   if (error_pending()) return;
 
   const i64 unit = next_file_unit();
-  sgteio[5] += 1;
+  sgteio.list() += 1;
   mlopen(unit, b.file_name, "VNM", 0, 0, 0);
   if (error_pending()) {
     const i64 status = fel1.code;
@@ -148,7 +148,7 @@ void open_file(std::string& line, i64& pos) {
   mlopen(unit, b.file_name, "", 2, 0, 0);
   if (error_pending()) return;
   output_line(" FILE NUMBER IS " + fmt_i(unit, 0));
-  sgteio[5] += 1;
+  sgteio.list() += 1;
 }
 
 void close_file(std::string& line, i64& pos) {
@@ -159,14 +159,14 @@ void close_file(std::string& line, i64& pos) {
 }
 
 void set_command_units(std::string& line, i64& pos) {
-  i64 input = allbl2[4];
-  i64 output = allbl2[5];
-  gparid("Input unit number ", line, pos, input, allbl2[4], filhlp);
+  i64 input = allbl2.default_input;
+  i64 output = allbl2.default_output;
+  gparid("Input unit number ", line, pos, input, allbl2.default_input, filhlp);
   if (error_pending()) return;
-  gparid("Output unit number ", line, pos, output, allbl2[5], filhlp);
+  gparid("Output unit number ", line, pos, output, allbl2.default_output, filhlp);
   if (error_pending()) return;
 
-  if (input != allbl2[4]) {
+  if (input != allbl2.default_input) {
     // The first line of a new command input is read and passed over.
     std::FILE* in = unit_stream(input);
     std::string first;
@@ -178,8 +178,8 @@ void set_command_units(std::string& line, i64& pos) {
     }
     copy_to_width(line, first);
     pos = static_cast<i64>(line.size());
-  } else if (sgteio[1] != allbl2[4]) {
-    unit_close(sgteio[1]);
+  } else if (sgteio.input() != allbl2.default_input) {
+    unit_close(sgteio.input());
   }
 
   std::FILE* out = unit_stream(output);
@@ -192,7 +192,7 @@ void set_command_units(std::string& line, i64& pos) {
     file_system_error(status);
     return;
   }
-  sgteio[1] = input;
+  sgteio.input() = input;
   set_output_unit(output);
 }
 
@@ -235,11 +235,11 @@ void set_plot_environment(std::string& line, i64& pos) {
 }
 
 void set_echo(std::string_view line) {
-  if (sgteio[14] == 0 && sgteio[1] != allbl2[4]) {
+  if (sgteio.macro_echo() == 0 && sgteio.input() != allbl2.default_input) {
     output_line(concat({" ", trim_blanks(line)}));
     unit_flush(output_unit());
   }
-  sgteio[14] = 1;
+  sgteio.macro_echo() = 1;
 }
 
 void about() {

@@ -6,12 +6,12 @@ namespace vn {
 
 SgteioBlock sgteio = [] {
   SgteioBlock b;
-  b[1] = 5;   // input
-  b[2] = 6;   // output
-  b[3] = 6;   // error
-  b[4] = 1;   // language
-  b[5] = 50;  // next file unit
-  b[14] = 1;  // echo macro lines
+  b.input() = 5;
+  b[SgteioBlock::kOutput] = 6;
+  b[SgteioBlock::kError] = 6;
+  b.language() = 1;
+  b.list() = 50;
+  b.macro_echo() = 1;
   return b;
 }();
 
@@ -83,8 +83,8 @@ i64 next_file_unit() {
     return unit == kStdinUnit || unit == kStdoutUnit || unit == kHelpFileUnit || unit == kSettingsUnit ||
            unit == kLogUnit || unit == kProbeUnit || unit_is_open(unit);
   };
-  while (kept(sgteio[5])) sgteio[5] += 1;
-  return sgteio[5];
+  while (kept(sgteio.list())) sgteio.list() += 1;
+  return sgteio.list();
 }
 
 std::FILE* unit_stream(i64 unit) {

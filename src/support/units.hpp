@@ -4,28 +4,64 @@
 // null device or a test's buffer.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "support/types.hpp"
 
 namespace vn {
 
-// The console unit numbers: 1 input, 2 output, 3 error, 4 language, 5 list
-// (next file unit), 7 debug, 13 console-mode bits, 14 macro echo switch.
-using SgteioBlock = WordBlock<18>;
+// The console unit table: 18 words, 1 input, 2 output, 3 error, 4 language,
+// 5 list (next file unit), 7 debug, 13 console-mode bits (bit 1 pauses
+// skipped, bit 2 verbose equilibrium console), 14 macro echo switch; the
+// other words are reserved. The host interface sets and reads words by
+// their number (its options INPUT, OUTPUT, ERROR, LIST, LANGUAGE, DEBUG),
+// and start-up fills words 1-5 from allbl2 words 4-8, so the block stays
+// a row of words that `operator[]` numbers from 1; code reads the words by
+// name. The output and error units are reached through output_unit() and
+// error_unit() below.
+struct SgteioBlock {
+  static constexpr i64 kWords = 18;
+  static constexpr i64 kInput = 1;
+  static constexpr i64 kOutput = 2;
+  static constexpr i64 kError = 3;
+  static constexpr i64 kLanguage = 4;
+  static constexpr i64 kList = 5;
+  static constexpr i64 kDebug = 7;
+  static constexpr i64 kConsoleModes = 13;
+  static constexpr i64 kMacroEcho = 14;
+  std::array<i64, kWords> words{};
+  i64& operator[](i64 k) { return words[static_cast<std::size_t>(k - 1)]; }
+  const i64& operator[](i64 k) const { return words[static_cast<std::size_t>(k - 1)]; }
+  static constexpr int size() { return static_cast<int>(kWords); }
+  // The unit that questions and commands read from (5, or a macro file's).
+  i64& input() { return (*this)[kInput]; }
+  i64& language() { return (*this)[kLanguage]; }
+  // The unit on which the next file is opened.
+  i64& list() { return (*this)[kList]; }
+  i64& debug() { return (*this)[kDebug]; }
+  // First word of the console-mode bit set (for testb, setb, clrb).
+  i64* console_modes() { return &(*this)[kConsoleModes]; }
+  // Positive: lines read from a macro file are echoed.
+  i64& macro_echo() { return (*this)[kMacroEcho]; }
+};
+static_assert(std::is_standard_layout_v<SgteioBlock> &&
+              sizeof(SgteioBlock) == SgteioBlock::kWords * sizeof(i64));
 extern SgteioBlock sgteio;
 
-// The output unit (sgteio word 2): where listings, tables and messages of
-// the console go. Read it here rather than from the block.
-inline i64 output_unit() { return sgteio[2]; }
+// The output unit: where listings, tables and messages of the console go.
+// Read it here rather than from the block.
+inline i64 output_unit() { return sgteio[SgteioBlock::kOutput]; }
 // Points the output unit at another unit (a file, 0 to silence it).
-inline void set_output_unit(i64 unit) { sgteio[2] = unit; }
-// The error unit (sgteio word 3), on which reported errors are written;
-// 0 or below writes none.
-inline i64 error_unit() { return sgteio[3]; }
-inline void set_error_unit(i64 unit) { sgteio[3] = unit; }
+inline void set_output_unit(i64 unit) { sgteio[SgteioBlock::kOutput] = unit; }
+// The error unit, on which reported errors are written; 0 or below writes
+// none.
+inline i64 error_unit() { return sgteio[SgteioBlock::kError]; }
+inline void set_error_unit(i64 unit) { sgteio[SgteioBlock::kError] = unit; }
 
 // Unit numbers of the console's standard streams.
 inline constexpr i64 kStdinUnit = 5;
@@ -37,7 +73,7 @@ inline constexpr i64 kSettingsUnit = 73;  // the user settings file
 inline constexpr i64 kLogUnit = 88;       // the log file
 inline constexpr i64 kProbeUnit = 333;    // an input file tried in front-end mode
 
-// The list unit (sgteio word 5), first moved past the units kept for the
+// The list unit (sgteio.list()), first moved past the units kept for the
 // engine's own files and past every unit that is open: the unit on which
 // the next macro file, command log, OPEN_FILE or workspace file is opened.
 i64 next_file_unit();

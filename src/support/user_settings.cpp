@@ -42,7 +42,7 @@ constexpr i64 kTestIntervalWord = 8;
 constexpr i64 kNoGlobalMinimisationBit = 6;
 constexpr i64 kNoInitialEquilibriaBit = 13;
 
-// Global-minimisation modes of roptim2 word 1.
+// Global-minimisation modes of roptim2.mode.
 constexpr i64 kGlobalMinimisationOn = 0;
 constexpr i64 kGlobalMinimisationOff = -2;
 
@@ -214,7 +214,7 @@ void vnsif(std::string& line, i64& pos, Ws /*rova3*/) {
 void vnrif(Ws rova3) {
   if (!read_settings_file()) return;
   const bool global = yeschk(user_settings[1]);
-  roptim2[1] = global ? kGlobalMinimisationOn : kGlobalMinimisationOff;
+  roptim2.mode = global ? kGlobalMinimisationOn : kGlobalMinimisationOff;
   const i64 interval = test_interval(user_settings[2]);
   const bool add_initial = yeschk(user_settings[3]);
   if (!rova3) return;

@@ -36,7 +36,7 @@ void vninfl(std::string& text);
 // not used.
 void vnsif(std::string& line, i64& pos, Ws rova3);
 // Reads the settings file when it exists and applies the settings: the
-// global-minimisation mode (roptim2 word 1) and, in the ROVA-3 workspace,
+// global-minimisation mode (roptim2.mode) and, in the ROVA-3 workspace,
 // bits 6 and 13 of word 7 and the global test interval in word 8.
 void vnrif(Ws rova3);
 

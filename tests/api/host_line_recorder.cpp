@@ -151,7 +151,7 @@ void cpostp(std::string_view line, Ws post, Ws console, Ws rova3, Ws store, Ws r
   r.post_flags.push_back(store_flag);
   r.post_folders.push_back(std::filesystem::current_path().string());
   if (!r.post_rova3_fails_on.empty() && text.find(r.post_rova3_fails_on) != std::string::npos) {
-    vokdbg[2] = r.post_rova3_code;
+    vokdbg.failure_code = r.post_rova3_code;
     return;
   }
   library(line, post, console, rova3, store, rez, module, store_flag);

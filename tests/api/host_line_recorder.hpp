@@ -23,7 +23,7 @@ struct HostLineRecorder {
   std::vector<std::int64_t> post_flags;  // the settings flag of each
   std::vector<std::string> post_folders;  // the working folder during each
   // A DIRI line that contains this text is not run: it records this code
-  // as the failing ROVA-3 command's (vokdbg word 2), as ROVA-3 does.
+  // as the failing ROVA-3 command's (vokdbg.failure_code), as ROVA-3 does.
   std::string post_rova3_fails_on;
   std::int64_t post_rova3_code = 4243;
   // A line that contains this text is not run: its module fails with error

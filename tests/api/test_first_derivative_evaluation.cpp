@@ -69,7 +69,7 @@ TEST_F(FirstDerivativeEvaluation, ValuesAndFirstDerivativesOfTheFullEvaluation) 
       at(800.0);
       gzqall(rec, ics, rez());
       ASSERT_EQ(code(), 0) << where << " " << message();
-      const i64 n = gsq5[1];
+      const i64 n = gsq5.count;
       std::vector<double> values, firsts;
       for (i64 s = 1; s <= kPropertySlots; ++s) {
         values.push_back(gsq0(s, 1));

@@ -938,7 +938,7 @@ TEST_F(HostTest, CalculationAndGlobalMinimisationSwitches) {
     EXPECT_TRUE(testb(6, bits) && testb(7, bits));
     EXPECT_EQ(testb(8, bits), test_only);
     EXPECT_TRUE(testb(13, bits));
-    EXPECT_EQ(roptim2[1], -2);
+    EXPECT_EQ(roptim2.mode, -2);
     EXPECT_EQ(roptim1[2], 1234);
     EXPECT_EQ(w[r3h::kOptions + 1], 7);
     mode = 1;
@@ -947,7 +947,7 @@ TEST_F(HostTest, CalculationAndGlobalMinimisationSwitches) {
     EXPECT_FALSE(testb(6, bits) || testb(7, bits));
     EXPECT_EQ(testb(8, bits), test_only);
     EXPECT_FALSE(testb(13, bits));
-    EXPECT_EQ(roptim2[1], 0);
+    EXPECT_EQ(roptim2.mode, 0);
   }
   i64 flag = 0;
   ::cfadie(&flag);
@@ -1115,7 +1115,7 @@ TEST_F(HostMapTest, NewCompositionSetComesFromTheGlobalMinimisation) {
     qormal1.added = 1;
     i64 code = 3, count = 0;
     std::string phases;
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     EXPECT_EQ(step(code, phases, count), c.result) << message();
     std::vector<std::int64_t> modes;
     for (const auto& g : host_lines().global_calls) modes.push_back(g.mode);
@@ -1174,7 +1174,7 @@ TEST_F(HostMapTest, StartPointIsMadeWhenTheMappingFindsNone) {
   host_lines().global_script = {4243, 4246};
   host_lines().failing_equilibria = 2;
   code = 0;
-  UnitCapture errors(sgteio[3]);
+  UnitCapture errors(error_unit());
   EXPECT_EQ(step(code, phases, count), 4246);
   EXPECT_EQ(fel1.code, 4246);
   EXPECT_EQ(host_lines().map_codes_given, std::vector<std::int64_t>{0});

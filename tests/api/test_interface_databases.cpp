@@ -163,7 +163,7 @@ TEST_F(InterfaceDatabases, ReadingTheSystemSetsTheInterfaceUpAfresh) {
   read_system("CUNI", {"CU", "NI"});
 
   EXPECT_EQ(rova3()[3], 322);
-  EXPECT_EQ(sgteio[2], kOut);
+  EXPECT_EQ(output_unit(), kOut);
   qseleq(1, rova3());
   EXPECT_EQ(code(), 0) << message();
   EXPECT_GT(iqpreq(rova3()), 0);

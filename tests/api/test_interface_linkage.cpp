@@ -152,19 +152,19 @@ TEST_F(RecordedLinkage, ComponentNamesKeepAFullSlotUnterminated) {
 TEST_F(InterfaceLinkage, FortranFormsReadTextsUpToTheirHiddenLength) {
   std::int64_t unit = 41;
   kzsio_("OUTPUT", &unit, 6);
-  EXPECT_EQ(sgteio[2], 41);
+  EXPECT_EQ(output_unit(), 41);
   unit = 42;
   ::kzsio("OUTXYZ", &unit, 3);
-  EXPECT_EQ(sgteio[2], 42);
+  EXPECT_EQ(output_unit(), 42);
   unit = 43;
   ::kzsio("OUTXYZ", &unit, 6);
-  EXPECT_EQ(sgteio[2], 42);
+  EXPECT_EQ(output_unit(), 42);
   std::int64_t c = 0;
   EXPECT_EQ(::sg2err(&c), kTrue);
   EXPECT_EQ(c, 1100);
   reserr();
   kz_sio("out", kOut);
-  EXPECT_EQ(sgteio[2], kOut);
+  EXPECT_EQ(output_unit(), kOut);
   std::int64_t got = 0;
   kz_gio("OUTPUT", &got);
   EXPECT_EQ(got, kOut);

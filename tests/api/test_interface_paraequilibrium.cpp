@@ -215,12 +215,13 @@ TEST_F(InterfaceParaequilibrium, GrowingPhaseMatchesEachPhaseAlone) {
 TEST_F(InterfaceParaequilibrium, UFractionsAndMoleFractionsAgree) {
   const Result moles = para(bcc_, fcc_, mole_fractions(0.01, 0.02));
   ASSERT_EQ(code(), 0) << message();
-  const std::vector<double> conditioning = {cqpara1[1], cqpara1[2], cqpara1[3]};
+  const std::vector<double> conditioning = {cqpara1.composition[1], cqpara1.composition[2],
+                                            cqpara1.composition[3]};
   std::vector<double> u = mole_fractions(0.01, 0.02);
   for (double& v : u) v /= 0.99;
   const Result us = para(bcc_, fcc_, u, 1);
   ASSERT_EQ(code(), 0) << message();
-  for (i64 k = 1; k <= 3; ++k) EXPECT_NEAR(cqpara1[k], conditioning[k - 1], 1e-12);
+  for (i64 k = 1; k <= 3; ++k) EXPECT_NEAR(cqpara1.composition[k], conditioning[k - 1], 1e-12);
   EXPECT_NEAR(us.force, moles.force, 1e-6 * std::abs(moles.force));
   EXPECT_NEAR(us.mu[c_ - 1], moles.mu[c_ - 1], 1e-6 * std::abs(moles.mu[c_ - 1]));
   for (const auto& [a, b] : {std::pair{&us.matrix, &moles.matrix},

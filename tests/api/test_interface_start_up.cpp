@@ -16,33 +16,33 @@ namespace {
 using InterfaceStartUp = InterfaceTest;
 
 TEST_F(InterfaceStartUp, FullStartKeepsMinimisationModeAndRova3SwitchWordAndClearsConditions) {
-  const i64 mode = roptim2[1];
-  roptim2[1] = -7;
+  const i64 mode = roptim2.mode;
+  roptim2.mode = -7;
   rova3()[7] = 0x5A5A;
   kzc2()[3] = 4;
   kzb1().code(100, 20) = 9;
   kzini3(folder_.string(), folder_.string(), kRezWords, kRova3Words, rez(), rova3());
   EXPECT_EQ(code(), 0) << message();
-  EXPECT_EQ(roptim2[1], -7);
+  EXPECT_EQ(roptim2.mode, -7);
   EXPECT_EQ(rova3()[7], 0x5A5A);
   EXPECT_EQ(rova3()[2], kRova3Words);
   EXPECT_EQ(rez()[2], kRezWords);
   EXPECT_EQ(kzc2()[3], 0);
   EXPECT_EQ(kzb1().code(100, 20), 0);
   EXPECT_EQ(kz1()[2], kKz1Words);
-  roptim2[1] = mode;
+  roptim2.mode = mode;
 }
 
 TEST_F(InterfaceStartUp, UnitsByOptionNameAndUnknownOptionsChangeNothing) {
   kzsio("out", 7);
-  EXPECT_EQ(sgteio[2], 7);
+  EXPECT_EQ(output_unit(), 7);
   i64 unit = 0;
   kzgio("OUTPUT", unit);
   EXPECT_EQ(unit, 7);
   kzsio("OUTPUT", kOut);
 
   kzgio("DEB", unit);
-  EXPECT_EQ(unit, sgteio[7]);
+  EXPECT_EQ(unit, sgteio.debug());
 
   const SgteioBlock before = sgteio;
   unit = 1234;
@@ -117,7 +117,7 @@ TEST_F(InterfaceStartUp, LightStartRunsEveryStepAndKeepsTheFirstError) {
   EXPECT_EQ(kz1()[2], kKz1Words);
   EXPECT_EQ(kz1()[1], reserved);
   EXPECT_EQ(kzc2()[1], 0);
-  EXPECT_EQ(sgteio[1], 5);
+  EXPECT_EQ(sgteio.input(), 5);
 }
 
 TEST_F(InterfaceStartUp, LightStartKeepsAnInitialisedRezWorkspace) {

@@ -211,15 +211,15 @@ TEST_F(StartUpTest, LogFileInGivenFolderAndNoSecondLogOnRestart) {
   struct stat st {};
   ASSERT_EQ(::stat(log.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_EQ(sgteio[2], kLogUnit);
-  EXPECT_EQ(sgteio[3], kLogUnit);
-  EXPECT_EQ(allbl2[5], kLogUnit);
-  EXPECT_EQ(allbl2[6], kLogUnit);
+  EXPECT_EQ(output_unit(), kLogUnit);
+  EXPECT_EQ(error_unit(), kLogUnit);
+  EXPECT_EQ(allbl2.default_output, kLogUnit);
+  EXPECT_EQ(allbl2.default_error, kLogUnit);
   EXPECT_EQ(outun.unit, kLogUnit);
   EXPECT_TRUE(is_true(xagain.initialised));
 
   // Messages now reach the log.
-  logtofileandfirelogevent(sgteio[2], std::string(" first message"));
+  logtofileandfirelogevent(output_unit(), std::string(" first message"));
   EXPECT_EQ(lines_of(log), (std::vector<std::string>{" LOG FILE INIT", " first message"}));
 
   // A second start without clearing the flag keeps the log open and the
@@ -233,7 +233,7 @@ TEST_F(StartUpTest, LogFileInGivenFolderAndNoSecondLogOnRestart) {
   EXPECT_EQ(unit_stream(kLogUnit), stream);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "logs"), fs::directory_iterator()), 1);
   EXPECT_FALSE(fs::exists(dir_ / "other"));
-  EXPECT_EQ(sgteio[2], kLogUnit);
+  EXPECT_EQ(output_unit(), kLogUnit);
 }
 
 // The programming interface clears the initialised flag before every start:
@@ -245,7 +245,7 @@ TEST_F(StartUpTest, FreshStartsReuseTheProcessLog) {
   Workspaces ws;
   ws.start("logs", "", true);
   ASSERT_FALSE(error_pending());
-  logtofileandfirelogevent(sgteio[2], std::string(" first session"));
+  logtofileandfirelogevent(output_unit(), std::string(" first session"));
 
   for (int start = 0; start < 101; ++start) {
     fresh_start();
@@ -254,7 +254,7 @@ TEST_F(StartUpTest, FreshStartsReuseTheProcessLog) {
   }
   EXPECT_EQ(mlopen_unit_info(kLogUnit).name, log.string());
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "logs"), fs::directory_iterator()), 1);
-  logtofileandfirelogevent(sgteio[2], std::string(" last session"));
+  logtofileandfirelogevent(output_unit(), std::string(" last session"));
   EXPECT_EQ(lines_of(log), (std::vector<std::string>{" LOG FILE INIT", " last session"}));
 }
 
@@ -291,8 +291,8 @@ TEST_F(StartUpTest, LoggingOffCreatesNothingAndWritesToNullDevice) {
   ASSERT_FALSE(error_pending());
   EXPECT_TRUE(fs::is_empty(dir_));
   EXPECT_EQ(mlopen_unit_info(kLogUnit).name, "/dev/null");
-  EXPECT_EQ(sgteio[2], kLogUnit);
-  EXPECT_EQ(sgteio[3], kLogUnit);
+  EXPECT_EQ(output_unit(), kLogUnit);
+  EXPECT_EQ(error_unit(), kLogUnit);
   st1err(1, "TEST", "GOES NOWHERE");
   EXPECT_TRUE(fs::is_empty(dir_));
 }
@@ -302,7 +302,7 @@ TEST_F(StartUpTest, NoLogFileMeansNoWorkspaces) {
   ws.start(dir_.string() + "/missing-folder", "", true);
   i64 code = 0;
   EXPECT_TRUE(sg2err(code));
-  EXPECT_EQ(sgteio[2], kLogUnit);
+  EXPECT_EQ(output_unit(), kLogUnit);
   EXPECT_EQ(ws.diffusion[1], 0);  // word 2 of the workspace: never initialised
   EXPECT_FALSE(is_true(xagain.initialised));
 }

@@ -102,7 +102,7 @@ TEST_F(Mirroring, TdbFileNames) {
 TEST_F(Mirroring, ListingComesInSlicesOf500) {
   prefer(2);
   java_side().list_total = 1200;
-  java_list_data(sgteio[2], "", kFalse, 0, nullptr);
+  java_list_data(output_unit(), "", kFalse, 0, nullptr);
   EXPECT_EQ(java_side().slices,
             (std::vector<std::pair<i64, i64>>{{0, 500}, {500, 1000}, {1000, 1500}}));
   EXPECT_EQ(output(), "SLICE 0\nSLICE 500\nSLICE 1000\n");

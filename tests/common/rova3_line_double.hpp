@@ -19,7 +19,7 @@ std::vector<std::string>& qequic_lines();
 bool& qequic_runs_lines();
 
 // When set, called with each line as kept, before it would run: a test
-// makes a line fail there by setting the error state or word 2 of vokdbg.
+// makes a line fail there by setting the error state or vokdbg.failure_code.
 // Empty by default; a test that sets it empties it again.
 std::function<void(const std::string&)>& qequic_reaction();
 

@@ -35,9 +35,9 @@ class DatabaseTest : public ::testing::Test {
     set_database_directory(folder_.string());
     forget_databases();
     capture_ = std::make_unique<UnitCapture>(kOut);
-    sgteio[2] = kOut;
-    sgteio[3] = kOut;
-    sgteio[5] = 50;
+    set_output_unit(kOut);
+    set_error_unit(kOut);
+    sgteio.list() = 50;
   }
   void TearDown() override {
     capture_.reset();

@@ -22,8 +22,8 @@ class SelectionTest : public DatabaseTest {
 
   void SetUp() override {
     DatabaseTest::SetUp();
-    saved_input_ = sgteio[1];
-    sgteio[1] = kIn;
+    saved_input_ = sgteio.input();
+    sgteio.input() = kIn;
     input_ = std::make_unique<UnitInput>(kIn, "");
     tdbmon_memory() = TdbMonitorMemory();
     tdb_settings::set_suspend_zero_site_fraction_constituents(true);
@@ -80,7 +80,7 @@ class SelectionTest : public DatabaseTest {
 
   void TearDown() override {
     input_.reset();
-    sgteio[1] = saved_input_;
+    sgteio.input() = saved_input_;
     tdbmon_memory() = TdbMonitorMemory();
     tdb_settings::set_suspend_zero_site_fraction_constituents(true);
     runacon.vndll = kFalse;
@@ -127,12 +127,10 @@ class SelectionTest : public DatabaseTest {
   static i64 phase(const std::string& name) {
     return ncompf(name, tdbnm3.data(), tdbiii.phases, kTdbNameWidth);
   }
-  static i64 element_mark(const std::string& name) { return tdbpk2[element(name)]; }
-  static i64 species_mark(const std::string& name) { return tdbpk2[kTdbSpeciesBase + species(name)]; }
-  static bool rejected(const std::string& name) { return tdbpk1[kTdbPhaseBase + phase(name)] < 0; }
-  static i64 phase_record(const std::string& name) {
-    return std::abs(tdbpk1[kTdbPhaseBase + phase(name)]);
-  }
+  static i64 element_mark(const std::string& name) { return tdbpk2.element(element(name)); }
+  static i64 species_mark(const std::string& name) { return tdbpk2.species(species(name)); }
+  static bool rejected(const std::string& name) { return tdbpk1.phase(phase(name)) < 0; }
+  static i64 phase_record(const std::string& name) { return std::abs(tdbpk1.phase(phase(name))); }
   // The constituent-list pointer of sublattice s and the entries' signs
   // ("+FE -NI").
   static i64 list_pointer(const std::string& name, i64 s) {
@@ -155,7 +153,7 @@ class SelectionTest : public DatabaseTest {
   static std::vector<std::string> rejected_phases() {
     std::vector<std::string> out;
     for (i64 k = 1; k <= tdbiii.phases; ++k) {
-      if (tdbpk1[kTdbPhaseBase + k] < 0) out.emplace_back(trim_blanks(tdbnm3[k]));
+      if (tdbpk1.phase(k) < 0) out.emplace_back(trim_blanks(tdbnm3[k]));
     }
     return out;
   }

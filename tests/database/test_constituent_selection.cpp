@@ -98,10 +98,10 @@ TEST_F(Constituents, ScopesRejectPossibleConstituentsAndRestoreRejectedOnes) {
 }
 
 TEST_F(Constituents, DisorderedPartsNamedByTypeDefinitionsAreRestored) {
-  for (const char* e : {"FE", "NI", "CR", "O"}) tdbpk2[element(e)] = 1;
+  for (const char* e : {"FE", "NI", "CR", "O"}) tdbpk2.element(element(e)) = 1;
   tdbupl(0);
-  tdbpk1[kTdbPhaseBase + phase("FCC_A1")] = -phase_record("FCC_A1");
-  tdbrdp(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], tdbiii.phases, &tdbpk2[kTdbSpeciesBase + 1],
+  tdbpk1.phase(phase("FCC_A1")) = -phase_record("FCC_A1");
+  tdbrdp(tdbnm3.data(), tdbpk1.phase_records.data(), tdbiii.phases, tdbpk2.species_marks.data(),
          tdbwrk.ws(), 24);
   EXPECT_FALSE(rejected("FCC_A1"));
   const std::string out = fresh();
@@ -109,9 +109,9 @@ TEST_F(Constituents, DisorderedPartsNamedByTypeDefinitionsAreRestored) {
   // SPINEL's type code names a phase that is not in the database.
   EXPECT_TRUE(has(out, "PROBLEM WITH LINE:  GES AMEND_PHASE_DESCRIPTION @ DIS_PART NO_SUCH_PHASE")) << out;
   // A rejected ordered phase brings nothing back.
-  tdbpk1[kTdbPhaseBase + phase("FCC_A1")] = -phase_record("FCC_A1");
-  tdbpk1[kTdbPhaseBase + phase("FCC_L12")] = -phase_record("FCC_L12");
-  tdbrdp(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], tdbiii.phases, &tdbpk2[kTdbSpeciesBase + 1],
+  tdbpk1.phase(phase("FCC_A1")) = -phase_record("FCC_A1");
+  tdbpk1.phase(phase("FCC_L12")) = -phase_record("FCC_L12");
+  tdbrdp(tdbnm3.data(), tdbpk1.phase_records.data(), tdbiii.phases, tdbpk2.species_marks.data(),
          tdbwrk.ws(), 24);
   EXPECT_TRUE(rejected("FCC_A1"));
 }

@@ -224,7 +224,7 @@ TEST_F(Monitor, SelectionOnThePublicAlFeDatabase) {
   EXPECT_EQ(rejected_phases(), (std::vector<std::string>{"BCC_A2", "AL2FE"}));
   fresh();
   tdbupl(0);
-  tdbrdp(tdbnm3.data(), &tdbpk1[kTdbPhaseBase + 1], tdbiii.phases, &tdbpk2[kTdbSpeciesBase + 1],
+  tdbrdp(tdbnm3.data(), tdbpk1.phase_records.data(), tdbiii.phases, tdbpk2.species_marks.data(),
          tdbwrk.ws(), 24);
   EXPECT_EQ(fresh(), "PHASE BCC_A2 RESTORED BY DIS-PART IN TYPE-DEF\n");
   EXPECT_EQ(rejected_phases(), std::vector<std::string>{"AL2FE"});

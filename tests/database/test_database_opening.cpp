@@ -225,7 +225,7 @@ TEST_F(Opening, NamesThatAreNotListedAndFilesThatAreMissing) {
 TEST_F(Opening, WithoutADatabaseTheListIsShownAndTheNameAsked) {
   make_databases();
   UnitInput input(5, "SPACE\n");
-  sgteio[1] = 5;
+  sgteio.input() = 5;
   EXPECT_EQ(open(-1, "NOSUCH"), 2);
   ASSERT_EQ(code(), 0) << message();
   const std::string out = fresh();
@@ -240,7 +240,7 @@ TEST_F(Opening, TheUserEntryAsksForAFileAndAsksAgainAfterAnIllegalKeyword) {
   make_databases();
   const std::string user = write("user.tdb", " ELEMENT VA VACUUM 0 0 0 !\n ELEMENT W WW 1 1 1 !\n");
   UnitInput input(5, user + "\n");
-  sgteio[1] = 5;
+  sgteio.input() = 5;
   EXPECT_EQ(open(-1, "USER " + (folder_ / "broken.tdb").string()), 3);
   ASSERT_EQ(code(), 0) << message();
   const std::string out = fresh();
@@ -273,22 +273,22 @@ TEST_F(Opening, TheScanFillsTheTables) {
   EXPECT_EQ(w[tdbh::kEndSpecies], 9);
   EXPECT_EQ(w[tdbh::kEndPhases], 6);
   // Element record of A.
-  const i64 a = tdbpk1[3];
+  const i64 a = tdbpk1.element(3);
   EXPECT_EQ(w[a], 6);
   EXPECT_DOUBLE_EQ(loadr(a + 1, w), 10.0);
   EXPECT_DOUBLE_EQ(loadr(a + 2, w), 100.0);
   EXPECT_DOUBLE_EQ(loadr(a + 3, w), 1.5);
   EXPECT_EQ(loadc(6, w.at(a + 4)), "FCC_A1");
   // Species C1: formula C1 of the element C.
-  const i64 c1 = tdbpk1[kTdbSpeciesBase + 5];
+  const i64 c1 = tdbpk1.species(5);
   EXPECT_EQ(loadc(w[c1 + 1], w.at(c1 + 2)), "C1");
   EXPECT_EQ(w[w[c1]], 1);
   EXPECT_EQ(w[w[c1] + 1], 5);
   // AB: two elements.
-  const i64 ab = tdbpk1[kTdbSpeciesBase + 6];
+  const i64 ab = tdbpk1.species(6);
   EXPECT_EQ(w[w[ab]], 2);
   // LIQUID: one sublattice, A% and B?.
-  const i64 liquid = tdbpk1[kTdbPhaseBase + 1];
+  const i64 liquid = tdbpk1.phase(1);
   EXPECT_EQ(loadc(8, w.at(liquid)), "%       ");
   EXPECT_EQ(w[liquid + 2], 1);
   EXPECT_DOUBLE_EQ(loadr(liquid + 4, w), 1.0);
@@ -303,7 +303,7 @@ TEST_F(Opening, TheScanFillsTheTables) {
   EXPECT_EQ(kspabs(e2), 4);
   EXPECT_EQ(e2, w[list + 2]);
   // BCC: two sublattices, sites 1 and 3, the option text.
-  const i64 bcc = tdbpk1[kTdbPhaseBase + 2];
+  const i64 bcc = tdbpk1.phase(2);
   EXPECT_EQ(loadc(2, w.at(bcc)), "%M");
   EXPECT_DOUBLE_EQ(loadr(bcc + 6, w), 3.0);
   EXPECT_EQ(loadc(w[w[bcc + 3]], w.at(w[bcc + 3] + 1)), "fancy option");
@@ -311,11 +311,11 @@ TEST_F(Opening, TheScanFillsTheTables) {
   EXPECT_EQ(w[w[bcc + 7] + 1], 2);
   // COMPOUND_PHASE: its species as constituent; SUBLCOMPOUND_PHASE: A and B
   // on two sublattices with sites 2 and 3; the one without formula: nothing.
-  const i64 ab2 = tdbpk1[kTdbPhaseBase + 4];
+  const i64 ab2 = tdbpk1.phase(4);
   EXPECT_EQ(w[w[ab2 + 5] + 1], 9);
-  const i64 allo = tdbpk1[kTdbPhaseBase + 5];
+  const i64 allo = tdbpk1.phase(5);
   EXPECT_EQ(w[w[allo + 5] + 1], 3);
-  const i64 a2b3 = tdbpk1[kTdbPhaseBase + 6];
+  const i64 a2b3 = tdbpk1.phase(6);
   EXPECT_EQ(w[a2b3 + 2], 2);
   EXPECT_DOUBLE_EQ(loadr(a2b3 + 4, w), 2.0);
   EXPECT_DOUBLE_EQ(loadr(a2b3 + 6, w), 3.0);
@@ -349,7 +349,7 @@ TEST_F(Opening, TheScanFillsTheTables) {
   EXPECT_EQ(chain_text(tdbh::kDiffusionHead, 1, 2), " SIMPLE MODEL");
   EXPECT_EQ(w[tdbh::kReferenceCount], 3);
   // Species marks served as scratch and are clear again.
-  for (i64 k = 1; k <= 20; ++k) EXPECT_EQ(tdbpk2[kTdbSpeciesBase + k], 0);
+  for (i64 k = 1; k <= 20; ++k) EXPECT_EQ(tdbpk2.species(k), 0);
 }
 
 TEST_F(Opening, ElementTextForTheDataModel) {
@@ -398,7 +398,7 @@ TEST_F(Opening, PublicDatabasesScanUnmodified) {
     // Every sublattice of every phase has its constituents.
     Ws w = tdbwrk.ws();
     for (i64 p = 1; p <= tdbiii.phases; ++p) {
-      const i64 rec = tdbpk1[kTdbPhaseBase + p];
+      const i64 rec = tdbpk1.phase(p);
       for (i64 s = 1; s <= w[rec + 2]; ++s) EXPECT_GT(w[rec + 3 + 2 * s], 0) << p << " " << s;
     }
     EXPECT_EQ(w[tdbh::kDefaultCommandCount], 1);
@@ -413,7 +413,7 @@ TEST_F(Opening, PublicDatabasesScanUnmodified) {
   // cuni: the major constituents of FCC_A1.
   EXPECT_EQ(open(-1, "1"), 1);
   Ws w = tdbwrk.ws();
-  const i64 fcc = tdbpk1[kTdbPhaseBase + 2];
+  const i64 fcc = tdbpk1.phase(2);
   EXPECT_TRUE(testb(2, w.at(w[fcc + 5] + 1)));
   EXPECT_TRUE(testb(2, w.at(w[fcc + 7] + 1)));
 }
@@ -458,7 +458,7 @@ namespace {
 TEST_F(Opening, WithoutListedDatabasesTheDefaultChoiceAsksForAFile) {
   write("vn_initd.tdb", "$ no databases\n");
   UnitInput input(5, "NONE\n");
-  sgteio[1] = 5;
+  sgteio.input() = 5;
   EXPECT_EQ(open(-2), -2);
   EXPECT_EQ(code(), 0);
   EXPECT_TRUE(has(fresh(), "FILENAME"));

@@ -286,7 +286,7 @@ TEST_F(Retrieval, TypeDefinitionsOfThePhaseStep) {
   EXPECT_EQ(trim_blanks(loadc(24, w.at(w[w[sub + 3] + 1]))), "FE");
   const i64 k = ncompf("IONIQ:Y", tdbnm3.data(), tdbiii.phases, kTdbNameWidth);
   ASSERT_GT(k, 0);
-  EXPECT_EQ(tdbwrk[tdbpk1[kTdbPhaseBase + k] + tdbphase::kSublattices], 2);
+  EXPECT_EQ(tdbwrk[tdbpk1.phase(k) + tdbphase::kSublattices], 2);
 }
 
 TEST_F(Retrieval, ConditionsBindOrBeforeAnd) {
@@ -313,11 +313,11 @@ TEST_F(Retrieval, ConditionsBindOrBeforeAnd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.condition);
-    for (i64 e = 1; e <= tdbiii.elements; ++e) tdbpk2[e] = 0;
+    for (i64 e = 1; e <= tdbiii.elements; ++e) tdbpk2.element(e) = 0;
     for (const char* name : c.selected) {
       const i64 e = ncompf(name, tdbnm1.data(), tdbiii.elements, kTdbElementWidth);
       ASSERT_GT(e, 0);
-      tdbpk2[e] = 1;
+      tdbpk2.element(e) = 1;
     }
     logevl[1] = 2;
     i64 pos = 0;

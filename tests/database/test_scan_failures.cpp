@@ -198,10 +198,10 @@ TEST_F(ScanFailures, StoresReportWhatTheyCannotStoreAndTheScanGoesOn) {
             (std::vector<std::string>{"ABCDEFGHIJKLMNOPQRSTUVWX", "TWO", "THREE"}));
   Ws w = tdbwrk.ws();
   // The first A is kept.
-  EXPECT_DOUBLE_EQ(loadr(tdbpk1[2] + 1, w), 1.0);
+  EXPECT_DOUBLE_EQ(loadr(tdbpk1.element(2) + 1, w), 1.0);
   // TWO: A then A2 in its first sublattice, VA in the second, nothing in
   // the third.
-  const i64 two = tdbpk1[kTdbPhaseBase + 2];
+  const i64 two = tdbpk1.phase(2);
   const i64 first = w[two + 5];
   ASSERT_EQ(w[first], 2);
   EXPECT_EQ(w[first + 1], 2);
@@ -209,7 +209,7 @@ TEST_F(ScanFailures, StoresReportWhatTheyCannotStoreAndTheScanGoesOn) {
   EXPECT_EQ(w[w[two + 7] + 1], 1);
   EXPECT_EQ(w[two + 9], 0);
   // THREE: the sublattice with unknown names and the following get no list.
-  const i64 three = tdbpk1[kTdbPhaseBase + 3];
+  const i64 three = tdbpk1.phase(3);
   EXPECT_EQ(w[three + 5], 0);
   EXPECT_EQ(w[three + 7], 0);
 }

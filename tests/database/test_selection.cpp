@@ -92,12 +92,13 @@ class Selection : public SelectionTest {
     std::string line = text;
     i64 pos = 0;
     tdbcsc(line, pos, flag);
-    tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii.elements, line, pos,
-           "ELEMENTS:", action == 1 ? " DEFINED" : " REJECTED", flag, action, tdbwrk.ws(), 2);
+    tdbmrk(tdbnm1.data(), tdbpk1.element_records.data(), tdbpk2.element_marks.data(),
+           tdbiii.elements, line, pos, "ELEMENTS:", action == 1 ? " DEFINED" : " REJECTED", flag,
+           action, tdbwrk.ws(), 2);
   }
   std::vector<i64> element_marks() {
     std::vector<i64> out;
-    for (i64 e = 1; e <= tdbiii.elements; ++e) out.push_back(tdbpk2[e]);
+    for (i64 e = 1; e <= tdbiii.elements; ++e) out.push_back(tdbpk2.element(e));
     return out;
   }
 };
@@ -156,7 +157,7 @@ TEST_F(Selection, PrefixesMarkEveryNameThatBeginsSoTheExactOneLast) {
   std::string line = "FE* ;";
   i64 pos = 0;
   bool flag = false;
-  tdbmrk(tdbnm2.data(), &tdbpk1[kTdbSpeciesBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii.species,
+  tdbmrk(tdbnm2.data(), tdbpk1.species_records.data(), tdbpk2.species_marks.data(), tdbiii.species,
          line, pos, "SPECIES:", " DEFINED", flag, 1, tdbwrk.ws(), 24);
   // FE itself is done last; a third name is written up to its first blank.
   EXPECT_EQ(fresh(), " FEO                     FE2O3                   FE+2 \n"
@@ -166,7 +167,7 @@ TEST_F(Selection, PrefixesMarkEveryNameThatBeginsSoTheExactOneLast) {
   // nothing silently.
   line = "F QQ* ;";
   pos = 0;
-  tdbmrk(tdbnm2.data(), &tdbpk1[kTdbSpeciesBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii.species,
+  tdbmrk(tdbnm2.data(), tdbpk1.species_records.data(), tdbpk2.species_marks.data(), tdbiii.species,
          line, pos, "SPECIES:", " DEFINED", flag, 1, tdbwrk.ws(), 24);
   EXPECT_EQ(fresh(), " *** ERROR F INPUT IGNORED\n");
 }
@@ -175,8 +176,8 @@ TEST_F(Selection, ALoneStarMarksAllAndSetsTheScopeFlag) {
   std::string line = "* CR";
   i64 pos = 0;
   bool flag = false;
-  tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii.elements, line, pos, "ELEMENTS:", " DEFINED",
-         flag, 1, tdbwrk.ws(), 2);
+  tdbmrk(tdbnm1.data(), tdbpk1.element_records.data(), tdbpk2.element_marks.data(), tdbiii.elements,
+         line, pos, "ELEMENTS:", " DEFINED", flag, 1, tdbwrk.ws(), 2);
   EXPECT_TRUE(flag);
   EXPECT_EQ(element_marks(), std::vector<i64>(6, 1));
   // VA and /- were selected by the database's default command.
@@ -185,9 +186,9 @@ TEST_F(Selection, ALoneStarMarksAllAndSetsTheScopeFlag) {
 }
 
 TEST_F(Selection, RejectingOnlyTouchesSelectedOrPossibleEntries) {
-  tdbpk2[element("CR")] = 1;
-  tdbpk2[element("FE")] = 0;
-  tdbpk2[element("NI")] = 2;
+  tdbpk2.element(element("CR")) = 1;
+  tdbpk2.element(element("FE")) = 0;
+  tdbpk2.element(element("NI")) = 2;
   mark_elements("CR FE NI", -1);
   EXPECT_EQ(element_mark("CR"), -1);
   EXPECT_EQ(element_mark("FE"), 0);
@@ -202,8 +203,8 @@ TEST_F(Selection, QuestionModeAsksForEveryChange) {
   bool flag = false;
   tdbcsc(line, pos, flag);
   ASSERT_TRUE(flag);
-  tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii.elements, line, pos, "ELEMENTS:", " DEFINED",
-         flag, 1, tdbwrk.ws(), 2);
+  tdbmrk(tdbnm1.data(), tdbpk1.element_records.data(), tdbpk2.element_marks.data(), tdbiii.elements,
+         line, pos, "ELEMENTS:", " DEFINED", flag, 1, tdbwrk.ws(), 2);
   EXPECT_EQ(element_mark("CR"), 1);
   EXPECT_EQ(element_mark("FE"), 0);
   EXPECT_EQ(element_mark("NI"), 0);
@@ -213,21 +214,21 @@ TEST_F(Selection, QuestionModeAsksForEveryChange) {
   line = "/? ALL Y *";
   pos = 0;
   tdbcsc(line, pos, flag);
-  tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii.elements, line, pos, "ELEMENTS:", " DEFINED",
-         flag, 1, tdbwrk.ws(), 2);
+  tdbmrk(tdbnm1.data(), tdbpk1.element_records.data(), tdbpk2.element_marks.data(), tdbiii.elements,
+         line, pos, "ELEMENTS:", " DEFINED", flag, 1, tdbwrk.ws(), 2);
   EXPECT_EQ(element_marks(), std::vector<i64>(6, 1));
   EXPECT_EQ(fresh(), " NI                      O  DEFINED\n");
 }
 
 TEST_F(Selection, WithoutAConsoleEveryQuestionIsAnsweredYesSilently) {
-  sgteio[2] = 0;
+  set_output_unit(0);
   std::string line = "/? ALL";
   i64 pos = 0;
   bool flag = false;
   tdbcsc(line, pos, flag);
-  tdbmrk(tdbnm1.data(), &tdbpk1[1], &tdbpk2[1], tdbiii.elements, line, pos, "ELEMENTS:", " DEFINED",
-         flag, 1, tdbwrk.ws(), 2);
-  sgteio[2] = kOut;
+  tdbmrk(tdbnm1.data(), tdbpk1.element_records.data(), tdbpk2.element_marks.data(), tdbiii.elements,
+         line, pos, "ELEMENTS:", " DEFINED", flag, 1, tdbwrk.ws(), 2);
+  set_output_unit(kOut);
   EXPECT_EQ(element_marks(), std::vector<i64>(6, 1));
   EXPECT_EQ(fresh(), "");
 }
@@ -241,9 +242,9 @@ TEST_F(Selection, TheElectronIsAName) {
 
 TEST_F(Selection, PossibleSpeciesFollowTheElementMarks) {
   // After the default commands VA and /- are selected.
-  for (const char* e : {"FE", "O"}) tdbpk2[element(e)] = 1;
-  tdbpk2[kTdbSpeciesBase + species("O2")] = -1;
-  tdbpk2[kTdbSpeciesBase + species("CR")] = 1;
+  for (const char* e : {"FE", "O"}) tdbpk2.element(element(e)) = 1;
+  tdbpk2.species(species("O2")) = -1;
+  tdbpk2.species(species("CR")) = 1;
   tdbupl(1);
   EXPECT_EQ(species_mark("FEO"), 0);  // mode 1 changes nothing
   tdbupl(0);
@@ -257,16 +258,16 @@ TEST_F(Selection, PossibleSpeciesFollowTheElementMarks) {
   std::string line = "CR+3";
   i64 pos = 0;
   bool flag = false;
-  tdbmrk(tdbnm2.data(), &tdbpk1[kTdbSpeciesBase + 1], &tdbpk2[kTdbSpeciesBase + 1], tdbiii.species,
+  tdbmrk(tdbnm2.data(), tdbpk1.species_records.data(), tdbpk2.species_marks.data(), tdbiii.species,
          line, pos, "SPECIES:", " REJECTED", flag, -1, tdbwrk.ws(), 24);
   EXPECT_EQ(species_mark("CR+3"), 0);
   EXPECT_EQ(fresh(), "");
 }
 
 TEST_F(Selection, ResetClearsMarksAndRestoresPhasesAndConstituents) {
-  tdbpk2[element("FE")] = 1;
-  tdbpk2[kTdbSpeciesBase + species("FEO")] = -1;
-  tdbpk1[kTdbPhaseBase + phase("LIQUID")] = -phase_record("LIQUID");
+  tdbpk2.element(element("FE")) = 1;
+  tdbpk2.species(species("FEO")) = -1;
+  tdbpk1.phase(phase("LIQUID")) = -phase_record("LIQUID");
   const i64 list = std::abs(list_pointer("FCC_A1", 1));
   tdbwrk[list + 2] = -tdbwrk[list + 2];
   tdbwrk[phase_record("FCC_A1") + tdbphase::list_word(1)] = -list;

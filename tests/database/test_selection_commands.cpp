@@ -101,9 +101,9 @@ TEST_F(Commands, AmendSelectionAsksWhetherToKeepEachEntry) {
   cmd("DEFINE_ELEMENTS FE NI O");
   fresh();
   // No console: every question is answered Yes, which keeps everything.
-  sgteio[2] = 0;
+  set_output_unit(0);
   cmd("AMEND_SELECTION ELEMENTS");
-  sgteio[2] = kOut;
+  set_output_unit(kOut);
   for (const char* e : {"FE", "NI", "O", "VA"}) EXPECT_EQ(element_mark(e), 1) << e;
   // With answers: keep FE (Y), drop NI (N), keep O (Y), quit at the rest.
   type("Y\nN\nY\nQ\n");

@@ -60,16 +60,16 @@ class BoundaryFixture : public GetDataTest {
     qequic_lines().clear();
     qequic_runs_lines() = false;
     qequic_reaction() = nullptr;
-    vokdbg[1] = 0;
-    vokdbg[2] = 0;
+    vokdbg.level = 0;
+    vokdbg.failure_code = 0;
     fresh();
   }
   void TearDown() override {
     qequic_reaction() = nullptr;
     qequic_runs_lines() = false;
     qequic_lines().clear();
-    vokdbg[1] = 0;
-    vokdbg[2] = 0;
+    vokdbg.level = 0;
+    vokdbg.failure_code = 0;
     GetDataTest::TearDown();
   }
 

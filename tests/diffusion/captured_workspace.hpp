@@ -21,7 +21,7 @@ class CapturedDiffusionWorkspace : public ::testing::Test {
   void SetUp() override {
     saved_ = sgteio;
     set_output_unit(Unit);
-    sgteio[3] = Unit;
+    set_error_unit(Unit);
     capture_ = std::make_unique<UnitCapture>(Unit);
     reserr();
     start(Words);

@@ -198,7 +198,7 @@ class MobilityTest : public GetDataTest {
     fresh();
   }
   void TearDown() override {
-    vokdbg[1] = 0;
+    vokdbg.level = 0;
     GetDataTest::TearDown();
   }
   // The database read; a fixture with phases of its own gives another one

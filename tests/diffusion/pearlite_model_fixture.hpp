@@ -75,8 +75,8 @@ class PearliteModel : public BoundaryFixture {
     BoundaryFixture::SetUp();
     if (HasFatalFailure()) return;
     reset_pearlite_blocks();
-    saved_input_ = sgteio[1];
-    sgteio[1] = kIn;
+    saved_input_ = sgteio.input();
+    sgteio.input() = kIn;
     temperature(950.0);
     lrg_ = take(regrec::kWords);
     lr_ = take(linkrec::kWords);
@@ -105,7 +105,7 @@ class PearliteModel : public BoundaryFixture {
     fresh();
   }
   void TearDown() override {
-    sgteio[1] = saved_input_;
+    sgteio.input() = saved_input_;
     reset_pearlite_blocks();
     BoundaryFixture::TearDown();
   }

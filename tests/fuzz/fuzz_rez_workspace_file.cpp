@@ -34,8 +34,8 @@ struct Harness {
     vn::vninit(folder.string() + "/", "", false);
     quiet_unit = vn::next_file_unit();
     vn::unit_open(quiet_unit, "/dev/null", vn::UnitAccess::write);
-    vn::sgteio[2] = quiet_unit;
-    vn::sgteio[3] = quiet_unit;
+    vn::set_output_unit(quiet_unit);
+    vn::set_error_unit(quiet_unit);
   }
   ~Harness() {
     std::error_code ec;

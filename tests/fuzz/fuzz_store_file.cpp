@@ -73,8 +73,8 @@ Session& session() {
     // databases.
     kz_ini3(VN_SOURCE_DIR, made->folder.c_str(), kRezWords, kRova3Words, made->rez.data(), made->rova3.data());
     mlopen(kQuietUnit, "/dev/null", "", 0, 0, 0);
-    sgteio[2] = kQuietUnit;
-    sgteio[3] = kQuietUnit;
+    set_output_unit(kQuietUnit);
+    set_error_unit(kQuietUnit);
     const std::string user = std::string("USER ") + VN_SHARED_TDB_DIR + "/pbsn.tdb";
     made->note_failure("start");
     kz_opdb(user.c_str(), made->rez.data(), made->rova3.data());

@@ -19,13 +19,13 @@ class GridHash : public ::testing::Test {
  protected:
   void SetUp() override {
     ips::ipsroot() = ips::IpsRoot{};
-    saved_output_ = sgteio[2];
-    sgteio[2] = 66;
+    saved_output_ = output_unit();
+    set_output_unit(66);
     capture_ = std::make_unique<UnitCapture>(66);
   }
   void TearDown() override {
     capture_.reset();
-    sgteio[2] = saved_output_;
+    set_output_unit(saved_output_);
     ips::ipsroot() = ips::IpsRoot{};
   }
 

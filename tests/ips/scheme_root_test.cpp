@@ -63,19 +63,21 @@ TEST_F(SchemeRoot, SettingsThatTheReinitialisationResetsAreKept) {
     for (const i64 bit : {5, 9}) first ? setb(bit, w.at(7)) : clrb(bit, w.at(7));
     for (const i64 bit : {6, 7, 8}) first ? clrb(bit, w.at(7)) : setb(bit, w.at(7));
     roptim1[2] = first ? 777 : 3;
-    roptim2[1] = first ? -2 : 1;
-    roptim2[2] = first ? 42 : -1;
+    roptim2.mode = first ? -2 : 1;
+    roptim2.classic_map_bits = first ? 42 : -1;
     w[4] = first ? -1 : 0;
     w[23] = first ? 17 : 5;
     storr(25, w, first ? 1.25e-7 : 3.5);
     storr(26, w, first ? 3e-13 : 1e-30);
     const i64 before7 = w[7] & (0x1FLL << 55);
-    const std::vector<i64> kept = {roptim1[2], roptim2[1], roptim2[2], w[4], w[23], w[25], w[26]};
+    const std::vector<i64> kept = {roptim1[2], roptim2.mode, roptim2.classic_map_bits, w[4], w[23],
+                                   w[25],      w[26]};
     qequic_lines().clear();
     ASSERT_EQ(top({"LIQUID", "FCC_A1"}), 0) << fresh();
     EXPECT_EQ(qequic_lines(), std::vector<std::string>{"REINITIATE_MODULE,,,,,,,;!"});
     EXPECT_EQ(w[7] & (0x1FLL << 55), before7);
-    EXPECT_EQ((std::vector<i64>{roptim1[2], roptim2[1], roptim2[2], w[4], w[23], w[25], w[26]}),
+    EXPECT_EQ((std::vector<i64>{roptim1[2], roptim2.mode, roptim2.classic_map_bits, w[4], w[23],
+                                w[25], w[26]}),
               kept);
   }
 }
@@ -104,7 +106,7 @@ TEST_F(SchemeRoot, OptimisationLevels) {
     ips_set_optimization(rez(), w, l.level, err);
     EXPECT_EQ(err, 0);
     EXPECT_EQ(ips::ipsroot().optimization, l.level);
-    EXPECT_EQ(roptim2[1], l.mode);
+    EXPECT_EQ(roptim2.mode, l.mode);
     EXPECT_EQ(testb(6, w.at(7)), l.bits_6_7);
     EXPECT_EQ(testb(7, w.at(7)), l.bits_6_7);
     EXPECT_EQ(testb(8, w.at(7)), l.bit_8);

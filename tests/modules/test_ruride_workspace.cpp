@@ -88,7 +88,7 @@ class RurideWorkspace : public ::testing::Test {
   void SetUp() override {
     reserr();
     // The module's entries set the global minimisation mode.
-    global_mode_ = roptim2[1];
+    global_mode_ = roptim2.mode;
     char pattern[] = "/tmp/vn-ruride-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     dir_ = pattern;
@@ -108,7 +108,7 @@ class RurideWorkspace : public ::testing::Test {
     qparr2[5] = 0;
     qbalt[1] = 0;
     rez507.initialised = kFalse;
-    roptim2[1] = global_mode_;
+    roptim2.mode = global_mode_;
     reserr();
     fs::current_path(old_);
     fs::remove_all(dir_);
@@ -187,7 +187,7 @@ TEST_F(RurideWorkspace, TooLargeProblemIsAnError) {
   create_store_file("large", r(), rez());
   ASSERT_FALSE(error_pending()) << fel2.message;
   i64 resume = 0;
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   qoptim(settings(), resume, rova3(), r(), rez());
   EXPECT_EQ(std::string(trim_blanks(fel2.message)), "TOO LARGE PROBLEM");
   EXPECT_TRUE(has(out.text(), " Use     200 experiments, maximum is        2000"));
@@ -199,7 +199,7 @@ TEST_F(RurideWorkspace, NewerRezWorkspaceIsRefusedAndTheLiveOneKept) {
   rez()[rezh::kVersion] -= 1;
   ASSERT_FALSE(error_pending()) << fel2.message;
   const std::vector<i64> before = rez_;
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   open_store_file("newer", r(), rez());
   EXPECT_TRUE(has(out.text(), " Wrong version of REZ workspace")) << out.text();
   EXPECT_EQ(rez_, before);
@@ -224,7 +224,7 @@ TEST_F(RurideWorkspace, StoreFileKeepsTheVariables) {
 }
 
 TEST_F(RurideWorkspace, CommandLineEntryRunsEachCommandUpToTheMark) {
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   std::string line = fixed_width("SET_FIX_VARIABLE 3 2.5;LIST_ALL_VARIABLES SCREEN;! SET_FIX_VARIABLE 4 1", 200);
   i64 pos = 0;
   parmon(line, pos, rova3(), r(), rez());
@@ -243,8 +243,8 @@ TEST_F(RurideWorkspace, CommandLineEntryRunsEachCommandUpToTheMark) {
 // unanswered: the editor takes the end of the line as the end of the
 // input and the entry returns.
 TEST_F(RurideWorkspace, CommandLineEntryLeavesTheExperimentEditorAtTheEndOfItsLine) {
-  UnitCapture out(sgteio[2]);
-  UnitCapture errors(sgteio[3]);
+  UnitCapture out(output_unit());
+  UnitCapture errors(error_unit());
   std::string line = fixed_width("EDIT_EXPERIMENTS", 200);
   i64 pos = 0;
   parmon(line, pos, rova3(), r(), rez());
@@ -263,8 +263,8 @@ TEST_F(RurideWorkspace, ListedDeviationsScaleWithTheReducedSumOfSquares) {
   r()[rph::kUnfulfilled] = 0;
   storr(rph::kFinalSum, r(), 16.0);  // f = 4, reduced sum 4
   auto listed = [&] {
-    UnitCapture out(sgteio[2]);
-    qplaov(sgteio[2], r());
+    UnitCapture out(output_unit());
+    qplaov(output_unit(), r());
     return out.text();
   };
   EXPECT_TRUE(has(listed(), "  5.00000000E-01\n")) << listed();
@@ -283,8 +283,8 @@ TEST_F(RurideWorkspace, CorrelationOfTwelveVariablesIsListedInBlocksOfTen) {
   }
   r()[rph::kOptimized] = 12;
   std::vector<double> c(78, 0.5);
-  UnitCapture out(sgteio[2]);
-  qplcor(sgteio[2], c.data(), r());
+  UnitCapture out(output_unit());
+  qplcor(output_unit(), c.data(), r());
   const std::string text = out.text();
   // Rows 11 and 12 appear against columns 1-10 and again against 11-12.
   EXPECT_EQ(count_of(text, "\n V11  "), 2u) << text;
@@ -371,7 +371,7 @@ TEST_F(RurideWorkspace, RescaledVariableAtZeroKeepsAUsableScale) {
 TEST_F(RurideWorkspace, CommandLineEntryEndsAtBackAndWritesAGraphicalResultOnly) {
   std::string line = fixed_width("LIST_RESULT G result;BACK;SET_FIX_VARIABLE 4 1;!", 200);
   i64 pos = 0;
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   parmon(line, pos, rova3(), r(), rez());
   EXPECT_FALSE(error_pending()) << fel2.message;
   double v4 = 0.0;
@@ -402,7 +402,7 @@ TEST_F(RurideWorkspace, RawLinesAreWrittenWithoutTrailingBlanksAndFailuresAreErr
   ASSERT_TRUE(unit_open(unit, dir_.string(), UnitAccess::read));
   std::string text;
   {
-    UnitCapture quiet(sgteio[3]);
+    UnitCapture quiet(error_unit());
     EXPECT_FALSE(rawinl(unit, text));
   }
   unit_close(unit);

@@ -285,7 +285,7 @@ TEST_F(ScheilAverageData, ReadWithoutOrWithADamagedBlock) {
 }
 
 TEST_F(ScheilAverageData, ProgressMessageAtMostEveryThreeSeconds) {
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   i64 stamp = 0;
   conditionally_write_log_message(stamp);
   EXPECT_EQ(out.text(), " Calculating properties ...\n");

@@ -87,7 +87,7 @@ TEST_F(ScheilBackDiffusion, FluxIntoThePrimaryPhase) {
     std::vector<double> amounts = {0.5, 0.3};
     std::vector<double> liquid = {1.0 - x_old, x_old};
     std::vector<double> primary = {1.0 - big_x_old, big_x_old};
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     scheil_backdiffusion_correction(amounts, liquid, primary, 2, 2, c.primary, 1, {"PB", "SN"},
                                     {false, true}, fs, c.fs_old, c.primary_amount, 0, 1.0, 1e-4,
                                     total, w, z);

@@ -147,7 +147,7 @@ TEST_F(ScheilBlocks, SpecialTemperaturesStoreRoundAndReport) {
   dict_destroy(dict);
   add_scheil_end_temperature(900.0);
   {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     log_scheil_temperatures();
     EXPECT_EQ(out.text(), "");
   }
@@ -155,7 +155,7 @@ TEST_F(ScheilBlocks, SpecialTemperaturesStoreRoundAndReport) {
   add_solidus_temperature(12345678.0);
   add_gas_liquid_temperature(2000.5);
   {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     log_scheil_temperatures();
     EXPECT_EQ(out.text(),
               "Gas/liquid temperature: 2000.500 K\n"

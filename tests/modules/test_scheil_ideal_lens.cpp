@@ -192,7 +192,7 @@ class ScheilLens : public EquilibriumTest {
       d.script_values = true;
       d.values["DC(" + std::string(trim_blanks(text)) + ",B,B,A)"] = r.diffusivity;
     }
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     double rate = r.cooling_rate;
     double spacing = r.arm_spacing;
     i64 primary = r.back_diffusion ? fcc_ : -1;

@@ -122,7 +122,7 @@ TEST_P(ScheilLiquidPhase, ByBitThenByNameElseNone) {
   load(binary_tdb(phases), "A B");
   std::string name(24, 'x');
   i64 index = 99;
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   gtliqn(name, index, w);
   EXPECT_EQ(code(), 0) << message();
   EXPECT_EQ(std::string(trim_blanks(name)), expected);
@@ -209,7 +209,7 @@ TEST(ScheilNewSet, AnotherSetOfAPresentPhaseIsNoChange) {
 
 TEST(ScheilNewSet, ReallocationKeepsTheCountedEntries) {
   std::vector<i64> op = {4, 5, 6}, os = {1, 2, 3}, np = {7, 8}, ns = {1, 1};
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   scheil_reallocate_phase_arrays(5, 2, op, os, 1, np, ns);
   EXPECT_EQ(op, (std::vector<i64>{4, 5, 0, 0, 0}));
   EXPECT_EQ(os, (std::vector<i64>{1, 2, 0, 0, 0}));
@@ -256,7 +256,7 @@ TEST_F(ScheilPhaseSets, PrimaryPhase) {
   const i64 s[] = {1, 1, 1};
   i64 primary = -1;
   i64 set = -1;
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   scheil_check_for_actual_primary_phase(primary, set, liquid, p, s, 3, false, w, z);
   EXPECT_EQ(code(), 0) << message();
   EXPECT_EQ(primary, bct);

@@ -33,9 +33,9 @@ class ScheilRateDialogues : public ::testing::Test {
   std::string run(const std::string& typed, const std::function<void()>& dialogue) {
     UnitCapture out(kOut);
     UnitInput in(kIn, typed);
-    sgteio[1] = kIn;
-    sgteio[2] = kOut;
-    sgteio[3] = kOut;
+    sgteio.input() = kIn;
+    set_output_unit(kOut);
+    set_error_unit(kOut);
     dialogue();
     return out.text();
   }

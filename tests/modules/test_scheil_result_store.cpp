@@ -102,7 +102,7 @@ TEST_F(ScheilResultFiles, EquilibriumCurveOfPbSn) {
     modes.emplace_back(l, cscheil[1]);
     return true;
   };
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   curve(kLiquidus, 10.0, saved);
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(cscheil[1], kTrue);
@@ -203,7 +203,7 @@ TEST_F(ScheilResultFiles, StoreFileEntries) {
   ASSERT_EQ(::chdir(folder_.c_str()), 0);
   sstfil.current = "SCHEIL_STORE";
   sstfil.current.resize(256, ' ');
-  qdtyp[1] = 0;
+  qdtyp.kind = 0;
   const i64 phases[1] = {phase_index("FCC_A1")};
   const i64 sets[1] = {1};
   scheil_final_phases::set_final_stable_phases(1, phases, sets);
@@ -211,7 +211,7 @@ TEST_F(ScheilResultFiles, StoreFileEntries) {
   store[1] = static_cast<i64>(store.size());
   scheil_init_store_file(z, w, Ws(store.data()));
   ASSERT_EQ(code(), 0) << message();
-  EXPECT_EQ(qdtyp[1], -100);
+  EXPECT_EQ(qdtyp.kind, -100);
   const std::string full = folder_ + "/SCHEIL_STORE";
   EXPECT_EQ(std::string(trim_blanks(sstfil.current)), full);
   EXPECT_EQ(std::string(trim_blanks(sstfil.default_name)), full);
@@ -242,7 +242,7 @@ TEST_F(ScheilResultFiles, StoreFileEntries) {
 }
 
 TEST(ScheilPlotInfo, VariablesWithTheDashesInOneColumn) {
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   std::string rest;
   scheil_plot_info("VARIABLE :", rest);
   std::vector<std::string> lines;

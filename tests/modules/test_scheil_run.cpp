@@ -131,7 +131,7 @@ class ScheilRun : public EquilibriumTest {
   }
   // One run through the driver; the log.
   std::string run(Settings s) {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     calc_above_ = s.above;
     newsch(s.global, s.tstep, s.tend, s.max_liquid, liquid_, 0, 0, s.n_fast, s.fast,
            s.back_diffusion, s.cooling_rate, s.arm_spacing, s.primary, s.primary_set, false,
@@ -447,7 +447,7 @@ TEST_F(ScheilRun, WaysOut) {
   // file only.
   pbsn("T=400 P=1E5 N=1 X(SN)=0.3");
   const std::vector<std::string> before = conditions();
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   i64 restart = 7;
   i64 primary = -1;
   i64 set = -1;
@@ -550,7 +550,7 @@ TEST_F(ScheilTrappingRun, NearZeroVelocityFreezesAsPlainScheil) {
   const i64 liquid = phase_index("LIQUID");
   st::set_solidification_speed(1e-9);
 
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   i64 primary = -1;
   i64 set = -1;
   double rate = 1.0;

@@ -391,7 +391,7 @@ TEST_F(FailingGasEnthalpy, EnthalpyWithoutTheGasTerm) {
   double mass = 0.0;
   double enthalpy = 0.0;
   double force = 0.0;
-  UnitCapture errors(sgteio[3]);
+  UnitCapture errors(error_unit());
   scheil_gas::scheil_heat_of_evaporation_and_driving_force(2, {"A", "B"}, 1000.0, x, mass,
                                                            enthalpy, force, z, w);
   scheil_gas::gas_in_system = false;

@@ -65,7 +65,7 @@ class ScheilStepEquilibrium : public EquilibriumTest {
 
 TEST_F(ScheilStepEquilibrium, WithoutGlobalMinimisationFailuresLowerTheLimitThenFail) {
   script_failures();
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   scheil_compute_eq(false, z, scratch(), w);
   i64 c = 0;
   ASSERT_TRUE(sg2err(c));
@@ -88,7 +88,7 @@ TEST_F(ScheilStepEquilibrium, WithoutGlobalMinimisationFailuresLowerTheLimitThen
 
 TEST_F(ScheilStepEquilibrium, WithoutGlobalMinimisationFractionsFarAboveTheLimitReturn) {
   scheil_doubles().after_iteration = [](i64&, i64&) { st2err(9999, "TEST", "scripted failure"); };
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   storr(r3h::kSmallestFraction, z, 1e-14);
   // All present fractions are far above 1.1e-14: no lowering, and no error.
   scheil_compute_eq(false, z, scratch(), w);
@@ -99,7 +99,7 @@ TEST_F(ScheilStepEquilibrium, WithoutGlobalMinimisationFractionsFarAboveTheLimit
 
 TEST_F(ScheilStepEquilibrium, WithGlobalMinimisationFailuresNeverComeBack) {
   script_failures();
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   scheil_compute_eq(true, z, scratch(), w);
   EXPECT_EQ(code(), 0) << message();
   const std::string log = out.text();
@@ -125,7 +125,7 @@ TEST_F(ScheilStepEquilibrium, GlobalTestOnlyWhenAskedOrAfterAChange) {
   // A test that finds a missing phase: recalculated with the minimisation.
   const i64 bct = phase_index("BCT_A5");
   scheil_doubles().after_global_test = [bct](i64* newphl) { newphl[0] = bct; };
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   scheil_compute_eq(true, z, scratch(), w);
   EXPECT_EQ(code(), 0) << message();
   EXPECT_NE(out.text().find(" Not true equilibrium, recalculating with global minimization"),

@@ -48,7 +48,7 @@ class ScheilTransitions : public EquilibriumTest {
     scheil_doubles().clear();
     scheil_gas::gas_in_system = false;
     runacon.graphical = kFalse;
-    vokdbg[2] = 0;
+    vokdbg.failure_code = 0;
     EquilibriumTest::TearDown();
   }
   void system(const std::string& tdb, const std::string& elements, const std::string& conditions) {
@@ -72,7 +72,7 @@ class ScheilTransitions : public EquilibriumTest {
   void script_transitions(const std::string& head, i64 failure_code) {
     scheil_doubles().on_line = [head, failure_code](const std::string& line) {
       if (!starts_with(line, head)) return true;
-      vokdbg[2] = failure_code;
+      vokdbg.failure_code = failure_code;
       return false;
     };
   }
@@ -167,7 +167,7 @@ TEST_F(ScheilTransitions, LiquidusFailures) {
   // Every COMPUTE_TRANSITION fails: steps 1, 2, 4 ... 128, no ninth.
   {
     script_transitions("comp-trans any T -", 1234);
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     scheil_doubles().lines.clear();
     t = 600.0;
     liquidus(t, primary, set);
@@ -192,7 +192,7 @@ TEST_F(ScheilTransitions, LiquidusFailures) {
   {
     send("SET_CONDITION T=600");
     script_transitions("comp-trans any T -", 0);
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     t = 600.0;
     liquidus(t, primary, set);
     ASSERT_TRUE(sg2err(c));
@@ -240,7 +240,7 @@ TEST_F(ScheilTransitions, LiquidThatNeverGoes) {
   liquid_ = phase_index("LIQUID");
   script_transitions("comp-trans", 1234);
   runacon.graphical = kTrue;
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   double t = 1550.0;
   scheil_calculate_solidus_transition(t, liquid_, true, z, w, scratch(), reorder());
   runacon.graphical = kFalse;
@@ -270,7 +270,7 @@ TEST_F(ScheilTransitions, CoolingAboveTheLiquidus) {
     t_scheil_state_list root;
     t_scheil_state_list* tail = &root;
     i64 region = 1;
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     scheil_calculate_above_liquidus(kPbSnLiquidus, 700.0, tail, true, region, w, z, scratch(),
                                     reorder());
     ASSERT_EQ(code(), 0) << message();
@@ -294,7 +294,7 @@ TEST_F(ScheilTransitions, CoolingAboveTheLiquidus) {
     t_scheil_state_list root;
     t_scheil_state_list* tail = &root;
     i64 region = 1;
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     scheil_calculate_above_liquidus(500.0, 560.0, tail, true, region, w, z, scratch(), reorder());
     ASSERT_EQ(code(), 0) << message();
     EXPECT_EQ(region, 2);

@@ -148,7 +148,7 @@ TEST_F(TrapBridge, FirstTrappedStepAtZeroVelocityGivesTheTieLineInTheCallersOrde
   EXPECT_EQ(st::liquidph.npoint, 1);
   EXPECT_TRUE(st::above_liquidus_in_solute_trap());
   ASSERT_NO_FATAL_FAILURE(equilibrium(500.0));
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   ASSERT_TRUE(step(500.0, 1.0));
   ASSERT_FALSE(st::solute_trap_loop_should_stop());
   EXPECT_EQ(iprim_, fcc_);
@@ -185,7 +185,7 @@ TEST_F(TrapBridge, RepeatedStepStartsFromTheLiquidBeforeItsFirstAttemptAndKeepsO
   const double fliq = st::valp;
   const auto before = st::composition;
   ASSERT_NO_FATAL_FAILURE(equilibrium(498.0));
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   ASSERT_TRUE(step(498.0, fliq));
   EXPECT_TRUE(st::passed_dynamic_liquidus);
   const i64 points = st::liquidph.npoint;
@@ -257,7 +257,7 @@ TEST_F(TrapBridge, FailedRepetitionKeepsTheFirstAttemptSilentlyWhereAFirstAttemp
   TrapSolverDouble& solver = trap_solver_double();
   solver.clear();
   solver.script = [](int, double*) { return 4; };
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   // What each step writes, apart from the caller's equilibria.
   ASSERT_NO_FATAL_FAILURE(equilibrium(498.0));
   std::size_t from = out.text().size();
@@ -295,7 +295,7 @@ TEST_F(TrapBridge, PrimaryPhaseIsOnlyChosenWhileTheLiquidFractionIsAboveTheLimit
   for (const Case c : {Case{0.95, false, false}, Case{1.0, true, false}, Case{0.951, false, true}}) {
     ASSERT_NO_FATAL_FAILURE(start_run());
     ASSERT_NO_FATAL_FAILURE(equilibrium(500.0));
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     const bool done = step(500.0, c.fliq, false, c.keep);
     const bool told = out.text().find("Primary phase changed to ") != std::string::npos;
     EXPECT_EQ(done, c.chosen) << c.fliq;
@@ -378,7 +378,7 @@ TEST_F(TrapBridge, WorkspaceOfAnotherSizeStopsTheRunBeforeTheFirstStep) {
     st::firstprm = false;
     st::numcomp = 7;
     scheil_doubles().clear();
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     st::initialize_solute_trapping_variables(2, 2, names_, 1, x, liquid_, 543.0, 1e5, 1.0, which == 0 ? small : z,
                                              which == 1 ? small : w, which == 2 ? small : scratch());
     EXPECT_EQ(out.text(), text + "\n") << which;

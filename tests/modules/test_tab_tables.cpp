@@ -33,7 +33,7 @@ class TabTables : public GetDataTest {
     winit(kTabWords, kTabReservedWords, tab);
     diri_words_.assign(4000, 0);
     tab_state() = TabState{};
-    tab_state().table_unit = sgteio[2];
+    tab_state().table_unit = output_unit();
     vntab1.database = fixed_width("USER", 8);
     diri_entry_double() = DiriEntryDouble{};
   }
@@ -189,7 +189,7 @@ TEST_F(TabTables, SubstancePlotFileAndHandOver) {
   const DiriEntryDouble& d = diri_entry_double();
   EXPECT_EQ(d.lines, (std::vector<std::string>{"QUICK-EXP-PLOT " + name + " 1; 1", "PLOT,,,,"}));
   EXPECT_EQ(d.keys, std::vector<i64>{4711});
-  EXPECT_EQ(tab_state().table_unit, sgteio[2]);
+  EXPECT_EQ(tab_state().table_unit, output_unit());
 }
 
 // A reaction table into an EXP file: five values in E13.4 on every row,

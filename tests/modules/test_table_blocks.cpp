@@ -38,7 +38,7 @@ class TableBlocks : public ::testing::Test {
     std::ofstream(file) << file_text;
     unit_close(kUnit);
     EXPECT_TRUE(unit_open(kUnit, file.string(), UnitAccess::read));
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     std::vector<i64> units = {kUnit, 0};
     std::string line = fixed_width(command, 512);
     counter_ = 0;

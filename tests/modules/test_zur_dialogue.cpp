@@ -44,15 +44,15 @@ class ZurDialogue : public GetDataTest {
     command_entry_recorder() = CommandEntryRecorder{};
     command_entry_recorder().run_rova3 = false;
     diri_entry_double() = DiriEntryDouble{};
-    const i64 input = sgteio[1];
+    const i64 input = sgteio.input();
     Dialogue d;
     {
       UnitInput in(kIn, answers);
-      sgteio[1] = kIn;
+      sgteio.input() = kIn;
       const RetrievalWorkspaces ws = workspaces();
       potmon(d.next, 0, nullptr, ws.diffusion, ws.scratch, ws.rova3, ws.rez, Ws(), Ws());
     }
-    sgteio[1] = input;
+    sgteio.input() = input;
     d.out = fresh();
     reserr();
     d.database = command_entry_recorder().database_lines;

@@ -55,7 +55,7 @@ TEST(MachineConstantsDeathTest, BadIntegerIndexEndsTheProcess) {
   // stream here so that the death test can see it.
   EXPECT_EXIT(
       {
-        unit_attach(sgteio[2], stderr, false);
+        unit_attach(output_unit(), stderr, false);
         i1mach(17);
       },
       ::testing::ExitedWithCode(1), "I1MACH\\(I\\): I = +17 is out of bounds\\.");

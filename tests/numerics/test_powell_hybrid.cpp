@@ -87,17 +87,17 @@ class PowellHybrid : public ::testing::Test {
  protected:
   void SetUp() override {
     reserr();
-    saved_unit_ = sgteio[2];
-    sgteio[2] = kOut;
+    saved_unit_ = output_unit();
+    set_output_unit(kOut);
     cancel_now = false;
     solver_cancellation_tests.in_progress = &cancel_probe;
-    vokdbg[1] = 0;
+    vokdbg.level = 0;
   }
   void TearDown() override {
-    sgteio[2] = saved_unit_;
+    set_output_unit(saved_unit_);
     solver_cancellation_tests.in_progress = &is_cancellation_in_progress;
     cancel_now = false;
-    vokdbg[1] = 0;
+    vokdbg.level = 0;
     reserr();
   }
 
@@ -327,7 +327,7 @@ TEST_F(PowellHybrid, NoRootEndsWithAFailureStatusAndTheBestPoint) {
 
 TEST_F(PowellHybrid, DebugLevelDumpsJacobianAndInverse) {
   CapturedUnit out(kOut);
-  vokdbg[1] = 2;
+  vokdbg.level = 2;
   Problem p;
   std::vector<double> x{1.0, 0.5};
   solve(2, x, circle_line, p, 1e-20, 4, -1, 1e-3);

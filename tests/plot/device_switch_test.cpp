@@ -148,10 +148,10 @@ TEST_F(PlotTest, DefaultFileExtensions) {
 
 TEST_F(PlotTest, DeviceListGoesToTheOutputUnit) {
   UnitCapture out(kStdoutUnit);
-  const i64 saved = sgteio[2];
-  sgteio[2] = kStdoutUnit;
+  const i64 saved = output_unit();
+  set_output_unit(kStdoutUnit);
   gdhelp();
-  sgteio[2] = saved;
+  set_output_unit(saved);
   const auto lines = lines_of(out.text());
   ASSERT_EQ(lines.size(), 3u + 22u);
   EXPECT_EQ(lines[0], " ");

@@ -85,11 +85,11 @@ class FrontEndPage : public PlotTest {
  protected:
   void SetUp() override {
     PlotTest::SetUp();
-    saved_output_ = sgteio[2];
-    sgteio[2] = kOutUnit;
+    saved_output_ = output_unit();
+    set_output_unit(kOutUnit);
   }
   void TearDown() override {
-    sgteio[2] = saved_output_;
+    set_output_unit(saved_output_);
     for (i64 k = 1; k <= kPostWords; ++k) pstwrk()[k] = 0;
     for (i64 k = 1; k <= 200; ++k) vokpar()[k] = 0;
     p3pwrk()[3000000] = 0;
@@ -266,8 +266,8 @@ TEST_F(FrontEndPage, WithoutPlotRecordNothingIsWrittenAndEndOfInputEndsTheWait) 
 }
 
 TEST_F(PlotTest, PlaceholdersAnnounceThemselvesAndChangeNothing) {
-  const i64 saved_output = sgteio[2];
-  sgteio[2] = kOutUnit;
+  const i64 saved_output = output_unit();
+  set_output_unit(kOutUnit);
   UnitCapture out(kOutUnit);
   char answer[3] = {'x', 'y', 'z'};
   gbzlck("PICK", answer, 3);
@@ -276,7 +276,7 @@ TEST_F(PlotTest, PlaceholdersAnnounceThemselvesAndChangeNothing) {
             " Undefined DIGLIB routine INCH\n Undefined DIGLIB routine INCH\n");
   EXPECT_EQ(decwst(), -1);
   EXPECT_EQ(decwst(), -1);
-  sgteio[2] = saved_output;
+  set_output_unit(saved_output);
 }
 
 }  // namespace

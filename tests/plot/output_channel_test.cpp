@@ -171,13 +171,13 @@ TEST_F(ChannelTest, UnopenableFileFailsTheSelectionAndTheDialogueAsksAgain) {
   reserr();
 
   UnitInput in(kStdinUnit, "    5\nno/dir/p.ps\n\nSCREEN\n   19\nSCREEN\n    5\nok.ps\n");
-  const i64 saved_in = sgteio[1], saved_out = sgteio[2];
-  sgteio[1] = kStdinUnit;
-  sgteio[2] = kStdoutUnit;
+  const i64 saved_in = sgteio.input(), saved_out = output_unit();
+  sgteio.input() = kStdinUnit;
+  set_output_unit(kStdoutUnit);
   unit = 0;
   seldev(unit);
-  sgteio[1] = saved_in;
-  sgteio[2] = saved_out;
+  sgteio.input() = saved_in;
+  set_output_unit(saved_out);
   EXPECT_EQ(gcdsel[1], 5);
   rlsdev();
   const std::string text = out.text();

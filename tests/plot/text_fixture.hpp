@@ -108,13 +108,13 @@ class TextTest : public PlotTest {
   }
   // Points the output unit at a file and returns its lines afterwards.
   void capture_output() {
-    saved_out_ = sgteio[2];
+    saved_out_ = output_unit();
     ASSERT_TRUE(unit_open(97, path("out.txt"), UnitAccess::write));
-    sgteio[2] = 97;
+    set_output_unit(97);
   }
   std::vector<std::string> captured_lines() {
     unit_close(97);
-    sgteio[2] = saved_out_;
+    set_output_unit(saved_out_);
     std::vector<std::string> lines;
     std::ifstream in(path("out.txt"));
     for (std::string line; std::getline(in, line);) lines.push_back(line);

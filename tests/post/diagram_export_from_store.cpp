@@ -70,7 +70,7 @@ class DiagramFromStore : public StepMapTest {
     return s;
   }
   void diri(const std::string& command, Ws s) {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     i64 module = 99;
     cpostp(command, post(), Ws(), z, s, w, module, 1);
     diri_out_ += out.text();

@@ -53,7 +53,7 @@ class LayerFiles : public PostTest {
     std::ofstream(file) << text;
     std::string line = fixed_width(concat({file.string(), " 0 1"}), 512);
     i64 pos = 0;
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     pltexp(2, line, pos, post());
     ASSERT_FALSE(error_pending()) << fel2.message << out.text();
     ASSERT_NE(post()[psth::kExpFiles], 0);

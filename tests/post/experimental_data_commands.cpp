@@ -93,7 +93,7 @@ class ExperimentalData : public StepMapTest {
   }
   // One DIRI command; its output in out_.
   void diri(const std::string& command) {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     i64 module = 99;
     cpostp(command, post(), Ws(), z, map_store_, w, module, 1);
     out_ = out.text();
@@ -128,12 +128,12 @@ TEST_F(ExperimentalData, TheDiagramGoesToTheScreenOrToAFileThatIsOverwrittenOnly
   // No labels: no label block of its own.
   EXPECT_EQ(count_of(screen, "CHAR 0.25"), 1U);
   EXPECT_EQ(screen.find("GOC=C3,MAW"), std::string::npos);
-  EXPECT_FALSE(unit_is_open(sgteio[5]));
+  EXPECT_FALSE(unit_is_open(sgteio.list()));
 
   const std::filesystem::path file = dir_ / "lead_tin.exp";
   diri("MAKE_EXPERIMENTAL_DATAFILE " + (dir_ / "lead_tin").string());
   ASSERT_TRUE(std::filesystem::exists(file)) << out_;
-  EXPECT_FALSE(unit_is_open(sgteio[5]));
+  EXPECT_FALSE(unit_is_open(sgteio.list()));
   const std::string written = read_text(file);
   EXPECT_NE(screen.find(written), std::string::npos) << written.substr(0, 200);
 
@@ -144,8 +144,8 @@ TEST_F(ExperimentalData, TheDiagramGoesToTheScreenOrToAFileThatIsOverwrittenOnly
   std::string line = fixed_width(concat({" ", file.string()}), 256);
   i64 pos = 0;
   {
-    UnitInput answer(sgteio[1], "N\n");
-    UnitCapture out(sgteio[2]);
+    UnitInput answer(sgteio.input(), "N\n");
+    UnitCapture out(output_unit());
     make_experimental_datafile(line, pos, post(), z, map_store_, w);
     out_ = out.text();
   }

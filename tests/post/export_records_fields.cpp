@@ -44,7 +44,7 @@ TEST(FieldNames, EveryGroupOfTheTable) {
 
 TEST(FieldNames, SpellingsBlankAndUnknownNames) {
   sioini();
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(inp3gp("ladamn"), 86);
   EXPECT_EQ(inp3gp("LADAMNXYZ"), 86);
   EXPECT_EQ(inp3gp("MCQF"), 17);

@@ -163,8 +163,8 @@ TEST_F(LabelsArrows, ArrowsAreAddedChangedDeletedAndWrittenAsArrowLines) {
   EXPECT_DOUBLE_EQ(loadr(a + arw::kHeadLength, post()), 0.5);
   EXPECT_DOUBLE_EQ(loadr(a + arw::kHeadWidth, post()), 0.35);
 
-  UnitCapture out(sgteio[2]);
-  pstpar(sgteio[2], post());
+  UnitCapture out(output_unit());
+  pstpar(output_unit(), post());
   EXPECT_EQ(out.text(),
             "ARROW 0.25 405 0.5 527.5 OUT FIL DEF = 0.35 0.5 0.1\n"
             "ARROW 0 300 1 650 OUT FIL DEF = 0.2 0.4 0.2\n");

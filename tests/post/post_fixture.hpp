@@ -91,9 +91,9 @@ class PostTest : public ::testing::Test {
   }
   // One DIRI command through the one-command entry; the module number.
   i64 command(const std::string& line) {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     std::optional<UnitCapture> err;
-    if (sgteio[3] != sgteio[2]) err.emplace(sgteio[3]);
+    if (error_unit() != output_unit()) err.emplace(error_unit());
     i64 module = 99;
     cpostp(line, post(), Ws(), rova3(), store(), rez(), module, 0);
     out_ = out.text();

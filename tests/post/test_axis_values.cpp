@@ -82,7 +82,7 @@ TEST_F(AxisValues, AFullPointArrayTakesNothing) {
   EXPECT_EQ(points[1], 7.5);
   EXPECT_EQ(next, 3);
   {
-    UnitCapture err(sgteio[3]);
+    UnitCapture err(error_unit());
     lp3rtv(a, next, columns, symbol, 8, 2, 0, points, post(), w, rez(), 2, 1);
   }
   EXPECT_EQ(fel1.code, 1234);

@@ -28,7 +28,7 @@ class CurveLabels : public PostTest {
   }
   CurveLabelCall call(i64 option, i64 counter, i64 n = 10) {
     CurveLabelCall c;
-    c.unit = sgteio[2];
+    c.unit = output_unit();
     c.mode = 2;
     c.n = n;
     c.option = option;
@@ -49,7 +49,7 @@ class CurveLabels : public PostTest {
     return c;
   }
   std::string written(const CurveLabelCall& c, i64& texts) {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     pstlbc(c, texts, post(), rova3(), rez());
     return out.text();
   }

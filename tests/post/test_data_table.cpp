@@ -48,7 +48,7 @@ class DataTable : public StepMapTest {
   }
   Ws post() { return Ws(post_.data()); }
   std::string diri(const std::string& line) {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     i64 module = 99;
     cpostp(line, post(), Ws(), z, s_, w, module, 1);
     return out.text();

@@ -147,7 +147,7 @@ class SuspendedPhases : public StepMapTest {
   }
   std::vector<PlotDriver> drivers_;
   std::string diri(const std::string& line, Ws store = Ws(), i64 store_flag = 0) {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     i64 module = 99;
     cpostp(line, Ws(post_.data()), Ws(), z, store, w, module, store_flag);
     return out.text();

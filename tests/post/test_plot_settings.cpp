@@ -17,9 +17,9 @@ class PlotSettings : public PostTest {
   template <class F>
   i64 answer(const std::string& answers, F f) {
     AnswersFromLineOnly line_only;
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     std::optional<UnitCapture> err;
-    if (sgteio[3] != sgteio[2]) err.emplace(sgteio[3]);
+    if (error_unit() != output_unit()) err.emplace(error_unit());
     std::string line = fixed_width(" " + answers, 256);
     i64 pos = 0;
     reserr();

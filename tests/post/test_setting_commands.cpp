@@ -213,7 +213,7 @@ namespace {
 class ReferenceStates : public StepMapTest {
  protected:
   std::string diri(const std::string& line) {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     i64 module = 99;
     post_.assign(40000, 0);
     Ws post(post_.data());

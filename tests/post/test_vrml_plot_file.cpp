@@ -47,9 +47,9 @@ TEST_F(VrmlPlotFile, CancelAsFirstTabAnswerWritesNothing) {
 }
 
 TEST_F(VrmlPlotFile, TwoBlocksGiveOneIndexListWithSeparators) {
-  const i64 kept = sgteio[5];
+  const i64 kept = sgteio.list();
   command("CREATE_3D_PLOTFILE TAB " + path("two.tab") + " Cancel_to_finish " + path("two.wrl") + " 1 1 400 500");
-  EXPECT_EQ(sgteio[5], kept);
+  EXPECT_EQ(sgteio.list(), kept);
   const std::vector<std::string> l = lines("two.wrl");
   ASSERT_GT(l.size(), 20U) << out_;
   const std::vector<std::string> header = {"#VRML V2.0 utf8", " ", "#Visalisation of",
@@ -86,7 +86,7 @@ TEST_F(VrmlPlotFile, ScreenOutputAndTriangularScaling) {
   EXPECT_NE(out_.find(concat({" ", vrml_real(0.1 + 0.9 * vrml::kSin30), " ", vrml_real(0.9 * vrml::kCos30), " 500 ,"})),
             std::string::npos);
   EXPECT_NE(out_.find("#END AXIS"), std::string::npos);
-  EXPECT_TRUE(unit_is_open(sgteio[2]));
+  EXPECT_TRUE(unit_is_open(output_unit()));
 }
 
 TEST_F(VrmlPlotFile, EqualZLimitsAreRefusedBeforeTheFileIsOpened) {
@@ -110,8 +110,8 @@ TEST_F(VrmlPlotFile, AnEleventhTabNameIsLeftOutWithAMessage) {
 
 TEST_F(VrmlPlotFile, AFullIndexListStopsWithAMessage) {
   std::vector<double> scratch(4, 0.0);
-  UnitCapture out(sgteio[2]);
-  q3drtf(sgteio[2], path("two.tab"), vrml::kSquare, scratch.data(), 4, 0, 1, 0, 1, 400, 500);
+  UnitCapture out(output_unit());
+  q3drtf(output_unit(), path("two.tab"), vrml::kSquare, scratch.data(), 4, 0, 1, 0, 1, 400, 500);
   const std::string text = out.text();
   EXPECT_NE(text.find("More than 4 lines in"), std::string::npos) << text;
   EXPECT_NE(text.find(" 0 ,\n 1 ,\n 2 ,\n -1 ,\n -1 ] } }\n"), std::string::npos) << text;
@@ -148,7 +148,7 @@ class VrmlStoredLines : public StepMapTest {
   }
   Ws post() { return Ws(post_.data()); }
   std::string diri(const std::string& line) {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     i64 module = 99;
     cpostp(line, post(), Ws(), z, s_, w, module, 1);
     return out.text();

@@ -100,8 +100,8 @@ class VeridadeTest : public PostTest {
   }
   // Attaches files through the dialogue; `line` answers its questions.
   void attach(const std::string& line, const std::string& console = "") {
-    UnitCapture out(sgteio[2]);
-    UnitInput in(sgteio[1], console);
+    UnitCapture out(output_unit());
+    UnitInput in(sgteio.input(), console);
     std::string l = line + std::string(200, ' ');
     i64 pos = 0;
     pltexp(2, l, pos, post());
@@ -109,7 +109,7 @@ class VeridadeTest : public PostTest {
   }
   // Draws every attached file; the output unit's text in out_.
   void draw() {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     std::string l(80, ' ');
     i64 pos = 1;
     pltexp(3, l, pos, post());

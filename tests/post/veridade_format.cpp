@@ -64,7 +64,7 @@ TEST_F(Format, FunctionStepsAreAccumulatedToTheEndOfTheRange) {
 }
 
 TEST_F(Format, FunctionWithAnEmptyRangeIsReported) {
-  UnitCapture err(sgteio[3]);
+  UnitCapture err(error_unit());
   draw_lines("FUNCTION Y=X; 1 1\n");
   const std::string text = err.text() + out_;
   EXPECT_NE(text.find("MIN = MAX in FUNCTION statement"), std::string::npos) << text;

@@ -220,7 +220,7 @@ TEST_F(Interpreter, QuickPlotGivesOneFileItsDefaults) {
   for (const auto& c : cases) {
     std::string line = c.answer + std::string(40, ' ');
     i64 pos = 0;
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     pltexp(1, line, pos, post());
     ASSERT_FALSE(error_pending()) << c.answer;
     EXPECT_EQ(loadr(post()[psth::kXAxis] + paw::kMin, post()), 0.0);
@@ -238,7 +238,7 @@ TEST_F(Interpreter, OutsideEntriesReturnThePrologueAndRestoreTheDrawing) {
   std::int64_t pos = 0, mode = 2, font = 1, x_type = 0, y_type = 0;
   double x_min = 0, x_max = 1, y_min = 0, y_max = 1, size = 0.3, global = 1, x_length = 11.5, y_length = 11.5;
   {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     qrexpd(line.data(), &pos, &mode, x_text.data(), &x_min, &x_max, y_text.data(), &y_min, &y_max, &font,
            &size, &global, &x_type, &y_type, title.data(), &x_length, &y_length,
            static_cast<std::int64_t>(line.size()), 20, 20, 20);

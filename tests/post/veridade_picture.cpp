@@ -49,7 +49,7 @@ TEST_F(ExpPicture, AppendedFileIsDrawnOnThePage) {
   std::string line = exp + " 0 1" + std::string(40, ' ');
   i64 pos = 0;
   {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     pltexp(2, line, pos, post());
   }
   ASSERT_FALSE(error_pending()) << fel2.message;
@@ -90,7 +90,7 @@ TEST_F(ExpPicture, ASplineThroughAFarPointStaysWithinThePage) {
   std::string line = exp + " 0 1" + std::string(40, ' ');
   i64 pos = 0;
   {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     pltexp(2, line, pos, post());
   }
   ASSERT_FALSE(error_pending()) << fel2.message;

@@ -67,14 +67,14 @@ class GibbsTest : public WithParameters<PhaseTest> {
     PhaseTest::SetUp();
     for (const char* e : {"FE", "NI", "CR", "CO"}) element(e);
     set_tp(1000.0);
-    saved_error_unit_ = sgteio[3];
-    sgteio[3] = 6;
+    saved_error_unit_ = error_unit();
+    set_error_unit(6);
   }
   void TearDown() override {
-    gsqc[1] = 0;
+    gsqc.phase = 0;
     gzsta[1] = 0;
     gdebug[1] = 0;
-    sgteio[3] = saved_error_unit_;
+    set_error_unit(saved_error_unit_);
     PhaseTest::TearDown();
   }
 

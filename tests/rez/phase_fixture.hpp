@@ -17,18 +17,18 @@ class PhaseTest : public RezTest {
   void SetUp() override {
     RezTest::SetUp();
     // The dialogues read unit 5 and write unit 6 whatever earlier tests left.
-    saved_input_ = sgteio[1];
-    saved_output_ = sgteio[2];
-    sgteio[1] = 5;
-    sgteio[2] = 6;
+    saved_input_ = sgteio.input();
+    saved_output_ = output_unit();
+    sgteio.input() = 5;
+    set_output_unit(6);
     input_ = std::make_unique<UnitInput>(5, "");
     output_ = std::make_unique<UnitCapture>(6);
   }
   void TearDown() override {
     output_.reset();
     input_.reset();
-    sgteio[1] = saved_input_;
-    sgteio[2] = saved_output_;
+    sgteio.input() = saved_input_;
+    set_output_unit(saved_output_);
     RezTest::TearDown();
   }
 

@@ -53,14 +53,14 @@ class ScheilConsoleDialogues : public EquilibriumTest {
   // The monitor on the typed lines, the store in the test's folder.
   Session scheil(const std::string& typed) {
     scheil_console_doubles().runs.clear();
-    const i64 input = sgteio[1];
+    const i64 input = sgteio.input();
     i64 next = 0;
     {
       UnitInput in(kIn, "SAVE_FILE_NAME " + (folder_ / "run").string() + "\n" + typed);
-      sgteio[1] = kIn;
+      sgteio.input() = kIn;
       scheil_mon(next, nullptr, 0, Ws(), Ws(b_.data()), z, w, Ws(c_.data()), Ws(d_.data()), 40);
     }
-    sgteio[1] = input;
+    sgteio.input() = input;
     Session s{fresh(), scheil_console_doubles().runs};
     reserr();
     return s;

@@ -76,14 +76,14 @@ class ScheilMonitor : public EquilibriumTest {
     scheil_console_doubles().diri_lines.clear();
     scheil_console_doubles().diri_keys.clear();
     scheil_console_doubles().runs.clear();
-    const i64 input = sgteio[1];
+    const i64 input = sgteio.input();
     Session s;
     {
       UnitInput in(kIn, commands);
-      sgteio[1] = kIn;
+      sgteio.input() = kIn;
       scheil_mon(s.next, nullptr, 0, Ws(), Ws(b_.data()), z, w, Ws(c_.data()), Ws(d_.data()), 40);
     }
-    sgteio[1] = input;
+    sgteio.input() = input;
     s.out = fresh();
     reserr();
     s.runs = scheil_console_doubles().runs;

@@ -35,9 +35,9 @@ class CommandMatchingTest : public ::testing::Test {
     reserr();
     runacon.graphical = kFalse;
     saved_ = sgteio;
-    sgteio[2] = kOut;
-    sgteio[3] = kOut;
-    sgteio[14] = 0;
+    set_output_unit(kOut);
+    set_error_unit(kOut);
+    sgteio.macro_echo() = 0;
     ngh1[1] = 0;
     ngh1[2] = 0;
     ngh1[3] = 0;
@@ -264,7 +264,7 @@ TEST_F(CommandMatchingTest, NggotoAsksTwiceAndListsModulesOnce) {
     // A blank first answer lists the modules; the second answer matches.
     testing::UnitCapture out(kOut);
     testing::UnitInput in(kIn, "\ndata\n");
-    sgteio[1] = kIn;
+    sgteio.input() = kIn;
     std::string line = line_of("");
     i64 pos = 0;
     i64 module = -9;
@@ -280,7 +280,7 @@ TEST_F(CommandMatchingTest, NggotoAsksTwiceAndListsModulesOnce) {
     // Two unknown names: 0 after the second, without a second list.
     testing::UnitCapture out(kOut);
     testing::UnitInput in(kIn, "");
-    sgteio[1] = kIn;
+    sgteio.input() = kIn;
     std::string line = line_of("XX YY");
     i64 pos = 0;
     i64 module = -9;

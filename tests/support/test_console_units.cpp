@@ -49,9 +49,9 @@ TEST_F(ConsoleUnits, InitialDataAndSioini) {
   EXPECT_EQ(allbl1.text.size(), 20u);
   EXPECT_EQ(allbl1.missing_text(), "NONE");
   EXPECT_EQ(allbl1.text.substr(4), "UNIX / BRU      ");
-  EXPECT_EQ(allbl2[1], 2147483647);
-  EXPECT_EQ(allbl2[2], -2147483646);
-  EXPECT_EQ(allbl2[3], kMissingInt);
+  EXPECT_EQ(allbl2.largest_integer, 2147483647);
+  EXPECT_EQ(allbl2.smallest_integer, -2147483646);
+  EXPECT_EQ(allbl2.missing_integer, kMissingInt);
   EXPECT_EQ(allbl3[1], 1e-36);
   EXPECT_EQ(allbl3[2], 1e-14);
   EXPECT_EQ(allbl3[3], kMissingReal);
@@ -77,13 +77,13 @@ TEST_F(ConsoleUnits, InitialDataAndSioini) {
   for (i64 k = 1; k <= 24; ++k) EXPECT_EQ(ms27[k], 0);
 
   // Start-up points output and errors at the log through allbl2.
-  allbl2[5] = 88;
-  allbl2[6] = 88;
+  allbl2.default_output = 88;
+  allbl2.default_error = 88;
   sioini();
-  EXPECT_EQ(sgteio[2], 88);
-  EXPECT_EQ(sgteio[3], 88);
-  allbl2[5] = 6;
-  allbl2[6] = 6;
+  EXPECT_EQ(output_unit(), 88);
+  EXPECT_EQ(error_unit(), 88);
+  allbl2.default_output = 6;
+  allbl2.default_error = 6;
 }
 
 TEST_F(ConsoleUnits, PromptOutput) {
@@ -120,7 +120,7 @@ TEST_F(ConsoleUnits, MacroLinesAreEchoed) {
   EXPECT_EQ(out_->text(), " SET X 1\n\n @$ skip\n");
 
   // With the echo switch off only empty lines show.
-  sgteio[14] = 0;
+  sgteio.macro_echo() = 0;
   attach_text(50, "SET X 1\n\n");
   bintxt(50, line);
   bintxt(50, line);
@@ -165,7 +165,7 @@ TEST_F(ConsoleUnits, PagingPromptDuringAMacroDoesNotEchoTheReply) {
   // The reply is one character read from the input unit; it is no macro
   // command line, so neither the reply nor an empty one shows on the output.
   attach_text(50, "q and more\n\n");
-  sgteio[1] = 50;
+  sgteio.input() = 50;
   std::string reply(1, ' ');
   ngmore("-- More --", reply, 0);
   EXPECT_EQ(reply, "q");

@@ -37,7 +37,7 @@ class ErrorStateTest : public ::testing::Test {
     reserr();
     unset_throw_exception_on_error();
     runacon.graphical = kFalse;
-    sgteio[3] = 6;
+    set_error_unit(6);
     events().clear();
   }
   void TearDown() override {
@@ -91,14 +91,14 @@ TEST_F(ErrorStateTest, EachErrorIsWrittenOnce) {
 
 TEST_F(ErrorStateTest, NothingIsWrittenWhileTheErrorUnitIsNotPositive) {
   testing::UnitCapture out(6);
-  sgteio[3] = 0;
+  set_error_unit(0);
   st1err(3, "A", "HIDDEN");
   i64 code = 0;
   EXPECT_TRUE(sg1err(code));
-  sgteio[3] = -1;
+  set_error_unit(-1);
   EXPECT_TRUE(sg1err(code));
   EXPECT_EQ(out.text(), "");
-  sgteio[3] = 6;
+  set_error_unit(6);
   sg1err(code);
   sg1err(code);
   EXPECT_EQ(out.text(), " *** ERROR     3 IN A     : HIDDEN\n");

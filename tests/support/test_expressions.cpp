@@ -22,9 +22,9 @@ class Expressions : public ::testing::Test {
   void SetUp() override {
     reserr();
     saved_ = sgteio;
-    sgteio[1] = 5;
-    sgteio[2] = 6;
-    sgteio[3] = 6;
+    sgteio.input() = 5;
+    set_output_unit(6);
+    set_error_unit(6);
     words_.assign(kWords, 0);
     w = Ws(words_.data());
     winit(kWords, 0, w);

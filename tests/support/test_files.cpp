@@ -476,10 +476,10 @@ TEST_F(FilesTest, PrivateFolderGoesAtExitUnlessTheUserNamedAFileInIt) {
 }
 
 TEST_F(FilesTest, DiffusionFileRoutines) {
-  const i64 output = sgteio[2];
-  const i64 error = sgteio[3];
-  sgteio[2] = 6;
-  sgteio[3] = 6;
+  const i64 output = output_unit();
+  const i64 error = error_unit();
+  set_output_unit(6);
+  set_error_unit(6);
   {
     testing::UnitCapture out(6);
     txtell("step 10");
@@ -504,8 +504,8 @@ TEST_F(FilesTest, DiffusionFileRoutines) {
   dpopen(61, "kept.dat");
   EXPECT_TRUE(unit_is_open(61));
   unit_close(61);
-  sgteio[2] = output;
-  sgteio[3] = error;
+  set_output_unit(output);
+  set_error_unit(error);
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ class HelpTest : public ::testing::Test {
     detail::reset_help_files();
     doc2.text = saved_doc2_;
     newsf.text = std::string(256, ' ');
-    sgteio[1] = kIn;
+    sgteio.input() = kIn;
     reserr();
     if (had_home_) {
       ::setenv("VN23A_HOME", old_home_.c_str(), 1);
@@ -196,7 +196,7 @@ TEST_F(HelpTest, BrokenOrMissingHelpFilesEndInAMessageAndAClearErrorState) {
     EXPECT_EQ(trim_blanks(fel2.message), "NO HELP FILE AVAILABLE");
     reserr();
     // Messages are skipped when there is no error unit.
-    sgteio[3] = 0;
+    set_error_unit(0);
     testing::UnitCapture out(kOut);
     std::string rest = "?";
     filhlp("Macro filename:", rest);
@@ -437,7 +437,7 @@ TEST_F(HelpTest, NewsItemsOneByOne) {
     EXPECT_EQ(out.text(),
               " 240301 new solver\n\n<Press RETURN for more news, Q to quit>"
               " 231101 old item\n\n<Press RETURN for more news, Q to quit> No more\n");
-    EXPECT_FALSE(unit_is_open(sgteio[5]));
+    EXPECT_FALSE(unit_is_open(sgteio.list()));
   }
   {
     testing::UnitCapture out(kOut);

@@ -28,8 +28,8 @@ class MacroFilesTest : public ::testing::Test {
   void SetUp() override {
     sioini();
     vnmacro.level = 0;
-    sgteio[5] = kFirstFreeUnit;
-    sgteio[14] = 0;
+    sgteio.list() = kFirstFreeUnit;
+    sgteio.macro_echo() = 0;
     char buffer[PATH_MAX];
     ASSERT_NE(::getcwd(buffer, sizeof buffer), nullptr);
     start_ = buffer;
@@ -54,7 +54,7 @@ class MacroFilesTest : public ::testing::Test {
   i64 start(const std::string& args, const std::string& input = "") {
     testing::UnitCapture out(kOut);
     std::unique_ptr<testing::UnitInput> in;
-    if (sgteio[1] == kIn) in = std::make_unique<testing::UnitInput>(kIn, input);
+    if (sgteio.input() == kIn) in = std::make_unique<testing::UnitInput>(kIn, input);
     std::string line = fixed_width("MACRO_FILE_OPEN " + args, 80);
     i64 pos = 16;
     i64 started = 99;
@@ -72,7 +72,7 @@ class MacroFilesTest : public ::testing::Test {
   // The next line the console reads.
   static std::string next_line() {
     std::string line(40, ' ');
-    bintxt(sgteio[1], line);
+    bintxt(sgteio.input(), line);
     return std::string(trim_blanks(line));
   }
 
@@ -84,18 +84,18 @@ class MacroFilesTest : public ::testing::Test {
 TEST_F(MacroFilesTest, StartedFilesBecomeTheInputOnFreshUnits) {
   // Three files one after the other take the units from the free one on.
   for (const char* name : {"a", "c.VNM", "e"}) {
-    const i64 unit = sgteio[5];
+    const i64 unit = sgteio.list();
     EXPECT_EQ(start(name), kTrue) << name;
-    EXPECT_EQ(sgteio[1], unit);
-    EXPECT_EQ(sgteio[5], unit + 1);
+    EXPECT_EQ(sgteio.input(), unit);
+    EXPECT_EQ(sgteio.list(), unit + 1);
     EXPECT_EQ(finish(), kFalse);
-    EXPECT_EQ(sgteio[1], kIn);
+    EXPECT_EQ(sgteio.input(), kIn);
   }
-  EXPECT_EQ(sgteio[5], kFirstFreeUnit + 3);
+  EXPECT_EQ(sgteio.list(), kFirstFreeUnit + 3);
 
   // The file's lines are read, the end of the file reads as EXIT.
   ASSERT_EQ(start("b.txt"), kTrue);
-  EXPECT_EQ(mlopen_unit_info(sgteio[1]).name, dir_ + "/b.txt");
+  EXPECT_EQ(mlopen_unit_info(sgteio.input()).name, dir_ + "/b.txt");
   EXPECT_EQ(next_line(), "SET_ECHO");
   EXPECT_EQ(next_line(), "GO");
   EXPECT_EQ(next_line(), "EXIT");
@@ -106,54 +106,54 @@ TEST_F(MacroFilesTest, FilesSkipTheUnitsKeptForTheEnginesOwnFiles) {
   // over; the macro file is opened for reading only.
   testing::UnitCapture log(kLogUnit);
   for (const i64 from : {kSettingsUnit, kLogUnit, kHelpFileUnit}) {
-    sgteio[5] = from;
+    sgteio.list() = from;
     ASSERT_EQ(start("a"), kTrue) << from;
-    EXPECT_EQ(sgteio[1], from + 1);
-    EXPECT_EQ(sgteio[5], from + 2);
-    unit_write_line(sgteio[1], "WRITTEN ON THE MACRO UNIT");
-    unit_flush(sgteio[1]);
+    EXPECT_EQ(sgteio.input(), from + 1);
+    EXPECT_EQ(sgteio.list(), from + 2);
+    unit_write_line(sgteio.input(), "WRITTEN ON THE MACRO UNIT");
+    unit_flush(sgteio.input());
     finish();
   }
   EXPECT_EQ(log.text(), "");
   std::ifstream in("a.VNM");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "SET_ECHO\nGO\n");
-  sgteio[5] = kFirstFreeUnit;
+  sgteio.list() = kFirstFreeUnit;
   testing::UnitCapture busy(kFirstFreeUnit);
   ASSERT_EQ(start("a"), kTrue);
-  EXPECT_EQ(sgteio[1], kFirstFreeUnit + 1);
+  EXPECT_EQ(sgteio.input(), kFirstFreeUnit + 1);
   finish();
 }
 
 TEST_F(MacroFilesTest, ExtensionsAreFoundAndVkxSwitchesTheEchoOn) {
   // A bare name whose file exists only with VKX.
   ASSERT_EQ(start("d"), kTrue);
-  EXPECT_EQ(mlopen_unit_info(sgteio[1]).name, dir_ + "/d.VKX");
-  EXPECT_EQ(sgteio[14], 1);
+  EXPECT_EQ(mlopen_unit_info(sgteio.input()).name, dir_ + "/d.VKX");
+  EXPECT_EQ(sgteio.macro_echo(), 1);
   finish();
-  sgteio[14] = 0;
+  sgteio.macro_echo() = 0;
   // A bare name typed at the prompt is completed as well.
   ASSERT_EQ(start("", "c\n"), kTrue);
   EXPECT_EQ(output_, "Macro filename: //: ");
-  EXPECT_EQ(mlopen_unit_info(sgteio[1]).name, dir_ + "/c.VNM");
-  EXPECT_EQ(sgteio[14], 0);
+  EXPECT_EQ(mlopen_unit_info(sgteio.input()).name, dir_ + "/c.VNM");
+  EXPECT_EQ(sgteio.macro_echo(), 0);
 }
 
 TEST_F(MacroFilesTest, AnItemOtherThanYSwitchesThePausesOff) {
   ASSERT_EQ(start("a Y"), kTrue);
-  EXPECT_FALSE(testb(1, &sgteio[13]));
+  EXPECT_FALSE(testb(1, sgteio.console_modes()));
   finish();
   // Only an upper-case Y keeps the pauses: a lower-case y is another answer.
   ASSERT_EQ(start("a y"), kTrue);
-  EXPECT_TRUE(testb(1, &sgteio[13]));
+  EXPECT_TRUE(testb(1, sgteio.console_modes()));
   finish();
-  sgteio[13] = 0;
+  *sgteio.console_modes() = 0;
   ASSERT_EQ(start("a N"), kTrue);
-  EXPECT_TRUE(testb(1, &sgteio[13]));
+  EXPECT_TRUE(testb(1, sgteio.console_modes()));
   finish();
   // Once off, the pauses stay off.
   ASSERT_EQ(start("a"), kTrue);
-  EXPECT_TRUE(testb(1, &sgteio[13]));
+  EXPECT_TRUE(testb(1, sgteio.console_modes()));
 }
 
 TEST_F(MacroFilesTest, FailuresLeaveTheInputAlone) {
@@ -161,7 +161,7 @@ TEST_F(MacroFilesTest, FailuresLeaveTheInputAlone) {
   EXPECT_FALSE(error_pending());
   EXPECT_EQ(start("missing"), kFalse);
   EXPECT_EQ(fel1.code, 1717);
-  EXPECT_EQ(sgteio[1], kIn);
+  EXPECT_EQ(sgteio.input(), kIn);
   EXPECT_EQ(vnmacro.level, 0);
 }
 
@@ -169,7 +169,7 @@ TEST_F(MacroFilesTest, NestingUpToFiveLevels) {
   const char* names[] = {"a", "b.txt", "c", "d", "e"};
   std::vector<i64> units;
   for (const char* name : names) {
-    units.push_back(sgteio[5]);
+    units.push_back(sgteio.list());
     ASSERT_EQ(start(name), kTrue) << name;
   }
   EXPECT_EQ(vnmacro.level, 5);
@@ -177,12 +177,12 @@ TEST_F(MacroFilesTest, NestingUpToFiveLevels) {
   EXPECT_EQ(vnmacro.saved_unit(2), units[0]);
 
   // The sixth level is refused; the input stays the fifth file.
-  const i64 sixth = sgteio[5];
+  const i64 sixth = sgteio.list();
   EXPECT_EQ(start("f"), kFalse);
   EXPECT_EQ(fel1.code, 1083);
   EXPECT_EQ(trim_blanks(fel2.name), "MACBEG");
   EXPECT_EQ(trim_blanks(fel2.message), "TOO DEEPLY NESTED MACRO FILES");
-  EXPECT_EQ(sgteio[1], units[4]);
+  EXPECT_EQ(sgteio.input(), units[4]);
   EXPECT_EQ(vnmacro.level, 5);
   EXPECT_FALSE(unit_is_open(sixth));
   reserr();
@@ -191,7 +191,7 @@ TEST_F(MacroFilesTest, NestingUpToFiveLevels) {
   for (int level = 4; level >= 0; --level) {
     finish();
     EXPECT_EQ(vnmacro.level, level);
-    EXPECT_EQ(sgteio[1], level == 0 ? kIn : units[static_cast<std::size_t>(level - 1)]);
+    EXPECT_EQ(sgteio.input(), level == 0 ? kIn : units[static_cast<std::size_t>(level - 1)]);
     EXPECT_FALSE(unit_is_open(units[static_cast<std::size_t>(level)]));
   }
 }
@@ -199,14 +199,14 @@ TEST_F(MacroFilesTest, NestingUpToFiveLevels) {
 TEST_F(MacroFilesTest, ReturnClosesARedirectedOutputAndTellsWhatFollows) {
   std::FILE* redirected = std::tmpfile();
   unit_attach(77, redirected, true);
-  sgteio[2] = 77;
+  set_output_unit(77);
   std::string line = fixed_width("SET_INTERACTIVE  GOTO SYS", 80);
   i64 pos = 16;
   i64 more = 0;
   macend(line, pos, more);
   EXPECT_EQ(more, kTrue);
   EXPECT_EQ(pos, 17);  // just before GOTO
-  EXPECT_EQ(sgteio[2], allbl2[5]);
+  EXPECT_EQ(output_unit(), allbl2.default_output);
   EXPECT_FALSE(unit_is_open(77));
 }
 

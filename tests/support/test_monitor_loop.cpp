@@ -20,9 +20,9 @@ class MonitorLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_allbl2_ = allbl2;
-    allbl2[4] = 5;
-    allbl2[5] = 6;
-    allbl2[6] = 6;
+    allbl2.default_input = 5;
+    allbl2.default_output = 6;
+    allbl2.default_error = 6;
     sioini();
     reserr();
     for (const char* name : {"LIST_ALL", "LIST_SOME", "FAIL", "EXIT"}) {

@@ -36,8 +36,8 @@ class ProcessServicesTest : public ::testing::Test {
     saved_sgteio_ = sgteio;
     saved_allbl2_ = allbl2;
     saved_postck_ = postck;
-    sgteio[2] = 6;
-    sgteio[3] = 6;
+    set_output_unit(6);
+    set_error_unit(6);
     reserr();
   }
   void TearDown() override {
@@ -184,7 +184,7 @@ TEST_F(ProcessServicesTest, FirstKabortNeverCancelsAndInterruptFileCancelsOnce) 
   bqscct();
   std::raise(SIGINT);  // one Ctrl-C pending
   ASSERT_TRUE(killck());
-  sgteio[1] = allbl2[4];  // the console reads its default input
+  sgteio.input() = allbl2.default_input;  // the console reads its default input
   EXPECT_EQ(kabort(), 0);
   EXPECT_FALSE(is_cancellation_in_progress());
   EXPECT_TRUE(killck());
@@ -208,9 +208,9 @@ TEST_F(ProcessServicesTest, FirstKabortNeverCancelsAndInterruptFileCancelsOnce) 
 TEST_F(ProcessServicesTest, KabortDuringMacroFileIgnoresCtrlCButNotTheInterruptFile) {
   testing::UnitCapture out(6);
   bqscct();
-  sgteio[1] = 50;  // a macro file is the input at the first call
+  sgteio.input() = 50;  // a macro file is the input at the first call
   EXPECT_EQ(kabort(), 0);
-  sgteio[1] = allbl2[4];
+  sgteio.input() = allbl2.default_input;
   std::raise(SIGINT);
   EXPECT_EQ(kabort(), -1);
   EXPECT_TRUE(killck());
@@ -433,8 +433,8 @@ TEST_F(ProcessServicesTest, MemoryFiguresInMegabytes) {
 }
 
 TEST_F(ProcessServicesTest, PauseWritesPromptAndReadsOneLine) {
-  allbl2[4] = 70;
-  allbl2[5] = 71;
+  allbl2.default_input = 70;
+  allbl2.default_output = 71;
   testing::UnitInput in(70, "\nnext\nlast\n");
   {
     testing::UnitCapture out(71);
@@ -450,7 +450,7 @@ TEST_F(ProcessServicesTest, PauseWritesPromptAndReadsOneLine) {
   }
   {
     testing::UnitCapture out(71);
-    setb(1, &sgteio[13]);
+    setb(1, sgteio.console_modes());
     tpause();
     EXPECT_EQ(out.text(), "");
     std::string line;

@@ -536,7 +536,7 @@ TEST_F(Questions, DirectivePauseWaitsUnlessPausesAreOff) {
   std::string line = line_of("@&5");
   i64 pos = 0;
   i64 v = 0;
-  sgteio[2] = 0;  // only the default output unit shows the pause
+  set_output_unit(0);  // only the default output unit shows the pause
   gpari("V", line, pos, v, 1, nohelp);
   EXPECT_EQ(v, 5);
   EXPECT_EQ(fel1.code, 0);
@@ -544,7 +544,7 @@ TEST_F(Questions, DirectivePauseWaitsUnlessPausesAreOff) {
   EXPECT_EQ(output(), " Hit RETURN to continue\n Hit RETURN to continue\n");
 
   new_output();
-  setb(1, &sgteio[13]);
+  setb(1, sgteio.console_modes());
   line = line_of("@& 6");
   pos = 0;
   gpari("V", line, pos, v, 1, nohelp);
@@ -576,7 +576,7 @@ TEST_F(Questions, DirectiveHashReadsAMacroParameter) {
 TEST_F(Questions, DirectiveQuestionPromptsAtTheKeyboard) {
   // Macro file on unit 50 holds the directive; the keyboard gives the answer.
   attach_text(50, "");
-  sgteio[1] = 50;
+  sgteio.input() = 50;
   type("42\n");
   std::string line = line_of("@?Give N");
   i64 pos = 0;
@@ -587,7 +587,7 @@ TEST_F(Questions, DirectiveQuestionPromptsAtTheKeyboard) {
 
   // At the console the text becomes a prompt.
   new_output();
-  sgteio[1] = 5;
+  sgteio.input() = 5;
   type("43\n");
   line = line_of("@?Give N");
   pos = 0;
@@ -598,8 +598,8 @@ TEST_F(Questions, DirectiveQuestionPromptsAtTheKeyboard) {
 
 TEST_F(Questions, DirectiveParenthesisSkipsLines) {
   attach_text(50, "skipped 1\nskipped 2\n@) end\nafter\n");
-  sgteio[1] = 50;
-  sgteio[14] = 0;
+  sgteio.input() = 50;
+  sgteio.macro_echo() = 0;
   std::string line = line_of("@(");
   i64 pos = 0;
   i64 v = 0;

@@ -217,16 +217,16 @@ TEST(WorkspaceSizeDeathTest, CheckedBuildStopsOutsideTheWorkspace) {
 #endif
 
 TEST(OutputUnit, LinesGoToTheOutputUnit) {
-  const i64 saved = sgteio[2];
+  const i64 saved = output_unit();
   {
     testing::UnitCapture out(61);
-    sgteio[2] = 61;
+    set_output_unit(61);
     EXPECT_EQ(output_unit(), 61);
     output_line(" LINE ONE");
     output_line("");
     EXPECT_EQ(out.text(), " LINE ONE\n\n");
   }
-  sgteio[2] = saved;
+  set_output_unit(saved);
 }
 
 }  // namespace

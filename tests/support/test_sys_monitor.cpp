@@ -41,9 +41,9 @@ class SysMonitor : public ::testing::Test {
     saved_allbl2_ = allbl2;
     saved_postck_ = postck;
     saved_java_ = java_wrapper;
-    allbl2[4] = 5;
-    allbl2[5] = 6;
-    allbl2[6] = 6;
+    allbl2.default_input = 5;
+    allbl2.default_output = 6;
+    allbl2.default_error = 6;
     sioini();
     gdebug[2] = 0;
     nglog.unit = -1;
@@ -250,12 +250,12 @@ TEST_F(SysMonitor, NewLogClosesTheOldOneAndAFailedOpenLeavesNone) {
 
 TEST_F(SysMonitor, OpenFileNumbersAndNone) {
   std::ofstream(fs::path(dir_) / "data.txt") << "x\n";
-  const i64 first = sgteio[5];
+  const i64 first = sgteio.list();
   run("OPEN_FILE NONE\nOPEN_FILE data.txt\nOPEN_FILE data.txt\nBACK\n");
   EXPECT_TRUE(has(output_, " FILE NUMBER IS " + std::to_string(first) + "\n")) << output_;
   EXPECT_TRUE(has(output_, " FILE NUMBER IS " + std::to_string(first + 1) + "\n")) << output_;
   EXPECT_FALSE(has(output_, "RESET")) << output_;
-  EXPECT_EQ(sgteio[5], first + 2);
+  EXPECT_EQ(sgteio.list(), first + 2);
   EXPECT_TRUE(unit_is_open(first));
 
   run("CLOSE_FILE " + std::to_string(first) + "\nBACK\n");
@@ -288,18 +288,18 @@ TEST_F(SysMonitor, OpenFilesNeverTakeTheUnitsOfTheEnginesOwnFiles) {
 
 TEST_F(SysMonitor, CommandUnitsTakeCommandsFromAFile) {
   std::ofstream(fs::path(dir_) / "cmds.txt") << "this first line is passed over\nGOTO_MODULE TDB\n";
-  const i64 unit = sgteio[5];
+  const i64 unit = sgteio.list();
   EXPECT_EQ(run("OPEN_FILE cmds.txt\nSET_COMMAND_UNITS " + std::to_string(unit) + " 6\n"), 2)
       << output_;
-  EXPECT_EQ(sgteio[1], unit);
+  EXPECT_EQ(sgteio.input(), unit);
   EXPECT_FALSE(has(output_, "NO SUCH COMMAND")) << output_;
 }
 
 TEST_F(SysMonitor, CommandUnitsThatCannotBeUsedStayAsTheyWere) {
   EXPECT_EQ(run("SET_COMMAND_UNITS 77 6\nBACK\n"), 0);
   EXPECT_TRUE(has(output_, "FILE SYSTEM ERROR")) << output_;
-  EXPECT_EQ(sgteio[1], 5);
-  EXPECT_EQ(sgteio[2], 6);
+  EXPECT_EQ(sgteio.input(), 5);
+  EXPECT_EQ(output_unit(), 6);
 }
 
 TEST_F(SysMonitor, SetVnOptionsWritesTheSettingsFileAndAppliesIt) {
@@ -369,10 +369,10 @@ TEST_F(SysMonitor, SetEchoWritesTheCommandOnceFromAMacroFile) {
   // The macro hands the input back to the keyboard before it ends (its end
   // would read as EXIT).
   std::ofstream(fs::path(dir_) / "echo.VNM") << "SET_ECHO\nSET_INTERACTIVE_MODE\n";
-  sgteio[14] = 0;
+  sgteio.macro_echo() = 0;
   EXPECT_EQ(run("MACRO_FILE_OPEN echo\nBACK\n"), 0);
   EXPECT_EQ(count_of(output_, " SET_ECHO\n"), 1U) << output_;
-  EXPECT_EQ(sgteio[14], 1);
+  EXPECT_EQ(sgteio.macro_echo(), 1);
   // With the echo already on, the line reader's echo is the only one.
   EXPECT_EQ(run("MACRO_FILE_OPEN echo\nBACK\n"), 0);
   EXPECT_EQ(count_of(output_, " SET_ECHO\n"), 1U) << output_;

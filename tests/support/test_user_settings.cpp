@@ -77,12 +77,12 @@ class UserSettingsFile : public ::testing::Test {
   void SetUp() override {
     sioini();
     user_settings = UserSettingsBlock{};
-    roptim2[1] = 0;
+    roptim2.mode = 0;
   }
   void TearDown() override {
     unit_close(5);
     user_settings = UserSettingsBlock{};
-    roptim2[1] = 0;
+    roptim2.mode = 0;
     reserr();
   }
   fs::path rc() const { return home_.path() / ".vnrc"; }
@@ -179,7 +179,7 @@ TEST_F(UserSettingsFile, SettingsAreAppliedToTheEquilibriumCalculation) {
   write_file(rc(), "USE_GLOBAL_MINIMIZATION=NO\nGLOBAL_TEST_INTERVAL=7\nAUTOMATICALLY_ADD_INITIAL_EQUILIBRIA=NO\n",
              fs::perms::owner_read | fs::perms::owner_write);
   vnrif(Ws(rova3_));
-  EXPECT_EQ(roptim2[1], -2);
+  EXPECT_EQ(roptim2.mode, -2);
   EXPECT_TRUE(testb(6, &rova3_[6]));
   EXPECT_TRUE(testb(13, &rova3_[6]));
   // Bits count from the most significant bit of the word.
@@ -190,7 +190,7 @@ TEST_F(UserSettingsFile, SettingsAreAppliedToTheEquilibriumCalculation) {
   write_file(rc(), "USE_GLOBAL_MINIMIZATION=YES\nGLOBAL_TEST_INTERVAL=-30\nAUTOMATICALLY_ADD_INITIAL_EQUILIBRIA=YES\n",
              fs::perms::owner_read | fs::perms::owner_write);
   vnrif(Ws(rova3_));
-  EXPECT_EQ(roptim2[1], 0);
+  EXPECT_EQ(roptim2.mode, 0);
   EXPECT_FALSE(testb(6, &rova3_[6]));
   EXPECT_FALSE(testb(13, &rova3_[6]));
   EXPECT_EQ(rova3_[6], 1);
@@ -203,9 +203,9 @@ TEST_F(UserSettingsFile, AFileThatCannotBeOpenedStopsEverything) {
   EXPECT_EQ(shown, "");
   EXPECT_EQ(setting(1), "YES");
   EXPECT_FALSE(error_pending());
-  roptim2[1] = 17;
+  roptim2.mode = 17;
   vnrif(Ws(rova3_));
-  EXPECT_EQ(roptim2[1], 17);
+  EXPECT_EQ(roptim2.mode, 17);
 }
 
 TEST_F(UserSettingsFile, AFileThatCannotBeWrittenLeavesTheError) {
@@ -222,7 +222,7 @@ TEST_F(UserSettingsFile, AFileThatCannotBeWrittenLeavesTheError) {
   EXPECT_EQ(fel1.code, code);
   EXPECT_EQ(fel2.message, message);
   EXPECT_EQ(rova3_[7], 3);
-  EXPECT_EQ(roptim2[1], -2);
+  EXPECT_EQ(roptim2.mode, -2);
 }
 
 TEST_F(UserSettingsFile, AnErrorPendingBeforeReadingIsKept) {

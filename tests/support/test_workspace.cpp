@@ -17,8 +17,8 @@ class WorkspaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reserr();
-    sgteio[2] = 6;
-    sgteio[3] = 6;
+    set_output_unit(6);
+    set_error_unit(6);
   }
   void TearDown() override { reserr(); }
 

@@ -26,14 +26,14 @@ class Console : public ZuvoTest {
   void SetUp() override {
     ZuvoTest::SetUp();
     saved_allbl2_ = allbl2;
-    allbl2[4] = 5;
-    allbl2[5] = 6;
-    allbl2[6] = 6;
+    allbl2.default_input = 5;
+    allbl2.default_output = 6;
+    allbl2.default_error = 6;
     sioini();
     nglog.unit = -1;
     vnmacro.level = 0;
-    vokdbg[1] = 0;
-    vokdbg[2] = 0;
+    vokdbg.level = 0;
+    vokdbg.failure_code = 0;
     // Every test starts as after a new system.
     rova3_console_state().kgsama = -1;
     for (const char* m : kModules) names_.push_back(fixed_width(m, 40));
@@ -47,8 +47,8 @@ class Console : public ZuvoTest {
     std::filesystem::remove_all(dir_);
     allbl2 = saved_allbl2_;
     sioini();
-    vokdbg[1] = 0;
-    vokdbg[2] = 0;
+    vokdbg.level = 0;
+    vokdbg.failure_code = 0;
     ZuvoTest::TearDown();
   }
 

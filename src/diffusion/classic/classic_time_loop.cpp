@@ -194,7 +194,7 @@ class Loop {
     dsphgc(lts, iw_, p3_, rez_);
     if (error_pending()) return Next::finished;
     options(true);
-    roptim2[1] = -2;
+    roptim2.mode = -2;
     lts = current();
     vok_tag_inactive(lts, iw_, p3_, rez_);
 
@@ -205,7 +205,7 @@ class Loop {
     RegionChange change;
     switch (status) {
       case 0:
-        if (vokdbg[1] >= 1) {
+        if (vokdbg.level >= 1) {
           dpatut(iw_, p3_, rez_, lts, 3);
           s.first_call = 0;
         }

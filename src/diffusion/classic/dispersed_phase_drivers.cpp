@@ -61,7 +61,7 @@ bool select_region_equilibrium(i64 c, i64 r, bool clear_all, Ws p3, Ws rez, Ws s
   const i64 number = 1000 * c + r + 100;
   qseleq(number, p3);
   if (error_pending()) return false;
-  if (vokdbg[1] > 0) write_list(output_unit(), {" SELECTED EQUILIBRIUM :", number});
+  if (vokdbg.level > 0) write_list(output_unit(), {" SELECTED EQUILIBRIUM :", number});
   if (clear_all && !run_rova3_line("SET-CONDITION *=NONE ;!", p3, scr, rez)) return false;
   double tp[2] = {};
   gettp(tp, rez);
@@ -178,7 +178,7 @@ void initialise_region(i64 ldef, i64 c, i64 r, Ws iw, Ws p3, Ws rez) {
              p3, rez);
       if (error_pending()) return;
     }
-    if (vokdbg[1] != 0 && !run_rova3_line("LI-COND;!", p3, scr, rez)) return;
+    if (vokdbg.level != 0 && !run_rova3_line("LI-COND;!", p3, scr, rez)) return;
     if (!run_rova3_line("COMPUTE_EQUILIBRIUM ;!", p3, scr, rez)) {
       reserr();
       st1err(1990, "DSPHGC", " ERROR COMPUTING EQUILIBIUM");

@@ -186,7 +186,7 @@ void dmecag(i64 cell, i64 ldef, i64 reg, i64 lfirst, i64& lel, i64 ipt, const do
   }
   eqcond = checkc;
   if (!run_rova3_line(concat({"SET-CONDITION ", cndstr}), p3, scr, rez)) return;
-  if (vokdbg[1] != 0) {
+  if (vokdbg.level != 0) {
     write_list(output_unit(), {" List the conditions in grid-point #:", ipt});
     if (!run_rova3_line("LI-COND;!", p3, scr, rez)) return;
   }

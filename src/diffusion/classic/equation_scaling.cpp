@@ -164,7 +164,7 @@ void dcsfbqx(i64 neq, double* x, double* fres, bool first, Ws iw, Ws p3, Ws scr,
     scale[static_cast<std::size_t>(i)] = d;
     set_scale(i + 1, d, iw);
   }
-  if (vokdbg[1] != 0) {
+  if (vokdbg.level != 0) {
     const i64 unit = output_unit();
     write_formatted(unit, "(A)", {"    ----  scaling ---------"});
     write_formatted(unit, "(A)", {"     i   unperb res        perb res        scale factor"});

@@ -46,7 +46,7 @@ struct CorrectionWork {
 CorrectionWork work;
 
 void trace(const char* text, double fout) {
-  if (vokdbg[1] == 0) return;
+  if (vokdbg.level == 0) return;
   logtofileandfirelogevent(output_unit(), list_directed({text, fout}));
 }
 

@@ -306,7 +306,7 @@ bool flux_balances(Assembly& a, i64 n, const TrialState& trial, double* u, doubl
     double& fk = a.fvec[k - 1];
     fk = (v1 * cl - v2 * cr / (vl * vr)) * g / s - (jl - jr) / s;
     if (!b.velocity_changed) {
-      if (vokdbg[1] != 0)
+      if (vokdbg.level != 0)
         trace(a, b.equations, e, k, vi, vs, s, trial.dt, cl, cr, g, mode, jl, jr, vl, vr);
       if (std::abs(jl) > 1e12 || std::abs(jr) > 1e12) failed = true;
       if (failed && k == n) {

@@ -360,7 +360,7 @@ void f(i64 n, double* x, double* fvec, i64& iflag, Ws iw, Ws p3, Ws scr, Ws rez,
         retried = true;
         err = 0;
         dmovpr(c.ts, iw, p3, rez, u, w);
-        if (vokdbg[1] > 0) write_list(output_unit(), {" TRYING DT = ", dt});
+        if (vokdbg.level > 0) write_list(output_unit(), {" TRYING DT = ", dt});
         c.set_real(mainrec::kCarriedTimestep, std::min(4.0 * dt, dtmax));
       }
       c.set_real(mainrec::kTimestep, dt);

@@ -101,7 +101,7 @@ void dchkms(double* w1, double* w2, Ws iw, Ws p3, Ws rez, Ws scr) {
   text = total.used();
   bwrice(unit, 0, kSizeIndent, kRight, '@', text);
 
-  if (vokdbg[1] == 0) return;
+  if (vokdbg.level == 0) return;
   const i64 head = iw[dws::kSavedPotentials];
   for (const i64 r : chain<DiffusionRecord>(iw, head < 0 ? -head : head)) {
     const double previous = loadr(r + kPreviousWord, iw);

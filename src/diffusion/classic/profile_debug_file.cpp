@@ -114,7 +114,7 @@ void prologue(i64 lts, bool effective, PointFractions& fractions, Ws iw) {
       if (effective) break;  // the whole point's fractions, once
     }
   });
-  const i64 unit = sgteio[5];
+  const i64 unit = sgteio.list();
   unit_write_line(unit, "PROLOG 1");
   unit_write_line(unit, concat({" XSCALE  ", real(xmin), "  ", real(xmax)}));
   unit_write_line(unit, concat({" YSCALE  ", real(ymin), "  ", real(ymax)}));
@@ -123,7 +123,7 @@ void prologue(i64 lts, bool effective, PointFractions& fractions, Ws iw) {
 }
 
 void profiles(i64 lts, double time, bool effective, PointFractions& fractions, Ws iw, Ws rez) {
-  const i64 unit = sgteio[5];
+  const i64 unit = sgteio.list();
   i64 ierr = 0;
   const double t = dctemp(time, 0.0, ierr, iw);
   unit_write_line(unit, concat({"$  ", real(time), "  ", real(t)}));
@@ -169,15 +169,15 @@ void dpatut(Ws iw, Ws p3, Ws rez, i64 lts, i64 mode) {
   const MainView m(iw, iw[dws::kMainRecord]);
   if (m[mainrec::kSaveWorkspace] < 1 || mode < 1 || mode > 3) return;
   if (mode == 3) {
-    unit_write_line(sgteio[5], "BLOCKEND");
-    unit_close(sgteio[5]);
+    unit_write_line(sgteio.list(), "BLOCKEND");
+    unit_close(sgteio.list());
     return;
   }
   const bool effective = m[mainrec::kSecondMatrix] == 1;
   PointFractions fractions(iw, p3, rez);
   double time = TimeStepView(iw, lts)[tsrec::kTime];
   if (mode == 1) {
-    sgteio[5] = kProfileUnit;
+    sgteio.list() = kProfileUnit;
     dpafil(kProfileUnit, fixed_width(kProfileFile, 32));
     if (error_pending()) {
       dstop("fatal error in dpatut");

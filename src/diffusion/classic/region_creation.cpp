@@ -101,8 +101,8 @@ bool set_tp(Ws iw, Ws rez, std::array<double, 2>& tp) {
   return !error_pending();
 }
 
-// Sends one line to ROVA-3 with vokdbg word 2 cleared first; true when
-// neither an error nor vokdbg word 2 is set afterwards.
+// Sends one line to ROVA-3 with vokdbg.failure_code cleared first; true when
+// neither an error nor vokdbg.failure_code is set afterwards.
 bool send(std::string_view text, Ws p3, Ws scr, Ws rez) {
   return run_rova3_line(text, p3, scr, rez);
 }
@@ -205,7 +205,7 @@ class Creation {
       if (iw_[dws::kRegionNames] == 0) dclorn(iw_);
       dalorn(c, rnew, iw_);
       if (error_pending()) return false;
-      if (vokdbg[1] >= 1) {
+      if (vokdbg.level >= 1) {
         qseleq(1000 * c + iw_[r + linkrec::kBoundary], p3_);
         send("LIST-EQUI ,AXNP,,,,,;!", p3_, scr_, rez_);
         reserr();
@@ -571,16 +571,16 @@ void dgiprf(i64 lr, bool& ok, bool& inner, double* y, i64 cell, i64 phase, i64 s
                                : kind == 2 ? "LNACR(" + element + ")"
                                            : "MUR(" + element + ")";
       const double value = loadr(e + 2, iw);
-      if (vokdbg[1] >= 1) write_list(output_unit(), {text, value});
+      if (vokdbg.level >= 1) write_list(output_unit(), {text, value});
       dscond(text, value, p3, rez);
     }
     ok = true;
     inner = true;
   }
 
-  vokdbg[2] = 0;
+  vokdbg.failure_code = 0;
   send("COMP-EQ - ;!", p3, scr, rez);
-  if (error_pending() || vokdbg[2] != 0) {
+  if (error_pending() || vokdbg.failure_code != 0) {
     reserr();
     send("LIST-CONDITION;!", p3, scr, rez);
     reserr();
@@ -588,21 +588,21 @@ void dgiprf(i64 lr, bool& ok, bool& inner, double* y, i64 cell, i64 phase, i64 s
     reserr();
     send("SET-ALL-START-VALUES F;!", p3, scr, rez);
     reserr();
-    vokdbg[2] = 0;
+    vokdbg.failure_code = 0;
     send("COMP-EQ - ;!", p3, scr, rez);
-    if (error_pending() || vokdbg[2] != 0) {
-      const i64 second = vokdbg[2];
+    if (error_pending() || vokdbg.failure_code != 0) {
+      const i64 second = vokdbg.failure_code;
       reserr();
       send("LIST-CONDITION;!", p3, scr, rez);
       reserr();
       st1err(1990, "DCALEQ", " ERROR COMPUTING EQUILIBIUM");
-      vokdbg[2] = second;
+      vokdbg.failure_code = second;
       ok = false;
       inner = false;
       return;
     }
   }
-  if (vokdbg[1] >= 1) {
+  if (vokdbg.level >= 1) {
     send("LIST-EQUI ,AXNP,,,,,;!", p3, scr, rez);
     reserr();
   }

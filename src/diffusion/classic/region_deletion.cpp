@@ -86,7 +86,7 @@ void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, W
     bool success = false;
     double w = 0.0;
     for (;;) {
-      if (vokdbg[1] >= 1) {
+      if (vokdbg.level >= 1) {
         say("  START DELETING REGION ");
         dchkms(a, b, iw, p3, rez, scr);
         reserr();
@@ -173,7 +173,7 @@ void delete_vanished_regions(i64 lts, std::string& name, double* a, double* b, W
       }
       reserr();
     }
-    if (vokdbg[1] >= 1) {
+    if (vokdbg.level >= 1) {
       say(" end deleting region ");
       dchkms(a, b, iw, p3, rez, scr);
       reserr();

@@ -83,7 +83,7 @@ void report_failure(i64 fc, i64 cell_number, const std::string& region) {
 // The debug dump of a failed integration on unit 46, when it is open.
 void dump_failure(i64 g, i64 n, i64 nc, double t0, double t1, i64 fc, i64 p, const double* gridw,
                   const double* block, Ws iw) {
-  if (vokdbg[1] <= 0 || !unit_is_open(kDumpUnit)) return;
+  if (vokdbg.level <= 0 || !unit_is_open(kDumpUnit)) return;
   write_list(kDumpUnit, {" $ ", g, n, nc});
   write_list(kDumpUnit, {" $ ", t0, t1, fc});
   i64 k = 0;

@@ -158,7 +158,7 @@ void ditrdt(i64& flag, i64 mode, double& ta, double& tb, Ws iw) {
     }
     tm = (ta + tb) * 0.5;
     dt = tm - t;
-    if (vokdbg[1] > 0) write_list(output_unit(), {" DITRDT ", reached, f, tm});
+    if (vokdbg.level > 0) write_list(output_unit(), {" DITRDT ", reached, f, tm});
   }
 
   if (dtmin >= tm - t) {

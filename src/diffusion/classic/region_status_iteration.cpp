@@ -70,7 +70,7 @@ struct Iteration {
   // The step that reaches the event time has been solved.
   RegionStatusOutcome event_time_reached(double time, double dt) {
     const i64 lts = current();
-    if (vokdbg[1] >= 1) dpatut(iw, p3, rez, lts, 2);
+    if (vokdbg.level >= 1) dpatut(iw, p3, rez, lts, 2);
     const double tn = time + dt;
     if (iw[m + mainrec::kQuiet] == 0) {
       if (neq < 1) {
@@ -194,7 +194,7 @@ struct Iteration {
     state.time1 = time + dt;
     state.time2 = time;
     iw[m + mainrec::kTimestepFrozen] = 1;
-    if (vokdbg[1] >= 1) {
+    if (vokdbg.level >= 1) {
       write_list(output_unit(), {" ditrdt 1 :", state.time2, state.time1, time + 0.5 * dt});
     }
     set_real(mainrec::kTimestep, 0.5 * dt);

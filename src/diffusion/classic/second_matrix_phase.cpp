@@ -206,7 +206,7 @@ bool equilibrate(i64 d, i64 i, std::vector<double>& y, const Split& c) {
   const Ws iw = c.iw;
   const i64 matrix = iw[d + regrec::kFirstPhase];
   if (!command("SET-COND " + c.sum + "=1;!", c)) return false;
-  if (vokdbg[1] != 0) {
+  if (vokdbg.level != 0) {
     write_list(output_unit(), {"LIST THE CONDITIONS IN GRID-POINT #:", i});
     if (!command("LI-COND;!", c)) return false;
   }
@@ -248,7 +248,7 @@ void split_region(i64 d, i64 cell, i64 ordinal, double* u, Split& c) {
   const i64 number = 1000 * cell + 100 + ordinal;
   qseleq(number, c.p3);
   if (failed()) return;
-  if (vokdbg[1] > 0) write_list(output_unit(), {" SELECTED EQUILIBRIUM :", number});
+  if (vokdbg.level > 0) write_list(output_unit(), {" SELECTED EQUILIBRIUM :", number});
   c.sum = sum_of_amounts(c.rez);
   if (failed()) return;
   const i64 matrix = iw[d + regrec::kFirstPhase];

@@ -207,7 +207,7 @@ SolveVerdict SolveLadder::failed_solve() {
   reserr();
   st1err(code, "DCNS01", "ERROR IN DCALEQ & F8 & NS01A");
 
-  if (!flags_.regenerated && vokdbg[2] != 0) {
+  if (!flags_.regenerated && vokdbg.failure_code != 0) {
     // New start values from the step before, without the potentials of the
     // interface that failed.
     reserr();

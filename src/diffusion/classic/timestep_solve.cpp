@@ -158,7 +158,7 @@ struct Solve {
       for (const i64 lr : chain<DiffusionRecord>(iw, iw[lc + cellrec::kFirstLink])) {
         const i64 number = 1000 * iw[lc + cellrec::kNumber] + iw[lr + linkrec::kBoundary];
         qseleq(number, p3);
-        if (vokdbg[1] >= 1) write_list(output_unit(), {" SELECTED EQUILIBRIUM :", number});
+        if (vokdbg.level >= 1) write_list(output_unit(), {" SELECTED EQUILIBRIUM :", number});
         if (error_pending()) return false;
         if (!run_rova3_line("SET-CONDITION *=NONE;!", p3, scr, rez)) return false;
       }
@@ -308,7 +308,7 @@ struct Solve {
   }
 
   void finish() {
-    if (vokdbg[1] >= 1) dpatut(iw, p3, rez, current(), 2);
+    if (vokdbg.level >= 1) dpatut(iw, p3, rez, current(), 2);
     dasvws(iw, p3, scr, rez);
     status = 0;
   }
@@ -396,7 +396,7 @@ SolveVerdict Solve::solve_with_unknowns() {
   dcsfbqx(neq, x, s.fres.data(), lfirst, iw, p3, scr, rez, u, s.flux.data(), gridw, lw, w);
   if (cancelled()) return SolveVerdict::kFinish;
   if (error_pending()) {
-    if (vokdbg[2] == 0) {
+    if (vokdbg.failure_code == 0) {
       fail(1892, "ERROR IN DCSFBQ ");
       return SolveVerdict::kReturn;
     }
@@ -438,7 +438,7 @@ void Solve::run(i64& first_call) {
     say(" ENABLING AUTOMATIC  SWITCHING OF POTENTIALS/ACTIVITIES");
   }
   if (first_call == 0) {
-    if (vokdbg[1] >= 1) dpatut(iw, p3, rez, current(), 1);
+    if (vokdbg.level >= 1) dpatut(iw, p3, rez, current(), 1);
     if (iw[m + mainrec::kTemperatureSource] == 1) {
       storr(current() + tsrec::kTemperature, iw, real(mainrec::kInitialTemperature));
     }
@@ -603,7 +603,7 @@ void Solve::run(i64& first_call) {
     }
 
     // Step completion.
-    if (vokdbg[1] >= 1) dpatut(iw, p3, rez, current(), 2);
+    if (vokdbg.level >= 1) dpatut(iw, p3, rez, current(), 2);
     const double time = loadr(current() + tsrec::kTime, iw);
     if (print) {
       say(concat({" TIME =", real16(time + dt), " DT =", real16(dt),

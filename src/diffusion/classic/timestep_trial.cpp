@@ -97,7 +97,7 @@ void dgetts(i64& flag, Ws iw, double* u, double* gridw, double* flux, Ws rez, i6
     dgdtmn(lts, dn, iw, p3, rez, gridw);
     if (dn > dt) dn = std::min(dn, 10.0 * dt);
     dt = std::max(dt, dn);
-    if (vokdbg[1] > 0) write_list(output_unit(), {" TRYING DT = ", dt});
+    if (vokdbg.level > 0) write_list(output_unit(), {" TRYING DT = ", dt});
 
     // The full step in the first block, two half steps in the second.
     bool ok = trial_step(t, t + dt, lts, 0, iw, u, gridw, flux, rez, lw, w, p3, x);
@@ -150,7 +150,7 @@ void dgetts(i64& flag, Ws iw, double* u, double* gridw, double* flux, Ws rez, i6
   }
   double dn = 0.0;
   dgdtmn(lts, dn, iw, p3, rez, gridw);
-  if (vokdbg[1] > 0) write_list(output_unit(), {" dt = ", estimate, " (", dn, ")"});
+  if (vokdbg.level > 0) write_list(output_unit(), {" dt = ", estimate, " (", dn, ")"});
   estimate = std::max(dn, estimate);
   if (count == 0 && estimate > 1000.0 * dt) estimate = 100.0 * dt;
   storr(m + mainrec::kTimestep, iw, estimate);

@@ -227,12 +227,13 @@ void AdvancedOptions::two_boundary_types() {
     utilities_[hutil::kTwoBoundaryTypes] = 0;
     return;
   }
-  const i64 list = utilities_[hutil::kBoundaryTypeOfElement];
+  // One entry per element, entry i at the list's word i.
+  const Ws per_element = s_.iw.part(utilities_[hutil::kBoundaryTypeOfElement], n);
   for (i64 i = 1; i <= n; ++i) {
     std::string name(24, ' ');
     gselb(name, i, s_.rez);
     previous = yes(concat({"FOR ", trim_blanks(name), ", USE LOWER BOUNDARY BC :"}), previous);
-    s_.iw[list + i - 1] = previous ? kLowerCondition : kUpperCondition;
+    per_element[i] = previous ? kLowerCondition : kUpperCondition;
   }
 }
 

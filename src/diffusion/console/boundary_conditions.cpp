@@ -86,6 +86,8 @@ struct Setup {
   i64 slots = 0;
   i64 condition() const { return iw[place]; }
   i64 array(IntWord<ConditionRecord> word) const { return ConditionView(iw, condition())[word]; }
+  // Slot j (1-based) of the integer array whose address the word holds.
+  i64& slot(IntWord<ConditionRecord> word, i64 j) const { return iw[array(word) + j]; }
 };
 
 i64 vacancy_element(Ws rez) {
@@ -161,9 +163,9 @@ i64 next_slot(const Setup& s, i64 k) {
 }
 
 void store_slot(const Setup& s, i64 j, i64 element, i64 phase, i64 set) {
-  s.iw[s.array(condrec::kElements) + j] = element;
-  s.iw[s.array(condrec::kPhases) + j] = phase;
-  s.iw[s.array(condrec::kSets) + j] = set;
+  s.slot(condrec::kElements, j) = element;
+  s.slot(condrec::kPhases, j) = phase;
+  s.slot(condrec::kSets, j) = set;
 }
 
 // One element of the flux walk: its REZ element, the species named in
@@ -287,7 +289,7 @@ bool mixed_slot(Setup& s, i64 j, i64 e, bool ask) {
       return false;
     }
   }
-  s.iw[s.array(condrec::kElements) + j] = e;
+  s.slot(condrec::kElements, j) = e;
   storr(s.array(condrec::kValues) + j, s.iw, static_cast<double>(kind) + 0.5);
   if (kind == kZeroFlux) {
     std::string zero(kZeroFunction);
@@ -310,7 +312,7 @@ bool gas_slots(Setup& s) {
     if (j == 0 || !mixed_slot(s, j, e, true)) return false;
     k = j;
   }
-  if (k < s.slots) s.iw[s.array(condrec::kElements) + k + 1] = kMissingInt;
+  if (k < s.slots) s.slot(condrec::kElements, k + 1) = kMissingInt;
   return true;
 }
 
@@ -424,7 +426,7 @@ bool mixed_slots(Setup& s) {
       const i64 j = next_slot(s, k);
       if (j == 0) return false;
       const std::string name = element_name(e, s.rez);
-      s.iw[s.array(condrec::kElements) + j] = e;
+      s.slot(condrec::kElements, j) = e;
       storr(s.array(condrec::kValues) + j, s.iw, static_cast<double>(kActivity) + 0.5);
       dprmp3(concat({"ACR(", name, ")"}), s.line, s.pos,
              s.array(condrec::kActivityFunctions) + j, s.iw);
@@ -436,7 +438,7 @@ bool mixed_slots(Setup& s) {
     if (j == 0 || !mixed_slot(s, j, e, free_elements >= 2)) return false;
     k = j;
   }
-  if (k < s.slots) s.iw[s.array(condrec::kElements) + k + 1] = kMissingInt;
+  if (k < s.slots) s.slot(condrec::kElements, k + 1) = kMissingInt;
   return true;
 }
 

@@ -619,10 +619,10 @@ void DiffusionMonitor::current_step_afresh(bool cell_zero_first) {
 }
 
 void DiffusionMonitor::set_interactive() {
-  if (sgteio[1] != allbl2[4]) unit_close(sgteio[1]);
-  sgteio[1] = allbl2[4];
-  if (output_unit() != allbl2[5]) unit_close(output_unit());
-  set_output_unit(allbl2[5]);
+  if (sgteio.input() != allbl2.default_input) unit_close(sgteio.input());
+  sgteio.input() = allbl2.default_input;
+  if (output_unit() != allbl2.default_output) unit_close(output_unit());
+  set_output_unit(allbl2.default_output);
   output_line(" --OK---");
 }
 
@@ -674,15 +674,15 @@ void DiffusionMonitor::debugging() {
   getint(answer, at, level);
   if (error_pending()) {
     reserr();
-    vokdbg[1] = yeschk(answer) ? 1 : 0;
+    vokdbg.level = yeschk(answer) ? 1 : 0;
     return;
   }
   if (level < 0 || level > 4) {
-    vokdbg[1] = 0;
+    vokdbg.level = 0;
     st2err(1234, "VOKMON", "ILLEGAL DEBUG LEVEL");
     return;
   }
-  vokdbg[1] = level;
+  vokdbg.level = level;
 }
 
 void DiffusionMonitor::geometrical_exponent() {

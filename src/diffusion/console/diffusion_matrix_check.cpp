@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "database/mobility_parameters.hpp"
 #include "database/outside_services.hpp"
 #include "diffusion/console/composition_entry.hpp"
 #include "diffusion/console/listing_frame.hpp"
@@ -225,7 +226,7 @@ bool MatrixCheck::choose_phase() {
     logtofileandfirelogevent(output_unit(), free_text("NO DIFFUSION DATA"));
     return false;
   }
-  if (effective_) rez_[ldd_ + 6] = kEffectiveType;
+  if (effective_) rez_[ldd_ + mobrec::kType] = kEffectiveType;
   if (dcidn(phase_, rez_)) {
     st2err(1234, kRoutine, "PHASE IS OF DIFFUSION NONE TYPE");
     return false;
@@ -369,8 +370,8 @@ bool MatrixCheck::compute() {
   pdef(effective_ ? 2 : 1, n, 1, 1, 0.0, a_.u.data(), a_.du.data(), a_.f.data(), a_.g.data(),
        a_.c.data(), a_.scale.data(), 0, 0, m_ - 1, rez_, rova3_, iw_);
   if (error_pending()) return false;
-  const i64 kind = rez_[ldd_ + 6] + 1;
-  const i64 cls = rez_[ldd_ + 8];
+  const i64 kind = rez_[ldd_ + mobrec::kType] + 1;
+  const i64 cls = rez_[ldd_ + mobrec::kClass];
   dtfcal(kind, cls, tp_, phase_, 1, dependent_, a_.tfout.data(), a_.tfall.data(), rova3_, rez_,
          vokstp());
   dlbisc(kind, cls, tp_, phase_, 1, dependent_, a_.lbout.data(), a_.lball.data(), a_.l0.data(),
@@ -461,7 +462,7 @@ bool MatrixCheck::list() {
   if (!effective_) {
     i64 position = 0, plain = 0;
     i64 e = 0;
-    for (ffel(e, rez_); e != allbl2[3]; fnel(e, rez_)) {
+    for (ffel(e, rez_); e != allbl2.missing_integer; fnel(e, rez_)) {
       if (!ieliph(e, phase_, rez_)) continue;
       ++position;
       if (e == vacancy_) continue;
@@ -540,7 +541,7 @@ bool MatrixCheck::list() {
       return false;
     }
   }
-  if (o_.b && std::abs(rez_[ldd_ + 6]) < kEffectiveType) {
+  if (o_.b && std::abs(rez_[ldd_ + mobrec::kType]) < kEffectiveType) {
     write("   L\"kj = SUMi ( @ij - Uj*(iES) )* L'ki");
     if (!matrix_block(labels, positions, field(dcddw::kLMatrix), true,
                       " Eigen values of L\"kj matrix", false)) {

@@ -130,7 +130,7 @@ void dwx2yf(i64 type, i64 phase, i64, double* values, i64 points, i64 offset, i6
   send("CHANGE-STATUS PHASES " + std::string(trim_blanks(phase_name)) + "#1=ENT 1;!", rova3,
        scratch, rez);
   if (error_pending()) return;
-  if (vokdbg[1] != 0) send("LIST-STATUS,,,,,,,,,,,,,,,,;!", rova3, scratch, rez);
+  if (vokdbg.level != 0) send("LIST-STATUS,,,,,,,,,,,,,,,,;!", rova3, scratch, rez);
 
   // Activity conditions for the elements of the phase that no profile
   // fixes, the dependent one aside (those fixed by the phase's
@@ -158,7 +158,7 @@ void dwx2yf(i64 type, i64 phase, i64, double* values, i64 points, i64 offset, i6
       }
     }
     if (error_pending()) return;
-    if (vokdbg[1] != 0) send("LIST-COND,,,,,,;!", rova3, scratch, rez);
+    if (vokdbg.level != 0) send("LIST-COND,,,,,,;!", rova3, scratch, rez);
     if (iw[main + mainrec::kForcedStartValues] == 1) send("SET-ALL-START F;!", rova3, scratch, rez);
     send("COMP-EQ - ;!", rova3, scratch, rez);
     send("COMP-EQ - ;!", rova3, scratch, rez);

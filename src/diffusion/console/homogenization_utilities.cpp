@@ -67,8 +67,8 @@ class UtilitiesDialogue {
     u_[elements] = n_;
     return at;
   }
-  // An integer or real entry i (1-based) of a list.
-  i64& entry(i64 list, i64 i) { return s_.iw[list + i - 1]; }
+  // An integer or real entry i (1-based) of a list: the list's word i.
+  i64& entry(i64 list, i64 i) { return s_.iw.part(list, i)[i]; }
 
   void temperature_settings();
   bool substitutional();  // false: the command ends

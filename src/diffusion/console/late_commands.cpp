@@ -11,6 +11,7 @@
 #include "rez/data/index_tables.hpp"
 #include "rez/data/rez_workspace.hpp"
 #include "rez/data/species.hpp"
+#include "support/counted_array.hpp"
 #include "support/support.hpp"
 
 namespace vn {
@@ -124,8 +125,8 @@ void set_zero_volume_species(HomogenizationCommandState& s) {
     dtake(made, n + 2, s.rez);
     if (made <= 0) return;
     flags = made;
-    std::fill_n(s.rez.at(made + 1), n + 1, 0);
-    s.rez[made + 1] = n;
+    std::fill_n(s.rez.at(made + sizedlist::kCount), n + 1, 0);
+    CountedInts(s.rez, made + sizedlist::kCount).count() = n;
   }
   std::string name(kNameWidth, ' ');
   gparcd("SPECIES ", s.line, s.pos, 1, name, "NONE", filhlp);
@@ -134,12 +135,12 @@ void set_zero_volume_species(HomogenizationCommandState& s) {
   gsspa(trim_blanks(to_upper(name)), species, s.rez);
   if (error_pending()) return;
   // The record holds flags for the species that existed when it was made.
-  const i64 record = s.rez[data + ddr::kZeroVolumeSpecies];
-  if (species < 1 || species > s.rez[record + 1]) {
+  const CountedInts zero_volume(s.rez, s.rez[data + ddr::kZeroVolumeSpecies] + sizedlist::kCount);
+  if (species < 1 || species > zero_volume.count()) {
     st2err(1234, "VOKMON", "NO ZERO-VOLUME FLAG FOR THIS SPECIES");
     return;
   }
-  i64& flag = s.rez[record + 1 + species];
+  i64& flag = zero_volume[species];
   const bool yes = ask_yes("SET TO ZERO-VOLUME", s.line, s.pos, flag == 1);
   if (error_pending()) return;
   flag = yes ? 1 : 0;

@@ -3,11 +3,13 @@
 #include <array>
 #include <cerrno>
 
+#include "database/outside_services.hpp"
 #include "diffusion/console/condition_listing.hpp"
 #include "diffusion/data/data.hpp"
 #include "numerics/outside_services.hpp"
 #include "rez/data/iterators.hpp"
 #include "rez/data/species.hpp"
+#include "support/counted_array.hpp"
 #include "support/support.hpp"
 
 namespace vn {
@@ -46,7 +48,7 @@ i64 open_listing(std::string& line, i64& pos) {
   gparsd("OUTPUT FILE ", line, pos, 1, answer, "SCREEN", "lis", 0, filhlp);
   if (error_pending()) return 0;
   if (to_upper(answer.substr(0, 4)) == "SCRE") return output_unit();
-  const i64 unit = sgteio[5];
+  const i64 unit = sgteio.list();
   if (!unit_open(unit, std::string(trim_blanks(answer)), UnitAccess::write)) {
     st2err(errno != 0 ? errno : 1, "DLSTLL", "FILE SYSTEM ERROR");
     return 0;
@@ -71,11 +73,12 @@ void zero_volume_lines(i64 unit, Ws rez) {
     message(" LZV = 0");
     return;
   }
+  const CountedInts zero_volume(rez, flags + sizedlist::kCount);
   i64 s = 0;
   for (ffsp(s, rez); s != kMissingInt; fnsp(s, rez)) {
     std::string name(kRegionNameWidth, ' ');
     gsspb(name, s, rez);
-    const bool zero = s <= rez[flags + 1] && rez[flags + 1 + s] == 1;
+    const bool zero = s <= zero_volume.count() && zero_volume[s] == 1;
     unit_write_line(unit, concat({"SPECIES :", trim_blanks(name), "\tis  ",
                                   zero ? "zero-volume" : "not zero-volume"}));
   }
@@ -133,7 +136,7 @@ void dlstll(std::string& line, i64& pos, i64 cell, Ws iw, Ws rez, Ws rova3, Ws s
                 unit, length);
       }
     }
-    if (listed && vokdbg[1] != 0) zero_volume_lines(unit, rez);
+    if (listed && vokdbg.level != 0) zero_volume_lines(unit, rez);
   }
   close_listing(unit);
 }

@@ -8,6 +8,7 @@
 #include "diffusion/data/data.hpp"
 #include "rez/console/parameter_commands.hpp"
 #include "rez/data/data.hpp"
+#include "support/counted_array.hpp"
 #include "support/support.hpp"
 
 namespace vn {
@@ -136,17 +137,18 @@ bool ddildf(i64 phase, i64* references, Ws rez) {
   }
   const i64 type = rez[rec + mobrec::kType];
   const i64 list = rez[rec + mobrec::kSolvent];
+  const CountedInts solvents(rez, list + sizedlist::kCount);
   if (type == mobtype::kSimplistic) {
-    if (list > 0 && rez[list + 1] > 0) references[0] = rez[list + 2];
+    if (list > 0 && solvents.count() > 0) references[0] = solvents[1];
     return true;
   }
   if (type != mobtype::kDilute && type != mobtype::kSimple) return false;
   PhaseConstitution c;
   if (!phase_constitution(phase, c, rez)) return true;
-  const i64 entries = list > 0 ? rez[list + 1] : 0;
+  const i64 entries = list > 0 ? solvents.count() : 0;
   i64 k = 0;
   for (i64 s = 1; s <= c.sublattices; ++s) {
-    const i64 reference = s <= entries ? rez[list + 1 + s] : 0;
+    const i64 reference = s <= entries ? solvents[s] : 0;
     bool found = false;
     for (i64 q = 0; q < c.counts[static_cast<std::size_t>(s - 1)]; ++q) {
       if (c.species[static_cast<std::size_t>(k + q)] == reference) found = true;

@@ -12,6 +12,7 @@
 #include "rez/console/data_listing.hpp"
 #include "rez/console/rez_listers.hpp"
 #include "rez/data/data.hpp"
+#include "support/counted_array.hpp"
 #include "support/record_chain.hpp"
 #include "support/support.hpp"
 
@@ -209,7 +210,8 @@ bool KineticWalk::title(const std::string& before, const std::string& species) {
   std::string solvent;
   if (type == mobtype::kDilute || type == mobtype::kSimple || type == mobtype::kSimplistic) {
     const i64 list = w[record + mobrec::kSolvent];
-    const i64 entries = list > 0 ? w[list + 1] : 0;
+    const CountedInts solvents(w, list + sizedlist::kCount);
+    const i64 entries = list > 0 ? solvents.count() : 0;
     // A database names the shadow phase's species with its sublattice.
     i64 diffusing = 0;
     gsspa(species.substr(0, species.find('#')), diffusing, w);
@@ -218,10 +220,10 @@ bool KineticWalk::title(const std::string& before, const std::string& species) {
       diffusing = 0;
     }
     for (i64 e = 1; e <= entries; ++e) {
-      if (diffusing > 0 && w[list + 1 + e] == diffusing) return false;
+      if (diffusing > 0 && solvents[e] == diffusing) return false;
     }
     if (entries > 0) {
-      solvent = rez_species_name(w[list + 2], w);
+      solvent = rez_species_name(solvents[1], w);
       if (error_pending()) {
         reserr();
         solvent.clear();

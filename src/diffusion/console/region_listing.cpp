@@ -96,7 +96,7 @@ void constituents(i64 phase, i64 unit, Ws rez) {
 
 void dlstrg(std::string&, i64&, i64 link, i64 definition, Ws iw, Ws rez, Ws rova3, Ws,
             i64& first_call, i64 unit, i64) {
-  const bool detailed = vokdbg[1] != 0;
+  const bool detailed = vokdbg.level != 0;
   const LinkView region_link(iw, link);
   const RegionView region(iw, definition);
   unit_write_line(unit, concat({"  INTERFACE AT GLOBAL CORRDINATE X = ",

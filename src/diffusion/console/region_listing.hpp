@@ -9,7 +9,7 @@
 namespace vn {
 
 // One region (the arguments of a region listing, listing_frame.hpp).
-// With word 1 of vokdbg set, the detailed form: the REZ indices, the
+// With vokdbg.level set, the detailed form: the REZ indices, the
 // required driving force of inactive phases, and the element and
 // constituent records of every phase.
 void dlstrg(std::string& line, i64& pos, i64 link, i64 definition, Ws iw, Ws rez, Ws rova3,

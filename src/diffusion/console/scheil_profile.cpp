@@ -214,7 +214,7 @@ void input_scheil_profile(ScheilCommandState& s) {
   std::string& file = scheil_file_name();
   std::string answer(kScheilNameWidth, ' ');
   const std::string offered(trim_blanks(file));
-  if (sgteio[1] == allbl2[4]) {
+  if (sgteio.input() == allbl2.default_input) {
     message("ENTER FILE LOCATION OF SCHEIL SEGREGATION PROFILE", true);
     gparfd("FILE NAME", s.line, s.pos, 1, answer, offered, "TXT", 0, filhlp);
   } else {

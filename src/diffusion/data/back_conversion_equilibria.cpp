@@ -157,7 +157,7 @@ bool calculate(BackConversion which, Ws iwse, Ws iwx, Ws iwg) {
     run(iwse, iwx, iwg, "LIST-STATUS P,,,,,,,; !");
     reserr();
   }
-  vokdbg[2] = 0;
+  vokdbg.failure_code = 0;
   return false;
 }
 
@@ -279,11 +279,11 @@ bool prepare_scratch(BackConversion which, Ws iwg, Ws iwx) {
   const SstfilBlock saved = sstfil;
   std::string line = "def-comp,,,,,,,,,,,,,,,,,,,,,!;";
   i64 pos = 0;
-  if (which != BackConversion::kAllSpecies) vokdbg[2] = 0;
+  if (which != BackConversion::kAllSpecies) vokdbg.failure_code = 0;
   qequic(line, pos, iwse, iwx, iwg, static_cast<i64>(line.size()));
   sstfil = saved;
   if (error_pending()) return false;
-  if (which != BackConversion::kAllSpecies && vokdbg[2] != 0) {
+  if (which != BackConversion::kAllSpecies && vokdbg.failure_code != 0) {
     st2err(1000, routine_of(which), "COMPONENTS OF THE SCRATCH EQUILIBRIUM NOT DEFINED");
     return false;
   }

@@ -19,7 +19,6 @@ namespace vn {
 namespace {
 
 constexpr i64 kSuspendedBit = 2;
-constexpr i64 kErrorUnitWord = 3;
 
 i64 header_word(i64 word, Ws iw) {
   const i64 header = lgwvok(iw);
@@ -484,7 +483,7 @@ void dcdsf2(i64 iph, double* y, const i64* fix, Ws iw) {
   }
   if (r == 0) {
     // Bad input for the balance; the host's process goes on.
-    unit_write_line(sgteio[kErrorUnitWord], "error 1 in dcdsf2");
+    unit_write_line(error_unit(), "error 1 in dcdsf2");
     st2err(1000, "DCDSF2", "error 1 in dcdsf2");
     return;
   }

@@ -89,7 +89,7 @@ void make_main_record(std::string& name, Ws iw) {
 void dmnini(i64 quiet, i64& lts, i64& lcell, std::string& line, std::string& name, Ws iw, Ws rez,
             Ws p3) {
   // Global minimisation stays off for the diffusion calculations.
-  roptim2[1] = -2;
+  roptim2.mode = -2;
   if (quiet == 0) {
     i64* options = p3.at(r3h::kOptions);
     setb(5, options);

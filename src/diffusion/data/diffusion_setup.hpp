@@ -11,7 +11,7 @@ namespace vn {
 // Makes sure the diffusion workspace IW holds the global pressure function
 // (100000 at any time) and the main record with its defaults, and gives the
 // current time step LTS and its first cell LCELL (0 when none). Turns global
-// minimisation off (roptim2 word 1 = -2). QUIET 0 (the diffusion monitor):
+// minimisation off (roptim2.mode = -2). QUIET 0 (the diffusion monitor):
 // also sets the switches 5, 6 and 9 of the ROVA-3 workspace P3, writes the
 // current time step or "NO TIME STEP DEFINED " and completes the volume
 // functions of the phases. LINE is a work buffer for the pressure

@@ -43,7 +43,6 @@ namespace vn {
 namespace {
 
 constexpr i64 kOrder = kPdefComponents;
-constexpr i64 kErrorUnitWord = 3;
 constexpr i64 kSites = 1000;
 constexpr double kFloor = 1e-12;
 constexpr double kVacancyFloor = 0.001;
@@ -727,7 +726,7 @@ void pdef1(i64& n, i64 inc, double reuse, const double* u, const double* /*du*/,
     return;
   }
   std::string line = "ILLEGAL PHASE TYPE";
-  unit_write_line(sgteio[kErrorUnitWord], line);
+  unit_write_line(error_unit(), line);
 }
 
 }  // namespace vn

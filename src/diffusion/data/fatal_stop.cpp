@@ -15,7 +15,6 @@ namespace vn {
 
 namespace {
 constexpr std::size_t kLineLength = 100;
-constexpr i64 kErrorUnitWord = 3;
 constexpr double kTiny = 1.0e-36;
 }  // namespace
 
@@ -25,7 +24,7 @@ void dstop(std::string_view message) {
   std::string line = " DSTOP: ";
   line += reason;
   line.resize(kLineLength, ' ');
-  logtofileandfireexception(sgteio[kErrorUnitWord], line);
+  logtofileandfireexception(error_unit(), line);
   // Broken record structure is an internal inconsistency: the console
   // program ends, with a status that says it failed.
   if (is_console()) {

@@ -30,7 +30,7 @@ std::vector<double>& start_values() {
   return y;
 }
 
-bool debugging() { return vokdbg[1] != 0; }
+bool debugging() { return vokdbg.level != 0; }
 
 // Sends one command line; an error is reported and stays set. True when
 // the error state is clear afterwards.
@@ -218,10 +218,10 @@ void dfixeq(i64 lrg, i64 laphead, i64 ipt, std::string_view tag, Ws iw, Ws p3, W
         dssieh(lrg, laphead, ipt, iw, p3, rez, ws2);
         break;
     }
-    vokdbg[2] = 0;
+    vokdbg.failure_code = 0;
     send("COMPUTE_EQUILIBRIUM;!", p3, rez, ws2);
     i64 code = 0;
-    if (!sg1err(code) && vokdbg[2] == 0) {
+    if (!sg1err(code) && vokdbg.failure_code == 0) {
       send("SET-NUM 600,1E-6,1E-30,N;!", p3, rez, ws2);
       return;
     }

@@ -4,7 +4,7 @@
 // start values and phase statuses after a failed calculation before it
 // gives up, saves the workspace and reports the failure. Every ROVA-3
 // command goes through the one-line command entry; a calculation counts as
-// failed when the error state or word 2 of vokdbg is set afterwards.
+// failed when the error state or vokdbg.failure_code is set afterwards.
 #pragma once
 
 #include <string>

@@ -79,10 +79,10 @@ Work& work() {
 // One ROVA-3 line; false when the error state or the ROVA-3 error word is
 // set afterwards.
 bool send(std::string line, Ws iwp, Ws iwg) {
-  vokdbg[2] = 0;
+  vokdbg.failure_code = 0;
   i64 pos = 0;
   qequic(line, pos, iwp, vokstp(), iwg, static_cast<i64>(line.size()));
-  return !error_pending() && vokdbg[2] == 0;
+  return !error_pending() && vokdbg.failure_code == 0;
 }
 
 std::string element_name(i64 e, Ws iwg) {
@@ -262,22 +262,22 @@ void dintd3(i64 iflag, const i64* indy, double& d, const double* y, Ws iwg, Ws i
     if (error_pending()) return;
   }
   // Global minimisation off for this one calculation.
-  const i64 saved_option = roptim2[1];
+  const i64 saved_option = roptim2.mode;
   i64* options = iwp.at(r3h::kOptions);
   const bool saved_bit = testb(6, options);
-  roptim2[1] = -2;
+  roptim2.mode = -2;
   setb(6, options);
   reserr();
-  vokdbg[2] = 0;
+  vokdbg.failure_code = 0;
   {
     std::string line = "COMP-EQ;!";
     i64 pos = 0;
     qequic(line, pos, iwp, vokstp(), iwg, static_cast<i64>(line.size()));
   }
-  roptim2[1] = saved_option;
+  roptim2.mode = saved_option;
   if (!saved_bit) clrb(6, options);
-  if (error_pending() || vokdbg[2] != 0) {
-    const i64 code = vokdbg[2] != 0 ? vokdbg[2] : fel1.code;
+  if (error_pending() || vokdbg.failure_code != 0) {
+    const i64 code = vokdbg.failure_code != 0 ? vokdbg.failure_code : fel1.code;
     reserr();
     send("LIST-EQ,,,,,,,,,;!", iwp, iwg);
     reserr();

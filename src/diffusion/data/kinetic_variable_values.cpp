@@ -121,7 +121,7 @@ bool has_diffusion_data(Ws g) {
 // The quantity whose Arrhenius parameters dqcget finds, at the current
 // temperature.
 double arrhenius_base(i64 k, i64 flag, const i64* indy, Ws w, Ws g, Ws iwd) {
-  gsqc[1] = 0;
+  gsqc.phase = 0;
   double d = 0.0;
   switch (k) {
     case kinkind::kQc:
@@ -181,7 +181,7 @@ void dmqget(i64 /*flag*/, i64 entry, double& value, Ws /*iwp*/, Ws iwg) {
   gsskz(pseudo, iwg);
   if (error_pending()) return;
   double prop[31] = {};
-  gsqc[1] = 0;
+  gsqc.phase = 0;
   gsaprp(pseudo, set, prop, iwg);
   if (error_pending()) return;
   const i64 k = argument(entry, kinvar::kKind, iwg);
@@ -308,7 +308,7 @@ void dqcget(i64 flag, i64 entry, double& value, Ws iwp, Ws iwg, Ws iwd) {
     d1 = arrhenius_base(k, flag, indy, iwp, iwg, iwd);
     puttp(tp, iwg);
     // The state at T0 is calculated again by whoever asks next.
-    gsqc[1] = 0;
+    gsqc.phase = 0;
   }
   if (std::abs(d1) <= kSmallest) return;
   const double q = r * (std::log(std::abs(d0)) - std::log(std::abs(d1))) / (1.0 / t1 - 1.0 / t0);
@@ -363,7 +363,7 @@ void qexcal(i64& code, const i64* /*indices*/, double& value, Ws w, Ws g) {
     case kinkind::kDt:
     case kinkind::kLogDt: {
       species_indices(entry, indy, g);
-      gsqc[1] = 0;
+      gsqc.phase = 0;
       double v = 0.0;
       if (k == kinkind::kM || k == kinkind::kLogM) {
         dmobil(v, indy, w, g);

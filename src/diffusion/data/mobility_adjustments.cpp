@@ -46,10 +46,10 @@ i64 list_entry(i64 head, i64 iel, i64 iph, Ws iw) {
 // One ROVA-3 line with the scratch workspace as its store; false when it
 // failed.
 bool send(std::string line, Ws rova3, Ws rez) {
-  vokdbg[2] = 0;
+  vokdbg.failure_code = 0;
   i64 pos = 0;
   qequic(line, pos, rova3, vokstp(), rez, static_cast<i64>(line.size()));
-  return !error_pending() && vokdbg[2] == 0;
+  return !error_pending() && vokdbg.failure_code == 0;
 }
 
 // The equilibrium at temperature t; a failure is cleared and the

@@ -103,7 +103,7 @@ bool pseudo_properties(i64 g, i64 ics, double& q, double& f, Ws iw) {
   double prop[31] = {};
   gsskz(g, iw);
   if (error_pending()) return false;
-  gsqc[1] = 0;
+  gsqc.phase = 0;
   gsaprp(g, ics, prop, iw);
   if (error_pending()) return false;
   q = prop[1];
@@ -123,7 +123,7 @@ i64 constituent_number(i64 p, i64 isp, i64 isub, Ws iw) {
 }
 
 void write_fractions(std::string_view title, i64 phase, i64 ics, Ws iw) {
-  const i64 unit = sgteio[3];
+  const i64 unit = error_unit();
   MobilityStructure& s = mobility_structure();
   KeepPendingError keep;
   if (!s.read(phase, ics, iw)) {
@@ -150,9 +150,9 @@ bool interstitial_sum(i64 p, i64 ics, double& x, Ws iw) {
 
 void dmcalc(i64 iph, i64& ics, i64 isp, i64 isub, double& result, Ws iw, Ws iwp) {
   result = 0.0;
-  const bool trace = vokdbg[1] != 0;
+  const bool trace = vokdbg.level != 0;
   if (trace) {
-    const i64 unit = sgteio[3];
+    const i64 unit = error_unit();
     KeepPendingError keep;
     unit_write_line(unit, "");
     unit_write_line(
@@ -205,8 +205,8 @@ void dmcalc(i64 iph, i64& ics, i64 isp, i64 isub, double& result, Ws iw, Ws iwp)
         combine = true;
       } else {
         if (trace) {
-          unit_write_line(sgteio[3], " DMCALC: No data in ordered phase, using disordered part");
-          unit_write_line(sgteio[3], "");
+          unit_write_line(error_unit(), " DMCALC: No data in ordered phase, using disordered part");
+          unit_write_line(error_unit(), "");
         }
         k = constituent_number(p, isp, isub, iw);
         if (k == kMissingInt) return;

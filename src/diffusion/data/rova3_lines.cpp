@@ -22,9 +22,9 @@ bool run_rova3_line(std::string_view text, Ws p3, Ws ws2, Ws rez) {
   const std::size_t width = std::max(static_cast<std::size_t>(kLineLength), text.size() + 1);
   std::string line = fixed_width(text, width);
   i64 pos = 0;
-  vokdbg[2] = 0;
+  vokdbg.failure_code = 0;
   qequic(line, pos, p3, ws2, rez, static_cast<i64>(width));
-  return !error_pending() && vokdbg[2] == 0;
+  return !error_pending() && vokdbg.failure_code == 0;
 }
 
 bool one_command_item(std::string_view text, std::string_view routine) {

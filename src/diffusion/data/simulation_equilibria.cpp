@@ -35,7 +35,7 @@ constexpr i64 kFractions = 1000;
 constexpr double kLowest = 0.00025;
 constexpr double kHighest = 0.99972;
 
-bool debugging() { return vokdbg[1] > 0; }
+bool debugging() { return vokdbg.level > 0; }
 
 // Reports a pending error; true when one was pending.
 bool failed() {
@@ -109,7 +109,7 @@ void grid_point_start(i64 lrg, i64 lap, i64 ipt, const Structure& s, std::vector
     dywrt(iph, ics, sub, iw[r + siterec::kSpecies], text, pos, p3, rez);
     write_at_most(text, pos, "=");
     qrealw(0, v, 12, text, pos);
-    vokdbg[2] = 0;
+    vokdbg.failure_code = 0;
     run_rova3_line(trim_blanks(text), p3, ws2, rez);
   }
 }

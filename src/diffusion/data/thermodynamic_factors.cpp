@@ -59,10 +59,10 @@ std::string element_name(i64 e, Ws iwg) {
 // One ROVA-3 line; false when the error state or the ROVA-3 error word is
 // set afterwards.
 bool send(std::string line, Ws iwp, Ws iws, Ws iwg) {
-  vokdbg[2] = 0;
+  vokdbg.failure_code = 0;
   i64 pos = 0;
   qequic(line, pos, iwp, iws, iwg, static_cast<i64>(line.size()));
-  return !error_pending() && vokdbg[2] == 0;
+  return !error_pending() && vokdbg.failure_code == 0;
 }
 
 // Work matrices, kept between calls.

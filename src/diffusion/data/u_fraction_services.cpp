@@ -13,7 +13,7 @@ namespace vn {
 void dscond(const std::string& text, double value, Ws rova3, Ws rez) {
   constexpr std::size_t kLineLength = 256;
   const std::string line = fixed_width(text, kLineLength);
-  if (vokdbg[1] != 0) write_list(output_unit(), {trim_blanks(line), value});
+  if (vokdbg.level != 0) write_list(output_unit(), {trim_blanks(line), value});
   i64 pos = 0;
   qbstcr(line, pos, 1, value, rova3, rez);
   i64 code = 0;

@@ -61,7 +61,7 @@ std::string dcmb2(i64 element, Ws rez) {
 bool send(std::string line, Ws rova3, Ws rez) {
   i64 pos = 0;
   qequic(line, pos, rova3, vokstp(), rez, static_cast<i64>(line.size()));
-  return !error_pending() && vokdbg[2] == 0;
+  return !error_pending() && vokdbg.failure_code == 0;
 }
 
 }  // namespace
@@ -166,13 +166,13 @@ void du2ycp(i64 phase, const double* u, i64 b, i64 f, double* y, double* amounts
   }
   const i64 start_values = diffusion[lic + kStartValuesWord];
   if (start_values == 1 && !send("SET-ALL-START F;!", rova3, rez)) return;
-  const i64 level = vokdbg[1];
-  if (level <= 2) vokdbg[1] = 0;
+  const i64 level = vokdbg.level;
+  if (level <= 2) vokdbg.level = 0;
   const bool computed = send("COMP-EQ;!", rova3, rez);
-  vokdbg[1] = level;
+  vokdbg.level = level;
   if (!computed) {
     reserr();
-    vokdbg[2] = 0;
+    vokdbg.failure_code = 0;
     send("LIST-CONDITION;!", rova3, rez);
     st1err(1990, "DU2YCP", " ERROR SETTING CONDITION");
     return;

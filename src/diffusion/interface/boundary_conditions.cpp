@@ -55,7 +55,7 @@ std::string closed_text(bool amounts, i64 lap, i64 iel, Ws iw, Ws p3, Ws rez) {
 }
 
 void echo(std::string_view text, double value) {
-  if (vokdbg[1] > 0) write_list(output_unit(), {text, value});
+  if (vokdbg.level > 0) write_list(output_unit(), {text, value});
 }
 
 void set_conditions(bool amounts, i64 lrg, i64 lap, i64 r, i64 lc2, i64 lc3, i64 elements, i64 ipt,

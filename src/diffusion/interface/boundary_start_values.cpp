@@ -119,7 +119,7 @@ i64 matrix_phase(const Call& c, i64 lrg) {
 
 void select(i64 number, Ws p3) {
   qseleq(number, p3);
-  if (!error_pending() && vokdbg[1] > 0)
+  if (!error_pending() && vokdbg.level > 0)
     write_list(output_unit(), {" SELECTED EQUILIBRIUM :", number});
 }
 

@@ -169,7 +169,7 @@ void select(Call& c, i64 cell_number, i64 h) {
   qseleq(1000 * cell_number + h, c.p3);
   c.iw[c.m + mainrec::kSelectedCell] = cell_number;
   c.iw[c.m + mainrec::kSelectedInterface] = h;
-  if (vokdbg[1] >= 1)
+  if (vokdbg.level >= 1)
     write_list(output_unit(), {" SELECTED EQUILIBRIUM :", 1000 * cell_number + h});
 }
 
@@ -207,7 +207,7 @@ void fatal_missing_potential(std::string_view first, i64 h) {
 // "COMP-EQ" with one retry from ROVA-3's automatic start values; between
 // the two attempts `between` may load further start values (false: the
 // error it left returns). A second failure sets " ERROR COMPUTING
-// EQUILIBIUM" with the failure code kept in vokdbg word 2.
+// EQUILIBIUM" with the failure code kept in vokdbg.failure_code.
 template <typename Between>
 bool compute_with_retry(Call& c, std::string_view first_message, Between between) {
   if (line(c, "COMP-EQ - ; !")) return true;
@@ -222,12 +222,12 @@ bool compute_with_retry(Call& c, std::string_view first_message, Between between
     output_line(" EQUILIBRIUM CALCULATION SUCEEDED");
     return true;
   }
-  const i64 failure = vokdbg[2] != 0 ? vokdbg[2] : 1;
+  const i64 failure = vokdbg.failure_code != 0 ? vokdbg.failure_code : 1;
   reserr();
   line(c, "LIST-CONDITION; !");
   reserr();
   st2err(1990, "DCALEQ", " ERROR COMPUTING EQUILIBIUM");
-  vokdbg[2] = failure;
+  vokdbg.failure_code = failure;
   return false;
 }
 
@@ -486,7 +486,8 @@ bool extra_phase_conditions(Call& c, Boundary& bd) {
           value = mole_fraction(xf, iel);
         }
         if (error_pending()) return false;
-        if (vokdbg[1] >= 1) output_line(concat({dependent_pass ? "cmdlin 2=" : "cmdlin 1=", text}));
+        if (vokdbg.level >= 1)
+          output_line(concat({dependent_pass ? "cmdlin 2=" : "cmdlin 1=", text}));
         if (!must_set(text, value, c)) return false;
         ++bd.conditions;
       }

@@ -205,7 +205,7 @@ void dgipau(double& pos, double& vel, i64 cell, i64 b, std::span<const double> x
     pos += loadr1(iw[m + mainrec::kTimestep]) * vel;
   }
   pos = std::max(bound, pos);
-  if (vokdbg[1] != 0) write_list(output_unit(), {" interface position:", pos});
+  if (vokdbg.level != 0) write_list(output_unit(), {" interface position:", pos});
 }
 
 i64 dsstec(double pos, double vel, i64 func, i64 iph, i64 ics, std::string& line,

@@ -98,17 +98,17 @@ bool compute(const InterfaceSearch& s) { return search_line(s, "COMP-EQ - ;!"); 
 // A failed trial: its error reported at a debug level above 0, then
 // cleared.
 void clear_failure() {
-  if (vokdbg[1] > 0) {
+  if (vokdbg.level > 0) {
     i64 code = 0;
     sg1err(code);
   }
   reserr();
-  vokdbg[2] = 0;
+  vokdbg.failure_code = 0;
 }
 
 // Automatic start values of the equilibrium, forced without a question.
 void automatic_start(const InterfaceSearch& s) {
-  vokdbg[2] = 0;
+  vokdbg.failure_code = 0;
   std::string answer = fixed_width(" F !", 80);
   i64 pos = 1;
   qstart(answer, pos, 1, s.p3, s.rez);
@@ -277,7 +277,7 @@ struct NewScheme {
         }
       } else {
         clear_failure();
-        if (vokdbg[1] != 0) {
+        if (vokdbg.level != 0) {
           search_line(s, "LI-COND,,,,,,,,,,;!");
           search_line(s, "LI-STAT P,,,,,,,,,,;!");
           reserr();
@@ -380,7 +380,7 @@ struct NewScheme {
     const i64 ncand3 = 3 * nel();
     if (!flag) {
       total = subsets(static_cast<i64>(xcand.size()), nfree);
-      if (vokdbg[1] != 0)
+      if (vokdbg.level != 0)
         logtofileandfirelogevent(output_unit(), debug_number_line(" 17900-- ", total));
     }
     // Combinations of pairwise different elements: a choice of elements,
@@ -494,7 +494,7 @@ struct NewScheme {
             }
           } else {
             clear_failure();
-            if (vokdbg[1] != 0) {
+            if (vokdbg.level != 0) {
               search_line(s, "LI-COND,,,,,,,,,,;!");
               search_line(s, "LI-STAT P,,,,,,,,,,;!");
               reserr();
@@ -562,9 +562,9 @@ struct NewScheme {
         }
         if (ok && compute(s)) {
           ++nok;
-        } else if (vokdbg[1] < 1) {
+        } else if (vokdbg.level < 1) {
           reserr();
-          vokdbg[2] = 0;
+          vokdbg.failure_code = 0;
           if (iw[dws::kParaequilibrium] != 0) {
             for (std::size_t k = 0; k < limit; ++k) nok += dczvcm(jcarr[k], s.rez) ? 1 : 0;
           }
@@ -622,7 +622,7 @@ struct OldScheme {
   i64 nacc = 0;
 
   void debug_values(std::string_view heading) {
-    if (vokdbg[1] == 0) return;
+    if (vokdbg.level == 0) return;
     output_line(heading);
     for (i64 iel = dffc(s.rez); iel != kMissingInt; iel = dfnc(iel, s.rez)) {
       if (iel < 0 || iel > kMaxElementIndex) continue;
@@ -942,7 +942,7 @@ struct OldScheme {
           }
           if (ok && !compute(s)) {
             reserr();
-            vokdbg[2] = 0;
+            vokdbg.failure_code = 0;
             automatic_start(s);
             reserr();
             majors(s);
@@ -1036,7 +1036,7 @@ struct OldScheme {
     if (error_pending()) return;
     dscond("T ", s.tp[0], s.p3, s.rez);
     if (error_pending()) return;
-    if (vokdbg[1] != 0) {
+    if (vokdbg.level != 0) {
       search_line(s, "li-stat,,,,,,, ;!");
       search_line(s, "li-cond,,,,,,, ;!");
       reserr();

@@ -146,7 +146,7 @@ bool count_stored(InterfaceSearch& s) {
 }
 
 void echo_selected(i64 number) {
-  if (vokdbg[1] <= 0) return;
+  if (vokdbg.level <= 0) return;
   logtofileandfirelogevent(output_unit(),
                            std::string(" SELECTED EQUILIBRIUM :") + " " + std::to_string(number));
 }

@@ -324,10 +324,11 @@ void geteuv(double& v, double s, double& phi, Ws p3, Ws rez, Ws iw) {
       sum_a += g_a;
       sum_b += g_b;
     }
-    if (vokdbg[1] > 1) {
+    if (vokdbg.level > 1) {
       const auto& nm = peanam.names[static_cast<std::size_t>(i)];
       logtofileandfirelogevent(
-          sgteio[7], list_directed({std::string_view(nm.data(), nm.size()), t, a, g_a, b, g_b}));
+          sgteio.debug(),
+          list_directed({std::string_view(nm.data(), nm.size()), t, a, g_a, b, g_b}));
     }
   }
   const i64 dependent = pearlite_solve::element_model(0, iw);

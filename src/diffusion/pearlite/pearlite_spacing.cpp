@@ -52,13 +52,13 @@ std::string phase_name(const PearlitePhaseName& p) {
 }
 
 // One command line through the equilibrium console with the scratch
-// workspace; false when it fails or flags a failure in vokdbg word 2.
+// workspace; false when it fails or flags a failure in vokdbg.failure_code.
 bool send(std::string_view text, Ws p3, Ws rez) {
   std::string line = fixed_width(text, static_cast<std::size_t>(kLineLength));
   i64 pos = 0;
-  vokdbg[2] = 0;
+  vokdbg.failure_code = 0;
   qequic(line, pos, p3, vokstp(), rez, kLineLength);
-  return !error_pending() && vokdbg[2] == 0;
+  return !error_pending() && vokdbg.failure_code == 0;
 }
 
 bool condition(std::string_view expression, double value, Ws p3, Ws rez) {
@@ -80,7 +80,7 @@ void list_equilibrium(Ws p3, Ws rez) {
 
 // Equilibrium 210 made current, created with GAMMA fixed when there is none.
 bool far_field_equilibrium(Ws p3, Ws rez) {
-  vokdbg[2] = 0;
+  vokdbg.failure_code = 0;
   qseleq(kFarField, p3);
   if (!error_pending()) {
     if (!temperature_and_pressure(p3, rez)) {
@@ -167,14 +167,14 @@ bool solve(i64 n, double* x, double* f, i64 maxfun, i64 max_calls, std::string_v
     (*reinterpret_cast<Residual*>(b))(nn, xx, ff, s.p3, s.rez, s.iw);
   };
   auto rescale = [&](bool listed) {
-    if (listed && vokdbg[1] > 1) {
+    if (listed && vokdbg.level > 1) {
       logtofileandfirelogevent(output_unit(), "---- I ----- XNORM ---------- F ---------- X");
     }
     for (i64 k = 1; k <= n; ++k) {
       const double old = x[k - 1];
       peanrm[k] *= old;
       x[k - 1] = 1.0;
-      if (listed && vokdbg[1] > 1) {
+      if (listed && vokdbg.level > 1) {
         logtofileandfirelogevent(output_unit(), concat({fmt_i(k, 7), fmt_e(peanrm[k], 14, 6, 1),
                                                     fmt_e(f[k - 1], 14, 6, 1), fmt_e(old, 14, 6, 1)}));
       }
@@ -203,7 +203,7 @@ bool solve(i64 n, double* x, double* f, i64 maxfun, i64 max_calls, std::string_v
   }
   nsx1bj.calls += (calls - 1) * maxfun;
   rescale(true);
-  if (vokdbg[1] >= 1) {
+  if (vokdbg.level >= 1) {
     logtofileandfirelogevent(
         output_unit(), concat({"OK! ", trim_blanks(routine), ": ", fmt_i(nsx1bj.calls, 8), " ITERATIONS"}));
   }
@@ -288,7 +288,7 @@ void peain0(double* x, Ws p3, Ws rez, Ws iw, i64 mode) {
     st1err(101, "PEAIN0", "ERROR COMPUTING EQUILIBIUM 210");
     return;
   }
-  if (vokdbg[1] > 3) list_equilibrium(p3, rez);
+  if (vokdbg.level > 3) list_equilibrium(p3, rez);
   double mu0 = 0.0;
   qgval(concat({"MU(", element_name(0), ")"}), mu0, p3, rez);
   if (error_pending()) return;
@@ -322,7 +322,8 @@ void peain0(double* x, Ws p3, Ws rez, Ws iw, i64 mode) {
       qgval(trim_blanks(text), d, p3, rez);
       if (error_pending()) return;
       storr1(iw[lmx + pearlmx::kVolumePrefactor], d);
-      if (vokdbg[1] > 1) logtofileandfirelogevent(sgteio[3], concat({text, " = ", fmt_e(d, 14, 6, 1)}));
+      if (vokdbg.level > 1)
+        logtofileandfirelogevent(error_unit(), concat({text, " = ", fmt_e(d, 14, 6, 1)}));
     }
   }
 }
@@ -359,7 +360,7 @@ void peagec(const double* x, double* mu0, double* u201, double* u202, double* u2
   const i64 n_el = element_count(iw);
   double* const u[4] = {u201, u202, u203, u204};
   const PearlitePhaseName* const phases[4] = {&pea21.alpha, &pea21.gamma, &pea21.beta, &pea21.gamma};
-  vokdbg[2] = 0;
+  vokdbg.failure_code = 0;
   for (i64 k = 0; k < 4; ++k) {
     qseleq(201 + k, p3);
     if (sg1err(code)) return;
@@ -372,11 +373,11 @@ void peagec(const double* x, double* mu0, double* u201, double* u202, double* u2
     }
     std::string line = fixed_width("COMP-EQ;!", static_cast<std::size_t>(kLineLength));
     i64 pos = 0;
-    const i64 level = vokdbg[1];
-    vokdbg[1] = 0;
+    const i64 level = vokdbg.level;
+    vokdbg.level = 0;
     qequic(line, pos, p3, vokstp(), rez, kLineLength);
-    vokdbg[1] = level;
-    if (error_pending() || vokdbg[2] != 0) {
+    vokdbg.level = level;
+    if (error_pending() || vokdbg.failure_code != 0) {
       reserr();
       st1err(1201 + k, "PEAGEC", " ERROR COMPUTING EQUILIBIUM");
       return;
@@ -388,7 +389,7 @@ void peagec(const double* x, double* mu0, double* u201, double* u202, double* u2
     }
     if (sg1err(code)) return;
     ix2iu(u[k], n_el);
-    if (vokdbg[1] > 3) list_equilibrium(p3, rez);
+    if (vokdbg.level > 3) list_equilibrium(p3, rez);
   }
   for (i64 i = 1; i <= n_el; ++i) {
     peaxes1[i] = u203[i - 1];

@@ -74,7 +74,7 @@ bool temperature_and_pressure(Ws p3, Ws rez) {
 }
 
 // A command line of the equilibrium creation; a failure flagged only in
-// vokdbg word 2 becomes an error.
+// vokdbg.failure_code becomes an error.
 bool creation_line(std::string_view text, Ws p3, Ws rez) {
   if (run_rova3_line(text, p3, vokstp(), rez)) return true;
   if (!error_pending()) st1err(1000, "PEAIN1", concat({"ERROR IN: ", text}));
@@ -252,7 +252,7 @@ void peain1(Ws p3, Ws rez, Ws iw) {
   const PearlitePhaseName* const phases[4] = {&pea21.alpha, &pea21.gamma, &pea21.beta, &pea21.gamma};
   for (i64 k = 0; k < 4; ++k) {
     const i64 number = 201 + k;
-    vokdbg[2] = 0;
+    vokdbg.failure_code = 0;
     qseleq(number, p3);
     if (!error_pending()) {
       if (!temperature_and_pressure(p3, rez)) return;

@@ -139,7 +139,7 @@ void table_rows(i64 unit, const CollectedLine& line) {
     const std::vector<std::string> r = fformat(trim_blanks(format), {v});
     return r.empty() ? std::string() : r.front();
   };
-  const i64 right = unit == allbl2[5] ? kNarrowMargin : kWideMargin;
+  const i64 right = unit == allbl2.default_output ? kNarrowMargin : kWideMargin;
   for (i64 yc = 1; yc <= line.y_columns; ++yc) {
     for (i64 k = 1; k <= line.points; ++k) {
       std::string row(kTableLineChars, ' ');

@@ -287,7 +287,7 @@ bool symbol_choice(std::string_view answer, std::string& line, i64& pos, i64 a, 
   std::vector<i64> items;
   getrng(range, at, items, help);
   if (error_pending()) return false;
-  const i64 end_marker = allbl2[1];
+  const i64 end_marker = allbl2.largest_integer;
   const i64 count = diri[record + symrec::kArguments];
   i64& bits = diri[a + dpaxis::kColumnBits];
   bits = 0;

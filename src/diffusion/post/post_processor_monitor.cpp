@@ -498,13 +498,13 @@ Next run(Call& c, i64 command, i64& pos) {
       pstspo(c.line, pos, d);
       break;
     case kInteractive:
-      if (sgteio[1] != allbl2[4]) {
-        unit_close(sgteio[1]);
-        sgteio[1] = allbl2[4];
+      if (sgteio.input() != allbl2.default_input) {
+        unit_close(sgteio.input());
+        sgteio.input() = allbl2.default_input;
       }
-      if (output_unit() != allbl2[5]) {
+      if (output_unit() != allbl2.default_output) {
         unit_close(output_unit());
-        set_output_unit(allbl2[5]);
+        set_output_unit(allbl2.default_output);
       }
       message("--OK---");
       break;

@@ -189,7 +189,7 @@ void volken_prof_read_profile(std::string& line, i64& pos, Ws rez) {
     }
   }
   std::string file(kFileNameWidth, ' ');
-  if (sgteio[1] == allbl2[4]) {
+  if (sgteio.input() == allbl2.default_input) {
     gparfd("FILE NAME", line, pos, 1, file, "NONE", "dat", 0, filhlp);
   } else {
     gparcd("FILE NAME", line, pos, 1, file, "NONE", nohelp);
@@ -285,7 +285,7 @@ void volken_prof_read_profile(std::string& line, i64& pos, Ws rez) {
 void volken_prof_make_expfile(const double* x, double displacement, i64 set_number,
                               bool front_end) {
   ProfileOptimization& s = profopt_state();
-  sgteio[5] = kProfoptFileUnit;
+  sgteio.list() = kProfoptFileUnit;
   mlopen(kProfoptFileUnit, trim_blanks(s.expfil), "EXP", 0, 0, 0);
   if (error_pending()) return;
   const auto put = [](std::string_view text) { unit_write_line(kProfoptFileUnit, text); };

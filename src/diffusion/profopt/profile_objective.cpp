@@ -14,6 +14,7 @@
 #include "diffusion/console/simulation_run.hpp"
 #include "diffusion/console/workspace_files.hpp"
 #include "diffusion/data/data.hpp"
+#include "diffusion/post/diagram_dump.hpp"
 #include "diffusion/post/post_processor_monitor.hpp"
 #include "diffusion/profopt/measured_profiles.hpp"
 #include "diffusion/profopt/profile_optimization_state.hpp"
@@ -268,10 +269,7 @@ ProfoptServices& profopt_services() {
 
 void reset_profopt_services() { profopt_services() = ProfoptServices{default_post_command, default_pause}; }
 
-bool profopt_front_end(Ws diri) {
-  if (diri[12] == 0 || !front_end_mode()) return false;
-  return true;
-}
+bool profopt_front_end(Ws diri) { return diagram_on_front_end(diri); }
 
 void select_plot_tab(i64 plot, Ws diri) {
   if (profopt_front_end(diri)) output_line(concat({"VN_KELDO_SELECT_PLOT ", std::to_string(plot)}));

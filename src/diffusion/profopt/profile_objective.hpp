@@ -36,11 +36,13 @@ void reset_profopt_services();
 void volken_prof_opt_fun(i64 m, i64 n, double* f, double* x, void* data, void*, void*, void*);
 // Prepares one simulation: reads its store file, keeps only the first time
 // step, sets its end time and saves it to the temporary store file.
-void volken_prof_init_file(std::string_view store_file, std::string_view temporary,
-                           double end_time, const ProfoptWorkspaces& ws);
+void volken_prof_init_file(std::string_view store_file, std::string_view temporary, double end_time,
+                           const ProfoptWorkspaces& ws);
 // In front-end mode tells the front end which plot follows.
 void select_plot_tab(i64 plot, Ws diri);
-// Front-end mode as the evaluation sees it.
+// Front-end mode as the evaluation sees it: the engine runs under the
+// graphical front end and the DIRI workspace has a plot record whose own
+// device is the front end's.
 bool profopt_front_end(Ws diri);
 
 // The name under which the diagram of data set k of a store file is

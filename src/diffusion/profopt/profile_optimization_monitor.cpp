@@ -118,10 +118,10 @@ void read_workspace_file(std::string_view name, const ProfoptWorkspaces& ws) {
 }
 
 void set_interactive() {
-  if (sgteio[1] != allbl2[4]) unit_close(sgteio[1]);
-  sgteio[1] = allbl2[4];
-  if (output_unit() != allbl2[5]) unit_close(output_unit());
-  set_output_unit(allbl2[5]);
+  if (sgteio.input() != allbl2.default_input) unit_close(sgteio.input());
+  sgteio.input() = allbl2.default_input;
+  if (output_unit() != allbl2.default_output) unit_close(output_unit());
+  set_output_unit(allbl2.default_output);
   output_line(" --OK---");
 }
 
@@ -157,7 +157,7 @@ void rescale() {
 // ADD_SIMULATION; false when the sub-monitor is to be left.
 bool add_simulation(std::string& line, i64& pos, const ProfoptWorkspaces& ws) {
   std::string answer(kFileNameWidth, ' ');
-  if (sgteio[1] == allbl2[4]) {
+  if (sgteio.input() == allbl2.default_input) {
     gparfd("FILE NAME", line, pos, 1, answer, "NONE", "VOK", 0, filhlp);
   } else {
     gparcd("FILE NAME", line, pos, 1, answer, "NONE", nohelp);

@@ -110,8 +110,9 @@ void alternate_residuals(i64 eq, i64 n, const double* r, double* f, Ws w, Ws g) 
   std::vector<double> values(r, r + n);
   i64 code = 0;
   if (sg2err(code)) {
-    unit_write_line(sgteio[3], concat({"Error ", fmt_i(code, 0), " when calculating alternate eq. ",
-                                       fmt_i(w[eq + eqw::kNumber], 0)}));
+    unit_write_line(error_unit(),
+                    concat({"Error ", fmt_i(code, 0), " when calculating alternate eq. ",
+                            fmt_i(w[eq + eqw::kNumber], 0)}));
     reserr();
     std::fill(values.begin(), values.end(), kFailedAlternateResidual);
   }
@@ -165,8 +166,9 @@ void calculate(i64 block, i64 eq, i64& failed, Ws w, Ws g) {
   i64 result = 0;
   qequil(0, result, w, g);
   if (error_pending()) {
-    unit_write_line(sgteio[3], concat({" ERROR OCCURED IN BLOCK NUMBER ", fmt_i(block, 3),
-                                       ", EQUILIBRIUM NUMBER ", fmt_i(w[eq + eqw::kNumber], 5)}));
+    unit_write_line(error_unit(),
+                    concat({" ERROR OCCURED IN BLOCK NUMBER ", fmt_i(block, 3),
+                            ", EQUILIBRIUM NUMBER ", fmt_i(w[eq + eqw::kNumber], 5)}));
     reserr();
     ++failed;
   }
@@ -247,14 +249,14 @@ void evaluate_block(i64 block, double h, i64& failed, double* f, Ws w, Ws r, Ws 
     if (testb(kGlobalTestBit, bits)) {
       i64* options = w.at(r3h::kOptions);
       const bool global_on = testb(kGlobalSwitchBit, options);
-      const i64 saved = roptim2[1];
+      const i64 saved = roptim2.mode;
       clrb(kGlobalSwitchBit, options);
-      roptim2[1] = 0;
+      roptim2.mode = 0;
       i64 newphl[30] = {};
       qmjbsv1(0, 0, newphl, w, g);
       reserr();
       if (global_on) setb(kGlobalSwitchBit, options);
-      roptim2[1] = saved;
+      roptim2.mode = saved;
     }
     const i64 failed_before = failed;
     calculate(block, eq, failed, w, g);

@@ -290,7 +290,7 @@ void compile_experiments(std::string& line, i64& pos, Call& c) {
   if (same_text(trim_blanks(input), "NONE")) return;
   const i64 saved_input_unit = qparr2[1];
   const i64 saved_list_unit = qparr2[2];
-  i64 in_unit = sgteio[1];
+  i64 in_unit = sgteio.input();
   if (!is_screen(input)) {
     in_unit = next_file_unit();
     mlopen(in_unit, trim_blanks(input), "POP", 0, 1, 0);
@@ -300,25 +300,25 @@ void compile_experiments(std::string& line, i64& pos, Call& c) {
   std::string list = answer_text();
   gparsd("LIST-FILE:", line, pos, 1, list, "SCREEN", "", 0, nohelp);
   if (error_pending()) {
-    if (in_unit != sgteio[1]) unit_close(in_unit);
+    if (in_unit != sgteio.input()) unit_close(in_unit);
     return;
   }
   i64 list_unit = output_unit();
-  const i64 saved_error_unit = sgteio[3];
+  const i64 saved_error_unit = error_unit();
   if (is_null(list)) {
     list_unit = 0;
   } else if (!trim_blanks(list).empty() && !is_screen(list)) {
     list_unit = next_file_unit();
     mlopen(list_unit, trim_blanks(list), "", 0, 0, 0);
     if (error_pending()) {
-      if (in_unit != sgteio[1]) unit_close(in_unit);
+      if (in_unit != sgteio.input()) unit_close(in_unit);
       return;
     }
     qparr1.field[2] = fixed_width(trim_blanks(list), 512);
   }
   auto close_units = [&] {
-    sgteio[3] = saved_error_unit;
-    if (in_unit != sgteio[1] && in_unit > 0) unit_close(in_unit);
+    set_error_unit(saved_error_unit);
+    if (in_unit != sgteio.input() && in_unit > 0) unit_close(in_unit);
     if (list_unit != output_unit() && list_unit > 0) unit_close(list_unit);
     qparr2[1] = saved_input_unit;
     qparr2[2] = saved_list_unit;
@@ -368,7 +368,7 @@ void compile_experiments(std::string& line, i64& pos, Call& c) {
   if (!error_pending()) {
     qparr2[1] = in_unit;
     qparr2[2] = list_unit;
-    if (list_unit > 0 && list_unit != output_unit()) sgteio[3] = list_unit;
+    if (list_unit > 0 && list_unit != output_unit()) set_error_unit(list_unit);
     qcompm(Ws(qparr2.w), c.rova3, c.r, c.rez);
   }
   close_units();
@@ -448,7 +448,7 @@ void entry(Call& c, bool interactive) {
   }
   i64* options = c.rova3.at(r3h::kOptions);
   if (!testb(6, options)) output_line(" Global minimization used as test only");
-  roptim2[1] = -1;
+  roptim2.mode = -1;
   setb(6, options);
   setb(7, options);
   setb(8, options);

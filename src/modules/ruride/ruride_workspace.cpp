@@ -49,10 +49,10 @@ std::string qovar1(i64 i) {
 void qpinit(i64 n, Ws ruride, Ws rez) {
   qparr2[6] += 1;
   if (qparr2[6] == 1) {
-    qparr2[1] = sgteio[5];
-    qparr2[2] = sgteio[5] + 1;
-    qparr2[3] = sgteio[5] + 2;
-    sgteio[5] += 3;
+    qparr2[1] = sgteio.list();
+    qparr2[2] = sgteio.list() + 1;
+    qparr2[3] = sgteio.list() + 2;
+    sgteio.list() += 3;
   }
   winit(n, rph::kReserved, ruride);
   if (error_pending()) return;

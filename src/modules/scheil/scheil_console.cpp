@@ -291,13 +291,13 @@ void save_file_name(Call& c) {
 }
 
 void set_interactive() {
-  if (sgteio[1] != allbl2[4]) {
-    if (unit_is_open(sgteio[1])) unit_close(sgteio[1]);
-    sgteio[1] = allbl2[4];
+  if (sgteio.input() != allbl2.default_input) {
+    if (unit_is_open(sgteio.input())) unit_close(sgteio.input());
+    sgteio.input() = allbl2.default_input;
   }
-  if (output_unit() != allbl2[5]) {
+  if (output_unit() != allbl2.default_output) {
     if (unit_is_open(output_unit())) unit_close(output_unit());
-    set_output_unit(allbl2[5]);
+    set_output_unit(allbl2.default_output);
   }
   say("--OK---");
 }

@@ -213,7 +213,7 @@ bool fill_store_file(i64 unit, i64 type, Ws w, Ws g, Ws store) {
 }  // namespace
 
 void scheil_init_store_file(Ws w, Ws g, Ws store) {
-  qdtyp[1] = -100;
+  qdtyp.kind = -100;
   const i64 unit = istfil.unit;
   const bool filled = fill_store_file(unit, istfil.file_type, w, g, store);
   // The unit is not left open, also after an error.

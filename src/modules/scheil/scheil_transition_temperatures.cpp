@@ -74,13 +74,13 @@ std::string number(double value) {
 }
 
 // Runs the line through the equilibrium console; true when a command of it
-// failed (its code in word 2 of vokdbg) or it left an error.
+// failed (its code in vokdbg.failure_code) or it left an error.
 bool send(const std::string& text, Ws w, Ws scratch, Ws g) {
   std::string line = text;
   i64 pos = 0;
-  vokdbg[2] = 0;
+  vokdbg.failure_code = 0;
   qequic(line, pos, w, scratch, g, static_cast<i64>(line.size()));
-  return vokdbg[2] != 0 || error_pending();
+  return vokdbg.failure_code != 0 || error_pending();
 }
 
 void set_t(double t, Ws w, Ws g) {
@@ -270,11 +270,11 @@ void scheil_apply_global_choice(bool global, Ws w) {
   if (global) {
     clrb(kGlobalOffBit1, options);
     clrb(kGlobalOffBit2, options);
-    roptim2[1] = 0;
+    roptim2.mode = 0;
   } else {
     setb(kGlobalOffBit1, options);
     setb(kGlobalOffBit2, options);
-    roptim2[1] = -2;
+    roptim2.mode = -2;
   }
   clrb(kGlobalTestsOnlyBit, options);
 }
@@ -396,7 +396,7 @@ void scheil_calculate_solidus_transition(double& t, i64 liquid, bool global, Ws 
     const std::string line = 0.5 > f ? "comp-trans " + liquid_name + " T" : "comp-trans ANY T -1";
     if (send(line, w, scratch, g)) {
       reserr();
-      vokdbg[2] = 0;
+      vokdbg.failure_code = 0;
       scheil_estimate_solidus(t, liquid, global, w, scratch, g);
       if (error_pending()) return;
     }
@@ -483,7 +483,7 @@ void scheil_calculate_evaporation_temperature(double& t, i64 liquid, bool global
                                                 : "comp-trans " + gas_name + " " + liquid_name + " T";
     if (send(line, w, scratch, g)) {
       reserr();
-      vokdbg[2] = 0;
+      vokdbg.failure_code = 0;
       gas_step(t, global, w, scratch, g);
       if (error_pending()) return;
     }
@@ -522,7 +522,7 @@ void scheil_calculate_gas_liquid_transition(double& t, i64 liquid, bool global, 
                                   : "comp-trans " + liquid_name + " " + gas_name + " T";
   if (send(line, w, scratch, g)) {
     reserr();
-    vokdbg[2] = 0;
+    vokdbg.failure_code = 0;
     gas_liquid_transition(tw, liquid, global, w, scratch, g);
     if (error_pending()) return;
   }

@@ -49,7 +49,7 @@ void tab_plot(std::string_view file, const double* bounds, const DiriWorkspaces&
     // did; without one there is nothing to report, so its error goes.
     iqpreq(diri.rova3);
     reserr();
-    qdtyp[1] = 0;
+    qdtyp.kind = 0;
   }
   for (const std::string& line : tab_plot_lines(file, bounds)) {
     i64 module = 0;

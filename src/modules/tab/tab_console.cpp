@@ -195,7 +195,7 @@ void list_substances(std::string& line, i64& pos, Ws database, Ws rez) {
   }
   std::string out;
   for (i64 j = 1; j <= tdbiii.species; ++j) {
-    const i64 record = tdbpk1[kTdbSpeciesBase + j];
+    const i64 record = tdbpk1.species(j);
     if (record <= 0) continue;
     const std::string name(trim_blanks(tdbitem::load_text(record, 1, 2, tdbwrk.ws())));
     if (name == "/-") continue;

@@ -272,7 +272,7 @@ void potmon(i64& next_module, i64 /*count*/, const std::string* /*names*/, Ws di
   if (error_pending()) {
     reserr();
   } else if (equilibrium > 0 && rova3[equilibrium + 9] > 0) {
-    qdtyp[1] = rova3[rova3[equilibrium + 9]];
+    qdtyp.kind = rova3[rova3[equilibrium + 9]];
   }
   for (const std::string& text : zur_plot_lines(d)) {
     i64 module = 0;

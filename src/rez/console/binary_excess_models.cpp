@@ -139,14 +139,14 @@ void gzxfx(std::string& line, i64& pos, i64 lokph, i64 mode, Ws w) {
     const bool independent_first = comes_first(lokph, independent, dependent, w);
     const i64 first = independent_first ? independent : dependent;
     const i64 other = independent_first ? dependent : independent;
-    i64 em = w[lokph + phw::kEndMembers];
-    while (em > 0 && w[em + 3] != first) em = w[em];
+    const i64 em = find_in_chain(w, w[lokph + phw::kEndMembers],
+                                 [&](i64 e) { return w[e + emw::kFirstConstituent] == first; });
     if (em == 0) {
       st2err(1413, kRoutine, "Internal error, missing G record");
       return;
     }
-    i64 ir = w[em + 1];
-    while (ir > 0 && w[ir + 3] != other) ir = w[ir];
+    const i64 ir = find_in_chain(w, w[em + emw::kInteractions],
+                                 [&](i64 i) { return w[i + irw::kConstituent] == other; });
     if (ir == 0) {
       st2err(1413, kRoutine, "No interaction record, do this AFTER entering parameters");
       return;

@@ -130,7 +130,7 @@ void list_data_command(std::string& line, i64& pos, Ws rez) {
     selpar.word1 = 0;
     return;
   }
-  const i64 unit = screen ? output_unit() : sgteio[5] + 1;
+  const i64 unit = screen ? output_unit() : sgteio.list() + 1;
   if (mode == kDatabaseMode && should_call_java()) {
     i64 codes[kMaxPropertyTypes] = {};
     i64 selected = 0;

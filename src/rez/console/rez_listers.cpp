@@ -417,7 +417,7 @@ void wtfrcr() {
   write_list(output_unit(), {"HIT RETURN TO CONTINUE"});
   unit_flush(output_unit());
   std::string answer;
-  unit_read_line(sgteio[1], answer);
+  unit_read_line(sgteio.input(), answer);
 }
 
 }  // namespace vn

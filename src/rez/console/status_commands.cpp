@@ -105,7 +105,7 @@ void list_symbols_command(std::string& line, i64& pos, Ws rez) {
   i64 unit = output_unit();
   const bool screen = to_upper(trim_blanks(file)).starts_with("SCREEN");
   if (!screen) {
-    unit = sgteio[5];
+    unit = sgteio.list();
     mlopen(unit, trim_blanks(file), "", 0, 0, 0);
     if (error_pending()) {
       i64 code = 0;

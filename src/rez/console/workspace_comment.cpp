@@ -55,7 +55,7 @@ void add_comment_command(std::string& line, i64& pos, Ws w) {
     const std::string_view typed = trim_blanks(answer);
     if (typed.size() < 2) break;
     if (text.size() + typed.size() + 1 > kMaxComment) {
-      unit_write_line(sgteio[3], "Text exceed maximum 500 characters");
+      unit_write_line(error_unit(), "Text exceed maximum 500 characters");
       break;
     }
     text += typed;

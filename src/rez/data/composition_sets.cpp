@@ -34,9 +34,6 @@ using rez_detail::name_at;
 
 constexpr i64 kHasDisorderedPartBit = 23;
 constexpr i64 kShadowBit = 25;
-constexpr i64 kCrossRecordType = 1;
-constexpr i64 kCrossNext = 2;
-constexpr i64 kCrossDisordered = 5;
 constexpr i64 kMessageEvent = 100;
 constexpr i64 kNameEvent = 101;
 // Room of the host texts: the creation line and the set's name.
@@ -66,12 +63,12 @@ std::string phase_name(i64 rec, Ws w) {
 i64 disordered_part(i64 rec, Ws w) {
   if (!bit(w, rec + phw::kBits, kHasDisorderedPartBit)) return 0;
   i64 cross = w[rec + phw::kDisorderLink];
-  for (int k = 0; cross > 0 && w[cross + 1] != kCrossRecordType; ++k) {
+  for (int k = 0; cross > 0 && w[cross + crossw::kType] != crossw::kOrderDisorderType; ++k) {
     if (k >= kMaxCrossRecords) return 0;
-    cross = w[cross + kCrossNext];
+    cross = w[cross + crossw::kNext];
   }
   if (cross <= 0) return 0;
-  const i64 dp = w[cross + kCrossDisordered];
+  const i64 dp = w[cross + crossw::kDisordered];
   return dp > 0 && dp != rec ? dp : 0;
 }
 
@@ -312,7 +309,7 @@ void newcs(i64 phase, i64& set, Ws w) {
   const std::string_view shown = trim_blanks(name);
   const std::string line = " Creating a new composition set " + std::string(shown);
   i64 unit = output_unit();
-  if (unit == 0) unit = allbl2[5];
+  if (unit == 0) unit = allbl2.default_output;
   if (unit != 0) {
     unit_write_line(unit, line);
     unit_flush(unit);

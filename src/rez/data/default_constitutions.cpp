@@ -139,7 +139,7 @@ void native_gsdyf(i64 phase, i64& set, double* y, Ws w) {
     }
     if (l == 1) places1 = k;
   }
-  gsqc[1] = 0;
+  gsqc.phase = 0;
   update_disordered(rec, set, places1, y, w);
   trace_line("GSDYF", phase, set, y, k);
 }
@@ -157,7 +157,7 @@ void native_gsdys(i64 phase, i64& set, Ws w) {
       store_start(w, rec, con, set, is_major(w, con, set) ? kMajor : kMinor);
     }
   }
-  gsqc[1] = 0;
+  gsqc.phase = 0;
   // The disordered part is computed from the whole constitution of the set,
   // zero fractions included, so that every place lines up with its
   // constituent.
@@ -211,7 +211,7 @@ void native_gsdys2(i64 phase, i64& s, i64& t, Ws w) {
     if (for_s != 0) store_fraction(w, for_s, s, kMajor);
     if (for_t != 0) store_fraction(w, for_t, t, kMajor);
   }
-  gsqc[1] = 0;
+  gsqc.phase = 0;
   if (rez_detail::trace_unit() > 0) {
     write_list(rez_detail::trace_unit(), {"GSDYS2", phase, s, t});
   }
@@ -267,7 +267,7 @@ void native_gsdys3(i64 phase, i64& set, i64& flag, i64 /*unused*/, Ws w) {
     any_set = true;
   }
   flag = (any_set && !carry) ? 1 : -1;
-  gsqc[1] = 0;
+  gsqc.phase = 0;
   if (rez_detail::trace_unit() > 0) {
     write_list(rez_detail::trace_unit(), {"GSDYS3", phase, set, flag});
   }
@@ -332,7 +332,7 @@ void native_gsdyfm(i64 phase, i64& set, i64& loop, double* y, Ws w) {
     }
     if (l == 1) places1 = k;
   }
-  gsqc[1] = 0;
+  gsqc.phase = 0;
   update_disordered(rec, set, places1, y, w);
   trace_line("GSDYFM", phase, set, y, k);
 }
@@ -425,7 +425,7 @@ void fractions_from_majors(i64 phase, i64& set, double* y, bool& done, bool weig
     }
     if (places1 == 0) logtofileandfirelogevent(output_unit(), "Case 3b");
   }
-  gsqc[1] = 0;
+  gsqc.phase = 0;
   update_disordered(rec, set, places1, y, w);
   trace_line(weighted ? "GSMJYF" : "GSMJYF3", phase, set, y, k);
   done = true;

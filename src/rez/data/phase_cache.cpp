@@ -14,7 +14,7 @@ Sg594Block sg594;
 // The Gibbs energy engine's phase key and the diffusion side's cached
 // look-up and constitution: the next request recalculates.
 void deldpst() {
-  gsqc[1] = 0;
+  gsqc.phase = 0;
   dpst[3] = 0;
   dcgsph[1] = 0;
 }

@@ -4,16 +4,22 @@
 // results.
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 #include "support/types.hpp"
 
 namespace vn {
 
-// Word 1 the phase index of the last Gibbs energy calculation (0 while no
-// valid result is held), word 2 its composition set, word 3 what the
-// results hold: 1 values only, 2 values with T, P and first fraction
-// derivatives, 3 everything. A request that needs more than word 3 says
-// recalculates.
-using GsqcBlock = WordBlock<3>;
+// Key of the last Gibbs energy calculation: the phase index (0 while no
+// valid result is held), its composition set, and what the results hold:
+// 1 values only, 2 values with T, P and first fraction derivatives,
+// 3 everything. A request that needs more than `content` says recalculates.
+struct GsqcBlock {
+  i64 phase = 0;
+  i64 composition_set = 0;
+  i64 content = 0;
+};
 // Request block of the property front-ends; word 1 is set to 1 by the data
 // model whenever fractions or the whole system change.
 using Rez501Block = WordBlock<8>;
@@ -121,12 +127,21 @@ inline i64 result_pair(i64 i, i64 j) {
   return i <= j ? i + j * (j - 1) / 2 : j + i * (i - 1) / 2;
 }
 
-// Constituent numbering of the phase calculated last: word 1 the number n of
-// constituents (suspended ones not counted), word 2 the number of
-// sublattices, words 3-12 the running count at the end of sublattice 1, 2,
-// ..., words 13 on the species number of constituent 1, 2, ...
+// Constituent numbering of the phase calculated last: the number of
+// constituents (suspended ones not counted), the number of sublattices, the
+// running count of constituents at the end of sublattice 1, 2, ... (ten
+// words), and the species number of constituent 1, 2, ...
 inline constexpr i64 kMaxResultSublattices = 10;
-using Gsq5Block = WordBlock<12 + kResultConstituents>;
+struct Gsq5Block {
+  i64 count = 0;
+  i64 sublattices = 0;
+  std::array<i64, kMaxResultSublattices> ends{};
+  std::array<i64, kResultConstituents> species_numbers{};
+  // Constituents up to the end of sublattice s (s = 1..10).
+  i64& end(i64 s) { return ends[static_cast<std::size_t>(s - 1)]; }
+  // Species number of constituent k (k = 1..kResultConstituents).
+  i64& species(i64 k) { return species_numbers[static_cast<std::size_t>(k - 1)]; }
+};
 extern Gsq5Block gsq5;
 
 // Control block handed to the TP-function evaluator: word 1 the request

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/record_chain.hpp"
 #include "support/types.hpp"
 
 namespace vn {
@@ -67,6 +68,28 @@ inline constexpr i64 kBits = 12;
 }  // namespace phw
 
 inline constexpr i64 kPhaseWords = 13;
+
+// Addition records (the chain of phase word 11, linked through word 0):
+// word 1 the addition type (1 magnetic ordering ... 6 fraction limits).
+namespace addw {
+inline constexpr i64 kNext = 0;
+inline constexpr i64 kType = 1;
+}  // namespace addw
+
+// Cross records of an ordered phase and its disordered part (the chain of
+// phase word 8 of both, linked through word 2): word 1 the type (1 the
+// order/disorder link), 3 the ordered phase record, 4 the two-part flag,
+// 5 the disordered part's phase record.
+namespace crossw {
+inline constexpr i64 kType = 1;
+inline constexpr i64 kNext = 2;
+inline constexpr i64 kOrdered = 3;
+inline constexpr i64 kTwoPart = 4;
+inline constexpr i64 kDisordered = 5;
+inline constexpr i64 kOrderDisorderType = 1;
+}  // namespace crossw
+// Cross-record chains, for chain() and find_in_chain().
+using CrossRecord = LinkedThrough<crossw::kNext>;
 // Limits: sublattices of a phase handled by the end-member enumeration, and
 // constituents given to one call of gsphcl.
 inline constexpr i64 kMaxSublattices = 10;

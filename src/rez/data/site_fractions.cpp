@@ -56,10 +56,10 @@ double fraction(Ws w, i64 con, i64 set) { return loadr(con + 3 + set, w); }
 void store_fraction(Ws w, i64 con, i64 set, double value) { storr(con + 3 + set, w, value); }
 
 i64 listed_count(Ws w, i64 rec) {
-  const i64 lsub = w[rec + 5];
+  const i64 lsub = w[rec + phw::kSublattices];
   i64 count = 0;
   for (i64 l = 1; l <= w[lsub]; ++l) {
-    for (const i64 con : chain(w, w[lsub + 3 * l])) {
+    for (const i64 con : chain(w, w[lsub + sublw::first_constituent(l)])) {
       if (listed(w, con)) ++count;
     }
   }
@@ -71,7 +71,7 @@ i64 constituent_count(Ws w, i64 rec) {
   const i64 n = lsub > 0 ? w[lsub] : 0;
   i64 count = 0;
   for (i64 l = 1; l <= n && l <= kMaxSublattices; ++l) {
-    count += chain(w, w[lsub + 3 * l]).count();
+    count += chain(w, w[lsub + sublw::first_constituent(l)]).count();
   }
   return count;
 }
@@ -122,7 +122,7 @@ void set_all(i64 rec, i64 set, const double* y, i64 shown, Ws w) {
   gsvava.amount = 0.0;
   rez501[1] = 1;
   const bool keep_work_word = bit(w, bits, kKeepWorkWordBit);
-  const i64 lsub = w[rec + 5];
+  const i64 lsub = w[rec + phw::kSublattices];
   const i64 n = w[lsub];
   i64 k = 0;
   i64 places1 = 0;
@@ -132,12 +132,12 @@ void set_all(i64 rec, i64 set, const double* y, i64 shown, Ws w) {
   double qmax = 0.0;
   double qmin = 0.0;
   for (i64 l = 1; l <= n; ++l) {
-    const i64 head = w[lsub + 3 * l];
+    const i64 head = w[lsub + sublw::first_constituent(l)];
     if (head <= 0) {
       st2err(1118, "GSPYF", "NO CONSTITUENTS");
       // Fractions of earlier sublattices were changed: no cached result of
       // this phase may be used any more.
-      gsqc[1] = 0;
+      gsqc.phase = 0;
       return;
     }
     i64 places = 0;
@@ -173,7 +173,7 @@ void set_all(i64 rec, i64 set, const double* y, i64 shown, Ws w) {
     }
     if (places == 1 && value - 1.0 > kUnityTolerance) {
       st1err(1219, "GSPYF", "SINGLE SUBLATTICE FRACTION NOT UNITY");
-      gsqc[1] = 0;
+      gsqc.phase = 0;
       return;
     }
     const double sites = loadr(lsub + 3 * n + 1 + l, w);
@@ -200,7 +200,7 @@ void set_all(i64 rec, i64 set, const double* y, i64 shown, Ws w) {
     }
   }
 
-  gsqc[1] = 0;
+  gsqc.phase = 0;
   update_disordered_part(rec, set, places1, y, w);
   trace_fractions("GSPYF", shown, set, y, k);
 }
@@ -212,7 +212,7 @@ void set_all_with_amounts(i64 rec, i64 set, const double* y, double* amounts, i6
   rez501[1] = 1;
   const bool keep_work_word = bit(w, bits, kKeepWorkWordBit);
   const bool ionic = bit(w, bits, kIonicLiquidBit);
-  const i64 lsub = w[rec + 5];
+  const i64 lsub = w[rec + phw::kSublattices];
   const i64 n = w[lsub];
   amounts[0] = 0.0;
   amounts[1] = 0.0;
@@ -225,10 +225,10 @@ void set_all_with_amounts(i64 rec, i64 set, const double* y, double* amounts, i6
   double ionic_charge[2] = {0.0, 0.0};
   double vacancy2 = 0.0;
   for (i64 l = 1; l <= n; ++l) {
-    const i64 head = w[lsub + 3 * l];
+    const i64 head = w[lsub + sublw::first_constituent(l)];
     if (head <= 0) {
       st2err(1118, "GSPYFG", "NO CONSTITUENTS");
-      gsqc[1] = 0;
+      gsqc.phase = 0;
       return;
     }
     i64 places = 0;
@@ -258,7 +258,7 @@ void set_all_with_amounts(i64 rec, i64 set, const double* y, double* amounts, i6
     }
     if (places == 1 && std::fabs(value - 1.0) >= kUnityTolerance) {
       st1err(1219, "GSPYFG", "SINGLE SUBLATTICE FRACTION NOT UNITY");
-      gsqc[1] = 0;
+      gsqc.phase = 0;
       return;
     }
     if (l == 1) places1 = places;
@@ -285,7 +285,7 @@ void set_all_with_amounts(i64 rec, i64 set, const double* y, double* amounts, i6
     amounts[3] = q;
   }
   gsvava.amount = amounts[0];
-  gsqc[1] = 0;
+  gsqc.phase = 0;
   update_disordered_part(rec, set, places1, y, w);
   trace_fractions("GSPYFG", shown, set, y, k);
 }
@@ -293,9 +293,9 @@ void set_all_with_amounts(i64 rec, i64 set, const double* y, double* amounts, i6
 // Reads the fractions of a set in array order.
 void read_all(i64 rec, i64 set, i64& count, double* y, Ws w) {
   count = 0;
-  const i64 lsub = w[rec + 5];
+  const i64 lsub = w[rec + phw::kSublattices];
   for (i64 l = 1; l <= w[lsub]; ++l) {
-    for (const i64 con : chain(w, w[lsub + 3 * l])) {
+    for (const i64 con : chain(w, w[lsub + sublw::first_constituent(l)])) {
       if (listed(w, con)) y[count++] = fraction(w, con, set);
     }
   }
@@ -304,9 +304,9 @@ void read_all(i64 rec, i64 set, i64& count, double* y, Ws w) {
 // Exchanges the fractions of sets s and t of every constituent, suspended
 // ones included.
 void exchange_sets(i64 rec, i64 s, i64 t, Ws w) {
-  const i64 lsub = w[rec + 5];
+  const i64 lsub = w[rec + phw::kSublattices];
   for (i64 l = 1; l <= w[lsub]; ++l) {
-    for (const i64 con : chain(w, w[lsub + 3 * l])) {
+    for (const i64 con : chain(w, w[lsub + sublw::first_constituent(l)])) {
       std::swap(w[con + 3 + s], w[con + 3 + t]);
     }
   }
@@ -323,9 +323,9 @@ bool valid_set(i64 rec, i64 set, std::string_view routine, Ws w) {
 // Clears word 2 of every constituent; a sublattice without constituents is
 // error 1118 under `routine`.
 void clear_work_words(i64 rec, std::string_view routine, Ws w) {
-  const i64 lsub = w[rec + 5];
+  const i64 lsub = w[rec + phw::kSublattices];
   for (i64 l = 1; l <= w[lsub]; ++l) {
-    const i64 head = w[lsub + 3 * l];
+    const i64 head = w[lsub + sublw::first_constituent(l)];
     if (head <= 0) {
       st2err(1118, routine, "NO CONSTITUENTS");
       return;
@@ -370,14 +370,15 @@ void native_gspy1f(i64 phase, i64 set, i64 sublattice, i64 species, i64 mode, do
     return;
   }
   if (set < 1) set = 1;
-  const i64 lsub = w[rec + 5];
+  const i64 lsub = w[rec + phw::kSublattices];
   const i64 l = sublattice < 2 ? 1 : sublattice;
   if (l > w[lsub]) {
     st2err(1124, "GSPY1F", "NO SUCH SUBLATTICE");
     return;
   }
-  i64 con = w[lsub + 3 * l];
-  while (con > 0 && w[w[con + 1] + 3] != species) con = w[con];
+  const i64 con = find_in_chain(w, w[lsub + sublw::first_constituent(l)], [&](i64 c) {
+    return w[w[c + conw::kSpecies] + speciesw::kIndex] == species;
+  });
   if (con <= 0) {
     st2err(1125, "GSPY1F", "NO SUCH CONSTITUENT");
     return;
@@ -388,7 +389,7 @@ void native_gspy1f(i64 phase, i64 set, i64 sublattice, i64 species, i64 mode, do
   }
   store_fraction(w, con, set, value);
   rez501[1] = 1;
-  if (gsqc[1] == phase) gsqc[1] = 0;
+  if (gsqc.phase == phase) gsqc.phase = 0;
 }
 
 void putyf(i64 phase, i64 set, i64 sublattice, i64 species, double& value, Ws w) {
@@ -414,12 +415,12 @@ void native_gzswy(i64 phase, i64 set, Ws w) {
   i64 rec = 0;
   ixind(phase, rezh::kPhaseTable, rec, w);
   if (error_pending()) return;
-  if (w[w[rec + 5]] == 1) return;
+  if (w[w[rec + phw::kSublattices]] == 1) return;
   if (!valid_set(rec, set, "GZSWY", w)) return;
   exchange_sets(rec, 1, set, w);
   // A result cached for this phase belongs to the constitution before the
   // exchange.
-  if (gsqc[1] == phase) gsqc[1] = 0;
+  if (gsqc.phase == phase) gsqc.phase = 0;
 }
 
 void native_gzswy2(i64 phase, i64 s, i64 t, Ws w) {
@@ -428,7 +429,7 @@ void native_gzswy2(i64 phase, i64 s, i64 t, Ws w) {
   if (error_pending()) return;
   if (!valid_set(rec, s, "GZSWY2", w) || !valid_set(rec, t, "GZSWY2", w)) return;
   exchange_sets(rec, s, t, w);
-  if (gsqc[1] == phase) gsqc[1] = 0;
+  if (gsqc.phase == phase) gsqc.phase = 0;
 }
 
 void gsskz(i64 phase, Ws w) {
@@ -501,7 +502,7 @@ void gsphyi(std::string& line, i64& pos, i64 phase, double* y, Ws w) {
   i64 rec = 0;
   ixind(phase, rezh::kPhaseTable, rec, w);
   if (error_pending()) return;
-  const i64 nsub_all = w[w[rec + 5]];
+  const i64 nsub_all = w[w[rec + phw::kSublattices]];
   const std::size_t places = static_cast<std::size_t>(constituent_count(w, rec));
   std::vector<i64> counts(static_cast<std::size_t>(std::max<i64>(nsub_all, 10)) + 1, 0);
   std::vector<i64> species(places + 1, 0);

@@ -18,6 +18,11 @@ namespace vn {
 // receive the composition of a species hold this many entries.
 inline constexpr i64 kMaxSpeciesElements = 10;
 
+// Word numbers of the species record, as laid out above.
+namespace speciesw {
+inline constexpr i64 kIndex = 3;
+}  // namespace speciesw
+
 // Enters a species of n elements (element record addresses) with their
 // stoichiometric factors.
 void native_gsspnw(std::string_view name, i64 n, const i64* elements, const double* factors,

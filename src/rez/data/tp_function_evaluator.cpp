@@ -573,7 +573,8 @@ void gzsfun(i64 kind, i64 /*status*/, double* out, double* in) {
       double x = in[0];
       if (x == 0.0) x = allbl3[2];
       if (x < 0.0) {
-        unit_write_line(sgteio[3], " *** WARNING: Logarithm of negative number in REZ parameter");
+        unit_write_line(error_unit(),
+                        " *** WARNING: Logarithm of negative number in REZ parameter");
         out[0] = 100.0;
         return;
       }

@@ -64,7 +64,7 @@ void gsqent(i64 lokph, i64 ics, Ws w) {
   const i64 ns = w[sub];
   const bool ideal = testb(phase_bit::kIdeal, w.at(lokph + phw::kBits));
   const double t = rez508.tp[0];
-  gsq5[2] = ns;
+  gsq5.sublattices = ns;
   double total = 0.0;
   i64 k = 0;
   double a[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
@@ -92,12 +92,12 @@ void gsqent(i64 lokph, i64 ics, Ws w) {
         gsq9[k] = as / y;
       }
     }
-    if (s <= kMaxResultSublattices) gsq5[2 + s] = k;
+    if (s <= kMaxResultSublattices) gsq5.end(s) = k;
     if (s == ns) break;
     record_site_numbers(s, ns, k, a);
   }
   normalise_site_numbers(ns, a);
-  if (!ideal && k != gsq5[1]) {
+  if (!ideal && k != gsq5.count) {
     st2err(1333, "GSQENT", "GSQENT, fatal error for constituents");
     return;
   }
@@ -108,7 +108,7 @@ void gsqent(i64 lokph, i64 ics, Ws w) {
 void gsqent1(i64 lokph, i64 ics, Ws w) {
   const i64 sub = w[lokph + phw::kSublattices];
   const i64 ns = w[sub];
-  gsq5[2] = ns;
+  gsq5.sublattices = ns;
   double total = 0.0;
   i64 k = 0;
   double a[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
@@ -124,16 +124,16 @@ void gsqent1(i64 lokph, i64 ics, Ws w) {
       sum += y * std::log(y);
     }
     total += as * sum;
-    if (s <= kMaxResultSublattices) gsq5[2 + s] = k;
+    if (s <= kMaxResultSublattices) gsq5.end(s) = k;
     if (s < ns) record_site_numbers(s, ns, k, a);
   }
   normalise_site_numbers(ns, a);
-  if (k != gsq5[1]) {
+  if (k != gsq5.count) {
     // The numbering of the phase does not match its constituents: the
     // counts are written and the calculation is abandoned.
     const i64 unit = output_unit();
     unit_write_line(unit, concat({" Phase ", trim_blanks(loadc(24, w.at(lokph)))}));
-    write_list(unit, {k, gsq5[1]});
+    write_list(unit, {k, gsq5.count});
     st2err(1333, "GSQENT1", "GSQENT1");
     return;
   }
@@ -144,7 +144,7 @@ void gzpent(i64 lokph, i64 ics, i64 /*model*/, double* vv, double& vsum, Ws w) {
   const i64 sub = w[lokph + phw::kSublattices];
   const i64 ns = w[sub];
   const double t = rez508.tp[0];
-  gsq5[2] = ns;
+  gsq5.sublattices = ns;
   if (ns > 1) {
     st2err(1362, "GZPENT", "POLYMER LIQUIDS ONLY ONE SUBLATTICE");
     return;
@@ -190,8 +190,8 @@ void gzpent(i64 lokph, i64 ics, i64 /*model*/, double* vv, double& vsum, Ws w) {
     total += yy[i - 1] * std::log(phi);
     gsq2(result_pair(i, i), 1) = 1.0 / yy[i - 1];
   }
-  gsq5[3] = k;
-  if (k != gsq5[1]) {
+  gsq5.end(1) = k;
+  if (k != gsq5.count) {
     st2err(1363, "GZPENT", "GZPENT");
     return;
   }

@@ -55,7 +55,7 @@ i64 ordering_sublattices(i64 s) {
 // k occurs g(k, i) times in ordered constituent i (gydis1, divided by
 // gydis2), so that x_k = sum over i of g(k, i) y_i / gydis2.
 void add_cluster_disordered_part() {
-  const i64 n = gsq5[1];
+  const i64 n = gsq5.count;
   const i64 md = gydis1[1];
   const double div = gydis2.r;
   auto g = [](i64 k, i64 i) { return static_cast<double>(gydis1[200 * (k - 1) + 1 + i]); };
@@ -118,7 +118,7 @@ void move_rows(double* saved, double* current, i64 rows, i64 stride, i64 words,
 }  // namespace
 
 void gslyt3(Ws w) {
-  const i64 n = gsq5[1];
+  const i64 n = gsq5.count;
   if (n > kSavedConstituents) {
     st2err(1142, "GSLYT3", "TOO MANY CONSTITUENTS");
     return;
@@ -172,7 +172,7 @@ void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
       }
     }
   }
-  const i64 n = gsq5[1];
+  const i64 n = gsq5.count;
   const i64 b = gzdis[5];
   auto weight = [&](i64 c) { return c > m * b ? 1.0 : ratio((c - 1) / b + 1); };
   auto mapped = [&](i64 c) { return c > m * b ? c - (m - 1) * b : (c - 1) % b + 1; };
@@ -208,7 +208,7 @@ void gzdis3(i64 /*cross*/, i64 lokph, Ws w) {
 void gzsubo(Ws w) {
   const i64 s = w[w[gsq7[3] + phw::kSublattices]];
   const i64 m = ordering_sublattices(s);
-  const i64 n = gsq5[1];
+  const i64 n = gsq5.count;
   const i64 b = gzdis[5];
   if (m == 0 || b <= 0 || n > gzlyt3.n) {
     st2err(1181, "GZSUBO", "INCONSISTENT NUMBER OF SUBLATTICES");
@@ -284,7 +284,7 @@ void gzsubo(Ws w) {
 }
 
 void gzsubox(Ws /*w*/) {
-  const i64 n = gsq5[1] < kSavedConstituents ? gsq5[1] : kSavedConstituents;
+  const i64 n = gsq5.count < kSavedConstituents ? gsq5.count : kSavedConstituents;
   for (i64 i = 0; i < kPropertySlots * 6; ++i) gsq0.r[i] = gzlyt3.q0[i] - gsq0.r[i];
   for (i64 i = 0; i < n * kSlot1; ++i) gsq1.r[i] = gzlyt3.q1[i] - gsq1.r[i];
   for (i64 i = 0; i < n * (n + 1) / 2 * kPropertySlots; ++i) gsq2.r[i] = gzlyt3.q2[i] - gsq2.r[i];

@@ -258,7 +258,7 @@ void gsmem(i64 iph, i64& nem, double* gem, i64& nel, double* xem, double* nat, d
     ++count;
   }
   nem = count;
-  gsqc[1] = 0;
+  gsqc.phase = 0;
 }
 
 void gsmemy(i64 iph, i64& iem, i64& ny, double* y, Ws w) {
@@ -318,7 +318,7 @@ void gsmemd(i64 lpd, double& gd, Ws w) {
   gzfast[1] = logical_word(true);
   gzfast[2] = logical_word(false);
   gzfast[3] = logical_word(false);
-  gsqc[1] = 0;
+  gsqc.phase = 0;
   gsqcl_reset();
   const i64 saved_set = rez501[6];
   rez501[6] = 1;

@@ -40,7 +40,8 @@ bool gztrbo1(i64 lokph, i64 ics, const i64* ispec, double* val, i64 itype, Ws w)
     return refuse(lokph, w);
   }
   const i64 counter = w[rezh::kChangeCounter];
-  if (w[lokph + phw::kIndex] != gsqc[1] || ics != gsqc[2] || counter != last_counter) {
+  if (w[lokph + phw::kIndex] != gsqc.phase || ics != gsqc.composition_set ||
+      counter != last_counter) {
     if (testb(phase_bit::kAqueous, bits)) {
       gzqaql1(lokph, ics, w);
     } else {

@@ -68,8 +68,8 @@ KeptWords& kept() {
 
 void gzqall2(i64 lokph, i64& ics, Ws w) {
   if (ics < 1) ics = 1;
-  gsqc[1] = 0;
-  gsqc[2] = 0;
+  gsqc.phase = 0;
+  gsqc.composition_set = 0;
   if (!one_phase_model(w[lokph + phw::kExcessModel])) {
     st2err(1144, "GZQALL2", "NOT WITH TURBO");
     return;
@@ -92,7 +92,7 @@ void gzqall2(i64 lokph, i64& ics, Ws w) {
   gzqallgy(lokph, ics, w);
   if (error_pending()) return;
   std::copy(k.pairs.begin(), k.pairs.begin() + static_cast<std::ptrdiff_t>(pair_words), gsq2.r);
-  const i64 formed = std::min(gsq5[1], n);
+  const i64 formed = std::min(gsq5.count, n);
   for (i64 s = 1; s <= kPropertySlots; ++s) {
     for (i64 d = 2; d <= kValueWords; ++d) {
       gsq0(s, d) = k.values[static_cast<std::size_t>((s - 1) * kValueWords + (d - 1))];
@@ -104,7 +104,7 @@ void gzqall2(i64 lokph, i64& ics, Ws w) {
       }
     }
   }
-  gsqc[3] = kValuesOnly;
+  gsqc.content = kValuesOnly;
 }
 
 }  // namespace vn

@@ -58,7 +58,7 @@ Extent extent(Ws w) {
   const i64 rec = gsq7[3];
   const bool values_only = rec > 0 && testb(phase_bit::kValuesOnly, w.at(rec + phw::kBits));
   const bool ideal = rec > 0 && testb(phase_bit::kIdeal, w.at(rec + phw::kBits));
-  e.n = gsq5[1];
+  e.n = gsq5.count;
   e.first = !is_true(gzfast[1]) && !values_only;
   e.second = e.first && !is_true(gzfast[2]);
   e.pairs = ideal ? e.n : e.n * (e.n + 1) / 2;
@@ -464,14 +464,14 @@ void native_gzaddp(i64 iph, i64 /*ics*/, std::string_view ident, double& val, Ws
       val = 0.0;
       return;
     }
-    rec = w[w[rec + phw::kDisorderLink] + 5];
+    rec = w[w[rec + phw::kDisorderLink] + crossw::kDisordered];
     if (rec <= 0) {
       val = 0.0;
       return;
     }
     lad = w[rec + phw::kAdditions];
   }
-  while (lad > 0 && w[lad + 1] != kMagneticAddition) lad = w[lad];
+  lad = find_in_chain(w, lad, [&](i64 a) { return w[a + addw::kType] == kMagneticAddition; });
   if (lad <= 0) {
     val = 0.0;
     return;

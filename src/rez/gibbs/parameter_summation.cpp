@@ -147,8 +147,8 @@ void reset_product() {
 void gsqseq(i64 lokph, Ws w) {
   const i64 sub = w[lokph + phw::kSublattices];
   const i64 ns = w[sub];
-  gsq5[1] = 0;
-  gsq5[2] = ns;
+  gsq5.count = 0;
+  gsq5.sublattices = ns;
   i64 k = 0;
   bool too_many = false;
   for (i64 s = 1; s <= ns; ++s) {
@@ -161,24 +161,24 @@ void gsqseq(i64 lokph, Ws w) {
       ++k;
       w[con + 2] = k;
       if (k <= kResultConstituents) {
-        gsq5[12 + k] = w[sp + 3];
+        gsq5.species(k) = w[sp + 3];
       } else {
         too_many = true;
       }
     }
-    if (s <= kMaxResultSublattices) gsq5[2 + s] = k;
+    if (s <= kMaxResultSublattices) gsq5.end(s) = k;
   }
   if (too_many) {
     for (i64 s = 1; s <= ns; ++s) {
       for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) w[con + conw::kWork] = 0;
     }
-    gsq5[1] = 0;
+    gsq5.count = 0;
     st2err(1145, "GSQSEQ", "TOO MANY CONSTITIENTS");
     return;
   }
-  gsq5[1] = k;
+  gsq5.count = k;
   if (!testb(phase_bit::kOrdered, w.at(lokph + phw::kBits))) gydis1[1] = 0;
-  if (testb(phase_bit::kDisorderedPart, w.at(lokph + phw::kBits))) gydis1[1] = gsq5[3];
+  if (testb(phase_bit::kDisorderedPart, w.at(lokph + phw::kBits))) gydis1[1] = gsq5.end(1);
 }
 
 namespace {
@@ -202,7 +202,7 @@ void push_product(i64 level) {
   const i64 l = level - 1;
   gsq6.p[l] = gsq3.p();
   gsq6.touched[l] = touched.count;
-  const i64 n = gsq5[1] < kInteractionConstituents ? gsq5[1] : kInteractionConstituents;
+  const i64 n = gsq5.count < kInteractionConstituents ? gsq5.count : kInteractionConstituents;
   if (mode.derivatives) {
     std::memcpy(gsq6.d1[l], &gsq3.d1(1), static_cast<std::size_t>(n) * sizeof(double));
   }
@@ -216,7 +216,7 @@ void pop_product(i64 level) {
   const i64 l = level - 1;
   gsq3.p() = gsq6.p[l];
   touched.truncate(gsq6.touched[l]);
-  const i64 n = gsq5[1] < kInteractionConstituents ? gsq5[1] : kInteractionConstituents;
+  const i64 n = gsq5.count < kInteractionConstituents ? gsq5.count : kInteractionConstituents;
   if (mode.derivatives) {
     std::memcpy(&gsq3.d1(1), gsq6.d1[l], static_cast<std::size_t>(n) * sizeof(double));
   }
@@ -480,7 +480,7 @@ void walk_tree(i64 em, i64 ics, i64 model, const double* vv, double vsum, Ws w,
       const i64 s = w[node + irw::kSublattice];
       // Entries of a level are those of the current node only.
       for (i64 l = level; l <= 2; ++l) {
-        for (i64 t = 1; t <= gsq5[2] && t <= kMaxResultSublattices; ++t) {
+        for (i64 t = 1; t <= gsq5.sublattices && t <= kMaxResultSublattices; ++t) {
           gsq8.y(l, t) = 0.0;
           gsq8.c(l, t) = 0;
         }
@@ -583,7 +583,7 @@ void sum_parameters(i64 lokph, i64 ics, const double* vv, double vsum, Ws w,
   const i64 vacancy = aqueous ? aqueous->vacancy : 0;
   if (aqueous != nullptr && recording_summation()) record_refused();
   const i64 bits = lokph + phw::kBits;
-  mode.n = gsq5[1];
+  mode.n = gsq5.count;
   mode.ideal = testb(phase_bit::kIdeal, w.at(bits));
   mode.derivatives = !testb(phase_bit::kValuesOnly, w.at(bits)) && !gzfast[1];
   mode.second = mode.derivatives && !mode.ideal && !gzfast[2];

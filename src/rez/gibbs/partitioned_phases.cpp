@@ -34,7 +34,6 @@ namespace {
 // Status-bit test on a word of a record.
 bool bit(Ws w, i64 word, i64 b) { return testb(b, w.at(word)); }
 
-constexpr i64 kCrossRecordType = 1;
 constexpr i64 kHiddenBit = 2;
 constexpr i64 kHiddenAlsoBit = 3;
 constexpr i64 kTwoPartBit = 21;
@@ -58,9 +57,9 @@ i64 next_present(i64 con, Ws w) {
 
 // The first cross record of type 1 of a phase, or 0.
 i64 cross_record(i64 rec, Ws w) {
-  i64 cross = w[rec + phw::kDisorderLink];
-  while (cross > 0 && w[cross + 1] != kCrossRecordType) cross = w[cross + 2];
-  return cross > 0 ? cross : 0;
+  return find_in_chain<CrossRecord>(w, w[rec + phw::kDisorderLink], [&](i64 cross) {
+    return w[cross + crossw::kType] == crossw::kOrderDisorderType;
+  });
 }
 
 std::string phase_name(i64 rec, Ws w) { return std::string(trim_blanks(loadc(24, w.at(rec)))); }
@@ -116,11 +115,11 @@ void create_link(i64 lop, i64 ldp, i64 two_part, Ws w) {
   setb(kHiddenBit, &bits);
   setb(kHiddenAlsoBit, &bits);
   if (counted && !bit(w, lop + phw::kBits, kKeepCountBit)) w[rezh::kPhaseCount] -= 1;
-  w[cross + 1] = kCrossRecordType;
-  w[cross + 2] = 0;
-  w[cross + 3] = lop;
-  w[cross + 4] = two_part;
-  w[cross + 5] = ldp;
+  w[cross + crossw::kType] = crossw::kOrderDisorderType;
+  w[cross + crossw::kNext] = 0;
+  w[cross + crossw::kOrdered] = lop;
+  w[cross + crossw::kTwoPart] = two_part;
+  w[cross + crossw::kDisordered] = ldp;
 }
 
 // The checks of a two-part description; false with the error set.
@@ -140,9 +139,9 @@ bool two_part_fits(i64 lop, i64 ldp, Ws w) {
     }
     i64 a = sublattice_first(lop, no, w);
     i64 b = sublattice_first(ldp, 2, w);
-    while (a > 0 && b > 0 && w[a + 1] == w[b + 1]) {
-      a = w[a];
-      b = w[b];
+    while (a > 0 && b > 0 && w[a + conw::kSpecies] == w[b + conw::kSpecies]) {
+      a = w[a + conw::kNext];
+      b = w[b + conw::kNext];
     }
     if (a > 0 || b > 0) {
       st2err(1183, "GZDIS2", "INCONSISTENT SET OF CONSTITUENTS");
@@ -540,7 +539,7 @@ void gzsroy(i64 lop, i64 ics, Ws w) {
 
 void gzsroa(std::string& line, i64& pos, i64 lph, Ws w) {
   if (w[lph + phw::kIndependent] == 0) {
-    unit_write_line(sgteio[3], "There must be some variable fractions");
+    unit_write_line(error_unit(), "There must be some variable fractions");
     return;
   }
   output_line("");
@@ -565,7 +564,7 @@ void gzsroa(std::string& line, i64& pos, i64 lph, Ws w) {
   if (z > 0) {
     w[lph + phw::kIndependent] = -z;
   } else {
-    unit_write_line(sgteio[3], "Illegal number of bonds");
+    unit_write_line(error_unit(), "Illegal number of bonds");
   }
 }
 

@@ -170,7 +170,8 @@ void additions(i64 ordered, i64 disordered, Ws w) {
   i64 lad = w[ordered + phw::kAdditions];
   bool on_disordered = false;
   for (;;) {
-    while (lad > 0 && w[lad + 1] == kFractionLimitAddition) lad = w[lad];
+    lad =
+        find_in_chain(w, lad, [&](i64 a) { return w[a + addw::kType] != kFractionLimitAddition; });
     if (lad > 0) break;
     if (disordered > 0 && !on_disordered) {
       on_disordered = true;
@@ -179,7 +180,7 @@ void additions(i64 ordered, i64 disordered, Ws w) {
     }
     return;
   }
-  switch (w[lad + 1]) {
+  switch (w[lad + addw::kType]) {
     case kMagneticAddition: {
       if (w[ordered + phw::kExcessModel] == kHkfModel) {
         if (recording_summation()) record_refused();
@@ -236,7 +237,7 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
   gzfast[1] = logical_word(level == kValuesOnly);
   gzfast[2] = logical_word(level == kFirstDerivatives);
   gzfast[3] = logical_word(level == kEverything);
-  gsqc[1] = 0;
+  gsqc.phase = 0;
   if (ics < 1) ics = 1;
   // The constituent lists of extrapolation records read the fractions of
   // the set in the request block: it is the set calculated here.
@@ -278,7 +279,7 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
       gsqseq(cur, w);
     }
     if (error_pending()) break;
-    const i64 n = gsq5[1];
+    const i64 n = gsq5.count;
     if ((bit(w, cur, phase_bit::kIdeal) && n > kMaxIdealConstituents) ||
         (!bit(w, cur, phase_bit::kIdeal) && n > kMaxConstituents)) {
       st2err(1142, "GZQALL", "TOO MANY CONSTITUENTS");
@@ -402,9 +403,9 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
   if (recording_summation() && (apart || gzsta[1] == 1 || level != kValuesOnly)) record_refused();
   if (!sg2err(code)) {
     if (recording_summation()) record_calculation_complete();
-    gsqc[1] = w[ordered + phw::kIndex];
-    gsqc[2] = ics;
-    gsqc[3] = level;
+    gsqc.phase = w[ordered + phw::kIndex];
+    gsqc.composition_set = ics;
+    gsqc.content = level;
     setb(phase_bit::kCalculated, w.at(ordered + phw::kBits));
     w[ordered + 9] = gsq7[2];
     if (gzsta[1] == 1) {
@@ -425,10 +426,10 @@ void calculate_noting_failure(i64 lokph, i64& ics, i64 level, Ws w) {
 // The constituent number of (sublattice s, species sp) among the results,
 // or 0.
 i64 result_constituent(i64 s, i64 sp) {
-  if (s < 1 || s > gsq5[2] || s > kMaxResultSublattices) return 0;
-  const i64 first = s == 1 ? 1 : gsq5[1 + s] + 1;
-  for (i64 k = first; k <= gsq5[2 + s]; ++k) {
-    if (gsq5[12 + k] == sp) return k;
+  if (s < 1 || s > gsq5.sublattices || s > kMaxResultSublattices) return 0;
+  const i64 first = s == 1 ? 1 : gsq5.end(s - 1) + 1;
+  for (i64 k = first; k <= gsq5.end(s); ++k) {
+    if (gsq5.species(k) == sp) return k;
   }
   return 0;
 }
@@ -440,7 +441,7 @@ void no_turbo_warning(i64 lokph, Ws w) {
 // Site-number derivatives of an ionic liquid for constituent k, or for the
 // pair k1 < k2 (k2 > 0).
 void fill_sg573(i64 k1, i64 k2) {
-  const i64 m = gsq5[3];
+  const i64 m = gsq5.end(1);
   const double a = gzlyt2[201];
   const double q = gzlyt2[203];
   auto c = [](i64 k) { return gzlyt2[203 + k]; };
@@ -477,7 +478,7 @@ bool phase_record(i64 iph, i64& rec, Ws w) {
 }
 
 bool key_holds(i64 iph, i64 ics) {
-  return gsqc[1] == iph && gsqc[2] == ics && gsqc[3] >= kEverything;
+  return gsqc.phase == iph && gsqc.composition_set == ics && gsqc.content >= kEverything;
 }
 
 // Calculates everything with the phase engine unless the key holds it.
@@ -598,8 +599,8 @@ bool gztrbo(i64 lokph, i64 ics, const i64* ispec, double* val, i64 itype, Ws w) 
     }
   }
   const i64 counter = w[rezh::kChangeCounter];
-  if (w[lokph + phw::kIndex] != gsqc[1] || ics != gsqc[2] || counter != lastvct ||
-      gsqc[3] < kEverything) {
+  if (w[lokph + phw::kIndex] != gsqc.phase || ics != gsqc.composition_set || counter != lastvct ||
+      gsqc.content < kEverything) {
     if (bit(w, lokph, phase_bit::kAqueous)) {
       gzqaql(lokph, ics, w);
     } else {
@@ -669,7 +670,7 @@ void dgzm(i64 iph, i64 ics, double* g, double* d2g, Ws w) {
     st2err(1333, "DGZM", "NO TURBO FOR THIS PHASE");
     return;
   }
-  const i64 n = gsq5[1];
+  const i64 n = gsq5.count;
   const bool ideal = bit(w, rec, phase_bit::kIdeal);
   g[0] = gsq0(1, 1);
   for (i64 k = 1; k <= n; ++k) g[k] = gsq1(k, 1, 1);
@@ -683,7 +684,7 @@ void dgzm(i64 iph, i64 ics, double* g, double* d2g, Ws w) {
 
 void gsaprp(i64 iph, i64 ics, double* vals, Ws w) {
   if (ics < 1) ics = 1;
-  if (gsqc[1] != iph || gsqc[2] != ics) {
+  if (gsqc.phase != iph || gsqc.composition_set != ics) {
     i64 rec = 0;
     if (!phase_record(iph, rec, w)) return;
     i64 set = ics;

@@ -87,8 +87,8 @@ bool native_gstabt(double& value, Ws /*w*/) {
 }
 
 void gzicbf(i64 /*lokph*/, i64& flag, double* basis, i64& nrow, i64& ncol, Ws /*w*/) {
-  const i64 n = gsq5[1];
-  const i64 ns = gsq5[2];
+  const i64 n = gsq5.count;
+  const i64 ns = gsq5.sublattices;
   nrow = n;
   ncol = 0;
   flag = -1;
@@ -97,7 +97,7 @@ void gzicbf(i64 /*lokph*/, i64& flag, double* basis, i64& nrow, i64& ncol, Ws /*
   clear_basis(basis, n, m > 0 ? m : 0);
   i64 first = 1;
   for (i64 s = 1; s <= ns && s <= kMaxResultSublattices; ++s) {
-    const i64 last = gsq5[2 + s];
+    const i64 last = gsq5.end(s);
     const i64 f = last - first + 1;
     for (i64 k = 1; k < f; ++k) {
       ++ncol;
@@ -110,7 +110,7 @@ void gzicbf(i64 /*lokph*/, i64& flag, double* basis, i64& nrow, i64& ncol, Ws /*
 }
 
 void gzjcbf(i64 /*lokph*/, i64& flag, double* basis, i64& nrow, i64& ncol, Ws /*w*/) {
-  const i64 n = gsq5[1];
+  const i64 n = gsq5.count;
   nrow = n;
   ncol = 0;
   flag = -1;

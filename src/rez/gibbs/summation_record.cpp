@@ -134,7 +134,7 @@ double finish_replay(const SummationRecord& shape, Ws w) {
     gsqmgn_value(shape.magnetic, w);
   }
   // The result arrays no longer hold the engine's last calculation.
-  gsqc[1] = 0;
+  gsqc.phase = 0;
   return gsq0(1, 1);
 }
 

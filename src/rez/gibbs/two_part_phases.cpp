@@ -82,7 +82,7 @@ void gz2phd(i64 lokph, Ws w) {
   gz2phk(lokph, w);
   if (error_pending()) return;
   const double f = gzi2p2.factor;
-  const i64 n = gsq5[1] < 200 ? gsq5[1] : 200;
+  const i64 n = gsq5.count < 200 ? gsq5.count : 200;
   auto d = [&](i64 k) { return isextensiveproperty(k) ? 1.0 : 1.0 / f; };
   const SavedResults& s = gzlyt3;
   const bool first = !is_true(gzfast[1]);
@@ -146,7 +146,7 @@ namespace {
 // Applies op(saved, current) to every word of the property-1 set.
 template <typename Op>
 void each_word(Op op) {
-  const i64 n = gsq5[1] < 200 ? gsq5[1] : 200;
+  const i64 n = gsq5.count < 200 ? gsq5.count : 200;
   for (i64 e = 1; e <= 6; ++e) op(gzi2p3[e], gsq0(1, e));
   for (i64 i = 1; i <= n; ++i) {
     for (i64 e = 1; e <= 3; ++e) op(gzi2p3[3 * i + 3 + e], gsq1(i, 1, e));

@@ -156,7 +156,7 @@ void aqueous_excess(i64 /*t*/) {
     const double l_parts[3] = {gsq4.v(1), gsq4.v(2), gsq4.v(4)};
     for (i64 d = 1; d <= 6; ++d) gsq4.v(d) *= f;
     if (!passes.values_only) {
-      const i64 nc = gsq5[1];
+      const i64 nc = gsq5.count;
       const i64 rw = sweep.solvent > 0 ? sweep.result[sweep.solvent] : 0;
       bool solvent_listed = false;
       for (i64 a = 0; a < gsq4.count; ++a) solvent_listed = solvent_listed || gsq4.list[a] == rw;
@@ -260,10 +260,11 @@ bool configurational(i64 lokph, i64 ics, Ws w) {
 }
 
 void additions(i64 lokph, const char* routine, Ws w) {
-  i64 lad = w[lokph + phw::kAdditions];
-  while (lad > 0 && w[lad + 1] == kFractionLimitsAddition) lad = w[lad];
+  const i64 lad = find_in_chain(w, w[lokph + phw::kAdditions], [&](i64 a) {
+    return w[a + addw::kType] != kFractionLimitsAddition;
+  });
   if (lad <= 0) return;
-  const i64 type = w[lad + 1];
+  const i64 type = w[lad + addw::kType];
   if (type < 1 || type > 6) {
     st2err(1144, routine, "NOT WITH TURBO");
     return;
@@ -282,7 +283,7 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
   gzfast[1] = logical_word(level == kValuesOnly);
   gzfast[2] = logical_word(false);
   gzfast[3] = logical_word(level == kEverything);
-  gsqc[1] = 0;
+  gsqc.phase = 0;
   if (ics < 1) ics = 1;
   rez501[6] = ics;
   gsqcl_reset();
@@ -298,7 +299,7 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
   gsq7[3] = lokph;
   gsqseq(lokph, w);
   if (error_pending()) return;
-  const i64 n = gsq5[1];
+  const i64 n = gsq5.count;
   if (n > kMaxAqueousConstituents) {
     st2err(1142, routine, "TOO MANY CONSTITUENTS");
     return;
@@ -337,9 +338,9 @@ void engine(i64 lokph, i64& ics, i64 level, Ws w) {
   if (!error_pending() && gsq0(9, 1) != 0.0) gsqglq(0, w);
   i64 code = 0;
   if (!sg2err(code)) {
-    gsqc[1] = w[lokph + phw::kIndex];
-    gsqc[2] = ics;
-    gsqc[3] = level;
+    gsqc.phase = w[lokph + phw::kIndex];
+    gsqc.composition_set = ics;
+    gsqc.content = level;
     setb(phase_bit::kCalculated, w.at(lokph + phw::kBits));
     w[lokph + 9] = gsq7[2];
     if (gzsta[1] == 1) {

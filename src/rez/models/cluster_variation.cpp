@@ -169,7 +169,7 @@ void gzcvm1(i64 lokph, i64 ics, i64& flag, Ws w) {
   for (i64& c : cvm3.count) c = 0;
   const i64 sub = w[lokph + phw::kSublattices];
   const i64 ns = w[sub];
-  gsq5[2] = ns;
+  gsq5.sublattices = ns;
   const double t = rez508.tp[0];
   double t1 = 0.0;
   double m_sum = 0.0;
@@ -196,9 +196,9 @@ void gzcvm1(i64 lokph, i64 ics, i64& flag, Ws w) {
       }
       work[i - 1] = y;
     }
-    if (s <= kMaxResultSublattices) gsq5[2 + s] = i;
+    if (s <= kMaxResultSublattices) gsq5.end(s) = i;
   }
-  if (i != gsq5[1]) stop_on_inconsistency("GSCVM1");
+  if (i != gsq5.count) stop_on_inconsistency("GSCVM1");
   if (error_pending()) return;
   const i64 nel = cvm1[1];
   // Pair and point probabilities.
@@ -298,13 +298,13 @@ void gzcvm9(i64 lokph, i64 ics, Ws w) {
     st2err(1783, "GZCVM9", "CVM ERROR 2");
     return;
   }
-  if (n != gsq5[1]) stop_on_inconsistency("GSCVM1");
+  if (n != gsq5.count) stop_on_inconsistency("GSCVM1");
   if (n != kConfigurations) {
     st2err(1783, "GZCVM9", "CVM ERROR 2");
     return;
   }
-  gsq5[2] = ns;
-  gsq5[3] = n;
+  gsq5.sublattices = ns;
+  gsq5.end(1) = n;
   for (int j = 0; j < kConfigurations; ++j) {
     t1 += c2 * xlogx(y[j]);
     gsq1(j + 1, 1, 1) = c2 * (1.0 + std::log(y[j]));

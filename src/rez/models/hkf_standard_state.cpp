@@ -161,7 +161,7 @@ void gshok2(double /*tc*/, double /*p*/, double rho, double /*beta*/, double /*a
   // calculation that the solute terms use it so.
   if (g_function_reported) return;
   g_function_reported = true;
-  const i64 unit = allbl2[6];
+  const i64 unit = allbl2.default_error;
   if (unit > 0) {
     logtofileandfirelogevent(
         unit, " *** WARNING: HKF g-function taken as zero at water density below 1 g/cm3");

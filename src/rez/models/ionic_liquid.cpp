@@ -48,7 +48,7 @@ Walk walk_constituents(i64 rec, i64 ics, bool entropy, std::string_view routine,
   gzlyt1[2] = 0;
   gzlyt2[201] = 0.0;
   const i64 sub = w[rec + phw::kSublattices];
-  gsq5[2] = w[sub];
+  gsq5.sublattices = w[sub];
   const bool derivatives = entropy && !is_true(gzfast[1]);
   for (i64 s = 1; s <= 2; ++s) {
     for (const i64 con : chain(w, w[sub + sublw::first_constituent(s)])) {
@@ -63,7 +63,7 @@ Walk walk_constituents(i64 rec, i64 ics, bool entropy, std::string_view routine,
         return k;
       }
       w[con + 2] = k.n;
-      gsq5[12 + k.n] = w[sp + 3];
+      gsq5.species(k.n) = w[sp + 3];
       double y = loadr(con + 3 + ics, w);
       if (y < kFloor) y = kFloor;
       const double q = loadr(sp + 9, w);
@@ -88,12 +88,12 @@ Walk walk_constituents(i64 rec, i64 ics, bool entropy, std::string_view routine,
       }
     }
     if (s == 1) {
-      gsq5[3] = k.n;
+      gsq5.end(1) = k.n;
       k.nc = k.n;
     }
   }
-  gsq5[1] = k.n;
-  gsq5[4] = k.n;
+  gsq5.count = k.n;
+  gsq5.end(2) = k.n;
   const double p = k.q * gzlyt2[201] + k.r;
   if (gzlyt1[1] > 0) {
     gzlyt1[2] = gzlyt1[1];
@@ -176,9 +176,9 @@ void calc_ionic_liquid_common_blocks(i64 iph, i64 ics, Ws w) {
 }
 
 void gslyt4(i64 /*lokph*/, Ws /*w*/) {
-  const i64 n = gsq5[1];
+  const i64 n = gsq5.count;
   if (gzlyt1[1] == n + 1 && gzlyt1[2] == n + 1) return;
-  const i64 nc = gsq5[3];
+  const i64 nc = gsq5.end(1);
   const double q = gzlyt2[203];
   auto c = [&](i64 i) { return i <= nc ? gzlyt2[203 + i] : 0.0; };
   const SavedResults& saved = gzlyt3;

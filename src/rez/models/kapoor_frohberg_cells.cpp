@@ -68,9 +68,9 @@ void gzkf01(i64 lokph, Ws w) {
   for (i64 k = 51; k <= 50 * kMaxCells + kMaxSlagComponents; ++k) gskf3[k] = gskf4[k] = 0.0;
   for (i64 k = 7; k <= 1206; ++k) gskf6[k] = 0.0;
   gskf1[1] = 0;
-  gsq5[1] = 0;
+  gsq5.count = 0;
   const i64 sub = w[lokph + phw::kSublattices];
-  gsq5[2] = w[sub];
+  gsq5.sublattices = w[sub];
   if (w[sub] != 1) {
     st2err(1160, "GZKF01", "MORE THAN ONE SUBLATTICE ILLEGAL");
     return;
@@ -88,7 +88,7 @@ void gzkf01(i64 lokph, Ws w) {
       st2err(1161, "GZKF01", "TOO MANY SPECIES IN SLAG");
       return;
     }
-    gsq5[1] = k;
+    gsq5.count = k;
     i64 g = 0, p = 0, q = 0;
     const bool read = integer_at(name, 4, g) && integer_at(name, 8, p) && integer_at(name, 11, q);
     if (read) {
@@ -158,8 +158,8 @@ void gzkf01(i64 lokph, Ws w) {
   }
   const i64 n = k;
   // The cells are the phase's one sublattice: the readers of the results
-  // find a constituent among the first gsq5[3] places.
-  gsq5[3] = n;
+  // find a constituent among the first gsq5.end(1) places.
+  gsq5.end(1) = n;
   if (groups >= 1) gskf6[1406 + groups] = static_cast<double>(n + 1);
   for (i64 g = groups + 1; g <= kMaxCellGroups; ++g) gskf6[1406 + g] = 0.0;
   gskf1[1] = ncomp;
@@ -186,7 +186,7 @@ void configurational(i64 lokph, i64 ics, bool derivatives, Ws w) {
   const i64 kk = gskf1[1];
   for (i64 c = 1; c <= kMaxSlagComponents; ++c) gskf3[c] = 0.0;
   for (i64 g = 1; g <= kMaxCellGroups; ++g) gskf6[g] = 0.0;
-  const i64 nset = gsq5[1];
+  const i64 nset = gsq5.count;
   if (derivatives) {
     for (i64 k = 1; k <= nset; ++k) gsq1(k, 1, 1) = 0.0;
     if (!is_true(gzfast[2])) {
@@ -203,7 +203,7 @@ void configurational(i64 lokph, i64 ics, bool derivatives, Ws w) {
     }
     if (++n > nset) break;
     w[con + 2] = n;
-    gsq5[12 + n] = w[sp + 3];
+    gsq5.species(n) = w[sp + 3];
     const double y = std::max(loadr(con + 3 + ics, w), kFractionFloor);
     cell_fraction[n] = y;
     gskf2[n] = gskf2[200 + n] * y;
@@ -244,7 +244,7 @@ void configurational(i64 lokph, i64 ics, bool derivatives, Ws w) {
   if (std::fabs(check - q) > 1e-8) {
     std::string line = concat({" ", std::to_string(kk)});
     for (i64 c = 1; c < kk; ++c) line += concat({" ", std::to_string(gskf3[c])});
-    unit_write_line(sgteio[3], line);
+    unit_write_line(error_unit(), line);
     stop_on_inconsistency("SUM OF X NOT ONE");
   }
   const double f_total = kk > 0 ? gskf4[1] : 0.0;
@@ -302,7 +302,7 @@ void gzkf02(i64 lokph, i64 ics, Ws w) {
 void gzkf02q(i64 lokph, i64 ics, Ws w) { configurational(lokph, ics, false, w); }
 
 void gzkf06() {
-  const i64 n = gsq5[1];
+  const i64 n = gsq5.count;
   const double q = gskf2[401];
   auto v = [](i64 k) { return gskf2[401 + k]; };
   for (i64 j = 1; j <= kPropertySlots; ++j) {

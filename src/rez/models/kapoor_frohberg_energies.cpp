@@ -33,7 +33,7 @@ struct Linear {
 };
 Linear pool[6];
 
-i64 cells() { return gsq5[1]; }
+i64 cells() { return gsq5.count; }
 i64 components() { return gskf1[1]; }
 double z_of(i64 c) { return gskf3[10100 + c]; }
 

@@ -10,7 +10,7 @@ ResultView engine_results(Ws w) {
   r.q0 = gsq0.r;
   r.q1 = gsq1.r;
   r.q2 = gsq2.r;
-  r.n = gsq5[1];
+  r.n = gsq5.count;
   const i64 rec = gsq7[3];
   const bool values_only = rec > 0 && testb(phase_bit::kValuesOnly, w.at(rec + phw::kBits));
   r.first = !values_only && !is_true(gzfast[1]) && r.n > 0;

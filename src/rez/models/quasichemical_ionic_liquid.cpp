@@ -23,6 +23,7 @@
 #include "support/console_units.hpp"
 #include "support/error_state.hpp"
 #include "support/packed_text.hpp"
+#include "support/counted_array.hpp"
 #include "support/record_chain.hpp"
 #include "support/text.hpp"
 #include "support/units.hpp"
@@ -117,10 +118,10 @@ i64 take_record(i64 n, i64 type, i64 count, i64& last, Ws w) {
   i64 rec = 0;
   wtake(rec, n, w);
   if (error_pending()) return 0;
-  w[rec] = 0;
-  w[rec + 1] = type;
-  w[rec + 2] = count;
-  if (last > 0) w[last] = rec;
+  w[rec + quasiw::kNext] = 0;
+  w[rec + quasiw::kType] = type;
+  w[rec + quasiw::kCount] = count;
+  if (last > 0) w[last + quasiw::kNext] = rec;
   last = rec;
   return rec;
 }
@@ -177,7 +178,7 @@ void gzqil2(i64 lokph, double z, Ws w) {
     std::size_t cut = name.find("/-");
     if (cut == std::string::npos) cut = name.find('-');
     if (cut == std::string::npos) {
-      unit_write_line(sgteio[3], "Anion name without \"-\" found, continuing");
+      unit_write_line(error_unit(), "Anion name without \"-\" found, continuing");
     } else {
       name = name.substr(0, cut);
     }
@@ -525,11 +526,12 @@ void gzqil3(i64 lokph, i64 ics, Ws w) {
     }
   }
   // Neutral term.
-  i64 rec = first_cation;
-  while (rec > 0 && w[rec + 1] != quasi_record::kNeutrals) rec = w[rec];
+  const i64 rec = find_in_chain(
+      w, first_cation, [&](i64 r) { return w[r + quasiw::kType] == quasi_record::kNeutrals; });
   if (rec > 0) {
-    for (i64 j = 1; j <= w[rec + 2]; ++j) {
-      const i64 p = w[rec + 2 + j];
+    const CountedInts neutrals(w, rec + quasiw::kCount);
+    for (i64 j = 1; j <= neutrals.count(); ++j) {
+      const i64 p = neutrals[j];
       if (p < 1 || p > n) continue;
       const double y = clamp(term.y[p]);
       g += y * std::log(y);

@@ -23,6 +23,14 @@ inline constexpr i64 kCation = 3;
 inline constexpr i64 kAnion = 4;
 inline constexpr i64 kNeutrals = 5;
 }  // namespace quasi_record
+// Words of those model records (linked through word 0): the type, the
+// number n of entries, and the n entries from word 3 on (the cation record
+// has n reals behind them).
+namespace quasiw {
+inline constexpr i64 kNext = 0;
+inline constexpr i64 kType = 1;
+inline constexpr i64 kCount = 2;
+}  // namespace quasiw
 
 // Enters the phase "QUASION_" + the name of ionic liquid lokph with its
 // quasi-species, bond number z, and hangs the model's records on it.

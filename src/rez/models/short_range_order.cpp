@@ -31,7 +31,7 @@ void gzsrop(const double* /*ysro*/, const double* /*ff*/, double& val, double* d
 
 void gzqce(i64 lokph, i64 ics, Ws w) {
   const i64 sub = w[lokph + phw::kSublattices];
-  gsq5[2] = w[sub];
+  gsq5.sublattices = w[sub];
   if (w[sub] > 1) {
     st1err(1666, "GZQCE", "TOO MANY SUBLATTICES");
     return;
@@ -50,8 +50,8 @@ void gzqce(i64 lokph, i64 ics, Ws w) {
     double v = loadr(con + 3 + ics, w);
     y[n++] = v < kFloor ? kFloor : v;
   }
-  gsq5[3] = n;
-  if (n != gsq5[1]) stop_on_inconsistency("GZQCE");
+  gsq5.end(1) = n;
+  if (n != gsq5.count) stop_on_inconsistency("GZQCE");
   const double xa1 = y[0] + y[1];
   const double xa2 = y[0] + y[2];
   const double xb1 = y[2] + y[3];

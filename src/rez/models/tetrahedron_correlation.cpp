@@ -243,7 +243,7 @@ void gzcvm8(i64 lokph, i64 ics, Ws w) {
       return;
     }
   }
-  gsq5[2] = 5;
+  gsq5.sublattices = 5;
   double x[8];
   double e[4];
   double y[12];
@@ -261,7 +261,7 @@ void gzcvm8(i64 lokph, i64 ics, Ws w) {
       }
       ++n;
     }
-    gsq5[2 + s] = n;
+    gsq5.end(s) = n;
   }
   const double t = rez508.tp[0];
   double g[2];

@@ -105,8 +105,8 @@ CommandEnd verbose(i64& pos) {
   std::string answer(kAnswerLength, ' ');
   gparcd("Verbose mode ON?", state().line, pos, 1, answer, "Y", filhlp);
   if (error_pending()) return CommandEnd::check;
-  clrb(kVerboseBit, &sgteio[13]);
-  if (yeschk(answer)) setb(kVerboseBit, &sgteio[13]);
+  clrb(kVerboseBit, sgteio.console_modes());
+  if (yeschk(answer)) setb(kVerboseBit, sgteio.console_modes());
   return CommandEnd::loop;
 }
 
@@ -202,18 +202,18 @@ CommandEnd output_file_for_show(i64& pos) {
 
 CommandEnd global_minimization(Rova3Call& c, i64& pos) {
   state().modec = kModeDefault;
-  const bool on = roptim2[1] >= 0 && !option_set(c, option_bit::kGlobalOff);
+  const bool on = roptim2.mode >= 0 && !option_set(c, option_bit::kGlobalOff);
   option_header(c, "Settings for global minimization:");
   const char use = ask_yes_no("   Use global minimization as much as possible", pos, on);
   if (use == 0) return CommandEnd::check;
   if (is_yes(use)) {
-    roptim2[1] = 0;
+    roptim2.mode = 0;
     set_option(c, option_bit::kGlobalOff, false);
     if (option_set(c, option_bit::kGlobalOffByUser)) write_assessment_warning();
     set_option(c, option_bit::kGlobalOffByUser, false);
     set_option(c, option_bit::kGlobalTestOnly, false);
   } else {
-    roptim2[1] = -2;
+    roptim2.mode = -2;
     set_option(c, option_bit::kGlobalOff, true);
     set_option(c, option_bit::kGlobalOffByUser, true);
     const char test = ask_yes_no("   Use global minimization for test only?", pos,

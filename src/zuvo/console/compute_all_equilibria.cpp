@@ -146,16 +146,16 @@ bool calculate(Rova3Call& c, i64 eq) {
   if (testb(kGlobalBit, w.at(eq + eqw::kBits))) {
     i64* status = w.at(r3h::kOptions);
     const bool global_off = testb(kStatusGlobalOff, status);
-    const i64 saved = roptim2[1];
+    const i64 saved = roptim2.mode;
     if (global_off) {
       clrb(kStatusGlobalOff, status);
-      roptim2[1] = 0;
+      roptim2.mode = 0;
     }
     i64 newphl[30] = {};
     qmjbsv1(0, 0, newphl, w, c.rez);
     if (global_off) {
       setb(kStatusGlobalOff, status);
-      roptim2[1] = saved;
+      roptim2.mode = saved;
     }
   } else {
     i64 result = 0;

@@ -92,7 +92,7 @@ class ComputeSequence {
     if (alternate) return alternate_mode();
     read_option();
     if (error_pending()) return CommandEnd::check;
-    if (option_ == '-' || roptim2[1] < 0 || option(kGlobalOff)) {
+    if (option_ == '-' || roptim2.mode < 0 || option(kGlobalOff)) {
       Rova3ConsoleState& st = rova3_console_state();
       if (c_.mode == MonitorMode::console && option_ != '-' && st.note_shown == 0) {
         unit_write_line(output_unit(),
@@ -103,7 +103,7 @@ class ComputeSequence {
       return iterate();
     }
     if (option_ != ' ') {
-      if (sgteio[3] > 0) write_list(sgteio[3], {"Trying harder"});
+      if (error_unit() > 0) write_list(error_unit(), {"Trying harder"});
       recovery_ = true;
       return recover();
     }
@@ -279,7 +279,7 @@ class ComputeSequence {
         return give_up(e);
       }
       // The result tested by global minimisation, then calculated again.
-      if (option_ != '-' && !option(kGlobalOff) && roptim2[1] >= 0 &&
+      if (option_ != '-' && !option(kGlobalOff) && roptim2.mode >= 0 &&
           st.last_global_error != 2010) {
         std::array<i64, 30>& list = new_phase_list();
         list[0] = 0;
@@ -310,7 +310,7 @@ class ComputeSequence {
     e = blame_failing_phase();
     restore_copies();
     if (line_mode()) {
-      vokdbg[2] = e;
+      vokdbg.failure_code = e;
       return CommandEnd::check;
     }
     i64 reported = 0;
@@ -343,7 +343,7 @@ class ComputeSequence {
       sg1err(reported);
       reserr();
       trouble_text();
-      if (line_mode()) vokdbg[2] = e;
+      if (line_mode()) vokdbg.failure_code = e;
       return CommandEnd::loop;
     }
     qbce2(1, w_, g_);

@@ -203,7 +203,7 @@ class TransitionCommand {
     sg1err(reported);
     unit_write_line(out, "The calculation failed but it might be due to the fact that there is no");
     unit_write_line(out, "equilibrium with the phase stable by varying the condition you selected.");
-    vokdbg[2] = code;
+    vokdbg.failure_code = code;
     reserr();
     std::string text = condition_text(old_value_);
     if (error_pending()) return CommandEnd::check;
@@ -246,7 +246,7 @@ class TransitionCommand {
   }
 
   CommandEnd global_test_and_finish() {
-    if (roptim2[1] >= 0 && !testb(kGlobalOff, w_.at(r3h::kOptions))) {
+    if (roptim2.mode >= 0 && !testb(kGlobalOff, w_.at(r3h::kOptions))) {
       std::array<i64, 30> new_phases{};
       qbscae(1, new_phases.data(), w_, g_);
       if (error_pending()) return restore_and_fail();

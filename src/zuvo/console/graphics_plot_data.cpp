@@ -61,7 +61,7 @@ void close_graphics_data() {
   Rova3ConsoleState& st = rova3_console_state();
   if (st.igrout == kGraphicsUnit) {
     if (st.nogb > kGraphicsPoints) {
-      unit_write_line(sgteio[3], " Something wrong with graphics data");
+      unit_write_line(error_unit(), " Something wrong with graphics data");
     } else {
       write_graphics_data(st.igrout);
     }

@@ -64,7 +64,7 @@ class MapCommand {
       const Recovery r = recover_start_point();
       if (r == Recovery::error) return CommandEnd::check;
       if (r == Recovery::failed) {
-        unit_write_line(sgteio[3], " Failed to calculate start point for mapping");
+        unit_write_line(error_unit(), " Failed to calculate start point for mapping");
         return failed();
       }
     }
@@ -74,7 +74,7 @@ class MapCommand {
   enum class Recovery { stored, failed, error };
 
   i64* status_word() { return w_.at(r3h::kOptions); }
-  bool global_enabled() { return roptim2[1] >= 0 && !testb(kGlobalOff, status_word()); }
+  bool global_enabled() { return roptim2.mode >= 0 && !testb(kGlobalOff, status_word()); }
 
   void run_mapping() {
     Rova3ConsoleState& st = rova3_console_state();
@@ -92,7 +92,7 @@ class MapCommand {
       unit_close(istfil.unit);
       codes[2] = 1;
     }
-    qdtyp[1] = ip3iso(w_);
+    qdtyp.kind = ip3iso(w_);
     qormap(codes, c_.store, w_, g_);
   }
 

@@ -115,7 +115,7 @@ bool rova3_start_up(Rova3Call& c) {
   fresh_workspace(c.rova3);
   // Global minimisation switched off for the time being by another module
   // keeps the console's settings.
-  if (c.mode == MonitorMode::console && roptim2[1] < 0) *status_word(c.rova3) = status;
+  if (c.mode == MonitorMode::console && roptim2.mode < 0) *status_word(c.rova3) = status;
   if (error_pending()) return false;
   qcinit(c.rova3, c.rez);
   if (error_pending()) return false;

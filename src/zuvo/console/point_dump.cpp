@@ -229,9 +229,9 @@ void dump(i64& code, const std::string_view* name, Ws w, Ws g) {
       st.unit = output_unit();
       return;
     }
-    st.unit = sgteio[5];
+    st.unit = sgteio.list();
     mlopen(st.unit, trim_blanks(*name), "CDA", 0, 0, 0);
-    sgteio[5] += 1;
+    sgteio.list() += 1;
   }
 }
 

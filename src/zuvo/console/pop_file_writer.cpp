@@ -117,7 +117,7 @@ CommandEnd make_pop_file(Rova3Call& c, i64& pos) {
   i64 unit = output_unit();
   const bool screen = to_upper(trim_blanks(file)).starts_with("SCREEN");
   if (!screen) {
-    unit = sgteio[5];
+    unit = sgteio.list();
     mlopen(unit, trim_blanks(file), "POP", 0, 0, 0);
     if (error_pending()) return CommandEnd::check;
   }

@@ -59,14 +59,14 @@ const ConsoleTable& table_of(const Rova3Call& c) {
 void report_pending() {
   i64 code = 0;
   sg1err(code);
-  if (vokdbg[2] == 0) vokdbg[2] = fel1.code;
+  if (vokdbg.failure_code == 0) vokdbg.failure_code = fel1.code;
   if (error_pending()) reserr();
 }
 
 // True when the call ends because of the error left by a command.
 bool end_of_command(const Rova3Call& c) {
   if (!error_pending() || c.mode == MonitorMode::console) return false;
-  vokdbg[2] = fel1.code;
+  vokdbg.failure_code = fel1.code;
   return c.mode == MonitorMode::line || c.mode == MonitorMode::compile;
 }
 
@@ -74,7 +74,7 @@ bool end_of_command(const Rova3Call& c) {
 // reports and clears what went wrong.
 void finish(const Rova3Call& c) {
   if (c.mode != MonitorMode::compile) return;
-  sgteio[1] = c.saved_input;
+  sgteio.input() = c.saved_input;
   i64 code = 0;
   sg1err(code);
   reserr();
@@ -109,7 +109,7 @@ MonitorRead read_command(Rova3Call& c, std::string& line) {
   const ExperimentLine got = next_experiment_line(c);
   if (got == ExperimentLine::end_of_file) return MonitorRead::leave;
   if (got == ExperimentLine::failed) {
-    vokdbg[2] = fel1.code;
+    vokdbg.failure_code = fel1.code;
     return MonitorRead::leave;
   }
   return MonitorRead::command;
@@ -333,7 +333,7 @@ void command_loop(Rova3Call& c) {
   // other mode clears it.
   loop.on_error = [&c](i64) {
     if (c.mode == MonitorMode::line) {
-      if (vokdbg[2] == 0) vokdbg[2] = fel1.code;
+      if (vokdbg.failure_code == 0) vokdbg.failure_code = fel1.code;
     } else {
       report_pending();
     }
@@ -388,8 +388,8 @@ Rova3Call line_call(std::string& line, i64& pos, Ws rova3, Ws store, Ws rez, i64
   c.rova3 = rova3;
   c.store = store;
   c.rez = rez;
-  vokdbg[2] = 0;
-  if (vokdbg[1] == 1) {
+  vokdbg.failure_code = 0;
+  if (vokdbg.level == 1) {
     const std::string_view text = std::string_view(line).substr(0, static_cast<std::size_t>(c.cmdlength));
     const i64 from = std::max<i64>(pos, 1);
     const i64 to = lens(text);
@@ -465,8 +465,8 @@ void qequics(std::string& line, i64& pos, Ws rova3, Ws store, Ws rez, i64 length
 void qcompm(Ws units, Ws rova3, Ws assessment, Ws rez) {
   Rova3ConsoleState& st = rova3_console_state();
   Rova3Call c = experiment_call(MonitorMode::compile, units, rova3, assessment, rez);
-  c.saved_input = sgteio[1];
-  sgteio[1] = units[1];
+  c.saved_input = sgteio.input();
+  sgteio.input() = units[1];
   st.line_counter = 0;
   st.processing = true;
   run_call(c, true);

@@ -3,7 +3,7 @@
 // GOTO_MODULE; the command-line entries run the commands of a line handed
 // in by a host or another module ("; " between commands, "!" or the end of
 // the line ending the call, a failing command ending it with the error set
-// and its code in word 2 of vokdbg); the experiment entries compile an
+// and its code in vokdbg.failure_code); the experiment entries compile an
 // experiment file or run the ED_EXP editor. Every entry but qequics starts
 // the ROVA-3 data afresh when the REZ system has changed since the last
 // start-up (qcompm always does).

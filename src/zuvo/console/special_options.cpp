@@ -75,13 +75,13 @@ CommandEnd safeguards(const Rova3Call& c, i64& pos, std::string_view hessian_pro
 }
 
 bool global_on(const Rova3Call& c) {
-  return roptim2[1] >= 0 && !option_set(c, option_bit::kGlobalOff);
+  return roptim2.mode >= 0 && !option_set(c, option_bit::kGlobalOff);
 }
 
 // Global minimisation switched on: the warning when a user or the
 // assessment's compiler had switched it off.
 void switch_global_on(const Rova3Call& c) {
-  roptim2[1] = 0;
+  roptim2.mode = 0;
   set_option(c, option_bit::kGlobalOff, false);
   if (option_set(c, option_bit::kGlobalOffByUser)) write_assessment_warning();
   set_option(c, option_bit::kGlobalOffByUser, false);
@@ -98,7 +98,7 @@ CommandEnd for_equilibrium_calcul(Rova3Call& c, i64& pos) {
     set_option(c, option_bit::kGlobalTestOnly, false);
     if (!ask_grid_size(" Maximum number of gridpoints per phase", pos)) return CommandEnd::check;
   } else {
-    roptim2[1] = -2;
+    roptim2.mode = -2;
     set_option(c, option_bit::kGlobalOff, true);
     set_option(c, option_bit::kGlobalOffByUser, true);
   }
@@ -164,7 +164,7 @@ CommandEnd set_minimization_options(Rova3Call& c, i64& pos) {
     switch_global_on(c);
     if (!ask_grid_size(" Maximum number of gridpoints per phase", pos)) return CommandEnd::check;
   } else {
-    roptim2[1] = -2;
+    roptim2.mode = -2;
     set_option(c, option_bit::kGlobalOff, true);
   }
   option_header(c, "Settings for general calculations:");

@@ -307,7 +307,7 @@ bool turn_line_axis_upward(i64 axis, i64& direction, Ws w, Ws g) {
 bool set_up_line_axis(i64 kind, i64 list, const char* routine, i64& axis, i64& condition,
                       double& start, double& min, double& max, double& step, Ws store, Ws w,
                       Ws g) {
-  qdtyp[1] = kind;
+  qdtyp.kind = kind;
   const i64 axes = w[w[r3h::kCurrent] + eqw::kAxes];
   if (axes > 0) w[axes + axl::kDiagramKind] = kind;
   qsseql(list, 1, w, g);

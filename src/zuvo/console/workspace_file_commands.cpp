@@ -175,13 +175,13 @@ void take_over(Ws live, const std::vector<i64>& copy) {
 // The kind of the last calculation for DIRI, and the number of active axes
 // less those whose variable is a potential-like state variable.
 void set_calculation_kind(Ws w) {
-  qdtyp[1] = ip3iso(w);
+  qdtyp.kind = ip3iso(w);
   i64 potential_axes = 0;
   for (i64 j = 1; j <= std::min<i64>(qispax.count, QispaxBlock::kAxes); ++j) {
     const i64 code = w[qispax.record(j) + axw::kCode];
     if (code >= 11 && code <= 105) ++potential_axes;
   }
-  qdtyp[2] = -potential_axes;
+  qdtyp.potential_axes = -potential_axes;
 }
 
 }  // namespace
@@ -374,7 +374,7 @@ CommandEnd read_workspaces(Rova3Call& c, i64& pos) {
   reserr();
   set_calculation_kind(c.rova3);
   gsznot(c.rez);
-  if (testb(kGlobalOffBit, c.rova3.at(r3h::kOptions))) roptim2[1] = -2;
+  if (testb(kGlobalOffBit, c.rova3.at(r3h::kOptions))) roptim2.mode = -2;
   const i64 eq = c.rova3[r3h::kCurrent];
   if (eq > 0) {
     const i64 axis = c.rova3[eq + eqw::kAxes];

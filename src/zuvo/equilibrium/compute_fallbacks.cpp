@@ -61,7 +61,7 @@ bool same_phase(Ws w, i64 a, i64 b) {
 }
 
 void message(std::string_view text) {
-  if (sgteio[3] > 0) write_list(sgteio[3], {text});
+  if (error_unit() > 0) write_list(error_unit(), {text});
 }
 
 std::string set_name(Ws w, Ws g, i64 p) {
@@ -139,7 +139,7 @@ class Qbce2 {
     return !error_pending();
   }
   void timing_note(std::string_view text) {
-    if (sgteio[3] <= 0) return;
+    if (error_unit() <= 0) return;
     const i64 now = cpu_now();
     if (now - last_note_ <= kSecondsBetweenNotes) return;
     last_note_ = now;
@@ -574,14 +574,14 @@ class Qbce2 {
   }
 
   void stable_phase_list() {
-    if (sgteio[3] <= 0) return;
+    if (error_unit() <= 0) return;
     std::string line = fixed_width("Stable phases: ", 15);
     bool holds = false;
     for (const i64 p : chain(w_, first())) {
       if (w_[p + zpw::kStatus] <= 0) continue;
       const std::string name = set_name(w_, g_, p);
       if (static_cast<i64>(line.size() + name.size()) + 1 > 60 && holds) {
-        unit_write_line(sgteio[3], line);
+        unit_write_line(error_unit(), line);
         line.assign(9, ' ');
         holds = false;
       }
@@ -589,7 +589,7 @@ class Qbce2 {
       line += ' ';
       holds = true;
     }
-    if (holds) unit_write_line(sgteio[3], line);
+    if (holds) unit_write_line(error_unit(), line);
   }
 
   // 8: every set still out of the set is entered with its best
@@ -615,7 +615,7 @@ class Qbce2 {
     qbstbw(1, unused, w_, g_);
     reserr();
     const i64 seconds = cpu_now() - start_;
-    if (sgteio[3] > 0) {
+    if (error_unit() > 0) {
       std::string line = list_directed({iterations_, " ITS, CPU TIME USED ", seconds, " SECONDS"});
       logtofileandfirelogevent(output_unit(), line);
     }

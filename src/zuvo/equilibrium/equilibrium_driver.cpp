@@ -147,10 +147,11 @@ bool raise_smallest_fraction(Ws w) {
   const double old = loadr(r3h::kSmallestFraction, w);
   if (!(old < allbl3[2])) return false;
   storr(r3h::kSmallestFraction, w, kRaisedSmallestFraction);
-  if (sgteio[3] > 0) {
-    write_list(sgteio[3], {"QEQUILS convergence problem, increasing smallest",
-                           " site fraction from ", old, " to hardware precision ",
-                           kRaisedSmallestFraction, ".  You can restore using SET-NUMERICAL-LIMITS"});
+  if (error_unit() > 0) {
+    write_list(error_unit(),
+               {"QEQUILS convergence problem, increasing smallest", " site fraction from ", old,
+                " to hardware precision ", kRaisedSmallestFraction,
+                ".  You can restore using SET-NUMERICAL-LIMITS"});
   }
   return true;
 }

@@ -108,8 +108,9 @@ class GapTest {
   bool unexpected(std::initializer_list<i64> records, bool saved) {
     i64 code = 0;
     sg2err(code);
-    if (sgteio[3] > 0) {
-      unit_write_line(sgteio[3], list_directed({std::string("Unexpected error in ") + routine_ + " ", code}));
+    if (error_unit() > 0) {
+      unit_write_line(error_unit(),
+                      list_directed({std::string("Unexpected error in ") + routine_ + " ", code}));
     }
     reserr();
     if (saved) {

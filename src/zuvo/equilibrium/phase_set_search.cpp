@@ -60,7 +60,7 @@ void report_and_clear() {
 }
 
 void message_line(std::string_view text) {
-  if (sgteio[3] > 0) unit_write_line(sgteio[3], text);
+  if (error_unit() > 0) unit_write_line(error_unit(), text);
 }
 
 }  // namespace

@@ -42,10 +42,10 @@ inline void set_rova3_option(Ws rova3, i64 b, bool on) {
   }
 }
 
-// Global minimisation may be used: its mode (roptim2 word 1) is in force
+// Global minimisation may be used: its mode (roptim2.mode) is in force
 // and the workspace does not switch it off.
 inline bool global_minimisation_allowed(Ws rova3) {
-  return roptim2[1] >= 0 && !rova3_option_set(rova3, rova3_option::kGlobalOff);
+  return roptim2.mode >= 0 && !rova3_option_set(rova3, rova3_option::kGlobalOff);
 }
 
 }  // namespace vn

@@ -263,7 +263,7 @@ void bqmajc(std::string& line, i64& pos, i64 phase, i64 set, PhaseStructure& s, 
       gsspa(key, species, g);
       if (error_pending()) {
         reserr();
-        write_list(sgteio[3], {concat({"No such species \"", key, "\""})});
+        write_list(error_unit(), {concat({"No such species \"", key, "\""})});
         ask_again = true;
         break;
       }
@@ -277,7 +277,7 @@ void bqmajc(std::string& line, i64& pos, i64 phase, i64 set, PhaseStructure& s, 
       if (found) {
         named = true;
       } else {
-        write_list(sgteio[3], {"No such constituent"});
+        write_list(error_unit(), {"No such constituent"});
       }
     }
     if (!ask_again) break;

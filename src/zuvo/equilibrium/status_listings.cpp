@@ -253,8 +253,9 @@ void list_all_phases(i64 unit, Ws w, Ws g) {
       continue;
     }
     if (!warned) {
-      unit_write_line(sgteio[3], concat({" *** Warning, more than ", fmt_i(static_cast<i64>(kHeldPhases), 5),
-                                         " phases.", " The most unstable will not be listed"}));
+      unit_write_line(error_unit(),
+                      concat({" *** Warning, more than ", fmt_i(static_cast<i64>(kHeldPhases), 5),
+                              " phases.", " The most unstable will not be listed"}));
       warned = true;
     }
     if (&group == &groups[kSuspendedGroup]) continue;

@@ -279,7 +279,7 @@ class Driver {
 };
 
 void Driver::run() {
-  if (roptim2[1] < 0 || option(6, w_)) {
+  if (roptim2.mode < 0 || option(6, w_)) {
     if (!option(8, w_)) {
       st2err(2005, "QMJBSV1", "Global minimization turned off");
       return;
@@ -819,7 +819,7 @@ void Driver::test() {
   }
   give_fractions(loc, y, w_, g_);
   if (error_pending()) return;
-  if (roptim2[1] >= 0 && !option(6, w_)) w_[loc + zpw::kStatus] = 0;
+  if (roptim2.mode >= 0 && !option(6, w_)) w_[loc + zpw::kStatus] = 0;
   newphl_[0] = loc;
   storr(loc + zpw::kAmount, w_, 0.0);
   refine(loc, w_, g_);

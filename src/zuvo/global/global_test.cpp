@@ -19,7 +19,7 @@ using NewPhaseList = std::array<i64, 2 * kGlobalMaxElements + 2>;
 }  // namespace
 
 void qbscae(i64 mode, i64* result, Ws w, Ws g) {
-  if (roptim2[1] < 0) {
+  if (roptim2.mode < 0) {
     result[0] = 0;
     return;
   }

@@ -88,8 +88,8 @@ void calculategridforneutralphase(i64 phase, Ws w, Ws g) {
 }
 
 void invalidategescache() {
-  gsqc[1] = -1;
-  gsqc[2] = 10;
+  gsqc.phase = -1;
+  gsqc.composition_set = 10;
 }
 
 void neutralgridsitefractions(i64 phase, i64 ndiv, Ws g) {

@@ -10,6 +10,6 @@ Roptim1Block roptim1;
 
 namespace vn {
 
-Roptim2Block roptim2{{1}};
+Roptim2Block roptim2;
 
 }  // namespace vn

@@ -12,11 +12,8 @@ namespace vn {
 
 namespace vn {
 
-// Global-minimisation settings: word 1 the mode (0 or above global
-// minimisation in force, negative off; initially 1, the settings store 0 or
-// -2). The block `roptim2` itself is declared in
+// The global-minimisation settings `roptim2` are declared in
 // support/outside_services.hpp (included above), since the user settings
-// write it.
-using Roptim2Block = WordBlock<4>;
+// write them.
 
 }  // namespace vn

@@ -14,7 +14,7 @@ constexpr int kMostAnswers = 1000;
 
 std::optional<std::string> answer() {
   std::string line;
-  if (!unit_read_line(sgteio[1], line)) {
+  if (!unit_read_line(sgteio.input(), line)) {
     st2err(2018, "QMJBSV1", "End of input in the grid dialogue");
     return std::nullopt;
   }

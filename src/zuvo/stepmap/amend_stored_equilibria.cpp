@@ -42,7 +42,7 @@ enum class Option { list, suspend, query, restore, extract };
 
 void invalid_range() { st2err(1236, "QLSTAE", " INVALID RANGE"); }
 
-i64 largest_integer() { return allbl2[1]; }
+i64 largest_integer() { return allbl2.largest_integer; }
 
 // Writes a text built with a leading blank through the separator-breaking
 // writer, whose own one-blank margin takes the place of that blank.
@@ -189,9 +189,9 @@ bool Amender::ask_output_file() {
   std::string upper = answer;
   capson(upper);
   if (trim_blanks(upper) == "SCREEN") return true;
-  mlopen(sgteio[5], trim_blanks(answer), "", 0, 0, 0);
+  mlopen(sgteio.list(), trim_blanks(answer), "", 0, 0, 0);
   if (error_pending()) return false;
-  out_ = sgteio[5];
+  out_ = sgteio.list();
   list_file_ = true;
   return true;
 }
@@ -364,7 +364,7 @@ bool Amender::extract(i64 r) {
 
 void Amender::finish() {
   if (store_file_) unit_close(istfil.unit);
-  if (list_file_) unit_close(sgteio[5]);
+  if (list_file_) unit_close(sgteio.list());
   if (extracted_) return;
   // The command's own error stays the one reported.
   const Fel1Block e1 = fel1;
@@ -381,7 +381,7 @@ void Amender::finish() {
 
 void Amender::run() {
   if (!ask_option() || !ask_block() || !ask_output_file()) {
-    if (list_file_) unit_close(sgteio[5]);
+    if (list_file_) unit_close(sgteio.list());
     return;
   }
   qssteq(w_, g_);

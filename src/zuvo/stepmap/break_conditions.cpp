@@ -48,14 +48,14 @@ void sbreak(std::string_view answer, i64 /*unused*/, Ws w, Ws g) {
   qbreak.text1 = fixed_width(text.substr(0, std::min(at, kTextWidth)), kTextWidth);
 
   // A trial evaluation; at the console its error line is not written.
-  const i64 error_unit = sgteio[3];
-  if (is_console()) sgteio[3] = 0;
+  const i64 kept_error_unit = error_unit();
+  if (is_console()) set_error_unit(0);
   double value = 0.0;
   qgvalf(trim_blanks(qbreak.text1), value, w, g);
   i64 code = 0;
   const bool failed = sg1err(code);
   reserr();
-  sgteio[3] = error_unit;
+  set_error_unit(kept_error_unit);
   if (failed) {
     clear_condition();
     logtofileandfirelogevent(output_unit(), "No such state variable or function!");

@@ -135,7 +135,7 @@ void suspend_region(Ws store) {
 // (2 or 5) that ends the call.
 i64 global_test(NodeRun& r, bool case_a, i64& add) {
   add = 0;
-  if (roptim2[1] < -1) return 0;
+  if (roptim2.mode < -1) return 0;
   std::array<i64, 30> newphl{};
   qbscme(10, newphl.data(), r.store, r.w, r.g);
   i64 e = 0;
@@ -153,7 +153,7 @@ i64 global_test(NodeRun& r, bool case_a, i64& add) {
     map_log(concat({case_a ? "GLOBAL TEST ERROR, " : "GLOBAL TEST ERR, ", fmt_i(e, 6), " FOUND: ", cl_phase_name(p, r.w, r.g)}));
     map_log(concat({case_a ? "WHEN TRYING TO ADD: " : "WHEN TRYING TO REMOVE: ", cl_phase_name(own, r.w, r.g)}));
     warning_block();
-    return testb(1, &roptim2[2]) ? 5 : 2;
+    return testb(1, &roptim2.classic_map_bits) ? 5 : 2;
   }
   if (p == 0) {
     if (case_a && r.lpnew != ns.iokph) {
@@ -482,7 +482,7 @@ i64 exits_case_a(NodeRun& r) {
     roptix[1] = roptix[2];
     if (roptix[1] == 0) roptix[1] = roptix[2] = 1;
   }
-  if (qdtyp[1] != 1) return exits_in_plane(r);
+  if (qdtyp.kind != 1) return exits_in_plane(r);
   iqfri(w);
   if (error_pending()) return 2;
   if (qkod.free_potentials - qkod.potential_conditions != qkod.phases_in_set)
@@ -538,7 +538,7 @@ i64 exits_case_b(NodeRun& r) {
     w[r.la + axw::kDirection] = roptix[1];
     store_exit(r, 0);
   }
-  if (qdtyp[1] == 1) {
+  if (qdtyp.kind == 1) {
     set_status(r.lpold, 3, w);
     qaxval(w, r.g);
     if (!error_pending()) qcomix(w, r.g);
@@ -713,7 +713,7 @@ i64 case_b(NodeRun& r) {
     if (!evaluate_axes(w, r.g)) return 2;
     for (i64 i = 1; i <= cl_axes(); ++i) {
       const double v = cl_value(i, w);
-      if (qdtyp[1] != 1 && r.f == 0 && cl_linear(i, w) &&
+      if (qdtyp.kind != 1 && r.f == 0 && cl_linear(i, w) &&
           std::fabs(v - qaucu[i]) > 2.0 * qaspax.increment(i)) {
         map_log("TOO LONG JUMP");
         i64 mark = 0;

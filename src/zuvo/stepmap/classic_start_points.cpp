@@ -343,7 +343,8 @@ Stored store_points(Call& c, i64 free, double xb, bool at_boundary) {
   qaxval(w, g);
   iqfri(w);
   if (error_pending()) return Stored::End;
-  const i64 e = qdtyp[2] + qkod.free_potentials - qkod.potential_conditions - qkod.phases_in_set;
+  const i64 e =
+      qdtyp.potential_axes + qkod.free_potentials - qkod.potential_conditions - qkod.phases_in_set;
   if (free >= 1 && e > 0) {
     if (at_boundary) {
       cl_set_value(free, xb, w);
@@ -362,7 +363,7 @@ Stored store_points(Call& c, i64 free, double xb, bool at_boundary) {
   i64 noted = 0;  // the held record with the largest mixing count
   i64 last = 0;   // the last held record
   i64 e1 = 0;     // the phase left stable
-  if (qdtyp[1] == 1) {
+  if (qdtyp.kind == 1) {
     if (free < 1) free = last_potential_axis(w);
     for (const i64 l : chain(w, w[eq + eqw::kPhases])) {
       if (status(l, w) == 1) e1 = l;
@@ -629,7 +630,7 @@ Next one_initial(Call& c) {
       }
       const i64 h = qkod.free_potentials - qkod.fixed_phases - qkod.potential_conditions;
       if (h > u) {
-        qdtyp[1] = 1;
+        qdtyp.kind = 1;
         c.changes = 0;
         if (cl_axes() != 2) {
           st2err(1123, "QMPSTE", "FOR ISOPLETS MAXIMUM TWO AXIS");
@@ -638,11 +639,11 @@ Next one_initial(Call& c) {
         if (c.n == 0) unit_write_line(cl_out(), "TIE-LINES NOT IN THE PLANE OF CALCULATION");
         searching_header(c);
       } else {
-        qdtyp[1] = 0;
+        qdtyp.kind = 0;
       }
       const i64 lax = w[iqpreq(w) + eqw::kAxes];
-      if (lax > 0) w[lax + axl::kDiagramKind] = qdtyp[1];
-      qdtyp[2] = cl_axes() - u + 1;
+      if (lax > 0) w[lax + axl::kDiagramKind] = qdtyp.kind;
+      qdtyp.potential_axes = cl_axes() - u + 1;
       c.first = false;
     }
     if (add <= 0 && remove <= 0) {
@@ -652,7 +653,8 @@ Next one_initial(Call& c) {
     }
     if (add <= 0 && remove <= 0) {
       iqfri(w);
-      bool step = qdtyp[1] == 1 || step_flag || qkod.entered_phases - qkod.fixed_phases < cl_axes();
+      bool step =
+          qdtyp.kind == 1 || step_flag || qkod.entered_phases - qkod.fixed_phases < cl_axes();
       if (!step) {
         std::array<i64, kStartPointPhases> now{};
         const i64 n = cl_positive_records(now, w);
@@ -718,8 +720,11 @@ Next one_initial(Call& c) {
     if (error_pending()) return Next::End;
     if (searching) {
       cl_dir(d, w) = 1;
-      const double next = qdtyp[1] != 1 ? (cl_linear(d, w) ? xb + s * f * inc(d) : xb * std::pow(inc(d), static_cast<double>(s)))
-                                        : (cl_linear(d, w) ? xb * (1.0 + s * 1e-4) : xb * std::pow(1.0001, static_cast<double>(s)));
+      const double next = qdtyp.kind != 1
+                              ? (cl_linear(d, w) ? xb + s * f * inc(d)
+                                                 : xb * std::pow(inc(d), static_cast<double>(s)))
+                              : (cl_linear(d, w) ? xb * (1.0 + s * 1e-4)
+                                                 : xb * std::pow(1.0001, static_cast<double>(s)));
       cl_set_value(d, next, w);
       for (int t = 0; t < 2; ++t) {
         w[p + zpw::kStatus] = appearing ? 1 : 0;

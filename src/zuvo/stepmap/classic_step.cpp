@@ -197,7 +197,7 @@ void general_step(i64 big_w, i64& nstep, i64& kax, double& dax, double& fact, i6
       }
     }
   }
-  if (big_w > 3 && qdtyp[1] != 1) {
+  if (big_w > 3 && qdtyp.kind != 1) {
     bool still = false;
     for (i64 i = 1; i <= n; ++i) still = still || st.valdif[slot(i)] < 1e-14;
     if (still && swap_ends(k, nstep, kmode, w, g)) return;
@@ -564,7 +564,7 @@ void qbxstp(i64& nstep, i64& kax, double& dax, double& fact, i64& kmode, Ws w, W
     nstep = 0;
     return;
   }
-  if (qdtyp[1] == 0 && qispax.count == 2 && st.nya == 0) {
+  if (qdtyp.kind == 0 && qispax.count == 2 && st.nya == 0) {
     tie_line_step(big_w, nstep, kax, dax, fact, kmode, w, g);
     return;
   }

@@ -60,7 +60,7 @@ constexpr StoreFileLines kClassicStoreFileLines{"*** LAST BUFFER SAVED ON FILE: 
 constexpr i64 kMostPasses = 5000000;
 
 i64& nstep() { return mapmod[2]; }
-i64 diagram_type() { return qdtyp[1]; }
+i64 diagram_type() { return qdtyp.kind; }
 
 void log_calculated(i64 n, const char* tail) {
   unit_write_line(cl_out(), concat({" CALCULATED ", fmt_i(n, 5), tail}));

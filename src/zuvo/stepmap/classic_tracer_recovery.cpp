@@ -40,7 +40,7 @@ constexpr double kSmallestFactor = 1e-5;
 constexpr double kReverseFraction = 1e-5;
 
 i64& nstep() { return mapmod[2]; }
-i64 diagram_type() { return qdtyp[1]; }
+i64 diagram_type() { return qdtyp.kind; }
 
 // The composition-set scan: true when something was put aside.
 bool scan_sets(ClRun& r) {
@@ -407,7 +407,7 @@ Cl cl_spinodal(ClRun& r) {
     map_log("TERMINATING");
     return Cl::NextLine;
   }
-  if (testb(1, &roptim2[2])) {
+  if (testb(1, &roptim2.classic_map_bits)) {
     unit_write_line(cl_out(), "");
     unit_write_line(cl_out(), concat({" *** TERMINATING LINE AS ", name, " IS INSIDE A SPINODAL"}));
     unit_write_line(cl_out(), " AND THERE ARE NO COMPOSITION SETS TO USE.");

@@ -103,7 +103,7 @@ void qmpsexy(double x1, double x2, const i64* codes, Ws /*store*/, Ws w, Ws g) {
   const i64 output = output_unit();
   i64 result = 0;
   std::array<i64, 2 * kGlobalMaxElements + 2> newphl{};
-  if (roptim2[1] < 0 || testb(kClassicBit, &w[r3h::kOptions])) {
+  if (roptim2.mode < 0 || testb(kClassicBit, &w[r3h::kOptions])) {
     i64 kph = 0;
     qbquil(0, kph, w, g);
     qequil(0, result, w, g);

@@ -210,7 +210,7 @@ class StartPointSearch {
     for (i64 k = 1; k <= qispax.count; ++k) u += axis_code(k, w_) >= 11 ? 1 : 0;
     const i64 h = qkod.free_potentials - qkod.fixed_phases - qkod.potential_conditions;
     if (u < h) {
-      qdtyp[1] = 1;
+      qdtyp.kind = 1;
       if (qispax.count != 2) {
         st2err(1123, "QMPSTE", "FOR ISOPLET MAXIMUM TWO AXIS");
         return false;
@@ -218,11 +218,11 @@ class StartPointSearch {
       if (made_ == 0) map_log("Tie-lines not in the plane of calculation");
       changes_ = 0;
     } else {
-      qdtyp[1] = 0;
+      qdtyp.kind = 0;
     }
     const i64 lax = w_[w_[r3h::kCurrent] + eqw::kAxes];
-    if (lax > 0) w_[lax + axl::kDiagramKind] = qdtyp[1];
-    qdtyp[2] = qispax.count - u + 1;
+    if (lax > 0) w_[lax + axl::kDiagramKind] = qdtyp.kind;
+    qdtyp.potential_axes = qispax.count - u + 1;
     return true;
   }
 
@@ -247,7 +247,7 @@ class StartPointSearch {
         if (change == Change::Drop) return Outcome::Next;
         return start_point_test();
       }
-      if (qdtyp[1] == 0 && !pure_step_ && count_status(1) - count_status(3) >= qispax.count) {
+      if (qdtyp.kind == 0 && !pure_step_ && count_status(1) - count_status(3) >= qispax.count) {
         return tie_line_case();
       }
       const double x = stepped(stepping_, axis_value(stepping_, w_), r_, w_);
@@ -458,10 +458,11 @@ class StartPointSearch {
       if (k != free_axis_ && direction(k, w_) != 0) return Outcome::Next;
     }
     iqfri(w_);
-    const i64 o = qdtyp[2] + qkod.free_potentials - qkod.phases_in_set - qkod.potential_conditions;
+    const i64 o = qdtyp.potential_axes + qkod.free_potentials - qkod.phases_in_set -
+                  qkod.potential_conditions;
     if (free_axis_ > 0 && o >= 1) return store_both_ways() ? Outcome::Next : Outcome::Early;
     if (free_axis_ == 0) return Outcome::Next;
-    return qdtyp[1] == 1 ? isopleth_points() : tie_line_points();
+    return qdtyp.kind == 1 ? isopleth_points() : tie_line_points();
   }
 
   // Start points along the zero-phase-fraction lines of an isopleth.

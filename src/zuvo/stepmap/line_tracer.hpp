@@ -111,7 +111,7 @@ class Tracer {
   static void call(Ws mapkod, Ws store, Ws w, Ws g) {
     typename P::State& s = P::state();
     Run run{s, mapkod, store, w, g};
-    if (testb(kTraceBit, &sgteio[13]) && s.mdebug == 0) s.mdebug = 1;
+    if (testb(kTraceBit, sgteio.console_modes()) && s.mdebug == 0) s.mdebug = 1;
     w[r3h::kMaxIterations] = kMapIterationLimit;
     s.interval = w[kGlobalIntervalWord] < 1 ? kTracerLinePoints : w[kGlobalIntervalWord];
     LineLabel at = LineLabel::Attempt;

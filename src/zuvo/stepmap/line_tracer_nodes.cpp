@@ -54,7 +54,7 @@ i64& first_node(i64 head, Ws w) { return rword(w, head, savedh::kFirstNode); }
 
 }  // namespace
 
-bool map_trace_on() { return testb(kTraceBit, &sgteio[13]); }
+bool map_trace_on() { return testb(kTraceBit, sgteio.console_modes()); }
 
 i64 last_region_point(Ws store) {
   const i64 region = store[storeh::kCurrentRegion];

@@ -24,7 +24,7 @@ void waitline(i64 n) {
   } else if (r > 0) {
     line[static_cast<std::size_t>(r - 1)] = '+';
   }
-  if (output_unit() == allbl2[5]) txtell(line);
+  if (output_unit() == allbl2.default_output) txtell(line);
 }
 
 }  // namespace vn

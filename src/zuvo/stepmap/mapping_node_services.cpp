@@ -129,7 +129,7 @@ void delete_node_start_point(i64& node, i64 lpfix, i64 lpx, bool match_sets, Ws 
 // " QBLSP: ", the head text, and the phase codes of the current equilibrium
 // on the error unit (the standard error of a console session).
 void list_phases(std::string_view head, Ws w) {
-  const i64 unit = allbl2[6];
+  const i64 unit = allbl2.default_error;
   unit_write_line(unit, concat({" QBLSP: ", head}));
   const i64 eq = iqpreq(w);
   if (eq == 0) {

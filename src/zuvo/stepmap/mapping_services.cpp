@@ -220,7 +220,7 @@ void qqcond(i64 code, const i64* indices, double value, i64 mode, Ws w, Ws g) {
 
 void qbscnnp(i64 /*unused*/, i64& rec, Ws w, Ws g) {
   rec = 0;
-  if (roptim2[1] < 0) {
+  if (roptim2.mode < 0) {
     st2err(2005, "QBSCNNP", "GLOBAL MINIMIZATION TURNED OFF");
     return;
   }

@@ -133,7 +133,7 @@ void restart(Ws mapkod, Ws store, Ws w, Ws g) {
     classic(mapkod[4], mapkod, store, w, g);
     return;
   }
-  if (qdtyp[1] == 1) {
+  if (qdtyp.kind == 1) {
     qmbipmap(mapkod, store, w, g);
   } else {
     qmbtipmap(mapkod, store, w, g);
@@ -152,8 +152,8 @@ i64 extensive_axes(Ws w) {
   return n;
 }
 
-// Decides whether the tie-lines lie in the plane of the axes (qdtyp word
-// 1 := 0) or not (1). False with error 1123 for an isopleth of other than
+// Decides whether the tie-lines lie in the plane of the axes (qdtyp.kind
+// := 0) or not (1). False with error 1123 for an isopleth of other than
 // two axes.
 bool tie_line_test(Ws w, Ws g) {
   qaxnum(w, g);
@@ -161,8 +161,8 @@ bool tie_line_test(Ws w, Ws g) {
   if (error_pending()) return false;
   const i64 j = 1 + extensive_axes(w);
   const i64 h = qkod.free_potentials - qkod.potential_conditions - qkod.fixed_phases;
-  qdtyp[1] = h <= j ? 0 : 1;
-  if (qdtyp[1] == 1) {
+  qdtyp.kind = h <= j ? 0 : 1;
+  if (qdtyp.kind == 1) {
     if (qispax.count != 2) {
       st2err(1123, "QMPSTE", "FOR ISOPLETS MAXIMUM TWO AXIS");
       return false;
@@ -170,8 +170,8 @@ bool tie_line_test(Ws w, Ws g) {
     map_log("TIE-LINES NOT IN THE PLANE OF CALCULATION");
   }
   const i64 lax = w[w[r3h::kCurrent] + eqw::kAxes];
-  if (lax > 0) w[lax + axl::kDiagramKind] = qdtyp[1];
-  qdtyp[2] = qispax.count - j + 1;
+  if (lax > 0) w[lax + axl::kDiagramKind] = qdtyp.kind;
+  qdtyp.potential_axes = qispax.count - j + 1;
   return true;
 }
 
@@ -231,7 +231,7 @@ void first_call(Ws mapkod, Ws store, Ws w, Ws g) {
       mapkod[2] = 2;
     }
     if (!tie_line_test(w, g)) return;
-    if (qdtyp[1] == 1) {
+    if (qdtyp.kind == 1) {
       map_log(" >>> TIE-LINES NOT IN PLANE, USING OLD MAPPING ROUTINE");
       mapkod[3] = -2;
       mapkod[4] = 0;
@@ -394,7 +394,7 @@ void pdebug(Ws w) {
   const i64* bits = &w[r3h::kOptions];
   const std::pair<std::string_view, std::string> lines[] = {
       {" debug output for testing calculation options ", ""},
-      {" use global, MODGLO :", yes(roptim2[1] >= 0)},
+      {" use global, MODGLO :", yes(roptim2.mode >= 0)},
       {" use global, IWSE :", yes(!testb(kClassicBit, bits))},
       {"max number of gridpoints:", fmt_i(roptim1[2], 10)},
       {"Force positive definite phase Hessian:", yes(testb(5, bits))},

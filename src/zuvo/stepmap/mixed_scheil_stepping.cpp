@@ -206,8 +206,8 @@ bool start_run(i64 nfast, const std::string* fnames, i64 flag, Ws store, Ws w, W
   if (error_pending()) return false;
   st.axinc0 = qaspax.increment(1) < kSmallestIncrement ? 1.0 : qaspax.increment(1);
   qaspax.increment(1) = kSmallestIncrement;
-  st.bit2 = testb(kConsoleModeBit, &sgteio[13]);
-  if (st.bit2) clrb(kConsoleModeBit, &sgteio[13]);
+  st.bit2 = testb(kConsoleModeBit, sgteio.console_modes());
+  if (st.bit2) clrb(kConsoleModeBit, sgteio.console_modes());
   std::vector<std::string> fast_names;
   for (i64 k = 0; k < nfast; ++k) {
     const std::string name = to_upper(trim_blanks(fnames[k]));
@@ -223,7 +223,7 @@ bool start_run(i64 nfast, const std::string* fnames, i64 flag, Ws store, Ws w, W
   const i64 eq = iqpreq(w);
   qsseql(2, 1, w, g);
   if (error_pending()) return false;
-  qdtyp[1] = -100;
+  qdtyp.kind = -100;
   if (w[eq + eqw::kAxes] > 0) w[w[eq + eqw::kAxes] + axl::kDiagramKind] = -100;
   if (!take_components(store, w, g)) return false;
   for (const std::string& name : fast_names) {
@@ -607,7 +607,7 @@ void end_run(bool normal_end, Ws store, Ws w, Ws g) {
       }
     }
   }
-  if (st.bit2) setb(kConsoleModeBit, &sgteio[13]);
+  if (st.bit2) setb(kConsoleModeBit, sgteio.console_modes());
   st.active = false;
   if (code != 0) {
     if (!error_pending()) {
@@ -648,7 +648,7 @@ void qbscq1(i64& istep, i64 nfast, const std::string* fnames, i64 flag, i64& nph
   bool resume = false;
   if (istep <= 0 || !st.active) {
     if (!start_run(nfast, fnames, flag, store, w, g)) {
-      if (st.bit2) setb(kConsoleModeBit, &sgteio[13]);
+      if (st.bit2) setb(kConsoleModeBit, sgteio.console_modes());
       st.active = false;
       return;
     }

@@ -188,7 +188,7 @@ void qbsnexd(i64& lphn, i64 lphx, Ws store, Ws w, Ws g) {
   }
   const auto node = axis_values(w, g);
   if (error_pending()) return;
-  if (qdtyp[1] != 0) {
+  if (qdtyp.kind != 0) {
     i64 fixed = 0;
     for (const i64 loc : chain(w, w[eq + eqw::kPhases])) {
       if (loc == lphn || w[loc + zpw::kStatus] != 3) continue;

@@ -49,13 +49,6 @@ constexpr i64 kSolverCalls = 200;
 constexpr double kSolverStep = 1e-7;
 constexpr double kSolverBound = 500.0;
 
-// Words of cqpara1.
-constexpr i64 kPotentials = 30;        // + component number
-constexpr i64 kDrivingForce = 61;
-constexpr i64 kPrecipitateFirst = 61;  // + component number
-constexpr i64 kMatrixSecond = 91;      // + component number
-constexpr i64 kPrecipitateSecond = 121;
-constexpr i64 kRT = 152;
 // Words of cqpara.
 constexpr i64 kNc = 6;
 constexpr i64 kNs = 7;
@@ -118,13 +111,13 @@ void set_activities(i64 n, const double* x, Ws w, Ws g) {
   for (i64 i = 1; i <= n && !error_pending(); ++i) condition(kCodeLnac, interstitial(i), x[i - 1], w, g);
 }
 
-// Reads X of every component into cqpara1 from word first + 1 on, with mass
+// Reads X of every component into `into` (a part of cqpara1), with mass
 // fractions into `mass` for mode 2; returns the sum of X.
-double read_composition(i64 first, double* mass, Ws w, Ws g) {
+double read_composition(ParaFractions& into, double* mass, Ws w, Ws g) {
   double sum = 0.0;
   for (i64 k = 1; k <= nc() && !error_pending(); ++k) {
-    cqpara1[first + k] = value(kCodeX, k, w, g);
-    sum += cqpara1[first + k];
+    into[k] = value(kCodeX, k, w, g);
+    sum += into[k];
     if (std::llabs(mode()) == 2) mass[k - 1] = value(kCodeW, k, w, g);
   }
   return sum;
@@ -132,17 +125,17 @@ double read_composition(i64 first, double* mass, Ws w, Ws g) {
 
 // Mass fractions (mode 2) divided by their sum, fractions as they are (mode
 // 3), or mole fractions divided by their sum (mode 1).
-void normalise(i64 first, double sum, const double* mass) {
+void normalise(ParaFractions& into, double sum, const double* mass) {
   const i64 m = std::llabs(mode());
   if (m == 3) return;
   if (m == 2) {
     sum = 0.0;
     for (i64 k = 1; k <= nc(); ++k) {
-      cqpara1[first + k] = mass[k - 1];
+      into[k] = mass[k - 1];
       sum += mass[k - 1];
     }
   }
-  for (i64 k = 1; k <= nc(); ++k) cqpara1[first + k] /= sum;
+  for (i64 k = 1; k <= nc(); ++k) into[k] /= sum;
 }
 
 void fail_every_residual(i64 n, double* f) {
@@ -219,13 +212,16 @@ void set_up(const double* composition, double t, double* ref, double* start, Ws 
     // The substitutional sum leaves out every interstitial.
     if (std::llabs(mode()) != 3) s -= copy[interstitial(i) - 1];
   }
-  for (i64 k = 1; k <= nc(); ++k) cqpara1[k] = copy[k - 1] / s;
+  for (i64 k = 1; k <= nc(); ++k) cqpara1.composition[k] = copy[k - 1] / s;
   // The matrix alone at the normalised composition.
   standard_conditions(t, w, g);
   for (i64 j = 1; j < cqpara[kNs]; ++j) {
-    condition(kCodeX, cqpara[kSubstitutionals + j], cqpara1[cqpara[kSubstitutionals + j]], w, g);
+    const i64 c = cqpara[kSubstitutionals + j];
+    condition(kCodeX, c, cqpara1.composition[c], w, g);
   }
-  for (i64 i = 1; i <= n; ++i) condition(kCodeX, interstitial(i), cqpara1[interstitial(i)], w, g);
+  for (i64 i = 1; i <= n; ++i) {
+    condition(kCodeX, interstitial(i), cqpara1.composition[interstitial(i)], w, g);
+  }
   compute(w, g);
   for (i64 i = 1; i <= n && !error_pending(); ++i) {
     start[i - 1] = value(kCodeLnac, interstitial(i), w, g);
@@ -236,13 +232,13 @@ void set_up(const double* composition, double t, double* ref, double* start, Ws 
   if (error_pending()) return;
   const double g_matrix = gm(w, g);
   const double rt = qrt(g);
-  cqpara1[kRT] = rt;
+  cqpara1.rt = rt;
   double substitutional = g_matrix;
   for (i64 i = 1; i <= n; ++i) {
-    cqpara1[kPotentials + interstitial(i)] = start[i - 1] * rt;
-    substitutional -= cqpara1[interstitial(i)] * cqpara1[kPotentials + interstitial(i)];
+    cqpara1.potentials[interstitial(i)] = start[i - 1] * rt;
+    substitutional -= cqpara1.composition[interstitial(i)] * cqpara1.potentials[interstitial(i)];
   }
-  for (i64 i = 1; i <= n; ++i) ref[i - 1] = substitutional - cqpara1[kPotentials + interstitial(i)];
+  for (i64 i = 1; i <= n; ++i) ref[i - 1] = substitutional - cqpara1.potentials[interstitial(i)];
 }
 
 // The solver with its fixed settings; false with the error set when it
@@ -308,7 +304,11 @@ void paraequilibrium(Kind kind, Routine routine, i64 m, i64 matrix, i64 matrix_s
     for (i64 i = 0; i < n; ++i) is_interstitial = is_interstitial || inter[i] == k;
     if (!is_interstitial) cqpara[kSubstitutionals + ++cqpara[kNs]] = k;
   }
-  for (i64 k = kPotentials + 1; k < kRT; ++k) cqpara1[k] = 0.0;
+  cqpara1.potentials = {};
+  cqpara1.driving_force = 0.0;
+  cqpara1.precipitate_first = {};
+  cqpara1.matrix_second = {};
+  cqpara1.precipitate_second = {};
 
   std::array<double, kParaMaxInterstitials> ref{};
   std::array<double, kParaMaxInterstitials> start{};
@@ -317,23 +317,23 @@ void paraequilibrium(Kind kind, Routine routine, i64 m, i64 matrix, i64 matrix_s
   x = start;
   const Routine solver_name = kind == Kind::both_restoring ? "NS01AD" : routine;
   if (!error_pending() && solve(solver_name, qcqp21, x.data(), ref.data(), w, g, work)) {
-    for (i64 k = 1; k <= nc(); ++k) out.xp[k - 1] = cqpara1[kPrecipitateFirst + k];
-    *out.np = cqpara1[kDrivingForce];
+    for (i64 k = 1; k <= nc(); ++k) out.xp[k - 1] = cqpara1.precipitate_first[k];
+    *out.np = cqpara1.driving_force;
     if (m == 3) {
       double interstitials = 0.0;
-      for (i64 i = 1; i <= n; ++i) interstitials += cqpara1[kPrecipitateFirst + interstitial(i)];
+      for (i64 i = 1; i <= n; ++i) interstitials += cqpara1.precipitate_first[interstitial(i)];
       *out.np *= 1.0 + interstitials;
     }
-    if (kind != Kind::first_only && cqpara1[kDrivingForce] > 0.0 && m > 0) {
+    if (kind != Kind::first_only && cqpara1.driving_force > 0.0 && m > 0) {
       x = start;
       if (solve(solver_name, qcqp31, x.data(), nullptr, w, g, work)) {
         for (i64 k = 1; k <= nc(); ++k) {
-          out.xim[k - 1] = cqpara1[kMatrixSecond + k];
-          out.xip[k - 1] = cqpara1[kPrecipitateSecond + k];
+          out.xim[k - 1] = cqpara1.matrix_second[k];
+          out.xip[k - 1] = cqpara1.precipitate_second[k];
         }
         // Chemical potentials are known for the interstitials only.
         for (i64 i = 1; i <= n; ++i) {
-          out.amu[interstitial(i) - 1] = cqpara1[kPotentials + interstitial(i)];
+          out.amu[interstitial(i) - 1] = cqpara1.potentials[interstitial(i)];
         }
       }
     }
@@ -419,14 +419,14 @@ void qcqp21(i64 n, double* x, double* f, i64& /*flag*/, void* /*a1*/, void* a2, 
   compute(w, g);
   if (error_pending()) return;
   std::array<double, kParaMaxComponents> mass{};
-  const double sum = read_composition(kPrecipitateFirst, mass.data(), w, g);
+  const double sum = read_composition(cqpara1.precipitate_first, mass.data(), w, g);
   double g2 = gm(w, g);
   if (error_pending()) return;
-  const double rt = cqpara1[kRT];
-  for (i64 i = 1; i <= n; ++i) g2 -= cqpara1[kPrecipitateFirst + interstitial(i)] * x[i - 1] * rt;
+  const double rt = cqpara1.rt;
+  for (i64 i = 1; i <= n; ++i) g2 -= cqpara1.precipitate_first[interstitial(i)] * x[i - 1] * rt;
   for (i64 i = 1; i <= n; ++i) f[i - 1] = g2 - x[i - 1] * rt - ref[i - 1];
-  cqpara1[kDrivingForce] = cqpara1[kPotentials + interstitial(1)] - x[0] * rt;
-  normalise(kPrecipitateFirst, sum, mass.data());
+  cqpara1.driving_force = cqpara1.potentials[interstitial(1)] - x[0] * rt;
+  normalise(cqpara1.precipitate_first, sum, mass.data());
 }
 
 void qcqp31(i64 n, double* x, double* f, i64& /*flag*/, void* /*a1*/, void* a2, void* /*a3*/,
@@ -438,46 +438,47 @@ void qcqp31(i64 n, double* x, double* f, i64& /*flag*/, void* /*a1*/, void* a2, 
   for (i64 i = 0; i < n; ++i) {
     if (x[i] > kTrialHigh || x[i] < kTrialLow) x[i] = kTrialReset;
   }
-  const double rt = cqpara1[kRT];
+  const double rt = cqpara1.rt;
   std::array<double, kParaMaxComponents> matrix_mass{};
   std::array<double, kParaMaxComponents> precipitate_mass{};
   alone(true, w, g);
   set_activities(n, x, w, g);
   compute(w, g);
   if (error_pending()) return;
-  const double matrix_sum = read_composition(kMatrixSecond, matrix_mass.data(), w, g);
+  const double matrix_sum = read_composition(cqpara1.matrix_second, matrix_mass.data(), w, g);
   double g1 = gm(w, g);
   for (i64 i = 1; i <= n; ++i) {
     const i64 c = interstitial(i);
-    cqpara1[kPotentials + c] = x[i - 1] * rt;
-    g1 -= cqpara1[kMatrixSecond + c] * cqpara1[kPotentials + c];
+    cqpara1.potentials[c] = x[i - 1] * rt;
+    g1 -= cqpara1.matrix_second[c] * cqpara1.potentials[c];
   }
   alone(false, w, g);
   compute(w, g);
   if (error_pending()) return;
-  const double precipitate_sum = read_composition(kPrecipitateSecond, precipitate_mass.data(), w, g);
+  const double precipitate_sum =
+      read_composition(cqpara1.precipitate_second, precipitate_mass.data(), w, g);
   double g2 = gm(w, g);
   if (error_pending()) return;
   for (i64 i = 1; i <= n; ++i) {
     const i64 c = interstitial(i);
-    g2 -= cqpara1[kPrecipitateSecond + c] * cqpara1[kPotentials + c];
+    g2 -= cqpara1.precipitate_second[c] * cqpara1.potentials[c];
   }
   f[0] = g1 - g2;
   double f1 = 0.0;
   for (i64 i = 1; i <= n; ++i) {
     const i64 c = interstitial(i);
-    const double xm = cqpara1[kMatrixSecond + c];
-    const double xq = cqpara1[kPrecipitateSecond + c];
+    const double xm = cqpara1.matrix_second[c];
+    const double xq = cqpara1.precipitate_second[c];
     if (xm > 1.0 || xq > 1.0) f[0] = kTooMuchBase + kTooMuchFactor * (xm + xq);
-    const double lever = (cqpara1[c] - xq) / (xm - xq);
+    const double lever = (cqpara1.composition[c] - xq) / (xm - xq);
     if (i == 1) {
       f1 = lever;
     } else {
       f[i - 1] = lever - f1;
     }
   }
-  normalise(kMatrixSecond, matrix_sum, matrix_mass.data());
-  normalise(kPrecipitateSecond, precipitate_sum, precipitate_mass.data());
+  normalise(cqpara1.matrix_second, matrix_sum, matrix_mass.data());
+  normalise(cqpara1.precipitate_second, precipitate_sum, precipitate_mass.data());
 }
 
 }  // namespace vn

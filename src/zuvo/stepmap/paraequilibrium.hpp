@@ -7,6 +7,10 @@
 // with every phase entered.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <type_traits>
+
 #include "numerics/powell_hybrid.hpp"
 #include "support/types.hpp"
 
@@ -21,12 +25,30 @@ inline constexpr i64 kParaMaxInterstitials = 5;
 // numbers, 13-42 the substitutional components ascending, 43 the signed mode.
 using CqparaBlock = WordBlock<71>;
 extern CqparaBlock cqpara;
-// Real data: 1-30 the normalised overall composition, 31-60 the
-// interstitials' chemical potentials, 61 the driving force of the first
-// solve, 62-91 the precipitate composition of the first solve, 92-121 and
-// 122-151 the matrix and precipitate compositions of the second solve, 152
-// RT.
-using Cqpara1Block = RealBlock<152>;
+// Thirty reals numbered by component number (1-based).
+struct ParaFractions {
+  std::array<double, kParaMaxComponents> values{};
+  double& operator[](i64 c) { return values[static_cast<std::size_t>(c - 1)]; }
+  const double& operator[](i64 c) const { return values[static_cast<std::size_t>(c - 1)]; }
+};
+// Real data, 152 words in this order: the normalised overall composition,
+// the interstitials' chemical potentials, the driving force of the first
+// solve, the precipitate composition of the first solve, the matrix and
+// precipitate compositions of the second solve, and RT. The console's and
+// the host interface's paraequilibria share it.
+struct Cqpara1Block {
+  ParaFractions composition;
+  ParaFractions potentials;
+  double driving_force = 0.0;
+  ParaFractions precipitate_first;
+  ParaFractions matrix_second;
+  ParaFractions precipitate_second;
+  double rt = 0.0;
+};
+static_assert(std::is_standard_layout_v<Cqpara1Block> &&
+              sizeof(Cqpara1Block) == 152 * sizeof(double) &&
+              offsetof(Cqpara1Block, driving_force) == 60 * sizeof(double) &&
+              offsetof(Cqpara1Block, rt) == 151 * sizeof(double));
 extern Cqpara1Block cqpara1;
 
 // Every condition of the current equilibrium inactive; every phase record

@@ -549,8 +549,8 @@ bool start(i64& istep, i64& nv, double* cav, std::string_view yaxel, i64& ncol, 
   qsinit(store[2], store);
   qdwrek(w);
   qcwrec(w, g);
-  qdtyp[1] = -1;
-  qdtyp[2] = 100;
+  qdtyp.kind = -1;
+  qdtyp.potential_axes = 100;
   rs.la = qispax.record(1);
   rs.logax = w[rs.la + axw::kStepType] == axw::kLogarithmic;
   rs.mcsph = w[8] == 0 ? 5 : (w[8] < 0 ? 1000 : w[8]);

@@ -58,7 +58,7 @@ void write_count(i64 count) {
 void mark_kind(Ws w) {
   const i64 eq = iqpreq(w);
   if (eq > 0 && w[eq + eqw::kAxes] > 0) w[w[eq + eqw::kAxes] + axl::kDiagramKind] = 2;
-  qdtyp[1] = -1;
+  qdtyp.kind = -1;
 }
 
 // The store appended to the store file when the store uses one; a pending
@@ -516,8 +516,8 @@ void qstsph3(Ws store, Ws w, Ws g) {
   const i64 terms = w[condition + cnw::kTerms];
   if (code < 100 || code > 139 || terms <= 0 || w[terms] > 0 || w[terms + 1] != 0) {
     if (code < 100 || code > 139) {
-      unit_write_line(sgteio[3], "Use STEP SEPARATE only when axis is composition,");
-      unit_write_line(sgteio[3], " in other cases use STEP NORMAL");
+      unit_write_line(error_unit(), "Use STEP SEPARATE only when axis is composition,");
+      unit_write_line(error_unit(), " in other cases use STEP NORMAL");
     }
     restore_after_phases(run);
     restore_bits();

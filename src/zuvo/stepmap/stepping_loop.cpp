@@ -421,7 +421,7 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
     s.mda = ncav - 10;
     ncav = 0;
     s.nostbck = testb(kStabilityCheckBit, options(w)) ? 0 : 1;
-    s.modst = (roptim2[1] < 0 || testb(kLocalChecksBit, options(w))) ? 1 : 0;
+    s.modst = (roptim2.mode < 0 || testb(kLocalChecksBit, options(w))) ? 1 : 0;
     nyv = 0;
     if (!prepare_listed_variable(s, yaxel, ncav, cav)) {
       restore_bit14(s);
@@ -459,8 +459,8 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
     qsinit(store[2], store);
     qdwrek(w);
     qcwrec(w, g);
-    qdtyp[1] = -1;
-    qdtyp[2] = 100;
+    qdtyp.kind = -1;
+    qdtyp.potential_axes = 100;
     s.noliq = 0;
     s.lastirema = s.lastiremd = s.llokphys = 0;
     s.active = true;
@@ -786,7 +786,7 @@ void qstepl(i64& icode, i64& ncav, double* cav, i64* npr, std::string_view yaxel
             break;
           }
           reserr();
-        } else if (roptim2[1] >= 0 &&
+        } else if (roptim2.mode >= 0 &&
                    ((s.noeq % s.mcsph == 0 && s.modst == 0) ||
                     (s.mcsph < 100 && inospace.estimate < s.mcsph - 5) || s.vanished_addition)) {
           const std::string text = concat({" Global test at ", fmt_e(s.axnew, 12, 5, 1), " .."});

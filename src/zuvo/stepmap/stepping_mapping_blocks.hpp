@@ -14,10 +14,15 @@ namespace vn {
 using MapmodBlock = WordBlock<4>;
 extern MapmodBlock mapmod;
 
-// Word 1 the kind of the last calculation or diagram (0 tie-lines in the
-// plane, 1 isopleth, 2 a further mapping kind, -1 STEP, -100 mixed Scheil);
-// word 2 a further code of the mapping read by the invariance test.
-using QdtypBlock = WordBlock<2>;
+// The kind of the last calculation or diagram (0 tie-lines in the plane,
+// 1 isopleth, 2 a further mapping kind, -1 STEP, -100 mixed Scheil), and a
+// further code of the mapping that the invariance test and DIRI read: the
+// number of axes whose variable is not an extensive one (100 from the
+// re-entrant stepping loop).
+struct QdtypBlock {
+  i64 kind = 0;
+  i64 potential_axes = 0;
+};
 extern QdtypBlock qdtyp;
 
 // Estimated number of further stores that fit in the store workspace; 0

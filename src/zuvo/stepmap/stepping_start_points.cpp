@@ -158,7 +158,7 @@ void qstste(i64& mode, Ws /*unused*/, Ws w, Ws g) {
       return !error_pending();
     };
     if (error_pending()) {
-      write_formatted(sgteio[3], "(A)", {"Failed one start equilibrium, trying next"});
+      write_formatted(error_unit(), "(A)", {"Failed one start equilibrium, trying next"});
       send(199, "Failed one start equilibrium, trying next");
       if (!drop()) return;
       continue;
@@ -167,7 +167,7 @@ void qstste(i64& mode, Ws /*unused*/, Ws w, Ws g) {
     const Position where = position_of(x, false);
     if (where == Position::Outside) {
       const std::string line = list_directed({"Initial equilibrium outside limits", accepted});
-      write_formatted(sgteio[3], "(A)", {line});
+      write_formatted(error_unit(), "(A)", {line});
       send(399, line);
       outside = true;
       if (!drop()) return;
@@ -212,7 +212,7 @@ void qstste(i64& mode, Ws /*unused*/, Ws w, Ws g) {
       }
     }
     if (error_pending()) {
-      write_formatted(sgteio[3], "(A)", {"Failed one start equilibrium, trying next"});
+      write_formatted(error_unit(), "(A)", {"Failed one start equilibrium, trying next"});
       send(199, "Failed one start equilibrium, trying next");
       if (!drop()) return;
       continue;
@@ -250,7 +250,7 @@ void qstster(Ws /*unused*/, Ws w, Ws g) {
     const double x = axis_condition_value(w);
     const Position where = position_of(x, true);
     if (where == Position::Outside) {
-      write_formatted(sgteio[3], "(A)",
+      write_formatted(error_unit(), "(A)",
                       {list_directed({"INITIAL EQUILIBRIUM OUTSIDE LIMITS", accepted})});
     } else {
       prepare_axis(x, w, g);

@@ -149,13 +149,13 @@ void save(i64 unit, bool open, i64 line_code, bool fresh_estimate, Ws w, Ws g, W
 void mark_invariant(i64 r, bool phase_rule, Ws w, Ws g, Ws s) {
   rword(s, r, region::kInvariant) = 0;
   iqfri(w);
-  if (error_pending() || qdtyp[1] < 0) return;
+  if (error_pending() || qdtyp.kind < 0) return;
   bool invariant = false;
   if (phase_rule) {
     invariant = iqphfix(&qkod.fixed_phases, w, g) == qkod.phases_in_set;
   } else {
     const i64 d = qkod.free_potentials - qkod.potential_conditions - qkod.phases_in_set;
-    invariant = d < 0 || (d == 0 && qdtyp[2] == 0);
+    invariant = d < 0 || (d == 0 && qdtyp.potential_axes == 0);
   }
   if (invariant) rword(s, r, region::kInvariant) = -1;
 }
@@ -172,7 +172,7 @@ void new_region(i64& flag, i64 code, bool phase_rule, Ws w, Ws g, Ws s) {
     s[storeh::kFirstRegion] = r;
     s[storeh::kLastRegion] = r;
     s[storeh::kCurrentRegion] = r;
-    if (qdtyp[1] >= 0 && qdtyp[1] <= 2) s[storeh::kDiagramKind] = -1 - qdtyp[1];
+    if (qdtyp.kind >= 0 && qdtyp.kind <= 2) s[storeh::kDiagramKind] = -1 - qdtyp.kind;
   } else {
     rword(s, s[storeh::kLastRegion], region::kNext) = r;
     s[storeh::kLastRegion] = r;
@@ -244,9 +244,9 @@ void qwaxvl(i64 unit, i64 mode, double* values, Ws w, Ws g) {
     return;
   }
   if (mode != 0) return;
-  const bool default_unit = unit == allbl2[5];
+  const bool default_unit = unit == allbl2.default_output;
   if (dump == 0) {
-    if (unit <= 0 || (default_unit && !testb(2, &sgteio[13]))) return;
+    if (unit <= 0 || (default_unit && !testb(2, sgteio.console_modes()))) return;
     const i64 eq = iqpreq(w);
     if (eq == 0) return;
     std::string line = concat({fmt_i(w[eq + eqw::kIterations], 5), "  "});

@@ -107,7 +107,7 @@ bool write_block(i64 unit, i64 table, i64& rows, Ws w, Ws g, Ws store) {
     for (i64 p = rword(store, r, region::kFirstPoint); p > 0; p = rword(store, p, stored::kNext)) {
       // Function values evaluated for the row are kept with their symbols.
       qcvarb[1] = -1;
-      gsqc[1] = 0;
+      gsqc.phase = 0;
       qsload(p, store, w, g);
       if (error_pending()) {
         qcvarb[1] = 0;

@@ -25,8 +25,8 @@ namespace vn::testing {
 class ClassicRunSession : public HostSession {
  protected:
   void TearDown() override {
-    vokdbg[1] = 0;
-    vokdbg[2] = 0;
+    vokdbg.level = 0;
+    vokdbg.failure_code = 0;
     vokfil.status = 0;
     HostSession::TearDown();
   }

@@ -60,13 +60,13 @@ TEST_F(OneRegionRun, StepProfileSpreadsAsTheErrorFunction) {
   const double start_amount = integral(grid(lts_), profile(lts_));
   std::vector<std::pair<double, double>> amounts;  // time, amount of B
   cmpcal_observer() = [&](i64 t, Ws) { amounts.emplace_back(time_of(t), integral(grid(t), profile(t))); };
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(simulate(), 1);
   cmpcal_observer() = nullptr;
   const std::string text = out.text();
   ASSERT_EQ(fel1.code, 0) << message();
   EXPECT_EQ(vokfil.status, 0);
-  EXPECT_EQ(roptim2[1], -2);
+  EXPECT_EQ(roptim2.mode, -2);
 
   ASSERT_GT(amounts.size(), 10u);
   double before = 0.0;

@@ -139,7 +139,7 @@ TEST_F(TimeLoop, SimulationKeepsTheFluxCorrectionFactorAndTheInitialTemperature)
   set_real(mainrec::kFluxCorrection, 0.75);
   dcns01_reaction() = [this](i64& s, Ws, Ws, i64&) {
     set_real(mainrec::kFluxCorrection, 0.1);
-    EXPECT_EQ(roptim2[1], -2);
+    EXPECT_EQ(roptim2.mode, -2);
     s = 0;
   };
   EXPECT_EQ(simulate(), 1);

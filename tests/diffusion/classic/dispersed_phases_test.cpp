@@ -293,9 +293,9 @@ TEST_F(DispersedPhases, DebugLevelListsThePointConditions) {
   const i64 now = iw()[lts_ + tsrec::kNext];
   word(mainrec::kPreviousTimeStep) = lts_;
   word(mainrec::kCurrentTimeStep) = now;
-  vokdbg[1] = 1;
+  vokdbg.level = 1;
   const std::string text = output_of([&] { decwuf(iw(), p3(), rez(), ws2()); });
-  vokdbg[1] = 0;
+  vokdbg.level = 0;
   ASSERT_EQ(fel1.code, 0) << message();
   for (const char* line : {" SELECTED EQUILIBRIUM :", "SET-CONDITION *=NONE ;!",
                            " List the conditions in grid-point #:", "LI-COND;!",

@@ -65,7 +65,7 @@ TEST_F(Dissolution, TheLayerDisappearsAtTheAnalyticalTimeAndTheRunGoesOn) {
   const double start = amount_of_b(lts_);
   std::string text;
   {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     simulate();
     text = out.text();
   }

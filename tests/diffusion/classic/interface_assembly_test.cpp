@@ -64,7 +64,7 @@ TEST_F(InterfaceAssembly, HugeFluxFailsTheEvaluation) {
   equations(links_[1], links_[0], {b_}, 1e-8, {1.0});
   side(true, links_[1], b_, 0.1, 1e-9);
   side(false, links_[0], b_, 0.3, -2e12);
-  UnitCapture err(sgteio[3]);
+  UnitCapture err(error_unit());
   const std::vector<double> f = assemble({1.0}, 1);
   EXPECT_EQ(fel1.code, 9876);
   EXPECT_EQ(fel2.name, "F     ");
@@ -144,13 +144,13 @@ TEST_F(InterfaceAssembly, ProgressLineUnlessScaling) {
   side(true, links_[1], b_, 0.1, 1e-9);
   side(false, links_[0], b_, 0.3, 2e-9);
   {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     vokrsu.state = 4711;
     assemble({1.0}, 1);
     EXPECT_EQ(out.text(), "");
   }
   {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     vokrsu.state = 0;
     assemble({1.0}, 1);
     const std::string text = out.text();
@@ -163,7 +163,7 @@ TEST_F(InterfaceAssembly, ProgressLineUnlessScaling) {
 // The boundary-activity equation of an end without a side record.
 TEST_F(InterfaceAssembly, ActivityFluxWithoutSideRecord) {
   std::vector<double> u(100, 0.0);
-  UnitCapture err(sgteio[3]);
+  UnitCapture err(error_unit());
   const double value = dgtbaf(lts_, 1, 1, b_, iw(), host::rova3(), rez(), u.data());
   EXPECT_EQ(value, 0.0);
   EXPECT_EQ(fel1.code, 1234);

@@ -42,15 +42,15 @@ class InterfaceDisplacement : public TwoRegionRecords {
   // dcintp's answer, with what it wrote on the output unit.
   bool check(std::string* text = nullptr) {
     constexpr i64 kUnit = 87;
-    const i64 output = sgteio[2];
+    const i64 output = output_unit();
     i64 answer = kFalse;
     {
       testing_support::CapturedUnit unit(kUnit);
-      sgteio[2] = kUnit;
+      set_output_unit(kUnit);
       answer = dcintp(lts_, iw(), rez());
       if (text != nullptr) *text = unit.text();
     }
-    sgteio[2] = output;
+    set_output_unit(output);
     return answer != kFalse;
   }
 };

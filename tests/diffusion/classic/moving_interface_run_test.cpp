@@ -37,7 +37,7 @@ TEST_F(CoupleSteps, InterfaceMovesWithItsFluxBalance) {
     seen.push_back({time_of(s), link_position(s, 1), loadr(region_in(s, 0) + 9, iw()),
                     loadr(region_in(s, 1) + 8, iw()), amount_of_b(s), grid(s, 1).back(), profile(s, 0)});
   };
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(simulate(), 1);
   cmpcal_observer() = nullptr;
   const std::string text = out.text();

@@ -100,7 +100,7 @@ TEST_F(Paraequilibrium, AFailingSideEndsTheCallWithTheLayoutKept) {
   record();
   std::string out;
   {
-    UnitCapture unit(sgteio[2]);
+    UnitCapture unit(output_unit());
     run(1.5, 0.0);
     out = unit.text();
   }

@@ -124,8 +124,8 @@ class PearliteRun : public HostSession {
     build();
   }
   void TearDown() override {
-    vokdbg[1] = 0;
-    vokdbg[2] = 0;
+    vokdbg.level = 0;
+    vokdbg.failure_code = 0;
     vokfil.status = 0;
     cmpcal_observer() = nullptr;
     reset_pearlite_blocks();
@@ -190,8 +190,8 @@ class PearliteRun : public HostSession {
 
     // The pearlite model through the set-up dialogue: carbon with the
     // volume model.
-    const i64 saved = sgteio[1];
-    sgteio[1] = kIn;
+    const i64 saved = sgteio.input();
+    sgteio.input() = kIn;
     std::string answers = fixed_width(
         "ALPHA BETA GAMMA 0 0.7; * N 0 0.8; * N 0 0.9; * N 2 FE VOLUME 1E-5 1.2E5 Y 1E-5 Y", 400);
     i64 pos = 0, lpe = 0;
@@ -199,7 +199,7 @@ class PearliteRun : public HostSession {
       UnitInput in(kIn, "");
       peaini(answers, pos, lpe, links_[1], 0, rez(), w);
     }
-    sgteio[1] = saved;
+    sgteio.input() = saved;
     ASSERT_EQ(fel1.code, 0) << message();
     ASSERT_GT(lpe, 0);
     lpe_ = lpe;
@@ -294,7 +294,7 @@ class PearliteRun : public HostSession {
 TEST_F(PearliteRun, EveryStepGrowsThePearliteRegion) {
   std::vector<Step> steps;
   cmpcal_observer() = [&](i64 t, Ws) { steps.push_back(step_of(t)); };
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(simulate(), 1);
   const std::string text = out.text();
   ASSERT_EQ(fel1.code, 0) << message() << text;
@@ -391,7 +391,7 @@ TEST_F(PearliteRun, FixedStoichiometryFluxesFromTheSavedPotentials) {
                         loadr(e + elrec::kLowerFixedFlux, w), loadr(e + elrec::kUpperFixedFlux, w)});
     }
   };
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   simulate();
   ASSERT_EQ(fel1.code, 0) << message() << out.text();
   ASSERT_FALSE(fluxes.empty());
@@ -429,7 +429,7 @@ TEST_F(PearliteRun, AFailingUpdateStopsTheRun) {
     }
     int steps = 0;
     cmpcal_observer() = [&](i64, Ws) { ++steps; };
-    UnitCapture out(sgteio[2]), err(sgteio[3]);
+    UnitCapture out(output_unit()), err(error_unit());
     simulate();
     const std::string text = out.text() + err.text();
     // The cause, then the solve's report; the time loop ends the run.

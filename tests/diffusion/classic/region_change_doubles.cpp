@@ -39,9 +39,9 @@ bool run_rova3_line(std::string_view text, Ws p3, Ws ws2, Ws rez) {
   if (script.answer) {
     const std::string line(text);
     script.lines.push_back(line);
-    vokdbg[2] = 0;
+    vokdbg.failure_code = 0;
     if (script.answer(line)) return true;
-    vokdbg[2] = 1;
+    vokdbg.failure_code = 1;
     return false;
   }
   static const auto library = reinterpret_cast<LineEntry>(

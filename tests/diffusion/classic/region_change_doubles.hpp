@@ -19,7 +19,7 @@ namespace vn::testing {
 
 // While `answer` is set, every line handed to run_rova3_line is recorded
 // and answered by it (true: the command worked; false: it failed with
-// vokdbg word 2 set) instead of reaching ROVA-3.
+// vokdbg.failure_code set) instead of reaching ROVA-3.
 struct Rova3Script {
   std::function<bool(const std::string& line)> answer;
   std::vector<std::string> lines;

@@ -81,7 +81,7 @@ TEST_F(RegionChangeLoop, AnAppearingPhaseBecomesARegionWithItsWidthFromItsNeighb
   });
   std::string text;
   {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     // A run without a console: the start values of the new interface are
     // taken without asking.
     vokio.fall_back = kTrue;

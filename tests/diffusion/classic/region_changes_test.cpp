@@ -73,7 +73,7 @@ class RegionChanges : public RegionRecords {
   std::string delete_marked() {
     std::vector<double> a(1000, 0.0), b(1000, 0.0);
     std::string name;
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     delete_vanished_regions(lts_, name, a.data(), b.data(), iw(), host::rova3(), host::scratch(),
                             rez());
     return out.text();
@@ -253,8 +253,8 @@ TEST_F(RegionChanges, ANewRegionTakesItsPhaseOutOfTheInactiveChain) {
 // ending inside the question abandons the creation and leaves the cell.
 TEST_F(RegionChanges, TheWidthOfANewRegionIsAskedAndTheEndOfInputAbandonsIt) {
   constexpr i64 kIn = 3463;
-  const i64 unit = sgteio[1];
-  sgteio[1] = kIn;
+  const i64 unit = sgteio.input();
+  sgteio.input() = kIn;
   vokio.fall_back = kFalse;
   struct Case {
     const char* input;
@@ -276,7 +276,7 @@ TEST_F(RegionChanges, TheWidthOfANewRegionIsAskedAndTheEndOfInputAbandonsIt) {
         i64 pos = 0;
         gparc_command_prompt("DIC> ", line, pos, 5, answer, " ", nohelp);
       }
-      UnitCapture capture(sgteio[2]);
+      UnitCapture capture(output_unit());
       create(change);
       out = capture.text();
     }
@@ -293,7 +293,7 @@ TEST_F(RegionChanges, TheWidthOfANewRegionIsAskedAndTheEndOfInputAbandonsIt) {
     }
     reserr();
   }
-  sgteio[1] = unit;
+  sgteio.input() = unit;
 }
 
 TEST_F(RegionChanges, ADeletionDropsTheSavedEntriesOfItsTwoBoundariesInItsCellOnly) {
@@ -403,7 +403,7 @@ class BoundaryEquilibrium : public RegionChanges {
     std::string line(512, ' ');
     i64 phase = 0;
     gspha("ALPHA", phase, rez());
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     dgiprf(link, r.ok, r.inner, y.data(), 1, phase, side, line, 3, iw(), host::rova3(),
            host::scratch(), rez());
     return r;

@@ -48,18 +48,18 @@ namespace {
 template <class Run>
 std::string capture_output(Run run) {
   constexpr i64 kUnit = 87;
-  const i64 output = sgteio[2];
-  const i64 error = sgteio[3];
+  const i64 output = output_unit();
+  const i64 error = error_unit();
   std::string text;
   {
     testing_support::CapturedUnit unit(kUnit);
-    sgteio[2] = kUnit;
-    sgteio[3] = kUnit;
+    set_output_unit(kUnit);
+    set_error_unit(kUnit);
     run();
     text = unit.text();
   }
-  sgteio[2] = output;
-  sgteio[3] = error;
+  set_output_unit(output);
+  set_error_unit(error);
   return text;
 }
 

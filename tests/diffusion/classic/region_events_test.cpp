@@ -24,7 +24,7 @@ class RegionEvents : public RegionRecords {
   };
   Scan scan() {
     Scan s;
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     dcipda(s.status, s.f, iw(), rez());
     s.text = out.text();
     return s;
@@ -187,7 +187,7 @@ TEST_F(Bisection, APendingErrorBecomesTheIterationErrorAndKeepsTheTimestep) {
   double ta = 110.0, tb = 100.0;
   i64 flag = 0;
   {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     ditrdt(flag, 1, ta, tb, iw());
   }
   EXPECT_EQ(fel1.code, 1891);

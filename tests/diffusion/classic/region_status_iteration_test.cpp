@@ -57,7 +57,7 @@ class StatusIteration : public OneRegionRun {
   i64 current() const { return word(mainrec::kCurrentTimeStep); }
 
   std::string solve() {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     std::string line(512, ' ');
     dcns01(x_.data(), iw(), p3(), ws2(), rez(), Ws(cmpw_.data()), a_.data(), status_, line,
            static_cast<i64>(w_.size()), w_.data(), b_.data(), first_call_);
@@ -80,7 +80,7 @@ class StatusIteration : public OneRegionRun {
     word(mainrec::kCurrentTimeStep) = iw()[lts_ + 1];
     set_real(mainrec::kTimestep, dt);
     bool lfirst = false;
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     const RegionStatusOutcome r = region_status_iteration(
         state, status_, stat0, 0.25, 0, lfirst, b_.data(), a_.data(), iw(), p3(), ws2(), rez());
     text_ = out.text();

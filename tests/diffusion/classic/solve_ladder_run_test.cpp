@@ -38,7 +38,7 @@ class LadderRun : public TwoPhaseCouple {
     TwoPhaseCouple::TearDown();
   }
   std::string run() {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     simulate();
     return out.text();
   }
@@ -105,7 +105,7 @@ TEST_F(LadderRun, SolveThatNeverConvergesClimbsTheLadderAndFails) {
 TEST_F(LadderRun, FailedInterfaceEquilibriumGetsNewStartValues) {
   first_solver_reaction() = [](int call, i64, double*) {
     if (call != 1) return;
-    vokdbg[2] = 1;
+    vokdbg.failure_code = 1;
     st2err(1990, "DCALEQ", "ERROR CALCULATING EQUILIBRIUM");
   };
   const std::string text = run();
@@ -127,10 +127,9 @@ TEST_F(LadderRun, CancellationInTheSolverEndsTheRunWithoutError) {
   EXPECT_EQ(count(text, " TIME ="), 1u) << text;
 }
 
-
 // The interface equilibrium fails in the first evaluations of the run's
 // residual, which the equation scaling makes before the first solve; a
-// failed ROVA-3 command leaves its code in vokdbg word 2.
+// failed ROVA-3 command leaves its code in vokdbg.failure_code.
 struct ScalingFailure {
   const char* name;
   int failing;         // evaluations that fail, from the first
@@ -147,7 +146,7 @@ TEST_P(ScalingFailureRun, NewStartValuesRescueTheScalingOnceAfterAFailedCommand)
   residual_failure() = [c](int call) {
     if (call > c.failing) return;
     st2err(1990, "DCALEQ", "ERROR CALCULATING EQUILIBRIUM");
-    vokdbg[2] = c.command_failed ? 1990 : 0;
+    vokdbg.failure_code = c.command_failed ? 1990 : 0;
   };
   const std::string text = run();
   const std::size_t rescues = c.rescued ? 1u : 0u;

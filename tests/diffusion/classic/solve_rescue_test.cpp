@@ -53,7 +53,7 @@ class Ladder : public OneRegionRun {
     // The second solver leaves a residual far from the tolerance and says
     // so in the output.
     second_solver_reaction() = [](i64 n, double*, double* fvec) {
-      write_list(sgteio[2], {" <second solver>"});
+      write_list(output_unit(), {" <second solver>"});
       for (i64 i = 0; i < n; ++i) fvec[i] = 1.0;
     };
   }
@@ -67,7 +67,7 @@ class Ladder : public OneRegionRun {
   // One step's attempts until a verdict other than a repeat, or the script
   // runs out; the output of the step goes to out_.
   SolveVerdict step(const std::vector<Attempt>& script, bool new_step = true) {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     if (new_step) ladder_->start_step();
     SolveVerdict verdict = SolveVerdict::kRepeat;
     for (const Attempt& a : script) {
@@ -217,7 +217,7 @@ TEST_F(Ladder, FluxFailureQuartersTheTimestepAfterEveryFirstSolverCall) {
 // tries to take workspace records under the error it left.
 TEST_F(Ladder, FluxFailureInTheSecondSolverEndsTheStepWithItsOwnError) {
   second_solver_reaction() = [](i64 n, double*, double* fvec) {
-    write_list(sgteio[2], {" <second solver>"});
+    write_list(output_unit(), {" <second solver>"});
     for (i64 i = 0; i < n; ++i) fvec[i] = 1.0;
     st2err(9876, "F     ", "ERROR DETERMINING FLUXES");
   };
@@ -256,7 +256,7 @@ TEST_F(Ladder, FailedCellBoundaryScalingEndsTheCallWhenNoNewStartValuesCanBeHad)
   // none. The flux correction was off for the step; the failure restores it.
   set_real(mainrec::kFluxCorrection, 0.0);
   st2err(1990, "DCALEQ", "ERROR CALCULATING EQUILIBRIUM");
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(ladder_->rescue_cell_boundary_scaling(), SolveVerdict::kReturn);
   const std::string text = out.text();
   const std::size_t error = text.find(" ERROR CALCULATING EQUILIBRIUM\n");

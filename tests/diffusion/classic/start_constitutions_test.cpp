@@ -64,16 +64,16 @@ class SteelRegion : public RegionChain {
   // unit; what it wrote.
   template <typename Call>
   static std::string converse(const std::string& on_line, const std::string& typed, Call call) {
-    const i64 before = sgteio[1];
-    sgteio[1] = kIn;
+    const i64 before = sgteio.input();
+    sgteio.input() = kIn;
     std::string line = fixed_width(on_line, 200);
     i64 last = 0;
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     {
       UnitInput in(kIn, typed);
       call(line, last);
     }
-    sgteio[1] = before;
+    sgteio.input() = before;
     return out.text();
   }
   std::string dialogue(const std::string& on_line, const std::string& typed) {

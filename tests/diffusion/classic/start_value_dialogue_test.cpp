@@ -50,11 +50,11 @@ std::vector<Potential> potentials(i64 lts) {
 // unit; what it wrote on the output unit.
 std::string converse(i64 lts, const std::string& on_line, const std::string& typed,
                      bool silent = false) {
-  const i64 saved = sgteio[1];
-  sgteio[1] = kIn;
+  const i64 saved = sgteio.input();
+  sgteio.input() = kIn;
   std::string line = fixed_width(on_line, 200);
   i64 last = 0;
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   {
     UnitInput in(kIn, typed);
     if (silent) {
@@ -63,7 +63,7 @@ std::string converse(i64 lts, const std::string& on_line, const std::string& typ
       dssisv(line, last, lts, host::diffusion(), host::rova3(), host::rez());
     }
   }
-  sgteio[1] = saved;
+  sgteio.input() = saved;
   return out.text();
 }
 
@@ -306,7 +306,7 @@ TEST_F(QuaternaryCell, AllDefaultsKeepTheValuesSavedBySolvedSteps) {
   // The varying elements stay those of the first step.
   word(mainrec::kVaryingSwitch) = 1;
   {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     simulate();
     ASSERT_EQ(fel1.code, 0) << message() << "\n" << out.text();
   }

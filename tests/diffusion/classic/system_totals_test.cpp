@@ -37,16 +37,16 @@ class SystemTotals : public OneRegionRun {
   // Everything the report writes on the output unit.
   std::string report() {
     constexpr i64 kUnit = 88;
-    const i64 output = sgteio[2];
+    const i64 output = output_unit();
     std::string text;
     {
       testing_support::CapturedUnit unit(kUnit);
-      sgteio[2] = kUnit;
+      set_output_unit(kUnit);
       std::vector<double> w1(2000), w2(2000);
       dchkms(w1.data(), w2.data(), iw(), p3(), rez(), ws2());
       text = unit.text();
     }
-    sgteio[2] = output;
+    set_output_unit(output);
     return text;
   }
 };
@@ -121,7 +121,7 @@ TEST_F(SystemTotals, TheReportListsTheFractionsAndTheSize) {
   }
 
   // Interface potentials at debug level 1: only a changed, set pair.
-  vokdbg[1] = 1;
+  vokdbg.level = 1;
   i64 r1 = take(6), r2 = take(6), r3 = take(6);
   iw()[dws::kSavedPotentials] = r1;
   iw()[r1 + 1] = r2;
@@ -140,7 +140,7 @@ TEST_F(SystemTotals, TheReportListsTheFractionsAndTheSize) {
   out = report();
   EXPECT_EQ(count_of(out, " INTERFACE:"), 1u) << out;
   EXPECT_TRUE(has(out, "  INTERFACE:    3 B         2.0000000        2.5000000        25.00    %\n")) << out;
-  vokdbg[1] = 0;
+  vokdbg.level = 0;
   out = report();
   EXPECT_FALSE(has(out, "INTERFACE:")) << out;
 }

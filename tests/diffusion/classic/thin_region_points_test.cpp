@@ -49,17 +49,17 @@ class ThinRegionPoints : public TwoRegionRecords {
 
   std::string run(bool lower, i64 lir, i64 nir, std::string& name) {
     constexpr i64 kUnit = 86;
-    const i64 output = sgteio[2];
+    const i64 output = output_unit();
     std::string text;
     std::vector<double> w1(64), w2(64);
     {
       testing_support::CapturedUnit unit(kUnit);
-      sgteio[2] = kUnit;
+      set_output_unit(kUnit);
       if (lower) dadgpu(lir, nir, name, w1.data(), w2.data(), iw(), 24);
       else dadgpl(lir, nir, name, w1.data(), w2.data(), iw(), 24);
       text = unit.text();
     }
-    sgteio[2] = output;
+    set_output_unit(output);
     return text;
   }
   i64 sf_ = 0;

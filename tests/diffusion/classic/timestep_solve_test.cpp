@@ -37,7 +37,7 @@ class SolveRun : public OneRegionRun {
 
   // One call of the solve from the current step, its output captured.
   std::string solve() {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     std::string line(512, ' ');
     dcns01(x_.data(), iw(), p3(), ws2(), rez(), Ws(cmpw_.data()), a_.data(), status_, line,
            static_cast<i64>(w_.size()), w_.data(), b_.data(), first_call_);

@@ -234,16 +234,16 @@ TEST_F(UnknownLayout, DebugLevelWritesTheCounts) {
   interface_entries();
   constexpr i64 kUnit = 88;
   const i64 output = output_unit();
-  const i64 level = vokdbg[1];
+  const i64 level = vokdbg.level;
   std::string text;
   {
     testing_support::CapturedUnit unit(kUnit);
     set_output_unit(kUnit);
-    vokdbg[1] = 1;
+    vokdbg.level = 1;
     lay_out();
     text = unit.text();
   }
-  vokdbg[1] = level;
+  vokdbg.level = level;
   set_output_unit(output);
   ASSERT_EQ(fel1.code, 0) << message();
   std::vector<std::string> lines;

@@ -90,7 +90,7 @@ class BoundaryConditions : public MonitorSession {
 
 TEST_F(BoundaryConditions, LowerIsOfferedFirstAndClosedSystemRemovesTheRecord) {
   set_up_region("MOLE_FRACTION B LINEAR 0.2 0.2");
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   ASSERT_EQ(command("SET_CONDITION BOUNDARY , FIX_FLUX_VALUE 0 1E-5; * N"), 0) << message();
   const i64 lower = boundary(glist::kLower);
   ASSERT_GT(lower, 0);
@@ -145,7 +145,7 @@ TEST_F(BoundaryConditions, ClosedBoundariesWithoutAQuestion) {
   for (const Case& c : cases) {
     forget_cells();
     region_of_phase(c.phase);
-    UnitCapture errors(sgteio[3]);
+    UnitCapture errors(error_unit());
     EXPECT_EQ(command(std::string("SET_CONDITION BOUNDARY LOWER ") + c.answers), 0)
         << c.phase << " " << c.answers << ": " << message();
     EXPECT_EQ(boundary(glist::kLower), 0) << c.answers;
@@ -170,7 +170,7 @@ TEST_F(BoundaryConditions, MixedConditionsAskOnlyWhereAnElementIsFree) {
   // without a question, then the activity function.
   forget_cells();
   region_with_composition("P", "0.6");
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   ASSERT_EQ(command("SET_CONDITION BOUNDARY LOWER MIXED_ZERO_FLUX_AND_ACTIVITY 0 0.5; * N"), 0)
       << message();
   r = boundary(glist::kLower);
@@ -193,7 +193,7 @@ TEST_F(BoundaryConditions, APhaseOfSixSublatticesIsRefusedAtEntry) {
 
 TEST_F(BoundaryConditions, MixedConditionsNeedElementsAsConstituents) {
   region_of_phase("Q");
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(command("SET_CONDITION BOUNDARY LOWER MIXED_ZERO_FLUX_AND_ACTIVITY"), 4711);
   EXPECT_EQ(message(), "ERROR SETTING BOUNDARY CONDITIONS");
   EXPECT_EQ(trim_blanks(fel2.name), "DMSCND");

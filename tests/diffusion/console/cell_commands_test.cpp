@@ -18,7 +18,7 @@ class CellCommands : public MonitorSession {
 
 TEST_F(CellCommands, ANewCellIsMadeBehindTheLastAndSelected) {
   set_up_region("MOLE_FRACTION B LINEAR 0.2 0.2");
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(console("CREATE_NEW_CELL 1\nEXIT\n"), -1);
   const std::string text = out.text();
   EXPECT_NE(text.find(" CREATING NEW CELL, NUMBER:  2\n CELL   2 SELECTED \n"), std::string::npos)
@@ -78,7 +78,7 @@ TEST_F(CellCommands, DistributionFactorAndSurfaceTension) {
   set_up_region("MOLE_FRACTION B LINEAR 0.2 0.2");
   ASSERT_EQ(command("AMEND_CELL_DISTRIBUTION 3.5"), 0) << message();
   EXPECT_DOUBLE_EQ(loadr(first_cell() + cellrec::kWeight, iw()), 3.5);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   ASSERT_EQ(command("SET_SURFACE_TENSION 0.5*X+T;"), 0) << message();
   const std::string text = out.text();
   EXPECT_NE(text.find(" ENTERED FUNCTION :"), std::string::npos) << text;
@@ -99,7 +99,7 @@ TEST_F(CellCommands, TheMonitorListsConditionsAndDeletesRegions) {
             "ENTER_PHASE_IN_REGION ACTIVE S MATRIX ALPHA",
             "ENTER_COMPOSITIONS S ALPHA A MOLE_FRACTION B LINEAR 0.2 0.2"});
   {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     ASSERT_EQ(command("LIST_CONDITIONS SCREEN"), 0) << message();
     EXPECT_NE(out.text().find(" GLOBAL CONDITIONS \n"), std::string::npos) << out.text();
     EXPECT_NE(out.text().find("   T = 1000"), std::string::npos) << out.text();
@@ -241,7 +241,7 @@ TEST_F(Paraequilibrium, EachKindOfAnswerAndTheStartValuesDropped) {
     iw()[lts + tsrec::kStartValues] = start;
     std::string line = "PARA_EQUILIBRIUM_MODEL YES " + answers[k];
     for (std::size_t c = 1; c < asked.size(); ++c) line += " AUTO";
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     ASSERT_EQ(command(line), 0) << line << ": " << message();
     const std::string text = out.text();
     EXPECT_EQ(text.find(" REALESING OLD STARTING VALUES"),

@@ -172,7 +172,7 @@ TEST_F(CommandTable, EveryCommandReachesItsHandlerOrItsOwnCode) {
   ASSERT_EQ(monitor_doubles().calls.size(), 1u);
   EXPECT_EQ(monitor_doubles().calls[0].count, 58);
   // The monitor's own settings took their answers.
-  EXPECT_EQ(vokdbg[1], 2);
+  EXPECT_EQ(vokdbg.level, 2);
   EXPECT_EQ(iw()[dws::kGeometry], 1);
   EXPECT_EQ(word(mainrec::kCoarsening), 1);
   EXPECT_DOUBLE_EQ(real(mainrec::kInitialTemperature), 1500.0);
@@ -265,7 +265,7 @@ TEST_F(CommandTable, TheConsoleLeavesWithTheModuleNumberAndEquilibriumOne) {
                         Case{"FOO\nBACK\n", 0}}) {
     qneweq(2, ++equilibrium, p3(), rez());
     ASSERT_NE(iqpreq(p3()), first);
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     EXPECT_EQ(console(c.typed), c.module) << c.typed;
     EXPECT_EQ(iqpreq(p3()), first) << c.typed;
     EXPECT_EQ(fel1.code, 0) << c.typed;
@@ -283,7 +283,7 @@ TEST_F(CommandTable, TheConsoleLeavesWithTheModuleNumberAndEquilibriumOne) {
   // With the stop-on-error flag the first error ends the monitor, with
   // module -1 and the error cleared; the lines after it are not read.
   gdebug[2] = -1;
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(console("DEBUGGING 7\nCOARSENING_MODEL Y\nBACK\n"), -1);
   gdebug[2] = 0;
   EXPECT_EQ(fel1.code, 0);

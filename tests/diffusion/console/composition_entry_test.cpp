@@ -150,7 +150,7 @@ TEST_F(CompositionEntry, InputEndingInsideTheCommandChangesNothing) {
   const std::vector<i64> element_words(iw().data() + elements,
                                        iw().data() + elements + elrec::kWords + 1);
   const std::vector<double> before = y_b(current());
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   for (const char* typed : {"ENTER_COMPOSITIONS R ALPHA A MOLE_FRACTION B LINEAR 0.4\n",
                             "ENTER_COMPOSITIONS R ALPHA A MOLE_FRACTION\n",
                             "ENTER_COMPOSITIONS R ALPHA\n"}) {

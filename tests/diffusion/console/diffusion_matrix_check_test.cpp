@@ -144,7 +144,7 @@ class MatrixCheckPrompt : public MonitorSession {
 };
 
 TEST_F(MatrixCheckPrompt, TheReducedMatrixWithItsEigenvaluesAndDeterminant) {
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   ASSERT_EQ(check("SCREEN FCC_A1 NI 0.2 0.3 1E5 1000 DEZ"), 0) << message();
   const std::string text = out.text();
   EXPECT_TRUE(has(text, "  Dkj (reduced n=NI)\n")) << text;
@@ -198,7 +198,7 @@ TEST_F(MatrixCheckPrompt, RefusalsLeaveNothingBehind) {
 }
 
 TEST_F(MatrixCheckPrompt, AListFileEchoesTheAnswersAndMarksAStoichiometricPhase) {
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   const std::filesystem::path list = folder_ / "check.lis";
   ASSERT_EQ(check(list.string() + " FCC_A1 NI 0.2 , 1E5 1000 D"), 0) << message();
   std::string text = read(list);

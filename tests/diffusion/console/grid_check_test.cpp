@@ -78,7 +78,7 @@ class GridCheck : public MonitorSession {
               "ENTER_COMPOSITIONS " + name + " ALPHA A MOLE_FRACTION B LINEAR 0.2 0.2"});
   }
   std::string check() {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     volken_check_grid(75, 1.25, current(), small_scratch(), iw(), p3(), rez(), ws2());
     EXPECT_EQ(fel1.code, 0) << message();
     return out.text();

@@ -80,7 +80,7 @@ TEST_F(HomogenizationPrompt, SwitchingOffChangesOnlyTheSwitchAndDefaultsKeepTheF
   iw()[dws::kModelSelection] = 1;
   const i64 used = highest_used_word(iw());
   const std::vector<i64> before(iw().data(), iw().data() + used);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(command("HOMOGENIZATION_MODEL N"), 0) << message();
   EXPECT_TRUE(has(out.text(), "HOMOGENIZATION DISABLED")) << out.text();
   std::vector<i64> after(iw().data(), iw().data() + used);
@@ -101,7 +101,7 @@ TEST_F(HomogenizationPrompt, RejectedAnswersAreStoredWithTheirSwitchOff) {
   w(h_.grid, 14) = 7;
   set_r(h_.grid, 37, 2.5);
   set_r(h_.grid, 18, 3.0);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   // epsilon 1.5, steps 0, STARTING, memory 0.2, no global minimization,
   // the Jacobian answer, default grid values.
   EXPECT_EQ(command("HOMOGENIZATION_MODEL Y N Y 1.5 Y 0 STARTING 0.2 N N Y"), 0) << message();
@@ -136,7 +136,7 @@ TEST_F(HomogenizationPrompt, DiscretisationAnswers) {
                         Case{"Linear", 0, "DISCRETISATION SET AS LINEAR"},
                         Case{"STARTING", 2, "STARTING VALUES WILL BE USED"},
                         Case{"X", 1, "DISCRETISATION SET AS LOGARITHMIC"}}) {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     EXPECT_EQ(command(std::string("HOMOGENIZATION_MODEL Y N N Y 100 ") + c.answer + " 0.1 N N Y"),
               0)
         << message();
@@ -166,7 +166,7 @@ TEST_F(HomogenizationPrompt, TheJacobianAnswerIsReadAndTheGridQuestionsFollow) {
 
 TEST_F(HomogenizationPrompt, FunctionChoiceAndItsPhases) {
   iw()[dws::kModelSelection] = 0;
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(command("ENTER_HOMOGENIZATION_FUNCTION 16"), 0) << message();
   EXPECT_TRUE(has(out.text(), "INFO: ENABLING HOMOGENIZATION MODEL"));
   EXPECT_TRUE(has(out.text(), "INVALID CHOICE. DEFAULT FUNCTION#5 SELECTED"));
@@ -199,7 +199,7 @@ TEST_F(HomogenizationPrompt, FunctionChoiceAndItsPhases) {
 }
 
 TEST_F(HomogenizationPrompt, TheExclusionLoopStopsAtTheRecordsSixtyPhases) {
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(command("ENTER_HOMOGENIZATION_FUNCTION 10 " + repeat("ALPHA Y ", 61) + "ALPHA N"), 0)
       << message();
   EXPECT_TRUE(has(out.text(), "MAXIMUM 60 PHASES REACHED"));
@@ -214,7 +214,7 @@ TEST_F(HomogenizationPrompt, TheExclusionLoopStopsAtTheRecordsSixtyPhases) {
 TEST_F(HomogenizationPrompt, UtilitiesWithDefaultsChangeNothingOfAFreshRecord) {
   iw()[dws::kModelSelection] = 0;
   const std::vector<i64> before = words(h_.utilities - 1, hutil::kWords + 1);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(command("UTILITIES_HOMOGENIZATION" + repeat(",", 20)), 0) << message();
   EXPECT_TRUE(has(out.text(), "INFO: ENABLING HOMOGENIZATION MODEL"));
   EXPECT_EQ(iw()[dws::kModelSelection], 1);
@@ -245,7 +245,7 @@ TEST_F(HomogenizationPrompt, UtilitiesTemperaturesAdditionsAndWallClock) {
   EXPECT_EQ(w(h_.utilities, 477), 1);
   EXPECT_EQ(w(h_.utilities, 478), 3600);
 
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(command("UTILITIES_HOMOGENIZATION N" + repeat(" N", 6) + " N" + repeat(" N", 10) +
                     " Y 0"),
             0)
@@ -262,7 +262,7 @@ TEST_F(HomogenizationPrompt, UtilitiesContributionAndAFailedAddition) {
   const RecordView<HomUtilitiesSettings> u(iw(), h_.utilities);
   EXPECT_EQ(trim_blanks(u.text(hutil::kPotentialText)), "1000*T+X(FE), 5");
 
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(command(to_step_14 + " Y ,"), 0) << message();
   EXPECT_TRUE(has(out.text(), "EMPTY STRING IGNORED"));
   EXPECT_EQ(w(h_.utilities, 205), 0);
@@ -326,7 +326,7 @@ TEST_F(HomogenizationPrompt, UtilitiesListsAreTakenAnewForMoreElements) {
 }
 
 TEST_F(HomogenizationPrompt, SideSwitches) {
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(command("SWITCH_MODEL N"), 0) << message();
   EXPECT_EQ(w(h_.root, 22), 0);
   // The next entry takes the switch from word 22: its default is now NO.
@@ -355,7 +355,7 @@ TEST_F(HomogenizationPrompt, SideSwitches) {
 
 TEST_F(HomogenizationPrompt, InterpolatedDiffusivitiesChoiceAndLayout) {
   const i64 main = iw()[dws::kMainRecord];
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   // A fresh workspace offers COMPLEX and the stored 10000 steps.
   EXPECT_EQ(command("USE_INTERPOLATION_FOR_D , , LOG 0.3"), 0) << message();
   EXPECT_EQ(iw()[main + 100], 0);
@@ -398,7 +398,7 @@ TEST_F(HomogenizationPrompt, ComplexPhasesAreListed) {
   i64 ldd = 0;
   ASSERT_TRUE(dfddph(alpha_, ldd, rez()));
   rez()[ldd + 6] = 6;
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(command("USE_INTERPOLATION_FOR_D N"), 0) << message();
   EXPECT_TRUE(has(out.text(),
                   " THE FOLLOWING PHASES WILL BE AFFECTED IF COMPLEX IS SELECTED:\n  ALPHA\n"))
@@ -457,7 +457,7 @@ TEST_F(HomogenizationPrompt, InterfaceSurfaceTensionsOnePerCellAndOrderedPair) {
   EXPECT_DOUBLE_EQ(evalf(w(first, 5), at, iw()), 0.9);
 
   // Unknown phases and bad functions are reported and store nothing.
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   const std::vector<i64> chain = {w(first, 1), w(second, 1), w(first, 5), w(second, 5),
                                   w(third, 1)};
   EXPECT_NE(command("INTERFACE_SURFACE_TENSION GAMMA BETA 1;"), 0);
@@ -470,7 +470,7 @@ TEST_F(HomogenizationPrompt, InterfaceSurfaceTensionsOnePerCellAndOrderedPair) {
 }
 
 TEST_F(HomogenizationPrompt, AdvancedOptionsAreChosenByName) {
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS ?"), 0) << message();
   for (const char* name : {"SOLVE_IN_LATTICE_FIXED_FRAME", "DEPENDENT_ELEM_BALANCE_FLUXES",
                            "USE_TWO_TYPES_OF_BOUNDARY_CON", "BC_FOR_DEPENDENT_ELEMENT",
@@ -504,7 +504,7 @@ TEST_F(HomogenizationPrompt, LatticeFixedFrameKeepsTheZeroVolumeFlags) {
   ASSERT_GT(data, 0);
   rez()[data + 16] = 4321;
   iw()[dws::kModelSelection] = 0;
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS SOLVE Y"), 0) << message();
   EXPECT_TRUE(has(out.text(), "INFO: ENABLING HOMOGENIZATION MODEL"));
   EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS SOLVE Y"), 0) << message();
@@ -519,7 +519,7 @@ TEST_F(HomogenizationPrompt, LatticeFixedFrameKeepsTheZeroVolumeFlags) {
 }
 
 TEST_F(HomogenizationPrompt, TwoBoundaryTypes) {
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   // No time step: the choice is switched off again.
   EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS USE_TWO Y N"), 0) << message();
   EXPECT_TRUE(has(out.text(), "LOWER BOUNDARY WILL BE CLOSED"));
@@ -549,7 +549,7 @@ TEST_F(HomogenizationPrompt, TwoBoundaryTypes) {
 
 TEST_F(HomogenizationPrompt, DependentElementConditionThatFailsBelow) {
   w(h_.utilities, 467) = 1;
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS BC_FOR Y"), 0) << message();
   EXPECT_TRUE(has(out.text(), "INFO: DEPENDENT ELEMENT WILL NOT BALANCE FLUXES"));
   EXPECT_EQ(w(h_.utilities, 462), 0);
@@ -561,7 +561,7 @@ TEST_F(HomogenizationPrompt, DependentElementConditionThatFailsBelow) {
 TEST_F(HomogenizationPrompt, PhaseSetCheck) {
   w(h_.system, 37) = 3;
   w(h_.system, 78) = 1;
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(command("ADVANCED_HOMOGENIZATION_OPTIONS CHECK N"), 0) << message();
   EXPECT_EQ(words(h_.system, 78)[35], 0);
   EXPECT_EQ(w(h_.system, 37), 0);

@@ -161,7 +161,7 @@ TEST_F(Tagging, AnEntryBesideTheRegionItIsAttachedToAndTheOrdinals) {
   EXPECT_EQ(iw()[entry(cell_, "A") + dfrec::kPhaseCount], 1);
   EXPECT_EQ(iw()[entry(cell_, "A") + dfrec::kPhases], alpha_);
 
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   vok_list_inactive(lts_, iw(), p3(), rez());
   const std::string text = out.text();
   EXPECT_NE(text.find("  -1   2 R_ALPHA          ALPHA#1            1   1   8  0.20000E-02"), std::string::npos) << text;

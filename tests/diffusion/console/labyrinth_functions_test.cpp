@@ -55,7 +55,7 @@ TEST_F(Labyrinth, EntriesAreKeptOnePerRegionAndStarReplacesTheCell) {
       {"ENTER_LABYRINTH_FUNCTION , 4;", 0, "*=4.000000 "},
   };
   for (const Step& s : steps) {
-    UnitCapture err(sgteio[2]);
+    UnitCapture err(output_unit());
     const i64 error = command(s.line);
     if (s.error >= 0) {
       EXPECT_EQ(error, s.error) << s.line << ": " << message();
@@ -90,7 +90,7 @@ TEST_F(Labyrinth, AHalfFactorRunsAsHalfTheDiffusivity) {
   while (step < start.size() && start[step] < 0.2) ++step;
   ASSERT_GT(step, 0u);
   const double centre = 0.5 * (x0[step - 1] + x0[step]);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   command("SIMULATE_REACTION Y");
   accept_selection_refusal();
   ASSERT_EQ(fel1.code, 0) << message();

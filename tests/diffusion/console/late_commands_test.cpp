@@ -120,7 +120,7 @@ TEST_F(LateCommands, OxidationModelDefaultsAreConstantsAndTheDisabledGroupStores
   EXPECT_EQ(w(h_.grid, 36), 1);
   EXPECT_EQ(w(h_.grid, 38), 1);
 
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   ASSERT_EQ(command("OXIDATION_MODEL " + commas(21)), 0) << message();
   EXPECT_EQ(hldevmodecommon.on, kTrue);
   EXPECT_EQ(w(h_.root, 21), 1);
@@ -165,7 +165,7 @@ TEST_F(LateCommands, StoichFactorIsKeptBetweenMinusOneAndOne) {
 
 TEST_F(LateCommands, FixedNoticesChangeNothing) {
   const std::vector<i64> before = used_words();
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   ASSERT_EQ(command("TABULATE_MOBILITY_DATA"), 0) << message();
   ASSERT_EQ(command("PATCH ANYTHING 12"), 0) << message();
   EXPECT_TRUE(has(out.text(),
@@ -206,7 +206,7 @@ TEST_F(LateCommands, ZeroVolumeFlagsAreMadeOnceAndNeverWrittenPastTheirRecord) {
   i64 b = 0;
   gsspa("B", b, rez());
   ASSERT_GT(b, 0);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   ASSERT_EQ(command("SET_ZERO_VOLUME_SPECIE B Y"), 0) << message();
   const i64 flags = rez()[data + ddr::kZeroVolumeSpecies];
   ASSERT_GT(flags, 0);
@@ -237,7 +237,7 @@ TEST_F(LateCommands, ZeroVolumeFlagsAreMadeOnceAndNeverWrittenPastTheirRecord) {
 }
 
 TEST_F(LateCommands, StateFileSwitchesOfferTheirSetting) {
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   ASSERT_EQ(command("LOAD_INITIAL_HOMOGENIZATION_STATE Y"), 0) << message();
   EXPECT_EQ(w(h_.utilities, 479), 1);
   EXPECT_EQ(w(h_.utilities, 8), 1);

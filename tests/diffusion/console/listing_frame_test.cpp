@@ -76,7 +76,7 @@ constexpr const char* kHeader =
     " ==================================================================\n";
 
 TEST_F(ListingFrame, ACellWithoutRegionsAsksNothing) {
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   const i64 empty = add_cell(iw(), lts_, 2);
   for (const i64 cell : {i64{0}, empty}) {
     list("SCREEN ALL", cell);
@@ -88,7 +88,7 @@ TEST_F(ListingFrame, ACellWithoutRegionsAsksNothing) {
 }
 
 TEST_F(ListingFrame, AllRegionsOnTheScreenAndOneRegionTwice) {
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   list("screen ALL", cell_);
   ASSERT_EQ(fel1.code, 0) << message();
   const i64 unit = output_unit();
@@ -138,7 +138,7 @@ TEST_F(ListingFrame, AFileThatCannotBeOpenedEndsTheListing) {
 }
 
 TEST_F(ListingFrame, TheHeaderWithABlankTitle) {
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   dlsthd("  ", output_unit());
   EXPECT_NE(out.text().find("\n       OUTPUT FROM    March  5, 2026 at  9:07 hr\n"),
             std::string::npos)
@@ -192,7 +192,7 @@ class ConditionListing : public ListingFrame {
     w[e + glist::kBoundaries] = pair;
   }
   std::string listing() {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     line_ = fixed_width("SCREEN", 2048);
     pos_ = 0;
     liscon(line_, pos_, 0, iw(), rez(), p3(), ws2(), recorder, 2048);

@@ -77,7 +77,7 @@ class MobilityListing : public MonitorSession {
   }
   // What LIST_MOBILITY_DATA writes to the screen for its answers.
   std::string listing(const std::string& answers) {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     EXPECT_EQ(command("LIST_MOBILITY_DATA SCREEN " + answers), 0) << message();
     return out.text();
   }
@@ -132,7 +132,7 @@ TEST_F(MobilityListing, OnePhaseAndPhasesWithoutKineticData) {
   EXPECT_NE(none.find(" GRAPH: DIFFUSION  NONE"), std::string::npos) << none;
   EXPECT_EQ(none.find("MOBILITY OF"), std::string::npos) << none;
   // An unknown phase ends the command with the look-up's error.
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_NE(command("LIST_MOBILITY_DATA SCREEN $ NOSUCH"), 0);
   reserr();
 }
@@ -143,10 +143,10 @@ TEST_F(MobilityListing, WithoutHeadingsOnlyTheFullNames) {
   const i64 pseudo = phase("FCC_A1&CR");
   ASSERT_GT(pseudo, 0);
   const i64 record = find_mobility_record("FCC_A1", rez());
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   bool references = false;
   i64 mode = -pseudo;
-  dsppsx(1, sgteio[2], references, mode, record, "&", "MQ", "MF", rez());
+  dsppsx(1, output_unit(), references, mode, record, "&", "MQ", "MF", rez());
   EXPECT_EQ(fel1.code, 0) << message();
   EXPECT_EQ(mode, 3);
   const std::string text = out.text();
@@ -163,10 +163,10 @@ TEST_F(MobilityListing, DatabaseTextReadsBackToTheSameMobilities) {
   const double ni = mobility("NI", y, t);
   std::string text;
   {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     bool references = false;
     i64 mode = 1001;
-    dsppsx(1, sgteio[2], references, mode, 0, "&", "MQ", "MF", rez());
+    dsppsx(1, output_unit(), references, mode, 0, "&", "MQ", "MF", rez());
     EXPECT_EQ(fel1.code, 0) << message();
     EXPECT_EQ(mode, 1);
     EXPECT_TRUE(references);
@@ -241,7 +241,7 @@ TEST_F(MobilityListing, AmendingReplacesTheFunction) {
   const std::array<double, 4> y = {0.0, 1.0, 0.0, 1.0};
   const double t = 1200.0;
   {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     console("AMEND_MOBILITY_DATA MQ(FCC_A1&FE,FE:VA;0)\nY\n298.15 -2.5E5; 6000 N\nEXIT\n");
     EXPECT_NE(out.text().find("-280000-70*T"), std::string::npos) << out.text();
   }

@@ -130,7 +130,7 @@ TEST_F(ModelOptions, ThePhaseIsMarkedOnceEveryElementHasAnEstimate) {
 }
 
 TEST_F(ModelOptions, EstimatesAreListedInTheOrderOfEntry) {
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   commands({"LIST_MOBILITY_ESTIMATES"});
   EXPECT_NE(out.text().find("\nNO MOBILITY ESTIMATES ENTERED\n"), std::string::npos) << out.text();
   commands({"ENTER_MOBILITY_ESTIMATE TRI B 2E-15*T;", "ENTER_MOBILITY_ESTIMATE TRI A 1E-15;"});

@@ -45,16 +45,16 @@ class MonitorSession : public ClassicRunSession {
     static const std::vector<std::string> modules = {
         fixed_width("SYS", 40), fixed_width("ROVA3", 40), fixed_width("DIFFUSION", 40)};
     constexpr i64 kTyped = 61;
-    const i64 input = sgteio[1];
+    const i64 input = sgteio.input();
     i64 next = 99;
     i64 lts = 0;
     {
       UnitInput in(kTyped, typed);
-      sgteio[1] = kTyped;
+      sgteio.input() = kTyped;
       vokmon(next, static_cast<i64>(modules.size()), modules.data(), lts, rez(), p3(), iw(), ws2(),
              pstwrk(), vndata(), kLargeScratchWords, large_scratch(), small_scratch());
     }
-    sgteio[1] = input;
+    sgteio.input() = input;
     return next;
   }
   // One command through vokent; the error code it leaves (0 for none).

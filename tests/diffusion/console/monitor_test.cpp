@@ -14,7 +14,7 @@ namespace vn::testing {
 namespace {
 
 TEST_F(MonitorSession, StartUpOnAFreshWorkspaceMakesTheRecordsAndRunsNothing) {
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(command("!"), 0) << message();
   EXPECT_NE(out.text().find("NO TIME STEP DEFINED "), std::string::npos) << out.text();
   EXPECT_EQ(qequic_lines(), std::vector<std::string>{"back;!"});
@@ -39,7 +39,7 @@ TEST_F(MonitorSession, StartUpOnAFreshWorkspaceMakesTheRecordsAndRunsNothing) {
 }
 
 TEST_F(MonitorSession, TheLoopAnswersUnknownWordsAndAtLinesAsUnknown) {
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(command("FOO"), 666);
   EXPECT_EQ(trim_blanks(fel2.name), "VOKMON");
   EXPECT_EQ(message(), "NO SUCH COMMAND");
@@ -69,15 +69,15 @@ TEST_F(MonitorSession, DebugLevelsAndTheInitialTemperature) {
   };
   for (const Case& c : {Case{"YES", 1, 0}, Case{"NO", 0, 0}, Case{"3", 3, 0}, Case{"7", 0, 1234},
                         Case{"-1", 0, 1234}}) {
-    vokdbg[1] = 9;
+    vokdbg.level = 9;
     EXPECT_EQ(command(std::string("DEBUGGING ") + c.answer), c.error) << c.answer;
     if (c.error != 0) {
       EXPECT_EQ(message(), "ILLEGAL DEBUG LEVEL");
     }
     reserr();
-    EXPECT_EQ(vokdbg[1], c.level) << c.answer;
+    EXPECT_EQ(vokdbg.level, c.level) << c.answer;
   }
-  vokdbg[1] = 0;
+  vokdbg.level = 0;
   EXPECT_EQ(command("SET_INITIAL_TEMPERATURE 1200"), 0);
   EXPECT_DOUBLE_EQ(real(mainrec::kInitialTemperature), 1200.0);
   EXPECT_EQ(command("SET_INITIAL_TEMPERATURE ,"), 0);
@@ -145,7 +145,7 @@ TEST_F(MonitorSession, OneRegionRunFromCommandLines) {
   const double centre = 0.5 * (x0[step - 1] + x0[step]);
   EXPECT_NEAR(start.back(), 0.3, 1e-8);
   const double amount = integral(x0, start);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   command("SIMULATE_REACTION Y");
   accept_selection_refusal();
   ASSERT_EQ(fel1.code, 0) << message();

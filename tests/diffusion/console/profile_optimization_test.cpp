@@ -7,14 +7,17 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/unit_capture.hpp"
 #include "diffusion/console/monitor_session.hpp"
 #include "diffusion/profopt/profopt.hpp"
 #include "numerics/least_squares.hpp"
+#include "post/post_records.hpp"
 
 namespace vn::testing {
 namespace {
@@ -61,17 +64,17 @@ class ProfileOptimizationTest : public MonitorSession {
   i64 opt(const std::string& typed, i64 start = 99) {
     UnitCapture out(kOutput);
     UnitCapture errors(kErrors);
-    const i64 output = output_unit(), error = sgteio[3], input = sgteio[1];
+    const i64 output = output_unit(), error = error_unit(), input = sgteio.input();
     set_output_unit(kOutput);
-    sgteio[3] = kErrors;
+    set_error_unit(kErrors);
     i64 next = start;
     {
       UnitInput in(kTyped, typed);
-      sgteio[1] = kTyped;
+      sgteio.input() = kTyped;
       vokopt(next, iw(), p3(), rez(), ws2(), Ws(), Ws(), Ws(), Ws(), Ws());
     }
-    sgteio[1] = input;
-    sgteio[3] = error;
+    sgteio.input() = input;
+    set_error_unit(error);
     set_output_unit(output);
     out_ = out.text();
     errors_ = errors.text();
@@ -122,6 +125,39 @@ TEST_F(ProfileOptimizationTest, WithoutASetUpNoRecordIsMadeAndProfilesAreRefused
   EXPECT_TRUE(profopt_state().simulations.empty());
   EXPECT_TRUE(has(errors_, "MUST SET STORE FILE FIRST")) << errors_;
   EXPECT_FALSE(has(out_, "allocating for setup")) << out_;
+}
+
+// Front-end mode of an evaluation needs the engine under the front end and
+// a plot record whose own device is the front end's; only then is the
+// plot announced.
+TEST_F(ProfileOptimizationTest, FrontEndModeNeedsThePlotRecordOnTheFrontEndDevice) {
+  struct Case {
+    i64 default_device;
+    i64 plot_record;
+    i64 plot_device;
+    bool front_end;
+  };
+  const Case cases[] = {{kFrontEndDevice, 41, kFrontEndDevice, true},
+                        {kFrontEndDevice, 41, 10, false},
+                        {10, 41, kFrontEndDevice, false},
+                        {kFrontEndDevice, 0, kFrontEndDevice, false}};
+  const i64 kept = postck[1];
+  for (const Case& c : cases) {
+    std::vector<i64> words(200, 0);
+    const Ws diri(words.data(), static_cast<i64>(words.size()));
+    diri[psth::kPlotRecord] = c.plot_record;
+    diri[41 + plw::kDevice] = c.plot_device;
+    postck[1] = c.default_device;
+    EXPECT_EQ(profopt_front_end(diri), c.front_end)
+        << c.default_device << " " << c.plot_record << " " << c.plot_device;
+    UnitCapture out(kOutput);
+    const i64 output = output_unit();
+    set_output_unit(kOutput);
+    select_plot_tab(3, diri);
+    set_output_unit(output);
+    EXPECT_EQ(out.text(), c.front_end ? "VN_KELDO_SELECT_PLOT 3\n" : "");
+  }
+  postck[1] = kept;
 }
 
 TEST_F(ProfileOptimizationTest, TemporaryNamesArePrivateAndTheSameOnEveryEntry) {
@@ -261,7 +297,7 @@ TEST_F(ProfileOptimizationTest, ReadProfileConvertsDistancesAndStopsOnABadLine) 
     reserr();
     line = fixed_width(text, 200);
     pos = 0;
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     volken_prof_read_profile(line, pos, rez());
     out_ = out.text();
     const i64 code = fel1.code;
@@ -527,6 +563,106 @@ TEST_F(ProfileFit, AStoreNameThatWouldSplitAPlotCommandIsRefused) {
   EXPECT_EQ(message(), "ILLEGAL CHARACTER IN FILE NAME");
   EXPECT_TRUE(lines.empty());
   reserr();
+}
+
+// What a data set is compared with comes from the last time step of the
+// evaluation's run: a step without a cell gives no simulated points and
+// every residual of the data set stays 1.0 (its diagram is still drawn); a
+// region of more grid points than an evaluation holds ends the evaluation
+// with an error before any residual of the set. The plot of the first set
+// changes the run's last step for the second.
+TEST_F(ProfileFit, TheLastTimeStepDecidesWhatADataSetIsComparedWith) {
+  ASSERT_EQ(command("READ_WORKSPACES " + store_), 0) << message();
+  opt("ENTER_OPTIMIZATION_VARIABLE V1 1E-14\nBACK\n");
+  ProfoptSimulation& sim = profopt_state().simulations.at(0);
+  ProfoptDataSet d;
+  d.element = b_;
+  d.npts = 1;
+  d.distance = {2e-5};
+  d.profile = {0.1};
+  sim.data_sets.push_back(d);
+  d.npts = 3;
+  d.distance = {0.0, 5e-5, 1e-4};
+  d.profile = {0.1, 0.3, 0.9};
+  sim.data_sets.push_back(d);
+  ProfoptWorkspaces ws{iw(), p3(), rez(), ws2(), pstwrk()};
+  const auto evaluate = [&](const std::function<void(const TimeStepView&)>& change) {
+    i64 lines = 0;
+    profopt_services().post_command = [&](std::string&, const ProfoptWorkspaces& w) {
+      if (++lines != 9) return;
+      i64 last = MainView(w.iw, w.iw[dws::kMainRecord])[mainrec::kCurrentTimeStep];
+      while (TimeStepView(w.iw, last)[tsrec::kNext] > 0)
+        last = TimeStepView(w.iw, last)[tsrec::kNext];
+      change(TimeStepView(w.iw, last));
+    };
+    std::vector<double> f(4, -7.0);
+    double mult = 1.0;
+    volken_prof_opt_fun(4, 1, f.data(), &mult, &ws, nullptr, nullptr, nullptr);
+    return std::pair{f, lines};
+  };
+
+  const auto [no_cell, no_cell_lines] = evaluate([](const TimeStepView& step) {
+    ASSERT_GT(step[tsrec::kFirstCell], 0);
+    step[tsrec::kFirstCell] = 0;
+  });
+  EXPECT_EQ(fel1.code, 0) << message();
+  EXPECT_NE(no_cell[0], 1.0);
+  EXPECT_EQ(no_cell, (std::vector<double>{no_cell[0], 1.0, 1.0, 1.0}));
+  EXPECT_EQ(no_cell_lines, 18);
+
+  const auto [too_many, too_many_lines] = evaluate([](const TimeStepView& step) {
+    const Ws w = step.workspace();
+    const i64 link = CellView(w, step[tsrec::kFirstCell])[cellrec::kFirstLink];
+    RegionView(w, LinkView(w, link)[linkrec::kRegion])[regrec::kPoints] = 40'001;
+  });
+  EXPECT_EQ(message(), "TOO MANY GRID POINTS");
+  EXPECT_EQ(too_many, (std::vector<double>{too_many[0], -7.0, -7.0, -7.0}));
+  EXPECT_EQ(too_many_lines, 9);
+  reserr();
+}
+
+// The parameter text of an evaluation is kept whole, however long: a
+// function that spells RT LN(2 V1) in more than 128 characters (a line's
+// width) gives the residuals of RT LN(V1) at twice the variable.
+TEST_F(ProfileFit, AParameterTextLongerThanALineIsEnteredWhole) {
+  ASSERT_EQ(command("READ_WORKSPACES " + store_), 0) << message();
+  // Terms that cancel, long enough to outgrow the line on their own.
+  std::string padding;
+  while (padding.size() <= 128) padding += "+1.23456789012345*T-1.23456789012345*T";
+  std::string longer;
+  for (const char* p :
+       {"MQ(ALPHA&A,A;0)", "MQ(ALPHA&A,B;0)", "MQ(ALPHA&B,A;0)", "MQ(ALPHA&B,B;0)"}) {
+    longer += std::string("SET_OPTIMIZATION_PARAMETER ") + p + " 8.31451*T*LOG(V1)" + padding +
+              "+8.31451*T*LOG(2);\n";
+  }
+  ProfoptDataSet d;
+  d.element = b_;
+  d.npts = 2;
+  d.distance = {2e-5, 5e-5};
+  d.profile = {0.0, 0.0};
+  profopt_services().post_command = [](std::string&, const ProfoptWorkspaces&) {};
+  ProfoptWorkspaces ws{iw(), p3(), rez(), ws2(), pstwrk()};
+  const auto evaluate = [&](const std::string& parameters, double mult) {
+    EXPECT_EQ(command("READ_WORKSPACES " + store_), 0) << message();
+    reset_profopt_state();
+    opt("ENTER_OPTIMIZATION_VARIABLE V1 1E-14\n" + parameters + "BACK\n");
+    EXPECT_EQ(profopt_state().parameters.size(), 4u) << errors_;
+    profopt_state().simulations.at(0).data_sets = {d};
+    std::vector<double> f(2, -7.0);
+    UnitCapture errors(kErrors);
+    const i64 error = error_unit();
+    set_error_unit(kErrors);
+    volken_prof_opt_fun(2, 1, f.data(), &mult, &ws, nullptr, nullptr, nullptr);
+    set_error_unit(error);
+    EXPECT_EQ(fel1.code, 0) << message();
+    EXPECT_EQ(errors.text(), "");
+    return f;
+  };
+  const std::vector<double> whole = evaluate(longer, 1.0);
+  const std::vector<double> twice = evaluate(mobility_commands(), 2.0);
+  ASSERT_NE(whole[0], 1.0);
+  EXPECT_NEAR(whole[0], twice[0], 1e-9);
+  EXPECT_NEAR(whole[1], twice[1], 1e-9);
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(RegionEntry, PhasesOfEachKind) {
   gscmnd2(line, pos, rez(), iw());
   ASSERT_EQ(fel1.code, 0) << message();
   set_real(mainrec::kImplicity, 0.5);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   commands({"ENTER_PHASE_IN_REGION ACTIVE R 2ND_MATRIX ALPHA#2",
             "ENTER_PHASE_IN_REGION ACTIVE R 2ND_MATRIX ALPHA#3"});
   EXPECT_EQ(real(mainrec::kImplicity), 1.0);
@@ -173,7 +173,7 @@ TEST_F(RegionEntry, ASpheroidPhaseSelectsTheHomogenizationModel) {
 // of its own, once the region has a grid.
 TEST_F(RegionEntry, AStoichiometricPhaseGetsItsCompositionRecord) {
   with_stoichiometric_phase();
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   commands({"ENTER_REGION R", "ENTER_PHASE_IN_REGION ACTIVE R MATRIX S",
             "ENTER_GRID_COORDINATES R 1E-4 LINEAR 5"});
   EXPECT_NE(out.text().find("  COMPOSITION RECORD FOR STOICHIOMETRIC PHASE S IN REGION R CREATED\n"),
@@ -245,7 +245,7 @@ TEST_F(RegionEntry, RegionListings) {
   with_stoichiometric_phase();
   set_up_region("MOLE_FRACTION B LINEAR 0.2 0.2");
   commands({"ENTER_REGION T R YES", "ENTER_PHASE_IN_REGION ACTIVE T MATRIX S"});
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   commands({"LIST_REGION SCREEN R"});
   std::string text = out.text();
   EXPECT_NE(text.find("  INTERFACE AT GLOBAL CORRDINATE X =  0.00000E+00\n"), std::string::npos)
@@ -261,9 +261,9 @@ TEST_F(RegionEntry, RegionListings) {
             std::string::npos)
       << text;
   mark = out.text().size();
-  vokdbg[1] = 1;
+  vokdbg.level = 1;
   commands({"LIST_REGION SCREEN R"});
-  vokdbg[1] = 0;
+  vokdbg.level = 0;
   text = out.text().substr(mark);
   EXPECT_NE(text.find("MATRIX ALPHA ELEMENT REZ-INDEX "), std::string::npos) << text;
   EXPECT_NE(text.find("        INDEPENDENT ELEMENT B        REZ-INDEX "), std::string::npos)
@@ -303,7 +303,7 @@ TEST_F(RegionEntry, ProfileListings) {
   set_up_region("MOLE_FRACTION B LINEAR 0.2 0.2");
   commands({"SET_FIRST_INTERFACE 1E-5", "ENTER_REGION T R YES",
             "ENTER_GRID_COORDINATES T 1E-4 LINEAR 5", "ENTER_PHASE_IN_REGION ACTIVE T MATRIX S"});
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   // To the screen: one coordinate, 16-character columns of 6 digits.
   commands({"LIST_PROFILES SCREEN R MOLE_FRACTION ALL"});
   std::string raw;

@@ -73,7 +73,7 @@ TEST_F(ScheilProfile, ARowFileGivesTheGeneratedCommandLines) {
                                 " 0.12 0.68 0.20\n"
                                 "0.13 0.67 0.2E0\n"
                                 "0.14 0.66 0.2D0\n");
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   ASSERT_EQ(command("INPUT_SCHEIL_PROFILE " + path + " 2.5 FCC_A1 N"), 0) << message();
   const Routines order = {"DMNER", "DMNEGC", "DMNEPR", "DENTCS_SCHEIL"};
   ASSERT_EQ(monitor_doubles().routines(), order);
@@ -141,7 +141,7 @@ TEST_F(ScheilProfile, TheFileLayoutsAndTheirFaults) {
   for (const Case& c : cases) {
     const std::string path = file("profile.txt", c.text);
     monitor_doubles().calls.clear();
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     EXPECT_EQ(command("INPUT_SCHEIL_PROFILE " + path + " 1E-4 FCC_A1 N"), c.error)
         << c.name << ": " << message();
     if (c.error != 0) {
@@ -190,7 +190,7 @@ TEST_F(ScheilProfile, ColumnValuesReadAsFixedWidthFields) {
 
 TEST_F(ScheilProfile, AMissingFileKeepsTheRegion) {
   monitor_doubles().forward = true;
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   ASSERT_EQ(command("INPUT_SCHEIL_PROFILE " + (folder_ / "missing.txt").string()), 0) << message();
   EXPECT_TRUE(has(out.text(), " FILE NOT FOUND\n"));
   ASSERT_GT(current(), 0);
@@ -200,7 +200,7 @@ TEST_F(ScheilProfile, AMissingFileKeepsTheRegion) {
 
 TEST_F(ScheilProfile, AnEmptyFileIsRefusedByTheGridAndASecondUseByTheRegion) {
   monitor_doubles().forward = true;
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   const std::string empty = file("empty.txt", "");
   ASSERT_EQ(command("INPUT_SCHEIL_PROFILE " + empty + " 1E-4"), 0) << message();
   EXPECT_TRUE(has(out.text(), " ERROR ENTERING GRID\n")) << out.text();
@@ -254,7 +254,7 @@ TEST_F(ScheilLeadTin, AModuleProfileSetsUpTheRegion) {
   deallocate_scheil_segregation_list(root);
   ASSERT_EQ(status, 0);
 
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   ASSERT_EQ(command("INPUT_SCHEIL_PROFILE " + path + " 1E-5 FCC_A1 N"), 0) << message();
   const std::string text = out.text();
   EXPECT_TRUE(has(text, " INFO: LINEAR GRID IN SCHEIL_REGION ENTERED WITH 4   GRID POINTS\n"))

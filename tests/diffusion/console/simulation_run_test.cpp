@@ -46,7 +46,7 @@ class SimulateReaction : public MonitorSession {
   std::string simulate(const std::string& line = "SIMULATE_REACTION") {
     run_doubles().hold_classic = true;
     run_doubles().hold_homogenization = true;
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     command(line);
     accept_selection_refusal();
     return out.text();

@@ -68,7 +68,7 @@ TEST_F(Vodizaz, EachAcceptedStepWritesTheValueAtTheDistance) {
   const i64 pc = pstwrk()[psth::kCurveLabels];
   EXPECT_EQ(pstwrk()[pc + pcond::kKind], 2);
   EXPECT_DOUBLE_EQ(loadr1(pstwrk()[pc + pcond::kFirstValue]), 50e-6);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   command("SIMULATE_REACTION Y");
   accept_selection_refusal();
   reserr();
@@ -87,7 +87,7 @@ TEST_F(Vodizaz, EachAcceptedStepWritesTheValueAtTheDistance) {
   ASSERT_EQ(switch_on("0"), 0);
   EXPECT_EQ(camp00.on, 0);
   std::string buffer(80, ' ');
-  UnitCapture quiet(sgteio[2]);
+  UnitCapture quiet(output_unit());
   cmpcal(current(), buffer, pstwrk(), iw(), rez(), p3(), ws2());
   EXPECT_EQ(quiet.text(), "");
 }
@@ -119,8 +119,8 @@ TEST_F(Vodizaz, RefusedTextsLeaveTheOutputOff) {
 
 TEST_F(Vodizaz, AShortBufferOrTooManyValuesWriteNoLine) {
   ASSERT_EQ(switch_on("1 GD 50E-6 XB"), 0) << message();
-  UnitCapture out(sgteio[2]);
-  UnitCapture err(sgteio[3]);
+  UnitCapture out(output_unit());
+  UnitCapture err(error_unit());
   std::string buffer(14, ' ');
   cmpcal(current(), buffer, pstwrk(), iw(), rez(), p3(), ws2());
   EXPECT_EQ(out.text().find("VODIZAZ::"), std::string::npos) << out.text();

@@ -53,7 +53,7 @@ TEST_F(StoreFile, ANewNameIsSavedUnaskedAndReadBack) {
   set_up_region("MOLE_FRACTION B LINEAR 0.1 0.3");
   const double end_time = 123.0;
   set_real(mainrec::kEndTime, end_time);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   // Typed without its extension.
   ASSERT_EQ(command("SAVE_WORKSPACES " + (folder_ / "couple").string()), 0) << message();
   EXPECT_TRUE(std::filesystem::exists(file_));
@@ -77,7 +77,7 @@ TEST_F(StoreFile, ANewNameIsSavedUnaskedAndReadBack) {
 TEST_F(StoreFile, AFileThatIsNoStoreFileIsReplacedUnasked) {
   set_up_region("MOLE_FRACTION B LINEAR 0.1 0.3");
   std::ofstream(file_) << "not a workspace file\n";
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   // No answer on the line: a question would meet the end of the input.
   ASSERT_EQ(command("SAVE_WORKSPACES " + file_), 0) << message();
   EXPECT_NE(bytes(file_), "not a workspace file\n");
@@ -122,7 +122,7 @@ TEST_F(StoreFile, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
     word(mainrec::kStoreFileState) = 0;
     std::string typed;
     {
-      UnitCapture out(sgteio[2]);
+      UnitCapture out(output_unit());
       EXPECT_EQ(console("SAVE_WORKSPACES " + file_ + "\nN\nEXIT\n"), -1);
       typed = out.text();
     }
@@ -156,7 +156,7 @@ TEST_F(StoreFile, InputEndingAtTheQuestionSavesNothing) {
   ASSERT_EQ(command("SAVE_WORKSPACES " + file_), 0) << message();
   const std::string before = bytes(file_);
   word(mainrec::kStoreFileState) = 0;
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   console("SAVE_WORKSPACES " + file_ + "\n");
   EXPECT_NE(out.text().find("Overwrite current file content "), std::string::npos) << out.text();
   EXPECT_EQ(bytes(file_), before);
@@ -170,7 +170,7 @@ TEST_F(StoreFile, TheQuietFlagOfTheSessionSurvivesARead) {
   word(mainrec::kQuiet) = 0;
   ASSERT_EQ(command("SAVE_WORKSPACES " + file_), 0) << message();
   word(mainrec::kQuiet) = 1;
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   ASSERT_EQ(command("READ_WORKSPACES " + file_), 0) << message();
   EXPECT_EQ(word(mainrec::kQuiet), 1);
   for (const std::string& line : lines_of(out.text())) EXPECT_NE(trim_blanks(line), "OK");

@@ -31,7 +31,7 @@ class ChemicalDiffusivityTest : public MobilityTest {
     main_ = m;
   }
   void TearDown() override {
-    vokdbg[2] = 0;
+    vokdbg.failure_code = 0;
     MobilityTest::TearDown();
   }
   Ws iw() { return Ws(words_.data()); }
@@ -151,7 +151,7 @@ TEST_F(ChemicalDiffusivityTest, TracerAndNoneForms) {
   EXPECT_EQ(off.dc, 0.0);
   // NONE: a warning for DC and LB, and zeros; its thermodynamic factors
   // come from the scratch equilibrium, whose lines are run here.
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   qequic_runs_lines() = true;
   const Result none = ask("LIQUID", "A", "A", "B");
   qequic_runs_lines() = false;

@@ -330,13 +330,13 @@ class ScratchConversions : public Conversions {
     qequic_lines().clear();
     qequic_reaction() = nullptr;
     qequic_runs_lines() = true;
-    vokdbg[2] = 0;
+    vokdbg.failure_code = 0;
   }
   void TearDown() override {
     qequic_runs_lines() = false;
     qequic_reaction() = nullptr;
     qequic_lines().clear();
-    vokdbg[2] = 0;
+    vokdbg.failure_code = 0;
     Conversions::TearDown();
   }
   Ws z() { return Ws(rova3_.data()); }
@@ -398,7 +398,7 @@ TEST_F(ScratchConversions, NoConvergenceLeavesTheFractions) {
   qequic_reaction() = [](const std::string& line) {
     if (line.find("COMP-EQ") != std::string::npos) {
       qequic_runs_lines() = false;
-      vokdbg[2] = 1;
+      vokdbg.failure_code = 1;
     } else {
       qequic_runs_lines() = true;
     }

@@ -50,16 +50,16 @@ class GridPoints : public GetDataTest {
     qequic_lines().clear();
     qequic_runs_lines() = false;
     qequic_reaction() = nullptr;
-    vokdbg[1] = 0;
-    vokdbg[2] = 0;
+    vokdbg.level = 0;
+    vokdbg.failure_code = 0;
     saves_ = vokfil.saves;
     fresh();
   }
   void TearDown() override {
     qequic_reaction() = nullptr;
     qequic_lines().clear();
-    vokdbg[1] = 0;
-    vokdbg[2] = 0;
+    vokdbg.level = 0;
+    vokdbg.failure_code = 0;
     GetDataTest::TearDown();
   }
 
@@ -113,7 +113,7 @@ class GridPoints : public GetDataTest {
   }
   // Makes the computations numbered in `failing` (1 for the first line
   // "COMPUTE_EQUILIBRIUM;!") fail, through the error state or, when
-  // `silently`, only through word 2 of vokdbg; `seen` is called at every
+  // `silently`, only through vokdbg.failure_code; `seen` is called at every
   // computation with its number.
   void fail_computations(std::vector<int> failing, bool silently = false,
                          std::function<void(int)> seen = nullptr) {
@@ -123,7 +123,7 @@ class GridPoints : public GetDataTest {
       if (seen) seen(n);
       if (std::find(failing.begin(), failing.end(), n) == failing.end()) return;
       if (silently) {
-        vokdbg[2] = 1608;
+        vokdbg.failure_code = 1608;
       } else {
         st2err(1608, "QCEQUI", "NO CONVERGENCE");
       }
@@ -186,7 +186,7 @@ TEST_F(GridPoints, StartValuesOfThePreviousTimeStepAndTheirListing) {
   iw()[lts + tsrec::kFirstCell] = cell;
   iw()[cell + cellrec::kFirstLink] = link;
   iw()[link + linkrec::kRegion] = lrg_;
-  vokdbg[1] = 1;
+  vokdbg.level = 1;
   dssvif(3, iw(), p3(), w);
   EXPECT_EQ(code(), 0) << message();
   EXPECT_EQ(constitution("FCC_A1"), (std::vector<double>{0.3, 0.7, 1.0}));
@@ -224,7 +224,7 @@ TEST_F(GridPoints, AFailureSeenOnlyInTheCommandEntrysWordCounts) {
                                 "SET-NUM 600,1E-05,1E-30,N;!", "COMPUTE_EQUILIBRIUM;!",
                                 "SET-NUM 600,1E-05,1E-30,Y;!", "COMPUTE_EQUILIBRIUM;!",
                                 "SET-NUM 600,1E-6,1E-30,N;!"}));
-  EXPECT_EQ(vokdbg[2], 0);
+  EXPECT_EQ(vokdbg.failure_code, 0);
 }
 
 TEST_F(GridPoints, SevenFailuresEndInTheErrorAndTheForcedSave) {

@@ -159,7 +159,7 @@ class IntrinsicByEquilibriumTest : public IntrinsicDiffusivityTest {
     qequic_runs_lines() = false;
     qequic_reaction() = nullptr;
     qequic_lines().clear();
-    vokdbg[2] = 0;
+    vokdbg.failure_code = 0;
     IntrinsicDiffusivityTest::TearDown();
   }
   Ws iw() { return Ws(words_.data()); }

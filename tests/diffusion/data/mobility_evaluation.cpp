@@ -292,9 +292,9 @@ TEST_F(MobilityTest, TraceOfTheEvaluation) {
   at_temperature(1000.0);
   binary("FCC_A1", 0.25);
   fresh();
-  vokdbg[1] = 1;
+  vokdbg.level = 1;
   EXPECT_GT(dmcalc_of("FCC_A1", "A"), 0.0);
-  vokdbg[1] = 0;
+  vokdbg.level = 0;
   const std::string out = fresh();
   EXPECT_TRUE(has(out, "\n DMCALC: mobility for FCC_A1#1&A#0\n\n")) << out;
   EXPECT_TRUE(has(out, " DMCALC: Site-fractions for phase: FCC_A1\n    A#1   0.25")) << out;

@@ -84,7 +84,7 @@ class PhaseDefinitionTest : public MobilityTest {
     qequic_runs_lines() = false;
     qequic_reaction() = nullptr;
     qequic_lines().clear();
-    vokdbg[2] = 0;
+    vokdbg.failure_code = 0;
     MobilityTest::TearDown();
   }
   Ws iw() { return Ws(words_.data()); }
@@ -268,8 +268,8 @@ TEST_F(PhaseDefinitionTest, DirectPathDataTypesAndStores) {
   EXPECT_NEAR(g[0], kGasConstant * 1200.0 * ma, 1e-9 * kGasConstant * 1200.0 * ma);
   // A constitution class without a branch: the message and G as it was.
   set_type("FCC_A1", mobtype::kMobility);
-  const i64 saved = sgteio[3];
-  sgteio[3] = kOut;
+  const i64 saved = error_unit();
+  set_error_unit(kOut);
   {
     UnitCapture out(kOut);
     for (const i64 cls : {0, 5}) {
@@ -287,7 +287,7 @@ TEST_F(PhaseDefinitionTest, DirectPathDataTypesAndStores) {
     }
     EXPECT_EQ(out.text(), "ILLEGAL PHASE TYPE\nILLEGAL PHASE TYPE\n");
   }
-  sgteio[3] = saved;
+  set_error_unit(saved);
 }
 
 TEST_F(PhaseDefinitionTest, OverfullAndNegativeFractions) {
@@ -371,14 +371,14 @@ TEST_F(PhaseDefinitionTest, InterpolationScheme) {
   // A failing look-up: one line, and the direct path.
   look_up() = [](i64, const double*, double*, i64& err) { err = 1; };
   const double expected = binary_expected(0.3, t);
-  const i64 saved = sgteio[2];
-  sgteio[2] = kOut;
+  const i64 saved = output_unit();
+  set_output_unit(kOut);
   {
     UnitCapture out(kOut);
     call(0, {0.3});
     EXPECT_EQ(out.text(), " call to get_value failed\n");
   }
-  sgteio[2] = saved;
+  set_output_unit(saved);
   EXPECT_NEAR(g[0], expected, 1e-6 * expected);
   // MODE 2 does not ask the scheme.
   look_up() = [](i64, const double*, double*, i64&) { FAIL() << "scheme asked"; };

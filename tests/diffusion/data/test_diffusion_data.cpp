@@ -661,10 +661,10 @@ class MainRecord : public DiffusionData {
     iw = Ws(words_.data());
     winit(kWords, dws::kHeaderWords, iw);
     p3_.assign(100, 0);
-    saved_minimisation_ = roptim2[1];
+    saved_minimisation_ = roptim2.mode;
   }
   void TearDown() override {
-    roptim2[1] = saved_minimisation_;
+    roptim2.mode = saved_minimisation_;
     DiffusionData::TearDown();
   }
   std::vector<i64> words_;
@@ -678,12 +678,12 @@ TEST_F(MainRecord, QuietCallMakesThePressureFunctionAndEveryDefault) {
   std::string name = "REGION";
   i64 lts = -1;
   i64 lcell = -1;
-  roptim2[1] = 7;
+  roptim2.mode = 7;
   dmnini(1, lts, lcell, line, name, iw, w, Ws(p3_.data()));
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(lts, 0);
   EXPECT_EQ(lcell, 0);
-  EXPECT_EQ(roptim2[1], -2);
+  EXPECT_EQ(roptim2.mode, -2);
   EXPECT_EQ(std::string(trim_blanks(name)), "");
   EXPECT_EQ(Ws(p3_.data())[7], 0);
   EXPECT_EQ(fresh(), "");
@@ -732,10 +732,10 @@ TEST_F(MainRecord, QuietCallMakesThePressureFunctionAndEveryDefault) {
 
   // A second call finds both records and changes only roptim2.
   const std::vector<i64> before = words_;
-  roptim2[1] = 3;
+  roptim2.mode = 3;
   dmnini(1, lts, lcell, line, name, iw, w, Ws(p3_.data()));
   EXPECT_EQ(words_, before);
-  EXPECT_EQ(roptim2[1], -2);
+  EXPECT_EQ(roptim2.mode, -2);
 }
 
 TEST_F(MainRecord, MonitorCallSetsTheSwitchesAndNamesTheTimeStep) {

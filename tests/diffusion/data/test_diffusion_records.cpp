@@ -21,8 +21,8 @@ class DiffusionRecords : public ::testing::Test {
   static constexpr i64 kWords = 20'000;
   void SetUp() override {
     saved_ = sgteio;
-    sgteio[2] = kOut;
-    sgteio[3] = kOut;
+    set_output_unit(kOut);
+    set_error_unit(kOut);
     capture_ = std::make_unique<UnitCapture>(kOut);
     reserr();
     words_.assign(kWords + 1, 0);

@@ -18,12 +18,12 @@ constexpr i64 kUnit = 3456;
 class FatalStop : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = sgteio[3];
-    sgteio[3] = kUnit;
+    saved_ = error_unit();
+    set_error_unit(kUnit);
     reserr();
   }
   void TearDown() override {
-    sgteio[3] = saved_;
+    set_error_unit(saved_);
     set_is_not_console();
     reserr();
   }

@@ -65,7 +65,7 @@ TEST_F(ListingFiles, AnswerChoosesConsolePlainFileOrPostScript) {
     ASSERT_FALSE(error_pending()) << fel1.code << fel2.name << trim_blanks(fel2.message);
     EXPECT_EQ(ps, c.ps);
     if (c.console) {
-      EXPECT_EQ(lunit, sgteio[2]);
+      EXPECT_EQ(lunit, output_unit());
       EXPECT_FALSE(unit_is_open(kUnit));
       dclose(lunit);  // the console unit stays as it is
       EXPECT_FALSE(error_pending());

@@ -130,7 +130,7 @@ TEST_F(UFractions, SiteFractionsOfThePhaseAndTheKeptAnswer) {
     EXPECT_EQ(lines_with(sent), 1) << sent;
   }
   EXPECT_EQ(lines_with("SET-CONDITION N(FE)="), 0);
-  EXPECT_EQ(vokdbg[2], 0);
+  EXPECT_EQ(vokdbg.failure_code, 0);
   expect_mass_balance(0.3, 0.2);
   const Ws z = rova3();
   EXPECT_EQ(z[z[r3h::kCurrent] + eqw::kNumber], 10301);

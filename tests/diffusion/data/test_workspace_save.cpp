@@ -35,8 +35,8 @@ class WorkspaceSave : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = sgteio;
-    sgteio[2] = kOut;
-    sgteio[3] = kOut;
+    set_output_unit(kOut);
+    set_error_unit(kOut);
     capture_ = std::make_unique<UnitCapture>(kOut);
     reserr();
     char pattern[] = "/tmp/vn-dsave-XXXXXX";

@@ -29,7 +29,7 @@ class ThermodynamicFactorTest : public MobilityTest {
     qequic_runs_lines() = false;
     qequic_reaction() = nullptr;
     qequic_lines().clear();
-    vokdbg[2] = 0;
+    vokdbg.failure_code = 0;
     MobilityTest::TearDown();
   }
   i64 el(const std::string& name) {
@@ -136,16 +136,16 @@ TEST_F(ThermodynamicFactorTest, FailedCalculationPutsBackHeaderWord) {
       // The calculation is not run; it fails and changes the word.
       qequic_runs_lines() = false;
       rova3()[7] = before + 12345;
-      vokdbg[2] = 1;
+      vokdbg.failure_code = 1;
     }
   };
   factors("FCC_A1", 1, 1, "B", t);
   qequic_reaction() = nullptr;
-  EXPECT_TRUE(code() != 0 || vokdbg[2] != 0);
+  EXPECT_TRUE(code() != 0 || vokdbg.failure_code != 0);
   EXPECT_EQ(lines_with("comp-eq"), 1);
   EXPECT_EQ(rova3()[7], before);
   reserr();
-  vokdbg[2] = 0;
+  vokdbg.failure_code = 0;
 }
 
 TEST_F(ThermodynamicFactorTest, StateVariableFromText) {

@@ -51,7 +51,7 @@ class BoundaryConditions : public BoundaryFixture {
     qequic_runs_lines() = false;
     qequic_lines().clear();
     ASSERT_EQ(code(), 0) << message();
-    vokdbg[1] = 1;
+    vokdbg.level = 1;
     fresh();
   }
   using Entry = void (*)(i64, i64, i64, i64, i64, i64, i64, i64, std::string&, std::span<const double>,

@@ -97,9 +97,9 @@ TEST_F(BinaryCell, ASecondFailureLeavesTheLaterBoundariesUntouched) {
   EXPECT_EQ(code(), 1990);
   EXPECT_EQ(routine(), "DCALEQ");
   EXPECT_EQ(message(), " ERROR COMPUTING EQUILIBIUM");
-  EXPECT_NE(vokdbg[2], 0);
+  EXPECT_NE(vokdbg.failure_code, 0);
   reserr();
-  vokdbg[2] = 0;
+  vokdbg.failure_code = 0;
   EXPECT_EQ(lines_with("LIST-CONDITION; !"), 2);
   // The first boundary was done; the failing one and the last were not.
   EXPECT_EQ(iw()[element_record(fcc_, el("A")) + elrec::kUnknowns], 1);

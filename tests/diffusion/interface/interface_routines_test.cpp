@@ -181,7 +181,7 @@ TEST_F(InterfaceRoutines, GibbsEnergyAdditionFromTheInterfaceEnergy) {
             "ADVAN_OPTIONS PHASE_ADDITION FCC_A1 " + number.substr(0, static_cast<std::size_t>(q - 1)) + ",,,,,;!");
   EXPECT_EQ(number[0], '+');
   // A failing line: the error is replaced.
-  qequic_reaction() = [](const std::string&) { vokdbg[2] = 1; };
+  qequic_reaction() = [](const std::string&) { vokdbg.failure_code = 1; };
   EXPECT_EQ(dsstec(1e-6, 0.0, root, phase_index("FCC_A1"), 1, line, tpa, iw(), p3(), w, ws2()), 1990);
   EXPECT_EQ(routine(), "DSSTEC");
   EXPECT_EQ(message(), " ERROR SETTING SURFACE TENSION");

@@ -40,7 +40,7 @@ class StartSchemes : public InterfaceCell {
     InterfaceCell::SetUp();
     if (HasFatalFailure()) return;
     saved_ = sgteio;
-    sgteio[2] = kOut;
+    set_output_unit(kOut);
     capture_ = std::make_unique<UnitCapture>(kOut);
   }
   void TearDown() override {
@@ -221,9 +221,9 @@ TEST_F(StartSchemes, TrialsFarFromTheExistingEquilibriumAreRejected) {
   const double existing = mur("A");
   qequic_lines().clear();
   iw()[right_ + regrec::kMadeBySimulation] = 1;
-  vokdbg[1] = 1;
+  vokdbg.level = 1;
   const Result r = new_scheme();
-  vokdbg[1] = 0;
+  vokdbg.level = 0;
   qequic_runs_lines() = false;
   ASSERT_EQ(code(), 0) << message();
   EXPECT_GE(lines_starting("COMP-EQ"), 9);
@@ -249,9 +249,9 @@ TEST_F(StartSchemes, WithoutAcceptedScaledTrialsTheFirstSearchMeanIsReturned) {
     if (line.starts_with("set-condition X(") && !failed) first.push_back(mur("A"));
   };
   qequic_runs_lines() = true;
-  vokdbg[1] = 1;
+  vokdbg.level = 1;
   const Result r = new_scheme();
-  vokdbg[1] = 0;
+  vokdbg.level = 0;
   qequic_runs_lines() = false;
   qequic_reaction() = nullptr;
   ASSERT_EQ(code(), 0) << message();

@@ -26,7 +26,7 @@ class InterfaceStartSearch : public InterfaceCell {
     InterfaceCell::SetUp();
     if (HasFatalFailure()) return;
     saved_ = sgteio;
-    sgteio[2] = kOut;
+    set_output_unit(kOut);
     capture_ = std::make_unique<UnitCapture>(kOut);
   }
   void TearDown() override {

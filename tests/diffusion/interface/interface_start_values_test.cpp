@@ -77,7 +77,7 @@ class InterfaceStartValues : public BoundaryFixture {
     iw()[dws::kFirstTimeStep] = lts_;
     iw()[main_ + mainrec::kCurrentTimeStep] = lts_;
     saved_ = sgteio;
-    sgteio[2] = kOut;
+    set_output_unit(kOut);
     capture_ = std::make_unique<UnitCapture>(kOut);
     scheme_stand_in() = [this](SchemeCall& c) { answer(c); };
     vokio.fall_back = kFalse;
@@ -162,7 +162,7 @@ class InterfaceStartValues : public BoundaryFixture {
   void type(const std::string& text) {
     input_.reset();  // its unit is closed before the new text is attached
     input_ = std::make_unique<UnitInput>(kIn, text);
-    sgteio[1] = kIn;
+    sgteio.input() = kIn;
   }
   i64 start_record() { return iw()[lts_ + tsrec::kStartValues]; }
   std::vector<Entry> potentials() {
@@ -617,7 +617,7 @@ class RealSchemes : public BoundaryFixture {
     BoundaryFixture::SetUp();
     if (HasFatalFailure()) return;
     saved_ = sgteio;
-    sgteio[2] = kOut;
+    set_output_unit(kOut);
     capture_ = std::make_unique<UnitCapture>(kOut);
     function("T", "1000+0*TIME;");
     function("P", "1E5+0*TIME;");

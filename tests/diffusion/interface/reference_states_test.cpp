@@ -95,7 +95,7 @@ TEST_F(ReferenceStates, RefusedOrFailingCommandsRecordNothing) {
   }
   EXPECT_TRUE(qequic_lines().empty());
   qequic_reaction() = [](const std::string& l) {
-    if (l.starts_with("SET-REFERENCE-STATE")) vokdbg[2] = 1;
+    if (l.starts_with("SET-REFERENCE-STATE")) vokdbg.failure_code = 1;
   };
   command("A SER");
   qequic_reaction() = nullptr;

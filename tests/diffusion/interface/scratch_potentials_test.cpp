@@ -108,7 +108,7 @@ TEST_F(ScratchPotentials, AFailingCalculationLeavesTheMarkerAndTheError) {
   qequic_reaction() = [](const std::string& line) {
     if (!line.starts_with("COMP-EQ")) return;
     qequic_runs_lines() = false;
-    vokdbg[2] = 1;
+    vokdbg.failure_code = 1;
   };
   EXPECT_EQ(value(nack, "LIQ", "B", 0), kMissingReal);
   EXPECT_NE(code(), 0);

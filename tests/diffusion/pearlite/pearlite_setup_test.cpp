@@ -53,8 +53,8 @@ class PearliteSetup : public GetDataTest {
     GetDataTest::SetUp();
     load();
     if (HasFatalFailure()) return;
-    saved_input_ = sgteio[1];
-    sgteio[1] = kIn;
+    saved_input_ = sgteio.input();
+    sgteio.input() = kIn;
     reset_pearlite_blocks();
     iw_.assign(kDiffusionWords + 1, 0);
     winit(kDiffusionWords, dws::kHeaderWords, iw());
@@ -68,7 +68,7 @@ class PearliteSetup : public GetDataTest {
   }
   void TearDown() override {
     detail::reset_command_prompt_state();
-    sgteio[1] = saved_input_;
+    sgteio.input() = saved_input_;
     reset_pearlite_blocks();
     GetDataTest::TearDown();
   }
@@ -622,7 +622,7 @@ TEST(PearliteChecks, SurfaceTensionCombinationsAndEstimates) {
 TEST(PearliteHelp, TextsLineForLine) {
   constexpr i64 kUnit = 3463;
   const auto saved = sgteio;
-  sgteio[2] = kUnit;
+  set_output_unit(kUnit);
   const auto lines = [&](void (*help)()) {
     UnitCapture capture(kUnit);
     help();

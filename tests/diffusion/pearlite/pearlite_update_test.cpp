@@ -478,7 +478,7 @@ TEST_F(PearliteUpdate, RegriddingKeepsTheEndsAndReportsRemovals) {
         }
       }
     }
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     peargp(lr_, x, counts, table, n, iw());
     const std::string text = out.text();
     ASSERT_EQ(code(), 0) << message();

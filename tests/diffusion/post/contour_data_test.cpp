@@ -110,7 +110,7 @@ class ContourData : public ClassicRunSession {
   std::string path(const std::string& name) { return (folder_ / name).string(); }
   // GENERATE_CONTOUR_DATA with its answers on the line, further ones typed.
   void generate(const std::string& answers, const std::string& typed = "") {
-    UnitInput in(sgteio[1], typed);
+    UnitInput in(sgteio.input(), typed);
     std::string line = fixed_width(answers, 256);
     i64 pos = 0;
     pstgcd(line, pos, diri(), iw(), rez(), p3());

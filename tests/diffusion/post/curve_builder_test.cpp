@@ -205,7 +205,7 @@ TEST_F(CurveBuilder, PlotDiagramOfTooMuchDataMakesNoPage) {
   i64 pos = 0, valid = 0;
   {
     // The dump file's question is put to the terminal.
-    UnitInput typed(sgteio[1], dump + "\n");
+    UnitInput typed(sgteio.input(), dump + "\n");
     vokppd(line, pos, diri(), iw(), rez(), p3(), Ws(), valid);
   }
   EXPECT_EQ(fel1.code, 0) << message();
@@ -236,7 +236,7 @@ TEST_F(CurveBuilder, DumpFileQuestionTakesTheScreenOrAsksBeforeOverwriting) {
     return n;
   };
   {
-    UnitInput typed(sgteio[1], "Screen\n");
+    UnitInput typed(sgteio.input(), "Screen\n");
     i64 mode = 1, unit = output_unit(), valid = 0;
     pstlcp(diri(), iw(), rez(), p3(), Ws(), mode, unit, valid);
     EXPECT_EQ(fel1.code, 0) << message();
@@ -249,7 +249,7 @@ TEST_F(CurveBuilder, DumpFileQuestionTakesTheScreenOrAsksBeforeOverwriting) {
   const std::string existing = dir_ + "/kept.exp", other = dir_ + "/other.exp";
   std::ofstream(existing) << "kept\n";
   {
-    UnitInput typed(sgteio[1], existing + "\nN\n" + other + "\n");
+    UnitInput typed(sgteio.input(), existing + "\nN\n" + other + "\n");
     i64 mode = 1, unit = output_unit(), valid = 0;
     pstlcp(diri(), iw(), rez(), p3(), Ws(), mode, unit, valid);
     EXPECT_EQ(fel1.code, 0) << message();

@@ -36,11 +36,11 @@ class PostConsole : public StoredStepsTest {
   }
   i64 interactive(const std::string& input) {
     UnitInput feed(kIn, input);
-    const i64 saved = sgteio[1];
-    sgteio[1] = kIn;
+    const i64 saved = sgteio.input();
+    sgteio.input() = kIn;
     i64 next = 99;
     vokpst(next, other(), diri(), other(), iw(), other(), Ws(), 0, Ws(), Ws());
-    sgteio[1] = saved;
+    sgteio.input() = saved;
     return next;
   }
   Ws diri() { return Ws(diri_.data()); }
@@ -231,15 +231,15 @@ TEST_F(PostConsole, RegionNamesAndCells) {
 // SET_INTERACTIVE_MODE returns to the default input and output units.
 TEST_F(PostConsole, InteractiveModeTakesTheDefaultUnits) {
   const Allbl2Block saved = allbl2;
-  allbl2[5] = kOut;  // the captured unit stays the output
-  const i64 input = sgteio[1];
-  sgteio[1] = 3999;
+  allbl2.default_output = kOut;  // the captured unit stays the output
+  const i64 input = sgteio.input();
+  sgteio.input() = 3999;
   line("SET_INTERACTIVE_MODE");
-  EXPECT_EQ(sgteio[1], allbl2[4]);
+  EXPECT_EQ(sgteio.input(), allbl2.default_input);
   EXPECT_EQ(output_unit(), kOut);
   EXPECT_TRUE(has(out(), "--OK---"));
   allbl2 = saved;
-  sgteio[1] = input;
+  sgteio.input() = input;
 }
 
 // Symbols and axes through the console: ENTER_SYMBOL asks the kind,

@@ -32,8 +32,8 @@ class StoredStepsTest : public ::testing::Test {
 
   void SetUp() override {
     saved_io_ = sgteio;
-    sgteio[2] = kOut;
-    sgteio[3] = kOut;
+    set_output_unit(kOut);
+    set_error_unit(kOut);
     capture_ = std::make_unique<UnitCapture>(kOut);
     reserr();
     char pattern[] = "/tmp/vn-dpost-XXXXXX";

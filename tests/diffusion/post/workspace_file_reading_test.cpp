@@ -23,8 +23,8 @@ class WorkspaceFileReading : public BoundaryFixture {
   void SetUp() override {
     BoundaryFixture::SetUp();
     saved_io_ = sgteio;
-    sgteio[2] = kOut;
-    sgteio[3] = kOut;
+    set_output_unit(kOut);
+    set_error_unit(kOut);
     capture_ = std::make_unique<UnitCapture>(kOut);
     char pattern[] = "/tmp/vn-dredaw-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);

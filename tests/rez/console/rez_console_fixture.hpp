@@ -31,21 +31,21 @@ class RezConsoleTest : public PhaseTest {
   i64 monitor(const std::string& typed, std::vector<std::string> modules = {"SYS", "TDB", "REZ"}) {
     for (std::string& m : modules) m = fixed_width(m, 40);
     UnitInput input(kTypedInput, typed);
-    const i64 saved = sgteio[1];
-    sgteio[1] = kTypedInput;
+    const i64 saved = sgteio.input();
+    sgteio.input() = kTypedInput;
     i64 module = 99;
     gsmon(module, static_cast<i64>(modules.size()), modules.data(), w, Ws());
-    sgteio[1] = saved;
+    sgteio.input() = saved;
     return module;
   }
   // Answers questions asked outside a monitor from the typed lines.
   template <class F>
   void typed(const std::string& lines, F&& run) {
     UnitInput input(kTypedInput, lines);
-    const i64 saved = sgteio[1];
-    sgteio[1] = kTypedInput;
+    const i64 saved = sgteio.input();
+    sgteio.input() = kTypedInput;
     run();
-    sgteio[1] = saved;
+    sgteio.input() = saved;
   }
   i64 count_of(const std::string& text, const std::string& piece) {
     i64 n = 0;

@@ -42,13 +42,13 @@ class ReferenceDatabase {
     saved_folder_ = dbdir.text;
     set_database_directory(folder_.string());
     tdb002 = Tdb002Block{};
-    const i64 output = sgteio[2];
-    sgteio[2] = 0;
+    const i64 output = output_unit();
+    set_output_unit(0);
     std::string choice(256, ' ');
     i64 pos = 0;
     i64 mode = 0;
     sgtbeg(choice, pos, Ws(), mode, false);
-    sgteio[2] = output;
+    set_output_unit(output);
   }
   ~ReferenceDatabase() {
     tdb_reset_tables();
@@ -69,8 +69,8 @@ class DatabaseStore : public PhaseTest {
  protected:
   void SetUp() override {
     PhaseTest::SetUp();
-    saved_error_unit_ = sgteio[3];
-    sgteio[3] = 6;
+    saved_error_unit_ = error_unit();
+    set_error_unit(6);
     idup1[1] = 0;
     gstdb1[1] = 0;
     gzapp(0, w);
@@ -84,7 +84,7 @@ class DatabaseStore : public PhaseTest {
     idup1[1] = 0;
     gstdb1[1] = 0;
     gzapp(0, w);
-    sgteio[3] = saved_error_unit_;
+    set_error_unit(saved_error_unit_);
     PhaseTest::TearDown();
   }
 

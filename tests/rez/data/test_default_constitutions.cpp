@@ -51,11 +51,11 @@ TEST_F(DefaultConstitutions, MajorsGetNinetyNinePercentOthersShareTheRest) {
     mark(rec, 1, c.majors, 1);
     double y[4] = {};
     i64 set = 0;
-    gsqc[1] = p;
+    gsqc.phase = p;
     gsdyf(p, set, y, w);
     ASSERT_EQ(code(), 0) << message();
     EXPECT_EQ(set, 1);
-    EXPECT_EQ(gsqc[1], 0);
+    EXPECT_EQ(gsqc.phase, 0);
     expect_near({y, y + 4}, c.y, 1e-15);
     const std::vector<double> s = stored(rec);
     expect_near({s.begin(), s.begin() + 3}, {c.y.begin(), c.y.begin() + 3}, 1e-15);

@@ -44,11 +44,11 @@ class Parameters : public PhaseTest {
  protected:
   void SetUp() override {
     PhaseTest::SetUp();
-    saved_error_unit_ = sgteio[3];
-    sgteio[3] = 6;
+    saved_error_unit_ = error_unit();
+    set_error_unit(6);
   }
   void TearDown() override {
-    sgteio[3] = saved_error_unit_;
+    set_error_unit(saved_error_unit_);
     PhaseTest::TearDown();
   }
 

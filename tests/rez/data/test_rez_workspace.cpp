@@ -216,11 +216,11 @@ TEST_F(RezWorkspace, PuttpChecksAndCounts) {
 
   // T = 0: 1E-9 K with error 1122, and the pressure still changes.
   UnitCapture out(61);
-  sgteio[2] = 61;
+  set_output_unit(61);
   tp[0] = 0.0;
   tp[1] = 2.0e5;
   puttp(tp, w);
-  sgteio[2] = 0;
+  set_output_unit(0);
   EXPECT_EQ(code(), 1122);
   EXPECT_EQ(message(), "ATTEMPT TO SET T NEGATIVE");
   EXPECT_EQ(std::string(trim_blanks(fel2.name)), "PUTTP");

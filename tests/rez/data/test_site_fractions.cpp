@@ -254,12 +254,12 @@ TEST_F(SiteFractions, IonicLiquidSitesFollowFromTheCharges) {
 TEST_F(SiteFractions, OneFractionBySpecies) {
   const i64 p = bcc();
   const i64 rec = rec_of("BCC");
-  gsqc[1] = p;
+  gsqc.phase = p;
   double v = 0.3;
   gspy1f(p, 0, 1, species_index("FE"), 1, v, w);
   ASSERT_EQ(code(), 0);
   EXPECT_EQ(stored(rec)[1], 0.3);
-  EXPECT_EQ(gsqc[1], 0);
+  EXPECT_EQ(gsqc.phase, 0);
 
   // putyf with a negative value returns the stored one instead.
   v = -1.0;
@@ -291,12 +291,12 @@ TEST_F(SiteFractions, ExchangingCompositionSets) {
   fractions(rec, {0.1, 0.9, 0.2, 0.8}, 1);
   fractions(rec, {0.3, 0.7, 0.4, 0.6}, 2);
   fractions(rec, {0.5, 0.5, 0.6, 0.4}, 3);
-  gsqc[1] = p;
+  gsqc.phase = p;
   gzswy(p, 3, w);
   ASSERT_EQ(code(), 0);
   expect_near(stored(rec, 1), {0.5, 0.5, 0.6, 0.4}, 0.0);
   expect_near(stored(rec, 3), {0.1, 0.9, 0.2, 0.8}, 0.0);
-  EXPECT_EQ(gsqc[1], 0);
+  EXPECT_EQ(gsqc.phase, 0);
   gzswy2(p, 2, 3, w);
   expect_near(stored(rec, 2), {0.1, 0.9, 0.2, 0.8}, 0.0);
   expect_near(stored(rec, 3), {0.3, 0.7, 0.4, 0.6}, 0.0);

@@ -19,9 +19,9 @@ class TpFunctionEntry : public RezTest {
   void SetUp() override {
     RezTest::SetUp();
     saved_ = sgteio;
-    sgteio[1] = 5;
-    sgteio[2] = 6;
-    sgteio[3] = 6;
+    sgteio.input() = 5;
+    set_output_unit(6);
+    set_error_unit(6);
     wtake(ref, 2, w);
     ASSERT_EQ(code(), 0);
   }

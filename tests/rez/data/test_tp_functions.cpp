@@ -293,9 +293,9 @@ TEST_F(TpFunctions, SpecialValues) {
   EXPECT_DOUBLE_EQ(eval(compile("P**(-1);"), 500.0, 0.0)[0], 1e30);
 
   UnitCapture messages(62);
-  sgteio[3] = 62;
+  set_error_unit(62);
   const auto v = eval(compile("LN(-5);"), 500.0);
-  sgteio[3] = 0;
+  set_error_unit(0);
   EXPECT_DOUBLE_EQ(v[0], 100.0);
   EXPECT_DOUBLE_EQ(v[1], 0.0);
   EXPECT_EQ(code(), 0);
@@ -365,9 +365,9 @@ TEST_F(TpFunctions, NestingDepth) {
   EXPECT_DOUBLE_EQ(eval(ref(2), 500.0)[0], 3.0 * 512.0 + 511.0);
   EXPECT_EQ(code(), 0);
   UnitCapture out(63);
-  sgteio[2] = 63;
+  set_output_unit(63);
   eval(ref(1), 500.0);
-  sgteio[2] = 0;
+  set_output_unit(0);
   EXPECT_EQ(code(), 1271);
   EXPECT_EQ(message(), "TOO DEEPLY NESTED IN F11");
   const std::string lines = out.text();
@@ -815,9 +815,9 @@ TEST_F(TpFunctions, ValuesOnlyErrors) {
     function(concat({"F", std::to_string(k)}), concat({"2*F", std::to_string(k + 1), "+1;"}));
   }
   UnitCapture lines(63);
-  sgteio[2] = 63;
+  set_output_unit(63);
   gzefun1(compile("F2;"), -1, 0, tp, out, w);
-  sgteio[2] = 0;
+  set_output_unit(0);
   EXPECT_EQ(code(), 1271);
   EXPECT_EQ(trim_blanks(fel2.name), "GZEFUN");
   EXPECT_EQ(message(), "TOO DEEPLY NESTED");

@@ -60,10 +60,10 @@ class WorkspaceFiles : public RezTest {
   void SetUp() override {
     RezTest::SetUp();
     saved_ = sgteio;
-    sgteio[1] = 5;
-    sgteio[2] = 6;
-    sgteio[3] = 6;
-    sgteio[5] = 50;
+    sgteio.input() = 5;
+    set_output_unit(6);
+    set_error_unit(6);
+    sgteio.list() = 50;
     char pattern[] = "/tmp/vnwsfXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
@@ -333,7 +333,7 @@ TEST_F(WorkspaceFiles, FileWithoutJavaStateRevertsTheDatabaseReader) {
       " *** WARNING: This file cannot be read with VEZ6, temporarily reverting to DUZ5\n";
   const std::string shown = out.text();
   EXPECT_EQ(shown, warning);
-  EXPECT_EQ(sgteio[2], 6);  // the output unit is back after the database set-up
+  EXPECT_EQ(output_unit(), 6);  // the output unit is back after the database set-up
   EXPECT_EQ(tdb002[2], 1);
   EXPECT_TRUE(is_true(tdb002[1]));
   tdb002 = Tdb002Block{};

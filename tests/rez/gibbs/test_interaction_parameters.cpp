@@ -169,7 +169,7 @@ class DirectCalls : public InteractionParameters {
     return rec;
   }
   void node(i64 s1, i64 s2) {
-    gsq5[1] = 4;
+    gsq5.count = 4;
     gsq7[3] = rec_;
     gsq8 = Gsq8Block{};
     gsq8.s1 = s1;

@@ -46,7 +46,7 @@ class PartitionedGibbs : public GibbsTest {
     fractions(op_, y);
     gzdis1(op_, 1, 2, y.data(), w);
     ASSERT_EQ(code(), 0) << message();
-    gsqc[1] = 0;
+    gsqc.phase = 0;
   }
   double g_over_rt(const std::vector<double>& y) {
     set_y(y);
@@ -356,7 +356,7 @@ TEST_F(PartitionedGibbs, SavingFewerSlotsLeavesNoEarlierWordsBehind) {
       }
       for (i64 b = 1; b <= n * (n + 1) / 2; ++b) gsq2(b, s) = base + 1000.0 * b + s;
     }
-    gsq5[1] = n;
+    gsq5.count = n;
     result_slots = slots;
   };
   auto saved1 = [](i64 k, i64 s, i64 d) {

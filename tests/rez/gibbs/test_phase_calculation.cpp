@@ -82,10 +82,10 @@ TEST_F(PhaseCalculation, IdealEntropyAndSiteNumbers) {
   EXPECT_DOUBLE_EQ(loadr1(gzdis[1]), 0.75);
   EXPECT_DOUBLE_EQ(loadr1(gzdis[2]), 0.25);
   EXPECT_EQ(gzdis[5], 2);
-  EXPECT_EQ(gsq5[1], 4);
-  EXPECT_EQ(gsq5[2], 2);
-  EXPECT_EQ(gsq5[3], 2);
-  EXPECT_EQ(gsq5[4], 4);
+  EXPECT_EQ(gsq5.count, 4);
+  EXPECT_EQ(gsq5.sublattices, 2);
+  EXPECT_EQ(gsq5.end(1), 2);
+  EXPECT_EQ(gsq5.end(2), 4);
 
   // A fraction 0 and one above 1 both count as 1E-30.
   for (const double y : {0.0, 1.2}) {
@@ -117,7 +117,7 @@ TEST_F(PhaseCalculation, SuspendedConstituentLeavesItsTermsOut) {
   ixnamx(fixed_width("CR", 24), rezh::kSpeciesTable, index, cr, w);
   setb(2, w.at(cr + 6));
   ASSERT_TRUE(calculate(rec));
-  EXPECT_EQ(gsq5[1], 2);
+  EXPECT_EQ(gsq5.count, 2);
   EXPECT_NEAR(kR * 1000.0 * gsq0(1, 1),
               kR * 1000.0 * (0.6 * std::log(0.6) + 0.4 * std::log(0.4)) - 3000.0 * 0.24, 1e-8);
 }
@@ -158,17 +158,17 @@ TEST_F(PhaseCalculation, KeyAvoidsAndForcesRecalculation) {
   i64 ics = 0;
   gzqall1(rec, ics, w);
   EXPECT_EQ(ics, 1);
-  EXPECT_EQ(gsqc[3], 1);
+  EXPECT_EQ(gsqc.content, 1);
   for (i64 k = 1; k <= 2; ++k) gsq1(k, 1, 1) = 99.0;
   const i64 b[2] = {1, ni};
   ASSERT_TRUE(gztrbo(rec, 1, b, val, 1, w));
   EXPECT_NEAR(val[0], (1.0 + std::log(0.3)) + (0.7 * (-10000.0 + 2000.0 * 0.4) - 0.21 * 2000.0) / (kR * 1000.0),
               1e-12);
-  EXPECT_EQ(gsqc[3], 3);
+  EXPECT_EQ(gsqc.content, 3);
 
   // Nor does one without second derivatives answer a second-derivative one.
   gzqallgy(rec, ics, w);
-  EXPECT_EQ(gsqc[3], 2);
+  EXPECT_EQ(gsqc.content, 2);
   gsq2(iqind(1, 2), 1) = 99.0;
   const i64 fe = species_index("FE");
   const i64 ab[4] = {1, fe, 1, ni};
@@ -179,8 +179,8 @@ TEST_F(PhaseCalculation, KeyAvoidsAndForcesRecalculation) {
   ics = 0;
   gzqall(rec, ics, w);
   EXPECT_EQ(ics, 1);
-  EXPECT_EQ(gsqc[1], index_of("LIQ"));
-  EXPECT_EQ(gsqc[2], 1);
+  EXPECT_EQ(gsqc.phase, index_of("LIQ"));
+  EXPECT_EQ(gsqc.composition_set, 1);
   EXPECT_TRUE(phase_bit(rec, 18));
 }
 
@@ -269,7 +269,7 @@ TEST_F(PhaseCalculation, QuickAccessorsAndIdealPhases) {
   const i64 liq = index_of("LIQ");
   calc_ionic_liquid_p_q_derivatives(liq, 1, a, 1, w);
   ASSERT_EQ(code(), 0);
-  EXPECT_EQ(gsqc[1], liq);
+  EXPECT_EQ(gsqc.phase, liq);
   EXPECT_NEAR(gsq0(1, 1) * kR * 1000.0, -7011.04, 0.005);
 }
 
@@ -294,7 +294,7 @@ TEST_F(PhaseCalculation, TooManyConstituents) {
   EXPECT_EQ(code(), 1142);
   EXPECT_EQ(error_name(), "GZQALL");
   EXPECT_EQ(message(), "TOO MANY CONSTITUENTS");
-  EXPECT_EQ(gsqc[1], 0);
+  EXPECT_EQ(gsqc.phase, 0);
   reserr();
   // An ideal phase takes them.
   setb(1, w.at(rec + phw::kBits));
@@ -328,7 +328,7 @@ TEST_F(PhaseCalculation, IdealPhaseOfFiveThousandConstituents) {
   storr(first + 4, w, 1.0 / 5000.0);
   extend_to(5000);
   ASSERT_TRUE(calculate(rec));
-  EXPECT_EQ(gsq5[1], 5000);
+  EXPECT_EQ(gsq5.count, 5000);
   EXPECT_NEAR(gsq0(1, 1), std::log(1.0 / 5000.0), 1e-9);
   EXPECT_DOUBLE_EQ(gsq2(5000, 1), 5000.0);
   extend_to(5001);
@@ -398,7 +398,7 @@ TEST_F(PhaseCalculation, ErrorsOfTheEngine) {
     EXPECT_EQ(code(), c.code) << c.what;
     EXPECT_EQ(error_name(), c.routine) << c.what;
     EXPECT_EQ(message(), c.message) << c.what;
-    EXPECT_EQ(gsqc[1], 0) << c.what;
+    EXPECT_EQ(gsqc.phase, 0) << c.what;
     reserr();
     std::copy(saved.begin(), saved.end(), w.at(rec));
     w[lrec + 1] = saved_type;

@@ -95,7 +95,7 @@ TEST_F(TwoPartPhases, DisorderedPartOfThreeSublatticesIsRefused) {
   EXPECT_EQ(code(), 1235);
   EXPECT_EQ(error_name(), "GZ2PHK");
   EXPECT_EQ(message(), "Not implemented yet");
-  EXPECT_EQ(gsqc[1], 0);
+  EXPECT_EQ(gsqc.phase, 0);
   reserr();
   const double before = fraction(list(three, 1)[0]);
   gz2phy(p.ordered, three, 1, w);
@@ -107,7 +107,7 @@ TEST_F(TwoPartPhases, DisorderedPartOfThreeSublatticesIsRefused) {
 TEST_F(TwoPartPhases, MagneticBracketKeepsOnlyTheTermScaled) {
   // gz2ph1 saves, gz2ph2 (-1) leaves the term alone in the saved set,
   // gz2ph3 (F - 1) adds it F - 1 more times.
-  gsq5[1] = 2;
+  gsq5.count = 2;
   const double before[3] = {1.5, -0.5, 4.0};
   gsq0(1, 1) = before[0];
   gsq1(2, 1, 1) = before[1];

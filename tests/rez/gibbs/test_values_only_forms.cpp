@@ -141,9 +141,9 @@ TEST_F(ValuesOnlyForms, IdealEntropyOfTwoSublattices) {
   auto xlx = [](double v) { return v * std::log(v); };
   EXPECT_NEAR(gsq0(1, 1), xlx(0.4) + xlx(0.6) + 3.0 * (xlx(0.1) + xlx(0.2) + xlx(0.7)), 1e-14);
   EXPECT_EQ(gsq0(1, 2), 5.0);  // no derivative is touched
-  EXPECT_EQ(gsq5[2], 2);
-  EXPECT_EQ(gsq5[3], 2);
-  EXPECT_EQ(gsq5[4], 5);
+  EXPECT_EQ(gsq5.sublattices, 2);
+  EXPECT_EQ(gsq5.end(1), 2);
+  EXPECT_EQ(gsq5.end(2), 5);
   EXPECT_DOUBLE_EQ(loadr1(gzdis[1]), 0.25);
   EXPECT_DOUBLE_EQ(loadr1(gzdis[2]), 0.75);
 
@@ -154,12 +154,12 @@ TEST_F(ValuesOnlyForms, IdealEntropyOfTwoSublattices) {
               1e-14);
 
   // Numbering that does not match the constituents abandons the term.
-  gsq5[1] = 4;
+  gsq5.count = 4;
   gsq0(1, 1) = 5.0;
   UnitCapture out(63);
-  sgteio[2] = 63;
+  set_output_unit(63);
   gsqent1(rec, 1, w);
-  sgteio[2] = 0;
+  set_output_unit(0);
   EXPECT_EQ(code(), 1333);
   EXPECT_EQ(error_name(), "GSQENT");  // GSQENT1 in six characters
   EXPECT_EQ(gsq0(1, 1), 5.0);

@@ -68,7 +68,7 @@ class AqueousPhase : public GibbsTest {
   bool run(i64 rec, const std::vector<double>& y, bool values_only = false) {
     fractions(rec, y);
     i64 ics = 1;
-    gsqc[1] = 0;
+    gsqc.phase = 0;
     if (values_only) {
       gzqaql1(rec, ics, w);
     } else {

@@ -159,7 +159,7 @@ TEST_F(ClusterVariation, TablesOfTheBinaryClusterSpecies) {
     EXPECT_EQ(code(), b.code);
     EXPECT_EQ(error_name(), "GZCVM2");
     EXPECT_EQ(message(), b.message);
-    EXPECT_EQ(gsqc[1], 0);
+    EXPECT_EQ(gsqc.phase, 0);
     reserr();
   }
 }
@@ -291,8 +291,8 @@ TEST_F(ClusterVariationDeathTest, CountOtherThanTheEnginesEndsTheProcess) {
   gsqseq(rec, w);
   EXPECT_EXIT(
       {
-        unit_attach(sgteio[2], stderr, false);
-        gsq5[1] = 4;
+        unit_attach(output_unit(), stderr, false);
+        gsq5.count = 4;
         i64 flag = 0;
         gzcvm1(rec, 1, flag, w);
       },

@@ -42,7 +42,7 @@ class FactQuasichemical : public GibbsTest {
     gzfast[1] = gzfast[2] = 0;
     fractions(rec, y);
     gsqseq(rec, w);
-    const i64 n = gsq5[1];
+    const i64 n = gsq5.count;
     for (double& r : gsq0.r) r = 0.0;
     for (i64 k = 1; k <= n; ++k) gsq1(k, 1, 1) = gsq1(k, 1, 2) = 0.0;
     for (i64 b = 1; b <= n * (n + 1) / 2; ++b) gsq2(b, 1) = 0.0;

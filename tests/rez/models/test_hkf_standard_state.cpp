@@ -82,7 +82,7 @@ TEST_F(HkfStandardState, EffectiveBornCoefficient) {
 }
 
 TEST_F(HkfStandardState, GFunctionIsZeroWithAWarningOncePerCalculation) {
-  UnitCapture err(allbl2[6]);
+  UnitCapture err(allbl2.default_error);
   double g = 9, gp = 9, gt = 9, gtt = 9;
   new_g_function_calculation();
   gshok2(200.0, 500.0, 1.0, 4e-5, 1e-3, 1e-5, g, gp, gt, gtt);

@@ -27,7 +27,7 @@ class IonicLiquid : public GibbsTest {
   double entropy(i64 rec, const std::vector<double>& y) {
     fractions(rec, y);
     gsqseq(rec, w);
-    const i64 n = gsq5[1];
+    const i64 n = gsq5.count;
     for (double& r : gsq0.r) r = 0.0;
     for (i64 k = 1; k <= n; ++k) gsq1(k, 1, 1) = gsq1(k, 1, 2) = 0.0;
     for (i64 b = 1; b <= n * (n + 1) / 2; ++b) gsq2(b, 1) = 0.0;
@@ -50,10 +50,10 @@ TEST_F(IonicLiquid, CalciumOxideWithVacancies) {
   EXPECT_EQ(gzlyt1[1], 3);
   EXPECT_EQ(gzlyt1[2], 3);
   EXPECT_DOUBLE_EQ(gzlyt2[201], 0.4);
-  EXPECT_EQ(gsq5[1], 3);
-  EXPECT_EQ(gsq5[3], 1);
-  EXPECT_EQ(gsq5[4], 3);
-  EXPECT_EQ(gsq5[13], species_index("CA+2"));
+  EXPECT_EQ(gsq5.count, 3);
+  EXPECT_EQ(gsq5.end(1), 1);
+  EXPECT_EQ(gsq5.end(2), 3);
+  EXPECT_EQ(gsq5.species(1), species_index("CA+2"));
   // A vacancy that no parameter names: nothing is saved, the results stay
   // as summed.
   param("G", "CAO", {"CA+2", "O-2"}, {}, {}, {"-10000"});

@@ -54,7 +54,7 @@ class CellModel : public GibbsTest {
     fractions(rec, y);
     gzkf01(rec, w);
     EXPECT_EQ(code(), 0) << message();
-    const i64 n = gsq5[1];
+    const i64 n = gsq5.count;
     for (double& r : gsq0.r) r = 0.0;
     for (i64 k = 1; k <= n; ++k) {
       for (i64 d = 1; d <= 3; ++d) gsq1(k, 1, d) = 0.0;
@@ -122,7 +122,7 @@ TEST_F(CellModel, TablesFromTheNames) {
   fractions(rec, {0.3, 0.2, 0.5});
   gzkf01(rec, w);
   ASSERT_EQ(code(), 0) << message();
-  EXPECT_EQ(gsq5[1], 3);
+  EXPECT_EQ(gsq5.count, 3);
   EXPECT_EQ(gskf1[1], 2);
   EXPECT_EQ(gskf1[6], 1);
   EXPECT_EQ(gskf1[7], 2);

@@ -46,8 +46,8 @@ TEST_F(Quasichemical, RandomBondsGiveTheMeanPointEntropy) {
   const double a2 = 0.6;
   const double g = g_of(rec, {a1 * a2, a1 * (1 - a2), (1 - a1) * a2, (1 - a1) * (1 - a2)});
   EXPECT_NEAR(g, 0.5 * (xlogx(a1) + xlogx(1 - a1) + xlogx(a2) + xlogx(1 - a2)), 1e-14);
-  EXPECT_EQ(gsq5[2], 1);
-  EXPECT_EQ(gsq5[3], 4);
+  EXPECT_EQ(gsq5.sublattices, 1);
+  EXPECT_EQ(gsq5.end(1), 4);
   EXPECT_NEAR(gsq0(1, 2), g / temperature(), 1e-16);
   EXPECT_EQ(gsq0(1, 3), 0.0);
 }
@@ -121,8 +121,8 @@ TEST_F(QuasichemicalDeathTest, CountOtherThanTheEnginesEndsTheProcess) {
   gsqseq(rec, w);
   EXPECT_EXIT(
       {
-        unit_attach(sgteio[2], stderr, false);
-        gsq5[1] = 3;
+        unit_attach(output_unit(), stderr, false);
+        gsq5.count = 3;
         gzqce(rec, 1, w);
       },
       ::testing::ExitedWithCode(1), "GZQCE");

@@ -113,7 +113,7 @@ TEST_F(Tetrahedron, WholePhaseThroughTheEngine) {
   const Result r = evaluate(v, 700.0);
   EXPECT_NEAR(gsq0(1, 1), r.g[0], 1e-12);
   EXPECT_NEAR(gsq0(1, 2), r.g[1], 1e-15);
-  EXPECT_EQ(gsq5[7], 12);
+  EXPECT_EQ(gsq5.end(5), 12);
   for (int i = 0; i < 11; ++i) {
     EXPECT_NEAR(gsq1(i + 1, 1, 1), r.dg[i] * (i < 8 ? 1.0 : 0.1), 1e-10) << i;
   }

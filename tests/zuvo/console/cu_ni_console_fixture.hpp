@@ -18,8 +18,8 @@ class CuNiConsole : public DriverTest {
  protected:
   void SetUp() override {
     DriverTest::SetUp();
-    saved_global_ = roptim2[1];
-    roptim2[1] = 0;
+    saved_global_ = roptim2.mode;
+    roptim2.mode = 0;
     load(std::string(VN_SHARED_TDB_DIR) + "/cuni_nims.tdb", "CU NI");
     rova3_console_state().kgsama = -1;
     qsinit(static_cast<i64>(store_.size()), Ws(store_.data()));
@@ -28,13 +28,13 @@ class CuNiConsole : public DriverTest {
     for (const char* m : {"SYS", "TDB", "REZ", "ROVA3", "DIRI"}) names_.push_back(fixed_width(m, 40));
   }
   void TearDown() override {
-    roptim2[1] = saved_global_;
+    roptim2.mode = saved_global_;
     DriverTest::TearDown();
   }
   // One handed-in command line; the error code it leaves. out_ holds what
   // it wrote.
   i64 run(const std::string& text) {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     std::string l = text;
     i64 pos = 0;
     qequic(l, pos, z, Ws(store_.data()), w);
@@ -43,8 +43,8 @@ class CuNiConsole : public DriverTest {
   }
   // Typed lines at the console; the module number it returns.
   i64 console(const std::string& typed) {
-    UnitCapture out(sgteio[2]);
-    UnitInput in(sgteio[1], typed);
+    UnitCapture out(output_unit());
+    UnitInput in(sgteio.input(), typed);
     i64 next = 99;
     qbquim(next, static_cast<i64>(names_.size()), names_.data(), z, Ws(store_.data()), w, Ws(),
            Ws());

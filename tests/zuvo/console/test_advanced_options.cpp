@@ -43,7 +43,7 @@ class AdvancedOptions : public DriverTest {
     saved_roptim2_ = roptim2;
     saved_mapmod_ = mapmod;
     saved_iedens_ = iedens.interval;
-    saved_io13_ = sgteio[13];
+    saved_io13_ = *sgteio.console_modes();
     saved_run_mode_ = get_preferred_run_mode();
     load(fe_c_tdb(), "VA FE C");
     rova3_console_state().kgsama = -1;
@@ -57,13 +57,13 @@ class AdvancedOptions : public DriverTest {
   }
   void TearDown() override {
     Rova3ConsoleState& st = rova3_console_state();
-    if (st.noshf != sgteio[2]) unit_close(st.noshf);
-    st.noshf = sgteio[2];
+    if (st.noshf != output_unit()) unit_close(st.noshf);
+    st.noshf = output_unit();
     roptim1 = saved_roptim1_;
     roptim2 = saved_roptim2_;
     mapmod = saved_mapmod_;
     iedens.interval = saved_iedens_;
-    sgteio[13] = saved_io13_;
+    *sgteio.console_modes() = saved_io13_;
     set_preferred_run_mode_no_compatibility_check(saved_run_mode_);
     qbpp[1] = 0;
     fs::remove_all(dir_);
@@ -71,7 +71,7 @@ class AdvancedOptions : public DriverTest {
   }
   // One handed-in command line; the error code it leaves.
   i64 run(const std::string& text) {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     std::string l = text;
     i64 pos = 0;
     qequic(l, pos, z, Ws(store_.data()), w);
@@ -80,8 +80,8 @@ class AdvancedOptions : public DriverTest {
   }
   // Typed lines at the console.
   void console(const std::string& typed) {
-    UnitCapture out(sgteio[2]);
-    UnitInput in(sgteio[1], typed);
+    UnitCapture out(output_unit());
+    UnitInput in(sgteio.input(), typed);
     i64 next = 99;
     qbquim(next, static_cast<i64>(names_.size()), names_.data(), z, Ws(store_.data()), w, Ws(),
            Ws());
@@ -126,7 +126,7 @@ TEST_F(AdvancedOptions, GlobalMinimizationOnAHandedInLine) {
   set_bit(8, true);
   roptim1[1] = 7;
   ASSERT_EQ(run("ADVANCED_OPTIONS GLOBAL_MINIMIZATION Y,,,,,,,;!"), 0) << message();
-  EXPECT_EQ(roptim2[1], 0);
+  EXPECT_EQ(roptim2.mode, 0);
   EXPECT_FALSE(bit(6) || bit(7) || bit(8));
   EXPECT_EQ(roptim1[1], 0);
   EXPECT_EQ(roptim1[2], 2000);
@@ -137,7 +137,7 @@ TEST_F(AdvancedOptions, GlobalMinimizationOnAHandedInLine) {
   // Off without testing: the grid question is not asked (word 1 stays).
   roptim1[1] = 7;
   ASSERT_EQ(run("ADVANCED_OPTIONS GLOBAL_MINIMIZATION N,,,,,,,;!"), 0) << message();
-  EXPECT_EQ(roptim2[1], -2);
+  EXPECT_EQ(roptim2.mode, -2);
   EXPECT_TRUE(bit(6) && bit(7));
   EXPECT_FALSE(bit(8));
   EXPECT_EQ(roptim1[1], 7);
@@ -219,7 +219,7 @@ TEST_F(AdvancedOptions, TheShowFileTakesShowValueOnlyOnceItIsOpen) {
   // A file that cannot be opened: the error, and SHOW_VALUE stays on the
   // screen.
   EXPECT_NE(run("ADVANCED_OPTIONS OUTPUT_FILE_FOR_SHOW " + (dir_ / "no/such/x.dat").string() + ";"), 0);
-  EXPECT_EQ(rova3_console_state().noshf, sgteio[2]);
+  EXPECT_EQ(rova3_console_state().noshf, output_unit());
   reserr();
   ASSERT_EQ(run("SHOW_VALUE T;"), 0) << message();
   EXPECT_EQ(count_of(out_, " T=1000"), 1u) << out_;
@@ -232,11 +232,11 @@ TEST_F(AdvancedOptions, TheShowFileTakesShowValueOnlyOnceItIsOpen) {
   const i64 back = run("ADVANCED_OPTIONS OUTPUT_FILE_FOR_SHOW ,;");
   fs::current_path(before);
   ASSERT_EQ(out, 0) << message();
-  EXPECT_NE(first, sgteio[2]);
-  EXPECT_NE(first, sgteio[5]);
+  EXPECT_NE(first, output_unit());
+  EXPECT_NE(first, sgteio.list());
   ASSERT_EQ(show, 0) << message();
   ASSERT_EQ(back, 0) << message();
-  EXPECT_EQ(rova3_console_state().noshf, sgteio[2]);
+  EXPECT_EQ(rova3_console_state().noshf, output_unit());
   EXPECT_TRUE(has(read_file(dir_ / "vn_show.dat"), " T=1000")) << read_file(dir_ / "vn_show.dat");
 }
 
@@ -298,9 +298,9 @@ TEST_F(AdvancedOptions, HiddenOptions) {
   EXPECT_TRUE(has(out_, "Default global equilibrium calculation for     1\n")) << out_;
 
   ASSERT_EQ(run("ADVANCED_OPTIONS VERBOSE_MAP_AND_STEP N;"), 0) << message();
-  EXPECT_FALSE(testb(2, &sgteio[13]));
+  EXPECT_FALSE(testb(2, sgteio.console_modes()));
   ASSERT_EQ(run("ADVANCED_OPTIONS VERBOSE_MAP_AND_STEP ,;"), 0) << message();
-  EXPECT_TRUE(testb(2, &sgteio[13]));
+  EXPECT_TRUE(testb(2, sgteio.console_modes()));
 }
 
 TEST_F(AdvancedOptions, SpecialOptionsRunTheOlderDialogues) {
@@ -326,13 +326,13 @@ TEST_F(AdvancedOptions, SpecialOptionsRunTheOlderDialogues) {
   set_bit(5, true);
   set_bit(9, false);
   ASSERT_EQ(run("SPECIAL_OPTION FOR_EQUILIBRIUM_CALCUL N , ,;"), 0) << message();
-  EXPECT_EQ(roptim2[1], -2);
+  EXPECT_EQ(roptim2.mode, -2);
   EXPECT_TRUE(bit(6) && bit(7));
   EXPECT_TRUE(bit(5));
   EXPECT_FALSE(bit(9));
 
   // The older command leaves bit 7 clear, so switching on warns nothing.
-  roptim2[1] = 0;
+  roptim2.mode = 0;
   set_bit(6, false);
   set_bit(7, false);
   ASSERT_EQ(run("SET_MINIMIZATION_OPTIONS N;"), 0) << message();

@@ -109,8 +109,8 @@ class Compute : public Console {
  protected:
   void SetUp() override {
     Console::SetUp();
-    saved_global_ = roptim2[1];
-    roptim2[1] = 0;
+    saved_global_ = roptim2.mode;
+    roptim2.mode = 0;
     start_up();
   }
   // The console's start-up for the system, then T = 1000, P = 1E5, N = 1
@@ -132,7 +132,7 @@ class Compute : public Console {
   void TearDown() override {
     equilibrium_probe() = EquilibriumProbe{};
     played_recovery() = nullptr;
-    roptim2[1] = saved_global_;
+    roptim2.mode = saved_global_;
     reserr();
     Console::TearDown();
   }
@@ -295,7 +295,7 @@ TEST_F(Compute, EveryFailureLeavesBothWorkspacesAsBefore) {
     if (c.test_only) setb(8, z.at(r3h::kOptions));
     const UsedWords before = used_words(z, w);
     line(std::string(c.command) + ";");
-    EXPECT_NE(vokdbg[2], 0) << c.kind;
+    EXPECT_NE(vokdbg.failure_code, 0) << c.kind;
     reserr();
     const UsedWords after = used_words(z, w);
     EXPECT_EQ(first_difference(after.rova3, before.rova3), 0u) << c.kind;
@@ -316,7 +316,7 @@ TEST_F(Compute, OnlyTheFirstIterationErrorsOfTheRangeAreRetried) {
     EXPECT_EQ(probe().start_lines.size(), retried ? 1u : 0u) << e;
     // A handed-in line returns with the error and its code in vokdbg.
     EXPECT_EQ(code(), e);
-    EXPECT_EQ(vokdbg[2], e);
+    EXPECT_EQ(vokdbg.failure_code, e);
     reserr();
   }
 }
@@ -362,7 +362,7 @@ TEST_F(Compute, RecoveryNeedsTheConsoleAndASmallSystem) {
 }
 
 TEST_F(Compute, TurnedOffNoteOncePerVisit) {
-  roptim2[1] = -1;
+  roptim2.mode = -1;
   probe().script = played(0);
   const std::string note =
       " Global equilibrium calculation turned off, you can turn it on with\n"
@@ -383,7 +383,7 @@ TEST_F(Compute, SecondIterationFailureReachesTheCaller) {
   probe().script = [&n](Ws zw, Ws g) { played(++n == 2 ? 1611 : 0)(zw, g); };
   line("COMPUTE_EQUILIBRIUM;");
   EXPECT_EQ(code(), 1611);
-  EXPECT_EQ(vokdbg[2], 1611);
+  EXPECT_EQ(vokdbg.failure_code, 1611);
   reserr();
   n = 0;
   console("COMPUTE_EQUILIBRIUM\nBACK\n");
@@ -443,7 +443,7 @@ TEST_F(AlZn, AnImpossibleConditionLeavesTheWorkspacesAsTheyWere) {
   for (const char* option : {"", " -", " +", " S", " x"}) {
     const UsedWords before = used_words(z, w);
     run(std::string("COMPUTE_EQUILIBRIUM") + option);
-    EXPECT_NE(vokdbg[2], 0) << option;
+    EXPECT_NE(vokdbg.failure_code, 0) << option;
     reserr();
     const UsedWords after = used_words(z, w);
     EXPECT_EQ(first_difference(after.rova3, before.rova3), 0u) << option;

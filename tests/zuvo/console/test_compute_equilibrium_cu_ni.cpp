@@ -19,15 +19,15 @@ class CuNiCompute : public DriverTest {
  protected:
   void SetUp() override {
     DriverTest::SetUp();
-    saved_global_ = roptim2[1];
-    roptim2[1] = 0;
+    saved_global_ = roptim2.mode;
+    roptim2.mode = 0;
     load(std::string(VN_SHARED_TDB_DIR) + "/cuni_nims.tdb", "CU NI");
     rova3_console_state().kgsama = -1;
     run("");  // the console's start-up for the new system
     ASSERT_EQ(code(), 0) << message();
   }
   void TearDown() override {
-    roptim2[1] = saved_global_;
+    roptim2.mode = saved_global_;
     DriverTest::TearDown();
   }
   // One handed-in command line; the error code it leaves.
@@ -39,7 +39,7 @@ class CuNiCompute : public DriverTest {
   }
   // The output of why on the current equilibrium.
   std::string why_text() {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     why(z, w);
     EXPECT_EQ(code(), 0) << message();
     return out.text();
@@ -143,7 +143,7 @@ TEST_F(CuNiCompute, SymbolsOfAComputedEquilibrium) {
   const double gd = value("GM(LIQUID)") - value("GM(FCC_A1)");
   std::string written;
   {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     ASSERT_EQ(run("EVALUATE_FUNCTIONS GD V1 CP"), 0) << message();
     written = out.text();
   }

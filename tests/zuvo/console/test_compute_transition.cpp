@@ -64,10 +64,11 @@ TEST_F(PbSnTransition, FailedGlobalTestPutsConditionAndStatusBack) {
   const i64 liquid = status("LIQUID");
   probe().on = true;
   probe().test_code = 2099;
-  vokdbg[2] = 0;
+  vokdbg.failure_code = 0;
   run("COMPUTE_TRANSITION LIQUID T");
   EXPECT_EQ(probe().tests, 1);
-  EXPECT_TRUE(vokdbg[2] == 2099 || code() == 2099) << vokdbg[2] << " " << message();
+  EXPECT_TRUE(vokdbg.failure_code == 2099 || code() == 2099)
+      << vokdbg.failure_code << " " << message();
   reserr();
   probe() = EquilibriumProbe{};
   const i64 c = temperature_condition();
@@ -117,10 +118,10 @@ TEST_F(PbSnTransition, AnyInLowerCase) {
 // word 2 and the command ends without an error.
 TEST_F(PbSnTransition, FailedTransitionKeepsTheCodeWithoutError) {
   calculated();
-  vokdbg[2] = 0;
+  vokdbg.failure_code = 0;
   run("COMPUTE_TRANSITION LIQUID X(SN)");
   EXPECT_EQ(code(), 0) << message();
-  EXPECT_NE(vokdbg[2], 0);
+  EXPECT_NE(vokdbg.failure_code, 0);
 }
 
 // The default answer to "Give the state variable to be removed": without

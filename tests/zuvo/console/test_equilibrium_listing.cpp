@@ -37,7 +37,7 @@ class CopperNickelListing : public CopperNickel {
  protected:
   void SetUp() override {
     CopperNickel::SetUp();
-    sgteio[2] = 6;
+    set_output_unit(6);
   }
   std::string list(const std::string& answers) { return listing(answers, z, w); }
 };
@@ -128,7 +128,7 @@ TEST_F(CopperNickelListing, ToAFileAndAFileThatCannotBeOpened) {
 
 TEST_F(Lens, PhasesByMassUnlessInListOrder) {
   ASSERT_EQ(compute(), 0) << message();
-  sgteio[2] = 6;
+  set_output_unit(6);
   // The masses of the two phases of the tie-line (A 10 g/mol, B 20 g/mol).
   const auto [rt, xs, xl, ns] = tie_line();
   const double solid = ns * (10.0 * (1.0 - xs) + 20.0 * xs);

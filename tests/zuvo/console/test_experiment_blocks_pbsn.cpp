@@ -80,14 +80,14 @@ class PbSnAssessment : public DriverTest {
     EXPECT_TRUE(unit_open(kExperimentUnit, pop.string(), UnitAccess::read));
     std::vector<i64> units = {kExperimentUnit, 0, kWorkUnit};
     {
-      UnitCapture out(sgteio[2]);
-      vokdbg[2] = 0;
+      UnitCapture out(output_unit());
+      vokdbg.failure_code = 0;
       qcompm(Ws(units.data()), z, Ws(assessment_.data()), w);
-      EXPECT_EQ(vokdbg[2], 0) << out.text();
+      EXPECT_EQ(vokdbg.failure_code, 0) << out.text();
     }
     unit_close(kExperimentUnit);
-    UnitCapture out(sgteio[2]);
-    UnitInput in(sgteio[1], typed);
+    UnitCapture out(output_unit());
+    UnitInput in(sgteio.input(), typed);
     qeditm(Ws(units.data()), z, Ws(assessment_.data()), w);
     return out.text();
   }
@@ -129,17 +129,17 @@ TEST_F(PbSnAssessment, ACompiledBlockIsReadBackAndAllItsEquilibriaCalculated) {
   ASSERT_TRUE(unit_open(kExperimentUnit, pop.string(), UnitAccess::read));
   std::vector<i64> units = {kExperimentUnit, 0, kWorkUnit};
   {
-    UnitCapture out(sgteio[2]);
-    vokdbg[2] = 0;
+    UnitCapture out(output_unit());
+    vokdbg.failure_code = 0;
     qcompm(Ws(units.data()), z, Ws(assessment_.data()), w);
-    EXPECT_EQ(vokdbg[2], 0) << out.text();
+    EXPECT_EQ(vokdbg.failure_code, 0) << out.text();
   }
   unit_close(kExperimentUnit);
 
   std::string listing;
   {
-    UnitCapture out(sgteio[2]);
-    UnitInput in(sgteio[1], "READ_WORKSPACES 1\nCOMPUTE_ALL_EQUILIBRIA\nBACK\n");
+    UnitCapture out(output_unit());
+    UnitInput in(sgteio.input(), "READ_WORKSPACES 1\nCOMPUTE_ALL_EQUILIBRIA\nBACK\n");
     qeditm(Ws(units.data()), z, Ws(assessment_.data()), w);
     listing = out.text();
   }

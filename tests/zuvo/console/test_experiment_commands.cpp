@@ -50,7 +50,7 @@ class ExperimentCommands : public Console {
     UnitCapture listing(60);
     UnitCapture graphics(43);
     std::vector<i64> units = {61, 60, kWorkUnit};
-    vokdbg[2] = 0;
+    vokdbg.failure_code = 0;
     qcompm(Ws(units.data()), z, Ws(store_.data()), w);
     unit_close(61);
     out_ = out.text();
@@ -127,7 +127,7 @@ TEST_F(ExperimentCommands, ExperimentsAreSplitAtCommasOrBlanksAfterTheirUncertai
   };
   for (const Case& c : cases) {
     compile_blocks("CREATE_NEW_EQUILIBRIUM 1,1\nEXPERIMENT " + c.text + "\n");
-    ASSERT_EQ(vokdbg[2], 0) << c.text << out_;
+    ASSERT_EQ(vokdbg.failure_code, 0) << c.text << out_;
     const std::vector<i64> got = experiments();
     ASSERT_EQ(got.size(), c.stored.size()) << c.text;
     for (std::size_t k = 0; k < got.size(); ++k) {
@@ -152,7 +152,7 @@ TEST_F(ExperimentCommands, NoneRemovesAnExperimentAndAMissingColonOnlyWarns) {
   compile_blocks(
       "CREATE_NEW_EQUILIBRIUM 1,1\nEXPERIMENT X(LIQUID,C)=0.1:0.01\n"
       "EXPERIMENT X(LIQUID,C)=NONE\nEXPERIMENT X(FCC,C)=0.1 0.02\n");
-  ASSERT_EQ(vokdbg[2], 0) << out_;
+  ASSERT_EQ(vokdbg.failure_code, 0) << out_;
   EXPECT_EQ(count_of(out_, " WARNING, MISSING : BETWEEN VALUE AND UNCERTAINITY\n"), 1u) << out_;
   ASSERT_EQ(experiments().size(), 1u);
   const i64 e = experiments()[0];
@@ -177,7 +177,7 @@ TEST_F(ExperimentCommands, AWrongQuantityOrValueEndsTheCompilation) {
                                          {"X(LIQUID,C)=0.1:NOSUCH", 1665, "NO SUCH SYMBOL"}}) {
     compile_blocks("CREATE_NEW_EQUILIBRIUM 1,1\nEXPERIMENT " + c.experiment +
                    "\nCREATE_NEW_EQUILIBRIUM 2,1\n");
-    EXPECT_EQ(vokdbg[2], c.code) << c.experiment;
+    EXPECT_EQ(vokdbg.failure_code, c.code) << c.experiment;
     EXPECT_TRUE(has(out_, c.message)) << out_;
     EXPECT_EQ(equilibria(), std::vector<i64>{1}) << c.experiment;
     EXPECT_TRUE(experiments().empty());
@@ -187,7 +187,7 @@ TEST_F(ExperimentCommands, AWrongQuantityOrValueEndsTheCompilation) {
 TEST_F(ExperimentCommands, SetWeightByPresentRangeOrLabels) {
   compile_blocks(creates(1, 3) + "LABEL_DATA A12\nSELECT_EQUILIBRIUM 2\nLABEL_DATA A3\n"
                  "SELECT_EQUILIBRIUM 1\nSET_WEIGHT -2 PRESENT\n");
-  ASSERT_EQ(vokdbg[2], 0) << out_;
+  ASSERT_EQ(vokdbg.failure_code, 0) << out_;
   EXPECT_DOUBLE_EQ(weight_of(1), 2.0);
   EXPECT_DOUBLE_EQ(weight_of(2), 1.0);
 
@@ -214,14 +214,14 @@ TEST_F(ExperimentCommands, WeightSetsAreStoredAndRestoredInTheEditorOnly) {
   EXPECT_TRUE(has(out_, "NO SUCH WEIGHT RECORD")) << out_;
 
   compile_blocks(creates(1, 1) + "STORE_ALL_WEIGHTS first\n" + creates(2, 2));
-  EXPECT_EQ(vokdbg[2], 1699);
+  EXPECT_EQ(vokdbg.failure_code, 1699);
   EXPECT_EQ(equilibria(), std::vector<i64>{1});
 }
 
 TEST_F(ExperimentCommands, ALabelMustBeginWithA) {
   compile_blocks("CREATE_NEW_EQUILIBRIUM 1,1\nLABEL_DATA B1\nCREATE_NEW_EQUILIBRIUM 2,1\n");
   EXPECT_TRUE(has(out_, " A label must start with the letter A\n")) << out_;
-  EXPECT_EQ(vokdbg[2], 1699);
+  EXPECT_EQ(vokdbg.failure_code, 1699);
   EXPECT_TRUE(has(out_, "Illegal label")) << out_;
   EXPECT_EQ(equilibria(), std::vector<i64>{1});
 
@@ -240,7 +240,7 @@ TEST_F(ExperimentCommands, ALabelMustBeginWithA) {
 TEST_F(ExperimentCommands, CommentLinesGoToTheEquilibriumCreatedBefore) {
   compile_blocks(creates(4, 5) + "COMMENT first\nCOMMENT second\nCOMMENT third\n" +
                  creates(6, 6));
-  ASSERT_EQ(vokdbg[2], 0) << out_;
+  ASSERT_EQ(vokdbg.failure_code, 0) << out_;
   const std::vector<i64> eqs = records(r3h::kEquilibria);
   ASSERT_EQ(eqs.size(), 3u);
   EXPECT_EQ(comment_of(eqs[1]), "first!second!third! ");
@@ -286,18 +286,18 @@ TEST_F(ExperimentCommands, ExportAndImportMarkSymbolsForTheOptimisingVariables) 
   };
   for (const Case& c : cases) {
     compile_blocks(head + c.command + "\n");
-    EXPECT_EQ(vokdbg[2], c.code) << c.command << out_;
+    EXPECT_EQ(vokdbg.failure_code, c.code) << c.command << out_;
     EXPECT_TRUE(has(out_, c.message)) << c.command << out_;
   }
   compile_blocks(head + "EXPORT F1#12\nIMPORT K1#7\n");
-  ASSERT_EQ(vokdbg[2], 0) << out_;
+  ASSERT_EQ(vokdbg.failure_code, 0) << out_;
   EXPECT_EQ(z[iqcons("F1", z) + syw::kKind], 12);
   EXPECT_EQ(z[iqcons("K1", z) + syw::kFunction], -7);
 }
 
 TEST_F(ExperimentCommands, FlushBufferAppendsABlockAndGoesOnInAFreshWorkspace) {
   compile_blocks(creates(1, 10) + "FLUSH_BUFFER\n" + creates(11, 11));
-  ASSERT_EQ(vokdbg[2], 0) << out_;
+  ASSERT_EQ(vokdbg.failure_code, 0) << out_;
   EXPECT_EQ(equilibria(), std::vector<i64>{11});
   EXPECT_EQ(z[r3h::kConsoleMark], 332);
   const auto got = blocks();
@@ -318,7 +318,7 @@ TEST_F(ExperimentCommands, FlushBufferAppendsABlockAndGoesOnInAFreshWorkspace) {
 TEST_F(ExperimentCommands, BlocksAreReadBackAndRewrittenInPlace) {
   compile_blocks(creates(1, 2) + "FLUSH_BUFFER\n" + creates(3, 3) + "SAVE_WORKSPACES\n" +
                  creates(4, 4));
-  ASSERT_EQ(vokdbg[2], 0) << out_;
+  ASSERT_EQ(vokdbg.failure_code, 0) << out_;
   // SAVE_WORKSPACES ended the compilation.
   EXPECT_EQ(blocks(), (std::vector<std::vector<i64>>{{1, 2}, {3}}));
 
@@ -340,7 +340,7 @@ TEST_F(ExperimentCommands, BlocksAreReadBackAndRewrittenInPlace) {
   EXPECT_EQ(equilibria(), (std::vector<i64>{1, 2}));
 
   compile_blocks("READ_WORKSPACES\n" + creates(1, 1));
-  EXPECT_EQ(vokdbg[2], 1699);
+  EXPECT_EQ(vokdbg.failure_code, 1699);
   EXPECT_TRUE(has(out_, "ILLEGAL COMMAND")) << out_;
   EXPECT_TRUE(equilibria().empty());
 }
@@ -352,7 +352,7 @@ TEST_F(ExperimentCommands, ListAllEquilibriaFromTheCurrentOneInFixedColumns) {
                  "SET_WEIGHT 0.5 PRESENT\nLABEL_DATA AB\n"
                  "SELECT_EQUILIBRIUM 3\nSET_CONDITION T=1000\nCOMMENT pending\n"
                  "LIST_ALL_EQUILIBRIA\n");
-  ASSERT_EQ(vokdbg[2], 0) << out_;
+  ASSERT_EQ(vokdbg.failure_code, 0) << out_;
   const std::vector<std::string> lines = lines_of(out_);
   std::size_t at = 0;
   while (at < lines.size() &&
@@ -376,7 +376,7 @@ TEST_F(ExperimentCommands, MakePopFileWritesFromTheCurrentEquilibriumAndReadsBac
                  "SELECT_EQUILIBRIUM 4\nSET_CONDITION T=900 P=1E5 N=1 X(C)=0.1\n"
                  "EXPERIMENT X(LIQUID,C)=0.2:5%\nSET_WEIGHT 2 PRESENT\nLABEL_DATA A7\n"
                  "SELECT_EQUILIBRIUM 3\nMAKE_POP_FILE " + file + "\n");
-  ASSERT_EQ(vokdbg[2], 0) << out_;
+  ASSERT_EQ(vokdbg.failure_code, 0) << out_;
   EXPECT_TRUE(has(out_, "\n Written     3 equilibrium descriptions.\n")) << out_;
   const std::string first = read_file(file);
   EXPECT_EQ(count_of(first, "CREATE_NEW_EQUIL "), 3u) << first;
@@ -390,7 +390,7 @@ TEST_F(ExperimentCommands, MakePopFileWritesFromTheCurrentEquilibriumAndReadsBac
   // text after the date line.
   const std::string copy = (dir_ / "copy.POP").string();
   compile_blocks(first);
-  ASSERT_EQ(vokdbg[2], 0) << out_;
+  ASSERT_EQ(vokdbg.failure_code, 0) << out_;
   edit_blocks("READ_WORKSPACES 1\nSELECT_EQUILIBRIUM 3\nMAKE_POP_FILE " + copy + "\nBACK\n");
   const std::string second = read_file(copy);
   EXPECT_EQ(second.substr(second.find("$ This output")), first.substr(first.find("$ This output")));
@@ -401,7 +401,7 @@ TEST_F(ExperimentCommands, GraphicsPointsAreWrittenByDatasetWhenTheBlockIsSaved)
       "GRAPHICS_PLOT 2 0.5 300 3\nGRAPHICS_PLOT 1 0.25 400\nGRAPHICS_PLOT 25 1 2 S7\n"
       "GRAPHICS_PLOT 0 9 9\nGRAPHICS_PLOT 2 0.75\nGRAPHICS_PLOT 2 X 5\n" +
       creates(1, 1) + "SAVE_WORKSPACES\n");
-  ASSERT_EQ(vokdbg[2], 0) << out_;
+  ASSERT_EQ(vokdbg.failure_code, 0) << out_;
   const std::string point1 = "     " + fmt_e(0.25, 15, 7, 1) + fmt_e(400.0, 15, 7, 1) + "  S1          ";
   const std::string point2 = "     " + fmt_e(0.5, 15, 7, 1) + fmt_e(300.0, 15, 7, 1) + "  S3          ";
   const std::string point20 = "     " + fmt_e(1.0, 15, 7, 1) + fmt_e(2.0, 15, 7, 1) + "  S7          ";

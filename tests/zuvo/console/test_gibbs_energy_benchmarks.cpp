@@ -204,7 +204,7 @@ TEST_F(Benchmarks, EnergyRunEvaluatesEachPhaseOnRepeatableStates) {
   z[record("ABC_VA") + zpw::kStatus] = -1;
   std::string text;
   const auto first = run([&] {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     benchmark_rez(3, z, w);
     text = out.text();
   });
@@ -252,7 +252,7 @@ TEST_F(Benchmarks, EvaluationErrorEndsTheRun) {
     if (++energies == 2) st2err(4000, "KZGMC1", "PROBE FAILURE");
   };
   const auto calls = run([&] {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     benchmark_rez(6, z, w);
   });
   EXPECT_EQ(code(), 4000);
@@ -325,7 +325,7 @@ TEST_F(Benchmarks, DerivativeRunOverAllPhases) {
     SCOPED_TRACE(passes);
     std::string logged;
     const auto calls = run([&] {
-      UnitCapture out(sgteio[2]);
+      UnitCapture out(output_unit());
       benchmark2_rez(passes, z, w);
       logged = out.text();
     });

@@ -75,8 +75,8 @@ TEST_F(InitialEquilibria, NumbersDirectionsAndTheirListing) {
 TEST_F(InitialEquilibria, NegativeDirectionBeyondThousand) {
   add("-2>");
   EXPECT_EQ(members(), (Members{{1, -1002}}));
-  UnitCapture out(sgteio[2]);
-  qwsteq(sgteio[2], 2, z, w);
+  UnitCapture out(output_unit());
+  qwsteq(output_unit(), 2, z, w);
   EXPECT_EQ(out.text().substr(0, 10), "No 1  -2> ");
 }
 

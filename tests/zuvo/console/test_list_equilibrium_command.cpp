@@ -31,7 +31,7 @@ TEST_F(ListEquilibrium, RefusedAfterSteppingUntilComputedAgain) {
   EXPECT_EQ(out_,
             " After a STEP, MAP or DIRI command; The equilibrium state can not be listed unless a "
             "COMPUTE_EQUILIBRIUM or READ_WORKSPACES has been performed.\n");
-  EXPECT_EQ(vokdbg[2], 0);
+  EXPECT_EQ(vokdbg.failure_code, 0);
   EXPECT_EQ(fel1.code, 0);
 }
 

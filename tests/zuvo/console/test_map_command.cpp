@@ -68,8 +68,8 @@ class MapCommandTest : public DriverTest {
  protected:
   void SetUp() override {
     DriverTest::SetUp();
-    saved_global_ = roptim2[1];
-    roptim2[1] = 0;
+    saved_global_ = roptim2.mode;
+    roptim2.mode = 0;
     load(std::string(VN_SHARED_TDB_DIR) + "/cuni_nims.tdb", "CU NI");
     rova3_console_state().kgsama = -1;
     run("");
@@ -84,15 +84,15 @@ class MapCommandTest : public DriverTest {
   void TearDown() override {
     map_probe() = MapProbe{};
     mapmod[4] = 0;
-    roptim2[1] = saved_global_;
+    roptim2.mode = saved_global_;
     DriverTest::TearDown();
   }
   // One handed-in line; out_ gets what it wrote on the output and error
   // units.
   i64 run(const std::string& text) {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     std::optional<UnitCapture> errors;
-    if (sgteio[3] != sgteio[2]) errors.emplace(sgteio[3]);
+    if (error_unit() != output_unit()) errors.emplace(error_unit());
     std::string l = text;
     i64 pos = 0;
     qequic(l, pos, z, Ws(store_.data()), w);
@@ -181,7 +181,7 @@ TEST_F(MapCommandTest, MissingStartPointIsMadeOncePerCommand) {
 // minimisation off.
 TEST_F(MapCommandTest, FailedStartPointEndsTheCommandWithTheError) {
   ASSERT_EQ(run("CHANGE_STATUS PHASE LIQUID FCC_A1 =FIXED 0.5"), 0) << message();
-  roptim2[1] = -1;
+  roptim2.mode = -1;
   map_probe().codes = {1673};
   EXPECT_NE(run("MAP -"), 0);
   EXPECT_NE(code(), 1673);
@@ -213,7 +213,7 @@ TEST_F(MapCommandTest, MultipleStartPointsQuestion) {
     Rova3ConsoleState& st = rova3_console_state();
     st.line = fixed_width(cs.answer, 512);
     i64 pos = 0;
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     multiple_start_points(c, pos);
     ASSERT_EQ(code(), 0) << message();
     ASSERT_EQ(map_probe().calls.size(), 1u);

@@ -19,7 +19,7 @@ class ParaequilibriumCommand : public FeNiCTest {
  protected:
   // qbpeq1 with the answers of `line`; what it wrote goes to out_.
   void command(const std::string& answers, i64 stepping = 0) {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     std::string line = answers;
     i64 pos = 0;
     qbpeq1(line, pos, stepping, Ws(store_.data()), z, w);

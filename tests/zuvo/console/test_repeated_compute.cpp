@@ -31,11 +31,11 @@ class RepeatedCompute : public DriverTest, public ::testing::WithParamInterface<
  protected:
   void SetUp() override {
     DriverTest::SetUp();
-    saved_global_ = roptim2[1];
-    roptim2[1] = 0;
+    saved_global_ = roptim2.mode;
+    roptim2.mode = 0;
   }
   void TearDown() override {
-    roptim2[1] = saved_global_;
+    roptim2.mode = saved_global_;
     grid::deallocateglobalgrid();
     DriverTest::TearDown();
   }

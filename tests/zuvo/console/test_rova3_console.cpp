@@ -92,12 +92,12 @@ TEST_F(Console, AHandedInLineRunsItsCommandsUpToTheMarkTheEndOrAFailure) {
     SCOPED_TRACE(c.text);
     qseleq(1, z);
     if (equilibria().size() == 1) qneweq(2, 2, z, w);
-    vokdbg[2] = 0;
+    vokdbg.failure_code = 0;
     const i64 pos = line(c.text);
     EXPECT_EQ(count_of(out_, kList), c.listings) << out_;
     EXPECT_EQ(equilibria(), c.equilibria);
     EXPECT_EQ(code(), c.error) << message();
-    EXPECT_EQ(vokdbg[2], c.error);
+    EXPECT_EQ(vokdbg.failure_code, c.error);
     EXPECT_EQ(pos, static_cast<i64>(c.pos));
     if (c.error != 0) {
       EXPECT_EQ(message(), "PLEASE SPECIFY PHASE, SPECIES OR COMPONENT");
@@ -130,7 +130,7 @@ TEST_F(Console, AHandedInLineNeverReadsTheHostsInput) {
     i64 pos = 0;
     qequic(l, pos, z, Ws(store_.data()), w);
     EXPECT_EQ(code(), c.error) << message();
-    EXPECT_EQ(vokdbg[2], c.error);
+    EXPECT_EQ(vokdbg.failure_code, c.error);
     reserr();
     std::string rest;
     EXPECT_TRUE(unit_read_line(5, rest));
@@ -140,11 +140,11 @@ TEST_F(Console, AHandedInLineNeverReadsTheHostsInput) {
 
 TEST_F(Console, AnErrorPendingAtEntryOutlivesTheStartUpAndEndsTheLine) {
   UnitCapture errors(7);
-  const i64 saved = sgteio[3];
-  sgteio[3] = 7;
+  const i64 saved = error_unit();
+  set_error_unit(7);
   st2err(4711, "CALLER", "LEFT BEHIND");
   const i64 pos = line("HELP *; LIST_STATUS; REINITIATE_MODULE; !");
-  sgteio[3] = saved;
+  set_error_unit(saved);
   // The start-up ran to its end.
   EXPECT_EQ(equilibria(), std::vector<i64>{1});
   EXPECT_EQ(components(), (std::vector<i64>{1, 2}));
@@ -152,7 +152,7 @@ TEST_F(Console, AnErrorPendingAtEntryOutlivesTheStartUpAndEndsTheLine) {
   // first command that looks at the error state.
   EXPECT_EQ(count_of(errors.text(), " *** ERROR  4711 IN CALLER: LEFT BEHIND"), 1u) << errors.text();
   EXPECT_EQ(code(), 4711);
-  EXPECT_EQ(vokdbg[2], 4711);
+  EXPECT_EQ(vokdbg.failure_code, 4711);
   EXPECT_EQ(pos, 21);
 }
 
@@ -284,7 +284,7 @@ TEST_F(Console, ReinitiationKeepsComponentsAndReferenceStates) {
 }
 
 TEST_F(Console, ExperimentFileSwitchesCommentsAndTheInputUnit) {
-  const i64 input = sgteio[1];
+  const i64 input = sgteio.input();
   compile(
       "$ comment\n"
       "$*off is a comment\n"
@@ -299,7 +299,7 @@ TEST_F(Console, ExperimentFileSwitchesCommentsAndTheInputUnit) {
       << listing_;
   EXPECT_EQ(count_of(out_, "No such command"), 1u) << out_;
   EXPECT_TRUE(has(out_, "NO_SUCH_12")) << out_;
-  EXPECT_EQ(sgteio[1], input);
+  EXPECT_EQ(sgteio.input(), input);
   EXPECT_EQ(rova3_console_state().line_counter, 12);
 
   // A failing command ends the compilation: the rest is not read, the
@@ -308,8 +308,8 @@ TEST_F(Console, ExperimentFileSwitchesCommentsAndTheInputUnit) {
   EXPECT_TRUE(has(out_, "PLEASE SPECIFY PHASE, SPECIES OR COMPONENT")) << out_;
   EXPECT_FALSE(has(out_, "NO_SUCH_2")) << out_;
   EXPECT_EQ(code(), 0);
-  EXPECT_EQ(vokdbg[2], 1699);
-  EXPECT_EQ(sgteio[1], input);
+  EXPECT_EQ(vokdbg.failure_code, 1699);
+  EXPECT_EQ(sgteio.input(), input);
 }
 
 TEST_F(Console, TableBlocksOfAnExperimentFileDeliverTheCommands) {
@@ -338,7 +338,7 @@ TEST_F(Console, ExitInTheEditorEndsTheProcessWithTheCpuTime) {
 }
 
 TEST_F(Console, TheEchoOfAHandedInLine) {
-  vokdbg[1] = 1;
+  vokdbg.level = 1;
   line("HELP *; !");
   EXPECT_TRUE(out_.starts_with(" ROVA-3 received line: HELP *; !\n")) << out_;
   UnitCapture out(6);

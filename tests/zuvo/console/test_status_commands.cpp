@@ -171,7 +171,7 @@ TEST_F(StatusCommands, ErrorsEndTheCommandWithTheNamesBeforeChanged) {
     const i64 error = code();
     const std::string routine(trim_blanks(fel2.name));
     const std::string text(trim_blanks(message()));
-    EXPECT_EQ(vokdbg[2], error);
+    EXPECT_EQ(vokdbg.failure_code, error);
     reserr();
     EXPECT_EQ(error, c.error) << text;
     if (*c.routine != 0) {
@@ -228,10 +228,10 @@ TEST_F(StatusCommands, ComponentNotesAreWrittenOnlyAtTheConsole) {
 
 TEST_F(StatusCommands, TheNameListHasNoDefault) {
   UnitCapture errors(7);
-  const i64 saved = sgteio[3];
-  sgteio[3] = 7;
+  const i64 saved = error_unit();
+  set_error_unit(7);
   console("CHANGE_STATUS\n\n\nBACK\n");
-  sgteio[3] = saved;
+  set_error_unit(saved);
   EXPECT_TRUE(has(out_, "Phase name(s):")) << out_;
   EXPECT_TRUE(has(errors.text(), " *** ERROR  1032 IN GPAR")) << errors.text();
   EXPECT_EQ(status("LIQUID"), 0);

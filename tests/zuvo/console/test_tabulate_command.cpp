@@ -76,7 +76,7 @@ class Tabulate : public DriverTest {
 TEST_F(Tabulate, TableOnTheScreenAndInAFile) {
   std::string screen;
   {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     ASSERT_EQ(run("TABULATE TAB1 SCREEN"), 0) << message();
     screen = out.text();
   }
@@ -85,7 +85,7 @@ TEST_F(Tabulate, TableOnTheScreenAndInAFile) {
   const std::string name = (folder_ / "tab1.txt").string();
   std::string written;
   {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     ASSERT_EQ(run("TABULATE TAB1 " + name), 0) << message();
     written = out.text();
   }
@@ -98,7 +98,7 @@ TEST_F(Tabulate, TableOnTheScreenAndInAFile) {
 TEST_F(Tabulate, OnlyATableIsTabulated) {
   for (const char* name : {"GD", "NOSUCH"}) {
     SCOPED_TRACE(name);
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     EXPECT_EQ(run(concat({"TABULATE ", name, " SCREEN"})), 1600);
     EXPECT_EQ(message(), "NO SUCH TABLE ENTERED");
     EXPECT_EQ(std::string(trim_blanks(fel2.name)), "QBTBLE");

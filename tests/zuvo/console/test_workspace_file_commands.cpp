@@ -58,7 +58,7 @@ class SaveFile : public Console {
   fs::path cwd_;
   IstfilBlock saved_istfil_;
   SstfilBlock saved_sstfil_;
-  WordBlock<4> saved_roptim2_;
+  Roptim2Block saved_roptim2_;
 };
 
 TEST_F(SaveFile, ANewFileIsWrittenUnaskedAndReadBackAsTheDefault) {
@@ -223,7 +223,7 @@ TEST_F(SaveFile, TheReadRestoresASessionFromAFileNamedExactlyAsTyped) {
   console("REINITIATE_MODULE\nBACK\n");
   clrb(6, z.at(r3h::kOptions));
   z[r3h::kConsoleMark] = 332;
-  roptim2[1] = 0;
+  roptim2.mode = 0;
   roptim1[2] = 1;
   iedens.interval = 3;
   qbpp[1] = 0;
@@ -235,7 +235,7 @@ TEST_F(SaveFile, TheReadRestoresASessionFromAFileNamedExactlyAsTyped) {
   EXPECT_EQ(code(), 0) << message() << out_;
   EXPECT_EQ(equilibria(), (std::vector<i64>{1, 2}));
   EXPECT_EQ(z[r3h::kConsoleMark], 339);
-  EXPECT_EQ(roptim2[1], -2);
+  EXPECT_EQ(roptim2.mode, -2);
   EXPECT_EQ(roptim1[2], 1234);
   EXPECT_EQ(iedens.interval, 7);
   EXPECT_EQ(qbpp[1], 2);

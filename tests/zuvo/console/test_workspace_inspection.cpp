@@ -18,7 +18,7 @@ class Dump : public Console {
   void SetUp() override {
     Console::SetUp();
     point_dump_state() = {};
-    saved_list_unit_ = sgteio[5];
+    saved_list_unit_ = sgteio.list();
     console("BACK\n");
     ASSERT_EQ(code(), 0) << message();
     // FCC with y(C) = 0.25 in its second sublattice: x(C) = 0.25 / 1.25.
@@ -27,8 +27,8 @@ class Dump : public Console {
   }
   void TearDown() override {
     point_dump_state() = {};
-    for (i64 u = saved_list_unit_; u < sgteio[5]; ++u) unit_close(u);
-    sgteio[5] = saved_list_unit_;
+    for (i64 u = saved_list_unit_; u < sgteio.list(); ++u) unit_close(u);
+    sgteio.list() = saved_list_unit_;
     Console::TearDown();
   }
   void stable(const char* phase, const std::vector<double>& y) {
@@ -63,11 +63,11 @@ TEST_F(Dump, CodesThatWriteNothing) {
   console("VODIZAZ 2\nVODIZAZ 7\nBACK\n");
   EXPECT_TRUE(has(out_, " *** ERROR 4433") || has(out_, "SETTING ILLEGAL DUMP CODE")) << out_;
   EXPECT_EQ(point_dump_state().code, 2);
-  EXPECT_EQ(query(), sgteio[2]);
+  EXPECT_EQ(query(), output_unit());
   // -2 switches off: code 0 writes nothing, the unit stays.
   console("VODIZAZ -2\nVODIZAZ 0\nBACK\n");
   EXPECT_FALSE(has(out_, " CODE ")) << out_;
-  EXPECT_EQ(query(), sgteio[2]);
+  EXPECT_EQ(query(), output_unit());
   // An answer that is not a number keeps the dump as it was.
   console("VODIZAZ 3\nVODIZAZ X\nBACK\n");
   EXPECT_EQ(point_dump_state().code, 3);
@@ -154,12 +154,12 @@ TEST_F(Dump, HookValuesThatTheHookLeavesAloneAreZero) {
 }
 
 TEST_F(Dump, TwoNamedFilesTakeConsecutiveUnitsAndRecordsGoToTheSecond) {
-  const i64 first = sgteio[5];
+  const i64 first = sgteio.list();
   const std::filesystem::path a = dir_ / "a";
   const std::filesystem::path b = dir_ / "b";
   console("VODIZAZ 2 " + a.string() + "\nVODIZAZ 2 " + b.string() + "\nVODIZAZ 0\nBACK\n");
   EXPECT_EQ(code(), 0) << message() << out_;
-  EXPECT_EQ(sgteio[5], first + 2);
+  EXPECT_EQ(sgteio.list(), first + 2);
   EXPECT_EQ(query(), first + 1);
   EXPECT_FALSE(has(out_, " CODE ")) << out_;
   unit_flush(first);

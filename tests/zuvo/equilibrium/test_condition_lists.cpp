@@ -17,7 +17,7 @@ class ConditionLists : public CopperNickel {
  protected:
   void SetUp() override {
     CopperNickel::SetUp();
-    sgteio[2] = 6;
+    set_output_unit(6);
   }
   void TearDown() override {
     cscheil[1] = 0;

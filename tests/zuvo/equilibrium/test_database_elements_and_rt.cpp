@@ -25,7 +25,7 @@ TEST(DatabaseElements, NamesOfTheSelectedDatabase) {
   tdbiii.elements = 2;
   tdbnm1[1] = "FE";
   tdbnm1[2] = "C ";
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_TRUE(chkdat("FE"));
   EXPECT_TRUE(chkdat("c"));
   EXPECT_EQ(out.text(), "");

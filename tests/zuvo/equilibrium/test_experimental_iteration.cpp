@@ -44,7 +44,7 @@ class Experimental : public EquilibriumTest {
 TEST_F(Experimental, BitFifteenSelectsThePass) {
   std::string log;
   {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     ASSERT_EQ(compute(), 0) << message();
     log = out.text();
   }
@@ -57,7 +57,7 @@ TEST_F(Experimental, BitFifteenSelectsThePass) {
   starts();
   option(kExperimentalIterationBit, true);
   {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     ASSERT_EQ(compute(), 0) << message();
     log = out.text();
   }
@@ -70,7 +70,7 @@ TEST_F(Experimental, BitFifteenSelectsThePass) {
   starts();
   option(9, false);
   {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     ASSERT_EQ(compute(), 0) << message();
     log = out.text();
   }

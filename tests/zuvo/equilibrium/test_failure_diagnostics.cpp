@@ -37,7 +37,7 @@ class Why : public ZuvoTest {
     storr(loc + zpw::kAmount, z, amount);
   }
   std::string why_text() {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     why(z, w);
     EXPECT_EQ(code(), 0) << message();
     return out.text();

@@ -11,7 +11,7 @@ namespace vn {
 namespace {
 
 TEST(Rova3Options, GlobalMinimisationNeedsTheModeAndNoOffBit) {
-  const i64 saved = roptim2[1];
+  const i64 saved = roptim2.mode;
   std::vector<i64> w(40, 0);
   Ws rova3(w.data(), 40);
   struct Case {
@@ -21,11 +21,11 @@ TEST(Rova3Options, GlobalMinimisationNeedsTheModeAndNoOffBit) {
   };
   for (const Case& c : {Case{0, false, true}, Case{3, false, true}, Case{0, true, false},
                         Case{-1, false, false}, Case{-2, true, false}}) {
-    roptim2[1] = c.mode;
+    roptim2.mode = c.mode;
     set_rova3_option(rova3, rova3_option::kGlobalOff, c.off);
     EXPECT_EQ(global_minimisation_allowed(rova3), c.allowed) << c.mode << " " << c.off;
   }
-  roptim2[1] = saved;
+  roptim2.mode = saved;
 }
 
 TEST(Rova3Options, BitsAreNumberedFromTheTopOfHeaderWord7) {

@@ -19,7 +19,7 @@ TEST(GlobalMinimisationSettings, InitialValues) {
   EXPECT_EQ(roptim1[1], 0);
   EXPECT_EQ(roptim1[2], 2000);
   EXPECT_GE(roptim1[3], 1);  // raised by every change of the data
-  EXPECT_EQ(roptim2[1], 1);  // in force until a setting stores 0 or -2
+  EXPECT_EQ(roptim2.mode, 1);  // in force until a setting stores 0 or -2
 }
 
 TEST(Qinit, HeaderDefaultsAndOptionBitsKeepingWords7And8) {
@@ -52,10 +52,10 @@ TEST(Qinit, TooSmallWorkspaceFailsSilently) {
   Ws w(words.data());
   reserr();
   testing::UnitCapture errors(6);
-  const i64 saved = sgteio[3];
-  sgteio[3] = 6;
+  const i64 saved = error_unit();
+  set_error_unit(6);
   qinit(125, w);
-  sgteio[3] = saved;
+  set_error_unit(saved);
   EXPECT_EQ(fel1.code, 1002);
   EXPECT_EQ(std::string(trim_blanks(fel2.message)), "TOO SMALL WORKSPACE");
   EXPECT_EQ(errors.text(), "");  // set, not written

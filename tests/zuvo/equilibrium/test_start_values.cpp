@@ -39,7 +39,7 @@ class StartValues : public ZuvoTest {
     return loadr(record(phase) + zpw::kFirstFraction + k, z);
   }
   std::string run_qstart(const std::string& answers, i64 mode = 2) {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     std::string line = answers + std::string(80, ' ');
     i64 pos = 0;
     qstart(line, pos, mode, z, w);
@@ -49,7 +49,7 @@ class StartValues : public ZuvoTest {
 
 TEST_F(StartValues, AutomaticValuesEnterTheBestScoredPhase) {
   usual_conditions();
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   qbstrt(2, z, w);
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(out.text(), " Forcing automatic start values\n Automatic start values will be set\n");
@@ -132,8 +132,8 @@ TEST_F(StartValues, NamedMajorsFollowTheRules) {
   EXPECT_EQ(s.fractions, (std::vector<double>{1.0, 0.010000000000000009, 0.99}));
 
   // An unknown species is reported and the question asked again.
-  UnitCapture errors(sgteio[3]);
-  UnitInput input(sgteio[1], "VA\n");
+  UnitCapture errors(error_unit());
+  UnitInput input(sgteio.input(), "VA\n");
   line = concat({"XX", std::string(20, ' ')});
   pos = 0;
   bqmajc(line, pos, index_of("FCC"), 1, s, flag, eq(), score, z, w);

@@ -190,7 +190,7 @@ TEST_F(Conditions, ConditionsItCannotUse) {
 }
 
 TEST_F(Conditions, NoConditionAtAllIsWrittenOut) {
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(translate(), 1314);
   EXPECT_EQ(message(), "Condition for a component missing");
   EXPECT_EQ(routine(), "QBZMBV");
@@ -198,8 +198,8 @@ TEST_F(Conditions, NoConditionAtAllIsWrittenOut) {
 }
 
 TEST_F(Conditions, TheDriverReportsTheRefusalsAsOne) {
-  const i64 saved = roptim2[1];
-  roptim2[1] = 0;
+  const i64 saved = roptim2.mode;
+  roptim2.mode = 0;
   std::array<i64, 2 * kGlobalMaxElements + 2> newphl{};
   const auto minimise = [&] {
     qmjbsv1(0, 0, newphl.data(), z, w);
@@ -223,7 +223,7 @@ TEST_F(Conditions, TheDriverReportsTheRefusalsAsOne) {
   EXPECT_EQ(minimise(), 2004);
   EXPECT_EQ(routine(), "QMJBSV");
   reserr();
-  roptim2[1] = saved;
+  roptim2.mode = saved;
 }
 
 TEST_F(Conditions, AComponentWithoutMassThatNeedsTheIterationIsRefused) {
@@ -237,13 +237,13 @@ TEST_F(Conditions, AComponentWithoutMassThatNeedsTheIterationIsRefused) {
   EXPECT_EQ(translate(), 1313);
   EXPECT_EQ(message(), "ZERO MOLAR MASS OF A COMPONENT WITHOUT A KNOWN AMOUNT");
   reserr();
-  const i64 saved = roptim2[1];
-  roptim2[1] = 0;
+  const i64 saved = roptim2.mode;
+  roptim2.mode = 0;
   std::array<i64, 2 * kGlobalMaxElements + 2> newphl{};
   qmjbsv1(0, 0, newphl.data(), z, w);
   EXPECT_EQ(code(), 2004);
   EXPECT_EQ(routine(), "QMJBSV");
-  roptim2[1] = saved;
+  roptim2.mode = saved;
 }
 
 TEST_F(Conditions, TheNarrowTranslation) {
@@ -282,7 +282,7 @@ TEST_F(Conditions, TheNarrowTranslation) {
   EXPECT_EQ(message(), "Sum of fractions exceed unity");
   reserr();
   remove_condition("W(CR)");
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(narrow(), 1314);
   EXPECT_EQ(message(), "Condition for a component missing");
   EXPECT_TRUE(has(out.text(), "Current conditions are:")) << out.text();

@@ -42,17 +42,17 @@ class GlobalMinimiser : public EquilibriumTest {
  protected:
   void SetUp() override {
     EquilibriumTest::SetUp();
-    saved_roptim2_ = roptim2[1];
-    saved_out_ = sgteio[2];
-    roptim2[1] = 0;
-    sgteio[2] = kOut;
+    saved_roptim2_ = roptim2.mode;
+    saved_out_ = output_unit();
+    roptim2.mode = 0;
+    set_output_unit(kOut);
     capture_ = std::make_unique<UnitCapture>(kOut);
   }
   void TearDown() override {
     singular_potentials = false;
     capture_.reset();
-    sgteio[2] = saved_out_;
-    roptim2[1] = saved_roptim2_;
+    set_output_unit(saved_out_);
+    roptim2.mode = saved_roptim2_;
     grid::deallocateglobalgrid();
     EquilibriumTest::TearDown();
   }
@@ -172,12 +172,12 @@ TEST_F(GlobalMinimiser, TheTestingDialogueAsksForTheGridSize) {
   condition("X(B)", 0.4);
   std::string answers = "        2\n        0\n      300\n        0\n        0\n";
   std::FILE* in = fmemopen(answers.data(), answers.size(), "r");
-  const i64 saved_in = sgteio[1];
+  const i64 saved_in = sgteio.input();
   unit_attach(63, in, false);
-  sgteio[1] = 63;
+  sgteio.input() = 63;
   UnitCapture six(6);
   EXPECT_EQ(minimise(1), 0) << message();
-  sgteio[1] = saved_in;
+  sgteio.input() = saved_in;
   unit_close(63);
   std::fclose(in);
   const std::string out = output();
@@ -349,7 +349,7 @@ TEST_F(GlobalMinimiser, ASingularElementMatrixEndsTheTest) {
 TEST_F(GlobalMinimiser, SwitchedOffItAnswers2005OrTestsWithBit8) {
   gap();
   start("ALPHA", 1, 1.0, {0.9, 0.1});
-  roptim2[1] = -2;
+  roptim2.mode = -2;
   EXPECT_EQ(minimise(0), 2005);
   EXPECT_EQ(message(), "Global minimization turned off");
   reserr();
@@ -403,7 +403,7 @@ TEST_F(GlobalMinimiser, AUnarySkipsTheSearch) {
 TEST_F(GlobalMinimiser, GlobalTestRoutinesWhenSwitchedOff) {
   gap();
   start("ALPHA", 1, 1.0, {0.9, 0.1});
-  roptim2[1] = -2;
+  roptim2.mode = -2;
   i64 result[2] = {5, 5};
   qbscae(0, result, z, w);
   EXPECT_EQ(result[0], 0);
@@ -412,7 +412,7 @@ TEST_F(GlobalMinimiser, GlobalTestRoutinesWhenSwitchedOff) {
   computeequilibrium(z, w);
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(nocs(phase_index("ALPHA"), w), 1);
-  roptim2[1] = 0;
+  roptim2.mode = 0;
   condition("T", 800.0);  // the conditions stay complete
   computeequilibrium(z, w);
   ASSERT_EQ(code(), 0) << message();

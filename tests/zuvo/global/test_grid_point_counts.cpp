@@ -81,7 +81,7 @@ class SharedTicks : public OlderGridTest {
  protected:
   // Runs qmjbsv3; the tick count, the output in out_.
   i64 ticks(i64 mnrgpt) {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     std::array<double, 200> scratch{};
     i64 n = -5;
     i64 eq = -5;

@@ -27,9 +27,9 @@ class OlderMinimiser : public EquilibriumTest {
  protected:
   void SetUp() override {
     EquilibriumTest::SetUp();
-    saved_in_ = sgteio[1];
-    saved_roptim2_ = roptim2[1];
-    roptim2[1] = 0;
+    saved_in_ = sgteio.input();
+    saved_roptim2_ = roptim2.mode;
+    roptim2.mode = 0;
     load(lens_tdb(), "A B");
     conditions(1150, 1e5, 1);
     condition("X(B)", 0.4);
@@ -37,8 +37,8 @@ class OlderMinimiser : public EquilibriumTest {
   void TearDown() override {
     unit_close(kIn);
     if (input_ != nullptr) std::fclose(input_);
-    sgteio[1] = saved_in_;
-    roptim2[1] = saved_roptim2_;
+    sgteio.input() = saved_in_;
+    roptim2.mode = saved_roptim2_;
     EquilibriumTest::TearDown();
   }
   // The answers of the dialogue, one a line.
@@ -50,7 +50,7 @@ class OlderMinimiser : public EquilibriumTest {
     answers_ = text;
     input_ = fmemopen(answers_.data(), answers_.size(), "r");
     unit_attach(kIn, input_, false);
-    sgteio[1] = kIn;
+    sgteio.input() = kIn;
   }
   i64 run(i64 mode) {
     newphl_.fill(0);

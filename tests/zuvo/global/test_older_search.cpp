@@ -305,7 +305,7 @@ TEST_F(OlderTest, AMissingRecordKeepsTheConstitution) {
 }
 
 TEST_F(OlderTest, ListingOfTheConstitutions) {
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   rmjshy(z, w);
   EXPECT_EQ(out.text(), list_directed({"IPH,ICS,FAKD,NY,y_i"}) + "\n" +
                             "  1  1   1  2     0.500     0.500\n");

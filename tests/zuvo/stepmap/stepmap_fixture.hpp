@@ -31,8 +31,8 @@ class StepMapTest : public EquilibriumTest {
   void TearDown() override {
     stepmap_host_events = nullptr;
     istfil.in_use = 1;
-    qdtyp[1] = 0;
-    qdtyp[2] = 0;
+    qdtyp.kind = 0;
+    qdtyp.potential_axes = 0;
     mapmod[4] = 0;
     EquilibriumTest::TearDown();
   }

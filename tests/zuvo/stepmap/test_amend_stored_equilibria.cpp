@@ -52,7 +52,7 @@ class AmendStored : public StepMapTest {
 
   // The command on a line of answers; what it wrote on the output unit.
   std::string amend(const std::string& answers) {
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     AnswersFromLineOnly only;
     std::string l = fixed_width(answers, 256);
     i64 pos = 0;

@@ -22,7 +22,7 @@ class BreakCondition : public StepMapTest {
 };
 
 TEST_F(BreakCondition, AnswersAreReadOrIgnored) {
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   sbreak("t<800", 0, z, w);
   EXPECT_EQ(text(1), "T");
   EXPECT_EQ(text(2), "<");
@@ -67,7 +67,7 @@ TEST_F(BreakCondition, TestAtAPoint) {
 TEST_F(BreakCondition, ExpressionFailingAtAPointIsNotMetAndLeavesNoError) {
   sbreak("T>100", 0, z, w);
   qbreak.text1 = fixed_width("NP(NOSUCH)", 20);
-  UnitCapture err(sgteio[3]);
+  UnitCapture err(error_unit());
   EXPECT_FALSE(break_condition_met(z, w));
   EXPECT_EQ(code(), 0);
   EXPECT_EQ(count_of(err.text(), "*** ERROR"), 1u);
@@ -89,7 +89,7 @@ TEST_F(StepMapTest, MarksAreTurnedBack) {
 }
 
 TEST_F(StepMapTest, PhaseNamesAsMessages) {
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   qbphn3("Adding ", record("LIQUID"), z, w);
   qbphn2(record("FCC_A1"), z, w);
   qbphn2(0, z, w);

@@ -20,7 +20,7 @@ class ClassicStep : public StepMapTest {
   i64 t_axis(double from) {
     const i64 la = set_axis(1, condition_record(1), 300, 400, 10, from, 1);
     qaxnum(z, w);
-    qdtyp[1] = 1;
+    qdtyp.kind = 1;
     return la;
   }
   double t_value(i64 la) { return loadr(la + axw::kValue, z); }
@@ -93,7 +93,7 @@ class TieLineStep : public StepMapTest {
     t_axis_ = set_axis(1, condition_record(1), 300, t_max, 10, 1500, stepped == 1 ? 1 : 0);
     x_axis_ = set_axis(2, condition_record(102), 0, x_max, 0.01, x_value, stepped == 2 ? 1 : 0);
     qaxnum(z, w);
-    qdtyp[1] = 0;
+    qdtyp.kind = 0;
   }
   double value(i64 la) { return loadr(la + axw::kValue, z); }
   // The first step of a line, then one step with the point counter `n`

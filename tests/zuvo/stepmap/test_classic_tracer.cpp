@@ -597,7 +597,7 @@ TEST_F(ClassicRecovery, EachReductionDividesTheFactorByTen) {
 // reduce the step, 3 scans the composition sets (one more failure when
 // nothing is put aside), 6 runs the final search; the ninth gives up.
 TEST_F(ClassicRecovery, LadderOfFailuresInATieLineDiagram) {
-  qdtyp[1] = 0;
+  qdtyp.kind = 0;
   ClRun r = run();
   mapmod[2] = 3;
   EXPECT_EQ(cl_ladder(r), Cl::Reduce);

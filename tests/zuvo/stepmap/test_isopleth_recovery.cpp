@@ -160,12 +160,12 @@ TEST_F(IsoplethLine, FirstStepThatKeepsFailingClimbsTheWholeLadder) {
 TEST_F(IsoplethLine, WrongSignOfTheAmountDerivativeReversesTheFirstStep) {
   const i64 fcc = record("FCC_A1");
   start_at(1500, 1, fcc, 5);
-  setb(2, &sgteio[13]);
+  setb(2, sgteio.console_modes());
   TracerProbe& probe = tracer_probe();
   probe.record_steps = true;
   probe.derivative = [](double& d) { d = -1.0; };
   trace_one_line();
-  clrb(2, &sgteio[13]);
+  clrb(2, sgteio.console_modes());
   ASSERT_GE(steps().size(), 3u);
   EXPECT_EQ(steps()[0].iax, 1);
   EXPECT_EQ(steps()[0].idir, 1);
@@ -249,8 +249,8 @@ TEST_F(IsoplethLine, NodeOfAnAppearingPhaseRefusesTooFewAtomsAndLeavesThreeExits
   const i64 liquid = record("LIQUID");
   ASSERT_GT(second, 0);
   i64 line = 1;
-  qbsave(sgteio[2], line++, z, w, store_);  // opens the line
-  qbsave(sgteio[2], -1, z, w, store_);      // its first point
+  qbsave(output_unit(), line++, z, w, store_);  // opens the line
+  qbsave(output_unit(), -1, z, w, store_);      // its first point
   qsseql(3, 0, z, w);
   ASSERT_EQ(code(), 0) << message();
   TracerProbe& probe = tracer_probe();
@@ -305,8 +305,8 @@ TEST_F(IsoplethLine, InvariantNodeTriesEveryPairWithShortCalculations) {
   const i64 liquid = record("LIQUID");
   const i64 first = record("FCC_A1");
   i64 line = 1;
-  qbsave(sgteio[2], line++, z, w, store_);  // opens the line
-  qbsave(sgteio[2], -1, z, w, store_);      // its first point
+  qbsave(output_unit(), line++, z, w, store_);  // opens the line
+  qbsave(output_unit(), -1, z, w, store_);      // its first point
   qsseql(3, 0, z, w);
   ASSERT_EQ(code(), 0) << message();
   const i64 mode_word = z[r3h::kDrivingForces] = 7;
@@ -358,7 +358,7 @@ TEST_F(IsoplethLine, LimitPointGetsAtMostThreeFurtherCorrections) {
   qaxnum(z, w);
   on_solidus(1495, -1);
   i64 line = 1;
-  qbsave(sgteio[2], line, z, w, store_);
+  qbsave(output_unit(), line, z, w, store_);
   qsseql(3, 0, z, w);
   setb(6, &z[r3h::kOptions]);
   ASSERT_EQ(code(), 0) << message();

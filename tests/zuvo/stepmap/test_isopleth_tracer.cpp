@@ -115,7 +115,7 @@ TEST_F(IsoplethMap, CrTiVLinesHoldOnePhaseAtZeroAndTheLiquidBoundaryIsExact) {
   Ws s = new_store(200000);
   qormap(mapkod(), s, z, w);
   ASSERT_EQ(code(), 0) << message() << fresh();
-  EXPECT_EQ(qdtyp[1], 1);
+  EXPECT_EQ(qdtyp.kind, 1);
   EXPECT_EQ(map_[0], 0);
   const std::string out = fresh();
   EXPECT_NE(out.find("*** BUFFER SAVED ON FILE: "), std::string::npos) << out;
@@ -380,7 +380,7 @@ TEST_F(IsoplethCalls, ANodeWithoutAPhaseAtZeroIsRefusedAndTakenBack) {
   qtipnps2(igone, 0, nullptr, 0, answer, 3, 1, 1000.0, 1, a, b, c, s, z, w);
   ASSERT_EQ(answer, 0);
   i64 line = 1;
-  qbsave(sgteio[2], line++, z, w, s);
+  qbsave(output_unit(), line++, z, w, s);
   qsseql(3, 0, z, w);
   i64 ieq = 0;
   std::array<i64, 5> newphl{};

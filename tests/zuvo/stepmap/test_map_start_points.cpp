@@ -46,8 +46,8 @@ TEST_F(MapStartPoints, LiquidusFromOneInitialEquilibrium) {
   EXPECT_NE(out.find("\n Organizing start points\n"), std::string::npos) << out;
   EXPECT_NE(out.find(" Generating start point   1"), std::string::npos) << out;
   EXPECT_NE(out.find(" Generating start point   2"), std::string::npos) << out;
-  EXPECT_EQ(qdtyp[1], 0);
-  EXPECT_EQ(qdtyp[2], 1);
+  EXPECT_EQ(qdtyp.kind, 0);
+  EXPECT_EQ(qdtyp.potential_axes, 1);
   ASSERT_EQ(list_count(3), 2);
   // Both start points lie on the liquidus of X(NI) = 0.3: LIQUID with
   // FCC_A1 held at zero amount, one for each direction along X(NI).
@@ -104,18 +104,18 @@ TEST_F(MapStartPoints, ChainedCodeStepsTheSecondAxis) {
 // The global test of a start point: the stable state passes; with global
 // minimisation off the test fails and leaves 2005 for the caller.
 TEST_F(MapStartPoints, GlobalTestOfAStartPoint) {
-  const i64 saved = roptim2[1];
+  const i64 saved = roptim2.mode;
   i64 flag = -1;
   qglobtest(flag, z, w);
   EXPECT_EQ(code(), 0) << message();
   EXPECT_EQ(flag, 1);
 
-  roptim2[1] = -1;
+  roptim2.mode = -1;
   qglobtest(flag, z, w);
   EXPECT_EQ(code(), 2005) << message();
   EXPECT_EQ(flag, 0);
   reserr();
-  roptim2[1] = saved;
+  roptim2.mode = saved;
 }
 
 // The global test answering 2008 creates the composition sets; 2009 with
@@ -262,7 +262,7 @@ TEST_F(MapStartPoints, IsoplethOfATernary) {
   fresh();
   Ws s = new_store(20000);
   qmpsteq(s, z, w);
-  EXPECT_EQ(qdtyp[1], 1);
+  EXPECT_EQ(qdtyp.kind, 1);
   EXPECT_NE(fresh().find("Tie-lines not in the plane of calculation"), std::string::npos);
   reserr();
 }

@@ -99,7 +99,7 @@ TEST_F(SetReset, PutAsideSetThatIsClearlyUnstableIsEnteredAgain) {
 TEST_F(SetReset, DebuggingListsNameThePresentPhases) {
   start("ALPHA", 0, 0.0, {0.9, 0.1}, 2);
   start("ALPHA", 1, 1.0, {0.7, 0.3}, 1);
-  UnitCapture err(allbl2[6]);
+  UnitCapture err(allbl2.default_error);
   qblsp("AB", z);
   qblsp2("CD", 1, 22, 333, z);
   const std::string code1 = std::to_string(10 * alpha_ + 1);

@@ -161,8 +161,8 @@ TEST_F(MappingServices, TheReplacedPhaseSearchLeavesTheWorkspaceAsItWas) {
 }
 
 TEST_F(MappingServices, NewPhasesNeedGlobalMinimisation) {
-  const i64 saved = roptim2[1];
-  roptim2[1] = -1;
+  const i64 saved = roptim2.mode;
+  roptim2.mode = -1;
   i64 rec = -1;
   qbscnnp(0, rec, z, w);
   EXPECT_EQ(code(), 2005);
@@ -170,7 +170,7 @@ TEST_F(MappingServices, NewPhasesNeedGlobalMinimisation) {
   EXPECT_EQ(rec, 0);
   EXPECT_EQ(fresh(), "");  // silent
   reserr();
-  roptim2[1] = saved;
+  roptim2.mode = saved;
 }
 
 TEST_F(MappingServices, SuddenDropOfAPotential) {

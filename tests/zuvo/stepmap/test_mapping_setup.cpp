@@ -65,7 +65,7 @@ TEST_F(MapSetup, BinaryWithoutConditionsOrAxesIsSetUpAutomatically) {
     if (e.first == 300 || e.first == 401) codes.push_back(e.first);
   }
   EXPECT_EQ(codes, (std::vector<i64>{300, 401}));
-  EXPECT_EQ(qdtyp[1], 0);
+  EXPECT_EQ(qdtyp.kind, 0);
   // Start points along T, each stored for both directions.
   EXPECT_GE(list_count(3), 2);
   EXPECT_EQ(list_count(3) % 2, 0);

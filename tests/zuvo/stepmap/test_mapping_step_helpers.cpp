@@ -290,8 +290,8 @@ TEST_F(StepMapTest, NodeSearchGivesUpAfterTenDormantPhases) {
   set_axis(1, condition_record(1), 1000, 1400, 10, 1200, 1);
   qaxnum(z, w);
   Ws s = new_store(20000);
-  qbsave(sgteio[2], 1, z, w, s);
-  qbsave(sgteio[2], -1, z, w, s);
+  qbsave(output_unit(), 1, z, w, s);
+  qbsave(output_unit(), -1, z, w, s);
   ASSERT_EQ(code(), 0) << message();
   TracerProbe& probe = tracer_probe();
   probe = TracerProbe{};

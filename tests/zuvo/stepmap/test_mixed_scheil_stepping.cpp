@@ -82,10 +82,10 @@ class MixedScheil : public StepMapTest {
 // up well above the melting point of pure Cu (1357.77 K).
 TEST_F(MixedScheil, CuNiSolidifiesInTheScheilManner) {
   cu_ni_liquid();
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(run(), 0);  // the liquid is used up
   ASSERT_EQ(code(), 0) << message() << out.text().substr(0, 3000);
-  EXPECT_EQ(qdtyp[1], -100);
+  EXPECT_EQ(qdtyp.kind, -100);
   const auto all = points();
   ASSERT_GT(all.size(), 10u);
   EXPECT_NEAR(all.front().t, 1701.0, 1e-9);
@@ -116,7 +116,7 @@ TEST_F(MixedScheil, CuNiSolidifiesInTheScheilManner) {
 // and a step kept with an increment above 0.1 solidified at most 2 %.
 TEST_F(MixedScheil, LargeSolidificationStepsAreRetakenWithHalfTheIncrement) {
   cu_ni_liquid();
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   run();
   ASSERT_EQ(code(), 0) << message();
   const auto all = points();
@@ -142,7 +142,7 @@ TEST_F(MixedScheil, LargeSolidificationStepsAreRetakenWithHalfTheIncrement) {
 // file) reports the error and leaves it set for the caller.
 TEST_F(MixedScheil, FailureOnTheWayStaysSet) {
   cu_ni_liquid();
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   run({}, 3000);
   EXPECT_EQ(code(), 1600) << message();
   EXPECT_NE(out.text().find(" *** Error  1600"), std::string::npos) << out.text().substr(0, 2000);

@@ -58,9 +58,9 @@ TEST_F(NodeExits, StartPointsLeavingANode) {
     const i64 liquid = record_of("LIQUID");
     z[fcc + zpw::kStatus] = 3;
     qstdel(3, -1, z);
-    qdtyp[1] = c.diagram_kind;
+    qdtyp.kind = c.diagram_kind;
     i64 lphn = c.diagram_kind == 0 ? fcc : liquid;
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     qbsnexd(lphn, 0, store, z, w);
     ASSERT_EQ(code(), 0) << c.what << ": " << message() << out.text();
     std::vector<i64> directions;
@@ -90,7 +90,7 @@ TEST_F(NodeExits, RefusedNodes) {
   ASSERT_GT(liquid, 0);
   // FCC_A1 alone is stable at 1500 K: a map node without a second phase
   // held at zero.
-  qdtyp[1] = 1;
+  qdtyp.kind = 1;
   i64 lphn = fcc;
   qbsnexd(lphn, 0, store, z, w);
   EXPECT_EQ(code(), 99999);

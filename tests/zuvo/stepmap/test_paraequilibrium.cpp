@@ -180,14 +180,14 @@ TEST_F(Paraequilibrium, SubstitutionalSumLeavesOutEveryInterstitial) {
   qparade2(-1, bcc_, 1, fcc_, 1, 2, std::vector<i64>{c_, ni_}.data(), composition_.data(), 1000.0,
            np, xp_.data(), work_.data(), z, w);
   reserr();  // the solve itself does not matter here
-  EXPECT_NEAR(cqpara1[fe_], 1.0, 1e-12);
-  EXPECT_NEAR(cqpara1[c_], 0.01 / 0.97, 1e-12);
+  EXPECT_NEAR(cqpara1.composition[fe_], 1.0, 1e-12);
+  EXPECT_NEAR(cqpara1.composition[c_], 0.01 / 0.97, 1e-12);
   composition_ = {0.3, 0.3, 0.3};
   qparade2(-3, bcc_, 1, fcc_, 1, 1, &c_, composition_.data(), 1000.0, np, xp_.data(),
            work_.data(), z, w);
   EXPECT_NE(code(), 604);
   reserr();
-  EXPECT_DOUBLE_EQ(cqpara1[fe_], 0.3);
+  EXPECT_DOUBLE_EQ(cqpara1.composition[fe_], 0.3);
 }
 
 // A calculation that fails inside the residual routine gives every

@@ -71,7 +71,7 @@ class ReentrantStepping : public StepMapTest {
 
 // Boundaries of X(NI) = 0.5 from two independent programs.
 TEST_F(ReentrantStepping, EveryPhaseRegionIsALineOfItsOwn) {
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   i64 istep = -1;
   call(istep);
   ASSERT_EQ(code(), 0) << message() << out.text();
@@ -98,7 +98,7 @@ TEST_F(ReentrantStepping, EveryPhaseRegionIsALineOfItsOwn) {
 TEST_F(ReentrantStepping, ReenterCodesAndCollectedValues) {
   rova3("ENTER_SYMBOL FUNCTION TWICE=2*T;");
   ASSERT_EQ(code(), 0) << message();
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   i64 istep = 0;
   call(istep, "TWICE");
   ASSERT_EQ(code(), 0) << message();
@@ -129,7 +129,7 @@ TEST_F(ReentrantStepping, ReenterCodesAndCollectedValues) {
 
 // A full value array warns and takes no more values.
 TEST_F(ReentrantStepping, FullValueArrayWarns) {
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   i64 istep = 0;
   call(istep, "T", 14);
   ASSERT_EQ(code(), 0) << message();
@@ -143,7 +143,7 @@ TEST_F(ReentrantStepping, FullValueArrayWarns) {
 TEST_F(ReentrantStepping, RepeatedStartPointIsSkipped) {
   set_axis(1, condition_record(1), 1650, 1800, 10, 1700, 1);
   for (int k = 0; k < 3; ++k) qbseql(2, 0, z, w);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   i64 istep = -1;
   call(istep);
   ASSERT_EQ(code(), 0) << message();
@@ -168,7 +168,7 @@ TEST_F(ReentrantStepping, StablePhaseInsideItsSpinodalEndsTheLine) {
   set_axis(1, condition_record(1), 800, 1500, 50, 1500, 1);
   setb(3, &z[r3h::kOptions]);
   z[8] = 1;  // the check at every point
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   i64 istep = -1;
   call(istep);
   ASSERT_EQ(code(), 0) << message();
@@ -205,7 +205,7 @@ TEST_F(ReentrantStepping, PhaseAppearingAgainAtItsLastPlaceIsExcluded) {
       add = fcc;
     }
   };
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   i64 istep = -1;
   call(istep);
   tracer_probe().after_iteration = nullptr;
@@ -230,7 +230,7 @@ TEST_F(ReentrantStepping, PhaseAppearingAgainAtItsLastPlaceIsExcluded) {
 TEST_F(ReentrantStepping, CancelRequestMovesToTheNextStartPoint) {
   const std::string stop = file("stop", "stop\n");
   set_interrupt_file(stop);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   i64 istep = -1;
   call(istep);
   set_interrupt_file("");
@@ -260,7 +260,7 @@ TEST_F(ReentrantStepping, OnlyOnePhaseAllowedToBeStable) {
   for (i64 loc = z[eq() + eqw::kPhases]; loc > 0; loc = z[loc]) {
     marks.push_back(z[loc + zpw::kStatus] == 1 ? 0 : z[loc + zpw::kStatus]);
   }
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   qblqc(eq(), z[liquid + zpw::kPhase], z, w);
   ASSERT_EQ(code(), 0) << message();
   EXPECT_NEAR(value("NP(LIQUID)"), 1.0, 1e-8);

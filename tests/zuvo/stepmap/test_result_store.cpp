@@ -168,7 +168,7 @@ TEST_F(ResultStore, MissingCompositionSetIsCreatedFromTheStoredRecord) {
   ASSERT_EQ(nocs(phase_index("FCC_A1"), w), 1);
   ASSERT_EQ(record("FCC_A1", 2), 0);
   reserr();
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   qsload(link, s, z, w);
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(count_of(out.text(), " The composition set FCC_A1#2 created from the store file"), 1u);
@@ -216,7 +216,7 @@ TEST_F(ResultStore, RecordThatDoesNotFitTheSystemChangesNothing) {
 TEST_F(ResultStore, PointCountOfAStoreAndTheDiagramKind) {
   Ws s = new_store(20000);
   EXPECT_EQ(get_no_of_equilibria_in_iwsw(s), 0);
-  qdtyp[1] = 1;
+  qdtyp.kind = 1;
   for (const i64 c : {0, -1, -1, 0, -1}) qbsave(0, c, z, w, s);
   ASSERT_EQ(code(), 0) << message();
   EXPECT_EQ(get_no_of_equilibria_in_iwsw(s), 3);
@@ -240,7 +240,7 @@ TEST_F(ResultStore, OnePhaseIsRestoredWithoutItsStatus) {
   EXPECT_EQ(z[fcc + zpw::kAmount], amount);
   EXPECT_EQ(z[fcc + zpw::kStatus], kStatusFixed);
   s[100] = 0;
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   qsl1p(99, fcc, s, z, w);
   EXPECT_TRUE(has(out.text(), " NO SUCH PHASE, QSL1P"));
 }

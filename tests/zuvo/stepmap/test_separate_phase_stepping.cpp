@@ -125,10 +125,10 @@ TEST_F(SeparatePhases, EveryStoredPhaseHasTheOverallCompositionAndAmount) {
   binary("pbsn.tdb", "PB SN", "SN", 0.3, 600);
   set_axis(1, condition_record(1), 400, 650, 25, value("T"), 1);
   store_ws_ = new_store(600000);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   qstsph(store_ws_, z, w);
   ASSERT_EQ(code(), 0) << message() << out.text();
-  EXPECT_EQ(qdtyp[1], -1);
+  EXPECT_EQ(qdtyp.kind, -1);
   EXPECT_EQ(z[z[eq() + eqw::kAxes] + axl::kDiagramKind], 2);
   const auto all = lines("T", [&](const std::string& phase) {
     EXPECT_NEAR(value("X(" + phase + ",SN)"), 0.3, 1e-8) << phase;
@@ -173,7 +173,7 @@ TEST_F(SeparatePhases, PhasesThatStartOrStopBeingComputable) {
   qbseql(2, 0, z, w);
   set_axis(1, condition_record(1), 600, 1000, 25, 700, 1);
   store_ws_ = new_store(600000);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   qstsph(store_ws_, z, w);
   ASSERT_EQ(code(), 0) << message() << out.text();
   const auto all = lines("T", [&](const std::string& phase) {
@@ -224,7 +224,7 @@ TEST_F(SeparatePhases, TooManyPhases) {
     set_axis(1, lc, c.composition_axis ? 0.0 : 500.0, c.composition_axis ? 1.0 : 1500.0,
              c.composition_axis ? 0.1 : 100.0, c.composition_axis ? 0.5 : 1000.0, 1);
     store_ws_ = new_store(100000);
-    UnitCapture out(sgteio[2]);
+    UnitCapture out(output_unit());
     qstsph(store_ws_, z, w);
     EXPECT_EQ(code(), 1663) << c.phases << message();
     EXPECT_EQ(message(), "TOO MANY PHASES");
@@ -253,7 +253,7 @@ TEST_F(SeparatePhases, AxisErrors) {
   }
   ASSERT_GT(lc, 0);
   set_axis(1, lc, -0.9, 0.9, 0.1, -0.4, 1);
-  UnitCapture err(sgteio[3]);
+  UnitCapture err(error_unit());
   qstsph(store_ws_, z, w);
   EXPECT_EQ(code(), 1632);
   EXPECT_EQ(routine(), "QSTSPH");
@@ -275,7 +275,7 @@ TEST_F(SeparatePhases, OnePhaseAtTimeWalksUpThenDown) {
   rova3("SET_CONDITION T=1000");
   ASSERT_EQ(compute(), 0) << message();
   store_ws_ = new_store(600000);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   qstsphq(store_ws_, z, w);
   ASSERT_EQ(code(), 0) << message() << out.text();
   // The axis condition is back at its value.
@@ -317,7 +317,7 @@ TEST_F(SeparatePhases, OnePhaseAtTimeFixedCompositionAndFailedStartValues) {
   }
   ASSERT_GT(liquid, 0);
   store_ws_ = new_store(600000);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   fail_start_values_of = liquid;
   qstsphq(store_ws_, z, w);
   fail_start_values_of = 0;

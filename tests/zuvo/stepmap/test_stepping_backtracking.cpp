@@ -109,7 +109,7 @@ TEST_F(Backtracking, GlobalTestFindsTheMissedPhase) {
   i64 icode = -1;
   i64 ncav = 500;
   i64 nyv = 0;
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   qstepl(icode, ncav, cav.data(), npr.data(), yaxel, nyv, s, z, w);
   hidden_record = 0;
   tracer_probe().after_iteration = nullptr;
@@ -149,7 +149,7 @@ TEST_F(Backtracking, LinesWithoutEndAtOneAxisValueStopWithAnError) {
   i64 icode = -1;
   i64 ncav = 0;
   i64 nyv = 0;
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   keep_start_points = true;
   qstepl(icode, ncav, nullptr, nullptr, yaxel, nyv, s, z, w);
   keep_start_points = false;

@@ -107,7 +107,7 @@ class SteppingLoop : public StepMapTest {
 TEST_F(SteppingLoop, CuNiLensBoundariesMeetAtOneAxisValue) {
   binary("cuni_nims.tdb", "CU NI", "NI", 0.5, 1700);
   t_axis(1000, 1800, 10);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(step(), -1);
   ASSERT_EQ(code(), 0) << message() << out.text();
   const auto all = lines();
@@ -150,7 +150,7 @@ TEST_F(SteppingLoop, CuNiLensBoundariesMeetAtOneAxisValue) {
 TEST_F(SteppingLoop, PbSnEutecticLeavesByTheTooManyPhasesPath) {
   binary("pbsn.tdb", "PB SN", "SN", 0.3, 600);
   t_axis(400, 650, 10);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(step(), -1);
   ASSERT_EQ(code(), 0) << message() << out.text();
   const auto all = lines();
@@ -172,7 +172,7 @@ TEST_F(SteppingLoop, PbSnEutecticLeavesByTheTooManyPhasesPath) {
 TEST_F(SteppingLoop, AlZnLiquidLeavesWhereHcpAppears) {
   binary("alzn_mey.tdb", "AL ZN", "ZN", 0.8, 700);
   t_axis(500, 800, 10);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   EXPECT_EQ(step(), -1);
   ASSERT_EQ(code(), 0) << message() << out.text();
   const auto all = lines();
@@ -185,7 +185,7 @@ TEST_F(SteppingLoop, AlZnLiquidLeavesWhereHcpAppears) {
 }
 
 TEST_F(SteppingLoop, ErrorsBeforeAnyCalculation) {
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   qbseql(2, 0, z, w);
   // No axis: 1779, and the keep-set-numbers bit is set again.
   setb(14, z.at(r3h::kOptions));
@@ -227,7 +227,7 @@ TEST_F(SteppingLoop, TemperatureStepsAreAtMostTenDuringTheCall) {
   ASSERT_EQ(compute(), 0) << message();
   qbseql(2, 0, z, w);
   t_axis(1700, 1800, 25);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   step();
   ASSERT_EQ(code(), 0) << message();
   const auto all = lines();
@@ -243,7 +243,7 @@ TEST_F(SteppingLoop, BreakConditionEndsTheWholeStep) {
   qbseql(2, 0, z, w);
   t_axis(600, 1200, 10);
   sbreak("T<800", 0, z, w);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   const i64 icode = step();
   sbreak("NONE", 0, z, w);
   ASSERT_EQ(code(), 0) << message();
@@ -258,7 +258,7 @@ TEST_F(SteppingLoop, BreakConditionEndsTheWholeStep) {
 TEST_F(SteppingLoop, ReentrantRunReturnsBetweenLines) {
   binary("cuni_nims.tdb", "CU NI", "NI", 0.5, 1700);
   t_axis(1000, 1800, 10);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   store_ws_ = new_store(600000);
   std::vector<double> cav(20, 0.0);
   std::vector<i64> npr(kSteppingPhaseCodes, 0);
@@ -303,7 +303,7 @@ TEST_F(SteppingLoop, ForcedChangeWithoutPointOrWithTheSameSet) {
   stepmap_event_probe = [&]() { grid_during = roptim1[2]; };
   i64 iflag = 5;
   i64 noliq = 0;
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   qbsmer(iflag, 1, 1, 1500, 1510, 0, noliq, s, z, w);
   stepmap_event_probe = nullptr;
   EXPECT_EQ(code(), 1717);
@@ -385,7 +385,7 @@ TEST_F(SteppingLoop, FrontWritesTheStoreFile) {
   fsinit(istfil.unit, file, istfil.file_type);
   istfil.in_use = 1;
   store_ws_ = new_store(100000);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   qstepp(store_ws_, z, w);
   EXPECT_EQ(code(), 0) << message();
   const std::string text = out.text();

@@ -91,7 +91,7 @@ TEST_F(StartPoints, OutsideTheLimitsIsReportedAndSkipped) {
   const i64 axis = t_axis(1000.0, 1400.0);
   initial_at(1500.0);
   initial_at(1200.0);
-  UnitCapture err(sgteio[3]);
+  UnitCapture err(error_unit());
   i64 mode = 1;
   qstste(mode, z, z, w);
   ASSERT_EQ(code(), 0) << message();
@@ -113,7 +113,7 @@ TEST_F(StartPoints, OutsideTheLimitsIsReportedAndSkipped) {
 
 TEST_F(StartPoints, MissingInitialEquilibriaAndAxes) {
   t_axis(1000.0, 1800.0);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   i64 mode = 1;
   qstste(mode, z, z, w);
   EXPECT_EQ(code(), 1673);
@@ -153,7 +153,7 @@ TEST_F(StartPoints, ExactPositionsWithoutGlobalMinimisation) {
   const i64 axis = t_axis(1500.0, 1800.0);
   initial_at(1500.0 - 5e-9);
   initial_at(1900.0);
-  UnitCapture err(sgteio[3]);
+  UnitCapture err(error_unit());
   qstster(z, z, w);
   ASSERT_EQ(code(), 0) << message();
   EXPECT_TRUE(has(err.text(), "INITIAL EQUILIBRIUM OUTSIDE LIMITS"));
@@ -166,7 +166,7 @@ TEST_F(StartPoints, ExactPositionsWithoutGlobalMinimisation) {
 TEST_F(StartPoints, InitialEquilibriaStepKeepsEveryPoint) {
   t_axis(1500.0, 1503.0);
   initial_at(1500.0);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   qststp(z, z, w);
   ASSERT_EQ(code(), 0) << message();
   std::vector<double> temperatures;

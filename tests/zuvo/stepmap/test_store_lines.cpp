@@ -104,7 +104,7 @@ TEST_F(StoreLines, UnitZeroWritesNothingButTheBufferMessage) {
   set_axis(1, condition_record(1), 1000, 2000, 10, 1500, 1);
   qaxnum(z, w);
   Ws s = new_store(20000);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   qssave(0, 0, z, w, s);
   qssave(0, 1, z, w, s);
   ASSERT_EQ(code(), 0) << message();
@@ -207,8 +207,8 @@ TEST_F(StoreLines, EstimateIsKeptWhenTheLastFreeBlockIsNotTouched) {
 TEST_F(StoreLines, InvariantRegionsByEitherTest) {
   Ws s = new_store(20000);
   i64 flag = 0;
-  qdtyp[1] = 0;
-  qdtyp[2] = 0;
+  qdtyp.kind = 0;
+  qdtyp.potential_axes = 0;
   // T, P, N and X(NI) fixed with two stable phases: d = 0 for version R.
   qsceqs(flag, 0, z, w, s);
   EXPECT_EQ(flag, -1);
@@ -216,7 +216,7 @@ TEST_F(StoreLines, InvariantRegionsByEitherTest) {
   iqfri(z);
   const i64 d = qkod.free_potentials - qkod.potential_conditions - qkod.phases_in_set;
   EXPECT_EQ(rword(s, r, region::kInvariant), (d < 0 || d == 0) ? -1 : 0);
-  qdtyp[1] = -1;
+  qdtyp.kind = -1;
   qsceqs1(flag, 1, z, w, s);
   EXPECT_EQ(rword(s, s[storeh::kLastRegion], region::kInvariant), 0);
   EXPECT_EQ(rword(s, s[storeh::kLastRegion], region::kNumber), 2);

@@ -94,7 +94,7 @@ TEST_F(Quaternary, PhaseRuleCountAndConditionListing) {
   kod[9] = 0;
   EXPECT_EQ(iqphfix(kod, z, w), 4 + 1 + 0 - 1 + 2);
   conditions(1000, 1e5, 1);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   allcalc(z, w);
   const std::vector<std::string> lines = lines_of(out.text());
   ASSERT_EQ(lines.size(), 4u);

@@ -18,7 +18,7 @@ TEST_F(TZeroLines, PhaseAppearanceTemperatureByCommandLines) {
   Ws store = new_store(100000);
   i64 all_species = 0;
   rova3_console_state().kgsama = kgsame(all_species, w);
-  UnitCapture out(sgteio[2]);
+  UnitCapture out(output_unit());
   qsdumm("FCC_A1", store, z, w);
   ASSERT_EQ(code(), 0) << message() << out.text();
   EXPECT_NEAR(value("T"), 1584.987, 0.01);
