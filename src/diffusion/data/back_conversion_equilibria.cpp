@@ -534,7 +534,7 @@ bool elements_by_scratch_equilibrium(double* yf, const double* ue, i64 lap, Ws i
       i64 set = 1;
       gspyf(iph, set, yf, iwg);
       if (error_pending()) return false;
-      vokdbg[2] = 0;
+      vokdbg.failure_code = 0;
       return true;
     }
   }

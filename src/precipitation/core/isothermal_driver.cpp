@@ -50,7 +50,7 @@ constexpr double kNucleatedAtLeast = 1e-10;
 constexpr double kLastStep = 2e-15;
 constexpr std::string_view kDashes = "-------------------------------------------- ";
 
-i64 largest_integer() { return allbl2[1]; }
+i64 largest_integer() { return allbl2.largest_integer; }
 
 PrecipitationConditionView cond(const IsothermalRun& r) { return condition_of(r.root, r.w); }
 TimeView time_of(const IsothermalRun& r, i64 state) {

@@ -465,7 +465,7 @@ TEST_F(ScratchConversions, RepeatedElementConversionInsideARunIsAnsweredFromTheF
     // A calculation that fails is not kept.
     qequic_reaction() = [](const std::string& line) {
       qequic_runs_lines() = line.find("COMP-EQ") == std::string::npos;
-      if (!qequic_runs_lines()) vokdbg[2] = 1;
+      if (!qequic_runs_lines()) vokdbg.failure_code = 1;
     };
     const std::vector<double> other = {0.5};
     put(start);
