@@ -51,6 +51,7 @@
 #include "precipitation/core/smooth_transition_variants.hpp"
 #include "precipitation/core/stored_function_value.hpp"
 #include "precipitation/core/temperature_profiles.hpp"
+#include "precipitation/core/test_setups.hpp"
 #include "precipitation/core/two_phase_equilibrium.hpp"
 #include "precipitation/core/workspace_file.hpp"
 #include "precipitation/core/workspace_setup.hpp"
