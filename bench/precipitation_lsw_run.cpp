@@ -3,7 +3,8 @@
 // (volume fraction 1e-3) in an ideal binary A-B matrix at 773 K, through
 // rbar^3 times ten, about 750 steps of the isothermal driver with some 56
 // size classes. The goal is 10 s for the run; the counters give the steps
-// and the cost of one step.
+// and the cost of one step. The run is timed once started by the
+// simulation entry and once as a host starts it (ftssim).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -144,5 +145,36 @@ void BM_LswCoarseningRun(benchmark::State& state) {
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LswCoarseningRun)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The same run as a host starts it: temperature and end time set through
+// the host routines and the run through ftssim.
+void BM_LswCoarseningRunThroughHost(benchmark::State& state) {
+  if (!start_engine()) {
+    state.SkipWithError("the engine did not start");
+    return;
+  }
+  const double xe = std::exp(kGBeta / (kR * kT));
+  const double k = 8.0 / 9.0 * kD * kSigma * kVm * xe / ((1.0 - xe) * kR * kT);
+  double end = 9.0 * std::pow(kRbar0, 3) / k;
+  double temperature = kT;
+  i64 steps = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const bool ok = set_up(end) && ::ftstem(&temperature) == 0 && ::ftseti(&end) == 0;
+    state.ResumeTiming();
+    if (!ok) {
+      state.SkipWithError("a setter refused the set-up");
+      return;
+    }
+    if (::ftssim() != 0 || vn::fel1.code != 0) {
+      state.SkipWithError("the run did not go through");
+      return;
+    }
+    const vn::Ws w = vn::tkapid.workspace();
+    steps = vn::condition_of(w[vn::kRootWord], w)[vn::pcond::kAcceptedSteps];
+  }
+  state.counters["steps"] = static_cast<double>(steps);
+}
+BENCHMARK(BM_LswCoarseningRunThroughHost)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

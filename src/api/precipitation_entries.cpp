@@ -40,5 +40,11 @@ i64 ftsipc_list(std::string_view phase, i64 class_number, i64 kind, std::string_
     VN_FOR_EACH(VN_F_PREP, VN_UNPAREN params)           \
     return routine(VN_F_ARGS params);                   \
   }
+#define VN_FT_VOID_ROW(routine, name, params)    \
+  extern "C" void name(VN_F_PARAMS params) {      \
+    VN_FOR_EACH(VN_F_PREP, VN_UNPAREN params)     \
+    routine(VN_F_ARGS params);                    \
+  }
 #include "api/precipitation_entry_rows.hpp"
+#undef VN_FT_VOID_ROW
 #undef VN_FT_ROW

@@ -2,7 +2,8 @@
 // per host routine, named as the routine, every argument by address and
 // one hidden 8-byte length per text or list after the others, in the order
 // of the texts (parameter kinds as in kz_linkage.hpp). A file that includes
-// this one defines VN_FT_ROW(routine, name, params).
+// this one defines VN_FT_ROW(routine, name, params) and, for the routines
+// without a result, VN_FT_VOID_ROW(routine, name, params).
 // No include guard: the rows are read once per linkage.
 
 // Workspace, data structures, errors and the live readers of a run.
@@ -66,3 +67,24 @@ VN_FT_ROW(vn::ftssetgrmod, ftssetgrmod, (VN_I(model)))
 VN_FT_ROW(vn::ftcns, ftcns,
           (VN_I(kind), VN_I(flag), VN_D(grain_size), VN_D(ratio), VN_D(dislocations), VN_D(volume),
            VN_D(bulk), VN_DP(sites)))
+
+// Conditions, heat treatments and runs.
+VN_FT_ROW(vn::ftstem, ftstem, (VN_D(t)))
+VN_FT_ROW(vn::ftseti, ftseti, (VN_D(tend)))
+VN_FT_ROW(vn::ftadtt, ftadtt, (VN_DA(temperatures), VN_DA(times), VN_I(n)))
+VN_FT_VOID_ROW(vn::ftaddt, ftaddt, (VN_S(expression)))
+VN_FT_VOID_ROW(vn::ftevat, ftevat, (VN_D(t0), VN_D(t1), VN_I(n), VN_DA(values)))
+VN_FT_ROW(vn::ftadss, ftadss, (VN_DA(first), VN_DA(second), VN_I(n)))
+VN_FT_ROW(vn::ftsdfc, ftsdfc, (VN_D(d1), VN_D(d2), VN_D(d3)))
+VN_FT_ROW(vn::ftstoc, ftstoc, (VN_I(type)))
+VN_FT_ROW(vn::fstcct, fstcct, (VN_DA(rates), VN_I(n)))
+VN_FT_ROW(vn::ftsttt, ftsttt,
+          (VN_A(unused1), VN_A(unused2), VN_D(t1), VN_D(t2), VN_D(step), VN_D(target), VN_I(kind)))
+VN_FT_ROW(vn::ftsidf, ftsidf, ())
+VN_FT_ROW(vn::ftssim, ftssim, ())
+VN_FT_ROW(vn::ftscosi, ftscosi, (VN_D(tend), VN_I(mode)))
+VN_FT_ROW(vn::ftgnts, ftgnts, (VN_IP(n)))
+VN_FT_ROW(vn::ftgnts2, ftgnts2, (VN_S(phase), VN_I(class_number), VN_IP(n)))
+VN_FT_ROW(vn::ftgnorts, ftgnorts, (VN_IP(n)))
+VN_FT_ROW(vn::ftsave, ftsave, (VN_S(name)))
+VN_FT_ROW(vn::ftread, ftread, (VN_S(name)))

@@ -122,6 +122,35 @@ int64_t ftssetgrmod(int64_t* model);
 int64_t ftcns(int64_t* kind, int64_t* flag, double* grain_size, double* ratio,
               double* dislocations, double* volume, double* bulk, double* sites);
 
+/* Conditions, heat treatments and runs. Tables hold at most 999 points
+ * and the CCT list 50 rates (error 8 beyond). ftaddt (an expression of
+ * TIME) and ftevat (its values at t0 + (i-1)(t1-t0)/n) return nothing:
+ * their errors are read with ftcerr. fstcct sorts the host's rates in
+ * place; ftsttt may change the host's temperatures, step and target (the
+ * first two arguments are not read). ftssim and ftscosi run nothing while
+ * an error is pending or the end time is 0 (9). ftscosi mode 1 continues
+ * from the result file, 2 from the TTT file, other modes from the state as
+ * it is. ftread of a missing file writes "No such file" and returns 0. */
+int64_t ftstem(double* t);
+int64_t ftseti(double* tend);
+int64_t ftadtt(double* temperatures, double* times, int64_t* n);
+void ftaddt(const char* expression, int64_t expression_len);
+void ftevat(double* t0, double* t1, int64_t* n, double* values);
+int64_t ftadss(double* first, double* second, int64_t* n);
+int64_t ftsdfc(double* d1, double* d2, double* d3);
+int64_t ftstoc(int64_t* type);
+int64_t fstcct(double* rates, int64_t* n);
+int64_t ftsttt(void* unused1, void* unused2, double* t1, double* t2, double* step, double* target,
+               int64_t* kind);
+int64_t ftsidf(void);
+int64_t ftssim(void);
+int64_t ftscosi(double* tend, int64_t* mode);
+int64_t ftgnts(int64_t* n);
+int64_t ftgnts2(const char* phase, int64_t* class_number, int64_t* n, int64_t phase_len);
+int64_t ftgnorts(int64_t* n);
+int64_t ftsave(const char* name, int64_t name_len);
+int64_t ftread(const char* name, int64_t name_len);
+
 #ifdef __cplusplus
 }
 #endif

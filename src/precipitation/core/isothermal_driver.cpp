@@ -77,13 +77,15 @@ void set_time(IsothermalRun& r, double t) {
   tkguipipe.time.store(t);
 }
 
+// The site numbers of the working state's time record, kept before a step
+// and put back when it is redone.
 void keep_sites(IsothermalRun& r) {
   const TimeView tr = time_of(r, r.current);
-  for (i64 k = 0; k < 6; ++k) r.sites[static_cast<std::size_t>(k)] = tr[ptime::sites(k)];
+  for (i64 k = 0; k < kPrecipitationSiteKinds; ++k) r.sites[static_cast<std::size_t>(k)] = tr[ptime::sites(k)];
 }
 void put_back_sites(IsothermalRun& r) {
   const TimeView tr = time_of(r, r.current);
-  for (i64 k = 0; k < 6; ++k) tr[ptime::sites(k)] = r.sites[static_cast<std::size_t>(k)];
+  for (i64 k = 0; k < kPrecipitationSiteKinds; ++k) tr[ptime::sites(k)] = r.sites[static_cast<std::size_t>(k)];
 }
 
 void new_temperature(IsothermalRun& r) {

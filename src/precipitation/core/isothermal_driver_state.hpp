@@ -25,6 +25,10 @@ enum class IsothermalLabel {
   Return,            // leave the driver
 };
 
+// The nucleation-site kinds of a time record (0 bulk .. 5 subgrain
+// boundaries).
+inline constexpr i64 kPrecipitationSiteKinds = 6;
+
 // One run of the driver: its arguments and its locals.
 struct IsothermalRun {
   i64 mode = 0;
@@ -53,7 +57,7 @@ struct IsothermalRun {
   i64 phase = 0;           // deciding phase and set of the step control
   i64 set = 1;
   i64 limit = 0;           // step-control state
-  std::array<double, 6> sites{};  // site numbers kept before a step
+  std::array<double, kPrecipitationSiteKinds> sites{};  // site numbers kept before a step
 };
 
 }  // namespace vn

@@ -73,6 +73,11 @@ struct TkerrBlock {
 extern TkerrBlock tkerr;
 
 // tkserr, which records an error: precipitation/numerics/outside_services.hpp.
+// Splits a phase name with an optional "#" and set digit: `set` the digit
+// (1 without "#"), `phase` the REZ index of the name before the "#".
+void get_phas_comp_ind(std::string_view name, i64& phase, i64& set, Ws rez);
+// True when the precipitate record is of that phase and composition set.
+bool is_correct_phase(i64 precipitate, i64 phase, i64 set, Ws w);
 // The code into `code`; the first min(size of message, 80) characters of
 // the stored message into `message` (keeping its size, blank filled).
 // True when an error is recorded.

@@ -185,6 +185,10 @@ inline constexpr RealWord<PrecipitationConditionRecord> kTttTarget{84};
 inline constexpr RealWord<PrecipitationConditionRecord> kCctEndTemperature{85};
 inline constexpr RealWord<PrecipitationConditionRecord> kCctStartTemperature{86};
 inline constexpr RealWord<PrecipitationConditionRecord> kTttStep{87};
+// The same two words as the range of a TTT series: its lower and upper
+// temperature (K).
+inline constexpr RealWord<PrecipitationConditionRecord> kTttLowerTemperature{85};
+inline constexpr RealWord<PrecipitationConditionRecord> kTttUpperTemperature{86};
 inline constexpr IntWord<PrecipitationConditionRecord> kFinishedCount{88};
 inline constexpr RealWord<PrecipitationConditionRecord> kFirstFinished{89};
 inline constexpr RealWord<PrecipitationConditionRecord> kSavedSiteFractions{139};    // 80 reals
@@ -217,12 +221,19 @@ inline constexpr RealWord<PrecipitationConditionRecord> kNumerical17{478};
 // The largest step while the temperature rises (s).
 inline constexpr RealWord<PrecipitationConditionRecord> kHeatingStep{478};
 inline constexpr RealWord<PrecipitationConditionRecord> kLastSavedTime{479};
+// What a TTT or CCT target measures: 2 the precipitated amount in percent
+// of the class's equilibrium amount, any other value the class's volume
+// fraction.
+inline constexpr IntWord<PrecipitationConditionRecord> kTargetKind{480};
 inline constexpr RealWord<PrecipitationConditionRecord> kNumerical18{482};
 // The largest fraction of an element's matrix content that the
 // precipitates may take in one step (its absolute value counts).
 inline constexpr RealWord<PrecipitationConditionRecord> kElementShare{482};
 inline constexpr RealWord<PrecipitationConditionRecord> kFirstCoolingRate{483};  // 50 reals
 inline constexpr IntWord<PrecipitationConditionRecord> kCoolingRateCount{533};
+// At most 50 cooling rates and 50 finished temperatures or rates.
+inline constexpr i64 kMaxCoolingRates = 50;
+inline constexpr i64 kMaxFinished = 50;
 inline constexpr IntWord<PrecipitationConditionRecord> kGrainGrowth{534};
 inline constexpr IntWord<PrecipitationConditionRecord> kRecrystallisation{535};
 inline constexpr RealWord<PrecipitationConditionRecord> kBoundaryActivation{536};
@@ -319,6 +330,14 @@ inline constexpr RealWord<ClassRecord> kAttachmentIntegral{43};
 inline constexpr RealWord<ClassRecord> kAttachmentReset{44};
 inline constexpr RealWord<ClassRecord> kEnergyFactor{45};
 inline constexpr RealWord<ClassRecord> kInitialAmount{46};
+// The TTT/CCT points of the class: the times (s) at which the target was
+// reached (50 reals), the reached flag of the present temperature or rate,
+// the number of points and their temperatures (K, 50 reals).
+inline constexpr RealWord<ClassRecord> kTargetTimes{47};
+inline constexpr IntWord<ClassRecord> kTargetReached{103};
+inline constexpr IntWord<ClassRecord> kTargetPoints{104};
+inline constexpr RealWord<ClassRecord> kTargetTemperatures{105};
+inline constexpr i64 kMaxTargetPoints = 50;
 inline constexpr IntWord<ClassRecord> kEnergyOption{97};
 inline constexpr IntWord<ClassRecord> kUserVolume{98};
 inline constexpr RealWord<ClassRecord> kWettingCosine{99};
@@ -395,6 +414,9 @@ inline constexpr IntWord<StressStrainTable> kCount{1};
 inline constexpr i64 kMaxPairs = 999;
 constexpr RealWord<StressStrainTable> first(i64 i) { return {1 + i}; }
 constexpr RealWord<StressStrainTable> second(i64 i) { return {1000 + i}; }
+// Three reals of the deformation settings that the host stores with the
+// table; nothing in the engine reads them.
+constexpr RealWord<StressStrainTable> deformation(i64 k) { return {1999 + k}; }
 inline constexpr IntWord<StressStrainState> kTimeRecord{1};
 }  // namespace pstress
 
@@ -442,6 +464,9 @@ inline constexpr RealWord<TimeRecord> kMeanGrainRadius{54};
 // sizes holds the offset of the mean radius (its second moment mean less
 // its plain mean).
 inline constexpr RealWord<TimeRecord> kGrainRadiusOffset{57};
+// The mean and the critical radius of the recrystallised grains (m).
+inline constexpr RealWord<TimeRecord> kRecrystallisedMeanRadius{2055};
+inline constexpr RealWord<TimeRecord> kRecrystallisedCriticalRadius{2056};
 inline constexpr IntWord<TimeRecord> kStressState{2057};
 }  // namespace ptime
 

@@ -38,6 +38,18 @@ std::string expanded(std::string_view name) {
   return std::string(trim_blanks(path));
 }
 
+// The name that becomes the current result file: as given, with ".NUV"
+// when it has no extension, so that the readers that open it later find
+// the file that was checked here.
+std::string current_name(std::string_view name) {
+  const std::string_view bare = trim_blanks(name);
+  const std::size_t slash = bare.rfind('/');
+  const std::size_t dot = bare.rfind('.');
+  const bool has_extension = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+  const std::string completed = has_extension ? std::string(bare) : concat({bare, ".", kExtension});
+  return fixed_width(completed.substr(0, std::min(completed.size(), kNameWidth)), kNameWidth);
+}
+
 // Opens the file as a result file; false (error cleared) when it cannot
 // be.
 bool open_result_file(std::string_view name) {
@@ -77,7 +89,7 @@ void tpsave(std::string_view name, i64 /*unused*/, Ws /*rova3*/, Ws /*rez*/, Ws 
   const std::string given = fixed_width(name.substr(0, std::min(name.size(), kNameWidth)), kNameWidth);
   if (trim_blanks(given) == kNoName) return;
   if (open_result_file(given)) unit_close(file_unit());
-  tkwio.result_file = given;
+  tkwio.result_file = current_name(given);
 }
 
 void tpread(std::string_view name, i64 /*unused*/, Ws rova3, Ws rez, Ws w, i64 /*unused_last*/) {
@@ -115,7 +127,7 @@ void tpread(std::string_view name, i64 /*unused*/, Ws rova3, Ws rez, Ws w, i64 /
   }
   std::copy(words.begin(), words.end(), w.data());
   unit_close(file_unit());
-  tkwio.result_file = given;
+  tkwio.result_file = current_name(given);
   tkload(rova3, rez, w);
 }
 

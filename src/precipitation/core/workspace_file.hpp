@@ -8,10 +8,11 @@
 
 namespace vn {
 
-// Makes the named file the current result file (tkwio), prefixed with the
-// working directory and given the extension "NUV" when it is opened to
-// check it; a file that cannot be opened is still named. The name "NONE"
-// only sets the default extension. The second argument is not read.
+// Makes the named file the current result file (tkwio: the name as given,
+// with ".NUV" when it has none), prefixed with the working directory when
+// it is opened to check it; a file that cannot be opened is still named.
+// The name "NONE" only sets the default extension. The second argument is
+// not read.
 void tpsave(std::string_view name, i64 unused, Ws rova3, Ws rez, Ws w);
 // Reads the precipitation workspace (list 3) of the named result file into
 // a scratch copy, checks its layout version and its record addresses, then

@@ -347,6 +347,7 @@ double jqgdtn1(double js, double tau) {
 // --- Element uptake rates ---
 
 void getdnall(i64 root, i64 first_state, double* dn, Ws w) {
+  if (!elements_fit(root, "GETDNALL", w)) return;
   const i64 nel = element_count(root, w);
   const i64 n = class_count(root, w);
   ElementRates one{};
@@ -397,6 +398,7 @@ void getdnuc1(i64 root, i64 state, double* dn, Ws w) {
 }
 
 void getdnuca(i64 root, i64 first_state, double* dn, Ws w) {
+  if (!elements_fit(root, "GETDNUCA", w)) return;
   const i64 nel = element_count(root, w);
   clear_rates(dn, nel);
   ElementRates one{};

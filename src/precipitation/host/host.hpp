@@ -52,11 +52,8 @@ i64 ftgtim(double& time);
 // The run-control flag (1 asks a running simulation to stop); 0.
 i64 ftsabor(i64 flag);
 
-// Splits a phase name with an optional "#" and set digit: `set` the digit
-// (1 without "#"), `phase` the REZ index of the name before the "#".
-void get_phas_comp_ind(std::string_view name, i64& phase, i64& set, Ws rez);
-// True when the precipitate record is of that phase and composition set.
-bool is_correct_phase(i64 precipitate, i64 phase, i64 set, Ws w);
+// get_phas_comp_ind and is_correct_phase, the phase look-ups that the
+// results' readers share: precipitation/core/outside_services.hpp.
 
 // --- System, elements, phases and database ---
 
@@ -171,6 +168,55 @@ i64 ftssetgrmod(i64 model);
 // `volume`; no workspace is read. 0.
 i64 ftcns(i64 kind, i64 flag, double grain_size, double ratio, double dislocations,
           double volume, double bulk, double& sites);
+
+// --- Conditions, heat treatments and runs ---
+
+// Temperature (K) and end time (s) of the simulation.
+i64 ftstem(double t);
+i64 ftseti(double tend);
+// The temperature-time table of n points (at most 999, else error 8): the
+// table is cleared and filled (made anew when an expression replaced it);
+// with n > 0 the first temperature becomes the temperature.
+i64 ftadtt(const double* temperatures, const double* times, i64 n);
+// The temperature as an expression of TIME (up to its first NUL, at most
+// 256 characters), replacing an earlier expression or else the table; its
+// errors (205, 206) stay in the module's error record.
+void ftaddt(std::string_view expression);
+// The expression at t0 + (i-1)(t1-t0)/n, i = 1 .. n; nothing for n < 1.
+void ftevat(double t0, double t1, i64 n, double* values);
+// The stress-strain table of n pairs (at most 999, else error 8), and the
+// three deformation settings kept with it.
+i64 ftadss(const double* first, const double* second, i64 n);
+i64 ftsdfc(double d1, double d2, double d3);
+// The simulation type (2 TTT, 3 CCT, else isothermal or a heat treatment).
+i64 ftstoc(i64 type);
+// CCT settings: n cooling rates (K/s, at most 50, else error 8) sorted
+// ascending in place and stored; the simulation type becomes 3 in any case.
+i64 fstcct(double* rates, i64 n);
+// TTT settings through settttgu (which may change the caller's values); the
+// first two arguments are not read.
+i64 ftsttt(const void* unused1, const void* unused2, double& t1, double& t2, double& step, double& target,
+           i64 kind);
+// The readiness checks alone.
+i64 ftsidf();
+// Runs the simulation: a pending error is returned at once, an end time of
+// 0 gives error 9, and nothing runs then.
+i64 ftssim();
+// Continues a simulation to the end time tend: mode 1 from the newest
+// state of the result file with the host's settings carried over (tend 0
+// then gives error 9), mode 2 from the TTT file, any other mode from the
+// workspace as it is; the run goes on with the result-file series.
+i64 ftscosi(double tend, i64 mode);
+// The number of stored time records (of the first class; of the class
+// where it has a value; since the result file was started). Always 0.
+i64 ftgnts(i64& n);
+i64 ftgnts2(std::string_view phase, i64 class_number, i64& n);
+i64 ftgnorts(i64& n);
+// Names the result file (the name "NONE" sets only the extension).
+i64 ftsave(std::string_view name);
+// Reads a result file back (initialising the module first when needed); a
+// missing or unreadable file is reported on the output unit only.
+i64 ftread(std::string_view name);
 
 // --- Settings accessors ---
 // They check nothing and leave the module's error record alone. Root-based

@@ -62,4 +62,9 @@ i64 find_class(std::string_view phase, i64 class_number);
 // precipitate that has it; 0 with error 3 when none.
 i64 find_precipitate_class(std::string_view phase, i64 class_number);
 
+// The host's settings that a continued run carries over a loaded state: a
+// copy of the workspace's words from 1 through the end of the first time
+// record and of every class's start state, as large as that range.
+std::vector<i64> host_settings_copy(Ws w);
+
 }  // namespace vn::precipitation_host

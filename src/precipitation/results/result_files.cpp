@@ -155,7 +155,9 @@ void tkrdttt(i64& mode, Ws w, i64& entry) {
 }
 
 void gparfnam(i64 /*unused*/, std::string_view name, i64& series) {
-  std::string_view bare = trim_blanks(name);
+  // A copy: the name may be the result file name that is rewritten below.
+  const std::string given(name);
+  std::string_view bare = trim_blanks(given);
   char separator = '/';
   get_file_separator(separator);
   const std::size_t cut = bare.rfind(separator);

@@ -186,4 +186,6 @@ void tkload(Ws rova3, Ws rez, Ws w) { load(tkread, tkopen, rova3, rez, w); }
 
 void tklodttt(Ws rova3, Ws rez, Ws w) { load(tkrdttt, tttopen, rova3, rez, w); }
 
+void load_newest_ttt_image(Ws w) { load_last_image(tkrdttt, w); }
+
 }  // namespace vn

@@ -140,3 +140,155 @@ i64 nrrfile(std::string_view name, double* x, double* y);
 i64 newunit(i64* unit = nullptr);
 
 }  // namespace vn
+
+namespace vn {
+
+// --- TTT and CCT result tables ---
+// The words of a series: condition words 84 (target), 85 and 86 (range),
+// 87 (step), 88 and 89 .. 138 (finished temperatures or rates), 480
+// (target kind); class words 47 .. 96 (times), 103 (reached), 104 (number
+// of points), 105 .. 154 (temperatures).
+
+// The TTT settings: the range ascending (the caller's temperatures are
+// swapped when t1 > t2), a step of 0 or less 10 and a target of 0 or less
+// 0.1 (the caller's values changed too), the target kind; a target above
+// the one stored clears every class's times and the finished list (the
+// counts stay); the simulation type becomes 2.
+void settttgu(i64 root, double& t1, double& t2, double& step, double& target, i64 kind, Ws w);
+// A new series: no finished value, no class reached or with points.
+void initttda(i64 root, Ws w);
+// A new temperature or rate: no class reached.
+void reinittt(i64 root, Ws w);
+// True when the class of the class-state record has reached its target:
+// already flagged; under target kind 2 a class without an equilibrium
+// amount, or 100 calpreamt / equilibrium amount at least the target;
+// otherwise its volume fraction at least the target.
+bool needstop(i64 root, i64 state, Ws w);
+// The class's precipitated amount with its interstitial elements' share.
+void calpreamt(i64 root, i64 state, double& amount, Ws w);
+// Flags the class reached and, once per temperature or rate, records its
+// point (none under kind 2 without an equilibrium amount; none past 50).
+void savetttda(i64 root, i64 state, double temperature, double time, Ws w);
+// True when every class (alldone) or no class (notsave) has reached it.
+bool alldone(i64 root, Ws w);
+bool notsave(i64 root, Ws w);
+// The finished list: a value within 1e-5 of one stored is finished;
+// saving adds a value unless finished (a full list of 50 keeps its
+// values).
+bool tttdone(i64 root, double temperature, Ws w);
+void savettmp(i64 root, double temperature, Ws w);
+bool cctdone(i64 root, double rate, Ws w);
+void savecttd(i64 root, double rate, Ws w);
+// The end time of a CCT run: the range over the slowest cooling rate
+// (1e10 when there is none).
+double caltfinl(i64 root, Ws w);
+// The newest image of the TTT file into w (an error when the file cannot
+// be opened; a damaged image is refused).
+void loadttt(Ws rova3, Ws rez, Ws w);
+void load_newest_ttt_image(Ws w);
+// Rewrites the TTT file with the workspace compacted to its newest record.
+void savettt(Ws rova3, Ws rez, Ws w);
+// Sorts the m keys ascending and puts the columns of the first `rows` rows
+// of the table (60 rows a column) into the same order.
+void shfl2arr(double* keys, double* table, i64 rows, i64 m);
+
+// --- Time lookup in stored results ---
+// The walks read every stored image of the result file; the time lists of
+// rtime, nrtimes and nrti_ba read into workspaces of their own, the others
+// into the workspace they load into (rtime2, nrtimes2: the live one).
+
+// The class's states around time t: a = b = the state at t, or the state
+// of the previous record when t lies within the tolerance of its time
+// (condition word 83 when word 75 is not 0, else 5 s), or the later one
+// within it, else a the earlier and b the later; past the last stored
+// time a = b = the last state, extrapolated := 1 and a line on the output
+// unit. a = b = 0 when nothing is stored.
+void findt(i64 root, double t, i64 class_record, i64& a, i64& b, i64& extrapolated, Ws w);
+// The stored times (at most 10,000) and their number, along the first
+// class of the first precipitate.
+void rtime(i64 root, i64& n, double* times);
+void nrtimes(i64 root, i64& n);
+// The stored times at which the class (phase name with an optional "#"
+// digit, class number) has a value, at most 10,000, and their number;
+// error 3 when the phase is no precipitate, n = 0 for a class number the
+// precipitate does not have.
+void rtime2(std::string_view phase, i64 class_number, i64& n, double* times);
+void nrtimes2(std::string_view phase, i64 class_number, i64& n);
+// The number of stored time records of all images.
+void nrti_ba(i64 root, i64& n);
+// True when the class of the state has a value there: its mean radius
+// (times sqrt(class word 100 / pi) for site types 2 to 4) at least 0.01
+// times condition word 477.
+bool hasvalue(i64 root, i64 state, Ws w);
+// The precipitate's class of that class number (left as it was when it
+// has none).
+void getlpnpt(i64 precipitate, i64 class_number, i64& class_record, Ws w);
+// The first stored state at or after t along the newer copies of the
+// start state (found) and the one before it (previous), reported on the
+// output unit.
+void selt(i64 root, double t, i64 start, i64& previous, i64& found, Ws w);
+// Linear interpolation of n values between times t1 and t2 (refused
+// outside them with a line on the output unit).
+void interp(double t1, double t2, double t, const double* x1, const double* x2, double* x, i64 n);
+// Linear extrapolation of n values from the records at ta and tb to
+// t >= tb (refused before either with a line on the output unit); with
+// ta = tb the values at tb.
+void extrap(double ta, double tb, double t, const double* ya, const double* yb, double* y, i64 n);
+// Mode 1: l1 := the state before l2 (l2 when none) and the particle
+// numbers of the first n size classes carried to the present simulated
+// time into numbers. Other modes: the numbers of l1's size classes and
+// numbers over radius into values, zeros past its list.
+void rlnolti(i64 unused, i64& l1, i64 l2, i64 mode, i64 n, double* numbers, double* values, Ws w);
+
+// --- Time-series readers ---
+// Each reader loads the stored images of the result file one after the
+// other into w (which keeps the last one; with no image it reads w as it
+// stands, the newest record only) and writes one value per stored record
+// into v, n := their number. The class readers take the precipitate record
+// and the class number (n = 0 when it has no such class) and, where they
+// filter, only records at which the class has a value (hasvalue); the
+// capped readers stop at 10,000 values; the matrix and grain readers walk
+// the first class of the set-up and take every record.
+
+// Mean and critical radius (m; for site types 2 to 4 times sqrt(class word
+// 100 / pi)), mean length, mean aspect ratio, nucleation rate (per m3 and
+// s), driving force, volume fraction, number density (per m3) of the class.
+void rdmeanr(i64 precipitate, i64 class_number, double* v, i64& n, Ws w);
+void readcrr(i64 precipitate, i64 class_number, double* v, i64& n, Ws w);
+void rdmnlegh(i64 precipitate, i64 class_number, double* v, i64& n, Ws w);
+void rdmnasp(i64 precipitate, i64 class_number, double* v, i64& n, Ws w);
+void rdnucrt(i64 precipitate, i64 class_number, double* v, i64& n, Ws w);
+void rddrifce(i64 precipitate, i64 class_number, double* v, i64& n, Ws w);
+void rdvolfra(i64 root, i64 precipitate, i64 class_number, double* v, i64& n, Ws w);
+void rdnumden(i64 root, i64 precipitate, i64 class_number, double* v, i64& n, Ws w);
+// Mole and mass fraction of element number `element` in the particles.
+void rdpcomp(i64 precipitate, i64 class_number, i64 element, double* v, i64& n, Ws w);
+void rdpcomw(i64 precipitate, i64 class_number, i64 element, double* v, i64& n, Ws rez, Ws w);
+// Temperature (K) at each record's time, uncapped.
+void rdtempre(double* v, i64& n, Ws w);
+// Mole and mass fraction of the element at list position `position` in
+// the matrix (readcwf returns no count).
+void readcmf(i64 position, double* v, i64& n, Ws w);
+void readcwf(i64 position, double* v, Ws rova3, Ws rez, Ws w, Ws scratch);
+// Mean and critical grain radius (the mean grain size of the workspace as
+// called when grain growth is not simulated), mean and critical radius of
+// the recrystallised grains (0 without recrystallisation): uncapped. The
+// mean radius of the recrystallised grains from their list; the number
+// densities of the grains and of the recrystallised grains (per m3).
+void rdmgrain(double* v, i64& n, Ws w);
+void rdcrrain(double* v, i64& n, Ws w);
+void rdmgxgrn(double* v, i64& n, Ws w);
+void rdcrxain(double* v, i64& n, Ws w);
+void rdmgraix(double* v, i64& n, Ws w);
+void rdgnumdn(i64 root, double* v, i64& n, Ws w);
+void rdxnumdn(i64 root, double* v, i64& n, Ws w);
+// The number-weighted mean length of the particles of a class-state
+// record: 2r, times a^(2/3) for needles and a^(1/3) for plates; 0 without
+// particles.
+double calmleng(i64 state, Ws w);
+// The class's TTT/CCT points (at most 50) sorted by temperature, the
+// times alike; n unchanged when the phase has no such class.
+void rdtttda(std::string_view phase, i64 class_number, i64& n, double* temperatures, double* times, Ws w,
+             Ws rez);
+
+}  // namespace vn

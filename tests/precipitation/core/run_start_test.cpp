@@ -109,6 +109,27 @@ TEST_F(NewEquilibrium, KineticMatricesOfAGeneralModelClass) {
               1.0, 1e-6);
 }
 
+TEST_F(NewEquilibrium, BinaryClassTakesTheUsersSolubility) {
+  // The binary option: no alloy equilibrium, the lever rule on the user's
+  // x_alpha = A exp(-B/RT) with B = 0, and the dilute driving force
+  // against the matrix fraction kept in the class's first interface word. A class with an
+  // initial distribution and no particle composition takes the nucleus's.
+  const double xa = 0.012;
+  klass(1)[pclass::kEnergyOption] = 1;
+  klass(1)[pclass::kInitialDistribution] = 1;
+  klass(1)[pclass::kInterfaceMatrixComposition] = xa;
+  precipitate(1)[pprec::kBinaryPrecipitateFraction] = 1.0;
+  precipitate(1)[pprec::kSolubilityPrefactor] = xa;
+  precipitate(1)[pprec::kSolubilityEnergy] = 0.0;
+  EXPECT_TRUE(is_true(needbiny(root, pw)));
+  EXPECT_EQ(run(), 0);
+  ASSERT_EQ(code(), 0) << message() << fresh();
+  EXPECT_NEAR(klass(1)[pclass::kEquilibriumAmount], (kX0 - xa) / (1.0 - xa), 1e-12);
+  EXPECT_EQ(klass(1)[pclass::kInterfaceMatrixComposition], xa);
+  EXPECT_NEAR(klass(1)[pclass::kDrivingForce], -kR * kT * std::log(kX0 / xa), 1e-8);
+  EXPECT_NEAR(klass(1)[nth(pclass::kComposition, 2)], 1.0, 1e-12);
+}
+
 TEST_F(NewEquilibrium, NothingCanPrecipitate) {
   // Below the solubility every driving force is positive: flag 1, and
   // without initial distributions nothing after the driving forces is set.

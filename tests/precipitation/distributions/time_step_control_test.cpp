@@ -456,6 +456,24 @@ TEST_F(CompositionLimit, ImminentNegativeCompositionTests) {
   EXPECT_EQ(isnegrow(root, newest(), element, pw), kFalse);
 }
 
+TEST(StepControlElements, MoreThanTwentyElementsAreRefusedNotOverrun) {
+  reserr();
+  std::vector<i64> words(kPrecipitationWords, 0);
+  const Ws w(words.data(), kPrecipitationWords);
+  iniwst(w);
+  i64 root = 0;
+  const i64 one = 1;
+  alldat2(root, 1, &one, &one, 21, w);
+  ASSERT_EQ(fel1.code, 0);
+  const i64 s = RootView(w, root)[proot::kFirstStartState];
+  TimeView(w, StateView(w, s)[pstate::kTimeRecord])[ptime::kMatrixMoles] = 1.0;
+  double dt = 5.0;
+  dt4compc(root, s, dt, w);
+  EXPECT_EQ(fel1.code, 2010);
+  EXPECT_EQ(dt, 5.0);
+  reserr();
+}
+
 TEST_F(StepControl, FirstStepFromNucleationAndGrainGrowth) {
   double dt = -1.0;
   i64 phase = -1;

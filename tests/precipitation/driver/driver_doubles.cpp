@@ -48,7 +48,9 @@ void reinisim(i64& flag, i64, Ws, Ws, Ws, Ws w) {
   flag = d.equilibrium_flag;
 }
 void inicomp(Ws) {}
-void setidis2(i64, Ws, Ws, Ws, Ws) {}
+void setidis2(i64, Ws, Ws, Ws, Ws) {
+  if (driver_doubles().distributions_fail) st2err(2115, "SETIDIS2", "EMPTY HISTOGRAM");
+}
 void nucl(i64, i64, Ws, Ws, Ws, Ws) {}
 void nucl1(i64, i64, Ws, Ws, Ws, Ws) {}
 i64 iprscr0(i64, i64, Ws, Ws, Ws) { return driver_doubles().cannot_nucleate; }

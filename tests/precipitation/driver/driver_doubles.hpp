@@ -23,6 +23,8 @@ struct DriverDoubles {
   std::vector<double> equilibrium_temperatures;
   // iprscr0: 1 when no class can nucleate.
   i64 cannot_nucleate = 0;
+  // setidis2 leaves an error (the initial distributions cannot be set).
+  bool distributions_fail = false;
   // nucbgrow's failure flag.
   i64 growth_fails = 0;
   // The first step (jqgdtn0) and every later one (jqgetdt), s.

@@ -86,6 +86,20 @@ TEST_F(IsothermalDriver, RunGoesToTheEndTimeAndSavesOnce) {
   EXPECT_TRUE(timing_line_sent());
 }
 
+TEST_F(IsothermalDriver, ContinuedSeriesGoesOnInItsFile) {
+  setabort(2);
+  driver_doubles().first_step = 1.0;
+  run();
+  i64 control = -1;
+  getabort(control);
+  EXPECT_EQ(control, 0);
+  // The present file of the series: nothing created, no start state made.
+  EXPECT_FALSE(driver_doubles().logged("tkfini"));
+  EXPECT_FALSE(driver_doubles().logged("tkaddw 3"));
+  EXPECT_TRUE(driver_doubles().logged("save 1"));
+  EXPECT_DOUBLE_EQ(newest_time()[ptime::kTime], 100.0);
+}
+
 TEST_F(IsothermalDriver, InterruptFileStopsTheRunAndSavesItsRecords) {
   const std::string stop_file = (folder_ / "STOP_RUN").string();
   set_interrupt_file(stop_file);
@@ -167,6 +181,46 @@ TEST_F(IsothermalDriver, RejectedStepsAreHalvedDownToTheSmallestStep) {
       EXPECT_DOUBLE_EQ(newest_time()[ptime::kTime], 100.0) << c.first;
     }
   }
+}
+
+TEST_F(IsothermalDriver, NothingLeftToPrecipitateEndsTheRunAtTheEndTime) {
+  struct Case {
+    const char* what;
+    i64 equilibrium_flag;
+    i64 balance_flag;
+    i64 balances;
+  };
+  const Case cases[] = {
+      // No driving force at the start: the notice, no step at all.
+      {"before the first step", 1, 0, 0},
+      // The mass balance finds nothing left after an accepted step.
+      {"after a step", 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    driver_doubles().reset();
+    build();
+    driver_doubles().equilibrium_flag = c.equilibrium_flag;
+    driver_doubles().balance_flag = c.balance_flag;
+    driver_doubles().first_step = 1.0;
+    run();
+    EXPECT_EQ(driver_doubles().balances, c.balances) << c.what;
+    EXPECT_EQ(driver_doubles().logged("prnodrf"), c.equilibrium_flag == 1) << c.what;
+    EXPECT_DOUBLE_EQ(tkguipipe.time.load(), 100.0) << c.what;
+    EXPECT_EQ(cond()[pcond::kAcceptedSteps], 1) << c.what;
+    EXPECT_EQ(std::count(log().begin(), log().end(), "save 1"), 1) << c.what;
+    EXPECT_EQ(driver_doubles().position(kAbnormalExit), -1) << c.what;
+  }
+}
+
+TEST_F(IsothermalDriver, SetUpErrorEndsTheRunBeforeAnythingIsSaved) {
+  driver_doubles().distributions_fail = true;
+  run();
+  EXPECT_GE(driver_doubles().position(kAbnormalExit), 0);
+  EXPECT_EQ(driver_doubles().position("save"), -1);
+  EXPECT_EQ(driver_doubles().position("reinisim"), -1);
+  // The error stays for the host.
+  EXPECT_EQ(fel1.code, 2115);
+  EXPECT_TRUE(timing_line_sent());
 }
 
 TEST_F(IsothermalDriver, FailedGrowthRatesDropTheUnfinishedRecordAndSave) {

@@ -16,13 +16,13 @@ namespace {
 
 class WorkspaceFile : public DriverSetup {
  protected:
-  // Writes `image` as the precipitation workspace (list 3) of a new
-  // result file.
-  void write_file(const std::string& name, std::vector<i64> image) {
+  // Writes `image` as the precipitation workspace (list 3, or the list
+  // given) of a new result file.
+  void write_file(const std::string& name, std::vector<i64> image, i64 list = tkwfil[3]) {
     fsinit(tkwfil[1], name, tkwfil[2]);
     ASSERT_EQ(fel1.code, 0);
     fsopen(tkwfil[1], name, tkwfil[2]);
-    fsaddw(tkwfil[1], tkwfil[3], Ws(image.data(), kPrecipitationWords));
+    fsaddw(tkwfil[1], list, Ws(image.data(), kPrecipitationWords));
     unit_close(tkwfil[1]);
     ASSERT_EQ(fel1.code, 0);
   }
@@ -39,8 +39,10 @@ TEST_F(WorkspaceFile, NamingTheResultFile) {
     std::string named;  // the current result file afterwards
   };
   // "NONE" changes only the extension; a name of a file that does not
-  // exist is still made the current one, with no error left.
-  for (const Case& c : {Case{"NONE", "EARLIER.NUV"}, Case{"RUN", "RUN"}, Case{"sub/RUN.X", "sub/RUN.X"}}) {
+  // exist is still made the current one, with no error left, and with the
+  // extension of the file that was looked for.
+  for (const Case& c : {Case{"NONE", "EARLIER.NUV"}, Case{"RUN", "RUN.NUV"}, Case{"sub/RUN.X", "sub/RUN.X"},
+                        Case{"sub.d/RUN", "sub.d/RUN.NUV"}}) {
     tkwio.result_file = fixed_width("EARLIER.NUV", 256);
     tkwio.extension = fixed_width("XYZ", 8);
     tpsave(c.given, 0, rova3, rez, w);
@@ -57,14 +59,14 @@ TEST_F(WorkspaceFile, FileOfTheSameLayoutIsTakenOverAndLoaded) {
   // The name without an extension finds RESULT.NUV of the working folder.
   EXPECT_EQ(read("RESULT"), "");
   EXPECT_EQ(words_, image);
-  EXPECT_EQ(trim_blanks(tkwio.result_file), "RESULT");
+  EXPECT_EQ(trim_blanks(tkwio.result_file), "RESULT.NUV");
   EXPECT_TRUE(driver_doubles().logged("tkload"));
 }
 
 TEST_F(WorkspaceFile, BadFilesLeaveTheWorkspaceAsItWas) {
   struct Case {
     std::string what;
-    i64 word;   // the word of the image changed (0: no file written)
+    i64 word;   // the word of the image changed (0: no file, -1: no list 3)
     i64 value;
     std::string message;
   };
@@ -77,6 +79,8 @@ TEST_F(WorkspaceFile, BadFilesLeaveTheWorkspaceAsItWas) {
       {"newest time record outside", cond + pcond::kNewestTime - 1, kPrecipitationWords,
        " Error in reading workspace from file\n"},
       {"newest state negative", cond + pcond::kNewestState - 1, -3, " Error in reading workspace from file\n"},
+      // Only the ROVA-3 list: a run stopped before its first save.
+      {"no precipitation workspace", -1, 0, " Error in reading workspace from file\n"},
   };
   const std::vector<i64> live = words_;
   for (const Case& c : cases) {
@@ -86,6 +90,8 @@ TEST_F(WorkspaceFile, BadFilesLeaveTheWorkspaceAsItWas) {
       std::vector<i64> image = live;
       image[static_cast<std::size_t>(c.word - 1)] = c.value;
       write_file(name, image);
+    } else if (c.word < 0) {
+      write_file(name, live, 1);
     }
     EXPECT_EQ(read(name), c.message) << c.what;
     EXPECT_TRUE(words_ == live) << c.what;

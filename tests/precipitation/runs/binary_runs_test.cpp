@@ -51,6 +51,14 @@ TEST_F(BinaryRun, ZenerGrowthOfOneSizeClass) {
   EXPECT_DOUBLE_EQ(tkguipipe.time.load(), 1e5);
   EXPECT_GT(records.back().time, 0.9e5);
   expect_solute_balance(records, x0);
+
+  // The host reads the result file back: its newest stored state becomes
+  // the workspace's.
+  tpread("TKDATA", 0, p3pwrk(), Ws(p3pwrk().at(kRezFirstWord)), pw(), 0);
+  EXPECT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(trim_blanks(tkwio.result_file), "TKDATA.NUV");
+  const Ws w = pw();
+  EXPECT_DOUBLE_EQ(TimeView(w, condition_of(root(), w)[pcond::kNewestTime])[ptime::kTime], records.back().time);
 }
 
 }  // namespace
@@ -122,6 +130,29 @@ TEST_F(BinaryRun, LswCoarsening) {
   EXPECT_NEAR(slope(t, r3), k_lsw, 0.1 * k_lsw);
   EXPECT_LT(records.back().particles(), 0.5 * records.front().particles());
   expect_solute_balance(records, x0);
+}
+
+TEST_F(BinaryRun, MatrixThatCannotNucleate) {
+  struct Case {
+    double x0;
+    i64 code;  // of the module's error record
+    std::string message;
+  };
+  const Case cases[] = {
+      // Just above the solubility: the barrier is too high.
+      {0.0105, 12, "VERY LARGE NUCLEATION BARRIER" + std::string(19, ' ') + "FOR ISOTHERMAL SIMULATION"},
+      // Below it: no driving force; the run goes to its end untouched.
+      {0.008, 0, ""},
+  };
+  for (const Case& c : cases) {
+    fresh_module();
+    set_up(c.x0, true, 100.0);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(run(), 1) << module_message();
+    EXPECT_EQ(tkerr.code, c.code) << c.x0;
+    EXPECT_EQ(trim_blanks(tkerr.message), c.message) << c.x0;
+    for (const StoredRecord& r : stored_records()) EXPECT_EQ(r.particles(), 0.0) << c.x0 << " t = " << r.time;
+  }
 }
 
 TEST_F(BinaryRun, NucleationFromASupersaturatedMatrix) {

@@ -1,0 +1,118 @@
+// Host routines that run a simulation or continue one, count the stored
+// time records, and name and read result files.
+#include <algorithm>
+#include <vector>
+
+#include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/simulation_entry.hpp"
+#include "precipitation/core/workspace_setup.hpp"
+#include "precipitation/core/workspace_file.hpp"
+#include "precipitation/host/host.hpp"
+#include "precipitation/host/host_checks.hpp"
+#include "precipitation/results/results.hpp"
+#include "support/error_state.hpp"
+
+namespace vn {
+
+using namespace precipitation_host;
+
+namespace {
+
+constexpr i64 kFromResultFile = 1;
+constexpr i64 kFromTttFile = 2;
+constexpr i64 kContinueSeries = 2;
+
+bool error_recorded() {
+  i64 code = 0;
+  return tkcer2(code);
+}
+
+// The end time 0 runs nothing (error 9).
+bool end_time_set(double end) {
+  if (end != 0.0) return true;
+  tkserr("END SIMULATION TIME EQUAL TO ZERO", 9);
+  return false;
+}
+
+void run() {
+  reserr();
+  i64 r = 0;
+  i64 status = 0;
+  tksim2(0, r, status, rova3(), rez(), workspace(), scratch());
+  tkapid.root() = r;
+}
+
+}  // namespace
+
+std::vector<i64> precipitation_host::host_settings_copy(Ws w) {
+  const i64 root = w[kRootWord];
+  // The words from 1 through the end of the first time record, and through
+  // the start state of every class, which the settings carried also read.
+  i64 last = PrecipitationConditionView(w, RootView(w, root)[proot::kCondition])[pcond::kFirstTime] +
+             TimeRecord::kWords - 1;
+  const i64 total = getnsize(root, w);
+  i64 walked = 0;
+  for (const i64 k : chain<ClassRecord>(w, RootView(w, root)[proot::kFirstClass])) {
+    if (++walked > total) break;
+    const i64 state = ClassView(w, k)[pclass::kStartState];
+    if (state > 0) last = std::max(last, state + ClassState::kWords - 1);
+  }
+  last = std::clamp<i64>(last, 0, w.size());
+  return std::vector<i64>(w.data(), w.data() + last);
+}
+
+i64 ftssim() {
+  if (error_recorded()) return result();
+  if (ready() && end_time_set(gftime(root(), workspace()))) run();
+  return result();
+}
+
+i64 ftscosi(double tend, i64 mode) {
+  if (error_recorded()) return result();
+  if (!ready()) return result();
+  const Ws w = workspace();
+  if (mode == kFromResultFile) {
+    std::vector<i64> settings = host_settings_copy(w);
+    tkload(rova3(), rez(), w);
+    stusrup(Ws(settings.data(), static_cast<i64>(settings.size())), w);
+  } else if (mode == kFromTttFile) {
+    tklodttt(rova3(), rez(), w);
+  }
+  tkapid.root() = w[kRootWord];
+  sftime(root(), tend, w);
+  if (mode != kFromResultFile || end_time_set(tend)) {
+    reserr();
+    setabort(kContinueSeries);
+    run();
+  }
+  return result();
+}
+
+i64 ftgnts(i64& n) {
+  if (ready()) nrtimes(root(), n);
+  return zero_result();
+}
+
+i64 ftgnts2(std::string_view phase, i64 class_number, i64& n) {
+  if (ready()) nrtimes2(phase, class_number, n);
+  return zero_result();
+}
+
+i64 ftgnorts(i64& n) {
+  if (ready()) n = condition_of(root(), workspace())[pcond::kAcceptedSteps];
+  return zero_result();
+}
+
+i64 ftsave(std::string_view name) {
+  if (ready()) tpsave(name, 0, rova3(), rez(), workspace());
+  return result();
+}
+
+i64 ftread(std::string_view name) {
+  if (tkapid.workspace_initiated() != 1 || tkapid.structures_initiated() != 1) ftinit();
+  tpread(name, 0, rova3(), rez(), workspace(), 0);
+  tkapid.root() = workspace()[kRootWord];
+  return result();
+}
+
+}  // namespace vn

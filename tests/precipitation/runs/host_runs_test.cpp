@@ -1,0 +1,154 @@
+// Runs set up, started and continued through the host interface's C
+// symbols on the binary A-B system of the fixture, and read back through
+// the time-series readers: Zener's parabolic growth on the series of mean
+// radii and valued times, the solute balance between matrix and particles
+// from the matrix composition and the volume fraction, the temperature of
+// every record, and runs continued from the result file and from the
+// present state.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "precipitation/runs/binary_run_fixture.hpp"
+
+namespace vn::testing {
+namespace {
+
+class HostRun : public BinaryRun {
+ protected:
+  static constexpr double kX0 = 0.02;
+  static constexpr double kR0 = 5e-7;
+
+  // The Zener set-up of the isothermal runs: one size class of radius r0
+  // in a matrix of x(B) = 0.02, no nucleation, 773 K set through the host
+  // without a table, the end time through the host.
+  void zener_set_up(double end) {
+    set_up(kX0, false, end);
+    if (HasFatalFailure()) return;
+    initial_particles({0.99 * kR0, 1.01 * kR0}, {1.0}, 1e-6);
+    if (HasFatalFailure()) return;
+    double t = kT;
+    ASSERT_EQ(::ftstem(&t), 0);
+    ASSERT_EQ(::ftseti(&end), 0);
+  }
+  static i64 precipitate() { return RootView(pw(), root())[proot::kFirstPrecipitate]; }
+  // The stored times at which the class has a value, and their number.
+  static std::vector<double> valued_times() {
+    std::vector<double> times(10'000, 0.0);
+    i64 n = 0;
+    rtime2("BETA", 0, n, times.data());
+    times.resize(static_cast<std::size_t>(n));
+    return times;
+  }
+  static std::vector<double> series(void (*reader)(i64, i64, double*, i64&, Ws)) {
+    std::vector<double> v(10'000, 0.0);
+    i64 n = 0;
+    reader(precipitate(), 0, v.data(), n, pw());
+    v.resize(static_cast<std::size_t>(n));
+    return v;
+  }
+};
+
+TEST_F(HostRun, IsothermalRunReadThroughTheSeries) {
+  zener_set_up(1e5);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(::ftssim(), 0) << module_message();
+  EXPECT_DOUBLE_EQ(tkguipipe.time.load(), 1e5);
+
+  const std::vector<double> times = valued_times();
+  const std::vector<double> radii = series(rdmeanr);
+  ASSERT_EQ(times.size(), radii.size());
+  ASSERT_GE(times.size(), 10u);
+  for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GT(times[i], times[i - 1]);
+  EXPECT_GT(times.back(), 0.9e5);
+  // Zener: rbar^2 - rbar0^2 = 2 D omega t, where double precision resolves
+  // the change of r^2.
+  const double omega = (kX0 - xe()) / (1.0 - xe());
+  const double rbar0 = radii.front();
+  EXPECT_NEAR(rbar0, kR0, 1e-3 * kR0);
+  int judged = 0;
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    const double expected = 2.0 * kD * omega * times[i];
+    if (expected < 1e-9 * kR0 * kR0) continue;
+    EXPECT_NEAR(radii[i] * radii[i] - rbar0 * rbar0, expected, 0.01 * expected) << "t = " << times[i];
+    ++judged;
+  }
+  EXPECT_GE(judged, 10);
+
+  // The solute balance: with both molar volumes equal the volume fraction
+  // f is the particles' share of the moles, and x0 = (1 - f) x_m + f x_p
+  // with x_p = 1.
+  std::vector<double> xm(10'000, 0.0);
+  i64 n = 0;
+  readcmf(2, xm.data(), n, pw());
+  xm.resize(static_cast<std::size_t>(n));
+  std::vector<double> f(10'000, 0.0);
+  rdvolfra(root(), precipitate(), 0, f.data(), n, pw());
+  f.resize(static_cast<std::size_t>(n));
+  ASSERT_EQ(xm.size(), times.size());
+  ASSERT_EQ(f.size(), times.size());
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    EXPECT_NEAR((1.0 - f[i]) * xm[i] + f[i], kX0, 1e-10 * kX0) << "t = " << times[i];
+  }
+
+  std::vector<double> temperatures(10'000, 0.0);
+  rdtempre(temperatures.data(), n, pw());
+  ASSERT_EQ(static_cast<std::size_t>(n), times.size());
+  for (i64 i = 0; i < n; ++i) EXPECT_EQ(temperatures[static_cast<std::size_t>(i)], kT);
+
+  // Every accepted step is one record since the result file was started.
+  std::int64_t records = -1;
+  EXPECT_EQ(::ftgnorts(&records), 0);
+  EXPECT_EQ(records, condition_of(root(), pw())[pcond::kAcceptedSteps]);
+  EXPECT_GE(records, static_cast<std::int64_t>(times.size()));
+  std::int64_t counted = -1;
+  EXPECT_EQ(::ftgnts(&counted), 0);
+  EXPECT_EQ(counted, static_cast<std::int64_t>(times.size()));
+}
+
+// Mode 1 loads the newest stored state and keeps the host's settings made
+// since (an interfacial energy); mode 3 goes on from the state as it is
+// (so it follows the run at once: the readers leave the workspace holding
+// the last image they loaded). Both go on in the same result file, their
+// times past the first run's.
+TEST_F(HostRun, RunsContinuedFromTheFileAndFromThePresentState) {
+  zener_set_up(2e4);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(::ftssim(), 0) << module_message();
+  const std::vector<double> first = valued_times();
+  ASSERT_GE(first.size(), 3u);
+
+  const std::string beta = "BETA";
+  double sigma = 0.25;
+  std::int64_t bulk = 0;
+  ASSERT_EQ(::ftsfse(&sigma, beta.data(), &bulk, len(beta)), 0) << module_message();
+  double end = 4e4;
+  std::int64_t mode = 1;
+  ASSERT_EQ(::ftscosi(&end, &mode), 0) << module_message();
+  EXPECT_DOUBLE_EQ(tkguipipe.time.load(), 4e4);
+  EXPECT_EQ(double(ClassView(pw(), RootView(pw(), root())[proot::kFirstClass])[pclass::kGivenEnergy]), 0.25);
+
+  end = 6e4;
+  mode = 3;
+  ASSERT_EQ(::ftscosi(&end, &mode), 0) << module_message();
+  EXPECT_DOUBLE_EQ(tkguipipe.time.load(), 6e4);
+  // The driver took the continue flag and cleared it.
+  EXPECT_EQ(tkguipipe.run_control.load(), 0);
+
+  const std::vector<double> all = valued_times();
+  ASSERT_GT(all.size(), first.size());
+  EXPECT_EQ(all.front(), first.front());
+  for (std::size_t i = 1; i < all.size(); ++i) EXPECT_GT(all[i], all[i - 1]) << i;
+  const auto within = [&](double low, double high) {
+    return std::any_of(all.begin(), all.end(), [&](double t) { return t > low && t <= high; });
+  };
+  EXPECT_TRUE(within(2e4, 4e4));
+  EXPECT_TRUE(within(4e4, 6e4));
+  EXPECT_GT(all.back(), 5.4e4);
+}
+
+}  // namespace
+}  // namespace vn::testing
