@@ -48,6 +48,37 @@ void follow_table(DiagramRun& r) {
 
 }  // namespace
 
+void run_diagram(DiagramRun& r, const DiagramSteps& steps, i64& root) {
+  using Label = DiagramLabel;
+  Label next = steps.start(r);
+  root = r.root;
+  while (next != Label::Return) {
+    switch (next) {
+      case Label::RunPoint: next = steps.run_point(r); break;
+      case Label::RecordLoop: next = steps.record_loop(r); break;
+      case Label::Equilibrium: next = steps.equilibrium(r); break;
+      case Label::Nucleation: next = steps.nucleation(r); break;
+      case Label::Growth: next = steps.growth(r); break;
+      case Label::StepLength: next = steps.step_length(r); break;
+      case Label::Step: next = steps.step(r); break;
+      case Label::EndOfRecord: next = steps.end_of_record(r); break;
+      case Label::EndOfPoint: next = steps.end_of_point(r); break;
+      case Label::NextPoint: next = steps.next_point(r); break;
+      case Label::Finish: next = steps.finish(r); break;
+      case Label::AbnormalExit:
+        send_abnormal_exit();
+        next = Label::Timing;
+        break;
+      case Label::Timing:
+        send_timing_line();
+        next = Label::Return;
+        break;
+      case Label::Return: break;
+    }
+  }
+  root = r.root;
+}
+
 void say(std::initializer_list<FmtArg> items) { write_list(output_unit(), items); }
 
 std::string point_number(double x) { return std::to_string(static_cast<i64>(std::trunc(x))); }

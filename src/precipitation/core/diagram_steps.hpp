@@ -12,6 +12,27 @@
 
 namespace vn {
 
+// The steps of one diagram driver, one per label; a null step is the
+// shared one (the abnormal exit and the timing line).
+using DiagramStep = DiagramLabel (*)(DiagramRun&);
+struct DiagramSteps {
+  DiagramStep start;
+  DiagramStep run_point;
+  DiagramStep record_loop;
+  DiagramStep equilibrium;
+  DiagramStep nucleation;
+  DiagramStep growth;
+  DiagramStep step_length;
+  DiagramStep step;
+  DiagramStep end_of_record;
+  DiagramStep end_of_point;
+  DiagramStep next_point;
+  DiagramStep finish;
+};
+// Runs a diagram driver from its start to its return; root := the root
+// record.
+void run_diagram(DiagramRun& r, const DiagramSteps& steps, i64& root);
+
 // One list-directed line on the output unit.
 void say(std::initializer_list<FmtArg> items);
 // The integer part of x (truncated towards zero) as a decimal number.

@@ -237,33 +237,10 @@ void tksimttt(i64 mode, i64& root, i64& status, Ws rova3, Ws rez, Ws w, Ws scrat
   r.rez = rez;
   r.w = w;
   r.scratch = scratch;
-  Label next = start(r);
-  root = r.root;
-  while (next != Label::Return) {
-    switch (next) {
-      case Label::RunPoint: next = run_point(r); break;
-      case Label::RecordLoop: next = record_loop(r); break;
-      case Label::Equilibrium: next = equilibrium(r); break;
-      case Label::Nucleation: next = nucleation(r); break;
-      case Label::Growth: next = growth(r); break;
-      case Label::StepLength: next = step_length(r); break;
-      case Label::Step: next = step(r); break;
-      case Label::EndOfRecord: next = end_of_record(r); break;
-      case Label::EndOfPoint: next = end_of_point(r); break;
-      case Label::NextPoint: next = next_point(r); break;
-      case Label::Finish: next = finish(r); break;
-      case Label::AbnormalExit:
-        send_abnormal_exit();
-        next = Label::Timing;
-        break;
-      case Label::Timing:
-        send_timing_line();
-        next = Label::Return;
-        break;
-      case Label::Return: break;
-    }
-  }
-  root = r.root;
+  const DiagramSteps steps{start,       run_point, record_loop,   equilibrium,
+                           nucleation,  growth,    step_length,   step,
+                           end_of_record, end_of_point, next_point, finish};
+  run_diagram(r, steps, root);
 }
 
 }  // namespace vn
