@@ -44,12 +44,12 @@ void set_run_time(IsothermalRun& r, double time) {
 
 void keep_site_numbers(IsothermalRun& r) {
   const TimeView tr = state_time(r, r.current);
-  for (i64 k = 0; k < 6; ++k) r.sites[static_cast<std::size_t>(k)] = tr[ptime::sites(k)];
+  for (i64 k = 0; k < kPrecipitationSiteKinds; ++k) r.sites[static_cast<std::size_t>(k)] = tr[ptime::sites(k)];
 }
 
 void put_back_site_numbers(IsothermalRun& r) {
   const TimeView tr = state_time(r, r.current);
-  for (i64 k = 0; k < 6; ++k) tr[ptime::sites(k)] = r.sites[static_cast<std::size_t>(k)];
+  for (i64 k = 0; k < kPrecipitationSiteKinds; ++k) tr[ptime::sites(k)] = r.sites[static_cast<std::size_t>(k)];
 }
 
 void send_abnormal_exit() {
