@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -23,7 +24,7 @@ namespace {
 using Label = DiagramLabel;
 
 constexpr i64 kCct = 3;
-constexpr i64 kMaxRates = 50;
+constexpr i64 kMaxRates = pcond::kMaxCoolingRates;
 constexpr double kAtTime = 1e-15;
 constexpr std::size_t kLineWidth = 200;
 constexpr std::string_view kArrayFull = "CCT DATA ARRAY FULL, TERMINATE ";
@@ -33,11 +34,15 @@ double rate_at(const DiagramRun& r, i64 i) {
 }
 i64 rate_count(const DiagramRun& r) { return run_condition(r)[pcond::kCoolingRateCount]; }
 
-// The table of the current rate, its end time and the temperature of the
-// last equilibrium.
+// The table of the current rate and its end time. The table writer also
+// puts the rate's index into the word that counts the finished rates; the
+// count is kept, so that the finished list stays as it is.
 void build_rate_table(DiagramRun& r) {
+  const PrecipitationConditionView c = run_condition(r);
+  const i64 finished = c[pcond::kFinishedCount];
   updattab(r.root, r.rate_index, r.w);
-  r.t_end = run_condition(r)[pcond::kEndTime];
+  c[pcond::kFinishedCount] = finished;
+  r.t_end = c[pcond::kEndTime];
 }
 
 bool no_particles(const DiagramRun& r) { return !is_true(existpar(r.root, r.current, r.w)); }
@@ -109,7 +114,11 @@ Label equilibrium(DiagramRun& r) {
     double t = r.t;
     nexttab(r.root, t, r.w);
     set_run_time(r, t);
-    if (std::abs(r.t - r.t_end) < kAtTime) {
+    // Cooling steps add up with rounding: a walk that has passed the end
+    // time has reached it, and stops there.
+    if (r.t_end - r.t < kAtTime) {
+      set_run_time(r, std::min(r.t, r.t_end));
+      state_time(r, r.current)[ptime::kTime] = r.t;
       prnodrf(r.root, r.current, r.rova3, r.rez, r.w);
       return Label::EndOfRecord;
     }

@@ -38,8 +38,8 @@ Label start(DiagramRun& r) {
   if (!start_diagram_run(r, "TKSIMTTT")) return Label::AbnormalExit;
   set_run_step_limits(r);
   const PrecipitationConditionView c = run_condition(r);
-  r.t_lo = c[pcond::kCctEndTemperature];
-  r.t_hi = c[pcond::kCctStartTemperature];
+  r.t_lo = c[pcond::kTttLowerTemperature];
+  r.t_hi = c[pcond::kTttUpperTemperature];
   r.t_step = c[pcond::kTttStep];
   if (!(r.t_step > 0.0) || r.t_lo > r.t_hi) {
     st2err(kBadTttGrid, "TKSIMTTT",
