@@ -178,11 +178,11 @@ TEST_F(RunSettings, RunsRefusedBeforeAnythingRuns) {
   EXPECT_EQ(::ftssim(), 9);
   std::int64_t mode = 3;
   EXPECT_EQ(::ftscosi(&end, &mode), 9);
-  EXPECT_EQ(trim_blanks(tkwio.result_file), "MYRUN");
+  EXPECT_EQ(trim_blanks(tkwio.result_file), "MYRUN.NUV");
   ASSERT_EQ(::ftrerr(), 0);
   mode = 1;
   EXPECT_EQ(::ftscosi(&zero, &mode), 9);
-  EXPECT_EQ(trim_blanks(tkwio.result_file), "MYRUN");
+  EXPECT_EQ(trim_blanks(tkwio.result_file), "MYRUN.NUV");
 }
 
 TEST_F(RunSettings, NamingAndReadingResultFiles) {
@@ -192,10 +192,11 @@ TEST_F(RunSettings, NamingAndReadingResultFiles) {
   ASSERT_EQ(::ftsave(none.data(), len(none)), 0);
   EXPECT_EQ(trim_blanks(tkwio.result_file), "ABC");
   EXPECT_EQ(trim_blanks(tkwio.extension), "NUV");
-  // A file that does not exist is still named.
+  // A file that does not exist is still named (with the default
+  // extension).
   const std::string missing = "NO_SUCH_RESULT_FILE_173";
   ASSERT_EQ(::ftsave(missing.data(), len(missing)), 0);
-  EXPECT_EQ(trim_blanks(tkwio.result_file), missing);
+  EXPECT_EQ(trim_blanks(tkwio.result_file), missing + ".NUV");
   EXPECT_EQ(fel1.code, 0);
 
   UnitCapture out(output_unit());

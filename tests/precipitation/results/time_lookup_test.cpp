@@ -170,6 +170,34 @@ TEST_F(TimeLookup, ValueTestAgainstTheSmallestRadius) {
   }
 }
 
+// The size-class numbers of a record (and numbers over radii), zeros past
+// its list; in mode 1 carried from the record before to the present time.
+TEST_F(TimeLookup, SizeClassNumbersOfARecord) {
+  start_run(2);
+  const i64 older = newest;
+  add_record(1.0);  // first size class: 2 particles
+  const std::vector<i64> sizes = sizes_of(newest);
+  ASSERT_EQ(sizes.size(), 2u);
+  std::vector<double> numbers(3, -1.0);
+  std::vector<double> values(3, -1.0);
+  i64 l1 = newest;
+  rlnolti(0, l1, 0, 0, 3, numbers.data(), values.data(), pw);
+  EXPECT_EQ(numbers[0], 2.0);
+  EXPECT_EQ(values[0], 2.0 / double(at(sizes[0])[psize::kRadius]));
+  EXPECT_EQ(numbers[2], 0.0);
+  EXPECT_EQ(values[2], 0.0);
+
+  SizeClassView(pw, StateView(pw, older)[pstate::kFirstSizeClass])[psize::kParticles] = 1.0;
+  StateView(pw, older)[pstate::kIncubationClock] = 1.0;
+  StateView(pw, newest)[pstate::kIncubationClock] = 2.0;
+  tkguipipe.time.store(4.0);
+  l1 = 0;
+  rlnolti(0, l1, newest, 1, 1, numbers.data(), values.data(), pw);
+  EXPECT_EQ(l1, older);
+  EXPECT_EQ(numbers[0], 2.0 + (2.0 - 1.0) * 2.0);
+  tkguipipe.time.store(0.0);
+}
+
 TEST(TimeInterpolation, ExtrapolationAndInterpolation) {
   const double ya[] = {1.0, 10.0};
   const double yb[] = {3.0, 10.0};

@@ -86,6 +86,35 @@ TEST_F(SeriesReaders, PresentStateWhenNothingIsStored) {
   EXPECT_NEAR(v[0], 2e-9, 1e-22);
 }
 
+// An image whose class points outside the workspace, or whose time
+// records loop, gives what its chains hold inside it and nothing more.
+TEST_F(SeriesReaders, DamagedImagesEndTheirWalk) {
+  start_run(2);
+  begin_file();
+  if (HasFatalFailure()) return;
+  record(10.0, 1e-9);
+  const i64 good = klass()[pclass::kStartState];
+  klass()[pclass::kStartState] = kPrecipitationWords - 5;
+  tkaddw(2, rova3(), rez(), pw);
+  ASSERT_EQ(fel1.code, 0);
+  std::vector<double> v(10, -1.0);
+  i64 n = -1;
+  rddrifce(precipitate(), 0, v.data(), n, pw);
+  EXPECT_EQ(n, 0);
+  // A loop: the newest state's newer copy is the start state again.
+  klass()[pclass::kStartState] = good;
+  const i64 newest_time = StateView(pw, newest)[pstate::kTimeRecord];
+  StateView(pw, newest)[pstate::kNewerCopy] = good;
+  TimeView(pw, newest_time)[ptime::kNext] = StateView(pw, good)[pstate::kTimeRecord];
+  tkaddw(2, rova3(), rez(), pw);
+  ASSERT_EQ(fel1.code, 0);
+  std::vector<double> many(kPrecipitationWords + 10, -1.0);
+  rdtempre(many.data(), n, pw);
+  EXPECT_LE(n, kPrecipitationWords);
+  rddrifce(precipitate(), 0, many.data(), n, pw);
+  EXPECT_EQ(n, 10'000);
+}
+
 TEST_F(SeriesReaders, MeanLengthByShape) {
   allocate();
   build(1, 1e-8, 1.1);

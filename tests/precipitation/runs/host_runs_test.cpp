@@ -150,5 +150,30 @@ TEST_F(HostRun, RunsContinuedFromTheFileAndFromThePresentState) {
   EXPECT_GT(all.back(), 5.4e4);
 }
 
+// The TTT points of a class come sorted by temperature, the times alike.
+TEST_F(HostRun, TttPointsSortedByTemperature) {
+  zener_set_up(1e5);
+  if (HasFatalFailure()) return;
+  const ClassView k(pw(), RootView(pw(), root())[proot::kFirstClass]);
+  const double temperatures[] = {800.0, 700.0, 750.0};
+  const double times[] = {10.0, 100.0, 30.0};
+  k[pclass::kTargetPoints] = 3;
+  for (i64 j = 1; j <= 3; ++j) {
+    k[nth(pclass::kTargetTemperatures, j)] = temperatures[j - 1];
+    k[nth(pclass::kTargetTimes, j)] = times[j - 1];
+  }
+  std::vector<double> t(50, 0.0);
+  std::vector<double> s(50, 0.0);
+  i64 n = 0;
+  rdtttda("BETA", 0, n, t.data(), s.data(), pw(), Ws(p3pwrk().at(kRezFirstWord)));
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ((std::vector<double>{t[0], t[1], t[2]}), (std::vector<double>{700.0, 750.0, 800.0}));
+  EXPECT_EQ((std::vector<double>{s[0], s[1], s[2]}), (std::vector<double>{100.0, 30.0, 10.0}));
+  // No such class: n as it was.
+  n = -3;
+  rdtttda("BETA", 4, n, t.data(), s.data(), pw(), Ws(p3pwrk().at(kRezFirstWord)));
+  EXPECT_EQ(n, -3);
+}
+
 }  // namespace
 }  // namespace vn::testing
