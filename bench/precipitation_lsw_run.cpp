@@ -4,7 +4,8 @@
 // rbar^3 times ten, about 750 steps of the isothermal driver with some 56
 // size classes. The goal is 10 s for the run; the counters give the steps
 // and the cost of one step. The run is timed once started by the
-// simulation entry and once as a host starts it (ftssim).
+// simulation entry and once as a host starts it (ftssim). A TTT grid of
+// five temperatures on the same set-up closes the file.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -95,5 +96,60 @@ void BM_LswCoarseningRunThroughHost(benchmark::State& state) {
   state.counters["steps"] = static_cast<double>(steps);
 }
 BENCHMARK(BM_LswCoarseningRunThroughHost)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+namespace {
+
+// A TTT grid of five temperatures (673 K to 873 K in steps of 50 K, run
+// 773, 823, 873, 723, 673) on the same set-up with nucleation switched on
+// in a matrix of 3 % B (supersaturated at every temperature of the grid),
+// each temperature an isothermal run over a tenth of the coarsening time
+// above in a result file of its own, the points of the class kept in the
+// TTT file. The goal
+// is 10 s for the grid; the counters give the temperatures finished and
+// the records made at the last one.
+void BM_TttGridOfFiveTemperatures(benchmark::State& state) {
+  if (!start_engine()) {
+    state.SkipWithError("the engine did not start");
+    return;
+  }
+  const double xe = std::exp(kGBeta / (kR * kT));
+  const double k = 8.0 / 9.0 * kD * kSigma * kVm * xe / ((1.0 - xe) * kR * kT);
+  const double end = 0.9 * std::pow(kRbar0, 3) / k;
+  i64 finished = 0;
+  i64 records = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bool ok = set_up(end);
+    const std::string elements = "A B", beta = "BETA";
+    std::int64_t two = 2, on = 1, bulk = 0;
+    double x[] = {0.97, 0.03};
+    ok = ok && ::ftscom(elements.data(), x, &two, len(elements)) == 0 &&
+         ::ftsnuc(&on, beta.data(), &bulk, len(beta)) == 0;
+    const vn::Ws w = vn::tkapid.workspace();
+    const i64 root0 = w[vn::kRootWord];
+    double lo = 673.0, hi = 873.0, step = 50.0, target = 0.5;
+    vn::settttgu(root0, lo, hi, step, target, 1, w);
+    ok = ok && vn::fel1.code == 0;
+    state.ResumeTiming();
+    if (!ok) {
+      state.SkipWithError("a setter refused the set-up");
+      return;
+    }
+    i64 root = 0;
+    i64 status = 0;
+    vn::tksim2(0, root, status, vn::p3pwrk(), vn::Ws(vn::p3pwrk().at(vn::kRezFirstWord)), w, vn::vokstp());
+    finished = vn::condition_of(root, w)[vn::pcond::kFinishedCount];
+    records = vn::condition_of(root, w)[vn::pcond::kAcceptedSteps];
+    if (status != 1 || vn::fel1.code != 0) {
+      state.SkipWithError("the grid did not go through");
+      return;
+    }
+  }
+  state.counters["temperatures"] = static_cast<double>(finished);
+  state.counters["records_at_last"] = static_cast<double>(records);
+}
+BENCHMARK(BM_TttGridOfFiveTemperatures)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

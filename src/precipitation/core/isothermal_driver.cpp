@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "precipitation/core/driver_frame.hpp"
 #include "precipitation/core/heat_treatment.hpp"
 #include "precipitation/core/isothermal_driver_state.hpp"
 #include "precipitation/core/kinetic_data.hpp"
@@ -48,23 +49,16 @@ constexpr double kSmallestFirstStep = 1e-20;
 constexpr double kNucleatedAtLeast = 1e-10;
 // A rejected step of exactly this length is not redone: the run stops.
 constexpr double kLastStep = 2e-15;
-constexpr std::string_view kDashes = "-------------------------------------------- ";
+constexpr std::string_view kDashes = kDriverDashes;
 
 i64 largest_integer() { return allbl2.largest_integer; }
 
-PrecipitationConditionView cond(const IsothermalRun& r) { return condition_of(r.root, r.w); }
-TimeView time_of(const IsothermalRun& r, i64 state) {
-  return TimeView(r.w, StateView(r.w, state)[pstate::kTimeRecord]);
-}
+PrecipitationConditionView cond(const IsothermalRun& r) { return run_condition(r); }
+TimeView time_of(const IsothermalRun& r, i64 state) { return state_time(r, state); }
 
-// The first n class-state records from `state`, in chain order.
 template <class F>
 void for_each_class(const IsothermalRun& r, i64 state, F f) {
-  i64 k = state;
-  for (i64 i = 0; i < r.classes && k > 0; ++i) {
-    f(k);
-    k = StateView(r.w, k)[pstate::kNext];
-  }
+  for_each_class_state(r, state, f);
 }
 
 bool particles_or_grains(const IsothermalRun& r) {
@@ -72,21 +66,7 @@ bool particles_or_grains(const IsothermalRun& r) {
          is_true(needxrx(r.root, r.w));
 }
 
-void set_time(IsothermalRun& r, double t) {
-  r.t = t;
-  tkguipipe.time.store(t);
-}
-
-// The site numbers of the working state's time record, kept before a step
-// and put back when it is redone.
-void keep_sites(IsothermalRun& r) {
-  const TimeView tr = time_of(r, r.current);
-  for (i64 k = 0; k < kPrecipitationSiteKinds; ++k) r.sites[static_cast<std::size_t>(k)] = tr[ptime::sites(k)];
-}
-void put_back_sites(IsothermalRun& r) {
-  const TimeView tr = time_of(r, r.current);
-  for (i64 k = 0; k < kPrecipitationSiteKinds; ++k) tr[ptime::sites(k)] = r.sites[static_cast<std::size_t>(k)];
-}
+void set_time(IsothermalRun& r, double t) { set_run_time(r, t); }
 
 void new_temperature(IsothermalRun& r) {
   teval(r.root, r.temperature, r.t, r.w);
@@ -159,28 +139,8 @@ Label start(IsothermalRun& r) {
   }
 
   // Step limits of the run.
+  set_run_step_limits(r);
   const PrecipitationConditionView c = cond(r);
-  dtcontrol[1] = c[pcond::kLargestStep] > 0.0 ? c[pcond::kLargestStep] : r.t_end;
-  dtcontrol[2] = std::min({(r.t_end - r.t) / 10000.0, dtcontrol[2], dtcontrol[1]});
-  if (dtcontrol[2] < 1e-30) {
-    dtcontrol[2] = c[pcond::kSmallestStep];
-  } else {
-    c[pcond::kSmallestStep] = dtcontrol[2];
-  }
-  if (c[pcond::kAccuracy] != 0) {
-    const i64 h = c[pcond::kAccuracy] / 2;
-    dtcontrol[4] = std::pow(10.0, static_cast<double>(12 - h));
-    dtcontrol[3] = std::pow(10.0, static_cast<double>(21 - h));
-  }
-  dtparameter[1] = 0.6;
-  dtparameter[2] = 0.1;
-  dtparameter[3] = 0.05;
-  dtparameter[4] = 0.01;
-  cct.all_stable = 1;
-  dtcontrol[5] = 1e-100;
-  dlpt[1] = 2000;
-  dlpt[2] = 100;
-  intmet.method = 1;
 
   // Without a table or an expression the temperature is the one set.
   r.temperature = c[pcond::kTemperature];
@@ -254,7 +214,7 @@ Label equilibrium_check(IsothermalRun& r) {
 
 // Steps 4 and 5: nucleation, and whether anything can precipitate at all.
 Label nucleation(IsothermalRun& r) {
-  keep_sites(r);
+  keep_site_numbers(r);
   if (ifnuc(r.root, r.w) >= 1) {
     nucl(r.root, r.current, r.rova3, r.scratch, r.rez, r.w);
     if (!error_pending() && is_true(needeq(r.root, r.w, r.equilibrium_temperature))) {
@@ -357,7 +317,7 @@ Label step(IsothermalRun& r) {
     r.stop = 1;
     return Label::EndOfRecord;
   }
-  put_back_sites(r);
+  put_back_site_numbers(r);
   wrecover(r.root, r.previous, r.current, r.rova3, r.rez, r.w, r.scratch);
   set_time(r, r.t - r.dt);
   tr[ptime::kTime] = r.t;
@@ -433,16 +393,12 @@ Label final_save(IsothermalRun& r) {
 }
 
 Label abnormal_exit(IsothermalRun& /*r*/) {
-  swarnmes(kDashes);
-  swarnmes("**** ABNORMAL EXIT ****");
-  swarnmes(kDashes);
+  send_abnormal_exit();
   return Label::Timing;
 }
 
 Label timing(IsothermalRun& /*r*/) {
-  i64 seconds = 0;
-  syscpu(0, seconds);
-  report2file("The simulation took ", static_cast<double>(seconds));
+  send_timing_line();
   return Label::Return;
 }
 

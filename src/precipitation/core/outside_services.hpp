@@ -163,6 +163,39 @@ std::string series_file_name(i64 series);
 // Puts the working directory in front of a name without a directory.
 void fixpath(std::string& name);
 
+// --- Result files and TTT/CCT tables of the diagram drivers
+// (precipitation/results) ---
+
+// The TTT file named and created empty; the result file opened on its unit
+// (an error when it cannot be) and its unit closed; a group of workspaces
+// appended to the TTT file (kinds as tkaddw).
+void tttfini();
+void tkopen();
+void tkclose();
+void tkaddwtt(i64 kind, Ws rova3, Ws rez, Ws w);
+// A new series (no finished value, no class reached); a new temperature or
+// rate (no class reached).
+void initttda(i64 root, Ws w);
+void reinittt(i64 root, Ws w);
+// The class of the class-state record has reached its target; its point
+// recorded with the temperature and the time.
+bool needstop(i64 root, i64 state, Ws w);
+void savetttda(i64 root, i64 state, double temperature, double time, Ws w);
+// Every class (alldone) or no class (notsave) has reached its target.
+bool alldone(i64 root, Ws w);
+bool notsave(i64 root, Ws w);
+// The finished temperatures and rates: finished within 1e-5, and marked.
+bool tttdone(i64 root, double temperature, Ws w);
+void savettmp(i64 root, double temperature, Ws w);
+bool cctdone(i64 root, double rate, Ws w);
+void savecttd(i64 root, double rate, Ws w);
+// The end time of a CCT run over its slowest cooling rate.
+double caltfinl(i64 root, Ws w);
+// The newest image of the TTT file into w (an error when there is none);
+// the TTT file rewritten with the workspace compacted to its newest record.
+void loadttt(Ws rova3, Ws rez, Ws w);
+void savettt(Ws rova3, Ws rez, Ws w);
+
 // --- States of a run (precipitation/distributions) ---
 
 // Copies state p into a new time record; c := the copy's first
@@ -174,6 +207,9 @@ void deltime(i64 p, Ws w);
 // Restores the working state c from the saved state p and redoes its
 // growth set-up.
 void wrecover(i64 root, i64 p, i64 c, Ws rova3, Ws rez, Ws w, Ws scratch);
+// Rebuilds the start state of n classes directly behind the set-up
+// records and frees everything after it.
+void realldat(i64 root, i64 n, Ws w);
 // After a failed step, makes the state that c was copied from the newest
 // again.
 void delastim(i64 root, i64 c, Ws w);

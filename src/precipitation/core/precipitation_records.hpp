@@ -589,6 +589,22 @@ inline constexpr IntWord<AnyPrecipitationRecord> kTypg{34};
 inline constexpr RealWord<AnyPrecipitationRecord> kDelt{35};
 }  // namespace pany
 
+// A stored arithmetic function of state quantities: the tree that the
+// expression compiler made, the number of its variables and their names,
+// eight characters a word (at most 10).
+struct StoredFunctionRecord : PrecipitationRecord {
+  static constexpr std::string_view kName = "stored function record";
+  static constexpr i64 kWords = 15;
+};
+using StoredFunctionView = RecordView<StoredFunctionRecord>;
+namespace pfunc {
+inline constexpr IntWord<StoredFunctionRecord> kTree{3};
+inline constexpr IntWord<StoredFunctionRecord> kVariableCount{5};
+inline constexpr i64 kMaxVariables = 10;
+// The name of variable j, j = 1 .. 10.
+constexpr TextWords<StoredFunctionRecord> variable_name(i64 j) { return {5 + j, 1}; }
+}  // namespace pfunc
+
 // The condition record of a set-up.
 inline PrecipitationConditionView condition_of(i64 root, Ws w) {
   return PrecipitationConditionView(w, RootView(w, root)[proot::kCondition]);

@@ -5,6 +5,7 @@
 
 #include "precipitation/precipitation.hpp"
 #include "support/error_state.hpp"
+#include "support/text.hpp"
 
 namespace vn::testing {
 
@@ -72,6 +73,10 @@ void updatr(i64, i64, double, Ws, i64, Ws) {}
 void kzgetdjt(i64, i64, double, double& dn, Ws) { dn = 0.0; }
 void updatpn(i64, i64, double, Ws) {}
 void setrmin(i64, i64, Ws, Ws, Ws, Ws) {}
+void nucgrid(i64, i64, Ws, Ws, Ws, Ws) {}
+void growrate(i64, i64, double, Ws, Ws, Ws, Ws) {
+  if (driver_doubles().growth_fails != 0) st2err(2118, "GROWRATE", "NO GROWTH RATE");
+}
 void updgrain(i64, i64, double, Ws) {}
 void delbin(i64, i64, Ws) {}
 void jqrebin(i64, i64, Ws) {}
@@ -85,7 +90,10 @@ void massblt2(i64& stop, i64, i64 first_state, double& factor, Ws, Ws, Ws, Ws w)
   stop = d.balance_flag;
 }
 void tksave(i64 kind, i64, i64&, Ws, Ws, Ws) { driver_doubles().log.push_back("save " + std::to_string(kind)); }
-void tkfini() { driver_doubles().log.emplace_back("tkfini"); }
+void tkfini() {
+  driver_doubles().log.emplace_back("tkfini");
+  driver_doubles().started_files.emplace_back(trim_blanks(tkwio.result_file));
+}
 void tkaddw(i64 kind, Ws, Ws, Ws) { driver_doubles().log.push_back("tkaddw " + std::to_string(kind)); }
 void tkload(Ws, Ws, Ws) { driver_doubles().log.emplace_back("tkload"); }
 void tkfilebreak(i64&, i64, i64 series, Ws, Ws, Ws) {

@@ -17,6 +17,8 @@ struct DriverDoubles {
   // "tkfini", "tkaddw <kind>", "save <kind>", "tkload", "reinisim",
   // "warning <text>", "information <text>", in call order.
   std::vector<std::string> log;
+  // The result file name (tkwio) at each tkfini.
+  std::vector<std::string> started_files;
   // The flag the matrix equilibria return, and the temperature (condition
   // word 12) at each of their calls.
   i64 equilibrium_flag = 0;

@@ -55,6 +55,8 @@ TEST_F(IsothermalDriver, EntryNamesTheResultFilesAndDispatchesOnTheSimulationTyp
   };
   for (const Case c : {Case{1, true}, Case{2, false}, Case{3, false}, Case{7, true}}) {
     driver_doubles().reset();
+    // The diagram drivers refuse the empty TTT grid of this set-up.
+    reserr();
     tkwio.result_file = fixed_width("EARLIER.NUV", 256);
     tkwio.ttt_file = fixed_width("EARLIERTTT.NUV", 256);
     cond()[pcond::kSimulationType] = c.type;

@@ -1,0 +1,359 @@
+#include "precipitation/core/diagram_steps.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "precipitation/core/driver_frame.hpp"
+#include "precipitation/core/heat_treatment.hpp"
+#include "precipitation/core/kinetic_data.hpp"
+#include "precipitation/core/mass_balance.hpp"
+#include "precipitation/core/matrix_conditions.hpp"
+#include "precipitation/core/matrix_start.hpp"
+#include "precipitation/core/nucleation_step.hpp"
+#include "precipitation/core/outside_services.hpp"
+#include "precipitation/core/precipitation_records.hpp"
+#include "precipitation/core/progress_output.hpp"
+#include "precipitation/core/simulation_defaults.hpp"
+#include "precipitation/core/temperature_profiles.hpp"
+#include "precipitation/core/workspace_setup.hpp"
+#include "support/console_units.hpp"
+#include "support/error_state.hpp"
+#include "support/packed_text.hpp"
+#include "support/process_services.hpp"
+#include "support/text.hpp"
+#include "support/units.hpp"
+#include "zuvo/equilibrium/rova3_layout.hpp"
+
+namespace vn {
+namespace {
+
+constexpr double kGasConstant = 8.31451;
+constexpr i64 kRetryOptionBit = 9;
+constexpr i64 kContinueSeries = 2;
+constexpr i64 kAbortRequested = 1;
+constexpr i64 kWithWorkspaces = 3;
+constexpr i64 kFinalSave = 1;
+constexpr i64 kMaxFinishedPoints = 50;
+constexpr double kSmallestFirstStep = 1e-20;
+constexpr double kNucleatedAtLeast = 1e-10;
+// A rejected step of exactly this length is not redone: the run stops.
+constexpr double kLastStep = 2e-15;
+constexpr std::size_t kNameWidth = 256;
+
+// The temperature of the table at the time, into the condition record.
+void follow_table(DiagramRun& r) {
+  teval(r.root, r.temperature, r.t, r.w);
+  run_condition(r)[pcond::kTemperature] = r.temperature;
+}
+
+}  // namespace
+
+void run_diagram(DiagramRun& r, const DiagramSteps& steps, i64& root) {
+  using Label = DiagramLabel;
+  Label next = steps.start(r);
+  root = r.root;
+  while (next != Label::Return) {
+    switch (next) {
+      case Label::RunPoint: next = steps.run_point(r); break;
+      case Label::RecordLoop: next = steps.record_loop(r); break;
+      case Label::Equilibrium: next = steps.equilibrium(r); break;
+      case Label::Nucleation: next = steps.nucleation(r); break;
+      case Label::Growth: next = steps.growth(r); break;
+      case Label::StepLength: next = steps.step_length(r); break;
+      case Label::Step: next = steps.step(r); break;
+      case Label::EndOfRecord: next = steps.end_of_record(r); break;
+      case Label::EndOfPoint: next = steps.end_of_point(r); break;
+      case Label::NextPoint: next = steps.next_point(r); break;
+      case Label::Finish: next = steps.finish(r); break;
+      case Label::AbnormalExit:
+        send_abnormal_exit();
+        next = Label::Timing;
+        break;
+      case Label::Timing:
+        send_timing_line();
+        next = Label::Return;
+        break;
+      case Label::Return: break;
+    }
+  }
+  root = r.root;
+}
+
+void say(std::initializer_list<FmtArg> items) { write_list(output_unit(), items); }
+
+std::string point_number(double x) { return std::to_string(static_cast<i64>(std::trunc(x))); }
+
+bool start_diagram_run(DiagramRun& r, std::string_view /*routine*/) {
+  i64 seconds = 0;
+  syscpu(-1, seconds);
+  r.root = r.w[kRootWord];
+  clrb(kRetryOptionBit, &r.rova3[r3h::kOptions]);
+  setshpf(r.root, r.w);
+  *r.status = 1;
+  cct.negative = 0;
+  r.saved_name = tkwio.result_file;
+  r.series = 1;
+
+  PrecipitationConditionView c = run_condition(r);
+  r.type = c[pcond::kSimulationType];
+  r.steps = c[pcond::kAcceptedSteps];
+  r.records_in_file = r.steps;
+
+  i64 control = 0;
+  getabort(control);
+  if (r.mode > 0) {
+    // A continuation keeps the files and the state as they are.
+  } else if (control == kContinueSeries) {
+    setabort(0);
+  } else {
+    initttda(r.root, r.w);
+    tttfini();
+    if (!error_pending()) inisim(r.root, r.rova3, r.rez, r.w, r.scratch);
+    if (!error_pending()) tkaddwtt(kWithWorkspaces, r.rova3, r.rez, r.w);
+    if (!error_pending()) setidis2(r.root, r.rova3, r.rez, r.w, r.scratch);
+    if (!error_pending()) inicomp(r.w);
+    if (error_pending()) return false;
+  }
+
+  c = run_condition(r);
+  const i64 newest = c[pcond::kNewestState];
+  if (newest != RootView(r.w, r.root)[proot::kFirstStartState]) deltime(newest, r.w);
+  r.t_end = c[pcond::kEndTime];
+  set_run_time(r, state_time(r, c[pcond::kNewestState])[ptime::kTime]);
+  r.classes = getnsize(r.root, r.w);
+  return true;
+}
+
+bool load_ttt_data(DiagramRun& r) {
+  loadttt(r.rova3, r.rez, r.w);
+  if (!error_pending()) return true;
+  reserr();
+  tttfini();
+  return false;
+}
+
+bool open_point_file(DiagramRun& r) {
+  tkopen();
+  if (!error_pending()) {
+    tkclose();
+    tkload(r.rova3, r.rez, r.w);
+    const PrecipitationConditionView c = run_condition(r);
+    r.previous = c[pcond::kNewestState];
+    set_run_time(r, state_time(r, r.previous)[ptime::kTime]);
+    restsurf(r.root, r.w);
+    r.steps = c[pcond::kAcceptedSteps];
+    r.records_in_file = r.steps;
+    return true;
+  }
+  reserr();
+  tkfini();
+  tkaddw(kWithWorkspaces, r.rova3, r.rez, r.w);
+  realldat(r.root, r.classes, r.w);
+  r.previous = RootView(r.w, r.root)[proot::kFirstStartState];
+  set_run_time(r, 0.0);
+  run_condition(r)[pcond::kAcceptedSteps] = 0;
+  r.steps = 0;
+  r.records_in_file = 0;
+  r.series = 1;
+  return false;
+}
+
+void name_point_file(DiagramRun& /*r*/, double x) {
+  tkwio.result_file = fixed_width(
+      concat({trim_blanks(tkwio.series_base), point_number(x), ".", tkwio.extension}), kNameWidth);
+}
+
+bool data_array_full(const DiagramRun& r, std::string_view text) {
+  if (run_condition(r)[pcond::kFinishedCount] < kMaxFinishedPoints) return false;
+  swarnmes(text);
+  return true;
+}
+
+void set_diffusion_factor(DiagramRun& r) {
+  const PrecipitationConditionView c = run_condition(r);
+  dijmod[1] = c[pcond::kMobilityPrefactor] *
+              std::exp(-(c[pcond::kMobilityActivation] / kGasConstant) / r.temperature);
+}
+
+void start_point_records(DiagramRun& r) {
+  if (r.steps == 0) for_each_class_state(r, r.previous, [&](i64 s) { clrbdt(s, r.w); });
+}
+
+RecordStart new_diagram_record(DiagramRun& r, std::string_view routine) {
+  if (kabort(routine) == 1) {
+    setabort(kAbortRequested);
+    i64 newest = run_condition(r)[pcond::kNewestState];
+    tksavttt(kFinalSave, r.root, newest, r.rova3, r.rez, r.w);
+    return error_pending() ? RecordStart::Failed : RecordStart::Interrupted;
+  }
+  r.current = 0;
+  tmake(0, r.root, r.previous, r.current, r.rova3, r.rez, r.w);
+  if (error_pending()) {
+    reserr();
+    return RecordStart::PointEnds;
+  }
+  r.any_record = true;
+  return RecordStart::Made;
+}
+
+bool choose_diagram_step(DiagramRun& r) {
+  disbin(1, r.root, r.current, r.w);
+  r.factor = 0.0;
+  if (r.steps > 0) {
+    jqgetdt(r.root, r.current, r.dt, r.phase, r.set, r.limit, 0.0, r.w);
+    if (r.t + r.dt > r.t_end) r.dt = r.t_end - r.t;
+  } else {
+    r.dt = 0.0;
+    jqgdtn0(r.root, r.current, r.dt, r.phase, r.set, r.w);
+    if (r.dt < kSmallestFirstStep) r.dt = dtcontrol[2];
+    r.limit = 2;
+    if (r.t + r.dt > r.t_end) return false;
+  }
+  state_time(r, r.current)[ptime::kStep] = r.dt;
+  return true;
+}
+
+StepOutcome take_diagram_step(DiagramRun& r) {
+  const double dt_min = dtcontrol[2];
+  const TimeView tr = state_time(r, r.current);
+  calcbdt(r.root, r.current, r.t, r.w);
+  if (run_condition(r)[pcond::kSizeClassMode] == 1) {
+    bool advanced = true;
+    for_each_class_state(r, r.current, [&](i64 s) {
+      if (!advanced) return;
+      updatr(r.root, s, r.dt, r.w, 0, r.rez);
+      if (error_pending()) {
+        advanced = false;
+        return;
+      }
+      double nucleated = 0.0;
+      kzgetdjt(r.root, s, r.dt, nucleated, r.w);
+      if (nucleated > kNucleatedAtLeast) updatpn(r.root, s, nucleated, r.w);
+    });
+    if (!advanced) {
+      reserr();
+      return StepOutcome::PointEnds;
+    }
+  }
+  set_run_time(r, r.t + r.dt);
+  tr[ptime::kTime] = r.t;
+  disbin(0, r.root, r.current, r.w);
+  massblt2(r.nothing_to_precipitate, r.root, r.current, r.factor, r.rova3, r.scratch, r.rez, r.w);
+  delbin(r.root, r.current, r.w);
+  if (error_pending()) {
+    reserr();
+    return StepOutcome::PointEnds;
+  }
+
+  // While nucleation is switched on the mass balance's factor is not used.
+  if (r.factor == 0.0 || r.nucleating >= 1) {
+    r.factor = 0.0;
+    jqrebin(r.root, r.current, r.w);
+    if (error_pending()) {
+      reserr();
+      return StepOutcome::PointEnds;
+    }
+    if (r.nothing_to_precipitate == 1) {
+      say({kDriverDashes});
+      say({"**** UNUSUAL EXIT BEFORE FINAL TIME AT", r.t});
+      say({"**** RESULTS SAVED."});
+      say({kDriverDashes});
+      set_run_time(r, r.t_end);
+    }
+    return StepOutcome::Stands;
+  }
+
+  r.factor = 0.5;
+  if (r.dt <= dt_min) return StepOutcome::Stands;
+  if (r.dt == kLastStep) {
+    r.stop = 1;
+    set_run_time(r, r.t_end);
+    return StepOutcome::Stands;
+  }
+  put_back_site_numbers(r);
+  wrecover(r.root, r.previous, r.current, r.rova3, r.rez, r.w, r.scratch);
+  set_run_time(r, r.t - r.dt);
+  tr[ptime::kTime] = r.t;
+  for_each_class_state(r, r.current, [&](i64 s) { bacbdt(s, r.w, r.dt); });
+  if (r.cooling) {
+    follow_table(r);
+  } else {
+    run_condition(r)[pcond::kTemperature] = r.temperature;
+  }
+  r.dt *= 0.5;
+  if (r.dt < dt_min) {
+    say({"**** DT IS TOO SMALL (10E-5 S), TKSIM AFTER MASSBLT"});
+    r.dt = dt_min;
+  }
+  tr[ptime::kStep] = r.dt;
+  return StepOutcome::Redo;
+}
+
+RecordEnd end_diagram_record(DiagramRun& r) {
+  for_each_class_state(r, r.current, [&](i64 s) {
+    if (needstop(r.root, s, r.w)) savetttda(r.root, s, r.temperature, r.t, r.w);
+  });
+  if (r.t > 0.0) prtscrn(r.stop, r.root, r.current, r.rova3, r.rez, r.w);
+  if (r.stop > 0) return RecordEnd::PointEnds;
+  ++r.steps;
+  ++r.records_in_file;
+  run_condition(r)[pcond::kAcceptedSteps] = r.steps;
+  if (r.t == 0.0 && r.nothing_to_precipitate > 0) return RecordEnd::NextPoint;
+  if (alldone(r.root, r.w)) return RecordEnd::PointEnds;
+  if (r.cooling) follow_table(r);
+
+  const double tolerance = run_condition(r)[pcond::kTolerance];
+  if (std::abs(r.t - r.t_end) <= tolerance) {
+    if (r.series > 1) {
+      tksave(kFinalSave, r.root, r.current, r.rova3, r.rez, r.w);
+      return error_pending() ? RecordEnd::Failed : RecordEnd::PointEnds;
+    }
+    return notsave(r.root, r.w) ? RecordEnd::Finished : RecordEnd::PointEnds;
+  }
+  if (r.t - r.t_end >= tolerance) return RecordEnd::PointEnds;
+  if (r.records_in_file >= allbl2[1]) {
+    ++r.series;
+    r.records_in_file = 0;
+    tkfilebreak(r.current, r.type, r.series, r.rova3, r.rez, r.w);
+  }
+  r.previous = r.current;
+  return RecordEnd::Next;
+}
+
+bool save_point_results(DiagramRun& r) {
+  if (r.series != 1) return true;
+  reserr();
+  i64 newest = run_condition(r)[pcond::kNewestState];
+  tksave(kFinalSave, r.root, newest, r.rova3, r.rez, r.w);
+  return !error_pending();
+}
+
+void finish_diagram_run(DiagramRun& r, std::string_view no_workspace) {
+  if (error_pending()) {
+    say({no_workspace});
+    // The data of the finished points are written all the same.
+    reserr();
+  }
+  tkwio.result_file = r.saved_name;
+  savettt(r.rova3, r.rez, r.w);
+  if (!r.any_record) {
+    say({""});
+    say({kDriverDashes});
+    say({"     NO CALCULATION PERFORMED                "});
+    say({kDriverDashes});
+    say({""});
+    return;
+  }
+  if (r.stop > 0) return;
+  bool present = false;
+  for_each_class_state(r, run_condition(r)[pcond::kNewestState],
+                       [&](i64 s) { present = present || double(StateView(r.w, s)[pstate::kMoles]) > 0.0; });
+  if (!present) {
+    say({"**** NO PRECIPITATE PRESENTS ****"});
+    say({""});
+    say({kDriverDashes});
+    say({""});
+  }
+}
+
+}  // namespace vn

@@ -1,0 +1,49 @@
+// What the simulation drivers share: the step limits and step-control
+// settings of a run, the site numbers kept over a step, the walk over the
+// class-state records of a state, the simulated time for the host, and the
+// closing lines of a run.
+#pragma once
+
+#include <string_view>
+
+#include "precipitation/core/isothermal_driver_state.hpp"
+#include "precipitation/core/precipitation_records.hpp"
+
+namespace vn {
+
+// The dashes line of the drivers' messages.
+inline constexpr std::string_view kDriverDashes = "-------------------------------------------- ";
+
+inline PrecipitationConditionView run_condition(const IsothermalRun& r) {
+  return condition_of(r.root, r.w);
+}
+// The time record of a state (its first class-state record).
+inline TimeView state_time(const IsothermalRun& r, i64 state) {
+  return TimeView(r.w, StateView(r.w, state)[pstate::kTimeRecord]);
+}
+
+// The first r.classes class-state records from `state`, in chain order.
+template <class F>
+void for_each_class_state(const IsothermalRun& r, i64 state, F f) {
+  i64 k = state;
+  for (i64 i = 0; i < r.classes && k > 0; ++i) {
+    f(k);
+    k = StateView(r.w, k)[pstate::kNext];
+  }
+}
+
+// The step limits of a run from t to r.t_end (largest, smallest and the
+// accuracy bounds of dtcontrol), then the step-control settings that hold
+// while a run goes on (dtparameter, dlpt, intmet and the cct flags).
+void set_run_step_limits(IsothermalRun& r);
+// t := time, also for the host.
+void set_run_time(IsothermalRun& r, double time);
+// The site numbers of the working state's time record, kept before a step
+// and put back when it is redone.
+void keep_site_numbers(IsothermalRun& r);
+void put_back_site_numbers(IsothermalRun& r);
+// The abnormal-exit lines to the host, and the timing line.
+void send_abnormal_exit();
+void send_timing_line();
+
+}  // namespace vn
