@@ -311,7 +311,7 @@ RecordEnd end_diagram_record(DiagramRun& r) {
     return notsave(r.root, r.w) ? RecordEnd::Finished : RecordEnd::PointEnds;
   }
   if (r.t - r.t_end >= tolerance) return RecordEnd::PointEnds;
-  if (r.records_in_file >= allbl2[1]) {
+  if (r.records_in_file >= allbl2.largest_integer) {
     ++r.series;
     r.records_in_file = 0;
     tkfilebreak(r.current, r.type, r.series, r.rova3, r.rez, r.w);
