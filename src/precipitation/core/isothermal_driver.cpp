@@ -182,7 +182,10 @@ Label equilibrium_check(IsothermalRun& r) {
     double t = r.t;
     nexttab(r.root, t, r.w);
     set_time(r, t);
-    if (std::abs(r.t - r.t_end) < kAtTime) {
+    // Cooling steps add up with rounding: a walk that has passed the end
+    // time has reached it.
+    if (r.t_end - r.t < kAtTime) {
+      set_time(r, std::min(r.t, r.t_end));
       prnodrf(r.root, r.current, r.rova3, r.rez, r.w);
       return Label::EndOfRecord;
     }
@@ -226,7 +229,7 @@ Label nucleation(IsothermalRun& r) {
         tkserr("VERY LARGE NUCLEATION BARRIER                   FOR ISOTHERMAL SIMULATION",
                kNoDrivingForceCode);
         return Label::FinalSave;
-      } else if (std::abs(r.t - r.t_end) < kAtTime) {
+      } else if (r.t_end - r.t < kAtTime) {
         tkserr("NO PRECIPITATION OCCURS  AT FINAL TIME", kNoDrivingForceCode);
         return Label::FinalSave;
       } else {

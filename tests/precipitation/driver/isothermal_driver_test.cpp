@@ -147,6 +147,18 @@ TEST_F(IsothermalDriver, NothingNucleatingWhileCoolingRenewsEachKelvinUntilTheEn
   EXPECT_TRUE(driver_doubles().logged("save 1"));
 }
 
+// Cooling steps of 0.73 s do not add up to the end time of 7.3 s
+// exactly: the walk that passes the end time has reached it and ends.
+TEST_F(IsothermalDriver, NothingNucleatingWhileCoolingEndsWhenTheStepsPassTheEnd) {
+  driver_doubles().cannot_nucleate = 1;
+  cooling_table(7.3, 800.0, 790.0);
+  run();
+  EXPECT_EQ(tkerr.code, 12);
+  EXPECT_EQ(trim_blanks(tkerr.message), "NO PRECIPITATION OCCURS  AT FINAL TIME");
+  EXPECT_LE(driver_doubles().equilibrium_temperatures.size(), 12U);
+  EXPECT_EQ(driver_doubles().balances, 0);
+}
+
 TEST_F(IsothermalDriver, RejectedStepsAreHalvedDownToTheSmallestStep) {
   struct Case {
     double first;
