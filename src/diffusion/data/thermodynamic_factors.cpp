@@ -1,5 +1,6 @@
 #include "diffusion/data/thermodynamic_factors.hpp"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -89,8 +90,16 @@ void from_hessian(i64 iph, i64 ics, i64 idep, i64 n, const double* yf, i64 nsl, 
   std::vector<i64> list(1, 0);
   i64 e = 0;
   for (ffel(e, iwg); e != kMissingInt; fnel(e, iwg)) {
-    if (e < 0) continue;
-    if (ieliph(e, iph, iwg) || (e == va && nsl > 1)) list.push_back(e);
+    if (e < 0 || e == va) continue;
+    if (ieliph(e, iph, iwg)) list.push_back(e);
+  }
+  // The element walk passes over suspended elements, and REZ normally keeps
+  // the vacancy pseudo-element suspended; so the vacancy is put in its place
+  // in element order here. Left out, the interstitial sublattice would lose
+  // its reference and the first element's row and column would be dropped
+  // below in its stead.
+  if (va != kMissingInt && va >= 0 && (nsl > 1 || ieliph(va, iph, iwg))) {
+    list.insert(std::lower_bound(list.begin() + 1, list.end(), va), va);
   }
   const i64 m = static_cast<i64>(list.size()) - 1;
   i64 pva = 0;

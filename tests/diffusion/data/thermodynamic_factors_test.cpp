@@ -11,6 +11,7 @@
 #include "diffusion/data/kinetic_coefficients.hpp"
 #include "diffusion/mobility_fixture.hpp"
 #include "diffusion/data/thermodynamic_factors.hpp"
+#include "rez/data/status_change.hpp"
 
 namespace vn::testing {
 namespace {
@@ -86,19 +87,25 @@ TEST_F(ThermodynamicFactorTest, RegularSolutionByHessianAndByEquilibrium) {
 // FECP (FE)(C,VA), ideal: the carbon factor with FE dependent is
 // RT·(1/yC + 1/yVA). Only the phase's elements are listed here (C, FE), so
 // the reduced matrix has order 1 where the kinetic coefficients have 3.
+// The vacancy pseudo-element may be suspended in REZ (as a fresh workspace
+// keeps it) or entered: the factor is the same.
 TEST_F(ThermodynamicFactorTest, InterstitialCarbonByBothMethods) {
   const double t = 1100.0;
   at_temperature(t);
   const double yc = 0.1;
   const double expected = kGasConstant * t * (1.0 / yc + 1.0 / (1.0 - yc));
-  for (const i64 cls : {2, 1}) {
-    SCOPED_TRACE(cls);
-    interstitial("FECP", yc);
-    std::fill(tfout.begin(), tfout.end(), -1.0);
-    factors("FECP", 1, cls, "FE", t);
-    ASSERT_EQ(code(), 0) << message() << fresh();
-    EXPECT_NEAR(tfout[0], expected, 1e-6 * expected);
-    EXPECT_EQ(tfout[1], 0.0);
+  for (const i64 vacancy : {1, 0}) {
+    gzcsts(el("VA"), 1, vacancy, -1, w);
+    ASSERT_EQ(code(), 0) << message();
+    for (const i64 cls : {2, 1}) {
+      SCOPED_TRACE(::testing::Message() << "class " << cls << ", vacancy status " << vacancy);
+      interstitial("FECP", yc);
+      std::fill(tfout.begin(), tfout.end(), -1.0);
+      factors("FECP", 1, cls, "FE", t);
+      ASSERT_EQ(code(), 0) << message() << fresh();
+      EXPECT_NEAR(tfout[0], expected, 1e-6 * expected);
+      EXPECT_EQ(tfout[1], 0.0);
+    }
   }
   // By the equilibrium: FE, of fixed stoichiometry, has a zero row of
   // derivatives (C zero-volume: its column is not reduced).

@@ -13,8 +13,12 @@
 
 #include "bridge/equilibrium_entries.hpp"
 #include "common/unit_capture.hpp"
+#include "diffusion/data/chemical_diffusivities.hpp"
 #include "precipitation/core/growth_equation.hpp"
 #include "precipitation/core/interface_solver_fixture.hpp"
+#include "rez/data/phase_queries.hpp"
+#include "rez/data/status_change.hpp"
+#include "zuvo/equilibrium/statuses.hpp"
 #include "zuvo/stepmap/paraequilibrium.hpp"
 
 namespace vn::testing {
@@ -102,6 +106,63 @@ TEST_F(TernarySolver, SolutionIsLocalEquilibriumWithBalancedFluxes) {
     const std::size_t e = static_cast<std::size_t>(i);
     EXPECT_NEAR(sum / (kRadius * (xip_[e] - xim_[e])) / v_, 1.0, 5e-3) << i;
   }
+}
+
+// The diffusion matrix of B and C (A dependent) in the ideal matrix at its
+// site fractions y, worked out by hand: fluxes J_k = -sum_i (delta_ki -
+// u_k [i substitutional]) M_i u_i grad mu_i with mu_A = RT ln(yA yVA),
+// mu_B = RT ln(yB yVA), mu_C = RT ln(yC / yVA), u = y, and the mobilities
+// exp(yA yVA Q / RT) / RT from the single MQ end members, the carbon one
+// times yVA for its vacant interstitial sites. The run gives C the SPECIAL
+// component status and keeps the vacancy pseudo-element suspended in REZ;
+// neither may change the matrix.
+TEST_F(TernarySolver, DiffusionMatrixIsTheClosedFormInEveryStatus) {
+  const i64 fcc = phase_index("FCC_A1");
+  const i64 bc = phase_index("ABC");
+  i64 va = 0;
+  gsela("VA", va, w);
+  struct Case {
+    const char* what;
+    i64 carbon;   // component status of C
+    i64 vacancy;  // REZ status of the vacancy element: 1 entered, 0 suspended
+  };
+  for (const Case& c : {Case{"all entered", 1, 1}, Case{"vacancy suspended", 1, 0},
+                        Case{"as in a run", 2, 0}, Case{"C special", 2, 1}}) {
+    SCOPED_TRACE(c.what);
+    // The matrix stored at the last state would answer for the same
+    // fractions: every case computes its own.
+    ddcdim(vokpar());
+    gzcsts(va, 1, c.vacancy, -1, w);
+    qelsts(3, c.carbon, p3(), w);
+    ASSERT_EQ(fel1.code, 0) << message();
+    ASSERT_TRUE(matrix_at(0.10, 0.012, p3(), w, fcc, bc)) << message();
+    const std::array<double, 900> d = diffusion_here(p3(), w, fcc);
+    ASSERT_EQ(fel1.code, 0) << message();
+
+    i64 set = 1, nsub = 0;
+    std::array<i64, 10> counts{};
+    std::array<i64, 20> species{};
+    std::array<double, 20> y{};
+    std::array<double, 10> sites{};
+    std::array<double, 3> sums{};
+    gsphs(fcc, set, nsub, counts.data(), species.data(), y.data(), sites.data(), sums.data(), w);
+    ASSERT_EQ(nsub, 2);
+    const double ya = y[0], yb = y[1], yc = y[2], yva = y[3];
+    const double rt = kR * kT;
+    const auto mobility = [&](double q) { return std::exp(ya * yva * q / rt) / rt; };
+    const double ma = mobility(-200000.0), mb = mobility(-190000.0), mc = yva * mobility(-150000.0);
+    const double by_hand[2][2] = {
+        {rt * (ya * mb + yb * ma), rt * ya * yb * (ma - mb) / yva},
+        {rt * yc * (ma - mb), rt * (mc / yva + yc * (ya * ma + yb * mb) / yva)}};
+    for (i64 i = 0; i < 2; ++i) {
+      for (i64 k = 0; k < 2; ++k) {
+        const double expected = by_hand[i][k];
+        EXPECT_NEAR(d[static_cast<std::size_t>(i + 30 * k)], expected, 1e-6 * std::abs(expected)) << i << k;
+      }
+    }
+  }
+  qelsts(3, 1, p3(), w);
+  gzcsts(va, 1, 1, -1, w);
 }
 
 TEST_F(TernarySolver, EveryReturnLeavesRova3ClearedAndTheVelocityCorrected) {

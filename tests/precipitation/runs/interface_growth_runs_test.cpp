@@ -3,7 +3,7 @@
 // FCC_A1 (A,B)(C,VA) beside the carbide-like ABC (A,B)(C,VA), whose
 // start equilibrium the run's default start values find. Every element's
 // balance between the matrix and the particles holds in every stored
-// record.
+// record, and the particles grow.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -92,7 +92,7 @@ class TernaryRun : public BinaryRun {
 };
 
 TEST_F(TernaryRun, EveryElementBalancedWithGrowthFromInterfaceCompositions) {
-  set_up_ternary({0.888, 0.10, 0.012}, 1e-2);
+  set_up_ternary({0.888, 0.10, 0.012}, 1e-3);
   if (HasFatalFailure()) return;
   EXPECT_EQ(run(), 1) << module_message();
   std::vector<i64> image(static_cast<std::size_t>(kPrecipitationWords), 0);
@@ -100,6 +100,7 @@ TEST_F(TernaryRun, EveryElementBalancedWithGrowthFromInterfaceCompositions) {
   i64 mode = 0;
   int judged = 0;
   double last_time = -1.0;
+  std::vector<double> mean_radii;
   for (int entries = 0; entries < 100000; ++entries) {
     i64 entry = 0;
     tkread(mode, iw, entry);
@@ -127,9 +128,14 @@ TEST_F(TernaryRun, EveryElementBalancedWithGrowthFromInterfaceCompositions) {
             << "element " << e << " t = " << last_time;
       }
       ++judged;
+      // The start record has no mean radius yet.
+      if (state[pstate::kMeanRadius] > 0.0) mean_radii.push_back(state[pstate::kMeanRadius]);
     }
   }
   EXPECT_GE(judged, 3);
+  // The particles grow: the matrix around them is supersaturated in B and C.
+  ASSERT_GE(mean_radii.size(), 2u);
+  EXPECT_GT(mean_radii.back(), mean_radii.front());
 }
 
 }  // namespace
