@@ -3,6 +3,8 @@
 // stored and every call succeeds.
 #include "diffusion/homogenization/run_stage_services.hpp"
 
+#include "diffusion/homogenization/grid_geometry.hpp"
+
 namespace vn {
 
 void mrxcheck_phase_set(bool& found, i64, i64, i64, i64, i64, const i64*, const i64*, const i64*,
@@ -27,15 +29,11 @@ void mrxgridupdate(i64, Ws, Ws, Ws, Ws, double*, i64& error, bool& grid_changed,
   error = 0;
 }
 
-void mrxinitinter(i64&, i64, Ws, Ws, Ws, Ws, double*, double, i64& error, bool& event,
-                  bool& changed) {
-  event = false;
+void mrxgridupdate_cell(i64 settings, i64 cell, Ws iw, Ws, Ws, Ws, double* work, i64& error,
+                        bool& changed, bool, i64&, bool) {
+  mrxgridupdate_coord(settings, cell, iw, work);
   changed = false;
   error = 0;
 }
-
-void mrxintstate(i64, i64, double, double, Ws, Ws, Ws, Ws, double*, i64& error, bool) { error = 0; }
-
-void mrxfiledump(bool, i64, i64, i64& error, Ws, Ws, Ws, Ws, double*) { error = 0; }
 
 }  // namespace vn
