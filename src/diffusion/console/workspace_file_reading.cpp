@@ -46,10 +46,15 @@ bool first_entry(i64 unit, i64 list, Ws receiver, std::vector<i64>& copy) {
   return true;
 }
 
-// The copy replaces the receiver from its second word on.
+// The copy replaces the receiver, the head of its free list (word 1)
+// included: the free areas that the copy's records leave are those the
+// copy's head leads to, whatever the live workspace held before. The
+// receiver keeps its own size (word 2), which the copy was checked to fit.
 void take_over(const std::vector<i64>& copy, Ws receiver) {
-  const i64 n = std::min<i64>(static_cast<i64>(copy.size()), receiver[2]);
-  std::copy(copy.begin() + 1, copy.begin() + n, receiver.at(2));
+  const i64 size = receiver[2];
+  const i64 n = std::min<i64>(static_cast<i64>(copy.size()), size);
+  std::copy(copy.begin(), copy.begin() + n, receiver.at(1));
+  receiver[2] = size;
 }
 
 void rova3_line(std::string_view text, Ws rova3, Ws scratch, Ws rez) {
