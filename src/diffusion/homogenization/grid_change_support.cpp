@@ -82,6 +82,22 @@ i64 hom_subregion_numbered(Ws iw, i64 first_subregion, i64 number) {
   return 0;
 }
 
+std::vector<i64> hom_phase_set(Ws iw, i64 subregion, i64 nph) {
+  std::vector<i64> f(static_cast<std::size_t>(nph), 0);
+  const i64 at = RecordView<HomSubregionRecord>(iw, subregion)[hsubregion::kPhasesPresent];
+  for (i64 j = 0; j < nph && at > 0; ++j) f[j] = iw[at + j] == 1 ? 1 : 0;
+  return f;
+}
+
+bool hom_replace_entry(Ws iw, i64 list, i64 n, i64 from, i64 to) {
+  for (i64 k = 0; k < n; ++k)
+    if (iw[list + k] == from) {
+      iw[list + k] = to;
+      return true;
+    }
+  return false;
+}
+
 std::vector<double> hom_load_reals(Ws iw, i64 at, i64 n) {
   std::vector<double> v(static_cast<std::size_t>(n));
   loadrn(n, iw.at(at), v.data());

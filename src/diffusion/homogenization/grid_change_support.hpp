@@ -50,6 +50,13 @@ std::vector<i64> hom_cell_regions(Ws iw, i64 dcell);
 // The subregion of the cell grid's chain whose number is `number`, or 0.
 i64 hom_subregion_numbered(Ws iw, i64 first_subregion, i64 number);
 
+// The nph phase-set flags of a subregion (1 = the pair is present).
+std::vector<i64> hom_phase_set(Ws iw, i64 subregion, i64 nph);
+
+// In the list of n record addresses at `list`, the first entry `from`
+// becomes `to`; false when no entry is `from`.
+bool hom_replace_entry(Ws iw, i64 list, i64 n, i64 from, i64 to);
+
 // n reals of the workspace from word `at` on, and back.
 std::vector<double> hom_load_reals(Ws iw, i64 at, i64 n);
 void hom_store_reals(Ws iw, i64 at, const std::vector<double>& values);

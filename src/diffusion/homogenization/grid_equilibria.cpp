@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "diffusion/data/time_functions.hpp"
+#include "diffusion/homogenization/branch_definition.hpp"
 #include "diffusion/homogenization/ghost_phase.hpp"
+#include "diffusion/homogenization/grid_change_support.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "ips/outside_services.hpp"
 #include "support/support.hpp"
@@ -77,6 +79,44 @@ double hom_set_amount_conditions(Ws iw, i64 system, const double* amounts, Ws ro
   for (i64 i = 0; i < nel; ++i)
     dscond(concat({"N(", hom_element_name(iw, system, i), ")"}), amounts[i] / sum, rova3, rez);
   return sum;
+}
+
+i64 hom_phase_set_branch(i64 root_at, const std::vector<i64>& set, i64 kind, i64 own_points,
+                         double temperature, Ws iw, Ws rova3, Ws scratch, Ws rez, i64& branch) {
+  using Reals = std::vector<double>;
+  const RecordView<HomRootRecord> root(iw, root_at);
+  const RecordView<HomSystemRecord> system(iw, root[hroot::kSystemRecord]);
+  const RecordView<HomInterpolationSettings> interp(iw, root[hroot::kInterpolationSettings]);
+  const i64 nel = system[hsys::kElements];
+  const i64 nph = system[hsys::kPairs];
+  const i64 disc = interp[hinterp::kDiscretization];
+  const bool numbered_points = disc == 2;
+  const i64 disc_code = disc == 1 ? 2 : (numbered_points ? 3 : 1);
+  std::vector<i64> element_axes(static_cast<std::size_t>(std::max<i64>(nel, 1)), kFalse);
+  for (i64 i = 0; i < nel; ++i)
+    element_axes[i] = logical_word(interp[hinterp::kIndependentElements] > 0 &&
+                                   iw[interp[hinterp::kIndependentElements] + i] == 1);
+  const auto reals_of = [&](i64 link, i64 n) {
+    return link > 0 ? hom_load_reals(iw, link, n) : Reals(static_cast<std::size_t>(std::max<i64>(n, 1)), 0.0);
+  };
+  const Reals x_min = reals_of(interp[hinterp::kLowerLimits], nel);
+  const Reals x_max = reals_of(interp[hinterp::kUpperLimits], nel);
+  const Reals pair_values = reals_of(interp[hinterp::kPairValues], nph);
+  std::vector<i64> status(static_cast<std::size_t>(std::max<i64>(nph, 1)), 2);
+  for (i64 j = 0; j < nph; ++j) status[j] = set[j] == 1 ? 1 : 2;
+  const i64 steps = numbered_points ? (kind == -1 ? own_points : 1) : i64(interp[hinterp::kSteps]);
+  i64 failed = 0;
+  mrxinit_branch(iw, rez, rova3, scratch, root_at, logical_word(interp[hinterp::kBranchFlag4] == 1),
+                 logical_word(interp[hinterp::kConstantTemperature] == 1),
+                 logical_word(interp[hinterp::kBranchFlag6] == 1),
+                 logical_word(interp[hinterp::kConstantPressure] == 1), kind, element_axes.data(),
+                 disc_code, steps, root[hroot::kNonIsothermal], system[hsys::kLatticeFixed],
+                 status.data(), temperature, interp[hinterp::kLowestTemperature],
+                 interp[hinterp::kHighestTemperature], system[hsys::kPressure],
+                 interp[hinterp::kLowestPressure], interp[hinterp::kHighestPressure],
+                 interp[hinterp::kMemoryFraction], pair_values.data(), x_min.data(), x_max.data(),
+                 branch, failed);
+  return failed;
 }
 
 }  // namespace vn

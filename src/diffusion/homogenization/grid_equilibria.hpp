@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/types.hpp"
 
@@ -30,5 +31,13 @@ double hom_volume_temperature(Ws iw, i64 root, i64 v);
 // Sets "N(element)" to amounts / their sum for every element; returns the
 // sum.
 double hom_set_amount_conditions(Ws iw, i64 system, const double* amounts, Ws rova3, Ws rez);
+
+// Sets up the interpolation-scheme branch of a phase set (set: nph flags,
+// 1 = the pair is in it) with the run's interpolation settings; kind -1
+// for one subregion's set, whose grid points (numbered per subregion) are
+// own_points, and 0 for the union of two neighbouring sets. Returns the
+// branch set-up's error code (0 = branch made).
+i64 hom_phase_set_branch(i64 root, const std::vector<i64>& set, i64 kind, i64 own_points,
+                         double temperature, Ws iw, Ws rova3, Ws scratch, Ws rez, i64& branch);
 
 }  // namespace vn

@@ -10,7 +10,7 @@
 #include "diffusion/homogenization/grid_geometry.hpp"
 #include "diffusion/homogenization/grid_point_properties.hpp"
 #include "diffusion/homogenization/run_messages.hpp"
-#include "diffusion/homogenization/run_stage_services.hpp"
+#include "diffusion/homogenization/grid_update.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "diffusion/homogenization/solver_walk.hpp"
 #include "diffusion/homogenization/volume_phase_amounts.hpp"

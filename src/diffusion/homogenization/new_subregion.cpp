@@ -37,25 +37,10 @@ using Reals = std::vector<double>;
 constexpr double kMoved = 0.9;
 constexpr i64 kEntered = 3;
 
-Flags phase_set(Ws iw, i64 subregion, i64 nph) {
-  Flags f(static_cast<std::size_t>(nph), 0);
-  const i64 at = SubregionView(iw, subregion)[hsubregion::kPhasesPresent];
-  for (i64 j = 0; j < nph && at > 0; ++j) f[j] = iw[at + j] == 1 ? 1 : 0;
-  return f;
-}
-
 double value_of(const std::string& name, Ws rova3, Ws rez) {
   double v = 0.0;
   qgval(name, v, rova3, rez);
   return v;
-}
-
-void replace_entry(Ws iw, i64 list, i64 from, i64 to) {
-  for (i64 k = 0; k < 2; ++k)
-    if (iw[list + k] == from) {
-      iw[list + k] = to;
-      return;
-    }
 }
 
 // Links `added` into a chain through words 1 and 2 just before `before`
@@ -145,8 +130,8 @@ void mrxgridupdate_newsubr2(i64& new_phase, i64& new_subregion, bool lower_bound
       return;
     }
   }
-  const Flags set_a = phase_set(iw, lower_sub, nph);
-  const Flags set_b = phase_set(iw, upper_sub, nph);
+  const Flags set_a = hom_phase_set(iw, lower_sub, nph);
+  const Flags set_b = hom_phase_set(iw, upper_sub, nph);
   for (i64 j = 0; j < nph; ++j)
     if (set_a[j] == 1 || set_b[j] == 1) dsetst(pair_phase(j), pair_set(j), kEntered, rova3, scratch, rez);
   Flags appearing(static_cast<std::size_t>(nph), 0);
@@ -264,14 +249,14 @@ void mrxgridupdate_newsubr2(i64& new_phase, i64& new_subregion, bool lower_bound
   if (ghost >= 0)
     for (i64 i = 0; i < nel; ++i)
       if (iw[r[hsubregion::kElementClasses] + i] != 0) iw[r[hsubregion::kPhasesPresent] + ghost] = 1;
-  const Flags set_r = phase_set(iw, r_at, nph);
+  const Flags set_r = hom_phase_set(iw, r_at, nph);
   {
     i64 largest = 0;
     i64 number = 0;
     for (const i64 s : chain<HomSubregionRecord>(iw, grid[hcellgrid::kFirstSubregion])) {
       if (s == r_at) continue;
       largest = std::max<i64>(largest, SubregionView(iw, s)[hsubregion::kPhaseSetNumber]);
-      if (number == 0 && phase_set(iw, s, nph) == set_r) number = SubregionView(iw, s)[hsubregion::kPhaseSetNumber];
+      if (number == 0 && hom_phase_set(iw, s, nph) == set_r) number = SubregionView(iw, s)[hsubregion::kPhaseSetNumber];
     }
     r[hsubregion::kPhaseSetNumber] = number != 0 ? number : largest + 1;
   }
@@ -305,33 +290,10 @@ void mrxgridupdate_newsubr2(i64& new_phase, i64& new_subregion, bool lower_bound
   hom_say("------------------------------------------------");
 
   // 16. Interpolation-scheme branches.
-  const i64 disc = interp[hinterp::kDiscretization];
-  const i64 disc_code = disc == 1 ? 2 : (disc == 2 ? 3 : 1);
-  Flags element_axes(static_cast<std::size_t>(std::max<i64>(nel, 1)), kFalse);
-  for (i64 i = 0; i < nel; ++i)
-    element_axes[i] = logical_word(interp[hinterp::kIndependentElements] > 0 &&
-                                   iw[interp[hinterp::kIndependentElements] + i] == 1);
-  const auto reals_of = [&](i64 link, i64 n) {
-    return link > 0 ? hom_load_reals(iw, link, n) : Reals(static_cast<std::size_t>(std::max<i64>(n, 1)), 0.0);
-  };
-  const Reals x_min = reals_of(interp[hinterp::kLowerLimits], nel);
-  const Reals x_max = reals_of(interp[hinterp::kUpperLimits], nel);
-  const Reals pair_values = reals_of(interp[hinterp::kPairValues], nph);
   const auto branch_of = [&](const Flags& set, i64 kind, i64& branch) {
-    Flags status(static_cast<std::size_t>(std::max<i64>(nph, 1)), 2);
-    for (i64 j = 0; j < nph; ++j) status[j] = set[j] == 1 ? 1 : 2;
-    const i64 steps = numbered_points ? (kind == -1 ? 2 * grid[hcellgrid::kVolumes] : 1) : interp[hinterp::kSteps];
-    i64 failed = 0;
-    mrxinit_branch(iw, rez, rova3, scratch, root_at, logical_word(interp[hinterp::kBranchFlag4] == 1),
-                   logical_word(interp[hinterp::kConstantTemperature] == 1),
-                   logical_word(interp[hinterp::kBranchFlag6] == 1),
-                   logical_word(interp[hinterp::kConstantPressure] == 1), kind, element_axes.data(),
-                   disc_code, steps, root[hroot::kNonIsothermal], system[hsys::kLatticeFixed],
-                   status.data(), temperature, interp[hinterp::kLowestTemperature],
-                   interp[hinterp::kHighestTemperature], system[hsys::kPressure],
-                   interp[hinterp::kLowestPressure], interp[hinterp::kHighestPressure],
-                   interp[hinterp::kMemoryFraction], pair_values.data(), x_min.data(), x_max.data(),
-                   branch, failed);
+    const i64 own_points = numbered_points ? 2 * grid[hcellgrid::kVolumes] : 0;
+    const i64 failed = hom_phase_set_branch(root_at, set, kind, own_points, temperature, iw, rova3,
+                                            scratch, rez, branch);
     if (failed != 0) {
       hom_say("ERROR ENTERING NEW REGION");
       error = failed;
@@ -406,14 +368,14 @@ void mrxgridupdate_newsubr2(i64& new_phase, i64& new_subregion, bool lower_bound
     v2[hvol::kPrevious] = f1;
     v2[hvol::kNext] = q;
     qv[hvol::kPrevious] = f2;
-    replace_entry(iw, pv[hvol::kNeighbours], q, f1);
+    hom_replace_entry(iw, pv[hvol::kNeighbours], 2, q, f1);
     iw[v1[hvol::kNeighbours]] = prev;
     iw[v1[hvol::kNeighbours] + 1] = f2;
     iw[v2[hvol::kNeighbours]] = f1;
     iw[v2[hvol::kNeighbours] + 1] = q;
-    replace_entry(iw, qv[hvol::kNeighbours], prev, f2);
+    hom_replace_entry(iw, qv[hvol::kNeighbours], 2, prev, f2);
     const i64 old = q_lower_face;  // between PREV and q
-    replace_entry(iw, pv[hvol::kFaces], old, u1);
+    hom_replace_entry(iw, pv[hvol::kFaces], 2, old, u1);
     s1[hface::kUpper] = f1;
     s1[hface::kLower] = prev;
     s2[hface::kUpper] = f2;

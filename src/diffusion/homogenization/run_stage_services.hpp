@@ -8,38 +8,40 @@
 
 namespace vn {
 
-// Tests with global minimisation whether phases outside a region's phase
-// set have become stable in any of the m volumes whose n compositions the
-// work array holds; found is set when a phase should be added.
+// Tests with global minimisation (when global_minimisation is 1) whether a
+// phase in some composition set that is none of the run's nph pairs
+// (phases, sets) becomes stable at any of the m points whose n mole
+// fractions follow each other in `compositions`; pairs of the exclusion
+// list (excluded entries) are suspended and never reported. found is set,
+// and one "INFO" line written per such pair. error: 1 after a failure.
 void mrxcheck_phase_set(bool& found, i64 m, i64 n, i64 nph, i64 global_minimisation,
                         i64 excluded, const i64* phases, const i64* sets,
                         const i64* excluded_phases, const i64* excluded_sets, double t, double p,
                         const double* compositions, Ws rez, Ws iw, Ws rova3, Ws scratch,
                         i64& error);
 
-// Counts the steps in which each region stays thinner than its limit:
-// remove is set when a count reaches the configured number, overdue when
-// one exceeds it; both are cleared on entry.
-void mrxchkdelreg(i64 settings, Ws iw, bool& remove, bool& overdue);
+// Counts per subregion the consecutive checks in which its core stays
+// thinner than the grid settings' limit (a subregion that grew starts
+// again at 0): at_limit is set when a count equals the critical-step count,
+// remove when one exceeds it (the grid update then deletes that
+// subregion); both are cleared on entry.
+void mrxchkdelreg(i64 settings, Ws iw, bool& remove, bool& at_limit);
 
-// Checks the inactive phases and the fallback ghost phase after a step;
-// changed is set when a phase status changed.
+// Checks the phases waiting at the sides of the subregions; changed is set
+// when one of them has been above its required driving force for more
+// steps than the critical-step count and is flagged to appear.
 void mrxchkinactph(i64 settings, Ws iw, Ws rova3, Ws rez, Ws scratch, bool& changed, double time,
                    i64& error);
 
-// Updates the grid of every cell after a step; grid_changed is set when
-// any grid changed (the total volume count and the coupled system's
-// arrays are then renewed). step_state is kept by the caller within one
-// step; inactive is the inactive-phase flag shared with mrxchkinactph.
+// Updates the grid of every cell after a step (see grid_update.hpp);
+// grid_changed is set when any cell's grid changed, and the total volume
+// count and the coupling arrays of several cells are then renewed.
+// skip_correction (non-zero) leaves out the interface correction;
+// new_phases is set by the caller when a waiting phase was flagged to
+// appear and cleared here when the appearance is rejected. error: non-zero
+// after a failure ("ERROR IN GRIDUPDATE").
 void mrxgridupdate(i64 settings, Ws iw, Ws rova3, Ws rez, Ws scratch, double* work, i64& error,
-                   bool& grid_changed, i64& step_state, bool& inactive, bool final_step);
-
-// Updates the grid of one cell; changed is set when its grid changed.
-// skip leaves the interface correction out; new_phases is the flag of
-// mrxgridupdate; last marks the run's last step.
-void mrxgridupdate_cell(i64 settings, i64 cell, Ws iw, Ws rova3, Ws rez, Ws scratch,
-                        double* work, i64& error, bool& changed, bool skip, i64& new_phases,
-                        bool last);
+                   bool& grid_changed, i64& skip_correction, bool& new_phases, bool final_step);
 
 // Stores the state of homogenization cell hom_cell into workspace cell
 // ws_cell of time step time_step, for a cell of `volumes` volumes; the

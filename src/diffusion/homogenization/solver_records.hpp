@@ -243,6 +243,8 @@ inline constexpr IntWord<HomSubregionRecord> kBranch{11};
 // 1 while the subregion is new and not yet stored.
 inline constexpr IntWord<HomSubregionRecord> kNewRegion{12};
 inline constexpr IntWord<HomSubregionRecord> kCriticalSteps{13};
+// Its width relative to the cell length at the last thinning check.
+inline constexpr RealWord<HomSubregionRecord> kLastRelativeWidth{14};
 inline constexpr TextWords<HomSubregionRecord> kRegionName{15, 3};
 // The name of a subregion that no stored step has named yet.
 inline constexpr std::string_view kUnsavedName = "NOTSAVEDYET";
@@ -351,6 +353,11 @@ inline constexpr RealWord<HomRootChainRecord> kTemperature{8};
 // cache, and words 31 and 32 as its gather and replay switches.
 namespace hgrid {
 inline constexpr IntWord<HomGridSettings> kCacheInUse{30};
+// Word 13 read as the relative width below which a subregion's core counts
+// as critically thin, and word 15 as the required driving force given to
+// the inactive-phase records of a deleted subregion's phases.
+inline constexpr RealWord<HomGridSettings> kThinLimit{13};
+inline constexpr RealWord<HomGridSettings> kDeletedPhaseDrivingForce{15};
 }  // namespace hgrid
 
 namespace hsys {

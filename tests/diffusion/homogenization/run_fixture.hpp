@@ -191,6 +191,8 @@ class HomRunFixture : public ::testing::Test {
       const double u = ua[static_cast<std::size_t>(i)];
       storr(v + hvol::kMidpoint.word, iw, static_cast<double>(i) + 0.5);
       storr(v + hvol::kSize.word, iw, 1.0);
+      // The target width of the set-up: the volume's own width.
+      storr(v + hvol::kTargetWidth.word, iw, 1.0);
       storr(v + hvol::kTotalMoles.word, iw, 1.0);
       iw[v + hvol::kFaces.word] =
           ints({faces[static_cast<std::size_t>(i)], faces[static_cast<std::size_t>(i + 1)]});

@@ -1,0 +1,160 @@
+// Whether a phase, in any composition set, that the run does not simulate
+// becomes stable at the composition of some finite volume: one
+// equilibrium (with global minimisation when asked) per volume, with every
+// phase entered but the excluded ones.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "diffusion/homogenization/grid_equilibria.hpp"
+#include "diffusion/homogenization/run_messages.hpp"
+#include "diffusion/homogenization/run_stage_services.hpp"
+#include "ips/outside_services.hpp"
+#include "rez/data/elements.hpp"
+#include "rez/data/iterators.hpp"
+#include "rez/data/phase_queries.hpp"
+#include "support/support.hpp"
+#include "zuvo/equilibrium/equilibrium_records.hpp"
+#include "zuvo/equilibrium/state_variable_values.hpp"
+
+namespace vn {
+
+namespace {
+
+// Composition sets are named by one digit.
+constexpr std::string_view kSetDigits = "123456789";
+constexpr i64 kMostSets = 9;
+// The exclusion list holds at most 20 entries (system words 38-57, 58-77).
+constexpr i64 kMostExcluded = 20;
+
+struct CheckPair {
+  i64 phase = 0;
+  i64 set = 0;
+  std::string name;
+  bool simulated = false;
+  bool stable = false;
+};
+
+bool failed() {
+  i64 code = 0;
+  return sg2err(code);
+}
+
+bool command(std::string_view text, Ws rova3, Ws scratch, Ws rez) {
+  hom_rova3_command(text, rova3, scratch, rez);
+  return !failed();
+}
+
+std::string set_name(std::string_view phase, i64 set) {
+  return concat({phase, "#", kSetDigits.substr(static_cast<std::size_t>(set - 1), 1)});
+}
+
+}  // namespace
+
+void mrxcheck_phase_set(bool& found, i64 points, i64 nel, i64 nph, i64 global_minimisation,
+                        i64 excluded, const i64* phases, const i64* sets,
+                        const i64* excluded_phases, const i64* excluded_sets, double t, double p,
+                        const double* compositions, Ws rez, Ws /*iw*/, Ws rova3, Ws scratch,
+                        i64& error) {
+  found = false;
+  error = 0;
+  const auto error_exit = [&](bool say) {
+    if (say) hom_say("Error checking phase set");
+    reserr();
+    error = 1;
+  };
+  std::vector<i64> rez_phases;
+  std::vector<std::string> names;
+  i64 ph = 0;
+  for (ffph(ph, rez); ph != kMissingInt; fnph(ph, rez)) {
+    std::string name;
+    gsphb(name, ph, rez);
+    rez_phases.push_back(ph);
+    names.emplace_back(trim_blanks(name));
+  }
+  qseleq(1, rova3);
+
+  // How many composition sets each phase has: the first set that cannot
+  // be suspended is one too many.
+  std::vector<i64> set_counts;
+  for (const std::string& name : names) {
+    i64 c = 2;
+    for (;;) {
+      if (!command(concat({"CHANGE_STATUS PHASES ", name, "#", std::to_string(c), "=SUSPENDED,,,,;!"}),
+                   rova3, scratch, rez)) {
+        reserr();
+        break;
+      }
+      if (++c > kMostSets) {
+        error = 1;
+        hom_say("Composition set numbers >9 not supported");
+        return;
+      }
+    }
+    set_counts.push_back(c - 1);
+  }
+  i64 total = 0;
+  for (const i64 c : set_counts) total += c;
+  if (total == nph) return;
+
+  hom_rova3_command("SET-CONDITION *=NONE;!", rova3, scratch, rez);
+  if (!command("CHANGE_STATUS PHASES *=ENTERED,,,,;!", rova3, scratch, rez)) return error_exit(false);
+  if (global_minimisation == 1 &&
+      !command("ADVANCED_OPTIONS GLOBAL_MINIMIZATION Y,,,,,,,;!", rova3, scratch, rez))
+    return error_exit(false);
+
+  std::vector<std::string> elements;
+  i64 e = 0;
+  for (ffel(e, rez); e != kMissingInt && static_cast<i64>(elements.size()) < nel; fnel(e, rez)) {
+    if (e < 1) continue;
+    std::string name;
+    gselb(name, e, rez);
+    elements.emplace_back(trim_blanks(name));
+  }
+
+  std::vector<CheckPair> pairs;
+  for (std::size_t k = 0; k < rez_phases.size(); ++k)
+    for (i64 c = 1; c <= set_counts[k]; ++c) {
+      CheckPair pair{rez_phases[k], c, set_name(names[k], c)};
+      for (i64 j = 0; j < nph; ++j) pair.simulated = pair.simulated || (phases[j] == pair.phase && sets[j] == c);
+      pairs.push_back(pair);
+    }
+  for (i64 x = 0; x < std::min(excluded, kMostExcluded); ++x) {
+    bool simulated = false;
+    for (i64 j = 0; j < nph; ++j)
+      simulated = simulated || (phases[j] == excluded_phases[x] && sets[j] == excluded_sets[x]);
+    if (simulated) continue;
+    for (CheckPair& pair : pairs) {
+      if (pair.phase != excluded_phases[x] || pair.set != excluded_sets[x]) continue;
+      pair.simulated = true;
+      if (!command(concat({"CHANGE_STATUS PHASES ", pair.name, "=SUSPENDED,,,,;!"}), rova3, scratch, rez))
+        return error_exit(true);
+    }
+  }
+
+  dscond("T", t, rova3, rez);
+  dscond("P", p, rova3, rez);
+  if (failed()) return error_exit(false);
+  for (i64 point = 0; point < points; ++point) {
+    for (std::size_t i = 0; i < elements.size(); ++i)
+      dscond(concat({"N(", elements[i], ")"}), compositions[point * nel + static_cast<i64>(i)], rova3, rez);
+    if (!command("COMP-EQ;!", rova3, scratch, rez)) return error_exit(true);
+    for (CheckPair& pair : pairs) {
+      if (pair.simulated || pair.stable) continue;
+      double amount = 0.0;
+      qgval(concat({"NPM(", pair.name, ")"}), amount, rova3, rez);
+      if (failed()) return error_exit(true);
+      if (amount > 0.0) pair.stable = true;
+    }
+  }
+  for (const CheckPair& pair : pairs) {
+    if (pair.simulated || !pair.stable) continue;
+    found = true;
+    hom_say(concat({"INFO: ", pair.name, " is stable but not entered in the simulation"}));
+  }
+  if (global_minimisation == 1 &&
+      !command("ADVANCED_OPTIONS GLOBAL_MINIMIZATION N,,,,,,,;!", rova3, scratch, rez))
+    return error_exit(false);
+}
+
+}  // namespace vn
