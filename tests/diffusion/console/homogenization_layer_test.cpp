@@ -70,23 +70,117 @@ class HomogenizationLayer : public MonitorSession {
     accept_selection_refusal();
     return out.text();
   }
+  // The amount of B of time step lts: the trapezoid sums of y(B) over
+  // the grid points of every region.
+  static double amount_of_b(i64 lts) {
+    const Ws w = iw();
+    double amount = 0.0;
+    for (i64 l = CellView(w, TimeStepView(w, lts)[tsrec::kFirstCell])[cellrec::kFirstLink]; l > 0;
+         l = LinkView(w, l)[linkrec::kNext]) {
+      const i64 d = LinkView(w, l)[linkrec::kRegion];
+      if (d <= 0) continue;
+      const RegionView region(w, d);
+      const i64 n = region[regrec::kPoints];
+      const i64 y = PhaseView(w, region[regrec::kFirstPhase])[phrec::kSiteFractions];
+      std::vector<double> x(static_cast<std::size_t>(n)), b(static_cast<std::size_t>(n));
+      for (i64 p = 1; p <= n; ++p) {
+        x[static_cast<std::size_t>(p - 1)] = loadr(region[regrec::kGrid] + p, w);
+        b[static_cast<std::size_t>(p - 1)] = loadr(y + 1 + n + p, w);
+      }
+      amount += integral(x, b);
+    }
+    return amount;
+  }
+  // Every constituent record of the regions of time step lts names the
+  // workspace index of its first value in its phase's site-fraction array
+  // (the regions' grids changed in the run, so their arrays were taken
+  // anew).
+  static void expect_site_values_inside(i64 lts) {
+    const Ws w = iw();
+    for (i64 l = CellView(w, TimeStepView(w, lts)[tsrec::kFirstCell])[cellrec::kFirstLink]; l > 0;
+         l = LinkView(w, l)[linkrec::kNext]) {
+      const i64 d = LinkView(w, l)[linkrec::kRegion];
+      if (d <= 0) continue;
+      const i64 n = RegionView(w, d)[regrec::kPoints];
+      for (i64 p = RegionView(w, d)[regrec::kFirstPhase]; p > 0; p = PhaseView(w, p)[phrec::kNext]) {
+        const i64 sites = PhaseView(w, p)[phrec::kSiteFractions];
+        i64 k = 0;
+        for (i64 c = PhaseView(w, p)[phrec::kSites]; c > 0; c = SiteView(w, c)[siterec::kNext])
+          EXPECT_EQ(SiteView(w, c)[siterec::kValueIndex], sites + 2 + (k++) * n);
+      }
+    }
+  }
+  // The names of the regions of time step lts, lowest first.
+  static std::vector<std::string> regions_of(i64 lts) {
+    const Ws w = iw();
+    std::vector<std::string> names;
+    for (i64 l = CellView(w, TimeStepView(w, lts)[tsrec::kFirstCell])[cellrec::kFirstLink]; l > 0;
+         l = LinkView(w, l)[linkrec::kNext]) {
+      const i64 d = LinkView(w, l)[linkrec::kRegion];
+      if (d > 0) names.emplace_back(trim_blanks(RegionView(w, d).text(regrec::kName)));
+    }
+    return names;
+  }
   VokfilBlock kept_;
   std::filesystem::path home_;
 };
 
-TEST_F(HomogenizationLayer, GrowsParabolically) {
-  GTEST_SKIP() << "the layer needs the grid update after a step";
+// BETA supersaturated in B feeds the layer: the layer's thickness (the
+// ALPHA subregion and ALPHA's share of the interface volume, which the
+// state dumps give as the interface position) grows as k sqrt(t), with the
+// k of the flux balance solved by hand (parabolic_growth_fixture.hpp), and
+// the amount of B stays.
+TEST_F(HomogenizationLayer, GrowsAsTheSquareRootOfTime) {
   const TieLine tie = hand_tie_line();
-  set_up(tie.alpha, kSupersaturated, "1E3");
+  constexpr double kEnd = 400.0;
+  set_up(tie.alpha, kSupersaturated, "400");
   const std::string out = simulate();
-  EXPECT_EQ(fel1.code, 0) << message();
-  std::cout << out.substr(0, 4000) << "\n....\n" << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  ASSERT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(vokfil.status, 0);
+  EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
   const std::vector<double> times = reals_of("TIME.TXT");
   const std::vector<double> bounds = reals_of("BOUNDARIES.TXT");
   ASSERT_EQ(bounds.size(), 3 * times.size());
-  const double k = growth_constant(tie, kSupersaturated, kCoupleD);
-  for (std::size_t i = 0; i < times.size(); ++i)
-    std::cout << times[i] << " " << bounds[3 * i + 1] << " " << (times[i] > 0 ? (bounds[3 * i + 1] - 1e-6) / std::sqrt(times[i]) / k : 0.0) << "\n";
+  ASSERT_GE(times.size(), 4U);
+  EXPECT_NEAR(times.back(), kEnd, 1e-6 * kEnd);
+  // s = s0 + k sqrt(t) fitted to the states of the run's last three
+  // quarters, past the start's transient.
+  double n = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    if (times[i] < 0.25 * kEnd) continue;
+    const double r = std::sqrt(times[i]), s = bounds[3 * i + 1];
+    n += 1.0;
+    sx += r;
+    sy += s;
+    sxx += r * r;
+    sxy += r * s;
+  }
+  ASSERT_GE(n, 3.0);
+  const double k = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+  const double expected = growth_constant(tie, kSupersaturated, kCoupleD);
+  EXPECT_NEAR(k, expected, 0.1 * expected);
+  const double amount = tie.alpha * kStart + kSupersaturated * 1e-4;
+  EXPECT_NEAR(amount_of_b(time_steps().back()), amount, 1e-6 * amount);
+  expect_site_values_inside(time_steps().back());
+}
+
+// BETA poor in B takes the layer's B: the layer thins until it stays
+// critically thin for the critical-step count and goes, and the run ends
+// with BETA alone.
+TEST_F(HomogenizationLayer, UndersaturatedBetaDissolvesTheLayer) {
+  const TieLine tie = hand_tie_line();
+  set_up(tie.alpha, 0.05, "300");
+  const std::string out = simulate();
+  EXPECT_EQ(fel1.code, 0) << message();
+  EXPECT_EQ(vokfil.status, 0);
+  EXPECT_NE(out.find("INFO: DELETING REGION ALPHA"), std::string::npos) << out;
+  const i64 last = time_steps().back();
+  EXPECT_EQ(regions_of(last), std::vector<std::string>{"BETA"});
+  const std::vector<double> regions = reals_of("REGIONS_PER_CELL.TXT");
+  ASSERT_FALSE(regions.empty());
+  EXPECT_EQ(regions.back(), 1.0);
+  const double amount = tie.alpha * kStart + 0.05 * 1e-4;
+  EXPECT_NEAR(amount_of_b(last), amount, 1e-6 * amount);
 }
 
 // The couple with a third ideal phase GAMMA far above both: it is stable
