@@ -20,7 +20,6 @@
 
 #include "classic_run_session.hpp"
 #include "diffusion/console/console.hpp"
-#include "support/diffusion_files.hpp"
 #include "support/engine_workspaces.hpp"
 #include "support/support.hpp"
 
@@ -45,29 +44,22 @@ class LayerSession : public vn::bench::ClassicRunSession {
              ("vn_bench_layer_files_" + std::to_string(::getpid()));
     std::filesystem::create_directories(files_);
     const std::string alpha = std::to_string(vn::bench::couple_alpha_interface());
-    const auto set_up = [&](const std::string& beta, const std::string& name) {
-      for (const std::string& line :
-           {std::string("ENTER_REGION ALPHA"), std::string("ENTER_REGION BETA ALPHA YES"),
-            std::string("ENTER_GRID_COORDINATES ALPHA 1E-6 LINEAR 5"),
-            std::string("ENTER_GRID_COORDINATES BETA 1E-4 GEOMETRIC 40 1.1"),
-            std::string("ENTER_PHASE_IN_REGION ACTIVE ALPHA MATRIX ALPHA"),
-            std::string("ENTER_PHASE_IN_REGION ACTIVE BETA MATRIX BETA"),
-            "ENTER_COMPOSITIONS ALPHA ALPHA A MOLE_FRACTION B FUNCTION " + alpha + ";",
-            "ENTER_COMPOSITIONS BETA BETA A MOLE_FRACTION B FUNCTION " + beta + ";",
-            std::string("SET_CONDITION GLOBAL T 0 1000; * N"),
-            std::string("SET_SIMULATION_TIME 100 YES 10 1E-4 1E-3"),
-            "SAVE_WORKSPACES " + file(name) + " Y"}) {
-        if (!command(line)) {
-          failure_ = line;
-          return false;
-        }
+    for (const std::string& line :
+         {std::string("ENTER_REGION ALPHA"), std::string("ENTER_REGION BETA ALPHA YES"),
+          std::string("ENTER_GRID_COORDINATES ALPHA 1E-6 LINEAR 5"),
+          std::string("ENTER_GRID_COORDINATES BETA 1E-4 GEOMETRIC 40 1.1"),
+          std::string("ENTER_PHASE_IN_REGION ACTIVE ALPHA MATRIX ALPHA"),
+          std::string("ENTER_PHASE_IN_REGION ACTIVE BETA MATRIX BETA"),
+          "ENTER_COMPOSITIONS ALPHA ALPHA A MOLE_FRACTION B FUNCTION " + alpha + ";",
+          std::string("ENTER_COMPOSITIONS BETA BETA A MOLE_FRACTION B FUNCTION 0.35;"),
+          std::string("SET_CONDITION GLOBAL T 0 1000; * N"),
+          std::string("SET_SIMULATION_TIME 100 YES 10 1E-4 1E-3"),
+          "SAVE_WORKSPACES " + file("set_up") + " Y"}) {
+      if (!command(line)) {
+        failure_ = line;
+        return;
       }
-      return true;
-    };
-    if (!set_up(std::to_string(0.26526), "equilibrium")) return;
-    // The second set-up starts from an empty diffusion workspace.
-    vn::dpfini(vn::kDiffusionWords, vn::host::diffusion());
-    if (!set_up("0.35", "growing")) return;
+    }
     vn::diffusion_monitor_cell() = 1;
     ready_ = true;
   }
@@ -79,9 +71,12 @@ class LayerSession : public vn::bench::ClassicRunSession {
   const std::string& failure() const { return failure_; }
   std::string file(const std::string& name) const { return (files_ / (name + ".VOK")).string(); }
 
-  // The saved set-up `name` back, its run to go to a store file of its own.
-  bool fresh_set_up(const std::string& name) {
-    if (!command("READ_WORKSPACES " + file(name)) || !command("HOMOGENIZATION_MODEL Y Y"))
+  // The saved set-up back, BETA at `beta` (x_B), its run to go to a store
+  // file of its own.
+  bool fresh_set_up(const std::string& beta) {
+    if (!command("READ_WORKSPACES " + file("set_up")) ||
+        !command("ENTER_COMPOSITIONS BETA BETA A MOLE_FRACTION B FUNCTION " + beta + ";") ||
+        !command("HOMOGENIZATION_MODEL Y Y"))
       return false;
     const vn::MainView m(vn::host::diffusion(), vn::host::diffusion()[vn::dws::kMainRecord]);
     m.set_text(vn::mainrec::kStoreFileName, file("run"));
@@ -170,10 +165,10 @@ void time_steps(benchmark::State& state, const std::string& set_up) {
       benchmark::Counter(steps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_LayerAtEquilibrium(benchmark::State& state) { time_steps(state, "equilibrium"); }
+void BM_LayerAtEquilibrium(benchmark::State& state) { time_steps(state, "0.26526"); }
 BENCHMARK(BM_LayerAtEquilibrium)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_GrowingLayer(benchmark::State& state) { time_steps(state, "growing"); }
+void BM_GrowingLayer(benchmark::State& state) { time_steps(state, "0.35"); }
 BENCHMARK(BM_GrowingLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
