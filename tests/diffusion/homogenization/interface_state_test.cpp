@@ -132,6 +132,33 @@ TEST_F(InterfaceStateTest, PotentialOfTheElementThatChangedMost) {
   }
 }
 
+// A gas interface at the cell's lower end is a moving interface too: its
+// record has no phase below, and the activity stored for it is taken at
+// the end's own temperature (the default 273.15 K without a temperature
+// function), not at 0 K.
+TEST_F(InterfaceStateTest, GasInterfaceAtTheLowerEnd) {
+  cell(3, false);
+  cell_grid()[hcellgrid::kLowerBoundaryKind] = kGasInterfaceBoundary;
+  MainView(iw, iw[dws::kMainRecord])[mainrec::kUnknownKind] = 1;
+  const i64 first = volumes().front();
+  potentials(first, {-100.0, -200.0, -300.0});
+  ASSERT_EQ(state(1.0, 1.0), 0) << said();
+  potentials(first, {-100.0, -200.0, -900.0});
+  ASSERT_EQ(state(1.0, 2.0), 0) << said();
+  // The lower end first, then the interface between the subregions.
+  const std::vector<i64> interfaces = chain_of<InterfaceStartEntry>(data()[startrec::kInterfaces]);
+  ASSERT_EQ(interfaces.size(), 2U);
+  EXPECT_EQ(InterfaceStartView(iw, interfaces[0])[ifstart::kBoundary], 1);
+  EXPECT_EQ(InterfaceStartView(iw, interfaces[0])[ifstart::kLeftPhase], 0);
+  EXPECT_EQ(InterfaceStartView(iw, interfaces[0])[ifstart::kRightPhase], 11);
+  const std::vector<i64> p = chain_of<PotentialStartEntry>(data()[startrec::kPotentials]);
+  ASSERT_EQ(p.size(), 2U);
+  EXPECT_EQ(PotentialStartView(iw, p[0])[potstart::kBoundary], 1);
+  EXPECT_EQ(PotentialStartView(iw, p[0])[potstart::kElement], 23);
+  EXPECT_NEAR(PotentialStartView(iw, p[0])[potstart::kValue], std::exp(-900.0 / (8.31451 * 273.15)),
+              1e-12);
+}
+
 // Interface records left from a step with more interfaces go, also with
 // two elements.
 TEST_F(InterfaceStateTest, RecordsOfAnEarlierStepWithMoreInterfacesGo) {
