@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "diffusion/data/rova3_lines.hpp"
 #include "diffusion/homogenization/grid_equilibria.hpp"
 #include "diffusion/homogenization/run_messages.hpp"
 #include "diffusion/homogenization/run_stage_services.hpp"
@@ -71,6 +72,8 @@ void mrxcheck_phase_set(bool& found, i64 points, i64 nel, i64 nph, i64 global_mi
     gsphb(name, ph, rez);
     rez_phases.push_back(ph);
     names.emplace_back(trim_blanks(name));
+    // The names go into command lines: each must be one item there.
+    if (!one_command_item(names.back(), "MRXCPS")) return error_exit(true);
   }
   qseleq(1, rova3);
 

@@ -1,6 +1,7 @@
 // A homogenization cell laid out from a table and meshed, with moles,
 // mole and u-fractions in every finite volume, region numbers per volume
-// (-1 an interface volume) and helpers that read the grid back.
+// (-1 an interface volume), the solver's arrays when asked, and helpers
+// that read the grid back.
 #pragma once
 
 #include <cmath>
@@ -81,6 +82,41 @@ class GridChangeFixture : public SetUpFixture {
   double width(i64 v) { return hom_volume_span(iw, v).width(); }
   RecordView<HomGridSettings> grid_settings() { return RecordView<HomGridSettings>(iw, s.grid); }
   RecordView<HomCellGridRecord> cell_grid() { return RecordView<HomCellGridRecord>(iw, grid_of(0)); }
+
+  // What the set-up adds for the solver: every volume's target width, the
+  // in-cell Jacobian's arrays with their pattern and one region block per
+  // subregion.
+  void solver_arrays(double target = 1.0) {
+    const i64 cell = hom_cells[0];
+    for (const i64 v : volumes()) VolumeView(iw, v)[hvol::kTargetWidth] = target;
+    const RecordView<HomCellGridRecord> grid = cell_grid();
+    mrxnnzel(s.root, cell, iw);
+    const i64 nnz = grid[hcellgrid::kNonZeros];
+    const i64 rows = nel_ * grid[hcellgrid::kVolumes];
+    for (const auto w : {hcellgrid::kRows, hcellgrid::kFillMap, hcellgrid::kValues, hcellgrid::kFactor})
+      ASSERT_TRUE(take_hom_array(grid, w, nnz));
+    ASSERT_TRUE(take_hom_array(grid, hcellgrid::kColumns, rows + 1));
+    for (const auto w : {hcellgrid::kDiagonal, hcellgrid::kRightHandSide, hcellgrid::kStartMoles,
+                         hcellgrid::kChangeFullStep, hcellgrid::kChangeFirstHalf, hcellgrid::kChangeSecondHalf})
+      ASSERT_TRUE(take_hom_array(grid, w, rows));
+    std::vector<i64> scratch(static_cast<std::size_t>(nnz + rows + 2), 0);
+    mrxninjakob3(nnz, grid[hcellgrid::kVolumes], nel_, s.root, cell, 0, iw.at(grid[hcellgrid::kRows]),
+                 iw.at(grid[hcellgrid::kColumns]), iw.at(grid[hcellgrid::kFillMap]), scratch.data(),
+                 iw.at(grid[hcellgrid::kDiagonal]), iw);
+    i64* link = &iw[hom_cells[0] + hcell::kFirstRegionBlock.word];
+    for (const i64 r : records<HomSubregionRecord>(grid[hcellgrid::kFirstSubregion])) {
+      const i64 n = SubregionView(iw, r)[hsubregion::kVolumes];
+      const i64 b = take_record(iw, hblock::kWords);
+      const RecordView<HomRegionBlock> block(iw, b);
+      ASSERT_TRUE(take_hom_array(block, hblock::kPointers, n + 1));
+      ASSERT_TRUE(take_hom_array(block, hblock::kIndices, 3 * n - 2));
+      ASSERT_TRUE(take_hom_array(block, hblock::kValues, 3 * n - 2));
+      ASSERT_TRUE(take_hom_array(block, hblock::kRowScales, n));
+      block[hblock::kPoints] = n;
+      *link = b;
+      link = &block[hblock::kNext];
+    }
+  }
 
   std::vector<double> work;
 

@@ -92,6 +92,9 @@ TEST_F(GridUpdateTest, VolumesWithinTheirBandChangeNothing) {
     TearDown();
     SetUp();
     two_subregions();
+    // Target widths on: had they been computed, they would differ from
+    // the ones set here.
+    grid_settings()[hgrid::kGridpointRemoval] = 1;
     VolumeView(iw, volumes()[c.volume])[hvol::kTargetWidth] = c.target;
     const std::vector<i64> links = pattern_links();
     const i64 nnz = cell_grid()[hcellgrid::kNonZeros];

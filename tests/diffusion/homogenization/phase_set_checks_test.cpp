@@ -234,6 +234,15 @@ TEST_F(PhaseSetCheckTest, StablePairOutsideTheRunIsReportedOnceAndExcludedOnesNe
   EXPECT_DOUBLE_EQ(rova3_values.conditions["T"], 1000.0);
 }
 
+TEST_F(PhaseSetCheckTest, PhaseNameThatIsNoSingleCommandItemIsRefused) {
+  scheme_recorder.phase_names[phase_index("AC")] = "AC;SET";
+  bool found = true;
+  EXPECT_EQ(run(found), 1);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(lines_with("AC;SET"), 0);
+  EXPECT_NE(said().find(" Error checking phase set"), std::string::npos);
+}
+
 TEST_F(PhaseSetCheckTest, FailedEquilibriumEndsTheCheckWithCodeOne) {
   scheme_recorder.failing_command = "#3=";
   scheme_recorder.failing_equilibria = {1};

@@ -54,7 +54,7 @@ class SetUpFixture : public ::testing::Test {
       const i64 cell = add_cell(iw, step, ++number);
       for (const auto& coords : regions) {
         const i64 link = add_link(iw, cell, 0.0);
-        const i64 region = add_region(iw, link, "R" + std::to_string(regions.size()));
+        const i64 region = add_region(iw, link, concat({"R", std::to_string(regions.size())}));
         const RegionView view(iw, region);
         const i64 n = static_cast<i64>(coords.size());
         const i64 grid = take_record(iw, n + 1);
