@@ -161,6 +161,24 @@ TEST_F(InterfaceAdjustmentTest, LowerSideStableNowhere) {
   }
 }
 
+// The interface volume (taken as twice the size of the volume below that
+// holds the missing pair) first keeps 0.9 x 1/2 of its content and gives
+// the rest to the side that is present; the shifts after it keep its
+// total in a planar cell (as much comes in as goes out). The width
+// adjustment is kept out by a wide tolerance.
+TEST_F(InterfaceAdjustmentTest, OversizedInterfaceVolumeFirstHandsOnMostOfItsContent) {
+  cell(kOwnPairs, {0.8, 0.8, 0.23, 0.2, 0.2});
+  grid_settings()[hgrid::kWord13] = 0.1;
+  grid_settings()[hgrid::kAccuracyFactor] = 10.0;
+  const std::vector<i64> v = volumes();
+  VolumeView(iw, v[2])[hvol::kSize] = 2.0 * double(VolumeView(iw, v[1])[hvol::kSize]);
+  const std::vector<double> before = totals();
+  ASSERT_EQ(adjust().error, 0) << said();
+  EXPECT_NEAR(VolumeView(iw, v[2])[hvol::kTotalMoles], 0.45, 1e-14);
+  EXPECT_GT(moles(v[3])[0], 0.2 + 0.55 * 0.23 - 1e-14);
+  expect_conserved(before);
+}
+
 TEST_F(InterfaceAdjustmentTest, NeitherSidesPhasesAtTheInterface) {
   cell({{1, 1, 0}, {0, 1, 1}}, {0.5, 0.5, 0.5, 0.5, 0.5});
   phase_amounts.answer = [](i64, const double*) { return std::vector<double>{0.0, 1.0, 0.0}; };
