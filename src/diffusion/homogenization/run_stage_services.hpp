@@ -43,25 +43,10 @@ void mrxchkinactph(i64 settings, Ws iw, Ws rova3, Ws rez, Ws scratch, bool& chan
 void mrxgridupdate(i64 settings, Ws iw, Ws rova3, Ws rez, Ws scratch, double* work, i64& error,
                    bool& grid_changed, i64& skip_correction, bool& new_phases, bool final_step);
 
-// Initialises and adjusts the phase interfaces of every region; event asks
-// for the grid checks again, changed tells that something changed; both
-// are cleared on entry.
-void mrxinitinter(i64& step_state, i64 settings, Ws iw, Ws rova3, Ws rez, Ws scratch,
-                  double* work, double time, i64& error, bool& event, bool& changed);
-
-// Updates the interface state after a step of length timestep.
-void mrxintstate(i64 time_step, i64 settings, double timestep, double time, Ws iw, Ws rova3,
-                 Ws rez, Ws scratch, double* work, i64& error, bool structure_changed);
-
 // Stores the state of homogenization cell hom_cell into workspace cell
 // ws_cell of time step time_step, for a cell of `volumes` volumes; the
 // arrays the store needs are its own (work is not read).
 void mrxdsave(i64 n, i64 nph, i64 ws_cell, i64 hom_cell, i64 time_step, i64& error, double* work,
               i64 volumes, Ws iw, Ws rova3, Ws rez, Ws scratch, double accuracy, double time);
-
-// Writes the state of the run to the text dump files; first marks the
-// first call of a run.
-void mrxfiledump(bool first, i64 time_step, i64 settings, i64& error, Ws iw, Ws rova3, Ws rez,
-                 Ws scratch, double* work);
 
 }  // namespace vn

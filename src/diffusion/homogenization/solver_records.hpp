@@ -47,8 +47,8 @@ struct HomPhaseRecord : RecordKind {
   static constexpr std::string_view kName = "homogenization phase record";
   static constexpr i64 kLink = 1;
 };
-// The 26-word records chained from cell grid word 20 and the 9-word records
-// chained from root word 16: a run releases them without reading them.
+// The 26-word records chained from cell grid word 20 and the 9-word
+// interface-state records chained from root word 16.
 struct HomCellChainRecord : RecordKind {
   static constexpr std::string_view kName = "cell chain record";
   static constexpr i64 kLink = 1;
@@ -334,6 +334,19 @@ inline constexpr i64 kWords = 9;
 inline constexpr IntWord<HomRootChainRecord> kNext{1};
 inline constexpr IntWord<HomRootChainRecord> kFirstArray{5};
 inline constexpr IntWord<HomRootChainRecord> kSecondArray{6};
+// The records are the interface-state records of the run, one per
+// interface point of every cell (its lower end, every interface volume,
+// its upper end), in cell order and from each cell's lower end up: the
+// cell number, the point's index in its cell, its velocity over the last
+// step, the chemical potentials of the previous and of the last call
+// (the two arrays), its position and the temperature there.
+inline constexpr IntWord<HomRootChainRecord> kCell{2};
+inline constexpr IntWord<HomRootChainRecord> kPoint{3};
+inline constexpr RealWord<HomRootChainRecord> kVelocity{4};
+inline constexpr IntWord<HomRootChainRecord> kPreviousPotentials{5};
+inline constexpr IntWord<HomRootChainRecord> kPotentials{6};
+inline constexpr RealWord<HomRootChainRecord> kPosition{7};
+inline constexpr RealWord<HomRootChainRecord> kTemperature{8};
 }  // namespace hrootchain
 
 // The solver reads grid settings word 30 as the switch of the grid-point

@@ -21,13 +21,16 @@
 #include "diffusion/homogenization/grid_equilibria.hpp"
 #include "diffusion/homogenization/grid_point_cache.hpp"
 #include "diffusion/homogenization/grid_point_properties.hpp"
+#include "diffusion/homogenization/grid_geometry.hpp"
 #include "diffusion/homogenization/hom_data_file.hpp"
 #include "diffusion/homogenization/ideal_phase_fractions.hpp"
+#include "diffusion/homogenization/interface_adjustment.hpp"
 #include "diffusion/homogenization/record_arrays.hpp"
 #include "diffusion/homogenization/run_messages.hpp"
 #include "diffusion/homogenization/solver_records.hpp"
 #include "diffusion/homogenization/sparse_pattern.hpp"
 #include "diffusion/homogenization/surface_energy.hpp"
+#include "diffusion/homogenization/target_widths.hpp"
 #include "diffusion/homogenization/time_loop.hpp"
 #include "ips/ips.hpp"
 #include "ips/scheme_root.hpp"
@@ -752,6 +755,45 @@ bool interface_phases(SetUp& s) {
   return true;
 }
 
+// 28. Surface energies of every cell.
+bool surface_energies(SetUp& s) {
+  for (const auto& [dcell, cell] : s.cells) {
+    i64 err = 0;
+    mrxsurften(cell, s.root.address(), 0.0, true, s.iw, s.rez, s.rova3, s.scratch, s.work, err);
+    if (err != 0) return fail(s, kHomSurfaceEnergyError);
+  }
+  return true;
+}
+
+// 29. Both sides' phases at every interface volume (a side stable nowhere
+// in its subregion ends the run), the interface volumes' properties, and
+// the cells' target widths and geometry.
+bool start_interfaces(SetUp& s) {
+  Ws iw = s.iw;
+  i64 err = 0;
+  bool massive = false, changed = false;
+  mrxinitinter(true, s.root.address(), iw, s.rova3, s.rez, s.scratch, s.work,
+               s.cell_set[hcellset::kTime], err, massive, changed);
+  if (err != 0) return fail(s, kHomInterfaceAdjustError);
+  for (const auto& [dcell, cell] : s.cells) {
+    for (const i64 v : chain<HomVolumeRecord>(iw, GridView(iw, hom_cell_grid(iw, cell))[hcellgrid::kFirstVolume])) {
+      if (VolumeView(iw, v)[hvol::kRegion] >= 0) continue;
+      i64 status = 0;
+      mrxismurmob(err, status, s.work, s.root.address(), cell, v, s.rova3, s.scratch, s.rez, iw);
+      if (err != 0) return fail(s, kHomInterfacePropertiesError, "ERROR INITIALIZING PHASE INTERFACE");
+    }
+  }
+  for (const auto& [dcell, cell] : s.cells) {
+    mrxgridupdate_optwid(s.root.address(), cell, iw, err);
+    if (err != 0) {
+      s.error = err;
+      return false;
+    }
+    mrxgridupdate_coord(s.root.address(), cell, iw, s.work);
+  }
+  return true;
+}
+
 // 30. The simplified activity condition of a closed cell with one
 // boundary of activities: which way each element's activity may go.
 bool activity_condition(SetUp& s) {
@@ -876,22 +918,10 @@ void mrxws4(Ws iw, Ws rova3, Ws rez, Ws scratch, i64 no_questions, i64& error, d
   if (s.grid[hgrid::kCacheInUse] == 1) mrxpreinit_data_cache(s.root.address(), iw, 0);
   if (!patterns(s)) return;
   boundary_kinds(s);
-  if (s.system[hsys::kMovingInterfaces] == 1) {
-    if (!interface_phases(s)) return;
-    // Moving phase interfaces need the interface adjustment after every
-    // step, which the time loop does not yet have.
-    hom_say("MOVING PHASE INTERFACES ARE NOT SUPPORTED BY THE HOMOGENIZATION MODEL");
-    error = 1;
-    return;
-  }
-  for (const auto& [dcell, cell] : s.cells) {
-    i64 err = 0;
-    mrxsurften(cell, s.root.address(), 0.0, true, iw, rez, rova3, scratch, work, err);
-    if (err != 0) {
-      fail(s, kHomSurfaceEnergyError);
-      return;
-    }
-  }
+  const bool moving = s.system[hsys::kMovingInterfaces] == 1;
+  if (moving && !interface_phases(s)) return;
+  if (!surface_energies(s)) return;
+  if (moving && (!start_interfaces(s) || !surface_energies(s))) return;
   if (!activity_condition(s)) return;
   if (!compatible(s, iw, rova3, rez, scratch, work)) return;
   mrxsim(iw, rova3, rez, scratch, no_questions != 0, error, work);

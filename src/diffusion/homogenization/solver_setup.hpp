@@ -16,6 +16,7 @@ inline constexpr i64 kHomSchemeError = 801;
 inline constexpr i64 kHomInterfacePropertiesError = 802;
 inline constexpr i64 kHomNoUniquePhasesError = 803;
 inline constexpr i64 kHomInterfaceStartError = 804;
+inline constexpr i64 kHomInterfaceAdjustError = 805;
 
 // Completes the structure and runs `mrxsim` with the same arguments; error:
 // its result, or the code of the first failure here (1 for a refused

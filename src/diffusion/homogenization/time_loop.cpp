@@ -12,12 +12,15 @@
 #include "diffusion/homogenization/amount_limits.hpp"
 #include "diffusion/homogenization/initial_mesh.hpp"
 #include "diffusion/homogenization/initial_state.hpp"
+#include "diffusion/homogenization/interface_adjustment.hpp"
+#include "diffusion/homogenization/interface_state.hpp"
 #include "diffusion/homogenization/run_messages.hpp"
 #include "diffusion/homogenization/run_stage_services.hpp"
 #include "diffusion/homogenization/solver_walk.hpp"
 #include "diffusion/homogenization/surface_energy.hpp"
 #include "diffusion/homogenization/heat_flux_control.hpp"
 #include "diffusion/homogenization/solidus_tailing.hpp"
+#include "diffusion/homogenization/state_dump.hpp"
 #include "diffusion/homogenization/timestep_control.hpp"
 #include "diffusion/interface/outside_services.hpp"
 #include "diffusion/interface/start_value_support.hpp"
@@ -190,7 +193,7 @@ bool TimeLoop::post_step_checks(CheckFlags& f, double t, double& dt, double dtmi
       f.inactive_change = f.changed = true;
     }
     bool event = false, changed = false;
-    mrxinitinter(step_state, settings_, iw_, rova3_, rez_, scratch_, work_, t, e, event, changed);
+    mrxinitinter(false, settings_, iw_, rova3_, rez_, scratch_, work_, t, e, event, changed);
     if (e != 0) {
       error = homloop::kInterfaces;
       logtofileandfireexception(output_unit(), std::string("ERROR UPDATING GRID"));

@@ -273,14 +273,15 @@ RegionGrid region_grid(const Store& s, i64 start, bool first_region, bool last_r
 }
 
 // A site-fraction array of m constituents at n points, m in its word 1,
-// each constituent record pointing at its first value.
+// each constituent record holding the workspace index of its first value.
 void take_site_fractions(Ws iw, const PhaseView& lap, i64 m, i64 n) {
   i64 sites = 0;
   dtake(sites, m * n + 2, iw);
   counted_reals(iw, sites).count() = m;
   lap[phrec::kSiteFractions] = sites;
   i64 k = 0;
-  for (const i64 c : chain<DiffusionRecord>(iw, lap[phrec::kSites])) SiteView(iw, c)[siterec::kValueIndex] = (k++) * n + 2;
+  for (const i64 c : chain<DiffusionRecord>(iw, lap[phrec::kSites]))
+    SiteView(iw, c)[siterec::kValueIndex] = sites + 2 + (k++) * n;
 }
 
 // 7.2. The region's per-point arrays for n points. A phase without site

@@ -49,6 +49,32 @@ class StoreFile : public MonitorSession {
   std::string file_;
 };
 
+// A set-up read back after the workspace changed (a record taken, as a run
+// leaves its records) has the file's free list whole: the next record
+// comes from it, and a homogenization run from the set-up starts its steps
+// every time.
+TEST_F(StoreFile, ASetUpReadBackAfterAChangeHasItsFreeListWhole) {
+  set_up_region("MOLE_FRACTION B LINEAR 0.1 0.3");
+  commands({"SET_SIMULATION_TIME 1 YES 1 1E-4 1E-3", "SAVE_WORKSPACES " + file_ + " Y"});
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    take(1000);
+    ASSERT_EQ(command("READ_WORKSPACES " + file_), 0) << message();
+    i64 at = 0;
+    wtake(at, 10, iw());
+    EXPECT_EQ(fel1.code, 0) << message();
+    reserr();
+    EXPECT_GT(at, 0);
+    if (at > 0) wrels(at, 10, iw());
+    commands({"HOMOGENIZATION_MODEL Y Y"});
+    UnitCapture out(output_unit());
+    command("SIMULATE_REACTION Y");
+    reserr();
+    EXPECT_NE(out.text().find("Starting time-step"), std::string::npos) << out.text();
+    EXPECT_EQ(out.text().find("INITIALIZATION ERROR"), std::string::npos) << out.text();
+  }
+}
+
 TEST_F(StoreFile, ANewNameIsSavedUnaskedAndReadBack) {
   set_up_region("MOLE_FRACTION B LINEAR 0.1 0.3");
   const double end_time = 123.0;

@@ -95,11 +95,13 @@ TEST_F(SolverSetUp, InterfacesNeedPhasesOfTheirOwnOnBothSides) {
   EXPECT_EQ(set_up_chain.time_loops, 0);
 }
 
-TEST_F(SolverSetUp, MovingInterfacesAreRefusedAfterTheirPhases) {
+// The branches of this fixture are only recorded, so the first property
+// evaluation of the interface volume fails: the set-up stops in the
+// interface start with its code, after the interface volume got its pairs.
+TEST_F(SolverSetUp, MovingInterfacesGoOnToTheInterfaceStart) {
   lay_out({{kFcc, kBcc}});
-  EXPECT_EQ(solve(), 1);
-  EXPECT_NE(out().find("MOVING PHASE INTERFACES ARE NOT SUPPORTED"), std::string::npos) << out();
-  EXPECT_EQ(out().find("ERROR 80"), std::string::npos) << out();
+  EXPECT_EQ(solve(), kHomInterfaceAdjustError);
+  EXPECT_NE(out().find("ERROR INITIALIZING PHASE INTERFACE\n ERROR 805"), std::string::npos) << out();
   EXPECT_EQ(set_up_chain.time_loops, 0);
   // The interface volume's pairs start half and half.
   for (const i64 v : chain<HomVolumeRecord>(iw(), iw()[s.cell_grid + hcellgrid::kFirstVolume.word])) {
