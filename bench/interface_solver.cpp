@@ -87,8 +87,8 @@ class TernarySystem {
  private:
   bool read() {
     vn::reserr();
-    vn::sgteio[2] = 0;
-    vn::sgteio[3] = 0;
+    vn::set_output_unit(0);
+    vn::set_error_unit(0);
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("vn_bench_qqcic_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);

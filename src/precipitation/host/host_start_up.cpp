@@ -141,8 +141,8 @@ i64 ftspath(std::string_view path) {
 }
 
 void tksetf(i64, i64 type_code, i64, std::string_view name, i64, i64, i64 extension, i64, i64) {
-  tkwfil[1] = sgteio[5];
-  sgteio[5] += 1;
+  tkwfil[1] = sgteio.list();
+  sgteio.list() += 1;
   tkwfil[2] = type_code;
   const std::string ext(trim_blanks(loadc(8, &extension)));
   const std::string_view bare = trim_blanks(name);

@@ -95,8 +95,8 @@ void write_pairs(std::string_view routine, bool afresh, std::string_view name, c
     output_line(concat({" ERROR IN ", routine, ", VECTORS OF UNEQUAL SIZE"}));
     return;
   }
-  const i64 unit = sgteio[5];
-  sgteio[5] = unit + 1;
+  const i64 unit = sgteio.list();
+  sgteio.list() = unit + 1;
   tkwio.extension = fixed_width("NUD", kExtensionWidth);
   std::string path = concat({trim_blanks(name), ".", trim_blanks(tkwio.extension)});
   fixpath(path);
